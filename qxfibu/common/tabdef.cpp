@@ -80,18 +80,29 @@ std::string katalogText() {
   for (const auto& d : alle()) {
     s += "\r\n// " + d.zweck + " (" + d.eigner + ")\r\n";
     s += "[" + d.name + "]\r\n";
-    s += "DATEI=\"" + d.datei + "\"\r\n";
+    if (d.dateiVar.empty()) s += "DATEI=\"" + d.datei + "\"\r\n";
+    // without the private (a run over the whole catalogue) the entry names
+    // its plain file, so nothing reads a text that is no file name
+    else s += "DATEI=IF(TYPE(\"" + d.dateiVar + "\") == \"C\", " + d.dateiVar + " + \".DBF\", \"" + d.datei + "\")\r\n";
     s += "ALIAS=\"" + d.alias + "\"\r\n";
     if (!d.dir.empty()) s += "DIR=" + d.dir + "\r\n";
     if (!d.permanent) s += "PERMANENT-OFFEN=\"OFF\"\r\n";
     // a work table of the clerk's temp folder is made by its run and
     // indexed by it; the full index run passes it over
     if (d.dir == "cQXTemp") s += "INDEX-ERSTELLEN=\"off\"\r\n";
+    const std::string stamm = d.datei.substr(0, d.datei.rfind('.'));
     for (std::size_t i = 0; i < d.ordnungen.size(); ++i) {
       char n[24];
       std::snprintf(n, sizeof n, "%02zu", i + 1);
       std::string key = d.ordnungen[i].schluessel;
-      s += "INDEX-" + std::string(n) + "={\"" + d.ordnungen[i].datei + "\",\"" + key + "\"}\r\n";
+      const std::string& datei = d.ordnungen[i].datei;
+      const std::size_t st = datei.find('*');
+      // an index named after a file from a private follows that file
+      const std::string name = d.dateiVar.empty() || st == std::string::npos
+                                   ? "\"" + datei + "\""
+                                   : "IF(TYPE(\"" + d.dateiVar + "\") == \"C\", " + d.dateiVar + ", \"" + stamm + "\") + \"" +
+                                         datei.substr(st + 1) + "\"";
+      s += "INDEX-" + std::string(n) + "={" + name + ",\"" + key + "\"}\r\n";
     }
     s += "FELD-CHECK=" + feldCheckText(d) + "\r\n";
   }
@@ -114,7 +125,12 @@ bool tabelleAnlegen(const TabellenDef& d, std::string_view dir, bool neu) {
   table::KeepArea keep;
   table::WorkArea* a = table::useArea(true, server ? periodenEngine() : std::string("DBFNTX"), pfad, "QXFIBUNEU", false);
   if (!a) return false;
-  for (const auto& o : d.ordnungen) a->orderCreate(std::string(dir) + o.datei, o.schluessel, {}, false);
+  const std::string stammName = d.datei.substr(0, d.datei.rfind('.'));
+  for (const auto& o : d.ordnungen) {
+    std::string idx = o.datei;
+    if (const std::size_t st = idx.find('*'); st != std::string::npos) idx.replace(st, 1, stammName);
+    a->orderCreate(std::string(dir) + idx, o.schluessel, {}, false);
+  }
   table::closeArea();
   return true;
 }

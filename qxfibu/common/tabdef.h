@@ -13,6 +13,7 @@
 // is the period folder that the period opening declares (a private of
 // OPENPERIODE, or the caller's own for OPEN3PERIODE); "cQXTemp" the clerk's
 // temp folder (a run's work table, left out of the full index run).
+// A file name can come from a private as well (dateiVar).
 #pragma once
 
 #include <string>
@@ -38,6 +39,12 @@ struct TabellenDef {
   std::vector<Ordnung> ordnungen;
   std::string eigner;  // the subsystem that decides the structure
   std::string zweck;   // one line for the catalogue's comment
+  // The private that holds the table's path without extension while it is
+  // open (one file per head, say): the entry's file and its index files
+  // ("*" in their names) then follow it; `datei` is the name the demo's
+  // generator gives the table, and the entry's file while the private is
+  // not declared.  Such a table is made and indexed by its run.
+  std::string dateiVar = {};
 };
 
 // The short makers of the definition files' field lists: a character

@@ -7,10 +7,68 @@
 #include <string>
 #include <utility>
 
+#include "basics/function/helpers/dateiart.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/common/lookup.h"
+#include "qxfibu/common/tabdef.h"
+#include "qxfibu/kasse/stdbuch.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu {
+
+namespace {
+
+// The run mask of the templates: year, month, document date, the number's
+// switch or prefix (`breite` wide), the selection; Buchen (F6) or Abbruch.
+void laufMaske(const char* name, const char* titel, const char* nummer, int breite) {
+  definition::maske("E", name,
+                    {{"I", "  1", std::string("/T<") + titel + "/T>", 0, 6, 10, " 14", " 70", 0},
+                     {"T", "  1", "'Jahr'", 20, 1, 2, "", "", 0},
+                     {"T", "  2", "'Monat'", 20, 2, 2, "", "", 0},
+                     {"T", "  3", "'Belegdatum (JJJJMMTT)'", 22, 3, 2, "", "", 0},
+                     {"T", "  4", std::string("'") + nummer + "'", 26, 4, 2, "", "", 0},
+                     {"T", "  5", "'A = alle, M = markierte'", 26, 5, 2, "", "", 0},
+                     {"M", "  1", "'Buchen'", 10, 7, 5, "=-5", "=-5", 0},
+                     {"M", "  2", "'Abbruch'", 10, 7, 20, "=27", "=27", 0}});
+  definition::felder(name, {{"  1", "nJahr", 4, 1, 30, "9999"},
+                            {"  2", "nMonat", 2, 2, 30, "99"},
+                            {"  3", "cBelDat", 8, 3, 30, ""},
+                            {"  4", "cBelnrAdd", breite, 4, 30, "@!"},
+                            {"  5", "cMerker", 1, 5, 30, "@!"}});
+}
+
+void wiederDemo() {
+  lang::PrivateScope scope;
+  const std::string firma = lang::eval("cQXLaufwerk + cQXVerzeichniss").text();
+  lang::declarePrivate("cDateiWieder", lang::Value(firma + "QXWIEDER"));
+  lang::declarePrivate("cWiePos", lang::Value(firma + "QX00112000"));
+  const TabellenDef* kopf = tabelle("QXWIEDER");
+  const TabellenDef* pos = tabelle("QXWIEDERPOS");
+  if (!kopf || !pos || !kasse::tabelleUnter(*kopf, firma + "QXWIEDER")) return;
+  TabellenDef zeilen = *pos;
+  for (auto& f : zeilen.felder)
+    if (std::string(f.name) == "KTRAEGER") f.len = LaengeKTraeger() > 0 ? LaengeKTraeger() : 10;
+  if (!kasse::tabelleUnter(zeilen, firma + "QX00112000", true)) return;
+  definition::befehl(
+      "opendbf('QXWIEDER', 'WIEDEMO'), IF(WIEDEMO->(LASTREC()) == 0, (WIEDEMO->(DBAPPEND()), "
+      "WIEDEMO->KENNUNG := '00112000', WIEDEMO->POSNR := '  1', WIEDEMO->BEZEICH := 'Fahrzeug', "
+      "WIEDEMO->ZUGANG := '20240301', WIEDEMO->SACHBE := '001', WIEDEMO->(DBUNLOCK())), nil), closedbf('WIEDEMO')");
+  definition::befehl(
+      "opendbf('QXWIEDERPOS', 'WIEPDEMO'), IF(WIEPDEMO->(LASTREC()) == 0, AEVAL({"
+      "{'4200', '70001', 595.00, '9', 95.00, 'S', 'Kfz-Leasing', 'Transporter', '100', 'FZ-01', '20240101', '20261231'}, "
+      "{'4200', '1200', 250.00, '', 0, ' ', 'Kfz-Steuer', '', '', '', '20240101', ''}}, {|a| WIEPDEMO->(DBAPPEND()), "
+      "WIEPDEMO->SOLL := a[1], WIEPDEMO->HABEN := a[2], WIEPDEMO->BETRAG := a[3], WIEPDEMO->ST_SCHL := a[4], "
+      "WIEPDEMO->ST_BETRAG := a[5], WIEPDEMO->ST_SH := a[6], WIEPDEMO->BUCH_TEXT := a[7], WIEPDEMO->BUCH_2TEXT := a[8], "
+      "WIEPDEMO->KST := a[9], WIEPDEMO->KTRAEGER := a[10], WIEPDEMO->LZ_START := a[11], WIEPDEMO->LZ_ENDE := a[12], "
+      "WIEPDEMO->LZ_DSC := QxNumDescend(PADR(a[12], 8)), WIEPDEMO->(DBUNLOCK())}), nil), closedbf('WIEPDEMO')");
+  // the index is made when the head is first opened (the index run does
+  // not know the heads' tables)
+  QxFErase(firma + "QX00112000.NTX");
+}
+
+}  // namespace
 
 void QxKasseDemo() {
   definition::befehl(
@@ -101,20 +159,7 @@ void QxKasseDemo() {
       "DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := IF(DEFEMASK->POS == '  4', 'VR_StdSteuer()', "
       "'VR_STDKST()'), DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI STD BUCH' "
       ".AND. DEFEMASK->POS $ '  4|  7'}))");
-  definition::maske("E", "FI STD B-LAUF",
-                    {{"I", "  1", "/T<Standardbuchungen buchen/T>", 0, 6, 10, " 14", " 70", 0},
-                     {"T", "  1", "'Jahr'", 20, 1, 2, "", "", 0},
-                     {"T", "  2", "'Monat'", 20, 2, 2, "", "", 0},
-                     {"T", "  3", "'Belegdatum (JJJJMMTT)'", 22, 3, 2, "", "", 0},
-                     {"T", "  4", "'Belegnummer erh\x94hen (J/N)'", 26, 4, 2, "", "", 0},
-                     {"T", "  5", "'A = alle, M = markierte'", 26, 5, 2, "", "", 0},
-                     {"M", "  1", "'Buchen'", 10, 7, 5, "=-5", "=-5", 0},
-                     {"M", "  2", "'Abbruch'", 10, 7, 20, "=27", "=27", 0}});
-  definition::felder("FI STD B-LAUF", {{"  1", "nJahr", 4, 1, 30, "9999"},
-                                       {"  2", "nMonat", 2, 2, 30, "99"},
-                                       {"  3", "cBelDat", 8, 3, 30, ""},
-                                       {"  4", "cBelnrAdd", 1, 4, 30, "@!"},
-                                       {"  5", "cMerker", 1, 5, 30, "@!"}});
+  laufMaske("FI STD B-LAUF", "Standardbuchungen buchen", "Belegnummer erh\x94hen (J/N)", 1);
   definition::frageMaske("FI STD BEREITS", "Vorlagen sind in diese Periode schon gebucht. Noch einmal buchen ?", "JA",
                          "NEIN");
   for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -125,6 +170,88 @@ void QxKasseDemo() {
                       {{"I", "  1", "''", 0, 8, 8, " 11", " 72", 0},
                        {"T", "  1", std::string("'") + text + "'", 60, 1, 2, "", "", 0},
                        {"P", "  1", "'OK'", 8, 3, 28, "O", "OK", 1}});
+  // the recurring templates: the heads' list and mask, the lines' list and
+  // mask, the run's mask
+  definition::liste("FI WIE", "Wiederkehrende Buchungen", "",
+                    {{"Nr", "WIEKOPF->POSNR", 3}, {"Bezeichnung", "WIEKOPF->BEZEICH", 40},
+                     {"Angelegt", "WIEKOPF->ZUGANG", 8}, {"SB", "WIEKOPF->SACHBE", 5}},
+                    "Wie_Wahl", {{"\x99" "ffnen", "=13", 13}}, ".NOT. EMPTY(WIEKOPF->KENNUNG)");
+  definition::eingabe("FI WIEDER", "Wiederkehrende Buchungen",
+                      {{"Nummer", {"  1", "WIEKOPF->POSNR", 3, 1, 22, "999"}},
+                       {"Bezeichnung", {"  2", "WIEKOPF->BEZEICH", 40, 2, 22, ""}}});
+  definition::liste("FI WIE BUCH", "Buchungen des Kopfes", "",
+                    {{"M", "STDBU->MERKER", 1}, {"Soll", "STDBU->SOLL", 7}, {"Haben", "STDBU->HABEN", 7},
+                     {"Betrag", "STR(STDBU->BETRAG, 12, 2)", 12}, {"Text", "STDBU->BUCH_TEXT", 30},
+                     {"Kostentr\x84ger", "STDBU->KTRAEGER", 10}, {"bis", "STDBU->LZ_ENDE", 8},
+                     {"Beleg", "STDBU->BEL_NR", 15}, {"Periode", "STDBU->PERIODE", 6}},
+                    "Wie_Ein",
+                    {{"Drucken", "=-5", -5}, {"Markieren", "=-6", -6}, {"Alle markieren", "=-7", -7}, {"Buchen", "=-8", -8}},
+                    "STDBU->LZ_DSC = ''");
+  definition::eingabe("FI WIE BUCH", "Wiederkehrende Buchung",
+                      {{"Sollkonto", {"  1", "STDBU->SOLL", 7, 1, 22, ""}},
+                       {"Habenkonto", {"  2", "STDBU->HABEN", 7, 2, 22, ""}},
+                       {"Betrag", {"  3", "STDBU->BETRAG", 14, 3, 22, "99999999999.99", "", 2}},
+                       {"Steuerschl\x81ssel", {"  4", "STDBU->ST_SCHL", 3, 4, 22, "@!", "NR_WieSteuer()"}},
+                       {"Buchungstext", {"  5", "STDBU->BUCH_TEXT", 30, 5, 22, ""}},
+                       {"2. Buchungstext", {"  6", "STDBU->BUCH_2TEXT", 30, 6, 22, ""}},
+                       {"Kostenstelle", {"  7", "STDBU->KST", 8, 7, 22, ""}},
+                       {"Kostentr\x84ger", {"  8", "STDBU->KTRAEGER", 10, 8, 22, ""}},
+                       {"G\x81ltig ab", {"  9", "STDBU->LZ_START", 8, 9, 22, ""}},
+                       {"G\x81ltig bis", {" 10", "STDBU->LZ_ENDE", 8, 10, 22, ""}}});
+  definition::befehl(
+      "DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := IF(DEFEMASK->POS == '  4', 'VR_WieSteuer()', "
+      "'OK_WIEKST()'), DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI WIE BUCH' "
+      ".AND. DEFEMASK->POS $ '  4|  7|  8'}))");
+  laufMaske("FI WIE VERBUCH", "Wiederkehrende Buchungen buchen", "Belegnummer (Vorsatz)", 12);
+  // the instalment plans: the plan's parameters and the change of one instalment
+  definition::eingabe("FI RA DEF", "Ratenzahlungen",
+                      {{"Umbuchungskonto", {"  1", "cBuchKonto", 7, 1, 24, ""}},
+                       {"Lfd. Nr.", {"  2", "nlfdRateNr", 4, 2, 24, "9999"}},
+                       {"Belegdatum (JJJJMMTT)", {"  3", "cBelegDatum", 8, 3, 24, ""}},
+                       {"Ab Datum (JJJJMMTT)", {"  4", "abDatum", 8, 4, 24, ""}},
+                       {"Zahlungsbedingung (F7)", {"  5", "cZKode", 3, 5, 24, "@!", "RATE_ZKODE()"}},
+                       {"Anzahl Raten", {"  6", "nAnz", 2, 6, 24, "99"}},
+                       {"Periode (JJJJ/MM)", {"  7", "cPeriode", 7, 7, 24, ""}}});
+  definition::eingabe("FI RA AEN", "Raten \x84ndern",
+                      {{"Betrag", {"  1", "RATE->BETRAG", 14, 1, 22, "99999999999.99", "", 2}},
+                       {"F\x84llig (JJJJMMTT)", {"  2", "RATE->FRIST", 8, 2, 22, ""}},
+                       {"Text", {"  3", "RATE->INFOTEXT", 30, 3, 22, ""}}});
+  // the open-item record editor: an item's fields, its terms, the write-off
+  definition::eingabe("FI TOOL OP", "Offener Posten",
+                      {{"Konto", {"  1", "RECH->KONTONR", 7, 1, 22, ""}},
+                       {"Art (R/G/Z)", {"  2", "RECH->FART", 1, 2, 22, "@!"}},
+                       {"Nummer", {"  3", "RECH->NUMMER", 15, 3, 22, ""}},
+                       {"Datum (JJJJMMTT)", {"  4", "RECH->DATUM", 8, 4, 22, ""}},
+                       {"Betrag", {"  5", "RECH->BETRAG", 14, 5, 22, "99999999999.99", "", 2}},
+                       {"Zahlungsbedingung", {"  6", "RECH->ZKODE", 3, 6, 22, "@!", "Tool_Zkode()"}},
+                       {"F\x84llig (JJJJMMTT)", {"  7", "RECH->FRIST", 8, 7, 22, ""}}});
+  definition::eingabe("FI RG ZKODE", "Zahlungsbedingungen",
+                      {{"Skonto %", {"  1", "RECH->SK_PROZ", 6, 1, 22, "999.99", "", 2}},
+                       {"Skontotage", {"  2", "RECH->SK_TAGE", 3, 2, 22, "999"}},
+                       {"Valuta (JJJJMMTT)", {"  3", "RECH->VALUTA", 8, 3, 22, ""}}});
+  definition::eingabe("FI TOOL DELRECH", "Offenen Posten ausbuchen",
+                      {{"Ausbuchungsdatum", {"  1", "cAusBuchDat", 8, 1, 22, ""}},
+                       {"Periode (JJJJ/MM)", {"  2", "cPeriode", 7, 2, 22, ""}}});
+  // the journal record editor: the period's lines, a line's fields, the
+  // question before a locked period's line is changed
+  definition::liste("FI TOOL BUCH", "Buchungen bearbeiten", "",
+                    {{"Soll", "BUCH->SOLL", 7}, {"Haben", "BUCH->HABEN", 7}, {"Betrag", "STR(BUCH->BETRAG, 12, 2)", 12},
+                     {"St", "BUCH->ST_SCHL", 3}, {"Beleg", "BUCH->BEL_NR", 15}, {"Datum", "BUCH->BEL_DAT", 8},
+                     {"Text", "BUCH->BUCH_TEXT", 30}, {"SB", "BUCH->SACHBE", 5}},
+                    "Tool_BUCH",
+                    {{"Suchen", "=-3", -3}, {"Periode", "=100", 100}, {"<<", "=99", 99}, {">>", "=101", 101}},
+                    "BUCH->PERIODE == cPeriode");
+  definition::eingabe("FI TOOL BUCH", "Buchung bearbeiten",
+                      {{"Sollkonto", {"  1", "BUCH->SOLL", 7, 1, 22, ""}},
+                       {"Habenkonto", {"  2", "BUCH->HABEN", 7, 2, 22, ""}},
+                       {"Betrag", {"  3", "BUCH->BETRAG", 14, 3, 22, "99999999999.99", "", 2}},
+                       {"Steuerschl\x81ssel", {"  4", "BUCH->ST_SCHL", 3, 4, 22, "@!"}},
+                       {"Belegnummer", {"  5", "BUCH->BEL_NR", 15, 5, 22, ""}},
+                       {"Belegdatum", {"  6", "BUCH->BEL_DAT", 8, 6, 22, ""}},
+                       {"Buchungstext", {"  7", "BUCH->BUCH_TEXT", 30, 7, 22, ""}},
+                       {"2. Buchungstext", {"  8", "cBuch2Text", 30, 8, 22, ""}},
+                       {"Kostentr\x84ger", {"  9", "cKtraeger", 10, 9, 22, ""}}});
+  definition::frageMaske("FI TOOL SPERRE", "Die Periode ist gesperrt. Die Buchung trotzdem \x84ndern ?", "JA", "NEIN");
   definition::befehl("DEFMENU->(DBCLOSEAREA()), DEFEMASK->(DBCLOSEAREA())");
   // money accounts, the transit account and the templates
   definition::befehl(
@@ -141,6 +268,8 @@ void QxKasseDemo() {
       "STDBUDEMO->SOLL := a[1], STDBUDEMO->HABEN := a[2], STDBUDEMO->BETRAG := a[3], STDBUDEMO->ST_SCHL := a[4], "
       "STDBUDEMO->ST_BETRAG := a[5], STDBUDEMO->ST_SH := a[6], STDBUDEMO->BUCH_TEXT := a[7], STDBUDEMO->BEL_NR := a[8], "
       "STDBUDEMO->(DBUNLOCK())}), nil), closedbf('STDBUDEMO')");
+  // the recurring head "Fahrzeug" with its two lines, one with a cost unit
+  wiederDemo();
   // the demo's cash account
   definition::befehl(
       "QxFibuTabelle('QXKASSYS', cQXLaufwerk + cQXVerzeichniss), opendbf('QXKASSYS', 'KASSYS'), "

@@ -38,6 +38,16 @@ inline std::string maske(const std::string& name) {
   return v.isText() ? v.text() : std::string();
 }
 
+// The key code of Esc, as the masks leave it in n_lkey.
+inline constexpr int kEscTaste = 27;
+
+// A function of definition data called by name when it is there (NIL
+// otherwise: the masks and lists are missing in a bare installation).
+inline lang::Value rufeWennDa(const char* name, std::initializer_list<lang::Value> args = {}) {
+  if (!lang::isFunction(name)) return lang::Value();
+  return lang::callFunction(name, args);
+}
+
 inline void setzen(const char* name, lang::Value v) {
   if (lang::variableExists(name)) lang::setVariable(name, std::move(v));
   else lang::declarePrivate(name, std::move(v));

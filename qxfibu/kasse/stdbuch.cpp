@@ -55,12 +55,6 @@ bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); 
 
 std::string trim(std::string_view s) { return textutil::trim(s); }
 
-// The chart of accounts on the account (order 1); false when it is not there.
-bool kontoDa(const std::string& konto) {
-  if (leerWeiss(konto) || !table::areaByAlias("KTO")) return false;
-  table::WorkArea& kto = satz::areaOf("KTO", "STDBU");
-  return gefunden(QXSEEK("KTO", 1, Value(pad(konto, 7)))) && pad(feld(kto, "KONTONR"), 7) == pad(konto, 7);
-}
 
 // The code record art + key exactly; INFO stands on it.
 bool code(const std::string& key) {
@@ -70,6 +64,12 @@ bool code(const std::string& key) {
 }
 
 }  // namespace
+
+bool kontoDa(const std::string& konto) {
+  if (leerWeiss(konto) || !table::areaByAlias("KTO")) return false;
+  table::WorkArea& kto = satz::areaOf("KTO", "STDBU");
+  return gefunden(QXSEEK("KTO", 1, Value(pad(konto, 7)))) && pad(feld(kto, "KONTONR"), 7) == pad(konto, 7);
+}
 
 // ---- voucher numbers ---------------------------------------------------------------
 
@@ -150,6 +150,7 @@ std::vector<std::pair<std::string, Value>> OffenerPosten::werte() const {
       {"NUMMER", Value(nummer)},     {"DATUM", Value(datum)},       {"SACHBE", Value(sachbe)},
       {"BETRAG", geldWert(betrag)},  {"ZKODE", Value(zkode)},       {"ST_BETRAG", geldWert(steuer)},
       {"SUCHKODE", Value(suchkode)}, {"GKONTONR", Value(gkonto)},   {"ST_SCHL", Value(stSchl)}};
+  w.insert(w.end(), zusatz.begin(), zusatz.end());
   w.insert(w.end(), bedingungen.begin(), bedingungen.end());
   return w;
 }
@@ -196,27 +197,51 @@ bool ausgewaehlt(table::WorkArea& s, const std::string& merker) {
   return merker == "A" ? (m == " " || m == "J") : m == "J";
 }
 
-// The run log opened (made in the company folder when it is missing).
-void logOeffnen() {
-  lang::eval("QxFibuTabelle('QXSTDLAUF', cQXLaufwerk + cQXVerzeichniss, .F.)");
-  opendbf("QXSTDLAUF", "STDLAUF");
+}  // namespace
+
+// The run log opened (made in the company folder when it is missing):
+// QXSTDLAUF of the standard templates, QXWIELAUF of the recurring heads,
+// whose notes carry their head's KENNUNG.
+void logOeffnen(const LaufArt& art) {
+  const char* name = art.wieder ? "QXWIELAUF" : "QXSTDLAUF";
+  lang::eval(std::string("QxFibuTabelle('") + name + "', cQXLaufwerk + cQXVerzeichniss, .F.)");
+  opendbf(name, "STDLAUF");
+}
+
+bool tabelleUnter(const TabellenDef& d, const std::string& pfadOhne, bool neu) {
+  if (pfadOhne.empty()) return false;
+  const std::size_t bs = pfadOhne.rfind('\\');
+  TabellenDef t = d;
+  t.datei = (bs == std::string::npos ? pfadOhne : pfadOhne.substr(bs + 1)) + ".DBF";
+  return tabelleAnlegen(t, bs == std::string::npos ? std::string() : pfadOhne.substr(0, bs + 1), neu);
+}
+
+namespace {
+
+// Is the log's current note one of these templates (the head's)?
+bool eigene(table::WorkArea& l, const LaufArt& art) {
+  return !l.deleted() && (!art.wieder || feld(l, "KENNUNG") == pad(art.kennung, 8));
 }
 
 // The run log's unfinished notes of the period (record numbers of the
 // template lines); opens STDLAUF.  The log counts only with its closing
 // note (FERTIG "E", written after the others); `andere` names the period
-// of a whole log of another period that is not done.
-std::vector<std::uint32_t> offeneNotizen(const std::string& periode, std::string& andere) {
+// of a whole log of another period that is not done.  A head's notes
+// posted already count too, as long as its log is whole: their lines are
+// stamped after their journal lines.
+std::vector<std::uint32_t> offeneNotizen(const LaufArt& art, const std::string& periode, std::string& andere) {
   std::vector<std::uint32_t> r;
-  if (!table::areaByAlias("STDLAUF")) logOeffnen();
+  if (!table::areaByAlias("STDLAUF")) logOeffnen(art);
   table::WorkArea* l = table::areaByAlias("STDLAUF");
   if (!l) return r;
   std::string gueltig;  // the period of the closing note: the log is whole
   for (l->goTop(); !l->eof(); l->skip(1))
-    if (!l->deleted() && feld(*l, "FERTIG") == "E") gueltig = feld(*l, "PERIODE");
+    if (eigene(*l, art) && feld(*l, "FERTIG") == "E") gueltig = feld(*l, "PERIODE");
   if (gueltig.empty()) return r;
   for (l->goTop(); !l->eof(); l->skip(1)) {
-    if (l->deleted() || feld(*l, "FERTIG") != " " || zahl(*l, "SATZ") <= 0) continue;
+    if (!eigene(*l, art) || zahl(*l, "SATZ") <= 0) continue;
+    const std::string f = feld(*l, "FERTIG");
+    if (f != " " && !(art.wieder && f == "J")) continue;
     if (gueltig != periode) {
       andere = gueltig;
       break;
@@ -228,27 +253,44 @@ std::vector<std::uint32_t> offeneNotizen(const std::string& periode, std::string
 
 // The log emptied: its records blanked (and used again by the next run),
 // the closing note first, so that a log cut here no longer counts.
-void logLeeren() {
+void logLeeren(const LaufArt& art) {
   table::WorkArea* l = table::areaByAlias("STDLAUF");
   if (!l) return;
   satz::KeepArea keep;
   table::selectArea(l->number());
   for (int runde = 0; runde < 2; ++runde)
     for (l->goTop(); !l->eof(); l->skip(1)) {
+      if (!eigene(*l, art)) continue;
       const bool schluss = feld(*l, "FERTIG") == "E";
       if ((runde == 0) != schluss || (zahl(*l, "SATZ") == 0 && !schluss && leerWeiss(feld(*l, "FERTIG")))) continue;
       if (!satzlock()) continue;
       l->put("SATZ", Value(0LL));
       l->put("PERIODE", Value(std::string(6, ' ')));
       l->put("FERTIG", Value(" "));
+      if (art.wieder) {
+        l->put("KENNUNG", Value(std::string(8, ' ')));
+        l->put("BEL_NR", Value(std::string(15, ' ')));
+      }
       l->unlock();
     }
   l->commit();
 }
 
-// The run log's record `n` to write (appended past its end), locked.
-void notizSatz(table::WorkArea& l, std::uint32_t n) {
+// The run log's record `n` to write (appended past its end), locked.  The
+// heads share their log: a head's notes take blank records any clerk left.
+void notizSatz(table::WorkArea& l, std::uint32_t n, const LaufArt& art) {
   table::selectArea(l.number());
+  if (art.wieder) {
+    for (l.goTop(); !l.eof(); l.skip(1))
+      if (!l.deleted() && leerWeiss(feld(l, "KENNUNG")) && zahl(l, "SATZ") == 0 && leerWeiss(feld(l, "FERTIG")) &&
+          l.rlock(l.recno())) {
+        l.refresh();
+        if (leerWeiss(feld(l, "KENNUNG")) && zahl(l, "SATZ") == 0) return;
+        l.runlock(l.recno());
+      }
+    satzadd();
+    return;
+  }
   if (n <= l.lastRec()) {
     l.goTo(n);
     satzlock();
@@ -257,13 +299,14 @@ void notizSatz(table::WorkArea& l, std::uint32_t n) {
   }
 }
 
-// A note done without a journal line (the line was refused).
+// A note done without a journal line (the line was refused): "X"; a
+// posted line's note says "J".
 void notizFertig(table::WorkArea& l, std::uint32_t notiz) {
   satz::KeepArea keep;
   table::selectArea(l.number());
   l.goTo(notiz);
   if (satzlock()) {
-    l.put("FERTIG", Value("J"));
+    l.put("FERTIG", Value("X"));
     l.unlock();
     l.commit();
   }
@@ -274,47 +317,74 @@ struct Zeile {
   std::string belNr;
   std::optional<OffenerPosten> op;
   bool abgelehnt = false;
+  bool gebucht = false;  // a head's line posted by a cut run, not stamped yet
 };
 
 }  // namespace
 
-int stdLauf(bool fortsetzen, const std::vector<std::uint32_t>& saetze) {
+int stdLauf(bool fortsetzen, const std::vector<std::uint32_t>& saetze) { return vorlagenLauf(LaufArt{}, fortsetzen, saetze); }
+
+std::string wieBelegnr(const std::string& prefix, std::uint32_t satz) {
+  char n[16];
+  std::snprintf(n, sizeof n, "%0*u", satz < 100 ? 2 : 3, satz);
+  return trim(prefix) + "-" + n;
+}
+
+int vorlagenLauf(const LaufArt& art, bool fortsetzen, const std::vector<std::uint32_t>& saetze) {
   table::WorkArea& stdbu = satz::areaOf("STDBU", "STDEIN");
-  if (!table::areaByAlias("STDLAUF")) logOeffnen();
+  if (!table::areaByAlias("STDLAUF")) logOeffnen(art);
   table::WorkArea& lauf = satz::areaOf("STDLAUF", "STDEIN");
   const std::string periode = textVar("cPeriode");
-  const bool vorruecken = textVar("cBelnrAdd") == "J";
+  const std::string belnrAdd = textVar("cBelnrAdd");
+  const bool vorruecken = !art.wieder && belnrAdd == "J";
   const std::string belDat = textVar("cBelDat"), sbnr = textVar("cp_sbnr");
 
   // 1. the run's lines noted before the first journal line
   std::vector<Zeile> zeilen;
   if (!fortsetzen) {
-    logLeeren();
+    logLeeren(art);
     std::uint32_t n = 0;
-    for (std::uint32_t s : saetze) {
-      notizSatz(lauf, ++n);
-      lauf.put("SATZ", Value(static_cast<long long>(s)));
+    auto notiz = [&](std::uint32_t satz, const char* fertig, const std::string& belNr) {
+      notizSatz(lauf, ++n, art);
+      if (art.wieder) {
+        lauf.put("KENNUNG", Value(pad(art.kennung, 8)));
+        lauf.put("BEL_NR", Value(pad(belNr, kBelNrBreite)));
+      }
+      lauf.put("SATZ", Value(static_cast<long long>(satz)));
       lauf.put("PERIODE", Value(periode));
-      lauf.put("FERTIG", Value(" "));
+      lauf.put("FERTIG", Value(fertig));
       lauf.unlock();
-      zeilen.push_back(Zeile{s, lauf.recno(), {}, {}, false});
+    };
+    for (std::uint32_t s : saetze) {
+      const std::string belNr = art.wieder ? wieBelegnr(belnrAdd, s) : std::string();
+      notiz(s, " ", belNr.substr(0, std::min(belNr.size(), kBelNrBreite)));
+      Zeile z;
+      z.satz = s;
+      z.notiz = lauf.recno();
+      z.belNr = belNr;
+      zeilen.push_back(std::move(z));
     }
     // the closing note makes the log count: a log cut before it is none
-    notizSatz(lauf, ++n);
-    lauf.put("SATZ", Value(0LL));
-    lauf.put("PERIODE", Value(periode));
-    lauf.put("FERTIG", Value("E"));
-    lauf.unlock();
+    notiz(0, "E", "");
     lauf.commit();
   } else {
-    for (lauf.goTop(); !lauf.eof(); lauf.skip(1))
-      if (!lauf.deleted() && feld(lauf, "FERTIG") == " " && zahl(lauf, "SATZ") > 0 && feld(lauf, "PERIODE") == periode)
-        zeilen.push_back(Zeile{static_cast<std::uint32_t>(zahl(lauf, "SATZ")), lauf.recno(), {}, {}, false});
+    for (lauf.goTop(); !lauf.eof(); lauf.skip(1)) {
+      const std::string f = feld(lauf, "FERTIG");
+      if (!eigene(lauf, art) || zahl(lauf, "SATZ") <= 0 || feld(lauf, "PERIODE") != periode) continue;
+      if (f != " " && !(art.wieder && f == "J")) continue;
+      Zeile z;
+      z.satz = static_cast<std::uint32_t>(zahl(lauf, "SATZ"));
+      z.notiz = lauf.recno();
+      if (art.wieder) z.belNr = trim(feld(lauf, "BEL_NR"));
+      z.gebucht = f == "J";
+      zeilen.push_back(std::move(z));
+    }
   }
 
   // 2. each line checked, its number and open item planned
   std::vector<OffenerPosten*> mitPosten;
   for (Zeile& z : zeilen) {
+    if (z.gebucht) continue;
     stdbu.goTo(z.satz);
     if (stdbu.eof() || stdbu.deleted()) {
       z.abgelehnt = true;
@@ -327,8 +397,10 @@ int stdLauf(bool fortsetzen, const std::vector<std::uint32_t>& saetze) {
         z.abgelehnt = true;
       }
     if (z.abgelehnt) continue;
-    z.belNr = trim(feld(stdbu, "BEL_NR"));
-    if (vorruecken && !leerWeiss(feld(stdbu, "PERIODE"))) z.belNr = AddBelegnr(z.belNr, 1);
+    if (!art.wieder) {
+      z.belNr = trim(feld(stdbu, "BEL_NR"));
+      if (vorruecken && !leerWeiss(feld(stdbu, "PERIODE"))) z.belNr = AddBelegnr(z.belNr, 1);
+    }
     if (z.belNr.size() > kBelNrBreite) {
       hinweisBox("Die Belegnummer " + z.belNr + " ist breiter als " + std::to_string(kBelNrBreite) +
                  " Zeichen; die Vorlage wird nicht gebucht.");
@@ -347,7 +419,29 @@ int stdLauf(bool fortsetzen, const std::vector<std::uint32_t>& saetze) {
 
   // 3. each line booked as one unit with its open item and new state
   table::WorkArea& rech = satz::areaOf("RECH", "STDEIN");
+  auto stand = [&](const Zeile& z) {
+    std::vector<std::pair<std::string, Value>> w = {{"BEL_NR", Value(pad(z.belNr, kBelNrBreite))},
+                                                    {"SACHBE", Value(sbnr)},
+                                                    {"PERIODE", Value(periode)},
+                                                    {"BEL_DAT", Value(belDat)}};
+    if (art.wieder) w.emplace_back("MERKER", Value(" "));
+    return w;
+  };
+  // a head's line stamped after its journal line (its note says posted)
+  auto stempeln = [&](const Zeile& z) {
+    satz::KeepArea keep;
+    table::selectArea(stdbu.number());
+    stdbu.goTo(z.satz);
+    if (stdbu.eof() || !satzlock()) return;
+    for (const auto& [n, v] : stand(z)) stdbu.put(n, v);
+    stdbu.unlock();
+    stdbu.commit();
+  };
   for (Zeile& z : zeilen) {
+    if (z.gebucht) {
+      stempeln(z);
+      continue;
+    }
     if (!z.abgelehnt && z.op && postenDa(*z.op)) {
       hinweisBox("Der offene Posten " + trim(z.op->nummer) + " des Kontos " + trim(z.op->konto) +
                  " besteht bereits; die Vorlage wird nicht gebucht.");
@@ -362,26 +456,30 @@ int stdLauf(bool fortsetzen, const std::vector<std::uint32_t>& saetze) {
     setzen("cBelNr", Value(z.belNr));
     setzen("cKST", Value(feld(stdbu, "KST")));
     setzen("cSplitNr", Value(std::string()));
-    setzen("cRechNr", Value(std::string()));
+    // a recurring line's journal line refers to its open item from the start
+    setzen("cRechNr", Value(art.wieder && z.op ? z.belNr : std::string()));
     setzen("cStSH", Value(pad(feld(stdbu, "ST_SH"), 1)));
     setzen("cSoll", Value(feld(stdbu, "SOLL")));
     setzen("cHaben", Value(feld(stdbu, "HABEN")));
+    if (art.wieder) setzen("cKTraeger", Value(feld(stdbu, "KTRAEGER")));
     BuchungsFolgen f;
     if (z.op) f.anhaengen(rech, z.op->werte(), "QXRECH.DBF", "N");
+    // a template's new state goes with its journal line; a head's line
+    // table is its clerk's alone (not in the catalogue by name), so the
+    // line is stamped after, from its note
     table::selectArea(stdbu.number());
     satzlock();
-    f.aendern(stdbu, {{"BEL_NR", Value(pad(z.belNr, kBelNrBreite))},
-                      {"SACHBE", Value(sbnr)},
-                      {"PERIODE", Value(periode)},
-                      {"BEL_DAT", Value(belDat)}});
+    if (!art.wieder) f.aendern(stdbu, stand(z));
     lauf.goTo(z.notiz);
     table::selectArea(lauf.number());
     satzlock();
     f.aendern(lauf, {{"FERTIG", Value("J")}});
     folgenGeben(std::move(f));
     table::selectArea(satz::areaOf("BUCH", "STDEIN").number());
+    const std::string text =
+        art.wieder ? pad(feld(stdbu, "BUCH_TEXT"), 30) + feld(stdbu, "BUCH_2TEXT") : feld(stdbu, "BUCH_TEXT");
     const bool ok = buchAdd("", feld(stdbu, "SOLL"), feld(stdbu, "HABEN"), zahl(stdbu, "BETRAG"), feld(stdbu, "ST_SCHL"),
-                            zahl(stdbu, "ST_BETRAG"), feld(stdbu, "BUCH_TEXT"), "", 0);
+                            zahl(stdbu, "ST_BETRAG"), textutil::rtrim(text), "", 0);
     if (!ok) {
       folgenZurueck();
       hinweisBox("Die Vorlage " + z.belNr + " ist nicht gebucht: " + buchAddFehler());
@@ -389,11 +487,19 @@ int stdLauf(bool fortsetzen, const std::vector<std::uint32_t>& saetze) {
     stdbu.unlock();
     lauf.unlock();
     if (!ok) notizFertig(lauf, z.notiz);
+    else if (art.wieder) stempeln(z);
   }
   // 4. the run is done: its notes go
-  logLeeren();
+  logLeeren(art);
   table::selectArea(stdbu.number());
-  stdbu.goTo(1);
+  if (art.wieder) {
+    closedbf("STDLAUF");
+    CLOSEPERIODE();
+    table::selectArea(stdbu.number());
+    stdbu.goTop();
+  } else {
+    stdbu.goTo(1);
+  }
   return 7;
 }
 
@@ -401,21 +507,36 @@ namespace {
 
 // F9: the run mask, the period's checks, the selection and the question.
 int buchungslauf() {
-  table::WorkArea& stdbu = satz::areaOf("STDBU", "STDEIN");
-  setzen("cMerker", Value(" "));
+  laufVariablen(" ", "J");
+  rufe("QXEMASK", {Value("FI STD B-LAUF"), Value("/ESC=on /Q=27 /Q=-9 /Q=-5")});
+  const std::string merker = pad(textVar("cMerker"), 1);
+  if (lkey() != -5 || merker == " ") return 0;
+  return periodeUndLauf(LaufArt{}, merker);
+}
+
+}  // namespace
+
+// The run mask's declarations of both runs (the selection and the prefix
+// differ).
+void laufVariablen(const std::string& merker, const std::string& belnrAdd) {
+  setzen("cMerker", Value(merker));
   std::string per;
   if (code("SB" + textVar("cp_sbnr"))) per = trim(feld(satz::areaOf("INFO", "STDEIN"), "TEXT1"));
   setzen("cPeriode", Value(per));
   setzen("nJahr", Value(static_cast<long long>(std::atoi(per.substr(0, std::min<std::size_t>(4, per.size())).c_str()))));
   setzen("nMonat", Value(static_cast<long long>(per.size() > 4 ? std::atoi(per.substr(4, 2).c_str()) : 0)));
   setzen("cBelDat", Value(datkurz(satz::publicText("cp_datum"))));
-  setzen("cBelnrAdd", Value("J"));
+  setzen("cBelnrAdd", Value(belnrAdd));
   setzen("cKTO_disp", Value("xxx"));
   setzen("nKTO_Summe", Value(0LL));
   setzen("cSperre", Value(""));
-  rufe("QXEMASK", {Value("FI STD B-LAUF"), Value("/ESC=on /Q=27 /Q=-9 /Q=-5")});
-  const std::string merker = pad(textVar("cMerker"), 1);
-  if (lkey() != -5 || merker == " ") return 0;
+}
+
+// After the run mask: the period opened and checked, a cut run of these
+// templates finished, else the selected lines posted after the repeat
+// question; 7 after a run, 0 when refused or cancelled.
+int periodeUndLauf(const LaufArt& art, const std::string& merker) {
+  table::WorkArea& stdbu = satz::areaOf("STDBU", "STDEIN");
   const int jahr = static_cast<int>(varZahl("nJahr")), monat = static_cast<int>(varZahl("nMonat"));
   if (OPENPERIODE(jahr, monat, "") != 0) {
     maske("FI FALSCHE PER");
@@ -432,10 +553,10 @@ int buchungslauf() {
   // a line in flight from a killed program finished first
   buchAddNachholen();
   std::string andere;
-  const std::vector<std::uint32_t> offen = offeneNotizen(periode, andere);
+  const std::vector<std::uint32_t> offen = offeneNotizen(art, periode, andere);
   if (!offen.empty()) {
     melden("Der abgebrochene Lauf wird zu Ende gebucht.");
-    return stdLauf(true, {});
+    return vorlagenLauf(art, true, {});
   }
   if (!andere.empty()) {
     hinweisBox("Ein abgebrochener Lauf in die Periode " + andere + " ist noch nicht zu Ende gebucht.");
@@ -449,14 +570,14 @@ int buchungslauf() {
     bereits = bereits || feld(stdbu, "PERIODE") == periode;
   }
   if (bereits && maske("FI STD BEREITS").rfind("JA", 0) != 0) return 0;
-  return stdLauf(false, saetze);
+  return vorlagenLauf(art, false, saetze);
 }
 
 // The check of a line after the mask: what is missing ("" when nothing).
-std::string fehlt(table::WorkArea& s) {
+std::string fehlt(table::WorkArea& s, bool mitBeleg) {
   std::string f;
   auto dazu = [&](const char* t) { f += (f.empty() ? "" : ", ") + std::string(t); };
-  if (leerWeiss(feld(s, "BEL_NR"))) dazu("Belegnummer");
+  if (mitBeleg && leerWeiss(feld(s, "BEL_NR"))) dazu("Belegnummer");
   if (chck(zahl(s, "BETRAG")) == 0) dazu("Betrag");
   if (leerWeiss(feld(s, "SOLL"))) dazu("Sollkonto");
   if (leerWeiss(feld(s, "HABEN"))) dazu("Habenkonto");
@@ -472,50 +593,62 @@ void packen() {
   s.goTop();
 }
 
-}  // namespace
+int vorlageZeile(bool neu, bool wieder) {
+  table::WorkArea& s = satz::areaOf("STDBU", "STDEIN");
+  table::selectArea(s.number());
+  if (!neu && s.eof()) return 1;
+  // a recurring head's running total of its lines' amounts
+  auto gesamt = [&](double d) {
+    if (wieder && lang::variableExists("nGesBetrag"))
+      lang::setVariable("nGesBetrag", Value(chck(varZahl("nGesBetrag") + d)));
+  };
+  std::vector<std::pair<std::string, Value>> vorher;
+  if (neu) {
+    if (!satzadd()) return 1;
+  } else {
+    for (int i = 1; i <= s.fieldCount(); ++i) vorher.emplace_back(s.fieldName(i), s.get(s.fieldName(i)));
+    gesamt(-zahl(s, "BETRAG"));
+  }
+  rufe("QXEMASK", {Value(wieder ? "FI WIE BUCH" : "FI STD BUCH"), Value("/ESC=on")});
+  table::selectArea(s.number());
+  if (lkey() == kEsc) {
+    if (neu) {
+      packen();
+      return 1;
+    }
+    for (const auto& [n, v] : vorher) s.put(n, v);
+  } else {
+    geld(s, "ST_BETRAG", ErmSteuer(feld(s, "ST_SCHL"), zahl(s, "BETRAG")));
+    if (wieder) s.put("LZ_DSC", Value(QxNumDescend(pad(feld(s, "LZ_ENDE"), 8))));
+  }
+  const std::string f = fehlt(s, !wieder);
+  if (!f.empty()) {
+    maske("FALSCHE");
+    if (neu) {
+      packen();
+    } else {
+      // a changed line keeps what it was
+      for (const auto& [n, v] : vorher) s.put(n, v);
+      s.unlock();
+      s.commit();
+      gesamt(zahl(s, "BETRAG"));
+    }
+    hinweisBox("Es fehlt: " + f + (neu ? "." : wieder ? "; die Buchung bleibt wie zuvor." : "; die Vorlage bleibt wie zuvor."));
+    return 1;
+  }
+  gesamt(zahl(s, "BETRAG"));
+  s.unlock();
+  s.commit();
+  return 1;
+}
 
 int StdEin(int nKey) {
   table::WorkArea& s = satz::areaOf("STDBU", "STDEIN");
   table::selectArea(s.number());
   switch (nKey) {
     case 28:
-    case -1: {
-      const bool neu = nKey == 28;
-      if (!neu && s.eof()) return 1;
-      std::vector<std::pair<std::string, Value>> vorher;
-      if (neu) {
-        if (!satzadd()) return 1;
-      } else {
-        for (int i = 1; i <= s.fieldCount(); ++i) vorher.emplace_back(s.fieldName(i), s.get(s.fieldName(i)));
-      }
-      rufe("QXEMASK", {Value("FI STD BUCH"), Value("/ESC=on")});
-      table::selectArea(s.number());
-      if (lkey() == kEsc) {
-        if (neu) {
-          packen();
-          return 1;
-        }
-        for (const auto& [n, v] : vorher) s.put(n, v);
-      } else {
-        geld(s, "ST_BETRAG", ErmSteuer(feld(s, "ST_SCHL"), zahl(s, "BETRAG")));
-      }
-      const std::string f = fehlt(s);
-      if (!f.empty()) {
-        maske("FALSCHE");
-        if (neu) {
-          packen();
-        } else {
-          // a changed line keeps what it was
-          for (const auto& [n, v] : vorher) s.put(n, v);
-          s.commit();
-        }
-        hinweisBox("Es fehlt: " + f + (neu ? "." : "; die Vorlage bleibt wie zuvor."));
-        return 1;
-      }
-      s.unlock();
-      s.commit();
-      return 1;
-    }
+    case -1:
+      return vorlageZeile(nKey == 28, false);
     case -4:
       if (!s.eof() && maske("LOESCHEN").rfind("JA", 0) == 0) packen();
       return 1;
@@ -582,12 +715,15 @@ int VR_STDKST() {
     if (kontoDa(feld(s, seite)) && feld(satz::areaOf("KTO", "VR_STDKST"), "KST_JN") == "J") return 0;
   table::selectArea(s.number());
   s.put("KST", Value(std::string(8, ' ')));
+  // a recurring line's cost unit likewise
+  if (feldDa(s, "KTRAEGER"))
+    s.put("KTRAEGER", Value(std::string(static_cast<std::size_t>(satz::fieldLen(s, "KTRAEGER")), ' ')));
   return 1;
 }
 
-int StdRech() {
+int vorlagenRech(bool wieder) {
   table::WorkArea& s = satz::areaOf("STDBU", "STDRECH");
-  std::optional<OffenerPosten> op = rechPlan(s, trim(feld(s, "BEL_NR")));
+  std::optional<OffenerPosten> op = rechPlan(s, wieder ? trim(textVar("cBelNr")) : trim(feld(s, "BEL_NR")));
   if (!op) return 1;
   op->datum = textVar("cBelDat");
   op->sachbe = textVar("cp_sbnr");
@@ -600,8 +736,21 @@ int StdRech() {
   table::WorkArea* buch = table::areaByAlias("BUCH");
   const bool ok = folgenSchreiben(std::move(f), buch && !buch->eof() ? buch->recno() : 0);
   table::selectArea(satz::areaOf("RECH", "STDRECH").number());
-  return ok ? 0 : 1;
+  if (!ok) return 1;
+  // a recurring line's journal line refers to its open item (the run
+  // writes it so at once; here the line is there already)
+  if (wieder && buch && !buch->eof()) {
+    table::selectArea(buch->number());
+    if (feld(*buch, "RECH_NR") != feld(*buch, "BEL_NR") && satzlock()) {
+      buch->put("RECH_NR", Value(feld(*buch, "BEL_NR")));
+      buch->unlock();
+      buch->commit();
+    }
+  }
+  return 0;
 }
+
+int StdRech() { return vorlagenRech(false); }
 
 void QxZusatzpaketeSTDBuchungen() {
   setzen("cKTO_disp", Value("xxx"));
