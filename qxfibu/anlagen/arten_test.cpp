@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/stamm/definition/definition_testutil.h"
 
@@ -196,6 +197,33 @@ TEST_F(AfaArtenPflege, TheCalculationKindIsPickedFromItsMenu) {
   EXPECT_EQ(r[1], "\"5  0\"") << output_;
   EXPECT_EQ(r[2], "\"5  0\"") << output_;
   EXPECT_EQ(r[3], "\"5 13\"") << output_;
+}
+
+// The register form of Z/5 lists the assets and reaches the types' list by
+// F7, where a new type is entered; closed, it leaves no table of its own
+// open.  Headless and on the Qt backend offscreen.
+TEST_F(AfaArtenPflege, TheRegisterFormListsTheAssetsAndReachesTheTypes) {
+  for (const char* g : {"headless", "qt"}) {
+    if (std::string(g) == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
+      continue;
+    SCOPED_TRACE(g);
+    frisch();
+    env_.set("QX_GUI", g);
+    env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
+    auto r = eval({"cD := '', GuiTestClock(36000, '20240405'), GuiTestScript({{'EVAL', 'cD := GuiTestDump()'}, 65654, "
+                    "{'CLICK', 'Neu'}, 'ABC', 13, 'Neue Art', 13, {'CLICK', 'Speichern'}, 27, 27}), QxZusatzpaketeAFA()",
+                    "GuiTestLog()", "QXSEEK('INFO', 1, 'AFABC'), TRIM(INFO->KEY1) + '|' + TRIM(INFO->TEXT1)",
+                    "STR(AT('M-001', cD), 1, 0) <> '0' .AND. AT('F-001', cD) > 0", "SELECT('AFA') + SELECT('AFASYS')",
+                    // a second run finds the new type and removes it again
+                    "GuiTestScript({65654, 40, {'CLICK', 'L' + CHR(148) + 'schen'}, 'J', 27, 27}), QxZusatzpaketeAFA(), "
+                    "QXSEEK('INFO', 1, 'AFABC'), TRIM(INFO->KEY1)"});
+    ASSERT_EQ(r.size(), 6u) << output_;
+    EXPECT_EQ(r[1], "{\"Anlagenverzeichnis\",\"AFA-Arten\",\"AFA-Art\"}") << output_;
+    EXPECT_EQ(r[2], "\"ABC|Neue Art\"") << output_;
+    EXPECT_EQ(r[3], ".t.") << output_;
+    EXPECT_EQ(r[4], "0");
+    EXPECT_EQ(r[5], "\"\"") << output_;
+  }
 }
 
 }  // namespace
