@@ -312,3 +312,32 @@ TEST_F(Aps, RebuildKilledAtAnyWriteLeavesTheOldTableWhole) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+// The demo company's addresses carry a "/0" definition: the search reads
+// QXADR.DBF itself.  Through the demo's qxeval on a copy of the company.
+TEST(ApsDemo, AddressesAreSearchedWordByWord) {
+  testing::TempFolder dir;
+  namespace fs = std::filesystem;
+  const fs::path demo = fs::path(QX_BINARY_DIR) / "demo/QX5";
+  fs::create_directories(dir.path() / "QX5/TEMP");
+  fs::copy(demo / "FIRMA1", dir.path() / "QX5/FIRMA1", fs::copy_options::recursive);
+  for (const auto& e : fs::directory_iterator(demo))
+    if (e.is_regular_file() && e.path().extension() == ".DBF") fs::copy(e.path(), dir.path() / "QX5" / e.path().filename());
+  os::test::writeFile((dir.path() / "in.txt").string(),
+                      "INIFind(aINIQxDateien, \"QXADR\", \"APS-01\")\n"
+                      "qxXseekAPS(\"QXADR\", \"MUELLER hamburg\",,,,,.F.)\n"
+                      "qxXseekAPS(\"QXADR\", \"gmbh\",,,,,.F.)\n"
+                      "qxXseekAPS(\"QXADR\", 'gmbh \"blick h\"',,,,,.F.)\n"
+                      "qxXseekAPS(\"QXADR\", \"gmbh xyzzy\",,,,,.F.)\n");
+  const std::string out = os::test::shellOutput(
+      "cd '" + dir.path().string() + "' && QX_DRIVE_Q='" + (fs::path(QX_BINARY_DIR) / "demo").string() +
+      "' QX_DRIVE_R='" + dir.path().string() + "' QX_GUI=headless timeout 60 '" + (demo / "qxeval").string() +
+      "' /D=R:/F=FIRMA1 '/TEMP=R:\\QX5\\TEMP\\' < in.txt 2>&1");
+  EXPECT_EQ(out, "{{\"/0\"}}\n{1}\n{1,4,8}\n{8}\n{}\n");
+}
+
+}  // namespace
+}  // namespace qx
