@@ -15,6 +15,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/pattern/aps.h"
+#include "basics/function/pattern/aps_intern.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
@@ -28,29 +29,14 @@
 
 namespace qx {
 
+using aps::element;
+using aps::elementText;
+using aps::has;
+using aps::trim;
+using aps::truthy;
+
 namespace {
 
-bool has(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
-
-std::string trim(std::string_view s) {
-  const std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const std::size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-
-const Value& element(const Value& a, std::size_t i) {
-  static const Value nil;
-  if (!a.isArray() || i == 0 || i > a.arr().items.size()) return nil;
-  return a.arr().items[i - 1];
-}
-
-std::string elementText(const Value& a, std::size_t i) {
-  const Value& v = element(a, i);
-  return v.isText() ? v.text() : std::string();
-}
-
-bool truthy(const Value& v) { return v.isLogical() && v.logical(); }
 
 // One build definition with what its run needs.
 struct Definition {
@@ -112,9 +98,15 @@ int kennungLen(table::WorkArea& a) {
   return a.table().fields()[static_cast<std::size_t>(pos - 1)].len;
 }
 
-table::WorkArea* openMain(const Definition& d, Value& aif) {
+// The main table (opened when it is not), selected; in record order for
+// the passes over all records.
+table::WorkArea* openMain(const Definition& d, Value& aif, bool natural) {
   ifopendbf(aif, d.eintrag, d.alias);
-  return table::areaByAlias(d.alias);
+  table::WorkArea* m = table::areaByAlias(d.alias);
+  if (!m) return nullptr;
+  table::selectArea(d.alias);
+  if (natural) m->setOrder(0);
+  return m;
 }
 
 void closeAliasUse(Value& aif, const std::string& alt) {
@@ -128,10 +120,8 @@ void closeAliasUse(Value& aif, const std::string& alt) {
 // beside the old ones, put in place at the end.
 void APS_CreateDBF(const Definition& d) {
   Value aif = Value::newArray();
-  table::WorkArea* m = openMain(d, aif);
+  table::WorkArea* m = openMain(d, aif, true);
   if (!m) return closeAliasUse(aif, {});
-  table::selectArea(d.alias);
-  m->setOrder(0);
   const int kennLen = kennungLen(*m);
   struct Neu {
     std::unique_ptr<table::Table> t;
@@ -224,10 +214,8 @@ Offen& offen(std::map<std::string, Offen>& tabs, const Definition& d, const std:
 // last main record backwards, until nAnz in a row already have one.
 void APS_UpdateDBF(const Definition& d, std::uint32_t nAnz) {
   Value aif = Value::newArray();
-  table::WorkArea* m = openMain(d, aif);
+  table::WorkArea* m = openMain(d, aif, true);
   if (!m) return closeAliasUse(aif, {});
-  table::selectArea(d.alias);
-  m->setOrder(0);
   const int kennLen = kennungLen(*m);
   if (nAnz == 0) nAnz = m->lastRec();
   std::map<std::string, Offen> tabs;
@@ -269,9 +257,8 @@ void APS_UpdateDBF(const Definition& d, std::uint32_t nAnz) {
 // empty now.
 void APS_UpdateSatz(const Definition& d) {
   Value aif = Value::newArray();
-  table::WorkArea* m = openMain(d, aif);
+  table::WorkArea* m = openMain(d, aif, false);
   if (!m) return closeAliasUse(aif, {});
-  table::selectArea(d.alias);
   const int kennLen = kennungLen(*m);
   if (!d.bedingung.empty() && !truthy(lang::eval(d.bedingung))) {
     closeAliasUse(aif, {});

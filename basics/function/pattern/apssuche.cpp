@@ -8,6 +8,7 @@
 #include "basics/function/catalogue/katalog.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/pattern/aps.h"
+#include "basics/function/pattern/aps_intern.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
@@ -20,31 +21,14 @@
 
 namespace qx {
 
+using aps::element;
+using aps::elementText;
+using aps::has;
+using aps::truthy;
+
 namespace {
 
-std::string trimBlanks(std::string_view s) {
-  const std::size_t a = s.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const std::size_t b = s.find_last_not_of(' ');
-  return std::string(s.substr(a, b - a + 1));
-}
-
-bool has(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
-
-const Value& element(const Value& a, std::size_t i) {  // 1-based; nil beyond the end
-  static const Value nil;
-  if (!a.isArray() || i == 0 || i > a.arr().items.size()) return nil;
-  return a.arr().items[i - 1];
-}
-
-std::string elementText(const Value& a, std::size_t i) {
-  const Value& v = element(a, i);
-  return v.isText() ? v.text() : std::string();
-}
-
 bool isEof(const Value& v) { return v.isText() && v.text() == "EOF()"; }
-
-bool truthy(const Value& v) { return v.isLogical() && v.logical(); }
 
 std::uint32_t recnoOf(std::string_view alias) {
   table::WorkArea* a = table::areaByAlias(alias);
@@ -57,7 +41,7 @@ std::vector<std::string> Wort2Array(std::string_view text) {
   std::vector<std::string> words;
   std::string rest(text);
   for (;;) {
-    rest = trimBlanks(rest);
+    rest = aps::trim(rest);
     if (rest.empty()) break;
     if (rest[0] == '"') {
       rest.erase(0, 1);
@@ -127,7 +111,7 @@ std::int64_t hauptRecno(std::uint32_t nRecno, const Value& aScan, const std::str
   if (e3.isNumber() && e3.asInt() > 0) {
     table::selectArea(cScanAlias);
     const Value key = lang::eval(e4);
-    if (key.isNil() || (key.isText() && trimBlanks(key.text()).empty())) return 0;
+    if (key.isNil() || (key.isText() && aps::trim(key.text()).empty())) return 0;
     if (isEof(QXSEEK(cHauptAlias, static_cast<int>(e3.asInt()), key))) return 0;
   } else {
     table::selectArea(cScanAlias);
@@ -227,14 +211,14 @@ Value qxXseekAPS(std::string_view cEintrag, std::string_view cSuchText, int nMax
   (void)nMax;  // handed down by the callers; it limits nothing
   (void)lProgress;
   std::string nn = katalog::text(cEintrag, "APS-AKTUELL");
-  if (trimBlanks(nn).empty()) nn = "01";
+  if (aps::trim(nn).empty()) nn = "01";
   const std::string cDatei = katalog::text(cEintrag, "DATEI");
   const std::string cHauptAlias = katalog::text(cEintrag, "ALIAS");
   table::WorkArea* vorher = table::currentArea();
   const std::string altAlias = vorher ? vorher->alias() : std::string();
   if (!aGefunden.isArray()) aGefunden = Value::newArray();
   if (!aJahre.isArray() || aJahre.arr().items.empty()) aJahre = Value::array({Value("")});
-  Value liste = katalog::wert(cEintrag, "APS-" + trimBlanks(nn));
+  Value liste = katalog::wert(cEintrag, "APS-" + aps::trim(nn));
   if (!liste.isArray()) return aGefunden;
   if (!liste.arr().items.empty() && !liste.arr().items[0].isArray() && !liste.arr().items[0].isNil())
     liste = Value::array({liste});
