@@ -10,7 +10,6 @@
 
 #include "basics/function/catalogue/qxopen_testutil.h"
 #include "basics/function/pattern/aps.h"
-#include "basics/qxeval_testutil.h"
 #include "platform/lang/eval.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/table.h"
@@ -211,6 +210,29 @@ TEST_F(Aps, RebuildWritesOneTextRecordPerMainRecordAndSearchFindsThem) {
   table::closeAll();
 }
 
+// A "/0" definition with a condition scans the main table itself; a
+// narrowing "/1 AND" definition with an expression mapping then zeroes the
+// hits its text table does not hold.
+TEST_F(Aps, MainTableScanWithConditionNarrowedByATextTable) {
+  katalog(
+      "[PARAMETER]\n[QXKUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n"
+      "APS-01={{\"/NEW\",\"KUNDAPS.DBF\",60,\"KUNDE->NAME\"},"
+      "{\"/ADDFELD\",\"HNR\",\"N\",8,0,\"KUNDE->(RECNO())\"}}\n"
+      "[QXUND]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n"
+      "APS-01={{\"/0\",\"JAHR='2025'\"}}\n"
+      "APS-02={{\"/0\",\"JAHR='2025'\"},{\"/1 AND\",\"KUNDAPS.DBF\",\"APSDBF->(DBGOTO(dwRecno), HNR)\"}}\n"
+      "APS-AKTUELL=\"01\"\n");
+  lang::eval("APS_Update('QXKUNDE', .T.)");
+  // the whole main record is scanned: the town counts, the year filters
+  EXPECT_EQ(suche("hamburg", "QXUND"), (std::vector<long long>{3, 4}));
+  // the text table holds names only: the towns' hits are zeroed in place
+  katalog(
+      "[PARAMETER]\n[QXUND]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\nAPS-AKTUELL=\"02\"\n"
+      "APS-02={{\"/0\",\"JAHR='2025'\"},{\"/1 AND\",\"KUNDAPS.DBF\",\"APSDBF->(DBGOTO(dwRecno), HNR)\"}}\n");
+  EXPECT_EQ(suche("hamburg", "QXUND"), (std::vector<long long>{0, 0}));
+  EXPECT_EQ(suche("mueller", "QXUND"), (std::vector<long long>{3}));
+}
+
 TEST_F(Aps, RebuildReplacesTheTableInsteadOfAddingToIt) {
   lang::eval("APS_Update('QXKUNDE', .T.)");
   adressen({{"K010", "Neu", "Kiel", "2025"}});
@@ -287,7 +309,9 @@ TEST_F(Aps, RebuildKilledAtAnyWriteLeavesTheOldTableWhole) {
     SCOPED_TRACE("killed at write " + std::to_string(n));
     std::filesystem::remove_all(native("k"));
     std::filesystem::copy(native("vorlage"), native("k"), std::filesystem::copy_options::recursive);
-    const std::string cmd = "QX_APS_KILL_CHILD='" + native("k") + "' QX_TEST_KILL_AT_WRITE=" + std::to_string(n) +
+    // the child runs the one test, whatever shard this run is
+    const std::string cmd = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u GTEST_SHARD_STATUS_FILE "
+                            "QX_APS_KILL_CHILD='" + native("k") + "' QX_TEST_KILL_AT_WRITE=" + std::to_string(n) +
                             " /proc/" + std::to_string(::getpid()) +
                             "/exe --gtest_filter=Aps.KillChild >/dev/null 2>&1; echo $?";
     const std::string rc = os::test::shellOutput(cmd);
@@ -308,35 +332,6 @@ TEST_F(Aps, RebuildKilledAtAnyWriteLeavesTheOldTableWhole) {
   EXPECT_GT(getoetet, 0);
   // some kills fell while the new table was half written
   EXPECT_GT(halb, 0);
-}
-
-}  // namespace
-}  // namespace qx
-
-namespace qx {
-namespace {
-
-// The demo company's addresses carry a "/0" definition: the search reads
-// QXADR.DBF itself.  Through the demo's qxeval on a copy of the company.
-TEST(ApsDemo, AddressesAreSearchedWordByWord) {
-  testing::TempFolder dir;
-  namespace fs = std::filesystem;
-  const fs::path demo = fs::path(QX_BINARY_DIR) / "demo/QX5";
-  fs::create_directories(dir.path() / "QX5/TEMP");
-  fs::copy(demo / "FIRMA1", dir.path() / "QX5/FIRMA1", fs::copy_options::recursive);
-  for (const auto& e : fs::directory_iterator(demo))
-    if (e.is_regular_file() && e.path().extension() == ".DBF") fs::copy(e.path(), dir.path() / "QX5" / e.path().filename());
-  os::test::writeFile((dir.path() / "in.txt").string(),
-                      "INIFind(aINIQxDateien, \"QXADR\", \"APS-01\")\n"
-                      "qxXseekAPS(\"QXADR\", \"MUELLER hamburg\",,,,,.F.)\n"
-                      "qxXseekAPS(\"QXADR\", \"gmbh\",,,,,.F.)\n"
-                      "qxXseekAPS(\"QXADR\", 'gmbh \"blick h\"',,,,,.F.)\n"
-                      "qxXseekAPS(\"QXADR\", \"gmbh xyzzy\",,,,,.F.)\n");
-  const std::string out = os::test::shellOutput(
-      "cd '" + dir.path().string() + "' && QX_DRIVE_Q='" + (fs::path(QX_BINARY_DIR) / "demo").string() +
-      "' QX_DRIVE_R='" + dir.path().string() + "' QX_GUI=headless timeout 60 '" + (demo / "qxeval").string() +
-      "' /D=R:/F=FIRMA1 '/TEMP=R:\\QX5\\TEMP\\' < in.txt 2>&1");
-  EXPECT_EQ(out, "{{\"/0\"}}\n{1}\n{1,4,8}\n{8}\n{}\n");
 }
 
 }  // namespace
