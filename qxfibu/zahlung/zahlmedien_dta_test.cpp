@@ -1,0 +1,127 @@
+// The payment-file functions through qxeval: the character set of the
+// file, the record length, the extension parts of the C record with 1 to
+// 20 purpose lines, the control sums, and the records that are refused (a
+// template that fails, a file that cannot be written).
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class ZahlmedienDta : public FibuDemo {
+ protected:
+  void vorlagen(const std::string& pos) {
+    std::ofstream(path("QX5/TEMP/DTAT.INI"), std::ios::binary) << "[DTA]\r\nPOS=" << pos << "\r\n";
+  }
+  std::string datei(const std::string& rel) {
+    std::ifstream in(path(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(ZahlmedienDta, CharacterSetAndRecordLength) {
+  struct Fall {
+    const char* ausdruck;
+    std::string ergebnis;
+  } faelle[] = {
+      {"DTA_Umlaute('GR' + CHR(154) + 'N & S' + CHR(153) + 'HNE, Nr. 7', 27)", "GRUEN   SOEHNE, NR. 7      "},
+      {"DTA_Umlaute('m' + CHR(129) + CHR(132) + CHR(148) + 'x' + CHR(225) + '-1', 12)", "MUEAEOEXSS 1"},
+      // the expansions push characters off the end
+      {"DTA_Umlaute(CHR(142) + CHR(142) + 'ABC', 5)", "AEAEA"},
+      {"DTA_Umlaute('', 3)", "   "},
+      {"DTA_Defsatzlen(0)", "0187"},
+      {"DTA_Defsatzlen(1)", "0216"},
+      {"DTA_Defsatzlen(2)", "0245"},
+      {"DTA_Defsatzlen(12)", "0535"},
+      {"DTA_Defsatzlen(13)", "0564"},
+      {"DTA_Defsatzlen(40)", "0564"},
+  };
+  std::vector<std::string> t;
+  for (const Fall& f : faelle) t.push_back(f.ausdruck);
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  for (std::size_t i = 0; i < t.size(); ++i)
+    EXPECT_EQ(r[i], "\"" + faelle[i].ergebnis + "\"") << faelle[i].ausdruck << "\n" << output_;
+}
+
+// Line i of a position: "Z" + i, padded to 27.
+std::string zweckZeile(int i) {
+  std::string s = "Z" + std::to_string(i);
+  return s + std::string(27 - s.size(), ' ');
+}
+
+TEST_F(ZahlmedienDta, ExtensionPartsOfTheCRecordAndTheSums) {
+  // the record: its length, 181 filler characters, the block from position 186
+  vorlagen("cSatzLen + REPLICATE('x', 181) + DiVZweck[lxVz]");
+  const int anzahl[] = {1, 2, 3, 6, 7, 11, 13, 20};
+  std::vector<std::string> t = {
+      "aDTAINI := INIRead('R:\\QX5\\TEMP\\DTAT.INI'), cDateiDTA := 'R:\\QX5\\TEMP\\DTAUS0.DTA', nAnzPos := 0, "
+      "nSumKTO := 0, nSumBLZ := 0, nSumZahl := 0, nSumAnZahl := 0, cEmpf_BLZ := ' 37040044', "
+      "cEmpf_Bankkonto := '0532013000', nZahlung := 10.05, .T."};
+  for (int n : anzahl)
+    t.push_back("vzweck := {}, AEVAL(ARRAY(" + std::to_string(n) +
+                "), {|x, i| AADD(vzweck, PADR('Z' + LTRIM(STR(i)), 27))}), DTA_Pos()");
+  t.push_back("STR(nAnzPos) + STR(nSumAnZahl) + STR(nSumKTO, 14) + STR(nSumBLZ, 12) + STR(nSumZahl, 10, 2)");
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r.back(), "\"         8         8    4256104000   296320352     80.40\"") << output_;
+  const std::string f = datei("QX5/TEMP/DTAUS0.DTA");
+  std::size_t at = 0;
+  for (int n : anzahl) {
+    const int k = n > 13 ? 13 : n;
+    const std::size_t laenge = n <= 2 ? 256 : n <= 6 ? 384 : n <= 10 ? 512 : 640;
+    ASSERT_LE(at + laenge, f.size()) << n;
+    const std::string satz = f.substr(at, laenge);
+    at += laenge;
+    char len[16];
+    std::snprintf(len, sizeof len, "%04d", 187 + 29 * k);
+    EXPECT_EQ(satz.substr(0, 4), len) << n;
+    // the block: count, parts 1 and 2, 11 blanks; then 4 + 12, 4 + 12, 3 + 41
+    std::string block = (n == 1 ? std::string("01") : n > 12 ? std::string("13") : (n < 10 ? "0" : "") + std::to_string(n));
+    auto teil = [&](int i) { return i <= n ? "02" + zweckZeile(i) : std::string(29, ' '); };
+    block += teil(1) + teil(2) + std::string(11, ' ');
+    if (n >= 3) block += teil(3) + teil(4) + teil(5) + teil(6) + std::string(12, ' ');
+    if (n >= 7) block += teil(7) + teil(8) + teil(9) + teil(10) + std::string(12, ' ');
+    if (n >= 11) block += teil(11) + teil(12) + teil(13) + std::string(41, ' ');
+    EXPECT_EQ(satz.substr(185), block) << n;
+  }
+  EXPECT_EQ(at, f.size());
+  // lines 14 to 20 do not reach the file
+  EXPECT_EQ(f.find("Z14"), std::string::npos);
+}
+
+TEST_F(ZahlmedienDta, ARecordThatCannotBeMadeIsNotWritten) {
+  struct Fall {
+    const char* vorlage;
+    const char* datei;
+    const char* meldung;
+  } faelle[] = {
+      {"cSatzLen + nixda", "QX5\\TEMP\\X.DTA", "Vorlage [DTA] POS ist fehlerhaft"},
+      {"cSatzLen", "QX5\\FEHLT\\X.DTA", "kann nicht geschrieben werden"},
+      {"cSatzLen", "QX5\\TEMP\\X.DTA", nullptr},
+  };
+  for (const Fall& fall : faelle) {
+    vorlagen(fall.vorlage);
+    const auto r = eval({"aDTAINI := INIRead('R:\\QX5\\TEMP\\DTAT.INI'), cDateiDTA := 'R:\\" + std::string(fall.datei) +
+                             "', vzweck := {PADR('A', 27)}, nZahlung := 1, nAnzPos := 0, nSumKTO := 0, nSumBLZ := 0, nSumZahl := 0, "
+                             "nSumAnZahl := 0, GuiTestLog(), DTA_Pos()",
+                         "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL + STR(nSumAnZahl)"});
+    ASSERT_EQ(r.size(), 2u) << output_;
+    const std::string f = datei("QX5/TEMP/X.DTA");
+    if (fall.meldung) {
+      EXPECT_NE(r[1].find(fall.meldung), std::string::npos) << fall.vorlage << ": " << r[1];
+      EXPECT_EQ(f, "") << fall.vorlage;
+    } else {
+      EXPECT_EQ(r[1].find("Vorlage"), std::string::npos) << r[1];
+      EXPECT_EQ(f, "0216");
+    }
+    std::filesystem::remove(path("QX5/TEMP/X.DTA"));
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
