@@ -16,8 +16,13 @@
 #include <system_error>
 #include <vector>
 
+#include "basics/druck/lilafunktion.h"
+#include "basics/druck/stapel.h"
 #include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/textutil.h"
+#include "platform/table/workarea.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/file.h"
@@ -54,6 +59,8 @@ double zahlVon(const std::string& t) {
 }
 
 // Counters and sums of account numbers and bank codes are whole numbers.
+bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); }
+
 void addieren(const char* name, double v) {
   varSetzen(name, Value(static_cast<long long>(varZahl(name)) + static_cast<long long>(v)));
 }
@@ -221,6 +228,139 @@ int DTA_AZV_Pos() {
   return 0;
 }
 
+
+namespace {
+
+// The purpose lines of the line SZAHL stands on, appended to vzweck.
+void zweckZeilen(table::WorkArea& sz, bool ersteZeile) {
+  Value vz = varWert("vzweck");
+  if (!vz.isArray()) {
+    vz = Value::array({});
+    varSetzen("vzweck", vz);
+  }
+  auto dazu = [&](const char* key) {
+    std::string z;
+    dtaVorlage("DTA", key, z);
+    vz.arr().items.push_back(Value(z));
+  };
+  if (textVar("cZahlArt") == "SZ") {
+    // other payments: the work table's own lines, in the file's characters
+    vz.arr().items.clear();
+    const std::string z2 = feld(sz, "VZWECK2"), z3 = feld(sz, "VZWECK3");
+    if (!leer(z2)) vz.arr().items.push_back(Value(DTA_Umlaute(z2, 27)));
+    if (!leer(z3)) vz.arr().items.push_back(Value(DTA_Umlaute(z3, 27)));
+    if (leer(z2) && leer(z3)) vz.arr().items.push_back(Value(DTA_Umlaute(feld(sz, "VZWECK1"), 27)));
+    return;
+  }
+  if (textVar("cVZeck2Zeilig") != "J") {
+    dazu("VZWECK");
+    return;
+  }
+  bool kundenNr = false;
+  if (ersteZeile) {
+    table::KeepArea keep;
+    if (gefunden(QXSEEK("ADR", 1, Value(feld(sz, "KONTONR")))))
+      if (table::WorkArea* adr = table::areaByAlias("ADR")) kundenNr = !adr->eof() && !leer(feld(*adr, "LIEF_KNR"));
+  }
+  dazu(kundenNr ? "VZWECK-2A" : "VZWECK-2B");
+  dazu("VZWECK-3");
+}
+
+// cDateiDTA from the path typed in the mask.
+std::string dateiPfad(const std::string& eingabe) {
+  const std::string t = textutil::rtrim(eingabe);
+  if (t.find(':') == std::string::npos && t.find('\\') == std::string::npos) return firmaVerzeichnis() + t;
+  if (t.size() > 1 && t[1] == ':') return t;
+  return textVar("cQXLaufwerk") + t;
+}
+
+}  // namespace
+
+int DTA_Erstellen() {
+  if (!lang::variableExists("cVZeck2Zeilig") || textVar("cZahlArt") == "SZ") varSetzen("cVZeck2Zeilig", Value(""));
+  const std::string azv = textVar("cAZVZahlung") == "AZV" ? "AZV" : "";
+  const bool ausland = !azv.empty();
+  table::WorkArea& info = satz::areaOf("INFO", "DTA_ERSTELLEN");
+  const std::string key = "F1" + textVar("cBuchArt") + (azv.empty() ? std::string("   ") : azv);
+  auto finden = [&] { return gefunden(QXSEEK("INFO", 1, Value(key))) && !info.eof(); };
+  {
+    table::KeepArea keep;
+    if (!finden()) {
+      table::selectArea(info.number());
+      if (!satzadd()) return 0;
+      text(info, "ART", "F1");
+      text(info, "KEY1", textVar("cBuchArt") + azv);
+      text(info, "TEXT1", textVar("cQXLaufwerk") + (ausland ? "\\AZV.DTA" : "\\DTAUS0.DTA"));
+      info.unlock();
+      info.flush();
+      if (!finden()) return 0;
+    }
+    table::selectArea(info.number());
+    satzlock();
+    lang::setVariable("n_lkey", Value(0));
+    if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI BANK DTA"), Value("/ESC=on")});
+    info.unlock();
+  }
+  const std::string eingabe = feld(info, "TEXT1");
+  if (lkey() == 27) return 1;
+  const std::string pfad = dateiPfad(eingabe);
+  varSetzen("cDateiDTA", Value(pfad));
+  const std::string sektion = "DTA" + azv;
+  table::WorkArea& sz = satz::areaOf("SZAHL", "DTA_ERSTELLEN");
+  dtaLaufBeginn();
+  dtaSatz(sektion, "KOPF");
+  table::selectArea(sz.number());
+  sz.goTop();
+  while (!sz.eof()) {
+    Ztraeger_Daten(0);
+    const std::string gruppe = feld(sz, "KONTONR") + feld(sz, "SAMMKENN");
+    varSetzen("cVerKTO", Value(gruppe));
+    varSetzen("nKZRec", Value(static_cast<long long>(sz.recno())));
+    bool erste = true;
+    while (!sz.eof() && (feld(sz, "KONTONR") + feld(sz, "SAMMKENN") == gruppe || !leer(textVar("cVerband")))) {
+      varSetzen("nKZLastRec", Value(static_cast<long long>(sz.recno())));
+      Ztraeger_Daten(1);
+      zweckZeilen(sz, erste);
+      erste = false;
+      if (textVar("cZahlArt") == "SZ") break;
+      sz.skip(1);
+    }
+    QXGOTO("SZAHL", static_cast<std::int64_t>(varZahl("nKZLastRec")));
+    if (ausland) {
+      char t[32];
+      std::snprintf(t, sizeof t, "%17.2f", varZahl("nZahlung"));
+      const std::string betrag = t;
+      varSetzen("cVKSumme", Value(betrag.substr(0, 14)));
+      varSetzen("cNKSumme", Value(betrag.substr(15, 2) + "0"));
+      DTA_AZV_Pos();
+      const Value ini = varWert("aAZVIni");
+      const std::string art = ini.isArray() && !ini.arr().items.empty()
+                                  ? textutil::trim(textVon(INIFind(ini, Value("PARAMETER"), "MELDE-ART")))
+                                  : std::string();
+      if (art == "T") dtaSatz("DTAAZV", "MELDE-T");
+      else if (art == "W") dtaSatz("DTAAZV", "MELDE-W");
+    } else {
+      DTA_Pos();
+    }
+    table::selectArea(sz.number());
+    sz.skip(1);
+  }
+  dtaSatz(sektion, "FUSS");
+  // a file refused or not written: the message, and no list
+  if (!dtaLaufEnde(pfad)) return 0;
+  LiLaDruckStapelStart();
+  varSetzen("tfDeckBlatt", Value(true));
+  LiLaDruck(Value("QXLISTEDTA.INI"), Value(""));
+  varSetzen("tfDeckBlatt", Value(false));
+  varSetzen("cVerKontoNr", Value("xx"));
+  varSetzen("nAnzPos", Value(0));
+  table::selectArea(sz.number());
+  sz.goTop();
+  LiLaDruck(Value("QXLISTEDTA.INI"), Value(""));
+  LiLaDruckStapelEnde(Value(), Value());
+  return 0;
+}
+
 }  // namespace qx::fibu::zahlmedien
 
 namespace {
@@ -242,4 +382,5 @@ QX_FUNCTION(DTA_DefVZweck) {
   return Value(zm::DTA_DefVZweck(ganz(args, 0), ganz(args, 1), ganz(args, 2), ganz(args, 3)));
 }
 QX_FUNCTION(DTA_Pos) { return Value(zm::DTA_Pos()); }
+QX_FUNCTION(DTA_Erstellen) { return Value(zm::DTA_Erstellen()); }
 QX_FUNCTION(DTA_AZV_Pos) { return Value(zm::DTA_AZV_Pos()); }

@@ -125,3 +125,98 @@ TEST_F(ZahlmedienDta, ARecordThatCannotBeMadeIsNotWritten) {
 
 }  // namespace
 }  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+// A domestic run of the demo company: its own bank, the purpose and list
+// expressions, the sums, the demo's templates.
+const char* kDtaLauf =
+    "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+    "cp_datum := '15.01.2025', cp_para := '', cBuchArt := 'K', cZahlArt := 'KZ', cVerband := '   ', "
+    "cBLZ := '37040044', cBKTO := '532013000', cInhaber := 'Demo M' + CHR(129) + 'ller GmbH', "
+    "cMacroVZweck := \"'V' + TRIM(cFremdNr)\", cMacroListeKZ := \"'K|'\", cMacroListeZ := \"TRIM(cFremdNr) + '|'\", "
+    "cMacroListeSZ := \"''\", nAnzPos := 0, nSumKTO := 0, nSumBLZ := 0, nSumZahl := 0, nSumAnZahl := 0, "
+    "tfDeckBlatt := .F., cVerKontoNr := '', aDTAINI := INIRead('R:\\QX5\\FIRMA1\\QXLISTEDTA.INI'), .T.";
+
+std::string dtaZeile(const char* konto, const char* nr, double zahlung) {
+  return std::string("RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := '") + nr +
+         "', RECH->KONTONR := '" + konto + "', RECH->BETRAG := " + std::to_string(zahlung) +
+         ", RECH->(DBUNLOCK()), SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), SZAHL->KONTONR := '" +
+         konto + "', SZAHL->RECHART := 'K', SZAHL->ZAHLUNG := " + std::to_string(zahlung) +
+         ", SZAHL->(DBUNLOCK()), .T.";
+}
+
+class ZahlmedienDtaDatei : public ZahlmedienDta {
+ protected:
+  // The checker's lines for a written file.
+  std::string pruefen(const std::string& rel) {
+    const std::string cmd = "/usr/bin/python3 " + std::string(QX_SOURCE_DIR) + "/qxfibu/zahlung/dtaus_pruef.py '" +
+                            path(rel).string() + "' 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[512];
+      while (std::fgets(buf, sizeof buf, p)) out += buf;
+      pclose(p);
+    }
+    return out;
+  }
+};
+
+TEST_F(ZahlmedienDtaDatei, ARunWritesTheDtausFileOfItsPositions) {
+  const std::vector<std::string> t = {
+      kDtaLauf,
+      dtaZeile("70000", "4711", 100),
+      dtaZeile("70000", "4712", 50.5),
+      dtaZeile("70000", "4713", 20),
+      dtaZeile("70001", "4714", 10),
+      // Esc in the file-name mask: no file
+      "GuiTestScript({27}), DTA_Erstellen()",
+      "FILE('R:\\DTAUS0.DTA')",
+      "GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()",
+      "cDateiDTA + '|' + STR(nSumAnZahl, 2) + STR(nSumZahl, 8, 2) + '|' + SZAHL->(STR(RECNO(), 2)) + STR(nAnzPos, 2)",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[5], "1") << output_;
+  EXPECT_EQ(r[6], ".f.") << output_;
+  EXPECT_EQ(r[7], "0") << output_;
+  EXPECT_EQ(r[8], "\"R:\\DTAUS0.DTA| 2  180.50| 5 2\"") << output_;
+  const std::string p = pruefen("DTAUS0.DTA");
+  EXPECT_EQ(p, "C 17050 3 RG 4711 100.00\nC 1000 1 RG 4714 10.00\nOK\n") << p << output_;
+}
+
+TEST_F(ZahlmedienDtaDatei, AFileThatCannotBeMadeLeavesTheOldOneAndNoList) {
+  const std::vector<std::string> t = {
+      kDtaLauf,
+      dtaZeile("70000", "4711", 100),
+      "GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()",
+      // a trailer that does not evaluate: refused, naming the key
+      "aDTAINI := INIRead('R:\\QX5\\TEMP\\DTAF.INI'), GuiTestLog(), "
+      "GuiTestScript({{'CLICK', 'Speichern'}, 13}), DTA_Erstellen()",
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+      // a folder that does not exist: the message, no file
+      "aDTAINI := INIRead('R:\\QX5\\FIRMA1\\QXLISTEDTA.INI'), QXSEEK('INFO', 1, 'F1K   '), INFO->(RLOCK()), "
+      "INFO->TEXT1 := 'R:\\FEHLT\\X.DTA', INFO->(DBUNLOCK()), GuiTestLog(), "
+      "GuiTestScript({{'CLICK', 'Speichern'}, 13}), DTA_Erstellen()",
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+  };
+  // the demo's templates with a trailer that does not evaluate
+  std::ifstream in(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/QXLISTEDTA.INI", std::ios::binary);
+  std::string ini(std::istreambuf_iterator<char>(in), {});
+  const std::size_t fuss = ini.find("FUSS");
+  ASSERT_NE(fuss, std::string::npos);
+  ini.replace(fuss, ini.find('\n', fuss) - fuss, "FUSS = nixda + 1");
+  std::ofstream(path("QX5/TEMP/DTAF.INI"), std::ios::binary) << ini;
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(pruefen("DTAUS0.DTA"), "C 10000 1 RG 4711 100.00\nOK\n") << output_;
+  EXPECT_NE(r[4].find("Vorlage [DTA] FUSS ist fehlerhaft"), std::string::npos) << r[4];
+  EXPECT_EQ(r[4].find("Begleitzettel"), std::string::npos) << r[4];
+  EXPECT_NE(r[6].find("R:\\FEHLT\\X.DTA kann nicht geschrieben werden"), std::string::npos) << r[6];
+  EXPECT_FALSE(std::filesystem::exists(path("FEHLT")));
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
