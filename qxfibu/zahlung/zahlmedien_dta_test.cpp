@@ -174,15 +174,19 @@ TEST_F(ZahlmedienDtaDatei, ARunWritesTheDtausFileOfItsPositions) {
       // Esc in the file-name mask: no file
       "GuiTestScript({27}), DTA_Erstellen()",
       "FILE('R:\\DTAUS0.DTA')",
-      "GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()",
+      "GuiTestLog(), GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()",
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
       "cDateiDTA + '|' + STR(nSumAnZahl, 2) + STR(nSumZahl, 8, 2) + '|' + SZAHL->(STR(RECNO(), 2)) + STR(nAnzPos, 2)",
+      "cVerKontoNr",
   };
   const auto r = eval(t);
   ASSERT_EQ(r.size(), t.size()) << output_;
   EXPECT_EQ(r[5], "1") << output_;
   EXPECT_EQ(r[6], ".f.") << output_;
   EXPECT_EQ(r[7], "0") << output_;
-  EXPECT_EQ(r[8], "\"R:\\DTAUS0.DTA| 2  180.50| 5 2\"") << output_;
+  EXPECT_EQ(r[9], "\"R:\\DTAUS0.DTA| 2  180.50| 5 2\"") << output_;
+  // the list went through the positions: the last one's account is left
+  EXPECT_EQ(r[10].substr(0, 7), "\"70001 ") << output_;
   const std::string p = pruefen("DTAUS0.DTA");
   EXPECT_EQ(p, "C 17050 3 RG 4711 100.00\nC 1000 1 RG 4714 10.00\nOK\n") << p << output_;
 }
@@ -193,14 +197,14 @@ TEST_F(ZahlmedienDtaDatei, AFileThatCannotBeMadeLeavesTheOldOneAndNoList) {
       dtaZeile("70000", "4711", 100),
       "GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()",
       // a trailer that does not evaluate: refused, naming the key
-      "aDTAINI := INIRead('R:\\QX5\\TEMP\\DTAF.INI'), GuiTestLog(), "
+      "aDTAINI := INIRead('R:\\QX5\\TEMP\\DTAF.INI'), cVerKontoNr := 'vorher', GuiTestLog(), "
       "GuiTestScript({{'CLICK', 'Speichern'}, 13}), DTA_Erstellen()",
-      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL + cVerKontoNr",
       // a folder that does not exist: the message, no file
       "aDTAINI := INIRead('R:\\QX5\\FIRMA1\\QXLISTEDTA.INI'), QXSEEK('INFO', 1, 'F1K   '), INFO->(RLOCK()), "
-      "INFO->TEXT1 := 'R:\\FEHLT\\X.DTA', INFO->(DBUNLOCK()), GuiTestLog(), "
+      "INFO->TEXT1 := 'R:\\FEHLT\\X.DTA', INFO->(DBUNLOCK()), cVerKontoNr := 'vorher', GuiTestLog(), "
       "GuiTestScript({{'CLICK', 'Speichern'}, 13}), DTA_Erstellen()",
-      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL + cVerKontoNr",
   };
   // the demo's templates with a trailer that does not evaluate
   std::ifstream in(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/QXLISTEDTA.INI", std::ios::binary);
@@ -213,8 +217,10 @@ TEST_F(ZahlmedienDtaDatei, AFileThatCannotBeMadeLeavesTheOldOneAndNoList) {
   ASSERT_EQ(r.size(), t.size()) << output_;
   EXPECT_EQ(pruefen("DTAUS0.DTA"), "C 10000 1 RG 4711 100.00\nOK\n") << output_;
   EXPECT_NE(r[4].find("Vorlage [DTA] FUSS ist fehlerhaft"), std::string::npos) << r[4];
-  EXPECT_EQ(r[4].find("Begleitzettel"), std::string::npos) << r[4];
+  // no list: its position functions never ran
+  EXPECT_EQ(r[4].substr(r[4].size() - 7), "vorher\"") << r[4];
   EXPECT_NE(r[6].find("R:\\FEHLT\\X.DTA kann nicht geschrieben werden"), std::string::npos) << r[6];
+  EXPECT_EQ(r[6].substr(r[6].size() - 7), "vorher\"") << r[6];
   EXPECT_FALSE(std::filesystem::exists(path("FEHLT")));
 }
 
