@@ -188,7 +188,7 @@ TEST_F(ZahlmedienDtaDatei, ARunWritesTheDtausFileOfItsPositions) {
   // the list went through the positions: the last one's account is left
   EXPECT_EQ(r[10].substr(0, 7), "\"70001 ") << output_;
   const std::string p = pruefen("DTAUS0.DTA");
-  EXPECT_EQ(p, "C 17050 3 RG 4711 100.00\nC 1000 1 RG 4714 10.00\nOK\n") << p << output_;
+  EXPECT_EQ(p, "C 17050 3 RG 4711 100,00\nC 1000 1 RG 4714 10,00\nOK\n") << p << output_;
 }
 
 TEST_F(ZahlmedienDtaDatei, AFileThatCannotBeMadeLeavesTheOldOneAndNoList) {
@@ -215,13 +215,40 @@ TEST_F(ZahlmedienDtaDatei, AFileThatCannotBeMadeLeavesTheOldOneAndNoList) {
   std::ofstream(path("QX5/TEMP/DTAF.INI"), std::ios::binary) << ini;
   const auto r = eval(t);
   ASSERT_EQ(r.size(), t.size()) << output_;
-  EXPECT_EQ(pruefen("DTAUS0.DTA"), "C 10000 1 RG 4711 100.00\nOK\n") << output_;
+  EXPECT_EQ(pruefen("DTAUS0.DTA"), "C 10000 1 RG 4711 100,00\nOK\n") << output_;
   EXPECT_NE(r[4].find("Vorlage [DTA] FUSS ist fehlerhaft"), std::string::npos) << r[4];
   // no list: its position functions never ran
   EXPECT_EQ(r[4].substr(r[4].size() - 7), "vorher\"") << r[4];
   EXPECT_NE(r[6].find("R:\\FEHLT\\X.DTA kann nicht geschrieben werden"), std::string::npos) << r[6];
   EXPECT_EQ(r[6].substr(r[6].size() - 7), "vorher\"") << r[6];
   EXPECT_FALSE(std::filesystem::exists(path("FEHLT")));
+}
+
+
+TEST_F(ZahlmedienDtaDatei, KilledWhileWritingTheOldFileStays) {
+  const std::string alt = "C 10000 1 RG 4711 100,00\nOK\n";
+  const std::string neu = "C 2500 1 RG 4801 25,00\nC 3000 1 RG 4802 30,00\nOK\n";
+  auto r = eval({kDtaLauf, dtaZeile("70000", "4711", 100), "GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  ASSERT_EQ(pruefen("DTAUS0.DTA"), alt) << output_;
+  const std::vector<std::string> lauf = {kDtaLauf, dtaZeile("70000", "4801", 25), dtaZeile("70001", "4802", 30),
+                                         "GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()"};
+  int getoetet = 0;
+  for (int n = 1; n < 400; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    std::string out;
+    const int rc = fibu::test::qxeval(lauf, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    const std::string p = pruefen("DTAUS0.DTA");
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      EXPECT_EQ(p, neu) << out;
+      break;
+    }
+    ++getoetet;
+    EXPECT_TRUE(p == alt || p == neu) << p;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(getoetet, 3) << "the run was not killed at its writes";
 }
 
 }  // namespace
