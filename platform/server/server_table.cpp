@@ -1376,6 +1376,14 @@ bool ServerTable::flock() {
   return true;
 }
 
+void ServerTable::creationLock() {
+  c_.run("SELECT pg_advisory_lock($1::integer, -2)", {{lockKey_}}, what("LOCK"));
+}
+
+void ServerTable::creationUnlock() {
+  c_.run("SELECT pg_advisory_unlock($1::integer, -2)", {{lockKey_}}, what("UNLOCK"));
+}
+
 std::string ServerTable::lockOwner(std::uint32_t n) {
   PgResult r = c_.exec(
       "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "

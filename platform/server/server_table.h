@@ -49,7 +49,8 @@ class ServerTable : public RecordCursor {
   static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name);
   // The first key of a table's advisory locks: a number of its schema and
   // name (FNV-1a) in the positive range.  Key 2 is 0 for the table lock,
-  // -1 for the use lock of an open, else the record number.
+  // -1 for the use lock of an open, -2 for the creation lock, else the
+  // record number.
   static std::int32_t lockKeyOf(const std::string& schema, const std::string& table);
   // The table's change stamp (seconds since 1970 UTC, to the minute): made
   // by create, set by every append, write, pack and zap, by an upload to
@@ -118,6 +119,13 @@ class ServerTable : public RecordCursor {
   void runlock(std::uint32_t n);
   void unlock();  // every lock of this table held by this session
   bool flock();
+  // The creation lock: held while a look for a record and the append that
+  // follows when there is none must not be separated by another session's
+  // append.  Waits for it; it excludes nothing but itself (the records stay
+  // free to lock, write and append), and the server drops it with the
+  // session, after the statement a killed client had sent has run.
+  void creationLock();
+  void creationUnlock();
   std::vector<std::uint32_t> lockList() const { return locks_; }
   // The session holding record n's lock, as the server's activity view
   // names it ("qx <clerk> <instance>"), "" when none holds it.

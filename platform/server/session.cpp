@@ -93,6 +93,10 @@ class ServerArea final : public table::ServerData {
   bool fileLocked() const override { return !shared_ || t_->tableLocked(); }
   bool isLocked(std::uint32_t n) const override { return !shared_ || t_->holds(n); }
   std::vector<std::uint32_t> lockList() const override { return t_->lockList(); }
+  void creationLock(bool take) override {
+    if (take) t_->creationLock();
+    else t_->creationUnlock();
+  }
 
  private:
   std::shared_ptr<PgConnection> c_;

@@ -109,6 +109,9 @@ class ServerData {
   virtual bool fileLocked() const = 0;
   virtual bool isLocked(std::uint32_t n) const = 0;
   virtual std::vector<std::uint32_t> lockList() const = 0;
+  // The table's creation lock (waits for it) and its release: see
+  // ServerTable::creationLock.
+  virtual void creationLock(bool take) = 0;
 };
 
 // Opens a table of a server engine by path: the opener that the server

@@ -47,6 +47,13 @@ bool afa_2update();
 // Is the type of the current INFO record used by an asset other than the
 // current one, as its commercial or its tax type?
 bool ok_afa_art();
+// The commands of the list "FI AFA ART" on the type INFO stands on: F1
+// (28) new, F2 (-1) change, F5 (-4) delete; a type in use is only shown.
+// INFO ends on the first type; 7 (the list redisplayed from there).
+int EIN_AFA_ART(int nKey);
+// After-field check of the calculation kind (TEXT4) of the type mask: F7
+// picks it from the menu "FI BERART".  0.
+int afa_NachBerArt();
 // After-field checks of the commercial / tax type field of the asset mask:
 // 0 accepted (protected schedule), 1 refused (no such type), 3 accepted
 // and the mask redisplayed.

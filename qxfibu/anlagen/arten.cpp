@@ -1,6 +1,11 @@
 // The depreciation types (code-table records "AF") as the register applies
-// them: the change detectors of an asset's depreciation data and the
-// in-use test of a type.
+// them: their maintenance from the list "FI AFA ART", the change detectors
+// of an asset's depreciation data and the in-use test of a type.
+//
+// A type is found by its code alone (a seek of "AF" + code takes the first
+// record), so the maintenance keeps one record per code: a new type left
+// with Esc or without a code is removed again, and a code another type
+// already holds is refused.
 //
 // A detector compares a fingerprint of the asset's acquisition and its
 // valuation's type, years and percentage (and the type's method,
@@ -9,15 +14,19 @@
 // that schedule was left half built (a rebuild that was killed) and is
 // built again when next asked.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/anlagen/anlagen.h"
 #include "qxfibu/anlagen/anlagen_intern.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/stamm/definition/rahmen.h"
 
 namespace qx::fibu::anlagen {
 
@@ -128,6 +137,84 @@ bool ok_afa_art() {
   return benutzt;
 }
 
+namespace {
+
+// The new or changed type INFO stands on through the entry mask, under the
+// record's lock; the mask edits the percentage as the number nProz.
+void typBearbeiten(table::WorkArea& info, bool neu) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("nProz", Value(zahlAus(feld(info, "TEXT3"), 6)));
+  if (neu) {
+    satzadd();
+    text(info, "ART", "AF");
+    text(info, "KEY2", "L");
+    text(info, "TEXT4", "1");
+    text(info, "TEXT5", "1");
+  } else if (!satzlock()) {
+    return;
+  }
+  const std::string altKode = feld(info, "KEY1");
+  if (neu)
+    definition::laufe("QXEMASK", {Value("FI AFA ART")});
+  else
+    definition::laufe("QXEMASK", {Value("FI AFA ART"), Value("/Q=27 /Q=-9 /ESC=on  /T<AFA-Arten Eingabe/T>")});
+  table::selectArea(info.number());
+  std::string fehler;
+  const bool esc = lkey() == 27;
+  if (!esc) {
+    const std::string kode = feld(info, "KEY1");
+    if (leer(kode)) fehler = definition::kLeererKode;
+    else if (definition::andererSatz(info, "AF" + kode, info.recno())) fehler = definition::kDoppelt;
+  }
+  if (neu && (esc || !fehler.empty())) {
+    delsatz();
+  } else if (!fehler.empty()) {
+    text(info, "KEY1", altKode);
+  } else if (!esc) {
+    const std::optional<std::string> p = definition::zahlText(varZahl("nProz"), 6, 2);
+    if (p) text(info, "TEXT3", *p);
+  }
+  info.unlock();
+  if (!fehler.empty()) definition::meldung(fehler);
+}
+
+}  // namespace
+
+int EIN_AFA_ART(int nKey) {
+  table::WorkArea& info = satz::areaOf("INFO", "EIN_AFA_ART");
+  table::selectArea(info.number());
+  const bool typ = !info.eof() && feld(info, "ART") == "AF";
+  if (nKey == 28) {
+    typBearbeiten(info, true);
+  } else if ((nKey == -1 || nKey == -4) && typ) {
+    if (!leer(feld(info, "KEY1")) && ok_afa_art()) {
+      definition::frage("FI AFA NO AEN");
+      lang::PrivateScope scope;
+      lang::declarePrivate("nProz", Value(zahlAus(feld(info, "TEXT3"), 6)));
+      definition::laufe("QXEMASK", {Value("FI AFA ART"), Value("/SICHT")});
+    } else if (nKey == -1) {
+      typBearbeiten(info, false);
+    } else if (definition::frage("LOESCHEN").rfind('J', 0) == 0 && satzlock()) {
+      delsatz();
+      info.unlock();
+    }
+  }
+  table::selectArea(info.number());
+  info.setOrder(1);
+  info.seek(Value("AF"));
+  return 7;
+}
+
+int afa_NachBerArt() {
+  table::WorkArea& info = satz::areaOf("INFO", "AFA_NACHBERART");
+  if (lkey() == -6) {
+    const std::string art = definition::frage("FI BERART");
+    if (lkey() != 27 && !art.empty()) text(info, "TEXT4", art.substr(0, 1));
+    definition::setLkey(0);
+  }
+  return 0;
+}
+
 }  // namespace qx::fibu::anlagen
 
 namespace an = qx::fibu::anlagen;
@@ -138,3 +225,5 @@ QX_FUNCTION(afa_2update) { return Value(an::afa_2update()); }
 QX_FUNCTION(ok_afa_art) { return Value(an::ok_afa_art()); }
 QX_FUNCTION(nr_afa_art) { return Value(static_cast<long long>(an::nr_afa_art())); }
 QX_FUNCTION(nr_afa_2art) { return Value(static_cast<long long>(an::nr_afa_2art())); }
+QX_FUNCTION(EIN_AFA_ART) { return Value(static_cast<long long>(an::EIN_AFA_ART(static_cast<int>(qx::lang::args::intOr(args[0]))))); }
+QX_FUNCTION(afa_NachBerArt) { return Value(static_cast<long long>(an::afa_NachBerArt())); }

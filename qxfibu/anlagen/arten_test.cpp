@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/stamm/definition/definition_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -119,6 +121,109 @@ TEST_F(AfaArten, ATypedTypeCodeIsCheckedAndCopied) {
   EXPECT_EQ(r[5], "\"         3  3\"");
   EXPECT_EQ(r[6], "\"         3 10GWG       \"");
   EXPECT_EQ(r[7], "\"         0XYZ       \"");
+}
+
+// The types' maintenance as a clerk works the list "FI AFA ART": keys
+// typed into the entry mask, the messages apart.
+using AfaArtenPflege = DefinitionDemo;
+
+const char* kTypen =
+    "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(INFO->KEY1) + '|' + TRIM(INFO->TEXT1) + '|' + LEFT(INFO->KEY2, 1) + '|' + "
+    "TRIM(INFO->TEXT2) + '|' + LEFT(INFO->TEXT3, 6) + '|' + LEFT(INFO->TEXT4, 1) + '|' + TRIM(INFO->TEXT5) + ';'}, "
+    "{|| INFO->ART == 'AF'})), cZ";
+const char* kAlteTypen =
+    "D25|Degressiv 25 %|D|4| 25.00|4|0;GWG|Geringwertig 100 %|L|1|100.00|4|0;L10|Linear 10 %|L|10| 10.00|3|0;"
+    "L10R|Linear 10 %, ganze Euro|L|10| 10.00|4|0;";
+
+// F1: a new type preset L, kind 1, memo value 1, the percentage as a
+// number text of width 6; left with Esc, without a code or with a code
+// another type holds it is removed again.
+TEST_F(AfaArtenPflege, ANewTypeIsKeptOnlyWithACodeOfItsOwn) {
+  auto r = evalM({kRegister, "GuiTestScript({27}), EIN_AFA_ART(28)", kTypen,
+                  "GuiTestScript({13, 'Ohne Kode', 13, {'CLICK', 'Speichern'}, 13}), EIN_AFA_ART(28)", kTypen,
+                  "GuiTestScript({'D25', 13, 'Doppelt', 13, {'CLICK', 'Speichern'}, 13}), EIN_AFA_ART(28)", kTypen,
+                  "GuiTestScript({'L5', 13, 'Linear 5', 13, '', 13, '20', 13, '7.5', 13, {'CLICK', 'Speichern'}}), "
+                  "STR(EIN_AFA_ART(28), 1) + INFO->ART + TRIM(INFO->KEY1)",
+                  kTypen});
+  ASSERT_EQ(r.size(), 9u) << output_ << meldungen_;
+  EXPECT_EQ(r[1], "7");
+  EXPECT_EQ(r[2], std::string("\"") + kAlteTypen + "\"") << "left with Esc";
+  EXPECT_EQ(r[4], r[2]) << "saved without a code";
+  EXPECT_EQ(r[6], r[2]) << "saved with the code of another type";
+  // the list shows the types from the first one again
+  EXPECT_EQ(r[7], "\"7AFD25\"") << output_;
+  EXPECT_EQ(r[8], std::string("\"") + kAlteTypen + "L5|Linear 5|L|20|  7.50|1|1;\"") << output_;
+  EXPECT_NE(meldungen_.find("Bitte einen Kode"), std::string::npos) << meldungen_;
+  EXPECT_NE(meldungen_.find("schon vorhanden"), std::string::npos) << meldungen_;
+}
+
+// F2 and F5 on a type another asset uses (D25: asset 2 commercial, asset 3
+// tax) only show it; an unused one (GWG) is changed, keeps its code when
+// the new one is taken, and is deleted after "LOESCHEN" answered Ja.
+TEST_F(AfaArtenPflege, ATypeInUseIsOnlyShownAnUnusedOneIsChangedAndDeleted) {
+  auto r = evalM({kRegister, aufAnlage(1),
+                  "QXSEEK('INFO', 1, 'AFD25'), GuiTestScript({13, 'X', 27}), GuiTestLog(), EIN_AFA_ART(-1), GuiTestLog()[1]",
+                  "QXSEEK('INFO', 1, 'AFD25'), GuiTestScript({13, 27}), EIN_AFA_ART(-4)", kTypen,
+                  "QXSEEK('INFO', 1, 'AFGWG'), GuiTestScript({'L10R', 13, '', 13, {'CLICK', 'Speichern'}, 13}), "
+                  "EIN_AFA_ART(-1)",
+                  kTypen,
+                  "QXSEEK('INFO', 1, 'AFGWG'), GuiTestScript({13, 'Sofort', 13, '', 13, '', 13, '12.25', 13, "
+                  "{'CLICK', 'Speichern'}}), EIN_AFA_ART(-1)",
+                  kTypen, "QXSEEK('INFO', 1, 'AFGWG'), GuiTestScript({'J'}), EIN_AFA_ART(-4)", kTypen});
+  ASSERT_EQ(r.size(), 11u) << output_ << meldungen_;
+  EXPECT_EQ(r[2], "\"QXMENU: FI AFA NO AEN\"") << output_;
+  EXPECT_EQ(r[4], std::string("\"") + kAlteTypen + "\"") << "a type in use is neither changed nor deleted";
+  EXPECT_EQ(r[6], r[4]) << "GWG keeps its code and name";
+  EXPECT_EQ(r[8],
+            "\"D25|Degressiv 25 %|D|4| 25.00|4|0;GWG|Sofortwertig 100 %|L|1| 12.25|4|0;L10|Linear 10 %|L|10| 10.00|3|0;"
+            "L10R|Linear 10 %, ganze Euro|L|10| 10.00|4|0;\"")
+      << output_;
+  EXPECT_EQ(r[10],
+            "\"D25|Degressiv 25 %|D|4| 25.00|4|0;L10|Linear 10 %|L|10| 10.00|3|0;L10R|Linear 10 %, ganze Euro|L|10| "
+            "10.00|4|0;\"")
+      << output_;
+  EXPECT_NE(meldungen_.find("schon vorhanden"), std::string::npos) << meldungen_;
+}
+
+// The calculation kind: F7 picks it from "FI BERART"; Esc there keeps it;
+// any other key leaves the field alone.
+TEST_F(AfaArtenPflege, TheCalculationKindIsPickedFromItsMenu) {
+  auto r = evalM({"QXSEEK('INFO', 1, 'AFL10'), INFO->(RLOCK()), n_lkey := -6, GuiTestScript({'5'}), afa_NachBerArt()",
+                  "LEFT(INFO->TEXT4, 1) + STR(n_lkey, 3)",
+                  "n_lkey := -6, GuiTestScript({27}), afa_NachBerArt(), LEFT(INFO->TEXT4, 1) + STR(n_lkey, 3)",
+                  "n_lkey := 13, afa_NachBerArt(), LEFT(INFO->TEXT4, 1) + STR(n_lkey, 3)"});
+  ASSERT_EQ(r.size(), 4u) << output_ << meldungen_;
+  EXPECT_EQ(r[0], "0");
+  EXPECT_EQ(r[1], "\"5  0\"") << output_;
+  EXPECT_EQ(r[2], "\"5  0\"") << output_;
+  EXPECT_EQ(r[3], "\"5 13\"") << output_;
+}
+
+// The register form of Z/5 lists the assets and reaches the types' list by
+// F7, where a new type is entered; closed, it leaves no table of its own
+// open.  Headless and on the Qt backend offscreen.
+TEST_F(AfaArtenPflege, TheRegisterFormListsTheAssetsAndReachesTheTypes) {
+  for (const char* g : {"headless", "qt"}) {
+    if (std::string(g) == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
+      continue;
+    SCOPED_TRACE(g);
+    frisch();
+    env_.set("QX_GUI", g);
+    env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
+    auto r = eval({"cD := '', GuiTestClock(36000, '20240405'), GuiTestScript({{'EVAL', 'cD := GuiTestDump()'}, 65654, "
+                    "{'CLICK', 'Neu'}, 'ABC', 13, 'Neue Art', 13, {'CLICK', 'Speichern'}, 27, 27}), QxZusatzpaketeAFA()",
+                    "GuiTestLog()", "QXSEEK('INFO', 1, 'AFABC'), TRIM(INFO->KEY1) + '|' + TRIM(INFO->TEXT1)",
+                    "STR(AT('M-001', cD), 1, 0) <> '0' .AND. AT('F-001', cD) > 0", "SELECT('AFA') + SELECT('AFASYS')",
+                    // a second run finds the new type and removes it again
+                    "GuiTestScript({65654, 40, {'CLICK', 'L' + CHR(148) + 'schen'}, 'J', 27, 27}), QxZusatzpaketeAFA(), "
+                    "QXSEEK('INFO', 1, 'AFABC'), TRIM(INFO->KEY1)"});
+    ASSERT_EQ(r.size(), 6u) << output_;
+    EXPECT_EQ(r[1], "{\"Anlagenverzeichnis\",\"AFA-Arten\",\"AFA-Art\"}") << output_;
+    EXPECT_EQ(r[2], "\"ABC|Neue Art\"") << output_;
+    EXPECT_EQ(r[3], ".t.") << output_;
+    EXPECT_EQ(r[4], "0");
+    EXPECT_EQ(r[5], "\"\"") << output_;
+  }
 }
 
 }  // namespace

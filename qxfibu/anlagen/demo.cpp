@@ -1,7 +1,10 @@
 // The demo company's fixed assets (QxAnlagenDemo, run by the demo
 // generator): four depreciation types and three assets with their
-// schedules in both valuations.
+// schedules in both valuations, and the masks of the types' maintenance:
+// the list "FI AFA ART", its entry mask, the menu "FI BERART" of the
+// calculation kinds and the message "FI AFA NO AEN".
 #include <string>
+#include <vector>
 
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
@@ -10,6 +13,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/anlagen/anlagen.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu::anlagen {
 namespace {
@@ -30,7 +34,45 @@ struct Anlage {
   double proz2;
 };
 
+void typMasken() {
+  using definition::E;
+  using definition::M;
+  definition::maskenOeffnen();
+  definition::liste("FI AFA ART", "AFA-Arten", "AF",
+                    {{"Art", "LEFT(INFO->KEY1, 10)", 10},
+                     {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30},
+                     {"L/D", "LEFT(INFO->KEY2, 1)", 3},
+                     {"Jahre", "LEFT(INFO->TEXT2, 2)", 5},
+                     {"Prozent", "LEFT(INFO->TEXT3, 6)", 7},
+                     {"Ber.", "LEFT(INFO->TEXT4, 1)", 4}},
+                    "EIN_AFA_ART", {}, {}, true);
+  definition::eingabe("FI AFA ART", "AFA-Art",
+                      {{"Art", E{"  1", "INFO->KEY1", 10, 1, 24, "@!"}},
+                       {"Bezeichnung", E{"  2", "INFO->TEXT1", 30, 2, 24, ""}},
+                       {"Methode (L/D)", E{"  3", "INFO->KEY2", 1, 3, 24, "!"}},
+                       {"Nutzungsjahre", E{"  4", "INFO->TEXT2", 2, 4, 24, "99"}},
+                       {"Prozent", E{"  5", "nProz", 6, 5, 24, "999.99", "", 2}},
+                       {"Berechnungsart (F7)", E{"  6", "INFO->TEXT4", 1, 6, 24, "9", "afa_NachBerArt()"}},
+                       {"Runden (J/N)", E{"  7", "INFO->TEXT", 1, 7, 24, "!"}},
+                       {"Restwert", E{"  8", "INFO->TEXT5", 10, 8, 24, ""}}});
+  // the calculation kinds of the first and the last year
+  const char* arten[] = {"1 Halbjahresregel", "2 Monate, halbe Monate nach Tag", "3 Volle Monate",
+                         "4 Ganzes Jahr",     "5 Ganzes Jahr, Abgang nach Tag", "6 Ganzes Jahr, Abgang ganzes Jahr"};
+  std::vector<M> s = {{"I", "  1", "''", 0, 4, 8, " 12", " 60", 0},
+                      {"T", "  1", "'Berechnungsart'", 50, 1, 2, "", "", 0}};
+  for (int i = 0; i < 6; ++i)
+    s.push_back({"P", definition::pos3(i + 1), std::string("'") + arten[i] + "'", 34, 2 + i, 4,
+                 std::string(1, arten[i][0]), std::string(1, arten[i][0]), 1});
+  definition::maske("M", "FI BERART", s);
+  definition::maske("M", "FI AFA NO AEN",
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"T", "  1", "'Die AFA-Art wird verwendet und kann nicht ge\x84ndert werden.'", 50, 1, 2, "", "", 0},
+                     {"P", "  1", "'OK'", 8, 3, 20, "O", "O", 1}});
+  definition::maskenSchliessen();
+}
+
 void QxAnlagenDemo() {
+  typMasken();
   afaTabellenSichern();
   lang::PrivateScope scope;
   lang::declarePrivate("aAFADBF", Value::newArray());

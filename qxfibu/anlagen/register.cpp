@@ -142,13 +142,22 @@ int QxZusatzpaketeAFA() {
   ifopendbf(liste, "QXAFAJAHR", "AFAJJ");
   ifopendbf(liste, "QXAFATZUGANG", "TZUGANG");
   ifopendbf(liste, "QXAFAKST", "AFAKST");
+  // The tables go back as they were on every way out, an error inside the
+  // form included.
+  struct Zurueck {
+    ~Zurueck() {
+      try {
+        Value zu = varWert("aAFADBF");
+        ifclosedbfAll(zu);
+      } catch (...) {
+      }
+    }
+  } zurueck;
   const char* maske = "QxFib_AFA.MSK";
   if (lang::isFunction("QXPROJEKT") && Qxfile(maske))
     lang::callFunction("QXPROJEKT", {Value(maske)});
   else
     QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar.");
-  Value zu = varWert("aAFADBF");
-  ifclosedbfAll(zu);
   return 0;
 }
 

@@ -197,5 +197,36 @@ TEST_F(Afa, TwoRebuildsAtOnceLeaveOneSchedule) {
   EXPECT_EQ(p[3].substr(0, 31), "\"2020 9.0 900.00 7.50 11100.00;");
 }
 
+// Changes by hand recalculated (12,000.00 from 15.04.2020, linear 10 %,
+// kind 3).  "AEN": a year whose amount was set to 0 takes cost x percent
+// again, a year whose percentage was set to 0 keeps its amount and gets
+// the percentage from it; the book values and the total follow.  "MAN": a
+// year added by hand is numbered, gets its percentage, and a missing total
+// record is appended.
+TEST_F(Afa, ChangesByHandAreRecalculated) {
+  const std::string jahr = "AFAJJ->(DBSEEK(AFA->SNR + '";
+  auto r = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "12000", "TT", 10, "10"),
+                 kPlan,
+                 jahr + "2022'), RLOCK()), AFAJJ->BETRAG := 0, AFAJJ->PROZ := 20, " + jahr +
+                     "2023'), RLOCK()), AFAJJ->BETRAG := 600, AFAJJ->PROZ := 0, AFAJJ->(DBUNLOCK()), "
+                     "afa_werte('AEN')",
+                 kPlan,
+                 "AFAJJ->(DBSEEK(AFA->SNR + 'GESA'), RLOCK(), delsatz(), DBUNLOCK(), DBAPPEND()), AFAJJ->SNR := AFA->SNR, "
+                 "AFAJJ->JAHR := '2031', AFAJJ->BETRAG := 120, AFAJJ->(DBUNLOCK()), afa_werte('MAN')",
+                 kPlan, "AFAJJ->(DBSEEK(AFA->SNR + '2031')), AFAJJ->POS"});
+  ASSERT_EQ(r.size(), 9u) << output_;
+  const std::string fest = "2020 9.0 900.00 7.50 11100.00;2021 12.0 1200.00 10.00 9900.00;";
+  const std::string aen = fest +
+      "2022 12.0 2400.00 20.00 7500.00;2023 12.0 600.00 5.00 6900.00;2024 12.0 1200.00 10.00 5700.00;"
+      "2025 12.0 1200.00 10.00 4500.00;2026 12.0 1200.00 10.00 3300.00;2027 12.0 1200.00 10.00 2100.00;"
+      "2028 12.0 1200.00 10.00 900.00;2029 12.0 1200.00 10.00 -300.00;2030 3.0 300.00 2.50 -600.00;";
+  EXPECT_EQ(r[4], "0");
+  // 105 % in all: no final-year correction
+  EXPECT_EQ(r[5], "\"" + aen + "GESAMT 0.0 12600.00 105.00 -600.00;\"") << output_;
+  EXPECT_EQ(r[6], "0");
+  EXPECT_EQ(r[7], "\"" + aen + "2031 0.0 120.00 1.00 -720.00;GESA 0.0 12720.00 106.00 -720.00;\"") << output_;
+  EXPECT_EQ(r[8], "\"12\"") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

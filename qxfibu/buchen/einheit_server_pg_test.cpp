@@ -56,6 +56,26 @@ std::vector<Summe> summen(const std::string& t) {
   return v;
 }
 
+// A session of the test's own (clerk "test", instance 77) on the copy's
+// database, its search path on period 2024/03's schema; none when that
+// schema is not found once.
+std::unique_ptr<server::PgConnection> periodenSitzung(server::ConnectSettings st, const std::string& database) {
+  st.database = database;
+  st.clerk = "test";
+  st.instance = "77";
+  auto c = std::make_unique<server::PgConnection>(st);
+  const server::PgResult schema = c->exec(
+      "SELECT table_schema FROM information_schema.tables WHERE table_name = 'qx_tables' AND table_schema LIKE "
+      "'%\\_202403' ORDER BY 1",
+      "schema");
+  if (schema.rows() != 1) {
+    ADD_FAILURE() << "period 2024/03 has " << schema.rows() << " schemas";
+    return nullptr;
+  }
+  c->exec("SET search_path = " + c->identifier(schema.get(0, 0)), "schema");
+  return c;
+}
+
 // The position (from 1) of a field of a server table.
 int feldNr(server::ServerTable& t, const char* name) {
   for (std::size_t i = 0; i < t.fields().size(); ++i)
@@ -149,17 +169,9 @@ TEST_F(ServerKopie, ARecoveryWaitsForTheKilledClerksLastWriteTheServerStillFinis
     const std::vector<Summe> vorher = summen(s[2]);
     ASSERT_EQ(vorher.size(), 3u) << s[2];
     // the period's tables through a session of the test's own
-    server::ConnectSettings st = settings_;
-    st.database = database_;
-    st.clerk = "test";
-    st.instance = "77";
-    server::PgConnection c(st);
-    const server::PgResult schema = c.exec(
-        "SELECT table_schema FROM information_schema.tables WHERE table_name = 'qx_tables' AND table_schema LIKE "
-        "'%\\_202403' ORDER BY 1",
-        "schema");
-    ASSERT_EQ(schema.rows(), 1);
-    c.exec("SET search_path = " + c.identifier(schema.get(0, 0)), "schema");
+    const std::unique_ptr<server::PgConnection> sitzung = periodenSitzung(settings_, database_);
+    ASSERT_TRUE(sitzung);
+    server::PgConnection& c = *sitzung;
     // the first kill that leaves the last cross-reference line blank
     std::unique_ptr<server::ServerTable> ktox;
     std::uint32_t blank = 0, zeile = 0;
@@ -211,6 +223,47 @@ TEST_F(ServerKopie, ARecoveryWaitsForTheKilledClerksLastWriteTheServerStillFinis
       EXPECT_NEAR(jetzt[i].haben, vorher[i].haben + k * haben[i], 0.001) << aus2;
       EXPECT_EQ(jetzt[i].anzahl, vorher[i].anzahl + k) << aus2;
     }
+  });
+}
+
+// Two clerks post the first movement of the same new account at once on
+// the server.  The test's own session holds the totals table's lock, so
+// each clerk's append of the account's first totals row waits (and is
+// retried); the look for the row and the append are under the table's
+// creation lock, so the second clerk, let in after the first has appended,
+// finds that row: one row per account, holding both postings.
+TEST_F(ServerKopie, FirstTotalsRowsAreMadeOnceBetweenClerksOnTheServer) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  const std::string post = "buchAdd(\"SA\", \"N0001\", \"M0001\", 1, \"\", 0, \"x\", \"\", 0)";
+  aufServer([&] {
+    // the new accounts in the chart first (a line refuses accounts the chart lacks)
+    const auto k = eval({kBuchen, "KTO->(DBAPPEND()), KTO->KONTONR := \"N0001\", KTO->(DBAPPEND()), "
+                                  "KTO->KONTONR := \"M0001\", KTO->(DBUNLOCK()), BUCH->(LASTREC())"});
+    ASSERT_EQ(k.size(), 2u) << output_;
+    const std::uint32_t vor = static_cast<std::uint32_t>(std::stoul(k[1]));
+    const std::unique_ptr<server::PgConnection> sitzung = periodenSitzung(settings_, database_);
+    ASSERT_TRUE(sitzung);
+    server::PgConnection& c = *sitzung;
+    std::unique_ptr<server::ServerTable> ktosum = server::ServerTable::open(c, "QXKTOSUM");
+    ASSERT_TRUE(ktosum->flock());
+    std::string out1, out2;
+    std::thread a([&] { qxeval({kBuchen, post}, out1); });
+    std::thread b([&] { qxeval({kBuchen, post}, out2); });
+    // both journal lines are there: both clerks are at the totals row
+    for (int i = 0; i < 600 && server::ServerTable::open(c, "QXBUCH")->lastRec() < vor + 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ktosum->unlock();
+    a.join();
+    b.join();
+    const auto r = eval({kBuchen,
+                         "cR := '', KTOSUM->(DBEVAL({|| cR := cR + TRIM(KONTONR) + ':' + LTRIM(STR(BEW_ANZ)) + '/' + "
+                         "LTRIM(STR(SOLL + HABEN, 14, 2)) + ';'}, {|| PERIODE == '202403' .AND. LEFT(KONTONR, 1) $ "
+                         "'NM'})), cR",
+                         "BUCH->(LASTREC())"});
+    ASSERT_EQ(r.size(), 3u) << output_ << out1 << out2;
+    EXPECT_EQ(sortiert(r[1]), sortiert("\"N0001:2/2.00;M0001:2/2.00;\"")) << out1 << out2;
+    EXPECT_EQ(r[2], std::to_string(vor + 2));
   });
 }
 

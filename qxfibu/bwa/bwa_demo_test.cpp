@@ -216,6 +216,45 @@ TEST_F(BWADemo, EvaluationTwoComputesEveryKindOfLineAndColumnFromTheBookings) {
   EXPECT_EQ(o.substr(0, 6), "OK 96\n") << o;
 }
 
+// Evaluation 02 into a spreadsheet with no bridge program installed: the
+// interpreter serves as it and keeps the workbook beside the script
+// (QXEXCEL_BWA.INI: BWAXLS\BWA.QXS in the temp folder).  openpyxl reads the
+// data sheet's title, the chart line 7 ("    7" in the settings) with the
+// values of columns 01 and 02 as the line table holds them, and the sheet
+// "Chart-Werte" whose two rows take those values under the headings, with
+// the chart over them.
+TEST_F(BWADemo, EvaluationTwoGoesIntoAWorkbookWithItsChart) {
+  const auto l = eval(
+      {kOrdner, kAufteilen,
+       imOffenen(2, {schritt("z28_berech(.F.)"),
+                     schritt("(aDruckSpalte := {}, BWASP->(DBEVAL({|| AADD(aDruckSpalte, {0, '', TRIM(BEZEICH), "
+                             "'BWA->F' + SPALTE, RECNO()})})), z28_excel())"),
+                     "13",
+                     schritt("(cW := '', BWA->(DBEVAL({|| cW := LTRIM(STR(F01, 15, 2)) + '|' + LTRIM(STR(F02, 15, 2))}, "
+                             "{|| ALLTRIM(SNR) == '7'})), cW)")}),
+       "GuiTestLog()"});
+  ASSERT_GE(l.size(), 2u) << output_;
+  EXPECT_NE(l.back().find("Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\BWAXLS\\BWA.XLSX"), std::string::npos)
+      << l.back();
+  const std::string& r = l[l.size() - 2];
+  const auto a = r.rfind(",\""), e = r.rfind('"');
+  ASSERT_TRUE(a != std::string::npos && e > a + 2) << r;
+  const std::string werte = r.substr(a + 2, e - a - 2);
+  const std::string x = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import openpyxl,sys\n"
+      "wb=openpyxl.load_workbook(sys.argv[1]); wv=openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
+      "print(sorted(wb.sheetnames))\n"
+      "d=wv['BWAEX']; c=wv['Chart-Werte']\n"
+      "print(d['B1'].value)\n"
+      "print('%.2f|%.2f' % (c['B3'].value, c['B4'].value), c['A3'].value == d['B2'].value, c['A4'].value == d['C2'].value)\n"
+      "k=wb['Chart']._charts[0]\n"
+      "print(k.tagname, len(k.series), k.title.tx.rich.p[0].r[0].t)\" '" +
+      path("QX5/TEMP/BWAXLS/BWA.XLSX").string() + "' 2>&1");
+  EXPECT_EQ(x, "['BWAEX', 'Chart', 'Chart-Werte']\nErfolgsrechnung nach Kostenstellen\n" + werte +
+                   " True True\npieChart 1 BWA\n")
+      << x << output_;
+}
+
 // The cross report of evaluation 03 over all cost centres of 2024 (the
 // mask's periods from the working date): the chosen cost centres and each
 // line's columns of the listing table as one text,

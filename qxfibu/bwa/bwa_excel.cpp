@@ -23,6 +23,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/literal.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/args.h"
@@ -30,9 +31,9 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
-#include "platform/os/process.h"
 #include "qxfibu/bwa/bwa.h"
 #include "qxfibu/bwa/bwa_excel.h"
+#include "qxfibu/common/excel.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/lookup.h"
 
@@ -78,9 +79,6 @@ std::string nameIn(const char* alias, const std::string& key, const char* feldNa
   return n;
 }
 
-// The bridge program of the installation.
-std::string bruecke() { return varText("cQXLaufwerk") + "\\QXFIBU\\QXEXCEL\\QXEXCEL.EXE"; }
-
 }  // namespace
 
 int z28_excel() {
@@ -109,6 +107,9 @@ int z28_excel() {
   QxProgressStart("FI $PROGRESS", "Kostenstellen");
   BWA_ZeitStop(0, "Excel-Werte ermitteln");
   const bool ohne = unbeaufsichtigt();
+  // The definition may name a folder of its own (the demo's BWAXLS).
+  for (const std::string& d : {cExc, cScript, cSum})
+    if (!Qxfile(d) && d.find('\\') != std::string::npos) QxDirMake(d.substr(0, d.rfind('\\')));
   {
     std::error_code ec;
     os::deleteFile(cScript, ec);
@@ -270,10 +271,6 @@ int z28_excel() {
   schliesse("ZWISUMME");
   QxProgressENDE();
   BWA_ZeitStop(1);
-  if (!Qxfile(bruecke())) {
-    meldung("Datei " + cExc + " erstellt !");
-    return 0;
-  }
   if (ohne) {
     const std::string ziel = basis() + ".XLS";
     if (!QxFileDelete(ziel)) {
@@ -281,10 +278,10 @@ int z28_excel() {
       return 0;
     }
     schreibe("SAVEAS " + ziel + "\r\n");
-    const os::ProcessResult r = os::startProgram(bruecke(), {cScript}, true);
-    if (!r.started || r.exitCode != 0 || !Qxfile(ziel)) {
+    const ExcelBrueckenLauf r = excelBruecke(cScript, true);
+    if (!r.gestartet || r.exitCode != 0 || !Qxfile(ziel)) {
       BWA_Hosting_CRT("FEHLER: Datei " + ziel + " nicht erstellt" +
-                      (r.started ? " (Exit-Code " + std::to_string(r.exitCode) + ")" : " (" + r.error + ")"));
+                      (r.gestartet ? " (Exit-Code " + std::to_string(r.exitCode) + ")" : " (" + r.fehler + ")"));
       return 0;
     }
     anhaengen(BWA_Hosting_Datei() + ".RUN",
@@ -292,8 +289,11 @@ int z28_excel() {
     BWA_Hosting_CRT("DATEI ERSTELLT ");
     return 0;
   }
-  // The workbook stays open in the spreadsheet program for the clerk.
-  os::startProgram(bruecke(), {cScript}, false);
+  // The workbook stays open in the spreadsheet program for the clerk (the
+  // interpreter, serving where the program is missing, keeps it beside the
+  // script and names it).
+  const ExcelBrueckenLauf r = excelBruecke(cScript, false);
+  if (!r.gestartet) meldung(excelBrueckePfad() + " nicht gestartet (" + r.fehler + "): " + cScript);
   return 0;
 }
 

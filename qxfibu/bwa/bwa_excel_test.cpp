@@ -47,6 +47,29 @@ const char* kIniExcel =
     "DBF-SUM-DATEI = cQXTemp + \"BWASUMEX.DBF\"\r\n"
     "GESAMT        = (BWA->(DBGOTO(6)), z28_SumExc(\"8\", \"3\", 4), \"\")\r\n";
 
+// The workbook as openpyxl reads it: the sheet names; the title and the
+// first and last column headings of the data sheet; the sum line's row,
+// text, formula and cached value of column B, and whether column D's
+// cached sum is the sum of the cells above; the chart sheet's two rows of
+// headings and values (column D's the sum line's); the chart's kind,
+// series and title.
+std::string mappeLesen(const std::string& datei) {
+  return os::test::shellOutput(
+      "/usr/bin/python3 -c \"import openpyxl,sys\n"
+      "wb=openpyxl.load_workbook(sys.argv[1]); wv=openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
+      "print(sorted(wb.sheetnames))\n"
+      "d=wb['BWAEX']; dv=wv['BWAEX']\n"
+      "print(d['B1'].value, d['B2'].value, d['D2'].value, sep='|')\n"
+      "r=[i for i in range(3, d.max_row + 1) if str(d.cell(i, 1).value).strip() == 'Betriebsergebnis'][0]\n"
+      "print(r, d.cell(r, 1).value.strip(), d.cell(r, 2).value, '%g' % dv.cell(r, 2).value, "
+      "round(dv.cell(r, 4).value - sum(dv.cell(i, 4).value for i in range(4, r)), 2) == 0, sep='|')\n"
+      "c=wv['Chart-Werte']\n"
+      "print(c['A3'].value, '%g' % c['B3'].value, c['A4'].value, c['B4'].value == dv.cell(r, 4).value, sep='|')\n"
+      "k=wb['Chart']._charts[0]\n"
+      "print(k.tagname, len(k.series), k.title.tx.rich.p[0].r[0].t)\" '" +
+      datei + "' 2>&1");
+}
+
 class BWAExcel : public fibu::test::FibuDemo {
  protected:
   void SetUp() override {
@@ -63,8 +86,19 @@ TEST_F(BWAExcel, TheScriptQuotesEveryTextAndAddsTheChartSheet) {
                                           "EX->(DBCLOSEAREA()), aW)")}),
                        "GuiTestLog()"});
   ASSERT_GE(l.size(), 2u) << output_;
-  // No bridge program installed: the data table stays for the clerk.
-  EXPECT_NE(l.back().find("Datei R:\\QX5\\TEMP\\BWAEX.DBF erstellt !"), std::string::npos) << l.back();
+  // No bridge program installed: the interpreter serves as it and keeps
+  // the workbook beside the script.
+  EXPECT_NE(l.back().find("Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\BWA.XLSX"), std::string::npos) << l.back();
+  // openpyxl reads the title, the sum line's cached values under their
+  // formulas, and the chart over the chart sheet's values.
+  const std::string x = mappeLesen(path("QX5/TEMP/BWA.XLSX").string());
+  EXPECT_EQ(x,
+            "['BWAEX', 'Chart', 'Chart-Werte']\n"
+            "Erfolg \"2024\" o'k|Monat|Differenz\n"
+            "8|Betriebsergebnis|=+SUM(B4:B7)|100|True\n"
+            "Monat|100|Differenz|True\n"
+            "pieChart 1 BWA\n")
+      << x;
   // The headings row blank, then each line with its indentation and value.
   EXPECT_EQ(l[l.size() - 2],
             "{.t.,0,{\"|0.00\",\"Kurz-BWA|0.00\",\"Umsatzerl\xC3\xB6se|200.00\",\"Wareneinsatz|0.00\",\"Raumkosten|0.00\","

@@ -1,6 +1,7 @@
 // The creation lock of a table: see erstellsperre.h.
 #include "qxfibu/common/erstellsperre.h"
 
+#include <exception>
 #include <string>
 #include <system_error>
 
@@ -8,6 +9,7 @@
 #include "platform/os/path.h"
 #include "platform/table/locks.h"
 #include "platform/table/ntx.h"
+#include "platform/table/server_data.h"
 #include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
@@ -23,6 +25,11 @@ std::string nativ(const std::string& p) {
 
 ErstellSperre::ErstellSperre(table::WorkArea& a) {
   if (!a.shared()) return;
+  if (table::ServerData* s = a.server()) {
+    s->creationLock(true);
+    server_ = s;
+    return;
+  }
   std::error_code ec;
   f_ = os::File::openNative(nativ(a.path()), os::Access::ReadWrite, os::Share::Shared,
                             os::Disposition::OpenExisting, ec);
@@ -31,6 +38,13 @@ ErstellSperre::ErstellSperre(table::WorkArea& a) {
 }
 
 ErstellSperre::~ErstellSperre() {
+  if (server_) {
+    try {
+      server_->creationLock(false);
+    } catch (const std::exception&) {
+      // (a connection that is gone took the lock with it)
+    }
+  }
   if (gesperrt_) f_.unlock(table::kAppendLockOffset - 1, 1);
 }
 

@@ -5,7 +5,10 @@
 // append that follows must not be separated by another instance's append:
 // the posting takes it before it makes the first totals row of an account
 // or appends a journal line or item, the reversal before it makes a totals
-// row again, so two instances never make the same row twice.
+// row again, so two instances never make the same row twice.  A table on
+// the database server has no file here: its creation lock is the server's
+// (ServerTable::creationLock), which the server keeps until a killed
+// clerk's last statement has run.
 #pragma once
 
 #include <string>
@@ -27,6 +30,7 @@ class ErstellSperre {
  private:
   os::File f_;
   bool gesperrt_ = false;
+  table::ServerData* server_ = nullptr;  // the server's lock held
 };
 
 // Puts the selected totals table (order 1: PERIODE + KONTONR) on the row of

@@ -7,7 +7,9 @@
 //
 // The interpreter and the bridge program are reached by name and by path:
 // one that is not there is noted in the error log and the call answers 1,
-// never success.  This installation has no ODBC interface of the table
+// never success.  The business evaluation hands its script over by
+// excelBruecke (excel.h), where the interpreter serves as the missing
+// bridge program.  This installation has no ODBC interface of the table
 // engine, so the two ODBC functions report the failed connection.
 #include <cstdio>
 
@@ -18,11 +20,13 @@
 #include "basics/function/helpers/winapi.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
+#include "basics/function/spreadsheet/lauf.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/common/excel.h"
 
 namespace qx::fibu {
 namespace {
@@ -68,6 +72,28 @@ std::string z28_char(int n) {
   return std::string(1, static_cast<char>(64 + q)) + static_cast<char>(64 + n - 26 * q);
 }
 
+std::string excelBrueckePfad() { return satz::publicText("cQXLaufwerk") + "\\QXFIBU\\QXEXCEL\\QXEXCEL.EXE"; }
+
+ExcelBrueckenLauf excelBruecke(const std::string& script, bool warten) {
+  ExcelBrueckenLauf lauf;
+  const std::string programm = excelBrueckePfad();
+  if (Qxfile(programm)) {
+    const os::ProcessResult r = detail::startProgram(programm, {script}, warten);
+    lauf.gestartet = r.started;
+    lauf.exitCode = r.exitCode;
+    lauf.fehler = r.error;
+    return lauf;
+  }
+  lauf.intern = true;
+  if (!Qxfile(script)) {
+    lauf.fehler = "Skript fehlt";
+    return lauf;
+  }
+  lauf.gestartet = true;
+  lauf.exitCode = qxexcelausgabe(script) == 0 ? 0 : 1;
+  return lauf;
+}
+
 int QxRunFibuExcel(const std::string& daten, const std::string& script) {
   Value firma;
   lang::tryGetVariable("aINIFirma", firma);
@@ -80,7 +106,7 @@ int QxRunFibuExcel(const std::string& daten, const std::string& script) {
     lang::callFunction("qxexcelausgabe", {Value(script)});
     return 0;
   }
-  const std::string programm = satz::publicText("cQXLaufwerk") + "\\QXFIBU\\QXEXCEL\\QXEXCEL.EXE";
+  const std::string programm = excelBrueckePfad();
   if (!Qxfile(programm)) {
     QxMsgBox("Datei " + daten + " erstellt !");
     return 1;

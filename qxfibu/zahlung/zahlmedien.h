@@ -41,4 +41,29 @@ bool KZahl_AZV_Loesch();
 // stored (or stored after a refused entry was made again).
 int KZahl_AZV_MeldeInfo();
 
+// ---- the payment positions ------------------------------------------------------
+// 0 resets the run variables of a position; any other mode adds the line
+// SZAHL stands on.  SZAHL is selected on return, its record unchanged.
+std::string Ztraeger_Daten(int nMode);
+// Around each position of the list with a payment file: gathers the
+// position (SZAHL then stands on its last line) and returns 0; skips to the
+// next line and returns 1 when the list ends, else 0.
+int DTA_DruckVorPos();
+int DTA_DruckNachPos();
+
+// ---- the payment files DTAUS and DTAZV ---------------------------------------------
+// Writes the run's payment file and prints its cover sheet and list; 1 when
+// the clerk leaves the file-name mask with Esc, else 0.
+int DTA_Erstellen();
+// The C record (DTAUS) or T record (DTAZV) of the current position.
+int DTA_Pos();
+int DTA_AZV_Pos();
+// Appends parts vzVon..vzBis of the position's purpose lines and nSpace
+// blanks to element vzTab of DiVZweck.
+bool DTA_DefVZweck(int vzVon, int vzBis, int vzTab, int nSpace);
+// The text in the file's character set, exactly nLen characters.
+std::string DTA_Umlaute(const std::string& text, int nLen);
+// The record length of a C record with n purpose lines, four digits.
+std::string DTA_Defsatzlen(int n);
+
 }  // namespace qx::fibu::zahlmedien

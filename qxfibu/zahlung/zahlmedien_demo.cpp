@@ -33,6 +33,8 @@ void QxZahlmedienDemo() {
            {"Kennzahl", {"  2", "cW_KennZahl", 3, 2, 30, ""}},
            {"Leistung", {"  3", "cW_Text1", 70, 3, 30, ""}},
            {"", {"  4", "cW_Text2", 70, 4, 30, ""}}});
+  // the path of the payment file, kept per booking kind in INFO's F1 record
+  eingabe("FI BANK DTA", "Datei f\x81r Datentr\x84ger", {{"Datei", {"  1", "INFO->TEXT1", 60, 1, 12, ""}}});
   maskenSchliessen();
 }
 
