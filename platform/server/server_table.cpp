@@ -311,14 +311,46 @@ int ServerTable::addOrder(const OrderDef& od) {
     orders_.push_back(std::move(o));
   else
     orders_[static_cast<std::size_t>(n - 1)] = std::move(o);
+  forgetStatements();
+  if (ctl_ && !eof_) key_ = keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]);
+  return n;
+}
+
+std::vector<ServerTable::Order> ServerTable::ordersOf(const std::string& text) const {
+  std::vector<Order> out;
+  for (const std::string& line : splitLines(text)) {
+    auto p = splitBy(line, '\t', 4);
+    if (p.size() != 4)
+      fail(ErrorKind::Corruption, "Table " + name_ + ": damaged order list in the server's catalogue", name_);
+    Order o;
+    o.def = {p[0], p[3]};
+    o.keySize = std::atoi(p[1].c_str());
+    o.keyDec = std::atoi(p[2].c_str());
+    o.block = compileKey(fields_, o.def.key, name_);
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
+void ServerTable::forgetStatements() {
   for (auto& byRecord : appendSql_)
     for (auto& byCheck : byRecord)
       for (std::string& sql : byCheck) sql.clear();
   writeSql_.clear();
   for (auto& bySize : releaseSql_)
     for (std::string& sql : bySize) sql.clear();
-  if (ctl_ && !eof_) key_ = keyOf(orders_[static_cast<std::size_t>(ctl_ - 1)]);
-  return n;
+}
+
+bool ServerTable::ordersAdded() {
+  PgResult r = c_.run("SELECT orders FROM qx_tables WHERE tab = $1", {{name_}}, what("APPEND"));
+  if (r.rows() != 1) return false;
+  std::vector<Order> now = ordersOf(std::string(r.get(0, 0)));
+  if (now.size() <= orders_.size()) return false;
+  for (std::size_t i = 0; i < orders_.size(); ++i)
+    if (now[i].def.name != orders_[i].def.name || now[i].def.key != orders_[i].def.key) return false;
+  orders_ = std::move(now);
+  forgetStatements();
+  return true;
 }
 
 ServerTable::ServerTable(PgConnection& c, std::string name) : c_(c), name_(std::move(name)) {
@@ -474,17 +506,7 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
     t->memoIndex_.push_back(-1);
     if (t->fields_[i].type == 'M') t->memoIndex_[i] = static_cast<int>(t->memos_.size()), t->memos_.emplace_back();
   }
-  for (const std::string& line : splitLines(r.get(0, 1))) {
-    auto p = splitBy(line, '\t', 4);
-    if (p.size() != 4)
-      fail(ErrorKind::Corruption, "Table " + name + ": damaged order list in the server's catalogue", name);
-    Order o;
-    o.def = {p[0], p[3]};
-    o.keySize = std::atoi(p[1].c_str());
-    o.keyDec = std::atoi(p[2].c_str());
-    o.block = compileKey(t->fields_, o.def.key, name);
-    t->orders_.push_back(std::move(o));
-  }
+  t->orders_ = t->ordersOf(std::string(r.get(0, 1)));
   t->ctl_ = t->orders_.empty() ? 0 : 1;
   // The lock key: a number of the schema and table (FNV-1a), within the
   // positive range of the server's first key.
@@ -995,9 +1017,13 @@ const std::string& ServerTable::appendSql(bool record, bool checkTable) const {
 // fails.
 PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std::string> oldMemos) {
   const bool checkTable = !tableLock_ && !sharedLock_;
-  std::vector<PgParam> params = valueParams();
-  params.insert(params.begin(), PgParam{name_});
-  if (record ? !tableLock_ : checkTable) params.push_back({lockKey_});
+  std::vector<PgParam> params;
+  auto parameter = [&] {
+    params = valueParams();
+    params.insert(params.begin(), PgParam{name_});
+    if (record ? !tableLock_ : checkTable) params.push_back({lockKey_});
+  };
+  parameter();
   // (the record before was written at the append's start: nothing pending)
   auto restore = [&] {
     buf_ = std::move(oldBuf);
@@ -1005,12 +1031,22 @@ PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std
     dirty_ = false;
   };
   PgResult r;
-  try {
-    r = c_.run(appendSql(record, checkTable), params, what("APPEND"));
-  } catch (const table::TableError&) {
-    if (record && checkTable) dropStrayShared();
-    restore();
-    throw;
+  for (bool again = true;;) {
+    try {
+      r = c_.run(appendSql(record, checkTable), params, what("APPEND"));
+      break;
+    } catch (const table::TableError&) {
+      if (record && checkTable) dropStrayShared();
+      // Another session added an order since this one opened the table:
+      // its key column refuses a row without the key.  The orders are
+      // read again and the append is sent once more with every key.
+      if (std::exchange(again, false) && ordersAdded()) {
+        parameter();
+        continue;
+      }
+      restore();
+      throw;
+    }
   }
   if (r.rows() != 1) {
     restore();

@@ -184,6 +184,15 @@ class ServerTable : public RecordCursor {
     std::string line() const;  // as the catalogue keeps it
   };
   Order sizedOrder(const OrderDef& od) const;
+  // The orders of the catalogue's order list text (compiled on this table's
+  // fields).
+  std::vector<Order> ordersOf(const std::string& text) const;
+  // Reads the catalogue's order list again: true when another session has
+  // added orders behind those this table knows (they are taken, the
+  // statements made anew), false when nothing was added.
+  bool ordersAdded();
+  // The statements made for the current orders are forgotten.
+  void forgetStatements();
   struct Row {
     std::uint32_t recno = 0;
     std::string rec;                         // the DBF record bytes

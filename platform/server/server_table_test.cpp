@@ -278,6 +278,37 @@ TEST_F(ServerTableTest, TwoProcessesAppendingLoseAndDuplicateNothing) {
   EXPECT_TRUE(t->seek(Value("B" + std::string(5, ' ') + "1")));
 }
 
+// A table opened before another opening added an order appends with that
+// order's key too (the server refuses a row without it): the new order
+// finds the record, and the old one still does.
+TEST_F(ServerTableTest, AnOrderAddedByAnotherOpeningIsKeptByTheEarlierOnesAppends) {
+  ServerTable::create(*conn_, "ORDERS", {{"A", 'C', 4, 0}, {"B", 'C', 4, 0}}, {{"KA", "A"}});
+  auto frueh = ServerTable::open(*conn_, "ORDERS");
+  auto spaet = ServerTable::open(*conn_, "ORDERS");
+  spaet->append();
+  spaet->put(1, Value("a1"));
+  spaet->put(2, Value("b9"));
+  spaet->flush();
+  EXPECT_EQ(spaet->addOrder({"KB", "B"}), 2);
+  for (const char* b : {"b5", "b1"}) {
+    frueh->append();
+    frueh->put(1, Value(std::string("a") + b[1]));
+    frueh->put(2, Value(b));
+    frueh->flush();
+  }
+  EXPECT_EQ(frueh->lastRec(), 3u);
+  auto neu = ServerTable::open(*conn_, "ORDERS");
+  neu->setOrder(2);
+  std::string folge;
+  for (neu->goTop(); !neu->eof(); neu->skip()) folge += neu->get(2).text().substr(0, 2);
+  EXPECT_EQ(folge, "b1b5b9");
+  EXPECT_TRUE(neu->seek(Value("b5")));
+  EXPECT_EQ(neu->recno(), 2u);
+  neu->setOrder(1);
+  EXPECT_TRUE(neu->seek(Value("a1")));
+  EXPECT_EQ(neu->recno(), 1u);
+}
+
 TEST_F(ServerTableTest, SkipsReadAheadInWindows) {
   ServerTable::create(*conn_, "WINDOW", {{"N", 'N', 6, 0}}, {{"KN", "N"}});
   auto t = ServerTable::open(*conn_, "WINDOW");

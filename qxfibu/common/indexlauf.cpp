@@ -11,7 +11,8 @@
 // (the carried balances QXSALDO exist only in a receiving period) is kept
 // out of that pass instead of stopping it.  Afterwards the period tables of
 // every other registered period are rebuilt in their own folders, and the
-// templates in the company folder, each one that is there.
+// templates in the company folder, each one that is there; an entry the
+// catalogue switches off (INDEX-ERSTELLEN) is left alone in every folder.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -70,11 +71,15 @@ std::vector<Periode> registriertePerioden() {
 }
 
 // The catalogue entries whose directory is the period folder, with their
-// table file.  DIR is read as it stands, not evaluated.
+// table file.  DIR is read as it stands, not evaluated.  An entry the
+// catalogue switches off for the index run stays out here too: the pass
+// over the other periods names each entry, and a named entry is built even
+// when switched off.
 std::vector<std::pair<std::string, std::string>> periodenTabellen() {
   std::vector<std::pair<std::string, std::string>> t;
   const Value kat = katalog::katalogIni();
   for (const std::string& name : katalog::sektionen(kat)) {
+    if (QxIndexAusgeschaltet(name)) continue;
     const std::string dir = katalog::up(INIFindOhne(kat, Value(name), "DIR"));
     const std::string datei = katalog::text(name, "DATEI");
     // cDirPeriode, and the cost journal's cKLRDirPeriode

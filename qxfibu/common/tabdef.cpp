@@ -31,6 +31,16 @@ std::string gross(std::string_view s) {
   return r;
 }
 
+// Whether an earlier definition names the same table file in the same
+// folder: the entry is a second view of that table.
+bool zweiteSicht(const TabellenDef& d) {
+  for (const auto& e : alle()) {
+    if (&e == &d) return false;
+    if (gross(e.datei) == gross(d.datei) && e.dir == d.dir && e.dateiVar == d.dateiVar) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TabellenRegistrar::TabellenRegistrar(std::vector<TabellenDef> defs) {
@@ -88,8 +98,12 @@ std::string katalogText() {
     if (!d.dir.empty()) s += "DIR=" + d.dir + "\r\n";
     if (!d.permanent) s += "PERMANENT-OFFEN=\"OFF\"\r\n";
     // a work table of the clerk's temp folder is made by its run and
-    // indexed by it; the full index run passes it over
-    if (d.dir == "cQXTemp") s += "INDEX-ERSTELLEN=\"off\"\r\n";
+    // indexed by it; a second entry over a table (the branch exchange's
+    // view of the period journal) shares that table's index files and
+    // keeps the one of its own its user builds: the full index run passes
+    // both over, so it builds a table's index files once, through its
+    // first entry
+    if (d.dir == "cQXTemp" || zweiteSicht(d)) s += "INDEX-ERSTELLEN=\"off\"\r\n";
     const std::string stamm = d.datei.substr(0, d.datei.rfind('.'));
     for (std::size_t i = 0; i < d.ordnungen.size(); ++i) {
       char n[24];

@@ -13,7 +13,9 @@
 // is the period folder that the period opening declares (a private of
 // OPENPERIODE, or the caller's own for OPEN3PERIODE); "cQXTemp" the clerk's
 // temp folder (a run's work table, left out of the full index run).
-// A file name can come from a private as well (dateiVar).
+// A file name can come from a private as well (dateiVar).  A definition
+// over a file that an earlier one names in the same folder is a second view
+// of that table (its own orders first): the full index run leaves it alone.
 #pragma once
 
 #include <string>

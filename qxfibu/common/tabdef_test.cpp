@@ -72,6 +72,33 @@ TEST(TabellenDef, TheDemoCatalogueIsWrittenFromTheDefinitions) {
             std::string::npos);
 }
 
+// A second entry over a table's file (the branch exchange's view QXFILB of
+// the period journal) is switched off for the full index run, which builds
+// the journal's indexes through its first entry QXBUCH; the view keeps its
+// own index first.
+TEST(TabellenDef, ASecondEntryOverATablesFileIsLeftOutOfTheIndexRun) {
+  const std::string k = katalogText();
+  auto abschnitt = [&](const std::string& name) {
+    const std::size_t a = k.find("[" + name + "]\r\n");
+    if (a == std::string::npos) return std::string();
+    return k.substr(a, k.find("\r\n[", a) - a);
+  };
+  const std::string aus = "INDEX-ERSTELLEN=\"off\"\r\n";
+  const std::string buch = abschnitt("QXBUCH"), filb = abschnitt("QXFILB");
+  ASSERT_FALSE(buch.empty());
+  ASSERT_FALSE(filb.empty());
+  EXPECT_EQ(buch.find(aus), std::string::npos) << buch;
+  EXPECT_NE(filb.find(aus), std::string::npos) << filb;
+  EXPECT_NE(filb.find("DATEI=\"QXBUCH.DBF\"\r\nALIAS=\"BUCH\"\r\nDIR=cDirPeriode\r\n"), std::string::npos) << filb;
+  EXPECT_NE(filb.find("INDEX-01={\"QXBUCHF.NTX\",\"periode+fil_nr+snr+ein_uhr\"}"), std::string::npos) << filb;
+  // every other entry that the run leaves alone is a work table of the
+  // clerk's temp folder
+  for (const auto& d : tabellen()) {
+    if (d.name == "QXFILB") continue;
+    EXPECT_EQ(abschnitt(d.name).find(aus) != std::string::npos, d.dir == "cQXTemp") << d.name;
+  }
+}
+
 // Each table has one definition: a second one of the same name would make
 // a second catalogue entry that the index run works through twice.
 TEST(TabellenDef, EveryTableIsDefinedOnce) {

@@ -26,19 +26,31 @@ table::Structure splitFelder() {
   return {c("ART", 1), c("FART", 1), c("NUMMER", 15), c("ST_SCHL", 3), c("KST", 8), n("BETRAG", 14, 2)};
 }
 
+// The fields of a period's journal, shared by its two catalogue entries.
+table::Structure buchFelder() {
+  return {c("ART", 2),        c("SACHBE", 5),    c("EIN_DAT", 8),     c("EIN_UHR", 6),     c("PERIODE", 6),
+          c("BUCH_ART", 3),   c("BUCH_TEXT", 30), c("BEL_NR", 15),    c("BEL_DAT", 8),     c("SOLL", 7),
+          c("HABEN", 7),      n("BETRAG", 14, 2), c("ST_SCHL", 3),    c("ST_SH", 1),       n("ST_BETRAG", 14, 2),
+          c("RECH_NR", 15),   c("KST", 8),        c("FW_KODE", 3),    n("FW_BETRAG", 14, 2), c("SPLITNR", 5),
+          c("FIL_NR", 3),     c("SNR", 5),        c("KST2", 8),       c("BUCH_2TEXT", 30), c("KTRAEGER", 10),
+          c("DATUM_DSC", 13), c("USTID", 14), c("FIB_DAT", 8)};
+}
+
 const TabellenRegistrar reg({
     {"QXBUCH", "QXBUCH.DBF", "BUCH", "cDirPeriode", false,
-     {c("ART", 2),        c("SACHBE", 5),    c("EIN_DAT", 8),     c("EIN_UHR", 6),     c("PERIODE", 6),
-      c("BUCH_ART", 3),   c("BUCH_TEXT", 30), c("BEL_NR", 15),    c("BEL_DAT", 8),     c("SOLL", 7),
-      c("HABEN", 7),      n("BETRAG", 14, 2), c("ST_SCHL", 3),    c("ST_SH", 1),       n("ST_BETRAG", 14, 2),
-      c("RECH_NR", 15),   c("KST", 8),        c("FW_KODE", 3),    n("FW_BETRAG", 14, 2), c("SPLITNR", 5),
-      c("FIL_NR", 3),     c("SNR", 5),        c("KST2", 8),       c("BUCH_2TEXT", 30), c("KTRAEGER", 10),
-      c("DATUM_DSC", 13), c("USTID", 14), c("FIB_DAT", 8)},
+     buchFelder(),
      // a clerk's newest lines first (DATUM_DSC: the entry date and record
      // number descending); the lines of an open item by kind
      {{"QXBUCH.NTX", "SACHBE+DATUM_DSC"}, {"QXBUCH1.NTX", "ART+RECH_NR"}},
      "Buchen 24",
      "Journal of a booking period, one table in each period folder"},
+    // The same journal as the branch exchange works on it: ordered by the
+    // key of its change-journal entries first (built by the exchange's
+    // journal hook each time it opens a period).
+    {"QXFILB", "QXBUCH.DBF", "BUCH", "cDirPeriode", false, buchFelder(),
+     {{"QXBUCHF.NTX", "periode+fil_nr+snr+ein_uhr"}, {"QXBUCH.NTX", "SACHBE+DATUM_DSC"}, {"QXBUCH1.NTX", "ART+RECH_NR"}},
+     "Kasse 41",
+     "Journal of a booking period for the branch exchange, by period, branch, record and entry time"},
     {"QXKTOSUM", "QXKTOSUM.DBF", "KTOSUM", "cDirPeriode", false,
      {c("PERIODE", 6), c("KONTONR", 7), n("E_SALDO", 14, 2), n("SOLL", 14, 2), n("HABEN", 14, 2), n("BEW_ANZ", 6),
       n("FW_E_SALDO", 14, 2), n("FW_SOLL", 14, 2), n("FW_HABEN", 14, 2)},

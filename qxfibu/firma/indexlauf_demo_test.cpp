@@ -61,6 +61,7 @@ std::string text(const std::filesystem::path& p) {
 struct Eintrag {
   std::string name, datei, dir;
   std::vector<std::string> indexe;
+  bool aus = false;  // INDEX-ERSTELLEN switches the index run off for it
 };
 std::vector<Eintrag> katalog(const std::filesystem::path& firma) {
   std::vector<Eintrag> k;
@@ -72,11 +73,14 @@ std::vector<Eintrag> katalog(const std::filesystem::path& firma) {
         const std::size_t q = l.find('"', key.size());
         return l.substr(q + 1, l.find('"', q + 1) - q - 1);
       };
-      if (l.size() > 2 && l[0] == '[') k.push_back({l.substr(1, l.size() - 2), "", "", {}});
+      if (l.size() > 2 && l[0] == '[') k.push_back({l.substr(1, l.size() - 2), "", "", {}, false});
       else if (k.empty()) continue;
       else if (l.rfind("DATEI=", 0) == 0) k.back().datei = wert("DATEI=");
       else if (l.rfind("DIR=", 0) == 0) k.back().dir = l.substr(4);
       else if (l.rfind("INDEX-0", 0) == 0) k.back().indexe.push_back(wert("INDEX-01="));
+      else if (l.rfind("INDEX-ERSTELLEN=", 0) == 0)
+        k.back().aus = std::string(",Nn,off,OFF,nein,NEIN,").find("," + wert("INDEX-ERSTELLEN=") + ",") !=
+                       std::string::npos;
     }
   }
   return k;
@@ -101,6 +105,9 @@ TEST_F(ProgrammIndexLauf, TheDemoCompanysIndexRunBuildsEveryIndexOfEveryPeriod) 
   for (const auto& n : vorher) std::filesystem::remove(firma / n);
   ASSERT_EQ(indexLauf("FIRMA1"), 0) << output_;
   EXPECT_EQ(indexDateien(firma), vorher);
+  // The branch exchange's index of the journal is built by its hook at each
+  // opening: its catalogue entry is switched off, in the period pass too.
+  for (const auto& n : indexDateien(firma)) EXPECT_EQ(n.find("QXBUCHF"), std::string::npos) << n;
   const std::string crt = read("QX5/FIRMA1/QXINDEX.CRT");
   EXPECT_EQ(crt.find("FEHLER"), std::string::npos) << crt;
   EXPECT_NE(crt.find("QXKTOSUM"), std::string::npos) << crt;
@@ -140,11 +147,14 @@ TEST_F(ProgrammIndexLauf, TheNewCompanysIndexRunIndexesEveryTable) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const std::string crt = read("QX5/FIRMA3/QXINDEX.CRT");
   EXPECT_EQ(crt.find("FEHLER"), std::string::npos) << crt;
-  // Every catalogue table the new company holds has its index files.
+  // Every catalogue table the new company holds has its index files.  An
+  // entry switched off for the index run is not the run's to build: the
+  // branch exchange's view QXFILB of the journal builds its first index
+  // itself at each opening, and its other indexes are the journal's own.
   int tabellen = 0;
   for (const Eintrag& e : katalog(neu)) {
     if (e.datei.empty() || e.indexe.empty() || !std::filesystem::exists(neu / e.datei) ||
-        e.dir.find("cQXLaufwerk") != std::string::npos)
+        e.dir.find("cQXLaufwerk") != std::string::npos || e.aus)
       continue;
     ++tabellen;
     for (const auto& x : e.indexe) EXPECT_TRUE(std::filesystem::exists(neu / x)) << e.name << " " << x << "\n" << crt;

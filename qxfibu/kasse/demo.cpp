@@ -140,12 +140,13 @@ void QxKasseDemo() {
                     {{"I", "  1", "''", 0, 8, 8, " 11", " 72", 0},
                      {"T", "  1", "'Das Konto hat noch offene Posten und wird nicht gel\x94scht !'", 60, 1, 2, "", "", 0},
                      {"P", "  1", "'OK'", 8, 3, 28, "O", "OK", 1}});
-  // the standard booking templates: the list, the line's mask, the run's
-  // mask and the messages of the run
+  // the standard booking templates: the list (the text last, where the
+  // list's width cuts it), the line's mask, the run's mask and the messages
+  // of the run
   definition::liste("FI STD BUCH", "Standardbuchungen", "",
                     {{"M", "STDBU->MERKER", 1}, {"Soll", "STDBU->SOLL", 7}, {"Haben", "STDBU->HABEN", 7},
                      {"Betrag", "STR(STDBU->BETRAG, 12, 2)", 12}, {"St", "STDBU->ST_SCHL", 3},
-                     {"Text", "STDBU->BUCH_TEXT", 30}, {"Beleg", "STDBU->BEL_NR", 15}, {"Periode", "STDBU->PERIODE", 6}},
+                     {"Beleg", "STDBU->BEL_NR", 15}, {"Periode", "STDBU->PERIODE", 6}, {"Text", "STDBU->BUCH_TEXT", 30}},
                     "StdEin", {{"Markieren", "=-7", -7}, {"Buchen", "=-8", -8}}, ".T.");
   definition::eingabe("FI STD BUCH", "Standardbuchung",
                       {{"Sollkonto", {"  1", "STDBU->SOLL", 7, 1, 22, ""}},
@@ -212,6 +213,9 @@ void QxKasseDemo() {
                        {"Zahlungsbedingung (F7)", {"  5", "cZKode", 3, 5, 24, "@!", "RATE_ZKODE()"}},
                        {"Anzahl Raten", {"  6", "nAnz", 2, 6, 24, "99"}},
                        {"Periode (JJJJ/MM)", {"  7", "cPeriode", 7, 7, 24, ""}}});
+  // the payment terms the plan's payment-code field picks by F7
+  definition::liste("FI RECH ZKODE", "Zahlungsbedingung w\x84hlen", "ZK",
+                    {{"Kode", "INFO->KEY1", 3}, {"Bedingung", "INFO->TEXT1", 40}}, "");
   definition::eingabe("FI RA AEN", "Raten \x84ndern",
                       {{"Betrag", {"  1", "RATE->BETRAG", 14, 1, 22, "99999999999.99", "", 2}},
                        {"F\x84llig (JJJJMMTT)", {"  2", "RATE->FRIST", 8, 2, 22, ""}},

@@ -188,7 +188,13 @@ double Rate_Summe() {
 }
 
 int RATE_ZKODE() {
-  if (lkey() == -6) {
+  // F7 is this field's own key: the list's last key must not end the mask,
+  // so it is cleared, as any other key is, save the mask's two ways out:
+  // F10 pressed in this field saves the plan's parameters as in any other
+  // field, Esc abandons them.
+  const long long taste = lkey();
+  if (taste == -9 || taste == kEscTaste) return 0;
+  if (taste == -6) {
     satz::KeepArea keep;
     table::WorkArea& info = satz::areaOf("INFO", "RATE_ZKODE");
     QXSEEK("INFO", 1, Value("ZK"));
@@ -287,7 +293,7 @@ void anteilDazu(std::vector<Anteil>& a, const std::string& schl, double betrag) 
 }  // namespace
 
 int ratePosten() {
-  table::WorkArea& rech = satz::areaOf("RECH", "RATE_DEF");
+  table::WorkArea* rech = &satz::areaOf("RECH", "RATE_DEF");
   table::WorkArea& split = satz::areaOf("SPLIT", "RATE_DEF");
   table::WorkArea& altr = satz::areaOf("ALTR", "RATE_DEF");
   table::WorkArea& alts = satz::areaOf("ALTS", "RATE_DEF");
@@ -301,9 +307,9 @@ int ratePosten() {
   std::vector<Anteil> anteile;
   double gesamtRg = 0;
   for (const Value& e : rg) {
-    rech.goTo(static_cast<std::uint32_t>(element(e, 0).asInt()));
+    rech->goTo(static_cast<std::uint32_t>(element(e, 0).asInt()));
     gesamtRg += element(e, 3).asDouble();
-    const std::string key = feld(rech, "ART") + feld(rech, "FART") + feld(rech, "NUMMER");
+    const std::string key = feld(*rech, "ART") + feld(*rech, "FART") + feld(*rech, "NUMMER");
     bool mitSplit = false;
     table::selectArea(split.number());
     split.setOrder(1);
@@ -313,7 +319,7 @@ int ratePosten() {
       mitSplit = true;
       anteilDazu(anteile, feld(split, "ST_SCHL"), zahl(split, "BETRAG"));
     }
-    if (!mitSplit) anteilDazu(anteile, feld(rech, "ST_SCHL"), zahl(rech, "BETRAG"));
+    if (!mitSplit) anteilDazu(anteile, feld(*rech, "ST_SCHL"), zahl(*rech, "BETRAG"));
   }
 
   // 13. the period: open, not locked, not committed
@@ -343,31 +349,6 @@ int ratePosten() {
     return 0;
   }
   buchAddNachholen();
-
-  // each invoice locked and its open amount read again
-  std::vector<std::uint32_t> gesperrt;
-  auto freigeben = [&] {
-    for (std::uint32_t n : gesperrt) rech.runlock(n);
-  };
-  for (const Value& e : rg) {
-    const auto n = static_cast<std::uint32_t>(element(e, 0).asInt());
-    table::selectArea(rech.number());
-    rech.goTo(n);
-    if (rech.eof() || !satzlock()) {
-      freigeben();
-      return 0;
-    }
-    gesperrt.push_back(n);
-    rech.refresh();
-    rech.goTo(n);
-    if (rech.deleted() || feld(rech, "NUMMER") != element(e, 4).text() || feld(rech, "FART") != "R" ||
-        chck(zahlung::DZ_RDIF(rech)) != chck(element(e, 2).asDouble())) {
-      freigeben();
-      hinweisBox("Die Rechnung " + textutil::trim(element(e, 4).text()) +
-                 " ist seit der Auswahl ge\x84ndert worden; der Ratenplan wird nicht gebucht.");
-      return 0;
-    }
-  }
 
   // 14. the journal writer's variables
   setzen("cBuchArt", Value("DR"));
@@ -431,17 +412,45 @@ int ratePosten() {
     for (auto& [f, v] : posten[i].bedingungen)
       if (f == "FRIST") v = Value(feld(rate, "FRIST"));
   }
+  // Each invoice locked and its open amount read again.  The terms above
+  // are made on a work table standing in for RECH, which closes and opens
+  // RECH again: so the locks are taken only now, on the area open now.
+  rech = &satz::areaOf("RECH", "RATE_DEF");
+  std::vector<std::uint32_t> gesperrt;
+  auto freigeben = [&] {
+    for (std::uint32_t n : gesperrt) rech->runlock(n);
+  };
+  for (const Value& e : rg) {
+    const auto n = static_cast<std::uint32_t>(element(e, 0).asInt());
+    table::selectArea(rech->number());
+    rech->goTo(n);
+    if (rech->eof() || !satzlock()) {
+      freigeben();
+      return 0;
+    }
+    gesperrt.push_back(n);
+    rech->refresh();
+    rech->goTo(n);
+    if (rech->deleted() || feld(*rech, "NUMMER") != element(e, 4).text() || feld(*rech, "FART") != "R" ||
+        chck(zahlung::DZ_RDIF(*rech)) != chck(element(e, 2).asDouble())) {
+      freigeben();
+      hinweisBox("Die Rechnung " + textutil::trim(element(e, 4).text()) +
+                 " ist seit der Auswahl ge\x84ndert worden; der Ratenplan wird nicht gebucht.");
+      return 0;
+    }
+  }
+
   table::WorkArea& buch = satz::areaOf("BUCH", "RATE_DEF");
 
   BuchungsGruppe gruppe;
   // 15. the open amounts out of the debtor, each invoice archived with its line
   for (const Value& e : rg) {
-    rech.goTo(static_cast<std::uint32_t>(element(e, 0).asInt()));
-    lang::setVariable("cBelNr", Value(feld(rech, "NUMMER")));
-    lang::setVariable("cBelDat", Value(feld(rech, "DATUM")));
+    rech->goTo(static_cast<std::uint32_t>(element(e, 0).asInt()));
+    lang::setVariable("cBelNr", Value(feld(*rech, "NUMMER")));
+    lang::setVariable("cBelDat", Value(feld(*rech, "DATUM")));
     lang::setVariable("cRechNr", Value(planNummer(plan)));
     BuchungsFolgen f;
-    f.verschieben(rech, split, altr, alts, true, {{"AUSBUCHDAT", Value(textutil::trim(textVar("cBelegDatum")))}});
+    f.verschieben(*rech, split, altr, alts, true, {{"AUSBUCHDAT", Value(textutil::trim(textVar("cBelegDatum")))}});
     folgenGeben(std::move(f));
     table::selectArea(buch.number());
     if (!buchAdd("DR", buchKonto, kontonr, element(e, 2).asDouble(), "", 0, "Umbuchung auf Ratenzahlung", "", 0)) {
@@ -458,7 +467,7 @@ int ratePosten() {
     lang::setVariable("cBelDat", Value(feld(rate, "DATUM")));
     lang::setVariable("cRechNr", Value(feld(rate, "NUMMER")));
     BuchungsFolgen f;
-    f.anhaengen(rech, posten[i].werte(), "QXRECH.DBF", "N");
+    f.anhaengen(*rech, posten[i].werte(), "QXRECH.DBF", "N");
     if (anteile.size() > 1) {
       const std::vector<double> teile = splitBetraege(zahl(rate, "BETRAG"), prozente);
       for (std::size_t k = 0; k < anteile.size(); ++k)
@@ -558,7 +567,7 @@ int Rate_Def() {
   rate.orderCreate((name.find('\\') == std::string::npos ? varText("cQXTemp") + name : name) + ".NTX", "NUMMER", {}, false);
   auto schliessen = [&] {
     closedbf("RATE");
-    table::selectArea(rech.number());
+    table::selectArea(satz::areaOf("RECH", "RATE_DEF").number());
   };
 
   // 8.-10. the instalments
@@ -585,7 +594,8 @@ int Rate_Def() {
   }
   const int r = ratePosten();
   schliessen();
-  rech.setOrder(1);
+  // (the posting opens RECH anew: the area is looked up again)
+  satz::areaOf("RECH", "RATE_DEF").setOrder(1);
   QXSEEK("RECH", 1, Value("DRV-"));
   return r;
 }

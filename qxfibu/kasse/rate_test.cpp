@@ -134,6 +134,23 @@ TEST_F(Ratenplan, TheDemoInvoicesBecomeThreeInstalments) {
   }
 }
 
+// The payment-code field: F7 there picks the terms from their list and the
+// mask stays open; F10 pressed in that field saves the parameters as from
+// any other field, and the plan is posted (it was dropped without a word).
+TEST_F(Ratenplan, ThePaymentCodeFieldPicksByF7AndSavesByF10) {
+  const std::string ab = plan().substr(0, plan().find("13, 13, 13, 13, 13, '3'"));
+  auto r = eval({ab + "13, 13, 13, 13, 65654, 13, 65657, 65657, 13}), Rate_Def()", kPosten,
+                 "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "7") << output_;
+  // the first terms of the list (001), three instalments as the mask preset
+  EXPECT_EQ(r[1],
+            "\"RRV-0001-01 194.33 20240415 001  202403  1. Rate;RRV-0001-02 194.33 20240515 001  202403  2. Rate;"
+            "RRV-0001-03 194.34 20240615 001  202403  3. Rate;\"")
+      << output_;
+  EXPECT_NE(r[2].find("\"Ratenzahlungen\",\"Zahlungsbedingung w"), std::string::npos) << r[2];
+}
+
 // An invoice paid in part after it was chosen, a locked period: the plan
 // is refused, nothing written; 0 or 100 instalments are refused in the
 // mask.

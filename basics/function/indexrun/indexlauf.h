@@ -68,6 +68,10 @@ bool QxIndex(std::string_view cStartDatei, bool tfProgress = true, std::string_v
              std::string_view cIndexInfo = {}, std::string_view cIndexNeuDir = {});
 bool QxIndexLauf(std::string_view cStartDatei, int& nAnzahl, bool lWeiter = false, int nProgress = 0,
                  std::string_view cIndexNeuDir = {});
+// Whether the entry's INDEX-ERSTELLEN (off, OFF, nein, NEIN, N, n) keeps it
+// out of every pass over the whole catalogue; a caller who names the entry
+// still has it processed.
+bool QxIndexAusgeschaltet(std::string_view cEntry);
 
 // ---- archive years and wildcard entries ------------------------------------
 

@@ -43,6 +43,8 @@ void indexlauf::abarbeitenXfinder() {
   }
 }
 
+bool QxIndexAusgeschaltet(std::string_view cEntry) { return ausgeschaltet(cEntry); }
+
 bool QxIndex(std::string_view cStartDatei, bool tfProgress, std::string_view cIndexParameter,
              std::string_view cIndexInfo, std::string_view cIndexNeuDir) {
   lang::PrivateScope scope;
