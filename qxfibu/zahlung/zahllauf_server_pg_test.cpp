@@ -4,10 +4,11 @@
 // transit 1361) over an invoice of 70000 and a credit note set against it
 // under one payment number, and an invoice of 70001 under another.  Killed
 // before each statement that changes the server's tables
-// (QX_TEST_KILL_AT_STATEMENT) and run again, the posting ends exactly as
-// one uninterrupted posting: the same journal lines, items, history lines
-// and posted copies, none posted twice, and the totals those hledger
-// rebuilds from the journal.
+// (QX_TEST_KILL_AT_STATEMENT), or before each write to a file
+// (QX_TEST_KILL_AT_WRITE: the work table's marks, the intent files), and
+// run again, the posting ends exactly as one uninterrupted posting: the
+// same journal lines, items, history lines and posted copies, none posted
+// twice, and the totals those hledger rebuilds from the journal.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,9 +83,10 @@ const std::vector<std::string> kGebucht = {
     "\"ZSR1 A70.00/30.00 h1;ZSG1 A0.00/30.00 h1;ZSR3 A50.00/0.00 h1;\"",
     "\"ZSG1=-30.00;ZSR1=70.00;ZSR3=50.00; zeilen 0\""};
 
-class ZahllaufServer : public OhneBuchungen<ServerKopie> {};
+class ZahllaufServer : public OhneBuchungen<ServerKopie>, public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(ZahllaufServer, KilledAtEveryStatementTheRerunEndsAsOnePosting) {
+TEST_P(ZahllaufServer, KilledAtEachStepTheRerunEndsAsOnePosting) {
+  const std::string variable = GetParam();
   ASSERT_GT(ohneDateien(srv_.path()), 10u);
   aufServer([&] {
     auto r = eval(plus({kBuchen}, aufbau()));
@@ -105,10 +107,10 @@ TEST_F(ZahllaufServer, KilledAtEveryStatementTheRerunEndsAsOnePosting) {
 
     int getoetet = 0;
     for (int n = 1; n < 1000; ++n) {
-      SCOPED_TRACE("killed at statement " + std::to_string(n));
+      SCOPED_TRACE("killed at " + variable + "=" + std::to_string(n));
       standZurueck();
       std::string out;
-      const int rc = qxeval(kLauf, out, {.umgebung = {"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(n)}});
+      const int rc = qxeval(kLauf, out, {.umgebung = {variable + "=" + std::to_string(n)}});
       if (rc != 137) {
         ASSERT_EQ(rc, 0) << out;
         break;
@@ -120,9 +122,14 @@ TEST_F(ZahllaufServer, KilledAtEveryStatementTheRerunEndsAsOnePosting) {
           << output_;
       if (HasFailure()) break;
     }
-    EXPECT_GT(getoetet, 20) << "the posting was not killed at its statements";
+    EXPECT_GT(getoetet, 20) << "the posting was not killed at its steps";
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(Stellen, ZahllaufServer, ::testing::Values("QX_TEST_KILL_AT_STATEMENT", "QX_TEST_KILL_AT_WRITE"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return i.index == 0 ? std::string("Anweisungen") : std::string("Dateien");
+                         });
 
 }  // namespace
 }  // namespace qx::fibu::test
