@@ -56,26 +56,6 @@ std::vector<Summe> summen(const std::string& t) {
   return v;
 }
 
-// A session of the test's own (clerk "test", instance 77) on the copy's
-// database, its search path on period 2024/03's schema; none when that
-// schema is not found once.
-std::unique_ptr<server::PgConnection> periodenSitzung(server::ConnectSettings st, const std::string& database) {
-  st.database = database;
-  st.clerk = "test";
-  st.instance = "77";
-  auto c = std::make_unique<server::PgConnection>(st);
-  const server::PgResult schema = c->exec(
-      "SELECT table_schema FROM information_schema.tables WHERE table_name = 'qx_tables' AND table_schema LIKE "
-      "'%\\_202403' ORDER BY 1",
-      "schema");
-  if (schema.rows() != 1) {
-    ADD_FAILURE() << "period 2024/03 has " << schema.rows() << " schemas";
-    return nullptr;
-  }
-  c->exec("SET search_path = " + c->identifier(schema.get(0, 0)), "schema");
-  return c;
-}
-
 // The position (from 1) of a field of a server table.
 int feldNr(server::ServerTable& t, const char* name) {
   for (std::size_t i = 0; i < t.fields().size(); ++i)
@@ -169,7 +149,7 @@ TEST_F(ServerKopie, ARecoveryWaitsForTheKilledClerksLastWriteTheServerStillFinis
     const std::vector<Summe> vorher = summen(s[2]);
     ASSERT_EQ(vorher.size(), 3u) << s[2];
     // the period's tables through a session of the test's own
-    const std::unique_ptr<server::PgConnection> sitzung = periodenSitzung(settings_, database_);
+    const std::unique_ptr<server::PgConnection> sitzung = periodenSitzung();
     ASSERT_TRUE(sitzung);
     server::PgConnection& c = *sitzung;
     // the first kill that leaves the last cross-reference line blank
@@ -241,7 +221,7 @@ TEST_F(ServerKopie, FirstTotalsRowsAreMadeOnceBetweenClerksOnTheServer) {
                                   "KTO->KONTONR := \"M0001\", KTO->(DBUNLOCK()), BUCH->(LASTREC())"});
     ASSERT_EQ(k.size(), 2u) << output_;
     const std::uint32_t vor = static_cast<std::uint32_t>(std::stoul(k[1]));
-    const std::unique_ptr<server::PgConnection> sitzung = periodenSitzung(settings_, database_);
+    const std::unique_ptr<server::PgConnection> sitzung = periodenSitzung();
     ASSERT_TRUE(sitzung);
     server::PgConnection& c = *sitzung;
     std::unique_ptr<server::ServerTable> ktosum = server::ServerTable::open(c, "QXKTOSUM");

@@ -16,11 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/server/pg_testcluster.h"
+#include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -48,8 +50,83 @@ class ServerKopie : public FibuDemo {
     try {
       server::PgConnection admin(server::testing::clusterSettings());
       admin.exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)", "test database");
+      if (!stand_.empty()) admin.exec("DROP DATABASE IF EXISTS " + stand_ + " WITH (FORCE)", "snapshot");
     } catch (...) {
     }
+  }
+
+  // Keeps the server copy as it stands now, for standZurueck() to put back
+  // before each run of a kill trial: its database as a database of its own
+  // (dropped at the end), its QX5 folder beside it (the period folders keep
+  // the units' intent files, the company folder the logs).
+  void standMerken() {
+    stand_ = database_ + "_stand";
+    server::PgConnection admin(settings_);
+    admin.exec("DROP DATABASE IF EXISTS " + stand_ + " WITH (FORCE)", "snapshot");
+    admin.exec("CREATE DATABASE " + stand_ + " TEMPLATE " + database_, "snapshot");
+    const std::filesystem::path vorlage = std::filesystem::path(srv_.path()) / "VORLAGE";
+    std::filesystem::remove_all(vorlage);
+    std::filesystem::copy(std::filesystem::path(srv_.path()) / "QX5", vorlage, std::filesystem::copy_options::recursive);
+  }
+  void standZurueck() {
+    server::PgConnection admin(settings_);
+    admin.exec("DROP DATABASE " + database_ + " WITH (FORCE)", "test database");
+    admin.exec("CREATE DATABASE " + database_ + " TEMPLATE " + stand_, "test database");
+    const std::filesystem::path ordner = std::filesystem::path(srv_.path()) / "QX5";
+    std::filesystem::remove_all(ordner);
+    std::filesystem::copy(std::filesystem::path(srv_.path()) / "VORLAGE", ordner, std::filesystem::copy_options::recursive);
+  }
+  // The independent recomputation of the server copy's totals
+  // (hledgerVergleich) from its tables downloaded by name (QxADSDownload)
+  // into a folder of their own: the register, the chart and the periods'
+  // journals and totals.  "OK <rows compared>" or the differences; "OK (no
+  // hledger)" without hledger.  REQUIRES: drive R: on the server copy.
+  std::string hledgerAufServer(const std::vector<std::string>& perioden, Eroeffnung eroeffnung = Eroeffnung::ohne) {
+    if (!hledgerDa()) return "OK (no hledger)";
+    const std::filesystem::path ziel = std::filesystem::path(srv_.path()) / "HL";
+    std::filesystem::remove_all(ziel);
+    std::string laden, liste;
+    auto holen = [&](const std::string& rel) {
+      laden += std::string(laden.empty() ? "" : " + ") + "QxADSDownload('R:\\QX5\\FIRMA1\\" + rel +
+               "', 'R:\\HL\\FIRMA1\\" + rel + "')";
+    };
+    std::filesystem::create_directories(ziel / "FIRMA1");
+    holen("QXINFO.DBF");
+    holen("QXKTO.DBF");
+    for (const std::string& p : perioden) {
+      std::filesystem::create_directories(ziel / "FIRMA1" / p);
+      holen(p + "\\QXBUCH.DBF");
+      holen(p + "\\QXKTOSUM.DBF");
+      liste += (liste.empty() ? "" : ",") + p;
+    }
+    const auto r = eval({"LTRIM(STR(" + laden + "))"});
+    if (r.size() != 1) return "download failed: " + output_;
+    return hledgerVergleich((ziel / "FIRMA1").string(), liste, eroeffnung);
+  }
+  // A session of the test's own (clerk "test", instance 77) on the copy's
+  // database, its search path on the period's schema; none (with the
+  // failure reported) when that schema is not found once.
+  std::unique_ptr<server::PgConnection> periodenSitzung(const std::string& periode = "202403") {
+    server::ConnectSettings st = settings_;
+    st.database = database_;
+    st.clerk = "test";
+    st.instance = "77";
+    auto c = std::make_unique<server::PgConnection>(st);
+    const server::PgResult schema = c->exec(
+        "SELECT table_schema FROM information_schema.tables WHERE table_name = 'qx_tables' AND table_schema LIKE $1 "
+        "ORDER BY 1",
+        {{"%\\_" + periode}}, "schema");
+    if (schema.rows() != 1) {
+      ADD_FAILURE() << "period " << periode << " has " << schema.rows() << " schemas";
+      return nullptr;
+    }
+    c->exec("SET search_path = " + c->identifier(schema.get(0, 0)), "schema");
+    return c;
+  }
+  // A file of the server copy (below its root), "" when it is not there.
+  std::string srvDatei(const std::string& rel) const {
+    const std::filesystem::path p = std::filesystem::path(srv_.path()) / rel;
+    return std::filesystem::exists(p) ? os::test::readFile(p.string()) : std::string();
   }
 
   // The server copy's company INI with its server keys, ADS and
@@ -183,6 +260,7 @@ class ServerKopie : public FibuDemo {
   os::test::TempDir srv_;
   server::ConnectSettings settings_;
   std::string database_;
+  std::string stand_;  // the kept database of standMerken()
   std::string ntxAusgabe_;
 };
 

@@ -37,22 +37,7 @@ TEST_F(OpSachServer, KilledAtEveryStatementTheLineAndItsMatchStandTogether) {
     auto r = eval({kBuchen, opKonto("1590", " ", "S"), "cBelNr := 'H-1', buchAdd('SA', '1200', '1590', 100, '', 0, 'x', '', 0)"});
     ASSERT_EQ(r.size(), 3u) << output_;
     ASSERT_EQ(r[2], ".t.") << output_;
-    // the company as it stands now, to be put back before each run
-    const std::string stand = database_ + "_stand";
-    server::PgConnection admin(settings_);
-    admin.exec("CREATE DATABASE " + stand + " TEMPLATE " + database_, "snapshot");
-    struct Weg {
-      server::PgConnection& admin;
-      std::string name;
-      ~Weg() {
-        try {
-          admin.exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)", "snapshot");
-        } catch (...) {
-        }
-      }
-    } weg{admin, stand};
-    const std::filesystem::path ordner = std::filesystem::path(srv_.path()) / "QX5", vorlage = std::filesystem::path(srv_.path()) / "VORLAGE";
-    std::filesystem::copy(ordner, vorlage, std::filesystem::copy_options::recursive);
+    standMerken();
     const std::vector<std::string> buchung = {kBuchen, "cBelNr := 'S-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)"};
     const std::vector<std::string> danach = {
         kBuchen, kOpOffen, kLebendArchiv,
@@ -60,12 +45,7 @@ TEST_F(OpSachServer, KilledAtEveryStatementTheLineAndItsMatchStandTogether) {
         "nB := 0, OP->(DBSETORDER(0), DBEVAL({|| nB := nB + IF(EMPTY(KONTONR), 1, 0)}), DBSETORDER(1)), LTRIM(STR(nB))"};
     killVersucheMit(
         "QX_TEST_KILL_AT_STATEMENT",
-        [&] {
-          admin.exec("DROP DATABASE " + database_ + " WITH (FORCE)", "test database");
-          admin.exec("CREATE DATABASE " + database_ + " TEMPLATE " + stand, "test database");
-          std::filesystem::remove_all(ordner);
-          std::filesystem::copy(vorlage, ordner, std::filesystem::copy_options::recursive);
-        },
+        [&] { standZurueck(); },
         buchung, 300, [&] {
           r = eval(danach);
           EXPECT_EQ(r.size(), 5u) << output_;

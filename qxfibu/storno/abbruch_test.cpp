@@ -21,27 +21,10 @@ namespace {
 
 class StornoAbbruch : public OhneBuchungen<StornoDemo> {
  protected:
-  // The run of the form: both bookings marked, the reversal confirmed.
-  std::vector<std::string> lauf() const {
-    return {kStornoForm, "BUCH->(DBGOTO(" + a_ + ")), STOR_DEF(-5)", "BUCH->(DBGOTO(" + b_ + ")), STOR_DEF(-5)",
-            "GuiTestScript({13, 13}), STR(STOR_DEF(-7), 2)"};
-  }
-  // What the run leaves: totals, cross-reference lines, journal, and how
-  // often the log holds each of the two lines.
+  std::vector<std::string> lauf() const { return stornoLauf(a_, b_); }
   std::vector<std::string> stand() {
-    // (the cross-reference lines in record order: a kill between a record
-    // and its keys leaves a blanked line under its old key until the next
-    // index run, which changes the order of the lines, not the lines)
-    std::vector<std::string> r = eval({kBuchen, kSummen, "KTO_X->(DBSETORDER(0)), " + std::string(kQuer), kJournal});
-    const std::string log = os::test::readFile(path("QX5/FIRMA1/QXSTORNO.TXT").string());
-    for (const std::string& nr : {a_, b_}) {
-      const std::string kopf = " L\x99SCH " + std::string(5 - nr.size(), ' ') + nr + ";";
-      int n = 0;
-      for (std::size_t p = 0; (p = log.find(kopf, p)) != std::string::npos; ++p) ++n;
-      r.push_back(nr + " logged " + std::to_string(n) + "x");
-    }
-    r.push_back("unit file " + os::test::readFile(path("QX5/FIRMA1/202403/QXSTORNO.LAU").string()));
-    return r;
+    return stornoStand(eval(stornoStandTexte), os::test::readFile(path("QX5/FIRMA1/QXSTORNO.TXT").string()),
+                       os::test::readFile(path("QX5/FIRMA1/202403/QXSTORNO.LAU").string()), a_, b_);
   }
   void vorlageHerstellen() {
     std::filesystem::remove_all(path("QX5/FIRMA1"));
@@ -52,11 +35,7 @@ class StornoAbbruch : public OhneBuchungen<StornoDemo> {
 
 TEST_F(StornoAbbruch, KilledAtEveryWriteTheRerunEndsAsOneRun) {
   // the bookings: an earlier line that stays, then the two to reverse
-  auto p = eval({kBuchen, "cStSH := \" \", buchAdd(\"DZ\", \"1200\", \"10000\", 7, \"\", 0, \"bleibt\", \"\", 0)",
-                 "cStSH := \"H\", IF(buchAdd(\"AR\", \"10000\", \"8400\", 119, \"3\", 19, \"R\", \"\", 0), "
-                 "LTRIM(STR(BUCH->(RECNO()))), \"-\")",
-                 "cStSH := \"S\", IF(buchAdd(\"ER\", \"4200\", \"70000\", 238, \"9\", 38, \"M\", \"\", 0), "
-                 "LTRIM(STR(BUCH->(RECNO()))), \"-\")"});
+  auto p = eval({kBuchen, stornoBuchungen[0], stornoBuchungen[1], stornoBuchungen[2]});
   ASSERT_EQ(p.size(), 4u) << output_;
   a_ = p[2].substr(1, p[2].size() - 2);
   b_ = p[3].substr(1, p[3].size() - 2);

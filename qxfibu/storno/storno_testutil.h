@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
@@ -50,5 +51,41 @@ inline const std::string kStornoForm =
     ", ZWIBUCH->(ORDCREATE(cZwiDatei + \".NTX\", , \"PERIODE\"))"
     ", BUCH->(ORDCREATE(cZwiDatei + \"J.NTX\", , \"SACHBE+DATUM_DSC\")), cSperre := \" \", cRechNr := \"\""
     ", cKST := \"\", cSplitNr := \"\"";
+
+// The bookings of the reversal's kill trials: a line that stays, then the
+// two to reverse, one with its tax on the credit side, one on the debit
+// side (each text gives the line's record number).
+inline const std::vector<std::string> stornoBuchungen = {
+    "cStSH := \" \", buchAdd(\"DZ\", \"1200\", \"10000\", 7, \"\", 0, \"bleibt\", \"\", 0)",
+    "cStSH := \"H\", IF(buchAdd(\"AR\", \"10000\", \"8400\", 119, \"3\", 19, \"R\", \"\", 0), "
+    "LTRIM(STR(BUCH->(RECNO()))), \"-\")",
+    "cStSH := \"S\", IF(buchAdd(\"ER\", \"4200\", \"70000\", 238, \"9\", 38, \"M\", \"\", 0), "
+    "LTRIM(STR(BUCH->(RECNO()))), \"-\")"};
+
+// The reversal run of the form over two journal lines: both marked, the
+// reversal confirmed.
+inline std::vector<std::string> stornoLauf(const std::string& a, const std::string& b) {
+  return {kStornoForm, "BUCH->(DBGOTO(" + a + ")), STOR_DEF(-5)", "BUCH->(DBGOTO(" + b + ")), STOR_DEF(-5)",
+          "GuiTestScript({13, 13}), STR(STOR_DEF(-7), 2)"};
+}
+// What a reversal run leaves, read by the texts of stornoStandTexte
+// (totals, cross-reference lines, journal): their result lines, then how
+// often the log holds each of the two lines and the unit file's text.
+// (The cross-reference lines in record order: a kill between a record and
+// its keys leaves a blanked line under its old key until the next index
+// run, which changes the order of the lines, not the lines.)
+inline const std::vector<std::string> stornoStandTexte = {kBuchen, kSummen,
+                                                          "KTO_X->(DBSETORDER(0)), " + std::string(kQuer), kJournal};
+inline std::vector<std::string> stornoStand(std::vector<std::string> r, const std::string& log,
+                                            const std::string& einheit, const std::string& a, const std::string& b) {
+  for (const std::string& nr : {a, b}) {
+    const std::string kopf = " L\x99SCH " + std::string(5 - nr.size(), ' ') + nr + ";";
+    int n = 0;
+    for (std::size_t p = 0; (p = log.find(kopf, p)) != std::string::npos; ++p) ++n;
+    r.push_back(nr + " logged " + std::to_string(n) + "x");
+  }
+  r.push_back("unit file " + einheit);
+  return r;
+}
 
 }  // namespace qx::fibu::test

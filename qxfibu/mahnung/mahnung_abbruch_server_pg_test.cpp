@@ -1,0 +1,56 @@
+// The recording of a dunning run on a company whose tables live on the
+// database server, killed before each statement that changes the server's
+// tables (QX_TEST_KILL_AT_STATEMENT), some between its items, and started
+// again the same day: each item ends with the level and date one
+// uninterrupted recording gives it, none raised a second level.
+#include <gtest/gtest.h>
+
+#include "qxfibu/common/server_firma_testutil.h"
+#include "qxfibu/mahnung/mahnung_abbruch_testutil.h"
+
+namespace qx::fibu::listen {
+namespace {
+
+using namespace test;
+
+class MahnAbbruchServer : public fibu::test::OhneBuchungen<fibu::test::ServerKopie> {};
+
+TEST_F(MahnAbbruchServer, ARecordingKilledAtEveryStatementAndRepeatedRaisesEachItemOnce) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  aufServer([&] {
+    auto r = eval(vorschlaege());
+    ASSERT_EQ(r.size(), 9u) << output_;
+    ASSERT_EQ(r.back(), kVorgeschlagen) << output_;
+    standMerken();
+    r = eval(verbuchen());
+    ASSERT_EQ(r.size(), 3u) << output_;
+    ASSERT_EQ(r.back(), kVerbucht) << output_;
+
+    int getoetet = 0, mitten = 0;
+    for (int n = 1; n < 300; ++n) {
+      SCOPED_TRACE("killed at statement " + std::to_string(n));
+      standZurueck();
+      std::string out;
+      const int rc = fibu::test::qxeval(verbuchen(), out, {.umgebung = {"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(n)}});
+      if (rc != 137) {
+        ASSERT_EQ(rc, 0) << out;
+        break;
+      }
+      ++getoetet;
+      // what the killed recording left: a part of the items raised counts
+      // as a kill inside the recording's writes
+      r = eval({kStufen});
+      ASSERT_EQ(r.size(), 1u) << output_;
+      if (r[0] != kVorgeschlagen && r[0] != kVerbucht) ++mitten;
+      r = eval(verbuchen());
+      ASSERT_EQ(r.size(), 3u) << output_;
+      EXPECT_EQ(r.back(), kVerbucht) << output_;
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(getoetet, 5) << "the recording was not killed at its statements";
+    EXPECT_GT(mitten, 2) << "no kill fell between the recording's items";
+  });
+}
+
+}  // namespace
+}  // namespace qx::fibu::listen

@@ -1,0 +1,100 @@
+// The closing run on a company whose tables live on the database server,
+// killed before each statement that changes the server's tables
+// (QX_TEST_KILL_AT_STATEMENT): the next unattended run ends without a
+// finding, leaves no period at "ABBRUCH", and gives the totals of every
+// period and the register of one uninterrupted run; those totals are the ones hledger
+// rebuilds from the journals.  The run sends about 1,700 statements, each
+// trial a run and its check (2-3 s): every fourth statement is tried, the
+// kill points dealt out to 14 tests (every 56th statement each, from
+// its own first), which ctest runs side by side.
+//
+// Not checked: whether the next period the run makes at its end (2025/02)
+// is there.  A run killed while it makes that period leaves its folder and
+// some of its tables without the register's record, and neither the next
+// run nor VerwPER_NEU makes it afterwards (VerwPER_NEU refuses a period
+// whose tables exist, "FI VERW PER FEH"); the period's entry is left out of
+// the register's comparison until that is mended.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/perioden/server_firma_pg_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+constexpr int kTeile = 14, kSchritt = 4;
+
+// The totals of a period as "account:E_SALDO/SOLL/HABEN/movements;" in
+// account order.
+std::string summenText(const std::string& p) {
+  return "OPENPERIODE(0, 0, '" + p + "'), cS := '" + p + " ', KTOSUM->(DBGOTOP(), DBEVAL({|| cS := cS + "
+         "TRIM(KONTONR) + ':' + LTRIM(STR(E_SALDO, 14, 2)) + '/' + LTRIM(STR(SOLL, 14, 2)) + '/' + "
+         "LTRIM(STR(HABEN, 14, 2)) + '/' + LTRIM(STR(BEW_ANZ)) + ';'})), CLOSEPERIODE(), cS";
+}
+
+// The closing state of the register from 2024/10 to 2025/01:
+// "period:TEXT4;" with the run's date as D.
+const char* kRegister =
+    "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(INFO->KEY1) + ':' + STRTRAN(TRIM(INFO->TEXT4), DTOS(DATE()), 'D') + "
+    "';'}, {|| INFO->ART == 'P0' .AND. INFO->KEY1 >= '202410' .AND. INFO->KEY1 <= '202501'})), cZ";
+
+class AbschlussServer : public OhneBuchungen<ServerFirma>, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AbschlussServer, KilledAtEveryStatementTheNextRunEndsAsOneRun) {
+  const int erste = GetParam();
+  ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
+  const std::vector<std::string> perioden = {"202411", "202412", "202413", "202501"};
+  // the register and the totals, and the same after the next run
+  std::vector<std::string> stand = {kRegister};
+  for (const std::string& p : perioden) stand.push_back(summenText(p));
+  const std::vector<std::string> pruefen =
+      plus({"cNachtlaufText := '', STR(VerwPER_ABSCHL(1), 1) + '|' + cNachtlaufText"}, stand);
+  aufServer([&] {
+    // bookings in November and December, December the year's end
+    auto r = eval({buchungen("202411"), buchungen("202412"),
+                   "SYSDAT->(RLOCK()), SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK())"});
+    ASSERT_EQ(r.size(), 3u) << output_;
+    ASSERT_EQ(r[0], "\"gebucht\"") << output_;
+    ASSERT_EQ(r[1], "\"gebucht\"") << output_;
+    standMerken();
+    r = eval({"STR(VerwPER_ABSCHL(2), 1)"}, 120);
+    ASSERT_EQ(r, std::vector<std::string>{"\"1\""}) << output_;
+    const std::vector<std::string> soll = plus({"\"1|Abschlusslauf:  ok\""}, eval(stand, 120));
+    ASSERT_EQ(soll.size(), pruefen.size()) << output_;
+    EXPECT_EQ(soll[1], "\"202410:D;202411:D;202412:D<J>;202413:D;202501:D;\"") << output_;
+    // (the uninterrupted run made the next period)
+    r = eval({"INFO->(DBSETORDER(1), DBSEEK('P0202502'))"});
+    EXPECT_EQ(r, std::vector<std::string>{".t."}) << output_;
+    EXPECT_NE(soll[2].find("1400:"), std::string::npos) << soll[2];
+    const std::string hl = hledgerAufServer(perioden, Eroeffnung::ausDenSummen);
+    EXPECT_EQ(hl.substr(0, 3), "OK ") << hl;
+    if (HasFailure()) return;
+
+    int getoetet = 0;
+    for (int n = 1 + (erste - 1) * kSchritt; n < 20000; n += kTeile * kSchritt) {
+      SCOPED_TRACE("killed at statement " + std::to_string(n));
+      standZurueck();
+      std::string out;
+      const int rc = qxeval({"STR(VerwPER_ABSCHL(2), 1)"}, out,
+                            {.sekunden = 120, .umgebung = {"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(n)}});
+      if (rc != 137) {
+        ASSERT_EQ(rc, 0) << out;
+        break;
+      }
+      ++getoetet;
+      auto s = eval(pruefen, 120);
+      ASSERT_EQ(s.size(), pruefen.size()) << "the next run did not end\n" << output_;
+      EXPECT_EQ(s, soll) << output_;
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(getoetet, 20) << "the run was not killed at its statements";
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Teile, AbschlussServer, ::testing::Range(1, kTeile + 1));
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -1,0 +1,104 @@
+// The reversal run on a company whose tables live on the database server,
+// killed before each statement that changes the server's tables
+// (QX_TEST_KILL_AT_STATEMENT), and apart from that before each write to a
+// file (QX_TEST_KILL_AT_WRITE: the unit file, the log and the marker table
+// stay in the company's folders): a clerk marks two bookings (tax on the
+// credit side, tax on the debit side) in the reversal form and reverses
+// them; after every kill the company is as the killed run left it, and the
+// clerk marks the same bookings and reverses them once more.  Then the
+// totals, cross-reference lines, journal and reversal log are exactly what
+// one uninterrupted run leaves, and the totals are those before the two
+// bookings were posted (and those hledger rebuilds from the journal): no
+// line taken off twice, none left half taken off, each line logged once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "qxfibu/common/server_firma_testutil.h"
+#include "qxfibu/storno/storno_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class StornoServer : public OhneBuchungen<ServerKopie>, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::vector<std::string> lauf() const { return stornoLauf(a_, b_); }
+  std::vector<std::string> stand() {
+    return stornoStand(eval(stornoStandTexte), srvDatei("QX5/FIRMA1/QXSTORNO.TXT"),
+                       srvDatei("QX5/FIRMA1/202403/QXSTORNO.LAU"), a_, b_);
+  }
+  std::string a_, b_;
+};
+
+// The totals rows of kSummen's text, rows of no value left out (a row the
+// posting made and the reversal took back to nothing).
+std::vector<std::string> summenZeilen(const std::string& t) {
+  std::vector<std::string> v = sortiert(t);
+  v.erase(std::remove_if(v.begin(), v.end(),
+                         [](const std::string& z) { return z.size() > 11 && z.substr(z.find(':')) == ":0.00/0.00/0"; }),
+          v.end());
+  return v;
+}
+
+TEST_P(StornoServer, KilledAtEachStepTheRerunEndsAsOneRun) {
+  const std::string variable = GetParam();
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  aufServer([&] {
+    // an earlier line that stays, the totals then, the two lines to reverse
+    auto p = eval({kBuchen, stornoBuchungen[0], kSummen, stornoBuchungen[1], stornoBuchungen[2]});
+    ASSERT_EQ(p.size(), 5u) << output_;
+    ASSERT_EQ(p[1], ".t.") << output_;
+    const std::vector<std::string> summenVorher = summenZeilen(p[2]);
+    a_ = p[3].substr(1, p[3].size() - 2);
+    b_ = p[4].substr(1, p[4].size() - 2);
+    ASSERT_NE(a_, "-") << output_;
+    ASSERT_NE(b_, "-") << output_;
+    standMerken();
+
+    // one uninterrupted run, and what a second run over the same marks adds
+    auto r = eval(lauf());
+    ASSERT_EQ(r.size(), 4u) << output_;
+    ASSERT_EQ(r.back(), "\"10\"") << output_;
+    eval(lauf());
+    const std::vector<std::string> soll = stand();
+    ASSERT_EQ(soll.size(), 7u) << output_;
+    ASSERT_EQ(soll[4], a_ + " logged 1x");
+    ASSERT_EQ(soll[5], b_ + " logged 1x");
+    ASSERT_EQ(soll[3].find("119.00"), std::string::npos) << soll[3];
+    ASSERT_EQ(soll[3].find("238.00"), std::string::npos) << soll[3];
+    // the totals are those before the two bookings, and those hledger
+    // rebuilds from the journal (a later run that leaves the same journal
+    // and totals agrees with it too)
+    EXPECT_EQ(summenZeilen(soll[1]), summenVorher);
+    const std::string hl = hledgerAufServer({"202403"});
+    EXPECT_EQ(hl.substr(0, 3), "OK ") << hl;
+
+    int getoetet = 0;
+    for (int n = 1; n < 400; ++n) {
+      SCOPED_TRACE("killed at " + variable + "=" + std::to_string(n));
+      standZurueck();
+      std::string out;
+      const int rc = qxeval(lauf(), out, {.umgebung = {variable + "=" + std::to_string(n)}});
+      if (rc != 137) {
+        ASSERT_EQ(rc, 0) << out;
+        break;
+      }
+      ++getoetet;
+      r = eval(lauf());
+      EXPECT_EQ(r.size(), 4u) << output_;
+      EXPECT_EQ(stand(), soll) << output_;
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(getoetet, 20) << "the run was not killed at its steps";
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Stellen, StornoServer, ::testing::Values("QX_TEST_KILL_AT_STATEMENT", "QX_TEST_KILL_AT_WRITE"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return i.index == 0 ? std::string("Anweisungen") : std::string("Dateien");
+                         });
+
+}  // namespace
+}  // namespace qx::fibu::test
