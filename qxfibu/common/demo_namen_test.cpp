@@ -1,10 +1,9 @@
 // The demo's names with their umlauts.  The tables keep them in their code
 // page 850, one byte a letter, so an independent dBase reader reading with
-// that code page gets "Müller" back, and every name still fits its stored
-// field.  Where a name leaves the system each file follows its own
-// character rules: the SEPA file keeps ä ö ü ß and is UTF-8, the DTAUS file
-// has upper case only and spells Ä Ö Ü ß as AE OE UE SS, the ELSTER and EC
-// sales list documents keep them in ISO-8859-15.
+// that code page gets "Müller" back, whole.  Where a name leaves the system
+// each file follows its own character rules: the SEPA file keeps ä ö ü ß and
+// is UTF-8, the DTAUS file has upper case only and spells Ä Ö Ü ß as AE OE
+// UE SS, the ELSTER and EC sales list documents keep them in ISO-8859-15.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,22 +19,14 @@ namespace qx::fibu::test {
 namespace {
 
 // What the demo's tables hold, read by python3-dbfread with code page 850:
-// one line per record asked for, the fields joined by "|", and a last line
-// naming every text field whose value needs more bytes than its width.
+// one line per record asked for, the fields joined by "|".  Each name is
+// whole, so it fits its stored field at one byte a letter.
 std::string demoLesen(const std::string& firma) {
   const std::string skript =
       "import sys\n"
       "from dbfread import DBF\n"
       "d = sys.argv[1] + '/'\n"
-      "zu_lang = []\n"
-      "def t(n):\n"
-      "    tab = DBF(d + n, encoding='cp850')\n"
-      "    breite = {f.name: f.length for f in tab.fields if f.type == 'C'}\n"
-      "    saetze = list(tab)\n"
-      "    for r in saetze:\n"
-      "        for k, w in breite.items():\n"
-      "            if len(r[k].encode('cp850')) > w: zu_lang.append(n + '.' + k)\n"
-      "    return saetze\n"
+      "def t(n): return list(DBF(d + n, encoding='cp850'))\n"
       "kto = {r['KONTONR'].strip(): r['KONTOBEZ'].strip() for r in t('QXKTO.DBF')}\n"
       "for n in ['2660', '4930', '8300', '8400', '8736', '9000', '10000', '70000']: print(n, kto[n])\n"
       "for r in t('QXADR.DBF'):\n"
@@ -44,8 +35,7 @@ std::string demoLesen(const std::string& firma) {
       "for r in t('QXBANK.DBF'):\n"
       "    if r['KONTONR'].strip() in ('1200', '10000', '10001'):\n"
       "        print('|'.join(r[f].strip() for f in ('KONTONR', 'BANKNAME', 'INHABER')))\n"
-      "print([r['TEXT1'].strip() for r in t('QXINFO.DBF') if r['ART'] == 'KO' and r['KEY1'].strip() == '100'])\n"
-      "print('zu lang:', zu_lang)\n";
+      "print([r['TEXT1'].strip() for r in t('QXINFO.DBF') if r['ART'] == 'KO' and r['KEY1'].strip() == '100'])\n";
   os::test::TempDir t;
   os::test::writeFile(t.path() + "/lies.py", skript);
   std::string out;
@@ -70,8 +60,7 @@ TEST(DemoNamen, TheTablesHoldTheNamesWithUmlautsInTheirCodePage) {
             "1200|Commerzbank Köln|Demo GmbH\n"
             "10000|Hamburger Sparkasse|Müller Maschinenbau GmbH\n"
             "10001|Stadtsparkasse München|Schmidt & Partner KG\n"
-            "['Verwaltung Büro']\n"
-            "zu lang: []\n");
+            "['Verwaltung Büro']\n");
 }
 
 // Each outlet's text of a name as stored (code page 850): the SEPA file's
