@@ -48,8 +48,10 @@ endif()
 if(NOT made STREQUAL sources)
   file(GLOB_RECURSE old_tables ${DEMO}/QX5/FIRMA1/*.DBF ${DEMO}/QX5/FIRMA1/*.NTX ${DEMO}/QX5/FIRMA1/*.DBT
        ${DEMO}/QX5/FIRMA1/*.FPT ${DEMO}/QX5/FIRMA2/*)
-  # The company table lies in the main data folder, beside the companies.
-  file(GLOB shared_tables ${DEMO}/QX5/QXFIRMA.DBF)
+  # The tables shared by the companies (the company table, the bank
+  # accounts of all companies' statements) lie in the main data folder,
+  # beside the companies.
+  file(GLOB shared_tables ${DEMO}/QX5/*.DBF ${DEMO}/QX5/*.NTX ${DEMO}/QX5/*.DBT)
   list(APPEND old_tables ${shared_tables})
   if(old_tables)
     message(STATUS "Demo tables made again: their script, catalogue or generator sources changed")

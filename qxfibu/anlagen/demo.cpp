@@ -104,7 +104,7 @@ void QxAnlagenDemo() {
       info.unlock();
     }
     const Anlage anlagen[] = {
-        {"M-001", "CNC-Fraesmaschine", "0420", "100", "20200415", 12000.00, "L10", 10, 10, "L10", 10, 10},
+        {"M-001", "CNC-Fr\x84smaschine", "0420", "100", "20200415", 12000.00, "L10", 10, 10, "L10", 10, 10},
         {"M-002", "Verpackungsanlage", "0420", "200", "20240102", 10000.00, "D25", 4, 25, "L10", 10, 10},
         {"F-001", "Lieferwagen", "0320", "200", "20230301", 30000.00, "L10", 10, 10, "D25", 4, 25}};
     table::WorkArea& sys = satz::areaOf("AFASYS", "QxAnlagenDemo");

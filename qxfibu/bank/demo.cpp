@@ -155,14 +155,14 @@ void QxBankDemo() {
   definition::maskenSchliessen();
   befehl("QxFibuTabelle('QXBVSYS', cQXLaufwerk + cQXVerzeichniss, .F.), opendbf('QXBVSYS', 'BVSYSDEMO'), "
          "IF(BVSYSDEMO->(LASTREC()) == 0, (BVSYSDEMO->(DBAPPEND()), BVSYSDEMO->KONTONR := '1200', "
-         "BVSYSDEMO->BANKKTO := '0532013000', BVSYSDEMO->BANKNAME := 'Commerzbank Koeln', "
+         "BVSYSDEMO->BANKKTO := '0532013000', BVSYSDEMO->BANKNAME := 'Commerzbank K\x94ln', "
          "BVSYSDEMO->DRUCK_VTAG := 0, BVSYSDEMO->DRUCK_BTAG := 0, "
          "BVSYSDEMO->(DBUNLOCK())), nil), closedbf('BVSYSDEMO')");
   // the statement bank accounts of the installation: 1200 of this company
   // with its statement folder BANK\, and one of the second company
   befehl("QxFibuTabelle('QXBVALLE', cQXLaufwerk + cQXHauptVerzeichnis, .F.), opendbf('QXBVALLE', 'BVALLEDEMO'), "
          "IF(BVALLEDEMO->(LASTREC()) == 0, (BVALLEDEMO->(DBAPPEND()), BVALLEDEMO->KONTONR := '1200', "
-         "BVALLEDEMO->BANKKTO := '0532013000', BVALLEDEMO->BANKNAME := 'Commerzbank Koeln', "
+         "BVALLEDEMO->BANKKTO := '0532013000', BVALLEDEMO->BANKNAME := 'Commerzbank K\x94ln', "
          "BVALLEDEMO->DIRBANK := cQXVerzeichniss, BVALLEDEMO->STA_DIR := cQXVerzeichniss + 'BANK\\', "
          "BVALLEDEMO->L_PERIODE := '202403', BVALLEDEMO->L_SALDO := 0, BVALLEDEMO->L_ANZBUCH := 0, "
          "BVALLEDEMO->ANZBUCH := 0, BVALLEDEMO->(DBUNLOCK()), "
@@ -191,8 +191,8 @@ void QxBankDemo() {
   const Zeile zeilen[] = {{"04", "  1", "Bareinzahlung aus Kasse", 500.00, "1000"},
                           {"04", "  2", "Filiale Innenstadt", 0, ""},
                           {"11", "  1", "Erstattung Auslage Paket", 40.00, "1590"},
-                          {"18", "  1", "Mueller RE 2024-001", 1190.00, ""},
-                          {"28", "  1", "Kontofuehrung Maerz", -12.50, ""}};
+                          {"18", "  1", "M\x81ller RE 2024-001", 1190.00, ""},
+                          {"28", "  1", "Kontof\x81hrung M\x84rz", -12.50, ""}};
   befehl("QXSEEK('INFO', 1, 'P0202403'), cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), "
          "QxFibuTabelle('QXBVK', cDirPeriode, .F.), opendbf('QXBVK', 'BVKDEMO')");
   std::string b = "IF(BVKDEMO->(LASTREC()) > 0, nil, (";

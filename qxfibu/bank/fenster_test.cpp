@@ -43,7 +43,7 @@ TEST_F(BankFenster, TheBalanceRunsFromTheOpeningBalanceAndTheEndBalanceIsTheLast
   const std::string zeilen =
       "\"04  1500.00=25500.00/04.03.24/KA-3/Bareinzahlung aus Kasse;04  20.00/        //Filiale Innenstadt;"
       "11  140.00=25540.00/11.03.24/KA-3/Erstattung Auslage Paket;"
-      "18  11190.00=26730.00/18.03.24/KA-3/Mueller RE 2024-001;28  1-12.50=26717.50/28.03.24/KA-3/Kontofuehrung Maerz;\"";
+      "18  11190.00=26730.00/18.03.24/KA-3/M\xC3\xBCller RE 2024-001;28  1-12.50=26717.50/28.03.24/KA-3/Kontof\xC3\xBChrung M\xC3\xA4rz;\"";
   EXPECT_EQ(r[2], zeilen) << output_;
   EXPECT_EQ(r[3], "\"26717.50|28\"");
   EXPECT_EQ(r[4], "\"28.03.2024     26.717,50\"");
@@ -136,7 +136,7 @@ TEST_F(BankFenster, ThePrintStampsItsLinesWithTheStatementNumber) {
                       "11  140.00=0.00/11.03.24/A-7/Erstattung"),
             std::string::npos)
       << r[2];
-  EXPECT_NE(r[2].find("/KA-3/Mueller"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("/KA-3/M\xC3\xBCller"), std::string::npos) << r[2];
   EXPECT_EQ(r[3], "\"A-7\"");
 }
 

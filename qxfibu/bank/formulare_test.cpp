@@ -90,7 +90,7 @@ void BankFormulare::eintragUndLoeschung(const char* g) {
                          {}, {"c1", "c2", "c3", "GuiTestLog()", kZeilen});
   ASSERT_EQ(r.size(), 7u) << output_;
   EXPECT_EQ(r[1], "0") << output_;
-  EXPECT_NE(r[2].find("#KOPF-KONTO pos=0,20 size=400x16 caption=\"Bank 1200 Commerzbank Koeln 0532013000\""),
+  EXPECT_NE(r[2].find("#KOPF-KONTO pos=0,20 size=400x16 caption=\"Bank 1200 Commerzbank K\xC3\xB6ln 0532013000\""),
             std::string::npos)
       << r[2];
   EXPECT_NE(r[2].find("caption=\"Periode 2024/03\""), std::string::npos) << r[2];
@@ -111,8 +111,8 @@ void BankFormulare::eintragUndLoeschung(const char* g) {
   EXPECT_EQ(r[6],
             "\"07  17.50=25007.50/07.03.24/A12/4930/Eins;07  20.00/        ///Drei;"
             "11  140.00=25047.50/11.03.24/KA-3/1590/Erstattung Auslage Paket;"
-            "18  11190.00=26237.50/18.03.24/KA-3//Mueller RE 2024-001;"
-            "28  1-12.50=26225.00/28.03.24/KA-3//Kontofuehrung Maerz;\"")
+            "18  11190.00=26237.50/18.03.24/KA-3//M\xC3\xBCller RE 2024-001;"
+            "28  1-12.50=26225.00/28.03.24/KA-3//Kontof\xC3\xBChrung M\xC3\xA4rz;\"")
       << output_;
 }
 
@@ -182,12 +182,12 @@ TEST_F(BankFormulare, ThePrintOfARangeOfDaysIsReadBackWithPdftotext) {
   const std::string pdf = path("QX5/TEMP/ERSTER.PDF").string();
   ASSERT_TRUE(fs::exists(pdf)) << output_;
   const std::string text = os::test::shellOutput("pdftotext -layout '" + pdf + "' - 2>&1");
-  for (const char* z : {"Kontoauszug 1200 Commerzbank Koeln 0532013000 Periode 2024/03 Tag 1 bis 11 Auszug A-7   Stand 05.04.2024",
+  for (const char* z : {"Kontoauszug 1200 Commerzbank K\xC3\xB6ln 0532013000 Periode 2024/03 Tag 1 bis 11 Auszug A-7   Stand 05.04.2024",
                         "Endsaldo      25.540,00 am Tag 11",
                         "04     1 Bareinzahlung aus Kasse       04.03.24          500,00       25.500,00 1000     A-7",
                         "04     2 Filiale Innenstadt", "11     1 Erstattung Auslage Paket      11.03.24           40,00       25.540,00 1590     A-7"})
     EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
-  EXPECT_EQ(text.find("Mueller"), std::string::npos) << text;
+  EXPECT_EQ(text.find("M\xC3\xBCller"), std::string::npos) << text;
 }
 
 // The overview of all accounts: F7 makes the account 1210 of this company
@@ -208,16 +208,16 @@ void BankFormulare::uebersicht(const char* g) {
        "TRIM(DIRBANK) + ';'})), cL",
        "opendbf('QXBVSYS', 'S'), cL := '', S->(DBEVAL({|| cL := cL + TRIM(KONTONR) + '/' + TRIM(BANKNAME) + ';'})), cL"});
   ASSERT_EQ(r.size(), 9u) << output_;
-  EXPECT_NE(r[2].find("caption=\"1200    0532013000  Commerzbank Koeln \\QX5\\FIRMA1\\ 202403"), std::string::npos)
+  EXPECT_NE(r[2].find("caption=\"1200    0532013000  Commerzbank K\xC3\xB6ln  \\QX5\\FIRMA1\\ 202403"), std::string::npos)
       << r[2];
   EXPECT_NE(r[2].find("caption=\"1200    1000123456  Sparkasse Kiel    \\QX5\\FIRMA2\\ "), std::string::npos) << r[2];
   EXPECT_NE(r[3].find("caption=\"1210    4711        Postbank          \\QX5\\FIRMA1\\ "), std::string::npos) << r[3];
   EXPECT_EQ(r[4].find("1210"), std::string::npos) << r[4];
   EXPECT_NE(r[5].find("caption=\"Kontoauszug 1200\""), std::string::npos) << r[5];
-  EXPECT_NE(r[5].find("caption=\"28    1 Kontofuehrung Maerz"), std::string::npos) << r[5];
+  EXPECT_NE(r[5].find("caption=\"28    1 Kontof\xC3\xBChrung M\xC3\xA4rz"), std::string::npos) << r[5];
   EXPECT_NE(r[6].find("\"QXMENU: LOESCHEN\""), std::string::npos) << r[6];
   EXPECT_EQ(r[7], "\"1200/0532013000/\\QX5\\FIRMA1\\;1200/1000123456/\\QX5\\FIRMA2\\;//;//;\"") << output_;
-  EXPECT_EQ(r[8], "\"/;1200/Commerzbank Koeln;\"") << output_;
+  EXPECT_EQ(r[8], "\"/;1200/Commerzbank K\xC3\xB6ln;\"") << output_;
 }
 
 TEST_F(BankFormulare, TheOverviewMakesAndDeletesAccountsHeadless) { uebersicht("headless"); }

@@ -37,28 +37,28 @@ struct Pos {
 // numerals only.  The sums of level 1 close each group, level 2 each side.
 const Pos kBilanz[] = {
     {"A", "AKTIVA", "0", "F-", "", ""},
-    {"A.A", "A. Anlagevermoegen", "0", "F-", "", ""},
-    {"A.A.I", "I. Immaterielle Vermoegensgegenstaende", "0", "", "", ""},
+    {"A.A", "A. Anlageverm\x94gen", "0", "F-", "", ""},
+    {"A.A.I", "I. Immaterielle Verm\x94gensgegenst\x84nde", "0", "", "", ""},
     {"A.A.II", "II. Sachanlagen", "0", "", "", ""},
     {"A.A.III", "III. Finanzanlagen", "0", "", "", ""},
-    {"A.A.Z", "Summe Anlagevermoegen", "1", "F", "", ""},
-    {"A.B", "B. Umlaufvermoegen", "0", "F-", "", ""},
-    {"A.B.I", "I. Vorraete", "0", "", "", ""},
-    {"A.B.II", "II. Forderungen und sonstige Vermoegensgegenstaende", "0", "", "P.C", ""},
+    {"A.A.Z", "Summe Anlageverm\x94gen", "1", "F", "", ""},
+    {"A.B", "B. Umlaufverm\x94gen", "0", "F-", "", ""},
+    {"A.B.I", "I. Vorr\x84te", "0", "", "", ""},
+    {"A.B.II", "II. Forderungen und sonstige Verm\x94gensgegenst\x84nde", "0", "", "P.C", ""},
     {"A.B.III", "III. Wertpapiere", "0", "", "", ""},
     {"A.B.IV", "IV. Kassenbestand, Guthaben bei Kreditinstituten", "0", "", "P.C", ""},
-    {"A.B.Z", "Summe Umlaufvermoegen", "1", "F", "", ""},
+    {"A.B.Z", "Summe Umlaufverm\x94gen", "1", "F", "", ""},
     {"A.C", "C. Rechnungsabgrenzungsposten", "0", "", "", ""},
     {"A.Z", "Summe Aktiva", "2", "FB", "", ""},
     {"P", "PASSIVA", "0", "F-", "", "J"},
     {"P.A", "A. Eigenkapital", "0", "F-", "", ""},
     {"P.A.I", "I. Gezeichnetes Kapital", "0", "", "", ""},
-    {"P.A.II", "II. Kapitalruecklage", "0", "", "", ""},
-    {"P.A.III", "III. Gewinnruecklagen", "0", "", "", ""},
+    {"P.A.II", "II. Kapitalr\x81" "cklage", "0", "", "", ""},
+    {"P.A.III", "III. Gewinnr\x81" "cklagen", "0", "", "", ""},
     {"P.A.IV", "IV. Gewinnvortrag/Verlustvortrag", "0", "", "", ""},
-    {"P.A.V", "V. Jahresueberschuss/Jahresfehlbetrag", "0", "", "", ""},
+    {"P.A.V", "V. Jahres\x81" "berschuss/Jahresfehlbetrag", "0", "", "", ""},
     {"P.A.Z", "Summe Eigenkapital", "1", "F", "", ""},
-    {"P.B", "B. Rueckstellungen", "0", "", "", ""},
+    {"P.B", "B. R\x81" "ckstellungen", "0", "", "", ""},
     {"P.C", "C. Verbindlichkeiten", "0", "", "", ""},
     {"P.D", "D. Rechnungsabgrenzungsposten", "0", "", "", ""},
     {"P.Z", "Summe Passiva", "2", "FB", "", ""},
@@ -66,23 +66,23 @@ const Pos kBilanz[] = {
 
 // Profit and loss after HGB 275(2), items 1 to 17.
 const Pos kGuV[] = {
-    {"01", "1. Umsatzerloese", "0", "", "", ""},
-    {"02", "2. Erhoehung oder Verminderung des Bestands an fertigen und unfertigen Erzeugnissen", "0", "", "", ""},
+    {"01", "1. Umsatzerl\x94se", "0", "", "", ""},
+    {"02", "2. Erh\x94hung oder Verminderung des Bestands an fertigen und unfertigen Erzeugnissen", "0", "", "", ""},
     {"03", "3. andere aktivierte Eigenleistungen", "0", "", "", ""},
-    {"04", "4. sonstige betriebliche Ertraege", "0", "", "", ""},
+    {"04", "4. sonstige betriebliche Ertr\x84ge", "0", "", "", ""},
     {"05", "5. Materialaufwand", "0", "", "", ""},
     {"06", "6. Personalaufwand", "0", "", "", ""},
     {"07", "7. Abschreibungen", "0", "", "", ""},
     {"08", "8. sonstige betriebliche Aufwendungen", "0", "", "", ""},
-    {"09", "9. Ertraege aus Beteiligungen", "0", "", "", ""},
-    {"10", "10. Ertraege aus anderen Wertpapieren und Ausleihungen des Finanzanlagevermoegens", "0", "", "", ""},
-    {"11", "11. sonstige Zinsen und aehnliche Ertraege", "0", "", "", ""},
-    {"12", "12. Abschreibungen auf Finanzanlagen und auf Wertpapiere des Umlaufvermoegens", "0", "", "", ""},
-    {"13", "13. Zinsen und aehnliche Aufwendungen", "0", "", "", ""},
+    {"09", "9. Ertr\x84ge aus Beteiligungen", "0", "", "", ""},
+    {"10", "10. Ertr\x84ge aus anderen Wertpapieren und Ausleihungen des Finanzanlageverm\x94gens", "0", "", "", ""},
+    {"11", "11. sonstige Zinsen und \x84hnliche Ertr\x84ge", "0", "", "", ""},
+    {"12", "12. Abschreibungen auf Finanzanlagen und auf Wertpapiere des Umlaufverm\x94gens", "0", "", "", ""},
+    {"13", "13. Zinsen und \x84hnliche Aufwendungen", "0", "", "", ""},
     {"14", "14. Steuern vom Einkommen und vom Ertrag", "0", "", "", ""},
     {"15", "15. Ergebnis nach Steuern", "1", "F", "", ""},
     {"16", "16. sonstige Steuern", "0", "", "", ""},
-    {"17", "17. Jahresueberschuss/Jahresfehlbetrag", "9", "FB", "", ""},
+    {"17", "17. Jahres\x81" "berschuss/Jahresfehlbetrag", "9", "FB", "", ""},
 };
 
 // SKR 03 number ranges of the general-ledger accounts: the first range of
@@ -193,8 +193,8 @@ void layouts(const std::string& dir, bool sonderbuchungen) {
     son.a->zap();
     if (sonderbuchungen) {
       const std::tuple<const char*, const char*, double, const char*, const char*> eintraege[] = {
-          {"H", "Nachtraegliche Raumkosten 2024", 500.00, "4200", "1600"},
-          {"S", "Steuerliche Korrektur Buerobedarf", 120.00, "1200", "4930"}};
+          {"H", "Nachtr\x84gliche Raumkosten 2024", 500.00, "4200", "1600"},
+          {"S", "Steuerliche Korrektur B\x81robedarf", 120.00, "1200", "4930"}};
       for (const auto& [art, text, betrag, soll, haben] : eintraege) {
         son.a->append();
         son.a->put("ART", Value(art));

@@ -38,10 +38,10 @@ TEST_F(BilanzMenue, BilanzAndGuVPrintTheDemoLayoutsFromTheMenu) {
   const std::string log = read("LOG.TXT");
   EXPECT_NE(log.find("Gliederungen"), std::string::npos) << log;
   const std::string b = os::test::shellOutput("pdftotext -layout '" + std::string(dir_ / "TEMP/BILANZ.PDF") + "' - 2>&1");
-  for (const char* z : {"Bilanz B1", "AKTIVA", "Summe Aktiva", "V. Jahresueberschuss/Jahresfehlbetrag", "Summe Passiva"})
+  for (const char* z : {"Bilanz B1", "AKTIVA", "Summe Aktiva", "V. Jahres\xC3\xBC" "berschuss/Jahresfehlbetrag", "Summe Passiva"})
     EXPECT_NE(b.find(z), std::string::npos) << z << "\n" << b << log;
   const std::string g = os::test::shellOutput("pdftotext -layout '" + std::string(dir_ / "TEMP/GUV.PDF") + "' - 2>&1");
-  for (const char* z : {"Gewinn- und Verlustrechnung G1", "1. Umsatzerloese", "17. Jahresueberschuss"})
+  for (const char* z : {"Gewinn- und Verlustrechnung G1", "1. Umsatzerl\xC3\xB6se", "17. Jahres\xC3\xBC" "berschuss"})
     EXPECT_NE(g.find(z), std::string::npos) << z << "\n" << g << log;
 }
 

@@ -108,7 +108,7 @@ TEST_F(Bilanz, TheEditorRefusesBlankDoubledAndDanglingPositionsAndEscChangesNoth
     ASSERT_GE(l.size(), 5u) << f.name << output_;
     const std::size_t n = l.size();
     EXPECT_EQ(l[n - 2], l[n - 6]) << f.name << ": the layout is as it was";
-    EXPECT_EQ(l.back(), "\"A. Anlagevermoegen\"") << f.name;
+    EXPECT_EQ(l.back(), "\"A. Anlageverm\xC3\xB6gen\"") << f.name;
     if (*f.meldung) {
       EXPECT_NE(l[n - 3].find(f.meldung), std::string::npos) << f.name << "\n" << output_;
     }
@@ -215,7 +215,7 @@ TEST_F(BilanzDemoLayout, BothSidesAreEqualAndTheResultIsTheProfitAndLossResult) 
   EXPECT_EQ(wert(b, "B|1|P.C|0|"), "690.00|990.00") << alle(b);
   EXPECT_EQ(wert(b, "B|1|A.B.II|0|"), "-1190.00|-6790.00") << alle(b);
   const std::string text = pdf("BILANZ.PDF");
-  for (const char* z : {"Bilanz B1", "Summe Aktiva", "6.590,00", "6.990,00", "V. Jahresueberschuss", "900,00"})
+  for (const char* z : {"Bilanz B1", "Summe Aktiva", "6.590,00", "6.990,00", "V. Jahres\xC3\xBC" "berschuss", "900,00"})
     EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
   const std::string info = os::test::shellOutput("pdfinfo '" + path("QX5/TEMP/BILANZ.PDF").string() + "' 2>&1");
   EXPECT_NE(info.find("Pages:"), std::string::npos) << info;

@@ -46,7 +46,7 @@ TEST_F(BuchMaskeAnzeige, ARefusalIsReadInTheStatusLineBesideTheNamesAndThePeriod
                                  ", 'R:\\S.TXT', .F.)\"}, " + bildSchritt("ABGEWIESEN") + ", 27";
     ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     const std::string s = read("S.TXT");
-    EXPECT_EQ(s.substr(0, s.rfind('|')), "Kostenstellen fehlt !|hoch|Bank|Erloese 19 % USt") << s;
+    EXPECT_EQ(s.substr(0, s.rfind('|')), "Kostenstellen fehlt !|hoch|Bank|Erl\x94se 19 % USt") << s;
     EXPECT_EQ(s.substr(s.rfind('|') + 1, 13), "Periode 2024/") << s;
     EXPECT_NE(s.find("  offen"), std::string::npos) << s;
     EXPECT_EQ(read("SHOT/ABGEWIESEN.TXT"), gui == "qt" ? "{}" : "");

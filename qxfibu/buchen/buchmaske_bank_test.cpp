@@ -195,8 +195,8 @@ TEST_F(BuchMaskeBank, TheStatementWindowHandsALineToTheFormAndFollowsTheSave) {
     const std::string d0 = read("SHOT/D0.TXT");
     EXPECT_NE(d0.find("caption=\"2024/03  1200   \""), std::string::npos) << d0;
     EXPECT_EQ(auszugZeilen(d0),
-              "*04  Bareinzahlung au|04  Filiale Innensta|11  Erstattung Ausla|18  Mueller RE 2024-|"
-              "28  Kontofuehrung Ma|") << d0;
+              "*04  Bareinzahlung au|04  Filiale Innensta|11  Erstattung Ausla|18  M\x81ller RE 2024-0|"
+              "28  Kontof\x81hrung M\x84r|") << d0;
     EXPECT_EQ(read("SHOT/KAUSZUG.TXT"), std::string(gui) == "qt" ? "{}" : "");
     EXPECT_EQ(read("SHOT/FORM.TXT"), "1|1200|1000|500.00|KA-3|20240304|1|0") << read("TEMP/QXFIBU_ERROR.LOG");
     // the save asked the window to move on (element 4) and to look at its
@@ -210,8 +210,8 @@ TEST_F(BuchMaskeBank, TheStatementWindowHandsALineToTheFormAndFollowsTheSave) {
     EXPECT_TRUE(c1 == "{\"202403\",\"1200   \",.t.,-1,0,.f.}" || c1 == "{\"202403\",\"1200   \",.f.,-1,0,.f.}") << c1;
     const std::string d1 = read("SHOT/D1.TXT");
     EXPECT_EQ(auszugZeilen(d1),
-              "04  Bareinzahlung au|04  Filiale Innensta|*11  Erstattung Ausla|18  Mueller RE 2024-|"
-              "28  Kontofuehrung Ma|") << d1;
+              "04  Bareinzahlung au|04  Filiale Innensta|*11  Erstattung Ausla|18  M\x81ller RE 2024-0|"
+              "28  Kontof\x81hrung M\x84r|") << d1;
     EXPECT_NE(d1.find("500.00  1000          1\""), std::string::npos) << d1;
     EXPECT_EQ(lies("from dbfread import DBF\nimport sys\n"
                    "for r in DBF(sys.argv[1] + '/202403/QXBVK.DBF', encoding='cp850'):\n"

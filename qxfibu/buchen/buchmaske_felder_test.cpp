@@ -53,7 +53,7 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
             "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E OPBELEGNR:H STEUER:E BELNR:E FREMDBELNR:H KST:E KST2:S KTRAEGER:S "
             "BUCHTEXT:E BUCHTEXT2:E ");
   const std::string liste = datei("QX5/TEMP/LISTE.TXT");
-  EXPECT_NE(liste.find("caption=\"100        Verwaltung Buero               1          1+2\""), std::string::npos) << liste;
+  EXPECT_NE(liste.find("caption=\"100        Verwaltung B\x81ro                1          1+2\""), std::string::npos) << liste;
   EXPECT_EQ(datei("QX5/TEMP/KST.TXT"), "100     |100     ");
   EXPECT_EQ(datei("QX5/TEMP/TEXT.TXT"), "B\x81robedarf                    ");
   EXPECT_EQ(datei("QX5/TEMP/NACH1.TXT"), "       |4930   |        ");

@@ -96,12 +96,12 @@ const char* kStamm[] = {
     "{'S', '3123', 'Leistungen eines EU-Unternehmers 13b UStG 19 %', 'LEIST13B', 'G', 'R19', 'V', 'N', '', '', ''}, "
     "{'S', '3425', 'Innergemeinschaftlicher Erwerb 19 %', 'EUERWERB', 'G', 'E19', 'V', 'N', '', '', ''}, "
     "{'S', '8125', 'Steuerfreie innergem. Lieferungen', 'EULIEFER', 'G', 'EG', 'M', 'N', '', '', ''}, "
-    "{'S', '8338', 'Erloese sonstige Leistungen EU', 'EULEIST', 'G', 'ES', 'M', 'N', '', '', ''}, "
+    "{'S', '8338', 'Erl\x94se sonstige Leistungen EU', 'EULEIST', 'G', 'ES', 'M', 'N', '', '', ''}, "
     "{'D', '10003', 'Dupont Industrie SARL', 'DUPONT', 'B', '', '', 'N', '', 'N30', ''}, "
     "{'D', '10004', 'Alpenblick Handels GmbH', 'ALPENBLICK', 'B', '', '', 'N', '', 'N30', ''}, "
     "{'K', '70003', 'Van Dijk Techniek B.V.', 'VANDIJK', 'B', '', '', 'N', '', 'N30', ''}}, bDemoKto)",
     "AEVAL({{'10003', 'D', 'Dupont Industrie SARL', '12 Rue de la Paix', 'FR', '75002', 'Paris', 'FR40303265045', 'FR'}, "
-    "{'10004', 'D', 'Alpenblick Handels GmbH', 'Maria-Theresien-Strasse 9', 'AT', '6020', 'Innsbruck', 'ATU13585627', "
+    "{'10004', 'D', 'Alpenblick Handels GmbH', 'Maria-Theresien-Stra\xe1" "e 9', 'AT', '6020', 'Innsbruck', 'ATU13585627', "
     "'DE'}, {'70003', 'K', 'Van Dijk Techniek B.V.', 'Keizersgracht 100', 'NL', '1015 CS', 'Amsterdam', "
     "'NL004495445B01', 'EN'}}, {|a| IF(ADR->(DBSEEK(PADR(a[1], 7))), nil, (ADR->(DBAPPEND()), ADR->KONTONR := a[1], "
     "ADR->ART := a[2], ADR->FIRMA := a[3], ADR->STR := a[4], ADR->LKZ := a[5], ADR->PLZ := a[6], ADR->ORT := a[7], "
@@ -142,9 +142,9 @@ const char* kKontext =
 // months; a closing entry in the thirteenth period; January 2025.
 const Buchung kFirma1[] = {
     {"202402", "20240212", "10000", "8400", 1190, "AR-2024-001", "3", "100", "Maschinenteile", "Z10"},
-    {"202402", "20240215", "4930", "70000", 238, "ER-4711", "9", "100", "Bueromaterial", "N30"},
+    {"202402", "20240215", "4930", "70000", 238, "ER-4711", "9", "100", "B\x81romaterial", "N30"},
     {"202402", "20240220", "4930", "1000", 35.70, "KB-2024-007", "9", "100", "Porto und Papier"},
-    {"202402", "20240229", "10001", "8300", 535, "AR-2024-002", "2", "100", "Fachbuecher", "Z10"},
+    {"202402", "20240229", "10001", "8300", 535, "AR-2024-002", "2", "100", "Fachb\x81" "cher", "Z10"},
     {"202403", "20240304", "10000", "8400", 2380, "AR-2024-003", "3", "100", "Ersatzteile", "Z10"},
     {"202403", "20240305", "1200", "10000", 1190, "KA-2024-03", "", "", "Zahlung AR-2024-001", "", "AR-2024-001"},
     {"202403", "20240306", "3400", "70001", 1785, "ER-2024-101", "9", "100", "Wareneingang", "Z10"},
@@ -159,11 +159,11 @@ const Buchung kFirma1[] = {
     {"202403", "20240319", "3425", "70003", 2000, "ER-2024-103", "E19", "", "Erwerb Niederlande", "N30"},
     {"202403", "20240320", "8400", "10000", 119, "GS-2024-001", "3", "100", "Gutschrift Reklamation", "Z10"},
     {"202403", "20240321", "4930", "70000", 107, "ER-2024-102", "8", "100", "Fachliteratur", "N30"},
-    {"202403", "20240322", "10004", "8338", 1500, "AR-2024-007", "ES", "", "Beratung Oesterreich", "N30"},
+    {"202403", "20240322", "10004", "8338", 1500, "AR-2024-007", "ES", "", "Beratung \x99sterreich", "N30"},
     {"202403", "20240325", "1200", "10002", 300, "KA-2024-07", "", "", "Teilzahlung AR-2024-004", "", "AR-2024-004"},
     {"202403", "20240326", "3123", "70003", 800, "ER-2024-104", "R19", "", "Montage durch Van Dijk", "N30"},
-    {"202403", "20240327", "70001", "3400", 119, "GS-FL-0042", "9", "100", "Gutschrift Ruecksendung", "Z10"},
-    {"202403", "20240328", "1200", "", 1000, "KA-2024-08", "", "", "Barverkaeufe", "", "", 0, "", "", 0,
+    {"202403", "20240327", "70001", "3400", 119, "GS-FL-0042", "9", "100", "Gutschrift R\x81" "cksendung", "Z10"},
+    {"202403", "20240328", "1200", "", 1000, "KA-2024-08", "", "", "Barverk\x84ufe", "", "", 0, "", "", 0,
      "'8400', 13, '100', 13, 13, '600', 13, '8300', 13, '100', 13, 13, 13, '400', 13, {'CLICK', 'Fertig'}"},
     // the salaries share of cost centre 200 moved off office supplies
     {"202406", "20240628", "4120", "4930", 1000, "UB-2024-01", "", "200", "Umbuchung Personalanteil"},

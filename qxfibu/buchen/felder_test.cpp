@@ -94,7 +94,7 @@ TEST_F(Felder, TheTaxKeyFollowsTheAccounts) {
   for (std::size_t i = 0; i < std::size(faelle); ++i)
     EXPECT_EQ(r[i + 1], "\"" + std::string(faelle[i].ergebnis) + "\"") << faelle[i].soll << " " << faelle[i].haben;
   EXPECT_EQ(r[std::size(faelle) + 1], "\"2  HABEN0\"");
-  EXPECT_EQ(r[std::size(faelle) + 2], "\"1200 Bank" + std::string(36, ' ') + "|8400 Erloese 19 % USt" + std::string(24, ' ') + "\"");
+  EXPECT_EQ(r[std::size(faelle) + 2], "\"1200 Bank" + std::string(36, ' ') + "|8400 Erl\xC3\xB6se 19 % USt" + std::string(25, ' ') + "\"");
 }
 
 }  // namespace

@@ -52,16 +52,16 @@ TEST_F(BWAKstQuer, EachChosenCostCentreGetsAColumnAndGesamtSumsThem) {
   // 8300 with nothing; afterwards BWA is the line table and BWASP the
   // evaluation's own three columns again.
   EXPECT_EQ(l[l.size() - 2],
-            "{1,3,{\"2| ||0.00|200.00|0.00|200.00\",\"2|X|*8300 Erloese 7 % USt|0.00|0.00|0.00|0.00\","
-            "\"2|X|*8400 Erloese 19 % USt|0.00|200.00|0.00|200.00\","
-            "\"5| ||-133.00|-100.00|0.00|-233.00\",\"5|X|*4930 Buerobedarf|-133.00|-100.00|0.00|-233.00\","
+            "{1,3,{\"2| ||0.00|200.00|0.00|200.00\",\"2|X|*8300 Erl\xC3\xB6se 7 % USt|0.00|0.00|0.00|0.00\","
+            "\"2|X|*8400 Erl\xC3\xB6se 19 % USt|0.00|200.00|0.00|200.00\","
+            "\"5| ||-133.00|-100.00|0.00|-233.00\",\"5|X|*4930 B\xC3\xBCrobedarf|-133.00|-100.00|0.00|-233.00\","
             "\"6| ||-133.00|100.00|0.00|-33.00\"},\"BWA|str(recno(),5)|-233.00|3\"}")
       << output_;
   // The print, read back by pdftotext: the cost centres' names as headings,
   // a line's "Gesamt" with the decimal comma, a listing line's with a point.
   std::string text;
   ASSERT_EQ(os::test::runProgram({"pdftotext", "-layout", path("QX5/TEMP/BWA.PDF"), "-"}, text), 0) << text;
-  for (const char* t : {"Verwaltung", "Vertrieb I", "Gesamt", "B\xC3\xBCrobedarf", "-233,00", "*4930 Buerobedarf", "-233.00"})
+  for (const char* t : {"Verwaltung", "Vertrieb I", "Gesamt", "B\xC3\xBCrobedarf", "-233,00", "*4930 B\xC3\xBCrobedarf", "-233.00"})
     EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
 }
 

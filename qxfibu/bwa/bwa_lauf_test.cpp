@@ -112,12 +112,12 @@ TEST_F(BWALauf, TheSingleListingShowsTheAccountsBehindEachLine) {
                   schritt(kZurueck), schritt(kWerte)})});
   ASSERT_FALSE(l.empty()) << output_;
   const std::string m =
-      "{\"2| |||200.00|200.00\",\"2|X||*8400 Erloese 19 %  200 Vertrieb Innendi|200.00|200.00\","
-      "\"5| |||-210.00|-243.00\",\"5|X||*4930 Buerobedarf   100 Verwaltung Buero|-100.00|-133.00\","
-      "\"5|X||*4930 Buerobedarf   200 Vertrieb Innendi|-100.00|-100.00\","
-      "\"5|X||*4930 Buerobedarf   UNDEF Undefinierte K|-10.00|-10.00\"}";
+      "{\"2| |||200.00|200.00\",\"2|X||*8400 Erl\xC3\xB6se 19 % U 200 Vertrieb Innendi|200.00|200.00\","
+      "\"5| |||-210.00|-243.00\",\"5|X||*4930 B\xC3\xBCrobedarf    100 Verwaltung B\xC3\xBCro|-100.00|-133.00\","
+      "\"5|X||*4930 B\xC3\xBCrobedarf    200 Vertrieb Innendi|-100.00|-100.00\","
+      "\"5|X||*4930 B\xC3\xBCrobedarf    UNDEF Undefinierte K|-10.00|-10.00\"}";
   const std::string j =
-      "{\"2|J|||200.00|200.00\",\"5| |||-210.00|-243.00\",\"5|X||*4930 Buerobedarf|-210.00|-243.00\"}";
+      "{\"2|J|||200.00|200.00\",\"5| |||-210.00|-243.00\",\"5|X||*4930 B\xC3\xBCrobedarf|-210.00|-243.00\"}";
   std::string x = m;
   for (const char* k : {"8400   200", "4930   100", "4930   200", "4930   UNDEF"}) {
     const auto p = x.find("|X||");

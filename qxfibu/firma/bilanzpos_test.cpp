@@ -57,8 +57,8 @@ TEST_F(Bilanzposition, F7OpensTheListOnTheLayoutsFirstPosition) {
 TEST_F(Bilanzposition, TheDisplayFallsBackToTheCollectiveEntryOfTheKind) {
   struct Fall {
     const char *konto, *art, *erwartet;
-  } faelle[] = {{"10001", "B", "A.B.II     II. Forderungen und sonstige Vermoegensgegenstaende"},
-                {"70000", "B", "A.B.II     II. Forderungen und sonstige Vermoegensgegenstaende"},
+  } faelle[] = {{"10001", "B", "A.B.II     II. Forderungen und sonstige Verm\xC3\xB6gensgegenst\xC3\xA4nde"},
+                {"70000", "B", "A.B.II     II. Forderungen und sonstige Verm\xC3\xB6gensgegenst\xC3\xA4nde"},
                 {"1200", "B", "A.B.IV     IV. Kassenbestand, Guthaben bei Kreditinstituten"},
                 {"4999", "G", ""},
                 {"1200", " ", ""}};

@@ -40,7 +40,7 @@ TEST_F(Tausch, ADebtorIsRenumberedInEveryListedTableAndThePairIsDone) {
                  "\"absteigend\", TAUSCH->DATUM_DSC)",
                  "cNachtlaufText"});
   ASSERT_EQ(l.size(), 12u) << output_;
-  EXPECT_EQ(l[5], "\"Mueller Maschinenbau GmbH\"") << output_;
+  EXPECT_EQ(l[5], "\"M\xC3\xBCller Maschinenbau GmbH\"") << output_;
   EXPECT_EQ(l[6], "\"EOF()\"") << "the old number is gone, address and bank found under the new";
   EXPECT_EQ(l[7], "\"10005/8400;1200/10005;1200/8400;\"");
   EXPECT_EQ(l[8], "\"10005  \"");
@@ -72,7 +72,7 @@ TEST_F(Tausch, EachRecordIsChangedAtMostOnce) {
                  kPaare});
   ASSERT_EQ(l.size(), 8u) << output_;
   EXPECT_EQ(l[5], "\"Schmidt & Partner KG\"") << output_;
-  EXPECT_EQ(l[6], "\"Mueller Maschinenbau GmbH\"");
+  EXPECT_EQ(l[6], "\"M\xC3\xBCller Maschinenbau GmbH\"");
   EXPECT_EQ(l[7], "\"0110000>10001:J2;0110001>10000:J2;\"") << output_;
 }
 
@@ -206,7 +206,7 @@ TEST_F(Tausch, TheEndTextEndsOnlyTheClerksRun) {
   EXPECT_EQ(output_.find("noch da"), std::string::npos) << output_;
   auto k = eval({"QXSEEK(\"KTO\", 1, \"10000\"), TRIM(KTO->KONTOBEZ)"});
   ASSERT_FALSE(k.empty()) << output_;
-  EXPECT_EQ(k.back(), "\"Mueller Maschinenbau GmbH\"") << "the clerk's run renumbered back before the end";
+  EXPECT_EQ(k.back(), "\"M\xC3\xBCller Maschinenbau GmbH\"") << "the clerk's run renumbered back before the end";
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ std::string kasZeile(const std::string& periode, const std::string& bel, const s
 
 const char* kKassenStand = "LTRIM(STR(nEinnahmen, 14, 2)) + '/' + LTRIM(STR(nAusgaben, 14, 2)) + '/' + LTRIM(STR(nLfdNr))";
 
-// The voucher number confirmed, the date typed, the booking kind "BUE"
+// The voucher number confirmed, the date typed as 10032024, the booking kind "BUE"
 // (text and counter account 4930 preset), the amount, Speichern; the
 // head shows the expense, the number field offers 002, the list the line;
 // Esc ends the window and the period is remembered for the next start.
@@ -55,11 +55,12 @@ void KassenFenster::einZeilenLauf(const char* gui) {
   t.env_.set("QX_GUI", gui);
   t.env_.set("QT_QPA_PLATFORM", "offscreen");
   auto r = t.fenster(
-      "13, '20240310', 13, 'BUE', 13, {'EVAL', 'c1 := cBuchText + \"|\" + cEMGKontoNr'}, {'EVAL', 'nEMBetrag := 11.9'}, "
-      "{'CLICK', 'Speichern'}, {'EVAL', 'c2 := STRTRAN(GuiTestDump(), CHR(10), CHR(126))'}, 27",
-      {"c1", "c2", "INIFind(GetSBBuchInfo(), 'BUCHEN', 'KASSE-PERIODE')", std::string(kBuchen) + ", " + kDemoKassenbuch,
+      "13, '10032024', 13, "
+      "{'EVAL', 'c3 := cEMDatum + \"|\" + STRTRAN(GuiTestDump(), CHR(10), CHR(126))'}, 'BUE', 13, "
+      "{'EVAL', 'c1 := cBuchText + \"|\" + cEMGKontoNr'}, {'EVAL', 'nEMBetrag := 11.9'}, {'CLICK', 'Speichern'}, {'EVAL', 'c2 := STRTRAN(GuiTestDump(), CHR(10), CHR(126))'}, 27",
+      {"c1", "c2", "c3", "INIFind(GetSBBuchInfo(), 'BUCHEN', 'KASSE-PERIODE')", std::string(kBuchen) + ", " + kDemoKassenbuch,
        "KASBU->(DBGOBOTTOM(), BEL_NR + VZ + GKONTONR + STR(BETRAG, 8, 2) + BUCH_ART + TRIM(BUCH_TEXT))"});
-  ASSERT_EQ(r.size(), 7u) << t.output_;
+  ASSERT_EQ(r.size(), 8u) << t.output_;
   EXPECT_EQ(r[1], "0") << t.output_;
   EXPECT_EQ(r[2], "\"B\xC3\xBCrobedarf                    |4930   \"");
   EXPECT_NE(r[3].find("caption=\"Ausgaben       170.90\""), std::string::npos) << r[3];
@@ -68,8 +69,11 @@ void KassenFenster::einZeilenLauf(const char* gui) {
             std::string::npos)
       << r[3];
   EXPECT_NE(r[3].find("caption=\"006   20240310 BUE B\xC3\xBCrobedarf"), std::string::npos) << r[3];
-  EXPECT_EQ(r[4], "\"202403\"");
-  EXPECT_EQ(r[6], "\"006  -4930      11.90BUEB\xC3\xBCrobedarf\"");
+  // The date typed the German way shows as 10.03.2024 and is held as YYYYMMDD.
+  EXPECT_EQ(r[4].rfind("'20240310|", 0), 0u) << r[4];
+  EXPECT_NE(r[4].find("buffer=\"10.03.2024\""), std::string::npos) << r[4];
+  EXPECT_EQ(r[5], "\"202403\"");
+  EXPECT_EQ(r[7], "\"006  -4930      11.90BUEB\xC3\xBCrobedarf\"");
 }
 
 TEST_F(KassenFenster, ALineTypedAndSavedHeadless) { einZeilenLauf("headless"); }

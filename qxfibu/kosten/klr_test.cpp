@@ -37,7 +37,7 @@ TEST_F(Kosten, TheMasterTablesAreTakenOverFromTheLedgerOnce) {
                  "nA := KOART->(LASTREC()), KLR_OpenDBF(), STR(KOART->(LASTREC()) - nA, 2) + IF(SELECT('KODBT') > 0 .AND. SELECT('ZUORD') > 0 .AND. "
                  "SELECT('KOGRUPPE') > 0 .AND. SELECT('KOTRAEGER') > 0, 'offen', '')"});
   ASSERT_EQ(r.size(), 5u) << output_;
-  EXPECT_EQ(r[1], "\"100=Verwaltung Buero;200=Vertrieb Innendienst;300=Vertrieb Au\xC3\x9F" "endienst;\"") << output_;
+  EXPECT_EQ(r[1], "\"100=Verwaltung B\xC3\xBCro;200=Vertrieb Innendienst;300=Vertrieb Au\xC3\x9F" "endienst;\"") << output_;
   EXPECT_NE(r[2].find("4200P;"), std::string::npos) << output_;
   EXPECT_EQ(r[2], r[3]) << output_;
   EXPECT_EQ(r[4], "\" 0offen\"") << output_;

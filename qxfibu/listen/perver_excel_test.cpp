@@ -58,7 +58,7 @@ TEST_F(PerVerExcel, AGeneralLedgerVariantHasASubtotalAfterEachGroupWithItsRows) 
   // subtotal record; the debtor 10000 was dropped by the filter pass.
   EXPECT_EQ(l[l.size() - 2],
             "{\"//0.00\",\"1200/Bank/-50.00\",\"1400/Forderungen aus Lieferungen un/100.00\",\"/ZWISCHENSUMME/0.00\","
-            "\"4200/Raumkosten/-50.00\",\"/ZWISCHENSUMME/0.00\",\"8400/Erloese 19 % USt/0.00\","
+            "\"4200/Raumkosten/-50.00\",\"/ZWISCHENSUMME/0.00\",\"8400/Erl\xC3\xB6se 19 % USt/0.00\","
             "\"/ZWISCHENSUMME/0.00\",0}")
       << output_;
   EXPECT_NE(l.back().find("Datei R:\\QX5\\TEMP\\PERVERXLS\\PERVEREXC.DBF erstellt !"), std::string::npos) << output_;
@@ -75,7 +75,7 @@ TEST_F(PerVerExcel, AGeneralLedgerVariantHasASubtotalAfterEachGroupWithItsRows) 
 TEST_F(PerVerExcel, ADebtorVariantHasNoSubtotals) {
   const auto l = lauf("04");
   ASSERT_GE(l.size(), 2u) << output_;
-  EXPECT_EQ(l[l.size() - 2], "{\"//0.00\",\"10000/Mueller Maschinenbau GmbH/100.00\",0}") << output_;
+  EXPECT_EQ(l[l.size() - 2], "{\"//0.00\",\"10000/M\xC3\xBCller Maschinenbau GmbH/100.00\",0}") << output_;
   const std::string s = script();
   EXPECT_EQ(s.find("Summe Zeilen"), std::string::npos) << s;
   EXPECT_NE(s.find("RANGE {\"B4\",\"VALUE\",\"Gesamt ab Zeile 3\"}"), std::string::npos) << s;

@@ -37,9 +37,9 @@ TEST_F(PerVerKonso, AccountsAndCollectiveAccountsOfTwoCompaniesAreOneLineEach) {
   // Credit minus debit: the debtors' 150 and the creditors' -30 summed over
   // both companies into one collective line each.
   EXPECT_EQ(l[l.size() - 4], "{\"1400S Forderungen aus Lieferungen un 150.00 150.00\","
-                             "\"1600S Verbindlichkeiten aus Lieferun -30.00 -30.00\",\"8400S Erloese 19 % USt 45.00 45.00\"}")
+                             "\"1600S Verbindlichkeiten aus Lieferun -30.00 -30.00\",\"8400S Erl\xC3\xB6se 19 % USt 45.00 45.00\"}")
       << output_;
-  EXPECT_EQ(l.back(), "{\"10000D Mueller Maschinenbau GmbH 150.00 150.00\"}") << output_;
+  EXPECT_EQ(l.back(), "{\"10000D M\xC3\xBCller Maschinenbau GmbH 150.00 150.00\"}") << output_;
 }
 
 TEST_F(PerVerKonso, WithoutAMemoryTheRangesAreTheLastPeriodAndItsYear) {

@@ -148,9 +148,9 @@ TEST_F(SuSaDruck, TheSpreadsheetHasASubtotalAfterEachGroupAndTheLastOneExpanded)
   ASSERT_GE(l.size(), 2u) << output_;
   // Record 1 blank; the groups "1", "4" and "8" each closed by a subtotal.
   EXPECT_EQ(l[l.size() - 2],
-            "{\"//0.00\",\"10000/Mueller Maschinenbau GmbH/-200.00\",\"1200/Bank/-850.00\","
+            "{\"//0.00\",\"10000/M\xC3\xBCller Maschinenbau GmbH/-200.00\",\"1200/Bank/-850.00\","
             "\"1400/Forderungen aus Lieferungen un/-200.00\",\"/ZWISCHENSUMME/0.00\",\"4200/Raumkosten/-50.00\","
-            "\"/ZWISCHENSUMME/0.00\",\"8400/Erloese 19 % USt/1100.00\",\"/ZWISCHENSUMME/0.00\",0}")
+            "\"/ZWISCHENSUMME/0.00\",\"8400/Erl\xC3\xB6se 19 % USt/1100.00\",\"/ZWISCHENSUMME/0.00\",0}")
       << output_;
   // The bridge program is not installed: the clerk is told where the data is.
   EXPECT_EQ(l.back(), "{\"Summen & Saldenliste\",\"Summen & Saldenliste\","

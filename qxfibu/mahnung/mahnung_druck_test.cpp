@@ -86,15 +86,15 @@ TEST_F(MahnDruck, NoticesPerLevelAndLanguageAndRecordingExactlyThePrintedItems) 
   EXPECT_EQ(l.back(), "0") << output_;
 
   const std::string d = pdf("10000");
-  for (const char* z : {"Zahlungserinnerung", "Konto 10000", "15.03.2024", "Mueller Maschinenbau GmbH", "R1", "15.01.2024",
+  for (const char* z : {"Zahlungserinnerung", "Konto 10000", "15.03.2024", "M\xC3\xBCller Maschinenbau GmbH", "R1", "15.01.2024",
                         "1.000,00", "R2", "500,00", "G1", "-200,00", "800,00", "11,27", "811,27",
                         // the sender's line, the company's bank and the closing
-                        "Demo GmbH - Hauptstrasse 1 - 80331 Muenchen",
-                        "Unsere Bankverbindung: Commerzbank Koeln", "IBAN DE89370400440532013000", "BIC COBADEFFXXX",
+                        "Demo GmbH - Hauptstra\xC3\x9F" "e 1 - 80331 M\xC3\xBCnchen",
+                        "Unsere Bankverbindung: Commerzbank K\xC3\xB6ln", "IBAN DE89370400440532013000", "BIC COBADEFFXXX",
                         "Mit freundlichen"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d;
   const std::string e = pdf("10001");
-  for (const char* z : {"Second reminder", "Account 10001", "R3", "1.200,00", "11,31", "5,00", "1.216,31", "Our bank details: Commerzbank Koeln", "IBAN DE89370400440532013000", "Kind regards"})
+  for (const char* z : {"Second reminder", "Account 10001", "R3", "1.200,00", "11,31", "5,00", "1.216,31", "Our bank details: Commerzbank K\xC3\xB6ln", "IBAN DE89370400440532013000", "Kind regards"})
     EXPECT_NE(e.find(z), std::string::npos) << z << "\n" << e;
   EXPECT_EQ(e.find("R4"), std::string::npos) << e;
   EXPECT_EQ(e.find("R5"), std::string::npos) << e;
@@ -158,8 +158,8 @@ TEST_F(MahnDruck, TheSpreadsheetListsTheItemsOfTheProposalsToPrint) {
   // The blank first record; 10000 with its credit note and the invoice not
   // yet due; 10001 without its paid and its blocked item; 10002 not to print.
   EXPECT_EQ(l[l.size() - 2],
-            "{\"|| || |0.00|0.00\",\"10000|Mueller Maschinenbau GmbH|1|G1|G|-200.00|0.00\","
-            "\"10000|Mueller Maschinenbau GmbH|1|R1|R|1000.00|0.00\",\"10000|Mueller Maschinenbau GmbH|1|R2|R|500.00|0.00\","
+            "{\"|| || |0.00|0.00\",\"10000|M\xC3\xBCller Maschinenbau GmbH|1|G1|G|-200.00|0.00\","
+            "\"10000|M\xC3\xBCller Maschinenbau GmbH|1|R1|R|1000.00|0.00\",\"10000|M\xC3\xBCller Maschinenbau GmbH|1|R2|R|500.00|0.00\","
             "\"10001|Schmidt & Partner KG|2|R3|R|1200.00|5.00\"}")
       << output_;
   const std::string script = l.back();

@@ -71,7 +71,7 @@ TEST_F(OpListe, VariantFiveSumsTheOpenAmountsPerLevel) {
   for (const char* z : {"Stufe 0: 1.350,00", "1: 1.200,00", "2: 200,00", "Summe: 2.750,00", "2.750,00"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d << output_;
   // The first line shows its own account's address again after the sums.
-  EXPECT_NE(d.find("10000    Mueller Maschinenbau Gmb G1"), std::string::npos) << d;
+  EXPECT_NE(d.find("10000    M\xC3\xBCller Maschinenbau GmbH G1"), std::string::npos) << d;
 }
 
 TEST_F(OpListe, AListCurrencyWithoutRateIsRefused) {
@@ -101,7 +101,7 @@ TEST_F(OpListe, AConsolidationKeepsEachCompanysAccount) {
   ASSERT_GE(l.size(), 1u) << output_;
   EXPECT_EQ(l.back(), "{0,0,0}") << output_;
   const std::string d = pdf();
-  for (const char* z : {"001 10000     Mueller Maschinenbau Gmb G1", "002 10000     Nord Kunde GmbH           N1",
+  for (const char* z : {"001 10000     M\xC3\xBCller Maschinenbau GmbH G1", "002 10000     Nord Kunde GmbH           N1",
                         "333,00", "1.633,00"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d;
 }

@@ -25,7 +25,7 @@ TEST_F(Bank, FillsFromBankCodeAndLogsChanges) {
                  "opendbf(\"QXKTO\", \"DKTO\"), opendbf(\"QXADR\", \"DADR\"), QXSEEK(\"DKTO\", 1, \"10009\"), "
                  "GuiTestScript({27}), Verw_Bank(\"D\")"});
   ASSERT_EQ(r.size(), 6u) << output_;
-  EXPECT_EQ(r[0], "\"DE89370400440532013000|Commerzbank Koeln|COBADEFFXXX\"") << output_;
+  EXPECT_EQ(r[0], "\"DE89370400440532013000|Commerzbank K\xC3\xB6ln|COBADEFFXXX\"") << output_;
   EXPECT_EQ(r[1], "\"DE00123\"");
   EXPECT_EQ(r[2], "\"[]\"");
   std::ifstream in(path("QX5/FIRMA1/IBANEDIT.LOG"), std::ios::binary);

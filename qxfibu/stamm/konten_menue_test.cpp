@@ -69,7 +69,7 @@ TEST_F(KontenMenue, ADebtorWithBankDetailsAndAnAccountWithItsCostCentreFromTheMe
     os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
     EXPECT_EQ(out,
               "[('0490', 'S', 'Betriebsausstattung'), ('10020', 'D', 'Neu Handel GmbH')]\n"
-              "Potsdam|D|DE89370400440532013000|COBADEFFXXX|Commerzbank Koeln|True|True\n"
+              "Potsdam|D|DE89370400440532013000|COBADEFFXXX|Commerzbank K\xC3\xB6ln|True|True\n"
               "[('KO', '100')]\n")
         << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     if (std::string(gui) == "qt") bilderBehalten("konten", {"DEBITOREN", "SACHKONTEN"});

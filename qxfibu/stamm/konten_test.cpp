@@ -162,7 +162,7 @@ TEST_F(Konten, RenumberingOntoATakenNumberOrOfAnAccountInUseIsRefused) {
                   kJournal});
   ASSERT_GE(r.size(), 10u) << output_;
   r.erase(r.begin(), r.end() - 10);
-  EXPECT_EQ(r[2], "\"10002  |Weber Elektro e.K.|10002  |Duesseldorf|20240102|10002  \"") << output_;
+  EXPECT_EQ(r[2], "\"10002  |Weber Elektro e.K.|10002  |D\xC3\xBCsseldorf|20240102|10002  \"") << output_;
   EXPECT_EQ(r[4], r[2]) << "onto a creditor's number";
   EXPECT_NE(meldungen_.find("Die Kontonummer 70000 ist schon vergeben"), std::string::npos) << meldungen_;
   EXPECT_EQ(r[6], r[2]) << "an account with an open item";
@@ -180,7 +180,7 @@ TEST_F(Konten, AnEmptiedBankRecordGoesAndEscStillSaves) {
                   "Verw_Deb(-1)",
                   kDebitor, kJournal, "QXSEEK('KTO', 1, '10002'), STR(KTO->FIL_UPDSNR, 3) + STR(KTO->FIL_UPDSN2, 3)"});
   ASSERT_EQ(r.size(), 6u) << output_;
-  EXPECT_EQ(r[3], "\"10002  |Weber Elektro e.K.|10002  |Duesseldorf|20250315|       \"") << output_;
+  EXPECT_EQ(r[3], "\"10002  |Weber Elektro e.K.|10002  |D\xC3\xBCsseldorf|20250315|       \"") << output_;
   EXPECT_EQ(r[4], "\"QXADR.DBF A 10002;QXKTO.DBF A 10002;\"");
   EXPECT_EQ(r[5], "\" -1 -1\"") << "the branch marks of a saved account";
 }

@@ -59,8 +59,8 @@ class Elster : public test::ElsterDemo {
   // The clerk's filing settings: sender, tax number, the demo certificate.
   std::string einstellungen(bool zertifikat = true) {
     return "INIWrite(INIRead('[ABSENDER]' + CHR(13) + CHR(10) + 'NAME = \"Demo GmbH\"' + CHR(13) + CHR(10) + "
-           "'STR = \"Hauptstrasse 1\"' + CHR(13) + CHR(10) + 'PLZ = \"80331\"' + CHR(13) + CHR(10) + "
-           "'ORT = \"Muenchen\"' + CHR(13) + CHR(10) + '[FINANZAMT]' + CHR(13) + CHR(10) + 'NR = \"9198\"' + "
+           "'STR = \"Hauptstraße 1\"' + CHR(13) + CHR(10) + 'PLZ = \"80331\"' + CHR(13) + CHR(10) + "
+           "'ORT = \"München\"' + CHR(13) + CHR(10) + '[FINANZAMT]' + CHR(13) + CHR(10) + 'NR = \"9198\"' + "
            "CHR(13) + CHR(10) + 'BEZIRK = \"0113\"' + CHR(13) + CHR(10) + 'UNTERSCHNR = \"1001\"' + CHR(13) + "
            "CHR(10) + 'PRUEFFZIFFER = \"0\"' + CHR(13) + CHR(10) + '[ELSTER]' + CHR(13) + CHR(10) + "
            "'ZERTIFIKAT = \"" +
@@ -116,7 +116,9 @@ TEST_F(Elster, ACheckedReturnIsStoredForUploadAndTheSendReportedAsFailed) {
   // 234.57 (the input tax keeps its cents, the output tax is cut once).
   for (const char* z : {"<Kz41>800</Kz41>", "<Kz61>190.00</Kz61>", "<Kz66>234.57</Kz66>", "<Kz81>1234</Kz81>",
                         "<Kz83>-0.11</Kz83>", "<Kz89>1000</Kz89>", "<Testmerker>700000004</Testmerker>",
-                        "<Vorgang>send-Auth</Vorgang>", "<Zeitraum>05</Zeitraum>"})
+                        "<Vorgang>send-Auth</Vorgang>", "<Zeitraum>05</Zeitraum>",
+                        // the sender's street and town with their letters, in the document's ISO-8859-15
+                        "<Strasse>Hauptstra\xDF" "e 1</Strasse>", "<Ort>M\xFCnchen</Ort>"})
     EXPECT_NE(inhalt.find(z), std::string::npos) << z << "\n" << inhalt;
   EXPECT_EQ(inhalt.find("123456"), std::string::npos);
 }

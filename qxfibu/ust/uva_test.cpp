@@ -233,6 +233,12 @@ TEST_F(Uva, PrintRunGivesTheFormListsAndRemembersTheSelection) {
   // Input tax with its cents; 61 is minus the EU acquisition's tax.
   for (const char* z : {"Kz 61 -190,00", "Kz 66 -234,57"})
     EXPECT_NE(f2.find(z), std::string::npos) << z << "\n" << f2;
+  // The two form pages are the form alone: no table of the positions'
+  // records after it (a stray "POS", its rule and a position number).
+  for (const std::string& seite : {f1, f2}) {
+    EXPECT_EQ(seite.find("POS"), std::string::npos) << seite;
+    EXPECT_EQ(seite.find("----"), std::string::npos) << seite;
+  }
   EXPECT_NE(pdf("UVA.PDF", 3).find("4200"), std::string::npos) << pdf("UVA.PDF", 3);
   const std::string ohne = pdf("UVA.PDF", 4);
   EXPECT_NE(ohne.find("Konten ohne UVA-Position"), std::string::npos) << ohne;

@@ -82,7 +82,7 @@ TEST_F(Zm, TheQuarterIsComputedAndItsFileStoredForUpload) {
       {"GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Speichern'}, {'CLICK', 'Uebertragen'}, "
        "{'EVAL', \"cPinEingabe := '123456'\"}, {'CLICK', 'Speichern'}, 13, 27}), "
        "aM := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QxListeZM.DBI'), AEVAL({{'Uname', 'Demo GmbH'}, "
-       "{'Ustrasse', 'Hauptstrasse'}, {'Uhausnr', '1'}, {'Uplz', '80331'}, {'Uort', 'Muenchen'}}, "
+       "{'Ustrasse', 'Hauptstraße'}, {'Uhausnr', '1'}, {'Uplz', '80331'}, {'Uort', 'München'}}, "
        "{|a| aM := INISet(aM, 'XML', a[1], a[2])}), aM := INISet(aM, 'ELSTER', 'ZERTIFIKAT', "
        "'R:\\QX5\\ELSTER\\ZERTIFIKAT\\QXTEST.PFX'), INIWrite(aM, cQXLaufwerk + cQXVerzeichniss + 'QxListeZM.DBI'), "
        "QxListeZM()",
@@ -109,6 +109,11 @@ TEST_F(Zm, TheQuarterIsComputedAndItsFileStoredForUpload) {
   const std::string xsd = path("QX5/ELSTER/XSD/ZMDO.xsd").string();
   EXPECT_EQ(os::test::shellOutput("xmllint --noout --schema '" + xsd + "' '" + datei + "' 2>&1"),
             datei + " validates\n");
+  // The company's street and town keep their letters, in the document's
+  // ISO-8859-15.
+  const std::string inhalt = os::test::readFile(datei);
+  for (const char* z : {"<Strasse>Hauptstra\xDF" "e</Strasse>", "<Ort>M\xFCnchen</Ort>"})
+    EXPECT_NE(inhalt.find(z), std::string::npos) << z << "\n" << inhalt;
   // Every VAT id of the file, and the own one, checked by python3-stdnum.
   const std::string ids = os::test::shellOutput(
       "/usr/bin/python3 -c \"import re,sys; from stdnum.eu import vat; t=open(sys.argv[1],encoding='latin-1').read(); "
@@ -154,8 +159,8 @@ TEST_F(Zm, TheDemoFirstQuarterIsStoredForUpload) {
   const auto l = eval(
       {"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + "
        "'PERIODE-BIS = \"2024/03\"' + CHR(13) + CHR(10) + '[XML]' + CHR(13) + CHR(10) + 'Uname = \"Demo GmbH\"' + "
-       "CHR(13) + CHR(10) + 'Ustrasse = \"Hauptstrasse\"' + CHR(13) + CHR(10) + 'Uplz = \"80331\"' + CHR(13) + "
-       "CHR(10) + 'Uort = \"Muenchen\"' + CHR(13) + CHR(10) + '[ELSTER]' + CHR(13) + CHR(10) + "
+       "CHR(13) + CHR(10) + 'Ustrasse = \"Hauptstraße\"' + CHR(13) + CHR(10) + 'Uplz = \"80331\"' + CHR(13) + "
+       "CHR(10) + 'Uort = \"München\"' + CHR(13) + CHR(10) + '[ELSTER]' + CHR(13) + CHR(10) + "
        "'ZERTIFIKAT = \"Q:\\\\QX5\\\\ELSTER\\\\ZERTIFIKAT\\\\QXTEST.PFX\"'), cQXLaufwerk + cQXVerzeichniss + "
        "'QxListeZM.DBI'), GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Speichern'}, {'CLICK', 'Uebertragen'}, "
        "{'EVAL', \"cPinEingabe := '123456'\"}, {'CLICK', 'Speichern'}, 13, 27}), QxListeZM()",

@@ -57,7 +57,7 @@ TEST_F(SepaAblauf, NewOrderOffersProposesAndBuildsPositions) {
   EXPECT_EQ(r[n - 6], "\"KZ24010001   1202403181200   1360   742.62/2\"") << output_;
   EXPECT_EQ(r[n - 5], "\"EG-1 20.00/0.00;ER-1 116.62/2.38;ER-2 500.00/0.00;ER-6 146.00/0.00;\"") << output_;
   EXPECT_EQ(r[n - 4],
-            "\"0001 70000 96.62 116.62 20.00 2.38 2 DE43100700000123456700 DEUTDEBBXXX Buero Schneider GmbH;"
+            "\"0001 70000 96.62 116.62 20.00 2.38 2 DE43100700000123456700 DEUTDEBBXXX B\xC3\xBCro Schneider GmbH;"
             "0002 70001 646.00 646.00 0.00 0.00 2 DE62500105175407324219 INGDDEFFXXX Fischer Logistik AG;\"")
       << output_;
   // each item holds what the order takes of it, discount included (70003's

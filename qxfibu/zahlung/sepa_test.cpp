@@ -120,7 +120,7 @@ TEST_F(SepaTest, PositionRunGroupsByAccountAndNumbersLinesAcrossPositions) {
   ASSERT_EQ(r.size(), 14u) << output_;
   EXPECT_EQ(r[6], "0") << output_;
   const std::string pos =
-      "\"0001 70000 70.00 100.00 30.00 2.00 2 DE43100700000123456700 DEUTDEBBXXX Buero Schneider GmbH;"
+      "\"0001 70000 70.00 100.00 30.00 2.00 2 DE43100700000123456700 DEUTDEBBXXX B\xC3\xBCro Schneider GmbH;"
       "0002 70001 50.00 50.00 0.00 0.00 1 DE62500105175407324219 INGDDEFFXXX Fischer Logistik AG;\"";
   EXPECT_EQ(r[7], pos) << output_;
   // the walk takes the credit note of 70000 first (FART before number)
@@ -149,7 +149,7 @@ TEST_F(SepaTest, CreditNoteSignsAndTheBankDataCheck) {
   // 10001 nets to 0 and 10090 has no bank: two failed checks
   EXPECT_EQ(r[8], "2") << output_;
   EXPECT_EQ(r[9],
-            "\"0001 10000 60.00 20.00 80.00 0.00 2 DE34200505501234567890 HASPDEHHXXX Mueller Maschinenbau GmbH;"
+            "\"0001 10000 60.00 20.00 80.00 0.00 2 DE34200505501234567890 HASPDEHHXXX M\xC3\xBCller Maschinenbau GmbH;"
             "0002 10001 0.00 10.00 10.00 0.00 2 DE66701500000001234567 SSKMDEMMXXX Schmidt & Partner KG;"
             "0003 10090 5.00 0.00 5.00 0.00 1   ;\"")
       << output_;

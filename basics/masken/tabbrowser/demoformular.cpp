@@ -38,7 +38,7 @@ QX_FUNCTION(QxDemoFormular) {
       qx::lang::eval("{{'Debitoren', {\"10000 Adler->'10000'\"}, {\"10001 Berger->'10001'\"}},"
                      " {'Kreditoren', {\"70000 Cramer->'70000'\"}},"
                      " {'Sachkonten', {'Bilanz', {\"1000 Kasse->'1000'\"}, {\"1200 Bank->'1200'\"}},"
-                     " {'Erfolg', {\"4200 Miete->'4200'\"}, {\"4930 Buerobedarf->'4930'\"}}}}"));
+                     " {'Erfolg', {\"4200 Miete->'4200'\"}, {\"4930 B\x81robedarf->'4930'\"}}}}"));
   return qx::lang::callFunction("QXPROJEKT", {Value("QXDEMO_FORMULAR.MSK")});
 }
 

@@ -93,6 +93,17 @@ TEST_F(Kalender, TurnsMonthsAndYearsAtTheEdgesAndByKey) {
   });
 }
 
+// The month's head in the system's code page 850: March is "M\x84rz"
+// (the Windows code page's 228 would show as another letter).
+TEST_F(Kalender, TheMonthsHeadSpellsMarchWithItsUmlaut) {
+  os::test::inFreshProcess([&] {
+    pick("'12.03.2026'", {note("ATAIL(oProjekt:aAlleObjekte[ASCAN(oProjekt:aAlleObjekte, "
+                               "{|a| UPPER(a[1]) == 'TAB1-KOPF'})]):caption"),
+                          Value(27)});
+    EXPECT_EQ(seen(), "M\x84rz 2026 ") << errorLog();
+  });
+}
+
 TEST_F(Kalender, CancelReturnsBlanksAndABadStartOpensAtToday) {
   os::test::inFreshProcess([&] {
     const Value r = pick("CTOD('')", {month(), cursor(), Value(27)});

@@ -132,7 +132,7 @@ TEST_F(Kostenstellen, AnEmptyOrSecondNumberIsRefused) {
                   "QXSEEK('INFO', 1, 'KO100'), TRIM(INFO->TEXT1)"});
   ASSERT_EQ(r.size(), 10u) << output_;
   EXPECT_EQ(r[6], r[1]) << output_;
-  EXPECT_EQ(r[9], "\"Verwaltung Buero\"") << output_;
+  EXPECT_EQ(r[9], "\"Verwaltung B\xC3\xBCro\"") << output_;
   EXPECT_NE(meldungen_.find("schon vorhanden"), std::string::npos) << meldungen_;
   EXPECT_NE(meldungen_.find("Bitte einen Kode"), std::string::npos) << meldungen_;
 }
