@@ -52,6 +52,14 @@ std::string SayProz(double nBasis, double nAnteil);
 int DGAusgl();
 int DZ_VORSCH();
 
+// ---- rebates (stapel_rabatt.cpp) ----
+int ds_rabatt(const std::string& gruppe);
+int DEF_RGRT(int nKey);
+int VR_RabKST();
+int NR_RabKST();
+int NR_RabProz();
+int NR_FwRabBetr();
+
 // ---- posting (stapel_buchen.cpp) ----
 // False when the posting was refused before anything was written (an
 // item no longer open for its line, no free over-payment number, the

@@ -158,7 +158,7 @@ using Rabatte = std::multimap<std::string, Rabatt>;  // FART + NUMMER
 
 Rabatte rabatteLesen(table::WorkArea& a) {
   Rabatte r;
-  for (a.goTo(1); !a.eof(); a.skip(1))
+  for (a.goTop(); !a.eof(); a.skip(1))
     if (feld(a, "SATZART") == "R")
       r.emplace(feld(a, "FART") + feld(a, "NUMMER"),
                 Rabatt{feld(a, "RAB_KTONR"), feld(a, "KST"), zahl(a, "RAB_BETRAG"), zahl(a, "FW_RABBETR")});
@@ -178,7 +178,7 @@ bool dateiSchreiben(const std::string& uzNummer) {
   std::set<std::string> posten;  // FART + NUMMER of the items with a rebate
   table::WorkArea& rech = satz::areaOf("RECH", "STPZAHL_VERBUCH");
   const std::uint32_t rechStand = rech.recno();
-  for (zwi.goTo(1); !zwi.eof(); zwi.skip(1)) {
+  for (zwi.goTop(); !zwi.eof(); zwi.skip(1)) {
     if (zwi.deleted()) continue;
     const bool betrag = zahl(zwi, "ZAHLUNG") != 0 || zahl(zwi, "AUSGL") != 0 || zahl(zwi, "SKONTO") != 0 ||
                         zahl(zwi, "RABATT") != 0;
@@ -204,7 +204,7 @@ bool dateiSchreiben(const std::string& uzNummer) {
   }
   if (rechStand) rech.goTo(rechStand);
   if (table::WorkArea* rgrt = table::areaByAlias("RGRT"))
-    for (rgrt->goTo(1); !rgrt->eof(); rgrt->skip(1)) {
+    for (rgrt->goTop(); !rgrt->eof(); rgrt->skip(1)) {
       if (rgrt->deleted() || zahl(*rgrt, "RAB_BETRAG") == 0 || leerWeiss(feld(*rgrt, "RAB_KTONR"))) continue;
       if (!posten.count(feld(*rgrt, "FART") + feld(*rgrt, "NUMMER"))) continue;
       table::selectArea(a->number());
@@ -694,7 +694,7 @@ bool dateiBuchen(Reservierung& reserve, bool& skontoFehler, bool nachholen) {
 std::string reservieren(Reservierung& reserve) {
   table::WorkArea& stpz = satz::areaOf(kAlias, "STPZAHL_VERBUCH");
   std::map<std::uint32_t, std::uint32_t> posten;  // item record -> file record
-  for (stpz.goTo(1); !stpz.eof(); stpz.skip(1))
+  for (stpz.goTop(); !stpz.eof(); stpz.skip(1))
     if (feld(stpz, "SATZART") == "Z" && leerWeiss(feld(stpz, "ERLEDIGT")))
       posten[static_cast<std::uint32_t>(std::atol(feld(stpz, "SATZNR").c_str()))] = stpz.recno();
   if (!reserve.oeffnen()) return "QXRECH";

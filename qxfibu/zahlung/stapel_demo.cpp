@@ -20,6 +20,8 @@ namespace qx::fibu {
 namespace {
 
 using definition::E;
+using definition::M;
+using definition::Spalte;
 using lang::Value;
 
 void meldung(const std::string& name, const std::string& text) {
@@ -85,6 +87,40 @@ void QxStapelZahlungDemo() {
            {"Konto (bei N)", {"  3", "cUzahlKTO", 7, 3, 26, "", ""}}});
   eingabe("FI DZAHL TEXT", "Buchungstext der Zahlung",
           {{"Text", {"  1", "cBuchText", 30, 1, 12, "", ""}}, {"Text 2", {"  2", "c2BuchText", 30, 2, 12, "", ""}}});
+  // the rebate lines of an item: F1 new, F2 change, F5 delete, F7 recompute
+  {
+    std::vector<M> l = {{"I", "  1", "/T<Rabatte zum Posten/T> /K2 /F2 Q=27 ", 0, 4, 10, "18", "70", 0},
+                        {"B", "  1", "RGRT->FART + RGRT->NUMMER == RECH->FART + RECH->NUMMER", 0, 0, 0, "", "", 0}};
+    const std::vector<Spalte> spalten = {{"Konto", "RGRT->RAB_KTONR", 8},
+                                         {"Prozent", "STR(RGRT->RAB_PROZ, 6, 2)", 7},
+                                         {"Betrag", "STR(RGRT->RAB_BETRAG, 12, 2)", 12},
+                                         {"Anteil", "SayRabProz()", 7},
+                                         {"KST", "RGRT->KST", 8}};
+    int y = 0, n = 1;
+    for (const Spalte& c : spalten) {
+      l.push_back({"T", pos3(n), "\"" + c.kopf + "\"", 0, 1, y, "", "", 0});
+      l.push_back({"P", pos3(n), c.ausdruck, c.breite, 0, y, "", "", 0});
+      y += c.breite + 2;
+      ++n;
+    }
+    l.push_back({"M", "  1", "'Neu'", 8, 13, 1, "=28", "DEF_RGRT(28)", 0});
+    l.push_back({"M", "  2", "'\x8E" "ndern'", 9, 13, 11, "=-1", "DEF_RGRT(-1)", 0});
+    l.push_back({"M", "  3", "'L\x94" "schen'", 9, 13, 22, "=-4", "DEF_RGRT(-4)", 0});
+    l.push_back({"M", "  4", "'Berechnen'", 11, 13, 33, "=-6", "DEF_RGRT(-6)", 0});
+    l.push_back({"M", "  5", "'Ende'", 8, 13, 46, "=27", "=27", 0});
+    maske("S", "FI DZAHL RAB", l);
+  }
+  eingabe("FI DZAHL RAB", "Rabatt",
+          {{"Rabattkonto", {"  1", "RGRT->RAB_KTONR", 7, 1, 22, "", ""}},
+           {"Prozent", {"  2", "RGRT->RAB_PROZ", 6, 2, 22, "999.99", "NR_RabProz()", 2}},
+           {"Betrag", {"  3", "RGRT->RAB_BETRAG", 14, 3, 22, betrag, "NR_FwRabBetr()", 2}},
+           {"Kostenstelle (F7)", {"  4", "RGRT->KST", 8, 4, 22, "", "NR_RabKST()"}}});
+  eingabe("FI DZAHL RAB MI", "Rabatt (Fremdw\x84hrung)",
+          {{"Rabattkonto", {"  1", "RGRT->RAB_KTONR", 7, 1, 26, "", ""}},
+           {"Prozent", {"  2", "RGRT->RAB_PROZ", 6, 2, 26, "999.99", "NR_RabProz()", 2}},
+           {"Betrag", {"  3", "RGRT->RAB_BETRAG", 14, 3, 26, betrag, "NR_FwRabBetr()", 2}},
+           {"Betrag Fremdw\x84hrung", {"  4", "RGRT->FW_RABBETR", 14, 4, 26, betrag, "", 2}},
+           {"Kostenstelle (F7)", {"  5", "RGRT->KST", 8, 5, 26, "", "NR_RabKST()"}}});
   meldung("FI KEINE RG", "Dieser Posten kann mit der Zahlung nicht ausgeglichen werden !");
   meldung("FI RG IN ZAHLUN", "Der Posten ist in einem Zahlungslauf gesperrt !");
   meldung("FI FWR FALSCH", "Der Posten hat eine andere W\x84hrung als die Buchung !");

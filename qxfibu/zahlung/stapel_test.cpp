@@ -149,14 +149,15 @@ TEST_F(StapelZahlung, APaymentIsSpreadOverTheItemsInTheOrderTaken) {
 
 // A discount taken with the payment (F2), a credit note cleared against an
 // invoice (F4 on each, the masks saved with F10) and the rest of the
-// payment kept as a new open payment item (F6).
+// payment kept as a new open payment item (F6).  The credit note's line is
+// made first; the posting visits the lines in the order of the items.
 TEST_F(StapelZahlung, DiscountClearingAndOverPaymentInOneBatch) {
   auto r = eval(
       {kStapel,
        "nS := EVAL(bItem, 'R', 'RE-S', 100, 2, '20240320'), nT := EVAL(bItem, 'R', 'RE-T', 50, 0, ''), "
        "nG := EVAL(bItem, 'G', 'GU-1', 20, 0, ''), .T.",
-       "EVAL(bBuchung, 140, 'ZE-2'), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nS)), DZAHLUNG(2), RECH->(DBGOTO(nG)), "
-       "DGAusgl(), RECH->(DBGOTO(nT)), DGAusgl(), RECH->(DBGOTO(nT)), DZAHLUNG(1), DS_Uzahl(), cZ := "
+       "EVAL(bBuchung, 140, 'ZE-2'), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nG)), DGAusgl(), RECH->(DBGOTO(nS)), "
+       "DZAHLUNG(2), RECH->(DBGOTO(nT)), DGAusgl(), RECH->(DBGOTO(nT)), DZAHLUNG(1), DS_Uzahl(), cZ := "
        "LTRIM(STR(nGesZahl, 10, 2)) + \"/\" + LTRIM(STR(nGesGut, 10, 2)) + \"/\" + LTRIM(STR(nUZahl, 10, 2))'}, "
        "65657, 65657, 13, 'J', 65657, 65657}), Buch_Save('')",
        "cZ", "EVAL(bJ)",
@@ -174,6 +175,64 @@ TEST_F(StapelZahlung, DiscountClearingAndOverPaymentInOneBatch) {
   EXPECT_EQ(text(r[5]), "A98.00/2.00/0.00/0.00 A30.00/0.00/20.00/0.00 A0.00/0.00/20.00/0.00 O0.00/0.00/0.00/0.00 "
                         "12.0020240315")
       << output_;
+  hledgerPruefen();
+  EXPECT_EQ(historieAbweichung(), "OK\n");
+}
+
+// The proposal (F5, answered Ja): the credit note first, then each invoice
+// reduced by the credit left, its discount while due (the working date
+// 15.03.2024), paid from the payment's rest.  An invoice whose discount
+// date has passed gets none.
+TEST_F(StapelZahlung, TheProposalClearsCreditsFirstThenPaysInOrder) {
+  auto r = eval({kStapel,
+                 "EVAL(bItem, 'G', 'GU-V', 30, 0, ''), EVAL(bItem, 'R', 'RE-VA', 100, 2, '20240320'), "
+                 "EVAL(bItem, 'R', 'RE-VB', 100, 3, '20240310'), .T.",
+                 "EVAL(bBuchung, 150, 'ZE-6'), GuiTestScript({{'EVAL', 'x := DZ_VORSCH(), cZ := LTRIM(STR(x)) + \"/\" + "
+                 "LTRIM(STR(nGesZahl, 10, 2)) + \"/\" + LTRIM(STR(nGesGut, 10, 2)), ZWI->(DBGOTOP(), DBEVAL({|| cZ := cZ + "
+                 "\"|\" + LTRIM(SATZNR) + \":\" + LTRIM(STR(AUSGL, 10, 2)) + \"/\" + LTRIM(STR(SKONTO, 10, 2)) + \"/\" + "
+                 "LTRIM(STR(ZAHLUNG, 10, 2))}))'}, {'CLICK', 'Ja'}, 65657}), Buch_Save('')",
+                 "cZ", "EVAL(bP, 'GU-V', 'G') + ' ' + EVAL(bP, 'RE-VA', 'R') + ' ' + EVAL(bP, 'RE-VB', 'R')"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(text(r[3]), "1/150.00/0.00|1:30.00/0.00/0.00|2:30.00/2.00/68.00|3:0.00/0.00/82.00") << output_;
+  EXPECT_EQ(text(r[4]), "A0.00/0.00/30.00/0.00 A68.00/2.00/30.00/0.00 O82.00/0.00/0.00/0.00") << output_;
+  hledgerPruefen();
+  EXPECT_EQ(historieAbweichung(), "OK\n");
+}
+
+// The displays and the house-currency checks of a line.
+TEST_F(StapelZahlung, LineChecksAndDisplays) {
+  auto r = eval({kStapel, "nA := EVAL(bItem, 'R', 'RE-P', 100, 0, ''), .T.",
+                 "'[' + SayProz(0, 5) + '][' + SayProz(200, 5) + ']'",
+                 "EVAL(bBuchung, 200, 'ZE-7'), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nA)), DZAHLUNG(1), go_zwi(), "
+                 "ZWI->ZAHLUNG := 100.01, cZ := STR(DZahlPruef(5), 2) + STR(DZahlPruef(0), 2) + STR(DZ_OP(), 7, 2), "
+                 "ZWI->ZAHLUNG := 100, cZ := cZ + STR(DZahlPruef(5), 2)'}, 27}), QxBuchStapelZahlung()", "cZ"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(text(r[2]), "[       ][   2,5 ]") << output_;
+  EXPECT_EQ(text(r[4]), " 1 3  -0.01 3") << output_;
+}
+
+// Rebates from the account's group (address group A1, two group records):
+// the dialog proposes both lines, F7 computes them from the invoice's
+// amount, the allocation line takes their total and the posting books each
+// to its account over the invoice's tax key.
+TEST_F(StapelZahlung, GroupRebatesProposedComputedAndPosted) {
+  auto r = eval({kStapel,
+                 "opendbf('QXRAB', 'RAB'), opendbf('QXADR', 'ADR'), AEVAL({{'8736', 2.5}, {'8400', 1}}, {|a| "
+                 "RAB->(DBAPPEND()), RAB->KONTONR := 'GA1', RAB->RAB_KTONR := a[1], RAB->RAB_PROZ := a[2], RAB->(DBUNLOCK())}), "
+                 "QXSEEK('ADR', 1, PADR('10000', 7)), ADR->(RLOCK()), ADR->GRUPPE := 'A1', ADR->(DBUNLOCK()), "
+                 "nA := EVAL(bItem, 'R', 'RE-R', 1000, 0, ''), .T.",
+                 "EVAL(bBuchung, 965, 'ZE-8'), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nA)), ds_rabatt(), go_zwi(), "
+                 "cZ := LTRIM(STR(ZWI->RABATT, 10, 2)), RGRT->(DBGOTOP(), DBEVAL({|| cZ := cZ + \"|\" + TRIM(RAB_KTONR) + "
+                 "\":\" + LTRIM(STR(RAB_BETRAG, 10, 2))})), RECH->(DBGOTO(nA)), DZAHLUNG(1)'}, 65654, 27, 65657}), "
+                 "Buch_Save('')",
+                 "cZ", "EVAL(bJ)", "EVAL(bP, 'RE-R', 'R')"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(text(r[3]), "35.00|8400:10.00|8736:25.00") << output_;
+  EXPECT_EQ(text(r[4]),
+            "D% 8400/10000 10.00 RE-R Erloese 19 % USt G;D% 8736/10000 25.00 RE-R Gewaehrte Skonti 19 % USt G;"
+            "DA / 965.00 RE-R Zahlung KTO 10000 G;DZ 1200/10000 965.00  Zahlungseingang Debitor G;")
+      << output_;
+  EXPECT_EQ(text(r[5]), "A965.00/0.00/0.00/35.00") << output_;
   hledgerPruefen();
   EXPECT_EQ(historieAbweichung(), "OK\n");
 }
