@@ -623,6 +623,12 @@ bool dateiBuchen(Reservierung& reserve, bool& skontoFehler, bool nachholen) {
   std::string splitNr = feld(stpz, "SPLITNR");
   const auto buchAb = static_cast<std::uint32_t>(zahl(stpz, "BUCHAB"));
   if (leerWeiss(splitNr) && nachholen) splitNr = splitAusJournal(buchAb);
+  // the split number into the header once the first line has one
+  auto splitMerken = [&] {
+    if (!leerWeiss(splitNr) || varText("cSplitNr") == "START") return;
+    splitNr = varText("cSplitNr");
+    markieren(stpz, kopf, {{"SPLITNR", Value(splitNr)}});
+  };
   lang::setVariable("cSplitNr", Value(leerWeiss(splitNr) ? std::string("START") : splitNr));
   for (std::uint32_t n = 1; n < kopf; ++n) {
     stpz.goTo(n);
@@ -650,12 +656,7 @@ bool dateiBuchen(Reservierung& reserve, bool& skontoFehler, bool nachholen) {
       QxError("Stapelzahlung " + textutil::trim(varText("cBelNr")) + ": der Posten von Satz " + std::to_string(satznr) +
               " ist nicht mehr offen; seine Zeile wurde nicht gebucht.");
       r.unlock();
-      table::selectArea(stpz.number());
-      stpz.goTo(n);
-      satzlock();
-      text(stpz, "ERLEDIGT", "X");
-      stpz.unlock();
-      stpz.flush();
+      markieren(stpz, n, {{"ERLEDIGT", Value("X")}});
       continue;
     }
     stpz.goTo(n);
@@ -664,27 +665,10 @@ bool dateiBuchen(Reservierung& reserve, bool& skontoFehler, bool nachholen) {
       return false;
     }
     r.unlock();
-    if (leerWeiss(splitNr)) {
-      // the split number, now that the first line has one
-      splitNr = varText("cSplitNr");
-      stpz.goTo(kopf);
-      table::selectArea(stpz.number());
-      satzlock();
-      text(stpz, "SPLITNR", splitNr);
-      stpz.unlock();
-      stpz.flush();
-    }
+    splitMerken();
   }
   if (!ueberzahlungBuchen(stpz, kopf, nachholen)) return false;
-  if (leerWeiss(splitNr) && varText("cSplitNr") != "START") {
-    splitNr = varText("cSplitNr");
-    stpz.goTo(kopf);
-    table::selectArea(stpz.number());
-    satzlock();
-    text(stpz, "SPLITNR", splitNr);
-    stpz.unlock();
-    stpz.flush();
-  }
+  splitMerken();
   return true;
 }
 

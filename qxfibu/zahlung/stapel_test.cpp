@@ -237,6 +237,32 @@ TEST_F(StapelZahlung, GroupRebatesProposedComputedAndPosted) {
   EXPECT_EQ(historieAbweichung(), "OK\n");
 }
 
+// A USD invoice (1,000.00 USD booked as 1,000.00 EUR) paid with 500.00 USD
+// at the voucher date's rate: the payment share in both currencies and the
+// exchange-rate difference of the line, booked as a loss (DQ) on the
+// currency's loss account and settling the house side of the item only.
+TEST_F(StapelZahlung, AForeignInvoiceWithItsExchangeDifference) {
+  auto r = eval({kStapel,
+                 "nU := EVAL(bItem, 'R', 'RE-USD', 1000, 0, ''), RECH->(DBGOTO(nU), RLOCK()), RECH->FW_KODE := 'USD', "
+                 "RECH->FW_BETRAG := 1000, RECH->(DBUNLOCK()), .T.",
+                 "EVAL(bBuchung, FWR2Akt(500, 'USD', '20240315'), 'ZE-9'), cFKode := 'USD', nFBetrag := 500, "
+                 "GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nU)), DZAHLUNG(1), go_zwi(), cZ := LTRIM(STR(ZWI->ZAHLUNG, 10, 2)) + "
+                 "\"/\" + LTRIM(STR(ZWI->FW_ZAHLUNG, 10, 2)) + \"/\" + LTRIM(STR(ZWI->KURSDIF, 10, 2)) + \"/\" + "
+                 "LTRIM(STR(FwDKursDif(), 10, 2))'}, 65657}), Buch_Save('')",
+                 "cZ", "EVAL(bJ)",
+                 "EVAL(bP, 'RE-USD', 'R') + ' ' + LTRIM(STR(RECH->FW_BIS_ZAH, 10, 2))"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(text(r[3]), "450.00/500.00/50.00/55.56") << output_;
+  EXPECT_EQ(text(r[4]),
+            "DA / 450.00 RE-USD Zahlung KTO 10000 G;DQ 2150/10000 50.00 RE-USD Kurs-Verlust G;"
+            "DZ 1200/10000 450.00  Zahlungseingang Debitor G;")
+      << output_;
+  EXPECT_EQ(text(r[5]), "O450.00/0.00/0.00/50.00 500.00") << output_;
+  // (the exchange-rate difference settles the item without a history
+  // line of its own, so its paid parts are not compared with the history)
+  hledgerPruefen();
+}
+
 // What the run refuses: nothing is written, the booking keeps its place.
 struct Abweisung {
   const char* name;
