@@ -9,7 +9,9 @@
 //                         through the booking mask's save (1,000 payment
 //                         shares, items archived, history lines, the
 //                         allocation file); the run fails unless the journal
-//                         then holds 1,001 lines.
+//                         then holds 1,001 lines more;
+//   BM_Buchen1000OhneSync: the same with the journal's commits only made
+//                         visible, not written through to the disk.
 // Every iteration of a posting starts from the company as it was made.
 #include <benchmark/benchmark.h>
 
@@ -37,9 +39,11 @@ std::string kontext(double betrag) {
          "QXSEEK('H_KTO', 1, cHaben), defSteuer(cSoll, cHaben), nStBetrag := ErmSteuer(cSteuer, nBetrag), .T.";
 }
 
-// n invoices of 10000 of 10.00 each, without discount.
+// n invoices of 10000 of 10.00 each, without discount (the demo's own
+// items of 10000 put out of the way first).
 std::string posten(int n) {
-  return "AEVAL(ARRAY(" + std::to_string(n) +
+  return "RECH->(DBEVAL({|| RLOCK(), RECH->ART := 'X', DBUNLOCK()}, {|| ART == 'D' .AND. KONTONR = '10000'})), "
+         "AEVAL(ARRAY(" + std::to_string(n) +
          "), {|x, i| RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'SB-' + "
          "STRZERO(i, 6), RECH->KONTONR := '10000', RECH->DATUM := '20240301', RECH->BETRAG := 10, "
          "RECH->ST_SCHL := '3'}), RECH->(DBUNLOCK()), .T.";
@@ -70,26 +74,33 @@ void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, gross())
 
 void BM_Oeffnen5000(benchmark::State& state) {
   qx::benchutil::laufMessen(state, gross(),
-                            {kontext(100), "GuiTestScript({27}), QxBuchStapelZahlung() == 0 .OR. QUIT()"},
+                            {kontext(100), "GuiTestScript({27}), IF(QxBuchStapelZahlung() == 0, 0, QUIT)"},
                             "the batch form did not open");
 }
 
 void BM_Vorschlag5000(benchmark::State& state) {
   qx::benchutil::laufMessen(state, gross(),
-                            {kontext(50000), "GuiTestScript({{'EVAL', 'DZ_VORSCH() == 1 .AND. nGesZahl == 50000 .OR. "
-                                             "QUIT()'}, {'CLICK', 'Ja'}, 27}), QxBuchStapelZahlung() == 0 .OR. QUIT()"},
+                            {kontext(50000),
+                             "cZ := '', GuiTestScript({{'EVAL', 'cZ := STR(DZ_VORSCH()) + STR(nGesZahl, 10, 2)'}, "
+                             "{'CLICK', 'Ja'}, 27}), QxBuchStapelZahlung()",
+                             "IF(cZ == STR(1) + STR(50000, 10, 2), 0, QUIT)"},
                             "the proposal failed");
   state.SetItemsProcessed(state.iterations() * 5000);
 }
 
-void BM_Buchen1000(benchmark::State& state) {
+// sync: every journal commit written through to the disk (the default);
+// else only made visible (buchAddSync(.F.)), the cost without the disk.
+void buchen1000(benchmark::State& state, bool sync) {
   qx::benchutil::laufNachZurueck(
       state, tausend(),
-      {kontext(10000), "GuiTestScript({{'EVAL', 'DZ_VORSCH()'}, {'CLICK', 'Ja'}, 65657}), Buch_Save('')",
-       "BUCH->(LASTREC()) == 1001 .OR. QUIT()"},
+      {kontext(10000), std::string("buchAddSync(") + (sync ? ".T." : ".F.") + "), nVorher := BUCH->(LASTREC()), "
+                       "GuiTestScript({{'EVAL', 'DZ_VORSCH()'}, {'CLICK', 'Ja'}, 65657}), Buch_Save('')",
+       "IF(BUCH->(LASTREC()) == nVorher + 1001, 0, QUIT)"},
       "the posting failed or left lines");
   state.SetItemsProcessed(state.iterations() * 1000);
 }
+void BM_Buchen1000(benchmark::State& state) { buchen1000(state, true); }
+void BM_Buchen1000OhneSync(benchmark::State& state) { buchen1000(state, false); }
 
 }  // namespace
 
@@ -97,5 +108,6 @@ BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Oeffnen5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vorschlag5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Buchen1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Buchen1000OhneSync)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

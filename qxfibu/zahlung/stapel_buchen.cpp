@@ -16,16 +16,18 @@
 // clearing (cRechArt + "C" invoice, "D" payment item, "B" other item, no
 // accounts) and the exchange-rate difference (KursBuch).  The item's
 // settlement, its payment-history line, its change-journal line, its move
-// into the archive once nothing is open, and the line's mark in the
-// allocation file go with the line's last journal line: the line is one
-// booking group (BuchungsGruppe), written whole or not at all.  All lines
-// form one split with the payment line the booking mask writes afterwards.
+// into the archive once nothing is open go with the line's last journal
+// line; up to 50 lines are one booking group (BuchungsGruppe), written
+// whole or not at all, and marked booked in the allocation file after it.
+// All lines form one split with the payment line the booking mask writes
+// afterwards.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -62,7 +64,7 @@ namespace {
 // and removed once the posting and its payment line are complete:
 //   SATZART C1   "Z" an allocation line, "R" a rebate line, "K" the header
 //                (written last: a file without it was never posted from)
-//   ERLEDIGT C1  "Z": "J" booked (set with the line's last journal line),
+//   ERLEDIGT C1  "Z": "J" booked (set once the line's group is written),
 //                "X" passed over (its item was no longer open for it);
 //                "K": "J" the over-payment booked
 //   SATZNR ... KURSDIF   the allocation line as ZWI held it
@@ -80,6 +82,8 @@ const char* const kKopfVariablen[] = {"cPeriode", "cBuchArt", "cRechArt", "cKont
                                       "cFKode",   "nFBetrag", "cBelNr",   "cBelDat",  "CP_FWR",  "nUZahl",
                                       "cUzahlKTO", "cKST",    "CP_SBNR"};
 constexpr const char* kAlias = "STPZ";
+// Lines booked as one group (one write through to the disk for them all).
+constexpr std::size_t kZeilenJeGruppe = 50;
 constexpr const char* kReserve = "STPRECH";
 
 Value struktur() {
@@ -332,15 +336,17 @@ std::string ueberzahlNummer() {
   return {};
 }
 
-// A record of the allocation file changed at once, and on the disk.
-void markieren(table::WorkArea& a, std::uint32_t satz, const std::vector<std::pair<std::string, Value>>& werte) {
+// A record of the allocation file changed at once, and (unless the caller
+// flushes several at the end) on the disk.
+void markieren(table::WorkArea& a, std::uint32_t satz, const std::vector<std::pair<std::string, Value>>& werte,
+               bool flush = true) {
   satz::KeepArea keep;
   table::selectArea(a.number());
   a.goTo(satz);
   satzlock();
   for (const auto& [n, v] : werte) a.put(n, v);
   a.unlock();
-  a.flush();
+  if (flush) a.flush();
 }
 
 // Does the journal hold a line of the posting's split with one of the
@@ -368,11 +374,19 @@ std::string rechKode(table::WorkArea& r) {
   return leerWeiss(k) ? varText("cFKode") : k;
 }
 
-// Books the allocation line the file stands on (its item locked by the
-// caller, RECH on it) as one group.  False when the group failed (nothing
-// more is posted then; the next start completes it).  A discount that
-// cannot be split is noted in `skontoFehler`.
-bool zeileBuchen(table::WorkArea& stpz, table::WorkArea& r, const Rabatte& rabatte, bool& skontoFehler) {
+// What a booked line's mark in the allocation file gets.
+struct Marke {
+  std::uint32_t satz;
+  double skonto, fwSkonto;
+};
+
+// Plans the allocation line the file stands on (its item locked by the
+// caller, RECH on it) into the caller's booking group: its journal lines
+// with the item's settlement as their follow-ups.  Its mark goes to
+// `marken`, written once the group is.  A discount that cannot be split is
+// noted in `skontoFehler`.
+void zeileBuchen(table::WorkArea& stpz, table::WorkArea& r, const Rabatte& rabatte, bool& skontoFehler,
+                 std::vector<Marke>& marken) {
   const std::string art = varText("cRechArt"), konto = varText("cKontoNr");
   const std::string fart = feld(r, "FART"), nummer = feld(r, "NUMMER");
   const double sign = fart == "R" ? 1 : -1;
@@ -467,7 +481,6 @@ bool zeileBuchen(table::WorkArea& stpz, table::WorkArea& r, const Rabatte& rabat
       KursBuch(kursdif);  // names the missing account in the error log
   }
 
-  BuchungsGruppe gruppe;
   bool gegeben = false;
   for (std::size_t i = 0; i < zeilen.size(); ++i) {
     if (i + 1 == zeilen.size()) {
@@ -484,9 +497,7 @@ bool zeileBuchen(table::WorkArea& stpz, table::WorkArea& r, const Rabatte& rabat
     table::selectArea(r.number());
     folgenSchreiben(folgen(), buch.eof() ? 0 : buch.recno());
   }
-  const bool gut = gruppe.schreiben();
-  if (!gut) QxError("Stapelzahlung " + textutil::trim(varText("cBelNr")) + ": " + buchAddFehler());
-  else markieren(stpz, stpz.recno(), {{"ERLEDIGT", Value("J")}, {"SKONTO", geldWert(skonto)}, {"FW_SKONTO", geldWert(fwSkonto)}});
+  marken.push_back({stpz.recno(), skonto, fwSkonto});
   if (table::WorkArea* zwi = table::areaByAlias("ZWI"); zwi && skontoFehler) {
     // the discount that could not be split leaves the work table's line too
     satz::KeepArea keep;
@@ -498,7 +509,6 @@ bool zeileBuchen(table::WorkArea& stpz, table::WorkArea& r, const Rabatte& rabat
       zwi->unlock();
     }
   }
-  return gut;
 }
 
 // ---- 4. over-payment and payment line ----------------------------------------------------
@@ -630,6 +640,29 @@ bool dateiBuchen(Reservierung& reserve, bool& skontoFehler, bool nachholen) {
     markieren(stpz, kopf, {{"SPLITNR", Value(splitNr)}});
   };
   lang::setVariable("cSplitNr", Value(leerWeiss(splitNr) ? std::string("START") : splitNr));
+  // the lines are booked in groups of up to kZeilenJeGruppe, each written
+  // whole or not at all; their items stay locked until their group is
+  // written, then the group's lines are marked
+  std::optional<BuchungsGruppe> gruppe;
+  std::vector<Marke> marken;
+  auto abschliessen = [&] {
+    if (!gruppe) return true;
+    const bool gut = gruppe->schreiben();
+    gruppe.reset();
+    table::selectArea(r.number());
+    r.unlock();
+    if (!gut) {
+      QxError("Stapelzahlung " + textutil::trim(varText("cBelNr")) + ": " + buchAddFehler());
+      return false;
+    }
+    for (const Marke& m : marken)
+      markieren(stpz, m.satz, {{"ERLEDIGT", Value("J")}, {"SKONTO", geldWert(m.skonto)}, {"FW_SKONTO", geldWert(m.fwSkonto)}},
+                false);
+    stpz.flush();
+    marken.clear();
+    splitMerken();
+    return true;
+  };
   for (std::uint32_t n = 1; n < kopf; ++n) {
     stpz.goTo(n);
     if (feld(stpz, "SATZART") != "Z" || !leerWeiss(feld(stpz, "ERLEDIGT"))) continue;
@@ -647,26 +680,30 @@ bool dateiBuchen(Reservierung& reserve, bool& skontoFehler, bool nachholen) {
     reserve.abgeben(satznr);
     table::selectArea(r.number());
     r.goTo(satznr);
-    if (!r.eof()) {
+    if (!r.eof() && !r.isLocked(satznr) && !r.rlock(satznr)) {
+      // taken in the moment between the reservation and this lock: the
+      // group so far is written before this one waits
+      if (!abschliessen()) return false;
+      r.goTo(satznr);
       satzlock();
+    }
+    if (!r.eof()) {
       r.refresh();
       r.goTo(satznr);
     }
     if (!nimmtZeile(r, stpz)) {
       QxError("Stapelzahlung " + textutil::trim(varText("cBelNr")) + ": der Posten von Satz " + std::to_string(satznr) +
               " ist nicht mehr offen; seine Zeile wurde nicht gebucht.");
-      r.unlock();
+      if (!r.eof()) r.runlock(satznr);
       markieren(stpz, n, {{"ERLEDIGT", Value("X")}});
       continue;
     }
     stpz.goTo(n);
-    if (!zeileBuchen(stpz, r, rabatte, skontoFehler)) {
-      r.unlock();
-      return false;
-    }
-    r.unlock();
-    splitMerken();
+    if (!gruppe) gruppe.emplace();
+    zeileBuchen(stpz, r, rabatte, skontoFehler, marken);
+    if (marken.size() >= kZeilenJeGruppe && !abschliessen()) return false;
   }
+  if (!abschliessen()) return false;
   if (!ueberzahlungBuchen(stpz, kopf, nachholen)) return false;
   splitMerken();
   return true;
