@@ -3,8 +3,8 @@
 // debtor's items; Enter takes one, whose rest opens the write-off dialog
 // with the number already shown in the form; Sofort buchen saves at once as
 // a batch payment; Ansicht shows the item.  The save posts the payment on
-// the item chosen (the rest stays open); while the batch payment is not
-// there, Sofort buchen says so in the status line and every entry stays.
+// the item chosen (the rest stays open); a refusal of Sofort buchen (no
+// voucher number) stays in the status line.
 
 #include "qxfibu/buchen/buchen_testutil.h"
 
@@ -54,15 +54,16 @@ TEST_F(BuchMaskeOpWahl, TheItemTakenFromTheListAndItsPaymentPosted) {
 TEST_F(BuchMaskeOpWahl, PostAtOnceAndTheViewFromTheList) {
   const std::string skript =
       "GuiTestScript({" + std::string(kZahlung) + "{\"EVAL\", \"cBelNr := PADR('K-5', 15)\"}, 65654, 65650, " + notizSchritt("SICHT.TXT", "GuiTestDump()") +
-      "{\"CLICK\", \"Ende\"}, 65656, " + notizSchritt("SOFORT.TXT", kStatus) + "{\"CLICK\", \"Ende\"}})";
+      "{\"CLICK\", \"Ende\"}, 65656, 13, 65657, " + notizSchritt("SOFORT.TXT", kStatus) + "{\"CLICK\", \"Ende\"}})";
   auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kPosten, skript, "QxBuchMaske('')", "OPENPERIODE(2024, 3), LTRIM(STR(BUCH->(LASTREC())))"});
   ASSERT_EQ(r.size(), 5u) << output_;
   const std::string sicht = datei("QX5/TEMP/SICHT.TXT");
   EXPECT_NE(sicht.find("Offener Posten RE-1"), std::string::npos) << sicht;
   EXPECT_NE(sicht.find("Offen:" + std::string(14, ' ') + "100.00"), std::string::npos) << sicht;
-  // the batch payment is not there: nothing posted, the kind typed and every entry kept
-  EXPECT_EQ(datei("QX5/TEMP/SOFORT.TXT"), "|95.00|B|Programmpunkt QxBuchStapelZahlung ist noch nicht verf\x81gbar.");
-  EXPECT_EQ(r[4], "\"0\"");
+  // posted as a batch payment: Enter in its form takes RE-1 for the 95.00,
+  // F10 books the payment share and the payment line; the entries cleared
+  EXPECT_EQ(datei("QX5/TEMP/SOFORT.TXT"), "|0.00|B|Zahlungseingang 10000 K-5");
+  EXPECT_EQ(r[4], "\"2\"");
 }
 
 // Enter on the write-off dialog's account (its last field) confirms it:
@@ -78,17 +79,16 @@ TEST_F(BuchMaskeOpWahl, EnterOnTheWriteOffAccountConfirmsTheDialog) {
   EXPECT_EQ(datei("QX5/TEMP/NACH.TXT"), "RE-1|5.00|8736|Buchungserfassung");
 }
 
-// A refusal of Sofort buchen stays in the status line for the clerk to
-// read: the focus coming back to the open-item field and going on to the
+// A refusal of Sofort buchen (the voucher number missing) stays in the
+// status line for the clerk to read: the focus coming back to the open-item field and going on to the
 // booking kind does not clear it; leaving the next field does.
 TEST_F(BuchMaskeOpWahl, ARefusalOfPostAtOnceStaysReadableUntilTheNextField) {
   const char* zeile = "oProjekt:aStatusZeile[2]:caption + '|' + IF(oProjekt:aStatusZeile[3], 'an', 'aus')";
   const std::string skript =
-      "GuiTestScript({" + std::string(kZahlung) + "{\"EVAL\", \"cBelNr := PADR('K-5', 15)\"}, 65654, 65656, " +
-      notizSchritt("ZEILE.TXT", zeile) + "13, " + notizSchritt("WEITER.TXT", zeile) + "{\"CLICK\", \"Ende\"}})";
+      "GuiTestScript({" + std::string(kZahlung) + "65654, 65656, " + notizSchritt("ZEILE.TXT", zeile) + "13, " + notizSchritt("WEITER.TXT", zeile) + "{\"CLICK\", \"Ende\"}})";
   auto r = eval({"cp_sbnr := '001', c_hwahl := ''", kPosten, skript, "QxBuchMaske('')"});
   ASSERT_EQ(r.size(), 4u) << output_;
-  EXPECT_EQ(datei("QX5/TEMP/ZEILE.TXT"), "Programmpunkt QxBuchStapelZahlung ist noch nicht verf\x81gbar.|an");
+  EXPECT_EQ(datei("QX5/TEMP/ZEILE.TXT"), "Falsche Belegnummer !|an");
   const std::string weiter = datei("QX5/TEMP/WEITER.TXT");
   EXPECT_EQ(weiter.substr(weiter.size() - 4), "|aus") << weiter;
 }

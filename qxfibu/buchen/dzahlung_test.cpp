@@ -173,8 +173,8 @@ TEST_F(DZahlung, ASavedPaymentSettlesTheInvoice) {
 }
 
 // The other way of posting, through the booking mask's save as a batch
-// payment: while the batch payment is not there nothing is posted and the
-// entries stay for the clerk.
+// payment: the batch form opens on the debtor's items; abandoned there,
+// nothing is posted and the entries stay for the clerk.
 TEST_F(DZahlung, ThePostingThroughTheMasksSaveKeepsARefusal) {
   auto r = eval({kKontext,
                  "cKontoNr := PADR('10000', 7), cHaben := cKontoNr, cOPBelNr := PADR('RE-1', 15), nBetrag := 680, "
@@ -182,13 +182,13 @@ TEST_F(DZahlung, ThePostingThroughTheMasksSaveKeepsARefusal) {
                  "cStSH := ' ', c2BuchText := SPACE(30), cKST := SPACE(8), cKST2 := SPACE(8), cKTraeger := SPACE(10), "
                  "cFremdBelNr := SPACE(15), cUStID := '', cAusbuchungOP := ' ', cGKontonr := SPACE(7), nOPDiff := 0, "
                  "nFWOpAusb := 0, cKTO_disp := SPACE(7), nKTO_Summe := 0, cBuchDatumCheck := '', nBank_F6_Buch := 0, "
-                 "cBankAktKontoNr := '1200', c_hwahl := '', GuiTestScript({13}), x := DZ_DSBuchung(), STR(x, 2) + '|' + " +
+                 "cBankAktKontoNr := '1200', c_hwahl := '', GuiTestScript({13, 27}), x := DZ_DSBuchung(), STR(x, 2) + '|' + " +
                      std::string(kStand) + " + '|' + TRIM(cBelNr) + '|' + TRIM(cSoll) + '|' + LTRIM(STR(BUCH->(LASTREC())))",
                  "GuiTestLog()"});
   ASSERT_EQ(r.size(), 3u) << output_;
   EXPECT_EQ(r[1], "\" 0|10000|10000|RE-1|680.00|0.00|K-2|1200|0\"") << output_;
-  // the clerk is told why
-  EXPECT_NE(r[2].find("QxBuchStapelZahlung ist noch nicht verf"), std::string::npos) << r[2];
+  // the batch form of the debtor's payment was shown
+  EXPECT_NE(r[2].find("Zahlungseingang 10000 K-2"), std::string::npos) << r[2];
 }
 
 }  // namespace

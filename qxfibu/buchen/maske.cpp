@@ -228,6 +228,10 @@ int QxBuchMaske(std::string_view cArtText) {
     return ende();
   }
 
+  // a batch payment that a killed program left half posted is completed
+  // (its remaining lines and its payment line) before the clerk books on
+  if (lang::isFunction("QxStapelNachholen")) lang::callFunction("QxStapelNachholen", {});
+
   // the booking form
   table::WorkArea& info = satz::areaOf("INFO", "QXBUCHMASKE");
   QXSEEK("INFO", 1, Value("P0" + varText("cPeriode")));

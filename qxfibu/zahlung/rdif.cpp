@@ -1,4 +1,4 @@
-// DZ_RDIF and FwDZ_RDIF by name work on the current record of the current
+// DZ_RDIF, FwDZ_RDIF, DZ_BEZ and FwDZ_BEZ by name work on the current record of the current
 // work area when it is a table of open items (it has BETRAG and BIS_ZAHL:
 // QXRECH under any alias, its archive twin), else on the work area RECH.
 #include "qxfibu/zahlung/rdif.h"
@@ -18,6 +18,12 @@ double FwDZ_RDIF(table::WorkArea& r) {
   return zahl(r, "FW_BETRAG") - zahl(r, "FW_BIS_ZAH") - zahl(r, "FW_BIS_SKO") - zahl(r, "FW_BIS_SON");
 }
 
+double DZ_BEZ(table::WorkArea& r) {
+  return zahl(r, "BIS_ZAHL") + zahl(r, "BIS_SKONTO") + zahl(r, "BIS_GUT") + zahl(r, "BIS_SONS");
+}
+
+double FwDZ_BEZ(table::WorkArea& r) { return zahl(r, "FW_BIS_ZAH") + zahl(r, "FW_BIS_SKO") + zahl(r, "FW_BIS_SON"); }
+
 namespace {
 
 table::WorkArea& posten(const char* name) {
@@ -34,4 +40,6 @@ using qx::lang::Value;
 namespace z = qx::fibu::zahlung;
 QX_FUNCTION(DZ_RDIF) { return qx::fibu::geldWert(z::DZ_RDIF(z::posten("DZ_RDIF"))); }
 QX_FUNCTION(FwDZ_RDIF) { return Value(z::FwDZ_RDIF(z::posten("FwDZ_RDIF"))); }
+QX_FUNCTION(DZ_BEZ) { return Value(z::DZ_BEZ(z::posten("DZ_BEZ"))); }
+QX_FUNCTION(FwDZ_BEZ) { return Value(z::FwDZ_BEZ(z::posten("FwDZ_BEZ"))); }
 }  // namespace

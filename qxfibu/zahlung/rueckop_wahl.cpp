@@ -34,6 +34,7 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/zahlung/stapel.h"
 #include "qxfibu/zahlung/zahlung.h"
 
 namespace qx::fibu {
@@ -140,19 +141,7 @@ void QxBuchRueckOp() {
     }
   }
   // 4 the work table of the picked invoices
-  std::string datei = "QXZWISP";
-  const Value struktur = Value::array(
-      {Value::array({Value("SATZNR"), Value("C"), Value(8), Value(0)}),
-       Value::array({Value("KONTONR"), Value("C"), Value(7), Value(0)}),
-       Value::array({Value("ZAHLUNG"), Value("N"), Value(14), Value(2)}),
-       Value::array({Value("SKONTO"), Value("N"), Value(14), Value(2)}),
-       Value::array({Value("AUSGL"), Value("N"), Value(14), Value(2)}),
-       Value::array({Value("RABATT"), Value("N"), Value(14), Value(2)}),
-       Value::array({Value("LFDNR"), Value("C"), Value(12), Value(0)}),
-       Value::array({Value("FW_ZAHLUNG"), Value("N"), Value(14), Value(2)}),
-       Value::array({Value("FW_SKONTO"), Value("N"), Value(14), Value(2)})});
-  closedbf("ZWI");
-  if (CreateDBFTemp(datei, std::string("ZWI"), struktur, Value("satznr")) != 0 || !offen("ZWI")) {
+  if (!zwiAnlegen(8, false)) {
     menue("DATEI IN BENUTZ");
     lang::setVariable("nBetrag", geldWert(0));
     return;
