@@ -229,7 +229,7 @@ TEST_F(StapelZahlung, GroupRebatesProposedComputedAndPosted) {
   ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(text(r[3]), "35.00|8400:10.00|8736:25.00") << output_;
   EXPECT_EQ(text(r[4]),
-            "D% 8400/10000 10.00 RE-R Erloese 19 % USt G;D% 8736/10000 25.00 RE-R Gewaehrte Skonti 19 % USt G;"
+            "D% 8400/10000 10.00 RE-R Erlöse 19 % USt G;D% 8736/10000 25.00 RE-R Gewährte Skonti 19 % USt G;"
             "DA / 965.00 RE-R Zahlung KTO 10000 G;DZ 1200/10000 965.00  Zahlungseingang Debitor G;")
       << output_;
   EXPECT_EQ(text(r[5]), "A965.00/0.00/0.00/35.00") << output_;
