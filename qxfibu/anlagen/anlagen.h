@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/lang/value.h"
+
 namespace qx::fibu::anlagen {
 
 // The value fitted into a number field of len positions (point included)
@@ -36,7 +38,7 @@ double afa_defmonat(std::string_view datum, std::string_view abgang);
 
 // Builds or changes the year table of the current asset in one valuation
 // (modes carried out in this order: LOESCH_JJ LOESCH_TEILZU NEU AEN
-// LOESCH_SON MAN); the switch ends at rueck.  0, or 1 when a mode was
+// LOESCH_SON MAN SONDER); the switch ends at rueck.  0, or 1 when a mode was
 // refused.
 int afa_werte(std::string_view modus, std::string_view bilanz = "H", std::string_view rueck = "H");
 
@@ -59,6 +61,68 @@ int afa_NachBerArt();
 // and the mask redisplayed.
 int nr_afa_art();
 int nr_afa_2art();
+
+// The commands of the register form's asset list: F1 (28) new, F2 (-1)
+// change, F7 (-6) copy (6); F4 (-3) search by inventory number (7); F5
+// (-4) delete (1 deleted, 0 not); F6 (-5) print (0); F3 (-2) exchange of
+// an asset account (10 exchanged, else 0).
+int AFA_EIN(int nPara);
+// After-field checks of the asset mask "FI AFA": the inventory number is
+// unique when given (0, or 2 refused with "FI AFA EXIST"); a changed useful
+// life sets the valuation's percentage to 100 / years (3).
+int NR_ITARNR();
+int NR_AFAJAHR();
+int NR_AFA2JAHR();
+
+// Field functions of the asset mask: the supplier account's lookup (3) and
+// its name and search code (nPara 1: only after F7; 0 or 20), the asset
+// account's lookup clearing a cost centre the account does not take (3),
+// the acquisition date handed to cZugang (0) and back as a calendar date
+// or blank (0; 1 refused, ZUGANG unchanged).
+int afa_liefkto();
+int afa_setLiefkto(int nPara);
+int afa_ktonr();
+int afa_vzugang();
+int afa_nzugang();
+// An amount as display text; 0 as "0,--" (2 decimals) or "0" and blanks.
+std::string dzafa(double n, int len, int dec);
+int z2A_einkopf();
+// The form's free-text search: 0 when left with Esc (the old text kept),
+// else {"XFIND", text, "QXAFA"}; the MSK variant reloads the form's first
+// list with it.
+lang::Value Suche_AFAFreitext(const std::string& rubrik);
+int SUCHE_AFAFreitextMSK();
+// All schedules built again after "LAUF STARTEN", both valuations; one
+// protected by hand ("J") is marked "X" and kept this once.  0 not
+// confirmed, 1 done.
+int afa_reorg();
+// The sort order of a register list (F7 or the side button: the menu
+// "FI SORT <nArt>") into SORTART<cSort> of the register record, under its
+// lock.  0.
+int afa_nsort(const std::string& sort, int art);
+
+// The movements of the asset AFA stands on (QXAFATZUGANG): 0 runs their
+// list "FI AFA TZU" (0); from the list 28 enters a movement with its
+// schedule (0 refused), -4 deletes the one under the cursor, -5 shows its
+// values (7).
+int afa_TZUGANG(int n);
+// The change of one year's value of a movement from "FI AFA TZU JJ": 0
+// refused (a disposed asset, the total record), 7 changed.
+int tzu_eand();
+// After-field check of a movement's or an ancillary cost's date cTZugang,
+// copied into DATUM: 1 when it is no calendar date or lies before the
+// acquisition.
+int afa_dattzu();
+// The six movement totals (nTZuGesamt ... nTAbBWert) of the year of the
+// current AFAJJ record; the same for an asset without a schedule over a
+// date range, which also moves nBWert1, nPreis1, nBWertV1.
+int tzu_erm();
+int tzu_OhneAFA(const std::string& von, const std::string& bis);
+// The amounts of the movements of a kind ("Z" / "A") dated in the range.
+double tzu_akt(const std::string& art, const std::string& von, const std::string& bis);
+// The movements' schedules cut to the asset's months when it is disposed
+// of in the fiscal year.
+int tzu_abgang(const std::string& jahr);
 
 // The register's tables made in the company folder where missing, and the
 // register record's counter raised to the highest asset number.

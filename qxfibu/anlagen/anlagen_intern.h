@@ -26,4 +26,10 @@ void loeschTeilzugaenge(const std::string& snr);
 // Does the year table of the valuation hold the asset's total record?
 bool hatGesamt(std::string_view bewertung, const std::string& snr);
 
+// Is the account a general-ledger account ("S") of the chart (KTO)?  Its
+// cost-centre switch KST_JN into kstJn.  KTO keeps its place.
+bool afaSachkonto(const std::string& konto, std::string* kstJn);
+// Does the text YYYYMMDD form a calendar date?
+bool kalenderDatum(std::string_view d);
+
 }  // namespace qx::fibu::anlagen
