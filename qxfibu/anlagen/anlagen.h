@@ -124,6 +124,17 @@ double tzu_akt(const std::string& art, const std::string& von, const std::string
 // of in the fiscal year.
 int tzu_abgang(const std::string& jahr);
 
+// The disposal of the asset AFA stands on through the mask "FI ABGANG": 3
+// recorded (the year table in force cut, the movements with it, both
+// schedules protected), 0 not (Esc, no date, or a disposal recorded
+// before, of which only the depreciation by hand is stored).  The mask's
+// checks of the date (9 blank, 1 wrong or before the acquisition, 3),
+// the calculation kind and the months (3) propose the year's depreciation.
+int afa_abgang();
+int ab_datum();
+int ab_berart();
+int ab_monat();
+
 // The register's tables made in the company folder where missing, and the
 // register record's counter raised to the highest asset number.
 void afaTabellenSichern();

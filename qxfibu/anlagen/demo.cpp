@@ -179,6 +179,14 @@ void bewegungsMasken() {
                        {"Zugang/Abgang (Z/A)", E{"  3", "TZUGANG->ZU_AB", 1, 3, 24, "!"}}});
   definition::eingabe("FI AFA TZU AEN", "Wert der Bewegung",
                       {{"AfA des Jahres", E{"  1", "TZUGANG->BETRAG", 12, 1, 24, "999999999.99", "", 2}}});
+  definition::eingabe("FI ABGANG", "Abgang",
+                      {{"Abgangsdatum", E{"  1", "cAbgang", 10, 1, 24, "99.99.9999", "ab_datum()"}},
+                       {"Erl\x94s", E{"  2", "nABBetrag", 12, 2, 24, "999999999.99", "", 2}},
+                       {"Berechnungsart", E{"  3", "cBerArt", 1, 3, 24, "9", "ab_berart()"}},
+                       {"Monate", E{"  4", "nABMonat", 4, 4, 24, "99.9", "ab_monat()", 1}},
+                       {"AfA im Abgangsjahr", E{"  5", "nABAfa", 12, 5, 24, "999999999.99", "", 2}},
+                       {"AfA von Hand (J/N)", E{"  6", "cABMan", 1, 6, 24, "!"}},
+                       {"AfA von Hand", E{"  7", "nABManAfa", 12, 7, 24, "999999999.99", "", 2}}});
   hinweis("FI TZU FEHLER", "Ohne Datum und Betrag wird keine Bewegung angelegt.");
   hinweis("FI TZU HINWEIS", "Der Teilabgang mindert die Werte der Anlage in den Listen.");
   definition::maskenSchliessen();
