@@ -135,6 +135,22 @@ int ab_datum();
 int ab_berart();
 int ab_monat();
 
+// The special depreciation of the year AFAJJ stands on: 28 entered
+// through "FI SON AEN" and spread (a refusal removes all of it, "FALSCHE"),
+// -4 removed for all years; refused (0) for a disposed asset, one with
+// movements, the total line or Esc; else 1.
+int afa_sonder(int k);
+// The ancillary costs of the asset through their list "FI VORKOST"; a
+// changed sum moves the asset's cost (under its lock) and recomputes the
+// year amounts from their percentages.  3.
+int afa_DefVork();
+// The list's commands: 28 a new cost (8), -4 delete (1); while a year
+// carries special depreciation or the asset is disposed only
+// "FI SONDER DEF" (1).
+int afa_Vorkost(int k);
+// The ancillary costs dated before von or after bis.
+double abzug_vkost(const std::string& von, const std::string& bis);
+
 // The register's tables made in the company folder where missing, and the
 // register record's counter raised to the highest asset number.
 void afaTabellenSichern();

@@ -59,6 +59,24 @@ TEST_F(AfaBewegung, AnAdditionGetsASchedulesOfItsOwnAndItsTotals) {
   EXPECT_EQ(r[6], "\" 2400.00    0.00 2400.00    0.00\"");
 }
 
+// The movements' list of an asset: Neu enters one, its values are shown,
+// the list is left with Esc; Loeschen removes it again.
+TEST_F(AfaBewegung, TheListEntersShowsAndDeletesAMovement) {
+  auto r = evalM({kRegister,
+                  "GuiTestScript({{'CLICK', 'Neu'}, '20240715', 13, '2400', 13, 'Z', {'CLICK', 'Speichern'}, 27, 27}), "
+                  "afa_TZUGANG(0)",
+                  kBewegungen, "ALIAS()",
+                  "GuiTestScript({{'CLICK', 'L' + CHR(148) + 'schen'}, 'J', 27}), afa_TZUGANG(0)", kBewegungen,
+                  "nN := 0, TZUGANG->(DBEVAL({|| nN++}, {|| SNR == AFA->SNR})), nN"});
+  ASSERT_EQ(r.size(), 7u) << output_ << meldungen_;
+  EXPECT_EQ(r[1], "0");
+  EXPECT_EQ(r[2], "\" 1 20240715 Z 2400.00;\"") << output_;
+  EXPECT_EQ(r[3], "\"AFA\"");
+  EXPECT_EQ(r[5], "\"\"");
+  EXPECT_EQ(r[6], "0");
+  EXPECT_EQ(meldungen_, "") << "no message on the way";
+}
+
 // Numbers: the highest one plus 1, also after a deletion in the middle;
 // beyond 99 nothing is entered.  A movement without amount or date is
 // removed again.

@@ -96,7 +96,7 @@ void anlageMasken() {
                        {"Kostenstelle", E{"  7", "AFA->KST", 8, 7, 24, "@!"}},
                        {"Zugang (JJJJMMTT)", E{"  8", "cZugang", 8, 8, 24, "99999999", "afa_nzugang()"}},
                        {"Lieferant (Konto)", E{"  9", "AFA->LIEF_KTONR", 7, 9, 24, "@!", "afa_setLiefkto(2)"}},
-                       {"Anschaffungswert", E{" 10", "AFA->BETRAG", 12, 10, 24, "999999999.99", "", 2}},
+                       {"Anschaffungswert (F7)", E{" 10", "AFA->BETRAG", 12, 10, 24, "999999999.99", "IF(n_lkey == -6, afa_DefVork(), 0)", 2}},
                        {"AfA-Art Handel (F7)", E{" 11", "AFA->AFA_ART", 10, 11, 24, "@!", "nr_afa_art()"}},
                        {"Nutzungsjahre", E{" 12", "AFA->AFA_JAHRE", 2, 12, 24, "99", "NR_AFAJAHR()"}},
                        {"Prozent", E{" 13", "AFA->AFA_PROZ", 6, 13, 24, "999.99", "", 2}},
@@ -130,7 +130,8 @@ void anlageMasken() {
 }
 
 // A list over the movements of the asset AFA stands on, with its own
-// buttons (key code, caption, expression) and Ende.
+// buttons (key code, caption, expression) and Ende.  Its condition is a
+// key range: the index key's start = the wanted value.
 void bewegungsListe(const std::string& name, const std::string& titel, const std::string& bedingung,
                     const std::vector<definition::Spalte>& spalten,
                     const std::vector<std::pair<definition::Knopf, std::string>>& knoepfe) {
@@ -158,7 +159,7 @@ void bewegungsMasken() {
   using definition::E;
   using definition::M;
   definition::maskenOeffnen();
-  bewegungsListe("FI AFA TZU", "Teilzug\x84nge und Teilabg\x84nge", "SNR == AFA->SNR .AND. ART == 'A'",
+  bewegungsListe("FI AFA TZU", "Teilzug\x84nge und Teilabg\x84nge", "SNR + ART = AFA->SNR + 'A'",
                  {{"Nr", "TZUGANG->POS", 2},
                   {"Datum", "RIGHT(TZUGANG->DATUM, 2) + '.' + SUBSTR(TZUGANG->DATUM, 5, 2) + '.' + LEFT(TZUGANG->DATUM, 4)", 10},
                   {"Z/A", "TZUGANG->ZU_AB", 3},
@@ -166,7 +167,7 @@ void bewegungsMasken() {
                  {{{"Neu", "=28", 28}, "afa_TZUGANG(28)"},
                   {{"L\x94schen", "=-4", -4}, "afa_TZUGANG(-4)"},
                   {{"Werte", "=-5", -5}, "afa_TZUGANG(-5)"}});
-  bewegungsListe("FI AFA TZU JJ", "Werte der Bewegung", "SNR == AFA->SNR .AND. ART == 'B' .AND. POS == cPos",
+  bewegungsListe("FI AFA TZU JJ", "Werte der Bewegung", "SNR + ART + POS = AFA->SNR + 'B' + cPos",
                  {{"Jahr", "LEFT(TZUGANG->DATUM, 6)", 6},
                   {"Monate", "STR(TZUGANG->AFA_MONAT, 4, 1)", 6},
                   {"AfA", "TRANSFORM(TZUGANG->BETRAG, '@E 999,999,999.99')", 14},
@@ -187,6 +188,20 @@ void bewegungsMasken() {
                        {"AfA im Abgangsjahr", E{"  5", "nABAfa", 12, 5, 24, "999999999.99", "", 2}},
                        {"AfA von Hand (J/N)", E{"  6", "cABMan", 1, 6, 24, "!"}},
                        {"AfA von Hand", E{"  7", "nABManAfa", 12, 7, 24, "999999999.99", "", 2}}});
+  definition::eingabe("FI SON AEN", "Sonderabschreibung",
+                      {{"Prozent", E{"  1", "nProz", 6, 1, 24, "999.99", "", 2}},
+                       {"oder Betrag", E{"  2", "nBetrag", 12, 2, 24, "999999999.99", "", 2}}});
+  bewegungsListe("FI VORKOST", "Nebenkosten", "SNR + ART = AFA->SNR + 'V'",
+                 {{"Datum", "RIGHT(TZUGANG->DATUM, 2) + '.' + SUBSTR(TZUGANG->DATUM, 5, 2) + '.' + LEFT(TZUGANG->DATUM, 4)", 10},
+                  {"Betrag", "TRANSFORM(TZUGANG->BETRAG, '@E 999,999,999.99')", 14},
+                  {"Bemerkung", "LEFT(TZUGANG->BEMERK, 30)", 30}},
+                 {{{"Neu", "=28", 28}, "afa_Vorkost(28)"}, {{"L\x94schen", "=-4", -4}, "afa_Vorkost(-4)"}});
+  definition::eingabe("FI VORKOST", "Nebenkosten",
+                      {{"Datum (JJJJMMTT)", E{"  1", "cTZugang", 8, 1, 24, "99999999", "afa_dattzu()"}},
+                       {"Betrag", E{"  2", "TZUGANG->BETRAG", 12, 2, 24, "999999999.99", "", 2}},
+                       {"Bemerkung", E{"  3", "TZUGANG->BEMERK", 40, 3, 24, ""}}});
+  hinweis("FI SONDER DEF", "Die Anlage hat eine Sonderabschreibung oder ist abgegangen.");
+  hinweis("FI VORKOST BTR", "Die Nebenkosten sind h\x94her als der Anschaffungswert.");
   hinweis("FI TZU FEHLER", "Ohne Datum und Betrag wird keine Bewegung angelegt.");
   hinweis("FI TZU HINWEIS", "Der Teilabgang mindert die Werte der Anlage in den Listen.");
   definition::maskenSchliessen();
