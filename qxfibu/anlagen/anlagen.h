@@ -151,6 +151,15 @@ int afa_Vorkost(int k);
 // The ancillary costs dated before von or after bis.
 double abzug_vkost(const std::string& von, const std::string& bis);
 
+// The asset's year values: changed schedules rebuilt, then 28 the form
+// QxFib_AFAWerte.MSK, -1 QxFib_AFAWerteSonder.MSK; n_lkey 0, 3.
+int afa_disp(int nKey);
+// A command on the year row AFAJJ stands on: -2 the row by hand ("MAN"),
+// -1 its amount, percentage or method ("AEN", the schedule protected), -4
+// built afresh, -7 the disposal cancelled and built afresh with the
+// movements; 1, or 0 when nothing was done.
+int afa_aendern(int nKey);
+
 // The register's tables made in the company folder where missing, and the
 // register record's counter raised to the highest asset number.
 void afaTabellenSichern();

@@ -214,6 +214,20 @@ void werteZeigen(Bereich& b) {
 
 }  // namespace
 
+void bewegungenNeu() {
+  Bereich b = bereich("AFA_AENDERN");
+  const AfaTyp typ = afaTyp(feld(b.afa, "AFA_ART"));
+  const std::string berArt = typ.gefunden ? typ.berArt : " ";
+  for (std::uint32_t r : bewegungen(b)) {
+    b.tz.goTo(r);
+    const std::string pos = feld(b.tz, "POS");
+    while (suche(b.tz, b.snr + "B" + pos)) loeschSatz(b.tz);
+    b.tz.goTo(r);
+    bewegungsPlan(b, berArt);
+  }
+  table::selectArea(b.afa.number());
+}
+
 int afa_TZUGANG(int n) {
   Bereich b = bereich("AFA_TZUGANG");
   if (n == 0) {

@@ -200,6 +200,16 @@ void bewegungsMasken() {
                       {{"Datum (JJJJMMTT)", E{"  1", "cTZugang", 8, 1, 24, "99999999", "afa_dattzu()"}},
                        {"Betrag", E{"  2", "TZUGANG->BETRAG", 12, 2, 24, "999999999.99", "", 2}},
                        {"Bemerkung", E{"  3", "TZUGANG->BEMERK", 40, 3, 24, ""}}});
+  definition::eingabe("FI AFA AEN", "AfA des Jahres",
+                      {{"AfA-Betrag", E{"  1", "nBetrag", 12, 1, 24, "999999999.99", "", 2}},
+                       {"Prozent", E{"  2", "nProz", 6, 2, 24, "999.99", "", 2}},
+                       {"Methode (L/D)", E{"  3", "cLinear", 1, 3, 24, "!"}}});
+  definition::eingabe("FI AFA AEN MAN", "Jahreswerte",
+                      {{"Jahr", E{"  1", "AFAJJ->JAHR", 6, 1, 24, "@!"}},
+                       {"Monate", E{"  2", "AFAJJ->AFA_MONAT", 4, 2, 24, "99.9", "", 1}},
+                       {"AfA-Betrag", E{"  3", "AFAJJ->BETRAG", 12, 3, 24, "999999999.99", "", 2}},
+                       {"Prozent", E{"  4", "AFAJJ->PROZ", 6, 4, 24, "999.99", "", 2}},
+                       {"Methode", E{"  5", "AFAJJ->LINEAR", 1, 5, 24, "!"}}});
   hinweis("FI SONDER DEF", "Die Anlage hat eine Sonderabschreibung oder ist abgegangen.");
   hinweis("FI VORKOST BTR", "Die Nebenkosten sind h\x94her als der Anschaffungswert.");
   hinweis("FI TZU FEHLER", "Ohne Datum und Betrag wird keine Bewegung angelegt.");
