@@ -160,6 +160,21 @@ int afa_disp(int nKey);
 // movements; 1, or 0 when nothing was done.
 int afa_aendern(int nKey);
 
+// The cost-centre split of the asset: its list "FI AFA KST" (refused with
+// a message for an asset without a cost centre of its own on an account
+// that carries them; 0); the list's commands (0 the percentages' total,
+// 28 new, -1 change, -4 delete: 1); the checks of the asset's own
+// cost-centre field (before: 1 skip it, blanked, when the account carries
+// none; after: 2 when it must be given).
+int AFA_KSTAuft();
+double AFA_KstFunc(int nKey);
+int afa_bkst();
+int afa_nkst();
+// The asset's depreciation up to the year (art 0: with the movements'
+// shares and the special depreciation) or its net partial additions
+// (another art).
+double afa_KAbschr(const std::string& jahr, int art);
+
 // The register's tables made in the company folder where missing, and the
 // register record's counter raised to the highest asset number.
 void afaTabellenSichern();

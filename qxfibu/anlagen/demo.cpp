@@ -93,7 +93,7 @@ void anlageMasken() {
                        {"", E{"  4", "AFA->BEZEICH3", 30, 4, 24, ""}},
                        {"", E{"  5", "AFA->BEZEICH4", 30, 5, 24, ""}},
                        {"Anlagenkonto", E{"  6", "AFA->KONTONR", 7, 6, 24, "@!", "afa_ktonr()"}},
-                       {"Kostenstelle", E{"  7", "AFA->KST", 8, 7, 24, "@!"}},
+                       {"Kostenstelle (F7)", E{"  7", "AFA->KST", 8, 7, 24, "@!", "afa_nkst()"}},
                        {"Zugang (JJJJMMTT)", E{"  8", "cZugang", 8, 8, 24, "99999999", "afa_nzugang()"}},
                        {"Lieferant (Konto)", E{"  9", "AFA->LIEF_KTONR", 7, 9, 24, "@!", "afa_setLiefkto(2)"}},
                        {"Anschaffungswert (F7)", E{" 10", "AFA->BETRAG", 12, 10, 24, "999999999.99", "IF(n_lkey == -6, afa_DefVork(), 0)", 2}},
@@ -104,10 +104,12 @@ void anlageMasken() {
                        {"Nutzungsjahre Steuer", E{" 15", "AFA->AFA_2JAHRE", 2, 15, 24, "99", "NR_AFA2JAHR()"}},
                        {"Prozent Steuer", E{" 16", "AFA->AFA_2PROZ", 6, 16, 24, "999.99", "", 2}},
                        {"Lieferant (Name)", E{" 17", "AFA->LIEF_NAME", 30, 17, 24, ""}}});
-  // the date's field hands the asset's date over before input
-  definition::befehl("DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := 'afa_vzugang()', "
-                     "DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI AFA' .AND. "
-                     "TRIM(DEFEMASK->NAME) == 'cZugang'}))");
+  // before input: the date's field takes the asset's date, the cost
+  // centre's is skipped on an account without cost centres
+  for (const auto& [name, vor] : {std::pair{"cZugang", "afa_vzugang()"}, {"AFA->KST", "afa_bkst()"}})
+    definition::befehl(std::string("DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := '") + vor +
+                       "', DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI AFA' "
+                       ".AND. TRIM(DEFEMASK->NAME) == '" + name + "'}))");
   definition::eingabe("FI SUCHE INR", "Suche Inventarnummer",
                       {{"Inventarnummer", E{"  1", "cSuche", 15, 1, 24, "@!"}}}, false, "Suchen");
   definition::eingabe("FI AFA TAU", "Kontentausch",
@@ -210,6 +212,15 @@ void bewegungsMasken() {
                        {"AfA-Betrag", E{"  3", "AFAJJ->BETRAG", 12, 3, 24, "999999999.99", "", 2}},
                        {"Prozent", E{"  4", "AFAJJ->PROZ", 6, 4, 24, "999.99", "", 2}},
                        {"Methode", E{"  5", "AFAJJ->LINEAR", 1, 5, 24, "!"}}});
+  bewegungsListe("FI AFA KST", "Kostenstellen der Anlage", "SNR = AFA->SNR",
+                 {{"Kostenstelle", "AFAKST->KST", 12}, {"Prozent", "STR(AFAKST->PROZ, 7, 2)", 8},
+                  {"Summe", "STR(AFA_KstFunc(0), 7, 2)", 8}},
+                 {{{"Neu", "=28", 28}, "AFA_KstFunc(28)"},
+                  {{"\x8endern", "=-1", -1}, "AFA_KstFunc(-1)"},
+                  {{"L\x94schen", "=-4", -4}, "AFA_KstFunc(-4)"}});
+  definition::eingabe("FI AFA KST", "Kostenstelle der Anlage",
+                      {{"Kostenstelle", E{"  1", "AFAKST->KST", 8, 1, 24, "@!"}},
+                       {"Prozent", E{"  2", "AFAKST->PROZ", 6, 2, 24, "999.99", "", 2}}});
   hinweis("FI SONDER DEF", "Die Anlage hat eine Sonderabschreibung oder ist abgegangen.");
   hinweis("FI VORKOST BTR", "Die Nebenkosten sind h\x94her als der Anschaffungswert.");
   hinweis("FI TZU FEHLER", "Ohne Datum und Betrag wird keine Bewegung angelegt.");

@@ -115,10 +115,11 @@ TEST_F(AfaEingabe, ACopyHasANewNumberNoDisposalNoProtectionAndBothSchedules) {
 }
 
 // F2: a changed acquisition date rebuilds the schedule of an unprotected
-// valuation only.
+// valuation only.  (The cost centre's field is skipped: the demo chart
+// does not hold the asset's account 0420.)
 TEST_F(AfaEingabe, AChangeRebuildsOnlyTheUnprotectedSchedule) {
   auto r = evalM({kRegister, aufAnlage(1), "AFA->(RLOCK()), AFA->AFA_SCHUTZ := 'J', AFA->(DBUNLOCK()), .T.",
-                  "GuiTestScript({13, 13, 13, 13, 13, 13, 13, '20200501', 13, {'CLICK', 'Speichern'}}), AFA_EIN(-1)",
+                  "GuiTestScript({13, 13, 13, 13, 13, 13, '20200501', 13, {'CLICK', 'Speichern'}}), AFA_EIN(-1)",
                   "AFA->ZUGANG", plan("H"), plan("S")});
   ASSERT_EQ(r.size(), 7u) << output_ << meldungen_;
   EXPECT_EQ(r[4], "\"20200501\"");
@@ -130,7 +131,7 @@ TEST_F(AfaEingabe, AChangeRebuildsOnlyTheUnprotectedSchedule) {
 // reaches the asset, also when the mask is then left with Esc.
 TEST_F(AfaEingabe, AWrongAcquisitionDateNeverReachesTheAsset) {
   auto r = evalM({kRegister, aufAnlage(1),
-                  "GuiTestScript({13, 13, 13, 13, 13, 13, 13, '20241332', 13, 13, 27}), AFA_EIN(-1)", "AFA->ZUGANG",
+                  "GuiTestScript({13, 13, 13, 13, 13, 13, '20241332', 13, 13, 27}), AFA_EIN(-1)", "AFA->ZUGANG + '|' + cZugang",
                   plan("H"),
                   // the after-field check alone
                   "AFA->(RLOCK()), cZugang := '20230229', STR(afa_nzugang(), 1) + AFA->ZUGANG",
@@ -139,7 +140,7 @@ TEST_F(AfaEingabe, AWrongAcquisitionDateNeverReachesTheAsset) {
                   "cZugang := '', STR(afa_nzugang(), 1) + '[' + AFA->ZUGANG + ']'",
                   "AFA->ZUGANG := '20200415', afa_vzugang(), cZugang"});
   ASSERT_EQ(r.size(), 10u) << output_ << meldungen_;
-  EXPECT_EQ(r[3], "\"20200415\"");
+  EXPECT_EQ(r[3], "\"20200415|20241332\"") << "typed into the date's field, refused there";
   EXPECT_EQ(r[4], "\"12 2020    9.0    900.00\"");
   EXPECT_EQ(r[5], "\"120200415\"");
   EXPECT_EQ(r[6], "\"120200415\"");
