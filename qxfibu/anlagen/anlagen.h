@@ -9,6 +9,7 @@
 // for "H" (commercial), QXAFA2JAHR for "S" (tax).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -174,6 +175,13 @@ int afa_nkst();
 // shares and the special depreciation) or its net partial additions
 // (another art).
 double afa_KAbschr(const std::string& jahr, int art);
+
+// The depreciation of the asset's fiscal year (text of four digits)
+// spread over its months: {the range vMonat..bMonat (calendar months),
+// the fiscal year's start to bMonat, the rest of the year}; abschr1 the
+// depreciation of the year of disposal, spread at a disposal within the
+// list's range (cVDatum..cBDatum) in place of the year record's amount.
+std::array<double, 3> afa_Zeit(int vMonat, int bMonat, const std::string& jahr, double abschr1);
 
 // The register's tables made in the company folder where missing, and the
 // register record's counter raised to the highest asset number.
