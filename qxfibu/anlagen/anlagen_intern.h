@@ -30,6 +30,9 @@ bool hatGesamt(std::string_view bewertung, const std::string& snr);
 // table in force (after a disposal was cancelled).
 void bewegungenNeu();
 
+// The valuation in force (cBilanzArt; "H" when there is none).
+std::string bewertungInKraft();
+
 // Is the account a general-ledger account ("S") of the chart (KTO)?  Its
 // cost-centre switch KST_JN into kstJn.  KTO keeps its place.
 bool afaSachkonto(const std::string& konto, std::string* kstJn);

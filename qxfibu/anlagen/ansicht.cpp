@@ -28,11 +28,6 @@ using lang::Value;
 
 namespace {
 
-std::string bewertung() {
-  const std::string b = textVar("cBilanzArt");
-  return b.empty() ? "H" : b;
-}
-
 // Writes fields of the asset under its lock (one the caller holds stays).
 template <class F>
 void anlageSchreiben(table::WorkArea& afa, F f) {
@@ -58,7 +53,7 @@ void formular(const char* maske) {
 // F5 and F8: the schedule of the valuation in force built afresh, its
 // protection released, AFAJJ on the asset's first row.
 void neuBerechnen(table::WorkArea& afa, bool bewegungenAuch) {
-  const std::string b = bewertung();
+  const std::string b = bewertungInKraft();
   anlageSchreiben(afa, [&] {
     afa_werte("LOESCH_JJ NEU", b, b);
     if (bewegungenAuch) bewegungenNeu();
@@ -90,7 +85,7 @@ int afa_aendern(int nKey) {
   table::WorkArea& jj = satz::areaOf("AFAJJ", "AFA_AENDERN");
   const std::uint32_t zeile = jj.recno();
   table::selectArea(jj.number());
-  const std::string b = bewertung();
+  const std::string b = bewertungInKraft();
   if (nKey == -2) {
     if (jj.eof()) return 1;
     const std::string pos = feld(jj, "POS");

@@ -153,10 +153,15 @@ int neueBewegung(Bereich& b) {
   const std::uint32_t anlage = b.afa.recno();
   const bool selbst = !b.afa.isLocked(anlage);
   if (selbst && !satzlock()) return 0;
+  // What another clerk wrote under the asset's lock before counts: the
+  // records are read afresh, one by one, not through the index's pages.
+  b.tz.refresh();
   int hoechste = 0;
-  for (std::uint32_t r : bewegungen(b)) {
+  const std::uint32_t n = b.tz.lastRec();
+  for (std::uint32_t r = 1; r <= n; ++r) {
     b.tz.goTo(r);
-    hoechste = std::max(hoechste, ziffern(feld(b.tz, "POS"), 0, 2));
+    if (feld(b.tz, "SNR") == b.snr && feld(b.tz, "ART") == "A")
+      hoechste = std::max(hoechste, ziffern(feld(b.tz, "POS"), 0, 2));
   }
   if (hoechste >= 99) {
     if (selbst) b.afa.runlock(anlage);
@@ -169,9 +174,14 @@ int neueBewegung(Bereich& b) {
   text(b.tz, "ART", "A");
   text(b.tz, "POS", strZahl(hoechste + 1, 2, 0));
   text(b.tz, "ZU_AB", "Z");
-  // the number is taken by the record: the asset is free again
-  if (selbst) b.afa.runlock(anlage);
+  // The record is written with its key before the asset is free again, so
+  // the next clerk's count sees the number taken; then it is locked again
+  // for the mask.
   const std::uint32_t rec = b.tz.recno();
+  b.tz.unlock();
+  b.tz.goTo(rec);
+  satzlock();
+  if (selbst) b.afa.runlock(anlage);
   varSetzen("cTZugang", Value(feld(b.tz, "DATUM")));
   definition::laufe("QXEMASK", {Value("FI AFA TZU"), Value("/Q=27 /Q=-9 /ESC=on  /T<Teilzugang/T>")});
   table::selectArea(b.tz.number());

@@ -99,6 +99,22 @@ TEST_F(AfaBewegung, MovementsAreNumberedAfterTheHighestUpTo99) {
   EXPECT_NE(meldungen_.find("99 Bewegungen"), std::string::npos) << meldungen_;
 }
 
+// Two clerks adding movements to one asset at once never take one number.
+TEST_F(AfaBewegung, TwoClerksAtOnceTakeDistinctNumbers) {
+  std::string schritte, aufrufe;
+  for (int i = 0; i < 8; ++i) {
+    schritte += std::string(i ? ", " : "") + "'20240715', 13, '100', 13, 'Z', {'CLICK', 'Speichern'}, 27";
+    aufrufe += ", afa_TZUGANG(28)";
+  }
+  zweiZugleich({kRegister, "GuiTestScript({" + schritte + "})" + aufrufe});
+  auto r = eval({kRegister, "nN := 0, cP := '', TZUGANG->(DBSEEK(AFA->SNR + 'A'), DBEVAL({|| nN++, cP := cP + POS + ';'}, , "
+                            "{|| SNR == AFA->SNR .AND. ART == 'A'})), STR(nN, 3) + '|' + cP"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  std::string soll = " 16|";
+  for (int i = 1; i <= 16; ++i) soll += (i < 10 ? " " : "") + std::to_string(i) + ";";
+  EXPECT_EQ(r[1], "\"" + soll + "\"");
+}
+
 // The date of a movement is a calendar date not before the acquisition.
 TEST_F(AfaBewegung, TheDateIsACalendarDateNotBeforeTheAcquisition) {
   auto r = evalM({kRegister, "TZUGANG->(DBAPPEND()), cTZugang := '20200414', STR(afa_dattzu(), 1) + TZUGANG->DATUM",

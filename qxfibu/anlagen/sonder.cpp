@@ -25,11 +25,6 @@ using lang::Value;
 
 namespace {
 
-std::string bewertung() {
-  const std::string b = textVar("cBilanzArt");
-  return b.empty() ? "H" : b;
-}
-
 // The sum of the asset's ancillary costs, TZUGANG left on the first.
 double vorkosten(table::WorkArea& tz, const std::string& snr) {
   table::selectArea(tz.number());
@@ -66,7 +61,7 @@ int afa_sonder(int k) {
     }
   }
   if (jj.eof() || pad(feld(jj, "POS"), 1) == "X") return 0;
-  const std::string b = bewertung();
+  const std::string b = bewertungInKraft();
   if (k == 28) {
     lang::PrivateScope scope;
     lang::declarePrivate("nBetrag", Value(0LL));
@@ -141,7 +136,7 @@ int afa_DefVork() {
       }
     table::selectArea(afa.number());
     afa.goTo(anlage);
-    const std::string b = bewertung();
+    const std::string b = bewertungInKraft();
     afa_werte("AEN", b, b);
     table::selectArea(afa.number());
     afa.goTo(anlage);
