@@ -26,4 +26,17 @@ void loeschTeilzugaenge(const std::string& snr);
 // Does the year table of the valuation hold the asset's total record?
 bool hatGesamt(std::string_view bewertung, const std::string& snr);
 
+// The schedules of the asset's movements computed afresh from the year
+// table in force (after a disposal was cancelled).
+void bewegungenNeu();
+
+// The valuation in force (cBilanzArt; "H" when there is none).
+std::string bewertungInKraft();
+
+// Is the account a general-ledger account ("S") of the chart (KTO)?  Its
+// cost-centre switch KST_JN into kstJn.  KTO keeps its place.
+bool afaSachkonto(const std::string& konto, std::string* kstJn);
+// Does the text YYYYMMDD form a calendar date?
+bool kalenderDatum(std::string_view d);
+
 }  // namespace qx::fibu::anlagen

@@ -2,7 +2,9 @@
 // generator): four depreciation types and three assets with their
 // schedules in both valuations, and the masks of the types' maintenance:
 // the list "FI AFA ART", its entry mask, the menu "FI BERART" of the
-// calculation kinds and the message "FI AFA NO AEN".
+// calculation kinds and the message "FI AFA NO AEN"; the asset mask "FI
+// AFA" and the other masks and messages of the asset entry.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,14 @@ struct Anlage {
   double proz2;
 };
 
+// A message with one line and OK.
+void hinweis(const char* name, const std::string& text) {
+  definition::maske("M", name,
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"T", "  1", "'" + text + "'", 50, 1, 2, "", "", 0},
+                     {"P", "  1", "'OK'", 8, 3, 20, "O", "O", 1}});
+}
+
 void typMasken() {
   using definition::E;
   using definition::M;
@@ -64,15 +74,164 @@ void typMasken() {
     s.push_back({"P", definition::pos3(i + 1), std::string("'") + arten[i] + "'", 34, 2 + i, 4,
                  std::string(1, arten[i][0]), std::string(1, arten[i][0]), 1});
   definition::maske("M", "FI BERART", s);
-  definition::maske("M", "FI AFA NO AEN",
-                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
-                     {"T", "  1", "'Die AFA-Art wird verwendet und kann nicht ge\x84ndert werden.'", 50, 1, 2, "", "", 0},
-                     {"P", "  1", "'OK'", 8, 3, 20, "O", "O", 1}});
+  hinweis("FI AFA NO AEN", "Die AFA-Art wird verwendet und kann nicht ge\x84ndert werden.");
+  definition::maskenSchliessen();
+}
+
+// The asset entry's masks and messages: the asset mask "FI AFA" (its
+// acquisition date edited as cZugang between afa_vzugang and
+// afa_nzugang), the search by inventory number, the account exchange, the
+// reorganisation's question and display, the sort choice.
+void anlageMasken() {
+  using definition::E;
+  using definition::M;
+  definition::maskenOeffnen();
+  definition::eingabe("FI AFA", "Anlage",
+                      {{"Inventarnummer", E{"  1", "AFA->INVENTARNR", 15, 1, 24, "@!", "NR_ITARNR()"}},
+                       {"Bezeichnung", E{"  2", "AFA->BEZEICH1", 30, 2, 24, ""}},
+                       {"", E{"  3", "AFA->BEZEICH2", 30, 3, 24, ""}},
+                       {"", E{"  4", "AFA->BEZEICH3", 30, 4, 24, ""}},
+                       {"", E{"  5", "AFA->BEZEICH4", 30, 5, 24, ""}},
+                       {"Anlagenkonto", E{"  6", "AFA->KONTONR", 7, 6, 24, "@!", "afa_ktonr()"}},
+                       {"Kostenstelle (F7)", E{"  7", "AFA->KST", 8, 7, 24, "@!", "afa_nkst()"}},
+                       {"Zugang (JJJJMMTT)", E{"  8", "cZugang", 8, 8, 24, "99999999", "afa_nzugang()"}},
+                       {"Lieferant (Konto)", E{"  9", "AFA->LIEF_KTONR", 7, 9, 24, "@!", "afa_setLiefkto(2)"}},
+                       {"Anschaffungswert (F7)", E{" 10", "AFA->BETRAG", 12, 10, 24, "999999999.99", "IF(n_lkey == -6, afa_DefVork(), 0)", 2}},
+                       {"AfA-Art Handel (F7)", E{" 11", "AFA->AFA_ART", 10, 11, 24, "@!", "nr_afa_art()"}},
+                       {"Nutzungsjahre", E{" 12", "AFA->AFA_JAHRE", 2, 12, 24, "99", "NR_AFAJAHR()"}},
+                       {"Prozent", E{" 13", "AFA->AFA_PROZ", 6, 13, 24, "999.99", "", 2}},
+                       {"AfA-Art Steuer (F7)", E{" 14", "AFA->AFA_2ART", 10, 14, 24, "@!", "nr_afa_2art()"}},
+                       {"Nutzungsjahre Steuer", E{" 15", "AFA->AFA_2JAHRE", 2, 15, 24, "99", "NR_AFA2JAHR()"}},
+                       {"Prozent Steuer", E{" 16", "AFA->AFA_2PROZ", 6, 16, 24, "999.99", "", 2}},
+                       {"Lieferant (Name)", E{" 17", "AFA->LIEF_NAME", 30, 17, 24, ""}}});
+  // before input: the date's field takes the asset's date, the cost
+  // centre's is skipped on an account without cost centres
+  for (const auto& [name, vor] : {std::pair{"cZugang", "afa_vzugang()"}, {"AFA->KST", "afa_bkst()"}})
+    definition::befehl(std::string("DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := '") + vor +
+                       "', DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI AFA' "
+                       ".AND. TRIM(DEFEMASK->NAME) == '" + name + "'}))");
+  definition::eingabe("FI SUCHE INR", "Suche Inventarnummer",
+                      {{"Inventarnummer", E{"  1", "cSuche", 15, 1, 24, "@!"}}}, false, "Suchen");
+  definition::eingabe("FI AFA TAU", "Kontentausch",
+                      {{"Altes Konto", E{"  1", "cAlt", 7, 1, 24, "@!"}}, {"Neues Konto", E{"  2", "cNeu", 7, 2, 24, "@!"}}},
+                      false, "Tauschen");
+  hinweis("FI AFA EXIST", "Diese Inventarnummer ist schon vergeben.");
+  hinweis("FI SONDER DEL", "Die Sonderabschreibung dieser Anlage wird gel\x94scht.");
+  definition::frageMaske("LAUF STARTEN", "Den Lauf jetzt starten?", "JA", "NEIN");
+  definition::maske("D", "ANZDAT",
+                    {{"I", "  1", "''", 0, 2, 5, "  6", " 50", 0},
+                     {"P", "  1", "'Anlage ' + AFA->SNR + ' ' + AFA->INVENTARNR", 40, 1, 2, "", "", 0},
+                     {"P", "  2", "'Bewertung ' + cBilanzArt", 40, 2, 2, "", "", 0}});
+  definition::maske("M", "FI SORT 1",
+                    {{"I", "  1", "''", 0, 4, 8, " 10", " 60", 0},
+                     {"T", "  1", "'Sortierung'", 50, 1, 2, "", "", 0},
+                     {"P", "  1", "'Inventarnummer'", 20, 2, 4, "I", "1", 1},
+                     {"P", "  2", "'Konto'", 20, 3, 4, "K", "2", 1},
+                     {"P", "  3", "'Anlagennummer'", 20, 4, 4, "A", "3", 1}});
+  definition::maskenSchliessen();
+}
+
+// A list over the movements of the asset AFA stands on, with its own
+// buttons (key code, caption, expression) and Ende.  Its condition is a
+// key range: the index key's start = the wanted value.
+void bewegungsListe(const std::string& name, const std::string& titel, const std::string& bedingung,
+                    const std::vector<definition::Spalte>& spalten,
+                    const std::vector<std::pair<definition::Knopf, std::string>>& knoepfe) {
+  using definition::M;
+  using definition::pos3;
+  std::vector<M> s = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27", 0, 2, 6, "20", "76", 0},
+                      {"B", "  1", bedingung, 0, 0, 0, "", "", 0}};
+  int y = 0, n = 1;
+  for (const auto& [kopf, ausdruck, b] : spalten) {
+    const int breite = std::max<int>(static_cast<int>(kopf.size()), b);
+    s.push_back({"T", pos3(n), "\"" + kopf + "\"", 0, 1, y, "", "", 0});
+    s.push_back({"P", pos3(n), ausdruck, breite, 0, y, "", "", 0});
+    y += breite + 2;
+    ++n;
+  }
+  int by = 1 - 11, m = 1;
+  for (const auto& [k, aufruf] : knoepfe)
+    s.push_back({"M", pos3(m++), "'" + k.text + "'", 10, 18, by += 11, k.taste, aufruf, 0});
+  s.push_back({"M", pos3(m), "\"Ende\"", 8, 18, by + 11, "=27", "=27", 0});
+  definition::maske("S", name, s);
+}
+
+// The movements' lists, masks and messages.
+void bewegungsMasken() {
+  using definition::E;
+  using definition::M;
+  definition::maskenOeffnen();
+  bewegungsListe("FI AFA TZU", "Teilzug\x84nge und Teilabg\x84nge", "SNR + ART = AFA->SNR + 'A'",
+                 {{"Nr", "TZUGANG->POS", 2},
+                  {"Datum", "RIGHT(TZUGANG->DATUM, 2) + '.' + SUBSTR(TZUGANG->DATUM, 5, 2) + '.' + LEFT(TZUGANG->DATUM, 4)", 10},
+                  {"Z/A", "TZUGANG->ZU_AB", 3},
+                  {"Betrag", "TRANSFORM(TZUGANG->BETRAG, '@E 999,999,999.99')", 14}},
+                 {{{"Neu", "=28", 28}, "afa_TZUGANG(28)"},
+                  {{"L\x94schen", "=-4", -4}, "afa_TZUGANG(-4)"},
+                  {{"Werte", "=-5", -5}, "afa_TZUGANG(-5)"}});
+  bewegungsListe("FI AFA TZU JJ", "Werte der Bewegung", "SNR + ART + POS = AFA->SNR + 'B' + cPos",
+                 {{"Jahr", "LEFT(TZUGANG->DATUM, 6)", 6},
+                  {"Monate", "STR(TZUGANG->AFA_MONAT, 4, 1)", 6},
+                  {"AfA", "TRANSFORM(TZUGANG->BETRAG, '@E 999,999,999.99')", 14},
+                  {"Prozent", "STR(TZUGANG->PROZ, 6, 2)", 7},
+                  {"Buchwert", "TRANSFORM(TZUGANG->BUCH_WERT, '@E 999,999,999.99')", 14}},
+                 {{{"\x8endern", "=-1", -1}, "tzu_eand()"}});
+  definition::eingabe("FI AFA TZU", "Bewegung",
+                      {{"Datum (JJJJMMTT)", E{"  1", "cTZugang", 8, 1, 24, "99999999", "afa_dattzu()"}},
+                       {"Betrag", E{"  2", "TZUGANG->BETRAG", 12, 2, 24, "999999999.99", "", 2}},
+                       {"Zugang/Abgang (Z/A)", E{"  3", "TZUGANG->ZU_AB", 1, 3, 24, "!"}}});
+  definition::eingabe("FI AFA TZU AEN", "Wert der Bewegung",
+                      {{"AfA des Jahres", E{"  1", "TZUGANG->BETRAG", 12, 1, 24, "999999999.99", "", 2}}});
+  definition::eingabe("FI ABGANG", "Abgang",
+                      {{"Abgangsdatum", E{"  1", "cAbgang", 10, 1, 24, "99.99.9999", "ab_datum()"}},
+                       {"Erl\x94s", E{"  2", "nABBetrag", 12, 2, 24, "999999999.99", "", 2}},
+                       {"Berechnungsart", E{"  3", "cBerArt", 1, 3, 24, "9", "ab_berart()"}},
+                       {"Monate", E{"  4", "nABMonat", 4, 4, 24, "99.9", "ab_monat()", 1}},
+                       {"AfA im Abgangsjahr", E{"  5", "nABAfa", 12, 5, 24, "999999999.99", "", 2}},
+                       {"AfA von Hand (J/N)", E{"  6", "cABMan", 1, 6, 24, "!"}},
+                       {"AfA von Hand", E{"  7", "nABManAfa", 12, 7, 24, "999999999.99", "", 2}}});
+  definition::eingabe("FI SON AEN", "Sonderabschreibung",
+                      {{"Prozent", E{"  1", "nProz", 6, 1, 24, "999.99", "", 2}},
+                       {"oder Betrag", E{"  2", "nBetrag", 12, 2, 24, "999999999.99", "", 2}}});
+  bewegungsListe("FI VORKOST", "Nebenkosten", "SNR + ART = AFA->SNR + 'V'",
+                 {{"Datum", "RIGHT(TZUGANG->DATUM, 2) + '.' + SUBSTR(TZUGANG->DATUM, 5, 2) + '.' + LEFT(TZUGANG->DATUM, 4)", 10},
+                  {"Betrag", "TRANSFORM(TZUGANG->BETRAG, '@E 999,999,999.99')", 14},
+                  {"Bemerkung", "LEFT(TZUGANG->BEMERK, 30)", 30}},
+                 {{{"Neu", "=28", 28}, "afa_Vorkost(28)"}, {{"L\x94schen", "=-4", -4}, "afa_Vorkost(-4)"}});
+  definition::eingabe("FI VORKOST", "Nebenkosten",
+                      {{"Datum (JJJJMMTT)", E{"  1", "cTZugang", 8, 1, 24, "99999999", "afa_dattzu()"}},
+                       {"Betrag", E{"  2", "TZUGANG->BETRAG", 12, 2, 24, "999999999.99", "", 2}},
+                       {"Bemerkung", E{"  3", "TZUGANG->BEMERK", 40, 3, 24, ""}}});
+  definition::eingabe("FI AFA AEN", "AfA des Jahres",
+                      {{"AfA-Betrag", E{"  1", "nBetrag", 12, 1, 24, "999999999.99", "", 2}},
+                       {"Prozent", E{"  2", "nProz", 6, 2, 24, "999.99", "", 2}},
+                       {"Methode (L/D)", E{"  3", "cLinear", 1, 3, 24, "!"}}});
+  definition::eingabe("FI AFA AEN MAN", "Jahreswerte",
+                      {{"Jahr", E{"  1", "AFAJJ->JAHR", 6, 1, 24, "@!"}},
+                       {"Monate", E{"  2", "AFAJJ->AFA_MONAT", 4, 2, 24, "99.9", "", 1}},
+                       {"AfA-Betrag", E{"  3", "AFAJJ->BETRAG", 12, 3, 24, "999999999.99", "", 2}},
+                       {"Prozent", E{"  4", "AFAJJ->PROZ", 6, 4, 24, "999.99", "", 2}},
+                       {"Methode", E{"  5", "AFAJJ->LINEAR", 1, 5, 24, "!"}}});
+  bewegungsListe("FI AFA KST", "Kostenstellen der Anlage", "SNR = AFA->SNR",
+                 {{"Kostenstelle", "AFAKST->KST", 12}, {"Prozent", "STR(AFAKST->PROZ, 7, 2)", 8},
+                  {"Summe", "STR(AFA_KstFunc(0), 7, 2)", 8}},
+                 {{{"Neu", "=28", 28}, "AFA_KstFunc(28)"},
+                  {{"\x8endern", "=-1", -1}, "AFA_KstFunc(-1)"},
+                  {{"L\x94schen", "=-4", -4}, "AFA_KstFunc(-4)"}});
+  definition::eingabe("FI AFA KST", "Kostenstelle der Anlage",
+                      {{"Kostenstelle", E{"  1", "AFAKST->KST", 8, 1, 24, "@!"}},
+                       {"Prozent", E{"  2", "AFAKST->PROZ", 6, 2, 24, "999.99", "", 2}}});
+  hinweis("FI SONDER DEF", "Die Anlage hat eine Sonderabschreibung oder ist abgegangen.");
+  hinweis("FI VORKOST BTR", "Die Nebenkosten sind h\x94her als der Anschaffungswert.");
+  hinweis("FI TZU FEHLER", "Ohne Datum und Betrag wird keine Bewegung angelegt.");
+  hinweis("FI TZU HINWEIS", "Der Teilabgang mindert die Werte der Anlage in den Listen.");
   definition::maskenSchliessen();
 }
 
 void QxAnlagenDemo() {
   typMasken();
+  anlageMasken();
+  bewegungsMasken();
   afaTabellenSichern();
   lang::PrivateScope scope;
   lang::declarePrivate("aAFADBF", Value::newArray());

@@ -75,6 +75,11 @@ std::string AFA_SetBilanzArt(std::string_view art) {
   return neu;
 }
 
+std::string bewertungInKraft() {
+  const std::string b = textVar("cBilanzArt");
+  return b.empty() ? "H" : b;
+}
+
 int afaLetzterMonat() {
   table::WorkArea* sys = table::areaByAlias("SYSDAT");
   const long long m = sys ? ganzzahl(*sys, "SVOR_LETZT", 12) : 12;

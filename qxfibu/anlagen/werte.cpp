@@ -216,6 +216,72 @@ class Plan {
     }
   }
 
+  // The special depreciation entered in the years (a positive SON_PROZ
+  // with its SON_BETRAG) spread over the months of the later years as
+  // negative shares, so that the depreciation over the life stays the
+  // same; SON_BWERT accumulates it.  1 when refused: more than 100 % or
+  // the cost entered, none entered, or a year's total going below 0 (the
+  // years written before that stay).
+  int sonder() {
+    table::selectArea(jj_.number());
+    jj_.setOrder(1);
+    jj_.seek(Value(snr_));
+    double monate = 0, gesProz = 0, gesBetrag = 0, n1Proz = 0, n1Betrag = 0, bwert = 0;
+    std::uint32_t merk = 0;
+    for (; eigenes() && !istGesamt(); jj_.skip(1)) {
+      if (zahl(jj_, "SON_PROZ") > 0) {
+        gesProz = chck(gesProz + zahl(jj_, "SON_PROZ"));
+        gesBetrag = chck(gesBetrag + zahl(jj_, "SON_BETRAG"));
+        if (!merk) merk = jj_.recno();
+      } else if (merk) {
+        monate += zahl(jj_, "AFA_MONAT");
+      }
+    }
+    if (gesProz > 100 || gesBetrag > kosten_ || !merk) return 1;
+    jj_.goTo(merk);
+    for (; eigenes() && !istGesamt(); jj_.skip(1)) {
+      satzlock();
+      const double sp = zahl(jj_, "SON_PROZ"), p = zahl(jj_, "PROZ");
+      if (gesProz == 0) {
+        geld(jj_, "SON_PROZ", 0);
+        geld(jj_, "SON_BETRAG", 0);
+      } else if (sp > 0 && p > 0) {
+        geld(jj_, "SON_BWERT", zahl(jj_, "SON_BETRAG") + bwert);
+        bwert = chck(bwert + zahl(jj_, "SON_BETRAG"));
+      } else if (sp <= 0 && p > 0) {
+        const double anteil = -chcklen((monate == 0 ? 0 : gesProz / monate) * zahl(jj_, "AFA_MONAT"), 6, 2);
+        const double betrag = chcklen(kosten_ * 0.01 * anteil, 12, 2);
+        geld(jj_, "SON_PROZ", anteil);
+        geld(jj_, "SON_BETRAG", betrag);
+        geld(jj_, "SON_BWERT", betrag + bwert);
+        sonderBwProz();
+        n1Proz = chck(n1Proz + anteil);
+        n1Betrag = chck(n1Betrag + betrag);
+        bwert = chck(bwert + betrag);
+        merk = jj_.recno();
+      }
+      jj_.unlock();
+      if (chck(zahl(jj_, "SON_PROZ") + zahl(jj_, "PROZ")) < 0) return 1;
+    }
+    if (gesProz > 0 && (!gleich(-n1Proz, gesProz) || !gleich(-n1Betrag, gesBetrag))) {
+      jj_.goTo(merk);
+      satzlock();
+      geld(jj_, "SON_PROZ", zahl(jj_, "SON_PROZ") - (gesProz + n1Proz));
+      const double d = gesBetrag + n1Betrag;
+      geld(jj_, "SON_BETRAG", zahl(jj_, "SON_BETRAG") - d);
+      geld(jj_, "SON_BWERT", zahl(jj_, "SON_BWERT") - d);
+      sonderBwProz();
+      jj_.unlock();
+    }
+    if (!jj_.eof() && zahl(jj_, "BUCH_WERT") <= 1) {
+      satzlock();
+      geld(jj_, "SON_BWERT", 0);
+      geld(jj_, "SON_BWPROZ", 0);
+      jj_.unlock();
+    }
+    return 0;
+  }
+
   // Renumbering and totals after a year was added or changed by hand.
   void manuell() {
     table::selectArea(jj_.number());
@@ -268,6 +334,12 @@ class Plan {
     satzlock();
     delsatz();
     jj_.unlock();
+  }
+
+  // REQUIRES: the year record current and locked.
+  void sonderBwProz() {
+    const double v = kosten_ == 0 ? 0 : (zahl(jj_, "BUCH_WERT") - zahl(jj_, "SON_BWERT")) / (kosten_ * 0.01);
+    geld(jj_, "SON_BWPROZ", chcklen(zahl(jj_, "BUCH_PROZ") - v, 6, 2));
   }
 
   double buchProz(double bw) const { return kosten_ == 0 ? 0 : chcklen(bw / (kosten_ * 0.01), 6, 2); }
@@ -335,6 +407,14 @@ int afa_werte(std::string_view modus, std::string_view bilanz, std::string_view 
   if (modusAn(modus, "AEN")) plan.aendern();
   if (modusAn(modus, "LOESCH_SON")) plan.sonderLoeschen();
   if (modusAn(modus, "MAN")) plan.manuell();
+  if (modusAn(modus, "SONDER") && plan.sonder() != 0) {
+    // the refusal leaves the year table selected where it stopped
+    if (selbst) afa.runlock(anlage);
+    const int jjSel = jj.number();
+    AFA_SetBilanzArt(r);
+    if (table::areaByAlias("AFAJJ") && table::areaByAlias("AFAJJ")->number() == jjSel) table::selectArea(jjSel);
+    return 1;
+  }
   if (selbst) afa.runlock(anlage);
   AFA_SetBilanzArt(r);
   table::selectArea(afa.number());

@@ -228,5 +228,94 @@ TEST_F(Afa, ChangesByHandAreRecalculated) {
   EXPECT_EQ(r[8], "\"12\"") << output_;
 }
 
+
+// A change of the method from a year on, marked by hand in that year's
+// LINEAR: "X" turns a declining schedule linear on the cost, "Y" a linear
+// one declining on what is left; the years before stay, the last year ends
+// the schedule at 0.
+TEST_F(Afa, AMethodSwitchMarkedByHandRecalculatesFromThatYearOn) {
+  const char* kLinear =
+      "cL := '', AFAJJ->(DBSEEK(AFA->SNR), DBEVAL({|| cL := cL + LINEAR}, , {|| SNR == AFA->SNR .AND. POS <> 'X'})), cL";
+  struct Wechsel {
+    const char* name;
+    const char* methode;
+    int jahre;
+    const char* proz;
+    const char* marke;
+    const char* plan;
+    const char* linear;
+  };
+  const Wechsel faelle[] = {
+      {"declining to linear from 2026", "D", 4, "25", "X",
+       "2024 12.0 2500.00 25.00 7500.00;2025 12.0 1875.00 25.00 5625.00;2026 12.0 2500.00 25.00 3125.00;"
+       "2027 12.0 3125.00 25.00 0.00;GESAMT 0.0 10000.00 100.00 0.00;",
+       "DDLL"},
+      {"linear to declining from 2026", "L", 10, "10", "Y",
+       "2024 12.0 1000.00 10.00 9000.00;2025 12.0 1000.00 10.00 8000.00;2026 12.0 700.00 10.00 7300.00;"
+       "2027 12.0 630.00 10.00 6670.00;2028 12.0 567.00 10.00 6103.00;2029 12.0 510.30 10.00 5592.70;"
+       "2030 12.0 459.27 10.00 5133.43;2031 12.0 413.34 10.00 4720.09;2032 12.0 372.01 10.00 4348.08;"
+       "2033 12.0 4348.08 10.00 0.00;GESAMT 0.0 10000.00 100.00 0.00;",
+       "LLDDDDDDDD"},
+  };
+  int nr = 910;
+  for (const Wechsel& f : faelle) {
+    const std::string code = "W" + std::to_string(++nr);
+    auto r = eval({kRegisterWerte, typ(code, f.methode, "", "4", "0"),
+                   anlage(" " + std::to_string(nr), "20240102", "10000", code, f.jahre, f.proz),
+                   std::string("AFAJJ->(DBSEEK(AFA->SNR + '2026'), RLOCK()), AFAJJ->LINEAR := '") + f.marke +
+                       "', AFAJJ->(DBUNLOCK()), afa_werte('AEN')",
+                   kPlan, kLinear});
+    ASSERT_EQ(r.size(), 6u) << f.name << output_;
+    EXPECT_EQ(r[3], "0") << f.name;
+    EXPECT_EQ(r[4], "\"" + std::string(f.plan) + "\"") << f.name;
+    EXPECT_EQ(r[5], "\"" + std::string(f.linear) + "\"") << f.name;
+  }
+}
+
+// The special depreciation of a year (10,000.00 linear 10 % from 2024,
+// kind 4) spread by "SONDER" over the months of the later years as
+// negative shares; a rest of rounding goes to the last share; what exceeds
+// 100 % or finds nothing is refused with nothing changed.
+TEST_F(Afa, SpecialDepreciationIsOffsetInTheFollowingYears) {
+  const char* kSonder =
+      "cS := '', AFAJJ->(DBSEEK(AFA->SNR), DBEVAL({|| cS := cS + LEFT(JAHR, 4) + ' ' + LTRIM(STR(SON_PROZ, 6, 2)) + ' ' + "
+      "LTRIM(STR(SON_BETRAG, 12, 2)) + ' ' + LTRIM(STR(SON_BWERT, 12, 2)) + ' ' + LTRIM(STR(SON_BWPROZ, 6, 2)) + ';'}, , "
+      "{|| SNR == AFA->SNR})), cS";
+  auto setze = [](const char* jahr, const char* proz, const char* betrag) {
+    return std::string("AFAJJ->(DBSEEK(AFA->SNR + '") + jahr + "'), RLOCK()), AFAJJ->SON_PROZ := " + proz +
+           ", AFAJJ->SON_BETRAG := " + betrag + ", AFAJJ->(DBUNLOCK()), .T.";
+  };
+  auto r = eval({kRegisterWerte, typ("SO", "L", "", "4", "0"), anlage("  931", "20240102", "10000", "SO", 10, "10"),
+                 setze("2025", "20", "2000"), "afa_werte('SONDER')", kSonder,
+                 // again from 2026: 20 % over 84 months leaves 0.02 % and 2.00 to the last year
+                 "afa_werte('LOESCH_SON')", setze("2026", "20", "2000"), "afa_werte('SONDER')", kSonder,
+                 // 120 % in two years, and none at all: refused, nothing written
+                 "afa_werte('LOESCH_SON')", setze("2025", "60", "6000"), setze("2027", "60", "6000"),
+                 "STR(afa_werte('SONDER'), 1) + ALIAS()", kSonder, "afa_werte('LOESCH_SON')",
+                 "STR(afa_werte('SONDER'), 1) + ALIAS()"});
+  ASSERT_EQ(r.size(), 17u) << output_;
+  std::string plan = "2024 0.00 0.00 0.00 0.00;2025 20.00 2000.00 2000.00 0.00;";
+  const char* rest[] = {"2026 -2.50 -250.00 1750.00 17.50;", "2027 -2.50 -250.00 1500.00 15.00;",
+                        "2028 -2.50 -250.00 1250.00 12.50;", "2029 -2.50 -250.00 1000.00 10.00;",
+                        "2030 -2.50 -250.00 750.00 7.50;",   "2031 -2.50 -250.00 500.00 5.00;",
+                        "2032 -2.50 -250.00 250.00 2.50;",   "2033 -2.50 -250.00 0.00 0.00;"};
+  for (const char* j : rest) plan += j;
+  EXPECT_EQ(r[4], "0");
+  EXPECT_EQ(r[5], "\"" + plan + "GESA 0.00 0.00 0.00 0.00;\"") << output_;
+  EXPECT_EQ(r[8], "0");
+  std::string plan2 = "2024 0.00 0.00 0.00 0.00;2025 0.00 0.00 0.00 0.00;2026 20.00 2000.00 2000.00 0.00;";
+  const char* rest2[] = {"2027 -2.86 -286.00 1714.00 17.14;", "2028 -2.86 -286.00 1428.00 14.28;",
+                         "2029 -2.86 -286.00 1142.00 11.42;", "2030 -2.86 -286.00 856.00 8.56;",
+                         "2031 -2.86 -286.00 570.00 5.70;",   "2032 -2.86 -286.00 284.00 2.84;",
+                         "2033 -2.84 -284.00 0.00 0.00;"};
+  for (const char* j : rest2) plan2 += j;
+  EXPECT_EQ(r[9], "\"" + plan2 + "GESA 0.00 0.00 0.00 0.00;\"") << output_;
+  EXPECT_EQ(r[13], "\"1AFAJJ\"");
+  EXPECT_NE(r[14].find("2025 60.00 6000.00 0.00 0.00;2026 0.00 0.00 0.00 0.00;2027 60.00 6000.00 0.00 0.00;"),
+            std::string::npos)
+      << r[14];
+  EXPECT_EQ(r[16], "\"1AFAJJ\"");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

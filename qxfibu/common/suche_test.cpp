@@ -50,7 +50,7 @@ TEST_F(Suche, EverySearchMaskOfTheDemoSaysSuchen) {
                  "{|| ART == 'E' .AND. FART == 'M' .AND. ('SUCH' $ MENU .OR. TRIM(MENU) == 'FI KTO FREITEXT')})), "
                  "cFalsch + '|' + cSuchen"});
   ASSERT_EQ(r.size(), 1u) << output_;
-  EXPECT_EQ(r[0], "\"|FI $ZUORD SUCHE;FI AFA SUCHE;FI KST SUCH;FI KTO FREITEXT;FI KTO SUCHE;FI OP SUCHE;\"") << output_;
+  EXPECT_EQ(r[0], "\"|FI $ZUORD SUCHE;FI AFA SUCHE;FI KST SUCH;FI KTO FREITEXT;FI KTO SUCHE;FI OP SUCHE;FI SUCHE INR;\"") << output_;
 }
 
 }  // namespace
