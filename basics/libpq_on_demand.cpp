@@ -7,39 +7,43 @@
 // each looks its namesake up in libpq.so.5 at its first call and goes on
 // there.  With these defined here, the link keeps no reference to libpq
 // (the program links with --as-needed).  The signatures are libpq's own
-// (its header is included), so the two cannot part.
+// (its header is included), so the two cannot part.  (libpq's calls of
+// its own functions may come through here too; they go on to it alike.)
 //
 // libpq missing: a connection is not made (PQconnectdbParams gives null,
 // as libpq itself does when it cannot even start one, and the engine
 // refuses the server), and the loader's reason is written once to
 // standard error.  No other function can be reached without a connection.
-#include <dlfcn.h>
 #include <libpq-fe.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
+
+#include "platform/os/library.h"
 
 namespace {
 
-void* bibliothek() {
-  static void* h = nullptr;
+constexpr const char* kLibpq = "libpq.so.5";
+
+bool geladen() {
+  static bool ok = false;
   static std::once_flag einmal;
   std::call_once(einmal, [] {
-    // (its own functions bound inside it first, not to the ones here)
-    h = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
-    if (!h) std::fprintf(stderr, "libpq.so.5: %s\n", dlerror());
+    std::string warum;
+    ok = qx::os::loadSharedLibrary(kLibpq, &warum);
+    if (!ok) std::fprintf(stderr, "%s\n", warum.c_str());
   });
-  return h;
+  return ok;
 }
 
 // The function of libpq by name; a missing one ends the program with its
 // name (only a libpq older than the engine's lacks one).
 void* funktion(const char* name) {
-  void* h = bibliothek();
-  void* f = h ? dlsym(h, name) : nullptr;
+  void* f = geladen() ? qx::os::loadedSymbol(kLibpq, name) : nullptr;
   if (!f) {
-    std::fprintf(stderr, "libpq.so.5: %s not found\n", name);
+    std::fprintf(stderr, "%s: %s not found\n", kLibpq, name);
     std::abort();
   }
   return f;
@@ -54,7 +58,7 @@ void* funktion(const char* name) {
 extern "C" {
 
 PGconn* PQconnectdbParams(const char* const* keywords, const char* const* values, int expand_dbname) {
-  if (!bibliothek()) return nullptr;
+  if (!geladen()) return nullptr;
   QX_PQ(PQconnectdbParams);
   return libpq(keywords, values, expand_dbname);
 }
