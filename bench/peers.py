@@ -10,7 +10,8 @@ there), whole-process times of the demo's qxeval against:
   - SQLite (the sqlite3 program) over the same lines, loaded once.
 Each pair runs in turn (the order alternating) `--pairs` times; the table
 gives the medians, their ratio and the aim.  A run that changes the company
-(the closing run) gets a fresh copy first, outside the timing.
+(the closing run) gets a fresh copy first, written out to disk, outside the
+timing.
 
   /usr/bin/python3 bench/peers.py [--build build] [--pairs 5] [--work DIR] [--only abschluss,...]
 
@@ -95,6 +96,9 @@ class Company:
     def back(self):
         shutil.rmtree(self.firma)
         shutil.copytree(self.kept, self.firma)
+        # the copy written out before the timed run: otherwise the run's own
+        # commits (fdatasync) wait for the copy's pages of the same files
+        os.sync()
 
     def journals(self):
         return [os.path.join(self.firma, p, "QXBUCH.DBF") for p in PERIODS]

@@ -21,6 +21,7 @@
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/table/dbf_format.h"
+#include "platform/table/fieldread.h"
 #include "platform/table/ntx.h"
 #include "platform/table/table.h"
 
@@ -153,7 +154,31 @@ void scanAgainstRawRead(benchmark::State& state, Scan scan) {
   return live;
 }
 
+// The field read as the accounting's passes and the evaluator's field
+// references read it (fieldread.h): the number or the bytes, no value.
 [[gnu::noinline]] double sumField(Table& t, int field) {
+  double sum = 0;
+  t.refresh();
+  const Field& f = t.fields()[static_cast<std::size_t>(field)];
+  const std::uint32_t n = t.recCount();
+  for (std::uint32_t i = 1; i <= n; ++i) sum += qx::table::fieldNumber(f, t.record(i));
+  return sum;
+}
+
+[[gnu::noinline]] std::size_t textLengths(Table& t, int field) {
+  std::size_t len = 0;
+  t.refresh();
+  const Field& f = t.fields()[static_cast<std::size_t>(field)];
+  const std::uint32_t n = t.recCount();
+  qx::lang::FieldRead r;
+  for (std::uint32_t i = 1; i <= n; ++i)
+    if (qx::table::readField(f, t.record(i), r)) len += r.n;
+  return len;
+}
+
+// The same through a value object per record (Table::getField), for
+// callers that keep the value.
+[[gnu::noinline]] double sumFieldValues(Table& t, int field) {
   double sum = 0;
   t.refresh();
   const std::uint32_t n = t.recCount();
@@ -161,7 +186,7 @@ void scanAgainstRawRead(benchmark::State& state, Scan scan) {
   return sum;
 }
 
-[[gnu::noinline]] std::size_t textLengths(Table& t, int field) {
+[[gnu::noinline]] std::size_t textValueLengths(Table& t, int field) {
   std::size_t len = 0;
   t.refresh();
   const std::uint32_t n = t.recCount();
@@ -191,6 +216,19 @@ void BM_ScanWithTextValue(benchmark::State& state) {
   scanAgainstRawRead(state, [&] { benchmark::DoNotOptimize(textLengths(*t, 0)); });
 }
 BENCHMARK(BM_ScanWithTextValue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The two through value objects.
+void BM_ScanWithFieldValueObject(benchmark::State& state) {
+  auto t = Table::open(benchTable().path("BENCH.DBF"));
+  scanAgainstRawRead(state, [&] { benchmark::DoNotOptimize(sumFieldValues(*t, 1)); });
+}
+BENCHMARK(BM_ScanWithFieldValueObject)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_ScanWithTextValueObject(benchmark::State& state) {
+  auto t = Table::open(benchTable().path("BENCH.DBF"));
+  scanAgainstRawRead(state, [&] { benchmark::DoNotOptimize(textValueLengths(*t, 0)); });
+}
+BENCHMARK(BM_ScanWithTextValueObject)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // Keys read from the table through a key callback, sorted, tree written.
 void BM_IndexBuildFromTable(benchmark::State& state) {

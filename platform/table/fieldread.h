@@ -210,8 +210,6 @@ lang::Value numberFieldText(const Field& f, const char* record);
   }
 }
 
-// The number of a numeric field (N, F) as its value gives it; 0 for a field
-// of any other type.
 // The number a typed read gave, 0 when it gave no number.
 inline double numberOf(const lang::FieldRead& r) {
   return r.kind == lang::FieldRead::Kind::Int ? static_cast<double>(r.i)
@@ -219,6 +217,8 @@ inline double numberOf(const lang::FieldRead& r) {
                                                 : 0.0;
 }
 
+// The number of a numeric field (N, F) as its value gives it; 0 for a field
+// of any other type.
 [[gnu::always_inline]] inline double fieldNumber(const Field& f, const char* record) {
   lang::FieldRead r;
   if ((f.type != 'N' && f.type != 'F') || !readField(f, record, r)) return 0;

@@ -57,7 +57,16 @@ SortEntries sortKeys(const char* keys, std::size_t keySize, const std::uint32_t*
     for (std::size_t b = common; b < common + 8; ++b) v = (v << 8) | (b < keySize ? k[b] : 0);
     e[i] = SortEntry{v, recs[i], static_cast<std::uint32_t>(i)};
   }
-  if (n > 256) {
+  // Keys that come in their order already (record numbers, the lines of a
+  // journal in the order they were made) need only this check.
+  bool geordnet = true;
+  for (std::size_t i = 1; i < n && geordnet; ++i) {
+    const int c = std::memcmp(keys + (i - 1) * keySize, keys + i * keySize, keySize);
+    geordnet = c < 0 || (c == 0 && recs[i - 1] < recs[i]);
+  }
+  if (geordnet) {
+    // (nothing to sort)
+  } else if (n > 256) {
     radixSort(e);
   } else {
     std::sort(e.begin(), e.end(), [](const SortEntry& a, const SortEntry& b) { return a.prefix < b.prefix; });
@@ -72,7 +81,7 @@ SortEntries sortKeys(const char* keys, std::size_t keySize, const std::uint32_t*
     }
     return a.rec < b.rec;
   };
-  for (std::size_t i = 0; i < n;) {
+  for (std::size_t i = 0; i < n && !geordnet;) {
     std::size_t j = i + 1;
     while (j < n && e[j].prefix == e[i].prefix) ++j;
     // (keys that are equal whole, the lines of one account and period,

@@ -44,6 +44,7 @@ TEST(KeySort, MatchesThePlainOrder) {
     std::size_t fixed;  // leading bytes every key shares
     bool unique;
     bool shuffledRecs;  // record numbers not in input order (a pass in another order)
+    int inOrder = 0;    // 1: keys given sorted; 2: sorted but for the last two
   } cases[] = {
       {"few keys", 5, 10, 26, 0, false, false},
       {"empty", 0, 10, 26, 0, false, false},
@@ -55,6 +56,11 @@ TEST(KeySort, MatchesThePlainOrder) {
       {"unique with ties", 5000, 9, 3, 2, true, true},
       {"unique distinct", 3000, 16, 256, 0, true, false},
       {"high bytes", 3000, 10, 256, 0, false, true},
+      {"keys in their order", 5000, 7, 10, 0, false, false, 1},
+      {"keys in their order, ties with falling records", 5000, 4, 3, 0, false, true, 1},
+      {"keys in their order but the last two", 5000, 7, 10, 0, false, false, 2},
+      {"few keys in order but the last two", 40, 7, 10, 0, false, false, 2},
+      {"unique keys in their order with ties", 5000, 5, 4, 1, true, false, 1},
   };
   std::mt19937 rng(99);
   for (const Case& c : cases) {
@@ -68,6 +74,9 @@ TEST(KeySort, MatchesThePlainOrder) {
       keys.push_back(k);
       recs.push_back(static_cast<std::uint32_t>(i + 1));
     }
+    if (c.inOrder) std::sort(keys.begin(), keys.end());
+    if (c.inOrder == 2 && keys.size() >= 2 && keys[keys.size() - 2] != keys.back())
+      std::swap(keys[keys.size() - 2], keys.back());
     if (c.shuffledRecs) std::shuffle(recs.begin(), recs.end(), rng);
     EXPECT_EQ(sorted(keys, recs, c.unique), reference(keys, recs, c.unique));
   }

@@ -187,8 +187,11 @@ void NtxBuilder::reserve(std::size_t n) {
 void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
   std::size_t ks = static_cast<std::size_t>(spec_.keySize);
   std::size_t n = std::min(ks, key.size());
-  keys_.insert(keys_.end(), key.data(), key.data() + n);
-  keys_.insert(keys_.end(), ks - n, ' ');
+  // (room made and filled in two copies, not one element at a time)
+  const std::size_t at = keys_.size();
+  keys_.resize(at + ks);
+  if (n) std::memcpy(keys_.data() + at, key.data(), n);
+  std::memset(keys_.data() + at + n, ' ', ks - n);
   recs_.push_back(recno);
   if (keys_.size() >= runBytes_ && !indexPath_.empty()) spill(true);
 }

@@ -30,6 +30,7 @@
 // With "/PERTEST" on the command line every stamped period's totals are
 // checked against themselves and the chart (C:\FEHLER.TXT).
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -371,7 +372,12 @@ bool periode(Lauf& l) {
   const bool fest = festgeschrieben(info);
   int unveraendert = 0;
   std::vector<std::uint32_t> freieFw;
-  const bool summiert = summenAusJournal(*buch, l.info, dir, periode, bewertung, fest, unveraendert, freieFw);
+  // the booking check made in the same pass (its findings are written at
+  // the end of the period, as the check run writes them)
+  std::optional<BuchungsPruefung> pruefung;
+  if (l.pruefung) pruefung.emplace(*buch);
+  const bool summiert = summenAusJournal(*buch, l.info, dir, periode, bewertung, fest, unveraendert, freieFw,
+                                         pruefung ? &*pruefung : nullptr);
   table::selectArea(info.number());
   info.goTo(satz);
   if (!summiert) {
@@ -384,8 +390,21 @@ bool periode(Lauf& l) {
       VerwPer_Fehler(dir + "QXKTOSUM.DBF ist fehlerhaft !");
       return false;
     }
+    const std::uint32_t vorher = buch->lastRec();
     unveraendert += VerwPer_Kurs(fest, freieFw);
     if (!fest) buch->commit();
+    // the new revaluation lines checked: in the blanked records they took
+    // and appended
+    if (pruefung) {
+      for (std::uint32_t nr : freieFw) {
+        buch->goTo(nr);
+        pruefung->zeile(*buch);
+      }
+      for (std::uint32_t nr = vorher + 1; nr <= buch->lastRec(); ++nr) {
+        buch->goTo(nr);
+        pruefung->zeile(*buch);
+      }
+    }
     schliessen("KTOSUM");
     index("QXKTOSUM");
   }
@@ -524,7 +543,7 @@ bool periode(Lauf& l) {
 
   int n = 0;
   if (l.pruefung) {
-    n = VerwPER_pruef();
+    n = pruefung ? VerwPER_pruef(*pruefung) : VerwPER_pruef();
     if (n > 0) VerwPer_Fehler("Periode " + periode + " " + std::to_string(n) + " Fehler --> siehe Fehlerliste !");
   }
   table::selectArea(info.number());

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,10 +111,67 @@ bool periodenTabelle(const std::string& dir, const std::string& katalog, const s
 // removal stays as it is and is not posted, revaluation lines stay and are
 // posted; `unveraendert` counts the lines that were left so.  `frei`
 // receives the numbers of the revaluation lines blanked, in record order,
-// for the new revaluation lines to take (VerwPer_Kurs).
+// for the new revaluation lines to take (VerwPer_Kurs).  With `pruefung`
+// every line of the journal is handed to the booking check as the pass
+// leaves it.
+class BuchungsPruefung;
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
                       const std::string& periode, bool bewertung, bool fest, int& unveraendert,
-                      std::vector<std::uint32_t>& frei);
+                      std::vector<std::uint32_t>& frei, BuchungsPruefung* pruefung = nullptr);
+
+// The booking check of one period's journal (VerwPER_pruef), fed one line
+// at a time so that the closing run can check each line in its own pass as
+// it leaves it.  The line pass's rules are judged at once; the lines with a
+// split number are kept for the split pass, which walks them in the order
+// of FIL_NR+SPLITNR (in a folder by sorting their bytes, as the index of
+// that key orders them; on the database server through that index).
+// schreiben() blanks the period's old entries of QXBPRUEF and writes the
+// findings: those of the lines in record order, then the split bookings'.
+class BuchungsPruefung {
+ public:
+  // The journal's field layout.
+  explicit BuchungsPruefung(const table::WorkArea& buch);
+  // The line the area stands on, as it stands now; a line handed over
+  // again replaces what was found of it.
+  void zeile(table::WorkArea& buch);
+  // The findings into QXBPRUEF, the journal open as BUCH; their number.
+  int schreiben(table::WorkArea& buch);
+
+ private:
+  struct Befund {
+    std::uint32_t satz;
+    std::string text;
+  };
+  struct SplitZeile {
+    std::string schluessel, nr, soll, haben, art, stSh;
+    double betrag;
+    std::uint32_t satz;
+  };
+  bool kontoDa(std::string_view konto);
+  void splitPass(table::WorkArea& buch, const std::vector<const SplitZeile*>& folge, int& anzahl);
+
+  Textfeld fSoll_, fHaben_, fStSchl_, fSplitNr_, fFilNr_;
+  int pSoll_, pHaben_, pSplitNr_, pBetrag_, pStBetrag_;
+  bool mitFiliale_;
+  bool nachBytes_;  // the split order from the keys' bytes, not the index (in a folder, text fields)
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, bool, TextHash, std::equal_to<>> bekannt_;
+  std::vector<Befund> befunde_;
+  std::vector<SplitZeile> split_;
+  std::set<std::string> grenzen_;  // the keys of lines without a split number
+  std::string schluessel_;         // (the key of the line at hand, made in place)
+  std::string letzteGrenze_;       // (the last key put into grenzen_)
+  std::uint32_t letzter_ = 0;      // the highest line handed over
+  bool wieder_ = false;            // a line was handed over again
+};
+
+// The check run of the period cPeriode (the journal of cDirOriPeriode)
+// with the lines already handed over to `gemacht` (by the closing run's
+// pass); VerwPER_pruef() reads them itself.
+int VerwPER_pruef(BuchungsPruefung& gemacht);
 
 }  // namespace qx::fibu::perioden
 

@@ -2,11 +2,16 @@
 //
 // The line pass tests each journal line against five rules (the first that
 // holds is its finding); the split pass sums every split booking (lines of
-// one SPLITNR, through a temporary index BUCHPRUEF.NTX in the company
-// folder) and reports a broken one with an entry for each of its lines.
+// one SPLITNR in the order of FIL_NR+SPLITNR: the split lines kept from the
+// line pass, sorted; on the database server through a temporary index
+// BUCHPRUEF.NTX in the company folder) and reports a broken one with an
+// entry for each of its lines.  The closing run hands each line to the
+// check in its own pass over the journal (BuchungsPruefung).
 // Findings go to QXBPRUEF with the line's fields; a period's old findings
 // are blanked first.  The account check blanks the second and later
 // records of one kind and number in the chart and logs each of them.
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -55,18 +60,218 @@ void eintraegeLoeschen(table::WorkArea& b, const std::string& key) {
   b.setOrder(1);
 }
 
-// Is the account in the chart?  Asked once per account and run.
-bool kontoDa(table::WorkArea& kto, const std::string& konto, std::unordered_map<std::string, bool>& bekannt) {
-  auto it = bekannt.find(konto);
-  if (it != bekannt.end()) return it->second;
+}  // namespace
+
+BuchungsPruefung::BuchungsPruefung(const table::WorkArea& buch)
+    : fSoll_(textfeld(buch, "SOLL")),
+      fHaben_(textfeld(buch, "HABEN")),
+      fStSchl_(textfeld(buch, "ST_SCHL")),
+      fSplitNr_(textfeld(buch, "SPLITNR")),
+      fFilNr_(textfeld(buch, "FIL_NR")),
+      pSoll_(buch.fieldPos("SOLL")),
+      pHaben_(buch.fieldPos("HABEN")),
+      pSplitNr_(buch.fieldPos("SPLITNR")),
+      pBetrag_(buch.fieldPos("BETRAG")),
+      pStBetrag_(buch.fieldPos("ST_BETRAG")),
+      mitFiliale_(buch.fieldPos("FIL_NR") != 0),
+      // (the key FIL_NR+SPLITNR of two text fields is their bytes side by side)
+      nachBytes_(!buch.server() && fSplitNr_.offset >= 0 && (!mitFiliale_ || fFilNr_.offset >= 0)) {}
+
+// Is the account in the chart?  Asked once per account.
+bool BuchungsPruefung::kontoDa(std::string_view konto) {
+  auto it = bekannt_.find(konto);
+  if (it != bekannt_.end()) return it->second;
+  table::WorkArea& kto = satz::areaOf("KTO", "VERWPER_PRUEF");
   const int ordnung = kto.order();
   kto.setOrder(1);
-  const bool da = kto.seek(Value(konto)) && !kto.eof();
+  const bool da = kto.seek(Value(std::string(konto))) && !kto.eof();
   kto.setOrder(ordnung);
-  bekannt.emplace(konto, da);
+  bekannt_.emplace(std::string(konto), da);
   return da;
 }
 
+void BuchungsPruefung::zeile(table::WorkArea& buch) {
+  const std::uint32_t satz = buch.recno();
+  if (satz <= letzter_) {
+    std::erase_if(befunde_, [&](const Befund& b) { return b.satz == satz; });
+    std::erase_if(split_, [&](const SplitZeile& z) { return z.satz == satz; });
+    wieder_ = true;
+  }
+  letzter_ = std::max(letzter_, satz);
+  // the line pass: the first rule that holds is the line's finding
+  const char* rec = buch.recordBytes();
+  const std::string_view stSchl = fStSchl_.von(rec), soll = fSoll_.von(rec), haben = fHaben_.von(rec);
+  const double betrag = buch.numberIn(rec, pBetrag_), stBetrag = buch.numberIn(rec, pStBetrag_);
+  const bool split = !leerText(fSplitNr_.von(rec));
+  const bool sollLeer = leerText(soll), habenLeer = leerText(haben), schlLeer = leerText(stSchl);
+  std::string fehler;
+  if ((sollLeer || habenLeer) && !(sollLeer && habenLeer) && !split && betrag != 0) {
+    fehler = "SOLL/HABEN FEHLT";
+  } else if (schlLeer && stBetrag != 0) {
+    fehler = "Steuer-Schl\x81ssel fehlt";
+  } else if (stBetrag != 0 || !schlLeer) {
+    const double t = schlLeer ? 0 : chck(ErmSteuer(std::string(stSchl), betrag));
+    table::selectArea(buch.number());
+    if (std::abs(chck(stBetrag) - t) > 0.02 + 1e-9 && feld(buch, "BEL_DAT") > "20090101")
+      fehler = "Steuer falsch " + lang::formatNumber(stBetrag, 10, 2);
+  }
+  if (fehler.empty() && !sollLeer && betrag != 0 && !kontoDa(soll)) fehler = "KTO " + std::string(soll) + " nicht definiert";
+  if (fehler.empty() && !habenLeer && betrag != 0 && !kontoDa(haben))
+    fehler = "KTO " + std::string(haben) + " nicht definiert";
+  if (!fehler.empty()) befunde_.push_back({satz, std::move(fehler)});
+
+  // for the split pass: the split lines' fields, the keys of the others
+  if (nachBytes_) {
+    schluessel_.assign(mitFiliale_ ? fFilNr_.von(rec) : std::string_view());
+    schluessel_.append(fSplitNr_.von(rec));
+  }
+  if (split) {
+    split_.push_back({schluessel_, feldAn(buch, pSplitNr_), feldAn(buch, pSoll_), feldAn(buch, pHaben_), feld(buch, "ART"),
+                      feld(buch, "ST_SH"), zahlAn(buch, pBetrag_), satz});
+  } else if (nachBytes_ && schluessel_ != letzteGrenze_) {
+    grenzen_.insert(schluessel_);
+    letzteGrenze_ = schluessel_;
+  }
+}
+
+// The split bookings in the order of their key: a booking is a run of lines
+// of one split number (a line without one ends it, nullptr here); a broken
+// one is counted once and gets an entry for each of its lines.
+void BuchungsPruefung::splitPass(table::WorkArea& buch, const std::vector<const SplitZeile*>& folge, int& anzahl) {
+  for (std::size_t i = 0; i < folge.size();) {
+    if (!folge[i]) {
+      ++i;
+      continue;
+    }
+    const std::string& nr = folge[i]->nr;
+    std::size_t j = i;
+    double hSpl = 0, sSpl = 0, hBetrag = 0, sBetrag = 0;
+    std::string cHaben, cSoll, cAlle;
+    for (; j < folge.size() && folge[j] && folge[j]->nr == nr; ++j) {
+      const SplitZeile& z = *folge[j];
+      if (leer(z.soll + z.haben) || z.betrag == 0) continue;
+      if (splitArt(z.art)) {
+        if (z.stSh == "H") {
+          if (!leer(z.haben)) hSpl += z.betrag;
+          if (cSoll.find(z.soll) == std::string::npos) cSoll += z.soll;
+        } else {
+          if (!leer(z.soll)) sSpl += z.betrag;
+          if (cHaben.find(z.haben) == std::string::npos) cHaben += z.haben;
+        }
+      } else {
+        if (!leer(z.soll)) sBetrag += z.betrag;
+        if (!leer(z.haben)) hBetrag += z.betrag;
+        if (leer(z.soll)) cAlle += z.haben;
+        if (leer(z.haben)) cAlle += z.soll;
+      }
+    }
+    hSpl = chck(hSpl), sSpl = chck(sSpl), hBetrag = chck(hBetrag), sBetrag = chck(sBetrag);
+    const std::string k = cHaben + cSoll;
+    const bool kaputt = (sSpl != 0 && hSpl != 0) || (sSpl != 0 && hSpl == 0 && hBetrag != sSpl) ||
+                        (sSpl == 0 && hSpl != 0 && sBetrag != hSpl) || (sSpl != 0 && hSpl == 0 && sBetrag != 0) ||
+                        (sSpl == 0 && hSpl != 0 && hBetrag != 0) || (!leer(k) && cAlle.size() != 7) ||
+                        (!leer(k) && k.find(cAlle) == std::string::npos) || (sSpl == 0 && hSpl == 0 && !cAlle.empty());
+    if (kaputt) {
+      ++anzahl;
+      for (std::size_t n = i; n < j; ++n) {
+        buch.goTo(folge[n]->satz);
+        VerwPer_AddFehler("Fehlerhafte Splitt-Buchung", false);
+        table::selectArea(buch.number());
+      }
+    }
+    i = j;
+  }
+}
+
+int BuchungsPruefung::schreiben(table::WorkArea& buch) {
+  eintraegeLoeschen(satz::areaOf("BPRUEF", "VERWPER_PRUEF"), textVar("cPeriode"));
+  int anzahl = 0;
+  if (wieder_)
+    std::stable_sort(befunde_.begin(), befunde_.end(), [](const Befund& a, const Befund& b) { return a.satz < b.satz; });
+  table::selectArea(buch.number());
+  buch.setOrder(0);
+  for (const Befund& b : befunde_) {
+    buch.goTo(b.satz);
+    VerwPer_AddFehler(b.text, false);
+    ++anzahl;
+    table::selectArea(buch.number());
+  }
+
+  std::vector<const SplitZeile*> folge;
+  if (nachBytes_) {
+    // the index's order: the keys' bytes, equal keys by record number; one
+    // entry per key of the lines without a split number does, as such a
+    // run only ends a booking
+    struct Eintrag {
+      std::string_view schluessel;
+      std::uint32_t satz;
+      const SplitZeile* z;
+    };
+    std::vector<Eintrag> e;
+    e.reserve(split_.size() + grenzen_.size());
+    for (const std::string& g : grenzen_) e.push_back({g, 0, nullptr});
+    for (const SplitZeile& z : split_) e.push_back({z.schluessel, z.satz, &z});
+    std::sort(e.begin(), e.end(), [](const Eintrag& a, const Eintrag& b) {
+      const int c = a.schluessel.compare(b.schluessel);
+      return c != 0 ? c < 0 : a.satz < b.satz;
+    });
+    folge.reserve(e.size());
+    for (const Eintrag& x : e) folge.push_back(x.z);
+    splitPass(buch, folge, anzahl);
+    return anzahl;
+  }
+  // through a temporary index of the split numbers
+  std::vector<SplitZeile> gelesen;
+  const std::string index = firmenVerzeichnis() + "BUCHPRUEF";
+  buch.orderCreate(index, mitFiliale_ ? "FIL_NR+SPLITNR" : "SPLITNR", {}, false);
+  for (buch.goTop(); !buch.eof(); buch.skip(1)) {
+    if (leerText(fSplitNr_.von(buch.recordBytes()))) {
+      if (!gelesen.empty() && gelesen.back().satz == 0) continue;
+      gelesen.push_back({});
+      gelesen.back().satz = 0;
+      continue;
+    }
+    gelesen.push_back({std::string(), feldAn(buch, pSplitNr_), feldAn(buch, pSoll_), feldAn(buch, pHaben_),
+                       feld(buch, "ART"), feld(buch, "ST_SH"), zahlAn(buch, pBetrag_), buch.recno()});
+  }
+  for (const SplitZeile& z : gelesen) folge.push_back(z.satz ? &z : nullptr);
+  splitPass(buch, folge, anzahl);
+  buch.orderListClear();
+  QxFErase(index + ".NTX");
+  return anzahl;
+}
+
+namespace {
+
+// The journal of cDirOriPeriode opened with its indexes as BUCH; nullptr
+// when it does not open.
+table::WorkArea* journalZurPruefung() {
+  lang::PrivateScope scope;
+  lang::declarePrivate("cDirPeriode", Value(textVar("cDirOriPeriode")));
+  if (table::areaByAlias("BUCH")) closedbf("BUCH");
+  const std::string r = opendbf("QXBUCH", "BUCH", "", false);
+  return r.empty() ? nullptr : table::areaByAlias("BUCH");
+}
+
+int pruefungSchreiben(BuchungsPruefung* gemacht) {
+  satz::areaOf("BPRUEF", "VERWPER_PRUEF");
+  satz::areaOf("KTO", "VERWPER_PRUEF");
+  table::WorkArea* buch = journalZurPruefung();
+  if (!buch) return 0;
+  int anzahl = 0;
+  if (gemacht) {
+    anzahl = gemacht->schreiben(*buch);
+  } else {
+    BuchungsPruefung p(*buch);
+    buch->setOrder(0);
+    table::selectArea(buch->number());
+    for (buch->goTop(); !buch->eof(); buch->skip(1)) p.zeile(*buch);
+    anzahl = p.schreiben(*buch);
+  }
+  closedbf("BUCH");
+  table::selectArea(satz::areaOf("INFO", "VERWPER_PRUEF").number());
+  return anzahl;
+}
 
 }  // namespace
 
@@ -88,111 +293,8 @@ void VerwPer_AddFehler(std::string_view cText, bool lKonto) {
   table::selectArea(b.number());
 }
 
-int VerwPER_pruef() {
-  const std::string periode = textVar("cPeriode");
-  table::WorkArea& b = satz::areaOf("BPRUEF", "VERWPER_PRUEF");
-  table::WorkArea& kto = satz::areaOf("KTO", "VERWPER_PRUEF");
-  int anzahl = 0;
-  {
-    lang::PrivateScope scope;
-    lang::declarePrivate("cDirPeriode", Value(textVar("cDirOriPeriode")));
-    if (table::areaByAlias("BUCH")) closedbf("BUCH");
-    const std::string r = opendbf("QXBUCH", "BUCH", "", false);
-    if (r.empty() || !table::areaByAlias("BUCH")) return 0;
-  }
-  table::WorkArea& buch = satz::areaOf("BUCH", "VERWPER_PRUEF");
-  eintraegeLoeschen(b, periode);
-
-  // line pass: the fields read from the record's bytes, laid out once
-  const Textfeld fSoll = textfeld(buch, "SOLL"), fHaben = textfeld(buch, "HABEN"),
-                 fStSchl = textfeld(buch, "ST_SCHL"), fSplitNr = textfeld(buch, "SPLITNR");
-  const int pSoll = buch.fieldPos("SOLL"), pHaben = buch.fieldPos("HABEN"), pSplitNr = buch.fieldPos("SPLITNR"),
-            pBetrag = buch.fieldPos("BETRAG"), pStBetrag = buch.fieldPos("ST_BETRAG");
-  std::unordered_map<std::string, bool> bekannt;
-  std::string soll, haben;
-  buch.setOrder(0);
-  table::selectArea(buch.number());
-  for (buch.goTop(); !buch.eof(); buch.skip(1)) {
-    const char* rec = buch.recordBytes();
-    const std::string_view stSchl = fStSchl.von(rec);
-    soll.assign(fSoll.von(rec));
-    haben.assign(fHaben.von(rec));
-    const double betrag = buch.numberIn(rec, pBetrag), stBetrag = buch.numberIn(rec, pStBetrag);
-    const bool split = !leerText(fSplitNr.von(rec));
-    const bool sollLeer = leerText(soll), habenLeer = leerText(haben), schlLeer = leerText(stSchl);
-    std::string fehler;
-    if ((sollLeer || habenLeer) && !(sollLeer && habenLeer) && !split && betrag != 0) {
-      fehler = "SOLL/HABEN FEHLT";
-    } else if (schlLeer && stBetrag != 0) {
-      fehler = "Steuer-Schl\x81ssel fehlt";
-    } else if (stBetrag != 0 || !schlLeer) {
-      const double t = schlLeer ? 0 : chck(ErmSteuer(std::string(stSchl), betrag));
-      table::selectArea(buch.number());
-      if (std::abs(chck(stBetrag) - t) > 0.02 + 1e-9 && feld(buch, "BEL_DAT") > "20090101")
-        fehler = "Steuer falsch " + lang::formatNumber(stBetrag, 10, 2);
-    }
-    if (fehler.empty() && !sollLeer && betrag != 0 && !kontoDa(kto, soll, bekannt)) fehler = "KTO " + soll + " nicht definiert";
-    if (fehler.empty() && !habenLeer && betrag != 0 && !kontoDa(kto, haben, bekannt)) fehler = "KTO " + haben + " nicht definiert";
-    if (!fehler.empty()) {
-      VerwPer_AddFehler(fehler, false);
-      ++anzahl;
-      table::selectArea(buch.number());
-    }
-  }
-
-  // split pass over a temporary index of the split numbers
-  const std::string index = firmenVerzeichnis() + "BUCHPRUEF";
-  table::selectArea(buch.number());
-  buch.orderCreate(index, buch.fieldPos("FIL_NR") ? "FIL_NR+SPLITNR" : "SPLITNR", {}, false);
-  buch.goTop();
-  while (!buch.eof() && leerText(fSplitNr.von(buch.recordBytes()))) buch.skip(1);
-  while (!buch.eof()) {
-    const std::string nr = feldAn(buch, pSplitNr);
-    const std::uint32_t erste = buch.recno();
-    double hSpl = 0, sSpl = 0, hBetrag = 0, sBetrag = 0;
-    std::string cHaben, cSoll, cAlle;
-    for (; !buch.eof() && feldAn(buch, pSplitNr) == nr; buch.skip(1)) {
-      const std::string soll = feldAn(buch, pSoll), haben = feldAn(buch, pHaben);
-      const double betrag = zahlAn(buch, pBetrag);
-      if (leer(soll + haben) || betrag == 0) continue;
-      if (splitArt(feld(buch, "ART"))) {
-        if (feld(buch, "ST_SH") == "H") {
-          if (!leer(haben)) hSpl += betrag;
-          if (cSoll.find(soll) == std::string::npos) cSoll += soll;
-        } else {
-          if (!leer(soll)) sSpl += betrag;
-          if (cHaben.find(haben) == std::string::npos) cHaben += haben;
-        }
-      } else {
-        if (!leer(soll)) sBetrag += betrag;
-        if (!leer(haben)) hBetrag += betrag;
-        if (leer(soll)) cAlle += haben;
-        if (leer(haben)) cAlle += soll;
-      }
-    }
-    hSpl = chck(hSpl), sSpl = chck(sSpl), hBetrag = chck(hBetrag), sBetrag = chck(sBetrag);
-    const std::string k = cHaben + cSoll;
-    const bool kaputt = (sSpl != 0 && hSpl != 0) || (sSpl != 0 && hSpl == 0 && hBetrag != sSpl) ||
-                        (sSpl == 0 && hSpl != 0 && sBetrag != hSpl) || (sSpl != 0 && hSpl == 0 && sBetrag != 0) ||
-                        (sSpl == 0 && hSpl != 0 && hBetrag != 0) || (!leer(k) && cAlle.size() != 7) ||
-                        (!leer(k) && k.find(cAlle) == std::string::npos) || (sSpl == 0 && hSpl == 0 && !cAlle.empty());
-    if (kaputt) {
-      ++anzahl;
-      const std::uint32_t weiter = buch.eof() ? 0 : buch.recno();
-      buch.goTo(erste);
-      for (; !buch.eof() && feld(buch, "SPLITNR") == nr; buch.skip(1)) {
-        VerwPer_AddFehler("Fehlerhafte Splitt-Buchung", false);
-        table::selectArea(buch.number());
-      }
-      if (weiter) buch.goTo(weiter);
-    }
-    while (!buch.eof() && leerText(fSplitNr.von(buch.recordBytes()))) buch.skip(1);
-  }
-  closedbf("BUCH");
-  QxFErase(index + ".NTX");
-  table::selectArea(satz::areaOf("INFO", "VERWPER_PRUEF").number());
-  return anzahl;
-}
+int VerwPER_pruef() { return pruefungSchreiben(nullptr); }
+int VerwPER_pruef(BuchungsPruefung& gemacht) { return pruefungSchreiben(&gemacht); }
 
 int VerwPer_PruefKonto() {
   table::WorkArea& b = satz::areaOf("BPRUEF", "VERWPER_PRUEFKONTO");

@@ -225,7 +225,7 @@ bool splitArt(std::string_view art) {
 
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
                       const std::string& periode, bool bewertung, bool fest, int& unveraendert,
-                      std::vector<std::uint32_t>& frei) {
+                      std::vector<std::uint32_t>& frei, BuchungsPruefung* pruefung) {
   unveraendert = 0;
   frei.clear();
   const table::WorkArea& t = buch;
@@ -246,15 +246,16 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
   constexpr std::uint32_t kSchritt = 1000;
   QxProgressSet((buch.lastRec() + kSchritt - 1) / kSchritt, "Periode: " + periode);
   std::uint32_t gezaehlt = 0;
-  for (buch.goTop(); !buch.eof(); buch.skip(1)) {
+  // One line: blanked, left or posted; then checked as it now stands.
+  auto eineZeile = [&] {
     const char* rec = buch.recordBytes();
-    if (fPeriode.von(rec) != p6) continue;
+    if (fPeriode.von(rec) != p6) return;
     if (gezaehlt++ % kSchritt == 0) QxProgressLauf();
     bool weg = fFibDat.von(rec).substr(0, 6) == "LOESCH";
     const std::string art(fArt.von(rec));
     if (weg && fest) {  // kept in the committed journal, not counted
       ++unveraendert;
-      continue;
+      return;
     }
     if (!weg && bewertung && art == "FW" && !fest) {
       const std::string kode(fFwKode.von(rec));
@@ -279,11 +280,11 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
     if (weg) {
       table::selectArea(buch.number());
       delsatz();
-      continue;
+      return;
     }
     const std::string_view soll = fSoll.von(rec), haben = fHaben.von(rec);
     const bool s = !leerText(soll), h = !leerText(haben);
-    if (!s && !h) continue;
+    if (!s && !h) return;
     std::string seiten;
     if (splitArt(art)) seiten = fStSH.von(rec) == "H" ? "H" : "S";
     else if (s && h) seiten = "SH";
@@ -294,6 +295,10 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
     // (the tax key's lookup moves INFO; the caller puts it back)
     summierer.zeile(seiten, satz, fStSchl.von(rec), fStSH.von(rec), fFwKode.von(rec), betrag, stBetrag, fwBetrag,
                     soll, haben);
+  };
+  for (buch.goTop(); !buch.eof(); buch.skip(1)) {
+    eineZeile();
+    if (pruefung) pruefung->zeile(buch);
   }
   if (!fest) buch.commit();
 
