@@ -55,7 +55,7 @@ TEST_F(AfaEingabe, ANewAssetGetsTheNextNumberItsFieldsAndBothSchedules) {
   ASSERT_EQ(r.size(), 7u) << output_ << meldungen_;
   EXPECT_EQ(r[1], "6");
   EXPECT_EQ(r[2],
-            "\"    4|M-010|Drucker|4930|100|20240405|70000|Buero Schneider GmbH|1200.00|L10 10  10.00|L10R 10  10.00|  |"
+            "\"    4|M-010|Drucker|4930|100|20240405|70000|Büro Schneider GmbH|1200.00|L10 10  10.00|L10R 10  10.00|  |"
             "            0.00  0.0\"")
       << output_;
   EXPECT_EQ(r[3], "4");
