@@ -63,12 +63,19 @@ void KassenFenster::einZeilenLauf(const char* gui) {
   ASSERT_EQ(r.size(), 8u) << t.output_;
   EXPECT_EQ(r[1], "0") << t.output_;
   EXPECT_EQ(r[2], "\"B\xC3\xBCrobedarf                    |4930   \"");
-  EXPECT_NE(r[3].find("caption=\"Ausgaben       170.90\""), std::string::npos) << r[3];
-  EXPECT_NE(r[3].find("caption=\"Bestand       107.10\""), std::string::npos) << r[3];
+  // The head and the list show amounts and dates the German way, as the
+  // booking form's journal does; the table keeps YYYYMMDD (r[7]).
+  EXPECT_NE(r[3].find("caption=\"Einnahmen 278,00\""), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("caption=\"Ausgaben 170,90\""), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("caption=\"Bestand 107,10\""), std::string::npos) << r[3];
   EXPECT_NE(r[3].find("#EMASK-BELNR pos=144,154 size=56x19 focus fg=1 bg=0 font=10.Fixedsys buffer=\"007\""),
             std::string::npos)
       << r[3];
-  EXPECT_NE(r[3].find("caption=\"006   20240310 BUE B\xC3\xBCrobedarf"), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("caption=\"006   10.03.2024 BUE B\xC3\xBCrobedarf               4930                            "
+                      "11,90  9\""),
+            std::string::npos)
+      << r[3];
+  EXPECT_EQ(r[3].find("20240310"), std::string::npos) << r[3];
   // The date typed the German way shows as 10.03.2024 and is held as YYYYMMDD.
   EXPECT_EQ(r[4].rfind("'20240310|", 0), 0u) << r[4];
   EXPECT_NE(r[4].find("buffer=\"10.03.2024\""), std::string::npos) << r[4];

@@ -8,6 +8,8 @@
 // the faults and bad inputs of the run.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -70,6 +72,30 @@ constexpr const char* kZeilen =
     "TRIM(DATUM) + ' ' + LTRIM(STR(SOLL, 12, 2)) + '/' + LTRIM(STR(HABEN, 12, 2)) + ' ' + TRIM(GKONTO) + ' ' + "
     "TRIM(ST_SCHL) + ' ' + LTRIM(STR(ST_BETRAG, 12, 2)) + IF(LEFT(BUCH_TEXT, 10) == 'Verdichtet', ' ' + "
     "TRIM(BUCH_TEXT), ''))})), ZW->(DBCLOSEAREA()), aR";
+
+// The right edge (x in points) of a word of a PDF page in the row of a
+// mark word, from pdftotext -bbox; the row's last word for an empty text;
+// -1 when either is missing.  Monospaced, right-aligned columns end at one x.
+double rechterRand(const std::string& bbox, const std::string& marke, const std::string& text) {
+  struct Wort {
+    double y, x1;
+    std::string t;
+  };
+  std::vector<Wort> w;
+  for (std::size_t a = bbox.find("<word "); a != std::string::npos; a = bbox.find("<word ", a + 1)) {
+    const auto attr = [&](const char* n) { return std::atof(bbox.c_str() + bbox.find(n, a) + std::strlen(n)); };
+    const std::size_t t0 = bbox.find('>', a) + 1;
+    w.push_back({attr("yMin=\""), attr("xMax=\""), bbox.substr(t0, bbox.find("</word>", t0) - t0)});
+  }
+  for (const Wort& m : w) {
+    if (m.t != marke) continue;
+    double r = -1;
+    for (const Wort& o : w)
+      if (std::abs(o.y - m.y) < 1 && (text.empty() ? o.x1 > r : o.t == text)) r = o.x1;
+    return r;
+  }
+  return -1;
+}
 
 class KBlatt : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:
@@ -160,6 +186,20 @@ TEST_F(KBlatt, TwoCompaniesGiveOneSheetWithOpeningRowsTaxAndContraAccounts) {
   for (const char* z : {"Kontoblatt 1200 Bank Demo GmbH", "Perioden 2024/12-2025/01", "A-1", "Nordlicht", "190,00 S",
                         "390,00 S", "371,00 S", "119,00", "20.12.2024"})
     EXPECT_NE(p.find(z), std::string::npos) << z << "\n" << p;
+  // The head names the carry-forward of a balance-sheet account in words.
+  EXPECT_NE(p.find("Perioden 2024/12-2025/01 Saldovortrag"), std::string::npos) << p;
+  EXPECT_EQ(p.find("XX"), std::string::npos) << p;
+  // A row with a tax amount (B-1) keeps its credit and balance in the
+  // columns of a row without (B-3) and under their headings.
+  const std::string b = os::test::shellOutput("pdftotext -bbox '" + path("QX5/TEMP/KBLATT_1200.PDF").string() + "' - 2>&1");
+  const double haben = rechterRand(b, "HABEN", "HABEN"), saldo = rechterRand(b, "SALDO", "SALDO");
+  ASSERT_GT(haben, 0) << b;
+  EXPECT_NEAR(rechterRand(b, "B-1", "119,00"), haben, 0.5) << p;
+  EXPECT_NEAR(rechterRand(b, "B-3", "30,00"), haben, 0.5) << p;
+  EXPECT_NEAR(rechterRand(b, "B-1", ""), saldo, 0.5) << p;
+  EXPECT_NEAR(rechterRand(b, "B-3", ""), saldo, 0.5) << p;
+  EXPECT_NEAR(rechterRand(b, "B-1", "19,00"), rechterRand(b, "STEUER", "STEUER"), 0.5) << p;
+  EXPECT_NEAR(rechterRand(b, "N-1", "80,00"), rechterRand(b, "SOLL", "SOLL"), 0.5) << p;
   EXPECT_NE(pdf("KBLATT_8400.PDF").find("520,00 H"), std::string::npos) << pdf("KBLATT_8400.PDF");
   EXPECT_NE(pdf("KBLATT_1576.PDF").find("Miete"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/KBLATT_1000.PDF")));
@@ -199,6 +239,8 @@ TEST_F(KBlatt, TheNumericCarryForwardMonthGivesSaldoNeuAndPlaceholderRows) {
   for (const char* k : {"\"4200:12\"", "\"8400:12\"", "\"1200:XX\"", "\"1576:XX\""})
     EXPECT_NE(l[n - 2].find(k), std::string::npos) << k << " " << l[n - 2];
   EXPECT_EQ(l[n - 1], "{\"4200 12/24\"}") << output_;
+  EXPECT_NE(pdf("KBLATT_4200.PDF").find("Perioden 2024/12-2025/01 Saldo neu ab 12"), std::string::npos)
+      << pdf("KBLATT_4200.PDF");
 }
 
 TEST_F(KBlatt, VariantTwoMergesTheRowsOfOneVoucherDate) {

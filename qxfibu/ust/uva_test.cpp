@@ -230,9 +230,12 @@ TEST_F(Uva, PrintRunGivesTheFormListsAndRemembersTheSelection) {
   for (const char* z : {"Jahr 2025 Monat 01", "Kz 41 800,00", "Kz 81 1.234,00 239,46", "Kz 89 1.000,00 190,00"})
     EXPECT_NE(f1.find(z), std::string::npos) << z << "\n" << f1 << output_;
   const std::string f2 = pdf("UVA.PDF", 2);
-  // Input tax with its cents; 61 is minus the EU acquisition's tax.
-  for (const char* z : {"Kz 61 -190,00", "Kz 66 -234,57"})
+  // Input tax with its cents and 61, the EU acquisition's input tax, both
+  // deductions printed positive as the filing carries them (Kz 67 empty);
+  // Kz 83 still subtracts them: 239.46 + 190.00 - 190.00 - 234.57.
+  for (const char* z : {"Kz 61 190,00", "Kz 66 234,57", "Kz 67 0,00", "Kz 83 4,89"})
     EXPECT_NE(f2.find(z), std::string::npos) << z << "\n" << f2;
+  EXPECT_EQ(f2.find("Kz 66 -"), std::string::npos) << f2;
   // The two form pages are the form alone: no table of the positions'
   // records after it (a stray "POS", its rule and a position number).
   for (const std::string& seite : {f1, f2}) {
