@@ -6,14 +6,10 @@
 // rebuilds from the journals.  The run sends about 1,700 statements, each
 // trial a run and its check (2-3 s): every fourth statement is tried, the
 // kill points dealt out to 14 tests (every 56th statement each, from
-// its own first), which ctest runs side by side.
-//
-// Not checked: whether the next period the run makes at its end (2025/02)
-// is there.  A run killed while it makes that period leaves its folder and
-// some of its tables without the register's record, and neither the next
-// run nor VerwPER_NEU makes it afterwards (VerwPER_NEU refuses a period
-// whose tables exist, "FI VERW PER FEH"); the period's entry is left out of
-// the register's comparison until that is mended.
+// its own first), which ctest runs side by side.  A run killed while it
+// makes the next period (2025/02) at its end leaves that period's folder
+// and some of its tables without the register's record: the next run makes
+// the period whole, so the register's comparison holds it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,11 +31,11 @@ std::string summenText(const std::string& p) {
          "LTRIM(STR(HABEN, 14, 2)) + '/' + LTRIM(STR(BEW_ANZ)) + ';'})), CLOSEPERIODE(), cS";
 }
 
-// The closing state of the register from 2024/10 to 2025/01:
+// The closing state of the register from 2024/10 to 2025/02:
 // "period:TEXT4;" with the run's date as D.
 const char* kRegister =
     "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(INFO->KEY1) + ':' + STRTRAN(TRIM(INFO->TEXT4), DTOS(DATE()), 'D') + "
-    "';'}, {|| INFO->ART == 'P0' .AND. INFO->KEY1 >= '202410' .AND. INFO->KEY1 <= '202501'})), cZ";
+    "';'}, {|| INFO->ART == 'P0' .AND. INFO->KEY1 >= '202410' .AND. INFO->KEY1 <= '202502'})), cZ";
 
 class AbschlussServer : public OhneBuchungen<ServerFirma>, public ::testing::WithParamInterface<int> {};
 
@@ -64,7 +60,7 @@ TEST_P(AbschlussServer, KilledAtEveryStatementTheNextRunEndsAsOneRun) {
     ASSERT_EQ(r, std::vector<std::string>{"\"1\""}) << output_;
     const std::vector<std::string> soll = plus({"\"1|Abschlusslauf:  ok\""}, eval(stand, 120));
     ASSERT_EQ(soll.size(), pruefen.size()) << output_;
-    EXPECT_EQ(soll[1], "\"202410:D;202411:D;202412:D<J>;202413:D;202501:D;\"") << output_;
+    EXPECT_EQ(soll[1], "\"202410:D;202411:D;202412:D<J>;202413:D;202501:D;202502:;\"") << output_;
     // (the uninterrupted run made the next period)
     r = eval({"INFO->(DBSETORDER(1), DBSEEK('P0202502'))"});
     EXPECT_EQ(r, std::vector<std::string>{".t."}) << output_;

@@ -247,8 +247,9 @@ TEST_F(Abschluss, KilledRunIsResumedExactly) {
 // The closing run killed at each write of the table engine in turn: the
 // next unattended run never hangs (a check table whose index a kill left
 // out of step with its records made it blank one entry for ever), leaves
-// no period at "ABBRUCH" and ends with the totals and findings of an
-// uninterrupted run.  The run makes several hundred writes, each trial a
+// no period at "ABBRUCH" and ends with the totals, findings and registered
+// periods of an uninterrupted run (also when the kill fell into the
+// creation of the next period at its end).  The run makes several hundred writes, each trial a
 // run and its check: the kill points are dealt out to four tests (every
 // fourth write each, from its own first), which ctest runs side by side.
 class AbschlussAbbruch : public Abschluss, public ::testing::WithParamInterface<int> {};
@@ -262,17 +263,22 @@ TEST_P(AbschlussAbbruch, KilledAtEveryWriteTheNextRunEndsAsOneRun) {
   const std::string befunde =
       "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXBPRUEF.DBF', 'BP', .T., .T.), nB := 0, "
       "BP->(DBEVAL({|| nB := nB + IF(EMPTY(PERIODE), 0, 1)})), BP->(DBCLOSEAREA()), nB";
+  // the registered periods (the stamps of kRegister are not compared)
+  const std::string perioden =
+      "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(INFO->KEY1) + ';'}, {|| INFO->ART == 'P0' .AND. "
+      "INFO->KEY1 >= '202410'})), cZ";
   const std::vector<std::string> pruefen = {"STR(VerwPER_ABSCHL(1), 1)", kRegister,      summen("202411"),
                                             summen("202412"),          summen("202413"), summen("202501"),
-                                            befunde};
+                                            befunde,                   perioden};
   const std::filesystem::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE");
   eval(mitBuchungen({befund}));
   std::filesystem::copy(firma, vorlage, std::filesystem::copy_options::recursive);
   ASSERT_EQ(last({"STR(VerwPER_ABSCHL(2), 1)"}), "\"1\"") << output_;
   auto soll = eval(pruefen);
-  ASSERT_EQ(soll.size(), 7u) << output_;
+  ASSERT_EQ(soll.size(), 8u) << output_;
   ASSERT_EQ(soll[2], kNov);
   ASSERT_NE(soll[6], "0");
+  ASSERT_EQ(soll[7], "\"202410;202411;202412;202413;202501;202502;202503;\"");
   int getoetet = 0;
   for (int n = erste; n < 2000; n += schritt) {
     SCOPED_TRACE("killed at write " + std::to_string(n));
@@ -286,8 +292,12 @@ TEST_P(AbschlussAbbruch, KilledAtEveryWriteTheNextRunEndsAsOneRun) {
     }
     ++getoetet;
     auto r = eval(pruefen, 30);
-    ASSERT_EQ(r.size(), 7u) << "the next run did not end\n" << output_;
+    ASSERT_EQ(r.size(), 8u) << "the next run did not end\n" << output_;
     r[1] = soll[1];  // (the register's stamps carry the time of the run)
+    // 2025/02 is there, made by the killed run or by the next one; the
+    // next one makes 2025/03 only after a killed run that had made it
+    EXPECT_TRUE(r[7] == soll[7] || r[7] == "\"202410;202411;202412;202413;202501;202502;\"") << r[7];
+    r[7] = soll[7];
     EXPECT_EQ(r, soll) << output_;
     if (HasFailure()) break;
   }

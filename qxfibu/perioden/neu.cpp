@@ -1,8 +1,11 @@
 // A new period: the period worked out from the register (or asked of the
 // clerk when there is none), its folder made and tested, its tables created
 // empty with their indexes, and its P0 record appended last, so a run that
-// stops on the way leaves no register entry.  The thirteenth period follows
-// a December whose balances were carried into the next year.
+// stops on the way leaves no register entry.  The next creation of that
+// period makes its left tables again when they are empty, and refuses
+// (inside the closing run: as one of its findings) when one holds records
+// or cannot be opened alone.  The thirteenth period follows a December
+// whose balances were carried into the next year.
 //
 // Two program instances never make one period twice: the work from the
 // existence tests to the register record runs under the lock of the
@@ -50,10 +53,48 @@ bool periodeRegistriert(table::WorkArea& a, const std::string& periode) {
          textutil::trim(feld(a, "KEY1")).substr(0, 6) == periode;
 }
 
-bool eineKennTabelle(const std::string& dir) {
-  for (const char* t : kKennTabellen)
-    if (vorhanden(dir + t)) return true;
-  return false;
+// The tables a creation makes, in its order.
+constexpr const char* kPeriodenTabellen[] = {"QXKTOSUM.DBF", "QXKTO_X.DBF", "QXBVK.DBF", "QXKASBU.DBF", "QXBUCH.DBF"};
+
+// What a folder of an unregistered period holds of its tables.
+enum class Rest {
+  frei,      // none of them, or only empty ones a creation cut short left: made again
+  belegt,    // a table with records: nothing is deleted, the period is not made
+  gesperrt,  // a table that someone holds or that cannot be read as a table
+};
+
+// Tables are made whole or not at all and the register record comes last,
+// so the empty tables of a folder without its record are what a creation
+// stopped on the way left behind; the creation makes them again.  A table
+// holding any record was not made by a creation (nobody books into an
+// unregistered period): it is kept and named in `grund`.
+Rest restDerPeriode(const std::string& dir, std::string& grund) {
+  for (const char* t : kPeriodenTabellen) {
+    const std::string datei = dir + t;
+    if (!vorhanden(datei)) continue;
+    table::WorkArea* a = alleinOeffnen(datei, "QXNEUPRUEF");
+    if (!a) {
+      grund = datei + " ist belegt oder keine Tabelle";
+      return Rest::gesperrt;
+    }
+    const std::uint32_t n = a->lastRec();
+    closedbf("QXNEUPRUEF");
+    if (n > 0) {
+      grund = datei + " enth\x84lt " + std::to_string(n) +
+              (std::string(t) == "QXBUCH.DBF" ? " Buchungszeilen" : " S\x84tze") +
+              ", die Periode fehlt im Register";
+      return Rest::belegt;
+    }
+  }
+  return Rest::frei;
+}
+
+// A silent creation that fails inside the closing run is one of the run's
+// findings (its log and status line), so the night run does not end "ok"
+// without the next period.
+void silentFehler(int nArt, const std::string& periode, const std::string& grund) {
+  if (nArt == 0 || !lang::variableExists("cNachtlaufText")) return;
+  VerwPer_Fehler("Periode " + periode + " nicht angelegt: " + grund + " ");
 }
 
 bool alleKennTabellen(const std::string& dir) {
@@ -222,8 +263,14 @@ int VerwPER_NEU(int nArt) {
   table::WorkArea& sysdat = satz::areaOf("SYSDAT", "VERWPER_NEU");
   if (sysdat.eof()) sysdat.goTop();
   SatzSperre sperre(sysdat);
-  if (!sperre.ok()) return 0;
+  if (!sperre.ok()) {
+    silentFehler(nArt, periode, "Systemsatz gesperrt");
+    return 0;
+  }
   table::selectArea(a.number());
+  // (another instance may have registered the period while this one waited
+  // for the lock: the register and its index are read again)
+  a.skip(0);
   if (periodeRegistriert(a, periode)) {
     zeige(nArt, "FI VERW PER FEH");
     return 0;
@@ -235,14 +282,25 @@ int VerwPER_NEU(int nArt) {
   const std::string lw = textutil::trim(feld(sysdat, "LW_QX"));
   const std::string dir = satz::publicText("cQXLaufwerk") + lw + periode + "\\";
   lang::setVariable("cDirPeriode", Value(dir));
-  if (eineKennTabelle(dir)) {
-    zeige(nArt, "FI VERW PER FEH");
-    return 0;
+  std::string grund;
+  switch (restDerPeriode(dir, grund)) {
+    case Rest::frei:
+      break;
+    case Rest::belegt:
+      if (nArt == 0 && lang::isFunction("QxMsgBox"))
+        lang::callFunction("QxMsgBox", {Value("Periode " + periode + " nicht angelegt: " + grund)});
+      silentFehler(nArt, periode, grund);
+      return 0;
+    case Rest::gesperrt:
+      zeige(nArt, "FI VERW PER FEH");
+      silentFehler(nArt, periode, grund);
+      return 0;
   }
   QxDirMake(dir);
   strfile("ok", dir + "TEST.OK", false);
   if (!Qxfile(dir + "TEST.OK")) {
     zeige(nArt, "FI VERW PER FEH");
+    silentFehler(nArt, periode, dir + " nicht beschreibbar");
     return 0;
   }
   QxFileDelete(dir + "TEST.OK");
@@ -252,6 +310,7 @@ int VerwPER_NEU(int nArt) {
                         vorlageAnlegen(dir, "QXBUCH", "ZWIBUCH", "BUCH");
   if (!angelegt || !alleKennTabellen(dir)) {
     zeige(nArt, "FI VERW PER FE2");
+    silentFehler(nArt, periode, "Tabellen in " + dir + " nicht erstellt");
     return 0;
   }
 

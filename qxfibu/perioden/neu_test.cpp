@@ -1,11 +1,13 @@
 // New periods on a copy of the demo company (periods 2024/01 to 2025/01):
 // the next period after the highest, its folder and tables, the refusals
-// before anything is made, the thirteenth period, and two instances making
-// the next period at the same moment.
+// before anything is made, the thirteenth period, two instances making
+// the next period at the same moment, and a creation killed at each of its
+// file writes, which the next creation finishes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "qxfibu/common/fibu_testutil.h"
 
@@ -227,6 +229,104 @@ TEST_F(NeuePeriode, NoPeriodYet) {
     EXPECT_EQ(r[2], std::string(f.ergebnis)[0] == '1' ? "1" : "0") << f.tasten;
   }
   EXPECT_TRUE(fs::exists(path("QX5/FIRMA1/199401/QXBUCH.DBF")));
+}
+
+// The files of a folder and their bytes, the tables' date of last change
+// (header bytes 1-3) left out.
+std::map<std::string, std::string> ordnerInhalt(const fs::path& dir) {
+  std::map<std::string, std::string> m;
+  if (!fs::exists(dir)) return m;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string b = os::test::readFile(e.path().string());
+    if (e.path().extension() == ".DBF" && b.size() > 4) b.replace(1, 3, "JMT");
+    m[e.path().filename().string()] = b;
+  }
+  return m;
+}
+
+// VerwPER_NEU killed before each of its file writes in turn: the register
+// has no record of 2025/02, and the next silent creation makes the period
+// whole, its folder the same, file by file, as that of an uninterrupted
+// creation, registered once.
+TEST_F(NeuePeriode, KilledAtEveryWriteTheNextCreationMakesThePeriodWhole) {
+  const fs::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE"), neu = path("QX5/FIRMA1/202502");
+  fs::copy(firma, vorlage, fs::copy_options::recursive);
+  ASSERT_EQ(last({"STR(VerwPER_NEU(1), 1)"}), "\"1\"") << output_;
+  const std::map<std::string, std::string> soll = ordnerInhalt(neu);
+  ASSERT_GE(soll.size(), 9u);
+  int getoetet = 0;
+  for (int n = 1; n < 500; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    fs::remove_all(firma);
+    fs::copy(vorlage, firma, fs::copy_options::recursive);
+    std::string out;
+    const int rc = qxeval({"STR(VerwPER_NEU(1), 1)"}, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      break;
+    }
+    ++getoetet;
+    const bool registriert = last({anzahl("202502")}) == "\"1\"";
+    auto r = eval({"STR(VerwPER_NEU(1), 1)", anzahl("202502"), anzahl("202503")});
+    ASSERT_EQ(r.size(), 3u) << output_;
+    if (registriert) {
+      // killed after the record was written: the next creation makes 2025/03
+      EXPECT_EQ(r, (std::vector<std::string>{"\"1\"", "\"1\"", "\"1\""})) << output_;
+      continue;
+    }
+    EXPECT_EQ(r, (std::vector<std::string>{"\"1\"", "\"1\"", "\"0\""})) << output_;
+    const std::map<std::string, std::string> ist = ordnerInhalt(neu);
+    for (const auto& [name, bytes] : soll) {
+      auto it = ist.find(name);
+      if (it == ist.end()) ADD_FAILURE() << name << " missing";
+      else EXPECT_TRUE(it->second == bytes) << name << " differs";
+    }
+    for (const auto& [name, bytes] : ist) EXPECT_TRUE(soll.count(name)) << name << " left over";
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(getoetet, 10) << "the creation was not killed at its writes";
+}
+
+// An unregistered period whose folder holds a table with records was not
+// left by a creation: nothing is deleted, the period is not made, and the
+// refusal says why: interactively in a message, in the closing run as its
+// finding (its status line does not end "ok").  A table that cannot be
+// opened as one is refused too (TakenFolderIsRefused).
+TEST_F(NeuePeriode, ATableWithRecordsInTheFolderIsKeptAndTheRefusalReported) {
+  struct Fall {
+    const char* tabelle;
+    const char* feld;
+    const char* meldung;
+  } faelle[] = {{"QXBUCH", "BUCH_TEXT", "QXBUCH.DBF enthält 1 Buchungszeilen"},
+                {"QXKASBU", "BEL_NR", "QXKASBU.DBF enthält 1 Sätze"}};
+  const fs::path dir = path("QX5/FIRMA1/202502");
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.tabelle);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string t = std::string(f.tabelle) + ".DBF";
+    fs::copy_file(path("QX5/FIRMA1") / t, dir / t);
+    auto r = eval({"DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202502\\" + t + "', 'ALT', .F.), ALT->(__DBZAP()), "
+                   "ALT->(DBAPPEND()), ALT->" + f.feld + " := 'da', ALT->(DBCOMMIT()), ALT->(DBCLOSEAREA()), "
+                   "GuiTestScript({'j', 13}), STR(VerwPER_NEU(0), 1)",
+                   "ATAIL(GuiTestLog())",
+                   "cNachtlaufText := '', STR(VerwPER_ABSCHL(2), 1) + '|' + cNachtlaufText", anzahl("202502"),
+                   "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202502\\" + t + "', 'ALT', .T., .T.), "
+                   "TRIM(ALT->" + f.feld + ") + STR(ALT->(LASTREC()), 2)"},
+                  120);
+    ASSERT_EQ(r.size(), 5u) << output_;
+    EXPECT_EQ(r[0], "\"0\"");
+    EXPECT_NE(r[1].find(f.meldung), std::string::npos) << r[1];
+    EXPECT_EQ(r[2].rfind("\"1|Abschlusslauf: Periode 202502 nicht angelegt: ", 0), 0u) << r[2];
+    EXPECT_NE(r[2].find(f.meldung), std::string::npos) << r[2];
+    EXPECT_EQ(r[2].find(" ok\""), std::string::npos) << r[2];
+    EXPECT_EQ(r[3], "\"0\"");
+    EXPECT_EQ(r[4], "\"da 1\"");
+    // (the closing run's log, in the tables' code page)
+    EXPECT_NE(os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string())
+                  .find("FEHLER: Periode 202502 nicht angelegt: R:\\QX5\\FIRMA1\\202502\\" + t + " enth\x84lt 1 "),
+              std::string::npos);
+  }
 }
 
 // Two instances make the next period at the same moment: no period is
