@@ -6,9 +6,11 @@
 // cPeriode, cSperre ...) and return the mask engine's result codes: 0 go
 // on, 1 wrong input, 3 accepted and redrawn, 10 + n continue at input
 // field n, 101 + n a pre-filled value of n characters.
+#include <cstdlib>
 #include <string>
 
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/helpers/datum.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
@@ -163,6 +165,105 @@ int KLR_BuchPBPer(std::string_view cArt) {
   return 3;
 }
 
+
+namespace {
+std::string iniText(const Value& a, const char* key) {
+  if (!a.isArray() || !lang::isFunction("INIFind")) return {};
+  const Value v = lang::callFunction("INIFind", {a, Value("KLR-BUCHEN"), Value(key)});
+  return v.isText() ? v.text() : v.isNumber() ? satz::valueText(v) : std::string();
+}
+double iniZahl(const Value& a, const char* key) {
+  if (!a.isArray() || !lang::isFunction("INIFind")) return 0;
+  const Value v = lang::callFunction("INIFind", {a, Value("KLR-BUCHEN"), Value(key)});
+  return v.isNumber() ? v.asDouble() : v.isText() ? std::atof(v.text().c_str()) : 0;
+}
+Value ruf(const char* name, std::initializer_list<Value> args = {}) {
+  return lang::isFunction(name) ? lang::callFunction(name, args) : Value();
+}
+std::string firmenName() {
+  table::WorkArea* sys = table::areaByAlias("SYSDAT");
+  return sys ? textutil::trim(feld(*sys, "FIRMA_NAME")) : std::string();
+}
+}  // namespace
+
+int QxKLRBuchMaske() {
+  lang::PrivateScope scope;
+  const bool wiederkehrend = varText("c_hwahl").rfind("Y/8", 0) == 0;
+  const Value sb = ruf("GetSBBuchInfo");
+  const Value aSb = sb.isArray() ? sb : Value::newArray();
+  auto privat = [](const char* n, Value v) { lang::declarePrivate(n, std::move(v)); };
+  auto blank = [](std::size_t n) { return Value(std::string(n, ' ')); };
+  privat("cBuchArt", Value(pad(iniText(aSb, "BUCHART"), 3)));
+  privat("cBelNr", blank(15));
+  privat("cBeldat", Value(datkurz(satz::publicText("cp_datum"))));
+  privat("cSoll", blank(7));
+  privat("cHaben", blank(7));
+  privat("cKST", blank(8));
+  privat("cKST2", blank(8));
+  privat("cKTraeger", blank(10));
+  for (const char* n : {"nBetrag", "nBezug"}) privat(n, geldWert(0));
+  privat("nUmlage", Value(0LL));
+  privat("cBuchText", blank(30));
+  privat("c2BuchText", blank(30));
+  privat("cSplitNr", Value(""));
+  privat("cPeriode", Value(iniText(aSb, "AKT-PERIODE")));
+  const Value sperre = ruf("GetPeriodenSperre");
+  privat("cSperre", Value(sperre.isText() ? sperre.text() : std::string()));
+  privat("cKLRDirPeriode", Value(""));
+  privat("cVSoll", Value(iniText(aSb, "SOLL")));
+  privat("cVKST", Value(iniText(aSb, "KST")));
+  privat("cVKTRAEGER", Value(iniText(aSb, "KTRAGER")));
+  privat("cVBuchText", Value(iniText(aSb, "BUCHTEXT")));
+  privat("c2VBuchText", Value(iniText(aSb, "2BUCHTEXT")));
+  privat("nVBezug", geldWert(iniZahl(aSb, "BEZUG")));
+  privat("aSbDaten", aSb);
+  privat("aDisplayObjekte", Value::newArray());
+  privat("cLetztesEingabeFeld", Value(""));
+  lang::setVariable("n_lkey", Value(0LL));
+  ruf("Passw_Sperre", {Value("X"), Value("X"), Value("X"), Value("1"), Value("X")});
+  if (wiederkehrend) {
+    ruf("QXEMASK", {Value("FI KLR BUCH WIE"), Value("/Q=27 /T<KLR Wiederkehren Buchungen" + firmenName() + "/T>")});
+  } else {
+    if (leer(varText("cPeriode"))) {
+      // the newest period of the register, else the first one
+      table::WorkArea& info = satz::areaOf("INFO", "QXKLRBUCHMASKE");
+      bool da = QXSEEKB("INFO", 1, "P0").text() != kEofMarker;
+      if (!da) da = QXSEEK("INFO", 1, Value("P0")).text() != kEofMarker;
+      if (!da || feld(info, "ART") != "P0") {
+        meldung("Fehler: Periode nicht angelegt/benutzbar ");
+        return 1;
+      }
+      varSetzen("cPeriode", Value(feld(info, "KEY1").substr(0, 6)));
+    }
+    if (KLR_OPENPERIODE(0) != 0) {
+      // a remembered period that has left the register opens nothing
+      meldung("Fehler: Periode nicht angelegt/benutzbar ");
+      return 1;
+    }
+    QXSEEK("BUCH", 1, Value(satz::publicText("cp_sbnr")));
+    varSetzen("cBelNr", Value(KLR_LFDNR()));
+    Value haupt;
+    const bool ohneHaupt = !lang::tryGetVariable("oQXHaupt", haupt) || haupt.isNil() ||
+                           (haupt.isText() && haupt.text().empty());
+    ruf("QXEMASK", {Value("FI KLR BUCH"), Value(std::string(ohneHaupt ? "/Q=27 /TASKLIST /MINBUTTON" : "/Q=27") +
+                                                 " /T<KLR Buchungsmaske " + firmenName() + "/T>")});
+  }
+  Value a = lang::getVariable("aSbDaten");
+  if (a.isArray() && lang::isFunction("INISet")) {
+    for (auto [key, var] : {std::pair{"BUCHART", "cBuchArt"}, {"AKT-PERIODE", "cPeriode"}, {"BEZUG", "nVBezug"},
+                            {"SOLL", "cVSoll"}, {"KST", "cVKST"}, {"KTRAGER", "cVKTRAEGER"},
+                            {"BUCHTEXT", "cVBuchText"}, {"2BUCHTEXT", "c2VBuchText"}})
+      lang::callFunction("INISet", {a, Value("KLR-BUCHEN"), Value(key), varWert(var)});
+    ruf("SetSBBuchInfo", {a});
+  }
+  if (!wiederkehrend) {
+    KLR_CLOSEPERIODE();
+    ruf("CLOSEPERIODE");
+  }
+  ruf("Buch_DispClose");
+  return 0;
+}
+
 }  // namespace qx::fibu::kosten
 
 namespace {
@@ -191,6 +292,7 @@ QX_FUNCTION(KLR_VR_2BTEXT) { return Value(static_cast<long long>(k::KLR_VR_2BTEX
 QX_FUNCTION(KLR_NR_2BTEXT) {
   return Value(static_cast<long long>(qx::fibu::lkey() == 13 ? k::KLR_Buch_PBSave() : 0));
 }
+QX_FUNCTION(QxKLRBuchMaske) { return Value(static_cast<long long>(k::QxKLRBuchMaske())); }
 QX_FUNCTION(KLR_Buch_PBSave) { return Value(static_cast<long long>(k::KLR_Buch_PBSave())); }
 QX_FUNCTION(KLR_BuchPBPer) {
   return Value(static_cast<long long>(k::KLR_BuchPBPer(args[0].isText() ? args[0].text() : std::string())));

@@ -132,3 +132,39 @@ TEST_F(KostenMaske, PeriodButtonsStepThroughTheRegisterAndFetchTheYearsNumber) {
 
 }  // namespace
 }  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+using KostenMaskeStart = FibuDemo;
+
+const char* kGedaechtnis = "a := GetSBBuchInfo(), INIFind(a, 'KLR-BUCHEN', 'AKT-PERIODE') + '|' + "
+                           "INIFind(a, 'KLR-BUCHEN', 'BUCHART') + '|' + IF(SELECT('BUCH') > 0, 'offen', 'zu')";
+
+// A clerk without memory gets the newest period, one with a remembered
+// period keeps it; the mask ends with Esc and the memory is written.
+TEST_F(KostenMaskeStart, TheMaskStartsInTheNewestOrTheRememberedPeriodAndWritesTheMemory) {
+  auto r = eval({"c_hwahl := 'Y/7', KLR_OpenDBF(), GuiTestScript({27}), STR(QxKLRBuchMaske(), 1)", kGedaechtnis,
+                 "a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
+                 "INISet(a, 'KLR-BUCHEN', 'BUCHART', 'UML'), SetSBBuchInfo(a), GuiTestScript({27}), STR(QxKLRBuchMaske(), 1)",
+                 kGedaechtnis,
+                 "cL := '', AEVAL(GuiTestLog(), {|x| IF('KLR Buchungsmaske' $ x .OR. 'FEHLER' $ UPPER(x), cL += x + ';', NIL)}), cL"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[0], "\"0\"") << output_;
+  EXPECT_EQ(r[1], "\"202501||zu\"") << output_;
+  EXPECT_EQ(r[2], "\"0\"") << output_;
+  EXPECT_EQ(r[3], "\"202403|UML|zu\"") << output_;
+  EXPECT_EQ(r[4].find("FEHLER"), std::string::npos) << r[4];
+}
+
+TEST_F(KostenMaskeStart, WithoutAPeriodInTheRegisterTheMaskRefusesToOpen) {
+  auto r = eval({"INIT := INFO->(DBEVAL({|| RLOCK(), INFO->ART := '', DBUNLOCK()}, {|| ART == 'P0'})), c_hwahl := 'Y/7', "
+                 "KLR_OpenDBF(), GuiTestScript({13}), STR(QxKLRBuchMaske(), 1)",
+                 "cL := '', AEVAL(GuiTestLog(), {|x| IF(LEFT(x, 9) == 'QxMsgBox:', cL += x + ';', NIL)}), cL"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"1\"") << output_;
+  EXPECT_EQ(r[1], "\"QxMsgBox: Fehler: Periode nicht angelegt/benutzbar ;\"") << output_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -37,6 +37,9 @@ struct KostenZeile {
 bool KLR_buchAdd(const KostenZeile& z, std::string& cSplitNr);
 std::string KLR_LFDNR(std::string_view cArt = {});
 
+// The cost booking mask (Y/7; in the recurring mode Y/8 the line mask of
+// the recurring bookings): 1 when the register holds no period.
+int QxKLRBuchMaske();
 // The booking mask's save: the checks in order ("Belegnr. Fehlt" 12,
 // "Kostenart Fehlt" 13, "Betrag Fehlt" 15, a locked period's "FI PER
 // GESPERRT" 0; nothing written), else one line or the allocation, the next
