@@ -166,5 +166,23 @@ TEST_F(KostenMaskeStart, WithoutAPeriodInTheRegisterTheMaskRefusesToOpen) {
   EXPECT_EQ(r[1], "\"QxMsgBox: Fehler: Periode nicht angelegt/benutzbar ;\"") << output_;
 }
 
+
+// The clerk types a booking into the mask: Enter in the second text posts
+// it into the period's journal, Esc ends the mask.
+TEST_F(KostenMaskeStart, ABookingTypedIntoTheMaskIsPosted) {
+  auto r = eval({"c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
+                 "SetSBBuchInfo(a), GuiTestScript({'STD', 13, 13, '4200', 13, '100', 13, '55.25', 13, 13, 13, 'Miete', 13, "
+                 "'Test', 13, 27}), STR(QxKLRBuchMaske(), 1)",
+                 "cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), BUCH->(DBGOTO(LASTREC())), "
+                 "BUCH->(STR(LASTREC(), 2) + '|' + TRIM(BEL_NR) + '|' + TRIM(SOLL) + '|' + TRIM(KST) + '|' + "
+                 "LTRIM(STR(BETRAG, 10, 2)) + '|' + TRIM(BUCH_ART) + '|' + TRIM(BUCH_TEXT) + '|' + TRIM(BUCH_2TEXT))",
+                 "a := GetSBBuchInfo(), INIFind(a, 'KLR-BUCHEN', 'SOLL') + '|' + INIFind(a, 'KLR-BUCHEN', 'KST') + '|' + KLR_LFDNR()"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"0\"") << output_;
+  EXPECT_EQ(r[1], "\" 1|K000001|4200|100|55.25|STD|Miete|Test\"") << output_;
+  // the proposed number was used: the year's number has advanced
+  EXPECT_EQ(r[2], "\"4200|100|K000002        \"") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
