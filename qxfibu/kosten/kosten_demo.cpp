@@ -28,7 +28,7 @@ void buchMaske() {
                 {"Kostenstelle (F7)", {"  4", "cKST", 8, 4, 22, "", "KLR_NR_KST()"}},
                 {"Betrag", {"  5", "nBetrag", 14, 5, 22, "99999999999.99", "", 2}},
                 {"Kostentr\x84ger (F7)", {"  6", "cKTraeger", 10, 6, 22, "", "KLR_NR_KTRAEGER()"}},
-                {"Belegdatum (JJJJMMTT)", {"  7", "cBeldat", 8, 7, 22, ""}},
+                {"Belegdatum", {"  7", "cBeldat", 8, 7, 22, ""}},
                 {"Buchungstext", {"  8", "cBuchText", 30, 8, 22, ""}},
                 {"2. Buchungstext", {"  9", "c2BuchText", 30, 9, 22, "", "KLR_NR_2BTEXT()"}}});
   def::befehl(
