@@ -37,6 +37,21 @@ struct KostenZeile {
 bool KLR_buchAdd(const KostenZeile& z, std::string& cSplitNr);
 std::string KLR_LFDNR(std::string_view cArt = {});
 
+// The cost booking mask (Y/7; in the recurring mode Y/8 the line mask of
+// the recurring bookings): 1 when the register holds no period.
+int QxKLRBuchMaske();
+// The booking mask's save: the checks in order ("Belegnr. Fehlt" 12,
+// "Kostenart Fehlt" 13, "Betrag Fehlt" 15, a locked period's "FI PER
+// GESPERRT" 0; nothing written), else one line or the allocation, the next
+// voucher number, the values remembered and the fields cleared; 11.
+int KLR_Buch_PBSave();
+// ">"/"+" (or nothing) the next period, "<"/"-" the previous one, any
+// other text the period browser; the year's voucher number; 3.
+int KLR_BuchPBPer(std::string_view cArt);
+// The booking texts' pre-fills from the last booking (101 + length, or 0).
+int KLR_VR_BTEXT();
+int KLR_VR_2BTEXT();
+
 // The voucher number after n ("K000041" -> "K000042"); n itself when it is
 // not "K" followed by digits, or the digits would overflow.
 std::string naechsteBelegNr(std::string_view n);
