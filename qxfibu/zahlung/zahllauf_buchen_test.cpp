@@ -15,20 +15,10 @@
 #include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/zahlung/zahllauf_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
-
-// An item of 70000/70001 and its line in the work table.
-std::string posten(const char* nr, const char* fart, const char* konto, double betrag, double zahlung,
-                   const char* lfdnr) {
-  return std::string("RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := '") + fart + "', RECH->NUMMER := '" + nr +
-         "', RECH->KONTONR := '" + konto + "', RECH->BETRAG := " + std::to_string(betrag) +
-         ", RECH->PERIODE := '202403', RECH->RSACHBE := '001', RECH->(DBUNLOCK()), SZAHL->(DBAPPEND()), "
-         "SZAHL->SATZNR := STR(RECH->(RECNO()), 6), SZAHL->KONTONR := '" + konto + "', SZAHL->RECH_NR := '" + nr +
-         "', SZAHL->RECHART := 'K', SZAHL->BANK_KTO := '1200', SZAHL->UML_KTO := '1360', SZAHL->ZAHLUNG := " +
-         std::to_string(zahlung) + ", SZAHL->LFDNR := '" + lfdnr + "', SZAHL->(DBUNLOCK()), .T.";
-}
 
 const char* kTabelle =
     "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
@@ -78,10 +68,10 @@ class ZahllaufBuchen : public FibuDemo {
  protected:
   std::vector<std::string> aufbau() {
     return {kTabelle,
-            posten("ZLR1", "R", "70000", 100, 100, "000000000007"),
-            posten("ZLR2", "R", "70000", 80, 80, "000000000007"),
-            posten("ZLG1", "G", "70000", 30, -30, "000000000007"),
-            posten("ZLR3", "R", "70001", 50, 50, "000000000008"),
+            zahllaufPosten("ZLR1", "R", "70000", 100, 100, "000000000007"),
+            zahllaufPosten("ZLR2", "R", "70000", 80, 80, "000000000007"),
+            zahllaufPosten("ZLG1", "G", "70000", 30, -30, "000000000007"),
+            zahllaufPosten("ZLR3", "R", "70001", 50, 50, "000000000008"),
             "SZAHL->(DBCLOSEAREA()), .T."};
   }
   std::string hledger() {
@@ -117,8 +107,8 @@ TEST_F(ZahllaufBuchen, OffsetsPaymentsAndTransitGroupsArePostedAndTheItemsSettle
 TEST_F(ZahllaufBuchen, CreditsAboveThePaymentsTheLockedPeriodAndEscPostNothing) {
   const std::vector<std::string> t = {
       kTabelle,
-      posten("ZLR1", "R", "70000", 100, 100, ""),
-      posten("ZLG1", "G", "70000", 200, -200, ""),
+      zahllaufPosten("ZLR1", "R", "70000", 100, 100, ""),
+      zahllaufPosten("ZLG1", "G", "70000", 200, -200, ""),
       "SZAHL->(DBCLOSEAREA()), .T.",
       kLauf,
       "GuiTestLog(), GuiTestScript({13}), KZ_Verbuchen()",

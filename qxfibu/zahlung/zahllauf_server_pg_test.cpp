@@ -16,20 +16,10 @@
 
 #include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/common/server_firma_testutil.h"
+#include "qxfibu/zahlung/zahllauf_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
-
-// An open item and its line in the work table.
-std::string zahlPosten(const char* nr, const char* fart, const char* konto, double betrag, double zahlung,
-                       const char* lfdnr) {
-  return std::string("RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := '") + fart + "', RECH->NUMMER := '" + nr +
-         "', RECH->KONTONR := '" + konto + "', RECH->BETRAG := " + std::to_string(betrag) +
-         ", RECH->PERIODE := '202403', RECH->RSACHBE := '001', RECH->(DBUNLOCK()), SZAHL->(DBAPPEND()), "
-         "SZAHL->SATZNR := STR(RECH->(RECNO()), 6), SZAHL->KONTONR := '" + konto + "', SZAHL->RECH_NR := '" + nr +
-         "', SZAHL->RECHART := 'K', SZAHL->BANK_KTO := '1200', SZAHL->UML_KTO := '1360', SZAHL->ZAHLUNG := " +
-         std::to_string(zahlung) + ", SZAHL->LFDNR := '" + lfdnr + "', SZAHL->(DBUNLOCK()), .T.";
-}
 
 // The work table made in the company folder, the second transit account
 // in the chart, the three items.
@@ -38,9 +28,9 @@ std::vector<std::string> aufbau() {
           "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
           "IF(KTO->(DBSEEK(PADR('1361', 7))), nil, (KTO->(DBAPPEND()), KTO->ART := 'S', KTO->KONTONR := '1361', "
           "KTO->KONTOBEZ := 'Umlauf 2', KTO->B_G := 'B', KTO->(DBUNLOCK()))), .T.",
-          zahlPosten("ZSR1", "R", "70000", 100, 100, "000000000007"),
-          zahlPosten("ZSG1", "G", "70000", 30, -30, "000000000007"),
-          zahlPosten("ZSR3", "R", "70001", 50, 50, "000000000008"), "SZAHL->(DBCLOSEAREA()), .T."};
+          zahllaufPosten("ZSR1", "R", "70000", 100, 100, "000000000007"),
+          zahllaufPosten("ZSG1", "G", "70000", 30, -30, "000000000007"),
+          zahllaufPosten("ZSR3", "R", "70001", 50, 50, "000000000008"), "SZAHL->(DBCLOSEAREA()), .T."};
 }
 
 // The run as the posting sees it, and the posting confirmed.
