@@ -233,6 +233,12 @@ int ServerTable::addOrder(const OrderDef& od) {
     if (same(orders_[i])) n = static_cast<int>(i + 1);
   const bool fresh = n == 0;
   if (fresh) n = static_cast<int>(orders_.size()) + 1;
+  // An order kept already under its name and key expression keeps its
+  // column and index, its keys only computed anew: a dropped column still
+  // counts towards the server's limit of columns a table can ever have
+  // had, so a form that makes its order at every opening would use them
+  // up one by one.
+  const bool wieder = !fresh && orders_[static_cast<std::size_t>(n - 1)].def.key == od.key;
   // The size from the first record, as an index build takes it.
   const std::string savedBuf = buf_;
   const std::vector<std::string> savedMemos = memos_;
@@ -271,8 +277,10 @@ int ServerTable::addOrder(const OrderDef& od) {
     Transaction tx(c_, what);
     // Writers wait while the keys are computed; readers go on.
     c_.exec("LOCK TABLE " + qname_ + " IN SHARE ROW EXCLUSIVE MODE", what);
-    if (!fresh) c_.exec("ALTER TABLE " + qname_ + " DROP COLUMN " + col, what);
-    c_.exec("ALTER TABLE " + qname_ + " ADD COLUMN " + col + " bytea", what);
+    if (!wieder) {
+      if (!fresh) c_.exec("ALTER TABLE " + qname_ + " DROP COLUMN " + col, what);
+      c_.exec("ALTER TABLE " + qname_ + " ADD COLUMN " + col + " bytea", what);
+    }
     std::uint32_t from = 0;
     try {
       for (;;) {
@@ -297,8 +305,10 @@ int ServerTable::addOrder(const OrderDef& od) {
       restore();
       throw;
     }
-    c_.exec("ALTER TABLE " + qname_ + " ALTER COLUMN " + col + " SET NOT NULL", what);
-    c_.exec("CREATE INDEX " + c_.identifier(name_ + "_" + col) + " ON " + qname_ + " (" + col + ", qx_recno)", what);
+    if (!wieder) {
+      c_.exec("ALTER TABLE " + qname_ + " ALTER COLUMN " + col + " SET NOT NULL", what);
+      c_.exec("CREATE INDEX " + c_.identifier(name_ + "_" + col) + " ON " + qname_ + " (" + col + ", qx_recno)", what);
+    }
     std::string text;
     for (std::size_t i = 0; i < orders_.size(); ++i)
       text += (static_cast<int>(i + 1) == n ? o : orders_[i]).line();

@@ -309,6 +309,52 @@ TEST_F(ServerTableTest, AnOrderAddedByAnotherOpeningIsKeptByTheEarlierOnesAppend
   EXPECT_EQ(neu->recno(), 1u);
 }
 
+// An order made again under its name and key expression (a form that
+// makes it at every opening) keeps its column: the table's columns, the
+// dropped ones counted as the server counts them, stay as after the
+// first; the keys are computed anew, so one written by an opening that
+// did not know the order is put right.  A new expression under the name
+// makes its keys in a column of its own.
+TEST_F(ServerTableTest, AnOrderMadeAgainKeepsItsColumn) {
+  ServerTable::create(*conn_, "WIEDER", {{"A", 'C', 4, 0}, {"B", 'C', 4, 0}}, {{"KA", "A"}});
+  auto ohne = ServerTable::open(*conn_, "WIEDER");
+  auto t = ServerTable::open(*conn_, "WIEDER");
+  for (const char* b : {"b3", "b1", "b2"}) {
+    t->append();
+    t->put(1, Value("a"));
+    t->put(2, Value(b));
+  }
+  t->flush();
+  auto spalten = [&]() -> std::string {
+    return std::string(conn_->exec("SELECT count(*) FROM pg_attribute WHERE attrelid = '" + schema_ +
+                           ".\"WIEDER\"'::regclass AND attnum > 0",
+                       "test")
+                           .get(0, 0));
+  };
+  EXPECT_EQ(t->addOrder({"KB", "B"}), 2);
+  const std::string nachDemErsten = spalten();
+  // (a change by an opening from before the order: its key stays as it was)
+  ohne->goTop();
+  ohne->put(2, Value("b9"));
+  ohne->flush();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(t->addOrder({"KB", "B"}), 2);
+  EXPECT_EQ(spalten(), nachDemErsten);
+  auto neu = ServerTable::open(*conn_, "WIEDER");
+  neu->setOrder(2);
+  std::string folge;
+  for (neu->goTop(); !neu->eof(); neu->skip()) folge += neu->get(2).text().substr(0, 2);
+  EXPECT_EQ(folge, "b1b2b9");
+  EXPECT_TRUE(neu->seek(Value("b9")));
+  EXPECT_EQ(neu->recno(), 1u);
+  // another expression under the name: its keys, in a new column
+  EXPECT_EQ(t->addOrder({"KB", "B+A"}), 2);
+  EXPECT_NE(spalten(), nachDemErsten);
+  auto anders = ServerTable::open(*conn_, "WIEDER");
+  anders->setOrder(2);
+  EXPECT_TRUE(anders->seek(Value("b2  a")));
+  EXPECT_EQ(anders->recno(), 3u);
+}
+
 TEST_F(ServerTableTest, SkipsReadAheadInWindows) {
   ServerTable::create(*conn_, "WINDOW", {{"N", 'N', 6, 0}}, {{"KN", "N"}});
   auto t = ServerTable::open(*conn_, "WINDOW");

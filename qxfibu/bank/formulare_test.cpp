@@ -139,6 +139,25 @@ TEST_F(BankFormulare, TheAccountAndThePeriodAreChosenInTheWindow) {
   EXPECT_EQ(r[6], "{\"Kontoauszug\",\"Bankkonto w\xC3\xA4hlen\",\"Periode w\xC3\xA4hlen\"}");
 }
 
+// An account locked for the clerk's group (B) cannot be chosen: F8 on it
+// keeps the account shown before (the head, the table's record and
+// cBankAktKontoNr stay those of 1200).
+TEST_F(BankFormulare, ALockedAccountChosenKeepsTheAccountShownBefore) {
+  const auto r = fenster(std::string(kF8) + ", " + kRunter + ", 13, " + dump("c1") + ", 27",
+                         {"opendbf('QXBVSYS', 'S2'), S2->(DBAPPEND(), KONTONR := '1360', BANKKTO := '4711', "
+                          "BANKNAME := 'Transitbank', DBUNLOCK()), closedbf('S2'), QXSEEK('KTO', 1, '1360'), "
+                          "KTO->(RLOCK()), KTO->GRP_SPERRE := '*', KTO->(DBUNLOCK()), CP_SBGruppe := 'B'"},
+                         {"c1", "cBankAktKontoNr + '|' + TRIM(BVSYS->KONTONR)", "GuiTestLog()",
+                          "askonto_ok('KTO', 1, '1360')"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[2], "0") << output_;
+  EXPECT_NE(r[3].find("caption=\"Bank 1200 Commerzbank K\xC3\xB6ln 0532013000\""), std::string::npos) << r[3];
+  EXPECT_EQ(r[3].find("Transitbank"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], "\"1200   |1200\"") << output_;
+  EXPECT_NE(r[5].find("Bankkonto w\xC3\xA4hlen"), std::string::npos) << r[5];
+  EXPECT_EQ(r[6], ".f.") << output_;
+}
+
 // After the import: Enter on the customer's payment of day 5 opens the
 // counter-account form with the payer; 10001 kept as the payer's default
 // (J) goes into the line and into the payer's bank details.  F6 takes the

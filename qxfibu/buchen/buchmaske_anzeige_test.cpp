@@ -8,6 +8,7 @@
 // Buchen / Kontoblatt takes its account on Enter.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -25,6 +26,33 @@ class BuchMaskeAnzeige : public MenueProgramm<> {};
 // The caption of the form's element of that rubric name.
 std::string anzeige(const char* rubrik) {
   return std::string("Projekt_SucheObjekt(oProjekt, {'") + rubrik + "'})[1]:caption";
+}
+
+// The booking form opens on the 1280 x 1024 screen with its lower edge two
+// rows of the form (32 pixels) clear of the screen's bottom, where a task
+// bar or a window frame would cover its buttons, and its top inside it.
+TEST_F(BuchMaskeAnzeige, TheFormStandsOnTheScreenClearOfItsBottomEdge) {
+  for (const auto& [gui, ppi] : oberflaechenMitPpi()) {
+    SCOPED_TRACE(gui + " " + ppi);
+    env_.set("QX_GUI", gui);
+    env_.set("QX_GUI_PPI", ppi);
+    demoFirma();
+    fs::remove(dir_ / "D.TXT");
+    const std::string schritte =
+        buchungserfassung("13032024") +
+        ", {\"EVAL\", \"QxStrfile(STRTRAN(GuiTestDump(), CHR(10), '~'), 'R:\\D.TXT', .F.)\"}, 27";
+    ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_;
+    const std::string d = read("D.TXT");
+    const std::size_t k = d.find("QxDialog #HAUPTMASKE pos=");
+    ASSERT_NE(k, std::string::npos) << d.substr(0, 2000);
+    ASSERT_NE(d.find("caption=\"Buchungserfassung\"", k), std::string::npos);
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(d.c_str() + k, "QxDialog #HAUPTMASKE pos=%d,%d size=%dx%d", &x, &y, &w, &h), 4);
+    EXPECT_GE(y, 32) << d.substr(k, 120);
+    EXPECT_LE(y + h, 1024) << d.substr(k, 120);
+    EXPECT_GE(x, 0);
+    EXPECT_LE(x + w, 1280);
+  }
 }
 
 TEST_F(BuchMaskeAnzeige, ARefusalIsReadInTheStatusLineBesideTheNamesAndThePeriod) {

@@ -5,9 +5,11 @@
 // number and the record's content as SATZINHALT gives it, CR LF.
 //
 // The write-off locks the item and reads its open amount under the lock
-// before it writes the payment-history line and settles it; its period
-// must be YYYY/MM.
+// before it writes the payment-history line, settles the item and moves it
+// into the archive, all as one unit; its period must be YYYY/MM and
+// registered.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -15,9 +17,11 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/dbfpruef.h"
 #include "platform/lang/args.h"
+#include "platform/lang/format.h"
 #include "platform/lang/textutil.h"
-#include "qxfibu/common/archiv.h"
+#include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
+#include "qxfibu/common/periode.h"
 #include "qxfibu/common/updfibu.h"
 #include "qxfibu/kasse/kasse_intern.h"
 #include "qxfibu/kasse/werkzeug.h"
@@ -48,20 +52,72 @@ bool periodeGut(const std::string& p) {
   return m >= 1 && m <= 12;
 }
 
+// The record's content line as SATZINHALT gives it, with one field shown
+// at another value (the pieces stand after each ";", a ";" inside a value
+// shows as ",").
+std::string inhaltMit(table::WorkArea& a, const char* name, const Value& wert) {
+  std::string zeile = SATZINHALT(a.alias());
+  const int nr = a.fieldPos(name);
+  std::size_t von = 0;
+  for (int i = 1; i <= nr && von != std::string::npos; ++i) von = zeile.find(';', i == 1 ? 0 : von + 1);
+  if (nr <= 0 || von == std::string::npos) return zeile;
+  const std::size_t bis = zeile.find(';', von + 1);
+  std::string t = wert.isNumber() ? lang::numberToTrimmedText(wert) : textutil::trim(wert.isText() ? wert.text() : "");
+  for (char& c : t)
+    if (c == ';') c = ',';
+  return zeile.replace(von + 1, bis == std::string::npos ? std::string::npos : bis - von - 1, t);
+}
+
+// The write-off is one unit (the follow-ups of a booking without a journal
+// line): the payment-history line with its change-journal line, the item's
+// settled part and its move with the split lines into the archive stand
+// together or not at all.  The unit is recorded in the intent file beside
+// the open period's journal, or, when none is open, beside the journal of
+// the write-off's period, opened for it; the next opening of that period
+// (or booking into it) finishes a unit a kill cut short.  The log line
+// follows the unit.  The write-off's period must be registered.
+struct PeriodeSchliessen {
+  bool eigene = false;
+  ~PeriodeSchliessen() {
+    if (eigene) CLOSEPERIODE();
+  }
+};
+
+bool periodeRegistriert(const std::string& per) {
+  satz::KeepArea keep;
+  const Value r = QXSEEK("INFO", 1, Value("P0" + per));
+  table::WorkArea* info = table::areaByAlias("INFO");
+  return !(r.isText() && r.text() == kEofMarker) && info && !info->eof() && feld(*info, "ART") == "P0" &&
+         feld(*info, "KEY1").substr(0, 6) == per;
+}
+
 int abschreiben(table::WorkArea& rech) {
   if (rech.eof()) return 0;
+  PeriodeSchliessen schliessen;
   const std::string datum = datkurz(satz::publicText("cp_datum"));
   lang::PrivateScope scope;
   lang::declarePrivate("cPeriode", Value(datum.substr(0, 4) + "/" + datum.substr(4, 2)));
   lang::declarePrivate("cAusBuchDat", Value(datum));
+  std::string per;
   for (;;) {
     rufeWennDa("QXEMASK", {Value("FI TOOL DELRECH"), Value("/ESC=on")});
     if (lkey() == kEscTaste) return 0;
-    if (periodeGut(textutil::trim(textVar("cPeriode")))) break;
-    hinweisBox("Die Periode " + textutil::trim(textVar("cPeriode")) + " ist falsch (JJJJ/MM) !");
+    const std::string eingabe = textutil::trim(textVar("cPeriode"));
+    if (!periodeGut(eingabe)) {
+      hinweisBox("Die Periode " + eingabe + " ist falsch (JJJJ/MM) !");
+      continue;
+    }
+    per = eingabe.substr(0, 4) + eingabe.substr(5, 2);
+    if (periodeRegistriert(per)) break;
+    hinweisBox("Die Periode " + eingabe + " ist nicht angelegt !");
   }
-  std::string per = textutil::trim(textVar("cPeriode"));
-  per.erase(4, 1);
+  if (!table::areaByAlias("BUCH")) {
+    if (OPENPERIODE(std::atoi(per.substr(0, 4).c_str()), std::atoi(per.substr(4, 2).c_str()), "") != 0) {
+      hinweisBox("Die Periode " + per.substr(0, 4) + "/" + per.substr(4, 2) + " ist nicht zu \x94" "ffnen !");
+      return 0;
+    }
+    schliessen.eigene = true;
+  }
   // the open amount read under the item's lock
   const std::uint32_t n = rech.recno();
   table::selectArea(rech.number());
@@ -69,25 +125,37 @@ int abschreiben(table::WorkArea& rech) {
   rech.refresh();
   rech.goTo(n);
   const double offen = zahlung::DZ_RDIF(rech);
+  const Value bisSons = geldWert(zahl(rech, "BIS_SONS") + offen);
   table::WorkArea& bzahl = satz::areaOf("BZAHL", "TOOL_OP");
-  table::selectArea(bzahl.number());
-  satzadd();
-  for (const char* f : {"ART", "FART", "NUMMER", "KONTONR"}) bzahl.put(f, rech.get(f));
-  bzahl.put("DATUM", Value(textutil::trim(textVar("cAusBuchDat"))));
-  bzahl.put("PERIODE", Value(per));
-  geld(bzahl, "SONSTIGES", offen);
-  bzahl.put("BEL_NR", Value("TOOL OP"));
-  updFibu("QXBZAHL.DBF", "N",
-          "Zahl/Ausb KTO " + feld(bzahl, "KONTONR") + " " + feld(bzahl, "FART") + " " + feld(bzahl, "NUMMER"));
-  bzahl.unlock();
-  bzahl.commit();
+  table::WorkArea& split = satz::areaOf("SPLIT", "TOOL_OP");
+  table::WorkArea& altr = satz::areaOf("ALTR", "TOOL_OP");
+  table::WorkArea& alts = satz::areaOf("ALTS", "TOOL_OP");
+  auto breit = [&](const char* f) {
+    const int l = satz::fieldLen(bzahl, f);
+    return l > 0 ? pad(feld(rech, f), static_cast<std::size_t>(l)) : feld(rech, f);
+  };
+  BuchungsFolgen folgen;
+  folgen.anhaengen(bzahl,
+                   {{"ART", rech.get("ART")},
+                    {"FART", rech.get("FART")},
+                    {"NUMMER", rech.get("NUMMER")},
+                    {"KONTONR", rech.get("KONTONR")},
+                    {"DATUM", Value(textutil::trim(textVar("cAusBuchDat")))},
+                    {"PERIODE", Value(per)},
+                    {"SONSTIGES", geldWert(offen)},
+                    {"BEL_NR", Value("TOOL OP")}},
+                   "QXBZAHL.DBF", "N", "Zahl/Ausb KTO " + breit("KONTONR") + " " + breit("FART") + " " + breit("NUMMER"));
+  folgen.aendern(rech, {{"BIS_SONS", bisSons}});
+  // (the archived item keeps its own write-off date, whoever finishes the move)
+  folgen.verschieben(rech, split, altr, alts, true,
+                     {{"AUSBUCHDAT", rech.fieldPos("AUSBUCHDAT") ? rech.get("AUSBUCHDAT") : Value(std::string())}});
+  const std::string inhalt = inhaltMit(rech, "BIS_SONS", bisSons);
+  const bool ok = folgenSchreiben(std::move(folgen), 0);
   table::selectArea(rech.number());
-  geld(rech, "BIS_SONS", zahl(rech, "BIS_SONS") + offen);
-  rech.commit();
-  logZeile("AUSB", n, SATZINHALT("RECH"));
-  table::selectArea(rech.number());
-  delrech("DEL");
+  rech.goTo(n);
   rech.unlock();
+  if (!ok) return 0;
+  logZeile("AUSB", n, inhalt);
   return 1;
 }
 

@@ -1,7 +1,7 @@
 // The open-item record editor: new, change, delete and write-off of open
 // items without journal lines, each with its log line (compared byte for
-// byte); the write-off reads the open amount under the item's lock and
-// takes a period YYYY/MM only.
+// byte); the write-off reads the open amount under the item's lock, takes
+// a registered period YYYY/MM only and stands whole or not at all.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,6 +103,74 @@ TEST_F(OpEditor, AWriteOffTakesTheOpenAmountUnderTheLock) {
   EXPECT_EQ(r[7], "\"195.00|400.00\"") << output_;
   EXPECT_NE(r[8].find("Die Periode 2024-03 ist falsch (JJJJ/MM) !"), std::string::npos) << r[8];
   EXPECT_NE(datei(kLog).find(" AUSB "), std::string::npos) << datei(kLog);
+}
+
+// The write-off of AR-2024-021 (345.00 open, two split lines) killed
+// before each of its writes: after the next opening of its period the
+// history line, the item's settled part and its move into the archive
+// with its split lines stand as after one uninterrupted write-off, or none
+// of them; the log line comes after them, once.
+TEST_F(OpEditor, AWriteOffKilledAtEveryWriteStandsWholeOrNotAtAll) {
+  const std::string stand =
+      "OPENPERIODE(2024, 3), buchAddNachholen(), CLOSEPERIODE(), cS := '', "
+      "BZAHL->(DBEVAL({|| cS := cS + 'Z ' + TRIM(NUMMER) + ' ' + LTRIM(STR(SONSTIGES, 12, 2)) + ' ' + PERIODE + ' ' + DATUM + "
+      "';'}, {|| !DELETED() .AND. TRIM(BEL_NR) == 'TOOL OP'})), "
+      "RECH->(DBEVAL({|| cS := cS + 'R ' + LTRIM(STR(BIS_SONS, 12, 2)) + ';'}, {|| !DELETED() .AND. TRIM(NUMMER) == "
+      "'AR-2024-021'})), "
+      "ALTR->(DBEVAL({|| cS := cS + 'A ' + LTRIM(STR(BIS_SONS, 12, 2)) + ' ' + LTRIM(STR(BIS_ZAHL, 12, 2)) + ' ' + "
+      "AUSBUCHDAT + ';'}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
+      "nS := 0, SPLIT->(DBEVAL({|| nS++}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
+      "nA := 0, ALTS->(DBEVAL({|| nA++}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
+      "nK := 0, IF(SELECT('KENN') > 0, KENN->(DBEVAL({|| nK++}, {|| !DELETED()})), nil), "
+      "cS + 'S' + LTRIM(STR(nS)) + ' A' + LTRIM(STR(nA)) + ' K' + LTRIM(STR(nK))";
+  const std::vector<std::string> abschreiben = {kStart, "RECH->(DBSEEK('DAR-2024-021'))",
+                                                "GuiTestScript({65657}), Tool_OP(-6)"};
+  auto ausb = [&] {
+    const std::string log = datei(kLog);
+    std::size_t n = 0;
+    for (std::size_t i = log.find(" AUSB "); i != std::string::npos; i = log.find(" AUSB ", i + 1)) ++n;
+    return n;
+  };
+  const std::string vorher = last({stand});
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  auto r = eval(abschreiben);
+  ASSERT_EQ(r.size(), 3u) << output_;
+  ASSERT_EQ(r[2], "1") << output_;
+  const std::string nachher = last({stand});
+  ASSERT_NE(nachher, vorher);
+  ASSERT_EQ(nachher, "\"Z AR-2024-021 345.00 202403 20240315;A 345.00 0.00         ;S0 A2 K0\"");
+  ASSERT_EQ(vorher.find("A "), std::string::npos) << vorher;
+  ASSERT_EQ(ausb(), 1u);
+  killVersuche(path("QX5"), path("VORLAGE"), abschreiben, 400, [&] {
+    const std::string ist = last({stand});
+    const bool ganz = ist == nachher;
+    if (!ganz) {
+      EXPECT_EQ(ist, vorher) << output_;
+    }
+    EXPECT_LE(ausb(), ganz ? 1u : 0u);
+    return ganz;
+  });
+}
+
+// A write-off period not in the register is refused (nothing written, the
+// mask asked again); with a period open (2024/02) the write-off into
+// 2024/03 records its unit beside that journal and leaves the period open.
+TEST_F(OpEditor, AWriteOffNeedsARegisteredPeriodAndLeavesTheCallersPeriodOpen) {
+  const std::string bzahl = "nB := 0, BZAHL->(DBEVAL({|| nB++}, {|| TRIM(BEL_NR) == 'TOOL OP'})), nB";
+  auto r = eval({kStart, "RECH->(DBSEEK('DAR-2024-021'))",
+                 "GuiTestScript({13, '2099/01', 65657, 13, 27}), Tool_OP(-6)", bzahl, "GuiTestLog()",
+                 "cPeriode := '202402', OPENPERIODE(2024, 2)", "GuiTestScript({65657}), Tool_OP(-6)", bzahl,
+                 "cPeriode + '|' + IF(SELECT('BUCH') > 0, 'offen', 'zu')",
+                 "ALTR->(DBSETORDER(1), DBSEEK('DAR-2024-021')), LTRIM(STR(ALTR->BIS_SONS, 12, 2))"});
+  ASSERT_EQ(r.size(), 10u) << output_;
+  EXPECT_EQ(r[2], "0") << output_;
+  EXPECT_EQ(r[3], "0");
+  EXPECT_NE(r[4].find("Die Periode 2099/01 ist nicht angelegt !"), std::string::npos) << r[4];
+  EXPECT_EQ(r[5], "0") << output_;
+  EXPECT_EQ(r[6], "1") << output_;
+  EXPECT_EQ(r[7], "1");
+  EXPECT_EQ(r[8], "\"202402|offen\"") << output_;
+  EXPECT_EQ(r[9], "\"345.00\"") << output_;
 }
 
 // F8 twice shows the debtor items again.

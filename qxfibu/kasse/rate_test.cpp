@@ -151,6 +151,23 @@ TEST_F(Ratenplan, ThePaymentCodeFieldPicksByF7AndSavesByF10) {
   EXPECT_NE(r[2].find("\"Ratenzahlungen\",\"Zahlungsbedingung w"), std::string::npos) << r[2];
 }
 
+// Z/R: the overview lists the plans' instalment items; a plan made from it
+// by F1 shows its instalments there as soon as it is posted (the posting
+// opens the open-items table anew under the running window).
+TEST_F(Ratenplan, TheOverviewShowsAPlanRightAfterItIsPosted) {
+  const std::string def = plan().substr(plan().find("{'EVAL', 'RECH->(DBSETORDER(1), DBSEEK(\"DAR-2024-020"));
+  const std::string schritte = def.substr(0, def.rfind("}), Rate_Def()"));
+  auto r = eval({"cp_sbnr := '001', cp_datum := '15.03.2024', c1 := '', c2 := '', GuiTestScript({{'EVAL', 'c1 := "
+                 "STRTRAN(GuiTestDump(), CHR(10), \"~\")'}, 65648, " + schritte +
+                     ", {'EVAL', 'c2 := STRTRAN(GuiTestDump(), CHR(10), \"~\")'}, 27}), QxZusatzpaketeRaten()",
+                 "c1", "c2"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "0") << output_;
+  EXPECT_EQ(r[1].find("RV-0001-01"), std::string::npos) << r[1];
+  for (const char* n : {"RV-0001-01", "RV-0001-02", "RV-0001-03", "194.34"})
+    EXPECT_NE(r[2].find(n), std::string::npos) << n << "\n" << r[2];
+}
+
 // An invoice paid in part after it was chosen, a locked period: the plan
 // is refused, nothing written; 0 or 100 instalments are refused in the
 // mask.

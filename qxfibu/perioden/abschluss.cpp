@@ -644,7 +644,17 @@ int VerwPER_ABSCHL(int nModus) {
   QXSEEKB("INFO", 1, "P0");
   const std::string letzte = feld(info, "ART") == "P0" ? feld(info, "KEY1").substr(0, 6) : std::string();
   setze("cPeriode", Value(letzte));
-  if (!leer(letzte) && letzte <= datkurz(satz::publicText("cp_datum")).substr(0, 6)) VerwPER_NEU(1);
+  if (!leer(letzte) && letzte <= datkurz(satz::publicText("cp_datum")).substr(0, 6)) {
+    // What the creation says is not taken on trust: the next period must
+    // stand in the register afterwards, or the run does not end "ok".
+    const std::string naechste = periodeNach(letzte);
+    VerwPER_NEU(1);
+    table::selectArea(info.number());
+    if (!periodeRegistriert(info, naechste)) {
+      const std::string& grund = neuAbgelehntWeil();
+      VerwPer_Fehler("Periode " + naechste + " nicht angelegt" + (grund.empty() ? std::string() : ": " + grund) + " ");
+    }
+  }
   table::selectArea(info.number());
   info.setOrder(1);
   if (zuletzt) info.goTo(zuletzt);

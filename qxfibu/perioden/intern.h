@@ -54,6 +54,15 @@ bool festgeschrieben(const std::string& periode);
 // The line a run logs when it leaves a committed period's lines alone.
 std::string festMeldung(const std::string& periode);
 
+// Is the period YYYYMM in the register (INFO, the area given)?  Leaves the
+// area in order 1 on the record found or at its end.
+bool periodeRegistriert(table::WorkArea& a, const std::string& periode);
+// The period after YYYYMM (a thirteenth is followed by January).
+std::string periodeNach(std::string periode);
+// Why the last silent creation (VerwPER_NEU(1)) made no period; "" when it
+// made it or named no reason.
+const std::string& neuAbgelehntWeil();
+
 // A text field of a record buffer as stored, for passes that read the
 // bytes of each record (WorkArea::recordBytes) instead of a value per
 // field; a table without the field, or with one of another type, reads "".

@@ -13,6 +13,10 @@
 // lock is held while the clerk answers.  A period table is created under
 // its exact name or not at all: a table that someone holds is never
 // deleted, and no table under another name (QXKASBU_1) stands in for it.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/pfad.h"
@@ -47,11 +51,6 @@ void zeige(int nArt, const char* maske) {
   if (nArt == 0) frage(maske);
 }
 
-bool periodeRegistriert(table::WorkArea& a, const std::string& periode) {
-  a.setOrder(1);
-  return a.seek(Value("P0" + periode)) && !a.eof() && feld(a, "ART") == "P0" &&
-         textutil::trim(feld(a, "KEY1")).substr(0, 6) == periode;
-}
 
 // The tables a creation makes, in its order.
 constexpr const char* kPeriodenTabellen[] = {"QXKTOSUM.DBF", "QXKTO_X.DBF", "QXBVK.DBF", "QXKASBU.DBF", "QXBUCH.DBF"};
@@ -89,12 +88,21 @@ Rest restDerPeriode(const std::string& dir, std::string& grund) {
   return Rest::frei;
 }
 
-// A silent creation that fails inside the closing run is one of the run's
-// findings (its log and status line), so the night run does not end "ok"
-// without the next period.
+std::string& abgelehntWeil() {
+  static std::string grund;
+  return grund;
+}
+
+// Why a silent creation made no period.  The closing run's own creation
+// (nArt 1) keeps it for the run, which looks the period up in the register
+// after the call and names what it finds missing; a thirteenth period made
+// inside the run is one of the run's findings here (its log and status
+// line), so the night run does not end "ok" without it.
 void silentFehler(int nArt, const std::string& periode, const std::string& grund) {
-  if (nArt == 0 || !lang::variableExists("cNachtlaufText")) return;
-  VerwPer_Fehler("Periode " + periode + " nicht angelegt: " + grund + " ");
+  if (nArt == 0) return;
+  abgelehntWeil() = grund;
+  if (nArt == 2 && lang::variableExists("cNachtlaufText"))
+    VerwPer_Fehler("Periode " + periode + " nicht angelegt: " + grund + " ");
 }
 
 bool alleKennTabellen(const std::string& dir) {
@@ -104,6 +112,27 @@ bool alleKennTabellen(const std::string& dir) {
 }
 
 }  // namespace
+
+bool periodeRegistriert(table::WorkArea& a, const std::string& periode) {
+  a.setOrder(1);
+  return a.seek(Value("P0" + periode)) && !a.eof() && feld(a, "ART") == "P0" &&
+         textutil::trim(feld(a, "KEY1")).substr(0, 6) == periode;
+}
+
+std::string periodeNach(std::string periode) {
+  periode.resize(std::max<std::size_t>(periode.size(), 6), ' ');
+  int jahr = std::atoi(periode.substr(0, 4).c_str());
+  int monat = std::atoi(periode.substr(4, 2).c_str()) + 1;
+  if (monat > 12) {
+    monat = 1;
+    ++jahr;
+  }
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d%02d", jahr, monat);
+  return buf;
+}
+
+const std::string& neuAbgelehntWeil() { return abgelehntWeil(); }
 
 Value strukturArray(const table::Structure& s) {
   Value a = Value::newArray();
@@ -220,13 +249,9 @@ bool periodeErmitteln(int nArt, table::WorkArea& a, int& jahr, int& monat) {
   a.setOrder(1);
   if (a.seek(Value("P0")) && !a.eof() && feld(a, "ART") == "P0") {
     QXSEEKB("INFO", 1, "P0");
-    const std::string k = feld(a, "KEY1");
-    jahr = std::atoi(k.substr(0, 4).c_str());
-    monat = std::atoi(k.substr(4, 2).c_str()) + 1;
-    if (monat > 12) {
-      monat = 1;
-      ++jahr;
-    }
+    const std::string naechste = periodeNach(feld(a, "KEY1"));
+    jahr = std::atoi(naechste.substr(0, 4).c_str());
+    monat = std::atoi(naechste.substr(4, 2).c_str());
     return true;
   }
   if (nArt != 0) return false;
@@ -248,6 +273,7 @@ int VerwPER_NEU(int nArt) {
   lang::declarePrivate("nJahr", Value(0));
   lang::declarePrivate("cPeriode", Value(""));
   lang::declarePrivate("cDirPeriode", Value(""));
+  abgelehntWeil().clear();
   table::WorkArea& a = info("VERWPER_NEU");
   pfadeNachziehen(a);
 

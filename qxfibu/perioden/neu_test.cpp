@@ -329,6 +329,32 @@ TEST_F(NeuePeriode, ATableWithRecordsInTheFolderIsKeptAndTheRefusalReported) {
   }
 }
 
+// The closing run ends with the next period's creation and then looks it
+// up in the register: a cash book someone holds in the new folder stops
+// the creation, and the run names the period once in its log and status
+// line instead of ending "ok"; the held table keeps its line.
+TEST_F(NeuePeriode, TheClosingRunReportsANextPeriodThatIsNotRegistered) {
+  const fs::path dir = path("QX5/FIRMA1/202502");
+  fs::create_directories(dir);
+  fs::copy_file(path("QX5/FIRMA1/QXKASBU.DBF"), dir / "QXKASBU.DBF");
+  auto r = eval({"DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202502\\QXKASBU.DBF', 'HALTER', .F.), "
+                 "nVorher := HALTER->(LASTREC()), cNachtlaufText := '', STR(VerwPER_ABSCHL(2), 1) + '|' + cNachtlaufText",
+                 anzahl("202502"), "HALTER->(LASTREC()) == nVorher"},
+                120);
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0].rfind("\"1|Abschlusslauf: Periode 202502 nicht angelegt: ", 0), 0u) << r[0];
+  EXPECT_NE(r[0].find("QXKASBU.DBF ist belegt oder keine Tabelle"), std::string::npos) << r[0];
+  EXPECT_EQ(r[0].find(" ok\""), std::string::npos) << r[0];
+  EXPECT_EQ(r[1], "\"0\"");
+  EXPECT_EQ(r[2], ".t.");
+  const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
+  std::size_t n = 0;
+  for (std::size_t i = log.find("Periode 202502 nicht angelegt"); i != std::string::npos;
+       i = log.find("Periode 202502 nicht angelegt", i + 1))
+    ++n;
+  EXPECT_EQ(n, 1u) << log;
+}
+
 // Two instances make the next period at the same moment: no period is
 // registered twice, and each answer tells what its instance did.  One that
 // finds the period it chose made by the other says 0; one that chose after
