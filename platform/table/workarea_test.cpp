@@ -896,8 +896,8 @@ TEST_F(WorkAreaTest, AppendedRecordEntersEachIndexOnceWithItsFinalKey) {
 // A process killed at any moment of its appends (append, go to the new
 // record, puts, unlock) leaves a table that opens without damage and
 // indexes that hold every record written before: only the record in
-// flight may be missing from them, blank, with its values, or cut where
-// its write crossed a page boundary.
+// flight may be missing from them, blank, with its values, or cut short
+// by the kill (its first bytes new, the rest still the blank record).
 TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
   createTable(p("BUCH"), {{"NAME", 'C', 10, 0}, {"NR", 'N', 8, 0}});
   {
@@ -942,33 +942,25 @@ TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
     w->orderListAdd(p("KN"));
     w->orderListAdd(p("KR"));
     const std::uint32_t last = w->lastRec();
-    std::uint16_t headerLength = 0;
-    {
-      std::FILE* f = std::fopen(os::toNativePath(w->table().path()).path.c_str(), "rb");
-      ASSERT_NE(f, nullptr) << w->table().path();
-      unsigned char h[12] = {};
-      ASSERT_EQ(std::fread(h, 1, sizeof h, f), sizeof h);
-      std::fclose(f);
-      headerLength = static_cast<std::uint16_t>(h[8] | (h[9] << 8));
-    }
     for (std::uint32_t r = 1; r <= last; ++r) {
       w->goTo(r);
       const std::string name = w->get("NAME").text();
       const bool filled = name == nameOf(r) + "   " && w->get("NR").asInt() == r;
       // Blank: the record in flight now, or one left so by an earlier kill.
       const bool blank = name == "          " && (r == last || leftBlank.count(r));
-      // The system copies a write page by page and stops at a page's end
-      // when the process is killed: the record in flight may hold its
-      // values up to a page boundary and the blank record's bytes after it.
+      // A killed write may stop short. The kernel copies it in chunks and
+      // looks for the kill between them; a chunk ends at a page of the
+      // file, or earlier where the writer's own buffer crosses a memory
+      // page that had to be faulted in again (seen under memory pressure).
+      // So the record in flight may hold any first part of its new bytes
+      // and the blank record's bytes after it, and nothing else.
       bool cut = false;
       if (r == last && !filled && !blank) {
         char nr[16];
         std::snprintf(nr, sizeof nr, "%8u", r);
         const std::string full = " " + nameOf(r) + "   " + nr, empty(full.size(), ' ');
         const std::string have(w->recordBytes(), full.size());
-        const std::int64_t at = static_cast<std::int64_t>(headerLength) + static_cast<std::int64_t>(r - 1) * full.size();
-        for (std::size_t k = 1; k < full.size() && !cut; ++k)
-          cut = (at + static_cast<std::int64_t>(k)) % 4096 == 0 && have == full.substr(0, k) + empty.substr(k);
+        for (std::size_t k = 1; k < full.size() && !cut; ++k) cut = have == full.substr(0, k) + empty.substr(k);
       }
       ASSERT_TRUE(filled || blank || cut) << "trial " << trial << ": record " << r << " holds '" << name << "'";
       if (blank) leftBlank.insert(r);
