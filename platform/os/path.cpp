@@ -79,10 +79,28 @@ std::string canonicalNative(std::string_view p) {
   }
 }
 
+// A drive's directory (the real path of the variable's value), remembered
+// per process by the (absolute) value once it exists: every path of a drive is
+// mapped through it, and resolving it costs a system call per element of
+// the value (thousands in a list's run).  Only a symbolic link in the
+// value retargeted while the program runs would give another answer.
 std::string rootFromEnv(const char* value) {
   std::string v = value;
   if (v.empty()) return {};
-  return canonicalNative(v);
+  if (v[0] != '/') return canonicalNative(v);  // relative to the current directory: not kept
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::string>* known = new std::unordered_map<std::string, std::string>;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = known->find(v); it != known->end()) return it->second;
+  }
+  char buf[PATH_MAX];
+  if (!::realpath(normaliseNative(v).c_str(), buf)) return canonicalNative(v);
+  std::string root = buf;
+  std::lock_guard lock(mutex);
+  if (known->size() >= 64) known->clear();
+  known->emplace(v, root);
+  return root;
 }
 
 std::optional<std::string> envValue(const std::string& name) {

@@ -157,6 +157,25 @@ TEST_F(PathTest, MappedSymlinkedFolderIsRecognised) {
   EXPECT_EQ(m.path, "Q:\\Firma1");
 }
 
+// A drive's directory is remembered only once it exists: a drive mapped
+// to a folder made later as a link to another folder maps through the
+// link, and one mapped relative to the current directory follows it.
+TEST_F(PathTest, DriveFoldersMadeLaterOrRelativeMapAsTheyAreNow) {
+  env.set("QX_DRIVE_N", dir / "later");
+  EXPECT_EQ(toNativePath("N:\\Firma1").path, dir / "later/Firma1");
+  std::filesystem::create_directory_symlink(dir / "QX5", dir / "later");
+  EXPECT_EQ(toNativePath("N:\\FIRMA1\\QXBUCH.DBF").path, dir / "QX5/Firma1/QxBuch.DBF");
+  const std::filesystem::path before = std::filesystem::current_path();
+  env.set("QX_DRIVE_N", "Firma1");
+  std::filesystem::current_path(dir / "QX5");
+  const std::string inQx5 = toNativePath("N:\\QXKTO.DBF").path;
+  std::filesystem::current_path(dir.path());
+  const std::string inDir = toNativePath("N:\\QXKTO.DBF").path;
+  std::filesystem::current_path(before);
+  EXPECT_EQ(inQx5, dir / "QX5/Firma1/qxkto.dbf");
+  EXPECT_EQ(inDir, dir / "Firma1/QXKTO.DBF");
+}
+
 TEST_F(PathTest, MappedCDriveLeavesOtherPathsWithoutWindowsForm) {
   env.set("QX_DRIVE_C", dir / "QX5");
   EXPECT_FALSE(toWindowsPath("/usr/bin").ok());

@@ -925,15 +925,16 @@ TEST(Table, ScatteredReadsTakePagesAndScansWholeBlocks) {
   const ReadsSoFar again = readsSoFar();
   EXPECT_EQ(again.calls - scattered.calls, ownCalls);
   {
-    // Eight pages of one block read backwards: four are read alone, the
-    // fifth miss reads the block, which then holds all its records.
+    // Twenty records spread over one block read backwards: sixteen are
+    // read alone, the seventeenth miss reads the block, which then holds
+    // all its records.
     auto c = Table::open(path);
-    const std::uint32_t perBlock = 65536 / h.recordLen, perPage = (perBlock + 15) / 16;
+    const std::uint32_t perBlock = 65536 / h.recordLen, step = perBlock / 20;
     const ReadsSoFar from = readsSoFar();
-    for (std::uint32_t k = 8; k-- > 0;)
-      ASSERT_EQ(c->getField(c->record(1 + k * perPage), 0).text(), text(1 + k * perPage));
+    for (std::uint32_t k = 20; k-- > 0;)
+      ASSERT_EQ(c->getField(c->record(1 + k * step), 0).text(), text(1 + k * step));
     for (std::uint32_t n = 1; n <= perBlock; ++n) ASSERT_EQ(c->getField(c->record(n), 0).text(), text(n)) << n;
-    EXPECT_EQ(readsSoFar().calls - from.calls, 5 + ownCalls);
+    EXPECT_EQ(readsSoFar().calls - from.calls, 17 + ownCalls);
   }
   const ReadsSoFar beforeScan = readsSoFar();
   for (std::uint32_t n = 1; n <= kRecords; ++n) ASSERT_EQ(a->getField(a->record(n), 0).text(), text(n)) << n;
@@ -1014,6 +1015,55 @@ TEST(Table, ManyRecordsReadAloneReuseTheirSlots) {
   EXPECT_EQ(field(n, 3), "WRITTEN");
   // the whole file in order after all that
   for (std::uint32_t m = 1; m <= kRecords; ++m) ASSERT_EQ(field(m, 19), text(m, 19)) << m;
+}
+
+// Small records, up to twenty read at random in every block: the first
+// ones of a block are read alone, the later ones read it whole.  Every
+// read gives its own record, also after a write to a record read alone.
+TEST(Table, SmallRecordsReadAtRandomGiveTheirOwnBytesAloneAndInWholeBlocks) {
+  TempDir dir;
+  const std::string path = dir.path("SMALL.DBF");
+  Table::create(path, {{"N", 'N', 9, 0}, {"T", 'C', 25, 0}});
+  constexpr std::uint32_t kRecords = 40000;
+  {
+    auto w = Table::open(path, OpenOptions{false});
+    std::string r = w->blankRecord();
+    for (std::uint32_t i = 1; i <= kRecords; ++i) {
+      w->putField(r.data(), 0, Value(static_cast<double>(i)));
+      w->putField(r.data(), 1, Value("R" + std::to_string(i * 7)));
+      w->appendRecord(r.data());
+    }
+    w->commit();
+  }
+  auto t = Table::open(path);
+  const std::uint32_t perBlock = static_cast<std::uint32_t>(65536 / t->recordLength());
+  ASSERT_GT(perBlock, 400u);
+  std::mt19937 rng(82);
+  // block by block k of its records (k = 1..20), spread over the block
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t no = 0; no * perBlock < kRecords; ++no) {
+    const std::uint32_t k = 1 + no % 20;
+    for (std::uint32_t j = 0; j < k; ++j) {
+      const std::uint32_t n = no * perBlock + j * (perBlock / k) + 1;
+      if (n <= kRecords) order.push_back(n);
+    }
+  }
+  std::shuffle(order.begin(), order.end(), rng);
+  auto number = [&](std::uint32_t n) { return t->getField(t->record(n), 0).asInt(); };
+  auto text = [&](std::uint32_t n) { return textutil::rtrim(t->getField(t->record(n), 1).text()); };
+  for (int round = 0; round < 2; ++round)
+    for (std::uint32_t n : order) {
+      ASSERT_EQ(number(n), static_cast<int>(n)) << n;
+      ASSERT_EQ(text(n), "R" + std::to_string(n * 7)) << n;
+    }
+  const std::uint32_t n = order.back();
+  std::string r(t->record(n), t->recordLength());
+  ASSERT_TRUE(t->lockRecord(n));
+  t->putField(r.data(), 1, Value("WRITTEN"));
+  t->writeRecord(n, r.data());
+  t->unlockAll();
+  for (std::uint32_t m : order) ASSERT_EQ(text(m), m == n ? "WRITTEN" : "R" + std::to_string(m * 7)) << m;
+  for (std::uint32_t m = 1; m <= kRecords; m += 97) ASSERT_EQ(number(m), static_cast<int>(m)) << m;
 }
 
 // An exclusive handle's appends wait in memory: a record read at random

@@ -182,6 +182,8 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   std::size_t perBlockBytes = static_cast<std::size_t>(t->perBlock_) * t->h_.recordLen;
   std::size_t cacheBytes = std::max(o.cacheBytes, std::min(static_cast<std::size_t>(size), kCacheBudgetBytes));
   t->maxBlocks_ = std::max<std::size_t>(2, cacheBytes / perBlockBytes);
+  t->aloneBeforeBlock_ =
+      static_cast<std::uint8_t>(std::clamp<std::uint32_t>(t->perBlock_ / 4, 4, Table::kAloneBeforeBlock));
   t->maxAlone_ = std::max<std::size_t>(64, cacheBytes / kAloneShare / std::max<std::size_t>(1, t->h_.recordLen));
   t->arena_ = std::make_unique<CacheArena>(perBlockBytes);
   t->blank_.assign(t->h_.recordLen, ' ');
@@ -436,7 +438,7 @@ const char* Table::recordSlow(std::uint32_t n) {
     // A record is read alone only when it is in the file (an exclusive
     // handle's appends from pendingFirst_ on are not there yet).
     const std::uint64_t inFile = pendingFirst_ ? pendingFirst_ - 1u : h_.recCount;
-    const bool few = no >= alone_.size() || alone_[no].count < kAloneBeforeBlock;
+    const bool few = no >= alone_.size() || alone_[no].count < aloneBeforeBlock_;
     if (!run && n <= inFile && few && (!b || b->loaded == 0)) return readAlone(n, no);
     b = &load(no);
     if (!holds(*b, r)) fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);

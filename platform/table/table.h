@@ -234,15 +234,20 @@ class Table {
   // is the record behind those read last.
   std::uint32_t nextRead_ = 0;
   std::uint32_t missRun_ = 0;
-  // The records read alone, by block number: at most kAloneBeforeBlock in
+  // The records read alone, by block number: at most aloneBeforeBlock_ in
   // a block, whose next miss reads it whole (reads that come back to a
   // block again and again, the lines of many accounts, cost a few calls
-  // per block, not one per record).  A slot keeps its place while the
-  // table is open (slots of forgotten records are reused, never freed), so
-  // a view of one stays readable memory, as a block's buffer does.  The
-  // slots lie side by side in chunks: memory grows with the records read,
-  // not with the blocks they lie in.
-  static constexpr std::uint8_t kAloneBeforeBlock = 4;
+  // per block, not one per record).  A read alone costs its call; a block
+  // read costs one call and the copying of 64 KiB, which on a busy machine
+  // costs as much as a dozen calls: a block is read whole after 16 records
+  // read alone in it, or a quarter of its records when they are large (at
+  // least 4).  A slot keeps its place while the table is open (slots of
+  // forgotten records are reused, never freed), so a view of one stays
+  // readable memory, as a block's buffer does.  The slots lie side by side
+  // in chunks: memory grows with the records read, not with the blocks
+  // they lie in.
+  static constexpr std::uint8_t kAloneBeforeBlock = 16;
+  std::uint8_t aloneBeforeBlock_ = 4;  // kAloneBeforeBlock at most
   struct Alone {
     std::uint8_t count = 0;
     std::uint32_t rec[kAloneBeforeBlock] = {};
