@@ -180,5 +180,56 @@ TEST_F(BWAExcel, UnattendedTheResultIsCheckedBeforeItIsReportedMade) {
   }
 }
 
+// Unattended production without a bridge program: the interpreter stands
+// in and writes the XLSX format, so the workbook asked for as QXZ2801.XLS
+// is QXZ2801.XLSX, and that is what the request file names, to the wanted
+// name with the same extension.  A script line that fails leaves no
+// workbook reported: "FEHLER", no instruction, and an older workbook of the
+// same name is gone rather than taken for the new one.
+TEST_F(BWAExcel, UnattendedTheInterpretersWorkbookIsReportedUnderItsOwnKind) {
+  struct Fall {
+    const char* gesamt;  // the closing template
+    bool erstellt;
+  };
+  const std::string xlsx = path("QX5/FIRMA1/QXZ2801.XLSX");
+  for (const Fall& f : {Fall{"(BWA->(DBGOTO(6)), z28_SumExc(\"8\", \"3\", 4), \"\")", true},
+                        Fall{"\"RANGE {1}\"", false}}) {
+    SCOPED_TRACE(f.gesamt);
+    std::filesystem::remove_all(path("QX5/HOSTING"));
+    std::ofstream(xlsx) << "von gestern";
+    std::string ini = kIniExcel;
+    ini = ini.substr(0, ini.find("GESAMT")) + "GESAMT        = " + f.gesamt + "\r\n";
+    std::ofstream(path("QX5/FIRMA1/QXEXCEL_BWA.INI"), std::ios::binary) << ini;
+    const auto l = eval({kOrdner, kJournalExcel,
+                         imOffenen({schritt(kVorbereitenExcel),
+                                    schritt("(cp_sbnr := '001', aHostingIni := {}, "
+                                            "INISet(aHostingIni, 'START', 'DATEI', 'R:\\AUS\\BWA.xls'), z28_excel())")})});
+    ASSERT_FALSE(l.empty()) << output_;
+    const std::string crt = os::test::readFile(path("QX5/HOSTING/BWA_001.CRT"));
+    const std::string run = std::filesystem::exists(path("QX5/HOSTING/BWA_001.RUN"))
+                                ? os::test::readFile(path("QX5/HOSTING/BWA_001.RUN"))
+                                : std::string();
+    EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QXZ2801.XLS")));
+    if (f.erstellt) {
+      EXPECT_NE(crt.find("DATEI ERSTELLT"), std::string::npos) << crt;
+      EXPECT_EQ(run, "R:\\QX5\\FIRMA1\\QXZ2801.XLSX = R:\\AUS\\BWA.xlsx\r\n") << crt;
+      const std::string x = mappeLesen(xlsx);
+      EXPECT_EQ(x,
+                "['BWAEX', 'Chart', 'Chart-Werte']\n"
+                "Erfolg \"2024\" o'k|Monat|Differenz\n"
+                "8|Betriebsergebnis|=+SUM(B4:B7)|100|True\n"
+                "Monat|100|Differenz|True\n"
+                "pieChart 1 BWA\n")
+          << x;
+    } else {
+      EXPECT_EQ(crt.find("DATEI ERSTELLT"), std::string::npos) << crt;
+      EXPECT_NE(crt.find("FEHLER: Datei R:\\QX5\\FIRMA1\\QXZ2801.XLSX nicht erstellt (Exit-Code 1)"), std::string::npos)
+          << crt;
+      EXPECT_EQ(run, "") << run;
+      EXPECT_FALSE(std::filesystem::exists(xlsx));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::bwa

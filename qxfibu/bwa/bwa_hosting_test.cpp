@@ -45,6 +45,34 @@ TEST_F(BWAHosting, TheHostPrintsTheWantedFileAndTheClerksInstanceTakesIt) {
   EXPECT_FALSE(da("QX5/HOSTING/BWA_001.CRT"));
 }
 
+// A job asking for a workbook, with no bridge program installed: the host's
+// interpreter writes the XLSX format, the request names that file and the
+// wanted name with its extension, and the clerk's instance copies it there;
+// openpyxl reads the evaluation's lines from the copy.
+TEST_F(BWAHosting, TheHostsWorkbookComesBackUnderTheKindItWasWritten) {
+  schreibe("QX5/FIRMA1/QXZ2801_001.DBI", "[START]\r\nGO = 1\r\nDATEI = \"R:\\AUS\\BWA.XLS\"\r\n");
+  std::filesystem::create_directories(path("AUS"));
+  const auto l = eval({"nQXExitCode := 0, CP_START := '/S=L/9/BWASTART=01', CP_SBNR := '001', QxListeBWA(), nQXExitCode",
+                       "QxMemoRead(cQXLaufwerk + '\\QX5\\HOSTING\\BWA_001.RUN')",
+                       "QxMemoRead(cQXLaufwerk + '\\QX5\\HOSTING\\BWA_001.CRT')",
+                       "BWA_Hosting(), FILE('R:\\AUS\\BWA.XLSX')"});
+  ASSERT_GE(l.size(), 4u) << output_;
+  EXPECT_EQ(l[l.size() - 4], "0") << output_;
+  EXPECT_EQ(l[l.size() - 3], "\"R:\\QX5\\FIRMA1\\QXZ2801.XLSX = R:\\AUS\\BWA.XLSX<CR>\"") << output_;
+  EXPECT_NE(l[l.size() - 2].find("DATEI ERSTELLT"), std::string::npos) << l[l.size() - 2];
+  EXPECT_EQ(l[l.size() - 2].find("FEHLER"), std::string::npos) << l[l.size() - 2];
+  EXPECT_EQ(l.back(), ".t.") << output_;
+  EXPECT_FALSE(da("AUS/BWA.XLS"));
+  const std::string x = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import openpyxl,sys\n"
+      "wb=openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
+      "print([str(c.value).strip() for c in wb.worksheets[0]['A'] if str(c.value).strip() == 'Betriebsergebnis'])\" '" +
+      p("AUS/BWA.XLSX") + "' 2>&1");
+  EXPECT_EQ(x, "['Betriebsergebnis']\n") << x;
+  EXPECT_FALSE(da("QX5/HOSTING/BWA_001.RUN"));
+  EXPECT_FALSE(da("QX5/HOSTING/BWA_001.CRT"));
+}
+
 TEST_F(BWAHosting, OnlyResultsAreOpenedAndAFailedLineKeepsTheRequest) {
   struct Fall {
     std::string zeilen, meldung;
