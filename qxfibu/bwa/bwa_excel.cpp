@@ -287,7 +287,10 @@ int z28_excel() {
       }
     }
     schreibe("SAVEAS " + ziel + "\r\n");
-    const ExcelBrueckenLauf r = excelBruecke(cScript, true);
+    // Nobody is there to close a box: the interpreter's messages go to the
+    // status file.
+    const ExcelBrueckenLauf r =
+        excelBruecke(cScript, true, [](const std::string& text) { BWA_Hosting_CRT("EXCEL: " + text); });
     const std::string gemacht = r.intern ? ziel + "X" : ziel;
     if (!r.gestartet || r.exitCode != 0 || !Qxfile(gemacht)) {
       BWA_Hosting_CRT("FEHLER: Datei " + gemacht + " nicht erstellt" +

@@ -185,7 +185,8 @@ TEST_F(BWAExcel, UnattendedTheResultIsCheckedBeforeItIsReportedMade) {
 // is QXZ2801.XLSX, and that is what the request file names, to the wanted
 // name with the same extension.  A script line that fails leaves no
 // workbook reported: "FEHLER", no instruction, and an older workbook of the
-// same name is gone rather than taken for the new one.
+// same name is gone rather than taken for the new one.  No box waits: the
+// interpreter's message is a line of the status file.
 TEST_F(BWAExcel, UnattendedTheInterpretersWorkbookIsReportedUnderItsOwnKind) {
   struct Fall {
     const char* gesamt;  // the closing template
@@ -203,8 +204,11 @@ TEST_F(BWAExcel, UnattendedTheInterpretersWorkbookIsReportedUnderItsOwnKind) {
     const auto l = eval({kOrdner, kJournalExcel,
                          imOffenen({schritt(kVorbereitenExcel),
                                     schritt("(cp_sbnr := '001', aHostingIni := {}, "
-                                            "INISet(aHostingIni, 'START', 'DATEI', 'R:\\AUS\\BWA.xls'), z28_excel())")})});
+                                            "INISet(aHostingIni, 'START', 'DATEI', 'R:\\AUS\\BWA.xls'), z28_excel())")}),
+                         "GuiTestLog()"});
     ASSERT_FALSE(l.empty()) << output_;
+    // No box waits for anyone on the host.
+    EXPECT_EQ(l.back().find("QxMsgBox"), std::string::npos) << l.back();
     const std::string crt = os::test::readFile(path("QX5/HOSTING/BWA_001.CRT"));
     const std::string run = std::filesystem::exists(path("QX5/HOSTING/BWA_001.RUN"))
                                 ? os::test::readFile(path("QX5/HOSTING/BWA_001.RUN"))
@@ -225,6 +229,7 @@ TEST_F(BWAExcel, UnattendedTheInterpretersWorkbookIsReportedUnderItsOwnKind) {
       EXPECT_EQ(crt.find("DATEI ERSTELLT"), std::string::npos) << crt;
       EXPECT_NE(crt.find("FEHLER: Datei R:\\QX5\\FIRMA1\\QXZ2801.XLSX nicht erstellt (Exit-Code 1)"), std::string::npos)
           << crt;
+      EXPECT_NE(crt.find("EXCEL: FEHLER: Zeile RANGE {1}"), std::string::npos) << crt;
       EXPECT_EQ(run, "") << run;
       EXPECT_FALSE(std::filesystem::exists(xlsx));
     }

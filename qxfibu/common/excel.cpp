@@ -73,7 +73,8 @@ std::string z28_char(int n) {
 
 std::string excelBrueckePfad() { return satz::publicText("cQXLaufwerk") + "\\QXFIBU\\QXEXCEL\\QXEXCEL.EXE"; }
 
-ExcelBrueckenLauf excelBruecke(const std::string& script, bool warten) {
+ExcelBrueckenLauf excelBruecke(const std::string& script, bool warten,
+                               const std::function<void(const std::string&)>& meldung) {
   ExcelBrueckenLauf lauf;
   const std::string programm = excelBrueckePfad();
   if (Qxfile(programm)) {
@@ -89,7 +90,7 @@ ExcelBrueckenLauf excelBruecke(const std::string& script, bool warten) {
     return lauf;
   }
   lauf.gestartet = true;
-  lauf.exitCode = qxexcelausgabe(script) == 0 ? 0 : 1;
+  lauf.exitCode = qxexcelausgabe(script, meldung) == 0 ? 0 : 1;
   return lauf;
 }
 
