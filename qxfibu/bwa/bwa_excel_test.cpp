@@ -70,6 +70,15 @@ std::string mappeLesen(const std::string& datei) {
       datei + "' 2>&1");
 }
 
+// What mappeLesen gives for the workbook of evaluation 01 over that
+// journal.
+const char* const kMappe =
+    "['BWAEX', 'Chart', 'Chart-Werte']\n"
+    "Erfolg \"2024\" o'k|Monat|Differenz\n"
+    "8|Betriebsergebnis|=+SUM(B4:B7)|100|True\n"
+    "Monat|100|Differenz|True\n"
+    "pieChart 1 BWA\n";
+
 class BWAExcel : public fibu::test::FibuDemo {
  protected:
   void SetUp() override {
@@ -92,13 +101,7 @@ TEST_F(BWAExcel, TheScriptQuotesEveryTextAndAddsTheChartSheet) {
   // openpyxl reads the title, the sum line's cached values under their
   // formulas, and the chart over the chart sheet's values.
   const std::string x = mappeLesen(path("QX5/TEMP/BWA.XLSX").string());
-  EXPECT_EQ(x,
-            "['BWAEX', 'Chart', 'Chart-Werte']\n"
-            "Erfolg \"2024\" o'k|Monat|Differenz\n"
-            "8|Betriebsergebnis|=+SUM(B4:B7)|100|True\n"
-            "Monat|100|Differenz|True\n"
-            "pieChart 1 BWA\n")
-      << x;
+  EXPECT_EQ(x, kMappe) << x;
   // The headings row blank, then each line with its indentation and value.
   EXPECT_EQ(l[l.size() - 2],
             "{.t.,0,{\"|0.00\",\"Kurz-BWA|0.00\",\"Umsatzerl\xC3\xB6se|200.00\",\"Wareneinsatz|0.00\",\"Raumkosten|0.00\","
@@ -218,13 +221,7 @@ TEST_F(BWAExcel, UnattendedTheInterpretersWorkbookIsReportedUnderItsOwnKind) {
       EXPECT_NE(crt.find("DATEI ERSTELLT"), std::string::npos) << crt;
       EXPECT_EQ(run, "R:\\QX5\\FIRMA1\\QXZ2801.XLSX = R:\\AUS\\BWA.xlsx\r\n") << crt;
       const std::string x = mappeLesen(xlsx);
-      EXPECT_EQ(x,
-                "['BWAEX', 'Chart', 'Chart-Werte']\n"
-                "Erfolg \"2024\" o'k|Monat|Differenz\n"
-                "8|Betriebsergebnis|=+SUM(B4:B7)|100|True\n"
-                "Monat|100|Differenz|True\n"
-                "pieChart 1 BWA\n")
-          << x;
+      EXPECT_EQ(x, kMappe) << x;
     } else {
       EXPECT_EQ(crt.find("DATEI ERSTELLT"), std::string::npos) << crt;
       EXPECT_NE(crt.find("FEHLER: Datei R:\\QX5\\FIRMA1\\QXZ2801.XLSX nicht erstellt (Exit-Code 1)"), std::string::npos)

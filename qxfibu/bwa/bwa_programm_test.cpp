@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/bwa/bwa_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::bwa {
@@ -78,19 +79,8 @@ TEST_F(BWAProgramm, ListenBWAPutsEvaluationTwoIntoAWorkbookWithItsChart) {
   EXPECT_NE(log.find("Excel-Ausgabe gespeichert: R:\\TEMP\\BWAXLS\\BWA.XLSX"), std::string::npos) << log;
   const std::string werte = read("CHART.TXT");
   ASSERT_NE(werte.find('|'), std::string::npos) << werte << log;
-  const std::string x = os::test::shellOutput(
-      "/usr/bin/python3 -c \"import openpyxl,sys\n"
-      "wb=openpyxl.load_workbook(sys.argv[1]); wv=openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
-      "print(sorted(wb.sheetnames))\n"
-      "d=wv['BWAEX']; c=wv['Chart-Werte']\n"
-      "print(d['B1'].value)\n"
-      "print('%.2f|%.2f' % (c['B3'].value, c['B4'].value), c['A3'].value == d['B2'].value, c['A4'].value == d['C2'].value)\n"
-      "k=wb['Chart']._charts[0]\n"
-      "print(k.tagname, len(k.series), k.title.tx.rich.p[0].r[0].t)\" '" +
-      std::string(dir_ / "TEMP/BWAXLS/BWA.XLSX") + "' 2>&1");
-  EXPECT_EQ(x, "['BWAEX', 'Chart', 'Chart-Werte']\nErfolgsrechnung nach Kostenstellen\n" + werte +
-                   " True True\npieChart 1 BWA\n")
-      << x << log;
+  const std::string x = test::mappeZwei(std::string(dir_ / "TEMP/BWAXLS/BWA.XLSX"));
+  EXPECT_EQ(x, test::mappeZweiErwartet(werte)) << x << log;
 }
 
 }  // namespace
