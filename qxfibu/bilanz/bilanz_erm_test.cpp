@@ -4,7 +4,10 @@
 // position for credit balances of alternating accounts, debtors and
 // creditors, the collective entries), the errors 1 to 5, the sums of the
 // levels and the result, read back from ZWIBZPOS and ZWIWERTE by dbfread.
+#include <cstdio>
+
 #include "qxfibu/bilanz/bilanz_test_util.h"
+#include "qxfibu/common/excel_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
@@ -165,7 +168,7 @@ TEST_F(BilanzErm, TheSpreadsheetScriptCarriesTheRowsOfEachGroup) {
   t.push_back("GuiTestLog()");
   const auto l = eval(t);
   ASSERT_FALSE(l.empty()) << output_;
-  EXPECT_NE(l.back().find("Datei R:\\QX5\\TEMP\\BILANZXLS\\BILANZEX.DBF erstellt !"), std::string::npos) << l.back();
+  EXPECT_NE(l.back().find("Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\BILANZXLS\\BILANZ.XLSX"), std::string::npos) << l.back();
   const std::string script = lies("QX5/TEMP/BILANZXLS/BILANZ.QXS");
   for (const char* z : {"USE R:\\QX5\\TEMP\\BILANZXLS\\BILANZEX.DBF\r\n",
                         "RANGE {\"C11\",\"VALUE\",\"=TEILERGEBNIS(9;C3:C10)\"}",
@@ -182,6 +185,28 @@ TEST_F(BilanzErm, TheSpreadsheetScriptCarriesTheRowsOfEachGroup) {
   EXPECT_EQ(d[1], "A1|Kasse und Bank|-150.00|-350.00|None|None") << "a zero stays unfilled";
   EXPECT_EQ(d[2], "|1000    Kasse|None|None|-100.00|-100.00") << "an account line stays out of the position columns";
   EXPECT_EQ(d[9], "AS|Summe Aktiva|None|None|None|None") << "a subtotal's value is its formula";
+  // The workbook the script made: a position and its value, the subtotals'
+  // formulas and the values they hold, each the sum of the data table's
+  // positions in its rows (record r in row r + 1; the lower subtotal in
+  // row 11 left out of the total).
+  auto summe = [&](std::size_t von, std::size_t bis, int feld) {
+    double s = 0;
+    for (std::size_t i = von; i <= bis; ++i) {
+      std::string z = d[i];
+      for (int k = 0; k < feld; ++k) z.erase(0, z.find('|') + 1);
+      z = z.substr(0, z.find('|'));
+      if (z != "None") s += std::stod(z);
+    }
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", s);
+    return std::string(b);
+  };
+  const std::string m = fibu::test::mappeZellen(path("QX5/TEMP/BILANZXLS/BILANZ.XLSX"), "B3,C3,D3,B11,C11,D11,C17,C18");
+  EXPECT_EQ(m, "Kasse und Bank|-150.00|-350.00|Summe Aktiva|=SUBTOTAL(9,C3:C10)=" + summe(1, 8, 2) +
+                   "|=SUBTOTAL(9,D3:D10)=" + summe(1, 8, 3) + "|=SUBTOTAL(9,C12:C16)=" + summe(10, 14, 2) +
+                   "|=SUBTOTAL(9,C3:C17)=" + summe(1, 15, 2))
+      << m << alle(d);
+  EXPECT_EQ(summe(1, 8, 2), "-550.00") << alle(d);
 }
 
 }  // namespace

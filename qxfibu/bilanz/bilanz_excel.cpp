@@ -4,7 +4,8 @@
 // into the data table, after one empty record, and line by line the command
 // script that loads it and adds the subtotal formulas and row formats; the
 // script goes to the spreadsheet interpreter or the bridge program
-// (QxRunFibuExcel; without either the clerk is told the data table's name).
+// (QxRunFibuExcel, the interpreter standing in where the installation has
+// no bridge program).
 //
 // The script is written before a position's record is appended, so within
 // its lines "##+2" is the position's row.  cStartNr1 to cStartNr9 hold the

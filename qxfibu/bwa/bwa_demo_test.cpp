@@ -240,19 +240,8 @@ TEST_F(BWADemo, EvaluationTwoGoesIntoAWorkbookWithItsChart) {
   const auto a = r.rfind(",\""), e = r.rfind('"');
   ASSERT_TRUE(a != std::string::npos && e > a + 2) << r;
   const std::string werte = r.substr(a + 2, e - a - 2);
-  const std::string x = os::test::shellOutput(
-      "/usr/bin/python3 -c \"import openpyxl,sys\n"
-      "wb=openpyxl.load_workbook(sys.argv[1]); wv=openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
-      "print(sorted(wb.sheetnames))\n"
-      "d=wv['BWAEX']; c=wv['Chart-Werte']\n"
-      "print(d['B1'].value)\n"
-      "print('%.2f|%.2f' % (c['B3'].value, c['B4'].value), c['A3'].value == d['B2'].value, c['A4'].value == d['C2'].value)\n"
-      "k=wb['Chart']._charts[0]\n"
-      "print(k.tagname, len(k.series), k.title.tx.rich.p[0].r[0].t)\" '" +
-      path("QX5/TEMP/BWAXLS/BWA.XLSX").string() + "' 2>&1");
-  EXPECT_EQ(x, "['BWAEX', 'Chart', 'Chart-Werte']\nErfolgsrechnung nach Kostenstellen\n" + werte +
-                   " True True\npieChart 1 BWA\n")
-      << x << output_;
+  const std::string x = test::mappeZwei(path("QX5/TEMP/BWAXLS/BWA.XLSX").string());
+  EXPECT_EQ(x, test::mappeZweiErwartet(werte)) << x << output_;
 }
 
 // The cross report of evaluation 03 over all cost centres of 2024 (the

@@ -3,7 +3,8 @@
 // first, the columns to put out in aDruckSpalte, the print through
 // QXListeBWA.INI; an evaluation without columns becomes the cost-centre
 // cross report.  In unattended production no dialog is shown and the
-// printed file is reported to the hosting job only when it is there.
+// printed file is reported to the hosting job only when this run made it
+// (an earlier result of the same name is removed before the print).
 // Values too wide for their fields are named in BWAFEHLER.TXT by the
 // computation; the dialog warns of them before it puts anything out.
 #include <set>
@@ -142,10 +143,18 @@ int z28_druck() {
   } else if (taste == -2) {
     LiLaDruck(Value("QXListeBWA.INI"), Value("/DESIGNER"));
   } else {
+    const std::string ziel = basis() + hosting.substr(hosting.size() >= 4 ? hosting.size() - 4 : 0);
+    // An earlier run's result of the same name is removed first, so only
+    // this run's print can be reported as made.
+    if (!hosting.empty() && hostingArt(hosting) && (!QxFileDelete(ziel) || Qxfile(ziel))) {
+      BWA_Hosting_CRT("FEHLER: Datei in benutzung " + ziel);
+      schliesse("BWA");
+      zeilenTabelle(basis());
+      return 0;
+    }
     z28_DruckNachPos(0);
     LiLaDruck(Value("QXListeBWA.INI"), Value(""));
     if (!hosting.empty()) {
-      const std::string ziel = basis() + hosting.substr(hosting.size() >= 4 ? hosting.size() - 4 : 0);
       // Only a result of its kind counts, never a name that matches other files.
       if (hostingArt(hosting) && Qxfile(ziel)) {
         anhaengen(BWA_Hosting_Datei() + ".RUN", ziel + " = " + rtrim(wunsch) + "\r\n");

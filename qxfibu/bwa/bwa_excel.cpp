@@ -10,7 +10,9 @@
 // heading or name never becomes part of the expression the bridge reads.
 // In unattended production the workbook counts as made only when the
 // bridge ended with 0 and the file is there; else the status file says
-// "FEHLER" and no copy instruction is written.
+// "FEHLER" and no copy instruction is written.  Where the interpreter
+// stands in for the bridge, the workbook is the XLSX it wrote (<base>.XLSX)
+// and goes to the wanted name with that extension.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -272,20 +274,32 @@ int z28_excel() {
   QxProgressENDE();
   BWA_ZeitStop(1);
   if (ohne) {
+    // The workbook is asked for as <base>.XLS.  The spreadsheet interpreter,
+    // standing in for a missing bridge program, writes the XLSX format and
+    // so names it <base>.XLSX; the result keeps the kind that was written,
+    // and the wanted file gets the same extension, so no file is delivered
+    // under a kind it is not.
     const std::string ziel = basis() + ".XLS";
-    if (!QxFileDelete(ziel)) {
-      BWA_Hosting_CRT("FEHLER: Datei in benutzung " + ziel);
-      return 0;
+    for (const std::string& alt : {ziel, ziel + "X"}) {
+      if (!QxFileDelete(alt) || Qxfile(alt)) {
+        BWA_Hosting_CRT("FEHLER: Datei in benutzung " + alt);
+        return 0;
+      }
     }
     schreibe("SAVEAS " + ziel + "\r\n");
-    const ExcelBrueckenLauf r = excelBruecke(cScript, true);
-    if (!r.gestartet || r.exitCode != 0 || !Qxfile(ziel)) {
-      BWA_Hosting_CRT("FEHLER: Datei " + ziel + " nicht erstellt" +
+    // Nobody is there to close a box: the interpreter's messages go to the
+    // status file.
+    const ExcelBrueckenLauf r =
+        excelBruecke(cScript, true, [](const std::string& text) { BWA_Hosting_CRT("EXCEL: " + text); });
+    const std::string gemacht = r.intern ? ziel + "X" : ziel;
+    if (!r.gestartet || r.exitCode != 0 || !Qxfile(gemacht)) {
+      BWA_Hosting_CRT("FEHLER: Datei " + gemacht + " nicht erstellt" +
                       (r.gestartet ? " (Exit-Code " + std::to_string(r.exitCode) + ")" : " (" + r.fehler + ")"));
       return 0;
     }
-    anhaengen(BWA_Hosting_Datei() + ".RUN",
-              ziel + " = " + textVon(INIFind(varWert("aHostingIni"), Value("START"), "DATEI")) + "\r\n");
+    std::string wunsch = rtrim(textVon(INIFind(varWert("aHostingIni"), Value("START"), "DATEI")));
+    if (r.intern) wunsch += !wunsch.empty() && std::islower(static_cast<unsigned char>(wunsch.back())) ? "x" : "X";
+    anhaengen(BWA_Hosting_Datei() + ".RUN", gemacht + " = " + wunsch + "\r\n");
     BWA_Hosting_CRT("DATEI ERSTELLT ");
     return 0;
   }

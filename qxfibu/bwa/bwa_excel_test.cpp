@@ -70,6 +70,15 @@ std::string mappeLesen(const std::string& datei) {
       datei + "' 2>&1");
 }
 
+// What mappeLesen gives for the workbook of evaluation 01 over that
+// journal.
+const char* const kMappe =
+    "['BWAEX', 'Chart', 'Chart-Werte']\n"
+    "Erfolg \"2024\" o'k|Monat|Differenz\n"
+    "8|Betriebsergebnis|=+SUM(B4:B7)|100|True\n"
+    "Monat|100|Differenz|True\n"
+    "pieChart 1 BWA\n";
+
 class BWAExcel : public fibu::test::FibuDemo {
  protected:
   void SetUp() override {
@@ -92,13 +101,7 @@ TEST_F(BWAExcel, TheScriptQuotesEveryTextAndAddsTheChartSheet) {
   // openpyxl reads the title, the sum line's cached values under their
   // formulas, and the chart over the chart sheet's values.
   const std::string x = mappeLesen(path("QX5/TEMP/BWA.XLSX").string());
-  EXPECT_EQ(x,
-            "['BWAEX', 'Chart', 'Chart-Werte']\n"
-            "Erfolg \"2024\" o'k|Monat|Differenz\n"
-            "8|Betriebsergebnis|=+SUM(B4:B7)|100|True\n"
-            "Monat|100|Differenz|True\n"
-            "pieChart 1 BWA\n")
-      << x;
+  EXPECT_EQ(x, kMappe) << x;
   // The headings row blank, then each line with its indentation and value.
   EXPECT_EQ(l[l.size() - 2],
             "{.t.,0,{\"|0.00\",\"Kurz-BWA|0.00\",\"Umsatzerl\xC3\xB6se|200.00\",\"Wareneinsatz|0.00\",\"Raumkosten|0.00\","
@@ -176,6 +179,56 @@ TEST_F(BWAExcel, UnattendedTheResultIsCheckedBeforeItIsReportedMade) {
       EXPECT_EQ(crt.find("DATEI ERSTELLT"), std::string::npos) << crt;
       EXPECT_NE(crt.find("FEHLER: Datei R:\\QX5\\FIRMA1\\QXZ2801.XLS nicht erstellt"), std::string::npos) << crt;
       EXPECT_EQ(run, "") << run;
+    }
+  }
+}
+
+// Unattended production without a bridge program: the interpreter stands
+// in and writes the XLSX format, so the workbook asked for as QXZ2801.XLS
+// is QXZ2801.XLSX, and that is what the request file names, to the wanted
+// name with the same extension.  A script line that fails leaves no
+// workbook reported: "FEHLER", no instruction, and an older workbook of the
+// same name is gone rather than taken for the new one.  No box waits: the
+// interpreter's message is a line of the status file.
+TEST_F(BWAExcel, UnattendedTheInterpretersWorkbookIsReportedUnderItsOwnKind) {
+  struct Fall {
+    const char* gesamt;  // the closing template
+    bool erstellt;
+  };
+  const std::string xlsx = path("QX5/FIRMA1/QXZ2801.XLSX");
+  for (const Fall& f : {Fall{"(BWA->(DBGOTO(6)), z28_SumExc(\"8\", \"3\", 4), \"\")", true},
+                        Fall{"\"RANGE {1}\"", false}}) {
+    SCOPED_TRACE(f.gesamt);
+    std::filesystem::remove_all(path("QX5/HOSTING"));
+    std::ofstream(xlsx) << "von gestern";
+    std::string ini = kIniExcel;
+    ini = ini.substr(0, ini.find("GESAMT")) + "GESAMT        = " + f.gesamt + "\r\n";
+    std::ofstream(path("QX5/FIRMA1/QXEXCEL_BWA.INI"), std::ios::binary) << ini;
+    const auto l = eval({kOrdner, kJournalExcel,
+                         imOffenen({schritt(kVorbereitenExcel),
+                                    schritt("(cp_sbnr := '001', aHostingIni := {}, "
+                                            "INISet(aHostingIni, 'START', 'DATEI', 'R:\\AUS\\BWA.xls'), z28_excel())")}),
+                         "GuiTestLog()"});
+    ASSERT_FALSE(l.empty()) << output_;
+    // No box waits for anyone on the host.
+    EXPECT_EQ(l.back().find("QxMsgBox"), std::string::npos) << l.back();
+    const std::string crt = os::test::readFile(path("QX5/HOSTING/BWA_001.CRT"));
+    const std::string run = std::filesystem::exists(path("QX5/HOSTING/BWA_001.RUN"))
+                                ? os::test::readFile(path("QX5/HOSTING/BWA_001.RUN"))
+                                : std::string();
+    EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QXZ2801.XLS")));
+    if (f.erstellt) {
+      EXPECT_NE(crt.find("DATEI ERSTELLT"), std::string::npos) << crt;
+      EXPECT_EQ(run, "R:\\QX5\\FIRMA1\\QXZ2801.XLSX = R:\\AUS\\BWA.xlsx\r\n") << crt;
+      const std::string x = mappeLesen(xlsx);
+      EXPECT_EQ(x, kMappe) << x;
+    } else {
+      EXPECT_EQ(crt.find("DATEI ERSTELLT"), std::string::npos) << crt;
+      EXPECT_NE(crt.find("FEHLER: Datei R:\\QX5\\FIRMA1\\QXZ2801.XLSX nicht erstellt (Exit-Code 1)"), std::string::npos)
+          << crt;
+      EXPECT_NE(crt.find("EXCEL: FEHLER: Zeile RANGE {1}"), std::string::npos) << crt;
+      EXPECT_EQ(run, "") << run;
+      EXPECT_FALSE(std::filesystem::exists(xlsx));
     }
   }
 }

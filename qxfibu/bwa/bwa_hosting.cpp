@@ -6,8 +6,9 @@
 // sets up the watch whose cycle runs it again).
 //
 // Only results of the kinds .XLS, .PDF and .RTF are asked for and opened,
-// the extension compared whole; a request line naming anything else is
-// refused in the status file, never started.  A result opens in its
+// the extension compared whole (an .XLS job's workbook comes back as .XLSX
+// where the spreadsheet interpreter made it); a request line naming
+// anything else is refused in the status file, never started.  A result opens in its
 // program by argument vector (QxRunStart of a document).  The request file
 // is deleted after its last line is done, so a failed copy leaves it for
 // the next run instead of dropping the later results.
@@ -64,11 +65,24 @@ std::string batchVorlage() {
   return programm.empty() ? programm : programm + ".BAT";
 }
 
-bool hostingArt(const std::string& datei) {
+namespace {
+
+// The name's extension with its point, in upper case; empty without one.
+std::string endung(const std::string& datei) {
   const std::string d = lang::upperText(rtrim(datei));
   const auto punkt = d.rfind('.');
-  if (punkt == std::string::npos || d.find_first_of("\\/:", punkt) != std::string::npos) return false;
-  const std::string ext = d.substr(punkt);
+  if (punkt == std::string::npos || d.find_first_of("\\/:", punkt) != std::string::npos) return {};
+  return d.substr(punkt);
+}
+
+// A result the host hands back: a kind a job may ask for, or the workbook
+// of an .XLS job that the spreadsheet interpreter wrote as .XLSX.
+bool ergebnisArt(const std::string& datei) { return hostingArt(datei) || endung(datei) == ".XLSX"; }
+
+}  // namespace
+
+bool hostingArt(const std::string& datei) {
+  const std::string ext = endung(datei);
   return ext == ".XLS" || ext == ".PDF" || ext == ".RTF";
 }
 
@@ -218,7 +232,7 @@ void BWA_Hosting() {
     if (const auto p = z.find(" = "); p != std::string::npos) {
       const std::string quelle = trim(z.substr(0, p));
       ziel = trim(z.substr(p + 3));
-      if (!hostingArt(ziel) || !hostingArt(quelle)) {
+      if (!ergebnisArt(ziel) || !ergebnisArt(quelle)) {
         BWA_Hosting_CRT("FEHLER: keine Ergebnisdatei " + z);
         return;
       }
@@ -229,7 +243,7 @@ void BWA_Hosting() {
       QXFILECOPY(quelle, ziel);
     }
     ziel = trim(ziel);
-    if (!hostingArt(ziel)) {
+    if (!ergebnisArt(ziel)) {
       BWA_Hosting_CRT("FEHLER: keine Ergebnisdatei " + ziel);
       return;
     }

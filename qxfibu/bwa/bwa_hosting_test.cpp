@@ -45,6 +45,78 @@ TEST_F(BWAHosting, TheHostPrintsTheWantedFileAndTheClerksInstanceTakesIt) {
   EXPECT_FALSE(da("QX5/HOSTING/BWA_001.CRT"));
 }
 
+// A job asking for a workbook, with no bridge program installed: the host's
+// interpreter writes the XLSX format, the request names that file and the
+// wanted name with its extension, and the clerk's instance copies it there;
+// openpyxl reads the evaluation's lines from the copy.
+TEST_F(BWAHosting, TheHostsWorkbookComesBackUnderTheKindItWasWritten) {
+  schreibe("QX5/FIRMA1/QXZ2801_001.DBI", "[START]\r\nGO = 1\r\nDATEI = \"R:\\AUS\\BWA.XLS\"\r\n");
+  std::filesystem::create_directories(path("AUS"));
+  const auto l = eval({"nQXExitCode := 0, CP_START := '/S=L/9/BWASTART=01', CP_SBNR := '001', QxListeBWA(), nQXExitCode",
+                       "QxMemoRead(cQXLaufwerk + '\\QX5\\HOSTING\\BWA_001.RUN')",
+                       "QxMemoRead(cQXLaufwerk + '\\QX5\\HOSTING\\BWA_001.CRT')",
+                       "BWA_Hosting(), FILE('R:\\AUS\\BWA.XLSX')"});
+  ASSERT_GE(l.size(), 4u) << output_;
+  EXPECT_EQ(l[l.size() - 4], "0") << output_;
+  EXPECT_EQ(l[l.size() - 3], "\"R:\\QX5\\FIRMA1\\QXZ2801.XLSX = R:\\AUS\\BWA.XLSX<CR>\"") << output_;
+  EXPECT_NE(l[l.size() - 2].find("DATEI ERSTELLT"), std::string::npos) << l[l.size() - 2];
+  EXPECT_EQ(l[l.size() - 2].find("FEHLER"), std::string::npos) << l[l.size() - 2];
+  EXPECT_EQ(l.back(), ".t.") << output_;
+  EXPECT_FALSE(da("AUS/BWA.XLS"));
+  const std::string x = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import openpyxl,sys\n"
+      "wb=openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
+      "print([str(c.value).strip() for c in wb.worksheets[0]['A'] if str(c.value).strip() == 'Betriebsergebnis'])\" '" +
+      p("AUS/BWA.XLSX") + "' 2>&1");
+  EXPECT_EQ(x, "['Betriebsergebnis']\n") << x;
+  EXPECT_FALSE(da("QX5/HOSTING/BWA_001.RUN"));
+  EXPECT_FALSE(da("QX5/HOSTING/BWA_001.CRT"));
+}
+
+// The host's print is reported only when this run made it: an RTF job gets
+// its RTF; a print that does not come where the job looks for it (sent to
+// the temp folder) leaves "FEHLER" and no request line, even where
+// yesterday's result of the same name lay, which is removed before the
+// print rather than taken for today's.
+TEST_F(BWAHosting, TheHostsPrintIsReportedOnlyWhenThisRunMadeIt) {
+  struct Fall {
+    std::string datei, ergebnis;
+    bool anderswo;
+  };
+  for (const Fall& f : {Fall{"R:\\AUS\\BWA.RTF", "QX5/FIRMA1/QXZ2801.RTF", false},
+                        Fall{"R:\\AUS\\BWA.PDF", "QX5/FIRMA1/QXZ2801.PDF", true}}) {
+    SCOPED_TRACE(f.datei);
+    std::filesystem::remove_all(p("QX5/HOSTING"));
+    schreibe("QX5/FIRMA1/QXZ2801_001.DBI", "[START]\r\nGO = 1\r\nDATEI = \"" + f.datei + "\"\r\n");
+    schreibe(f.ergebnis, "von gestern");
+    if (f.anderswo) {
+      // The print definition sends this run's print to the temp folder.
+      std::string ini = os::test::readFile(p("QX5/FIRMA1/QXListeBWA.INI"));
+      const std::string alt = "!EMPTY(cHostingDatei), cQXLaufwerk + cQXVerzeichniss, cQXTemp)";
+      ASSERT_NE(ini.find(alt), std::string::npos) << ini;
+      ini.replace(ini.find(alt), alt.size(), "!EMPTY(cHostingDatei), cQXTemp, cQXTemp)");
+      schreibe("QX5/FIRMA1/QXListeBWA.INI", ini);
+    }
+    const auto l = eval({"nQXExitCode := 0, CP_START := '/S=L/9/BWASTART=01', CP_SBNR := '001', QxListeBWA(), nQXExitCode",
+                         "GuiTestLog()"});
+    ASSERT_GE(l.size(), 2u) << output_;
+    const std::string crt = os::test::readFile(p("QX5/HOSTING/BWA_001.CRT"));
+    const std::string run = da("QX5/HOSTING/BWA_001.RUN") ? os::test::readFile(p("QX5/HOSTING/BWA_001.RUN")) : "";
+    const std::string ergebnis = da(f.ergebnis) ? os::test::readFile(p(f.ergebnis)) : "";
+    if (!f.anderswo) {
+      EXPECT_NE(crt.find("DATEI ERSTELLT"), std::string::npos) << crt;
+      EXPECT_EQ(run, "R:\\QX5\\FIRMA1\\QXZ2801.RTF = R:\\AUS\\BWA.RTF\r\n") << crt;
+      EXPECT_EQ(ergebnis.rfind("{\\rtf", 0), 0u) << ergebnis.substr(0, 40);
+    } else {
+      EXPECT_EQ(crt.find("DATEI ERSTELLT"), std::string::npos) << crt;
+      EXPECT_NE(crt.find("FEHLER: Datei R:\\QX5\\FIRMA1\\QXZ2801.PDF nicht erstellt"), std::string::npos) << crt;
+      EXPECT_EQ(run, "") << run;
+      EXPECT_EQ(ergebnis, "") << "yesterday's file is gone";
+    }
+    EXPECT_EQ(l.back().find("QxMsgBox"), std::string::npos) << l.back();
+  }
+}
+
 TEST_F(BWAHosting, OnlyResultsAreOpenedAndAFailedLineKeepsTheRequest) {
   struct Fall {
     std::string zeilen, meldung;

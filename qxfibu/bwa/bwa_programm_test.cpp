@@ -2,7 +2,8 @@
 // from Listen / BWA: evaluation 02 opened from the catalogue, computed and
 // printed from its output dialog, then evaluation 03, which has no
 // columns, put out as the cost-centre cross report of every cost centre;
-// pdftotext reads both prints.  Headless, or on an X server with the Qt
+// pdftotext reads both prints; and evaluation 02 as a workbook that
+// openpyxl reads.  Headless, or on an X server with the Qt
 // backend when the test command runs it there (QT_QPA_PLATFORM=xcb).
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/bwa/bwa_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::bwa {
@@ -55,6 +57,30 @@ TEST_F(BWAProgramm, ListenBWAPrintsEvaluationTwoAndTheCrossReportOfThree) {
   const std::string drei = pdf("TEMP/BWA.PDF");
   for (const char* z : {"BWA 03 KSt-Quer", "Verwaltung", "Vertrieb A", "Gesamt", "*4120 Geh\xC3\xA4lter", "-1.000,00"})
     EXPECT_NE(drei.find(z), std::string::npos) << z << "\n" << drei << log;
+}
+
+// Evaluation 02 put out as a workbook from its output dialog (Excel): no
+// bridge program is installed, so the interpreter makes the workbook
+// beside the script and names it; openpyxl reads the title, the chart
+// sheet's values (those of chart line 7 in the line table, written out by
+// the script's last step) and the pie chart over them.
+TEST_F(BWAProgramm, ListenBWAPutsEvaluationTwoIntoAWorkbookWithItsChart) {
+  const std::string script =
+      "GuiTestClock(36000)\n"
+      "GuiTestScript({\"demo\", 13, {\"EVAL\", \"cp_datum := '15.12.2024'\"}, "
+      "{\"MENUBAR\", \"Listen\", \"BWA\"}, 65576, 13, {\"EVAL\", \"z28_druck()\"}, \"J\", {\"CLICK\", \"Excel\"}, 13, "
+      "{\"EVAL\", \"cW := '', BWA->(DBEVAL({|| cW := LTRIM(STR(F01, 15, 2)) + '|' + LTRIM(STR(F02, 15, 2))}, "
+      "{|| ALLTRIM(SNR) == '7'})), QxStrfile(cW, 'R:\\CHART.TXT', .F.)\"}, 27, 27, "
+      "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.), QxStrfile(GuiVersion(), 'R:\\GUI.TXT', .F.)\"}, "
+      "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+  ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string log = read("LOG.TXT");
+  EXPECT_NE(read("GUI.TXT").find("(" + oberflaeche_), std::string::npos) << read("GUI.TXT");
+  EXPECT_NE(log.find("Excel-Ausgabe gespeichert: R:\\TEMP\\BWAXLS\\BWA.XLSX"), std::string::npos) << log;
+  const std::string werte = read("CHART.TXT");
+  ASSERT_NE(werte.find('|'), std::string::npos) << werte << log;
+  const std::string x = test::mappeZwei(std::string(dir_ / "TEMP/BWAXLS/BWA.XLSX"));
+  EXPECT_EQ(x, test::mappeZweiErwartet(werte)) << x << log;
 }
 
 }  // namespace

@@ -5,11 +5,10 @@
 // functions that create a spreadsheet file and append a row to it through
 // the ODBC data source of spreadsheet files.
 //
-// The interpreter and the bridge program are reached by name and by path:
-// one that is not there is noted in the error log and the call answers 1,
-// never success.  The business evaluation hands its script over by
-// excelBruecke (excel.h), where the interpreter serves as the missing
-// bridge program.  This installation has no ODBC interface of the table
+// The interpreter and the bridge program are reached by name and by path,
+// the hand-over by excelBruecke (excel.h): where the installation has no
+// bridge program the interpreter serves as it.  A script that cannot be run
+// is noted in the error log and the call answers 1, never success.  This installation has no ODBC interface of the table
 // engine, so the two ODBC functions report the failed connection.
 #include <cstdio>
 
@@ -74,7 +73,8 @@ std::string z28_char(int n) {
 
 std::string excelBrueckePfad() { return satz::publicText("cQXLaufwerk") + "\\QXFIBU\\QXEXCEL\\QXEXCEL.EXE"; }
 
-ExcelBrueckenLauf excelBruecke(const std::string& script, bool warten) {
+ExcelBrueckenLauf excelBruecke(const std::string& script, bool warten,
+                               const std::function<void(const std::string&)>& meldung) {
   ExcelBrueckenLauf lauf;
   const std::string programm = excelBrueckePfad();
   if (Qxfile(programm)) {
@@ -90,7 +90,7 @@ ExcelBrueckenLauf excelBruecke(const std::string& script, bool warten) {
     return lauf;
   }
   lauf.gestartet = true;
-  lauf.exitCode = qxexcelausgabe(script) == 0 ? 0 : 1;
+  lauf.exitCode = qxexcelausgabe(script, meldung) == 0 ? 0 : 1;
   return lauf;
 }
 
@@ -106,17 +106,14 @@ int QxRunFibuExcel(const std::string& daten, const std::string& script) {
     lang::callFunction("qxexcelausgabe", {Value(script)});
     return 0;
   }
-  const std::string programm = excelBrueckePfad();
-  if (!Qxfile(programm)) {
-    QxMsgBox("Datei " + daten + " erstellt !");
+  // The bridge program, or the interpreter where the installation has none;
+  // a run that could not start or whose script failed is never success.
+  const ExcelBrueckenLauf r = excelBruecke(script, true);
+  if (!r.gestartet) {
+    QxError(excelBrueckePfad() + " nicht gestartet (" + r.fehler + "): " + script + ", Daten " + daten);
     return 1;
   }
-  const os::ProcessResult r = detail::startProgram(programm, {script}, true);
-  if (!r.started) {
-    QxError(programm + " nicht gestartet (" + r.error + "): " + script);
-    return 1;
-  }
-  return 0;
+  return r.intern && r.exitCode != 0 ? 1 : 0;
 }
 
 int QXEXCEL_XLSCREATE(const Value& datei, const Value&, const Value&) {

@@ -5,6 +5,7 @@
 // script at once and its result stands for the program's exit code.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace qx::fibu {
@@ -21,7 +22,9 @@ struct ExcelBrueckenLauf {
 
 // Runs the script by the bridge program, waiting for it or not; by the
 // interpreter when there is no program (always to its end; a missing
-// script file is not started).
-ExcelBrueckenLauf excelBruecke(const std::string& script, bool warten);
+// script file is not started).  An unattended caller gives a sink for the
+// interpreter's messages, which then show no box.
+ExcelBrueckenLauf excelBruecke(const std::string& script, bool warten,
+                               const std::function<void(const std::string&)>& meldung = {});
 
 }  // namespace qx::fibu

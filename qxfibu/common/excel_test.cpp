@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/lang/registry.h"
+#include "qxfibu/common/excel_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -25,23 +26,44 @@ TEST_F(Excel, ScriptLinesForTheCurrentRowAndColumnLetters) {
   EXPECT_EQ(r[3], "\"AZAAAZBAZZ\"");
 }
 
-// Without the bridge program the clerk reads that the data file is made and
-// the call answers 1; the interpreter in this process, named in the
-// settings but absent, is noted in the log and answers 1 too; the bridge
-// gets the script's path as its one argument, blanks and all.
+// Without the bridge program the interpreter stands in for it: a script
+// that is missing is not run, noted in the log, and the call answers 1;
+// the interpreter in this process, named in the settings but absent, is
+// noted in the log and answers 1 too; the bridge gets the script's path as
+// its one argument, blanks and all.
 TEST_F(Excel, HandOverToInterpreterOrBridge) {
-  auto r = eval({"GuiTestScript({13}), QxRunFibuExcel(\"R:\\QX5\\TEMP\\XL.DBF\", \"R:\\QX5\\TEMP\\XL.SCR\")",
+  auto r = eval({"QxRunFibuExcel(\"R:\\QX5\\TEMP\\XL.DBF\", \"R:\\QX5\\TEMP\\XL.SCR\")",
                  "aINIFirma := INIRead(\"[PARAMETER]\" + CHR(13) + CHR(10) + \"EXCEL-INTERN = \" + CHR(34) + \"ON\" + "
                  "CHR(34) + CHR(13) + CHR(10)), QxRunFibuExcel(\"XL.DBF\", \"R:\\QX5\\TEMP\\XL.SCR\")",
                  "GuiTestScript({13}), QXEXCEL_XLSCREATE()", "QXEXCEL_SHEETAPPEND(\"R:\\QX5\\TEMP\\FEHLT.XLS\")"});
   ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_EQ(r[0], "1");
+  EXPECT_NE(os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG").string())
+                .find("QXEXCEL.EXE nicht gestartet (Skript fehlt): R:\\QX5\\TEMP\\XL.SCR"),
+            std::string::npos)
+      << os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG").string());
   if (!qx::lang::isFunction("qxexcelausgabe")) {
     EXPECT_EQ(r[1], "1");
     EXPECT_NE(os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG").string()).find("qxexcelausgabe"), std::string::npos);
   }
   EXPECT_EQ(r[2], "1") << "no ODBC connection";
   EXPECT_EQ(r[3], "1") << "the file is missing";
+
+  // The interpreter runs a script that is there: 0 and the workbook it
+  // saved; a failing line gives 1, the lines before it done.
+  r = eval({"DBCREATE(\"R:\\QX5\\TEMP\\XD\", {{\"W\", \"N\", 5, 0}}), "
+            "QxStrfile(\"USE R:\\QX5\\TEMP\\XD.DBF\" + CHR(13) + CHR(10) + \"RANGE {\" + CHR(34) + \"A2\" + CHR(34) + \",\" + "
+            "CHR(34) + \"VALUE\" + CHR(34) + \",\" + CHR(34) + \"=2*21\" + CHR(34) + \"}\" + CHR(13) + CHR(10) + "
+            "\"SAVEAS R:\\QX5\\TEMP\\XD.XLSX\" + CHR(13) + CHR(10), \"R:\\QX5\\TEMP\\XD.SCR\", .F.), "
+            "GuiTestScript({13}), QxRunFibuExcel(\"R:\\QX5\\TEMP\\XD.DBF\", \"R:\\QX5\\TEMP\\XD.SCR\")",
+            "QxStrfile(\"RANGE {1}\" + CHR(13) + CHR(10), \"R:\\QX5\\TEMP\\XD.SCR\", .T.), GuiTestScript({13, 13}), "
+            "QxRunFibuExcel(\"R:\\QX5\\TEMP\\XD.DBF\", \"R:\\QX5\\TEMP\\XD.SCR\")",
+            "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "0") << output_;
+  EXPECT_EQ(r[1], "1") << output_;
+  EXPECT_NE(r[2].find("FEHLER: Zeile RANGE {1}"), std::string::npos) << r[2];
+  EXPECT_EQ(mappeZellen(path("QX5/TEMP/XD.XLSX"), "A1,A2"), "W|=2*21=42.00");
 
   const auto bruecke = path("QXFIBU/QXEXCEL/QXEXCEL.EXE");
   std::filesystem::create_directories(bruecke.parent_path());

@@ -1,6 +1,7 @@
 // The cost booking mask's field and button callbacks ("FI KLR BUCH"): the
-// pre-filled and validated lookup fields of cost type, cost centre and cost
-// unit, the booking texts, the period buttons and the save with its checks.
+// voucher number's running number edited by F7, the pre-filled and validated lookup fields of cost type, cost centre
+// and cost unit, the booking texts, the period buttons and the save with
+// its checks.
 // They work on the privates the mask's run declares (cBuchArt, cBelNr,
 // cBeldat, cSoll, cKST, cKTraeger, nBetrag, the remembered cV... values,
 // cPeriode, cSperre ...) and return the mask engine's result codes: 0 go
@@ -129,6 +130,27 @@ int KLR_Buch_PBSave() {
   rufe("Buch_ReFresh");
   lang::setVariable("n_lkey", Value(0LL));
   return 11;
+}
+
+int KLR_NR_BELEGNR() {
+  if (lkey() != kF7) return 3;
+  // The clerk edits the year's running number in its record, held under
+  // the record lock while the mask is open.
+  KLR_LFDNR();
+  table::KeepArea keep;
+  table::WorkArea& info = satz::areaOf("INFO", "KLR_NR_BELEGNR");
+  const Value key("K#" + pad(varText("cPeriode"), 4).substr(0, 4));
+  if (QXSEEK("INFO", 1, key).text() != kEofMarker) {
+    table::selectArea(info.number());
+    if (satzlock()) {
+      rufe("QXEMASK", {Value("FI KLR LFDNR"), Value("/ESC=on /T<Laufende Belegnummer")});
+      info.commit();
+      info.unlock();
+    }
+  }
+  lang::setVariable("n_lkey", Value(0LL));
+  varSetzen("cBelNr", Value(KLR_LFDNR()));
+  return 3;
 }
 
 int KLR_VR_BTEXT() {
@@ -287,6 +309,7 @@ QX_FUNCTION(KLR_NR_KTRAEGER) { return Value(static_cast<long long>(k::pruefen(k:
 QX_FUNCTION(KLR_KOART_GET) { return nachschlagen(args, k::kKostenart); }
 QX_FUNCTION(KLR_KOSTELLE_GET) { return nachschlagen(args, k::kKostenstelle); }
 QX_FUNCTION(KLR_KOTRAEGER_GET) { return nachschlagen(args, k::kKostentraeger); }
+QX_FUNCTION(KLR_NR_BELEGNR) { return Value(static_cast<long long>(k::KLR_NR_BELEGNR())); }
 QX_FUNCTION(KLR_VR_BTEXT) { return Value(static_cast<long long>(k::KLR_VR_BTEXT())); }
 QX_FUNCTION(KLR_VR_2BTEXT) { return Value(static_cast<long long>(k::KLR_VR_2BTEXT())); }
 QX_FUNCTION(KLR_NR_2BTEXT) {

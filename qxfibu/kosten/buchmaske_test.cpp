@@ -2,10 +2,13 @@
 // the save's checks in their order (nothing written on a refusal), a saved
 // booking with its line, the next voucher number, the remembered values and
 // the cleared fields; the pre-filled and validated lookup fields, the
-// booking texts and the period buttons.
+// booking texts and the period buttons; and the mask itself typed through
+// (Speichern, F7's running number).
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -182,6 +185,48 @@ TEST_F(KostenMaskeStart, ABookingTypedIntoTheMaskIsPosted) {
   EXPECT_EQ(r[1], "\" 1|K000001|4200|100|55.25|STD|Miete|Test\"") << output_;
   // the proposed number was used: the year's number has advanced
   EXPECT_EQ(r[2], "\"4200|100|K000002        \"") << output_;
+}
+
+// Two bookings typed into the mask, saved by Speichern and by F10: each
+// save posts its line and entry goes on at the booking type.
+// Headless and under Qt offscreen.
+class KostenMaskeGui : public FibuDemo, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KostenMaskeGui, SpeichernAndF10SaveAndEntryGoesOnAtTheBookingType) {
+  const std::string gui = GetParam();
+  if (gui == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
+    GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", gui);
+  env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
+  auto r = eval({"GuiVersion()", "c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
+                 "SetSBBuchInfo(a), GuiTestScript({'STD', 13, 13, '4200', 13, '100', 13, '55.25', 13, 13, 13, 'Miete', "
+                 "{'CLICK', 'Speichern'}, 'STD', 13, 13, '4200', 13, '100', 13, '10', 13, 13, 13, 'Zwei', 13, "
+                 "65657, 27}), "
+                 "STR(QxKLRBuchMaske(), 1)",
+                 "cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), cL := '', BUCH->(DBSETORDER(0)), "
+                 "BUCH->(DBEVAL({|| cL += TRIM(BEL_NR) + '/' + LTRIM(STR(BETRAG, 10, 2)) + '/' + TRIM(BUCH_TEXT) + ';'})), cL"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_NE(r[0].find("(" + gui), std::string::npos) << r[0];
+  EXPECT_EQ(r[1], "\"0\"") << output_;
+  EXPECT_EQ(r[2], "\"K000001/55.25/Miete;K000002/10.00/Zwei;\"") << output_;
+}
+
+INSTANTIATE_TEST_SUITE_P(Oberflaechen, KostenMaskeGui, ::testing::Values("headless", "qt"));
+
+// F7 in the voucher number opens the year's running number for editing:
+// the number typed there is the field's and the booking's, and the next
+// booking gets its successor.
+TEST_F(KostenMaskeStart, F7InTheVoucherNumberEditsTheYearsRunningNumber) {
+  auto r = eval({"cNr := '', c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
+                 "SetSBBuchInfo(a), GuiTestScript({'STD', 13, 65654, 'K000050', 13, "
+                 "{'EVAL', 'cNr := cBelNr'}, '4200', 13, '100', 13, '7', 13, 13, 13, 'F7', 13, 'x', 13, 27}), "
+                 "STR(QxKLRBuchMaske(), 1)",
+                 "cNr", "cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), BUCH->(DBGOTO(LASTREC())), "
+                 "TRIM(BUCH->BEL_NR) + '|' + KLR_LFDNR()"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"0\"") << output_;
+  EXPECT_EQ(r[1], "\"K000050        \"") << output_;
+  EXPECT_EQ(r[2], "\"K000050|K000051        \"") << output_;
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ int KLR_Buch_PBSave();
 // ">"/"+" (or nothing) the next period, "<"/"-" the previous one, any
 // other text the period browser; the year's voucher number; 3.
 int KLR_BuchPBPer(std::string_view cArt);
+// F7 in the voucher number: the year's running number edited in the mask
+// "FI KLR LFDNR" under its record lock, then shown in the field; 3.
+int KLR_NR_BELEGNR();
 // The booking texts' pre-fills from the last booking (101 + length, or 0).
 int KLR_VR_BTEXT();
 int KLR_VR_2BTEXT();

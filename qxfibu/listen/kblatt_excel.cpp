@@ -74,8 +74,9 @@ int ListeKBlatt_excelSplitBuchungen() {
     text(*excel, "SP_SH", soll ? "S" : "H");
     for (const char* f : {"ST_SCHL", "ART", "BUCH_ART", "KST", "BUCH_TEXT"}) text(*excel, f, feld(b, f));
     geldFallsDa(*excel, "ST_BETRAG", zahl(b, "ST_BETRAG"));
-    // The group's first row: the record just appended.
-    if (n++ == 0) lang::setVariable("cSpStartNr", Value(std::to_string(excel->recno())));
+    // The group's first sheet row: the row of the record just appended
+    // (record r stands in row r + 1, below the field names).
+    if (n++ == 0) lang::setVariable("cSpStartNr", Value(std::to_string(excel->recno() + 1)));
     excel->unlock();
   }
   table::selectArea("EXCEL");

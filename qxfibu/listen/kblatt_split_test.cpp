@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/common/excel_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 #include "qxfibu/listen/buchung_testutil.h"
 
@@ -88,7 +89,8 @@ TEST_F(KBlattSplit, TheSpreadsheetHasItsBlocksOpeningRowsAndSplitRowsOnTheirRows
               ".OR. SP_BETRAG != 0})), XL->(DBCLOSEAREA()), aR");
   const auto l = eval(t);
   ASSERT_GE(l.size(), 2u) << output_;
-  EXPECT_NE(l[l.size() - 2].find("QxMsgBox: Datei R:\\QX5\\TEMP\\KBLATTXLS\\KBLATTEXC.DBF erstellt !"), std::string::npos)
+  EXPECT_NE(l[l.size() - 2].find("QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\KBLATTXLS\\KBLATT.XLSX"),
+            std::string::npos)
       << output_;
   // Record 1 and 2 blank, the first account from 3; the counter line of a
   // split booking is followed by the lines of its group.
@@ -103,11 +105,18 @@ TEST_F(KBlattSplit, TheSpreadsheetHasItsBlocksOpeningRowsAndSplitRowsOnTheirRows
   for (std::size_t p = 0; (p = s.find("\r\n", p)) != std::string::npos;) s.replace(p, 2, "|");
   for (const char* z :
        {"USE R:\\QX5\\TEMP\\KBLATTXLS\\KBLATTEXC.DBF|", "RANGE {\"A2\",\"VALUE\",\"Konto 1200\"}|",
-        "RANGE {\"E3\",\"VALUE\",\"Anfangssaldo\"}|", "RANGE {\"K8\",\"VALUE\",\"=SUMME(K6:K7)\"}|",
-        "RANGE {\"E9\",\"VALUE\",\"Summe Zeilen 3-8\"}|", "RANGE {\"K13\",\"VALUE\",\"=SUMME(K12:K12)\"}|",
+        "RANGE {\"E3\",\"VALUE\",\"Anfangssaldo\"}|", "RANGE {\"K9\",\"VALUE\",\"=SUMME(K7:K8)\"}|",
+        "RANGE {\"E9\",\"VALUE\",\"Summe Zeilen 3-8\"}|", "RANGE {\"K14\",\"VALUE\",\"=SUMME(K13:K13)\"}|",
         "RANGE {\"A17\",\"VALUE\",\"Konto 4200\"}|", "RANGE {\"E18\",\"VALUE\",\"Anfangssaldo\"}|", "SAVEAS "})
     EXPECT_NE(s.find(z), std::string::npos) << z << "\n" << s;
   EXPECT_EQ(s.find("##"), std::string::npos) << s;
+  const std::string m =
+      fibu::test::mappeZellen(path("QX5/TEMP/KBLATTXLS/KBLATT.XLSX"), "A2,E3,E7,K7,E8,K8,K9,E9,E13,K13,K14,A17");
+  // The workbook: both split rows keep their amounts, and the group's sum
+  // stands in the empty row below them (100.00, the counter line's amount).
+  EXPECT_EQ(m, "Konto 1200|Anfangssaldo|Teil 1|60.00|Teil 2|40.00|=SUM(K7:K8)=100.00|Summe Zeilen 3-8|Teil Jan|30.00|"
+               "=SUM(K13:K13)=30.00|Konto 4200")
+      << m;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "qxfibu/common/excel_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 #include "qxfibu/listen/perver.h"
 
@@ -61,7 +62,13 @@ TEST_F(PerVerExcel, AGeneralLedgerVariantHasASubtotalAfterEachGroupWithItsRows) 
             "\"4200/Raumkosten/-50.00\",\"/ZWISCHENSUMME/0.00\",\"8400/Erl\xC3\xB6se 19 % USt/0.00\","
             "\"/ZWISCHENSUMME/0.00\",0}")
       << output_;
-  EXPECT_NE(l.back().find("Datei R:\\QX5\\TEMP\\PERVERXLS\\PERVEREXC.DBF erstellt !"), std::string::npos) << output_;
+  EXPECT_NE(l.back().find("Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\PERVERXLS\\PERVER.XLSX"), std::string::npos) << output_;
+  const std::string m =
+      fibu::test::mappeZellen(path("QX5/TEMP/PERVERXLS/PERVER.XLSX"), "A3,C3,A4,C4,B5,C5,A6,C6,C7,C9,B10");
+  // The workbook: each group's subtotal holds the sum of its rows.
+  EXPECT_EQ(m, "1200|-50.00|1400|100.00|Summe Zeilen 3-4|=SUM(C3:C4)=50.00|4200|-50.00|=SUM(C6:C6)=-50.00|"
+               "=SUM(C8:C8)=0.00|Gesamt ab Zeile 3")
+      << m;
   const std::string s = script();
   EXPECT_EQ(s.rfind("USE R:\\QX5\\TEMP\\PERVERXLS\\PERVEREXC.DBF|RANGE {\"A1:D1\"", 0), 0u) << s;
   for (const char* z : {"RANGE {\"B5\",\"VALUE\",\"Summe Zeilen 3-4\"}|RANGE {\"C5\",\"VALUE\",\"=SUMME(C3:C4)\"}",

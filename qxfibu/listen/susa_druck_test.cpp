@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/common/excel_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 #include "qxfibu/listen/susa_druck.h"
 
@@ -152,10 +153,16 @@ TEST_F(SuSaDruck, TheSpreadsheetHasASubtotalAfterEachGroupAndTheLastOneExpanded)
             "\"1400/Forderungen aus Lieferungen un/-200.00\",\"/ZWISCHENSUMME/0.00\",\"4200/Raumkosten/-50.00\","
             "\"/ZWISCHENSUMME/0.00\",\"8400/Erl\xC3\xB6se 19 % USt/1100.00\",\"/ZWISCHENSUMME/0.00\",0}")
       << output_;
-  // The bridge program is not installed: the clerk is told where the data is.
+  // The bridge program is not installed: the interpreter stands in and
+  // says where the workbook lies.
   EXPECT_EQ(l.back(), "{\"Summen & Saldenliste\",\"Summen & Saldenliste\","
-                      "\"QxMsgBox: Datei R:\\QX5\\TEMP\\SUSAXLS\\SUSAEXC.DBF erstellt !\"}")
+                      "\"QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\SUSAXLS\\SUSA.XLSX\"}")
       << output_;
+  const std::string m = fibu::test::mappeZellen(path("QX5/TEMP/SUSAXLS/SUSA.XLSX"), "A3,F3,A4,F4,A5,F5,B6,F6,F7,F8,F9,F10");
+  // The workbook: each group's subtotal holds the sum of its balances.
+  EXPECT_EQ(m, "10000|-200.00|1200|-850.00|1400|-200.00|Summe Zeilen 3-5|=SUM(F3:F5)=-1250.00|-50.00|=SUM(F7:F7)=-50.00|"
+               "1100.00|=SUM(F9:F9)=1100.00")
+      << m;
   std::string script = lies("QX5/TEMP/SUSAXLS/SUSA.QXS");
   for (std::size_t p = 0; (p = script.find("\r\n", p)) != std::string::npos;) script.replace(p, 2, "|");
   for (const char* z : {"RANGE {\"B6\",\"VALUE\",\"Summe Zeilen 3-5\"}|RANGE {\"F6\",\"VALUE\",\"=SUMME(F3:F5)\"}",

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/common/excel_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 
 namespace qx::fibu::listen {
@@ -76,7 +77,7 @@ TEST_F(Alter, TheDefaultDefinitionAgesTheOpenItems) {
               "{LS->(LASTREC()), LS->NR, LS->BEZEICH, LS->ART, LS->ZEILENART, LS->SORT}");
   const auto l = eval(t);
   ASSERT_GE(l.size(), 4u) << output_;
-  EXPECT_NE(l[l.size() - 4].find("QxMsgBox: Datei R:\\QX5\\TEMP\\FOREXC.DBF erstellt !"), std::string::npos)
+  EXPECT_NE(l[l.size() - 4].find("QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\FOR.XLSX"), std::string::npos)
       << output_;
   // Columns 01 not due, 02 1-30, 03 31-60, 04 61-90, 05 over 90, 06 the
   // overdue total (02-05), 07 the total (01-05).
@@ -99,6 +100,11 @@ TEST_F(Alter, TheDefaultDefinitionAgesTheOpenItems) {
         "RANGE {\"D9\",\"Value\",\"Gesamt\"}|RANGE {\"E9\",\"Value\",\"=SUMME(E3:E8)\"}|",
         "RANGE {\"K9\",\"Value\",\"=SUMME(K3:K8)\"}|RANGE {\"A9:K9\",\"FONT\",\"Bold\",.t.}|AUTOFIT {\"A:K\"}|'"})
     EXPECT_NE(s.find(z), std::string::npos) << z << "\n" << s;
+  const std::string m = fibu::test::mappeZellen(path("QX5/TEMP/FOR.XLSX"), "E2,K2,A4,F4,K4,D9,E9,F9,K9");
+  // The workbook: the headings, A2's amount in its column, the totals'
+  // values under their formulas.
+  EXPECT_EQ(m, "Nicht faellig|Gesamt|A2|0.00|500.00|Gesamt|=SUM(E3:E8)=500.00|=SUM(F3:F8)=900.00|=SUM(K3:K8)=1770.00")
+      << m;
   EXPECT_EQ(l.back(), "{1,\"001\",\"Debitor                       \",\"D\",\"R\",1}") << output_;
 }
 

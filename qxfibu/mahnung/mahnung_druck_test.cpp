@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/common/excel_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 
 namespace qx::fibu::listen {
@@ -152,7 +153,7 @@ TEST_F(MahnDruck, TheSpreadsheetListsTheItemsOfTheProposalsToPrint) {
   t.push_back("STRTRAN(QxMemoRead(cQXTemp + 'MAHNXLS\\MAHN.QXS'), CHR(13) + CHR(10), '|')");
   const auto l = eval(t);
   ASSERT_GE(l.size(), 3u) << output_;
-  EXPECT_NE(l[l.size() - 3].find("QxMsgBox: Datei R:\\QX5\\TEMP\\MAHNXLS\\MAHNEXC.DBF erstellt !"),
+  EXPECT_NE(l[l.size() - 3].find("QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\MAHNXLS\\MAHN.XLSX"),
             std::string::npos)
       << output_;
   // The blank first record; 10000 with its credit note and the invoice not
@@ -167,6 +168,10 @@ TEST_F(MahnDruck, TheSpreadsheetListsTheItemsOfTheProposalsToPrint) {
   for (const char* z : {"USE R:\\QX5\\TEMP\\MAHNXLS\\MAHNEXC.DBF|", "RANGE {\"A1:H1\",\"FONT\"", "AUTOFIT {\"A:H\"}|",
                         "RANGE {\"G7\",\"VALUE\",\"=SUMME(G3:G6)\"}|"})
     EXPECT_NE(script.find(z), std::string::npos) << z << "\n" << script;
+  const std::string m = fibu::test::mappeZellen(path("QX5/TEMP/MAHNXLS/MAHN.XLSX"), "A3,D3,G3,A6,D6,G6,G7");
+  // The workbook: the first and last item, the total's value under its
+  // formula.
+  EXPECT_EQ(m, "10000|G1|-200.00|10001|R3|1200.00|=SUM(G3:G6)=2500.00") << m;
 }
 
 }  // namespace

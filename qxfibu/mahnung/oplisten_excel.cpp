@@ -51,7 +51,9 @@ bool opExcelBruecke() {
   lang::tryGetVariable("aINIFirma", firma);
   const Value intern = firma.isArray() ? INIFind(firma, Value("PARAMETER"), "EXCEL-INTERN") : Value();
   if (intern.isText() && textutil::upperAscii(trim(intern.text())) == "ON") return lang::isFunction("qxexcelausgabe");
-  return Qxfile(satz::publicText("cQXLaufwerk") + "\\QXFIBU\\QXEXCEL\\QXEXCEL.EXE");
+  // The bridge program, or the interpreter where the installation has none
+  // (excelBruecke).
+  return true;
 }
 
 std::string opExcelLaufwerkPfad(std::string p) {

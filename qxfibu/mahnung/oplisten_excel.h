@@ -19,7 +19,8 @@ int op_excel(bool iVNRListe);
 void op_excel_Nach_VNRListe();
 
 // The spreadsheet program can be reached: the interpreter in this process
-// when the company's EXCEL-INTERN says so, else the bridge program file.
+// when the company's EXCEL-INTERN says so, else the bridge program file or,
+// where the installation has none, the interpreter standing in for it.
 bool opExcelBruecke();
 // A function of another part the output calls by name is missing: says
 // "Programmteil <name> ist noch nicht verfügbar." and answers true.

@@ -2,10 +2,12 @@
 // 2024) with open items of the test's own: the data table and the script of
 // sort order 2 (a subtotal per account) and of sort order 11 (overdue
 // groups coloured and totalled, accounts with nothing overdue left out), a
-// list currency's extra field, the bridge missing, and one workbook per
+// list currency's extra field, the workbooks the interpreter makes where
+// the bridge program is missing (openpyxl reads them), and one workbook per
 // representative of a list.
 #include <gtest/gtest.h>
 
+#include "qxfibu/common/excel_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 
 namespace qx::fibu::listen {
@@ -39,8 +41,8 @@ std::string dbi(const std::string& zeilen) {
   return s + " + '" + zeilen.substr(a) + "' + CHR(13) + CHR(10)";
 }
 
-// The mask's Start, the message of the missing bridge (boxes take a key
-// each), Esc to leave the form.
+// The mask's Start, the interpreter's box naming the workbook (boxes take a
+// key each; an unattended run shows none), Esc to leave the form.
 std::string lauf(int boxen = 1) {
   std::string s = "GuiTestScript({{'CLICK', 'Excel'}, {'CLICK', 'Start'}, ";
   for (int i = 0; i < boxen; ++i) s += "13, ";
@@ -62,10 +64,17 @@ TEST_F(OpExcel, SortOrderTwoGivesASubtotalPerAccount) {
   t.push_back(kScript);
   const auto l = eval(t);
   ASSERT_GE(l.size(), 3u) << output_;
-  EXPECT_NE(l[l.size() - 3].find("QxMsgBox: EXCEL-Aufruf nicht definiert !  Datei R:\\QX5\\TEMP\\OPXLS\\OPEXC.DBF "
-                                 "erstellt !"),
+  EXPECT_NE(l[l.size() - 3].find("QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\OPXLS\\OP.XLSX"),
             std::string::npos)
       << output_;
+  const std::string m =
+      fibu::test::mappeZellen(path("QX5/TEMP/OPXLS/OP.XLSX"), "B3,H3,B6,H6,B9,H9,B11,H11,B12,H12");
+  // The workbook: each account's subtotal holds the sum of its open
+  // amounts, the total the sum of the items without the subtotals.
+  EXPECT_EQ(m,
+            "M\xC3\xBCller Maschinenbau GmbH|-200.00|Summe|=SUBTOTAL(9,H3:H5)=1300.00|Summe|=SUBTOTAL(9,H7:H8)=1400.00|"
+            "Summe|=SUBTOTAL(9,H10:H10)=50.00|Gesamt|=SUBTOTAL(9,H3:H11)=2750.00")
+      << m;
   // Blank, 10000's three items (the credit note negative), blank, 10001's
   // two (R4 partly paid), blank, 10002's one, blank.
   EXPECT_EQ(l[l.size() - 2],
@@ -129,15 +138,25 @@ TEST_F(OpExcel, AListCurrencyAddsTheOpenForeignAmount) {
 
 TEST_F(OpExcel, ARepresentativeListGivesOneUnattendedRunEach) {
   auto t = kPosten(dbi("SORTIERUNG = 10|VNRLISTE = \"12,,7\"|[OP]|EXCELPATH = \"R:\\QX5\\TEMP\\VNR\""));
-  t.push_back(lauf(2));
+  t.push_back(lauf(0));
   t.push_back(kTabelle);
   t.push_back(kScript);
   const auto l = eval(t);
   ASSERT_GE(l.size(), 3u) << output_;
+  // Unattended, no box: each representative's workbook saved in the
+  // output folder, the interpreter standing in for the bridge.
   const std::string log = l[l.size() - 3];
-  std::size_t n = 0;
-  for (std::size_t p = 0; (p = log.find("EXCEL-Aufruf nicht definiert", p)) != std::string::npos; ++p) ++n;
-  EXPECT_EQ(n, 2u) << log;
+  EXPECT_EQ(log.find("QxMsgBox"), std::string::npos) << log;
+  const std::string m12 = fibu::test::mappeZellen(path("QX5/TEMP/VNR/QXLISTEOP_12.XLSX"), "A3,B3,H3,A4,B4,H4,B5,H5,B6,H6,B7,H7");
+  EXPECT_EQ(m12,
+            "10000|M\xC3\xBCller Maschinenbau GmbH|1000.00|10000|M\xC3\xBCller Maschinenbau GmbH|500.00|"
+            "M\xC3\xBCller Maschinenbau GmbH|-200.00|Summe|=SUBTOTAL(9,H3:H5)=1300.00|Gesamt|=SUBTOTAL(9,H3:H6)=1300.00")
+      << m12;
+  const std::string m7 = fibu::test::mappeZellen(path("QX5/TEMP/VNR/QXLISTEOP_7.XLSX"), "A3,B3,H3,A4,B4,H4,A5,B5,H5,B6,H6,B7,H7");
+  EXPECT_EQ(m7,
+            "10001|Schmidt & Partner KG|1200.00|10001|Schmidt & Partner KG|200.00|10002|Weber Elektro e.K.|50.00|"
+            "Summe|=SUBTOTAL(9,H3:H5)=1450.00|Gesamt|=SUBTOTAL(9,H3:H6)=1450.00")
+      << m7;
   // The last pass: representative 7 alone, one group.
   EXPECT_EQ(l[l.size() - 2],
             "{\"||0.00|0.00\",\"10001|R3|1200.00|1200.00\",\"10001|R4|300.00|200.00\",\"10002|R7|50.00|50.00\","

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/common/excel_testutil.h"
 #include "qxfibu/firma/firma_testutil.h"
 
 namespace qx::fibu::listen {
@@ -69,7 +70,7 @@ TEST_F(RgListe, ListsTheOpenAndSettledItemsOfTheRangeOnce) {
   const std::string log = l[l.size() - 3];
   EXPECT_NE(log.find("QxMsgBox: 1 Posten stehen in den offenen und in den ausgeglichenen Posten"), std::string::npos)
       << log;
-  EXPECT_NE(log.find("QxMsgBox: Datei R:\\QX5\\TEMP\\RGXLS\\RGEXC.DBF erstellt !"), std::string::npos) << log;
+  EXPECT_NE(log.find("QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\RGXLS\\RG.XLSX"), std::string::npos) << log;
   // In document-number order: the settled A1 (blank OP), G1 with the tax of
   // its split lines (19.00 + 7.00), R1 once, the payment Z1 dated on the
   // last day; not the debtor's RV-1, the creditor item, R8 (a day late) or
@@ -81,6 +82,10 @@ TEST_F(RgListe, ListsTheOpenAndSettledItemsOfTheRangeOnce) {
       << output_;
   // Five records: the last item in row 6, the totals in row 7.
   EXPECT_NE(l.back().find("RANGE {\"G7\",\"VALUE\",\"=SUMME(G3:G6)\"}"), std::string::npos) << l.back();
+  const std::string m = fibu::test::mappeZellen(path("QX5/TEMP/RGXLS/RG.XLSX"), "C3,G3,C6,G6,G7");
+  // The workbook: A1's amount first, Z1's last, the total's value under its
+  // formula (200.00 - 207.00 + 119.00 - 30.00).
+  EXPECT_EQ(m, "S10002|200.00|S10001|-30.00|=SUM(G3:G6)=82.00") << m;
 }
 
 TEST_F(RgListe, TheMemoryDefaultsAndEscape) {

@@ -33,7 +33,7 @@ std::string zahlText30(double d) { return textutil::trim(lang::numberToText(lang
 void befehlWriteDbf(Lauf& l, std::string& zeile) {
   const std::size_t k = zeile.find('{');
   if (k == std::string::npos) {
-    QxMsgBox("Falsch " + zeile);
+    melden(l, "Falsch " + zeile);
     return;
   }
   const Value karte = feldListe(std::string_view(zeile).substr(k), "WRITEDBF");

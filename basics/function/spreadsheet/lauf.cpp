@@ -24,6 +24,11 @@ using lang::Value;
 
 namespace spreadsheet {
 
+void melden(const Lauf& l, const std::string& text) {
+  if (l.meldung) l.meldung(text);
+  else QxMsgBox(text);
+}
+
 std::string naechsteZeile(std::string& rest) {
   const std::size_t e = rest.find("\r\n");
   std::string zeile;
@@ -160,7 +165,7 @@ void befehlCols(Lauf& l, std::string_view rest) {
 void befehlStrfile(Lauf& l, const std::string& zeile) {
   const std::size_t k = zeile.find('{');
   if (k == std::string::npos) {
-    QxMsgBox("Falsch " + zeile);
+    melden(l, "Falsch " + zeile);
     return;
   }
   lang::PrivateScope scope;
@@ -209,8 +214,8 @@ bool befehlUse(Lauf& l, const std::string& datei) {
     const bool frei = ok.isLogical() && ok.logical();
     if (!frei) {
       l.app = Value();
-      if (QxfileSize(pfad) == 0) QxMsgBox("Datei " + name + " ist Defekt !");
-      else QxMsgBox("Datei " + name + " ist bereits mit Excel geoeffnet ! ");
+      if (QxfileSize(pfad) == 0) melden(l, "Datei " + name + " ist Defekt !");
+      else melden(l, "Datei " + name + " ist bereits mit Excel geoeffnet ! ");
       return false;
     }
   }
@@ -329,13 +334,16 @@ std::string basisVon(const std::string& datei) {
 
 }  // namespace
 
-int qxexcelausgabe(const std::string& scriptFile) {
+int qxexcelausgabe(const std::string& scriptFile) { return qxexcelausgabe(scriptFile, {}); }
+
+int qxexcelausgabe(const std::string& scriptFile, const std::function<void(const std::string&)>& meldung) {
   using namespace spreadsheet;
   lang::PrivateScope scope;
   Value host;
   if (!lang::tryGetVariable("tfHost", host)) lang::declarePrivate("tfHost", Value(false));
   std::string text = QxMemoRead(scriptFile);
   Lauf l;
+  l.meldung = meldung;
   l.app = neueAnwendung(l.state);
   // Bare names of the script lie beside it.
   std::string voll = scriptFile.find_first_of("\\:") == std::string::npos ? QxGetDir(scriptFile) : scriptFile;
@@ -358,7 +366,7 @@ int qxexcelausgabe(const std::string& scriptFile) {
   } catch (const lang::RuntimeError&) {
     fehler = true;
   }
-  if (fehler) QxMsgBox("FEHLER: Zeile " + zeile);
+  if (fehler) melden(l, "FEHLER: Zeile " + zeile);
   // Nobody sees a spreadsheet window here: a visible run keeps the clerk's
   // workbooks as files beside the script and says where they lie, in
   // place of bringing the spreadsheet program to the front.
@@ -373,7 +381,7 @@ int qxexcelausgabe(const std::string& scriptFile) {
           lang::ErrorBlockScope trap(lang::eval("{|e| BREAK(e)}"));
           ziel = mappeSpeichern(*l.state, *m, ziel);
         } catch (const std::exception& e) {
-          QxMsgBox("Excel-Ausgabe nicht m\x94glich: " + ziel);
+          melden(l, "Excel-Ausgabe nicht m\x94glich: " + ziel);
           fehler = true;
           continue;
         }
@@ -385,7 +393,7 @@ int qxexcelausgabe(const std::string& scriptFile) {
     if (!dateien.empty()) {
       std::string liste;
       for (const auto& d : dateien) liste += (liste.empty() ? "" : ", ") + d;
-      QxMsgBox("Excel-Ausgabe gespeichert: " + liste);
+      melden(l, "Excel-Ausgabe gespeichert: " + liste);
     }
   }
   l.app = Value();

@@ -5,6 +5,7 @@
 // against it and ends cleanly whether the script succeeded or not.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/lang/value.h"
@@ -34,5 +35,8 @@ bool zeileAusfuehren(Lauf& lauf, std::string& zeile);
 // through QxMemoRead).  0 when every line ran, -1 when a line failed or the
 // run ended early; the function of the name returns the empty text.
 int qxexcelausgabe(const std::string& scriptFile = "QXEXCEL.TXT");
+// The same for a caller that no one attends: the run's messages (a failing
+// line, a table in use, the saved files) go to the sink instead of a box.
+int qxexcelausgabe(const std::string& scriptFile, const std::function<void(const std::string&)>& meldung);
 
 }  // namespace qx

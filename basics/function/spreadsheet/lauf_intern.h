@@ -1,6 +1,7 @@
 // What the commands of the spreadsheet script share inside the run.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,7 +14,13 @@ namespace qx::spreadsheet {
 struct Lauf {
   lang::Value app;                  // the application object
   std::shared_ptr<Anwendung> state;  // its model
+  // Where the run's messages go when nobody may be asked to close a box
+  // (an unattended caller); empty: a message box.
+  std::function<void(const std::string&)> meldung;
 };
+
+// A message of the run: to the caller's sink, else in a message box.
+void melden(const Lauf& l, const std::string& text);
 
 // The argument array of a line (raises when the text is no array); its
 // length and elements (raising for a missing element or, for texts, an

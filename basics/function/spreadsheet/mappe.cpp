@@ -220,7 +220,8 @@ const std::pair<const char*, const char*> kFunktionen[] = {
     {"WENN", "IF"},         {"UND", "AND"},         {"ODER", "OR"},          {"NICHT", "NOT"},
     {"SUMME", "SUM"},       {"MITTELWERT", "AVERAGE"}, {"ANZAHL", "COUNT"},  {"RUNDEN", "ROUND"},
     {"ISTLEER", "ISBLANK"}, {"WAHR", "TRUE"},       {"FALSCH", "FALSE"},    {"ABRUNDEN", "ROUNDDOWN"},
-    {"AUFRUNDEN", "ROUNDUP"}, {"VERKETTEN", "CONCATENATE"}, {"ANZAHL2", "COUNTA"}, {"SUMMEWENN", "SUMIF"}};
+    {"AUFRUNDEN", "ROUNDUP"}, {"VERKETTEN", "CONCATENATE"}, {"ANZAHL2", "COUNTA"}, {"SUMMEWENN", "SUMIF"},
+    {"TEILERGEBNIS", "SUBTOTAL"}};
 
 }  // namespace
 
@@ -428,8 +429,10 @@ Wert Rechner::zelle(Blatt& b, int row, int col) {
   --tiefe_;
   laufend_.erase(key);
   Zelle& s = b.zelleSchreiben(row, col);
-  s.formelText = w.art == Wert::Art::Text;
-  s.formelWert = w.art == Wert::Art::Fehler ? "#VALUE!" : w.text;
+  // A formula this stand-in cannot compute keeps its error as its value,
+  // never a number it did not compute.
+  s.formelText = w.art == Wert::Art::Text || w.art == Wert::Art::Fehler;
+  s.formelWert = w.art == Wert::Art::Fehler && w.text.empty() ? "#VALUE!" : w.text;
   s.zahl = w.alsZahl();
   return w;
 }
@@ -656,24 +659,58 @@ Wert Rechner::primaer() {
     }
     return werte[i];
   };
-  if (name == "SUM" || name == "AVERAGE" || name == "COUNT" || name == "COUNTA" || name == "MIN" || name == "MAX") {
-    double s = 0, mn = HUGE_VAL, mx = -HUGE_VAL;
-    int n = 0, na = 0;
-    bool fehler = false;
-    jeder([&](const Wert& w, bool ausBereich) {
-      if (w.art == Wert::Art::Fehler) fehler = true;
-      if (w.art != Wert::Art::Leer) ++na;
-      if (w.art == Wert::Art::Zahl || (!ausBereich && w.art == Wert::Art::Logisch)) {
-        s += w.zahl, ++n, mn = std::min(mn, w.zahl), mx = std::max(mx, w.zahl);
-      }
-    });
-    if (fehler && name != "COUNT" && name != "COUNTA") return Wert::f();
-    if (name == "SUM") return Wert::z(s);
-    if (name == "COUNT") return Wert::z(n);
-    if (name == "COUNTA") return Wert::z(na);
-    if (name == "AVERAGE") return n ? Wert::z(s / n) : Wert{Wert::Art::Fehler, 0, "#DIV/0!"};
-    if (name == "MIN") return Wert::z(n ? mn : 0);
+  // The aggregates, over every value or (SUBTOTAL) over the values of
+  // its ranges that are no subtotals themselves.
+  double s = 0, mn = HUGE_VAL, mx = -HUGE_VAL;
+  int n = 0, na = 0;
+  bool fehler = false;
+  auto nimm = [&](const Wert& w, bool ausBereich) {
+    if (w.art == Wert::Art::Fehler) fehler = true;
+    if (w.art != Wert::Art::Leer) ++na;
+    if (w.art == Wert::Art::Zahl || (!ausBereich && w.art == Wert::Art::Logisch)) {
+      s += w.zahl, ++n, mn = std::min(mn, w.zahl), mx = std::max(mx, w.zahl);
+    }
+  };
+  auto aggregat = [&](const std::string& art) -> Wert {
+    if (fehler && art != "COUNT" && art != "COUNTA") return Wert::f();
+    if (art == "SUM") return Wert::z(s);
+    if (art == "COUNT") return Wert::z(n);
+    if (art == "COUNTA") return Wert::z(na);
+    if (art == "AVERAGE") return n ? Wert::z(s / n) : Wert{Wert::Art::Fehler, 0, "#DIV/0!"};
+    if (art == "MIN") return Wert::z(n ? mn : 0);
     return Wert::z(n ? mx : 0);
+  };
+  if (name == "SUM" || name == "AVERAGE" || name == "COUNT" || name == "COUNTA" || name == "MIN" || name == "MAX") {
+    jeder(nimm);
+    return aggregat(name);
+  }
+  if (name == "SUBTOTAL") {
+    // The function number (1 AVERAGE, 2 COUNT, 3 COUNTA, 4 MAX, 5 MIN, 9
+    // SUM; 101-109 the same, no rows being hidden here).
+    static const char* const kArten[] = {"", "AVERAGE", "COUNT", "COUNTA", "MAX", "MIN", "", "", "", "SUM"};
+    const Wert nr = einzeln(0);
+    const int k = nr.art == Wert::Art::Zahl ? static_cast<int>(nr.zahl) % 100 : 0;
+    if (k < 1 || k > 9 || !*kArten[k]) return {Wert::Art::Fehler, 0, "#VALUE!"};
+    auto teilergebnis = [](const Zelle* z) {
+      if (!z || z->art != Zelle::Art::Formel) return false;
+      const std::string f = gross(z->text);
+      return f.find("SUBTOTAL(") != std::string::npos || f.find("TEILERGEBNIS(") != std::string::npos;
+    };
+    for (std::size_t i = 1; i < werte.size(); ++i) {
+      if (!bezuege[i]) {
+        nimm(werte[i], false);
+        continue;
+      }
+      Blatt* b = blattVon(*bezuege[i]);
+      if (!b) return {Wert::Art::Fehler, 0, "#REF!"};
+      const Bezug& z = *bezuege[i];
+      const int r2 = std::min(z.row2 ? z.row2 : b->zeilenAnzahl(), b->zeilenAnzahl());
+      const int c2 = z.col2 ? z.col2 : b->spaltenAnzahl();
+      for (int r = z.row1; r <= r2; ++r)
+        for (int c = z.col1; c <= c2; ++c)
+          if (!teilergebnis(b->zelle(r, c))) nimm(zelle(*b, r, c), true);
+    }
+    return aggregat(kArten[k]);
   }
   if (name == "AND" || name == "OR") {
     bool und = true, oder = false;

@@ -277,6 +277,41 @@ TEST_F(Tabellenskript, FormulaCommandsWriteTheirFormulasAndTheirValues) {
   EXPECT_EQ(w.find("F!G2="), w.find("F!G2=''")) << w;
 }
 
+// A subtotal (TEILERGEBNIS) leaves the subtotals in its range out, so a
+// total over groups and their subtotals counts each value once; a plain
+// sum counts them all.  The function number picks the aggregate; one this
+// stand-in does not compute, like an unknown function, is the cell's error.
+TEST_F(Tabellenskript, SubtotalsLeaveOutTheSubtotalsInTheirRange) {
+  table::Table::create("C:\\QX5\\TEMP\\T.DBF", {{"W", 'N', 10, 2}});
+  table::WorkArea* a = table::useArea(true, "", "C:\\QX5\\TEMP\\T.DBF", "T", false);
+  for (double x : {10.0, 20.0, 30.0}) {
+    a->append();
+    a->put(1, Value(x));
+    a->commit();
+  }
+  table::closeArea();
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\T.DBF",
+                         "RANGE {\"A5\",\"VALUE\",\"=TEILERGEBNIS(9;A2:A3)\"}",
+                         "RANGE {\"A6\",\"VALUE\",\"=TEILERGEBNIS(9;A2:A5)\"}",
+                         "RANGE {\"A7\",\"VALUE\",\"=SUMME(A2:A6)\"}",
+                         "RANGE {\"A8\",\"VALUE\",\"=TEILERGEBNIS(1;A2:A7)\"}",
+                         "RANGE {\"A9\",\"VALUE\",\"=TEILERGEBNIS(102;A2:A8)\"}",
+                         "RANGE {\"A10\",\"VALUE\",\"=TEILERGEBNIS(4;A2:A4;A8)\"}",
+                         "RANGE {\"A11\",\"VALUE\",\"=TEILERGEBNIS(7;A2:A4)\"}",
+                         "RANGE {\"A12\",\"VALUE\",\"=UNBEKANNT(A2)\"}",
+                         "SAVEAS C:\\QX5\\TEMP\\T.XLSX"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  const std::string f = zellen("c/QX5/TEMP/T.XLSX");
+  EXPECT_TRUE(enthaelt(f, "T!A6='=SUBTOTAL(9,A2:A5)'")) << f;
+  const std::string w = zellen("c/QX5/TEMP/T.XLSX", true);
+  // A function number or a function the stand-in does not compute keeps
+  // its error as the cell's value, not a number.
+  for (const char* e : {"T!A5=30", "T!A6=60", "T!A7=150", "T!A8=52.5", "T!A9=4", "T!A10=30", "T!A11='#VALUE!'",
+                        "T!A12='#NAME?'"})
+    EXPECT_TRUE(enthaelt(w, e)) << e << "\n" << w;
+}
+
 // LibreOffice computes the formulas anew: the values the stand-in stored
 // are those the spreadsheet program gets.
 TEST_F(Tabellenskript, LibreOfficeRecalculatesTheSameValues) {
