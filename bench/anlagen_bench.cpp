@@ -12,12 +12,17 @@
 //                 (afa_JahrTeilung), the table put back between runs.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "bench/bench_util.h"
 #include "bench/fibu_bench_util.h"
 #include "basics/function/records/tempdbf.h"
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/versionen.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
@@ -92,22 +97,35 @@ BENCHMARK(BM_PlanNeu50)->Unit(benchmark::kMillisecond);
 
 // 10,000 assets from 2020, each with ten years of 1,000.00 and a total
 // record; every fifth asset a partial addition of 2024 with six years.
+// They replace the assets of a copy of the demo company (drive K:), whose
+// table catalogue the lists open their tables by.
 class Viele {
  public:
   Viele() {
-    if (!tmp_.ok()) return;
-    dir_ = tmp_.windows() + "\\";
-    qx::benchutil::sachbearbeiter();
-    qx::setPublic("cQXLaufwerk", Value(dir_));
-    qx::setPublic("cQXVerzeichniss", Value(""));
-    qx::setPublic("cQXTemp", Value(dir_));
-    neueTabelle(dir_, "QXSYSDAT", 1, [](table::WorkArea& a, int) { a.put("SVOR_LETZT", Value(12LL)); });
-    neueTabelle(dir_, "QXKTO", 1, [](table::WorkArea& a, int) {
-      a.put("ART", Value("S"));
-      a.put("KONTONR", Value("0420"));
-      a.put("KONTOBEZ", Value("Bueroeinrichtung"));
-    });
-    neueTabelle(dir_, "QXINFO", 0, [](table::WorkArea&, int) {});
+    namespace fs = std::filesystem;
+    const fs::path demo = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "demo/QX5/FIRMA1";
+    if (!tmp_.ok() || !fs::exists(demo / "QXOPEN.INI")) return;
+    table::closeAll();
+    const fs::path k = fs::path(tmp_.native()) / "k", c = fs::path(tmp_.native()) / "c";
+    fs::create_directories(k / "QX5/FIRMA1");
+    fs::create_directories(c / "QX5/PROG");
+    fs::create_directories(c / "QX5/TEMP");
+    for (const auto& e : fs::directory_iterator(demo))
+      if (e.is_regular_file()) fs::copy(e.path(), k / "QX5/FIRMA1" / e.path().filename());
+    setenv("QX_DRIVE_K", k.c_str(), 1);
+    setenv("QX_DRIVE_C", c.c_str(), 1);
+    qx::setProgramFile("C:\\QX5\\PROG\\QXFWIN.EXE");
+    qx::setPublic("cQXLaufwerk", Value("K:"));
+    qx::setPublic("cQXVerzeichniss", Value("\\QX5\\FIRMA1\\"));
+    qx::setPublic("cQXExeVerzeichniss", Value("\\QX5\\PROG\\"));
+    qx::setPublic("cQXExeLaufwerk", Value("C:"));
+    qx::setPublic("cQXFirma", Value("FIRMA1"));
+    qx::setPublic("cQXTemp", Value("C:\\QX5\\TEMP\\"));
+    qx::setPublic("cp_datum", Value("05.04.2024"));
+    qx::dialogs::setPauseAction([](double) {});
+    qx::qxopen("K:\\QX5\\FIRMA1\\QXOPEN.INI", "LOAD");
+    dir_ = "K:\\QX5\\FIRMA1\\";
+    jahre_ = (k / "QX5/FIRMA1/QXZ2AJJ.DBF").string();
     neueTabelle(dir_, "QXAFA", kAnlagen, [](table::WorkArea& a, int i) {
       a.put("SNR", Value(fibu::anlagen::strZahl(i + 1, 5, 0)));
       a.put("INVENTARNR", Value("I-" + std::to_string(100000 + i)));
@@ -142,14 +160,16 @@ class Viele {
       a.put("BUCH_WERT", Value(j == 0 || j == 7 ? 0.0 : 1200.0 - 200.0 * j));
     });
     neueTabelle(dir_, "QXAFAKST", 0, [](table::WorkArea&, int) {});
-    std::filesystem::copy_file(tmp_.native() + "/QXZ2AJJ.DBF", tmp_.native() + "/JAHRE.SIK");
+    std::filesystem::copy_file(jahre_, jahre_ + ".SIK");
+    ok_ = true;
   }
   ~Viele() { table::closeAll(); }
-  bool ok() const { return tmp_.ok(); }
+  bool ok() const { return ok_; }
   static constexpr int kAnlagen = 10000;
 
   qx::benchutil::TempDir tmp_{"qxanlagenviele"};
-  std::string dir_;
+  std::string dir_, jahre_;
+  bool ok_ = false;
 };
 
 Viele& viele() {
@@ -184,7 +204,7 @@ void BM_WerteLauf10000(benchmark::State& state) {
       "{'ABBETRAG','N',15,2},{'ZEIT_AFA','N',15,2},{'ZEIT_BWERT','N',15,2},{'L_D','C',1,0},{'PROZ','N',7,2},"
       "{'SNR','C',5,0}}");
   for (auto _ : state) {
-    std::string datei = v.dir_ + "AFA";
+    std::string datei = "C:\\QX5\\TEMP\\AFA";
     qx::CreateDBFTemp(datei, std::string("AFAZWI"), struktur, Value("KONTONR + INVENTARNR"));
     fibu::anlagen::ListeAFA_LOAD(0, "Bench", "");
     state.PauseTiming();
@@ -199,12 +219,11 @@ BENCHMARK(BM_WerteLauf10000)->Unit(benchmark::kMillisecond);
 
 void BM_Teilung10000(benchmark::State& state) {
   Viele& v = viele();
-  if (!v.ok()) return state.SkipWithError("no temp folder");
+  if (!v.ok()) return state.SkipWithError("no demo installation (build qx_demo first)");
   for (auto _ : state) {
     state.PauseTiming();
     table::closeAll();
-    std::filesystem::copy_file(v.tmp_.native() + "/JAHRE.SIK", v.tmp_.native() + "/QXZ2AJJ.DBF",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(v.jahre_ + ".SIK", v.jahre_, std::filesystem::copy_options::overwrite_existing);
     state.ResumeTiming();
     fibu::anlagen::afa_JahrTeilung(6, "2024");
     state.PauseTiming();
