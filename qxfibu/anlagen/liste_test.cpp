@@ -401,6 +401,13 @@ TEST_F(AfaListe, TheEntryOffersTheNamedVariantsUpToTheFirstGap) {
     EXPECT_EQ(r[2], f.soll);
     EXPECT_EQ(r[3], "20");
   }
+  // the spreadsheet action (F3) on the inventory sheets (variant 02) is
+  // refused; the form stays open for Esc
+  frisch();
+  auto e = evalM({"GuiTestScript({65576, 65650, 13, 27}), QxListeAFA()", "GuiTestLog()"});
+  ASSERT_EQ(e.size(), 2u) << output_ << meldungen_;
+  EXPECT_NE(meldungen_.find("Excel nicht M\xc3\xb6glich"), std::string::npos) << meldungen_;
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/AFA.DBF"))) << "nothing computed";
   auto r = evalM({"FERASE(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEAFA.INI'), QxListeAFA()"});
   ASSERT_EQ(r.size(), 1u) << output_;
   EXPECT_NE(meldungen_.find("QXListeAFA.INI  fehlt/falsch"), std::string::npos) << meldungen_;
