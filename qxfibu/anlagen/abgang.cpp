@@ -173,6 +173,15 @@ int afa_abgang() {
     if (selbst) afa.runlock(rec);
     return 0;
   }
+  abgangSchreiben(rec);
+  if (selbst) afa.runlock(rec);
+  varSetzen("tfAbgang", Value(true));
+  return 3;
+}
+
+void abgangSchreiben(std::uint32_t rec) {
+  table::WorkArea& afa = satz::areaOf("AFA", "AFA_ABGANG");
+  const std::string datum = abgangsDatum();
   const int jahr = abgangsJahr();
   if (aufJahr(jahr)) schneiden(afa, satz::areaOf("AFAJJ", "AFA_ABGANG"));
   table::selectArea(afa.number());
@@ -189,9 +198,6 @@ int afa_abgang() {
   text(afa, "ABMAN_JN", textVar("cABMan"));
   geld(afa, "ABMAN_AFA", varZahl("nABManAfa"));
   geld(afa, "ABBETRAG", varZahl("nABBetrag"));
-  if (selbst) afa.runlock(rec);
-  varSetzen("tfAbgang", Value(true));
-  return 3;
 }
 
 }  // namespace qx::fibu::anlagen

@@ -183,6 +183,39 @@ double afa_KAbschr(const std::string& jahr, int art);
 // list's range (cVDatum..cBDatum) in place of the year record's amount.
 std::array<double, 3> afa_Zeit(int vMonat, int bMonat, const std::string& jahr, double abschr1);
 
+// The asset lists (L/G): the variants of QXLISTEAFA.INI in the form
+// QXFIB_LISTEAFA.MSK (inventory number: the asset of an inventory sheet);
+// the form's action on the variant ZWIPOS stands on (-2 designer, -3
+// spreadsheet, -5 print); the print run (selection mask "FI LISTE AFA",
+// memory QXLISTEAFA.DBI, values, output); the values of one company's
+// assets into afazwi; AFA on the asset of the afazwi line; the asset's
+// description lines joined by line feeds; the designer with the run's
+// values.  F6 of the register: the lists for the current asset, the
+// register's tables opened again afterwards.  All return 0 but Bezeich.
+int QxListeAFA(const std::string& cInventarnr);
+int ListeAFA(int nAFAWahl);
+int ListeAFA_Druck();
+int ListeAFA_LOAD(int nFirma, const std::string& cFirmaName, const std::string& cVerzeich);
+int ListeAFA_VorPos();
+std::string ListeAFA_Bezeich();
+int ListeAFA_Designer();
+int afa_druck();
+// The inventory sheet of the asset of the afazwi line (temp table INVZWI,
+// printed through QXLISTEAFA.INI; none for a sheet without lines).  0.
+int ListeAFA_Inventarblatt();
+// The asset list of afazwi (AFA2ZWI beside it for print kind "6") and the
+// inventory list written to a spreadsheet through QXEXCEL_AFA.INI.  0.
+int ListeAFA_excel();
+int ListeAFA_excel_Inventarliste();
+
+// The schedules divided at a short fiscal year of the given months (year
+// four digits): the commercial year table (afa_JahrTeilung), the value
+// records of the movements (afa2_JahrTeilung); the table held exclusively,
+// the new one built whole in the temp folder, checked and put in place.
+// 0.
+int afa_JahrTeilung(int monate, const std::string& jahr);
+int afa2_JahrTeilung(int monate, const std::string& jahr);
+
 // The register's tables made in the company folder where missing, and the
 // register record's counter raised to the highest asset number.
 void afaTabellenSichern();

@@ -1,6 +1,7 @@
 // What the register's sources share beyond the register's public functions.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ bool hatGesamt(std::string_view bewertung, const std::string& snr);
 // The schedules of the asset's movements computed afresh from the year
 // table in force (after a disposal was cancelled).
 void bewegungenNeu();
+
+// The disposal of the dialog's privates (cAbgang, nABMonat, cBerArt,
+// nABAfa, cABMan, nABManAfa, nABBetrag) written to the asset at record
+// rec, which the caller holds locked: the year table in force cut at the
+// year of disposal, the movements with it, both schedules protected.
+void abgangSchreiben(std::uint32_t rec);
 
 // The valuation in force (cBilanzArt; "H" when there is none).
 std::string bewertungInKraft();

@@ -9,13 +9,14 @@
 #include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/stamm/definition/definition_testutil.h"
+#include "qxfibu/anlagen/anlagen_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 using AfaArten = FibuDemo;
 
-const char* kRegister =
+const std::string kRegister = std::string(kM001Schlicht) +
     "aAFADBF := {}, cBilanzArt := 'H', cLastBilanzArt := 'H', cAfaUpdate := '', cAfa2Update := '', "
     "ifopendbf(aAFADBF, 'QXAFASYS', 'AFASYS'), ifopendbf(aAFADBF, 'QXAFA', 'AFA'), "
     "ifopendbf(aAFADBF, 'QXAFAJAHR', 'AFAJJ'), ifopendbf(aAFADBF, 'QXAFATZUGANG', 'TZUGANG'), "
@@ -89,8 +90,8 @@ TEST_F(AfaArten, TheCounterIsNeverBelowTheHighestAssetNumber) {
                  "AFASYS->(RLOCK()), AFASYS->LFDNR := 7, AFASYS->(DBUNLOCK()), closedbf('AFASYS'), QxZusatzpaketeAFA()",
                  "opendbf('QXAFASYS'), AFASYS->LFDNR"});
   ASSERT_EQ(r.size(), 6u) << output_;
-  EXPECT_EQ(r[1], "\"    3         1\"");
-  EXPECT_EQ(r[3], "3");
+  EXPECT_EQ(r[1], "\"    4         1\"");
+  EXPECT_EQ(r[3], "4");
   EXPECT_EQ(r[5], "7");
 }
 

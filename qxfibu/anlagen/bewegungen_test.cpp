@@ -6,18 +6,20 @@
 
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/stamm/definition/definition_testutil.h"
+#include "qxfibu/anlagen/anlagen_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 using AfaBewegung = DefinitionDemo;
 
-const char* kRegister =
+const char* kTabellen =
     "aAFADBF := {}, cBilanzArt := 'H', cLastBilanzArt := 'H', cAfaUpdate := '', cAfa2Update := '', "
     "cTZugang := '', cPos := '', nBetrag := 0, "
     "ifopendbf(aAFADBF, 'QXAFASYS', 'AFASYS'), ifopendbf(aAFADBF, 'QXAFA', 'AFA'), "
     "ifopendbf(aAFADBF, 'QXAFAJAHR', 'AFAJJ'), ifopendbf(aAFADBF, 'QXAFATZUGANG', 'TZUGANG'), "
     "AFA->(DBSETORDER(3), DBSEEK('    1', .F.)), .T.";
+const std::string kRegister = std::string(kM001Schlicht) + kTabellen;
 
 // A movement entered through the mask; its value list closed again.
 std::string bewegung(const std::string& datum, const std::string& betrag, const std::string& art) {
@@ -106,8 +108,9 @@ TEST_F(AfaBewegung, TwoClerksAtOnceTakeDistinctNumbers) {
     schritte += std::string(i ? ", " : "") + "'20240715', 13, '100', 13, 'Z', {'CLICK', 'Speichern'}, 27";
     aufrufe += ", afa_TZUGANG(28)";
   }
-  zweiZugleich({kRegister, "GuiTestScript({" + schritte + "})" + aufrufe});
-  auto r = eval({kRegister, "nN := 0, cP := '', TZUGANG->(DBSEEK(AFA->SNR + 'A'), DBEVAL({|| nN++, cP := cP + POS + ';'}, , "
+  eval({std::string(kM001Schlicht) + ".T."});
+  zweiZugleich({kTabellen, "GuiTestScript({" + schritte + "})" + aufrufe});
+  auto r = eval({kTabellen, "nN := 0, cP := '', TZUGANG->(DBSEEK(AFA->SNR + 'A'), DBEVAL({|| nN++, cP := cP + POS + ';'}, , "
                             "{|| SNR == AFA->SNR .AND. ART == 'A'})), STR(nN, 3) + '|' + cP"});
   ASSERT_EQ(r.size(), 2u) << output_;
   std::string soll = " 16|";

@@ -1,6 +1,8 @@
 // The demo company's fixed assets (QxAnlagenDemo, run by the demo
-// generator): four depreciation types and three assets with their
-// schedules in both valuations, and the masks of the types' maintenance:
+// generator): four depreciation types and four assets with their
+// schedules in both valuations (M-001 with a partial addition and a split
+// over two cost centres, M-002 with an ancillary cost, the printer D-001
+// disposed of in 2024), and the masks of the types' maintenance:
 // the list "FI AFA ART", its entry mask, the menu "FI BERART" of the
 // calculation kinds and the message "FI AFA NO AEN"; the asset mask "FI
 // AFA" and the other masks and messages of the asset entry.
@@ -14,6 +16,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/anlagen/anlagen.h"
+#include "qxfibu/anlagen/anlagen_intern.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
@@ -228,18 +231,90 @@ void bewegungsMasken() {
   definition::maskenSchliessen();
 }
 
+// The asset lists' selection mask "FI LISTE AFA" (the print run's
+// selection privates) and the menu mask of the same name its progress
+// window opens.
+void listenMasken() {
+  using definition::E;
+  definition::maskenOeffnen();
+  definition::eingabe("FI LISTE AFA", "Anlagenliste",
+                      {{"Wirtschaftsjahr", E{"  1", "nAfaJahr", 4, 1, 30, "9999"}},
+                       {"\x9a" "berschrift", E{"  2", "cUeberschrift", 40, 2, 30, ""}},
+                       {"Konto von", E{"  3", "cKTOVon", 7, 3, 30, "@!"}},
+                       {"Konto bis", E{"  4", "cKTOBis", 7, 4, 30, "@!"}},
+                       {"Kostenstelle von", E{"  5", "cKSTVon", 8, 5, 30, "@!"}},
+                       {"Kostenstelle bis", E{"  6", "cKSTBis", 8, 6, 30, "@!"}},
+                       {"AfA-Art von", E{"  7", "cAfaVon", 10, 7, 30, "@!"}},
+                       {"AfA-Art bis", E{"  8", "cAfaBis", 10, 8, 30, "@!"}},
+                       {"Inventarnummer von", E{"  9", "cVInvNr", 15, 9, 30, "@!"}},
+                       {"Inventarnummer bis", E{" 10", "cBInvNr", 15, 10, 30, "@!"}},
+                       {"Nach Kostenstellen (J/N)", E{" 11", "cKSTAufgeteilt", 1, 11, 30, "!"}},
+                       {"Zeitwerte Monat von", E{" 12", "nVMonat", 2, 12, 30, "99"}},
+                       {"Zeitwerte Monat bis", E{" 13", "nBMonat", 2, 13, 30, "99"}}},
+                      false, "Weiter");
+  definition::maske("M", "FI LISTE AFA",
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  definition::maskenSchliessen();
+}
+
+// A movement ("A", ZU_AB "Z"/"A") or an ancillary cost ("V") of the asset
+// AFA stands on.
+void bewegung(table::WorkArea& afa, const char* art, const char* pos, const char* datum, const char* zuAb,
+              double betrag, const char* bemerk) {
+  table::WorkArea& tz = satz::areaOf("TZUGANG", "QxAnlagenDemo");
+  table::selectArea(tz.number());
+  satzadd();
+  text(tz, "SNR", feld(afa, "SNR"));
+  text(tz, "ART", art);
+  text(tz, "POS", pos);
+  text(tz, "DATUM", datum);
+  text(tz, "ZU_AB", zuAb);
+  geld(tz, "BETRAG", betrag);
+  text(tz, "BEMERK", bemerk);
+  tz.unlock();
+  table::selectArea(afa.number());
+}
+
+// The disposal of the asset AFA stands on as the disposal mask records
+// it: months and depreciation of the year proposed from the date.
+void abgang(table::WorkArea& afa, const char* datum, double erloes) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("cAbgang", Value(datum));
+  lang::declarePrivate("nABBetrag", Value(erloes));
+  lang::declarePrivate("nABMonat", Value(0LL));
+  lang::declarePrivate("cBerArt", Value("2"));
+  lang::declarePrivate("nABAfa", Value(0LL));
+  lang::declarePrivate("cABMan", Value("N"));
+  lang::declarePrivate("nABManAfa", Value(0LL));
+  lang::declarePrivate("FeldUpdate", Value(true));
+  table::selectArea(afa.number());
+  ab_datum();
+  table::selectArea(afa.number());
+  const std::uint32_t rec = afa.recno();
+  if (!satzlock()) return;
+  abgangSchreiben(rec);
+  afa.runlock(rec);
+}
+
 void QxAnlagenDemo() {
   typMasken();
   anlageMasken();
   bewegungsMasken();
+  listenMasken();
   afaTabellenSichern();
   lang::PrivateScope scope;
   lang::declarePrivate("aAFADBF", Value::newArray());
   lang::declarePrivate("cBilanzArt", Value("H"));
   lang::declarePrivate("cLastBilanzArt", Value("H"));
+  lang::declarePrivate("tfAbgang", Value(false));
+  for (const char* t : {"nTZuGesamt", "nTZuAfa", "nTZuBWert", "nTAbGesamt", "nTAbAfa", "nTAbBWert"})
+    lang::declarePrivate(t, Value(0LL));
   Value liste = varWert("aAFADBF");
   for (const auto& [t, a] : {std::pair{"QXINFO", "INFO"}, {"QXSYSDAT", "SYSDAT"}, {"QXAFASYS", "AFASYS"},
-                             {"QXAFA", "AFA"}, {"QXAFAJAHR", "AFAJJ"}, {"QXAFATZUGANG", "TZUGANG"}})
+                             {"QXAFA", "AFA"}, {"QXAFAJAHR", "AFAJJ"}, {"QXAFATZUGANG", "TZUGANG"},
+                             {"QXAFAKST", "AFAKST"}})
     ifopendbf(liste, t, a);
   table::WorkArea& afa = satz::areaOf("AFA", "QxAnlagenDemo");
   if (afa.lastRec() == 0) {
@@ -264,8 +339,9 @@ void QxAnlagenDemo() {
     }
     const Anlage anlagen[] = {
         {"M-001", "CNC-Fr\x84smaschine", "0420", "100", "20200415", 12000.00, "L10", 10, 10, "L10", 10, 10},
-        {"M-002", "Verpackungsanlage", "0420", "200", "20240102", 10000.00, "D25", 4, 25, "L10", 10, 10},
-        {"F-001", "Lieferwagen", "0320", "200", "20230301", 30000.00, "L10", 10, 10, "D25", 4, 25}};
+        {"M-002", "Verpackungsanlage", "0420", "200", "20240102", 10500.00, "D25", 4, 25, "L10", 10, 10},
+        {"F-001", "Lieferwagen", "0320", "200", "20230301", 30000.00, "L10", 10, 10, "D25", 4, 25},
+        {"D-001", "Laserdrucker", "0420", "100", "20220201", 1500.00, "L10", 5, 20, "L10", 5, 20}};
     table::WorkArea& sys = satz::areaOf("AFASYS", "QxAnlagenDemo");
     int nr = 0;
     for (const Anlage& a : anlagen) {
@@ -285,9 +361,30 @@ void QxAnlagenDemo() {
       afa.put("AFA_2JAHRE", Value(static_cast<long long>(a.jahre2)));
       geld(afa, "AFA_2PROZ", a.proz2);
       afa.unlock();
+      // M-002's cost holds its ancillary cost of 500.00 (assembly), as the
+      // ancillary costs' list leaves it
+      if (nr == 2) bewegung(afa, "V", " 1", "20240102", "", 500.00, "Montage");
       afa_werte("LOESCH_JJ NEU", "H", "H");
       afa_werte("LOESCH_JJ NEU", "S", "H");
     }
+    // M-001: a partial addition of 2,400.00 on 15.07.2024 with its
+    // schedule, and its split of 60 % to cost centre 100 and 40 % to 200
+    QXSEEK("AFA", 3, Value(strZahl(1, 5, 0)));
+    bewegung(afa, "A", " 1", "20240715", "Z", 2400.00, "");
+    bewegungenNeu();
+    table::WorkArea& kst = satz::areaOf("AFAKST", "QxAnlagenDemo");
+    for (const auto& [k, p] : {std::pair{"100", 60.0}, {"200", 40.0}}) {
+      table::selectArea(kst.number());
+      satzadd();
+      text(kst, "SNR", feld(afa, "SNR"));
+      text(kst, "KST", k);
+      geld(kst, "PROZ", p);
+      kst.unlock();
+    }
+    // D-001: disposed of on 10.05.2024 for 150.00, the year's depreciation
+    // by months (kind 2)
+    QXSEEK("AFA", 3, Value(strZahl(4, 5, 0)));
+    abgang(afa, "10.05.2024", 150.00);
     table::selectArea(sys.number());
     sys.goTo(1);
     satzlock();

@@ -170,8 +170,10 @@ int AFA_EIN(int nPara) {
     case -4:
       return loeschen(afa);
     case -5:
+      // The lists close the register's tables and afa_druck opens them
+      // again: the asset table is another work area afterwards.
       definition::laufe("afa_druck", {});
-      table::selectArea(afa.number());
+      if (table::WorkArea* neu = table::areaByAlias("AFA")) table::selectArea(neu->number());
       return 0;
     case -2:
       return tausch(afa);

@@ -1,6 +1,6 @@
 // The asset entry and the register's field functions through qxeval on the
-// demo company (assets "    1" M-001 and "    2" M-002 on account 0420,
-// "    3" F-001 on 0320; types L10, D25, L10R, GWG), the asset mask "FI
+// demo company (assets "    1" M-001, "    2" M-002 and "    4" D-001 on
+// account 0420, "    3" F-001 on 0320; types L10, D25, L10R, GWG), the asset mask "FI
 // AFA" driven by scripted keys.
 #include <filesystem>
 #include <set>
@@ -11,6 +11,7 @@
 #include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/stamm/definition/definition_testutil.h"
+#include "qxfibu/anlagen/anlagen_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -19,12 +20,13 @@ using AfaEingabe = DefinitionDemo;
 
 // The register's state and tables as its run declares and opens them;
 // AFA by asset number.
-const char* kRegister =
+const char* kTabellen =
     "aAFADBF := {}, cBilanzArt := 'H', cLastBilanzArt := 'H', cAfaUpdate := '', cAfa2Update := '', cZugang := '', "
     "tfAbgang := .F., cp_datum := '05.04.2024', "
     "ifopendbf(aAFADBF, 'QXAFASYS', 'AFASYS'), ifopendbf(aAFADBF, 'QXAFA', 'AFA'), "
     "ifopendbf(aAFADBF, 'QXAFAJAHR', 'AFAJJ'), ifopendbf(aAFADBF, 'QXAFATZUGANG', 'TZUGANG'), "
     "AFA->(DBSETORDER(3)), .T.";
+const std::string kRegister = std::string(kM001Schlicht) + kTabellen;
 
 std::string aufAnlage(int nr) { return "AFA->(DBSETORDER(3), DBSEEK(STR(" + std::to_string(nr) + ", 5), .F.)), .T."; }
 
@@ -55,10 +57,10 @@ TEST_F(AfaEingabe, ANewAssetGetsTheNextNumberItsFieldsAndBothSchedules) {
   ASSERT_EQ(r.size(), 7u) << output_ << meldungen_;
   EXPECT_EQ(r[1], "6");
   EXPECT_EQ(r[2],
-            "\"    4|M-010|Drucker|4930|100|20240405|70000|Büro Schneider GmbH|1200.00|L10 10  10.00|L10R 10  10.00|  |"
+            "\"    5|M-010|Drucker|4930|100|20240405|70000|Büro Schneider GmbH|1200.00|L10 10  10.00|L10R 10  10.00|  |"
             "            0.00  0.0\"")
       << output_;
-  EXPECT_EQ(r[3], "4");
+  EXPECT_EQ(r[3], "5");
   EXPECT_EQ(r[4], "\"12 2024    9.0     90.00\"") << "kind 3 from April: 11 years and the total";
   EXPECT_EQ(r[5], "\"11 2024   12.0    120.00\"") << "whole units: 120 in the first year";
   EXPECT_EQ(r[6], ".t.") << "the asset's lock is given back";
@@ -70,16 +72,16 @@ TEST_F(AfaEingabe, ANumberLeftWithEscIsNotGivenAgain) {
   auto r = evalM({kRegister, "GuiTestScript({27}), AFA_EIN(28)", "AFA->SNR + AFA->ZUGANG",
                   "GuiTestScript({27}), AFA_EIN(28)", "AFA->SNR + STR(AFASYS->LFDNR, 3)"});
   ASSERT_EQ(r.size(), 5u) << output_ << meldungen_;
-  EXPECT_EQ(r[2], "\"    420240405\"");
-  EXPECT_EQ(r[4], "\"    5  5\"");
+  EXPECT_EQ(r[2], "\"    520240405\"");
+  EXPECT_EQ(r[4], "\"    6  6\"");
 }
 
 // Two clerks entering assets at once never get one number twice.
 TEST_F(AfaEingabe, TwoClerksAtOnceGetDistinctNumbers) {
   std::string neu = "GuiTestScript({27, 27, 27, 27, 27, 27, 27, 27, 27, 27})";
   for (int i = 0; i < 10; ++i) neu += ", AFA_EIN(28)";
-  const auto out = zweiZugleich({kRegister, neu});
-  auto r = eval({kRegister, "cN := '', AFA->(DBEVAL({|| cN := cN + AFA->SNR + ';'})), cN", "AFASYS->LFDNR"});
+  const auto out = zweiZugleich({kTabellen, neu});
+  auto r = eval({kTabellen, "cN := '', AFA->(DBEVAL({|| cN := cN + AFA->SNR + ';'})), cN", "AFASYS->LFDNR"});
   ASSERT_EQ(r.size(), 3u) << output_ << out.first << out.second;
   std::set<std::string> nummern;
   std::istringstream in(r[1].substr(1, r[1].size() - 2));
@@ -88,9 +90,9 @@ TEST_F(AfaEingabe, TwoClerksAtOnceGetDistinctNumbers) {
     nummern.insert(n);
     ++anzahl;
   }
-  EXPECT_EQ(anzahl, 23) << r[1];
-  EXPECT_EQ(nummern.size(), 23u) << r[1];
-  EXPECT_EQ(r[2], "23");
+  EXPECT_EQ(anzahl, 24) << r[1];
+  EXPECT_EQ(nummern.size(), 24u) << r[1];
+  EXPECT_EQ(r[2], "24");
 }
 
 // F8/copy of a disposed and protected asset: a new number, no disposal and
@@ -105,7 +107,7 @@ TEST_F(AfaEingabe, ACopyHasANewNumberNoDisposalNoProtectionAndBothSchedules) {
   ASSERT_EQ(r.size(), 9u) << output_ << meldungen_;
   EXPECT_EQ(r[3], "6");
   EXPECT_EQ(r[4],
-            "\"    4|F-002|Lieferwagen|0320|200|20230301|||30000.00|L10 10  10.00|D25  4  25.00|  |            0.00  0.0\"")
+            "\"    5|F-002|Lieferwagen|0320|200|20230301|||30000.00|L10 10  10.00|D25  4  25.00|  |            0.00  0.0\"")
       << output_;
   EXPECT_EQ(r[5], "\"12 2023   10.0   2500.00\"");
   EXPECT_EQ(r[6], "\"5 2023   12.0   7500.00\"");
@@ -115,11 +117,11 @@ TEST_F(AfaEingabe, ACopyHasANewNumberNoDisposalNoProtectionAndBothSchedules) {
 }
 
 // F2: a changed acquisition date rebuilds the schedule of an unprotected
-// valuation only.  (The cost centre's field is skipped: the demo chart
-// does not hold the asset's account 0420.)
+// valuation only.  (The asset's account 0420 takes cost centres, so the
+// cost centre's field comes before the date's.)
 TEST_F(AfaEingabe, AChangeRebuildsOnlyTheUnprotectedSchedule) {
   auto r = evalM({kRegister, aufAnlage(1), "AFA->(RLOCK()), AFA->AFA_SCHUTZ := 'J', AFA->(DBUNLOCK()), .T.",
-                  "GuiTestScript({13, 13, 13, 13, 13, 13, '20200501', 13, {'CLICK', 'Speichern'}}), AFA_EIN(-1)",
+                  "GuiTestScript({13, 13, 13, 13, 13, 13, 13, '20200501', 13, {'CLICK', 'Speichern'}}), AFA_EIN(-1)",
                   "AFA->ZUGANG", plan("H"), plan("S")});
   ASSERT_EQ(r.size(), 7u) << output_ << meldungen_;
   EXPECT_EQ(r[4], "\"20200501\"");
@@ -131,7 +133,7 @@ TEST_F(AfaEingabe, AChangeRebuildsOnlyTheUnprotectedSchedule) {
 // reaches the asset, also when the mask is then left with Esc.
 TEST_F(AfaEingabe, AWrongAcquisitionDateNeverReachesTheAsset) {
   auto r = evalM({kRegister, aufAnlage(1),
-                  "GuiTestScript({13, 13, 13, 13, 13, 13, '20241332', 13, 13, 27}), AFA_EIN(-1)", "AFA->ZUGANG + '|' + cZugang",
+                  "GuiTestScript({13, 13, 13, 13, 13, 13, 13, '20241332', 13, 13, 27}), AFA_EIN(-1)", "AFA->ZUGANG + '|' + cZugang",
                   plan("H"),
                   // the after-field check alone
                   "AFA->(RLOCK()), cZugang := '20230229', STR(afa_nzugang(), 1) + AFA->ZUGANG",
@@ -185,7 +187,7 @@ TEST_F(AfaEingabe, ADeletedAssetTakesItsSchedulesAndMovementsAlong) {
                   kReste, "GuiTestScript({'N'}), AFA_EIN(-4)", kReste, aufAnlage(2), "GuiTestScript({'J'}), AFA_EIN(-4)",
                   kReste, "STR(AFA->(RECNO())) + '[' + AFA->SNR + AFA->INVENTARNR + ']'"});
   ASSERT_EQ(r.size(), 10u) << output_ << meldungen_;
-  EXPECT_EQ(r[3], "\"  5 11  1\"");
+  EXPECT_EQ(r[3], "\"  5 11  2\"");
   EXPECT_EQ(r[4], "0");
   EXPECT_EQ(r[5], r[3]);
   EXPECT_EQ(r[7], "1");
@@ -203,7 +205,7 @@ TEST_F(AfaEingabe, TheSearchByInventoryNumber) {
                   "ATAIL(GuiTestLog())"});
   ASSERT_EQ(r.size(), 5u) << output_ << meldungen_;
   EXPECT_EQ(r[1], "\"7M-001          \"");
-  EXPECT_EQ(r[2], "\"7F-001          \"");
+  EXPECT_EQ(r[2], "\"7D-001          \"");
   EXPECT_EQ(r[3], "\"7EOF\"");
   EXPECT_EQ(r[4], "\"QXMENU: FALSCHE\"") << output_;
 }
@@ -220,13 +222,13 @@ TEST_F(AfaEingabe, TheAccountExchange) {
                   "GuiTestScript({'0420', 13, '4930', 13, {'CLICK', 'Tauschen'}}), AFA_EIN(-2)", kKonten});
   ASSERT_EQ(r.size(), 10u) << output_ << meldungen_;
   EXPECT_EQ(r[2], "\"10 3\"") << "a part of a number matches nothing; the list stays on its asset";
-  EXPECT_EQ(r[3], "\"0420;0420;0320;\"");
+  EXPECT_EQ(r[3], "\"0420;0420;0320;0420;\"");
   EXPECT_EQ(r[4], "0") << "an account the chart does not hold";
   EXPECT_EQ(r[5], r[3]);
   EXPECT_EQ(r[6], "0") << "Esc";
   EXPECT_EQ(r[7], "0") << "no new account";
   EXPECT_EQ(r[8], "10");
-  EXPECT_EQ(r[9], "\"4930;4930;0320;\"");
+  EXPECT_EQ(r[9], "\"4930;4930;0320;4930;\"");
 }
 
 // The field functions of the accounts: a supplier's name and search code
@@ -238,7 +240,7 @@ TEST_F(AfaEingabe, TheAccountFieldsTakeWhatTheChartHolds) {
                   "TRIM(AFA->LIEF_NAME) + '|' + TRIM(AFA->LIEF_KODE)",
                   "AFA->KONTONR := '4200', AFA->KST := '100', STR(afa_ktonr(), 1) + AFA->KST",
                   "AFA->KONTONR := '1000', STR(afa_ktonr(), 1) + '[' + TRIM(AFA->KST) + ']'",
-                  "AFA->KONTONR := '4200', AFA->KST := '100', AFA->KONTONR := '0420', afa_ktonr(), '[' + TRIM(AFA->KST) + ']'",
+                  "AFA->KONTONR := '4200', AFA->KST := '100', AFA->KONTONR := '0410', afa_ktonr(), '[' + TRIM(AFA->KST) + ']'",
                   "dzafa(0, 12, 2) + '|' + dzafa(0, 10, 0) + '|' + dzafa(1234.5, 12, 2)"});
   ASSERT_EQ(r.size(), 10u) << output_ << meldungen_;
   EXPECT_EQ(r[2], "0");
@@ -284,7 +286,7 @@ TEST_F(AfaEingabe, TheSortChoiceAndTheFreeTextSearch) {
                   "cFreitextSuche", "GuiTestScript({'Presse', {'CLICK', 'Suchen'}}), Suche_AFAFreitext('X')"});
   ASSERT_EQ(r.size(), 8u) << output_ << meldungen_;
   EXPECT_EQ(r[1], "0");
-  EXPECT_EQ(r[2], "\"2  3\"");
+  EXPECT_EQ(r[2], "\"2  4\"");
   EXPECT_EQ(r[3], "\"2 \"");
   EXPECT_EQ(r[4], ".t.") << "the register record's lock is given back";
   EXPECT_EQ(r[5], "0");
@@ -311,8 +313,8 @@ TEST_F(AfaEingabe, TheRegisterFormEntersAndDeletesAnAsset) {
                    "opendbf('QXAFA'), nN := 0, AFA->(DBEVAL({|| nN++}, {|| !EMPTY(SNR)})), nN"});
     ASSERT_EQ(r.size(), 5u) << output_;
     EXPECT_EQ(r[1], ".t.") << output_;
-    EXPECT_EQ(r[2], "\"    4\"") << output_;
-    EXPECT_EQ(r[4], "3") << output_;
+    EXPECT_EQ(r[2], "\"    5\"") << output_;
+    EXPECT_EQ(r[4], "4") << output_;
   }
 }
 

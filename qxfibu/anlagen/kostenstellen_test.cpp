@@ -6,13 +6,14 @@
 
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/stamm/definition/definition_testutil.h"
+#include "qxfibu/anlagen/anlagen_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 using AfaKst = DefinitionDemo;
 
-const char* kRegister =
+const std::string kRegister = std::string(kM001Schlicht) +
     "aAFADBF := {}, cBilanzArt := 'H', cLastBilanzArt := 'H', cAfaUpdate := '', cAfa2Update := '', cTZugang := '', "
     "nTZuGesamt := nTZuAfa := nTZuBWert := nTAbGesamt := nTAbAfa := nTAbBWert := 0, "
     "ifopendbf(aAFADBF, 'QXAFASYS', 'AFASYS'), ifopendbf(aAFADBF, 'QXAFA', 'AFA'), "

@@ -42,8 +42,11 @@ TEST_F(AfaSonder, SpecialDepreciationIsEnteredSpreadAndRemoved) {
                   kSonder, "AFAJJ->(DBSEEK(AFA->SNR + 'GESA')), afa_sonder(28)"});
   ASSERT_EQ(r.size(), 13u) << output_ << meldungen_;
   EXPECT_EQ(r[1], "1");
-  EXPECT_EQ(r[2], "\"2024 20.00 2000.00;2025 -6.67 -667.00;2026 -6.67 -667.00;2027 -6.66 -666.00;\"") << output_;
-  EXPECT_EQ(r[4], "\"2024 0.00 0.00;2025 25.00 2500.00;2026 -12.50 -1250.00;2027 -12.50 -1250.00;\"") << output_;
+  // M-002 costs 10,500.00 with its ancillary cost: 20 % are 2,100.00,
+  // 6.67 % 700.35, the last year the rest 699.30; 2,500.00 are 23.81 %,
+  // spread as 11.91 % (1,250.55) and the rest 1,249.45 at 11.90 %.
+  EXPECT_EQ(r[2], "\"2024 20.00 2100.00;2025 -6.67 -700.35;2026 -6.67 -700.35;2027 -6.66 -699.30;\"") << output_;
+  EXPECT_EQ(r[4], "\"2024 0.00 0.00;2025 23.81 2500.00;2026 -11.91 -1250.55;2027 -11.90 -1249.45;\"") << output_;
   EXPECT_EQ(r[6], "1");
   EXPECT_EQ(r[7], "\"2024 0.00 0.00;2025 0.00 0.00;2026 0.00 0.00;2027 0.00 0.00;\"") << "refused: all removed";
   EXPECT_EQ(r[8], "\"QXMENU: FALSCHE\"") << output_;

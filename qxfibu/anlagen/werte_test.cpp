@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/anlagen/anlagen_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using Afa = FibuDemo;
 
 // The register's state and tables, as the register run opens them.
-const char* kRegisterWerte =
+const std::string kRegisterWerte = std::string(kM001Schlicht) +
     "aAFADBF := {}, cBilanzArt := 'H', cLastBilanzArt := 'H', cAfaUpdate := '', cAfa2Update := '', "
     "ifopendbf(aAFADBF, 'QXAFASYS', 'AFASYS'), ifopendbf(aAFADBF, 'QXAFA', 'AFA'), "
     "ifopendbf(aAFADBF, 'QXAFAJAHR', 'AFAJJ'), ifopendbf(aAFADBF, 'QXAFATZUGANG', 'TZUGANG'), .T.";

@@ -7,13 +7,14 @@
 
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/stamm/definition/definition_testutil.h"
+#include "qxfibu/anlagen/anlagen_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 using AfaZeit = DefinitionDemo;
 
-const char* kRegister =
+const std::string kRegister = std::string(kM001Schlicht) +
     "aAFADBF := {}, cBilanzArt := 'H', cLastBilanzArt := 'H', cAfaUpdate := '', cAfa2Update := '', cTZugang := '', "
     "ifopendbf(aAFADBF, 'QXAFASYS', 'AFASYS'), ifopendbf(aAFADBF, 'QXAFA', 'AFA'), "
     "ifopendbf(aAFADBF, 'QXAFAJAHR', 'AFAJJ'), ifopendbf(aAFADBF, 'QXAFATZUGANG', 'TZUGANG'), "

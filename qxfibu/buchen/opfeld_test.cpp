@@ -158,7 +158,7 @@ TEST_F(OpFeld, TheWriteOffAmountAndAccountInTheDialog) {
   EXPECT_EQ(r[3], "0");
   EXPECT_EQ(r[4], "0");
   EXPECT_EQ(r[5], "\"       \"");
-  EXPECT_EQ(r[6], "\"1000   |0|1\"") << output_;
+  EXPECT_EQ(r[6], "\"0320   |0|1\"") << output_;
 }
 
 }  // namespace

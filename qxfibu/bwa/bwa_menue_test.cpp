@@ -38,8 +38,9 @@ TEST_F(BWAMenue, TheClerkAddsALineWithAnAccountAndPrintsTheCheck) {
         bildSchritt("KATALOG") + ", 13, " + bildSchritt("ZEILEN") +
         // The new line: its queued F2 finds no input cells.
         ", {\"CLICK\", \"Neue Zeile\"}, {\"CLICK\", \"Ok\"}, 13, " + bildSchritt("ZEILE") + ", 65654, " + bildSchritt("ZEILENART") +
+        // The chart's list starts at the asset accounts: Suchen finds 1000.
         ", {\"CLICK\", \"Konten\"}, \"Porto\", {\"CLICK\", \"Zuordnen\"}, {\"CLICK\", \"Neu\"}, " + bildSchritt("KONTEN") +
-        ", {\"CLICK\", \"W\x84hlen\"}, 27, 27, {\"CLICK\", \"Speichern\"}, "
+        ", {\"CLICK\", \"Suchen\"}, 13, \"1000\", {\"CLICK\", \"Suchen\"}, {\"CLICK\", \"W\x84hlen\"}, 27, 27, {\"CLICK\", \"Speichern\"}, "
         // Esc in the check's mask prints nothing; then the check with the default print kinds.
         "{\"CLICK\", \"Befehle\"}, {\"CLICK\", \"Pr\x81" "fen\"}, 27, {\"CLICK\", \"Befehle\"}, {\"CLICK\", \"Pr\x81" "fen\"}, " +
         bildSchritt("PRUEFEN") + ", {\"CLICK\", \"Drucken\"}, 27, 27, "

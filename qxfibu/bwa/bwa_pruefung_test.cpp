@@ -248,9 +248,11 @@ TEST_F(BWAPruefung, TheResultListSortsExcludesAndDeletesOnlyTheChosenFaultyAssig
             "{'EVAL', \"BWAUN->(DBCLOSEAREA())\"}"}),
        "GuiTestLog()"});
   ASSERT_GE(l.size(), 2u) << output_;
-  // After F1 from code 2 with the excluded behind: 1000 (code 3) first; F5
-  // before F2 keeps the eleven assignments; after F2 the one of 9999 goes.
-  EXPECT_EQ(l[l.size() - 2], "{\"J 65576\",\"[ ]\",1,{\"4120\",\"4200\",\"4930\"},\"10003 \",11,0}") << output_;
+  // After F1 from code 2 with the excluded behind: 0320 (code 2) first; F8
+  // excluded 4830 too; F5 before F2 keeps the eleven assignments; after F2
+  // the one of 9999 goes.
+  EXPECT_EQ(l[l.size() - 2], "{\"J 65576\",\"[ ]\",1,{\"4120\",\"4200\",\"4830\",\"4930\"},\"03202 \",11,0}")
+      << output_;
 }
 
 // The recording of one assignment and the adding of a cost-centre pair,

@@ -54,7 +54,7 @@ TEST_F(Lookup, LengthsAccountSearchAndListSwitch) {
   EXPECT_EQ(r[9], "\"12         0E\"");
   EXPECT_EQ(r[10], "\"x\"");
   EXPECT_EQ(r[11], "\"        10D10000  []\"");
-  EXPECT_EQ(r[12], "\"S1000   \"");
+  EXPECT_EQ(r[12], "\"S0320   \"");
   EXPECT_EQ(r[13], "\"S\"");
 }
 

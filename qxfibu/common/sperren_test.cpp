@@ -62,8 +62,9 @@ TEST_F(Sperren, GroupLocksOfAccounts) {
   EXPECT_EQ(r[3], "\"EOF()||EOF()\"");
   const std::string rec = r[4].substr(1, 10);
   EXPECT_EQ(r[4], "\"" + rec + "njj" + rec + "\"");
-  // 18 set now (the transit account 1360 among them), 1200 had B already, 1000 is locked for all; no debtor or creditor
-  EXPECT_EQ(r[5], "\"        20        21\"");
+  // 22 set now (the transit account 1360 and the four asset accounts among them), 1200 had B already, 1000 is locked
+  // for all; no debtor or creditor
+  EXPECT_EQ(r[5], "\"        24        25\"");
   EXPECT_EQ(r[6].substr(0, 3), "\"* ");
 }
 

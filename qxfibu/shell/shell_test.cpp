@@ -119,7 +119,7 @@ TEST(ShellDispatcher, ItemNeedsItsPartsHooksAndTables) {
   EXPECT_EQ(wahlZiel("Y/5")->tables, (std::vector<std::string>{"KOGRUPPE", "KOSTELLE"}));
   // A target of the base library with nothing else to need is there.
   EXPECT_EQ(wahlFehlt(*wahlZiel("V/6")), "");
-  EXPECT_EQ(wahlFehlt(*wahlZiel("L/G")), "QxListeAFA");
+  EXPECT_EQ(wahlFehlt(*wahlZiel("W/4")), "QxVerarbeitungIDEA");
 }
 
 TEST(ShellErrorHandler, LineSplitWrapsAtBlanks) {
