@@ -26,9 +26,9 @@ namespace qx::fibu {
 // orders SATZNR, KONTONR, VERBAND; the returned debit's (width 8) without
 // KURSDIF2 and ordered by SATZNR alone.
 lang::Value zwiStruktur(int satzBreite, bool batch);
-// Creates it anew as ZWI in the temp folder (file QXZWISP); false when it
-// cannot be created.
-bool zwiAnlegen(int satzBreite, bool batch);
+// Creates it anew as ZWI in the temp folder (file QXZWISP, or `datei`);
+// false when it cannot be created.
+bool zwiAnlegen(int satzBreite, bool batch, const std::string& datei = "QXZWISP");
 
 // ---- the allocation (stapel_zuordnung.cpp) ----
 int QxBuchStapelZahlung();
