@@ -268,5 +268,111 @@ TEST_F(VerbandZahlung, AnItemSettledMeanwhileRefusesThePosting) {
   EXPECT_EQ(text(r[4]), "|O0.00/0.00/0.00 O30.00/0.00/0.00|") << output_;
 }
 
+// The charge table's checks on their rows: the cost centre only on an
+// account with the duty (kept empty there: refused), voucher numbers only
+// on a debtor (proposed from the booking's), and the total of the rows
+// that count (an account and an amount).
+TEST_F(VerbandZahlung, ChargeRowsAreCheckedAndCounted) {
+  auto r = eval({kVerband, "EVAL(bItem, '10001', 'R', 'VA-1', 100, 0, ''), EVAL(bBuchung, 100, 'VZ-8'), .T.",
+                 "aBelast := {{PADR('4200', 7), SPACE(8), '9  ', 20, SPACE(15), SPACE(15)}, "
+                 "{PADR('1200', 7), PADR('100', 8), SPACE(3), 5, SPACE(15), SPACE(15)}, "
+                 "{PADR('10001', 7), SPACE(8), '3  ', 10, SPACE(15), PADR('FR-1', 15)}, "
+                 "{SPACE(7), SPACE(8), SPACE(3), 7, SPACE(15), SPACE(15)}, {PADR('4200', 7), SPACE(8), SPACE(3), 0, "
+                 "SPACE(15), SPACE(15)}}, nGesBelast := 0, "
+                 "nTabNr := 1, c := STR(Check_BelastKST(), 1) + STR(NR_BelastKST(), 1) + STR(Check_BelastBelNr(), 1), "
+                 "aBelast[1, 2] := PADR('100', 8), c := c + STR(NR_BelastKST(), 1) + ' ', "
+                 "nTabNr := 2, c := c + STR(Check_BelastKST(), 1) + STR(NR_BelastKST(), 1) + '[' + aBelast[2, 2] + '] ', "
+                 "nTabNr := 3, c := c + STR(Check_BelastBelNr(), 1) + TRIM(aBelast[3, 5]) + '/' + TRIM(aBelast[3, 6]), c",
+                 // the list over the rows, closed at once: the total
+                 "GuiTestScript({27}), DSG_Belast(), LTRIM(STR(nGesBelast, 10, 2))",
+                 // a new row from the list (the item's account proposed), a row
+                 // deleted (blanked, kept), a change beyond the last row ignored
+                 "RECH->(DBGOTOP()), GuiTestScript({{'CLICK', 'Neu'}, {'EVAL', 'cZ := TRIM(cBelKto), cBelStSchl := \"3  \", "
+                 "nBelBetrag := 12'}, 65657, {'EVAL', 'ZWIPOS->(DBGOTO(2))'}, {'CLICK', 'L' + CHR(148) + 'schen'}, "
+                 "{'CLICK', 'Ja'}, 27}), "
+                 "DSG_Belast(), nTabNr := 0, ZWIPOS->(DBGOTO(9)), x := DSG_DefBelast(-1), "
+                 "cZ + '|' + LTRIM(STR(LEN(aBelast))) + '|' + TRIM(aBelast[6, 1]) + '/' + LTRIM(STR(aBelast[6, 4], 10, 2)) + "
+                 "'|[' + aBelast[2, 1] + ']/' + LTRIM(STR(aBelast[2, 4])) + '|' + LTRIM(STR(nGesBelast, 10, 2)) + '|' + "
+                 "LTRIM(STR(x))"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(text(r[2]), "0110 20[        ] 0VZ-8/FR-1") << output_;
+  EXPECT_EQ(text(r[3]), "35.00") << output_;
+  EXPECT_EQ(text(r[4]), "10001|6|10001/12.00|[       ]/0.00|42.00|0") << output_;
+}
+
+// A factoring payment of 61.62: a factored invoice of 119.00 paid with its
+// 2.38 discount, a factored credit note of 50.00, a charge of 10.00 with tax
+// on the debtor (a new invoice) and an over-payment of 5.00 to 8400.
+const std::string kFactoring =
+    "EVAL(bBuchung, 61.62, 'VZ-9'), cHaben := PADR('1594', 7), QXSEEK('H_KTO', 1, cHaben), "
+    "GuiTestScript({{'EVAL', 'aBelast := {{PADR(\"10000\", 7), SPACE(8), \"3  \", 10, PADR(\"BEL-9\", 15), SPACE(15)}}, "
+    "nGesBelast := 10, ZWIRECH->(DBGOTOP()), DSGZAHLUNG(1), ZWIRECH->(DBGOBOTTOM()), DSGZAHLUNG(2), nUZahl := 5, "
+    "cUzahlKTO := PADR(\"8400\", 7), nGesZahl := nGesZahl + 5'}, 65657}), Buch_Save('')";
+const std::string kFactoringZustand =
+    "EVAL(bJ) + '|' + EVAL(bP, '10000', 'FA-R', 'R') + ' ' + EVAL(bP, '10000', 'FA-G', 'G') + ' ' + "
+    "EVAL(bP, '10000', 'BEL-9', 'R') + '|' + EVAL(bH)";
+
+// The factoring payment killed before its n-th write
+// (QX_TEST_KILL_AT_WRITE), then the next booking's start (buchAddNachholen)
+// and, when nothing of it was booked, the clerk's booking again.  Every
+// kill point ends as the uninterrupted posting: the same lines, items,
+// archive and history, nothing twice, the totals equal to the journal.
+struct KillFall {
+  const char* name;
+  int von, bis;
+};
+
+class VerbandEinheit : public VerbandZahlung, public ::testing::WithParamInterface<KillFall> {};
+
+TEST_P(VerbandEinheit, KilledAtAnyWriteThePaymentIsWholeOrNotThere) {
+  const KillFall& f = GetParam();
+  auto r = eval({kVerband,
+                 "EVAL(bItem, '10000', 'R', 'FA-R', 119, 2.38, 'FACT 1'), EVAL(bItem, '10000', 'G', 'FA-G', 50, 0, 'FACT 2'), "
+                 ".T."});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::vector<std::string> buchen = {kVerband, kFactoring};
+  const std::vector<std::string> danach = {
+      kVerband, "buchAddNachholen(), .T.", "IF(BUCH->(LASTREC()) == 0, (" + kFactoring + "), nil), .T.", kFactoringZustand};
+  auto ganz = eval(buchen);
+  ASSERT_EQ(ganz.size(), 2u) << output_;
+  ASSERT_EQ(text(ganz[1]), "cBuchArt") << output_;
+  ganz = eval({kVerband, kFactoringZustand});
+  ASSERT_EQ(ganz.size(), 2u) << output_;
+  EXPECT_EQ(text(ganz[1]),
+            "DS 8736/10000 2.38 FA-R Skonto 3S0.38;DZ 1594/10000 116.62 FA-R Verbandzahlung;"
+            "DZ 1594/10000 -50.00 FA-G Verbandzahlung;   1594/8400 5.00 FA-G Ueberzahl Verband 3H0.80;"
+            "DR 10000/1594 10.00 BEL-9 Belastung 3H1.60;   1200/1594 61.62  Verbandzahlung;"
+            "|A116.62/2.38/0.00 A50.00/0.00/0.00 O0.00/0.00/0.00|FA-R 116.62 2.38;FA-G 50.00 0.00;")
+      << output_;
+  int getoetet = 0;
+  bool durch = false;
+  for (int n = f.von; n < f.bis && !durch; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    std::filesystem::remove_all(path("QX5"));
+    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+    std::string out;
+    const int rc = qxeval(buchen, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      durch = true;
+    } else {
+      ++getoetet;
+    }
+    r = eval(danach);
+    ASSERT_EQ(r.size(), 4u) << output_;
+    EXPECT_EQ(r[3], ganz[1]) << output_;
+    hledgerPruefen();
+    EXPECT_EQ(historieAbweichung(path("QX5/FIRMA1")), "OK\n");
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(getoetet, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schreibstellen, VerbandEinheit,
+                         ::testing::Values(KillFall{"ab1", 1, 50}, KillFall{"ab50", 50, 100}, KillFall{"ab100", 100, 170},
+                                           KillFall{"ab170", 170, 1000}),
+                         [](const ::testing::TestParamInfo<KillFall>& i) { return std::string(i.param.name); });
+
 }  // namespace
 }  // namespace qx::fibu::test
