@@ -31,6 +31,7 @@
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/rdif.h"
+#include "qxfibu/zahlung/stapel.h"
 #include "qxfibu/zahlung/verband.h"
 
 namespace qx::fibu {
@@ -162,21 +163,7 @@ void zeilePlanen(table::WorkArea& r, Zeile l, bool& skontoFehler) {
       return buchAdd(art + "Z", verband, konto, l.zahlung, "", 0, texte(), leerWeiss(k) ? varText("cFKode") : k,
                      l.fwZahlung);
     });
-  bool gegeben = false;
-  for (std::size_t i = 0; i < zeilen.size(); ++i) {
-    if (i + 1 == zeilen.size()) {
-      folgenGeben(folgen());
-      gegeben = true;
-    }
-    zeilen[i]();
-  }
-  lang::setVariable("cKST", Value(std::string()));
-  // no line took the settlement (a rebate without rebate lines, a failed
-  // discount alone): it is written as a part of the unit on its own
-  if (!gegeben || folgenZurueck()) {
-    table::selectArea(r.number());
-    folgenSchreiben(folgen(), buch.eof() ? 0 : buch.recno());
-  }
+  zeilenMitFolgen(zeilen, folgen, r, buch);
 }
 
 // The tax side of a charge line, from its accounts: the side of the one

@@ -1,18 +1,16 @@
-// The demo's definitions of the association payment: the association
-// DSG1590 of the settlement account 1590 (group VERB) with its members
-// 10001 and 10002, the factoring company DSGFACT of the settlement account
-// 1594 (group FACT), the masks "FI SZAHL TEILZ" (of the batch payment), "FI DSG UZAHL",
-// "FI DSG BELAST" (list and entry mask) and the run's messages.  The form
+// The demo's definitions of the association payment: the masks "FI DSG
+// UZAHL" and "FI DSG BELAST" (list and entry mask) and the message "FI
+// FALSCHE SKONTO"; the row mask "FI SZAHL TEILZ" and the voucher mask are
+// the batch payment's.  The form
 // itself is QxFib_BuchVerband.MSK in the installation folder.  Run by the
 // demo generator (QxVerbandZahlungDemo()); every mask is written afresh.
+// The demo company has no association of its own: a definition (code
+// record BA "DSG...") and members would change the code lists and the
+// chart other parts count; the tests make theirs (verband_testutil.h).
 #include <string>
 #include <vector>
 
-#include "basics/function/records/satz.h"
 #include "platform/lang/registry.h"
-#include "platform/lang/textutil.h"
-#include "platform/lang/vars.h"
-#include "qxfibu/common/feldwert.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 #include "qxfibu/zahlung/verband.h"
 
@@ -22,75 +20,16 @@ namespace {
 
 using definition::M;
 using definition::Spalte;
-using lang::Value;
-
-bool gefunden(const Value& v) { return !(v.isText() && v.text() == kEofMarker); }
-
 void meldung(const std::string& name, const std::string& text) {
   definition::maske("M", name, {{"I", "  1", "''", 0, 8, 10, " 11", " 70", 0},
                                 {"T", "  1", "'" + text + "'", 56, 1, 2, "", "", 0},
                                 {"P", "  1", "'Ok'", 6, 3, 26, "O", "", 1}});
 }
 
-// An association definition (code table BA, key DSG..., group in KEY2),
-// when none has its settlement account.
-void verband(const std::string& key, const std::string& gruppe, const std::string& konto, const std::string& text) {
-  table::WorkArea* info = table::areaByAlias("INFO");
-  if (!info) return;
-  satz::KeepArea keep;
-  table::selectArea(info->number());
-  info->setOrder(1);
-  for (info->seek(Value("BADSG"), true); !info->eof() && (feld(*info, "ART") + feld(*info, "KEY1")).rfind("BADSG", 0) == 0;
-       info->skip(1))
-    if (pad(feld(*info, "TEXT4").substr(0, 7), 7) == pad(konto, 7)) return;
-  satzadd();
-  fibu::text(*info, "ART", "BA");
-  fibu::text(*info, "KEY1", key);
-  fibu::text(*info, "KEY2", "QX" + gruppe);
-  fibu::text(*info, "TEXT", "V");
-  fibu::text(*info, "TEXT1", text);
-  fibu::text(*info, "TEXT2", text);
-  fibu::text(*info, "TEXT3", "1200");
-  fibu::text(*info, "TEXT4", konto);
-  info->unlock();
-}
-
-// A general-ledger account of the chart, when missing.
-void sachkonto(const std::string& konto, const std::string& bez, const std::string& such) {
-  table::WorkArea* kto = table::areaByAlias("KTO");
-  if (!kto) return;
-  satz::KeepArea keep;
-  if (gefunden(QXSEEK("KTO", 1, Value(pad(konto, 7)))) && !kto->eof() && feld(*kto, "KONTONR") == pad(konto, 7)) return;
-  table::selectArea(kto->number());
-  satzadd();
-  for (const auto& [f, w] : std::vector<std::pair<const char*, std::string>>{
-           {"ART", "S"}, {"KONTONR", konto}, {"KONTOBEZ", bez}, {"SUCHKODE", such}, {"B_G", "B"}, {"KST_JN", "N"}, {"SVORTRAG", "J"}})
-    fibu::text(*kto, f, w);
-  kto->unlock();
-}
-
-// A debtor's association (its account's VERBAND).
-void mitglied(const std::string& debitor, const std::string& konto) {
-  table::WorkArea* kto = table::areaByAlias("KTO");
-  if (!kto) return;
-  satz::KeepArea keep;
-  const std::string key = "D" + pad(debitor, 7);
-  if (!gefunden(QXSEEK("KTO", 2, Value(key))) || kto->eof() || feld(*kto, "ART") + feld(*kto, "KONTONR") != key) return;
-  table::selectArea(kto->number());
-  if (!satzlock()) return;
-  fibu::text(*kto, "VERBAND", konto);
-  kto->unlock();
-}
-
 }  // namespace
 
 void QxVerbandZahlungDemo() {
   using namespace definition;
-  sachkonto("1594", "Verrechnung Factoring", "FACTORING");
-  verband("DSG1590", "VERB", "1590", "Verbandzahlung");
-  verband("DSGFACT", "FACT", "1594", "Factoring");
-  mitglied("10001", "1590");
-  mitglied("10002", "1590");
   maskenOeffnen();
   const char* betrag = "99999999999.99";
   eingabe("FI DSG UZAHL", "\x9A" "berzahlung Verband",

@@ -1,8 +1,8 @@
 // The association payment of the booking mask (booking kind DSG), booked
 // through Buch_Save with the allocation form run by the scripted driver, on
-// the demo company without bookings: the association of the settlement
-// account 1590 (members 10001 and 10002) and the factoring company of 1594;
-// each test makes its own items:
+// the demo company without bookings with the association of the settlement
+// account 1590 (members 10001 and 10002) and the factoring company of 1594
+// (verband_testutil.h); each test makes its own items:
 //   - the selection (members, factored items) and the refusals of the run;
 //   - the allocation of invoices and credit notes, the rest, the discount;
 //   - the charge table and its checks;
@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "qxfibu/storno/storno_testutil.h"
+#include "qxfibu/zahlung/stapel_testutil.h"
+#include "qxfibu/zahlung/verband_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -36,7 +38,7 @@ const std::string kVerband =
     "nOPDiff := 0, nFWOpAusb := 0, cKTO_disp := SPACE(7), nKTO_Summe := 0, cBuchDatumCheck := '', nBank_F6_Buch := 0, "
     "cBankAktKontoNr := '1200', cVSoll := SPACE(7), n_lkey := 0, c_hwahl := '', cSteuerAen := 'V', "
     "tfKTraeger := .F., CP_FWR := 1, cp_datum := '15.03.2024', cPeriode := '202403', OPENPERIODE(0, 0, '202403'), "
-    "opendbf('QXKTO', 'S_KTO'), opendbf('QXKTO', 'H_KTO'), cp_para := '', cZ := ''"
+    "opendbf('QXKTO', 'S_KTO'), opendbf('QXKTO', 'H_KTO'), cp_para := '', cZ := '', " + kVerbandDefinitionen +
     ", bItem := {|k, fart, nr, b, sk, info| RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := fart, "
     "RECH->NUMMER := nr, RECH->KONTONR := k, RECH->DATUM := '20240301', RECH->BETRAG := b, "
     "RECH->SK_BETRAG := sk, RECH->ST_SCHL := '3', RECH->INFOTEXT := info, RECH->(DBUNLOCK()), SPLIT->(DBAPPEND()), "
@@ -66,27 +68,6 @@ class VerbandZahlung : public OhneBuchungen<StornoDemo> {
     return s.size() >= 2 && s.front() == '"' && s.back() == '"' ? s.substr(1, s.size() - 2) : s;
   }
 };
-
-// Every item's paid parts equal its payment history (QXRECH and QXALTR
-// against QXBZAHL, read by dbfread): "OK" when they do, else the items.
-std::string historieAbweichung(const std::string& firma) {
-  const std::string skript =
-      "from dbfread import DBF\nimport sys, collections\n"
-      "d = sys.argv[1]\nh = collections.defaultdict(lambda: [0.0] * 4)\n"
-      "for r in DBF(d + '/QXBZAHL.DBF', encoding='cp850'):\n"
-      "    k = (r['ART'], r['FART'], r['NUMMER'].strip(), r['KONTONR'].strip())\n"
-      "    for i, f in enumerate(('BETRAG', 'SKONTO', 'GUTSCHRIFT', 'SONSTIGES')): h[k][i] += r[f] or 0\n"
-      "for t in ('QXRECH', 'QXALTR'):\n"
-      "    for r in DBF(d + '/' + t + '.DBF', encoding='cp850'):\n"
-      "        if not r['NUMMER'].strip() or r['FART'] == 'Z': continue\n"
-      "        k = (r['ART'], r['FART'], r['NUMMER'].strip(), r['KONTONR'].strip())\n"
-      "        p = [r[f] or 0 for f in ('BIS_ZAHL', 'BIS_SKONTO', 'BIS_GUT', 'BIS_SONS')]\n"
-      "        if any(abs(a - b) > 0.004 for a, b in zip(p, h[k])): print(t, k, p, h[k])\n"
-      "print('OK')\n";
-  std::string out;
-  os::test::runProgram({"/usr/bin/python3", "-c", skript, firma}, out, false);
-  return out;
-}
 
 // The items of a member, a member's credit note, a debtor outside the
 // association and its factored item; then the association's and the
