@@ -11,7 +11,11 @@
 //                         allocation file); the run fails unless the journal
 //                         then holds 1,001 lines more;
 //   BM_Buchen1000OhneSync: the same with the journal's commits only made
-//                         visible, not written through to the disk.
+//                         visible, not written through to the disk;
+//   BM_Verband100000:     the association payment's selection over 100,000
+//                         debtor items of three debtors, two of them
+//                         members (66,667 rows and the demo's own), the
+//                         form left at once.
 // Every iteration of a posting starts from the company as it was made.
 #include <benchmark/benchmark.h>
 
@@ -102,6 +106,35 @@ void buchen1000(benchmark::State& state, bool sync) {
 void BM_Buchen1000(benchmark::State& state) { buchen1000(state, true); }
 void BM_Buchen1000OhneSync(benchmark::State& state) { buchen1000(state, false); }
 
+// 100,000 debtor invoices of 10000, 10001 and 10002 in turn; 10001 and
+// 10002 are members of the association of 1590.
+struct VerbandInstallation {
+  qx::benchutil::DemoKopie demo;
+  bool ok = false;
+  VerbandInstallation() : demo("qxverbandbench", true) {
+    if (!demo.ok()) return;
+    ok = demo.lauf({"cp_sbnr := '001', OPENPERIODE(2024, 3)",
+                    "AEVAL(ARRAY(100000), {|x, i| RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', "
+                    "RECH->NUMMER := 'VB-' + STRZERO(i, 6), RECH->KONTONR := {'10000', '10001', '10002'}[(i - 1) % 3 + 1], "
+                    "RECH->DATUM := '20240301', RECH->BETRAG := 10}), RECH->(DBUNLOCK()), .T."});
+    demo.firmaSichern();
+  }
+  bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
+};
+
+void BM_Verband100000(benchmark::State& state) {
+  static VerbandInstallation in;
+  std::string k = kontext(100);
+  k.replace(k.find("cBuchArt := 'DS '"), 17, "cBuchArt := 'DSG'");
+  k.replace(k.find("cHaben := PADR('10000', 7)"), 26, "cHaben := PADR('1590', 7)");
+  qx::benchutil::laufMessen(state, in,
+                            {k, "nZeilen := 0, GuiTestScript({{'EVAL', 'nZeilen := ZWIRECH->(LASTREC())'}, 27}), "
+                                "QxBuchVerbandZahlung()",
+                             "IF(nZeilen >= 66667, 0, QUIT)"},
+                            "the selection missed items");
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond);
@@ -109,5 +142,6 @@ BENCHMARK(BM_Oeffnen5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vorschlag5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Buchen1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Buchen1000OhneSync)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Verband100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 //   3. SumKonto / SumSteuer / SumKontoSH
 //   4. buchAdd
 //   5. the functions by name
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/datum.h"
@@ -398,12 +401,51 @@ bool journalVoll(const std::string& periode) {
                   " Buchungszeilen).");
 }
 
+// While a booking group writes its lines (BuchungsGruppe::schreiben), the
+// tables of a folder are only flushed after each line, which makes the
+// writes visible to the other instances and is all a kill can tell apart,
+// and the group's end writes each of them through to the disk once: one
+// disk sync per table and group instead of one per table and line.
+// Tables on the database server commit per line as before.
+thread_local std::vector<std::string>* tSyncAmEnde = nullptr;
+
 void commitFlaeche(const char* alias) {
   table::WorkArea* a = table::areaByAlias(alias);
   if (!a) return;
-  if (gCommit.load(std::memory_order_relaxed) == JournalCommit::Sync) a->commit();
-  else a->flush();
+  if (gCommit.load(std::memory_order_relaxed) != JournalCommit::Sync) {
+    a->flush();
+  } else if (tSyncAmEnde && !a->server()) {
+    a->flush();
+    if (std::find(tSyncAmEnde->begin(), tSyncAmEnde->end(), alias) == tSyncAmEnde->end()) tSyncAmEnde->push_back(alias);
+  } else {
+    a->commit();
+  }
 }
+
+// The deferred syncs of a group, made when it ends (also when it is left
+// by an error: what was written goes to the disk as before).
+class SyncAmEnde {
+ public:
+  SyncAmEnde() { tSyncAmEnde = &aliase_; }
+  ~SyncAmEnde() {
+    try {
+      schreiben();
+    } catch (const std::exception& x) {
+      QxError(std::string("buchAdd: eine Tabelle der Buchungsgruppe ist nicht auf die Platte zu schreiben: ") + x.what());
+    }
+  }
+  SyncAmEnde(const SyncAmEnde&) = delete;
+  SyncAmEnde& operator=(const SyncAmEnde&) = delete;
+  void schreiben() {
+    tSyncAmEnde = nullptr;
+    for (const std::string& n : aliase_)
+      if (table::WorkArea* a = table::areaByAlias(n)) a->commit();
+    aliase_.clear();
+  }
+
+ private:
+  std::vector<std::string> aliase_;
+};
 
 // The entry's follow-up writes made and their tables committed; false with
 // the reason when one failed.
@@ -980,7 +1022,9 @@ bool BuchungsGruppe::schreiben() {
   }
   verwerfen.aktiv = false;
 
-  // 2. each line posted, then its follow-ups, in the order given
+  // 2. each line posted, then its follow-ups, in the order given; their
+  //    tables synced once at the end
+  SyncAmEnde sync;
   try {
     for (std::size_t i = 0; i < g.glieder.size(); ++i) {
       GruppenGlied& m = g.glieder[i];
@@ -1010,6 +1054,7 @@ bool BuchungsGruppe::schreiben() {
     return ablehnen(std::string("Die Buchungsgruppe ist abgebrochen und wird mit der n\x84" "chsten Buchung abgeschlossen: ") +
                     x.what());
   }
+  sync.schreiben();
   if (absicht) absicht->fertig();
 
   // 3. the ledger hook, on each line of the whole group

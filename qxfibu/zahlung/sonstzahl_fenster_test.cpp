@@ -41,7 +41,7 @@ TEST_F(SonstZahlFenster, TheBankChoiceTheWorkTableAndItsOldStructure) {
       "{'ZAHLUNG', 'N', 14, 2}}), DBUSEAREA(.T., 'DBFNTX', '" + kTabelle + "', 'Z', .F.), "
       "Z->(DBAPPEND()), Z->SOLL := '4930', Z->ZAHLUNG := 5, Z->(DBAPPEND()), Z->SOLL := '4200', Z->ZAHLUNG := 7, "
       "Z->(DBCLOSEAREA()), .T.",
-      "GuiTestLog(), GuiTestScript({13, 13}), QxBuchSZahlung()",
+      "GuiTestLog(), GuiTestScript({13, 27}), QxBuchSZahlung()",
       "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
       "DBUSEAREA(.T., 'DBFNTX', '" + std::string(kTabelle) + "', 'Z', .F.), cS := IF(Z->(FIELDPOS('SAMMKENN')) > 0 "
       ".AND. Z->(FIELDPOS('BUCHKENN')) > 0, 'neu', 'alt') + ' ' + LTRIM(STR(Z->(LASTREC()))) + ' ' + "
@@ -56,7 +56,7 @@ TEST_F(SonstZahlFenster, TheBankChoiceTheWorkTableAndItsOldStructure) {
   EXPECT_EQ(r[0], "0") << output_;
   EXPECT_EQ(r[1], ".f.") << output_;
   EXPECT_EQ(r[3], "0") << output_;
-  EXPECT_NE(r[4].find("QxFib_SonsZ.MSK"), std::string::npos) << r[4];
+  EXPECT_NE(r[4].find("Sonstige Zahlungen Bank 1200"), std::string::npos) << r[4];
   EXPECT_EQ(r[5], "\"neu 2 4200 7.00\"") << output_;
   EXPECT_EQ(r[6], ".t.") << output_;
   EXPECT_EQ(r[7], "1") << output_;
@@ -71,12 +71,12 @@ TEST_F(SonstZahlFenster, TheEntryCreditsTheBankOrTransitAndWritesTheRecipient) {
       fenster("       "),
       "GuiTestScript({27}), SONSZ_EIN(28)",
       "SONSZ->(LASTREC())",
-      "EMPF->(DBAPPEND()), EMPF->SUCHKODE := 'ALT', EMPF->NAME1 := 'Alter Name', EMPF->SOLL := '4200', "
-      "EMPF->(DBUNLOCK()), " + zahlung("4930", 12, "ALT", "B-1", "RE-9"),
+      "nDemoEmpf := EMPF->(LASTREC()), EMPF->(DBAPPEND()), EMPF->SUCHKODE := 'ALT', EMPF->NAME1 := 'Alter Name', "
+      "EMPF->SOLL := '4200', EMPF->(DBUNLOCK()), " + zahlung("4930", 12, "ALT", "B-1", "RE-9"),
       "SONSZ->(DBGOTOP()), GuiTestScript({{'CLICK', 'Speichern'}}), SONSZ_EIN(-1)",
       "SONSZ->(TRIM(HABEN) + '/' + TRIM(RECH_NR) + '/')",
       "EMPF->(DBSETORDER(1), DBSEEK('ALT'), TRIM(NAME1) + ' ' + TRIM(SOLL) + ' ' + TRIM(BLZ)) + ' ' + "
-      "LTRIM(STR(EMPF->(LASTREC())))",
+      "LTRIM(STR(EMPF->(LASTREC()) - nDemoEmpf))",
       // with a transit account it is credited
       "cUmlauf := '1360   ', GuiTestScript({{'CLICK', 'Speichern'}}), SONSZ_EIN(-1), TRIM(SONSZ->HABEN)",
       // an incomplete payment: the first missing item is named
@@ -151,7 +151,7 @@ TEST_F(SonstZahlFenster, TheRecipientsCheckAndTheirTakeOver) {
       "EMPF->BLZ := '37040044', EMPF->(DBUNLOCK()), EMPF->(DBAPPEND()), EMPF->SUCHKODE := 'R1', "
       "EMPF->(DBUNLOCK()), .T.",
       // the second has the first's search code
-      "GuiTestLog(), GuiTestScript({13}), EMPF->(DBGOTO(2)), sonsz_EmpfAendernPruef()",
+      "GuiTestLog(), GuiTestScript({13}), EMPF->(DBGOTO(LASTREC())), sonsz_EmpfAendernPruef()",
       "EMPF->(RLOCK()), EMPF->SUCHKODE := 'R2', EMPF->SOLL := '9999999', GuiTestScript({13}), "
       "sonsz_EmpfAendernPruef()",
       "EMPF->SOLL := '', EMPF->IBAN := 'DE00123', GuiTestScript({13}), sonsz_EmpfAendernPruef()",

@@ -169,7 +169,7 @@ TEST_F(SonsZEingabe, TheLookupsTakeTheChosenRowAndEscTakesNothing) {
       "cEMFibuKonto := '', cEMRechNr := '', cEMKST := '', cEMEmpfSuchkode := '', cEMEmpfName1 := '', "
       "cEMEmpfName2 := '', cEMEmpfStrasse := '', cEMEmpfPLZOrt := '', cEMEmpfIBAN := '', cEMEmpfBIC := '', "
       "cEMEmpfInhaber := '', cEMSteuer := '', ms_button := 0";
-  auto r = eval({leer + ", opendbf('QXSONSE', 'EMPF'), EMPF->(DBAPPEND()), EMPF->SUCHKODE := 'REG', "
+  auto r = eval({leer + ", opendbf('QXSONSE', 'EMPF'), EMPF->(DBAPPEND()), EMPF->SUCHKODE := 'AREG', "
                  "EMPF->NAME1 := 'Register', EMPF->SOLL := '4200', EMPF->(DBUNLOCK(), DBCOMMIT())",
                  "cEMFibuKonto := '10000', n_lkey := -6, GuiTestScript({13}), x := QxSepa_SonsZ_NRRechNr(), "
                  "STR(x, 1) + cEMRechNr",
@@ -189,7 +189,7 @@ TEST_F(SonsZEingabe, TheLookupsTakeTheChosenRowAndEscTakesNothing) {
   EXPECT_EQ(r[3], "\"||\"") << output_;
   EXPECT_NE(r[4], "\"\"") << output_;
   EXPECT_EQ(r[5], "\"3||\"") << output_;
-  EXPECT_EQ(r[7], "\"3REG|Register|4200\"") << output_;
+  EXPECT_EQ(r[7], "\"3AREG|Register|4200\"") << output_;
   EXPECT_EQ(r[6].substr(0, 2), "\"3") << output_;
   EXPECT_NE(r[6].find("|7000"), std::string::npos) << r[6] << output_;
 }

@@ -14,10 +14,13 @@
 // at the next start of the booking mask and no line is booked twice.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/buchen/buchung.h"
 
 namespace qx::fibu {
 
@@ -26,9 +29,9 @@ namespace qx::fibu {
 // orders SATZNR, KONTONR, VERBAND; the returned debit's (width 8) without
 // KURSDIF2 and ordered by SATZNR alone.
 lang::Value zwiStruktur(int satzBreite, bool batch);
-// Creates it anew as ZWI in the temp folder (file QXZWISP); false when it
-// cannot be created.
-bool zwiAnlegen(int satzBreite, bool batch);
+// Creates it anew as ZWI in the temp folder (file QXZWISP, or `datei`);
+// false when it cannot be created.
+bool zwiAnlegen(int satzBreite, bool batch, const std::string& datei = "QXZWISP");
 
 // ---- the allocation (stapel_zuordnung.cpp) ----
 int QxBuchStapelZahlung();
@@ -72,6 +75,14 @@ std::string zahl_sonstiges();
 // unfinished: their remaining lines and the payment line.  The number of
 // allocations completed.
 int QxStapelNachholen();
+// Books the journal lines of one item in their order (each answers whether
+// it wrote), the item's follow-ups (made by `folgen` when needed, RECH
+// positioned by it) given to the last line; when no line took them (none
+// there, or the last one refused) they are written on their own, referring
+// to the journal line BUCH stands on.  The caller holds the item's lock
+// and a BuchungsGruppe; cKST is empty afterwards.
+void zeilenMitFolgen(const std::vector<std::function<bool()>>& zeilen, const std::function<BuchungsFolgen()>& folgen,
+                     table::WorkArea& rech, table::WorkArea& buch);
 
 // The demo's items, booking types, masks and form of the batch payment.
 void QxStapelZahlungDemo();

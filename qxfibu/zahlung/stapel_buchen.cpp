@@ -481,22 +481,7 @@ void zeileBuchen(table::WorkArea& stpz, table::WorkArea& r, const Rabatte& rabat
       KursBuch(kursdif);  // names the missing account in the error log
   }
 
-  bool gegeben = false;
-  for (std::size_t i = 0; i < zeilen.size(); ++i) {
-    if (i + 1 == zeilen.size()) {
-      folgenGeben(folgen());
-      gegeben = true;
-    }
-    zeilen[i]();
-  }
-  lang::setVariable("cKST", Value(std::string()));
-  // no line took the follow-ups (a line of rebates without rebate lines, a
-  // failed discount alone, a refused last line): they are written as a
-  // unit of the group
-  if (!gegeben || folgenZurueck()) {
-    table::selectArea(r.number());
-    folgenSchreiben(folgen(), buch.eof() ? 0 : buch.recno());
-  }
+  zeilenMitFolgen(zeilen, folgen, r, buch);
   marken.push_back({stpz.recno(), skonto, fwSkonto});
   if (table::WorkArea* zwi = table::areaByAlias("ZWI"); zwi && skontoFehler) {
     // the discount that could not be split leaves the work table's line too
@@ -510,6 +495,30 @@ void zeileBuchen(table::WorkArea& stpz, table::WorkArea& r, const Rabatte& rabat
     }
   }
 }
+
+}  // namespace
+
+void zeilenMitFolgen(const std::vector<std::function<bool()>>& zeilen, const std::function<BuchungsFolgen()>& folgen,
+                     table::WorkArea& rech, table::WorkArea& buch) {
+  bool gegeben = false;
+  for (std::size_t i = 0; i < zeilen.size(); ++i) {
+    if (i + 1 == zeilen.size()) {
+      folgenGeben(folgen());
+      gegeben = true;
+    }
+    zeilen[i]();
+  }
+  lang::setVariable("cKST", Value(std::string()));
+  // no line took the follow-ups (a line of rebates without rebate lines, a
+  // failed discount alone, a refused last line): they are written as a
+  // unit of the group
+  if (!gegeben || folgenZurueck()) {
+    table::selectArea(rech.number());
+    folgenSchreiben(folgen(), buch.eof() ? 0 : buch.recno());
+  }
+}
+
+namespace {
 
 // ---- 4. over-payment and payment line ----------------------------------------------------
 

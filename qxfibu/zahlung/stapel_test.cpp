@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "qxfibu/storno/storno_testutil.h"
+#include "qxfibu/zahlung/stapel_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -78,26 +79,7 @@ class StapelZahlung : public OhneBuchungen<StornoDemo> {
   static std::string text(const std::string& s) {
     return s.size() >= 2 && s.front() == '"' && s.back() == '"' ? s.substr(1, s.size() - 2) : s;
   }
-  // Every item's paid parts equal its payment history (QXRECH and QXALTR
-  // against QXBZAHL, read by dbfread): "OK" when they do, else the items.
-  std::string historieAbweichung() {
-    const std::string skript =
-        "from dbfread import DBF\nimport sys, collections\n"
-        "d = sys.argv[1]\nh = collections.defaultdict(lambda: [0.0] * 4)\n"
-        "for r in DBF(d + '/QXBZAHL.DBF', encoding='cp850'):\n"
-        "    k = (r['ART'], r['FART'], r['NUMMER'].strip(), r['KONTONR'].strip())\n"
-        "    for i, f in enumerate(('BETRAG', 'SKONTO', 'GUTSCHRIFT', 'SONSTIGES')): h[k][i] += r[f] or 0\n"
-        "for t in ('QXRECH', 'QXALTR'):\n"
-        "    for r in DBF(d + '/' + t + '.DBF', encoding='cp850'):\n"
-        "        if not r['NUMMER'].strip() or r['FART'] == 'Z': continue\n"
-        "        k = (r['ART'], r['FART'], r['NUMMER'].strip(), r['KONTONR'].strip())\n"
-        "        p = [r[f] or 0 for f in ('BIS_ZAHL', 'BIS_SKONTO', 'BIS_GUT', 'BIS_SONS')]\n"
-        "        if any(abs(a - b) > 0.004 for a, b in zip(p, h[k])): print(t, k, p, h[k])\n"
-        "print('OK')\n";
-    std::string out;
-    os::test::runProgram({"/usr/bin/python3", "-c", skript, path("QX5/FIRMA1")}, out, false);
-    return out;
-  }
+  std::string historieAbweichung() { return test::historieAbweichung(path("QX5/FIRMA1")); }
 };
 
 TEST_F(StapelZahlung, OpenAndSettledAmountsOfAnItem) {

@@ -78,9 +78,9 @@ Value zwiStruktur(int satzBreite, bool batch) {
   return s;
 }
 
-bool zwiAnlegen(int satzBreite, bool batch) {
+bool zwiAnlegen(int satzBreite, bool batch, const std::string& dateiName) {
   closedbf("ZWI");
-  std::string datei = "QXZWISP";
+  std::string datei = dateiName;
   const Value index = batch ? Value::array({Value("SATZNR"), Value("KONTONR"), Value("VERBAND")}) : Value("satznr");
   return CreateDBFTemp(datei, std::string("ZWI"), zwiStruktur(satzBreite, batch), index) == 0 &&
          table::areaByAlias("ZWI") != nullptr;

@@ -87,8 +87,8 @@ void QxZahllaufDemo() {
 }
 
 // The other payments of the payment runs: the bank choice "FI SZ BANK"
-// (the banks of kind BS), the entry mask "FI SONSZ" with its field hooks,
-// the messages of its checks ("FI SONSZ FEHL1" to "FI SONSZ FEHL5") and
+// (the banks of kind BS), the demo's three recipients, the entry mask "FI
+// SONSZ" with its field hooks, the messages of its checks ("FI SONSZ FEHL1" to "FI SONSZ FEHL5") and
 // the list of a debtor's or creditor's open items "FI SONSZ OP"
 // (QxSonstZahlDemo()).
 void QxSonstZahlDemo() {
@@ -122,6 +122,18 @@ void QxSonstZahlDemo() {
   hinweis("FI SONSZ FEHL3", "Suchkode oder Name des Empf\x84ngers fehlt !");
   hinweis("FI SONSZ FEHL4", "Bankverbindung des Empf\x84ngers fehlt !");
   hinweis("FI SONSZ FEHL5", "Die Belegnummer fehlt !");
+  // the three recipients of the demo, once
+  befehl("opendbf('QXSONSE', 'EMPFDEMO'), IF(EMPFDEMO->(LASTREC()) == 0, AEVAL({"
+         "{'STADTWERKE', 'Stadtwerke Musterstadt GmbH', 'Energieweg 1', '10115 Berlin', 'DE29100100100987654321', "
+         "'PBNKDEFFXXX', '10010010', '0987654321', 'Postbank Berlin', '4200'}, "
+         "{'FINANZAMT', 'Finanzamt K' + CHR(148) + 'ln-Mitte', 'Am Weidenbach 2', '50676 K' + CHR(148) + 'ln', "
+         "'DE72500700100175526300', 'DEUTDEFFXXX', '50070010', '0175526300', 'Deutsche Bank Frankfurt', '1776'}, "
+         "{'VERSICHERUNG', 'Muster Versicherung AG', 'Kronenstra' + CHR(225) + 'e 7', '70173 Stuttgart', "
+         "'DE88600501010002345678', 'SOLADEST600', '60050101', '0002345678', 'BW-Bank Stuttgart', '4930'}}, "
+         "{|a| EMPFDEMO->(DBAPPEND()), EMPFDEMO->SUCHKODE := a[1], EMPFDEMO->NAME1 := a[2], EMPFDEMO->STRASSE := a[3], "
+         "EMPFDEMO->PLZORT := a[4], EMPFDEMO->IBAN := a[5], EMPFDEMO->BIC := a[6], EMPFDEMO->BLZ := a[7], "
+         "EMPFDEMO->BANKKONTO := a[8], EMPFDEMO->BANKNAME := a[9], EMPFDEMO->SOLL := a[10], EMPFDEMO->INHABER := a[2], "
+         "EMPFDEMO->(DBUNLOCK())}), nil), closedbf('EMPFDEMO')");
   liste("FI SONSZ OP", "Offene Posten", "",
         {{"Nummer", "RECH->NUMMER", 15}, {"Datum", "RECH->DATUM", 8}, {"Betrag", "STR(RECH->BETRAG, 14, 2)", 14}}, "",
         {}, "ART = cRechArt .AND. KONTONR = PADR(SONSZ->SOLL, 7) .AND. FART = cRechFart");

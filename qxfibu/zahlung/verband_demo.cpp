@@ -1,0 +1,84 @@
+// The demo's definitions of the association payment: the masks "FI DSG
+// UZAHL" and "FI DSG BELAST" (list and entry mask) and the message "FI
+// FALSCHE SKONTO"; the row mask "FI SZAHL TEILZ" and the voucher mask are
+// the batch payment's.  The form
+// itself is QxFib_BuchVerband.MSK in the installation folder.  Run by the
+// demo generator (QxVerbandZahlungDemo()); every mask is written afresh.
+// The demo company has no association of its own: a definition (code
+// record BA "DSG...") and members would change the code lists and the
+// chart other parts count; the tests make theirs (verband_testutil.h).
+#include <string>
+#include <vector>
+
+#include "platform/lang/registry.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
+#include "qxfibu/zahlung/verband.h"
+
+namespace qx::fibu {
+
+namespace {
+
+using definition::M;
+using definition::Spalte;
+void meldung(const std::string& name, const std::string& text) {
+  definition::maske("M", name, {{"I", "  1", "''", 0, 8, 10, " 11", " 70", 0},
+                                {"T", "  1", "'" + text + "'", 56, 1, 2, "", "", 0},
+                                {"P", "  1", "'Ok'", 6, 3, 26, "O", "", 1}});
+}
+
+}  // namespace
+
+void QxVerbandZahlungDemo() {
+  using namespace definition;
+  maskenOeffnen();
+  const char* betrag = "99999999999.99";
+  eingabe("FI DSG UZAHL", "\x9A" "berzahlung Verband",
+          {{"Betrag", {"  1", "nUZahl", 14, 1, 22, betrag, "", 2}}, {"Konto", {"  2", "cUzahlKTO", 7, 2, 22, "", ""}}});
+  // the charge table: F1 new, F2 change, F5 delete
+  {
+    std::vector<M> l = {{"I", "  1", "/T<Belastungen/T> /K2 /F2 Q=27 ", 0, 4, 6, "18", "76", 0},
+                        {"B", "  1", "ZWIPOS->(RECNO()) <= LEN(aBelast)", 0, 0, 0, "", "", 0}};
+    auto pos = [](int i, int breite) {
+      return "IF(ZWIPOS->(RECNO()) <= LEN(aBelast), aBelast[ZWIPOS->(RECNO()), " + std::to_string(i) + "], SPACE(" +
+             std::to_string(breite) + "))";
+    };
+    const std::vector<Spalte> spalten = {{"Konto", pos(1, 7), 8},
+                                         {"KST", pos(2, 8), 8},
+                                         {"St", pos(3, 3), 3},
+                                         {"Betrag", "IF(ZWIPOS->(RECNO()) <= LEN(aBelast), STR(aBelast[ZWIPOS->(RECNO()), 4], 12, 2), SPACE(12))", 12},
+                                         {"Beleg", pos(5, 15), 15},
+                                         {"Fremdbeleg", pos(6, 15), 15}};
+    int y = 0, n = 1;
+    for (const Spalte& c : spalten) {
+      l.push_back({"T", pos3(n), "\"" + c.kopf + "\"", 0, 1, y, "", "", 0});
+      l.push_back({"P", pos3(n), c.ausdruck, c.breite, 0, y, "", "", 0});
+      y += c.breite + 2;
+      ++n;
+    }
+    l.push_back({"M", "  1", "'Neu'", 8, 13, 1, "=28", "DSG_DefBelast(28)", 0});
+    l.push_back({"M", "  2", "'\x8E" "ndern'", 9, 13, 11, "=-1", "DSG_DefBelast(-1)", 0});
+    l.push_back({"M", "  3", "'L\x94" "schen'", 9, 13, 22, "=-4", "DSG_DefBelast(-4)", 0});
+    l.push_back({"M", "  4", "'Ende'", 8, 13, 33, "=27", "=27", 0});
+    maske("S", "FI DSG BELAST", l);
+  }
+  eingabe("FI DSG BELAST", "Belastung",
+          {{"Konto", {"  1", "cBelKto", 7, 1, 26, "", ""}},
+           {"Kostenstelle (F7)", {"  2", "cBelKST", 8, 2, 26, "", "NR_BelastKST()"}},
+           {"Steuerschl\x81ssel", {"  3", "cBelStSchl", 3, 3, 26, "", ""}},
+           {"Betrag", {"  4", "nBelBetrag", 14, 4, 26, betrag, "", 2}},
+           {"Rechnungsnummer", {"  5", "cBelBelNr", 15, 5, 26, "", ""}},
+           {"Fremdbelegnummer", {"  6", "cBelFremdNr", 15, 6, 26, "", ""}}});
+  // the checks before the cost-centre and the voucher fields
+  befehl("DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := IF(DEFEMASK->POS == '  2', "
+         "'Check_BelastKST()', 'Check_BelastBelNr()'), DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. "
+         "TRIM(DEFEMASK->EMASK) == 'FI DSG BELAST' .AND. DEFEMASK->POS $ '  2|  5|  6'}))");
+  meldung("FI FALSCHE SKONTO", "Ohne Steuerschl\x81ssel ist kein Skonto m\x94glich !");
+  maskenSchliessen();
+}
+
+}  // namespace qx::fibu
+
+QX_FUNCTION(QxVerbandZahlungDemo) {
+  qx::fibu::QxVerbandZahlungDemo();
+  return qx::lang::Value(true);
+}
