@@ -194,6 +194,83 @@ TEST_F(BankImportDemo, TheRunningBalancesAreHledgersTotalsOfTheStatement) {
   EXPECT_EQ(r[1], "\"4|4|202403|28407.50\"") << output_;
 }
 
+// The MT940 checker of this folder (written from the published layout,
+// not from the import) over the statement files in SIC\, QXBVK of 2024/03
+// and the carry-over file: its lines, "OK" or the fault.
+std::string mt940Pruefen(const fs::path& firma) {
+  const fs::path sic = firma / "BANK/SIC";
+  std::string out;
+  os::test::runProgram({"/usr/bin/python3", std::string(QX_SOURCE_DIR) + "/qxfibu/bank/mt940_pruef.py",
+                        (firma.parent_path() / "QXBVALLE.DBF").string(), (firma / "202403/QXBVK.DBF").string(),
+                        (sic / "QXBVZWI.DBF").string(), (sic / "KA0012.STA").string(), (sic / "KA0013.STA").string()},
+                       out, true);
+  return out;
+}
+
+// One record of QXBVK changed through python3-dbf: the field of the head
+// line with the given statement number and amount set to a new value.
+void bvkAendern(const fs::path& dbf, const char* auszug, const char* umsatz, const char* feldname,
+                const char* wert) {
+  std::string out;
+  ASSERT_EQ(os::test::runProgram(
+                {"/usr/bin/python3", "-c",
+                 "import sys, dbf\nt = dbf.Table(sys.argv[1], codepage='cp850')\nt.open(dbf.READ_WRITE)\nn = 0\n"
+                 "for r in t:\n"
+                 "  if r.auszugnr.strip() == sys.argv[2] and '%.2f' % r.umsatz == sys.argv[3]:\n"
+                 "    with r:\n"
+                 "      setattr(r, sys.argv[4].lower(), float(sys.argv[5]) if sys.argv[4] == 'UMSATZ' else sys.argv[5])\n"
+                 "    n += 1\n"
+                 "t.close()\nprint(n)\n",
+                 dbf.string(), auszug, umsatz, feldname, wert},
+                out, true),
+            0)
+      << out;
+  ASSERT_EQ(out, "1\n");
+}
+
+const char* const kMt940Zeilen =
+    "1200 00012/001 05.03.24 1190.00\n1200 00012/001 12.03.24 -250.00\n1200 00012/001 13.03.24 250.00\n"
+    "1200 00012/001 02.04.24 -12.50\n1200 00013/001 22.03.24 500.00\nOK\n";
+
+TEST_F(BankImportDemo, AnIndependentMt940ReaderAgreesWithTheImportAndTheSecondImport) {
+  const fs::path firma = path("QX5/FIRMA1");
+  ASSERT_EQ(eval({kImport}).size(), 1u) << output_;
+  EXPECT_EQ(mt940Pruefen(firma), kMt940Zeilen);
+  // the files once more: nothing added, the reader agrees again
+  const fs::path bank = firma / "BANK";
+  for (const char* f : {"KA0012.STA", "KA0013.STA"}) fs::rename(bank / "SIC" / f, bank / f);
+  ASSERT_EQ(eval({kImport}).size(), 1u) << output_;
+  EXPECT_EQ(mt940Pruefen(firma), kMt940Zeilen);
+}
+
+// One line's amount or value date changed in QXBVK: the reader refuses.
+TEST_F(BankImportDemo, TheMt940ReaderRefusesALineChangedInQxbvk) {
+  struct Fall {
+    const char* feld;
+    const char* wert;
+    const char* fehlt;
+    const char* mehr;
+  };
+  const Fall faelle[] = {{"UMSATZ", "-205", "FEHLT 1200 00012/001 12.03.24 -250.00 (1 mal)",
+                          "MEHR 1200 00012/001 12.03.24 -205.00 (1 mal)"},
+                         {"VALUTA", "11.03.24", "FEHLT 1200 00012/001 12.03.24 -250.00 (1 mal)",
+                          "MEHR 1200 00012/001 11.03.24 -250.00 (1 mal)"}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.feld);
+    fs::remove_all(path("QX5"));
+    SetUp();
+    ASSERT_EQ(eval({kImport}).size(), 1u) << output_;
+    const fs::path firma = path("QX5/FIRMA1");
+    ASSERT_EQ(mt940Pruefen(firma), kMt940Zeilen);
+    ASSERT_NO_FATAL_FAILURE(bvkAendern(firma / "202403/QXBVK.DBF", "00012/001", "-250.00", f.feld, f.wert));
+    const std::string out = mt940Pruefen(firma);
+    EXPECT_NE(out.find(f.fehlt), std::string::npos) << out;
+    EXPECT_NE(out.find(f.mehr), std::string::npos) << out;
+    EXPECT_NE(out.find("FEHLER Import und Auszugsdateien weichen ab"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\nOK\n"), std::string::npos) << out;
+  }
+}
+
 TEST_F(BankImportDemo, ARunKilledAtAnyWriteLosesAndDoublesNothingOnceRunAgain) {
   const auto ganz = eval({kImport, kListe});
   ASSERT_EQ(ganz.size(), 2u) << output_;
