@@ -1,0 +1,104 @@
+// The write-off of the open-item record editor (Tool_OP(-6)) on a company
+// whose tables live on the database server, killed before each statement
+// that changes the server's tables (QX_TEST_KILL_AT_STATEMENT) and apart
+// from that before each write to a file (QX_TEST_KILL_AT_WRITE: the unit
+// file beside the period's journal and the log stay in the company's
+// folders), with the company's database and folder put back before each
+// run: after the next opening of the period the history line, the item's
+// settled part and its move into the archive with its split lines stand
+// as after one uninterrupted write-off, or none of them; the log line
+// comes after them, once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/common/server_firma_testutil.h"
+#include "qxfibu/kasse/kasse_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class OpToolServer : public ServerKopie, public ::testing::WithParamInterface<const char*> {};
+
+// After the next opening of 2024/03: the history lines "TOOL OP", the open
+// item AR-2024-021, its archived copy, the split lines left open and
+// archived, the change-journal lines.
+const char* kStand =
+    "OPENPERIODE(2024, 3), buchAddNachholen(), CLOSEPERIODE(), cS := '', "
+    "BZAHL->(DBEVAL({|| cS := cS + 'Z ' + TRIM(NUMMER) + ' ' + LTRIM(STR(SONSTIGES, 12, 2)) + ' ' + PERIODE + ' ' + DATUM + "
+    "';'}, {|| !DELETED() .AND. TRIM(BEL_NR) == 'TOOL OP'})), "
+    "RECH->(DBEVAL({|| cS := cS + 'R ' + LTRIM(STR(BIS_SONS, 12, 2)) + ';'}, {|| !DELETED() .AND. TRIM(NUMMER) == "
+    "'AR-2024-021'})), "
+    "ALTR->(DBEVAL({|| cS := cS + 'A ' + LTRIM(STR(BIS_SONS, 12, 2)) + ' ' + LTRIM(STR(BIS_ZAHL, 12, 2)) + ' ' + "
+    "AUSBUCHDAT + ';'}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
+    "nS := 0, SPLIT->(DBEVAL({|| nS++}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
+    "nA := 0, ALTS->(DBEVAL({|| nA++}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
+    "nK := 0, IF(SELECT('KENN') > 0, KENN->(DBEVAL({|| nK++}, {|| !DELETED()})), nil), "
+    "cS + 'S' + LTRIM(STR(nS)) + ' A' + LTRIM(STR(nA)) + ' K' + LTRIM(STR(nK))";
+
+TEST_P(OpToolServer, AWriteOffKilledAtEachStepStandsWholeOrNotAtAll) {
+  const std::string variable = GetParam();
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  aufServer([&] {
+    ASSERT_EQ(last({kRatenRechnungen}), "1") << output_;
+    const std::string vorher = last({kStand});
+    ASSERT_EQ(vorher.find("A "), std::string::npos) << vorher;
+    ASSERT_NE(vorher.find("R 0.00;S2 A0"), std::string::npos) << vorher;
+    standMerken();
+    const std::vector<std::string> abschreiben = {
+        "cp_sbnr := '001', cp_datum := '15.03.2024', cOPRechArt := 'D', CP_FWR := 1, "
+        "cQXLw := cQXLaufwerk + cQXVerzeichniss, RECH->(DBSETORDER(1)), RECH->(DBSEEK('DAR-2024-021'))",
+        "GuiTestScript({65657}), Tool_OP(-6)"};
+    auto ausb = [&] {
+      const std::string log = srvDatei("QX5/FIRMA1/QXTOOL_OP.LOG");
+      std::size_t n = 0;
+      for (std::size_t i = log.find(" AUSB "); i != std::string::npos; i = log.find(" AUSB ", i + 1)) ++n;
+      return n;
+    };
+    auto r = eval(abschreiben);
+    ASSERT_EQ(r.size(), 2u) << output_;
+    ASSERT_EQ(r[1], "1") << output_;
+    const std::string nachher = last({kStand});
+    ASSERT_EQ(nachher.substr(0, nachher.find(" K")),
+              "\"Z AR-2024-021 345.00 202403 20240315;A 345.00 0.00         ;S0 A2")
+        << output_;
+    ASSERT_EQ(ausb(), 1u);
+
+    int getoetet = 0, ganz = 0, keine = 0;
+    for (int n = 1; n < 400; ++n) {
+      SCOPED_TRACE("killed at " + variable + "=" + std::to_string(n));
+      standZurueck();
+      std::string out;
+      const int rc = qxeval(abschreiben, out, {.umgebung = {variable + "=" + std::to_string(n)}});
+      if (rc != 137) {
+        ASSERT_EQ(rc, 0) << out;
+        break;
+      }
+      ++getoetet;
+      const std::string ist = last({kStand});
+      if (ist == nachher) {
+        ++ganz;
+        EXPECT_LE(ausb(), 1u);
+      } else {
+        ++keine;
+        EXPECT_EQ(ist, vorher) << output_;
+        EXPECT_EQ(ausb(), 0u);
+      }
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(getoetet, 1) << "the write-off was not killed at its steps";
+    // kills before the unit was recorded, and after it
+    EXPECT_GT(keine, 0);
+    EXPECT_GT(ganz, 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Stellen, OpToolServer, ::testing::Values("QX_TEST_KILL_AT_STATEMENT", "QX_TEST_KILL_AT_WRITE"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return i.index == 0 ? std::string("Anweisungen") : std::string("Dateien");
+                         });
+
+}  // namespace
+}  // namespace qx::fibu::test
