@@ -22,28 +22,12 @@ namespace {
 
 class OpToolServer : public ServerKopie, public ::testing::WithParamInterface<const char*> {};
 
-// After the next opening of 2024/03: the history lines "TOOL OP", the open
-// item AR-2024-021, its archived copy, the split lines left open and
-// archived, the change-journal lines.
-const char* kStand =
-    "OPENPERIODE(2024, 3), buchAddNachholen(), CLOSEPERIODE(), cS := '', "
-    "BZAHL->(DBEVAL({|| cS := cS + 'Z ' + TRIM(NUMMER) + ' ' + LTRIM(STR(SONSTIGES, 12, 2)) + ' ' + PERIODE + ' ' + DATUM + "
-    "';'}, {|| !DELETED() .AND. TRIM(BEL_NR) == 'TOOL OP'})), "
-    "RECH->(DBEVAL({|| cS := cS + 'R ' + LTRIM(STR(BIS_SONS, 12, 2)) + ';'}, {|| !DELETED() .AND. TRIM(NUMMER) == "
-    "'AR-2024-021'})), "
-    "ALTR->(DBEVAL({|| cS := cS + 'A ' + LTRIM(STR(BIS_SONS, 12, 2)) + ' ' + LTRIM(STR(BIS_ZAHL, 12, 2)) + ' ' + "
-    "AUSBUCHDAT + ';'}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
-    "nS := 0, SPLIT->(DBEVAL({|| nS++}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
-    "nA := 0, ALTS->(DBEVAL({|| nA++}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
-    "nK := 0, IF(SELECT('KENN') > 0, KENN->(DBEVAL({|| nK++}, {|| !DELETED()})), nil), "
-    "cS + 'S' + LTRIM(STR(nS)) + ' A' + LTRIM(STR(nA)) + ' K' + LTRIM(STR(nK))";
-
 TEST_P(OpToolServer, AWriteOffKilledAtEachStepStandsWholeOrNotAtAll) {
   const std::string variable = GetParam();
   ASSERT_GT(ohneDateien(srv_.path()), 10u);
   aufServer([&] {
     ASSERT_EQ(last({kRatenRechnungen}), "1") << output_;
-    const std::string vorher = last({kStand});
+    const std::string vorher = last({kAbschreibStand});
     ASSERT_EQ(vorher.find("A "), std::string::npos) << vorher;
     ASSERT_NE(vorher.find("R 0.00;S2 A0"), std::string::npos) << vorher;
     standMerken();
@@ -51,16 +35,11 @@ TEST_P(OpToolServer, AWriteOffKilledAtEachStepStandsWholeOrNotAtAll) {
         "cp_sbnr := '001', cp_datum := '15.03.2024', cOPRechArt := 'D', CP_FWR := 1, "
         "cQXLw := cQXLaufwerk + cQXVerzeichniss, RECH->(DBSETORDER(1)), RECH->(DBSEEK('DAR-2024-021'))",
         "GuiTestScript({65657}), Tool_OP(-6)"};
-    auto ausb = [&] {
-      const std::string log = srvDatei("QX5/FIRMA1/QXTOOL_OP.LOG");
-      std::size_t n = 0;
-      for (std::size_t i = log.find(" AUSB "); i != std::string::npos; i = log.find(" AUSB ", i + 1)) ++n;
-      return n;
-    };
+    auto ausb = [&] { return abschreibZeilen(srvDatei("QX5/FIRMA1/QXTOOL_OP.LOG")); };
     auto r = eval(abschreiben);
     ASSERT_EQ(r.size(), 2u) << output_;
     ASSERT_EQ(r[1], "1") << output_;
-    const std::string nachher = last({kStand});
+    const std::string nachher = last({kAbschreibStand});
     ASSERT_EQ(nachher.substr(0, nachher.find(" K")),
               "\"Z AR-2024-021 345.00 202403 20240315;A 345.00 0.00         ;S0 A2")
         << output_;
@@ -77,7 +56,7 @@ TEST_P(OpToolServer, AWriteOffKilledAtEachStepStandsWholeOrNotAtAll) {
         break;
       }
       ++getoetet;
-      const std::string ist = last({kStand});
+      const std::string ist = last({kAbschreibStand});
       if (ist == nachher) {
         ++ganz;
         EXPECT_LE(ausb(), 1u);
