@@ -45,32 +45,17 @@ TEST_P(OpToolServer, AWriteOffKilledAtEachStepStandsWholeOrNotAtAll) {
         << output_;
     ASSERT_EQ(ausb(), 1u);
 
-    int getoetet = 0, ganz = 0, keine = 0;
-    for (int n = 1; n < 400; ++n) {
-      SCOPED_TRACE("killed at " + variable + "=" + std::to_string(n));
-      standZurueck();
-      std::string out;
-      const int rc = qxeval(abschreiben, out, {.umgebung = {variable + "=" + std::to_string(n)}});
-      if (rc != 137) {
-        ASSERT_EQ(rc, 0) << out;
-        break;
-      }
-      ++getoetet;
-      const std::string ist = last({kAbschreibStand});
-      if (ist == nachher) {
-        ++ganz;
-        EXPECT_LE(ausb(), 1u);
-      } else {
-        ++keine;
-        EXPECT_EQ(ist, vorher) << output_;
-        EXPECT_EQ(ausb(), 0u);
-      }
-      if (HasFailure()) break;
-    }
-    EXPECT_GT(getoetet, 1) << "the write-off was not killed at its steps";
-    // kills before the unit was recorded, and after it
-    EXPECT_GT(keine, 0);
-    EXPECT_GT(ganz, 0);
+    // (the trial checks that kills fell before the unit was recorded and after it)
+    killVersucheMit(
+        variable, [&] { standZurueck(); }, abschreiben, 400, [&] {
+          const std::string ist = last({kAbschreibStand});
+          const bool ganz = ist == nachher;
+          if (!ganz) {
+            EXPECT_EQ(ist, vorher) << output_;
+          }
+          EXPECT_LE(ausb(), ganz ? 1u : 0u);
+          return ganz;
+        });
   });
 }
 
