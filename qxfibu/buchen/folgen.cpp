@@ -124,8 +124,18 @@ void BuchungsFolgen::verschieben(table::WorkArea& kopf, table::WorkArea& zeilen,
   f.felder.push_back({"@ZIELZEILEN", "C" + nativ(zielZeilen.path()), "C" + zielZeilen.alias()});
   f.felder.push_back({"@ARCHIV", archivieren ? "N1" : "N0", {}});
   f.felder.push_back({"@VOR", zahlText(zielKopf.lastRec()), zahlText(zielZeilen.lastRec())});
-  for (const auto& [name, v] : werte)
-    if (zielKopf.fieldPos(name)) f.felder.push_back({name, wertText(zielKopf, name, v), {}});
+  bool mitAusbuch = false;
+  for (const auto& [name, v] : werte) {
+    if (!zielKopf.fieldPos(name)) continue;
+    f.felder.push_back({name, wertText(zielKopf, name, v), {}});
+    mitAusbuch = mitAusbuch || textutil::upperAscii(name) == "AUSBUCHDAT";
+  }
+  // The archived item's write-off date is the one of this booking: kept in
+  // the entry, so that a recovery in another program (another cBelDat)
+  // writes the same.
+  Value datum;
+  if (archivieren && !mitAusbuch && zielKopf.fieldPos("AUSBUCHDAT") && ausbuchDatum(datum))
+    f.felder.push_back({"AUSBUCHDAT", wertText(zielKopf, "AUSBUCHDAT", datum), {}});
   folgen_.push_back(std::move(f));
 }
 

@@ -36,6 +36,13 @@ void zielSatz(table::WorkArea& ziel, const std::string& key) {
 
 }  // namespace
 
+bool ausbuchDatum(Value& datum) {
+  Value belDat;
+  if (!lang::tryGetVariable("cBelDat", belDat)) return false;
+  datum = belDat.isText() ? belDat : Value(std::string());
+  return true;
+}
+
 void postenVerschieben(table::WorkArea& kopf, table::WorkArea& zeilen, table::WorkArea& zielKopf,
                        table::WorkArea& zielZeilen, bool archivieren,
                        const std::vector<std::pair<std::string, lang::Value>>& werte, const KennSchreiber& kennSchreiber) {
@@ -48,13 +55,13 @@ void postenVerschieben(table::WorkArea& kopf, table::WorkArea& zeilen, table::Wo
   const std::string kopfDatei = archivieren ? "QXRECH.DBF" : "QXALTR.DBF";
   const std::string zeilenDatei = archivieren ? "QXSPLIT.DBF" : "QXALTS.DBF";
   Value belDat;
-  const bool mitBelDat = lang::tryGetVariable("cBelDat", belDat);
+  const bool mitBelDat = ausbuchDatum(belDat);
 
   // 1. the item into its target
   zielSatz(zielKopf, postenKey(kopf));
   SATZCOPY(kopf.alias());
   if (zielKopf.fieldPos("AUSBUCHDAT") && mitBelDat)
-    zielKopf.put("AUSBUCHDAT", archivieren ? (belDat.isText() ? belDat : Value(std::string())) : Value(" "));
+    zielKopf.put("AUSBUCHDAT", archivieren ? belDat : Value(" "));
   for (const auto& [name, v] : werte)
     if (zielKopf.fieldPos(name)) zielKopf.put(name, v);
   const std::string kopfText = feld(zielKopf, "FART") + " " + feld(zielKopf, "NUMMER") + " KTO " + feld(zielKopf, "KONTONR");

@@ -26,6 +26,11 @@ using KennSchreiber = std::function<void(table::WorkArea&, const std::string&, c
 // tables and their archive.
 std::string postenKey(table::WorkArea& a);
 
+// The write-off date (AUSBUCHDAT) an item archived now gets: the text of
+// the program's cBelDat, "" when that is no text; false when there is no
+// cBelDat (the field is then left as the copy brings it).
+bool ausbuchDatum(lang::Value& datum);
+
 // Moves the item `kopf` stands on and its split lines from (kopf, zeilen)
 // into (zielKopf, zielZeilen), into the archive or out of it; `werte` are
 // put into the target record with its copy.  A second call for an item

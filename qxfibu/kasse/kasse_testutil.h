@@ -1,7 +1,9 @@
 // What the booking add-ons' tests share: two invoices of 10000 added to the
-// demo, and a result line read as the file it names.
+// demo, the state a write-off of one of them leaves, and a result line read
+// as the file it names.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace qx::fibu::test {
@@ -24,5 +26,29 @@ inline const char* kRatenRechnungen =
     "RECH->SACHBE := '001', DefZkode(), RECH->(DBUNLOCK())}), "
     "AEVAL({{'3', 238.00}, {'2', 107.00}}, {|a| SPLIT->(DBAPPEND()), SPLIT->ART := 'D', SPLIT->FART := 'R', "
     "SPLIT->NUMMER := 'AR-2024-021', SPLIT->ST_SCHL := a[1], SPLIT->BETRAG := a[2], SPLIT->(DBUNLOCK())}), 1";
+
+// After the next opening of 2024/03, what a write-off of AR-2024-021 (of
+// kRatenRechnungen) leaves: the history lines "TOOL OP", the open item, its
+// archived copy, the split lines left open and archived, the
+// change-journal lines.
+inline const char* kAbschreibStand =
+    "OPENPERIODE(2024, 3), buchAddNachholen(), CLOSEPERIODE(), cS := '', "
+    "BZAHL->(DBEVAL({|| cS := cS + 'Z ' + TRIM(NUMMER) + ' ' + LTRIM(STR(SONSTIGES, 12, 2)) + ' ' + PERIODE + ' ' + DATUM + "
+    "';'}, {|| !DELETED() .AND. TRIM(BEL_NR) == 'TOOL OP'})), "
+    "RECH->(DBEVAL({|| cS := cS + 'R ' + LTRIM(STR(BIS_SONS, 12, 2)) + ';'}, {|| !DELETED() .AND. TRIM(NUMMER) == "
+    "'AR-2024-021'})), "
+    "ALTR->(DBEVAL({|| cS := cS + 'A ' + LTRIM(STR(BIS_SONS, 12, 2)) + ' ' + LTRIM(STR(BIS_ZAHL, 12, 2)) + ' ' + "
+    "AUSBUCHDAT + ';'}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
+    "nS := 0, SPLIT->(DBEVAL({|| nS++}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
+    "nA := 0, ALTS->(DBEVAL({|| nA++}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
+    "nK := 0, IF(SELECT('KENN') > 0, KENN->(DBEVAL({|| nK++}, {|| !DELETED()})), nil), "
+    "cS + 'S' + LTRIM(STR(nS)) + ' A' + LTRIM(STR(nA)) + ' K' + LTRIM(STR(nK))";
+
+// The write-off lines (" AUSB ") of the editor's log text.
+inline std::size_t abschreibZeilen(const std::string& log) {
+  std::size_t n = 0;
+  for (std::size_t i = log.find(" AUSB "); i != std::string::npos; i = log.find(" AUSB ", i + 1)) ++n;
+  return n;
+}
 
 }  // namespace qx::fibu::test

@@ -111,26 +111,10 @@ TEST_F(OpEditor, AWriteOffTakesTheOpenAmountUnderTheLock) {
 // with its split lines stand as after one uninterrupted write-off, or none
 // of them; the log line comes after them, once.
 TEST_F(OpEditor, AWriteOffKilledAtEveryWriteStandsWholeOrNotAtAll) {
-  const std::string stand =
-      "OPENPERIODE(2024, 3), buchAddNachholen(), CLOSEPERIODE(), cS := '', "
-      "BZAHL->(DBEVAL({|| cS := cS + 'Z ' + TRIM(NUMMER) + ' ' + LTRIM(STR(SONSTIGES, 12, 2)) + ' ' + PERIODE + ' ' + DATUM + "
-      "';'}, {|| !DELETED() .AND. TRIM(BEL_NR) == 'TOOL OP'})), "
-      "RECH->(DBEVAL({|| cS := cS + 'R ' + LTRIM(STR(BIS_SONS, 12, 2)) + ';'}, {|| !DELETED() .AND. TRIM(NUMMER) == "
-      "'AR-2024-021'})), "
-      "ALTR->(DBEVAL({|| cS := cS + 'A ' + LTRIM(STR(BIS_SONS, 12, 2)) + ' ' + LTRIM(STR(BIS_ZAHL, 12, 2)) + ' ' + "
-      "AUSBUCHDAT + ';'}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
-      "nS := 0, SPLIT->(DBEVAL({|| nS++}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
-      "nA := 0, ALTS->(DBEVAL({|| nA++}, {|| !DELETED() .AND. TRIM(NUMMER) == 'AR-2024-021'})), "
-      "nK := 0, IF(SELECT('KENN') > 0, KENN->(DBEVAL({|| nK++}, {|| !DELETED()})), nil), "
-      "cS + 'S' + LTRIM(STR(nS)) + ' A' + LTRIM(STR(nA)) + ' K' + LTRIM(STR(nK))";
+  const std::string stand = kAbschreibStand;
   const std::vector<std::string> abschreiben = {kStart, "RECH->(DBSEEK('DAR-2024-021'))",
                                                 "GuiTestScript({65657}), Tool_OP(-6)"};
-  auto ausb = [&] {
-    const std::string log = datei(kLog);
-    std::size_t n = 0;
-    for (std::size_t i = log.find(" AUSB "); i != std::string::npos; i = log.find(" AUSB ", i + 1)) ++n;
-    return n;
-  };
+  auto ausb = [&] { return abschreibZeilen(datei(kLog)); };
   const std::string vorher = last({stand});
   std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
   auto r = eval(abschreiben);
