@@ -211,6 +211,29 @@ TEST_P(KostenMaskeGui, SpeichernAndF10SaveAndEntryGoesOnAtTheBookingType) {
   EXPECT_EQ(r[2], "\"K000001/55.25/Miete;K000002/10.00/Zwei;\"") << output_;
 }
 
+// Speichern clicked in the second text, entered with Enter from the first:
+// the last key is still that Enter, yet leaving the text for the button is
+// no Enter in it.  One booking, no refusal.
+TEST_P(KostenMaskeGui, SpeichernInTheSecondTextSavesOnceWithoutAMessage) {
+  const std::string gui = GetParam();
+  if (gui == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
+    GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", gui);
+  env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
+  auto r = eval({"c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
+                 "SetSBBuchInfo(a), GuiTestScript({'STD', 13, 13, '4200', 13, '100', 13, '55.25', 13, 13, 13, 'Miete', 13, "
+                 "'Zwei', {'CLICK', 'Speichern'}, 27}), STR(QxKLRBuchMaske(), 1)",
+                 "cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), cL := '', BUCH->(DBSETORDER(0)), "
+                 "BUCH->(DBEVAL({|| cL += TRIM(BEL_NR) + '/' + LTRIM(STR(BETRAG, 10, 2)) + '/' + TRIM(BUCH_TEXT) + '/' + "
+                 "TRIM(BUCH_2TEXT) + ';'})), cL",
+                 "cL := '', AEVAL(GuiTestLog(), {|x| IF(LEFT(x, 9) == 'QxMsgBox:' .OR. LEFT(x, 7) == 'QXMENU:', "
+                 "cL += x + ';', NIL)}), cL"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"0\"") << output_;
+  EXPECT_EQ(r[1], "\"K000001/55.25/Miete/Zwei;\"") << output_;
+  EXPECT_EQ(r[2], "\"\"") << output_;
+}
+
 INSTANTIATE_TEST_SUITE_P(Oberflaechen, KostenMaskeGui, ::testing::Values("headless", "qt"));
 
 // F7 in the voucher number opens the year's running number for editing:
