@@ -194,47 +194,52 @@ TEST_F(KostenMaskeStart, ABookingTypedIntoTheMaskIsPosted) {
 // Two bookings typed into the mask, saved by Speichern and by F10: each
 // save posts its line and entry goes on at the booking type.
 // Headless and under Qt offscreen.
-class KostenMaskeGui : public FibuDemo, public ::testing::WithParamInterface<const char*> {};
+class KostenMaskeGui : public FibuDemo, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    FibuDemo::SetUp();
+    if (gui_ == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
+      GTEST_SKIP() << "no Qt backend";
+    env_.set("QX_GUI", gui_);
+    env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
+  }
+  const std::string gui_ = GetParam();
+};
+
+// The March period's journal: voucher, amount, texts and date of each line.
+const char* kMaerzJournal =
+    "cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), cL := '', BUCH->(DBSETORDER(0)), "
+    "BUCH->(DBEVAL({|| cL += TRIM(BEL_NR) + '/' + LTRIM(STR(BETRAG, 10, 2)) + '/' + TRIM(BUCH_TEXT) + '/' + "
+    "TRIM(BUCH_2TEXT) + '/' + BEL_DAT + ';'})), cL";
 
 TEST_P(KostenMaskeGui, SpeichernAndF10SaveAndEntryGoesOnAtTheBookingType) {
-  const std::string gui = GetParam();
-  if (gui == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
-    GTEST_SKIP() << "no Qt backend";
-  env_.set("QX_GUI", gui);
-  env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
   auto r = eval({"GuiVersion()", kUhr + "c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
                  "SetSBBuchInfo(a), GuiTestScript({'STD', 13, 13, '4200', 13, '100', 13, '55.25', 13, 13, 13, 'Miete', "
                  "{'CLICK', 'Speichern'}, 'STD', 13, 13, '4200', 13, '100', 13, '10', 13, 13, 13, 'Zwei', 13, "
                  "65657, 27}), "
                  "STR(QxKLRBuchMaske(), 1)",
-                 "cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), cL := '', BUCH->(DBSETORDER(0)), "
-                 "BUCH->(DBEVAL({|| cL += TRIM(BEL_NR) + '/' + LTRIM(STR(BETRAG, 10, 2)) + '/' + TRIM(BUCH_TEXT) + '/' + BEL_DAT + ';'})), cL"});
+                 kMaerzJournal});
   ASSERT_EQ(r.size(), 3u) << output_;
-  EXPECT_NE(r[0].find("(" + gui), std::string::npos) << r[0];
+  EXPECT_NE(r[0].find("(" + gui_), std::string::npos) << r[0];
   EXPECT_EQ(r[1], "\"0\"") << output_;
-  EXPECT_EQ(r[2], "\"K000001/55.25/Miete/20240315;K000002/10.00/Zwei/20240315;\"") << output_;
+  EXPECT_EQ(r[2], "\"K000001/55.25/Miete//20240315;K000002/10.00/Zwei//20240315;\"") << output_;
 }
 
-// Speichern clicked in the second text, entered with Enter from the first:
-// the last key is still that Enter, yet leaving the text for the button is
-// no Enter in it.  One booking, no refusal.
+// Speichern clicked, or F10 pressed, in the second text entered with Enter
+// from the first: the last key is still that Enter, yet leaving the text for
+// the button is no Enter in it.  One booking each, with the text just typed,
+// and no refusal.
 TEST_P(KostenMaskeGui, SpeichernInTheSecondTextSavesOnceWithoutAMessage) {
-  const std::string gui = GetParam();
-  if (gui == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
-    GTEST_SKIP() << "no Qt backend";
-  env_.set("QX_GUI", gui);
-  env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
   auto r = eval({kUhr + "c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
                  "SetSBBuchInfo(a), GuiTestScript({'STD', 13, 13, '4200', 13, '100', 13, '55.25', 13, 13, 13, 'Miete', 13, "
-                 "'Zwei', {'CLICK', 'Speichern'}, 27}), STR(QxKLRBuchMaske(), 1)",
-                 "cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), cL := '', BUCH->(DBSETORDER(0)), "
-                 "BUCH->(DBEVAL({|| cL += TRIM(BEL_NR) + '/' + LTRIM(STR(BETRAG, 10, 2)) + '/' + TRIM(BUCH_TEXT) + '/' + "
-                 "TRIM(BUCH_2TEXT) + '/' + BEL_DAT + ';'})), cL",
+                 "'Zwei', {'CLICK', 'Speichern'}, 'STD', 13, 13, '4200', 13, '100', 13, '10', 13, 13, 13, 'Drei', 13, 'Vier', "
+                 "65657, 27}), STR(QxKLRBuchMaske(), 1)",
+                 kMaerzJournal,
                  "cL := '', AEVAL(GuiTestLog(), {|x| IF(LEFT(x, 9) == 'QxMsgBox:' .OR. LEFT(x, 7) == 'QXMENU:', "
                  "cL += x + ';', NIL)}), cL"});
   ASSERT_EQ(r.size(), 3u) << output_;
   EXPECT_EQ(r[0], "\"0\"") << output_;
-  EXPECT_EQ(r[1], "\"K000001/55.25/Miete/Zwei/20240315;\"") << output_;
+  EXPECT_EQ(r[1], "\"K000001/55.25/Miete/Zwei/20240315;K000002/10.00/Drei/Vier/20240315;\"") << output_;
   EXPECT_EQ(r[2], "\"\"") << output_;
 }
 
