@@ -162,6 +162,9 @@ int KLR_VR_BTEXT() {
 }
 
 int KLR_VR_2BTEXT() {
+  // The Enter that came into the text is no Enter in it: only one typed
+  // here saves on leaving (a click on Speichern saves by the button).
+  if (lkey() == kEnter) lang::setVariable("n_lkey", Value(0LL));
   if (!leer(varText("c2BuchText"))) return 0;
   const std::string gemerkt = varText("c2VBuchText");
   varSetzen("c2BuchText", Value(gemerkt));

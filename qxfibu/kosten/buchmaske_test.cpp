@@ -144,10 +144,14 @@ using KostenMaskeStart = FibuDemo;
 const char* kGedaechtnis = "a := GetSBBuchInfo(), INIFind(a, 'KLR-BUCHEN', 'AKT-PERIODE') + '|' + "
                            "INIFind(a, 'KLR-BUCHEN', 'BUCHART') + '|' + IF(SELECT('BUCH') > 0, 'offen', 'zu')";
 
+// The mask's voucher date is the session's date: the runs have the test
+// clock and the session's date on 15 March 2024, never the machine's day.
+const std::string kUhr = "GuiTestClock(36000, '15.03.2024'), cp_datum := '15.03.2024', ";
+
 // A clerk without memory gets the newest period, one with a remembered
 // period keeps it; the mask ends with Esc and the memory is written.
 TEST_F(KostenMaskeStart, TheMaskStartsInTheNewestOrTheRememberedPeriodAndWritesTheMemory) {
-  auto r = eval({"c_hwahl := 'Y/7', KLR_OpenDBF(), GuiTestScript({27}), STR(QxKLRBuchMaske(), 1)", kGedaechtnis,
+  auto r = eval({kUhr + "c_hwahl := 'Y/7', KLR_OpenDBF(), GuiTestScript({27}), STR(QxKLRBuchMaske(), 1)", kGedaechtnis,
                  "a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
                  "INISet(a, 'KLR-BUCHEN', 'BUCHART', 'UML'), SetSBBuchInfo(a), GuiTestScript({27}), STR(QxKLRBuchMaske(), 1)",
                  kGedaechtnis,
@@ -161,7 +165,7 @@ TEST_F(KostenMaskeStart, TheMaskStartsInTheNewestOrTheRememberedPeriodAndWritesT
 }
 
 TEST_F(KostenMaskeStart, WithoutAPeriodInTheRegisterTheMaskRefusesToOpen) {
-  auto r = eval({"INIT := INFO->(DBEVAL({|| RLOCK(), INFO->ART := '', DBUNLOCK()}, {|| ART == 'P0'})), c_hwahl := 'Y/7', "
+  auto r = eval({kUhr + "INIT := INFO->(DBEVAL({|| RLOCK(), INFO->ART := '', DBUNLOCK()}, {|| ART == 'P0'})), c_hwahl := 'Y/7', "
                  "KLR_OpenDBF(), GuiTestScript({13}), STR(QxKLRBuchMaske(), 1)",
                  "cL := '', AEVAL(GuiTestLog(), {|x| IF(LEFT(x, 9) == 'QxMsgBox:', cL += x + ';', NIL)}), cL"});
   ASSERT_EQ(r.size(), 2u) << output_;
@@ -173,16 +177,16 @@ TEST_F(KostenMaskeStart, WithoutAPeriodInTheRegisterTheMaskRefusesToOpen) {
 // The clerk types a booking into the mask: Enter in the second text posts
 // it into the period's journal, Esc ends the mask.
 TEST_F(KostenMaskeStart, ABookingTypedIntoTheMaskIsPosted) {
-  auto r = eval({"c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
+  auto r = eval({kUhr + "c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
                  "SetSBBuchInfo(a), GuiTestScript({'STD', 13, 13, '4200', 13, '100', 13, '55.25', 13, 13, 13, 'Miete', 13, "
                  "'Test', 13, 27}), STR(QxKLRBuchMaske(), 1)",
                  "cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), BUCH->(DBGOTO(LASTREC())), "
                  "BUCH->(STR(LASTREC(), 2) + '|' + TRIM(BEL_NR) + '|' + TRIM(SOLL) + '|' + TRIM(KST) + '|' + "
-                 "LTRIM(STR(BETRAG, 10, 2)) + '|' + TRIM(BUCH_ART) + '|' + TRIM(BUCH_TEXT) + '|' + TRIM(BUCH_2TEXT))",
+                 "LTRIM(STR(BETRAG, 10, 2)) + '|' + TRIM(BUCH_ART) + '|' + TRIM(BUCH_TEXT) + '|' + TRIM(BUCH_2TEXT) + '|' + BEL_DAT)",
                  "a := GetSBBuchInfo(), INIFind(a, 'KLR-BUCHEN', 'SOLL') + '|' + INIFind(a, 'KLR-BUCHEN', 'KST') + '|' + KLR_LFDNR()"});
   ASSERT_EQ(r.size(), 3u) << output_;
   EXPECT_EQ(r[0], "\"0\"") << output_;
-  EXPECT_EQ(r[1], "\" 1|K000001|4200|100|55.25|STD|Miete|Test\"") << output_;
+  EXPECT_EQ(r[1], "\" 1|K000001|4200|100|55.25|STD|Miete|Test|20240315\"") << output_;
   // the proposed number was used: the year's number has advanced
   EXPECT_EQ(r[2], "\"4200|100|K000002        \"") << output_;
 }
@@ -190,25 +194,53 @@ TEST_F(KostenMaskeStart, ABookingTypedIntoTheMaskIsPosted) {
 // Two bookings typed into the mask, saved by Speichern and by F10: each
 // save posts its line and entry goes on at the booking type.
 // Headless and under Qt offscreen.
-class KostenMaskeGui : public FibuDemo, public ::testing::WithParamInterface<const char*> {};
+class KostenMaskeGui : public FibuDemo, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    FibuDemo::SetUp();
+    if (gui_ == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
+      GTEST_SKIP() << "no Qt backend";
+    env_.set("QX_GUI", gui_);
+    env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
+  }
+  const std::string gui_ = GetParam();
+};
+
+// The March period's journal: voucher, amount, texts and date of each line.
+const char* kMaerzJournal =
+    "cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), cL := '', BUCH->(DBSETORDER(0)), "
+    "BUCH->(DBEVAL({|| cL += TRIM(BEL_NR) + '/' + LTRIM(STR(BETRAG, 10, 2)) + '/' + TRIM(BUCH_TEXT) + '/' + "
+    "TRIM(BUCH_2TEXT) + '/' + BEL_DAT + ';'})), cL";
 
 TEST_P(KostenMaskeGui, SpeichernAndF10SaveAndEntryGoesOnAtTheBookingType) {
-  const std::string gui = GetParam();
-  if (gui == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
-    GTEST_SKIP() << "no Qt backend";
-  env_.set("QX_GUI", gui);
-  env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
-  auto r = eval({"GuiVersion()", "c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
+  auto r = eval({"GuiVersion()", kUhr + "c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
                  "SetSBBuchInfo(a), GuiTestScript({'STD', 13, 13, '4200', 13, '100', 13, '55.25', 13, 13, 13, 'Miete', "
                  "{'CLICK', 'Speichern'}, 'STD', 13, 13, '4200', 13, '100', 13, '10', 13, 13, 13, 'Zwei', 13, "
                  "65657, 27}), "
                  "STR(QxKLRBuchMaske(), 1)",
-                 "cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), cL := '', BUCH->(DBSETORDER(0)), "
-                 "BUCH->(DBEVAL({|| cL += TRIM(BEL_NR) + '/' + LTRIM(STR(BETRAG, 10, 2)) + '/' + TRIM(BUCH_TEXT) + ';'})), cL"});
+                 kMaerzJournal});
   ASSERT_EQ(r.size(), 3u) << output_;
-  EXPECT_NE(r[0].find("(" + gui), std::string::npos) << r[0];
+  EXPECT_NE(r[0].find("(" + gui_), std::string::npos) << r[0];
   EXPECT_EQ(r[1], "\"0\"") << output_;
-  EXPECT_EQ(r[2], "\"K000001/55.25/Miete;K000002/10.00/Zwei;\"") << output_;
+  EXPECT_EQ(r[2], "\"K000001/55.25/Miete//20240315;K000002/10.00/Zwei//20240315;\"") << output_;
+}
+
+// Speichern clicked, or F10 pressed, in the second text entered with Enter
+// from the first: the last key is still that Enter, yet leaving the text for
+// the button is no Enter in it.  One booking each, with the text just typed,
+// and no refusal.
+TEST_P(KostenMaskeGui, SpeichernInTheSecondTextSavesOnceWithoutAMessage) {
+  auto r = eval({kUhr + "c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
+                 "SetSBBuchInfo(a), GuiTestScript({'STD', 13, 13, '4200', 13, '100', 13, '55.25', 13, 13, 13, 'Miete', 13, "
+                 "'Zwei', {'CLICK', 'Speichern'}, 'STD', 13, 13, '4200', 13, '100', 13, '10', 13, 13, 13, 'Drei', 13, 'Vier', "
+                 "65657, 27}), STR(QxKLRBuchMaske(), 1)",
+                 kMaerzJournal,
+                 "cL := '', AEVAL(GuiTestLog(), {|x| IF(LEFT(x, 9) == 'QxMsgBox:' .OR. LEFT(x, 7) == 'QXMENU:', "
+                 "cL += x + ';', NIL)}), cL"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"0\"") << output_;
+  EXPECT_EQ(r[1], "\"K000001/55.25/Miete/Zwei/20240315;K000002/10.00/Drei/Vier/20240315;\"") << output_;
+  EXPECT_EQ(r[2], "\"\"") << output_;
 }
 
 INSTANTIATE_TEST_SUITE_P(Oberflaechen, KostenMaskeGui, ::testing::Values("headless", "qt"));
@@ -217,16 +249,16 @@ INSTANTIATE_TEST_SUITE_P(Oberflaechen, KostenMaskeGui, ::testing::Values("headle
 // the number typed there is the field's and the booking's, and the next
 // booking gets its successor.
 TEST_F(KostenMaskeStart, F7InTheVoucherNumberEditsTheYearsRunningNumber) {
-  auto r = eval({"cNr := '', c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
+  auto r = eval({kUhr + "cNr := '', c_hwahl := 'Y/7', KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), "
                  "SetSBBuchInfo(a), GuiTestScript({'STD', 13, 65654, 'K000050', 13, "
                  "{'EVAL', 'cNr := cBelNr'}, '4200', 13, '100', 13, '7', 13, 13, 13, 'F7', 13, 'x', 13, 27}), "
                  "STR(QxKLRBuchMaske(), 1)",
                  "cNr", "cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), BUCH->(DBGOTO(LASTREC())), "
-                 "TRIM(BUCH->BEL_NR) + '|' + KLR_LFDNR()"});
+                 "TRIM(BUCH->BEL_NR) + '|' + BUCH->BEL_DAT + '|' + KLR_LFDNR()"});
   ASSERT_EQ(r.size(), 3u) << output_;
   EXPECT_EQ(r[0], "\"0\"") << output_;
   EXPECT_EQ(r[1], "\"K000050        \"") << output_;
-  EXPECT_EQ(r[2], "\"K000050|K000051        \"") << output_;
+  EXPECT_EQ(r[2], "\"K000050|20240315|K000051        \"") << output_;
 }
 
 }  // namespace

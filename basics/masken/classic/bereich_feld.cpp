@@ -99,7 +99,13 @@ void MaskenBereich::TasteImFeld(int nKey, XbpGet& feld) {
     } frei{*this};
     lang::callFunction("QxKalender", {Value(feld.editBuffer()), feld.self()});
   }
-  if (r.speichern) {
+  // A key mapped to a mask button (F10 on "Speichern") runs the button
+  // before the field's leaving is handled: the text just typed is taken
+  // first, as Enter would take it.  Esc and an aborting button keep the old
+  // values.
+  const bool knopfTaste = r.fokus == TastenErgebnis::Fokus::Knopf && FunktionsTaste < 0 && nKey != gui::key::kEsc &&
+                          !KnopfBrichtAb(-FunktionsTaste);
+  if (r.speichern || (knopfTaste && feld.editable)) {
     feld.getData();
     feld.geladen = feld.editBuffer();
   }

@@ -597,3 +597,43 @@ TEST_F(DemoMask, AbortKeepsTheRecord) {
 
 }  // namespace
 }  // namespace qx::classic
+
+namespace qx::classic {
+namespace {
+
+// F10 typed in a field: the text just typed is the field's before the mask
+// ends or its save button runs, as Enter or leaving the field would take it;
+// Esc keeps the old values.
+TEST_F(MaskRunner, F10InAFieldTakesItsTypedTextBeforeTheSave) {
+  lang::declarePrivate("cGesehen", Value(""));
+  struct Fall {
+    const char* was;
+    const char* knopf;  // the "=-9" button's return
+    const char* para;
+    std::vector<Value> tasten;
+    const char* name, *gesehen;
+    int lkey;
+  } faelle[] = {
+      {"F10 ends the mask", "=-9", "", {Value("Schulz"), taste(kF10)}, "Schulz    ", "", -9},
+      {"F10 runs the save", "(cGesehen := cName, 0)", "Q=27 ", {Value("Schulz"), taste(kF10), taste(gui::key::kEsc)},
+       "Schulz    ", "Schulz    ", 27},
+      {"in the second field", "(cGesehen := cDatum, 0)", "Q=27 ",
+       {taste(gui::key::kEnter), Value("01022025"), taste(kF10), taste(gui::key::kEsc)}, "Meier     ", "20250201", 27},
+      {"Esc keeps the old value", "=-9", "ESC=on", {Value("Schulz"), taste(gui::key::kEsc)}, "Meier     ", "", 27},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.was);
+    lang::setVariable("cName", Value("Meier     "));
+    lang::setVariable("cDatum", Value("20240315"));
+    lang::setVariable("cGesehen", Value(""));
+    saetze_.knoepfeListe[0] = MenueSatz{"'Speichern'", "=-9", f.knopf, 9, 8, 2, 0, 11};
+    lauf(f.tasten, f.para);
+    EXPECT_EQ(gui::driver::stepsLeft(), 0);
+    EXPECT_EQ(text("cName"), f.name);
+    EXPECT_EQ(text("cGesehen"), f.gesehen);
+    EXPECT_EQ(lang::getVariable("n_lkey").asInt(), f.lkey);
+  }
+}
+
+}  // namespace
+}  // namespace qx::classic
