@@ -357,6 +357,79 @@ TEST_F(Druck, AStackJoinsItsPrintsIntoOnePreview) {
   EXPECT_NE(gesehenesPdf.find("Kontenliste Allein"), std::string::npos);
 }
 
+// Prints of one stack exported into the same file follow each other in
+// it, in print order, instead of each overwriting the one before; another
+// file, the preview and a print outside the stack are untouched by that.
+TEST_F(Druck, AStacksExportsIntoOneFileKeepEveryPageInPrintOrder) {
+  auto mitFirma = [](std::string def, const char* firma) {
+    def.replace(def.find("Demo GmbH"), 9, firma);
+    return def;
+  };
+  struct Fall {
+    const char* format;
+    const char* datei;
+  } faelle[] = {{"PDF", "X.PDF"}, {"TXT", "X.TXT"}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.format);
+    gesehenesPdf.clear();
+    std::string ausgabe = alsPdf(f.datei);
+    ausgabe.replace(ausgabe.find("\"PDF\""), 5, std::string("\"") + f.format + "\"");
+    const std::string x = std::string("c/QX5/TEMP/") + f.datei;
+    write(x, "von vorher");
+    LiLaDruckStapelStart();
+    const std::string stapel = lang::getVariable("cLiLaStapelDruck").text();
+    positionen(25);  // four pages
+    LiLaDruck(Value(mitFirma(definition(ausgabe), "Erste")), Value());
+    positionen(3);  // one page each
+    LiLaDruck(Value(mitFirma(definition(alsPdf("Y.PDF")), "Andere")), Value());
+    LiLaDruck(Value(mitFirma(definition(ausgabe), "Zweite")), Value());
+    LiLaDruck(Value(mitFirma(definition(""), "Vorschau")), Value());
+    LiLaDruck(Value(mitFirma(definition(ausgabe), "Dritte")), Value());
+    const std::string text = std::string(f.format) == "PDF" ? pdfText(x) : read(x);
+    if (std::string(f.format) == "PDF") {
+      EXPECT_EQ(pdfSeiten(x), 6);
+    }
+    EXPECT_EQ(anzahl(text, "Kontenliste Erste"), 4) << text;
+    const std::size_t a = text.find("Kontenliste Erste"), b = text.find("Kontenliste Zweite"),
+                      c = text.find("Kontenliste Dritte");
+    ASSERT_NE(b, std::string::npos) << text;
+    ASSERT_NE(c, std::string::npos) << text;
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_EQ(anzahl(text, "Kontenliste Zweite"), 1);
+    EXPECT_EQ(text.find("Andere"), std::string::npos);
+    EXPECT_EQ(text.find("Vorschau"), std::string::npos);
+    EXPECT_EQ(text.find("von vorher"), std::string::npos);
+    EXPECT_EQ(pdfSeiten("c/QX5/TEMP/Y.PDF"), 1);
+    EXPECT_NE(pdfText("c/QX5/TEMP/Y.PDF").find("Kontenliste Andere"), std::string::npos);
+    EXPECT_EQ(lang::getVariable("nLiLaStapelAnzahl").asInt(), 0);
+    LiLaDruckStapelEnde(Value(), Value());
+    EXPECT_NE(gesehenesPdf.find("Kontenliste Vorschau"), std::string::npos) << gesehenesPdf;
+    EXPECT_EQ(gesehenesPdf.find("Kontenliste Zweite"), std::string::npos);
+    // The stack leaves nothing in the temp folder.
+    for (const auto& e : std::filesystem::directory_iterator(native("c/QX5/TEMP")))
+      EXPECT_NE(e.path().filename().string().rfind(stapel, 0), 0u) << e.path();
+    // A stack with exports only ends without a preview and frees its name.
+    gesehenesPdf.clear();
+    LiLaDruckStapelStart();
+    EXPECT_EQ(lang::getVariable("cLiLaStapelDruck").text(), stapel);
+    LiLaDruck(Value(mitFirma(definition(ausgabe), "Neu")), Value());
+    LiLaDruck(Value(mitFirma(definition(ausgabe), "Neuer")), Value());
+    LiLaDruckStapelEnde(Value(), Value());
+    EXPECT_EQ(gesehenesPdf, "");
+    EXPECT_FALSE(has("c/QX5/TEMP/" + stapel + ".LL"));
+    const std::string neu = std::string(f.format) == "PDF" ? pdfText(x) : read(x);
+    EXPECT_LT(neu.find("Kontenliste Neu "), neu.find("Kontenliste Neuer"));
+    EXPECT_EQ(neu.find("Erste"), std::string::npos) << "a new stack does not join the last one's file";
+    // Outside a stack each print writes its file anew.
+    LiLaDruck(Value(mitFirma(definition(ausgabe), "Allein")), Value());
+    LiLaDruck(Value(mitFirma(definition(ausgabe), "Einzeln")), Value());
+    const std::string allein = std::string(f.format) == "PDF" ? pdfText(x) : read(x);
+    EXPECT_NE(allein.find("Kontenliste Einzeln"), std::string::npos) << allein;
+    EXPECT_EQ(allein.find("Allein"), std::string::npos) << allein;
+  }
+}
+
 // The page count of a stack that grows print by print is remembered, yet
 // every other change of the file is seen: a rewrite of the same size (its
 // time stamp another), a foreign append, a file that is no page file.

@@ -500,6 +500,12 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
       if (!kopie.empty()) exportFunktion(kopie, kopie);
       QxFErase(seitenDatei());
     } else if (zahlMitglied("nRet") == 0) {
+      // Exports of one stack into the same file follow each other in it
+      // instead of each overwriting the one before.
+      if (stapelOffen() && vorschau == "DATEI" && format != "LL" && !QxLuL23_DruckStapelExport(ziel, format)) {
+        QxMsgBox("Die Ausgabedatei " + ziel + " wurde nicht erstellt.");
+        setze("nRet", Value(ll::kFehler));
+      }
       if (stapelOffen() && vorschau != "DATEI") {
         // A print the stack could not take is shown on its own.
         if (QxLuL23_DruckStapelAppendVersion() != 0)

@@ -4,6 +4,7 @@
 // registered by its name; the print function reaches the driver by name.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/lang/value.h"
@@ -27,6 +28,9 @@ int QxLuL23_Function(std::string_view key);
 void QxLuL23_Designer(std::string_view cINIDatei, std::string_view cLiLaPara);
 int QxLuL23_DruckStapelAppendVersion();
 void QxLuL23_DruckStapelEndeVersion(const Value& cINIDatei, const Value& lDoppelt);
+// An export of an open stack joins the pages of the stack's earlier prints
+// into the same file (see stapel23.cpp).
+bool QxLuL23_DruckStapelExport(const std::string& cZiel, const std::string& cFormat);
 
 // A hook value as the print loops take it: a number unchanged, true 0,
 // false 1, anything else 9.

@@ -1,5 +1,9 @@
 // The print stack of engine version 23: the append of a finished print and
 // the end that shows or prints the stack.
+#include <map>
+#include <mutex>
+#include <vector>
+
 #include "basics/druck/lila.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
@@ -20,7 +24,88 @@ std::string publicText(std::string_view name) {
   return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
 }
 
+std::string gross(std::string t) {
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return t;
+}
+
+// The export files the prints of each open stack wrote (by the stack file,
+// upper case), in the order of their first print.  The pages of the i-th
+// are collected in the page file beside the stack: stack name + "-" + i.
+std::mutex gExportMutex;
+std::map<std::string, std::vector<std::string>> gExporte;
+
+std::string sammelDatei(const std::string& temp, const std::string& stapel, std::size_t i) {
+  return temp + stapel + "-" + std::to_string(i + 1) + ".LL";
+}
+
+// Forgets the export files of the stack and deletes their collected pages.
+void exporteVergessen(const std::string& temp, const std::string& stapel) {
+  std::vector<std::string> ziele;
+  {
+    std::lock_guard lk(gExportMutex);
+    auto it = gExporte.find(gross(temp + stapel + ".LL"));
+    if (it == gExporte.end()) return;
+    ziele = std::move(it->second);
+    gExporte.erase(it);
+  }
+  for (std::size_t i = 0; i < ziele.size(); ++i) QxFErase(sammelDatei(temp, stapel, i));
+}
+
+// Appends the pages of one page file to another through the engine's
+// storage functions; true when the target has them all afterwards.
+bool seitenAnhaengen(const std::string& ziel, const std::string& quelle) {
+  const int vorher = ll::seitenZahl(ziel), neu = ll::seitenZahl(quelle);
+  if (vorher < 0 || neu < 0) return false;
+  // Inside a print run the run holds the storage module; a module pair of
+  // its own would unload it under the run.
+  const bool eigenesModul = !ls23Geladen();
+  if (eigenesModul && !LS23ModuleInit()) return false;
+  const Value z = QX_LL23_StgsysStorageOpen(Value(ziel), Value(""), Value(false), Value(true));
+  const Value q = QX_LL23_StgsysStorageOpen(Value(quelle), Value(""), Value(false), Value(true));
+  QX_LL23_StgsysAppend(z, q);
+  QX_LL23_StgsysStorageClose(q);
+  QX_LL23_StgsysStorageClose(z);
+  if (eigenesModul) LS23ModuleExit();
+  return ll::seitenZahl(ziel) == vorher + neu;
+}
+
 }  // namespace
+
+// A print of an open stack that went to an export file (its page file
+// still there): the first print of the stack into that file keeps what
+// the export wrote, and its pages are collected; each later one into the
+// same file joins its pages after theirs and the file is written again
+// with all of them, in print order.  false when the file could not take
+// them (it then holds only the last print).
+bool QxLuL23_DruckStapelExport(const std::string& cZiel, const std::string& cFormat) {
+  lang::ObjectRef o = druck::aktuellerJob();
+  if (!o) return false;
+  const std::string temp = publicText("cQXTemp"), stapel = publicText("cLiLaStapelDruck");
+  if (stapel.empty()) return false;
+  const Value name = o->var("cLSTName");
+  const std::string druck = temp + (name.isText() ? name.text() : std::string()) + ".LL";
+  std::size_t i = 0;
+  bool neu = false;
+  {
+    std::lock_guard lk(gExportMutex);
+    std::vector<std::string>& ziele = gExporte[gross(temp + stapel + ".LL")];
+    const std::string z = gross(cZiel);
+    while (i < ziele.size() && ziele[i] != z) ++i;
+    if (i == ziele.size()) {
+      ziele.push_back(z);
+      neu = true;
+    }
+  }
+  const std::string sammel = sammelDatei(temp, stapel, i);
+  if (neu) {
+    QxFErase(sammel);
+    return QXFILECOPY(druck, sammel) && ll::seitenZahl(sammel) == ll::seitenZahl(druck);
+  }
+  if (!seitenAnhaengen(sammel, druck)) return false;
+  const Value r = QX_LL23_StgsysStorageConvert(Value(sammel), Value(cZiel), Value(cFormat));
+  return r.isNumber() && r.asInt() == 0 && Qxfile(cZiel) && QxfileSize(cZiel) > 0;
+}
 
 // Appends the finished print (its page file) to the open stack; 0 when the
 // stack holds the print's pages afterwards, else -1 (the caller then shows
@@ -43,17 +128,7 @@ int QxLuL23_DruckStapelAppendVersion() {
     }
     return -1;
   }
-  // Inside a print run the run holds the storage module; a module pair of
-  // its own would unload it under the run.
-  const bool eigenesModul = !ls23Geladen();
-  if (eigenesModul && !LS23ModuleInit()) return -1;
-  const Value ziel = QX_LL23_StgsysStorageOpen(Value(stapel), Value(""), Value(false), Value(true));
-  const Value quelle = QX_LL23_StgsysStorageOpen(Value(druck), Value(""), Value(false), Value(true));
-  QX_LL23_StgsysAppend(ziel, quelle);
-  QX_LL23_StgsysStorageClose(quelle);
-  QX_LL23_StgsysStorageClose(ziel);
-  if (eigenesModul) LS23ModuleExit();
-  if (ll::seitenZahl(stapel) != vorher + neu) return -1;
+  if (!seitenAnhaengen(stapel, druck)) return -1;
   Value anzahl;
   lang::tryGetVariable("nLiLaStapelAnzahl", anzahl);
   lang::setVariable("nLiLaStapelAnzahl", Value((anzahl.isNumber() ? anzahl.asInt() : 0) + 1));
@@ -71,6 +146,7 @@ void QxLuL23_DruckStapelEndeVersion(const Value& cINIDatei, const Value& lDoppel
     if (ll) LL23ModuleExit();
     if (ls) LS23ModuleExit();
     QxMsgBox("Report-Engine nicht verf\x81gbar");
+    exporteVergessen(temp, stapel);
     lang::setVariable("cLiLaStapelDruck", Value(""));
     lang::setVariable("nLiLaStapelAnzahl", Value(0));
     return;
@@ -97,6 +173,10 @@ void QxLuL23_DruckStapelEndeVersion(const Value& cINIDatei, const Value& lDoppel
   }
   LL23ModuleExit();
   LS23ModuleExit();
+  exporteVergessen(temp, stapel);
+  // The name's reservation, when no print joined the stack.
+  if (!stapel.empty() && Qxfile(temp + stapel + ".LL") && QxfileSize(temp + stapel + ".LL") == 0)
+    QxFErase(temp + stapel + ".LL");
   lang::setVariable("cLiLaStapelDruck", Value(""));
   lang::setVariable("nLiLaStapelAnzahl", Value(0));
 }

@@ -20,6 +20,7 @@
 //     Split 60 % to cost centre 100 and 40 % to 200.
 //   M-002 Verpackungsanlage 0420, 10,000.00 + 500.00 ancillary of
 //     02.01.2024, declining 25 %: 2,625.00, book value 7,875.00.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -268,6 +269,25 @@ TEST_F(AfaListe, TheInventorySheetShowsTheAssetsYearsAncillaryCostsAndDisposal) 
   ASSERT_EQ(r.size(), 2u) << output_ << meldungen_;
   const std::string t = pdf(path("QX5/TEMP/ANLAGEN.PDF"));
   EXPECT_NE(t.find("Abgang 10.05.2024 (2025)"), std::string::npos) << t;
+}
+
+// The inventory sheets of all assets into the list's PDF: one print stack,
+// every asset's sheet in the file, in inventory order (each sheet used to
+// overwrite the one before, leaving only the last).
+TEST_F(AfaListe, TheInventorySheetsOfAllAssetsAreAllInTheOnePdf) {
+  std::filesystem::remove(path("QX5/TEMP/ANLAGEN.PDF"));
+  auto r = evalM({lauf("02", "{{'CLICK', 'Weiter'}}")});
+  ASSERT_EQ(r.size(), 1u) << output_ << meldungen_;
+  const std::string t = pdf(path("QX5/TEMP/ANLAGEN.PDF"));
+  std::size_t vorher = 0;
+  for (const char* anlage : {"D-001", "F-001", "M-001", "M-002"}) {
+    const std::size_t p = t.find(std::string("Inventarblatt ") + anlage + " ");
+    ASSERT_NE(p, std::string::npos) << anlage << t;
+    EXPECT_GE(p, vorher) << anlage;
+    vorher = p;
+  }
+  const std::string seiten = os::test::shellOutput("qpdf --show-npages '" + path("QX5/TEMP/ANLAGEN.PDF").string() + "' 2>&1");
+  EXPECT_GE(std::atoi(seiten.c_str()), 4) << seiten;
 }
 
 // The spreadsheet output through the interpreter (EXCEL-INTERN on), read
