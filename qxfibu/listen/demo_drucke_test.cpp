@@ -2,10 +2,12 @@
 // report engine's layout files they name): a list names the company, the
 // print date and the page in its head, and no definition prints an amount
 // in English notation (STR(x, n, 2) or a picture without @E gives
-// "1464.30" beside totals printed "3.218,30").  The printed results of the
-// journal, the totals list and the account sheet are read back by
-// pdftotext in their own tests; this table keeps every definition to the
-// same rules.
+// "1464.30" beside totals printed "3.218,30").  The first table keeps every
+// definition to these rules as written; the second prints the definitions
+// from the booked demo through the program's own print run to PDF and
+// reads each back with pdftotext: the company, the print date (the test
+// clock's), the page, no amount in English notation, and the sums the list
+// has, computed apart from the tables with dbfread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/firma/firma_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
@@ -171,6 +177,68 @@ TEST(DemoDrucke, ListsNameCompanyDateAndPageAndAmountsAreGerman) {
   for (const auto& f : fehler) s << f << "\n";
   EXPECT_TRUE(fehler.empty()) << s.str();
 }
+
+
+// ---- the definitions printed ---------------------------------------------------------
+
+struct DruckFall {
+  const char* ini;                    // the definition
+  std::vector<std::string> schritte;  // what prints it (after the test clock)
+  const char* pdf;                    // the file it prints in the temp folder
+  std::vector<std::string> texte;     // further texts the print holds
+  // A python expression over the company folder `firma` (the helpers of
+  // hledger_testutil.h, `deutsch` for a German amount) giving a sum the
+  // print shows; "" for none.
+  const char* summe = "";
+};
+void PrintTo(const DruckFall& f, std::ostream* os) { *os << f.ini; }
+
+constexpr const char* kDeutsch = R"PY(
+def deutsch(d):
+    return '{:,.2f}'.format(d).replace(',', '_').replace('.', ',').replace('_', '.')
+firma = sys.argv[2]
+print(deutsch(%s))
+)PY";
+
+class DemoDruckPdf : public fibu::firma::test::FirmaDemo, public ::testing::WithParamInterface<DruckFall> {};
+
+TEST_P(DemoDruckPdf, PrintedToPdfItNamesCompanyDateAndPageWithGermanAmountsAndItsSums) {
+  const DruckFall& f = GetParam();
+  std::vector<std::string> t = {"GuiTestClock(36000, '20240405'), .T."};
+  t.insert(t.end(), f.schritte.begin(), f.schritte.end());
+  eval(t, 120);
+  const fs::path pdf = path(std::string("QX5/TEMP/") + f.pdf);
+  ASSERT_TRUE(fs::exists(pdf)) << output_;
+  const std::string text = os::test::shellOutput("pdftotext -layout '" + pdf.string() + "' - 2>&1");
+  for (const std::string z : {"Demo GmbH", "05.04.2024", "Seite 1"}) EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
+  // no amount in English notation ("1464.30", "1,234.56")
+  std::smatch m;
+  EXPECT_FALSE(std::regex_search(text, m, std::regex(R"((^|[\s(])-?\d+(,\d\d\d)*\.\d\d($|[\s)]))"))) << m.str() << "\n" << text;
+  for (const std::string& z : f.texte) EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
+  if (*f.summe) {
+    std::string skript = kDeutsch;
+    skript.replace(skript.find("%s"), 2, f.summe);
+    std::string summe = fibu::test::hledgerSkript(skript, {path("QX5/FIRMA1").string()});
+    while (!summe.empty() && summe.back() == '\n') summe.pop_back();
+    ASSERT_EQ(summe.find("python3"), std::string::npos) << summe;
+    EXPECT_NE(text.find(" " + summe), std::string::npos) << summe << "\n" << text;
+  }
+}
+
+const DruckFall kDrucke[] = {
+    {"KONTOLISTE.INI", {"cDruckTestAusgabe := 'DATEI', LiLaDruck(cQXLaufwerk + cQXVerzeichniss + 'KONTOLISTE.INI', '')"},
+     "KONTOLISTE.PDF", {"Kontenliste", "10000    M\xc3\xbcller Maschinenbau GmbH"}},
+    {"HISTORIE.INI",
+     {"cPeriode := '202403', cHistorieAusgabe := 'DATEI', LiLaDruck(cQXLaufwerk + cQXVerzeichniss + 'HISTORIE.INI', '')"},
+     "HISTORIE.PDF", {"Buchungshistorie der Periode 202403", "04.03.2024 AR-2024-003 "},
+     "sum((D(r['BETRAG']) for r in tabelle(firma, '202403/QXBUCH.DBF')), Decimal(0))"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](const ::testing::TestParamInfo<DruckFall>& i) {
+  std::string n;
+  for (char c : std::string(i.param.ini)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return n;
+});
 
 }  // namespace
 }  // namespace qx::fibu::listen
