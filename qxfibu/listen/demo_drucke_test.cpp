@@ -197,6 +197,23 @@ constexpr const char* kDeutsch = R"PY(
 def deutsch(d):
     return '{:,.2f}'.format(d).replace(',', '_').replace('.', ',').replace('_', '.')
 firma = sys.argv[2]
+def zahl(x):
+    return D(x or 0)
+def vorzeichen(r):
+    return 1 if r['FART'] == 'R' else -1
+# the journal's amounts of a period (with both accounts only: beide)
+def journal(periode, beide):
+    return sum((D(b['BETRAG']) for b in tabelle(firma, periode + '/QXBUCH.DBF')
+                if not beide or (b['SOLL'].strip() and b['HABEN'].strip())), Decimal(0))
+# what the items of a kind ("D", "K") keep open, credit notes and payments negative
+def offen(art):
+    return sum((vorzeichen(r) * (zahl(r['BETRAG']) - zahl(r['BIS_ZAHL']) - zahl(r['BIS_SKONTO']) - zahl(r['BIS_GUT']) -
+                                 zahl(r['BIS_SONS']))
+                for r in tabelle(firma, 'QXRECH.DBF') if r['ART'] == art and r['NUMMER'].strip()), Decimal(0))
+# the amounts of the vouchers of a kind dated von to bis, open or archived
+def belege(art, von, bis):
+    return sum((vorzeichen(r) * zahl(r['BETRAG']) for t in ('QXRECH.DBF', 'QXALTR.DBF') for r in tabelle(firma, t)
+                if r['ART'] == art and r['NUMMER'].strip() and von <= r['DATUM'] <= bis), Decimal(0))
 print(deutsch(%s))
 )PY";
 
@@ -231,7 +248,46 @@ const DruckFall kDrucke[] = {
     {"HISTORIE.INI",
      {"cPeriode := '202403', cHistorieAusgabe := 'DATEI', LiLaDruck(cQXLaufwerk + cQXVerzeichniss + 'HISTORIE.INI', '')"},
      "HISTORIE.PDF", {"Buchungshistorie der Periode 202403", "04.03.2024 AR-2024-003 "},
-     "sum((D(r['BETRAG']) for r in tabelle(firma, '202403/QXBUCH.DBF')), Decimal(0))"},
+     "journal('202403', False)"},
+    {"QXLISTEJOURNAL.INI",
+     {"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'PERIODE-VON = \"2024/03\"' + CHR(13) + CHR(10)), "
+      "'QXLISTEJOURNAL.DBI')",
+      "cJournAusgabe := 'DATEI', cJOURNNr := '01', nJOURNWahl := -5, aJOURNINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+      "'QXLISTEJOURNAL.INI'), GuiTestScript({{'CLICK', 'Speichern'}}), ListeJOURN_Druck()"},
+     "JOURNAL.PDF", {"Journal Demo GmbH", "Perioden 2024/03-2024/03"}, "journal('202403', True)"},
+    {"QXLISTESUSA.INI",
+     {"nSuSaWahl := -5, cSuSaNr := '01', aSuSaINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTESUSA.INI'), "
+      "cSuSaAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeSuSa_Druck()"},
+     "SUSA.PDF", {"Summen & Saldenliste", "Summe Sachkonten", "Ende der Summen & Saldenliste"}},
+    {"QXLISTEKBLATT.INI",
+     {"nKBlattWahl := -5, cKBlattNr := '01', aKBlattINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKBLATT.INI'), "
+      "cKBlattAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKBlatt_Druck()"},
+     "KBLATT_1200.PDF", {"Kontoblatt 1200 Bank", "Ende des Kontoblatts"}},
+    {"QXLISTEOP.INI",
+     {"cp_datum := '05.04.2024', cOpAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Start'}, 27}), "
+      "QxListeOp()"},
+     "OPLISTE.PDF", {"Offene Posten Debitoren"}, "offen('D')"},
+    {"QXLISTERG.INI",
+     {"QxStrfile('[WERTE]' + CHR(13) + CHR(10) + 'VON-DATUM = \"20240101\"' + CHR(13) + CHR(10), cQXLaufwerk + "
+      "cQXVerzeichniss + 'QXLISTERG.DBI', .F.)",
+      "cp_datum := '05.04.2024', cRgAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, 13, "
+      "27}), QxListeRg()"},
+     "RGLISTE.PDF", {"Rechnungsliste Debitoren", "Belege 01.01.2024 - 05.04.2024"}, "belege('D', '20240101', '20240405')"},
+    {"QXLISTEFOR.INI",
+     {"cp_datum := '05.04.2024', cForAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, "
+      "27}), QxListeFor()"},
+     "FORDERUNG.PDF", {"Liste Forderungen Debitor"}, "offen('D')"},
+    {"QXLISTEPERVER.INI",
+     {"nPerVerWahl := -5, cPerVerNr := '01', aPerVerINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEPERVER.INI'), "
+      "cPerVerAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}, 13}), ListePerVer_Druck()"},
+     "PERVER.PDF", {"Periodenvergleich Sachkonten", "1200     Bank "}},
+    {"QXLISTEBILANZ.INI",
+     {"cBZAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, 13, 27}), QxListeBilanz('B')"},
+     "BILANZ.PDF", {"Bilanz B1", "AKTIVA"}},
+    {"QXLISTEADRESSE.INI",
+     {"nAdresseWahl := -5, cAdresseNr := '01', aAdresseINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+      "'QXLISTEADRESSE.INI'), cAdresseAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeAdresse_Druck()"},
+     "ADRESSE.PDF", {"Konten- / Adressliste Debitoren", "DE34200505501234567890"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](const ::testing::TestParamInfo<DruckFall>& i) {
