@@ -190,6 +190,7 @@ struct DruckFall {
   // hledger_testutil.h, `deutsch` for a German amount) giving a sum the
   // print shows; "" for none.
   const char* summe = "";
+  bool brief = false;  // a letter: its page number only from its second page on
 };
 void PrintTo(const DruckFall& f, std::ostream* os) { *os << f.ini; }
 
@@ -205,11 +206,16 @@ def vorzeichen(r):
 def journal(periode, beide):
     return sum((D(b['BETRAG']) for b in tabelle(firma, periode + '/QXBUCH.DBF')
                 if not beide or (b['SOLL'].strip() and b['HABEN'].strip())), Decimal(0))
+# the journal's amounts of a period that name the invoice
+def rechnung(periode, nummer):
+    return sum((D(b['BETRAG']) for b in tabelle(firma, periode + '/QXBUCH.DBF') if b['RECH_NR'].strip() == nummer),
+               Decimal(0))
 # what the items of a kind ("D", "K") keep open, credit notes and payments negative
-def offen(art):
+def offen(art, konto=None):
     return sum((vorzeichen(r) * (zahl(r['BETRAG']) - zahl(r['BIS_ZAHL']) - zahl(r['BIS_SKONTO']) - zahl(r['BIS_GUT']) -
                                  zahl(r['BIS_SONS']))
-                for r in tabelle(firma, 'QXRECH.DBF') if r['ART'] == art and r['NUMMER'].strip()), Decimal(0))
+                for r in tabelle(firma, 'QXRECH.DBF')
+                if r['ART'] == art and r['NUMMER'].strip() and konto in (None, r['KONTONR'].strip())), Decimal(0))
 # the amounts of the vouchers of a kind dated von to bis, open or archived
 def belege(art, von, bis):
     return sum((vorzeichen(r) * zahl(r['BETRAG']) for t in ('QXRECH.DBF', 'QXALTR.DBF') for r in tabelle(firma, t)
@@ -227,7 +233,8 @@ TEST_P(DemoDruckPdf, PrintedToPdfItNamesCompanyDateAndPageWithGermanAmountsAndIt
   const fs::path pdf = path(std::string("QX5/TEMP/") + f.pdf);
   ASSERT_TRUE(fs::exists(pdf)) << output_;
   const std::string text = os::test::shellOutput("pdftotext -layout '" + pdf.string() + "' - 2>&1");
-  for (const std::string z : {"Demo GmbH", "05.04.2024", "Seite 1"}) EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
+  for (const std::string z : {"Demo GmbH", "05.04.2024", f.brief ? "" : "Seite 1"})
+    EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
   // no amount in English notation ("1464.30", "1,234.56")
   std::smatch m;
   EXPECT_FALSE(std::regex_search(text, m, std::regex(R"((^|[\s(])-?\d+(,\d\d\d)*\.\d\d($|[\s)]))"))) << m.str() << "\n" << text;
@@ -288,6 +295,18 @@ const DruckFall kDrucke[] = {
      {"nAdresseWahl := -5, cAdresseNr := '01', aAdresseINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
       "'QXLISTEADRESSE.INI'), cAdresseAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeAdresse_Druck()"},
      "ADRESSE.PDF", {"Konten- / Adressliste Debitoren", "DE34200505501234567890"}},
+    {"QXLISTEMAHNUNG.INI",
+     {"cp_datum := '05.04.2024', cMahnAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Starten'}, "
+      "{'CLICK', 'Liste'}, 13, 27, 27, 27}), QxMahnung()"},
+     "MAHNLISTE.PDF", {"Mahnvorschlaege", "10001    SCHMIDT"}, "offen('D', '10001')"},
+    {"QXMAHNUNG.INI",
+     {"cp_datum := '05.04.2024', cMahnAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Starten'}, "
+      "{'CLICK', 'Drucken'}, {'CLICK', 'Alle'}, 13, 27, 27, 27}), QxMahnung()"},
+     "MAHNUNG10001.PDF", {"Zahlungserinnerung", "Schmidt & Partner KG", "AR-2024-005", "Zu zahlen"}, "", true},
+    {"QXLISTEBHIST.INI",
+     {"cp_sbnr := '001', cPeriode := '202403', OPENPERIODE(2024, 3), QXSEEK('KTO', 1, '10000'), "
+      "BUCH->(DBSETORDER(0), DBGOTOP()), cBHistAusgabe := 'DATEI', GuiTestScript({13, 13, '03', 13, 65657}), KB_BHist()"},
+     "BHIST.PDF", {"Buchungshistorie AR-2024-003", "202403 04.03.2024 AR-2024-003 "}, "rechnung('202403', 'AR-2024-003')"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](const ::testing::TestParamInfo<DruckFall>& i) {
