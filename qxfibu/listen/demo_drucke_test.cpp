@@ -210,6 +210,10 @@ def journal(periode, beide):
 def rechnung(periode, nummer):
     return sum((D(b['BETRAG']) for b in tabelle(firma, periode + '/QXBUCH.DBF') if b['RECH_NR'].strip() == nummer),
                Decimal(0))
+# the cash book's receipts ("+") or expenses ("-") of an account
+def kasse(periode, konto, vz):
+    return sum((D(k['BETRAG']) for k in tabelle(firma, periode + '/QXKASBU.DBF')
+                if k['KONTONR'].strip() == konto and k['VZ'] == vz), Decimal(0))
 # what the items of a kind ("D", "K") keep open, credit notes and payments negative
 def offen(art, konto=None):
     return sum((vorzeichen(r) * (zahl(r['BETRAG']) - zahl(r['BIS_ZAHL']) - zahl(r['BIS_SKONTO']) - zahl(r['BIS_GUT']) -
@@ -307,6 +311,37 @@ const DruckFall kDrucke[] = {
      {"cp_sbnr := '001', cPeriode := '202403', OPENPERIODE(2024, 3), QXSEEK('KTO', 1, '10000'), "
       "BUCH->(DBSETORDER(0), DBGOTOP()), cBHistAusgabe := 'DATEI', GuiTestScript({13, 13, '03', 13, 65657}), KB_BHist()"},
      "BHIST.PDF", {"Buchungshistorie AR-2024-003", "202403 04.03.2024 AR-2024-003 "}, "rechnung('202403', 'AR-2024-003')"},
+    {"QXLISTEKassenbuch.INI",
+     {"cp_sbnr := '001', cp_datum := '05.04.2024', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), "
+      "opendbf('QXKASSYS', 'KASSYS'), "
+      "KASSYS->(DBGOTOP()), QXSEEK('INFO', 1, 'P0202403'), cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), "
+      "QxFibuTabelle('QXKASBU', cDirPeriode, .T.), opendbf('QXKASBU', 'KASBU'), cEditNr := '', nBestand := 1234.5",
+      // the demo keeps no cash lines: a receipt and an expense of the cash account 1000
+      "AEVAL({{'001', '20240305', '-', '4930', 'Porto', 11.9}, {'002', '20240306', '+', '8400', 'Barverkauf', 1190}}, "
+      "{|a| KASBU->(DBAPPEND()), KASBU->PERIODE := '202403', KASBU->KONTONR := '1000', KASBU->BEL_NR := a[1], "
+      "KASBU->BEL_DAT := a[2], KASBU->VZ := a[3], KASBU->GKONTONR := a[4], KASBU->BUCH_TEXT := a[5], "
+      "KASBU->BETRAG := a[6], KASBU->(DBUNLOCK())}), QXSEEK('KASBU', 1, '2024031000   ')",
+      "cKasseAusgabe := 'DATEI', GuiTestScript({65653}), KASSE_DRUCK()"},
+     "KASSENBUCH.PDF", {"Kassenbuch 1000 Hauptkasse Periode 202403", "Stand 05.04.2024 / 10:00", "Anfangsbestand 1.234,50",
+                        "05.03.2024", "11,90"},
+     "kasse('202403', '1000', '+')"},
+    {"QXLISTEOPSACHKONTO.INI",
+     {"cp_sbnr := '001'",
+      // the demo's open-item ledger account 1590 keeps no items: a debit and a credit one
+      "AEVAL({{'S', 100, 'B-1', '20240305'}, {'H', 60, 'B-2', '20240312'}}, {|a| OP->(DBAPPEND()), OP->PERIODE := "
+      "'202403', OP->KONTONR := '1590', OP->S_H := a[1], OP->BETRAG := a[2], OP->BEL_NR := a[3], OP->BEL_DAT := a[4], "
+      "OP->GKONTONR := '1200', OP->(DBUNLOCK())}), QXSEEK('INFO', 1, 'OP1590')",
+      "cOpSachAusgabe := 'DATEI', Z2_OPSACH(-5)"},
+     "OPSACHKONTO.PDF", {"Offene Posten Sachkonto 1590", "202403 H           60,00 1200     B-2             12.03.2024"},
+     "sum((D(o['BETRAG']) for o in tabelle(firma, 'QXOPSACH.DBF') if o['KONTONR'].strip() == '1590'), Decimal(0))"},
+    {"QXLISTEWIEDERKEHRENDEBUCHUNGEN.INI",
+     {"cp_sbnr := '001', cp_datum := '05.04.2024', opendbf('QXWIEDER', 'WIEKOPF'), WIEKOPF->(DBGOTOP()), "
+      "cWiePos := cQXLaufwerk + cQXVerzeichniss + 'QX00112000', nGesBetrag := 0, opendbf('QXKTO', 'S_KTO'), "
+      "opendbf('QXKTO', 'H_KTO'), IF(FILE(cWiePos + '.NTX'), nil, QxIndex('QXWIEDERPOS', .F.)), "
+      "opendbf('QXWIEDERPOS', 'STDBU', '', .T., '', .F.)",
+      "cWieAusgabe := 'DATEI', Wie_Ein(-5)"},
+     "WIEDER.PDF", {"Wiederkehrende Buchungen   1 Fahrzeug", "Kfz-Leasing Transporter", "31.12.2026"},
+     "sum((D(s['BETRAG']) for s in tabelle(firma, 'QX00112000.DBF')), Decimal(0))"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](const ::testing::TestParamInfo<DruckFall>& i) {
