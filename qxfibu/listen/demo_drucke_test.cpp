@@ -342,6 +342,21 @@ const DruckFall kDrucke[] = {
       "cWieAusgabe := 'DATEI', Wie_Ein(-5)"},
      "WIEDER.PDF", {"Wiederkehrende Buchungen   1 Fahrzeug", "Kfz-Leasing Transporter", "31.12.2026"},
      "sum((D(s['BETRAG']) for s in tabelle(firma, 'QX00112000.DBF')), Decimal(0))"},
+    {"QXLISTEAFA.INI",
+     {"cp_datum := '05.04.2024', cAfaAusgabe := 'DATEI', cInventarnr := '', nMax := 6, aAFAINI := INIRead(cQXLaufwerk + "
+      "cQXVerzeichniss + 'QXLISTEAFA.INI'), cBilanzArt := 'H', cLastBilanzArt := 'H', nAFAWahl := -5, cAFANr := '01', "
+      "cDruckArt := TRIM(INIFind(aAFAINI, 'AFA-01', 'ART')), GuiTestScript({{'CLICK', 'Weiter'}}), ListeAFA_Druck()"},
+     "ANLAGEN.PDF", {"Anlagenspiegel nach Konten", "0320 F-001", "Summe"}},
+    {"QXLISTEFEHLERPERIODEN.INI",
+     // a split booking of 2024/11 whose parts do not add up, found by the check of the closing run
+     {"cp_sbnr := '001', cPeriode := '202411', cBuchArt := 'SA ', cBelNr := 'SP-9', cBelDat := '20241120', cStSH := ' ', "
+      "cRechNr := '', cKST := '', cSplitNr := 'START', cKTO_disp := SPACE(7), nKTO_Summe := 0, cSperre := '', "
+      "OPENPERIODE(0, 0, '202411'), buchAdd('DU', '4200', '1600', 60, '', 0, 'Teil 1', '', 0, 'S'), "
+      "buchAdd('DU', '4930', '1600', 40, '', 0, 'Teil 2', '', 0, 'S'), "
+      "buchAdd('  ', '', '1600', 99.99, '', 0, 'Gegen', '', 0, 'H'), cSplitNr := '', CLOSEPERIODE(), VerwPER_ABSCHL(2)",
+      "opendbf('QXBPRUEF', 'BPRUEF'), BPRUEF->(DBSETORDER(1), DBSEEK('202411')), SELECT('BPRUEF'), "
+      "cFehlerlisteAusgabe := 'DATEI', VerwPer_SichtPruef(-5)"},
+     "FEHLERPERIODEN.PDF", {"Fehlerliste Buchungspruefung", "20.11.2024 4200      1600             60,00"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](const ::testing::TestParamInfo<DruckFall>& i) {
