@@ -357,6 +357,23 @@ const DruckFall kDrucke[] = {
       "opendbf('QXBPRUEF', 'BPRUEF'), BPRUEF->(DBSETORDER(1), DBSEEK('202411')), SELECT('BPRUEF'), "
       "cFehlerlisteAusgabe := 'DATEI', VerwPer_SichtPruef(-5)"},
      "FEHLERPERIODEN.PDF", {"Fehlerliste Buchungspruefung", "20.11.2024 4200      1600             60,00"}},
+    {"QXLISTEDTA.INI",
+     // a domestic payment run of two creditor invoices: the file, then its cover sheet and list
+     {"QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', "
+      "'SZAHL', .F.), cp_datum := '05.04.2024', cp_para := '', cBuchArt := 'K', cZahlArt := 'KZ', cVerband := '   ', "
+      "cBLZ := '37040044', cBKTO := '532013000', cInhaber := 'Demo GmbH', cMacroVZweck := \"'V' + TRIM(cFremdNr)\", "
+      "cMacroListeKZ := \"'K|'\", cMacroListeZ := \"TRIM(cFremdNr) + '|'\", cMacroListeSZ := \"''\", nAnzPos := 0, "
+      "nSumKTO := 0, nSumBLZ := 0, nSumZahl := 0, nSumAnZahl := 0, tfDeckBlatt := .F., cVerKontoNr := '', "
+      "aDTAINI := INIRead('R:\\QX5\\FIRMA1\\QXLISTEDTA.INI'), cDTAAusgabe := 'DATEI'",
+      "RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := '4711', RECH->KONTONR := '70000', "
+      "RECH->BETRAG := 100, RECH->(DBUNLOCK()), SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), "
+      "SZAHL->KONTONR := '70000', SZAHL->RECHART := 'K', SZAHL->ZAHLUNG := 100, SZAHL->(DBUNLOCK())",
+      "RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := '4714', RECH->KONTONR := '70001', "
+      "RECH->BETRAG := 1234.5, RECH->(DBUNLOCK()), SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), "
+      "SZAHL->KONTONR := '70001', SZAHL->RECHART := 'K', SZAHL->ZAHLUNG := 1234.5, SZAHL->(DBUNLOCK())",
+      "GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()"},
+     "DTALISTE.PDF", {"Liste Datentr\xc3\xa4ger", "Fischer Logistik AG", "1.234,50"},
+     "sum((D(z['ZAHLUNG']) for z in tabelle(firma, 'QXSZAHL.DBF')), Decimal(0))"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](const ::testing::TestParamInfo<DruckFall>& i) {
