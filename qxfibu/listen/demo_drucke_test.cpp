@@ -374,6 +374,16 @@ const DruckFall kDrucke[] = {
       "GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()"},
      "DTALISTE.PDF", {"Liste Datentr\xc3\xa4ger", "Fischer Logistik AG", "1.234,50"},
      "sum((D(z['ZAHLUNG']) for z in tabelle(firma, 'QXSZAHL.DBF')), Decimal(0))"},
+    {"QXLISTEZM.INI",
+     {"cp_datum := '05.04.2024', cZMAusgabe := 'DATEI', INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + "
+      "'PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + 'PERIODE-BIS = \"2024/03\"' + CHR(13) + CHR(10)), "
+      "cQXLaufwerk + cQXVerzeichniss + 'QxListeZM.DBI')",
+      "GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Speichern'}, {'CLICK', 'Drucken'}, 13, 27, 27}), QxListeZM()"},
+     "ZM_LISTE.PDF",
+     // the demo's French delivery of March (AR-2024-006)
+     {"Zusammenfassende Meldung   1. Quartal 2024", "FR    40303265045     L    Dupont Industrie SARL"},
+     "sum((D(b['BETRAG']) for b in tabelle(firma, '202403/QXBUCH.DBF') if b['RECH_NR'].strip() == 'AR-2024-006'), "
+     "Decimal(0))"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](const ::testing::TestParamInfo<DruckFall>& i) {
