@@ -14,6 +14,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -384,6 +385,11 @@ const DruckFall kDrucke[] = {
      {"Zusammenfassende Meldung   1. Quartal 2024", "FR    40303265045     L    Dupont Industrie SARL"},
      "sum((D(b['BETRAG']) for b in tabelle(firma, '202403/QXBUCH.DBF') if b['RECH_NR'].strip() == 'AR-2024-006'), "
      "Decimal(0))"},
+    {"QXListeBWA.INI",
+     {"cp_datum := '05.04.2024', cO := cQXLaufwerk + cQXVerzeichniss, opendbf('QXBWASYS'), aR := {}, "
+      "cBWADruckAusgabe := 'DATEI', "
+      "GuiTestScript({{'EVAL', 'z28_druck()'}, {'CLICK', 'Drucken'}, 13, 27}), BWASYS->(DBGOTO(1)), z28_sys(-1)"},
+     "BWA.PDF", {"Kurzfristige Erfolgsrechnung    BWA 01 Kurz-BWA", "Betriebsergebnis"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](const ::testing::TestParamInfo<DruckFall>& i) {
@@ -391,6 +397,35 @@ INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](co
   for (char c : std::string(i.param.ini)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return n;
 });
+
+
+// The definitions this table does not print, each with where it is printed
+// and read back instead, or why it is no list print.
+const std::map<std::string, std::string> kAnderswo = {
+    {"QXLISTEUVA.INI", "Uva.PrintRunGivesTheFormListsAndRemembersTheSelection"},
+    {"QXListeBWAUndefinierte.INI", "BWAPruefung.TheCheckListsEveryCodeAndItsUnassignedAccountsMatchTheOracle"},
+    {"QXLISTEBANK.INI", "BankFormulare.ThePrintOfARangeOfDaysIsReadBackWithPdftotext"},
+    {"QXLISTESEPA.INI", "SepaListe.PrintedListsAndTheCarrierPrint"},
+    {"QXLISTESEPAPOS.INI", "SepaListe.PrintedListsAndTheCarrierPrint"},
+    {"QXLISTESEPAZTRAEGER.INI", "SepaListe.PrintedListsAndTheCarrierPrint"},
+    {"QXLISTESEPASONSZ.INI", "SonsZListe.RefusalsAndTheOrdinaryList"},
+    {"QxSaldenBest.INI", "SaldenBest.ListPrintDoneAndReset"},
+    {"QXLISTEOpLauf.INI", "OpLauf.TheClearingLeavesHeldItemsAndLockedPeriodsAlone"},
+    {"QXLLTXT.INI", "the page of the plain-text print, TextDruck.*"},
+    {"QXMUSTER.INI", "no list: the sample a missing definition of QxLilaDruck is copied from (LilaDruck.*)"},
+    {"QXOPEN.INI", "no print: the table catalogue"},
+};
+
+// Every print definition of the demo is printed above or named in kAnderswo.
+TEST(DemoDrucke, EveryDefinitionIsPrintedToPdfSomewhere) {
+  std::set<std::string> gedruckt;
+  for (const DruckFall& f : kDrucke) gedruckt.insert(f.ini);
+  std::vector<std::string> fehlen;
+  for (const Definition& d : definitionen())
+    if (!gedruckt.count(d.ini) && !kAnderswo.count(d.ini)) fehlen.push_back(d.ini);
+  EXPECT_TRUE(fehlen.empty()) << ::testing::PrintToString(fehlen);
+  for (const auto& [ini, wo] : kAnderswo) EXPECT_FALSE(gedruckt.count(ini)) << ini << " is in both";
+}
 
 }  // namespace
 }  // namespace qx::fibu::listen
