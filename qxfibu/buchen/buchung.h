@@ -137,6 +137,9 @@ class BuchungsGruppe {
   // written; a group left in flight is finished by the next booking.
   bool schreiben();
   bool leer() const;
+  // The journal lines held so far (a caller tells by it whether a step
+  // such as a discount over the tax keys gave any).
+  std::uint32_t zeilen() const;
 };
 
 // Posts the journal line on which BUCH stands to the totals; 0.

@@ -5,10 +5,13 @@
 // that the open-item payment refuses (a payment run holds the item)
 // reported as what it is with every entry kept, and a saved payment that
 // settles and archives the invoice.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -29,14 +32,16 @@ class DZahlung : public OhneBuchungen<FibuDemo> {
 // The booking context of the mode (period 2024/03) and the invoices RE-1 of
 // 10000 (1000.00, discount 20.00, 300.00 paid) and RE-2 of 10001 (500.00,
 // discount 10.00 of which 10.00 already granted, 190.00 paid).
-const char* kKontext =
+const std::string kVariablen =
     "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
     "opendbf('QXKTO', 'H_KTO'), cBuchArt := 'B  ', cSoll := PADR('1200', 7), cHaben := SPACE(7), nBetrag := 0, "
     "cBelNr := SPACE(15), cBelDat := '20240315', cBuchText := SPACE(30), cKontoNr := SPACE(7), cOPBelNr := SPACE(15), "
     "cVOpBelNr := SPACE(15), cRechNr := SPACE(15), cSplitNr := '', nStBetrag := 0, nOPAusb := 0, cOpAusb := SPACE(7), "
     "cRechArt := 'D', cRechFArt := 'R', cVSoll := SPACE(7), cVHaben := SPACE(7), cVBelNr := SPACE(15), nSkonto := 0, "
-    "nDZPara := 0, n_lkey := 0, "
-    "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-1', RECH->KONTONR := '10000', "
+    "nDZPara := 0, n_lkey := 0";
+const std::string kKontext =
+    kVariablen +
+    ", RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-1', RECH->KONTONR := '10000', "
     "RECH->BETRAG := 1000, RECH->SK_BETRAG := 20, RECH->BIS_ZAHL := 300, RECH->ST_SCHL := '3', RECH->(DBUNLOCK()), "
     "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-2', RECH->KONTONR := '10001', "
     "RECH->BETRAG := 500, RECH->SK_BETRAG := 10, RECH->BIS_SKONTO := 10, RECH->BIS_ZAHL := 190, RECH->ST_SCHL := '3', "
@@ -190,6 +195,115 @@ TEST_F(DZahlung, ThePostingThroughTheMasksSaveKeepsARefusal) {
   // the batch form of the debtor's payment was shown
   EXPECT_NE(r[2].find("Zahlungseingang 10000 K-2"), std::string::npos) << r[2];
 }
+
+
+// A payment of the booking form killed before each of its writes
+// (QX_TEST_KILL_AT_WRITE): the debtor payment of RE-1 (680.00 and the
+// discount of 20.00, which pays and archives it) saved in the mode, and a
+// creditor's payment of ER-1 through the open-item payment as the mask's
+// save calls it.  After the next opening of the period, read by a dBase
+// reader of its own, the journal lines, the items and their payment
+// history stand as after the uninterrupted payment or as before it, and
+// the totals are those hledger rebuilds from the journal.
+struct ZahlungKill {
+  const char* name;
+  const char* zahlung;  // the payment, its answer
+  const char* antwort;
+  const char* bezahlt;  // the archived item and its history line after it
+};
+
+void PrintTo(const ZahlungKill& k, std::ostream* os) { *os << k.name; }
+
+// The creditor invoice ER-1 of 70000 (238.00, 38.00 paid).
+const char* kKreditorRechnung =
+    "RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := 'ER-1', RECH->KONTONR := '70000', "
+    "RECH->BETRAG := 238, RECH->BIS_ZAHL := 38, RECH->ST_SCHL := '9', RECH->(DBUNLOCK())";
+
+class DZahlungEinheit : public DZahlung, public ::testing::WithParamInterface<ZahlungKill> {
+ protected:
+  // What the next program finds: the period opened (a unit in flight
+  // finished), then the journal, items and history read by dbfread.
+  std::string stand() {
+    auto r = eval({"cp_sbnr := '001', cPeriode := '202403', OPENPERIODE(2024, 3), buchAddNachholen()"});
+    EXPECT_EQ(r.size(), 1u) << output_;
+    const std::string skript =
+        "from dbfread import DBF\nimport sys\n"
+        "d = sys.argv[1]\n"
+        "for r in DBF(d + '/202403/QXBUCH.DBF', encoding='cp850'):\n"
+        "    if r['SOLL'].strip() or r['HABEN'].strip():\n"
+        "        print('B', r['ART'], r['SOLL'].strip(), r['HABEN'].strip(), '%.2f' % (r['BETRAG'] or 0), r['RECH_NR'].strip(), sep='|')\n"
+        "for t in ('QXRECH', 'QXALTR'):\n"
+        "    for r in DBF(d + '/' + t + '.DBF', encoding='cp850'):\n"
+        "        if r['NUMMER'].strip():\n"
+        "            print(t, r['ART'], r['NUMMER'].strip(), '%.2f' % (r['BIS_ZAHL'] or 0), '%.2f' % (r['BIS_SKONTO'] or 0), sep='|')\n"
+        "for r in DBF(d + '/QXBZAHL.DBF', encoding='cp850'):\n"
+        "    print('Z', r['NUMMER'].strip(), '%.2f' % (r['BETRAG'] or 0), '%.2f' % (r['SKONTO'] or 0), r['BEL_NR'].strip(), sep='|')\n";
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c", skript, path("QX5/FIRMA1").string()}, out, false);
+    if (hledgerDa()) {
+      const std::string h = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
+      EXPECT_EQ(h.substr(0, 3), "OK ") << h;
+    }
+    return out;
+  }
+};
+
+TEST_P(DZahlungEinheit, KilledAtEveryWriteThePaymentStandsWholeOrNotAtAll) {
+  const ZahlungKill& f = GetParam();
+  auto r = eval({kKontext + ", " + kKreditorRechnung});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  auto zuruecksetzen = [&] {
+    std::filesystem::remove_all(path("QX5"));
+    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+  };
+  const std::vector<std::string> zahlen = {kVariablen + ", " + kBuchVariablen, f.zahlung};
+  const std::string vorher = stand();
+  r = eval(zahlen);
+  ASSERT_EQ(r.size(), 2u) << output_;
+  ASSERT_EQ(r[1], f.antwort) << output_;
+  const std::string nachher = stand();
+  ASSERT_NE(nachher, vorher);
+  // paid in full: the item in the archive, with its history line
+  ASSERT_EQ(vorher.find("QXALTR|"), std::string::npos) << vorher;
+  ASSERT_NE(nachher.find(f.bezahlt), std::string::npos) << nachher;
+  int ganz = 0, keine = 0;
+  bool durch = false;
+  for (int n = 1; n < 2000 && !durch; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    zuruecksetzen();
+    std::string out;
+    const int rc = qxeval(zahlen, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      durch = true;
+    }
+    const std::string ist = stand();
+    if (ist == nachher) {
+      ++ganz;
+    } else {
+      EXPECT_EQ(ist, vorher) << "neither whole nor untouched";
+      ++keine;
+    }
+    if (HasFailure()) break;
+  }
+  // killed before, inside and after the payment's writes
+  EXPECT_TRUE(durch);
+  EXPECT_GT(ganz, 1);
+  EXPECT_GT(keine, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schreibstellen, DZahlungEinheit,
+    ::testing::Values(
+        ZahlungKill{"Debitor", "cKontoNr := PADR('10000', 7), n_lkey := 13, NR_DZDebitor(), cBelNr := PADR('K-6', 15), "
+                               "GuiTestScript({13}), STR(DZ_PBSave(), 2)",
+                    "\"11\"", "QXALTR|D|RE-1|980.00|20.00\nZ|RE-1|680.00|20.00|K-6\n"},
+        ZahlungKill{"Kreditor", "cRechArt := 'K', cSoll := PADR('70000', 7), cHaben := PADR('1200', 7), nBetrag := 200, "
+                                "cOPBelNr := PADR('ER-1', 15), cBelNr := PADR('K-7', 15), cBuchArt := 'KZ ', "
+                                "cBuchText := PADR('Zahlung', 30), GuiTestScript({13}), STR(QxBuchOp('70000'), 2)",
+                    "\" 0\"", "QXALTR|K|ER-1|238.00|0.00\nZ|ER-1|200.00|0.00|K-7\n"}),
+    [](const ::testing::TestParamInfo<ZahlungKill>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace qx::fibu::test

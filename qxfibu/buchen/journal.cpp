@@ -982,6 +982,7 @@ BuchungsGruppe::~BuchungsGruppe() {
 }
 
 bool BuchungsGruppe::leer() const { return !tGruppe || tGruppe->glieder.empty(); }
+std::uint32_t BuchungsGruppe::zeilen() const { return tGruppe ? tGruppe->zeilen() : 0; }
 
 bool BuchungsGruppe::schreiben() {
   if (!tGruppe) return true;

@@ -30,13 +30,10 @@ bool oeffne(const std::string& p) {
   return p.size() >= 6 && OPENPERIODE(std::atoi(p.substr(0, 4).c_str()), std::atoi(p.substr(4, 2).c_str()), p) == 0;
 }
 
+// The time of the program's clock (the test clock in a test), HH:MM.
 std::string uhrzeit() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char b[8];
-  std::strftime(b, sizeof b, "%H:%M", &tm);
-  return b;
+  const Value t = lang::callFunction("TIME", {});
+  return t.isText() ? t.text().substr(0, 5) : std::string();
 }
 
 }  // namespace

@@ -2,21 +2,28 @@
 // report engine's layout files they name): a list names the company, the
 // print date and the page in its head, and no definition prints an amount
 // in English notation (STR(x, n, 2) or a picture without @E gives
-// "1464.30" beside totals printed "3.218,30").  The printed results of the
-// journal, the totals list and the account sheet are read back by
-// pdftotext in their own tests; this table keeps every definition to the
-// same rules.
+// "1464.30" beside totals printed "3.218,30").  The first table keeps every
+// definition to these rules as written; the second prints the definitions
+// from the booked demo through the program's own print run to PDF and
+// reads each back with pdftotext: the company, the print date (the test
+// clock's), the page, no amount in English notation, and the sums the list
+// has, computed apart from the tables with dbfread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/firma/firma_testutil.h"
 
 namespace qx::fibu::listen {
 namespace {
@@ -170,6 +177,254 @@ TEST(DemoDrucke, ListsNameCompanyDateAndPageAndAmountsAreGerman) {
   std::ostringstream s;
   for (const auto& f : fehler) s << f << "\n";
   EXPECT_TRUE(fehler.empty()) << s.str();
+}
+
+
+// ---- the definitions printed ---------------------------------------------------------
+
+struct DruckFall {
+  const char* ini;                    // the definition
+  std::vector<std::string> schritte;  // what prints it (after the test clock)
+  const char* pdf;                    // the file it prints in the temp folder
+  std::vector<std::string> texte;     // further texts the print holds
+  // A python expression over the company folder `firma` (the helpers of
+  // hledger_testutil.h, `deutsch` for a German amount) giving a sum the
+  // print shows; "" for none.
+  const char* summe = "";
+  bool brief = false;  // a letter: its page number only from its second page on
+};
+void PrintTo(const DruckFall& f, std::ostream* os) { *os << f.ini; }
+
+constexpr const char* kDeutsch = R"PY(
+def deutsch(d):
+    return '{:,.2f}'.format(d).replace(',', '_').replace('.', ',').replace('_', '.')
+firma = sys.argv[2]
+def zahl(x):
+    return D(x or 0)
+def vorzeichen(r):
+    return 1 if r['FART'] == 'R' else -1
+# the journal's amounts of a period (with both accounts only: beide)
+def journal(periode, beide):
+    return sum((D(b['BETRAG']) for b in tabelle(firma, periode + '/QXBUCH.DBF')
+                if not beide or (b['SOLL'].strip() and b['HABEN'].strip())), Decimal(0))
+# the journal's amounts of a period that name the invoice
+def rechnung(periode, nummer):
+    return sum((D(b['BETRAG']) for b in tabelle(firma, periode + '/QXBUCH.DBF') if b['RECH_NR'].strip() == nummer),
+               Decimal(0))
+# the cash book's receipts ("+") or expenses ("-") of an account
+def kasse(periode, konto, vz):
+    return sum((D(k['BETRAG']) for k in tabelle(firma, periode + '/QXKASBU.DBF')
+                if k['KONTONR'].strip() == konto and k['VZ'] == vz), Decimal(0))
+# what the items of a kind ("D", "K") keep open, credit notes and payments negative
+def offen(art, konto=None):
+    return sum((vorzeichen(r) * (zahl(r['BETRAG']) - zahl(r['BIS_ZAHL']) - zahl(r['BIS_SKONTO']) - zahl(r['BIS_GUT']) -
+                                 zahl(r['BIS_SONS']))
+                for r in tabelle(firma, 'QXRECH.DBF')
+                if r['ART'] == art and r['NUMMER'].strip() and konto in (None, r['KONTONR'].strip())), Decimal(0))
+# the amounts of the vouchers of a kind dated von to bis, open or archived
+def belege(art, von, bis):
+    return sum((vorzeichen(r) * zahl(r['BETRAG']) for t in ('QXRECH.DBF', 'QXALTR.DBF') for r in tabelle(firma, t)
+                if r['ART'] == art and r['NUMMER'].strip() and von <= r['DATUM'] <= bis), Decimal(0))
+print(deutsch(%s))
+)PY";
+
+class DemoDruckPdf : public fibu::firma::test::FirmaDemo, public ::testing::WithParamInterface<DruckFall> {};
+
+TEST_P(DemoDruckPdf, PrintedToPdfItNamesCompanyDateAndPageWithGermanAmountsAndItsSums) {
+  const DruckFall& f = GetParam();
+  std::vector<std::string> t = {"GuiTestClock(36000, '20240405'), .T."};
+  t.insert(t.end(), f.schritte.begin(), f.schritte.end());
+  eval(t, 120);
+  const fs::path pdf = path(std::string("QX5/TEMP/") + f.pdf);
+  ASSERT_TRUE(fs::exists(pdf)) << output_;
+  const std::string text = os::test::shellOutput("pdftotext -layout '" + pdf.string() + "' - 2>&1");
+  for (const std::string z : {"Demo GmbH", "05.04.2024", f.brief ? "" : "Seite 1"})
+    EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
+  // no amount in English notation ("1464.30", "1,234.56")
+  std::smatch m;
+  EXPECT_FALSE(std::regex_search(text, m, std::regex(R"((^|[\s(])-?\d+(,\d\d\d)*\.\d\d($|[\s)]))"))) << m.str() << "\n" << text;
+  for (const std::string& z : f.texte) EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
+  if (*f.summe) {
+    std::string skript = kDeutsch;
+    skript.replace(skript.find("%s"), 2, f.summe);
+    std::string summe = fibu::test::hledgerSkript(skript, {path("QX5/FIRMA1").string()});
+    while (!summe.empty() && summe.back() == '\n') summe.pop_back();
+    ASSERT_EQ(summe.find("python3"), std::string::npos) << summe;
+    EXPECT_NE(text.find(" " + summe), std::string::npos) << summe << "\n" << text;
+  }
+}
+
+const DruckFall kDrucke[] = {
+    {"KONTOLISTE.INI", {"cDruckTestAusgabe := 'DATEI', LiLaDruck(cQXLaufwerk + cQXVerzeichniss + 'KONTOLISTE.INI', '')"},
+     "KONTOLISTE.PDF", {"Kontenliste", "10000    M\xc3\xbcller Maschinenbau GmbH"}},
+    {"HISTORIE.INI",
+     {"cPeriode := '202403', cHistorieAusgabe := 'DATEI', LiLaDruck(cQXLaufwerk + cQXVerzeichniss + 'HISTORIE.INI', '')"},
+     "HISTORIE.PDF", {"Buchungshistorie der Periode 202403", "04.03.2024 AR-2024-003 "},
+     "journal('202403', False)"},
+    {"QXLISTEJOURNAL.INI",
+     {"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'PERIODE-VON = \"2024/03\"' + CHR(13) + CHR(10)), "
+      "'QXLISTEJOURNAL.DBI')",
+      "cJournAusgabe := 'DATEI', cJOURNNr := '01', nJOURNWahl := -5, aJOURNINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+      "'QXLISTEJOURNAL.INI'), GuiTestScript({{'CLICK', 'Speichern'}}), ListeJOURN_Druck()"},
+     "JOURNAL.PDF", {"Journal Demo GmbH", "Perioden 2024/03-2024/03"}, "journal('202403', True)"},
+    {"QXLISTESUSA.INI",
+     {"nSuSaWahl := -5, cSuSaNr := '01', aSuSaINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTESUSA.INI'), "
+      "cSuSaAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeSuSa_Druck()"},
+     "SUSA.PDF", {"Summen & Saldenliste", "Summe Sachkonten", "Ende der Summen & Saldenliste"}},
+    {"QXLISTEKBLATT.INI",
+     {"nKBlattWahl := -5, cKBlattNr := '01', aKBlattINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKBLATT.INI'), "
+      "cKBlattAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKBlatt_Druck()"},
+     "KBLATT_1200.PDF", {"Kontoblatt 1200 Bank", "Ende des Kontoblatts"}},
+    {"QXLISTEOP.INI",
+     {"cp_datum := '05.04.2024', cOpAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Start'}, 27}), "
+      "QxListeOp()"},
+     "OPLISTE.PDF", {"Offene Posten Debitoren"}, "offen('D')"},
+    {"QXLISTERG.INI",
+     {"QxStrfile('[WERTE]' + CHR(13) + CHR(10) + 'VON-DATUM = \"20240101\"' + CHR(13) + CHR(10), cQXLaufwerk + "
+      "cQXVerzeichniss + 'QXLISTERG.DBI', .F.)",
+      "cp_datum := '05.04.2024', cRgAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, 13, "
+      "27}), QxListeRg()"},
+     "RGLISTE.PDF", {"Rechnungsliste Debitoren", "Belege 01.01.2024 - 05.04.2024"}, "belege('D', '20240101', '20240405')"},
+    {"QXLISTEFOR.INI",
+     {"cp_datum := '05.04.2024', cForAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, "
+      "27}), QxListeFor()"},
+     "FORDERUNG.PDF", {"Liste Forderungen Debitor"}, "offen('D')"},
+    {"QXLISTEPERVER.INI",
+     {"nPerVerWahl := -5, cPerVerNr := '01', aPerVerINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEPERVER.INI'), "
+      "cPerVerAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}, 13}), ListePerVer_Druck()"},
+     "PERVER.PDF", {"Periodenvergleich Sachkonten", "1200     Bank "}},
+    {"QXLISTEBILANZ.INI",
+     {"cBZAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, 13, 27}), QxListeBilanz('B')"},
+     "BILANZ.PDF", {"Bilanz B1", "AKTIVA"}},
+    {"QXLISTEADRESSE.INI",
+     {"nAdresseWahl := -5, cAdresseNr := '01', aAdresseINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+      "'QXLISTEADRESSE.INI'), cAdresseAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeAdresse_Druck()"},
+     "ADRESSE.PDF", {"Konten- / Adressliste Debitoren", "DE34200505501234567890"}},
+    {"QXLISTEMAHNUNG.INI",
+     {"cp_datum := '05.04.2024', cMahnAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Starten'}, "
+      "{'CLICK', 'Liste'}, 13, 27, 27, 27}), QxMahnung()"},
+     "MAHNLISTE.PDF", {"Mahnvorschlaege", "10001    SCHMIDT"}, "offen('D', '10001')"},
+    {"QXMAHNUNG.INI",
+     {"cp_datum := '05.04.2024', cMahnAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Starten'}, "
+      "{'CLICK', 'Drucken'}, {'CLICK', 'Alle'}, 13, 27, 27, 27}), QxMahnung()"},
+     "MAHNUNG10001.PDF", {"Zahlungserinnerung", "Schmidt & Partner KG", "AR-2024-005", "Zu zahlen"}, "", true},
+    {"QXLISTEBHIST.INI",
+     {"cp_sbnr := '001', cPeriode := '202403', OPENPERIODE(2024, 3), QXSEEK('KTO', 1, '10000'), "
+      "BUCH->(DBSETORDER(0), DBGOTOP()), cBHistAusgabe := 'DATEI', GuiTestScript({13, 13, '03', 13, 65657}), KB_BHist()"},
+     "BHIST.PDF", {"Buchungshistorie AR-2024-003", "202403 04.03.2024 AR-2024-003 "}, "rechnung('202403', 'AR-2024-003')"},
+    {"QXLISTEKassenbuch.INI",
+     {"cp_sbnr := '001', cp_datum := '05.04.2024', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), "
+      "opendbf('QXKASSYS', 'KASSYS'), "
+      "KASSYS->(DBGOTOP()), QXSEEK('INFO', 1, 'P0202403'), cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), "
+      "QxFibuTabelle('QXKASBU', cDirPeriode, .T.), opendbf('QXKASBU', 'KASBU'), cEditNr := '', nBestand := 1234.5",
+      // the demo keeps no cash lines: a receipt and an expense of the cash account 1000
+      "AEVAL({{'001', '20240305', '-', '4930', 'Porto', 11.9}, {'002', '20240306', '+', '8400', 'Barverkauf', 1190}}, "
+      "{|a| KASBU->(DBAPPEND()), KASBU->PERIODE := '202403', KASBU->KONTONR := '1000', KASBU->BEL_NR := a[1], "
+      "KASBU->BEL_DAT := a[2], KASBU->VZ := a[3], KASBU->GKONTONR := a[4], KASBU->BUCH_TEXT := a[5], "
+      "KASBU->BETRAG := a[6], KASBU->(DBUNLOCK())}), QXSEEK('KASBU', 1, '2024031000   ')",
+      "cKasseAusgabe := 'DATEI', GuiTestScript({65653}), KASSE_DRUCK()"},
+     "KASSENBUCH.PDF", {"Kassenbuch 1000 Hauptkasse Periode 202403", "Stand 05.04.2024 / 10:00", "Anfangsbestand 1.234,50",
+                        "05.03.2024", "11,90"},
+     "kasse('202403', '1000', '+')"},
+    {"QXLISTEOPSACHKONTO.INI",
+     {"cp_sbnr := '001'",
+      // the demo's open-item ledger account 1590 keeps no items: a debit and a credit one
+      "AEVAL({{'S', 100, 'B-1', '20240305'}, {'H', 60, 'B-2', '20240312'}}, {|a| OP->(DBAPPEND()), OP->PERIODE := "
+      "'202403', OP->KONTONR := '1590', OP->S_H := a[1], OP->BETRAG := a[2], OP->BEL_NR := a[3], OP->BEL_DAT := a[4], "
+      "OP->GKONTONR := '1200', OP->(DBUNLOCK())}), QXSEEK('INFO', 1, 'OP1590')",
+      "cOpSachAusgabe := 'DATEI', Z2_OPSACH(-5)"},
+     "OPSACHKONTO.PDF", {"Offene Posten Sachkonto 1590", "202403 H           60,00 1200     B-2             12.03.2024"},
+     "sum((D(o['BETRAG']) for o in tabelle(firma, 'QXOPSACH.DBF') if o['KONTONR'].strip() == '1590'), Decimal(0))"},
+    {"QXLISTEWIEDERKEHRENDEBUCHUNGEN.INI",
+     {"cp_sbnr := '001', cp_datum := '05.04.2024', opendbf('QXWIEDER', 'WIEKOPF'), WIEKOPF->(DBGOTOP()), "
+      "cWiePos := cQXLaufwerk + cQXVerzeichniss + 'QX00112000', nGesBetrag := 0, opendbf('QXKTO', 'S_KTO'), "
+      "opendbf('QXKTO', 'H_KTO'), IF(FILE(cWiePos + '.NTX'), nil, QxIndex('QXWIEDERPOS', .F.)), "
+      "opendbf('QXWIEDERPOS', 'STDBU', '', .T., '', .F.)",
+      "cWieAusgabe := 'DATEI', Wie_Ein(-5)"},
+     "WIEDER.PDF", {"Wiederkehrende Buchungen   1 Fahrzeug", "Kfz-Leasing Transporter", "31.12.2026"},
+     "sum((D(s['BETRAG']) for s in tabelle(firma, 'QX00112000.DBF')), Decimal(0))"},
+    {"QXLISTEAFA.INI",
+     {"cp_datum := '05.04.2024', cAfaAusgabe := 'DATEI', cInventarnr := '', nMax := 6, aAFAINI := INIRead(cQXLaufwerk + "
+      "cQXVerzeichniss + 'QXLISTEAFA.INI'), cBilanzArt := 'H', cLastBilanzArt := 'H', nAFAWahl := -5, cAFANr := '01', "
+      "cDruckArt := TRIM(INIFind(aAFAINI, 'AFA-01', 'ART')), GuiTestScript({{'CLICK', 'Weiter'}}), ListeAFA_Druck()"},
+     "ANLAGEN.PDF", {"Anlagenspiegel nach Konten", "0320 F-001", "Summe"}},
+    {"QXLISTEFEHLERPERIODEN.INI",
+     // a split booking of 2024/11 whose parts do not add up, found by the check of the closing run
+     {"cp_sbnr := '001', cPeriode := '202411', cBuchArt := 'SA ', cBelNr := 'SP-9', cBelDat := '20241120', cStSH := ' ', "
+      "cRechNr := '', cKST := '', cSplitNr := 'START', cKTO_disp := SPACE(7), nKTO_Summe := 0, cSperre := '', "
+      "OPENPERIODE(0, 0, '202411'), buchAdd('DU', '4200', '1600', 60, '', 0, 'Teil 1', '', 0, 'S'), "
+      "buchAdd('DU', '4930', '1600', 40, '', 0, 'Teil 2', '', 0, 'S'), "
+      "buchAdd('  ', '', '1600', 99.99, '', 0, 'Gegen', '', 0, 'H'), cSplitNr := '', CLOSEPERIODE(), VerwPER_ABSCHL(2)",
+      "opendbf('QXBPRUEF', 'BPRUEF'), BPRUEF->(DBSETORDER(1), DBSEEK('202411')), SELECT('BPRUEF'), "
+      "cFehlerlisteAusgabe := 'DATEI', VerwPer_SichtPruef(-5)"},
+     "FEHLERPERIODEN.PDF", {"Fehlerliste Buchungspruefung", "20.11.2024 4200      1600             60,00"}},
+    {"QXLISTEDTA.INI",
+     // a domestic payment run of two creditor invoices: the file, then its cover sheet and list
+     {"QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', "
+      "'SZAHL', .F.), cp_datum := '05.04.2024', cp_para := '', cBuchArt := 'K', cZahlArt := 'KZ', cVerband := '   ', "
+      "cBLZ := '37040044', cBKTO := '532013000', cInhaber := 'Demo GmbH', cMacroVZweck := \"'V' + TRIM(cFremdNr)\", "
+      "cMacroListeKZ := \"'K|'\", cMacroListeZ := \"TRIM(cFremdNr) + '|'\", cMacroListeSZ := \"''\", nAnzPos := 0, "
+      "nSumKTO := 0, nSumBLZ := 0, nSumZahl := 0, nSumAnZahl := 0, tfDeckBlatt := .F., cVerKontoNr := '', "
+      "aDTAINI := INIRead('R:\\QX5\\FIRMA1\\QXLISTEDTA.INI'), cDTAAusgabe := 'DATEI'",
+      "RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := '4711', RECH->KONTONR := '70000', "
+      "RECH->BETRAG := 100, RECH->(DBUNLOCK()), SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), "
+      "SZAHL->KONTONR := '70000', SZAHL->RECHART := 'K', SZAHL->ZAHLUNG := 100, SZAHL->(DBUNLOCK())",
+      "RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := '4714', RECH->KONTONR := '70001', "
+      "RECH->BETRAG := 1234.5, RECH->(DBUNLOCK()), SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), "
+      "SZAHL->KONTONR := '70001', SZAHL->RECHART := 'K', SZAHL->ZAHLUNG := 1234.5, SZAHL->(DBUNLOCK())",
+      "GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()"},
+     "DTALISTE.PDF", {"Liste Datentr\xc3\xa4ger", "Fischer Logistik AG", "1.234,50"},
+     "sum((D(z['ZAHLUNG']) for z in tabelle(firma, 'QXSZAHL.DBF')), Decimal(0))"},
+    {"QXLISTEZM.INI",
+     {"cp_datum := '05.04.2024', cZMAusgabe := 'DATEI', INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + "
+      "'PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + 'PERIODE-BIS = \"2024/03\"' + CHR(13) + CHR(10)), "
+      "cQXLaufwerk + cQXVerzeichniss + 'QxListeZM.DBI')",
+      "GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Speichern'}, {'CLICK', 'Drucken'}, 13, 27, 27}), QxListeZM()"},
+     "ZM_LISTE.PDF",
+     // the demo's French delivery of March (AR-2024-006)
+     {"Zusammenfassende Meldung   1. Quartal 2024", "FR    40303265045     L    Dupont Industrie SARL"},
+     "sum((D(b['BETRAG']) for b in tabelle(firma, '202403/QXBUCH.DBF') if b['RECH_NR'].strip() == 'AR-2024-006'), "
+     "Decimal(0))"},
+    {"QXListeBWA.INI",
+     {"cp_datum := '05.04.2024', cO := cQXLaufwerk + cQXVerzeichniss, opendbf('QXBWASYS'), aR := {}, "
+      "cBWADruckAusgabe := 'DATEI', "
+      "GuiTestScript({{'EVAL', 'z28_druck()'}, {'CLICK', 'Drucken'}, 13, 27}), BWASYS->(DBGOTO(1)), z28_sys(-1)"},
+     "BWA.PDF", {"Kurzfristige Erfolgsrechnung    BWA 01 Kurz-BWA", "Betriebsergebnis"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](const ::testing::TestParamInfo<DruckFall>& i) {
+  std::string n;
+  for (char c : std::string(i.param.ini)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return n;
+});
+
+
+// The definitions this table does not print, each with where it is printed
+// and read back instead, or why it is no list print.
+const std::map<std::string, std::string> kAnderswo = {
+    {"QXLISTEUVA.INI", "Uva.PrintRunGivesTheFormListsAndRemembersTheSelection"},
+    {"QXListeBWAUndefinierte.INI", "BWAPruefung.TheCheckListsEveryCodeAndItsUnassignedAccountsMatchTheOracle"},
+    {"QXLISTEBANK.INI", "BankFormulare.ThePrintOfARangeOfDaysIsReadBackWithPdftotext"},
+    {"QXLISTESEPA.INI", "SepaListe.PrintedListsAndTheCarrierPrint"},
+    {"QXLISTESEPAPOS.INI", "SepaListe.PrintedListsAndTheCarrierPrint"},
+    {"QXLISTESEPAZTRAEGER.INI", "SepaListe.PrintedListsAndTheCarrierPrint"},
+    {"QXLISTESEPASONSZ.INI", "SonsZListe.RefusalsAndTheOrdinaryList"},
+    {"QxSaldenBest.INI", "SaldenBest.ListPrintDoneAndReset"},
+    {"QXLISTEOpLauf.INI", "OpLauf.TheClearingLeavesHeldItemsAndLockedPeriodsAlone"},
+    {"QXLLTXT.INI", "the page of the plain-text print, TextDruck.*"},
+    {"QXMUSTER.INI", "no list: the sample a missing definition of QxLilaDruck is copied from (LilaDruck.*)"},
+    {"QXOPEN.INI", "no print: the table catalogue"},
+};
+
+// Every print definition of the demo is printed above or named in kAnderswo.
+TEST(DemoDrucke, EveryDefinitionIsPrintedToPdfSomewhere) {
+  std::set<std::string> gedruckt;
+  for (const DruckFall& f : kDrucke) gedruckt.insert(f.ini);
+  std::vector<std::string> fehlen;
+  for (const Definition& d : definitionen())
+    if (!gedruckt.count(d.ini) && !kAnderswo.count(d.ini)) fehlen.push_back(d.ini);
+  EXPECT_TRUE(fehlen.empty()) << ::testing::PrintToString(fehlen);
+  for (const auto& [ini, wo] : kAnderswo) EXPECT_FALSE(gedruckt.count(ini)) << ini << " is in both";
 }
 
 }  // namespace

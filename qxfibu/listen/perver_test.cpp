@@ -61,7 +61,7 @@ TEST_F(PerVer, TheSideOfTheVariantCountsForTheAccountsAndTheCollectiveAccounts) 
   const std::string pdf =
       os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/PERVER.PDF").string() + "' - 2>&1");
   EXPECT_NE(pdf.find("Periodenvergleich Sachkonten Haben - Soll"), std::string::npos) << pdf;
-  EXPECT_NE(pdf.find("-850.00"), std::string::npos) << pdf;
+  EXPECT_NE(pdf.find("-850,00"), std::string::npos) << pdf;
   // Credits only, for the collective account too.
   l = lauf("02");
   ASSERT_GE(l.size(), 2u) << output_;

@@ -189,8 +189,8 @@ TEST_F(Alter, PrintsTheColumnsOfTheDefinition) {
   eval(t);
   const std::string d =
       os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/FORDERUNG.PDF").string() + "' - 2>&1");
-  for (const char* z : {"Liste Forderungen Debitor", "Stand 15.03.2024", "A1", "A5", "1000.00", "-100.00", "300.00",
-                        "70.00"})
+  for (const char* z : {"Liste Forderungen Debitor", "Stand 15.03.2024", "A1", "A5", "1.000,00", "-100,00", "300,00",
+                        "70,00"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d << output_;
   EXPECT_EQ(d.find("XXXXXXXXXX"), std::string::npos) << d;
 }

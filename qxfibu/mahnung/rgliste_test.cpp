@@ -130,7 +130,7 @@ TEST_F(RgListe, PrintsTheItemsInAccountOrder) {
   eval(t);
   const std::string d =
       os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/RGLISTE.PDF").string() + "' - 2>&1");
-  for (const char* z : {"Rechnungsliste Debitoren", "10000", "G1", "-207.00", "-26.00", "10002", "A1", "200.00"})
+  for (const char* z : {"Rechnungsliste Debitoren", "10000", "G1", "-207,00", "-26,00", "10002", "A1", "200,00"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d << output_;
   // 10000's items before 10001's and 10002's.
   EXPECT_LT(d.find("R1"), d.find("Z1")) << d;

@@ -105,7 +105,7 @@ TEST_F(Fehlerliste, ThePrintListsEveryEntry) {
   std::size_t zeilen = 0;
   for (std::size_t p = 0; (p = text.find("2024/11 Fehlerhafte Splitt-Buchung", p)) != std::string::npos; ++p) ++zeilen;
   EXPECT_EQ(zeilen, 3u) << text;
-  for (const char* s : {"SP-9", "20.11.2024", "4200", "4930", "1600", "99.99", "60.00"})
+  for (const char* s : {"SP-9", "20.11.2024", "4200", "4930", "1600", "99,99", "60,00"})
     EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
 }
 

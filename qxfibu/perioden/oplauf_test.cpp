@@ -77,7 +77,7 @@ TEST_F(OpLauf, TheClearingLeavesHeldItemsAndLockedPeriodsAlone) {
   std::string text;
   os::test::runProgram({"pdftotext", "-layout", pdf, "-"}, text, false);
   EXPECT_NE(text.find("70000"), std::string::npos) << text;
-  EXPECT_NE(text.find("80.00"), std::string::npos) << text;
+  EXPECT_NE(text.find("80,00"), std::string::npos) << text;
 }
 
 TEST_F(OpLauf, ALockedPeriodGetsNoClearingLinesAndAWrongPeriodNothing) {

@@ -61,7 +61,7 @@ TEST_F(SaldenBest, ListPrintDoneAndReset) {
   std::string text;
   os::test::runProgram({"pdftotext", "-layout", pdf, "-"}, text, false);
   EXPECT_NE(text.find("zum 29. 2.2024, Konto 10001"), std::string::npos) << text;
-  EXPECT_NE(text.find("300.00"), std::string::npos) << text;
+  EXPECT_NE(text.find("300,00"), std::string::npos) << text;
   // 10001 done, 10000 reset
   EXPECT_EQ(r[8], "\"10000|||;10001|" + heute + "|20240229|J;\"") << r[7];
   EXPECT_NE(r[9].find("1 Debitoren wurden zur\xc3\xbc" "ckgesetzt"), std::string::npos) << r[9];

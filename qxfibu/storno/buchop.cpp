@@ -6,19 +6,21 @@
 // raises the partner's balance, else an unallocated payment item).  The
 // journal line is written here in both cases.
 //
-// The posting primitives (buchAdd, bzahlAdd, BuchSkontoSplit,
-// RGSamm_adressen) and the exchange booking KursBuch are called by name; a
-// booking that needs one that is not registered is refused before anything
-// is written ("Programmteil <name> nicht vorhanden").  Every refusal leaves
+// The posting primitives (buchAdd, BuchSkontoSplit, RGSamm_adressen) and
+// the exchange booking KursBuch are called by name; a booking that needs
+// one that is not registered is refused before anything is written
+// ("Programmteil <name> nicht vorhanden").  Every refusal leaves
 // nBetrag = 0, the only answer both callers look at.
 //
 // Order of a settlement: the item is locked and read again, then tested
 // under its lock (it is still the item of the key, no payment run holds
 // it), the period asked whether it takes the lines, and only then the
-// writes, in their fixed order: discount lines, exchange lines, paid parts,
-// change journal, the payment's journal line, payment history, archive
-// move.  The item stays locked until its payment line is written, so a
-// payment line that cannot be written gives the item its paid parts back.
+// booking, as one unit (a booking group): the discount lines, the
+// exchange lines and the payment's journal line, with the item's paid
+// parts, their change-journal line, the payment history and the archive
+// move as the payment line's follow-ups.  A kill leaves all of it or none
+// of it; the next opening of the period finishes a unit in flight.  The
+// item stays locked until the unit is written.
 //
 // The paid parts are added as the reversal takes them off again: the home
 // payment and discount by their absolute values, the foreign ones by the
@@ -34,6 +36,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/archiv.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/erstellsperre.h"
@@ -52,7 +55,6 @@ using lang::Value;
 constexpr const char* kZkodeMaske = "QxFib_RG_ZKode.MSK";
 
 double betrag(double v) { return v < 0 ? -v : v; }
-void plus(table::WorkArea& a, std::string_view name, double v) { geldFallsDa(a, name, zahl(a, name) + v); }
 
 std::string opKey(std::string_view art, std::string_view nummer, std::string_view fart, std::string_view konto) {
   return pad(art, 1) + pad(nummer, 15) + pad(fart, 1) + pad(konto, 7);
@@ -137,8 +139,6 @@ bool buchen(const std::string& art) {
                   geldWert(varZahl("nFBetrag"))});
   return r.isTrue();
 }
-
-std::uint32_t journalEnde() { return satz::areaOf("BUCH", "QXBUCHOP").lastRec(); }
 
 // The number of split lines of the item RECH stands on (at least 1): the
 // lines a discount or exchange booking over its tax keys may write.
@@ -284,7 +284,7 @@ int ausgleich(const std::string& konto) {
   const std::string nummer = varText("cOPBelNr");
   const double nBetrag = varZahl("nBetrag"), nFBetrag = varZahl("nFBetrag");
   const double ausb = varZahl("nOPAusb"), fwAusb = varZahl("nFwOpAusb"), diff = varZahl("nOPDiff");
-  if (!nachbarnDa({"buchAdd", "buchAddMoeglich", "bzahlAdd"})) return 1;
+  if (!nachbarnDa({"buchAdd", "buchAddMoeglich"})) return 1;
   if (chck(ausb) != 0 && !nachbarnDa({"BuchSkontoSplit"})) return 1;
   if (chck(diff) != 0 && !nachbarnDa({"KursBuch"})) return 1;
 
@@ -325,14 +325,19 @@ int ausgleich(const std::string& konto) {
   }
   lang::setVariable("cRechNr", Value(nummer));
 
-  // 1. the discount or write-off over the item's tax keys; one that wrote
-  // nothing stops the booking while nothing else is written
+  // the settlement is one booking unit: its lines are held in a group and
+  // written with the item's change, the payment history and the archive
+  // move as the payment line's follow-ups, so that a kill leaves all of it
+  // or none (the next opening of the period finishes a unit in flight)
+  BuchungsGruppe gruppe;
+  // 1. the discount or write-off over the item's tax keys; one that gave
+  // no line stops the booking while nothing is written
   if (chck(ausb) != 0) {
     const double s = feld(rech, "FART") == "G" ? -1.0 : 1.0;
-    const std::uint32_t vorher = journalEnde();
+    const std::uint32_t vorher = gruppe.zeilen();
     lang::callFunction("BuchSkontoSplit", {geldWert(s * ausb), geldWert(s * fwAusb), Value(varText("cOPAusb")),
                                            Value(art + "S"), Value("Skonto/Ausbuchung")});
-    if (journalEnde() == vorher) {
+    if (gruppe.zeilen() == vorher) {
       frei();
       return abweisenText("Die Ausbuchung von " + nummer + " konnte nicht gebucht werden; die Zahlung ist nicht gebucht.");
     }
@@ -342,50 +347,54 @@ int ausgleich(const std::string& konto) {
   // 2. the exchange difference; it goes into BIS_SONS when it was booked
   bool kursGebucht = false;
   if (lang::isFunction("KursBuch")) {
-    const std::uint32_t vorher = journalEnde();
+    const std::uint32_t vorher = gruppe.zeilen();
     lang::callFunction("KursBuch", {geldWert(diff)});
-    kursGebucht = chck(diff) != 0 && journalEnde() > vorher;
+    kursGebucht = chck(diff) != 0 && gruppe.zeilen() > vorher;
     if (chck(diff) != 0 && !kursGebucht)
       QxError("Die Kursdifferenz von " + textutil::trim(nummer) + " wurde nicht gebucht; sie bleibt offen.");
     table::selectArea(rech.number());
     rech.goTo(nr);
   }
-  // 3. the paid parts, kept for a payment line that cannot be written
-  const char* const teileFelder[] = {"BIS_ZAHL", "BIS_SKONTO", "BIS_SONS", "FW_BIS_ZAH", "FW_BIS_SKO"};
-  double alt[5];
-  for (int i = 0; i < 5; ++i) alt[i] = zahl(rech, teileFelder[i]);
+  // 3. what goes with the payment line: the paid parts with their
+  // change-journal line, the payment history, and once paid (an
+  // over-payment too) the move into the archive with its split lines
   const std::string postenKode = textutil::trim(feld(rech, "FW_KODE"));
   const bool zahlungFremd = !postenKode.empty() && postenKode == textutil::trim(varText("cFKode"));
-  plus(rech, "BIS_ZAHL", betrag(nBetrag));
-  plus(rech, "BIS_SKONTO", betrag(ausb));
-  if (kursGebucht) plus(rech, "BIS_SONS", diff);
-  if (zahlungFremd) plus(rech, "FW_BIS_ZAH", betrag(nFBetrag));
-  if (!postenKode.empty() && chck(ausb) != 0) plus(rech, "FW_BIS_SKO", betrag(fwAusb));
-  updFibu("QXRECH.DBF", "A",
-          "Zahl/Skon Rg./Gut " + feld(rech, "FART") + " " + feld(rech, "NUMMER") + " KTO " + feld(rech, "KONTONR"));
+  std::vector<std::pair<std::string, Value>> teileNeu;
+  auto teil = [&](const char* f, double dazu) {
+    if (rech.fieldPos(f)) teileNeu.emplace_back(f, geldWert(zahl(rech, f) + dazu));
+  };
+  teil("BIS_ZAHL", betrag(nBetrag));
+  if (chck(ausb) != 0) teil("BIS_SKONTO", betrag(ausb));
+  if (kursGebucht) teil("BIS_SONS", diff);
+  if (zahlungFremd) teil("FW_BIS_ZAH", betrag(nFBetrag));
+  if (!postenKode.empty() && chck(ausb) != 0) teil("FW_BIS_SKO", betrag(fwAusb));
+  const double bezahlt = SumRBuch("RECH") + betrag(nBetrag) + (chck(ausb) != 0 ? betrag(ausb) : 0.0) +
+                         (kursGebucht ? diff : 0.0);
+  table::selectArea(rech.number());
+  rech.goTo(nr);
+  BuchungsFolgen folgen;
+  folgen.aendern(rech, teileNeu, "QXRECH.DBF", "A",
+                 "Zahl/Skon Rg./Gut " + feld(rech, "FART") + " " + feld(rech, "NUMMER") + " KTO " + feld(rech, "KONTONR"));
+  const double d = leer(varText("cOPAusb")) ? 0.0 : ausb;
+  folgen.historie(nBetrag, d, 0, kursGebucht ? diff : 0.0, varText("cBelNr"));
+  if (chck(zahl(rech, "BETRAG")) <= chck(bezahlt))
+    folgen.verschieben(rech, satz::areaOf("SPLIT", "QXBUCHOP"), satz::areaOf("ALTR", "QXBUCHOP"),
+                       satz::areaOf("ALTS", "QXBUCHOP"), true);
 
-  // 4. the payment's journal line
+  // 4. the payment's journal line, with them; then the unit is written
+  folgenGeben(std::move(folgen));
   if (!buchen(art + "Z")) {
-    table::selectArea(rech.number());
-    rech.goTo(nr);
-    for (int i = 0; i < 5; ++i) geldFallsDa(rech, teileFelder[i], alt[i]);
-    updFibu("QXRECH.DBF", "A",
-            "Abbruch Zahl Rg./Gut " + feld(rech, "FART") + " " + feld(rech, "NUMMER") + " KTO " + feld(rech, "KONTONR"));
+    folgenZurueck();
     frei();
     return abweisenText("Die Zahlung auf " + textutil::trim(nummer) + " konnte nicht gebucht werden.");
   }
+  const bool geschrieben = gruppe.schreiben();
   frei();
-
-  // 5. the payment history, on the payment line and the item
-  table::selectArea(rech.number());
-  rech.goTo(nr);
-  const double d = leer(varText("cOPAusb")) ? 0.0 : ausb;
-  lang::callFunction("bzahlAdd", {geldWert(nBetrag), geldWert(d), geldWert(0), geldWert(kursGebucht ? diff : 0.0),
-                                  Value(varText("cBelNr"))});
-  // 6. paid: into the archive with its split lines (an over-payment too)
-  table::selectArea(rech.number());
-  rech.goTo(nr);
-  if (chck(zahl(rech, "BETRAG")) <= chck(SumRBuch("RECH"))) delrech("DEL");
+  if (!geschrieben) {
+    lang::setVariable("nBetrag", geldWert(0));
+    return abweisenText("Die Zahlung auf " + textutil::trim(nummer) + ": " + buchAddFehler());
+  }
   table::selectArea(buch.number());
   return 0;
 }
