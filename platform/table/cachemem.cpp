@@ -1,9 +1,12 @@
 #include "platform/table/cachemem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "platform/os/system.h"
 
@@ -11,7 +14,69 @@ namespace qx::table {
 
 namespace {
 constexpr std::size_t kLargeFrom = 2 * CacheArena::kRegion;
+
+// Heap pieces of data blocks given back when their handle closed, kept for
+// the next handle of the process.  A scan of one table after another (a
+// year's journals, period by period) then reads into memory the process
+// has touched already, instead of the kernel mapping in fresh pages for
+// every table's first blocks (the heap gives freed blocks back to the
+// system).  Only pieces of a data block's size are kept, and few of them.
+constexpr std::size_t kKeptFrom = 16 * 1024;
+constexpr std::size_t kKeptPieces = 64;
+
+class KeptPieces {
+ public:
+  void* take(std::size_t size) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = pieces_.size(); i-- > 0;)
+      if (pieces_[i].size == size) {
+        void* p = pieces_[i].p;
+        pieces_.erase(pieces_.begin() + static_cast<std::ptrdiff_t>(i));
+        return p;
+      }
+    return nullptr;
+  }
+  // Keeps the piece; when the keep is full, the piece kept longest goes
+  // back to the heap instead.
+  void keep(void* p, std::size_t size) noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pieces_.size() >= kKeptPieces) {
+      ::operator delete(pieces_.front().p);
+      pieces_.erase(pieces_.begin());
+    }
+    pieces_.push_back({p, size});  // capacity reserved: never throws
+  }
+  KeptPieces() { pieces_.reserve(kKeptPieces); }
+
+ private:
+  struct Piece {
+    void* p;
+    std::size_t size;
+  };
+  std::mutex mutex_;
+  std::vector<Piece> pieces_;
+};
+
+// Made once and never destroyed: a handle may close during the program's
+// end, after the static objects are gone.
+KeptPieces& kept() {
+  static KeptPieces* k = new KeptPieces;
+  return *k;
 }
+
+void* heapPiece(std::size_t size) {
+  if (size >= kKeptFrom)
+    if (void* p = kept().take(size)) return p;
+  return ::operator new(size);
+}
+
+void freeHeapPiece(void* p, std::size_t size) noexcept {
+  if (size >= kKeptFrom && size <= CacheArena::kRegion)
+    kept().keep(p, size);
+  else
+    ::operator delete(p);
+}
+}  // namespace
 
 void* allocateLarge(std::size_t bytes) {
   if (bytes < kLargeFrom) return ::operator new(bytes);
@@ -44,7 +109,7 @@ void* CacheArena::take() {
     p = free_.back();
     free_.pop_back();
   } else if (live_ * piece_ < kRegion || piece_ > kRegion) {
-    p = ::operator new(piece_);
+    p = heapPiece(piece_);
   } else {
     if (static_cast<std::size_t>(end_ - next_) < piece_) {
       void* r = std::aligned_alloc(kRegion, kRegion);
@@ -72,7 +137,7 @@ void CacheArena::give(void* p) noexcept {
       // Not kept for reuse; the region is freed with the arena.
     }
   } else {
-    ::operator delete(p);
+    freeHeapPiece(p, piece_);
   }
 }
 

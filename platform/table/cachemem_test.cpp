@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -44,6 +45,49 @@ TEST(CacheArena, PiecesKeepTheirBytesThroughGiveAndTake) {
     for (std::size_t i = 0; i < live.size(); ++i) ASSERT_TRUE(intact(live[i], i)) << "piece " << i << " round " << round;
   }
   for (unsigned char* p : live) arena.give(p);
+}
+
+// A data block's heap piece given back when its handle closes may serve the
+// next handle's block of the same size (a scan of one table after another
+// then reads into memory already touched), never a larger block; and no
+// piece is handed out twice while it lives.
+TEST(CacheArena, AClosedHandlesBlocksServeOnlyBlocksOfTheirSize) {
+  constexpr std::size_t kBlock = 65520;  // 1,365 records of 48 bytes
+  constexpr std::size_t kSmaller = kBlock - 48;
+  std::vector<void*> smaller, same;
+  {
+    CacheArena a(kSmaller), b(kBlock);
+    for (int i = 0; i < 3; ++i) smaller.push_back(a.take());
+    for (int i = 0; i < 3; ++i) same.push_back(b.take());
+    for (void* p : smaller) a.give(p);
+    for (void* p : same) b.give(p);
+  }
+  CacheArena live(kSmaller);
+  void* held = live.take();
+  std::memset(held, 0x5a, kSmaller);
+  CacheArena next(kBlock);
+  std::vector<void*> taken;
+  for (int i = 0; i < 5; ++i) {
+    taken.push_back(next.take());
+    std::memset(taken.back(), i + 1, kBlock);  // the whole block: a smaller piece would be overrun
+  }
+  int reused = 0;
+  for (void* p : taken) {
+    EXPECT_EQ(std::find(smaller.begin(), smaller.end(), p), smaller.end());
+    EXPECT_NE(p, held);
+    reused += std::find(same.begin(), same.end(), p) != same.end();
+  }
+  EXPECT_EQ(reused, 3);
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    const auto* b = static_cast<const unsigned char*>(taken[i]);
+    EXPECT_EQ(b[0], i + 1);
+    EXPECT_EQ(b[kBlock - 1], i + 1);
+  }
+  const auto* h = static_cast<const unsigned char*>(held);
+  EXPECT_EQ(h[0], 0x5a);
+  EXPECT_EQ(h[kSmaller - 1], 0x5a);
+  for (void* p : taken) next.give(p);
+  live.give(held);
 }
 
 }  // namespace

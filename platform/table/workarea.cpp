@@ -61,8 +61,10 @@ std::size_t nameStart(std::string_view path) {
   return p == std::string_view::npos ? 0 : p + 1;
 }
 
+// A block called without arguments (a filter, a key, DBEVAL's block once a
+// record): an empty argument view, which costs nothing to make.
 lang::Value callBlock(const lang::Value& block) {
-  lang::ArgList none{};
+  lang::Args none(nullptr, 0);
   return lang::evalBlock(block, none);
 }
 
