@@ -35,6 +35,11 @@ void meldung(const std::string& text) {
 void rufe(const char* name, std::initializer_list<Value> args = {}) {
   if (lang::isFunction(name)) lang::callFunction(name, args);
 }
+// The mask's fields and its side lists drawn anew.
+void neuZeichnen() {
+  rufe("Buch_ReFresh");
+  KLR_SeitenListenLaden();
+}
 
 // One lookup field: its variable, its remembered value, its name, its
 // table with the list mask of its lookup, and its width.
@@ -127,7 +132,7 @@ int KLR_Buch_PBSave() {
     varSetzen(var, Value(std::string(breite, ' ')));
   varSetzen("nBetrag", geldWert(0));
   varSetzen("nBezug", geldWert(0));
-  rufe("Buch_ReFresh");
+  neuZeichnen();
   lang::setVariable("n_lkey", Value(0LL));
   return 11;
 }
@@ -172,6 +177,7 @@ int KLR_VR_2BTEXT() {
 }
 
 int KLR_BuchPBPer(std::string_view cArt) {
+  const std::string ordner = varText("cKLRDirPeriode");
   if (cArt.empty() || cArt == ">" || cArt == "+") {
     KLR_OPENPERIODE(1);
   } else if (cArt == "<" || cArt == "-") {
@@ -186,7 +192,14 @@ int KLR_BuchPBPer(std::string_view cArt) {
     }
   }
   varSetzen("cBelNr", Value(KLR_LFDNR()));
-  rufe("Buch_ReFresh");
+  if (varText("cKLRDirPeriode") != ordner) {
+    // The side list stood on the journal just closed: it opens on the new one.
+    Value a;
+    const bool hatte = lang::tryGetVariable("aDisplayObjekte", a) && a.isArray() && !a.arr().items.empty();
+    KLR_SeitenListenSchliessen();
+    if (hatte) KLR_VR_BUCHART();
+  }
+  neuZeichnen();
   return 3;
 }
 
@@ -273,6 +286,7 @@ int QxKLRBuchMaske() {
     ruf("QXEMASK", {Value("FI KLR BUCH"), Value(std::string(ohneHaupt ? "/Q=27 /TASKLIST /MINBUTTON" : "/Q=27") +
                                                  " /T<KLR Buchungsmaske " + firmenName() + "/T>")});
   }
+  KLR_SeitenListenSchliessen();
   Value a = lang::getVariable("aSbDaten");
   if (a.isArray() && lang::isFunction("INISet")) {
     for (auto [key, var] : {std::pair{"BUCHART", "cBuchArt"}, {"AKT-PERIODE", "cPeriode"}, {"BEZUG", "nVBezug"},
