@@ -81,6 +81,8 @@ bool infoSperren(table::WorkArea& info) {
   return false;
 }
 
+bool journalSperren(table::WorkArea& buch);
+
 }  // namespace
 
 void KLR_OpenDBF() {
@@ -131,6 +133,19 @@ int KLR_OPENPERIODE(int nStep, bool lCreate) {
     lang::callFunction("QxIndex", {Value("QXK_BU"), Value(false)});
   KLR_CLOSEPERIODE();
   opendbf("QXK_BU");
+  // A program killed between a line and its key leaves the order short of
+  // that line (the deletion list and the clerk's seek would miss it): the
+  // order is built again under the table lock, which no posting holds then.
+  if (table::WorkArea* buch = table::areaByAlias("BUCH"); buch && !buch->server() && buch->index(1) &&
+                                                          buch->keyCount(1) < buch->lastRec()) {
+    table::KeepArea keep;
+    table::selectArea(buch->number());
+    if (journalSperren(*buch)) {
+      buch->refresh();
+      if (buch->keyCount(1) < buch->lastRec()) buch->reindex();
+      buch->unlock();
+    }
+  }
   return 0;
 }
 
@@ -205,7 +220,7 @@ void zeileAnhaengen(table::WorkArea& buch, const KostenZeile& z, std::string& cS
   }
   if (cSplitNr == "START") cSplitNr = satz::zeroPadded(nr, 5);
   zeileFuellen(buch, z, cSplitNr, nr);
-  if (gesperrt) buch.commit();
+  if (gesperrt) buch.flush();
   else buch.unlock();
 }
 

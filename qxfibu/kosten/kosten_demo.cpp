@@ -115,6 +115,11 @@ void umlage() {
   def::befehl("DEFMENU->(DBEVAL({|| DEFMENU->(RLOCK()), DEFMENU->TEXT := TRIM(DEFMENU->TEXT) + ' Q=-9', "
               "DEFMENU->(DBUNLOCK())}, {|| DEFMENU->ART == 'S' .AND. DEFMENU->FART == 'I' .AND. "
               "TRIM(DEFMENU->MENU) == 'FI KLR UMLAGE' .AND. !('Q=-9' $ DEFMENU->TEXT)}))");
+  // F10 (the key the list's action presses once the rows add up) ends it.
+  def::befehl("DEFMENU->(DBAPPEND()), DEFMENU->ART := 'S', DEFMENU->FART := 'M', DEFMENU->MENU := 'FI KLR UMLAGE', "
+              "DEFMENU->SEITE := '1', DEFMENU->POS := '  5', DEFMENU->TEXT := \"'Fertig (F10)'\", DEFMENU->FLG := 13, "
+              "DEFMENU->X := 18, DEFMENU->Y := 43, DEFMENU->EINGABE := '=-9', DEFMENU->AUSGABE := '=-9', "
+              "DEFMENU->FARBE := 0, DEFMENU->DATUM := '20261219', DEFMENU->(DBUNLOCK())");
   def::eingabe("FI KLR UMLAGE", "Empf\x84nger der Umlage",
                {{"Kostenart", {"  1", "ZWI->KOART", 7, 1, 22, ""}},
                 {"Kostenstelle", {"  2", "ZWI->KOSTELLE", 8, 2, 22, ""}},

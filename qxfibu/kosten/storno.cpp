@@ -31,13 +31,14 @@ Value ruf(const char* name, std::initializer_list<Value> args = {}) {
 }
 
 // The records of every line with this SPLITNR, in record order (the
-// cursor and order of the journal stay as they were).
+// cursor and order of the journal stay as they were); a blanked line has
+// none.
 std::vector<std::uint32_t> gruppenZeilen(table::WorkArea& buch, const std::string& split) {
   std::vector<std::uint32_t> nrs;
   const std::uint32_t vorher = buch.recno();
   const int ordnung = buch.setOrder(0);
   for (buch.goTop(); !buch.eof(); buch.skip(1))
-    if (feld(buch, "SPLITNR") == split && !leer(feld(buch, "SACHBE"))) nrs.push_back(buch.recno());
+    if (feld(buch, "SPLITNR") == split) nrs.push_back(buch.recno());
   buch.setOrder(ordnung);
   buch.goTo(vorher);
   return nrs;
@@ -61,7 +62,7 @@ std::string offeneGruppen(table::WorkArea& buch) {
   const int ordnung = buch.setOrder(0);
   for (buch.goTop(); !buch.eof(); buch.skip(1)) {
     auto it = zeilen.find(feld(buch, "SPLITNR"));
-    if (it != zeilen.end() && !leer(feld(buch, "SACHBE"))) ++it->second;
+    if (it != zeilen.end()) ++it->second;
   }
   buch.setOrder(ordnung);
   buch.goTo(vorher);
