@@ -45,9 +45,9 @@ void buchMaske() {
                  "", "", 0});
     felder.push_back(e);
   }
-  s.push_back({"M", "  1", "'Speichern'", 10, 11, 5, "=-9", "KLR_Buch_PBSave()", 0});
-  s.push_back({"M", "  2", "'Abbruch'", 10, 11, 20, "=27", "=27", 0});
-  s.push_back({"M", "  3", "'Stornieren (F8)'", 16, 11, 35, "=-7", "KLR_STORNO()", 0});
+  s.push_back({"M", "  1", "'Speichern'", 10, 10, 5, "=-9", "KLR_Buch_PBSave()", 0});
+  s.push_back({"M", "  2", "'Abbruch'", 10, 10, 20, "=27", "=27", 0});
+  s.push_back({"M", "  3", "'Stornieren (F8)'", 16, 10, 35, "=-7", "KLR_STORNO()", 0});
   def::maske("E", "FI KLR BUCH", s);
   def::felder("FI KLR BUCH", felder);
   def::befehl(
@@ -57,7 +57,7 @@ void buchMaske() {
       "{|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI KLR BUCH' .AND. DEFEMASK->POS $ '  1|  3|  4|  6|  8|  9'}))");
   // The journal beside the fields, rows 14 to 21 of the mask (a list drawn
   // into a window starts three rows below its first record row).
-  std::vector<def::M> l = {{"I", "  1", "/K1", 0, 11, 2, "21", "76", 0}};
+  std::vector<def::M> l = {{"I", "  1", "/K2", 0, 11, 2, "21", "76", 0}};
   int y = 0, n = 1;
   for (const auto& [kopf, ausdruck, breite] :
        std::vector<def::Spalte>{{"Beleg", "BUCH->BEL_NR", 15}, {"Kostenart", "BUCH->SOLL", 9}, {"KST", "BUCH->KST", 8},
@@ -148,11 +148,49 @@ void storno() {
     l.push_back({"P", def::pos3(n++), ausdruck, breite, 0, y, "", "", 0});
     y += breite + 1;
   }
-  l.push_back({"T", def::pos3(n), "\"L\x94schen: die Zeile oder ihre ganze Umlage; Esc: Ende\"", 50, 17, 1, "", "", 0});
+  l.push_back({"T", def::pos3(n), "\"L\x94schen: die Zeile oder ihre ganze Umlage; Esc: Ende\"", 56, 17, 1, "", "", 0});
   l.push_back({"M", "  1", "'L\x94schen'", 9, 18, 1, "=-4", "KLR_STORNO_LOESCH()", 0});
   l.push_back({"M", "  2", "\"Ende\"", 8, 18, 14, "=27", "=27", 0});
   def::maske("S", "FI KLR STORNO", l);
 }
+// The cost-centre hierarchy: its three lists (Enter one level deeper, on a
+// cost centre Enter takes it), their entry masks of the same names, the
+// demo's branch 01 / 01001 / 01001001; the cost-centre kinds' list and
+// entry mask.
+void hierarchie() {
+  const std::vector<def::Knopf> weiter = {{"Weiter", "=13", 13}};
+  def::liste("FI KOST HGR", "Kostenstellen: Hauptgruppen", "",
+             {{"Nr.", "LEFT(INFO->KEY1, 2)", 3}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KostenStFibu_GetHGR",
+             weiter, "ART = \"Y1\"");
+  def::liste("FI KOST UGR1", "Kostenstellen: Untergruppen", "",
+             {{"Nr.", "LEFT(INFO->KEY1, 5)", 5}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KostStFibu_GetUGR1",
+             weiter, "ART + KEY1 = 'Y2' + cHGRKey1");
+  def::liste("FI KOST UGR2", "Kostenstellen", "",
+             {{"Nr.", "LEFT(INFO->KEY1, 8)", 8}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KostStFibu_GetUGR2",
+             {{"\x9a" "bernehmen", "=13", 13}}, "ART + KEY1 = 'Y3' + cUGRKey1");
+  def::befehl("DEFMENU->(DBEVAL({|| DEFMENU->(RLOCK()), DEFMENU->AUSGABE := 'KostStFibu_Ueb()', DEFMENU->(DBUNLOCK())}, "
+              "{|| DEFMENU->ART == 'S' .AND. DEFMENU->FART == 'M' .AND. TRIM(DEFMENU->MENU) == 'FI KOST UGR2' .AND. "
+              "TRIM(DEFMENU->EINGABE) == '=13'}))");
+  for (const auto& [name, titel, key, text, breite] :
+       {std::tuple{"FI KOST HGR", "Hauptgruppe", "cHGRKey1", "cHGRText1", 2},
+        {"FI KOST UGR1", "Untergruppe", "cUGRKey1", "cUGRText1", 3},
+        {"FI KOST UGR2", "Kostenstelle", "cUGR2Key1", "cUGR2Text1", 3}})
+    def::eingabe(name, titel, {{"Nummer", {"  1", key, breite, 1, 22, "999"}}, {"Bezeichnung", {"  2", text, 30, 2, 22, ""}}});
+  def::liste("FI KLR KTYPE", "Kostenstellenarten", "YK",
+             {{"Art", "LEFT(INFO->KEY1, 6)", 6}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KLR_KTYPE", {}, {}, true);
+  def::eingabe("FI KLR TYPE", "Kostenstellenart",
+               {{"Art", {"  1", "INFO->KEY1", 6, 1, 22, "@!"}}, {"Bezeichnung", {"  2", "INFO->TEXT1", 30, 2, 22, ""}}});
+  for (const auto& [art, key, name] : {std::tuple{"Y1", "01", "Verwaltung"}, {"Y2", "01001", "Allgemeine Verwaltung"},
+                                       {"Y3", "01001001", "Gesch\x84" "ftsf\x81hrung"}}) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("xArt", lang::Value(std::string(art)));
+    lang::declarePrivate("xKey", lang::Value(std::string(key)));
+    lang::declarePrivate("xName", lang::Value(std::string(name)));
+    def::befehl("IF(INFO->(DBSEEK(xArt + xKey)), NIL, (INFO->(DBAPPEND()), INFO->ART := xArt, INFO->KEY1 := xKey, "
+                "INFO->TEXT1 := xName, INFO->(DBUNLOCK())))");
+  }
+}
+
 }  // namespace
 
 QX_FUNCTION(QxKostenDemo) {
@@ -165,6 +203,7 @@ QX_FUNCTION(QxKostenDemo) {
     buchungsarten();
     umlage();
     storno();
+    hierarchie();
     def::maskenSchliessen();
   }
   return qx::lang::Value(ok);
