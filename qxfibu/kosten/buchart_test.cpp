@@ -139,9 +139,11 @@ TEST_P(KostenSeitenliste, TheJournalListStandsInsideTheMaskBesideItsFields) {
   auto r = eval({"cDump := '', cNach := '', GuiTestClock(36000, '15.03.2024'), cp_datum := '15.03.2024', c_hwahl := 'Y/7', "
                  "KLR_OpenDBF(), a := GetSBBuchInfo(), INISet(a, 'KLR-BUCHEN', 'AKT-PERIODE', '202403'), SetSBBuchInfo(a), "
                  "GuiTestScript({'STD', 13, 13, '4200', 13, '100', 13, '55.25', 13, 13, 13, 'Miete', 13, 'Test', 13, "
-                 "{'EVAL', 'cDump := GuiTestDump()'}, 27}), STR(QxKLRBuchMaske(), 1)",
-                 "STRTRAN(cDump, CHR(10), '~')", "STRTRAN(GuiTestDump(), CHR(10), '~')"});
-  ASSERT_EQ(r.size(), 3u) << output_;
+                 "{'EVAL', 'cDump := GuiTestDump()'}, "
+                 // the previous period: the list stands on its journal
+                 "{'EVAL', 'KLR_BuchPBPer(\"<\"), cNach := cPeriode + GuiTestDump()'}, 27}), STR(QxKLRBuchMaske(), 1)",
+                 "STRTRAN(cDump, CHR(10), '~')", "STRTRAN(GuiTestDump(), CHR(10), '~')", "STRTRAN(cNach, CHR(10), '~')"});
+  ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_EQ(r[0], "\"0\"") << output_;
   std::string dump = r[1];
   for (auto& c : dump)
@@ -173,6 +175,14 @@ TEST_P(KostenSeitenliste, TheJournalListStandsInsideTheMaskBesideItsFields) {
   EXPECT_NE(dump.find("Miete"), std::string::npos) << dump;
   // and the list went with the mask
   EXPECT_EQ(r[2].find("SUCHLISTE"), std::string::npos) << r[2];
+  // after a period step one list stands on February's journal, without
+  // March's booking
+  const std::string nach = r[3];
+  EXPECT_EQ(nach.substr(1, 6), "202402") << nach;
+  const std::size_t eine = nach.find("#SUCHLISTE");
+  ASSERT_NE(eine, std::string::npos) << nach;
+  EXPECT_EQ(nach.find("#SUCHLISTE", eine + 1), std::string::npos) << nach;
+  EXPECT_EQ(nach.find("Miete"), std::string::npos) << nach;
 }
 
 INSTANTIATE_TEST_SUITE_P(Oberflaechen, KostenSeitenliste, ::testing::Values("headless", "qt"));
