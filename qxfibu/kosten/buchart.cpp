@@ -28,6 +28,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/kosten/aufruf.h"
 #include "qxfibu/kosten/klr.h"
 
 namespace qx::fibu::kosten {
@@ -35,12 +36,7 @@ namespace {
 
 using lang::Value;
 
-constexpr int kEnter = 13, kEsc = 27, kF7 = -6;
-constexpr long long kNeu = 28, kAendern = -1, kLoeschen = -4;
 
-Value ruf(const char* name, std::initializer_list<Value> args = {}) {
-  return lang::isFunction(name) ? lang::callFunction(name, args) : Value();
-}
 
 // The side lists the mask's run opened (aDisplayObjekte), each an entry
 // {"S/noClose", alias, list}.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/kosten/kosten_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -102,17 +102,7 @@ TEST_F(KostenBuchart, TheListsButtonsKeepTheTypes) {
 // The side list of the journal is drawn into the mask's own area, below
 // its fields and buttons and inside the area; it shows a saved booking,
 // and it is gone when the mask ends.  Headless and under Qt offscreen.
-class KostenSeitenliste : public FibuDemo, public ::testing::WithParamInterface<const char*> {
- protected:
-  void SetUp() override {
-    FibuDemo::SetUp();
-    if (gui_ == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
-      GTEST_SKIP() << "no Qt backend";
-    env_.set("QX_GUI", gui_);
-    env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
-  }
-  const std::string gui_ = GetParam();
-};
+using KostenSeitenliste = KostenOberflaeche;
 
 struct Teil {
   std::string art;

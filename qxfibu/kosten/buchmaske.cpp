@@ -19,6 +19,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/kosten/aufruf.h"
 #include "qxfibu/kosten/klr.h"
 
 namespace qx::fibu::kosten {
@@ -26,15 +27,12 @@ namespace {
 
 using lang::Value;
 
-constexpr int kEnter = 13, kEsc = 27, kF7 = -6;
 
 void meldung(const std::string& text) {
   if (lang::isFunction("QxMsgBox")) lang::callFunction("QxMsgBox", {Value(text)});
   else QxError(text);
 }
-void rufe(const char* name, std::initializer_list<Value> args = {}) {
-  if (lang::isFunction(name)) lang::callFunction(name, args);
-}
+void rufe(const char* name, std::initializer_list<Value> args = {}) { ruf(name, args); }
 // The mask's fields and its side lists drawn anew.
 void neuZeichnen() {
   rufe("Buch_ReFresh");
@@ -214,9 +212,6 @@ double iniZahl(const Value& a, const char* key) {
   if (!a.isArray() || !lang::isFunction("INIFind")) return 0;
   const Value v = lang::callFunction("INIFind", {a, Value("KLR-BUCHEN"), Value(key)});
   return v.isNumber() ? v.asDouble() : v.isText() ? std::atof(v.text().c_str()) : 0;
-}
-Value ruf(const char* name, std::initializer_list<Value> args = {}) {
-  return lang::isFunction(name) ? lang::callFunction(name, args) : Value();
 }
 std::string firmenName() {
   table::WorkArea* sys = table::areaByAlias("SYSDAT");

@@ -25,18 +25,14 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/kosten/aufruf.h"
 
 namespace qx::fibu::kosten {
 namespace {
 
 using lang::Value;
 
-constexpr int kEnter = 13, kEsc = 27, kF7 = -6;
-constexpr long long kNeu = 28, kAendern = -1, kLoeschen = -4;
 
-Value ruf(const char* name, std::initializer_list<Value> args = {}) {
-  return lang::isFunction(name) ? lang::callFunction(name, args) : Value();
-}
 
 table::WorkArea& info() { return satz::areaOf("INFO", "KOSTENSTFIBU"); }
 

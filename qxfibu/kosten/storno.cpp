@@ -18,6 +18,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/kosten/aufruf.h"
 #include "qxfibu/kosten/klr.h"
 #include "qxfibu/kosten/vermerk.h"
 
@@ -26,9 +27,6 @@ namespace {
 
 using lang::Value;
 
-Value ruf(const char* name, std::initializer_list<Value> args = {}) {
-  return lang::isFunction(name) ? lang::callFunction(name, args) : Value();
-}
 
 // The records of every line with this SPLITNR, in record order (the
 // cursor and order of the journal stay as they were); a blanked line has

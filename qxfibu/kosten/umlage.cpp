@@ -28,6 +28,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/kosten/aufruf.h"
 #include "qxfibu/common/temp.h"
 #include "qxfibu/kosten/klr.h"
 
@@ -36,12 +37,7 @@ namespace {
 
 using lang::Value;
 
-constexpr int kEsc = 27;
-constexpr long long kNeu = 28, kAendern = -1, kLoeschen = -4, kF10 = -9;
 
-Value ruf(const char* name, std::initializer_list<Value> args = {}) {
-  return lang::isFunction(name) ? lang::callFunction(name, args) : Value();
-}
 
 Value struktur() {
   auto f = [](const char* n, const char* t, int l, int d) {
