@@ -9,7 +9,8 @@
 // rename, its branch moving along), delete (its branch with it), Enter one
 // level deeper; Enter on a cost centre takes it (KostStFibu_Ueb), into the
 // cost-centre record or, under a cost-accounting report, into cKst.
-// Cost-centre kinds are "YK" records (list "FI KLR KTYPE").
+// The cost-centre kinds ("YK") are kept with the other small code tables
+// (codetabellen.cpp).
 //
 // A renumbering tests every level of the branch before it changes any, and
 // the branch itself is no conflict (a name changed under the same key).
@@ -270,48 +271,6 @@ int KLR_OK_BEZEICH() {
   return da ? 2 : 0;
 }
 
-int KLR_KTYPE_GET(const std::string& ziel) {
-  if (lkey() == kF7) {
-    table::KeepArea keep;
-    table::WorkArea& i = info();
-    QXSEEK("INFO", 1, Value("YK"));
-    ruf("QXSUCHE", {Value("FI KLR KTYPE"), Value("INFO")});
-    if (lkey() == kEnter && !i.eof() && feld(i, "ART") == "YK" && !ziel.empty()) {
-      // The name comes from the mask's records; the value goes in as a value.
-      lang::PrivateScope scope;
-      lang::declarePrivate("cKLRKTypeWert", Value(pad(feld(i, "KEY1"), 4).substr(0, 4)));
-      lang::eval(ziel + " := cKLRKTypeWert");
-    }
-    lang::setVariable("n_lkey", Value(0LL));
-  }
-  return 3;
-}
-
-int KLR_KTYPE(long long nKey) {
-  table::WorkArea& i = info();
-  table::selectArea(i.number());
-  if (nKey == kNeu) {
-    if (satzadd()) {
-      ruf("QXEMASK", {Value("FI KLR TYPE"), Value("/ESC=on /T<Type-Eingabemaske")});
-      if (lkey() != kEsc) text(i, "ART", "YK");
-      i.unlock();
-    }
-  } else if (nKey == kAendern) {
-    if (!i.eof() && satzlock()) {
-      ruf("QXEMASK", {Value("FI KLR TYPE"), Value("/ESC=on /T<Type-Eingabemaske")});
-      text(i, "ART", "YK");
-      i.unlock();
-    }
-  } else if (nKey == kLoeschen) {
-    const Value antwort = ruf("QXMENU", {Value("LOESCHEN")});
-    if (antwort.isText() && antwort.text().rfind("J", 0) == 0 && !i.eof() && satzlock()) {
-      delsatz();
-      i.unlock();
-    }
-  }
-  return 1;
-}
-
 }  // namespace qx::fibu::kosten
 
 namespace {
@@ -336,5 +295,3 @@ QX_FUNCTION(GetKstBez1) { return Value(k::GetKstBez(1)); }
 QX_FUNCTION(GetKstBez2) { return Value(k::GetKstBez(2)); }
 QX_FUNCTION(GetKstBez3) { return Value(k::GetKstBez(3)); }
 QX_FUNCTION(KLR_OK_BEZEICH) { return zahl(k::KLR_OK_BEZEICH()); }
-QX_FUNCTION(KLR_KTYPE_GET) { return zahl(k::KLR_KTYPE_GET(textOr(args[0]))); }
-QX_FUNCTION(KLR_KTYPE) { return zahl(k::KLR_KTYPE(intOr(args[0]))); }

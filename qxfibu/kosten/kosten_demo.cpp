@@ -155,8 +155,8 @@ void storno() {
 }
 // The cost-centre hierarchy: its three lists (Enter one level deeper, on a
 // cost centre Enter takes it), their entry masks of the same names, the
-// demo's branch 01 / 01001 / 01001001; the cost-centre kinds' list and
-// entry mask.
+// demo's branch 01 / 01001 / 01001001; the lists and entry masks of the
+// cost-type groups and types and of the cost-centre kinds.
 void hierarchie() {
   const std::vector<def::Knopf> weiter = {{"Weiter", "=13", 13}};
   def::liste("FI KOST HGR", "Kostenstellen: Hauptgruppen", "",
@@ -176,9 +176,16 @@ void hierarchie() {
         {"FI KOST UGR1", "Untergruppe", "cUGRKey1", "cUGRText1", 3},
         {"FI KOST UGR2", "Kostenstelle", "cUGR2Key1", "cUGR2Text1", 3}})
     def::eingabe(name, titel, {{"Nummer", {"  1", key, breite, 1, 22, "999"}}, {"Bezeichnung", {"  2", text, 30, 2, 22, ""}}});
+  def::liste("FI KLR GRUPPE", "Kostenartengruppen", "YG",
+             {{"Gruppe", "LEFT(INFO->KEY1, 6)", 6}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KLR_GRUPPE", {}, {}, true);
+  def::eingabe("FI KLR GRUPPE", "Kostenartengruppe",
+               {{"Gruppe", {"  1", "INFO->KEY1", 6, 1, 22, "@!"}}, {"Bezeichnung", {"  2", "INFO->TEXT1", 30, 2, 22, ""}}});
+  def::liste("FI KLR TYPE", "Kostenartentypen", "YT",
+             {{"Typ", "LEFT(INFO->KEY1, 6)", 6}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KLR_TYPE", {}, {}, true);
   def::liste("FI KLR KTYPE", "Kostenstellenarten", "YK",
              {{"Art", "LEFT(INFO->KEY1, 6)", 6}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KLR_KTYPE", {}, {}, true);
-  def::eingabe("FI KLR TYPE", "Kostenstellenart",
+  // one entry mask for the types of cost types and the kinds of cost centres
+  def::eingabe("FI KLR TYPE", "Typ",
                {{"Art", {"  1", "INFO->KEY1", 6, 1, 22, "@!"}}, {"Bezeichnung", {"  2", "INFO->TEXT1", 30, 2, 22, ""}}});
   for (const auto& [art, key, name] : {std::tuple{"Y1", "01", "Verwaltung"}, {"Y2", "01001", "Allgemeine Verwaltung"},
                                        {"Y3", "01001001", "Gesch\x84" "ftsf\x81hrung"}}) {
