@@ -5,12 +5,17 @@
 // keeps the journal's order SACHBE+DATUM_DSC up to date.
 //   BM_KlrBuchAdd/0: a plain line (no group);
 //   BM_KlrBuchAdd/1: the first line of an allocation group ("START", the
-//                    line's own number becomes the group's).
+//                    line's own number becomes the group's);
+//   BM_KlrUmlage:    a whole allocation of three receivers and its own line
+//                    as one group (KLR_buchAddGruppe: the journal's table
+//                    lock, the group's note beside the journal, four lines),
+//                    counted per line.
 // Every repetition starts from the same full journal (put back outside the
 // timing).
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "basics/function/helpers/dateiart.h"
 #include "bench/bench_util.h"
@@ -113,6 +118,29 @@ void BM_KlrBuchAdd(benchmark::State& state) {
 }
 BENCHMARK(BM_KlrBuchAdd)->Arg(0)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KlrBuchAdd)->Arg(1)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_KlrUmlage(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no temp folder");
+  f.oeffne();
+  int i = 0, refused = 0;
+  for (auto _ : state) {
+    std::vector<kosten::KostenZeile> zeilen;
+    for (int k = 0; k < 3; ++k)
+      zeilen.push_back({"UML", "K000001", "20240315", "4930", "", kst(k), "", 33.33 + (k == 2 ? 0.01 : 0), 1, "Umlage", ""});
+    zeilen.push_back({"UML", "K000001", "20240315", "4210", "", "100", "", 100, 3, "Umlage", ""});
+    std::string split;
+    if (!kosten::KLR_buchAddGruppe(zeilen, split) || split.size() != 5) ++refused;
+    ++i;
+  }
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  if (refused) state.SkipWithError("an allocation was refused");
+  else if (!buch || buch->lastRec() != static_cast<std::uint32_t>(kVorher + 4 * i))
+    state.SkipWithError("the journal does not hold every posted line");
+  state.SetItemsProcessed(4 * state.iterations());
+  table::closeAll();
+}
+BENCHMARK(BM_KlrUmlage)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/kosten/aufruf.h"
 #include "qxfibu/kosten/klr.h"
 
 namespace qx::fibu::kosten {
@@ -26,14 +27,16 @@ namespace {
 
 using lang::Value;
 
-constexpr int kEnter = 13, kEsc = 27, kF7 = -6;
 
 void meldung(const std::string& text) {
   if (lang::isFunction("QxMsgBox")) lang::callFunction("QxMsgBox", {Value(text)});
   else QxError(text);
 }
-void rufe(const char* name, std::initializer_list<Value> args = {}) {
-  if (lang::isFunction(name)) lang::callFunction(name, args);
+void rufe(const char* name, std::initializer_list<Value> args = {}) { ruf(name, args); }
+// The mask's fields and its side lists drawn anew.
+void neuZeichnen() {
+  rufe("Buch_ReFresh");
+  KLR_SeitenListenLaden();
 }
 
 // One lookup field: its variable, its remembered value, its name, its
@@ -127,7 +130,7 @@ int KLR_Buch_PBSave() {
     varSetzen(var, Value(std::string(breite, ' ')));
   varSetzen("nBetrag", geldWert(0));
   varSetzen("nBezug", geldWert(0));
-  rufe("Buch_ReFresh");
+  neuZeichnen();
   lang::setVariable("n_lkey", Value(0LL));
   return 11;
 }
@@ -172,6 +175,7 @@ int KLR_VR_2BTEXT() {
 }
 
 int KLR_BuchPBPer(std::string_view cArt) {
+  const std::string ordner = varText("cKLRDirPeriode");
   if (cArt.empty() || cArt == ">" || cArt == "+") {
     KLR_OPENPERIODE(1);
   } else if (cArt == "<" || cArt == "-") {
@@ -186,7 +190,14 @@ int KLR_BuchPBPer(std::string_view cArt) {
     }
   }
   varSetzen("cBelNr", Value(KLR_LFDNR()));
-  rufe("Buch_ReFresh");
+  if (varText("cKLRDirPeriode") != ordner) {
+    // The side list stood on the journal just closed: it opens on the new one.
+    Value a;
+    const bool hatte = lang::tryGetVariable("aDisplayObjekte", a) && a.isArray() && !a.arr().items.empty();
+    KLR_SeitenListenSchliessen();
+    if (hatte) KLR_VR_BUCHART();
+  }
+  neuZeichnen();
   return 3;
 }
 
@@ -201,9 +212,6 @@ double iniZahl(const Value& a, const char* key) {
   if (!a.isArray() || !lang::isFunction("INIFind")) return 0;
   const Value v = lang::callFunction("INIFind", {a, Value("KLR-BUCHEN"), Value(key)});
   return v.isNumber() ? v.asDouble() : v.isText() ? std::atof(v.text().c_str()) : 0;
-}
-Value ruf(const char* name, std::initializer_list<Value> args = {}) {
-  return lang::isFunction(name) ? lang::callFunction(name, args) : Value();
 }
 std::string firmenName() {
   table::WorkArea* sys = table::areaByAlias("SYSDAT");
@@ -273,6 +281,7 @@ int QxKLRBuchMaske() {
     ruf("QXEMASK", {Value("FI KLR BUCH"), Value(std::string(ohneHaupt ? "/Q=27 /TASKLIST /MINBUTTON" : "/Q=27") +
                                                  " /T<KLR Buchungsmaske " + firmenName() + "/T>")});
   }
+  KLR_SeitenListenSchliessen();
   Value a = lang::getVariable("aSbDaten");
   if (a.isArray() && lang::isFunction("INISet")) {
     for (auto [key, var] : {std::pair{"BUCHART", "cBuchArt"}, {"AKT-PERIODE", "cPeriode"}, {"BEZUG", "nVBezug"},

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gui/qt/qt_offscreen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/kosten/kosten_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -194,17 +194,7 @@ TEST_F(KostenMaskeStart, ABookingTypedIntoTheMaskIsPosted) {
 // Two bookings typed into the mask, saved by Speichern and by F10: each
 // save posts its line and entry goes on at the booking type.
 // Headless and under Qt offscreen.
-class KostenMaskeGui : public FibuDemo, public ::testing::WithParamInterface<const char*> {
- protected:
-  void SetUp() override {
-    FibuDemo::SetUp();
-    if (gui_ == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
-      GTEST_SKIP() << "no Qt backend";
-    env_.set("QX_GUI", gui_);
-    env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
-  }
-  const std::string gui_ = GetParam();
-};
+using KostenMaskeGui = KostenOberflaeche;
 
 // The March period's journal: voucher, amount, texts and date of each line.
 const char* kMaerzJournal =

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/datum.h"
@@ -21,6 +22,7 @@
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/tabdef.h"
+#include "qxfibu/kosten/vermerk.h"
 
 namespace qx::fibu::kosten {
 namespace {
@@ -79,6 +81,8 @@ bool infoSperren(table::WorkArea& info) {
   return false;
 }
 
+bool journalSperren(table::WorkArea& buch);
+
 }  // namespace
 
 void KLR_OpenDBF() {
@@ -129,39 +133,47 @@ int KLR_OPENPERIODE(int nStep, bool lCreate) {
     lang::callFunction("QxIndex", {Value("QXK_BU"), Value(false)});
   KLR_CLOSEPERIODE();
   opendbf("QXK_BU");
+  // A program killed between a line and its key leaves the order short of
+  // that line (the deletion list and the clerk's seek would miss it): the
+  // order is built again under the table lock, which no posting holds then.
+  if (table::WorkArea* buch = table::areaByAlias("BUCH"); buch && !buch->server() && buch->index(1) &&
+                                                          buch->keyCount(1) < buch->lastRec()) {
+    table::KeepArea keep;
+    table::selectArea(buch->number());
+    if (journalSperren(*buch)) {
+      buch->refresh();
+      if (buch->keyCount(1) < buch->lastRec()) buch->reindex();
+      buch->unlock();
+    }
+  }
   return 0;
 }
 
-bool KLR_buchAdd(const KostenZeile& z, std::string& cSplitNr) {
+namespace {
+
+// The journal of the line's period is the period's own: the company
+// folder's template journal never takes a line, a period no longer in the
+// register gets nothing (false, said once).  In the recurring mode BUCH is
+// whatever line table the caller opened.
+bool eigenesJournal() {
   const bool wiederkehrend = varText("c_hwahl").rfind("Y/8", 0) == 0;
-  if (!wiederkehrend && varText("cKLRDirPeriode") == firmenOrdner()) {
-    // The template journal of the company folder never takes a line: the
-    // period gets its own journal, and a period no longer in the register
-    // gets nothing.
-    if (KLR_OPENPERIODE(0, true) != 0 || varText("cKLRDirPeriode") == firmenOrdner()) {
-      if (lang::isFunction("meldung"))
-        lang::callFunction("meldung", {Value("Periode " + varText("cPeriode") + " nicht im Periodenregister"),
-                                       Value("Die Kostenbuchung wurde nicht gespeichert.")});
-      return false;
-    }
-  }
-  table::WorkArea& buch = satz::areaOf("BUCH", "KLR_BUCHADD");
-  // SNR and SPLITNR carry the record number in five places.
-  auto breiteTesten = [](std::uint32_t nr) {
-    if (nr > 99999)
-      lang::raiseError(lang::kGenDataWidth, "Data width error", "KLR_BUCHADD",
-                       {Value(static_cast<long long>(nr)), Value(5LL)});
-  };
-  breiteTesten(buch.lastRec() + 1);
-  table::selectArea(buch.number());
-  satzadd();
-  const std::uint32_t nr = buch.recno();
-  if (nr > 99999) {
-    // Another workstation appended first: the blank record stays blank.
-    buch.unlock();
-    breiteTesten(nr);
-  }
-  if (cSplitNr == "START") cSplitNr = satz::zeroPadded(nr, 5);
+  if (wiederkehrend || varText("cKLRDirPeriode") != firmenOrdner()) return true;
+  if (KLR_OPENPERIODE(0, true) == 0 && varText("cKLRDirPeriode") != firmenOrdner()) return true;
+  if (lang::isFunction("meldung"))
+    lang::callFunction("meldung", {Value("Periode " + varText("cPeriode") + " nicht im Periodenregister"),
+                                   Value("Die Kostenbuchung wurde nicht gespeichert.")});
+  return false;
+}
+
+// SNR and SPLITNR carry the record number in five places.
+void breiteTesten(std::uint32_t nr) {
+  if (nr > 99999)
+    lang::raiseError(lang::kGenDataWidth, "Data width error", "KLR_BUCHADD",
+                     {Value(static_cast<long long>(nr)), Value(5LL)});
+}
+
+// The fields of line nr, in the order the posting writes them.
+void zeileFuellen(table::WorkArea& buch, const KostenZeile& z, const std::string& split, std::uint32_t nr) {
   const std::string einDat = arbeitsDatum();
   const os::LocalDateTime t = os::localNow();
   char uhr[16];
@@ -182,13 +194,83 @@ bool KLR_buchAdd(const KostenZeile& z, std::string& cSplitNr) {
   geld(buch, "BEZUG", z.nBezug);
   text(buch, "KST", z.cKST);
   text(buch, "KTRAEGER", z.cKTraeger);
-  text(buch, "SPLITNR", cSplitNr);
+  text(buch, "SPLITNR", split);
   if (leer(feld(buch, "FIL_NR")))
     if (table::WorkArea* sys = table::areaByAlias("SYSDAT")) text(buch, "FIL_NR", feld(*sys, "FIL_NR"));
   const std::string snr = std::to_string(nr);
   text(buch, "SNR", std::string(5 - snr.size(), ' ') + snr);
   text(buch, "DATUM_DSC", QxNumDescend(einDat + satz::zeroPadded(nr, 5)));
-  buch.unlock();
+}
+
+// Appends one line (under the file lock when the caller holds it, so the
+// number is known before the append).
+void zeileAnhaengen(table::WorkArea& buch, const KostenZeile& z, std::string& cSplitNr, bool gesperrt) {
+  breiteTesten(buch.lastRec() + 1);
+  table::selectArea(buch.number());
+  if (gesperrt) {
+    if (!buch.append(false)) lang::raiseError(lang::kGenAppendLock, "Record not appended", "KLR_BUCHADD");
+  } else {
+    satzadd();
+  }
+  const std::uint32_t nr = buch.recno();
+  if (nr > 99999) {
+    // Another workstation appended first: the blank record stays blank.
+    if (!gesperrt) buch.unlock();
+    breiteTesten(nr);
+  }
+  if (cSplitNr == "START") cSplitNr = satz::zeroPadded(nr, 5);
+  zeileFuellen(buch, z, cSplitNr, nr);
+  if (gesperrt) buch.flush();
+  else buch.unlock();
+}
+
+// The table lock of the journal, waited for (another clerk's allocation
+// holds it for a few writes).
+bool journalSperren(table::WorkArea& buch) {
+  for (int i = 0; i < 3000; ++i) {
+    if (buch.flock()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace
+
+bool KLR_buchAdd(const KostenZeile& z, std::string& cSplitNr) {
+  if (!eigenesJournal()) return false;
+  table::WorkArea& buch = satz::areaOf("BUCH", "KLR_BUCHADD");
+  zeileAnhaengen(buch, z, cSplitNr, false);
+  return true;
+}
+
+bool KLR_buchAddGruppe(const std::vector<KostenZeile>& zeilen, std::string& cSplitNr) {
+  if (zeilen.empty()) return true;
+  if (!eigenesJournal()) return false;
+  table::WorkArea& buch = satz::areaOf("BUCH", "KLR_BUCHADD");
+  table::selectArea(buch.number());
+  if (!journalSperren(buch)) {
+    if (lang::isFunction("meldung"))
+      lang::callFunction("meldung", {Value("Das Kostenjournal ist gesperrt"), Value("Die Umlage wurde nicht gebucht.")});
+    return false;
+  }
+  struct Frei {
+    table::WorkArea& buch;
+    ~Frei() {
+      try {
+        buch.unlock();
+      } catch (...) {
+        // the lock goes with the handle in any case
+      }
+    }
+  } frei{buch};
+  buch.refresh();
+  const std::uint32_t erste = buch.lastRec() + 1;
+  // The whole group fits its numbers before its first line is written.
+  breiteTesten(erste + static_cast<std::uint32_t>(zeilen.size()) - 1);
+  GruppenVermerk vermerk(varText("cKLRDirPeriode"), erste, static_cast<std::uint32_t>(zeilen.size()));
+  cSplitNr = "START";
+  for (const KostenZeile& z : zeilen) zeileAnhaengen(buch, z, cSplitNr, true);
+  vermerk.fertig();
   return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx::fibu::kosten {
 
@@ -36,6 +37,13 @@ struct KostenZeile {
 // data-width error before anything is written.
 bool KLR_buchAdd(const KostenZeile& z, std::string& cSplitNr);
 std::string KLR_LFDNR(std::string_view cArt = {});
+// The lines of one allocation as one group under the journal's table lock,
+// in the given order (the booking's own line last), noted beside the
+// journal until the last is written (vermerk.h); cSplitNr becomes the
+// group number.  False, with nothing written, when the period is no
+// longer in the register or the lock is not had; the data-width error
+// before the first line when the group's numbers go beyond 99999.
+bool KLR_buchAddGruppe(const std::vector<KostenZeile>& zeilen, std::string& cSplitNr);
 
 // The cost booking mask (Y/7; in the recurring mode Y/8 the line mask of
 // the recurring bookings): 1 when the register holds no period.
@@ -54,6 +62,32 @@ int KLR_NR_BELEGNR();
 // The booking texts' pre-fills from the last booking (101 + length, or 0).
 int KLR_VR_BTEXT();
 int KLR_VR_2BTEXT();
+
+// The booking-type field (9 leave the mask, 1 wrong input, 3 accepted;
+// nUmlage and nBezug from the type), the type list's actions (F1 28 new,
+// F2 -1 change, F5 -4 delete; 1) and the booking mask's side list, opened
+// once per run into the mask's area (0).
+int KLR_NR_BUCHART();
+int KLR_BUCHART(long long nKey);
+int KLR_VR_BUCHART();
+// The side lists of the mask's run reloaded, and destroyed at its end.
+void KLR_SeitenListenLaden();
+void KLR_SeitenListenSchliessen();
+
+// The allocation of the booking mask's amount over the rows of the list
+// "FI KLR UMLAGE" (0; 1 when its work table cannot be made), the list's
+// actions (28 new row, -1 change, -4 delete) and the after-input functions
+// of a row's amount and reference quantity (3).
+int QxKLRBUCHUmlage();
+int KLR_Umlage(long long nKey);
+int KLR_Umlage_NR_Betrag();
+int KLR_Umlage_NR_Bezug();
+
+// The deletion list over the period's journal (0) and its delete action
+// (1 after a deletion, 0 refused or declined): a line alone, or every line
+// of its group.
+int KLR_STORNO();
+int KLR_STORNO_LOESCH();
 
 // The voucher number after n ("K000041" -> "K000042"); n itself when it is
 // not "K" followed by digits, or the digits would overflow.

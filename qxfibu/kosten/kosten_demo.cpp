@@ -3,10 +3,13 @@
 // first posting) and the master set with its take-over from the ledger's
 // cost centres, cost units and cost-centre accounts (QxKostenDemo, run by
 // the demo generator), and the booking mask's entry mask and lists.
+#include <algorithm>
 #include <string>
+#include <vector>
 #include <tuple>
 
 #include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
 #include "qxfibu/kosten/klr.h"
@@ -14,33 +17,56 @@
 
 namespace {
 namespace def = qx::fibu::definition;
+namespace lang = qx::lang;
 
-// The cost booking mask "FI KLR BUCH": input field 1 the booking type, 2
-// the voucher number (F7 edits the running number), 3 the cost type, 5 the amount (the save
-// continues there); Enter in the second text, Speichern and F10 save.  The
-// lookup lists of the three master tables and the journal's side list.
+// The cost booking mask "FI KLR BUCH": input field 1 the booking type
+// (its before-input opens the side list, F7 the booking types), 2 the
+// voucher number (F7 edits the running number), 3 the cost type, 5 the
+// amount (the save continues there); Enter in the second text, Speichern
+// and F10 save, Stornieren (F8) opens the deletion list.  The fields and
+// buttons take the upper rows of the mask; the side list of the journal
+// ("FI KLR BUCH 2") is drawn into its lower rows.
 void buchMaske() {
-  def::maskenOeffnen();
-  def::eingabe("FI KLR BUCH", "Kostenbuchung",
-               {{"Buchungsart", {"  1", "cBuchArt", 3, 1, 22, "@!"}},
-                {"Belegnummer (F7)", {"  2", "cBelNr", 15, 2, 22, "", "KLR_NR_BELEGNR()"}},
-                {"Kostenart (F7)", {"  3", "cSoll", 7, 3, 22, "", "KLR_NR_SOLL()"}},
-                {"Kostenstelle (F7)", {"  4", "cKST", 8, 4, 22, "", "KLR_NR_KST()"}},
-                {"Betrag", {"  5", "nBetrag", 14, 5, 22, "99999999999.99", "", 2}},
-                {"Kostentr\x84ger (F7)", {"  6", "cKTraeger", 10, 6, 22, "", "KLR_NR_KTRAEGER()"}},
-                {"Belegdatum", {"  7", "cBeldat", 8, 7, 22, ""}},
-                {"Buchungstext", {"  8", "cBuchText", 30, 8, 22, ""}},
-                {"2. Buchungstext", {"  9", "c2BuchText", 30, 9, 22, "", "KLR_NR_2BTEXT()"}}});
+  const std::vector<std::pair<std::string, def::E>> f = {
+      {"Buchungsart (F7)", {"  1", "cBuchArt", 3, 1, 22, "@!", "KLR_NR_BUCHART()"}},
+      {"Belegnummer (F7)", {"  2", "cBelNr", 15, 2, 22, "", "KLR_NR_BELEGNR()"}},
+      {"Kostenart (F7)", {"  3", "cSoll", 7, 3, 22, "", "KLR_NR_SOLL()"}},
+      {"Kostenstelle (F7)", {"  4", "cKST", 8, 4, 22, "", "KLR_NR_KST()"}},
+      {"Betrag", {"  5", "nBetrag", 14, 5, 22, "99999999999.99", "", 2}},
+      {"Kostentr\x84ger (F7)", {"  6", "cKTraeger", 10, 6, 22, "", "KLR_NR_KTRAEGER()"}},
+      {"Belegdatum", {"  7", "cBeldat", 8, 7, 22, ""}},
+      {"Buchungstext", {"  8", "cBuchText", 30, 8, 22, ""}},
+      {"2. Buchungstext", {"  9", "c2BuchText", 30, 9, 22, "", "KLR_NR_2BTEXT()"}}};
+  std::vector<def::M> s = {{"I", "  1", "/T<Kostenbuchung/T>", 0, 1, 2, " 23", " 78", 0}};
+  std::vector<def::E> felder;
+  int i = 1;
+  for (const auto& [text, e] : f) {
+    s.push_back({"T", def::pos3(i++), "'" + text + "'", std::max<int>(20, static_cast<int>(text.size()) + 1), e.x, 1,
+                 "", "", 0});
+    felder.push_back(e);
+  }
+  s.push_back({"M", "  1", "'Speichern'", 10, 10, 5, "=-9", "KLR_Buch_PBSave()", 0});
+  s.push_back({"M", "  2", "'Abbruch'", 10, 10, 20, "=27", "=27", 0});
+  s.push_back({"M", "  3", "'Stornieren (F8)'", 16, 10, 35, "=-7", "KLR_STORNO()", 0});
+  def::maske("E", "FI KLR BUCH", s);
+  def::felder("FI KLR BUCH", felder);
   def::befehl(
-      "DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := IF(DEFEMASK->POS == '  3', 'KLR_VR_SOLL()', "
-      "IF(DEFEMASK->POS == '  4', 'KLR_VR_KST()', IF(DEFEMASK->POS == '  6', 'KLR_VR_KTRAEGER()', IF(DEFEMASK->POS == "
-      "'  8', 'KLR_VR_BTEXT()', 'KLR_VR_2BTEXT()')))), DEFEMASK->(DBUNLOCK())}, {|| DEFEMASK->ART == 'P' .AND. "
-      "TRIM(DEFEMASK->EMASK) == 'FI KLR BUCH' .AND. DEFEMASK->POS $ '  3|  4|  6|  8|  9'}))");
-  // Speichern and F10 save the booking and go on at the first field.
-  def::befehl(
-      "DEFMENU->(DBEVAL({|| DEFMENU->(RLOCK()), DEFMENU->AUSGABE := 'KLR_Buch_PBSave()', DEFMENU->(DBUNLOCK())}, "
-      "{|| DEFMENU->ART == 'E' .AND. DEFMENU->FART == 'M' .AND. TRIM(DEFMENU->MENU) == 'FI KLR BUCH' .AND. "
-      "TRIM(DEFMENU->EINGABE) == '=-9'}))");
+      "DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := IF(DEFEMASK->POS == '  1', 'KLR_VR_BUCHART()', "
+      "IF(DEFEMASK->POS == '  3', 'KLR_VR_SOLL()', IF(DEFEMASK->POS == '  4', 'KLR_VR_KST()', IF(DEFEMASK->POS == '  6', "
+      "'KLR_VR_KTRAEGER()', IF(DEFEMASK->POS == '  8', 'KLR_VR_BTEXT()', 'KLR_VR_2BTEXT()'))))), DEFEMASK->(DBUNLOCK())}, "
+      "{|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI KLR BUCH' .AND. DEFEMASK->POS $ '  1|  3|  4|  6|  8|  9'}))");
+  // The journal beside the fields, rows 14 to 21 of the mask (a list drawn
+  // into a window starts three rows below its first record row).
+  std::vector<def::M> l = {{"I", "  1", "/K2", 0, 11, 2, "21", "76", 0}};
+  int y = 0, n = 1;
+  for (const auto& [kopf, ausdruck, breite] :
+       std::vector<def::Spalte>{{"Beleg", "BUCH->BEL_NR", 15}, {"Kostenart", "BUCH->SOLL", 9}, {"KST", "BUCH->KST", 8},
+                                {"Betrag", "TRANSFORM(BUCH->BETRAG, '@E 999,999,999.99')", 14}, {"Text", "BUCH->BUCH_TEXT", 20}}) {
+    l.push_back({"T", def::pos3(n), "\"" + kopf + "\"", 0, 1, y, "", "", 0});
+    l.push_back({"P", def::pos3(n++), ausdruck, breite, 0, y, "", "", 0});
+    y += breite + 1;
+  }
+  def::maske("S", "FI KLR BUCH 2", l);
   // F7 in the voucher number: the year's running number in its record.
   def::eingabe("FI KLR LFDNR", "Laufende Belegnummer", {{"Laufende Belegnummer", {"  1", "INFO->TEXT1", 7, 1, 24, "@!"}}});
   for (const auto& [name, titel, alias] : {std::tuple{"FI KLR KOART", "Kostenarten", "KOART"},
@@ -49,18 +75,143 @@ void buchMaske() {
     def::liste(name, titel, "",
                {{"Nummer", std::string(alias) + "->NUMMER", 10}, {"Bezeichnung", std::string(alias) + "->BEZEICH", 30}},
                "", {}, ".T.");
-  def::liste("FI KLR BUCH 2", "Kostenbuchungen", "",
-             {{"Beleg", "BUCH->BEL_NR", 15}, {"Kostenart", "BUCH->SOLL", 7}, {"KST", "BUCH->KST", 8},
-              {"Betrag", "STR(BUCH->BETRAG, 12, 2)", 12}, {"Text", "BUCH->BUCH_TEXT", 30}},
-             "", {}, ".T.");
-  def::maskenSchliessen();
 }
+
+// The booking types: their list (Enter takes one, Neu, Ändern and Löschen
+// keep them) and entry mask, and the demo's types STD (plain) and UML (an
+// allocation over a reference quantity of 3).
+void buchungsarten() {
+  def::liste("FI KLR BUCH ART", "Kostenbuchungsarten", "YA",
+             {{"Art", "LEFT(INFO->KEY1, 3)", 3}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30},
+              {"Umlage", "INFO->TEXT", 6}, {"Bezug", "LEFT(INFO->TEXT2, 8)", 8}},
+             "KLR_BUCHART", {}, {}, true);
+  def::eingabe("FI KLR BUCH ART", "Kostenbuchungsart",
+               {{"Buchungsart", {"  1", "INFO->KEY1", 3, 1, 22, "@!"}},
+                {"Bezeichnung", {"  2", "INFO->TEXT1", 30, 2, 22, ""}},
+                {"Umlage (J/N)", {"  3", "INFO->TEXT", 1, 3, 22, "@!"}},
+                {"Bezugsgr\x94\xe1" "e", {"  4", "INFO->TEXT2", 10, 4, 22, ""}},
+                {"Betrag", {"  5", "nBetrag", 14, 5, 22, "99999999999.99", "", 2}}});
+  for (const auto& [art, name, umlage, bezug] :
+       {std::tuple{"STD", "Standardbuchung", "N", ""}, {"UML", "Umlage nach Bezugsgr\x94\xe1" "e", "J", "3"}}) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("xArt", lang::Value(std::string(art)));
+    lang::declarePrivate("xName", lang::Value(std::string(name)));
+    lang::declarePrivate("xUml", lang::Value(std::string(umlage)));
+    lang::declarePrivate("xBez", lang::Value(std::string(bezug)));
+    def::befehl("IF(INFO->(DBSEEK('YA' + xArt)), NIL, (INFO->(DBAPPEND()), INFO->ART := 'YA', INFO->KEY1 := xArt, "
+                "INFO->TEXT1 := xName, INFO->TEXT := xUml, INFO->TEXT2 := xBez, INFO->TEXT5 := STR(0, 12, 2), "
+                "INFO->(DBUNLOCK())))");
+  }
+}
+
+// The allocation's list of receivers (Neu, Ändern, Löschen; it ends by
+// itself on F10 once the rows add up) and its entry mask of one row.
+void umlage() {
+  def::liste("FI KLR UMLAGE", "Umlage", "",
+             {{"Kostenart", "ZWI->KOART", 9}, {"KST", "ZWI->KOSTELLE", 8}, {"Kostentr.", "ZWI->KOTRAEGER", 10},
+              {"Betrag", "TRANSFORM(ZWI->BETRAG, '@E 999,999,999.99')", 14}, {"Bezug", "STR(ZWI->BEZUG, 7, 1)", 7},
+              {"Text", "LEFT(ZWI->TEXT, 20)", 20}},
+             "KLR_Umlage", {}, ".T.");
+  def::befehl("DEFMENU->(DBEVAL({|| DEFMENU->(RLOCK()), DEFMENU->TEXT := TRIM(DEFMENU->TEXT) + ' Q=-9', "
+              "DEFMENU->(DBUNLOCK())}, {|| DEFMENU->ART == 'S' .AND. DEFMENU->FART == 'I' .AND. "
+              "TRIM(DEFMENU->MENU) == 'FI KLR UMLAGE' .AND. !('Q=-9' $ DEFMENU->TEXT)}))");
+  // F10 (the key the list's action presses once the rows add up) ends it.
+  def::befehl("DEFMENU->(DBAPPEND()), DEFMENU->ART := 'S', DEFMENU->FART := 'M', DEFMENU->MENU := 'FI KLR UMLAGE', "
+              "DEFMENU->SEITE := '1', DEFMENU->POS := '  5', DEFMENU->TEXT := \"'Fertig (F10)'\", DEFMENU->FLG := 13, "
+              "DEFMENU->X := 18, DEFMENU->Y := 43, DEFMENU->EINGABE := '=-9', DEFMENU->AUSGABE := '=-9', "
+              "DEFMENU->FARBE := 0, DEFMENU->DATUM := '20261219', DEFMENU->(DBUNLOCK())");
+  def::eingabe("FI KLR UMLAGE", "Empf\x84nger der Umlage",
+               {{"Kostenart", {"  1", "ZWI->KOART", 7, 1, 22, ""}},
+                {"Kostenstelle", {"  2", "ZWI->KOSTELLE", 8, 2, 22, ""}},
+                {"Kostentr\x84ger", {"  3", "ZWI->KOTRAEGER", 10, 3, 22, ""}},
+                {"Betrag", {"  4", "ZWI->BETRAG", 14, 4, 22, "99999999999.99", "KLR_Umlage_NR_Betrag()", 2}},
+                {"Bezugsgr\x94\xe1" "e", {"  5", "ZWI->BEZUG", 7, 5, 22, "99999.9", "KLR_Umlage_NR_Bezug()", 1}},
+                {"Buchungstext", {"  6", "ZWI->TEXT", 30, 6, 22, ""}},
+                {"2. Buchungstext", {"  7", "ZWI->TEXT2", 30, 7, 22, ""}}});
+}
+
+// The deletion list over the period's journal: a line of an allocation
+// shows its group, and a group a killed program left without its own line
+// is marked "unvollst."; Löschen (F5) deletes the line or its whole group.
+void storno() {
+  std::vector<def::M> l = {{"I", "  1", "/T<Kostenbuchungen l\x94schen/T> /K2 /F2 Q=27", 0, 2, 1, "20", "78", 0}};
+  int y = 0, n = 1;
+  for (const auto& [kopf, ausdruck, breite] : std::vector<def::Spalte>{
+           {"Sachb.", "BUCH->SACHBE", 6},
+           {"Beleg", "BUCH->BEL_NR", 15},
+           {"Kostenart", "BUCH->SOLL", 9},
+           {"KST", "BUCH->KST", 8},
+           {"Betrag", "TRANSFORM(BUCH->BETRAG, '@E 999,999,999.99')", 14},
+           {"Gruppe", "BUCH->SPLITNR", 6},
+           {"Stand", "IF(!EMPTY(BUCH->SPLITNR) .AND. '|' + BUCH->SPLITNR + '|' $ cKLROffeneGruppen, 'unvollst.', '')", 9}}) {
+    l.push_back({"T", def::pos3(n), "\"" + kopf + "\"", 0, 1, y, "", "", 0});
+    l.push_back({"P", def::pos3(n++), ausdruck, breite, 0, y, "", "", 0});
+    y += breite + 1;
+  }
+  l.push_back({"T", def::pos3(n), "\"L\x94schen: die Zeile oder ihre ganze Umlage; Esc: Ende\"", 56, 17, 1, "", "", 0});
+  l.push_back({"M", "  1", "'L\x94schen'", 9, 18, 1, "=-4", "KLR_STORNO_LOESCH()", 0});
+  l.push_back({"M", "  2", "\"Ende\"", 8, 18, 14, "=27", "=27", 0});
+  def::maske("S", "FI KLR STORNO", l);
+}
+// The cost-centre hierarchy: its three lists (Enter one level deeper, on a
+// cost centre Enter takes it), their entry masks of the same names, the
+// demo's branch 01 / 01001 / 01001001; the lists and entry masks of the
+// cost-type groups and types and of the cost-centre kinds.
+void hierarchie() {
+  const std::vector<def::Knopf> weiter = {{"Weiter", "=13", 13}};
+  def::liste("FI KOST HGR", "Kostenstellen: Hauptgruppen", "",
+             {{"Nr.", "LEFT(INFO->KEY1, 2)", 3}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KostenStFibu_GetHGR",
+             weiter, "ART = \"Y1\"");
+  def::liste("FI KOST UGR1", "Kostenstellen: Untergruppen", "",
+             {{"Nr.", "LEFT(INFO->KEY1, 5)", 5}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KostStFibu_GetUGR1",
+             weiter, "ART + KEY1 = 'Y2' + cHGRKey1");
+  def::liste("FI KOST UGR2", "Kostenstellen", "",
+             {{"Nr.", "LEFT(INFO->KEY1, 8)", 8}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KostStFibu_GetUGR2",
+             {{"\x9a" "bernehmen", "=13", 13}}, "ART + KEY1 = 'Y3' + cUGRKey1");
+  def::befehl("DEFMENU->(DBEVAL({|| DEFMENU->(RLOCK()), DEFMENU->AUSGABE := 'KostStFibu_Ueb()', DEFMENU->(DBUNLOCK())}, "
+              "{|| DEFMENU->ART == 'S' .AND. DEFMENU->FART == 'M' .AND. TRIM(DEFMENU->MENU) == 'FI KOST UGR2' .AND. "
+              "TRIM(DEFMENU->EINGABE) == '=13'}))");
+  for (const auto& [name, titel, key, text, breite] :
+       {std::tuple{"FI KOST HGR", "Hauptgruppe", "cHGRKey1", "cHGRText1", 2},
+        {"FI KOST UGR1", "Untergruppe", "cUGRKey1", "cUGRText1", 3},
+        {"FI KOST UGR2", "Kostenstelle", "cUGR2Key1", "cUGR2Text1", 3}})
+    def::eingabe(name, titel, {{"Nummer", {"  1", key, breite, 1, 22, "999"}}, {"Bezeichnung", {"  2", text, 30, 2, 22, ""}}});
+  def::liste("FI KLR GRUPPE", "Kostenartengruppen", "YG",
+             {{"Gruppe", "LEFT(INFO->KEY1, 6)", 6}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KLR_GRUPPE", {}, {}, true);
+  def::eingabe("FI KLR GRUPPE", "Kostenartengruppe",
+               {{"Gruppe", {"  1", "INFO->KEY1", 6, 1, 22, "@!"}}, {"Bezeichnung", {"  2", "INFO->TEXT1", 30, 2, 22, ""}}});
+  def::liste("FI KLR TYPE", "Kostenartentypen", "YT",
+             {{"Typ", "LEFT(INFO->KEY1, 6)", 6}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KLR_TYPE", {}, {}, true);
+  def::liste("FI KLR KTYPE", "Kostenstellenarten", "YK",
+             {{"Art", "LEFT(INFO->KEY1, 6)", 6}, {"Bezeichnung", "LEFT(INFO->TEXT1, 30)", 30}}, "KLR_KTYPE", {}, {}, true);
+  // one entry mask for the types of cost types and the kinds of cost centres
+  def::eingabe("FI KLR TYPE", "Typ",
+               {{"Art", {"  1", "INFO->KEY1", 6, 1, 22, "@!"}}, {"Bezeichnung", {"  2", "INFO->TEXT1", 30, 2, 22, ""}}});
+  for (const auto& [art, key, name] : {std::tuple{"Y1", "01", "Verwaltung"}, {"Y2", "01001", "Allgemeine Verwaltung"},
+                                       {"Y3", "01001001", "Gesch\x84" "ftsf\x81hrung"}}) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("xArt", lang::Value(std::string(art)));
+    lang::declarePrivate("xKey", lang::Value(std::string(key)));
+    lang::declarePrivate("xName", lang::Value(std::string(name)));
+    def::befehl("IF(INFO->(DBSEEK(xArt + xKey)), NIL, (INFO->(DBAPPEND()), INFO->ART := xArt, INFO->KEY1 := xKey, "
+                "INFO->TEXT1 := xName, INFO->(DBUNLOCK())))");
+  }
+}
+
 }  // namespace
 
 QX_FUNCTION(QxKostenDemo) {
   const qx::fibu::TabellenDef* d = qx::fibu::tabelle("QXK_BU");
   const bool ok = d && qx::fibu::tabelleAnlegen(*d, qx::fibu::firmaVerzeichnis());
   if (ok) qx::fibu::kosten::KLR_OpenDBF();
-  if (ok) buchMaske();
+  if (ok) {
+    def::maskenOeffnen();
+    buchMaske();
+    buchungsarten();
+    umlage();
+    storno();
+    hierarchie();
+    def::maskenSchliessen();
+  }
   return qx::lang::Value(ok);
 }

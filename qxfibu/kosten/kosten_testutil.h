@@ -1,0 +1,26 @@
+// The cost booking mask's screen tests: the demo company's qxeval under the
+// user interface the test's parameter names ("headless", or "qt" under Qt
+// offscreen, skipped where the Qt backend is not built).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/gui/qt/qt_offscreen_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+
+class KostenOberflaeche : public FibuDemo, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    FibuDemo::SetUp();
+    if (gui_ == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
+      GTEST_SKIP() << "no Qt backend";
+    env_.set("QX_GUI", gui_);
+    env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(dir_.path()));
+  }
+  const std::string gui_ = GetParam();
+};
+
+}  // namespace qx::fibu::test
