@@ -31,11 +31,8 @@ namespace {
 // mask.
 constexpr int kKonsolZeilen = 4;
 
-// The selection mask of a period list: the fields one a row, below them the
-// caption and the display list of the companies chosen for a consolidated
-// run ("FI KONSOL " + suffix, drawn into the mask by the company chooser in
-// mode 0 when the first field is entered, reloaded when a company is
-// marked), then Speichern, Abbruch and Firmen.
+}  // namespace
+
 void periodenMaske(const std::string& name, const std::string& titel,
                    const std::vector<std::pair<std::string, definition::E>>& f, const std::string& suffix) {
   using definition::M;
@@ -70,8 +67,6 @@ void periodenMaske(const std::string& name, const std::string& titel,
                      {"T", "  1", "\"Firma\"", 0, 0, 0, "", "", 0},
                      {"P", "  1", "Konsoldiert(1)", 36, 0, 0, "", "", 0}});
 }
-
-}  // namespace
 
 void QxListenDemo() {
   using definition::E;
