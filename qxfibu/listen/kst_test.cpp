@@ -386,5 +386,85 @@ TEST(KstKonsoldiert, OnlyALiteralListOfWholeNumbers) {
   }
 }
 
+TEST_F(KstListe, TheEntryOffersTheVariantsUpToTheFirstGapAndEachGetsItsMask) {
+  // 01, 02 and 04 named, 03 not: two rows.  Row 2 prints: the list's mask
+  // of one range opens (Esc there, Esc in the form).
+  os::test::writeFile(path("QX5/FIRMA1/QXLISTEKST.INI").string(),
+                      "[KST-01]\r\nNAME = \"Eins\"\r\nART = 1\r\n[KST-02]\r\nNAME = \"Zwei\"\r\nART = 2\r\n"
+                      "[KST-03]\r\nART = 3\r\n[KST-04]\r\nNAME = \"Vier\"\r\nART = 4\r\n");
+  auto l = eval({"aZeilen := {}",
+                 "GuiTestScript({{'EVAL', 'AADD(aZeilen, cTitel), AADD(aZeilen, nMax)'}, 65576, 65576, 13, "
+                 "{'EVAL', 'AADD(aZeilen, cKSTNr), AADD(aZeilen, nKSTWahl), AADD(aZeilen, nKSTArt)'}, 27, 27})",
+                 "QxListeKST()", "aZeilen", "GuiTestLog()", "FILE(cQXTemp + 'KST.DBF')"});
+  ASSERT_GE(l.size(), 3u) << output_;
+  EXPECT_EQ(l[l.size() - 3], "{\"Kostenstellen / Kostenarten\",2,\"02\",-5,2}") << output_;
+  EXPECT_EQ(l[l.size() - 2], "{\"Kostenstellen / Kostenarten\",\"Kostenstellen\"}") << output_;
+  EXPECT_EQ(l.back(), ".f.") << output_;
+}
+
+TEST_F(KstListe, TwoRangesAndCostUnitsHaveMasksOfTheirOwn) {
+  // The mask of each variant by a field only it has.
+  for (const auto& [nr, feld] : {std::pair<const char*, const char*>{"07", "Vergleich von"}, {"08", "von"},
+                                  {"05", "Kostenstelle von"}}) {
+    const auto l = eval({std::string("nKSTWahl := -5, cKSTNr := '") + nr +
+                         "', aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI'), cD := '', "
+                         "GuiTestScript({{'EVAL', 'cD := GuiTestDump()'}, 27}), ListeKST_Druck(), cD"});
+    ASSERT_GE(l.size(), 1u) << output_;
+    EXPECT_NE(output_.find(feld), std::string::npos) << nr << " " << output_;
+    EXPECT_EQ(output_.find("Vergleich von") != std::string::npos, std::string(nr) == "07") << nr << " " << output_;
+    EXPECT_EQ(output_.find("Kostentr") != std::string::npos, std::string(nr) == "08") << nr << " " << output_;
+  }
+}
+
+// The selection's edges through the run's arguments (account range,
+// cost-centre range, companies, periods, list kind, second range).
+TEST_F(KstListe, RangesPrefixesPeriodDefaultsAndTheShareCap) {
+  const std::vector<Buchung> b = {
+      {"202403", "4930", "70000", 100, "", 0, "100", "", "ER-11", "Aufwand"},
+      {"202403", "1200", "4930", 99.99, "", 0, "200", "", "KA-11", "Erstattung"},
+      {"202403", "4120", "1200", 5, "", 0, "300", "", "KA-12", "Gehalt"},
+  };
+  auto texte = [&](const std::string& argumente, bool buchen) {
+    std::vector<std::string> t;
+    if (buchen)
+      for (const Buchung& x : b) t.push_back(buchung(x));
+    t.push_back("FERASE('QXLISTEKST.DBI'), nKSTWahl := -5, cKSTNr := '03', cKSTAusgabe := 'DATEI', "
+                "aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI'), "
+                "GuiTestScript({{'CLICK', 'Speichern'}}), ListeKST_Druck(" + argumente + ")");
+    return t;
+  };
+  struct Fall {
+    const char* argumente;
+    const char* zeilen;
+  } faelle[] = {
+      // 4930 to nothing: exactly 4930; the shares of a total of -0.01
+      // are 1000 % and more, so none is written.
+      {"'4930   ', , , , , '2024/03', '2024/03'",
+       "4930 100 - -100.00 0.00 0.00 | Verwaltung Büro | Aufwand\n"
+       "4930 200 - 99.99 0.00 0.00 | Vertrieb Innendienst | Erstattung\n"},
+      // A trimmed upper bound acts as a prefix: 4930 to "49".
+      {"'4930', '49', , , , '2024/03', '2024/03'",
+       "4930 100 - -100.00 0.00 0.00 | Verwaltung Büro | Aufwand\n"
+       "4930 200 - 99.99 0.00 0.00 | Vertrieb Innendienst | Erstattung\n"},
+      // Cost centres 200 to 300 of all accounts.
+      {", , '200', '300', , '2024/03', '2024/03'",
+       "4930 200 - 99.99 0.00 105.26 | Vertrieb Innendienst | Erstattung\n"
+       "4120 300 - -5.00 0.00 -5.26 | Vertrieb Außendienst | Gehalt\n"},
+      // No end period: the start period alone.
+      {", , , , , '2024/03'",
+       "4930 100 - -100.00 0.00 0.00 | Verwaltung Büro | Aufwand\n"
+       "4930 200 - 99.99 0.00 0.00 | Vertrieb Innendienst | Erstattung\n"
+       "4120 300 - -5.00 0.00 99.80 | Vertrieb Außendienst | Gehalt\n"},
+      // A period without "/" is the register's latest (2025/01): nothing.
+      {", , , , , '202403', '202403'", ""},
+  };
+  bool erster = true;
+  for (const Fall& f : faelle) {
+    eval(texte(f.argumente, erster));
+    erster = false;
+    EXPECT_EQ(alle(zeilen(path("QX5/TEMP/KST.DBF").string())), f.zeilen) << f.argumente << "\n" << output_;
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::listen
