@@ -466,5 +466,64 @@ TEST_F(KstListe, RangesPrefixesPeriodDefaultsAndTheShareCap) {
   }
 }
 
+// The spreadsheet's data table of each list kind (marker and name columns
+// and the amount) and the start rows its sum templates got.
+TEST_F(KstListe, TheSpreadsheetOfEachKindHasItsSumRowsAndStartRows) {
+  const char* lesen =
+      "from dbfread import DBF\nimport sys\nfor r in DBF(sys.argv[1], encoding='cp850'):\n"
+      "    print('|'.join([(r.get('KONTONR') or '').strip(), (r.get('KST') or '').strip(), "
+      "(r.get('KONTOBEZ') or r.get('KSTBEZ') or '').strip(), '%.2f' % (r.get('BETRAG') or 0), "
+      "'%.2f' % (r.get('SALDO') or 0)]))\n";
+  os::test::writeFile(path("excel.py").string(), lesen);
+  struct Fall {
+    const char* nr;
+    const char* daten;
+    std::vector<const char*> summen;  // the SUMME lines' start rows, in order
+  } faelle[] = {
+      {"01",
+       "|||0.00|0.00\n4930|100|Bürobedarf|-100.00|0.00\n4930|100|Bürobedarf|-119.00|0.00\n"
+       "4930|100|Bürobedarf|-60.00|0.00\nSUMME|||0.00|0.00\nSUMME||Gruppe|0.00|0.00\n"
+       "4120|200|Gehälter|-50.00|0.00\n4930|200|Bürobedarf|-40.00|0.00\n4930|200|Bürobedarf|50.00|0.00\n"
+       "SUMME|||0.00|0.00\nSUMME||Gruppe VERTRIE|0.00|0.00\n",
+       {"I3:I5", "I3:I6", "I7:I10", "I8:I11"}},
+      {"02", "|||0.00|0.00\n|100|Verwaltung Büro|-279.00|0.00\n|SUMME|Gruppe|0.00|0.00\n"
+             "|200|Vertrieb Innendienst|-40.00|0.00\n|SUMME|Gruppe VERTRIE|0.00|0.00\n",
+       {"E3:E3", "E5:E5"}},
+      {"03",
+       "|||0.00|0.00\n4930|100|Bürobedarf|-279.00|0.00\nSUMME||100|0.00|0.00\nSUMME||Gruppe|0.00|0.00\n"
+       "4120|200|Gehälter|-50.00|0.00\n4930|200|Bürobedarf|10.00|0.00\nSUMME||200|0.00|0.00\n"
+       "SUMME||Gruppe VERTRIE|0.00|0.00\n",
+       {"F3:F3", "F3:F4", "F5:F7", "F6:F8"}},
+      // Two ranges: the column SALDO beside the kind's columns.
+      {"07",
+       "|||0.00|0.00\n4930|100|Bürobedarf|-100.00|-200.00\n4930|100|Bürobedarf|-119.00|0.00\n"
+       "4930|100|Bürobedarf|-60.00|0.00\nSUMME|||0.00|0.00\n4930|300|Bürobedarf|0.00|-10.00\n"
+       "SUMME|||0.00|0.00\nSUMME||Gruppe|0.00|0.00\n4120|200|Gehälter|-50.00|0.00\n"
+       "4930|200|Bürobedarf|-40.00|0.00\n4930|200|Bürobedarf|50.00|0.00\nSUMME|||0.00|0.00\n"
+       "SUMME||Gruppe VERTRIE|0.00|0.00\n",
+       {"I3:I5", "I7:I7", "I3:I8", "I9:I12", "I10:I13"}},
+  };
+  std::vector<Buchung> b = kListe;
+  b.insert(b.end(), std::begin(kFebruar), std::end(kFebruar));
+  for (const Fall& f : faelle) {
+    lauf(f.nr, b, "2024/03", "CP_SBGruppe := 'M'", "2024/02", -3);
+    EXPECT_EQ(os::test::shellOutput("/usr/bin/python3 '" + path("excel.py").string() + "' '" +
+                                    path("QX5/TEMP/KSTXLS/KSTEXC.DBF").string() + "' 2>&1"),
+              f.daten)
+        << f.nr << output_;
+    const std::string script = os::test::readFile(path("QX5/TEMP/KSTXLS/KST.QXS"));
+    std::vector<std::string> bloecke;
+    for (std::size_t p = 0; (p = script.find("=SUMMEWENN(", p)) != std::string::npos; ++p) {
+      const std::size_t s = script.find(';', script.find(';', p) + 1) + 1;
+      bloecke.push_back(script.substr(s, script.find(')', s) - s));
+    }
+    ASSERT_FALSE(bloecke.empty()) << script;
+    // The last is the total, from row 3.
+    EXPECT_EQ(bloecke.back().substr(1, 2), "3:") << f.nr << script;
+    bloecke.pop_back();
+    EXPECT_EQ(bloecke, std::vector<std::string>(f.summen.begin(), f.summen.end())) << f.nr << script;
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::listen
