@@ -95,7 +95,7 @@ std::string gedaechtnis(const char* von, const char* bis) {
 std::string lauf(const char* nr, int taste) {
   return std::string("nKSTWahl := ") + std::to_string(taste) + ", cKSTNr := '" + nr +
          "', aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI'), cKSTAusgabe := 'DATEI', "
-         "GuiTestScript({{'CLICK', 'Speichern'}}), ListeKST_Druck()";
+         "GuiTestScript({{'CLICK', 'Speichern'}, 13, 13, 13}), ListeKST_Druck()";
 }
 
 void BM_Start(benchmark::State& state) { qx::benchutil::nurStart(state, installation()); }

@@ -25,6 +25,13 @@ void firmenKnopf(const std::string& name, int zeile) {
                      "DEFMENU->FARBE := 0, DEFMENU->DATUM := '20261219', DEFMENU->(DBUNLOCK())");
 }
 
+void fortschrittMaske(const std::string& name) {
+  definition::maske("M", name,
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+}
+
 namespace {
 
 // Rows of the chosen-companies list below the fields of a period list's
@@ -90,10 +97,7 @@ void QxListenDemo() {
                 "SUSA");
   // The progress window of the print run opens the menu mask of that name:
   // the running step's text and one bar.
-  definition::maske("M", "FI LISTE SUSA",
-                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
-                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
-                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  fortschrittMaske("FI LISTE SUSA");
   periodenMaske("FI LISTE PERVER", "Periodenvergleich",
                       {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
                        {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}},
@@ -104,10 +108,7 @@ void QxListenDemo() {
                        {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 26, "@!"}},
                        {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 26, "9"}}},
                 "PERV");
-  definition::maske("M", "FI LISTE PERVER",
-                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
-                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
-                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  fortschrittMaske("FI LISTE PERVER");
   // The account, address and bank list prints straight from the chart of
   // accounts and shows no progress window.
   definition::eingabe("FI LISTE ADR", "Adressen/Konten-Liste",

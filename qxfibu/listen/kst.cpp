@@ -65,16 +65,7 @@ double zahlText(const std::string& s) {
 }
 double zahlWert(const Value& v) { return v.isNumber() ? v.asDouble() : zahlText(textVon(v)); }
 
-std::string ohneStriche(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != '/') r += c;
-  return r;
-}
 
-Value feldDef(const char* n, const char* t, int l, int d) {
-  return Value::array({Value(n), Value(t), Value(l), Value(d)});
-}
 
 // A code record of the company (kind KO, KR or K1), as the run reads it.
 struct Code {
@@ -258,10 +249,10 @@ void eintrag(Firma& f, const std::string& konto, const std::string& kst, double 
     w.put(l.fProzent, geldWert(0));
     l.ersteZeile.emplace(l.schluessel(gruppe, kst, konto), w.recno());
   }
+  // ZWIWERTE is the run's own table: the record is written when the area
+  // moves on, and once more when the company is done.
   const int fb = l.saldo ? l.fSaldo : l.fBetrag;
   w.put(fb, geldWert(zahlAn(w, fb) + betrag));
-  w.commit();
-  w.unlock();
 }
 
 // Result 1: no split records (the caller enters the amount itself).
@@ -328,18 +319,29 @@ int krEinzelwerte(Firma& f, const std::string& konto) {
   return 0;
 }
 
-void zeileLesen(table::WorkArea& b, Zeile& z, bool mit2Text) {
-  z.soll = feld(b, "SOLL");
-  z.haben = feld(b, "HABEN");
-  z.kst = feld(b, "KST");
-  z.ktraeger = feld(b, "KTRAEGER");
-  z.stSH = feld(b, "ST_SH");
-  z.belNr = feld(b, "BEL_NR");
-  z.belDat = feld(b, "BEL_DAT");
-  z.text = feld(b, "BUCH_TEXT");
-  z.text2 = mit2Text ? feld(b, "BUCH_2TEXT") : std::string();
-  z.betrag = zahl(b, "BETRAG");
-  z.stBetrag = zahl(b, "ST_BETRAG");
+// The journal's fields by position, found once per period (a field the
+// table lacks reads as empty).
+struct BuchFelder {
+  int soll, haben, kst, ktraeger, stSH, belNr, belDat, text, text2, betrag, stBetrag;
+  explicit BuchFelder(table::WorkArea& b)
+      : soll(b.fieldPos("SOLL")), haben(b.fieldPos("HABEN")), kst(b.fieldPos("KST")),
+        ktraeger(b.fieldPos("KTRAEGER")), stSH(b.fieldPos("ST_SH")), belNr(b.fieldPos("BEL_NR")),
+        belDat(b.fieldPos("BEL_DAT")), text(b.fieldPos("BUCH_TEXT")), text2(b.fieldPos("BUCH_2TEXT")),
+        betrag(b.fieldPos("BETRAG")), stBetrag(b.fieldPos("ST_BETRAG")) {}
+};
+
+void zeileLesen(table::WorkArea& b, const BuchFelder& f, Zeile& z) {
+  z.soll = feldAn(b, f.soll);
+  z.haben = feldAn(b, f.haben);
+  z.kst = feldAn(b, f.kst);
+  z.ktraeger = feldAn(b, f.ktraeger);
+  z.stSH = feldAn(b, f.stSH);
+  z.belNr = feldAn(b, f.belNr);
+  z.belDat = feldAn(b, f.belDat);
+  z.text = feldAn(b, f.text);
+  z.text2 = feldAn(b, f.text2);
+  z.betrag = zahlAn(b, f.betrag);
+  z.stBetrag = zahlAn(b, f.stBetrag);
 }
 
 thread_local Lauf* tLauf = nullptr;
@@ -521,10 +523,10 @@ int ListeKST_Ermitteln(const std::string& cFirmaName, const std::string& cVerzei
       b.setOrder(0);
       QxProgressSet(b.lastRec(), trim(cFirmaName) + " Periode " + periode.substr(0, 4) + "/" + periode.substr(4, 2) +
                                      " wird bearbeitet. ");
-      const bool mit2Text = b.fieldPos("BUCH_2TEXT") != 0;
+      const BuchFelder felder(b);
       for (b.goTop(); !b.eof(); b.skip(1)) {
         QxProgressLauf();
-        zeileLesen(b, f.zeile, mit2Text);
+        zeileLesen(b, felder, f.zeile);
         const Zeile& z = f.zeile;
         if (!l->leere && trim(z.kst).empty()) continue;
         if (trim(z.soll).empty() || trim(z.haben).empty()) continue;
@@ -541,6 +543,7 @@ int ListeKST_Ermitteln(const std::string& cFirmaName, const std::string& cVerzei
       }
     }
     closedbf("ZWIBUCH");
+    l->werte->commit();
     info.setOrder(1);
     info.goTo(registerSatz);
     info.skip(1);
@@ -708,11 +711,10 @@ int ListeKST_Druck(const std::vector<Value>& argumente) {
       const double p = b / (gesamt * 0.01);
       if (b != 0 && std::fabs(p) < 1000) {
         w.put(fProz, Value::number(lang::roundHalfAway(p, 2), 12, 2));
-        w.commit();
-        w.unlock();
       }
     }
   }
+  w.commit();
   w.setOrder(alt);
   fortschritt.ende();
   w.goTop();

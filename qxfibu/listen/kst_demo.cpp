@@ -46,10 +46,7 @@ void QxListenKSTDemo() {
                  {"Perioden bis (JJJJ/MM)", E{"  6", "cBPeriode", 7, 6, 26, ""}},
                  {"Ohne Kostentr\x84ger (J)", E{"  7", "cLeereKST", 1, 7, 26, "@!"}}},
                 "KSTKR");
-  definition::maske("M", "FI LISTE KST",
-                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
-                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
-                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  fortschrittMaske("FI LISTE KST");
   definition::maskenSchliessen();
   // The code records, each only when missing.
   definition::befehl(

@@ -15,6 +15,10 @@ namespace qx::fibu::listen {
 // fields' and a blank one in a mask of definition::eingabe).
 void firmenKnopf(const std::string& name, int zeile);
 
+// The menu mask of a list's progress window: the running step's text and
+// one bar.
+void fortschrittMaske(const std::string& name);
+
 // The selection mask of a period list: the fields one a row, below them the
 // caption and the display list of the companies chosen for a consolidated
 // run ("FI KONSOL " + suffix, drawn into the mask by the company chooser in
