@@ -9,7 +9,7 @@
 //                      table (kind 3: a row per cost centre and account,
 //                      800,000 of them at most; kind 4: per account and
 //                      cost centre), the spreadsheet definition taken away
-//                      so the run ends there;
+//                      so the run ends there (its message is the end);
 //   BM_KstExcel:       the spreadsheet output of kind 4 for one period
 //                      (the data table and the script with a sum row per
 //                      account), the interpreter's run of the script
@@ -104,9 +104,9 @@ BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(2);
 // The run fails unless ZWIWERTE sums every line's two sides.
 void BM_Kst(benchmark::State& state) {
   const int art = static_cast<int>(state.range(0));
-  fs::remove(installation().demo.firma() / "QXEXCEL_KST.INI");
   laufMessen(state, installation(),
-             {gedaechtnis("2024/01", "2024/12"), lauf(art == 3 ? "03" : "04", -3),
+             {gedaechtnis("2024/01", "2024/12"), "FERASE(cQXLaufwerk + cQXVerzeichniss + 'QXEXCEL_KST.INI')",
+              lauf(art == 3 ? "03" : "04", -3),
               "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KST', 'ZW', .T.), nS := 0, ZW->(DBEVAL({|| nS += ABS(BETRAG)})), "
               "IF(ZW->(LASTREC()) > 0 .AND. nS > 0, 0, QUIT)"},
              "the cost-centre list computed nothing");
@@ -115,10 +115,10 @@ void BM_Kst(benchmark::State& state) {
 BENCHMARK(BM_Kst)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_KstExcel(benchmark::State& state) {
-  fs::copy_file(fs::path(QX_SOURCE_DIR) / "demo/QX5/FIRMA1/QXEXCEL_KST.INI",
-                installation().demo.firma() / "QXEXCEL_KST.INI", fs::copy_options::overwrite_existing);
   laufMessen(state, installation(),
-             {gedaechtnis("2024/01", "2024/01"), lauf("04", -3),
+             {gedaechtnis("2024/01", "2024/01"),
+              "MEMOWRIT(cQXLaufwerk + cQXVerzeichniss + 'QXEXCEL_KST.INI', MEMOREAD('Q:\\QX5\\FIRMA1\\QXEXCEL_KST.INI'))",
+              lauf("04", -3),
               "IF(FILE(cQXTemp + 'KSTXLS\\KST.QXS'), 0, QUIT)"},
              "the cost-centre list wrote no script");
 }

@@ -78,10 +78,33 @@ struct Konto {
   std::string sperre, bez;
 };
 
-// The journal line being read.
+// The journal's fields by position, found once per period (a field the
+// table lacks reads as empty).
+struct BuchFelder {
+  int soll, haben, kst, ktraeger, stSH, belNr, belDat, text, text2, betrag, stBetrag;
+  explicit BuchFelder(table::WorkArea& b)
+      : soll(b.fieldPos("SOLL")), haben(b.fieldPos("HABEN")), kst(b.fieldPos("KST")),
+        ktraeger(b.fieldPos("KTRAEGER")), stSH(b.fieldPos("ST_SH")), belNr(b.fieldPos("BEL_NR")),
+        belDat(b.fieldPos("BEL_DAT")), text(b.fieldPos("BUCH_TEXT")), text2(b.fieldPos("BUCH_2TEXT")),
+        betrag(b.fieldPos("BETRAG")), stBetrag(b.fieldPos("ST_BETRAG")) {}
+};
+
+// The journal line being read; the texts of a new row are read only when
+// a row is made.
 struct Zeile {
   std::string soll, haben, kst, ktraeger, stSH, belNr, belDat, text, text2;
   double betrag = 0, stBetrag = 0;
+  table::WorkArea* buch = nullptr;
+  const BuchFelder* felder = nullptr;
+  bool texte = false;
+  void texteLesen() {
+    if (texte || !buch || !felder) return;
+    texte = true;
+    belNr = feldAn(*buch, felder->belNr);
+    belDat = feldAn(*buch, felder->belDat);
+    text = feldAn(*buch, felder->text);
+    text2 = feldAn(*buch, felder->text2);
+  }
 };
 
 // What a run keeps: the selection, ZWIWERTE's fields and the first row of
@@ -237,6 +260,7 @@ void eintrag(Firma& f, const std::string& konto, const std::string& kst, double 
     w.put(l.fPeriode, Value(f.periode.size() >= 6 ? f.periode.substr(4, 2) + "/" + f.periode.substr(2, 2) : ""));
     w.put(l.fKtoBez, Value(k.bez));
     w.put(l.fKstBez, Value(code.text1));
+    f.zeile.texteLesen();
     w.put(l.fBelNr, Value(f.zeile.belNr));
     w.put(l.fBelDat, Value(f.zeile.belDat));
     std::string t = rtrim(f.zeile.text2) + " " + zusatz;
@@ -319,27 +343,15 @@ int krEinzelwerte(Firma& f, const std::string& konto) {
   return 0;
 }
 
-// The journal's fields by position, found once per period (a field the
-// table lacks reads as empty).
-struct BuchFelder {
-  int soll, haben, kst, ktraeger, stSH, belNr, belDat, text, text2, betrag, stBetrag;
-  explicit BuchFelder(table::WorkArea& b)
-      : soll(b.fieldPos("SOLL")), haben(b.fieldPos("HABEN")), kst(b.fieldPos("KST")),
-        ktraeger(b.fieldPos("KTRAEGER")), stSH(b.fieldPos("ST_SH")), belNr(b.fieldPos("BEL_NR")),
-        belDat(b.fieldPos("BEL_DAT")), text(b.fieldPos("BUCH_TEXT")), text2(b.fieldPos("BUCH_2TEXT")),
-        betrag(b.fieldPos("BETRAG")), stBetrag(b.fieldPos("ST_BETRAG")) {}
-};
-
 void zeileLesen(table::WorkArea& b, const BuchFelder& f, Zeile& z) {
+  z.buch = &b;
+  z.felder = &f;
+  z.texte = false;
   z.soll = feldAn(b, f.soll);
   z.haben = feldAn(b, f.haben);
   z.kst = feldAn(b, f.kst);
   z.ktraeger = feldAn(b, f.ktraeger);
   z.stSH = feldAn(b, f.stSH);
-  z.belNr = feldAn(b, f.belNr);
-  z.belDat = feldAn(b, f.belDat);
-  z.text = feldAn(b, f.text);
-  z.text2 = feldAn(b, f.text2);
   z.betrag = zahlAn(b, f.betrag);
   z.stBetrag = zahlAn(b, f.stBetrag);
 }
