@@ -117,7 +117,7 @@ BENCHMARK(BM_Kst)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_KstExcel(benchmark::State& state) {
   laufMessen(state, installation(),
              {gedaechtnis("2024/01", "2024/01"),
-              "MEMOWRIT(cQXLaufwerk + cQXVerzeichniss + 'QXEXCEL_KST.INI', MEMOREAD('Q:\\QX5\\FIRMA1\\QXEXCEL_KST.INI'))",
+              "QxStrfile(QxMemoRead('Q:\\QX5\\FIRMA1\\QXEXCEL_KST.INI'), cQXLaufwerk + cQXVerzeichniss + 'QXEXCEL_KST.INI', .F.)",
               lauf("04", -3),
               "IF(FILE(cQXTemp + 'KSTXLS\\KST.QXS'), 0, QUIT)"},
              "the cost-centre list wrote no script");

@@ -29,6 +29,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
+#include "platform/table/fieldread.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/lookup.h"
@@ -343,17 +344,30 @@ int krEinzelwerte(Firma& f, const std::string& konto) {
   return 0;
 }
 
+// A field of the journal line read in place (a table file's record bytes;
+// a server table the general way).
+std::string textAn(table::WorkArea& b, int pos) {
+  lang::FieldRead r;
+  if (pos && b.readField(pos, r) && r.kind == lang::FieldRead::Kind::Txt) return std::string(r.p, r.n);
+  return feldAn(b, pos);
+}
+double zahlAnSchnell(table::WorkArea& b, int pos) {
+  lang::FieldRead r;
+  if (pos && b.readField(pos, r)) return table::numberOf(r);
+  return zahlAn(b, pos);
+}
+
 void zeileLesen(table::WorkArea& b, const BuchFelder& f, Zeile& z) {
   z.buch = &b;
   z.felder = &f;
   z.texte = false;
-  z.soll = feldAn(b, f.soll);
-  z.haben = feldAn(b, f.haben);
-  z.kst = feldAn(b, f.kst);
-  z.ktraeger = feldAn(b, f.ktraeger);
-  z.stSH = feldAn(b, f.stSH);
-  z.betrag = zahlAn(b, f.betrag);
-  z.stBetrag = zahlAn(b, f.stBetrag);
+  z.soll = textAn(b, f.soll);
+  z.haben = textAn(b, f.haben);
+  z.kst = textAn(b, f.kst);
+  z.ktraeger = textAn(b, f.ktraeger);
+  z.stSH = textAn(b, f.stSH);
+  z.betrag = zahlAnSchnell(b, f.betrag);
+  z.stBetrag = zahlAnSchnell(b, f.stBetrag);
 }
 
 thread_local Lauf* tLauf = nullptr;
