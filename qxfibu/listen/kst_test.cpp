@@ -331,12 +331,9 @@ TEST_F(KstListe, TheSpreadsheetOfKindFourSumsEachAccount) {
             "4930 200 Vertrieb Innendienst 10.00\n"
             "- SUMME 4930 0.00\n");
   const std::string script = os::test::readFile(path("QX5/TEMP/KSTXLS/KST.QXS"));
-  EXPECT_NE(script.find("RANGE {\"E4\",\"VALUE\",'=SUMMEWENN(C3:C3;\"<>SUMME\";E3:E3)'}"), std::string::npos)
-      << script;
-  EXPECT_NE(script.find("RANGE {\"E7\",\"VALUE\",'=SUMMEWENN(C5:C6;\"<>SUMME\";E5:E6)'}"), std::string::npos)
-      << script;
-  EXPECT_NE(script.find("RANGE {\"E9\",\"VALUE\",'=SUMMEWENN(C3:C7;\"<>SUMME\";E3:E7)'}"), std::string::npos)
-      << script;
+  EXPECT_NE(script.find("RANGE {\"E4\",\"VALUE\",\"=TEILERGEBNIS(9;E3:E3)\"}"), std::string::npos) << script;
+  EXPECT_NE(script.find("RANGE {\"E7\",\"VALUE\",\"=TEILERGEBNIS(9;E5:E6)\"}"), std::string::npos) << script;
+  EXPECT_NE(script.find("RANGE {\"E9\",\"VALUE\",\"=TEILERGEBNIS(9;E3:E7)\"}"), std::string::npos) << script;
 }
 
 TEST_F(KstListe, MissingDefinitionsAreNamed) {
@@ -513,8 +510,8 @@ TEST_F(KstListe, TheSpreadsheetOfEachKindHasItsSumRowsAndStartRows) {
         << f.nr << output_;
     const std::string script = os::test::readFile(path("QX5/TEMP/KSTXLS/KST.QXS"));
     std::vector<std::string> bloecke;
-    for (std::size_t p = 0; (p = script.find("=SUMMEWENN(", p)) != std::string::npos; ++p) {
-      const std::size_t s = script.find(';', script.find(';', p) + 1) + 1;
+    for (std::size_t p = 0; (p = script.find("=TEILERGEBNIS(9;", p)) != std::string::npos; ++p) {
+      const std::size_t s = p + 16;
       bloecke.push_back(script.substr(s, script.find(')', s) - s));
     }
     ASSERT_FALSE(bloecke.empty()) << script;
@@ -523,6 +520,47 @@ TEST_F(KstListe, TheSpreadsheetOfEachKindHasItsSumRowsAndStartRows) {
     bloecke.pop_back();
     EXPECT_EQ(bloecke, std::vector<std::string>(f.summen.begin(), f.summen.end())) << f.nr << script;
   }
+}
+
+// The demo definition run by the spreadsheet interpreter in process and
+// saved as CSV: each sum row's value is its block's amounts without the sum
+// rows inside it, the total all rows (German decimal comma).
+TEST_F(KstListe, TheSpreadsheetsSumRowsAddTheirBlocksOnce) {
+  const std::filesystem::path ini = path("QX5/FIRMA1/QXEXCEL_KST.INI");
+  std::string def = os::test::readFile(ini);
+  for (std::size_t p; (p = def.find("KST.XLSX")) != std::string::npos;) def.replace(p, 8, "KST.CSV");
+  std::filesystem::remove(ini);
+  os::test::writeFile(ini.string(), def);
+  lauf("01", kListe, "2024/03", "CP_SBGruppe := 'M', aINIFirma := INISet(aINIFirma, 'PARAMETER', 'EXCEL-INTERN', 'ON')",
+       "2024/02", -3);
+  const std::string csv = os::test::readFile(path("QX5/TEMP/KSTXLS/KST.CSV"));
+  // The booking texts hold line feeds, so the rows come through python's
+  // reader of the format, one line per row.
+  os::test::writeFile(path("zeilen_csv.py").string(),
+                      "import csv, sys\nfor r in csv.reader(open(sys.argv[1], encoding='latin-1', newline=''), "
+                      "delimiter=';'):\n    print(chr(9).join(r).replace(chr(10), '/'))\n");
+  std::vector<std::vector<std::string>> zeilen;
+  const std::string roh = os::test::shellOutput("/usr/bin/python3 '" + path("zeilen_csv.py").string() + "' '" +
+                                                path("QX5/TEMP/KSTXLS/KST.CSV").string() + "' 2>&1");
+  std::istringstream in(roh);
+  for (std::string z; std::getline(in, z);) {
+    std::vector<std::string> felder;
+    std::istringstream f(z);
+    for (std::string x; std::getline(f, x, '\t');) felder.push_back(x);
+    zeilen.push_back(felder);
+  }
+  auto zelle = [&](std::size_t r, std::size_t c) {
+    return r <= zeilen.size() && c <= zeilen[r - 1].size() ? zeilen[r - 1][c - 1] : std::string("-");
+  };
+  // Rows 3-5 cost centre 100, 6 its sum, 7 the blank group's; 8-10 cost
+  // centre 200, 11 its sum, 12 the group VERTRIEB's; the total in 14.
+  const std::pair<int, const char*> summen[] = {{6, "-279"}, {7, "-279"}, {11, "-40"}, {12, "-40"}, {14, "-319"}};
+  for (const auto& [r, wert] : summen) {
+    EXPECT_EQ(zelle(static_cast<std::size_t>(r), 9), wert) << r << "\n" << roh;
+  }
+  EXPECT_EQ(zelle(6, 4), "SUMME") << csv;
+  EXPECT_EQ(zelle(12, 5), "Gruppe VERTRIE") << csv;
+  EXPECT_EQ(zelle(14, 8), "Gesamt") << csv;
 }
 
 }  // namespace
