@@ -7,7 +7,7 @@
 //   BM_Start:          qxeval starting and ending, the cost in every figure;
 //   BM_Kst/kind:       the list over the 12 periods to the intermediate
 //                      table (kind 3: a row per cost centre and account,
-//                      800,000 of them at most; kind 4: per account and
+//                      16,000 rows; kind 4: per account and
 //                      cost centre), the spreadsheet definition taken away
 //                      so the run ends there (its message is the end);
 //   BM_KstExcel:       the spreadsheet output of kind 4 for one period

@@ -3,10 +3,7 @@
 // period range), "FI LISTE KST2" (two ranges) and "FI LISTE KSTKR" (cost
 // units) over the print run's selection privates, each with the company
 // chooser and its display list ("FI KONSOL KST", "FI KONSOL KST2", "FI
-// KONSOL KSTKR"), the progress window's menu mask "FI LISTE KST", and the
-// code records the list shows at work: the split cost centre 900 with its
-// keys 60 % to 100 and 40 % to 200, the cost centre 400 locked for the
-// clerks of group M, and the cost unit P-1000.
+// KONSOL KSTKR") and the progress window's menu mask "FI LISTE KST".
 #include "platform/lang/registry.h"
 #include "qxfibu/listen/listen_demo.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
@@ -48,15 +45,6 @@ void QxListenKSTDemo() {
                 "KSTKR");
   fortschrittMaske("FI LISTE KST");
   definition::maskenSchliessen();
-  // The code records, each only when missing.
-  definition::befehl(
-      "bKstDemo := {|a| IF(INFO->(DBSEEK(PADR(a[1], 2) + PADR(a[2], 15) + PADR(a[3], 10))), nil, "
-      "(INFO->(DBAPPEND()), INFO->ART := a[1], INFO->KEY1 := a[2], INFO->KEY2 := a[3], INFO->TEXT1 := a[4], "
-      "INFO->TEXT2 := a[5], INFO->TEXT7 := a[6], INFO->(DBUNLOCK())))}, INFO->(DBSETORDER(1)), "
-      "AEVAL({{'KO', '900', '', 'Umlage Verwaltung/Vertrieb', 'Aufteilung', ''}, "
-      "{'K1', '900', '100', '60.00', '', ''}, {'K1', '900', '200', '40.00', '', ''}, "
-      "{'KO', '400', '', 'Gesch\x84" "ftsleitung', '', 'M'}, "
-      "{'KR', 'P-1000', '', 'Projekt Messe 2024', '', ''}}, bKstDemo)");
 }
 
 }  // namespace qx::fibu::listen

@@ -51,9 +51,18 @@ std::string buchung(const Buchung& b) {
          "15', T->BUCH_TEXT := '" + b.text + "', T->(DBCOMMIT()), closedbf('T')";
 }
 
-// Code records of the tests beside the demo's (900 split 60/40 to 100 and
-// 200, 400 locked for group M, the cost unit P-1000): 950 split 50/50, 910
-// a split cost centre without keys, 200 in the group VERTRIEB.
+// The code records beside the demo's cost centres 100, 200, 300 and the
+// cost unit 1000: the split cost centre 900 with its keys 60 % to 100 and
+// 40 % to 200, 400 locked for the clerks of group M, the cost unit P-1000,
+// written by every run (QXINFO is the company's).
+const char* kStammCodes =
+    "INFO->(DBSETORDER(1)), AEVAL({{'KO', '900', '', 'Umlage Verwaltung/Vertrieb', 'Aufteilung', ''}, "
+    "{'K1', '900', '100', '60.00', '', ''}, {'K1', '900', '200', '40.00', '', ''}, "
+    "{'KO', '400', '', 'Gesch' + CHR(132) + 'ftsleitung', '', 'M'}, {'KR', 'P-1000', '', 'Projekt Messe 2024', '', ''}}, "
+    "{|a| INFO->(DBAPPEND()), INFO->ART := a[1], INFO->KEY1 := a[2], INFO->KEY2 := a[3], INFO->TEXT1 := a[4], "
+    "INFO->TEXT2 := a[5], INFO->TEXT7 := a[6], INFO->(DBUNLOCK())}), .T.";
+// Further ones of some tests: 950 split 50/50, 910 a split cost centre
+// without keys, 200 in the group VERTRIEB.
 const char* kCodes =
     "INFO->(DBSETORDER(1)), AEVAL({{'KO', '950', '', 'Umlage halb', 'Aufteilung'}, {'K1', '950', '100', '50.00', ''}, "
     "{'K1', '950', '200', '50.00', ''}, {'KO', '910', 'VERW', 'Umlage ohne Schluessel', 'Aufteilung'}}, "
@@ -93,6 +102,7 @@ class KstListe : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> 
     std::vector<std::string> t;
     if (!gebucht_) {
       for (const Buchung& b : buchungen) t.push_back(buchung(b));
+      t.push_back(kStammCodes);
       t.push_back(kCodes);
       gebucht_ = true;
     }
@@ -194,6 +204,7 @@ TEST_F(KstListe, TheTotalsPerAccountAreHledgersBalances) {
 TEST_F(KstListe, EscapeRemembersNothingAndConfirmingWritesTheSelection) {
   std::vector<std::string> t;
   for (const Buchung& b : kListe) t.push_back(buchung(b));
+  t.push_back(kStammCodes);
   t.push_back("INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/03\"' + CHR(13) + "
               "CHR(10)), 'QXLISTEKST.DBI'), INIWrite(INIRead('QXLISTEKST.DBI'), '', .T.)");
   t.push_back("nKSTWahl := -5, cKSTNr := '02', aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI'), "
@@ -285,6 +296,7 @@ TEST_F(KstListe, TheStoredCompanyListIsTakenOnlyAsNumbers) {
   // current company alone.
   std::vector<std::string> t;
   for (const Buchung& b : kListe) t.push_back(buchung(b));
+  t.push_back(kStammCodes);
   t.push_back("INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/03\"' + CHR(13) + "
               "CHR(10) + 'KONSOLDIERT = (cBoese := \"ja\", {1, 1})' + CHR(13) + CHR(10)), 'QXLISTEKST.DBI')");
   t.push_back("nKSTWahl := -5, cKSTNr := '02', aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI'), "
@@ -425,6 +437,7 @@ TEST_F(KstListe, RangesPrefixesPeriodDefaultsAndTheShareCap) {
     std::vector<std::string> t;
     if (buchen)
       for (const Buchung& x : b) t.push_back(buchung(x));
+    if (buchen) t.push_back(kStammCodes);
     t.push_back("FERASE('QXLISTEKST.DBI'), nKSTWahl := -5, cKSTNr := '03', cKSTAusgabe := 'DATEI', "
                 "aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI'), "
                 "GuiTestScript({{'CLICK', 'Speichern'}}), ListeKST_Druck(" + argumente + ")");
