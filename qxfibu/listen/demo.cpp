@@ -25,17 +25,21 @@ void firmenKnopf(const std::string& name, int zeile) {
                      "DEFMENU->FARBE := 0, DEFMENU->DATUM := '20261219', DEFMENU->(DBUNLOCK())");
 }
 
+void fortschrittMaske(const std::string& name) {
+  definition::maske("M", name,
+                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+}
+
 namespace {
 
 // Rows of the chosen-companies list below the fields of a period list's
 // mask.
 constexpr int kKonsolZeilen = 4;
 
-// The selection mask of a period list: the fields one a row, below them the
-// caption and the display list of the companies chosen for a consolidated
-// run ("FI KONSOL " + suffix, drawn into the mask by the company chooser in
-// mode 0 when the first field is entered, reloaded when a company is
-// marked), then Speichern, Abbruch and Firmen.
+}  // namespace
+
 void periodenMaske(const std::string& name, const std::string& titel,
                    const std::vector<std::pair<std::string, definition::E>>& f, const std::string& suffix) {
   using definition::M;
@@ -71,8 +75,6 @@ void periodenMaske(const std::string& name, const std::string& titel,
                      {"P", "  1", "Konsoldiert(1)", 36, 0, 0, "", "", 0}});
 }
 
-}  // namespace
-
 void QxListenDemo() {
   using definition::E;
   definition::befehl(
@@ -95,10 +97,7 @@ void QxListenDemo() {
                 "SUSA");
   // The progress window of the print run opens the menu mask of that name:
   // the running step's text and one bar.
-  definition::maske("M", "FI LISTE SUSA",
-                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
-                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
-                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  fortschrittMaske("FI LISTE SUSA");
   periodenMaske("FI LISTE PERVER", "Periodenvergleich",
                       {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
                        {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}},
@@ -109,10 +108,7 @@ void QxListenDemo() {
                        {"Nur bebuchte (J/N)", E{"  7", "cBeBucht", 1, 7, 26, "@!"}},
                        {"Summenstellen", E{"  8", "nSumStelle", 1, 8, 26, "9"}}},
                 "PERV");
-  definition::maske("M", "FI LISTE PERVER",
-                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
-                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
-                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  fortschrittMaske("FI LISTE PERVER");
   // The account, address and bank list prints straight from the chart of
   // accounts and shows no progress window.
   definition::eingabe("FI LISTE ADR", "Adressen/Konten-Liste",

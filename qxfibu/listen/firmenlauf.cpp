@@ -12,6 +12,17 @@
 
 namespace qx::fibu::listen {
 
+std::string ohneStriche(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != '/') r += c;
+  return r;
+}
+
+lang::Value feldDef(const char* n, const char* t, int l, int d) {
+  return lang::Value::array({lang::Value(n), lang::Value(t), lang::Value(l), lang::Value(d)});
+}
+
 std::string firmenOrdner(const std::string& ordner) {
   const std::string lw = textVar("cQXLaufwerk");
   std::string dir = ordner;

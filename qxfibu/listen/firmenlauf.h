@@ -8,9 +8,15 @@
 #include <functional>
 #include <string>
 
+#include "platform/lang/value.h"
 #include "platform/table/workarea.h"
 
 namespace qx::fibu::listen {
+
+// A period as the masks show it (YYYY/MM) without its "/" (YYYYMM).
+std::string ohneStriche(const std::string& s);
+// A field of a structure array: {name, type, width, decimals}.
+lang::Value feldDef(const char* n, const char* t, int l, int d);
 
 // The company folder: the given one, or the current company's
 // (cQXLaufwerk + cQXVerzeichniss) when it is empty; below the data drive

@@ -6,6 +6,7 @@
 // and the output: one or two numbered lines per booking in ZWIWERTE for the
 // journal, the booking copy itself for the entry journal, printed from a
 // copy of the report INI file whose kind's position section is [POS].
+#include "qxfibu/listen/firmenlauf.h"
 #include "qxfibu/listen/journ.h"
 
 #include <fstream>
@@ -43,12 +44,6 @@ using lang::Value;
 using textutil::trim;
 
 std::string zweiStellen(long long n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
-std::string ohneStriche(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != '/') r += c;
-  return r;
-}
 bool vorhanden(const std::string& name) {
   if (lang::isFunction(name)) return true;
   QxMsgBox("Programmteil " + name + " nicht vorhanden");
@@ -82,9 +77,6 @@ std::string journalVorlage() {
   return gefunden;
 }
 
-Value feldDef(const char* n, const char* t, int l, int d) {
-  return Value::array({Value(n), Value(t), Value(l), Value(d)});
-}
 
 std::string dateiLesen(const std::string& pfad) {
   const os::MappedPath p = os::toNativePath(pfad);

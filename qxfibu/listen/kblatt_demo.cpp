@@ -7,23 +7,13 @@
 // KTO" with the range mask "FI EWAHL KTO" (the messages "GESPERRT" and
 // "LOESCHEN" are the demo's general ones).
 #include "platform/lang/registry.h"
+#include "qxfibu/listen/listen_demo.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu::listen {
 
-namespace {
-
 using definition::E;
 using definition::M;
-
-void fortschritt(const std::string& name) {
-  definition::maske("M", name,
-                    {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
-                     {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
-                     {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
-}
-
-}  // namespace
 
 void QxListenKBlattDemo() {
   definition::maskenOeffnen();
@@ -43,7 +33,7 @@ void QxListenKBlattDemo() {
                        {"Einzelauswahl (J: bearbeiten)",
                         E{" 11", "cKBlattEWahl", 1, 11, 36, "@!",
                           "(IIF(cKBlattEWahl == 'J', ListeKBlatt_EWahl(1), 0), cKBlattEWahl := ' ', 0)"}}});
-  fortschritt("FI LISTE KBLATT");
+  fortschrittMaske("FI LISTE KBLATT");
   // The entry selection: the chosen accounts, the accounts of the kind and
   // the range mask.
   definition::maske("S", "FI EWAHL",
@@ -97,7 +87,7 @@ void QxListenKBlattDemo() {
                        {"Sachbearbeiter (01,05)", E{"  7", "cSachb", 20, 7, 26, ""}},
                        {"Buchungsarten (AR,ER)", E{"  8", "cBuchArten", 20, 8, 26, "@!"}},
                        {"Sortierung (1 Erfassung)", E{"  9", "nSortierung", 1, 9, 26, "9"}}});
-  fortschritt("FI LISTE JOURN");
+  fortschrittMaske("FI LISTE JOURN");
   // The journal's variants over ZWIPOS (filtered to the variants in use).
   definition::maske("S", "FI LISTE JOURN",
                     {{"I", "  1", "/T<Journal/T> /K2 /F2 Q=27", 0, 2, 6, "20", "76", 0},

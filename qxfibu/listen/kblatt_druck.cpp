@@ -28,6 +28,7 @@
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/waehrung.h"
+#include "qxfibu/listen/firmenlauf.h"
 #include "qxfibu/listen/kblatt.h"
 #include "qxfibu/listen/rahmen.h"
 #include "qxfibu/listen/susa_druck.h"
@@ -44,15 +45,6 @@ constexpr const char* kKeinKonto = "Kein Konto der Auswahl gefunden: nichts zu d
 
 bool beginntMit(const std::string& s, std::string_view t) { return s.compare(0, t.size(), t) == 0; }
 std::string zweiStellen(long long n) { return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n); }
-std::string ohneStriche(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != '/') r += c;
-  return r;
-}
-Value feldDef(const char* n, const char* t, int l, int d) {
-  return Value::array({Value(n), Value(t), Value(l), Value(d)});
-}
 
 Value zwiwerteStruktur() {
   return Value::array({feldDef("KONTONR", "C", 7, 0),  feldDef("PERIODE", "C", 5, 0),   feldDef("BELEGNR", "C", 15, 0),

@@ -9,6 +9,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/firmenlauf.h"
 #include "qxfibu/listen/susa_druck.h"
 
 namespace qx::fibu::listen {
@@ -18,12 +19,6 @@ namespace {
 using lang::Value;
 
 using textutil::trim;
-std::string ohneStriche(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != '/') r += c;
-  return r;
-}
 
 }  // namespace
 

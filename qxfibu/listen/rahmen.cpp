@@ -200,6 +200,7 @@ namespace listen = qx::fibu::listen;
 QX_FUNCTION(QxListeSuSa) { return Value(listen::listenEingang(*listen::bericht("SUSA"))); }
 QX_FUNCTION(QxListePerVer) { return Value(listen::listenEingang(*listen::bericht("PV"))); }
 QX_FUNCTION(QxListeAdresse) { return Value(listen::listenEingang(*listen::bericht("ADR"))); }
+QX_FUNCTION(QxListeKST) { return Value(listen::listenEingang(*listen::bericht("KST"))); }
 QX_FUNCTION(QxListe_MSK) { return Value(listen::QxListe_MSK(qx::lang::args::textOr(args[0]))); }
 QX_FUNCTION(QxListe_NachEingabe) { return listen::QxListe_NachEingabe(args[0]); }
 QX_FUNCTION(ListeSuSa) {
@@ -207,6 +208,9 @@ QX_FUNCTION(ListeSuSa) {
 }
 QX_FUNCTION(ListePerVer) {
   return Value(listen::lauf(*listen::bericht("PV"), "nPerVerWahl", "cPerVerNr", "ListePerVer_Druck", args[0]));
+}
+QX_FUNCTION(ListeKST) {
+  return Value(listen::lauf(*listen::bericht("KST"), "nKSTWahl", "cKSTNr", "ListeKST_Druck", args[0]));
 }
 QX_FUNCTION(ListeAdresse) {
   return Value(listen::lauf(*listen::bericht("ADR"), "nAdresseWahl", "cAdresseNr", "ListeAdresse_Druck", args[0]));
