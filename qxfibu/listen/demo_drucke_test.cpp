@@ -411,6 +411,7 @@ const std::map<std::string, std::string> kAnderswo = {
     {"QXLISTESEPASONSZ.INI", "SonsZListe.RefusalsAndTheOrdinaryList"},
     {"QxSaldenBest.INI", "SaldenBest.ListPrintDoneAndReset"},
     {"QXLISTEOpLauf.INI", "OpLauf.TheClearingLeavesHeldItemsAndLockedPeriodsAlone"},
+    {"QXLISTEKST.INI", "KstMenue.VariantOnePrintsTheMarchBookingsPerCostCentre"},
     {"QXLLTXT.INI", "the page of the plain-text print, TextDruck.*"},
     {"QXMUSTER.INI", "no list: the sample a missing definition of QxLilaDruck is copied from (LilaDruck.*)"},
     {"QXOPEN.INI", "no print: the table catalogue"},
