@@ -121,6 +121,11 @@ void QxStapelZahlungDemo() {
            {"Betrag", {"  3", "RGRT->RAB_BETRAG", 14, 3, 26, betrag, "NR_FwRabBetr()", 2}},
            {"Betrag Fremdw\x84hrung", {"  4", "RGRT->FW_RABBETR", 14, 4, 26, betrag, "", 2}},
            {"Kostenstelle (F7)", {"  5", "RGRT->KST", 8, 5, 26, "", "NR_RabKST()"}}});
+  // the cost-centre field of both rebate masks is entered only for a rebate
+  // account that keeps cost centres (VR_RabKST proposes the account's)
+  befehl("DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := 'VR_RabKST()', DEFEMASK->(DBUNLOCK())}, "
+         "{|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->NAME) == 'RGRT->KST' .AND. "
+         "TRIM(DEFEMASK->EMASK) $ 'FI DZAHL RAB|FI DZAHL RAB MI'}))");
   meldung("FI KEINE RG", "Dieser Posten kann mit der Zahlung nicht ausgeglichen werden !");
   meldung("FI RG IN ZAHLUN", "Der Posten ist in einem Zahlungslauf gesperrt !");
   meldung("FI FWR FALSCH", "Der Posten hat eine andere W\x84hrung als die Buchung !");

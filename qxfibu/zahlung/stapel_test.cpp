@@ -193,16 +193,14 @@ TEST_F(StapelZahlung, LineChecksAndDisplays) {
   EXPECT_EQ(text(r[4]), " 1 3  -0.01 3") << output_;
 }
 
-// Rebates from the account's group (address group A1, two group records):
+// Rebates from the account's group (the demo's address group A1 of 10000,
+// two group records):
 // the dialog proposes both lines, F7 computes them from the invoice's
 // amount, the allocation line takes their total and the posting books each
 // to its account over the invoice's tax key.
 TEST_F(StapelZahlung, GroupRebatesProposedComputedAndPosted) {
   auto r = eval({kStapel,
-                 "opendbf('QXRAB', 'RAB'), opendbf('QXADR', 'ADR'), AEVAL({{'8736', 2.5}, {'8400', 1}}, {|a| "
-                 "RAB->(DBAPPEND()), RAB->KONTONR := 'GA1', RAB->RAB_KTONR := a[1], RAB->RAB_PROZ := a[2], RAB->(DBUNLOCK())}), "
-                 "QXSEEK('ADR', 1, PADR('10000', 7)), ADR->(RLOCK()), ADR->GRUPPE := 'A1', ADR->(DBUNLOCK()), "
-                 "nA := EVAL(bItem, 'R', 'RE-R', 1000, 0, ''), .T.",
+                 "opendbf('QXRAB', 'RAB'), opendbf('QXADR', 'ADR'), nA := EVAL(bItem, 'R', 'RE-R', 1000, 0, ''), .T.",
                  "EVAL(bBuchung, 965, 'ZE-8'), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nA)), ds_rabatt(), go_zwi(), "
                  "cZ := LTRIM(STR(ZWI->RABATT, 10, 2)), RGRT->(DBGOTOP(), DBEVAL({|| cZ := cZ + \"|\" + TRIM(RAB_KTONR) + "
                  "\":\" + LTRIM(STR(RAB_BETRAG, 10, 2))})), RECH->(DBGOTO(nA)), DZAHLUNG(1)'}, 65654, 27, 65657}), "
