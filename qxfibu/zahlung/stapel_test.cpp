@@ -217,6 +217,23 @@ TEST_F(StapelZahlung, GroupRebatesProposedComputedAndPosted) {
   EXPECT_EQ(historieAbweichung(), "OK\n");
 }
 
+// Rebate lines typed in the rebate mask: on 4200, which keeps cost centres,
+// the cost-centre field is entered with the account's cost centre proposed
+// (VR_RabKST, before the field); on 8736, which keeps none, it is passed
+// over and stays empty.
+TEST_F(StapelZahlung, TheRebateMaskProposesTheCostCentreOnlyWhereTheAccountKeepsOne) {
+  auto r = eval({kStapel,
+                 "AEVAL({{'4200', '200'}, {'8736', '300'}}, {|a| QXSEEK('KTO', 1, PADR(a[1], 7)), KTO->(RLOCK()), "
+                 "KTO->KST := a[2], KTO->(DBUNLOCK())}), nA := EVAL(bItem, 'R', 'RE-K', 1000, 0, ''), .T.",
+                 "EVAL(bBuchung, 970, 'ZE-K'), GuiTestLog(), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nA)), ds_rabatt(\"X9\")'}, "
+                 "{'CLICK', 'Neu'}, '4200', 13, '1', 13, 13, 65657, {'CLICK', 'Neu'}, '8736', 13, '2', 13, 13, 65657, 27, "
+                 "{'EVAL', 'RGRT->(DBGOTOP(), DBEVAL({|| cZ := cZ + TRIM(RAB_KTONR) + \":\" + LTRIM(STR(RAB_BETRAG, 10, 2)) + "
+                 "\"/\" + TRIM(KST) + \";\"}))'}, 27}), QxBuchStapelZahlung()",
+                 "cZ", "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(text(r[3]), "4200:10.00/200;8736:20.00/;") << output_ << r[4];
+}
+
 // A USD invoice (1,000.00 USD booked as 1,000.00 EUR) paid with 500.00 USD
 // at the voucher date's rate: the payment share in both currencies and the
 // exchange-rate difference of the line, booked as a loss (DQ) on the
