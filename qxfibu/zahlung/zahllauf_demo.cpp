@@ -2,7 +2,7 @@
 // kinds ("FI ZAHLKZ", "FI ZAHLLD", "FI ZAHLGD"), the run's document date
 // ("FI KZ BELDAT") and the messages of its start ("FI KEIN BANK", "FI KZ
 // HINWEIS"; "DATEI IN BENUTZ" is the demo's common one), of the selection
-// and of the posting.  Run by the demo generator
+// and of the posting, and the country of the run's bank.  Run by the demo generator
 // (QxZahllaufDemo()); every mask is written afresh.
 #include <string>
 
@@ -84,6 +84,13 @@ void QxZahllaufDemo() {
   hinweis("FI KZ FEHL 1", "Gutschriften eines Empf\x84ngers \x81" "bersteigen seine Zahlungen !");
   eingabe("FI KZ VERBUCHEN", "Zahlungen verbuchen", {{"Belegnummer", {"  1", "cBelNr", 15, 1, 30, ""}}});
   maskenSchliessen();
+  // the run's bank 1200 (BL) pays in Germany: the second companion of its
+  // record (key: record number and "1") names the bank's country, which
+  // the run's list compares with each payee's, once
+  befehl("IF(SELECT('INFO') == 0, opendbf('QXINFO'), nil), INFO->(DBSETORDER(1)), "
+         "IF(INFO->(DBSEEK('BL' + PADR('1200', 15))), (nDemoBL := INFO->(RECNO()), cDemoBN := PADL(LTRIM(STR(nDemoBL)), 4, '0') + '1', "
+         "IF(INFO->(DBSEEK('BN' + PADR(cDemoBN, 15))), nil, (INFO->(DBAPPEND()), INFO->ART := 'BN', INFO->KEY1 := cDemoBN, "
+         "INFO->KEY2 := '1200', INFO->TEXT1 := 'Demo GmbH', INFO->TEXT4 := 'EUR', INFO->TEXT5 := 'DE', INFO->(DBUNLOCK())))), nil)");
 }
 
 // The other payments of the payment runs: the bank choice "FI SZ BANK"
