@@ -13,6 +13,7 @@
 #include "platform/lang/textutil.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
+#include "qxfibu/zahlung/demo_liste.h"
 #include "qxfibu/zahlung/stapel.h"
 
 namespace qx::fibu {
@@ -96,13 +97,7 @@ void QxStapelZahlungDemo() {
                                          {"Betrag", "STR(RGRT->RAB_BETRAG, 12, 2)", 12},
                                          {"Anteil", "SayRabProz()", 7},
                                          {"KST", "RGRT->KST", 8}};
-    int y = 0, n = 1;
-    for (const Spalte& c : spalten) {
-      l.push_back({"T", pos3(n), "\"" + c.kopf + "\"", 0, 1, y, "", "", 0});
-      l.push_back({"P", pos3(n), c.ausdruck, c.breite, 0, y, "", "", 0});
-      y += c.breite + 2;
-      ++n;
-    }
+    definition::listenSpalten(l, spalten);
     l.push_back({"M", "  1", "'Neu'", 8, 13, 1, "=28", "DEF_RGRT(28)", 0});
     l.push_back({"M", "  2", "'\x8E" "ndern'", 9, 13, 11, "=-1", "DEF_RGRT(-1)", 0});
     l.push_back({"M", "  3", "'L\x94" "schen'", 9, 13, 22, "=-4", "DEF_RGRT(-4)", 0});

@@ -15,6 +15,7 @@
 
 #include "platform/lang/registry.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
+#include "qxfibu/zahlung/demo_liste.h"
 #include "qxfibu/zahlung/verband.h"
 
 namespace qx::fibu {
@@ -68,13 +69,7 @@ void QxVerbandZahlungDemo() {
                                          {"Betrag", "IF(ZWIPOS->(RECNO()) <= LEN(aBelast), STR(aBelast[ZWIPOS->(RECNO()), 4], 12, 2), SPACE(12))", 12},
                                          {"Beleg", pos(5, 15), 15},
                                          {"Fremdbeleg", pos(6, 15), 15}};
-    int y = 0, n = 1;
-    for (const Spalte& c : spalten) {
-      l.push_back({"T", pos3(n), "\"" + c.kopf + "\"", 0, 1, y, "", "", 0});
-      l.push_back({"P", pos3(n), c.ausdruck, c.breite, 0, y, "", "", 0});
-      y += c.breite + 2;
-      ++n;
-    }
+    definition::listenSpalten(l, spalten);
     l.push_back({"M", "  1", "'Neu'", 8, 13, 1, "=28", "DSG_DefBelast(28)", 0});
     l.push_back({"M", "  2", "'\x8E" "ndern'", 9, 13, 11, "=-1", "DSG_DefBelast(-1)", 0});
     l.push_back({"M", "  3", "'L\x94" "schen'", 9, 13, 22, "=-4", "DSG_DefBelast(-4)", 0});

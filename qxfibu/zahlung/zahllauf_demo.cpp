@@ -9,6 +9,7 @@
 
 #include "platform/lang/registry.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
+#include "qxfibu/zahlung/demo_liste.h"
 
 namespace qx::fibu::definition {
 namespace {
@@ -94,13 +95,7 @@ void QxZahllaufDemo() {
                                          {"Rechnung", "SZAHL->RECH_NR", 16},
                                          {"Zahlung", "TRANSFORM(SZAHL->ZAHLUNG, '@E 99,999,999.99')", 14},
                                          {"Nummer", "SZAHL->LFDNR", 13}};
-    int y = 0, n = 1;
-    for (const Spalte& c : spalten) {
-      l.push_back({"T", pos3(n), "\"" + c.kopf + "\"", 0, 1, y, "", "", 0});
-      l.push_back({"P", pos3(n), c.ausdruck, c.breite, 0, y, "", "", 0});
-      y += c.breite + 2;
-      ++n;
-    }
+    listenSpalten(l, spalten);
     l.push_back({"M", "  1", "'Nummerieren'", 13, 15, 1, "=28", "KZ_Druck(28)", 0});
     l.push_back({"M", "  2", "'Nummer'", 8, 15, 15, "=-1", "KZ_Druck(-1)", 0});
     l.push_back({"M", "  3", "'Zahlungstr\x84ger'", 15, 15, 24, "=-6", "KZ_Druck(-6)", 0});
