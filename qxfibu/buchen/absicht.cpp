@@ -16,7 +16,7 @@ namespace {
 constexpr char kKopf[16] = {'Q', 'X', 'B', 'U', 'C', 'H', '.', 'I', 'N', 'T', ' ', '1', '\n', ' ', ' ', ' '};
 constexpr std::int64_t kZustand = 16;
 constexpr std::int64_t kSeite = 4096;
-constexpr std::int64_t kLang = 1 << 20;
+constexpr std::int64_t kLang = static_cast<std::int64_t>(kEintragMax);
 
 std::int64_t eintragStelle(int slot) { return kSeite * (1 + slot); }
 std::int64_t langStelle(int slot) { return kSeite * (1 + kSlots) + kLang * slot; }
@@ -147,7 +147,9 @@ std::string hexBild(const std::string& bild) {
 
 }  // namespace
 
-bool Datei::beginnen(const Eintrag& e) {
+namespace {
+
+std::string eintragText(const Eintrag& e) {
   char kopf[128];
   std::snprintf(kopf, sizeof kopf, "%u %u %u %s %u\n", e.satz, e.ktoxVorher, e.ktosumVorher,
                 e.seiten.empty() ? "-" : e.seiten.c_str(), e.kennVorher);
@@ -160,10 +162,19 @@ bool Datei::beginnen(const Eintrag& e) {
     for (const Folge& f : w.folgen) text += folgeZeile(f);
   }
   text += ".\n";
+  return text;
+}
+
+}  // namespace
+
+std::size_t eintragLaenge(const Eintrag& e) { return eintragText(e).size(); }
+
+bool Datei::beginnen(const Eintrag& e) {
+  std::string text = eintragText(e);
   if (text.size() > static_cast<std::size_t>(kSeite)) {
     // a long entry (a group of lines) in the slot's own region, the page
     // pointing at it
-    if (text.size() > static_cast<std::size_t>(kLang)) return false;
+    if (text.size() > kEintragMax) return false;
     if (f_.writeAt(text.data(), text.size(), langStelle(slot_)) != static_cast<std::int64_t>(text.size())) return false;
     text = "L " + std::to_string(text.size()) + "\n.\n";
   }
@@ -183,7 +194,7 @@ bool Datei::lesen(int slot, Eintrag& e) const {
   if (n <= 0) return false;
   if (t.compare(0, 2, "L ") == 0) {
     const std::size_t laenge = std::strtoul(t.c_str() + 2, nullptr, 10);
-    if (laenge == 0 || laenge > static_cast<std::size_t>(kLang)) return false;
+    if (laenge == 0 || laenge > kEintragMax) return false;
     t.assign(laenge, '\0');
     n = f_.readAt(t.data(), t.size(), langStelle(slot));
     if (n <= 0) return false;

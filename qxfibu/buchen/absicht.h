@@ -99,6 +99,12 @@ struct Eintrag {
   std::vector<Eintrag> weitere;
 };
 
+// The longest entry a slot holds (its long region), and the length of the
+// text an entry is recorded as: a group of lines whose entry is longer
+// cannot be booked as one unit.
+inline constexpr std::size_t kEintragMax = std::size_t{1} << 20;
+std::size_t eintragLaenge(const Eintrag& e);
+
 // One thread's handle on the intent file of one period folder and its slot.
 class Datei {
  public:

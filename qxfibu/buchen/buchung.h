@@ -49,6 +49,13 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
 bool buchAddMoeglich(unsigned zeilen);
 // The reason of the last refusal of buchAdd in this thread ("" after a posting).
 const std::string& buchAddFehler();
+// When the last BuchungsGruppe::schreiben of this thread was refused because
+// the group does not fit one unit of QXBUCH.INT: its lines and about how
+// many lines of the kind would fit (else both 0).
+struct GruppeZuGross {
+  std::size_t zeilen = 0, hoechstens = 0;
+};
+GruppeZuGross buchGruppeZuGross();
 // Finishes the bookings of the open period that a killed program left in
 // flight (QXBUCH.INT beside the journal); buchAdd does the same before each
 // line.  True when none is left; false, logged, when one cannot be finished.

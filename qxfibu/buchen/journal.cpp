@@ -53,6 +53,8 @@ using lang::Value;
 
 std::atomic<JournalCommit> gCommit{JournalCommit::Sync};
 thread_local std::string tFehler;
+// the lines of the last group too large for one unit and how many fit
+thread_local GruppeZuGross tZuGross;
 
 
 
@@ -811,6 +813,7 @@ bool buchAddMoeglich(unsigned zeilen) {
   return true;
 }
 const std::string& buchAddFehler() { return tFehler; }
+GruppeZuGross buchGruppeZuGross() { return tZuGross; }
 void zeilenHookSetzen(ZeilenHook h) { gHook = h; }
 void buchAddAblehnen(const std::string& grund) { ablehnen(grund); }
 
@@ -991,6 +994,7 @@ bool BuchungsGruppe::schreiben() {
   tGruppenDaten.glieder.clear();
   if (g.glieder.empty()) return true;
   tFehler.clear();
+  tZuGross = {};
   table::WorkArea& buch = satz::areaOf("BUCH", "BUCHADD");
   const std::string periode = varText("cPeriode");
   table::selectArea(buch.number());
@@ -1007,6 +1011,19 @@ bool BuchungsGruppe::schreiben() {
       return journalVoll(periode);
     gruppeNummern(buch, g, buch.lastRec() + 1);
     ein = gruppenEintrag(buch, g);
+    if (absicht) {
+      // refused before anything is written, naming how many lines of the
+      // kind fit (a little below the proportion, lines differ in length)
+      const std::size_t laenge = absicht::eintragLaenge(ein), zeilen = g.zeilen();
+      if (laenge > absicht::kEintragMax) {
+        tZuGross.zeilen = zeilen;
+        tZuGross.hoechstens = static_cast<std::size_t>(0.9 * static_cast<double>(zeilen) *
+                                                       static_cast<double>(absicht::kEintragMax) / static_cast<double>(laenge));
+        return ablehnen("Die Buchungsgruppe ist mit " + std::to_string(zeilen) +
+                        " Zeilen zu gro\xe1 f\x81r eine Buchung; h\x94" "chstens etwa " + std::to_string(tZuGross.hoechstens) +
+                        " Zeilen dieser Art.");
+      }
+    }
     if (absicht && !absicht->beginnen(ein)) return ablehnen("Die Buchungsgruppe ist nicht in QXBUCH.INT festzuhalten.");
     std::uint32_t ab = 0;
     for (GruppenGlied& m : g.glieder) {

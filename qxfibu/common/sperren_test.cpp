@@ -62,9 +62,10 @@ TEST_F(Sperren, GroupLocksOfAccounts) {
   EXPECT_EQ(r[3], "\"EOF()||EOF()\"");
   const std::string rec = r[4].substr(1, 10);
   EXPECT_EQ(r[4], "\"" + rec + "njj" + rec + "\"");
-  // 22 set now (the transit account 1360 and the four asset accounts among them), 1200 had B already, 1000 is locked
+  // 24 set now (the transit account 1360, the four asset accounts and the
+  // factoring account 1594 among them), 1200 had B already, 1000 is locked
   // for all; no debtor or creditor
-  EXPECT_EQ(r[5], "\"        24        25\"");
+  EXPECT_EQ(r[5], "\"        25        26\"");
   EXPECT_EQ(r[6].substr(0, 3), "\"* ");
 }
 

@@ -134,8 +134,8 @@ TEST(TabellenDef, AnIndependentReaderReadsTheDemoChart) {
   // the accounts, addresses and bank details the demo bookings added: the
   // USD bank 1210, the EU and 13b tax, revenue and expense accounts, the EU
   // debtors 10003/10004 and creditor 70003; the SEPA transit account 1360;
-  // the asset accounts 0320, 0420, 0480 and 4830
-  EXPECT_EQ(out, "34 6 4\n['70002', '1210']\n9\nok 10\n['CHF', 'JPY', 'USD']\n");
+  // the asset accounts 0320, 0420, 0480 and 4830; the factoring account 1594
+  EXPECT_EQ(out, "35 6 4\n['70002', '1210']\n9\nok 10\n['CHF', 'JPY', 'USD']\n");
 }
 
 // The demo's debtors and creditors carry payment codes that are among the

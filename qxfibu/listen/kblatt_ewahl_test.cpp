@@ -41,15 +41,16 @@ TEST_F(KBlattEWahl, RangesTheAccountListAndTheEmptyingMaintainTheChosenAccounts)
   EXPECT_EQ(l[n - 16], "\"7\"") << output_;
   EXPECT_EQ(l[n - 15], "{\"8400\"}") << output_;
   EXPECT_EQ(l[n - 14], "\"7\"") << output_;
-  EXPECT_EQ(l[n - 13], "{\"1000\",\"1200\",\"1360\",\"1400\",\"1571\",\"1576\",\"1590\",\"8400\"}") << output_;
+  // the demo's accounts 1000 to 1599, the factoring account 1594 among them
+  EXPECT_EQ(l[n - 13], "{\"1000\",\"1200\",\"1360\",\"1400\",\"1571\",\"1576\",\"1590\",\"1594\",\"8400\"}") << output_;
   EXPECT_EQ(l[n - 12], "\"0\"") << output_;
   EXPECT_EQ(l[n - 11], "\"0\"") << output_;
-  EXPECT_EQ(l[n - 10], "8") << output_;
+  EXPECT_EQ(l[n - 10], "9") << output_;
   EXPECT_EQ(l[n - 9], "\"1\"") << output_;
-  EXPECT_EQ(l[n - 8], "{\"1000\",\"1360\",\"1400\",\"1571\",\"1576\",\"1590\",\"8400\"}") << output_;
-  EXPECT_EQ(l[n - 6], "8") << output_;
-  EXPECT_EQ(l[n - 4], "{\"1200\",\"1360\",\"1400\",\"1571\",\"1576\",\"1590\",\"8400\"}") << output_;
-  EXPECT_EQ(l[n - 3], "7") << output_;
+  EXPECT_EQ(l[n - 8], "{\"1000\",\"1360\",\"1400\",\"1571\",\"1576\",\"1590\",\"1594\",\"8400\"}") << output_;
+  EXPECT_EQ(l[n - 6], "9") << output_;
+  EXPECT_EQ(l[n - 4], "{\"1200\",\"1360\",\"1400\",\"1571\",\"1576\",\"1590\",\"1594\",\"8400\"}") << output_;
+  EXPECT_EQ(l[n - 3], "8") << output_;
   EXPECT_EQ(l[n - 2], "0") << output_;
   EXPECT_NE(l.back().find("LOESCHEN"), std::string::npos) << output_;
 }

@@ -13,6 +13,7 @@
 #include "platform/lang/textutil.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
+#include "qxfibu/zahlung/demo_liste.h"
 #include "qxfibu/zahlung/stapel.h"
 
 namespace qx::fibu {
@@ -96,13 +97,7 @@ void QxStapelZahlungDemo() {
                                          {"Betrag", "STR(RGRT->RAB_BETRAG, 12, 2)", 12},
                                          {"Anteil", "SayRabProz()", 7},
                                          {"KST", "RGRT->KST", 8}};
-    int y = 0, n = 1;
-    for (const Spalte& c : spalten) {
-      l.push_back({"T", pos3(n), "\"" + c.kopf + "\"", 0, 1, y, "", "", 0});
-      l.push_back({"P", pos3(n), c.ausdruck, c.breite, 0, y, "", "", 0});
-      y += c.breite + 2;
-      ++n;
-    }
+    definition::listenSpalten(l, spalten);
     l.push_back({"M", "  1", "'Neu'", 8, 13, 1, "=28", "DEF_RGRT(28)", 0});
     l.push_back({"M", "  2", "'\x8E" "ndern'", 9, 13, 11, "=-1", "DEF_RGRT(-1)", 0});
     l.push_back({"M", "  3", "'L\x94" "schen'", 9, 13, 22, "=-4", "DEF_RGRT(-4)", 0});
@@ -121,6 +116,11 @@ void QxStapelZahlungDemo() {
            {"Betrag", {"  3", "RGRT->RAB_BETRAG", 14, 3, 26, betrag, "NR_FwRabBetr()", 2}},
            {"Betrag Fremdw\x84hrung", {"  4", "RGRT->FW_RABBETR", 14, 4, 26, betrag, "", 2}},
            {"Kostenstelle (F7)", {"  5", "RGRT->KST", 8, 5, 26, "", "NR_RabKST()"}}});
+  // the cost-centre field of both rebate masks is entered only for a rebate
+  // account that keeps cost centres (VR_RabKST proposes the account's)
+  befehl("DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := 'VR_RabKST()', DEFEMASK->(DBUNLOCK())}, "
+         "{|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->NAME) == 'RGRT->KST' .AND. "
+         "TRIM(DEFEMASK->EMASK) $ 'FI DZAHL RAB|FI DZAHL RAB MI'}))");
   meldung("FI KEINE RG", "Dieser Posten kann mit der Zahlung nicht ausgeglichen werden !");
   meldung("FI RG IN ZAHLUN", "Der Posten ist in einem Zahlungslauf gesperrt !");
   meldung("FI FWR FALSCH", "Der Posten hat eine andere W\x84hrung als die Buchung !");

@@ -214,7 +214,13 @@ int VR_RabKST() {
   if (!rabattKonto(rgrt)) return 1;
   table::WorkArea& kto = satz::areaOf("KTO", "VR_RABKST");
   if (feld(kto, "KST_JN") != "J") return 1;
-  if (leerWeiss(feld(rgrt, "KST"))) text(rgrt, "KST", feld(kto, "KST"));
+  // the account's cost centre proposed: 3 has the mask show the changed
+  // value as the field is entered (with 0 its buffer would keep the blank
+  // it was built with, and leaving the field would write that back)
+  if (leerWeiss(feld(rgrt, "KST")) && !leerWeiss(feld(kto, "KST"))) {
+    text(rgrt, "KST", feld(kto, "KST"));
+    return 3;
+  }
   return 0;
 }
 

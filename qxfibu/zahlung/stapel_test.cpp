@@ -193,16 +193,14 @@ TEST_F(StapelZahlung, LineChecksAndDisplays) {
   EXPECT_EQ(text(r[4]), " 1 3  -0.01 3") << output_;
 }
 
-// Rebates from the account's group (address group A1, two group records):
+// Rebates from the account's group (the demo's address group A1 of 10000,
+// two group records):
 // the dialog proposes both lines, F7 computes them from the invoice's
 // amount, the allocation line takes their total and the posting books each
 // to its account over the invoice's tax key.
 TEST_F(StapelZahlung, GroupRebatesProposedComputedAndPosted) {
   auto r = eval({kStapel,
-                 "opendbf('QXRAB', 'RAB'), opendbf('QXADR', 'ADR'), AEVAL({{'8736', 2.5}, {'8400', 1}}, {|a| "
-                 "RAB->(DBAPPEND()), RAB->KONTONR := 'GA1', RAB->RAB_KTONR := a[1], RAB->RAB_PROZ := a[2], RAB->(DBUNLOCK())}), "
-                 "QXSEEK('ADR', 1, PADR('10000', 7)), ADR->(RLOCK()), ADR->GRUPPE := 'A1', ADR->(DBUNLOCK()), "
-                 "nA := EVAL(bItem, 'R', 'RE-R', 1000, 0, ''), .T.",
+                 "opendbf('QXRAB', 'RAB'), opendbf('QXADR', 'ADR'), nA := EVAL(bItem, 'R', 'RE-R', 1000, 0, ''), .T.",
                  "EVAL(bBuchung, 965, 'ZE-8'), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nA)), ds_rabatt(), go_zwi(), "
                  "cZ := LTRIM(STR(ZWI->RABATT, 10, 2)), RGRT->(DBGOTOP(), DBEVAL({|| cZ := cZ + \"|\" + TRIM(RAB_KTONR) + "
                  "\":\" + LTRIM(STR(RAB_BETRAG, 10, 2))})), RECH->(DBGOTO(nA)), DZAHLUNG(1)'}, 65654, 27, 65657}), "
@@ -217,6 +215,23 @@ TEST_F(StapelZahlung, GroupRebatesProposedComputedAndPosted) {
   EXPECT_EQ(text(r[5]), "A965.00/0.00/0.00/35.00") << output_;
   hledgerPruefen();
   EXPECT_EQ(historieAbweichung(), "OK\n");
+}
+
+// Rebate lines typed in the rebate mask: on 4200, which keeps cost centres,
+// the cost-centre field is entered with the account's cost centre proposed
+// (VR_RabKST, before the field); on 8736, which keeps none, it is passed
+// over and stays empty.
+TEST_F(StapelZahlung, TheRebateMaskProposesTheCostCentreOnlyWhereTheAccountKeepsOne) {
+  auto r = eval({kStapel,
+                 "AEVAL({{'4200', '200'}, {'8736', '300'}}, {|a| QXSEEK('KTO', 1, PADR(a[1], 7)), KTO->(RLOCK()), "
+                 "KTO->KST := a[2], KTO->(DBUNLOCK())}), nA := EVAL(bItem, 'R', 'RE-K', 1000, 0, ''), .T.",
+                 "EVAL(bBuchung, 970, 'ZE-K'), GuiTestLog(), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nA)), ds_rabatt(\"X9\")'}, "
+                 "{'CLICK', 'Neu'}, '4200', 13, '1', 13, 13, 65657, {'CLICK', 'Neu'}, '8736', 13, '2', 13, 13, 65657, 27, "
+                 "{'EVAL', 'RGRT->(DBGOTOP(), DBEVAL({|| cZ := cZ + TRIM(RAB_KTONR) + \":\" + LTRIM(STR(RAB_BETRAG, 10, 2)) + "
+                 "\"/\" + TRIM(KST) + \";\"}))'}, 27}), QxBuchStapelZahlung()",
+                 "cZ", "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(text(r[3]), "4200:10.00/200;8736:20.00/;") << output_ << r[4];
 }
 
 // A USD invoice (1,000.00 USD booked as 1,000.00 EUR) paid with 500.00 USD

@@ -340,6 +340,15 @@ bool DSG_verbuch() {
   table::selectArea(satz::areaOf("BUCH", "DSG_VERBUCH").number());
   // messages once nothing is locked any more
   if (skontoFehler) menue("FI FALSCHE SKO");
+  // too many items for one unit: nothing was written; the clerk learns how
+  // many fit and goes back to the form to book them in parts
+  if (const GruppeZuGross zg = buchGruppeZuGross(); !gut && zg.zeilen > 0) {
+    const std::size_t posten = buchbar.size() * zg.hoechstens / zg.zeilen;
+    hinweis("Verbandzahlung " + textutil::trim(varText("cBelNr")) + ": " + std::to_string(buchbar.size()) +
+            " Posten sind zu viele f\x81r eine Buchung; h\x94" "chstens etwa " + std::to_string(posten) +
+            " Posten je Zahlung. Es wurde nichts gebucht: bitte die Zahlung aufteilen.");
+    return false;
+  }
   // a unit refused whole, or left in flight for the next booking to
   // finish: either way the run ends, so nothing is booked twice
   if (!gut) hinweis("Verbandzahlung " + textutil::trim(varText("cBelNr")) + ": " + buchAddFehler());

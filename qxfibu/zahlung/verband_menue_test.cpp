@@ -1,5 +1,5 @@
-// An association payment as a clerk works it in qxfwin (the association of
-// 1590 made before, verband_testutil.h): log in, Buchen /
+// An association payment as a clerk works it in qxfwin (the demo's
+// association of 1590, members 10001 and 10002): log in, Buchen /
 // Buchungserfassung, the booking kind DSG (which proposes the bank 1200
 // and the association account 1590), the amount of 160.00 and its voucher
 // number; Speichern opens the association form, Enter on each of the two
@@ -7,14 +7,14 @@
 // F10 books (each line on 1590 then opens the clearing window of that
 // open-item account, closed with Esc).  An independent dBase reader reads
 // journal, items and archive, and the totals equal those hledger rebuilds
-// from the journal.  Headless and under Qt (offscreen).
+// from the journal.  Headless and under Qt (offscreen, or on the X server
+// of its ctest entry).
 #include <gtest/gtest.h>
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
-#include "qxfibu/zahlung/verband_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -27,7 +27,7 @@ TEST_F(VerbandMenue, AnAssociationPaymentIsBookedOverTwoMemberInvoicesFromTheBoo
     env_.set("QX_GUI", gui);
     demoFirma();
     std::string out;
-    ASSERT_EQ(qxeval({kVerbandDefinitionen, "AEVAL({{'VM-A', '10001'}, {'VM-B', '10002'}}, {|a| RECH->(DBAPPEND()), RECH->ART := 'D', "
+    ASSERT_EQ(qxeval({"AEVAL({{'VM-A', '10001'}, {'VM-B', '10002'}}, {|a| RECH->(DBAPPEND()), RECH->ART := 'D', "
                       "RECH->FART := 'R', RECH->NUMMER := a[1], RECH->KONTONR := a[2], RECH->DATUM := '20240301', "
                       "RECH->BETRAG := 100, RECH->ST_SCHL := '3', RECH->(DBUNLOCK())}), RECH->(LASTREC())"},
                      out),

@@ -1,8 +1,8 @@
 // The association payment of the booking mask (booking kind DSG), booked
 // through Buch_Save with the allocation form run by the scripted driver, on
-// the demo company without bookings with the association of the settlement
-// account 1590 (members 10001 and 10002) and the factoring company of 1594
-// (verband_testutil.h); each test makes its own items:
+// the demo company without bookings with its association of the settlement
+// account 1590 (members 10001 and 10002), its factoring company of 1594 and
+// its rebate group A1; each test makes its own items:
 //   - the selection (members, factored items) and the refusals of the run;
 //   - the allocation of invoices and credit notes, the rest, the discount;
 //   - the charge table and its checks;
@@ -11,13 +11,13 @@
 //   - the posting killed at its writes: whole or not at all.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "qxfibu/storno/storno_testutil.h"
 #include "qxfibu/zahlung/stapel_testutil.h"
-#include "qxfibu/zahlung/verband_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -38,7 +38,7 @@ const std::string kVerband =
     "nOPDiff := 0, nFWOpAusb := 0, cKTO_disp := SPACE(7), nKTO_Summe := 0, cBuchDatumCheck := '', nBank_F6_Buch := 0, "
     "cBankAktKontoNr := '1200', cVSoll := SPACE(7), n_lkey := 0, c_hwahl := '', cSteuerAen := 'V', "
     "tfKTraeger := .F., CP_FWR := 1, cp_datum := '15.03.2024', cPeriode := '202403', OPENPERIODE(0, 0, '202403'), "
-    "opendbf('QXKTO', 'S_KTO'), opendbf('QXKTO', 'H_KTO'), cp_para := '', cZ := '', " + kVerbandDefinitionen +
+    "opendbf('QXKTO', 'S_KTO'), opendbf('QXKTO', 'H_KTO'), cp_para := '', cZ := ''"
     ", bItem := {|k, fart, nr, b, sk, info| RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := fart, "
     "RECH->NUMMER := nr, RECH->KONTONR := k, RECH->DATUM := '20240301', RECH->BETRAG := b, "
     "RECH->SK_BETRAG := sk, RECH->ST_SCHL := '3', RECH->INFOTEXT := info, RECH->(DBUNLOCK()), SPLIT->(DBAPPEND()), "
@@ -214,6 +214,31 @@ TEST_F(VerbandZahlung, PostingOfInvoiceCreditNoteChargesAndOverPayment) {
   }
 }
 
+// Rebates on a member's invoice from the demo's rebate group A1 (2.5 % on
+// 8736, 1 % on 8400): the dialog proposes both lines, F7 computes them from
+// the invoice of 1,000.00, the row takes the 965.00 left, and the posting
+// books each rebate to its account over the invoice's tax key, settles the
+// item with the rebates as its other part and writes them into its history.
+TEST_F(VerbandZahlung, RebatesOfAGroupArePostedToTheirAccounts) {
+  auto r = eval({kVerband, "nA := EVAL(bItem, '10001', 'R', 'VR-1', 1000, 0, ''), .T.",
+                 "EVAL(bBuchung, 965, 'VZ-R'), GuiTestLog(), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nA)), ds_rabatt(\"A1\"), "
+                 "go_zwi(), cZ := LTRIM(STR(ZWI->RABATT, 10, 2)), RGRT->(DBGOTOP(), DBEVAL({|| cZ := cZ + \"|\" + "
+                 "TRIM(RAB_KTONR) + \":\" + LTRIM(STR(RAB_BETRAG, 10, 2))})), ZWIRECH->(DBGOTOP()), DSGZAHLUNG(1), "
+                 "cZ := cZ + \"|\" + LTRIM(STR(ZWI->ZAHLUNG, 10, 2)) + \"/\" + LTRIM(STR(nGesZahl, 10, 2))'}, 65654, 27, "
+                 "65657, 27, 27, 27, 27}), Buch_Save('')",
+                 "cZ", "EVAL(bJ)", "EVAL(bP, '10001', 'VR-1', 'R') + '|' + EVAL(bH)"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(text(r[2]), "cBuchArt") << output_;
+  EXPECT_EQ(text(r[3]), "35.00|8400:10.00|8736:25.00|965.00/965.00") << output_;
+  EXPECT_EQ(text(r[4]),
+            "D% 8400/10001 10.00 VR-1 Verbandzahlung 3S1.60;D% 8736/10001 25.00 VR-1 Verbandzahlung 3S3.99;"
+            "DZ 1590/10001 965.00 VR-1 Verbandzahlung;   1200/1590 965.00  Verbandzahlung;")
+      << output_;
+  EXPECT_EQ(text(r[5]), "A965.00/0.00/35.00|VR-1 965.00 0.00;") << output_;
+  hledgerPruefen();
+  EXPECT_EQ(historieAbweichung(path("QX5/FIRMA1")), "OK\n");
+}
+
 // A payment whose rows are all given back again books the money received,
 // the charges and the over-payment only.
 TEST_F(VerbandZahlung, WithoutRowsOnlyTheMoneyChargesAndOverPaymentAreBooked) {
@@ -279,6 +304,53 @@ TEST_F(VerbandZahlung, ChargeRowsAreCheckedAndCounted) {
   EXPECT_EQ(text(r[2]), "0110 20[        ] 0VZ-8/FR-1") << output_;
   EXPECT_EQ(text(r[3]), "35.00") << output_;
   EXPECT_EQ(text(r[4]), "10001|6|10001/12.00|[       ]/0.00|42.00|0") << output_;
+}
+
+// A payment over more items than one booking unit holds is refused before
+// anything is written, naming about how many items fit; a payment over
+// that many items of the kind then books.
+TEST_F(VerbandZahlung, TooManyItemsForOneBookingAreRefusedNamingHowManyFit) {
+  const std::string posten =
+      "AEVAL(ARRAY(1500), {|x, i| EVAL(bItem, IF(i % 2 == 0, '10001', '10002'), 'R', 'VM-' + STRZERO(i, 4), 1, 0, '')}), .T.";
+  // every row allocated, F10; the hint; the form again, abandoned
+  const std::string zuordnen =
+      "aS := {{'EVAL', 'AEVAL(ARRAY(MIN(nZeilen, ZWIRECH->(LASTREC()))), {|x, i| ZWIRECH->(DBGOTO(i)), DSGZAHLUNG(1)})'}, "
+      "65657}, AEVAL(ARRAY(nZeilen + 5), {|| AADD(aS, 27)}), GuiTestLog(), GuiTestScript(aS), QxBuchVerbandZahlung()";
+  auto r = eval({kVerband, posten, "EVAL(bBuchung, 1500, 'VZ-G'), nZeilen := 1500, " + zuordnen,
+                 "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+                 "LTRIM(STR(BUCH->(LASTREC()))) + '/' + LTRIM(STR(BZAHL->(LASTREC()))) + '/' + EVAL(bP, '10001', 'VM-0002', 'R')"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  const std::string meldung = "Verbandzahlung VZ-G: 1500 Posten sind zu viele f\xC3\xBCr eine Buchung; h\xC3\xB6" "chstens etwa ";
+  const std::size_t p = r[3].find(meldung);
+  ASSERT_NE(p, std::string::npos) << r[3];
+  const int hoechstens = std::atoi(r[3].c_str() + p + meldung.size());
+  EXPECT_GT(hoechstens, 100) << r[3];
+  EXPECT_LT(hoechstens, 1500) << r[3];
+  EXPECT_NE(r[3].find(" Posten je Zahlung. Es wurde nichts gebucht: bitte die Zahlung aufteilen."), std::string::npos) << r[3];
+  EXPECT_EQ(text(r[4]), "0/0/O0.00/0.00/0.00") << output_;
+  // a payment over as many items as named books them all
+  const std::string n = std::to_string(hoechstens);
+  r = eval({kVerband, "EVAL(bBuchung, " + n + ", 'VZ-H'), nZeilen := " + n + ", " + zuordnen,
+            "LTRIM(STR(BUCH->(LASTREC()))) + '/' + LTRIM(STR(BZAHL->(LASTREC())))"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(text(r[2]), std::to_string(hoechstens + 1) + "/" + n) << output_;
+  hledgerPruefen();
+  EXPECT_EQ(historieAbweichung(path("QX5/FIRMA1")), "OK\n");
+}
+
+// The charge mask typed as a clerk does, from the charge list's Neu: on
+// the expense account 4200 the cost centre is asked for and the voucher
+// fields are passed over; on the member 10001 the cost centre is passed
+// over, so the next keys land in the tax key, and the voucher fields come
+// with the booking's voucher number, the foreign one typed over.
+TEST_F(VerbandZahlung, TheChargeMaskAsksOnlyForTheFieldsItsAccountNeeds) {
+  auto r = eval({kVerband, "EVAL(bBuchung, 100, 'VZ-T'), aBelast := {}, nGesBelast := 0, RECH->(DBGOBOTTOM(), DBSKIP()), .T.",
+                 "GuiTestScript({{'CLICK', 'Neu'}, '4200', 13, '100', 13, '9', 13, '20', 13, 65657, "
+                 "{'CLICK', 'Neu'}, '10001', 13, '3', 13, '10', 13, 13, 'FR-T', 13, 65657, 27}), DSG_Belast(), "
+                 "cZ := '', AEVAL(aBelast, {|z| cZ := cZ + TRIM(z[1]) + '/' + TRIM(z[2]) + '/' + TRIM(z[3]) + '/' + "
+                 "LTRIM(STR(z[4], 10, 2)) + '/' + TRIM(z[5]) + '/' + TRIM(z[6]) + ';'}), cZ + LTRIM(STR(nGesBelast, 10, 2))"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(text(r[2]), "4200/100/9/20.00//;10001//3/10.00/VZ-T/FR-T;30.00") << output_;
 }
 
 // A factoring payment of 61.62: a factored invoice of 119.00 paid with its

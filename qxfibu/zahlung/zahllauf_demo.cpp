@@ -2,12 +2,14 @@
 // kinds ("FI ZAHLKZ", "FI ZAHLLD", "FI ZAHLGD"), the run's document date
 // ("FI KZ BELDAT") and the messages of its start ("FI KEIN BANK", "FI KZ
 // HINWEIS"; "DATEI IN BENUTZ" is the demo's common one), of the selection
-// and of the posting.  Run by the demo generator
+// and of the posting, and the country of the run's bank.  Run by the demo generator
 // (QxZahllaufDemo()); every mask is written afresh.
 #include <string>
+#include <vector>
 
 #include "platform/lang/registry.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
+#include "qxfibu/zahlung/demo_liste.h"
 
 namespace qx::fibu::definition {
 namespace {
@@ -83,7 +85,32 @@ void QxZahllaufDemo() {
   // the posting
   hinweis("FI KZ FEHL 1", "Gutschriften eines Empf\x84ngers \x81" "bersteigen seine Zahlungen !");
   eingabe("FI KZ VERBUCHEN", "Zahlungen verbuchen", {{"Belegnummer", {"  1", "cBelNr", 15, 1, 30, ""}}});
+  // the print dialog of direct-debit runs (domestic "FI DRUCK LD ", abroad
+  // "FI DRUCK LD AZV"): the run's lines with their numbers; F1 numbers
+  // from the current line on, F2 numbers the line, F7 makes the payment
+  // media, F8 prints the list (KZ_Druck with the key's code)
+  for (const char* azv : {"", "AZV"}) {
+    std::vector<M> l = {{"I", "  1", "/T<Druck Lastschriften/T> /K2 /F2 Q=27 ", 0, 2, 4, "20", "86", 0}};
+    const std::vector<Spalte> spalten = {{"Konto", "SZAHL->KONTONR", 8},
+                                         {"Rechnung", "SZAHL->RECH_NR", 16},
+                                         {"Zahlung", "TRANSFORM(SZAHL->ZAHLUNG, '@E 99,999,999.99')", 14},
+                                         {"Nummer", "SZAHL->LFDNR", 13}};
+    listenSpalten(l, spalten);
+    l.push_back({"M", "  1", "'Nummerieren'", 13, 15, 1, "=28", "KZ_Druck(28)", 0});
+    l.push_back({"M", "  2", "'Nummer'", 8, 15, 15, "=-1", "KZ_Druck(-1)", 0});
+    l.push_back({"M", "  3", "'Zahlungstr\x84ger'", 15, 15, 24, "=-6", "KZ_Druck(-6)", 0});
+    l.push_back({"M", "  4", "'Liste'", 7, 15, 40, "=-7", "KZ_Druck(-7)", 0});
+    l.push_back({"M", "  5", "'Ende'", 6, 15, 48, "=27", "=27", 0});
+    maske("S", std::string("FI DRUCK LD ") + azv, l);
+  }
   maskenSchliessen();
+  // the run's bank 1200 (BL) pays in Germany: the second companion of its
+  // record (key: record number and "1") names the bank's country, which
+  // the run's list compares with each payee's, once
+  befehl("IF(SELECT('INFO') == 0, opendbf('QXINFO'), nil), INFO->(DBSETORDER(1)), "
+         "IF(INFO->(DBSEEK('BL' + PADR('1200', 15))), (nDemoBL := INFO->(RECNO()), cDemoBN := PADL(LTRIM(STR(nDemoBL)), 4, '0') + '1', "
+         "IF(INFO->(DBSEEK('BN' + PADR(cDemoBN, 15))), nil, (INFO->(DBAPPEND()), INFO->ART := 'BN', INFO->KEY1 := cDemoBN, "
+         "INFO->KEY2 := '1200', INFO->TEXT1 := 'Demo GmbH', INFO->TEXT4 := 'EUR', INFO->TEXT5 := 'DE', INFO->(DBUNLOCK())))), nil)");
 }
 
 // The other payments of the payment runs: the bank choice "FI SZ BANK"

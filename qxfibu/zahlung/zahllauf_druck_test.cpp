@@ -70,5 +70,29 @@ TEST_F(ZahllaufDruck, NumbersPerPayeeAndChequeStoredInTheBanksRecord) {
   EXPECT_EQ(r[13], "\"00061       \"") << output_;
 }
 
+// A direct-debit run prints through the classic list "FI DRUCK LD ": its
+// Nummerieren button numbers the lines of both debtors from the typed last
+// number 7 on (one number each), Ende closes it; the lines come back in
+// record order.
+TEST_F(ZahllaufDruck, TheDirectDebitPrintListNumbersTheLines) {
+  const std::vector<std::string> t = {
+      "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+      "AEVAL({{'LD-1', '10000'}, {'LD-2', '10001'}, {'LD-3', '10000'}}, {|a| RECH->(DBAPPEND()), RECH->ART := 'D', "
+      "RECH->FART := 'R', RECH->NUMMER := a[1], RECH->KONTONR := a[2], RECH->BETRAG := 20, RECH->(DBUNLOCK()), "
+      "SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), SZAHL->KONTONR := a[2], SZAHL->RECH_NR := a[1], "
+      "SZAHL->ZAHLUNG := 20, SZAHL->(DBUNLOCK())}), cp_sbnr := '001', cBank := '1200   ', nMaxScheckPos := 5, "
+      "cVerband := '   ', cDruckArt := 'D', cBuchArt := 'LD ', cAZVZahlung := '', cRechArt := 'D', "
+      "cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', SZAHL->(LASTREC())",
+      "GuiTestLog(), GuiTestScript({{'CLICK', 'Nummerieren'}, '7', 65657, 27}), QxBuchKZDruck()",
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+      "cN := '', SZAHL->(DBGOTOP(), DBEVAL({|| cN := cN + TRIM(RECH_NR) + '=' + TRIM(LFDNR) + ' '})), cN"};
+  auto r = eval(t);
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[1], "1") << output_;
+  EXPECT_NE(r[2].find("Druck Lastschriften"), std::string::npos) << r[2];
+  EXPECT_EQ(r[3], "\"LD-1=000000000008 LD-2=000000000009 LD-3=000000000008 \"") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

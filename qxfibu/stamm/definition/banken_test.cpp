@@ -108,8 +108,9 @@ TEST_F(Banken, DebtorPaymentBanks) {
   EXPECT_NE(meldungen_.find("schon vorhanden"), std::string::npos) << meldungen_;
   EXPECT_EQ(r[9], "\"EOF()\"") << output_;
   // The companions of the demo's three banks 1200 (the creditor-payment
-  // bank has two), none of the debtor-payment banks.
-  EXPECT_EQ(r[10], "4") << output_;
+  // bank and the payment runs' bank BL have two), none of the
+  // debtor-payment banks.
+  EXPECT_EQ(r[10], "5") << output_;
 }
 
 // F7 opens the list designer of the print kind; the report engine refuses

@@ -28,7 +28,9 @@ TEST_F(Buchungsarten, AnAssociationAndItsSettlementAccount) {
                   "Def_Verband(-1)",
                   kVerbaende});
   ASSERT_EQ(r.size(), 9u) << output_ << meldungen_;
-  EXPECT_EQ(r[3], "\"DSG1200|QXFACT|Factoring Bank AG;\"") << output_;
+  // the new one beside the demo's association and factoring company
+  EXPECT_EQ(r[3], "\"DSG1200|QXFACT|Factoring Bank AG;DSG1590|QXVERB|Verbandzahlung;DSGFACT|QXFACT|Factoring;\"")
+      << output_;
   EXPECT_EQ(r[4], "\"FACT\"") << output_;
   EXPECT_EQ(r[6], r[3]) << output_;
   EXPECT_EQ(r[8], r[3]) << output_;
@@ -68,7 +70,8 @@ TEST_F(Buchungsarten, RebateGroups) {
                   "Def_GRab(-1)",
                   gruppen});
   ASSERT_EQ(r.size(), 9u) << output_;
-  EXPECT_EQ(r[3], "\"[G1234  ]8736  2.50;\"") << output_;
+  // the new group before the demo's group A1
+  EXPECT_EQ(r[3], "\"[G1234  ]8736  2.50;[GA1    ]8736  2.50;[GA1    ]8400  1.00;\"") << output_;
   EXPECT_EQ(r[4], "\"1234\"") << output_;
   EXPECT_EQ(r[6], r[3]) << "a new group without number goes again";
   EXPECT_EQ(r[8], r[3]) << "a changed one keeps its number and values";
