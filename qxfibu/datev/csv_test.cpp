@@ -239,3 +239,52 @@ TEST_F(DatevCsv, TheTablesSplitAtTheirRecordCount) {
 
 }  // namespace
 }  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+// A run killed at any write leaves each EXTF_ file as the last complete run
+// wrote it or as this run writes it whole, never a part of one: the files
+// are written beside and renamed.  The kill points step through the run
+// until one completes; after every kill the next run is killed again, and
+// the last one, not killed, writes the new text.  (The run makes few
+// writes: a table's pages go to the file when it is closed.)
+TEST_F(DatevCsv, ARunKilledAtAnyWriteLeavesEveryEXTFFileWhole) {
+  exportieren();
+  const std::string buch = datei("EXTF_DEMO_BUCH_001.CSV"), konto = datei("EXTF_DEMO_KONTO_001.CSV");
+  ASSERT_EQ(lies({"pruef", buch}).substr(0, 5), "kopf=") << output_;
+  const std::string text =
+      "cp_datum := '15.04.2024', c_hwahl := 'W/6', OPENPERIODE(2024, 3, ''), BUCH->(DBGOTOP(), DBEVAL({|| RLOCK(), "
+      "BUCH->BUCH_TEXT := 'Neu', DBUNLOCK()}, {|| TRIM(BUCH_TEXT) == 'Ersatzteile'})), CLOSEPERIODE(), "
+      "GuiTestScript({{'CLICK', 'Exportieren'}, 13}), QxVerarbeitungSchnittstelleDatev()";
+  int abgebrochen = 0;
+  bool fertig = false;
+  for (int n = 1; n <= 200; ++n) {
+    std::string out;
+    const int code = qxeval({text}, out, {.mitFehlern = true, .umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    ASSERT_EQ(lies({"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=20") << "killed at write " << n;
+    // the first run's nine addresses, or none: no address changed since it
+    const std::string k = lies({"pruef", konto});
+    ASSERT_TRUE(k == "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=9" ||
+                k == "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=0")
+        << "killed at write " << n << ": " << k;
+    const std::string texte = lies({"spalte", buch, "Buchungstext"});
+    EXPECT_TRUE(texte.find("Ersatzteile") != std::string::npos || texte.find("|Neu|") != std::string::npos ||
+                texte.rfind("Neu|", 0) == 0)
+        << n << ": " << texte;
+    if (code != 137) {
+      fertig = true;
+      EXPECT_EQ(code, 0) << out;
+      break;
+    }
+    ++abgebrochen;
+  }
+  EXPECT_TRUE(fertig);
+  EXPECT_GT(abgebrochen, 5);
+  // The text the last run wrote.
+  const std::string texte = lies({"spalte", buch, "Buchungstext"});
+  EXPECT_EQ(texte.find("Ersatzteile"), std::string::npos) << texte;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
