@@ -3,6 +3,7 @@
 // and creditor address (account part), each field the value of its line of
 // QXDATEV.INI.  The tables are dBase files in the target folder, NAME_BUCH_nnn
 // and NAME_KONTO_nnn, at most nAnzDatenSaetze records each.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,13 +63,34 @@ std::string ersteSieben(const Value& v) {
                    "DATEV_SchreibeDatenSatz", {Value(t.path()), Value(f.name), Value(static_cast<long long>(zeile)), v});
 }
 
+// A number fits when it written with the field's decimals (rounded half
+// away from zero, as the table stores it) takes no more than its width.
+bool passt(double v, int len, int dec) {
+  char b[64];
+  const int n = std::snprintf(b, sizeof b, "%.*f", dec, v + (v < 0 ? -1e-9 : 1e-9));
+  return n > 0 && n <= len;
+}
+
 void pruefen(table::WorkArea& t, const table::Field& f, std::size_t zeile, const Value& v) {
   if (f.type == 'C' && v.isText() && textutil::rtrim(v.text()).size() > static_cast<std::size_t>(f.len))
     zuBreit(t, f, zeile, v);
-  if ((f.type == 'N' || f.type == 'F') && v.isNumber()) {
-    const Value s = lang::callFunction("STR", {v, Value(static_cast<long long>(f.len)), Value(static_cast<long long>(f.dec))});
-    if (s.isText() && s.text().find('*') != std::string::npos) zuBreit(t, f, zeile, v);
+  if ((f.type == 'N' || f.type == 'F') && v.isNumber() && !passt(v.asDouble(), f.len, f.dec)) zuBreit(t, f, zeile, v);
+}
+
+// The compiled field lines of the current definition, compiled once per
+// run of records rather than looked up by their text for every record.
+const std::vector<lang::ExprRef>& feldAusdruecke(const Value& felder) {
+  static thread_local std::vector<lang::ExprRef> cache;
+  const auto& zeilen = felder.arr().items;
+  bool gleich = cache.size() + 1 == zeilen.size();
+  for (std::size_t i = 1; gleich && i < zeilen.size(); ++i)
+    gleich = zeilen[i].isText() ? cache[i - 1] && cache[i - 1]->source() == zeilen[i].text() : !cache[i - 1];
+  if (!gleich) {
+    cache.clear();
+    for (std::size_t i = 1; i < zeilen.size(); ++i)
+      cache.push_back(zeilen[i].isText() ? lang::compile(zeilen[i].text()) : nullptr);
   }
+  return cache;
 }
 
 void fehlPeriode(const std::string& periode) {
@@ -92,13 +114,14 @@ int DATEV_SchreibeDatenSatz() {
   const Value felder = varWert("aFelder");
   const std::vector<table::Field>& fs = t->fields();
   std::vector<Value> werte;
-  if (felder.isArray())
-    for (std::size_t i = 1; i < felder.arr().items.size() && i - 1 < fs.size(); ++i) {
-      const Value& z = felder.arr().items[i];
-      werte.push_back(z.isText() ? lang::eval(z.text()) : Value());
+  if (felder.isArray()) {
+    const std::vector<lang::ExprRef>& ausdruecke = feldAusdruecke(felder);
+    for (std::size_t i = 0; i < ausdruecke.size() && i < fs.size(); ++i) {
+      werte.push_back(ausdruecke[i] ? ausdruecke[i]->eval() : Value());
       table::selectArea(t->number());
-      pruefen(*t, fs[i - 1], i, werte.back());
+      pruefen(*t, fs[i], i + 1, werte.back());
     }
+  }
   satzadd();
   for (std::size_t i = 0; i < werte.size(); ++i)
     if (!werte[i].isNil()) t->put(static_cast<int>(i + 1), werte[i]);
