@@ -1,6 +1,7 @@
 #include "qxfibu/datev/datev_intern.h"
 
 #include "basics/function/helpers/fortschritt.h"
+#include "platform/lang/dates.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 
@@ -30,5 +31,11 @@ Value val(const std::string& s) {
 }
 
 double zahlVon(const Value& v) { return v.isNumber() ? v.asDouble() : 0; }
+
+int monatsEnde(int jahr, int monat) {
+  if (monat < 1 || monat > 12) return 0;
+  const std::int32_t erster = monat == 12 ? lang::julianFromYmd(jahr + 1, 1, 1) : lang::julianFromYmd(jahr, monat + 1, 1);
+  return erster == 0 ? 0 : lang::ymdFromJulian(erster - 1).day;
+}
 
 }  // namespace qx::fibu::datev

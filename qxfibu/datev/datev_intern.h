@@ -16,5 +16,8 @@ void fortschrittWeiter();
 // The runtime's VAL of a text (a number with the decimals the text has).
 lang::Value val(const std::string& s);
 double zahlVon(const lang::Value& v);
+// The last day of the month (the day before the next month's first); 0
+// for a month outside 1 to 12 or a year the calendar does not hold.
+int monatsEnde(int jahr, int monat);
 
 }  // namespace qx::fibu::datev

@@ -93,9 +93,8 @@ std::string DATEV_GetLetzterTagImMonat(const std::string& cJahr, const std::stri
   std::snprintf(j, sizeof j, "%04d", jahr);
   // December and the closing period 13 end on the 31 December.
   if (monat >= 12) return std::string(j) + "1231";
-  static const int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
-  return std::string(j) + zwei(monat) + zwei(tage[monat - 1] + (monat == 2 && schalt ? 1 : 0));
+  const int tag = monatsEnde(jahr, monat);
+  return tag == 0 ? std::string(8, ' ') : std::string(j) + zwei(monat) + zwei(tag);
 }
 
 bool DATEV_BuchTextcheck() { return textVar("cOhneBuchText") == "J"; }
