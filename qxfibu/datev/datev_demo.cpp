@@ -92,6 +92,32 @@ void klassisch() {
                 {"DATEV-Konto", {"  2", "UMDEF->DATEV", 7, 2, 24, "@!"}},
                 {"Saldo-Gegenkonto", {"  3", "UMDEF->DATEVGKTO", 7, 3, 24, "@!"}},
                 {"Ausgrenzen (J/N)", {"  4", "UMDEF->AUSGRENZEN", 1, 4, 24, "@!"}}});
+  // The window's push-button menu, the message of a wrong period and the
+  // masks of the header values, the confirmation and the reset.
+  std::vector<def::M> menue = {{"I", "  1", "'DATEV-Datentr\x84ger'", 0, 6, 20, " 16", " 60", 0},
+                               {"T", "  1", "'Klassischer DATEV-Export'", 36, 1, 2, "", "", 0}};
+  const char* knoepfe[][2] = {{"1", "Vorlaufdaten"}, {"2", "Daten ermitteln"}, {"3", "Primanota drucken"},
+                              {"4", "Datentr\x84ger erstellen"}, {"E", "Ende"}};
+  int zeile = 3;
+  for (const auto& [wert, text] : knoepfe)
+    menue.push_back({"P", def::pos3(zeile - 2), std::string("'") + wert + " " + text + "'", 30, zeile++, 4, wert, wert, 1});
+  def::maske("M", "FI DATEV", menue);
+  def::maske("M", "FI FALSCHE PER", {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                                     {"T", "  1", "'Diese Periode ist nicht vorhanden !'", 40, 1, 4, "", "", 0},
+                                     {"P", "  1", "'Ok'", 6, 3, 20, "O", "O", 1}});
+  def::eingabe("FI DATEV VORL", "DATEV-Vorlaufdaten",
+               {{"Jahr", {"  1", "VORL->PER_JAHR", 4, 1, 26, "9999"}},
+                {"Monat", {"  2", "VORL->PER_MONAT", 2, 2, 26, "99"}},
+                {"Nur Salden (J/N/L)", {"  3", "VORL->NUR_SALDO", 1, 3, 26, "@!"}},
+                {"Vorzeichen umkehren (J/N)", {"  4", "VORL->NUR_VORZ", 1, 4, 26, "@!"}},
+                {"Beraternummer", {"  5", "VORL->BERNRNEU", 7, 5, 26, ""}},
+                {"Beratername", {"  6", "VORL->BERNAME", 9, 6, 26, ""}},
+                {"Mandantennummer", {"  7", "VORL->MANNR", 5, 7, 26, "99999"}},
+                {"Abrechnungsnummer", {"  8", "VORL->ABRNR", 6, 8, 26, "999999"}},
+                {"Passwort", {"  9", "VORL->PASSWORT", 4, 9, 26, ""}}});
+  def::eingabe("FI DATEV UEB", "Daten ermitteln", {{"Daten jetzt ermitteln (J/N)", {"  1", "cStart", 1, 1, 32, "@!"}}});
+  def::eingabe("FI DATEV RETUR", "Daten zur\x81" "ck setzen",
+               {{"Jahr", {"  1", "nJahr", 4, 1, 20, "9999"}}, {"Monat", {"  2", "nMonat", 2, 2, 20, "99"}}});
   def::maskenSchliessen();
 }
 

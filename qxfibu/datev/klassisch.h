@@ -1,11 +1,27 @@
 // The classic DATEV export (menu Z/8): its work tables (tabellen_datev.cpp)
-// and the pieces built so far: the period end of the header record and the
-// account re-mapping table QXFUMDEF.
+// with the window, the determination into QXFDATEN, the period end of the
+// header record and the account re-mapping table QXFUMDEF.
 #pragma once
 
 #include <string>
 
 namespace qx::fibu::datev {
+
+// The export window (menu Z/8): the five work tables held exclusively, the
+// push-button menu "FI DATEV" until "E".
+void QxZusatzpaketeDatev();
+// The determination (button 2): after the confirmation "J" only, the marks
+// of a determination that was never written given back (asked first),
+// QXFDATEN emptied, DATEV and PNDRUCK reset, the period determined.
+void DatevDaten();
+// Blanks the export marks of a period; 0.
+int DatevSetRetur();
+// The determination's pieces.
+void DatenDatenErmitteln();
+void DatevAddSatz(double betrag, const std::string& soll, const std::string& haben, const std::string& beleg,
+                  const std::string& datum, const std::string& buchText);
+void DatevVSteuer();
+int DatevNurSalden(const std::string& cArt);
 
 // The last day of the header record's period (VORL PER_JAHR, PER_MONAT) as
 // DDMMYY; the closing period 13 ends on the 31 December ("3112" + YY).

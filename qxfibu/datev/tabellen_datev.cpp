@@ -5,7 +5,8 @@
 // are opened exclusively by the export window only.
 //
 // QXFDATEN keeps beside each record the journal line it came from (SATZNR,
-// the line's record number, and PERIODE): a determination that was never
+// the line's record number, and PERIODE) and its payment group's main line
+// (HAUPTNR): a determination that was never
 // written to a data carrier can then give its lines' marks back before the
 // next one takes the period again.
 #include "qxfibu/common/tabdef.h"
@@ -27,7 +28,7 @@ const TabellenRegistrar reg({
     {"QXFDATEN", "QXFDATEN.DBF", "DATEN", "", false,
      {n("UMSATZ", 11, 2), c("VORZ", 1),      n("KONTO", 7),  n("GKONTO", 7), n("BELEGNR", 6), n("BELEGNR2", 6),
       c("DATUM", 4),      c("TEXT", 30),     c("ID_NR", 15), n("KOST1", 4),  n("KOST2", 4),   n("SKONTO", 11, 2),
-      n("SATZNR", 10),    c("PERIODE", 6)},
+      n("SATZNR", 10),    c("PERIODE", 6),   n("HAUPTNR", 10)},
      {}, "DATEV 45", "Bookings of the DATEV data carrier (with the journal line each came from)"},
     {"QXFTXT", "QXFTXT.DBF", "TXT", "", false, {c("KNR", 10), n("KONTO", 7), c("NEU_JN", 1)}, {}, "DATEV 45",
      "Accounts whose master data go to the DATEV data carrier"},
