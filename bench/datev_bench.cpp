@@ -8,7 +8,10 @@
 //                      (checked after the runs);
 //   BM_DatevCsv:       the EXTF_ files of those two tables;
 //   BM_DatevLauf:      the whole export W/6 confirmed in its form (both
-//                      parts, the settings file, the message).
+//                      parts, the settings file, the message);
+//   BM_DatevKlassisch: the classic export's determination of March into
+//                      QXFDATEN (from the second run on after giving back
+//                      the marks of the one before, never written).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -108,6 +111,19 @@ void BM_DatevLauf(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (kZeilen + 20));
 }
 BENCHMARK(BM_DatevLauf)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DatevKlassisch(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no demo copy");
+  for (auto _ : state)
+    if (!f.lauf({"AEVAL({{'QXFKONTO','FKONTO'},{'QXFDATEN','DATEN'},{'QXFTXT','TXT'},{'QXFVORL','VORL'},"
+                 "{'QXFUMDEF','UMDEF'}}, {|t| opendbf(t[1], t[2], t[2], .T., '', .F.)}), c_hwahl := 'Z/8', "
+                 "cp_datum := '15.04.2024', GuiTestScript({'J', 65657, 'J'}), DatevDaten(), "
+                 "IF(DATEN->(LASTREC()) == 100000, 0, 1/0)"}))
+      state.SkipWithError("the determination did not write 100,000 records");
+  state.SetItemsProcessed(state.iterations() * (kZeilen + 20));
+}
+BENCHMARK(BM_DatevKlassisch)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

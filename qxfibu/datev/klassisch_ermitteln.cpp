@@ -5,11 +5,14 @@
 // (DatevNurSalden).
 //
 // Each QXFDATEN record keeps the journal line it came from (SATZNR, PERIODE)
-// and, for a payment group, the group's main line (HAUPTNR); a main line is
-// marked only after its group's records are written.  So every mark a
-// determination writes has a record that names it, also when the run is
-// killed, and the next determination can give the marks back.
+// and, for a payment group, the group's main line (HAUPTNR).  The
+// determination gathers the marks of the lines it exports and writes them
+// once QXFDATEN is committed, so every mark has a record that names it,
+// also when the run is killed, and the next determination can give the
+// marks back (a rejected line's "FEHLER" is written at once).
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "basics/function/helpers/datum.h"
@@ -34,6 +37,13 @@ namespace {
 
 // The main line of the payment group being handled (0: none).
 thread_local std::uint32_t hauptZeile = 0;
+
+// The marks a running determination has still to write: line and mark.
+struct Marken {
+  std::vector<std::pair<std::uint32_t, std::string>> offen;
+  std::unordered_set<std::uint32_t> zeilen;
+};
+thread_local Marken* laufende = nullptr;
 
 table::WorkArea& area(const char* alias) { return satz::areaOf(alias, "DATEV"); }
 
@@ -105,6 +115,12 @@ void DatevAddSatz(double betrag, const std::string& soll, const std::string& hab
   daten.put("PERIODE", Value(feld(buch, "PERIODE")));
   daten.put("HAUPTNR", Value(static_cast<long long>(hauptZeile)));
   daten.unlock();
+  if (laufende) {
+    laufende->offen.emplace_back(buch.recno(), datkkurz(arbeitsDatum()));
+    laufende->zeilen.insert(buch.recno());
+    table::selectArea(buch.number());
+    return;
+  }
   daten.commit();
   markieren(buch, datkkurz(arbeitsDatum()));
 }
@@ -114,6 +130,13 @@ void DatenDatenErmitteln() {
   table::selectArea(buch.number());
   buch.orderCreate(firmaVerzeichnis() + "QXDATEVLAUF.NTX", "FIL_NR+SPLITNR", Value(), false);
   hauptZeile = 0;
+  Marken marken;
+  struct Lauf {
+    Marken* vorher;
+    explicit Lauf(Marken* m) : vorher(laufende) { laufende = m; }
+    ~Lauf() { laufende = vorher; }
+  } lauf(&marken);
+  auto markiert = [&] { return !leer(feld(buch, "FIB_DAT")) || marken.zeilen.count(buch.recno()) > 0; };
   for (buch.goTop(); !buch.eof(); table::selectArea(buch.number()), buch.skip(1)) {
     if (leer(feld(buch, "HABEN")) || leer(feld(buch, "SOLL")) || zahl(buch, "BETRAG") == 0 ||
         !leer(feld(buch, "FIB_DAT")) || enthalten("DS ,KS ,", feld(buch, "BUCH_ART")))
@@ -125,7 +148,7 @@ void DatenDatenErmitteln() {
   buch.goTop();
   while (!buch.eof()) {
     QxProgressLauf();
-    if (leer(feld(buch, "SPLITNR")) || !leer(feld(buch, "FIB_DAT"))) {
+    if (leer(feld(buch, "SPLITNR")) || markiert()) {
       buch.skip(1);
       continue;
     }
@@ -155,20 +178,18 @@ void DatenDatenErmitteln() {
       else if (enthalten("DV,KV", art)) DatevAddSatz(betrag, soll, haben, bel, datum, btext);
       else if (enthalten("D%,K%", art)) DatevAddSatz(betrag, soll, haben, rech, datum, btext);
     }
-    // The main lines last: the group's records are written before them.
-    const std::uint32_t weiter = buch.eof() ? 0 : buch.recno();
     for (std::uint32_t r : haupt) {
-      buch.goTo(r);
-      markieren(buch, datkurz(arbeitsDatum()));
+      marken.offen.emplace_back(r, datkurz(arbeitsDatum()));
+      marken.zeilen.insert(r);
     }
     hauptZeile = 0;
     table::selectArea(buch.number());
-    if (weiter) {
-      buch.goTo(weiter);
-    } else {
-      buch.goBottom();
-      buch.skip(1);
-    }
+  }
+  // QXFDATEN on disk first, then the marks of its lines.
+  area("DATEN").commit();
+  for (const auto& [r, marke] : marken.offen) {
+    buch.goTo(r);
+    markieren(buch, marke);
   }
   table::selectArea(area("VORL").number());
 }

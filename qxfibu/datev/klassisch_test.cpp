@@ -192,3 +192,34 @@ TEST_F(DatevKlassisch, TheWindowRunsTheDeterminationAndRefusesAHeldTableAndAWron
 
 }  // namespace
 }  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+// A determination killed at any write is taken back by the next one: every
+// line it marked has its record, so after the next determination (its
+// question answered Ja) March again gives all 20 records.  The reset of
+// the period's marks then leaves no line marked.
+TEST_F(DatevKlassisch, AKilledDeterminationIsTakenBackByTheNext) {
+  const std::string lauf = kFenster + ", GuiTestScript({'J', 65657, 'J'}), DatevDaten(), DATEN->(LASTREC())";
+  int abgebrochen = 0;
+  for (int n = 1; n <= 400; n += 3) {
+    frisch();
+    std::string out;
+    const int code = qxeval({lauf}, out, {.mitFehlern = true, .umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (code != 137) break;
+    ++abgebrochen;
+    auto r = evalM({lauf});
+    ASSERT_EQ(r.size(), 1u) << "killed at write " << n << ": " << output_;
+    EXPECT_EQ(r[0], "20") << "killed at write " << n << ": " << output_;
+  }
+  EXPECT_GT(abgebrochen, 10);
+  auto r = evalM({kFenster + ", GuiTestScript({13, 65657}), DatevSetRetur()",
+                  "cPeriode := '202403', OPENPERIODE(2024, 3, ''), cX := 0, BUCH->(DBEVAL({|| cX++}, "
+                  "{|| !EMPTY(FIB_DAT)})), cX"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1], "0");
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
