@@ -11,7 +11,9 @@
 //                      parts, the settings file, the message);
 //   BM_DatevKlassisch: the classic export's determination of March into
 //                      QXFDATEN (from the second run on after giving back
-//                      the marks of the one before, never written).
+//                      the marks of the one before, never written);
+//   BM_DatevRech:      the booking data file DE002. of those 100,000
+//                      records in 256-byte blocks.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -124,6 +126,21 @@ void BM_DatevKlassisch(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (kZeilen + 20));
 }
 BENCHMARK(BM_DatevKlassisch)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DatevRech(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no demo copy");
+  for (auto _ : state)
+    if (!f.lauf({"AEVAL({{'QXFKONTO','FKONTO'},{'QXFDATEN','DATEN'},{'QXFVORL','VORL'}}, "
+                 "{|t| opendbf(t[1], t[2], t[2], .T., '', .F.)}), FKONTO->(DBGOTOP(), RLOCK()), "
+                 "FKONTO->DNAME := cQXLaufwerk + cQXVerzeichniss + 'DATEV', QxDirMake(FKONTO->DNAME), nDatAnz := 2, "
+                 "cDtrNr := '001', cAnwendNr := '11', cNameKurz := 'MU', cVerwBerNr := '1234567', cMandantNr := '12345', "
+                 "cAbrechNr := '240001', cDatumVon := '010324', cDatumBis := '310324', cPrimaPage := '001', "
+                 "cPasswort := 'ABCD', IF(DatevRech() == 0 .AND. DATEN->(LASTREC()) == 100000, 0, 1/0)"}))
+      state.SkipWithError("the data file was not written");
+  state.SetItemsProcessed(state.iterations() * (kZeilen + 20));
+}
+BENCHMARK(BM_DatevRech)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -105,6 +105,9 @@ void klassisch() {
   def::maske("M", "FI FALSCHE PER", {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
                                      {"T", "  1", "'Diese Periode ist nicht vorhanden !'", 40, 1, 4, "", "", 0},
                                      {"P", "  1", "'Ok'", 6, 3, 20, "O", "O", 1}});
+  def::maske("M", "FI DATEV DOS", {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                                   {"T", "  1", "'Die DATEV-Datei kann nicht geschrieben werden !'", 48, 1, 2, "", "", 0},
+                                   {"P", "  1", "'Ok'", 6, 3, 20, "O", "O", 1}});
   def::eingabe("FI DATEV VORL", "DATEV-Vorlaufdaten",
                {{"Jahr", {"  1", "VORL->PER_JAHR", 4, 1, 26, "9999"}},
                 {"Monat", {"  2", "VORL->PER_MONAT", 2, 2, 26, "99"}},

@@ -3,9 +3,34 @@
 // header record and the account re-mapping table QXFUMDEF.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "platform/table/workarea.h"
+
 namespace qx::fibu::datev {
+
+// The blocks of a data file: records packed into 256-byte blocks of at
+// most 250 used bytes, zero-filled.
+struct Blockfolge {
+  std::string inhalt;      // the blocks so far, the last one open
+  std::size_t benutzt = 0;  // bytes of records in the open block
+  // Appends a record, in the next block when it does not fit this one.
+  void satz(const std::string& s);
+  int bloecke() const;
+  // The position (from 0) of the last used byte in the last block.
+  int letztesByte() const;
+  // The whole file: the blocks with the last one filled to 256 bytes.
+  std::string datei() const;
+};
+// The data files' header record from the run values (cDtrNr ... cPasswort).
+std::string kopfSatz();
+// The booking record of QXFDATEN's current record.
+std::string buchungsSatz(table::WorkArea& daten);
+// The booking data file DE<nDatAnz>. in QXFKONTO's DNAME; 0 when written
+// (nRAnzBuch blocks, nRLastBuch the last byte), 1 when not (the message
+// "FI DATEV DOS").
+int DatevRech();
 
 // The export window (menu Z/8): the five work tables held exclusively, the
 // push-button menu "FI DATEV" until "E".

@@ -26,7 +26,7 @@ const TabellenRegistrar reg({
     {"QXFKONTO", "QXFKONTO.DBF", "FKONTO", "", false, {c("DNAME", 60), c("BUCH_DAT", 8)}, {}, "DATEV 45",
      "Target folder of the DATEV data carrier and date of the last determination (one record)"},
     {"QXFDATEN", "QXFDATEN.DBF", "DATEN", "", false,
-     {n("UMSATZ", 11, 2), c("VORZ", 1),      n("KONTO", 7),  n("GKONTO", 7), n("BELEGNR", 6), n("BELEGNR2", 6),
+     {n("UMSATZ", 11, 2), c("VORZ", 1),      n("KONTO", 7),  n("GKONTO", 7), n("BELEGNR", 7), n("BELEGNR2", 7),
       c("DATUM", 4),      c("TEXT", 30),     c("ID_NR", 15), n("KOST1", 4),  n("KOST2", 4),   n("SKONTO", 11, 2),
       n("SATZNR", 10),    c("PERIODE", 6),   n("HAUPTNR", 10)},
      {}, "DATEV 45", "Bookings of the DATEV data carrier (with the journal line each came from)"},
