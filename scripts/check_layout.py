@@ -80,6 +80,7 @@ ORDER = [
     ("qxfibu/anlagen", 47),
     ("qxfibu/bwa", 46),
     ("qxfibu/kosten", 48),
+    ("qxfibu/datev", 48),
     ("monitor", 40),
     ("connect", 40),
     ("lila15", 40),

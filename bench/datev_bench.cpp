@@ -1,0 +1,147 @@
+// The DATEV CSV batch export on a copy of the demo company whose March 2024
+// journal is filled up to 100,000 complete lines (the demo's 20 and
+// 99,980 more on the demo's accounts and tax keys), each a whole run of
+// the demo's qxeval (its start included, about a tenth of a second):
+//   BM_DatevErmitteln: the booking part's intermediate tables of March;
+//                      the split makes the 99,999th record the last of
+//                      table 1 and the 100,000th the only one of table 2
+//                      (checked after the runs);
+//   BM_DatevCsv:       the EXTF_ files of those two tables;
+//   BM_DatevLauf:      the whole export W/6 confirmed in its form (both
+//                      parts, the settings file, the message);
+//   BM_DatevKlassisch: the classic export's determination of March into
+//                      QXFDATEN (from the second run on after giving back
+//                      the marks of the one before, never written);
+//   BM_DatevRech:      the booking data file DE002. of those 100,000
+//                      records in 256-byte blocks.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "bench/demo_bench_util.h"
+#include "bench/fibu_bench_util.h"
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
+
+namespace {
+
+using qx::lang::Value;
+namespace table = qx::table;
+
+constexpr int kZeilen = 99980;
+
+// The run variables of the export for March into the company folder.
+const std::string kLauf =
+    "cp_datum := '15.04.2024', cVPeriode := '202403', cBPeriode := '202403', cKat := 'BUCHUNGEN', "
+    "cDatevLaufwerk := cQXLaufwerk + cQXVerzeichniss + 'DATEV\\', cDatevDatei := 'B_BUCH', nDateiNr := 1, "
+    "nAnzDatenSaetze := 99999, nAnzDateien := 0, cLetzterExport := '', nBeraterNr := 1234567, "
+    "nMandantenNr := 12345, cJahresBeginn := '20240101', nLngSachkonten := 4, cOhneBuchText := '', "
+    "QxDirMake(cDatevLaufwerk), aExcINI := INIRead('QxDATEV.INI'), "
+    "aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'BUCHUNGEN-FELDER'})]";
+
+class Fixture {
+ public:
+  Fixture() : demo_("qxdatevbench", true) {
+    if (!demo_.ok()) return;
+    const char* konten[][3] = {{"10000", "8400", "3"}, {"4930", "70000", "8"}, {"1200", "10001", ""},
+                               {"3123", "70003", "R19"}, {"10003", "8125", "EG"}};
+    qx::benchutil::fuelleTabelle("R:\\QX5\\FIRMA1\\202403\\", "QXBUCH", kZeilen, [&](table::WorkArea& a, int i) {
+      const auto& k = konten[i % 5];
+      const std::string nr = std::to_string(i + 1);
+      a.put("ART", Value("DR"));
+      a.put("BUCH_ART", Value("B"));
+      a.put("SOLL", Value(k[0]));
+      a.put("HABEN", Value(k[1]));
+      a.put("ST_SCHL", Value(k[2]));
+      a.put("BETRAG", Value(10.0 + i % 997));
+      a.put("BEL_NR", Value("B-" + nr));
+      a.put("BEL_DAT", Value("202403" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1)));
+      a.put("BUCH_TEXT", Value("Zeile " + nr));
+      a.put("PERIODE", Value("202403"));
+      a.put("SACHBE", Value("001"));
+      a.put("KST", Value(i % 2 ? "100" : "200"));
+    });
+    table::closeAll();
+  }
+  bool ok() const { return demo_.ok(); }
+  bool lauf(const std::vector<std::string>& t) const { return demo_.lauf(t); }
+  std::filesystem::path datev() const { return demo_.firma() / "DATEV"; }
+
+ private:
+  qx::benchutil::DemoKopie demo_;
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void BM_DatevErmitteln(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no demo copy");
+  for (auto _ : state)
+    if (!f.lauf({kLauf + ", DATEV_BuchungenErmitteln('', '')"})) state.SkipWithError("the run failed");
+  // the split at exactly 99,999 records
+  table::WorkArea* a = table::useArea(true, "DBFNTX", (f.datev() / "B_BUCH_001.DBF").string(), "B1", true);
+  table::WorkArea* b = table::useArea(true, "DBFNTX", (f.datev() / "B_BUCH_002.DBF").string(), "B2", true);
+  if (!a || !b || a->lastRec() != 99999 || b->lastRec() != 1) state.SkipWithError("the tables do not split at 99,999");
+  table::closeAll();
+  state.SetItemsProcessed(state.iterations() * (kZeilen + 20));
+}
+BENCHMARK(BM_DatevErmitteln)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DatevCsv(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no demo copy");
+  for (auto _ : state)
+    if (!f.lauf({kLauf + ", Datev_CSV(1), Datev_CSV(2)"})) state.SkipWithError("the run failed");
+  if (!std::filesystem::exists(f.datev() / "EXTF_B_BUCH_002.CSV")) state.SkipWithError("no EXTF_ file");
+  state.SetItemsProcessed(state.iterations() * (kZeilen + 20));
+}
+BENCHMARK(BM_DatevCsv)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DatevLauf(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no demo copy");
+  for (auto _ : state)
+    if (!f.lauf({"cp_datum := '15.04.2024', c_hwahl := 'W/6', GuiTestScript({{'CLICK', 'Exportieren'}, 13}), "
+                 "QxVerarbeitungSchnittstelleDatev()"}))
+      state.SkipWithError("the run failed");
+  if (!std::filesystem::exists(f.datev() / "EXTF_DEMO_BUCH_002.CSV")) state.SkipWithError("no second EXTF_ file");
+  state.SetItemsProcessed(state.iterations() * (kZeilen + 20));
+}
+BENCHMARK(BM_DatevLauf)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DatevKlassisch(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no demo copy");
+  for (auto _ : state)
+    if (!f.lauf({"AEVAL({{'QXFKONTO','FKONTO'},{'QXFDATEN','DATEN'},{'QXFTXT','TXT'},{'QXFVORL','VORL'},"
+                 "{'QXFUMDEF','UMDEF'}}, {|t| opendbf(t[1], t[2], t[2], .T., '', .F.)}), c_hwahl := 'Z/8', "
+                 "cp_datum := '15.04.2024', GuiTestScript({'J', 65657, 'J'}), DatevDaten(), "
+                 "IF(DATEN->(LASTREC()) == 100000, 0, 1/0)"}))
+      state.SkipWithError("the determination did not write 100,000 records");
+  state.SetItemsProcessed(state.iterations() * (kZeilen + 20));
+}
+BENCHMARK(BM_DatevKlassisch)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_DatevRech(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no demo copy");
+  for (auto _ : state)
+    if (!f.lauf({"AEVAL({{'QXFKONTO','FKONTO'},{'QXFDATEN','DATEN'},{'QXFVORL','VORL'}}, "
+                 "{|t| opendbf(t[1], t[2], t[2], .T., '', .F.)}), FKONTO->(DBGOTOP(), RLOCK()), "
+                 "FKONTO->DNAME := cQXLaufwerk + cQXVerzeichniss + 'DATEV', QxDirMake(FKONTO->DNAME), nDatAnz := 2, "
+                 "cDtrNr := '001', cAnwendNr := '11', cNameKurz := 'MU', cVerwBerNr := '1234567', cMandantNr := '12345', "
+                 "cAbrechNr := '240001', cDatumVon := '010324', cDatumBis := '310324', cPrimaPage := '001', "
+                 "cPasswort := 'ABCD', IF(DatevRech() == 0 .AND. DATEN->(LASTREC()) == 100000, 0, 1/0)"}))
+      state.SkipWithError("the data file was not written");
+  state.SetItemsProcessed(state.iterations() * (kZeilen + 20));
+}
+BENCHMARK(BM_DatevRech)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

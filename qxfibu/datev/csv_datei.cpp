@@ -1,0 +1,144 @@
+// Datev_CSV: one intermediate table of the run into its EXTF_ file (format
+// in datev.h).  The whole file is gathered first and then written beside
+// its name and renamed into place, so the target folder never holds a
+// half-written EXTF_ file and an old file of the same name is replaced
+// only by a complete one.
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/zahltext.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/codepage.h"
+#include "platform/os/fileops.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/datev/datev.h"
+#include "qxfibu/datev/datev_intern.h"
+
+namespace qx::fibu::datev {
+
+using lang::Value;
+
+std::string csvText(std::string_view wert) {
+  std::string s = "\"";
+  for (char c : wert) {
+    if (c == '"') s += '"';
+    s += c;
+  }
+  return s + "\"";
+}
+
+namespace {
+
+struct Spalte {
+  bool text = false;
+  int laenge = 0, dezimalen = 0;
+};
+
+std::vector<Spalte> spalten(const Value& struktur) {
+  std::vector<Spalte> s;
+  if (!struktur.isArray()) return s;
+  for (const Value& f : struktur.arr().items) {
+    Spalte sp;
+    if (f.isArray()) {
+      const auto& e = f.arr().items;
+      sp.text = e.size() > 1 && e[1].isText() && e[1].text() == "C";
+      sp.laenge = e.size() > 2 && e[2].isNumber() ? static_cast<int>(e[2].asDouble()) : 0;
+      sp.dezimalen = e.size() > 3 && e[3].isNumber() ? static_cast<int>(e[3].asDouble()) : 0;
+    }
+    s.push_back(sp);
+  }
+  return s;
+}
+
+void zeile(std::string& inhalt, const std::string& z) { inhalt += os::cp850ToCp1252(z + "\r\n"); }
+
+void fehlDatei(const std::string& name) {
+  Value liste = varWert("aDatevFehlDateien");
+  if (liste.isArray()) liste.arr().items.push_back(Value(name));
+}
+
+}  // namespace
+
+bool Datev_CSV(int nNr) {
+  const std::string nnn = satz::zeroPadded(static_cast<std::uint64_t>(nNr < 0 ? 0 : nNr), 3);
+  const std::string laufwerk = textVar("cDatevLaufwerk"), datei = textVar("cDatevDatei");
+  const std::string ziel = laufwerk + "EXTF_" + datei + "_" + nnn + ".CSV";
+  const Value ini = varWert("aExcINI");
+  const Value abschnitt(textVar("cKat") + "-PARAMETER");
+  const std::vector<Spalte> felder = spalten(INIFindArray(ini, abschnitt, "DBF-STRUKTUR"));
+
+  fortschrittPhase(1, "Dateierstellung Header");
+  const Value kopf = INIFind(ini, abschnitt, "HEADER");
+  std::string inhalt;
+  zeile(inhalt, kopf.isText() ? kopf.text() : std::string());
+
+  lang::PrivateScope scope;
+  Value namen = INIFindArray(ini, abschnitt, "FELDNAMEN");
+  if (!namen.isArray()) namen = Value::newArray();
+  lang::declarePrivate("aKopfNamen", namen);
+  fortschrittPhase(static_cast<double>(namen.arr().items.size()), "Dateierstellung Kopf");
+  std::string z;
+  for (const Value& n : namen.arr().items) {
+    z += (n.isText() ? n.text() : std::string()) + ";";
+    fortschrittWeiter();
+  }
+  if (!z.empty()) z.pop_back();
+  zeile(inhalt, z);
+
+  table::KeepArea keep;
+  const std::string tabelle = laufwerk + datei + "_" + nnn + ".DBF";
+  if (usedbf(tabelle, "DATEV").empty() || !table::areaByAlias("DATEV")) {
+    fehlDatei(ziel);
+    return false;
+  }
+  table::WorkArea& t = *table::areaByAlias("DATEV");
+  fortschrittPhase(static_cast<double>(t.lastRec()), "Dateierstellung Datens\x84tze");
+  const int anzahl = std::min<int>(static_cast<int>(felder.size()), t.fieldCount());
+  for (t.goTop(); !t.eof(); t.skip(1)) {
+    fortschrittWeiter();
+    z.clear();
+    for (int i = 0; i < static_cast<int>(felder.size()); ++i) {
+      const Spalte& s = felder[static_cast<std::size_t>(i)];
+      const Value v = i < anzahl ? t.get(i + 1) : Value();
+      if (s.text) z += csvText(v.isText() ? v.text() : std::string());
+      else if (v.isNumber() && v.asDouble() != 0) z += DZ1(v.asDouble(), s.laenge, s.dezimalen);
+      z += ';';
+    }
+    if (!z.empty()) z.pop_back();
+    zeile(inhalt, z);
+  }
+  closedbf("DATEV");
+
+  std::error_code ec;
+  const std::string neu = os::writeBeside(ziel, inhalt, ec);
+  if (neu.empty() || !os::replaceFile(neu, ziel, ec)) {
+    if (!neu.empty()) {
+      std::error_code weg;
+      os::deleteFile(neu, weg);
+    }
+    fehlDatei(ziel);
+    return false;
+  }
+  varSetzen("nAnzDateien", Value(static_cast<long long>(varZahl("nAnzDateien")) + 1));
+  return true;
+}
+
+}  // namespace qx::fibu::datev
+
+namespace {
+QX_FUNCTION(Datev_CSV) {
+  const long long n = qx::lang::args::wholeNumber(args[0], 0);
+  qx::fibu::datev::Datev_CSV(static_cast<int>(n));
+  return qx::lang::Value(0LL);
+}
+}  // namespace

@@ -1,0 +1,230 @@
+// The intermediate tables of the CSV batch export: one record per complete
+// journal line of the chosen periods (booking part) or per changed debtor
+// and creditor address (account part), each field the value of its line of
+// QXDATEV.INI.  The tables are dBase files in the target folder, NAME_BUCH_nnn
+// and NAME_KONTO_nnn, at most nAnzDatenSaetze records each.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/error.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/periode.h"
+#include "qxfibu/datev/datev.h"
+#include "qxfibu/datev/datev_intern.h"
+
+namespace qx::fibu::datev {
+
+using lang::Value;
+
+namespace {
+
+std::string tabellenName() {
+  const long long nr = static_cast<long long>(varZahl("nDateiNr"));
+  return textVar("cDatevLaufwerk") + textVar("cDatevDatei") + "_" +
+         satz::zeroPadded(static_cast<std::uint64_t>(nr < 0 ? 0 : nr), 3) + ".DBF";
+}
+
+Value struktur() {
+  return INIFindArray(varWert("aExcINI"), Value(textVar("cKat") + "-PARAMETER"), "DBF-STRUKTUR");
+}
+
+// Intermediate table number nDateiNr made anew (an old file of the name
+// replaced) and opened exclusively under "Excel".
+void neueTabelle() {
+  const std::string name = tabellenName();
+  table::KeepArea keep;
+  if (table::areaByAlias("EXCEL")) closedbf("EXCEL");
+  CreateDbf(name, struktur());
+  usedbf(name, "Excel", Value(), "EXCLU");
+}
+
+std::string ersteSieben(const Value& v) {
+  const std::string t = textVon(v);
+  return t.substr(0, std::min<std::size_t>(7, t.size()));
+}
+
+// A field value that does not fit its field: the data-width error, naming
+// the table, the field and the field line of QXDATEV.INI.
+[[noreturn]] void zuBreit(table::WorkArea& t, const table::Field& f, std::size_t zeile, const Value& v) {
+  lang::raiseError(lang::kGenDataWidth,
+                   "Data width error: " + t.path() + ", field " + f.name + ", line " + std::to_string(zeile) + " of " +
+                       textVar("cKat") + "-FELDER",
+                   "DATEV_SchreibeDatenSatz", {Value(t.path()), Value(f.name), Value(static_cast<long long>(zeile)), v});
+}
+
+// A number fits when it written with the field's decimals (rounded half
+// away from zero, as the table stores it) takes no more than its width.
+bool passt(double v, int len, int dec) {
+  char b[64];
+  const int n = std::snprintf(b, sizeof b, "%.*f", dec, v + (v < 0 ? -1e-9 : 1e-9));
+  return n > 0 && n <= len;
+}
+
+void pruefen(table::WorkArea& t, const table::Field& f, std::size_t zeile, const Value& v) {
+  if (f.type == 'C' && v.isText() && textutil::rtrim(v.text()).size() > static_cast<std::size_t>(f.len))
+    zuBreit(t, f, zeile, v);
+  if ((f.type == 'N' || f.type == 'F') && v.isNumber() && !passt(v.asDouble(), f.len, f.dec)) zuBreit(t, f, zeile, v);
+}
+
+// The compiled field lines of the current definition, compiled once per
+// run of records rather than looked up by their text for every record.
+const std::vector<lang::ExprRef>& feldAusdruecke(const Value& felder) {
+  static thread_local std::vector<lang::ExprRef> cache;
+  const auto& zeilen = felder.arr().items;
+  bool gleich = cache.size() + 1 == zeilen.size();
+  for (std::size_t i = 1; gleich && i < zeilen.size(); ++i)
+    gleich = zeilen[i].isText() ? cache[i - 1] && cache[i - 1]->source() == zeilen[i].text() : !cache[i - 1];
+  if (!gleich) {
+    cache.clear();
+    for (std::size_t i = 1; i < zeilen.size(); ++i)
+      cache.push_back(zeilen[i].isText() ? lang::compile(zeilen[i].text()) : nullptr);
+  }
+  return cache;
+}
+
+void fehlPeriode(const std::string& periode) {
+  Value liste = varWert("aDatevFehlPerioden");
+  if (liste.isArray()) liste.arr().items.push_back(Value(periode.substr(0, 4) + "/" + periode.substr(4)));
+}
+
+}  // namespace
+
+int DATEV_SchreibeDatenSatz() {
+  table::WorkArea* t = table::areaByAlias("EXCEL");
+  if (t && t->lastRec() >= static_cast<std::uint32_t>(varZahl("nAnzDatenSaetze"))) {
+    varSetzen("nDateiNr", Value(static_cast<long long>(varZahl("nDateiNr")) + 1));
+    neueTabelle();
+    t = table::areaByAlias("EXCEL");
+  }
+  if (!t) lang::raiseError(lang::kGenNoAlias, "Alias does not exist", "DATEV_SchreibeDatenSatz", {Value("EXCEL")});
+  table::selectArea(t->number());
+  // Every field's value first, each checked against its field, so a value
+  // that does not fit leaves no record behind.
+  const Value felder = varWert("aFelder");
+  const std::vector<table::Field>& fs = t->fields();
+  std::vector<Value> werte;
+  if (felder.isArray()) {
+    const std::vector<lang::ExprRef>& ausdruecke = feldAusdruecke(felder);
+    for (std::size_t i = 0; i < ausdruecke.size() && i < fs.size(); ++i) {
+      werte.push_back(ausdruecke[i] ? ausdruecke[i]->eval() : Value());
+      table::selectArea(t->number());
+      pruefen(*t, fs[i], i + 1, werte.back());
+    }
+  }
+  satzadd();
+  for (std::size_t i = 0; i < werte.size(); ++i)
+    if (!werte[i].isNil()) t->put(static_cast<int>(i + 1), werte[i]);
+  t->unlock();
+  return 0;
+}
+
+int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& cDirFirma) {
+  std::string dir = cDirFirma;
+  if (dir.empty()) dir = firmaVerzeichnis();
+  else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = textVar("cQXLaufwerk") + dir;
+  table::KeepArea keep;
+  opendbf("QXKTO", "ZWIKTO", "ZWIKTO", true, dir);
+  opendbf("QXINFO", "ZWIINFO", "ZWIINFO", true, dir);
+
+  lang::PrivateScope scope;
+  lang::declarePrivate("cPeriode", Value(""));
+  lang::declarePrivate("cDirPeriode", Value(""));
+  const std::vector<std::pair<const char*, const char*>> fest = {
+      {"G0S", "c9000"}, {"G0D", "cForDebiKto"}, {"G0K", "cForKrediKto"}};
+  const char* texte[] = {"c9000Txt", "cForDebiTxt", "cForKrediTxt"};
+  for (std::size_t i = 0; i < fest.size(); ++i) {
+    lang::declarePrivate(fest[i].second, Value(ersteSieben(QXSEEK("ZWIINFO", 1, Value(fest[i].first), Value("ZWIINFO->key2")))));
+    lang::declarePrivate(texte[i], Value(textVon(QXSEEK("ZWIINFO", 1, Value(fest[i].first), Value("ZWIINFO->text1")))));
+  }
+  neueTabelle();
+
+  table::WorkArea* info = table::areaByAlias("ZWIINFO");
+  if (info) {
+    const std::string bis = textVar("cBPeriode");
+    info->setOrder(1);
+    info->seek(Value("P0" + textVar("cVPeriode")), true);
+    while (!info->eof() && feld(*info, "ART") == "P0") {
+      const std::string periode = feld(*info, "KEY1").substr(0, 6);
+      lang::setVariable("cPeriode", Value(periode));
+      lang::setVariable("cDirPeriode", Value(textVar("cQXLaufwerk") + textutil::rtrim(feld(*info, "TEXT1"))));
+      const std::uint32_t satz = info->recno();
+      if (periode > bis) break;
+      if (OPEN3PERIODE() != 0 || !table::areaByAlias("BUCH")) {
+        CLOSEPERIODE();
+        fehlPeriode(periode);
+        info->goTo(satz);
+        info->skip(1);
+        continue;
+      }
+      table::WorkArea& buch = *table::areaByAlias("BUCH");
+      table::selectArea(buch.number());
+      buch.setOrder(0);
+      buch.goTop();
+      fortschrittPhase(static_cast<double>(buch.lastRec()), textutil::rtrim(cFirmaName) + "Ermittlung Periode " +
+                                                                 periode.substr(0, 4) + "/" + periode.substr(4, 2));
+      for (; !buch.eof(); table::selectArea(buch.number()), buch.skip(1)) {
+        fortschrittWeiter();
+        if (!leer(feld(buch, "HABEN")) && !leer(feld(buch, "SOLL")) && feld(buch, "PERIODE") == periode)
+          DATEV_SchreibeDatenSatz();
+      }
+      CLOSEPERIODE();
+      info->goTo(satz);
+      info->skip(1);
+    }
+  }
+  for (const char* a : {"ZWIKTO", "ZWIINFO", "EXCEL"})
+    if (table::areaByAlias(a)) closedbf(a);
+  return 0;
+}
+
+int DATEV_KontenErmitteln() {
+  lang::PrivateScope scope;
+  Value eu = INIFindArray(INIRead("QXLISTEZM.INI"), Value("EU-TABELLE"), "TABELLE");
+  lang::declarePrivate("aEUIsoCodes", eu.isArray() ? eu : Value::newArray());
+  table::KeepArea keep;
+  neueTabelle();
+  table::WorkArea* adr = table::areaByAlias("ADR");
+  if (adr) {
+    const int ordnung = adr->order();
+    const std::string letzter = textVar("cLetzterExport");
+    const bool alle = textVar("cAlleKonten") == "J";
+    table::selectArea(adr->number());
+    adr->setOrder(0);
+    for (adr->goTop(); !adr->eof(); table::selectArea(adr->number()), adr->skip(1)) {
+      fortschrittWeiter();
+      const std::string art = feld(*adr, "ART");
+      if (!(feld(*adr, "ZULETZT") >= letzter || alle) || !(art == "K" || art == "D")) continue;
+      const std::string konto = feld(*adr, "KONTONR");
+      QXSEEK("KTO", 1, Value(konto));
+      QXSEEK("BANK", 1, Value(konto));
+      DATEV_SchreibeDatenSatz();
+    }
+    adr->setOrder(ordnung);
+  }
+  if (table::areaByAlias("EXCEL")) closedbf("EXCEL");
+  return 0;
+}
+
+}  // namespace qx::fibu::datev
+
+namespace {
+namespace dv = qx::fibu::datev;
+using qx::lang::Value;
+using qx::lang::args::textOr;
+QX_FUNCTION(DATEV_BuchungenErmitteln) {
+  return Value(static_cast<long long>(dv::DATEV_BuchungenErmitteln(textOr(args[0], ""), textOr(args[1], ""))));
+}
+QX_FUNCTION(DATEV_KontenErmitteln) { return Value(static_cast<long long>(dv::DATEV_KontenErmitteln())); }
+QX_FUNCTION(DATEV_SchreibeDatenSatz) { return Value(static_cast<long long>(dv::DATEV_SchreibeDatenSatz())); }
+}  // namespace

@@ -1,0 +1,241 @@
+// QxVerarbeitungSchnittstelleDatev (menu W/6): the DATEV CSV batch export.
+// The settings come from QxVerarbeitungDATEV.DBI ([WERTE], and
+// [PARAMETER] LETZTER-EXPORT, the working date of the last export that
+// wrote the account files), are edited in the form QxFib_DATEV.MSK and
+// saved as soon as the form is confirmed.  Then the booking part and the
+// account part each fill their intermediate tables and write one EXTF_
+// file per table; the closing message counts the files written and names
+// the periods that could not be read and the files that could not be
+// written.
+//
+// LETZTER-EXPORT moves only when every account file was written: the
+// account files' header already sees the new date in cLetzterExport, but
+// the settings file keeps the old one until they are all in place, so a
+// run that fails offers the same changed accounts again.
+#include <string>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/helpers/zahltext.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/periode.h"
+#include "qxfibu/datev/datev.h"
+
+namespace qx::fibu::datev {
+
+using lang::Value;
+
+namespace {
+
+constexpr const char* kDbi = "QxVerarbeitungDATEV.DBI";
+
+// The ten settings of [WERTE] in their order: key, run variable, number.
+struct Einstellung {
+  const char* key;
+  const char* var;
+  bool zahl;
+};
+constexpr Einstellung kWerte[] = {
+    {"PERIODE-VON", "cVPeriode", false},    {"PERIODE-BIS", "cBPeriode", false},
+    {"LAUFWERK", "cDatevLaufwerk", false},  {"DATEI", "cDatevDatei", false},
+    {"OHNEBUCHTEXT", "cOhneBuchText", false}, {"BERATERNR", "nBeraterNr", true},
+    {"MANDANTENNR", "nMandantenNr", true},  {"JAHRESBEGINN", "cJahresBeginn", false},
+    {"LNGSACHKT", "nLngSachkonten", true},  {"ALLEKONTEN", "cAlleKonten", false},
+};
+
+std::string ohne(std::string s, std::string_view teil) {
+  for (std::size_t p; (p = s.find(teil)) != std::string::npos;) s.erase(p, teil.size());
+  return s;
+}
+
+// The section of aExcINI named exactly name, nil when there is none.
+Value abschnitt(const Value& ini, const std::string& name) {
+  if (ini.isArray())
+    for (const Value& s : ini.arr().items)
+      if (s.isArray() && !s.arr().items.empty() && textVon(s.arr().items[0]) == name) return s;
+  return Value();
+}
+
+void meldung(const std::string& text) { QxMsgBox(text); }
+
+// What the run opened and showed, put back on every way out (an error of
+// a definition included).
+struct Aufraeumen {
+  Value tabellen = Value::newArray();
+  ~Aufraeumen() {
+    try {
+      for (const char* a : {"EXCEL", "DATEV", "ZWIKTO", "ZWIINFO"})
+        if (table::areaByAlias(a)) closedbf(a);
+      ifclosedbfAll(tabellen);
+      Value p;
+      if (lang::tryGetVariable("oProgress", p) && p.isObject())
+        if (auto f = progressOf(p)) f->ende();
+    } catch (...) {
+    }
+  }
+};
+
+// Datev_CSV for tables 1 to nDateiNr of the current part; true when all
+// were written.
+bool dateienSchreiben() {
+  bool alle = true;
+  const int n = static_cast<int>(varZahl("nDateiNr"));
+  for (int i = 1; i <= n; ++i) alle = Datev_CSV(i) && alle;
+  return alle;
+}
+
+std::string liste(const char* var) {
+  std::string s;
+  const Value l = varWert(var);
+  if (l.isArray())
+    for (const Value& v : l.arr().items) s += (s.empty() ? "" : ", ") + textVon(v);
+  return s;
+}
+
+}  // namespace
+
+int QxVerarbeitungSchnittstelleDatev() {
+  lang::PrivateScope scope;
+  Value dbi = INIRead(kDbi);
+  Aufraeumen ende;
+  ifopendbf(ende.tabellen, "QXFIRMA", "FIRMA");
+
+  for (const Einstellung& e : kWerte) {
+    if (e.zahl) {
+      const Value v = INIFindNum(dbi, Value("WERTE"), e.key);
+      lang::declarePrivate(e.var, v.isNumber() ? v : Value(0LL));
+    } else {
+      std::string t = textVon(INIFind(dbi, Value("WERTE"), e.key));
+      if (std::string_view(e.var) == "cDatevLaufwerk") t = PruefBackSlash(t);
+      lang::declarePrivate(e.var, Value(t));
+    }
+  }
+  lang::declarePrivate("nAnzDatenSaetze", Value(99999LL));
+  lang::declarePrivate("nSortierung", Value(1LL));
+  lang::declarePrivate("oProgress", NewQxProgress("DATEV-Schnittstelle", "Buchungsstapel-Export", "2014.01"));
+  lang::declarePrivate("nAnzDateien", Value(0LL));
+  lang::declarePrivate("cKat", Value("BUCHUNGEN"));
+  lang::declarePrivate("cLetzterExport", Value(textVon(INIFind(dbi, Value("PARAMETER"), "LETZTER-EXPORT"))));
+  for (const char* v : {"aExcINI", "NewLine", "nDateiNr", "aFelder"}) lang::declarePrivate(v);
+  lang::declarePrivate("aDatevFehlPerioden", Value::newArray());
+  lang::declarePrivate("aDatevFehlDateien", Value::newArray());
+
+  const std::string datum = textVar("cp_datum");
+  const std::string jahr = datum.size() >= 4 ? datum.substr(datum.size() - 4) : std::string();
+  if (textVar("cVPeriode").empty()) {
+    const std::string key1 = textVon(QXSEEKB("INFO", 1, "P0", Value("INFO->KEY1")));
+    varSetzen("cVPeriode", Value(key1.size() >= 6 ? key1.substr(0, 4) + "/" + key1.substr(4, 2) : std::string()));
+  }
+  if (textVar("cBPeriode").empty()) varSetzen("cBPeriode", Value(textVar("cVPeriode")));
+  if (textVar("cDatevLaufwerk").empty()) {
+    varSetzen("cDatevLaufwerk", Value("C:\\QXFIBU\\DATEV\\"));
+    varSetzen("cDatevDatei", Value("FIBU_DATEN_DATEV_" + jahr));
+  }
+  if (varZahl("nLngSachkonten") == 0) varSetzen("nLngSachkonten", Value(8LL));
+  if (textVar("cJahresBeginn").empty()) varSetzen("cJahresBeginn", Value(jahr + "0101"));
+
+  if (!lang::isFunction("QXPROJEKT")) {
+    meldung("Programmteil QXPROJEKT ist noch nicht verf\x81gbar.");
+    return 0;
+  }
+  varSetzen("n_lkey", Value(0LL));
+  lang::callFunction("QXPROJEKT", {Value("QxFib_DATEV.MSK")});
+  if (lkey() == 27) return 0;
+
+  // The window shown from here on; the texts of the object made above.
+  {
+    Value p = QxProgressMini(1, "DATEV-Schnittstelle");
+    if (auto f = progressOf(p)) {
+      std::lock_guard lk(f->mutex());
+      f->cTextGross = Value("DATEV-Schnittstelle");
+      f->cTextMittel = Value("Buchungsstapel-Export");
+      f->cVersion = Value("2014.01");
+    }
+    varSetzen("oProgress", p);
+  }
+
+  for (const Einstellung& e : kWerte) dbi = INISet(dbi, Value("WERTE"), e.key, varWert(e.var));
+  INIWrite(dbi, kDbi);
+
+  varSetzen("cVPeriode", Value(ohne(textVar("cVPeriode"), "/")));
+  varSetzen("cBPeriode", Value(ohne(textVar("cBPeriode"), "/")));
+  varSetzen("cDatevLaufwerk", Value(PruefBackSlash(textutil::rtrim(textVar("cDatevLaufwerk")))));
+  const std::string basis =
+      ohne(ohne(textutil::upperAscii(textutil::rtrim(textVar("cDatevDatei"))), ".DBF"), ".XLS");
+  varSetzen("cDatevDatei", Value(basis));
+  const std::string laufwerk = textVar("cDatevLaufwerk");
+  QxDirMake(laufwerk);
+  const std::string probe = laufwerk + basis + "_BUCH_001.DBF";
+  strfile("ok", probe, false);
+  if (!Qxfile(probe)) {
+    meldung("Datei " + probe + " kann nicht angelegt werden !");
+    return 0;
+  }
+  if (!Qxfile(firmaVerzeichnis() + "QXDATEV.INI")) {
+    meldung("QXDATEV.INI fehlt ! ");
+    return 0;
+  }
+  const Value ini = INIRead("QxDATEV.INI");
+  varSetzen("aExcINI", ini);
+  varSetzen("NewLine", Value("\r\n"));
+  varSetzen("nDateiNr", Value(1LL));
+
+  // The booking part.
+  Value felder = abschnitt(ini, "BUCHUNGEN-FELDER");
+  if (felder.isNil()) {
+    meldung("Felder in QXDATEV.INI nicht definiert!");
+    return 0;
+  }
+  varSetzen("aFelder", felder);
+  varSetzen("cDatevDatei", Value(basis + "_BUCH"));
+  table::WorkArea* sys = table::areaByAlias("SYSDAT");
+  DATEV_BuchungenErmitteln(sys ? feld(*sys, "FIRMA_NAME") : std::string(), "");
+  dateienSchreiben();
+
+  // The account part.
+  varSetzen("cKat", Value("KONTEN"));
+  varSetzen("cDatevDatei", Value(basis + "_KONTO"));
+  varSetzen("nDateiNr", Value(1LL));
+  felder = abschnitt(ini, "KONTEN-FELDER");
+  if (felder.isNil()) {
+    meldung("Felder in QXDATEV.INI nicht definiert!");
+    return 0;
+  }
+  varSetzen("aFelder", felder);
+  if (auto f = progressOf(varWert("oProgress"))) {
+    std::lock_guard lk(f->mutex());
+    f->cTextMittel = Value("Konten-Export");
+  }
+  DATEV_KontenErmitteln();
+  varSetzen("cLetzterExport", Value(datkurz(datum)));
+  if (dateienSchreiben()) {
+    dbi = INISet(dbi, Value("PARAMETER"), "LETZTER-EXPORT", Value(textVar("cLetzterExport")));
+    INIWrite(dbi, kDbi);
+  }
+
+  std::string text = StrTrim(varWert("nAnzDateien")) + " DATEV-Datei(en) wurden erstellt";
+  if (const std::string p = liste("aDatevFehlPerioden"); !p.empty()) text += "; Perioden nicht gelesen: " + p;
+  if (const std::string d = liste("aDatevFehlDateien"); !d.empty()) text += "; nicht geschrieben: " + d;
+  if (auto f = progressOf(varWert("oProgress"))) f->ende();
+  meldung(text);
+  return 0;
+}
+
+}  // namespace qx::fibu::datev
+
+namespace {
+QX_FUNCTION(QxVerarbeitungSchnittstelleDatev) {
+  return qx::lang::Value(static_cast<long long>(qx::fibu::datev::QxVerarbeitungSchnittstelleDatev()));
+}
+}  // namespace

@@ -1,0 +1,290 @@
+// The DATEV CSV batch export (W/6) on the demo company through qxeval, as
+// a clerk confirms its form: the EXTF_ files read back by Python's csv
+// module (code page 1252, ";", doubled quotes, every line as many columns
+// as FELDNAMEN names), the amounts per account against hledger's balances
+// of a journal made from the booking file, the intermediate tables read
+// by python3-dbfread, and the settings file.
+//
+// The demo's March 2024 has 20 journal lines with both accounts (the split
+// booking's collective line has one side only and is left out); the
+// settings QxVerarbeitungDATEV.DBI give consultant 1234567, client 12345,
+// the base name DEMO and the folder DATEV\ of the company.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/stamm/definition/definition_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// The readers.  pruef FILE: "kopf=<first five header fields>|namen=<n>|
+// zeilen=<n>" or the first fault (a line of another column count, a
+// missing CR LF, an end-of-file mark).  spalte FILE NAME: the values of
+// that column, trimmed, joined by "|".  hledger CSV FIRMA PERIODE: the
+// booking file as an hledger journal (Konto against Gegenkonto, the side
+// by Soll/Haben-Kennzeichen), hledger's balance of every account against
+// the sums of the period's complete journal lines read with dbfread
+// (debit plus, credit minus, the accounts through DATEVKTO): "OK <n>" or
+// the differences.  dbf FILE: the record count and the field names.
+const char* kLeser = R"PY(
+import csv, io, subprocess, sys, tempfile
+from decimal import Decimal
+from dbfread import DBF
+
+def extf(pfad):
+    roh = open(pfad, 'rb').read()
+    if not roh.endswith(b'\r\n') or b'\x1a' in roh:
+        raise SystemExit('FEHLER Dateiende')
+    if roh.replace(b'\r\n', b'').find(b'\n') >= 0:
+        raise SystemExit('FEHLER Zeilenende')
+    zeilen = list(csv.reader(io.StringIO(roh.decode('cp1252'), newline=''), delimiter=';', quotechar='"', doublequote=True))
+    return zeilen[0], zeilen[1], zeilen[2:]
+
+art, pfad = sys.argv[1], sys.argv[2]
+if art == 'pruef':
+    kopf, namen, daten = extf(pfad)
+    for i, z in enumerate(daten):
+        if len(z) != len(namen):
+            raise SystemExit('FEHLER Zeile %d: %d Spalten, %d Namen' % (i + 3, len(z), len(namen)))
+    print('kopf=%s|namen=%d|zeilen=%d' % (';'.join(kopf[:5]), len(namen), len(daten)))
+elif art == 'spalte':
+    kopf, namen, daten = extf(pfad)
+    i = namen.index(sys.argv[3])
+    print('|'.join(z[i].strip() for z in daten))
+elif art == 'hledger':
+    firma, periode = sys.argv[3], sys.argv[4]
+    kopf, namen, daten = extf(pfad)
+    sp = {n: i for i, n in enumerate(namen)}
+    j = []
+    for z in daten:
+        betrag = Decimal(z[sp['Umsatz (ohne Soll/Haben-Kz)']].strip().replace(',', '.'))
+        soll, haben = z[sp['Konto']].strip(), z[sp['Gegenkonto (ohne BU-Schl\u00fcssel)']].strip()
+        if z[sp['Soll/Haben-Kennzeichen']] == 'H':
+            soll, haben = haben, soll
+        tag = z[sp['Belegdatum']]
+        j += ['%s/%s/%s Zeile' % (periode[:4], tag[2:], tag[:2]), '    k%s  %s' % (soll, betrag), '    k%s  %s' % (haben, -betrag), '']
+    f = tempfile.NamedTemporaryFile('w', suffix='.journal', delete=False)
+    f.write('\n'.join(j) + '\n')
+    f.close()
+    out = subprocess.run(['hledger', '-f', f.name, 'bal', '-N', '--flat', '-O', 'csv'], capture_output=True, text=True)
+    if out.returncode != 0:
+        raise SystemExit('FEHLER hledger ' + out.stderr)
+    hl = {}
+    for r in list(csv.reader(io.StringIO(out.stdout)))[1:]:
+        hl[r[0]] = Decimal(r[1].replace(',', ''))
+    datev = {r['KONTONR'].strip(): (r['DATEVKTO'] or '').strip() for r in DBF(firma + '/QXKTO.DBF', encoding='cp850')}
+    k = lambda n: 'k' + str(int(datev.get(n) or n))
+    soll = {}
+    for b in DBF(firma + '/' + periode + '/QXBUCH.DBF', encoding='cp850'):
+        if b['SOLL'].strip() and b['HABEN'].strip() and b['PERIODE'] == periode:
+            d = Decimal(str(b['BETRAG'])).quantize(Decimal('0.01'))
+            soll[k(b['SOLL'].strip())] = soll.get(k(b['SOLL'].strip()), 0) + d
+            soll[k(b['HABEN'].strip())] = soll.get(k(b['HABEN'].strip()), 0) - d
+    soll = {a: v for a, v in soll.items() if v}
+    print('OK %d' % len(hl) if hl == soll else 'DIFF %s / %s' % (sorted(hl.items()), sorted(soll.items())))
+elif art == 'dbf':
+    t = DBF(pfad, encoding='cp850')
+    print('%d|%s' % (len(list(t)), ','.join(t.field_names)))
+)PY";
+
+class DatevCsv : public DefinitionDemo {
+ protected:
+  // The reader's answer for the arguments.
+  std::string lies(const std::vector<std::string>& argumente) {
+    const std::filesystem::path skript = path("leser.py");
+    if (!std::filesystem::exists(skript)) os::test::writeFile(skript.string(), kLeser);
+    std::string befehl = "/usr/bin/python3 '" + skript.string() + "'";
+    for (const std::string& a : argumente) befehl += " '" + a + "'";
+    std::string out = os::test::shellOutput(befehl + " 2>&1");
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }
+  std::string datei(const std::string& name) const { return path("QX5/FIRMA1/DATEV/" + name).string(); }
+  // The export confirmed in its form (after the texts of vorher) on the
+  // working date 15.04.2024; the message box answered.
+  std::vector<std::string> exportieren(const std::string& vorher = ".T.") {
+    return evalM({"cp_datum := '15.04.2024', c_hwahl := 'W/6', " + vorher +
+                  ", GuiTestScript({{'CLICK', 'Exportieren'}, 13}), QxVerarbeitungSchnittstelleDatev()"});
+  }
+  std::string dbi() const { return os::test::readFile(path("QX5/FIRMA1/QxVerarbeitungDATEV.DBI").string()); }
+};
+
+// The demo's March: one booking file and one account file, both read by
+// Python's csv module with as many columns in every line as FELDNAMEN
+// names; DATEV's header with version, category, consultant, client, the
+// fiscal year and the month's first and last day; the amounts per account
+// as hledger balances them equal the journal's; the intermediate tables
+// read by dbfread; the settings saved with the date of this export.
+TEST_F(DatevCsv, TheDemoMarchGivesEXTFFilesThatTheReadersAccept) {
+  auto r = exportieren();
+  EXPECT_EQ(meldungen_, "2 DATEV-Datei(en) wurden erstellt\n") << output_;
+  const std::string buch = datei("EXTF_DEMO_BUCH_001.CSV"), konto = datei("EXTF_DEMO_KONTO_001.CSV");
+  EXPECT_EQ(lies({"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=20");
+  EXPECT_EQ(lies({"pruef", konto}), "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=9");
+  const std::string kopf = os::test::readFile(buch).substr(0, 140);
+  EXPECT_NE(kopf.find(";1234567;12345;20240101;4;20240301;20240331;\"Buchungen 2024/03\";"), std::string::npos) << kopf;
+  // The account files' header sees the date of this export.
+  EXPECT_NE(os::test::readFile(konto).find("\"Stammdaten 20240415\""), std::string::npos);
+  if (hledgerDa()) {
+    EXPECT_EQ(lies({"hledger", buch, path("QX5/FIRMA1").string(), "202403"}).substr(0, 3), "OK ");
+  }
+  EXPECT_EQ(lies({"dbf", datei("DEMO_BUCH_001.DBF")}).substr(0, 20), "20|UMSATZ,SOLLHABEN,");
+  EXPECT_EQ(lies({"dbf", datei("DEMO_KONTO_001.DBF")}).substr(0, 20), "9|KONTO,NAMEU,UGEGEN");
+  // Umlauts of the DOS code page reach the file in the Windows code page.
+  EXPECT_NE(lies({"spalte", konto, "Ort"}).find("M\xc3\xbcnchen"), std::string::npos);
+  // The automatic accounts (8400, 8125, 3400 ...) send no tax code; the
+  // expenses account 4930 its 8 and the reverse charge on 3123 its 94.
+  std::vector<std::string> codes;
+  const std::string bu = lies({"spalte", buch, "BU-Schl\xc3\xbcssel"}) + "|";
+  for (std::size_t p = 0, q; (q = bu.find('|', p)) != std::string::npos; p = q + 1)
+    if (q > p) codes.push_back(bu.substr(p, q - p));
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(codes, (std::vector<std::string>{"8", "94"})) << bu;
+  // The EU delivery to France carries the debtor's VAT id.
+  EXPECT_NE(lies({"spalte", buch, "EU-Land u. UStID"}).find("FR40303265045"), std::string::npos);
+  const std::string d = dbi();
+  EXPECT_NE(d.find("LETZTER-EXPORT      = \"20240415\""), std::string::npos) << d;
+  EXPECT_NE(d.find("BERATERNR           = 1234567"), std::string::npos) << d;
+}
+
+// Esc in the form: no file is written, the settings stay as they were.
+TEST_F(DatevCsv, EscapeInTheFormWritesNothing) {
+  const std::string vorher = dbi();
+  evalM({"cp_datum := '15.04.2024', c_hwahl := 'W/6', GuiTestScript({27}), QxVerarbeitungSchnittstelleDatev()"});
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/DATEV"))) << output_;
+  EXPECT_EQ(dbi(), vorher);
+  EXPECT_EQ(meldungen_, "");
+}
+
+// A double quote inside a text column is doubled, so the csv module reads
+// the text back as it was booked.
+TEST_F(DatevCsv, ADoubleQuoteInATextIsDoubled) {
+  exportieren("OPENPERIODE(2024, 3, ''), BUCH->(DBGOTOP(), DBEVAL({|| RLOCK(), BUCH->BUCH_TEXT := 'Kabel \"Typ A\"', "
+              "DBUNLOCK()}, {|| TRIM(BUCH_TEXT) == 'Ersatzteile'})), CLOSEPERIODE()");
+  const std::string csv = os::test::readFile(datei("EXTF_DEMO_BUCH_001.CSV"));
+  EXPECT_NE(csv.find("\"Kabel \"\"Typ A\"\""), std::string::npos);
+  EXPECT_NE(lies({"spalte", datei("EXTF_DEMO_BUCH_001.CSV"), "Buchungstext"}).find("Kabel \"Typ A\"|"), std::string::npos);
+  EXPECT_EQ(lies({"pruef", datei("EXTF_DEMO_BUCH_001.CSV")}).substr(0, 5), "kopf=");
+}
+
+// An account file that cannot be written (a folder holds its name) is not
+// counted, is named in the message, and LETZTER-EXPORT stays unchanged,
+// so the next run offers the same changed accounts again; the booking
+// file beside it is written and counted.
+TEST_F(DatevCsv, AFileThatCannotBeWrittenIsNotCountedAndKeepsTheLastExportDate) {
+  std::filesystem::create_directories(path("QX5/FIRMA1/DATEV/EXTF_DEMO_KONTO_001.CSV"));
+  exportieren();
+  EXPECT_EQ(meldungen_.substr(0, 34), "1 DATEV-Datei(en) wurden erstellt;") << meldungen_;
+  EXPECT_NE(meldungen_.find("nicht geschrieben: R:\\QX5\\FIRMA1\\DATEV\\EXTF_DEMO_KONTO_001.CSV"), std::string::npos)
+      << meldungen_;
+  EXPECT_NE(dbi().find("LETZTER-EXPORT = \"\""), std::string::npos) << dbi();
+  EXPECT_EQ(lies({"pruef", datei("EXTF_DEMO_BUCH_001.CSV")}).substr(0, 5), "kopf=");
+  // Nothing half-written beside it.
+  for (const auto& e : std::filesystem::directory_iterator(path("QX5/FIRMA1/DATEV"))) {
+    EXPECT_EQ(e.path().extension().string().find(".NEU"), std::string::npos) << e.path();
+  }
+}
+
+// A period of the range whose journal is missing is skipped and named in
+// the closing message; the periods around it are exported.
+TEST_F(DatevCsv, APeriodThatCannotBeOpenedIsNamed) {
+  std::filesystem::remove(path("QX5/FIRMA1/202402/QXBUCH.DBF"));
+  exportieren("INIWrite(INISet(INIRead('QxVerarbeitungDATEV.DBI'), 'WERTE', 'PERIODE-VON', '2024/01'), "
+              "'QxVerarbeitungDATEV.DBI')");
+  EXPECT_NE(meldungen_.find("DATEV-Datei(en) wurden erstellt; Perioden nicht gelesen: 2024/02"), std::string::npos)
+      << meldungen_ << output_;
+  const std::string kopf = os::test::readFile(datei("EXTF_DEMO_BUCH_001.CSV")).substr(0, 160);
+  EXPECT_NE(kopf.find(";20240101;20240331;\"Buchungen 2024/01 - 2024/03\";"), std::string::npos) << kopf;
+}
+
+// A value too wide for its field of the intermediate table (a street of
+// 40 characters in the 36 DATEV allows) is refused with the data-width
+// error naming the table, the field and the field line; it is not cut,
+// and no record is left for that address.
+TEST_F(DatevCsv, AValueTooWideForItsFieldIsRefusedNamingTableFieldAndLine) {
+  exportieren("ADR->(DBGOTOP(), RLOCK(), ADR->STR := REPLICATE('x', 40), DBUNLOCK())");
+  EXPECT_NE(output_.find("DEMO_KONTO_001.DBF, field STRASSE, line 16 of KONTEN-FELDER"), std::string::npos) << output_;
+  EXPECT_EQ(lies({"dbf", datei("DEMO_KONTO_001.DBF")}).substr(0, 2), "0|");
+  EXPECT_FALSE(std::filesystem::exists(datei("EXTF_DEMO_KONTO_001.CSV")));
+  EXPECT_NE(dbi().find("LETZTER-EXPORT = \"\""), std::string::npos);
+}
+
+// The split of the intermediate tables at nAnzDatenSaetze records: with 5
+// per table the 20 lines of March fill four tables,
+// each record in its table once; the booking files follow the tables.
+TEST_F(DatevCsv, TheTablesSplitAtTheirRecordCount) {
+  auto r = evalM({"cp_datum := '15.04.2024', cVPeriode := '202403', cBPeriode := '202403', cKat := 'BUCHUNGEN', "
+                  "cDatevLaufwerk := cQXLaufwerk + cQXVerzeichniss, cDatevDatei := 'T_BUCH', nDateiNr := 1, "
+                  "nAnzDatenSaetze := 5, nAnzDateien := 0, cLetzterExport := '', nBeraterNr := 1, nMandantenNr := 2, "
+                  "cJahresBeginn := '20240101', nLngSachkonten := 4, cOhneBuchText := '', "
+                  "aExcINI := INIRead('QxDATEV.INI'), aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'BUCHUNGEN-FELDER'})], "
+                  "DATEV_BuchungenErmitteln('', ''), nDateiNr",
+                  "AEVAL({1, 2, 3, 4}, {|n| Datev_CSV(n)}), nAnzDateien"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "4");
+  EXPECT_EQ(r[1], "4");
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/T_BUCH_005.DBF")));
+  const char* anzahl[] = {"5|", "5|", "5|", "5|"};
+  for (int i = 1; i <= 4; ++i) {
+    const std::string n = "00" + std::to_string(i);
+    EXPECT_EQ(lies({"dbf", path("QX5/FIRMA1/T_BUCH_" + n + ".DBF").string()}).substr(0, 2), anzahl[i - 1]) << i;
+    EXPECT_EQ(lies({"pruef", path("QX5/FIRMA1/EXTF_T_BUCH_" + n + ".CSV").string()}),
+              std::string("kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=") + anzahl[i - 1][0]);
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+// A run killed at any write leaves each EXTF_ file as the last complete run
+// wrote it or as this run writes it whole, never a part of one: the files
+// are written beside and renamed.  The kill points step through the run
+// until one completes; after every kill the next run is killed again, and
+// the last one, not killed, writes the new text.  (The run makes few
+// writes: a table's pages go to the file when it is closed.)
+TEST_F(DatevCsv, ARunKilledAtAnyWriteLeavesEveryEXTFFileWhole) {
+  exportieren();
+  const std::string buch = datei("EXTF_DEMO_BUCH_001.CSV"), konto = datei("EXTF_DEMO_KONTO_001.CSV");
+  ASSERT_EQ(lies({"pruef", buch}).substr(0, 5), "kopf=") << output_;
+  const std::string text =
+      "cp_datum := '15.04.2024', c_hwahl := 'W/6', OPENPERIODE(2024, 3, ''), BUCH->(DBGOTOP(), DBEVAL({|| RLOCK(), "
+      "BUCH->BUCH_TEXT := 'Neu', DBUNLOCK()}, {|| TRIM(BUCH_TEXT) == 'Ersatzteile'})), CLOSEPERIODE(), "
+      "GuiTestScript({{'CLICK', 'Exportieren'}, 13}), QxVerarbeitungSchnittstelleDatev()";
+  int abgebrochen = 0;
+  bool fertig = false;
+  for (int n = 1; n <= 200; ++n) {
+    std::string out;
+    const int code = qxeval({text}, out, {.mitFehlern = true, .umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    ASSERT_EQ(lies({"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=20") << "killed at write " << n;
+    // the first run's nine addresses, or none: no address changed since it
+    const std::string k = lies({"pruef", konto});
+    ASSERT_TRUE(k == "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=9" ||
+                k == "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=0")
+        << "killed at write " << n << ": " << k;
+    const std::string texte = lies({"spalte", buch, "Buchungstext"});
+    EXPECT_TRUE(texte.find("Ersatzteile") != std::string::npos || texte.find("|Neu|") != std::string::npos ||
+                texte.rfind("Neu|", 0) == 0)
+        << n << ": " << texte;
+    if (code != 137) {
+      fertig = true;
+      EXPECT_EQ(code, 0) << out;
+      break;
+    }
+    ++abgebrochen;
+  }
+  EXPECT_TRUE(fertig);
+  EXPECT_GT(abgebrochen, 5);
+  // The text the last run wrote.
+  const std::string texte = lies({"spalte", buch, "Buchungstext"});
+  EXPECT_EQ(texte.find("Ersatzteile"), std::string::npos) << texte;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

@@ -1,0 +1,142 @@
+// The lookups the field and header lines of QXDATEV.INI call by name.  Each
+// seeks through QXSEEK, which puts the caller's work area back but leaves
+// the sought area on the record it reached (at its end every field reads
+// blank), so a later expression of the same record sees that record.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "basics/function/helpers/datum.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/datev/datev.h"
+#include "qxfibu/datev/datev_intern.h"
+
+namespace qx::fibu::datev {
+
+using lang::Value;
+
+namespace {
+
+// The value of expr on the record the seek reached.
+Value gesucht(const char* alias, int order, const std::string& key, const char* expr) {
+  return QXSEEK(alias, order, Value(key), Value(expr));
+}
+
+// The DATEV tax code of a tax key (TEXT8 characters 1-2; two blanks when
+// the key is missing); INFO stays on the key's record.
+std::string steuerCode(const std::string& cSteuerSchl) {
+  return textVon(gesucht("INFO", 1, "ST" + cSteuerSchl, "left(info->text8,2)"));
+}
+
+bool llCode(const std::string& code) { return std::string("91,92,94,95,").find(code + ",") != std::string::npos; }
+
+bool euCode(const std::string& cSteuerSchl) { return textutil::trim(steuerCode(cSteuerSchl)).rfind('1', 0) == 0; }
+
+std::string zwei(int n) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", n);
+  return b;
+}
+
+}  // namespace
+
+std::string DATEV_GetDatevKtoNr(const std::string& cKontoNr) {
+  const Value r = QXSEEK("KTO", 1, Value(cKontoNr));
+  if (!(r.isText() && r.text() == kEofMarker)) {
+    const std::string d = textVon(lang::eval("KTO->DATEVKTO"));
+    if (!leer(d)) return d;
+  }
+  return cKontoNr;
+}
+
+std::string DATEV_GetDatevSteuerSchl(const std::string& cHaben, const std::string& cSoll,
+                                     const std::string& cSteuerSchl) {
+  if (textVon(gesucht("KTO", 1, cHaben, "kto->datevauto")) == "J") return "";
+  if (textVon(gesucht("KTO", 1, cSoll, "kto->datevauto")) == "J") return "";
+  return steuerCode(cSteuerSchl);
+}
+
+Value DATEV_GetLLSachV(const std::string& cSteuerSchl) {
+  if (!llCode(steuerCode(cSteuerSchl))) return Value(0LL);
+  return val(textVon(lang::eval("SUBSTR(INFO->TEXT8, 4, 3)")));
+}
+
+Value DATEV_GetLLFunct(const std::string& cSteuerSchl) {
+  if (!llCode(steuerCode(cSteuerSchl))) return Value(0LL);
+  std::string t = textVon(lang::eval("SUBSTR(INFO->TEXT7, 8, 6)"));
+  std::string ohne;
+  for (char c : t)
+    if (c != ',') ohne += c;
+  return val(ohne);
+}
+
+std::string DATEV_GetUstIDNr(const std::string& cKontoNr, const std::string& cSteuerSchl) {
+  if (!euCode(cSteuerSchl)) return "";
+  return textVon(gesucht("ADR", 1, cKontoNr, "adr->id_nr"));
+}
+
+Value DATEV_GetEUSteuer(const std::string& cSteuerSchl) {
+  if (!euCode(cSteuerSchl)) return Value(0LL);
+  return val(textVon(lang::eval("SUBSTR(INFO->TEXT7, 8, 7)")));
+}
+
+std::string DATEV_GetLetzterTagImMonat(const std::string& cJahr, const std::string& cMonat) {
+  const int jahr = static_cast<int>(zahlVon(val(cJahr))), monat = static_cast<int>(zahlVon(val(cMonat)));
+  if (jahr < 1 || jahr > 9999 || monat < 1) return std::string(8, ' ');
+  char j[8];
+  std::snprintf(j, sizeof j, "%04d", jahr);
+  // December and the closing period 13 end on the 31 December.
+  if (monat >= 12) return std::string(j) + "1231";
+  const int tag = monatsEnde(jahr, monat);
+  return tag == 0 ? std::string(8, ' ') : std::string(j) + zwei(monat) + zwei(tag);
+}
+
+bool DATEV_BuchTextcheck() { return textVar("cOhneBuchText") == "J"; }
+
+std::string DATEV_GetLKZISO(const std::string& cLKZ) {
+  const std::string lkz = textutil::trim(cLKZ);
+  if (lkz == "D" || lkz == "DE" || lkz.empty()) return "DE";
+  const Value tabelle = varWert("aEUIsoCodes");
+  if (!tabelle.isArray()) return "";
+  for (const Value& paar : tabelle.arr().items)
+    if (paar.isArray() && paar.arr().items.size() >= 2 && textVon(paar.arr().items[0]) == lkz)
+      return textVon(paar.arr().items[1]);
+  return "";
+}
+
+Value DATEV_GetZKode(const std::string& cZKode) {
+  const std::string key2 = textVon(gesucht("INFO", 1, "ZK" + cZKode, "info->key2"));
+  if (!leer(key2)) return val(key2.substr(0, 3));
+  return val(cZKode.substr(0, std::min<std::size_t>(3, cZKode.size())));
+}
+
+}  // namespace qx::fibu::datev
+
+namespace {
+
+namespace dv = qx::fibu::datev;
+using qx::lang::Value;
+using qx::lang::args::textOr;
+
+QX_FUNCTION(DATEV_GetDatevKtoNr) { return Value(dv::DATEV_GetDatevKtoNr(textOr(args[0], ""))); }
+QX_FUNCTION(DATEV_GetDatevSteuerSchl) {
+  return Value(dv::DATEV_GetDatevSteuerSchl(textOr(args[0], ""), textOr(args[1], ""), textOr(args[2], "")));
+}
+QX_FUNCTION(DATEV_GetLLSachV) { return dv::DATEV_GetLLSachV(textOr(args[0], "")); }
+QX_FUNCTION(DATEV_GetLLFunct) { return dv::DATEV_GetLLFunct(textOr(args[0], "")); }
+QX_FUNCTION(DATEV_GetUstIDNr) { return Value(dv::DATEV_GetUstIDNr(textOr(args[0], ""), textOr(args[1], ""))); }
+QX_FUNCTION(DATEV_GetLetzterTagImMonat) {
+  return Value(dv::DATEV_GetLetzterTagImMonat(textOr(args[0], ""), textOr(args[1], "")));
+}
+QX_FUNCTION(DATEV_BuchTextcheck) { return Value(dv::DATEV_BuchTextcheck()); }
+QX_FUNCTION(DATEV_GetEUSteuer) { return dv::DATEV_GetEUSteuer(textOr(args[0], "")); }
+QX_FUNCTION(DATEV_GetLKZISO) { return Value(dv::DATEV_GetLKZISO(textOr(args[0], ""))); }
+QX_FUNCTION(DATEV_GetZKode) { return dv::DATEV_GetZKode(textOr(args[0], "")); }
+
+}  // namespace

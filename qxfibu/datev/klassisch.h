@@ -1,0 +1,69 @@
+// The classic DATEV export (menu Z/8): its work tables (tabellen_datev.cpp)
+// with the window, the determination into QXFDATEN, the period end of the
+// header record and the account re-mapping table QXFUMDEF.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/table/workarea.h"
+
+namespace qx::fibu::datev {
+
+// The blocks of a data file: records packed into 256-byte blocks of at
+// most 250 used bytes, zero-filled.
+struct Blockfolge {
+  std::string inhalt;      // the blocks so far, the last one open
+  std::size_t benutzt = 0;  // bytes of records in the open block
+  // Appends a record, in the next block when it does not fit this one.
+  void satz(const std::string& s);
+  int bloecke() const;
+  // The position (from 0) of the last used byte in the last block.
+  int letztesByte() const;
+  // The whole file: the blocks with the last one filled to 256 bytes.
+  std::string datei() const;
+};
+// The data files' header record from the run values (cDtrNr ... cPasswort).
+std::string kopfSatz();
+// The booking record of QXFDATEN's current record.
+std::string buchungsSatz(table::WorkArea& daten);
+// The booking data file DE<nDatAnz>. in QXFKONTO's DNAME; 0 when written
+// (nRAnzBuch blocks, nRLastBuch the last byte), 1 when not (the message
+// "FI DATEV DOS").
+int DatevRech();
+
+// The export window (menu Z/8): the five work tables held exclusively, the
+// push-button menu "FI DATEV" until "E".
+void QxZusatzpaketeDatev();
+// The determination (button 2): after the confirmation "J" only, the marks
+// of a determination that was never written given back (asked first),
+// QXFDATEN emptied, DATEV and PNDRUCK reset, the period determined.
+void DatevDaten();
+// Blanks the export marks of a period; 0.
+int DatevSetRetur();
+// The determination's pieces.
+void DatenDatenErmitteln();
+void DatevAddSatz(double betrag, const std::string& soll, const std::string& haben, const std::string& beleg,
+                  const std::string& datum, const std::string& buchText);
+void DatevVSteuer();
+int DatevNurSalden(const std::string& cArt);
+
+// The last day of the header record's period (VORL PER_JAHR, PER_MONAT) as
+// DDMMYY; the closing period 13 ends on the 31 December ("3112" + YY).
+std::string DatevDatBis();
+
+// The DATEV number of an account: QXFUMDEF's DATEV when the account has a
+// record with one, else the account itself, as the whole number of its
+// leading digits (0 when it begins with none).
+long long DatevSetUmdef(const std::string& cKonto);
+// QXFUMDEF made in the company folder when it is missing, its index built
+// when that is missing.
+void umdefPruefen();
+// Adds a record for every general-ledger account QXFUMDEF lacks, then the
+// search list "FI DATEV UMD"; 0.
+int DatevUmdef();
+// The entry mask "FI DATEV UMDEF" on the list's record, then the list one
+// row down; 1.
+int DatevDefUmdef();
+
+}  // namespace qx::fibu::datev
