@@ -13,7 +13,8 @@
 // 0xBA VAT id of 15 places 0x1C, "y"; last the totals record "x" (or "w"
 // for a negative sum) with 12 digits of cents and "yz".
 //
-// A value wider than its place is refused before anything is written (the
+// A value wider than its place, or a file of more blocks than the control
+// file's 2-byte count holds, is refused before anything is written (the
 // data-width error names it); the delimiter bytes 0x1C to 0x1E and 0xBA in
 // a text become blanks.  The file is gathered whole, written beside its
 // name and renamed into place, so a failed or killed run leaves the old
@@ -40,25 +41,12 @@ using lang::Value;
 
 namespace {
 
-[[noreturn]] void zuBreit(const std::string& was, const std::string& wert, int stellen) {
-  lang::raiseError(lang::kGenDataWidth,
-                   "Data width error: " + was + " " + wert + " has more than " + std::to_string(stellen) + " places",
-                   "DatevRech", {Value(was), Value(wert)});
-}
-
 // A whole number as digits (rounded), refused when it needs more places.
 std::string ziffern(double wert, int stellen, const std::string& was) {
   const long long n = std::llround(wert);
   const std::string s = std::to_string(n < 0 ? -n : n);
   if (static_cast<int>(s.size()) > stellen) zuBreit(was, std::to_string(n), stellen);
   return s;
-}
-
-// A run value at its place: cut nothing, fill with blanks.
-std::string platz(const char* var, int stellen) {
-  const std::string t = varText(var);
-  if (static_cast<int>(t.size()) > stellen) zuBreit(var, t, stellen);
-  return t + std::string(static_cast<std::size_t>(stellen) - t.size(), ' ');
 }
 
 // A text without the record delimiters.
@@ -71,6 +59,26 @@ std::string ohneTrenner(std::string t) {
 }
 
 }  // namespace
+
+void zuBreit(const std::string& was, const std::string& wert, int stellen) {
+  lang::raiseError(lang::kGenDataWidth,
+                   "Data width error: " + was + " " + wert + " has more than " + std::to_string(stellen) + " places",
+                   "DatevDatenErstellen", {Value(was), Value(wert)});
+}
+
+std::string platz(const char* var, int stellen) {
+  const std::string t = varText(var);
+  if (static_cast<int>(t.size()) > stellen) zuBreit(var, t, stellen);
+  return t + std::string(static_cast<std::size_t>(stellen) - t.size(), ' ');
+}
+
+void blockGrenze(const Blockfolge& b, const std::string& datei) {
+  if (b.bloecke() > kMaxBloecke)
+    lang::raiseError(lang::kGenDataWidth,
+                     "Data width error: " + datei + " needs " + std::to_string(b.bloecke()) +
+                         " blocks, a data carrier file holds at most " + std::to_string(kMaxBloecke),
+                     "DatevDatenErstellen", {Value(datei), Value(static_cast<long long>(b.bloecke()))});
+}
 
 std::string kopfSatz() {
   return std::string("\x1d\x18") + "1" + platz("cDtrNr", 3) + platz("cAnwendNr", 2) + platz("cNameKurz", 2) +
@@ -147,6 +155,7 @@ int DatevRech() {
   b.satz((cent >= 0 ? "x" : "w") + satz::zeroPadded(static_cast<std::uint64_t>(std::fabs(cent)), 12).substr(0, 12) +
          "yz");
   if (std::fabs(cent) > 999999999999.0) zuBreit("nUmsatz", std::to_string(static_cast<long long>(cent)), 12);
+  blockGrenze(b, datei);
   std::error_code ec;
   const std::string neu = os::writeBeside(datei, b.datei(), ec);
   if (neu.empty() || !os::replaceFile(neu, datei, ec)) {
