@@ -20,7 +20,6 @@
 #include <string>
 #include <system_error>
 
-#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/error.h"
@@ -115,21 +114,7 @@ int DatevKuJN() {
   return feld(*vorl, "ART").find_first_of("TD") != std::string::npos ? 0 : 1;
 }
 
-int DatevVerw() {
-  const std::string datei = varText("cVerwDatei");
-  const std::string inhalt = steuerDatei();
-  std::error_code ec;
-  const std::string neu = os::writeBeside(datei, inhalt, ec);
-  if (neu.empty() || !os::replaceFile(neu, datei, ec)) {
-    if (!neu.empty()) {
-      std::error_code weg;
-      os::deleteFile(neu, weg);
-    }
-    menue("FI DATEV DOS");
-    return 1;
-  }
-  return 0;
-}
+int DatevVerw() { return dateiSchreiben(varText("cVerwDatei"), steuerDatei()) ? 0 : 1; }
 
 void DatevDatenErstellen() {
   table::WorkArea& vorl = satz::areaOf("VORL", "DatevDatenErstellen");
@@ -181,10 +166,7 @@ void DatevDatenErstellen() {
     menue("FI DATEV BUCH");
     return;
   }
-  if (stamm && !lang::isFunction("DatevDebi")) {
-    QxMsgBox("Programmteil DatevDebi ist noch nicht verf\x81gbar.");
-    return;
-  }
+  if (stamm) satz::areaOf("KUNDE", "DatevDatenErstellen");
   if (textVon(menue("FI DATEV START")) != "J") return;
   const std::string steuer = varText("cVerwDatei");
   std::error_code ec;
@@ -196,8 +178,7 @@ void DatevDatenErstellen() {
   if (stamm) {
     varSetzen("nDatAnz", Value(varZahl("nDatAnz") + 1));
     varSetzen("nLetztDat", Value(varZahl("nLetztDat") + 1));
-    const Value r = lang::callFunction("DatevDebi", {});
-    alle = r.isNumber() && r.asDouble() == 0;
+    alle = DatevDebi() == 0;
   }
   if (buchungen && alle) {
     varSetzen("nDatAnz", Value(varZahl("nDatAnz") + 1));

@@ -49,15 +49,6 @@ std::string ziffern(double wert, int stellen, const std::string& was) {
   return s;
 }
 
-// A text without the record delimiters.
-std::string ohneTrenner(std::string t) {
-  for (char& c : t) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if ((u >= 0x1C && u <= 0x1E) || u == 0xBA) c = ' ';
-  }
-  return t;
-}
-
 }  // namespace
 
 void zuBreit(const std::string& was, const std::string& wert, int stellen) {
@@ -86,7 +77,35 @@ std::string kopfSatz() {
          platz("cDatumBis", 6) + platz("cPrimaPage", 3) + platz("cPasswort", 4) + std::string(32, ' ') + "y";
 }
 
+std::string ohneTrenner(std::string t) {
+  for (char& c : t) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u >= 0x1C && u <= 0x1E) || u == 0xBA) c = ' ';
+  }
+  return t;
+}
+
+bool dateiSchreiben(const std::string& datei, const std::string& inhalt) {
+  std::error_code ec;
+  const std::string neu = os::writeBeside(datei, inhalt, ec);
+  if (!neu.empty() && os::replaceFile(neu, datei, ec)) return true;
+  if (!neu.empty()) {
+    std::error_code weg;
+    os::deleteFile(neu, weg);
+  }
+  if (lang::isFunction("QXMENU")) lang::callFunction("QXMENU", {Value("FI DATEV DOS")});
+  return false;
+}
+
+std::string datenDatei() {
+  table::WorkArea& fkonto = satz::areaOf("FKONTO", "DatevDatenErstellen");
+  std::string dname = textutil::rtrim(feld(fkonto, "DNAME"));
+  if (!dname.empty()) dname = PruefBackSlash(dname);
+  return dname + "DE" + satz::zeroPadded(static_cast<std::uint64_t>(std::max(0.0, varZahl("nDatAnz"))), 3) + ".";
+}
+
 void Blockfolge::satz(const std::string& s) {
+  if (s.size() > 250) zuBreit("record", std::to_string(s.size()) + " bytes", 250);
   if (benutzt + s.size() > 250) {
     inhalt.append(256 - benutzt, '\0');
     benutzt = 0;
@@ -128,13 +147,9 @@ std::string buchungsSatz(table::WorkArea& d) {
 }
 
 int DatevRech() {
-  table::WorkArea* fkonto = table::areaByAlias("FKONTO");
   table::WorkArea* daten = table::areaByAlias("DATEN");
-  if (!fkonto || !daten) return 1;
-  std::string dname = textutil::rtrim(feld(*fkonto, "DNAME"));
-  if (!dname.empty()) dname = PruefBackSlash(dname);
-  const std::string datei =
-      dname + "DE" + satz::zeroPadded(static_cast<std::uint64_t>(std::max(0.0, varZahl("nDatAnz"))), 3) + ".";
+  if (!table::areaByAlias("FKONTO") || !daten) return 1;
+  const std::string datei = datenDatei();
   // Everything is formed (and refused) before the file is touched.
   Blockfolge b;
   b.inhalt = kopfSatz();
@@ -156,16 +171,7 @@ int DatevRech() {
          "yz");
   if (std::fabs(cent) > 999999999999.0) zuBreit("nUmsatz", std::to_string(static_cast<long long>(cent)), 12);
   blockGrenze(b, datei);
-  std::error_code ec;
-  const std::string neu = os::writeBeside(datei, b.datei(), ec);
-  if (neu.empty() || !os::replaceFile(neu, datei, ec)) {
-    if (!neu.empty()) {
-      std::error_code weg;
-      os::deleteFile(neu, weg);
-    }
-    if (lang::isFunction("QXMENU")) lang::callFunction("QXMENU", {Value("FI DATEV DOS")});
-    return 1;
-  }
+  if (!dateiSchreiben(datei, b.datei())) return 1;
   varSetzen("nRAnzBuch", Value(static_cast<long long>(b.bloecke())));
   varSetzen("nRLastBuch", Value(static_cast<long long>(b.letztesByte())));
   return 0;

@@ -14,7 +14,7 @@
 namespace qx::fibu::test {
 namespace {
 
-// reader FILE: "blocks=<n>|fill=ok" (every block's bytes after its last
+// reader FILE (a booking or a master data file): "blocks=<n>|fill=ok" (every block's bytes after its last
 // record zero, none used beyond 250) then one line per record as Python's
 // repr of its bytes (records split at "y", the header first).
 const char* kLeser = R"PY(
@@ -31,7 +31,10 @@ for i in range(0, len(roh), 256):
     rest = inhalt
     while rest:
         if rest[:2] == b'\x1d\x18':
-            saetze.append(rest[:80]); rest = rest[80:]; continue
+            n = 65 if rest[6:8] == b'13' and rest[64:65] == b'y' else 80
+            saetze.append(rest[:n]); rest = rest[n:]; continue
+        if rest == b'z':
+            saetze.append(rest); break
         e = rest.index(b'y') + 1
         if rest[e:e + 1] == b'z':
             e += 1
@@ -174,6 +177,16 @@ for i in range(64, len(roh), 64):
 
 class DatevSteuerdatei : public DefinitionDemo {
  protected:
+  std::vector<std::string> liesDatei(const std::string& name) {
+    const std::filesystem::path skript = path("de.py");
+    os::test::writeFile(skript.string(), kLeser);
+    std::string out = os::test::shellOutput("/usr/bin/python3 '" + skript.string() + "' '" +
+                                            path("QX5/FIRMA1/DV/" + name).string() + "' 2>&1");
+    std::vector<std::string> zeilen;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) zeilen.push_back(l);
+    return zeilen;
+  }
   std::vector<std::string> lies() {
     const std::filesystem::path skript = path("dv.py");
     os::test::writeFile(skript.string(), kSteuerLeser);
@@ -220,8 +233,8 @@ TEST_F(DatevSteuerdatei, BookingDataGiveDE001AndAControlRecordThatDescribesIt) {
 
 // The kinds of files: none chosen gives DV01 with the label record alone;
 // booking data chosen while QXFDATEN is empty gives "FI DATEV BUCH" and no
-// file; the start refused writes nothing; master data chosen while their
-// writer is missing write nothing.  DATEV stays as it was but for the
+// file; the start refused writes nothing; master data chosen while the
+// customers are not open are an error before the start question.  DATEV stays as it was but for the
 // first.
 TEST_F(DatevSteuerdatei, NoKindOnlyTheLabelAndRefusalsWriteNothing) {
   auto r = evalM({kTraeger, "EVAL(bV, 'ART', ' '), EVAL(bE, {'J', 13})",
@@ -229,14 +242,13 @@ TEST_F(DatevSteuerdatei, NoKindOnlyTheLabelAndRefusalsWriteNothing) {
                   "DATEN->(__DBZAP()), EVAL(bE, {13})",
                   "EVAL(bR, {{'UMSATZ', 1}, {'VORZ', '+'}, {'GKONTO', 1}, {'DATUM', '0102'}, {'KONTO', 2}}), "
                   "EVAL(bE, {'N'}) + STR(DATEN->(LASTREC()), 2)",
-                  "EVAL(bV, 'ART', 'RT'), TXT->(DBAPPEND()), TXT->KONTO := 10000, TXT->(DBUNLOCK()), EVAL(bE, {13})"});
+                  "EVAL(bV, 'ART', 'RT'), TXT->(DBAPPEND()), TXT->KONTO := 10000, TXT->(DBUNLOCK()), EVAL(bE, {'J', 13})"});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[1], "'{\"QXMENU: FI DATEV START\",\"QXMENU: FI DATEV OK\"}|J'");
   EXPECT_EQ(r[2], "'{\"QXMENU: FI DATEV BUCH\"}| '");
   EXPECT_EQ(r[3], "'{\"QXMENU: FI DATEV START\"}|  1'");
-  EXPECT_EQ(r[4].find("FI DATEV START"), std::string::npos) << r[4];
-  EXPECT_NE(r[4].find("Programmteil DatevDebi"), std::string::npos) << r[4];
-  EXPECT_EQ(r[4].substr(r[4].size() - 3), "| '") << r[4];
+  EXPECT_NE(r[4].find("Alias does not exist"), std::string::npos) << r[4];
+  EXPECT_EQ(output_.find("FI DATEV START", output_.find("|  1'")), std::string::npos) << output_;
   EXPECT_FALSE(da("DV01.")) << output_;
   EXPECT_FALSE(da("DE001."));
 }
@@ -266,6 +278,58 @@ TEST_F(DatevSteuerdatei, AFailedDataFileLeavesNoControlFileAndNoMark) {
   // (the log holds the refused run's dialogs too)
   EXPECT_EQ(r[4].substr(r[4].size() - 26), "\"QXMENU: FI DATEV DOS\"}| '") << r[4];
   EXPECT_FALSE(da("DV01.")) << output_;
+}
+
+// The customers of the master data: KUNDE made in the company folder with
+// a customer of every field (second name longer than 20, PO box but no
+// street), one without a search code, one with a name only; QXFTXT names
+// them, one with account 0 and one a customer that is not there.
+const std::string kKunden =
+    "DBCREATE(cQXLaufwerk + cQXVerzeichniss + 'QXKUNDE', {{'SUCHKODE','C',10,0},{'NAME1','C',30,0},"
+    "{'NAME2','C',30,0},{'STR','C',30,0},{'POSTFACH','C',20,0},{'PLZ','C',10,0},{'ORT','C',30,0},"
+    "{'BANKNAME','C',30,0},{'KONTONR','C',12,0},{'BLZ','C',8,0}}), "
+    "DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXKUNDE', 'KUNDE', .F.), "
+    "bK := {|a| KUNDE->(DBAPPEND()), AEVAL(a, {|f| KUNDE->(FIELDPUT(FIELDPOS(f[1]), f[2]))}), .T.}, "
+    "EVAL(bK, {{'SUCHKODE', 'MUELLER'}, {'NAME1', 'Mueller GmbH'}, {'NAME2', 'Abteilung Einkauf Nord XY'}, "
+    "{'POSTFACH', 'Postfach 12'}, {'PLZ', '10115'}, {'ORT', 'Berlin'}, {'BANKNAME', 'Bank'}, {'KONTONR', '123'}, "
+    "{'BLZ', '10010010'}}), EVAL(bK, {{'NAME1', 'Ohne Suchkode'}}), EVAL(bK, {{'SUCHKODE', 'LEER'}, {'NAME1', 'Leer'}}), "
+    "TXT->(__DBZAP()), bT := {|k, n, j| TXT->(DBAPPEND()), TXT->KNR := k, TXT->KONTO := n, TXT->NEU_JN := j, .T.}, "
+    "EVAL(bT, '1', 10000, 'J'), EVAL(bT, '2', 10001, 'N'), EVAL(bT, '3', 0, 'N'), EVAL(bT, '9', 10009, 'N'), "
+    "EVAL(bT, '3', 10002, 'N')";
+
+// Both kinds: DE001 the master data, DE002 the bookings, DV01 with the
+// master data's control record first (application 13, 0189 + 01); only
+// the chosen customers' field records.  Then a list whose accounts all
+// are skipped: the header and the end mark, the last byte at 65.
+TEST_F(DatevSteuerdatei, MasterDataComeFirstAsDE001AndTheControlFileDescribesBoth) {
+  auto r = evalM({kTraeger, kKunden, "EVAL(bV, 'ART', 'RT'), EVAL(bE, {'J', 13})"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[2], "'{\"QXMENU: FI DATEV START\",\"Datev-Datei\",\"QXMENU: FI DATEV OK\"}|J'");
+  const auto z = lies();
+  ASSERT_EQ(z.size(), 3u) << (z.empty() ? output_ : z[0]);
+  EXPECT_EQ(z[0], "7     1234567Muster    |files=2,2");
+  // 65 + 145 + 38 bytes in block 1; town record of the second and "z" in block 2
+  EXPECT_EQ(z[1], "V|1|13MU1234567123450189010000            001ABCD|2|7|1|         1|ok");
+  EXPECT_EQ(z[2].substr(0, 4), "V|2|");
+  EXPECT_EQ(z[2].substr(z[2].size() - 3), "|ok");
+  const auto m = liesDatei("DE001.");
+  const std::vector<std::string> soll = {
+      "blocks=2|fill=ok",
+      "b'\\x1d\\x1817  13MU123456712345018901ABCD                                y'",
+      "b't101\\x1e1\\x1cy'", "b't102\\x1e10000\\x1cy'", "b't103\\x1eMueller GmbH\\x1cy'",
+      "b't203\\x1eAbteilung Einkauf No\\x1cy'", "b't108\\x1ePostfach 12\\x1cy'", "b't106\\x1e10115\\x1cy'",
+      "b't107\\x1eBerlin\\x1cy'", "b't130\\x1eBank\\x1cy'", "b't132\\x1e123\\x1cy'",
+      "b't133\\x1e10010010\\x1cy'", "b't101\\x1e2\\x1cy'", "b't102\\x1e10002\\x1cy'",
+      "b't103\\x1eLeer\\x1cy'", "b't106\\x1e\\x1cy'", "b't107\\x1e\\x1cyz'"};
+  EXPECT_EQ(m, soll) << output_;
+  r = evalM({kTraeger, "EVAL(bV, 'ART', 'T'), DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXKUNDE', "
+             "'KUNDE', .F.), TXT->(__DBZAP(), DBAPPEND()), TXT->KNR := '2', TXT->KONTO := 10001, TXT->(DBAPPEND()), "
+             "TXT->KNR := '1', TXT->KONTO := 0, TXT->(DBUNLOCK()), EVAL(bE, {'J', 13})"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  const auto z2 = lies();
+  ASSERT_EQ(z2.size(), 2u) << output_;
+  EXPECT_EQ(z2[0], "7     1234567Muster    |files=1,1");
+  EXPECT_EQ(z2[1], "V|1|13MU1234567123450189010000            001ABCD|1|65|1|         1|ok");
 }
 
 // A negative client number is refused before the start question.

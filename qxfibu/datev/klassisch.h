@@ -32,6 +32,17 @@ void blockGrenze(const Blockfolge& b, const std::string& datei);
 [[noreturn]] void zuBreit(const std::string& was, const std::string& wert, int stellen);
 // The run value var filled with blanks to stellen, refused when wider.
 std::string platz(const char* var, int stellen);
+// A text with the record delimiters 0x1C to 0x1E and 0xBA made blanks.
+std::string ohneTrenner(std::string t);
+// Writes a file of the carrier beside its name and renames it into place;
+// false (after the message "FI DATEV DOS") when it cannot be written.
+bool dateiSchreiben(const std::string& datei, const std::string& inhalt);
+// The path of the data file DE<nDatAnz>. in QXFKONTO's DNAME.
+std::string datenDatei();
+// The master data file DE<nDatAnz>. from QXFTXT and the customers of
+// KUNDE; 0 when written (nKAnzBuch blocks, nKLastBuch the last byte), 1
+// when not ("FI DATEV DOS").
+int DatevDebi();
 // The data files' header record from the run values (cDtrNr ... cPasswort).
 std::string kopfSatz();
 // The booking record of QXFDATEN's current record.
