@@ -44,17 +44,23 @@ for s in saetze:
     print(repr(s))
 )PY";
 
-class DatevDatentraeger : public DefinitionDemo {
+// The lines a reader script prints for a file.
+class DatevLeser : public DefinitionDemo {
  protected:
-  std::vector<std::string> lies(const std::string& datei) {
-    const std::filesystem::path skript = path("de.py");
-    os::test::writeFile(skript.string(), kLeser);
+  std::vector<std::string> leser(const char* name, const char* skriptText, const std::string& datei) {
+    const std::filesystem::path skript = path(name);
+    os::test::writeFile(skript.string(), skriptText);
     std::string out = os::test::shellOutput("/usr/bin/python3 '" + skript.string() + "' '" + datei + "' 2>&1");
     std::vector<std::string> zeilen;
     std::istringstream in(out);
     for (std::string l; std::getline(in, l);) zeilen.push_back(l);
     return zeilen;
   }
+};
+
+class DatevDatentraeger : public DatevLeser {
+ protected:
+  std::vector<std::string> lies(const std::string& datei) { return leser("de.py", kLeser, datei); }
 };
 
 // The work tables open, the run values of the file run, DNAME the folder
@@ -175,28 +181,12 @@ for i in range(64, len(roh), 64):
                                       r[54:64].decode(), pruef))
 )PY";
 
-class DatevSteuerdatei : public DefinitionDemo {
+class DatevSteuerdatei : public DatevLeser {
  protected:
   std::vector<std::string> liesDatei(const std::string& name) {
-    const std::filesystem::path skript = path("de.py");
-    os::test::writeFile(skript.string(), kLeser);
-    std::string out = os::test::shellOutput("/usr/bin/python3 '" + skript.string() + "' '" +
-                                            path("QX5/FIRMA1/DV/" + name).string() + "' 2>&1");
-    std::vector<std::string> zeilen;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);) zeilen.push_back(l);
-    return zeilen;
+    return leser("de.py", kLeser, path("QX5/FIRMA1/DV/" + name).string());
   }
-  std::vector<std::string> lies() {
-    const std::filesystem::path skript = path("dv.py");
-    os::test::writeFile(skript.string(), kSteuerLeser);
-    std::string out = os::test::shellOutput("/usr/bin/python3 '" + skript.string() + "' '" +
-                                            path("QX5/FIRMA1/DV/DV01.").string() + "' 2>&1");
-    std::vector<std::string> zeilen;
-    std::istringstream in(out);
-    for (std::string l; std::getline(in, l);) zeilen.push_back(l);
-    return zeilen;
-  }
+  std::vector<std::string> lies() { return leser("dv.py", kSteuerLeser, path("QX5/FIRMA1/DV/DV01.").string()); }
   bool da(const char* name) { return std::filesystem::exists(path(std::string("QX5/FIRMA1/DV/") + name)); }
 };
 
