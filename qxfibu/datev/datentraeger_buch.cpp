@@ -13,7 +13,8 @@
 // 0xBA VAT id of 15 places 0x1C, "y"; last the totals record "x" (or "w"
 // for a negative sum) with 12 digits of cents and "yz".
 //
-// A value wider than its place is refused before anything is written (the
+// A value wider than its place, or a file of more blocks than the control
+// file's 2-byte count holds, is refused before anything is written (the
 // data-width error names it); the delimiter bytes 0x1C to 0x1E and 0xBA in
 // a text become blanks.  The file is gathered whole, written beside its
 // name and renamed into place, so a failed or killed run leaves the old
@@ -40,12 +41,6 @@ using lang::Value;
 
 namespace {
 
-[[noreturn]] void zuBreit(const std::string& was, const std::string& wert, int stellen) {
-  lang::raiseError(lang::kGenDataWidth,
-                   "Data width error: " + was + " " + wert + " has more than " + std::to_string(stellen) + " places",
-                   "DatevRech", {Value(was), Value(wert)});
-}
-
 // A whole number as digits (rounded), refused when it needs more places.
 std::string ziffern(double wert, int stellen, const std::string& was) {
   const long long n = std::llround(wert);
@@ -54,14 +49,34 @@ std::string ziffern(double wert, int stellen, const std::string& was) {
   return s;
 }
 
-// A run value at its place: cut nothing, fill with blanks.
+}  // namespace
+
+void zuBreit(const std::string& was, const std::string& wert, int stellen) {
+  lang::raiseError(lang::kGenDataWidth,
+                   "Data width error: " + was + " " + wert + " has more than " + std::to_string(stellen) + " places",
+                   "DatevDatenErstellen", {Value(was), Value(wert)});
+}
+
 std::string platz(const char* var, int stellen) {
   const std::string t = varText(var);
   if (static_cast<int>(t.size()) > stellen) zuBreit(var, t, stellen);
   return t + std::string(static_cast<std::size_t>(stellen) - t.size(), ' ');
 }
 
-// A text without the record delimiters.
+void blockGrenze(const Blockfolge& b, const std::string& datei) {
+  if (b.bloecke() > kMaxBloecke)
+    lang::raiseError(lang::kGenDataWidth,
+                     "Data width error: " + datei + " needs " + std::to_string(b.bloecke()) +
+                         " blocks, a data carrier file holds at most " + std::to_string(kMaxBloecke),
+                     "DatevDatenErstellen", {Value(datei), Value(static_cast<long long>(b.bloecke()))});
+}
+
+std::string kopfSatz() {
+  return std::string("\x1d\x18") + "1" + platz("cDtrNr", 3) + platz("cAnwendNr", 2) + platz("cNameKurz", 2) +
+         platz("cVerwBerNr", 7) + platz("cMandantNr", 5) + platz("cAbrechNr", 6) + platz("cDatumVon", 6) +
+         platz("cDatumBis", 6) + platz("cPrimaPage", 3) + platz("cPasswort", 4) + std::string(32, ' ') + "y";
+}
+
 std::string ohneTrenner(std::string t) {
   for (char& c : t) {
     const unsigned char u = static_cast<unsigned char>(c);
@@ -70,15 +85,27 @@ std::string ohneTrenner(std::string t) {
   return t;
 }
 
-}  // namespace
+bool dateiSchreiben(const std::string& datei, const std::string& inhalt) {
+  std::error_code ec;
+  const std::string neu = os::writeBeside(datei, inhalt, ec);
+  if (!neu.empty() && os::replaceFile(neu, datei, ec)) return true;
+  if (!neu.empty()) {
+    std::error_code weg;
+    os::deleteFile(neu, weg);
+  }
+  if (lang::isFunction("QXMENU")) lang::callFunction("QXMENU", {Value("FI DATEV DOS")});
+  return false;
+}
 
-std::string kopfSatz() {
-  return std::string("\x1d\x18") + "1" + platz("cDtrNr", 3) + platz("cAnwendNr", 2) + platz("cNameKurz", 2) +
-         platz("cVerwBerNr", 7) + platz("cMandantNr", 5) + platz("cAbrechNr", 6) + platz("cDatumVon", 6) +
-         platz("cDatumBis", 6) + platz("cPrimaPage", 3) + platz("cPasswort", 4) + std::string(32, ' ') + "y";
+std::string datenDatei() {
+  table::WorkArea& fkonto = satz::areaOf("FKONTO", "DatevDatenErstellen");
+  std::string dname = textutil::rtrim(feld(fkonto, "DNAME"));
+  if (!dname.empty()) dname = PruefBackSlash(dname);
+  return dname + "DE" + satz::zeroPadded(static_cast<std::uint64_t>(std::max(0.0, varZahl("nDatAnz"))), 3) + ".";
 }
 
 void Blockfolge::satz(const std::string& s) {
+  if (s.size() > 250) zuBreit("record", std::to_string(s.size()) + " bytes", 250);
   if (benutzt + s.size() > 250) {
     inhalt.append(256 - benutzt, '\0');
     benutzt = 0;
@@ -120,13 +147,9 @@ std::string buchungsSatz(table::WorkArea& d) {
 }
 
 int DatevRech() {
-  table::WorkArea* fkonto = table::areaByAlias("FKONTO");
   table::WorkArea* daten = table::areaByAlias("DATEN");
-  if (!fkonto || !daten) return 1;
-  std::string dname = textutil::rtrim(feld(*fkonto, "DNAME"));
-  if (!dname.empty()) dname = PruefBackSlash(dname);
-  const std::string datei =
-      dname + "DE" + satz::zeroPadded(static_cast<std::uint64_t>(std::max(0.0, varZahl("nDatAnz"))), 3) + ".";
+  if (!table::areaByAlias("FKONTO") || !daten) return 1;
+  const std::string datei = datenDatei();
   // Everything is formed (and refused) before the file is touched.
   Blockfolge b;
   b.inhalt = kopfSatz();
@@ -147,16 +170,8 @@ int DatevRech() {
   b.satz((cent >= 0 ? "x" : "w") + satz::zeroPadded(static_cast<std::uint64_t>(std::fabs(cent)), 12).substr(0, 12) +
          "yz");
   if (std::fabs(cent) > 999999999999.0) zuBreit("nUmsatz", std::to_string(static_cast<long long>(cent)), 12);
-  std::error_code ec;
-  const std::string neu = os::writeBeside(datei, b.datei(), ec);
-  if (neu.empty() || !os::replaceFile(neu, datei, ec)) {
-    if (!neu.empty()) {
-      std::error_code weg;
-      os::deleteFile(neu, weg);
-    }
-    if (lang::isFunction("QXMENU")) lang::callFunction("QXMENU", {Value("FI DATEV DOS")});
-    return 1;
-  }
+  blockGrenze(b, datei);
+  if (!dateiSchreiben(datei, b.datei())) return 1;
   varSetzen("nRAnzBuch", Value(static_cast<long long>(b.bloecke())));
   varSetzen("nRLastBuch", Value(static_cast<long long>(b.letztesByte())));
   return 0;

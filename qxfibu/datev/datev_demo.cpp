@@ -64,7 +64,7 @@ void klassisch() {
            {"NUR_BELNR", Value(1LL)}, {"NUR_KTOS", Value("9000")}, {"NUR_KTOD", Value("9008")},
            {"NUR_KTOK", Value("9009")}, {"BERNRNEU", Value("1234567")}, {"BERNAME", Value("Muster")},
            {"DTRNR", Value("001")}, {"ANWNR", Value(11LL)}, {"DFV", Value("MU")}, {"MANNR", Value(12345LL)},
-           {"ABRNR", Value(240001LL)}, {"PRIMA", Value(1LL)}, {"PASSWORT", Value("ABCD")}}});
+           {"ABRNR", Value(240001LL)}, {"PRIMA", Value(1LL)}, {"PASSWORT", Value("ABCD")}, {"ART", Value("R")}}});
   saetze("QXFKONTO", "FKONTO", {{{"DNAME", Value("C:\\QXFIBU\\DATEV\\")}}});
   saetze("QXFTXT", "TXT",
          {{{"KNR", Value("1")}, {"KONTO", Value(10000LL)}, {"NEU_JN", Value("J")}},
@@ -108,6 +108,17 @@ void klassisch() {
   def::maske("M", "FI DATEV DOS", {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
                                    {"T", "  1", "'Die DATEV-Datei kann nicht geschrieben werden !'", 48, 1, 2, "", "", 0},
                                    {"P", "  1", "'Ok'", 6, 3, 20, "O", "O", 1}});
+  // The data carrier run: no data, the start question, done.
+  def::maske("M", "FI DATEV BUCH", {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                                    {"T", "  1", "'Es sind keine DATEV-Daten vorhanden !'", 38, 1, 2, "", "", 0},
+                                    {"P", "  1", "'Ok'", 6, 3, 20, "O", "O", 1}});
+  def::maske("M", "FI DATEV START", {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                                     {"T", "  1", "'DATEV-Datentr\x84ger jetzt erstellen ?'", 36, 1, 2, "", "", 0},
+                                     {"P", "  1", "'Ja'", 6, 3, 14, "J", "J", 1},
+                                     {"P", "  2", "'Nein'", 6, 3, 26, "N", "N", 1}});
+  def::maske("M", "FI DATEV OK", {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+                                  {"T", "  1", "'Der DATEV-Datentr\x84ger wurde erstellt.'", 38, 1, 2, "", "", 0},
+                                  {"P", "  1", "'Ok'", 6, 3, 20, "O", "O", 1}});
   def::eingabe("FI DATEV VORL", "DATEV-Vorlaufdaten",
                {{"Jahr", {"  1", "VORL->PER_JAHR", 4, 1, 26, "9999"}},
                 {"Monat", {"  2", "VORL->PER_MONAT", 2, 2, 26, "99"}},

@@ -128,7 +128,7 @@ void QxZusatzpaketeDatev() {
     } else if (wahl == "3") {
       schritt("DatevPrimaNota");
     } else if (wahl == "4") {
-      schritt("DatevDatenErstellen");
+      DatevDatenErstellen();
     }
   }
 }

@@ -23,6 +23,26 @@ struct Blockfolge {
   // The whole file: the blocks with the last one filled to 256 bytes.
   std::string datei() const;
 };
+// The most blocks a data file may have: the control file counts them in a
+// signed 2-byte integer.
+constexpr int kMaxBloecke = 32767;
+// Refuses (data-width error) a file of more blocks than kMaxBloecke.
+void blockGrenze(const Blockfolge& b, const std::string& datei);
+// Refuses (data-width error) the value wert of was wider than stellen.
+[[noreturn]] void zuBreit(const std::string& was, const std::string& wert, int stellen);
+// The run value var filled with blanks to stellen, refused when wider.
+std::string platz(const char* var, int stellen);
+// A text with the record delimiters 0x1C to 0x1E and 0xBA made blanks.
+std::string ohneTrenner(std::string t);
+// Writes a file of the carrier beside its name and renames it into place;
+// false (after the message "FI DATEV DOS") when it cannot be written.
+bool dateiSchreiben(const std::string& datei, const std::string& inhalt);
+// The path of the data file DE<nDatAnz>. in QXFKONTO's DNAME.
+std::string datenDatei();
+// The master data file DE<nDatAnz>. from QXFTXT and the customers of
+// KUNDE; 0 when written (nKAnzBuch blocks, nKLastBuch the last byte), 1
+// when not ("FI DATEV DOS").
+int DatevDebi();
 // The data files' header record from the run values (cDtrNr ... cPasswort).
 std::string kopfSatz();
 // The booking record of QXFDATEN's current record.
@@ -31,6 +51,21 @@ std::string buchungsSatz(table::WorkArea& daten);
 // (nRAnzBuch blocks, nRLastBuch the last byte), 1 when not (the message
 // "FI DATEV DOS").
 int DatevRech();
+
+// The data carrier run (button 4): the run values set up as private
+// variables from QXFVORL, the start asked ("FI DATEV START"), the data
+// files written, DV01 last; QXFVORL DATEV "J" only when every file is on
+// disk.  A control file of an earlier run is removed first, so a carrier
+// that failed half way has none.
+void DatevDatenErstellen();
+// The control file DV01. from the run values; 0 when written, 1 when not
+// ("FI DATEV DOS").
+int DatevVerw();
+// 0 when booking data are chosen (ART holds "R" or "E", or NUR_SALDO "J"),
+// else 1.
+int DatevReJN();
+// 0 when master data are chosen (ART holds "T" or "D"), else 1.
+int DatevKuJN();
 
 // The export window (menu Z/8): the five work tables held exclusively, the
 // push-button menu "FI DATEV" until "E".

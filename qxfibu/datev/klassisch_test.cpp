@@ -3,6 +3,7 @@
 // 2024 (20 journal lines with both accounts), QXFUMDEF maps 8400 to 8401
 // and excludes 9000.  A record is shown as "UMSATZ VORZ KONTO/GKONTO
 // BELEGNR DATUM TEXT ID_NR".
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,24 @@ TEST_F(DatevKlassisch, TheWindowRunsTheDeterminationAndRefusesAHeldTableAndAWron
                   "\"QXMENU: DATEI IN BENUTZ\"}'");
   EXPECT_EQ(r[1].substr(0, 5), "' 20|") << r[1];
   EXPECT_NE(r[1].find("FI FALSCHE PER"), std::string::npos) << r[1];
+}
+
+// Button 4 after button 2: the data carrier of March in the folder DNAME
+// names, DV01 beside DE001, the header record marked written.
+TEST_F(DatevKlassisch, TheWindowWritesTheDataCarrierAfterTheDetermination) {
+  auto r = evalM({"opendbf('QXFKONTO', 'K2'), K2->(RLOCK()), K2->DNAME := cQXLaufwerk + cQXVerzeichniss + 'DV', "
+                  "QxDirMake(K2->DNAME), cD := TRIM(K2->DNAME) + '\\', closedbf('K2'), "
+                  "c_hwahl := 'Z/8', cp_datum := '15.04.2024', GuiTestScript({'2', 'J', 65657, '4', 'J', 13, 'E'}), "
+                  "QxZusatzpaketeDatev(), opendbf('QXFVORL', 'V2'), cX := V2->DATEV, closedbf('V2'), "
+                  "cX + '|' + Variable2Text(GuiTestLog())"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0].substr(0, 3), "'J|") << r[0];
+  EXPECT_EQ(std::filesystem::file_size(path("QX5/FIRMA1/DV/DV01.")), 128u);
+  const auto de = std::filesystem::file_size(path("QX5/FIRMA1/DV/DE001."));
+  EXPECT_TRUE(de >= 256 && de % 256 == 0) << de;
+  EXPECT_NE(r[0].find("\"QXMENU: FI DATEV START\",\"Datev-Datei\",\"QXMENU: FI DATEV OK\",\"QXMENU: FI DATEV\""),
+            std::string::npos)
+      << r[0];
 }
 
 }  // namespace
