@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/lang/value.h"
+#include "platform/os/file.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/buchen/absicht.h"
 
@@ -148,6 +149,35 @@ class BuchungsGruppe {
   // such as a discount over the tax keys gave any).
   std::uint32_t zeilen() const;
 };
+
+// A new open item and its journal line as one unit (neuposten.cpp): while
+// one lives, an item noted just before it is appended (under QXRECH's
+// creation lock) stays only when a journal line of its voucher on its
+// account is booked; when the scope ends without one the item is removed.
+// A program killed in between leaves the note in QXRECH.NEU beside
+// QXRECH.DBF, which buchAddNachholen settles at the next opening.
+class NeuerPosten {
+ public:
+  NeuerPosten();
+  ~NeuerPosten();
+  NeuerPosten(const NeuerPosten&) = delete;
+  NeuerPosten& operator=(const NeuerPosten&) = delete;
+  // Notes that record `satz` of RECH is about to become the item of the key;
+  // false (nothing to append) when the note cannot be written.  Nothing is
+  // noted outside a scope or for items on the database server.
+  static bool notieren(table::WorkArea& rech, std::uint32_t satz, const std::string& art, const std::string& nummer,
+                       const std::string& fart, const std::string& konto);
+  // Settles the note now: the item kept with its line, else removed.
+  void abschliessen();
+
+ private:
+  NeuerPosten* vorher_;
+  os::File f_;
+  int slot_ = -1;
+  bool notiert_ = false;
+};
+// Settles the notes of new items whose clerks are gone (buchAddNachholen).
+void neuePostenNachholen();
 
 // Posts the journal line on which BUCH stands to the totals; 0.
 int SumKontoSH(std::string_view cSH);

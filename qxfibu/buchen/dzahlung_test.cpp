@@ -209,7 +209,7 @@ struct ZahlungKill {
   const char* name;
   const char* zahlung;  // the payment, its answer
   const char* antwort;
-  const char* bezahlt;  // the archived item and its history line after it
+  const char* bezahlt;  // the item (archived when paid) and its history line after it
 };
 
 void PrintTo(const ZahlungKill& k, std::ostream* os) { *os << k.name; }
@@ -302,7 +302,22 @@ INSTANTIATE_TEST_SUITE_P(
         ZahlungKill{"Kreditor", "cRechArt := 'K', cSoll := PADR('70000', 7), cHaben := PADR('1200', 7), nBetrag := 200, "
                                 "cOPBelNr := PADR('ER-1', 15), cBelNr := PADR('K-7', 15), cBuchArt := 'KZ ', "
                                 "cBuchText := PADR('Zahlung', 30), GuiTestScript({13}), STR(QxBuchOp('70000'), 2)",
-                    "\" 0\"", "QXALTR|K|ER-1|238.00|0.00\nZ|ER-1|200.00|0.00|K-7\n"}),
+                    "\" 0\"", "QXALTR|K|ER-1|238.00|0.00\nZ|ER-1|200.00|0.00|K-7\n"},
+        // a new open item of the open-item payment (a payment on account of
+        // 10000) and an invoice of the mask's save, each with its journal line
+        ZahlungKill{"NeuerPosten", "cSoll := PADR('1200', 7), cHaben := PADR('10000', 7), nBetrag := 100, "
+                                   "cOPBelNr := SPACE(15), cBelNr := PADR('Z-1', 15), cBuchArt := 'DZ ', "
+                                   "cBuchText := PADR('Anzahlung', 30), STR(QxBuchOp('10000'), 2)",
+                    "\" 0\"", "QXRECH|D|Z-1|0.00|0.00\n"},
+        ZahlungKill{"Rechnung", "cStArt := ' ', cKST2 := SPACE(8), cKTraeger := SPACE(10), cUStID := '', "
+                                "cAusbuchungOP := ' ', cBuchDatumCheck := '', nBank_F6_Buch := 0, "
+                                "cBankAktKontoNr := '1200', c_hwahl := '', cRechArt := ' ', cRechFArt := ' ', "
+                                "GuiTestScript({'Z10', 13}), cSoll := PADR('10000', 7), cHaben := PADR('8400', 7), "
+                                "nBetrag := 119, cBelNr := PADR('RE-7', 15), QXSEEK('S_KTO', 1, cSoll), "
+                                "QXSEEK('H_KTO', 1, cHaben), defSteuer(cSoll, cHaben), cSteuer := '3', "
+                                "cKST := PADR('100', 8), nStBetrag := ErmSteuer(cSteuer, nBetrag), x := Buch_Save(''), "
+                                "IF(VALTYPE(x) == 'A', x[1] + ':' + x[2], VALTYPE(x) + IF(VALTYPE(x) == 'C', x, STR(x, 1)))",
+                    "\"CcBuchArt\"", "QXRECH|D|RE-7|0.00|0.00\n"}),
     [](const ::testing::TestParamInfo<ZahlungKill>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -931,6 +931,8 @@ bool buchAddNachholen() {
     absicht::Datei* a = absichtDatei(*buch);
     gut = a && offeneNachholen(*a);
   }
+  // then the new items whose lines were not booked (their lines are whole now)
+  if (gut) neuePostenNachholen();
   if (stand) buch->goTo(stand);
   return gut;
 }

@@ -102,6 +102,7 @@ int QxBuchRech() {
 
   // the item, appended under the creation lock after the test is repeated there
   table::selectArea(rech.number());
+  bool ohneNotiz = false;
   {
     ErstellSperre sperre(rech);
     rech.refresh();
@@ -110,13 +111,22 @@ int QxBuchRech() {
       doppelt(fart);
       return 1;
     }
-    table::selectArea(rech.number());
-    satzadd();
-    text(rech, "ART", art);
-    text(rech, "FART", fart);
-    text(rech, "KONTONR", konto);
-    text(rech, "NUMMER", belNr);
-    rech.flush();
+    // the item is noted before it is appended (see NeuerPosten)
+    ohneNotiz = !NeuerPosten::notieren(rech, rech.lastRec() + 1, art, belNr, fart, konto);
+    if (!ohneNotiz) {
+      table::selectArea(rech.number());
+      satzadd();
+      text(rech, "ART", art);
+      text(rech, "FART", fart);
+      text(rech, "KONTONR", konto);
+      text(rech, "NUMMER", belNr);
+      rech.flush();
+    }
+  }
+  if (ohneNotiz) {
+    QxError("Die Rechnung " + textutil::trim(belNr) + " kann nicht angelegt werden: QXRECH.NEU ist nicht beschreibbar.");
+    lang::setVariable("nBetrag", geldWert(0));
+    return 1;
   }
   const double betrag = varZahl("nBetrag"), stBetrag = varZahl("nStBetrag"), fBetrag = varZahl("nFBetrag");
   text(rech, "DATUM", varText("cBelDat"));

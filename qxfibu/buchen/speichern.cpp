@@ -313,6 +313,8 @@ Value Buch_Save(std::string_view cModus) {
   } else if ((rechA == "D" || rechA == "K") && ausb != "J" && mitPosten) {
     lang::PrivateScope scope;
     lang::declarePrivate("nRGRecno", Value(0));
+    // the item and its journal line are one unit
+    NeuerPosten einheit;
     if (QxBuchRech() != 0) return Value(0);
     if ((leerWeiss(soll) || leerWeiss(haben)) && nochBuchen()) splitten();
     table::WorkArea& rech = satz::areaOf("RECH", "BUCH_SAVE");

@@ -190,14 +190,16 @@ int neuerPosten(const std::string& konto) {
   // the new key is tested under the table's creation lock and its fields
   // written before the lock is released: two clerks saving the same number
   // at once get one item and one refusal
-  bool doppelt = false;
+  bool doppelt = false, ohneNotiz = false;
   {
     table::selectArea(rech.number());
     ErstellSperre sperre(rech);
     rech.refresh();
     if (table::NtxIndex* i = rech.index(1)) i->refresh();
     doppelt = suchen(rech, key);
-    if (!doppelt) {
+    // the item is noted before it is appended (see NeuerPosten)
+    if (!doppelt) ohneNotiz = !NeuerPosten::notieren(rech, rech.lastRec() + 1, art, belNr, fart, konto);
+    if (!doppelt && !ohneNotiz) {
       table::selectArea(rech.number());
       satzadd();
       text(rech, "ART", art);
@@ -209,6 +211,8 @@ int neuerPosten(const std::string& konto) {
   }
   // the message is shown with the creation lock released
   if (doppelt) return abweisen("FI FALSCHE RGNR");
+  if (ohneNotiz)
+    return abweisenText("Der Posten " + textutil::trim(belNr) + " kann nicht angelegt werden: QXRECH.NEU ist nicht beschreibbar.");
   const std::uint32_t nr = rech.recno();
   text(rech, "DATUM", varText("cBelDat"));
   text(rech, "SACHBE", satz::publicText("cp_sbnr"));
@@ -416,7 +420,10 @@ int QxBuchOp(const std::string* kontoNr) {
   konto = pad(konto, 7);
   lang::declarePrivate("cKontoNr", Value(konto));
   if (chck(varZahl("nBetrag")) == 0) return 1;
-  return leer(varText("cOPBelNr")) ? neuerPosten(konto) : ausgleich(konto);
+  if (!leer(varText("cOPBelNr"))) return ausgleich(konto);
+  // the new item and its journal line are one unit
+  NeuerPosten einheit;
+  return neuerPosten(konto);
 }
 
 }  // namespace qx::fibu
