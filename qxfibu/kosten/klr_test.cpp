@@ -4,8 +4,11 @@
 // groups, the refusal of a period no longer registered, the running voucher
 // number (advanced under a lock, also by two workstations at once), the
 // record number's width, and the journal read by an independent reader.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <set>
 #include <sstream>
 #include <string>
@@ -230,6 +233,66 @@ TEST_F(Kosten, TheDispatcherOpensTheMasterSetBeforeACostChoice) {
   ASSERT_EQ(r.size(), 2u) << output_;
   EXPECT_EQ(r[0], "\"0\"") << output_;
   EXPECT_EQ(r[1], ".t.") << output_;
+}
+
+// A journal whose order is short of a line (a program killed between the
+// line and its key) while another clerk has it open: opening the period
+// leaves that clerk's order whole and readable and raises no error; the
+// first clerk to open the journal alone builds the order again.
+TEST_F(Kosten, AShortOrderIsBuiltAgainOnlyByTheJournalsOneUser) {
+  auto r = eval({kMaske, "KLR_OPENPERIODE(0), cSplit := '', " + buche("1") + ", " + buche("2")});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  const std::filesystem::path bereit = path("QX5/TEMP/BEREIT"), weiter = path("QX5/TEMP/WEITER");
+  const std::string zaehlen =
+      "nI := 0, BUCH->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nI++})), STR(nI, 2) + '/' + STR(BUCH->(LASTREC()), 2)";
+  // the second clerk: the period opened, then it waits (at most a minute)
+  // for the word to read its order again
+  std::string halter;
+  std::thread zweiter([&] {
+    qxeval({kMaske, "STR(KLR_OPENPERIODE(0), 1)", zaehlen, "FCLOSE(FCREATE('R:\\QX5\\TEMP\\BEREIT'))",
+            "AEVAL(ARRAY(6000), {|| IF(FILE('R:\\QX5\\TEMP\\WEITER'), NIL, SLEEP(1))}), " + zaehlen,
+            "'ende'"},
+           halter, {.mitFehlern = true});
+  });
+  // the word to go on, given once, also when an assertion ends the test
+  bool frei = false;
+  auto freigeben = [&] {
+    if (frei) return;
+    frei = true;
+    std::ofstream(weiter).put('x');
+    zweiter.join();
+  };
+  struct AmEnde {
+    std::function<void()> f;
+    ~AmEnde() { f(); }
+  } amEnde{freigeben};
+  for (int i = 0; i < 6000 && !std::filesystem::exists(bereit); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(std::filesystem::exists(bereit)) << "the second clerk did not open the period";
+  // a line without its key, as a killed posting leaves it
+  std::string roh;
+  qxeval({"DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202403\\QXK_BU.DBF', 'B1', .T.), B1->(DBAPPEND()), "
+          "B1->SNR := '    3', B1->KST := '300', B1->(DBCOMMIT()), B1->(DBUNLOCK()), STR(B1->(LASTREC()), 2)"},
+         roh);
+  ASSERT_NE(roh.find("\" 3\""), std::string::npos) << roh;
+  // a third clerk opens the period meanwhile: no error, the order as it was
+  output_.clear();
+  qxeval({kMaske, "STR(KLR_OPENPERIODE(0), 1)", zaehlen, "STR(SELECT('BUCH'), 1) + ALIAS()"}, output_,
+         {.mitFehlern = true});
+  EXPECT_NE(output_.find("\"0\"\n\" 2/ 3\"\n"), std::string::npos) << output_;
+  EXPECT_EQ(output_.find("rror"), std::string::npos) << output_;
+  EXPECT_EQ(output_.find("FEHLER"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("BUCH\""), std::string::npos) << "the journal is left selected and open: " << output_;
+  // the second clerk read its order, whole, before and after
+  freigeben();
+  EXPECT_NE(halter.find("\"0\"\n\" 2/ 2\"\n"), std::string::npos) << halter;
+  EXPECT_NE(halter.find("\" 2/ 3\"\n\"ende\""), std::string::npos) << halter;
+  EXPECT_EQ(halter.find("rror"), std::string::npos) << halter;
+  // alone, the next clerk builds the order with the line
+  r = eval({kMaske, "STR(KLR_OPENPERIODE(0), 1)", zaehlen});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[1], "\"0\"") << output_;
+  EXPECT_EQ(r[2], "\" 3/ 3\"") << output_;
 }
 
 }  // namespace
