@@ -10,6 +10,10 @@
 //   BM_Teilung10000: the division of the commercial year table of those
 //                 10,000 assets at a short year 2024 of six months
 //                 (afa_JahrTeilung), the table put back between runs.
+//   BM_Reorg10000: the reorganisation (afa_reorg, its question answered
+//                 Ja) of those 10,000 assets in both valuations (the tax
+//                 type the same 10-year linear one): about 220,000 year
+//                 records deleted and written again.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -236,6 +240,47 @@ void BM_Teilung10000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Viele::kAnlagen);
 }
 BENCHMARK(BM_Teilung10000)->Unit(benchmark::kMillisecond);
+
+void BM_Reorg10000(benchmark::State& state) {
+  Viele& v = viele();
+  if (!v.ok()) return state.SkipWithError("no demo installation (build qx_demo first)");
+  table::closeAll();
+  std::filesystem::copy_file(v.jahre_ + ".SIK", v.jahre_, std::filesystem::copy_options::overwrite_existing);
+  {
+    table::WorkArea* afa = qx::benchutil::oeffneTabelle(v.dir_, "QXAFA", nullptr, false);
+    if (!afa) return state.SkipWithError("no asset table");
+    for (afa->goTop(); !afa->eof(); afa->skip(1)) {
+      afa->put("AFA_2ART", Value("L10"));
+      afa->put("AFA_2JAHRE", Value(10LL));
+      afa->put("AFA_2PROZ", Value(10.0));
+    }
+    table::closeAll();
+  }
+  qx::lang::PrivateScope scope;
+  qx::lang::declarePrivate("aAFADBF", Value::newArray());
+  qx::lang::declarePrivate("cBilanzArt", Value("H"));
+  qx::lang::declarePrivate("cLastBilanzArt", Value("H"));
+  // the year table of the valuation in force is opened by the run itself
+  for (const char* t : {"QXSYSDAT", "QXINFO", "QXAFA", "QXAFATZUGANG"})
+    if (!qx::benchutil::oeffneTabelle(v.dir_, t)) return state.SkipWithError("a register table is missing");
+  // the company's masks: the progress display the run shows
+  table::WorkArea* masken = table::useArea(true, "DBFNTX", v.dir_ + "QXMENU.DBF", "MENU", true);
+  masken->orderListAdd(v.dir_ + "QXMENU.NTX");
+  masken->setOrder(1);
+  for (auto _ : state) {
+    const Value r = qx::lang::eval("GuiTestScript({'J'}), afa_reorg()");
+    if (!r.isNumber() || r.asDouble() != 1) state.SkipWithError("the reorganisation did not run");
+  }
+  table::closeAll();
+  // both valuations have their schedules: ten years and the total each
+  for (const char* t : {"QXAFAJAHR", "QXAFA2JAHR"}) {
+    table::WorkArea* j = qx::benchutil::oeffneTabelle(v.dir_, t);
+    if (!j || j->lastRec() < static_cast<std::uint32_t>(Viele::kAnlagen * 11)) state.SkipWithError("not reorganised");
+    table::closeAll();
+  }
+  state.SetItemsProcessed(state.iterations() * Viele::kAnlagen * 2);
+}
+BENCHMARK(BM_Reorg10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

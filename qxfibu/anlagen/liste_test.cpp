@@ -378,6 +378,75 @@ TEST_F(AfaListe, TheListYearIsTheFiscalYearEndingInIt) {
   }
 }
 
+// The change-over of 2009: with a fiscal year ending in June and the
+// company's other entry mask " VOP", the previous year of the list year
+// 2009 ends on 31.12.2008, so an asset of 01.09.2008 that has only its
+// total record (no depreciation yet) has a book value of the previous year
+// and no addition; without that mask (or with "VOP" without its leading
+// blank) the previous year ends on 30.06.2008, before the asset, which is
+// then an addition of the year.
+TEST_F(AfaListe, TheChangeOverOf2009EndsThePreviousYearOnTheLastOfDecember) {
+  const std::string anlage =
+      "SYSDAT->(RLOCK()), SYSDAT->SVOR_LETZT := 6, SYSDAT->(DBUNLOCK()), opendbf('QXAFA', 'A'), A->(DBAPPEND()), "
+      "A->SNR := '  909', A->INVENTARNR := 'X-909', A->KONTONR := '0420', A->ZUGANG := '20080901', "
+      "A->BETRAG := 1000, A->AFA_ART := 'L10', A->AFA_JAHRE := 10, A->(DBCOMMIT()), A->(DBUNLOCK()), closedbf('A'), "
+      "opendbf('QXAFAJAHR', 'J'), J->(DBAPPEND()), J->SNR := '  909', J->JAHR := 'GESAMT', J->POS := 'XX', "
+      "J->BETRAG := 1000, J->PROZ := 100, J->(DBCOMMIT()), J->(DBUNLOCK()), closedbf('J')";
+  struct Fall {
+    const char* maske;
+    const char* wert;
+    const char* zeile;
+  } faelle[] = {
+      {"\" VOP\"", " VOP", "X-909  0.00|1000.00 1000.00 0.00 0.00|0.00 0.00 1000.00|L10"},
+      {"", "", "X-909  0.00|1000.00 0.00 1000.00 0.00|0.00 0.00 1000.00|L10"},
+      {"\"VOP\"", "VOP", "X-909  0.00|1000.00 0.00 1000.00 0.00|0.00 0.00 1000.00|L10"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::string("'") + f.maske + "'");
+    frisch();
+    std::filesystem::remove(path("QX5/TEMP/AFA.DBF"));
+    auto r = evalM({anlage,
+                    "aINIFirma := INIRead('[PARAMETER]' + CHR(13) + CHR(10) + 'ANDERE-EINGABE-MASKE = " +
+                        std::string(f.maske) + "' + CHR(13) + CHR(10)), '[' + INIFind(aINIFirma, 'PARAMETER', " +
+                        "'ANDERE-EINGABE-MASKE') + ']'",
+                    lauf("01", "{'2009', 13, 13, 13, 13, 13, 13, 13, 'X-909', {'CLICK', 'Weiter'}}")});
+    ASSERT_EQ(r.size(), 3u) << output_ << meldungen_;
+    EXPECT_EQ(r[1], std::string("\"[") + f.wert + "]\"");
+    std::string t = tabelle(path("QX5/TEMP/AFA.DBF"));
+    if (!t.empty() && t.back() == '\n') t.pop_back();
+    EXPECT_EQ(t, f.zeile) << output_ << meldungen_;
+  }
+}
+
+// The time-based values of the months 1 to 6 of 2024 chosen in the
+// selection mask: the car's 3,000.00 a year gives 1,500.00 and a book value
+// at the end of June of 24,500.00 + 1,500.00; M-002's 2,625.00 gives
+// 1,312.50 and 7,875.00 + 1,312.50.  Without months both stay 0.
+TEST_F(AfaListe, TheTimeBasedValuesOfTheChosenMonthsAreInTheListLines) {
+  const auto zeit = [&] {
+    return os::test::shellOutput(
+        "/usr/bin/python3 -c \"import dbfread,sys\n"
+        "print(';'.join('%s %.2f %.2f' % (r['INVENTARNR'].strip(), r['ZEIT_AFA'] or 0, r['ZEIT_BWERT'] or 0) "
+        "for r in dbfread.DBF(sys.argv[1], encoding='cp850') if r['INVENTARNR'].strip() in ('F-001', 'M-002')))\" '" +
+        path("QX5/TEMP/AFA.DBF").string() + "' 2>&1");
+  };
+  struct Fall {
+    const char* schritte;
+    const char* zeilen;
+  } faelle[] = {
+      {"{13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, '1', 13, '6', {'CLICK', 'Weiter'}}",
+       "M-002 1312.50 9187.50;F-001 1500.00 26000.00\n"},
+      {"{{'CLICK', 'Weiter'}}", "M-002 0.00 0.00;F-001 0.00 0.00\n"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.schritte);
+    std::filesystem::remove(path("QX5/TEMP/AFA.DBF"));
+    auto r = evalM({lauf("01", f.schritte)});
+    ASSERT_EQ(r.size(), 1u) << output_ << meldungen_;
+    EXPECT_EQ(zeit(), f.zeilen) << output_ << meldungen_;
+  }
+}
+
 // The selection memory: the year and the variant's own heading are kept
 // after a confirmed mask and offered next time (the heading of variant 01
 // not to variant 03); Esc stores, computes and prints nothing.  Without a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/os/os_testutil.h"
+#include "platform/table/table.h"
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/stamm/definition/definition_testutil.h"
 
@@ -168,6 +169,29 @@ TEST_F(AfaTeilung, KilledAtEveryWriteTheNextRunEndsAsAnUninterruptedOne) {
     ++getoetet;
   }
   EXPECT_GT(getoetet, 3);
+}
+
+// While another program has the year table open, the division cannot hold
+// it alone: it says so and leaves the table as it was; once that program
+// has closed it, the division runs.
+TEST_F(AfaTeilung, ARunWhileAnotherProgramHoldsTheTableIsRefusedAndChangesNothing) {
+  auto r = evalM(kAnlagen);
+  ASSERT_EQ(r.size(), kAnlagen.size()) << output_;
+  const std::string datei = path("QX5/FIRMA1/QXZ2AJJ.DBF").string();
+  const std::string alt = os::test::readFile(datei);
+  {
+    auto anderes = table::Table::open(datei, {.shared = true});
+    r = evalM({"afa_JahrTeilung(6, '2009')", plan("  901")});
+    ASSERT_EQ(r.size(), 2u) << output_;
+    EXPECT_NE(meldungen_.find("in Benutzung; die Teilung ist nicht gelaufen"), std::string::npos) << meldungen_;
+    EXPECT_EQ(os::test::readFile(datei), alt);
+    EXPECT_EQ(r[1], "\"2008 1 12.0  1200.00  25.00  3600.00;2009 2 12.0  1200.00  25.00  2400.00;"
+                    "2010 3 12.0  1200.00  25.00  1200.00;2011 4 12.0  1200.00  25.00     0.00;"
+                    "GESAMTXX  0.0  4800.00 100.00     0.00;\"");
+  }
+  r = evalM({"afa_JahrTeilung(6, '2009')", plan("  901")});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1], "\"" + std::string(kSoll[0]) + "\"");
 }
 
 }  // namespace
