@@ -111,5 +111,37 @@ TEST_F(SonstZahlMenue, OldPaymentsAndTheRecipientListAreWorkedThroughTheirForms)
   }
 }
 
+// The recipient list's search and change worked through the form: F7 on
+// the new payment's search code opens the list; Suchen with "Stadtwerke"
+// shows the one hit, whose name Aendern changes (saved with Speichern);
+// Suchen with "versich" shows the insurer, which Loeschen (answered Ja)
+// removes.  Each command acts on the row the search shows, whatever row the
+// cursor was on before (the insurer's at the first search, the utility's
+// at the second).  The recipients' table is read by an independent dBase
+// reader.
+TEST_F(SonstZahlMenue, TheRecipientListIsSearchedAndTheHitChangedAndDeletedThroughItsForm) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    const std::string schritte =
+        "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, \"SZ\", 13, 13, {\"CLICK\", \"Neu\"}, 65654, 65576, 65576, "
+        "{\"CLICK\", \"Suchen\"}, \"Stadtwerke\", 13, {\"CLICK\", CHR(142) + \"ndern\"}, "
+        "{\"EVAL\", \"EMPF->NAME1 := 'Stadtwerke Musterstadt AG'\"}, {\"CLICK\", \"Speichern\"}, "
+        "{\"CLICK\", \"Suchen\"}, \"versich\", 13, {\"CLICK\", \"L\" + CHR(148) + \"schen\"}, {\"CLICK\", \"Ja\"}, "
+        "27, 27, {\"CLICK\", \"Ende\"}, {\"CLICK\", \"Ende\"}";
+    ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string skript =
+        "from dbfread import DBF\nimport sys\n"
+        "d = sys.argv[1]\n"
+        "for r in DBF(d + '/QXSONSE.DBF', encoding='cp850'):\n"
+        "    if r['SUCHKODE'].strip(): print(r['SUCHKODE'].strip(), r['NAME1'].strip(), sep='|')\n";
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
+    EXPECT_EQ(out, "STADTWERKE|Stadtwerke Musterstadt AG\nFINANZAMT|Finanzamt K\xC3\xB6ln-Mitte\n")
+        << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

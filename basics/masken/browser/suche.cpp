@@ -1,6 +1,7 @@
 // Result views: instead of its source table a browser shows a temporary
 // result table (SNR N 7: the source record; SUCHE C 60: a search text or a
-// computed order key): the hits of a full-text search (XFIND), of a key
+// computed order key): the hits of a full-text search (XFIND; without a
+// catalogue table the text is looked for in the browser's own rows), of a key
 // search (SUCHE with search definitions), a list of record numbers
 // (TABELLE), a saved result table (DBF), a table the caller prepared
 // (QXINDEXOHNE) or the own records in a computed order (QXINDEX).  RESET
@@ -100,9 +101,34 @@ struct ResultView : WordCall {
     }
   }
 
+  // The texts of the row's cells (nested arrays), one line each.
+  static void appendTexts(const Value& v, std::string& out) {
+    if (v.isText()) out += v.text() + '\n';
+    if (v.isArray())
+      for (const Value& e : v.arr().items) appendTexts(e, out);
+  }
+
+  // Without a catalogue table the free text is searched in the browser's
+  // own rows: every record of its range whose column texts hold the text
+  // (letter case ignored) is a hit, in the order of the range.
+  void ownRows(table::WorkArea& r, const std::string& text) {
+    const std::string wanted = upper(trim(text));
+    b.SeekAnfang(false);
+    while (!b.atEof() && b.condition()) {
+      if (b.passes()) {
+        std::string row;
+        appendTexts(b.columnsOf(), row);
+        if (upper(row).find(wanted) != std::string::npos) appendHit(r, b.recno(), Value());
+      }
+      b.skip(1);
+    }
+    r.commit();
+  }
+
   bool xfind() {
     const Value text = cursor, tables = roll;
-    if (!text.isText() || !(tables.isText() || tables.isArray())) return go(kRefresh);
+    if (!text.isText()) return go(kRefresh);
+    const bool own = !(tables.isText() || tables.isArray());
     if (b.xfinder.isTrue() || trim(text.text()).empty()) {
       reset();
       if (trim(text.text()).empty()) return done(Value(0));
@@ -111,7 +137,11 @@ struct ResultView : WordCall {
     saveView();
     const std::string alias = "ZWBRXF" + std::to_string(inum(b.nNr));
     if (!create(alias, Value(""))) return done(Value(1));
-    fullText(tables, text.text(), alias);
+    if (own) {
+      if (table::WorkArea* r = table::areaByAlias(alias)) ownRows(*r, text.text());
+    } else {
+      fullText(tables, text.text(), alias);
+    }
     refresh = false;
     switchTo(alias, 0, true);
     if (const int column = sortColumn(); column != 0) {
