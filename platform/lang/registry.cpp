@@ -1,4 +1,5 @@
 #include "platform/lang/registry.h"
+#include "platform/lang/library_function.h"
 
 
 #include <atomic>
@@ -296,7 +297,9 @@ std::vector<std::string> libraryCandidates(std::string_view fileName) {
   return out;
 }
 
-bool loadLibrary(std::string_view fileName, std::string* error) {
+namespace {
+// The candidate loadLibrary loaded ("" when none could be loaded).
+std::string loadFirst(std::string_view fileName, std::string* error) {
   std::string reasons;
   for (const std::string& f : libraryCandidates(fileName)) {
     if (f.find('/') != std::string::npos && !os::nativeFileExists(f)) {
@@ -304,11 +307,22 @@ bool loadLibrary(std::string_view fileName, std::string* error) {
       continue;
     }
     std::string why;
-    if (os::loadSharedLibrary(f, &why)) return true;  // the library stays loaded; its registrars have run
+    if (os::loadSharedLibrary(f, &why)) return f;  // the library stays loaded; its registrars have run
     reasons += why + "; ";
   }
   if (error) *error = reasons.empty() ? "no library named" : reasons.substr(0, reasons.size() - 2);
-  return false;
+  return {};
+}
+}  // namespace
+
+bool loadLibrary(std::string_view fileName, std::string* error) { return !loadFirst(fileName, error).empty(); }
+
+void* libraryFunction(std::string_view fileName, const char* name, std::string* error) {
+  const std::string file = loadFirst(fileName, error);
+  if (file.empty()) return nullptr;
+  void* f = os::loadedSymbol(file, name);
+  if (!f && error) *error = file + ": " + name + " not found";
+  return f;
 }
 
 }  // namespace qx::lang

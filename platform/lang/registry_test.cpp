@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/lang/error.h"
+#include "platform/lang/library_function.h"
 
 namespace qx::lang {
 namespace {
@@ -125,6 +126,20 @@ TEST(LangRegistry, LoadLibrary) {
   std::string why;
   EXPECT_TRUE(loadLibrary("libm.so.6", &why)) << why;
   EXPECT_FALSE(loadLibrary("QXNOSUCHLIBRARY.DLL", &why));
+  EXPECT_NE(why.find("libqxnosuchlibrary.so"), std::string::npos) << why;
+}
+
+// A function of a library loaded at its first use: found, the function
+// missing, the library missing; each failure says why.
+TEST(LangRegistry, LibraryFunction) {
+  std::string why;
+  void* cosine = libraryFunction("libm.so.6", "cos", &why);
+  ASSERT_NE(cosine, nullptr) << why;
+  EXPECT_EQ(reinterpret_cast<double (*)(double)>(cosine)(0.0), 1.0);
+  EXPECT_EQ(libraryFunction("libm.so.6", "qx_no_such_function", &why), nullptr);
+  EXPECT_NE(why.find("qx_no_such_function not found"), std::string::npos) << why;
+  why.clear();
+  EXPECT_EQ(libraryFunction("QXNOSUCHLIBRARY.DLL", "cos", &why), nullptr);
   EXPECT_NE(why.find("libqxnosuchlibrary.so"), std::string::npos) << why;
 }
 

@@ -1,23 +1,14 @@
 #include "platform/pdf/rechnung.h"
 
-#define POINTERHOLDER_TRANSITION 4  // std::shared_ptr throughout, no PointerHolder
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFEFStreamObjectHelper.hh>
-#include <qpdf/QPDFEmbeddedFileDocumentHelper.hh>
-#include <qpdf/QPDFFileSpecObjectHelper.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-#include <qpdf/QUtil.hh>
-
 #include <cctype>
 #include <ctime>
-#include <exception>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
+#include "platform/pdf/qpdf.h"
 
 namespace qx::pdf {
 
@@ -135,36 +126,9 @@ bool rechnungAnhaengen(std::string_view pdfPath, std::string_view xmlPath, std::
   const RechnungsArt art = rechnungsArt(xml);
   const std::string pdf = os::toNativePath(pdfPath).path;
   const std::string neu = pdf + ".qxneu";
-  try {
-    QPDF q;
-    q.processFile(pdf.c_str());
-    QPDFObjectHandle root = q.getRoot();
-    std::string titel;
-    QPDFObjectHandle info = q.getTrailer().getKey("/Info");
-    if (info.isDictionary() && info.getKey("/Title").isString()) titel = info.getKey("/Title").getUTF8Value();
-
-    QPDFEFStreamObjectHelper ef = QPDFEFStreamObjectHelper::createEFStream(q, xml);
-    ef.setSubtype("text/xml");
-    const std::string datum = pdfDatum();
-    ef.setCreationDate(datum);
-    ef.setModDate(datum);
-    QPDFFileSpecObjectHelper fs = QPDFFileSpecObjectHelper::createFileSpec(q, art.dateiName, ef);
-    fs.setDescription("Rechnungsdaten (" + level + ")");
-    QPDFObjectHandle spec = fs.getObjectHandle();
-    spec.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
-    QPDFEmbeddedFileDocumentHelper(q).replaceEmbeddedFile(art.dateiName, fs);
-    root.replaceKey("/AF", QPDFObjectHandle::newArray({spec}));
-
-    QPDFObjectHandle meta = QPDFObjectHandle::newStream(&q, xmp(art, level, titel));
-    meta.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
-    meta.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
-    root.replaceKey("/Metadata", meta);
-
-    QPDFWriter w(q, neu.c_str());
-    w.setMinimumPDFVersion("1.7");
-    w.write();
-  } catch (const std::exception& e) {
-    error = e.what();
+  const EingebetteteDatei datei{xml, art.dateiName, "Rechnungsdaten (" + level + ")", pdfDatum()};
+  if (!qpdfDateiEinbetten(pdf, neu, datei, [&](const std::string& titel) { return xmp(art, level, titel); },
+                          error)) {
     std::error_code ignored;
     os::deleteNative(neu, ignored);
     return false;

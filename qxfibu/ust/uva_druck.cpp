@@ -5,13 +5,6 @@
 // position list and the accounts without position; at the end the filing
 // when the fourth print mark asks for it and the computation found nothing
 // that makes the return unfit for filing.
-#define POINTERHOLDER_TRANSITION 4  // std::shared_ptr throughout, no PointerHolder
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <memory>
-
 #include "basics/druck/lilafunktion.h"
 #include "basics/druck/stapel.h"
 #include "basics/function/helpers/datum.h"
@@ -26,6 +19,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
+#include "platform/pdf/qpdf.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/susa_druck.h"
@@ -100,22 +94,8 @@ bool einPdf(const std::vector<std::string>& teile, std::string& ziel) {
   }
   const os::MappedPath z = os::toNativePath(ziel);
   if (!z.ok()) return false;
-  try {
-    QPDF aus;
-    aus.emptyPDF();
-    QPDFPageDocumentHelper seiten(aus);
-    std::vector<std::unique_ptr<QPDF>> quellen;
-    for (const std::string& n : nativ) {
-      auto q = std::make_unique<QPDF>();
-      q->processFile(n.c_str());
-      for (QPDFPageObjectHelper& s : QPDFPageDocumentHelper(*q).getAllPages()) seiten.addPage(s, false);
-      quellen.push_back(std::move(q));
-    }
-    QPDFWriter w(aus, z.path.c_str());
-    w.write();
-  } catch (const std::exception&) {
-    return false;
-  }
+  std::string fehler;
+  if (!qx::pdf::qpdfSeitenVerbinden(nativ, z.path, fehler)) return false;
   for (const std::string& n : nativ)
     if (n != z.path) os::removeNative(n);
   return true;

@@ -1,18 +1,16 @@
 // The Qt backend's system dialogs: QFileDialog for a file choice and
-// QPrinter writing a print job as a PDF file.  Both run on the Qt thread
-// while the calling application thread waits.
+// QPrinter writing a print job as a PDF file (in libqxguiqtdruck.so,
+// qt_druck.h).  Both run on the Qt thread while the calling application
+// thread waits.
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPrinter>
-#include <QTextDocument>
 
 #include "platform/gui/controls.h"
 #include "platform/gui/qt/qt_backend.h"
+#include "platform/gui/qt/qt_druck.h"
+#include "platform/lang/library_function.h"
 #include "platform/gui/sysdialogs.h"
-#include "platform/os/codepage.h"
 #include "platform/os/path.h"
-#include "platform/text/html.h"
 
 namespace qx::gui::qt {
 
@@ -63,33 +61,11 @@ class QtSystemDialogs : public SystemDialogs {
       error = "die Druckausgabe l\x84uft nicht";
       return false;
     }
+    using Print = void (*)(const PrintJob&, const QString&, const QString&, std::string&);
+    const auto print = reinterpret_cast<Print>(druckFunktion("qx_qt_pdf_drucken", error));
+    if (!print) return false;
     const QString file = QString::fromStdString(nativePath);
-    b->runOnQt([&] {
-      QPrinter printer(QPrinter::HighResolution);
-      printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(file);
-      printer.setPageSize(QPageSize(QPageSize::A4));
-      printer.setDocName(qs(job.title));
-      if (job.hasDocument) {
-        QTextDocument doc;
-        doc.setHtml(QString::fromStdString(text::writeHtml(job.document, os::CodePage::Cp850)));
-        doc.print(&printer);
-        return;
-      }
-      printer.setFullPage(true);
-      QPainter g;
-      if (!g.begin(&printer)) {
-        error = "der Drucker kann die Datei " + nativePath + " nicht schreiben";
-        return;
-      }
-      // The drawing in 0.1 mm onto the whole page.
-      const QRectF page = printer.pageLayout().fullRectPixels(printer.resolution());
-      // The page is 0.1 mm a dot (254 per inch): its fonts are scaled from
-      // the screen's 96, so a 10 point text is 10 points on paper.
-      QImage img = rasterise(job.ops, PrintJob::kPageW, PrintJob::kPageH, job.font, 254.0 / 96.0);
-      g.drawImage(QRectF(0, 0, page.width(), page.height()), img);
-      g.end();
-    });
+    b->runOnQt([&] { print(job, file, qs(job.title), error); });
     if (!error.empty()) return false;
     const QFileInfo written(file);
     if (!written.exists() || written.size() == 0) {
@@ -101,6 +77,10 @@ class QtSystemDialogs : public SystemDialogs {
 };
 
 }  // namespace
+
+void* druckFunktion(const char* name, std::string& error) {
+  return lang::libraryFunction("QXGUIQTDRUCK", name, &error);
+}
 
 void installSystemDialogs() {
   static QtSystemDialogs dialogs;

@@ -1,14 +1,13 @@
 #include "platform/gui/qt/qt_pdf.h"
 
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfPageRenderer>
-#include <QPdfView>
+
+#include <cstdio>
 
 #include "platform/gui/content.h"
+#include "platform/gui/qt/qt_druck.h"
 #include "platform/lang/registry.h"
 #include "platform/os/fileops.h"
-#include "platform/os/path.h"
 
 namespace qx::gui::qt {
 
@@ -38,51 +37,35 @@ bool isPdfViewer(const ActiveXHost& host) {
   return lang::namesEqual(host.clsid, kPdfViewerClsid) || lang::namesEqual(host.clsid, kPdfViewerProgId);
 }
 
+// The peer is a Qt PDF view made in libqxguiqtdruck.so; without that
+// library the host shows an empty label (the reason goes to standard error
+// once).
 namespace {
-// The view renders its pages on a thread of its own page renderer, which
-// ends that thread when it goes but never deletes its QThread.  Back in the
-// single-threaded mode before the view goes, the renderer deletes it.
-class PdfPeer : public QPdfView {
- public:
-  using QPdfView::QPdfView;
-  ~PdfPeer() override {
-    for (auto* renderer : findChildren<QPdfPageRenderer*>())
-      renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
+using MakePeer = QWidget* (*)(QWidget*);
+using Refresh = void (*)(QWidget*, ActiveXHost&);
+
+template <typename F>
+F viewerFunction(const char* name) {
+  std::string error;
+  auto f = reinterpret_cast<F>(druckFunktion(name, error));
+  static bool told = false;
+  if (!f && !told) {
+    told = true;
+    std::fprintf(stderr, "GUI: no PDF viewer (%s)\n", error.c_str());
   }
-};
+  return f;
+}
 }  // namespace
 
 QWidget* makePdfPeer(QWidget* parent) {
-  auto* view = new PdfPeer(parent);
-  // The document goes after the view: a document deleted as the view's
-  // child would signal into the half-destroyed view.
-  auto* doc = new QPdfDocument;
-  view->setDocument(doc);
-  QObject::connect(view, &QObject::destroyed, doc, &QObject::deleteLater);
-  return view;
+  static const MakePeer make = viewerFunction<MakePeer>("qx_qt_pdf_peer");
+  if (!make) return new QLabel(parent);
+  return make(parent);
 }
 
 void refreshPdfPeer(QWidget* peer, ActiveXHost& host) {
-  auto* view = static_cast<QPdfView*>(peer);
-  Value src = host.property("src"), layout = host.property("LayoutMode"), zoom = host.property("ZoomFactor");
-  view->setPageMode(layout.isNumber() && layout.asInt() >= 2 ? QPdfView::PageMode::MultiPage
-                                                              : QPdfView::PageMode::SinglePage);
-  if (zoom.isNumber() && zoom.asInt() > 0) {
-    view->setZoomMode(QPdfView::ZoomMode::Custom);
-    view->setZoomFactor(zoom.asDouble() / 100.0);
-  } else {
-    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-  }
-  QString native;
-  if (src.isText() && !src.text().empty()) {
-    os::MappedPath m = os::toNativePath(src.text());
-    native = QString::fromStdString(m.ok() ? m.path : src.text());
-  }
-  QPdfDocument* doc = view->document();
-  if (native == doc->property("qxSource").toString()) return;
-  doc->setProperty("qxSource", native);
-  if (native.isEmpty()) doc->close();
-  else doc->load(native);  // a file that is no PDF shows nothing
+  static const Refresh refresh = viewerFunction<Refresh>("qx_qt_pdf_zeigen");
+  if (refresh && !qobject_cast<QLabel*>(peer)) refresh(peer, host);
 }
 
 }  // namespace qx::gui::qt

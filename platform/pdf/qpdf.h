@@ -1,0 +1,34 @@
+// The two jobs done on finished PDF files with libqpdf: embedding invoice
+// data and joining files page by page.  libqpdf (with GnuTLS and the
+// libraries behind it) sits in a library of its own, libqxpdfqpdf.so beside
+// the program, loaded at the first job, so a start that never does one
+// does not load them.  Errors, also a library that cannot be loaded, come
+// back as false with the reason.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qx::pdf {
+
+// The embedded file of an associated invoice (see rechnung.h).
+struct EingebetteteDatei {
+  std::string inhalt;        // the file's bytes
+  std::string dateiName;     // its name in the PDF
+  std::string beschreibung;  // the file specification's description
+  std::string datum;         // creation and modification date (PDF date)
+};
+
+// Writes the native PDF `quelle` with the file embedded as its associated
+// file (/AF, "Alternative", text/xml) and the XMP metadata `xmp` makes of
+// the document's title ("" when it has none) to the native path `ziel`,
+// PDF version 1.7 at least.  A partly written `ziel` is left to the caller.
+bool qpdfDateiEinbetten(const std::string& quelle, const std::string& ziel, const EingebetteteDatei& datei,
+                        const std::function<std::string(const std::string& titel)>& xmp, std::string& error);
+
+// Writes the pages of the native PDF files `quellen`, in order, as one PDF
+// to the native path `ziel`.
+bool qpdfSeitenVerbinden(const std::vector<std::string>& quellen, const std::string& ziel, std::string& error);
+
+}  // namespace qx::pdf
