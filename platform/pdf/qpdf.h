@@ -16,7 +16,7 @@ namespace qx::pdf {
 struct EingebetteteDatei {
   std::string inhalt;        // the file's bytes
   std::string dateiName;     // its name in the PDF
-  std::string beschreibung;  // the file specification's description
+  std::string beschreibung;  // the embedded file entry's description (/Desc)
   std::string datum;         // creation and modification date (PDF date)
 };
 

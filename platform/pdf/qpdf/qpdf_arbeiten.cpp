@@ -33,10 +33,10 @@ extern "C" __attribute__((visibility("default"))) bool qx_qpdf_einbetten(
     ef.setModDate(datei.datum);
     QPDFFileSpecObjectHelper fs = QPDFFileSpecObjectHelper::createFileSpec(q, datei.dateiName, ef);
     fs.setDescription(datei.beschreibung);
-    QPDFObjectHandle spec = fs.getObjectHandle();
-    spec.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
+    QPDFObjectHandle eintrag = fs.getObjectHandle();
+    eintrag.replaceKey("/AFRelationship", QPDFObjectHandle::newName("/Alternative"));
     QPDFEmbeddedFileDocumentHelper(q).replaceEmbeddedFile(datei.dateiName, fs);
-    root.replaceKey("/AF", QPDFObjectHandle::newArray({spec}));
+    root.replaceKey("/AF", QPDFObjectHandle::newArray({eintrag}));
 
     QPDFObjectHandle meta = QPDFObjectHandle::newStream(&q, xmp(titel));
     meta.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
