@@ -49,11 +49,7 @@ TEST_F(AfaBild, AnAssetIsEnteredItsScheduleShownAndTheListsPrinted) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     demoFirma();
-    // the tables all companies share (the company table among them)
-    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF")
-        std::filesystem::copy(e.path(), std::filesystem::path(dir_.path()) / "QX5" / e.path().filename(),
-                              std::filesystem::copy_options::overwrite_existing);
+    gemeinsameTabellen();
     for (const char* f : {"ANLAGEN.PDF", "BLATT.PDF"}) std::filesystem::remove(std::filesystem::path(dir_ / "TEMP") / f);
     const std::string script =
         std::string("GuiTestClock(36000, '20240405')\nGuiTestScript({\"demo\", 13, "

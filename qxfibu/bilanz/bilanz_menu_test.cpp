@@ -16,10 +16,7 @@ class BilanzMenue : public fibu::test::FibuProgramm {
  protected:
   void SetUp() override {
     FibuProgramm::SetUp();
-    // The company table beside the company folders.
-    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF")
-        std::filesystem::copy(e.path(), std::filesystem::path(dir_.path()) / "QX5" / e.path().filename());
+    gemeinsameTabellen();
   }
 };
 

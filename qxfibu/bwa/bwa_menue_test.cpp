@@ -28,9 +28,7 @@ TEST_F(BWAMenue, TheClerkAddsALineWithAnAccountAndPrintsTheCheck) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     demoFirma();
-    for (const auto& e : fs::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF")
-        fs::copy(e.path(), fs::path(dir_.path()) / "QX5" / e.path().filename(), fs::copy_options::overwrite_existing);
+    gemeinsameTabellen();
     fs::remove(dir_ / "TEMP/BWAUNDEF.PDF");
     const std::string script =
         std::string("GuiTestClock(36000)\n") +

@@ -22,9 +22,7 @@ class BWAProgramm : public fibu::test::FibuProgramm {
  protected:
   void SetUp() override {
     FibuProgramm::SetUp();
-    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF")
-        std::filesystem::copy(e.path(), std::filesystem::path(dir_.path()) / "QX5" / e.path().filename());
+    gemeinsameTabellen();
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (platform && std::string(platform) == "xcb" &&
         std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))

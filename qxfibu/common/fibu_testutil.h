@@ -151,6 +151,14 @@ class FibuProgramm : public ::testing::Test {
     std::filesystem::copy(demoDaten(ohneBuchungen_) + "/FIRMA1", dir_ / "QX5/FIRMA1",
                           std::filesystem::copy_options::recursive);
   }
+  // The tables all companies share (the company table among them) beside
+  // the company folders in R:\QX5, as the demo ships them.
+  void gemeinsameTabellen() {
+    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
+      if (e.is_regular_file() && e.path().extension() == ".DBF")
+        std::filesystem::copy(e.path(), dir_ / "QX5" / e.path().filename(),
+                              std::filesystem::copy_options::overwrite_existing);
+  }
   // Runs qxfwin with the script lines as they are (none: no script) and the
   // start switches after "/D=R:/TEMP=R:\TEMP\"; its exit code.  Every run
   // has a time limit (the timeout program's 124 when it is hit), so a

@@ -19,10 +19,7 @@ TEST_F(DatevMenue, TheClerkWritesTheDemoMarchFromTheMenu) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     demoFirma();
-    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF")
-        std::filesystem::copy(e.path(), std::filesystem::path(dir_.path()) / "QX5" / e.path().filename(),
-                              std::filesystem::copy_options::overwrite_existing);
+    gemeinsameTabellen();
     const int code = qxfwin("GuiTestClock(36000, '20240415')\nGuiTestScript({\"demo\", 13, "
                             "{\"MENUBAR\", \"Verarbeitung\", \"DATEV\"}, " +
                             bildSchritt("DATEV") + ", {\"CLICK\", \"Exportieren\"}, 13, "

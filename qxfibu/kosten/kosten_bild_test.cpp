@@ -49,10 +49,7 @@ TEST_F(KostenBild, APlainBookingAndAnAllocationAreTypedIntoTheMaskFromTheMenu) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     demoFirma();
-    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF")
-        std::filesystem::copy(e.path(), std::filesystem::path(dir_.path()) / "QX5" / e.path().filename(),
-                              std::filesystem::copy_options::overwrite_existing);
+    gemeinsameTabellen();
     const std::string script =
         std::string("GuiTestClock(36000, '20250115')\nGuiTestScript({\"demo\", 13, "
                     "{\"MENUBAR\", \"Kostenrechnung\", \"KLR-Buchung\"}, ") +
