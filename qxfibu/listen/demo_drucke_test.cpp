@@ -443,7 +443,8 @@ const DruckFall kDrucke[] = {
      "'1200'), Decimal(0))"},
     // the demo's creditor payment order 25010001 (Van Dijk, two invoices)
     {"QXLISTESEPA.INI", {kSepaAuftrag, "GuiTestScript({{'CLICK', 'Belegliste'}, 27}), QxSepa_DruckListe()"},
-     "SEPALISTE.PDF", {"Belegliste Auftrag 25010001", "ER-2024-103      R          2.000,00"}},
+     "SEPALISTE.PDF",
+     {"Belegliste Auftrag 25010001", "70003    Van Dijk Techniek B.V.     ER-2024-103      R          2.000,00"}},
     {"QXLISTESEPAPOS.INI", {kSepaAuftrag, "GuiTestScript({{'CLICK', 'Positionsliste'}, 27}), QxSepa_DruckListe()"},
      "SEPAPOSLISTE.PDF", {"Positionsliste Auftrag 25010001", "Van Dijk Techniek B.V.    ER-2024-104"}},
     {"QXLISTESEPAZTRAEGER.INI", {kSepaAuftrag, "GuiTestScript({{'CLICK', 'Drucken'}}), QxSepa_DruckZTraeger()"},
