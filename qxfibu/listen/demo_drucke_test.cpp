@@ -486,6 +486,14 @@ const DruckFall kDrucke[] = {
      // the cost centre 100's net amounts, revenue positive
      "sum(((D(b['BETRAG']) - D(b['ST_BETRAG'])) * (1 if b['ST_SH'] == 'H' else -1) for b in tabelle(firma, "
      "'202403/QXBUCH.DBF') if b['KST'].strip() == '100'), Decimal(0))"},
+    // The plain-text print of a print work file as the line print writes it
+    // (OEM text, its own head line of company, date and page, a form feed
+    // between pages): one PDF per page.
+    {"QXLLTXT.INI",
+     {"cTextDruckAusgabe := 'DATEI', QxStrfile(TRIM(SYSDAT->FIRMA_NAME) + '   Offene Posten   ' + DTOC(DATE()) + "
+      "'   Seite 1' + CHR(13) + CHR(10) + 'Gr' + CHR(148) + CHR(225) + 'e 1.234,50' + CHR(13) + CHR(10) + CHR(12) + "
+      "'Seite 2' + CHR(13) + CHR(10), cQXTemp + 'QXLILA.TXT', .F.), LLTxTDruck(cQXTemp + 'QXLILA.TXT', 'QXLILA')"},
+     "TEXTDRUCK1.PDF", {"Demo GmbH   Offene Posten   05.04.2024   Seite 1", "Gr\xc3\xb6\xc3\x9f" "e 1.234,50"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](const ::testing::TestParamInfo<DruckFall>& i) {
@@ -498,7 +506,6 @@ INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](co
 // The definitions this table does not print, each with where it is printed
 // and read back instead, or why it is no list print.
 const std::map<std::string, std::string> kAnderswo = {
-    {"QXLLTXT.INI", "the page of the plain-text print, TextDruck.*"},
     {"QXMUSTER.INI", "no list: the sample a missing definition of QxLilaDruck is copied from (LilaDruck.*)"},
     {"QXOPEN.INI", "no print: the table catalogue"},
 };
