@@ -192,6 +192,7 @@ struct DruckFall {
   // print shows; "" for none.
   const char* summe = "";
   bool brief = false;  // a letter: its page number only from its second page on
+  std::vector<std::string> fehlt = {};  // texts the print must not hold
 };
 void PrintTo(const DruckFall& f, std::ostream* os) { *os << f.ini; }
 
@@ -234,6 +235,22 @@ def saldo(konto, perioden):
         for b in tabelle(firma, p + '/QXBUCH.DBF'):
             s += D(b['BETRAG']) * ((b['SOLL'].strip() == konto) - (b['HABEN'].strip() == konto))
     return s
+# hledger's balance of every account over the register's periods up to
+# bis, debit positive (the journal written to the file of the first argument)
+def salden(bis):
+    s = {}
+    for k, v in hledger_salden(hledger_journal(firma, [p for p in register(firma) if p <= bis]), sys.argv[1]).items():
+        konto = k.split(':k', 1)[1]
+        s[konto] = s.get(konto, Decimal(0)) + v
+    return s
+# the accounts' balance after the periods up to bis: their openings in the
+# first period and hledger's balance of the journals
+def bestand(konten, bis):
+    s, erste = salden(bis), register(firma)[0]
+    return sum((-D(k['E_SALDO']) for k in tabelle(firma, erste + '/QXKTOSUM.DBF') if k['KONTONR'].strip() in konten),
+               Decimal(0)) + sum((s.get(k, Decimal(0)) for k in konten), Decimal(0))
+def art(a):
+    return set(r['KONTONR'].strip() for r in tabelle(firma, 'QXKTO.DBF') if r['ART'] == a)
 print(deutsch(%s))
 )PY";
 
@@ -253,6 +270,7 @@ TEST_P(DemoDruckPdf, PrintedToPdfItNamesCompanyDateAndPageWithGermanAmountsAndIt
   std::smatch m;
   EXPECT_FALSE(std::regex_search(text, m, std::regex(R"((^|[\s(])-?\d+(,\d\d\d)*\.\d\d($|[\s)]))"))) << m.str() << "\n" << text;
   for (const std::string& z : f.texte) EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
+  for (const std::string& z : f.fehlt) EXPECT_EQ(text.find(z), std::string::npos) << z << "\n" << text;
   if (*f.summe) {
     std::string skript = kDeutsch;
     skript.replace(skript.find("%s"), 2, f.summe);
@@ -287,11 +305,15 @@ const DruckFall kDrucke[] = {
     {"QXLISTESUSA.INI",
      {"nSuSaWahl := -5, cSuSaNr := '01', aSuSaINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTESUSA.INI'), "
       "cSuSaAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeSuSa_Druck()"},
-     "SUSA.PDF", {"Summen & Saldenliste", "Summe Sachkonten", "Ende der Summen & Saldenliste"}},
+     "SUSA.PDF", {"Summen & Saldenliste", "Summe Sachkonten", "Ende der Summen & Saldenliste"},
+     // the debtors' balance in 2025/01, the list's last period
+     "bestand(art('D'), '202501')"},
     {"QXLISTEKBLATT.INI",
      {"nKBlattWahl := -5, cKBlattNr := '01', aKBlattINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKBLATT.INI'), "
       "cKBlattAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKBlatt_Druck()"},
-     "KBLATT_1200.PDF", {"Kontoblatt 1200 Bank", "Ende des Kontoblatts"}},
+     "KBLATT_1200.PDF", {"Kontoblatt 1200 Bank", "Ende des Kontoblatts"},
+     // the balance after 2025/01, the sheet's last period
+     "bestand({'1200'}, '202501')"},
     {"QXLISTEOP.INI",
      {"cp_datum := '05.04.2024', cOpAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Start'}, 27}), "
       "QxListeOp()"},
@@ -312,7 +334,10 @@ const DruckFall kDrucke[] = {
      "PERVER.PDF", {"Periodenvergleich Sachkonten", "1200     Bank "}},
     {"QXLISTEBILANZ.INI",
      {"cBZAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, 13, 27}), QxListeBilanz('B')"},
-     "BILANZ.PDF", {"Bilanz B1", "AKTIVA"}},
+     "BILANZ.PDF", {"Bilanz B1", "AKTIVA"},
+     // the cash and bank position of 2025/01: the balances of its accounts
+     "bestand(set(z['KONTONR'].strip() for z in tabelle(firma, 'QXBZKTO.DBF') if z['ART'] == 'B' and "
+     "z['NR'].strip() == '1' and z['POSITION'].strip() == 'A.B.IV'), '202501')"},
     {"QXLISTEADRESSE.INI",
      {"nAdresseWahl := -5, cAdresseNr := '01', aAdresseINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
       "'QXLISTEADRESSE.INI'), cAdresseAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeAdresse_Druck()"},
@@ -364,7 +389,10 @@ const DruckFall kDrucke[] = {
      {"cp_datum := '05.04.2024', cAfaAusgabe := 'DATEI', cInventarnr := '', nMax := 6, aAFAINI := INIRead(cQXLaufwerk + "
       "cQXVerzeichniss + 'QXLISTEAFA.INI'), cBilanzArt := 'H', cLastBilanzArt := 'H', nAFAWahl := -5, cAFANr := '01', "
       "cDruckArt := TRIM(INIFind(aAFAINI, 'AFA-01', 'ART')), GuiTestScript({{'CLICK', 'Weiter'}}), ListeAFA_Druck()"},
-     "ANLAGEN.PDF", {"Anlagenspiegel nach Konten", "0320 F-001", "Summe"}},
+     "ANLAGEN.PDF", {"Anlagenspiegel nach Konten", "0320 F-001", "Summe"},
+     // the acquisition costs: the assets' amounts and their additions
+     "sum((D(a['BETRAG']) for a in tabelle(firma, 'QXZ2AFA.DBF')), Decimal(0)) + sum((D(t['BETRAG']) for t in "
+     "tabelle(firma, 'QXZ2AT.DBF') if t['ART'] == 'A' and t['ZU_AB'] == 'Z'), Decimal(0))"},
     {"QXLISTEFEHLERPERIODEN.INI",
      // a split booking of 2024/11 whose parts do not add up, found by the check of the closing run
      {"cp_sbnr := '001', cPeriode := '202411', cBuchArt := 'SA ', cBelNr := 'SP-9', cBelDat := '20241120', cStSH := ' ', "
@@ -406,7 +434,13 @@ const DruckFall kDrucke[] = {
      {"cp_datum := '05.04.2024', cO := cQXLaufwerk + cQXVerzeichniss, opendbf('QXBWASYS'), aR := {}, "
       "cBWADruckAusgabe := 'DATEI', "
       "GuiTestScript({{'EVAL', 'z28_druck()'}, {'CLICK', 'Drucken'}, 13, 27}), BWASYS->(DBGOTO(1)), z28_sys(-1)"},
-     "BWA.PDF", {"Kurzfristige Erfolgsrechnung    BWA 01 Kurz-BWA", "Betriebsergebnis"}},
+     "BWA.PDF", {"Kurzfristige Erfolgsrechnung    BWA 01 Kurz-BWA", "Monat       Jahr   Differenz", "Betriebsergebnis"},
+     // the year's operating result: the accounts of the evaluation's lines
+     // over 2024, revenue positive
+     "-bestand(set(z['KONTONR'].strip() for z in tabelle(firma, 'QXZ2801Z.DBF') if z['ART'] == '2'), '202413')",
+     false,
+     // the columns the evaluation does not put out have no heading
+     {"W01", "W04", "W13"}},
     {"QXLISTEUVA.INI",
      {"ListeUVA(1), INIWrite(INISet(INISet(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-VON', '2024/03'), 'WERTE', "
       "'SPALTE-PERIODE-BIS', '2024/03'), 'QXLISTEUVA.DBI'), aDruckListe := {'JA', 'JA', 'JA', 'NEIN'}, "
