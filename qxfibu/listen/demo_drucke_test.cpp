@@ -226,15 +226,6 @@ def offen(art, konto=None):
 def belege(art, von, bis):
     return sum((vorzeichen(r) * zahl(r['BETRAG']) for t in ('QXRECH.DBF', 'QXALTR.DBF') for r in tabelle(firma, t)
                 if r['ART'] == art and r['NUMMER'].strip() and von <= r['DATUM'] <= bis), Decimal(0))
-# an account's balance, debit positive, from its opening in the first period
-# and the journals of the periods
-def saldo(konto, perioden):
-    s = -sum((D(k['E_SALDO']) for k in tabelle(firma, perioden[0] + '/QXKTOSUM.DBF') if k['KONTONR'].strip() == konto),
-             Decimal(0))
-    for p in perioden:
-        for b in tabelle(firma, p + '/QXBUCH.DBF'):
-            s += D(b['BETRAG']) * ((b['SOLL'].strip() == konto) - (b['HABEN'].strip() == konto))
-    return s
 # hledger's balance of every account over the register's periods up to
 # bis, debit positive (the journal written to the file of the first argument)
 def salden(bis):
@@ -500,7 +491,7 @@ const DruckFall kDrucke[] = {
       "GuiTestScript({13, 13}), tfAlle := .T., tfEMOpListe := .F., nEMJahr := 2024, nEMMonat := 3, QxSB_DruckEnde()"},
      "SALDENBEST.PDF",
      {"Leopoldstra\xc3\x9f" "e 88", "zum 31. 3.2024, Konto 10001 Schmidt & Partner KG", "Soll"},
-     "saldo('10001', ['202401', '202402', '202403'])", true},
+     "bestand({'10001'}, '202403')", true},
     // the difference list of the clearing run on 2024/03: the demo's debtors
     // whose open items of later periods exceed their balance
     {"QXLISTEOpLauf.INI",
@@ -509,7 +500,7 @@ const DruckFall kDrucke[] = {
       "GuiTestScript({13, 'D', 13, 'D', 13, {'CLICK', 'Start'}}), QxVerarbeitungOpLauf(.F.)"},
      "OPLAUF.PDF", {"OP-Differenzliste Periode 2024/03", "10001    D    SCHMIDT"},
      // the balance credit positive, as the list shows it
-     "-saldo('10001', ['202401', '202402', '202403'])"},
+     "-bestand({'10001'}, '202403')"},
     {"QXLISTEKST.INI",
      {"cp_datum := '05.04.2024', INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/03\"' + "
       "CHR(13) + CHR(10) + 'SPALTE-PERIODE-BIS = \"2024/03\"' + CHR(13) + CHR(10)), 'QXLISTEKST.DBI')",
