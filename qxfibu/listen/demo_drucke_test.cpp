@@ -192,6 +192,7 @@ struct DruckFall {
   // print shows; "" for none.
   const char* summe = "";
   bool brief = false;  // a letter: its page number only from its second page on
+  std::vector<std::string> fehlt = {};  // texts the print must not hold
 };
 void PrintTo(const DruckFall& f, std::ostream* os) { *os << f.ini; }
 
@@ -225,6 +226,22 @@ def offen(art, konto=None):
 def belege(art, von, bis):
     return sum((vorzeichen(r) * zahl(r['BETRAG']) for t in ('QXRECH.DBF', 'QXALTR.DBF') for r in tabelle(firma, t)
                 if r['ART'] == art and r['NUMMER'].strip() and von <= r['DATUM'] <= bis), Decimal(0))
+# hledger's balance of every account over the register's periods up to
+# bis, debit positive (the journal written to the file of the first argument)
+def salden(bis):
+    s = {}
+    for k, v in hledger_salden(hledger_journal(firma, [p for p in register(firma) if p <= bis]), sys.argv[1]).items():
+        konto = k.split(':k', 1)[1]
+        s[konto] = s.get(konto, Decimal(0)) + v
+    return s
+# the accounts' balance after the periods up to bis: their openings in the
+# first period and hledger's balance of the journals
+def bestand(konten, bis):
+    s, erste = salden(bis), register(firma)[0]
+    return sum((-D(k['E_SALDO']) for k in tabelle(firma, erste + '/QXKTOSUM.DBF') if k['KONTONR'].strip() in konten),
+               Decimal(0)) + sum((s.get(k, Decimal(0)) for k in konten), Decimal(0))
+def art(a):
+    return set(r['KONTONR'].strip() for r in tabelle(firma, 'QXKTO.DBF') if r['ART'] == a)
 print(deutsch(%s))
 )PY";
 
@@ -244,6 +261,7 @@ TEST_P(DemoDruckPdf, PrintedToPdfItNamesCompanyDateAndPageWithGermanAmountsAndIt
   std::smatch m;
   EXPECT_FALSE(std::regex_search(text, m, std::regex(R"((^|[\s(])-?\d+(,\d\d\d)*\.\d\d($|[\s)]))"))) << m.str() << "\n" << text;
   for (const std::string& z : f.texte) EXPECT_NE(text.find(z), std::string::npos) << z << "\n" << text;
+  for (const std::string& z : f.fehlt) EXPECT_EQ(text.find(z), std::string::npos) << z << "\n" << text;
   if (*f.summe) {
     std::string skript = kDeutsch;
     skript.replace(skript.find("%s"), 2, f.summe);
@@ -253,6 +271,14 @@ TEST_P(DemoDruckPdf, PrintedToPdfItNamesCompanyDateAndPageWithGermanAmountsAndIt
     EXPECT_NE(text.find(" " + summe), std::string::npos) << summe << "\n" << text;
   }
 }
+
+// The SEPA order lists' context: the demo's creditor payment order 25010001.
+constexpr const char* kSepaAuftrag =
+    "cp_sbnr := '001', cp_sbname := 'Test', cp_datum := '05.04.2024', tfErstellt := .F., tfFirmaAlsKontoInh := .F., "
+    "nVerband := 0, nURV := 0, opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXSEPA_P', 'SEPAPOS'), "
+    "opendbf('QXSEPA_S', 'SEPASPLIT'), cBuchArt := 'KZ', cOPArt := 'K', cRechFArt := 'R', cSepaAusgabe := 'DATEI', "
+    "opendbf('QXRECH', 'RECH'), opendbf('QXBANK', 'BANK'), opendbf('QXADR', 'ADR'), opendbf('QXKTO', 'KTO'), "
+    "SEPAKOPF->(DBSETORDER(2), DBSEEK('25010001')), cAuftragsnummer := '25010001   ', cFremdnr := '', nSort := 1";
 
 const DruckFall kDrucke[] = {
     {"KONTOLISTE.INI", {"cDruckTestAusgabe := 'DATEI', LiLaDruck(cQXLaufwerk + cQXVerzeichniss + 'KONTOLISTE.INI', '')"},
@@ -270,11 +296,15 @@ const DruckFall kDrucke[] = {
     {"QXLISTESUSA.INI",
      {"nSuSaWahl := -5, cSuSaNr := '01', aSuSaINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTESUSA.INI'), "
       "cSuSaAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeSuSa_Druck()"},
-     "SUSA.PDF", {"Summen & Saldenliste", "Summe Sachkonten", "Ende der Summen & Saldenliste"}},
+     "SUSA.PDF", {"Summen & Saldenliste", "Summe Sachkonten", "Ende der Summen & Saldenliste"},
+     // the debtors' balance in 2025/01, the list's last period
+     "bestand(art('D'), '202501')"},
     {"QXLISTEKBLATT.INI",
      {"nKBlattWahl := -5, cKBlattNr := '01', aKBlattINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKBLATT.INI'), "
       "cKBlattAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKBlatt_Druck()"},
-     "KBLATT_1200.PDF", {"Kontoblatt 1200 Bank", "Ende des Kontoblatts"}},
+     "KBLATT_1200.PDF", {"Kontoblatt 1200 Bank", "Ende des Kontoblatts"},
+     // the balance after 2025/01, the sheet's last period
+     "bestand({'1200'}, '202501')"},
     {"QXLISTEOP.INI",
      {"cp_datum := '05.04.2024', cOpAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Start'}, 27}), "
       "QxListeOp()"},
@@ -295,7 +325,10 @@ const DruckFall kDrucke[] = {
      "PERVER.PDF", {"Periodenvergleich Sachkonten", "1200     Bank "}},
     {"QXLISTEBILANZ.INI",
      {"cBZAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, 13, 27}), QxListeBilanz('B')"},
-     "BILANZ.PDF", {"Bilanz B1", "AKTIVA"}},
+     "BILANZ.PDF", {"Bilanz B1", "AKTIVA"},
+     // the cash and bank position of 2025/01: the balances of its accounts
+     "bestand(set(z['KONTONR'].strip() for z in tabelle(firma, 'QXBZKTO.DBF') if z['ART'] == 'B' and "
+     "z['NR'].strip() == '1' and z['POSITION'].strip() == 'A.B.IV'), '202501')"},
     {"QXLISTEADRESSE.INI",
      {"nAdresseWahl := -5, cAdresseNr := '01', aAdresseINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
       "'QXLISTEADRESSE.INI'), cAdresseAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeAdresse_Druck()"},
@@ -347,7 +380,10 @@ const DruckFall kDrucke[] = {
      {"cp_datum := '05.04.2024', cAfaAusgabe := 'DATEI', cInventarnr := '', nMax := 6, aAFAINI := INIRead(cQXLaufwerk + "
       "cQXVerzeichniss + 'QXLISTEAFA.INI'), cBilanzArt := 'H', cLastBilanzArt := 'H', nAFAWahl := -5, cAFANr := '01', "
       "cDruckArt := TRIM(INIFind(aAFAINI, 'AFA-01', 'ART')), GuiTestScript({{'CLICK', 'Weiter'}}), ListeAFA_Druck()"},
-     "ANLAGEN.PDF", {"Anlagenspiegel nach Konten", "0320 F-001", "Summe"}},
+     "ANLAGEN.PDF", {"Anlagenspiegel nach Konten", "0320 F-001", "Summe"},
+     // the acquisition costs: the assets' amounts and their additions
+     "sum((D(a['BETRAG']) for a in tabelle(firma, 'QXZ2AFA.DBF')), Decimal(0)) + sum((D(t['BETRAG']) for t in "
+     "tabelle(firma, 'QXZ2AT.DBF') if t['ART'] == 'A' and t['ZU_AB'] == 'Z'), Decimal(0))"},
     {"QXLISTEFEHLERPERIODEN.INI",
      // a split booking of 2024/11 whose parts do not add up, found by the check of the closing run
      {"cp_sbnr := '001', cPeriode := '202411', cBuchArt := 'SA ', cBelNr := 'SP-9', cBelDat := '20241120', cStSH := ' ', "
@@ -389,7 +425,100 @@ const DruckFall kDrucke[] = {
      {"cp_datum := '05.04.2024', cO := cQXLaufwerk + cQXVerzeichniss, opendbf('QXBWASYS'), aR := {}, "
       "cBWADruckAusgabe := 'DATEI', "
       "GuiTestScript({{'EVAL', 'z28_druck()'}, {'CLICK', 'Drucken'}, 13, 27}), BWASYS->(DBGOTO(1)), z28_sys(-1)"},
-     "BWA.PDF", {"Kurzfristige Erfolgsrechnung    BWA 01 Kurz-BWA", "Betriebsergebnis"}},
+     "BWA.PDF", {"Kurzfristige Erfolgsrechnung    BWA 01 Kurz-BWA", "Monat       Jahr   Differenz", "Betriebsergebnis"},
+     // the year's operating result: the accounts of the evaluation's lines
+     // over 2024, revenue positive
+     "-bestand(set(z['KONTONR'].strip() for z in tabelle(firma, 'QXZ2801Z.DBF') if z['ART'] == '2'), '202413')",
+     false,
+     // the columns the evaluation does not put out have no heading
+     {"W01", "W04", "W13"}},
+    {"QXLISTEUVA.INI",
+     {"ListeUVA(1), INIWrite(INISet(INISet(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-VON', '2024/03'), 'WERTE', "
+      "'SPALTE-PERIODE-BIS', '2024/03'), 'QXLISTEUVA.DBI'), aDruckListe := {'JA', 'JA', 'JA', 'NEIN'}, "
+      "cUVAAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}, 13}), ListeUVA(-5)"},
+     "UVA.PDF",
+     {"Umsatzsteuer-Voranmeldung Jahr 2024 Monat 03", "Unternehmer Demo GmbH", "Kz 41    4.200,00",
+      // both lists name the company in their head
+      "Demo GmbH\nUVA-Positionen", "Demo GmbH\nKonten ohne UVA-Position",
+      "66   3400     Wareneingang 19 % Vorsteuer    9     19,00 N         -1.400,00       -266,00"},
+     // Kz 66: the input tax of the keys 9 and 8, credits subtracted
+     "sum((D(b['ST_BETRAG']) * (1 if b['ST_SH'] == 'S' else -1) for b in tabelle(firma, '202403/QXBUCH.DBF') "
+     "if b['ST_SCHL'].strip() in ('8', '9')), Decimal(0))"},
+    {"QXListeBWAUndefinierte.INI",
+     {"cp_datum := '05.04.2024', cO := cQXLaufwerk + cQXVerzeichniss, opendbf('QXBWASYS'), aR := {}, "
+      "cBWAUndefAusgabe := 'DATEI', GuiTestScript({{'EVAL', \"z28_def(1, 'UNDEF')\"}, '123456', {'CLICK', 'Drucken'}, "
+      "27}), BWASYS->(DBGOTO(1)), z28_sys(-1)"},
+     "BWAUNDEF.PDF",
+     {"BWA 01 Kurz-BWA: Undefinierte Konten/KST", "1   8400                 In BWA definiert",
+      "3   8338                 In BWA nicht definiert ( mit Werte )"}},
+    {"QXLISTEBANK.INI",
+     {"cp_sbnr := '001', QXSEEK('INFO', 1, 'P0202403'), cPeriode := '202403', cBankAktKontoNr := '1200   ', "
+      "aBankDBF := {}, cDirPeriode := TRIM(INFO->TEXT1), ifopendbf(aBankDBF, 'QXKTOSUM', 'KTOSUM'), cSoll := '', "
+      "cHaben := '', nBetrag := 0, cBelNr := '', cBelDat := '', cBuchArt := '', nBankAktSatzNr := 0, "
+      "nBank_F6_Buch := 0, tfBank_F6_Buch := .F., cSperre := 'N', cBVAusgabe := 'DATEI'",
+      // the statement of the whole month (F12, days 1 to 31)
+      "GuiTestScript({{'EVAL', 'BV_SALDONeu()'}, 65659, '1', 13, '31', 13, 'A-7', {'CLICK', 'Drucken'}, 27}), "
+      "BV_Start()"},
+     "KONTOAUSZUG.PDF",
+     {"Kontoauszug 1200 Commerzbank K\xc3\xb6ln 0532013000 Periode 2024/03 Tag 1 bis 31",
+      "28     1 Kontof\xc3\xbchrung M\xc3\xa4rz             28.03.24          -12,50"},
+     // the end balance: the bank account's opening and the statement lines
+     "-sum((D(k['E_SALDO']) for k in tabelle(firma, '202403/QXKTOSUM.DBF') if k['KONTONR'].strip() == '1200'), "
+     "Decimal(0)) + sum((D(z['UMSATZ']) for z in tabelle(firma, '202403/QXBVK.DBF') if z['KONTONR'].strip() == "
+     "'1200'), Decimal(0))"},
+    // the demo's creditor payment order 25010001 (Van Dijk, two invoices)
+    {"QXLISTESEPA.INI", {kSepaAuftrag, "GuiTestScript({{'CLICK', 'Belegliste'}, 27}), QxSepa_DruckListe()"},
+     "SEPALISTE.PDF",
+     {"Belegliste Auftrag 25010001", "70003    Van Dijk Techniek B.V.     ER-2024-103      R          2.000,00"}},
+    {"QXLISTESEPAPOS.INI", {kSepaAuftrag, "GuiTestScript({{'CLICK', 'Positionsliste'}, 27}), QxSepa_DruckListe()"},
+     "SEPAPOSLISTE.PDF", {"Positionsliste Auftrag 25010001", "Van Dijk Techniek B.V.    ER-2024-104"}},
+    {"QXLISTESEPAZTRAEGER.INI", {kSepaAuftrag, "GuiTestScript({{'CLICK', 'Drucken'}}), QxSepa_DruckZTraeger()"},
+     "SEPAZTRAEGER.PDF", {"Zahlungstraeger Auftrag 25010001", "NL91ABNA0417164300"},
+     "sum((D(z['BETRAG']) for z in tabelle(firma, 'QXSEPA_S.DBF') if z['NUMMER'].strip() == '25010001'), Decimal(0))"},
+    // the demo's order of other payments 24019001 (rent and office supplies)
+    {"QXLISTESEPASONSZ.INI",
+     {"cp_sbnr := '001', cp_datum := '05.04.2024', cBuchArt := 'SZ', cSonsZAusgabe := 'DATEI', aSepaDBI := {}, "
+      "opendbf('QXSEPA_K', 'SEPAKOPF'), SEPAKOPF->(DBSETORDER(2), DBSEEK('24019001')), "
+      "cAuftragsnummer := '24019001   '",
+      "GuiTestScript({{'CLICK', 'Drucken'}}), QxSepa_SonsZDruckListe()"},
+     "SONSZ.PDF",
+     {"Sonstige Zahlungen Auftrag 24019001", "4200     Hausverwaltung O'Connor", "1.250,00 Miete M\xc3\xa4rz 2024"}},
+    // the letters of the debtors 10000 and 10001 at the end of March
+    {"QxSaldenBest.INI",
+     {"cp_sbnr := '001', cp_datum := '05.04.2024', cArt := 'D', cArtName := 'Debitor', opendbf('QXSALDENB', "
+      "'SALDENB'), cSaldenBestAusgabe := 'DATEI', bWahl := {|k| QXSEEK('KTO', 1, k), QxSB_HinzufuegenLoeschen()}, "
+      "EVAL(bWahl, '10000'), EVAL(bWahl, '10001')",
+      "GuiTestScript({13, 13}), tfAlle := .T., tfEMOpListe := .F., nEMJahr := 2024, nEMMonat := 3, QxSB_DruckEnde()"},
+     "SALDENBEST.PDF",
+     {"Leopoldstra\xc3\x9f" "e 88", "zum 31. 3.2024, Konto 10001 Schmidt & Partner KG", "Soll"},
+     "bestand({'10001'}, '202403')", true},
+    // the difference list of the clearing run on 2024/03: the demo's debtors
+    // whose open items of later periods exceed their balance
+    {"QXLISTEOpLauf.INI",
+     {"cOpLaufAusgabe := 'DATEI', cp_sbnr := '001', cp_datum := '05.04.2024', aSb := GetSBBuchInfo(), "
+      "INISet(aSb, 'BUCHEN', 'AKT-PERIODE', '202403'), SetSBBuchInfo(aSb), "
+      "GuiTestScript({13, 'D', 13, 'D', 13, {'CLICK', 'Start'}}), QxVerarbeitungOpLauf(.F.)"},
+     "OPLAUF.PDF", {"OP-Differenzliste Periode 2024/03", "10001    D    SCHMIDT"},
+     // the balance credit positive, as the list shows it
+     "-bestand({'10001'}, '202403')"},
+    {"QXLISTEKST.INI",
+     {"cp_datum := '05.04.2024', INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/03\"' + "
+      "CHR(13) + CHR(10) + 'SPALTE-PERIODE-BIS = \"2024/03\"' + CHR(13) + CHR(10)), 'QXLISTEKST.DBI')",
+      "nKSTWahl := -5, cKSTNr := '01', aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI'), "
+      "cKSTAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKST_Druck()"},
+     "KST.PDF", {"Kostenstellen Kostenstellen je Buchung", "Perioden 2024/03-2024/03", "03/24 AR-2024-003",
+                 "Ende der Kostenstellenliste"},
+     // the cost centre 100's net amounts, revenue positive
+     "sum(((D(b['BETRAG']) - D(b['ST_BETRAG'])) * (1 if b['ST_SH'] == 'H' else -1) for b in tabelle(firma, "
+     "'202403/QXBUCH.DBF') if b['KST'].strip() == '100'), Decimal(0))"},
+    // The plain-text print of a print work file as the line print writes it
+    // (OEM text, its own head line of company, date and page, a form feed
+    // between pages): one PDF per page.
+    {"QXLLTXT.INI",
+     {"cTextDruckAusgabe := 'DATEI', QxStrfile(TRIM(SYSDAT->FIRMA_NAME) + '   Offene Posten   ' + DTOC(DATE()) + "
+      "'   Seite 1' + CHR(13) + CHR(10) + 'Gr' + CHR(148) + CHR(225) + 'e 1.234,50' + CHR(13) + CHR(10) + CHR(12) + "
+      "'Seite 2' + CHR(13) + CHR(10), cQXTemp + 'QXLILA.TXT', .F.), LLTxTDruck(cQXTemp + 'QXLILA.TXT', 'QXLILA')"},
+     "TEXTDRUCK1.PDF", {"Demo GmbH   Offene Posten   05.04.2024   Seite 1", "Gr\xc3\xb6\xc3\x9f" "e 1.234,50"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](const ::testing::TestParamInfo<DruckFall>& i) {
@@ -402,17 +531,6 @@ INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](co
 // The definitions this table does not print, each with where it is printed
 // and read back instead, or why it is no list print.
 const std::map<std::string, std::string> kAnderswo = {
-    {"QXLISTEUVA.INI", "Uva.PrintRunGivesTheFormListsAndRemembersTheSelection"},
-    {"QXListeBWAUndefinierte.INI", "BWAPruefung.TheCheckListsEveryCodeAndItsUnassignedAccountsMatchTheOracle"},
-    {"QXLISTEBANK.INI", "BankFormulare.ThePrintOfARangeOfDaysIsReadBackWithPdftotext"},
-    {"QXLISTESEPA.INI", "SepaListe.PrintedListsAndTheCarrierPrint"},
-    {"QXLISTESEPAPOS.INI", "SepaListe.PrintedListsAndTheCarrierPrint"},
-    {"QXLISTESEPAZTRAEGER.INI", "SepaListe.PrintedListsAndTheCarrierPrint"},
-    {"QXLISTESEPASONSZ.INI", "SonsZListe.RefusalsAndTheOrdinaryList"},
-    {"QxSaldenBest.INI", "SaldenBest.ListPrintDoneAndReset"},
-    {"QXLISTEOpLauf.INI", "OpLauf.TheClearingLeavesHeldItemsAndLockedPeriodsAlone"},
-    {"QXLISTEKST.INI", "KstMenue.VariantOnePrintsTheMarchBookingsPerCostCentre"},
-    {"QXLLTXT.INI", "the page of the plain-text print, TextDruck.*"},
     {"QXMUSTER.INI", "no list: the sample a missing definition of QxLilaDruck is copied from (LilaDruck.*)"},
     {"QXOPEN.INI", "no print: the table catalogue"},
 };
