@@ -37,6 +37,7 @@
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/record_block.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread_slot.h"
@@ -1953,8 +1954,11 @@ std::uint64_t WorkArea::forEach(const Scope& scope, const std::function<bool()>&
 
 void WorkArea::eval(const lang::Value& block, const Scope& scope) {
   if (!block.isBlock()) lang::raiseError(lang::kGenArg, "Argument error", "DBEVAL");
+  AreaScope area(number_);
+  // (made with this area current: it asks whether a name is a field here)
+  const lang::RecordBlock body(block);
   forEach(scope, [&] {
-    callBlock(block);
+    body.run();
     return true;
   });
 }
