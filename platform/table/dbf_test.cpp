@@ -325,6 +325,70 @@ TEST(Table, ScanAcrossBlocksSeesRecordsAnotherHandleAppends) {
   EXPECT_EQ(reader->recCount(), total);
 }
 
+// A scan a block at a time (Table::records) sees every record as record()
+// gives it: the first and last of each block, records another handle
+// appended after the count this handle knew, records read alone after
+// scattered reads, and an exclusive handle's appends not yet written.
+TEST(Table, RecordsByTheBlockAreTheRecordsOneByOne) {
+  TempDir dir;
+  const std::string path = dir.path("B.DBF");
+  Structure s = normaliseStructure({{"AMOUNT", 'N', 12, 2}, {"NAME", 'C', 9, 0}}, Flavor::DBase3);
+  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 29);
+  const std::uint32_t perBlock = 65536 / h.recordLen;
+  const std::uint32_t first = perBlock * 5 + perBlock / 2;
+  auto rec = [&](std::uint32_t n) {
+    std::string r(h.recordLen, ' ');
+    encodeField(h.fields[0], r.data(), Value::number(n * 0.25, 12, 2));
+    encodeField(h.fields[1], r.data(), Value(std::to_string(n)));
+    return r;
+  };
+  h.recCount = first;
+  std::string bytes = encodeHeader(h);
+  for (std::uint32_t n = 1; n <= first; ++n) bytes += rec(n);
+  testing::writeFile(dir.native("B.DBF"), bytes + "\x1a");
+  // The records from..to a block at a time; the number of calls.
+  auto scan = [&](Table& t, std::uint32_t from, std::uint32_t to) {
+    std::uint32_t calls = 0;
+    for (std::uint32_t n = from; n <= to; ++calls) {
+      std::uint32_t count = 0;
+      const char* p = t.records(n, count);
+      EXPECT_GE(count, 1u) << n;
+      count = std::max(1u, std::min(count, to - n + 1));
+      for (std::uint32_t k = 0; k < count; ++k) {
+        if (std::string(p + std::size_t{k} * h.recordLen, h.recordLen) != rec(n + k)) {
+          ADD_FAILURE() << "record " << n + k << " read from record " << n;
+          return calls;
+        }
+      }
+      n += count;
+    }
+    return calls;
+  };
+  auto reader = Table::open(path);
+  const std::uint32_t calls = scan(*reader, 1, first);
+  EXPECT_LE(calls, 6u + 16u);  // a block a call once the scan is a run
+  EXPECT_GE(calls, 6u);
+  // Another handle appends past the count the reader knows.
+  auto writer = Table::open(path);
+  const std::uint32_t total = first + perBlock + 3;
+  for (std::uint32_t k = first + 1; k <= total; ++k) ASSERT_EQ(writer->appendRecord(rec(k).data()), k);
+  writer->unlockAll();
+  scan(*reader, first - 2, total);
+  // Scattered reads first: records read alone, then the scan.
+  auto other = Table::open(path);
+  for (std::uint32_t n : {7u, perBlock + 3, 3 * perBlock - 1}) ASSERT_EQ(std::string(other->record(n), h.recordLen), rec(n));
+  scan(*other, 1, total);
+  // An exclusive handle's appends, held in memory until written.
+  writer.reset();
+  reader.reset();
+  other.reset();
+  OpenOptions alone;
+  alone.shared = false;
+  auto own = Table::open(path, alone);
+  for (std::uint32_t k = total + 1; k <= total + 40; ++k) ASSERT_EQ(own->appendRecord(rec(k).data()), k);
+  scan(*own, total - perBlock, total + 40);
+}
+
 TEST(DbfFormat, StructureChecks) {
   EXPECT_THROW(normaliseStructure({}, Flavor::DBase3), TableError);
   EXPECT_THROW(normaliseStructure({{"1ABC", 'C', 5, 0}}, Flavor::DBase3), TableError);
