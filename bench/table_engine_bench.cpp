@@ -154,9 +154,9 @@ void scanAgainstRawRead(benchmark::State& state, Scan scan) {
   return live;
 }
 
-// The same a block of the cache at a time (Table::records).
-[[gnu::noinline]] std::uint64_t countLiveByBlock(Table& t) {
-  std::uint64_t live = 0;
+// Every record of the table a block of the cache at a time (Table::records).
+template <class F>
+void byBlock(Table& t, F f) {
   t.refresh();
   const std::uint32_t n = t.recCount();
   const std::size_t len = t.recordLength();
@@ -164,25 +164,21 @@ void scanAgainstRawRead(benchmark::State& state, Scan scan) {
     std::uint32_t count;
     const char* p = t.records(i, count);
     count = std::min(count, n - i + 1);
-    for (const char* end = p + count * len; p != end; p += len) live += !Table::isDeleted(p);
+    for (const char* end = p + count * len; p != end; p += len) f(p);
     i += count;
   }
+}
+
+[[gnu::noinline]] std::uint64_t countLiveByBlock(Table& t) {
+  std::uint64_t live = 0;
+  byBlock(t, [&](const char* r) { live += !Table::isDeleted(r); });
   return live;
 }
 
 [[gnu::noinline]] double sumFieldByBlock(Table& t, int field) {
   double sum = 0;
-  t.refresh();
   const Field& f = t.fields()[static_cast<std::size_t>(field)];
-  const std::uint32_t n = t.recCount();
-  const std::size_t len = t.recordLength();
-  for (std::uint32_t i = 1; i <= n;) {
-    std::uint32_t count;
-    const char* p = t.records(i, count);
-    count = std::min(count, n - i + 1);
-    for (const char* end = p + count * len; p != end; p += len) sum += qx::table::fieldNumber(f, p);
-    i += count;
-  }
+  byBlock(t, [&](const char* r) { sum += qx::table::fieldNumber(f, r); });
   return sum;
 }
 

@@ -282,6 +282,28 @@ TEST(Table, FieldValuesOfEveryWidthReadThroughGetField) {
   EXPECT_THROW(t->getField(t->record(1), t->fieldCount()), TableError);
 }
 
+// A table over several cache blocks, AMOUNT N12.2 and NAME C9: record n
+// holds amount(n) and n; the last of its blocks half full.
+struct BlocksTable {
+  Header h = makeHeader(normaliseStructure({{"AMOUNT", 'N', 12, 2}, {"NAME", 'C', 9, 0}}, Flavor::DBase3),
+                        Flavor::DBase3, 2026, 12, 18);
+  const std::uint32_t perBlock = 65536 / h.recordLen;
+  const std::uint32_t first = perBlock * 5 + perBlock / 2;  // records in the file
+  static double amount(std::uint32_t n) { return (n % 2 ? -1.0 : 1.0) * (n * 7 % 1000003) / 100.0; }
+  std::string rec(std::uint32_t n) const {
+    std::string r(h.recordLen, ' ');
+    encodeField(h.fields[0], r.data(), Value::number(amount(n), 12, 2));
+    encodeField(h.fields[1], r.data(), Value(std::to_string(n)));
+    return r;
+  }
+  void write(const std::string& native) {
+    h.recCount = first;
+    std::string bytes = encodeHeader(h);
+    for (std::uint32_t n = 1; n <= first; ++n) bytes += rec(n);
+    testing::writeFile(native, bytes + "\x1a");
+  }
+};
+
 // Records read one after the other across many cache blocks, the first and
 // last of each block included, while another handle appends: records past
 // the count this handle knows are read fresh, also those that land in the
@@ -289,21 +311,11 @@ TEST(Table, FieldValuesOfEveryWidthReadThroughGetField) {
 TEST(Table, ScanAcrossBlocksSeesRecordsAnotherHandleAppends) {
   TempDir dir;
   const std::string path = dir.path("S.DBF");
-  Structure s = normaliseStructure({{"AMOUNT", 'N', 12, 2}, {"NAME", 'C', 9, 0}}, Flavor::DBase3);
-  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 18);
-  const std::uint32_t perBlock = 65536 / h.recordLen;
-  const std::uint32_t first = perBlock * 5 + perBlock / 2;  // the last block half full
-  auto amount = [](std::uint32_t n) { return (n % 2 ? -1.0 : 1.0) * (n * 7 % 1000003) / 100.0; };
-  auto rec = [&](std::uint32_t n) {
-    std::string r(h.recordLen, ' ');
-    encodeField(h.fields[0], r.data(), Value::number(amount(n), 12, 2));
-    encodeField(h.fields[1], r.data(), Value(std::to_string(n)));
-    return r;
-  };
-  h.recCount = first;
-  std::string bytes = encodeHeader(h);
-  for (std::uint32_t n = 1; n <= first; ++n) bytes += rec(n);
-  testing::writeFile(dir.native("S.DBF"), bytes + "\x1a");
+  BlocksTable b;
+  b.write(dir.native("S.DBF"));
+  const std::uint32_t perBlock = b.perBlock, first = b.first;
+  auto amount = BlocksTable::amount;
+  auto rec = [&](std::uint32_t n) { return b.rec(n); };
   auto reader = Table::open(path);
   auto writer = Table::open(path);
   const std::uint32_t total = first + perBlock + 3;
@@ -332,20 +344,11 @@ TEST(Table, ScanAcrossBlocksSeesRecordsAnotherHandleAppends) {
 TEST(Table, RecordsByTheBlockAreTheRecordsOneByOne) {
   TempDir dir;
   const std::string path = dir.path("B.DBF");
-  Structure s = normaliseStructure({{"AMOUNT", 'N', 12, 2}, {"NAME", 'C', 9, 0}}, Flavor::DBase3);
-  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 29);
-  const std::uint32_t perBlock = 65536 / h.recordLen;
-  const std::uint32_t first = perBlock * 5 + perBlock / 2;
-  auto rec = [&](std::uint32_t n) {
-    std::string r(h.recordLen, ' ');
-    encodeField(h.fields[0], r.data(), Value::number(n * 0.25, 12, 2));
-    encodeField(h.fields[1], r.data(), Value(std::to_string(n)));
-    return r;
-  };
-  h.recCount = first;
-  std::string bytes = encodeHeader(h);
-  for (std::uint32_t n = 1; n <= first; ++n) bytes += rec(n);
-  testing::writeFile(dir.native("B.DBF"), bytes + "\x1a");
+  BlocksTable b;
+  b.write(dir.native("B.DBF"));
+  const Header& h = b.h;
+  const std::uint32_t perBlock = b.perBlock, first = b.first;
+  auto rec = [&](std::uint32_t n) { return b.rec(n); };
   // The records from..to a block at a time; the number of calls.
   auto scan = [&](Table& t, std::uint32_t from, std::uint32_t to) {
     std::uint32_t calls = 0;
