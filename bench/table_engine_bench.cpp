@@ -154,6 +154,34 @@ void scanAgainstRawRead(benchmark::State& state, Scan scan) {
   return live;
 }
 
+// Every record of the table a block of the cache at a time (Table::records).
+template <class F>
+void byBlock(Table& t, F f) {
+  t.refresh();
+  const std::uint32_t n = t.recCount();
+  const std::size_t len = t.recordLength();
+  for (std::uint32_t i = 1; i <= n;) {
+    std::uint32_t count;
+    const char* p = t.records(i, count);
+    count = std::min(count, n - i + 1);
+    for (const char* end = p + count * len; p != end; p += len) f(p);
+    i += count;
+  }
+}
+
+[[gnu::noinline]] std::uint64_t countLiveByBlock(Table& t) {
+  std::uint64_t live = 0;
+  byBlock(t, [&](const char* r) { live += !Table::isDeleted(r); });
+  return live;
+}
+
+[[gnu::noinline]] double sumFieldByBlock(Table& t, int field) {
+  double sum = 0;
+  const Field& f = t.fields()[static_cast<std::size_t>(field)];
+  byBlock(t, [&](const char* r) { sum += qx::table::fieldNumber(f, r); });
+  return sum;
+}
+
 // The field read as the accounting's passes and the evaluator's field
 // references read it (fieldread.h): the number or the bytes, no value.
 [[gnu::noinline]] double sumField(Table& t, int field) {
@@ -202,6 +230,13 @@ void BM_ScanRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanRecords)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// The same a block of records at a time.
+void BM_ScanRecordBlocks(benchmark::State& state) {
+  auto t = Table::open(benchTable().path("BENCH.DBF"));
+  scanAgainstRawRead(state, [&] { benchmark::DoNotOptimize(countLiveByBlock(*t)); });
+}
+BENCHMARK(BM_ScanRecordBlocks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 // The same with one numeric field read as a value per record.  Aim: at most
 // 3 times the raw read.
 void BM_ScanWithFieldValue(benchmark::State& state) {
@@ -209,6 +244,12 @@ void BM_ScanWithFieldValue(benchmark::State& state) {
   scanAgainstRawRead(state, [&] { benchmark::DoNotOptimize(sumField(*t, 1)); });
 }
 BENCHMARK(BM_ScanWithFieldValue)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_ScanWithFieldValueByBlock(benchmark::State& state) {
+  auto t = Table::open(benchTable().path("BENCH.DBF"));
+  scanAgainstRawRead(state, [&] { benchmark::DoNotOptimize(sumFieldByBlock(*t, 1)); });
+}
+BENCHMARK(BM_ScanWithFieldValueByBlock)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The same with the text field read as a value per record (20 bytes).
 void BM_ScanWithTextValue(benchmark::State& state) {

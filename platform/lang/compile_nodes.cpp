@@ -4,6 +4,7 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/compile_nodes.h"
 #include "platform/lang/error.h"
+#include "platform/lang/record_block.h"
 #include "platform/lang/stackguard.h"
 #include "platform/lang/vars.h"
 #include "platform/lang/workarea_hooks.h"
@@ -212,6 +213,8 @@ class TextBlock final : public Block {
     return callWith(args);
   }
   std::string_view source() const override { return code_->source; }
+  const BlockCode& code() const noexcept { return *code_; }
+  Env* captured() const noexcept { return captured_.get(); }
 
  private:
   Value callWith(Args& args) {
@@ -980,3 +983,95 @@ Value MacroCallNode::eval(Frame& f) const {
 }
 
 }  // namespace qx::lang::detail
+
+// ---- blocks a pass over records runs -----------------------------------------------------
+
+namespace qx::lang {
+
+namespace {
+
+using namespace detail;
+
+// A variable a running sum goes into: a name that is no field of the
+// current work area, M->name, a parameter of an enclosing block.
+bool sumVariable(const Node* n) {
+  if (!n) return false;
+  if (n->leaf == Leaf::Param) return true;
+  if (n->kind() == NodeKind::Memvar) return true;
+  const NameNode* name = asName(n);
+  return name && !name->isField();
+}
+
+// a and b name the same variable (n := n + e).
+bool sameVariable(const Node* a, const Node* b) {
+  if (a->leaf == Leaf::Param) return b->leaf == Leaf::Param && static_cast<const ParamNode*>(a)->sameSlot(*static_cast<const ParamNode*>(b));
+  if (const NameNode* x = asName(a)) {
+    const NameNode* y = asName(b);
+    return y && namesEqual(x->name(), y->name());
+  }
+  if (a->kind() == NodeKind::Memvar) {
+    // M->n := M->n + e, or the bare name read (it is no field: sumVariable)
+    const std::string& x = static_cast<const MemvarNode*>(a)->name();
+    if (b->kind() == NodeKind::Memvar) return namesEqual(x, static_cast<const MemvarNode*>(b)->name());
+    return false;
+  }
+  return false;
+}
+
+// Fields, literals and variables joined by operators: reading it calls no
+// function, expands no macro, selects no other area and assigns nothing.
+bool plainOperand(const Node* n) { return n && n->quickable; }
+
+// n += e, n -= e, n++, ++n, n--, --n, n := n + e, n := n - e.
+bool runningSum(const Node* n) {
+  if (n->kind() == NodeKind::Update) {
+    const auto* u = static_cast<const UpdateNode*>(n);
+    return (u->op() == BinOp::Add || u->op() == BinOp::Sub) && sumVariable(u->target()) &&
+           (!u->value() || plainOperand(u->value()));
+  }
+  if (n->kind() == NodeKind::Assign) {
+    const auto* a = static_cast<const AssignNode*>(n);
+    const BinaryNode* b = asBinary(a->value());
+    return b && (b->op == BinOp::Add || b->op == BinOp::Sub) && sumVariable(a->target()) &&
+           sameVariable(a->target(), b->l.get()) && plainOperand(b->r.get());
+  }
+  return false;
+}
+
+// A running sum, alone or as IIF(c, <sum>, NIL).
+bool recordShape(const Node* n) {
+  if (n->kind() == NodeKind::Iif) {
+    const auto* i = static_cast<const IifNode*>(n);
+    const LiteralNode* none = asLiteral(i->whenFalse());
+    return plainOperand(i->condition()) && runningSum(i->whenTrue()) && none && none->value().isNil();
+  }
+  return runningSum(n);
+}
+
+}  // namespace
+
+RecordBlock::RecordBlock(const Value& block) : block_(block) {
+  if (!block.isBlock()) return;
+  const auto* text = dynamic_cast<const TextBlock*>(block.block().get());
+  if (!text) return;
+  const BlockCode& c = text->code();
+  if (c.nparams != 0 || c.heapEnv || c.usesSelf || c.body.size() != 1 || !recordShape(c.body[0].get())) return;
+  body_ = c.body[0].get();
+  outer_ = text->captured();
+}
+
+void RecordBlock::run() const {
+  ThreadState& th = threadState();
+  if (!body_ || th.limits.stepBudget >= 0) [[unlikely]] {
+    Args none(nullptr, 0);
+    evalBlock(block_, none);
+    return;
+  }
+  // As the block's call evaluates its body: in a frame of its own (no
+  // parameters, the captured environment), one nesting level deeper.
+  Frame f{&th, nullptr, outer_, {}};
+  NestGuard g(th);
+  body_->eval(f);
+}
+
+}  // namespace qx::lang

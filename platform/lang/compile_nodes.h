@@ -107,7 +107,7 @@ class NestGuard {
   ThreadState& t_;
 };
 
-enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef, Name, Call };
+enum class NodeKind : std::uint8_t { Other, Member, Compare, Block, ByRef, Name, Call, Assign, Update, Iif, Memvar };
 
 // The leaves the operators and calls treat specially, told apart without a
 // virtual call or a dynamic_cast when a tree is built.
@@ -259,6 +259,7 @@ class ParamNode final : public Node {
   Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
   Value* refSlot(Frame& f) const override { return &slot(f); }
   const Value* peek(Frame& f, bool constOnly) const override { return constOnly ? nullptr : &slot(f); }
+  bool sameSlot(const ParamNode& o) const noexcept { return hops_ == o.hops_ && index_ == o.index_; }
  private:
   Value& slot(Frame& f) const {
     if (hops_ == 0) return f.vals[index_];
@@ -276,6 +277,9 @@ class NameNode final : public Node {
   Value eval(Frame& f) const override;
   bool quick(Frame& f, Quick& q) const override;
   NodeKind kind() const override { return NodeKind::Name; }
+  // The name is a field of the current work area.
+  bool isField() const { return fieldPos() != 0; }
+  const std::string& name() const noexcept { return name_; }
   bool assignable() const override { return true; }
   void assign(Frame& f, Value v) const override;
   Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
@@ -327,6 +331,8 @@ class MemvarNode final : public Node {
  public:
   explicit MemvarNode(std::string name) : name_(std::move(name)) {}
   Value eval(Frame& f) const override;
+  NodeKind kind() const override { return NodeKind::Memvar; }
+  const std::string& name() const noexcept { return name_; }
   bool assignable() const override { return true; }
   void assign(Frame& f, Value v) const override;
   Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
@@ -505,6 +511,10 @@ class IifNode final : public Node {
  public:
   IifNode(NodePtr c, NodePtr a, NodePtr b) : c_(std::move(c)), a_(std::move(a)), b_(std::move(b)) {}
   Value eval(Frame& f) const override;
+  NodeKind kind() const override { return NodeKind::Iif; }
+  const Node* condition() const noexcept { return c_.get(); }
+  const Node* whenTrue() const noexcept { return a_.get(); }
+  const Node* whenFalse() const noexcept { return b_.get(); }
  private:
   NodePtr c_, a_, b_;
 };
@@ -647,6 +657,9 @@ class AssignNode final : public Node {
  public:
   AssignNode(NodePtr target, NodePtr value) : target_(std::move(target)), value_(std::move(value)) {}
   Value eval(Frame& f) const override;
+  NodeKind kind() const override { return NodeKind::Assign; }
+  const Node* target() const noexcept { return target_.get(); }
+  const Node* value() const noexcept { return value_.get(); }
  private:
   NodePtr target_, value_;
 };
@@ -656,6 +669,10 @@ class UpdateNode final : public Node {
   UpdateNode(NodePtr target, BinOp op, NodePtr value, bool returnOld)
       : target_(std::move(target)), value_(std::move(value)), op_(op), returnOld_(returnOld) {}
   Value eval(Frame& f) const override;
+  NodeKind kind() const override { return NodeKind::Update; }
+  const Node* target() const noexcept { return target_.get(); }
+  const Node* value() const noexcept { return value_.get(); }  // nullptr: ++ or --
+  BinOp op() const noexcept { return op_; }
  private:
   NodePtr target_, value_;  // value_ nullptr: ++/-- (operand 1)
   BinOp op_;

@@ -1,50 +1,43 @@
 #include "platform/pdf/pdf.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
-#include <algorithm>
 #include <system_error>
 
+#include "platform/lang/library_function.h"
 #include "platform/os/file.h"
 
 namespace qx::pdf {
 
 namespace {
-constexpr double kPunktProMm = 72.0 / 25.4;
-}
+
+// The pages are laid out and written by cairo and pango in a library of
+// their own, loaded at the first document (cairo/pdf_cairo.cpp).
+constexpr const char* kBibliothek = "QXPDFCAIRO";
+
+using Schreiben = bool (*)(void*, const unsigned char*, unsigned int);
+using Oeffnen = void* (*)(const Seitenformat&, Schreiben, void*, std::string&);
+using Seite = void (*)(void*, const std::vector<std::string>&, const std::vector<Balkenfeld>&,
+                       const std::vector<std::size_t>&);
+using Schliessen = bool (*)(void*, std::string&);
+
+}  // namespace
 
 struct Writer::Impl {
   os::File file;
   std::int64_t offset = 0;
   bool writeFailed = false;
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
-  // One layout (with its context and face) for all pages of the document.
-  PangoLayout* layout = nullptr;
-  PangoFontDescription* font = nullptr;
-  Seitenformat format;
+  void* dokument = nullptr;  // the library's document while one is open
+  Seite seite = nullptr;
+  Schliessen schliessen = nullptr;
 
-  static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+  static bool write(void* closure, const unsigned char* data, unsigned int length) {
     auto* self = static_cast<Impl*>(closure);
     const std::int64_t n = self->file.writeAt(data, length, self->offset);
     if (n != static_cast<std::int64_t>(length)) {
       self->writeFailed = true;
-      return CAIRO_STATUS_WRITE_ERROR;
+      return false;
     }
     self->offset += n;
-    return CAIRO_STATUS_SUCCESS;
-  }
-  void release() {
-    if (font) pango_font_description_free(font);
-    font = nullptr;
-    if (layout) g_object_unref(layout);
-    layout = nullptr;
-    if (cr) cairo_destroy(cr);
-    cr = nullptr;
-    if (surface) cairo_surface_destroy(surface);
-    surface = nullptr;
+    return true;
   }
 };
 
@@ -52,10 +45,14 @@ Writer::Writer() : impl_(std::make_unique<Impl>()) {}
 
 Writer::~Writer() {
   std::string ignored;
-  if (impl_->surface) close(ignored);
+  if (impl_->dokument) close(ignored);
 }
 
 bool Writer::open(std::string_view windowsPath, const Seitenformat& format, std::string& error) {
+  auto oeffnen = reinterpret_cast<Oeffnen>(lang::libraryFunction(kBibliothek, "qx_pdf_cairo_oeffnen", &error));
+  impl_->seite = reinterpret_cast<Seite>(lang::libraryFunction(kBibliothek, "qx_pdf_cairo_seite", &error));
+  impl_->schliessen = reinterpret_cast<Schliessen>(lang::libraryFunction(kBibliothek, "qx_pdf_cairo_schliessen", &error));
+  if (!oeffnen || !impl_->seite || !impl_->schliessen) return false;
   std::error_code ec;
   impl_->file = os::File::open(windowsPath, os::Access::ReadWrite, os::Share::Exclusive,
                                os::Disposition::CreateAlways, ec);
@@ -63,19 +60,10 @@ bool Writer::open(std::string_view windowsPath, const Seitenformat& format, std:
     error = ec.message();
     return false;
   }
-  impl_->format = format;
-  impl_->surface = cairo_pdf_surface_create_for_stream(&Impl::write, impl_.get(), format.breiteMm * kPunktProMm,
-                                                       format.hoeheMm * kPunktProMm);
-  if (cairo_surface_status(impl_->surface) != CAIRO_STATUS_SUCCESS) {
-    error = cairo_status_to_string(cairo_surface_status(impl_->surface));
-    impl_->release();
-    return false;
-  }
-  if (!format.titel.empty()) cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, format.titel.c_str());
-  cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_CREATOR, "QX");
-  impl_->cr = cairo_create(impl_->surface);
-  impl_->layout = pango_cairo_create_layout(impl_->cr);
-  impl_->font = pango_font_description_from_string(format.schrift.c_str());
+  impl_->offset = 0;
+  impl_->writeFailed = false;
+  impl_->dokument = oeffnen(format, &Impl::write, impl_.get(), error);
+  if (!impl_->dokument) return false;
   pages_ = 0;
   return true;
 }
@@ -84,86 +72,18 @@ void Writer::page(const std::vector<std::string>& lines) { page(lines, {}); }
 
 void Writer::page(const std::vector<std::string>& lines, const std::vector<Balkenfeld>& balken,
                   const std::vector<std::size_t>& fett) {
-  if (!impl_->cr) return;
-  cairo_t* cr = impl_->cr;
-  const Seitenformat& f = impl_->format;
-  const double rand = f.randMm * kPunktProMm;
-  const double breite = f.breiteMm * kPunktProMm - 2 * rand;
-  const double hoehe = f.hoeheMm * kPunktProMm - 2 * rand;
-  PangoLayout* layout = impl_->layout;
-  std::string text;
-  std::vector<int> anfang;  // byte index of each line
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i) text += '\n';
-    anfang.push_back(static_cast<int>(text.size()));
-    text += lines[i];
-  }
-  // Bold lines: a weight over each one's bytes.
-  PangoAttrList* attrs = pango_attr_list_new();
-  for (std::size_t z : fett) {
-    if (z >= lines.size()) continue;
-    PangoAttribute* a = pango_attr_weight_new(PANGO_WEIGHT_BOLD);
-    a->start_index = static_cast<guint>(anfang[z]);
-    a->end_index = static_cast<guint>(anfang[z] + static_cast<int>(lines[z].size()));
-    pango_attr_list_insert(attrs, a);
-  }
-  pango_layout_set_attributes(layout, attrs);
-  pango_attr_list_unref(attrs);
-  double punkt = f.schriftPunkt;
-  PangoFontDescription* font = impl_->font;
-  for (int versuch = 0; versuch < 8; ++versuch) {
-    pango_font_description_set_size(font, static_cast<int>(punkt * PANGO_SCALE));
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-    int w = 0, h = 0;
-    pango_layout_get_size(layout, &w, &h);
-    const double sw = static_cast<double>(w) / PANGO_SCALE, sh = static_cast<double>(h) / PANGO_SCALE;
-    if ((sw <= breite && sh <= hoehe) || punkt < 4) break;
-    punkt *= std::min(breite / std::max(sw, 1.0), hoehe / std::max(sh, 1.0)) * 0.98;
-  }
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_move_to(cr, rand, rand);
-  pango_cairo_show_layout(cr, layout);
-  if (!balken.empty()) {
-    PangoFontMetrics* m = pango_context_get_metrics(pango_layout_get_context(layout), font, nullptr);
-    const double zeichen = static_cast<double>(pango_font_metrics_get_approximate_digit_width(m)) / PANGO_SCALE;
-    pango_font_metrics_unref(m);
-    // 0.33 mm a module, the nominal width of both codes.
-    const double modul = 0.33 * kPunktProMm;
-    auto zeilenOben = [&](std::size_t z) {
-      PangoRectangle r;
-      if (z < anfang.size()) {
-        pango_layout_index_to_pos(layout, anfang[z], &r);
-        return static_cast<double>(r.y) / PANGO_SCALE;
-      }
-      int w = 0, h = 0;
-      pango_layout_get_size(layout, &w, &h);
-      return static_cast<double>(h) / PANGO_SCALE;
-    };
-    for (const Balkenfeld& b : balken) {
-      if (b.code.module.empty() || b.zeilen < 1) continue;
-      const double oben = rand + zeilenOben(b.zeile);
-      const double unten = rand + zeilenOben(b.zeile + static_cast<std::size_t>(b.zeilen));
-      double x = rand + b.spalte * zeichen + b.code.ruheLinks * modul;
-      for (std::size_t i = 0; i < b.code.module.size(); ++i) {
-        const double w = b.code.module[i] * modul;
-        if (i % 2 == 0) cairo_rectangle(cr, x, oben, w, std::max(1.0, unten - oben - 1));
-        x += w;
-      }
-      cairo_fill(cr);
-    }
-  }
-  cairo_show_page(cr);
+  if (!impl_->dokument) return;
+  impl_->seite(impl_->dokument, lines, balken, fett);
   ++pages_;
 }
 
 bool Writer::close(std::string& error) {
-  if (!impl_->surface) return false;
-  cairo_surface_finish(impl_->surface);
-  const cairo_status_t st = cairo_surface_status(impl_->surface);
-  impl_->release();
-  const bool ok = st == CAIRO_STATUS_SUCCESS && !impl_->writeFailed && impl_->file.flush();
-  if (!ok) error = impl_->writeFailed ? "write failed" : cairo_status_to_string(st);
+  if (!impl_->dokument) return false;
+  std::string reason;
+  const bool finished = impl_->schliessen(impl_->dokument, reason);
+  impl_->dokument = nullptr;
+  const bool ok = finished && !impl_->writeFailed && impl_->file.flush();
+  if (!ok) error = impl_->writeFailed ? "write failed" : reason;
   impl_->file.close();
   return ok;
 }

@@ -282,6 +282,28 @@ TEST(Table, FieldValuesOfEveryWidthReadThroughGetField) {
   EXPECT_THROW(t->getField(t->record(1), t->fieldCount()), TableError);
 }
 
+// A table over several cache blocks, AMOUNT N12.2 and NAME C9: record n
+// holds amount(n) and n; the last of its blocks half full.
+struct BlocksTable {
+  Header h = makeHeader(normaliseStructure({{"AMOUNT", 'N', 12, 2}, {"NAME", 'C', 9, 0}}, Flavor::DBase3),
+                        Flavor::DBase3, 2026, 12, 18);
+  const std::uint32_t perBlock = 65536 / h.recordLen;
+  const std::uint32_t first = perBlock * 5 + perBlock / 2;  // records in the file
+  static double amount(std::uint32_t n) { return (n % 2 ? -1.0 : 1.0) * (n * 7 % 1000003) / 100.0; }
+  std::string rec(std::uint32_t n) const {
+    std::string r(h.recordLen, ' ');
+    encodeField(h.fields[0], r.data(), Value::number(amount(n), 12, 2));
+    encodeField(h.fields[1], r.data(), Value(std::to_string(n)));
+    return r;
+  }
+  void write(const std::string& native) {
+    h.recCount = first;
+    std::string bytes = encodeHeader(h);
+    for (std::uint32_t n = 1; n <= first; ++n) bytes += rec(n);
+    testing::writeFile(native, bytes + "\x1a");
+  }
+};
+
 // Records read one after the other across many cache blocks, the first and
 // last of each block included, while another handle appends: records past
 // the count this handle knows are read fresh, also those that land in the
@@ -289,21 +311,11 @@ TEST(Table, FieldValuesOfEveryWidthReadThroughGetField) {
 TEST(Table, ScanAcrossBlocksSeesRecordsAnotherHandleAppends) {
   TempDir dir;
   const std::string path = dir.path("S.DBF");
-  Structure s = normaliseStructure({{"AMOUNT", 'N', 12, 2}, {"NAME", 'C', 9, 0}}, Flavor::DBase3);
-  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 18);
-  const std::uint32_t perBlock = 65536 / h.recordLen;
-  const std::uint32_t first = perBlock * 5 + perBlock / 2;  // the last block half full
-  auto amount = [](std::uint32_t n) { return (n % 2 ? -1.0 : 1.0) * (n * 7 % 1000003) / 100.0; };
-  auto rec = [&](std::uint32_t n) {
-    std::string r(h.recordLen, ' ');
-    encodeField(h.fields[0], r.data(), Value::number(amount(n), 12, 2));
-    encodeField(h.fields[1], r.data(), Value(std::to_string(n)));
-    return r;
-  };
-  h.recCount = first;
-  std::string bytes = encodeHeader(h);
-  for (std::uint32_t n = 1; n <= first; ++n) bytes += rec(n);
-  testing::writeFile(dir.native("S.DBF"), bytes + "\x1a");
+  BlocksTable b;
+  b.write(dir.native("S.DBF"));
+  const std::uint32_t perBlock = b.perBlock, first = b.first;
+  auto amount = BlocksTable::amount;
+  auto rec = [&](std::uint32_t n) { return b.rec(n); };
   auto reader = Table::open(path);
   auto writer = Table::open(path);
   const std::uint32_t total = first + perBlock + 3;
@@ -323,6 +335,61 @@ TEST(Table, ScanAcrossBlocksSeesRecordsAnotherHandleAppends) {
   }
   EXPECT_EQ(sum, want);
   EXPECT_EQ(reader->recCount(), total);
+}
+
+// A scan a block at a time (Table::records) sees every record as record()
+// gives it: the first and last of each block, records another handle
+// appended after the count this handle knew, records read alone after
+// scattered reads, and an exclusive handle's appends not yet written.
+TEST(Table, RecordsByTheBlockAreTheRecordsOneByOne) {
+  TempDir dir;
+  const std::string path = dir.path("B.DBF");
+  BlocksTable b;
+  b.write(dir.native("B.DBF"));
+  const Header& h = b.h;
+  const std::uint32_t perBlock = b.perBlock, first = b.first;
+  auto rec = [&](std::uint32_t n) { return b.rec(n); };
+  // The records from..to a block at a time; the number of calls.
+  auto scan = [&](Table& t, std::uint32_t from, std::uint32_t to) {
+    std::uint32_t calls = 0;
+    for (std::uint32_t n = from; n <= to; ++calls) {
+      std::uint32_t count = 0;
+      const char* p = t.records(n, count);
+      EXPECT_GE(count, 1u) << n;
+      count = std::max(1u, std::min(count, to - n + 1));
+      for (std::uint32_t k = 0; k < count; ++k) {
+        if (std::string(p + std::size_t{k} * h.recordLen, h.recordLen) != rec(n + k)) {
+          ADD_FAILURE() << "record " << n + k << " read from record " << n;
+          return calls;
+        }
+      }
+      n += count;
+    }
+    return calls;
+  };
+  auto reader = Table::open(path);
+  const std::uint32_t calls = scan(*reader, 1, first);
+  EXPECT_LE(calls, 6u + 16u);  // a block a call once the scan is a run
+  EXPECT_GE(calls, 6u);
+  // Another handle appends past the count the reader knows.
+  auto writer = Table::open(path);
+  const std::uint32_t total = first + perBlock + 3;
+  for (std::uint32_t k = first + 1; k <= total; ++k) ASSERT_EQ(writer->appendRecord(rec(k).data()), k);
+  writer->unlockAll();
+  scan(*reader, first - 2, total);
+  // Scattered reads first: records read alone, then the scan.
+  auto other = Table::open(path);
+  for (std::uint32_t n : {7u, perBlock + 3, 3 * perBlock - 1}) ASSERT_EQ(std::string(other->record(n), h.recordLen), rec(n));
+  scan(*other, 1, total);
+  // An exclusive handle's appends, held in memory until written.
+  writer.reset();
+  reader.reset();
+  other.reset();
+  OpenOptions alone;
+  alone.shared = false;
+  auto own = Table::open(path, alone);
+  for (std::uint32_t k = total + 1; k <= total + 40; ++k) ASSERT_EQ(own->appendRecord(rec(k).data()), k);
+  scan(*own, total - perBlock, total + 40);
 }
 
 TEST(DbfFormat, StructureChecks) {

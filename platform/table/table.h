@@ -97,6 +97,17 @@ class Table {
     if (n - lastFirst_ < lastCount_) return lastData_ + static_cast<std::size_t>(n - lastFirst_) * h_.recordLen;
     return recordSlow(n);
   }
+  // Records n, n + 1, ... as record() views them, as many as the block of
+  // the cache that holds n holds from n on (count; 1 for a record read
+  // alone): their bytes follow one another, recordLength() apart, so a scan
+  // goes through a whole block with one call.  Valid until the next call on
+  // this table.
+  const char* records(std::uint32_t n, std::uint32_t& count) {
+    const char* p = record(n);
+    const std::uint32_t at = n - lastFirst_;
+    count = at < lastCount_ && p == lastData_ + static_cast<std::size_t>(at) * h_.recordLen ? lastCount_ - at : 1;
+    return p;
+  }
   // Writes a whole record (recordLength bytes).  In shared mode the record
   // must be locked by this handle (or the file locked).
   void writeRecord(std::uint32_t n, const char* data);

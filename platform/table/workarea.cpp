@@ -37,6 +37,7 @@
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/record_block.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread_slot.h"
@@ -706,7 +707,10 @@ void WorkArea::unsync() {
 
 void WorkArea::load(std::uint32_t n) {
   const char* r = t_->record(n);
-  buf_.assign(r, t_->recordLength());
+  const std::size_t len = t_->recordLength();
+  // (the table's own bytes, never the buffer's: copied over it in place)
+  if (buf_.size() == len) std::memcpy(buf_.data(), r, len);
+  else buf_.assign(r, len);
   recno_ = n;
   eof_ = bof_ = false;
   keysTaken_ = false;
@@ -1953,10 +1957,38 @@ std::uint64_t WorkArea::forEach(const Scope& scope, const std::function<bool()>&
 
 void WorkArea::eval(const lang::Value& block, const Scope& scope) {
   if (!block.isBlock()) lang::raiseError(lang::kGenArg, "Argument error", "DBEVAL");
+  AreaScope area(number_);
+  // (made with this area current: it asks whether a name is a field here)
+  const lang::RecordBlock body(block);
+  if (body.direct() && !scope.record && scope.next <= 0 && scope.whileCond.isNil() && scope.forCond.isNil()) {
+    evalInOrder(body, !scope.rest);
+    return;
+  }
   forEach(scope, [&] {
-    callBlock(block);
+    body.run();
     return true;
   });
+}
+
+// As forEach runs a scope without conditions or a count, and each step as
+// skip(1) takes it, without its turns for what such a pass does not meet (a
+// server table, an index order, a filter, clients to tell, a changed record
+// to write) unless the block's code brought one of them.
+void WorkArea::evalInOrder(const lang::RecordBlock& body, bool fromTop) {
+  flush();
+  if (fromTop) goTop();
+  while (!eof_) {
+    body.run();
+    if (srv_ || ctl_ || !filter_.isNil() || !clients_.empty() || dirty_ || appended_) {
+      skip(1);
+      continue;
+    }
+    guarded("DBSKIP", [&] {
+      syncCaches();
+      bof_ = false;
+      if (!stepRecord(true)) goEof();
+    });
+  }
 }
 
 bool WorkArea::locate(const Scope& scope) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/lang/eval.h"
+#include "platform/lang/record_block.h"
 #include "platform/lang/value.h"
 #include "platform/table/engine.h"
 #include "platform/table/fieldread.h"
@@ -281,6 +282,9 @@ class WorkArea {
   int srvOrder(int n) const;  // the server's order number of list entry n
 
   void load(std::uint32_t n);
+  // DBEVAL's pass over every record (or the rest) in the table's order
+  // for a block that runs without a call (lang::RecordBlock).
+  void evalInOrder(const lang::RecordBlock& body, bool fromTop);
   void goEof();
   bool visibleAt();  // on buf_
   bool stepRecord(bool forward);

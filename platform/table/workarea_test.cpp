@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/record_block.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
@@ -474,6 +476,131 @@ TEST_F(WorkAreaTest, DbEvalScopesAndLocate) {
   ev("__DBCONTINUE(), __DBCONTINUE()");
   EXPECT_FALSE(evBool("FOUND()"));
   EXPECT_TRUE(evBool("EOF()"));
+}
+
+// How a number came out of a pass: type, integer or double (its exact
+// bits), width and decimals; a text as it stands.
+std::string described(const Value& v) {
+  if (v.isNumber()) {
+    char b[64];
+    std::snprintf(b, sizeof b, "N %s %a %d.%d", v.isInteger() ? "int" : "dbl", v.asDouble(), v.width(), v.decimals());
+    return b;
+  }
+  if (v.isText()) return "C '" + v.text() + "'";
+  return std::string(1, lang::typeLetter(v.type()));
+}
+
+// DBEVAL runs the common shapes of its block (running sums and counts into
+// a variable, alone or under a condition on fields) without calling it.
+// Each shape leaves its variable exactly as the same block called through
+// EVAL does (value, integer or double, width, decimals), for a private, a
+// public, M->name and an enclosing block's parameter, over every scope,
+// with deleted records hidden and under a filter; a wrong type stops both
+// at the same record with the same error.  Calls, assignments to other
+// things, macros, fields of another alias, parameters and lists are called.
+TEST_F(WorkAreaTest, DbEvalRunsRunningSumsAsTheCalledBlock) {
+  makeKunden({"Zorn"}, "LIEF");
+  useArea(true, "", p("LIEF"), "KU", false);
+  createTable(p("BUCH"), {{"BETRAG", 'N', 10, 2}, {"MENGE", 'N', 5, 0}, {"NAME", 'C', 8, 0}, {"OK", 'L', 1, 0}});
+  WorkArea* w = useArea(true, "", p("BUCH"), "", false);
+  const int area = currentAreaNumber();
+  const struct {
+    double betrag;
+    int menge;
+    const char* name;
+    bool ok, gone;
+  } rows[] = {{1.25, 3, "A", true, false},       {-0.1, -2, "B", false, false}, {0, 0, "", true, false},
+              {1000000.07, 7, "C", true, true},  {0.3, 1, "B", false, false},   {99999.99, -9, "Dora", true, false},
+              {0.01, 12, "A", false, true},      {-5.5, 4, "E", true, false}};
+  for (const auto& r : rows) {
+    ASSERT_TRUE(w->append());
+    if (r.betrag != 0) w->put("BETRAG", Value(r.betrag));  // (else the blank field)
+    w->put("MENGE", Value(static_cast<long long>(r.menge)));
+    w->put("NAME", Value(r.name));
+    w->put("OK", Value(r.ok));
+    if (r.gone) ev("DBDELETE()");
+  }
+  w->commit();
+  const struct {
+    const char* block;
+    bool direct;
+  } shapes[] = {
+      {"{|| nS += BETRAG}", true},  {"{|| nS -= BETRAG}", true},  {"{|| nS++}", true}, {"{|| ++nS}", true},
+      {"{|| nS--}", true},          {"{|| --nS}", true},          {"{|| nS := nS + BETRAG}", true},
+      {"{|| nS := nS - MENGE}", true}, {"{|| ns += MENGE}", true}, {"{|| nS += BETRAG * MENGE}", true},
+      {"{|| nS += BETRAG / 3}", true}, {"{|| nS += MENGE * 2 + nK}", true}, {"{|| M->nS += BETRAG}", true},
+      {"{|| M->nS := M->nS + MENGE}", true}, {"{|| IIF(OK, nS += BETRAG, NIL)}", true},
+      {"{|| IF(BETRAG > 1 .AND. NAME != 'C', nS++, )}", true}, {"{|| IIF(NAME = 'B', nS := nS + 1, NIL)}", true},
+      {"{|| nS += NAME}", true},  // a number and a text: the argument error at the first record
+      {"{|| nS += ABS(BETRAG)}", false}, {"{|| nT := nS + BETRAG}", false}, {"{|| nS := nT + BETRAG}", false},
+      {"{|| nS += &cFeld}", false},      {"{|| nS += KU->NR}", false},      {"{|| nS += BETRAG, nT++}", false},
+      {"{|x| nS += BETRAG}", false},     {"{|| nS *= MENGE}", false},       {"{|| IIF(OK, nS++, nT++)}", false},
+      {"{|| IIF(EMPTY(NAME), nS++, NIL)}", false}, {"{|| nS := nS + BETRAG + (nT := 1)}", false},
+      {"{|| BETRAG += 1}", false},  // a field: never run here (it would write the table)
+  };
+  const char* scopes[] = {"", ", {|| OK}", ", , {|| MENGE > -5}", ", , , 2", ", , , , 3", ", , , , , .T."};
+  const char* starts[] = {"0", "0.5", "-3", "''"};
+  lang::declarePublic("nT", Value(0));
+  lang::declarePublic("nK", Value(0.25));
+  lang::declarePublic("cFeld", Value("BETRAG"));
+  lang::declarePublic("bB", Value());
+  // The pass, and what it left: the variable, the record, or the error.
+  auto pass = [&](const std::string& text) {
+    std::string out;
+    try {
+      ev(text);
+      out = described(ev("nS"));
+    } catch (const lang::RuntimeError& e) {
+      out = "error " + std::to_string(e.info()->genCode) + " " + e.info()->description + " " +
+            e.info()->operation + ", nS " + described(ev("nS"));
+    }
+    return out + " at " + std::to_string(evNum("RECNO()"));
+  };
+  int direct = 0, compared = 0;
+  for (const bool privat : {false, true}) {
+    std::optional<lang::PrivateScope> scope;
+    if (privat) {
+      scope.emplace();
+      lang::declarePrivate("nS", Value(0));
+    } else {
+      lang::declarePublic("nS", Value(0));
+    }
+    for (const auto& shape : shapes) {
+      EXPECT_EQ(lang::RecordBlock(ev(shape.block)).direct(), shape.direct) << shape.block;
+      direct += shape.direct;
+      if (std::string_view(shape.block).find("BETRAG +=") != std::string_view::npos) continue;
+      for (const bool deleted : {false, true})
+        for (const char* filter : {"NIL", "{|| NAME != 'B'}"})
+          for (const char* s : scopes)
+            for (const char* start : starts) {
+              lang::threadSettings().deleted = deleted;
+              const std::string setup =
+                  std::string("DBSETFILTER(") + filter + "), nS := " + start + ", nT := 0, DBGOTO(2), ";
+              const std::string fast = pass(setup + "DBEVAL(" + shape.block + s + ")");
+              const std::string called =
+                  pass(setup + "bB := " + shape.block + ", DBEVAL({|| EVAL(bB)}" + s + ")");
+              EXPECT_EQ(fast, called) << shape.block << s << " from " << start << ", deleted " << deleted
+                                      << ", filter " << filter << (privat ? ", private" : ", public");
+              ++compared;
+            }
+    }
+  }
+  EXPECT_EQ(direct, 2 * 18);
+  EXPECT_GT(compared, 2000);
+  lang::threadSettings().deleted = false;
+  ev("DBSETFILTER(NIL)");
+  // A sum into the parameter of an enclosing block.
+  EXPECT_EQ(described(ev("EVAL({|k| DBEVAL({|| k += BETRAG}), k}, 0.5)")),
+            described(ev("EVAL({|k| DBEVAL({|| EVAL({|| k += BETRAG})}), k}, 0.5)")));
+  EXPECT_EQ(described(ev("EVAL({|k| DBEVAL({|| k += BETRAG}), k}, 0.5)")), "N dbl 0x1.0c8dc851eb852p+20 13.2");
+  // While the thread counts evaluation steps, each record is a step, as
+  // each call of the block is.
+  lang::declarePublic("nS", Value(0));
+  lang::evalLimits().stepBudget = 4;
+  EXPECT_EQ(genCodeOf("DBEVAL({|| nS++})"), lang::kGenLimit);
+  lang::evalLimits().stepBudget = -1;
+  EXPECT_EQ(evNum("nS"), 4 - 1);  // (DBEVAL itself was the first step)
+  EXPECT_EQ(currentAreaNumber(), area);
 }
 
 // Conditions on fields read straight from the record's bytes (the quick
