@@ -66,4 +66,26 @@ std::string DTA_Umlaute(const std::string& text, int nLen);
 // The record length of a C record with n purpose lines, four digits.
 std::string DTA_Defsatzlen(int n);
 
+// ---- the carriers ------------------------------------------------------------------
+// The payment medium of the run's proposal (SZAHL) for the QXINFO bank
+// record nInfoBankRecno: the payment file (print kind "D") or the carriers
+// of QXLISTEZTRAEGER.INI.  An argument that is no text takes its default
+// ("KZ", 3 and 7 blanks).  A foreign run stops with a message when a
+// payee has no reporting data or a report lacks company number or federal
+// state.  0.
+int qxListeZTraeger(const lang::Value& nInfoBankRecno, const lang::Value& cZahlArt, const lang::Value& cVerband,
+                    const lang::Value& cKTOVerband);
+// The print's position hooks: the lines of one carrier gathered (SZAHL on
+// its last line), 0; the next carrier's first line, 1 at the end.
+int ZTraeger_DruckVorPos();
+int ZTraeger_DruckNachPos();
+// After "LOESCHEN" is answered Ja: the proposal's items freed, the
+// proposal emptied and its order rebuilt; 7, else 0.
+int zahl_loesch();
+// The page head of the classic line print; 0.
+int DruDKopf();
+// From the current record on while KONTONR is cVerKTO: the absolute sum
+// of the negative ZAHLUNG values.
+double DruDBerech();
+
 }  // namespace qx::fibu::zahlmedien
