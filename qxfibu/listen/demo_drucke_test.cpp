@@ -412,6 +412,7 @@ const std::map<std::string, std::string> kAnderswo = {
     {"QxSaldenBest.INI", "SaldenBest.ListPrintDoneAndReset"},
     {"QXLISTEOpLauf.INI", "OpLauf.TheClearingLeavesHeldItemsAndLockedPeriodsAlone"},
     {"QXLISTEKST.INI", "KstMenue.VariantOnePrintsTheMarchBookingsPerCostCentre"},
+    {"QXLISTEKZ.INI", "ZahlmedienListe.TheListInInvoiceOrderWithTheSettingsStoredOverAFreshRead"},
     {"QXLISTEZTRAEGER.INI", "ZahlmedienTraeger.ChequesEndWhereTheNumberChangesAndCarryTheAmountInWords"},
     {"QXLLTXT.INI", "the page of the plain-text print, TextDruck.*"},
     {"QXMUSTER.INI", "no list: the sample a missing definition of QxLilaDruck is copied from (LilaDruck.*)"},

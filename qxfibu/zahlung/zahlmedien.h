@@ -88,4 +88,17 @@ int DruDKopf();
 // of the negative ZAHLUNG values.
 double DruDBerech();
 
+// ---- the payment list -------------------------------------------------------------
+// The list of the run's proposal (SZAHL): sort, selection and currency from
+// the mask "FI LISTE KZ" (Esc: nothing), stored in QXLISTEKZDRUCK.INI, then
+// printed through QXLISTEKZ.INI or, after F4, to the spreadsheet.  0.
+int QxListeKZ();
+// The list's position hooks: 0; the next line with a payment and an item
+// after nSkip lines, its recipient's variables filled, 1 at the end.
+int ListeKZ_Pos();
+int ListeKZ_NPos(int nSkip);
+// The spreadsheet data table and script of QXEXCEL_KZ.INI, then the
+// bridge program.  0.
+int ListeKZ_excel();
+
 }  // namespace qx::fibu::zahlmedien
