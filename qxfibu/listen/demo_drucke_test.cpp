@@ -413,6 +413,7 @@ const std::map<std::string, std::string> kAnderswo = {
     {"QXLISTEOpLauf.INI", "OpLauf.TheClearingLeavesHeldItemsAndLockedPeriodsAlone"},
     {"QXLISTEKST.INI", "KstMenue.VariantOnePrintsTheMarchBookingsPerCostCentre"},
     {"QXLISTEKZ.INI", "ZahlmedienListe.TheListInInvoiceOrderWithTheSettingsStoredOverAFreshRead"},
+    {"QXLISTESZ.INI", "ZahlmedienListe.OtherPaymentsAreListedByTheChosenOrderAndEachCallStartsWithTheDebitAccount"},
     {"QXLISTEZTRAEGER.INI", "ZahlmedienTraeger.ChequesEndWhereTheNumberChangesAndCarryTheAmountInWords"},
     {"QXLLTXT.INI", "the page of the plain-text print, TextDruck.*"},
     {"QXMUSTER.INI", "no list: the sample a missing definition of QxLilaDruck is copied from (LilaDruck.*)"},

@@ -100,5 +100,11 @@ int ListeKZ_NPos(int nSkip);
 // The spreadsheet data table and script of QXEXCEL_KZ.INI, then the
 // bridge program.  0.
 int ListeKZ_excel();
+// The same for the other payments of the entry (SONSZ): the mask
+// "FI LISTE SZ" with the sort alone, every line with a payment.
+int QxListeSZ();
+int ListeSZ_Pos();
+int ListeSZ_NPos(int nSkip);
+int ListeSZ_excel();
 
 }  // namespace qx::fibu::zahlmedien

@@ -54,6 +54,15 @@ void QxZahlmedienDemo() {
   s.push_back({"M", "  3", "'Abbruch'", 10, 5, 24, "=27", "=27", 0});
   maske("E", "FI LISTE KZ", s);
   felder("FI LISTE KZ", fe);
+  // the list of other payments: the sort alone (1 debit account, 2 search code, 3 invoice)
+  const E sort = {"  1", "nSort", 1, 1, 46, "9"};
+  maske("E", "FI LISTE SZ",
+        {{"I", "  1", "/T<Sonstige Zahlungen/T>", 0, 4, 10, pos3(9), " 70", 0},
+         {"T", "  1", "'Sortierung (1 Soll, 2 Suchkode, 3 Rechnung)'", 45, 1, 1, "", "", 0},
+         {"M", "  1", "'Drucken'", 10, 3, 2, "=-9", "=-9", 0},
+         {"M", "  2", "'Excel'", 8, 3, 14, "=-3", "=-3", 0},
+         {"M", "  3", "'Abbruch'", 10, 3, 24, "=27", "=27", 0}});
+  felder("FI LISTE SZ", {sort});
   maskenSchliessen();
 }
 

@@ -3,7 +3,9 @@
 // QXLISTEKZDRUCK.INI, then every line with a payment and an item printed
 // through QXLISTEKZ.INI or written to the spreadsheet data table and
 // script of QXEXCEL_KZ.INI (ListeKZ_excel).  ListeKZ_NPos steps to the
-// next line to list and fills the recipient's variables.
+// next line to list and fills the recipient's variables.  QxListeSZ is
+// its twin for the other payments of one bank (alias SONSZ), printed
+// through QXLISTESZ.INI or written through QXEXCEL_SZ.INI.
 //
 // The settings file is shared by the clerks: it is stored under its lock
 // file, read again and only the mask's two keys set, and written through
@@ -153,17 +155,26 @@ int QxListeKZ() {
   return 0;
 }
 
-int ListeKZ_excel() {
-  const std::string pfad = firmaVerzeichnis() + "QXEXCEL_KZ.INI";
+namespace {
+
+// The spreadsheet output both lists share: the definition iniName of the
+// company folder (held in defVar), the data table with its empty first
+// record and one record per line that naechste (0 first, then 1) stands
+// on, the script of USE, KOPF, PKOPF and GESAMT with its row markers, then
+// the bridge program.  mitOffen: OFFEN_FW for a list currency and nOp,
+// nBetrag from the line's item.
+int excelAusgabe(const std::string& iniName, const char* defVar, const char* alias, int (*naechste)(int),
+                 bool mitOffen) {
+  const std::string pfad = firmaVerzeichnis() + iniName;
   if (!Qxfile(pfad)) {
-    QxMsgBox("QXEXCEL_KZ.INI fehlt ! ");
+    QxMsgBox(iniName + " fehlt ! ");
     return 0;
   }
   lang::PrivateScope scope;
   const Value ini = INIRead(pfad);
-  lang::declarePrivate("aKZINI", ini);
+  lang::declarePrivate(defVar, ini);
   listen::OpExcelDefinition def;
-  if (!listen::opExcelDefinition(ini, "QXEXCEL_KZ.INI", def)) return 0;
+  if (!listen::opExcelDefinition(ini, iniName, def)) return 0;
   const std::string datei = listen::opExcelLaufwerkPfad(def.datei);
   const std::string script = listen::opExcelLaufwerkPfad(def.script);
   lang::setVariable("cExcDatei", Value(datei));
@@ -175,26 +186,27 @@ int ListeKZ_excel() {
   if (!Qxfile(datei) && sys && !sys->eof()) QxDirMake(trim(feld(*sys, "LW_QX")) + "EXCEL");
   const std::size_t n = def.struktur.arr().items.size();
   Value felder = def.struktur;
-  if (!trim(textVar("cFwKode")).empty())
+  if (mitOffen && !trim(textVar("cFwKode")).empty())
     felder.arr().items.push_back(Value::array({Value("OFFEN_FW"), Value("N"), Value(14), Value(4)}));
   lang::setVariable("aStruktur", felder);
-  table::WorkArea& sz = satz::areaOf("SZAHL", "LISTEKZ_EXCEL");
+  table::WorkArea& liste = satz::areaOf(alias, "LISTE_EXCEL");
   std::string angelegt = datei;
   if (CreateDBFTemp(angelegt, std::string("Excel"), felder) != 0) {
     QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
-    table::selectArea(sz.number());
+    table::selectArea(liste.number());
     return 0;
   }
   struct Zu {
     ~Zu() { closedbf("EXCEL"); }
   } zu;
-  table::WorkArea& excel = satz::areaOf("EXCEL", "LISTEKZ_EXCEL");
+  table::WorkArea& excel = satz::areaOf("EXCEL", "LISTE_EXCEL");
   excel.zap();
   excel.append();
-  bool ende = ListeKZ_NPos(0) == 1;
+  bool ende = naechste(0) == 1;
   while (!ende) {
     listen::opExcelZeileZaehlen();
-    if (table::WorkArea* rech = table::areaByAlias("RECH"); rech && !rech->eof()) {
+    table::WorkArea* rech = mitOffen ? table::areaByAlias("RECH") : nullptr;
+    if (rech && !rech->eof()) {
       table::selectArea(rech->number());
       const double s = trim(feld(*rech, "FART")) == "R" ? 1 : -1;
       const Value bezahlt = lang::isFunction("SumRBuch") ? lang::callFunction("SumRBuch", {}) : Value(0);
@@ -205,7 +217,7 @@ int ListeKZ_excel() {
     table::selectArea(excel.number());
     excel.append();
     listen::opExcelFelder(excel, ini, n);
-    ende = ListeKZ_NPos(1) == 1;
+    ende = naechste(1) == 1;
   }
   excel.commit();
   strfile("USE " + datei + "\r\n", script, false);
@@ -218,11 +230,53 @@ int ListeKZ_excel() {
   lang::setVariable("cGesamt", Value(gesamt));
   strfile(gesamt, script, true);
   closedbf("EXCEL");
-  table::selectArea(sz.number());
+  table::selectArea(liste.number());
   if (!listen::opExcelBruecke()) QxMsgBox("Datei " + datei + " erstellt !");
   else lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
   return 0;
 }
+
+}  // namespace
+
+int ListeKZ_excel() { return excelAusgabe("QXEXCEL_KZ.INI", "aKZINI", "SZAHL", ListeKZ_NPos, true); }
+
+int ListeSZ_Pos() { return 0; }
+
+int ListeSZ_NPos(int nSkip) {
+  table::WorkArea& sz = satz::areaOf("SONSZ", "LISTESZ_NPOS");
+  table::selectArea(sz.number());
+  if (nSkip) sz.skip(nSkip);
+  while (!sz.eof() && zahl(sz, "ZAHLUNG") == 0) sz.skip(1);
+  return sz.eof() ? 1 : 0;
+}
+
+int QxListeSZ() {
+  lang::PrivateScope scope;
+  table::WorkArea& sz = satz::areaOf("SONSZ", "QXLISTESZ");
+  lang::declarePrivate("nSort", Value(1));
+  lang::setVariable("n_lkey", Value(0));
+  if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI LISTE SZ"), Value("/Q=27 /Q=-9 /Q=-3")});
+  const int taste = lkey();
+  if (taste == 27) return 0;
+  table::selectArea(sz.number());
+  const int sort = static_cast<int>(varZahl("nSort"));
+  const std::string key = sort == 2 && sz.fieldPos("SUCHKODE") > 0 ? "suchkode" : sort == 3 ? "rech_nr" : "soll";
+  lang::callFunction("ORDCREATE", {Value(textVar("cQXTemp") + "ZWISZ.NTX"), Value(), Value(key)});
+  table::selectArea(sz.number());
+  sz.goTop();
+  if (ListeSZ_NPos(0) == 1) {
+    QxMsgBox("Keine Daten vorhanden !");
+    return 0;
+  }
+  if (taste == -3)
+    ListeSZ_excel();
+  else
+    LiLaDruck(Value("QXLISTESZ.INI"), Value(""));
+  table::selectArea(sz.number());
+  return 0;
+}
+
+int ListeSZ_excel() { return excelAusgabe("QXEXCEL_SZ.INI", "aSZINI", "SONSZ", ListeSZ_NPos, false); }
 
 }  // namespace qx::fibu::zahlmedien
 
@@ -239,3 +293,9 @@ QX_FUNCTION(ListeKZ_NPos) {
   return Value(zm::ListeKZ_NPos(args.size() > 0 && args[0].isNumber() ? static_cast<int>(args[0].asInt()) : 0));
 }
 QX_FUNCTION(ListeKZ_excel) { return Value(zm::ListeKZ_excel()); }
+QX_FUNCTION(QxListeSZ) { return Value(zm::QxListeSZ()); }
+QX_FUNCTION(ListeSZ_Pos) { return Value(zm::ListeSZ_Pos()); }
+QX_FUNCTION(ListeSZ_NPos) {
+  return Value(zm::ListeSZ_NPos(args.size() > 0 && args[0].isNumber() ? static_cast<int>(args[0].asInt()) : 0));
+}
+QX_FUNCTION(ListeSZ_excel) { return Value(zm::ListeSZ_excel()); }

@@ -128,3 +128,55 @@ TEST_F(ZahlmedienListe, TheSpreadsheetHasARowPerListedLineAndItsTotals) {
 
 }  // namespace
 }  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+const char* kSonszLauf =
+    "QxFibuTabelle('QXSONSZ', 'R:\\QX5\\FIRMA1\\', .T.), "
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSONSZ.DBF', 'SONSZ', .F.), cp_datum := '15.01.2025', "
+    "cListeSZAusgabe := 'DATEI', .T.";
+
+std::string sonszZeile(const char* soll, const char* name, const char* beleg, const char* rech, double zahlung) {
+  return std::string("SONSZ->(DBAPPEND()), SONSZ->SOLL := '") + soll + "', SONSZ->NAME1 := '" + name +
+         "', SONSZ->BEL_NR := '" + beleg + "', SONSZ->RECH_NR := '" + rech + "', SONSZ->ZAHLUNG := " +
+         std::to_string(zahlung) + ", SONSZ->(DBUNLOCK()), .T.";
+}
+
+TEST_F(ZahlmedienListe, OtherPaymentsAreListedByTheChosenOrderAndEachCallStartsWithTheDebitAccount) {
+  const std::vector<std::string> t = {
+      kSonszLauf,
+      sonszZeile("4930", "STADTWERKE", "SZ-1", "R-2", 80),
+      sonszZeile("4210", "VERMIETER", "SZ-2", "R-3", 1500),
+      sonszZeile("1000", "NULLZAHLUNG", "SZ-3", "R-1", 0),
+      // sort 3: by invoice, R-2 before R-3
+      "GuiTestScript({'3', 65657}), QxListeSZ()",
+      "FRENAME(cQXTemp + 'SONSTZAHL.PDF', cQXTemp + 'SZ3.PDF') == 0",
+      // the next call starts with the debit account again
+      "GuiTestScript({65657}), QxListeSZ()",
+      "GuiTestLog(), GuiTestScript({{'CLICK', 'Excel'}, 13}), QxListeSZ()",
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+      "STRTRAN(QxMemoRead(cQXTemp + 'SZ.QXS'), CHR(13) + CHR(10), '|')",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[4], "0") << output_;
+  EXPECT_EQ(r[5], ".t.") << output_;
+  EXPECT_EQ(r[6], "0") << output_;
+  const std::string p = os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/SONSTZAHL.PDF").string() + "' - 2>&1");
+  const std::size_t v = p.find("VERMIETER"), s = p.find("STADTWERKE");
+  ASSERT_TRUE(v != std::string::npos && s != std::string::npos) << p;
+  EXPECT_LT(v, s) << p;
+  EXPECT_NE(p.find("1.500,00"), std::string::npos) << p;
+  EXPECT_EQ(p.find("NULLZAHLUNG"), std::string::npos) << p;
+  const std::string p3 = os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/SZ3.PDF").string() + "' - 2>&1");
+  ASSERT_NE(p3.find("VERMIETER"), std::string::npos) << p3;
+  EXPECT_LT(p3.find("STADTWERKE"), p3.find("VERMIETER")) << p3;
+  EXPECT_NE(r[8].find("Excel-Ausgabe gespeichert"), std::string::npos) << r[8];
+  EXPECT_NE(r[9].find("RANGE {\"F5\",\"VALUE\",\"=SUMME(F3:F4)\"}"), std::string::npos) << r[9];
+  const std::string m = mappeZellen(path("QX5/TEMP/SZ.XLSX"), "A3,B3,F3,A4,F4,F5");
+  EXPECT_EQ(m, "4210|VERMIETER|1500.00|4930|80.00|=SUM(F3:F4)=1580.00") << m;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
