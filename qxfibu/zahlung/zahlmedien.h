@@ -107,4 +107,21 @@ int ListeSZ_Pos();
 int ListeSZ_NPos(int nSkip);
 int ListeSZ_excel();
 
+// ---- direct debits, cheque carry-over, the state cell ------------------------------
+// The company's default procedure (QXSYSDAT.DBI [BANK] EINZUG) into
+// cSysDatEinzug, then BankEinzug_Text().
+std::string BankEinzug_TextINI();
+// For the item RECH stands on: "*Abv*" (debit order) or "*Erm*"
+// (authorisation) by its BANKEINZUG, else by cSysDatEinzug; "" when its
+// payment-terms code is no direct debit.
+std::string BankEinzug_Text();
+// The DTAUS text-key part of the same: "04000 " or "05000 ".
+std::string BankEinzug_Code();
+// SCHECKUEB of the whole proposal: at a cheque break inside one payee the
+// earlier cheque's last line gets minus the sum since the previous break,
+// the new cheque's first line that sum.  SZAHL is left on its first line.
+void ScheckUebertrag();
+// The item of the current proposal line positioned, then KZ_ZUSTAND().
+lang::Value KZ_ZustandMSK();
+
 }  // namespace qx::fibu::zahlmedien
