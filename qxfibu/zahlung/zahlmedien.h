@@ -124,4 +124,12 @@ void ScheckUebertrag();
 // The item of the current proposal line positioned, then KZ_ZUSTAND().
 lang::Value KZ_ZustandMSK();
 
+// ---- turnover-refund statements ----------------------------------------------------
+// The statement of the refund item RECH stands on, made, shown or (lDruck)
+// printed; cURVDir and cURVQxDir are completed in place.  0.
+int URV_Excel(bool lDruck);
+// After "FI URV DRUCK" (the lines to pass over): the statements of the
+// proposal's lines with a payment and an item, printed.  0.
+int URV_ExcelStapeldruck();
+
 }  // namespace qx::fibu::zahlmedien
