@@ -4,6 +4,7 @@
 // print dialog.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,12 @@ std::string Ztraeger_Daten(int nMode);
 // position (SZAHL then stands on its last line) and returns 0; skips to the
 // next line and returns 1 when the list ends, else 0.
 int DTA_DruckVorPos();
+// The lines of the position (carrier) SZAHL stands on gathered into the
+// position variables: the same KONTONR + SAMMKENN (any line of an
+// association run), one line of other payments, and with schecks the
+// same LFDNR; SZAHL is left on the last line, whose record number is
+// returned.  cVerKontoNr is the position's group.
+std::int64_t positionSammeln(bool schecks);
 int DTA_DruckNachPos();
 
 // ---- the payment files DTAUS and DTAZV ---------------------------------------------

@@ -26,7 +26,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/mahnung/oplisten_excel.h"
+#include "qxfibu/common/excel_liste.h"
 #include "qxfibu/zahlung/zahllauf.h"
 #include "qxfibu/zahlung/zahlmedien.h"
 
@@ -48,10 +48,6 @@ void bankVon(table::WorkArea* a) {
   const char* felder[] = {"BLZ", "BANKKONTO", "BANKNAME", "IBAN", "BIC"};
   for (std::size_t i = 0; i < std::size(vars); ++i)
     varSetzen(vars[i], Value(a && !a->eof() ? feld(*a, felder[i]) : std::string()));
-}
-
-void ersetzen(std::string& s, const std::string& was, const std::string& durch) {
-  for (std::size_t p = 0; (p = s.find(was, p)) != std::string::npos; p += durch.size()) s.replace(p, was.size(), durch);
 }
 
 // Step 5: the mask's keys over a fresh read of the shared file.
@@ -220,15 +216,7 @@ int excelAusgabe(const std::string& iniName, const char* defVar, const char* ali
     ende = naechste(1) == 1;
   }
   excel.commit();
-  strfile("USE " + datei + "\r\n", script, false);
-  strfile(textVon(INIFind(ini, Value("EXCEL"), "KOPF")), script, true);
-  strfile(textVon(INIFind(ini, Value("EXCEL"), "PKOPF")), script, true);
-  std::string gesamt = textVon(INIFind(ini, Value("EXCEL"), "GESAMT"));
-  const long long z = static_cast<long long>(excel.lastRec());
-  for (int i = 1; i <= 7; ++i) ersetzen(gesamt, "##+" + std::to_string(i), std::to_string(z + i));
-  ersetzen(gesamt, "##", std::to_string(z));
-  lang::setVariable("cGesamt", Value(gesamt));
-  strfile(gesamt, script, true);
+  lang::setVariable("cGesamt", Value(listen::opExcelSkript(ini, datei, script, static_cast<long long>(excel.lastRec()))));
   closedbf("EXCEL");
   table::selectArea(liste.number());
   if (!listen::opExcelBruecke()) QxMsgBox("Datei " + datei + " erstellt !");

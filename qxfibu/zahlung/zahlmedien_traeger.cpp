@@ -133,8 +133,6 @@ bool meldeDatenPruefen(table::WorkArea& sz) {
   return true;
 }
 
-std::string gruppe(table::WorkArea& sz) { return feld(sz, "KONTONR") + feld(sz, "SAMMKENN"); }
-
 }  // namespace
 
 int qxListeZTraeger(const Value& nInfoBankRecno, const Value& cZahlArt, const Value& cVerband, const Value& cKTOVerband) {
@@ -165,24 +163,7 @@ int qxListeZTraeger(const Value& nInfoBankRecno, const Value& cZahlArt, const Va
 }
 
 int ZTraeger_DruckVorPos() {
-  table::WorkArea& sz = satz::areaOf("SZAHL", "ZTRAEGER_DRUCKVORPOS");
-  table::selectArea(sz.number());
-  std::int64_t letzte = sz.recno();
-  const std::string scheck = feld(sz, "LFDNR");
-  Ztraeger_Daten(0);
-  const std::string konto = gruppe(sz);
-  varSetzen("cVerKontoNr", Value(konto));
-  const bool verband = !leer(textVar("cVerband"));
-  const bool schecks = textVar("cDruckArt") == "S";
-  while (!sz.eof() && (gruppe(sz) == konto || verband)) {
-    if (schecks && feld(sz, "LFDNR") != scheck) break;
-    letzte = sz.recno();
-    Ztraeger_Daten(1);
-    if (textVar("cZahlArt") == "SZ") break;
-    sz.skip(1);
-  }
-  QXGOTO("SZAHL", letzte);
-  table::selectArea(sz.number());
+  positionSammeln(textVar("cDruckArt") == "S");
   return 0;
 }
 
