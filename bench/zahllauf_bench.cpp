@@ -2,7 +2,7 @@
 // (headless) on a copy of the demo installation: the creditor proposal over
 // 100,000 items, the direct-debit proposal over 100,000 items, the posting
 // of 5,000 lines, the numbering of 10,000 lines, 100,000 amounts in words
-// (in process), and the start of a
+// (in process), the DTAUS file of 10,000 positions, and the start of a
 // creditor payment run over a work table of 10,000 payment
 // lines, each a whole run of the demo's qxeval (headless) on a copy of the
 // demo installation, as the clerk starts it from the booking mask: the bank
@@ -253,6 +253,73 @@ void BM_Start10000(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kZeilen);
 }
 BENCHMARK(BM_Start10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The DTAUS file of a run of 10,000 payees with 13 invoices each (130,000
+// proposal lines): DTA_Erstellen as the carrier print calls it, the path
+// confirmed in its mask, every line added to its position, 13 purpose lines
+// per position packed into the C record's extension parts, the file
+// written beside its name and put in place, then its cover sheet and the
+// list of the 10,000 positions printed to PDF.  The run fails unless the
+// file holds 10,000 C records of 640 characters between A and E.
+constexpr int kDtaPositionen = 10000, kDtaZeilen = 13;
+
+struct DtaInstallation {
+  qx::benchutil::DemoKopie demo{"qxdtabench", true};
+  bool ok = false;
+
+  DtaInstallation() {
+    if (!demo.ok()) return;
+    const std::string d = "R:\\QX5\\FIRMA1\\";
+    qx::benchutil::oeffneTabelle(d, "QXRECH", "R", false);
+    table::WorkArea* r = table::areaByAlias("R");
+    const std::uint32_t erster = r->lastRec() + 1;
+    auto kto = [](int p) { return std::to_string(8000000 + p); };
+    for (int i = 0; i < kDtaPositionen * kDtaZeilen; ++i) {
+      r->append(false);
+      r->put("ART", Value("K"));
+      r->put("FART", Value("R"));
+      r->put("NUMMER", Value("DT-" + std::to_string(100000 + i)));
+      r->put("KONTONR", Value(kto(i / kDtaZeilen)));
+      r->put("BETRAG", Value(betrag(i)));
+    }
+    r->commit();
+    table::closeArea();
+    table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
+    table::WorkArea* z = table::useArea(true, "DBFNTX", d + "ZWIKZ.DBF", "Z", false);
+    for (int i = 0; i < kDtaPositionen * kDtaZeilen; ++i) {
+      z->append(false);
+      char nr[16];
+      std::snprintf(nr, sizeof nr, "%6u", erster + i);
+      z->put("SATZNR", Value(std::string(nr)));
+      z->put("KONTONR", Value(kto(i / kDtaZeilen)));
+      z->put("RECHART", Value("K"));
+      z->put("ZAHLUNG", Value(betrag(i)));
+    }
+    z->commit();
+    table::closeArea();
+    demo.firmaSichern();
+    ok = lauf({"1"});
+  }
+  void zurueck() { demo.firmaZurueck(); }
+  bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
+};
+
+void BM_DtaErstellen10000(benchmark::State& state) {
+  static DtaInstallation in;
+  const std::vector<std::string> texte = {
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKZ.DBF', 'SZAHL', .F.), cp_datum := '15.01.2025', cp_para := '', "
+      "cBuchArt := 'K', cZahlArt := 'KZ', cVerband := '   ', cBLZ := '37040044', cBKTO := '532013000', "
+      "cInhaber := 'Demo GmbH', cMacroVZweck := \"''\", cMacroListeKZ := \"''\", cMacroListeZ := \"''\", "
+      "cMacroListeSZ := \"''\", nAnzPos := 0, nSumKTO := 0, nSumBLZ := 0, nSumZahl := 0, nSumAnZahl := 0, "
+      "tfDeckBlatt := .F., cVerKontoNr := '', cDTAAusgabe := 'DATEI', "
+      "aDTAINI := INIRead('R:\\QX5\\FIRMA1\\QXLISTEDTA.INI')",
+      "GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()",
+      "IF(QxfileSize('R:\\DTAUS0.DTA') == 256 + " + std::to_string(kDtaPositionen) + " * 640 .AND. nSumAnZahl == " +
+          std::to_string(kDtaPositionen) + ", 0, QUIT)"};
+  qx::benchutil::laufNachZurueck(state, in, texte, "the file was not written whole");
+  state.SetItemsProcessed(state.iterations() * kDtaPositionen);
+}
+BENCHMARK(BM_DtaErstellen10000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // 100,000 amounts in words as a cheque prints them (width 60), in process;
 // the lengths are summed so that no call is left out.

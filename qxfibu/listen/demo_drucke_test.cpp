@@ -531,6 +531,9 @@ INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](co
 // The definitions this table does not print, each with where it is printed
 // and read back instead, or why it is no list print.
 const std::map<std::string, std::string> kAnderswo = {
+    {"QXLISTEKZ.INI", "ZahlmedienListe.TheListInInvoiceOrderWithTheSettingsStoredOverAFreshRead"},
+    {"QXLISTESZ.INI", "ZahlmedienListe.OtherPaymentsAreListedByTheChosenOrderAndEachCallStartsWithTheDebitAccount"},
+    {"QXLISTEZTRAEGER.INI", "ZahlmedienTraeger.ChequesEndWhereTheNumberChangesAndCarryTheAmountInWords"},
     {"QXMUSTER.INI", "no list: the sample a missing definition of QxLilaDruck is copied from (LilaDruck.*)"},
     {"QXOPEN.INI", "no print: the table catalogue"},
 };

@@ -29,11 +29,6 @@ namespace {
 using lang::Value;
 using textutil::trim;
 
-
-void ersetzen(std::string& s, const std::string& was, const std::string& durch) {
-  for (std::size_t p = 0; (p = s.find(was, p)) != std::string::npos; p += durch.size()) s.replace(p, was.size(), durch);
-}
-
 }  // namespace
 
 int ListeRg_excel() {
@@ -75,14 +70,7 @@ int ListeRg_excel() {
     opExcelFelder(excel, ini, n);
   }
   excel.commit();
-  strfile("USE " + datei + "\r\n", script, false);
-  strfile(textVon(INIFind(ini, Value("EXCEL"), "KOPF")), script, true);
-  strfile(textVon(INIFind(ini, Value("EXCEL"), "PKOPF")), script, true);
-  std::string gesamt = textVon(INIFind(ini, Value("EXCEL"), "GESAMT"));
-  const long long z = static_cast<long long>(excel.lastRec());
-  for (int i = 1; i <= 7; ++i) ersetzen(gesamt, "##+" + std::to_string(i), std::to_string(z + i));
-  ersetzen(gesamt, "##", std::to_string(z));
-  strfile(gesamt, script, true);
+  opExcelSkript(ini, datei, script, static_cast<long long>(excel.lastRec()));
   closedbf("EXCEL");
   table::selectArea(zw.number());
   if (!opExcelBruecke()) QxMsgBox("Datei " + datei + " erstellt !");

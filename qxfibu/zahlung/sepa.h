@@ -107,4 +107,17 @@ void meldung(const std::string& text);
 // A Yes/No question; true for Yes.
 bool frage(const std::string& titel, const std::string& text);
 
+// ---- turnover-refund statements (sepa_urv.cpp) ---------------------------------
+// The customer key of a refund item's number: its first 7 characters up to
+// a "-".
+std::string urvDebitor(std::string_view nummer);
+// A statement folder as a setting gives it: one trailing backslash, the
+// data drive in front unless it names its own.
+std::string urvOrdner(const std::string& roh);
+// The statement of the refund item nummer with one-time address sammkenn:
+// made from the template and the value file of folder w into folder f, or
+// shown (printed) when it exists, through the bridge program.  0.
+int urvStatement(const std::string& nummer, const std::string& sammkenn, bool drucken, const std::string& f,
+                 const std::string& w);
+
 }  // namespace qx::fibu::sepa

@@ -25,6 +25,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fortschritt.h"
+#include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
@@ -62,8 +63,13 @@ std::string ordner(const std::string& roh) {
 
 void zeile(const std::string& pfad, const std::string& text, bool neu) { QxStrfile(text + "\r\n", pfad, !neu); }
 
-std::string zelle(const std::string& name, const std::string& wert) {
-  return "RANGE CHECK {\"" + name + "\",\"VALUE\",\"" + wert + "\"}";
+// A value line.  The value goes in as a text literal of the script's
+// expression syntax, whatever quotes it holds; a line break in it becomes
+// a blank, as a value cannot span script lines.
+std::string zelle(const std::string& name, std::string wert) {
+  for (char& c : wert)
+    if (c == '\r' || c == '\n') c = ' ';
+  return "RANGE CHECK {\"" + name + "\",\"VALUE\"," + Variable2Text(Value(wert)) + "}";
 }
 
 std::string zahlText(double v, int stellen) {
@@ -93,7 +99,10 @@ std::string urvDebitor(std::string_view nummer) {
   return d;
 }
 
-int urvStatement(const std::string& nummer, const std::string& sammkenn, bool drucken) {
+std::string urvOrdner(const std::string& roh) { return ordner(roh); }
+
+int urvStatement(const std::string& nummer, const std::string& sammkenn, bool drucken, const std::string& f,
+                 const std::string& w) {
   const std::string script = textVar("cQXTemp") + "BONUS.SCR";
   const std::string d = urvDebitor(nummer);
   table::WorkArea* samm = table::areaByAlias("SAMM");
@@ -105,7 +114,6 @@ int urvStatement(const std::string& nummer, const std::string& sammkenn, bool dr
          textutil::trim(feld(*samm, "KENNUNG")) == textutil::trim(sammkenn);
   }
   if (!da) return meldung("Nicht als Einmal-Beleg definiert oder Adresse fehlt !"), 0;
-  const std::string f = ordner(urvWert("VERZ")), w = ordner(urvWert("QXVERZ"));
   // nothing is written that no program could fill
   if (!Qxfile(bruecke()))
     return meldung("EXCEL-Aufruf nicht definiert !  Programmteil QXEXCEL ist noch nicht verf\x81gbar."), 0;
@@ -182,7 +190,8 @@ int urvStatement(const std::string& nummer, const std::string& sammkenn, bool dr
 int urvExcel(bool drucken) {
   table::WorkArea* op = table::areaByAlias("SEPAOP");
   if (!op || op->eof()) return meldung("Nicht als Einmal-Beleg definiert oder Adresse fehlt !"), 0;
-  return urvStatement(feld(*op, "NUMMER"), feld(*op, "SAMMKENN"), drucken);
+  return urvStatement(feld(*op, "NUMMER"), feld(*op, "SAMMKENN"), drucken, ordner(urvWert("VERZ")),
+                      ordner(urvWert("QXVERZ")));
 }
 
 int urvStapeldruck() {
@@ -210,7 +219,8 @@ int urvStapeldruck() {
                             pad(feld(*s, "KONTONR"), 7);
     const Value g = QXSEEK("RECH", 1, Value(key));
     const bool da = !(g.isText() && g.text() == kEofMarker) && !rech->eof();
-    urvStatement(da ? feld(*rech, "NUMMER") : std::string(), da ? feld(*rech, "SAMMKENN") : std::string(), true);
+    urvStatement(da ? feld(*rech, "NUMMER") : std::string(), da ? feld(*rech, "SAMMKENN") : std::string(), true,
+                 ordner(urvWert("VERZ")), ordner(urvWert("QXVERZ")));
     table::selectArea(s->number());
   }
   QxProgressENDE();

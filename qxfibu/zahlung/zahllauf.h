@@ -60,6 +60,9 @@ std::string SayZahlung();
 // Is the item free or the clerk's own?  modus 1 also reserves a free item
 // for the clerk (RSACHBE), tested and written under the record lock.
 bool lockrech(int modus);
+// The items of the proposal's lines (SATZNR) freed of their clerk mark
+// (RSACHBE), each under its record lock; RECH is left where it stood.
+void postenFreigeben(table::WorkArea& s);
 
 // ---- the frame ------------------------------------------------------------------
 // The run of the booking kind; 11 when the bank choice was left with Esc.

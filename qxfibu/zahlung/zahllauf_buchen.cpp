@@ -642,12 +642,9 @@ int KZ_Verbuchen() {
   return 7;
 }
 
-int KZ_LoeschAll() {
-  table::WorkArea& s = satz::areaOf("SZAHL", "KZ_LOESCHALL");
+void postenFreigeben(table::WorkArea& s) {
   table::WorkArea& r = satz::areaOf("RECH", "KZ_LOESCHALL");
   const std::uint32_t vorher = r.eof() ? 0 : r.recno();
-  const Value a = menue("LOESCHEN");
-  if (!(a.isText() && trim(a.text()).rfind('J', 0) == 0)) return 0;
   for (s.goTop(); !s.eof(); s.skip(1)) {
     if (s.deleted()) continue;
     const std::string t = trim(feld(s, "SATZNR"));
@@ -660,6 +657,13 @@ int KZ_LoeschAll() {
     r.unlock();
   }
   if (vorher) r.goTo(vorher);
+}
+
+int KZ_LoeschAll() {
+  table::WorkArea& s = satz::areaOf("SZAHL", "KZ_LOESCHALL");
+  const Value a = menue("LOESCHEN");
+  if (!(a.isText() && trim(a.text()).rfind('J', 0) == 0)) return 0;
+  postenFreigeben(s);
   table::selectArea(s.number());
   s.zap();
   lang::setVariable("nGesZahl", geldWert(0));

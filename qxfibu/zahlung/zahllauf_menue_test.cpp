@@ -2,8 +2,11 @@
 // Buchungserfassung, the booking kind KZ, the demo's bank 1200 from the bank
 // form; in the run's list F5 proposes the items due by 31.03.2024 (two
 // invoices of creditor 70000), F8 opens the print dialog, where F1 numbers
-// the lines from the start number 500 (both under 501, one payee) and Ende
-// closes it; F10 posts the run into 2024/03 under its voucher number.  An
+// the lines from the start number 500 (both under 501, one payee), F7
+// writes the DTAUS file (F10 in the file-name mask), F8 prints the payment
+// list sorted by invoice, and Ende closes it; F10 posts the run into
+// 2024/03 under its voucher number.  The file passes the DTAUS checker and
+// pdftotext reads the list.  An
 // independent dBase reader reads the journal, the items, their archive and
 // the bank's last number, and the totals equal those hledger rebuilds from
 // the journal.  Headless and under Qt (offscreen, or on the X server of its
@@ -34,13 +37,15 @@ TEST_F(ZahllaufMenue, ACreditorRunIsProposedNumberedAndPostedFromTheBookingMask)
               0)
         << out;
     // the run: kind KZ, the bank; F5 the proposal up to 31.03.2024 and its
-    // hint; F8 the print dialog, F1 the numbering from 500, Ende; the
+    // hint; F8 the print dialog, F1 the numbering from 500, F7 the file, F8
+    // the list, Ende; the
     // posting's date and period, F10 the posting with its voucher number
     const std::string schritte =
         "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, \"KZ\", 13, 13, 65652, \"20240331\", 13, 65657, 13, " +
         bildSchritt("KZLAUF") +
         ", 65655, 65648, \"500\", 65657, " + bildSchritt("KZDRUCK") +
-        ", {\"CLICK\", \"Ende\"}, {\"EVAL\", \"cBelDat := '20240315', cPeriode := '202403'\"}, 65657, "
+        ", {\"EVAL\", \"cListeKZAusgabe := 'DATEI', cDTAAusgabe := 'DATEI'\"}, 65654, 65657, "
+        "65655, \"3\", 65657, {\"CLICK\", \"Ende\"}, {\"EVAL\", \"cBelDat := '20240315', cPeriode := '202403'\"}, 65657, "
         "\"KZ-1\", 65657, {\"CLICK\", \"Ende\"}, {\"CLICK\", \"Ende\"}";
     ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     const std::string skript =
@@ -64,6 +69,16 @@ TEST_F(ZahllaufMenue, ACreditorRunIsProposedNumberedAndPostedFromTheBookingMask)
               "KZ|70000|1360|50.00|ER-M2|KZ-1|Zahlung  #000000000501\n"
               "QXRECH|ER-M3|0.00|\nQXALTR|ER-M1|100.00|\nQXALTR|ER-M2|50.00|\nBK 501\n")
         << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    // the list of the numbered run and its DTAUS file, written from the print dialog
+    out.clear();
+    os::test::runProgram({"/usr/bin/python3", std::string(QX_SOURCE_DIR) + "/qxfibu/zahlung/dtaus_pruef.py",
+                          dir_ / "DTAUS0.DTA"},
+                         out, false);
+    EXPECT_EQ(out, "C 15000 2 RG ER M1 100,00\nOK\n") << output_;
+    out.clear();
+    os::test::runProgram({"pdftotext", "-layout", dir_ / "TEMP/ZAHLLISTE.PDF", "-"}, out, false);
+    for (const char* z : {"Zahlungsliste", "ER-M1", "ER-M2", "DE43100700000123456700", "100,00", "50,00"})
+      EXPECT_NE(out.find(z), std::string::npos) << z << "\n" << out;
     if (hledgerDa()) {
       const std::string h = hledgerVergleich(dir_ / "QX5/FIRMA1", "202403");
       EXPECT_EQ(h.substr(0, 3), "OK ") << h;

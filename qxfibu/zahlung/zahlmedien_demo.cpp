@@ -1,7 +1,8 @@
 // The demo's classic masks of the payment media: the reporting data of a
 // foreign run ("FI KZ MELDEDAT", with the report masks "FI KZ MELDEDATT"
 // of the V record and "FI KZ MELDEDATW" of the W record).  Run by the demo
-// generator (QxZahlmedienDemo); every mask is written afresh.
+// generator (QxZahlmedienDemo); every mask is written afresh.  Also the
+// path mask of the payment file and the payment list's mask.
 #include "platform/lang/registry.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
@@ -35,6 +36,33 @@ void QxZahlmedienDemo() {
            {"", {"  4", "cW_Text2", 70, 4, 30, ""}}});
   // the path of the payment file, kept per booking kind in INFO's F1 record
   eingabe("FI BANK DTA", "Datei f\x81r Datentr\x84ger", {{"Datei", {"  1", "INFO->TEXT1", 60, 1, 12, ""}}});
+  // the payment list: sort (1 account, 2 search code, 3 invoice), selection,
+  // currency; Drucken ends it with F10's code, Excel with F4's
+  const std::vector<std::pair<std::string, E>> liste = {
+      {"Sortierung (1 Konto, 2 Suchkode, 3 Rechnung)", {"  1", "nSort", 1, 1, 46, "9"}},
+      {"Selektion", {"  2", "cSelection", 99, 2, 12, ""}},
+      {"Fremdw\x84hrung", {"  3", "cFwKode", 3, 3, 46, "!!!"}}};
+  std::vector<M> s = {{"I", "  1", "/T<Zahlungsliste/T>", 0, 4, 10, pos3(11), " 70", 0}};
+  std::vector<E> fe;
+  int i = 1;
+  for (const auto& [text, e] : liste) {
+    s.push_back({"T", pos3(i++), "'" + text + "'", static_cast<int>(text.size()) + 1, e.x, 1, "", "", 0});
+    fe.push_back(e);
+  }
+  s.push_back({"M", "  1", "'Drucken'", 10, 5, 2, "=-9", "=-9", 0});
+  s.push_back({"M", "  2", "'Excel'", 8, 5, 14, "=-3", "=-3", 0});
+  s.push_back({"M", "  3", "'Abbruch'", 10, 5, 24, "=27", "=27", 0});
+  maske("E", "FI LISTE KZ", s);
+  felder("FI LISTE KZ", fe);
+  // the list of other payments: the sort alone (1 debit account, 2 search code, 3 invoice)
+  const E sort = {"  1", "nSort", 1, 1, 46, "9"};
+  maske("E", "FI LISTE SZ",
+        {{"I", "  1", "/T<Sonstige Zahlungen/T>", 0, 4, 10, pos3(9), " 70", 0},
+         {"T", "  1", "'Sortierung (1 Soll, 2 Suchkode, 3 Rechnung)'", 45, 1, 1, "", "", 0},
+         {"M", "  1", "'Drucken'", 10, 3, 2, "=-9", "=-9", 0},
+         {"M", "  2", "'Excel'", 8, 3, 14, "=-3", "=-3", 0},
+         {"M", "  3", "'Abbruch'", 10, 3, 24, "=27", "=27", 0}});
+  felder("FI LISTE SZ", {sort});
   maskenSchliessen();
 }
 

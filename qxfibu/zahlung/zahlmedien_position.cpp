@@ -143,14 +143,17 @@ std::string Ztraeger_Daten(int nMode) {
   return std::string();
 }
 
-int DTA_DruckVorPos() {
-  table::WorkArea& sz = satz::areaOf("SZAHL", "DTA_DRUCKVORPOS");
+std::int64_t positionSammeln(bool schecks) {
+  table::WorkArea& sz = satz::areaOf("SZAHL", "POSITION");
   table::selectArea(sz.number());
   std::int64_t letzte = sz.recno();
+  const std::string scheck = feld(sz, "LFDNR");
   const std::string gruppe = feld(sz, "KONTONR") + feld(sz, "SAMMKENN");
   varSetzen("cVerKontoNr", Value(gruppe));
   Ztraeger_Daten(0);
-  while (!sz.eof() && (feld(sz, "KONTONR") + feld(sz, "SAMMKENN") == gruppe || !leer(textVar("cVerband")))) {
+  const bool verband = !leer(textVar("cVerband"));
+  while (!sz.eof() && (feld(sz, "KONTONR") + feld(sz, "SAMMKENN") == gruppe || verband)) {
+    if (schecks && feld(sz, "LFDNR") != scheck) break;
     letzte = sz.recno();
     Ztraeger_Daten(1);
     if (textVar("cZahlArt") == "SZ") break;
@@ -158,6 +161,11 @@ int DTA_DruckVorPos() {
   }
   QXGOTO("SZAHL", letzte);
   table::selectArea(sz.number());
+  return letzte;
+}
+
+int DTA_DruckVorPos() {
+  positionSammeln(false);
   varSetzen("nAnzPos", Value(static_cast<long long>(varZahl("nAnzPos")) + 1));
   return 0;
 }

@@ -1,0 +1,129 @@
+#!/usr/bin/python3
+"""Checks a DTAZV file (foreign payments) by its record layout: the Q
+record (header, 256 characters), per order one T record (768 characters)
+followed by as many report records V or W (256 each) as its last field
+announces, and the Z record (256) whose sum of the whole amounts and count
+of T records are recomputed from the T records.  IBAN and BIC of every
+order are checked with python-stdnum.
+
+Positions (counted from 1) of the Q, T and Z fields read here:
+  Q  1-4 "0256", 5 "Q", 6-13 bank code, 14-23 account, 24-163 ordering
+     party, 164-169 file date YYMMDD, 170-171 sequence, 172-177 execution
+     date YYMMDD, 178 reports passed to the central bank (J/N), 179-180
+     federal state, 181-188 company number, 189-256 blank
+  T  1-4 "0768", 5 "T", 6-13 bank code, 14-16 currency of the account,
+     17-26 account, 27-32 execution date, 33-53 charges account, 54-64
+     BIC of the payee's bank, 65-67 its country, 68-207 its address,
+     208-210 payee's country, 211-350 payee, 351-420 order note, 421-455
+     "/" + IBAN, 456-458 currency, 459-472 whole units, 473-475 decimals,
+     476-615 four purpose lines, 616-623 instruction keys, 624-648 their
+     text, 649-650 charges rule, 651-652 payment kind, 653-679 text for the
+     orderer, 680-714 contact, 715 report key, 716-766 blank, 767-768 count
+     of report records that follow
+  Z  1-4 "0256", 5 "Z", 6-20 sum of the whole units, 21-35 number of T
+     records, 36-256 blank
+V and W records are checked for length, kind and that they follow a T
+record that announced them; their fields are printed for the test.
+
+Prints one line per order ("T <whole>,<decimals> <currency> <kind> <charges>
+<IBAN> <BIC> <reports>"), one line per report record ("V ..." / "W ...")
+and "OK"; exits 1 with the fault otherwise."""
+import datetime
+import sys
+
+from stdnum import bic, iban
+
+
+def fehler(text):
+    print("FEHLER " + text)
+    sys.exit(1)
+
+
+def datum(t, was):
+    try:
+        datetime.datetime.strptime(t, "%y%m%d")
+    except ValueError:
+        fehler("%s: Datum %r" % (was, t))
+
+
+def main(pfad):
+    d = open(pfad, "rb").read().decode("latin-1")
+    q = d[0:256]
+    if len(q) != 256 or q[0:5] != "0256Q":
+        fehler("kein Q-Satz")
+    if not q[5:13].isdigit() or not q[13:23].isdigit():
+        fehler("Q-Satz: BLZ oder Konto")
+    datum(q[163:169], "Q-Satz Erstellung")
+    datum(q[171:177], "Q-Satz Ausfuehrung")
+    if q[177] not in "JN":
+        fehler("Q-Satz: Weiterleitung %r" % q[177])
+    if q[177] == "J" and (not q[178:180].isdigit() or q[178:180] == "00" or not q[180:188].isdigit() or
+                          int(q[180:188]) == 0):
+        fehler("Q-Satz: Meldung ohne Bundesland oder Firmennummer")
+    if q[188:256].strip():
+        fehler("Q-Satz: Reserve nicht leer")
+    at = 256
+    anzahl, summe, meldungen = 0, 0, 0
+    while d[at + 4:at + 5] == "T":
+        t = d[at:at + 768]
+        n = anzahl + 1
+        if len(t) != 768 or t[0:4] != "0768":
+            fehler("T-Satz %d: Laenge" % n)
+        for feld, (von, bis) in (("BLZ", (5, 13)), ("Konto", (16, 26)), ("Ganze", (458, 472)),
+                                 ("Dezimalen", (472, 475)), ("Meldesaetze", (766, 768))):
+            if not t[von:bis].isdigit():
+                fehler("T-Satz %d: %s %r" % (n, feld, t[von:bis]))
+        if t[26:32] != "000000":
+            datum(t[26:32], "T-Satz %d Ausfuehrung" % n)
+        wr = t[455:458]
+        if not wr.isalpha() or not t[13:16].isalpha():
+            fehler("T-Satz %d: Waehrung %r" % (n, wr))
+        b = t[53:64].strip()
+        if not bic.is_valid(b):
+            fehler("T-Satz %d: BIC %r" % (n, b))
+        if t[420] != "/" or not iban.is_valid(t[421:455].strip()):
+            fehler("T-Satz %d: IBAN %r" % (n, t[420:455]))
+        if t[64:66] != t[207:209] or not t[64:66].isalpha():
+            fehler("T-Satz %d: Land %r %r" % (n, t[64:67], t[207:210]))
+        entgelt, art = t[648:650], t[650:652]
+        if entgelt not in ("00", "01", "02"):
+            fehler("T-Satz %d: Entgeltregelung %r" % (n, entgelt))
+        if art not in ("00", "10", "11", "13"):
+            fehler("T-Satz %d: Zahlungsart %r" % (n, art))
+        ganze = int(t[458:472])
+        if art == "13" and (ganze > 12500 or (ganze == 12500 and int(t[472:475]) > 0) or entgelt != "00"):
+            fehler("T-Satz %d: Zahlungsart 13 ueber 12500 oder mit Entgelt %s" % (n, entgelt))
+        if art in ("11", "13") and wr != "EUR":
+            fehler("T-Satz %d: Zahlungsart %s in %s" % (n, art, wr))
+        if t[715:766].strip():
+            fehler("T-Satz %d: Reserve nicht leer" % n)
+        folgen = int(t[766:768])
+        print("T %d,%s %s %s %s %s %s %d" % (ganze, t[472:475], wr, art, entgelt, t[421:455].strip(), b, folgen))
+        anzahl += 1
+        summe += ganze
+        at += 768
+        for i in range(folgen):
+            m = d[at:at + 256]
+            if len(m) != 256 or m[0:4] != "0256" or m[4] not in "VW":
+                fehler("T-Satz %d: Meldesatz %d fehlt" % (n, i + 1))
+            if m[4] == "V":
+                print("V %s|%s|%s|%s|%s" % (m[5:32].rstrip(), m[32:39].rstrip(), m[39:42], m[42:46], m[46:51]))
+            else:
+                print("W %s|%s|%s|%s" % (m[5], m[6:9], m[9:12].rstrip(), m[27:167].rstrip()))
+            meldungen += 1
+            at += 256
+    z = d[at:at + 256]
+    if len(z) != 256 or z[0:5] != "0256Z":
+        fehler("kein Z-Satz an %d" % at)
+    if at + 256 != len(d):
+        fehler("Daten nach dem Z-Satz")
+    if not z[5:35].isdigit() or z[35:256].strip():
+        fehler("Z-Satz: Felder")
+    if int(z[5:20]) != summe:
+        fehler("Z-Satz: Betragssumme %s statt %d" % (z[5:20], summe))
+    if int(z[20:35]) != anzahl:
+        fehler("Z-Satz: Anzahl %s statt %d" % (z[20:35], anzahl))
+    print("OK")
+
+
+main(sys.argv[1])

@@ -1,0 +1,106 @@
+// The turnover-refund statement of a refund run on the demo company: the
+// run's folders completed in place, the customer key of the item, a value
+// with both kinds of quotes reaching the script as a literal that reads
+// back as itself, and the batch print passing over the lines the clerk
+// names.  The bridge program is a stub that notes its command lines.
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class ZahlmedienUrv : public FibuDemo {
+ protected:
+  void SetUp() override {
+    FibuDemo::SetUp();
+    std::filesystem::create_directories(path("URV"));
+    std::filesystem::create_directories(path("URVQX"));
+    std::filesystem::create_directories(path("QXFIBU/QXEXCEL"));
+    os::test::writeFile(path("QX5/FIRMA1/QXBONUS.XLS").string(), "VORLAGE");
+    for (const char* k : {"12345", "22222"})
+      os::test::writeFile(path(std::string("URVQX/") + k + ".INI").string(),
+                          "[WERTE]\r\nJAHR=\"2024\"\r\nSTEUERNUMMER=\"St \" + CHR(34) + \"7\" + CHR(34)\r\n"
+                          "BONUSUMSATZ-01=1000\r\nPROZENTSATZ-01=2.5\r\n");
+    log_ = path("bruecke.log").string();
+    os::test::writeFile(path("QXFIBU/QXEXCEL/QXEXCEL.EXE").string(),
+                        "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log_ + "'\n");
+    std::filesystem::permissions(path("QXFIBU/QXEXCEL/QXEXCEL.EXE"), std::filesystem::perms::owner_all);
+  }
+  std::string skript() { return os::test::readFile(path("QX5/TEMP/BONUS.SCR").string()); }
+  std::string log_;
+};
+
+// The run's folders, a one-time address and a refund item of it.
+const char* kUrvLauf =
+    "cp_datum := '15.01.2025', cURVDir := '\\URV', cURVQxDir := 'R:\\URVQX', "
+    "SAMM->(DBAPPEND()), SAMM->KENNUNG := 'U1', SAMM->NAME1 := 'O' + CHR(39) + 'Neil ' + CHR(34) + 'Bau' + CHR(34), "
+    "SAMM->IBAN := 'DE89370400440532013000', SAMM->(DBUNLOCK()), "
+    "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'G', RECH->NUMMER := '12345-7', RECH->SAMMKENN := 'U1', "
+    "RECH->BETRAG := 50, RECH->(DBUNLOCK()), .T.";
+
+TEST_F(ZahlmedienUrv, TheStatementTakesItsValuesAsLiteralsAndTheFoldersAreCompletedInPlace) {
+  const std::vector<std::string> t = {
+      kUrvLauf,
+      "URV_Excel()",
+      "cURVDir + '|' + cURVQxDir",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[1], "0") << output_;
+  EXPECT_EQ(r[2], "\"R:\\URV\\|R:\\URVQX\\\"") << output_;
+  EXPECT_EQ(os::test::readFile(path("URV/12345.XLS").string()), "VORLAGE");
+  const std::string s = skript();
+  // each value line is an array of the expression syntax: its value reads back as itself
+  std::vector<std::string> felder;
+  std::istringstream in(s);
+  for (std::string z; std::getline(in, z);)
+    if (z.rfind("RANGE CHECK ", 0) == 0) felder.push_back(z.substr(12, z.size() - 13));
+  ASSERT_EQ(felder.size(), 36u) << s;
+  const auto w = eval({"x := " + felder[0] + ", x[1] + '|' + IIF(TRIM(x[3]) == 'O' + CHR(39) + 'Neil ' + CHR(34) + "
+                       "'Bau' + CHR(34), 'gleich', 'anders')",
+                       "x := " + felder[29] + ", x[1] + '|' + IIF(x[3] == 'St ' + CHR(34) + '7' + CHR(34), 'gleich', 'anders')"});
+  ASSERT_EQ(w.size(), 2u) << output_;
+  EXPECT_EQ(w[0], "\"name1|gleich\"") << s;
+  EXPECT_EQ(w[1], "\"steuernummer|gleich\"") << s;
+  EXPECT_EQ(s.rfind("USE R:\\URV\\12345.XLS\r\n", 0), 0u) << s;
+  EXPECT_NE(s.find("RANGE CHECK {\"bonusumsatz01\",\"VALUE\",\"1000,00\"}\r\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("RANGE CHECK {\"prozentsatz01\",\"VALUE\",\"0,0250\"}\r\n"), std::string::npos) << s;
+}
+
+TEST_F(ZahlmedienUrv, TheBatchPrintPassesOverTheLinesTheClerkNames) {
+  const std::vector<std::string> t = {
+      kUrvLauf,
+      "SAMM->(DBAPPEND()), SAMM->KENNUNG := 'U2', SAMM->NAME1 := 'Zweiter', SAMM->(DBUNLOCK()), "
+      "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'G', RECH->NUMMER := '22222', RECH->SAMMKENN := 'U2', "
+      "RECH->BETRAG := 70, RECH->(DBUNLOCK()), "
+      "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+      "AEVAL({{RECH->(RECNO()) - 1, 0}, {RECH->(RECNO()) - 1, 50}, {0, 60}, {RECH->(RECNO()), 70}}, {|x| "
+      "SZAHL->(DBAPPEND()), SZAHL->SATZNR := IIF(x[1] == 0, '', STR(x[1], 6)), SZAHL->ZAHLUNG := x[2], "
+      "SZAHL->(DBUNLOCK())}), .T.",
+      // Esc prints nothing
+      "GuiTestScript({27}), URV_ExcelStapeldruck()",
+      "FILE(cQXTemp + 'BONUS.SCR')",
+      // one line passed over: the zero line and the one without item do not count
+      "GuiTestScript({'1', {'CLICK', 'Speichern'}}), URV_ExcelStapeldruck()",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[3], ".f.") << output_;
+  EXPECT_EQ(r[4], "0") << output_;
+  // one statement printed, the second payee's
+  EXPECT_EQ(os::test::readFile(log_), "R:\\QX5\\TEMP\\BONUS.SCR\n");
+  const std::string s = skript();
+  EXPECT_EQ(s.rfind("VISIBLE OFF\r\nUSE R:\\URV\\22222.XLS\r\n", 0), 0u) << s;
+  EXPECT_NE(s.find("PRINTOUT \r\nSAVE\r\n"), std::string::npos) << s;
+  EXPECT_FALSE(std::filesystem::exists(path("URV/12345.XLS")));
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
