@@ -53,6 +53,17 @@ if(NOT made STREQUAL sources)
   # beside the companies.
   file(GLOB shared_tables ${DEMO}/QX5/*.DBF ${DEMO}/QX5/*.NTX ${DEMO}/QX5/*.DBT)
   list(APPEND old_tables ${shared_tables})
+  # Settings files the programs wrote while making the tables (the SEPA
+  # orders' running number among them) go with the tables, or a second
+  # making would go on counting from the first; the demo's own settings
+  # files come from its sources and stay.
+  file(GLOB written_settings ${DEMO}/QX5/*.DBI ${DEMO}/QX5/FIRMA1/*.DBI)
+  foreach(f ${written_settings})
+    file(RELATIVE_PATH rel ${DEMO}/QX5 ${f})
+    if(NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/QX5/${rel})
+      list(APPEND old_tables ${f})
+    endif()
+  endforeach()
   if(old_tables)
     message(STATUS "Demo tables made again: their script, catalogue or generator sources changed")
     file(REMOVE ${old_tables})
