@@ -198,6 +198,49 @@ void hierarchie() {
   }
 }
 
+// The cost groups' lists: the members of a group ("FI KLR ZUORD", over the
+// member table cp_alias) and the groups of a member ("FI KLR KOST ZU", over
+// the groups of the kind cp_art), each row showing whether the pair exists
+// and Zuordnen (Enter) toggling it; the window's search list over all groups
+// ("KOGRUPPE X1", Enter takes one); the demo's groups "RAUM" of cost types
+// and "VERW" and "VERT" of cost centres.
+void gruppen() {
+  // a list's head, its range (a seek condition, "" for the whole table),
+  // columns and buttons
+  const auto liste = [](const std::string& name, const std::string& titel, const std::string& bereich,
+                        const std::vector<def::Spalte>& spalten, const std::string& hilfe, bool zuordnen) {
+    std::vector<def::M> l = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27" + std::string(zuordnen ? "" : " Q=13"), 0, 2,
+                              6, "20", "76", 0}};
+    if (!bereich.empty()) l.push_back({"B", "  1", bereich, 0, 0, 0, "", "", 0});
+    int y = 0, n = 1;
+    for (const auto& [kopf, ausdruck, breite] : spalten) {
+      l.push_back({"T", def::pos3(n), "\"" + kopf + "\"", 0, 1, y, "", "", 0});
+      l.push_back({"P", def::pos3(n++), ausdruck, breite, 0, y, "", "", 0});
+      y += breite + 2;
+    }
+    l.push_back({"T", def::pos3(n), "\"" + hilfe + "\"", 50, 17, 1, "", "", 0});
+    if (zuordnen) l.push_back({"M", "  1", "'Zuordnen'", 10, 18, 1, "=13", "KLR_OkZuOrd(1)", 0});
+    else l.push_back({"M", "  1", "\"\x9a" "bernehmen\"", 12, 18, 1, "=13", "=13", 0});
+    l.push_back({"M", "  2", "\"Ende\"", 8, 18, 16, "=27", "=27", 0});
+    def::maske("S", name, l);
+  };
+  const def::Spalte name{"Bezeichnung", "LEFT(BEZEICH, 30)", 30}, zu{"Zugeordnet", "KLR_OkZuOrd(0)", 10};
+  const char* hilfe = "Zuordnen: J/N wechseln; Esc: Ende";
+  liste("FI KLR ZUORD", "Mitglieder der Gruppe", "", {{"Nummer", "NUMMER", 15}, name, zu}, hilfe, true);
+  liste("FI KLR KOST ZU", "Gruppen", "ART = cp_art", {{"Gruppe", "NUMMER", 15}, name, zu}, hilfe, true);
+  liste("KOGRUPPE X1", "Kostengruppen", "", {{"Art", "ART", 3}, {"Gruppe", "NUMMER", 15}, name},
+        "Enter: \x81" "bernehmen, Esc: Ende", false);
+  for (const auto& [art, nummer, name] :
+       {std::tuple{"A", "RAUM", "Raumkosten"}, {"S", "VERT", "Vertrieb"}, {"S", "VERW", "Verwaltung"}}) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("xArt", lang::Value(std::string(art)));
+    lang::declarePrivate("xNr", lang::Value(std::string(nummer)));
+    lang::declarePrivate("xName", lang::Value(std::string(name)));
+    def::befehl("IF(KOGRUPPE->(DBSEEK(xArt + xNr)), NIL, (KOGRUPPE->(DBAPPEND()), KOGRUPPE->ART := xArt, "
+                "KOGRUPPE->NUMMER := xNr, KOGRUPPE->BEZEICH := xName, KOGRUPPE->(DBUNLOCK())))");
+  }
+}
+
 }  // namespace
 
 QX_FUNCTION(QxKostenDemo) {
@@ -211,6 +254,7 @@ QX_FUNCTION(QxKostenDemo) {
     umlage();
     storno();
     hierarchie();
+    gruppen();
     def::maskenSchliessen();
   }
   return qx::lang::Value(ok);
