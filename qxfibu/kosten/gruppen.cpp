@@ -21,8 +21,8 @@
 
 #include "basics/function/records/satz.h"
 #include "qxfibu/kosten/aufruf.h"
+#include "qxfibu/kosten/stammpflege.h"
 #include "platform/lang/args.h"
-#include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
@@ -83,42 +83,10 @@ void mitgliederListe(const Value& oMV) {
   for (m.goTop(); !m.eof() && leer(feld(m, "NUMMER")); m.skip(1)) {
   }
   ruf("QXSUCHE", {Value("FI KLR ZUORD")});
-  ruf("SAY_KOGRUPPE", {oMV});
-}
-
-Value glied(const Value& o, std::string_view name) {
-  return o.isObject() && lang::isMemberVar(o, name) ? lang::objectGet(o, name) : Value();
-}
-
-void rufe(const Value& o, std::string_view methode, std::initializer_list<Value> args = {}) {
-  const lang::ClassDef* c = o.isObject() ? o.object()->classDef() : nullptr;
-  if (!c || !c->findMethod(methode)) return;
-  lang::ArgList a(args);
-  lang::objectCall(o, methode, a.args());
+  stammAnzeigen(oMV, "KOGRUPPE");
 }
 
 }  // namespace
-
-// The group window's display hook: on register 1 ZUORD stands on the
-// group's members (kind and number, the key the member list was built
-// with) and the list, element 2 of the register, is loaded again; the
-// window's entry follows whether entry is allowed.
-long long SAY_KOGRUPPE(const Value& oMV) {
-  if (!oMV.isObject()) return 0;
-  const Value reg = glied(oMV, "TabAktRegister");
-  if (reg.isNumber() && reg.asInt() == 1) {
-    table::WorkArea& zu = satz::areaOf("ZUORD", "SAY_KOGRUPPE");
-    zu.setOrder(1);
-    zu.seek(Value(varText("CP_ART").substr(0, 1) + feld(satz::areaOf("KOGRUPPE", "SAY_KOGRUPPE"), "NUMMER")), false);
-    const Value slots = glied(oMV, "oMVEmask");
-    if (slots.isArray() && !slots.arr().items.empty() && slots.arr().items[0].isArray() &&
-        slots.arr().items[0].arr().items.size() > 1)
-      rufe(slots.arr().items[0].arr().items[1], "Datenladen", {Value(-99LL)});
-  }
-  const Value erlaubt = glied(oMV, "EingabeErlaubt");
-  rufe(oMV, erlaubt.isLogical() && erlaubt.logical() ? "EingabeEnable" : "EingabeDisable");
-  return 0;
-}
 
 long long ZK_KOGRUPPE(const Value& oMV) {
   table::WorkArea& gr = satz::areaOf("KOGRUPPE", "ZK_KOGRUPPE");
@@ -126,6 +94,7 @@ long long ZK_KOGRUPPE(const Value& oMV) {
   gr.setOrder(1);
   const std::string art = varText("CP_ART").substr(0, 1);
   const std::string wahl = varText("MV_WAHL");
+  if (wahl == "1" || wahl == "|") return registerEins(oMV, "KOGRUPPE");
   if (art.empty()) return 0;
   if (wahl == "X") {
     const std::string prg = varText("MV_PRGNAME");
@@ -188,4 +157,3 @@ QX_FUNCTION(KLR_OkZuOrd) { return qx::fibu::kosten::KLR_OkZuOrd(qx::lang::args::
 QX_FUNCTION(ZK_KOGRUPPE) {
   return qx::lang::Value(qx::fibu::kosten::ZK_KOGRUPPE(args[0]));
 }
-QX_FUNCTION(SAY_KOGRUPPE) { return qx::lang::Value(qx::fibu::kosten::SAY_KOGRUPPE(args[0])); }

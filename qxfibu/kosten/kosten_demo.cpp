@@ -204,32 +204,42 @@ void hierarchie() {
 // and Zuordnen (Enter) toggling it; the window's search list over all groups
 // ("KOGRUPPE X1", Enter takes one); the demo's groups "RAUM" of cost types
 // and "VERW" and "VERT" of cost centres.
-void gruppen() {
-  // a list's head, its range (a seek condition, "" for the whole table),
-  // columns and buttons
-  const auto liste = [](const std::string& name, const std::string& titel, const std::string& bereich,
-                        const std::vector<def::Spalte>& spalten, const std::string& hilfe, bool zuordnen) {
-    std::vector<def::M> l = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27" + std::string(zuordnen ? "" : " Q=13"), 0, 2,
-                              6, "20", "76", 0}};
-    if (!bereich.empty()) l.push_back({"B", "  1", bereich, 0, 0, 0, "", "", 0});
-    int y = 0, n = 1;
-    for (const auto& [kopf, ausdruck, breite] : spalten) {
-      l.push_back({"T", def::pos3(n), "\"" + kopf + "\"", 0, 1, y, "", "", 0});
-      l.push_back({"P", def::pos3(n++), ausdruck, breite, 0, y, "", "", 0});
-      y += breite + 2;
-    }
+// A list over the memberships or the groups: its head (the rectangle from
+// row 2, column 6 to row 20, column 76, or the one given), its range (a
+// seek condition, "" for the whole table), columns and the help line with
+// the buttons: Zuordnen toggling the pair, or Übernehmen taking the row;
+// a list shown inside a window's register has neither.
+enum class Knoepfe { zuordnen, nehmen, keine };
+void gruppenListe(const std::string& name, const std::string& titel, const std::string& bereich,
+                  const std::vector<def::Spalte>& spalten, const std::string& hilfe, Knoepfe knoepfe,
+                  int oben = 2, int links = 6, const char* unten = "20", const char* rechts = "76") {
+  std::vector<def::M> l = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27" + std::string(knoepfe == Knoepfe::nehmen ? " Q=13" : ""),
+                            0, oben, links, unten, rechts, 0}};
+  if (!bereich.empty()) l.push_back({"B", "  1", bereich, 0, 0, 0, "", "", 0});
+  int y = 0, n = 1;
+  for (const auto& [kopf, ausdruck, breite] : spalten) {
+    l.push_back({"T", def::pos3(n), "\"" + kopf + "\"", 0, 1, y, "", "", 0});
+    l.push_back({"P", def::pos3(n++), ausdruck, breite, 0, y, "", "", 0});
+    y += breite + 2;
+  }
+  if (knoepfe != Knoepfe::keine) {
     l.push_back({"T", def::pos3(n), "\"" + hilfe + "\"", 50, 17, 1, "", "", 0});
-    if (zuordnen) l.push_back({"M", "  1", "'Zuordnen'", 10, 18, 1, "=13", "KLR_OkZuOrd(1)", 0});
+    if (knoepfe == Knoepfe::zuordnen) l.push_back({"M", "  1", "'Zuordnen'", 10, 18, 1, "=13", "KLR_OkZuOrd(1)", 0});
     else l.push_back({"M", "  1", "\"\x9a" "bernehmen\"", 12, 18, 1, "=13", "=13", 0});
     l.push_back({"M", "  2", "\"Ende\"", 8, 18, 16, "=27", "=27", 0});
-    def::maske("S", name, l);
-  };
+  }
+  def::maske("S", name, l);
+}
+
+void gruppen() {
   const def::Spalte name{"Bezeichnung", "LEFT(BEZEICH, 30)", 30}, zu{"Zugeordnet", "KLR_OkZuOrd(0)", 10};
   const char* hilfe = "Zuordnen: J/N wechseln; Esc: Ende";
-  liste("FI KLR ZUORD", "Mitglieder der Gruppe", "", {{"Nummer", "NUMMER", 15}, name, zu}, hilfe, true);
-  liste("FI KLR KOST ZU", "Gruppen", "ART = cp_art", {{"Gruppe", "NUMMER", 15}, name, zu}, hilfe, true);
-  liste("KOGRUPPE X1", "Kostengruppen", "", {{"Art", "ART", 3}, {"Gruppe", "NUMMER", 15}, name},
-        "Enter: \x81" "bernehmen, Esc: Ende", false);
+  gruppenListe("FI KLR ZUORD", "Mitglieder der Gruppe", "", {{"Nummer", "NUMMER", 15}, name, zu}, hilfe,
+               Knoepfe::zuordnen);
+  gruppenListe("FI KLR KOST ZU", "Gruppen", "ART = cp_art", {{"Gruppe", "NUMMER", 15}, name, zu}, hilfe,
+               Knoepfe::zuordnen);
+  gruppenListe("KOGRUPPE X1", "Kostengruppen", "", {{"Art", "ART", 3}, {"Gruppe", "NUMMER", 15}, name},
+               "Enter: \x81" "bernehmen, Esc: Ende", Knoepfe::nehmen);
   for (const auto& [art, nummer, name] :
        {std::tuple{"A", "RAUM", "Raumkosten"}, {"S", "VERT", "Vertrieb"}, {"S", "VERW", "Verwaltung"}}) {
     lang::PrivateScope scope;
@@ -239,6 +249,42 @@ void gruppen() {
     def::befehl("IF(KOGRUPPE->(DBSEEK(xArt + xNr)), NIL, (KOGRUPPE->(DBAPPEND()), KOGRUPPE->ART := xArt, "
                 "KOGRUPPE->NUMMER := xNr, KOGRUPPE->BEZEICH := xName, KOGRUPPE->(DBUNLOCK())))");
   }
+}
+
+// Register 1 of the master tables' maintenance windows: the entry mask of
+// the record (the window enters it on Neu and Aendern) with its notes, and
+// beside it the list of its memberships (a cost type's and a cost centre's
+// groups, a group's members), drawn into the register from row 10.
+void stammMasken() {
+  const std::pair<std::string, def::E> notizen = {"Notizen", {"  9", "mNotizen", 50, 7, 22, ""}};
+  def::eingabe("FI KLR KOART", "Kostenart",
+               {{"Art (P/S)", {"  1", "KOART->PRI_SEK", 1, 1, 22, "@!"}},
+                {"Nummer (F7)", {"  2", "KOART->NUMMER", 7, 2, 22, "", "KLR_NR_KOART()"}},
+                {"Bezeichnung", {"  3", "KOART->BEZEICH", 30, 3, 22, ""}},
+                {"Gruppe (F7)", {"  4", "KOART->GRUPPE", 4, 4, 22, "@!", "KLR_GRUPPE_GET('KOART->GRUPPE')"}},
+                {"Typ (F7)", {"  5", "KOART->TYPE", 4, 5, 22, "@!", "KLR_TYPE_GET('KOART->TYPE')"}},
+                notizen});
+  def::eingabe("FI KLR KOSTELLE", "Kostenstelle",
+               {{"Nummer (F7)", {"  1", "KOSTELLE->NUMMER", 8, 1, 22, "", "KostenStFibu()"}},
+                {"Bezeichnung", {"  2", "KOSTELLE->BEZEICH", 30, 2, 22, ""}},
+                {"Art (F7)", {"  3", "KOSTELLE->KSTART", 4, 3, 22, "@!", "KLR_KTYPE_GET('KOSTELLE->KSTART')"}},
+                notizen});
+  def::eingabe("KOSTTRAEGER", "Kostentr\x84ger",
+               {{"Nummer", {"  1", "KOTRAEGER->NUMMER", 10, 1, 22, ""}},
+                {"Bezeichnung", {"  2", "KOTRAEGER->BEZEICH", 30, 2, 22, ""}},
+                {"Budget", {"  3", "KOTRAEGER->BUDGET", 14, 3, 22, "99999999999.99", "", 2}},
+                notizen});
+  def::eingabe("FI KLR MV GR", "Kostengruppe",
+               {{"Nummer", {"  1", "KOGRUPPE->NUMMER", 15, 1, 22, "@!"}},
+                {"Bezeichnung", {"  2", "KOGRUPPE->BEZEICH", 30, 2, 22, ""}},
+                notizen});
+  const def::Spalte gruppe{"Gruppe", "ZUORD->KEY1", 15};
+  gruppenListe("FI KLR KOART ZU", "Gruppen der Kostenart", "ART + KEY2 = 'A' + PADR(KOART->NUMMER, 15)",
+               {gruppe}, "", Knoepfe::keine, 10, 2, "21", "70");
+  gruppenListe("FI KLR KOSTELLE", "Gruppen der Kostenstelle", "ART + KEY2 = 'S' + PADR(KOSTELLE->NUMMER, 15)",
+               {gruppe}, "", Knoepfe::keine, 10, 2, "21", "70");
+  gruppenListe("FI KLR ZUORD A", "Mitglieder", "ART + KEY1 = cp_art + KOGRUPPE->NUMMER",
+               {{"Mitglied", "ZUORD->KEY2", 15}}, "", Knoepfe::keine, 10, 2, "21", "70");
 }
 
 }  // namespace
@@ -255,6 +301,7 @@ QX_FUNCTION(QxKostenDemo) {
     storno();
     hierarchie();
     gruppen();
+    stammMasken();
     def::maskenSchliessen();
   }
   return qx::lang::Value(ok);
