@@ -12,6 +12,7 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
+#include "qxfibu/kasse/stdbuch.h"
 #include "qxfibu/kosten/klr.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
@@ -25,8 +26,12 @@ namespace lang = qx::lang;
 // amount (the save continues there); Enter in the second text, Speichern
 // and F10 save, Stornieren (F8) opens the deletion list.  The fields and
 // buttons take the upper rows of the mask; the side list of the journal
-// ("FI KLR BUCH 2") is drawn into its lower rows.
-void buchMaske() {
+// ("FI KLR BUCH 2") is drawn into its lower rows.  The recurring mode's
+// mask "FI KLR BUCH WIE" is the same, with the head's lines beside it
+// (the list of the same name).
+void buchMaske(const std::string& maskenName, const std::string& listenName) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("cKLRMaske", lang::Value(maskenName));
   const std::vector<std::pair<std::string, def::E>> f = {
       {"Buchungsart (F7)", {"  1", "cBuchArt", 3, 1, 22, "@!", "KLR_NR_BUCHART()"}},
       {"Belegnummer (F7)", {"  2", "cBelNr", 15, 2, 22, "", "KLR_NR_BELEGNR()"}},
@@ -48,13 +53,13 @@ void buchMaske() {
   s.push_back({"M", "  1", "'Speichern'", 10, 10, 5, "=-9", "KLR_Buch_PBSave()", 0});
   s.push_back({"M", "  2", "'Abbruch'", 10, 10, 20, "=27", "=27", 0});
   s.push_back({"M", "  3", "'Stornieren (F8)'", 16, 10, 35, "=-7", "KLR_STORNO()", 0});
-  def::maske("E", "FI KLR BUCH", s);
-  def::felder("FI KLR BUCH", felder);
+  def::maske("E", maskenName, s);
+  def::felder(maskenName, felder);
   def::befehl(
       "DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := IF(DEFEMASK->POS == '  1', 'KLR_VR_BUCHART()', "
       "IF(DEFEMASK->POS == '  3', 'KLR_VR_SOLL()', IF(DEFEMASK->POS == '  4', 'KLR_VR_KST()', IF(DEFEMASK->POS == '  6', "
       "'KLR_VR_KTRAEGER()', IF(DEFEMASK->POS == '  8', 'KLR_VR_BTEXT()', 'KLR_VR_2BTEXT()'))))), DEFEMASK->(DBUNLOCK())}, "
-      "{|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI KLR BUCH' .AND. DEFEMASK->POS $ '  1|  3|  4|  6|  8|  9'}))");
+      "{|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == cKLRMaske .AND. DEFEMASK->POS $ '  1|  3|  4|  6|  8|  9'}))");
   // The journal beside the fields, rows 14 to 21 of the mask (a list drawn
   // into a window starts three rows below its first record row).
   std::vector<def::M> l = {{"I", "  1", "/K2", 0, 11, 2, "21", "76", 0}};
@@ -66,7 +71,7 @@ void buchMaske() {
     l.push_back({"P", def::pos3(n++), ausdruck, breite, 0, y, "", "", 0});
     y += breite + 1;
   }
-  def::maske("S", "FI KLR BUCH 2", l);
+  def::maske("S", listenName, l);
   // F7 in the voucher number: the year's running number in its record.
   def::eingabe("FI KLR LFDNR", "Laufende Belegnummer", {{"Laufende Belegnummer", {"  1", "INFO->TEXT1", 7, 1, 24, "@!"}}});
   for (const auto& [name, titel, alias] : {std::tuple{"FI KLR KOART", "Kostenarten", "KOART"},
@@ -287,6 +292,26 @@ void stammMasken() {
                {{"Mitglied", "ZUORD->KEY2", 15}}, "", Knoepfe::keine, 10, 2, "21", "70");
 }
 
+// The recurring cost bookings: the heads' list and mask, the lines' list
+// (new lines through the booking mask, mark, mark all, post) and the
+// posting run's mask.
+void wiederkehrend() {
+  def::liste("FI KLR WIE", "KLR Wiederkehrende Buchungen", "",
+             {{"Nr", "WIEKOPF->POSNR", 3}, {"Bezeichnung", "WIEKOPF->BEZEICH", 40},
+              {"Angelegt", "WIEKOPF->ZUGANG", 8}, {"SB", "WIEKOPF->SACHBE", 5}},
+             "KLRWie_Wahl", {{"\x99" "ffnen", "=13", 13}}, "WIEKOPF->POSNR = ''");
+  def::eingabe("FI KLR WIEDER", "KLR Wiederkehrende Buchungen",
+               {{"Nummer", {"  1", "WIEKOPF->POSNR", 3, 1, 22, "999"}},
+                {"Bezeichnung", {"  2", "WIEKOPF->BEZEICH", 40, 2, 22, ""}}});
+  def::liste("FI KLR WIE BUCH", "Kostenbuchungen des Kopfes", "",
+             {{"M", "BUCH->MERKER", 1}, {"Kostenart", "BUCH->SOLL", 9}, {"KST", "BUCH->KST", 8},
+              {"Betrag", "TRANSFORM(BUCH->BETRAG, '@E 999,999,999.99')", 14}, {"Text", "LEFT(BUCH->BUCH_TEXT, 20)", 20},
+              {"Gruppe", "BUCH->SPLITNR", 6}, {"Beleg", "BUCH->BEL_NR", 15}, {"Periode", "BUCH->PERIODE", 6}},
+             "KLRWie_Ein", {{"Markieren", "=-6", -6}, {"Alle markieren", "=-7", -7}, {"Buchen", "=-8", -8}},
+             "BUCH->SNR = ''");
+  qx::fibu::kasse::laufMaske("FI KLR WIE BUCH", "Wiederkehrende Kostenbuchungen buchen", "Belegnummer (Vorsatz)", 12);
+}
+
 }  // namespace
 
 QX_FUNCTION(QxKostenDemo) {
@@ -295,7 +320,9 @@ QX_FUNCTION(QxKostenDemo) {
   if (ok) qx::fibu::kosten::KLR_OpenDBF();
   if (ok) {
     def::maskenOeffnen();
-    buchMaske();
+    buchMaske("FI KLR BUCH", "FI KLR BUCH 2");
+    buchMaske("FI KLR BUCH WIE", "FI KLR BUCH WIE");
+    wiederkehrend();
     buchungsarten();
     umlage();
     storno();
