@@ -307,7 +307,7 @@ void wiederkehrend() {
              {{"M", "BUCH->MERKER", 1}, {"Kostenart", "BUCH->SOLL", 9}, {"KST", "BUCH->KST", 8},
               {"Betrag", "TRANSFORM(BUCH->BETRAG, '@E 999,999,999.99')", 14}, {"Text", "LEFT(BUCH->BUCH_TEXT, 20)", 20},
               {"Gruppe", "BUCH->SPLITNR", 6}, {"Beleg", "BUCH->BEL_NR", 15}, {"Periode", "BUCH->PERIODE", 6}},
-             "KLRWie_Ein", {{"Markieren", "=-6", -6}, {"Alle markieren", "=-7", -7}, {"Buchen", "=-8", -8}},
+             "KLRWie_Ein", {{"Markieren", "=-6", -6}, {"Alle", "=-7", -7}, {"Buchen", "=-8", -8}},
              "BUCH->SNR = ''");
   qx::fibu::kasse::laufMaske("FI KLR WIE BUCH", "Wiederkehrende Kostenbuchungen buchen", "Belegnummer (Vorsatz)", 12);
 }

@@ -255,9 +255,13 @@ int KLRWie_Ein(int nKey) {
   table::WorkArea& b = satz::areaOf("BUCH", "KLRWIE_EIN");
   table::selectArea(b.number());
   switch (nKey) {
-    case kNeu:
+    case kNeu: {
+      // The booking mask in its recurring mode appends to this line table.
+      lang::PrivateScope scope;
+      lang::declarePrivate("c_hwahl", Value("Y/8"));
       QxKLRBuchMaske();
       return 1;
+    }
     case kLoeschen:
       if (!b.eof() && maske("LOESCHEN").rfind("JA", 0) == 0) {
         b.deleteRecord();
