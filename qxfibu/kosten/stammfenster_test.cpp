@@ -15,15 +15,13 @@
 
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
+#include "qxfibu/kosten/kosten_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 using KostenStammFenster = MenueProgramm<FibuProgramm>;
 
-std::string notiz(const char* name, const std::string& ausdruck) {
-  return "{\"EVAL\", \"QxStrfile(" + ausdruck + ", 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
-}
 
 // The window in front: its title, the record's number, the mask's first
 // field and the rows of the list on register 1.
@@ -40,29 +38,28 @@ TEST_F(KostenStammFenster, ACostCentreIsEnteredRefusedTwiceAndPutIntoAGroupInIts
     demoFirma();
     gemeinsameTabellen();
     const std::string script =
-        std::string("GuiTestClock(36000, '20250115')\nGuiTestScript({\"demo\", 13, "
-                    "{\"MENUBAR\", \"Kostenrechnung\", \"Kostenstellen\"}, ") +
-        notiz("OFFEN", kFenster) + bildSchritt("KST") + ", " +
+        kostenMenue("Kostenstellen") +
+        notizSchritt("OFFEN", kFenster) + bildSchritt("KST") + ", " +
         // Neu: number, designation, kind, notes; Speichern
         "\"n\", \"500\", 13, \"Lager\", 13, 13, \"Regal 4\", 13, {\"CLICK\", \"Speichern\"}, " + bildSchritt("KST_NEU") +
-        ", " + notiz("GESPEICHERT", kFenster) +
+        ", " + notizSchritt("GESPEICHERT", kFenster) +
         // Neu with the number of cost centre 100: refused, the entry stays
         // open; Abbrechen gives the new record up
         "\"n\", \"100\", 13, \"Doppelt\", 13, 13, 13, {\"CLICK\", \"Speichern\"}, 13, " +
-        notiz("NOCHOFFEN2", "IF(GuiActiveWindow():EingabeErlaubt, 'offen', 'zu')") +
+        notizSchritt("NOCHOFFEN2", "IF(GuiActiveWindow():EingabeErlaubt, 'offen', 'zu')") +
         "{\"CLICK\", \"Abbrechen\"}, \"e\", " +
         // the cost-centre groups: the first is VERT; Weiter VERW, Weiter
         // wraps to VERT; Mitglieder, the list's first row toggled
-        "{\"MENUBAR\", \"Kostenrechnung\", \"Gruppen Kostenstellen\"}, " + notiz("GRUPPE1", "KOGRUPPE->NUMMER") +
-        bildSchritt("GRUPPEN") + ", \"v\", " + notiz("GRUPPE2", "KOGRUPPE->NUMMER") + "\"v\", " +
-        notiz("GRUPPE3", "KOGRUPPE->NUMMER") + "\"d\", 13, 27, " +
-        notiz("ZUORD", "(cZ := '', ZUORD->(DBEVAL({|| cZ += ART + TRIM(KEY1) + '/' + TRIM(KEY2) + ';'}, {|| !EMPTY(ART)})), cZ)") +
+        "{\"MENUBAR\", \"Kostenrechnung\", \"Gruppen Kostenstellen\"}, " + notizSchritt("GRUPPE1", "KOGRUPPE->NUMMER") +
+        bildSchritt("GRUPPEN") + ", \"v\", " + notizSchritt("GRUPPE2", "KOGRUPPE->NUMMER") + "\"v\", " +
+        notizSchritt("GRUPPE3", "KOGRUPPE->NUMMER") + "\"d\", 13, 27, " +
+        notizSchritt("ZUORD", "(cZ := '', ZUORD->(DBEVAL({|| cZ += ART + TRIM(KEY1) + '/' + TRIM(KEY2) + ';'}, {|| !EMPTY(ART)})), cZ)") +
         "\"e\", " +
-        notiz("TABELLEN",
+        notizSchritt("TABELLEN",
               "(cL := '', KOSTELLE->(DBGOTOP(), DBEVAL({|| cL += TRIM(NUMMER) + '=' + TRIM(BEZEICH) + ';'}, {|| !EMPTY(NUMMER)})), "
               "INFO->(DBSEEK('KO500')), cL + '|' + TRIM(INFO->TEXT1) + '|' + (cN := '', KOSTELLE->(DBEVAL({|| cN := TRIM(DBTRead(SNRTEXT, 'KODBT'))}, "
               "{|| TRIM(NUMMER) == '500'})), cN))") +
-        notiz("LOG", "Variable2Text(GuiTestLog())") + "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+        notizSchritt("LOG", "Variable2Text(GuiTestLog())") + "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
     ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     const bool unterQt = std::string(gui) == "qt";
     for (const char* b : kBilder) EXPECT_EQ(read(std::string("SHOT/") + b + ".TXT"), unterQt ? "{}" : "") << b;

@@ -10,15 +10,13 @@
 
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
+#include "qxfibu/kosten/kosten_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 using KostenDauerBild = MenueProgramm<FibuProgramm>;
 
-std::string notiz(const char* name, const std::string& ausdruck) {
-  return "{\"EVAL\", \"QxStrfile(" + ausdruck + ", 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
-}
 
 const char* const kBilder[] = {"KOEPFE", "ZEILEN", "LAUF"};
 
@@ -29,21 +27,20 @@ TEST_F(KostenDauerBild, AHeadALineAndItsPostingAreTypedFromTheMenu) {
     demoFirma();
     gemeinsameTabellen();
     const std::string script =
-        std::string("GuiTestClock(36000, '20250115')\nGuiTestScript({\"demo\", 13, "
-                    "{\"MENUBAR\", \"Kostenrechnung\", \"KLR-Dauerbuchung\"}, ") +
+        kostenMenue("KLR-Dauerbuchung") +
         // F1: the head "Miete"; Enter opens its lines
-        "65648, 13, \"Miete\", 65657, " + notiz("L1", "Variable2Text(GuiTestLog())") + bildSchritt("KOEPFE") + ", 13, " + notiz("L2", "Variable2Text(GuiTestLog()) + ALIAS()") +
+        "65648, 13, \"Miete\", 65657, " + notizSchritt("L1", "Variable2Text(GuiTestLog())") + bildSchritt("KOEPFE") + ", 13, " + notizSchritt("L2", "Variable2Text(GuiTestLog()) + ALIAS()") +
         // F1: a line typed into the booking mask, saved, Esc back
         "65648, \"STD\", 13, \"V1\", 13, \"4200\", 13, \"100\", 13, \"55.25\", 13, 13, 13, \"Miete\", 13, \"Januar\", 13, 27, " +
-        bildSchritt("ZEILEN") + ", " + notiz("ZEILE", "BUCH->MERKER + TRIM(BUCH->SOLL) + '|' + BUCH->PERIODE") +
+        bildSchritt("ZEILEN") + ", " + notizSchritt("ZEILE", "BUCH->MERKER + TRIM(BUCH->SOLL) + '|' + BUCH->PERIODE") +
         // F7 marks it, F9 posts into March 2024
         "65654, 65656, \"2024\", 13, \"03\", 13, \"20240320\", 13, \"DB\", 13, \"M\", " + bildSchritt("LAUF") +
-        ", 65653, " + notiz("VORLAGE", "BUCH->MERKER + TRIM(BUCH->BEL_NR) + '|' + BUCH->PERIODE") + "27, 27, " +
-        notiz("JOURNAL",
+        ", 65653, " + notizSchritt("VORLAGE", "BUCH->MERKER + TRIM(BUCH->BEL_NR) + '|' + BUCH->PERIODE") + "27, 27, " +
+        notizSchritt("JOURNAL",
               "(cPeriode := '202403', cKLRDirPeriode := '', KLR_OPENPERIODE(0), cJ := '', BUCH->(DBSETORDER(0), "
               "DBGOTOP(), DBEVAL({|| cJ += TRIM(BEL_NR) + '|' + TRIM(SOLL) + '|' + TRIM(KST) + '|' + "
               "LTRIM(STR(BETRAG, 10, 2)) + '|' + TRIM(BUCH_TEXT) + ';'}, {|| 'DB-' $ BEL_NR})), KLR_CLOSEPERIODE(), cJ)") +
-        notiz("LOG", "Variable2Text(GuiTestLog())") + "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+        notizSchritt("LOG", "Variable2Text(GuiTestLog())") + "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
     ASSERT_EQ(qxfwin(script), 0) << read("SHOT/L1.TXT") << "\n" << read("SHOT/L2.TXT") << "\n" << read("SHOT/L3.TXT") << read("TEMP/QXFIBU_ERROR.LOG").substr(0, 1500);
     const bool unterQt = std::string(gui) == "qt";
     for (const char* b : kBilder) EXPECT_EQ(read(std::string("SHOT/") + b + ".TXT"), unterQt ? "{}" : "") << b;
