@@ -312,6 +312,45 @@ void wiederkehrend() {
   qx::fibu::kasse::laufMaske("FI KLR WIE BUCH", "Wiederkehrende Kostenbuchungen buchen", "Belegnummer (Vorsatz)", 12);
 }
 
+// The cost-allocation sheet definitions: their list and mask, the pickers
+// of the columns (cost centres) and rows (cost types) with their search
+// masks, and the lists of the groups of either kind.
+void babDefinitionen() {
+  def::liste("FI KLR BAB", "KLR BAB Definitionen", "",
+             {{"Nr", "BABKOPF->POSNR", 3}, {"Bezeichnung", "BABKOPF->BEZEICH", 40}, {"Angelegt", "BABKOPF->ZUGANG", 8}},
+             "KLRBab_Wahl", {{"Spalten", "=-6", -6}, {"Zeilen", "=-7", -7}}, "BABKOPF->POSNR = ''");
+  def::eingabe("FI KLR BAB", "KLR BAB Definition", {{"Bezeichnung", {"  1", "BABKOPF->BEZEICH", 40, 1, 22, ""}}});
+  for (const auto& [liste, titel, alias, funktion, variable, breite] :
+       {std::tuple{"FI KLR BAB S", "Spalten: Kostenstellen", "KOSTELLE", "Bab_AuswKST", "cKSTSuche", 8},
+        {"FI KLR BAB A", "Zeilen: Kostenarten", "KOART", "Bab_AuswKoArt", "cKoArtSuche", 7}}) {
+    const std::string a = alias;
+    gruppenListe(liste, titel, "", {{"Nummer", a + "->NUMMER", 10}, {"Bezeichnung", "LEFT(" + a + "->BEZEICH, 30)", 30},
+                                    {"BAB", std::string(funktion) + "(2)", 3}},
+                 "", Knoepfe::keine);
+    lang::PrivateScope scope;
+    lang::declarePrivate("xListe", lang::Value(std::string(liste)));
+    lang::declarePrivate("xFunktion", lang::Value(std::string(funktion)));
+    int y = 1;
+    for (const auto& [text, code] : {std::pair{"'Suchen (F4)'", "-3"}, {"'Auswahl (F7)'", "-6"}, {"'Gruppe (F9)'", "-8"},
+                                     {"\"Ende\"", "27"}}) {
+      lang::declarePrivate("xText", lang::Value(std::string(text)));
+      lang::declarePrivate("xCode", lang::Value(std::string(code)));
+      lang::declarePrivate("nY", lang::Value(static_cast<long long>(y)));
+      def::befehl("DEFMENU->(DBAPPEND()), DEFMENU->ART := 'S', DEFMENU->FART := 'M', DEFMENU->MENU := xListe, "
+                  "DEFMENU->SEITE := '1', DEFMENU->POS := STR(nY, 3), DEFMENU->TEXT := xText, DEFMENU->FLG := 13, "
+                  "DEFMENU->X := 18, DEFMENU->Y := (nY - 1) * 15 + 1, DEFMENU->EINGABE := '=' + xCode, "
+                  "DEFMENU->AUSGABE := IF(xCode == '27', '=27', xFunktion + '(' + xCode + ')'), DEFMENU->FARBE := 0, "
+                  "DEFMENU->DATUM := '20261229', DEFMENU->(DBUNLOCK())");
+      ++y;
+    }
+    def::eingabe(liste, "Suchen", {{"Nummer", {"  1", variable, breite, 1, 22, ""}}}, false, "Suchen");
+  }
+  gruppenListe("FI KLR BAB SG", "Kostenstellengruppen", "ART = 'S'", {{"Gruppe", "NUMMER", 15}, {"Bezeichnung", "LEFT(BEZEICH, 30)", 30}},
+               "Enter: \x81" "bernehmen, Esc: Ende", Knoepfe::nehmen);
+  gruppenListe("FI KLR BAB AG", "Kostenartengruppen", "ART = 'A'", {{"Gruppe", "NUMMER", 15}, {"Bezeichnung", "LEFT(BEZEICH, 30)", 30}},
+               "Enter: \x81" "bernehmen, Esc: Ende", Knoepfe::nehmen);
+}
+
 }  // namespace
 
 QX_FUNCTION(QxKostenDemo) {
@@ -323,6 +362,7 @@ QX_FUNCTION(QxKostenDemo) {
     buchMaske("FI KLR BUCH", "FI KLR BUCH 2");
     buchMaske("FI KLR BUCH WIE", "FI KLR BUCH WIE");
     wiederkehrend();
+    babDefinitionen();
     buchungsarten();
     umlage();
     storno();

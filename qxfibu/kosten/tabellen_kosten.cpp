@@ -51,6 +51,14 @@ const TabellenRegistrar reg({
      "Kostenrechnung 43", "Note texts of the cost-accounting master records (memo chains)"},
     {"QXK_BU", "QXK_BU.DBF", "BUCH", "cKLRDirPeriode", false, journal(), {{"QXK_BU.NTX", "SACHBE+DATUM_DSC"}},
      "Kostenrechnung 43", "Cost journal of one period (lines of one allocation share SPLITNR)"},
+    // The cost-allocation sheets: a head per definition and its positions,
+    // the columns (ART "S", cost centres) and rows ("A", cost types).
+    {"QXK_BABK", "QXK_BABK.DBF", "BABKOPF", "", false,
+     {c("KENNUNG", 9), c("POSNR", 3), c("BEZEICH", 40), c("ZUGANG", 8), c("SACHBE", 5)}, {{"QXK_BABK.NTX", "POSNR"}},
+     "Kostenrechnung 43", "Heads of the cost-allocation sheet definitions"},
+    {"QXK_BABP", "QXK_BABP.DBF", "BABPOS", "", false, {c("BABKENN", 9), c("ART", 1), c("NUMMER", 15)},
+     {{"QXK_BABP.NTX", "BABKENN+ART+NUMMER"}}, "Kostenrechnung 43",
+     "Columns (S, cost centres) and rows (A, cost types) of a cost-allocation sheet"},
     // The heads of the recurring cost bookings (file named by cDateiWieder
     // while the heads list is open), ascending by position.
     {"QXK_WIE", "QXK_WIE.DBF", "WIEKOPF", "", false,
