@@ -90,10 +90,9 @@ std::string uhrzeit() {
   return uhr;
 }
 
-// The posting run's mask, checks and posting (F9 in the line list).
+// The posting run's mask and the stem's check (F9 in the line list).
 int buchungsLauf() {
-  table::WorkArea* info = table::areaByAlias("INFO");
-  if (!info) return 0;
+  if (!table::areaByAlias("INFO")) return 0;
   const std::string sbnr = satz::publicText("cp_sbnr");
   const Value vorschlag = QXSEEK("INFO", 1, Value("SB" + sbnr), Value("trim(text1)"));
   const std::string per = vorschlag.isText() && vorschlag.text() != kEofMarker ? vorschlag.text() : std::string();
@@ -113,10 +112,17 @@ int buchungsLauf() {
     box("Falsche Belegnummer");
     return 0;
   }
-  char p[16];
+  char p[48];
   std::snprintf(p, sizeof p, "%04lld%02lld", static_cast<long long>(varZahl("nJahr")),
                 static_cast<long long>(varZahl("nMonat")));
-  const std::string periode = p;
+  return KLR_WieBuchen(p, stamm, merker);
+}
+
+}  // namespace
+
+int KLR_WieBuchen(const std::string& periode, const std::string& stamm, const std::string& merker) {
+  table::WorkArea* info = table::areaByAlias("INFO");
+  if (!info) return 0;
   varSetzen("cPeriode", Value(periode));
   if (QXSEEK("INFO", 1, Value("P0" + periode)).text() == kEofMarker || feld(*info, "ART") != "P0") {
     box("Periode nicht vorhanden !");
@@ -148,7 +154,7 @@ int buchungsLauf() {
   } zurueck;
   // The period's journal (made with the line table's fields when the period
   // has none yet) under BUCH, the line table under WIEBUCH.
-  if (KLR_OPENPERIODE(0, true) != 0 || !table::areaByAlias("BUCH")) return 7;
+  if (KLR_OPENPERIODE(0, true) != 0 || !table::areaByAlias("BUCH")) return 0;
   if (!zeilenOeffnen("WIEBUCH")) {
     maske("DATEI IN BENUTZ");
     return 0;
@@ -205,8 +211,6 @@ int buchungsLauf() {
   }
   return 7;
 }
-
-}  // namespace
 
 int QxKLRWiederkehrendeBuchungen() {
   lang::PrivateScope scope;
