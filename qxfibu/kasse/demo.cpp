@@ -18,7 +18,7 @@
 
 namespace qx::fibu {
 
-namespace {
+namespace kasse {
 
 // The run mask of the templates: year, month, document date, the number's
 // switch or prefix (`breite` wide), the selection; Buchen (F6) or Abbruch.
@@ -38,6 +38,13 @@ void laufMaske(const char* name, const char* titel, const char* nummer, int brei
                             {"  4", "cBelnrAdd", breite, 4, 30, "@!"},
                             {"  5", "cMerker", 1, 5, 30, "@!"}});
 }
+
+}  // namespace kasse
+
+namespace {
+
+using kasse::laufMaske;
+
 
 void wiederDemo() {
   lang::PrivateScope scope;

@@ -94,9 +94,31 @@ int StdRech();
 int vorlagenRech(bool wieder);
 void QxZusatzpaketeSTDBuchungen();
 
+// The demo's run mask of a templates' posting run (demo.cpp): year, month,
+// document date, the number's switch or prefix (`breite` wide), the
+// selection; Buchen (F6) or Abbruch.
+void laufMaske(const char* name, const char* titel, const char* nummer, int breite);
+
 // The recurring booking templates (wiederbuch.cpp).
 void QxZusatzpaketeWiederkehrendeBuchungen();
 int Wie_Wahl(int nKey);
+// What sets the heads of one kind of recurring bookings apart: the line
+// tables' name before the head's KENNUNG (in the company folder), the
+// catalogue entries of the heads and of the lines, the head's mask with its
+// parameter text, and what Enter on a head runs.
+struct WieKopfArt {
+  const char* praefix;
+  const char* koepfe;
+  const char* zeilen;
+  const char* maske;
+  const char* titel;
+  void (*daten)();
+};
+// The keys of a heads list: F1 a new head (numbered under the table's lock,
+// refused when its line table exists), F2 its mask, F5 the head with its
+// line files (only while nobody holds them) and the blank heads removed,
+// Enter its lines; cWiePos the head's line table.  1.
+int wieWahl(int nKey, const WieKopfArt& art);
 void Wie_Daten();
 int Wie_Ein(int nKey);
 int OK_WIEKST();

@@ -64,7 +64,7 @@ bool kopfTabelleSperren(table::WorkArea& k) {
 bool kopfLeer(table::WorkArea& k) { return leerWeiss(feld(k, "POSNR")) && leerWeiss(feld(k, "BEZEICH")); }
 
 // F1: a new head, numbered under the table's lock.
-void neuerKopf(table::WorkArea& k) {
+void neuerKopf(table::WorkArea& k, const WieKopfArt& art) {
   table::selectArea(k.number());
   if (!kopfTabelleSperren(k)) {
     maske("DATEI IN BENUTZ");
@@ -93,7 +93,7 @@ void neuerKopf(table::WorkArea& k) {
     if (ch >= '0' && ch <= '9') uhr += ch;
   uhr = uhr.size() >= 5 ? uhr.substr(uhr.size() - 5) : std::string(5 - uhr.size(), '0') + uhr;
   const std::string kennung = drei(n) + uhr;
-  const std::string pfad = firmaDir() + "QX" + kennung;
+  const std::string pfad = firmaDir() + art.praefix + kennung;
   if (Qxfile(pfad + ".DBF") || Qxfile(pfad + ".NTX")) {
     k.unlock();
     hinweisBox("Die Datei " + pfad + ".DBF besteht schon; der Kopf wird nicht angelegt.");
@@ -112,7 +112,7 @@ void neuerKopf(table::WorkArea& k) {
   k.unlock();
   k.goTo(satzNr);
   satzlock();
-  rufeWennDa("QXEMASK", {Value("FI WIEDER"), Value(kTitel)});
+  rufeWennDa("QXEMASK", {Value(art.maske), Value(art.titel)});
   table::selectArea(k.number());
   k.goTo(satzNr);
   if (lkey() == kEscTaste) {
@@ -128,11 +128,11 @@ void neuerKopf(table::WorkArea& k) {
 
 // F5: the head and its line table removed; the files only while the table
 // is held here exclusively.
-void kopfLoeschen(table::WorkArea& k) {
+void kopfLoeschen(table::WorkArea& k, const WieKopfArt& art) {
   const std::string pfad = textVar("cWiePos");
   if (Qxfile(pfad + ".DBF")) {
     int status = 0;
-    opendbfOhneIndex("QXWIEDERPOS", std::string_view("WIELOESCH"), "", false, false, &status);
+    opendbfOhneIndex(art.zeilen, std::string_view("WIELOESCH"), "", false, false, &status);
     const bool frei = status == 0 && table::areaByAlias("WIELOESCH");
     if (frei) closedbf("WIELOESCH");
     // nobody had it open: removed at once (a file in use is not removed)
@@ -153,7 +153,7 @@ void kopfLoeschen(table::WorkArea& k) {
   }
   // the blank heads removed when nobody else has the table open
   closedbf("WIEKOPF");
-  if (!opendbf("QXWIEDER", "WIEKOPF", "", false, {}, false).empty()) {
+  if (!opendbf(art.koepfe, "WIEKOPF", "", false, {}, false).empty()) {
     table::WorkArea& x = satz::areaOf("WIEKOPF", "WIE_WAHL");
     bool weg = false;
     for (x.goTop(); !x.eof(); x.skip(1))
@@ -164,7 +164,7 @@ void kopfLoeschen(table::WorkArea& k) {
     if (weg) x.pack();
     closedbf("WIEKOPF");
   }
-  opendbf("QXWIEDER", "WIEKOPF");
+  opendbf(art.koepfe, "WIEKOPF");
   if (table::WorkArea* w = table::areaByAlias("WIEKOPF")) w->goTop();
 }
 
@@ -187,21 +187,26 @@ void QxZusatzpaketeWiederkehrendeBuchungen() {
 }
 
 int Wie_Wahl(int nKey) {
+  static const WieKopfArt art{"QX", "QXWIEDER", "QXWIEDERPOS", "FI WIEDER", kTitel, &Wie_Daten};
+  return wieWahl(nKey, art);
+}
+
+int wieWahl(int nKey, const WieKopfArt& art) {
   table::WorkArea& k = satz::areaOf("WIEKOPF", "WIE_WAHL");
   lang::PrivateScope scope;
-  const std::string pfad = firmaDir() + "QX" + (k.eof() ? std::string() : textutil::trim(feld(k, "KENNUNG")));
+  const std::string pfad = firmaDir() + art.praefix + (k.eof() ? std::string() : textutil::trim(feld(k, "KENNUNG")));
   lang::declarePrivate("cWiePos", Value(pfad));
   table::selectArea(k.number());
   const bool kopfDa = !k.eof() && !leerWeiss(feld(k, "KENNUNG"));
   switch (nKey) {
     case 28:
-      neuerKopf(k);
+      neuerKopf(k, art);
       break;
     case -1:
       if (kopfDa && satzlock()) {
         std::vector<std::pair<std::string, Value>> vorher;
         for (int i = 1; i <= k.fieldCount(); ++i) vorher.emplace_back(k.fieldName(i), k.get(k.fieldName(i)));
-        rufeWennDa("QXEMASK", {Value("FI WIEDER"), Value(kTitel)});
+        rufeWennDa("QXEMASK", {Value(art.maske), Value(art.titel)});
         table::selectArea(k.number());
         if (lkey() == kEscTaste) {
           for (const auto& [n, v] : vorher) k.put(n, v);
@@ -219,10 +224,10 @@ int Wie_Wahl(int nKey) {
       }
       break;
     case -4:
-      if (kopfDa && maske("LOESCHEN").rfind("J", 0) == 0) kopfLoeschen(k);
+      if (kopfDa && maske("LOESCHEN").rfind("J", 0) == 0) kopfLoeschen(k, art);
       break;
     case 13:
-      if (kopfDa) Wie_Daten();
+      if (kopfDa) art.daten();
       break;
     default:
       break;

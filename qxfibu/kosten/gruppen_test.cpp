@@ -52,5 +52,53 @@ TEST_F(KostenGruppen, TwoClerksTogglingOnePairNeverLeaveItTwice) {
   EXPECT_EQ(r[1], "\"0\"") << output_;
 }
 
+// The group window's steps stay within the kind: the demo's groups are
+// "RAUM" of cost types and "VERT", "VERW" of cost centres (order 1: kind,
+// number).  "V" on the last wraps to the first, "Z" on the first to the
+// last (also on the table's first record); a kind without groups leaves
+// the window past the end.
+TEST_F(KostenGruppen, TheWindowStepsWithinTheKindAndWrapsAround) {
+  struct Fall {
+    const char* art;
+    const char* von;  // the group the window stands on ("" the first of the kind)
+    const char* wahl;
+    const char* nach;  // "eof": past the end
+  } faelle[] = {
+      {"S", "", "<", "VERT"},      {"S", "", ">", "VERW"},      {"S", "VERT", "V", "VERW"},
+      {"S", "VERW", "V", "VERT"},  {"S", "VERT", "Z", "VERW"},  {"S", "VERW", "Z", "VERT"},
+      {"A", "", ">", "RAUM"},      {"A", "RAUM", "Z", "RAUM"},  {"A", "RAUM", "V", "RAUM"},
+      {"K", "", "<", "eof"},       {"K", "", ">", "eof"},       {"K", "", "V", "eof"},
+  };
+  std::vector<std::string> texte = {"KLR_OpenDBF(), oMV := NIL, .T."};
+  for (const Fall& f : faelle)
+    texte.push_back(std::string("cp_art := '") + f.art + "', " +
+                    (*f.von ? std::string("KOGRUPPE->(DBSEEK(cp_art + '") + f.von + "'))"
+                            : std::string("KOGRUPPE->(DBGOTOP())")) +
+                    ", MV_WAHL := '" + f.wahl + "', STR(ZK_KOGRUPPE(oMV), 1) + ALIAS() + '|' + "
+                    "IF(KOGRUPPE->(EOF()), 'eof', TRIM(KOGRUPPE->NUMMER))");
+  auto r = eval(texte);
+  ASSERT_EQ(r.size(), texte.size()) << output_;
+  for (std::size_t i = 0; i < std::size(faelle); ++i)
+    EXPECT_EQ(r[i + 1], std::string("\"0KOGRUPPE|") + faelle[i].nach + "\"")
+        << faelle[i].art << " " << faelle[i].von << " " << faelle[i].wahl << "\n" << output_;
+}
+
+// "D" opens the member list over the member table from its first numbered
+// record; Zuordnen (Enter) puts that member into the group and again takes
+// it out; the list's rows show the state.
+TEST_F(KostenGruppen, TheMemberListTogglesTheMemberInTheGroup) {
+  const std::string start =
+      "KLR_OpenDBF(), oMV := NIL, cp_art := 'S', cp_alias := 'KOSTELLE', KOGRUPPE->(DBSEEK('SVERW')), MV_WAHL := 'D', .T.";
+  const std::string paar =
+      "ZUORD->(DBSEEK('S' + PADR('VERW', 15) + PADR(KOSTELLE->(DBGOTOP(), NUMMER), 15))), "
+      "IF(ZUORD->(FOUND()), 'J', 'N') + STR(ZUORD->(LASTREC()), 1)";
+  auto r = eval({start, "GuiTestScript({13, 27}), STR(ZK_KOGRUPPE(oMV), 1) + KOGRUPPE->NUMMER", paar,
+                 "GuiTestScript({13, 27}), ZK_KOGRUPPE(oMV), " + paar});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[1], "\"0VERW           \"") << output_;
+  EXPECT_EQ(r[2], "\"J1\"") << output_;
+  EXPECT_EQ(r[3], "\"N1\"") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

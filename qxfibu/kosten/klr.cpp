@@ -17,6 +17,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
+#include "platform/os/fileops.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
@@ -150,10 +151,20 @@ int KLR_OPENPERIODE(int nStep, bool lCreate) {
   KLR_CLOSEPERIODE();
   std::string ordner = dir;
   if (lCreate && !hatJournal(ordner)) {
+    // The new journal and its order are made under other names and then
+    // renamed, the order first: a program killed while it made them leaves
+    // no journal (made afresh next time), never one with half an order.
     const TabellenDef* d = tabelle("QXK_BU");
     TabellenDef neu = *d;
     if (!struktur.empty()) neu.felder = struktur;
-    tabelleAnlegen(neu, ordner);
+    neu.datei = "QXKBUNEU.DBF";
+    for (auto& o : neu.ordnungen) o.datei = "QXKBUNEU.NTX";
+    tabelleAnlegen(neu, ordner, true);
+    std::error_code ec;
+    if (os::exists(ordner + "QXKBUNEU.DBF")) {
+      os::replaceFile(ordner + "QXKBUNEU.NTX", ordner + "QXK_BU.NTX", ec);
+      if (!ec) os::replaceFile(ordner + "QXKBUNEU.DBF", ordner + "QXK_BU.DBF", ec);
+    }
   }
   if (!hatJournal(ordner)) ordner = firmenOrdner();
   varSetzen("cKLRDirPeriode", Value(ordner));

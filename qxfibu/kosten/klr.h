@@ -45,6 +45,17 @@ std::string KLR_LFDNR(std::string_view cArt = {});
 // before the first line when the group's numbers go beyond 99999.
 bool KLR_buchAddGruppe(const std::vector<KostenZeile>& zeilen, std::string& cSplitNr);
 
+// The posting run of the recurring cost bookings into the period (YYYYMM)
+// with the voucher-number stem, the lines selected by merker ("M" the
+// marked ones, "A" also the unmarked): the period's register entry and its
+// lock, every voucher number's width, then each line into the period's
+// journal before its template is marked; a line a run cut short already
+// wrote is found in the journal and only marked.  REQUIRES: the head's line
+// table open exclusively under BUCH, the privates cBelDat and
+// cKLRDirPeriode.  1 no such period; 0 refused; 7 posted (BUCH the line
+// table again, on its first line).
+int KLR_WieBuchen(const std::string& periode, const std::string& stamm, const std::string& merker);
+
 // The cost booking mask (Y/7; in the recurring mode Y/8 the line mask of
 // the recurring bookings): 1 when the register holds no period.
 int QxKLRBuchMaske();

@@ -229,7 +229,7 @@ TEST_F(Kosten, AnIndependentReaderReadsThePeriodsCostJournal) {
 
 // The dispatcher opens the master set before the first cost-accounting choice.
 TEST_F(Kosten, TheDispatcherOpensTheMasterSetBeforeACostChoice) {
-  auto r = eval({"STR(SELECT('KOART'), 1)", "GuiTestScript({13}), QXWAHL('Y/E', nil, nil, 'BAB'), SELECT('KOART') > 0 .AND. SELECT('KOTRAEGER') > 0"});
+  auto r = eval({"STR(SELECT('KOART'), 1)", "GuiTestScript({27}), QXWAHL('Y/E', nil, nil, 'BAB'), SELECT('KOART') > 0 .AND. SELECT('KOTRAEGER') > 0"});
   ASSERT_EQ(r.size(), 2u) << output_;
   EXPECT_EQ(r[0], "\"0\"") << output_;
   EXPECT_EQ(r[1], ".t.") << output_;

@@ -16,6 +16,7 @@
 
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
+#include "qxfibu/kosten/kosten_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -31,9 +32,6 @@ class KostenBild : public MenueProgramm<FibuProgramm> {
   bool xcb_ = false;
 };
 
-std::string notiz(const char* name, const char* ausdruck) {
-  return std::string("{\"EVAL\", \"QxStrfile(") + ausdruck + ", 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
-}
 std::string bild(const char* name) { return bildSchritt(name) + ", "; }
 
 // A receiver row of the allocation: cost type 4930, the cost centre, one
@@ -51,19 +49,18 @@ TEST_F(KostenBild, APlainBookingAndAnAllocationAreTypedIntoTheMaskFromTheMenu) {
     demoFirma();
     gemeinsameTabellen();
     const std::string script =
-        std::string("GuiTestClock(36000, '20250115')\nGuiTestScript({\"demo\", 13, "
-                    "{\"MENUBAR\", \"Kostenrechnung\", \"KLR-Buchung\"}, ") +
+        kostenMenue("KLR-Buchung") +
         bild("MASKE") +
         // STD: voucher K000001, 4200, cost centre 100, 55.25, the texts
         "\"STD\", 13, 13, \"4200\", 13, \"100\", 13, \"55.25\", 13, 13, 13, \"Miete\", 13, \"Januar\", 13, " +
         // UML (reference quantity 3): 100.00 on 4200 spread over 100, 200, 300
         "\"UML\", 13, 13, \"4200\", 13, \"100\", 13, \"100\", 13, 13, 13, \"Umlage\", 13, 13, 65648, " + bild("UMLAGE") +
         zeile("100", "Eins") + zeile("200", "Zwei") + zeile("300", "Drei") + bild("GEBUCHT") +
-        notiz("JOURNAL",
+        notizSchritt("JOURNAL",
               "(cL := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cL += TRIM(BEL_NR) + '|' + TRIM(BUCH_ART) + '|' + "
               "TRIM(SOLL) + '|' + TRIM(KST) + '|' + LTRIM(STR(BETRAG, 10, 2)) + '|' + SPLITNR + ';'}), DBSETORDER(1)), cL)") +
         // F8: the deletion list over the journal, Esc back
-        "65655, " + bild("STORNO") + "27, 27, " + notiz("LOG", "Variable2Text(GuiTestLog())") +
+        "65655, " + bild("STORNO") + "27, 27, " + notizSchritt("LOG", "Variable2Text(GuiTestLog())") +
         "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
     ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     const bool unterQt = std::string(gui) == "qt";

@@ -12,6 +12,7 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
+#include "qxfibu/kasse/stdbuch.h"
 #include "qxfibu/kosten/klr.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
@@ -25,8 +26,12 @@ namespace lang = qx::lang;
 // amount (the save continues there); Enter in the second text, Speichern
 // and F10 save, Stornieren (F8) opens the deletion list.  The fields and
 // buttons take the upper rows of the mask; the side list of the journal
-// ("FI KLR BUCH 2") is drawn into its lower rows.
-void buchMaske() {
+// ("FI KLR BUCH 2") is drawn into its lower rows.  The recurring mode's
+// mask "FI KLR BUCH WIE" is the same, with the head's lines beside it
+// (the list of the same name).
+void buchMaske(const std::string& maskenName, const std::string& listenName) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("cKLRMaske", lang::Value(maskenName));
   const std::vector<std::pair<std::string, def::E>> f = {
       {"Buchungsart (F7)", {"  1", "cBuchArt", 3, 1, 22, "@!", "KLR_NR_BUCHART()"}},
       {"Belegnummer (F7)", {"  2", "cBelNr", 15, 2, 22, "", "KLR_NR_BELEGNR()"}},
@@ -48,13 +53,13 @@ void buchMaske() {
   s.push_back({"M", "  1", "'Speichern'", 10, 10, 5, "=-9", "KLR_Buch_PBSave()", 0});
   s.push_back({"M", "  2", "'Abbruch'", 10, 10, 20, "=27", "=27", 0});
   s.push_back({"M", "  3", "'Stornieren (F8)'", 16, 10, 35, "=-7", "KLR_STORNO()", 0});
-  def::maske("E", "FI KLR BUCH", s);
-  def::felder("FI KLR BUCH", felder);
+  def::maske("E", maskenName, s);
+  def::felder(maskenName, felder);
   def::befehl(
       "DEFEMASK->(DBEVAL({|| DEFEMASK->(RLOCK()), DEFEMASK->UPR_VOR := IF(DEFEMASK->POS == '  1', 'KLR_VR_BUCHART()', "
       "IF(DEFEMASK->POS == '  3', 'KLR_VR_SOLL()', IF(DEFEMASK->POS == '  4', 'KLR_VR_KST()', IF(DEFEMASK->POS == '  6', "
       "'KLR_VR_KTRAEGER()', IF(DEFEMASK->POS == '  8', 'KLR_VR_BTEXT()', 'KLR_VR_2BTEXT()'))))), DEFEMASK->(DBUNLOCK())}, "
-      "{|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == 'FI KLR BUCH' .AND. DEFEMASK->POS $ '  1|  3|  4|  6|  8|  9'}))");
+      "{|| DEFEMASK->ART == 'P' .AND. TRIM(DEFEMASK->EMASK) == cKLRMaske .AND. DEFEMASK->POS $ '  1|  3|  4|  6|  8|  9'}))");
   // The journal beside the fields, rows 14 to 21 of the mask (a list drawn
   // into a window starts three rows below its first record row).
   std::vector<def::M> l = {{"I", "  1", "/K2", 0, 11, 2, "21", "76", 0}};
@@ -66,7 +71,7 @@ void buchMaske() {
     l.push_back({"P", def::pos3(n++), ausdruck, breite, 0, y, "", "", 0});
     y += breite + 1;
   }
-  def::maske("S", "FI KLR BUCH 2", l);
+  def::maske("S", listenName, l);
   // F7 in the voucher number: the year's running number in its record.
   def::eingabe("FI KLR LFDNR", "Laufende Belegnummer", {{"Laufende Belegnummer", {"  1", "INFO->TEXT1", 7, 1, 24, "@!"}}});
   for (const auto& [name, titel, alias] : {std::tuple{"FI KLR KOART", "Kostenarten", "KOART"},
@@ -198,6 +203,154 @@ void hierarchie() {
   }
 }
 
+// The cost groups' lists: the members of a group ("FI KLR ZUORD", over the
+// member table cp_alias) and the groups of a member ("FI KLR KOST ZU", over
+// the groups of the kind cp_art), each row showing whether the pair exists
+// and Zuordnen (Enter) toggling it; the window's search list over all groups
+// ("KOGRUPPE X1", Enter takes one); the demo's groups "RAUM" of cost types
+// and "VERW" and "VERT" of cost centres.
+// A list over the memberships or the groups: its head (the rectangle from
+// row 2, column 6 to row 20, column 76, or the one given), its range (a
+// seek condition, "" for the whole table), columns and the help line with
+// the buttons: Zuordnen toggling the pair, or Übernehmen taking the row;
+// a list shown inside a window's register has neither.
+enum class Knoepfe { zuordnen, nehmen, keine };
+void gruppenListe(const std::string& name, const std::string& titel, const std::string& bereich,
+                  const std::vector<def::Spalte>& spalten, const std::string& hilfe, Knoepfe knoepfe,
+                  int oben = 2, int links = 6, const char* unten = "20", const char* rechts = "76") {
+  std::vector<def::M> l = {{"I", "  1", "/T<" + titel + "/T> /K2 /F2 Q=27" + std::string(knoepfe == Knoepfe::nehmen ? " Q=13" : ""),
+                            0, oben, links, unten, rechts, 0}};
+  if (!bereich.empty()) l.push_back({"B", "  1", bereich, 0, 0, 0, "", "", 0});
+  int y = 0, n = 1;
+  for (const auto& [kopf, ausdruck, breite] : spalten) {
+    l.push_back({"T", def::pos3(n), "\"" + kopf + "\"", 0, 1, y, "", "", 0});
+    l.push_back({"P", def::pos3(n++), ausdruck, breite, 0, y, "", "", 0});
+    y += breite + 2;
+  }
+  if (knoepfe != Knoepfe::keine) {
+    l.push_back({"T", def::pos3(n), "\"" + hilfe + "\"", 50, 17, 1, "", "", 0});
+    if (knoepfe == Knoepfe::zuordnen) l.push_back({"M", "  1", "'Zuordnen'", 10, 18, 1, "=13", "KLR_OkZuOrd(1)", 0});
+    else l.push_back({"M", "  1", "\"\x9a" "bernehmen\"", 12, 18, 1, "=13", "=13", 0});
+    l.push_back({"M", "  2", "\"Ende\"", 8, 18, 16, "=27", "=27", 0});
+  }
+  def::maske("S", name, l);
+}
+
+void gruppen() {
+  const def::Spalte name{"Bezeichnung", "LEFT(BEZEICH, 30)", 30}, zu{"Zugeordnet", "KLR_OkZuOrd(0)", 10};
+  const char* hilfe = "Zuordnen: J/N wechseln; Esc: Ende";
+  gruppenListe("FI KLR ZUORD", "Mitglieder der Gruppe", "", {{"Nummer", "NUMMER", 15}, name, zu}, hilfe,
+               Knoepfe::zuordnen);
+  gruppenListe("FI KLR KOST ZU", "Gruppen", "ART = cp_art", {{"Gruppe", "NUMMER", 15}, name, zu}, hilfe,
+               Knoepfe::zuordnen);
+  gruppenListe("KOGRUPPE X1", "Kostengruppen", "", {{"Art", "ART", 3}, {"Gruppe", "NUMMER", 15}, name},
+               "Enter: \x81" "bernehmen, Esc: Ende", Knoepfe::nehmen);
+  for (const auto& [art, nummer, name] :
+       {std::tuple{"A", "RAUM", "Raumkosten"}, {"S", "VERT", "Vertrieb"}, {"S", "VERW", "Verwaltung"}}) {
+    lang::PrivateScope scope;
+    lang::declarePrivate("xArt", lang::Value(std::string(art)));
+    lang::declarePrivate("xNr", lang::Value(std::string(nummer)));
+    lang::declarePrivate("xName", lang::Value(std::string(name)));
+    def::befehl("IF(KOGRUPPE->(DBSEEK(xArt + xNr)), NIL, (KOGRUPPE->(DBAPPEND()), KOGRUPPE->ART := xArt, "
+                "KOGRUPPE->NUMMER := xNr, KOGRUPPE->BEZEICH := xName, KOGRUPPE->(DBUNLOCK())))");
+  }
+}
+
+// Register 1 of the master tables' maintenance windows: the entry mask of
+// the record (the window enters it on Neu and Aendern) with its notes, and
+// beside it the list of its memberships (a cost type's and a cost centre's
+// groups, a group's members), drawn into the register from row 10.
+void stammMasken() {
+  const std::pair<std::string, def::E> notizen = {"Notizen", {"  9", "mNotizen", 50, 7, 22, ""}};
+  def::eingabe("FI KLR KOART", "Kostenart",
+               {{"Art (P/S)", {"  1", "KOART->PRI_SEK", 1, 1, 22, "@!"}},
+                {"Nummer (F7)", {"  2", "KOART->NUMMER", 7, 2, 22, "", "KLR_NR_KOART()"}},
+                {"Bezeichnung", {"  3", "KOART->BEZEICH", 30, 3, 22, ""}},
+                {"Gruppe (F7)", {"  4", "KOART->GRUPPE", 4, 4, 22, "@!", "KLR_GRUPPE_GET('KOART->GRUPPE')"}},
+                {"Typ (F7)", {"  5", "KOART->TYPE", 4, 5, 22, "@!", "KLR_TYPE_GET('KOART->TYPE')"}},
+                notizen});
+  def::eingabe("FI KLR KOSTELLE", "Kostenstelle",
+               {{"Nummer (F7)", {"  1", "KOSTELLE->NUMMER", 8, 1, 22, "", "KostenStFibu()"}},
+                {"Bezeichnung", {"  2", "KOSTELLE->BEZEICH", 30, 2, 22, ""}},
+                {"Art (F7)", {"  3", "KOSTELLE->KSTART", 4, 3, 22, "@!", "KLR_KTYPE_GET('KOSTELLE->KSTART')"}},
+                notizen});
+  def::eingabe("KOSTTRAEGER", "Kostentr\x84ger",
+               {{"Nummer", {"  1", "KOTRAEGER->NUMMER", 10, 1, 22, ""}},
+                {"Bezeichnung", {"  2", "KOTRAEGER->BEZEICH", 30, 2, 22, ""}},
+                {"Budget", {"  3", "KOTRAEGER->BUDGET", 14, 3, 22, "99999999999.99", "", 2}},
+                notizen});
+  def::eingabe("FI KLR MV GR", "Kostengruppe",
+               {{"Nummer", {"  1", "KOGRUPPE->NUMMER", 15, 1, 22, "@!"}},
+                {"Bezeichnung", {"  2", "KOGRUPPE->BEZEICH", 30, 2, 22, ""}},
+                notizen});
+  const def::Spalte gruppe{"Gruppe", "ZUORD->KEY1", 15};
+  gruppenListe("FI KLR KOART ZU", "Gruppen der Kostenart", "ART + KEY2 = 'A' + PADR(KOART->NUMMER, 15)",
+               {gruppe}, "", Knoepfe::keine, 10, 2, "21", "70");
+  gruppenListe("FI KLR KOSTELLE", "Gruppen der Kostenstelle", "ART + KEY2 = 'S' + PADR(KOSTELLE->NUMMER, 15)",
+               {gruppe}, "", Knoepfe::keine, 10, 2, "21", "70");
+  gruppenListe("FI KLR ZUORD A", "Mitglieder", "ART + KEY1 = cp_art + KOGRUPPE->NUMMER",
+               {{"Mitglied", "ZUORD->KEY2", 15}}, "", Knoepfe::keine, 10, 2, "21", "70");
+}
+
+// The recurring cost bookings: the heads' list and mask, the lines' list
+// (new lines through the booking mask, mark, mark all, post) and the
+// posting run's mask.
+void wiederkehrend() {
+  def::liste("FI KLR WIE", "KLR Wiederkehrende Buchungen", "",
+             {{"Nr", "WIEKOPF->POSNR", 3}, {"Bezeichnung", "WIEKOPF->BEZEICH", 40},
+              {"Angelegt", "WIEKOPF->ZUGANG", 8}, {"SB", "WIEKOPF->SACHBE", 5}},
+             "KLRWie_Wahl", {{"\x99" "ffnen", "=13", 13}}, "WIEKOPF->POSNR = ''");
+  def::eingabe("FI KLR WIEDER", "KLR Wiederkehrende Buchungen",
+               {{"Nummer", {"  1", "WIEKOPF->POSNR", 3, 1, 22, "999"}},
+                {"Bezeichnung", {"  2", "WIEKOPF->BEZEICH", 40, 2, 22, ""}}});
+  def::liste("FI KLR WIE BUCH", "Kostenbuchungen des Kopfes", "",
+             {{"M", "BUCH->MERKER", 1}, {"Kostenart", "BUCH->SOLL", 9}, {"KST", "BUCH->KST", 8},
+              {"Betrag", "TRANSFORM(BUCH->BETRAG, '@E 999,999,999.99')", 14}, {"Text", "LEFT(BUCH->BUCH_TEXT, 20)", 20},
+              {"Gruppe", "BUCH->SPLITNR", 6}, {"Beleg", "BUCH->BEL_NR", 15}, {"Periode", "BUCH->PERIODE", 6}},
+             "KLRWie_Ein", {{"Markieren", "=-6", -6}, {"Alle", "=-7", -7}, {"Buchen", "=-8", -8}},
+             "BUCH->SNR = ''");
+  qx::fibu::kasse::laufMaske("FI KLR WIE BUCH", "Wiederkehrende Kostenbuchungen buchen", "Belegnummer (Vorsatz)", 12);
+}
+
+// The cost-allocation sheet definitions: their list and mask, the pickers
+// of the columns (cost centres) and rows (cost types) with their search
+// masks, and the lists of the groups of either kind.
+void babDefinitionen() {
+  def::liste("FI KLR BAB", "KLR BAB Definitionen", "",
+             {{"Nr", "BABKOPF->POSNR", 3}, {"Bezeichnung", "BABKOPF->BEZEICH", 40}, {"Angelegt", "BABKOPF->ZUGANG", 8}},
+             "KLRBab_Wahl", {{"Spalten", "=-6", -6}, {"Zeilen", "=-7", -7}}, "BABKOPF->POSNR = ''");
+  def::eingabe("FI KLR BAB", "KLR BAB Definition", {{"Bezeichnung", {"  1", "BABKOPF->BEZEICH", 40, 1, 22, ""}}});
+  for (const auto& [liste, titel, alias, funktion, variable, breite] :
+       {std::tuple{"FI KLR BAB S", "Spalten: Kostenstellen", "KOSTELLE", "Bab_AuswKST", "cKSTSuche", 8},
+        {"FI KLR BAB A", "Zeilen: Kostenarten", "KOART", "Bab_AuswKoArt", "cKoArtSuche", 7}}) {
+    const std::string a = alias;
+    gruppenListe(liste, titel, "", {{"Nummer", a + "->NUMMER", 10}, {"Bezeichnung", "LEFT(" + a + "->BEZEICH, 30)", 30},
+                                    {"BAB", std::string(funktion) + "(2)", 3}},
+                 "", Knoepfe::keine);
+    lang::PrivateScope scope;
+    lang::declarePrivate("xListe", lang::Value(std::string(liste)));
+    lang::declarePrivate("xFunktion", lang::Value(std::string(funktion)));
+    int y = 1;
+    for (const auto& [text, code] : {std::pair{"'Suchen (F4)'", "-3"}, {"'Auswahl (F7)'", "-6"}, {"'Gruppe (F9)'", "-8"},
+                                     {"\"Ende\"", "27"}}) {
+      lang::declarePrivate("xText", lang::Value(std::string(text)));
+      lang::declarePrivate("xCode", lang::Value(std::string(code)));
+      lang::declarePrivate("nY", lang::Value(static_cast<long long>(y)));
+      def::befehl("DEFMENU->(DBAPPEND()), DEFMENU->ART := 'S', DEFMENU->FART := 'M', DEFMENU->MENU := xListe, "
+                  "DEFMENU->SEITE := '1', DEFMENU->POS := STR(nY, 3), DEFMENU->TEXT := xText, DEFMENU->FLG := 13, "
+                  "DEFMENU->X := 18, DEFMENU->Y := (nY - 1) * 15 + 1, DEFMENU->EINGABE := '=' + xCode, "
+                  "DEFMENU->AUSGABE := IF(xCode == '27', '=27', xFunktion + '(' + xCode + ')'), DEFMENU->FARBE := 0, "
+                  "DEFMENU->DATUM := '20261229', DEFMENU->(DBUNLOCK())");
+      ++y;
+    }
+    def::eingabe(liste, "Suchen", {{"Nummer", {"  1", variable, breite, 1, 22, ""}}}, false, "Suchen");
+  }
+  gruppenListe("FI KLR BAB SG", "Kostenstellengruppen", "ART = 'S'", {{"Gruppe", "NUMMER", 15}, {"Bezeichnung", "LEFT(BEZEICH, 30)", 30}},
+               "Enter: \x81" "bernehmen, Esc: Ende", Knoepfe::nehmen);
+  gruppenListe("FI KLR BAB AG", "Kostenartengruppen", "ART = 'A'", {{"Gruppe", "NUMMER", 15}, {"Bezeichnung", "LEFT(BEZEICH, 30)", 30}},
+               "Enter: \x81" "bernehmen, Esc: Ende", Knoepfe::nehmen);
+}
+
 }  // namespace
 
 QX_FUNCTION(QxKostenDemo) {
@@ -206,11 +359,16 @@ QX_FUNCTION(QxKostenDemo) {
   if (ok) qx::fibu::kosten::KLR_OpenDBF();
   if (ok) {
     def::maskenOeffnen();
-    buchMaske();
+    buchMaske("FI KLR BUCH", "FI KLR BUCH 2");
+    buchMaske("FI KLR BUCH WIE", "FI KLR BUCH WIE");
+    wiederkehrend();
+    babDefinitionen();
     buchungsarten();
     umlage();
     storno();
     hierarchie();
+    gruppen();
+    stammMasken();
     def::maskenSchliessen();
   }
   return qx::lang::Value(ok);

@@ -11,6 +11,17 @@
 
 namespace qx::fibu::test {
 
+// The menu tests' script steps: the text of an expression into
+// R:\SHOT\<name>.TXT, and the start of the clerk's script at 10:00 of
+// 15 January 2025 (the login, then the item of the cost accounting's menu).
+inline std::string notizSchritt(const char* name, const std::string& ausdruck) {
+  return "{\"EVAL\", \"QxStrfile(" + ausdruck + ", 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
+}
+inline std::string kostenMenue(const char* punkt) {
+  return std::string("GuiTestClock(36000, '20250115')\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Kostenrechnung\", \"") +
+         punkt + "\"}, ";
+}
+
 class KostenOberflaeche : public FibuDemo, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {

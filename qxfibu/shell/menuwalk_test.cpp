@@ -140,11 +140,14 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
     EXPECT_EQ(lines, expected) << walked;
     // No window needed more than Esc to go.
     EXPECT_EQ(read("FRONT.TXT").find("QXHAUPT"), std::string::npos) << read("FRONT.TXT");
-    // The cost-accounting items answer that they are not there yet, by
-    // their captions.
-    for (const char* caption : {"Kostenarten", "Kostenstellen", "Gruppen Kostenarten"})
-      EXPECT_NE(walked.find("Programmpunkt \"" + std::string(caption) + "\" (Y/"), std::string::npos)
+    // The cost accounting's master tables open in their maintenance
+    // windows, by their captions.
+    for (const char* caption : {"Kostenarten", "Kostenstellen", "Gruppen Kostenarten", "Gruppen Kostenstellen"}) {
+      EXPECT_NE(read("FRONT.TXT").find(std::string(" MV \"") + caption + "\""), std::string::npos)
+          << caption << read("FRONT.TXT");
+      EXPECT_EQ(walked.find("Programmpunkt \"" + std::string(caption) + "\" (Y/"), std::string::npos)
           << caption << walked;
+    }
     EXPECT_EQ(walked.find("GUI waits for input"), std::string::npos) << walked;
     // Help without its file: three lines of the message box, none run
     // into the next.

@@ -108,14 +108,17 @@ TEST(ShellDispatcher, CodeTable) {
 
 // The cost-accounting windows run QXMV, which the base library has, over
 // tables and with hooks of the cost accounting: without those the item is
-// not available, named by what is missing (the hook first, then the table).
+// not available, named by what is missing (the hook first, then the table;
+// here the cost accounting's hooks are linked in, its tables not open).
 TEST(ShellDispatcher, ItemNeedsItsPartsHooksAndTables) {
   const WahlZiel* kostenarten = wahlZiel("Y/1");
   ASSERT_NE(kostenarten, nullptr);
   EXPECT_EQ(kostenarten->function, "QXMV");
   EXPECT_EQ(kostenarten->hooks, std::vector<std::string>{"ZK_KOART"});
   EXPECT_EQ(kostenarten->tables, std::vector<std::string>{"KOART"});
-  EXPECT_EQ(wahlFehlt(*kostenarten), "ZK_KOART");
+  EXPECT_EQ(wahlFehlt(*kostenarten), "KOART");
+  const WahlZiel ohneHook{"Y/1", "QXMV", {}, {"ZK_QXTEST_FEHLT"}, {"KOART"}};
+  EXPECT_EQ(wahlFehlt(ohneHook), "ZK_QXTEST_FEHLT");
   EXPECT_EQ(wahlZiel("Y/5")->tables, (std::vector<std::string>{"KOGRUPPE", "KOSTELLE"}));
   // A target of the base library with nothing else to need is there.
   EXPECT_EQ(wahlFehlt(*wahlZiel("V/6")), "");
