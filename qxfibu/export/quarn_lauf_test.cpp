@@ -1,0 +1,137 @@
+// The frame of the Quarn transfer (W/7) on the demo company through qxeval:
+// the export tables with their companions, the record writer, and the
+// run's refusals before anything is written.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "qxfibu/export/quarn_test_util.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// A small definition: one kind with three fields.
+constexpr const char* kKleineDefinition =
+    "[PARAMETER]\r\n"
+    "DBF-PFAD = cQXLaufwerk + cQXVerzeichniss + \"QUARN\\\"\r\n"
+    "[KONTEN-PARAMETER]\r\n"
+    "DBF-NAME = \"QADRESS.DBF\"\r\n"
+    "DBF-STRUKTUR = {{\"KENNUNG\", \"C\", 20, 0}, {\"NAME\", \"C\", 10, 0}, {\"BETRAG\", \"N\", 8, 2}}\r\n"
+    "[KONTEN-FELDER]\r\n"
+    "Kennung -> \"K\" + LTRIM(STR(nI))\r\n"
+    "Name -> cName\r\n"
+    "Betrag -> nBetrag\r\n";
+
+using QuarnTabellen = QuarnDemo;
+
+// The kind's table and its companion are made under their building names;
+// every record written gets its companion record with its own record
+// number; quotes leave the texts; a value too wide for its field is the
+// data-width error and leaves neither record behind.
+TEST_F(QuarnTabellen, TheWriterFillsTheTableAndItsCompanion) {
+  os::test::writeFile(firma("QxQuarn.INI"), kKleineDefinition);
+  const std::string dir = "cQXLaufwerk + cQXVerzeichniss + 'QUARN\\'";
+  auto r = evalM({
+      "aExcINI := INIRead('QxQuarn.INI'), QxDirMake(" + dir + "), QxQuarn_CreateDBF('KONTEN')",
+      "DBUSEAREA(.T., , " + dir + " + 'QXNEU_QADRESS.DBF', 'Excel', .F.), DBUSEAREA(.T., , " + dir +
+          " + 'QXNEU_QADRESS.KENN', 'FKENN', .F.), aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == "
+          "'KONTEN-FELDER'})], LEN(aFelder)",
+      "nI := 1, cName := \"O'Neill\", nBetrag := 1.5, QxQUARN_SchreibeDatenSatz()",
+      "nI := 2, cName := 'Sag \"Hi\"', nBetrag := -2, QxQUARN_SchreibeDatenSatz()",
+      "nI := 3, cName := 'Dritter', nBetrag := 0, QxQUARN_SchreibeDatenSatz()",
+      "nI := 4, cName := 'Zu lang fuer', QxQUARN_SchreibeDatenSatz()",
+      "nI := 5, cName := 'Zahl', nBetrag := 123456.78, QxQUARN_SchreibeDatenSatz()",
+      "Excel->(LASTREC()) + FKENN->(LASTREC())",
+      "closedbf('Excel'), closedbf('FKENN')",
+  });
+  ASSERT_EQ(r.size(), 9u) << output_;
+  EXPECT_EQ(r[1], "4") << output_;
+  EXPECT_EQ(r[2], "0");
+  EXPECT_NE(r[5].find("Data width error"), std::string::npos) << r[5];
+  EXPECT_NE(r[6].find("Data width error"), std::string::npos) << r[6];
+  EXPECT_EQ(r[7], "6");
+  EXPECT_EQ(lies("QUARN/QXNEU_QADRESS.DBF"), "3\nK1|ONeill|1.5\nK2|Sag Hi|-2.0\nK3|Dritter|0.0");
+  EXPECT_EQ(lies("QUARN/QXNEU_QADRESS.KENN"), "3\nK1|N|1|1\nK2|N|2|2\nK3|N|3|3");
+  // Nothing lies under the names Quarn takes.
+  EXPECT_FALSE(da("QUARN/QADRESS.DBF"));
+  EXPECT_FALSE(da("QUARN/QADRESS.KENN"));
+}
+
+// Made again, the kind's tables are empty.
+TEST_F(QuarnTabellen, CreatingAgainEmptiesTheTables) {
+  os::test::writeFile(firma("QxQuarn.INI"), kKleineDefinition);
+  const std::string dir = "cQXLaufwerk + cQXVerzeichniss + 'QUARN\\'";
+  auto r = evalM({
+      "aExcINI := INIRead('QxQuarn.INI'), QxDirMake(" + dir + "), QxQuarn_CreateDBF('KONTEN')",
+      "DBUSEAREA(.T., , " + dir + " + 'QXNEU_QADRESS.DBF', 'Excel', .F.), DBUSEAREA(.T., , " + dir +
+          " + 'QXNEU_QADRESS.KENN', 'FKENN', .F.), aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == "
+          "'KONTEN-FELDER'})], nI := 1, cName := 'A', nBetrag := 1, QxQUARN_SchreibeDatenSatz()",
+      "closedbf('Excel'), closedbf('FKENN'), QxQuarn_CreateDBF('KONTEN')",
+  });
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(lies("QUARN/QXNEU_QADRESS.DBF"), "0");
+  EXPECT_EQ(lies("QUARN/QXNEU_QADRESS.KENN"), "0");
+}
+
+class QuarnLauf : public QuarnDemo {
+ protected:
+  // The run with the settings file given (none: absent) and the form's
+  // buttons as the script presses them.
+  void lauf(const std::string& dbi, const std::string& tasten) {
+    if (!dbi.empty()) os::test::writeFile(firma("QxVerarbeitungQuarn.DBI"), dbi);
+    evalM({"cp_datum := '15.04.2024', c_hwahl := 'W/7', GuiTestScript(" + tasten + "), QxVerarbeitungSchnittstelleQuarn()"});
+  }
+  static std::string einstellungen(const std::string& von, const std::string& bis, const std::string& buch) {
+    return "[WERTE]\r\nPERIODE-VON = \"" + von + "\"\r\nPERIODE-BIS = \"" + bis + "\"\r\nBUCHUNGEN = \"" + buch +
+           "\"\r\nADRDATEN = \"N\"\r\nMANDATE = \"N\"\r\n[EINSTELLUNGEN]\r\nPROTOKOLL = \"N\"\r\n";
+  }
+  // Nothing of a run is there: no export folder, no log, the settings as
+  // they were.
+  void nichtsGeschrieben(const std::string& dbiVorher) {
+    EXPECT_FALSE(da("QUARN")) << output_;
+    EXPECT_FALSE(da("QuarnTransfer.log"));
+    EXPECT_EQ(text("QxVerarbeitungQuarn.DBI"), dbiVorher);
+  }
+};
+
+TEST_F(QuarnLauf, EscapeInTheFormWritesNothing) {
+  const std::string dbi = einstellungen("2024/03", "2024/03", "J");
+  lauf(dbi, "{27}");
+  nichtsGeschrieben(dbi);
+  EXPECT_EQ(meldungen_, "");
+}
+
+TEST_F(QuarnLauf, NoKindChosenWritesNothing) {
+  const std::string dbi = einstellungen("2024/03", "2024/03", "N");
+  lauf(dbi, "{{'CLICK', 'Exportieren'}}");
+  nichtsGeschrieben(dbi);
+  EXPECT_EQ(meldungen_, "");
+}
+
+// Periods the booking export cannot read, and a range that runs backwards,
+// are refused with a message before anything is written.
+TEST_F(QuarnLauf, BadPeriodsAreRefusedBeforeAnythingIsWritten) {
+  struct Fall {
+    const char* von;
+    const char* bis;
+    const char* meldung;
+  };
+  const Fall faelle[] = {
+      {"2024/5", "2024/05", "Periode 2024/5 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
+      {"13/2024", "2024/05", "Periode 13/2024 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
+      {"2024/05", "2024/14", "Periode 2024/14 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
+      {"2024/00", "2024/05", "Periode 2024/00 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
+      {"2024/05", "2024/03", "Die Periode bis liegt vor der Periode von !\n"},
+      {"202405", "202403", "Die Periode bis liegt vor der Periode von !\n"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.von + std::string(" ") + f.bis);
+    const std::string dbi = einstellungen(f.von, f.bis, "J");
+    lauf(dbi, "{{'CLICK', 'Exportieren'}, 13}");
+    EXPECT_EQ(meldungen_, f.meldung) << output_;
+    nichtsGeschrieben(dbi);
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
