@@ -8,6 +8,8 @@
 //                      (QxQuarn_CreateDBF), the record writer
 //                      (QxQUARN_SchreibeDatenSatz), QxQuarn_Vergl and the
 //                      log writer;
+//   quarn_buchungen.cpp the booking export (QxQuarn_BuchungenErmitteln) with
+//                      its work tables ZWIBUCH and LOGBUCH, QxQuarn_GetLfdNr;
 //   quarn_werte.cpp    the value mappers the field lines of QxQuarn.INI call.
 //
 // A run keeps its state in private variables of
@@ -96,6 +98,16 @@ bool QxQuarn_Vergl(const lang::Value& a, const lang::Value& b);
 // time and the text; neu replaces the file.  False when it could not be
 // written.
 bool quarnLog(std::string_view text, bool neu = false);
+
+// The booking export of the periods cVon..cBis (YYYYMM) into the export
+// table cDatei (made empty by the run): 0, or 1 when LOGBUCH or ZWIBUCH
+// could not be made (a message shown; the periods before keep their
+// records and marks).  REQUIRES: the run's aExcINI, aQuarnDBI, aFelder,
+// oProgress, cProtokollDatei.
+int QxQuarn_BuchungenErmitteln(const std::string& cDatei, const std::string& cVon, const std::string& cBis);
+// For the field lines: YYMM of ZWIBUCH's PERIODE and its SPLITNR as the
+// field holds it; true raises nLfdNr first.
+lang::Value QxQuarn_GetLfdNr(bool lHoch);
 
 // The value mappers of QxQuarn.INI's field lines.
 std::string QxQuarn_SollHaben(const std::string& cArt, const std::string& cSnr);

@@ -79,7 +79,17 @@ class QuarnLauf : public QuarnDemo {
   // buttons as the script presses them.
   void lauf(const std::string& dbi, const std::string& tasten) {
     if (!dbi.empty()) os::test::writeFile(firma("QxVerarbeitungQuarn.DBI"), dbi);
-    evalM({"cp_datum := '15.04.2024', c_hwahl := 'W/7', GuiTestScript(" + tasten + "), QxVerarbeitungSchnittstelleQuarn()"});
+    evalM({laufText(tasten)});
+  }
+  static std::string laufText(const std::string& tasten) {
+    return "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/7', GuiTestScript(" + tasten +
+           "), QxVerarbeitungSchnittstelleQuarn()";
+  }
+  // The demo's March lines entered on 1 April 2024, so that the marks of a
+  // run on 15 April lie after them.
+  void marzEingegeben() {
+    evalM({"OPENPERIODE(2024, 3, ''), BUCH->(DBEVAL({|| RLOCK(), BUCH->EIN_DAT := '20240401', DBUNLOCK()})), "
+           "CLOSEPERIODE()"});
   }
   static std::string einstellungen(const std::string& von, const std::string& bis, const std::string& buch) {
     return "[WERTE]\r\nPERIODE-VON = \"" + von + "\"\r\nPERIODE-BIS = \"" + bis + "\"\r\nBUCHUNGEN = \"" + buch +
@@ -131,6 +141,96 @@ TEST_F(QuarnLauf, BadPeriodsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(meldungen_, f.meldung) << output_;
     nichtsGeschrieben(dbi);
   }
+}
+
+// Only the bookings chosen: March's debtor and creditor bookings reach the
+// export table whole and balanced, the address and mandate tables are made
+// empty, nothing is left under the building names, the log holds the run's
+// lines, the settings the periods without slash and the period's mark.  A
+// second run on the same day sends nothing again; a line entered at the
+// mark's very second goes again.
+TEST_F(QuarnLauf, TheBookingsOfAPeriodGoOnceAndTheMarkMoves) {
+  marzEingegeben();
+  lauf(einstellungen("2024/03", "2024/03", "J"), "{{'CLICK', 'Exportieren'}}");
+  EXPECT_EQ(meldungen_, "") << output_;
+  const std::string alle = lies("QUARN/QBUCHUNG.DBF", {"KENNUNG"});
+  EXPECT_EQ(alle.substr(0, 3), "43\n") << alle;
+  EXPECT_EQ(saldoVon("QUARN/QBUCHUNG.DBF"), "ok 16");
+  EXPECT_EQ(lies("QUARN/QBUCHUNG.KENN", {"ART"}).substr(0, 6), "43\nN\nN");
+  for (const char* leer : {"QUARN/QADRESS.DBF", "QUARN/QADRESS.KENN", "QUARN/QMANDAT.DBF", "QUARN/QMANDAT.KENN"})
+    EXPECT_EQ(lies(leer), "0") << leer;
+  for (const char* neu : {"QUARN/QXNEU_QBUCHUNG.DBF", "QUARN/QXNEU_QBUCHUNG.KENN", "QUARN/QXNEU_QADRESS.DBF"})
+    EXPECT_FALSE(da(neu)) << neu;
+  EXPECT_EQ(text("QUARN/ZugriffsTest.txt"), "ok");
+  EXPECT_EQ(text("QuarnTransfer.log"),
+            "15.04.2024 10:00:00 Start Quarn-Export 15.04.2024 \r\n"
+            "15.04.2024 10:00:00 Zugriff auf Exportverzeichnis erfolgreich\r\n"
+            "15.04.2024 10:00:00 START Buchungsexport\r\n"
+            "15.04.2024 10:00:00 ENDE Buchungsexport\r\n");
+  const std::string dbi = text("QxVerarbeitungQuarn.DBI");
+  EXPECT_NE(dbi.find("PERIODE-VON         = \"202403\""), std::string::npos) << dbi;
+  EXPECT_NE(dbi.find("DATZEITLETZT-BUCHUNGEN-202403= \"20240415100000\""), std::string::npos) << dbi;
+
+  lauf("", "{{'CLICK', 'Exportieren'}}");
+  EXPECT_EQ(lies("QUARN/QBUCHUNG.DBF"), "0") << output_;
+
+  evalM({"OPENPERIODE(2024, 3, ''), BUCH->(DBEVAL({|| RLOCK(), BUCH->EIN_DAT := '20240415', BUCH->EIN_UHR := "
+         "'100000', DBUNLOCK()}, {|| TRIM(BEL_NR) == 'AR-2024-003'})), CLOSEPERIODE()"});
+  lauf("", "{{'CLICK', 'Exportieren'}}");
+  EXPECT_EQ(lies("QUARN/QBUCHUNG.DBF", {"BELEGNR"}), "3\nAR-2024-003\nAR-2024-003\nAR-2024-003") << output_;
+  EXPECT_EQ(saldoVon("QUARN/QBUCHUNG.DBF"), "ok 1");
+}
+
+// The export folder cannot be made (a file holds its name): the log holds
+// the start and the error line, the message names the test file, no table
+// is made and the settings stay as they were.
+TEST_F(QuarnLauf, AnExportFolderThatCannotBeWrittenStopsTheRun) {
+  os::test::writeFile(firma("QUARN"), "kein Ordner");
+  const std::string dbi = einstellungen("2024/03", "2024/03", "J");
+  lauf(dbi, "{{'CLICK', 'Exportieren'}, 13}");
+  EXPECT_NE(meldungen_.find("QUARN\\ZugriffsTest.txt kann nicht angelegt werden !"), std::string::npos) << meldungen_;
+  const std::string log = text("QuarnTransfer.log");
+  EXPECT_NE(log.find("Start Quarn-Export"), std::string::npos) << log;
+  EXPECT_NE(log.find(" FEHLER: Keine Zugriffsrechte auf Exportverzeichnis!\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("START Buchungsexport"), std::string::npos) << log;
+  EXPECT_EQ(text("QxVerarbeitungQuarn.DBI"), dbi);
+}
+
+// A run killed at any write leaves the old state (no export table, no
+// mark) or the new one whole: an export table that is there holds every
+// booking balanced, and a mark that is set has its table beside it.  The
+// run that finally completes sends every booking once.
+TEST_F(QuarnLauf, ARunKilledAtAnyWriteLeavesTheOldStateOrTheNewOneWhole) {
+  marzEingegeben();
+  const std::string dbi = einstellungen("2024/03", "2024/03", "J");
+  os::test::writeFile(firma("QxVerarbeitungQuarn.DBI"), dbi);
+  int abgebrochen = 0;
+  bool fertig = false;
+  for (int n = 1; n <= 300 && !fertig; ++n) {
+    std::string out;
+    const int code = qxeval({laufText("{{'CLICK', 'Exportieren'}}")}, out,
+                            {.mitFehlern = true, .umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    const bool markiert = text("QxVerarbeitungQuarn.DBI").find("DATZEITLETZT-BUCHUNGEN-202403") != std::string::npos;
+    if (da("QUARN/QBUCHUNG.DBF")) {
+      EXPECT_EQ(lies("QUARN/QBUCHUNG.DBF", {"SH"}).substr(0, 3), "43\n") << "killed at write " << n;
+      EXPECT_EQ(saldoVon("QUARN/QBUCHUNG.DBF"), "ok 16") << "killed at write " << n;
+    } else {
+      EXPECT_FALSE(markiert) << "killed at write " << n;
+    }
+    if (!markiert) {
+      EXPECT_EQ(text("QxVerarbeitungQuarn.DBI"), dbi) << "killed at write " << n;
+    }
+    if (code == 137) {
+      ++abgebrochen;
+      continue;
+    }
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_TRUE(markiert) << out;
+    fertig = true;
+  }
+  EXPECT_TRUE(fertig);
+  EXPECT_GT(abgebrochen, 3);
+  EXPECT_EQ(lies("QUARN/QBUCHUNG.DBF", {"SH"}).substr(0, 3), "43\n");
 }
 
 }  // namespace

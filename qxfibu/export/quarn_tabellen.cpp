@@ -14,6 +14,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 #include "platform/table/bulk.h"
 #include "platform/table/dbf_format.h"
 #include "platform/table/workarea.h"
@@ -102,7 +103,10 @@ bool einsetzen(const std::string& cArt) {
   const std::string neu = neuName(ziel);
   bool ok = true;
   for (const auto& [von, nach] : {std::pair{neu, ziel}, std::pair{kennName(neu), kennName(ziel)}})
-    if (Qxfile(von)) ok = QxfRename(von, nach) == 0 && ok;
+    if (Qxfile(von)) {
+      std::error_code ec;
+      ok = os::replaceFile(von, nach, ec) && ok;
+    }
   return ok;
 }
 

@@ -26,15 +26,43 @@ for r in zeilen:
     print('|'.join(str(r[f]).rstrip() if r[f] is not None else '' for f in felder))
 )PY";
 
+// The balance of each Quarn booking (by LFDNR): "ok <n>" when debit equals
+// credit in every one, else the first that does not.
+inline const char* kQuarnSaldo = R"PY(
+import sys
+from decimal import Decimal
+from dbfread import DBF
+b = {}
+for r in DBF(sys.argv[1], encoding='cp850'):
+    s = b.setdefault(r['LFDNR'], [Decimal(0), Decimal(0)])
+    s[0 if r['SH'] == 'S' else 1] += Decimal(str(r['BETRAG']))
+for k, (soll, haben) in sorted(b.items()):
+    if soll != haben:
+        raise SystemExit('booking %s: S %s H %s' % (k, soll, haben))
+print('ok %d' % len(b))
+)PY";
+
 class QuarnDemo : public DefinitionDemo {
  protected:
   // The reader's answer for a table (relative to the company folder).
   std::string lies(const std::string& datei, const std::vector<std::string>& felder = {}) {
+    return liesDatei(firma(datei), felder);
+  }
+  // The same for a table anywhere (a full path).
+  std::string liesDatei(const std::string& pfad, const std::vector<std::string>& felder = {}) {
     const std::filesystem::path skript = path("quarnleser.py");
     if (!std::filesystem::exists(skript)) os::test::writeFile(skript.string(), kQuarnLeser);
-    std::string befehl = "/usr/bin/python3 '" + skript.string() + "' '" + firma(datei) + "'";
+    std::string befehl = "/usr/bin/python3 '" + skript.string() + "' '" + pfad + "'";
     for (const std::string& f : felder) befehl += " '" + f + "'";
     std::string out = os::test::shellOutput(befehl + " 2>&1");
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+  }
+  // The balance reader's answer for an export table of bookings.
+  std::string saldoVon(const std::string& datei) {
+    const std::filesystem::path skript = path("quarnsaldo.py");
+    if (!std::filesystem::exists(skript)) os::test::writeFile(skript.string(), kQuarnSaldo);
+    std::string out = os::test::shellOutput("/usr/bin/python3 '" + skript.string() + "' '" + firma(datei) + "' 2>&1");
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
   }
