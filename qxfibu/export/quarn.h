@@ -8,6 +8,9 @@
 //                      (QxQuarn_CreateDBF), the record writer
 //                      (QxQUARN_SchreibeDatenSatz), QxQuarn_Vergl and the
 //                      log writer;
+//   quarn_adressen.cpp the address and mandate exports (QxQuarn_KontenErmitteln,
+//                      QxQuarn_MandateErmitteln), QxQuarn_GetLKZIso,
+//                      QxQuarn_UstdId;
 //   quarn_buchungen.cpp the booking export (QxQuarn_BuchungenErmitteln) with
 //                      its work tables ZWIBUCH and LOGBUCH, QxQuarn_GetLfdNr;
 //   quarn_werte.cpp    the value mappers the field lines of QxQuarn.INI call.
@@ -98,6 +101,21 @@ bool QxQuarn_Vergl(const lang::Value& a, const lang::Value& b);
 // time and the text; neu replaces the file.  False when it could not be
 // written.
 bool quarnLog(std::string_view text, bool neu = false);
+
+// The address export: every debtor and creditor of KTO (record order)
+// whose address changed on or after cLetzt (YYYYMMDD; empty: all) and that
+// passes the checks, into the export table cDatei; a failed check is a
+// " WARNUNG: Konto ..." log line.  The mandate export: every debtor bank
+// record with a mandate number whose address changed on or after cLetzt.
+// 0 each.  REQUIRES: the run's aExcINI, aFelder, cProtokollDatei.
+int QxQuarn_KontenErmitteln(const std::string& cDatei, const std::string& cLetzt);
+int QxQuarn_MandateErmitteln(const std::string& cDatei, const std::string& cLetzt);
+// The ISO country of an address's country code ("D", "DE" and "" are
+// "DE"; else through QxLKZ.INI), "" when unknown.
+std::string QxQuarn_GetLKZIso(const std::string& cLKZ);
+// The part of ADR's ID_NR for export field 24 (country prefix), 25 (the
+// number after it) or 26 (a tax number without letters), else ".".
+std::string QxQuarn_UstdId(int nFeld);
 
 // The booking export of the periods cVon..cBis (YYYYMM) into the export
 // table cDatei (made empty by the run): 0, or 1 when LOGBUCH or ZWIBUCH

@@ -181,6 +181,41 @@ TEST_F(QuarnLauf, TheBookingsOfAPeriodGoOnceAndTheMarkMoves) {
   EXPECT_EQ(saldoVon("QUARN/QBUCHUNG.DBF"), "ok 1");
 }
 
+// All three kinds: the log holds each export between its START and ENDE
+// line (the address warnings inside), the settings the working date as
+// both address marks.  A second run on the same working date sends the
+// addresses changed on that date again, and no other.
+TEST_F(QuarnLauf, AddressesMandatesAndBookingsGoInTheirOrder) {
+  marzEingegeben();
+  const std::string dbi =
+      "[WERTE]\r\nPERIODE-VON = \"2024/03\"\r\nPERIODE-BIS = \"2024/03\"\r\nBUCHUNGEN = \"J\"\r\n"
+      "ADRDATEN = \"J\"\r\nMANDATE = \"J\"\r\n";
+  lauf(dbi, "{{'CLICK', 'Exportieren'}}");
+  EXPECT_EQ(meldungen_, "") << output_;
+  EXPECT_EQ(text("QuarnTransfer.log"),
+            "15.04.2024 10:00:00 Start Quarn-Export 15.04.2024 \r\n"
+            "15.04.2024 10:00:00 Zugriff auf Exportverzeichnis erfolgreich\r\n"
+            "15.04.2024 10:00:00 START Adressexport\r\n"
+            "15.04.2024 10:00:00 WARNUNG: Konto 10090   \x81" "bersprungen: Ort nicht vorhanden\r\n"
+            "15.04.2024 10:00:00 ENDE Adressexport\r\n"
+            "15.04.2024 10:00:00 START Mandatsexport\r\n"
+            "15.04.2024 10:00:00 ENDE Mandatsexport\r\n"
+            "15.04.2024 10:00:00 START Buchungsexport\r\n"
+            "15.04.2024 10:00:00 ENDE Buchungsexport\r\n");
+  EXPECT_EQ(lies("QUARN/QADRESS.DBF", {"KENNUNG"}).substr(0, 2), "9\n");
+  EXPECT_EQ(lies("QUARN/QMANDAT.KENN", {"ART"}), "3\nN\nN\nN");
+  EXPECT_EQ(saldoVon("QUARN/QBUCHUNG.DBF"), "ok 16");
+  const std::string d = text("QxVerarbeitungQuarn.DBI");
+  EXPECT_NE(d.find("DATLETZT-ADRESSEN   = \"20240415\""), std::string::npos) << d;
+  EXPECT_NE(d.find("DATLETZT-MANDATE    = \"20240415\""), std::string::npos) << d;
+
+  evalM({"QXSEEK('ADR', 1, '70001'), ADR->(RLOCK(), ADR->ZULETZT := '20240415', DBUNLOCK())"});
+  lauf("", "{{'CLICK', 'Exportieren'}}");
+  EXPECT_EQ(lies("QUARN/QADRESS.DBF", {"KENNUNG"}), "1\nA70001") << output_;
+  EXPECT_EQ(lies("QUARN/QMANDAT.DBF"), "0");
+  EXPECT_EQ(lies("QUARN/QBUCHUNG.DBF"), "0");
+}
+
 // The export folder cannot be made (a file holds its name): the log holds
 // the start and the error line, the message names the test file, no table
 // is made and the settings stay as they were.
