@@ -13,6 +13,7 @@
 //                      QxQuarn_UstdId;
 //   quarn_buchungen.cpp the booking export (QxQuarn_BuchungenErmitteln) with
 //                      its work tables ZWIBUCH and LOGBUCH, QxQuarn_GetLfdNr;
+//   quarn_protokoll.cpp the protocol spreadsheets of a run (QxQuarn_Protokoll);
 //   quarn_werte.cpp    the value mappers the field lines of QxQuarn.INI call.
 //
 // A run keeps its state in private variables of
@@ -126,6 +127,13 @@ int QxQuarn_BuchungenErmitteln(const std::string& cDatei, const std::string& cVo
 // For the field lines: YYMM of ZWIBUCH's PERIODE and its SPLITNR as the
 // field holds it; true raises nLfdNr first.
 lang::Value QxQuarn_GetLfdNr(bool lHoch);
+
+// The protocol of the addresses (1) or bookings (3): the text file and
+// script QUARNLOGADR / QUARNLOGBUCH .CSV / .SCR of the temp folder, the
+// script run by the spreadsheet interpreter; 0.  The address export table
+// holds ADRNDEB (1 a debtor), ADRNADRESS (the account) and ADRANAMEAN.
+int QxQuarn_Protokoll(int nArt);
+int QxQuarn_Protokoll_CSVErstellen(int nArt);
 
 // The value mappers of QxQuarn.INI's field lines.
 std::string QxQuarn_SollHaben(const std::string& cArt, const std::string& cSnr);

@@ -127,5 +127,43 @@ TEST_F(QuarnBuchungen, WithoutMarksEveryLineGoesAndAPeriodThatDoesNotOpenIsNamed
   EXPECT_EQ(log.find("2024/01"), std::string::npos) << log;
 }
 
+// The booking protocol from LOGBUCH: three empty lines, then one line per
+// logged line with a debit and a credit account (the split booking's lines
+// with one side only are passed over), amounts as 15-character texts with
+// decimal comma and thousands point (15 blanks for zero), a semicolon in a
+// text left as it is; the script loads it under title, date and headings,
+// and the workbook it leaves is read back by openpyxl.
+TEST_F(QuarnBuchungen, TheProtocolListsTheLoggedBookings) {
+  auto r = exportieren({zeile("DR", "10000", "8400", "1234.50", "", "0", "R1"),
+                        "BUCH->(DBEVAL({|| RLOCK(), BUCH->BEL_DAT := '20240310', BUCH->BUCH_TEXT := 'Teil;Rest', "
+                        "DBUNLOCK()}, {|| TRIM(BEL_NR) == 'R1'}))",
+                        zeile("DU", "", "8400", "59.50", "3", "9.50", "S1", "S1"),
+                        zeile("DR", "10000", "", "59.50", "", "0", "S1", "S1")});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  evalM({"cp_datum := '15.04.2024', GuiTestScript({13}), QxQuarn_Protokoll(3)"});
+  EXPECT_NE(meldungen_.find("QUARNLOGBUCH.XLSX"), std::string::npos) << output_;
+  EXPECT_EQ(liesDatei(path("QX5/TEMP/LOGBUCH.DBF").string(), {"BEL_NR"}), "3\nR1\nS1\nS1");
+  EXPECT_EQ(os::test::readFile(path("QX5/TEMP/QUARNLOGBUCH.CSV").string()),
+            "\r\n\r\n\r\n03/24;R1             ;10.03.2024;10000  ;8400   ;       1.234,50;   ;               ;"
+            "Teil;Rest " + std::string(30, ' ') + ";\r\n");
+  const std::string skript = os::test::readFile(path("QX5/TEMP/QUARNLOGBUCH.SCR").string());
+  EXPECT_EQ(skript.substr(0, skript.find("\r\n")), "USE R:\\QX5\\TEMP\\QUARNLOGBUCH.CSV");
+  EXPECT_NE(skript.find("\r\nRANGE {\"A1\",\"VALUE\",\"Protokoll \xdc" "bergabe Buchungen\"}\r\n"), std::string::npos);
+  EXPECT_NE(skript.find("\r\nRANGE {\"I1\",\"VALUE\",\"QxFibu 15.04.2024\"}\r\n"), std::string::npos);
+  EXPECT_NE(skript.find("\r\nRANGE {\"H3\",\"VALUE\",\"Steuerbetrag\"}\r\nRANGE {\"I3\",\"VALUE\",\"Text\"}\r\n"
+                        "RANGE {\"A1:BZ3\",\"FONT\",\"Bold\",.t.}\r\nAUTOFIT {\"B:BZ\"}\r\n"),
+            std::string::npos)
+      << skript;
+  const std::filesystem::path py = path("xlsx.py");
+  os::test::writeFile(py.string(),
+                      "import sys, openpyxl\n"
+                      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                      "print('|'.join(str(ws[c].value).strip() for c in ('A1', 'I1', 'A3', 'I3', 'A4', 'B4', 'I4')))\n"
+                      "print(ws['A1'].font.b, ws.max_row)\n");
+  std::string xlsx = os::test::shellOutput("/usr/bin/python3 '" + py.string() + "' '" +
+                                           path("QX5/TEMP/QUARNLOGBUCH.XLSX").string() + "' 2>&1");
+  EXPECT_EQ(xlsx, "Protokoll \xc3\x9c" "bergabe Buchungen|QxFibu 15.04.2024|Periode|Text|03/24|R1|Teil\nTrue 4\n");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

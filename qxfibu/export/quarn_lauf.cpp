@@ -232,12 +232,8 @@ int QxVerarbeitungSchnittstelleQuarn() {
   ende.tabellen = Value::newArray();
 
   if (gewaehlt("cProtokoll")) {
-    if (gewaehlt("cAdrDaten") || gewaehlt("cBuchungen")) {
-      if (!lang::isFunction("QxQuarn_Protokoll")) QxMsgBox("Programmteil QxQuarn_Protokoll ist noch nicht verf\x81gbar.");
-      else
-        for (const auto& [schalter, nr] : {std::pair{"cAdrDaten", 1LL}, std::pair{"cBuchungen", 3LL}})
-          if (gewaehlt(schalter)) lang::callFunction("QxQuarn_Protokoll", {Value(nr)});
-    }
+    if (gewaehlt("cAdrDaten")) QxQuarn_Protokoll(1);
+    if (gewaehlt("cBuchungen")) QxQuarn_Protokoll(3);
     // The log opens in the program the desktop associates with it; its
     // path is an argument of its own, never part of a command text.
     QxRunStart(textVar("cProtokollDatei"));

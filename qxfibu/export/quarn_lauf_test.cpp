@@ -216,6 +216,21 @@ TEST_F(QuarnLauf, AddressesMandatesAndBookingsGoInTheirOrder) {
   EXPECT_EQ(lies("QUARN/QBUCHUNG.DBF"), "0");
 }
 
+// With the protocol chosen the address protocol follows the address
+// export (its workbook named in the spreadsheet's message); there is none
+// of the bookings when they were not chosen.
+TEST_F(QuarnLauf, TheProtocolShowsTheTransferredAddresses) {
+  const std::string dbi = "[WERTE]\r\nADRDATEN = \"J\"\r\n[EINSTELLUNGEN]\r\nPROTOKOLL = \"J\"\r\n";
+  lauf(dbi, "{{'CLICK', 'Exportieren'}, 13}");
+  EXPECT_NE(meldungen_.find("QUARNLOGADR.XLSX"), std::string::npos) << output_;
+  const std::string csv = os::test::readFile(path("QX5/TEMP/QUARNLOGADR.CSV").string());
+  EXPECT_EQ(csv.substr(0, 16), "\r\n\r\n\r\nD;  10000;") << csv;
+  EXPECT_NE(csv.find("\r\nK;  70002;"), std::string::npos) << csv;
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/QUARNLOGBUCH.CSV")));
+  const std::string skript = os::test::readFile(path("QX5/TEMP/QUARNLOGADR.SCR").string());
+  EXPECT_NE(skript.find("RANGE {\"D1\",\"VALUE\",\"QxFiBu 15.04.2024\"}\r\n"), std::string::npos) << skript;
+}
+
 // The export folder cannot be made (a file holds its name): the log holds
 // the start and the error line, the message names the test file, no table
 // is made and the settings stay as they were.
