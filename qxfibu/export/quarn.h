@@ -13,6 +13,8 @@
 //                      QxQuarn_UstdId;
 //   quarn_buchungen.cpp the booking export (QxQuarn_BuchungenErmitteln) with
 //                      its work tables ZWIBUCH and LOGBUCH, QxQuarn_GetLfdNr;
+//   quarn_loeschlauf.cpp the delete run on Quarn's side (QxQuarn_BuchungsLoeschLauf);
+//   quarn_demo.cpp     the demo's system-password mask;
 //   quarn_protokoll.cpp the protocol spreadsheets of a run (QxQuarn_Protokoll);
 //   quarn_werte.cpp    the value mappers the field lines of QxQuarn.INI call.
 //
@@ -134,6 +136,11 @@ lang::Value QxQuarn_GetLfdNr(bool lHoch);
 // holds ADRNDEB (1 a debtor), ADRNADRESS (the account) and ADRANAMEAN.
 int QxQuarn_Protokoll(int nArt);
 int QxQuarn_Protokoll_CSVErstellen(int nArt);
+
+// The delete run: 1 when the access code is refused, the date is none or
+// the connect library is missing or reports a failure; else 0.
+// REQUIRES: the run's aExcINI.
+int QxQuarn_BuchungsLoeschLauf();
 
 // The value mappers of QxQuarn.INI's field lines.
 std::string QxQuarn_SollHaben(const std::string& cArt, const std::string& cSnr);
