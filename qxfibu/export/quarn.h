@@ -14,6 +14,7 @@
 //   quarn_buchungen.cpp the booking export (QxQuarn_BuchungenErmitteln) with
 //                      its work tables ZWIBUCH and LOGBUCH, QxQuarn_GetLfdNr;
 //   quarn_loeschlauf.cpp the delete run on Quarn's side (QxQuarn_BuchungsLoeschLauf);
+//   quarn_reakt.cpp    the re-activation of transferred bookings (QxQuarn_ReAkt...);
 //   quarn_demo.cpp     the demo's system-password mask;
 //   quarn_protokoll.cpp the protocol spreadsheets of a run (QxQuarn_Protokoll);
 //   quarn_werte.cpp    the value mappers the field lines of QxQuarn.INI call.
@@ -141,6 +142,19 @@ int QxQuarn_Protokoll_CSVErstellen(int nArt);
 // the connect library is missing or reports a failure; else 0.
 // REQUIRES: the run's aExcINI.
 int QxQuarn_BuchungsLoeschLauf();
+
+// The re-activation: the form over the working date's period (a message
+// when it is not registered or does not open); the browser's record
+// condition; the mark of the current line switched; the marked lines
+// given the working date and time as entry stamp (refused in a locked or
+// committed period and when that stamp would lie before the period's
+// transfer mark); the period changed by nSchritt register entries.
+// REQUIRES: the run's aQuarnDBI.
+int QxQuarn_ReAktDisplay();
+bool QxQuarn_ReAktFilter();
+int QxQuarn_ReAktMarkieren();
+int QxQuarn_ReAktReaktivieren();
+int QxQuarn_ReAktPeriode(int nSchritt);
 
 // The value mappers of QxQuarn.INI's field lines.
 std::string QxQuarn_SollHaben(const std::string& cArt, const std::string& cSnr);

@@ -98,28 +98,57 @@ void schritt() {
   if (auto f = progressOf(varWert("oProgress"))) f->weiter(1);
 }
 
-Quelle lesen(table::WorkArea& buch) {
+// The journal's fields the export reads, by position (found once).
+struct Positionen {
+  int art, soll, haben, stSchl, belNr, splitNr, filNr, einDat, einUhr, periode, betrag, stBetrag;
+  explicit Positionen(table::WorkArea& b)
+      : art(b.fieldPos("ART")), soll(b.fieldPos("SOLL")), haben(b.fieldPos("HABEN")), stSchl(b.fieldPos("ST_SCHL")),
+        belNr(b.fieldPos("BEL_NR")), splitNr(b.fieldPos("SPLITNR")), filNr(b.fieldPos("FIL_NR")),
+        einDat(b.fieldPos("EIN_DAT")), einUhr(b.fieldPos("EIN_UHR")), periode(b.fieldPos("PERIODE")),
+        betrag(b.fieldPos("BETRAG")), stBetrag(b.fieldPos("ST_BETRAG")) {}
+};
+
+Quelle lesen(table::WorkArea& buch, const Positionen& p) {
   Quelle q;
   q.satz = buch.recno();
-  q.art = feld(buch, "ART");
-  q.soll = feld(buch, "SOLL");
-  q.haben = feld(buch, "HABEN");
-  q.stSchl = feld(buch, "ST_SCHL");
-  q.belNr = feld(buch, "BEL_NR");
-  q.splitNr = feld(buch, "SPLITNR");
-  q.filNr = feld(buch, "FIL_NR");
-  q.stempel = feld(buch, "EIN_DAT") + feld(buch, "EIN_UHR");
-  q.periode = feld(buch, "PERIODE");
-  q.betrag = zahl(buch, "BETRAG");
-  q.stBetrag = zahl(buch, "ST_BETRAG");
+  q.art = feldAn(buch, p.art);
+  q.soll = feldAn(buch, p.soll);
+  q.haben = feldAn(buch, p.haben);
+  q.stSchl = feldAn(buch, p.stSchl);
+  q.belNr = feldAn(buch, p.belNr);
+  q.splitNr = feldAn(buch, p.splitNr);
+  q.filNr = feldAn(buch, p.filNr);
+  q.stempel = feldAn(buch, p.einDat) + feldAn(buch, p.einUhr);
+  q.periode = feldAn(buch, p.periode);
+  q.betrag = zahlAn(buch, p.betrag);
+  q.stBetrag = zahlAn(buch, p.stBetrag);
   return q;
+}
+
+// The fields of a target the journal has too: {target position, journal
+// position}, the copy by equal field name (as SATZCOPY) without looking
+// the names up for every record.
+std::vector<std::pair<int, int>> gleicheFelder(table::WorkArea& ziel, table::WorkArea& buch) {
+  std::vector<std::pair<int, int>> r;
+  for (int i = 1; i <= ziel.fieldCount(); ++i)
+    if (const int q = buch.fieldPos(ziel.fieldName(i))) r.emplace_back(i, q);
+  return r;
+}
+
+void kopieren(table::WorkArea& ziel, table::WorkArea& buch, const std::vector<std::pair<int, int>>& felder) {
+  for (const auto& [z, q] : felder) ziel.put(z, buch.get(q));
 }
 
 // The export of one period's bookings.
 class PeriodenExport {
  public:
   PeriodenExport(table::WorkArea& buch, table::WorkArea& zwi, table::WorkArea& log, std::string konten900)
-      : buch_(buch), zwi_(zwi), log_(log), konten900_("," + std::move(konten900)) {}
+      : buch_(buch), zwi_(zwi), log_(log), konten900_("," + std::move(konten900)), pos_(buch),
+        zwiFelder_(gleicheFelder(zwi, buch)), logFelder_(gleicheFelder(log, buch)),
+        zSnr_(zwi.fieldPos("SNR")), zSplitNr_(zwi.fieldPos("SPLITNR")), zBetrag_(zwi.fieldPos("BETRAG")),
+        zStSchl_(zwi.fieldPos("ST_SCHL")), zStBetrag_(zwi.fieldPos("ST_BETRAG")), zArt_(zwi.fieldPos("ART")),
+        zStSh_(zwi.fieldPos("ST_SH")), zSoll_(zwi.fieldPos("SOLL")), zHaben_(zwi.fieldPos("HABEN")),
+        zKst_(zwi.fieldPos("KST")) {}
 
   // The journal pass: every booking taken goes into ZWIBUCH and LOGBUCH.
   // The new branch mark is the latest branch stamp taken (at least alt).
@@ -134,7 +163,7 @@ class PeriodenExport {
         naechste.reset();
         return;
       }
-      naechste = lesen(buch_);
+      naechste = lesen(buch_, pos_);
       buch_.skip(1);
       schritt();
     };
@@ -285,7 +314,7 @@ class PeriodenExport {
     buch_.goTo(q.satz);
     table::selectArea(log_.number());
     satzadd();
-    SATZCOPY("BUCH");
+    kopieren(log_, buch_, logFelder_);
     const std::string p = q.periode.size() >= 6 ? q.periode.substr(4, 2) + "/" + q.periode.substr(2, 2) : q.periode;
     text(log_, "PERIODE", p);
     log_.unlock();
@@ -295,17 +324,17 @@ class PeriodenExport {
     buch_.goTo(z.quelle);
     table::selectArea(zwi_.number());
     satzadd();
-    SATZCOPY("BUCH");
-    text(zwi_, "SNR", z.snr);
-    text(zwi_, "SPLITNR", splitNr);
-    geld(zwi_, "BETRAG", z.betrag);
-    text(zwi_, "ST_SCHL", z.stSchl);
-    geld(zwi_, "ST_BETRAG", z.stBetrag);
-    text(zwi_, "ART", z.buchArt);
-    text(zwi_, "ST_SH", z.stSh);
-    text(zwi_, "SOLL", z.soll);
-    text(zwi_, "HABEN", z.haben);
-    if (z.art == Zeilenart::Steuer) text(zwi_, "KST", "");
+    kopieren(zwi_, buch_, zwiFelder_);
+    zwi_.put(zSnr_, Value(z.snr));
+    zwi_.put(zSplitNr_, Value(splitNr));
+    zwi_.put(zBetrag_, geldWert(z.betrag));
+    zwi_.put(zStSchl_, Value(z.stSchl));
+    zwi_.put(zStBetrag_, geldWert(z.stBetrag));
+    zwi_.put(zArt_, Value(z.buchArt));
+    zwi_.put(zStSh_, Value(z.stSh));
+    zwi_.put(zSoll_, Value(z.soll));
+    zwi_.put(zHaben_, Value(z.haben));
+    if (z.art == Zeilenart::Steuer) zwi_.put(zKst_, Value(""));
     zwi_.unlock();
   }
 
@@ -339,6 +368,9 @@ class PeriodenExport {
   table::WorkArea& zwi_;
   table::WorkArea& log_;
   std::string konten900_;
+  Positionen pos_;
+  std::vector<std::pair<int, int>> zwiFelder_, logFelder_;
+  int zSnr_, zSplitNr_, zBetrag_, zStSchl_, zStBetrag_, zArt_, zStSh_, zSoll_, zHaben_, zKst_;
 };
 
 Value logStruktur() {

@@ -62,6 +62,20 @@ void pruefen(table::WorkArea& t, const table::Field& f, std::size_t zeile, const
     zuBreit(t, f, zeile, v);
 }
 
+// The field lines of aFelder compiled, once for each array the exports
+// put there (the cache holds the array, so its identity stays unique).
+const std::vector<lang::ExprRef>& uebersetzt(const Value& felder) {
+  static thread_local Value quelle;
+  static thread_local std::vector<lang::ExprRef> cache;
+  if (!quelle.isArray() || &quelle.arr() != &felder.arr() || cache.size() + 1 != felder.arr().items.size()) {
+    cache.clear();
+    const auto& zeilen = felder.arr().items;
+    for (std::size_t i = 1; i < zeilen.size(); ++i) cache.push_back(zeilen[i].isText() ? lang::compile(zeilen[i].text()) : nullptr);
+    quelle = felder;
+  }
+  return cache;
+}
+
 std::string ohneAnfuehrung(const std::string& s) {
   std::string r;
   for (char c : s)
@@ -136,9 +150,9 @@ int QxQUARN_SchreibeDatenSatz() {
   const std::vector<table::Field>& fs = t->fields();
   std::vector<Value> werte;
   if (felder.isArray()) {
-    const auto& zeilen = felder.arr().items;
-    for (std::size_t i = 1; i < zeilen.size() && i <= fs.size(); ++i) {
-      Value v = zeilen[i].isText() ? lang::eval(zeilen[i].text()) : Value();
+    const std::vector<lang::ExprRef>& ausdruecke = uebersetzt(felder);
+    for (std::size_t i = 1; i <= ausdruecke.size() && i <= fs.size(); ++i) {
+      Value v = ausdruecke[i - 1] ? ausdruecke[i - 1]->eval() : Value();
       if (v.isText()) v = Value(ohneAnfuehrung(v.text()));
       table::selectArea(t->number());
       pruefen(*t, fs[i - 1], i, v);
