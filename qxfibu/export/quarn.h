@@ -74,6 +74,9 @@ int QxVerarbeitungSchnittstelleQuarn();
 // companion, made anew (empty) under their building names (neuName); 0.
 // REQUIRES: the run's aExcINI.
 int QxQuarn_CreateDBF(const std::string& cArt);
+// The lines of a field section of aExcINI ("KONTEN-FELDER" ...), as the
+// INI reader keeps them (the section's name first); empty when missing.
+lang::Value feldAbschnitt(const std::string& cName);
 // The file an export of the kind writes: DBF-PFAD + DBF-NAME of the kind.
 std::string exportDatei(const std::string& cArt);
 // The building name of an export file: the same folder, kNeuPrefix before

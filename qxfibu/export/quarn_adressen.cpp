@@ -28,21 +28,13 @@ using lang::Value;
 
 namespace {
 
-Value abschnitt(const std::string& name) {
-  const Value ini = varWert("aExcINI");
-  if (ini.isArray())
-    for (const Value& s : ini.arr().items)
-      if (s.isArray() && !s.arr().items.empty() && textVon(s.arr().items[0]) == name) return s;
-  return Value::newArray();
-}
-
 // What both exports do first: the field lines, the EU table, the export
 // tables, the progress stage; the walked table in record order from its
 // first record.  The walked table's order is put back by the destructor.
 class Durchgang {
  public:
   Durchgang(const std::string& datei, const char* felder, const char* alias, const char* text) {
-    varSetzen("aFelder", abschnitt(felder));
+    varSetzen("aFelder", feldAbschnitt(felder));
     const Value eu = INIFindArray(INIRead("QXLISTEZM.INI"), Value("EU-TABELLE"), "TABELLE");
     lang::declarePrivate("aEUIsoCodes", eu.isArray() ? eu : Value::newArray());
     exportOeffnen(datei);

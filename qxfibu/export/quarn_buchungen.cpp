@@ -402,13 +402,6 @@ Value zwiStruktur(table::WorkArea& buch) {
   return s;
 }
 
-Value abschnitt(const Value& ini, const std::string& name) {
-  if (ini.isArray())
-    for (const Value& s : ini.arr().items)
-      if (s.isArray() && !s.arr().items.empty() && textVon(s.arr().items[0]) == name) return s;
-  return Value::newArray();
-}
-
 struct Schliessen {
   bool periode = false;
   ~Schliessen() {
@@ -430,7 +423,7 @@ int QxQuarn_BuchungenErmitteln(const std::string& cDatei, const std::string& cVo
   lang::PrivateScope scope;
   lang::declarePrivate("cDirPeriode", Value(""));
   lang::declarePrivate("nLfdNr", Value(0LL));
-  varSetzen("aFelder", abschnitt(ini, "BUCHUNGEN-FELDER"));
+  varSetzen("aFelder", feldAbschnitt("BUCHUNGEN-FELDER"));
 
   table::KeepArea keep;
   Schliessen ende;

@@ -110,6 +110,16 @@ TEST_F(QuarnBuchungen, EachBookingBecomesBalancedOneSidedLines) {
       << log;
 }
 
+// An account is in the Konten-900 list only as a whole item: 360 is not
+// marked although "1360," holds "360,"; 1590 is (a negative line: "+").
+TEST_F(QuarnBuchungen, OnlyWholeAccountsOfTheKonten900ListAreMarked) {
+  auto r = exportieren({zeile("DZ", "360", "10000", "50.00", "", "0", "Z1"),
+                        zeile("DZ", "1590", "10000", "-20.00", "", "0", "Z2")});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(liesDatei(path("QX5/TEMP/ZWIBUCH.DBF").string(), {"SNR", "ART", "ST_SH", "SOLL", "HABEN"}),
+            "4\n1|DZ|S|360|\n2|DZ|H||10000\n1|D+|H||1590\n2|D+|S|10000|");
+}
+
 // Without marks every debtor and creditor line is taken; a period of the
 // range that is not registered is not visited, one whose journal does not
 // open is named in the log and keeps its marks.

@@ -22,20 +22,27 @@ constexpr const char* kKleineDefinition =
     "Name -> cName\r\n"
     "Betrag -> nBetrag\r\n";
 
-using QuarnTabellen = QuarnDemo;
+class QuarnTabellen : public QuarnDemo {
+ protected:
+  // The small definition in place, then the two texts that make the
+  // kind's tables and open them for the writer as the exports do.
+  std::vector<std::string> oeffnen() {
+    os::test::writeFile(firma("QxQuarn.INI"), kKleineDefinition);
+    const std::string dir = "cQXLaufwerk + cQXVerzeichniss + 'QUARN\\'";
+    return {"aExcINI := INIRead('QxQuarn.INI'), QxDirMake(" + dir + "), QxQuarn_CreateDBF('KONTEN')",
+            "DBUSEAREA(.T., , " + dir + " + 'QXNEU_QADRESS.DBF', 'Excel', .F.), DBUSEAREA(.T., , " + dir +
+                " + 'QXNEU_QADRESS.KENN', 'FKENN', .F.), aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == "
+                "'KONTEN-FELDER'})], LEN(aFelder)"};
+  }
+};
 
 // The kind's table and its companion are made under their building names;
 // every record written gets its companion record with its own record
 // number; quotes leave the texts; a value too wide for its field is the
 // data-width error and leaves neither record behind.
 TEST_F(QuarnTabellen, TheWriterFillsTheTableAndItsCompanion) {
-  os::test::writeFile(firma("QxQuarn.INI"), kKleineDefinition);
-  const std::string dir = "cQXLaufwerk + cQXVerzeichniss + 'QUARN\\'";
-  auto r = evalM({
-      "aExcINI := INIRead('QxQuarn.INI'), QxDirMake(" + dir + "), QxQuarn_CreateDBF('KONTEN')",
-      "DBUSEAREA(.T., , " + dir + " + 'QXNEU_QADRESS.DBF', 'Excel', .F.), DBUSEAREA(.T., , " + dir +
-          " + 'QXNEU_QADRESS.KENN', 'FKENN', .F.), aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == "
-          "'KONTEN-FELDER'})], LEN(aFelder)",
+  std::vector<std::string> t = oeffnen();
+  t.insert(t.end(), {
       "nI := 1, cName := \"O'Neill\", nBetrag := 1.5, QxQUARN_SchreibeDatenSatz()",
       "nI := 2, cName := 'Sag \"Hi\"', nBetrag := -2, QxQUARN_SchreibeDatenSatz()",
       "nI := 3, cName := 'Dritter', nBetrag := 0, QxQUARN_SchreibeDatenSatz()",
@@ -44,6 +51,7 @@ TEST_F(QuarnTabellen, TheWriterFillsTheTableAndItsCompanion) {
       "Excel->(LASTREC()) + FKENN->(LASTREC())",
       "closedbf('Excel'), closedbf('FKENN')",
   });
+  auto r = evalM(t);
   ASSERT_EQ(r.size(), 9u) << output_;
   EXPECT_EQ(r[1], "4") << output_;
   EXPECT_EQ(r[2], "0");
@@ -59,16 +67,12 @@ TEST_F(QuarnTabellen, TheWriterFillsTheTableAndItsCompanion) {
 
 // Made again, the kind's tables are empty.
 TEST_F(QuarnTabellen, CreatingAgainEmptiesTheTables) {
-  os::test::writeFile(firma("QxQuarn.INI"), kKleineDefinition);
-  const std::string dir = "cQXLaufwerk + cQXVerzeichniss + 'QUARN\\'";
-  auto r = evalM({
-      "aExcINI := INIRead('QxQuarn.INI'), QxDirMake(" + dir + "), QxQuarn_CreateDBF('KONTEN')",
-      "DBUSEAREA(.T., , " + dir + " + 'QXNEU_QADRESS.DBF', 'Excel', .F.), DBUSEAREA(.T., , " + dir +
-          " + 'QXNEU_QADRESS.KENN', 'FKENN', .F.), aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == "
-          "'KONTEN-FELDER'})], nI := 1, cName := 'A', nBetrag := 1, QxQUARN_SchreibeDatenSatz()",
-      "closedbf('Excel'), closedbf('FKENN'), QxQuarn_CreateDBF('KONTEN')",
-  });
-  ASSERT_EQ(r.size(), 3u) << output_;
+  std::vector<std::string> t = oeffnen();
+  t.insert(t.end(), {"nI := 1, cName := 'A', nBetrag := 1, QxQUARN_SchreibeDatenSatz()",
+                     "closedbf('Excel'), closedbf('FKENN'), QxQuarn_CreateDBF('KONTEN')"});
+  auto r = evalM(t);
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[2], "0");
   EXPECT_EQ(lies("QUARN/QXNEU_QADRESS.DBF"), "0");
   EXPECT_EQ(lies("QUARN/QXNEU_QADRESS.KENN"), "0");
 }

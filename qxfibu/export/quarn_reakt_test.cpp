@@ -81,7 +81,7 @@ TEST_F(QuarnReakt, TheMarkedLinesGetTheWorkingDateAndTime) {
 
 // Nothing marked: the message, nothing changes.  A working date before the
 // period's mark would leave the lines counted as transferred: refused.  A
-// locked period is refused as well.
+// locked and a committed period are refused as well.
 TEST_F(QuarnReakt, ReactivationIsRefusedWhereItWouldChangeNothingOrTooMuch) {
   const std::string unveraendert =
       "\"B1=20240310115959 B2=20240310120000 B3=20240311080000 B4=20240311080001 B5=20240101000000 "
@@ -100,6 +100,14 @@ TEST_F(QuarnReakt, ReactivationIsRefusedWhereItWouldChangeNothingOrTooMuch) {
             "QXSEEK('INFO', 1, 'P0202403'), INFO->(RLOCK(), INFO->TEXT := 'J', DBUNLOCK())");
   ASSERT_EQ(r.size(), 2u) << output_;
   EXPECT_EQ(meldungen_, "Die Periode 2024/03 ist gesperrt: keine Reaktivierung!\n");
+  EXPECT_EQ(r[1], unveraendert);
+
+  // committed: the period's committed copy of its journal beside it
+  evalM({"QXSEEK('INFO', 1, 'P0202403'), INFO->(RLOCK(), INFO->TEXT := ' ', DBUNLOCK())"});
+  std::filesystem::copy_file(path("QX5/FIRMA1/202403/QXBUCH.DBF"), path("QX5/FIRMA1/202403/QXBUCH_TRA.DBF"));
+  r = reakt("31.03.2024", std::string("32, ") + kF9 + ", 13, 27");
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(meldungen_, "Die Periode 2024/03 ist festgeschrieben: keine Reaktivierung!\n");
   EXPECT_EQ(r[1], unveraendert);
 }
 

@@ -85,6 +85,14 @@ std::string ohneAnfuehrung(const std::string& s) {
 
 }  // namespace
 
+Value feldAbschnitt(const std::string& cName) {
+  const Value ini = varWert("aExcINI");
+  if (ini.isArray())
+    for (const Value& s : ini.arr().items)
+      if (s.isArray() && !s.arr().items.empty() && textVon(s.arr().items[0]) == cName) return s;
+  return Value::newArray();
+}
+
 std::string exportDatei(const std::string& cArt) {
   return parameter("PARAMETER", "DBF-PFAD") + parameter(cArt + "-PARAMETER", "DBF-NAME");
 }
