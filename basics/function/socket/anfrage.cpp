@@ -9,6 +9,7 @@
 #include "basics/function/helpers/param.h"
 #include "basics/function/rights/anmeldung.h"
 #include "basics/function/socket/frame.h"
+#include "basics/function/socket/gepackt.h"
 #include "basics/function/socket/qxsocket.h"
 #include "basics/function/socket/transfer.h"
 #include "basics/function/socket/zugriff.h"
@@ -279,10 +280,7 @@ bool copyFrom(Verbindung& v) {
   std::string fehler;
   bool ok = false;
   if (gepackt) {
-    if (!lang::findFunction("QxSocket_CopyZipServer")) return false;
-    Value err(std::string{});
-    lang::ArgList args({Value(v.cInhalt), Value(v.socket), err, v.self});
-    ok = lang::args::logicalOr(lang::callFunction("QxSocket_CopyZipServer", args.args()), false);
+    ok = QxSocket_CopyZipServer(v.cInhalt, v.socket, fehler, v.self);
   } else {
     ok = QxSocket_Copy(fvon, param(v.cInhalt, "/FNACH="), v.socket, fehler, v.self);
   }

@@ -17,8 +17,7 @@
 //   FUNCT        Ret + the value of an allowed call (zulassung.h), else
 //                "ERROR: Befehl konnte nicht ausgeführt werden !"
 //   COPY         receives a file (/FZIP=ON: zipped), transfer.h
-//   COPYFROM     sends a file (/FZIP=ON or RAR: packed, by name
-//                QxSocket_CopyZipServer)
+//   COPYFROM     sends a file (/FZIP=ON or RAR: packed, gepackt.h)
 //   FILECHECK    READYCHECK "VORHANDEN" / "NICHTVORH"
 //   FILEINFO     READINFO "/FDATE=../FTIME=../FSIZE=.." ("/F=NO" first when
 //                missing)

@@ -1,0 +1,224 @@
+#include "basics/function/socket/gepackt.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/filetime.h"
+#include "basics/function/helpers/param.h"
+#include "basics/function/socket/frame.h"
+#include "basics/function/socket/rar.h"
+#include "basics/function/socket/transfer.h"
+#include "platform/lang/args.h"
+#include "platform/lang/dates.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/thread.h"
+#include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
+
+namespace qx::socket {
+
+using lang::Value;
+
+namespace {
+
+std::string tempDir() {
+  Value v;
+  return lang::tryGetVariable("cQXTemp", v) && v.isText() ? v.text() : std::string();
+}
+
+std::string fileNameOf(std::string_view path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::string folderOf(std::string_view path) {
+  const std::size_t cut = path.rfind('\\');
+  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut));
+}
+
+std::string dateText(std::int32_t julian) {
+  if (julian == 0) return {};
+  const lang::Ymd d = lang::ymdFromJulian(julian);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day, d.month, d.year);
+  return buf;
+}
+
+std::int32_t julianOf(std::string_view text) {
+  if (text.size() < 10) return 0;
+  return lang::julianFromYmd(std::atoi(std::string(text.substr(6, 4)).c_str()),
+                             std::atoi(std::string(text.substr(3, 2)).c_str()),
+                             std::atoi(std::string(text.substr(0, 2)).c_str()));
+}
+
+std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
+  for (std::size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+  return s;
+}
+
+std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }
+
+void moveAside(const std::string& target, const std::string& backup) {
+  if (!Qxfile(target)) return;
+  QxFErase(backup);
+  std::error_code ec;
+  os::renameFile(target, backup, ec);
+}
+
+void putBack(const std::string& target, const std::string& backup) {
+  if (!Qxfile(backup)) return;
+  QxFErase(target);
+  std::error_code ec;
+  os::renameFile(backup, target, ec);
+}
+
+}  // namespace
+
+std::string sendeArchiv(std::string_view source) {
+  return tempDir() + replaceAll(fileNameOf(source), ".", "_") + std::to_string(lang::clock().nowMs());
+}
+
+std::string holeArchiv(std::string_view target, bool rar) {
+  std::string name;
+  for (char c : target)
+    if (c != '\\' && c != ':' && c != '.' && c != '/' && c != ' ') name += c;
+  return tempDir() + name + (rar ? ".RAR" : ".ZIP");
+}
+
+std::string QxSocket_CopyZip(std::string_view request, int socket, std::string& errorText, const Value& thread) {
+  const std::string source = QxGetDir(GetParameterWertVon(request, "/FVON="));
+  const std::string target = GetParameterWertVon(request, "/FNACH=");
+  errorText = "Datei " + source + " konnte nicht kopiert werden";
+  if (!Qxfile(source)) {
+    errorText = "Datei " + source + " existiert nicht";
+    return "ok nicht";
+  }
+  char size[16];
+  std::snprintf(size, sizeof size, "%10lld", static_cast<long long>(QxfileSize(source)));
+  const std::string info = "/FNAME=" + target + "/FDATE=" + dateText(Qxfiledate(source)) + "/FSIZE=" + size +
+                           "/FTIME=" + Qxfiletime(source);
+  Value reply;
+  if (!QxSocket_Send("FILECHECK", Value(info), socket, "READYCHECK", &reply, thread)) return "error filecheck";
+  if (textOf(reply) == "VORHANDEN") return "ok vorh";
+  if (textOf(reply) != "NICHTVORH") return "error fehler";
+  const std::string upper = textutil::upperAscii(source);
+  if (upper.ends_with(".ZIP") || upper.ends_with(".RAR"))
+    return QxSocket_Copy(source, target, socket, errorText, thread) ? "ok" : "error transfer";
+  const std::string archive = sendeArchiv(source) + ".ZIP";
+  QxFErase(archive);
+  if (!QxZipFile(source, archive)) {
+    QxFErase(archive);
+    return "error Lesefehler";
+  }
+  const bool sent =
+      QxSocket_Copy(archive, target, socket, errorText, thread, "/FZIP=ON" + replaceAll(info, "/F", "/F_ORI_"));
+  QxFErase(archive);
+  return sent ? "ok kopiert" : "error";
+}
+
+std::string QxSocket_CopyZipFromServerFile(std::string_view request, int socket) {
+  const std::string fzip = GetParameterWertVon(request, "/FZIP=");
+  const bool rar = fzip == "RAR";
+  const bool packed = rar || fzip == "ON";
+  const std::string target = QxGetDir(GetParameterWertVon(request, "/FNACH="));
+
+  Value reply;
+  if (!QxSocket_Send("FILEINFO", Value(std::string(request)), socket, "READINFO", &reply)) return "error fileinfo";
+  const std::string info = textOf(reply);
+  if (GetParameterWertVon(info, "/F=") == "NO") return "ok nicht";
+  const std::string sDate = GetParameterWertVon(info, "/FDATE=");
+  const std::string sTime = GetParameterWertVon(info, "/FTIME=");
+  const double sSize = std::atof(GetParameterWertVon(info, "/FSIZE=").c_str());
+  if (Qxfile(target) && julianOf(sDate) != 0 && Qxfiledate(target) == julianOf(sDate) &&
+      static_cast<double>(QxfileSize(target)) == sSize && PruefTime(sTime, Qxfiletime(target)))
+    return "ok vor";
+
+  const std::string archive = packed ? holeArchiv(target, rar) : std::string();
+  if (packed) {
+    QxFErase(archive);
+    if (Qxfile(archive)) return "error Datei " + archive + " nicht zu l\x94schen";
+  }
+  Value progress;
+  if (lang::tryGetVariable("XP_Progress", progress) && progress.isObject() &&
+      progress.object()->var("oThread").isObject()) {
+    progress.object()->setVar("cTextZeile", Value(target.size() > 15 ? target.substr(target.size() - 15) : target));
+    const std::string klein = textOf(progress.object()->var("cTextKlein"));
+    progress.object()->setVar("cTextKlein", Value(klein.substr(0, std::min<std::size_t>(35, klein.size()))));
+  }
+  const std::string folder = folderOf(target);
+  const std::string backup = target + "SIC";
+  bool filled = false;
+  for (int attempt = 1; attempt <= 5 && !filled; ++attempt) {
+    if (!QxSocket_Send("COPYFROM", Value(std::string(request)), socket, "COPY", &reply)) return "error transfer2";
+    const std::string a = textOf(reply);
+    // A server that has nothing to send says so at once: no blocks follow.
+    if (GetParameterWertVon(a, "/ERROR=").starts_with("1")) return "error transfer";
+    const double size = std::atof(GetParameterWertVon(a, "/FSIZE=").c_str());
+    const std::string id = GetParameterWertVon(a, "/FID=");
+    std::string err;
+    if (packed) {
+      if (!QxSocket_CopyGet(archive, size, id, socket, err)) {
+        QxFErase(archive);
+        return "error transfer";
+      }
+      moveAside(target, backup);
+      if (rar) QxRARExtract(archive, folder);
+      else QxUnzipFile(archive, folder, fileNameOf(target));
+    } else {
+      moveAside(target, backup);
+      if (!QxSocket_CopyGet(target, size, id, socket, err)) {
+        putBack(target, backup);
+        return "error transfer";
+      }
+      QxFileTimeStamp(target, GetParameterWertVon(a, "/FDATE="), GetParameterWertVon(a, "/FTIME="));
+    }
+    filled = Qxfile(target) && QxfileSize(target) > 0;
+    if (!filled) putBack(target, backup);
+  }
+  QxFErase(backup);
+  if (packed) QxFErase(archive);
+  return filled ? "ok kopiert" : "error leer";
+}
+
+bool QxSocket_CopyZipServer(std::string_view request, int socket, std::string& errorText, const Value& thread) {
+  const std::string source = QxGetDir(GetParameterWertVon(request, "/FVON="));
+  const std::string target = GetParameterWertVon(request, "/FNACH=");
+  const bool zip = GetParameterWertVon(request, "/FZIP=") == "ON";
+  const std::string archive = sendeArchiv(source) + (zip ? ".ZIP" : ".RAR");
+  QxFErase(archive);
+  if (zip) QxZipFile(source, archive);
+  else QxRARPack(source, archive);
+  // A pack that failed leaves no archive: the plain transfer announces a
+  // missing file.
+  const bool sent = QxSocket_Copy(archive, target, socket, errorText, thread, zip ? "/FZIP=ON" : "/FZIP=RAR");
+  if (sent) QxFErase(archive);
+  return sent;
+}
+
+}  // namespace qx::socket
+
+// ---- calls by name ---------------------------------------------------------
+
+namespace {
+using qx::lang::Value;
+using qx::lang::args::intOr;
+using qx::lang::args::textOr;
+}  // namespace
+
+QX_FUNCTION(QxSocket_CopyZip) {
+  std::string error = textOr(args[2]);
+  const std::string r = qx::socket::QxSocket_CopyZip(textOr(args[0]), intOr(args[1]), error, args[3]);
+  if (args.isByRef(2)) args.ref(2) = Value(error);
+  return Value(r);
+}
+QX_FUNCTION(QxSocket_CopyZipFromServerFile) {
+  return Value(qx::socket::QxSocket_CopyZipFromServerFile(textOr(args[0]), intOr(args[1])));
+}
+QX_FUNCTION(QxSocket_CopyZipServer) {
+  std::string error = textOr(args[2]);
+  const bool r = qx::socket::QxSocket_CopyZipServer(textOr(args[0]), intOr(args[1]), error, args[3]);
+  if (args.isByRef(2)) args.ref(2) = Value(error);
+  return Value(r);
+}
