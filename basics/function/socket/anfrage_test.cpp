@@ -236,12 +236,13 @@ TEST_F(AnfrageCopy, CopyToAndFromTheServerByteForByte) {
     const int s = connectAndStart();
     std::string err;
     ASSERT_TRUE(QxSocket_Copy("C:\\QX5\\TEMP\\QUELLE.BIN", "K:\\QX5\\CARGO\\ZIEL.BIN", s, err));
-    EXPECT_EQ(sha("k/QX5/CARGO/ZIEL.BIN"), sha("c/QX5/TEMP/QUELLE.BIN"));
-    EXPECT_EQ(Qxfiletime("K:\\QX5\\CARGO\\ZIEL.BIN"), "10:20:30");
-    // And back: COPYFROM, answered with the file's announcement.
+    // And back: COPYFROM, answered with the file's announcement (after the
+    // server stamped the received file).
     Value reply;
     ASSERT_TRUE(QxSocket_Send("COPYFROM", Value("/FVON=K:\\QX5\\CARGO\\ZIEL.BIN/FNACH=C:\\QX5\\TEMP\\ZURUECK.BIN"),
                               s, "COPY", &reply));
+    EXPECT_EQ(sha("k/QX5/CARGO/ZIEL.BIN"), sha("c/QX5/TEMP/QUELLE.BIN"));
+    EXPECT_EQ(Qxfiletime("K:\\QX5\\CARGO\\ZIEL.BIN"), "10:20:30");
     const std::string a = reply.text();
     ASSERT_TRUE(QxSocket_CopyGet(GetParameterWertVon(a, "/FNAME="),
                                  std::atof(GetParameterWertVon(a, "/FSIZE=").c_str()),

@@ -6,6 +6,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/filetime.h"
 #include "basics/function/helpers/param.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/rar.h"
 #include "basics/function/socket/transfer.h"
@@ -182,6 +183,112 @@ std::string QxSocket_CopyZipFromServerFile(std::string_view request, int socket)
   return filled ? "ok kopiert" : "error leer";
 }
 
+Value SOCKETDIRECTORY(std::string_view mask, std::string_view options) {
+  const Value listing = lang::callFunction("DIRECTORY", {Value(std::string(mask))});
+  const bool talvore = options.find("TALVORE") != std::string_view::npos;
+  const std::int32_t today = lang::clock().todayJulian();
+  lang::Values rows;
+  if (listing.isArray()) {
+    for (const Value& row : listing.arr().items) {
+      if (!row.isArray() || row.arr().items.size() < 5) continue;
+      const std::string attr = textOf(row.arr().items[4]);
+      if (attr.find_first_of("DHS") != std::string::npos) continue;
+      if (talvore) {
+        const Value& d = row.arr().items[2];
+        if (!d.isDate() || today - d.julian() > 7) continue;
+      }
+      rows.push_back(row);
+    }
+  }
+  return Value::array(std::move(rows));
+}
+
+namespace {
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string megabytes(double bytes) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", bytes / 1000000.0);
+  return buf;
+}
+
+}  // namespace
+
+Value QxSocket_CopyZipFromServerDir(const Value& folders, std::string_view serverBase, std::string_view localBase,
+                                    int socket, std::string_view optionsIn) {
+  std::string status = "ok";
+  std::string lastCount, log;
+  long long fetched = 0;
+  double bytes = 0;
+  std::string options(optionsIn);
+  if (options.find("/FZIP=") == std::string::npos) options += "/FZIP=ON";
+  const bool talvore = options.find("TALVORE") != std::string::npos;
+  std::vector<std::string> list;
+  if (folders.isText()) list.push_back(folders.text());
+  else if (folders.isArray())
+    for (const Value& f : folders.arr().items) list.push_back(textOf(f));
+  const std::int32_t today = lang::clock().todayJulian();
+
+  for (const std::string& folderMask : list) {
+    QxDirMake(std::string(localBase) + folderOf(folderMask));
+    Value listing;
+    const std::string call = "SOCKETDIRECTORY(" + quoted(std::string(serverBase) + folderMask) + "," +
+                             quoted(options) + ")";
+    if (!QxSocket_Send("FUNCT", Value(call), socket, "Ret", &listing)) {
+      status = "error";
+      break;
+    }
+    if (!listing.isArray()) {
+      status = "error Returnwert ist nicht Array";
+      break;
+    }
+    lastCount = std::to_string(listing.arr().items.size());
+    const std::size_t cut = folderMask.rfind('\\');
+    const std::string folder = cut == std::string::npos ? std::string() : folderMask.substr(0, cut + 1);
+    for (const Value& entry : listing.arr().items) {
+      if (!entry.isArray() || entry.arr().items.size() < 4) continue;
+      const auto& e = entry.arr().items;
+      const std::string name = textOf(e[0]);
+      const double size = e[1].isNumber() ? e[1].asDouble() : 0;
+      const std::int32_t date = e[2].isDate() ? e[2].julian() : 0;
+      const std::string time = textOf(e[3]);
+      const std::string local = textutil::upperAscii(
+          textutil::rtrim(textutil::ltrim(std::string(localBase) + folder + name)));
+      if (local.find(' ') != std::string::npos) continue;
+      const bool exists = Qxfile(local);
+      const double lSize = exists ? static_cast<double>(QxfileSize(local)) : -1;
+      const std::int32_t lDate = exists ? Qxfiledate(local) : 0;
+      const std::string lTime = exists ? Qxfiletime(local) : std::string();
+      std::string request = "/FVON=" + std::string(serverBase) + folder + name + "/FNACH=" + local;
+      if (talvore) {
+        const bool upToDate = exists && lSize >= size && lDate >= date && PruefTime2(lTime, time);
+        if (upToDate || today - date > 7) continue;
+        request += "/TALVORE=ON " + options;
+      } else {
+        const bool upToDate = exists && lSize == size && lDate == date && PruefTime(lTime, time);
+        if (upToDate) continue;
+        // Very large files go to the RAR packer, from here on.
+        if (size > 50000000) {
+          const std::size_t p = options.find("FZIP=ON");
+          if (p != std::string::npos) options.replace(p, 7, "FZIP=RAR");
+        }
+        request += options;
+      }
+      const std::string result = QxSocket_CopyZipFromServerFile(request, socket);
+      if (!result.starts_with("ok ")) {
+        status = "error Verbindungsfehler";
+        break;
+      }
+      log += local + " " + result + "\r\n";
+      ++fetched;
+      if (Qxfile(local)) bytes += static_cast<double>(QxfileSize(local));
+    }
+  }
+  return Value::array({Value(status), Value(lastCount.empty() ? std::string("0") : lastCount),
+                       Value(std::to_string(fetched)), Value(log), Value(megabytes(bytes))});
+}
+
 bool QxSocket_CopyZipServer(std::string_view request, int socket, std::string& errorText, const Value& thread) {
   const std::string source = QxGetDir(GetParameterWertVon(request, "/FVON="));
   const std::string target = GetParameterWertVon(request, "/FNACH=");
@@ -222,3 +329,8 @@ QX_FUNCTION(QxSocket_CopyZipServer) {
   if (args.isByRef(2)) args.ref(2) = Value(error);
   return Value(r);
 }
+QX_FUNCTION(QxSocket_CopyZipFromServerDir) {
+  return qx::socket::QxSocket_CopyZipFromServerDir(args[0], textOr(args[1]), textOr(args[2]), intOr(args[3]),
+                                                   textOr(args[4]));
+}
+QX_FUNCTION(SOCKETDIRECTORY) { return qx::socket::SOCKETDIRECTORY(textOr(args[0]), textOr(args[1])); }

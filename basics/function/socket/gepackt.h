@@ -21,6 +21,11 @@
 //     "error transfer" (the bytes, or a server that had no archive to
 //     send), "error Datei <archive> nicht zu löschen", "error leer" (five
 //     attempts each left the target empty; the old file is put back)
+//   QxSocket_CopyZipFromServerDir (fetch folders): {status, entries of the
+//     last listing, files fetched, log lines "<path> <result>" CR LF,
+//     megabytes with one decimal}; status "ok", "error" (a listing request
+//     failed), "error Returnwert ist nicht Array", "error Verbindungsfehler"
+//     (a fetch failed: the rest of that folder is left)
 // A fetched archive is unpacked only for the target's own file name (a zip
 // entry of any other name stays in the archive).
 #pragma once
@@ -42,6 +47,17 @@ std::string holeArchiv(std::string_view target, bool rar);
 std::string QxSocket_CopyZip(std::string_view request, int socket, std::string& errorText,
                              const lang::Value& thread = {});
 std::string QxSocket_CopyZipFromServerFile(std::string_view request, int socket);
+// `folders`: one text or an array of texts (a folder relative to both bases
+// with a file mask); the bases end with a backslash.
+lang::Value QxSocket_CopyZipFromServerDir(const lang::Value& folders, std::string_view serverBase,
+                                          std::string_view localBase, int socket, std::string_view options);
+
+// The server's listing for a directory fetch: {name, size, date, time,
+// attributes} of the files matching the mask (no folders, hidden or system
+// files); with "TALVORE" in the options only those changed at most 7 days
+// before today.
+lang::Value SOCKETDIRECTORY(std::string_view mask, std::string_view options);
+
 bool QxSocket_CopyZipServer(std::string_view request, int socket, std::string& errorText,
                             const lang::Value& thread = {});
 

@@ -3,12 +3,15 @@
 // plain; sha256sum compares what arrived, `unzip -t` the archives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/filetime.h"
+#include "basics/function/helpers/literal.h"
 #include "basics/function/socket/gepackt.h"
+#include "platform/lang/dates.h"
 #include "basics/function/socket/socket_server_testutil.h"
 #include "basics/function/socket/transfer.h"
 #include "basics/function/zip/filezip.h"
@@ -47,8 +50,9 @@ TEST_F(Gepackt, CopyZipSendsOnlyWhatTheServerLacks) {
   int s = connectAndStart();
   std::string err;
   EXPECT_EQ(QxSocket_CopyZip(req, s, err), "ok kopiert");
-  EXPECT_EQ(sha("k/QX5/CARGO/QUELLE.DBF"), sha("c/LOKAL/QUELLE.DBF"));
+  // The server unpacks after its CHECKCOPY: the next answer comes after it.
   EXPECT_EQ(QxSocket_CopyZip(req, s, err), "ok vorh");
+  EXPECT_EQ(sha("k/QX5/CARGO/QUELLE.DBF"), sha("c/LOKAL/QUELLE.DBF"));
   EXPECT_EQ(QxSocket_CopyZip("/FVON=C:\\LOKAL\\FEHLT.DBF/FNACH=K:\\QX5\\CARGO\\FEHLT.DBF", s, err), "ok nicht");
   EXPECT_EQ(err, "Datei C:\\LOKAL\\FEHLT.DBF existiert nicht");
   // An archive travels as it is, after the check.
@@ -57,9 +61,9 @@ TEST_F(Gepackt, CopyZipSendsOnlyWhatTheServerLacks) {
   write("c/LOKAL/IN.TXT", "innen");
   ASSERT_EQ(FileZip("C:\\LOKAL\\IN.TXT", "C:\\LOKAL\\SATZ.zip"), "OK");
   EXPECT_EQ(QxSocket_CopyZip("/FVON=C:\\LOKAL\\SATZ.zip/FNACH=K:\\QX5\\CARGO\\SATZ.zip", s, err), "ok");
+  ende(s);
   EXPECT_EQ(sha("k/QX5/CARGO/SATZ.zip"), sha("c/LOKAL/SATZ.zip"));
   EXPECT_EQ(os::test::shellOutput("unzip -tq '" + native("k/QX5/CARGO/SATZ.zip") + "'").substr(0, 9), "No errors");
-  ende(s);
   EXPECT_EQ(cell(1, 7).asInt(), 0);
   // No temporary archive stays on either side.
   for (auto& e : fs::directory_iterator(native("c/QX5/TEMP"))) ADD_FAILURE() << e.path();
@@ -121,6 +125,79 @@ TEST_F(Gepackt, AZipEntryOfAnotherNameIsNotUnpacked) {
   EXPECT_EQ(fetch("/FVON=K:\\QX5\\FIRMA1\\A.DBF/FNACH=C:\\LOKAL\\B.DBF/FZIP=ON/"), "error leer");
   EXPECT_FALSE(has("c/LOKAL/A.DBF"));
   EXPECT_FALSE(has("c/LOKAL/B.DBF"));
+}
+
+TEST_F(Gepackt, DirectoryFetchTakesWhatDiffers) {
+  fs::create_directories(native("k/QX5/FIRMA1/DATEN"));
+  write("k/QX5/FIRMA1/DATEN/A.DBF", content(5000, 3));
+  write("k/QX5/FIRMA1/DATEN/B.DBF", content(7000, 4));
+  write("k/QX5/FIRMA1/DATEN/C.TXT", "not in the mask");
+  write("k/QX5/FIRMA1/DATEN/D E.DBF", "a blank");
+  stamp("K:\\QX5\\FIRMA1\\DATEN\\A.DBF", "10:00:00");
+  stamp("K:\\QX5\\FIRMA1\\DATEN\\B.DBF", "11:00:00");
+  fs::create_directories(native("c/LOKAL/DATEN"));
+  write("c/LOKAL/DATEN/A.DBF", content(5000, 3));
+  stamp("C:\\LOKAL\\DATEN\\A.DBF", "10:00:05");  // the same version
+  int s = connectAndStart();
+  Value r = QxSocket_CopyZipFromServerDir(Value("DATEN\\*.DBF"), "K:\\QX5\\FIRMA1\\", "C:\\LOKAL\\", s, "");
+  ASSERT_TRUE(r.isArray());
+  const auto& e = r.arr().items;
+  EXPECT_EQ(e[0].text(), "ok");
+  EXPECT_EQ(e[1].text(), "3");
+  EXPECT_EQ(e[2].text(), "1");
+  EXPECT_EQ(e[3].text(), "C:\\LOKAL\\DATEN\\B.DBF ok kopiert\r\n");
+  EXPECT_EQ(e[4].text(), "0.0");
+  EXPECT_EQ(sha("c/LOKAL/DATEN/B.DBF"), sha("k/QX5/FIRMA1/DATEN/B.DBF"));
+  EXPECT_FALSE(has("c/LOKAL/DATEN/D E.DBF"));
+  // Unchanged now: nothing to fetch; an empty folder gives the empty result.
+  fs::create_directories(native("k/QX5/FIRMA1/LEER"));
+  r = QxSocket_CopyZipFromServerDir(Value::array({Value("DATEN\\*.DBF"), Value("LEER\\*.*")}),
+                                    "K:\\QX5\\FIRMA1\\", "C:\\LOKAL\\", s, "");
+  EXPECT_EQ(Array2Text(r), "{\"ok\",\"0\",\"0\",\"\",\"0.0\"}");
+  // A folder outside the roots is no listing.
+  r = QxSocket_CopyZipFromServerDir(Value("PROG\\*.*"), "C:\\QX5\\", "C:\\LOKAL\\", s, "");
+  EXPECT_EQ(r.arr().items[0].text(), "error Returnwert ist nicht Array");
+  ende(s);
+}
+
+TEST_F(Gepackt, DirectoryFetchPacksFilesAbove50MillionBytesWithRar) {
+  write("c/QX5/PROG/rar", sockettest::kRarStandIn);
+  fs::permissions(native("c/QX5/PROG/rar"), fs::perms::owner_all);
+  fs::create_directories(native("k/QX5/FIRMA1/GROSS"));
+  for (auto [name, size] : {std::pair{"GRENZE.DBF", 50000000u}, std::pair{"DRUEBER.DBF", 50000001u}}) {
+    SCOPED_TRACE(name);
+    fs::remove(native("c/QX5/PROG/rar.args"));
+    fs::remove_all(native("k/QX5/FIRMA1/GROSS"));
+    fs::create_directories(native("k/QX5/FIRMA1/GROSS"));
+    fs::resize_file((write("k/QX5/FIRMA1/GROSS/" + std::string(name), ""), native("k/QX5/FIRMA1/GROSS/" + std::string(name))),
+                    size);
+    const int s = connectAndStart();
+    const Value r = QxSocket_CopyZipFromServerDir(Value("GROSS\\*.*"), "K:\\QX5\\FIRMA1\\", "C:\\LOKAL\\", s, "");
+    ende(s);
+    EXPECT_EQ(r.arr().items[0].text(), "ok");
+    EXPECT_EQ(r.arr().items[2].text(), "1");
+    EXPECT_EQ(fs::file_size(native("c/LOKAL/GROSS/" + std::string(name))), size);
+    EXPECT_EQ(has("c/QX5/PROG/rar.args"), size > 50000000u);
+  }
+}
+
+TEST_F(Gepackt, SocketDirectoryListsFilesOnlyAndTalvoreTheLastSevenDays) {
+  lang::VirtualClock clock(36000, lang::julianFromYmd(2026, 2, 10));
+  lang::setClock(&clock);
+  fs::create_directories(native("k/QX5/FIRMA1/L/SUB"));
+  write("k/QX5/FIRMA1/L/SIEBEN.DBF", "7");
+  write("k/QX5/FIRMA1/L/ACHT.DBF", "8");
+  ASSERT_TRUE(QxFileTimeStamp("K:\\QX5\\FIRMA1\\L\\SIEBEN.DBF", "03.02.2026", "10:00:00"));
+  ASSERT_TRUE(QxFileTimeStamp("K:\\QX5\\FIRMA1\\L\\ACHT.DBF", "02.02.2026", "10:00:00"));
+  auto names = [](const Value& rows) {
+    std::vector<std::string> n;
+    for (const Value& r : rows.arr().items) n.push_back(r.arr().items[0].text());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  EXPECT_EQ(names(SOCKETDIRECTORY("K:\\QX5\\FIRMA1\\L\\*.*", "")), (std::vector<std::string>{"ACHT.DBF", "SIEBEN.DBF"}));
+  EXPECT_EQ(names(SOCKETDIRECTORY("K:\\QX5\\FIRMA1\\L\\*.*", "/TALVORE")), (std::vector<std::string>{"SIEBEN.DBF"}));
+  lang::setClock(nullptr);
 }
 
 }  // namespace
