@@ -28,8 +28,8 @@
 // roots of zulassung.h: a refused one is treated as missing (COPYFROM
 // answers "/ERROR=1/NOFILE=", FILECHECK "NICHTVORH", FILEINFO "/F=NO"), a
 // refused COPY target as one that cannot be created, a refused log file as
-// no log file.  A receive waits at most [SOCKET] GET-TIMEOUT-SEKUNDEN
-// (default 300) for the next byte.
+// no log file.  A receive waits at most empfangsTimeout() (qxsocket.h) for
+// the next byte.
 #pragma once
 
 #include <string>

@@ -184,10 +184,10 @@ TEST_F(Anfrage, ASecondStartInTheLoopAndASilentPeerEndTheConnectionAbnormally) {
   startServer();
   EXPECT_EQ(client({start(), start()}, proof()), "CLOSED\n");
   EXPECT_EQ(cell(1, 7).asInt(), 1);
-  // Nothing after the logon: the receive gives up after 3 seconds.
+  // Nothing after the logon: the receive gives up after 11 seconds.
   EXPECT_EQ(client({start()}, proof()), "CLOSED\n");
   EXPECT_EQ(cell(1, 7).asInt(), 1);
-  EXPECT_NE(fehlerLog().find("Receive-Timout sec. 3"), std::string::npos);
+  EXPECT_NE(fehlerLog().find("Receive-Timout sec. 11"), std::string::npos);
 }
 
 TEST_F(Anfrage, EndeWritesTheUserProtocolLineAndIsNotAnswered) {

@@ -150,7 +150,7 @@ bool abgeschnitten(const Value& thread) {
 
 int empfangsTimeout() {
   const double s = std::atof(iniText("GET-TIMEOUT-SEKUNDEN").c_str());
-  return s >= 1 && s <= 86400 ? static_cast<int>(s) : 300;
+  return s > 10 && s <= 86400 ? static_cast<int>(s) : 300;
 }
 
 // ---- QXSOCKET -------------------------------------------------------------------

@@ -74,7 +74,9 @@ void shutdownConnection(const lang::Value& thread);
 bool abgeschnitten(const lang::Value& thread);
 
 // The idle time-out of a receive when the caller gives none: [SOCKET]
-// GET-TIMEOUT-SEKUNDEN of the company INI, 300 seconds when it is not set.
+// GET-TIMEOUT-SEKUNDEN of the company INI, the longest receive before a
+// connection is aborted (the supervision's limit too); values up to 10 and
+// a missing key give 300 seconds.
 int empfangsTimeout();
 
 // Priority of a new connection thread from [SOCKET] SPEED.

@@ -88,7 +88,7 @@ class Anfrage : public test::Installation {
   }
   void startServer(const std::string& extraIni = "") {
     setPublic("aINIFirma", INIRead("[SOCKET]\r\nDATEI_SERVERNAME=K:\\QX5\\SERVER.TXT\r\nPORT=0\r\n"
-                                   "CARGO_DIR=K:\\QX5\\CARGO\r\nGET-TIMEOUT-SEKUNDEN=3\r\n" +
+                                   "CARGO_DIR=K:\\QX5\\CARGO\r\nGET-TIMEOUT-SEKUNDEN=11\r\n" +
                                    extraIni));
     write("k/QX5/SERVER.TXT", "localhost");
     lang::declarePublic("XP_SocketServer", newQxSocket());
