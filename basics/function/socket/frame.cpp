@@ -199,6 +199,13 @@ long long QxSocketRecv(int socket, std::string& out, long long want, int& error,
       error = kAbgeschnitten;
       break;
     }
+    // A peer that ended the connection before this piece began has sent
+    // all it will: the receive fails at once (a peer gone in the middle of
+    // a piece is waited for up to the idle time-out).
+    if (closed && got == 0) {
+      error = kVerbindungBeendet;
+      break;
+    }
     if (closed) lang::sleepHundredths(5);
     else net::waitReadable(socket, 50);
     if (nowMs() - clockStart > static_cast<std::int64_t>(timeoutSeconds) * 1000) {

@@ -54,6 +54,9 @@ inline constexpr int kTimeoutError = 99;
 // A receive on a connection that another thread shut down (the supervision,
 // a newer logon of the same clerk): the platform's "connection aborted".
 inline constexpr int kAbgeschnitten = 10053;
+// A receive on a connection the peer had ended before the piece began: the
+// platform's "connection reset".
+inline constexpr int kVerbindungBeendet = 10054;
 inline constexpr char kRowEnd = '\xB3';
 
 // A value as payload and type letter; `error` set when the value cannot

@@ -221,7 +221,9 @@ Value QxSocket_CopyZipFromServerDir(const Value& folders, std::string_view serve
   std::string lastCount, log;
   long long fetched = 0;
   double bytes = 0;
-  std::string options(optionsIn);
+  // Blanks around the options (the command word leaves some) are no part of
+  // a switch value.
+  std::string options = textutil::rtrim(textutil::ltrim(optionsIn));
   if (options.find("/FZIP=") == std::string::npos) options += "/FZIP=ON";
   const bool talvore = options.find("TALVORE") != std::string::npos;
   std::vector<std::string> list;
