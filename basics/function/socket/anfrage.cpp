@@ -11,6 +11,7 @@
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/gepackt.h"
 #include "basics/function/socket/qxsocket.h"
+#include "basics/function/socket/texte.h"
 #include "basics/function/socket/transfer.h"
 #include "basics/function/socket/zugriff.h"
 #include "basics/function/socket/zulassung.h"
@@ -40,13 +41,6 @@ double seit(double start) {
   return now >= start ? now - start : now;
 }
 
-std::string datumVonTag(std::int32_t julian) {
-  const lang::Ymd d = lang::ymdFromJulian(julian);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day, d.month, d.year);
-  return buf;
-}
-std::string datumText() { return datumVonTag(lang::clock().todayJulian()); }
 std::string zeitText() { return lang::timeOfDayText(jetzt()); }
 
 bool beginnt(std::string_view text, std::string_view word) {
@@ -101,13 +95,6 @@ bool antworte(Verbindung& v, std::string_view status, const Value& value) {
   return QxSocket_Send(status, value, v.socket, {}, nullptr, v.self);
 }
 
-// Puts a line in front of the log file's content (the newest stands first).
-void voranstellen(const std::string& datei, const std::string& zeile) {
-  if (datei.empty()) return;
-  const std::string alt = Qxfile(datei) ? QxReadFile(datei) : std::string();
-  QxStrfile(zeile + alt, datei, false);
-}
-
 // ---- logon ---------------------------------------------------------------------
 
 bool nachweisVerlangt() {
@@ -136,7 +123,7 @@ std::vector<std::shared_ptr<ClientThread>> doppelte(const ClientThread& self, co
 // Fills the clerk's row (exactly his identity, else a new one); its number.
 long long zeileAnmelden(const std::string& sb, const std::string& identitaet) {
   long long nr = 0;
-  const std::string datum = datumText();
+  const std::string datum = datumHeute();
   const std::string zeit = zeitText();
   withAccessList([&](Value& list) {
     auto& rows = list.arr().items;
@@ -182,7 +169,7 @@ bool anmelden(Verbindung& v) {
   const std::string sb = param(v.cInhalt, "/SB=");
   v.identitaet = param(v.cInhalt, "/SN=") + "/" + param(v.cInhalt, "/SE=");
   if (nachweisVerlangt() && !Passw_UebergabeFuer(param(v.cInhalt, "/UEB="), sb)) {
-    QxStrfile(datumText() + " " + zeitText() + " " + lesbar(sb + " " + v.identitaet) + " Anmeldung ohne Nachweis\r\n",
+    QxStrfile(datumHeute() + " " + zeitText() + " " + lesbar(sb + " " + v.identitaet) + " Anmeldung ohne Nachweis\r\n",
               kFehlerLog, true);
     closeConnection(v.socket, v.self);
     return false;
@@ -196,7 +183,7 @@ bool anmelden(Verbindung& v) {
   if (beginnt(textutil::upperAscii(socketIniText("LOGIN-CHECK")), "ON")) {
     const auto older = doppelte(v.thread, kennung);
     if (!older.empty()) {
-      QxStrfile(datumText() + " " + zeitText() + " " + lesbar(v.identitaet) + " Doppel-Locked \r\n", kFehlerLog,
+      QxStrfile(datumHeute() + " " + zeitText() + " " + lesbar(v.identitaet) + " Doppel-Locked \r\n", kFehlerLog,
                 true);
       // Only shut down: the older thread's receive fails and it closes its
       // socket itself.
@@ -224,7 +211,7 @@ void logDateiSetzen(Verbindung& v, bool loeschen) {
 }
 
 void logSchreiben(Verbindung& v) {
-  voranstellen(logDatei(v), datumText() + " " + zeitText().substr(0, 5) + " " + v.cInhalt + "\r\n");
+  voranstellen(logDatei(v), datumHeute() + " " + zeitText().substr(0, 5) + " " + v.cInhalt + "\r\n");
 }
 
 bool funct(Verbindung& v) {
@@ -291,20 +278,12 @@ bool copyFrom(Verbindung& v) {
   return ok;
 }
 
-std::int32_t datumVon(std::string_view text) {
-  if (text.size() < 10) return 0;
-  const int d = std::atoi(std::string(text.substr(0, 2)).c_str());
-  const int m = std::atoi(std::string(text.substr(3, 2)).c_str());
-  const int y = std::atoi(std::string(text.substr(6, 4)).c_str());
-  return lang::julianFromYmd(y, m, d);
-}
-
 bool fileCheck(Verbindung& v) {
   const std::string datei = param(v.cInhalt, "/FNAME=");
   const std::string ftime = param(v.cInhalt, "/FTIME=");
   bool bereit = pfadErlaubt(datei) && Qxfile(datei);
   if (bereit) {
-    const std::int32_t d = datumVon(param(v.cInhalt, "/FDATE="));
+    const std::int32_t d = tagAusDatum(param(v.cInhalt, "/FDATE="));
     bereit = d != 0 && Qxfiledate(datei) == d && beginnt(Qxfiletime(datei), ftime) &&
              static_cast<double>(QxfileSize(datei)) == std::atof(param(v.cInhalt, "/FSIZE=").c_str());
   }
@@ -319,7 +298,7 @@ bool fileInfo(Verbindung& v) {
   QxSocket_Meldung(Value(datei + " ReadInfo " + datei + " " + (da ? " " : " nicht ") + " vorhanden"), 1);
   std::string info = da ? std::string() : std::string("/F=NO");
   const std::int32_t d = da ? Qxfiledate(datei) : 0;
-  const std::string datum = d != 0 ? datumVonTag(d) : std::string();
+  const std::string datum = d != 0 ? datumText(d) : std::string();
   info += "/FDATE=" + datum + "/FTIME=" + (da ? Qxfiletime(datei) : std::string()) +
           "/FSIZE=" + std::to_string(da ? QxfileSize(datei) : -1);
   return antworte(v, "READINFO", Value(info));
@@ -335,7 +314,7 @@ void ende(Verbindung& v) {
   const double sek = seit(v.nStartSeconds);
   char bytes[32];
   std::snprintf(bytes, sizeof bytes, "%9.0f", v.nGesKopiert);
-  QxStrfile(datumText() + " " + zeitText().substr(0, 5) + " " + wer + sekundenText(sek) + " Sek " + " Kopiert " +
+  QxStrfile(datumHeute() + " " + zeitText().substr(0, 5) + " " + wer + sekundenText(sek) + " Sek " + " Kopiert " +
                 bytes + " Bytes in " + sekundenText(sek - v.nFunctSec) + " Sek \r\n",
             protokoll, true);
 }
@@ -398,7 +377,7 @@ void execute(ClientThread& t, const Value& self) {
   if (!beginnt(v.cStatus, "ENDE")) {
     QxSocket_Meldung(std::nullopt, 0, 1);
     const std::string log = logDatei(v);
-    if (!log.empty()) voranstellen(log, datumText() + " " + zeitText().substr(0, 5) + " ABBRUCH \r\n");
+    if (!log.empty()) voranstellen(log, datumHeute() + " " + zeitText().substr(0, 5) + " ABBRUCH \r\n");
   }
   QxSocket_Meldung(std::nullopt);
   {

@@ -9,6 +9,7 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/rar.h"
+#include "basics/function/socket/texte.h"
 #include "basics/function/socket/transfer.h"
 #include "platform/lang/args.h"
 #include "platform/lang/dates.h"
@@ -37,21 +38,6 @@ std::string fileNameOf(std::string_view path) {
 std::string folderOf(std::string_view path) {
   const std::size_t cut = path.rfind('\\');
   return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut));
-}
-
-std::string dateText(std::int32_t julian) {
-  if (julian == 0) return {};
-  const lang::Ymd d = lang::ymdFromJulian(julian);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day, d.month, d.year);
-  return buf;
-}
-
-std::int32_t julianOf(std::string_view text) {
-  if (text.size() < 10) return 0;
-  return lang::julianFromYmd(std::atoi(std::string(text.substr(6, 4)).c_str()),
-                             std::atoi(std::string(text.substr(3, 2)).c_str()),
-                             std::atoi(std::string(text.substr(0, 2)).c_str()));
 }
 
 std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
@@ -98,7 +84,7 @@ std::string QxSocket_CopyZip(std::string_view request, int socket, std::string& 
   }
   char size[16];
   std::snprintf(size, sizeof size, "%10lld", static_cast<long long>(QxfileSize(source)));
-  const std::string info = "/FNAME=" + target + "/FDATE=" + dateText(Qxfiledate(source)) + "/FSIZE=" + size +
+  const std::string info = "/FNAME=" + target + "/FDATE=" + datumText(Qxfiledate(source)) + "/FSIZE=" + size +
                            "/FTIME=" + Qxfiletime(source);
   Value reply;
   if (!QxSocket_Send("FILECHECK", Value(info), socket, "READYCHECK", &reply, thread)) return "error filecheck";
@@ -132,7 +118,7 @@ std::string QxSocket_CopyZipFromServerFile(std::string_view request, int socket)
   const std::string sDate = GetParameterWertVon(info, "/FDATE=");
   const std::string sTime = GetParameterWertVon(info, "/FTIME=");
   const double sSize = std::atof(GetParameterWertVon(info, "/FSIZE=").c_str());
-  if (Qxfile(target) && julianOf(sDate) != 0 && Qxfiledate(target) == julianOf(sDate) &&
+  if (Qxfile(target) && tagAusDatum(sDate) != 0 && Qxfiledate(target) == tagAusDatum(sDate) &&
       static_cast<double>(QxfileSize(target)) == sSize && PruefTime(sTime, Qxfiletime(target)))
     return "ok vor";
 

@@ -9,6 +9,7 @@
 #include "basics/function/helpers/datei.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/socket/qxsocket.h"
+#include "basics/function/socket/texte.h"
 #include "platform/gui/event.h"
 #include "platform/gui/part.h"
 #include "platform/lang/args.h"
@@ -31,12 +32,6 @@ constexpr const char* kCheckFile = "QXSOCKET_CHECK_MAIL.ADM";
 double jetzt() { return lang::clock().secondsSinceMidnight(); }
 std::int32_t heute() { return lang::clock().todayJulian(); }
 
-std::string datumText() {
-  const lang::Ymd d = lang::ymdFromJulian(heute());
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d.day, d.month, d.year);
-  return buf;
-}
 std::string uhrzeit() { return lang::timeOfDayText(jetzt()); }
 std::string hhmm() { return uhrzeit().substr(0, 5); }
 std::string stempel() { return lang::dtos(heute()) + uhrzeit(); }
@@ -93,12 +88,6 @@ void stopListener(QxSocketObject& server) {
   if (t.isObject()) lang::objectCall(t, "stop", lang::ArgList{}.args());
 }
 
-// Puts a line in front of a log file's content.
-void voranstellen(const std::string& datei, const std::string& zeile) {
-  const std::string alt = Qxfile(datei) ? QxReadFile(datei) : std::string();
-  QxStrfile(zeile + alt, datei, false);
-}
-
 }  // namespace
 
 void setNeustart(Neustart start) {
@@ -114,7 +103,7 @@ std::string Socket_Control(Value* logged) {
   int count = 0;
   bool restart = true;
   const double now = jetzt();
-  const std::string today = datumText();
+  const std::string today = datumHeute();
   for (const lang::ThreadRef& t : lang::runningThreads()) {
     auto c = std::dynamic_pointer_cast<ClientThread>(t);
     if (!c) continue;
@@ -243,7 +232,7 @@ void Socket_PruefUserEmail(const Value& entry) {
   // EMAIL-ANZAHL counts the warnings since the client's last logon.
   const long long warnings = std::atoll(INIFindOhne(ini, Value(section), "EMAIL-ANZAHL").c_str()) + 1;
   ini = INISetOhne(ini, section, "EMAIL-ANZAHL", std::to_string(warnings));
-  ini = INISetOhne(ini, section, "EMAIL-SEND", datumText() + " / " + hhmm());
+  ini = INISetOhne(ini, section, "EMAIL-SEND", datumHeute() + " / " + hhmm());
   ini = INISetOhne(ini, section, "LETZTER-PRUEF", stempel());
   store();
   INIWrite(ini, file);
