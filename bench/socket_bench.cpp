@@ -1,16 +1,25 @@
 // The socket frame on loopback: one request and its reply (a frame each
-// way, as a FUNCT call and its answer travel), and a plain file copy of
-// 100 MB in 3000-byte blocks through both ends of the transfer.
+// way, as a FUNCT call and its answer travel), a plain file copy of 100 MB
+// in 3000-byte blocks through both ends of the transfer, and the real
+// server: FUNCT round trips through its request handler, and 50 clients of
+// 100 calls each at once.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <fstream>
+#include <vector>
 #include <string>
 #include <thread>
 
+#include "basics/function/ini/ini.h"
+#include "basics/function/socket/anfrage.h"
 #include "basics/function/socket/frame.h"
+#include "basics/function/socket/qxsocket.h"
 #include "basics/function/socket/transfer.h"
 #include "bench/bench_util.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/value.h"
+#include "platform/lang/vars.h"
 #include "platform/net/tcp.h"
 
 namespace {
@@ -77,6 +86,73 @@ void BM_Copy100MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kSize);
 }
 
+// A server of this process listening on a free loopback port.
+int startServer() {
+  qx::lang::declarePublic("aINIFirma", qx::INIRead("[SOCKET]\r\nPORT=0\r\n"));
+  qx::lang::declarePublic("cp_sbnr", Value("007"));
+  qx::lang::declarePublic("cp_sbname", Value("Bench"));
+  qx::lang::declarePublic("XP_SocketServer", qx::socket::newQxSocket());
+  qx::lang::eval("XP_SocketServer:ServerStart()");
+  for (int i = 0; i < 500; ++i) {
+    const int port = static_cast<int>(qx::lang::eval("XP_SocketServer:oServerThread:nListenPort").asInt());
+    if (port > 0) return port;
+    qx::lang::sleepHundredths(1);
+  }
+  return 0;
+}
+
+void stopServer() {
+  qx::lang::eval("XP_SocketServer:oServerThread:stop()");
+  qx::lang::declarePublic("XP_SocketServer", Value());
+}
+
+// One connection logged on; -1 when it failed.
+int logOn(int port) {
+  int e = 0;
+  const int s = qx::net::connectTcp("127.0.0.1", port, e);
+  if (s <= 0 || !qx::socket::QxSocket_Send("START", Value(qx::socket::anmeldeText()), s)) return -1;
+  return s;
+}
+
+void logOff(int s) {
+  qx::socket::QxSocket_Send("ENDE", Value(""), s);
+  qx::net::closeSocket(s);
+}
+
+void BM_FunctThroughServer(benchmark::State& state) {
+  const int port = startServer();
+  const int s = port > 0 ? logOn(port) : -1;
+  Value reply;
+  for (auto _ : state) {
+    if (s < 0 || !qx::socket::QxSocket_Send("FUNCT", Value("Socket_Pruef(.t.)"), s, "Ret", &reply) ||
+        !reply.isLogical())
+      state.SkipWithError("no reply");
+  }
+  if (s > 0) logOff(s);
+  stopServer();
+}
+
+void BM_50Clients100Calls(benchmark::State& state) {
+  const int port = startServer();
+  for (auto _ : state) {
+    std::atomic<int> failures{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 50; ++c)
+      clients.emplace_back([&] {
+        const int s = logOn(port);
+        Value reply;
+        for (int i = 0; i < 100; ++i)
+          if (s < 0 || !qx::socket::QxSocket_Send("FUNCT", Value("Socket_Pruef(1)"), s, "Ret", &reply)) ++failures;
+        if (s > 0) logOff(s);
+      });
+    for (auto& t : clients) t.join();
+    if (failures > 0) state.SkipWithError("calls failed");
+  }
+  stopServer();
+}
+
+BENCHMARK(BM_FunctThroughServer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_50Clients100Calls)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FrameRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Copy100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -414,6 +414,15 @@ std::string Passw_Uebergabe(std::string_view recordNumber, std::string_view cler
   return os::createPrivateFile(proofPath(id), content) ? "/UEB=" + id : std::string();
 }
 
+bool Passw_UebergabeFuer(std::string_view id, std::string_view clerk) {
+  const std::string key(id);
+  if (key.size() != 32 || key.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+  std::optional<std::string> content = os::takePrivateFile(proofPath(key), kUebergabeMaxAge);
+  if (!content || !content->starts_with("QXUEB1\n")) return false;
+  const std::string proved = trimmed(proofValue(*content, "PS"));
+  return !proved.empty() && proved == trimmed(clerk);
+}
+
 void setPasswordPrompt(PasswordPrompt prompt) {
   std::lock_guard<std::mutex> g(gPromptMutex);
   gPrompt = std::move(prompt);

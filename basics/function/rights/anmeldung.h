@@ -57,6 +57,12 @@ int qxp1(const lang::Value& recordNumber = {}, const lang::Value& maskParameter 
 // "/UEB=<id>" to add to its command line; "" when it could not be made.
 std::string Passw_Uebergabe(std::string_view recordNumber, std::string_view clerk, std::string_view group);
 
+// Takes the hand-over proof named by its id (the part after "/UEB=") and
+// tells whether it was made for this clerk number; the proof is used up
+// whenever it is found.  Another program of the same account on the same
+// computer (the socket server) proves a clerk's logon with it.
+bool Passw_UebergabeFuer(std::string_view id, std::string_view clerk);
+
 // Runs the password form once (see above).
 using PasswordPrompt = std::function<void(const lang::Value& maskParameter)>;
 // Installs a prompt (nullptr: the default one again).

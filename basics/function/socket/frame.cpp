@@ -195,6 +195,17 @@ long long QxSocketRecv(int socket, std::string& out, long long want, int& error,
     }
     // Nothing now: wait for bytes (a closed peer has none to come, so the
     // wait is a plain pause until the idle time-out).
+    if (closed && abgeschnitten(thread)) {
+      error = kAbgeschnitten;
+      break;
+    }
+    // A peer that ended the connection before this piece began has sent
+    // all it will: the receive fails at once (a peer gone in the middle of
+    // a piece is waited for up to the idle time-out).
+    if (closed && got == 0) {
+      error = kVerbindungBeendet;
+      break;
+    }
     if (closed) lang::sleepHundredths(5);
     else net::waitReadable(socket, 50);
     if (nowMs() - clockStart > static_cast<std::int64_t>(timeoutSeconds) * 1000) {
@@ -248,7 +259,7 @@ bool QxSocket_Send(std::string_view status, const Value& value, int socket, std:
 }
 
 bool QxSocket_Get(Value& content, int socket, std::string* header, const Value& thread, int timeoutSeconds) {
-  if (timeoutSeconds <= 0) timeoutSeconds = 300;
+  if (timeoutSeconds <= 0) timeoutSeconds = empfangsTimeout();
   net::setBlocking(socket, false);
   int error = 0;
   std::string prefix;
@@ -362,7 +373,7 @@ QX_FUNCTION(QxSocket_Send) {
 QX_FUNCTION(QxSocket_Get) {
   Value content;
   std::string header;
-  const bool r = qx::socket::QxSocket_Get(content, intOr(args[1]), &header, args[3], intOr(args[4], 300));
+  const bool r = qx::socket::QxSocket_Get(content, intOr(args[1]), &header, args[3], intOr(args[4], 0));
   if (args.isByRef(0)) args.ref(0) = content;
   if (args.isByRef(2)) args.ref(2) = Value(header);
   return Value(r);

@@ -51,6 +51,12 @@ inline constexpr std::size_t kShortFormMax = 50000;
 // header with a status word of up to 64 characters.
 inline constexpr std::size_t kMaxFrame = kMaxPayload + 128;
 inline constexpr int kTimeoutError = 99;
+// A receive on a connection that another thread shut down (the supervision,
+// a newer logon of the same clerk): the platform's "connection aborted".
+inline constexpr int kAbgeschnitten = 10053;
+// A receive on a connection the peer had ended before the piece began: the
+// platform's "connection reset".
+inline constexpr int kVerbindungBeendet = 10054;
 inline constexpr char kRowEnd = '\xB3';
 
 // A value as payload and type letter; `error` set when the value cannot
@@ -86,8 +92,9 @@ bool QxSocket_Send(std::string_view status, const lang::Value& value, int socket
                    lang::Value* reply = nullptr, const lang::Value& thread = {});
 
 // Reads one frame: the decoded value and the header (tag up to the "/>").
+// Without a time-out (0) the idle time-out is empfangsTimeout() (qxsocket.h).
 bool QxSocket_Get(lang::Value& content, int socket, std::string* header = nullptr, const lang::Value& thread = {},
-                  int timeoutSeconds = 300);
+                  int timeoutSeconds = 0);
 
 // Reads one length-prefixed value (prefix: 4 bytes little-endian; the value
 // as its literal text, see literal_reader.h).

@@ -7,6 +7,7 @@
 #include "basics/function/socket/qxsocket.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <system_error>
 
 #include "basics/function/helpers/dateiart.h"
@@ -105,6 +106,8 @@ void setError(int status, const std::string* text) {
 
 void setRequestLoop(RequestLoop loop) { requestLoop() = loop; }
 
+std::string socketIniText(std::string_view key) { return iniText(key); }
+
 int priorityForSpeed(long long speed) {
   static constexpr int kPriority[] = {2, 1, 0, -1, -2, 15, -15};
   if (speed >= 1 && speed <= 7) return kPriority[speed - 1];
@@ -132,8 +135,22 @@ void shutdownConnection(const Value& thread) {
   if (!thread.isObject()) return;
   if (auto t = std::dynamic_pointer_cast<ClientThread>(thread.object())) {
     std::lock_guard lock(t->socketMutex);
-    if (t->socket > 0) net::shutdownBoth(t->socket);
+    if (t->socket > 0) {
+      t->abgeschnitten = true;
+      net::shutdownBoth(t->socket);
+    }
   }
+}
+
+bool abgeschnitten(const Value& thread) {
+  if (!thread.isObject()) return false;
+  auto t = std::dynamic_pointer_cast<ClientThread>(thread.object());
+  return t && t->abgeschnitten.load();
+}
+
+int empfangsTimeout() {
+  const double s = std::atof(iniText("GET-TIMEOUT-SEKUNDEN").c_str());
+  return s > 10 && s <= 86400 ? static_cast<int>(s) : 300;
 }
 
 // ---- QXSOCKET -------------------------------------------------------------------
@@ -325,6 +342,11 @@ Value serverStart(QxSocketObject& o) {
   }
   const std::string cargo = lang::args::textOr(o.var("cCargoDir"));
   if (!cargo.empty()) QxDirMake(cargo);
+  // Logons without a proof are a risk the administrator chose: said at every start.
+  if (textutil::upperAscii(iniText("START-NACHWEIS")).rfind("OFF", 0) == 0)
+    QxStrfile(lang::callFunction("DTOC", {lang::callFunction("DATE")}).text() + " " + timeText() +
+                  " WARNUNG: START-NACHWEIS=OFF, Anmeldung ohne Nachweis\r\n",
+              "QXSOCKET_FEHLER.LOG", true);
   return Value(0);
 }
 

@@ -18,9 +18,11 @@
 //   when none is set.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "platform/lang/classes.h"
 #include "platform/lang/thread.h"
@@ -40,6 +42,12 @@ class ClientThread : public lang::Thread {
  public:
   std::mutex socketMutex;
   int socket = 0;  // the owner's number; 0 once closed
+  // cSbNr + " " + cQxClient once logged on ("" before), read by other
+  // threads (the login check) under socketMutex.
+  std::string angemeldet;
+  // Set when another thread shut the connection down: the owner's receive
+  // then fails at once instead of waiting for bytes that cannot come.
+  std::atomic<bool> abgeschnitten{false};
 };
 
 // XP_SocketServer when it holds a QXSOCKET; nullptr otherwise.
@@ -49,6 +57,10 @@ std::shared_ptr<QxSocketObject> serverObject();
 // under the list lock; false (fn not run) without a server object.
 bool withAccessList(const std::function<void(lang::Value& list)>& fn);
 
+// The text of a key of the company INI's [SOCKET] section as it stands
+// (without trailing blanks; nothing evaluated).
+std::string socketIniText(std::string_view key);
+
 // Sets the error fields of XP_SocketServer (when it is an object).
 void setError(int status, const std::string* text);
 
@@ -57,6 +69,15 @@ void setError(int status, const std::string* text);
 void closeConnection(int socket, const lang::Value& thread);
 // Another thread cuts a connection: shuts it down, never closes it.
 void shutdownConnection(const lang::Value& thread);
+
+// Did another thread shut this connection thread's socket down?
+bool abgeschnitten(const lang::Value& thread);
+
+// The idle time-out of a receive when the caller gives none: [SOCKET]
+// GET-TIMEOUT-SEKUNDEN of the company INI, the longest receive before a
+// connection is aborted (the supervision's limit too); values up to 10 and
+// a missing key give 300 seconds.
+int empfangsTimeout();
 
 // Priority of a new connection thread from [SOCKET] SPEED.
 int priorityForSpeed(long long speed);

@@ -12,6 +12,7 @@
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/tempdbf.h"
+#include "basics/function/socket/frame.h"
 #include "basics/function/socket/qxsocket.h"
 #include "basics/function/socket/zugriff.h"
 #include "platform/lang/dates.h"
@@ -216,7 +217,9 @@ TEST_F(Server, ServerStartListensOnLoopbackOnceAndNamesItsHost) {
   int error = 0;
   const int c = net::connectTcp("127.0.0.1", port, error, 5000);
   ASSERT_GT(c, 0);
-  // Without a request handler the connection is closed at once.
+  // A first message other than START is closed at once, unanswered.
+  const std::string request = frameBytes("FUNCT", 'C', "Socket_Pruef(1)");
+  ASSERT_EQ(net::sendSome(c, request.data(), request.size(), error), static_cast<long long>(request.size()));
   ASSERT_TRUE(net::waitReadable(c, 10000));
   char b;
   bool closed = false;

@@ -8,6 +8,7 @@
 
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/socket/rar.h"
+#include "basics/function/socket/socket_server_testutil.h"
 #include "platform/lang/eval.h"
 
 namespace qx::socket {
@@ -20,12 +21,7 @@ class Rar : public test::Installation {
   void SetUp() override {
     Installation::SetUp();
     // The stand-in records its arguments, one per line, then packs.
-    write("c/QX5/PROG/rar",
-          "#!/bin/sh\n"
-          "for a in \"$@\"; do echo \"$a\"; done >> \"$(dirname \"$0\")/rar.args\"\n"
-          "if [ \"$1\" = a ]; then exec zip -q -j \"$2\" \"$3\"; fi\n"
-          "if [ \"$1\" = e ] && [ \"$2\" = -o+ ]; then exec unzip -q -o -j \"$3\" -d \"$4\"; fi\n"
-          "exit 2\n");
+    write("c/QX5/PROG/rar", sockettest::kRarStandIn);
     fs::permissions(native("c/QX5/PROG/rar"), fs::perms::owner_all);
     fs::create_directories(native("k/QX5/FIRMA1/IN BOX"));
   }

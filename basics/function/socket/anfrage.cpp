@@ -1,0 +1,404 @@
+#include "basics/function/socket/anfrage.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/datei.h"
+#include "basics/function/helpers/filetime.h"
+#include "basics/function/helpers/param.h"
+#include "basics/function/rights/anmeldung.h"
+#include "basics/function/socket/frame.h"
+#include "basics/function/socket/gepackt.h"
+#include "basics/function/socket/qxsocket.h"
+#include "basics/function/socket/texte.h"
+#include "basics/function/socket/transfer.h"
+#include "basics/function/socket/zugriff.h"
+#include "basics/function/socket/zulassung.h"
+#include "platform/lang/args.h"
+#include "platform/lang/dates.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/thread.h"
+#include "platform/lang/vars.h"
+
+namespace qx::socket {
+
+using lang::Value;
+
+namespace {
+
+constexpr const char* kFehlerLog = "QXSOCKET_FEHLER.LOG";
+constexpr const char* kFunctFehler = "ERROR: Befehl konnte nicht ausgef\x81hrt werden !";
+
+double jetzt() { return lang::clock().secondsSinceMidnight(); }
+
+// Seconds since a reference of the day; a reference of an earlier day (a
+// larger value) counts from midnight.
+double seit(double start) {
+  const double now = jetzt();
+  return now >= start ? now - start : now;
+}
+
+std::string zeitText() { return lang::timeOfDayText(jetzt()); }
+
+bool beginnt(std::string_view text, std::string_view word) {
+  return text.size() >= word.size() && text.compare(0, word.size(), word) == 0;
+}
+
+std::string param(std::string_view payload, std::string_view key) { return GetParameterWertVon(payload, key); }
+
+std::string sekundenText(double s) {
+  return std::string(textutil::ltrimView(lang::formatNumber(s, 12, 2)));
+}
+
+std::string publicText(const char* name) {
+  Value v;
+  return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
+}
+
+// One connection: the socket, the thread and what the loop keeps.
+struct Verbindung {
+  Verbindung(ClientThread& t, Value s) : thread(t), self(std::move(s)) {}
+  ClientThread& thread;
+  Value self;
+  int socket = 0;
+  std::string cStatus;
+  std::string cVorSpann;
+  std::string cInhalt;
+  std::string identitaet;
+  std::string cSbNr;
+  Value xWert;
+  double nGesKopiert = 0;
+  double nFunctSec = 0;
+  double nStartSeconds = 0;
+};
+
+std::string logDatei(Verbindung& v) { return lang::args::textOr(v.thread.var("LOG_DATEI")); }
+
+std::string alsText(const Value& content) {
+  if (content.isText()) return content.text();
+  if (content.isNumber()) return lang::numberToTrimmedText(content);
+  return {};
+}
+
+bool empfange(Verbindung& v) {
+  Value content;
+  v.cVorSpann.clear();
+  if (!QxSocket_Get(content, v.socket, &v.cVorSpann, v.self)) return false;
+  v.cInhalt = alsText(content);
+  return true;
+}
+
+bool antworte(Verbindung& v, std::string_view status, const Value& value) {
+  return QxSocket_Send(status, value, v.socket, {}, nullptr, v.self);
+}
+
+// ---- logon ---------------------------------------------------------------------
+
+bool nachweisVerlangt() {
+  return !beginnt(textutil::upperAscii(socketIniText("START-NACHWEIS")), "OFF");
+}
+
+// A text for a log line: control characters as "?".
+std::string lesbar(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32) c = '?';
+  return s;
+}
+
+// The older connection threads of the same clerk from the same client.
+std::vector<std::shared_ptr<ClientThread>> doppelte(const ClientThread& self, const std::string& kennung) {
+  std::vector<std::shared_ptr<ClientThread>> out;
+  for (const lang::ThreadRef& t : lang::runningThreads()) {
+    auto c = std::dynamic_pointer_cast<ClientThread>(t);
+    if (!c || c.get() == &self) continue;
+    std::lock_guard lock(c->socketMutex);
+    if (c->angemeldet == kennung) out.push_back(c);
+  }
+  return out;
+}
+
+// Fills the clerk's row (exactly his identity, else a new one); its number.
+long long zeileAnmelden(const std::string& sb, const std::string& identitaet) {
+  long long nr = 0;
+  const std::string datum = datumHeute();
+  const std::string zeit = zeitText();
+  withAccessList([&](Value& list) {
+    auto& rows = list.arr().items;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Value& r = rows[i];
+      if (r.isArray() && r.arr().items.size() >= 2 && r.arr().items[1].isText() &&
+          r.arr().items[1].text() == identitaet) {
+        nr = static_cast<long long>(i) + 1;
+        break;
+      }
+    }
+    if (nr == 0) {
+      lang::Values cols(kRowColumns);
+      cols[6] = Value(0);
+      rows.push_back(Value::array(std::move(cols)));
+      nr = static_cast<long long>(rows.size());
+    }
+    Value& row = rows[static_cast<std::size_t>(nr - 1)];
+    if (!row.isArray() || row.arr().items.size() < kRowColumns) row = Value::array(lang::Values(kRowColumns));
+    auto& c = row.arr().items;
+    c[0] = Value(sb);
+    c[1] = Value(identitaet);
+    c[2] = Value(datum.substr(0, 5) + " " + zeit.substr(0, 5));
+    c[3] = Value(std::string());
+    c[4] = Value(std::string());
+    c[5] = Value(0);
+    c[6] = Value(0);
+    c[7] = Value(lang::dtos(lang::clock().todayJulian()) + zeit);
+    c[8] = Value(std::string());
+    c[9] = Value(std::string());
+  });
+  return nr;
+}
+
+// The logon; false when the connection is not served (already closed).
+bool anmelden(Verbindung& v) {
+  if (!empfange(v)) return false;
+  const std::string status = param(v.cVorSpann, "/ST=");
+  if (!beginnt(status, "START")) {
+    closeConnection(v.socket, v.self);
+    return false;
+  }
+  const std::string sb = param(v.cInhalt, "/SB=");
+  v.identitaet = param(v.cInhalt, "/SN=") + "/" + param(v.cInhalt, "/SE=");
+  if (nachweisVerlangt() && !Passw_UebergabeFuer(param(v.cInhalt, "/UEB="), sb)) {
+    QxStrfile(datumHeute() + " " + zeitText() + " " + lesbar(sb + " " + v.identitaet) + " Anmeldung ohne Nachweis\r\n",
+              kFehlerLog, true);
+    closeConnection(v.socket, v.self);
+    return false;
+  }
+  const long long nr = zeileAnmelden(sb, v.identitaet);
+  lang::setVariable("nNr", Value(nr));
+  v.cSbNr = textutil::rtrim(sb);
+  v.thread.setVar("cSbNr", Value(v.cSbNr));
+
+  const std::string kennung = v.cSbNr + " " + v.identitaet;
+  if (beginnt(textutil::upperAscii(socketIniText("LOGIN-CHECK")), "ON")) {
+    const auto older = doppelte(v.thread, kennung);
+    if (!older.empty()) {
+      QxStrfile(datumHeute() + " " + zeitText() + " " + lesbar(v.identitaet) + " Doppel-Locked \r\n", kFehlerLog,
+                true);
+      // Only shut down: the older thread's receive fails and it closes its
+      // socket itself.
+      shutdownConnection(Value(std::static_pointer_cast<lang::Object>(older.front())));
+      lang::sleepHundredths(200);
+    }
+  }
+  v.thread.setVar("cQxClient", Value(v.identitaet));
+  {
+    std::lock_guard lock(v.thread.socketMutex);
+    v.thread.angemeldet = kennung;
+  }
+  QxSocket_Meldung(Value("Start"), 0);
+  v.cStatus.clear();
+  return true;
+}
+
+// ---- the commands ----------------------------------------------------------------
+
+void logDateiSetzen(Verbindung& v, bool loeschen) {
+  const std::string name = textutil::rtrim(v.cInhalt);
+  const bool erlaubt = pfadErlaubt(name);
+  v.thread.setVar("LOG_DATEI", Value(erlaubt ? name : std::string()));
+  if (loeschen && erlaubt) QxFErase(name);
+}
+
+void logSchreiben(Verbindung& v) {
+  voranstellen(logDatei(v), datumHeute() + " " + zeitText().substr(0, 5) + " " + v.cInhalt + "\r\n");
+}
+
+bool funct(Verbindung& v) {
+  const double start = jetzt();
+  QxSocket_Meldung(Value(v.cInhalt + " wird ausgef\x81hrt"), 1);
+  Value result;
+  v.xWert = fuehreAus(v.cInhalt, result) ? result : Value(kFunctFehler);
+  const bool ok = antworte(v, "Ret", v.xWert);
+  v.nFunctSec = seit(start);
+  return ok;
+}
+
+// A file identifier names the temporary archive: letters, digits and a few
+// signs only, so that it stays in the temp folder.
+bool kennungSicher(std::string_view id) {
+  if (id.empty()) return false;
+  for (char c : id)
+    if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
+  return id.find("..") == std::string_view::npos;
+}
+
+bool copy(Verbindung& v) {
+  const std::string fname = param(v.cInhalt, "/FNAME=");
+  const std::string fid = param(v.cInhalt, "/FID=");
+  const double fsize = std::atof(param(v.cInhalt, "/FSIZE=").c_str());
+  const bool zip = beginnt(param(v.cInhalt, "/FZIP="), "ON");
+  QxSocket_Meldung(Value((zip ? "CopyZip: " : "Copy: ") + fname), 1);
+  std::string fehler;
+  if (!pfadErlaubt(fname) || (zip && !kennungSicher(fid))) {
+    antworte(v, "FEHLER", Value("Datei konnte nicht angelegt werden"));
+    return false;
+  }
+  bool ok = false;
+  if (zip) {
+    ok = QxSocket_CopyGetZip(v.cInhalt, v.socket, fehler, v.self);
+  } else {
+    ok = QxSocket_CopyGet(fname, fsize, fid, v.socket, fehler, v.self);
+    if (ok) QxFileTimeStamp(QxGetDir(fname), param(v.cInhalt, "/FDATE="), param(v.cInhalt, "/FTIME="));
+  }
+  if (ok) v.nGesKopiert += fsize;
+  return ok;
+}
+
+bool copyFrom(Verbindung& v) {
+  const std::string fvon = param(v.cInhalt, "/FVON=");
+  const std::string zip = param(v.cInhalt, "/FZIP=");
+  const bool gepackt = zip == "RAR" || zip == "ON";
+  QxSocket_Meldung(Value((gepackt ? "CopyFromZip: " : "CopyFrom: ") + fvon), 1);
+  if (!pfadErlaubt(fvon)) {
+    // As a file that is not there: the client records it and goes on.
+    return antworte(v, "COPY", Value("/ERROR=1/NOFILE=" + fvon));
+  }
+  std::string fehler;
+  bool ok = false;
+  if (gepackt) {
+    ok = QxSocket_CopyZipServer(v.cInhalt, v.socket, fehler, v.self);
+  } else {
+    ok = QxSocket_Copy(fvon, param(v.cInhalt, "/FNACH="), v.socket, fehler, v.self);
+  }
+  if (ok) {
+    const std::int64_t size = QxfileSize(fvon);
+    if (size > 0) v.nGesKopiert += static_cast<double>(size);
+  }
+  return ok;
+}
+
+bool fileCheck(Verbindung& v) {
+  const std::string datei = param(v.cInhalt, "/FNAME=");
+  const std::string ftime = param(v.cInhalt, "/FTIME=");
+  bool bereit = pfadErlaubt(datei) && Qxfile(datei);
+  if (bereit) {
+    const std::int32_t d = tagAusDatum(param(v.cInhalt, "/FDATE="));
+    bereit = d != 0 && Qxfiledate(datei) == d && beginnt(Qxfiletime(datei), ftime) &&
+             static_cast<double>(QxfileSize(datei)) == std::atof(param(v.cInhalt, "/FSIZE=").c_str());
+  }
+  QxSocket_Meldung(Value(datei + " ReadCheck " + (bereit ? " " : " nicht ") + "ok zum Transfer"), 1);
+  return antworte(v, "READYCHECK", Value(bereit ? "VORHANDEN" : "NICHTVORH"));
+}
+
+bool fileInfo(Verbindung& v) {
+  const std::string name = param(v.cInhalt, "/FVON=");
+  const std::string datei = QxGetDir(name);
+  const bool da = pfadErlaubt(name) && Qxfile(datei);
+  QxSocket_Meldung(Value(datei + " ReadInfo " + datei + " " + (da ? " " : " nicht ") + " vorhanden"), 1);
+  std::string info = da ? std::string() : std::string("/F=NO");
+  const std::int32_t d = da ? Qxfiledate(datei) : 0;
+  const std::string datum = d != 0 ? datumText(d) : std::string();
+  info += "/FDATE=" + datum + "/FTIME=" + (da ? Qxfiletime(datei) : std::string()) +
+          "/FSIZE=" + std::to_string(da ? QxfileSize(datei) : -1);
+  return antworte(v, "READINFO", Value(info));
+}
+
+void ende(Verbindung& v) {
+  QxSocket_Meldung(Value("Befehle ausgef\x81hrt"));
+  QxSocket_StatusMeldung("");
+  const std::string protokoll = socketIniText("PROTOKOLL-USER");
+  if (protokoll.empty()) return;
+  std::string wer = v.cSbNr + " " + v.identitaet;
+  wer.resize(25, ' ');
+  const double sek = seit(v.nStartSeconds);
+  char bytes[32];
+  std::snprintf(bytes, sizeof bytes, "%9.0f", v.nGesKopiert);
+  QxStrfile(datumHeute() + " " + zeitText().substr(0, 5) + " " + wer + sekundenText(sek) + " Sek " + " Kopiert " +
+                bytes + " Bytes in " + sekundenText(sek - v.nFunctSec) + " Sek \r\n",
+            protokoll, true);
+}
+
+void speed(Verbindung& v) {
+  const long long level = std::atoll(v.cInhalt.c_str());
+  if (level >= 1 && level <= 7) v.thread.setPriority(priorityForSpeed(level));
+}
+
+// The request loop after the logon.
+void anfragen(Verbindung& v) {
+  while (!beginnt(v.cStatus, "ENDE")) {
+    if (!empfange(v)) return;
+    v.cStatus = param(v.cVorSpann, "/ST=");
+    const std::string& st = v.cStatus;
+    if (beginnt(st, "LOG")) {
+      if (beginnt(st, "LOG-DATEI-DEL")) logDateiSetzen(v, true);
+      else if (beginnt(st, "LOG-DATEI")) logDateiSetzen(v, false);
+      else if (beginnt(st, "LOG-WRITE")) logSchreiben(v);
+      if (!antworte(v, "Ret", Value("ok"))) return;
+    } else if (st == "FUNCT") {
+      if (!funct(v)) return;
+    } else if (st == "COPY") {
+      if (!copy(v)) return;
+    } else if (st == "COPYFROM") {
+      if (!copyFrom(v)) return;
+    } else if (st == "FILECHECK") {
+      if (!fileCheck(v)) return;
+    } else if (st == "FILEINFO") {
+      if (!fileInfo(v)) return;
+    } else if (st == "ENDE") {
+      ende(v);
+      return;
+    } else if (st == "SPEED") {
+      speed(v);
+      if (!antworte(v, "Ret", Value("ok"))) return;
+    } else {
+      QxSocket_Meldung(Value(st + " Befehl unbekannt"));
+      return;
+    }
+  }
+}
+
+void execute(ClientThread& t, const Value& self) {
+  Verbindung v(t, self);
+  {
+    std::lock_guard lock(t.socketMutex);
+    v.socket = t.socket;
+  }
+  v.nStartSeconds = jetzt();
+  // The connection's context for the status functions; the server's own
+  // start switches are not the peer's business.
+  lang::declarePrivate("nNr", Value(0));
+  lang::declarePrivate("nStartSeconds", Value(v.nStartSeconds));
+  for (const char* n : {"CP_START", "CP_START1", "CP_START2"}) lang::declarePrivate(n, Value(std::string()));
+  lang::declarePrivate("xCopyInhalt", Value(std::string()));
+
+  if (!anmelden(v)) return;
+  anfragen(v);
+  if (!beginnt(v.cStatus, "ENDE")) {
+    QxSocket_Meldung(std::nullopt, 0, 1);
+    const std::string log = logDatei(v);
+    if (!log.empty()) voranstellen(log, datumHeute() + " " + zeitText().substr(0, 5) + " ABBRUCH \r\n");
+  }
+  QxSocket_Meldung(std::nullopt);
+  {
+    std::lock_guard lock(t.socketMutex);
+    t.angemeldet.clear();
+  }
+  closeConnection(v.socket, self);
+}
+
+const bool kInstalled = (setRequestLoop(&execute), true);
+
+}  // namespace
+
+std::string anmeldeText() {
+  Value server;
+  std::string client;
+  if (lang::tryGetPublic("XP_SocketServer", server) && server.isObject())
+    client = lang::args::textOr(server.object()->var("cClientName"));
+  const std::string sb = publicText("cp_sbnr");
+  return "/SB=" + sb + "/SN=" + textutil::rtrim(publicText("cp_sbname")) + "/SE=" + client +
+         Passw_Uebergabe("", sb, publicText("CP_SBGruppe"));
+}
+
+}  // namespace qx::socket
