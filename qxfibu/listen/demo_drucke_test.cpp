@@ -494,7 +494,9 @@ const DruckFall kDrucke[] = {
      {"Umsatzsteuer-Voranmeldung Jahr 2024 Monat 03", "Unternehmer Demo GmbH", "Kz 41    4.200,00",
       // both lists name the company in their head
       "Demo GmbH\nUVA-Positionen", "Demo GmbH\nKonten ohne UVA-Position",
-      "66   3400     Wareneingang 19 % Vorsteuer    9     19,00 N         -1.400,00       -266,00"},
+      "66   3400     Wareneingang 19 % Vorsteuer              9     19,00 N         -1.400,00       -266,00",
+      // a name of 40 characters, of which the intermediate table keeps 30
+      "46   3123     Leistungen eines EU-Unternehmers 13b USt R19   19,00 N            800,00        152,00"},
      // Kz 66: the input tax of the keys 9 and 8, credits subtracted
      "sum((D(b['ST_BETRAG']) * (1 if b['ST_SH'] == 'S' else -1) for b in tabelle(firma, '202403/QXBUCH.DBF') "
      "if b['ST_SCHL'].strip() in ('8', '9')), Decimal(0))"},
@@ -561,10 +563,17 @@ const DruckFall kDrucke[] = {
       "nKSTWahl := -5, cKSTNr := '01', aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI'), "
       "cKSTAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKST_Druck()"},
      "KST.PDF", {"Kostenstellen Kostenstellen je Buchung", "Perioden 2024/03-2024/03", "03/24 AR-2024-003",
-                 "Ende der Kostenstellenliste"},
+                 // the account's name whole (27 characters)
+                 "3400    Wareneingang 19 % Vorsteuer ", "Ende der Kostenstellenliste"},
      // the cost centre 100's net amounts, revenue positive
      "sum(((D(b['BETRAG']) - D(b['ST_BETRAG'])) * (1 if b['ST_SH'] == 'H' else -1) for b in tabelle(firma, "
-     "'202403/QXBUCH.DBF') if b['KST'].strip() == '100'), Decimal(0))"},
+     "'202403/QXBUCH.DBF') if b['KST'].strip() == '100'), Decimal(0))",
+     false, {},
+     // the list's total, the only cost centre's, under BETRAG
+     {{"Summe ",
+       "sum(((D(b['BETRAG']) - D(b['ST_BETRAG'])) * (1 if b['ST_SH'] == 'H' else -1) for b in tabelle(firma, "
+       "'202403/QXBUCH.DBF') if b['KST'].strip() == '100'), Decimal(0))",
+       "BETRAG"}}},
     // The plain-text print of a print work file as the line print writes it
     // (OEM text, its own head line of company, date and page, a form feed
     // between pages): one PDF per page.
