@@ -339,15 +339,18 @@ const DruckFall kDrucke[] = {
     {"QXLISTESUSA.INI",
      {"nSuSaWahl := -5, cSuSaNr := '01', aSuSaINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTESUSA.INI'), "
       "cSuSaAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeSuSa_Druck()"},
-     "SUSA.PDF", {"Summen & Saldenliste", "Summe Sachkonten", "Ende der Summen & Saldenliste"},
-     // the debtors' balance in 2025/01, the list's last period
-     "bestand(art('D'), '202501')"},
+     "SUSA.PDF", {"Summen & Saldenliste", "Summe Sachkonten", "Ende der Summen & Saldenliste",
+                  // a name of 40 characters, of which the intermediate table keeps 30
+                  "1400    S Forderungen aus Lieferungen und Leistung "},
+     // the debtors' balance in 2025/01, the list's last period, under SALDO
+     "bestand(art('D'), '202501')", false, {}, {{"Summe Debitoren", "bestand(art('D'), '202501')", "SALDO"}}},
     {"QXLISTEKBLATT.INI",
      {"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + "
       "'SPALTE-PERIODE-BIS = \"2024/03\"' + CHR(13) + CHR(10)), 'QXLISTEKBLATT.DBI')",
       "nKBlattWahl := -5, cKBlattNr := '01', aKBlattINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKBLATT.INI'), "
       "cKBlattAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKBlatt_Druck()"},
-     "KBLATT_1200.PDF", {"Kontoblatt 1200 Bank", "Perioden 2024/01-2024/03", "Ende des Kontoblatts"},
+     "KBLATT_1200.PDF",
+     {"Kontoblatt 1200 Bank", "Perioden 2024/01-2024/03", "Anfangsbestand", "Ende des Kontoblatts"},
      // the closing balance after 2024/03, the sheet's last period
      "bestand({'1200'}, '202403')", false, {},
      // the turnover of March and of the three periods (the opening balance
