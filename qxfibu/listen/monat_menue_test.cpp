@@ -11,7 +11,6 @@
 // are kept in <screenshots>/monat.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -26,16 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MonatMenue : public MenueProgramm<FibuProgramm> {
- protected:
-  void SetUp() override {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    xcb_ = platform && std::string(platform) == "xcb";
-    MenueProgramm<FibuProgramm>::SetUp();
-    if (xcb_) env_.set("QT_QPA_PLATFORM", "xcb");
-  }
-  bool xcb_ = false;
-};
+using MonatMenue = MenueProgramm<FibuProgramm>;
 
 std::string bild(const char* name) { return bildSchritt(name) + ", "; }
 
