@@ -189,7 +189,7 @@ QX_FUNCTION(ListeKBlatt_Saldo) { return qx::fibu::geldWert(qx::fibu::listen::Lis
 QX_FUNCTION(ListeKBlatt_Summe) {
   const std::string was = !args[0].isText() ? "" : qx::textutil::upperAscii(args[0].text());
   const double n = qx::fibu::listen::ListeKBlatt_Summe(qx::textutil::trim(was));
-  return was == "ENDE" ? qx::lang::Value(n) : qx::fibu::geldWert(n);
+  return was == "ENDE" ? qx::lang::Value(static_cast<int>(n)) : qx::fibu::geldWert(n);
 }
 
 }  // namespace
