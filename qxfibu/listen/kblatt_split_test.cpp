@@ -3,8 +3,9 @@
 // split lines posting 4200 and 8400 only) in 2024/12 and a second group with
 // the same split number in 2025/01.  The printed list below the first row
 // of a group (every line of the group in record order, also in the next
-// period), the group shown once for consecutive rows, and the spreadsheet's
-// data table and script with their row numbers.
+// period), the group shown once for consecutive rows, the totals below the
+// last row of a period and of an account, and the spreadsheet's data table
+// and script with their row numbers.
 #include <gtest/gtest.h>
 
 #include "platform/os/os_testutil.h"
