@@ -21,11 +21,15 @@ template <class Basis = FibuProgramm>
 class MenueProgramm : public Basis {
  protected:
   void SetUp() override {
+    // On the X server a ctest entry started (QT_QPA_PLATFORM=xcb) the run
+    // stays there; otherwise offscreen on the clerk's screen of 1280 x 1024
+    // pixels.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const bool xcb = platform && std::string(platform) == "xcb";
     Basis::SetUp();
     this->env_.unset("QX_GUI");
     std::filesystem::create_directories(this->dir_ / "SHOT");
-    // Offscreen on the clerk's screen of 1280 x 1024 pixels.
-    this->env_.set("QT_QPA_PLATFORM", gui::test::offscreenPlatform(this->dir_.path()));
+    this->env_.set("QT_QPA_PLATFORM", xcb ? std::string("xcb") : gui::test::offscreenPlatform(this->dir_.path()));
   }
   // Whether the Qt backend is built (beside the demo's qxfwin).
   static bool mitQt() { return std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"); }

@@ -193,6 +193,14 @@ struct DruckFall {
   const char* summe = "";
   bool brief = false;  // a letter: its page number only from its second page on
   std::vector<std::string> fehlt = {};  // texts the print must not hold
+  // Sums on a line of their own: the line holding the text shows the sum
+  // of the python expression (as `summe`) ending under the heading named.
+  struct Zeilensumme {
+    const char* zeile;
+    const char* summe;
+    const char* spalte;
+  };
+  std::vector<Zeilensumme> zeilenSummen = {};
 };
 void PrintTo(const DruckFall& f, std::ostream* os) { *os << f.ini; }
 
@@ -208,6 +216,11 @@ def vorzeichen(r):
 def journal(periode, beide):
     return sum((D(b['BETRAG']) for b in tabelle(firma, periode + '/QXBUCH.DBF')
                 if not beide or (b['SOLL'].strip() and b['HABEN'].strip())), Decimal(0))
+# the journal's amounts of a period with the account on the side (SOLL,
+# HABEN) and a contra account (a split booking's total line has none)
+def umsatz(periode, konto, seite):
+    return sum((D(b['BETRAG']) for b in tabelle(firma, periode + '/QXBUCH.DBF')
+                if b[seite].strip() == konto and b['SOLL'].strip() and b['HABEN'].strip()), Decimal(0))
 # the journal's amounts of a period that name the invoice
 def rechnung(periode, nummer):
     return sum((D(b['BETRAG']) for b in tabelle(firma, periode + '/QXBUCH.DBF') if b['RECH_NR'].strip() == nummer),
@@ -270,6 +283,36 @@ TEST_P(DemoDruckPdf, PrintedToPdfItNamesCompanyDateAndPageWithGermanAmountsAndIt
     ASSERT_EQ(summe.find("python3"), std::string::npos) << summe;
     EXPECT_NE(text.find(" " + summe), std::string::npos) << summe << "\n" << text;
   }
+  const std::string spalten =
+      f.zeilenSummen.empty() ? "" : os::test::shellOutput("pdftotext -fixed 3 '" + pdf.string() + "' - 2>&1");
+  for (const DruckFall::Zeilensumme& z : f.zeilenSummen) {
+    std::string skript = kDeutsch;
+    skript.replace(skript.find("%s"), 2, z.summe);
+    std::string summe = fibu::test::hledgerSkript(skript, {path("QX5/FIRMA1").string()});
+    while (!summe.empty() && summe.back() == '\n') summe.pop_back();
+    ASSERT_EQ(summe.find("python3"), std::string::npos) << summe;
+    // the line of the sum and the heading line above it, as the page's
+    // monospaced lines stand (pdftotext's layout guesses columns)
+    std::istringstream in(spalten);
+    std::string zeile, kopf, gefunden;
+    while (std::getline(in, zeile)) {
+      if (zeile.find(z.zeile) != std::string::npos) {
+        gefunden = zeile;
+        break;
+      }
+      if (std::regex_search(zeile, std::regex(std::string("\\b") + z.spalte + "\\b"))) kopf = zeile;
+    }
+    ASSERT_FALSE(gefunden.empty()) << z.zeile << "\n" << spalten;
+    const std::size_t p = gefunden.find(" " + summe);
+    ASSERT_NE(p, std::string::npos) << z.zeile << ": " << summe << "\n" << spalten;
+    const std::size_t h = std::regex_search(kopf, m, std::regex(std::string("\\b") + z.spalte + "\\b"))
+                              ? static_cast<std::size_t>(m.position(0) + m.length(0))
+                              : std::string::npos;
+    // a balance ends with its side, S or H
+    std::size_t ende = p + 1 + summe.size();
+    if (gefunden.compare(ende, 2, " S") == 0 || gefunden.compare(ende, 2, " H") == 0) ende += 2;
+    EXPECT_EQ(ende, h) << z.zeile << ": " << summe << " not under " << z.spalte << "\n" << spalten;
+  }
 }
 
 // The SEPA order lists' context: the demo's creditor payment order 25010001.
@@ -296,15 +339,29 @@ const DruckFall kDrucke[] = {
     {"QXLISTESUSA.INI",
      {"nSuSaWahl := -5, cSuSaNr := '01', aSuSaINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTESUSA.INI'), "
       "cSuSaAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeSuSa_Druck()"},
-     "SUSA.PDF", {"Summen & Saldenliste", "Summe Sachkonten", "Ende der Summen & Saldenliste"},
-     // the debtors' balance in 2025/01, the list's last period
-     "bestand(art('D'), '202501')"},
+     "SUSA.PDF", {"Summen & Saldenliste", "Summe Sachkonten", "Ende der Summen & Saldenliste",
+                  // a name of 40 characters, of which the intermediate table keeps 30
+                  "1400    S Forderungen aus Lieferungen und Leistung "},
+     // the debtors' balance in 2025/01, the list's last period, under SALDO
+     "bestand(art('D'), '202501')", false, {}, {{"Summe Debitoren", "bestand(art('D'), '202501')", "SALDO"}}},
     {"QXLISTEKBLATT.INI",
-     {"nKBlattWahl := -5, cKBlattNr := '01', aKBlattINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKBLATT.INI'), "
+     {"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + "
+      "'SPALTE-PERIODE-BIS = \"2024/03\"' + CHR(13) + CHR(10)), 'QXLISTEKBLATT.DBI')",
+      "nKBlattWahl := -5, cKBlattNr := '01', aKBlattINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKBLATT.INI'), "
       "cKBlattAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKBlatt_Druck()"},
-     "KBLATT_1200.PDF", {"Kontoblatt 1200 Bank", "Ende des Kontoblatts"},
-     // the balance after 2025/01, the sheet's last period
-     "bestand({'1200'}, '202501')"},
+     "KBLATT_1200.PDF",
+     {"Kontoblatt 1200 Bank", "Perioden 2024/01-2024/03", "Anfangsbestand", "Ende des Kontoblatts"},
+     // the closing balance after 2024/03, the sheet's last period
+     "bestand({'1200'}, '202403')", false, {},
+     // the turnover of March and of the three periods (the opening balance
+     // is none), under the headings SOLL and HABEN
+     {{"Summe Periode 03/24", "umsatz('202403', '1200', 'SOLL')", "SOLL"},
+      {"Summe Periode 03/24", "umsatz('202403', '1200', 'HABEN')", "HABEN"},
+      {"Summe Perioden 2024/01-2024/03",
+       "sum((umsatz(p, '1200', 'SOLL') for p in ('202401', '202402', '202403')), Decimal(0))", "SOLL"},
+      {"Summe Perioden 2024/01-2024/03",
+       "sum((umsatz(p, '1200', 'HABEN') for p in ('202401', '202402', '202403')), Decimal(0))", "HABEN"},
+      {"Endsaldo Konto 1200 Bank", "abs(bestand({'1200'}, '202403'))", "SALDO"}}},
     {"QXLISTEOP.INI",
      {"cp_datum := '05.04.2024', cOpAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Start'}, 27}), "
       "QxListeOp()"},
@@ -440,7 +497,9 @@ const DruckFall kDrucke[] = {
      {"Umsatzsteuer-Voranmeldung Jahr 2024 Monat 03", "Unternehmer Demo GmbH", "Kz 41    4.200,00",
       // both lists name the company in their head
       "Demo GmbH\nUVA-Positionen", "Demo GmbH\nKonten ohne UVA-Position",
-      "66   3400     Wareneingang 19 % Vorsteuer    9     19,00 N         -1.400,00       -266,00"},
+      "66   3400     Wareneingang 19 % Vorsteuer              9     19,00 N         -1.400,00       -266,00",
+      // a name of 40 characters, of which the intermediate table keeps 30
+      "46   3123     Leistungen eines EU-Unternehmers 13b USt R19   19,00 N            800,00        152,00"},
      // Kz 66: the input tax of the keys 9 and 8, credits subtracted
      "sum((D(b['ST_BETRAG']) * (1 if b['ST_SH'] == 'S' else -1) for b in tabelle(firma, '202403/QXBUCH.DBF') "
      "if b['ST_SCHL'].strip() in ('8', '9')), Decimal(0))"},
@@ -507,10 +566,17 @@ const DruckFall kDrucke[] = {
       "nKSTWahl := -5, cKSTNr := '01', aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI'), "
       "cKSTAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKST_Druck()"},
      "KST.PDF", {"Kostenstellen Kostenstellen je Buchung", "Perioden 2024/03-2024/03", "03/24 AR-2024-003",
-                 "Ende der Kostenstellenliste"},
+                 // the account's name whole (27 characters)
+                 "3400    Wareneingang 19 % Vorsteuer ", "Ende der Kostenstellenliste"},
      // the cost centre 100's net amounts, revenue positive
      "sum(((D(b['BETRAG']) - D(b['ST_BETRAG'])) * (1 if b['ST_SH'] == 'H' else -1) for b in tabelle(firma, "
-     "'202403/QXBUCH.DBF') if b['KST'].strip() == '100'), Decimal(0))"},
+     "'202403/QXBUCH.DBF') if b['KST'].strip() == '100'), Decimal(0))",
+     false, {},
+     // the list's total, the only cost centre's, under BETRAG
+     {{"Summe ",
+       "sum(((D(b['BETRAG']) - D(b['ST_BETRAG'])) * (1 if b['ST_SH'] == 'H' else -1) for b in tabelle(firma, "
+       "'202403/QXBUCH.DBF') if b['KST'].strip() == '100'), Decimal(0))",
+       "BETRAG"}}},
     // The plain-text print of a print work file as the line print writes it
     // (OEM text, its own head line of company, date and page, a form feed
     // between pages): one PDF per page.

@@ -3,7 +3,8 @@
 // (ListeKBlatt_SplitBuchungen, called by the print definition), and the
 // running balance of an account's rows (ListeKBlatt_Saldo).  A group is one
 // split number in one period; its lines are found in the journal's record
-// order, whatever order the journal was opened in.
+// order, whatever order the journal was opened in.  Below the last row of a
+// period and of an account the print shows their totals (ListeKBlatt_Summe).
 #include "qxfibu/listen/kblatt_split.h"
 
 #include <cstdlib>
@@ -45,6 +46,11 @@ std::string zeilenSchluessel(table::WorkArea& w) {
 
 // The amount in German notation, 12 wide, as the sheet prints its amounts.
 std::string zahlText(double n) { return lang::transform(lang::Value(n), "@E 9,999,999.99"); }
+
+// The opening-balance row of an account (voucher "EB", date ".").
+bool eroeffnungsZeile(table::WorkArea& w) {
+  return textutil::trim(feld(w, "BELEGNR")) == "EB" && textutil::trim(feld(w, "DATUM")) == ".";
+}
 
 }  // namespace
 
@@ -130,12 +136,48 @@ double ListeKBlatt_Saldo() {
   if (!w || w->eof()) return s.saldo;
   const std::string konto = feld(*w, "KONTONR");
   if (konto == s.konto && w->recno() == s.satz) return s.saldo;
-  const bool eroeffnung = textutil::trim(feld(*w, "BELEGNR")) == "EB" && textutil::trim(feld(*w, "DATUM")) == ".";
-  if (konto != s.konto || eroeffnung) s.saldo = 0;
+  if (konto != s.konto || eroeffnungsZeile(*w)) s.saldo = 0;
   s.konto = konto;
   s.satz = w->recno();
   s.saldo = chck(s.saldo + zahl(*w, "HABEN") - zahl(*w, "SOLL"));
   return s.saldo;
+}
+
+double ListeKBlatt_Summe(const std::string& was) {
+  struct Stand {
+    std::string konto, periode;
+    std::uint32_t satz = 0;
+    double pSoll = 0, pHaben = 0, kSoll = 0, kHaben = 0;
+  };
+  static thread_local Stand s;
+  table::WorkArea* w = table::areaByAlias("ZWIWERTE");
+  if (!w || w->eof()) return 0;
+  const std::string konto = feld(*w, "KONTONR"), periode = feld(*w, "PERIODE");
+  if (konto != s.konto || w->recno() != s.satz) {
+    if (konto != s.konto) s = Stand{konto, "", 0, 0, 0, 0, 0};
+    if (periode != s.periode) s.pSoll = s.pHaben = 0;
+    s.periode = periode;
+    s.satz = w->recno();
+    // the opening balance is no turnover of the period
+    if (!eroeffnungsZeile(*w)) {
+      s.pSoll = chck(s.pSoll + zahl(*w, "SOLL"));
+      s.pHaben = chck(s.pHaben + zahl(*w, "HABEN"));
+      s.kSoll = chck(s.kSoll + zahl(*w, "SOLL"));
+      s.kHaben = chck(s.kHaben + zahl(*w, "HABEN"));
+    }
+  }
+  if (was == "PS") return s.pSoll;
+  if (was == "PH") return s.pHaben;
+  if (was == "KS") return s.kSoll;
+  if (was == "KH") return s.kHaben;
+  if (was != "ENDE") return 0;
+  // the row that follows in output order: another account, another period
+  // or none
+  const std::uint32_t satz = w->recno();
+  w->skip(1);
+  const int ende = w->eof() || feld(*w, "KONTONR") != konto ? 2 : feld(*w, "PERIODE") != periode ? 1 : 0;
+  w->goTo(satz);
+  return ende;
 }
 
 }  // namespace qx::fibu::listen
@@ -144,5 +186,10 @@ namespace {
 
 QX_FUNCTION(ListeKBlatt_SplitBuchungen) { return qx::lang::Value(qx::fibu::listen::ListeKBlatt_SplitBuchungen()); }
 QX_FUNCTION(ListeKBlatt_Saldo) { return qx::fibu::geldWert(qx::fibu::listen::ListeKBlatt_Saldo()); }
+QX_FUNCTION(ListeKBlatt_Summe) {
+  const std::string was = !args[0].isText() ? "" : qx::textutil::upperAscii(args[0].text());
+  const double n = qx::fibu::listen::ListeKBlatt_Summe(qx::textutil::trim(was));
+  return was == "ENDE" ? qx::lang::Value(static_cast<int>(n)) : qx::fibu::geldWert(n);
+}
 
 }  // namespace

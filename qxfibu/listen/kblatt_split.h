@@ -21,5 +21,10 @@ std::vector<std::uint32_t> kblattSplitGruppe(std::uint32_t satz, const std::stri
 std::string ListeKBlatt_SplitBuchungen();
 // The running credit-positive balance of the account up to the current row.
 double ListeKBlatt_Saldo();
+// The totals below the account's current row, without opening-balance rows:
+// "PS"/"PH" debit/credit of the row's period up to it, "KS"/"KH" of the
+// account; "ENDE" is 0 inside a period, 1 when the row ends its period, 2
+// when it ends the account.
+double ListeKBlatt_Summe(const std::string& was);
 
 }  // namespace qx::fibu::listen

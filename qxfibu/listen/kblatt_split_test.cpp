@@ -3,8 +3,9 @@
 // split lines posting 4200 and 8400 only) in 2024/12 and a second group with
 // the same split number in 2025/01.  The printed list below the first row
 // of a group (every line of the group in record order, also in the next
-// period), the group shown once for consecutive rows, and the spreadsheet's
-// data table and script with their row numbers.
+// period), the group shown once for consecutive rows, the totals below the
+// last row of a period and of an account, and the spreadsheet's data table
+// and script with their row numbers.
 #include <gtest/gtest.h>
 
 #include "platform/os/os_testutil.h"
@@ -77,6 +78,38 @@ TEST_F(KBlattSplit, TheGroupIsListedBelowItsFirstRowInRecordOrderInEveryPeriod) 
   // starts with the group's first line.
   EXPECT_LT(p.find("Split Gegen"), p.find("Teil 1")) << p;
   EXPECT_LT(p.find("Teil 1"), p.find("Teil 2")) << p;
+}
+
+// The totals below the rows, called row by row as the print does: where a
+// row ends its period (1) or its account (2), and the debit and credit of
+// the period and of the account up to it; the printed sheet of 4200 shows
+// them under their columns.
+TEST_F(KBlattSplit, TheTotalsFollowThePeriodsAndAccountsOfTheRows) {
+  auto t = kSplitBuchungen;
+  t.push_back(splitLauf(-5));
+  t.push_back(
+      "aT := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KBlatt', 'ZWIWERTE', .T.), "
+      "ZWIWERTE->(ORDLISTADD(cQXTemp + 'KBlatt')), ZWIWERTE->(DBGOTOP()), "
+      "DBEVAL({|| AADD(aT, TRIM(KONTONR) + ' ' + PERIODE + ' ' + LTRIM(STR(ListeKBlatt_Summe('ENDE'))) + ' ' + "
+      "LTRIM(STR(ListeKBlatt_Summe('PS'), 10, 2)) + '/' + LTRIM(STR(ListeKBlatt_Summe('PH'), 10, 2)) + ' ' + "
+      "LTRIM(STR(ListeKBlatt_Summe('KS'), 10, 2)) + '/' + LTRIM(STR(ListeKBlatt_Summe('KH'), 10, 2)))}), "
+      "closedbf('ZWIWERTE'), aT");
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 1u) << output_;
+  // 1200: its opening row, A-1 and the split's counter line in 2024/12,
+  // the January group; 4200 and 8400 the split lines on the credit side
+  EXPECT_EQ(l.back(),
+            "{\"1200 12/24 0 0.00/0.00 0.00/0.00\",\"1200 12/24 0 5.00/0.00 5.00/0.00\","
+            "\"1200 12/24 1 105.00/0.00 105.00/0.00\",\"1200 01/25 2 30.00/0.00 135.00/0.00\","
+            "\"4200 12/24 0 0.00/0.00 0.00/0.00\",\"4200 12/24 1 0.00/60.00 0.00/60.00\","
+            "\"4200 01/25 2 0.00/30.00 0.00/90.00\",\"8400 12/24 0 0.00/0.00 0.00/0.00\","
+            "\"8400 12/24 0 0.00/5.00 0.00/5.00\",\"8400 12/24 2 0.00/45.00 0.00/45.00\"}")
+      << output_;
+  const std::string p = os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/KBLATT_4200.PDF").string() +
+                                              "' - 2>&1");
+  for (const char* z : {"Summe Periode 12/24", "Summe Periode 01/25", "Summe Perioden 2024/12-2025/01",
+                        "Endsaldo Konto 4200", "90,00 H"})
+    EXPECT_NE(p.find(z), std::string::npos) << z << "\n" << p;
 }
 
 TEST_F(KBlattSplit, TheSpreadsheetHasItsBlocksOpeningRowsAndSplitRowsOnTheirRows) {
