@@ -163,6 +163,39 @@ TEST_F(Afa, TheTaxScheduleGoesToItsOwnTable) {
   EXPECT_EQ(r[5], "\"SAFAJJ\"");
 }
 
+// The caller's own commercial table under AFAJJ (opened directly, or open
+// before the register borrowed it through its list): the switch to the tax
+// valuation still puts the tax table under the alias, so the tax schedule
+// goes there and the commercial table gets none; back on "H" and at the
+// list's end the caller's table is open again on its record.
+TEST_F(Afa, TheSwitchReachesTheTaxTableWhenTheCallerOpenedTheCommercialOne) {
+  const char* kZaehlen =
+      "opendbf('QXAFAJAHR', 'HJ'), opendbf('QXAFA2JAHR', 'SJ'), nH := 0, nS := 0, "
+      "HJ->(DBEVAL({|| nH++}, {|| SNR == '  901'})), SJ->(DBEVAL({|| nS++}, {|| SNR == '  901'})), "
+      "closedbf('HJ'), closedbf('SJ'), LTRIM(STR(nH)) + ' ' + LTRIM(STR(nS))";
+  for (const char* oeffnen :
+       {"opendbf('QXAFAJAHR', 'AFAJJ'), AFAJJ->(DBGOTO(3))",
+        "opendbf('QXAFAJAHR', 'AFAJJ'), AFAJJ->(DBGOTO(3)), ifopendbf(aAFADBF, 'QXAFAJAHR', 'AFAJJ')"}) {
+    auto r = eval({"aAFADBF := {}, cBilanzArt := 'H', cLastBilanzArt := 'H', cAfaUpdate := '', cAfa2Update := '', "
+                   "ifopendbf(aAFADBF, 'QXAFASYS', 'AFASYS'), ifopendbf(aAFADBF, 'QXAFA', 'AFA'), "
+                   "ifopendbf(aAFADBF, 'QXAFATZUGANG', 'TZUGANG'), " + std::string(oeffnen) +
+                       ", nJJ := AFAJJ->(LASTREC()), .T.",
+                   typ("TT", "L", "", "4", "0"),
+                   "AFA->(DBAPPEND()), AFA->SNR := '  901', AFA->ZUGANG := '20240102', AFA->BETRAG := 1000, "
+                   "AFA->AFA_2ART := 'TT', AFA->AFA_2JAHRE := 2, AFA->AFA_2PROZ := 50, AFA->(DBUNLOCK()), "
+                   "afa_werte('LOESCH_JJ NEU', 'S')",
+                   kZaehlen,
+                   "AFA_SetBilanzArt('S'), AFA_SetBilanzArt('H'), STR(AFAJJ->(RECNO()), 3) + "
+                   "IIF(AFAJJ->(LASTREC()) == nJJ, ' H', ' ?')",
+                   "ifclosedbfAll(aAFADBF), STR(SELECT('AFAJJ'), 1) + STR(AFAJJ->(RECNO()), 3)"});
+    ASSERT_EQ(r.size(), 6u) << oeffnen << "\n" << output_;
+    EXPECT_EQ(r[3], "\"0 3\"") << oeffnen << ": the tax schedule in the tax table only";
+    EXPECT_EQ(r[4], "\"  3 H\"") << oeffnen;
+    EXPECT_NE(r[5].substr(0, 2), "\"0") << oeffnen << ": the caller's table open again";
+    EXPECT_EQ(r[5].substr(2), "  3\"") << oeffnen;
+  }
+}
+
 // Killed at any write, a rebuild leaves either the whole new schedule or
 // one the change detector reports as changed (and so builds again).
 TEST_F(Afa, ARebuildKilledAtAnyWriteIsBuiltAgain) {
