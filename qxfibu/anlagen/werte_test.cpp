@@ -3,6 +3,7 @@
 // a fiscal year ending in June; a rebuild killed at any write and two
 // rebuilds at once.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qxfibu/common/fibu_testutil.h"
@@ -229,6 +230,37 @@ TEST_F(Afa, TwoRebuildsAtOnceLeaveOneSchedule) {
   ASSERT_EQ(p.size(), 4u) << output_;
   EXPECT_EQ(p[2], "12");
   EXPECT_EQ(p[3].substr(0, 31), "\"2020 9.0 900.00 7.50 11100.00;");
+}
+
+// Two clerks rebuilding two assets at once take blanked records from the
+// same table: a record one of them has just taken is never taken by the
+// other, so both schedules stay whole, each of its eleven records once.
+TEST_F(Afa, TwoRebuildsOfTwoAssetsAtOnceTakeEachBlankRecordOnce) {
+  auto r = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "12000", "TT", 10, "10"),
+                 anlage("  902", "20210415", "6000", "TT", 10, "10")});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  auto laeufe = [](const char* snr) {
+    std::string l = std::string("AFA->(DBSETORDER(3), DBSEEK('") + snr + "', .F.))";
+    for (int i = 0; i < 40; ++i) l += ", afa_werte('LOESCH_JJ NEU')";
+    return l;
+  };
+  std::string a, b;
+  std::thread t([&] { qxeval({kRegisterWerte, laeufe("  901")}, a); });
+  qxeval({kRegisterWerte, laeufe("  902")}, b);
+  t.join();
+  auto p = eval({"opendbf('QXAFAJAHR', 'HJ'), cJ := '', "
+                 "HJ->(DBSETORDER(1), DBSEEK('  90'), DBEVAL({|| cJ := cJ + ALLTRIM(SNR) + '/' + TRIM(JAHR) + "
+                 "'/' + LTRIM(STR(BETRAG, 10, 2)) + ' '}, , {|| LEFT(SNR, 4) == '  90'})), cJ"});
+  ASSERT_EQ(p.size(), 1u) << output_ << a << b;
+  std::string soll;
+  const char* zeilen[] = {"901/2020/900.00", "901/2021/1200.00", "901/2022/1200.00", "901/2023/1200.00",
+                          "901/2024/1200.00", "901/2025/1200.00", "901/2026/1200.00", "901/2027/1200.00",
+                          "901/2028/1200.00", "901/2029/1200.00", "901/2030/300.00", "901/GESAMT/12000.00",
+                          "902/2021/450.00", "902/2022/600.00", "902/2023/600.00", "902/2024/600.00",
+                          "902/2025/600.00", "902/2026/600.00", "902/2027/600.00", "902/2028/600.00",
+                          "902/2029/600.00", "902/2030/600.00", "902/2031/150.00", "902/GESAMT/6000.00"};
+  for (const char* z : zeilen) soll += std::string(z) + " ";
+  EXPECT_EQ(p[0], "\"" + soll + "\"") << a << b;
 }
 
 // Changes by hand recalculated (12,000.00 from 15.04.2020, linear 10 %,
