@@ -669,17 +669,23 @@ TEST_F(AfaListe, PrintFromTheRegisterGivesTheAssetsSheetAndKeepsTheRegister) {
   EXPECT_EQ(t.find("D-001"), std::string::npos) << t;
 }
 
+// The second company (FIRMA2) given the demo company's assets, chart of
+// accounts and code table.
+void zweiteFirmaMitAnlagen(const std::filesystem::path& firma1, const std::filesystem::path& firma2) {
+  std::filesystem::create_directories(firma2);
+  for (const auto& e : std::filesystem::directory_iterator(firma1)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("QXZ2A", 0) == 0 || n.rfind("QXAFA", 0) == 0 || n.rfind("QXKTO", 0) == 0 || n.rfind("QXINFO", 0) == 0)
+      std::filesystem::copy_file(e.path(), firma2 / n, std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
 // A consolidated list of the demo company and a second one with the same
 // assets: one line per key with both companies' amounts; the chart of
 // accounts and the code table of the current company stay where they
 // stood (the second company's are read under aliases of their own).
 TEST_F(AfaListe, AConsolidatedListAddsTheCompaniesAndLeavesTheCurrentChartInPlace) {
-  std::filesystem::create_directories(path("QX5/FIRMA2"));
-  for (const auto& e : std::filesystem::directory_iterator(path("QX5/FIRMA1"))) {
-    const std::string n = e.path().filename().string();
-    if (n.rfind("QXZ2A", 0) == 0 || n.rfind("QXAFA", 0) == 0 || n.rfind("QXKTO", 0) == 0 || n.rfind("QXINFO", 0) == 0)
-      std::filesystem::copy_file(e.path(), path("QX5/FIRMA2") / n, std::filesystem::copy_options::overwrite_existing);
-  }
+  zweiteFirmaMitAnlagen(path("QX5/FIRMA1"), path("QX5/FIRMA2"));
   auto r = evalM({"INIWrite(INISet(INIRead(''), 'EINGABE', 'KONSOLDIERT', {1, 2}), 'QXLISTEAFA.DBI')",
                   "KTO->(DBGOTO(5)), INFO->(DBGOTO(3)), .T.",
                   lauf("01", "{{'CLICK', 'Weiter'}}", "opendbf('QXFIRMA', 'FIRMA')"),
@@ -704,12 +710,7 @@ TEST_F(AfaListe, AConsolidatedListAddsTheCompaniesAndLeavesTheCurrentChartInPlac
 // and the memory keeps the choice.  The second company holds the same
 // assets.
 TEST_F(AfaListe, TheMaskChoosesTheCompaniesOfAConsolidatedList) {
-  std::filesystem::create_directories(path("QX5/FIRMA2"));
-  for (const auto& e : std::filesystem::directory_iterator(path("QX5/FIRMA1"))) {
-    const std::string n = e.path().filename().string();
-    if (n.rfind("QXZ2A", 0) == 0 || n.rfind("QXAFA", 0) == 0 || n.rfind("QXKTO", 0) == 0 || n.rfind("QXINFO", 0) == 0)
-      std::filesystem::copy_file(e.path(), path("QX5/FIRMA2") / n, std::filesystem::copy_options::overwrite_existing);
-  }
+  zweiteFirmaMitAnlagen(path("QX5/FIRMA1"), path("QX5/FIRMA2"));
   auto r = evalM({"aAnzeige := {}, cAfaAusgabe := 'DATEI', cp_datum := '05.04.2024', "
                   "GuiTestScript({13, {'CLICK', 'Firmen'}, {'CLICK', 'Markieren'}, 65576, {'CLICK', 'Markieren'}, 27, "
                   "{'EVAL', \"AEVAL(ARRAY(LEN(aKonsoldiert)), {|x, n| ZWIPOS->(DBGOTO(n)), "
