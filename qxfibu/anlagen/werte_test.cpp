@@ -198,7 +198,8 @@ TEST_F(Afa, TheSwitchReachesTheTaxTableWhenTheCallerOpenedTheCommercialOne) {
 }
 
 // Killed at any write, a rebuild leaves either the whole new schedule or
-// one the change detector reports as changed (and so builds again).
+// one the change detector reports as changed (and so builds again); the
+// next rebuild gives the whole schedule, each record once.
 TEST_F(Afa, ARebuildKilledAtAnyWriteIsBuiltAgain) {
   auto erst = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "12000", "TT", 10, "10"), kPlan});
   ASSERT_EQ(erst.size(), 4u) << output_;
@@ -215,6 +216,17 @@ TEST_F(Afa, ARebuildKilledAtAnyWriteIsBuiltAgain) {
     if (r[3] == ".f.") {
       EXPECT_EQ(r[4], ganz) << "killed at write " << n;
     }
+    // After the index run that follows a program killed while writing (the
+    // table engine may leave the index without the keys of the records it
+    // wrote last), built again: the schedule is whole and each year stands
+    // once in the table, read in record order (blanked records taken
+    // again, none twice).
+    auto w = eval({"QxIndex('QXAFAJAHR', .F.)", kRegisterWerte, "AFA->(DBSETORDER(3)), " + suchen,
+                   "afa_werte('LOESCH_JJ NEU')", kPlan,
+                   "nN := 0, AFAJJ->(DBSETORDER(0), DBEVAL({|| nN++}, {|| SNR == '  901'}), DBSETORDER(1)), nN"});
+    ASSERT_EQ(w.size(), 6u) << n << output_;
+    EXPECT_EQ(w[4], ganz) << "rebuilt after the kill at write " << n;
+    EXPECT_EQ(w[5], "12") << "rebuilt after the kill at write " << n;
   }
   EXPECT_TRUE(einmalUnterbrochen);
 }
