@@ -200,6 +200,17 @@ int ListeAFA_VorPos();
 std::string ListeAFA_Bezeich();
 int ListeAFA_Designer();
 int afa_druck();
+// The group rows of the printed list for the line afazwi stands on (its
+// index order): "KOPF" the group heading (cGruppenUeberschrift) when the
+// line begins a group (the first line, or the subtotal expression
+// cZwischensumme changes from the line before; "" without a heading),
+// "ENDE" .T. when a subtotal is due after the line (a subtotal expression
+// is set and the next line's value differs, or the line is the last),
+// "TEXT" the group's name (the heading's value, else the subtotal
+// expression's), "SUMME" the sum of field cFeld over the group's lines up
+// to this one, "GESAMT" its sum over the whole list, "LETZTE" .T. on the
+// last line.  afazwi keeps its place.
+lang::Value ListeAFA_Gruppe(const std::string& was, const std::string& feld);
 // The inventory sheet of the asset of the afazwi line (temp table INVZWI,
 // printed through QXLISTEAFA.INI; none for a sheet without lines).  0.
 int ListeAFA_Inventarblatt();

@@ -4,7 +4,8 @@
 // Anlagenverwaltung shows the assets; F1 enters a shelf on 0420 with cost
 // centre 100 through the asset mask, all by keys; F2 on it, a new name
 // typed and Esc leaves the asset as it was; Enter shows its schedule; F6
-// prints its inventory sheet; Listen / Anlagen prints the 2024 asset list.
+// prints its inventory sheet; Listen / Anlagen prints the 2024 asset list
+// of the company chosen in the mask's company chooser.
 // Under Qt nothing of a window may lie outside its client area or its
 // parent element (the screen check is empty); the pictures are kept in
 // <screenshots>/anlagen.  The print is read back by pdftotext.
@@ -42,7 +43,7 @@ std::string notiz(const char* name, const char* ausdruck) {
 }
 std::string bild(const char* name) { return bildSchritt(name) + ", "; }
 
-const char* const kBilder[] = {"REGISTER", "MASKE", "NEU", "WERTE", "LISTEN", "AUSWAHL", "MENUELISTEN"};
+const char* const kBilder[] = {"REGISTER", "MASKE", "NEU", "WERTE", "LISTEN", "AUSWAHL", "MENUELISTEN", "FIRMEN", "KONSOL"};
 
 TEST_F(AfaBild, AnAssetIsEnteredItsScheduleShownAndTheListsPrinted) {
   for (const char* gui : oberflaechen()) {
@@ -70,13 +71,19 @@ TEST_F(AfaBild, AnAssetIsEnteredItsScheduleShownAndTheListsPrinted) {
         "{\"EVAL\", \"FRENAME(cQXTemp + 'ANLAGEN.PDF', cQXTemp + 'BLATT.PDF')\"}, 27, " +
         notiz("NACH_F6", "STR(AFA->(INDEXORD()), 1) + '|' + AFA->INVENTARNR") + "27, " +
         // Listen / Anlagen: the 2024 asset list
-        "{\"MENUBAR\", \"Listen\", \"Anlagen\"}, " + bild("MENUELISTEN") + "13, \"2024\", {\"CLICK\", \"Weiter\"}, 27, " +
+        // with the company chooser: Firmen, the demo company marked, Ende;
+        // the mask then lists it below its fields
+        "{\"MENUBAR\", \"Listen\", \"Anlagen\"}, " + bild("MENUELISTEN") + "13, \"2024\", {\"CLICK\", \"Firmen\"}, " +
+        bild("FIRMEN") + "{\"CLICK\", \"Markieren\"}, 27, " + bild("KONSOL") +
+        notiz("GEWAEHLT", "Variable2Text(aKonsoldiert) + '|' + TRIM(oKonsoldiert:SpaltenInhalt(1))") +
+        "{\"CLICK\", \"Weiter\"}, 27, " +
         notiz("LOG", "Variable2Text(GuiTestLog())") + "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
     ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     const bool unterQt = std::string(gui) == "qt";
     for (const char* b : kBilder) EXPECT_EQ(read(std::string("SHOT/") + b + ".TXT"), unterQt ? "{}" : "") << b;
     EXPECT_EQ(read("SHOT/ESC.TXT"), "A-100          |Regal") << "Esc keeps the asset as it was";
     EXPECT_EQ(read("SHOT/NACH_F6.TXT"), "1|A-100          ") << "the register on its asset again";
+    EXPECT_EQ(read("SHOT/GEWAEHLT.TXT"), "{1}|Demo GmbH") << "the chosen company in the mask's list";
     // the list of 2024 printed from F6 and from the menu: the new shelf with
     // nine months of 10 % (90.00) beside the demo's assets
     for (const char* datei : {"BLATT.PDF", "ANLAGEN.PDF"}) {

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+namespace qx::table {
+class WorkArea;
+}
+
 namespace qx::fibu::anlagen {
 
 // The depreciation type "AF" + code of the code table INFO, as the
@@ -21,6 +25,17 @@ AfaTyp afaTyp(std::string_view code);
 // The digits of s[von, von + n) as a number (other characters skipped):
 // the year, month and day of a date text, the number of an SNR.
 int ziffern(std::string_view s, std::size_t von, std::size_t n);
+
+// A record for new values in a table that hangs on the asset number (the
+// year tables, the movements, the cost-centre shares): a blanked record of
+// the table locked and taken again, else a new one appended, so that
+// rebuilt schedules and removed movements do not make the table grow.
+// Blank records have a blank SNR and so lead the table's order 1; one is
+// taken only when it is still blank once locked (another clerk may have
+// filled it meanwhile).  REQUIRES: the area current, its order 1 beginning
+// with SNR.  The area keeps its order and stands on the record, locked,
+// with its other locks released (as after satzadd).
+void afaSatzNeu(table::WorkArea& a);
 
 // Removes every movement record of an asset (QXAFATZUGANG).
 void loeschTeilzugaenge(const std::string& snr);

@@ -98,8 +98,7 @@ void bewegungsPlan(Bereich& b, const std::string& berArt) {
     const bool ohne = zahl(jj, "BETRAG") == 0 && zahl(jj, "PROZ") == 0;
     const double jjMonat = zahl(jj, "AFA_MONAT");
     const bool degressiv = pad(feld(jj, "LINEAR"), 1) == "D";
-    table::selectArea(b.tz.number());
-    satzadd();
+    afaSatzNeu(b.tz);
     text(b.tz, "SNR", b.snr);
     text(b.tz, "ART", "B");
     text(b.tz, "POS", pos);
@@ -138,7 +137,7 @@ void bewegungsPlan(Bereich& b, const std::string& berArt) {
       b.tz.unlock();
     }
   }
-  satzadd();
+  afaSatzNeu(b.tz);
   text(b.tz, "SNR", b.snr);
   text(b.tz, "ART", "B");
   text(b.tz, "POS", pos);
@@ -168,8 +167,7 @@ int neueBewegung(Bereich& b) {
     definition::meldung("Diese Anlage hat schon 99 Bewegungen; eine weitere ist nicht m\x94glich.");
     return 0;
   }
-  table::selectArea(b.tz.number());
-  satzadd();
+  afaSatzNeu(b.tz);
   text(b.tz, "SNR", b.snr);
   text(b.tz, "ART", "A");
   text(b.tz, "POS", strZahl(hoechste + 1, 2, 0));

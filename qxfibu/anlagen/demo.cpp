@@ -18,6 +18,7 @@
 #include "qxfibu/anlagen/anlagen.h"
 #include "qxfibu/anlagen/anlagen_intern.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/listen_demo.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace qx::fibu::anlagen {
@@ -232,26 +233,58 @@ void bewegungsMasken() {
 }
 
 // The asset lists' selection mask "FI LISTE AFA" (the print run's
-// selection privates) and the menu mask of the same name its progress
-// window opens.
+// selection privates; below the fields the caption "Konsolidiert" and the
+// display list of the companies chosen for a consolidated list, "FI KONSOL
+// AFA", drawn into the mask by the company chooser when the first field is
+// entered; Weiter, Abbruch and Firmen, the chooser's company list) and the
+// menu mask of the same name its progress window opens.
 void listenMasken() {
   using definition::E;
+  using definition::M;
   definition::maskenOeffnen();
-  definition::eingabe("FI LISTE AFA", "Anlagenliste",
-                      {{"Wirtschaftsjahr", E{"  1", "nAfaJahr", 4, 1, 30, "9999"}},
-                       {"\x9a" "berschrift", E{"  2", "cUeberschrift", 40, 2, 30, ""}},
-                       {"Konto von", E{"  3", "cKTOVon", 7, 3, 30, "@!"}},
-                       {"Konto bis", E{"  4", "cKTOBis", 7, 4, 30, "@!"}},
-                       {"Kostenstelle von", E{"  5", "cKSTVon", 8, 5, 30, "@!"}},
-                       {"Kostenstelle bis", E{"  6", "cKSTBis", 8, 6, 30, "@!"}},
-                       {"AfA-Art von", E{"  7", "cAfaVon", 10, 7, 30, "@!"}},
-                       {"AfA-Art bis", E{"  8", "cAfaBis", 10, 8, 30, "@!"}},
-                       {"Inventarnummer von", E{"  9", "cVInvNr", 15, 9, 30, "@!"}},
-                       {"Inventarnummer bis", E{" 10", "cBInvNr", 15, 10, 30, "@!"}},
-                       {"Nach Kostenstellen (J/N)", E{" 11", "cKSTAufgeteilt", 1, 11, 30, "!"}},
-                       {"Zeitwerte Monat von", E{" 12", "nVMonat", 2, 12, 30, "99"}},
-                       {"Zeitwerte Monat bis", E{" 13", "nBMonat", 2, 13, 30, "99"}}},
-                      false, "Weiter");
+  const std::vector<std::pair<std::string, E>> f = {
+      {"Wirtschaftsjahr", E{"  1", "nAfaJahr", 4, 1, 30, "9999"}},
+      {"\x9a" "berschrift", E{"  2", "cUeberschrift", 40, 2, 30, ""}},
+      {"Konto von", E{"  3", "cKTOVon", 7, 3, 30, "@!"}},
+      {"Konto bis", E{"  4", "cKTOBis", 7, 4, 30, "@!"}},
+      {"Kostenstelle von", E{"  5", "cKSTVon", 8, 5, 30, "@!"}},
+      {"Kostenstelle bis", E{"  6", "cKSTBis", 8, 6, 30, "@!"}},
+      {"AfA-Art von", E{"  7", "cAfaVon", 10, 7, 30, "@!"}},
+      {"AfA-Art bis", E{"  8", "cAfaBis", 10, 8, 30, "@!"}},
+      {"Inventarnummer von", E{"  9", "cVInvNr", 15, 9, 30, "@!"}},
+      {"Inventarnummer bis", E{" 10", "cBInvNr", 15, 10, 30, "@!"}},
+      {"Nach Kostenstellen (J/N)", E{" 11", "cKSTAufgeteilt", 1, 11, 30, "!"}},
+      {"Zeitwerte Monat von", E{" 12", "nVMonat", 2, 12, 30, "99"}},
+      {"Zeitwerte Monat bis", E{" 13", "nBMonat", 2, 13, 30, "99"}}};
+  // As the period lists' masks: the list of the chosen companies below the
+  // fields, its rows counted on a screen of 24 rows from the bottom of the
+  // mask's area (the mask's rows plus 3.2), three rows below its header.
+  constexpr int kKonsolZeilen = 4;
+  const int n = static_cast<int>(f.size());
+  const int listeOben = n + 2, knoepfe = listeOben + kKonsolZeilen + 3, hoehe = knoepfe + 2;
+  std::vector<M> s = {{"I", "  1", "/T<Anlagenliste/T>", 0, 1, 10, definition::pos3(1 + hoehe), " 70", 0}};
+  std::vector<E> fe;
+  int i = 1;
+  for (const auto& [text, e] : f) {
+    s.push_back({"T", definition::pos3(i), "'" + text + "'", std::max<int>(20, static_cast<int>(text.size()) + 1), e.x,
+                 1, "", "", 0});
+    fe.push_back(e);
+    ++i;
+  }
+  s.push_back({"T", definition::pos3(i), "'Konsolidiert'", 20, listeOben, 1, "", "", 0});
+  s.push_back({"M", "  1", "'Weiter'", 10, knoepfe, 5, "=-9", "=-9", 0});
+  s.push_back({"M", "  2", "'Abbruch'", 10, knoepfe, 20, "=27", "=27", 0});
+  definition::maske("E", "FI LISTE AFA", s);
+  definition::felder("FI LISTE AFA", fe);
+  listen::firmenKnopf("FI LISTE AFA", knoepfe);
+  definition::befehl("DEFEMASK->(DBSEEK('P' + PADR('FI LISTE AFA', 15) + '1  1')), DEFEMASK->(RLOCK()), "
+                     "DEFEMASK->UPR_VOR := \"Konsoldiert(0, 'AFA')\", DEFEMASK->(DBUNLOCK())");
+  const int unten = 24 - hoehe + listeOben + kKonsolZeilen - 1;
+  definition::maske("S", "FI KONSOL AFA",
+                    {{"I", "  1", "/K1 Q=27", 0, unten - kKonsolZeilen - 3, 26, definition::pos3(unten), " 60", 0},
+                     {"B", "  1", ".T.", 0, 0, 0, "", "", 0},
+                     {"T", "  1", "\"Firma\"", 0, 0, 0, "", "", 0},
+                     {"P", "  1", "Konsoldiert(1)", 36, 0, 0, "", "", 0}});
   definition::maske("M", "FI LISTE AFA",
                     {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
                      {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},

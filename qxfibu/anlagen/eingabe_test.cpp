@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gui/qt/qt_offscreen_testutil.h"
+#include "platform/os/os_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/stamm/definition/definition_testutil.h"
 #include "qxfibu/anlagen/anlagen_testutil.h"
@@ -275,6 +276,38 @@ TEST_F(AfaEingabe, TheReorganisationKeepsAHandProtectedScheduleOnce) {
   EXPECT_EQ(r[8], "\"    1.00  900.00|X \"");
   EXPECT_EQ(r[11], "\"  900.00  900.00|X \"");
   EXPECT_EQ(r[12], "\"H\"");
+}
+
+// A rebuild takes the records it blanked again: each further
+// reorganisation leaves both year tables as long as the first left them,
+// with the same live and blank records and schedules (read by
+// python3-dbfread).
+TEST_F(AfaEingabe, ASecondReorganisationLeavesTheTablesAsLongAsTheFirst) {
+  const char* kLaengen =
+      "AFA_SetBilanzArt('H'), nH := AFAJJ->(LASTREC()), AFA_SetBilanzArt('S'), nS := AFAJJ->(LASTREC()), "
+      "AFA_SetBilanzArt('H'), LTRIM(STR(nH)) + ' ' + LTRIM(STR(nS))";
+  auto plaene = [&] {
+    return os::test::shellOutput(
+        "/usr/bin/python3 -c \"import dbfread,hashlib,sys\n"
+        "for f in sys.argv[1:]:\n"
+        "  r=[tuple(str(v) for v in x.values()) for x in dbfread.DBF(f, encoding='cp850')]\n"
+        "  print(len([x for x in r if x[0].strip()]), len([x for x in r if not x[0].strip()]), "
+        "hashlib.md5(repr(sorted(x for x in r if x[0].strip())).encode()).hexdigest())\" '" +
+        path("QX5/FIRMA1/QXZ2AJJ.DBF").string() + "' '" + path("QX5/FIRMA1/QXZ2ATJJ.DBF").string() + "' 2>&1");
+  };
+  // The first run keeps the disposed printer's protected schedule once
+  // (marked "X"), the second builds it afresh; from then on every run
+  // writes the same schedules.
+  auto r = evalM({kRegister, "GuiTestScript({'J'}), afa_reorg()", kLaengen, "GuiTestScript({'J'}), afa_reorg()",
+                  kLaengen});
+  ASSERT_EQ(r.size(), 5u) << output_ << meldungen_;
+  EXPECT_EQ(r[4], r[2]) << "the second reorganisation";
+  const std::string laengen = r[4], zweimal = plaene();
+  r = evalM({kRegister, "GuiTestScript({'J'}), afa_reorg()", kLaengen, "GuiTestScript({'J'}), afa_reorg()", kLaengen});
+  ASSERT_EQ(r.size(), 5u) << output_ << meldungen_;
+  EXPECT_EQ(r[2], laengen) << "the third reorganisation";
+  EXPECT_EQ(r[4], laengen) << "the fourth reorganisation";
+  EXPECT_EQ(plaene(), zweimal) << "live and blank records and the schedules as after the second";
 }
 
 // The sort choice of a list goes into the register record after F7 only;

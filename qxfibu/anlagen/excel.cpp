@@ -142,12 +142,15 @@ int ListeAFA_excel() {
   if (!aus.beginnen(strukturKey, struktur, art == "5" ? "PKOPF-ABGANG" : art == "6" ? "PKOPF-6" : "PKOPF")) return 0;
   table::WorkArea& zwi = satz::areaOf("AFAZWI", "ListeAFA_excel");
   table::WorkArea* steuer = table::areaByAlias("AFA2ZWI");
+  const bool geteilt = textVar("cKSTAufgeteilt") == "J";
   const bool gruppe = !textutil::trim(textVar("cZwischensumme")).empty();
   const bool kopf = !textutil::trim(textVar("cGruppenUeberschrift")).empty();
+  // A heading row holds its text alone (no amounts the totals would count).
   auto ueberschrift = [&] {
     table::selectArea(zwi.number());
     const std::string t = ausdruck("cGruppenUeberschrift");
-    aus.zeile();
+    table::selectArea(aus.excel->number());
+    aus.excel->append();
     aus.setze("BEZEICH", Value(t));
     aus.excel->commit();
     strfile(erweitert(aus.ini, "GRUPPEN-UEBERSCHRIFT"), aus.script, true);
@@ -179,7 +182,18 @@ int ListeAFA_excel() {
     aus.zeile();
     aus.setze("BEZEICH", Value(erstSpalte));
     if (art == "6" && steuer) {
-      QXSEEK("AFA2ZWI", 1, Value(feld(zwi, "INVENTARNR") + feld(zwi, "KONTONR")));
+      const std::string key = feld(zwi, "INVENTARNR") + feld(zwi, "KONTONR");
+      QXSEEK("AFA2ZWI", 1, Value(key));
+      // A list split by cost centre holds one line per share of an asset:
+      // the tax line of the same cost centre, not the asset's first share.
+      if (geteilt && !steuer->eof()) {
+        const std::uint32_t erste = steuer->recno();
+        const std::string kst = feld(zwi, "KST");
+        while (!steuer->eof() && feld(*steuer, "INVENTARNR") + feld(*steuer, "KONTONR") == key &&
+               feld(*steuer, "KST") != kst)
+          steuer->skip(1);
+        if (steuer->eof() || feld(*steuer, "INVENTARNR") + feld(*steuer, "KONTONR") != key) steuer->goTo(erste);
+      }
       const bool da = !steuer->eof();
       auto wert = [&](const char* f) { return da ? zahl(*steuer, f) : 0.0; };
       aus.setze("ABSCHR2", geldWert(wert("ABSCHR")));

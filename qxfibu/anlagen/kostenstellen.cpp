@@ -60,7 +60,7 @@ double AFA_KstFunc(int nKey) {
     return chck(summe);
   }
   if (nKey == 28) {
-    satzadd();
+    afaSatzNeu(kst);
     const std::uint32_t neu = kst.recno();
     text(kst, "SNR", snr);
     definition::laufe("QXEMASK", {Value("FI AFA KST")});

@@ -223,8 +223,10 @@ void aufteilungEinsetzen(std::string& zwiDatei) {
   if (!table::areaByAlias("AFAKSTZWI")) return;
   zwiDatei = textVar("cAfaAufteilDatei");
   closedbf("AFAZWI");
-  neuOeffnen("AFAKSTZWI", textVar("cAfaAufteilDatei"), "AFAZWI", textVar("cSortierung"),
-             textVar("cQXTemp") + "AFAAUFTEIL");
+  // The index file takes the split table's name: for print kind "6" the
+  // first valuation's split table stays open (AFA2ZWI) with its index
+  // while the second is made under another name.
+  neuOeffnen("AFAKSTZWI", textVar("cAfaAufteilDatei"), "AFAZWI", textVar("cSortierung"), textVar("cAfaAufteilDatei"));
 }
 
 // The selection values of a list run, declared in their order: the
@@ -279,6 +281,64 @@ std::string ListeAFA_Bezeich() {
   std::string s = b[0];
   for (int i = 1; i < n; ++i) s += "\n" + b[i];
   return s;
+}
+
+Value ListeAFA_Gruppe(const std::string& was, const std::string& feldName) {
+  const bool zahlWert = was == "SUMME" || was == "GESAMT", textWert = was == "KOPF" || was == "TEXT";
+  const Value nichts = zahlWert ? Value(0.0) : textWert ? Value("") : Value(false);
+  table::WorkArea* zwi = table::areaByAlias("AFAZWI");
+  if (!zwi || zwi->eof()) return nichts;
+  satz::KeepArea keep;
+  table::selectArea(zwi->number());
+  const std::uint32_t rec = zwi->recno();
+  struct Zurueck {
+    table::WorkArea& a;
+    std::uint32_t r;
+    ~Zurueck() { a.goTo(r); }
+  } zurueck{*zwi, rec};
+  const std::string gruppe = trimA(textVar("cZwischensumme")), kopf = trimA(textVar("cGruppenUeberschrift"));
+  auto wert = [](const std::string& e) {
+    const Value v = lang::eval(e);
+    return v.isText() ? v.text() : satz::valueText(v);
+  };
+  const std::string hier = gruppe.empty() ? std::string() : wert(gruppe);
+  // The line step lines away in the index order (false beyond either end),
+  // its group value into w.
+  auto nachbar = [&](int step, std::string* w) {
+    zwi->goTo(rec);
+    zwi->skip(step);
+    if (zwi->eof() || zwi->bof() || zwi->recno() == rec) return false;
+    if (w) *w = gruppe.empty() ? std::string() : wert(gruppe);
+    return true;
+  };
+  std::string w;
+  if (was == "KOPF") {
+    if (kopf.empty()) return nichts;
+    const bool beginnt = !nachbar(-1, &w) || (!gruppe.empty() && w != hier);
+    zwi->goTo(rec);
+    return beginnt ? Value(trimR(wert(kopf))) : nichts;
+  }
+  if (was == "ENDE") return Value(!gruppe.empty() && (!nachbar(1, &w) || w != hier));
+  if (was == "LETZTE") return Value(!nachbar(1, nullptr));
+  if (was == "TEXT") {
+    zwi->goTo(rec);
+    return Value(trimA(kopf.empty() ? hier : wert(kopf)));
+  }
+  if (!zahlWert) return nichts;
+  double summe = 0;
+  if (was == "GESAMT") {
+    for (zwi->goTop(); !zwi->eof(); zwi->skip(1)) summe = chck(summe + zahl(*zwi, feldName));
+    return Value(summe);
+  }
+  // The lines of the group up to this one, back to where its value began.
+  zwi->goTo(rec);
+  for (;;) {
+    summe = chck(summe + zahl(*zwi, feldName));
+    const std::uint32_t r = zwi->recno();
+    zwi->skip(-1);
+    if (zwi->bof() || zwi->eof() || zwi->recno() == r || (gruppe.empty() ? false : wert(gruppe) != hier)) break;
+  }
+  return Value(summe);
 }
 
 int ListeAFA_LOAD(int /*nFirma*/, const std::string& cFirmaName, const std::string& cVerzeichIn) {
@@ -710,4 +770,5 @@ QX_FUNCTION(ListeAFA_LOAD) {
 QX_FUNCTION(ListeAFA_VorPos) { return Value(static_cast<long long>(an::ListeAFA_VorPos())); }
 QX_FUNCTION(ListeAFA_Bezeich) { return Value(an::ListeAFA_Bezeich()); }
 QX_FUNCTION(ListeAFA_Designer) { return Value(static_cast<long long>(an::ListeAFA_Designer())); }
+QX_FUNCTION(ListeAFA_Gruppe) { return an::ListeAFA_Gruppe(textOr(args[0]), textOr(args[1])); }
 QX_FUNCTION(afa_druck) { return Value(static_cast<long long>(an::afa_druck())); }

@@ -22,6 +22,8 @@
 //     02.01.2024, declining 25 %: 2,625.00, book value 7,875.00.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,15 @@ std::string tabelle(const std::filesystem::path& p) {
       "f(r['PREIS']), f(r['BUCHWERTVJ']), f(r['ZUGANG']), f(r['ABGANG']), f(r['ABSCHR']), f(r['ABKUM']), "
       "f(r['BUCHWERT']), r['AFA_ART'].strip()) for r in dbfread.DBF(sys.argv[1], encoding='cp850')))\" '" +
       p.string() + "' 2>&1");
+}
+
+// A line's words, each followed by one blank (so column widths do not
+// matter).
+std::string worte(const std::string& zeile) {
+  std::istringstream in(zeile);
+  std::string w, s;
+  while (in >> w) s += w + " ";
+  return s;
 }
 
 std::string pdf(const std::filesystem::path& p) {
@@ -107,11 +118,46 @@ TEST_F(AfaListe, TheAssetListOf2024PrintsTheHandWorkedValuesAndTotals) {
     EXPECT_EQ(gefunden, erwartet) << zeile;
   }
   // 35,925.00 + 12,900.00 - 812.50 - 7,146.18 = 40,866.32
-  const std::size_t s = t.find("Summe");
+  const std::size_t s = t.find("Gesamtsumme");
   ASSERT_NE(s, std::string::npos) << t;
-  const std::string summe = t.substr(s, t.find('\n', s) - s);
-  for (const char* w : {"56.400,00", "35.925,00", "12.900,00", "812,50", "7.146,18", "14.721,18", "40.866,32"})
-    EXPECT_NE(summe.find(w), std::string::npos) << w << "\n" << summe;
+  EXPECT_EQ(worte(t.substr(s, t.find('\n', s) - s)),
+            "Gesamtsumme 56.400,00 35.925,00 12.900,00 812,50 7.146,18 14.721,18 40.866,32 ");
+  // Each account a group: its heading above its first line, its sums below
+  // its last; 0420 holds D-001, M-001 and M-002.
+  const char* gruppen[][3] = {
+      {"0320 Pkw", "0320 F-001", "Summe 0320 Pkw 30.000,00 27.500,00 0,00 0,00 3.000,00 5.500,00 24.500,00 "},
+      {"0420 B\xc3\xbcroeinrichtung", "0420 D-001",
+       "Summe 0420 B\xc3\xbcroeinrichtung 26.400,00 8.425,00 12.900,00 812,50 4.146,18 9.221,18 16.366,32 "}};
+  std::size_t ab = 0;
+  for (const auto& g : gruppen) {
+    const std::size_t kopf = t.find(std::string("\n") + g[0] + "\n", ab), erste = t.find(g[1], ab);
+    ASSERT_NE(kopf, std::string::npos) << g[0] << "\n" << t;
+    EXPECT_LT(kopf, erste) << g[0];
+    const std::size_t summe = t.find(std::string("Summe ") + g[0], erste);
+    ASSERT_NE(summe, std::string::npos) << g[0] << "\n" << t;
+    EXPECT_EQ(worte(t.substr(summe, t.find('\n', summe) - summe)), g[2]);
+    ab = summe + 1;
+  }
+  EXPECT_LT(ab, s) << "the total below the last group";
+  // The sums against the list table itself, read by python3-dbfread: per
+  // account, and over all lines.
+  const std::string summen = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import dbfread,sys\n"
+      "from decimal import Decimal as D\n"
+      "f=['PREIS','BUCHWERTVJ','ZUGANG','ABGANG','ABSCHR','ABKUM','BUCHWERT']\n"
+      "r=list(dbfread.DBF(sys.argv[1], encoding='cp850'))\n"
+      "de=lambda d: '{:,.2f}'.format(d).replace(',', '_').replace('.', ',').replace('_', '.')\n"
+      "for k in sorted(set(x['KONTONR'] for x in r)) + [None]:\n"
+      "  print(' '.join(de(sum((D(str(x[n])) for x in r if k is None or x['KONTONR'] == k), D(0))) for n in f))\" '" +
+      path("QX5/TEMP/AFA.DBF").string() + "' 2>&1");
+  std::istringstream summenZeilen(summen);
+  std::string z;
+  std::vector<std::string> erwartet;
+  while (std::getline(summenZeilen, z)) erwartet.push_back(z + " ");
+  ASSERT_EQ(erwartet.size(), 3u) << summen;
+  EXPECT_EQ(erwartet[0], std::string(gruppen[0][2]).substr(15)) << summen;
+  EXPECT_EQ(erwartet[1], std::string(gruppen[1][2]).substr(std::string("Summe 0420 B\xc3\xbcroeinrichtung ").size()));
+  EXPECT_EQ(erwartet[2], worte(t.substr(s, t.find('\n', s) - s)).substr(12));
   EXPECT_NE(t.find("Wirtschaftsjahr 01.01.2024 - 31.12.2024 Handelsbilanz"), std::string::npos) << t;
   EXPECT_NE(t.find("Anlagenspiegel nach Konten"), std::string::npos) << t;
 }
@@ -308,11 +354,32 @@ TEST_F(AfaListe, TheSpreadsheetHoldsGroupsSubtotalsTheTaxValuationAndTheInventor
   // row 3, F-001 in row 4, its SUMME in row 5; 0420 from row 6: the heading,
   // D-001, M-001, M-002 (rows 7-9), SUMME in row 10; the heading after the
   // end blank in row 11, the total in row 12
-  EXPECT_EQ(zellen("A1,A3,A4,H4,A5,D5,H5,A6,A7,A8,A9,H9,A10,H10,J10,A11,A12"),
-            "['BEZEICH', '0320 Pkw', '0320 F-001', 3000, 'SUMME', '=SUM(D4:D4)', '=SUM(H4:H4)', "
+  EXPECT_EQ(zellen("A1,A3,A4,H4,A5,D5,H5,A6,A7,A8,A9,H9,A10,H10,J10,A11,A12,D12,J12"),
+            "['BEZEICH', '0320 Pkw', '0320 F-001', 3000, 'SUMME', '=SUBTOTAL(9,D4:D4)', '=SUBTOTAL(9,H4:H4)', "
             "'0420 B\xc3\xbcroeinrichtung', '0420 D-001', '0420 M-001', '0420 M-002', 2625, 'SUMME', "
-            "'=SUM(H7:H9)', '=SUM(J7:J9)', None, 'GESAMT']\n")
+            "'=SUBTOTAL(9,H7:H9)', '=SUBTOTAL(9,J7:J9)', None, 'GESAMT', '=SUBTOTAL(9,D3:D11)', '=SUBTOTAL(9,J3:J11)']\n")
       << output_ << meldungen_;
+  // The values the script's interpreter computed and saved: each SUMME row
+  // and the GESAMT row in every amount column (D to J) equal the sums of
+  // the asset rows above them, the GESAMT row the hand-worked totals of
+  // the print.
+  const std::string werte = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import openpyxl,sys\n"
+      "from decimal import Decimal as D\n"
+      "ws=openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
+      "z=lambda v: D(str(v)) if v is not None else D(0)\n"
+      "fehler=[]; gruppe=[]; alle=[]\n"
+      "for r in range(3, ws.max_row + 1):\n"
+      "  a=ws.cell(r, 1).value\n"
+      "  if a in ('SUMME', 'GESAMT'):\n"
+      "    for c in range(4, 11):\n"
+      "      soll=sum((z(ws.cell(q, c).value) for q in (gruppe if a == 'SUMME' else alle)), D(0))\n"
+      "      if z(ws.cell(r, c).value) != soll: fehler.append((a, r, c, ws.cell(r, c).value, soll))\n"
+      "    gruppe=[]\n"
+      "  elif ws.cell(r, 4).value is not None: gruppe.append(r); alle.append(r)\n"
+      "print(fehler, [float(z(ws.cell(ws.max_row, c).value)) for c in range(4, 11)])\" '" +
+      path("QX5/TEMP/AFAXLS/ANLAGEN.XLSX").string() + "' 2>&1");
+  EXPECT_EQ(werte, "[] [56400.0, 35925.0, 12900.0, 812.5, 7146.18, 14721.18, 40866.32]\n") << output_;
   // the comparison (print kind "6") chosen in the lists' form with the
   // print action (Return on its fourth row): the tax columns of the same
   // asset beside the commercial ones
@@ -469,6 +536,67 @@ TEST_F(AfaListe, TheSelectionIsRememberedPerVariantAndEscLeavesNothing) {
   EXPECT_NE(t.find("Wirtschaftsjahr 01.01.2023 - 31.12.2023"), std::string::npos) << t;
 }
 
+// The designer key of the lists' form opens the report designer on the
+// print definition with the chosen variant's keys and the remembered year
+// (a probe in the definition's head sees them while the designer starts);
+// this engine has no designer and refuses it.  No selection mask, nothing
+// computed, printed or stored, the definition and its layout untouched,
+// INIMacroAufruf given back.
+TEST_F(AfaListe, TheDesignerSeesTheVariantAndTheYearAndItsRefusalWritesNothing) {
+  const std::string ini = path("QX5/FIRMA1/QXLISTEAFA.INI").string();
+  std::string def = os::test::readFile(ini);
+  const std::size_t kopf = def.find("[KOPF]");
+  ASSERT_NE(kopf, std::string::npos) << def;
+  def.insert(def.find('\n', kopf) + 1, "SICHT               = (aSicht := {cVDatum, cBDatum, cLDatum, cVInvNr, "
+                                       "cSortierung, cZwischensumme, nAfaJahr, INIMacroAufruf}, \"\")" +
+                                       std::string(def.find("\r\n") == std::string::npos ? "\n" : "\r\n"));
+  { std::ofstream(ini, std::ios::binary) << def; }
+  const std::string lst = os::test::readFile(path("QX5/FIRMA1/QXLISTEAFA.LST").string());
+  auto r = evalM({"INIWrite(INISet(INIRead(''), 'EINGABE', 'JAHR', 2021), 'QXLISTEAFA.DBI')",
+                  "aSicht := {}, INIMacroAufruf := .T., cp_datum := '05.04.2024', "
+                  "GuiTestScript({{'CLICK', 'Designer'}, 27, 27}), QxListeAFA()",
+                  "GuiTestLog()", "aSicht", "INIMacroAufruf"});
+  ASSERT_EQ(r.size(), 5u) << output_ << meldungen_;
+  // the lists' form, then the engine's refusal: no selection mask between
+  EXPECT_EQ(r[2], "{\"Anlagenlisten\",\"QxMsgBox: Designer kann nicht Ausgef\xC3\xBChrt werden. Fehler         -1\"}")
+      << output_;
+  EXPECT_EQ(r[3], "{\"20210101\",\"20211231\",\"20201231\",\"               \",\"KONTONR + INVENTARNR\",\"KONTONR\",2021,.f.}")
+      << output_;
+  EXPECT_EQ(r[4], ".t.");
+  EXPECT_EQ(os::test::readFile(ini), def);
+  EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/QXLISTEAFA.LST").string()), lst);
+  EXPECT_EQ(os::test::readFile(path("QX5/FIRMA1/QXLISTEAFA.DBI").string()).find("UEBERSCHRIFT"), std::string::npos)
+      << "the memory is not written";
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/ANLAGEN.PDF")));
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/AFA.DBF")));
+}
+
+// The comparison of both valuations (print kind "6") split by cost
+// centre: each split line of an asset takes the tax values of the same
+// cost centre's line.  M-001 depreciates alike in both valuations, 60 %
+// to 100 and 40 % to 200: both lines differ by 0.00.
+TEST_F(AfaListe, TheComparisonSplitByCostCentreSetsEachLineBesideItsOwnCostCentre) {
+  const std::string intern = "aINIFirma := INISet(aINIFirma, 'PARAMETER', 'EXCEL-INTERN', 'ON'), nAFAWahl := -3";
+  auto r = evalM({lauf("04", "{13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 'J', {'CLICK', 'Weiter'}, 13}", intern)});
+  ASSERT_EQ(r.size(), 1u) << output_ << meldungen_;
+  const std::string zeilen = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import openpyxl,sys\n"
+      "ws=openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
+      "print([ws.cell(1, c).value for c in (1, 3, 8, 11, 12, 17)])\n"
+      "for r in range(3, ws.max_row + 1):\n"
+      "  if ws.cell(r, 1).value: print([ws.cell(r, c).value for c in (1, 3, 8, 11, 12, 17)])\" '" +
+      path("QX5/TEMP/AFAXLS/ANLAGEN.XLSX").string() + "' 2>&1");
+  EXPECT_EQ(zeilen,
+            "['BEZEICH', 'KST', 'ABSCHR', 'ABSCHR2', 'ABSCHRDIFF', 'PROZ']\n"
+            "['D-001', '100', 112.5, 112.5, 0, 100]\n"
+            "['F-001', '200', 3000, 5625, -2625, 100]\n"
+            "['M-001', '100', 845.21, 845.21, 0, 60]\n"
+            "['M-001', '200', 563.47, 563.47, 0, 40]\n"
+            "['M-002', '200', 2625, 1050, 1575, 100]\n"
+            "['GESAMT', None, 7146.18, 8196.18, -1050, None]\n")
+      << output_ << meldungen_;
+}
+
 // The entry counts the named variants from AFA-01 to the first gap, at
 // most 20; without one it says so; the variants' rows are at least 20.
 TEST_F(AfaListe, TheEntryOffersTheNamedVariantsUpToTheFirstGap) {
@@ -541,17 +669,23 @@ TEST_F(AfaListe, PrintFromTheRegisterGivesTheAssetsSheetAndKeepsTheRegister) {
   EXPECT_EQ(t.find("D-001"), std::string::npos) << t;
 }
 
+// The second company (FIRMA2) given the demo company's assets, chart of
+// accounts and code table.
+void zweiteFirmaMitAnlagen(const std::filesystem::path& firma1, const std::filesystem::path& firma2) {
+  std::filesystem::create_directories(firma2);
+  for (const auto& e : std::filesystem::directory_iterator(firma1)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("QXZ2A", 0) == 0 || n.rfind("QXAFA", 0) == 0 || n.rfind("QXKTO", 0) == 0 || n.rfind("QXINFO", 0) == 0)
+      std::filesystem::copy_file(e.path(), firma2 / n, std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
 // A consolidated list of the demo company and a second one with the same
 // assets: one line per key with both companies' amounts; the chart of
 // accounts and the code table of the current company stay where they
 // stood (the second company's are read under aliases of their own).
 TEST_F(AfaListe, AConsolidatedListAddsTheCompaniesAndLeavesTheCurrentChartInPlace) {
-  std::filesystem::create_directories(path("QX5/FIRMA2"));
-  for (const auto& e : std::filesystem::directory_iterator(path("QX5/FIRMA1"))) {
-    const std::string n = e.path().filename().string();
-    if (n.rfind("QXZ2A", 0) == 0 || n.rfind("QXAFA", 0) == 0 || n.rfind("QXKTO", 0) == 0 || n.rfind("QXINFO", 0) == 0)
-      std::filesystem::copy_file(e.path(), path("QX5/FIRMA2") / n, std::filesystem::copy_options::overwrite_existing);
-  }
+  zweiteFirmaMitAnlagen(path("QX5/FIRMA1"), path("QX5/FIRMA2"));
   auto r = evalM({"INIWrite(INISet(INIRead(''), 'EINGABE', 'KONSOLDIERT', {1, 2}), 'QXLISTEAFA.DBI')",
                   "KTO->(DBGOTO(5)), INFO->(DBGOTO(3)), .T.",
                   lauf("01", "{{'CLICK', 'Weiter'}}", "opendbf('QXFIRMA', 'FIRMA')"),
@@ -567,6 +701,29 @@ TEST_F(AfaListe, AConsolidatedListAddsTheCompaniesAndLeavesTheCurrentChartInPlac
             "D-001 100 0.00|3000.00 1850.00 0.00 1625.00|225.00 1375.00 0.00|L10");
   const std::string p = pdf(path("QX5/TEMP/ANLAGEN.PDF"));
   EXPECT_NE(p.find("81.732,64"), std::string::npos) << "2 x 40,866.32 at the end\n" << p;
+  EXPECT_NE(p.find("Summe 0420 B\xc3\xbcroeinrichtung"), std::string::npos) << p;
+}
+
+// The company chooser of the selection mask: Firmen opens the list of the
+// companies, Markieren (Return) takes the company under the cursor; the
+// mask's list shows the chosen ones, the run adds both companies' assets
+// and the memory keeps the choice.  The second company holds the same
+// assets.
+TEST_F(AfaListe, TheMaskChoosesTheCompaniesOfAConsolidatedList) {
+  zweiteFirmaMitAnlagen(path("QX5/FIRMA1"), path("QX5/FIRMA2"));
+  auto r = evalM({"aAnzeige := {}, cAfaAusgabe := 'DATEI', cp_datum := '05.04.2024', "
+                  "GuiTestScript({13, {'CLICK', 'Firmen'}, {'CLICK', 'Markieren'}, 65576, {'CLICK', 'Markieren'}, 27, "
+                  "{'EVAL', \"AEVAL(ARRAY(LEN(aKonsoldiert)), {|x, n| ZWIPOS->(DBGOTO(n)), "
+                  "AADD(aAnzeige, TRIM(oKonsoldiert:SpaltenInhalt(1)))}), ZWIPOS->(DBGOTO(1))\"}, "
+                  "{'CLICK', 'Weiter'}, 27}), QxListeAFA()",
+                  "aAnzeige", "INIFind(INIRead('QXLISTEAFA.DBI'), 'EINGABE', 'KONSOLDIERT')"});
+  ASSERT_EQ(r.size(), 3u) << output_ << meldungen_;
+  EXPECT_EQ(r[1], "{\"Demo GmbH\",\"Nordlicht Handel AG\"}") << output_;
+  EXPECT_EQ(r[2], "{1,2}");
+  const std::string p = pdf(path("QX5/TEMP/ANLAGEN.PDF"));
+  const std::size_t s = p.find("Gesamtsumme");
+  ASSERT_NE(s, std::string::npos) << p << output_;
+  EXPECT_NE(p.substr(s, p.find('\n', s) - s).find("81.732,64"), std::string::npos) << "2 x 40,866.32\n" << p;
 }
 
 // The list's lines are found by the asset number: two inventory numbers

@@ -18,6 +18,7 @@
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 #include "platform/table/workarea.h"
@@ -52,26 +53,102 @@ double chcklen(double value, int len, int dec) {
   return std::round(r + std::copysign(1e-7, r)) / f;
 }
 
+namespace {
+
+const char* jahrTabelle(bool steuer) { return steuer ? "QXAFA2JAHR" : "QXAFAJAHR"; }
+
+// The year table open under AFAJJ, by its file: "QXAFAJAHR", "QXAFA2JAHR",
+// or "" for none (or another table).
+std::string offeneJahrTabelle() {
+  table::WorkArea* a = table::areaByAlias("AFAJJ");
+  if (!a) return {};
+  const std::string datei = table::baseNameUpper(a->path());
+  for (bool steuer : {false, true}) {
+    const TabellenDef* d = tabelle(jahrTabelle(steuer));
+    if (d && table::baseNameUpper(d->datei) == datei) return jahrTabelle(steuer);
+  }
+  return {};
+}
+
+// An entry of the list: {alias, record or -1 when opened here, order, table}.
+bool hierGeoeffnet(const Value& e) {
+  return e.isArray() && e.arr().items.size() > 1 && e.arr().items[1].isNumber() && e.arr().items[1].asInt() == -1;
+}
+bool eintragVonJJ(const Value& e) {
+  return e.isArray() && !e.arr().items.empty() && e.arr().items[0].isText() &&
+         textutil::upperAscii(e.arr().items[0].text()) == "AFAJJ";
+}
+
+// AFAJJ closed for the switch.  A table the list opened is closed; one the
+// caller had open (borrowed through the list, or opened directly) is set
+// aside: closed, its entry kept at the list's end with where the caller
+// left it, so that the list's end (ifclosedbfAll) opens it again there.
+void jahrTabelleSchliessen(Value& liste, const std::string& offen) {
+  auto& items = liste.arr().items;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!eintragVonJJ(items[i])) continue;
+    if (hierGeoeffnet(items[i])) {
+      ifclosedbf(liste, "AFAJJ");
+      return;
+    }
+    Value e = items[i];
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+    closedbf("AFAJJ");
+    items.push_back(e);
+    return;
+  }
+  table::WorkArea& a = satz::areaOf("AFAJJ", "AFA_SetBilanzArt");
+  Value e = Value::array({Value("AFAJJ"), Value(static_cast<long long>(a.recno())),
+                          Value(static_cast<long long>(a.order())), Value(offen)});
+  closedbf("AFAJJ");
+  items.push_back(e);
+}
+
+// The valuation's year table under AFAJJ: the caller's own, set aside
+// before, opened again where it stood; else opened through the list.
+void jahrTabelleOeffnen(Value& liste, bool steuer) {
+  const std::string name = jahrTabelle(steuer);
+  for (const Value& e : liste.arr().items) {
+    if (!eintragVonJJ(e) || hierGeoeffnet(e) || e.arr().items.size() < 4 || !e.arr().items[3].isText() ||
+        textutil::upperAscii(e.arr().items[3].text()) != name)
+      continue;
+    opendbf(name, "AFAJJ");
+    table::WorkArea& a = satz::areaOf("AFAJJ", "AFA_SetBilanzArt");
+    a.setOrder(e.arr().items[2].isNumber() ? static_cast<int>(e.arr().items[2].asInt()) : 0);
+    QXGOTO("AFAJJ", e.arr().items[1].isNumber() ? e.arr().items[1].asInt() : 0);
+    return;
+  }
+  ifopendbf(liste, name, "AFAJJ");
+}
+
+}  // namespace
+
+// AFAJJ always holds the year table of the valuation in force: the table
+// actually open under the alias decides, not only cLastBilanzArt, so a
+// commercial table the caller opened itself is switched as well.
 std::string AFA_SetBilanzArt(std::string_view art) {
-  std::string neu = art.empty() ? textVar("cBilanzArt") : std::string(art);
-  if (neu.empty()) neu = "H";
+  const std::string gewaehlt = art.empty() ? textVar("cBilanzArt") : std::string(art);
+  const std::string neu = gewaehlt.empty() ? std::string(1, 'H') : gewaehlt;
   varSetzen("cBilanzArt", Value(neu));
-  std::string zuletzt = textVar("cLastBilanzArt");
-  if (zuletzt.empty()) zuletzt = "H";
   Value liste = varWert("aAFADBF");
   if (!liste.isArray()) {
     liste = Value::newArray();
     varSetzen("aAFADBF", liste);
   }
-  const bool offen = table::areaByAlias("AFAJJ") != nullptr;
-  if (zuletzt != neu || !offen) {
-    const std::string wahl = neu == "S" ? "S" : "H";
-    if (zuletzt != wahl || !offen) {
-      if (offen) ifclosedbf(liste, "AFAJJ");
-      ifopendbf(liste, wahl == "S" ? "QXAFA2JAHR" : "QXAFAJAHR", "AFAJJ");
+  const bool steuer = neu == "S";
+  const std::string offen = offeneJahrTabelle();
+  if (offen != jahrTabelle(steuer)) {
+    if (table::areaByAlias("AFAJJ")) {
+      if (offen.empty()) {
+        // another table under the alias: left to its owner as before
+        ifclosedbf(liste, "AFAJJ");
+      } else {
+        jahrTabelleSchliessen(liste, offen);
+      }
     }
-    varSetzen("cLastBilanzArt", Value(wahl));
+    if (!table::areaByAlias("AFAJJ")) jahrTabelleOeffnen(liste, steuer);
   }
+  varSetzen("cLastBilanzArt", Value(steuer ? "S" : "H"));
   return neu;
 }
 

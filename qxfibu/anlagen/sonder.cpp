@@ -158,7 +158,7 @@ int afa_Vorkost(int k) {
   if (k == 28) {
     const double ges = vorkosten(tz, snr);
     varSetzen("nGes", Value(ges));
-    satzadd();
+    afaSatzNeu(tz);
     const std::uint32_t rec = tz.recno();
     varSetzen("cTZugang", Value(std::string(8, ' ')));
     text(tz, "SNR", snr);

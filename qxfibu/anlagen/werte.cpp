@@ -132,7 +132,7 @@ class Plan {
         rund = 0;
       }
       const double bw = chck(kosten_ - gesBetrag - betrag);
-      satzadd();
+      afaSatzNeu(jj_);
       text(jj_, "SNR", snr_);
       text(jj_, "POS", strZahl(pos, 2, 0));
       text(jj_, "JAHR", satz::zeroPadded(static_cast<std::uint64_t>(jahr), 4));
@@ -150,7 +150,7 @@ class Plan {
       ++pos;
     }
     if (letzter) schlussjahr(letzter, gesBetrag, gesProz, typ.restwert);
-    satzadd();
+    afaSatzNeu(jj_);
     text(jj_, "SNR", snr_);
     text(jj_, "POS", "XX");
     text(jj_, "JAHR", "GESAMT");
@@ -318,7 +318,7 @@ class Plan {
       jj_.goTo(gesamtRec);
       satzlock();
     } else {
-      satzadd();
+      afaSatzNeu(jj_);
       text(jj_, "SNR", snr_);
       text(jj_, "POS", "XX");
       text(jj_, "JAHR", "GESA");
@@ -420,6 +420,47 @@ int afa_werte(std::string_view modus, std::string_view bilanz, std::string_view 
   table::selectArea(afa.number());
   afa.goTo(anlage);
   return 0;
+}
+
+namespace {
+
+// Is every field of the current record empty (texts blank, numbers 0, dates
+// empty, logicals false), as delsatz leaves it?
+bool leererSatz(table::WorkArea& a) {
+  for (int i = 1; i <= a.fieldCount(); ++i) {
+    const Value v = a.get(i);
+    if ((v.isText() && !textutil::trim(v.text()).empty()) || (v.isNumber() && v.asDouble() != 0) ||
+        (v.isDate() && v.julian() != 0) || v.isTrue())
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void afaSatzNeu(table::WorkArea& a) {
+  table::selectArea(a.number());
+  a.unlock();
+  const int ord = a.order();
+  a.setOrder(1);
+  std::uint32_t frei = 0;
+  if (a.seek(Value(std::string(5, ' '))))
+    for (; !a.eof() && leer(feld(a, "SNR")); a.skip(1)) {
+      const std::uint32_t r = a.recno();
+      if (!leererSatz(a) || !a.rlock(r)) continue;
+      // the lock read the record again
+      if (leererSatz(a)) {
+        frei = r;
+        break;
+      }
+      a.runlock(r);
+    }
+  a.setOrder(ord);
+  if (frei) {
+    a.goTo(frei);
+    return;
+  }
+  satzadd();
 }
 
 void loeschTeilzugaenge(const std::string& snr) {

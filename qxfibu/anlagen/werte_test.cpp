@@ -3,6 +3,7 @@
 // a fiscal year ending in June; a rebuild killed at any write and two
 // rebuilds at once.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qxfibu/common/fibu_testutil.h"
@@ -163,8 +164,42 @@ TEST_F(Afa, TheTaxScheduleGoesToItsOwnTable) {
   EXPECT_EQ(r[5], "\"SAFAJJ\"");
 }
 
+// The caller's own commercial table under AFAJJ (opened directly, or open
+// before the register borrowed it through its list): the switch to the tax
+// valuation still puts the tax table under the alias, so the tax schedule
+// goes there and the commercial table gets none; back on "H" and at the
+// list's end the caller's table is open again on its record.
+TEST_F(Afa, TheSwitchReachesTheTaxTableWhenTheCallerOpenedTheCommercialOne) {
+  const char* kZaehlen =
+      "opendbf('QXAFAJAHR', 'HJ'), opendbf('QXAFA2JAHR', 'SJ'), nH := 0, nS := 0, "
+      "HJ->(DBEVAL({|| nH++}, {|| SNR == '  901'})), SJ->(DBEVAL({|| nS++}, {|| SNR == '  901'})), "
+      "closedbf('HJ'), closedbf('SJ'), LTRIM(STR(nH)) + ' ' + LTRIM(STR(nS))";
+  for (const char* oeffnen :
+       {"opendbf('QXAFAJAHR', 'AFAJJ'), AFAJJ->(DBGOTO(3))",
+        "opendbf('QXAFAJAHR', 'AFAJJ'), AFAJJ->(DBGOTO(3)), ifopendbf(aAFADBF, 'QXAFAJAHR', 'AFAJJ')"}) {
+    auto r = eval({"aAFADBF := {}, cBilanzArt := 'H', cLastBilanzArt := 'H', cAfaUpdate := '', cAfa2Update := '', "
+                   "ifopendbf(aAFADBF, 'QXAFASYS', 'AFASYS'), ifopendbf(aAFADBF, 'QXAFA', 'AFA'), "
+                   "ifopendbf(aAFADBF, 'QXAFATZUGANG', 'TZUGANG'), " + std::string(oeffnen) +
+                       ", nJJ := AFAJJ->(LASTREC()), .T.",
+                   typ("TT", "L", "", "4", "0"),
+                   "AFA->(DBAPPEND()), AFA->SNR := '  901', AFA->ZUGANG := '20240102', AFA->BETRAG := 1000, "
+                   "AFA->AFA_2ART := 'TT', AFA->AFA_2JAHRE := 2, AFA->AFA_2PROZ := 50, AFA->(DBUNLOCK()), "
+                   "afa_werte('LOESCH_JJ NEU', 'S')",
+                   kZaehlen,
+                   "AFA_SetBilanzArt('S'), AFA_SetBilanzArt('H'), STR(AFAJJ->(RECNO()), 3) + "
+                   "IIF(AFAJJ->(LASTREC()) == nJJ, ' H', ' ?')",
+                   "ifclosedbfAll(aAFADBF), STR(SELECT('AFAJJ'), 1) + STR(AFAJJ->(RECNO()), 3)"});
+    ASSERT_EQ(r.size(), 6u) << oeffnen << "\n" << output_;
+    EXPECT_EQ(r[3], "\"0 3\"") << oeffnen << ": the tax schedule in the tax table only";
+    EXPECT_EQ(r[4], "\"  3 H\"") << oeffnen;
+    EXPECT_NE(r[5].substr(0, 2), "\"0") << oeffnen << ": the caller's table open again";
+    EXPECT_EQ(r[5].substr(2), "  3\"") << oeffnen;
+  }
+}
+
 // Killed at any write, a rebuild leaves either the whole new schedule or
-// one the change detector reports as changed (and so builds again).
+// one the change detector reports as changed (and so builds again); the
+// next rebuild gives the whole schedule, each record once.
 TEST_F(Afa, ARebuildKilledAtAnyWriteIsBuiltAgain) {
   auto erst = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "12000", "TT", 10, "10"), kPlan});
   ASSERT_EQ(erst.size(), 4u) << output_;
@@ -181,6 +216,17 @@ TEST_F(Afa, ARebuildKilledAtAnyWriteIsBuiltAgain) {
     if (r[3] == ".f.") {
       EXPECT_EQ(r[4], ganz) << "killed at write " << n;
     }
+    // After the index run that follows a program killed while writing (the
+    // table engine may leave the index without the keys of the records it
+    // wrote last), built again: the schedule is whole and each year stands
+    // once in the table, read in record order (blanked records taken
+    // again, none twice).
+    auto w = eval({"QxIndex('QXAFAJAHR', .F.)", kRegisterWerte, "AFA->(DBSETORDER(3)), " + suchen,
+                   "afa_werte('LOESCH_JJ NEU')", kPlan,
+                   "nN := 0, AFAJJ->(DBSETORDER(0), DBEVAL({|| nN++}, {|| SNR == '  901'}), DBSETORDER(1)), nN"});
+    ASSERT_EQ(w.size(), 6u) << n << output_;
+    EXPECT_EQ(w[4], ganz) << "rebuilt after the kill at write " << n;
+    EXPECT_EQ(w[5], "12") << "rebuilt after the kill at write " << n;
   }
   EXPECT_TRUE(einmalUnterbrochen);
 }
@@ -196,6 +242,37 @@ TEST_F(Afa, TwoRebuildsAtOnceLeaveOneSchedule) {
   ASSERT_EQ(p.size(), 4u) << output_;
   EXPECT_EQ(p[2], "12");
   EXPECT_EQ(p[3].substr(0, 31), "\"2020 9.0 900.00 7.50 11100.00;");
+}
+
+// Two clerks rebuilding two assets at once take blanked records from the
+// same table: a record one of them has just taken is never taken by the
+// other, so both schedules stay whole, each of its eleven records once.
+TEST_F(Afa, TwoRebuildsOfTwoAssetsAtOnceTakeEachBlankRecordOnce) {
+  auto r = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "12000", "TT", 10, "10"),
+                 anlage("  902", "20210415", "6000", "TT", 10, "10")});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  auto laeufe = [](const char* snr) {
+    std::string l = std::string("AFA->(DBSETORDER(3), DBSEEK('") + snr + "', .F.))";
+    for (int i = 0; i < 40; ++i) l += ", afa_werte('LOESCH_JJ NEU')";
+    return l;
+  };
+  std::string a, b;
+  std::thread t([&] { qxeval({kRegisterWerte, laeufe("  901")}, a); });
+  qxeval({kRegisterWerte, laeufe("  902")}, b);
+  t.join();
+  auto p = eval({"opendbf('QXAFAJAHR', 'HJ'), cJ := '', "
+                 "HJ->(DBSETORDER(1), DBSEEK('  90'), DBEVAL({|| cJ := cJ + ALLTRIM(SNR) + '/' + TRIM(JAHR) + "
+                 "'/' + LTRIM(STR(BETRAG, 10, 2)) + ' '}, , {|| LEFT(SNR, 4) == '  90'})), cJ"});
+  ASSERT_EQ(p.size(), 1u) << output_ << a << b;
+  std::string soll;
+  const char* zeilen[] = {"901/2020/900.00", "901/2021/1200.00", "901/2022/1200.00", "901/2023/1200.00",
+                          "901/2024/1200.00", "901/2025/1200.00", "901/2026/1200.00", "901/2027/1200.00",
+                          "901/2028/1200.00", "901/2029/1200.00", "901/2030/300.00", "901/GESAMT/12000.00",
+                          "902/2021/450.00", "902/2022/600.00", "902/2023/600.00", "902/2024/600.00",
+                          "902/2025/600.00", "902/2026/600.00", "902/2027/600.00", "902/2028/600.00",
+                          "902/2029/600.00", "902/2030/600.00", "902/2031/150.00", "902/GESAMT/6000.00"};
+  for (const char* z : zeilen) soll += std::string(z) + " ";
+  EXPECT_EQ(p[0], "\"" + soll + "\"") << a << b;
 }
 
 // Changes by hand recalculated (12,000.00 from 15.04.2020, linear 10 %,
