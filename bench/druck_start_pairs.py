@@ -9,7 +9,8 @@
     as qxfwin_start_bench runs it) against a trivial Qt 6 window with a
     menu bar (qt_menubar_window).
 
-Usage: druck_start_pairs.py [build dir] [pairs]   (defaults: ../build, 5)
+Usage: druck_start_pairs.py [build dir] [pairs] [rows]   (defaults: ../build, 5,
+"druck,start": the rows to run, the printer text and the start)
 Prints one table: what, ours, peer, ratio, aim (time and peak memory).
 """
 import os
@@ -23,6 +24,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build"))
 PAIRS = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+ROWS = (sys.argv[3] if len(sys.argv) > 3 else "druck,start").split(",")
 
 
 def run(argv, env=None, cwd=None):
@@ -71,9 +73,10 @@ def main():
         trivial = [os.path.join(BUILD, "bin/qt_menubar_window")]
 
         pairs = [
-            ("1,000 pages of printer text to PDF", druck, None, enscript, None, 1.5),
-            ("qxfwin start to the main window, Qt offscreen", qxfwin, env, trivial, env, 2.0),
+            ("1,000 pages of printer text to PDF", druck, None, enscript, None, 1.5, "druck"),
+            ("qxfwin start to the main window, Qt offscreen", qxfwin, env, trivial, env, 2.0, "start"),
         ]
+        pairs = [p[:6] for p in pairs if p[6] in ROWS]
         rows = []
         for name, ours, ours_env, peer, peer_env, aim in pairs:
             o, p = [], []

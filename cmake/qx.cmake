@@ -231,10 +231,15 @@ endfunction()
 # qx_part(NAME FOLDER MODULE DELIVERABLE [DEPS ...]) builds the *.cpp files below FOLDER (tests,
 # fuzz targets and program mains excluded) into a static library whose tests
 # belong to the deliverable's own test binary (see qx_deliverable_tests).
+# SKIP: a regular expression of the folders below whose sources make a
+# library of their own.
 function(qx_part name folder)
-  cmake_parse_arguments(QX "" "MODULE" "DEPS" ${ARGN})
+  cmake_parse_arguments(QX "" "MODULE;SKIP" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "_(test|fuzz|main)\\.cpp$")
+  if(QX_SKIP)
+    list(FILTER srcs EXCLUDE REGEX "${QX_SKIP}")
+  endif()
   if(NOT srcs)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
@@ -275,4 +280,38 @@ function(qx_fuzz_target name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   qx_whole(${name} ${QX_WHOLE})
   target_link_libraries(${name} PRIVATE ${QX_LIBS})
+endfunction()
+
+# qx_loaded_on_use(LIB...): shared libraries that a program loads by name at
+# their first use and that link the base library themselves, so the base
+# library cannot wait for them; every program and test binary outside
+# platform/ does (qx_programs_wait_for_loaded_libraries, called once at the
+# end of the top-level CMakeLists.txt).
+function(qx_loaded_on_use)
+  set_property(GLOBAL APPEND PROPERTY QX_LOADED_ON_USE ${ARGN})
+endfunction()
+
+function(qx_targets_below dir out)
+  get_property(t DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(s ${subs})
+    qx_targets_below(${s} more)
+    list(APPEND t ${more})
+  endforeach()
+  set(${out} ${t} PARENT_SCOPE)
+endfunction()
+
+function(qx_programs_wait_for_loaded_libraries)
+  get_property(libs GLOBAL PROPERTY QX_LOADED_ON_USE)
+  if(NOT libs)
+    return()
+  endif()
+  qx_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    get_target_property(dir ${t} SOURCE_DIR)
+    if(type STREQUAL "EXECUTABLE" AND NOT dir MATCHES "^${PROJECT_SOURCE_DIR}/platform(/|$)")
+      add_dependencies(${t} ${libs})
+    endif()
+  endforeach()
 endfunction()

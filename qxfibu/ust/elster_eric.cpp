@@ -2,18 +2,10 @@
 // buffers, settings, PKCS#12 certificates through OpenSSL, the transfer
 // header around a data document, the schema check through libxml2, the
 // version list and the tax-office lists from the shipped files.  A send
-// stores the checked document for a manual upload and fails.
+// stores the checked document for a manual upload and fails.  libxml2 and
+// OpenSSL are reached through a library of their own, loaded at the first
+// document or certificate (eric/eric_xml.cpp).
 #include "qxfibu/ust/elster_eric.h"
-
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xmlschemas.h>
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
 
 #include <cstdio>
 #include <ctime>
@@ -23,7 +15,9 @@
 #include <sstream>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
+#include "platform/lang/library_function.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
 
@@ -67,47 +61,27 @@ void setzePuffer(int puffer, const std::string& text) {
   if (it != z().puffer.end()) it->second = text;
 }
 
-// Collects libxml2's messages of one parse or check.
-void sammeln(void* ctx, const xmlError* e) {
-  if (!e || !ctx) return;
-  std::string& t = *static_cast<std::string*>(ctx);
-  std::string m = e->message ? e->message : "";
-  while (!m.empty() && (m.back() == '\n' || m.back() == '\r')) m.pop_back();
-  t += "Zeile " + std::to_string(e->line) + ": " + m + "\r\n";
+// The library with libxml2 and OpenSSL (eric/eric_xml.cpp): its function
+// `name`, nullptr when it cannot be loaded.
+template <class F>
+F ericFunktion(const char* name) {
+  return reinterpret_cast<F>(lang::libraryFunction("QXERIC", name));
 }
-void sammelnNichtKonst(void* ctx, xmlError* e) { sammeln(ctx, e); }
 
+// A data document parsed: `da` when it has a root element, and the text of
+// the first element below the root of each name asked for.
 struct Dokument {
-  xmlDocPtr doc = nullptr;
+  bool da = false;
   std::string fehler;
-  explicit Dokument(const std::string& text) {
-    xmlSetStructuredErrorFunc(&fehler, sammelnNichtKonst);
-    doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "dokument.xml", nullptr,
-                        XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-    xmlSetStructuredErrorFunc(nullptr, nullptr);
-  }
-  ~Dokument() {
-    if (doc) xmlFreeDoc(doc);
+  std::vector<std::string> inhalte;
+  Dokument(const std::string& text, const std::vector<std::string>& namen) {
+    using Lesen = bool (*)(const std::string&, const std::vector<std::string>&, std::vector<std::string>&,
+                           std::string&);
+    if (auto lesen = ericFunktion<Lesen>("qx_eric_lesen")) da = lesen(text, namen, inhalte, fehler);
+    else fehler = "Bibliothek QXERIC nicht ladbar\r\n";
+    inhalte.resize(namen.size());
   }
 };
-
-std::string name(xmlNodePtr n) { return n && n->name ? reinterpret_cast<const char*>(n->name) : ""; }
-std::string inhalt(xmlNodePtr n) {
-  if (!n) return {};
-  xmlChar* c = xmlNodeGetContent(n);
-  std::string s = c ? reinterpret_cast<const char*>(c) : "";
-  xmlFree(c);
-  return s;
-}
-// The first element of that local name below n, depth first.
-xmlNodePtr finde(xmlNodePtr n, const std::string& lokal) {
-  for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next) {
-    if (c->type != XML_ELEMENT_NODE) continue;
-    if (name(c) == lokal) return c;
-    if (xmlNodePtr t = finde(c, lokal)) return t;
-  }
-  return nullptr;
-}
 
 std::string xmlText(const std::string& s) {
   std::string r;
@@ -123,36 +97,13 @@ std::string xmlText(const std::string& s) {
   return r;
 }
 
-// Opens a PKCS#12 file with its PIN: 0, or the library's code for a file
-// that cannot be read or a PIN that does not open it.
-int pkcs12Oeffnen(const std::string& pfad, const std::string& pin, std::string* publicKey) {
-  FILE* f = std::fopen(pfad.c_str(), "rb");
-  if (!f) return kZertifikatNichtLesbar;
-  PKCS12* p12 = d2i_PKCS12_fp(f, nullptr);
-  std::fclose(f);
-  if (!p12) return kZertifikatNichtLesbar;
-  int code = kOk;
-  if (!PKCS12_verify_mac(p12, pin.c_str(), static_cast<int>(pin.size()))) {
-    code = kPinFalsch;
-  } else {
-    EVP_PKEY* key = nullptr;
-    X509* cert = nullptr;
-    if (!PKCS12_parse(p12, pin.c_str(), &key, &cert, nullptr) || !cert) {
-      code = kZertifikatNichtLesbar;
-    } else if (publicKey) {
-      BIO* b = BIO_new(BIO_s_mem());
-      PEM_write_bio_PUBKEY(b, X509_get0_pubkey(cert));
-      char* d = nullptr;
-      const long n = BIO_get_mem_data(b, &d);
-      publicKey->assign(d, static_cast<std::size_t>(n));
-      BIO_free(b);
-    }
-    EVP_PKEY_free(key);
-    X509_free(cert);
-  }
-  PKCS12_free(p12);
-  ERR_clear_error();
-  return code;
+// Opens a PKCS#12 file (native path) with its PIN: 0, or the library's code
+// for a file that cannot be read or a PIN that does not open it; without a
+// PIN only whether the file reads as one.
+int pkcs12Oeffnen(const std::string& pfad, const std::string* pin, std::string* publicKey) {
+  using Oeffnen = int (*)(const std::string&, const std::string*, std::string*);
+  auto oeffnen = ericFunktion<Oeffnen>("qx_eric_pkcs12");
+  return oeffnen ? oeffnen(pfad, pin, publicKey) : kZertifikatNichtLesbar;
 }
 
 std::string datei(const std::string& s) {
@@ -161,14 +112,14 @@ std::string datei(const std::string& s) {
   return r;
 }
 
+// The elements a filing step reads from its document: the year, period and
+// filer's numbers that name a stored file, and the step (Vorgang).
+const std::vector<std::string> kAblageElemente = {"Jahr", "Zeitraum", "UStIdNr", "Steuernummer", "Vorgang"};
 // The stored file's name: data kind, period and the filer's number.
-std::string ablageName(xmlDocPtr doc, const std::string& datenArt) {
-  xmlNodePtr w = xmlDocGetRootElement(doc);
-  if (datenArt == "ZMDO")
-    return "ZM_" + datei(inhalt(finde(w, "Jahr"))) + "_" + datei(inhalt(finde(w, "Zeitraum"))) + "_" +
-           datei(inhalt(finde(w, "UStIdNr"))) + ".xml";
-  return "UStVA_" + datei(inhalt(finde(w, "Jahr"))) + "_" + datei(inhalt(finde(w, "Zeitraum"))) + "_" +
-         datei(inhalt(finde(w, "Steuernummer"))) + ".xml";
+std::string ablageName(const Dokument& d, const std::string& datenArt) {
+  const std::vector<std::string>& e = d.inhalte;
+  return (datenArt == "ZMDO" ? "ZM_" : "UStVA_") + datei(e[0]) + "_" + datei(e[1]) + "_" +
+         datei(datenArt == "ZMDO" ? e[2] : e[3]) + ".xml";
 }
 
 }  // namespace
@@ -217,15 +168,8 @@ void EricRueckgabepufferFreigeben(int puffer) {
 
 int EricGetHandleToCertificate(int& handle, int& pinSupport, const std::string& pfad) {
   const std::string n = nativ(pfad);
-  FILE* f = n.empty() ? nullptr : std::fopen(n.c_str(), "rb");
-  if (!f) return kZertifikatNichtLesbar;
-  PKCS12* p12 = d2i_PKCS12_fp(f, nullptr);
-  std::fclose(f);
-  if (!p12) {
-    ERR_clear_error();
-    return kZertifikatNichtLesbar;
-  }
-  PKCS12_free(p12);
+  if (n.empty()) return kZertifikatNichtLesbar;
+  if (const int c = pkcs12Oeffnen(n, nullptr, nullptr); c != kOk) return c;
   std::lock_guard<std::mutex> l(z().m);
   handle = z().naechstesZertifikat++;
   z().zertifikate[handle] = n;
@@ -242,7 +186,7 @@ int EricGetPublicKey(const Krypto& krypto, int puffer) {
     pfad = it->second;
   }
   std::string key;
-  const int code = pkcs12Oeffnen(pfad, krypto.pin, &key);
+  const int code = pkcs12Oeffnen(pfad, &krypto.pin, &key);
   if (code == kOk) setzePuffer(puffer, key);
   return code;
 }
@@ -263,8 +207,8 @@ int EricCreateTH(const std::string& daten, const std::string& verfahren, const s
                  int puffer) {
   if (verfahren.empty() || datenArt.empty() || vorgang.empty() || herstellerId.empty()) return kParameterFehler;
   if (vorgang == "send-Auth" && publicKey.empty()) return kParameterFehler;
-  Dokument d(daten);
-  if (!d.doc || !xmlDocGetRootElement(d.doc)) {
+  Dokument d(daten, {});
+  if (!d.da) {
     setzePuffer(puffer, d.fehler);
     return kPruefFehler;
   }
@@ -304,29 +248,11 @@ int EricCreateTH(const std::string& daten, const std::string& verfahren, const s
 }
 
 std::string schemaPruefung(const std::string& dokument, const std::string& schemaDatei) {
+  using Schema = void (*)(const std::string&, const std::string&, const std::string&, std::string&);
+  auto pruefen = ericFunktion<Schema>("qx_eric_schema");
+  if (!pruefen) return "Schema " + schemaDatei + " nicht pruefbar: Bibliothek QXERIC nicht ladbar\r\n";
   std::string fehler;
-  const std::string n = nativ(schemaDatei);
-  xmlSetStructuredErrorFunc(&fehler, sammelnNichtKonst);
-  xmlSchemaParserCtxtPtr pc = n.empty() ? nullptr : xmlSchemaNewParserCtxt(n.c_str());
-  xmlSchemaPtr schema = pc ? xmlSchemaParse(pc) : nullptr;
-  if (pc) xmlSchemaFreeParserCtxt(pc);
-  if (!schema) {
-    xmlSetStructuredErrorFunc(nullptr, nullptr);
-    return "Schema " + schemaDatei + " nicht lesbar\r\n" + fehler;
-  }
-  xmlDocPtr doc = xmlReadMemory(dokument.data(), static_cast<int>(dokument.size()), "dokument.xml", nullptr,
-                                XML_PARSE_NONET);
-  if (doc) {
-    xmlSchemaValidCtxtPtr vc = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidStructuredErrors(vc, sammelnNichtKonst, &fehler);
-    if (xmlSchemaValidateDoc(vc, doc) != 0 && fehler.empty()) fehler = "Dokument ungueltig\r\n";
-    xmlSchemaFreeValidCtxt(vc);
-    xmlFreeDoc(doc);
-  } else if (fehler.empty()) {
-    fehler = "Dokument nicht lesbar\r\n";
-  }
-  xmlSchemaFree(schema);
-  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  pruefen(dokument, nativ(schemaDatei), schemaDatei, fehler);
   return fehler;
 }
 
@@ -353,14 +279,14 @@ int EricBearbeiteVorgang(const std::string& dokument, const std::string& datenar
   }
   if ((flags & 2) == 0) return kParameterFehler;
   std::string fehler = schemaPruefung(dokument, elster + "XSD\\" + art + ".xsd");
-  Dokument d(dokument);
-  if (fehler.empty() && d.doc && !jahr.empty()) {
-    const std::string j = inhalt(finde(xmlDocGetRootElement(d.doc), "Jahr"));
+  const Dokument d(dokument, kAblageElemente);
+  if (fehler.empty() && d.da && !jahr.empty()) {
+    const std::string& j = d.inhalte[0];
     if (j != jahr) fehler = "Jahr " + j + " passt nicht zur Datenartversion " + datenartVersion + "\r\n";
   }
   // A signed filing needs a certificate that the PIN opens.
-  if (fehler.empty() && d.doc) {
-    const std::string vorgang = inhalt(finde(xmlDocGetRootElement(d.doc), "Vorgang"));
+  if (fehler.empty() && d.da) {
+    const std::string& vorgang = d.inhalte[4];
     if (vorgang == "send-Auth") {
       if (!krypto) {
         setzePuffer(ergebnisPuffer, "Vorgang send-Auth ohne Zertifikat");
@@ -373,7 +299,7 @@ int EricBearbeiteVorgang(const std::string& dokument, const std::string& datenar
         if (it != z().zertifikate.end()) pfad = it->second;
       }
       if (pfad.empty()) return kZertifikatNichtLesbar;
-      if (const int c = pkcs12Oeffnen(pfad, krypto->pin, nullptr); c != kOk) return c;
+      if (const int c = pkcs12Oeffnen(pfad, &krypto->pin, nullptr); c != kOk) return c;
     }
   }
   if (!fehler.empty()) {
@@ -384,7 +310,7 @@ int EricBearbeiteVorgang(const std::string& dokument, const std::string& datenar
 
   // A send: the checked document is stored for the manual upload.
   std::error_code ec;
-  const std::string ziel = ablage + ablageName(d.doc, art);
+  const std::string ziel = ablage + ablageName(d, art);
   const std::string n = nativ(ziel);
   bool gespeichert = false;
   if (!n.empty()) {

@@ -4,14 +4,12 @@
 // progress window's menu mask of the same name, and the settings mask
 // "FI LISTE UVA EI" (tax office, company address, tax-number parts, both EU
 // tables, the empty positions and the tax recomputation switch).
-#include <openssl/evp.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "basics/function/catalogue/qxopen.h"
+#include "platform/lang/library_function.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -214,28 +212,10 @@ void testZertifikat() {
   std::filesystem::create_directories(o.path, ec);
   const std::string datei = o.path + "/QXTEST.PFX";
   if (std::filesystem::exists(datei)) return;
-  EVP_PKEY* key = EVP_RSA_gen(2048);
-  X509* x = X509_new();
-  if (!key || !x) return;
-  ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
-  X509_gmtime_adj(X509_getm_notBefore(x), 0);
-  X509_gmtime_adj(X509_getm_notAfter(x), 10L * 365 * 24 * 3600);
-  X509_set_pubkey(x, key);
-  X509_NAME* n = X509_get_subject_name(x);
-  X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("QX Fibu Testzertifikat"), -1,
-                             -1, 0);
-  X509_set_issuer_name(x, n);
-  X509_sign(x, key, EVP_sha256());
-  PKCS12* p12 = PKCS12_create("123456", "QX Fibu Test", key, x, nullptr, 0, 0, 0, 0, 0);
-  if (p12) {
-    if (FILE* f = std::fopen(datei.c_str(), "wb")) {
-      i2d_PKCS12_fp(f, p12);
-      std::fclose(f);
-    }
-    PKCS12_free(p12);
-  }
-  X509_free(x);
-  EVP_PKEY_free(key);
+  // Made by OpenSSL in the filing library's own library (eric/eric_xml.cpp).
+  using Zertifikat = void (*)(const std::string&, const std::string&, const std::string&);
+  if (auto machen = reinterpret_cast<Zertifikat>(lang::libraryFunction("QXERIC", "qx_eric_testzertifikat")))
+    machen(datei, "123456", "QX Fibu Testzertifikat");
 }
 
 }  // namespace

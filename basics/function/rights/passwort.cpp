@@ -2,7 +2,6 @@
 #include "basics/function/rights/passwort.h"
 
 #include <crypt.h>
-#include <security/pam_appl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "platform/os/system.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
+#include "platform/lang/library_function.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 
@@ -66,20 +66,9 @@ int konvertShift() {
 
 // ---- PAM --------------------------------------------------------------------
 
-struct Conversation {
-  const std::string* password;
-};
-
-int converse(int n, const pam_message** msg, pam_response** resp, void* appdata) {
-  auto* answers = static_cast<pam_response*>(std::calloc(static_cast<std::size_t>(n), sizeof(pam_response)));
-  if (!answers) return PAM_BUF_ERR;
-  const auto* c = static_cast<const Conversation*>(appdata);
-  for (int i = 0; i < n; ++i)
-    if (msg[i]->msg_style == PAM_PROMPT_ECHO_OFF || msg[i]->msg_style == PAM_PROMPT_ECHO_ON)
-      answers[i].resp = strdup(c->password->c_str());
-  *resp = answers;
-  return PAM_SUCCESS;
-}
+// libpam sits in a library of its own, loaded at the first logon checked
+// (rights/pam/pam_anmeldung.cpp); without it no logon passes.
+using PamPruefen = bool (*)(const std::string&, const std::string&, const std::string&);
 
 class PamLogon : public OsLogon {
  public:
@@ -90,14 +79,8 @@ class PamLogon : public OsLogon {
       lang::Value v = INIFind(firma, lang::Value("PARAMETER"), "LOGIN-PAM-SERVICE");
       if (v.isText() && !rtrimmed(v.text()).empty()) service = rtrimmed(v.text());
     }
-    Conversation c{&password};
-    pam_conv conv{converse, &c};
-    pam_handle_t* h = nullptr;
-    if (pam_start(service.c_str(), user.c_str(), &conv, &h) != PAM_SUCCESS) return false;
-    int rc = pam_authenticate(h, PAM_SILENT);
-    if (rc == PAM_SUCCESS) rc = pam_acct_mgmt(h, PAM_SILENT);
-    pam_end(h, rc);
-    return rc == PAM_SUCCESS;
+    auto pruefen = reinterpret_cast<PamPruefen>(lang::libraryFunction("QXPAM", "qx_pam_pruefen"));
+    return pruefen && pruefen(service, user, password);
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/ini/ini.h"
+#include "platform/lang/library_function.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
@@ -111,6 +112,15 @@ TEST_F(Passwords, LogonGoesThroughTheInstalledCheck) {
   EXPECT_EQ(fake->seen, "anna|FIRMA.LOCAL");
   EXPECT_EQ(LogonUserA("anna", "", "pw", 2, 0, token), 0);
   EXPECT_EQ(LogonUserA("anna", "", "", 2, 0, token), 0);
+}
+
+// The system's own check is PAM, in the library loaded at the first logon:
+// it is there beside the program, and it refuses a user nobody has.
+TEST_F(Passwords, TheSystemLogonIsPamLoadedAtItsFirstUse) {
+  std::string why;
+  EXPECT_NE(lang::libraryFunction("QXPAM", "qx_pam_pruefen", &why), nullptr) << why;
+  Value token(7);
+  EXPECT_EQ(LogonUserA("qx-nobody-of-this-name", "", "kein Passwort", 2, 0, token), 0);
 }
 
 TEST_F(Passwords, AccountNameComesFromTheProcessOwner) {

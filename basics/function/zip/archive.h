@@ -1,5 +1,7 @@
 // .ZIP archives over libzip: the archive class behind both zip families
-// (filezip.h, zipfile.h).
+// (filezip.h, zipfile.h).  libzip is loaded with the library of the
+// archive functions (libzip/zip_archiv.cpp) at the first archive written or
+// read; a missing library fails that archive with the loader's reason.
 //
 // Names and paths:
 // - Archives, files and folders are named here by Linux paths (already
@@ -83,6 +85,10 @@ std::vector<std::string> testArchive(const std::string& nativeArchive);
 // Is an entry name safe to unpack below a folder (relative, no "..", no
 // drive)?  Folder entries end with "/".
 bool safeEntryName(std::string_view utf8Name);
+
+// The elements of an entry name, "\" and "/" both separating, empty ones
+// dropped.
+std::vector<std::string> entryElements(std::string_view name);
 
 struct Extracted {
   std::string entry;       // code page 1252

@@ -1037,14 +1037,6 @@ QtBackend::QtBackend() {
   // platform knows 96 only): the program takes the layouts of that screen,
   // while the fonts keep their measured pixels.
   if (const char* ppi = std::getenv("QX_GUI_PPI"); ppi && std::atoi(ppi) > 0) ppi_ = std::atoi(ppi);
-  // The alias table and the measured cells, once, for whoever reads the log.
-  for (const char* face : {"Fixedsys", "Arial", "MS Sans Serif", "Courier New", "Times New Roman", "Tahoma", "Calibri"}) {
-    std::string compound = std::string("10.") + face;
-    FontMetrics m = metrics(compound);
-    QFontInfo info(fontOf(compound));
-    std::fprintf(stderr, "GUI font %s -> %s (%s): cell %dx%d\n", face, faceAlias(face).c_str(),
-                 info.family().toStdString().c_str(), m.width, m.height);
-  }
 }
 
 QtBackend::~QtBackend() {
@@ -1062,13 +1054,25 @@ FontMetrics QtBackend::metrics(const std::string& compound) {
     std::lock_guard lock(metricsMutex_);
     if (auto it = metrics_.find(compound); it != metrics_.end()) return it->second;
   }
-  QFontMetrics fm(fontOf(compound));
+  const QFont font = fontOf(compound);
+  QFontMetrics fm(font);
+  QFontInfo info(font);
   FontMetrics m;
   m.width = fm.averageCharWidth();
   m.height = fm.height();
-  m.fixedPitch = QFontInfo(fontOf(compound)).fixedPitch();
-  std::lock_guard lock(metricsMutex_);
-  metrics_[compound] = m;
+  m.fixedPitch = info.fixedPitch();
+  const std::string face = parseCompoundName(compound.empty() ? "8.Helv" : compound).face;
+  bool firstOfFace;
+  {
+    std::lock_guard lock(metricsMutex_);
+    metrics_[compound] = m;
+    firstOfFace = loggedFaces_.insert(face).second;
+  }
+  // The face's alias and the cell of its first size measured, for whoever
+  // reads the log: once a face, when the program first uses it.
+  if (firstOfFace)
+    std::fprintf(stderr, "GUI font %s -> %s (%s): cell %dx%d at %s\n", face.c_str(), faceAlias(face).c_str(),
+                 info.family().toStdString().c_str(), m.width, m.height, compound.c_str());
   return m;
 }
 

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/gui/runtime.h"
 
@@ -96,6 +97,7 @@ class QtBackend : public Backend {
   std::unordered_map<int, int> aliases_;  // inner parts shown by another peer
   std::mutex metricsMutex_;
   std::unordered_map<std::string, FontMetrics> metrics_;
+  std::unordered_set<std::string> loggedFaces_;  // faces whose first measure the log shows
   int ppi_ = 96, deskW_ = 1920, deskH_ = 1080;
 };
 
