@@ -352,6 +352,29 @@ TEST_F(KundenListen, NotesFilteredByAWord) {
   EXPECT_EQ(drucken(".NOTIZEN" + kZe + "x"), "x" + kZe);
 }
 
+// The registered names, as definition data and other deliverables call them.
+TEST_F(MemoDruck, TheFunctionsAnswerByName) {
+  lang::setVariable("cMemo", Value("a <#'b'#>" + kZe + "\x02" "c\x02"));
+  lang::setVariable("v_dtext", Value(""));
+  lang::eval("mvtextd('KUNDE', 'cMemo', 'DMEMO', 'DR=3')");
+  EXPECT_EQ(lang::getVariable("v_dtext").text(), "a b" + kZe + "[F]c[f]" + kZe);
+  lang::declarePrivate("c_zeile", Value("x <#'y'#> z"));
+  lang::declarePrivate("nDrArt", Value(0));
+  EXPECT_TRUE(lang::eval("LOAD_MVTEXTD()").logical());
+  EXPECT_EQ(lang::getVariable("c_zeile").text(), "x y z");
+  lang::declarePrivate("c_say", Value("'+'"));
+  lang::declarePrivate("n_st", Value(2));
+  lang::setVariable("c_zeile", Value("1<#'+'#>2"));
+  lang::eval("zeilemacro()");
+  EXPECT_EQ(lang::getVariable("c_zeile").text(), "1+2");
+  lang::setVariable("c_say", Value("1 + 'a'"));
+  lang::eval("zeilemacro()");
+  EXPECT_EQ(lang::getVariable("c_zeile").text(), std::string(kZeilenFehler));
+  lang::declarePrivate("me_text", Value("\x02" "f\x02"));
+  EXPECT_TRUE(lang::eval("mvtdef()").logical());
+  EXPECT_EQ(lang::getVariable("me_text").text(), "[F]f[f]");
+}
+
 TEST_F(MemoDruck, ACancelledPrintReturnsAtOnce) {
   lang::setVariable("n_dkey", Value(-999));
   EXPECT_EQ(sammeln("a"), "");
