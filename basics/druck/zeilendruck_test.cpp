@@ -13,6 +13,7 @@
 #include "basics/druck/textdruck.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -217,6 +218,26 @@ TEST_F(ZeilenDruck, AWriteThatFailsIsReportedAndNothingPrinted) {
         << boxen[0].text;
     EXPECT_EQ(ziel(), "(keiner)");
   });
+}
+
+// The display window's cancel button ("E" in cReturnWert) ends the print:
+// the cancel line is the printout's last line.
+TEST_F(ZeilenDruck, TheCancelButtonEndsThePrintWithItsLine) {
+  static const lang::ClassDef& anzeige = lang::ClassBuilder<>("ZdAnzeige", "QXVYKBASICS_TESTS").var("cReturnWert", Value("")).build();
+  ASSERT_EQ(anzeige.name(), "ZdAnzeige");
+  lang::ArgList keine{};
+  const Value fenster = lang::objectCall(lang::callFunction("ZdAnzeige", {}), "new", keine.args());
+  lang::declarePrivate("oDisplay", fenster);
+  qxdkey("D");
+  lang::setVariable("n_sz", Value(1));
+  PR("eins");
+  EXPECT_TRUE(DruckAbb());
+  lang::objectSet(fenster, "cReturnWert", Value("E"));
+  EXPECT_FALSE(DruckAbb());
+  EXPECT_EQ(lang::getVariable("n_dkey").asInt(), -999);
+  EXPECT_FALSE(DruckAbb());
+  qxdkey("E");
+  EXPECT_EQ(ziel(), "eins\r\n\r\n** Druck Abbgebrochen ! **\r\n");
 }
 
 TEST_F(ZeilenDruck, ACancelledPrintStaysCancelled) {

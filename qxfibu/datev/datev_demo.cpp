@@ -133,7 +133,7 @@ void klassisch() {
                 {"Passwort", {"  9", "VORL->PASSWORT", 4, 9, 26, ""}}});
   def::eingabe("FI DATEV UEB", "Daten ermitteln", {{"Daten jetzt ermitteln (J/N)", {"  1", "cStart", 1, 1, 32, "@!"}}});
   def::eingabe("FI DATEV DRUCK", "Primanota drucken",
-               {{"Sortierung (1 Beleg, 2 Konto, 3 Datum)", {"  1", "c_sort", 1, 1, 40, "9"}}});
+               {{"Sortierung (1 Beleg, 2 Konto, 3 Datum)", {"  1", "c_sort", 1, 1, 42, "9"}}});
   def::eingabe("FI DATEV RETUR", "Daten zur\x81" "ck setzen",
                {{"Jahr", {"  1", "nJahr", 4, 1, 20, "9999"}}, {"Monat", {"  2", "nMonat", 2, 2, 20, "99"}}});
   def::maskenSchliessen();
