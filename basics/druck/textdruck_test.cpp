@@ -375,6 +375,23 @@ TEST_F(MemoDruck, TheFunctionsAnswerByName) {
   EXPECT_EQ(lang::getVariable("me_text").text(), "[F]f[f]");
 }
 
+// .EL prints the whole text again while repeats are left (here two asked
+// before), each run from page 1 without automatic page breaks; .PAUSE asks
+// when printing, not when collecting.
+TEST_F(MemoDruck, LabelRepeatsAndThePause) {
+  lang::declarePublic("me_danz", Value(2));
+  EXPECT_EQ(drucken("Etikett" + kZe + ".EL"), "Etikett" + kZe + "Etikett" + kZe + "Etikett" + kZe);
+  EXPECT_EQ(lang::getVariable("me_danz").asInt(), 0);
+  EXPECT_EQ(lang::getVariable("nm_maxzz").asInt(), 1);
+  dialogs::reset();
+  dialogs::setConfirmBoxesAtOnce(true);
+  EXPECT_EQ(sammeln("a" + kZe + ".PAUSE" + kZe + "b"), "a" + kZe + "b" + kZe);
+  EXPECT_TRUE(dialogs::menuMasks().empty());
+  drucken("a" + kZe + ".PAUSE" + kZe + "b");
+  ASSERT_EQ(dialogs::menuMasks().size(), 1u);
+  EXPECT_EQ(dialogs::menuMasks()[0], "PRINT PAUSE");
+}
+
 TEST_F(MemoDruck, ACancelledPrintReturnsAtOnce) {
   lang::setVariable("n_dkey", Value(-999));
   EXPECT_EQ(sammeln("a"), "");
