@@ -81,7 +81,8 @@ Value formatiererStandIn(lang::Args& args) {
 }
 
 TEST(EngineCharset, MemoTextsThroughTheFormatter) {
-  // Without the formatter the memo comes back unformatted, line ends as LF.
+  // Through the text printer the memo comes back line by line, line ends as
+  // LF, the empty lines at its end dropped.
   EXPECT_EQ(LL_Texte("eins\r\nzwei\r\n\r\n"), "eins\nzwei");
   os::test::inFreshProcess([] {
     lang::test::standIn("mvtextd", &formatiererStandIn);

@@ -140,8 +140,8 @@ TEST_F(BWAElemente, ReferencesAreMarkedRefusedForTheLineItselfAndRepointedWithin
             schritt("(BWAAND->(DBSEEK('    6  ')), z28_getAnd(-6))"), "'02'", "{'CLICK', 'Speichern'}", "13",
             schritt("(aS := {}, BWAAND->(DBEVAL({|| AADD(aS, ALLTRIM(FIRMA_NR) + '/' + BWA_NR + '/' + ALLTRIM(BWA_SNR) + "
                     "'[' + TRIM(BWA_BEZEIC) + ']')}, {|| !EMPTY(SNR)})), aS)"),
-            // The list print needs the text print.
-            schritt("z28_getAnd(-5)"), "13"}),
+            // The list print goes through the line print and the text print (no preview).
+            schritt("(cTextDruckAusgabe := 'DATEI', z28_getAnd(-5))")}),
        "GuiTestLog()"});
   ASSERT_GE(l.size(), 2u) << output_;
   EXPECT_EQ(l[l.size() - 2],
@@ -151,7 +151,10 @@ TEST_F(BWAElemente, ReferencesAreMarkedRefusedForTheLineItselfAndRepointedWithin
   const std::string log = l.back();
   EXPECT_NE(log.find("Eine Zeile kann nicht auf sich selbst verweisen !"), std::string::npos) << log;
   EXPECT_NE(log.find("In BWA 02 fehlen die Zeilen: 2, 3"), std::string::npos) << log;
-  EXPECT_NE(log.find("Programmteil qxdkey ist noch nicht verf\xC3\xBC" "gbar."), std::string::npos) << log;
+  // The print ran through the line print: one head and a line per reference.
+  const std::string druck = os::test::readFile(path("QX5/TEMP/QXLILA.TXT").string());
+  EXPECT_EQ(std::count(druck.begin(), druck.end(), '\n'), 4) << druck;
+  EXPECT_EQ(log.find("Programmteil"), std::string::npos) << log;
 }
 
 TEST_F(BWAElemente, DeletingEnteredValuesTakesTheInputCellsOfEnteredValueLinesInPeriodColumnsAndNothingElse) {

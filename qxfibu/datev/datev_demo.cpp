@@ -8,7 +8,9 @@
 // 12345, accounting 240001, application 11, password "ABCD", March 2024),
 // the folder record, two customers in the master-data selection, the
 // re-mapping of 8400 to 8401 with 9000 excluded from balance records, and
-// the re-mapping table's list "FI DATEV UMD" and entry mask "FI DATEV UMDEF".
+// the re-mapping table's list "FI DATEV UMD" and entry mask "FI DATEV UMDEF",
+// and the prima nota's order mask "FI DATEV DRUCK" (its templates
+// QXDATEVK/P/F.TXT are text files of the demo installation).
 #include <utility>
 #include <vector>
 
@@ -130,6 +132,8 @@ void klassisch() {
                 {"Abrechnungsnummer", {"  8", "VORL->ABRNR", 6, 8, 26, "999999"}},
                 {"Passwort", {"  9", "VORL->PASSWORT", 4, 9, 26, ""}}});
   def::eingabe("FI DATEV UEB", "Daten ermitteln", {{"Daten jetzt ermitteln (J/N)", {"  1", "cStart", 1, 1, 32, "@!"}}});
+  def::eingabe("FI DATEV DRUCK", "Primanota drucken",
+               {{"Sortierung (1 Beleg, 2 Konto, 3 Datum)", {"  1", "c_sort", 1, 1, 42, "9"}}});
   def::eingabe("FI DATEV RETUR", "Daten zur\x81" "ck setzen",
                {{"Jahr", {"  1", "nJahr", 4, 1, 20, "9999"}}, {"Monat", {"  2", "nMonat", 2, 2, 20, "99"}}});
   def::maskenSchliessen();

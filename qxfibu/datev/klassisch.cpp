@@ -44,12 +44,6 @@ void emaske(const char* name, const char* para = "") {
   if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value(name), Value(para)});
 }
 
-// A step of another part of the export, reached by name.
-void schritt(const char* name) {
-  if (lang::isFunction(name)) lang::callFunction(name, {});
-  else QxMsgBox(std::string("Programmteil ") + name + " ist noch nicht verf\x81gbar.");
-}
-
 std::string zwei(double n) { return satz::zeroPadded(static_cast<std::uint64_t>(n < 0 ? 0 : n), 2); }
 std::string vier(double n) { return satz::zeroPadded(static_cast<std::uint64_t>(n < 0 ? 0 : n), 4); }
 
@@ -126,7 +120,7 @@ void QxZusatzpaketeDatev() {
     } else if (wahl == "2") {
       DatevDaten();
     } else if (wahl == "3") {
-      schritt("DatevPrimaNota");
+      DatevPrimaNota();
     } else if (wahl == "4") {
       DatevDatenErstellen();
     }

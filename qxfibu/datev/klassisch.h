@@ -74,6 +74,10 @@ void QxZusatzpaketeDatev();
 // of a determination that was never written given back (asked first),
 // QXFDATEN emptied, DATEV and PNDRUCK reset, the period determined.
 void DatevDaten();
+// The prima nota (button 3): the order asked ("FI DATEV DRUCK", Esc prints
+// nothing), QXFDATEN printed through the templates QXDATEVK/P/F.TXT of the
+// company folder, the header record's PNDRUCK "J"; 0.
+int DatevPrimaNota();
 // Blanks the export marks of a period; 0.
 int DatevSetRetur();
 // The determination's pieces.
