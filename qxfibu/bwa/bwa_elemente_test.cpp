@@ -151,9 +151,17 @@ TEST_F(BWAElemente, ReferencesAreMarkedRefusedForTheLineItselfAndRepointedWithin
   const std::string log = l.back();
   EXPECT_NE(log.find("Eine Zeile kann nicht auf sich selbst verweisen !"), std::string::npos) << log;
   EXPECT_NE(log.find("In BWA 02 fehlen die Zeilen: 2, 3"), std::string::npos) << log;
-  // The print ran through the line print: one head and a line per reference.
+  // The print ran through the line print: the three head lines of the
+  // company's template, then a line per reference of line 6.
   const std::string druck = os::test::readFile(path("QX5/TEMP/QXLILA.TXT").string());
-  EXPECT_EQ(std::count(druck.begin(), druck.end(), '\n'), 4) << druck;
+  EXPECT_EQ(std::count(druck.begin(), druck.end(), '\n'), 6) << druck;
+  EXPECT_NE(druck.find("Verweise der BWA 01 Kurz-BWA"), std::string::npos) << druck;
+  EXPECT_NE(druck.find("Seite   1"), std::string::npos) << druck;
+  EXPECT_NE(druck.find("    6  Betriebsergebnis"), std::string::npos) << druck;
+  EXPECT_NE(druck.find("Demo GmbH  02      2"), std::string::npos) << druck;
+  EXPECT_NE(druck.find("Demo GmbH  02      3"), std::string::npos) << druck;
+  EXPECT_NE(druck.find("01      3"), std::string::npos) << druck;
+  EXPECT_EQ(druck.find("<#"), std::string::npos) << druck;
   EXPECT_EQ(log.find("Programmteil"), std::string::npos) << log;
 }
 

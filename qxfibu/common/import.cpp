@@ -20,6 +20,7 @@
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/args.h"
+#include "platform/os/fileops.h"
 #include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -268,10 +269,13 @@ std::string Asci2DBF(std::string cDBFDatei, const std::string& cAsciDatei, const
 // characters as the file is long; a file that cannot be read gives as many
 // blanks (an empty text when it does not exist).
 std::string QxMemoReadFibu(std::string_view datei) {
-  const std::int64_t groesse = QxfileSize(datei);
+  // A bare name lies in the data folders as Qxfile finds it: size and
+  // contents are read from the same resolved path.
+  const std::string pfad = QxGetDir(datei);
+  const std::int64_t groesse = os::fileSize(pfad);
   if (groesse < 0) return {};
   std::string out;
-  if (ReadWholeFile(datei, out)) return out;
+  if (ReadWholeFile(pfad, out)) return out;
   return std::string(static_cast<std::size_t>(groesse), ' ');
 }
 
