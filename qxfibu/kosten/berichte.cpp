@@ -310,6 +310,7 @@ int undefExcel() {
 }
 
 int undefDruck() {
+  if (!table::areaByAlias("KOART")) KLR_OpenDBF();
   table::WorkArea* art = table::areaByAlias("KOART");
   if (!art) return 0;
   const std::string nr = variantenNr(), sektion = "DRUCK-" + nr;
@@ -363,8 +364,12 @@ int undefDruck() {
         undefWerte(dir);
       }
     } else {
-      QxProgressSet(art->lastRec(), " Firma " + satz::publicText("cp_firma"));
-      undefWerte(satz::publicText("cp_firma"));
+      // The company number; where the session has none, the company
+      // folder's.
+      std::string firma = trim(varText("cp_firma"));
+      if (ziffern(firma).empty()) firma = rtrim(firmaPfad());
+      QxProgressSet(art->lastRec(), " Firma " + trim(varText("cp_firma")));
+      undefWerte(firma);
     }
   }
   table::selectArea("ZWIWERTE");
