@@ -337,7 +337,7 @@ void babDefinitionen() {
                          {"G\x81ltig am (JJJJMMTT)", E{"  5", "cGDatum", 8, 5, 26, ""}},
                          {"Aufteilung (J/N)", E{"  6", "cKstAufteil", 1, 6, 26, "@!"}},
                          {"Je Gruppe (J/N)", E{"  7", "cGruppe", 1, 7, 26, "@!"}}},
-                        "KLRBAB");
+                        "BAB");
   listen::fortschrittMaske("FI LISTE KLR");
   listen::fortschrittMaske("FI KLR");
   def::eingabe("FI KLR BAB", "KLR BAB Definition", {{"Bezeichnung", {"  1", "BABKOPF->BEZEICH", 40, 1, 22, ""}}});
