@@ -19,6 +19,9 @@ int BAB_Ermitteln(const std::string& cName, const std::string& cOrdner);
 // into the row and column): 1 when it is left out.
 int BAB_Seite(const std::string& art, const std::string& ktr, const std::string& kst, double vz, double betrag,
               bool nurEintrag);
+// The message of a work table the temp folder cannot take: the temp
+// folder and the table's name as the table routine left it.
+std::string nichtBenutzbar(const std::string& datei);
 // The data file and command script of QXEXCEL_KLR_BAB.INI from ZWIWERTE
 // and aAlleKoStellen, handed to QxRunFibuExcel; 0.
 int BAB_excel_aufruf();

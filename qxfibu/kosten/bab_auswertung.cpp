@@ -425,7 +425,7 @@ int Bab_Excel() {
   lang::setVariable("aAlleKoStellen", spalten);
   std::string datei = textVar("cZwiDatei");
   if (CreateDBFTemp(datei, std::string("ZWIWERTE"), struktur, Value("KONTONR")) != 0) {
-    QxMsgBox("Verzeichnis " + datei + " nicht benutzbar !");
+    QxMsgBox(nichtBenutzbar(datei));
     return 0;
   }
   lang::setVariable("cZwiDatei", Value(datei));

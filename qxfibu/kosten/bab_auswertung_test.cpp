@@ -251,6 +251,35 @@ TEST_F(KostenBabLauf, GroupRowsKeepTheirWholeNumberAndManyColumnsGoPastZ) {
   EXPECT_NE(s.find("RANGE {\"AB5\",\"VALUE\",\"=SUMME(C5:AA5)\"}"), std::string::npos) << s;
 }
 
+// Two companies: FIRMA2 gets FIRMA1's cost tables and code table (its
+// register names FIRMA1's period folders), with the cost type 4210 named
+// otherwise; the sheet sums both into the cells of the current company's
+// definition (each cell twice), and the current company's master tables
+// are open afterwards.  Without QXEXCEL_KLR_BAB.INI the output stops with
+// its message.
+TEST_F(KostenBabLauf, AConsolidatedSheetSumsBothCompaniesAndKeepsTheOwnTables) {
+  vorbereitet({"KLR_OpenDBF(), .T."});
+  namespace fs = std::filesystem;
+  for (const auto& e : fs::directory_iterator(path("QX5/FIRMA1"))) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("QXK_", 0) == 0 || n.rfind("QXINFO", 0) == 0)
+      fs::copy_file(e.path(), path("QX5/FIRMA2") / n, fs::copy_options::overwrite_existing);
+  }
+  const auto l = eval(
+      {"opendbf('QXK_ART', 'X', '', .T., 'R:\\QX5\\FIRMA2\\'), X->(DBSEEK('4210')), X->(RLOCK()), "
+       "X->BEZEICH := 'Andere', X->(DBUNLOCK()), closedbf('X'), KLR_OpenDBF(), " + definition(),
+       lauf("202403", "202403", "{'EVAL', 'aKonsoldiert := {1, 2}'}") + ", KOART->(DBSEEK('4210')), TRIM(KOART->BEZEICH)",
+       "FERASE(cQXLaufwerk + cQXVerzeichniss + 'QXEXCEL_KLR_BAB.INI'), FERASE(cQXTemp + 'BABXLS\\BAB.QXS'), " +
+           lauf("202403", "202403") + ", FILE(cQXTemp + 'BABXLS\\BAB.QXS')",
+       "GuiTestLog()"});
+  ASSERT_GE(l.size(), 4u) << output_;
+  const std::size_t n = l.size();
+  EXPECT_EQ(l[n - 3], "\"Art 4210\"") << output_;
+  EXPECT_EQ(mappe("A4,C4,D4,A5,C5,D5"), "4210|286.00|100.00|4930|132.08|38.04") << output_;
+  EXPECT_EQ(l[n - 2], ".f.") << output_;
+  EXPECT_NE(l[n - 1].find("QXEXCEL_KLR_BAB.INI  fehlt ! "), std::string::npos) << output_;
+}
+
 TEST_F(KostenBabLauf, ADefinitionWithoutRowsOrColumnsAndEscapeWriteNothing) {
   const auto l = vorbereitet(
       {definition({"100"}, {}), lauf("202403", "202403"), "GuiTestLog()",

@@ -39,6 +39,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/kosten/aufruf.h"
+#include "qxfibu/kosten/auswertung.h"
 #include "qxfibu/kosten/klr.h"
 #include "qxfibu/listen/firmenlauf.h"
 #include "qxfibu/listen/kst.h"
@@ -338,7 +339,7 @@ int undefDruck() {
     struktur.arr().items.push_back(f);
   std::string datei = textVar("cQXTemp") + "KLR_UNDEF";
   if (CreateDBFTemp(datei, std::string("ZWIWERTE"), struktur, Value("NUMMER")) != 0) {
-    QxMsgBox("Verzeichnis " + datei + " nicht benutzbar !");
+    QxMsgBox(nichtBenutzbar(datei));
     return 0;
   }
   {
@@ -889,7 +890,7 @@ int berichtDruck(const Bericht& b, const std::vector<Value>& argumente) {
 
   std::string datei = textVar("cQXTemp") + b.temp;
   if (CreateDBFTemp(datei, std::string("ZWIWERTE"), struktur(b, druckArt), Value(indexSchluessel(b, druckArt))) != 0) {
-    QxMsgBox("Verzeichnis " + datei + " nicht benutzbar !");
+    QxMsgBox(nichtBenutzbar(datei));
     return 0;
   }
   struct WerteZu {
@@ -966,6 +967,12 @@ int kstWahl(const std::string& variable) {
 }
 
 }  // namespace
+
+std::string nichtBenutzbar(const std::string& datei) {
+  const std::size_t p = datei.find_last_of("\\/");
+  return "Verzeichnis " + textVar("cQXTemp") + (p == std::string::npos ? datei : datei.substr(p + 1)) +
+         " nicht benutzbar !";
+}
 
 }  // namespace qx::fibu::kosten
 

@@ -274,6 +274,29 @@ TEST_F(KostenBerichte, TheFrameCountsVariantsAndAWrongPrintKindIsNamed) {
   EXPECT_NE(l[n - 1].find("Druckart NR 04"), std::string::npos) << output_;
 }
 
+// F7 in a cost-centre field of the selection: the hierarchy lists from
+// the main group; Enter three times takes the demo's cost centre 01001001
+// into the field named.  A company number wider than its field stops the
+// list with the data-width error; a temp folder where the work table
+// cannot be made is named and nothing is listed.
+TEST_F(KostenBerichte, TheCostCentreChoiceTheCompanyNumberWidthAndAnUnusableTempFolder) {
+  const auto l = mit(
+      {"c_hwahl := 'Y/C', cKSTVon := SPACE(8), n_lkey := -6, GuiTestScript({13, 13, 13}), "
+       "STR(KLR_KST_NR('cKSTVon'), 1) + cKSTVon",
+       "DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXK_ART', 'ZWIWERTE', .T.), cBisDat := '20240315', "
+       "KLR_Liste_Werte('R:\\QX5\\FIRMA1234\\'), 'weiter'",
+       "closedbf('ZWIWERTE'), cQXTemp := 'R:\\NICHT\\DA\\', " + druck("UNDEF", "01", -5) +
+           ", FILE('R:\\NICHT\\DA\\KLR_UNDEF.DBF')",
+       "GuiTestLog()"});
+  ASSERT_GE(l.size(), 4u) << output_;
+  const std::size_t n = l.size();
+  EXPECT_EQ(l[n - 4], "\"301001001\"") << output_;
+  EXPECT_NE(l[n - 3].find("Data width error"), std::string::npos) << output_;
+  EXPECT_EQ(l[n - 2], ".f.") << output_;
+  EXPECT_NE(l[n - 1].find("Verzeichnis R:\\NICHT\\DA\\KLR_UNDEF"), std::string::npos) << output_;
+  EXPECT_NE(l[n - 1].find(" nicht benutzbar !"), std::string::npos) << output_;
+}
+
 // A consolidated run over both companies: FIRMA2's cost tables are
 // FIRMA1's copy without the cost type 9999; afterwards the aliases are the
 // current company's again, and the memory holds the companies.
