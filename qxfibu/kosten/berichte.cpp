@@ -101,13 +101,7 @@ std::string variantenNr() {
 }
 
 int eingang(const Rahmen& r) {
-  if (!table::areaByAlias("KOART")) {
-    if (!lang::isFunction("KLR_OpenDBF")) {
-      QxMsgBox("Programmteil KLR_OpenDBF ist noch nicht verf\x81gbar.");
-      return 0;
-    }
-    KLR_OpenDBF();
-  }
+  if (!table::areaByAlias("KOART")) KLR_OpenDBF();
   lang::PrivateScope scope;
   lang::declarePrivate("nMax", Value(0));
   Value tabellen = Value::newArray();

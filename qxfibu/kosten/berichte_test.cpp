@@ -194,6 +194,10 @@ TEST_F(KostenBerichte, TheCostUnitReportTakesEveryLineWithACostUnit) {
             "P-1000 4210 50.00 Projekt Messe\n"
             "P-1000 4930 25.00 Projekt Messe\n")
       << output_;
+  const std::string p = pdf("QX5/TEMP/KLR_KTRAEGER.PDF");
+  EXPECT_NE(p.find("Einzelbuchungen je Kostentr"), std::string::npos) << p;
+  EXPECT_NE(p.find("ABCDEFGHIJ"), std::string::npos) << p;
+  EXPECT_NE(p.find("125,00"), std::string::npos) << p;  // the total
   eval({druck("KTRAEGER", "02", -5) + ", 'fertig'"});
   EXPECT_EQ(alle(zeilen("QX5/TEMP/KLR_KTRAEGER.DBF", "GRUPPE,KTRAEGER,KONTONR,BETRAG", true)),
             "ALLE 4800 4210 30.00\n"
