@@ -14,10 +14,12 @@
 #include "qxfibu/common/tabdef.h"
 #include "qxfibu/kasse/stdbuch.h"
 #include "qxfibu/kosten/klr.h"
+#include "qxfibu/listen/listen_demo.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace {
 namespace def = qx::fibu::definition;
+namespace listen = qx::fibu::listen;
 namespace lang = qx::lang;
 
 // The cost booking mask "FI KLR BUCH": input field 1 the booking type
@@ -318,7 +320,26 @@ void wiederkehrend() {
 void babDefinitionen() {
   def::liste("FI KLR BAB", "KLR BAB Definitionen", "",
              {{"Nr", "BABKOPF->POSNR", 3}, {"Bezeichnung", "BABKOPF->BEZEICH", 40}, {"Angelegt", "BABKOPF->ZUGANG", 8}},
-             "KLRBab_Wahl", {{"Spalten", "=-6", -6}, {"Zeilen", "=-7", -7}}, "BABKOPF->POSNR = ''");
+             "KLRBab_Wahl", {{"Spalten", "=-6", -6}, {"Zeilen", "=-7", -7}, {"Auswerten", "=-8", -8}},
+             "BABKOPF->POSNR = ''");
+  // Auswerten (F9) runs the evaluation of the definition the list stands on.
+  def::befehl("DEFMENU->(DBEVAL({|| DEFMENU->(RLOCK()), DEFMENU->AUSGABE := 'Bab_Excel()', DEFMENU->(DBUNLOCK())}, "
+              "{|| DEFMENU->ART == 'S' .AND. TRIM(DEFMENU->MENU) == 'FI KLR BAB' .AND. DEFMENU->FART == 'M' .AND. "
+              "TRIM(DEFMENU->AUSGABE) == 'KLRBab_Wahl(-8)'}))");
+  // The evaluation's selection: the period range, the cost units, the
+  // validity date, the split switch, rows per group, and the companies.
+  using E = def::E;
+  listen::periodenMaske("FI KLR BAB EXC", "KLR-BAB Excel",
+                        {{"Perioden von (JJJJMM)", E{"  1", "cVPeriode", 6, 1, 26, ""}},
+                         {"Perioden bis (JJJJMM)", E{"  2", "cBPeriode", 6, 2, 26, ""}},
+                         {"Kostentr\x84ger von", E{"  3", "cKTRAEGERVon", 10, 3, 26, ""}},
+                         {"Kostentr\x84ger bis", E{"  4", "cKTRAEGERBis", 10, 4, 26, ""}},
+                         {"G\x81ltig am (JJJJMMTT)", E{"  5", "cGDatum", 8, 5, 26, ""}},
+                         {"Aufteilung (J/N)", E{"  6", "cKstAufteil", 1, 6, 26, "@!"}},
+                         {"Je Gruppe (J/N)", E{"  7", "cGruppe", 1, 7, 26, "@!"}}},
+                        "BAB");
+  listen::fortschrittMaske("FI LISTE KLR");
+  listen::fortschrittMaske("FI KLR");
   def::eingabe("FI KLR BAB", "KLR BAB Definition", {{"Bezeichnung", {"  1", "BABKOPF->BEZEICH", 40, 1, 22, ""}}});
   for (const auto& [liste, titel, alias, funktion, variable, breite] :
        {std::tuple{"FI KLR BAB S", "Spalten: Kostenstellen", "KOSTELLE", "Bab_AuswKST", "cKSTSuche", 8},
@@ -351,6 +372,52 @@ void babDefinitionen() {
                "Enter: \x81" "bernehmen, Esc: Ende", Knoepfe::nehmen);
 }
 
+
+// The cost accounting's reports: the variant choosers over ZWIPOS (their
+// buttons call the dispatcher with -5 print, -3 spreadsheet, -2 designer)
+// and the selection masks, each with the company chooser.
+void berichte() {
+  using E = def::E;
+  for (const auto& [liste, titel, verteiler] :
+       {std::tuple{"FI LISTE KLR UN", "KLR-Liste Undefinierte Kostenarten", "ListeKLRUndef"},
+        {"FI LISTE KLR KS", "KLR-Kostenstellenbericht", "ListeKLR_KST"},
+        {"FI LISTE KLR KR", "KLR-Kostentr\x84gerbericht", "ListeKLR_KTRAEGER"}}) {
+    const std::string v = verteiler;
+    def::maske("S", liste,
+               {{"I", "  1", std::string("/T<") + titel + "/T> /K2 /F2 Q=27", 0, 2, 6, "20", "76", 0},
+                {"B", "  1", ".T.", 0, 0, 0, "", "", 0},
+                {"T", "  1", "\"Variante\"", 0, 1, 0, "", "", 0},
+                {"P", "  1", "INIFind(aDruckListe, 'DRUCK-' + STRZERO(zwipos->(RECNO()), 2), 'NAME')", 40, 0, 0, "", "", 0},
+                {"M", "  1", "'Drucken'", 10, 18, 1, "=-5", v + "(-5)", 0},
+                {"M", "  2", "'Excel'", 10, 18, 13, "=-3", v + "(-3)", 0},
+                {"M", "  3", "'Designer'", 10, 18, 25, "=-2", v + "(-2)", 0},
+                {"M", "  4", "'Ende'", 10, 18, 37, "=27", "=27", 0}});
+  }
+  listen::periodenMaske("FI LISTE KLR UN", "KLR-Liste Undefinierte Kostenarten",
+                        {{"Stichtag (JJJJMMTT)", E{"  1", "cBisDat", 8, 1, 26, ""}}}, "KLRUN");
+  const std::pair<std::string, E> konten[] = {{"Kostenart von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
+                                              {"Kostenart bis", E{"  2", "cKTOBis", 7, 2, 26, ""}}};
+  const std::pair<std::string, E> rest[] = {{"Perioden von (JJJJMM)", E{"  5", "cVPeriode", 6, 5, 26, ""}},
+                                            {"Perioden bis (JJJJMM)", E{"  6", "cBPeriode", 6, 6, 26, ""}},
+                                            {"Gruppe von", E{"  7", "cGruppeVon", 15, 7, 26, "@!"}},
+                                            {"Gruppe bis", E{"  8", "cGruppeBis", 15, 8, 26, "@!"}},
+                                            {"Gruppenart (1/2)", E{"  9", "cGrArt", 1, 9, 26, ""}},
+                                            {"G\x81ltig am (JJJJMMTT)", E{" 10", "cGDatum", 8, 10, 26, ""}}};
+  std::vector<std::pair<std::string, E>> ks = {konten[0], konten[1],
+                                               {"Kostenstelle von (F7)", E{"  3", "cKSTVon", 8, 3, 26, "", "KLR_KST_NR('cKSTVon')"}},
+                                               {"Kostenstelle bis (F7)", E{"  4", "cKSTBis", 8, 4, 26, "", "KLR_KST_NR('cKSTBis')"}}};
+  std::vector<std::pair<std::string, E>> kr = {konten[0], konten[1],
+                                               {"Kostentr\x84ger von", E{"  3", "cKTRAEGERVon", 10, 3, 26, ""}},
+                                               {"Kostentr\x84ger bis", E{"  4", "cKTRAEGERBis", 10, 4, 26, ""}}};
+  for (const auto& r : rest) {
+    ks.push_back(r);
+    kr.push_back(r);
+  }
+  ks.push_back({"Aufteilung (J/N)", E{" 11", "cKstAufteil", 1, 11, 26, "@!"}});
+  listen::periodenMaske("FI LISTE KLR KS", "KLR-Kostenstellenbericht", ks, "KLRKS");
+  listen::periodenMaske("FI LISTE KLR KR", "KLR-Kostentr\x84gerbericht", kr, "KLRKR");
+}
+
 }  // namespace
 
 QX_FUNCTION(QxKostenDemo) {
@@ -363,6 +430,7 @@ QX_FUNCTION(QxKostenDemo) {
     buchMaske("FI KLR BUCH WIE", "FI KLR BUCH WIE");
     wiederkehrend();
     babDefinitionen();
+    berichte();
     buchungsarten();
     umlage();
     storno();

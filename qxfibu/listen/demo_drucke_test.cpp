@@ -600,6 +600,9 @@ const std::map<std::string, std::string> kAnderswo = {
     {"QXLISTEKZ.INI", "ZahlmedienListe.TheListInInvoiceOrderWithTheSettingsStoredOverAFreshRead"},
     {"QXLISTESZ.INI", "ZahlmedienListe.OtherPaymentsAreListedByTheChosenOrderAndEachCallStartsWithTheDebitAccount"},
     {"QXLISTEZTRAEGER.INI", "ZahlmedienTraeger.ChequesEndWhereTheNumberChangesAndCarryTheAmountInWords"},
+    {"QXLISTE_KLR_KST.INI", "KostenBerichte.SingleLinesAreNetOfTaxSignedAndSplitToTheReceivers"},
+    {"QXLISTE_KLR_KTRAEGER.INI", "KostenBerichte.TheCostUnitReportTakesEveryLineWithACostUnit"},
+    {"QXLISTE_KLR_UNDEF.INI", "KostenBerichte.UndefinedCostTypesHaveNoGroupOrAValidityBeforeTheDate"},
     {"QXMUSTER.INI", "no list: the sample a missing definition of QxLilaDruck is copied from (LilaDruck.*)"},
     {"QXOPEN.INI", "no print: the table catalogue"},
 };

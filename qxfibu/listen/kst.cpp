@@ -120,6 +120,27 @@ struct Lauf {
   int fKonto = 0, fKst = 0, fGruppe = 0, fPeriode = 0, fBelNr = 0, fBetrag = 0, fBelDat = 0, fText = 0,
       fKtoBez = 0, fKstBez = 0, fSaldo = 0, fProzent = 0;
   std::unordered_map<std::string, std::uint32_t> ersteZeile;
+  // The amounts entered into rows and not yet written, in cents per row
+  // and field (every amount is to the cent, so the sum is exact); written
+  // at the end of each period, in the order of the rows.
+  std::unordered_map<std::uint64_t, long long> offen;
+  std::uint32_t gefunden = 0;  // the row the last seek found
+  // The selection's bounds as they are tested.
+  bool ktoLeer = true, kstLeer = true, krLeer = true, formLeer = true, gruppeLeer = true;
+  std::string formen;  // ",A,B,"
+
+  void schreiben() {
+    if (!werte) return;
+    std::vector<std::pair<std::uint64_t, long long>> reihe(offen.begin(), offen.end());
+    std::sort(reihe.begin(), reihe.end());
+    for (const auto& [stelle, cent] : reihe) {
+      const auto satz = static_cast<std::uint32_t>(stelle >> 16);
+      const int feldNr = static_cast<int>(stelle & 0xFFFF);
+      werte->goTo(satz);
+      werte->put(feldNr, geldWert(zahlAn(*werte, feldNr) + static_cast<double>(cent) / 100.0));
+    }
+    offen.clear();
+  }
 
   std::string schluessel(const std::string& gruppe, const std::string& kst, const std::string& konto) const {
     if (index == "GRUPPE+KST") return pad(gruppe, 10) + pad(kst, breite);
@@ -147,7 +168,7 @@ struct Lauf {
         }
     }
     if (satz == 0) return false;
-    werte->goTo(satz);
+    gefunden = satz;
     return true;
   }
 };
@@ -192,16 +213,25 @@ struct Firma {
   }
   // The code record of that kind and key; not there: every field empty.
   const Code& code(const std::string& art, const std::string& key) {
+    // Both sides of a line ask for the same cost centre.
+    if (letzterCode && key == letzterKey && art == letzteArt) return *letzterCode;
     // The key as the field holds it, blanks and all: "KO100     " does not
     // find the cost centre 1000.
     const std::string s = art + key;
     auto it = codes.find(s);
-    if (it != codes.end()) return it->second;
-    Code c;
-    info->setOrder(1);
-    if (info->seek(Value(s), false) && feld(*info, "ART") == art) c = lesen();
-    return codes.emplace(s, c).first->second;
+    if (it == codes.end()) {
+      Code c;
+      info->setOrder(1);
+      if (info->seek(Value(s), false) && feld(*info, "ART") == art) c = lesen();
+      it = codes.emplace(s, c).first;
+    }
+    letzteArt = art;
+    letzterKey = key;
+    letzterCode = &it->second;
+    return it->second;
   }
+  const Code* letzterCode = nullptr;
+  std::string letzteArt, letzterKey;
   // The split records of a split cost centre in the code table's order.
   const std::vector<Code>& aufteilung(const std::string& kst) {
     auto it = aufteilungen.find(kst);
@@ -253,6 +283,7 @@ void eintrag(Firma& f, const std::string& konto, const std::string& kst, double 
   // table does not know): the row of the same group, cost centre and
   // account takes the amount, as in variant 07; a first pass appends.
   if (!neu && !gesucht) neu = l.saldo ? !suche(g + kk + kt) : true;
+  std::uint32_t satz = l.gefunden;
   if (neu) {
     w.append();
     w.put(l.fKonto, Value(konto));
@@ -272,12 +303,11 @@ void eintrag(Firma& f, const std::string& konto, const std::string& kst, double 
     w.put(l.fBetrag, geldWert(0));
     w.put(l.fSaldo, geldWert(0));
     w.put(l.fProzent, geldWert(0));
-    l.ersteZeile.emplace(l.schluessel(gruppe, kst, konto), w.recno());
+    satz = w.recno();
+    l.ersteZeile.emplace(l.schluessel(gruppe, kst, konto), satz);
   }
-  // ZWIWERTE is the run's own table: the record is written when the area
-  // moves on, and once more when the company is done.
   const int fb = l.saldo ? l.fSaldo : l.fBetrag;
-  w.put(fb, geldWert(zahlAn(w, fb) + betrag));
+  l.offen[(static_cast<std::uint64_t>(satz) << 16) | static_cast<std::uint64_t>(fb)] += std::llround(betrag * 100);
 }
 
 // Result 1: no split records (the caller enters the amount itself).
@@ -291,16 +321,13 @@ int aufteil(Firma& f, const std::string& konto, const Konto& k) {
   const std::vector<double> anteile = kstAnteile(betrag, prozente);
   for (std::size_t i = 0; i < saetze.size(); ++i) {
     const Code& s = saetze[i];
-    if (!trim(l.kstVon).empty() &&
-        !imBereich(links(s.key2, l.lKst), links(l.kstVon, l.lKst), links(l.kstBis, l.lKst)))
+    if (!l.kstLeer && !imBereich(links(s.key2, l.lKst), links(l.kstVon, l.lKst), links(l.kstBis, l.lKst)))
       continue;
     if (f.grpSperre && s.text7.find(f.gruppe) != std::string::npos) continue;
     const Code& ziel = f.code("KO", s.key2);
     if (!ziel.da) continue;
-    if (!trim(l.selKForm).empty() &&
-        ("," + trim(l.selKForm) + ",").find("," + trim(ziel.text5) + ",") == std::string::npos)
-      continue;
-    if (!trim(l.selGruppe).empty() && links(ziel.key2, 7) != links(l.selGruppe, 7)) continue;
+    if (!l.formLeer && l.formen.find("," + trim(ziel.text5) + ",") == std::string::npos) continue;
+    if (!l.gruppeLeer && links(ziel.key2, 7) != links(l.selGruppe, 7)) continue;
     eintrag(f, konto, links(ziel.key1, l.lKst), anteile[i],
             strZahl(prozente[i], 5, 2) + "% von " + trim(strZahl(betrag, 12, 2)), ziel, k);
   }
@@ -309,7 +336,7 @@ int aufteil(Firma& f, const std::string& konto, const Konto& k) {
 
 int einzelwerte(Firma& f, const std::string& konto) {
   const Lauf& l = *f.lauf;
-  if (!trim(l.ktoVon).empty() && !imBereich(konto, l.ktoVon, l.ktoBis)) return 1;
+  if (!l.ktoLeer && !imBereich(konto, l.ktoVon, l.ktoBis)) return 1;
   const Konto& k = f.konto(konto);
   if (!k.da || !k.kst) return 1;
   const Code* c = &f.code("KO", f.zeile.kst);
@@ -320,12 +347,9 @@ int einzelwerte(Firma& f, const std::string& konto) {
     // group and name reach the row and the selection below sees them.
     c = &f.code("KO", f.zeile.kst);
   }
-  if (!trim(l.selKForm).empty() &&
-      ("," + trim(l.selKForm) + ",").find("," + trim(c->text5) + ",") == std::string::npos)
-    return 1;
-  if (!trim(l.selGruppe).empty() && links(c->key2, 7) != links(l.selGruppe, 7)) return 1;
-  if (!trim(l.kstVon).empty() &&
-      !imBereich(links(f.zeile.kst, l.lKst), links(l.kstVon, l.lKst), links(l.kstBis, l.lKst)))
+  if (!l.formLeer && l.formen.find("," + trim(c->text5) + ",") == std::string::npos) return 1;
+  if (!l.gruppeLeer && links(c->key2, 7) != links(l.selGruppe, 7)) return 1;
+  if (!l.kstLeer && !imBereich(links(f.zeile.kst, l.lKst), links(l.kstVon, l.lKst), links(l.kstBis, l.lKst)))
     return 1;
   eintrag(f, konto, f.zeile.kst, seitenBetrag(f.zeile, konto), "", *c, k);
   return 0;
@@ -333,13 +357,13 @@ int einzelwerte(Firma& f, const std::string& konto) {
 
 int krEinzelwerte(Firma& f, const std::string& konto) {
   const Lauf& l = *f.lauf;
-  if (!trim(l.ktoVon).empty() && !imBereich(konto, l.ktoVon, l.ktoBis)) return 1;
+  if (!l.ktoLeer && !imBereich(konto, l.ktoVon, l.ktoBis)) return 1;
   const Konto& k = f.konto(konto);
   if (!k.da || !k.kst) return 1;
   const Code& c = f.code("KR", f.zeile.ktraeger);
   if (f.grpSperre && (c.text7 + k.sperre).find(f.gruppe) != std::string::npos) return 0;
-  if (trim(f.zeile.ktraeger).empty()) return 1;
-  if (!trim(l.krVon).empty() && !imBereich(f.zeile.ktraeger, l.krVon, l.krBis)) return 1;
+  if (leer(f.zeile.ktraeger)) return 1;
+  if (!l.krLeer && !imBereich(f.zeile.ktraeger, l.krVon, l.krBis)) return 1;
   eintrag(f, konto, f.zeile.ktraeger, seitenBetrag(f.zeile, konto), "", c, k);
   return 0;
 }
@@ -388,6 +412,12 @@ void auswahlLesen(Lauf& l) {
   l.selKForm = textVar("cSelKForm");
   l.selGruppe = textVar("cSelGruppe");
   l.lKst = static_cast<std::size_t>(std::max(1, LaengeKST()));
+  l.ktoLeer = leer(l.ktoVon);
+  l.kstLeer = leer(l.kstVon);
+  l.krLeer = leer(l.krVon);
+  l.formLeer = leer(l.selKForm);
+  l.gruppeLeer = leer(l.selGruppe);
+  l.formen = "," + trim(l.selKForm) + ",";
 }
 
 bool werteFelder(Lauf& l) {
@@ -554,9 +584,9 @@ int ListeKST_Ermitteln(const std::string& cFirmaName, const std::string& cVerzei
         QxProgressLauf();
         zeileLesen(b, felder, f.zeile);
         const Zeile& z = f.zeile;
-        if (!l->leere && trim(z.kst).empty()) continue;
-        if (trim(z.soll).empty() || trim(z.haben).empty()) continue;
-        if (!trim(l->ktoVon).empty() && !imBereich(z.soll, l->ktoVon, l->ktoBis) &&
+        if (!l->leere && leer(z.kst)) continue;
+        if (leer(z.soll) || leer(z.haben)) continue;
+        if (!l->ktoLeer && !imBereich(z.soll, l->ktoVon, l->ktoBis) &&
             !imBereich(z.haben, l->ktoVon, l->ktoBis))
           continue;
         if (kr) {
@@ -569,6 +599,7 @@ int ListeKST_Ermitteln(const std::string& cFirmaName, const std::string& cVerzei
       }
     }
     closedbf("ZWIBUCH");
+    l->schreiben();
     l->werte->commit();
     info.setOrder(1);
     info.goTo(registerSatz);
@@ -766,18 +797,25 @@ QX_FUNCTION(ListeKST_Druck) {
   return Value(listen::ListeKST_Druck(a));
 }
 QX_FUNCTION(ListeKST_Ermitteln) { return Value(listen::ListeKST_Ermitteln(textOr(args[1]), textOr(args[2]))); }
+// A call by name writes what it entered at once.
 QX_FUNCTION(ListeKST_Einzelwerte) {
   if (!listen::tAktuell) return Value(1);
-  return Value(listen::einzelwerte(*listen::tAktuell, textOr(args[0])));
+  const int r = listen::einzelwerte(*listen::tAktuell, textOr(args[0]));
+  listen::tAktuell->lauf->schreiben();
+  return Value(r);
 }
 QX_FUNCTION(ListeKST_KR_Einzelwerte) {
   if (!listen::tAktuell) return Value(1);
-  return Value(listen::krEinzelwerte(*listen::tAktuell, textOr(args[0])));
+  const int r = listen::krEinzelwerte(*listen::tAktuell, textOr(args[0]));
+  listen::tAktuell->lauf->schreiben();
+  return Value(r);
 }
 QX_FUNCTION(ListeKST_Aufteil) {
   if (!listen::tAktuell) return Value(1);
   listen::Firma& f = *listen::tAktuell;
-  return Value(listen::aufteil(f, textOr(args[0]), f.konto(textOr(args[0]))));
+  const int r = listen::aufteil(f, textOr(args[0]), f.konto(textOr(args[0])));
+  f.lauf->schreiben();
+  return Value(r);
 }
 QX_FUNCTION(ListeKST_Eintrag) {
   if (!listen::tAktuell) return Value();
@@ -785,6 +823,7 @@ QX_FUNCTION(ListeKST_Eintrag) {
   const std::string konto = textOr(args[0]), kst = textOr(args[1]);
   listen::eintrag(f, konto, kst, args[2].isNumber() ? args[2].asDouble() : 0, textOr(args[3]), f.code("KO", kst),
                   f.konto(konto));
+  f.lauf->schreiben();
   return Value();
 }
 

@@ -223,7 +223,7 @@ const std::vector<WahlZiel>& wahlTabelle() {
       z("H/1", "hh"), z("Z/R", "QxZusatzpaketeRaten"), mv("Y/1", "KOART", {"KOART"}),
       mv("Y/2", "KOSTELLE", {"KOSTELLE"}), mv("Y/3", "KOTRAEGER", {"KOTRAEGER"}),
       mv("Y/4", "KOGRUPPE", {"KOGRUPPE", "KOART"}), mv("Y/5", "KOGRUPPE", {"KOGRUPPE", "KOSTELLE"}), z("Y/7", "QxKLRBuchMaske"), z("Y/8", "QxKLRWiederkehrendeBuchungen"),
-      z("Y/B", "QXLISTE_KLR_UNDEF"), z("Y/C", "QXLISTE_KLR_KST"), z("Y/D", "QXLISTE_KLR_KTR"),
+      z("Y/B", "QXLISTE_KLR_UNDEF"), z("Y/C", "QXLISTE_KLR_KST"), z("Y/D", "QXLISTE_KLR_KTRAEGER"),
       z("Y/E", "QxKLRBaB"), z("S/1", "QxSepa", {Value("LD")}), z("S/2", "QxSepa", {Value("GD")}),
       z("S/3", "QxSepa", {Value("KZ")}), z("S/4", "QxSepa", {Value("SZ")}),
       z("S/5", "QxSepa", {Value("KZ"), Value(1)}), z("S/6", "QxSepa", {Value("GD"), Value(1)}),

@@ -263,6 +263,12 @@ void zellSetzen(Zelle& z, const Value& v, std::string_view op) {
     if (v.text()[0] == '=' && v.text().size() > 1) {
       z.art = Zelle::Art::Formel;
       z.text = v.text();
+    } else if (v.text()[0] == '\'') {
+      // The spreadsheet's text prefix: what follows is text as it stands,
+      // a leading "=" too.
+      z.art = Zelle::Art::Text;
+      z.text = v.text().substr(1);
+      if (z.text.empty()) z.art = Zelle::Art::Leer;
     } else {
       z.art = Zelle::Art::Text;
       z.text = v.text();

@@ -169,6 +169,26 @@ TEST_F(Tabellenskript, ATableBecomesASheetIsFormattedAndSaved) {
   EXPECT_EQ(form, "B2\nthin thin thin None\nmedium\n");
 }
 
+// The text prefix "'": what follows is the cell's text as it stands, a
+// leading "=" too, where a value beginning with "=" is a formula.
+TEST_F(Tabellenskript, ATextPrefixKeepsALeadingEqualsSignAsText) {
+  daten();
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\DATEN.DBF",
+                         "RANGE {\"A7\",\"VALUE\",\"'=1+1\"}",
+                         "RANGE {\"A8\",\"VALUE\",\"=1+1\"}",
+                         "RANGE {\"A9\",\"VALUE\",\"'\"}",
+                         "SAVEAS C:\\QX5\\TEMP\\PRAEFIX.XLSX"})),
+            0);
+  const std::string z = zellen("c/QX5/TEMP/PRAEFIX.XLSX");
+  EXPECT_TRUE(enthaelt(z, "DATEN!A7='=1+1'")) << z;
+  EXPECT_TRUE(enthaelt(z, "DATEN!A8='=1+1'")) << z;
+  EXPECT_EQ(z.find("DATEN!A9"), std::string::npos) << z;
+  const std::string typ = py("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "print(ws['A7'].data_type, ws['A8'].data_type)\n",
+                             "c/QX5/TEMP/PRAEFIX.XLSX");
+  EXPECT_EQ(typ, "s f\n");
+}
+
 TEST_F(Tabellenskript, AFailingLineNamesItselfAndEarlierLinesStayDone) {
   daten();
   ASSERT_EQ(lauf(zeilen({"USE C:\\QX5\\TEMP\\DATEN.DBF", "RANGE {\"A1\",\"VALUE\",\"Konto\"}",

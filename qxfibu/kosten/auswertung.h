@@ -1,0 +1,29 @@
+// The cost accounting's evaluations: the cost-allocation sheet of the
+// definition the list "FI KLR BAB" stands on (Bab_Excel, its companies
+// BAB_Ermitteln, its spreadsheet BAB_excel_aufruf) and the reports of the
+// menu codes "Y/B", "Y/C" and "Y/D" (berichte.cpp).  Every function is
+// registered by its name.
+#pragma once
+
+#include <string>
+
+namespace qx::fibu::kosten {
+
+// The selection mask "FI KLR BAB EXC", the definition's checks, ZWIWERTE
+// filled for the current company or each chosen one, the spreadsheet; 0.
+// REQUIRES: BABKOPF on the definition, BABPOS open.
+int Bab_Excel();
+// One company into ZWIWERTE (an empty folder: the current company); 0.
+int BAB_Ermitteln(const std::string& cName, const std::string& cOrdner);
+// One side of a journal line (nurEintrag: without the checks, straight
+// into the row and column): 1 when it is left out.
+int BAB_Seite(const std::string& art, const std::string& ktr, const std::string& kst, double vz, double betrag,
+              bool nurEintrag);
+// The message of a work table the temp folder cannot take: the temp
+// folder and the table's name as the table routine left it.
+std::string nichtBenutzbar(const std::string& datei);
+// The data file and command script of QXEXCEL_KLR_BAB.INI from ZWIWERTE
+// and aAlleKoStellen, handed to QxRunFibuExcel; 0.
+int BAB_excel_aufruf();
+
+}  // namespace qx::fibu::kosten
