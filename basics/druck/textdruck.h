@@ -44,6 +44,11 @@ std::string zeileErweitern(std::string_view zeile, int drArt);
 // the text unchanged).
 std::string attributeWandeln(std::string_view text, int drArt);
 
+// The expression of the print variable marke ("<NAME>" in upper case): the
+// trimmed text of QXINFO (alias INFO, order 2) under "D" + marke; false when
+// there is none (the area's order and record are kept).
+bool druckVariable(const std::string& marke, std::string& ausdruckText);
+
 // The text of a failing expression in a line.
 inline constexpr std::string_view kZeilenFehler = "*** FEHLER ***  Falsche Variable/Befehl";
 

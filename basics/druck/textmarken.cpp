@@ -88,31 +88,6 @@ std::string kundenFeld(std::string_view nummer) {
   return {};
 }
 
-// The expression of a print variable (QXINFO under "D" + the marker), or
-// false when there is none.
-bool druckVariable(const std::string& marke, std::string& ausdruckText) {
-  table::WorkArea* info = table::areaByAlias("INFO");
-  if (!info) return false;
-  const int ordnung = info->order();
-  const std::uint32_t satz = info->recno();
-  bool gefunden = false;
-  if (info->orderCount() >= 2) {
-    info->setOrder(2);
-    gefunden = info->seek(Value("D" + marke), false);
-    if (gefunden) {
-      const Value t = info->get("TEXT");
-      std::string s = t.isText() ? t.text() : std::string();
-      s.erase(0, s.find_first_not_of(' '));
-      s.erase(s.find_last_not_of(' ') + 1);
-      gefunden = !s.empty();
-      ausdruckText = s;
-    }
-  }
-  info->setOrder(ordnung);
-  info->goTo(satz);
-  return gefunden;
-}
-
 // One pass kind: finds the first marker in the parts that are not values
 // and replaces it; false when there is none left.
 using Regel = bool (*)(std::vector<Teil>&, int drArt);
@@ -220,6 +195,31 @@ std::string textVar(std::string_view name) {
 }
 
 }  // namespace
+
+// The expression of a print variable (QXINFO under "D" + the marker), or
+// false when there is none.
+bool druckVariable(const std::string& marke, std::string& ausdruckText) {
+  table::WorkArea* info = table::areaByAlias("INFO");
+  if (!info) return false;
+  const int ordnung = info->order();
+  const std::uint32_t satz = info->recno();
+  bool gefunden = false;
+  if (info->orderCount() >= 2) {
+    info->setOrder(2);
+    gefunden = info->seek(Value("D" + marke), false);
+    if (gefunden) {
+      const Value t = info->get("TEXT");
+      std::string s = t.isText() ? t.text() : std::string();
+      s.erase(0, s.find_first_not_of(' '));
+      s.erase(s.find_last_not_of(' ') + 1);
+      gefunden = !s.empty();
+      ausdruckText = s;
+    }
+  }
+  info->setOrder(ordnung);
+  info->goTo(satz);
+  return gefunden;
+}
 
 std::string zeileErweitern(std::string_view zeile, int drArt) {
   if (!hatMarke(zeile)) return std::string(zeile);
