@@ -3,6 +3,7 @@
 // the delete run's refusal of a cut-off day that is not eight digits.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "basics/function/ini/ini.h"
@@ -10,6 +11,10 @@
 #include "connect/odbc.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
 
 namespace qx::connect {
 namespace {
@@ -91,6 +96,93 @@ TEST(ConnectSql, ASessionThatCannotConnectIsNone) {
   const int loads = engineLoads();
   EXPECT_TRUE(odbcEngine());
   EXPECT_EQ(engineLoads(), loads);
+}
+
+// A client table of two clients on drive T: (a temp folder), CONNECTSYS
+// open as the delete run opens it.
+class ConnectMandant : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.set("QX_DRIVE_T", dir_.path());
+    table::createTable("T:\\QXCO_SYS.DBF", {{"MANDANTNR", 'C', 10, 0}, {"NAME", 'C', 40, 0}, {"HAUPTVERZ", 'C', 100, 0},
+                                             {"INI", 'M', 10, 0}}, "DBFNTX");
+    table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\QXCO_SYS.DBF", "CONNECTSYS", true);
+    for (const char* nr : {"10", "1"}) {
+      a->append();
+      a->put("MANDANTNR", Value(nr));
+      a->put("NAME", Value(std::string("Mandant ") + nr));
+      a->put("HAUPTVERZ", Value("T:\\CO"));
+      a->put("INI", Value(std::string("[SQL]\r\nSERVERNAME=\"db") + nr + "\"\r\n"));
+      a->unlock();
+    }
+    lang::declarePublic("cp_datum", Value("16.05.2024"));
+    lang::declarePublic("cp_sbnr", Value("007"));
+  }
+  void TearDown() override {
+    QxCo_CloseMandant();
+    table::closeAll();
+  }
+  std::string datei(const std::string& rel) const {
+    const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
+    return std::filesystem::exists(p) ? os::test::readFile(p.string()) : std::string("<fehlt>");
+  }
+  os::test::TempDir dir_;
+  os::test::EnvGuard env_;
+};
+
+// The client "1" is found as its own number, not as the first number
+// beginning with 1; its folders and six tables are made and indexed on the
+// first opening, its settings and log folder handed to the caller, and
+// closing it closes the six areas.  An unknown number opens nothing.
+TEST_F(ConnectMandant, AClientIsFoundByItsNumberAndMadeOnItsFirstOpening) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  EXPECT_FALSE(QxCo_OpenMandant("2"));
+  EXPECT_EQ(table::areaByAlias("COKOPF"), nullptr);
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  EXPECT_EQ(mandantVerz(), "T:\\CO\\1\\");
+  EXPECT_EQ(lang::getVariable("cLogVerz").text(), "T:\\CO\\1\\LOG\\");
+  EXPECT_EQ(INIFind(lang::getVariable("aMandantINI"), Value("SQL"), "SERVERNAME").text(), "db1");
+  for (const char* alias : {"COKOPF", "COPOS", "COSQLK", "COSQLP", "SQLK", "SQLP"}) {
+    table::WorkArea* a = table::areaByAlias(alias);
+    ASSERT_NE(a, nullptr) << alias;
+    EXPECT_TRUE(a->shared()) << alias;
+    EXPECT_GE(a->orderCount(), 1) << alias;
+  }
+  EXPECT_EQ(table::areaByAlias("COKOPF")->orderCount(), 2);
+  for (const char* sub : {"DATEN", "VORLAUF", "VERGL", "LOG", "IMPORT", "EXPORT", "BILDER"})
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(dir_.path()) / "CO/1" / sub)) << sub;
+  QxCo_CloseMandant();
+  for (const char* alias : {"COKOPF", "COPOS", "COSQLK", "COSQLP", "SQLK", "SQLP"})
+    EXPECT_EQ(table::areaByAlias(alias), nullptr) << alias;
+  ASSERT_TRUE(QxCo_OpenMandant("10"));
+  EXPECT_EQ(INIFind(lang::getVariable("aMandantINI"), Value("SQL"), "SERVERNAME").text(), "db10");
+}
+
+// The day's log: a second entry of the same working day is added, a
+// ";" text continues the line, and the first entry on the same day of the
+// next month begins the file anew.
+TEST_F(ConnectMandant, TheDaysLogKeepsTheEntriesOfItsLastWorkingDay) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  QxCo_LogEintrag("QXCO_FEHLER", "erste");
+  QxCo_LogEintrag("QXCO_FEHLER", "zweite");
+  QxCo_LogEintrag("QXCO_FEHLER", "; und mehr");
+  std::string t = datei("CO/1/LOG/QXCO_FEHLER16.LOG");
+  ASSERT_EQ(t.substr(0, 13), "\r\n16.05.2024 ") << t;
+  EXPECT_NE(t.find(" 007: erste\r\n16.05.2024 "), std::string::npos) << t;
+  const std::string ende = " 007: zweite; und mehr";
+  EXPECT_EQ(t.substr(t.size() - ende.size()), ende) << t;
+  lang::setVariable("cp_datum", Value("16.06.2024"));
+  QxCo_LogEintrag("QXCO_FEHLER", "neu");
+  t = datei("CO/1/LOG/QXCO_FEHLER16.LOG");
+  EXPECT_EQ(t.find("erste"), std::string::npos) << t;
+  EXPECT_EQ(t.substr(0, 13), "\r\n16.06.2024 ") << t;
+  EXPECT_EQ(t.substr(t.size() - 9), " 007: neu") << t;
+  EXPECT_EQ(datei("CO/1/LOG/QXCO_PROTOKOLL16.LOG"), "<fehlt>");
 }
 
 }  // namespace
