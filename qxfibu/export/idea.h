@@ -1,0 +1,35 @@
+// The audit export for IDEA: its booking records and the values the field
+// list QXEXCEL_IDEA.INI calls by name.
+//
+// The writers work on the run's named values: the output table open as
+// EXCEL (<cIDEALaufwerk><cIDEADatei>_<nnn>.DBF, nnn = nDateiNr), its
+// structure aExcINI [EXCEL] DBF-STRUKTUR, the field lines aFelder (line k
+// gives field k of every booking record, evaluated with EXCEL selected
+// while BUCH stands on the booking), nAnzDatenSaetze records per file and
+// cMwstBuch.  Besides the fields the lines fill, the writers set KONTONR,
+// KONTOBEZ, GKONTO, GKONTOBEZ, BETRAG, STEUERSCHL and STEUERBETR by name.
+//
+// A booking has a tax line when ST_SCHL is not empty, ST_BETRAG is not 0
+// and ST_SH is S or H; its tax account is the tax key's TEXT5 in the
+// working company's INFO, named from the exported company's ZWIKTO.
+#pragma once
+
+#include <string>
+
+namespace qx::fibu::idea {
+
+// The output file of a number (three digits): <cIDEALaufwerk><cIDEADatei>_<nnn>.DBF.
+std::string ideaDatei(long long nummer);
+
+// Writes the current BUCH record as one record (and, with cMwstBuch "J",
+// its tax as a record of its own).  Begins the next file first when the
+// open one holds nAnzDatenSaetze records.
+int IDEA_BuchSatz();
+// Writes it as a debit view and a credit view, each with its tax record.
+int IDEA_2BuchSatz();
+// The signed tax amount of the current BUCH record.
+double IDEA_Steuer();
+// The last day of a period YYYYMM as DD.MM.YYYY (13: the 31st).
+std::string LTagDat(const std::string& periode);
+
+}  // namespace qx::fibu::idea
