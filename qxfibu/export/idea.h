@@ -21,6 +21,15 @@ namespace qx::fibu::idea {
 // The output file of a number (three digits): <cIDEALaufwerk><cIDEADatei>_<nnn>.DBF.
 std::string ideaDatei(long long nummer);
 
+// The output table of the current nDateiNr made anew from DBF-STRUKTUR
+// and opened exclusively as EXCEL (an open EXCEL closed first).
+void neueIdeaDatei();
+
+// One company's pass (the current company: number 0, folder ""): its
+// records into the open file sequence; nDateiNr at the file written last,
+// EXCEL left open.
+int IDEA_Ermitteln(long long nFirmaRec, const std::string& cFirmaName, const std::string& cVerzeich);
+
 // Writes the current BUCH record as one record (and, with cMwstBuch "J",
 // its tax as a record of its own).  Begins the next file first when the
 // open one holds nAnzDatenSaetze records.

@@ -32,23 +32,13 @@ table::WorkArea& bereich(const char* alias, const char* fn) {
   return *a;
 }
 
-// The output table of the current nDateiNr made anew from DBF-STRUKTUR and
-// opened exclusively as EXCEL (the open one closed first).
-void neueDatei() {
-  closedbf("EXCEL");
-  const Value struktur = INIFind(varWert("aExcINI"), Value("EXCEL"), "DBF-STRUKTUR");
-  const std::string datei = ideaDatei(static_cast<long long>(varZahl("nDateiNr")));
-  table::createTable(datei, table::structureFromArray(struktur), "DBFNTX");
-  table::useArea(true, "DBFNTX", datei, "EXCEL", false);
-}
-
 // The file change: once per booking, before its first record.
 void dateiWechsel() {
   table::WorkArea& e = bereich("EXCEL", "IDEA_BuchSatz");
   const double grenze = varZahl("nAnzDatenSaetze");
   if (grenze > 0 && static_cast<double>(e.lastRec()) >= grenze) {
     varSetzen("nDateiNr", Value(static_cast<long long>(varZahl("nDateiNr")) + 1));
-    neueDatei();
+    neueIdeaDatei();
   }
 }
 
@@ -139,6 +129,14 @@ class Zurueck {
 };
 
 }  // namespace
+
+void neueIdeaDatei() {
+  closedbf("EXCEL");
+  const Value struktur = INIFind(varWert("aExcINI"), Value("EXCEL"), "DBF-STRUKTUR");
+  const std::string datei = ideaDatei(static_cast<long long>(varZahl("nDateiNr")));
+  table::createTable(datei, table::structureFromArray(struktur), "DBFNTX");
+  table::useArea(true, "DBFNTX", datei, "EXCEL", false);
+}
 
 std::string ideaDatei(long long nummer) {
   std::string n = std::to_string(nummer);

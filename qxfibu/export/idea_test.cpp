@@ -129,5 +129,100 @@ TEST_F(IdeaSaetze, TheSignedTaxAndTheLastDayOfAPeriod) {
   EXPECT_EQ(r[5], "\"29.02.202428.02.202330.04.202430.11.202431.12.202431.13.2024\"");
 }
 
+// The independent check of a company pass over one period: the output
+// table, the journal, the period totals, the chart and the code table read
+// with dbfread.  The booking records (those with a voucher number) are 2
+// or 4 per journal line with both accounts, and per account they add up
+// to what the journal's lines move (the tax on the tax key's account);
+// then, in the order written,
+// the opening balances (carry-forward account 9000 against each account
+// with an opening balance, and back), the debtors against their
+// collective account, the automatic accounts' balances and the creditors'
+// sum record.
+const char* kPruefer = R"PY(
+import sys
+from decimal import Decimal as D
+from dbfread import DBF
+firma, datei, periode = sys.argv[1], sys.argv[2], sys.argv[3]
+def lies(p): return list(DBF(p, encoding='cp850'))
+aus = lies(datei)
+buch = [r for r in lies(firma + '/' + periode + '/QXBUCH.DBF') if r['SOLL'].strip() and r['HABEN'].strip() and r['PERIODE'] == periode]
+summen = {r['KONTONR'].strip(): r for r in lies(firma + '/' + periode + '/QXKTOSUM.DBF') if r['PERIODE'] == periode}
+kto = sorted(lies(firma + '/QXKTO.DBF'), key=lambda r: r['KONTONR'].ljust(7))
+info = lies(firma + '/QXINFO.DBF')
+def betrag(x): return D(str(x)).quantize(D('0.01'))
+gebucht = [r for r in aus if r['BELNR'].strip()]
+def steuer(r): return r['ST_SCHL'].strip() and r['ST_BETRAG'] != 0 and r['ST_SH'] in ('S', 'H')
+erwartet = sum(4 if steuer(r) else 2 for r in buch)
+if len(gebucht) != erwartet: raise SystemExit('booking records %d, expected %d' % (len(gebucht), erwartet))
+bewegung = {}
+for r in gebucht: bewegung[r['KONTONR'].strip()] = bewegung.get(r['KONTONR'].strip(), D(0)) + betrag(r['BETRAG'])
+# the journal's lines posted by hand: the gross amount on both accounts,
+# the tax moved from the side it stands on to the tax key's account
+sollwert = {}
+def dazu(k, x): sollwert[k] = sollwert.get(k, D(0)) + x
+schluessel = {r['KEY1'].strip(): r['TEXT5'][:7].strip() for r in info if r['ART'] == 'ST'}
+for r in buch:
+    g = betrag(r['BETRAG']); dazu(r['SOLL'].strip(), g); dazu(r['HABEN'].strip(), -g)
+    if steuer(r):
+        t = betrag(r['ST_BETRAG']); tk = schluessel[r['ST_SCHL'].strip()]
+        if r['ST_SH'] == 'S': dazu(r['SOLL'].strip(), -t); dazu(tk, t)
+        else: dazu(r['HABEN'].strip(), t); dazu(tk, -t)
+for k in set(sollwert) | set(bewegung):
+    if bewegung.get(k, D(0)) != sollwert.get(k, D(0)):
+        raise SystemExit('account %s: records %s, journal %s' % (k, bewegung.get(k), sollwert.get(k)))
+def b(k):
+    s = summen.get(k)
+    return None if s is None else betrag(s['E_SALDO']) - betrag(s['SOLL']) + betrag(s['HABEN'])
+zeilen = []
+for k in kto:
+    nr = k['KONTONR'].strip(); s = summen.get(nr)
+    if s is None or nr == '9000' or s['E_SALDO'] == 0: continue
+    zeilen += ['9000|%s|%s' % (nr, -betrag(s['E_SALDO'])), '%s|9000|%s' % (nr, betrag(s['E_SALDO']))]
+kredite = D(0)
+for k in kto:
+    nr = k['KONTONR'].strip(); x = b(nr)
+    if x is None or x == 0: continue
+    if k['ART'] == 'D': zeilen.append('1400|%s|%s' % (nr, -x))
+    if k['ART'] == 'K': kredite += x
+auto = []
+for r in sorted(info, key=lambda r: r['KEY1'].ljust(15)):  # the code table's order: kind, key
+    if r['ART'] == 'ST':
+        for f in ('TEXT4', 'TEXT5', 'TEXT7'):
+            n = r[f][:7].strip()
+            if n and n not in auto: auto.append(n)
+for n in auto:
+    x = b(n)
+    if x is not None and x != 0: zeilen.append('%s||%s' % (n, x))
+zeilen.append('1600||%s' % kredite)
+ist = ['%s|%s|%s' % (r['KONTONR'].strip(), r['GKONTO'].strip(), betrag(r['BETRAG'])) for r in aus if not r['BELNR'].strip()]
+if ist != zeilen: raise SystemExit('balance records\n' + '\n'.join(ist) + '\nexpected\n' + '\n'.join(zeilen))
+print('ok %d %d' % (len(gebucht), len(ist)))
+)PY";
+
+// The whole company pass over March: two-record form, opening balances,
+// debtors one by one against 1400, creditors as one sum on 1600, the
+// automatic accounts; the carry-forward and collective accounts made in
+// the company's code table first.
+TEST_F(IdeaSaetze, ACompanyPassWritesTheBookingsAndTheBalancesOfItsPeriods) {
+  const std::string fest =
+      "AEVAL({{'G0S', '9000', 'Saldenvortrag'}, {'G0D', '1400', 'Forderungen'}, {'G0K', '1600', 'Verbindlichkeiten'}}, "
+      "{|a| INFO->(DBAPPEND()), INFO->ART := a[1], INFO->KEY2 := a[2], INFO->TEXT1 := a[3], INFO->(DBUNLOCK())}), 0";
+  const std::string werte =
+      "cVPeriode := '202403', cBPeriode := '202403', cEinzelBuchung := 'J', cSaldoVortrag := 'J', cAutoBuch := 'J', "
+      "cForDebi := 'E', cForKredi := 'S', nAnzDatenSaetze := 64000, cMwstBuch := 'J', cIDEALaufwerk := 'R:\\QX5\\IDEA\\', "
+      "cIDEADatei := 'PRUEF', nDateiNr := 1, QxDirMake(cIDEALaufwerk), aExcINI := INIRead('R:\\QX5\\FIRMA1\\IDEATEST.INI'), "
+      "aFelder := aExcINI[1], 0";
+  auto r = evalM({fest, werte, "IDEA_Ermitteln(0, 'Demo GmbH', '')", "closedbf('EXCEL'), USED('ZWIKTO') .OR. USED('ZWIINFO')"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[2], "0") << output_;
+  EXPECT_EQ(r[3], ".f.");
+  os::test::writeFile(path("ideapruef.py").string(), kPruefer);
+  std::string out = os::test::shellOutput("/usr/bin/python3 '" + path("ideapruef.py").string() + "' '" +
+                                          path("QX5/FIRMA1").string() + "' '" + path("QX5/IDEA/PRUEF_001.DBF").string() +
+                                          "' 202403 2>&1");
+  EXPECT_EQ(out.substr(0, 3), "ok ") << out;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
