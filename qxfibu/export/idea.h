@@ -26,7 +26,8 @@ std::string ideaDatei(long long nummer);
 void neueIdeaDatei();
 
 // One company's pass (the current company: number 0, folder ""): its
-// records into the open file sequence; nDateiNr at the file written last,
+// records into the open file sequence (the output table made when EXCEL
+// is not open yet, else continued); nDateiNr at the file written last,
 // EXCEL left open.
 int IDEA_Ermitteln(long long nFirmaRec, const std::string& cFirmaName, const std::string& cVerzeich);
 

@@ -208,7 +208,10 @@ int IDEA_Ermitteln(long long /*nFirmaRec*/, const std::string& firmaName, const 
   lang::declarePrivate("cForKrediKto", Value(k.first));
   lang::declarePrivate("cForKrediTxt", Value(k.second));
 
-  neueIdeaDatei();
+  // The first company's pass makes the output table over the run's test
+  // file; a later company of a consolidated run goes on in the open one
+  // (making it anew would drop the records of the companies before).
+  if (!table::areaByAlias("EXCEL")) neueIdeaDatei();
 
   const std::string von = textVar("cVPeriode"), bis = textVar("cBPeriode");
   table::WorkArea& info = bereich("ZWIINFO");

@@ -224,5 +224,24 @@ TEST_F(IdeaSaetze, ACompanyPassWritesTheBookingsAndTheBalancesOfItsPeriods) {
   EXPECT_EQ(out.substr(0, 3), "ok ") << out;
 }
 
+// A consolidated run's second company goes on in the open output table:
+// the records of the first stay, and the file holds both passes.
+TEST_F(IdeaSaetze, TheNextCompanyOfAConsolidatedRunContinuesTheOpenFile) {
+  const std::string werte =
+      "cVPeriode := '202403', cBPeriode := '202403', cEinzelBuchung := 'A', cSaldoVortrag := 'N', cAutoBuch := 'N', "
+      "cForDebi := 'N', cForKredi := 'N', nAnzDatenSaetze := 64000, cMwstBuch := 'N', cIDEALaufwerk := 'R:\\QX5\\IDEA\\', "
+      "cIDEADatei := 'PRUEF', nDateiNr := 1, QxDirMake(cIDEALaufwerk), aExcINI := INIRead('R:\\QX5\\FIRMA1\\IDEATEST.INI'), "
+      "aFelder := aExcINI[1], 0";
+  auto r = evalM({werte, "IDEA_Ermitteln(0, 'Demo GmbH', ''), EXCEL->(LASTREC())",
+                  "IDEA_Ermitteln(1, 'Demo GmbH', 'R:\\QX5\\FIRMA1'), STR(EXCEL->(LASTREC())) + STR(nDateiNr)",
+                  "closedbf('EXCEL')"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  ASSERT_GT(std::stoi(r[1]), 10) << output_;
+  EXPECT_EQ(r[2], "\"" + std::string(10 - std::to_string(2 * std::stoi(r[1])).size(), ' ') +
+                      std::to_string(2 * std::stoi(r[1])) + "         1\"");
+  const std::string t = liesDatei(path("QX5/IDEA/PRUEF_001.DBF").string(), {"BELNR"});
+  EXPECT_EQ(t.substr(0, t.find('\n')), std::to_string(2 * std::stoi(r[1])));
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
