@@ -21,6 +21,14 @@ namespace qx::fibu::idea {
 // The output file of a number (three digits): <cIDEALaufwerk><cIDEADatei>_<nnn>.DBF.
 std::string ideaDatei(long long nummer);
 
+// The run (menu W/4).
+int QxVerarbeitungIDEA();
+// The spreadsheet step for the output file of the number (without one:
+// the current record of ZWIPOS): the script file SCRIPT-DATEI with the
+// USE line and PKOPF, handed to the bridge program; 1 when the file is
+// missing.
+int IDEA_Excel(long long nDatei);
+
 // The output table of the current nDateiNr made anew from DBF-STRUKTUR
 // and opened exclusively as EXCEL (an open EXCEL closed first).
 void neueIdeaDatei();

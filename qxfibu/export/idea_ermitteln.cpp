@@ -231,6 +231,9 @@ int IDEA_Ermitteln(long long /*nFirmaRec*/, const std::string& firmaName, const 
         if (textVar("cAutoBuch") == "J") automatik(periode);
       }
       CLOSEPERIODE();
+    } else if (lang::variableExists("cIDEAOhne")) {
+      // named at the end of the run instead of being passed over unseen
+      varSetzen("cIDEAOhne", Value(textVar("cIDEAOhne") + " " + periode.substr(0, 4) + "/" + periode.substr(4, 2)));
     }
     info.goTo(merke);
     info.skip(1);

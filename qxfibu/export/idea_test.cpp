@@ -243,5 +243,79 @@ TEST_F(IdeaSaetze, TheNextCompanyOfAConsolidatedRunContinuesTheOpenFile) {
   EXPECT_EQ(t.substr(0, t.find('\n')), std::to_string(2 * std::stoi(r[1])));
 }
 
+// The run from its mask, on the demo's field list QXEXCEL_IDEA.INI.
+class IdeaLauf : public IdeaSaetze {
+ protected:
+  void dbi(const std::string& von, const std::string& bis, const std::string& weitere = {}) {
+    os::test::writeFile(firma("QxVerarbeitungIDEA.DBI"),
+                        "[WERTE]\r\nPERIODE-VON=\"" + von + "\"\r\nPERIODE-BIS=\"" + bis +
+                            "\"\r\nLAUFWERK=\"R:\\QX5\\IDEA\"\r\nDATEI=\"audit.dbf\"\r\n" + weitere);
+  }
+  bool ausgabe() const { return std::filesystem::exists(path("QX5/IDEA")) && !std::filesystem::is_empty(path("QX5/IDEA")); }
+};
+
+// Esc in the mask: nothing saved, nothing written.
+TEST_F(IdeaLauf, EscapeInTheMaskWritesNothing) {
+  auto r = evalM({"cp_datum := '31.03.2024', GuiTestScript({27}), QxVerarbeitungIDEA(), 0"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_FALSE(da("QxVerarbeitungIDEA.DBI"));
+  EXPECT_EQ(meldungen_, "");
+}
+
+// A period that is no YYYY/MM of months 01 to 13, or a range that runs
+// backwards, is refused before the settings are saved or a file written.
+TEST_F(IdeaLauf, BadPeriodsAreRefusedBeforeAnythingIsSavedOrWritten) {
+  struct Fall {
+    const char* von;
+    const char* bis;
+    const char* meldung;
+  };
+  const Fall faelle[] = {
+      {"2024/5", "2024/05", "Periode 2024/5 ist ung\xc3\xbcltig (JJJJ/MM) !"},
+      {"13/2024", "2024/05", "Periode 13/2024 ist ung\xc3\xbcltig (JJJJ/MM) !"},
+      {"2024/03", "2024/14", "Periode 2024/14 ist ung\xc3\xbcltig (JJJJ/MM) !"},
+      {"2024/04", "2024/03", "Die Periode bis liegt vor der Periode von !"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.von);
+    dbi(f.von, f.bis);
+    const std::string vorher = text("QxVerarbeitungIDEA.DBI");
+    auto r = evalM({"cp_datum := '31.03.2024', GuiTestScript({{'CLICK', 'Start'}}), QxVerarbeitungIDEA(), 0"});
+    ASSERT_EQ(r.size(), 1u) << output_;
+    EXPECT_EQ(meldungen_, std::string(f.meldung) + "\n");
+    EXPECT_EQ(text("QxVerarbeitungIDEA.DBI"), vorher);
+    EXPECT_FALSE(ausgabe());
+  }
+}
+
+// The whole run over March from the mask: the settings saved as entered,
+// the file named AUDIT_001.DBF, its records checked as above, and without
+// the bridge program the file is said to be made; the script holds its
+// USE line.
+TEST_F(IdeaLauf, TheRunWritesTheCompanysFileAndSavesItsSettings) {
+  dbi("2024/03", "", "FORKREDI=\"S\"\r\nANZAHL-DATEN=1000\r\n");
+  const std::string fest =
+      "AEVAL({{'G0S', '9000', 'Saldenvortrag'}, {'G0D', '1400', 'Forderungen'}, {'G0K', '1600', 'Verbindlichkeiten'}}, "
+      "{|a| INFO->(DBAPPEND()), INFO->ART := a[1], INFO->KEY2 := a[2], INFO->TEXT1 := a[3], INFO->(DBUNLOCK())}), 0";
+  auto r = evalM({fest, "cp_datum := '31.03.2024', GuiTestScript({{'CLICK', 'Start'}}), QxVerarbeitungIDEA(), 0"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(meldungen_, "Datei R:\\QX5\\IDEA\\AUDIT_001.DBF erstellt !\n") << output_;
+  const std::string einst = text("QxVerarbeitungIDEA.DBI");
+  for (const char* z : {"PERIODE-VON", "PERIODE-BIS", "ANZAHL-DATEN", "FORKREDI", "MWSTBUCH", "KONSOLDIERT"})
+    EXPECT_NE(einst.find(z), std::string::npos) << z << einst;
+  EXPECT_NE(einst.find("2024/03"), std::string::npos) << einst;
+  EXPECT_NE(einst.find("64000"), std::string::npos) << einst;
+  os::test::writeFile(path("ideapruef.py").string(), kPruefer);
+  const std::string out = os::test::shellOutput("/usr/bin/python3 '" + path("ideapruef.py").string() + "' '" +
+                                                path("QX5/FIRMA1").string() + "' '" +
+                                                path("QX5/IDEA/AUDIT_001.DBF").string() + "' 202403 2>&1");
+  EXPECT_EQ(out.substr(0, 3), "ok ") << out;
+  std::string skript;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
+    if (e.path().filename() == "IDEA.QXS") skript = e.path().string();
+  ASSERT_FALSE(skript.empty()) << "no script";
+  EXPECT_EQ(os::test::readFile(skript).substr(0, 38), "USE R:\\QX5\\IDEA\\AUDIT_001.DBF\r\nAUTOFIT");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
