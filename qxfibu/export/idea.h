@@ -20,6 +20,12 @@ namespace qx::fibu::idea {
 
 // The output file of a number (three digits): <cIDEALaufwerk><cIDEADatei>_<nnn>.DBF.
 std::string ideaDatei(long long nummer);
+// The name it is built under beside it (QXNEU_ in front of the file name),
+// and the one the writers make: that one while the run's lIDEANeben is
+// true, which moves the built files over the old ones after the last
+// company, so a run killed on the way leaves the old files whole.
+std::string ideaNeu(long long nummer);
+std::string ideaSchreibDatei(long long nummer);
 
 // The run (menu W/4).
 int QxVerarbeitungIDEA();

@@ -22,6 +22,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/excel.h"
@@ -197,7 +198,9 @@ int QxVerarbeitungIDEA() {
   name = ohne(textutil::upperAscii(textutil::trim(name)), ".XLS");
   varSetzen("cIDEADatei", Value(name));
   QxDirMake(textVar("cIDEALaufwerk"));
-  const std::string erste = ideaDatei(1);
+  // Built beside the old files, moved over them once all are written.
+  lang::declarePrivate("lIDEANeben", Value(true));
+  const std::string erste = ideaSchreibDatei(1);
   QxStrfile("ok", erste, false);
   if (!Qxfile(erste)) {
     QxMsgBox("Datei " + erste + " kann nicht angelegt werden !");
@@ -220,6 +223,20 @@ int QxVerarbeitungIDEA() {
   QxProgressENDE();
   ende.fortschritt = false;
   closedbf("EXCEL");
+  const long long gebaut = static_cast<long long>(varZahl("nDateiNr"));
+  for (long long n = 1; n <= gebaut; ++n) {
+    std::error_code ec;
+    if (Qxfile(ideaNeu(n)) && !os::replaceFile(ideaNeu(n), ideaDatei(n), ec)) {
+      QxMsgBox("Datei " + ideaDatei(n) + " kann nicht angelegt werden !");
+      return 0;
+    }
+  }
+  // the files of an earlier, longer run beyond the new ones
+  for (long long n = gebaut + 1; n <= 999 && Qxfile(ideaDatei(n)); ++n) {
+    std::error_code ec;
+    os::deleteFile(ideaDatei(n), ec);
+  }
+  varSetzen("lIDEANeben", Value(false));
   if (!leer(textVar("cIDEAOhne")))
     QxMsgBox("Nicht ge\x94" "ffnete Perioden:" + textVar("cIDEAOhne"));
 

@@ -130,10 +130,14 @@ class Zurueck {
 
 }  // namespace
 
+std::string ideaNeu(long long nummer) { return quarn::neuName(ideaDatei(nummer)); }
+
+std::string ideaSchreibDatei(long long nummer) { return varWahr("lIDEANeben") ? ideaNeu(nummer) : ideaDatei(nummer); }
+
 void neueIdeaDatei() {
   closedbf("EXCEL");
   const Value struktur = INIFind(varWert("aExcINI"), Value("EXCEL"), "DBF-STRUKTUR");
-  const std::string datei = ideaDatei(static_cast<long long>(varZahl("nDateiNr")));
+  const std::string datei = ideaSchreibDatei(static_cast<long long>(varZahl("nDateiNr")));
   table::createTable(datei, table::structureFromArray(struktur), "DBFNTX");
   table::useArea(true, "DBFNTX", datei, "EXCEL", false);
 }

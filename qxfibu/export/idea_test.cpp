@@ -317,5 +317,42 @@ TEST_F(IdeaLauf, TheRunWritesTheCompanysFileAndSavesItsSettings) {
   EXPECT_EQ(os::test::readFile(skript).substr(0, 38), "USE R:\\QX5\\IDEA\\AUDIT_001.DBF\r\nAUTOFIT");
 }
 
+// Killed at any write, the run leaves no output file or a whole one (the
+// files are built beside and moved in after the last company); run again,
+// it ends with the whole file and no building file left.
+TEST_F(IdeaLauf, ARunKilledAtAnyWriteLeavesNoFileOrAWholeOne) {
+  dbi("2024/03", "2024/03", "FORKREDI=\"S\"\r\n");
+  auto r = evalM({"AEVAL({{'G0S', '9000', 'Saldenvortrag'}, {'G0D', '1400', 'Forderungen'}, {'G0K', '1600', "
+                  "'Verbindlichkeiten'}}, {|a| INFO->(DBAPPEND()), INFO->ART := a[1], INFO->KEY2 := a[2], "
+                  "INFO->TEXT1 := a[3], INFO->(DBUNLOCK())}), 0"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  os::test::writeFile(path("ideapruef.py").string(), kPruefer);
+  auto pruefen = [&] {
+    return os::test::shellOutput("/usr/bin/python3 '" + path("ideapruef.py").string() + "' '" + path("QX5/FIRMA1").string() +
+                                 "' '" + path("QX5/IDEA/AUDIT_001.DBF").string() + "' 202403 2>&1")
+        .substr(0, 3);
+  };
+  int abgebrochen = 0;
+  bool fertig = false;
+  for (int n = 1; n <= 400 && !fertig; ++n) {
+    std::string out;
+    const int code = qxeval({"cp_datum := '31.03.2024', GuiTestScript({{'CLICK', 'Start'}, 13}), QxVerarbeitungIDEA(), 0"}, out,
+                            {.mitFehlern = true, .umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (std::filesystem::exists(path("QX5/IDEA/AUDIT_001.DBF"))) {
+      EXPECT_EQ(pruefen(), "ok ") << "killed at write " << n;
+    }
+    if (code == 137) {
+      ++abgebrochen;
+      continue;
+    }
+    EXPECT_EQ(code, 0) << out;
+    fertig = true;
+  }
+  EXPECT_TRUE(fertig);
+  EXPECT_GT(abgebrochen, 3);
+  EXPECT_EQ(pruefen(), "ok ");
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/IDEA/QXNEU_AUDIT_001.DBF")));
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
