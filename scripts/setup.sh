@@ -29,6 +29,7 @@ PACKAGES=(
   qpdf                                      # independent PDF reader of the attachment tests
   zbar-tools                                # zbarimg: independent bar-code reader of the print tests
   postgresql libpq-dev                      # the database server engine (client library; the server for its tests)
+  unixodbc-dev odbc-postgresql              # the connect library's SQL sessions (ODBC driver manager, PostgreSQL driver)
   sqlite3                                   # bench/peers.py: SQLite beside the accounting's reading paths
 )
 

@@ -247,7 +247,8 @@ bool kopieOhneBuchungen() {
   for (const char* f : {"FIRMA1", "FIRMA2"})
     if (fs::exists(quelle / f)) fs::copy(quelle / f, ziel / f, fs::copy_options::recursive, ec);
   for (const auto& e : fs::directory_iterator(quelle, ec))
-    if (e.is_regular_file() && e.path().extension() == ".DBF") fs::copy(e.path(), ziel / e.path().filename(), ec);
+    if (e.is_regular_file() && (e.path().extension() == ".DBF" || e.path().extension() == ".DBT"))
+      fs::copy(e.path(), ziel / e.path().filename(), ec);
   return !ec;
 }
 

@@ -86,10 +86,11 @@ class FibuDemo : public ::testing::Test {
     std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "QX5" / "TEMP");
     std::filesystem::copy(demoDaten(ohneBuchungen_) + "/FIRMA1", std::filesystem::path(dir_.path()) / "QX5/FIRMA1",
                           std::filesystem::copy_options::recursive);
-    // The tables shared by all companies (the company table) lie in the
-    // main data folder beside the company folders.
+    // The tables shared by all companies (the company table, the connect
+    // clients with their memo file) lie in the main data folder beside the
+    // company folders.
     for (const auto& e : std::filesystem::directory_iterator(demoDaten(ohneBuchungen_)))
-      if (e.is_regular_file() && e.path().extension() == ".DBF")
+      if (e.is_regular_file() && (e.path().extension() == ".DBF" || e.path().extension() == ".DBT"))
         std::filesystem::copy(e.path(), std::filesystem::path(dir_.path()) / "QX5" / e.path().filename());
     env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
     env_.set("QX_DRIVE_R", dir_.path());
@@ -155,7 +156,7 @@ class FibuProgramm : public ::testing::Test {
   // the company folders in R:\QX5, as the demo ships them.
   void gemeinsameTabellen() {
     for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
-      if (e.is_regular_file() && e.path().extension() == ".DBF")
+      if (e.is_regular_file() && (e.path().extension() == ".DBF" || e.path().extension() == ".DBT"))
         std::filesystem::copy(e.path(), dir_ / "QX5" / e.path().filename(),
                               std::filesystem::copy_options::overwrite_existing);
   }

@@ -59,7 +59,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/lang/eval.h"
 #include "platform/lang/value.h"
 
 namespace qx::fibu::quarn {
@@ -169,5 +171,10 @@ std::string QxQuarn_GetSteuerWert(const std::string& cSchl, const std::string& c
 std::string QxQuarn_GetKSTWert(const std::string& cKst, const std::string& cWert);
 std::string QxQuarn_GetZKodeWert(const std::string& cArt, const std::string& cKey, const std::string& cWert);
 int QxQuarn_NachAnum(const std::string& cFeld, int nBreite);
+
+// The field lines of a field array {name, line 1, line 2, ...} compiled
+// once for each array the exports put there (cached by the array's
+// identity; an empty line gives nullptr).
+const std::vector<lang::ExprRef>& feldAusdruecke(const lang::Value& felder);
 
 }  // namespace qx::fibu::quarn

@@ -1,8 +1,9 @@
 // The delete run of the Quarn transfer and the system-password mask on the
 // demo company through qxeval: the mask "SYSTEMPASSWORT" answered by the
 // script, the date box and the question answered or escaped.  The demo's
-// QxQuarn.INI has the access code 123; the connect library of this build
-// has no delete run yet, which the run says and reports as a failure.
+// QxQuarn.INI has the access code 123.  The company copy has no connect
+// client, which the connect library says and the run reports as a failure
+// (the delete run against a database: quarn_loeschlauf_pg_test.cpp).
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ TEST_F(QuarnLoeschlauf, TheSystemPasswordPassesOnlyTheRightCode) {
 // A refused code ends the run with 1 before the date box; without the key
 // LOESCH-ZUGANGSCODE every entry is refused.  Esc in the date box and No to
 // the question end it with 0 and nothing else.  Confirmed, the run reaches
-// the connect library; missing there, that is said and the run reports 1,
-// never "Löschlauf durchgeführt".
+// the connect library; without the client there, that is said and the run
+// reports 1, never "Löschlauf durchgeführt".
 TEST_F(QuarnLoeschlauf, TheDeleteRunAsksCodeDateAndQuestion) {
   const std::string vorher = "aExcINI := INIRead('QxQuarn.INI'), cp_datum := '31.03.2024', ";
   struct Fall {
@@ -52,7 +53,7 @@ TEST_F(QuarnLoeschlauf, TheDeleteRunAsksCodeDateAndQuestion) {
       {"'123', 13, 13, 27", "0", "InputBox: L\xc3\xb6schen wenn \xc3\xa4lter als\n"},
       {"'123', 13, 13, 'J', 13", "1",
        "InputBox: L\xc3\xb6schen wenn \xc3\xa4lter als\n"
-       "Programmteil QxCo_QuarnLoeschLauf ist noch nicht verf\xc3\xbcgbar.\n"},
+       "Konfiguration: Mandantennummer ung\xc3\xbcltig\n"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.tasten);

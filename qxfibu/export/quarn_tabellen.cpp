@@ -62,9 +62,18 @@ void pruefen(table::WorkArea& t, const table::Field& f, std::size_t zeile, const
     zuBreit(t, f, zeile, v);
 }
 
+std::string ohneAnfuehrung(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != '\'' && c != '"') r += c;
+  return r;
+}
+
+}  // namespace
+
 // The field lines of aFelder compiled, once for each array the exports
 // put there (the cache holds the array, so its identity stays unique).
-const std::vector<lang::ExprRef>& uebersetzt(const Value& felder) {
+const std::vector<lang::ExprRef>& feldAusdruecke(const Value& felder) {
   static thread_local Value quelle;
   static thread_local std::vector<lang::ExprRef> cache;
   if (!quelle.isArray() || &quelle.arr() != &felder.arr() || cache.size() + 1 != felder.arr().items.size()) {
@@ -76,14 +85,6 @@ const std::vector<lang::ExprRef>& uebersetzt(const Value& felder) {
   return cache;
 }
 
-std::string ohneAnfuehrung(const std::string& s) {
-  std::string r;
-  for (char c : s)
-    if (c != '\'' && c != '"') r += c;
-  return r;
-}
-
-}  // namespace
 
 Value feldAbschnitt(const std::string& cName) {
   const Value ini = varWert("aExcINI");
@@ -158,7 +159,7 @@ int QxQUARN_SchreibeDatenSatz() {
   const std::vector<table::Field>& fs = t->fields();
   std::vector<Value> werte;
   if (felder.isArray()) {
-    const std::vector<lang::ExprRef>& ausdruecke = uebersetzt(felder);
+    const std::vector<lang::ExprRef>& ausdruecke = feldAusdruecke(felder);
     for (std::size_t i = 1; i <= ausdruecke.size() && i <= fs.size(); ++i) {
       Value v = ausdruecke[i - 1] ? ausdruecke[i - 1]->eval() : Value();
       if (v.isText()) v = Value(ohneAnfuehrung(v.text()));
