@@ -99,17 +99,20 @@ const char* kStamm[] = {
     "{'S', '8338', 'Erl\x94se sonstige Leistungen EU', 'EULEIST', 'G', 'ES', 'M', 'N', '', '', ''}, "
     "{'D', '10003', 'Dupont Industrie SARL', 'DUPONT', 'B', '', '', 'N', '', 'N30', ''}, "
     "{'D', '10004', 'Alpenblick Handels GmbH', 'ALPENBLICK', 'B', '', '', 'N', '', 'N30', ''}, "
-    "{'K', '70003', 'Van Dijk Techniek B.V.', 'VANDIJK', 'B', '', '', 'N', '', 'N30', ''}}, bDemoKto)",
+    "{'K', '70003', 'Van Dijk Techniek B.V.', 'VANDIJK', 'B', '', '', 'N', '', 'N30', ''}, "
+    "{'K', '70004', 'Kupfer Z\x81rich AG', 'KUPFER', 'B', '', '', 'N', '', 'N30', ''}}, bDemoKto)",
     "AEVAL({{'10003', 'D', 'Dupont Industrie SARL', '12 Rue de la Paix', 'FR', '75002', 'Paris', 'FR40303265045', 'FR'}, "
     "{'10004', 'D', 'Alpenblick Handels GmbH', 'Maria-Theresien-Stra\xe1" "e 9', 'AT', '6020', 'Innsbruck', 'ATU13585627', "
     "'DE'}, {'70003', 'K', 'Van Dijk Techniek B.V.', 'Keizersgracht 100', 'NL', '1015 CS', 'Amsterdam', "
-    "'NL004495445B01', 'EN'}}, {|a| IF(ADR->(DBSEEK(PADR(a[1], 7))), nil, (ADR->(DBAPPEND()), ADR->KONTONR := a[1], "
+    "'NL004495445B01', 'EN'}, {'70004', 'K', 'Kupfer Z\x81rich AG', 'Bahnhofstrasse 1', 'CH', '8001', 'Z\x81rich', "
+    "'', 'DE'}}, {|a| IF(ADR->(DBSEEK(PADR(a[1], 7))), nil, (ADR->(DBAPPEND()), ADR->KONTONR := a[1], "
     "ADR->ART := a[2], ADR->FIRMA := a[3], ADR->STR := a[4], ADR->LKZ := a[5], ADR->PLZ := a[6], ADR->ORT := a[7], "
     "ADR->ID_NR := a[8], ADR->SPRACHE := a[9], ADR->ZULETZT := '20240102', ADR->(DBUNLOCK())))})",
     "opendbf('QXBANK'), BANK->(DBSETORDER(1)), AEVAL({{'10003', 'D', 'FR7630006000011234567890189', 'AGRIFRPPXXX', "
     "'Credit Agricole Paris', 'Dupont Industrie SARL', 'FR'}, {'10004', 'D', 'AT611904300234573201', 'BKAUATWWXXX', "
     "'UniCredit Bank Austria', 'Alpenblick Handels GmbH', 'AT'}, {'70003', 'K', 'NL91ABNA0417164300', 'ABNANL2AXXX', "
-    "'ABN AMRO Amsterdam', 'Van Dijk Techniek B.V.', 'NL'}}, {|a| IF(BANK->(DBSEEK(PADR(a[1], 7))), nil, "
+    "'ABN AMRO Amsterdam', 'Van Dijk Techniek B.V.', 'NL'}, {'70004', 'K', 'CH9300762011623852957', 'UBSWCHZH80A', "
+    "'UBS Z\x81rich', 'Kupfer Z\x81rich AG', 'CH'}}, {|a| IF(BANK->(DBSEEK(PADR(a[1], 7))), nil, "
     "(BANK->(DBAPPEND()), BANK->KONTONR := a[1], BANK->ART := a[2], BANK->IBAN := a[3], BANK->BIC := a[4], "
     "BANK->BANKNAME := a[5], BANK->INHABER := a[6], BANK->LAND_ISO := a[7], BANK->(DBUNLOCK())))})",
     // the EU service to a business customer: tax-free here, position 21 of the return

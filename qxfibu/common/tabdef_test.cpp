@@ -133,9 +133,10 @@ TEST(TabellenDef, AnIndependentReaderReadsTheDemoChart) {
   ASSERT_EQ(rc, 0) << out;
   // the accounts, addresses and bank details the demo bookings added: the
   // USD bank 1210, the EU and 13b tax, revenue and expense accounts, the EU
-  // debtors 10003/10004 and creditor 70003; the SEPA transit account 1360;
+  // debtors 10003/10004, creditor 70003 and the Swiss creditor 70004 of the
+  // payments abroad; the SEPA transit account 1360;
   // the asset accounts 0320, 0420, 0480 and 4830; the factoring account 1594
-  EXPECT_EQ(out, "35 6 4\n['70002', '1210']\n9\nok 10\n['CHF', 'JPY', 'USD']\n");
+  EXPECT_EQ(out, "35 6 5\n['70002', '1210']\n10\nok 11\n['CHF', 'JPY', 'USD']\n");
 }
 
 // The demo's debtors and creditors carry payment codes that are among the
@@ -158,8 +159,8 @@ TEST(TabellenDef, TheDemoAccountsPaymentCodesAreAmongItsPaymentTerms) {
     const int rc = os::test::runProgram(
         {"/usr/bin/python3", t.path() + "/lies.py", std::string(QX_BINARY_DIR) + "/demo/QX5/" + firma + "/"}, out);
     ASSERT_EQ(rc, 0) << out;
-    // company 1 with the EU partners of the demo bookings
-    EXPECT_EQ(out, std::string(firma) == "FIRMA1" ? "10 ['N30', 'Z10'] []\n" : "7 ['N30', 'Z10'] []\n") << firma;
+    // company 1 with the EU partners of the demo bookings and the Swiss creditor
+    EXPECT_EQ(out, std::string(firma) == "FIRMA1" ? "11 ['N30', 'Z10'] []\n" : "7 ['N30', 'Z10'] []\n") << firma;
   }
 }
 

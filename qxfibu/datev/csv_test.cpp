@@ -124,7 +124,7 @@ TEST_F(DatevCsv, TheDemoMarchGivesEXTFFilesThatTheReadersAccept) {
   EXPECT_EQ(meldungen_, "2 DATEV-Datei(en) wurden erstellt\n") << output_;
   const std::string buch = datei("EXTF_DEMO_BUCH_001.CSV"), konto = datei("EXTF_DEMO_KONTO_001.CSV");
   EXPECT_EQ(lies({"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=20");
-  EXPECT_EQ(lies({"pruef", konto}), "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=9");
+  EXPECT_EQ(lies({"pruef", konto}), "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=10");
   const std::string kopf = os::test::readFile(buch).substr(0, 140);
   EXPECT_NE(kopf.find(";1234567;12345;20240101;4;20240301;20240331;\"Buchungen 2024/03\";"), std::string::npos) << kopf;
   // The account files' header sees the date of this export.
@@ -133,7 +133,7 @@ TEST_F(DatevCsv, TheDemoMarchGivesEXTFFilesThatTheReadersAccept) {
     EXPECT_EQ(lies({"hledger", buch, path("QX5/FIRMA1").string(), "202403"}).substr(0, 3), "OK ");
   }
   EXPECT_EQ(lies({"dbf", datei("DEMO_BUCH_001.DBF")}).substr(0, 20), "20|UMSATZ,SOLLHABEN,");
-  EXPECT_EQ(lies({"dbf", datei("DEMO_KONTO_001.DBF")}).substr(0, 20), "9|KONTO,NAMEU,UGEGEN");
+  EXPECT_EQ(lies({"dbf", datei("DEMO_KONTO_001.DBF")}).substr(0, 21), "10|KONTO,NAMEU,UGEGEN");
   // Umlauts of the DOS code page reach the file in the Windows code page.
   EXPECT_NE(lies({"spalte", konto, "Ort"}).find("M\xc3\xbcnchen"), std::string::npos);
   // The automatic accounts (8400, 8125, 3400 ...) send no tax code; the
@@ -263,9 +263,9 @@ TEST_F(DatevCsv, ARunKilledAtAnyWriteLeavesEveryEXTFFileWhole) {
     std::string out;
     const int code = qxeval({text}, out, {.mitFehlern = true, .umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
     ASSERT_EQ(lies({"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=20") << "killed at write " << n;
-    // the first run's nine addresses, or none: no address changed since it
+    // the first run's ten addresses, or none: no address changed since it
     const std::string k = lies({"pruef", konto});
-    ASSERT_TRUE(k == "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=9" ||
+    ASSERT_TRUE(k == "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=10" ||
                 k == "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=0")
         << "killed at write " << n << ": " << k;
     const std::string texte = lies({"spalte", buch, "Buchungstext"});

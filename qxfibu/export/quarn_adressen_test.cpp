@@ -58,13 +58,15 @@ TEST_F(QuarnAdressen, EveryAddressIsCheckedAndTheValidOnesGo) {
   EXPECT_EQ(r.back(), "0") << output_;
   EXPECT_EQ(lies("QUARN/QXNEU_QADRESS.DBF", {"KENNUNG", "MANDANT", "KONTOART", "KONTONR", "LAND", "EULAND",
                                              "USTLAND", "USTNR", "STEUERNR"}),
-            "5\n"
+            "6\n"
             "A10000|M1|3|0000010000|DE|J|.|.|12/345/67890\n"
             "A10002|M1|3|0000010002|DE|J|.|.|.\n"
             "A70002|M1|2|0000070002|US|N|.|.|\n"
             "A10003|M1|3|0000010003|FR|J|FR|40303265045|.\n"
-            "A10004|M1|3|0000010004|AT|J|AT|U13585627|.");
-  EXPECT_EQ(lies("QUARN/QXNEU_QADRESS.KENN"), "5\nA10000|N|1|1\nA10002|N|2|2\nA70002|N|3|3\nA10003|N|4|4\nA10004|N|5|5");
+            "A10004|M1|3|0000010004|AT|J|AT|U13585627|.\n"
+            "A70004|M1|2|0000070004|CH|N|.|.|");
+  EXPECT_EQ(lies("QUARN/QXNEU_QADRESS.KENN"),
+            "6\nA10000|N|1|1\nA10002|N|2|2\nA70002|N|3|3\nA10003|N|4|4\nA10004|N|5|5\nA70004|N|6|6");
   EXPECT_EQ(warnungen(),
             " WARNUNG: Konto 10001   \x81" "bersprungen: Adresse und Postdachadresse definiert\n"
             " WARNUNG: Konto 70000   \x81" "bersprungen: Ung\x81ltiges LKZ\n"
@@ -83,7 +85,7 @@ TEST_F(QuarnAdressen, OnlyAddressesChangedSinceTheMarkGo) {
                  "KTO->(DBAPPEND(), KTO->ART := 'K', KTO->KONTONR := 'ABC', DBUNLOCK())"},
                 "QxQuarn_KontenErmitteln(cQXLaufwerk + cQXVerzeichniss + 'QUARN\\QXNEU_QADRESS.DBF', '20240102')");
   ASSERT_FALSE(r.empty());
-  EXPECT_EQ(lies("QUARN/QXNEU_QADRESS.DBF", {"KENNUNG"}), "8\nA10001\nA10002\nA70000\nA70001\nA70002\nA10003\nA10004\nA70003");
+  EXPECT_EQ(lies("QUARN/QXNEU_QADRESS.DBF", {"KENNUNG"}), "9\nA10001\nA10002\nA70000\nA70001\nA70002\nA10003\nA10004\nA70003\nA70004");
   EXPECT_EQ(warnungen(), " WARNUNG: Konto ABC     \x81" "bersprungen: Ung\x81ltige Kontonummer\n");
 }
 

@@ -206,7 +206,7 @@ TEST_F(QuarnLauf, AddressesMandatesAndBookingsGoInTheirOrder) {
             "15.04.2024 10:00:00 ENDE Mandatsexport\r\n"
             "15.04.2024 10:00:00 START Buchungsexport\r\n"
             "15.04.2024 10:00:00 ENDE Buchungsexport\r\n");
-  EXPECT_EQ(lies("QUARN/QADRESS.DBF", {"KENNUNG"}).substr(0, 2), "9\n");
+  EXPECT_EQ(lies("QUARN/QADRESS.DBF", {"KENNUNG"}).substr(0, 3), "10\n");
   EXPECT_EQ(lies("QUARN/QMANDAT.KENN", {"ART"}), "3\nN\nN\nN");
   EXPECT_EQ(saldoVon("QUARN/QBUCHUNG.DBF"), "ok 16");
   const std::string d = text("QxVerarbeitungQuarn.DBI");

@@ -22,8 +22,18 @@ Positions (counted from 1) of the Q, T and Z fields read here:
      of report records that follow
   Z  1-4 "0256", 5 "Z", 6-20 sum of the whole units, 21-35 number of T
      records, 36-256 blank
-V and W records are checked for length, kind and that they follow a T
-record that announced them; their fields are printed for the test.
+  V  1-4 "0256", 5 "V", 6-32 goods description, 33-39 goods number
+     (digits, left-aligned), 40 sold (J/N), 41 marking of field 9 (J/N),
+     42 marking of field 11 (J/N), 43-46 due month YYMM when sold, else
+     blank, 47-49 country of purchase (three digits), 50-51 its ISO code,
+     52-91 text on the country of purchase, 92-103 whole units of the
+     order's amount, 104-256 blank
+  W  1-4 "0256", 5 "W", 6 document kind (digit), 7-9 report code number
+     (three digits), 10-11 the payee's country as in its T record, 12-15
+     blank, 16-27 whole units of the order's amount, 28-167 description of
+     the service, 168-256 blank
+Texts of the payment file hold only A-Z, 0-9, comma, full stop and blank.
+V and W records must follow a T record that announced them.
 
 Prints one line per order ("T <whole>,<decimals> <currency> <kind> <charges>
 <IBAN> <BIC> <reports>"), one line per report record ("V ..." / "W ...")
@@ -44,6 +54,68 @@ def datum(t, was):
         datetime.datetime.strptime(t, "%y%m%d")
     except ValueError:
         fehler("%s: Datum %r" % (was, t))
+
+
+ZEICHEN = set("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789,. ")
+
+
+def text(t, was, pflicht=False):
+    if any(c not in ZEICHEN for c in t):
+        fehler("%s: Zeichen %r" % (was, t))
+    if pflicht and not t.strip():
+        fehler("%s: leer" % was)
+
+
+def ziffernLinks(t, was):
+    w = t.rstrip()
+    if not w or not w.isdigit() or len(w) != len(t.strip()) or t[0] == " ":
+        fehler("%s: %r" % (was, t))
+
+
+def betragGanz(t, ganze, was):
+    if not t.isdigit() or int(t) != ganze:
+        fehler("%s: Betrag %r statt %d" % (was, t, ganze))
+
+
+def meldesatzV(m, ganze, was):
+    """The V record (transit trade) by byte position; ganze: whole units of
+    the order it reports."""
+    text(m[5:32], was + " Warenbezeichnung", True)
+    ziffernLinks(m[32:39], was + " Kennnummer")
+    for i, feld in ((39, "Verkauf"), (40, "Kennzeichnung 9"), (41, "Kennzeichnung 11")):
+        if m[i] not in "JN":
+            fehler("%s %s: %r" % (was, feld, m[i]))
+    faellig = m[42:46]
+    if m[39] == "J":
+        if not faellig.isdigit() or not 1 <= int(faellig[2:4]) <= 12:
+            fehler("%s Faelligkeit: %r" % (was, faellig))
+    elif faellig != "    ":
+        fehler("%s Faelligkeit ohne Verkauf: %r" % (was, faellig))
+    if not m[46:49].isdigit():
+        fehler("%s Kaufland: %r" % (was, m[46:49]))
+    if not (m[49:51].isalpha() and m[49:51].isupper()):
+        fehler("%s Kaufland ISO: %r" % (was, m[49:51]))
+    text(m[51:91], was + " Kaufland-Text")
+    betragGanz(m[91:103], ganze, was)
+    if m[103:256].strip():
+        fehler("%s: Reserve nicht leer" % was)
+
+
+def meldesatzW(m, ganze, land, was):
+    """The W record (services) by byte position; land: the payee's country
+    of the order's T record."""
+    if not m[5].isdigit():
+        fehler("%s Belegart: %r" % (was, m[5]))
+    if not m[6:9].isdigit():
+        fehler("%s Kennzahl: %r" % (was, m[6:9]))
+    if m[9:11] != land or not land.isalpha():
+        fehler("%s Land %r statt %r" % (was, m[9:11], land))
+    if m[11:15].strip():
+        fehler("%s: Stellen 12-15 nicht leer" % was)
+    betragGanz(m[15:27], ganze, was)
+    text(m[27:167], was + " Leistung", True)
+    if m[167:256].strip():
+        fehler("%s: Reserve nicht leer" % was)
 
 
 def main(pfad):
@@ -107,8 +179,10 @@ def main(pfad):
             if len(m) != 256 or m[0:4] != "0256" or m[4] not in "VW":
                 fehler("T-Satz %d: Meldesatz %d fehlt" % (n, i + 1))
             if m[4] == "V":
+                meldesatzV(m, ganze, "T-Satz %d V-Satz" % n)
                 print("V %s|%s|%s|%s|%s" % (m[5:32].rstrip(), m[32:39].rstrip(), m[39:42], m[42:46], m[46:51]))
             else:
+                meldesatzW(m, ganze, t[207:209], "T-Satz %d W-Satz" % n)
                 print("W %s|%s|%s|%s" % (m[5], m[6:9], m[9:12].rstrip(), m[27:167].rstrip()))
             meldungen += 1
             at += 256

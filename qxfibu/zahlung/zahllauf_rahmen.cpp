@@ -443,7 +443,10 @@ QX_FUNCTION(go_krech) {
   table::selectArea(rech.number());
   const std::string t = textutil::trim(feld(s, "SATZNR"));
   const double n = t.empty() ? 0 : std::atof(t.c_str());
-  if (n > 0 && n <= rech.lastRec()) rech.goTo(static_cast<std::uint32_t>(n));
+  // a record the table is known to hold needs no fresh count from the file
+  // (a shared table only grows)
+  const bool bekannt = n > 0 && !rech.server() && n <= rech.table().recCount();
+  if (bekannt || (n > 0 && n <= rech.lastRec())) rech.goTo(static_cast<std::uint32_t>(n));
   else rech.seek(Value("xxx"));
   table::selectArea(s.number());
   return Value(std::string());

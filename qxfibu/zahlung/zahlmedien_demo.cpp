@@ -2,7 +2,8 @@
 // foreign run ("FI KZ MELDEDAT", with the report masks "FI KZ MELDEDATT"
 // of the V record and "FI KZ MELDEDATW" of the W record).  Run by the demo
 // generator (QxZahlmedienDemo); every mask is written afresh.  Also the
-// path mask of the payment file and the payment list's mask.
+// path mask of the payment file and the payment list's mask, and the
+// federal state of the creditor bank's reports.
 #include "platform/lang/registry.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
@@ -64,6 +65,12 @@ void QxZahlmedienDemo() {
          {"M", "  3", "'Abbruch'", 10, 3, 24, "=27", "=27", 0}});
   felder("FI LISTE SZ", {sort});
   maskenSchliessen();
+  // the creditor bank 1200 (BK) reports foreign payments to the central
+  // bank: its federal state (05, North Rhine-Westphalia) beside the company
+  // number of its second companion
+  befehl("IF(SELECT('INFO') == 0, opendbf('QXINFO'), nil), INFO->(DBSETORDER(1)), "
+         "IF(INFO->(DBSEEK('BK' + PADR('1200', 15))) .AND. EMPTY(INFO->TEXT6), "
+         "(INFO->(RLOCK()), INFO->TEXT6 := '05', INFO->(DBUNLOCK())), nil)");
 }
 
 }  // namespace qx::fibu::definition

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "basics/druck/lilafunktion.h"
@@ -30,6 +31,7 @@
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/sepa.h"
 #include "qxfibu/zahlung/zahlmedien.h"
+#include "qxfibu/zahlung/zahlmedien_var.h"
 
 namespace qx::fibu::zahlmedien {
 
@@ -38,11 +40,13 @@ using lang::Value;
 namespace {
 
 // The file of the run being written: its records gathered here until the
-// trailer, or the key of the first record that was refused.
+// trailer, or the key of the first record that was refused; and the raw
+// templates taken from aDTAINI so far (a run reads each key many times).
 struct Lauf {
   bool aktiv = false;
   std::string inhalt;
   std::string fehlKey;
+  std::vector<std::pair<std::string, Value>> vorlagen;
 };
 Lauf& lauf() {
   static thread_local Lauf l;
@@ -58,11 +62,37 @@ double zahlVon(const std::string& t) {
   return n;
 }
 
-// Counters and sums of account numbers and bank codes are whole numbers.
 bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); }
 
-void addieren(const char* name, double v) {
-  varSetzen(name, Value(static_cast<long long>(varZahl(name)) + static_cast<long long>(v)));
+// The run variables the file writer reads and writes per position and line.
+struct DtaVars {
+  LaufVar aDTAINI{"aDTAINI"}, vzweck{"vzweck"}, diVZweck{"DiVZweck"}, nVZweck{"nVZweck"}, nMaxVZ{"nMaxVZ"};
+  LaufVar nAktVZ{"nAktVZ"}, cSatzLen{"cSatzLen"}, nTeilZahl{"nTeilZahl"}, nZahlung{"nZahlung"};
+  LaufVar nAnzPos{"nAnzPos"}, nSumKTO{"nSumKTO"}, nSumBLZ{"nSumBLZ"}, nSumZahl{"nSumZahl"}, nSumAnZahl{"nSumAnZahl"};
+  LaufVar empfKonto{"cEmpf_Bankkonto"}, empfBLZ{"cEmpf_BLZ"}, zahlArt{"cZahlArt"}, vzweck2Zeilig{"cVZeck2Zeilig"};
+  LaufVar verband{"cVerband"}, kzLastRec{"nKZLastRec"}, verKTO{"cVerKTO"}, kzRec{"nKZRec"};
+};
+DtaVars& dv() {
+  static thread_local DtaVars v;
+  return v;
+}
+
+// Counters and sums of account numbers and bank codes are whole numbers.
+void addieren(LaufVar& var, double v) {
+  var.setzen(Value(static_cast<long long>(var.zahl()) + static_cast<long long>(v)));
+}
+
+// The raw template of the key: while a file is gathered each key is taken
+// from aDTAINI once.
+Value roheVorlage(const std::string& sektion, const std::string& key) {
+  if (!lauf().aktiv)
+    return INIFind(dv().aDTAINI.wert(), Value(sektion), key, std::string_view("MACRO=off"));
+  const std::string name = sektion + '\x01' + key;
+  for (const auto& [n, v] : lauf().vorlagen)
+    if (n == name) return v;
+  Value roh = INIFind(dv().aDTAINI.wert(), Value(sektion), key, std::string_view("MACRO=off"));
+  lauf().vorlagen.emplace_back(name, roh);
+  return roh;
 }
 
 // Appends bytes to a file on disk, every write checked.
@@ -81,7 +111,7 @@ bool anDateiAnfuegen(const std::string& pfad, const std::string& bytes) {
 // The value of a record template of QXLISTEDTA.INI, taken raw and
 // evaluated; false (and the key remembered) when its evaluation failed.
 bool dtaVorlage(const std::string& sektion, const std::string& key, std::string& satz) {
-  const Value roh = INIFind(varWert("aDTAINI"), Value(sektion), key, std::string_view("MACRO=off"));
+  const Value roh = roheVorlage(sektion, key);
   satz.clear();
   if (!roh.isText() || roh.text().empty()) return true;
   const Value v = INIMacro(roh.text());
@@ -163,16 +193,17 @@ std::string DTA_Defsatzlen(int n) {
 }
 
 bool DTA_DefVZweck(int vzVon, int vzBis, int vzTab, int nSpace) {
-  Value di = varWert("DiVZweck");
-  const Value vz = varWert("vzweck");
+  DtaVars& d = dv();
+  Value di = d.diVZweck.wert();
+  const Value vz = d.vzweck.wert();
   if (!di.isArray() || vzTab < 1 || vzTab > static_cast<int>(di.arr().items.size())) return true;
-  const int nVZweck = static_cast<int>(varZahl("nVZweck"));
-  const int nMaxVZ = static_cast<int>(varZahl("nMaxVZ"));
+  const int nVZweck = static_cast<int>(d.nVZweck.zahl());
+  const int nMaxVZ = static_cast<int>(d.nMaxVZ.zahl());
   Value& element = di.arr().items[static_cast<std::size_t>(vzTab - 1)];
   std::string block = textVon(element);
   for (int i = vzVon; i <= vzBis; ++i) {
     const int nAktVZ = nVZweck + i - 1;
-    varSetzen("nAktVZ", Value(nAktVZ));
+    d.nAktVZ.setzen(Value(nAktVZ));
     const bool da = nAktVZ <= nMaxVZ && vz.isArray() && nAktVZ <= static_cast<int>(vz.arr().items.size());
     block += da ? "02" + textVon(vz.arr().items[static_cast<std::size_t>(nAktVZ - 1)]) : std::string(29, ' ');
   }
@@ -183,7 +214,8 @@ bool DTA_DefVZweck(int vzVon, int vzBis, int vzTab, int nSpace) {
 
 int DTA_Pos() {
   lang::PrivateScope scope;
-  const Value vz = varWert("vzweck");
+  DtaVars& d = dv();
+  const Value vz = d.vzweck.wert();
   const int nMaxVZ = vz.isArray() ? static_cast<int>(vz.arr().items.size()) : 0;
   lang::declarePrivate("nMaxVZ", Value(nMaxVZ));
   lang::declarePrivate("DiVZweck", Value::array({}));
@@ -194,11 +226,11 @@ int DTA_Pos() {
   lang::declarePrivate("lxVz", Value(1));
   lang::declarePrivate("cSatzLen", Value(std::string()));
   for (int nVZweck = 1; nVZweck <= nMaxVZ; nVZweck += 13) {
-    lang::setVariable("nVZweck", Value(nVZweck));
+    d.nVZweck.setzen(Value(nVZweck));
     const int r = nMaxVZ - nVZweck;
     char zaehler[8];
     std::snprintf(zaehler, sizeof zaehler, "%02d", r == 0 ? 1 : r > 11 ? 13 : r + 1);
-    Value di = varWert("DiVZweck");
+    Value di = d.diVZweck.wert();
     di.arr().items.push_back(Value(std::string(zaehler)));
     const int tab = static_cast<int>(di.arr().items.size());
     DTA_DefVZweck(1, 2, tab, 11);
@@ -206,25 +238,26 @@ int DTA_Pos() {
     if (r >= 6) DTA_DefVZweck(7, 10, tab, 12);
     if (r >= 10) DTA_DefVZweck(11, 13, tab, 41);
   }
-  lang::setVariable("cSatzLen", Value(DTA_Defsatzlen(nMaxVZ)));
-  lang::setVariable("nTeilZahl", geldWert(varZahl("nZahlung")));
-  addieren("nAnzPos", 1);
+  d.cSatzLen.setzen(Value(DTA_Defsatzlen(nMaxVZ)));
+  d.nTeilZahl.setzen(geldWert(d.nZahlung.zahl()));
+  addieren(d.nAnzPos, 1);
   dtaSatz("DTA", "POS");
-  addieren("nSumKTO", zahlVon(textVar("cEmpf_Bankkonto")));
-  addieren("nSumBLZ", zahlVon(textVar("cEmpf_BLZ")));
-  varSetzen("nSumZahl", geldWert(varZahl("nSumZahl") + varZahl("nZahlung")));
-  addieren("nSumAnZahl", 1);
+  addieren(d.nSumKTO, zahlVon(d.empfKonto.text()));
+  addieren(d.nSumBLZ, zahlVon(d.empfBLZ.text()));
+  d.nSumZahl.setzen(geldWert(d.nSumZahl.zahl() + d.nZahlung.zahl()));
+  addieren(d.nSumAnZahl, 1);
   return 0;
 }
 
 int DTA_AZV_Pos() {
+  DtaVars& d = dv();
   dtaSatz("DTAAZV", "POS");
-  addieren("nSumKTO", zahlVon(textVar("cEmpf_Bankkonto")));
-  addieren("nSumBLZ", zahlVon(textVar("cEmpf_BLZ")));
+  addieren(d.nSumKTO, zahlVon(d.empfKonto.text()));
+  addieren(d.nSumBLZ, zahlVon(d.empfBLZ.text()));
   char t[32];
-  std::snprintf(t, sizeof t, "%15.2f", varZahl("nZahlung"));
-  addieren("nSumZahl", static_cast<double>(static_cast<long long>(std::atof(std::string(t).substr(0, 12).c_str()))));
-  addieren("nSumAnZahl", 1);
+  std::snprintf(t, sizeof t, "%15.2f", d.nZahlung.zahl());
+  addieren(d.nSumZahl, static_cast<double>(static_cast<long long>(std::atof(std::string(t).substr(0, 12).c_str()))));
+  addieren(d.nSumAnZahl, 1);
   return 0;
 }
 
@@ -233,17 +266,18 @@ namespace {
 
 // The purpose lines of the line SZAHL stands on, appended to vzweck.
 void zweckZeilen(table::WorkArea& sz, bool ersteZeile) {
-  Value vz = varWert("vzweck");
+  DtaVars& d = dv();
+  Value vz = d.vzweck.wert();
   if (!vz.isArray()) {
     vz = Value::array({});
-    varSetzen("vzweck", vz);
+    d.vzweck.setzen(vz);
   }
   auto dazu = [&](const char* key) {
     std::string z;
     dtaVorlage("DTA", key, z);
     vz.arr().items.push_back(Value(z));
   };
-  if (textVar("cZahlArt") == "SZ") {
+  if (d.zahlArt.text() == "SZ") {
     // other payments: the work table's own lines, in the file's characters
     vz.arr().items.clear();
     const std::string z2 = feld(sz, "VZWECK2"), z3 = feld(sz, "VZWECK3");
@@ -252,7 +286,7 @@ void zweckZeilen(table::WorkArea& sz, bool ersteZeile) {
     if (leer(z2) && leer(z3)) vz.arr().items.push_back(Value(DTA_Umlaute(feld(sz, "VZWECK1"), 27)));
     return;
   }
-  if (textVar("cVZeck2Zeilig") != "J") {
+  if (d.vzweck2Zeilig.text() != "J") {
     dazu("VZWECK");
     return;
   }
@@ -311,21 +345,22 @@ int DTA_Erstellen() {
   dtaSatz(sektion, "KOPF");
   table::selectArea(sz.number());
   sz.goTop();
+  DtaVars& d = dv();
   while (!sz.eof()) {
     Ztraeger_Daten(0);
     const std::string gruppe = feld(sz, "KONTONR") + feld(sz, "SAMMKENN");
-    varSetzen("cVerKTO", Value(gruppe));
-    varSetzen("nKZRec", Value(static_cast<long long>(sz.recno())));
+    d.verKTO.setzen(Value(gruppe));
+    d.kzRec.setzen(Value(static_cast<long long>(sz.recno())));
     bool erste = true;
-    while (!sz.eof() && (feld(sz, "KONTONR") + feld(sz, "SAMMKENN") == gruppe || !leer(textVar("cVerband")))) {
-      varSetzen("nKZLastRec", Value(static_cast<long long>(sz.recno())));
+    while (!sz.eof() && (feld(sz, "KONTONR") + feld(sz, "SAMMKENN") == gruppe || !leer(d.verband.text()))) {
+      d.kzLastRec.setzen(Value(static_cast<long long>(sz.recno())));
       Ztraeger_Daten(1);
       zweckZeilen(sz, erste);
       erste = false;
-      if (textVar("cZahlArt") == "SZ") break;
+      if (d.zahlArt.text() == "SZ") break;
       sz.skip(1);
     }
-    QXGOTO("SZAHL", static_cast<std::int64_t>(varZahl("nKZLastRec")));
+    QXGOTO("SZAHL", static_cast<std::int64_t>(d.kzLastRec.zahl()));
     if (ausland) {
       char t[32];
       std::snprintf(t, sizeof t, "%17.2f", varZahl("nZahlung"));

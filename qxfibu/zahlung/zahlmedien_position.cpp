@@ -14,6 +14,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/zahlmedien.h"
+#include "qxfibu/zahlung/zahlmedien_var.h"
 
 namespace qx::fibu::zahlmedien {
 
@@ -22,105 +23,156 @@ using textutil::rtrim;
 
 namespace {
 
-constexpr const char* kTexte[] = {"cEmpf_Name",    "cEmpf_Name2",    "cEmpf_Str",       "cEmpf_PlzOrt",
-                                  "cEmpf_BLZ",     "cEmpf_Bankkonto", "cEmpf_BName",     "cEmpf_IBAN",
-                                  "cEmpf_BIC",     "cEmpf_Land_iso", "cEmpf_Land_kbez", "cFremdNr",
-                                  "cVZweck",       "cListeZahlungen"};
-constexpr const char* kBetraege[] = {"nZahlung", "nSkonto", "nFwZahlung", "nSCHECKUEB", "nRgZahl", "nRgSkonto"};
+// The position variables, each kept where it was found (zahlmedien_var.h).
+struct PosVars {
+  LaufVar name{"cEmpf_Name"}, name2{"cEmpf_Name2"}, str{"cEmpf_Str"}, plzOrt{"cEmpf_PlzOrt"};
+  LaufVar blz{"cEmpf_BLZ"}, konto{"cEmpf_Bankkonto"}, bname{"cEmpf_BName"}, iban{"cEmpf_IBAN"};
+  LaufVar bic{"cEmpf_BIC"}, landIso{"cEmpf_Land_iso"}, landKbez{"cEmpf_Land_kbez"};
+  LaufVar fremdNr{"cFremdNr"}, vzweckText{"cVZweck"}, listeZahlungen{"cListeZahlungen"};
+  LaufVar zahlung{"nZahlung"}, skonto{"nSkonto"}, fwZahlung{"nFwZahlung"}, scheckUeb{"nSCHECKUEB"};
+  LaufVar rgZahl{"nRgZahl"}, rgSkonto{"nRgSkonto"};
+  LaufVar vzweck{"vzweck"}, azvIni{"aAZVIni"};
+  LaufVar cpPara{"cp_para"}, macroListeKZ{"cMacroListeKZ"}, macroListeZ{"cMacroListeZ"};
+  LaufVar macroListeSZ{"cMacroListeSZ"}, macroVZweck{"cMacroVZweck"};
+  LaufVar verband{"cVerband"}, ktoVerband{"cKTOVerband"}, zahlArt{"cZahlArt"}, azv{"cAZVZahlung"};
+};
+PosVars& pv() {
+  static thread_local PosVars v;
+  return v;
+}
+
+// The texts and amounts a position starts with.
+LaufVar* const* texte() {
+  PosVars& v = pv();
+  static thread_local LaufVar* const t[] = {&v.name,    &v.name2,    &v.str,      &v.plzOrt,  &v.blz,
+                                            &v.konto,   &v.bname,    &v.iban,     &v.bic,     &v.landIso,
+                                            &v.landKbez, &v.fremdNr, &v.vzweckText, &v.listeZahlungen, nullptr};
+  return t;
+}
+LaufVar* const* betraege() {
+  PosVars& v = pv();
+  static thread_local LaufVar* const b[] = {&v.zahlung, &v.skonto, &v.fwZahlung, &v.scheckUeb,
+                                            &v.rgZahl,  &v.rgSkonto, nullptr};
+  return b;
+}
 // The seven bank variables and the fields they are taken from.
-constexpr const char* kBankVars[] = {"cEmpf_BLZ",  "cEmpf_Bankkonto", "cEmpf_BName",    "cEmpf_IBAN",
-                                     "cEmpf_BIC",  "cEmpf_Land_iso",  "cEmpf_Land_kbez"};
+LaufVar* const* bankVars() {
+  PosVars& v = pv();
+  static thread_local LaufVar* const b[] = {&v.blz, &v.konto, &v.bname, &v.iban, &v.bic, &v.landIso, &v.landKbez};
+  return b;
+}
 constexpr const char* kBankFelder[] = {"BLZ", "BANKKONTO", "BANKNAME", "IBAN", "BIC", "LAND_ISO", "LAND_KBEZ"};
 
-std::string ausdruck(const char* name) {
-  const Value v = lang::eval(textVar(name));
-  return textVon(v);
+std::string ausdruck(LaufVar& v) {
+  const Value e = lang::eval(v.text());
+  return textVon(e);
 }
 
 bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); }
 
 void bankAus(table::WorkArea* a) {
-  for (std::size_t i = 0; i < std::size(kBankVars); ++i)
-    varSetzen(kBankVars[i], Value(a && !a->eof() ? feld(*a, kBankFelder[i]) : std::string()));
+  for (std::size_t i = 0; i < std::size(kBankFelder); ++i)
+    bankVars()[i]->setzen(Value(a && !a->eof() ? feld(*a, kBankFelder[i]) : std::string()));
 }
 
 std::string teil(const std::string& s, std::size_t von, std::size_t n) {
   return von < s.size() ? s.substr(von, n) : std::string();
 }
 
+// The recipient of the position's lines so far (one-time-address key and
+// account), whose names, address and bank are in the variables: a line of
+// the same recipient finds them there.  Empty at the start of a position.
+std::string& letzterEmpfaenger() {
+  static thread_local std::string e;
+  return e;
+}
+
 void sonstZeile(table::WorkArea& sz) {
-  varSetzen("cFremdNr", Value(feld(sz, "BEL_NR")));
-  varSetzen("cListeZahlungen", Value(ausdruck("cMacroListeSZ")));
-  varSetzen("nZahlung", geldWert(varZahl("nZahlung") + zahl(sz, "ZAHLUNG")));
-  varSetzen("nRgZahl", geldWert(zahl(sz, "ZAHLUNG")));
-  varSetzen("cEmpf_Name", Value(feld(sz, "NAME1")));
+  PosVars& v = pv();
+  v.fremdNr.setzen(Value(feld(sz, "BEL_NR")));
+  v.listeZahlungen.setzen(Value(ausdruck(v.macroListeSZ)));
+  v.zahlung.setzen(geldWert(v.zahlung.zahl() + zahl(sz, "ZAHLUNG")));
+  v.rgZahl.setzen(geldWert(zahl(sz, "ZAHLUNG")));
+  v.name.setzen(Value(feld(sz, "NAME1")));
   const char* felder[] = {"BLZ", "BANKKONTO", "BANKNAME", "IBAN", "BIC"};
-  for (std::size_t i = 0; i < std::size(felder); ++i) varSetzen(kBankVars[i], Value(feld(sz, felder[i])));
-  varSetzen("cVZweck", Value(feld(sz, "VZWECK1") + "\n" + feld(sz, "VZWECK2") + "\n" + feld(sz, "VZWECK3") + "\n"));
-  varSetzen("aAZVIni", Value::array({}));
+  for (std::size_t i = 0; i < std::size(felder); ++i) bankVars()[i]->setzen(Value(feld(sz, felder[i])));
+  v.vzweckText.setzen(Value(feld(sz, "VZWECK1") + "\n" + feld(sz, "VZWECK2") + "\n" + feld(sz, "VZWECK3") + "\n"));
+  v.azvIni.setzen(Value::array({}));
 }
 
 void laufZeile(table::WorkArea& sz) {
+  PosVars& v = pv();
   if (lang::isFunction("go_krech")) lang::callFunction("go_krech", {});
   table::selectArea(sz.number());
   table::WorkArea* rech = table::areaByAlias("RECH");
   const std::string fremd = rech && !rech->eof() ? feld(*rech, "FREMDNR") : std::string();
   const std::string nummer = rech && !rech->eof() ? feld(*rech, "NUMMER") : std::string();
-  const bool eigene = leer(fremd) || textVar("cp_para").find("QX-FREMDNR=on") != std::string::npos;
-  varSetzen("cFremdNr", Value(eigene ? nummer : fremd));
-  if (textVar("cListeZahlungen").empty()) varSetzen("cListeZahlungen", Value(ausdruck("cMacroListeKZ")));
-  varSetzen("cListeZahlungen", Value(textVar("cListeZahlungen") + ausdruck("cMacroListeZ")));
+  const bool eigene = leer(fremd) || v.cpPara.text().find("QX-FREMDNR=on") != std::string::npos;
+  v.fremdNr.setzen(Value(eigene ? nummer : fremd));
+  if (v.listeZahlungen.text().empty()) v.listeZahlungen.setzen(Value(ausdruck(v.macroListeKZ)));
+  {
+    const std::string z = ausdruck(v.macroListeZ);
+    v.listeZahlungen.setzen(Value(v.listeZahlungen.text() + z));
+  }
   table::selectArea(sz.number());
-  varSetzen("nZahlung", geldWert(varZahl("nZahlung") + zahl(sz, "ZAHLUNG")));
-  if (sz.fieldPos("SCHECKUEB") > 0 && varWert("nSCHECKUEB").isNumber())
-    varSetzen("nSCHECKUEB", geldWert(varZahl("nSCHECKUEB") + zahl(sz, "SCHECKUEB")));
-  varSetzen("nSkonto", geldWert(varZahl("nSkonto") + zahl(sz, "SKONTO")));
-  varSetzen("nFwZahlung", geldWert(varZahl("nFwZahlung") + zahl(sz, "FW_ZAHLUNG")));
-  varSetzen("nRgZahl", geldWert(zahl(sz, "ZAHLUNG")));
-  varSetzen("nRgSkonto", geldWert(zahl(sz, "SKONTO")));
-  varSetzen("cVZweck", Value(textVar("cVZweck") + ausdruck("cMacroVZweck") + "\r\n"));
+  v.zahlung.setzen(geldWert(v.zahlung.zahl() + zahl(sz, "ZAHLUNG")));
+  if (sz.fieldPos("SCHECKUEB") > 0 && v.scheckUeb.slot() && v.scheckUeb.slot()->isNumber())
+    v.scheckUeb.setzen(geldWert(v.scheckUeb.zahl() + zahl(sz, "SCHECKUEB")));
+  v.skonto.setzen(geldWert(v.skonto.zahl() + zahl(sz, "SKONTO")));
+  v.fwZahlung.setzen(geldWert(v.fwZahlung.zahl() + zahl(sz, "FW_ZAHLUNG")));
+  v.rgZahl.setzen(geldWert(zahl(sz, "ZAHLUNG")));
+  v.rgSkonto.setzen(geldWert(zahl(sz, "SKONTO")));
+  {
+    const std::string z = ausdruck(v.macroVZweck);
+    v.vzweckText.setzen(Value(v.vzweckText.text() + z + "\r\n"));
+  }
   table::selectArea(sz.number());
-  // the recipient: the last line of the position decides
+  // the recipient: the last line of the position decides; a line of the
+  // recipient the lines before had finds its data in place
   const std::string samm = feld(sz, "SAMMKENN");
-  table::WorkArea* sa = table::areaByAlias("SAMM");
-  if (!leer(samm) && sa && gefunden(QXSEEK("SAMM", 1, Value(samm))) && !sa->eof()) {
-    table::KeepArea keep;
-    table::selectArea(sa->number());
-    varSetzen("cEmpf_Name", Value(SAMM_ADRNAME(30)));
-    varSetzen("cEmpf_Name2", Value(teil(SAMM_ADRNAME(65), 30, 35)));
-    varSetzen("cEmpf_Str", Value(feld(*sa, "STRASSE")));
-    varSetzen("cEmpf_PlzOrt", Value(feld(*sa, "PLZORT")));
-    bankAus(sa);
-  } else {
-    const std::string konto = leer(textVar("cVerband")) ? feld(sz, "KONTONR") : textVar("cKTOVerband");
-    QXSEEK("BANK", 1, Value(konto));
-    QXSEEK("ADR", 1, Value(konto));
-    table::WorkArea* adr = table::areaByAlias("ADR");
-    {
+  const std::string konto = leer(v.verband.text()) ? feld(sz, "KONTONR") : v.ktoVerband.text();
+  const std::string empfaenger = samm + '\x01' + konto;
+  if (empfaenger != letzterEmpfaenger()) {
+    letzterEmpfaenger() = empfaenger;
+    table::WorkArea* sa = table::areaByAlias("SAMM");
+    if (!leer(samm) && sa && gefunden(QXSEEK("SAMM", 1, Value(samm))) && !sa->eof()) {
       table::KeepArea keep;
-      if (adr) table::selectArea(adr->number());
-      const std::string name65 = adr ? ADRNAME(65) : std::string(65, ' ');
-      varSetzen("cEmpf_Name", Value(adr ? ADRNAME(30) : std::string(30, ' ')));
-      varSetzen("cEmpf_Name2", Value(teil(name65, 30, 35)));
+      table::selectArea(sa->number());
+      v.name.setzen(Value(SAMM_ADRNAME(30)));
+      v.name2.setzen(Value(teil(SAMM_ADRNAME(65), 30, 35)));
+      v.str.setzen(Value(feld(*sa, "STRASSE")));
+      v.plzOrt.setzen(Value(feld(*sa, "PLZORT")));
+      bankAus(sa);
+    } else {
+      QXSEEK("BANK", 1, Value(konto));
+      QXSEEK("ADR", 1, Value(konto));
+      table::WorkArea* adr = table::areaByAlias("ADR");
+      {
+        table::KeepArea keep;
+        if (adr) table::selectArea(adr->number());
+        const std::string name65 = adr ? ADRNAME(65) : std::string(65, ' ');
+        v.name.setzen(Value(adr ? ADRNAME(30) : std::string(30, ' ')));
+        v.name2.setzen(Value(teil(name65, 30, 35)));
+      }
+      auto af = [&](const char* f) { return adr && !adr->eof() ? feld(*adr, f) : std::string(); };
+      const bool postfach = !leer(af("PPLZ")) && !leer(af("POSTFACH"));
+      v.str.setzen(Value(postfach ? af("POSTFACH") : af("STR")));
+      v.plzOrt.setzen(Value(af("LKZ") + "-" + rtrim(postfach ? af("PPLZ") : af("PLZ")) + " " + af("ORT")));
+      bankAus(table::areaByAlias("BANK"));
     }
-    auto af = [&](const char* f) { return adr && !adr->eof() ? feld(*adr, f) : std::string(); };
-    const bool postfach = !leer(af("PPLZ")) && !leer(af("POSTFACH"));
-    varSetzen("cEmpf_Str", Value(postfach ? af("POSTFACH") : af("STR")));
-    varSetzen("cEmpf_PlzOrt", Value(af("LKZ") + "-" + rtrim(postfach ? af("PPLZ") : af("PLZ")) + " " + af("ORT")));
-    bankAus(table::areaByAlias("BANK"));
   }
   table::selectArea(sz.number());
   // a foreign run counts a line in its foreign currency
-  if (lang::variableExists("cAZVZahlung") && textVar("cAZVZahlung") == "AZV") {
+  if (v.azv.slot() && v.azv.text() == "AZV") {
     const Value ini = INIRead(KZahl_AZV_DBIName());
-    varSetzen("aAZVIni", ini);
+    v.azvIni.setzen(ini);
     const Value wr = ini.isArray() ? INIFind(ini, Value("PARAMETER"), "WR") : Value();
     table::WorkArea* sys = table::areaByAlias("SYSDAT");
     const std::string haus = sys && !sys->eof() ? feld(*sys, "FW_AKTFW") : std::string();
     if (!leer(textVon(wr)) && rtrim(textVon(wr)) != rtrim(haus)) {
-      varSetzen("nZahlung", geldWert(varZahl("nZahlung") - zahl(sz, "ZAHLUNG") + zahl(sz, "FW_ZAHLUNG")));
-      varSetzen("nRgZahl", geldWert(zahl(sz, "FW_ZAHLUNG")));
-      varSetzen("nRgSkonto", geldWert(zahl(sz, "FW_SKONTO")));
+      v.zahlung.setzen(geldWert(v.zahlung.zahl() - zahl(sz, "ZAHLUNG") + zahl(sz, "FW_ZAHLUNG")));
+      v.rgZahl.setzen(geldWert(zahl(sz, "FW_ZAHLUNG")));
+      v.rgSkonto.setzen(geldWert(zahl(sz, "FW_SKONTO")));
     }
   }
 }
@@ -130,11 +182,13 @@ void laufZeile(table::WorkArea& sz) {
 std::string Ztraeger_Daten(int nMode) {
   table::WorkArea& sz = satz::areaOf("SZAHL", "ZTRAEGER_DATEN");
   if (nMode == 0) {
-    for (const char* v : kTexte) varSetzen(v, Value(std::string()));
-    for (const char* v : kBetraege) varSetzen(v, geldWert(0));
-    varSetzen("vzweck", Value::array({}));
-    varSetzen("aAZVIni", Value::array({}));
-  } else if (textVar("cZahlArt") == "SZ") {
+    LaufVar::vergessen();
+    letzterEmpfaenger().clear();
+    for (LaufVar* const* v = texte(); *v; ++v) (*v)->setzen(Value(std::string()));
+    for (LaufVar* const* v = betraege(); *v; ++v) (*v)->setzen(geldWert(0));
+    pv().vzweck.setzen(Value::array({}));
+    pv().azvIni.setzen(Value::array({}));
+  } else if (pv().zahlArt.text() == "SZ") {
     sonstZeile(sz);
   } else {
     laufZeile(sz);
@@ -151,12 +205,12 @@ std::int64_t positionSammeln(bool schecks) {
   const std::string gruppe = feld(sz, "KONTONR") + feld(sz, "SAMMKENN");
   varSetzen("cVerKontoNr", Value(gruppe));
   Ztraeger_Daten(0);
-  const bool verband = !leer(textVar("cVerband"));
+  const bool verband = !leer(pv().verband.text());
   while (!sz.eof() && (feld(sz, "KONTONR") + feld(sz, "SAMMKENN") == gruppe || verband)) {
     if (schecks && feld(sz, "LFDNR") != scheck) break;
     letzte = sz.recno();
     Ztraeger_Daten(1);
-    if (textVar("cZahlArt") == "SZ") break;
+    if (pv().zahlArt.text() == "SZ") break;
     sz.skip(1);
   }
   QXGOTO("SZAHL", letzte);

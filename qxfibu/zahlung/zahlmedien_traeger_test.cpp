@@ -35,10 +35,17 @@ std::string traegerZeile(const char* konto, const char* nr, double zahlung, cons
          ", SZAHL->LFDNR := '" + lfdnr + "', SZAHL->(DBUNLOCK()), .T.";
 }
 
+// The payee's reporting data of kind art; a service report (W) with its
+// document kind, code number and text.
 std::string traegerMelde(const char* konto, const char* art) {
-  return std::string("INIWrite(INISet(INISet(INISet(INISet({}, 'PARAMETER', 'ZAHLART', '00'), 'PARAMETER', 'ENTGELD', "
-                     "'00'), 'PARAMETER', 'MELDE-ART', '") +
-         art + "'), 'PARAMETER', 'WR', 'EUR'), 'R:\\QX5\\FIRMA1\\QXBANK_AZV_" + konto + ".DBI'), .T.";
+  std::string e = std::string("INISet(INISet(INISet(INISet({}, 'PARAMETER', 'ZAHLART', '00'), 'PARAMETER', 'ENTGELD', "
+                              "'00'), 'PARAMETER', 'MELDE-ART', '") +
+                  art + "'), 'PARAMETER', 'WR', 'EUR')";
+  if (std::string(art) == "W")
+    e = "INISet(INISet(INISet(" + e +
+        ", 'DATENSATZ-W', 'F03-BELEGART', '2'), 'DATENSATZ-W', 'F04-KENNZAHL', '500'), 'DATENSATZ-W', "
+        "'F10-TEXT-LEISTUNG', 'Montage')";
+  return "INIWrite(" + e + ", 'R:\\QX5\\FIRMA1\\QXBANK_AZV_" + konto + ".DBI'), .T.";
 }
 
 const char* kTraegerLog = "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL";

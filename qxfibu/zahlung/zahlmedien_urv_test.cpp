@@ -5,6 +5,7 @@
 // names.  The bridge program is a stub that notes its command lines.
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,11 +23,10 @@ class ZahlmedienUrv : public FibuDemo {
     std::filesystem::create_directories(path("URV"));
     std::filesystem::create_directories(path("URVQX"));
     std::filesystem::create_directories(path("QXFIBU/QXEXCEL"));
-    os::test::writeFile(path("QX5/FIRMA1/QXBONUS.XLS").string(), "VORLAGE");
-    for (const char* k : {"12345", "22222"})
-      os::test::writeFile(path(std::string("URVQX/") + k + ".INI").string(),
-                          "[WERTE]\r\nJAHR=\"2024\"\r\nSTEUERNUMMER=\"St \" + CHR(34) + \"7\" + CHR(34)\r\n"
-                          "BONUSUMSATZ-01=1000\r\nPROZENTSATZ-01=2.5\r\n");
+    // a value with both kinds of quotes (the demo's template is used)
+    os::test::writeFile(path("URVQX/12345.INI").string(),
+                        "[WERTE]\r\nJAHR=\"2024\"\r\nSTEUERNUMMER=\"St \" + CHR(34) + \"7\" + CHR(34)\r\n"
+                        "BONUSUMSATZ-01=1000\r\nPROZENTSATZ-01=2.5\r\n");
     log_ = path("bruecke.log").string();
     os::test::writeFile(path("QXFIBU/QXEXCEL/QXEXCEL.EXE").string(),
                         "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log_ + "'\n");
@@ -54,7 +54,7 @@ TEST_F(ZahlmedienUrv, TheStatementTakesItsValuesAsLiteralsAndTheFoldersAreComple
   ASSERT_EQ(r.size(), t.size()) << output_;
   EXPECT_EQ(r[1], "0") << output_;
   EXPECT_EQ(r[2], "\"R:\\URV\\|R:\\URVQX\\\"") << output_;
-  EXPECT_EQ(os::test::readFile(path("URV/12345.XLS").string()), "VORLAGE");
+  EXPECT_EQ(os::test::readFile(path("URV/12345.XLS").string()), os::test::readFile(path("QX5/FIRMA1/QXBONUS.XLS").string()));
   const std::string s = skript();
   // each value line is an array of the expression syntax: its value reads back as itself
   std::vector<std::string> felder;
@@ -73,15 +73,24 @@ TEST_F(ZahlmedienUrv, TheStatementTakesItsValuesAsLiteralsAndTheFoldersAreComple
   EXPECT_NE(s.find("RANGE CHECK {\"prozentsatz01\",\"VALUE\",\"0,0250\"}\r\n"), std::string::npos) << s;
 }
 
+// The refunds of two demo customers, whose value files the demo keeps in
+// its folder of the merchandise program's files.
+const char* kUrvDemoLauf =
+    "cp_datum := '15.01.2025', cURVDir := '\\URV', cURVQxDir := '\\QX5\\FIRMA1\\URVQX', "
+    "SAMM->(DBAPPEND()), SAMM->KENNUNG := 'U1', SAMM->NAME1 := 'M' + CHR(129) + 'ller Maschinenbau GmbH', "
+    "SAMM->IBAN := 'DE34200505501234567890', SAMM->(DBUNLOCK()), "
+    "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'G', RECH->NUMMER := '10000-24', RECH->SAMMKENN := 'U1', "
+    "RECH->BETRAG := 1250, RECH->(DBUNLOCK()), "
+    "SAMM->(DBAPPEND()), SAMM->KENNUNG := 'U2', SAMM->NAME1 := 'Schmidt & Partner KG', SAMM->(DBUNLOCK()), "
+    "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'G', RECH->NUMMER := '10001-24', RECH->SAMMKENN := 'U2', "
+    "RECH->BETRAG := 300, RECH->(DBUNLOCK()), .T.";
+
 TEST_F(ZahlmedienUrv, TheBatchPrintPassesOverTheLinesTheClerkNames) {
   const std::vector<std::string> t = {
-      kUrvLauf,
-      "SAMM->(DBAPPEND()), SAMM->KENNUNG := 'U2', SAMM->NAME1 := 'Zweiter', SAMM->(DBUNLOCK()), "
-      "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'G', RECH->NUMMER := '22222', RECH->SAMMKENN := 'U2', "
-      "RECH->BETRAG := 70, RECH->(DBUNLOCK()), "
+      kUrvDemoLauf,
       "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
       "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
-      "AEVAL({{RECH->(RECNO()) - 1, 0}, {RECH->(RECNO()) - 1, 50}, {0, 60}, {RECH->(RECNO()), 70}}, {|x| "
+      "AEVAL({{RECH->(RECNO()) - 1, 0}, {RECH->(RECNO()) - 1, 1250}, {0, 60}, {RECH->(RECNO()), 300}}, {|x| "
       "SZAHL->(DBAPPEND()), SZAHL->SATZNR := IIF(x[1] == 0, '', STR(x[1], 6)), SZAHL->ZAHLUNG := x[2], "
       "SZAHL->(DBUNLOCK())}), .T.",
       // Esc prints nothing
@@ -97,9 +106,38 @@ TEST_F(ZahlmedienUrv, TheBatchPrintPassesOverTheLinesTheClerkNames) {
   // one statement printed, the second payee's
   EXPECT_EQ(os::test::readFile(log_), "R:\\QX5\\TEMP\\BONUS.SCR\n");
   const std::string s = skript();
-  EXPECT_EQ(s.rfind("VISIBLE OFF\r\nUSE R:\\URV\\22222.XLS\r\n", 0), 0u) << s;
+  EXPECT_EQ(s.rfind("VISIBLE OFF\r\nUSE R:\\URV\\10001.XLS\r\n", 0), 0u) << s;
+  EXPECT_NE(s.find("RANGE CHECK {\"bonusumsatz01\",\"VALUE\",\"12000,00\"}\r\n"), std::string::npos) << s;
   EXPECT_NE(s.find("PRINTOUT \r\nSAVE\r\n"), std::string::npos) << s;
-  EXPECT_FALSE(std::filesystem::exists(path("URV/12345.XLS")));
+  EXPECT_FALSE(std::filesystem::exists(path("URV/10000.XLS")));
+}
+
+// The demo's template holds a named cell for every value the statement
+// fills, and the demo's value file gives the figures: the workbook made
+// for customer 10000 read with openpyxl.
+TEST_F(ZahlmedienUrv, TheDemoTemplateNamesEveryCellTheStatementFills) {
+  const auto r = eval({kUrvDemoLauf, "RECH->(DBGOTO(LASTREC() - 1)), URV_Excel()"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1], "0") << output_;
+  const std::string s = skript();
+  EXPECT_EQ(s.rfind("USE R:\\URV\\10000.XLS\r\n", 0), 0u) << s;
+  std::vector<std::string> namen;
+  std::istringstream in(s);
+  for (std::string z; std::getline(in, z);)
+    if (z.rfind("RANGE CHECK {\"", 0) == 0) namen.push_back(z.substr(14, z.find('"', 14) - 14));
+  ASSERT_EQ(namen.size(), 36u) << s;
+  const std::string mappe = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import openpyxl, sys; wb = openpyxl.load_workbook(open(sys.argv[1], 'rb')); "
+      "print(' '.join(sorted(n.name for n in wb.defined_names.definedName)))\" '" +
+      path("URV/10000.XLS").string() + "' 2>&1");
+  std::set<std::string> definiert;
+  std::istringstream m(mappe);
+  for (std::string n; m >> n;) definiert.insert(n);
+  for (const std::string& n : namen) EXPECT_EQ(definiert.count(n), 1u) << n << ": " << mappe;
+  // the figures of the demo's value file, percentages as fractions
+  EXPECT_NE(s.find("RANGE CHECK {\"bonusumsatz01\",\"VALUE\",\"50000,00\"}\r\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("RANGE CHECK {\"prozentsatz02\",\"VALUE\",\"0,0200\"}\r\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("RANGE CHECK {\"steuernummer\",\"VALUE\",\"22/815/08150\"}\r\n"), std::string::npos) << s;
 }
 
 }  // namespace
