@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "basics/druck/druckvariablen_test_util.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
@@ -17,6 +18,7 @@ namespace qx {
 namespace {
 
 using lang::Value;
+using test::druckVariablen;
 
 const std::string kHtmlZe = "\r\n";
 
@@ -52,23 +54,6 @@ class HtmlDruck : public test::Installation {
   void marke(const std::string& name, const std::string& inhalt) {
     lang::getVariable("aWinVar").arr().items.emplace_back(name);
     lang::getVariable("aWinInhalt").arr().items.emplace_back(inhalt);
-  }
-  // The code table INFO with its order 2 and print variables {marker, expression}.
-  void druckVariablen(const std::vector<std::pair<std::string, std::string>>& v) {
-    const std::string datei = "C:\\QX5\\TEMP\\QXINFO.DBF";
-    table::createTable(datei, {{"ART", 'C', 2, 0}, {"KEY1", 'C', 15, 0}, {"KEY2", 'C', 10, 0}, {"TEXT", 'C', 70, 0}});
-    table::WorkArea* a = table::useArea(true, "", datei, "INFO", false);
-    for (const auto& [m, ausdruck] : v) {
-      const std::string k = "D" + m;
-      a->append();
-      a->put("ART", Value(k.substr(0, 2)));
-      a->put("KEY2", Value(k.substr(2, 1)));
-      a->put("KEY1", Value(k.substr(3)));
-      a->put("TEXT", Value(ausdruck));
-    }
-    a->commit();
-    a->orderCreate("C:\\QX5\\TEMP\\QXINFO1", "ART+KEY1+KEY2", Value(), false);
-    a->orderCreate("C:\\QX5\\TEMP\\QXINFO2", "ART+LEFT(KEY2,1)+KEY1", Value(), false);
   }
   std::unique_ptr<lang::PrivateScope> scope_;
 };

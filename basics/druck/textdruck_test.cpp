@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "basics/druck/druckvariablen_test_util.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "platform/lang/eval.h"
@@ -19,6 +20,7 @@ namespace qx {
 namespace {
 
 using lang::Value;
+using test::druckVariablen;
 
 const std::string kZe = "\r\n";  // a line end
 
@@ -78,24 +80,6 @@ class MemoDruck : public test::Installation {
       a->put("TEXT", Value(t));
     }
     a->commit();
-  }
-  // The code table INFO with its order 2 (ART + LEFT(KEY2, 1) + KEY1) and
-  // print variables {marker, expression}.
-  void druckVariablen(const std::vector<std::pair<std::string, std::string>>& v) {
-    const std::string datei = "C:\\QX5\\TEMP\\QXINFO.DBF";
-    table::createTable(datei, {{"ART", 'C', 2, 0}, {"KEY1", 'C', 15, 0}, {"KEY2", 'C', 10, 0}, {"TEXT", 'C', 70, 0}});
-    table::WorkArea* a = table::useArea(true, "", datei, "INFO", false);
-    for (const auto& [marke, ausdruck] : v) {
-      const std::string k = "D" + marke;  // ART 2, then one character of KEY2, then KEY1
-      a->append();
-      a->put("ART", Value(k.substr(0, 2)));
-      a->put("KEY2", Value(k.substr(2, 1)));
-      a->put("KEY1", Value(k.substr(3)));
-      a->put("TEXT", Value(ausdruck));
-    }
-    a->commit();
-    a->orderCreate("C:\\QX5\\TEMP\\QXINFO1", "ART+KEY1+KEY2", Value(), false);
-    a->orderCreate("C:\\QX5\\TEMP\\QXINFO2", "ART+LEFT(KEY2,1)+KEY1", Value(), false);
   }
   std::unique_ptr<lang::PrivateScope> scope_;
 };
