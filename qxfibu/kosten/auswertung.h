@@ -5,9 +5,16 @@
 // registered by its name.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 namespace qx::fibu::kosten {
+
+// The first n characters of s (all of s when shorter).
+inline std::string links(const std::string& s, std::size_t n) { return s.substr(0, std::min(n, s.size())); }
+// The dialect's "<" and ">" of texts over the right-hand text's length: a
+// trimmed upper bound acts as a prefix.
+inline int vergleich(const std::string& a, const std::string& b) { return links(a, b.size()).compare(b); }
 
 // The selection mask "FI KLR BAB EXC", the definition's checks, ZWIWERTE
 // filled for the current company or each chosen one, the spreadsheet; 0.

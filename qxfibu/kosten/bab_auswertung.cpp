@@ -48,6 +48,7 @@
 namespace qx::fibu::kosten {
 
 using lang::Value;
+using textutil::rtrim;
 using textutil::trim;
 
 namespace {
@@ -89,13 +90,6 @@ struct BabLauf {
 
 thread_local BabLauf* tBab = nullptr;
 
-std::string rtrim(const std::string& s) {
-  const auto e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-std::string links(const std::string& s, std::size_t n) { return s.substr(0, std::min(n, s.size())); }
-// The dialect's "<" and ">" of texts over the right-hand text's length.
-int vergleich(const std::string& a, const std::string& b) { return links(a, b.size()).compare(b); }
 
 std::string dreiStellen(long long n) {
   char b[24];

@@ -49,18 +49,11 @@
 namespace qx::fibu::kosten {
 
 using lang::Value;
+using textutil::rtrim;
 using textutil::trim;
 
 namespace {
 
-std::string rtrim(const std::string& s) {
-  const auto e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-std::string links(const std::string& s, std::size_t n) { return s.substr(0, std::min(n, s.size())); }
-// The dialect's "<" and ">" of texts over the right-hand text's length: a
-// trimmed upper bound acts as a prefix.
-int vergleich(const std::string& a, const std::string& b) { return links(a, b.size()).compare(b); }
 std::string zweiStellen(long long n) {
   char b[24];
   std::snprintf(b, sizeof b, "%02lld", n);
