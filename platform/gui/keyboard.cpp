@@ -1,9 +1,9 @@
 #include "platform/gui/keyboard.h"
 
 #include <array>
-#include <atomic>
 #include <mutex>
 
+#include "platform/gui/controls.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 
@@ -21,7 +21,6 @@ Model& model() {
   static auto* m = new Model;
   return *m;
 }
-std::atomic<KeyPressHook> pressHook{nullptr};
 
 bool isLockKey(int vk) { return vk == kVkCapital || vk == kVkNumLock || vk == kVkScroll; }
 std::size_t slot(int vk) { return static_cast<std::size_t>(vk & 0xFF); }
@@ -70,6 +69,9 @@ bool setKeyboardState(const std::string& states) {
 void keyEvent(int vk, int scan, int flags) {
   if (vk < 0 || vk > 255) return;
   const bool release = (flags & kKeyEventUp) != 0;
+  // The picture is on the clipboard before the press can be seen, so a
+  // watcher that sees the key finds the picture.
+  if (!release && vk == kVkSnapshot) screenPictureToClipboard(scan != 0);
   if (auto s = source(); s && s->send(vk, release)) {
     std::lock_guard lock(model().mutex);
     if (!release) model().pressedSinceAsked[slot(vk)] = true;
@@ -89,8 +91,6 @@ void keyEvent(int vk, int scan, int flags) {
       model().pressedSinceAsked[slot(vk)] = true;
     }
   }
-  if (!release)
-    if (KeyPressHook h = pressHook.load()) h(vk, scan);
 }
 
 void setModelKeyState(int vk, int state) {
@@ -104,8 +104,6 @@ void setKeyboardSource(std::shared_ptr<KeyboardSource> s) {
   std::lock_guard lock(model().mutex);
   model().source = std::move(s);
 }
-
-void setKeyPressHook(KeyPressHook hook) { pressHook = hook; }
 
 // GuiTestKeyState(nVirtKey, nState): the model's state of the key (bits 1
 // toggled, 128 down), as a test or a command text sets it.  Returns the

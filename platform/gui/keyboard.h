@@ -46,7 +46,9 @@ std::string keyboardState();
 bool setKeyboardState(const std::string& states);
 // A key event: a press (a lock key that is up switches its toggle) or a
 // release (flags with kKeyEventUp).  Print Screen is never held: its press
-// only counts as pressed for asyncKeyDown.  The scan code is carried for the
+// only counts as pressed for asyncKeyDown, and puts the screen's picture on
+// the clipboard as the window system does (scan code 0 the whole screen,
+// otherwise the active window).  The scan code is carried for the
 // record; the key is named by its virtual-key code.
 void keyEvent(int vk, int scan, int flags);
 
@@ -54,11 +56,5 @@ void keyEvent(int vk, int scan, int flags);
 void setModelKeyState(int vk, int state);
 // Installs the window system's source (nullptr: the model alone).
 void setKeyboardSource(std::shared_ptr<KeyboardSource> source);
-
-// Called for every press of a key (after the state changed), so the
-// window system's reactions to a key (the screen picture of Print Screen)
-// can follow a key the program sent.  nullptr removes it.
-using KeyPressHook = void (*)(int vk, int scan);
-void setKeyPressHook(KeyPressHook hook);
 
 }  // namespace qx::gui

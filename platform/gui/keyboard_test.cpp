@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "platform/gui/controls.h"
 
 namespace qx::gui {
 namespace {
@@ -70,15 +73,13 @@ TEST_F(Keyboard, TheWholeStateIsOneCharacterPerKey) {
   EXPECT_EQ(keyState(300), 0) << "no such key";
 }
 
-int gedrueckt = 0;
-TEST_F(Keyboard, APressReachesTheWindowSystemsHook) {
-  gedrueckt = 0;
-  setKeyPressHook([](int vk, int scan) { gedrueckt += vk * 10 + scan; });
-  keyEvent(kVkSnapshot, 1, 0);
-  keyEvent(kVkSnapshot, 1, kKeyEventUp);
-  setKeyPressHook(nullptr);
+TEST_F(Keyboard, PrintScreenWithoutPixelsLeavesTheClipboardAsItWas) {
+  clearClipboard();
+  setClipboardText("Text");
   keyEvent(kVkSnapshot, 0, 0);
-  EXPECT_EQ(gedrueckt, 441) << "the press once, not the release, and nothing after the hook went";
+  EXPECT_EQ(clipboardFormats(), std::vector<int>{1}) << "the headless backend takes no picture";
+  clearClipboard();
+  EXPECT_TRUE(clipboardFormats().empty());
 }
 
 }  // namespace
