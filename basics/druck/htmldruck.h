@@ -69,6 +69,25 @@ std::string h_mvtextd(std::string_view cMemo);
 inline constexpr std::string_view kVariableFehlt = "*Variable?*";
 inline constexpr std::string_view kMemoPlatz = "--QxMemo--";
 
+// ---- row buffer -------------------------------------------------------------
+// Loads every table of the part into aHTMLZZ and aHTMLDruck; 1 when a table
+// asked for a page break (PA=1 carries it to the next page, PA=2 ends the
+// page after it), else 0.
+long long H_TabLoad(std::string_view cTeil);
+// One table {part, block, text, PA} filled (empty when it is left out);
+// sets nTabZeiZae to its height.
+std::string HTMLZeile(const lang::Value& aTab);
+// One row "<tr ...>...</tr>" filled, with its height "<tr AnzZ=000041 ";
+// empty when it is left out.
+std::string HTMLElement(std::string_view cZeile);
+// The height of a filled cell in pixels, and whether a text still shows
+// something without its tags (1 or 0).
+double HTMLAnzZeilen(std::string_view cElement);
+double HTMLRestBR(std::string_view cWert);
+// The continuation rows of a filled row holding "--QxMemo--", one per
+// further pending line of aMemoTab ("-QxLz-" for an empty one).
+std::string h_MemoSet(std::string_view cTab);
+
 // ---- page and intermediate sums ------------------------------------------
 lang::Value H_SumLoad(std::string_view cTeil, long long nNr);
 double H_SumGet(long long nSeiZae, long long nNr);

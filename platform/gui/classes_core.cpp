@@ -345,6 +345,52 @@ void registerGraphics() {
   bm.property("ySize", [](Bitmap& o) { return Value(o.info.height); });
   bm.property("format", [](Bitmap& o) { return Value(formatName(o.info.format)); });
   bm.build();
+
+  // The clipboard object: open and close frame each use; format 1 is the
+  // text, format 8 the picture (a GuiBitmap).  A closed clipboard gives and
+  // takes nothing.
+  ClassBuilder<ClipBoard> cb("GuiClipBoard");
+  cb.method("create", [](ClipBoard& o, Args&) { return o.shared_from_this(); });
+  cb.method("destroy", [](ClipBoard& o, Args&) { o.open = false; return Value(true); });
+  cb.method("open", [](ClipBoard& o, Args&) { o.open = true; return Value(true); });
+  cb.method("close", [](ClipBoard& o, Args&) { o.open = false; return Value(true); });
+  cb.method("queryFormats", [](ClipBoard& o, Args&) {
+    Value a = Value::newArray();
+    if (o.open)
+      for (int f : clipboardFormats()) a.arr().items.push_back(Value(static_cast<long long>(f)));
+    return a;
+  });
+  cb.method("getBuffer", [](ClipBoard& o, Args& a) -> Value {
+    if (!o.open) return Value();
+    const int format = intOf(a[0], 1);
+    if (format == 1) return Value(clipboardText());
+    if (format != 8) return Value();
+    std::optional<ClipboardPicture> p = clipboardPicture();
+    auto b = p ? newOf<Bitmap>("GuiBitmap") : nullptr;
+    if (!b) return Value();
+    b->bytes = std::move(p->bmp);
+    b->info = p->info;
+    return Value(lang::ObjectRef(b));
+  });
+  cb.method("setBuffer", [](ClipBoard& o, Args& a) {
+    if (!o.open) return Value(false);
+    const int format = intOf(a[1], 1);
+    if (format == 1 && a[0].isText()) {
+      setClipboardText(a[0].text());
+      return Value(true);
+    }
+    if (format == 8 && a[0].isObject())
+      if (auto* b = dynamic_cast<Bitmap*>(a[0].object().get()); b && b->info.format == ImageFormat::Bmp) {
+        setClipboardPicture({b->bytes, b->info});
+        return Value(true);
+      }
+    return Value(false);
+  });
+  cb.method("clear", [](ClipBoard& o, Args&) {
+    if (o.open) clearClipboard();
+    return Value(o.open);
+  });
+  cb.build();
 }
 
 }  // namespace

@@ -36,6 +36,43 @@ void setClipboardText(std::string t) {
   clipboard() = std::move(t);
 }
 
+namespace {
+std::optional<ClipboardPicture>& picture() {
+  static auto* p = new std::optional<ClipboardPicture>;
+  return *p;
+}
+}  // namespace
+
+void setClipboardPicture(ClipboardPicture p) {
+  std::lock_guard lock(clipboardMutex);
+  picture() = std::move(p);
+}
+std::optional<ClipboardPicture> clipboardPicture() {
+  std::lock_guard lock(clipboardMutex);
+  return picture();
+}
+std::vector<int> clipboardFormats() {
+  std::lock_guard lock(clipboardMutex);
+  std::vector<int> f;
+  if (!clipboard().empty()) f.push_back(1);
+  if (picture()) f.push_back(8);
+  return f;
+}
+void clearClipboard() {
+  std::lock_guard lock(clipboardMutex);
+  clipboard().clear();
+  picture().reset();
+}
+
+bool screenPictureToClipboard(bool activeWindowOnly) {
+  std::string bmp, error;
+  if (!backend().grabScreen(activeWindowOnly, bmp, error)) return false;
+  const ImageInfo info = imageInfo(bmp);
+  if (info.format != ImageFormat::Bmp) return false;
+  setClipboardPicture({std::move(bmp), info});
+  return true;
+}
+
 // ---- Static -----------------------------------------------------------------------
 
 void Static::onCreate() {

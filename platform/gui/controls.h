@@ -7,8 +7,11 @@
 // display (displayText) and nothing else.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/gui/graphics.h"
 #include "platform/gui/part.h"
 
 namespace qx::gui {
@@ -18,9 +21,23 @@ char modelByteOfKey(int key);
 // A model text as a backend shows it (UTF-8).
 std::string displayText(const std::string& modelText);
 
-// The process's clipboard text (formats beyond text are the backend's).
+// The process's clipboard: a text (format 1) and a picture (format 8, the
+// device-independent bitmap, kept as the bytes of a BMP file).
 std::string clipboardText();
 void setClipboardText(std::string t);
+struct ClipboardPicture {
+  std::string bmp;
+  ImageInfo info;
+};
+void setClipboardPicture(ClipboardPicture p);
+std::optional<ClipboardPicture> clipboardPicture();
+// The formats the clipboard offers, in number order.
+std::vector<int> clipboardFormats();
+void clearClipboard();
+// What the window system does on Print Screen: the picture of the whole
+// screen (or of the active window) onto the clipboard.  A backend without
+// pixels takes none and the clipboard stays as it was; false then.
+bool screenPictureToClipboard(bool activeWindowOnly);
 
 class Static : public Part {
  public:

@@ -209,8 +209,10 @@ bool Bitmap::loadResource(int number) {
 bool Bitmap::saveFile(const std::string& windowsPath, int formatCode) const {
   ImageFormat want = formatCode == kSaveBmp ? ImageFormat::Bmp : formatCode == kSaveJpeg ? ImageFormat::Jpeg
                                                                                         : ImageFormat::Unknown;
-  if (want == ImageFormat::Unknown || info.format != want) return false;
-  return writeWholeFile(windowsPath, bytes);
+  if (want == ImageFormat::Unknown || info.format == ImageFormat::Unknown) return false;
+  if (info.format == want) return writeWholeFile(windowsPath, bytes);
+  std::string converted;
+  return backend().convertPicture(bytes, formatCode, converted) && writeWholeFile(windowsPath, converted);
 }
 
 }  // namespace qx::gui

@@ -91,11 +91,18 @@ class Bitmap : public lang::Object {
  public:
   bool loadFile(const std::string& windowsPath);
   bool loadResource(int number);
-  // Writes the picture in the format code (512 BMP, 8192 JPEG); the headless
-  // backend can write only the format the picture was loaded in.
+  // Writes the picture in the format code (512 BMP, 8192 JPEG); another
+  // format than the picture's own is converted by the backend (the
+  // headless one cannot: false).
   bool saveFile(const std::string& windowsPath, int formatCode) const;
   ImageInfo info;
   std::string bytes, source;
+};
+
+// The clipboard object of the expressions (controls.h holds the clipboard).
+class ClipBoard : public lang::Object {
+ public:
+  bool open = false;
 };
 
 }  // namespace qx::gui

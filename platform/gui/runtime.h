@@ -37,6 +37,20 @@ class Backend {
     error = "no capture";
     return false;
   }
+  // A picture's file bytes in another save format (kSaveJpeg, kSaveBmp).
+  // A backend without an image library answers false.
+  virtual bool convertPicture(const std::string& bytes, int formatCode, std::string& out) {
+    (void)bytes, (void)formatCode, (void)out;
+    return false;
+  }
+  // The picture of the whole screen (or of the active window) as the bytes
+  // of a BMP file, as the window system puts it on the clipboard on Print
+  // Screen.  A backend without pixels answers false with "no capture".
+  virtual bool grabScreen(bool activeWindowOnly, std::string& bmp, std::string& error) {
+    (void)activeWindowOnly, (void)bmp;
+    error = "no capture";
+    return false;
+  }
   // Writes what the screen shows of a top-level window (its client area
   // with the menu bar) as a PNG file and lists where the screen differs
   // from the model: a part the model holds visible that is hidden, lies

@@ -12,4 +12,8 @@ namespace qx::gui::qt {
 // returns its result.
 int runQtApp(int argc, char** argv, const std::function<int()>& program);
 
+// On an X server: the keyboard's states and key events go through the
+// server (keyboard.h); elsewhere the process's model stays.
+void installWindowSystemKeyboard();
+
 }  // namespace qx::gui::qt

@@ -1138,6 +1138,54 @@ QImage QtBackend::grab(const PartRef& p) {
   return out;
 }
 
+bool QtBackend::convertPicture(const std::string& bytes, int formatCode, std::string& out) {
+  const char* format = formatCode == kSaveJpeg ? "JPEG" : formatCode == kSaveBmp ? "BMP" : nullptr;
+  if (!format) return false;
+  // QImage needs no event loop: converted on the calling thread.
+  QImage pic;
+  if (!pic.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))) return false;
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  if (!pic.save(&buffer, format, 90)) return false;
+  out = buffer.data().toStdString();
+  return true;
+}
+
+bool QtBackend::grabScreen(bool activeWindowOnly, std::string& bmp, std::string& error) {
+  const PartRef active = activeWindowOnly ? activeWindow() : PartRef();
+  const int activeId = active && active->topLevel() ? active->topLevel()->id : -1;
+  bool ok = false;
+  runOnQt([&] {
+    settle();
+    QImage pic;
+    if (activeId >= 0) {
+      if (Peer* peer = peerOf(activeId)) pic = peer->outer->grab().toImage();
+    }
+    if (pic.isNull() && activeId < 0 && QGuiApplication::platformName() != "offscreen") {
+      if (QScreen* screen = QGuiApplication::primaryScreen()) pic = screen->grabWindow(0).toImage();
+    }
+    if (pic.isNull() && activeId < 0) {
+      pic = QImage(deskW_, deskH_, QImage::Format_RGB32);
+      pic.fill(Qt::white);
+      QPainter g(&pic);
+      for (const auto& [id, peer] : peers_) {
+        if (!peer->topLevel || !peer->outer || !peer->outer->isVisible()) continue;
+        g.drawImage(peer->outer->geometry().topLeft(), peer->outer->grab().toImage());
+      }
+    }
+    if (pic.isNull()) {
+      error = "no window to grab";
+      return;
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ok = pic.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP");
+    if (ok) bmp = buffer.data().toStdString();
+    else error = "picture not written";
+  });
+  return ok;
+}
+
 bool QtBackend::capture(Part& window, const Rect& r, const std::string& windowsPath, int formatCode,
                         std::string& error) {
   const char* format = formatCode == kSaveJpeg ? "JPEG" : formatCode == kSaveBmp ? "BMP" : nullptr;

@@ -54,6 +54,11 @@ class QtBackend : public Backend {
   // metrics (drawn plain, with the title), cut to the rectangle.
   bool capture(Part& window, const Rect& r, const std::string& windowsPath, int formatCode,
                std::string& error) override;
+  // The screen as the X server shows it; where the platform has no screen
+  // to grab (offscreen), the desktop composed of the visible windows at
+  // their places.  The active window alone when asked.
+  bool grabScreen(bool activeWindowOnly, std::string& bmp, std::string& error) override;
+  bool convertPicture(const std::string& bytes, int formatCode, std::string& out) override;
   bool screenCheck(Part& window, const std::string& nativePngPath, std::vector<std::string>& faults,
                    std::string& error) override;
   double textContrast(Part& part) override;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/gui/keyboard.h"
 #include "platform/gui/qt/qt_app.h"
 #include "platform/gui/startup.h"
 
@@ -30,6 +31,7 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
     app.setQuitOnLastWindowClosed(false);
     auto* backend = new QtBackend;  // kept: parts may outlive the loop
     setBackend(backend);
+    installWindowSystemKeyboard();
     // QUIT in an application thread: the loop ends here, and the process
     // after it on this thread, never on the asking one (Qt's objects,
     // its timers among them, must go on the thread they live on).
@@ -58,6 +60,7 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
     else
       programThread.join();
     // Commands still queued are dropped with the application.
+    setKeyboardSource(nullptr);
     setBackend(nullptr);
   }
   if (endAsked) {

@@ -261,6 +261,16 @@ TEST(QxHauptQt, HardcopyWritesTheWindowAsJpeg) {
   EXPECT_EQ(qxhardc("N"), 0);
   const std::filesystem::path jpg = demo.path("TEMP/QXHARDCOPY.JPG");
   ASSERT_TRUE(std::filesystem::exists(jpg));
+  // The desktop's picture, taken by Print Screen and turned into a JPEG:
+  // the desktop's size, and the window shows in it.
+  {
+    QImageReader desk(QString::fromStdString(demo.path("TEMP/QXHARDCOPYDESKTOP.JPG").string()));
+    EXPECT_EQ(desk.format(), QByteArray("jpeg"));
+    int dw = 0, dh = 0;
+    b->desktopSize(dw, dh);
+    EXPECT_EQ(desk.size(), QSize(dw, dh));
+    EXPECT_TRUE(std::filesystem::exists(demo.path("TEMP/QXHARDCOPYDESKTOP.BMP")));
+  }
   QImageReader reader(QString::fromStdString(jpg.string()));
   EXPECT_EQ(reader.format(), QByteArray("jpeg"));
   const QImage pic = reader.read().convertToFormat(QImage::Format_RGB32);
