@@ -128,6 +128,13 @@ bool fehlerZeile(std::string_view was, std::string& zeile) {
          return drechKopf() + n(z("DRECH", "AUFWERT"), 12, 2) + " " + f("DRECH", "SUCHKODE") + " \x9a" "bernahme J fehlt";
        }},
       {"KEIN BUCH", [](const std::string& r, const std::string& k) { return "Rg. " + r + "  Konto " + k + "  keine Buchungen in QXBUCH "; }},
+      // a receipt beyond the posting's tables is refused whole
+      {"ERL VOLL", [](const std::string& r, const std::string& k) {
+         return "Rg. " + r + "  Konto " + k + "  mehr als 800 Erl\x94szeilen, nicht \x81" "bernommen";
+       }},
+      {"ZAHL VOLL", [](const std::string& r, const std::string& k) {
+         return "Rg. " + r + "  Konto " + k + "  mehr als 100 Zahlungszeilen, nicht \x81" "bernommen";
+       }},
       {"SOLL/HABEN", [](const std::string&, const std::string&) {
          return belegKopf() + n(hierZahl("UMSATZ"), 12, 2) + "  nicht in QXFIBU";
        }},

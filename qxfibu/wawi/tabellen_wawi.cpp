@@ -38,7 +38,7 @@ table::Structure rechnung() {
           c("SUCHKODE", 15), c("DATUM", 8),       n("AUFWERT", 12, 2), c("ZKODE", 3),     c("VNR", 3),
           c("VALUTA", 8),    c("FRIST", 8),       c("FIB_DAT", 8),    c("FIB_JN", 1),     c("FIB_SPERRE", 1),
           c("FIB_UDAT", 8),  c("FIB_PDAT", 6),    c("LOESCHEN", 1),   n("BEZAHLT", 12, 2), n("SKONTO", 12, 2),
-          c("MAHN_DAT", 8),  n("MAHN_STUFE", 1),  c("ROP", 1),        c("INFOTEXT", 40)};
+          c("MAHN_DAT", 8),  n("MAHN_STUFE", 1),  c("ROP", 1),        c("INFOTEXT", 40), n("MWST", 12, 2)};
 }
 
 table::Structure position() {
@@ -85,6 +85,12 @@ std::vector<TabellenDef> alle() {
                 n("SKONTO", 12, 2), c("MWST_IBM", 3), n("MWST_SATZ", 5, 2), c("RECHNR", 10), c("KNR", 5),
                 c("KST", 8), c("TEXT", 30), c("BANK", 4), c("FIB_DAT", 8)},
                {}, "Merchandise 46", "Cash book of the merchandise program (read in record order)"});
+  // The transfer journal: one note per invoice whose posting is under way
+  // (the invoice table, its record, the open item's key, the mark to write),
+  // held locked by its run and blanked once the invoice is marked.
+  d.push_back({"QXWAWIJR", "QXWAWIJR.DBF", "WAWIJR", "", false,
+               {c("TABELLE", 20), n("SATZ", 10), c("SCHLUESSEL", 40), c("FIB_DAT", 8)}, {}, "Merchandise 46",
+               "Transfer journal of the merchandise transfer (postings under way)"});
   // One record per run of a transfer side; a record with an empty DATUM is
   // free.  The order on DATUM + UHR puts the free records first and, when
   // none is free, the oldest run, which the next run then takes over.

@@ -50,6 +50,13 @@ std::string DatKCheck(std::string_view cDat, int nLenDat);
 // their marks.  0.
 int bRuecksetz();
 
+// ---- invoice posting ----------------------------------------------------
+
+// One merchandise invoice (DRECH) with its booking lines (DBUCH) posted:
+// the journal lines, the open item, its split lines and payments, the mark;
+// false after an error-list line when it is refused.
+bool NEU_RECH();
+
 // ---- lists and log ------------------------------------------------------
 
 int U1_WRITE(std::string_view cWas, std::string_view cArt);
