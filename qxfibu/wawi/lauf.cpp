@@ -23,6 +23,7 @@
 // taken as a function name ("Name" or "Name()") and called by that name;
 // any other text there is refused with a message, never evaluated.
 #include <cctype>
+#include <set>
 #include <string>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -77,17 +78,6 @@ bool artVon(const char* buchstaben) {
   return !art.empty() && std::string(buchstaben).find(art) != std::string::npos;
 }
 
-// One step of a side, by its name.  A step the installation lacks is named
-// in the error list.
-void schritt(const char* name, std::initializer_list<Value> args = {}) {
-  if (lang::isFunction(name)) {
-    lang::callFunction(name, args);
-    return;
-  }
-  varSetzen("nFehler", Value(static_cast<long long>(varZahl("nFehler")) + 1));
-  U1_WriteSatz(std::string("Schritt ") + name + " ist in dieser Installation nicht vorhanden", "FF", true);
-}
-
 // The side's other six tables; false (after opendbf's message and an error
 // line) when one does not open.
 bool seitenTabellen(const std::vector<std::pair<const char*, const char*>>& liste, bool mitAlias) {
@@ -124,6 +114,22 @@ void folgeFunktion() {
 
 }  // namespace
 
+// Steps named missing in this side's error list (emptied at each side's start).
+std::set<std::string>& gemeldet() {
+  static std::set<std::string> s;
+  return s;
+}
+
+void schrittRufen(const char* name, std::initializer_list<Value> args) {
+  if (lang::isFunction(name)) {
+    lang::callFunction(name, args);
+    return;
+  }
+  if (!gemeldet().insert(name).second) return;
+  varSetzen("nFehler", Value(static_cast<long long>(varZahl("nFehler")) + 1));
+  U1_WriteSatz(std::string("Schritt ") + name + " ist in dieser Installation nicht vorhanden", "FF", true);
+}
+
 int SCHN_Set(std::string_view b) {
   std::string art = varText("cQX_JN");
   if (!b.empty() && art.find(b) != std::string::npos) {
@@ -149,6 +155,7 @@ void QXU1QX() {
   const std::string dir = opendbf("QXKUNDE");
   varSetzen("cDDir", Value(dir));
   if (dir.empty()) return;
+  gemeldet().clear();
   SCHN_LogEintrag(0, "D");
   U1_WRITE("KOPF", liste);
   if (seitenTabellen({{"QXDRECH", "DRECH"}, {"QXDPOS", "DPOS"}, {"QXDBUCH", "DBUCH"}, {"QXDALTR", "DALTR"},
@@ -156,22 +163,22 @@ void QXU1QX() {
                      false)) {
     const std::string art = varText("cQX_JN");
     if (art == "B") {
-      schritt("U1KASSE");
+      schrittRufen("U1KASSE");
     } else if (art == "P") {
-      schritt("U1QXPruef", {Value("D")});
+      schrittRufen("U1QXPruef", {Value("D")});
     } else {
       const std::string alt = varText("cDebiSchnellUebernahme");
-      if (alt == "2" || alt == "N") schritt("SCHN_AdressDaten", {Value("D")});
+      if (alt == "2" || alt == "N") schrittRufen("SCHN_AdressDaten", {Value("D")});
       std::string ordner = gross(dir);
       if (const auto p = ordner.find("QXKUNDE.DBF"); p != std::string::npos) ordner.erase(p, 11);
-      schritt("SCHN_ZahlKond", {Value(ordner)});
-      schritt("U1_BuchLauf", {Value("D"), Value("R")});
-      schritt("U1_BuchLauf", {Value("D"), Value("G")});
-      schritt("U1_RLOESCH", {Value("R")});
-      schritt("U1_RLOESCH", {Value("G")});
+      schrittRufen("SCHN_ZahlKond", {Value(ordner)});
+      schrittRufen("U1_BuchLauf", {Value("D"), Value("R")});
+      schrittRufen("U1_BuchLauf", {Value("D"), Value("G")});
+      schrittRufen("U1_RLOESCH", {Value("R")});
+      schrittRufen("U1_RLOESCH", {Value("G")});
     }
-    if (cpPara("ROP=on")) schritt("U1ROP");
-    if (cpPara("QX-SONSBUCH=on")) schritt("U1SONSBUCH");
+    if (cpPara("ROP=on")) schrittRufen("U1ROP");
+    if (cpPara("QX-SONSBUCH=on")) schrittRufen("U1SONSBUCH");
   }
   U1_WRITE("FUSS", "FF");
   U1_WRITE("FUSS", liste);
@@ -183,20 +190,21 @@ void qxu1qxk() {
   const std::string dir = opendbf("QXLIEF", "KUNDE", "KUNDE");
   varSetzen("cDDir", Value(dir));
   if (dir.empty()) return;
+  gemeldet().clear();
   SCHN_LogEintrag(0, "K");
   U1_WRITE("KOPF", "RG");
   if (seitenTabellen({{"QXKRECH", "DRECH"}, {"QXKPOS", "DPOS"}, {"QXKALTR", "DALTR"}, {"QXKALTP", "DALTP"},
                       {"QXKBUCH", "DBUCH"}, {"QXKALTB", "DALTB"}},
                      true)) {
     if (varText("cQX_JN") == "\x9a") {
-      schritt("U1QXPruef", {Value("K")});
+      schrittRufen("U1QXPruef", {Value("K")});
     } else {
       const std::string alt = varText("cDebiSchnellUebernahme");
-      if (alt == "2" || alt == "N") schritt("SCHN_AdressDaten", {Value("K")});
-      schritt("U1_BuchLauf", {Value("K"), Value("R")});
-      schritt("U1_BuchLauf", {Value("K"), Value("G")});
-      schritt("U1_RLOESCH", {Value("R")});
-      schritt("U1_RLOESCH", {Value("G")});
+      if (alt == "2" || alt == "N") schrittRufen("SCHN_AdressDaten", {Value("K")});
+      schrittRufen("U1_BuchLauf", {Value("K"), Value("R")});
+      schrittRufen("U1_BuchLauf", {Value("K"), Value("G")});
+      schrittRufen("U1_RLOESCH", {Value("R")});
+      schrittRufen("U1_RLOESCH", {Value("G")});
     }
   }
   U1_WRITE("FUSS", "RG");

@@ -146,6 +146,38 @@ TEST_F(WawiBuchung, MoreRevenueLinesThanTheTableHoldsAreRefused) {
       << r[4];
 }
 
+// The selection run over the customers' invoices: a released invoice is
+// posted; one not released from before the period is "RG ALT"; one whose
+// invoice recipient is not a customer is "KNR PRUEF" (not posted to an
+// empty account); a credit note with a negative amount becomes an invoice
+// item.  The second run posts nothing again and names the payment-state
+// step this installation lacks once; kind "Z" posts nothing new.
+TEST_F(WawiBuchung, TheSelectionPostsEachReleasedInvoiceOnce) {
+  const std::string anlegen =
+      "bF := {|a| DRECH->(RLOCK()), AEVAL(a, {|f| DRECH->(FIELDPUT(FIELDPOS(f[1]), f[2]))}), DRECH->(DBUNLOCK())}, "
+      "EVAL(bRg, 'A1', 119, {{' ', '10000', '8400', 119, '3', 19, ''}}), EVAL(bF, {{'FIB_JN', 'J'}}), "
+      "EVAL(bRg, 'A2', 119, {{' ', '10000', '8400', 119, '3', 19, ''}}), EVAL(bF, {{'DATUM', '20240210'}}), "
+      "EVAL(bRg, 'A3', 119, {{' ', '10000', '8400', 119, '3', 19, ''}}), EVAL(bF, {{'FIB_JN', 'J'}, {'RECHKNR', '00009'}}), "
+      "EVAL(bRg, 'A4', -119, {{' ', '10000', '8400', -119, '3', 19, ''}}), EVAL(bF, {{'FIB_JN', 'J'}, {'FART', 'G'}}), "
+      "aINIFirma := INIRead(''), cDebiSchnellUebernahme := '', nIndexOrdKNR := 0, tfRechKnrOff := .F., "
+      "cSelektionDebitorRG := '', QxProgressStart('PROGRESS', 'Test'), .T.";
+  auto r = evalM({kLauf, anlegen, "SCHN_LogEintrag(0, 'D'), U1_BuchLauf('D', 'R'), U1_BuchLauf('D', 'G'), EVAL(bR)", kFehler,
+                  "closedbf('LOGWERTE'), SCHN_LogEintrag(1, 'D'), SCHN_LogEintrag(0, 'D'), U1_BuchLauf('D', 'R'), "
+                  "U1_BuchLauf('D', 'G'), cQX_JN := 'Z', LOGDATEI->(DBGOTO(1)), U1_BuchLauf('D', 'R'), EVAL(bR)",
+                  "closedbf('LOGWERTE'), cX := '', DBUSEAREA(.T., , cQxLw + 'QXLOG002.DBF', 'LW', .T.), "
+                  "LW->(DBEVAL({|| cX += IF(LW->ART == 'FF', TRIM(LW->TEXT) + ';', '')})), cX"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[2], "\"DRA1 10000 119.00 3  19.00 8400 0.00;DRA4 10000 119.00 3  19.00 8400 0.00;\"");
+  EXPECT_NE(r[3].find("Rg/Gut R A2         10.02.2024      119.00                 \xC3\x9C" "bernahme J fehlt;"), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("Rg/Gut R A3         10.03.2024 00001                 KNR Falsch/Fehlt;"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], r[2]);
+  EXPECT_NE(r[5].find("Schritt u1_mahndat ist in dieser Installation nicht vorhanden;"), std::string::npos) << r[5];
+  EXPECT_EQ(r[5].find("Schritt u1_mahndat ist in dieser Installation nicht vorhanden;", r[5].find("u1_mahndat") + 20),
+            std::string::npos)
+      << r[5];
+  hledgerPruefen();
+}
+
 // The split booking killed before each of its writes in turn
 // (QX_TEST_KILL_AT_WRITE): the next start finishes what the killed run
 // left in flight, and the invoice, when it is still unmarked, is posted

@@ -12,6 +12,10 @@
 // number (QxGoKnrKunde), and tests the fields that not every installation
 // has before it uses them, so a fixture may leave any of those out.
 //
+// The optional fields of earliest transfer date and period (FIB_UDAT,
+// FIB_PDAT) are left out: an installation that has them restricts every
+// invoice by them, and a fixture adds them where it tests that.
+//
 // The transfer mark FIB_DAT is the date of the transfer (empty: never
 // transferred); LOESCHEN of an invoice is blank (open), "1" (archiving
 // begun) or "J" (archived).
@@ -37,7 +41,7 @@ table::Structure rechnung() {
   return {c("FART", 1),      c("NUMMER", 10),     c("KNR", 5),        c("RECHKNR", 5),    c("LRECHNR", 20),
           c("SUCHKODE", 15), c("DATUM", 8),       n("AUFWERT", 12, 2), c("ZKODE", 3),     c("VNR", 3),
           c("VALUTA", 8),    c("FRIST", 8),       c("FIB_DAT", 8),    c("FIB_JN", 1),     c("FIB_SPERRE", 1),
-          c("FIB_UDAT", 8),  c("FIB_PDAT", 6),    c("LOESCHEN", 1),   n("BEZAHLT", 12, 2), n("SKONTO", 12, 2),
+          c("LOESCHEN", 1),   n("BEZAHLT", 12, 2), n("SKONTO", 12, 2),
           c("MAHN_DAT", 8),  n("MAHN_STUFE", 1),  c("ROP", 1),        c("INFOTEXT", 40), n("MWST", 12, 2)};
 }
 

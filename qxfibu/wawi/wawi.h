@@ -56,6 +56,11 @@ int bRuecksetz();
 // the journal lines, the open item, its split lines and payments, the mark;
 // false after an error-list line when it is refused.
 bool NEU_RECH();
+// The selection run of one side ("D"/"K") and kind ("R"/"G").
+int U1_BuchLauf(std::string_view seite, std::string_view kind);
+// A step of a side called by its name; a step this installation lacks is
+// named once per side's run in the error list.
+void schrittRufen(const char* name, std::initializer_list<lang::Value> args = {});
 
 // ---- lists and log ------------------------------------------------------
 

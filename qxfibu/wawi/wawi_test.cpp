@@ -167,11 +167,11 @@ TEST_F(WawiRahmen, BothSidesKeepTheirOwnLinesFiles) {
   ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(r[1], "\"         2\"");
   EXPECT_NE(r[4].find("FF|Schritt SCHN_ZahlKond ist in dieser Installation nicht vorhanden;"), std::string::npos) << r[4];
-  EXPECT_NE(r[4].find("FF|Anzahl Fehlermeldungen   5;"), std::string::npos) << r[4];
-  EXPECT_EQ(r[2], "\"Debitor 5\"");
-  EXPECT_NE(r[5].find("FF|Schritt U1_BuchLauf ist"), std::string::npos) << r[5];
+  EXPECT_NE(r[4].find("FF|Anzahl Fehlermeldungen   2;"), std::string::npos) << r[4];
+  EXPECT_EQ(r[2], "\"Debitor 2\"");
+  EXPECT_NE(r[5].find("FF|Schritt U1_RLOESCH ist"), std::string::npos) << r[5];
   EXPECT_EQ(r[5].find("SCHN_ZahlKond"), std::string::npos) << r[5];
-  EXPECT_EQ(r[3], "\"Kreditor 4\"");
+  EXPECT_EQ(r[3], "\"Kreditor 1\"");
 }
 
 TEST_F(WawiRahmen, ASideWhoseTablesDoNotAllOpenStops) {
