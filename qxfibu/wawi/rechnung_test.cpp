@@ -223,3 +223,40 @@ TEST_F(WawiBuchung, KilledAtAnyWriteTheInvoiceIsPostedExactlyOnce) {
 
 }  // namespace
 }  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+class WawiDemo : public DefinitionDemo {
+ protected:
+  void hledgerPruefen() {
+    if (!hledgerDa()) return;
+    // the demo's periods open with the balances carried into them
+    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403", Eroeffnung::ausDenSummen);
+    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+  }
+};
+
+// The clerk's run of kind "D" on the demo's merchandise data, through the
+// window (period 2024/03, end date 31.03.2024, the log form closed): the
+// five customer documents become open items and journal lines, the
+// transfer list counts three invoices and two credit notes, the log record
+// says so; a second run posts nothing again.  The totals still equal the
+// journal.
+TEST_F(WawiDemo, KindDOnTheDemoDataPostsEachDocumentOnce) {
+  const std::string lauf =
+      "cp_datum := '15.03.2024', GuiTestClock(36000), GuiTestScript({13, '20240331', 13, 'D', {'CLICK', 'Starten'}, 27}), "
+      "QxVerarbeitungSchnittstelleQx(), cX := '', RECH->(DBGOTOP(), DBEVAL({|| cX += IF(ART + FART $ 'DR DG' .AND. "
+      "LEFT(NUMMER, 3) == '240', TRIM(NUMMER) + FART + ' ' + LTRIM(STR(BETRAG, 10, 2)) + ';', '')})), cX";
+  auto r = evalM({lauf, "opendbf('QXLOG'), LOGDATEI->(DBGOTO(1)), LOGDATEI->(TRIM(TEXT) + ART + STR(ANZ_RG, 2) + "
+                        "STR(ANZ_GUT, 2))",
+                  "closedbf('LOGDATEI'), " + lauf});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"24001R 119.00;24002R 226.00;24003G 59.50;24004G 23.80;24005R 53.50;\"");
+  EXPECT_EQ(r[1], "\"DebitorD    3 2\"");
+  EXPECT_EQ(r[2], r[0]);
+  hledgerPruefen();
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

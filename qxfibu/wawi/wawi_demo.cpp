@@ -3,7 +3,23 @@
 // end date and kind, with the settings dialogue behind its button; the
 // settings mask "FI SCHN EINST" over the fourteen settings; the progress
 // window "FI SCHN PROGRES".
+//
+// The merchandise data beside the demo company (March 2024): customers
+// 00001 (account 10000), 00002 (booked to the collective account 10090)
+// and 00003 (10002, whose invoices go to customer 00001 as recipient);
+// suppliers 00001 (70000) and 00002 (70001).  Customer invoices, released
+// for the transfer: 24001 with one revenue line (8400, key 3), 24002 with
+// two (8400 and 8300 at key 2), 24003 with a negative amount (a credit note
+// in the books), 24005 of customer 00003 billed to 00001, and the credit
+// note 24004; one supplier invoice E-100 (4930 at key 9).  Revenue lines
+// carry cost centre 100, which 8400 and 8300 require.
+#include <utility>
+#include <vector>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/records/dbfclose.h"
 #include "platform/lang/registry.h"
+#include "platform/table/workarea.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
 namespace {
@@ -47,9 +63,71 @@ void masken() {
   def::maskenSchliessen();
 }
 
+using Satz = std::vector<std::pair<const char*, Value>>;
+
+// The table's records, when it has none.
+void saetze(const char* name, const char* alias, const std::vector<Satz>& liste) {
+  qx::table::KeepArea keep;
+  if (qx::opendbf(name, alias, alias, false).empty()) return;
+  qx::table::WorkArea* a = qx::table::areaByAlias(alias);
+  if (!a) return;
+  if (a->lastRec() == 0)
+    for (const Satz& s : liste) {
+      a->append();
+      for (const auto& [f, v] : s)
+        if (a->fieldPos(f) > 0) a->put(f, v);
+      a->unlock();
+    }
+  a->commit();
+  qx::closedbf(alias);
+}
+
+Satz adresse(const char* knr, const char* such, const char* name, const char* ort, const char* konto,
+             const char* sammel = "") {
+  return {{"KNR", Value(knr)}, {"SUCHKODE", Value(such)}, {"NAME1", Value(name)}, {"ORT", Value(ort)},
+          {"FIBU_KONTO", Value(konto)}, {"FIB_SAMMEL", Value(sammel)}, {"FIB_DAT", Value("20240101")}};
+}
+
+Satz rechnung(const char* fart, const char* nr, const char* knr, double betrag, const char* recht = "") {
+  return {{"FART", Value(fart)},   {"NUMMER", Value(nr)},         {"KNR", Value(knr)},
+          {"RECHKNR", Value(recht)}, {"DATUM", Value("20240312")}, {"AUFWERT", Value(betrag)},
+          {"FIB_JN", Value("J")},  {"ZKODE", Value("")}};
+}
+
+Satz zeile(const char* nr, const char* soll, const char* haben, double umsatz, const char* st, double satz,
+           const char* text) {
+  return {{"BELEGNR", Value(nr)},     {"DATUM", Value("20240312")}, {"SOLL", Value(soll)},
+          {"HABEN", Value(haben)},    {"UMSATZ", Value(umsatz)},    {"MWST_IBM", Value(st)},
+          {"MWST_SATZ", Value(satz)}, {"KST", Value("100")},        {"TEXT", Value(text)}};
+}
+
+void daten() {
+  saetze("QXKUNDE", "KUNDE",
+         {adresse("00001", "MUELLER", "M\x81ller Maschinenbau GmbH", "Hamburg", "10000"),
+          adresse("00002", "BARVERKAUF", "Laufkundschaft", "Hamburg", "10001", "10090"),
+          adresse("00003", "WEBER", "Weber Elektro e.K.", "Kiel", "10002")});
+  saetze("QXLIEF", "KUNDE",
+         {adresse("00001", "SCHNEIDER", "B\x81ro Schneider GmbH", "Bremen", "70000"),
+          adresse("00002", "FISCHER", "Fischer Logistik AG", "Kiel", "70001")});
+  saetze("QXDRECH", "DRECH",
+         {rechnung("R", "24001", "00001", 119), rechnung("R", "24002", "00002", 226),
+          rechnung("R", "24003", "00001", -59.5), rechnung("G", "24004", "00003", 23.8),
+          rechnung("R", "24005", "00003", 53.5, "00001")});
+  saetze("QXDBUCH", "DBUCH",
+         {zeile("24001", "10000", "8400", 119, "3", 19, "Maschinenteile"),
+          zeile("24002", "10090", "8400", 119, "3", 19, "Ersatzteile"),
+          zeile("24002", "10090", "8300", 107, "2", 7, "Fachliteratur"),
+          zeile("24003", "10000", "8400", -59.5, "3", 19, "Preisnachlass"),
+          zeile("24004", "10002", "8400", 23.8, "3", 19, "R\x81" "cknahme"),
+          zeile("24005", "10000", "8300", 53.5, "2", 7, "Handb\x81" "cher")});
+  saetze("QXKRECH", "DRECH", {rechnung("R", "E-100", "00001", 238)});
+  saetze("QXKBUCH", "DBUCH", {zeile("E-100", "4930", "70000", 238, "9", 19, "B\x81romaterial")});
+}
+
 }  // namespace
 
 QX_FUNCTION(QxWawiDemo) {
   masken();
+  daten();
   return Value(true);
 }
