@@ -24,6 +24,7 @@
 // any other text there is refused with a message, never evaluated.
 #include <cctype>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -106,10 +107,16 @@ void folgeFunktion() {
   bool name = !f.empty() && (std::isalpha(static_cast<unsigned char>(f[0])) || f[0] == '_');
   for (char c : f) name = name && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
   if (!name || !lang::isFunction(f)) {
-    QxMsgBox("FUNCT-NACH-FIBU: \"" + f + "\" ist keine Funktion dieser Installation");
+    QxMsgBox("FUNCT-NACH-FIBU: " + f + " ist keine Funktion dieser Installation");
     return;
   }
-  lang::callFunction(f, {});
+  // the installation's function runs under a guard, as a value of the
+  // company settings always did: its failure is shown, the run is over
+  try {
+    lang::callFunction(f, {});
+  } catch (const std::exception& e) {
+    QxMsgBox("FUNCT-NACH-FIBU: " + f + ": " + e.what());
+  }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "qxfibu/buchen/hledger_testutil.h"
-#include "qxfibu/stamm/definition/definition_testutil.h"
+#include "qxfibu/wawi/wawi_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -56,7 +56,7 @@ const std::string kFehler =
     "closedbf('LOGWERTE'), cX := '', DBUSEAREA(.T., , cQxLw + 'QXLOG001.DBF', 'LW', .T.), "
     "LW->(DBEVAL({|| cX += IF(LW->ART == 'FF', TRIM(LW->TEXT) + ';', '')})), LW->(DBCLOSEAREA()), cX";
 
-class WawiBuchung : public OhneBuchungen<DefinitionDemo> {
+class WawiBuchung : public MitWarenwirtschaft<OhneBuchungen<DefinitionDemo>> {
  protected:
   void hledgerPruefen() {
     if (!hledgerDa()) return;
@@ -109,6 +109,7 @@ TEST_F(WawiBuchung, ARefusedInvoicePostsNothingAndTakesItsMarksBack) {
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
     frisch();
+    warenwirtschaft();
     auto r = evalM({kLauf, "SCHN_LogEintrag(0, 'D'), " + std::string(f.rechnung) + ", NEU_RECH()", "EVAL(bJ) + EVAL(bR)",
                     "EVAL(bM)", kFehler});
     ASSERT_EQ(r.size(), 5u) << output_;
@@ -227,8 +228,9 @@ TEST_F(WawiBuchung, KilledAtAnyWriteTheInvoiceIsPostedExactlyOnce) {
 namespace qx::fibu::test {
 namespace {
 
-class WawiDemo : public DefinitionDemo {
+class WawiDemo : public MitWarenwirtschaft<DefinitionDemo> {
  protected:
+  WawiDemo() { mitDaten_ = true; }
   void hledgerPruefen() {
     if (!hledgerDa()) return;
     // the demo's periods open with the balances carried into them
@@ -237,7 +239,8 @@ class WawiDemo : public DefinitionDemo {
   }
 };
 
-// The clerk's run of kind "D" on the demo's merchandise data, through the
+// The clerk's run of kind "D" on the merchandise data of the demo's data
+// set (QxWawiDemoDaten), through the
 // window (period 2024/03, end date 31.03.2024, the log form closed): the
 // five customer documents become open items and journal lines, the
 // transfer list counts three invoices and two credit notes, the log record
@@ -256,6 +259,24 @@ TEST_F(WawiDemo, KindDOnTheDemoDataPostsEachDocumentOnce) {
   EXPECT_EQ(r[1], "\"DebitorD    3 2\"");
   EXPECT_EQ(r[2], r[0]);
   hledgerPruefen();
+}
+
+// The follow-up function of [PARAMETER] FUNCT-NACH-FIBU is called by its
+// name after a started run (here the settings dialogue); a text that is
+// no function name is refused with a message and not evaluated.
+TEST_F(WawiDemo, TheFollowUpIsCalledByNameOnly) {
+  const std::string lauf =
+      "cp_datum := '15.03.2024', GuiTestClock(36000), GuiTestLog(), "
+      "GuiTestScript({13, '20240331', 13, 'D', {'CLICK', 'Starten'}, 27, 27}), QxVerarbeitungSchnittstelleQx(), "
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL += IF(LEFT(x, 6) $ 'ProtokEinste' .OR. LEFT(x, 7) $ 'QXMENU:QxMsgBo', "
+      "x + '|', '')}), cL";
+  auto r = evalM({"aINIFirma := INISetOhne(aINIFirma, 'PARAMETER', 'FUNCT-NACH-FIBU', 'SCHN_EinSt()'), " + lauf,
+                  "aINIFirma := INISetOhne(aINIFirma, 'PARAMETER', 'FUNCT-NACH-FIBU', \"QXMENU('FALSCHE')\"), " + lauf});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"Protokoll QX-Schnittstelle|Einstellungen QX-Schnittstelle|\"");
+  EXPECT_EQ(r[1], "\"Protokoll QX-Schnittstelle|QxMsgBox: FUNCT-NACH-FIBU: QXMENU('FALSCHE') ist keine Funktion "
+                  "dieser Installation|\"")
+      << meldungen_;
 }
 
 }  // namespace

@@ -19,6 +19,12 @@
 // The transfer mark FIB_DAT is the date of the transfer (empty: never
 // transferred); LOESCHEN of an invoice is blank (open), "1" (archiving
 // begun) or "J" (archived).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/lang/registry.h"
+#include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
 
 namespace qx::fibu {
@@ -106,7 +112,53 @@ std::vector<TabellenDef> alle() {
   return d;
 }
 
-const TabellenRegistrar reg(alle());
+// The customer, supplier and customer-invoice tables are the merchandise
+// program's: their catalogue entries come with its installation (the
+// dunning and the payment runs read the same names with that program's own
+// layouts), so they are not among the accounting's catalogue entries.
+bool vomProgramm(const std::string& name) { return name == "QXKUNDE" || name == "QXLIEF" || name == "QXDRECH"; }
+
+std::vector<TabellenDef> eigene() {
+  std::vector<TabellenDef> d;
+  for (auto& t : alle())
+    if (!vomProgramm(t.name)) d.push_back(std::move(t));
+  return d;
+}
+
+const TabellenRegistrar reg(eigene());
 
 }  // namespace
+
+// The entries of the merchandise program's own three tables as that
+// program's installation brings them, for a company that stands in for it.
+std::string wawiKatalog() {
+  std::string s;
+  for (const auto& d : alle()) {
+    if (!vomProgramm(d.name)) continue;
+    s += "\r\n[" + d.name + "]\r\nDATEI=\"" + d.datei + "\"\r\nALIAS=\"" + d.alias + "\"\r\nPERMANENT-OFFEN=\"OFF\"\r\n";
+    int i = 0;
+    for (const auto& o : d.ordnungen) {
+      char n[16];
+      std::snprintf(n, sizeof n, "%02d", ++i);
+      s += std::string("INDEX-") + n + "={\"" + o.datei + "\",\"" + o.schluessel + "\"}\r\n";
+    }
+    s += "FELD-CHECK=" + feldCheckText(d) + "\r\n";
+  }
+  return s;
+}
+
+// Those three tables made in the folder (existing ones are left alone).
+bool wawiTabellenAnlegen(std::string_view dir) {
+  bool gut = true;
+  for (const auto& d : alle())
+    if (vomProgramm(d.name)) gut = tabelleAnlegen(d, dir) && gut;
+  return gut;
+}
+
 }  // namespace qx::fibu
+
+// QxWawiKatalog(): the catalogue entries of the merchandise program's
+// customer, supplier and invoice tables; QxWawiTabellen(): those tables made
+// in the company folder.
+QX_FUNCTION(QxWawiKatalog) { return qx::lang::Value(qx::fibu::wawiKatalog()); }
+QX_FUNCTION(QxWawiTabellen) { return qx::lang::Value(qx::fibu::wawiTabellenAnlegen(qx::fibu::firmaVerzeichnis())); }

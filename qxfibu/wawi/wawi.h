@@ -3,6 +3,9 @@
 //   tabellen_wawi.cpp  the merchandise program's tables as the transfer sees
 //                      them (QXKUNDE, QXLIEF, QXDRECH ... QXKABU) and the
 //                      transfer log QXLOG;
+//   auswahl.cpp        the invoice selection run U1_BuchLauf;
+//   rechnung.cpp       the invoice posting NEU_RECH and the transfer
+//                      journal QXWAWIJR;
 //   datum.cpp          the date forms of the merchandise tables (DatCheck,
 //                      DatKCheck, np_fdatum, datjtlang) and bRuecksetz;
 //   protokoll.cpp      the lists of a run (U1_WRITE, U1_WriteSatz) and its
@@ -25,9 +28,8 @@
 // print definition QXLISTELOGEINTRAG.INI) read and change them by name, so
 // these names are their interface.
 //
-// Every writing step notes in the log record of its side that it is running
-// (the record stays locked by the run from its start to its end), so two
-// clerks starting at once never share a log record or a lines file.
+// A side's log record stays locked by its run from its start to its end, so
+// two clerks starting at once never share a log record or a lines file.
 #pragma once
 
 #include <string>

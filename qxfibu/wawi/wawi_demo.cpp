@@ -4,7 +4,9 @@
 // settings mask "FI SCHN EINST" over the fourteen settings; the progress
 // window "FI SCHN PROGRES".
 //
-// The merchandise data beside the demo company (March 2024): customers
+// QxWawiDemoDaten: merchandise data for a company that stands in for the
+// merchandise program (its three own tables entered in the catalogue,
+// QxWawiKatalog; the demo company has no merchandise program) (March 2024): customers
 // 00001 (account 10000), 00002 (booked to the collective account 10090)
 // and 00003 (10002, whose invoices go to customer 00001 as recipient);
 // suppliers 00001 (70000) and 00002 (70001).  Customer invoices, released
@@ -128,6 +130,10 @@ void daten() {
 
 QX_FUNCTION(QxWawiDemo) {
   masken();
+  return Value(true);
+}
+
+QX_FUNCTION(QxWawiDemoDaten) {
   daten();
   return Value(true);
 }

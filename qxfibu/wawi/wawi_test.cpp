@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "qxfibu/stamm/definition/definition_testutil.h"
+#include "qxfibu/wawi/wawi_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -22,7 +22,7 @@ const std::string kLauf =
     "bW := {|n| cX := '', DBUSEAREA(.T., , cQxLw + 'QXLOG' + STRZERO(n, 3) + '.DBF', 'LW', .T.), "
     "LW->(DBEVAL({|| cX += LW->ART + '|' + TRIM(LW->TEXT) + ';'})), LW->(DBCLOSEAREA()), cX}, .T.";
 
-using WawiRahmen = DefinitionDemo;
+using WawiRahmen = MitWarenwirtschaft<DefinitionDemo>;
 
 TEST_F(WawiRahmen, DatesOfTheMerchandiseTablesBecomeYYYYMMDD) {
   struct Fall {
