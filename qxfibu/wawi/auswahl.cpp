@@ -20,6 +20,7 @@
 #include "basics/function/records/satz.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/betrag.h"
@@ -32,11 +33,7 @@ using lang::Value;
 
 namespace {
 
-std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
+using textutil::trim;
 std::string gross(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;

@@ -17,6 +17,7 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/wawi/wawi.h"
@@ -27,11 +28,7 @@ using lang::Value;
 
 namespace {
 
-std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
+using textutil::trim;
 
 // The record numbers the current posting marked.
 std::vector<std::uint32_t> gesetzteMarken() {

@@ -37,6 +37,7 @@
 #include "basics/function/records/satz.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
@@ -54,11 +55,7 @@ constexpr const char* kDebitorArten = "D46BZRP";
 constexpr const char* kKreditorArten = "K56\x9a";  // "Ü" in the DOS code page
 constexpr const char* kSeitenTabellen[] = {"KUNDE", "DRECH", "DPOS", "DBUCH", "DALTR", "DALTP", "DALTB"};
 
-std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
+using textutil::trim;
 
 Value firmaIni(const char* key, std::string_view modus = {}) {
   return INIFind(varWert("aINIFirma"), Value("PARAMETER"), key, modus);

@@ -24,6 +24,7 @@
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
@@ -45,10 +46,7 @@ std::string n(double v, int w, int d = 0) {
 // D(x): the 8-character date text as DD.MM.YYYY.
 std::string D(std::string_view x) { return datlang(x); }
 
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using textutil::rtrim;
 
 bool beginntMit(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 

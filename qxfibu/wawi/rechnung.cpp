@@ -46,11 +46,7 @@ namespace {
 
 constexpr std::size_t kErlZeilen = 800, kZahlZeilen = 100;
 
-std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
+using textutil::trim;
 bool hat(table::WorkArea& a, const char* f) { return a.fieldPos(f) > 0; }
 double zahlOderText(table::WorkArea& a, const char* f) {
   const Value v = a.get(f);

@@ -1,8 +1,9 @@
 // The transfer from the merchandise program (menu W/2).  This folder holds:
 //
 //   tabellen_wawi.cpp  the merchandise program's tables as the transfer sees
-//                      them (QXKUNDE, QXLIEF, QXDRECH ... QXKABU) and the
-//                      transfer log QXLOG;
+//                      them (QXKUNDE, QXLIEF, QXDRECH ... QXKABU; the first
+//                      three come with that program's installation), the
+//                      transfer journal QXWAWIJR and the transfer log QXLOG;
 //   auswahl.cpp        the invoice selection run U1_BuchLauf;
 //   rechnung.cpp       the invoice posting NEU_RECH and the transfer
 //                      journal QXWAWIJR;
@@ -16,8 +17,8 @@
 //   lauf.cpp           the window and run frame QxVerarbeitungSchnittstelleQx
 //                      with SCHN_Set and SCHN_Logdatei, and the side drivers
 //                      QXU1QX (customers) and qxu1qxk (suppliers);
-//   wawi_demo.cpp      the demo company's masks, log form and merchandise
-//                      data (QxWawiDemo).
+//   wawi_demo.cpp      the demo company's masks (QxWawiDemo) and a
+//                      merchandise data set (QxWawiDemoDaten).
 //
 // A run keeps its state in private variables of QxVerarbeitungSchnittstelleQx
 // (cBisDatum, cBuchArt, nFehler, cKST, cPeriode, nGesRg, nGesGut, nGesZahl,
