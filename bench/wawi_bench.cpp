@@ -41,7 +41,7 @@ void BM_Rechnungen10000(benchmark::State& state) {
   // the merchandise program's own tables entered in the company's catalogue
   if (!demo.ok() ||
       !demo.lauf({"strfile(QxWawiKatalog(), cQXLaufwerk + cQXVerzeichniss + 'QXOPEN.INI', .T.), QxWawiTabellen()"}) ||
-      !demo.lauf({kLauf, "QxWawiDemoDaten()", kRechnungen})) {
+      !demo.lauf({"QxWawiDemoDaten()"}) || !demo.lauf({kLauf, kRechnungen})) {
     state.SkipWithError("the invoices could not be made");
     return;
   }
