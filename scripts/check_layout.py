@@ -81,6 +81,7 @@ ORDER = [
     ("qxfibu/bwa", 46),
     ("qxfibu/kosten", 48),
     ("qxfibu/datev", 48),
+    ("qxfibu/wawi", 48),
     ("qxfibu/export", 49),
     ("monitor", 40),
     ("connect", 40),

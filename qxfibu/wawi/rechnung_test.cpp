@@ -1,0 +1,283 @@
+// The posting of one merchandise invoice (NEU_RECH) on the demo company
+// without its bookings, March 2024, through qxeval: a customer (record 1,
+// account 10000), invoices with their booking lines (8400 at key 3 = 19 %,
+// 8300 at key 2 = 7 %, cost centre 100), the run variables as the selection
+// run sets them.  The journal, the open items and the marks are read back;
+// the totals equal the journal as hledger recomputes it.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/wawi/wawi_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// The run's variables, the tables, and the readers:
+//   bRg(nr, betrag, zeilen): an invoice of customer 1 with its booking
+//     lines {art, soll, haben, umsatz, key, rate, text}, DRECH on it and the
+//     selection's variables set;
+//   bSetze(n): the selection's variables for invoice record n;
+//   bJ: the journal in record order "ART SOLL/HABEN BETRAG KEY TAX TEXT
+//     SPLITNR RECH_NR;";
+//   bR: the open items; bS: the split lines; bM: the marks of DRECH / DBUCH.
+const std::string kLauf =
+    "GuiTestClock(36000), cp_datum := '15.03.2024', cQxLw := cQXLaufwerk + cQXVerzeichniss, cBisDatum := '20240331', "
+    "cPeriode := '202403', cQX_JN := 'D', nFehler := 0, nAnzRg := 0, nAnzGut := 0, nAnzZahl := 0, nAnzADR := 0, "
+    "nGesRg := 0, nGesGut := 0, nGesZahl := 0, cp_sbnr := '001', cp_para := '', opendbf('QXLOG'), cBuchArt := 'QX ', "
+    "cKST := '   ', cSplitNr := '', cKTO_Disp := 'x', cFirmaKST := ' ', cDebiKoStelle := '', cDebiLeereST_SCHL := '', "
+    "cKrediLeereST_SCHL := '', cFremdBelNr := '', cSperre := '', cDebiBEinzel := '', cKrediBEinzel := '', "
+    "cDebiKtoVnr := '', tfSkontoKst := .F., AEVAL({'QXKUNDE', 'QXDRECH', 'QXDBUCH'}, {|t| opendbf(t)}), "
+    "OPENPERIODE(2024, 3, ''), "
+    "bSetze := {|n| DRECH->(DBGOTO(n)), KUNDE->(DBGOTO(1)), cRechArt := 'D', cRechFArt := DRECH->FART, "
+    "cRechNr := PADR(DRECH->NUMMER, 15), cBelNr := DRECH->NUMMER, cKontoNr := '10000', nRGLen := 10, "
+    "cBelDat := DRECH->DATUM, cStSH := 'H', .T.}, "
+    "bRg := {|nr, betrag, zeilen| IF(KUNDE->(LASTREC()) == 0, (KUNDE->(DBAPPEND()), KUNDE->KNR := '00001', "
+    "KUNDE->FIBU_KONTO := '10000', KUNDE->FIB_DAT := '20240101', KUNDE->(DBUNLOCK())), nil), "
+    "DRECH->(DBAPPEND()), DRECH->FART := 'R', DRECH->NUMMER := nr, DRECH->KNR := '00001', DRECH->DATUM := '20240310', "
+    "DRECH->AUFWERT := betrag, DRECH->(DBUNLOCK()), "
+    "AEVAL(zeilen, {|z| DBUCH->(DBAPPEND()), DBUCH->BELEGNR := nr, DBUCH->ART := z[1], DBUCH->SOLL := z[2], "
+    "DBUCH->HABEN := z[3], DBUCH->UMSATZ := z[4], DBUCH->MWST_IBM := z[5], DBUCH->MWST_SATZ := z[6], "
+    "DBUCH->TEXT := z[7], DBUCH->KST := '100', DBUCH->(DBUNLOCK())}), EVAL(bSetze, DRECH->(LASTREC()))}, "
+    "bJ := {|| cX := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cX += TRIM(ART) + ' ' + TRIM(SOLL) + '/' + TRIM(HABEN) + ' ' + "
+    "LTRIM(STR(BETRAG, 12, 2)) + ' ' + TRIM(ST_SCHL) + STR(ST_BETRAG, 7, 2) + ' ' + TRIM(BUCH_TEXT) + ' ' + "
+    "TRIM(SPLITNR) + ' ' + TRIM(RECH_NR) + ';'}), DBSETORDER(1)), cX}, "
+    "bR := {|| cX := '', RECH->(DBGOTOP(), DBEVAL({|| cX += ART + FART + TRIM(NUMMER) + ' ' + TRIM(KONTONR) + ' ' + "
+    "LTRIM(STR(BETRAG, 12, 2)) + ' ' + ST_SCHL + LTRIM(STR(ST_BETRAG, 12, 2)) + ' ' + TRIM(GKONTONR) + ' ' + "
+    "LTRIM(STR(BIS_ZAHL, 12, 2)) + ';'}, {|| !EMPTY(NUMMER)})), cX}, "
+    "bS := {|| cX := '', SPLIT->(DBGOTOP(), DBEVAL({|| cX += ART + FART + TRIM(NUMMER) + ' ' + ST_SCHL + "
+    "LTRIM(STR(BETRAG, 8, 2)) + ';'}, {|| !EMPTY(NUMMER)})), cX}, "
+    "bM := {|| cX := '', DRECH->(DBGOTOP(), DBEVAL({|| cX += TRIM(NUMMER) + '=' + TRIM(FIB_DAT) + ';'})), cX += '|', "
+    "DBUCH->(DBGOTOP(), DBEVAL({|| cX += TRIM(BELEGNR) + '=' + TRIM(FIB_DAT) + ';'})), cX}, .T.";
+
+// The error list of the run so far (lines file of log record 1).
+const std::string kFehler =
+    "closedbf('LOGWERTE'), cX := '', DBUSEAREA(.T., , cQxLw + 'QXLOG001.DBF', 'LW', .T.), "
+    "LW->(DBEVAL({|| cX += IF(LW->ART == 'FF', TRIM(LW->TEXT) + ';', '')})), LW->(DBCLOSEAREA()), cX";
+
+class WawiBuchung : public MitWarenwirtschaft<OhneBuchungen<DefinitionDemo>> {
+ protected:
+  void hledgerPruefen() {
+    if (!hledgerDa()) return;
+    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
+    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+  }
+};
+
+// One revenue line: one journal line between 10000 and 8400, the item with
+// the account, key and tax, invoice and booking line marked.  Two revenue
+// lines of two keys: a split booking of three lines under one split number,
+// one split line per key, the item without account and key.
+TEST_F(WawiBuchung, OneLineAndASplitBooking) {
+  auto r = evalM({kLauf, "SCHN_LogEintrag(0, 'D'), EVAL(bRg, '4711', 119, {{' ', '10000', '8400', 119, '3', 19, 'Ware'}}), "
+                         "NEU_RECH()",
+                  "EVAL(bRg, '4712', 226, {{' ', '10000', '8400', 119, '3', 19, ''}, {' ', '10000', '8300', 107, '2', 7, ''}}), "
+                  "NEU_RECH()",
+                  "EVAL(bJ)", "EVAL(bR)", "EVAL(bS)", "EVAL(bM)", "STR(nAnzRg) + STR(nGesRg)"});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[1], ".t.");
+  EXPECT_EQ(r[2], ".t.");
+  EXPECT_EQ(r[3], "\"DR 10000/8400 119.00 3  19.00 Ware  4711;DU 10000/8400 119.00 3  19.00 Splittbuchung Rg.     2 4712;"
+                  "DU 10000/8300 107.00 2   7.00 Splittbuchung Rg.     2 4712;DR 10000/ 226.00    0.00 Rg.     2 4712;\"");
+  EXPECT_EQ(r[4], "\"DR4711 10000 119.00 3  19.00 8400 0.00;DR4712 10000 226.00    0.00  0.00;\"");
+  EXPECT_EQ(r[5], "\"DR4712 2  107.00;DR4712 3  119.00;\"");
+  EXPECT_EQ(r[6], "\"4711=20240315;4712=20240315;|4711=20240315;4712=20240315;4712=20240315;\"");
+  EXPECT_EQ(r[7], "\"         2       345.00\"");
+  hledgerPruefen();
+}
+
+// The refusals: each writes its error line, posts nothing and leaves no
+// booking line of the receipt marked.
+TEST_F(WawiBuchung, ARefusedInvoicePostsNothingAndTakesItsMarksBack) {
+  struct Fall {
+    const char* name;
+    const char* rechnung;
+    const char* fehler;
+  };
+  const Fall faelle[] = {
+      {"unknown tax key", "EVAL(bRg, 'S1', 226, {{' ', '10000', '8400', 119, '3', 19, ''}, {' ', '10000', '8300', 107, 'XX', 7, ''}})",
+       "BelNr.S1                    SOLL 10000   HABEN 8300    Steuer XX   St.-Schl-Falsch;"},
+      {"wrong sum", "EVAL(bRg, 'S2', 100, {{' ', '10000', '8400', 119, '3', 19, ''}})",
+       "BelNr. R S2         10.03.2024      100.00      119.00  falsche Summe.;"},
+      {"unknown account", "EVAL(bRg, 'S3', 119, {{' ', '10000', '8401', 119, '3', 19, ''}})",
+       "BelNr.S3                    SOLL 10000   HABEN 8401         119.00  nicht in QXFIBU;"},
+      {"no amount", "EVAL(bRg, 'S4', 0, {{' ', '10000', '8400', 0, '3', 19, ''}})",
+       "Rg. S4               Konto 10000  keine Buchungen in QXBUCH;"},
+      {"no booking lines", "EVAL(bRg, 'S5', 10, {})", "Rg/Gut R S5         10.03.2024 00001                 Buchungss\xC3\xA4tze fehlen;"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    frisch();
+    warenwirtschaft();
+    auto r = evalM({kLauf, "SCHN_LogEintrag(0, 'D'), " + std::string(f.rechnung) + ", NEU_RECH()", "EVAL(bJ) + EVAL(bR)",
+                    "EVAL(bM)", kFehler});
+    ASSERT_EQ(r.size(), 5u) << output_;
+    EXPECT_EQ(r[1], ".f.");
+    EXPECT_EQ(r[2], "\"\"");
+    EXPECT_EQ(r[3].find("=2024"), std::string::npos) << r[3];
+    EXPECT_NE(r[4].find(f.fehler), std::string::npos) << r[4];
+  }
+}
+
+// Posted once, refused the second time with "RG VORH".
+TEST_F(WawiBuchung, ASecondPostingOfTheSameInvoiceIsRefused) {
+  auto r = evalM({kLauf, "SCHN_LogEintrag(0, 'D'), EVAL(bRg, '4711', 119, {{' ', '10000', '8400', 119, '3', 19, ''}}), "
+                         "NEU_RECH()",
+                  "EVAL(bSetze, 1), NEU_RECH()", "EVAL(bR)", kFehler});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], ".t.");
+  EXPECT_EQ(r[2], ".f.");
+  EXPECT_EQ(r[3], "\"DR4711 10000 119.00 3  19.00 8400 0.00;\"");
+  EXPECT_NE(r[4].find("Rg. 4711             Konto 10000  bereits vorhanden;"), std::string::npos) << r[4];
+}
+
+// A receipt of 801 revenue lines is more than the posting's table holds:
+// refused whole with its own error line, nothing posted, no line marked.
+TEST_F(WawiBuchung, MoreRevenueLinesThanTheTableHoldsAreRefused) {
+  auto r = evalM({kLauf, "SCHN_LogEintrag(0, 'D'), aZ := {}, AEVAL(ARRAY(801), {|| AADD(aZ, {' ', '10000', '8400', 1.19, '3', 19, ''})}), "
+                         "EVAL(bRg, 'V1', 953.19, aZ), NEU_RECH()",
+                  "EVAL(bJ) + EVAL(bR)", "nM := 0, DBUCH->(DBEVAL({|| nM += IF(EMPTY(FIB_DAT), 0, 1)})), nM", kFehler});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], ".f.");
+  EXPECT_EQ(r[2], "\"\"");
+  EXPECT_EQ(r[3], "0");
+  EXPECT_NE(r[4].find("Rg. V1               Konto 10000  mehr als 800 Erl\xC3\xB6szeilen, nicht \xC3\xBC" "bernommen;"),
+            std::string::npos)
+      << r[4];
+}
+
+// The selection run over the customers' invoices: a released invoice is
+// posted; one not released from before the period is "RG ALT"; one whose
+// invoice recipient is not a customer is "KNR PRUEF" (not posted to an
+// empty account); a credit note with a negative amount becomes an invoice
+// item.  The second run posts nothing again and names the payment-state
+// step this installation lacks once; kind "Z" posts nothing new.
+TEST_F(WawiBuchung, TheSelectionPostsEachReleasedInvoiceOnce) {
+  const std::string anlegen =
+      "bF := {|a| DRECH->(RLOCK()), AEVAL(a, {|f| DRECH->(FIELDPUT(FIELDPOS(f[1]), f[2]))}), DRECH->(DBUNLOCK())}, "
+      "EVAL(bRg, 'A1', 119, {{' ', '10000', '8400', 119, '3', 19, ''}}), EVAL(bF, {{'FIB_JN', 'J'}}), "
+      "EVAL(bRg, 'A2', 119, {{' ', '10000', '8400', 119, '3', 19, ''}}), EVAL(bF, {{'DATUM', '20240210'}}), "
+      "EVAL(bRg, 'A3', 119, {{' ', '10000', '8400', 119, '3', 19, ''}}), EVAL(bF, {{'FIB_JN', 'J'}, {'RECHKNR', '00009'}}), "
+      "EVAL(bRg, 'A4', -119, {{' ', '10000', '8400', -119, '3', 19, ''}}), EVAL(bF, {{'FIB_JN', 'J'}, {'FART', 'G'}}), "
+      "aINIFirma := INIRead(''), cDebiSchnellUebernahme := '', nIndexOrdKNR := 0, tfRechKnrOff := .F., "
+      "cSelektionDebitorRG := '', QxProgressStart('PROGRESS', 'Test'), .T.";
+  auto r = evalM({kLauf, anlegen, "SCHN_LogEintrag(0, 'D'), U1_BuchLauf('D', 'R'), U1_BuchLauf('D', 'G'), EVAL(bR)", kFehler,
+                  "closedbf('LOGWERTE'), SCHN_LogEintrag(1, 'D'), SCHN_LogEintrag(0, 'D'), U1_BuchLauf('D', 'R'), "
+                  "U1_BuchLauf('D', 'G'), cQX_JN := 'Z', LOGDATEI->(DBGOTO(1)), U1_BuchLauf('D', 'R'), EVAL(bR)",
+                  "closedbf('LOGWERTE'), cX := '', DBUSEAREA(.T., , cQxLw + 'QXLOG002.DBF', 'LW', .T.), "
+                  "LW->(DBEVAL({|| cX += IF(LW->ART == 'FF', TRIM(LW->TEXT) + ';', '')})), cX"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[2], "\"DRA1 10000 119.00 3  19.00 8400 0.00;DRA4 10000 119.00 3  19.00 8400 0.00;\"");
+  EXPECT_NE(r[3].find("Rg/Gut R A2         10.02.2024      119.00                 \xC3\x9C" "bernahme J fehlt;"), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("Rg/Gut R A3         10.03.2024 00001                 KNR Falsch/Fehlt;"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], r[2]);
+  EXPECT_NE(r[5].find("Schritt u1_mahndat ist in dieser Installation nicht vorhanden;"), std::string::npos) << r[5];
+  EXPECT_EQ(r[5].find("Schritt u1_mahndat ist in dieser Installation nicht vorhanden;", r[5].find("u1_mahndat") + 20),
+            std::string::npos)
+      << r[5];
+  hledgerPruefen();
+}
+
+// The split booking killed before each of its writes in turn
+// (QX_TEST_KILL_AT_WRITE): the next start finishes what the killed run
+// left in flight, and the invoice, when it is still unmarked, is posted
+// then.  Every kill point ends as the uninterrupted posting: the same
+// journal lines, item, split lines and marks, no line twice, the totals
+// equal to the journal.
+TEST_F(WawiBuchung, KilledAtAnyWriteTheInvoiceIsPostedExactlyOnce) {
+  auto r = evalM({kLauf, "EVAL(bRg, '4712', 226, {{' ', '10000', '8400', 119, '3', 19, ''}, {' ', '10000', '8300', 107, '2', 7, ''}})"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::vector<std::string> buchen = {kLauf, "EVAL(bSetze, 1), NEU_RECH()"};
+  const std::vector<std::string> danach = {kLauf, "buchAddNachholen(), EVAL(bSetze, 1), IF(EMPTY(DRECH->FIB_DAT), NEU_RECH(), nil), .T.",
+                                           "EVAL(bJ) + '|' + EVAL(bR) + '|' + EVAL(bS) + '|' + EVAL(bM)"};
+  auto ganz = eval(buchen);
+  ASSERT_EQ(ganz.size(), 2u) << output_;
+  ganz = eval(danach);
+  ASSERT_EQ(ganz.size(), 3u) << output_;
+  EXPECT_EQ(ganz[2], "\"DU 10000/8400 119.00 3  19.00 Splittbuchung Rg.     1 4712;DU 10000/8300 107.00 2   7.00 "
+                     "Splittbuchung Rg.     1 4712;DR 10000/ 226.00    0.00 Rg.     1 4712;|DR4712 10000 226.00    0.00  0.00;|"
+                     "DR4712 2  107.00;DR4712 3  119.00;|4712=20240315;|4712=20240315;4712=20240315;\"");
+  int getoetet = 0;
+  bool durch = false;
+  for (int n = 1; n < 400 && !durch; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    std::filesystem::remove_all(path("QX5"));
+    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+    std::string out;
+    const int rc = qxeval(buchen, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      durch = true;
+    } else {
+      ++getoetet;
+    }
+    r = eval(danach);
+    ASSERT_EQ(r.size(), 3u) << output_;
+    EXPECT_EQ(r[2], ganz[2]) << output_;
+    hledgerPruefen();
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(getoetet, 0);
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+class WawiDemo : public MitWarenwirtschaft<DefinitionDemo> {
+ protected:
+  WawiDemo() { mitDaten_ = true; }
+  void hledgerPruefen() {
+    if (!hledgerDa()) return;
+    // the demo's periods open with the balances carried into them
+    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403", Eroeffnung::ausDenSummen);
+    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+  }
+};
+
+// The clerk's run of kind "D" on the merchandise data of the demo's data
+// set (QxWawiDemoDaten), through the
+// window (period 2024/03, end date 31.03.2024, the log form closed): the
+// five customer documents become open items and journal lines, the
+// transfer list counts three invoices and two credit notes, the log record
+// says so; a second run posts nothing again.  The totals still equal the
+// journal.
+TEST_F(WawiDemo, KindDOnTheDemoDataPostsEachDocumentOnce) {
+  const std::string lauf =
+      "cp_datum := '15.03.2024', GuiTestClock(36000), GuiTestScript({13, '20240331', 13, 'D', {'CLICK', 'Starten'}, 27}), "
+      "QxVerarbeitungSchnittstelleQx(), cX := '', RECH->(DBGOTOP(), DBEVAL({|| cX += IF(ART + FART $ 'DR DG' .AND. "
+      "LEFT(NUMMER, 3) == '240', TRIM(NUMMER) + FART + ' ' + LTRIM(STR(BETRAG, 10, 2)) + ';', '')})), cX";
+  auto r = evalM({lauf, "opendbf('QXLOG'), LOGDATEI->(DBGOTO(1)), LOGDATEI->(TRIM(TEXT) + ART + STR(ANZ_RG, 2) + "
+                        "STR(ANZ_GUT, 2))",
+                  "closedbf('LOGDATEI'), " + lauf});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"24001R 119.00;24002R 226.00;24003G 59.50;24004G 23.80;24005R 53.50;\"");
+  EXPECT_EQ(r[1], "\"DebitorD    3 2\"");
+  EXPECT_EQ(r[2], r[0]);
+  hledgerPruefen();
+}
+
+// The follow-up function of [PARAMETER] FUNCT-NACH-FIBU is called by its
+// name after a started run (here the settings dialogue); a text that is
+// no function name is refused with a message and not evaluated.
+TEST_F(WawiDemo, TheFollowUpIsCalledByNameOnly) {
+  const std::string lauf =
+      "cp_datum := '15.03.2024', GuiTestClock(36000), GuiTestLog(), "
+      "GuiTestScript({13, '20240331', 13, 'D', {'CLICK', 'Starten'}, 27, 27}), QxVerarbeitungSchnittstelleQx(), "
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL += IF(LEFT(x, 6) $ 'ProtokEinste' .OR. LEFT(x, 7) $ 'QXMENU:QxMsgBo', "
+      "x + '|', '')}), cL";
+  auto r = evalM({"aINIFirma := INISetOhne(aINIFirma, 'PARAMETER', 'FUNCT-NACH-FIBU', 'SCHN_EinSt()'), " + lauf,
+                  "aINIFirma := INISetOhne(aINIFirma, 'PARAMETER', 'FUNCT-NACH-FIBU', \"QXMENU('FALSCHE')\"), " + lauf});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"Protokoll QX-Schnittstelle|Einstellungen QX-Schnittstelle|\"");
+  EXPECT_EQ(r[1], "\"Protokoll QX-Schnittstelle|QxMsgBox: FUNCT-NACH-FIBU: QXMENU('FALSCHE') ist keine Funktion "
+                  "dieser Installation|\"")
+      << meldungen_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

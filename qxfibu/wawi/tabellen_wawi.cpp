@@ -1,0 +1,164 @@
+// The merchandise program's tables as the transfer to the accounting sees
+// them, in the company folder: customers QXKUNDE and suppliers QXLIEF, the
+// invoices and credit notes of each side (QXDRECH / QXKRECH), their
+// positions (QXDPOS / QXKPOS) and booking lines (QXDBUCH / QXKBUCH), the
+// archive twins of the three (QXDALTR, QXDALTP, QXDALTB and QXKALT*), the
+// cash book QXKABU, and the transfer's own log QXLOG.
+//
+// The merchandise program itself is not part of this system: these
+// definitions stand in for its tables.  The transfer opens them by their
+// catalogue names under side-neutral aliases (the supplier tables under the
+// customer side's aliases), reaches a customer by record number from its
+// number (QxGoKnrKunde), and tests the fields that not every installation
+// has before it uses them, so a fixture may leave any of those out.
+//
+// The optional fields of earliest transfer date and period (FIB_UDAT,
+// FIB_PDAT) are left out: an installation that has them restricts every
+// invoice by them, and a fixture adds them where it tests that.
+//
+// The transfer mark FIB_DAT is the date of the transfer (empty: never
+// transferred); LOESCHEN of an invoice is blank (open), "1" (archiving
+// begun) or "J" (archived).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/lang/registry.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace qx::fibu {
+namespace {
+
+using namespace felder;
+
+table::Structure adresse() {
+  return {c("KNR", 5),        c("SUCHKODE", 15), c("FIRMA", 40),   c("NAME1", 40),     c("NAME2", 40),
+          c("STR", 40),       c("HAUSNR", 6),    c("POSTFACH", 10), c("LKZ", 3),       c("PLZ", 7),
+          c("PPLZ", 7),       c("ORT", 30),      c("TELEFONNR", 20), c("FAXNR", 20),   c("BLZ", 8),
+          c("BANKKONTO", 10), c("BANKNAME", 30), c("IBAN", 34),    c("BIC", 11),       c("SP_MANNR2", 35),
+          c("SP_UDAT2", 8),   c("ZKODE", 3),     c("VNR", 3),      c("ID_NR", 15),     c("SPRACHE", 1),
+          n("LIMIT", 12, 2),  c("LIEF_KNR", 15), c("KGR", 3),      c("VB", 3),         c("FIBU_KONTO", 7),
+          c("FIB_SAMMEL", 7), c("FIB_DAT", 8),   c("ZULETZT", 8),  c("ZUGANG", 8),     c("ZUG_SB", 3),
+          c("LETZ_SB", 3),    n("OFFENEPOST", 12, 2)};
+}
+
+table::Structure rechnung() {
+  return {c("FART", 1),      c("NUMMER", 10),     c("KNR", 5),        c("RECHKNR", 5),    c("LRECHNR", 20),
+          c("SUCHKODE", 15), c("DATUM", 8),       n("AUFWERT", 12, 2), c("ZKODE", 3),     c("VNR", 3),
+          c("VALUTA", 8),    c("FRIST", 8),       c("FIB_DAT", 8),    c("FIB_JN", 1),     c("FIB_SPERRE", 1),
+          c("LOESCHEN", 1),   n("BEZAHLT", 12, 2), n("SKONTO", 12, 2),
+          c("MAHN_DAT", 8),  n("MAHN_STUFE", 1),  c("ROP", 1),        c("INFOTEXT", 40), n("MWST", 12, 2)};
+}
+
+table::Structure position() {
+  return {c("NUMMER", 10), c("FART", 1), c("POSNR", 4), c("ARTIKEL", 15), c("TEXT", 40), n("MENGE", 10, 3),
+          n("PREIS", 12, 2), n("UMSATZ", 12, 2), c("LOESCHEN", 1)};
+}
+
+table::Structure buchung() {
+  return {c("BELEGNR", 10), c("ART", 1),        c("DATUM", 8),       c("SOLL", 7),     c("HABEN", 7),
+          n("UMSATZ", 12, 2), c("MWST_IBM", 3), n("MWST_SATZ", 5, 2), c("KST", 8),     c("KST2", 8),
+          c("TEXT", 30),    c("FW_KODE", 3),    n("FW_UMSATZ", 12, 2), c("BANK", 4),   c("FIB_DAT", 8),
+          c("ABLAGE", 1)};
+}
+
+const Ordnung kRech = {"", "FART+NUMMER"};
+const Ordnung kPos = {"", "NUMMER+FART+POSNR"};
+const Ordnung kBuch = {"", "BELEGNR"};
+
+// One side's six invoice tables: prefix "D" (customers) or "K" (suppliers).
+std::vector<TabellenDef> seite(const std::string& p, const std::string& wer) {
+  auto def = [&](const std::string& name, const char* alias, table::Structure felder, Ordnung o, const char* zweck) {
+    o.datei = "QX" + name + ".NTX";
+    return TabellenDef{"QX" + name, "QX" + name + ".DBF", alias, "", false, std::move(felder), {o},
+                       "Merchandise 46", std::string(zweck) + " of the " + wer + " (merchandise program)"};
+  };
+  return {def(p + "RECH", "DRECH", rechnung(), kRech, "Invoices and credit notes"),
+          def(p + "POS", "DPOS", position(), kPos, "Invoice positions"),
+          def(p + "BUCH", "DBUCH", buchung(), kBuch, "Booking lines of the invoices"),
+          def(p + "ALTR", "DALTR", rechnung(), kRech, "Archived invoices"),
+          def(p + "ALTP", "DALTP", position(), kPos, "Archived invoice positions"),
+          def(p + "ALTB", "DALTB", buchung(), kBuch, "Archived invoice booking lines")};
+}
+
+std::vector<TabellenDef> alle() {
+  std::vector<TabellenDef> d = {
+      {"QXKUNDE", "QXKUNDE.DBF", "KUNDE", "", false, adresse(), {}, "Merchandise 46",
+       "Customers of the merchandise program (reached by record number)"},
+      {"QXLIEF", "QXLIEF.DBF", "KUNDE", "", false, adresse(), {}, "Merchandise 46",
+       "Suppliers of the merchandise program (reached by record number)"}};
+  for (auto& t : seite("D", "customers")) d.push_back(std::move(t));
+  for (auto& t : seite("K", "suppliers")) d.push_back(std::move(t));
+  d.push_back({"QXKABU", "QXKABU.DBF", "KABU", "", false,
+               {c("BELEGNR", 10), c("ART", 1), c("DATUM", 8), c("SOLL", 7), c("HABEN", 7), n("UMSATZ", 12, 2),
+                n("SKONTO", 12, 2), c("MWST_IBM", 3), n("MWST_SATZ", 5, 2), c("RECHNR", 10), c("KNR", 5),
+                c("KST", 8), c("TEXT", 30), c("BANK", 4), c("FIB_DAT", 8)},
+               {}, "Merchandise 46", "Cash book of the merchandise program (read in record order)"});
+  // The transfer journal: one note per invoice whose posting is under way
+  // (the invoice table, its record, the open item's key, the mark to write),
+  // held locked by its run and blanked once the invoice is marked.
+  d.push_back({"QXWAWIJR", "QXWAWIJR.DBF", "WAWIJR", "", false,
+               {c("TABELLE", 20), n("SATZ", 10), c("SCHLUESSEL", 40), c("FIB_DAT", 8)}, {}, "Merchandise 46",
+               "Transfer journal of the merchandise transfer (postings under way)"});
+  // One record per run of a transfer side; a record with an empty DATUM is
+  // free.  The order on DATUM + UHR puts the free records first and, when
+  // none is free, the oldest run, which the next run then takes over.
+  d.push_back({"QXLOG", "QXLOG.DBF", "LOGDATEI", "", false,
+               {c("DATUM", 8), c("PERIODE", 6), c("SACHBE", 3), c("BISDATUM", 8), c("UHR", 8), n("ANZ_RG", 6),
+                n("ANZ_GUT", 6), n("ANZ_ZAHL", 6), n("ANZ_ADR", 6), n("ANZ_FEHL", 6), c("ART", 4), c("TEXT", 8)},
+               {{"QXLOG.NTX", "DATUM+UHR"}}, "Merchandise 46",
+               "Log of the merchandise transfer: one record per run of a side (lines in QXLOGnnn.DBF)"});
+  return d;
+}
+
+// The customer, supplier and customer-invoice tables are the merchandise
+// program's: their catalogue entries come with its installation (the
+// dunning and the payment runs read the same names with that program's own
+// layouts), so they are not among the accounting's catalogue entries.
+bool vomProgramm(const std::string& name) { return name == "QXKUNDE" || name == "QXLIEF" || name == "QXDRECH"; }
+
+std::vector<TabellenDef> eigene() {
+  std::vector<TabellenDef> d;
+  for (auto& t : alle())
+    if (!vomProgramm(t.name)) d.push_back(std::move(t));
+  return d;
+}
+
+const TabellenRegistrar reg(eigene());
+
+}  // namespace
+
+// The entries of the merchandise program's own three tables as that
+// program's installation brings them, for a company that stands in for it.
+std::string wawiKatalog() {
+  std::string s;
+  for (const auto& d : alle()) {
+    if (!vomProgramm(d.name)) continue;
+    s += "\r\n[" + d.name + "]\r\nDATEI=\"" + d.datei + "\"\r\nALIAS=\"" + d.alias + "\"\r\nPERMANENT-OFFEN=\"OFF\"\r\n";
+    int i = 0;
+    for (const auto& o : d.ordnungen) {
+      char n[16];
+      std::snprintf(n, sizeof n, "%02d", ++i);
+      s += std::string("INDEX-") + n + "={\"" + o.datei + "\",\"" + o.schluessel + "\"}\r\n";
+    }
+    s += "FELD-CHECK=" + feldCheckText(d) + "\r\n";
+  }
+  return s;
+}
+
+// Those three tables made in the folder (existing ones are left alone).
+bool wawiTabellenAnlegen(std::string_view dir) {
+  bool gut = true;
+  for (const auto& d : alle())
+    if (vomProgramm(d.name)) gut = tabelleAnlegen(d, dir) && gut;
+  return gut;
+}
+
+}  // namespace qx::fibu
+
+// QxWawiKatalog(): the catalogue entries of the merchandise program's
+// customer, supplier and invoice tables; QxWawiTabellen(): those tables made
+// in the company folder.
+QX_FUNCTION(QxWawiKatalog) { return qx::lang::Value(qx::fibu::wawiKatalog()); }
+QX_FUNCTION(QxWawiTabellen) { return qx::lang::Value(qx::fibu::wawiTabellenAnlegen(qx::fibu::firmaVerzeichnis())); }

@@ -1,0 +1,139 @@
+// The demo company's masks of the merchandise transfer (QxWawiDemo, run by
+// the demo generator): the entry mask "FI SCHN QX" over the run's period,
+// end date and kind, with the settings dialogue behind its button; the
+// settings mask "FI SCHN EINST" over the fourteen settings; the progress
+// window "FI SCHN PROGRES".
+//
+// QxWawiDemoDaten: merchandise data for a company that stands in for the
+// merchandise program (its three own tables entered in the catalogue,
+// QxWawiKatalog; the demo company has no merchandise program) (March 2024): customers
+// 00001 (account 10000), 00002 (booked to the collective account 10090)
+// and 00003 (10002, whose invoices go to customer 00001 as recipient);
+// suppliers 00001 (70000) and 00002 (70001).  Customer invoices, released
+// for the transfer: 24001 with one revenue line (8400, key 3), 24002 with
+// two (8400 and 8300 at key 2), 24003 with a negative amount (a credit note
+// in the books), 24005 of customer 00003 billed to 00001, and the credit
+// note 24004; one supplier invoice E-100 (4930 at key 9).  Revenue lines
+// carry cost centre 100, which 8400 and 8300 require.
+#include <utility>
+#include <vector>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/records/dbfclose.h"
+#include "platform/lang/registry.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/stamm/definition/demo_masken.h"
+
+namespace {
+
+using qx::lang::Value;
+
+void masken() {
+  namespace def = qx::fibu::definition;
+  def::maskenOeffnen();
+  def::maske("E", "FI SCHN QX",
+             {{"I", "  1", "/T<QX-Schnittstelle/T>", 0, 4, 10, " 16", " 72", 0},
+              {"T", "  1", "'Periode (JJJJ/MM)'", 24, 1, 1, "", "", 0},
+              {"T", "  2", "'Bis-Datum (JJJJMMTT)'", 24, 2, 1, "", "", 0},
+              {"T", "  3", "'Art (D 4 6 B Z R P K 5 \x9a)'", 26, 3, 1, "", "", 0},
+              {"M", "  1", "'Starten'", 10, 6, 2, "=-5", "=-5", 0},
+              {"M", "  2", "'Einstellungen'", 15, 6, 14, "=-2", "SCHN_EinSt()", 0},
+              {"M", "  3", "'Protokoll'", 11, 6, 31, "=-3", "SCHN_Logdatei()", 0},
+              {"M", "  4", "'Abbruch'", 10, 6, 44, "=27", "=27", 0}});
+  def::felder("FI SCHN QX", {{"  1", "cPeriode", 7, 1, 28, ""},
+                             {"  2", "cBisDatum", 8, 2, 28, "99999999"},
+                             {"  3", "cQX_JN", 2, 3, 28, "@!"}});
+  def::eingabe("FI SCHN EINST", "Einstellungen QX-Schnittstelle",
+               {{"Debitoren-Selektion", {"  1", "cSelektionDebitor", 40, 1, 28, ""}},
+                {"Debitoren-Rg-Selektion", {"  2", "cSelektionDebitorRG", 40, 2, 28, ""}},
+                {"Kreditoren-Selektion", {"  3", "cSelektionKreditor", 40, 3, 28, ""}},
+                {"Kreditoren-Rg-Selektion", {"  4", "cSelektionKreditorRG", 40, 4, 28, ""}},
+                {"Debitoren komplett (J)", {"  5", "cDebiKomplett", 1, 5, 28, "@!"}},
+                {"Kreditoren komplett (J)", {"  6", "cKrediKomplett", 1, 6, 28, "@!"}},
+                {"Debitoren einzeln (J)", {"  7", "cDebiBEinzel", 1, 7, 28, "@!"}},
+                {"Kreditoren einzeln (J)", {"  8", "cKrediBEinzel", 1, 8, 28, "@!"}},
+                {"OP aus Fibu (J)", {"  9", "cDebiOPausFibu", 1, 9, 28, "@!"}},
+                {"Deb. leerer St.-Schl. (J)", {" 10", "cDebiLeereST_SCHL", 1, 10, 28, "@!"}},
+                {"Kred. leerer St.-Schl. (J)", {" 11", "cKrediLeereST_SCHL", 1, 11, 28, "@!"}},
+                {"Adressen (2 = ja)", {" 12", "cDebiSchnellUebernahme", 1, 12, 28, "@!"}},
+                {"Kostenstelle", {" 13", "cDebiKoStelle", 8, 13, 28, "@!"}},
+                {"Vertreter vom Konto (J)", {" 14", "cDebiKtoVnr", 1, 14, 28, "@!"}}});
+  def::maske("M", "FI SCHN PROGRES",
+             {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
+              {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
+              {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  def::maskenSchliessen();
+}
+
+using Satz = std::vector<std::pair<const char*, Value>>;
+
+// The table's records, when it has none.
+void saetze(const char* name, const char* alias, const std::vector<Satz>& liste) {
+  qx::table::KeepArea keep;
+  if (qx::opendbf(name, alias, alias, false).empty()) return;
+  qx::table::WorkArea* a = qx::table::areaByAlias(alias);
+  if (!a) return;
+  if (a->lastRec() == 0)
+    for (const Satz& s : liste) {
+      a->append();
+      for (const auto& [f, v] : s)
+        if (a->fieldPos(f) > 0) a->put(f, v);
+      a->unlock();
+    }
+  a->commit();
+  qx::closedbf(alias);
+}
+
+Satz adresse(const char* knr, const char* such, const char* name, const char* ort, const char* konto,
+             const char* sammel = "") {
+  return {{"KNR", Value(knr)}, {"SUCHKODE", Value(such)}, {"NAME1", Value(name)}, {"ORT", Value(ort)},
+          {"FIBU_KONTO", Value(konto)}, {"FIB_SAMMEL", Value(sammel)}, {"FIB_DAT", Value("20240101")}};
+}
+
+Satz rechnung(const char* fart, const char* nr, const char* knr, double betrag, const char* recht = "") {
+  return {{"FART", Value(fart)},   {"NUMMER", Value(nr)},         {"KNR", Value(knr)},
+          {"RECHKNR", Value(recht)}, {"DATUM", Value("20240312")}, {"AUFWERT", Value(betrag)},
+          {"FIB_JN", Value("J")},  {"ZKODE", Value("")}};
+}
+
+Satz zeile(const char* nr, const char* soll, const char* haben, double umsatz, const char* st, double satz,
+           const char* text) {
+  return {{"BELEGNR", Value(nr)},     {"DATUM", Value("20240312")}, {"SOLL", Value(soll)},
+          {"HABEN", Value(haben)},    {"UMSATZ", Value(umsatz)},    {"MWST_IBM", Value(st)},
+          {"MWST_SATZ", Value(satz)}, {"KST", Value("100")},        {"TEXT", Value(text)}};
+}
+
+void daten() {
+  saetze("QXKUNDE", "KUNDE",
+         {adresse("00001", "MUELLER", "M\x81ller Maschinenbau GmbH", "Hamburg", "10000"),
+          adresse("00002", "BARVERKAUF", "Laufkundschaft", "Hamburg", "10001", "10090"),
+          adresse("00003", "WEBER", "Weber Elektro e.K.", "Kiel", "10002")});
+  saetze("QXLIEF", "KUNDE",
+         {adresse("00001", "SCHNEIDER", "B\x81ro Schneider GmbH", "Bremen", "70000"),
+          adresse("00002", "FISCHER", "Fischer Logistik AG", "Kiel", "70001")});
+  saetze("QXDRECH", "DRECH",
+         {rechnung("R", "24001", "00001", 119), rechnung("R", "24002", "00002", 226),
+          rechnung("R", "24003", "00001", -59.5), rechnung("G", "24004", "00003", 23.8),
+          rechnung("R", "24005", "00003", 53.5, "00001")});
+  saetze("QXDBUCH", "DBUCH",
+         {zeile("24001", "10000", "8400", 119, "3", 19, "Maschinenteile"),
+          zeile("24002", "10090", "8400", 119, "3", 19, "Ersatzteile"),
+          zeile("24002", "10090", "8300", 107, "2", 7, "Fachliteratur"),
+          zeile("24003", "10000", "8400", -59.5, "3", 19, "Preisnachlass"),
+          zeile("24004", "10002", "8400", 23.8, "3", 19, "R\x81" "cknahme"),
+          zeile("24005", "10000", "8300", 53.5, "2", 7, "Handb\x81" "cher")});
+  saetze("QXKRECH", "DRECH", {rechnung("R", "E-100", "00001", 238)});
+  saetze("QXKBUCH", "DBUCH", {zeile("E-100", "4930", "70000", 238, "9", 19, "B\x81romaterial")});
+}
+
+}  // namespace
+
+QX_FUNCTION(QxWawiDemo) {
+  masken();
+  return Value(true);
+}
+
+QX_FUNCTION(QxWawiDemoDaten) {
+  daten();
+  return Value(true);
+}
