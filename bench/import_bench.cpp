@@ -9,10 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/tempdbf.h"
 #include "bench/bench_util.h"
@@ -56,7 +58,10 @@ struct Umgebung {
   qx::benchutil::TempDir tmp{"import"};
   std::string dir;
   Umgebung() {
-    dir = tmp.windows() + "\\";
+    // the folder as drive R: (names below it in upper case, as the
+    // runtime writes them)
+    ::setenv("QX_DRIVE_R", tmp.native().c_str(), 1);
+    dir = "R:\\";
     fs::create_directories(tmp.native() + "/TMP");
     qx::setPublic("cQXTemp", Value(dir + "TMP\\"));
     qx::setPublic("cQXLaufwerk", Value(dir.substr(0, 2)));
@@ -84,7 +89,12 @@ struct Umgebung {
     qx::benchutil::oeffneTabelle(dir, "QXRECH", "RECH");
     qx::benchutil::oeffneTabelle(dir, "QXALTR", "ALTR");
     std::ofstream(tmp.native() + "/B.CSV", std::ios::binary) << csv();
-    fs::copy_file(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/QXEXCELIMPORT.INI", tmp.native() + "/QXEXCELIMPORT.INI");
+    {
+      // the demo's settings with the CR LF line ends the installation gives them
+      std::ifstream in(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/QXEXCELIMPORT.INI", std::ios::binary);
+      std::ofstream out(tmp.native() + "/QXEXCELIMPORT.INI", std::ios::binary);
+      for (std::string z; std::getline(in, z);) out << z << "\r\n";
+    }
     qx::lang::declarePrivate("aImportINI", qx::INIRead(dir + "QXEXCELIMPORT.INI"));
     qx::lang::declarePrivate("aINI", Value::newArray());
     qx::lang::declarePrivate("cExcelDatei", Value(dir + "B.CSV"));
