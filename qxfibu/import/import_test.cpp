@@ -114,6 +114,19 @@ TEST_F(BuchImport, ATextFileWithHeadingsAndAUtf8File) {
   EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QXVERARBEITUNG.DBI.NEU")));
 }
 
+// Esc in the import form imports nothing and stores nothing: the settings
+// file stays as it was and the work table keeps its rows.
+TEST_F(BuchImport, EscapeInTheImportFormLeavesEverythingAsItWas) {
+  os::test::writeFile(firma("EIN.CSV"), "DATUM;BELEGNR;SOLL;HABEN;BETRAG\r\n15.03.2024;E-1;1360;1200;5,00\r\n");
+  const std::string vorher = dbi("R:\\QX5\\FIRMA1\\EIN.CSV");
+  const auto r = lauf(vorher, "{\"CLICK\", \"IMPORTIEREN\"}",
+                      "{\"EVAL\", \"cExcelDatei := 'R:\\\\QX5\\\\FIRMA1\\\\ANDERS.CSV'\"}, {\"CLICK\", \"IMPORT\"}, 27, " +
+                          dumpSchritt());
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "B|1360|1200|5.00|20240315|E-1||\r\n") << output_;
+  EXPECT_EQ(lies("QX5/FIRMA1/QXVERARBEITUNG.DBI").find("ANDERS.CSV"), std::string::npos);
+}
+
 // The error paths: a missing file, a file of nothing, a workbook sheet
 // that does not exist; each says so and leaves the rows of the import
 // before it in the work table.
