@@ -127,6 +127,27 @@ TEST_F(BuchImport, EscapeInTheImportFormLeavesEverythingAsItWas) {
   EXPECT_EQ(lies("QX5/FIRMA1/QXVERARBEITUNG.DBI").find("ANDERS.CSV"), std::string::npos);
 }
 
+// A file of headings only imports no row: the work table is empty and the
+// menu function ends with the main form.  A schema that does not exist
+// gives no field definition: nothing is imported and it is said.
+TEST_F(BuchImport, AFileOfHeadingsOnlyAndAMissingSchema) {
+  os::test::writeFile(firma("KOPF.CSV"), "DATUM;BELEGNR;SOLL;HABEN;BETRAG\r\n");
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), dbi("R:\\QX5\\FIRMA1\\KOPF.CSV"));
+  auto r = eval({"GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', GuiTestScript({{\"CLICK\", "
+                 "\"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}}), QxVerarbeitungExcel()",
+                 "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "0") << output_;
+  EXPECT_EQ(output_.find("Error"), std::string::npos) << output_;
+  EXPECT_EQ(r[1].find("FEHLER"), std::string::npos) << r[1];
+
+  os::test::writeFile(firma("SH.TXT"), "1,00;1503;B-1;1300;8400;S;T;\r\n");
+  r = lauf(dbi("R:\\QX5\\FIRMA1\\SH.TXT"), schema("FEHLT.INI") + ", 13");
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_NE(r[1].find("FEHLER: Kein Import. Datei oder Register-Name falsch"), std::string::npos) << r[1];
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "") << output_;
+}
+
 // The error paths: a missing file, a file of nothing, a workbook sheet
 // that does not exist; each says so and leaves the rows of the import
 // before it in the work table.
