@@ -54,4 +54,7 @@ int BuchExc_Pruef();
 // up in the chart.
 int BuchExc_PruefSatz(std::string cArtS, std::string cArtH, bool artSDa, bool artHDa);
 
+// ---- the posting (buchen.cpp) ---------------------------------------------------
+int BuchExc_Buch();
+
 }  // namespace qx::fibu::imp

@@ -2,7 +2,8 @@
 // generator): "FI EXCEL ERW", the payroll settings of the import (the side
 // of the row's own account, the payroll clearing account, the first five
 // account replacement pairs and the document number for leading rows
-// without one).  The forms and the import settings are files of the demo.
+// without one), and "FI BUCH EXC", the period the bookable rows are posted
+// into.  The forms and the import settings are files of the demo.
 #include "platform/lang/registry.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
@@ -26,6 +27,8 @@ void QxImportDemo() {
                                {"Umsetzung 5 von", {" 12", "aUmdef[5][1]", 7, 8, 30, "@!"}},
                                {"nach", {" 13", "aUmdef[5][2]", 7, 8, 45, "@!"}}});
   d::eingabe("FI EXCEL ERW", "Excel-Daten erweitert", felder, false, "Speichern");
+  d::eingabe("FI BUCH EXC", "Excel-Buchungen verbuchen", {{"Periode (JJJJ/MM)", {"  1", "cPeriode", 7, 1, 24, ""}}},
+             false, "Verbuchen");
   d::maskenSchliessen();
 }
 

@@ -1,0 +1,84 @@
+// The posting of the booking import on the demo company: the bookable rows
+// of a file posted into 2024/03 from the main form, each row checked again
+// before its first write, the count said; journal, open items and the
+// settled items read back, the totals against hledger; a second run posts
+// nothing.
+#include <filesystem>
+#include <string>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class ImportBuchen : public FibuDemo {
+ protected:
+  std::string firma(const std::string& name) const { return path("QX5/FIRMA1/" + name).string(); }
+  std::string lies(const std::string& rel) const {
+    return std::filesystem::exists(path(rel)) ? os::test::readFile(path(rel).string()) : std::string("<fehlt>");
+  }
+  static std::string dump() {
+    return "{\"EVAL\", \"QxStrfile('', 'R:\\\\QX5\\\\TEMP\\\\ZWI.TXT', .F.), ZWIEXC->(DBGOTOP()), ZWIEXC->(DBEVAL({|| "
+           "QxStrfile(ZWIEXC->FALSCH + '|' + TRIM(ZWIEXC->BELEGNR) + '|' + TRIM(ZWIEXC->BUCH_TEXT) + '|' + "
+           "TRIM(ZWIEXC->FEHLTEXT) + CHR(13) + CHR(10), 'R:\\\\QX5\\\\TEMP\\\\ZWI.TXT', .T.)}))\"}";
+  }
+  static std::string buchen() {
+    return "{\"CLICK\", \"BUCHEN\"}, \"2024/03\", {\"CLICK\", \"Verbuchen\"}, 13";
+  }
+};
+
+// Two rows of one new invoice post the first and give the second back,
+// two payments of one invoice beyond its amount post the first and give
+// the second back (the checks at the import saw the items as they were
+// before); a payment of the whole open amount moves the item to the
+// settled ones; a general-ledger row is one journal line.  A second run
+// posts nothing.
+TEST_F(ImportBuchen, TheBookableRowsArePostedOnceAndCheckedAgainFirst) {
+  os::test::writeFile(firma("POST.CSV"),
+                      "DATUM;BELEGNR;SOLL;HABEN;BETRAG;BUCH_TEXT;KST\r\n"
+                      "15.03.2024;P-1;1360;1200;500,00;Geldtransit;\r\n"
+                      "15.03.2024;P-2;10000;8400;1.190,00;Rechnung;100\r\n"
+                      "15.03.2024;P-2;10000;8400;1.190,00;Rechnung doppelt;100\r\n"
+                      "15.03.2024;AR-2024-006;1200;10003;2.500,00;Zahlung 1;\r\n"
+                      "15.03.2024;AR-2024-006;1200;10003;2.500,00;Zahlung 2;\r\n"
+                      "15.03.2024;AR-2024-002;1200;10001;535,00;Zahlung voll;\r\n");
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\POST.CSV\"\r\n");
+  auto r = eval({"nB := (OPENPERIODE(2024, 3), BUCH->(LASTREC())), CLOSEPERIODE(), "
+                 "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                 "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, " + buchen() + ", " + dump() +
+                     ", " + buchen() + ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()",
+                 "GuiTestLog()",
+                 "OPENPERIODE(2024, 3), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ += TRIM(BUCH->ART) + ' ' + "
+                 "TRIM(BUCH->SOLL) + '>' + TRIM(BUCH->HABEN) + ' ' + LTRIM(STR(BUCH->BETRAG, 12, 2)) + ' ' + "
+                 "TRIM(BUCH->BEL_NR) + '/' + TRIM(BUCH->RECH_NR) + ';'}, {|| RECNO() > nB})), cJ",
+                 "QXSEEK('RECH', 1, 'DP-2            R10000  ', 'STR(RECH->BETRAG, 10, 2) + RECH->PERIODE') + '|' + "
+                 "QXSEEK('RECH', 1, 'DAR-2024-006    R10003  ', 'STR(RECH->BIS_ZAHL, 10, 2)') + '|' + "
+                 "QXSEEK('RECH', 1, 'DAR-2024-002    R10001  ') + '|' + QXSEEK('ALTR', 1, 'DAR-2024-002    R10001  ')",
+                 "CLOSEPERIODE()"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[0], "0") << output_;
+  EXPECT_EQ(output_.find("Error"), std::string::npos) << output_;
+  EXPECT_NE(r[1].find("QxMsgBox: 4. Buchungen erstellt !"), std::string::npos) << r[1];
+  EXPECT_NE(r[1].find("QxMsgBox: 0. Buchungen erstellt !"), std::string::npos) << r[1];
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"),
+            "A|P-2|Rechnung doppelt|Rg./Gut existiert bereits\r\n"
+            "A|AR-2024-006|Zahlung 2|Betrag ist gr\x94sser als OP-Betrag\r\n"
+            "C|P-1|Geldtransit|\r\n"
+            "C|P-2|Rechnung|\r\n"
+            "C|AR-2024-006|Zahlung 1|\r\n"
+            "C|AR-2024-002|Zahlung voll|\r\n")
+      << output_;
+  EXPECT_EQ(r[2], "\" 1360>1200 500.00 P-1/;DR 10000>8400 1190.00 P-2/;DZ 1200>10003 2500.00 AR-2024-006/AR-2024-006;"
+                  "DZ 1200>10001 535.00 AR-2024-002/AR-2024-002;\"")
+      << output_;
+  EXPECT_EQ(r[3], "\"   1190.00202403|   2500.00|EOF()|\"") << output_;
+  if (hledgerDa()) {
+    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403", Eroeffnung::ausDenSummen);
+    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
