@@ -80,5 +80,37 @@ TEST_F(ImportBuchen, TheBookableRowsArePostedOnceAndCheckedAgainFirst) {
   }
 }
 
+// A lock mark of the clerk ("X", as the rights keep it) refuses the run
+// before anything is written, and the period it opened is closed again; a
+// period that is not in the register is refused the same way.  The rows
+// stay bookable.
+TEST_F(ImportBuchen, ALockedOrUnknownPeriodIsRefusedAndLeftClosed) {
+  os::test::writeFile(firma("POST.CSV"), "DATUM;BELEGNR;SOLL;HABEN;BETRAG\r\n15.03.2024;P-1;1360;1200;500,00\r\n");
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\POST.CSV\"\r\n");
+  os::test::writeFile(firma("QXSB_ALLE_FIRMA1.INFO"), "[SPERRE]\r\n001=\"X\"\r\n");
+  const std::string offen =
+      "{\"EVAL\", \"QxStrfile(IF(SELECT('BUCH') > 0, 'offen', 'zu'), 'R:\\\\QX5\\\\TEMP\\\\OFFEN.TXT', .F.)\"}";
+  auto r = eval({"nB := (OPENPERIODE(2024, 3), BUCH->(LASTREC())), CLOSEPERIODE(), cp_sbnr := '001', "
+                 "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                 "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, " + buchen() + ", " + offen +
+                     ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()",
+                 "GuiTestLog()", "OPENPERIODE(2024, 3), BUCH->(LASTREC()) - nB"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(output_.find("Error"), std::string::npos) << output_;
+  EXPECT_NE(r[1].find("Periode Gesperrt/Falsch"), std::string::npos) << r[1];
+  EXPECT_EQ(r[1].find("Buchungen erstellt"), std::string::npos) << r[1];
+  EXPECT_EQ(r[2], "0");
+  EXPECT_EQ(lies("QX5/TEMP/OFFEN.TXT"), "zu");
+
+  std::filesystem::remove(firma("QXSB_ALLE_FIRMA1.INFO"));
+  r = eval({"cp_sbnr := '001', GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+            "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, {\"CLICK\", \"BUCHEN\"}, "
+            "\"2031/05\", {\"CLICK\", \"Verbuchen\"}, 13, " + dump() + ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()",
+            "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_NE(r[1].find("Periode Gesperrt/Falsch"), std::string::npos) << r[1];
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "B|P-1||\r\n") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
