@@ -74,6 +74,17 @@ TEST_F(ImportBuchen, TheBookableRowsArePostedOnceAndCheckedAgainFirst) {
                   "DZ 1200>10001 535.00 AR-2024-002/AR-2024-002;\"")
       << output_;
   EXPECT_EQ(r[3], "\"   1190.00202403|   2500.00|EOF()|\"") << output_;
+  // the tables as an outside reader sees them
+  const std::string py = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import sys; from dbfread import DBF; d = sys.argv[1]; "
+      "b = [r for r in DBF(d + '/202403/QXBUCH.DBF', encoding='cp850') if r['BEL_NR'].strip() in ('P-1', 'P-2', "
+      "'AR-2024-006', 'AR-2024-002') and r['BUCH_TEXT'].strip() in ('Geldtransit', 'Rechnung', 'Zahlung 1', "
+      "'Zahlung voll')]; "
+      "o = [(r['NUMMER'].strip(), r['BETRAG'], r['BIS_ZAHL']) for r in DBF(d + '/QXRECH.DBF', encoding='cp850') "
+      "if r['NUMMER'].strip() in ('P-2', 'AR-2024-006', 'AR-2024-002')]; "
+      "a = [r['NUMMER'].strip() for r in DBF(d + '/QXALTR.DBF', encoding='cp850') if r['NUMMER'].strip() == 'AR-2024-002']; "
+      "print(len(b), sorted(o), a)\" '" + path("QX5/FIRMA1").string() + "' 2>&1");
+  EXPECT_EQ(py, "4 [('AR-2024-006', 4200.0, 2500.0), ('P-2', 1190.0, 0.0)] ['AR-2024-002']\n");
   if (hledgerDa()) {
     const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403", Eroeffnung::ausDenSummen);
     EXPECT_EQ(out.substr(0, 3), "OK ") << out;
