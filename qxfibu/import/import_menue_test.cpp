@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
 
 namespace qx::fibu::test {
@@ -26,20 +27,25 @@ TEST_F(ImportMenue, TheClerkImportsTheSampleFileFromTheMenu) {
         "{\"MENUBAR\", \"Verarbeitung\", \"Excel-Import\"}, " + bildSchritt("IMPORT_LEER") +
         ", {\"CLICK\", \"IMPORT\"}, \"R:\\QX5\\FIRMA1\\BUCHUNGEN.CSV\", " + bildSchritt("IMPORT_FORM") +
         ", {\"CLICK\", \"IMPORTIEREN\"}, " + bildSchritt("IMPORT_ZEILEN") +
-        ", {\"EVAL\", \"ZWIEXC->(DBGOTOP(), DBEVAL({|| QxStrfile(ZWIEXC->FALSCH + '|' + TRIM(ZWIEXC->BELEGNR) + '|' + "
+        ", {\"CLICK\", \"BUCHEN\"}, \"2024/03\", " + bildSchritt("IMPORT_PERIODE") +
+        ", {\"CLICK\", \"Verbuchen\"}, 13, {\"EVAL\", \"ZWIEXC->(DBGOTOP(), DBEVAL({|| QxStrfile(ZWIEXC->FALSCH + '|' + TRIM(ZWIEXC->BELEGNR) + '|' + "
         "TRIM(ZWIEXC->FEHLTEXT) + CHR(13) + CHR(10), 'R:\\\\SHOT\\\\ZWI.TXT', .T.)}))\"}, "
         "{\"CLICK\", \"Beenden\"}");
     EXPECT_EQ(code, 0) << output_;
     EXPECT_EQ(read("SHOT/ZWI.TXT"),
-              "A|IMP-0004|KTO 99999   falsch\r\nB|IMP-0001|\r\nB|IMP-0002|\r\nB|IMP-0003|\r\n")
+              "A|IMP-0004|KTO 99999   falsch\r\nC|IMP-0001|\r\nC|IMP-0002|\r\nC|IMP-0003|\r\n")
         << output_;
     EXPECT_NE(read("QX5/FIRMA1/QXVERARBEITUNG.DBI").find("BUCHUNGEN.CSV"), std::string::npos);
-    for (const char* b : {"IMPORT_LEER", "IMPORT_FORM", "IMPORT_ZEILEN"}) {
+    if (hledgerDa()) {
+      const std::string out = hledgerVergleich(dir_ / "QX5/FIRMA1", "202403", Eroeffnung::ausDenSummen);
+      EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+    }
+    for (const char* b : {"IMPORT_LEER", "IMPORT_FORM", "IMPORT_ZEILEN", "IMPORT_PERIODE"}) {
       const std::string pruefung = read(std::string("SHOT/") + b + ".TXT");
       EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << b << ": " << pruefung;
     }
   }
-  bilderBehalten("import", {"IMPORT_LEER", "IMPORT_FORM", "IMPORT_ZEILEN"});
+  bilderBehalten("import", {"IMPORT_LEER", "IMPORT_FORM", "IMPORT_ZEILEN", "IMPORT_PERIODE"});
 }
 
 }  // namespace
