@@ -8,17 +8,13 @@
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
-#include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/import/import_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-class ImportBuchen : public FibuDemo {
+class ImportBuchen : public ImportDemo {
  protected:
-  std::string firma(const std::string& name) const { return path("QX5/FIRMA1/" + name).string(); }
-  std::string lies(const std::string& rel) const {
-    return std::filesystem::exists(path(rel)) ? os::test::readFile(path(rel).string()) : std::string("<fehlt>");
-  }
   static std::string dump() {
     return "{\"EVAL\", \"QxStrfile('', 'R:\\\\QX5\\\\TEMP\\\\ZWI.TXT', .F.), ZWIEXC->(DBGOTOP()), ZWIEXC->(DBEVAL({|| "
            "QxStrfile(ZWIEXC->FALSCH + '|' + TRIM(ZWIEXC->BELEGNR) + '|' + TRIM(ZWIEXC->BUCH_TEXT) + '|' + "

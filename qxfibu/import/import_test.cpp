@@ -7,17 +7,13 @@
 #include <string>
 
 #include "platform/os/os_testutil.h"
-#include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/import/import_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-class BuchImport : public FibuDemo {
+class BuchImport : public ImportDemo {
  protected:
-  std::string firma(const std::string& name) const { return path("QX5/FIRMA1/" + name).string(); }
-  std::string lies(const std::string& rel) const {
-    return std::filesystem::exists(path(rel)) ? os::test::readFile(path(rel).string()) : std::string("<fehlt>");
-  }
   // The step that writes the rows of ZWIEXC (order 1) into TEMP/ZWI.TXT:
   // state, debit, credit, amount, date, document, text, error text.
   static std::string dumpSchritt() {
