@@ -119,5 +119,35 @@ TEST_F(ImportBuchen, ALockedOrUnknownPeriodIsRefusedAndLeftClosed) {
   EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "B|P-1||\r\n") << output_;
 }
 
+// A payment with a PayPal fee: two journal lines, the payment line with the
+// voucher reference and the payment kind, the fee line (fee account against
+// the debtor) without; the fee counts as other deduction, so payment and fee
+// together settle the invoice.
+TEST_F(ImportBuchen, APaymentWithAFeeMarksItsPaymentLine) {
+  os::test::writeFile(firma("FEE.CSV"),
+                      "DATUM;BELEGNR;SOLL;HABEN;BETRAG;PAYPAL;PAY_KTONR;BUCH_TEXT\r\n"
+                      "15.03.2024;AR-2024-005;1200;10001;1.400,00;28,00;1360;PayPal\r\n");
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\FEE.CSV\"\r\n");
+  auto r = eval({"nB := (OPENPERIODE(2024, 3), BUCH->(LASTREC())), CLOSEPERIODE(), "
+                 "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                 "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, " + buchen() + ", " + dump() +
+                     ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()",
+                 "OPENPERIODE(2024, 3), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ += TRIM(BUCH->ART) + ' ' + "
+                 "TRIM(BUCH->SOLL) + '>' + TRIM(BUCH->HABEN) + ' ' + LTRIM(STR(BUCH->BETRAG, 12, 2)) + ' ' + "
+                 "TRIM(BUCH->RECH_NR) + ';'}, {|| RECNO() > nB})), cJ",
+                 "QXSEEK('RECH', 1, 'DAR-2024-005    R10001  ') + '|' + "
+                 "QXSEEK('ALTR', 1, 'DAR-2024-005    R10001  ', 'STR(ALTR->BIS_ZAHL, 8, 2) + STR(ALTR->BIS_SONS, 7, 2)')",
+                 "CLOSEPERIODE()"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(output_.find("Error"), std::string::npos) << output_;
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "C|AR-2024-005|PayPal|\r\n") << output_;
+  EXPECT_EQ(r[1], "\"DZ 1200>10001 1400.00 AR-2024-005;DR 1360>10001 28.00 ;\"") << output_;
+  EXPECT_EQ(r[2], "\"EOF()| 1400.00  28.00\"") << output_;
+  if (hledgerDa()) {
+    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403", Eroeffnung::ausDenSummen);
+    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
