@@ -68,6 +68,7 @@ ORDER = [
     ("qxfibu/buchen", 43),
     ("qxfibu/bank", 43),
     ("qxfibu/perioden", 44),
+    ("qxfibu/import", 45),
     ("qxfibu/storno", 45),
     ("qxfibu/zahlung", 45),
     ("qxfibu/listen", 46),

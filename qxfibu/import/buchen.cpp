@@ -1,0 +1,326 @@
+// BuchExc_Buch: the bookable rows ("B") of the work table ZWIEXC posted
+// into one period, chosen in the mask "FI BUCH EXC".  Each row is one
+// unit: its journal line (and a PayPal fee's second line), what it settles
+// or creates, and its own mark "C" are written together through the
+// posting primitives' follow-ups, so a run killed at any write leaves each
+// row posted and marked or neither.
+//
+// Before a row's first write it is checked again with the open items as
+// they stand then (a payment's item locked and read again, a new item's
+// key tested under the open-item table's creation lock): two rows that
+// pay one invoice beyond its amount, or create the same invoice, post the
+// first and give the second back as "A" with the check's text.  Any lock
+// mark of the period refuses the run, and the period is closed on that
+// path too.  A PayPal payment's voucher reference and payment kind stand
+// on its payment line, not on the fee's.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/buchen/buchung.h"
+#include "qxfibu/common/betrag.h"
+#include "qxfibu/common/erstellsperre.h"
+#include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/periode.h"
+#include "qxfibu/common/sperren.h"
+#include "qxfibu/common/updfibu.h"
+#include "qxfibu/import/buchimport.h"
+
+namespace qx::fibu::imp {
+
+using lang::Value;
+
+namespace {
+
+void meldung(const std::string& text) { lang::callFunction("meldung", {Value(text)}); }
+std::string trim(std::string_view s) { return textutil::trim(s); }
+bool nichtDa(const Value& v) { return v.isText() && v.text() == kEofMarker; }
+std::string kto(const std::string& konto, const char* f) {
+  return leer(konto) ? std::string() : textVon(QXSEEK("KTO", 1, Value(konto), Value(std::string("KTO->") + f)));
+}
+std::string opKey(const std::string& art, const std::string& nr, const std::string& fart, const std::string& konto) {
+  return pad(art, 1) + pad(trim(nr), 15) + pad(fart, 1) + pad(trim(konto), 7);
+}
+std::string rechText(table::WorkArea& r) {
+  return "Rg./Gut " + feld(r, "FART") + " " + feld(r, "NUMMER") + " KTO " + feld(r, "KONTONR");
+}
+void zurueck(table::WorkArea& z, const std::string& text) {
+  table::selectArea(z.number());
+  fibu::text(z, "FALSCH", "A");
+  fibu::text(z, "FEHLTEXT", text);
+}
+
+// The row's tax: side, key and amount (the four cases of the accounts'
+// keys and kinds).
+void steuer(table::WorkArea& z) {
+  const std::string soll = feld(z, "SOLL"), haben = feld(z, "HABEN"), eigen = trim(feld(z, "ST_SCHL"));
+  const std::string sSchl = trim(kto(soll, "STEUER")), hSchl = trim(kto(haben, "STEUER"));
+  std::string schl = eigen, seite = " ";
+  if (!sSchl.empty() && !hSchl.empty()) {
+  } else if (!sSchl.empty() || (!eigen.empty() && !leer(kto(soll, "STEUERART")))) {
+    schl = eigen.empty() ? sSchl : eigen;
+    seite = "S";
+  } else if (!hSchl.empty() || (!eigen.empty() && !leer(kto(haben, "STEUERART")))) {
+    schl = eigen.empty() ? hSchl : eigen;
+    seite = "H";
+  }
+  varSetzen("cStSchl", Value(schl));
+  varSetzen("cStSH", Value(seite));
+  varSetzen("nSTBetrag", geldWert(seite == " " ? 0 : ErmSteuer(schl, zahl(z, "BETRAG"))));
+}
+
+// One line through buchAdd with the follow-ups given; false, said and
+// logged, when it was refused.
+bool zeile(const std::string& art, const std::string& soll, const std::string& haben, double betrag,
+           const std::string& text, const std::string& seiten) {
+  const bool ok = buchAdd(art, soll, haben, betrag, textVar("cStSchl"), varZahl("nSTBetrag"), text, "", 0, seiten);
+  return ok;
+}
+
+}  // namespace
+
+int BuchExc_Buch() {
+  lang::PrivateScope scope;
+  const Value sb = lang::callFunction("GetSBBuchInfo", {});
+  lang::declarePrivate("cPeriode", Value(textVon(INIFind(sb, Value("BUCHEN"), "AKT-PERIODE"))));
+  lang::declarePrivate("cKenn", Value());
+  lang::declarePrivate("cKTO_Disp", Value("x"));
+  lang::declarePrivate("nKTO_Summe", Value(0));
+  lang::declarePrivate("nAnzB", Value(0LL));
+  lang::declarePrivate("cSperre", Value(GetPeriodenSperre()));
+  if (leer(textVar("cPeriode")))
+    varSetzen("cPeriode", QXSEEK("INFO", 1, Value("SB" + satz::publicText("cp_sbnr")), Value("trim(text1)")));
+  {
+    const std::string p = textVar("cPeriode");
+    varSetzen("cPeriode", Value(p.size() >= 6 ? p.substr(0, 4) + "/" + p.substr(4, 2) : p));
+  }
+  if (!lang::variableExists("n_lkey")) lang::declarePublic("n_lkey", Value(0));
+  varSetzen("n_lkey", Value(0LL));
+  lang::callFunction("QXEMASK", {Value("FI BUCH EXC"), Value("/ESC=on /T<Excel-Buchungen verbuchen/T>")});
+  if (lkey() == 27 || leer(textVar("cPeriode"))) return 0;
+  std::string periode = trim(textVar("cPeriode"));
+  periode.erase(std::remove(periode.begin(), periode.end(), '/'), periode.end());
+  varSetzen("cPeriode", Value(periode));
+  const Value jahr = lang::valueOfText(periode.substr(0, 4)), monat = lang::valueOfText(periode.substr(4, 2));
+  const int offen = OPENPERIODE(jahr.isNumber() ? static_cast<int>(jahr.asDouble()) : 0,
+                                monat.isNumber() ? static_cast<int>(monat.asDouble()) : 0, "");
+  // any lock mark of the period refuses it
+  if (offen != 0 || !leer(textVar("cSperre"))) {
+    if (offen == 0) CLOSEPERIODE();
+    meldung("Periode Gesperrt/Falsch");
+    return 0;
+  }
+  lang::declarePrivate("cSplitNr", Value(""));
+  for (const char* v : {"cBuchArt", "cBelNr", "cBelDat", "cWrg", "cRechNr", "cKST", "cKST2", "cStSchl", "cStSH",
+                        "cZkode", "cKTraeger", "cRechArt", "cRechFart", "cKontoNr", "cGKontoNr"})
+    lang::declarePrivate(v, Value(""));
+  lang::declarePrivate("nSTBetrag", Value(0));
+  table::selectArea("ZWIEXC");
+  table::WorkArea& z = satz::areaOf("ZWIEXC", "BuchExc_Buch");
+  table::WorkArea& rech = satz::areaOf("RECH", "BuchExc_Buch");
+  z.setOrder(0);
+  long long gebucht = 0;
+  bool abbruch = false;
+  for (z.goTop(); !z.eof() && !abbruch; z.skip()) {
+    if (feld(z, "FALSCH") != "B") continue;
+    const std::uint32_t satzNr = z.recno();
+    const std::string marke = feld(z, "SPLITT");
+    const bool teil = marke.rfind("S", 0) == 0, schluss = marke.rfind("E", 0) == 0, ohneMarke = leer(marke);
+    const std::string soll = feld(z, "SOLL"), haben = feld(z, "HABEN"), belegnr = feld(z, "BELEGNR");
+    const std::string art = feld(z, "ART"), fart = feld(z, "FART");
+    const double betrag = zahl(z, "BETRAG"), paypal = zahl(z, "PAYPAL");
+    const std::string artS = pad(kto(soll, "ART"), 1), artH = pad(kto(haben, "ART"), 1);
+    // checked again with the open items as they stand now
+    if (ohneMarke) {
+      text(z, "FALSCH", " ");
+      BuchExc_PruefSatz(artS, artH, true, true);
+      table::selectArea(z.number());
+      if (feld(z, "FALSCH") != "B") continue;
+    }
+    varSetzen("cBuchArt", Value("B"));
+    varSetzen("cBelNr", Value(belegnr));
+    varSetzen("cBelDat", Value(trim(feld(z, "DATUM"))));
+    varSetzen("cWrg", Value("EUR"));
+    varSetzen("cRechNr", Value(""));
+    varSetzen("cKST", Value(feld(z, "KST")));
+    varSetzen("cKST2", Value(feld(z, "KST2")));
+    varSetzen("cZkode", Value(feld(z, "ZKODE")));
+    varSetzen("cKTraeger", Value(feld(z, "KTRAEGER")));
+    varSetzen("cRechArt", Value(art));
+    varSetzen("cRechFart", Value(fart));
+    varSetzen("cKontoNr", Value(feld(z, "KONTONR")));
+    varSetzen("cGKontoNr", Value(feld(z, "GKONTONR")));
+    if (teil && leer(textVar("cSplitNr"))) varSetzen("cSplitNr", Value("START"));
+    steuer(z);
+    const std::string text = feld(z, "BUCH_TEXT");
+    std::string hwahl;
+    const bool paypalZeile = feld(z, "AKTIV") == "P";
+    if (paypalZeile) {
+      hwahl = textVar("c_hwahl");
+      varSetzen("c_hwahl", Value("PAYPAL"));
+    }
+    BuchungsFolgen f;
+    f.aendern(z, {{"FALSCH", Value("C")}});
+    std::uint32_t gesperrt = 0;
+    std::string artZeile = pad(art, 1) + pad(fart, 1);
+    // a customer payment: the item locked, read again and tested again
+    const std::string key = opKey("D", belegnr, fart, haben);
+    const bool zahlung = ohneMarke && !leer(art) && artS + artH == "SD" && !nichtDa(QXSEEK("RECH", 1, Value(key)));
+    bool ok = true;
+    if (zahlung) {
+      table::selectArea(rech.number());
+      const std::uint32_t r = rech.recno();
+      if (!rech.rlock(r)) {
+        ok = false;
+      } else {
+        gesperrt = r;
+        rech.goTo(r);
+        const double bezahlt = SumRBuch("RECH");
+        const std::string stand = feld(rech, "ART") + feld(rech, "NUMMER") + feld(rech, "FART") + feld(rech, "KONTONR");
+        if (rech.deleted() || stand != key || chck(std::fabs(betrag)) > chck(zahl(rech, "BETRAG") - bezahlt)) {
+          ok = false;
+        } else {
+          f.aendern(rech,
+                    {{"BIS_ZAHL", geldWert(chck(zahl(rech, "BIS_ZAHL") + std::fabs(betrag)))},
+                     {"BIS_SONS", geldWert(chck(zahl(rech, "BIS_SONS") + paypal))}},
+                    "QXRECH.DBF", "A", "Zahl/Skon " + rechText(rech));
+          f.historie(betrag, 0, 0, 0, belegnr);
+          if (!(chck(zahl(rech, "BETRAG")) > chck(bezahlt + std::fabs(betrag) + paypal)))
+            f.verschieben(rech, satz::areaOf("SPLIT", "BuchExc_Buch"), satz::areaOf("ALTR", "BuchExc_Buch"),
+                          satz::areaOf("ALTS", "BuchExc_Buch"), true);
+          varSetzen("cRechNr", Value(belegnr));
+          artZeile = pad(art, 1) + (betrag < 0 ? "J" : "Z");
+        }
+      }
+      if (!ok) {
+        if (gesperrt) rech.runlock(gesperrt);
+        if (paypalZeile) varSetzen("c_hwahl", Value(hwahl));
+        zurueck(z, "Betrag ist gr\x94sser als OP-Betrag");
+        continue;
+      }
+    }
+    // a new open item, appended under the creation lock after its key is tested there
+    std::unique_ptr<NeuerPosten> einheit;
+    const std::string konto = feld(z, "KONTONR");
+    const bool neu = !zahlung && !teil && !leer(art) && !nichtDa(QXSEEK("KTO", 2, Value(pad(art, 1) + konto)));
+    if (neu) {
+      table::WorkArea& k = satz::areaOf("KTO", "BuchExc_Buch");
+      const std::string ktoZkode = feld(k, "ZKODE"), suchkode = feld(k, "SUCHKODE"), vnr = feld(k, "VNR");
+      einheit = std::make_unique<NeuerPosten>();
+      bool doppelt = false, ohneNotiz = false;
+      const std::string nkey = opKey(art, belegnr, fart, konto);
+      {
+        table::selectArea(rech.number());
+        ErstellSperre sperre(rech);
+        rech.refresh();
+        if (table::NtxIndex* i = rech.index(1)) i->refresh();
+        doppelt = !nichtDa(QXSEEK("RECH", 1, Value(nkey))) || !nichtDa(QXSEEK("ALTR", 1, Value(nkey)));
+        if (!doppelt) ohneNotiz = !NeuerPosten::notieren(rech, rech.lastRec() + 1, art, belegnr, fart, konto);
+        if (!doppelt && !ohneNotiz) {
+          table::selectArea(rech.number());
+          satzadd();
+          fibu::text(rech, "ART", art);
+          fibu::text(rech, "FART", fart);
+          fibu::text(rech, "KONTONR", konto);
+          fibu::text(rech, "NUMMER", belegnr);
+          rech.flush();
+        }
+      }
+      if (doppelt || ohneNotiz) {
+        einheit.reset();
+        if (paypalZeile) varSetzen("c_hwahl", Value(hwahl));
+        zurueck(z, doppelt ? "Rg./Gut existiert bereits" : "QXRECH.NEU ist nicht beschreibbar");
+        continue;
+      }
+      fibu::text(rech, "FREMDNR", feld(z, "FREMDNR"));
+      fibu::text(rech, "DATUM", textVar("cBelDat"));
+      fibu::text(rech, "SACHBE", satz::publicText("cp_sbnr"));
+      fibu::text(rech, "ZKODE", leer(textVar("cZkode")) ? ktoZkode : textVar("cZkode"));
+      fibu::text(rech, "SUCHKODE", suchkode);
+      fibu::text(rech, "GKONTONR", textVar("cGKontoNr"));
+      fibu::text(rech, "ST_SCHL", textVar("cStSchl"));
+      fibu::text(rech, "PERIODE", periode);
+      geldFallsDa(rech, "BETRAG", std::fabs(betrag));
+      geldFallsDa(rech, "ST_BETRAG", std::fabs(varZahl("nSTBetrag")));
+      fibu::text(rech, "VNR", leer(feld(z, "VNR")) ? vnr : feld(z, "VNR"));
+      fibu::text(rech, "FRIST", trim(feld(z, "FRIST")));
+      geldFallsDa(rech, "BIS_ZAHL", zahl(z, "BIS_ZAHL"));
+      if (!leer(feld(z, "SK_DAT")) && zahl(z, "SK_PROZ") != 0 && leer(feld(rech, "ZKODE"))) {
+        fibu::text(rech, "ZKODE", "M");
+        fibu::text(rech, "SK_DAT", trim(feld(z, "SK_DAT")));
+        geldFallsDa(rech, "SK_PROZ", zahl(z, "SK_PROZ"));
+      }
+      lang::callFunction("DefZkode", {});
+      table::selectArea(rech.number());
+      updFibu("QXRECH.DBF", "N", rechText(rech));
+      rech.unlock();
+      table::selectArea(z.number());
+    }
+    // the split line of a cost centre
+    const bool splitZeile = !leer(textVar("cKST")) && (teil || (neu && ohneMarke && varWahr("tfSkontoKst")));
+    if (splitZeile) {
+      const double b = teil ? std::fabs(betrag) : std::fabs(betrag);
+      f.anhaengen(satz::areaOf("SPLIT", "BuchExc_Buch"),
+                  {{"ART", Value(art)},
+                   {"FART", Value(fart)},
+                   {"NUMMER", Value(belegnr)},
+                   {"ST_SCHL", Value(textVar("cStSchl"))},
+                   {"BETRAG", geldWert(fart == "R" ? b : -b)},
+                   {"KST", Value(textVar("cKST"))}},
+                  "QXSPLIT.DBF", "N", "QX Splitt " + fart + " " + belegnr);
+    }
+    {
+      BuchungsGruppe gruppe;
+      folgenGeben(std::move(f));
+      const std::string kind = teil ? pad(art, 1) + "U" : artZeile;
+      table::selectArea(satz::areaOf("BUCH", "BuchExc_Buch").number());
+      ok = zeile(kind, soll, haben, betrag, text, ohneMarke ? std::string("SH") : feld(z, "SH"));
+      if (ok && paypal != 0) {
+        varSetzen("cKST", Value(feld(z, "PAY_KST")));
+        varSetzen("cRechNr", Value(""));
+        varSetzen("cStSchl", Value(""));
+        varSetzen("nSTBetrag", Value(0));
+        ok = buchAdd(pad(art, 1) + pad(fart, 1), feld(z, "PAY_KTONR"), haben, paypal, "", 0, text, "", 0);
+      }
+      if (folgenZurueck()) ok = false;
+      if (ok) ok = gruppe.schreiben();
+    }
+    if (einheit) einheit->abschliessen();
+    if (gesperrt) rech.runlock(gesperrt);
+    if (paypalZeile) varSetzen("c_hwahl", Value(hwahl));
+    table::selectArea(z.number());
+    z.goTo(satzNr);
+    if (!ok) {
+      meldung("Die Zeile " + trim(belegnr) + " wurde nicht gebucht: " + buchAddFehler());
+      abbruch = true;
+      break;
+    }
+    if (schluss) varSetzen("cSplitNr", Value(""));
+    ++gebucht;
+    varSetzen("nAnzB", Value(gebucht));
+  }
+  char zahlText[32];
+  std::snprintf(zahlText, sizeof zahlText, "%4lld", gebucht);
+  meldung(std::string(zahlText) + ". Buchungen erstellt !");
+  CLOSEPERIODE();
+  table::selectArea("ZWIEXC");
+  z.setOrder(1);
+  z.goTop();
+  return 7;
+}
+
+}  // namespace qx::fibu::imp
+
+namespace {
+using qx::lang::Value;
+QX_FUNCTION(BuchExc_Buch) { return Value(static_cast<long long>(qx::fibu::imp::BuchExc_Buch())); }
+}  // namespace

@@ -1,0 +1,153 @@
+// The posting of the booking import on the demo company: the bookable rows
+// of a file posted into 2024/03 from the main form, each row checked again
+// before its first write, the count said; journal, open items and the
+// settled items read back, the totals against hledger; a second run posts
+// nothing.
+#include <filesystem>
+#include <string>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/import/import_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+class ImportBuchen : public ImportDemo {
+ protected:
+  static std::string dump() {
+    return "{\"EVAL\", \"QxStrfile('', 'R:\\\\QX5\\\\TEMP\\\\ZWI.TXT', .F.), ZWIEXC->(DBGOTOP()), ZWIEXC->(DBEVAL({|| "
+           "QxStrfile(ZWIEXC->FALSCH + '|' + TRIM(ZWIEXC->BELEGNR) + '|' + TRIM(ZWIEXC->BUCH_TEXT) + '|' + "
+           "TRIM(ZWIEXC->FEHLTEXT) + CHR(13) + CHR(10), 'R:\\\\QX5\\\\TEMP\\\\ZWI.TXT', .T.)}))\"}";
+  }
+  static std::string buchen() {
+    return "{\"CLICK\", \"BUCHEN\"}, \"2024/03\", {\"CLICK\", \"Verbuchen\"}, 13";
+  }
+};
+
+// Two rows of one new invoice post the first and give the second back,
+// two payments of one invoice beyond its amount post the first and give
+// the second back (the checks at the import saw the items as they were
+// before); a payment of the whole open amount moves the item to the
+// settled ones; a general-ledger row is one journal line.  A second run
+// posts nothing.
+TEST_F(ImportBuchen, TheBookableRowsArePostedOnceAndCheckedAgainFirst) {
+  os::test::writeFile(firma("POST.CSV"),
+                      "DATUM;BELEGNR;SOLL;HABEN;BETRAG;BUCH_TEXT;KST\r\n"
+                      "15.03.2024;P-1;1360;1200;500,00;Geldtransit;\r\n"
+                      "15.03.2024;P-2;10000;8400;1.190,00;Rechnung;100\r\n"
+                      "15.03.2024;P-2;10000;8400;1.190,00;Rechnung doppelt;100\r\n"
+                      "15.03.2024;AR-2024-006;1200;10003;2.500,00;Zahlung 1;\r\n"
+                      "15.03.2024;AR-2024-006;1200;10003;2.500,00;Zahlung 2;\r\n"
+                      "15.03.2024;AR-2024-002;1200;10001;535,00;Zahlung voll;\r\n");
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\POST.CSV\"\r\n");
+  auto r = eval({"nB := (OPENPERIODE(2024, 3), BUCH->(LASTREC())), CLOSEPERIODE(), "
+                 "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                 "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, " + buchen() + ", " + dump() +
+                     ", " + buchen() + ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()",
+                 "GuiTestLog()",
+                 "OPENPERIODE(2024, 3), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ += TRIM(BUCH->ART) + ' ' + "
+                 "TRIM(BUCH->SOLL) + '>' + TRIM(BUCH->HABEN) + ' ' + LTRIM(STR(BUCH->BETRAG, 12, 2)) + ' ' + "
+                 "TRIM(BUCH->BEL_NR) + '/' + TRIM(BUCH->RECH_NR) + ';'}, {|| RECNO() > nB})), cJ",
+                 "QXSEEK('RECH', 1, 'DP-2            R10000  ', 'STR(RECH->BETRAG, 10, 2) + RECH->PERIODE') + '|' + "
+                 "QXSEEK('RECH', 1, 'DAR-2024-006    R10003  ', 'STR(RECH->BIS_ZAHL, 10, 2)') + '|' + "
+                 "QXSEEK('RECH', 1, 'DAR-2024-002    R10001  ') + '|' + QXSEEK('ALTR', 1, 'DAR-2024-002    R10001  ')",
+                 "CLOSEPERIODE()"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[0], "0") << output_;
+  EXPECT_EQ(output_.find("Error"), std::string::npos) << output_;
+  EXPECT_NE(r[1].find("QxMsgBox: 4. Buchungen erstellt !"), std::string::npos) << r[1];
+  EXPECT_NE(r[1].find("QxMsgBox: 0. Buchungen erstellt !"), std::string::npos) << r[1];
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"),
+            "A|P-2|Rechnung doppelt|Rg./Gut existiert bereits\r\n"
+            "A|AR-2024-006|Zahlung 2|Betrag ist gr\x94sser als OP-Betrag\r\n"
+            "C|P-1|Geldtransit|\r\n"
+            "C|P-2|Rechnung|\r\n"
+            "C|AR-2024-006|Zahlung 1|\r\n"
+            "C|AR-2024-002|Zahlung voll|\r\n")
+      << output_;
+  EXPECT_EQ(r[2], "\" 1360>1200 500.00 P-1/;DR 10000>8400 1190.00 P-2/;DZ 1200>10003 2500.00 AR-2024-006/AR-2024-006;"
+                  "DZ 1200>10001 535.00 AR-2024-002/AR-2024-002;\"")
+      << output_;
+  EXPECT_EQ(r[3], "\"   1190.00202403|   2500.00|EOF()|\"") << output_;
+  // the tables as an outside reader sees them
+  const std::string py = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import sys; from dbfread import DBF; d = sys.argv[1]; "
+      "b = [r for r in DBF(d + '/202403/QXBUCH.DBF', encoding='cp850') if r['BEL_NR'].strip() in ('P-1', 'P-2', "
+      "'AR-2024-006', 'AR-2024-002') and r['BUCH_TEXT'].strip() in ('Geldtransit', 'Rechnung', 'Zahlung 1', "
+      "'Zahlung voll')]; "
+      "o = [(r['NUMMER'].strip(), r['BETRAG'], r['BIS_ZAHL']) for r in DBF(d + '/QXRECH.DBF', encoding='cp850') "
+      "if r['NUMMER'].strip() in ('P-2', 'AR-2024-006', 'AR-2024-002')]; "
+      "a = [r['NUMMER'].strip() for r in DBF(d + '/QXALTR.DBF', encoding='cp850') if r['NUMMER'].strip() == 'AR-2024-002']; "
+      "print(len(b), sorted(o), a)\" '" + path("QX5/FIRMA1").string() + "' 2>&1");
+  EXPECT_EQ(py, "4 [('AR-2024-006', 4200.0, 2500.0), ('P-2', 1190.0, 0.0)] ['AR-2024-002']\n");
+  if (hledgerDa()) {
+    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403", Eroeffnung::ausDenSummen);
+    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+  }
+}
+
+// A lock mark of the clerk ("X", as the rights keep it) refuses the run
+// before anything is written, and the period it opened is closed again; a
+// period that is not in the register is refused the same way.  The rows
+// stay bookable.
+TEST_F(ImportBuchen, ALockedOrUnknownPeriodIsRefusedAndLeftClosed) {
+  os::test::writeFile(firma("POST.CSV"), "DATUM;BELEGNR;SOLL;HABEN;BETRAG\r\n15.03.2024;P-1;1360;1200;500,00\r\n");
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\POST.CSV\"\r\n");
+  os::test::writeFile(firma("QXSB_ALLE_FIRMA1.INFO"), "[SPERRE]\r\n001=\"X\"\r\n");
+  const std::string offen =
+      "{\"EVAL\", \"QxStrfile(IF(SELECT('BUCH') > 0, 'offen', 'zu'), 'R:\\\\QX5\\\\TEMP\\\\OFFEN.TXT', .F.)\"}";
+  auto r = eval({"nB := (OPENPERIODE(2024, 3), BUCH->(LASTREC())), CLOSEPERIODE(), cp_sbnr := '001', "
+                 "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                 "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, " + buchen() + ", " + offen +
+                     ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()",
+                 "GuiTestLog()", "OPENPERIODE(2024, 3), BUCH->(LASTREC()) - nB"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(output_.find("Error"), std::string::npos) << output_;
+  EXPECT_NE(r[1].find("Periode Gesperrt/Falsch"), std::string::npos) << r[1];
+  EXPECT_EQ(r[1].find("Buchungen erstellt"), std::string::npos) << r[1];
+  EXPECT_EQ(r[2], "0");
+  EXPECT_EQ(lies("QX5/TEMP/OFFEN.TXT"), "zu");
+
+  std::filesystem::remove(firma("QXSB_ALLE_FIRMA1.INFO"));
+  r = eval({"cp_sbnr := '001', GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+            "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, {\"CLICK\", \"BUCHEN\"}, "
+            "\"2031/05\", {\"CLICK\", \"Verbuchen\"}, 13, " + dump() + ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()",
+            "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_NE(r[1].find("Periode Gesperrt/Falsch"), std::string::npos) << r[1];
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "B|P-1||\r\n") << output_;
+}
+
+// A payment with a PayPal fee: two journal lines, the payment line with the
+// voucher reference and the payment kind, the fee line (fee account against
+// the debtor) without; the fee counts as other deduction, so payment and fee
+// together settle the invoice.
+TEST_F(ImportBuchen, APaymentWithAFeeMarksItsPaymentLine) {
+  os::test::writeFile(firma("FEE.CSV"),
+                      "DATUM;BELEGNR;SOLL;HABEN;BETRAG;PAYPAL;PAY_KTONR;BUCH_TEXT\r\n"
+                      "15.03.2024;AR-2024-005;1200;10001;1.400,00;28,00;1360;PayPal\r\n");
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\FEE.CSV\"\r\n");
+  auto r = eval({"nB := (OPENPERIODE(2024, 3), BUCH->(LASTREC())), CLOSEPERIODE(), "
+                 "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                 "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, " + buchen() + ", " + dump() +
+                     ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()",
+                 "OPENPERIODE(2024, 3), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ += TRIM(BUCH->ART) + ' ' + "
+                 "TRIM(BUCH->SOLL) + '>' + TRIM(BUCH->HABEN) + ' ' + LTRIM(STR(BUCH->BETRAG, 12, 2)) + ' ' + "
+                 "TRIM(BUCH->RECH_NR) + ';'}, {|| RECNO() > nB})), cJ",
+                 "QXSEEK('RECH', 1, 'DAR-2024-005    R10001  ') + '|' + "
+                 "QXSEEK('ALTR', 1, 'DAR-2024-005    R10001  ', 'STR(ALTR->BIS_ZAHL, 8, 2) + STR(ALTR->BIS_SONS, 7, 2)')",
+                 "CLOSEPERIODE()"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(output_.find("Error"), std::string::npos) << output_;
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "C|AR-2024-005|PayPal|\r\n") << output_;
+  EXPECT_EQ(r[1], "\"DZ 1200>10001 1400.00 AR-2024-005;DR 1360>10001 28.00 ;\"") << output_;
+  EXPECT_EQ(r[2], "\"EOF()| 1400.00  28.00\"") << output_;
+  if (hledgerDa()) {
+    const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403", Eroeffnung::ausDenSummen);
+    EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
