@@ -72,8 +72,15 @@ struct Steuer {
   double euSatz = 0;
 };
 
-// What one company step reads once.
+// What one company step reads once: the run's switches and the tables'
+// values it looks up.
+struct Schalter {
+  std::string kontoArt, kstJn, hauptKstJn;
+  bool einzeln = false;
+  double grenze = 0;
+};
 struct Schritt {
+  Schalter schalter;
   std::unordered_map<std::string, Konto> konten;
   std::unordered_map<std::string, std::string> hauptKst;
   std::unordered_map<std::string, Steuer> steuer;
@@ -98,6 +105,8 @@ struct Datei {
 Datei gDatei;
 
 Datei& offen() {
+  // inside a company step the file is the one the step made or continued
+  if (gSchritt && gDatei.area && gDatei.area == table::areaByAlias("EXCEL")) return gDatei;
   table::WorkArea& e = bereich("EXCEL", "EXPORT_BuchSatz");
   if (gDatei.area != &e || gDatei.pfad != e.path()) {
     gDatei = Datei{};
@@ -135,7 +144,19 @@ void saldoInSatz(table::WorkArea& e, const Datei& d, const Saldo& s) {
   if (d.saldo) e.put(d.saldo, geldWert(static_cast<double>(s.haben - s.soll) / 100.0));
 }
 
-bool einzeln() { return textVar("cEinzelBuchung") == "J"; }
+Schalter schalterLesen() {
+  return {textVar("cKontoArt"), textVar("cKstJN"), textVar("cHauptKstJN"), textVar("cEinzelBuchung") == "J",
+          varZahl("nAnzDatenSaetze")};
+}
+
+const Schalter& schalter() {
+  if (gSchritt) return gSchritt->schalter;
+  static thread_local Schalter aussen;
+  aussen = schalterLesen();
+  return aussen;
+}
+
+bool einzeln() { return schalter().einzeln; }
 
 // The structure of the first file of a run.
 table::Structure ersteStruktur() {
@@ -181,11 +202,14 @@ void neueDatei() {
 // The file change: once the open file holds the limit, the next number.
 // The unnumbered file (a limit above 9999998) and file 999 have no next
 // name: they go on growing, so no written file is ever overwritten.
-void dateiWechsel() {
-  table::WorkArea& e = bereich("EXCEL", "EXPORT_BuchSatz");
-  const double grenze = varZahl("nAnzDatenSaetze");
+void dateiWechsel(const Schalter& sw) {
+  const double grenze = sw.grenze;
+  if (grenze <= 0 || grenze > 9999998) return;
+  table::WorkArea* e = gDatei.area;
+  if (!e || e != table::areaByAlias("EXCEL")) e = &bereich("EXCEL", "EXPORT_BuchSatz");
+  if (static_cast<double>(e->lastRec()) < grenze) return;
   const long long n = static_cast<long long>(varZahl("nDateiNr"));
-  if (grenze <= 0 || grenze > 9999998 || n >= 999 || static_cast<double>(e.lastRec()) < grenze) return;
+  if (n >= 999) return;
   varSetzen("nDateiNr", Value(n + 1));
   neueDatei();
 }
@@ -260,13 +284,14 @@ std::string periodeMonat() {
 
 void zeile(const Buchung& b, const std::string& kontoNr, double nSoll, double nHaben, double nStBetrag,
            const std::string& jahr, const std::string& monat) {
-  dateiWechsel();
+  const Schalter& sw = schalter();
+  dateiWechsel(sw);
   const Konto k = konto(kontoNr);
-  if (textVar("cKontoArt").find(k.art) == std::string::npos) return;
+  if (sw.kontoArt.find(k.art) == std::string::npos) return;
   Datei& d = offen();
   table::WorkArea& e = *d.area;
-  const bool kstJa = textVar("cKstJN") == "J" && k.kstJn == "J" && !leer(b.kst);
-  if (einzeln()) {
+  const bool kstJa = sw.kstJn == "J" && k.kstJn == "J" && !leer(b.kst);
+  if (sw.einzeln) {
     const auto [tage, frist] = offenerPosten(b);
     std::vector<std::pair<int, Value>> w;
     auto setze = [&w](int pos, const Value& v) {
@@ -297,7 +322,7 @@ void zeile(const Buchung& b, const std::string& kontoNr, double nSoll, double nH
   std::string kst;
   if (kstJa) {
     kst = b.kst;
-    if (textVar("cHauptKstJN") == "J") {
+    if (sw.hauptKstJn == "J") {
       const std::string h = hauptKst(b.kst);
       if (!leer(h)) kst = h;
     }
@@ -470,6 +495,7 @@ int EXPORT_Ermitteln(long long /*nFirmaRec*/, const std::string& cFirmaName, con
   lang::declarePrivate("aDBF", strukturWert(ersteStruktur()));
   lang::declarePrivate("nEUBetrag", Value(0LL));
   Schritt schritt;
+  schritt.schalter = schalterLesen();
   {
     SchrittAktiv aktiv(schritt);
     // the first company makes file nDateiNr over the run's test file; a
