@@ -73,7 +73,7 @@ TEST_F(FactoringExport, TheItemsOfTheRangeGoOutWithTheirAddressesRatesAndPayment
   EXPECT_FALSE(std::filesystem::exists(path("QX5/FACT/TEST.TXT")));
   // the factoring list printed before the files
   const std::string pdf = os::test::shellOutput("pdftotext '" + path("QX5/TEMP/FACTORING.PDF").string() + "' - 2>&1");
-  for (const char* z : {"Factoring-Liste 01.03.2024 - 31.03.2024", "F-1", "F-3", "F-6", "1234,50", "-50,00"})
+  for (const char* z : {"Factoring-Liste 01.03.2024 - 31.03.2024", "F-1", "F-3", "F-6", "1.234,50", "-50,00"})
     EXPECT_NE(pdf.find(z), std::string::npos) << z << "\n" << pdf;
   EXPECT_EQ(pdf.find("F-4"), std::string::npos) << pdf;
   EXPECT_FALSE(std::filesystem::exists(path("QX5/FACT/QXNEU_DEB.CSV")));
