@@ -6,7 +6,15 @@
 //                      demo's accounts), into the export table with its
 //                      companion and LOGBUCH;
 //   BM_QuarnAdressen:  the address export over the chart filled up by
-//                      10,000 debtors with addresses.
+//                      10,000 debtors with addresses;
+//   BM_DatenExportSalden: the data export's company step in the balances
+//                      mode (cost centres and main cost centres on) over
+//                      May 2024, whose journal is filled with 1,000,000
+//                      lines as the booking export's;
+//   BM_KonzernWerte:   the group consolidation's values run of 2024 over
+//                      the same journal, the group companies and areas set
+//                      on the demo's accounts, its ten seconds' pause on
+//                      the test clock (so it passes at once).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -104,6 +112,78 @@ void BM_QuarnAdressen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKonten);
 }
 BENCHMARK(BM_QuarnAdressen)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+constexpr int kMillion = 1000000;
+
+// A demo copy of its own: May's journal filled with a million lines, the
+// group companies and areas set on the accounts those lines book.
+class GrosseFixture {
+ public:
+  GrosseFixture() : demo_("qxdatenexportbench", true) {
+    if (!demo_.ok()) return;
+    const char* konten[][5] = {{"DR", "10000", "8400", "3", "100"}, {"KR", "4930", "70000", "8", "200"},
+                               {"DZ", "1200", "10001", "", ""}, {"DR", "10002", "8400", "3", "300"},
+                               {"DR", "10002", "8300", "2", "100"}};
+    qx::benchutil::fuelleTabelle("R:\\QX5\\FIRMA1\\202405\\", "QXBUCH", kMillion, [&](table::WorkArea& a, int i) {
+      const auto& k = konten[i % 5];
+      const double betrag = 10.0 + i % 997;
+      const double steuer = k[3][0] == '3' ? betrag * 19 / 119 : k[3][0] == '8' || k[3][0] == '2' ? betrag * 7 / 107 : 0;
+      a.put("ART", Value(k[0]));
+      a.put("SOLL", Value(k[1]));
+      a.put("HABEN", Value(k[2]));
+      a.put("ST_SCHL", Value(k[3]));
+      a.put("ST_SH", Value(k[3][0] ? (k[0][0] == 'D' ? "H" : "S") : ""));
+      a.put("KST", Value(k[4]));
+      a.put("BETRAG", Value(betrag));
+      a.put("ST_BETRAG", Value(static_cast<double>(static_cast<long long>(steuer * 100 + 0.5)) / 100));
+      a.put("BEL_NR", Value("G-" + std::to_string(i + 1)));
+      a.put("BEL_DAT", Value("20240515"));
+      a.put("BUCH_TEXT", Value("Zeile " + std::to_string(i + 1)));
+      a.put("PERIODE", Value("202405"));
+    });
+    table::closeAll();
+    ok_ = demo_.lauf({"AEVAL({{'10000', 'N1', ''}, {'10002', 'N1', ''}, {'70000', 'N2', ''}, {'8400', '', 'B1'}, "
+                      "{'4930', '', 'B2'}, {'1200', '', 'B3'}}, {|a| KTO->(DBSEEK(PADR(a[1], 7))), KTO->(RLOCK()), "
+                      "KTO->KONSONR := a[2], KTO->KONSOBER := a[3], KTO->(DBUNLOCK())})"});
+  }
+  bool ok() const { return ok_; }
+  bool lauf(const std::vector<std::string>& t) const { return demo_.lauf(t); }
+
+ private:
+  qx::benchutil::DemoKopie demo_;
+  bool ok_ = false;
+};
+
+GrosseFixture& grosse() {
+  static GrosseFixture f;
+  return f;
+}
+
+void BM_DatenExportSalden(benchmark::State& state) {
+  GrosseFixture& f = grosse();
+  if (!f.ok()) return state.SkipWithError("no demo copy");
+  for (auto _ : state)
+    if (!f.lauf({"cVPeriode := '202405', cBPeriode := '202405', cEinzelBuchung := 'N', cKstJN := 'J', "
+                 "cHauptKstJN := 'J', cKontoArt := 'SDK', nAnzDatenSaetze := 64000, "
+                 "cExPortLaufwerk := cQXLaufwerk + '\\QX5\\EXPORT\\', cExPortDatei := 'BENCH', nDateiNr := 1, "
+                 "aExcINI := INIRead('QXEXCEL_EXPORT.INI'), QxDirMake(cExPortLaufwerk)",
+                 "IF(EXPORT_Ermitteln(0, 'Demo GmbH', '') == 0 .AND. EXCEL->(LASTREC()) > 5, closedbf('EXCEL'), 1/0)"}))
+      state.SkipWithError("the run failed");
+  state.SetItemsProcessed(state.iterations() * kMillion);
+}
+BENCHMARK(BM_DatenExportSalden)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_KonzernWerte(benchmark::State& state) {
+  GrosseFixture& f = grosse();
+  if (!f.ok()) return state.SkipWithError("no demo copy");
+  for (auto _ : state)
+    if (!f.lauf({"GuiTestClock(36000, '31.05.2024'), cp_datum := '31.05.2024', aDBI := {}, cJahr := '2024', "
+                 "GuiTestScript({13, 13}), Konzern_WerteErmitteln()",
+                 "IF(INIFindNum(INIRead('QxZusatzpaketeKonzern.DBI'), 'LAUF', 'RECORDS') >= 600000, 0, 1/0)"}))
+      state.SkipWithError("the run failed");
+  state.SetItemsProcessed(state.iterations() * kMillion);
+}
+BENCHMARK(BM_KonzernWerte)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
+#include "qxfibu/export/export_gemeinsam.h"
 #include "qxfibu/export/idea.h"
 
 namespace qx::fibu::idea {
@@ -188,10 +189,7 @@ Value dreiNullen() {
 }  // namespace
 
 int IDEA_Ermitteln(long long /*nFirmaRec*/, const std::string& firmaName, const std::string& verzeich) {
-  std::string dir = verzeich;
-  if (dir.empty()) dir = firmaVerzeichnis();
-  else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = textVar("cQXLaufwerk") + dir;
-  dir = PruefBackSlash(dir);
+  const std::string dir = exporte::firmenOrdner(verzeich);
 
   lang::PrivateScope scope;
   opendbf("QXKTO", "ZWIKTO", {}, true, dir);

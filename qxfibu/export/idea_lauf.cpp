@@ -9,6 +9,7 @@
 // the search list "FI IDEA EXCEL".  Periods of the register that could not
 // be opened are named at the end.
 #include <string>
+#include <vector>
 
 #include "basics/function/helpers/codepage.h"
 #include "basics/function/helpers/dateiart.h"
@@ -28,6 +29,7 @@
 #include "qxfibu/common/excel.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/sysdat.h"
+#include "qxfibu/export/export_gemeinsam.h"
 #include "qxfibu/export/idea.h"
 
 namespace qx::fibu::idea {
@@ -51,73 +53,21 @@ constexpr Wert kWerte[] = {
     {"MWSTBUCH", "cMwstBuch"},
 };
 
-// A period as the clerk enters it, YYYY/MM (or YYYYMM), month 01 to 13;
-// its YYYYMM, or "" when it is none.
-std::string periode(const std::string& eingabe) {
-  const std::string t = textutil::trim(eingabe);
-  std::string p;
-  if (t.size() == 7 && t[4] == '/') p = t.substr(0, 4) + t.substr(5);
-  else if (t.size() == 6) p = t;
-  if (p.size() != 6) return "";
-  for (char c : p)
-    if (c < '0' || c > '9') return "";
-  const int monat = std::stoi(p.substr(4));
-  return monat >= 1 && monat <= 13 ? p : "";
-}
-
-std::string ohne(std::string s, const std::string& teil) {
-  for (std::size_t p; !teil.empty() && (p = s.find(teil)) != std::string::npos;) s.erase(p, teil.size());
-  return s;
-}
-
 void vorgabe(const char* var, const std::string& wert) {
   if (leer(textVar(var))) varSetzen(var, Value(wert));
 }
-
-// What the run opened, put back on every way out.
-struct Aufraeumen {
-  Value tabellen = Value::newArray();
-  bool fortschritt = false;
-  ~Aufraeumen() {
-    try {
-      if (fortschritt) QxProgressENDE();
-      ifclosedbfAll(tabellen);
-      closedbf("EXCEL");
-    } catch (...) {
-    }
-  }
-};
 
 }  // namespace
 
 int IDEA_Excel(long long nDatei) {
   if (nDatei <= 0)
     if (table::WorkArea* z = table::areaByAlias("ZWIPOS")) nDatei = static_cast<long long>(z->recno());
-  const std::string datei = ideaDatei(nDatei);
-  if (!Qxfile(datei)) {
-    QxMsgBox("Datei: " + datei + " nicht vorhanden !");
-    return 1;
-  }
-  const Value ini = varWert("aExcINI");
-  const std::string script = textVon(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI"));
-  lang::declarePrivate("cScriptDat", Value(script));
-  lang::declarePrivate("nOp", Value(0LL));
-  lang::declarePrivate("nBetrag", Value(0LL));
-  lang::declarePrivate("NewLine", Value("\r\n"));
-  if (const std::size_t bs = script.rfind('\\'); bs != std::string::npos) QxDirMake(script.substr(0, bs + 1));
-  QxStrfile("USE " + datei + "\r\n", script, false);
-  QxStrfile(OEM2DOS(textVon(INIFind(ini, Value("EXCEL"), "PKOPF"))), script, true);
-  if (!Qxfile(excelBrueckePfad())) {
-    QxMsgBox("Datei " + datei + " erstellt !");
-    return 0;
-  }
-  excelBruecke(script, true, [](const std::string& m) { QxMsgBox(m); });
-  return 0;
+  return exporte::anTabelle(ideaDatei(nDatei));
 }
 
 int QxVerarbeitungIDEA() {
   lang::PrivateScope scope;
-  Aufraeumen ende;
+  exporte::Aufraeumen ende;
   const Value dbi = INIRead(kDbi);
   ifopendbf(ende.tabellen, "QXFIRMA", "FIRMA");
   for (const Wert& w : kWerte) {
@@ -166,13 +116,8 @@ int QxVerarbeitungIDEA() {
     if (!leer(textVar(von)) && leer(textVar(bis))) varSetzen(bis, Value(textVar(von)));
 
   // The periods are checked before anything is saved or written.
-  for (const char* v : {"cVPeriode", "cBPeriode"})
-    if (periode(textVar(v)).empty()) {
-      QxMsgBox("Periode " + textutil::trim(textVar(v)) + " ist ung\x81ltig (JJJJ/MM) !");
-      return 0;
-    }
-  if (periode(textVar("cBPeriode")) < periode(textVar("cVPeriode"))) {
-    QxMsgBox("Die Periode bis liegt vor der Periode von !");
+  if (const std::string f = exporte::periodenFehler(textVar("cVPeriode"), textVar("cBPeriode")); !f.empty()) {
+    QxMsgBox(f);
     return 0;
   }
 
@@ -181,8 +126,8 @@ int QxVerarbeitungIDEA() {
   Value neu = dbi.isArray() ? dbi : Value::newArray();
   for (const Wert& w : kWerte) neu = INISet(neu, Value("WERTE"), w.key, varWert(w.var));
   INIWrite(neu, kDbi);
-  varSetzen("cVPeriode", Value(periode(textVar("cVPeriode"))));
-  varSetzen("cBPeriode", Value(periode(textVar("cBPeriode"))));
+  varSetzen("cVPeriode", Value(exporte::periode(textVar("cVPeriode"))));
+  varSetzen("cBPeriode", Value(exporte::periode(textVar("cBPeriode"))));
 
   const std::string liste = firmaVerzeichnis() + "QXEXCEL_IDEA.INI";
   if (!Qxfile(liste)) {
@@ -194,8 +139,8 @@ int QxVerarbeitungIDEA() {
   varSetzen("aFelder", feldliste.isArray() && !feldliste.arr().items.empty() ? feldliste.arr().items[0] : Value::newArray());
 
   varSetzen("cIDEALaufwerk", Value(PruefBackSlash(textutil::trim(textVar("cIDEALaufwerk")))));
-  std::string name = ohne(textutil::upperAscii(textutil::trim(textVar("cIDEADatei"))), ".DBF");
-  name = ohne(textutil::upperAscii(textutil::trim(name)), ".XLS");
+  std::string name = exporte::ohne(textutil::upperAscii(textutil::trim(textVar("cIDEADatei"))), ".DBF");
+  name = exporte::ohne(textutil::upperAscii(textutil::trim(name)), ".XLS");
   varSetzen("cIDEADatei", Value(name));
   QxDirMake(textVar("cIDEALaufwerk"));
   // Built beside the old files, moved over them once all are written.
@@ -225,8 +170,7 @@ int QxVerarbeitungIDEA() {
   closedbf("EXCEL");
   const long long gebaut = static_cast<long long>(varZahl("nDateiNr"));
   for (long long n = 1; n <= gebaut; ++n) {
-    std::error_code ec;
-    if (Qxfile(ideaNeu(n)) && !os::replaceFile(ideaNeu(n), ideaDatei(n), ec)) {
+    if (!exporte::ersetzen(ideaNeu(n), ideaDatei(n))) {
       QxMsgBox("Datei " + ideaDatei(n) + " kann nicht angelegt werden !");
       return 0;
     }
@@ -246,17 +190,9 @@ int QxVerarbeitungIDEA() {
     return 0;
   }
   // The files of the run, one record each, for the choice in the list.
-  const std::string zwi = textVar("cQXTemp") + "QXIDEAPOS.DBF";
-  table::createTable(zwi, {{"DATEI", 'C', 80, 0}}, "DBFNTX");
-  table::WorkArea* z = table::useArea(true, "DBFNTX", zwi, "ZWIPOS", false);
-  for (long long n = 1; n <= dateien; ++n) {
-    z->append();
-    z->put("DATEI", Value(ideaDatei(n)));
-  }
-  z->unlock();
-  z->goTop();
-  lang::callFunction("QXSUCHE", {Value("FI IDEA EXCEL"), Value("ZWIPOS")});
-  closedbf("ZWIPOS");
+  std::vector<std::string> namen;
+  for (long long n = 1; n <= dateien; ++n) namen.push_back(ideaDatei(n));
+  exporte::dateiAuswahl(namen, textVar("cQXTemp") + "QXIDEAPOS.DBF", "FI IDEA EXCEL");
   return 0;
 }
 

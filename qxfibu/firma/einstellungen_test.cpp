@@ -123,16 +123,19 @@ TEST_F(Einstellungen, ASettingsFileThatCannotBeWrittenKeepsTheOldOne) {
   EXPECT_EQ(lies("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI"), alt);
 }
 
-// The data export of the night run belongs to a part that is not there
-// yet: the clerk reads so and nothing is stored.
-TEST_F(Einstellungen, TheNightRunsDataExportSaysItIsNotThereYet) {
+// The data export's settings of the night run are edited for the company
+// the dialog stands on and saved in its folder; nothing is exported, and
+// the company's own settings stay as they were.
+TEST_F(Einstellungen, TheNightRunsDataExportSettingsAreSavedWithoutAnExport) {
   const std::string vorher = lies("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI");
-  auto l = eval({"opendbf(\"QXFIRMA\"), FIRMA->(DBGOTO(1))", "VerwMan_Eingabe(2)", "GuiTestLog()"});
+  auto l = eval({"opendbf(\"QXFIRMA\"), FIRMA->(DBGOTO(1))", "GuiTestScript({{\"CLICK\", \"Speichern\"}})",
+                 "VerwMan_Eingabe(2)"});
   ASSERT_EQ(l.size(), 3u) << output_;
-  EXPECT_EQ(l[1], "1");
-  EXPECT_NE(lies("QX5/FIRMA1/QXERROR.LOG").find("Programmpunkt QxZusatzpaketeDatenExport ist noch nicht verf"),
-            std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QxZusatzpaketeDatenExportNachtLauf.DBI")));
+  EXPECT_EQ(l[2], "1");
+  const std::string nacht = lies("QX5/FIRMA1/QxZusatzpaketeDatenExportNachtLauf.DBI");
+  EXPECT_NE(nacht.find("BUCHUNGEN           = \"J\""), std::string::npos) << nacht;
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QXERROR.LOG")) &&
+               lies("QX5/FIRMA1/QXERROR.LOG").find("QxZusatzpaketeDatenExport") != std::string::npos);
   EXPECT_EQ(lies("QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI"), vorher);
 }
 

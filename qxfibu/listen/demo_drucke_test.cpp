@@ -597,6 +597,7 @@ INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](co
 // The definitions this table does not print, each with where it is printed
 // and read back instead, or why it is no list print.
 const std::map<std::string, std::string> kAnderswo = {
+    {"QXLISTEFACTORING.INI", "FactoringExport.TheItemsOfTheRangeGoOutWithTheirAddressesRatesAndPayments"},
     {"QXLISTEKZ.INI", "ZahlmedienListe.TheListInInvoiceOrderWithTheSettingsStoredOverAFreshRead"},
     {"QXLISTESZ.INI", "ZahlmedienListe.OtherPaymentsAreListedByTheChosenOrderAndEachCallStartsWithTheDebitAccount"},
     {"QXLISTEZTRAEGER.INI", "ZahlmedienTraeger.ChequesEndWhereTheNumberChangesAndCarryTheAmountInWords"},

@@ -294,9 +294,15 @@ void NachtLaufStart() {
   if (beginntMit(exportiere, 'J')) {
     NachtLaufAbbruch("beim Datenexport");
     if (da("QxZusatzpaketeDatenExport")) {
-      lang::callFunction("QxZusatzpaketeDatenExport",
-                         {Value("EXPORT NACHTLAUF"), Value("QxZusatzpaketeDatenExportNachtLauf.DBI")});
-      gesamt("Datenexport: ok ");
+      // the export answers 1 when it stopped; why stands in its log lines
+      const Value r = lang::callFunction("QxZusatzpaketeDatenExport",
+                                         {Value("EXPORT NACHTLAUF"), Value("QxZusatzpaketeDatenExportNachtLauf.DBI")});
+      if (r.isNumber() && r.asInt() == 0) {
+        gesamt("Datenexport: ok ");
+      } else {
+        gesamt("Datenexport: falsch (QXERROR.LOG) ");
+        lang::setVariable("okNachtlaufRotGesamt", Value(true));
+      }
     } else {
       nichtGelaufen("Datenexport", "QxZusatzpaketeDatenExport");
     }

@@ -51,12 +51,16 @@ TEST_F(NachtLaufTest, OneInstancePerCompanyRunsTheStepsUnattended) {
     }
     table::closeAll();
   }
+  // without its field list the data export stops
+  std::filesystem::remove(dir_ / "QX5/FIRMA1/QXEXCEL_EXPORT.INI");
   ASSERT_EQ(run("/X=NachtLauf()", "GuiTestScript({\"demo\", 13})"), 0) << output_;
   const std::string d = display();
   EXPECT_NE(d.find("NACHTLAUF FIRMA1 \rAbschlusslauf:"), std::string::npos) << d << output_;
   EXPECT_NE(d.find("\rR\x81" "ck-OP Werte ermitteln:  ab 2024 ok"), std::string::npos) << d;
   EXPECT_NE(d.find("\rOP-Differenzlauf: ok "), std::string::npos) << d;
-  EXPECT_NE(d.find("\rDatenexport: nicht gelaufen"), std::string::npos) << d;
+  // the data export stopped: logged why, reported in the error colour
+  EXPECT_NE(read("QX5/FIRMA1/QXERROR.LOG").find("QXEXCEL_EXPORT.INI fehlt"), std::string::npos);
+  EXPECT_NE(d.find("\rDatenexport: falsch (QXERROR.LOG) "), std::string::npos) << d;
   EXPECT_EQ(d.find("ABGEBROCHEN"), std::string::npos) << d;
   // the error colour of the settings' choice
   EXPECT_NE(d.find("FARBE               = 5"), std::string::npos) << d;

@@ -36,7 +36,7 @@ std::string writeOut(const std::string& expression) {
 TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
   const std::string script =
       "GuiTestScript({" + std::string(kLogin) + ", " + writeOut("GuiTestDump()") +
-      ", {\"MENUBAR\", \"Zusatzpakete\", \"Konzern\"}, 13, "
+      ", {\"MENUBAR\", \"Zusatzpakete\", \"Connect\"}, 13, "
       "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()) + '|' + Variable2Text(okStartTask) + '|' + "
       "oQXHaupt:title + '|' + c_hwahl, 'R:\\LOG.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
@@ -49,13 +49,13 @@ TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
       << dump;
   EXPECT_NE(dump.find("\"~Perioden\", -, \"Ben~utzer\""), std::string::npos) << dump;
   const std::string log = read("LOG.TXT");
-  EXPECT_NE(log.find("Programmpunkt \"Konzern\" (Z/K: QxZusatzpaketeKonzern) ist noch nicht verf\x81gbar."),
+  EXPECT_NE(log.find("Programmpunkt \"Connect\" (Z/O: qxco_start) ist noch nicht verf\x81gbar."),
             std::string::npos)
       << log;
   // After the pick: not busy, the title without the choice's prefix.
   EXPECT_NE(log.find("|.t.|QX Demo Demo GmbH"), std::string::npos) << log;
-  EXPECT_EQ(log.find("Konzern QX Demo"), std::string::npos) << log;
-  EXPECT_EQ(log.substr(log.size() - 4), "|Z/K") << log;
+  EXPECT_EQ(log.find("Connect QX Demo"), std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.size() - 4), "|Z/O") << log;
 }
 
 // A dispatch nested in a running choice (not from the menu bar) leaves the
@@ -64,7 +64,7 @@ TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
 TEST_F(QxfwinRun, NestedDispatchKeepsTheBusyFlag) {
   const std::string script =
       "GuiTestScript({" + std::string(kLogin) +
-      ", {\"EVAL\", \"okStartTask := .F., QXWAHL('Z/K'), QxStrfile(Variable2Text(okStartTask), 'R:\\OUT.TXT', "
+      ", {\"EVAL\", \"okStartTask := .F., QXWAHL('Z/O'), QxStrfile(Variable2Text(okStartTask), 'R:\\OUT.TXT', "
       ".F.)\"}, 13, {\"EVAL\", \"okStartTask := .T.\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   EXPECT_EQ(read("OUT.TXT"), ".f.");
@@ -151,12 +151,12 @@ TEST_F(QxfwinRun, TaskRunsTheEncodedCall) {
 TEST_F(QxfwinRun, TaskThreadKeepsTheLoggedInClerk) {
   const std::string script =
       "GuiTestScript({" + std::string(kLogin) +
-      ", {\"EVAL\", \"okStartTask := .F.\"}, {\"MENUBAR\", \"Zusatzpakete\", \"Konzern\"}, 13, "
+      ", {\"EVAL\", \"okStartTask := .F.\"}, {\"MENUBAR\", \"Zusatzpakete\", \"Connect\"}, 13, "
       "{\"EVAL\", \"okStartTask := .T., QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, "
       "{\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string log = read("LOG.TXT");
-  EXPECT_NE(log.find("(Z/K: QxZusatzpaketeKonzern) ist noch nicht verf\x81gbar."), std::string::npos) << log;
+  EXPECT_NE(log.find("(Z/O: qxco_start) ist noch nicht verf\x81gbar."), std::string::npos) << log;
   std::size_t forms = 0;
   for (std::size_t p = 0; (p = log.find("Anmeldung", p)) != std::string::npos; ++p) ++forms;
   EXPECT_LE(forms, 1u) << log;

@@ -122,7 +122,7 @@ TEST(ShellDispatcher, ItemNeedsItsPartsHooksAndTables) {
   EXPECT_EQ(wahlZiel("Y/5")->tables, (std::vector<std::string>{"KOGRUPPE", "KOSTELLE"}));
   // A target of the base library with nothing else to need is there.
   EXPECT_EQ(wahlFehlt(*wahlZiel("V/6")), "");
-  EXPECT_EQ(wahlFehlt(*wahlZiel("Z/K")), "QxZusatzpaketeKonzern");
+  EXPECT_EQ(wahlFehlt(*wahlZiel("Z/O")), "qxco_start");
 }
 
 TEST(ShellErrorHandler, LineSplitWrapsAtBlanks) {
