@@ -4,7 +4,11 @@
 // mask's own save (Buch_Save with the mask's variables, the payment-terms
 // form answered as a clerk would, the split in its form), so the journals,
 // totals, cross-reference lines, open items, archive and payment history are
-// what the program writes; then the closing run over every period, so the
+// what the program writes (January 2025 leaves open the items the payment
+// runs and the batch payment work on: creditor items due in January, one
+// a credit note and one in USD, the collective creditor's items with their
+// one-time addresses, direct-debit items, debtor 10000's invoices, payment
+// item and USD invoice, two factored items); then the closing run over every period, so the
 // carried balances are what a closing run gives.  QxBuchungenDemoFirma2, run
 // by the generator in an instance of company 2, enters the opening balances
 // of its first period 2024/12, posts bookings in each of its three periods
@@ -49,7 +53,9 @@ struct Buchung {
   const char* skontoKto = "";
   const char* fkode = "";  // foreign currency
   double fbetrag = 0;
-  const char* split = "";  // the steps of the split form
+  const char* split = "";  // the steps of the split form (or of the batch payment's form)
+  const char* buchArt = "B  ";  // the booking kind ("DS " a debtor's batch payment)
+  const char* erfasst = "";     // the working date of the entry, when it matters (DD.MM.YYYY)
 };
 
 std::string lit(const std::string& s) {
@@ -115,6 +121,31 @@ const char* kStamm[] = {
     "'UBS Z\x81rich', 'Kupfer Z\x81rich AG', 'CH'}}, {|a| IF(BANK->(DBSEEK(PADR(a[1], 7))), nil, "
     "(BANK->(DBAPPEND()), BANK->KONTONR := a[1], BANK->ART := a[2], BANK->IBAN := a[3], BANK->BIC := a[4], "
     "BANK->BANKNAME := a[5], BANK->INHABER := a[6], BANK->LAND_ISO := a[7], BANK->(DBUNLOCK())))})",
+    // the collective creditor of occasional suppliers (each item with its
+    // one-time address) and the second transit account of cheque payments
+    "KTO->(DBSETORDER(1)), AEVAL({{'K', '79000', 'Einmallieferanten (Sammelkonto)', 'EINMALLIEF', 'B', '', '', 'N', '', "
+    "'SOF', ''}, {'S', '1361', 'Geldtransit Schecks', 'GELDTRANS2', 'B', '', '', 'N', '', '', ''}}, bDemoKto), "
+    "IF(KTO->(DBSEEK(PADR('79000', 7))) .AND. KTO->SAMMEL <> 'J', (KTO->(RLOCK()), KTO->SAMMEL := 'J', "
+    "KTO->(DBUNLOCK())), nil)",
+    // two one-time addresses of the collective creditor, typed by their codes in the bookings
+    "opendbf('QXSAMM'), SAMM->(DBSETORDER(2)), AEVAL({{'HOLZBERGER', 'Holzhandel Berger', 'Waldweg 4', "
+    "'51065 K\x94ln', '37040044', '1122334455', 'Commerzbank K\x94ln', 'DE61370400441122334455', 'COBADEFFXXX', "
+    "'0000090101'}, {'GLASFRANKE', 'Glaserei Franke', 'Am Markt 2', '76133 Karlsruhe', '76026000', '0987001234', "
+    "'Postbank Karlsruhe', 'DE95760260000987001234', 'PBNKDEFF760', '0000090202'}}, {|a| IF(SAMM->(DBSEEK(PADR(a[1], "
+    "15))), nil, (SAMM->(DBAPPEND()), SAMM->SUCHKODE := a[1], SAMM->NAME1 := a[2], SAMM->STRASSE := a[3], "
+    "SAMM->PLZORT := a[4], SAMM->BLZ := a[5], SAMM->BANKKONTO := a[6], SAMM->BANKNAME := a[7], SAMM->IBAN := a[8], "
+    "SAMM->BIC := a[9], SAMM->LAND_ISO := 'DE', SAMM->LAND_KBEZ := 'Deutschland', SAMM->KENNUNG := a[10], "
+    "SAMM->ZUGANG := '20250102', SAMM->ZULETZT := '20250102', SAMM->(DBUNLOCK())))})",
+    // the bank 1200 of credit-note payments to debtors: cheques (print kind
+    // "S", at most 5 items a cheque) over the transit account 1360, each
+    // cheque's total to the second transit account 1361; its bank details
+    // in the companion under its record number
+    "INFO->(DBSETORDER(1)), IF(INFO->(DBSEEK('BG' + PADR('1200', 15))), nil, (INFO->(DBAPPEND()), INFO->ART := 'BG', "
+    "INFO->KEY1 := '1200', INFO->TEXT3 := 'S', INFO->TEXT4 := '1360', INFO->TEXT5 := '5', INFO->TEXT8 := '1361', "
+    "nDemoBG := INFO->(RECNO()), INFO->(DBUNLOCK()), INFO->(DBAPPEND()), INFO->ART := 'BN', "
+    "INFO->KEY1 := PADL(LTRIM(STR(nDemoBG)), 4, '0'), INFO->KEY2 := '1200', INFO->TEXT1 := 'Commerzbank K\x94ln', "
+    "INFO->TEXT2 := '532013000', INFO->TEXT3 := 'Demo GmbH', INFO->TEXT4 := '37040044', INFO->TEXT5 := '   ', "
+    "INFO->TEXT6 := 'COBADEFFXXX', INFO->TEXT7 := 'DE89370400440532013000', INFO->(DBUNLOCK())))",
     // the EU service to a business customer: tax-free here, position 21 of the return
     "INFO->(DBSETORDER(1)), IF(INFO->(DBSEEK('ST' + PADR('ES', 15))), nil, (INFO->(DBAPPEND()), INFO->ART := 'ST', INFO->KEY1 := 'ES', INFO->KEY2 := 'M', "
     "INFO->TEXT1 := '  0.00', INFO->TEXT2 := 'Sonstige Leistungen EU (steuerfrei)', INFO->TEXT3 := 'B', "
@@ -136,6 +167,10 @@ const char* kKontext =
     "cGKontonr := SPACE(7), cRechNr := SPACE(15), nOPDiff := 0, nFWOpAusb := 0, cKTO_disp := SPACE(7), "
     "nKTO_Summe := 0, cBuchDatumCheck := '', nBank_F6_Buch := 0, cBankAktKontoNr := '1200', cVSoll := SPACE(7), "
     "n_lkey := 0, c_hwahl := '', cSteuerAen := 'V', tfKTraeger := .F., CP_FWR := 1";
+
+// The steps of an item of the collective creditor with the stored one-time
+// address HOLZBERGER: its terms, then the address by its code.
+constexpr const char* kEinmalBerger = "'SOF', 13, 'HOLZBERGER', 13, {'CLICK', 'Speichern'}";
 
 // Company 1: invoices, credit notes and
 // payments in February and March 2024 (every tax key of the return, open
@@ -183,6 +218,39 @@ const Buchung kFirma1[] = {
     {"202501", "20250102", "4200", "1200", 1190, "KA-2025-01", "9", "100", "Miete Januar"},
     {"202501", "20250110", "10001", "8400", 1190, "AR-2025-001", "3", "100", "Wartung 2025", "Z10"},
     {"202501", "20250115", "70000", "1200", 107, "KA-2025-02", "", "", "Zahlung ER-2024-102", "", "ER-2024-102"},
+    // January's items left open for the payment runs and the batch
+    // payment: an invoice and a credit note of Schneider due at once; a USD
+    // invoice of Acme; the collective creditor's invoice and credit note of
+    // one one-time address and an invoice of another (the collective
+    // account has no bank record of its own, so only a cheque run takes
+    // them); two debtors' invoices collected by direct debit (terms LS2);
+    // debtor 10000's three invoices (the second with 2 % discount until
+    // 23.01.), a payment without an invoice kept as its item and an invoice
+    // in USD; two invoices of 10002 sold to the
+    // factoring company (marked "FACT" after the bookings)
+    {"202501", "20250105", "4930", "70000", 595, "ER-2025-011", "9", "100", "Druckerpapier", "SOF"},
+    {"202501", "20250106", "70000", "4930", 119, "GS-2025-011", "9", "100", "Gutschrift Druckerpapier", "SOF"},
+    {"202501", "20250107", "3400", "70002", 950, "ER-US-0901", "", "100", "Ersatzteile USA", "SOF", "", 0, "", "USD",
+     1000},
+    {"202501", "20250109", "4930", "79000", 238, "ER-E-0001", "9", "100", "B\x81romaterial Berger", "", "", 0, "", "", 0,
+     kEinmalBerger, "B  ", "09.01.2025"},
+    {"202501", "20250110", "10001", "8300", 214, "AR-2025-L01", "2", "100", "Fachzeitschriften", "LS2"},
+    {"202501", "20250111", "10002", "8400", 476, "AR-2025-L02", "3", "100", "Wartung Lastschrift", "LS2"},
+    {"202501", "20250113", "10000", "8400", 1190, "AR-2025-003", "3", "100", "Wartung Januar", "Z10"},
+    {"202501", "20250114", "79000", "4930", 59.50, "GS-E-0001", "9", "100", "Gutschrift Berger", "", "", 0, "", "", 0,
+     kEinmalBerger, "B  ", "14.01.2025"},
+    {"202501", "20250116", "4930", "79000", 476, "ER-E-0002", "9", "100", "Glasarbeiten Franke", "", "", 0, "", "", 0,
+     "'SOF', 13, 'GLASFRANKE', 13, {'CLICK', 'Speichern'}", "B  ", "16.01.2025"},
+    {"202501", "20250117", "10000", "8400", 595, "AR-2025-002", "3", "100", "Ersatzteile Januar", "N30"},
+    {"202501", "20250117", "10000", "8400", 357, "AR-2025-004", "3", "100", "Zubeh\x94r Januar", "N30"},
+    {"202501", "20250122", "10002", "8400", 2380, "AR-2025-F01", "3", "100", "Anlage Factoring", "N30"},
+    {"202501", "20250123", "10002", "8400", 1785, "AR-2025-F02", "3", "100", "Montage Factoring", "N30"},
+    {"202501", "20250124", "10000", "8400", 1187.50, "AR-US-2025-01", "3", "100", "Lieferung in USD", "N30", "", 0, "",
+     "USD", 1250},
+    // the payment without an invoice: the batch form posted at once (F10), the
+    // whole amount kept as the debtor's payment item
+    {"202501", "20250127", "1200", "10000", 200, "ZE-2025-001", "", "", "Zahlung ohne Rechnung", "", "", 0, "", "", 0,
+     "{'EVAL', 'nUZahl := 200, nGesZahl := 200'}, 65657", "DS "},
 };
 
 // Company 2, from its first period 2024/12 on: a December invoice paid
@@ -205,7 +273,8 @@ const Buchung kFirma2[] = {
 };
 
 std::string buchungsText(const Buchung& b) {
-  std::string t = std::string("cBuchArt := 'B  ', cSoll := PADR(") + lit(b.soll) + ", 7), cHaben := PADR(" + lit(b.haben) +
+  std::string t = std::string(*b.erfasst ? "cDemoErfasst := cp_datum, cp_datum := " + lit(b.erfasst) + ", " : "") +
+                  "cBuchArt := PADR(" + lit(b.buchArt) + ", 3), cSoll := PADR(" + lit(b.soll) + ", 7), cHaben := PADR(" + lit(b.haben) +
                   ", 7), nBetrag := " + zahl(b.betrag) + ", nFBetrag := " + zahl(b.fbetrag) + ", cFKode := PADR(" +
                   lit(b.fkode) + ", 3), cSteuer := PADR(" + lit(b.steuer) + ", 3), cBelNr := PADR(" + lit(b.belNr) +
                   ", 15), cBelDat := " + lit(b.datum) + ", cBuchText := PADR(" + lit(b.text) +
@@ -215,8 +284,10 @@ std::string buchungsText(const Buchung& b) {
                   "QXSEEK('H_KTO', 1, cHaben), defSteuer(cSoll, cHaben), nStBetrag := ErmSteuer(cSteuer, nBetrag)";
   if (*b.split) t += std::string(", GuiTestScript({") + b.split + "})";
   else if (*b.zkode) t += ", GuiTestScript({" + lit(b.zkode) + ", 13})";
-  return t + ", nDemoVorher := BUCH->(LASTREC()), xDemo := Buch_Save(''), VALTYPE(xDemo) == 'C' .AND. "
-             "BUCH->(LASTREC()) > nDemoVorher";
+  t += ", nDemoVorher := BUCH->(LASTREC()), xDemo := Buch_Save(''), lDemoGut := VALTYPE(xDemo) == 'C' .AND. "
+       "BUCH->(LASTREC()) > nDemoVorher";
+  if (*b.erfasst) t += ", cp_datum := cDemoErfasst";
+  return t + ", lDemoGut";
 }
 
 std::string periodeOeffnen(const std::string& p) {
@@ -279,6 +350,10 @@ bool QxBuchungenDemo() {
       return false;
   if (!befehl("closedbf('SALDO'), closedbf('KTOSUM')")) return false;
   if (!buchen(kFirma1, std::size(kFirma1))) return false;
+  // the two invoices sold to the factoring company
+  if (!befehl("RECH->(DBSETORDER(1)), AEVAL({'AR-2025-F01', 'AR-2025-F02'}, {|n| IF(RECH->(DBSEEK('D' + PADR(n, 15) + "
+              "'R' + PADR('10002', 7))), (RECH->(RLOCK()), RECH->INFOTEXT := 'FACT 2025/01', RECH->(DBUNLOCK())), nil)})"))
+    return false;
   // the year-end carry after December, then the closing run from the first period
   if (!befehl("SYSDAT->(DBGOTOP(), RLOCK()), SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK())")) return false;
   // on the last day of 2024, so the run registers no period after 2025/01

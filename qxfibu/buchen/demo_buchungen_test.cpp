@@ -160,12 +160,88 @@ TEST_F(DemoBuchungen, EveryPeriodOpensWithTheClosingBalancesBeforeIt) {
 TEST_F(DemoBuchungen, TheOpenItemsArePaidAsTheirHistoryAndOweTheirAccountsBalance) {
   const std::string out = python(kPyPosten);
   // settled in full (archived), with discount, partly, left open around
-  // their discount dates, a credit note of each side, the EU and USD items
+  // their discount dates, a credit note of each side, the EU and USD items;
+  // January's items for the payment runs and the batch payment, among them
+  // debtor 10000's payment item
   EXPECT_EQ(out,
             "OK AAR-2024-001:0.00 AAR-2024-003:0.00 AAR-2024-011:0.00 AER-2024-101:0.00 AER-2024-102:0.00 "
             "AER-4711:0.00 AER-US-0815:0.00 AR-2024-002:535.00 AR-2024-004:295.00 AR-2024-005:1428.00 "
-            "AR-2024-006:4200.00 AR-2024-007:1500.00 AR-2024-012:856.00 AR-2025-001:1190.00 ER-2024-103:2000.00 "
-            "ER-2024-104:800.00 GS-2024-001:119.00 GS-FL-0042:119.00\n");
+            "AR-2024-006:4200.00 AR-2024-007:1500.00 AR-2024-012:856.00 AR-2025-001:1190.00 AR-2025-002:595.00 "
+            "AR-2025-003:1190.00 AR-2025-004:357.00 AR-2025-F01:2380.00 AR-2025-F02:1785.00 AR-2025-L01:214.00 "
+            "AR-2025-L02:476.00 AR-US-2025-01:1187.50 ER-2024-103:2000.00 ER-2024-104:800.00 ER-2025-011:595.00 "
+            "ER-E-0001:238.00 ER-E-0002:476.00 ER-US-0901:950.00 GS-2024-001:119.00 GS-2025-011:119.00 "
+            "GS-E-0001:59.50 GS-FL-0042:119.00 ZE-2025-001:200.00\n");
+}
+
+// Every open item and every archived one came from a posting: a journal
+// line of some period names it as its item on its account (or on the
+// split of its booking), so no item stands without journal lines.
+const char* kPyPostenImJournal = R"PY(
+genannt = set()
+for p in perioden:
+    for b in tab(p + '/QXBUCH.DBF'):
+        if b['RECH_NR'].strip():
+            genannt.add(b['RECH_NR'].strip())
+ohne = sorted(r['NUMMER'].strip() for name in ('QXRECH.DBF', 'QXALTR.DBF') for r in tab(name)
+              if r['NUMMER'].strip() and r['NUMMER'].strip() not in genannt)
+print('OK' if not ohne else 'without a journal line: ' + ' '.join(ohne))
+)PY";
+
+// January 2025's items as the payment runs and the batch payment find
+// them: "number kind account terms due discount-date discount currency
+// foreign-amount one-time-address info".
+const char* kPyJanuar = R"PY(
+for r in sorted(tab('QXRECH.DBF'), key=lambda r: (r['ART'], r['KONTONR'], r['NUMMER'])):
+    if r['PERIODE'] != '202501' and r['FART'] != 'Z':
+        continue
+    print(r['ART'] + r['FART'], r['KONTONR'].strip(), r['NUMMER'].strip(), D(r['BETRAG']), r['ZKODE'].strip() or '-',
+          r['FRIST'] or '-', r['SK_DAT'] or '-', D(r['SK_BETRAG']), r['FW_KODE'].strip() or '-', D(r['FW_BETRAG']),
+          r['SAMMKENN'].strip() or '-', (r['INFOTEXT'] or '').strip() or '-')
+samm = list(tab('QXSAMM.DBF'))
+for r in samm:
+    if r['KENNUNG'].strip():
+        print('SAMM', r['KENNUNG'], r['SUCHKODE'].strip(), r['IBAN'].strip(), r['ZULETZT'])
+print('SAMM blank', sum(1 for r in samm if not r['KENNUNG'].strip()))
+for r in tab('QXINFO.DBF'):
+    if r['ART'] == 'BG':
+        print('BG', r['KEY1'].strip(), r['TEXT3'].strip(), r['TEXT4'].strip(), r['TEXT5'].strip(), r['TEXT8'].strip())
+print(sorted((r['KONTONR'].strip(), r['SAMMEL']) for r in tab('QXKTO.DBF') if r['KONTONR'].strip() in ('79000', '1361')))
+)PY";
+
+TEST_F(DemoBuchungen, EveryItemHasItsJournalLines) { EXPECT_EQ(python(kPyPostenImJournal), "OK\n"); }
+
+TEST_F(DemoBuchungen, JanuaryLeavesTheItemsOfThePaymentRunsOpen) {
+  // the collective creditor's items carry their addresses' identifiers, the
+  // addresses their last use; each item typed on a collective account first
+  // reserves a blank address record, which stays when a stored code is typed
+  EXPECT_EQ(python(kPyJanuar),
+            "DR 10000 AR-2025-002 595.00 N30 20250216 - 0.00 - 0.00 - -\n"
+            "DR 10000 AR-2025-003 1190.00 Z10 20250212 20250123 23.80 - 0.00 - -\n"
+            "DR 10000 AR-2025-004 357.00 N30 20250216 - 0.00 - 0.00 - -\n"
+            "DR 10000 AR-US-2025-01 1187.50 N30 20250223 - 0.00 USD 1250.00 - -\n"
+            "DZ 10000 ZE-2025-001 200.00 - - - 0.00 - 0.00 - -\n"
+            "DR 10001 AR-2025-001 1190.00 Z10 20250209 20250120 23.80 - 0.00 - -\n"
+            "DR 10001 AR-2025-L01 214.00 LS2 20250209 - 0.00 - 0.00 - -\n"
+            "DR 10002 AR-2025-F01 2380.00 N30 20250221 - 0.00 - 0.00 - FACT 2025/01\n"
+            "DR 10002 AR-2025-F02 1785.00 N30 20250222 - 0.00 - 0.00 - FACT 2025/01\n"
+            "DR 10002 AR-2025-L02 476.00 LS2 20250210 - 0.00 - 0.00 - -\n"
+            "KR 70000 ER-2025-011 595.00 SOF 20250105 - 0.00 - 0.00 - -\n"
+            "KG 70000 GS-2025-011 119.00 SOF 20250106 - 0.00 - 0.00 - -\n"
+            "KR 70002 ER-US-0901 950.00 SOF 20250107 - 0.00 USD 1000.00 - -\n"
+            "KR 79000 ER-E-0001 238.00 SOF 20250109 - 0.00 - 0.00 0000090101 -\n"
+            "KR 79000 ER-E-0002 476.00 SOF 20250116 - 0.00 - 0.00 0000090202 -\n"
+            "KG 79000 GS-E-0001 59.50 SOF 20250114 - 0.00 - 0.00 0000090101 -\n"
+            "SAMM 0000090101 HOLZBERGER DE61370400441122334455 20250114\n"
+            "SAMM 0000090202 GLASFRANKE DE95760260000987001234 20250116\n"
+            "SAMM blank 3\n"
+            "BG 1200 S 1360 5 1361\n"
+            "[('1361', ''), ('79000', 'J')]\n");
+  // the credit-note bank's details in the companion under its record number
+  const auto r = eval({"INFO->(DBSETORDER(1)), INFO->(DBSEEK('BG' + PADR('1200', 15))), nBG := INFO->(RECNO()), "
+                       "INFO->(DBSEEK('BN' + PADR(PADL(LTRIM(STR(nBG)), 4, '0'), 15))), TRIM(INFO->KEY2) + '|' + "
+                       "TRIM(INFO->TEXT7)"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0], "\"1200|DE89370400440532013000\"") << output_;
 }
 
 // Company 2 moved in each of its three periods 2024/12, 2024/13 and 2025/01,

@@ -14,7 +14,11 @@
 namespace qx::fibu::test {
 namespace {
 
-using Sammel = FibuDemoDatei;
+// The demo without its bookings: the bookings' January items of the
+// collective creditor leave its two one-time addresses (and the blank
+// records reserved when they were typed) in QXSAMM, and these tests count
+// and number the addresses from an empty table.
+using Sammel = OhneBuchungen<FibuDemoDatei>;
 
 // 10:05:07 on the virtual clock: new identifiers end in "0705".
 const char* kKontext = "cp_sbnr := '001', cp_datum := '15.03.2024', GuiTestClock(36307), n_lkey := 0";

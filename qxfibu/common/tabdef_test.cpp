@@ -135,8 +135,10 @@ TEST(TabellenDef, AnIndependentReaderReadsTheDemoChart) {
   // USD bank 1210, the EU and 13b tax, revenue and expense accounts, the EU
   // debtors 10003/10004, creditor 70003 and the Swiss creditor 70004 of the
   // payments abroad; the SEPA transit account 1360;
-  // the asset accounts 0320, 0420, 0480 and 4830; the factoring account 1594
-  EXPECT_EQ(out, "35 6 5\n['70002', '1210']\n10\nok 11\n['CHF', 'JPY', 'USD']\n");
+  // the asset accounts 0320, 0420, 0480 and 4830; the factoring account 1594;
+  // the cheques' second transit account 1361 and the collective creditor
+  // 79000 (whose payees' banks are their one-time addresses, no QXBANK record)
+  EXPECT_EQ(out, "36 6 6\n['70002', '1210']\n10\nok 11\n['CHF', 'JPY', 'USD']\n");
 }
 
 // The demo's debtors and creditors carry payment codes that are among the
@@ -159,8 +161,9 @@ TEST(TabellenDef, TheDemoAccountsPaymentCodesAreAmongItsPaymentTerms) {
     const int rc = os::test::runProgram(
         {"/usr/bin/python3", t.path() + "/lies.py", std::string(QX_BINARY_DIR) + "/demo/QX5/" + firma + "/"}, out);
     ASSERT_EQ(rc, 0) << out;
-    // company 1 with the EU partners of the demo bookings and the Swiss creditor
-    EXPECT_EQ(out, std::string(firma) == "FIRMA1" ? "11 ['N30', 'Z10'] []\n" : "7 ['N30', 'Z10'] []\n") << firma;
+    // company 1 with the EU partners of the demo bookings, the Swiss
+    // creditor and the collective creditor 79000 (paid at once, SOF)
+    EXPECT_EQ(out, std::string(firma) == "FIRMA1" ? "12 ['N30', 'SOF', 'Z10'] []\n" : "7 ['N30', 'Z10'] []\n") << firma;
   }
 }
 

@@ -73,6 +73,8 @@ TEST_F(QuarnAdressen, EveryAddressIsCheckedAndTheValidOnesGo) {
             " WARNUNG: Konto 70001   \x81" "bersprungen: Ort nicht vorhanden\n"
             " WARNUNG: Konto 10090   \x81" "bersprungen: Ort nicht vorhanden\n"
             " WARNUNG: Konto 70003   \x81" "bersprungen: Ung\x81ltige Adresse\n"
+            // the demo bookings' collective creditor, whose payees are its one-time addresses
+            " WARNUNG: Konto 79000   \x81" "bersprungen: Ort nicht vorhanden\n"
             " WARNUNG: Konto ABC     \x81" "bersprungen: Ung\x81ltige Kontonummer\n"
             " WARNUNG: Konto 10005   \x81" "bersprungen: Ung\x81ltige Postfachadresse\n");
 }

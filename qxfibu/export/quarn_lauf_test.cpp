@@ -201,6 +201,8 @@ TEST_F(QuarnLauf, AddressesMandatesAndBookingsGoInTheirOrder) {
             "15.04.2024 10:00:00 Zugriff auf Exportverzeichnis erfolgreich\r\n"
             "15.04.2024 10:00:00 START Adressexport\r\n"
             "15.04.2024 10:00:00 WARNUNG: Konto 10090   \x81" "bersprungen: Ort nicht vorhanden\r\n"
+            // the collective creditor of the demo bookings, without an address of its own as 10090
+            "15.04.2024 10:00:00 WARNUNG: Konto 79000   \x81" "bersprungen: Ort nicht vorhanden\r\n"
             "15.04.2024 10:00:00 ENDE Adressexport\r\n"
             "15.04.2024 10:00:00 START Mandatsexport\r\n"
             "15.04.2024 10:00:00 ENDE Mandatsexport\r\n"

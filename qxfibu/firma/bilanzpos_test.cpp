@@ -15,6 +15,8 @@ const char* kZuordnungen =
     "TRIM(BZ_KTO->POSITION) + \";\"}, {|| BZ_KTO->KONTONR = \"1000 \" .OR. BZ_KTO->KONTONR = \"9000 \"})), "
     "cZ + STR(BZ_KTO->(LASTREC()), 3)";
 
+// (The count of assignments includes the one the demo's balance-sheet
+// layout gives the cheques' transit account 1361 of the demo bookings.)
 TEST_F(Bilanzposition, ThePositionFieldStoresRewritesRefusesAndClears) {
   auto l = eval({"QXSEEK(\"KTO\", 1, \"1000\"), cBZPos := \"P.A       \", BZ_PosDef(\"KTO\", \"1\")", kZuordnungen,
                  "cBZPos := \"A.B.IV\", BZ_PosDef(\"KTO\", \"1\")", kZuordnungen,
@@ -23,13 +25,13 @@ TEST_F(Bilanzposition, ThePositionFieldStoresRewritesRefusesAndClears) {
                  "cBZPos := SPACE(10), BZ_PosDef(\"KTO\", \"1\")", kZuordnungen});
   ASSERT_EQ(l.size(), 9u) << output_;
   EXPECT_EQ(l[0], "0");
-  EXPECT_EQ(l[1], "\"1000B1=P.A;9000B1=P.A.I; 37\"") << output_;
-  EXPECT_EQ(l[3], "\"1000B1=A.B.IV;9000B1=P.A.I; 37\"") << "the same record rewritten";
+  EXPECT_EQ(l[1], "\"1000B1=P.A;9000B1=P.A.I; 38\"") << output_;
+  EXPECT_EQ(l[3], "\"1000B1=A.B.IV;9000B1=P.A.I; 38\"") << "the same record rewritten";
   EXPECT_EQ(l[4], "1") << "a position layout 1 of kind B does not have";
   EXPECT_EQ(l[5], l[3]);
   EXPECT_EQ(l[6], "1") << "a position of the profit-and-loss layout";
   EXPECT_EQ(l[7], "0");
-  EXPECT_EQ(l[8], "\"1000B1=;9000B1=P.A.I; 37\"") << "cleared, the assignment stays";
+  EXPECT_EQ(l[8], "\"1000B1=;9000B1=P.A.I; 38\"") << "cleared, the assignment stays";
 }
 
 TEST_F(Bilanzposition, AnAccountWithoutKindLosesItsAssignmentsOfTheLayout) {
@@ -40,7 +42,7 @@ TEST_F(Bilanzposition, AnAccountWithoutKindLosesItsAssignmentsOfTheLayout) {
   ASSERT_EQ(l.size(), 4u) << output_;
   EXPECT_EQ(l[1], "0") << output_;
   EXPECT_EQ(l[2], "\"[          ]\"");
-  EXPECT_EQ(l[3], "\"9000B1=P.A.I; 38\"") << output_;
+  EXPECT_EQ(l[3], "\"9000B1=P.A.I; 39\"") << output_;
 }
 
 TEST_F(Bilanzposition, F7OpensTheListOnTheLayoutsFirstPosition) {
@@ -51,7 +53,7 @@ TEST_F(Bilanzposition, F7OpensTheListOnTheLayoutsFirstPosition) {
   ASSERT_EQ(l.size(), 5u) << output_;
   EXPECT_EQ(l[2], "0") << output_;
   EXPECT_EQ(l[3], "\"B1A|A.A\"") << output_;
-  EXPECT_EQ(l[4], "\"1000B1=A.A;9000B1=P.A.I; 37\"") << output_;
+  EXPECT_EQ(l[4], "\"1000B1=A.A;9000B1=P.A.I; 38\"") << output_;
 }
 
 TEST_F(Bilanzposition, TheDisplayFallsBackToTheCollectiveEntryOfTheKind) {

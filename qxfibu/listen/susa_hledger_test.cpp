@@ -179,14 +179,18 @@ TEST_F(SuSaHledger, BothCompaniesOverThreeSharedPeriodsAreWhatTheirJournalsSum) 
   // - 9000, the carried balances: 26,500.00 and 12,800.00, moved only by the
   //   year-end carry, which the list does not count;
   // - 10001, a debtor of both: company 1's 1,963.00 and its January invoice,
-  //   company 2's December invoice paid in December.
+  //   company 2's December invoice paid in December;
+  // - and company 1's January items for the payment runs: 1400 8,184.50
+  //   more debit (invoices) and 200.00 more credit (the payment item), 1600
+  //   178.50 more debit (credit notes) and 2,259.00 more credit, 10001 the
+  //   214.00 of its direct-debit invoice.
   const std::string r = fibu::test::hledgerSkript(kSuSaZeilen, {liste, "1400S", "1600S", "70001K", "9000S", "10001D"});
   EXPECT_EQ(r,
-            "1400S -12599.00 6532.00 8925.00 -10206.00 | -12599.00 6532.00 8925.00 -10206.00\n"
-            "1600S 4628.00 2899.00 2142.00 3871.00 | 4628.00 2899.00 2142.00 3871.00\n"
+            "1400S -12599.00 14716.50 9125.00 -18190.50 | -12599.00 14716.50 9125.00 -18190.50\n"
+            "1600S 4628.00 3077.50 4401.00 5951.50 | 4628.00 3077.50 4401.00 5951.50\n"
             "70001K -119.00 0.00 1190.00 1071.00 | -119.00 0.00 1190.00 1071.00\n"
             "9000S 39300.00 0.00 0.00 39300.00 | 39300.00 0.00 0.00 39300.00\n"
-            "10001D -1963.00 2975.00 1785.00 -3153.00 | -1963.00 2975.00 1785.00 -3153.00\n")
+            "10001D -1963.00 3189.00 1785.00 -3367.00 | -1963.00 3189.00 1785.00 -3367.00\n")
       << output_;
 }
 

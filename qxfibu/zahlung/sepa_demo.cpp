@@ -120,10 +120,11 @@ void demo() {
 
 // The demo's creditor-payment order ready to write: the clerk's own steps
 // in the order window (new order of the bank 1200 over the transit account
-// 1360, the proposal of the items due by the end of January 2025), driven
-// by the scripted driver as the bookings' generator drives the booking form.
-// It pays the two open invoices of Van Dijk Techniek (70003) that the
-// bookings left, so it must run after them.  Done once: while a
+// 1360, the proposal of Van Dijk Techniek's (70003) items due by the end of
+// January 2025), driven by the scripted driver as the bookings' generator
+// drives the booking form.  It pays the two open invoices of 70003 that the
+// bookings left, so it must run after them; the other creditors' items due
+// in January stay for the classic payment run.  Done once: while a
 // creditor-payment order stands in the orders or the archive, nothing more.
 bool auftragDemo() {
   try {
@@ -142,7 +143,8 @@ bool auftragDemo() {
         "GuiTestScript({{'CLICK', 'Neu'}, "
         "{'EVAL', \"cEMBankKontoNr := '1200   ', cEMUmlKonto := '1360   ', cEMABDatum := '20250122'\"}, "
         "{'CLICK', 'Speichern'}, {'CLICK', 'Offene Posten'}, {'CLICK', 'Vorschlag'}, "
-        "{'EVAL', \"cEMFrist := '20250131'\"}, {'CLICK', 'Vorschlag'}, 27, {'CLICK', 'Ende'}, {'CLICK', 'Ende'}}), "
+        "{'EVAL', \"cEMFrist := '20250131', cEMKTOVon := '70003', cEMKTOBis := '70003'\"}, {'CLICK', 'Vorschlag'}, 27, "
+        "{'CLICK', 'Ende'}, {'CLICK', 'Ende'}}), "
         "QxSepa('KZ')");
     if (!tabellenOeffnen()) return false;
     const bool da = lang::evalCommand(

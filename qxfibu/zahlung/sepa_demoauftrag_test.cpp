@@ -126,9 +126,12 @@ TEST_F(SepaDemoAuftrag, TheClerkProposesWritesChecksAndPostsTheDemoOrder) {
   ASSERT_EQ(nummer.size(), 8u) << nummer;
   const std::string script =
       "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"SEPA\", \"Kontoauszug\"}, "
-      // the proposal over the items due by the end of January 2025
+      // the proposal over Van Dijk's items due by the end of January 2025
+      // (as the demo's order: the other creditors' January items stay for
+      // the classic payment run)
       "{\"CLICK\", \"Positionen\"}, {\"CLICK\", \"Offene Posten\"}, {\"CLICK\", \"Vorschlag\"}, "
-      "{\"EVAL\", \"cEMFrist := '20250131'\"}, {\"CLICK\", \"Vorschlag\"}, 27, {\"CLICK\", \"Ende\"}, "
+      "{\"EVAL\", \"cEMFrist := '20250131', cEMKTOVon := '70003', cEMKTOBis := '70003'\"}, {\"CLICK\", \"Vorschlag\"}, "
+      "27, {\"CLICK\", \"Ende\"}, "
       // the file, its path confirmed; the check (the script file is read
       // in the DOS code page); the posting
       "{\"CLICK\", \"Datei\"}, {\"CLICK\", \"OK\"}, 13, {\"CLICK\", \"Pr\x81" "fen\"}, "

@@ -107,10 +107,10 @@ TEST_F(Banken, DebtorPaymentBanks) {
   EXPECT_EQ(r[7], "\"Zweitbank\"") << output_ << meldungen_;
   EXPECT_NE(meldungen_.find("schon vorhanden"), std::string::npos) << meldungen_;
   EXPECT_EQ(r[9], "\"EOF()\"") << output_;
-  // The companions of the demo's three banks 1200 (the creditor-payment
-  // bank and the payment runs' bank BL have two), none of the
-  // debtor-payment banks.
-  EXPECT_EQ(r[10], "5") << output_;
+  // The companions of the demo's four banks 1200 (the creditor-payment
+  // bank and the payment runs' bank BL have two; the credit-note bank BG
+  // of the demo bookings one), none of the debtor-payment banks.
+  EXPECT_EQ(r[10], "6") << output_;
 }
 
 // F7 opens the list designer of the print kind; the report engine refuses
@@ -179,7 +179,9 @@ TEST_F(Banken, TheDemoBankDetailsAreValid) {
                         "    print(r['KEY2'].strip(), iban.is_valid(r['TEXT7']), bic.is_valid(r['TEXT6']))\n",
                         path("QX5/FIRMA1/QXINFO.DBF")},
                        out, false);
-  EXPECT_EQ(out, "1200 True True\n1200 True True\n1200 True True\n") << out;
+  // the banks BK, BS and BL of bank 1200 and the credit-note bank BG the
+  // demo bookings add
+  EXPECT_EQ(out, "1200 True True\n1200 True True\n1200 True True\n1200 True True\n") << out;
 }
 
 }  // namespace
