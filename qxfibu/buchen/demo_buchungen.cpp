@@ -279,6 +279,7 @@ bool QxBuchungenDemo() {
       return false;
   if (!befehl("closedbf('SALDO'), closedbf('KTOSUM')")) return false;
   if (!buchen(kFirma1, std::size(kFirma1))) return false;
+  if (!befehl("QxKostenBuchungenDemo()", true)) return false;  // the cost accounting's March, before the closing run
   // the year-end carry after December, then the closing run from the first period
   if (!befehl("SYSDAT->(DBGOTOP(), RLOCK()), SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK())")) return false;
   // on the last day of 2024, so the run registers no period after 2025/01
