@@ -135,8 +135,9 @@ TEST(TabellenDef, AnIndependentReaderReadsTheDemoChart) {
   // USD bank 1210, the EU and 13b tax, revenue and expense accounts, the EU
   // debtors 10003/10004, creditor 70003 and the Swiss creditor 70004 of the
   // payments abroad; the SEPA transit account 1360;
-  // the asset accounts 0320, 0420, 0480 and 4830; the factoring account 1594
-  EXPECT_EQ(out, "35 6 5\n['70002', '1210']\n10\nok 11\n['CHF', 'JPY', 'USD']\n");
+  // the asset accounts 0320, 0420, 0480 and 4830; the factoring account 1594;
+  // the cost reports' cost-centre accounts 4210 and 4650
+  EXPECT_EQ(out, "37 6 5\n['70002', '1210']\n10\nok 11\n['CHF', 'JPY', 'USD']\n");
 }
 
 // The demo's debtors and creditors carry payment codes that are among the

@@ -385,5 +385,23 @@ TEST_F(KostenDemo, TheLedgerBookingsOfTheReportsAreInTheMarchJournalAndItsTotals
   EXPECT_EQ(h.substr(0, 2), "OK") << h;
 }
 
+// The lock letter of the demo's cost centre 450 in the ledger's list of
+// cost centres (L/A, variant 01 over March): a clerk of group M gets no
+// line of it, the administrator's group A its 80.00 beside 100, 200 and
+// the split 900's receivers.
+TEST_F(KostenDemo, TheCostCentreListLeavesTheLockedCentreOutForGroupM) {
+  const std::string lauf =
+      "cp_datum := '05.04.2024', INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/03\"' + "
+      "CHR(13) + CHR(10) + 'SPALTE-PERIODE-BIS = \"2024/03\"' + CHR(13) + CHR(10)), 'QXLISTEKST.DBI'), "
+      "nKSTWahl := -5, cKSTNr := '01', aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI'), "
+      "cKSTAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKST_Druck(), cK := '', "
+      "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KST', 'ZW', .T., .T.), "
+      "ZW->(DBEVAL({|| cK += IF('|' + TRIM(KST) + '|' $ cK, '', '|' + TRIM(KST) + '|')})), ZW->(DBCLOSEAREA()), cK";
+  auto r = eval({"CP_SBGruppe := 'M', " + lauf, "CP_SBGruppe := 'A', " + lauf});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"|100||200|\"") << output_;
+  EXPECT_EQ(r[1], "\"|100||200||450|\"") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
