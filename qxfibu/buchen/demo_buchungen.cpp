@@ -354,6 +354,7 @@ bool QxBuchungenDemo() {
   if (!befehl("RECH->(DBSETORDER(1)), AEVAL({'AR-2025-F01', 'AR-2025-F02'}, {|n| IF(RECH->(DBSEEK('D' + PADR(n, 15) + "
               "'R' + PADR('10002', 7))), (RECH->(RLOCK()), RECH->INFOTEXT := 'FACT 2025/01', RECH->(DBUNLOCK())), nil)})"))
     return false;
+  if (!befehl("QxKostenBuchungenDemo()", true)) return false;  // the cost accounting's March, before the closing run
   // the year-end carry after December, then the closing run from the first period
   if (!befehl("SYSDAT->(DBGOTOP(), RLOCK()), SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK())")) return false;
   // on the last day of 2024, so the run registers no period after 2025/01

@@ -324,7 +324,7 @@ TEST_F(DemoBuchungen, ASecondGeneratorRunAddsNothing) {
   const auto r = eval({"QxBuchungenDemo()", "cPeriode := '202403', OPENPERIODE(0, 0, '202403'), BUCH->(LASTREC())"});
   ASSERT_EQ(r.size(), 2u) << output_;
   EXPECT_EQ(r[0], ".t.") << output_;
-  EXPECT_EQ(r[1], "21");
+  EXPECT_EQ(r[1], "25");  // March's 21 lines and the four of the cost reports
   EXPECT_EQ(python(kPySummen) + python(kPyPosten), vorher);
   EXPECT_FALSE(std::filesystem::exists(path("OHNE_BUCHUNGEN")));
 }

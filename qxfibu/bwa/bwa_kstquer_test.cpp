@@ -37,7 +37,10 @@ const char* kListeQuer =
     "LTRIM(STR(F02, 10, 2)) + '|' + LTRIM(STR(F03, 10, 2)) + '|' + LTRIM(STR(F04, 10, 2)))}, {|| ALLTRIM(SNR) $ '2 5 6'})), "
     "EL->(DBCLOSEAREA()), aW)";
 
-class BWAKstQuer : public fibu::test::FibuDemo {};
+// The tests write their own journal and choose every cost centre of the
+// code table (100, 200, 300): they start from the demo company before its
+// bookings, whose March adds the cost centres 450 and 900.
+class BWAKstQuer : public fibu::test::OhneBuchungen<fibu::test::FibuDemo> {};
 
 TEST_F(BWAKstQuer, EachChosenCostCentreGetsAColumnAndGesamtSumsThem) {
   const auto l = eval({kOrdner, kJournalQuer,

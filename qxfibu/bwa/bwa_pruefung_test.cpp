@@ -250,8 +250,10 @@ TEST_F(BWAPruefung, TheResultListSortsExcludesAndDeletesOnlyTheChosenFaultyAssig
   ASSERT_GE(l.size(), 2u) << output_;
   // After F1 from code 2 with the excluded behind: 0320 (code 2) first; F8
   // excluded 4830 too; F5 before F2 keeps the eleven assignments; after F2
-  // the one of 9999 goes.
-  EXPECT_EQ(l[l.size() - 2], "{\"J 65576\",\"[ ]\",1,{\"4120\",\"4200\",\"4830\",\"4930\"},\"03202 \",11,0}")
+  // the one of 9999 goes.  The line's accounts include the cost reports'
+  // 4210 and 4650 of the demo's March.
+  EXPECT_EQ(l[l.size() - 2],
+            "{\"J 65576\",\"[ ]\",1,{\"4120\",\"4200\",\"4210\",\"4650\",\"4830\",\"4930\"},\"03202 \",11,0}")
       << output_;
 }
 

@@ -123,7 +123,8 @@ TEST_F(DatevCsv, TheDemoMarchGivesEXTFFilesThatTheReadersAccept) {
   auto r = exportieren();
   EXPECT_EQ(meldungen_, "2 DATEV-Datei(en) wurden erstellt\n") << output_;
   const std::string buch = datei("EXTF_DEMO_BUCH_001.CSV"), konto = datei("EXTF_DEMO_KONTO_001.CSV");
-  EXPECT_EQ(lies({"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=20");
+  // March's 24 lines: with the four cost-centre bookings of the demo's cost reports
+  EXPECT_EQ(lies({"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=24");
   EXPECT_EQ(lies({"pruef", konto}), "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=10");
   const std::string kopf = os::test::readFile(buch).substr(0, 140);
   EXPECT_NE(kopf.find(";1234567;12345;20240101;4;20240301;20240331;\"Buchungen 2024/03\";"), std::string::npos) << kopf;
@@ -132,18 +133,19 @@ TEST_F(DatevCsv, TheDemoMarchGivesEXTFFilesThatTheReadersAccept) {
   if (hledgerDa()) {
     EXPECT_EQ(lies({"hledger", buch, path("QX5/FIRMA1").string(), "202403"}).substr(0, 3), "OK ");
   }
-  EXPECT_EQ(lies({"dbf", datei("DEMO_BUCH_001.DBF")}).substr(0, 20), "20|UMSATZ,SOLLHABEN,");
+  EXPECT_EQ(lies({"dbf", datei("DEMO_BUCH_001.DBF")}).substr(0, 20), "24|UMSATZ,SOLLHABEN,");
   EXPECT_EQ(lies({"dbf", datei("DEMO_KONTO_001.DBF")}).substr(0, 21), "10|KONTO,NAMEU,UGEGEN");
   // Umlauts of the DOS code page reach the file in the Windows code page.
   EXPECT_NE(lies({"spalte", konto, "Ort"}).find("M\xc3\xbcnchen"), std::string::npos);
   // The automatic accounts (8400, 8125, 3400 ...) send no tax code; the
-  // expenses account 4930 its 8 and the reverse charge on 3123 its 94.
+  // expenses account 4930 its 8 (7 %) and 9 (the cost reports' 19 %), the
+  // reverse charge on 3123 its 94.
   std::vector<std::string> codes;
   const std::string bu = lies({"spalte", buch, "BU-Schl\xc3\xbcssel"}) + "|";
   for (std::size_t p = 0, q; (q = bu.find('|', p)) != std::string::npos; p = q + 1)
     if (q > p) codes.push_back(bu.substr(p, q - p));
   std::sort(codes.begin(), codes.end());
-  EXPECT_EQ(codes, (std::vector<std::string>{"8", "94"})) << bu;
+  EXPECT_EQ(codes, (std::vector<std::string>{"8", "9", "94"})) << bu;
   // The EU delivery to France carries the debtor's VAT id.
   EXPECT_NE(lies({"spalte", buch, "EU-Land u. UStID"}).find("FR40303265045"), std::string::npos);
   const std::string d = dbi();
@@ -214,7 +216,7 @@ TEST_F(DatevCsv, AValueTooWideForItsFieldIsRefusedNamingTableFieldAndLine) {
 }
 
 // The split of the intermediate tables at nAnzDatenSaetze records: with 5
-// per table the 20 lines of March fill four tables,
+// per table the 24 lines of March fill four tables and 4 of a fifth,
 // each record in its table once; the booking files follow the tables.
 TEST_F(DatevCsv, TheTablesSplitAtTheirRecordCount) {
   auto r = evalM({"cp_datum := '15.04.2024', cVPeriode := '202403', cBPeriode := '202403', cKat := 'BUCHUNGEN', "
@@ -223,13 +225,13 @@ TEST_F(DatevCsv, TheTablesSplitAtTheirRecordCount) {
                   "cJahresBeginn := '20240101', nLngSachkonten := 4, cOhneBuchText := '', "
                   "aExcINI := INIRead('QxDATEV.INI'), aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'BUCHUNGEN-FELDER'})], "
                   "DATEV_BuchungenErmitteln('', ''), nDateiNr",
-                  "AEVAL({1, 2, 3, 4}, {|n| Datev_CSV(n)}), nAnzDateien"});
+                  "AEVAL({1, 2, 3, 4, 5}, {|n| Datev_CSV(n)}), nAnzDateien"});
   ASSERT_EQ(r.size(), 2u) << output_;
-  EXPECT_EQ(r[0], "4");
-  EXPECT_EQ(r[1], "4");
-  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/T_BUCH_005.DBF")));
-  const char* anzahl[] = {"5|", "5|", "5|", "5|"};
-  for (int i = 1; i <= 4; ++i) {
+  EXPECT_EQ(r[0], "5");
+  EXPECT_EQ(r[1], "5");
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/T_BUCH_006.DBF")));
+  const char* anzahl[] = {"5|", "5|", "5|", "5|", "4|"};
+  for (int i = 1; i <= 5; ++i) {
     const std::string n = "00" + std::to_string(i);
     EXPECT_EQ(lies({"dbf", path("QX5/FIRMA1/T_BUCH_" + n + ".DBF").string()}).substr(0, 2), anzahl[i - 1]) << i;
     EXPECT_EQ(lies({"pruef", path("QX5/FIRMA1/EXTF_T_BUCH_" + n + ".CSV").string()}),
@@ -262,7 +264,7 @@ TEST_F(DatevCsv, ARunKilledAtAnyWriteLeavesEveryEXTFFileWhole) {
   for (int n = 1; n <= 200; ++n) {
     std::string out;
     const int code = qxeval({text}, out, {.mitFehlern = true, .umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
-    ASSERT_EQ(lies({"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=20") << "killed at write " << n;
+    ASSERT_EQ(lies({"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=24") << "killed at write " << n;
     // the first run's ten addresses, or none: no address changed since it
     const std::string k = lies({"pruef", konto});
     ASSERT_TRUE(k == "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=10" ||

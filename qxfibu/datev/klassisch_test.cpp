@@ -35,7 +35,8 @@ const char* kErmitteln = "GuiTestScript({'J', 65657}), DatevDaten(), DATEN->(LAS
 
 using DatevKlassisch = DefinitionDemo;
 
-// March: one record per complete line, 8400 as 8401, the creditor's credit
+// March: one record per complete line (24: with the four cost-centre
+// bookings of the demo's cost reports), 8400 as 8401, the creditor's credit
 // note KG with "+" and the debit account first, receipt numbers from the
 // last six digits of the invoice number, the EU customer's VAT id; each
 // line marked, the folder record dated; the re-mapped DATEV number and
@@ -43,7 +44,7 @@ using DatevKlassisch = DefinitionDemo;
 TEST_F(DatevKlassisch, MarchGivesOneRecordPerCompleteLineAndMarksIt) {
   auto r = evalM({kFenster, kErmitteln, "EVAL(bD)", "EVAL(bM, 1) + '|' + FKONTO->BUCH_DAT"});
   ASSERT_EQ(r.size(), 4u) << output_;
-  EXPECT_EQ(r[1], "20");
+  EXPECT_EQ(r[1], "24");
   for (const char* s : {"2380.00-8401/10000 24003 0403 Ersatzteile ;", "119.00+70001/3400 42 2703 Gutschrift R",
                         "4200.00-8125/10003 24006 1103 Lieferung Frankreich FR40303265045;",
                         "238.00-1200/70000 4711 1103 Zahlung ER-4711 ;"})
@@ -57,9 +58,9 @@ TEST_F(DatevKlassisch, ACancelledConfirmationKeepsTheLastDetermination) {
   auto r = evalM({kFenster, kErmitteln, "GuiTestScript({'N', 65657}), DatevDaten(), DATEN->(LASTREC())",
                   "GuiTestScript({27}), DatevDaten(), DATEN->(LASTREC())"});
   ASSERT_EQ(r.size(), 4u) << output_;
-  EXPECT_EQ(r[1], "20");
-  EXPECT_EQ(r[2], "20");
-  EXPECT_EQ(r[3], "20");
+  EXPECT_EQ(r[1], "24");
+  EXPECT_EQ(r[2], "24");
+  EXPECT_EQ(r[3], "24");
 }
 
 // A second determination of a period whose first one was never written to
@@ -73,9 +74,9 @@ TEST_F(DatevKlassisch, ADeterminationNeverWrittenIsTakenBackByTheNext) {
                   "VORL->(RLOCK()), VORL->DATEV := 'J', VORL->PNDRUCK := 'J', VORL->(DBUNLOCK()), "
                   "GuiTestScript({'J', 65657, 13}), DatevDaten(), STR(DATEN->(LASTREC()), 3) + '|' + VORL->DATEV + VORL->PNDRUCK"});
   ASSERT_EQ(r.size(), 5u) << output_;
-  EXPECT_EQ(r[1], "20");
-  EXPECT_EQ(r[2], "\" 20200415  \"");
-  EXPECT_EQ(r[3], "20");
+  EXPECT_EQ(r[1], "24");
+  EXPECT_EQ(r[2], "\" 24200415  \"");
+  EXPECT_EQ(r[3], "24");
   // written (DATEV "J"): its lines stay taken, the new one finds none
   EXPECT_EQ(r[4], "\"  0|  \"") << meldungen_;
   EXPECT_NE(meldungen_.find("Periode: 2024/03 keine Daten vorhanden !"), std::string::npos) << meldungen_;
@@ -140,9 +141,10 @@ TEST_F(DatevKlassisch, APaymentGroupExportsItsDetailLinesWithTheGroupsAccounts) 
       "AEVAL({{'KA', 50}}, {|z| EVAL(bZ, {{'ART', z[1]}, {'BUCH_ART', 'KS '}, {'SPLITNR', '88888'}, {'BETRAG', z[2]}, "
       "{'RECH_NR', 'ER-1'}, {'BEL_DAT', '20240330'}, {'BUCH_TEXT', 'ohne'}}), CLOSEPERIODE()}), .T.";
   auto r = evalM({kFenster, gruppe, kErmitteln, "EVAL(bD)",
-                  "cX := '', AEVAL({22, 23, 24, 25, 26, 27, 28}, {|n| cX += EVAL(bM, n) + '|'}), cX"});
+                  // the group's lines after the demo's 25 lines of March
+                  "cX := '', AEVAL({26, 27, 28, 29, 30, 31, 32}, {|n| cX += EVAL(bM, n) + '|'}), cX"});
   ASSERT_EQ(r.size(), 5u) << output_;
-  EXPECT_EQ(r[2], "24");
+  EXPECT_EQ(r[2], "28");
   for (const char* s : {";300.00-10000/1200 24011 2903 DA ;", ";100.00-1200/10000 22 2903 DB ;",
                         ";100.00-10000/1200 33 2903 DC ;", ";5.00-10000/8736 55 2903 DS ;"})
     EXPECT_NE(r[3].find(s), std::string::npos) << s << "\n" << r[3];
@@ -161,8 +163,9 @@ TEST_F(DatevKlassisch, TheBalancesRunWritesOneRecordPerAccountWithABalance) {
                   "VORL->(RLOCK()), VORL->PER_MONAT := 13, VORL->(DBUNLOCK()), GuiTestScript({'J', 65657, 'J'}), "
                   "DatevDaten(), DATEN->(DBGOTOP()), DATEN->DATUM + '|' + TRIM(DATEN->TEXT)"});
   ASSERT_EQ(r.size(), 5u) << output_;
-  // the cash account first, debit balance "-", receipt number 100
-  EXPECT_EQ(r[2].rfind("\"1464.30-1000/9000 100 3103 Saldo 31.03.2024 ;", 0), 0u) << r[2];
+  // the cash account first, debit balance "-", receipt number 100 (the
+  // demo's 100.00 and 80.00 of March paid in cash taken off)
+  EXPECT_EQ(r[2].rfind("\"1284.30-1000/9000 100 3103 Saldo 31.03.2024 ;", 0), 0u) << r[2];
   EXPECT_NE(r[2].find("+8401/9000 "), std::string::npos) << r[2];
   EXPECT_EQ(r[2].find("-9000/"), std::string::npos) << r[2];
   EXPECT_EQ(r[2].find("+9000/"), std::string::npos) << r[2];
@@ -185,9 +188,9 @@ TEST_F(DatevKlassisch, TheWindowRunsTheDeterminationAndRefusesAHeldTableAndAWron
                   "STR(D2->(LASTREC()), 3) + '|' + Variable2Text(GuiTestLog())"});
   ASSERT_EQ(r.size(), 2u) << output_;
   // the determination from the menu, then the held table: only the message
-  EXPECT_EQ(r[0], "' 20|{\"QXMENU: FI DATEV\",\"Daten ermitteln\",\"Daten ermitteln\",\"QXMENU: FI DATEV\","
+  EXPECT_EQ(r[0], "' 24|{\"QXMENU: FI DATEV\",\"Daten ermitteln\",\"Daten ermitteln\",\"QXMENU: FI DATEV\","
                   "\"QXMENU: DATEI IN BENUTZ\"}'");
-  EXPECT_EQ(r[1].substr(0, 5), "' 20|") << r[1];
+  EXPECT_EQ(r[1].substr(0, 5), "' 24|") << r[1];
   EXPECT_NE(r[1].find("FI FALSCHE PER"), std::string::npos) << r[1];
 }
 
@@ -217,7 +220,7 @@ namespace {
 
 // A determination killed at any write is taken back by the next one: every
 // line it marked has its record, so after the next determination (its
-// question answered Ja) March again gives all 20 records.  The reset of
+// question answered Ja) March again gives all 24 records.  The reset of
 // the period's marks then leaves no line marked.
 TEST_F(DatevKlassisch, AKilledDeterminationIsTakenBackByTheNext) {
   const std::string lauf = kFenster + ", GuiTestScript({'J', 65657, 'J'}), DatevDaten(), DATEN->(LASTREC())";
@@ -230,7 +233,7 @@ TEST_F(DatevKlassisch, AKilledDeterminationIsTakenBackByTheNext) {
     ++abgebrochen;
     auto r = evalM({lauf});
     ASSERT_EQ(r.size(), 1u) << "killed at write " << n << ": " << output_;
-    EXPECT_EQ(r[0], "20") << "killed at write " << n << ": " << output_;
+    EXPECT_EQ(r[0], "24") << "killed at write " << n << ": " << output_;
   }
   EXPECT_GT(abgebrochen, 10);
   auto r = evalM({kFenster + ", GuiTestScript({13, 65657}), DatevSetRetur()",

@@ -31,7 +31,8 @@ TEST_F(DatevMenue, TheClerkPrintsThePrimaNotaFromTheMenu) {
     const std::string pdf = os::test::shellOutput("pdftotext -layout '" + (dir_ / "TEMP/TEXTDRUCK1.PDF") +
                                                   "' - 2>&1");
     EXPECT_NE(pdf.find("DATEV-Primanota"), std::string::npos) << pdf << output_;
-    EXPECT_NE(pdf.find("Anzahl 20"), std::string::npos) << pdf;
+    // March's 24 bookings (with the four of the demo's cost reports)
+    EXPECT_NE(pdf.find("Anzahl 24"), std::string::npos) << pdf;
     const std::string pruefung = read("SHOT/PRIMANOTA.TXT");
     EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << pruefung;
   }

@@ -63,8 +63,8 @@ std::string summeVonDbfread(const std::filesystem::path& dbf) {
 }
 
 // From the window: the determination, then button 3 with the order "1".
-// The PDF shows the head with the header record's values, the twenty
-// bookings of March and the foot whose sum is QXFDATEN's signed sum; the
+// The PDF shows the head with the header record's values, the 24
+// bookings of March (the four of the demo's cost reports among them) and the foot whose sum is QXFDATEN's signed sum; the
 // header record is marked printed.
 TEST_F(DatevPrimanota, TheWindowPrintsTheDeterminedBookingsWithTheirSum) {
   auto r = evalM({"c_hwahl := 'Z/8', cp_datum := '15.04.2024', cTextDruckAusgabe := 'DATEI', "
@@ -79,12 +79,12 @@ TEST_F(DatevPrimanota, TheWindowPrintsTheDeterminedBookingsWithTheirSum) {
       << pdf;
   const std::string summe = summeVonDbfread(path("QX5/FIRMA1/QXFDATEN.DBF"));
   ASSERT_FALSE(summe.empty());
-  EXPECT_NE(pdf.find("Summe der Buchungen " + summe + " Anzahl 20"),
+  EXPECT_NE(pdf.find("Summe der Buchungen " + summe + " Anzahl 24"),
             std::string::npos)
       << summe << "\n" << pdf;
   EXPECT_NE(pdf.find("Ersatzteile"), std::string::npos) << pdf;
   const auto pos = positionen(lesen(path("QX5/TEMP/QXLILA.TXT")));
-  ASSERT_EQ(pos.size(), 20u);
+  ASSERT_EQ(pos.size(), 24u);
   // By receipt number.
   std::vector<long long> belege;
   for (const std::string& p : pos) belege.push_back(std::atoll(p.substr(43, 8).c_str()));

@@ -10,13 +10,16 @@ namespace {
 
 using Bilanzposition = FirmaDemo;
 
+// (the count of the layout table's records: the demo chart's assignments,
+// the cost reports' accounts 4210 and 4650 among them, and the test's own)
 const char* kZuordnungen =
     "cZ := \"\", BZ_KTO->(DBEVAL({|| cZ := cZ + TRIM(BZ_KTO->KONTONR) + BZ_KTO->ART + BZ_KTO->NR + \"=\" + "
     "TRIM(BZ_KTO->POSITION) + \";\"}, {|| BZ_KTO->KONTONR = \"1000 \" .OR. BZ_KTO->KONTONR = \"9000 \"})), "
     "cZ + STR(BZ_KTO->(LASTREC()), 3)";
 
 // (The count of assignments includes the one the demo's balance-sheet
-// layout gives the cheques' transit account 1361 of the demo bookings.)
+// layout gives the cheques' transit account 1361 of the demo bookings and
+// the cost accounts 4210 and 4650 of the cost reports.)
 TEST_F(Bilanzposition, ThePositionFieldStoresRewritesRefusesAndClears) {
   auto l = eval({"QXSEEK(\"KTO\", 1, \"1000\"), cBZPos := \"P.A       \", BZ_PosDef(\"KTO\", \"1\")", kZuordnungen,
                  "cBZPos := \"A.B.IV\", BZ_PosDef(\"KTO\", \"1\")", kZuordnungen,
@@ -25,13 +28,13 @@ TEST_F(Bilanzposition, ThePositionFieldStoresRewritesRefusesAndClears) {
                  "cBZPos := SPACE(10), BZ_PosDef(\"KTO\", \"1\")", kZuordnungen});
   ASSERT_EQ(l.size(), 9u) << output_;
   EXPECT_EQ(l[0], "0");
-  EXPECT_EQ(l[1], "\"1000B1=P.A;9000B1=P.A.I; 38\"") << output_;
-  EXPECT_EQ(l[3], "\"1000B1=A.B.IV;9000B1=P.A.I; 38\"") << "the same record rewritten";
+  EXPECT_EQ(l[1], "\"1000B1=P.A;9000B1=P.A.I; 40\"") << output_;
+  EXPECT_EQ(l[3], "\"1000B1=A.B.IV;9000B1=P.A.I; 40\"") << "the same record rewritten";
   EXPECT_EQ(l[4], "1") << "a position layout 1 of kind B does not have";
   EXPECT_EQ(l[5], l[3]);
   EXPECT_EQ(l[6], "1") << "a position of the profit-and-loss layout";
   EXPECT_EQ(l[7], "0");
-  EXPECT_EQ(l[8], "\"1000B1=;9000B1=P.A.I; 38\"") << "cleared, the assignment stays";
+  EXPECT_EQ(l[8], "\"1000B1=;9000B1=P.A.I; 40\"") << "cleared, the assignment stays";
 }
 
 TEST_F(Bilanzposition, AnAccountWithoutKindLosesItsAssignmentsOfTheLayout) {
@@ -42,7 +45,7 @@ TEST_F(Bilanzposition, AnAccountWithoutKindLosesItsAssignmentsOfTheLayout) {
   ASSERT_EQ(l.size(), 4u) << output_;
   EXPECT_EQ(l[1], "0") << output_;
   EXPECT_EQ(l[2], "\"[          ]\"");
-  EXPECT_EQ(l[3], "\"9000B1=P.A.I; 39\"") << output_;
+  EXPECT_EQ(l[3], "\"9000B1=P.A.I; 41\"") << output_;
 }
 
 TEST_F(Bilanzposition, F7OpensTheListOnTheLayoutsFirstPosition) {
@@ -53,7 +56,7 @@ TEST_F(Bilanzposition, F7OpensTheListOnTheLayoutsFirstPosition) {
   ASSERT_EQ(l.size(), 5u) << output_;
   EXPECT_EQ(l[2], "0") << output_;
   EXPECT_EQ(l[3], "\"B1A|A.A\"") << output_;
-  EXPECT_EQ(l[4], "\"1000B1=A.A;9000B1=P.A.I; 38\"") << output_;
+  EXPECT_EQ(l[4], "\"1000B1=A.A;9000B1=P.A.I; 40\"") << output_;
 }
 
 TEST_F(Bilanzposition, TheDisplayFallsBackToTheCollectiveEntryOfTheKind) {

@@ -7,6 +7,7 @@
 // the new company.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -104,7 +105,13 @@ TEST_F(ProgrammIndexLauf, TheDemoCompanysIndexRunBuildsEveryIndexOfEveryPeriod) 
   ASSERT_GT(vorher.size(), 40u);
   for (const auto& n : vorher) std::filesystem::remove(firma / n);
   ASSERT_EQ(indexLauf("FIRMA1"), 0) << output_;
-  EXPECT_EQ(indexDateien(firma), vorher);
+  // but the line table of the demo's recurring cost head (QXK_ + its
+  // identity), whose index its opening builds
+  std::set<std::string> erwartet;
+  for (const auto& n : vorher)
+    if (!(n.rfind("QXK_", 0) == 0 && n.size() > 4 && std::isdigit(static_cast<unsigned char>(n[4])))) erwartet.insert(n);
+  EXPECT_EQ(erwartet.size() + 1, vorher.size());
+  EXPECT_EQ(indexDateien(firma), erwartet);
   // The branch exchange's index of the journal is built by its hook at each
   // opening: its catalogue entry is switched off, in the period pass too.
   for (const auto& n : indexDateien(firma)) EXPECT_EQ(n.find("QXBUCHF"), std::string::npos) << n;

@@ -209,10 +209,13 @@ TEST_F(KassenBefehle, TheReconciliationTakesOverDropsAndRenumbers) {
                  "KASBU->(DBGOTO(nR), RLOCK()), KASBU->BUCH_SNR := nJ4, KASBU->(DBUNLOCK()), "
                  "BUCH->(DBGOTO(nJ4), RLOCK()), BUCH->SOLL := '', BUCH->HABEN := '', BUCH->(DBUNLOCK()), .T.",
                  "GuiTestScript({13}), KASSE_ABGL()", kNummern + std::string(" + cEMBelNr"),
-                 "KASBU->(DBSETORDER(0), DBGOTO(4)), KASBU->GKONTONR + STR(KASBU->BUCH_SNR - nJ1, 2)"});
+                 // the third line taken over (after the demo's two)
+                 "KASBU->(DBSETORDER(0), DBGOTO(6)), KASBU->GKONTONR + STR(KASBU->BUCH_SNR - nJ1, 2)"});
   ASSERT_EQ(r.size(), 15u) << output_;
   EXPECT_EQ(r[12], "1") << output_;
-  EXPECT_EQ(r[13], "\"002  05-1.00;003  08-4.00;001  01-50.00;004 \"") << output_;
+  // beside the test's lines the demo's two cash payments of March posted in
+  // the booking mask (100.00 on the 14th, 80.00 on the 26th) are taken over
+  EXPECT_EQ(r[13], "\"002  05-1.00;003  08-4.00;004  14-100.00;005  26-80.00;001  01-50.00;006 \"") << output_;
   EXPECT_EQ(r[14], "\"8400    0\"");
 }
 

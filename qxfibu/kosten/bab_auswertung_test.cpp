@@ -143,7 +143,21 @@ for r in DBF(d + '/202403/QXK_BU.DBF', encoding='cp850'):
 print(' '.join('%s/%s=%.2f' % (a, k, summe.get((a, k), 0)) for a in zeilen for k in spalten))
 )PY";
 
-class KostenBabLauf : public OhneBuchungen<firma::test::FirmaDemo> {
+// The workbook's cells, the script and the Python reading of the journals
+// of a company on R:.
+template <class Basis>
+class BabPruefung : public Basis {
+ protected:
+  std::string mappe(const std::string& zellen) { return mappeZellen(this->path("QX5/TEMP/BABXLS/BAB.XLSX"), zellen); }
+  std::string skript() { return os::test::readFile(this->path("QX5/TEMP/BABXLS/BAB.QXS")); }
+  std::string orakel(const std::string& zeilen, const std::string& spalten) {
+    os::test::writeFile(this->path("orakel.py").string(), kOrakel);
+    return os::test::shellOutput("/usr/bin/python3 '" + this->path("orakel.py").string() + "' '" +
+                                 this->path("QX5/FIRMA1").string() + "' " + zeilen + " " + spalten + " 2>&1");
+  }
+};
+
+class KostenBabLauf : public BabPruefung<OhneBuchungen<firma::test::FirmaDemo>> {
  protected:
   std::vector<std::string> vorbereitet(const std::vector<std::string>& danach, bool zeilen = true) {
     std::vector<std::string> t = {"cp_sbnr := '001', cp_datum := '15.03.2024', KLR_OpenDBF(), " + std::string(kStamm)};
@@ -155,14 +169,28 @@ class KostenBabLauf : public OhneBuchungen<firma::test::FirmaDemo> {
     t.insert(t.end(), danach.begin(), danach.end());
     return eval(t);
   }
-  std::string mappe(const std::string& zellen) { return mappeZellen(path("QX5/TEMP/BABXLS/BAB.XLSX"), zellen); }
-  std::string skript() { return os::test::readFile(path("QX5/TEMP/BABXLS/BAB.QXS")); }
-  std::string orakel(const std::string& zeilen, const std::string& spalten) {
-    os::test::writeFile(path("orakel.py").string(), kOrakel);
-    return os::test::shellOutput("/usr/bin/python3 '" + path("orakel.py").string() + "' '" +
-                                 path("QX5/FIRMA1").string() + "' " + zeilen + " " + spalten + " 2>&1");
-  }
 };
+
+// The demo company with its bookings.
+using KostenBabDemo = BabPruefung<FibuDemo>;
+
+// The demo's own sheet "Kostenstellen März" over the demo's March: 4210
+// takes the cost journal's 750.00 rent on 100 and the ledger's 500.00 rent
+// for the cost unit P-1000 on 200; 4930 on 100 the ledger's two net
+// 100.00 (107.00 with 7 %, 119.00 with 19 % input tax) and 60.00 of the
+// split 900's 100.00, on 200 its 40.00 and the cost journal's 120.00.
+// The cells are the journals' sums as Python reads them.
+TEST_F(KostenBabDemo, TheDemosSheetIsTheMarchOfBothJournals) {
+  const auto l = eval({"cp_sbnr := '001', cp_datum := '15.03.2024', KLR_OpenDBF(), opendbf('QXK_BABP', 'BABPOS'), "
+                       "opendbf('QXK_BABK', 'BABKOPF'), BABKOPF->(DBGOTOP()), TRIM(BABKOPF->BEZEICH)",
+                       lauf("202403", "202403") + ", 'fertig'"});
+  ASSERT_EQ(l.size(), 2u) << output_;
+  EXPECT_EQ(l[0], "\"Kostenstellen M\xC3\xA4rz\"") << output_;
+  EXPECT_EQ(orakel("4210,4930", "100,200"), "4210/100=750.00 4210/200=500.00 4930/100=260.00 4930/200=160.00\n");
+  EXPECT_EQ(mappe("A4,C4,D4,A5,C5,D5,C6,D6"), "4210|750.00|500.00|4930|260.00|160.00|=SUM(C4:C5)=1010.00|"
+                                               "=SUM(D4:D5)=660.00")
+      << output_ << skript();
+}
 
 TEST_F(KostenBabLauf, TheSheetsCellsAreTheJournalsSumsPerCostTypeAndColumn) {
   const auto l = vorbereitet({definition(), lauf("202403", "202403") + ", 'fertig'", "GuiTestLog()"});

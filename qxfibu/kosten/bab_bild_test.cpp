@@ -15,7 +15,9 @@
 namespace qx::fibu::test {
 namespace {
 
-using KostenBabBild = MenueProgramm<FibuProgramm>;
+// The definition made here is the list's first: the demo company before
+// its bookings, which add the demo's sheet.
+using KostenBabBild = OhneBuchungen<MenueProgramm<FibuProgramm>>;
 
 const char* const kBilder[] = {"BAB", "BAB_S"};
 

@@ -11,7 +11,9 @@
 namespace qx::fibu::test {
 namespace {
 
-using KostenBab = FibuDemo;
+// The tests number their definitions from the first: they start from the
+// demo company before its bookings, which add the demo's sheet.
+using KostenBab = OhneBuchungen<FibuDemo>;
 
 // The definitions list as the menu opens it (its tables made), the tables open.
 const char* kStart =

@@ -14,7 +14,10 @@
 namespace qx::fibu::test {
 namespace {
 
-using KostenMaske = FibuDemo;
+// The tests post their own lines into the March cost journal and count them
+// from the first: they start from the demo company before its bookings,
+// whose cost journals are empty.
+using KostenMaske = OhneBuchungen<FibuDemo>;
 
 // The mask's state in March 2024 with a complete booking entered.
 const char* kBuchMaske =
@@ -139,7 +142,10 @@ TEST_F(KostenMaske, PeriodButtonsStepThroughTheRegisterAndFetchTheYearsNumber) {
 namespace qx::fibu::test {
 namespace {
 
-using KostenMaskeStart = FibuDemo;
+// The tests post their own lines into the March cost journal and count them
+// from the first: they start from the demo company before its bookings,
+// whose cost journals are empty.
+using KostenMaskeStart = OhneBuchungen<FibuDemo>;
 
 const char* kGedaechtnis = "a := GetSBBuchInfo(), INIFind(a, 'KLR-BUCHEN', 'AKT-PERIODE') + '|' + "
                            "INIFind(a, 'KLR-BUCHEN', 'BUCHART') + '|' + IF(SELECT('BUCH') > 0, 'offen', 'zu')";

@@ -9,7 +9,10 @@
 namespace qx::fibu::test {
 namespace {
 
-using KostenGruppen = FibuDemo;
+// The tests step through and toggle the groups and members the generator
+// wrote with the masks (RAUM, VERT, VERW, none with members): they start
+// from the demo company before its bookings, which add PERS and members.
+using KostenGruppen = OhneBuchungen<FibuDemo>;
 
 // A group of cost types "PERS" and the first cost type, the kind "A".
 const char* kStart =

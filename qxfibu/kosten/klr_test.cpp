@@ -14,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-using Kosten = FibuDemo;
+// The tests build their own March cost journal and check the take-over
+// against the ledger's accounts: they start from the demo company as the
+// generator made it before its bookings, whose cost journals are empty.
+using Kosten = OhneBuchungen<FibuDemo>;
 
 // The mask's privates for the booking period March 2024.
 const char* kMaske = "cPeriode := '202403', cSperre := ' ', cKLRDirPeriode := '', c_hwahl := 'Y/7', KLR_OpenDBF(), .T.";
@@ -293,6 +297,110 @@ TEST_F(Kosten, AShortOrderIsBuiltAgainOnlyByTheJournalsOneUser) {
   ASSERT_EQ(r.size(), 3u) << output_;
   EXPECT_EQ(r[1], "\"0\"") << output_;
   EXPECT_EQ(r[2], "\" 3/ 3\"") << output_;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
+
+namespace qx::fibu::test {
+namespace {
+
+// The demo company's cost accounting as the generator leaves it.
+using KostenDemo = FibuDemo;
+
+// The March cost journal, posted through the booking mask's save: two
+// plain bookings with the year's running numbers, and the allocation of
+// 600.00 of 9100 by the reference quantities 1 and 2 (200.00 and 400.00,
+// the own line last) under the number of its first line; the next number
+// is K000004.  The master data beside the take-over, the ledger's code
+// records of the reports (the cost centre 450 locked for the clerks of
+// group M, the split 900 with 60/40, the cost unit P-1000), the recurring
+// head with its two template lines and the sheet's columns and rows.
+TEST_F(KostenDemo, TheMarchCostJournalAndTheMasterDataAreTheDemos) {
+  auto r = eval(
+      {std::string(kMaske) + ", KLR_OPENPERIODE(0) == 0",
+       "cZ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cZ += TRIM(BEL_NR) + '|' + TRIM(BUCH_ART) + '|' + "
+       "TRIM(SOLL) + '|' + TRIM(KST) + '|' + TRIM(KTRAEGER) + '|' + LTRIM(STR(BETRAG, 14, 2)) + '|' + "
+       "LTRIM(STR(BEZUG, 6, 1)) + '|' + SPLITNR + '|' + TRIM(SACHBE) + ';'})), cZ",
+       "KLR_LFDNR()",
+       "cA := '', AEVAL({'4210', '4650', '9100'}, {|c| KOART->(DBSEEK(PADR(c, 7))), cA += TRIM(KOART->NUMMER) + "
+       "KOART->PRI_SEK + '=' + TRIM(KOART->BEZEICH) + ';'}), cA",
+       "cS := '', KOSTELLE->(DBGOTOP(), DBEVAL({|| cS += TRIM(NUMMER) + ';'}, {|| !EMPTY(NUMMER)})), "
+       "cT := '', KOTRAEGER->(DBGOTOP(), DBEVAL({|| cT += TRIM(NUMMER) + '=' + LTRIM(STR(BUDGET, 10, 2)) + ';'})), "
+       "cS + '|' + cT",
+       "cG := '', KOGRUPPE->(DBGOTOP(), DBEVAL({|| cG += ART + TRIM(NUMMER) + ';'})), cM := '', "
+       "ZUORD->(DBGOTOP(), DBEVAL({|| cM += ART + TRIM(KEY1) + '>' + TRIM(KEY2) + ';'})), cG + '|' + cM",
+       "cI := '', INFO->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| cI += ART + TRIM(KEY1) + '/' + TRIM(KEY2) + '/' + "
+       "TRIM(TEXT1) + '/' + TRIM(LEFT(TEXT2, 7)) + '/' + TRIM(TEXT7) + ';'}, {|| ART $ 'KO|KR|K1|YA'})), cI",
+       "opendbf('QXK_WIE', 'WIEKOPF'), cWiePos := cQXLaufwerk + cQXVerzeichniss + 'QXK_' + TRIM(WIEKOPF->KENNUNG), "
+       "opendbf('QXK_WIEPOS', 'WIEPOS', '', .T.), cW := STR(WIEKOPF->(LASTREC()), 1) + TRIM(WIEKOPF->BEZEICH) + ':', "
+       "WIEPOS->(DBGOTOP(), DBEVAL({|| cW += TRIM(BEL_NR) + '|' + TRIM(SOLL) + '|' + TRIM(KST) + '|' + "
+       "LTRIM(STR(BETRAG, 10, 2)) + ';'})), cW",
+       "opendbf('QXK_BABK', 'BABKOPF'), opendbf('QXK_BABP', 'BABPOS'), cB := STR(BABKOPF->(LASTREC()), 1) + "
+       "TRIM(BABKOPF->BEZEICH) + ':', BABPOS->(DBEVAL({|| cB += ART + TRIM(NUMMER) + ';'}, "
+       "{|| BABKENN == BABKOPF->KENNUNG})), cB"});
+  ASSERT_EQ(r.size(), 9u) << output_;
+  EXPECT_EQ(r[1],
+            "\"K000001|STD|4210|100||750.00|0.0|     |001;K000002|STD|4930|200|P-1000|120.00|0.0|     |001;"
+            "K000003|UML|9100|100||200.00|1.0|00003|001;K000003|UML|9100|200||400.00|2.0|00003|001;"
+            "K000003|UML|9100|100||600.00|3.0|00003|001;\"")
+      << output_;
+  EXPECT_EQ(r[2], "\"K000004        \"") << output_;
+  EXPECT_EQ(r[3], "\"4210P=Miete;4650P=Bewirtungskosten;9100S=Kalk. Unternehmerlohn;\"") << output_;
+  // the cost centres taken over from KO 100, 200 and 300, the March's 450
+  // and 900; the cost unit 1000 taken over from KR, P-1000 with its budget
+  EXPECT_EQ(r[4], "\"100;200;300;450;900;|1000=0.00;P-1000=5000.00;\"") << output_;
+  EXPECT_EQ(r[5], "\"APERS;ARAUM;SVERT;SVERW;|APERS>9100;SVERW>100;\"") << output_;
+  // beside the demo's 100, 200, 300 (and the keys of 200) the March's 450
+  // locked for group M, the split 900 with its keys, the cost unit P-1000
+  EXPECT_EQ(r[6],
+            "\"K1200/100/60.00//;K1200/300/40.00//;K1900/100/60.00//;K1900/200/40.00//;KO100//Verwaltung B\xC3\xBCro//;"
+            "KO200//Vertrieb Innendienst//;KO300//Vertrieb Au\xC3\x9F" "endienst//;KO450//Gesch\xC3\xA4" "ftsleitung//M;"
+            "KO900//Umlage Verwaltung/Vertrieb/Aufteil/;KR1000//Auftrag Musterprojekt//;KRP-1000//Projekt Messe 2024//;"
+            "YASTD//Standardbuchung//;YAUML//Umlage nach Bezugsgr\xC3\xB6\xC3\x9F" "e/3/;\"")
+      << output_;
+  EXPECT_EQ(r[7], "\"1Monatliche Kosten:MIETE|4210|100|750.00;WARTUNG|4930|200|45.00;\"") << output_;
+  // in the order of kind and number
+  EXPECT_EQ(r[8], "\"1Kostenstellen M\xC3\xA4rz:A4210;A4930;S100;S200;\"") << output_;
+}
+
+// The ledger's March bookings of the cost reports, posted through the
+// booking mask's save: 119.00 on 4930 with 19 % input tax on the debit
+// side for cost centre 100, 100.00 on the split cost centre 900, 500.00
+// rent for the cost unit P-1000, 80.00 on the locked cost centre 450; the
+// periods' totals are what hledger computes from the journals.
+TEST_F(KostenDemo, TheLedgerBookingsOfTheReportsAreInTheMarchJournalAndItsTotals) {
+  auto r = eval({"cPeriode := '202403', OPENPERIODE(0, 0, '202403'), cL := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| "
+                 "cL += TRIM(BEL_NR) + '|' + TRIM(SOLL) + '|' + TRIM(HABEN) + '|' + LTRIM(STR(BETRAG, 10, 2)) + '|' + "
+                 "TRIM(ST_SCHL) + ST_SH + LTRIM(STR(ST_BETRAG, 10, 2)) + '|' + TRIM(KST) + '|' + TRIM(KTRAEGER) + ';'}, "
+                 "{|| TRIM(BEL_NR) $ 'KA-2024-09|KB-2024-10|KA-2024-10|KB-2024-11' .AND. !EMPTY(SOLL) .AND. "
+                 "!EMPTY(HABEN)})), cL"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0],
+            "\"KA-2024-09|4930|1200|119.00|9S19.00|100|;KB-2024-10|4930|1000|100.00|S0.00|900|;"
+            "KA-2024-10|4210|1200|500.00| 0.00|200|P-1000;KB-2024-11|4650|1000|80.00| 0.00|450|;\"")
+      << output_;
+  if (!hledgerDa()) GTEST_SKIP() << "no hledger";
+  const std::string h = hledgerVergleich(path("QX5/FIRMA1").string(), "", Eroeffnung::ausDenSummen);
+  EXPECT_EQ(h.substr(0, 2), "OK") << h;
+}
+
+// The lock letter of the demo's cost centre 450 in the ledger's list of
+// cost centres (L/A, variant 01 over March): a clerk of group M gets no
+// line of it, the administrator's group A its 80.00 beside 100, 200 and
+// the split 900's receivers.
+TEST_F(KostenDemo, TheCostCentreListLeavesTheLockedCentreOutForGroupM) {
+  const std::string lauf =
+      "cp_datum := '05.04.2024', INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/03\"' + "
+      "CHR(13) + CHR(10) + 'SPALTE-PERIODE-BIS = \"2024/03\"' + CHR(13) + CHR(10)), 'QXLISTEKST.DBI'), "
+      "nKSTWahl := -5, cKSTNr := '01', aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + 'QXLISTEKST.INI'), "
+      "cKSTAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKST_Druck(), cK := '', "
+      "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KST', 'ZW', .T., .T.), "
+      "ZW->(DBEVAL({|| cK += IF('|' + TRIM(KST) + '|' $ cK, '', '|' + TRIM(KST) + '|')})), ZW->(DBCLOSEAREA()), cK";
+  auto r = eval({"CP_SBGruppe := 'M', " + lauf, "CP_SBGruppe := 'A', " + lauf});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "\"|100||200|\"") << output_;
+  EXPECT_EQ(r[1], "\"|100||200||450|\"") << output_;
 }
 
 }  // namespace

@@ -22,10 +22,12 @@ inline std::string kostenMenue(const char* punkt) {
          punkt + "\"}, ";
 }
 
-class KostenOberflaeche : public FibuDemo, public ::testing::WithParamInterface<const char*> {
+// It starts from the demo company before its bookings (an empty March cost
+// journal, as the tests post into it from its first line).
+class KostenOberflaeche : public OhneBuchungen<FibuDemo>, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    FibuDemo::SetUp();
+    OhneBuchungen<FibuDemo>::SetUp();
     if (gui_ == "qt" && !std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so"))
       GTEST_SKIP() << "no Qt backend";
     env_.set("QX_GUI", gui_);

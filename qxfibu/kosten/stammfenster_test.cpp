@@ -20,7 +20,9 @@
 namespace qx::fibu::test {
 namespace {
 
-using KostenStammFenster = MenueProgramm<FibuProgramm>;
+// The memberships made here are the only ones: the demo company before its
+// bookings, which add the members of PERS and VERW.
+using KostenStammFenster = OhneBuchungen<MenueProgramm<FibuProgramm>>;
 
 
 // The window in front: its title, the record's number, the mask's first

@@ -12,7 +12,9 @@
 namespace qx::fibu::test {
 namespace {
 
-using KostenStamm = FibuDemo;
+// The new numbers saved here (9100 among them) are free in the demo company
+// before its bookings, which add the cost type 9100.
+using KostenStamm = OhneBuchungen<FibuDemo>;
 
 const char* kStart = "KLR_OpenDBF(), oMV := NIL, cp_datum := '15.03.2024', .T.";
 

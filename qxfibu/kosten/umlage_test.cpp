@@ -14,7 +14,10 @@
 namespace qx::fibu::test {
 namespace {
 
-using KostenUmlage = FibuDemo;
+// The tests post their own lines into the March cost journal and count them
+// from the first: they start from the demo company before its bookings,
+// whose cost journals are empty.
+using KostenUmlage = OhneBuchungen<FibuDemo>;
 
 // The booking mask's state in March 2024: an allocation of `betrag` of
 // type UML (reference quantity 3) on cost type 4200, cost centre 100.
@@ -140,7 +143,7 @@ TEST_F(KostenUmlage, TheListsRowsFollowTheirTotalsAndAnAbandonedAllocationPostsN
 // first part of its receivers, or the whole group.  A part is shown as
 // incomplete by the deletion list and removed there with every line; a
 // whole group is not marked.  The tables read by python3-dbfread agree.
-class KostenUmlageAbbruch : public FibuDemo {
+class KostenUmlageAbbruch : public OhneBuchungen<FibuDemo> {
  protected:
   void vorlageHerstellen() {
     std::filesystem::remove_all(path("QX5/FIRMA1"));
@@ -239,7 +242,10 @@ TEST_F(KostenUmlageAbbruch, KilledAtEveryWriteAGroupIsWholeOrShownAndRemovedAsIn
 namespace qx::fibu::test {
 namespace {
 
-using KostenStorno = FibuDemo;
+// The tests post their own lines into the March cost journal and count them
+// from the first: they start from the demo company before its bookings,
+// whose cost journals are empty.
+using KostenStorno = OhneBuchungen<FibuDemo>;
 
 // Deleting: a single line alone (its neighbour stays), refused in a locked
 // period and after "Nein"; a line of a group takes every line with its

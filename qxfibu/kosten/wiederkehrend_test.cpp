@@ -63,7 +63,10 @@ const char* kGruppe =
     "cG := '', nG := 0, BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cG := IF(EMPTY(cG), STRZERO(VAL(SNR), 5), cG), "
     "nG += IF(SPLITNR == cG, 1, 0)}, {|| !EMPTY(SPLITNR)}), DBSETORDER(1)), KLR_CLOSEPERIODE(), STR(nG, 1)";
 
-using KostenWiederkehrend = FibuDemo;
+// The tests number their heads from the first and post into an empty March
+// cost journal: they start from the demo company before its bookings,
+// which add the demo's head and March journal.
+using KostenWiederkehrend = OhneBuchungen<FibuDemo>;
 
 TEST_F(KostenWiederkehrend, TheMarkedLinesArePostedOnceIntoThePeriodAndAnAllocationKeepsOneGroup) {
   auto r = eval({kStart, vorlagen(), lauf("2024", "M"), kVorlagen, kJournal,

@@ -568,14 +568,16 @@ const DruckFall kDrucke[] = {
      "KST.PDF", {"Kostenstellen Kostenstellen je Buchung", "Perioden 2024/03-2024/03", "03/24 AR-2024-003",
                  // the account's name whole (27 characters)
                  "3400    Wareneingang 19 % Vorsteuer ", "Ende der Kostenstellenliste"},
-     // the cost centre 100's net amounts, revenue positive
+     // the net amounts of every line with a cost centre, revenue positive
+     // (the March's cost-report bookings on 200, 450 and the split 900,
+     // whose shares add up to its line, beside 100's)
      "sum(((D(b['BETRAG']) - D(b['ST_BETRAG'])) * (1 if b['ST_SH'] == 'H' else -1) for b in tabelle(firma, "
-     "'202403/QXBUCH.DBF') if b['KST'].strip() == '100'), Decimal(0))",
+     "'202403/QXBUCH.DBF') if b['KST'].strip()), Decimal(0))",
      false, {},
-     // the list's total, the only cost centre's, under BETRAG
+     // the list's total over the cost centres, under BETRAG
      {{"Summe ",
        "sum(((D(b['BETRAG']) - D(b['ST_BETRAG'])) * (1 if b['ST_SH'] == 'H' else -1) for b in tabelle(firma, "
-       "'202403/QXBUCH.DBF') if b['KST'].strip() == '100'), Decimal(0))",
+       "'202403/QXBUCH.DBF') if b['KST'].strip()), Decimal(0))",
        "BETRAG"}}},
     // The plain-text print of a print work file as the line print writes it
     // (OEM text, its own head line of company, date and page, a form feed

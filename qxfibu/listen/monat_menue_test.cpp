@@ -88,10 +88,11 @@ TEST_F(MonatMenue, ARefusalIsReadAndTheMonthsListsPrintFromTheMenu) {
         {"TEMP/SUSA.PDF", {"Summen & Saldenliste", "Perioden 2024/03-2024/03", "Summe Sachkonten",
                            "Ende der Summen & Saldenliste"}},
         {"TEMP/JOURNAL.PDF", {"Journal Demo GmbH", "Perioden 2024/03-2024/03", "AR-2024-003"}},
-        // the bank's March: opening 25,000.00 debit, 4,822.40 in, 1,987.30 out
+        // the bank's March: opening 25,000.00 debit, 4,822.40 in, 2,606.30
+        // out (the cost reports' 119.00 and 500.00 among them)
         {"TEMP/KBLATT_1200.PDF",
-         {"Kontoblatt 1200 Bank", "Perioden 2024/03-2024/03", "Summe Periode 03/24", "4.822,40", "1.987,30",
-          "Endsaldo Konto 1200 Bank", "27.835,10 S", "Ende des Kontoblatts"}},
+         {"Kontoblatt 1200 Bank", "Perioden 2024/03-2024/03", "Summe Periode 03/24", "4.822,40", "2.606,30",
+          "Endsaldo Konto 1200 Bank", "27.216,10 S", "Ende des Kontoblatts"}},
         {"TEMP/UVA.PDF",
          {"Umsatzsteuer-Voranmeldung Jahr 2024 Monat 03", "Kz 81    4.064,00      772,16", "UVA-Positionen",
           "Konten ohne UVA-Position"}},

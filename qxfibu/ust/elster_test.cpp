@@ -223,7 +223,8 @@ TEST_F(Elster, TheDemoMarchIsFiledForUpload) {
     const std::size_t e = t.find("</Kz", p);
     kz += t.substr(p + 3, e - p - 3) + " ";
   }
-  EXPECT_EQ(kz, "21>1500 41>4200 46>800 47>152.00 61>380.00 66>267.30 67>152.00 81>4064 83>530.97 86>373 89>2000 ") << t;
+  // Kz 66 with the 19.00 input tax of the cost reports' March booking
+  EXPECT_EQ(kz, "21>1500 41>4200 46>800 47>152.00 61>380.00 66>286.30 67>152.00 81>4064 83>511.97 86>373 89>2000 ") << t;
 }
 
 }  // namespace

@@ -108,7 +108,9 @@ TEST_F(Kostenstellen, ThePrintSelection) {
     std::string werte;
     const char* liste;
   } faelle[] = {
-      {"alle", "", "100,200,300,310,400"},
+      // the demo's 100, 200 and 300, the test's 310 and 400, the demo's 450
+      // (locked for group M) and 900 (split 60/40) of its March
+      {"alle", "", "100,200,300,310,400,450,900"},
       {"inaktive", "\"\", 13, \"\", 13, \"I\", 13, ", "400"},
       {"aktive ab 200", "\"200\", 13, \"300\", 13, \"A\", 13, ", "200,300"},
       {"nur von", "\"310\", 13, ", "310"},

@@ -52,11 +52,12 @@ TEST_F(Kostentraeger, ImportTakesCostUnitsOnTheirWholeNumber) {
                   "GuiTestScript({13, 13, 13}), Def_KostenTraeger(-6)", kEinheiten,
                   "QXSEEK('INFO', 1, 'ST3'), ALLTRIM(INFO->TEXT1) + '|' + TRIM(INFO->KEY2)"});
   ASSERT_EQ(r.size(), 9u) << output_;
-  EXPECT_EQ(r[1], "\"100:Hundert;1000:Auftrag Musterprojekt;\"") << output_;
+  // the demo's cost units 1000 and P-1000 (its March project) beside the test's
+  EXPECT_EQ(r[1], "\"100:Hundert;1000:Auftrag Musterprojekt;P-1000:Projekt Messe 2024;\"") << output_;
   EXPECT_EQ(r[3], "8");
   EXPECT_EQ(r[4], r[1]) << "the same file imported again changes nothing";
   EXPECT_EQ(r[6], "8") << output_ << meldungen_;
-  EXPECT_EQ(r[7], "\"10:Zehn;100:Neu;1000:Auftrag Musterprojekt;\"") << output_;
+  EXPECT_EQ(r[7], "\"10:Zehn;100:Neu;1000:Auftrag Musterprojekt;P-1000:Projekt Messe 2024;\"") << output_;
   EXPECT_EQ(r[8], "\"19.00|M\"") << output_;
   EXPECT_NE(meldungen_.find("2 Sätze ohne Kostenträger-Nummer oder anderer Art"), std::string::npos) << meldungen_;
 }
@@ -83,7 +84,7 @@ TEST_F(Kostentraeger, RefusedFiles) {
     auto r = evalM({f.vorher, f.skript, kEinheiten});
     ASSERT_EQ(r.size(), 3u) << output_;
     EXPECT_EQ(r[1], f.ergebnis) << output_;
-    EXPECT_EQ(r[2], "\"1000:Auftrag Musterprojekt;\"") << output_;
+    EXPECT_EQ(r[2], "\"1000:Auftrag Musterprojekt;P-1000:Projekt Messe 2024;\"") << output_;  // the demo's two
     EXPECT_NE(meldungen_.find(f.meldung), std::string::npos) << meldungen_;
   }
 }
@@ -97,7 +98,8 @@ TEST_F(Kostentraeger, ThePrintRangeAndAnEmptyOrSecondNumber) {
        "GuiTestScript({'2000', 13, 'Doppelt', 13, {'CLICK', 'Speichern'}, 13}), Def_KostenTraeger(28)", kEinheiten});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[2], "\"2000,2500\"") << output_;
-  EXPECT_EQ(r[4], "\"1000:Auftrag Musterprojekt;2000:;2500:;3000:;\"") << output_;
+  // the demo's 1000 and P-1000 (sorted after the digits) around the test's
+  EXPECT_EQ(r[4], "\"1000:Auftrag Musterprojekt;2000:;2500:;3000:;P-1000:Projekt Messe 2024;\"") << output_;
   EXPECT_NE(meldungen_.find("DATEI  unter [PARAMETER]  nicht definiert"), std::string::npos) << meldungen_;
   EXPECT_NE(meldungen_.find("schon vorhanden"), std::string::npos) << meldungen_;
 }
