@@ -112,8 +112,9 @@ TEST_F(DatenExport, EachBookingBecomesItsAccountLines) {
     const std::string anfang = z.substr(0, z.find('|', z.find('|', z.find('|') + 1) + 1) + 1);
     EXPECT_EQ(zeileMit(t, anfang), z) << t;
   }
-  // 20 lines with both accounts: 2 each, a third for 13 taxed ones, two more for the EU key
-  EXPECT_EQ(t.substr(0, t.find('\n')), "55") << t;
+  // 24 lines with both accounts (the cost reports' four bookings among
+  // them): 2 each, a third for 14 taxed ones, two more for the EU key
+  EXPECT_EQ(t.substr(0, t.find('\n')), "64") << t;
 }
 
 // Balances of a year: one record per month, account and cost centre, each
@@ -169,7 +170,8 @@ TEST_F(DatenExport, MainCostCentresAndAccountKindsChooseTheRecords) {
 }
 
 // A full file begins the next one before the line is looked at: a limit
-// of 20 records puts March's 55 lines into files of 20, 20 and 15; in the
+// of 20 records puts March's 64 lines (the cost reports' four bookings
+// among them) into files of 20, 20, 20 and 4; in the
 // balances mode a key already in the full file begins a new record in the
 // next one.  The unnumbered name stands for a limit above 9999998.
 TEST_F(DatenExport, AFullFileBeginsTheNextOne) {
@@ -178,11 +180,12 @@ TEST_F(DatenExport, AFullFileBeginsTheNextOne) {
                   "closedbf('EXCEL'), nAnzDatenSaetze := 9999999, EXPORT_Dateiname(7) + '|' + EXPORT_Dateiname(1)",
                   "nAnzDatenSaetze := 9999998, EXPORT_Dateiname(7)"});
   ASSERT_EQ(r.size(), 4u) << output_;
-  EXPECT_EQ(r[1], "\"3 15\"");
+  EXPECT_EQ(r[1], "\"4  4\"");
   EXPECT_EQ(r[2], "\"PRUEF|PRUEF\"");
   EXPECT_EQ(r[3], "\"PRUEF_007\"");
   EXPECT_EQ(datei(1, {"KONTONR"}).substr(0, 3), "20\n");
   EXPECT_EQ(datei(2, {"KONTONR"}).substr(0, 3), "20\n");
+  EXPECT_EQ(datei(3, {"KONTONR"}).substr(0, 3), "20\n");
   r = evalM({werte("202401", "202413", "N", ", nAnzDatenSaetze := 30"), "EXPORT_Ermitteln(0, 'Demo GmbH', ''), nDateiNr",
              "closedbf('EXCEL')"});
   ASSERT_EQ(r.size(), 3u) << output_;
@@ -307,7 +310,7 @@ TEST_F(DatenExportLauf, TheNightRunsSettingsAndItsUnattendedExport) {
   EXPECT_EQ(meldungen_, "");
   EXPECT_NE(text("QxZusatzpaketeDatenExportNachtLauf.DBI").find("\"2025/01\""), std::string::npos);
   const std::string t = liesDatei(path("QX5/EXPORT/NACHT.DBF").string(), {"JAHR", "MONAT", "KONTONR", "SOLL", "HABEN"});
-  EXPECT_EQ(t.substr(0, 3), "10\n") << t;
+  EXPECT_EQ(t.substr(0, 3), "53\n") << t;  // January 2025 with the payment runs' items
   EXPECT_NE(t.find("2025|01|"), std::string::npos) << t;
   std::filesystem::remove(firma("QXEXCEL_EXPORT.INI"));
   r = evalM({"QxZusatzpaketeDatenExport('EXPORT NACHTLAUF', 'QxZusatzpaketeDatenExportNachtLauf.DBI')"});

@@ -124,12 +124,13 @@ TEST_F(Konzern, TheYearButtonsStepTheYear) {
 }
 
 // Killed at any write, the values run leaves the last result whole (here
-// the lines of 2024) or the new one complete (the one line of 2025).
+// the lines of 2024) or the new one complete (the four lines of 2025,
+// from the demo's January items).
 TEST_F(Konzern, ARunKilledAtAnyWriteLeavesTheOldTableOrTheNewOne) {
   auto r = evalM({lauf("2024", "13, 13")});
   ASSERT_EQ(r.size(), 1u) << output_;
   const std::string alt = lies("QXKONSO.DBF");
-  ASSERT_NE(alt.substr(0, 2), "1\n");
+  ASSERT_NE(alt.substr(0, 2), "4\n");
   std::vector<std::string> zwischen;
   int abgebrochen = 0;
   bool fertig = false;
@@ -148,7 +149,7 @@ TEST_F(Konzern, ARunKilledAtAnyWriteLeavesTheOldTableOrTheNewOne) {
   EXPECT_TRUE(fertig);
   EXPECT_GT(abgebrochen, 1);
   const std::string neu = lies("QXKONSO.DBF");
-  EXPECT_EQ(neu.substr(0, 2), "1\n") << neu;
+  EXPECT_EQ(neu.substr(0, 2), "4\n") << neu;
   for (std::size_t i = 0; i < zwischen.size(); ++i)
     EXPECT_TRUE(zwischen[i] == alt || zwischen[i] == neu) << "killed at write " << i + 1 << ": " << zwischen[i];
 }
