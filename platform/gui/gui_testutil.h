@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -89,5 +90,27 @@ class GuiTest : public ::testing::Test {
   void SetUp() override { setIdleGraceMs(200); }
   void TearDown() override { resetGui(); }
 };
+
+// A BMP file of w x h pixels, 24 bits, every byte of the picture grey (the
+// pictures a screen dump hands on, for the tests of their saving and print).
+inline std::string bmpDatei(int w, int h, unsigned char grey) {
+  const int zeile = (w * 3 + 3) / 4 * 4;
+  std::string b(54 + static_cast<std::size_t>(zeile) * static_cast<std::size_t>(h), static_cast<char>(grey));
+  auto le = [&b](std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  for (std::size_t i = 0; i < 54; ++i) b[i] = 0;
+  b[0] = 'B';
+  b[1] = 'M';
+  le(2, static_cast<std::uint32_t>(b.size()), 4);
+  le(10, 54, 4);
+  le(14, 40, 4);
+  le(18, static_cast<std::uint32_t>(w), 4);
+  le(22, static_cast<std::uint32_t>(h), 4);
+  le(26, 1, 2);
+  le(28, 24, 2);
+  le(34, static_cast<std::uint32_t>(zeile * h), 4);
+  return b;
+}
 
 }  // namespace qx::gui::test

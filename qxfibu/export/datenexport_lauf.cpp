@@ -149,19 +149,7 @@ int QxZusatzpaketeDatenExport(const std::string& cModus, const std::string& cWer
     return 1;
   }
 
-  const Value wahl = varWert("aKonsoldiert");
-  if (wahl.isArray() && !wahl.arr().items.empty()) {
-    for (const Value& nr : wahl.arr().items) {
-      QXGOTO("FIRMA", nr.isNumber() ? nr.asInt() : 0);
-      table::WorkArea* f = table::areaByAlias("FIRMA");
-      if (!f || f->eof()) continue;
-      EXPORT_Ermitteln(static_cast<long long>(f->recno()), textutil::trim(feld(*f, "NAME")),
-                       textutil::trim(feld(*f, "VERZEICH")));
-    }
-  } else {
-    table::WorkArea* s = table::areaByAlias("SYSDAT");
-    EXPORT_Ermitteln(0, s ? feld(*s, "FIRMA_NAME") : std::string(), "");
-  }
+  exporte::jedeFirma([](long long nr, const std::string& name, const std::string& verzeich) { EXPORT_Ermitteln(nr, name, verzeich); });
   QxProgressENDE();
   ende.fortschritt = false;
   saldenSchreiben();

@@ -8,6 +8,7 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
+#include "basics/function/records/satz.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
@@ -100,6 +101,21 @@ Aufraeumen::~Aufraeumen() {
     closedbf("EXCEL");
   } catch (...) {
   }
+}
+
+void jedeFirma(const std::function<void(long long nr, const std::string& name, const std::string& verzeich)>& schritt) {
+  const Value wahl = varWert("aKonsoldiert");
+  if (wahl.isArray() && !wahl.arr().items.empty()) {
+    for (const Value& nr : wahl.arr().items) {
+      QXGOTO("FIRMA", nr.isNumber() ? nr.asInt() : 0);
+      table::WorkArea* f = table::areaByAlias("FIRMA");
+      if (!f || f->eof()) continue;
+      schritt(static_cast<long long>(f->recno()), textutil::trim(feld(*f, "NAME")), textutil::trim(feld(*f, "VERZEICH")));
+    }
+    return;
+  }
+  table::WorkArea* s = table::areaByAlias("SYSDAT");
+  schritt(0, s ? feld(*s, "FIRMA_NAME") : std::string(), "");
 }
 
 }  // namespace qx::fibu::exporte

@@ -3,6 +3,7 @@
 // of files built beside the old ones.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ int anTabelle(const std::string& datei);
 // The files of a run offered in the search list of that name, one record
 // of the position table (alias ZWIPOS, in the clerk's temp folder) each.
 void dateiAuswahl(const std::vector<std::string>& dateien, const std::string& posDatei, const std::string& liste);
+
+// Runs the step for each company of a run: those of a consolidated run
+// (aKonsoldiert: record numbers of the company table) in turn, with their
+// number, name and folder; otherwise the session's own company once, as
+// number 0 with its name from the system data and no folder.
+void jedeFirma(const std::function<void(long long nr, const std::string& name, const std::string& verzeich)>& schritt);
 
 // What a run opened, put back on every way out: the tables of its list,
 // the progress display once started, the output table EXCEL.

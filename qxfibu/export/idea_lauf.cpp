@@ -152,19 +152,7 @@ int QxVerarbeitungIDEA() {
     return 0;
   }
 
-  const Value wahl = varWert("aKonsoldiert");
-  if (wahl.isArray() && !wahl.arr().items.empty()) {
-    for (const Value& nr : wahl.arr().items) {
-      QXGOTO("FIRMA", nr.isNumber() ? nr.asInt() : 0);
-      table::WorkArea* f = table::areaByAlias("FIRMA");
-      if (!f || f->eof()) continue;
-      IDEA_Ermitteln(static_cast<long long>(f->recno()), textutil::trim(feld(*f, "NAME")),
-                     textutil::trim(feld(*f, "VERZEICH")));
-    }
-  } else {
-    table::WorkArea* s = table::areaByAlias("SYSDAT");
-    IDEA_Ermitteln(0, s ? feld(*s, "FIRMA_NAME") : std::string(), "");
-  }
+  exporte::jedeFirma([](long long nr, const std::string& name, const std::string& verzeich) { IDEA_Ermitteln(nr, name, verzeich); });
   QxProgressENDE();
   ende.fortschritt = false;
   closedbf("EXCEL");

@@ -24,27 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using lang::Value;
 
-// A BMP file of w x h pixels, 24 bits, all one colour.
-std::string bmp(int w, int h, unsigned char farbe) {
-  const int zeile = (w * 3 + 3) / 4 * 4;
-  const int daten = zeile * h;
-  std::string b(54 + static_cast<std::size_t>(daten), '\0');
-  auto le = [&b](std::size_t at, std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  le(2, static_cast<std::uint32_t>(b.size()), 4);
-  le(10, 54, 4);
-  le(14, 40, 4);
-  le(18, static_cast<std::uint32_t>(w), 4);
-  le(22, static_cast<std::uint32_t>(h), 4);
-  le(26, 1, 2);
-  le(28, 24, 2);
-  le(34, static_cast<std::uint32_t>(daten), 4);
-  for (std::size_t i = 54; i < b.size(); ++i) b[i] = static_cast<char>(farbe);
-  return b;
-}
+using gui::test::bmpDatei;
 
 std::string lesen(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -131,7 +111,7 @@ TEST_F(Bildschirm, ThePictureTakenIsSavedOnceAndTheWatchEnds) {
   const std::string ziel = (ordner_ / "bild.bmp").string();
   leer(ziel);
   Value w = watcher("oW:FileName := '" + ziel + "'");
-  const std::string bild = bmp(3, 2, 0x40);
+  const std::string bild = bmpDatei(3, 2, 0x40);
   druck(bild);
   ASSERT_TRUE(endet(w)) << "ExitAfterDump ends the watch after the first picture";
   EXPECT_EQ(lesen(ziel), bild) << "the existing file replaced by the picture";
@@ -140,7 +120,7 @@ TEST_F(Bildschirm, ThePictureTakenIsSavedOnceAndTheWatchEnds) {
 }
 
 TEST_F(Bildschirm, APictureFromBeforeTheStartIsNeverSaved) {
-  gui::setClipboardPicture({bmp(2, 2, 0x11), gui::imageInfo(bmp(2, 2, 0x11))});
+  gui::setClipboardPicture({bmpDatei(2, 2, 0x11), gui::imageInfo(bmpDatei(2, 2, 0x11))});
   Value w = watcher("");
   EXPECT_TRUE(gui::clipboardFormats().empty()) << "cleared at the start";
   gui::keyEvent(gui::kVkSnapshot, 0, 0);  // nothing on the clipboard: the watch goes on
@@ -152,20 +132,20 @@ TEST_F(Bildschirm, APictureFromBeforeTheStartIsNeverSaved) {
   // Without a file name the pictures rotate; with ExitAfterDump off the
   // watch takes one per press until told to end.
   lang::evalCommand("oW:ExitAfterDump := .F.");
-  druck(bmp(2, 2, 0x22));
+  druck(bmpDatei(2, 2, 0x22));
   lang::sleepHundredths(40);
-  druck(bmp(2, 2, 0x33));
+  druck(bmpDatei(2, 2, 0x33));
   lang::sleepHundredths(40);
   beenden(w);
-  EXPECT_EQ(lesen("ScrnDmp1.bmp"), bmp(2, 2, 0x22));
-  EXPECT_EQ(lesen("ScrnDmp2.bmp"), bmp(2, 2, 0x33));
+  EXPECT_EQ(lesen("ScrnDmp1.bmp"), bmpDatei(2, 2, 0x22));
+  EXPECT_EQ(lesen("ScrnDmp2.bmp"), bmpDatei(2, 2, 0x33));
 }
 
 TEST_F(Bildschirm, ASaveThatFailsIsToldAndTheWatchStillEnds) {
   dialogs::scriptMsgBoxAnswer(Value(1));
   const std::string ziel = (ordner_ / "fehlt" / "bild.bmp").string();
   Value w = watcher("oW:FileName := '" + ziel + "'");
-  druck(bmp(2, 2, 0x10));
+  druck(bmpDatei(2, 2, 0x10));
   ASSERT_TRUE(endet(w));
   ASSERT_FALSE(dialogs::messageBoxes().empty());
   EXPECT_EQ(dialogs::messageBoxes().back().text, "Couldn't Save Bitmap File " + ziel);

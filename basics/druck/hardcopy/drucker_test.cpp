@@ -23,23 +23,6 @@ namespace {
 
 using lang::Value;
 
-// A BMP header of w x h pixels (what the print reads of a dump).
-std::string bmpKopf(int w, int h) {
-  std::string b(54, '\0');
-  auto le = [&b](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  le(2, 54);
-  le(10, 54);
-  le(14, 40);
-  le(18, static_cast<std::uint32_t>(w));
-  le(22, static_cast<std::uint32_t>(h));
-  b[26] = 1;
-  b[28] = 24;
-  return b;
-}
 
 class Drucker : public test::Installation {
  protected:
@@ -60,7 +43,7 @@ class Drucker : public test::Installation {
   // A dump of w x h pixels as the watcher hands it over.
   static Value dump(int w, int h) {
     auto b = gui::newOf<gui::Bitmap>("GuiBitmap");
-    b->bytes = bmpKopf(w, h);
+    b->bytes = gui::test::bmpDatei(w, h, 0x80);
     b->info = gui::imageInfo(b->bytes);
     return Value(lang::ObjectRef(b));
   }

@@ -15,6 +15,7 @@
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "platform/gui/driver.h"
+#include "platform/gui/gui_testutil.h"
 #include "platform/gui/presspace.h"
 #include "platform/gui/printers.h"
 #include "platform/gui/qt/qt_backend.h"
@@ -28,25 +29,6 @@ namespace {
 
 using lang::Value;
 
-// A BMP file of w x h pixels, 24 bits, all one grey.
-std::string bmp(int w, int h, unsigned char grey) {
-  const int zeile = (w * 3 + 3) / 4 * 4;
-  std::string b(54 + static_cast<std::size_t>(zeile * h), static_cast<char>(grey));
-  auto le = [&b](std::size_t at, std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  for (std::size_t i = 0; i < 54; ++i) b[i] = 0;
-  b[0] = 'B';
-  b[1] = 'M';
-  le(2, static_cast<std::uint32_t>(b.size()), 4);
-  le(10, 54, 4);
-  le(14, 40, 4);
-  le(18, static_cast<std::uint32_t>(w), 4);
-  le(22, static_cast<std::uint32_t>(h), 4);
-  le(26, 1, 2);
-  le(28, 24, 2);
-  return b;
-}
 
 class QtDruckDialog : public qx::test::Installation {
  protected:
@@ -120,7 +102,7 @@ TEST_F(QtDruckDialog, AScreenDumpPrintsOnOnePage) {
   setenv("QX_PRINT_DIR", ordner.c_str(), 1);
   // A dump of 400 x 300 pixels, all dark grey.
   auto bild = newOf<Bitmap>("GuiBitmap");
-  bild->bytes = bmp(400, 300, 0x40);
+  bild->bytes = test::bmpDatei(400, 300, 0x40);
   bild->info = imageInfo(bild->bytes);
   lang::PrivateScope scope;
   lang::declarePrivate("oBild", Value(lang::ObjectRef(bild)));
