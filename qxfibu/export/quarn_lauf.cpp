@@ -27,6 +27,7 @@
 #include "qxfibu/common/dateien.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/sysdat.h"
+#include "qxfibu/export/export_gemeinsam.h"
 #include "qxfibu/export/quarn.h"
 
 namespace qx::fibu::quarn {
@@ -74,19 +75,7 @@ std::string ohneSchraegstrich(std::string s) {
   return r;
 }
 
-// A period as the clerk types it: YYYY/MM or YYYYMM, the month 01 to 13;
-// its YYYYMM, or "" when it is none.
-std::string periode(const std::string& eingabe) {
-  const std::string t = textutil::trim(eingabe);
-  std::string p;
-  if (t.size() == 7 && t[4] == '/') p = t.substr(0, 4) + t.substr(5);
-  else if (t.size() == 6) p = t;
-  if (p.size() != 6) return "";
-  for (char c : p)
-    if (c < '0' || c > '9') return "";
-  const int monat = std::stoi(p.substr(4));
-  return monat >= 1 && monat <= 13 ? p : "";
-}
+using exporte::periode;
 
 // What the run opened, put back on every way out (an error of a field line
 // included).
