@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/socket/anfrage.h"
+#include "basics/function/socket/gepackt.h"
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/qxsocket.h"
 #include "basics/function/socket/transfer.h"
@@ -87,8 +89,8 @@ void BM_Copy100MB(benchmark::State& state) {
 }
 
 // A server of this process listening on a free loopback port.
-int startServer() {
-  qx::lang::declarePublic("aINIFirma", qx::INIRead("[SOCKET]\r\nPORT=0\r\n"));
+int startServer(bool ownIni = true) {
+  if (ownIni) qx::lang::declarePublic("aINIFirma", qx::INIRead("[SOCKET]\r\nPORT=0\r\n"));
   qx::lang::declarePublic("cp_sbnr", Value("007"));
   qx::lang::declarePublic("cp_sbname", Value("Bench"));
   qx::lang::declarePublic("XP_SocketServer", qx::socket::newQxSocket());
@@ -151,6 +153,34 @@ void BM_50Clients100Calls(benchmark::State& state) {
   stopServer();
 }
 
+// A packed directory fetch of 1,000 files that are all up to date here
+// already: the server's listing and the comparison of each file, nothing
+// travels.
+void BM_DirCopyFromZip1000Unchanged(benchmark::State& state) {
+  qx::benchutil::TempDir dir("qxsockdir");
+  std::filesystem::create_directories(dir.native() + "/SERVER/D");
+  for (int i = 0; i < 1000; ++i) std::ofstream(dir.native() + "/SERVER/D/F" + std::to_string(i) + ".DAT") << i;
+  // The copies here with the server's times, as an earlier fetch left them.
+  std::filesystem::copy(dir.native() + "/SERVER", dir.native() + "/HIER", std::filesystem::copy_options::recursive);
+  for (const auto& e : std::filesystem::directory_iterator(dir.native() + "/SERVER/D"))
+    std::filesystem::last_write_time(dir.native() + "/HIER/D/" + e.path().filename().string(),
+                                     std::filesystem::last_write_time(e.path()));
+  qx::lang::declarePublic("aINIFirma", qx::INIRead("[SOCKET]\r\nPORT=0\r\nPFAD-WURZELN=" + dir.windows() + "\r\n"));
+  const int port = startServer(false);
+  const int s = port > 0 ? logOn(port) : -1;
+  for (auto _ : state) {
+    const Value r = s < 0 ? Value() : qx::socket::QxSocket_CopyZipFromServerDir(
+                                          Value("D\\*.DAT"), dir.windows() + "\\SERVER\\",
+                                          dir.windows() + "\\HIER\\", s, "");
+    if (!r.isArray() || r.arr().items[0].text() != "ok" || r.arr().items[1].text() != "1000" ||
+        r.arr().items[2].text() != "0")
+      state.SkipWithError("the fetch failed or fetched files");
+  }
+  if (s > 0) logOff(s);
+  stopServer();
+}
+
+BENCHMARK(BM_DirCopyFromZip1000Unchanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FunctThroughServer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_50Clients100Calls)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FrameRoundTrip)->Unit(benchmark::kMicrosecond);

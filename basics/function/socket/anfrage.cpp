@@ -8,6 +8,7 @@
 #include "basics/function/helpers/filetime.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/rights/anmeldung.h"
+#include "basics/function/socket/fernkopie.h"
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/gepackt.h"
 #include "basics/function/socket/qxsocket.h"
@@ -30,7 +31,6 @@ using lang::Value;
 namespace {
 
 constexpr const char* kFehlerLog = "QXSOCKET_FEHLER.LOG";
-constexpr const char* kFunctFehler = "ERROR: Befehl konnte nicht ausgef\x81hrt werden !";
 
 double jetzt() { return lang::clock().secondsSinceMidnight(); }
 
@@ -218,7 +218,7 @@ bool funct(Verbindung& v) {
   const double start = jetzt();
   QxSocket_Meldung(Value(v.cInhalt + " wird ausgef\x81hrt"), 1);
   Value result;
-  v.xWert = fuehreAus(v.cInhalt, result) ? result : Value(kFunctFehler);
+  v.xWert = fuehreAus(v.cInhalt, result) ? result : Value(std::string(kFunctFehler));
   const bool ok = antworte(v, "Ret", v.xWert);
   v.nFunctSec = seit(start);
   return ok;
@@ -337,6 +337,10 @@ void anfragen(Verbindung& v) {
       if (!antworte(v, "Ret", Value("ok"))) return;
     } else if (st == "FUNCT") {
       if (!funct(v)) return;
+    } else if (st == "COPYINHALT") {
+      // The content the next Socket_CopyWrite of this connection writes.
+      lang::setVariable("xCopyInhalt", Value(v.cInhalt));
+      if (!antworte(v, "Ret", Value("ok"))) return;
     } else if (st == "COPY") {
       if (!copy(v)) return;
     } else if (st == "COPYFROM") {

@@ -16,6 +16,8 @@
 //   LOG-DATEI, LOG-DATEI-DEL, LOG-WRITE, other LOG*   Ret "ok"
 //   FUNCT        Ret + the value of an allowed call (zulassung.h), else
 //                "ERROR: Befehl konnte nicht ausgeführt werden !"
+//   COPYINHALT   Ret "ok"; the payload is the content the connection's next
+//                Socket_CopyWrite writes (fernkopie.h)
 //   COPY         receives a file (/FZIP=ON: zipped), transfer.h
 //   COPYFROM     sends a file (/FZIP=ON or RAR: packed, gepackt.h)
 //   FILECHECK    READYCHECK "VORHANDEN" / "NICHTVORH"

@@ -40,28 +40,6 @@ void progressStep(const Value& p, const std::string& text) {
   if (p.isObject()) lang::objectCall(p, "wechsel", lang::ArgList{Value(0), Value(text)}.args());
 }
 
-// The transfer window, when its form is installed.
-struct Fenster {
-  Value thread;
-  void start() {
-    if (!Qxfile("QXSOCKET_TRANSFER.MSK") || !lang::findClass("ProjektThread")) return;
-    Value start;
-    lang::tryGetVariable("CP_START", start);
-    lang::ArgList a{Value("QXSOCKET_TRANSFER.MSK"), Value(), Value(), Value(), Value(), start};
-    thread = lang::findClass("ProjektThread")->newObject(a.args());
-    if (thread.isObject()) lang::objectCall(thread, "start", lang::ArgList{}.args());
-  }
-  void text(const std::string& t, bool ok = false) {
-    if (!thread.isObject()) return;
-    std::static_pointer_cast<lang::Thread>(thread.object())->cargo = Value(t);
-    if (ok) lang::objectCall(thread, "ok", lang::ArgList{}.args());
-  }
-  void stop() {
-    if (thread.isObject()) lang::objectCall(thread, "stop", lang::ArgList{}.args());
-    thread = Value();
-  }
-};
-
 std::string zwei(int n) {
   char b[16];
   std::snprintf(b, sizeof b, "%2d", n);
@@ -85,6 +63,24 @@ lang::Values befehle(const Value& x) {
 
 }  // namespace
 
+void TransferFenster::start() {
+  if (!Qxfile("QXSOCKET_TRANSFER.MSK") || !lang::findClass("ProjektThread")) return;
+  Value start;
+  lang::tryGetVariable("CP_START", start);
+  lang::ArgList a{Value("QXSOCKET_TRANSFER.MSK"), Value(), Value(), Value(), Value(), start};
+  thread = lang::findClass("ProjektThread")->newObject(a.args());
+  if (thread.isObject()) lang::objectCall(thread, "start", lang::ArgList{}.args());
+}
+void TransferFenster::text(const std::string& t, bool ok) {
+  if (!thread.isObject()) return;
+  std::static_pointer_cast<lang::Thread>(thread.object())->cargo = Value(t);
+  if (ok) lang::objectCall(thread, "ok", lang::ArgList{}.args());
+}
+void TransferFenster::stop() {
+  if (thread.isObject()) lang::objectCall(thread, "stop", lang::ArgList{}.args());
+  thread = Value();
+}
+
 bool QxSocketBefehl(const Value& xBefehl, Value& aReturn, bool okWarten, int nWartezyklus) {
   aReturn = Value::newArray();
   if (nWartezyklus < 1) nWartezyklus = 5;
@@ -102,7 +98,7 @@ bool QxSocketBefehl(const Value& xBefehl, Value& aReturn, bool okWarten, int nWa
   }
   const Value p = progress();
   progressStep(p, "Socket-Verbindungsaufbau");
-  Fenster fenster;
+  TransferFenster fenster;
   if (okWarten) fenster.start();
 
   int socket = -1, error = 0;

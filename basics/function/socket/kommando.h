@@ -15,9 +15,20 @@
 // the logon/logoff failed: "ERROR: Kopierfehler ").
 #pragma once
 
+#include <string>
+
 #include "platform/lang/value.h"
 
 namespace qx::socket {
+
+// The transfer window (the form QXSOCKET_TRANSFER.MSK in a form thread of
+// its own, when the form is installed); its cargo is the text it shows.
+struct TransferFenster {
+  lang::Value thread;
+  void start();
+  void text(const std::string& t, bool ok = false);
+  void stop();
+};
 
 bool QxSocketBefehl(const lang::Value& xBefehl, lang::Value& aReturn, bool okWarten = true, int nWartezyklus = 5);
 

@@ -265,6 +265,9 @@ void serverExecute(ServerThread& t) {
     net::peerAddress(c);  // logClient: asked, kept nowhere
     Value client = newClientThread(c);
     auto ct = std::static_pointer_cast<ClientThread>(client.object());
+    // A connection waits on its peer, never on the screen: it does not keep
+    // the program from counting as waiting for input.
+    ct->setWatcher(true);
     ct->start(Value(), {});
     ct->setPriority(priorityForSpeed(static_cast<long long>(iniNumber("SPEED"))));
   }
@@ -328,6 +331,8 @@ Value serverStart(QxSocketObject& o) {
   lang::ArgList a{o.var("nPort")};
   Value thread = lang::findClass("SERVERTHREAD")->newObject(a.args());
   o.setVar("oServerThread", thread);
+  // The listener waits for connections, never for input at the screen.
+  std::static_pointer_cast<ServerThread>(thread.object())->setWatcher(true);
   std::static_pointer_cast<ServerThread>(thread.object())->start(Value(), {});
   o.setVar("oProjekt", publicOrNil("oProjekt"));
   o.setVar("cVersion", Value(lang::args::textOr(o.var("cVersion")) + " gestartet am " +
@@ -367,6 +372,8 @@ void makeDisplayTable() {
   if (CreateDBFTemp(file, std::string("SOCKETLOG"), structure, Value("SORT")) != 0) return;
   lang::eval("SOCKETLOG->(DBGOBOTTOM())");
   while (lang::eval("SOCKETLOG->(LASTREC())").asInt() < 200) lang::eval("SOCKETLOG->(DBAPPEND())");
+  // The form's list begins with the first row.
+  lang::eval("SOCKETLOG->(DBGOTOP())");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@
 namespace qx::socket::sockettest {
 
 using lang::Value;
+
+// The recorder standing in for the outside mail function QxEmail_SendSofort
+// (one per test program): "account|recipient|subject" of each call.
+extern std::mutex gMailMutex;
+extern std::vector<std::string> gMails;
+extern bool gMailAnswer;
 
 // The client: argv port, then steps "STATUS|payload|r" (r: read a reply;
 // "PROOF" in a payload is replaced by argv[2]).  Prints each reply as

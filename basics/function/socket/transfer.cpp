@@ -130,7 +130,7 @@ bool QxSocket_Copy(std::string_view source, std::string_view targetName, int soc
 }
 
 bool QxSocket_CopyGet(std::string_view name, double announcedSize, std::string_view /*id*/, int socket,
-                      std::string& errorText, const Value& thread) {
+                      std::string& errorText, const Value& thread, const std::function<bool()>& beforeCheck) {
   const Value progress = activeProgress();
   errorText = "Datei " + std::string(name) + " konnte nicht kopiert werden";
   const std::string path = QxGetDir(name);
@@ -196,7 +196,11 @@ bool QxSocket_CopyGet(std::string_view name, double announcedSize, std::string_v
     placed = os::replaceFile(beside, path, ec);
   }
   if (!placed) discard();
-  return QxSocket_Send("CHECKCOPY", Value(rightAligned10(placed ? onDisk : -1)), socket, {}, nullptr, thread);
+  // What the received file is for (unpacking an archive) is done before the
+  // sender hears the size: once it has, its side counts the file as there.
+  const bool done = placed && (!beforeCheck || beforeCheck());
+  const bool sent = QxSocket_Send("CHECKCOPY", Value(rightAligned10(done ? onDisk : -1)), socket, {}, nullptr, thread);
+  return beforeCheck ? sent && done : sent;
 }
 
 bool QxSocket_CopyGetZip(std::string_view announcement, int socket, std::string& errorText, const Value& thread) {
@@ -214,25 +218,28 @@ bool QxSocket_CopyGetZip(std::string_view announcement, int socket, std::string&
   }
   const std::string target = QxGetDir(fname);
   const std::string folder = upToLastBackslash(target);
-  if (!QxSocket_CopyGet(archive, fsize, fid, socket, errorText, thread)) return false;
-  const std::string backup = target + "SIC";
-  std::error_code ec;
-  if (Qxfile(target)) {
-    QxFErase(backup);
-    os::renameFile(target, backup, ec);
-  }
-  QxUnzipFile(archive, folder);
   bool ok = true;
-  if (QxfileSize(target) <= 0 && Qxfile(backup)) {
-    // The archive gave no usable target: the previous version stays.
-    QxFErase(target);
-    os::renameFile(backup, target, ec);
-    errorText = "Datei " + target + " konnte nicht entpackt werden";
-    ok = false;
-  }
-  QxFErase(backup);
+  auto unpack = [&] {
+    const std::string backup = target + "SIC";
+    std::error_code ec;
+    if (Qxfile(target)) {
+      QxFErase(backup);
+      os::renameFile(target, backup, ec);
+    }
+    QxUnzipFile(archive, folder);
+    if (QxfileSize(target) <= 0 && Qxfile(backup)) {
+      // The archive gave no usable target: the previous version stays.
+      QxFErase(target);
+      os::renameFile(backup, target, ec);
+      errorText = "Datei " + target + " konnte nicht entpackt werden";
+      ok = false;
+    }
+    QxFErase(backup);
+    return ok;
+  };
+  const bool got = QxSocket_CopyGet(archive, fsize, fid, socket, errorText, thread, unpack);
   QxFErase(archive);
-  return ok;
+  return got && ok;
 }
 
 bool QxZipFile(std::string_view source, std::string_view archive) {

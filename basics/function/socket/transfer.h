@@ -21,6 +21,7 @@
 // bytes announced: a transfer that breaks off leaves the old target whole.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,11 @@ std::string fileIdentifier(std::string_view fullPath, long long size, std::strin
 
 bool QxSocket_Copy(std::string_view source, std::string_view targetName, int socket, std::string& errorText,
                    const lang::Value& thread = {}, std::string_view extraSwitches = {});
+// beforeCheck (when given) runs once the file is in place and before the
+// sender is told the size; false tells the sender the file did not arrive.
 bool QxSocket_CopyGet(std::string_view name, double announcedSize, std::string_view id, int socket,
-                      std::string& errorText, const lang::Value& thread = {});
+                      std::string& errorText, const lang::Value& thread = {},
+                      const std::function<bool()>& beforeCheck = {});
 bool QxSocket_CopyGetZip(std::string_view announcement, int socket, std::string& errorText,
                          const lang::Value& thread = {});
 

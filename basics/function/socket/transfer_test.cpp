@@ -234,7 +234,10 @@ TEST_F(Transfer, ZippedReceiveReplacesTheTargetOrKeepsTheOldOne) {
       result = QxSocket_CopyGetZip(announcement.text(), s, error);
     });
     std::string error;
-    EXPECT_TRUE(QxSocket_Copy("C:\\QX5\\TEMP\\KUNDE.ZIP", "K:\\QX5\\FIRMA1\\KUNDE.DBF", c, error, Value(), "/FZIP=ON"));
+    // The receiver unpacks before it answers the size, so a sender whose
+    // archive gave no file hears of it.
+    EXPECT_EQ(QxSocket_Copy("C:\\QX5\\TEMP\\KUNDE.ZIP", "K:\\QX5\\FIRMA1\\KUNDE.DBF", c, error, Value(), "/FZIP=ON"),
+              !emptyArchive);
     server.join();
     EXPECT_EQ(result, !emptyArchive);
     if (!emptyArchive) EXPECT_EQ(sha("k/QX5/FIRMA1/KUNDE.DBF"), sha("c/QX5/TEMP/OUT/KUNDE.DBF"));

@@ -22,14 +22,19 @@
 #include "platform/lang/vars.h"
 #include "platform/net/tcp.h"
 
-namespace {
+namespace qx::socket::sockettest {
 
-// The outside mail function: records its calls, answers gMailAnswer.
+// The outside mail function of every socket test: records its calls,
+// answers gMailAnswer.
 std::mutex gMailMutex;
 std::vector<std::string> gMails;
 bool gMailAnswer = true;
 
-}  // namespace
+}  // namespace qx::socket::sockettest
+
+using qx::socket::sockettest::gMailAnswer;
+using qx::socket::sockettest::gMailMutex;
+using qx::socket::sockettest::gMails;
 
 QX_FUNCTION(QxEmail_SendSofort) {
   std::lock_guard g(gMailMutex);
