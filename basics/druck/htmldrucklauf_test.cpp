@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "basics/druck/htmldruck.h"
+#include "basics/druck/htmldruck_test_util.h"
 #include "basics/masken/menues/menues_testutil.h"
 #include "platform/gui/driver.h"
 #include "platform/lang/eval.h"
@@ -25,36 +26,7 @@ namespace {
 
 const std::string kZe = "\r\n";
 
-// Reads each page with Python's html.parser: "ok" when every table, tr, td
-// and div is closed in order, then the number of tables and the record
-// numbers ("R<n>") of the page's cells, and the page's texts of the parts
-// UEB1, UEB2 and FUSS.  For the first file also lxml's links.
-constexpr const char* kLeser = R"PY(
-import sys, re
-from html.parser import HTMLParser
-import lxml.html
-class P(HTMLParser):
-    def __init__(s):
-        super().__init__(); s.stack=[]; s.bad=False; s.tables=0; s.text=''
-    def handle_starttag(s, t, a):
-        if t in ('table','tr','td','div'): s.stack.append(t)
-        if t=='table': s.tables+=1
-    def handle_endtag(s, t):
-        if t in ('table','tr','td','div'):
-            if not s.stack or s.stack[-1]!=t: s.bad=True
-            else: s.stack.pop()
-    def handle_data(s, d): s.text+=d
-for i, f in enumerate(sys.argv[1:]):
-    src=open(f, encoding='cp1252').read()
-    p=P(); p.feed(src); p.close()
-    recs=','.join(re.findall(r'R(\d+)', p.text))
-    flags=''.join(c for c, w in (('U','Bis hier'),('V','Vortrag'),('F','Ende der Liste')) if w in p.text)
-    print(('ok' if not p.bad and not p.stack else 'BAD'), p.tables, recs or '-', flags or '-', end='')
-    if i==0:
-        links=[a.get('href') for a in lxml.html.fromstring(src.encode('cp1252')).iter('a')]
-        print(' links='+'|'.join(links), end='')
-    print()
-)PY";
+
 
 class HtmlDruckLauf : public MenuFenster {
  protected:
@@ -138,24 +110,7 @@ class HtmlDruckLauf : public MenuFenster {
     return s;
   }
   // The readers' line per page.
-  std::vector<std::string> gelesen() {
-    const std::vector<std::string> s = seiten();
-    if (s.empty()) return {};
-    write("c/leser.py", kLeser);
-    std::string cmd = "/usr/bin/python3 " + native("c/leser.py");
-    for (const std::string& f : s) cmd += " '" + f + "'";
-    std::vector<std::string> zeilen;
-    if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
-      char buf[4096];
-      while (fgets(buf, sizeof buf, p)) {
-        std::string z(buf);
-        while (!z.empty() && (z.back() == '\n' || z.back() == '\r')) z.pop_back();
-        zeilen.push_back(z);
-      }
-      pclose(p);
-    }
-    return zeilen;
-  }
+  std::vector<std::string> gelesen() { return qx::test::htmlSeitenLesen(seiten(), native("c/leser.py")); }
   static std::vector<std::string> meldungen() {
     std::vector<std::string> m;
     for (const auto& b : dialogs::messageBoxes()) m.push_back(b.text);
