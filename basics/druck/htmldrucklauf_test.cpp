@@ -245,6 +245,28 @@ TEST_F(HtmlDruckLauf, APrintInSeveralCallsGoesOnNumberingItsPages) {
   EXPECT_EQ(viewerArgs(), "/VOLL\n/X\n/S3\nC:\\QX5\\TEMP\\LISTE\n");
 }
 
+TEST_F(HtmlDruckLauf, TheWinwordModeTakesTheDefinitionFromTheCallersTable) {
+  viewer();
+  daten(3);
+  lang::declarePrivate("aWin95", lang::eval("{{'a', 'b', 'Brief', 'd', 'QxVorher()', 'LISTE.HTM', "
+                                            "'C:\\QX5\\TEMP\\WW', 'h', ' /EXTRA'}}"));
+  lang::declarePrivate("nHTMLAufruf", Value(1LL));
+  lang::declarePrivate("aWinVar", lang::eval("{'<NR>'}"));
+  lang::declarePrivate("aWinInhalt", lang::eval("{'<#ltrim(str(nI))#>'}"));
+  ASSERT_TRUE(HTMLDruck("", "(nI := nI + 1) <= LEN(aD)", "nI < LEN(aD)", "", "/START /WRITE /WINWORD", "", ""));
+  EXPECT_NE(read("c/QX5/TEMP/WW1.HTM").find("R3<"), std::string::npos);
+  // Without "/ENDE" the call closes its window and starts no viewer.
+  EXPECT_NE(gui::partOf(lang::getVariable("oDruckHtml"))->status(), 1);
+  EXPECT_EQ(lang::objectGet(lang::getVariable("oDruckHtml"), "HTMLnDSeiteNr").asInt(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(has("k/QX5/PROG/viewer.args"));
+  // A row the table does not hold is told.
+  lang::setVariable("nHTMLAufruf", Value(2LL));
+  EXPECT_FALSE(HTMLDruck("", "(nI := nI + 1) <= LEN(aD)", "nI < LEN(aD)", "", "/START /WRITE /WINWORD", "", ""));
+  ASSERT_EQ(meldungen().size(), 1u);
+  EXPECT_NE(meldungen()[0].find("aWin95"), std::string::npos);
+}
+
 TEST_F(HtmlDruckLauf, ACallWithoutStartNeedsAPrintWindow) {
   viewer();
   daten(3);
