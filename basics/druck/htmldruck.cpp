@@ -261,8 +261,11 @@ bool H_RUN(const Value& aINI) {
     for (std::size_t p = c1DName.find(temp); p != std::string::npos; p = c1DName.find(temp, p)) c1DName.erase(p, temp.size());
 
   long long n = seitenNr();
+  // Pages written into one named file (a name with ".HTM") have no page
+  // files of their own to keep, rename or link.
+  const bool eineDatei = lang::upperText(cDName).find(".HTM") != std::string::npos;
   Value von;
-  if (lang::tryGetVariable("nVSeite", von) && von.isNumber() && von.asDouble() > 0 && n > 1) {
+  if (!eineDatei && lang::tryGetVariable("nVSeite", von) && von.isNumber() && von.asDouble() > 0 && n > 1) {
     Value bisV;
     const long long vSeite = von.asInt();
     const long long bSeite = lang::tryGetVariable("nBSeite", bisV) && bisV.isNumber() ? bisV.asInt() : 99999;
@@ -279,7 +282,7 @@ bool H_RUN(const Value& aINI) {
       fensterSetzen("HTMLnDSeiteNr", Value(n));
     }
   }
-  if (n > 1) {
+  if (n > 1 && !eineDatei) {
     // The href names the page file; quote and ampersand are written as
     // entities so a name cannot end the attribute.
     auto attribut = [](std::string s) {

@@ -206,6 +206,21 @@ TEST_F(HtmlDruckLauf, ThePageRangeKeepsTheWantedPagesRenumbered) {
   }
 }
 
+TEST_F(HtmlDruckLauf, AnOutputNameWithHtmWritesEveryPageToThatFile) {
+  viewer();
+  write("k/QX5/FIRMA1/LISTE.DEF", "  HTMLDATEI IN = LISTE.HTM" + kZe + "  HTMLDATEI OUT = C:\\QX5\\TEMP\\EINE.HTM" + kZe +
+                                      "WINVAR <NR> = <#ltrim(str(nI))#>" + kZe + ".ENDE" + kZe);
+  daten(20);
+  ASSERT_TRUE(druck());
+  // The last of the three pages is left; no page files, no link block.
+  const std::string s = read("c/QX5/TEMP/EINE.HTM");
+  EXPECT_NE(s.find("R20<"), std::string::npos);
+  EXPECT_EQ(s.find("R16<"), std::string::npos);
+  EXPECT_EQ(s.find("<a href"), std::string::npos);
+  EXPECT_FALSE(has("c/QX5/TEMP/EINE.HTM1.HTM"));
+  EXPECT_EQ(viewerArgs(), "/S3\nC:\\QX5\\TEMP\\EINE.HTM\n");
+}
+
 TEST_F(HtmlDruckLauf, AnEmptyListGivesOnePageWithHeadAndFoot) {
   viewer();
   daten(0);

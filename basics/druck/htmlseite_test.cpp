@@ -108,6 +108,23 @@ TEST_F(HtmlSeite, TheFirstRowOfAPageNeverLeavesItWhole) {
   EXPECT_EQ(namen(), (std::vector<std::string>{"KOPF:22", "POS:602"}));
 }
 
+TEST_F(HtmlSeite, AFootThatDoesNotFitMovesBeforeAnyPosition) {
+  for (const bool fuss : {true, false}) {
+    lang::setVariable("lFuss", Value(fuss));
+    lang::getVariable("aHTMLZZ").arr().items.clear();
+    lang::setVariable("nSeiMax", Value(100LL));
+    lang::setVariable("nSeiZae", Value(1LL));
+    zeile("KOPF", tabelle({19}), 20, 0, 0, 2);
+    zeile("POS", tabelle({29}), 30, 1, 0, 3);
+    zeile("POS", tabelle({29}), 30, 2, 0, 3);
+    zeile("FUSS", tabelle({29}), 30, 2, 0, 6);
+    // 110 with the foot: the foot goes, the positions stay.  Switched off
+    // the foot does not count (80) and never moves.
+    EXPECT_EQ(H_Write(true), !fuss);
+    EXPECT_EQ(namen(), fuss ? std::vector<std::string>{"FUSS:30"} : std::vector<std::string>{}) << fuss;
+  }
+}
+
 TEST_F(HtmlSeite, APageIsWrittenInThePartsOrderWithItsMarginAndTablesJoined) {
   lang::setVariable("nLRand", Value(3LL));
   lang::setVariable("nSeiMax", Value(1000LL));
