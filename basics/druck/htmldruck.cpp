@@ -30,6 +30,7 @@
 #include "basics/druck/htmldruck.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "platform/gui/event.h"
 #include "platform/gui/part.h"
 #include "platform/gui/queue.h"
 #include "platform/lang/args.h"
@@ -87,6 +88,14 @@ void fensterSchliessen() {
   if (w.isNil() || !fensterOffen(w)) return;
   lang::ArgList keine{};
   lang::objectCall(w, "destroy", keine.args());
+}
+
+// Is the part the print window or one of its parts?
+bool imFenster(gui::PartRef p, const Value& w) {
+  const gui::PartRef f = gui::partOf(w);
+  for (int tiefe = 0; p && f && tiefe < 64; ++tiefe, p = p->parent())
+    if (p == f) return true;
+  return false;
 }
 
 long long seitenNr() {
@@ -225,11 +234,20 @@ bool H_DruckAbb() {
     return false;
   }
   // One waiting event is handled (a click on the cancel button); an empty
-  // queue is not waited on.
+  // queue is not waited on.  Keys typed in the print window work its
+  // buttons as in a menu (Enter on the button, its letter); Esc cancels.
   gui::GuiThread& t = gui::GuiThread::current();
   if (t.pending() > 0) {
     const gui::Event e = t.fetch(1);
     if (e.code != 0) gui::dispatch(e);
+    if (e.code == gui::ev::kKeyboard && e.mp1.isNumber() && imFenster(e.target, w)) {
+      if (e.mp1.asInt() == gui::key::kEsc) {
+        lang::objectSet(w, "cReturnWert", Value("E"));
+      } else {
+        lang::ArgList taste{Value(false), e.mp1};
+        lang::objectCall(w, "PushButton", taste.args());
+      }
+    }
   }
   return true;
 }

@@ -325,6 +325,29 @@ TEST_F(HtmlDruckLauf, TheCancelButtonEndsTheRecordsAndLaterCallsReturnFalse) {
   EXPECT_EQ(viewerArgs(), "<none>");
 }
 
+TEST_F(HtmlDruckLauf, TheKeyboardCancelsInThePrintWindowToo) {
+  // Esc in the print window, Enter on its button, its letter E; another
+  // key does not cancel.
+  struct Fall {
+    int taste;
+    bool abgebrochen;
+  } faelle[] = {{gui::key::kEsc, true}, {gui::key::kEnter, true}, {'e', true}, {'x', false}};
+  for (const Fall& f : faelle) {
+    daten(20);
+    lang::PrivateScope scope;
+    lang::declarePrivate("bTaste", Value(lang::makeBlock([f](lang::Args&) {
+      gui::GuiThread::current().setFocus(gui::driver::find("Abbrechen"));
+      gui::driver::runStep(Value(f.taste));
+      return Value(true);
+    })));
+    ASSERT_TRUE(HTMLDruck("LISTE.DEF", "(nI := nI + 1) <= LEN(aD) .AND. IIF(nI == 3, EVAL(bTaste), .T.)",
+                          "nI < LEN(aD)", "", "/START /WRITE", "", ""));
+    EXPECT_EQ(lang::objectGet(lang::getVariable("oDruckHtml"), "HTMLAbbruch").isTrue(), f.abgebrochen) << f.taste;
+    EXPECT_EQ(lang::getVariable("nI").asInt() < 20, f.abgebrochen) << f.taste;
+    gui::test::resetGui();
+  }
+}
+
 TEST_F(HtmlDruckLauf, AMissingViewerIsToldAfterThePagesAndLinks) {
   daten(12);
   gui::driver::script(Value::array({Value(13), Value(13)}));
