@@ -23,8 +23,13 @@ TEST_F(HtmlMenue, TheClerkPrintsTheChartOfAccountsFromTheMenu) {
     const std::filesystem::path temp = dir_ / "TEMP";  // the clerk's temp folder
     std::filesystem::create_directories(temp);
     for (int k = 1; k < 10; ++k) std::filesystem::remove(temp / ("KONTEN" + std::to_string(k) + ".HTM"));
+    // While the missing viewer is told, the print window is still open
+    // behind the message: its screen check too.
+    const std::string druckFenster =
+        "{\"EVAL\", \"aF := GuiTestScreen(oDruckHtml, 'R:\\SHOT\\HTML_DRUCK.PNG'), "
+        "QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\HTML_DRUCK.TXT', .F.)\"}";
     const int code = alsSachbearbeiter("{\"MENUBAR\", \"Listen\", \"HTML-Kontenplan\"}, " + bildSchritt("HTML_RUNDAT") +
-                                       ", 13, 13");
+                                       ", " + druckFenster + ", 13, 13");
     EXPECT_EQ(code, 0) << output_;
     std::vector<std::string> seiten;
     for (int k = 1; std::filesystem::exists(temp / ("KONTEN" + std::to_string(k) + ".HTM")); ++k)
@@ -33,10 +38,12 @@ TEST_F(HtmlMenue, TheClerkPrintsTheChartOfAccountsFromTheMenu) {
     const std::vector<std::string> gelesen = qx::test::htmlSeitenLesen(seiten, dir_ / "SHOT/leser.py");
     ASSERT_EQ(gelesen.size(), seiten.size());
     for (const std::string& g : gelesen) EXPECT_EQ(g.substr(0, 3), "ok ") << g;
-    const std::string pruefung = read("SHOT/HTML_RUNDAT.TXT");
-    EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << pruefung;
+    for (const char* b : {"HTML_RUNDAT", "HTML_DRUCK"}) {
+      const std::string pruefung = read(std::string("SHOT/") + b + ".TXT");
+      EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << b << ": " << pruefung;
+    }
   }
-  bilderBehalten("html", {"HTML_RUNDAT"});
+  bilderBehalten("html", {"HTML_RUNDAT", "HTML_DRUCK"});
 }
 
 }  // namespace
