@@ -24,6 +24,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev             # the PDF writer of prints
   libxlsxwriter-dev                         # the spreadsheet output of prints (XLSX)
   python3-openpyxl                          # independent XLSX reader of the spreadsheet tests
+  python3-lxml                              # independent HTML reader of the HTML print tests (links of page 1)
   poppler-utils                             # pdftotext, pdfinfo: independent PDF readers of the print tests
   enscript ghostscript                      # enscript + ps2pdf: the peer of the printer-text bench
   libqpdf-dev                               # invoice data (ZUGFeRD XML) attached to PDF prints

@@ -94,8 +94,51 @@ double H_SumGet(long long nSeiZae, long long nNr);
 double H_SumAll(long long nNr);
 void H_SumLoesch(long long nNr);
 double H_GetZwiSum(std::string_view cTeil);
+// The same as values of the runtime: a sum shows the decimals of its parts
+// (a count is a whole number, amounts keep their cents).
+lang::Value htmlSumGet(long long nSeiZae, long long nNr);
+lang::Value htmlSumAll(long long nNr);
+lang::Value htmlGetZwiSum(std::string_view cTeil);
 // The sums of the page just settled: the row sums of the buffer's POS rows
 // added element by element, appended to aSumSeite.
 void seitenSummeAnhaengen();
+
+// ---- page writer ----------------------------------------------------------------
+// Writes one page from the row buffer; tfEnde asks for the last page.  Gives
+// tfEnde, false when rows were carried to the next page.  erzwingen writes
+// every buffered row on this page, carried ones too, without settling (the
+// driver's way out when carrying makes no progress).
+bool H_Write(bool tfEnde, bool erzwingen = false);
+// Settles the page break for the rows of the part and of the intermediate
+// sums: rows that do not fit get "X" in front of their name, a table that
+// straddles the page end is split between its rows.
+bool H_SWECHSEL(std::string_view cTeil);
+// Splits a filled table between its rows: what fits into nRaum pixels and
+// the rest, each with the table's head and closing, and their heights.
+bool H_Aufteil(std::string_view cTab, double nRaum, std::string& cErst, std::string& cZweit, double& nErst,
+               double& nZweit);
+// One part of the buffer appended to the page text (as tables, or with
+// "/TABFIX" as bare cell contents).
+bool H_TeilWrite(std::string_view cTeil, std::string& seite);
+bool H_FIXWrite(std::string_view cTeil, std::string& seite);
+// Debug dumps of the row buffer and of the definition tables.
+bool Test1Write(const lang::Value& aTab, std::string_view cDat);
+bool TestWrite(const lang::Value& aTab, std::string_view cDat);
+// Whether a page file of the running print could not be written.
+bool htmlSeitenFehler();
+void htmlSeitenFehlerZuruecksetzen();
+
+// ---- driver -------------------------------------------------------------------------
+// The print: definition, print window, record loop and end phase (see
+// htmldruck.cpp).  True when the call completed.
+bool HTMLDruck(std::string_view cINIDatei, std::string_view cPosFunc, std::string_view cPosNFunc,
+               std::string_view cKopfFunc, std::string_view cHTMLPara, std::string_view cZWIFunct,
+               std::string_view cSeiteFunct);
+// The end phase: page range, the links of page 1, the index page, the viewer.
+bool H_RUN(const lang::Value& aINI);
+std::string H_DateiName();
+std::string H_DateiNr();
+bool H_DruckAbb();
+bool h_prcode();
 
 }  // namespace qx

@@ -398,6 +398,16 @@ TEST_F(HtmlSummen, PageSumsAndCarryOvers) {
   EXPECT_EQ(H_SumAll(2), 120);
 }
 
+TEST_F(HtmlSummen, ASumShowsTheDecimalsOfItsParts) {
+  // Counts stay whole for STR(); amounts keep their cents.
+  lang::setVariable("aSumSeite", lang::eval("{{VAL('1'), VAL('12.50')}, {VAL('2'), VAL('0.25')}}"));
+  EXPECT_EQ(lang::eval("LTRIM(STR(H_SumAll(1))) + '|' + LTRIM(STR(H_SumAll(2))) + '|' + LTRIM(STR(H_SumGet(1, 2)))")
+                .text(),
+            "3|12.75|12.50");
+  lang::setVariable("aSumZWI", lang::eval("{VAL('2'), VAL('1.5'), 0, 0, 0, 0, 0}"));
+  EXPECT_EQ(lang::eval("LTRIM(STR(H_GetZwiSum('ZWI1'))) + '|' + LTRIM(STR(H_GetZwiSum('ZWI2')))").text(), "2|1.5");
+}
+
 TEST_F(HtmlSummen, SumLoeschClearsThePagesAndTheBuffersPosRows) {
   posten(5, 7);
   zeile("KOPF", Value::array({Value(9.0)}));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "basics/function/helpers/dateitest_util.h"
 #include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
 #include "platform/table/workarea.h"
 
 namespace qx::test {
@@ -56,5 +58,55 @@ class HtmlDruck : public Installation {
   }
   std::unique_ptr<lang::PrivateScope> scope_;
 };
+
+// Reads each page with Python's html.parser: "ok" when every table, tr, td
+// and div is closed in order, then the number of tables and the record
+// numbers ("R<n>") of the page's cells, and the page's texts of the parts
+// UEB1, UEB2 and FUSS.  For the first file also lxml's links.
+inline constexpr const char* kHtmlLeser = R"PY(
+import sys, re
+from html.parser import HTMLParser
+import lxml.html
+class P(HTMLParser):
+    def __init__(s):
+        super().__init__(); s.stack=[]; s.bad=False; s.tables=0; s.text=''
+    def handle_starttag(s, t, a):
+        if t in ('table','tr','td','div'): s.stack.append(t)
+        if t=='table': s.tables+=1
+    def handle_endtag(s, t):
+        if t in ('table','tr','td','div'):
+            if not s.stack or s.stack[-1]!=t: s.bad=True
+            else: s.stack.pop()
+    def handle_data(s, d): s.text+=d
+for i, f in enumerate(sys.argv[1:]):
+    src=open(f, encoding='cp1252').read()
+    p=P(); p.feed(src); p.close()
+    recs=','.join(re.findall(r'R(\d+)', p.text))
+    flags=''.join(c for c, w in (('U','Bis hier'),('V','Vortrag'),('F','Ende der Liste')) if w in p.text)
+    print(('ok' if not p.bad and not p.stack else 'BAD'), p.tables, recs or '-', flags or '-', end='')
+    if i==0:
+        links=[a.get('href') for a in lxml.html.fromstring(src.encode('cp1252')).iter('a')]
+        print(' links='+'|'.join(links), end='')
+    print()
+)PY";
+
+// The readers' line per page file (the script is written to skript first).
+inline std::vector<std::string> htmlSeitenLesen(const std::vector<std::string>& dateien, const std::string& skript) {
+  if (dateien.empty()) return {};
+  os::test::writeFile(skript, kHtmlLeser);
+  std::string cmd = "/usr/bin/python3 '" + skript + "'";
+  for (const std::string& f : dateien) cmd += " '" + f + "'";
+  std::vector<std::string> zeilen;
+  if (FILE* p = popen((cmd + " 2>&1").c_str(), "r")) {
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p)) {
+      std::string z(buf);
+      while (!z.empty() && (z.back() == '\n' || z.back() == '\r')) z.pop_back();
+      zeilen.push_back(z);
+    }
+    pclose(p);
+  }
+  return zeilen;
+}
 
 }  // namespace qx::test

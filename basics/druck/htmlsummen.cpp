@@ -7,6 +7,7 @@
 // into its buffer row (position 6 of aHTMLZZ), the ZWI values are added to
 // aSumZWI.  When a page is settled the sums of its POS rows are appended to
 // aSumSeite, which H_SumGet and H_SumAll read.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,8 +25,15 @@ namespace {
 
 constexpr int kStufen = 7;
 
-// Sums are kept to the millionth, so cents add up exactly.
-double plus(double a, double b) { return std::round((a + b) * 1e6) / 1e6; }
+// Sums are kept to the millionth, so cents add up exactly; like the
+// runtime's addition a sum shows the larger number of decimals of its parts,
+// so a count stays a whole number for STR().
+Value plus(const Value& a, const Value& b) {
+  const double r = std::round(((a.isNumber() ? a.asDouble() : 0) + (b.isNumber() ? b.asDouble() : 0)) * 1e6) / 1e6;
+  const int dec = std::max(a.isNumber() ? a.decimals() : 0, b.isNumber() ? b.decimals() : 0);
+  if (dec == 0 && r == std::round(r) && std::fabs(r) < 1e15) return Value::integer(std::llround(r), 10);
+  return Value::number(r, 11 + dec, dec);
+}
 
 lang::Array* liste(std::string_view name) {
   Value v;
@@ -42,8 +50,6 @@ lang::Array& zwischenSummen() {
   if (a->items.size() < kStufen) a->items.resize(kStufen, Value(0LL));
   return *a;
 }
-
-double zahl(const Value& v) { return v.isNumber() ? v.asDouble() : 0; }
 
 // Element nNr (from 1) of a sum list; 0 beyond it.
 Value* element(Value& summen, long long nNr) {
@@ -78,30 +84,33 @@ Value H_SumLoad(std::string_view cTeil, long long nNr) {
     const bool summe = name.starts_with("SUM");
     const int zwi = name.starts_with("ZWI") ? stufe(name) : 0;
     if (!summe && !name.starts_with("ZWI")) continue;
-    const double wert = in[i].isText() ? lang::valueOfText(H_Macro(in[i].text())).asDouble() : 0;
+    const Value wertV = in[i].isText() ? lang::valueOfText(H_Macro(in[i].text())) : Value(0LL);
     if (summe) {
-      summen.arr().items.emplace_back(wert);
+      summen.arr().items.push_back(wertV.isNumber() ? wertV : Value(0LL));
     } else if (zwi > 0) {
       Value& z = zwischenSummen().items[static_cast<std::size_t>(zwi - 1)];
-      z = Value(plus(zahl(z), wert));
+      z = plus(z, wertV);
     }
   }
   return summen;
 }
 
-double H_SumGet(long long nSeiZae, long long nNr) {
+Value htmlSumGet(long long nSeiZae, long long nNr) {
   lang::Array* seiten = liste("aSumSeite");
-  if (!seiten || nSeiZae < 1 || static_cast<std::size_t>(nSeiZae) > seiten->items.size()) return 0;
-  double summe = 0;
+  Value summe(0LL);
+  if (!seiten || nSeiZae < 1 || static_cast<std::size_t>(nSeiZae) > seiten->items.size()) return summe;
   for (long long s = 0; s < nSeiZae; ++s)
-    if (Value* e = element(seiten->items[static_cast<std::size_t>(s)], nNr)) summe = plus(summe, zahl(*e));
+    if (Value* e = element(seiten->items[static_cast<std::size_t>(s)], nNr)) summe = plus(summe, *e);
   return summe;
 }
 
-double H_SumAll(long long nNr) {
+Value htmlSumAll(long long nNr) {
   lang::Array* seiten = liste("aSumSeite");
-  return seiten ? H_SumGet(static_cast<long long>(seiten->items.size()), nNr) : 0;
+  return seiten ? htmlSumGet(static_cast<long long>(seiten->items.size()), nNr) : Value(0LL);
 }
+
+double H_SumGet(long long nSeiZae, long long nNr) { return htmlSumGet(nSeiZae, nNr).asDouble(); }
+double H_SumAll(long long nNr) { return htmlSumAll(nNr).asDouble(); }
 
 void H_SumLoesch(long long nNr) {
   if (lang::Array* seiten = liste("aSumSeite"))
@@ -113,14 +122,16 @@ void H_SumLoesch(long long nNr) {
         if (Value* e = element(z.arr().items[5], nNr)) *e = Value(0LL);
 }
 
-double H_GetZwiSum(std::string_view cTeil) {
+Value htmlGetZwiSum(std::string_view cTeil) {
   const int s = stufe(cTeil);
-  if (s == 0) return 0;
+  if (s == 0) return Value(0LL);
   Value& z = zwischenSummen().items[static_cast<std::size_t>(s - 1)];
-  const double wert = zahl(z);
+  const Value wert = z.isNumber() ? z : Value(0LL);
   z = Value(0LL);
   return wert;
 }
+
+double H_GetZwiSum(std::string_view cTeil) { return htmlGetZwiSum(cTeil).asDouble(); }
 
 void seitenSummeAnhaengen() {
   Value seite = Value::newArray();
@@ -130,7 +141,7 @@ void seitenSummeAnhaengen() {
       if (!posZeile(z) || z.arr().items.size() < 6 || !z.arr().items[5].isArray()) continue;
       const auto& werte = z.arr().items[5].arr().items;
       if (summen.size() < werte.size()) summen.resize(werte.size(), Value(0LL));
-      for (std::size_t i = 0; i < werte.size(); ++i) summen[i] = Value(plus(zahl(summen[i]), zahl(werte[i])));
+      for (std::size_t i = 0; i < werte.size(); ++i) summen[i] = plus(summen[i], werte[i]);
     }
   if (!liste("aSumSeite")) lang::setVariable("aSumSeite", Value::newArray());
   liste("aSumSeite")->items.push_back(std::move(seite));
@@ -145,10 +156,10 @@ long long ganz(const Value& v) { return v.isNumber() ? v.asInt() : 0; }
 }  // namespace
 
 QX_FUNCTION(H_SumLoad) { return qx::H_SumLoad(textOr(args[0]), ganz(args[1])); }
-QX_FUNCTION(H_SumGet) { return Value(qx::H_SumGet(ganz(args[0]), ganz(args[1]))); }
-QX_FUNCTION(H_SumAll) { return Value(qx::H_SumAll(ganz(args[0]))); }
+QX_FUNCTION(H_SumGet) { return qx::htmlSumGet(ganz(args[0]), ganz(args[1])); }
+QX_FUNCTION(H_SumAll) { return qx::htmlSumAll(ganz(args[0])); }
 QX_FUNCTION(H_SumLoesch) {
   qx::H_SumLoesch(ganz(args[0]));
   return Value("");
 }
-QX_FUNCTION(H_GetZwiSum) { return Value(qx::H_GetZwiSum(textOr(args[0]))); }
+QX_FUNCTION(H_GetZwiSum) { return qx::htmlGetZwiSum(textOr(args[0])); }
