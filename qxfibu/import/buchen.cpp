@@ -26,6 +26,8 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/records/dbfclose.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/erstellsperre.h"
@@ -86,6 +88,65 @@ bool zeile(const std::string& art, const std::string& soll, const std::string& h
   return ok;
 }
 
+// The one-time address of a new item of a collective account: the address
+// of the row's address account with the row's bank details, found by that
+// account as search code (updated, keeping its identifier) or appended
+// whole under the table's creation lock after a second look, with the
+// identifier the booking mask gives one; the item points at it.
+void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string& art) {
+  const std::string adrKto = feld(z, "ADR_KTONR");
+  if (leer(adrKto) || nichtDa(QXSEEK("KTO", 2, Value(pad(art, 1) + pad(trim(adrKto), 7).substr(0, 7))))) return;
+  table::WorkArea* s = table::areaByAlias("SAMM");
+  table::WorkArea* adr = table::areaByAlias("ADR");
+  if (!s || !adr) return;
+  const std::string heute = datkurz(satz::publicText("cp_datum"));
+  const int breite = satz::fieldLen(*s, "SUCHKODE");
+  const std::string code = pad(trim(adrKto), breite > 0 ? static_cast<std::size_t>(breite) : 15);
+  if (adr->order() != 1) adr->setOrder(1);
+  const bool adrDa = adr->seek(Value(pad(trim(adrKto), 7))) && !adr->eof();
+  auto a = [&](const char* f) { return adrDa ? feld(*adr, f) : std::string(); };
+  std::vector<std::pair<std::string, Value>> werte = {
+      {"NAME1", Value(a("NAME1"))},
+      {"NAME2", Value(a("NAME2"))},
+      {"STRASSE", Value(a("STR"))},
+      {"PLZORT", Value(textutil::rtrim(a("PLZ")) + " " + a("ORT"))},
+      {"BLZ", Value(feld(z, "BLZ"))},
+      {"BANKKONTO", Value(feld(z, "BANKKONTO"))},
+      {"BANKNAME", Value(feld(z, "BANKNAME"))},
+      {"IBAN", Value(feld(z, "IBAN"))},
+      {"BIC", Value(feld(z, "BIC"))},
+      {"ZULETZT", Value(heute)}};
+  table::selectArea(s->number());
+  if (s->order() != 2) s->setOrder(2);
+  auto gefunden = [&] { return s->seek(Value(code)) && !s->eof() && feld(*s, "SUCHKODE") == code; };
+  std::string kennung;
+  bool da = gefunden();
+  if (!da) {
+    ErstellSperre sperre(*s);
+    s->refresh();
+    for (int o = 1; o <= 2; ++o)
+      if (table::NtxIndex* i = s->index(o)) i->refresh();
+    da = gefunden();
+    if (!da) {
+      kennung = sammel::neueKennung(s->lastRec() + 1);
+      werte.insert(werte.begin(), {{"SUCHKODE", Value(trim(adrKto))}, {"ZUGANG", Value(heute)}, {"KENNUNG", Value(kennung)}});
+      std::vector<std::pair<int, Value>> felder;
+      for (const auto& [n, v] : werte)
+        if (const int p = s->fieldPos(n)) felder.emplace_back(p, v);
+      satzaddMit(felder);
+    }
+  }
+  if (da) {
+    if (!satzlock()) return;
+    for (const auto& [n, v] : werte) fibu::text(*s, n, v.text());
+    kennung = feld(*s, "KENNUNG");
+    s->flush();
+    s->unlock();
+  }
+  table::selectArea(rech.number());
+  fibu::text(rech, "SAMMKENN", kennung);
+}
+
 }  // namespace
 
 int BuchExc_Buch() {
@@ -119,6 +180,10 @@ int BuchExc_Buch() {
     meldung("Periode Gesperrt/Falsch");
     return 0;
   }
+  // the one-time addresses and the addresses, borrowed when not open
+  Value geliehen = Value::newArray();
+  ifopendbf(geliehen, "QXSAMM", "SAMM");
+  ifopendbf(geliehen, "QXADR", "ADR");
   lang::declarePrivate("cSplitNr", Value(""));
   for (const char* v : {"cBuchArt", "cBelNr", "cBelDat", "cWrg", "cRechNr", "cKST", "cKST2", "cStSchl", "cStSH",
                         "cZkode", "cKTraeger", "cRechArt", "cRechFart", "cKontoNr", "cGKontoNr"})
@@ -215,6 +280,7 @@ int BuchExc_Buch() {
     if (neu) {
       table::WorkArea& k = satz::areaOf("KTO", "BuchExc_Buch");
       const std::string ktoZkode = feld(k, "ZKODE"), suchkode = feld(k, "SUCHKODE"), vnr = feld(k, "VNR");
+      const bool sammelKonto = feld(k, "SAMMEL") == "J";
       einheit = std::make_unique<NeuerPosten>();
       bool doppelt = false, ohneNotiz = false;
       const std::string nkey = opKey(art, belegnr, fart, konto);
@@ -260,6 +326,7 @@ int BuchExc_Buch() {
         geldFallsDa(rech, "SK_PROZ", zahl(z, "SK_PROZ"));
       }
       lang::callFunction("DefZkode", {});
+      if (sammelKonto) einmalAdresse(z, rech, art);
       table::selectArea(rech.number());
       updFibu("QXRECH.DBF", "N", rechText(rech));
       rech.unlock();
@@ -312,6 +379,7 @@ int BuchExc_Buch() {
   std::snprintf(zahlText, sizeof zahlText, "%4lld", gebucht);
   meldung(std::string(zahlText) + ". Buchungen erstellt !");
   CLOSEPERIODE();
+  ifclosedbfAll(geliehen);
   table::selectArea("ZWIEXC");
   z.setOrder(1);
   z.goTop();
