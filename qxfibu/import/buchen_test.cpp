@@ -149,5 +149,51 @@ TEST_F(ImportBuchen, APaymentWithAFeeMarksItsPaymentLine) {
   }
 }
 
+// A new invoice of the collective account 10090 gets a one-time address:
+// the names and town of the address account's address, the row's bank
+// details, the working date; the item points at it by its identifier.  A
+// second invoice of the same address account updates that address (new
+// bank details) and keeps its identifier: one address, both items on it.
+TEST_F(ImportBuchen, ACollectiveAccountsItemGetsItsOneTimeAddress) {
+  const std::string kopf = "DATUM;BELEGNR;SOLL;HABEN;BETRAG;BUCH_TEXT;KST;ADR_KTONR;BANKNAME;IBAN;BIC\r\n";
+  os::test::writeFile(firma("EIN1.CSV"),
+                      kopf + "15.03.2024;EM-1;10090;8400;119,00;Einmal;100;10001;Postbank;DE95760260000987001234;PBNKDEFF760\r\n");
+  os::test::writeFile(firma("EIN2.CSV"),
+                      kopf + "16.03.2024;EM-2;10090;8400;238,00;Einmal 2;100;10001;Sparkasse;DE12660501011022334455;KARSDE66XXX\r\n");
+  const std::string adresse =
+      "QXSEEK('SAMM', 2, PADR('10001', 15), 'TRIM(SAMM->NAME1) + \"/\" + TRIM(SAMM->PLZORT) + \"/\" + TRIM(SAMM->BANKNAME) + "
+      "\"/\" + TRIM(SAMM->IBAN) + \"/\" + SAMM->ZUGANG + \"/\" + SAMM->ZULETZT + \"/\" + SAMM->KENNUNG') + '|' + "
+      "QXSEEK('RECH', 1, 'DEM-1           R10090  ', 'RECH->SAMMKENN') + '|' + ADR->(DBSEEK(PADR('10001', 7)), TRIM(NAME1) + '/' + "
+      "TRIM(PLZ) + ' ' + TRIM(ORT))";
+  auto lauf = [&](const std::string& datei) {
+    os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\" + datei + "\"\r\n");
+    return eval({"opendbf('QXSAMM'), GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                 "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, " + buchen() + ", " + dump() +
+                     ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()",
+                 adresse, "QXSEEK('RECH', 1, 'DEM-2           R10090  ', 'TRIM(RECH->SAMMKENN)')",
+                 "nS := 0, SAMM->(DBEVAL({|| nS++}, {|| TRIM(SUCHKODE) == '10001'})), nS"});
+  };
+  auto r = lauf("EIN1.CSV");
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(output_.find("Error"), std::string::npos) << output_;
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "C|EM-1|Einmal|\r\n") << output_;
+  // "name/postcode town/bank/IBAN/added/last/identifier|item's identifier|address"
+  const std::string a = r[1].substr(1, r[1].size() - 2);
+  const std::string adr = a.substr(a.rfind('|') + 1);
+  ASSERT_NE(adr.find('/'), std::string::npos) << a;
+  const std::string name = adr.substr(0, adr.find('/')), ort = adr.substr(adr.find('/') + 1);
+  EXPECT_EQ(a.substr(0, a.find("/20240415/20240415/")), name + "/" + ort + "/Postbank/DE95760260000987001234") << a;
+  const std::string kenn = a.substr(a.find("/20240415/20240415/") + 19, 10);
+  EXPECT_EQ(a.substr(a.find('|') + 1, 10), kenn) << a;
+  EXPECT_EQ(r[3], "1");
+
+  r = lauf("EIN2.CSV");
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "C|EM-2|Einmal 2|\r\n") << output_;
+  EXPECT_NE(r[1].find("/Sparkasse/DE12660501011022334455/20240415/20240415/" + kenn), std::string::npos) << r[1];
+  EXPECT_EQ(r[2], "\"" + kenn + "\"") << r[2];
+  EXPECT_EQ(r[3], "1");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
