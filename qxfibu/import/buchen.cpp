@@ -1,9 +1,9 @@
 // BuchExc_Buch: the bookable rows ("B") of the work table ZWIEXC posted
 // into one period, chosen in the mask "FI BUCH EXC".  Each row is one
 // unit: its journal line (and a PayPal fee's second line), what it settles
-// or creates, and its own mark "C" are written together through the
-// posting primitives' follow-ups, so a run killed at any write leaves each
-// row posted and marked or neither.
+// or creates, and its entry in the log of posted rows are written together
+// through the posting primitives' follow-ups, so a run killed at any write
+// leaves each row posted and logged or neither; its mark "C" follows.
 //
 // Before a row's first write it is checked again with the open items as
 // they stand then (a payment's item locked and read again, a new item's
@@ -11,7 +11,11 @@
 // pay one invoice beyond its amount, or create the same invoice, post the
 // first and give the second back as "A" with the check's text.  Any lock
 // mark of the period refuses the run, and the period is closed on that
-// path too.  A PayPal payment's voucher reference and payment kind stand
+// path too.  Every posted row is entered, with its line, in the company's
+// log of posted import rows (QXIMPLOG) by a digest of file, place and
+// content: the work table is the clerk's temporary one, so after a kill
+// the file is imported anew, and its rows already posted go back as "A"
+// instead of being posted twice.  A PayPal payment's voucher reference and payment kind stand
 // on its payment line, not on the fee's.
 #include <algorithm>
 #include <cmath>
@@ -86,6 +90,37 @@ bool zeile(const std::string& art, const std::string& soll, const std::string& h
            const std::string& text, const std::string& seiten) {
   const bool ok = buchAdd(art, soll, haben, betrag, textVar("cStSchl"), varZahl("nSTBetrag"), text, "", 0, seiten);
   return ok;
+}
+
+// The row's digest in the log of posted rows: the source file's name, the
+// row's place in the work table (one row per source record, in order) and
+// its content, as 16 hex digits (64-bit FNV-1a).
+std::string zeilenSchluessel(table::WorkArea& z, const std::string& datei) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mischen = [&](std::string_view t) {
+    for (unsigned char c : t) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ 0x1f) * 1099511628211ull;
+  };
+  mischen(satz::upper(trim(datei)));
+  mischen(std::to_string(z.recno()));
+  for (const char* f : {"DATUM", "BELEGNR", "SOLL", "HABEN", "BUCH_TEXT", "KONTONR", "GKONTONR", "SPLITT"})
+    mischen(trim(feld(z, f)));
+  char b[32];
+  std::snprintf(b, sizeof b, "%.2f|%.2f", zahl(z, "BETRAG"), zahl(z, "PAYPAL"));
+  mischen(b);
+  std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(h));
+  return b;
+}
+
+// Is the row posted already (its digest in the log)?  The log's period then.
+bool schonGebucht(table::WorkArea* log, const std::string& key, std::string& periode) {
+  if (!log) return false;
+  log->refresh();
+  if (table::NtxIndex* i = log->index(1)) i->refresh();
+  if (log->order() != 1) log->setOrder(1);
+  if (!(log->seek(Value(key)) && !log->eof() && feld(*log, "SCHLUESSEL") == key)) return false;
+  periode = feld(*log, "PERIODE");
+  return true;
 }
 
 // The one-time address of a new item of a collective account: the address
@@ -184,6 +219,10 @@ int BuchExc_Buch() {
   Value geliehen = Value::newArray();
   ifopendbf(geliehen, "QXSAMM", "SAMM");
   ifopendbf(geliehen, "QXADR", "ADR");
+  // the log of posted rows: a file posted again posts none of them twice
+  ifopendbf(geliehen, "QXIMPLOG", "IMPLOG");
+  table::WorkArea* log = table::areaByAlias("IMPLOG");
+  const std::string quelle = textVar("cExcelDatei");
   lang::declarePrivate("cSplitNr", Value(""));
   for (const char* v : {"cBuchArt", "cBelNr", "cBelDat", "cWrg", "cRechNr", "cKST", "cKST2", "cStSchl", "cStSH",
                         "cZkode", "cKTraeger", "cRechArt", "cRechFart", "cKontoNr", "cGKontoNr"})
@@ -198,6 +237,12 @@ int BuchExc_Buch() {
   for (z.goTop(); !z.eof() && !abbruch; z.skip()) {
     if (feld(z, "FALSCH") != "B") continue;
     const std::uint32_t satzNr = z.recno();
+    const std::string schluessel = zeilenSchluessel(z, quelle);
+    if (std::string wann; schonGebucht(log, schluessel, wann)) {
+      table::selectArea(z.number());
+      zurueck(z, "Zeile bereits gebucht (Periode " + trim(wann) + ")");
+      continue;
+    }
     const std::string marke = feld(z, "SPLITT");
     const bool teil = marke.rfind("S", 0) == 0, schluss = marke.rfind("E", 0) == 0, ohneMarke = leer(marke);
     const std::string soll = feld(z, "SOLL"), haben = feld(z, "HABEN"), belegnr = feld(z, "BELEGNR");
@@ -234,7 +279,17 @@ int BuchExc_Buch() {
       varSetzen("c_hwahl", Value("PAYPAL"));
     }
     BuchungsFolgen f;
-    f.aendern(z, {{"FALSCH", Value("C")}});
+    if (log)
+      f.anhaengen(*log,
+                  {{"SCHLUESSEL", Value(schluessel)},
+                   {"DATEI", Value(satz::upper(trim(quelle)))},
+                   {"SATZ", Value(static_cast<double>(satzNr))},
+                   {"PERIODE", Value(periode)},
+                   {"BELEGNR", Value(belegnr)},
+                   {"BETRAG", geldWert(betrag)},
+                   {"DATUM", Value(datkurz(satz::publicText("cp_datum")))},
+                   {"SACHBE", Value(satz::publicText("cp_sbnr"))},
+                   {"BUCHSNR", BuchungsFolgen::satzNummer()}});
     std::uint32_t gesperrt = 0;
     std::string artZeile = pad(art, 1) + pad(fart, 1);
     // a customer payment: the item locked, read again and tested again
@@ -371,6 +426,11 @@ int BuchExc_Buch() {
       abbruch = true;
       break;
     }
+    // the mark of the clerk's own work table after the unit: a program that
+    // finishes a killed one's booking cannot open that table, and the log
+    // of posted rows keeps the row from being posted again
+    fibu::text(z, "FALSCH", "C");
+    z.flush();
     if (schluss) varSetzen("cSplitNr", Value(""));
     ++gebucht;
     varSetzen("nAnzB", Value(gebucht));
