@@ -123,6 +123,35 @@ bool schonGebucht(table::WorkArea* log, const std::string& key, std::string& per
   return true;
 }
 
+// Postings made visible to the other instances as they are written and
+// written through to the disk once every so many rows and at the end (a
+// process killed in between loses nothing; the machine's crash may lose
+// the rows since the last commit, with their log entries); the setting
+// before is given back.
+class Festschreiben {
+ public:
+  Festschreiben() : vorher_(lang::callFunction("buchAddSync", {Value(false)})) {}
+  ~Festschreiben() {
+    try {
+      jetzt();
+      if (vorher_.isLogical()) lang::callFunction("buchAddSync", {vorher_});
+    } catch (...) {
+    }
+  }
+  Festschreiben(const Festschreiben&) = delete;
+  Festschreiben& operator=(const Festschreiben&) = delete;
+  void jetzt() {
+    for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "RECH", "SPLIT", "ALTR", "ALTS", "SAMM", "IMPLOG"})
+      if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
+  }
+  void nachZeilen(long long n) {
+    if (n % 500 == 0) jetzt();
+  }
+
+ private:
+  Value vorher_;
+};
+
 // The one-time address of a new item of a collective account: the address
 // of the row's address account with the row's bank details, found by that
 // account as search code (updated, keeping its identifier) or appended
@@ -234,6 +263,7 @@ int BuchExc_Buch() {
   z.setOrder(0);
   long long gebucht = 0;
   bool abbruch = false;
+  Festschreiben festschreiben;
   for (z.goTop(); !z.eof() && !abbruch; z.skip()) {
     if (feld(z, "FALSCH") != "B") continue;
     const std::uint32_t satzNr = z.recno();
@@ -434,7 +464,9 @@ int BuchExc_Buch() {
     if (schluss) varSetzen("cSplitNr", Value(""));
     ++gebucht;
     varSetzen("nAnzB", Value(gebucht));
+    festschreiben.nachZeilen(gebucht);
   }
+  festschreiben.jetzt();
   char zahlText[32];
   std::snprintf(zahlText, sizeof zahlText, "%4lld", gebucht);
   meldung(std::string(zahlText) + ". Buchungen erstellt !");

@@ -14,6 +14,7 @@
 // be opened (not in the register) is said, not passed over in silence.
 // Missing tables are said by name; the map's index is made when missing.
 #include <cmath>
+#include <memory>
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
@@ -318,6 +319,18 @@ void QxVerarbeitungLohn() {
   // the run noted before its first booking
   laufNotieren(*para, teil(periode, 1, 4) + "/" + teil(periode, 5, 2) + " vom " + datlang(buchDat) + " (" + datei + ")");
   long long anz = 0;
+  // the postings visible as they are written, through to the disk at the
+  // end (the note keeps a run that did not end from being run again)
+  const Value syncVorher = lang::callFunction("buchAddSync", {Value(false)});
+  struct SyncZurueck {
+    const Value& v;
+    ~SyncZurueck() {
+      for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN"})
+        if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
+      if (v.isLogical()) lang::callFunction("buchAddSync", {v});
+    }
+  };
+  auto zurueck = std::make_unique<SyncZurueck>(SyncZurueck{syncVorher});
   table::selectArea(dat->number());
   for (dat->goTop(); !dat->eof(); dat->skip()) {
     const double b = betrag(*dat, art);
@@ -352,6 +365,7 @@ void QxVerarbeitungLohn() {
     }
     table::selectArea(dat->number());
   }
+  zurueck.reset();
   menue("FI LOHN OK");
   closedbf("LOHNDAT");
   closedbf("LOHNKST");
