@@ -70,9 +70,9 @@ void lohnDemo() {
 
   std::vector<d::M> m = {{"I", "  1", "/T<Lohn-Import/T>", 0, 4, 10, " 14", " 72", 0}};
   const std::vector<std::pair<std::string, d::E>> felder = {
-      {"Datei", {"  1", "LOHNPARA->DATEI", 40, 1, 22, ""}},
+      {"Datei", {"  1", "LOHNPARA->DATEI", 30, 1, 30, ""}},
       {"Lohnprogramm (S_P/SOF/IBM)", {"  2", "LOHNPARA->LOHNPROG", 3, 2, 30, "@!"}},
-      {"Periode (JJJJ/MM)", {"  3", "cPeriode", 7, 3, 22, ""}},
+      {"Periode (JJJJ/MM)", {"  3", "cPeriode", 7, 3, 30, ""}},
       {"Buchungsdatum (JJJJMMTT)", {"  4", "cBuchDat", 8, 4, 30, "99999999"}}};
   std::vector<d::E> fe;
   int i = 1;
