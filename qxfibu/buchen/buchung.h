@@ -277,6 +277,11 @@ bool QxSammel();
 // mask "FI SAMM ADR": the identifier to store (cKenn on Esc, "" when the
 // search code was blanked).
 lang::Value RGSamm_adressen(const lang::Value& cKenn);
+// The identifier of a new one-time address of record satzNr: the number
+// in six digits, then the seconds and the minutes of now.
+namespace sammel {
+std::string neueKennung(std::uint32_t satzNr);
+}
 // The search-code field of "FI SAMM ADR": 2, 3 or 9.
 int RGSamm_Suchk();
 // Changes the address SAMM stands on (mask "FI SAMM ADR 2"); 0.

@@ -1,9 +1,9 @@
 // BuchExc_Buch: the bookable rows ("B") of the work table ZWIEXC posted
 // into one period, chosen in the mask "FI BUCH EXC".  Each row is one
 // unit: its journal line (and a PayPal fee's second line), what it settles
-// or creates, and its own mark "C" are written together through the
-// posting primitives' follow-ups, so a run killed at any write leaves each
-// row posted and marked or neither.
+// or creates, and its entry in the log of posted rows are written together
+// through the posting primitives' follow-ups, so a run killed at any write
+// leaves each row posted and logged or neither; its mark "C" follows.
 //
 // Before a row's first write it is checked again with the open items as
 // they stand then (a payment's item locked and read again, a new item's
@@ -11,7 +11,11 @@
 // pay one invoice beyond its amount, or create the same invoice, post the
 // first and give the second back as "A" with the check's text.  Any lock
 // mark of the period refuses the run, and the period is closed on that
-// path too.  A PayPal payment's voucher reference and payment kind stand
+// path too.  Every posted row is entered, with its line, in the company's
+// log of posted import rows (QXIMPLOG) by a digest of file, place and
+// content: the work table is the clerk's temporary one, so after a kill
+// the file is imported anew, and its rows already posted go back as "A"
+// instead of being posted twice.  A PayPal payment's voucher reference and payment kind stand
 // on its payment line, not on the fee's.
 #include <algorithm>
 #include <cmath>
@@ -26,6 +30,8 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/records/dbfclose.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/erstellsperre.h"
@@ -86,6 +92,125 @@ bool zeile(const std::string& art, const std::string& soll, const std::string& h
   return ok;
 }
 
+// The row's digest in the log of posted rows: the source file's name, the
+// row's place in the work table (one row per source record, in order) and
+// its content, as 16 hex digits (64-bit FNV-1a).
+std::string zeilenSchluessel(table::WorkArea& z, const std::string& datei) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mischen = [&](std::string_view t) {
+    for (unsigned char c : t) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ 0x1f) * 1099511628211ull;
+  };
+  mischen(satz::upper(trim(datei)));
+  mischen(std::to_string(z.recno()));
+  for (const char* f : {"DATUM", "BELEGNR", "SOLL", "HABEN", "BUCH_TEXT", "KONTONR", "GKONTONR", "SPLITT"})
+    mischen(trim(feld(z, f)));
+  char b[32];
+  std::snprintf(b, sizeof b, "%.2f|%.2f", zahl(z, "BETRAG"), zahl(z, "PAYPAL"));
+  mischen(b);
+  std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(h));
+  return b;
+}
+
+// Is the row posted already (its digest in the log)?  The log's period then.
+bool schonGebucht(table::WorkArea* log, const std::string& key, std::string& periode) {
+  if (!log) return false;
+  log->refresh();
+  if (table::NtxIndex* i = log->index(1)) i->refresh();
+  if (log->order() != 1) log->setOrder(1);
+  if (!(log->seek(Value(key)) && !log->eof() && feld(*log, "SCHLUESSEL") == key)) return false;
+  periode = feld(*log, "PERIODE");
+  return true;
+}
+
+// Postings made visible to the other instances as they are written and
+// written through to the disk once every so many rows and at the end (a
+// process killed in between loses nothing; the machine's crash may lose
+// the rows since the last commit, with their log entries); the setting
+// before is given back.
+class Festschreiben {
+ public:
+  Festschreiben() : vorher_(lang::callFunction("buchAddSync", {Value(false)})) {}
+  ~Festschreiben() {
+    try {
+      jetzt();
+      if (vorher_.isLogical()) lang::callFunction("buchAddSync", {vorher_});
+    } catch (...) {
+    }
+  }
+  Festschreiben(const Festschreiben&) = delete;
+  Festschreiben& operator=(const Festschreiben&) = delete;
+  void jetzt() {
+    for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "RECH", "SPLIT", "ALTR", "ALTS", "SAMM", "IMPLOG"})
+      if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
+  }
+  void nachZeilen(long long n) {
+    if (n % 500 == 0) jetzt();
+  }
+
+ private:
+  Value vorher_;
+};
+
+// The one-time address of a new item of a collective account: the address
+// of the row's address account with the row's bank details, found by that
+// account as search code (updated, keeping its identifier) or appended
+// whole under the table's creation lock after a second look, with the
+// identifier the booking mask gives one; the item points at it.
+void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string& art) {
+  const std::string adrKto = feld(z, "ADR_KTONR");
+  if (leer(adrKto) || nichtDa(QXSEEK("KTO", 2, Value(pad(art, 1) + pad(trim(adrKto), 7).substr(0, 7))))) return;
+  table::WorkArea* s = table::areaByAlias("SAMM");
+  table::WorkArea* adr = table::areaByAlias("ADR");
+  if (!s || !adr) return;
+  const std::string heute = datkurz(satz::publicText("cp_datum"));
+  const int breite = satz::fieldLen(*s, "SUCHKODE");
+  const std::string code = pad(trim(adrKto), breite > 0 ? static_cast<std::size_t>(breite) : 15);
+  if (adr->order() != 1) adr->setOrder(1);
+  const bool adrDa = adr->seek(Value(pad(trim(adrKto), 7))) && !adr->eof();
+  auto a = [&](const char* f) { return adrDa ? feld(*adr, f) : std::string(); };
+  std::vector<std::pair<std::string, Value>> werte = {
+      {"NAME1", Value(a("NAME1"))},
+      {"NAME2", Value(a("NAME2"))},
+      {"STRASSE", Value(a("STR"))},
+      {"PLZORT", Value(textutil::rtrim(a("PLZ")) + " " + a("ORT"))},
+      {"BLZ", Value(feld(z, "BLZ"))},
+      {"BANKKONTO", Value(feld(z, "BANKKONTO"))},
+      {"BANKNAME", Value(feld(z, "BANKNAME"))},
+      {"IBAN", Value(feld(z, "IBAN"))},
+      {"BIC", Value(feld(z, "BIC"))},
+      {"ZULETZT", Value(heute)}};
+  table::selectArea(s->number());
+  if (s->order() != 2) s->setOrder(2);
+  auto gefunden = [&] { return s->seek(Value(code)) && !s->eof() && feld(*s, "SUCHKODE") == code; };
+  std::string kennung;
+  bool da = gefunden();
+  if (!da) {
+    ErstellSperre sperre(*s);
+    s->refresh();
+    for (int o = 1; o <= 2; ++o)
+      if (table::NtxIndex* i = s->index(o)) i->refresh();
+    da = gefunden();
+    if (!da) {
+      kennung = sammel::neueKennung(s->lastRec() + 1);
+      werte.insert(werte.begin(), {{"SUCHKODE", Value(trim(adrKto))}, {"ZUGANG", Value(heute)}, {"KENNUNG", Value(kennung)}});
+      std::vector<std::pair<int, Value>> felder;
+      for (const auto& [n, v] : werte)
+        if (const int p = s->fieldPos(n)) felder.emplace_back(p, v);
+      satzaddMit(felder);
+    }
+  }
+  if (da) {
+    if (!satzlock()) return;
+    for (const auto& [n, v] : werte) fibu::text(*s, n, v.text());
+    kennung = feld(*s, "KENNUNG");
+    s->flush();
+    s->unlock();
+  }
+  table::selectArea(rech.number());
+  fibu::text(rech, "SAMMKENN", kennung);
+}
+
 }  // namespace
 
 int BuchExc_Buch() {
@@ -119,6 +244,14 @@ int BuchExc_Buch() {
     meldung("Periode Gesperrt/Falsch");
     return 0;
   }
+  // the one-time addresses and the addresses, borrowed when not open
+  Value geliehen = Value::newArray();
+  ifopendbf(geliehen, "QXSAMM", "SAMM");
+  ifopendbf(geliehen, "QXADR", "ADR");
+  // the log of posted rows: a file posted again posts none of them twice
+  ifopendbf(geliehen, "QXIMPLOG", "IMPLOG");
+  table::WorkArea* log = table::areaByAlias("IMPLOG");
+  const std::string quelle = textVar("cExcelDatei");
   lang::declarePrivate("cSplitNr", Value(""));
   for (const char* v : {"cBuchArt", "cBelNr", "cBelDat", "cWrg", "cRechNr", "cKST", "cKST2", "cStSchl", "cStSH",
                         "cZkode", "cKTraeger", "cRechArt", "cRechFart", "cKontoNr", "cGKontoNr"})
@@ -130,9 +263,16 @@ int BuchExc_Buch() {
   z.setOrder(0);
   long long gebucht = 0;
   bool abbruch = false;
+  Festschreiben festschreiben;
   for (z.goTop(); !z.eof() && !abbruch; z.skip()) {
     if (feld(z, "FALSCH") != "B") continue;
     const std::uint32_t satzNr = z.recno();
+    const std::string schluessel = zeilenSchluessel(z, quelle);
+    if (std::string wann; schonGebucht(log, schluessel, wann)) {
+      table::selectArea(z.number());
+      zurueck(z, "Zeile bereits gebucht (Periode " + trim(wann) + ")");
+      continue;
+    }
     const std::string marke = feld(z, "SPLITT");
     const bool teil = marke.rfind("S", 0) == 0, schluss = marke.rfind("E", 0) == 0, ohneMarke = leer(marke);
     const std::string soll = feld(z, "SOLL"), haben = feld(z, "HABEN"), belegnr = feld(z, "BELEGNR");
@@ -169,7 +309,17 @@ int BuchExc_Buch() {
       varSetzen("c_hwahl", Value("PAYPAL"));
     }
     BuchungsFolgen f;
-    f.aendern(z, {{"FALSCH", Value("C")}});
+    if (log)
+      f.anhaengen(*log,
+                  {{"SCHLUESSEL", Value(schluessel)},
+                   {"DATEI", Value(satz::upper(trim(quelle)))},
+                   {"SATZ", Value(static_cast<double>(satzNr))},
+                   {"PERIODE", Value(periode)},
+                   {"BELEGNR", Value(belegnr)},
+                   {"BETRAG", geldWert(betrag)},
+                   {"DATUM", Value(datkurz(satz::publicText("cp_datum")))},
+                   {"SACHBE", Value(satz::publicText("cp_sbnr"))},
+                   {"BUCHSNR", BuchungsFolgen::satzNummer()}});
     std::uint32_t gesperrt = 0;
     std::string artZeile = pad(art, 1) + pad(fart, 1);
     // a customer payment: the item locked, read again and tested again
@@ -215,6 +365,7 @@ int BuchExc_Buch() {
     if (neu) {
       table::WorkArea& k = satz::areaOf("KTO", "BuchExc_Buch");
       const std::string ktoZkode = feld(k, "ZKODE"), suchkode = feld(k, "SUCHKODE"), vnr = feld(k, "VNR");
+      const bool sammelKonto = feld(k, "SAMMEL") == "J";
       einheit = std::make_unique<NeuerPosten>();
       bool doppelt = false, ohneNotiz = false;
       const std::string nkey = opKey(art, belegnr, fart, konto);
@@ -260,6 +411,7 @@ int BuchExc_Buch() {
         geldFallsDa(rech, "SK_PROZ", zahl(z, "SK_PROZ"));
       }
       lang::callFunction("DefZkode", {});
+      if (sammelKonto) einmalAdresse(z, rech, art);
       table::selectArea(rech.number());
       updFibu("QXRECH.DBF", "N", rechText(rech));
       rech.unlock();
@@ -304,14 +456,22 @@ int BuchExc_Buch() {
       abbruch = true;
       break;
     }
+    // the mark of the clerk's own work table after the unit: a program that
+    // finishes a killed one's booking cannot open that table, and the log
+    // of posted rows keeps the row from being posted again
+    fibu::text(z, "FALSCH", "C");
+    z.flush();
     if (schluss) varSetzen("cSplitNr", Value(""));
     ++gebucht;
     varSetzen("nAnzB", Value(gebucht));
+    festschreiben.nachZeilen(gebucht);
   }
+  festschreiben.jetzt();
   char zahlText[32];
   std::snprintf(zahlText, sizeof zahlText, "%4lld", gebucht);
   meldung(std::string(zahlText) + ". Buchungen erstellt !");
   CLOSEPERIODE();
+  ifclosedbfAll(geliehen);
   table::selectArea("ZWIEXC");
   z.setOrder(1);
   z.goTop();

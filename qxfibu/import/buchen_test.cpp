@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/import/import_testutil.h"
 
@@ -147,6 +148,109 @@ TEST_F(ImportBuchen, APaymentWithAFeeMarksItsPaymentLine) {
     const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403", Eroeffnung::ausDenSummen);
     EXPECT_EQ(out.substr(0, 3), "OK ") << out;
   }
+}
+
+// A new invoice of the collective account 10090 gets a one-time address:
+// the names and town of the address account's address, the row's bank
+// details, the working date; the item points at it by its identifier.  A
+// second invoice of the same address account updates that address (new
+// bank details) and keeps its identifier: one address, both items on it.
+TEST_F(ImportBuchen, ACollectiveAccountsItemGetsItsOneTimeAddress) {
+  const std::string kopf = "DATUM;BELEGNR;SOLL;HABEN;BETRAG;BUCH_TEXT;KST;ADR_KTONR;BANKNAME;IBAN;BIC\r\n";
+  os::test::writeFile(firma("EIN1.CSV"),
+                      kopf + "15.03.2024;EM-1;10090;8400;119,00;Einmal;100;10001;Postbank;DE95760260000987001234;PBNKDEFF760\r\n");
+  os::test::writeFile(firma("EIN2.CSV"),
+                      kopf + "16.03.2024;EM-2;10090;8400;238,00;Einmal 2;100;10001;Sparkasse;DE12660501011022334455;KARSDE66XXX\r\n");
+  const std::string adresse =
+      "QXSEEK('SAMM', 2, PADR('10001', 15), 'TRIM(SAMM->NAME1) + \"/\" + TRIM(SAMM->PLZORT) + \"/\" + TRIM(SAMM->BANKNAME) + "
+      "\"/\" + TRIM(SAMM->IBAN) + \"/\" + SAMM->ZUGANG + \"/\" + SAMM->ZULETZT + \"/\" + SAMM->KENNUNG') + '|' + "
+      "QXSEEK('RECH', 1, 'DEM-1           R10090  ', 'RECH->SAMMKENN') + '|' + ADR->(DBSEEK(PADR('10001', 7)), TRIM(NAME1) + '/' + "
+      "TRIM(PLZ) + ' ' + TRIM(ORT))";
+  auto lauf = [&](const std::string& datei) {
+    os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\" + datei + "\"\r\n");
+    return eval({"opendbf('QXSAMM'), GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                 "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, " + buchen() + ", " + dump() +
+                     ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()",
+                 adresse, "QXSEEK('RECH', 1, 'DEM-2           R10090  ', 'TRIM(RECH->SAMMKENN)')",
+                 "nS := 0, SAMM->(DBEVAL({|| nS++}, {|| TRIM(SUCHKODE) == '10001'})), nS"});
+  };
+  auto r = lauf("EIN1.CSV");
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(output_.find("Error"), std::string::npos) << output_;
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "C|EM-1|Einmal|\r\n") << output_;
+  // "name/postcode town/bank/IBAN/added/last/identifier|item's identifier|address"
+  const std::string a = r[1].substr(1, r[1].size() - 2);
+  const std::string adr = a.substr(a.rfind('|') + 1);
+  ASSERT_NE(adr.find('/'), std::string::npos) << a;
+  const std::string name = adr.substr(0, adr.find('/')), ort = adr.substr(adr.find('/') + 1);
+  EXPECT_EQ(a.substr(0, a.find("/20240415/20240415/")), name + "/" + ort + "/Postbank/DE95760260000987001234") << a;
+  const std::string kenn = a.substr(a.find("/20240415/20240415/") + 19, 10);
+  EXPECT_EQ(a.substr(a.find('|') + 1, 10), kenn) << a;
+  EXPECT_EQ(r[3], "1");
+
+  r = lauf("EIN2.CSV");
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "C|EM-2|Einmal 2|\r\n") << output_;
+  EXPECT_NE(r[1].find("/Sparkasse/DE12660501011022334455/20240415/20240415/" + kenn), std::string::npos) << r[1];
+  EXPECT_EQ(r[2], "\"" + kenn + "\"") << r[2];
+  EXPECT_EQ(r[3], "1");
+}
+
+// Killed before each of its writes, the import and posting of a file
+// leaves every row posted whole (its journal line with its new item or its
+// payment and its entry in the log of posted rows) or not at all; the
+// file imported and posted once more then posts just the rows left, and
+// its rows posted before go back as "A": each row stands once, also the
+// general-ledger row that no open item would catch and the part payment
+// that would not overpay.
+TEST_F(ImportBuchen, KilledAtEveryWriteARerunPostsEachRowOnce) {
+  os::test::writeFile(firma("KILL.CSV"),
+                      "DATUM;BELEGNR;SOLL;HABEN;BETRAG;BUCH_TEXT;KST\r\n"
+                      "15.03.2024;K-1;1360;1200;500,00;Geldtransit;\r\n"
+                      "15.03.2024;K-2;10000;8400;1.190,00;Rechnung;100\r\n"
+                      "15.03.2024;AR-2024-006;1200;10003;100,00;Teilzahlung;\r\n");
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\KILL.CSV\"\r\n");
+  const std::string nB = "nB := " + eval({"OPENPERIODE(2024, 3), BUCH->(LASTREC())"})[0];
+  const std::string bz = "nZ := " + eval({"QXSEEK('RECH', 1, 'DAR-2024-006    R10003  ', 'RECH->BIS_ZAHL')"})[0];
+  const std::string lauf = "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                           "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, " + buchen() + ", " + dump() +
+                           ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()";
+  const std::string journal =
+      "OPENPERIODE(2024, 3), buchAddNachholen(), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ += TRIM(BUCH->ART) + ' ' + "
+      "TRIM(BUCH->SOLL) + '>' + TRIM(BUCH->HABEN) + ' ' + LTRIM(STR(BUCH->BETRAG, 12, 2)) + ';'}, {|| RECNO() > nB})), cJ";
+  const std::string posten =
+      "STR(QXSEEK('RECH', 1, 'DAR-2024-006    R10003  ', 'RECH->BIS_ZAHL') - nZ, 8, 2) + '|' + "
+      "LTRIM(STR(RECH->(nR := 0, DBEVAL({|| nR++}, {|| TRIM(NUMMER) == 'K-2'}), nR)))";
+  const std::string ganz = "\" 1360>1200 500.00;DR 10000>8400 1190.00;DZ 1200>10003 100.00;\"";
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  killVersuche(path("QX5"), path("VORLAGE"), {lauf}, 600, [&] {
+    auto n = eval({nB, bz, journal, posten, "CLOSEPERIODE()"});
+    EXPECT_EQ(n.size(), 5u) << output_;
+    if (n.size() != 5) return false;
+    // rows whole: the invoice's line with its item, the payment's line with its part
+    const bool rechnung = n[2].find("DR 10000>8400") != std::string::npos;
+    const bool zahlung = n[2].find("DZ 1200>10003") != std::string::npos;
+    EXPECT_EQ(n[3], std::string("\"") + (zahlung ? "  100.00" : "    0.00") + "|" + (rechnung ? "1" : "0") + "\"") << n[2];
+    const bool fertig = n[2] == ganz;
+    auto w = eval({nB, bz, lauf, journal, posten, "CLOSEPERIODE()"});
+    EXPECT_EQ(w.size(), 6u) << output_;
+    if (w.size() != 6) return false;
+    EXPECT_EQ(w[3], ganz) << output_;
+    EXPECT_EQ(w[4], "\"  100.00|1\"") << output_;
+    if (hledgerDa()) {
+      const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403", Eroeffnung::ausDenSummen);
+      EXPECT_EQ(out.substr(0, 3), "OK ") << out;
+    }
+    // after a whole run, the second one posts nothing and says why (the
+    // invoice is refused by the import's checks already)
+    if (fertig) {
+      EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"),
+                "A|K-1|Geldtransit|Zeile bereits gebucht (Periode 202403)\r\n"
+                "A|K-2|Rechnung|Rg./Gut existiert bereits\r\n"
+                "A|AR-2024-006|Teilzahlung|Zeile bereits gebucht (Periode 202403)\r\n");
+    }
+    return fertig;
+  });
 }
 
 }  // namespace

@@ -57,4 +57,25 @@ int BuchExc_PruefSatz(std::string cArtS, std::string cArtH, bool artSDa, bool ar
 // ---- the posting (buchen.cpp) ---------------------------------------------------
 int BuchExc_Buch();
 
+// ---- the account master-data import (stamm.cpp) --------------------------------
+int BuchExc_StammSchnittstelle(const std::string& cSchema);
+int BuchExc_StammImport(const std::string& cRegister);
+int BuchExc_StammCheck();
+int BuchExc_StammAktivDeaktiv();
+int BuchExc_StammUebernahme();
+int BuchExc_Stamm(const std::string& cDatei, const std::string& cZiel, const std::string& cRegister);
+// The same-named fields of the record the area cVAlias stands on into the
+// current record of the selected area: a text only when it is not empty
+// (into the DOS code page); a value of another type always, except from a
+// loaded master-data work table, whose fields that no column filled give
+// only values that are not empty.  0.
+int SATZCOPYLEER(const std::string& cVAlias);
+
+// ---- the payroll booking import (lohn.cpp) ---------------------------------------
+void QxVerarbeitungLohn();
+int LOHN_EIGENSCHAFT();
+int LOHN_KST();
+int LOHN_GKST(int nKey);
+int lohn_konto();
+
 }  // namespace qx::fibu::imp

@@ -34,6 +34,7 @@
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/import.h"
 #include "qxfibu/import/buchimport.h"
+#include "qxfibu/import/import_intern.h"
 
 namespace qx::fibu::imp {
 
@@ -55,6 +56,8 @@ Value zehnPaare() {
   return a;
 }
 
+}  // namespace
+
 // The settings file written beside the old one and moved over it, so a
 // run killed while writing leaves the old settings whole.
 void einstellungenSchreiben(const Value& ini) {
@@ -65,41 +68,40 @@ void einstellungenSchreiben(const Value& ini) {
   if (Qxfile(neben) && !os::replaceFile(neben, ziel, ec)) QxMsgBox("Datei " + ziel + " kann nicht geschrieben werden !");
 }
 
-// The progress window of the run, closed on every way out.
-struct Fortschritt {
-  Value p;
-  Fortschritt() {
-    p = QxProgressMini(1, "Import Buchungen");
-    if (auto f = progressOf(p)) {
-      std::lock_guard lk(f->mutex());
-      f->cTextGross = Value("Schnittstelle Excel");
-      f->cTextMittel = Value("Import Buchungen");
-      f->cVersion = Value("2015.1");
-    }
-    varSetzen("oProgress", p);
-  }
-  void phase(double max, const std::string& text) {
-    if (auto f = progressOf(p)) f->wechsel(Value(max), Value(text), false, Value());
-  }
-  void schritt() {
-    if (auto f = progressOf(p)) f->weiter();
-  }
-  void ende() {
-    if (auto f = progressOf(p)) f->ende();
-    p = Value();
-  }
-  ~Fortschritt() {
-    try {
-      ende();
-    } catch (...) {
-    }
-  }
-};
+Value einstellungen() {
+  if (lang::variableExists("aINI") && varWert("aINI").isArray()) return varWert("aINI");
+  const Value ini = INIRead(kDbi);
+  return ini.isArray() ? ini : Value::newArray();
+}
 
-// A UTF-8 text file (it begins with the byte-order mark) is copied into the
-// temp folder in code page 850, the mark dropped; any other file is read as
-// it is.  The name to convert.
-std::string textQuelle(const std::string& datei) {
+Fortschritt::Fortschritt(const std::string& text) {
+  p_ = QxProgressMini(1, text);
+  if (auto f = progressOf(p_)) {
+    std::lock_guard lk(f->mutex());
+    f->cTextGross = Value("Schnittstelle Excel");
+    f->cTextMittel = Value(text);
+    f->cVersion = Value("2015.1");
+  }
+  if (lang::variableExists("oProgress")) varSetzen("oProgress", p_);
+}
+void Fortschritt::phase(double max, const std::string& text) {
+  if (auto f = progressOf(p_)) f->wechsel(Value(max), Value(text), false, Value());
+}
+void Fortschritt::schritt() {
+  if (auto f = progressOf(p_)) f->weiter();
+}
+void Fortschritt::ende() {
+  if (auto f = progressOf(p_)) f->ende();
+  p_ = Value();
+}
+Fortschritt::~Fortschritt() {
+  try {
+    ende();
+  } catch (...) {
+  }
+}
+
+std::string textQuelle(const std::string& datei, const std::string& kopie) {
   std::string text;
   if (!ReadWholeFile(QxGetDir(datei), text) || text.compare(0, 3, "\xEF\xBB\xBF") != 0) return datei;
   std::string aus;
@@ -119,12 +121,40 @@ std::string textQuelle(const std::string& datei) {
     // the Latin-1 letters by way of the Windows code page
     aus += cp <= 0xFF ? OEM2DOS(std::string(1, static_cast<char>(cp))) : std::string("?");
   }
-  const std::string kopie = satz::publicText("cQXTemp") + "EXCELIMPORT_UTF8.TXT";
   strfile(aus, kopie, false);
   return kopie;
 }
 
-}  // namespace
+std::vector<Zuordnung> spaltenZuordnen(table::WorkArea& quelle, table::WorkArea& zwi, const Value& felderIni,
+                                       const Value& bez, Fortschritt* f) {
+  std::vector<Zuordnung> zuordnung;
+  const int spalten = quelle.fieldCount();
+  const auto zwiFelder = zwi.structure();
+  for (int i = 1; i <= spalten; ++i) {
+    if (f) f->schritt();
+    std::string name = textVon(INIFind(felderIni, Value("KOPF"), satz::zeroPadded(static_cast<std::uint64_t>(i), 3)));
+    if (name.empty() && i <= static_cast<int>(zwiFelder.size())) name = zwiFelder[static_cast<std::size_t>(i - 1)].name;
+    name = upper(textutil::trim(name));
+    if (!bez.isArray()) continue;
+    for (const Value& p : bez.arr().items) {
+      if (!p.isArray() || p.arr().items.size() < 2 || textVon(p.arr().items[0]) != name) continue;
+      const Value& nr = p.arr().items[1];
+      const int feldNr = nr.isNumber() ? static_cast<int>(nr.asInt()) : 0;
+      if (feldNr >= 1 && feldNr <= static_cast<int>(zwiFelder.size()))
+        zuordnung.push_back({i, feldNr, zwiFelder[static_cast<std::size_t>(feldNr - 1)].type});
+      break;
+    }
+  }
+  return zuordnung;
+}
+
+void zeileLaden(table::WorkArea& quelle, table::WorkArea& zwi, const std::vector<Zuordnung>& zuordnung) {
+  for (const Zuordnung& z : zuordnung) {
+    const std::string w = textVon(quelle.get(z.spalte));
+    if (z.typ == 'N') zwi.put(z.feld, Value(importZahl(w)));
+    else zwi.put(z.feld, Value(w));
+  }
+}
 
 double importZahl(std::string_view text) {
   const std::optional<Value> z = deutscheZahl(text);
@@ -198,7 +228,7 @@ int importAusfuehren() {
   const std::string script = temp + "EXCELIMPORT.SCR";
   const std::string ziel = temp + "EXCELIMPORT";
   const Value bez = INIFind(varWert("aImportINI"), Value("BUCH"), "BEZ");
-  Fortschritt fortschritt;
+  Fortschritt fortschritt("Import Buchungen");
   Value ini = varWert("aINI");
   if (!ini.isArray()) ini = Value::newArray();
   ini = INISet(ini, Value("PARAMETER"), "DIR", Value(textVar("cExcelDatei")));
@@ -234,7 +264,7 @@ int importAusfuehren() {
     }
     fortschritt.phase(1, "DBF erstellen");
     const std::string schema = textutil::trim(textVar("cRegister"));
-    tabelle = Asci2DBF(ziel, textQuelle(datei), ";", true, schema);
+    tabelle = Asci2DBF(ziel, textQuelle(datei, temp + "EXCELIMPORT_UTF8.TXT"), ";", true, schema);
     fortschritt.schritt();
     varSetzen("aFelderINI", INIRead(schema.empty() ? ziel + ".DBI" : schema));
   } else {
@@ -270,41 +300,15 @@ int importAusfuehren() {
     meldung("FEHLER: Kein Import. Datei oder Register-Name falsch");
     return 0;
   }
-  struct Zuordnung {
-    int spalte, feld;
-    char typ;
-  };
-  std::vector<Zuordnung> zuordnung;
-  const int spalten = quelle->fieldCount();
-  fortschritt.phase(spalten, "Felder laden");
-  const auto zwiFelder = zwi->structure();
-  for (int i = 1; i <= spalten; ++i) {
-    fortschritt.schritt();
-    std::string name = textVon(INIFind(felderIni, Value("KOPF"), satz::zeroPadded(static_cast<std::uint64_t>(i), 3)));
-    if (name.empty() && i <= static_cast<int>(zwiFelder.size())) name = zwiFelder[static_cast<std::size_t>(i - 1)].name;
-    name = upper(textutil::trim(name));
-    if (!bez.isArray()) continue;
-    for (const Value& p : bez.arr().items) {
-      if (!p.isArray() || p.arr().items.size() < 2 || textVon(p.arr().items[0]) != name) continue;
-      const Value& nr = p.arr().items[1];
-      const int f = nr.isNumber() ? static_cast<int>(nr.asInt()) : 0;
-      if (f >= 1 && f <= static_cast<int>(zwiFelder.size()))
-        zuordnung.push_back({i, f, zwiFelder[static_cast<std::size_t>(f - 1)].type});
-      break;
-    }
-  }
+  fortschritt.phase(quelle->fieldCount(), "Felder laden");
+  const std::vector<Zuordnung> zuordnung = spaltenZuordnen(*quelle, *zwi, felderIni, bez, &fortschritt);
   fortschritt.phase(static_cast<double>(quelle->lastRec()), "Daten importieren");
   quelle->goTop();
   while (!quelle->eof()) {
     fortschritt.schritt();
     table::selectArea("ZWIEXC");
     satzadd();
-    for (const Zuordnung& z : zuordnung) {
-      const std::string w = textVon(quelle->get(z.spalte));
-      if (z.typ == 'N') zwi->put(z.feld, Value(importZahl(w)));
-      else if (z.typ == 'C') zwi->put(z.feld, Value(w));
-      else zwi->put(z.feld, Value(w));
-    }
+    zeileLaden(*quelle, *zwi, zuordnung);
     // the schema's command for the new row, ZWIEXC on it, import on its source
     INIFind(felderIni, Value("BEFEHLE"), "SATZ-NEU");
     table::selectArea("import");
