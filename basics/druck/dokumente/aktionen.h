@@ -1,0 +1,27 @@
+// The browser's actions, each run inside the frame of wtext_funct (the
+// document table selected, order 1 set, the action's privates declared).
+#pragma once
+
+#include <string>
+
+namespace qx::dokumente {
+
+void QXTEXT(const std::string& pArt, const std::string& pArtkenn, const std::string& cIniDatei);
+long long wtext_funct(long long taste);
+long long upr_wtext(long long taste);
+
+// The template list aVorlage: its length and its n-th name ("" outside).
+long long vorlagenAnzahl();
+std::string vorlageName(long long n);
+
+void neuesDokument();   // F1
+void eintragAendern();  // F3
+void notizDrucken();    // F6
+long long WText_DokumentOeffnen();  // F2
+
+long long WText_EintragLoeschen();
+long long WText_Neusortierung();
+long long WText_LoeschLauf(const std::string& art, const std::string& artkenn, const std::string& ini);
+long long WTextZaehlen(const std::string& art, const std::string& artkenn);
+
+}  // namespace qx::dokumente

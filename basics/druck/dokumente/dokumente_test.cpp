@@ -1,0 +1,342 @@
+// The document correspondence: directories, levels, template lookups, the
+// numbering of new entries under a lock (two processes), renumbering, the
+// delete run, the new-document action and the office bridge (LibreOffice,
+// skipped where it is not installed).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "basics/druck/dokumente/aktionen.h"
+#include "basics/druck/dokumente/dokumente.h"
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/catalogue/qxopen_testutil.h"
+#include "basics/function/ini/ini.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/lang_testutil.h"
+#include "platform/lang/vars.h"
+#include "platform/os/process.h"
+
+namespace qx::dokumente {
+namespace {
+
+using lang::Value;
+
+constexpr const char* kKatalog =
+    "[PARAMETER]\n"
+    "[QXWTEXT]\nDATEI=\"QXWTEXT.DBF\"\nALIAS=\"WTEXT\"\nPERMANENT-OFFEN=\"OFF\"\n"
+    "INDEX-01={\"QXWTEXT1.NTX\",\"ART+ARTKENN+POSNR\"}\nINDEX-02={\"QXWTEXT2.NTX\",\"KENNUNG\"}\n"
+    "FELD-CHECK={{\"ART\",\"C\",1,0},{\"ARTKENN\",\"C\",10,0},{\"POSNR\",\"C\",4,0},{\"FART\",\"C\",2,0},"
+    "{\"DATEINAME\",\"C\",40,0},{\"ZUGANG\",\"C\",8,0},{\"ZUGANG_SB\",\"C\",5,0},{\"ZULETZT\",\"C\",8,0},"
+    "{\"ZULETZT_SB\",\"C\",5,0},{\"PERS1\",\"C\",4,0},{\"PERS2\",\"C\",4,0},{\"PERS1NAME\",\"C\",40,0},"
+    "{\"PERS2NAME\",\"C\",40,0},{\"KENNUNG\",\"C\",10,0},{\"STUFE\",\"C\",1,0},{\"SNRTEXT\",\"N\",10,0},"
+    "{\"KST\",\"C\",10,0},{\"NAME\",\"C\",60,0},{\"TITEL\",\"C\",60,0}}\n"
+    "[KENN]\nDATEI=\"QXKENN.DBF\"\nALIAS=\"KENN\"\n"
+    "FELD-CHECK={{\"KENNUNG\",\"C\",40,0},{\"DATUM\",\"C\",8,0},{\"SB\",\"C\",5,0},{\"ART\",\"C\",1,0},"
+    "{\"DATEI\",\"C\",12,0},{\"INFO\",\"C\",60,0},{\"REF_MACRO\",\"C\",30,0},{\"DBT_ART\",\"C\",10,0}}\n"
+    "[QXSYSDAT]\nDATEI=\"QXSYSDAT.DBF\"\nALIAS=\"SYSDAT\"\nFELD-CHECK={{\"FIL_NR\",\"C\",2,0}}\n"
+    "[QXWTEXT_]\nDATEI=\"QXWTEXT_.DBF\"\nALIAS=\"DBTWTEXT\"\nPERMANENT-OFFEN=\"OFF\"\n"
+    "FELD-CHECK={{\"TEXT\",\"C\",60,0},{\"NEXT\",\"N\",10,0}}\n"
+    "[QXPERS]\nDATEI=\"QXPERS.DBF\"\nALIAS=\"PERS\"\nPERMANENT-OFFEN=\"OFF\"\n"
+    "INDEX-01={\"QXPERS1.NTX\",\"ART+ARTKENN+POS\"}\n"
+    "FELD-CHECK={{\"ART\",\"C\",1,0},{\"ARTKENN\",\"C\",10,0},{\"POS\",\"C\",4,0},{\"NAME\",\"C\",30,0},"
+    "{\"VNAME\",\"C\",20,0}}\n"
+    "[QXWTKUNDE]\nDATEI=\"QXWTKUNDE.DBF\"\nALIAS=\"KUNDE\"\nPERMANENT-OFFEN=\"OFF\"\n"
+    "FELD-CHECK={{\"KNR\",\"C\",10,0},{\"NAME\",\"C\",30,0},{\"STRASSE\",\"C\",30,0},{\"ORT\",\"C\",30,0},"
+    "{\"SUCHKODE\",\"C\",10,0},{\"EXKNR\",\"C\",10,0}}\n";
+
+class Dokumente : public test::KatalogTest {
+ protected:
+  void SetUp() override {
+    KatalogTest::SetUp();
+    std::filesystem::create_directories(tmp_ / "k/QX5/FIRMA1/DOKU");
+    katalog(kKatalog);
+    for (const char* t : {"QXWTEXT", "QXWTEXT_", "QXPERS", "QXWTKUNDE", "KENN", "QXSYSDAT"}) {
+      ASSERT_TRUE(CreateDbf(std::string("QXOPEN=") + t, INIFind(publicValue("aINIQxDateien"), Value(t), "FELD-CHECK")));
+      const Value idx = INIFind(publicValue("aINIQxDateien"), Value(t), "INDEX-01");
+      if (!idx.isArray()) continue;
+      opendbf(t, "MK");
+      for (const char* n : {"INDEX-01", "INDEX-02"}) {
+        const Value i = INIFind(publicValue("aINIQxDateien"), Value(t), n);
+        if (i.isArray())
+          table::areaByAlias("MK")->orderCreate("K:\\QX5\\FIRMA1\\" + i.arr().items[0].text(), i.arr().items[1].text(),
+                                               Value(), false);
+      }
+      table::closeArea();
+    }
+    opendbf("QXSYSDAT");
+    lang::evalCommand("SYSDAT->(DBAPPEND()), SYSDAT->FIL_NR := '01', SYSDAT->(DBUNLOCK())");
+    table::closeAll();
+    setPublic("cp_datum", Value("05.03.2025"));
+    setPublic("cp_sbnr", Value("007"));
+    write("k/QX5/FIRMA1/QXWTEXT_K.INI", crlf(ini_));
+  }
+  void TearDown() override {
+    lang::eval("DBCLOSEALL()");
+    KatalogTest::TearDown();
+  }
+  // The browser's privates for partner K 5 over the template INI.
+  void browser(lang::PrivateScope&, const std::string& art = "K", const std::string& kenn = "5         ") {
+    lang::declarePrivate("p_art", Value(art));
+    lang::declarePrivate("p_artkenn", Value(kenn));
+    lang::declarePrivate("aWText", INIRead("QXWTEXT_K.INI"));
+    lang::declarePrivate("cPersAlias", Value(WText_GetPers()));
+    lang::declarePrivate("nPersIndex", Value(1LL));
+    lang::declarePrivate("aWTEXTDIR", WTEXT_DefDir());
+    lang::declarePrivate("aVorlage", INIFind(lang::getVariable("aWText"), Value("PARAMETER"), "VORLAGE"));
+    lang::declarePrivate("c_mdat", Value("KUNDE"));
+    lang::declarePrivate("cAktVorlage", Value(std::string()));
+    opendbf("QXWTEXT");
+    opendbf("QXWTEXT_");
+    opendbf("QXPERS");
+    opendbf("QXWTKUNDE");
+    opendbf("QXSYSDAT");
+    opendbf("KENN");
+  }
+  static void eintrag(const std::string& art, const std::string& kenn, const std::string& posnr,
+                      const std::string& fart = " 1", const std::string& datei = "") {
+    lang::PrivateScope s;
+    lang::declarePrivate("xV", Value::array({Value(art), Value(kenn), Value(posnr), Value(fart), Value(datei)}));
+    lang::evalCommand(
+        "WTEXT->(DBAPPEND()), WTEXT->ART := xV[1], WTEXT->ARTKENN := xV[2], WTEXT->POSNR := xV[3], "
+        "WTEXT->FART := xV[4], WTEXT->DATEINAME := xV[5], WTEXT->(DBUNLOCK())");
+  }
+  static std::vector<std::string> nummern(const std::string& key) {
+    std::vector<std::string> out;
+    table::WorkArea* w = table::areaByAlias("WTEXT");
+    w->setOrder(1);
+    for (w->goTop(); !w->eof(); w->skip(1))
+      if (feld(*w, "ART") + feld(*w, "ARTKENN") == key) out.push_back(feld(*w, "POSNR"));
+    return out;
+  }
+  std::string ini_ =
+      "[PARAMETER]\nVORLAGE={\"Brief\", \"Angebot C/O\", \"Mahnung\"}\nALIAS=\"KUNDE\"\n"
+      "VERZEICHNIS=\"K:\\QX5\\FIRMA1\\DOKU\"\n"
+      "ADRESSE={KUNDE->NAME, \"\", KUNDE->STRASSE, KUNDE->ORT}\n"
+      "DATEI-NAME=\"K\" + ALLTRIM(WTEXT->ARTKENN) + \"_\" + ALLTRIM(WTEXT->POSNR) + \".DOC\"\n"
+      "DOT-VORLAGE=\"K:\\QX5\\FIRMA1\\BRIEF.FODT\"\n"
+      "FELDER-INHALT=\"[FELDER]\" + CRLF + \"ADRESSE1=\" + Adr[1] + CRLF + \"ADRESSE2=\" + Adr[2] + CRLF + "
+      "\"ADRESSE3=\" + Adr[3]\n"
+      "NEUSORTIERUNG=\"ON\"\n"
+      "[Angebot C/O]\nADRESSE-CO={\"c/o\", KUNDE->NAME}\nPERS-ANREDE=0\n";
+};
+
+TEST_F(Dokumente, DirectoriesWithoutTheKindWordComeFromTheTemplateIni) {
+  lang::PrivateScope s;
+  browser(s);
+  const Value p = lang::getVariable("aWTEXTDIR");
+  EXPECT_EQ(p.arr().items[0].text(), "K:\\QX5\\FIRMA1\\DOKU\\");
+  EXPECT_EQ(p.arr().items[1].text(), "K:\\QX5\\FIRMA1\\DOKU\\");
+  EXPECT_EQ(WTEXT_GetDirWrite("A.DOC  "), "K:\\QX5\\FIRMA1\\DOKU\\A.DOC");
+  EXPECT_FALSE(WTEXT_IfFile("A.DOC"));
+  write("k/QX5/FIRMA1/DOKU/A.DOC", "x");
+  EXPECT_TRUE(WTEXT_IfFile("A.DOC"));
+  // Another pair: a file only in the save directory is found there.
+  lang::setVariable("aWTEXTDIR", Value::array({Value("K:\\QX5\\FIRMA1\\DOKU\\"), Value("K:\\QX5\\FIRMA1\\")}));
+  EXPECT_TRUE(WTEXT_IfFile("A.DOC"));
+  EXPECT_EQ(WTEXT_GetWTEXTFile("A.DOC"), "K:\\QX5\\FIRMA1\\DOKU\\A.DOC");
+  write("k/QX5/FIRMA1/A.DOC", "y");
+  EXPECT_EQ(WTEXT_GetWTEXTFile("A.DOC"), "K:\\QX5\\FIRMA1\\A.DOC");
+  // An empty VERZEICHNIS leaves bare names.
+  lang::setVariable("aWText", INIRead(crlf("[PARAMETER]\nVERZEICHNIS=\"\"\n")));
+  EXPECT_EQ(WTEXT_DefDir().arr().items[0].text(), "");
+}
+
+TEST_F(Dokumente, LevelsColoursAndTheFilter) {
+  lang::PrivateScope s;
+  browser(s);
+  lang::declarePrivate("aDokuStufe", Value::array({Value("Niedrig"), Value("Mittel"), Value("Hoch"), Value("Keine")}));
+  std::vector<Value> f;
+  for (long long n : {2, 28, 4, 3, 8, 6, 5, 1, 9}) f.emplace_back(n);
+  lang::declarePrivate("aDokuStufeFarbe", Value::array(std::move(f)));
+  lang::declarePrivate("cDOKUSTUFE", Value("3"));
+  lang::declarePrivate("okStufe", Value(true));
+  eintrag("K", "5", "   1");
+  table::WorkArea* w = table::areaByAlias("WTEXT");
+  w->goTop();
+  struct Fall {
+    const char* stufe;
+    long long name, farbe;
+  } faelle[] = {{" ", 4, 10}, {"1", 1, 2}, {"2", 2, 28}, {"3", 3, 4}, {"9", 4, 10}, {"0", 4, 10}};
+  for (const Fall& c : faelle) {
+    w->rlock();
+    w->put("STUFE", Value(c.stufe));
+    EXPECT_EQ(lang::eval("WText_Stufe(2)").asInt(), c.name) << c.stufe;
+    EXPECT_EQ(lang::eval("WText_Stufe(3)").asInt(), c.farbe) << c.stufe;
+  }
+  EXPECT_EQ(lang::eval("WText_Stufe(7)").asInt(), 0);
+  EXPECT_EQ(lang::eval("WText_Filter()").text(), "");
+  lang::setVariable("cDOKUSTUFE", Value("1"));
+  EXPECT_EQ(lang::eval("WText_Filter()").text(), ".and.WTEXT->STUFE<=cDOKUSTUFE");
+  // The filter as the browser evaluates it: a blank level always passes.
+  for (const auto& [stufe, sichtbar] : std::vector<std::pair<const char*, bool>>{{" ", true}, {"1", true}, {"2", false}}) {
+    w->put("STUFE", Value(stufe));
+    EXPECT_EQ(lang::eval(".T." + lang::eval("WText_Filter()").text()).logical(), sichtbar) << stufe;
+  }
+  lang::setVariable("okStufe", Value(false));
+  EXPECT_EQ(lang::eval("WText_Filter()").text(), "");
+  w->unlock();
+}
+
+TEST_F(Dokumente, LookupsSalutationAndUrl) {
+  lang::PrivateScope s;
+  browser(s);
+  lang::setVariable("cAktVorlage", Value("Angebot C/O"));
+  // PERS-ANREDE is 0 in the section: the value of PARAMETER (none) counts.
+  EXPECT_EQ(lang::eval("WTIniFind('PERS-ANREDE')").text(), "");
+  EXPECT_TRUE(lang::eval("WTIniFind('ADRESSE-CO')").isArray());
+  EXPECT_EQ(lang::eval("WTIniFind('ALIAS')").text(), "KUNDE");
+  EXPECT_EQ(lang::eval("{WText_DocWahl('1'), WText_DocWahl('2'), WText_DocWahl('3'), WText_DocWahl('')}").arr().items[1].text(), "EX");
+  EXPECT_EQ(lang::eval("WText_GetPers()").text(), "PERS");
+  lang::setVariable("p_art", Value("I"));
+  EXPECT_EQ(lang::eval("WText_GetPers()").text(), "IPERS");
+  lang::setVariable("p_art", Value("X"));
+  EXPECT_EQ(lang::eval("WText_GetPers()").text(), "PERS");
+  EXPECT_EQ(lang::eval("WText_GetPersIndex()").asInt(), 1);
+  // The Part's example, and the characters that change a URL's meaning
+  // escaped (they went to the suite as they were).
+  EXPECT_EQ(ConvertToUrl("C:\\Texte\\Brief 1.doc"), "file:///C|/Texte/Brief%201.doc");
+  EXPECT_EQ(ConvertToUrl("\\\\srv\\a\\100% #1?.doc"), "file://///srv/a/100%25%20%231%3F.doc");
+  // The second salutation: no second person, and a person table without a
+  // salutation function of its own, give no line (and no error).
+  lang::setVariable("p_art", Value("K"));
+  eintrag("K", "5         ", "   1");
+  lang::evalCommand("PERS->(DBAPPEND()), PERS->ART := 'K', PERS->ARTKENN := '5', PERS->POS := '1', "
+                    "PERS->NAME := 'Berg', PERS->VNAME := 'Eva', PERS->(DBUNLOCK())");
+  lang::evalCommand("PERS->(DBAPPEND()), PERS->ART := 'K', PERS->ARTKENN := '5', PERS->POS := '2', "
+                    "PERS->NAME := 'Ost', PERS->VNAME := 'Jan', PERS->(DBUNLOCK())");
+  lang::evalCommand("WTEXT->(DBGOTOP()), WTEXT->(RLOCK()), WTEXT->PERS1 := '1', WTEXT->PERS2 := ' ', WTEXT->(DBUNLOCK())");
+  EXPECT_EQ(lang::eval("banrede2()").text(), "");
+  EXPECT_EQ(lang::eval("PERS->POS").text(), "1   ") << "the person table stands on the first person";
+  lang::evalCommand("WTEXT->(RLOCK()), WTEXT->PERS2 := '2', WTEXT->(DBUNLOCK())");
+  EXPECT_EQ(lang::eval("banrede2()").text(), "") << "PERS without a function of its own";
+  EXPECT_EQ(lang::eval("PERS->POS").text(), "1   ");
+}
+
+TEST_F(Dokumente, TheAddressLinesAreOptimised) {
+  lang::PrivateScope s;
+  browser(s);
+  lang::declarePrivate("cLadrPosNr", Value("    "));
+  lang::declarePrivate("CRLF", Value("\r\n"));
+  lang::evalCommand("KUNDE->(DBAPPEND()), KUNDE->NAME := 'Adler GmbH', KUNDE->STRASSE := 'Weg 1', "
+                    "KUNDE->ORT := 'Bonn', KUNDE->(DBUNLOCK())");
+  ASSERT_TRUE(adresseHolen("Brief"));
+  adresseOptimieren();
+  EXPECT_EQ(lang::eval("Adr").arr().items.size(), 5u);
+  EXPECT_EQ(lang::eval("{TRIM(Adr[1]), TRIM(Adr[2]), TRIM(Adr[3]), Adr[4], Adr[5], nDel}").arr().items[1].text(), "Weg 1");
+  EXPECT_EQ(lang::eval("Adr[4] + Adr[5]").text(), "  ");
+  // Off: the empty line stays in place 2.
+  std::string aus = ini_;
+  aus.insert(aus.find("NEUSORTIERUNG"), "LEERZEICHEN-OPTIMIERUNG=\"off\"\n");
+  lang::setVariable("aWText", INIRead(crlf(aus)));
+  ASSERT_TRUE(adresseHolen("Brief"));
+  adresseOptimieren();
+  EXPECT_EQ(lang::eval("Adr[2]").text(), "");
+  EXPECT_EQ(lang::eval("TRIM(Adr[3])").text(), "Weg 1");
+  // A C/O template takes ADRESSE-CO.
+  lang::setVariable("cAktVorlage", Value("Angebot C/O"));
+  ASSERT_TRUE(adresseHolen("angebot c/o"));
+  EXPECT_EQ(lang::eval("Adr[1]").text(), "c/o");
+  // Merge pairs: from one character before FELDER; an empty value is one
+  // blank; lines before FELDER assign nothing.
+  const auto p = felderPaare("A=1\r\n[FELDER]\r\nX = 2 \r\nY=\r\nohne\r\nX=3");
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0], (std::pair<std::string, std::string>{"X", "2"}));
+  EXPECT_EQ(p[1].second, " ");
+  EXPECT_TRUE(felderPaare("A=1").empty());
+}
+
+TEST_F(Dokumente, TwoProcessesNumberingOnePartnerGetDistinctNumbers) {
+  table::closeAll();
+  constexpr int kJe = 25;
+  std::vector<pid_t> kinder;
+  for (int k = 0; k < 2; ++k) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // Each process opens the table itself (its own file description).
+      opendbf("QXWTEXT");
+      for (int i = 0; i < kJe; ++i) {
+        if (!nummerierterEintrag("K", "5         ")) _exit(2);
+        wtext().unlock();
+      }
+      table::closeAll();
+      _exit(0);
+    }
+    kinder.push_back(pid);
+  }
+  for (pid_t p : kinder) {
+    int st = 0;
+    waitpid(p, &st, 0);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
+  opendbf("QXWTEXT");
+  const auto n = nummern("K5         ");
+  ASSERT_EQ(n.size(), 2u * kJe);
+  std::set<std::string> einmal(n.begin(), n.end());
+  EXPECT_EQ(einmal.size(), n.size()) << "every entry has its own number";
+  EXPECT_EQ(*einmal.begin(), "   1");
+}
+
+TEST_F(Dokumente, RenumberingClosesGapsAndSkipsBlankNumbers) {
+  lang::PrivateScope s;
+  browser(s);
+  for (const char* p : {"   1", "   3", "   7"}) eintrag("K", "5         ", p);
+  eintrag("K", "6         ", "   4");
+  for (const char* p : {"    ", "   2", "   5"}) eintrag("L", "5         ", p);
+  EXPECT_EQ(WText_Neusortierung(), 0);
+  EXPECT_EQ(nummern("K5         "), (std::vector<std::string>{"   1", "   2", "   3"}));
+  EXPECT_EQ(nummern("K6         "), (std::vector<std::string>{"   4"})) << "another partner stays";
+  lang::setVariable("p_art", Value("L"));
+  WText_Neusortierung();
+  EXPECT_EQ(nummern("L5         "), (std::vector<std::string>{"    ", "   1", "   2"}));
+  // Without NEUSORTIERUNG "ON" nothing changes.
+  lang::setVariable("aWText", INIRead(crlf("[PARAMETER]\nNEUSORTIERUNG=\"OFF\"\n")));
+  eintrag("L", "5         ", "   9");
+  WText_Neusortierung();
+  EXPECT_EQ(nummern("L5         ").back(), "   9");
+}
+
+TEST_F(Dokumente, DeleteRunRemovesFilesAndCounts) {
+  lang::PrivateScope s;
+  browser(s);
+  for (const char* p : {"   1", "   2"}) eintrag("K", "5         ", p, " 1", std::string("K5_") + p[3] + ".DOC");
+  eintrag("K", "5         ", "   3", "  ", "");
+  eintrag("K", "6         ", "   1", " 1", "K6_1.DOC");
+  for (const char* f : {"K5_1.DOC", "K5_2.DOC", "K6_1.DOC"}) write(std::string("k/QX5/FIRMA1/DOKU/") + f, "x");
+  EXPECT_EQ(lang::eval("WTextZaehlen('K', '5')").asInt(), 3);
+  EXPECT_EQ(lang::eval("WTextZaehlen('K', '')").asInt(), 0);
+  EXPECT_EQ(lang::eval("WTextZaehlen('', '5')").asInt(), 0);
+  EXPECT_EQ(lang::eval("WText_LoeschLauf('K', '5', 'QXWTEXT_K.INI')").asInt(), 0);
+  EXPECT_EQ(lang::eval("WTextZaehlen('K', '5')").asInt(), 0);
+  EXPECT_EQ(lang::eval("WTextZaehlen('K', '6')").asInt(), 1);
+  EXPECT_FALSE(has("k/QX5/FIRMA1/DOKU/K5_1.DOC"));
+  EXPECT_TRUE(has("k/QX5/FIRMA1/DOKU/K6_1.DOC"));
+  EXPECT_EQ(lang::eval("WText_LoeschLauf('K', '6', 'FEHLT.INI')").asInt(), 0);
+  EXPECT_EQ(lang::eval("WTextZaehlen('K', '6')").asInt(), 1);
+}
+
+TEST_F(Dokumente, TheMarkerHoldsTheLastMarkedEntry) {
+  lang::PrivateScope s;
+  browser(s);
+  std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
+  for (int i = 0; i < 8; ++i) eintrag("K", "5", "   1", " 1", i == 7 ? "" : "A.DOC");
+  table::WorkArea* w = table::areaByAlias("WTEXT");
+  w->setOrder(0);
+  w->goTo(7);
+  EXPECT_EQ(lang::eval("WTextMarkieren()").asInt(), 0);
+  EXPECT_EQ(read("c/QX5/TEMP/QXWTEXT.NUM"), "         7");
+  w->goTo(8);  // a note without a file
+  lang::eval("WTextMarkieren()");
+  EXPECT_EQ(read("c/QX5/TEMP/QXWTEXT.NUM"), "         7");
+  w->goBottom();
+  w->skip(1);
+  lang::eval("WTextMarkieren()");
+  EXPECT_EQ(read("c/QX5/TEMP/QXWTEXT.NUM"), "         7");
+}
+
+}  // namespace
+}  // namespace qx::dokumente
