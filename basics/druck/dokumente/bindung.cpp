@@ -32,7 +32,6 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/codepage.h"
-#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
 
@@ -42,8 +41,9 @@ namespace {
 
 constexpr const char* kRegSchluessel = "HKEY_LOCAL_MACHINE\\Software\\Vykotra\\Word";
 
-// The interpreter that has the suite's UNO module (Debian's python3-uno).
-std::string python() { return os::existsNative("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
+// The interpreter that has the suite's UNO module (Debian's python3-uno),
+// found in PATH.
+std::string python() { return "python3"; }
 
 std::string pipeName() {
   const char* p = std::getenv("QX_OFFICE_PIPE");

@@ -58,7 +58,8 @@ class Dokumente : public test::KatalogTest {
       ASSERT_TRUE(CreateDbf(std::string("QXOPEN=") + t, INIFind(publicValue("aINIQxDateien"), Value(t), "FELD-CHECK")));
       const Value idx = INIFind(publicValue("aINIQxDateien"), Value(t), "INDEX-01");
       if (!idx.isArray()) continue;
-      opendbf(t, "MK");
+      int status = -1;
+      opendbfOhneIndex(t, std::string_view("MK"), {}, false, false, &status);
       for (const char* n : {"INDEX-01", "INDEX-02"}) {
         const Value i = INIFind(publicValue("aINIQxDateien"), Value(t), n);
         if (i.isArray())
@@ -336,6 +337,112 @@ TEST_F(Dokumente, TheMarkerHoldsTheLastMarkedEntry) {
   w->skip(1);
   lang::eval("WTextMarkieren()");
   EXPECT_EQ(read("c/QX5/TEMP/QXWTEXT.NUM"), "         7");
+}
+
+}  // namespace
+}  // namespace qx::dokumente
+
+namespace qx::dokumente {
+namespace {
+
+// The new-document action (F1) with its entry mask answered by a stand-in
+// (F10), through the office binding "OPEN".
+class NeuesDokument : public Dokumente {
+ protected:
+  void SetUp() override {
+    Dokumente::SetUp();
+    std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
+    firmaIni("[PARAMETER]\nADS=\"OFF\"\nWINWORD=\"OFF\"\nOPENOFFICE=\"ON\"\n");
+    os::test::writeFile(native("c/QX5/PROG/QXUNO.PY"),
+                        os::test::readFile(std::string(QX_SOURCE_DIR) + "/basics/druck/dokumente/qxuno.py"));
+    write("k/QX5/FIRMA1/BRIEF.FODT", os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/WTEXT_BRIEF.FODT"));
+    setPublic("n_lkey", Value(0));
+    opendbf("QXWTKUNDE");
+    lang::evalCommand("AEVAL({1,2,3,4,5}, {|i| KUNDE->(DBAPPEND()), KUNDE->NAME := 'Kunde ' + STR(i, 1), "
+                      "KUNDE->STRASSE := 'Weg ' + STR(i, 1), KUNDE->ORT := 'Bonn', KUNDE->(DBUNLOCK())})");
+    table::closeAll();
+  }
+  // F1 for partner K 5 with the customer's record current; the entries of
+  // the partner afterwards.
+  void f1(const std::string& pipe) {
+    env_.set("QX_OFFICE_PIPE", pipe);
+    lang::test::standIn("QXEMASK", [](lang::Args&) {
+      lang::setVariable("n_lkey", Value(-9LL));
+      return Value();
+    });
+    lang::PrivateScope s;
+    browser(s);
+    lang::evalCommand("KUNDE->(DBGOTO(5))");
+    lang::declarePrivate("cAnbindung", Value(std::string()));
+    lang::declarePrivate("lWTextFormular", Value(false));
+    EXPECT_EQ(wtext_funct(28), 1);
+  }
+  static std::vector<std::string> boxen() {
+    std::vector<std::string> out;
+    for (const auto& m : dialogs::messageBoxes()) out.push_back(m.text);
+    return out;
+  }
+};
+
+TEST_F(NeuesDokument, WithoutAnOfficeTheNewEntryIsRemoved) {
+  os::test::inFreshProcess([&] {
+    f1("qxdoku-keiner-hoert");
+    EXPECT_EQ(boxen(), std::vector<std::string>{kKeinOffice});
+    EXPECT_TRUE(nummern("K5         ").empty()) << "the entry is blanked";
+    EXPECT_FALSE(has("k/QX5/FIRMA1/DOKU/K5_1.DOC"));
+  });
+}
+
+TEST_F(NeuesDokument, AMissingTemplateLeavesNoEntry) {
+  std::filesystem::remove(native("k/QX5/FIRMA1/BRIEF.FODT"));
+  os::test::inFreshProcess([&] {
+    f1("qxdoku-keiner-hoert");
+    EXPECT_EQ(boxen(), std::vector<std::string>{"Vorlage nicht vorhanden.\r\nErstellung wird abgebrochen."});
+    EXPECT_TRUE(nummern("K5         ").empty());
+  });
+}
+
+TEST_F(NeuesDokument, TheOfficeSuiteMergesTheAddressIntoTheLetter) {
+  if (!std::filesystem::exists("/usr/lib/libreoffice/program/soffice.bin") || !std::filesystem::exists("/usr/bin/catdoc"))
+    GTEST_SKIP() << "LibreOffice (soffice) or catdoc is not installed: no office suite to merge with";
+  // The suite's program folder and Debian's interpreter (with its UNO
+  // module) first in PATH.
+  const char* pfad = std::getenv("PATH");
+  env_.set("PATH", std::string("/usr/lib/libreoffice/program:/usr/bin:") + (pfad ? pfad : ""));
+  // The office runs in the process of the run alone: it is started and
+  // stopped there (a program left running would hold the run's output).
+  os::test::inFreshProcess([&] {
+    const std::string pipe = "qxdoku" + std::to_string(getpid());
+    const std::string profil = tmp_ / "profil";
+    const std::vector<std::string> officeArgs{"--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
+                                              "-env:UserInstallation=file://" + profil,
+                                              "--accept=pipe,name=" + pipe + ";urp;"};
+    pid_t office = os::startProgram("soffice.bin", officeArgs, false).pid;
+    ASSERT_GT(office, 0);
+    bool bereit = false;
+    for (int i = 0; i < 240 && !bereit; ++i) {
+      bereit = os::startProgram("python3", {native("c/QX5/PROG/QXUNO.PY"), pipe, "PRUEFEN"}, true).exitCode == 0;
+      if (bereit) break;
+      // A new profile ends the first start with 81 (the suite asks to be
+      // started again, which its launcher does).
+      int c = 0;
+      if (os::processEnded(office, &c) && c == 81) office = os::startProgram("soffice.bin", officeArgs, false).pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    if (bereit) {
+      f1(pipe);
+      EXPECT_TRUE(boxen().empty()) << boxen().front();
+      EXPECT_EQ(nummern("K5         "), std::vector<std::string>{"   1"});
+    }
+    kill(office, SIGTERM);
+    os::waitProcess(office);
+    ASSERT_TRUE(bereit) << "the office did not accept connections within 60 s";
+    ASSERT_TRUE(has("k/QX5/FIRMA1/DOKU/K5_1.DOC"));
+    const std::string t = os::test::shellOutput("catdoc '" + native("k/QX5/FIRMA1/DOKU/K5_1.DOC") + "'");
+    EXPECT_NE(t.find("Kunde 5"), std::string::npos) << t;
+    EXPECT_NE(t.find("Weg 5"), std::string::npos) << t;
+    EXPECT_NE(t.find("Bonn"), std::string::npos) << t;
+  });
 }
 
 }  // namespace
