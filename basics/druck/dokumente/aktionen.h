@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "platform/lang/value.h"
+
 namespace qx::dokumente {
+
+using lang::Value;
 
 void QXTEXT(const std::string& pArt, const std::string& pArtkenn, const std::string& cIniDatei);
 long long wtext_funct(long long taste);
@@ -22,6 +26,11 @@ long long WText_DokumentOeffnen();  // F2
 long long WText_EintragLoeschen();
 long long WText_Neusortierung();
 long long WText_LoeschLauf(const std::string& art, const std::string& artkenn, const std::string& ini);
+// Enter in the all-documents list: the listed document copied onto the
+// current partner (9 after a copy, 0 otherwise).
+long long WText_KopieAufPartner();
+// The copy merge: 1 when it failed and removed the new entry, else "".
+Value WTextDokumentenKopieErstellen();
 long long WTextZaehlen(const std::string& art, const std::string& artkenn);
 
 }  // namespace qx::dokumente

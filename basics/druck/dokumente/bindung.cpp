@@ -85,9 +85,9 @@ Ergebnis bruecke(std::vector<std::string> args) {
 bool franzoesisch() { return upper(text("cp_para")).find("SPRACHE=FRENCH") != std::string::npos; }
 bool warten() { return text("cp_para").find("WINWORD-TASK=off") != std::string::npos; }
 
-// "OLD": the field file, the registry value or the Word Pro placeholders,
-// and the program start.  False when the program is missing (entry removed).
-bool feldDateiNeu(const std::string& dokument, bool vonVorlage) {
+}  // namespace
+
+bool feldDateiBindung(const std::string& dokument, bool vonVorlage) {
   strfile(feldDateiWandeln(text("v_dtext"), franzoesisch()), text("cWinFeld"), false);
   const std::string programm = text("cRunDatei");
   if (programm.empty() || !Qxfile(programm)) {
@@ -122,8 +122,6 @@ bool feldDateiNeu(const std::string& dokument, bool vonVorlage) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string feldDateiWandeln(std::string_view t, bool fr) {
   // The characters of the field file's table, as Unicode code points.
@@ -181,7 +179,7 @@ Ergebnis officeMerge(const std::string& modus, const std::string& datei) {
 bool textDokumentMachen() {
   const std::string b = text("cAnbindung");
   const std::string doc = text("cWinDoc");
-  if (b == "OLD") return feldDateiNeu(doc, true);
+  if (b == "OLD") return feldDateiBindung(doc, true);
   const std::string vorl = trim(text("cWinVorl"));
   lang::setVariable("cWinVorl", Value(vorl));
   // The office objects the hooks may read: none here, declared empty.

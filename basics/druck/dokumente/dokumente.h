@@ -123,6 +123,10 @@ inline constexpr const char* kKeinOffice =
     "OpenOffice kann nicht initialisiert werden. Bitte pr\xfc" "fen Sie ob OpenOffice korrekt installiert ist.";
 // The field-file binding's code-page conversion (32 or 34 characters).
 std::string feldDateiWandeln(std::string_view text, bool franzoesisch);
+// "OLD": field file, registry value or Word Pro placeholders, program start;
+// false when the program is missing (the entry removed).  vonVorlage: a
+// new document from cWinVorl; otherwise the copied document itself.
+bool feldDateiBindung(const std::string& dokument, bool vonVorlage);
 // Starts a program with a parameter text; waits when cp_para holds
 // "WINWORD-TASK=off" (or when warten).
 void programmStarten(const std::string& programm, const std::string& parameter, bool warten = false);

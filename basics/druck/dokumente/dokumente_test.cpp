@@ -39,11 +39,16 @@ constexpr const char* kKatalog =
     "{\"DATEI\",\"C\",12,0},{\"INFO\",\"C\",60,0},{\"REF_MACRO\",\"C\",30,0},{\"DBT_ART\",\"C\",10,0}}\n"
     "[QXSYSDAT]\nDATEI=\"QXSYSDAT.DBF\"\nALIAS=\"SYSDAT\"\nFELD-CHECK={{\"FIL_NR\",\"C\",2,0}}\n"
     "[QXWTEXT_]\nDATEI=\"QXWTEXT_.DBF\"\nALIAS=\"DBTWTEXT\"\nPERMANENT-OFFEN=\"OFF\"\n"
-    "FELD-CHECK={{\"TEXT\",\"C\",60,0},{\"NEXT\",\"N\",10,0}}\n"
+    "FELD-CHECK={{\"DATSVOR\",\"N\",10,0},{\"DATSZUR\",\"N\",10,0},{\"INHALT\",\"C\",64,0}}\n"
     "[QXPERS]\nDATEI=\"QXPERS.DBF\"\nALIAS=\"PERS\"\nPERMANENT-OFFEN=\"OFF\"\n"
     "INDEX-01={\"QXPERS1.NTX\",\"ART+ARTKENN+POS\"}\n"
     "FELD-CHECK={{\"ART\",\"C\",1,0},{\"ARTKENN\",\"C\",10,0},{\"POS\",\"C\",4,0},{\"NAME\",\"C\",30,0},"
     "{\"VNAME\",\"C\",20,0}}\n"
+    "[QXWTLIEF]\nDATEI=\"QXWTLIEF.DBF\"\nALIAS=\"LIEF\"\nPERMANENT-OFFEN=\"OFF\"\n"
+    "FELD-CHECK={{\"LNR\",\"C\",10,0},{\"SUCHKODE\",\"C\",10,0}}\n"
+    "[QXIADR]\nDATEI=\"QXIADR.DBF\"\nALIAS=\"IADR\"\nPERMANENT-OFFEN=\"OFF\"\n"
+    "INDEX-01={\"QXIADR1.NTX\",\"SUCHKODE\"}\nINDEX-02={\"QXIADR2.NTX\",\"NAME\"}\nINDEX-03={\"QXIADR3.NTX\",\"NUMMER\"}\n"
+    "FELD-CHECK={{\"NUMMER\",\"C\",10,0},{\"NAME\",\"C\",30,0},{\"SUCHKODE\",\"C\",10,0}}\n"
     "[QXWTKUNDE]\nDATEI=\"QXWTKUNDE.DBF\"\nALIAS=\"KUNDE\"\nPERMANENT-OFFEN=\"OFF\"\n"
     "FELD-CHECK={{\"KNR\",\"C\",10,0},{\"NAME\",\"C\",30,0},{\"STRASSE\",\"C\",30,0},{\"ORT\",\"C\",30,0},"
     "{\"SUCHKODE\",\"C\",10,0},{\"EXKNR\",\"C\",10,0}}\n";
@@ -54,13 +59,13 @@ class Dokumente : public test::KatalogTest {
     KatalogTest::SetUp();
     std::filesystem::create_directories(tmp_ / "k/QX5/FIRMA1/DOKU");
     katalog(kKatalog);
-    for (const char* t : {"QXWTEXT", "QXWTEXT_", "QXPERS", "QXWTKUNDE", "KENN", "QXSYSDAT"}) {
+    for (const char* t : {"QXWTEXT", "QXWTEXT_", "QXPERS", "QXWTKUNDE", "KENN", "QXSYSDAT", "QXWTLIEF", "QXIADR"}) {
       ASSERT_TRUE(CreateDbf(std::string("QXOPEN=") + t, INIFind(publicValue("aINIQxDateien"), Value(t), "FELD-CHECK")));
       const Value idx = INIFind(publicValue("aINIQxDateien"), Value(t), "INDEX-01");
       if (!idx.isArray()) continue;
       int status = -1;
       opendbfOhneIndex(t, std::string_view("MK"), {}, false, false, &status);
-      for (const char* n : {"INDEX-01", "INDEX-02"}) {
+      for (const char* n : {"INDEX-01", "INDEX-02", "INDEX-03"}) {
         const Value i = INIFind(publicValue("aINIQxDateien"), Value(t), n);
         if (i.isArray())
           table::areaByAlias("MK")->orderCreate("K:\\QX5\\FIRMA1\\" + i.arr().items[0].text(), i.arr().items[1].text(),
@@ -96,6 +101,7 @@ class Dokumente : public test::KatalogTest {
     opendbf("QXWTKUNDE");
     opendbf("QXSYSDAT");
     opendbf("KENN");
+    opendbf("QXWTLIEF");
   }
   static void eintrag(const std::string& art, const std::string& kenn, const std::string& posnr,
                       const std::string& fart = " 1", const std::string& datei = "") {
@@ -443,6 +449,143 @@ TEST_F(NeuesDokument, TheOfficeSuiteMergesTheAddressIntoTheLetter) {
     EXPECT_NE(t.find("Weg 5"), std::string::npos) << t;
     EXPECT_NE(t.find("Bonn"), std::string::npos) << t;
   });
+}
+
+}  // namespace
+}  // namespace qx::dokumente
+
+namespace qx::dokumente {
+namespace {
+
+// What the all-documents form saw: rows, the start row and its key.
+struct Gesehen {
+  long long zeilen = -1, start = 0;
+  std::string kennung, suchkode, kdnr;
+};
+Gesehen& gesehen() {
+  static Gesehen g;
+  return g;
+}
+
+class AlleDokumente : public Dokumente {
+ protected:
+  void SetUp() override {
+    Dokumente::SetUp();
+    std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
+    opendbf("QXWTKUNDE");
+    opendbf("QXWTLIEF");
+    opendbf("QXIADR");
+    lang::evalCommand("AEVAL({'ADLER', 'BECKER'}, {|c, i| KUNDE->(DBAPPEND()), KUNDE->SUCHKODE := c, "
+                      "KUNDE->EXKNR := STR(10000 + i, 5), KUNDE->(DBUNLOCK())})");
+    lang::evalCommand("LIEF->(DBAPPEND()), LIEF->SUCHKODE := 'LIEFER', LIEF->LNR := '70001', LIEF->(DBUNLOCK())");
+    lang::evalCommand("IADR->(DBAPPEND()), IADR->SUCHKODE := 'INTER', IADR->NUMMER := 'I9', IADR->(DBUNLOCK())");
+    table::closeAll();
+  }
+  static void standIns() {
+    lang::test::standIn("QXPROJEKT", [](lang::Args&) {
+      table::WorkArea* z = table::areaByAlias("ZWIWTEXT");
+      Gesehen& g = gesehen();
+      g.zeilen = z ? static_cast<long long>(z->lastRec()) : -1;
+      g.start = z ? static_cast<long long>(z->recno()) : 0;
+      g.kennung = z ? feld(*z, "KENNUNG") : "";
+      g.suchkode = z ? feld(*z, "SUCHKODE") : "";
+      g.kdnr = z ? feld(*z, "KD_NR") : "";
+      return Value();
+    });
+  }
+  // The entries: of customer 2, supplier 1, interested party I9, customer 7
+  // (not in the table), and the kinds that are never listed.
+  static void eintraege() {
+    struct E {
+      const char *art, *kenn, *pos, *fart, *kennung;
+    } e[] = {{"K", "2", "   1", " 1", "K2A"}, {"K", "2", "   2", " 2", "K2B"}, {"L", "1", "   1", " 1", "L1A"},
+             {"I", "I9", "   1", " 3", "I9A"}, {"K", "7", "   1", " 1", "K7A"}, {"K", "2", "   3", "EX", "K2X"},
+             {"K", "2", "   4", "TX", "K2T"}, {"K", "2", "   5", "SO", "K2S"}, {"K", "2", "   6", "  ", "K2N"},
+             {"K", "2", "   7", " 0", "K20"}, {"X", "2", "   1", " 1", "X2A"}};
+    for (const E& x : e) {
+      eintrag(x.art, x.kenn, x.pos, x.fart, "A.DOC");
+      lang::PrivateScope s;
+      lang::declarePrivate("xK", Value(x.kennung));
+      lang::evalCommand("WTEXT->(DBGOTO(LASTREC())), WTEXT->(RLOCK()), WTEXT->KENNUNG := xK, WTEXT->(DBUNLOCK())");
+    }
+  }
+  // The day table's file time set to the test clock's day.
+  void tagSetzen(const std::string& datei, int tag) {
+    using namespace std::chrono;
+    const auto t = sys_days{year{2025} / March / day(static_cast<unsigned>(tag))} + hours(9);
+    std::filesystem::last_write_time(native(datei),
+                                     std::filesystem::file_time_type::clock::from_sys(time_point_cast<std::filesystem::file_time_type::duration>(t)));
+  }
+};
+
+TEST_F(AlleDokumente, TheDayTableListsTemplateDocumentsAndIsToppedUp) {
+  os::test::inFreshProcess([&] {
+    standIns();
+    lang::eval("GuiTestClock(36000, '05.03.2025')");
+    lang::PrivateScope s;
+    browser(s);
+    opendbf("QXIADR");
+    eintraege();
+    table::WorkArea* w = table::areaByAlias("WTEXT");
+    // The marked entry: the supplier's (record 3).
+    write("c/QX5/TEMP/QXWTEXT.NUM", "         3");
+    w->goTo(2);
+    w->setOrder(2);
+    EXPECT_EQ(lang::eval("WText_AlleDokumenteAnzeigen()").asInt(), 0);
+    EXPECT_EQ(gesehen().zeilen, 5) << "K2 twice, L1, I9 and K7";
+    EXPECT_EQ(gesehen().kennung, "L1A       ") << "the list opens on the marked entry";
+    EXPECT_EQ(trim(gesehen().suchkode), "LIEFER");
+    EXPECT_EQ(trim(gesehen().kdnr), "70001");
+    EXPECT_EQ(w->recno(), 2u) << "the document table as before";
+    EXPECT_EQ(w->order(), 2);
+    ASSERT_TRUE(has("c/QX5/TEMP/ZWWT007.DBF"));
+    // The same day: only the new entry is added; a deleted one stays.
+    tagSetzen("c/QX5/TEMP/ZWWT007.DBF", 5);
+    eintrag("K", "1", "   1", " 1", "B.DOC");
+    lang::evalCommand("WTEXT->(DBGOTO(LASTREC())), WTEXT->(RLOCK()), WTEXT->KENNUNG := 'K1A', WTEXT->(DBUNLOCK())");
+    lang::evalCommand("WTEXT->(DBGOTO(1)), WTEXT->(RLOCK()), WTEXT->ART := ' ', WTEXT->(DBUNLOCK())");
+    std::filesystem::remove(native("c/QX5/TEMP/QXWTEXT.NUM"));
+    lang::eval("WText_AlleDokumenteAnzeigen()");
+    EXPECT_EQ(gesehen().zeilen, 6);
+    EXPECT_EQ(gesehen().kennung, "K7A       ") << "no marker: the first row of order 1 (no search code)";
+    // Another day: built again from the table (the deleted entry is gone).
+    lang::eval("GuiTestClock(36000, '06.03.2025')");
+    lang::eval("WText_AlleDokumenteAnzeigen()");
+    EXPECT_EQ(gesehen().zeilen, 5);
+    // A damaged day table of today is built again, not topped up.
+    tagSetzen("c/QX5/TEMP/ZWWT007.DBF", 6);
+    write("c/QX5/TEMP/ZWWT007.DBF", "kaputt");
+    tagSetzen("c/QX5/TEMP/ZWWT007.DBF", 6);
+    lang::eval("WText_AlleDokumenteAnzeigen()");
+    EXPECT_EQ(gesehen().zeilen, 5);
+  });
+}
+
+TEST_F(AlleDokumente, FilterTextAndRowColours) {
+  lang::PrivateScope s;
+  browser(s);
+  EXPECT_EQ(lang::eval("WText_FilterAlle()").text(), ".and.!empty(zwiwtext->art)");
+  lang::declarePrivate("cWTextSucheBetreff", Value(" brief "));
+  lang::declarePrivate("aDokuStufe", Value::array({Value("Niedrig"), Value("Mittel"), Value("Hoch"), Value("Keine")}));
+  lang::declarePrivate("okStufe", Value(true));
+  lang::declarePrivate("cDOKUSTUFE", Value("3"));
+  EXPECT_EQ(lang::eval("WText_FilterAlle()").text(),
+            ".and.!empty(zwiwtext->art).and.upper(alltrim(cWTextSucheBetreff))$UPPER(ZWIWTEXT->NAME)");
+  lang::setVariable("cDOKUSTUFE", Value("2"));
+  EXPECT_NE(lang::eval("WText_FilterAlle()").text().find(".and.ZWIWTEXT->STUFE<=cDOKUSTUFE"), std::string::npos);
+  // Without the browser's level variables (classic browser): colour 10.
+  EXPECT_EQ(lang::eval("ZwiWText_Stufe()").asInt(), 10);
+  opendbf("QXWTKUNDE");
+  lang::evalCommand("KUNDE->(DBAPPEND()), KUNDE->SUCHKODE := 'ADLER', KUNDE->(DBUNLOCK())");
+  eintrag("L", "1", "   1");
+  eintrag("K", "7", "   1");
+  eintrag("K", "1", "   1");
+  lang::evalCommand("WTEXT->(DBGOTO(1))");
+  EXPECT_EQ(lang::eval("WText_Suchkode()").text(), "L-LIEFER    ");
+  lang::evalCommand("WTEXT->(DBGOTO(2))");
+  EXPECT_EQ(lang::eval("WText_Suchkode()").text(), "K-") << "customer 7 is not in the table";
+  lang::evalCommand("WTEXT->(DBGOTO(3))");
+  EXPECT_EQ(lang::eval("WText_Suchkode()").text(), "K-ADLER     ");
 }
 
 }  // namespace
