@@ -15,6 +15,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/catalogue/qxopen_testutil.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/records/memokette.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/lang_testutil.h"
 #include "platform/lang/vars.h"
@@ -482,7 +483,9 @@ class AlleDokumente : public Dokumente {
     table::closeAll();
   }
   static void standIns() {
-    lang::test::standIn("QXPROJEKT", [](lang::Args&) {
+    // (the progress window runs a form of its own: only the list counts)
+    lang::test::standIn("QXPROJEKT", [](lang::Args& a) {
+      if (!a[0].isText() || a[0].text() != "QXWTEXT_ALLEDOKUMENTE.MSK") return Value();
       table::WorkArea* z = table::areaByAlias("ZWIWTEXT");
       Gesehen& g = gesehen();
       g.zeilen = z ? static_cast<long long>(z->lastRec()) : -1;
@@ -586,6 +589,128 @@ TEST_F(AlleDokumente, FilterTextAndRowColours) {
   EXPECT_EQ(lang::eval("WText_Suchkode()").text(), "K-") << "customer 7 is not in the table";
   lang::evalCommand("WTEXT->(DBGOTO(3))");
   EXPECT_EQ(lang::eval("WText_Suchkode()").text(), "K-ADLER     ");
+}
+
+}  // namespace
+}  // namespace qx::dokumente
+
+namespace qx::dokumente {
+namespace {
+
+// Enter in the all-documents list on the entry "SRC" of customer 2: the
+// copy onto customer 1, whose browser is open.
+class Kopie : public AlleDokumente {
+ protected:
+  static long long& ergebnis() {
+    static long long e = -1;
+    return e;
+  }
+  static long long& taste() {
+    static long long t = 13;
+    return t;
+  }
+  static void kopierStandIns() {
+    lang::test::standIn("QXPROJEKT", [](lang::Args& a) {
+      if (!a[0].isText() || a[0].text() != "QXWTEXT_ALLEDOKUMENTE.MSK") return Value();
+      table::WorkArea* z = table::areaByAlias("ZWIWTEXT");
+      z->setOrder(5);
+      z->seek(Value("SRC"), true);
+      ergebnis() = lang::eval("WTEXT_FUNCTALLE(13)").asInt();
+      return Value();
+    });
+    lang::test::standIn("frage", [](lang::Args&) { return Value(0LL); });
+    lang::test::standIn("QXEMASK", [](lang::Args&) {
+      lang::setVariable("n_lkey", Value(taste()));
+      return Value();
+    });
+  }
+  void lauf(const std::string& quelle, bool dateiDa, long long t = 13) {
+    kopierStandIns();
+    taste() = t;
+    lang::eval("GuiTestClock(36000, '05.03.2025')");
+    lang::PrivateScope s;
+    browser(s, "K", "1         ");
+    lang::declarePrivate("cAnbindung", Value("KEINE"));
+    lang::declarePrivate("cLadrPosNr", Value("    "));
+    lang::declarePrivate("CRLF", Value("\r\n"));
+    opendbf("QXIADR");
+    opendbf("QXWTKUNDE");
+    eintrag("K", "1         ", "   4", " 1", "EIGEN.DOC");
+    eintrag("K", "2         ", "   1", " 1", quelle);
+    const long long kette = dbtwrite(0, "DBTWTEXT", "", "Notiz der Quelle");
+    lang::PrivateScope s2;
+    lang::declarePrivate("xN", Value(kette));
+    lang::evalCommand("WTEXT->(DBGOTO(2)), WTEXT->(RLOCK()), WTEXT->KENNUNG := 'SRC', WTEXT->SNRTEXT := xN, "
+                      "WTEXT->NAME := 'Angebot', WTEXT->(DBUNLOCK())");
+    if (dateiDa) write("k/QX5/FIRMA1/DOKU/" + quelle, "Inhalt der Quelle");
+    lang::eval("WText_AlleDokumenteAnzeigen()");
+  }
+  std::vector<std::string> neue() {
+    std::vector<std::string> out;
+    table::WorkArea* w = table::areaByAlias("WTEXT");
+    w->setOrder(0);
+    for (w->goTo(3); !w->eof(); w->skip(1)) out.push_back(feld(*w, "ART") + feld(*w, "POSNR") + feld(*w, "DATEINAME"));
+    return out;
+  }
+};
+
+TEST_F(Kopie, TheCopyGetsTheNextNumberItsOwnNoteAndTheSourceFile) {
+  os::test::inFreshProcess([&] {
+    lauf("K2_1.DOC", true);
+    EXPECT_EQ(ergebnis(), 9);
+    table::WorkArea* w = table::areaByAlias("WTEXT");
+    w->setOrder(0);
+    w->goTo(3);
+    EXPECT_EQ(feld(*w, "ARTKENN"), "1         ");
+    EXPECT_EQ(feld(*w, "POSNR"), "   5");
+    EXPECT_EQ(trim(feld(*w, "NAME")), "Angebot");
+    EXPECT_EQ(trim(feld(*w, "DATEINAME")), "K1_5.DOC");
+    EXPECT_EQ(read("k/QX5/FIRMA1/DOKU/K1_5.DOC"), "Inhalt der Quelle");
+    // The two notes are two chains: a change of the copy's leaves the source's.
+    const long long kopie = w->get("SNRTEXT").asInt();
+    w->goTo(2);
+    const long long quelle = w->get("SNRTEXT").asInt();
+    ASSERT_NE(kopie, quelle);
+    EXPECT_EQ(DBTRead(kopie, "DBTWTEXT"), "Notiz der Quelle");
+    dbtwrite(kopie, "DBTWTEXT", "", "Geaendert");
+    EXPECT_EQ(DBTRead(quelle, "DBTWTEXT"), "Notiz der Quelle");
+    EXPECT_EQ(DBTRead(kopie, "DBTWTEXT"), "Geaendert");
+  });
+}
+
+TEST_F(Kopie, AMissingSourceFileGivesNoEntry) {
+  os::test::inFreshProcess([&] {
+    lauf("FEHLT.DOC", false);
+    EXPECT_EQ(ergebnis(), 0);
+    EXPECT_EQ(neue(), std::vector<std::string>{std::string(45, ' ')}) << "the appended record is blank";
+    std::vector<std::string> b;
+    for (const auto& m : dialogs::messageBoxes()) b.push_back(m.text);
+    EXPECT_EQ(b.back(), "Datei K:\\QX5\\FIRMA1\\DOKU\\FEHLT.DOC nicht gefunden");
+  });
+}
+
+TEST_F(Kopie, EscInTheMaskLeavesABlankRecord) {
+  os::test::inFreshProcess([&] {
+    lauf("K2_1.DOC", true, 27);
+    EXPECT_EQ(ergebnis(), 0);
+    EXPECT_EQ(neue(), std::vector<std::string>{std::string(45, ' ')});
+    EXPECT_FALSE(has("k/QX5/FIRMA1/DOKU/K1_5.DOC"));
+  });
+}
+
+TEST_F(Kopie, TheSourcesExtensionReplacesDocWithItsDot) {
+  for (const auto& [quelle, name] : std::vector<std::pair<std::string, std::string>>{
+           {"K2_1.docx", "K1_5.DOCX"}, {"K2_1.RTF", "K1_5.RTF"}, {"K2_1.doc", "K1_5.DOC"}}) {
+    os::test::inFreshProcess([&] {
+      lauf(quelle, true);
+      EXPECT_EQ(ergebnis(), 9);
+      table::WorkArea* w = table::areaByAlias("WTEXT");
+      w->setOrder(0);
+      w->goTo(3);
+      EXPECT_EQ(trim(feld(*w, "DATEINAME")), name) << quelle;
+      EXPECT_TRUE(has("k/QX5/FIRMA1/DOKU/" + name)) << quelle;
+    });
+  }
 }
 
 }  // namespace
