@@ -178,7 +178,7 @@ long long wtext_funct(long long taste) {
   } else if (taste == -5 && !w.eof() && val(fart) == 0) {
     notizDrucken();
   } else if (taste == -4 && !w.eof()) {
-    const Value a = QXMENU("LOESCHEN");
+    const Value a = lang::callFunction("QXMENU", {Value("LOESCHEN")});
     if (a.isText() && trim(a.text()) == "JA") {
       WText_EintragLoeschen();
       WText_Neusortierung();

@@ -715,3 +715,128 @@ TEST_F(Kopie, TheSourcesExtensionReplacesDocWithItsDot) {
 
 }  // namespace
 }  // namespace qx::dokumente
+
+namespace qx::dokumente {
+namespace {
+
+class Aktionen : public Dokumente {
+ protected:
+  static std::string& menuAntwort() {
+    static std::string a;
+    return a;
+  }
+  static std::vector<std::string>& masken() {
+    static std::vector<std::string> m;
+    return m;
+  }
+  static void standIns() {
+    lang::test::standIn("QXMENU", [](lang::Args&) { return Value(menuAntwort()); });
+    lang::test::standIn("QXEMASK", [](lang::Args& a) {
+      masken().push_back(a[0].text());
+      lang::setVariable("n_lkey", Value(27LL));
+      return Value();
+    });
+  }
+  void browserMit(lang::PrivateScope& s, const std::string& bindung) {
+    firmaIni(bindung == "OLD" ? "[PARAMETER]\nADS=\"OFF\"\nWINWORD=\"OFF\"\n" : "[PARAMETER]\nADS=\"OFF\"\n");
+    browser(s);
+    lang::declarePrivate("cAnbindung", Value(std::string()));
+    lang::declarePrivate("lWTextFormular", Value(false));
+    setPublic("n_lkey", Value(0));
+  }
+  static long long journalZeilen() {
+    table::WorkArea* k = table::areaByAlias("KENN");
+    return k ? static_cast<long long>(k->lastRec()) : -1;
+  }
+};
+
+TEST_F(Aktionen, ChangeDeleteAndPrintFollowTheEntrysKind) {
+  os::test::inFreshProcess([&] {
+    standIns();
+    lang::PrivateScope s;
+    browserMit(s, "WORD");
+    eintrag("K", "5         ", "   1", "EX", "T.XLS");
+    eintrag("K", "5         ", "   2", " 1", "B.DOC");
+    table::WorkArea* w = table::areaByAlias("WTEXT");
+    // F3 on the spreadsheet entry: the mask "WTEXT EX"; on a letter "WTEXT K";
+    // Esc still writes the change journal.
+    w->setOrder(0);
+    w->goTo(1);
+    const long long vorher = journalZeilen();
+    EXPECT_EQ(upr_wtext(-2), 1);
+    w->goTo(2);
+    upr_wtext(-2);
+    EXPECT_EQ(masken(), (std::vector<std::string>{"WTEXT EX", "WTEXT K"}));
+    EXPECT_EQ(journalZeilen(), vorher + 2);
+    EXPECT_EQ(w->order(), 0) << "the order of before";
+    // F5 answered other than "JA" keeps the entry; "JA" deletes and renumbers.
+    menuAntwort() = "NEIN";
+    w->goTo(1);
+    upr_wtext(-4);
+    EXPECT_EQ(nummern("K5         ").size(), 2u);
+    menuAntwort() = "JA";
+    w->setOrder(0);
+    w->goTo(1);
+    upr_wtext(-4);
+    EXPECT_EQ(nummern("K5         "), std::vector<std::string>{"   1"}) << "the letter renumbered to 1";
+  });
+}
+
+TEST_F(Aktionen, OpeningStampsTheEntry) {
+  os::test::inFreshProcess([&] {
+    standIns();
+    lang::PrivateScope s;
+    browserMit(s, "OLD");
+    eintrag("K", "5         ", "   1", "SO", "S.PDF");
+    eintrag("K", "5         ", "   2", "EX", "T.XLS");
+    eintrag("K", "5         ", "   3", " 1", "FEHLT.DOC");
+    write("k/QX5/FIRMA1/DOKU/S.PDF", "x");
+    write("k/QX5/FIRMA1/DOKU/T.XLS", "x");
+    table::WorkArea* w = table::areaByAlias("WTEXT");
+    w->setOrder(0);
+    // "SO" without the start function of the program: nothing, no stamp.
+    w->goTo(1);
+    upr_wtext(-1);
+    EXPECT_EQ(feld(*w, "ZULETZT"), std::string(8, ' '));
+    // A spreadsheet under "OLD": no program, but stamped, and given an
+    // identifier when it had none.
+    w->goTo(2);
+    upr_wtext(-1);
+    w->goTo(2);
+    EXPECT_EQ(feld(*w, "ZULETZT"), "20250305");
+    EXPECT_EQ(trim(feld(*w, "ZULETZT_SB")), "007");
+    EXPECT_EQ(feld(*w, "KENNUNG").substr(0, 7), "0100002");
+    // A missing file without the directory kind WORD: the message only.
+    w->goTo(3);
+    upr_wtext(-1);
+    EXPECT_EQ(dialogs::messageBoxes().back().text, "Datei nicht gefunden");
+    EXPECT_EQ(feld(*w, "ZULETZT"), std::string(8, ' '));
+  });
+}
+
+TEST_F(Aktionen, TheFieldFileIsWrittenInTheWindowsCodePage) {
+  // \x82 is e acute, \x83 a circumflex, \x81 u umlaut in code page 850.
+  EXPECT_EQ(feldDateiWandeln("\x83\x81\x82\x87", false), "\xe2\xfc\x82\x87");
+  EXPECT_EQ(feldDateiWandeln("\x83\x81\x82\x87", true), "\xe2\xfc\xe9\xe7");
+  EXPECT_EQ(feldDateiWandeln("abc=1\r\n", true), "abc=1\r\n");
+}
+
+TEST_F(Aktionen, TheFieldFileBindingWithoutItsProgramRemovesTheEntry) {
+  lang::PrivateScope s;
+  browser(s);
+  lang::declarePrivate("cWinFeld", Value("C:\\QX5\\TEMP\\FELDER.TXT"));
+  lang::declarePrivate("cRunDatei", Value(""));
+  lang::declarePrivate("v_dtext", Value("NAME=M\x81ller\r\n"));
+  lang::declarePrivate("cWinVorl", Value(""));
+  lang::declarePrivate("cWinMacro", Value(""));
+  std::filesystem::create_directories(tmp_ / "c/QX5/TEMP");
+  eintrag("K", "5         ", "   1");
+  table::areaByAlias("WTEXT")->goTop();
+  EXPECT_FALSE(feldDateiBindung("K:\\QX5\\FIRMA1\\DOKU\\A.DOC", true));
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Datei  nicht gefunden");
+  EXPECT_EQ(read("c/QX5/TEMP/FELDER.TXT"), "NAME=M\xfcller\r\n") << "the field file is written first";
+  EXPECT_TRUE(nummern("K5         ").empty());
+}
+
+}  // namespace
+}  // namespace qx::dokumente

@@ -160,7 +160,7 @@ void neuesDokument() {
   lang::PrivateScope scope;
   std::string wahl = "1";
   if (INIFindUpper(var("aINIFirma"), Value("PARAMETER"), "WORD-ERWEITERT") == "ON") {
-    const Value a = QXMENU("WTEXT WAHL");
+    const Value a = lang::callFunction("QXMENU", {Value("WTEXT WAHL")});
     wahl = a.isText() ? trim(a.text()) : std::string();
     if (wahl == "E") return;
   }
