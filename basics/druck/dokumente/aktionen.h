@@ -23,6 +23,8 @@ void eintragAendern();  // F3
 void notizDrucken();    // F6
 long long WText_DokumentOeffnen();  // F2
 
+// The list of all documents (F9); 0.
+long long WText_AlleDokumenteAnzeigen();
 long long WText_EintragLoeschen();
 long long WText_Neusortierung();
 long long WText_LoeschLauf(const std::string& art, const std::string& artkenn, const std::string& ini);

@@ -133,6 +133,8 @@ long long WText_AlleDokumenteAnzeigen() {
   for (int i = 1; i <= w.fieldCount(); ++i)
     if (const int j = z.fieldPos(w.fieldName(i))) felder.emplace_back(i, j);
   const int nrSuch = z.fieldPos("SUCHKODE"), nrKdNr = z.fieldPos("KD_NR");
+  // The day table is the clerk's own: its indexes take the rows in runs.
+  table::IndexBatch stapel(&z, 4096);
   for (w.goTop(); !w.eof(); w.skip(1)) {
     if (prog) prog->weiter();
     const Value fart = w.get(nrFart);
@@ -148,6 +150,7 @@ long long WText_AlleDokumenteAnzeigen() {
       letzter = art + kenn;
     }
     table::selectArea(std::string_view("ZWIWTEXT"));
+    stapel.step();
     satzadd();
     for (const auto& [i, j] : felder) z.put(j, w.get(i));
     z.put(nrSuch, Value(p ? feld(*p, "SUCHKODE") : std::string()));
@@ -155,6 +158,7 @@ long long WText_AlleDokumenteAnzeigen() {
     z.unlock();
     if (static_cast<long long>(w.recno()) == markiert) start = z.recno();
   }
+  stapel.end();
   if (prog) prog->ende();
   z.setOrder(1);
   z.goTop();
