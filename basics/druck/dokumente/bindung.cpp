@@ -143,12 +143,15 @@ std::string feldDateiWandeln(std::string_view t, bool fr) {
 }
 
 void programmStarten(const std::string& programm, const std::string& parameter, bool immerWarten) {
-  const os::MappedPath p = os::toNativePath(programm);
-  if (!p) return;
   std::vector<std::string> args;
-  const std::string par = trim(parameter);
+  std::string par = trim(parameter);
+  // A parameter that names a file goes to the program as this machine's
+  // path of the file.
+  if (!par.empty() && Qxfile(par))
+    if (const os::MappedPath n = os::toNativePath(par)) par = n.path;
   if (!par.empty()) args.push_back(par);
-  os::startProgram(p.path, args, immerWarten || warten());
+  // (the program path is mapped by the start itself)
+  os::startProgram(programm, args, immerWarten || warten());
 }
 
 void zeigen(const std::string& datei) {

@@ -29,7 +29,7 @@ using lang::Value;
 constexpr const char* kKatalog =
     "[PARAMETER]\n"
     "[QXWTEXT]\nDATEI=\"QXWTEXT.DBF\"\nALIAS=\"WTEXT\"\nPERMANENT-OFFEN=\"OFF\"\n"
-    "INDEX-01={\"QXWTEXT1.NTX\",\"ART+ARTKENN+POSNR\"}\nINDEX-02={\"QXWTEXT2.NTX\",\"KENNUNG\"}\n"
+    "INDEX-01={\"QXWTEXT1.NTX\",\"ART+ARTKENN+POSNR\"}\nINDEX-02={\"QXWTEXT2.NTX\",\"ART+KENNUNG\"}\n"
     "FELD-CHECK={{\"ART\",\"C\",1,0},{\"ARTKENN\",\"C\",10,0},{\"POSNR\",\"C\",4,0},{\"FART\",\"C\",2,0},"
     "{\"DATEINAME\",\"C\",40,0},{\"ZUGANG\",\"C\",8,0},{\"ZUGANG_SB\",\"C\",5,0},{\"ZULETZT\",\"C\",8,0},"
     "{\"ZULETZT_SB\",\"C\",5,0},{\"PERS1\",\"C\",4,0},{\"PERS2\",\"C\",4,0},{\"PERS1NAME\",\"C\",40,0},"
@@ -38,6 +38,9 @@ constexpr const char* kKatalog =
     "[KENN]\nDATEI=\"QXKENN.DBF\"\nALIAS=\"KENN\"\n"
     "FELD-CHECK={{\"KENNUNG\",\"C\",40,0},{\"DATUM\",\"C\",8,0},{\"SB\",\"C\",5,0},{\"ART\",\"C\",1,0},"
     "{\"DATEI\",\"C\",12,0},{\"INFO\",\"C\",60,0},{\"REF_MACRO\",\"C\",30,0},{\"DBT_ART\",\"C\",10,0}}\n"
+    "[QXVERLA]\nDATEI=\"QXVERLA.DBF\"\nALIAS=\"VERLA\"\nPERMANENT-OFFEN=\"OFF\"\n"
+    "INDEX-01={\"QXVERLA1.NTX\",\"KENN\"}\n"
+    "FELD-CHECK={{\"KENN\",\"C\",10,0},{\"ART\",\"C\",1,0},{\"ARTKENN\",\"C\",10,0}}\n"
     "[QXSYSDAT]\nDATEI=\"QXSYSDAT.DBF\"\nALIAS=\"SYSDAT\"\nFELD-CHECK={{\"FIL_NR\",\"C\",2,0}}\n"
     "[QXWTEXT_]\nDATEI=\"QXWTEXT_.DBF\"\nALIAS=\"DBTWTEXT\"\nPERMANENT-OFFEN=\"OFF\"\n"
     "FELD-CHECK={{\"DATSVOR\",\"N\",10,0},{\"DATSZUR\",\"N\",10,0},{\"INHALT\",\"C\",64,0}}\n"
@@ -60,7 +63,7 @@ class Dokumente : public test::KatalogTest {
     KatalogTest::SetUp();
     std::filesystem::create_directories(tmp_ / "k/QX5/FIRMA1/DOKU");
     katalog(kKatalog);
-    for (const char* t : {"QXWTEXT", "QXWTEXT_", "QXPERS", "QXWTKUNDE", "KENN", "QXSYSDAT", "QXWTLIEF", "QXIADR"}) {
+    for (const char* t : {"QXWTEXT", "QXWTEXT_", "QXPERS", "QXWTKUNDE", "KENN", "QXSYSDAT", "QXWTLIEF", "QXIADR", "QXVERLA"}) {
       ASSERT_TRUE(CreateDbf(std::string("QXOPEN=") + t, INIFind(publicValue("aINIQxDateien"), Value(t), "FELD-CHECK")));
       const Value idx = INIFind(publicValue("aINIQxDateien"), Value(t), "INDEX-01");
       if (!idx.isArray()) continue;
@@ -836,6 +839,80 @@ TEST_F(Aktionen, TheFieldFileBindingWithoutItsProgramRemovesTheEntry) {
   EXPECT_EQ(dialogs::messageBoxes().back().text, "Datei  nicht gefunden");
   EXPECT_EQ(read("c/QX5/TEMP/FELDER.TXT"), "NAME=M\xfcller\r\n") << "the field file is written first";
   EXPECT_TRUE(nummern("K5         ").empty());
+}
+
+}  // namespace
+}  // namespace qx::dokumente
+
+namespace qx::dokumente {
+namespace {
+
+class Verlauf : public Dokumente {
+ protected:
+  void SetUp() override {
+    Dokumente::SetUp();
+    opendbf("QXVERLA");
+    opendbf("QXWTEXT");
+    lang::evalCommand("VERLA->(DBAPPEND()), VERLA->KENN := 'P1', VERLA->ART := 'W', VERLA->ARTKENN := 'D1', VERLA->(DBUNLOCK())");
+    lang::evalCommand("VERLA->(DBAPPEND()), VERLA->KENN := 'P2', VERLA->ART := 'T', VERLA->ARTKENN := 'D1', VERLA->(DBUNLOCK())");
+    eintrag("K", "5         ", "   1", " 2", "BRIEF.DOC");
+    lang::evalCommand("WTEXT->(DBGOTO(1)), WTEXT->(RLOCK()), WTEXT->KENNUNG := 'D1', WTEXT->TITEL := 'Angebot Mai', "
+                      "WTEXT->(DBUNLOCK())");
+    table::closeAll();
+    // The program shows whether it may write the document while it runs.
+    write("k/QX5/FIRMA1/ZEIGE", "#!/bin/sh\nstat -c %A \"$1\" | cut -c3 > \"$1.seen\"\n");
+    std::filesystem::permissions(native("k/QX5/FIRMA1/ZEIGE"), std::filesystem::perms::owner_all);
+    write("k/QX5/FIRMA1/DOKU/BRIEF.DOC", "x");
+    write("k/QX5/FIRMA1/QXWINK.INI",
+          crlf("[PARAMETER]\nVORLAGE={\"Brief\", \"Angebot\"}\nEXE-AUFRUF=\"K:\\QX5\\FIRMA1\\FEHLT\"\n"
+               "VERZEICHNIS=\"K:\\QX5\\FIRMA1\\DOKU\"\n[Angebot]\nEXE-AUFRUF=\"K:\\QX5\\FIRMA1\\ZEIGE\"\n"));
+    setPublic("cp_para", Value("WINWORD-TASK=off"));
+  }
+  static long long& taste() {
+    static long long t = -9;
+    return t;
+  }
+};
+
+TEST_F(Verlauf, TheKindAndTitleColumns) {
+  opendbf("QXVERLA");
+  opendbf("QXWTEXT");
+  table::areaByAlias("WTEXT")->setOrder(2);
+  lang::evalCommand("VERLA->(DBGOTOP())");
+  EXPECT_EQ(lang::eval("VerlaArt('W')").text(), "Word");
+  EXPECT_TRUE(lang::eval("VerlaArt('w')").isNil());
+  EXPECT_EQ(lang::eval("VerlaInfo('W')").text(), "Angebot Mai" + std::string(29, ' '));
+  EXPECT_EQ(lang::eval("ALIAS()").text(), "VERLA");
+  lang::evalCommand("WTEXT->(DBGOTO(1)), WTEXT->(RLOCK()), WTEXT->KENNUNG := 'X', WTEXT->(DBUNLOCK())");
+  EXPECT_EQ(lang::eval("VerlaInfo('W')").text(), std::string(40, ' ')) << "the document entry is gone";
+  EXPECT_TRUE(lang::eval("VerlaInfo('T')").isNil());
+}
+
+TEST_F(Verlauf, F10OpensTheDocumentReadOnlyWithTheTemplatesProgram) {
+  os::test::inFreshProcess([&] {
+    lang::test::standIn("QXSUCHE", [](lang::Args&) {
+      lang::setVariable("n_lkey", Value(taste()));
+      return Value();
+    });
+    setPublic("n_lkey", Value(0));
+    lang::eval("QXVerla('P1')");
+    std::string boxen;
+    for (const auto& m : dialogs::messageBoxes()) boxen += m.text + "|";
+    EXPECT_EQ(read("k/QX5/FIRMA1/DOKU/BRIEF.DOC.seen"), "-\n") << "the template section's program, read-only: " << boxen;
+    EXPECT_EQ(std::filesystem::status(native("k/QX5/FIRMA1/DOKU/BRIEF.DOC")).permissions() &
+                  std::filesystem::perms::owner_write,
+              std::filesystem::perms::owner_write)
+        << "writable again after the program";
+    EXPECT_EQ(table::areaByAlias("VERLA"), nullptr);
+    EXPECT_EQ(table::areaByAlias("WTEXT"), nullptr);
+    // Another kind, or Esc: nothing opened.
+    std::filesystem::remove(native("k/QX5/FIRMA1/DOKU/BRIEF.DOC.seen"));
+    lang::eval("QXVerla('P2')");
+    taste() = 27;
+    lang::eval("QXVerla('P1')");
+    EXPECT_FALSE(has("k/QX5/FIRMA1/DOKU/BRIEF.DOC.seen"));
+    EXPECT_TRUE(dialogs::messageBoxes().empty());
+  });
 }
 
 }  // namespace
