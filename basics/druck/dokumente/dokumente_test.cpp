@@ -290,6 +290,13 @@ TEST_F(Dokumente, TwoProcessesNumberingOnePartnerGetDistinctNumbers) {
   std::set<std::string> einmal(n.begin(), n.end());
   EXPECT_EQ(einmal.size(), n.size()) << "every entry has its own number";
   EXPECT_EQ(*einmal.begin(), "   1");
+  // An independent reader sees the same numbers.
+  table::closeAll();
+  const std::string py = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import dbfread,sys; r=[x['POSNR'] for x in dbfread.DBF(sys.argv[1]) if x['ART']=='K']; "
+      "print(len(r), len(set(r)), min(int(x) for x in r), max(int(x) for x in r))\" '" +
+      native("k/QX5/FIRMA1/QXWTEXT.DBF") + "'");
+  EXPECT_EQ(py, "50 50 1 50\n");
 }
 
 TEST_F(Dokumente, RenumberingClosesGapsAndSkipsBlankNumbers) {
