@@ -337,6 +337,29 @@ TEST_F(Dokumente, DeleteRunRemovesFilesAndCounts) {
   EXPECT_EQ(lang::eval("WTextZaehlen('K', '6')").asInt(), 1);
 }
 
+TEST_F(Dokumente, TheDeleteRunStopsAtTheFirstEntryItMustKeep) {
+  // The files go through the socket server, which is not there: the first
+  // entry stays, and the run ends instead of seeking it again and again.
+  std::string ini = ini_;
+  ini.insert(ini.find("NEUSORTIERUNG"), "SOCKET-LOESCHEN=\"ON\"\n");
+  write("k/QX5/FIRMA1/QXWTEXT_S.INI", crlf(ini));
+  lang::PrivateScope s;
+  browser(s);
+  for (const char* p : {"   1", "   2"}) eintrag("K", "5         ", p, " 1", "A.DOC");
+  eintrag("K", "5         ", "   3", "SO", "S.PDF");
+  EXPECT_EQ(lang::eval("WText_LoeschLauf('K', '5', 'QXWTEXT_S.INI')").asInt(), 0);
+  EXPECT_EQ(lang::eval("WTextZaehlen('K', '5')").asInt(), 3) << "nothing deleted past the kept entry";
+  // An entry of kind "SO" is deleted through the local path all the same.
+  lang::setVariable("aWText", INIRead("QXWTEXT_S.INI"));
+  table::WorkArea* w = table::areaByAlias("WTEXT");
+  w->setOrder(0);
+  w->goTo(3);
+  EXPECT_EQ(WText_EintragLoeschen(), 0);
+  w->goTo(1);
+  EXPECT_EQ(WText_EintragLoeschen(), 1) << "a document entry is kept when the server is not reached";
+  EXPECT_EQ(lang::eval("WTextZaehlen('K', '5')").asInt(), 2);
+}
+
 TEST_F(Dokumente, TheMarkerHoldsTheLastMarkedEntry) {
   lang::PrivateScope s;
   browser(s);
