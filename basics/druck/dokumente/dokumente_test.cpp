@@ -227,6 +227,27 @@ TEST_F(Dokumente, LookupsSalutationAndUrl) {
   EXPECT_EQ(lang::eval("PERS->POS").text(), "1   ");
 }
 
+TEST_F(Dokumente, TheSecondSalutationCallsThePersonTablesFunctionByName) {
+  os::test::inFreshProcess([&] {
+    // The person table's own salutation function: it sees PERS on the
+    // second person.
+    lang::test::standIn("PERS_anr", [](lang::Args&) { return Value("Sehr geehrter Herr " + trim(lang::eval("PERS->NAME").text())); });
+    lang::PrivateScope s;
+    browser(s);
+    eintrag("K", "5         ", "   1");
+    for (const auto& [pos, name] : std::vector<std::pair<const char*, const char*>>{{"1", "Berg"}, {"2", "Ost"}}) {
+      lang::PrivateScope p;
+      lang::declarePrivate("xP", Value(pos));
+      lang::declarePrivate("xN", Value(name));
+      lang::evalCommand("PERS->(DBAPPEND()), PERS->ART := 'K', PERS->ARTKENN := '5', PERS->POS := xP, "
+                        "PERS->NAME := xN, PERS->(DBUNLOCK())");
+    }
+    lang::evalCommand("WTEXT->(DBGOTOP()), WTEXT->(RLOCK()), WTEXT->PERS1 := '1', WTEXT->PERS2 := '2', WTEXT->(DBUNLOCK())");
+    EXPECT_EQ(lang::eval("banrede2()").text(), "sehr geehrter Herr Ost,");
+    EXPECT_EQ(lang::eval("PERS->POS").text(), "1   ") << "back on the first person";
+  });
+}
+
 TEST_F(Dokumente, TheAddressLinesAreOptimised) {
   lang::PrivateScope s;
   browser(s);
