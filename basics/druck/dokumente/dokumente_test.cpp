@@ -282,42 +282,46 @@ TEST_F(Dokumente, TheAddressLinesAreOptimised) {
 }
 
 TEST_F(Dokumente, TwoProcessesNumberingOnePartnerGetDistinctNumbers) {
-  table::closeAll();
-  constexpr int kJe = 25;
-  std::vector<pid_t> kinder;
-  for (int k = 0; k < 2; ++k) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      // Each process opens the table itself (its own file description).
-      opendbf("QXWTEXT");
-      for (int i = 0; i < kJe; ++i) {
-        if (!nummerierterEintrag("K", "5         ")) _exit(2);
-        wtext().unlock();
+  // In a process of its own (no threads of other tests), which then forks
+  // the two clerks.
+  os::test::inFreshProcess([&] {
+    table::closeAll();
+    constexpr int kJe = 25;
+    std::vector<pid_t> kinder;
+    for (int k = 0; k < 2; ++k) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        // Each process opens the table itself (its own file description).
+        opendbf("QXWTEXT");
+        for (int i = 0; i < kJe; ++i) {
+          if (!nummerierterEintrag("K", "5         ")) _exit(2);
+          wtext().unlock();
+        }
+        table::closeAll();
+        _exit(0);
       }
-      table::closeAll();
-      _exit(0);
+      kinder.push_back(pid);
     }
-    kinder.push_back(pid);
-  }
-  for (pid_t p : kinder) {
-    int st = 0;
-    waitpid(p, &st, 0);
-    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-  }
-  opendbf("QXWTEXT");
-  const auto n = nummern("K5         ");
-  ASSERT_EQ(n.size(), 2u * kJe);
-  std::set<std::string> einmal(n.begin(), n.end());
-  EXPECT_EQ(einmal.size(), n.size()) << "every entry has its own number";
-  EXPECT_EQ(*einmal.begin(), "   1");
-  // An independent reader sees the same numbers.
-  table::closeAll();
-  const std::string py = os::test::shellOutput(
-      "/usr/bin/python3 -c \"import dbfread,sys; r=[x['POSNR'] for x in dbfread.DBF(sys.argv[1]) if x['ART']=='K']; "
-      "print(len(r), len(set(r)), min(int(x) for x in r), max(int(x) for x in r))\" '" +
-      native("k/QX5/FIRMA1/QXWTEXT.DBF") + "'");
-  EXPECT_EQ(py, "50 50 1 50\n");
+    for (pid_t p : kinder) {
+      int st = 0;
+      waitpid(p, &st, 0);
+      EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    opendbf("QXWTEXT");
+    const auto n = nummern("K5         ");
+    ASSERT_EQ(n.size(), 2u * kJe);
+    std::set<std::string> einmal(n.begin(), n.end());
+    EXPECT_EQ(einmal.size(), n.size()) << "every entry has its own number";
+    EXPECT_EQ(*einmal.begin(), "   1");
+    // An independent reader sees the same numbers.
+    table::closeAll();
+    const std::string py = os::test::shellOutput(
+        "/usr/bin/python3 -c \"import dbfread,sys; r=[x['POSNR'] for x in dbfread.DBF(sys.argv[1]) if x['ART']=='K']; "
+        "print(len(r), len(set(r)), min(int(x) for x in r), max(int(x) for x in r))\" '" +
+        native("k/QX5/FIRMA1/QXWTEXT.DBF") + "'");
+    EXPECT_EQ(py, "50 50 1 50\n");
+  });
 }
 
 TEST_F(Dokumente, RenumberingClosesGapsAndSkipsBlankNumbers) {
