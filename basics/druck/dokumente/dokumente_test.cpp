@@ -498,6 +498,15 @@ TEST_F(NeuesDokument, TheOfficeSuiteMergesTheAddressIntoTheLetter) {
       f1(pipe);
       EXPECT_TRUE(boxen().empty()) << boxen().front();
       EXPECT_EQ(nummern("K5         "), std::vector<std::string>{"   1"});
+      // The binding "WORD" (the company's default) through the same suite.
+      firmaIni("[PARAMETER]\nADS=\"OFF\"\n");
+      f1(pipe);
+      // A spreadsheet document: kind 2 of the kind menu, stored as .XLS.
+      firmaIni("[PARAMETER]\nADS=\"OFF\"\nWORD-ERWEITERT=\"ON\"\n");
+      lang::test::standIn("QXMENU", [](lang::Args&) { return Value("2"); });
+      f1(pipe);
+      EXPECT_TRUE(boxen().empty()) << boxen().front();
+      EXPECT_EQ(nummern("K5         "), (std::vector<std::string>{"   1", "   2", "   3"}));
     }
     kill(office, SIGTERM);
     os::waitProcess(office);
@@ -507,6 +516,9 @@ TEST_F(NeuesDokument, TheOfficeSuiteMergesTheAddressIntoTheLetter) {
     EXPECT_NE(t.find("Kunde 5"), std::string::npos) << t;
     EXPECT_NE(t.find("Weg 5"), std::string::npos) << t;
     EXPECT_NE(t.find("Bonn"), std::string::npos) << t;
+    EXPECT_NE(os::test::shellOutput("catdoc '" + native("k/QX5/FIRMA1/DOKU/K5_2.DOC") + "'").find("Kunde 5"),
+              std::string::npos);
+    EXPECT_EQ(read("k/QX5/FIRMA1/DOKU/K5_3.XLS").substr(0, 4), "\xd0\xcf\x11\xe0") << "an Excel 97 workbook";
   });
 }
 
