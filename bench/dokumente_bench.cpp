@@ -68,6 +68,10 @@ struct Daten {
     table::WorkArea* w = table::useArea(true, "DBFNTX", wtext, "WTEXT", true);
     w->orderCreate(dir.windows() + "\\QXWTEXT1.NTX", "ART+ARTKENN+POSNR", Value(), false);
     table::useArea(true, "DBFNTX", kunde, "KUNDE", true);
+    // The interested parties (none here) open, so the list opens none itself.
+    const std::string iadr = dir.windows() + "\\IADR.DBF";
+    table::Table::create(iadr, {{"NUMMER", 'C', 10, 0}, {"SUCHKODE", 'C', 10, 0}});
+    table::useArea(true, "DBFNTX", iadr, "IADR", true)->orderCreate(dir.windows() + "\\IADR3.NTX", "NUMMER", Value(), false);
     // The progress window waits for input beside the run, unscripted.
     qx::gui::setIdleGraceMs(600000);
     // The form of the list is not shown here.
