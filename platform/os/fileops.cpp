@@ -242,6 +242,14 @@ bool existsNative(const std::string& nativePath) {
   return !nativePath.empty() && ::lstat(nativePath.c_str(), &st) == 0;
 }
 
+bool setReadOnlyNative(const std::string& nativePath, bool readOnly) {
+  struct stat st;
+  if (nativePath.empty() || ::stat(nativePath.c_str(), &st) != 0) return false;
+  const mode_t schreiben = S_IWUSR | S_IWGRP | S_IWOTH;
+  const mode_t neu = readOnly ? (st.st_mode & ~schreiben) : (st.st_mode | S_IWUSR);
+  return ::chmod(nativePath.c_str(), neu & 07777) == 0;
+}
+
 bool renameNative(const std::string& from, const std::string& to, std::error_code& ec) {
   ec.clear();
   File guard = File::openNative(from, Access::Read, Share::Exclusive, Disposition::OpenExisting, ec);

@@ -67,6 +67,9 @@ bool existsNative(const std::string& nativePath);
 bool renameNative(const std::string& from, const std::string& to, std::error_code& ec);
 bool deleteNative(const std::string& nativePath, std::error_code& ec);
 bool removeNative(const std::string& nativePath);
+// Sets or clears the read-only mark of a file (its write permissions);
+// false when the file is not there or the mark could not be changed.
+bool setReadOnlyNative(const std::string& nativePath, bool readOnly);
 
 // The print folder's next free file "<base>-<n>.pdf" (n from 1): the
 // folder QX_PRINT_DIR names, else `fallback`.  Either may be a path text of

@@ -344,7 +344,9 @@ TEST_F(Tabellenskript, LibreOfficeRecalculatesTheSameValues) {
   os::test::shellOutput("cd '" + native("c/QX5/TEMP") + "' && soffice --headless --convert-to csv R.XLSX >/dev/null 2>&1");
   const std::string csv = read("c/QX5/TEMP/R.csv");
   EXPECT_NE(csv.find("1000"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("60.0%"), std::string::npos) << csv;
+  // The percentage column's format "0,0%" (a thousands separator, no
+  // decimals, as the format code reads in the file) shows 0.6 as 60%.
+  EXPECT_NE(csv.find(",60%"), std::string::npos) << csv;
 }
 
 TEST_F(Tabellenskript, ChartsAndSheetsAsTheEvaluationUsesThem) {
