@@ -151,8 +151,8 @@ TEST_F(WawiBuchung, MoreRevenueLinesThanTheTableHoldsAreRefused) {
 // posted; one not released from before the period is "RG ALT"; one whose
 // invoice recipient is not a customer is "KNR PRUEF" (not posted to an
 // empty account); a credit note with a negative amount becomes an invoice
-// item.  The second run posts nothing again and names the payment-state
-// step this installation lacks once; kind "Z" posts nothing new.
+// item.  The second run posts nothing again and only carries the payment
+// state back; kind "Z" posts nothing new.
 TEST_F(WawiBuchung, TheSelectionPostsEachReleasedInvoiceOnce) {
   const std::string anlegen =
       "bF := {|a| DRECH->(RLOCK()), AEVAL(a, {|f| DRECH->(FIELDPUT(FIELDPOS(f[1]), f[2]))}), DRECH->(DBUNLOCK())}, "
@@ -172,10 +172,9 @@ TEST_F(WawiBuchung, TheSelectionPostsEachReleasedInvoiceOnce) {
   EXPECT_NE(r[3].find("Rg/Gut R A2         10.02.2024      119.00                 \xC3\x9C" "bernahme J fehlt;"), std::string::npos) << r[3];
   EXPECT_NE(r[3].find("Rg/Gut R A3         10.03.2024 00001                 KNR Falsch/Fehlt;"), std::string::npos) << r[3];
   EXPECT_EQ(r[4], r[2]);
-  EXPECT_NE(r[5].find("Schritt u1_mahndat ist in dieser Installation nicht vorhanden;"), std::string::npos) << r[5];
-  EXPECT_EQ(r[5].find("Schritt u1_mahndat ist in dieser Installation nicht vorhanden;", r[5].find("u1_mahndat") + 20),
-            std::string::npos)
-      << r[5];
+  // the second run carries the payment state back and reports nothing new
+  EXPECT_EQ(r[5].find("Schritt"), std::string::npos) << r[5];
+  EXPECT_EQ(r[5].find("existiert nicht in QXFIBU"), std::string::npos) << r[5];
   hledgerPruefen();
 }
 

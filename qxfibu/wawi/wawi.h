@@ -5,8 +5,15 @@
 //                      three come with that program's installation), the
 //                      transfer journal QXWAWIJR and the transfer log QXLOG;
 //   auswahl.cpp        the invoice selection run U1_BuchLauf;
+//   adressen.cpp       accounts, addresses and bank records from the
+//                      customers (U1_UPDKTO, SCHN_AdressDaten) and the
+//                      balance from the period totals (DebiOPausFibu);
 //   rechnung.cpp       the invoice posting NEU_RECH and the transfer
 //                      journal QXWAWIJR;
+//   zahlung.cpp        payments and settled items back into the merchandise
+//                      tables, the archive and the removal of archived
+//                      invoices, the dunning data;
+//   zahlkond.cpp       the payment terms handed over in QXZAHLKODE.DBI;
 //   datum.cpp          the date forms of the merchandise tables (DatCheck,
 //                      DatKCheck, np_fdatum, datjtlang) and bRuecksetz;
 //   protokoll.cpp      the lists of a run (U1_WRITE, U1_WriteSatz) and its
@@ -64,6 +71,31 @@ int U1_BuchLauf(std::string_view seite, std::string_view kind);
 // A step of a side called by its name; a step this installation lacks is
 // named once per side's run in the error list.
 void schrittRufen(const char* name, std::initializer_list<lang::Value> args = {});
+
+// ---- accounts, addresses and payment state -------------------------------
+
+// The account cKontonr (KTO, ADR, BANK) from the customer KUNDE stands on,
+// the customer's transfer date, the list line.  0.
+int U1_UPDKTO();
+// The address pass of a side over the new and changed customers.  0.
+int SCHN_AdressDaten(std::string_view seite);
+// With "OP-FIBU" the account's balance from the period totals, else nOffen.
+double DebiOPausFibu(double nOffen, std::string_view cOpKontoNr);
+
+// The settled item archived in the merchandise tables (bez_rech), a partly
+// paid one's payment state (teil_rech), the archive tables of the
+// invoice's year (ArchivDaten), archived invoices removed (U1_RLOESCH),
+// the dunning data of the side that dunned last (u1_mahndat), an invoice
+// with a negative amount (MinusRG).
+int bez_rech();
+int teil_rech();
+int ArchivDaten();
+int U1_RLOESCH(std::string_view kind);
+int u1_mahndat();
+bool MinusRG();
+// The payment terms of QXZAHLKODE.DBI in the folder cDir into the code
+// table, the file consumed.  0.
+int SCHN_ZahlKond(std::string_view cDir);
 
 // ---- lists and log ------------------------------------------------------
 

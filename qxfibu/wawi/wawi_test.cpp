@@ -160,18 +160,18 @@ TEST_F(WawiRahmen, TwoRunsAtOnceNeverShareALogRecord) {
 // the customer lines; a step the installation lacks is named in the error
 // list; a side whose tables do not all open stops with a line of its own.
 TEST_F(WawiRahmen, BothSidesKeepTheirOwnLinesFiles) {
-  auto r = evalM({kLauf, "cQX_JN := '6', cDebiSchnellUebernahme := '', cp_para := '', QXU1QX(), qxu1qxk(), "
+  auto r = evalM({kLauf, "cQX_JN := '6', cDebiSchnellUebernahme := '', cp_para := 'ROP=on', QXU1QX(), qxu1qxk(), "
                          "closedbf('LOGWERTE'), STR(LOGDATEI->(LASTREC()))",
                   "LOGDATEI->(DBGOTO(1)), LOGDATEI->(TRIM(TEXT) + STR(ANZ_FEHL, 2))",
                   "LOGDATEI->(DBGOTO(2)), LOGDATEI->(TRIM(TEXT) + STR(ANZ_FEHL, 2))", "EVAL(bW, 1)", "EVAL(bW, 2)"});
   ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(r[1], "\"         2\"");
-  EXPECT_NE(r[4].find("FF|Schritt SCHN_ZahlKond ist in dieser Installation nicht vorhanden;"), std::string::npos) << r[4];
-  EXPECT_NE(r[4].find("FF|Anzahl Fehlermeldungen   2;"), std::string::npos) << r[4];
-  EXPECT_EQ(r[2], "\"Debitor 2\"");
-  EXPECT_NE(r[5].find("FF|Schritt U1_RLOESCH ist"), std::string::npos) << r[5];
-  EXPECT_EQ(r[5].find("SCHN_ZahlKond"), std::string::npos) << r[5];
-  EXPECT_EQ(r[3], "\"Kreditor 1\"");
+  // the open-item return runs on the customer side only
+  EXPECT_NE(r[4].find("FF|Schritt U1ROP ist in dieser Installation nicht vorhanden;"), std::string::npos) << r[4];
+  EXPECT_NE(r[4].find("FF|Anzahl Fehlermeldungen   1;"), std::string::npos) << r[4];
+  EXPECT_EQ(r[2], "\"Debitor 1\"");
+  EXPECT_EQ(r[5].find("Schritt"), std::string::npos) << r[5];
+  EXPECT_EQ(r[3], "\"Kreditor 0\"");
 }
 
 TEST_F(WawiRahmen, ASideWhoseTablesDoNotAllOpenStops) {

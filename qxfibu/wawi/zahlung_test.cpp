@@ -1,0 +1,164 @@
+// The accounting's payment state carried back into the merchandise tables
+// on the demo company through qxeval: a settled invoice and a settled
+// credit note archived through the invoice run (bez_rech), a partly paid
+// invoice and credit note (teil_rech), values beyond the merchandise
+// fields, the removal of archived invoices (U1_RLOESCH), the dunning data
+// (u1_mahndat), and an archiving killed at any write and finished by the
+// next run.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "qxfibu/wawi/wawi_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// The run's variables (working date 15.04.2024) and the merchandise tables:
+//   bRg(fart, nr, betrag, bezahlt): a transferred document of customer 1
+//     (account 10000, OFFENEPOST 500.00 when first made) with two positions
+//     and two booking lines;
+//   bAlt(fart, nr, zahl, gut, sons, skonto): its settled item in QXALTR,
+//     settled on 20.03.2024;
+//   bOp(fart, nr, zahl): its open item in QXRECH, paid zahl;
+//   bZ: the merchandise state "OFFENEPOST|DRECH: NUMMER FART LOESCHEN
+//     BEZAHLT;|DALTR: NUMMER FART BEZAHLT AUSGLEICH SKONTO AUSBUCHDAT;|
+//     DALTP count|DALTB count|DBUCH ABLAGE;|nAnzZahl".
+const std::string kLauf =
+    "GuiTestClock(36000), cp_datum := '15.04.2024', cQxLw := cQXLaufwerk + cQXVerzeichniss, cBisDatum := '20240430', "
+    "cPeriode := '202404', cOpPeriode := '202404', cQX_JN := 'D', nFehler := 0, nAnzRg := 0, nAnzGut := 0, "
+    "nAnzZahl := 0, nAnzADR := 0, nGesRg := 0, nGesGut := 0, nGesZahl := 0, cp_sbnr := '001', cp_para := '', "
+    "cSelektionDebitorRG := '', cDebiOPausFibu := 'N', tfArchiv := .F., tfRechKnrOff := .F., nIndexOrdKNR := 0, "
+    "CP_ALTJJ := '2024', opendbf('QXLOG'), "
+    "AEVAL({'QXKUNDE', 'QXDRECH', 'QXDPOS', 'QXDBUCH', 'QXDALTR', 'QXDALTP', 'QXDALTB'}, {|t| opendbf(t)}), "
+    "bRg := {|fart, nr, betrag, bezahlt| IF(KUNDE->(LASTREC()) == 0, (KUNDE->(DBAPPEND()), KUNDE->KNR := '00001', "
+    "KUNDE->FIBU_KONTO := '10000', KUNDE->FIB_DAT := '20240101', KUNDE->OFFENEPOST := 500, KUNDE->(DBUNLOCK())), nil), "
+    "DRECH->(DBAPPEND()), DRECH->FART := fart, DRECH->NUMMER := nr, DRECH->KNR := '00001', DRECH->DATUM := '20240310', "
+    "DRECH->AUFWERT := betrag, DRECH->KUNDE_OP := betrag, DRECH->BEZAHLT := bezahlt, DRECH->FIB_DAT := '20240310', "
+    "DRECH->(DBUNLOCK()), AEVAL({'1', '2'}, {|p| DPOS->(DBAPPEND()), DPOS->NUMMER := nr, DPOS->FART := fart, "
+    "DPOS->POSNR := p, DPOS->(DBUNLOCK())}), AEVAL({'8400', '8300'}, {|k| DBUCH->(DBAPPEND()), DBUCH->BELEGNR := nr, "
+    "DBUCH->SOLL := '10000', DBUCH->HABEN := k, DBUCH->UMSATZ := betrag / 2, DBUCH->FIB_DAT := '20240310', "
+    "DBUCH->(DBUNLOCK())}), .T.}, "
+    "bAlt := {|fart, nr, zahl, gut, sons, skonto| ALTR->(DBAPPEND()), ALTR->ART := 'D', ALTR->FART := fart, "
+    "ALTR->NUMMER := nr, ALTR->KONTONR := '10000', ALTR->DATUM := '20240310', ALTR->BETRAG := zahl + gut + sons + skonto, "
+    "ALTR->BIS_ZAHL := zahl, ALTR->BIS_GUT := gut, ALTR->BIS_SONS := sons, ALTR->BIS_SKONTO := skonto, "
+    "ALTR->AUSBUCHDAT := '20240320', ALTR->(DBUNLOCK()), .T.}, "
+    "bOp := {|fart, nr, zahl| RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := fart, RECH->NUMMER := nr, "
+    "RECH->KONTONR := '10000', RECH->DATUM := '20240310', RECH->BETRAG := 200, RECH->BIS_ZAHL := zahl, "
+    "RECH->(DBUNLOCK()), .T.}, "
+    "bZ := {|| cX := LTRIM(STR(KUNDE->(DBGOTO(1), OFFENEPOST), 12, 2)) + '|', "
+    "DRECH->(DBGOTOP(), DBEVAL({|| cX += TRIM(NUMMER) + ' ' + FART + ' ' + LOESCHEN + ' ' + LTRIM(STR(BEZAHLT, 12, 2)) + ';'})), "
+    "cX += '|', DALTR->(DBGOTOP(), DBEVAL({|| cX += TRIM(NUMMER) + ' ' + FART + ' ' + LTRIM(STR(BEZAHLT, 12, 2)) + ' ' + "
+    "LTRIM(STR(AUSGLEICH, 12, 2)) + ' ' + LTRIM(STR(SKONTO, 12, 2)) + ' ' + AUSBUCHDAT + ';'}, {|| !EMPTY(NUMMER)})), "
+    "nP := 0, DALTP->(DBEVAL({|| nP++}, {|| !EMPTY(NUMMER)})), nB := 0, DALTB->(DBEVAL({|| nB++}, {|| !EMPTY(BELEGNR)})), "
+    "cX += '|' + LTRIM(STR(nP)) + '|' + LTRIM(STR(nB)) + '|', DBUCH->(DBGOTOP(), DBEVAL({|| cX += ABLAGE + ';'})), "
+    "cX + '|' + LTRIM(STR(nAnzZahl))}, .T.";
+
+// The error list of the run so far (lines file of log record 1).
+const std::string kFehler =
+    "closedbf('LOGWERTE'), cX := '', DBUSEAREA(.T., , cQxLw + 'QXLOG001.DBF', 'LW', .T.), "
+    "LW->(DBEVAL({|| cX += IF(LW->ART == 'FF', TRIM(LW->TEXT) + ';', '')})), LW->(DBCLOSEAREA()), cX";
+
+using WawiZahlung = MitWarenwirtschaft<OhneBuchungen<DefinitionDemo>>;
+
+// A settled invoice lowers the customer's balance by its open amount, a
+// settled credit note raises it; both are archived with their positions and
+// booking lines, the copies carrying the accounting's paid amounts and
+// settlement date, and are marked for removal, which then blanks them and
+// marks their positions.
+TEST_F(WawiZahlung, SettledDocumentsAreArchivedAndTheBalanceFollows) {
+  auto r = evalM({kLauf, "SCHN_LogEintrag(0, 'D'), EVAL(bRg, 'R', '4711', 100, 0), EVAL(bAlt, 'R', '4711', 95, 3, 2, 0), "
+                         "EVAL(bRg, 'G', '4712', 100, 0), EVAL(bAlt, 'G', '4712', 100, 0, 0, 0), "
+                         "U1_BuchLauf('D', 'R')",
+                  "EVAL(bZ)", "U1_BuchLauf('D', 'G'), EVAL(bZ)",
+                  "U1_RLOESCH('R'), U1_RLOESCH('G'), cX := '', DRECH->(DBGOTOP(), DBEVAL({|| cX += '[' + TRIM(NUMMER) + ']'})), "
+                  "DPOS->(DBGOTOP(), DBEVAL({|| cX += LOESCHEN})), cX"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[2], "\"400.00|4712 G   0.00;4711 R J 0.00;|4711 R 95.00 -5.00 0.00 20240320;|2|2|J;J; ; ;|1\"");
+  EXPECT_EQ(r[3], "\"500.00|4712 G J 0.00;4711 R J 0.00;|4712 G 100.00 0.00 0.00 20240320;4711 R 95.00 -5.00 0.00 20240320;"
+                  "|4|4|J;J;J;J;|2\"");
+  EXPECT_EQ(r[4], "\"[][]JJJJ\"");
+}
+
+// A partly paid invoice: BEZAHLT takes the accounting's paid part and the
+// balance drops by what was paid since; a partly paid credit note raises
+// it.  A paid part the field cannot hold is not written, with an error line.
+TEST_F(WawiZahlung, PartlyPaidDocumentsCarryTheirPaymentsBack) {
+  auto r = evalM({kLauf, "SCHN_LogEintrag(0, 'D'), EVAL(bRg, 'R', '4721', 200, 10), EVAL(bOp, 'R', '4721', 30), "
+                         "EVAL(bRg, 'G', '4722', 200, 10), EVAL(bOp, 'G', '4722', 50), "
+                         "U1_BuchLauf('D', 'R'), EVAL(bZ)",
+                  "U1_BuchLauf('D', 'G'), EVAL(bZ)",
+                  "EVAL(bRg, 'R', '4723', 200, 10), EVAL(bOp, 'R', '4723', 123456789), U1_BuchLauf('D', 'R'), EVAL(bZ)",
+                  kFehler});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], "\"480.00|4722 G   10.00;4721 R   30.00;||0|0| ; ; ; ;|1\"");
+  EXPECT_EQ(r[2], "\"520.00|4722 G   50.00;4721 R   30.00;||0|0| ; ; ; ;|2\"");
+  // 4721 again (paid part unchanged: balance unchanged), 4723 refused
+  EXPECT_NE(r[3].find("4723 R   10.00;"), std::string::npos) << r[3];
+  EXPECT_NE(r[4].find("Rg. 4723") , std::string::npos) << r[4];
+  // neither the paid part nor the balance it would give fits its field
+  EXPECT_NE(r[4].find("Rg. 4723             Konto 10000    Betrag außerhalb des Wertebereichs, nicht übernommen;Rg. 4723"),
+            std::string::npos)
+      << r[4];
+}
+
+// The dunning data go the way of the later date: an open item without one
+// takes the merchandise invoice's date and level; an item dunned later
+// gives its date and level to the invoice.  A creditor invoice whose sum
+// check passed loses its payment block.  MinusRG: only an invoice below 0.
+TEST_F(WawiZahlung, TheLaterDunningWinsAndThePassedSumCheckLiftsTheBlock) {
+  auto r = evalM({kLauf, "EVAL(bRg, 'R', '4731', 200, 0), EVAL(bOp, 'R', '4731', 0), DRECH->(RLOCK()), DRECH->MAHN_DAT := '240401', "
+                         "DRECH->MAHN_STUFE := 1, DRECH->(DBUNLOCK()), cRechArt := 'D', cRechFart := 'R', u1_mahndat(), "
+                         "RECH->(MAHN_DAT + STR(MAHN_STUFE, 2))",
+                  "RECH->(RLOCK()), RECH->MAHN_DAT := '20240410', RECH->MAHN_STUFE := 2, RECH->(DBUNLOCK()), u1_mahndat(), "
+                  "DRECH->(MAHN_DAT + STR(MAHN_STUFE, 2)) + '|' + RECH->(MAHN_DAT + STR(MAHN_STUFE, 2))",
+                  "RECH->(RLOCK()), RECH->GESPERRT := 'A', RECH->(DBUNLOCK()), DRECH->(RLOCK()), DRECH->KSUM_OK := 'N', DRECH->(DBUNLOCK()), cRechArt := 'K', "
+                  "tfKRgSperre := .T., u1_mahndat(), c1 := RECH->GESPERRT, DRECH->(RLOCK()), DRECH->KSUM_OK := 'J', DRECH->(DBUNLOCK()), "
+                  "u1_mahndat(), c1 + '|' + RECH->GESPERRT + '|'",
+                  "cX := '', DRECH->(RLOCK()), AEVAL({{'R', -1}, {'R', 0}, {'G', -1}, {'R', 5}}, {|z| DRECH->FART := z[1], "
+                  "DRECH->AUFWERT := z[2], cX += IF(MinusRG(), 'j', 'n')}), DRECH->(DBUNLOCK()), cX"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], "\"20240401 1\"");
+  EXPECT_EQ(r[2], "\"20240410 2|20240410 2\"");
+  EXPECT_EQ(r[3], "\"A| |\"");
+  EXPECT_EQ(r[4], "\"jnnn\"");
+}
+
+// The archiving of a settled invoice killed at each of its writes: the next
+// invoice run finishes it, so the archive holds one copy of the invoice,
+// its positions and booking lines, and the balance has dropped once.
+TEST_F(WawiZahlung, AnArchivingKilledAtAnyWriteIsFinishedOnceByTheNextRun) {
+  auto r = evalM({kLauf, "EVAL(bRg, 'R', '4741', 100, 0), EVAL(bAlt, 'R', '4741', 100, 0, 0, 0)"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::vector<std::string> lauf = {kLauf, "SCHN_LogEintrag(0, 'D'), U1_BuchLauf('D', 'R')"};
+  const std::vector<std::string> danach = {kLauf, "SCHN_LogEintrag(0, 'D'), U1_BuchLauf('D', 'R'), nAnzZahl := 0, EVAL(bZ)"};
+  auto ganz = eval(danach);
+  ASSERT_EQ(ganz.size(), 2u) << output_;
+  EXPECT_EQ(ganz[1], "\"400.00|4741 R J 0.00;|4741 R 100.00 0.00 0.00 20240320;|2|2|J;J;|0\"");
+  std::filesystem::remove_all(path("QX5"));
+  std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+  int getoetet = 0;
+  bool durch = false;
+  for (int n = 1; n < 300 && !durch; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    std::filesystem::remove_all(path("QX5"));
+    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+    std::string out;
+    const int rc = qxeval(lauf, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      durch = true;
+    } else {
+      ++getoetet;
+    }
+    r = eval(danach);
+    ASSERT_EQ(r.size(), 2u) << output_;
+    EXPECT_EQ(r[1], ganz[1]) << output_;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(getoetet, 0);
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
