@@ -221,6 +221,95 @@ TEST_F(WawiBuchung, KilledAtAnyWriteTheInvoiceIsPostedExactlyOnce) {
   EXPECT_GT(getoetet, 0);
 }
 
+// The cash run: the merchandise cash book's records (kind, receipt number,
+// amount, debit, credit, date, tax key, text) into QXKABU, and readers of
+// the payment history ("NUMMER BETRAG SKONTO;") and the settled items.
+const std::string kKasse =
+    "opendbf('QXKABU'), bK := {|z| KABU->(DBAPPEND()), KABU->ART := z[1], KABU->BELEGNR := z[2], KABU->UMSATZ := z[3], "
+    "KABU->SOLL := z[4], KABU->HABEN := z[5], KABU->DATUM := z[6], KABU->MWST_IBM := z[7], KABU->TEXT := z[8], "
+    "KABU->BEL_NR := 'K' + z[2], KABU->(DBUNLOCK())}, "
+    "bH := {|| cX := '', BZAHL->(DBGOTOP(), DBEVAL({|| cX += TRIM(NUMMER) + ' ' + LTRIM(STR(BETRAG, 12, 2)) + ' ' + "
+    "LTRIM(STR(SKONTO, 12, 2)) + ';'}, {|| !EMPTY(NUMMER)})), cX}, "
+    "bA := {|| cX := '', ALTR->(DBGOTOP(), DBEVAL({|| cX += ART + FART + TRIM(NUMMER) + ' ' + LTRIM(STR(BIS_ZAHL, 12, 2)) + "
+    "' ' + LTRIM(STR(BIS_SKONTO, 12, 2)) + ';'}, {|| !EMPTY(NUMMER)})), cX}, "
+    "bKM := {|| cX := '', KABU->(DBGOTOP(), DBEVAL({|| cX += TRIM(BELEGNR) + '=' + TRIM(FIB_DAT) + ';'})), cX}, .T.";
+
+// Payment, discount and a payment with tax settle invoice 4711, which is
+// then archived; a record of an invoice not transferred yet transfers it
+// and is marked without posting; records of kind "5", without amount or
+// after the end date are passed over; a record without open item and one
+// with an unknown account stay unmarked with their error lines.  Each
+// record's payment is in the item's history; hledger agrees.
+TEST_F(WawiBuchung, TheCashRunSettlesTheItemsOfItsRecordsOnce) {
+  auto r = evalM(
+      {kLauf, kKasse,
+       "SCHN_LogEintrag(0, 'D'), EVAL(bRg, '4711', 119, {{' ', '10000', '8400', 119, '3', 19, ''}}), NEU_RECH(), "
+       "EVAL(bRg, '4712', 107, {{' ', '10000', '8300', 107, '2', 7, ''}}), DRECH->(RLOCK()), DRECH->FIB_JN := 'J', "
+       "DRECH->(DBUNLOCK()), AEVAL({{'4', '4711', 50, '1000', '10000', '20240320', '', ''}, "
+       "{'2', '4711', 2, '1000', '10000', '20240320', '', ''}, {'5', '4711', 9, '1000', '10000', '20240320', '', ''}, "
+       "{'4', '4711', 0, '1000', '10000', '20240320', '', ''}, {'4', '4711', 9, '1000', '10000', '20240405', '', ''}, "
+       "{'9', '4711', 67, '1000', '10000', '20240321', '3', 'Bar'}, {'1', '4712', 5, '1000', '10000', '20240321', '', ''}, "
+       "{'4', '9999', 5, '1000', '10000', '20240321', '', ''}, {'4', '4712', 5, '1000', '99999', '20240321', '', ''}}, "
+       "bK), closedbf('KABU'), cQX_JN := 'B', U1KASSE()",
+       "EVAL(bJ)", "EVAL(bR) + '|' + EVAL(bA)", "EVAL(bH)", "opendbf('QXKABU'), EVAL(bKM)", kFehler,
+       "closedbf('KABU'), U1KASSE(), EVAL(bH)"});
+  ASSERT_EQ(r.size(), 9u) << output_;
+  EXPECT_EQ(r[2], ".t.");
+  EXPECT_EQ(r[3], "\"DR 10000/8400 119.00 3  19.00 Rg.  4711;DZ 1000/10000 50.00    0.00 Zahlung KTO 10000  4711;"
+                  "DS 8736/10000 2.00 3   0.32 Skonto  4711;DZ 1000/10000 67.00 3  10.70 Bar  4711;"
+                  "DR 10000/8300 107.00 2   7.00 Rg.  4712;\"")
+      << r[3];
+  EXPECT_EQ(r[4], "\"DR4712 10000 107.00 2  7.00 8300 0.00;|DR4711 117.00 2.00;\"") << r[4];
+  EXPECT_EQ(r[5], "\"4711 50.00 0.00;4711 0.00 2.00;4711 67.00 0.00;\"") << r[5];
+  EXPECT_EQ(r[6], "\"4711=20240315;4711=20240315;4711=;4711=;4711=;4711=20240315;4712=20240315;9999=;4712=;\"") << r[6];
+  EXPECT_NE(r[7].find("Rg. 9999"), std::string::npos) << r[7];
+  EXPECT_NE(r[7].find("HABEN 99999"), std::string::npos) << r[7];
+  // a second run posts nothing again
+  EXPECT_EQ(r[8], r[5]);
+  hledgerPruefen();
+}
+
+// The cash run killed at each of its writes: the next run finishes or
+// repeats each record whole, so every record is posted exactly once.
+TEST_F(WawiBuchung, KilledAtAnyWriteEachCashRecordIsPostedExactlyOnce) {
+  auto r = evalM({kLauf, kKasse,
+                  "SCHN_LogEintrag(0, 'D'), EVAL(bRg, '4711', 119, {{' ', '10000', '8400', 119, '3', 19, ''}}), NEU_RECH(), "
+                  "AEVAL({{'4', '4711', 50, '1000', '10000', '20240320', '', ''}, "
+                  "{'9', '4711', 69, '1000', '10000', '20240321', '3', 'Bar'}}, bK), closedbf('KABU')"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::vector<std::string> lauf = {kLauf, kKasse, "closedbf('KABU'), cQX_JN := 'B', U1KASSE()"};
+  const std::vector<std::string> danach = {kLauf, kKasse, "closedbf('KABU'), buchAddNachholen(), cQX_JN := 'B', U1KASSE()",
+                                           "EVAL(bJ) + '|' + EVAL(bR) + '|' + EVAL(bA) + '|' + EVAL(bH) + '|' + "
+                                           "(opendbf('QXKABU'), EVAL(bKM))"};
+  auto ganz = eval(danach);
+  ASSERT_EQ(ganz.size(), 4u) << output_;
+  EXPECT_NE(ganz[3].find("|DR4711 119.00 0.00;|4711 50.00 0.00;4711 69.00 0.00;|4711=20240315;4711=20240315;"),
+            std::string::npos)
+      << ganz[3];
+  int getoetet = 0;
+  bool durch = false;
+  for (int n = 1; n < 400 && !durch; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    std::filesystem::remove_all(path("QX5"));
+    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+    std::string out;
+    const int rc = qxeval(lauf, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      durch = true;
+    } else {
+      ++getoetet;
+    }
+    r = eval(danach);
+    ASSERT_EQ(r.size(), 4u) << output_;
+    EXPECT_EQ(r[3], ganz[3]) << output_;
+    hledgerPruefen();
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(getoetet, 0);
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
 

@@ -101,7 +101,7 @@ std::vector<TabellenDef> alle() {
   d.push_back({"QXKABU", "QXKABU.DBF", "KABU", "", false,
                {c("BELEGNR", 10), c("ART", 1), c("DATUM", 8), c("SOLL", 7), c("HABEN", 7), n("UMSATZ", 12, 2),
                 n("SKONTO", 12, 2), c("MWST_IBM", 3), n("MWST_SATZ", 5, 2), c("RECHNR", 10), c("KNR", 5),
-                c("KST", 8), c("TEXT", 30), c("BANK", 4), c("FIB_DAT", 8)},
+                c("KST", 8), c("TEXT", 30), c("BANK", 4), c("BEL_NR", 12), c("FIB_DAT", 8)},
                {}, "Merchandise 46", "Cash book of the merchandise program (read in record order)"});
   // The transfer journal: one note per invoice whose posting is under way
   // (the invoice table, its record, the open item's key, the mark to write),

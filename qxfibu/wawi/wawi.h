@@ -13,6 +13,7 @@
 //   zahlung.cpp        payments and settled items back into the merchandise
 //                      tables, the archive and the removal of archived
 //                      invoices, the dunning data;
+//   kasse.cpp          the cash run U1KASSE over the cash book QXKABU;
 //   zahlkond.cpp       the payment terms handed over in QXZAHLKODE.DBI;
 //   datum.cpp          the date forms of the merchandise tables (DatCheck,
 //                      DatKCheck, np_fdatum, datjtlang) and bRuecksetz;
@@ -96,6 +97,8 @@ bool MinusRG();
 // The payment terms of QXZAHLKODE.DBI in the folder cDir into the code
 // table, the file consumed.  0.
 int SCHN_ZahlKond(std::string_view cDir);
+// The cash run over the merchandise cash book QXKABU.  True.
+bool U1KASSE();
 
 // ---- lists and log ------------------------------------------------------
 
