@@ -267,6 +267,16 @@ TEST_F(WawiBuchung, TheCashRunSettlesTheItemsOfItsRecordsOnce) {
   // a second run posts nothing again
   EXPECT_EQ(r[8], r[5]);
   hledgerPruefen();
+  // an independent reader sees the marks, the settled item and its history
+  const std::string skript =
+      "from dbfread import DBF\nimport sys\nd = sys.argv[1]\n"
+      "print(''.join(r['FIB_DAT'].strip() or '-' for r in DBF(d + '/QXKABU.DBF', encoding='cp850')))\n"
+      "for r in DBF(d + '/QXALTR.DBF', encoding='cp850'):\n"
+      "    if r['NUMMER'].strip(): print(r['NUMMER'].strip(), '%.2f' % r['BIS_ZAHL'], '%.2f' % r['BIS_SKONTO'])\n"
+      "print('%.2f' % sum(r['BETRAG'] + r['SKONTO'] for r in DBF(d + '/QXBZAHL.DBF', encoding='cp850') if r['NUMMER'].strip() == '4711'))\n";
+  std::string out;
+  os::test::runProgram({"/usr/bin/python3", "-c", skript, path("QX5/FIRMA1").string()}, out, false);
+  EXPECT_EQ(out, "2024031520240315---20240315" "20240315--\n4711 117.00 2.00\n119.00\n");
 }
 
 // The cash run killed at each of its writes: the next run finishes or
