@@ -63,6 +63,37 @@ class WawiBuchung : public MitWarenwirtschaft<OhneBuchungen<DefinitionDemo>> {
     const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
     EXPECT_EQ(out.substr(0, 3), "OK ") << out;
   }
+  // The run `lauf` killed at each of its writes in turn on a copy of the
+  // company as it stands (QX_TEST_KILL_AT_WRITE); after each kill `danach`
+  // (which runs the step again) must end as it ends without a kill: its
+  // last result the same (given in `ganz`), hledger agreeing.
+  void jedeSchreibstelle(const std::vector<std::string>& lauf, const std::vector<std::string>& danach, std::string& ganz) {
+    std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+    const auto ohne = eval(danach);
+    ASSERT_EQ(ohne.size(), danach.size()) << output_;
+    ganz = ohne.back();
+    int getoetet = 0;
+    bool durch = false;
+    for (int n = 1; n < 400 && !durch; ++n) {
+      SCOPED_TRACE("killed at write " + std::to_string(n));
+      std::filesystem::remove_all(path("QX5"));
+      std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+      std::string out;
+      const int rc = qxeval(lauf, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+      if (rc != 137) {
+        ASSERT_EQ(rc, 0) << out;
+        durch = true;
+      } else {
+        ++getoetet;
+      }
+      const auto r = eval(danach);
+      ASSERT_EQ(r.size(), danach.size()) << output_;
+      EXPECT_EQ(r.back(), ganz) << output_;
+      hledgerPruefen();
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(getoetet, 0);
+  }
 };
 
 // One revenue line: one journal line between 10000 and 8400, the item with
@@ -287,37 +318,74 @@ TEST_F(WawiBuchung, KilledAtAnyWriteEachCashRecordIsPostedExactlyOnce) {
                   "AEVAL({{'4', '4711', 50, '1000', '10000', '20240320', '', ''}, "
                   "{'9', '4711', 69, '1000', '10000', '20240321', '3', 'Bar'}}, bK), closedbf('KABU')"});
   ASSERT_EQ(r.size(), 3u) << output_;
-  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
-  const std::vector<std::string> lauf = {kLauf, kKasse, "closedbf('KABU'), cQX_JN := 'B', U1KASSE()"};
   const std::vector<std::string> danach = {kLauf, kKasse, "closedbf('KABU'), buchAddNachholen(), cQX_JN := 'B', U1KASSE()",
                                            "EVAL(bJ) + '|' + EVAL(bR) + '|' + EVAL(bA) + '|' + EVAL(bH) + '|' + "
                                            "(opendbf('QXKABU'), EVAL(bKM))"};
-  auto ganz = eval(danach);
-  ASSERT_EQ(ganz.size(), 4u) << output_;
-  EXPECT_NE(ganz[3].find("|DR4711 119.00 0.00;|4711 50.00 0.00;4711 69.00 0.00;|4711=20240315;4711=20240315;"),
+  std::string ganz;
+  jedeSchreibstelle({kLauf, kKasse, "closedbf('KABU'), cQX_JN := 'B', U1KASSE()"}, danach, ganz);
+  EXPECT_NE(ganz.find("|DR4711 119.00 0.00;|4711 50.00 0.00;4711 69.00 0.00;|4711=20240315;4711=20240315;"),
             std::string::npos)
-      << ganz[3];
-  int getoetet = 0;
-  bool durch = false;
-  for (int n = 1; n < 400 && !durch; ++n) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
-    std::filesystem::remove_all(path("QX5"));
-    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-    std::string out;
-    const int rc = qxeval(lauf, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
-    if (rc != 137) {
-      ASSERT_EQ(rc, 0) << out;
-      durch = true;
-    } else {
-      ++getoetet;
-    }
-    r = eval(danach);
-    ASSERT_EQ(r.size(), 4u) << output_;
-    EXPECT_EQ(r[3], ganz[3]) << output_;
-    hledgerPruefen();
-    if (HasFailure()) break;
-  }
-  EXPECT_GT(getoetet, 0);
+      << ganz;
+}
+
+// The other bookings: bB appends a booking line {art, belegnr, soll, haben,
+// umsatz, key, datum}; bO lists the open items not of an invoice ("ART FART
+// NUMMER KONTONR BETRAG DATUM GKONTONR ST_SCHL;", the number's record part
+// shown as nnnnn when it is five digits: it is the record the item was
+// planned at, which a killed run may have taken).
+const std::string kSonst =
+    "bB := {|z| DBUCH->(DBAPPEND()), DBUCH->ART := z[1], DBUCH->BELEGNR := z[2], DBUCH->SOLL := z[3], "
+    "DBUCH->HABEN := z[4], DBUCH->UMSATZ := z[5], DBUCH->MWST_IBM := z[6], DBUCH->DATUM := z[7], DBUCH->TEXT := 'Sonst', "
+    "DBUCH->KST := '100', DBUCH->(DBUNLOCK())}, "
+    "bO := {|| cX := '', RECH->(DBGOTOP(), DBEVAL({|| cX += ART + FART + ' ' + LEFT(NUMMER, AT(' ', NUMMER)) + "
+    "IF(ISDIGIT(SUBSTR(NUMMER, AT(' ', NUMMER) + 1)) .AND. SUBSTR(NUMMER, AT(' ', NUMMER) + 6, 1) == ' ', 'nnnnn', '?') + "
+    "' ' + TRIM(KONTONR) + ' ' + "
+    "LTRIM(STR(BETRAG, 12, 2)) + ' ' + DATUM + ' ' + TRIM(GKONTONR) + ' ' + TRIM(ST_SCHL) + ';'}, "
+    "{|| ' ' $ TRIM(NUMMER)})), cX}, "
+    "bBM := {|| cX := '', DBUCH->(DBGOTOP(), DBEVAL({|| cX += TRIM(BELEGNR) + '=' + TRIM(FIB_DAT) + ';'})), cX}, .T.";
+
+// A booking on a debtor account becomes a journal line and the debtor's
+// item, one on a creditor's credit side a credit-note item of the creditor,
+// one between two ledger accounts a journal line alone; the date written
+// as YYMMDD becomes the document date 20240315.  Another kind, no
+// amount, a date after the end date are passed over; an unknown account
+// and a receipt number that makes the item's number too wide are refused
+// with their error lines and stay unmarked.  A second run posts nothing.
+TEST_F(WawiBuchung, OtherBookingsBecomeJournalLinesAndTheirAccountsItems) {
+  auto r = evalM(
+      {kLauf, kSonst,
+       "SCHN_LogEintrag(0, 'D'), AEVAL({{'B', 'S1', '10000', '8400', 119, '3', '240315'}, "
+       "{'B', 'S2', '4930', '70000', -50, '9', '20240316'}, {'B', 'S3', '1000', '8400', 10, '', '20240317'}, "
+       "{' ', 'S4', '10000', '8400', 10, '', '20240317'}, {'B', 'S5', '10000', '8400', 0, '', '20240317'}, "
+       "{'B', 'S6', '10000', '8400', 10, '', '20240405'}, {'B', 'S7', '10000', '99999', 10, '', '20240317'}, "
+       "{'B', 'S890123456', '10000', '8400', 10, '', '20240317'}}, bB), cQX_JN := 'D', U1SONSBUCH()",
+       "EVAL(bJ)", "EVAL(bO)", "EVAL(bBM)", kFehler, "U1SONSBUCH(), EVAL(bJ)"});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[2], ".t.");
+  EXPECT_EQ(r[3], "\" 10000/8400 119.00 3  19.00 Sonst  ; 4930/70000 -50.00 9  -7.98 Sonst  ; 1000/8400 10.00    0.00 Sonst  ;\"")
+      << r[3];
+  EXPECT_EQ(r[4], "\"DR S1 nnnnn 10000 119.00 20240315 8400 3;KG S2 nnnnn 70000 50.00 20240316 4930 9;\"") << r[4];
+  EXPECT_EQ(r[5], "\"S1=20240315;S2=20240315;S3=20240315;S4=;S5=;S6=;S7=;S890123456=;\"");
+  EXPECT_NE(r[6].find("BelNr.S7"), std::string::npos) << r[6];
+  EXPECT_NE(r[6].find("BelNr.S890123456"), std::string::npos) << r[6];
+  EXPECT_NE(r[6].find("OP-Nummer l\xC3\xA4nger als 15 Zeichen"), std::string::npos) << r[6];
+  EXPECT_EQ(r[7], r[3]);
+  hledgerPruefen();
+}
+
+// The other bookings killed at each of their writes: each booking's line,
+// item and mark are there once or not at all, and the next run posts what
+// is missing.
+TEST_F(WawiBuchung, KilledAtAnyWriteEachOtherBookingIsPostedExactlyOnce) {
+  auto r = evalM({kLauf, kSonst,
+                  "AEVAL({{'B', 'S1', '10000', '8400', 119, '3', '20240315'}, "
+                  "{'B', 'S2', '4930', '70000', -50, '9', '20240316'}}, bB)"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  std::string ganz;
+  jedeSchreibstelle({kLauf, kSonst, "U1SONSBUCH()"},
+                    {kLauf, kSonst, "buchAddNachholen(), U1SONSBUCH()", "EVAL(bJ) + '|' + EVAL(bO) + '|' + EVAL(bBM)"}, ganz);
+  EXPECT_NE(ganz.find("|S1=20240315;S2=20240315;"), std::string::npos) << ganz;
+  EXPECT_NE(ganz.find("KG S2 nnnnn 70000"), std::string::npos) << ganz;
 }
 
 }  // namespace

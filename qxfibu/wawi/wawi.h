@@ -14,6 +14,7 @@
 //                      tables, the archive and the removal of archived
 //                      invoices, the dunning data;
 //   kasse.cpp          the cash run U1KASSE over the cash book QXKABU;
+//   sonstige.cpp       the other bookings U1SONSBUCH;
 //   zahlkond.cpp       the payment terms handed over in QXZAHLKODE.DBI;
 //   datum.cpp          the date forms of the merchandise tables (DatCheck,
 //                      DatKCheck, np_fdatum, datjtlang) and bRuecksetz;
@@ -99,6 +100,8 @@ bool MinusRG();
 int SCHN_ZahlKond(std::string_view cDir);
 // The cash run over the merchandise cash book QXKABU.  True.
 bool U1KASSE();
+// The other bookings (DBUCH kind "B") into the journal and open items.  True.
+bool U1SONSBUCH();
 
 // ---- lists and log ------------------------------------------------------
 
