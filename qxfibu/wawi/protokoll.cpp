@@ -141,6 +141,10 @@ bool fehlerZeile(std::string_view was, std::string& zeile) {
       {"NR BREIT", [](const std::string&, const std::string&) {
          return belegKopf() + n(hierZahl("UMSATZ"), 12, 2) + "  OP-Nummer l\x84nger als 15 Zeichen, nicht \x81" "bernommen";
        }},
+      // a returned debit whose item or invoice is not there
+      {"ROP NICHT", [](const std::string& r, const std::string& k) {
+         return "Rg. " + r + "  Konto " + k + "  R\x81" "cklastschrift nicht in QX \x81" "bernommen";
+       }},
       {"SOLL/HABEN", [](const std::string&, const std::string&) {
          return belegKopf() + n(hierZahl("UMSATZ"), 12, 2) + "  nicht in QXFIBU";
        }},

@@ -63,36 +63,8 @@ class WawiBuchung : public MitWarenwirtschaft<OhneBuchungen<DefinitionDemo>> {
     const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
     EXPECT_EQ(out.substr(0, 3), "OK ") << out;
   }
-  // The run `lauf` killed at each of its writes in turn on a copy of the
-  // company as it stands (QX_TEST_KILL_AT_WRITE); after each kill `danach`
-  // (which runs the step again) must end as it ends without a kill: its
-  // last result the same (given in `ganz`), hledger agreeing.
   void jedeSchreibstelle(const std::vector<std::string>& lauf, const std::vector<std::string>& danach, std::string& ganz) {
-    std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
-    const auto ohne = eval(danach);
-    ASSERT_EQ(ohne.size(), danach.size()) << output_;
-    ganz = ohne.back();
-    int getoetet = 0;
-    bool durch = false;
-    for (int n = 1; n < 400 && !durch; ++n) {
-      SCOPED_TRACE("killed at write " + std::to_string(n));
-      std::filesystem::remove_all(path("QX5"));
-      std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-      std::string out;
-      const int rc = qxeval(lauf, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
-      if (rc != 137) {
-        ASSERT_EQ(rc, 0) << out;
-        durch = true;
-      } else {
-        ++getoetet;
-      }
-      const auto r = eval(danach);
-      ASSERT_EQ(r.size(), danach.size()) << output_;
-      EXPECT_EQ(r.back(), ganz) << output_;
-      hledgerPruefen();
-      if (HasFailure()) break;
-    }
-    EXPECT_GT(getoetet, 0);
+    MitWarenwirtschaft::jedeSchreibstelle(lauf, danach, ganz, [this] { hledgerPruefen(); });
   }
 };
 

@@ -15,6 +15,7 @@
 //                      invoices, the dunning data;
 //   kasse.cpp          the cash run U1KASSE over the cash book QXKABU;
 //   sonstige.cpp       the other bookings U1SONSBUCH;
+//   pruefung.cpp       the open-item return U1ROP and the check run U1QXPruef;
 //   zahlkond.cpp       the payment terms handed over in QXZAHLKODE.DBI;
 //   datum.cpp          the date forms of the merchandise tables (DatCheck,
 //                      DatKCheck, np_fdatum, datjtlang) and bRuecksetz;
@@ -102,6 +103,10 @@ int SCHN_ZahlKond(std::string_view cDir);
 bool U1KASSE();
 // The other bookings (DBUCH kind "B") into the journal and open items.  True.
 bool U1SONSBUCH();
+// The returned debits of QXROP back into the merchandise invoices (U1ROP)
+// and the check run over a side's open items (U1QXPruef).  0.
+int U1ROP();
+int U1QXPruef(std::string_view seite);
 
 // ---- lists and log ------------------------------------------------------
 

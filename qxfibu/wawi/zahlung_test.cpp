@@ -130,34 +130,72 @@ TEST_F(WawiZahlung, TheLaterDunningWinsAndThePassedSumCheckLiftsTheBlock) {
 TEST_F(WawiZahlung, AnArchivingKilledAtAnyWriteIsFinishedOnceByTheNextRun) {
   auto r = evalM({kLauf, "EVAL(bRg, 'R', '4741', 100, 0), EVAL(bAlt, 'R', '4741', 100, 0, 0, 0)"});
   ASSERT_EQ(r.size(), 2u) << output_;
-  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
-  const std::vector<std::string> lauf = {kLauf, "SCHN_LogEintrag(0, 'D'), U1_BuchLauf('D', 'R')"};
-  const std::vector<std::string> danach = {kLauf, "SCHN_LogEintrag(0, 'D'), U1_BuchLauf('D', 'R'), nAnzZahl := 0, EVAL(bZ)"};
-  auto ganz = eval(danach);
-  ASSERT_EQ(ganz.size(), 2u) << output_;
-  EXPECT_EQ(ganz[1], "\"400.00|4741 R J 0.00;|4741 R 100.00 0.00 0.00 20240320;|2|2|J;J;|0\"");
-  std::filesystem::remove_all(path("QX5"));
-  std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-  int getoetet = 0;
-  bool durch = false;
-  for (int n = 1; n < 300 && !durch; ++n) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
-    std::filesystem::remove_all(path("QX5"));
-    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-    std::string out;
-    const int rc = qxeval(lauf, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
-    if (rc != 137) {
-      ASSERT_EQ(rc, 0) << out;
-      durch = true;
-    } else {
-      ++getoetet;
-    }
-    r = eval(danach);
-    ASSERT_EQ(r.size(), 2u) << output_;
-    EXPECT_EQ(r[1], ganz[1]) << output_;
-    if (HasFailure()) break;
-  }
-  EXPECT_GT(getoetet, 0);
+  std::string ganz;
+  jedeSchreibstelle({kLauf, "SCHN_LogEintrag(0, 'D'), U1_BuchLauf('D', 'R')"},
+                    {kLauf, "SCHN_LogEintrag(0, 'D'), U1_BuchLauf('D', 'R'), nAnzZahl := 0, EVAL(bZ)"}, ganz);
+  EXPECT_EQ(ganz, "\"400.00|4741 R J 0.00;|4741 R 100.00 0.00 0.00 20240320;|2|2|J;J;|0\"");
+}
+
+// The returned debits: bArch(nr) an archived invoice of customer 1 with
+// two positions; bRop(nr) a return record of debtor item R nr on 10000;
+// bI the open invoices and positions "NUMMER FART LOESCHEN BEZAHLT SKONTO
+// ROP;|NUMMER POSNR LOESCHEN;|archived invoices|archived positions|
+// return records".
+const std::string kRop =
+    "bArch := {|nr| DALTR->(DBAPPEND()), DALTR->FART := 'R', DALTR->NUMMER := nr, DALTR->KNR := '00001', "
+    "DALTR->DATUM := '20240310', DALTR->AUFWERT := 200, DALTR->KUNDE_OP := 200, DALTR->BEZAHLT := 200, "
+    "DALTR->FIB_DAT := '20240310', DALTR->(DBUNLOCK()), AEVAL({'1', '2'}, {|p| DALTP->(DBAPPEND()), "
+    "DALTP->NUMMER := nr, DALTP->FART := 'R', DALTP->POSNR := p, DALTP->TEXT := 'Pos ' + p, DALTP->(DBUNLOCK())}), .T.}, "
+    "opendbf('QXROP'), bRop := {|nr| ROP->(DBAPPEND()), ROP->ART := 'D', ROP->FART := 'R', ROP->NUMMER := nr, "
+    "ROP->KONTONR := '10000', ROP->(DBUNLOCK()), .T.}, "
+    "bI := {|| cX := '', DRECH->(DBGOTOP(), DBEVAL({|| cX += TRIM(NUMMER) + ' ' + FART + ' ' + LOESCHEN + ' ' + "
+    "LTRIM(STR(BEZAHLT, 12, 2)) + ' ' + LTRIM(STR(SKONTO, 12, 2)) + ' ' + ROP + ';'}, {|| !EMPTY(NUMMER)})), cX += '|', "
+    "DPOS->(DBGOTOP(), DBEVAL({|| cX += TRIM(NUMMER) + ' ' + POSNR + ' ' + LOESCHEN + ';'}, {|| !EMPTY(NUMMER)})), "
+    "cX += '|', DALTR->(DBEVAL({|| cX += TRIM(NUMMER) + ';'}, {|| !EMPTY(NUMMER)})), cX += '|', "
+    "DALTP->(DBEVAL({|| cX += TRIM(NUMMER) + ';'}, {|| !EMPTY(NUMMER)})), cX += '|', "
+    "ROP->(DBEVAL({|| cX += TRIM(NUMMER) + ';'}, {|| !EMPTY(NUMMER)})), cX}, .T.";
+
+// An archived invoice whose debit came back goes back among the open
+// invoices with the accounting's paid and discount amounts and ROP "J";
+// its position already open is not doubled, only its mark cleared.  A
+// return without open item gets an error line; one whose invoice is still
+// open changes nothing; every return record is consumed.  The check run
+// then names the open item without merchandise invoice and passes over one
+// after the end date.
+TEST_F(WawiZahlung, ReturnedDebitsReopenArchivedInvoicesAndTheCheckRunNamesWhatIsMissing) {
+  auto r = evalM({kLauf, kRop,
+                  "SCHN_LogEintrag(0, 'D'), EVAL(bArch, '4751'), EVAL(bOp, 'R', '4751', 120), RECH->(RLOCK()), "
+                  "RECH->BIS_SKONTO := 4, RECH->(DBUNLOCK()), DPOS->(DBAPPEND()), DPOS->NUMMER := '4751', "
+                  "DPOS->FART := 'R', DPOS->POSNR := '1', DPOS->LOESCHEN := 'J', DPOS->(DBUNLOCK()), "
+                  "EVAL(bRop, '4751'), EVAL(bRop, '4752'), EVAL(bRg, 'R', '4753', 200, 0), EVAL(bOp, 'R', '4753', 10), "
+                  "EVAL(bRop, '4753'), ROP->(DBAPPEND()), ROP->(DBUNLOCK()), closedbf('ROP'), U1ROP()",
+                  "opendbf('QXROP'), EVAL(bI)",
+                  "EVAL(bOp, 'R', '4754', 0), EVAL(bOp, 'R', '4755', 0), RECH->(RLOCK()), RECH->DATUM := '20240501', "
+                  "RECH->(DBUNLOCK()), U1QXPruef('D')",
+                  kFehler});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[3], "\"4751 R   120.00 4.00 J;4753 R   0.00 0.00  ;|4751 1     ;4751 2     ;4753 1     ;4753 2     ;|||\"")
+      << r[3];
+  EXPECT_NE(r[5].find("Rg. 4752             Konto 10000    R\xC3\xBC" "cklastschrift nicht in QX \xC3\xBC" "bernommen;"),
+            std::string::npos)
+      << r[5];
+  EXPECT_EQ(r[5].find("4751", r[5].find("Konto")), std::string::npos) << r[5];
+  EXPECT_NE(r[5].find("Rg/Gut R 4754            10.03.2024      200.00 10000                   nicht in QX;"),
+            std::string::npos)
+      << r[5];
+  EXPECT_EQ(r[5].find("4755"), std::string::npos) << r[5];
+}
+
+// The return killed at each of its writes: the next run completes the move
+// or makes it whole, so the invoice stands once among the open invoices
+// with its positions once, and nothing of it stays in the archive.
+TEST_F(WawiZahlung, AReturnKilledAtAnyWriteIsCompletedByTheNextRun) {
+  auto r = evalM({kLauf, kRop, "EVAL(bArch, '4761'), EVAL(bOp, 'R', '4761', 120), EVAL(bRop, '4761'), closedbf('ROP')"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  std::string ganz;
+  jedeSchreibstelle({kLauf, kRop, "closedbf('ROP'), SCHN_LogEintrag(0, 'D'), U1ROP()"},
+                    {kLauf, kRop, "closedbf('ROP'), SCHN_LogEintrag(0, 'D'), U1ROP(), opendbf('QXROP'), EVAL(bI)"}, ganz);
+  EXPECT_EQ(ganz, "\"4761 R   120.00 0.00 J;|4761 1     ;4761 2     ;|||\"");
 }
 
 }  // namespace
