@@ -157,8 +157,9 @@ TEST_F(WawiRahmen, TwoRunsAtOnceNeverShareALogRecord) {
 
 // Kind "6" runs the customers, then the suppliers: each side has its own
 // log record and its own lines file, so the supplier lines do not replace
-// the customer lines; a step the installation lacks is named in the error
-// list; a side whose tables do not all open stops with a line of its own.
+// the customer lines (the customer side's error-list foot stays in its
+// own file); a side whose tables do not all open stops with a line of its
+// own.
 TEST_F(WawiRahmen, BothSidesKeepTheirOwnLinesFiles) {
   auto r = evalM({kLauf, "cQX_JN := '6', cDebiSchnellUebernahme := '', cp_para := 'ROP=on', QXU1QX(), qxu1qxk(), "
                          "closedbf('LOGWERTE'), STR(LOGDATEI->(LASTREC()))",
@@ -166,11 +167,11 @@ TEST_F(WawiRahmen, BothSidesKeepTheirOwnLinesFiles) {
                   "LOGDATEI->(DBGOTO(2)), LOGDATEI->(TRIM(TEXT) + STR(ANZ_FEHL, 2))", "EVAL(bW, 1)", "EVAL(bW, 2)"});
   ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(r[1], "\"         2\"");
-  // the open-item return runs on the customer side only
-  EXPECT_NE(r[4].find("FF|Schritt U1ROP ist in dieser Installation nicht vorhanden;"), std::string::npos) << r[4];
-  EXPECT_NE(r[4].find("FF|Anzahl Fehlermeldungen   1;"), std::string::npos) << r[4];
-  EXPECT_EQ(r[2], "\"Debitor 1\"");
-  EXPECT_EQ(r[5].find("Schritt"), std::string::npos) << r[5];
+  // every step is there: no error line on either side
+  EXPECT_NE(r[4].find("FF|Anzahl Fehlermeldungen   0;"), std::string::npos) << r[4];
+  EXPECT_EQ(r[2], "\"Debitor 0\"");
+  EXPECT_EQ(r[5].find("FF|Anzahl"), std::string::npos) << r[5];
+  EXPECT_NE(r[5].find("RG|Rechnungen       0"), std::string::npos) << r[5];
   EXPECT_EQ(r[3], "\"Kreditor 0\"");
 }
 
