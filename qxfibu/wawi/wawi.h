@@ -16,6 +16,7 @@
 //   kasse.cpp          the cash run U1KASSE over the cash book QXKABU;
 //   sonstige.cpp       the other bookings U1SONSBUCH;
 //   pruefung.cpp       the open-item return U1ROP and the check run U1QXPruef;
+//   druck.cpp          the print of a run's lists from the log form;
 //   zahlkond.cpp       the payment terms handed over in QXZAHLKODE.DBI;
 //   datum.cpp          the date forms of the merchandise tables (DatCheck,
 //                      DatKCheck, np_fdatum, datjtlang) and bRuecksetz;
@@ -113,6 +114,12 @@ int U1QXPruef(std::string_view seite);
 int U1_WRITE(std::string_view cWas, std::string_view cArt);
 int U1_WriteSatz(std::string_view text, std::string_view cArt, bool weiter);
 int SCHN_LogEintrag(int phase, std::string_view seite);
+// The lists of the log record LOGDATEI stands on printed through
+// QXLISTELOGEINTRAG.INI ("R" transfer list, "FF" error list; a cash run
+// prints its cash list for all but "FF"); 1 when its lines file is missing.
+int SCHN_Druck(std::string_view cDruckArt);
+// Column nSpalte of a list line (columns end at two blanks or more).
+std::string SCHN_Druck_GetFeldFromString(std::string_view zeile, int spalte);
 // The lines file of the current log record: cQxLw + "QXLOGnnn" (no
 // extension).
 std::string logWerteDatei();
