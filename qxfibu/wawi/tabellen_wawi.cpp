@@ -48,7 +48,7 @@ table::Structure rechnung() {
           c("SUCHKODE", 15), c("DATUM", 8),       n("AUFWERT", 12, 2), c("ZKODE", 3),     c("VNR", 3),
           c("VALUTA", 8),    c("FRIST", 8),       c("FIB_DAT", 8),    c("FIB_JN", 1),     c("FIB_SPERRE", 1),
           c("LOESCHEN", 1),   n("KUNDE_OP", 12, 2), n("BEZAHLT", 12, 2), n("AUSGLEICH", 12, 2), n("SKONTO", 12, 2),
-          c("KSUM_OK", 1),
+          c("KSUM_OK", 1),   c("FACT", 1),
           c("MAHN_DAT", 8),  n("MAHN_STUFE", 1),  c("ROP", 1),        c("INFOTEXT", 40), n("MWST", 12, 2)};
 }
 

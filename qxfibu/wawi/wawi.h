@@ -17,6 +17,8 @@
 //   sonstige.cpp       the other bookings U1SONSBUCH;
 //   pruefung.cpp       the open-item return U1ROP and the check run U1QXPruef;
 //   druck.cpp          the print of a run's lists from the log form;
+//   vertreter.cpp      representative numbers and repair runs (vertreter,
+//                      BBsetVNR, LaufwerkDowGemDaten, SetFact_Quenbrat);
 //   zahlkond.cpp       the payment terms handed over in QXZAHLKODE.DBI;
 //   datum.cpp          the date forms of the merchandise tables (DatCheck,
 //                      DatKCheck, np_fdatum, datjtlang) and bRuecksetz;
@@ -120,6 +122,11 @@ int SCHN_LogEintrag(int phase, std::string_view seite);
 int SCHN_Druck(std::string_view cDruckArt);
 // Column nSpalte of a list line (columns end at two blanks or more).
 std::string SCHN_Druck_GetFeldFromString(std::string_view zeile, int spalte);
+// Representative numbers and repair runs called by name (vertreter.cpp).
+bool vertreter(std::string_view cNr);
+int BBsetVNR();
+std::string LaufwerkDowGemDaten();
+int SetFact_Quenbrat(bool melden);
 // The lines file of the current log record: cQxLw + "QXLOGnnn" (no
 // extension).
 std::string logWerteDatei();

@@ -198,5 +198,31 @@ TEST_F(WawiZahlung, AReturnKilledAtAnyWriteIsCompletedByTheNextRun) {
   EXPECT_EQ(ganz, "\"4761 R   120.00 0.00 J;|4761 1     ;4761 2     ;|||\"");
 }
 
+// The representative test reads its list once and tests containment; an
+// invoice without representative is never on it.  The repair run gives
+// each debtor item its account's number (blank when the account is
+// missing) and leaves creditor items; the factoring run marks the items of
+// invoices marked for factoring.
+TEST_F(WawiZahlung, RepresentativesAndTheRepairRuns) {
+  auto r = evalM({kLauf, "strfile('VNR 123 456', cQxLw + 'QXLISTEVNRA.TXT'), EVAL(bRg, 'R', '4771', 10, 0), "
+                         "DRECH->(RLOCK()), cX := '', AEVAL({'12', '', '789'}, {|v| DRECH->VNR := v, "
+                         "cX += IF(vertreter('A'), 'j', 'n')}), strfile('789', cQxLw + 'QXLISTEVNRB.TXT'), "
+                         "cX += IF(vertreter('B'), 'j', 'n'), DRECH->FACT := 'J', DRECH->(DBUNLOCK()), cX",
+                  "KTO->(DBSEEK('10000'), RLOCK()), KTO->VNR := '07', KTO->(DBUNLOCK()), EVAL(bOp, 'R', '4771', 0), "
+                  "EVAL(bOp, 'R', '4772', 0), RECH->(RLOCK()), RECH->KONTONR := '19999', RECH->VNR := 'X', "
+                  "RECH->(DBUNLOCK()), EVAL(bOp, 'R', '4773', 0), RECH->(RLOCK()), RECH->ART := 'K', RECH->VNR := 'Y', "
+                  "RECH->(DBUNLOCK()), GuiTestScript({13}), BBsetVNR(), cX := '', "
+                  "RECH->(DBEVAL({|| cX += TRIM(NUMMER) + '=' + TRIM(VNR) + ';'}, {|| !EMPTY(NUMMER)})), cX",
+                  "closedbf('DRECH'), SetFact_Quenbrat(), cX := '', "
+                  "RECH->(DBEVAL({|| cX += TRIM(NUMMER) + '=' + TRIM(INFOTEXT) + ';'}, {|| !EMPTY(NUMMER)})), cX",
+                  "LaufwerkDowGemDaten() + '|' + (cQXFirma := 'K', LaufwerkDowGemDaten())"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], "\"jnnn\"");
+  EXPECT_EQ(r[2], "\"4771=07;4772=;4773=Y;\"");
+  EXPECT_NE(meldungen_.find("    2 Datens"), std::string::npos) << meldungen_;
+  EXPECT_EQ(r[3], "\"4771=FACT;4772=;4773=;\"");
+  EXPECT_EQ(r[4], "\"\\QX5WIN\\DATEN1\\|\\QX5WIN\\DATEN4\\\"");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
