@@ -393,9 +393,48 @@ TEST_F(WawiDemo, KindDOnTheDemoDataPostsEachDocumentOnce) {
                         "STR(ANZ_GUT, 2))",
                   "closedbf('LOGDATEI'), " + lauf});
   ASSERT_EQ(r.size(), 3u) << output_;
-  EXPECT_EQ(r[0], "\"24001R 119.00;24002R 226.00;24003G 59.50;24004G 23.80;24005R 53.50;\"");
-  EXPECT_EQ(r[1], "\"DebitorD    3 2\"");
+  EXPECT_EQ(r[0], "\"24001R 119.00;24002R 226.00;24003G 59.50;24004G 23.80;24005R 53.50;24006R 35.70;\"");
+  EXPECT_EQ(r[1], "\"DebitorD    4 2\"");
   EXPECT_EQ(r[2], r[0]);
+  hledgerPruefen();
+}
+
+// The demo's cash sale, other bookings, terms and cash book: with the
+// switches for cash sales on terms BAR and for other bookings, kind "D"
+// posts 24006 with its cash payment (settled at once), the booking on
+// debtor 10002 with its item and the one between 4930 and cash, and takes
+// the terms BAR over; kind "B" then posts the cash book: 24001 keeps
+// 16.62 open after its payment and discount, 24005 is settled.  The cash
+// book's payments are in the items' histories; hledger agrees.
+TEST_F(WawiDemo, TheCashSaleTheOtherBookingsAndTheCashBookOfTheDemoData) {
+  const std::string lauf =
+      "cp_datum := '15.03.2024', cp_para := 'AUTOBUCHKASSE-BAR=1000 QX-SONSBUCH=on', GuiTestClock(36000), "
+      "GuiTestScript({13, '20240331', 13, '%', {'CLICK', 'Starten'}, 27}), QxVerarbeitungSchnittstelleQx(), .T.";
+  auto setze = [&](const char* art) {
+    std::string t = lauf;
+    t.replace(t.find('%'), 1, art);
+    return t;
+  };
+  auto r = evalM({setze("D"), setze("B"),
+                  "cX := '', RECH->(DBGOTOP(), DBEVAL({|| cX += IF(LEFT(NUMMER, 3) $ '240 SB-', TRIM(NUMMER) + FART + ' ' + "
+                  "LTRIM(STR(BETRAG - BIS_ZAHL - BIS_SKONTO, 10, 2)) + ';', '')})), cX += '|', "
+                  "ALTR->(DBGOTOP(), DBEVAL({|| cX += IF(LEFT(NUMMER, 3) == '240', TRIM(NUMMER) + ';', '')})), cX",
+                  "cX := '', BZAHL->(DBGOTOP(), DBEVAL({|| cX += IF(LEFT(NUMMER, 3) == '240', TRIM(NUMMER) + ' ' + "
+                  "LTRIM(STR(BETRAG + SKONTO, 10, 2)) + ';', '')})), cX",
+                  "INFO->(DBSETORDER(1), DBSEEK('ZKBAR')), TRIM(INFO->TEXT1) + IF(FILE(cQXLaufwerk + cQXVerzeichniss + "
+                  "'QXZAHLKODE.DBI'), ' da', ' weg')"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_NE(r[2].find("24001R 16.62;"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("SB-1 "), std::string::npos) << r[2];
+  EXPECT_EQ(r[2].find("24006R"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("|"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].substr(r[2].find('|')).find("24005;"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].substr(r[2].find('|')).find("24006;"), std::string::npos) << r[2];
+  EXPECT_NE(r[3].find("24001 100.00;24001 2.38;"), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("24005 53.50;"), std::string::npos) << r[3];
+  // a payment booked with its invoice is carried by BIS_ZAHL alone
+  EXPECT_EQ(r[3].find("24006"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], "\"Barzahlung weg\"");
   hledgerPruefen();
 }
 
