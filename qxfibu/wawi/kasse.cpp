@@ -26,7 +26,6 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/buchen/buchung.h"
-#include "qxfibu/buchen/buchung_intern.h"
 #include "qxfibu/common/archiv.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
@@ -47,6 +46,13 @@ void fehler(table::WorkArea& kabu, const char* was) {
   U1_WRITE(was, "FF");
 }
 void setzen(const char* n, Value v) { varSetzen(n, std::move(v)); }
+// The open amount of the item RECH stands on (DZ_RDIF, called by name).
+double offen(table::WorkArea& rech) {
+  table::KeepArea keep;
+  table::selectArea(rech.number());
+  const Value v = lang::isFunction("DZ_RDIF") ? lang::callFunction("DZ_RDIF") : Value(0LL);
+  return v.isNumber() ? v.asDouble() : 0;
+}
 
 }  // namespace
 
@@ -170,7 +176,7 @@ bool U1KASSE() {
       folgen.historie(skonto ? 0 : a, skonto ? a : 0, 0, 0, belNr2);
       const char* teil = skonto ? "BIS_SKONTO" : "BIS_ZAHL";
       folgen.aendern(rech, {{teil, geldWert(chck(zahl(rech, teil) + a))}}, "QXRECH.DBF", "A", kenn);
-      const bool erledigt = chck(DZ_RDIF(rech) - a) == 0;
+      const bool erledigt = chck(offen(rech) - a) == 0;
       if (erledigt && split && altr && alts) folgen.verschieben(rech, *split, *altr, *alts, true);
       table::selectArea(kabu.number());
       kabu.goTo(r);
@@ -225,7 +231,7 @@ bool U1KASSE() {
       kabu.commit();
       table::selectArea(rech.number());
       rech.goTo(posten);
-      if (!rech.eof() && DZ_RDIF(rech) == 0) delrech("DEL");
+      if (!rech.eof() && chck(offen(rech)) == 0) delrech("DEL");
     }
     // 10. the cash list line (the item for its search code)
     table::selectArea(rech.number());
