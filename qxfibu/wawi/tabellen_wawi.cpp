@@ -37,7 +37,7 @@ table::Structure adresse() {
           c("STR", 40),       c("HAUSNR", 6),    c("POSTFACH", 10), c("LKZ", 3),       c("PLZ", 7),
           c("PPLZ", 7),       c("ORT", 30),      c("TELEFONNR", 20), c("FAX", 20),     c("BLZ", 12),
           c("KONTONR", 10),   c("BANKNAME", 30), c("IBAN", 34),    c("BIC", 11),       c("MANDAT", 35),
-          c("ZKODE", 3),      c("VNR", 3),       c("ID_NR", 15),   c("SPRACHE", 1),
+          c("ZKODE", 3),      c("VNR", 3),       c("VERNR", 3),    c("ID_NR", 15),   c("SPRACHE", 1),
           n("LIMIT", 12, 2),  c("LIEF_KNR", 15), c("KGR", 3),      c("VB", 3),         c("FIBU_KONTO", 7),
           c("FIB_SAMMEL", 7), c("FIB_DAT", 8),   c("ZULETZT", 8),  c("ZUGANG", 8),     c("ZUG_SB", 3),
           c("LETZ_SB", 3),    n("OFFENEPOST", 12, 2)};

@@ -8,14 +8,21 @@
 //                         representative number;
 //   LaufwerkDowGemDaten() the fixed data folder of a company letter;
 //   SetFact_Quenbrat([x]) debtor items of invoices marked for factoring
-//                         get INFOTEXT "FACT".
+//                         get INFOTEXT "FACT";
+//   SetVnr_Dowelmar()     the representative numbers of customers, their
+//                         accounts, invoices and debtor items derived
+//                         from the customer group (SetVnr_LaufDowelmar),
+//                         for the tables in force and then company "G";
+//                         each change logged in VNRDOWEL.TXT first.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/dbfclose.h"
+#include "basics/function/records/kundcode.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -112,6 +119,115 @@ int SetFact_Quenbrat(bool melden) {
   return 0;
 }
 
+namespace {
+
+// A change line of VNRDOWEL.TXT, a bare file name the program's file
+// lookup places (the company folder).
+void protokoll(const std::string& zeile) { strfile(varText("cp_datum") + zeile + "\r\n", "VNRDOWEL.TXT", true); }
+
+}  // namespace
+
+int SetVnr_LaufDowelmar() {
+  table::KeepArea keep;
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  table::WorkArea* rech = table::areaByAlias("RECH");
+  if (opendbf("QXKUNDE", "KUNDE", "KUNDE", false).empty()) return 0;
+  table::WorkArea* kunde = table::areaByAlias("KUNDE");
+  const bool mitRech = !opendbf("QXDRECH", "DRECH", "DRECH", false).empty();
+  table::WorkArea* drech = mitRech ? table::areaByAlias("DRECH") : nullptr;
+  // customers, and their accounts
+  table::selectArea(kunde->number());
+  for (std::uint32_t r = 1; r <= kunde->lastRec(); ++r) {
+    kunde->goTo(r);
+    if (kunde->eof()) continue;
+    if (feld(*kunde, "VERNR") != pad(feld(*kunde, "KGR"), feld(*kunde, "VERNR").size())) {
+      protokoll(" KUNDE " + feld(*kunde, "KNR") + " " + feld(*kunde, "SUCHKODE") + " voerher " + feld(*kunde, "VERNR") +
+                " " + feld(*kunde, "KGR"));
+      if (satzlock()) {
+        text(*kunde, "VERNR", feld(*kunde, "KGR"));
+        kunde->unlock();
+      }
+    }
+    const std::string vernr = feld(*kunde, "VERNR");
+    if (kto && QXSEEK("KTO", 2, Value("D" + feld(*kunde, "FIBU_KONTO"))).text() != kEofMarker &&
+        trim(feld(*kto, "VNR")) != trim(vernr)) {
+      protokoll(" KTO " + feld(*kto, "KONTONR") + " vorher " + feld(*kto, "VNR") + " " + vernr);
+      table::selectArea(kto->number());
+      if (satzlock()) {
+        text(*kto, "VNR", vernr);
+        kto->unlock();
+      }
+    }
+    table::selectArea(kunde->number());
+  }
+  // merchandise invoices
+  if (drech) {
+    table::selectArea(drech->number());
+    for (std::uint32_t r = 1; r <= drech->lastRec(); ++r) {
+      drech->goTo(r);
+      if (drech->eof() || std::atof(feld(*drech, "KNR").c_str()) == 0) continue;
+      table::selectArea(kunde->number());
+      QxGoKnrKunde(feld(*drech, "KNR"));
+      const std::string vernr = kunde->eof() ? std::string() : feld(*kunde, "VERNR");
+      table::selectArea(drech->number());
+      drech->goTo(r);
+      if (trim(feld(*drech, "VNR")) == trim(vernr)) continue;
+      protokoll(" DRECH " + feld(*drech, "FART") + feld(*drech, "NUMMER") + " " + feld(*drech, "KNR") + " " +
+                feld(*drech, "SUCHKODE") + " vorher " + feld(*drech, "VNR") + " " + vernr);
+      if (satzlock()) {
+        text(*drech, "VNR", vernr);
+        drech->unlock();
+      }
+    }
+  }
+  // debtor items
+  int anzahl = 0;
+  if (rech) {
+    table::selectArea(rech->number());
+    const int alt = rech->setOrder(2);
+    rech->seek(Value("D"));
+    for (; !rech->eof() && feld(*rech, "ART") == "D"; rech->skip()) {
+      const std::uint32_t r = rech->recno();
+      std::string vnr;
+      bool neu = false;
+      if (drech && QXSEEK("DRECH", 1, Value(feld(*rech, "FART") + feld(*rech, "NUMMER").substr(0, 7))).text() != kEofMarker) {
+        vnr = feld(*drech, "VNR");
+        neu = true;
+      } else if (kto && QXSEEK("KTO", 2, Value("D" + feld(*rech, "KONTONR"))).text() != kEofMarker) {
+        vnr = feld(*kto, "VNR");
+        neu = true;
+      }
+      table::selectArea(rech->number());
+      rech->goTo(r);
+      if (!neu || trim(feld(*rech, "VNR")) == trim(vnr)) continue;
+      protokoll(" RECH " + feld(*rech, "FART") + feld(*rech, "NUMMER") + " " + feld(*rech, "KONTONR") + " " +
+                feld(*rech, "SUCHKODE") + " vorher " + feld(*rech, "VNR") + " " + vnr);
+      if (satzlock()) {
+        text(*rech, "VNR", vnr);
+        rech->unlock();
+        ++anzahl;
+      }
+    }
+    rech->setOrder(alt);
+  }
+  closedbf("KUNDE");
+  if (drech) closedbf("DRECH");
+  char n[16];
+  std::snprintf(n, sizeof n, "%10d", anzahl);
+  QxMsgBox(std::string(n) + " RG/GUT gesetzt ! " + varText("cQXFirma"));
+  return 0;
+}
+
+int SetVnr_Dowelmar() {
+  lang::PrivateScope scope;
+  lang::declarePrivate("cQXFirma", Value(""));
+  SetVnr_LaufDowelmar();
+  varSetzen("cQXFirma", Value("G"));
+  qxopen("QXOPEN.INI", "LOAD");
+  SetVnr_LaufDowelmar();
+  return 0;
+}
+
 }  // namespace qx::fibu::wawi
 
 namespace w = qx::fibu::wawi;
@@ -120,6 +236,11 @@ using qx::lang::Value;
 QX_FUNCTION(vertreter) { return Value(w::vertreter(args.size() && args[0].isText() ? args[0].text() : "")); }
 QX_FUNCTION(BBsetVNR) {
   w::BBsetVNR();
+  return Value();
+}
+QX_FUNCTION(SetVnr_Dowelmar) { return Value(static_cast<long long>(w::SetVnr_Dowelmar())); }
+QX_FUNCTION(SetVnr_LaufDowelmar) {
+  w::SetVnr_LaufDowelmar();
   return Value();
 }
 QX_FUNCTION(LaufwerkDowGemDaten) { return Value(w::LaufwerkDowGemDaten()); }

@@ -18,7 +18,8 @@
 //   pruefung.cpp       the open-item return U1ROP and the check run U1QXPruef;
 //   druck.cpp          the print of a run's lists from the log form;
 //   vertreter.cpp      representative numbers and repair runs (vertreter,
-//                      BBsetVNR, LaufwerkDowGemDaten, SetFact_Quenbrat);
+//                      BBsetVNR, LaufwerkDowGemDaten, SetFact_Quenbrat,
+//                      SetVnr_Dowelmar, SetVnr_LaufDowelmar);
 //   zahlkond.cpp       the payment terms handed over in QXZAHLKODE.DBI;
 //   datum.cpp          the date forms of the merchandise tables (DatCheck,
 //                      DatKCheck, np_fdatum, datjtlang) and bRuecksetz;
@@ -127,6 +128,8 @@ bool vertreter(std::string_view cNr);
 int BBsetVNR();
 std::string LaufwerkDowGemDaten();
 int SetFact_Quenbrat(bool melden);
+int SetVnr_LaufDowelmar();
+int SetVnr_Dowelmar();
 // The lines file of the current log record: cQxLw + "QXLOGnnn" (no
 // extension).
 std::string logWerteDatei();

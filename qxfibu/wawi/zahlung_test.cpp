@@ -5,10 +5,12 @@
 // fields, the removal of archived invoices (U1_RLOESCH), the dunning data
 // (u1_mahndat), and an archiving killed at any write and finished by the
 // next run.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/os/os_testutil.h"
 #include "qxfibu/wawi/wawi_testutil.h"
 
 namespace qx::fibu::test {
@@ -222,6 +224,33 @@ TEST_F(WawiZahlung, RepresentativesAndTheRepairRuns) {
   EXPECT_NE(meldungen_.find("    2 Datens"), std::string::npos) << meldungen_;
   EXPECT_EQ(r[3], "\"4771=FACT;4772=;4773=;\"");
   EXPECT_EQ(r[4], "\"\\QX5WIN\\DATEN1\\|\\QX5WIN\\DATEN4\\\"");
+}
+
+// The representatives from the customer group: a customer whose number
+// differs takes its group, then its account, its invoice and the invoice's
+// debtor item follow, each change logged first; a customer already in
+// line changes nothing and logs nothing.
+TEST_F(WawiZahlung, TheRepresentativesFollowTheCustomerGroup) {
+  auto r = evalM({kLauf, "EVAL(bRg, 'R', '4781', 10, 0), KUNDE->(DBGOTO(1), RLOCK()), KUNDE->KGR := '07', "
+                         "KUNDE->(DBUNLOCK()), EVAL(bOp, 'R', '4781', 0), KTO->(DBSEEK('10000'), RLOCK()), KTO->VNR := '', "
+                         "KTO->(DBUNLOCK()), GuiTestScript({13}), SetVnr_LaufDowelmar(), "
+                         "opendbf('QXKUNDE'), opendbf('QXDRECH'), KUNDE->(DBGOTO(1), TRIM(VERNR)) + '|' + "
+                         "KTO->(DBSEEK('10000'), TRIM(VNR)) + '|' + DRECH->(DBGOTOP(), TRIM(VNR)) + '|' + "
+                         "RECH->(DBGOTOP(), TRIM(VNR))",
+                  "GuiTestScript({13}), SetVnr_LaufDowelmar(), .T."});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[1], "\"07|07|07|07\"");
+  EXPECT_NE(meldungen_.find("         1 RG/GUT gesetzt !"), std::string::npos) << meldungen_;
+  EXPECT_NE(meldungen_.find("         0 RG/GUT gesetzt !"), std::string::npos) << meldungen_;
+  // a bare file name: where the program's file lookup puts it (the
+  // company folder)
+  const std::string text = os::test::readFile(path("QX5/FIRMA1/VNRDOWEL.TXT"));
+  EXPECT_NE(text.find("15.04.2024 KUNDE 00001"), std::string::npos) << text;
+  EXPECT_NE(text.find(" KTO 10000"), std::string::npos) << text;
+  EXPECT_NE(text.find(" DRECH R4781"), std::string::npos) << text;
+  EXPECT_NE(text.find(" RECH R4781"), std::string::npos) << text;
+  // the second run found everything in line: four lines only
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
 }
 
 }  // namespace
