@@ -601,6 +601,7 @@ INSTANTIATE_TEST_SUITE_P(Alle, DemoDruckPdf, ::testing::ValuesIn(kDrucke), [](co
 const std::map<std::string, std::string> kAnderswo = {
     {"QXLISTEFACTORING.INI", "FactoringExport.TheItemsOfTheRangeGoOutWithTheirAddressesRatesAndPayments"},
     {"QXLISTEKZ.INI", "ZahlmedienListe.TheListInInvoiceOrderWithTheSettingsStoredOverAFreshRead"},
+    {"QXLISTELOGEINTRAG.INI", "WawiRahmen.TheLogFormPrintsTheTransferAndTheErrorListOfARun, WawiMenue.*"},
     {"QXLISTESZ.INI", "ZahlmedienListe.OtherPaymentsAreListedByTheChosenOrderAndEachCallStartsWithTheDebitAccount"},
     {"QXLISTEZTRAEGER.INI", "ZahlmedienTraeger.ChequesEndWhereTheNumberChangesAndCarryTheAmountInWords"},
     {"QXLISTE_KLR_KST.INI", "KostenBerichte.SingleLinesAreNetOfTaxSignedAndSplitToTheReceivers"},

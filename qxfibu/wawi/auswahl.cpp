@@ -96,7 +96,9 @@ int U1_BuchLauf(std::string_view seite, std::string_view kind) {
     const std::uint32_t satz = drech->recno();
     const std::string knr = feld(*drech, "KNR"), nummer = feld(*drech, "NUMMER");
     const double aufwert = zahl(*drech, "AUFWERT");
-    if (leer(knr) || !leer(feld(*drech, "LOESCHEN")) || leer(nummer) || aufwert == 0) continue;
+    // an archiving a killed run left at "1" is finished by the next one
+    const bool angefangen = feld(*drech, "LOESCHEN") == "1";
+    if (leer(knr) || (!leer(feld(*drech, "LOESCHEN")) && !angefangen) || leer(nummer) || aufwert == 0) continue;
     if (!ausgewaehlt(selektion)) continue;
     drech->goTo(satz);
     const bool nieUebergeben = leer(feld(*drech, "FIB_DAT"));
@@ -162,7 +164,7 @@ int U1_BuchLauf(std::string_view seite, std::string_view kind) {
     varSetzen("cStSH", Value(side == "D" ? "H" : "S"));
     const std::string datum = DatCheck(feld(*drech, "DATUM"));
     varSetzen("cBelDat", Value(datum));
-    if (nieUebergeben && art != "Z") {
+    if (nieUebergeben && art != "Z" && !angefangen) {
       if (datum > bis) continue;
       if (hat(*drech, "FIB_UDAT")) {
         const std::string u = trim(feld(*drech, "FIB_UDAT"));
@@ -194,6 +196,7 @@ int U1_BuchLauf(std::string_view seite, std::string_view kind) {
         const std::string k5 = side + fremd + rfart;
         stand = gefunden("RECH", k5) ? 0 : gefunden("ALTR", k5) ? 1 : 2;
       }
+      if (angefangen && stand != 1) continue;
       if (stand == 1) {
         schrittRufen("bez_rech");
       } else if (stand == 2) {

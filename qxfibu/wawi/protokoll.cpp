@@ -133,6 +133,18 @@ bool fehlerZeile(std::string_view was, std::string& zeile) {
       {"ZAHL VOLL", [](const std::string& r, const std::string& k) {
          return "Rg. " + r + "  Konto " + k + "  mehr als 100 Zahlungszeilen, nicht \x81" "bernommen";
        }},
+      // an amount the merchandise field cannot hold is not written
+      {"WERT BEREICH", [](const std::string& r, const std::string& k) {
+         return "Rg. " + r + "  Konto " + k + "  Betrag au\xe1" "erhalb des Wertebereichs, nicht \x81" "bernommen";
+       }},
+      // an open-item number of an other booking wider than the item's field
+      {"NR BREIT", [](const std::string&, const std::string&) {
+         return belegKopf() + n(hierZahl("UMSATZ"), 12, 2) + "  OP-Nummer l\x84nger als 15 Zeichen, nicht \x81" "bernommen";
+       }},
+      // a returned debit whose item or invoice is not there
+      {"ROP NICHT", [](const std::string& r, const std::string& k) {
+         return "Rg. " + r + "  Konto " + k + "  R\x81" "cklastschrift nicht in QX \x81" "bernommen";
+       }},
       {"SOLL/HABEN", [](const std::string&, const std::string&) {
          return belegKopf() + n(hierZahl("UMSATZ"), 12, 2) + "  nicht in QXFIBU";
        }},

@@ -63,6 +63,9 @@ class WawiBuchung : public MitWarenwirtschaft<OhneBuchungen<DefinitionDemo>> {
     const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
     EXPECT_EQ(out.substr(0, 3), "OK ") << out;
   }
+  void jedeSchreibstelle(const std::vector<std::string>& lauf, const std::vector<std::string>& danach, std::string& ganz) {
+    MitWarenwirtschaft::jedeSchreibstelle(lauf, danach, ganz, [this] { hledgerPruefen(); });
+  }
 };
 
 // One revenue line: one journal line between 10000 and 8400, the item with
@@ -151,8 +154,8 @@ TEST_F(WawiBuchung, MoreRevenueLinesThanTheTableHoldsAreRefused) {
 // posted; one not released from before the period is "RG ALT"; one whose
 // invoice recipient is not a customer is "KNR PRUEF" (not posted to an
 // empty account); a credit note with a negative amount becomes an invoice
-// item.  The second run posts nothing again and names the payment-state
-// step this installation lacks once; kind "Z" posts nothing new.
+// item.  The second run posts nothing again and only carries the payment
+// state back; kind "Z" posts nothing new.
 TEST_F(WawiBuchung, TheSelectionPostsEachReleasedInvoiceOnce) {
   const std::string anlegen =
       "bF := {|a| DRECH->(RLOCK()), AEVAL(a, {|f| DRECH->(FIELDPUT(FIELDPOS(f[1]), f[2]))}), DRECH->(DBUNLOCK())}, "
@@ -172,10 +175,9 @@ TEST_F(WawiBuchung, TheSelectionPostsEachReleasedInvoiceOnce) {
   EXPECT_NE(r[3].find("Rg/Gut R A2         10.02.2024      119.00                 \xC3\x9C" "bernahme J fehlt;"), std::string::npos) << r[3];
   EXPECT_NE(r[3].find("Rg/Gut R A3         10.03.2024 00001                 KNR Falsch/Fehlt;"), std::string::npos) << r[3];
   EXPECT_EQ(r[4], r[2]);
-  EXPECT_NE(r[5].find("Schritt u1_mahndat ist in dieser Installation nicht vorhanden;"), std::string::npos) << r[5];
-  EXPECT_EQ(r[5].find("Schritt u1_mahndat ist in dieser Installation nicht vorhanden;", r[5].find("u1_mahndat") + 20),
-            std::string::npos)
-      << r[5];
+  // the second run carries the payment state back and reports nothing new
+  EXPECT_EQ(r[5].find("Schritt"), std::string::npos) << r[5];
+  EXPECT_EQ(r[5].find("existiert nicht in QXFIBU"), std::string::npos) << r[5];
   hledgerPruefen();
 }
 
@@ -222,6 +224,142 @@ TEST_F(WawiBuchung, KilledAtAnyWriteTheInvoiceIsPostedExactlyOnce) {
   EXPECT_GT(getoetet, 0);
 }
 
+// The cash run: the merchandise cash book's records (kind, receipt number,
+// amount, debit, credit, date, tax key, text) into QXKABU, and readers of
+// the payment history ("NUMMER BETRAG SKONTO;") and the settled items.
+const std::string kKasse =
+    "opendbf('QXKABU'), bK := {|z| KABU->(DBAPPEND()), KABU->ART := z[1], KABU->BELEGNR := z[2], KABU->UMSATZ := z[3], "
+    "KABU->SOLL := z[4], KABU->HABEN := z[5], KABU->DATUM := z[6], KABU->MWST_IBM := z[7], KABU->TEXT := z[8], "
+    "KABU->BEL_NR := 'K' + z[2], KABU->(DBUNLOCK())}, "
+    "bH := {|| cX := '', BZAHL->(DBGOTOP(), DBEVAL({|| cX += TRIM(NUMMER) + ' ' + LTRIM(STR(BETRAG, 12, 2)) + ' ' + "
+    "LTRIM(STR(SKONTO, 12, 2)) + ';'}, {|| !EMPTY(NUMMER)})), cX}, "
+    "bA := {|| cX := '', ALTR->(DBGOTOP(), DBEVAL({|| cX += ART + FART + TRIM(NUMMER) + ' ' + LTRIM(STR(BIS_ZAHL, 12, 2)) + "
+    "' ' + LTRIM(STR(BIS_SKONTO, 12, 2)) + ';'}, {|| !EMPTY(NUMMER)})), cX}, "
+    "bKM := {|| cX := '', KABU->(DBGOTOP(), DBEVAL({|| cX += TRIM(BELEGNR) + '=' + TRIM(FIB_DAT) + ';'})), cX}, .T.";
+
+// Payment, discount and a payment with tax settle invoice 4711, which is
+// then archived; a record of an invoice not transferred yet transfers it
+// and is marked without posting; records of kind "5", without amount or
+// after the end date are passed over; a record without open item and one
+// with an unknown account stay unmarked with their error lines.  Each
+// record's payment is in the item's history; hledger agrees.
+TEST_F(WawiBuchung, TheCashRunSettlesTheItemsOfItsRecordsOnce) {
+  auto r = evalM(
+      {kLauf, kKasse,
+       "SCHN_LogEintrag(0, 'D'), EVAL(bRg, '4711', 119, {{' ', '10000', '8400', 119, '3', 19, ''}}), NEU_RECH(), "
+       "EVAL(bRg, '4712', 107, {{' ', '10000', '8300', 107, '2', 7, ''}}), DRECH->(RLOCK()), DRECH->FIB_JN := 'J', "
+       "DRECH->(DBUNLOCK()), AEVAL({{'4', '4711', 50, '1000', '10000', '20240320', '', ''}, "
+       "{'2', '4711', 2, '1000', '10000', '20240320', '', ''}, {'5', '4711', 9, '1000', '10000', '20240320', '', ''}, "
+       "{'4', '4711', 0, '1000', '10000', '20240320', '', ''}, {'4', '4711', 9, '1000', '10000', '20240405', '', ''}, "
+       "{'9', '4711', 67, '1000', '10000', '20240321', '3', 'Bar'}, {'1', '4712', 5, '1000', '10000', '20240321', '', ''}, "
+       "{'4', '9999', 5, '1000', '10000', '20240321', '', ''}, {'4', '4712', 5, '1000', '99999', '20240321', '', ''}}, "
+       "bK), closedbf('KABU'), cQX_JN := 'B', U1KASSE()",
+       "EVAL(bJ)", "EVAL(bR) + '|' + EVAL(bA)", "EVAL(bH)", "opendbf('QXKABU'), EVAL(bKM)", kFehler,
+       "closedbf('KABU'), U1KASSE(), EVAL(bH)"});
+  ASSERT_EQ(r.size(), 9u) << output_;
+  EXPECT_EQ(r[2], ".t.");
+  EXPECT_EQ(r[3], "\"DR 10000/8400 119.00 3  19.00 Rg.  4711;DZ 1000/10000 50.00    0.00 Zahlung KTO 10000  4711;"
+                  "DS 8736/10000 2.00 3   0.32 Skonto  4711;DZ 1000/10000 67.00 3  10.70 Bar  4711;"
+                  "DR 10000/8300 107.00 2   7.00 Rg.  4712;\"")
+      << r[3];
+  EXPECT_EQ(r[4], "\"DR4712 10000 107.00 2  7.00 8300 0.00;|DR4711 117.00 2.00;\"") << r[4];
+  EXPECT_EQ(r[5], "\"4711 50.00 0.00;4711 0.00 2.00;4711 67.00 0.00;\"") << r[5];
+  EXPECT_EQ(r[6], "\"4711=20240315;4711=20240315;4711=;4711=;4711=;4711=20240315;4712=20240315;9999=;4712=;\"") << r[6];
+  EXPECT_NE(r[7].find("Rg. 9999"), std::string::npos) << r[7];
+  EXPECT_NE(r[7].find("HABEN 99999"), std::string::npos) << r[7];
+  // a second run posts nothing again
+  EXPECT_EQ(r[8], r[5]);
+  hledgerPruefen();
+  // an independent reader sees the marks, the settled item and its history
+  const std::string skript =
+      "from dbfread import DBF\nimport sys\nd = sys.argv[1]\n"
+      "print(''.join(r['FIB_DAT'].strip() or '-' for r in DBF(d + '/QXKABU.DBF', encoding='cp850')))\n"
+      "for r in DBF(d + '/QXALTR.DBF', encoding='cp850'):\n"
+      "    if r['NUMMER'].strip(): print(r['NUMMER'].strip(), '%.2f' % r['BIS_ZAHL'], '%.2f' % r['BIS_SKONTO'])\n"
+      "print('%.2f' % sum(r['BETRAG'] + r['SKONTO'] for r in DBF(d + '/QXBZAHL.DBF', encoding='cp850') if r['NUMMER'].strip() == '4711'))\n";
+  std::string out;
+  os::test::runProgram({"/usr/bin/python3", "-c", skript, path("QX5/FIRMA1").string()}, out, false);
+  EXPECT_EQ(out, "2024031520240315---20240315" "20240315--\n4711 117.00 2.00\n119.00\n");
+}
+
+// The cash run killed at each of its writes: the next run finishes or
+// repeats each record whole, so every record is posted exactly once.
+TEST_F(WawiBuchung, KilledAtAnyWriteEachCashRecordIsPostedExactlyOnce) {
+  auto r = evalM({kLauf, kKasse,
+                  "SCHN_LogEintrag(0, 'D'), EVAL(bRg, '4711', 119, {{' ', '10000', '8400', 119, '3', 19, ''}}), NEU_RECH(), "
+                  "AEVAL({{'4', '4711', 50, '1000', '10000', '20240320', '', ''}, "
+                  "{'9', '4711', 69, '1000', '10000', '20240321', '3', 'Bar'}}, bK), closedbf('KABU')"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  const std::vector<std::string> danach = {kLauf, kKasse, "closedbf('KABU'), buchAddNachholen(), cQX_JN := 'B', U1KASSE()",
+                                           "EVAL(bJ) + '|' + EVAL(bR) + '|' + EVAL(bA) + '|' + EVAL(bH) + '|' + "
+                                           "(opendbf('QXKABU'), EVAL(bKM))"};
+  std::string ganz;
+  jedeSchreibstelle({kLauf, kKasse, "closedbf('KABU'), cQX_JN := 'B', U1KASSE()"}, danach, ganz);
+  EXPECT_NE(ganz.find("|DR4711 119.00 0.00;|4711 50.00 0.00;4711 69.00 0.00;|4711=20240315;4711=20240315;"),
+            std::string::npos)
+      << ganz;
+}
+
+// The other bookings: bB appends a booking line {art, belegnr, soll, haben,
+// umsatz, key, datum}; bO lists the open items not of an invoice ("ART FART
+// NUMMER KONTONR BETRAG DATUM GKONTONR ST_SCHL;", the number's record part
+// shown as nnnnn when it is five digits: it is the record the item was
+// planned at, which a killed run may have taken).
+const std::string kSonst =
+    "bB := {|z| DBUCH->(DBAPPEND()), DBUCH->ART := z[1], DBUCH->BELEGNR := z[2], DBUCH->SOLL := z[3], "
+    "DBUCH->HABEN := z[4], DBUCH->UMSATZ := z[5], DBUCH->MWST_IBM := z[6], DBUCH->DATUM := z[7], DBUCH->TEXT := 'Sonst', "
+    "DBUCH->KST := '100', DBUCH->(DBUNLOCK())}, "
+    "bO := {|| cX := '', RECH->(DBGOTOP(), DBEVAL({|| cX += ART + FART + ' ' + LEFT(NUMMER, AT(' ', NUMMER)) + "
+    "IF(ISDIGIT(SUBSTR(NUMMER, AT(' ', NUMMER) + 1)) .AND. SUBSTR(NUMMER, AT(' ', NUMMER) + 6, 1) == ' ', 'nnnnn', '?') + "
+    "' ' + TRIM(KONTONR) + ' ' + "
+    "LTRIM(STR(BETRAG, 12, 2)) + ' ' + DATUM + ' ' + TRIM(GKONTONR) + ' ' + TRIM(ST_SCHL) + ';'}, "
+    "{|| ' ' $ TRIM(NUMMER)})), cX}, "
+    "bBM := {|| cX := '', DBUCH->(DBGOTOP(), DBEVAL({|| cX += TRIM(BELEGNR) + '=' + TRIM(FIB_DAT) + ';'})), cX}, .T.";
+
+// A booking on a debtor account becomes a journal line and the debtor's
+// item, one on a creditor's credit side a credit-note item of the creditor,
+// one between two ledger accounts a journal line alone; the date written
+// as YYMMDD becomes the document date 20240315.  Another kind, no
+// amount, a date after the end date are passed over; an unknown account
+// and a receipt number that makes the item's number too wide are refused
+// with their error lines and stay unmarked.  A second run posts nothing.
+TEST_F(WawiBuchung, OtherBookingsBecomeJournalLinesAndTheirAccountsItems) {
+  auto r = evalM(
+      {kLauf, kSonst,
+       "SCHN_LogEintrag(0, 'D'), AEVAL({{'B', 'S1', '10000', '8400', 119, '3', '240315'}, "
+       "{'B', 'S2', '4930', '70000', -50, '9', '20240316'}, {'B', 'S3', '1000', '8400', 10, '', '20240317'}, "
+       "{' ', 'S4', '10000', '8400', 10, '', '20240317'}, {'B', 'S5', '10000', '8400', 0, '', '20240317'}, "
+       "{'B', 'S6', '10000', '8400', 10, '', '20240405'}, {'B', 'S7', '10000', '99999', 10, '', '20240317'}, "
+       "{'B', 'S890123456', '10000', '8400', 10, '', '20240317'}}, bB), cQX_JN := 'D', U1SONSBUCH()",
+       "EVAL(bJ)", "EVAL(bO)", "EVAL(bBM)", kFehler, "U1SONSBUCH(), EVAL(bJ)"});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[2], ".t.");
+  EXPECT_EQ(r[3], "\" 10000/8400 119.00 3  19.00 Sonst  ; 4930/70000 -50.00 9  -7.98 Sonst  ; 1000/8400 10.00    0.00 Sonst  ;\"")
+      << r[3];
+  EXPECT_EQ(r[4], "\"DR S1 nnnnn 10000 119.00 20240315 8400 3;KG S2 nnnnn 70000 50.00 20240316 4930 9;\"") << r[4];
+  EXPECT_EQ(r[5], "\"S1=20240315;S2=20240315;S3=20240315;S4=;S5=;S6=;S7=;S890123456=;\"");
+  EXPECT_NE(r[6].find("BelNr.S7"), std::string::npos) << r[6];
+  EXPECT_NE(r[6].find("BelNr.S890123456"), std::string::npos) << r[6];
+  EXPECT_NE(r[6].find("OP-Nummer l\xC3\xA4nger als 15 Zeichen"), std::string::npos) << r[6];
+  EXPECT_EQ(r[7], r[3]);
+  hledgerPruefen();
+}
+
+// The other bookings killed at each of their writes: each booking's line,
+// item and mark are there once or not at all, and the next run posts what
+// is missing.
+TEST_F(WawiBuchung, KilledAtAnyWriteEachOtherBookingIsPostedExactlyOnce) {
+  auto r = evalM({kLauf, kSonst,
+                  "AEVAL({{'B', 'S1', '10000', '8400', 119, '3', '20240315'}, "
+                  "{'B', 'S2', '4930', '70000', -50, '9', '20240316'}}, bB)"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  std::string ganz;
+  jedeSchreibstelle({kLauf, kSonst, "U1SONSBUCH()"},
+                    {kLauf, kSonst, "buchAddNachholen(), U1SONSBUCH()", "EVAL(bJ) + '|' + EVAL(bO) + '|' + EVAL(bBM)"}, ganz);
+  EXPECT_NE(ganz.find("|S1=20240315;S2=20240315;"), std::string::npos) << ganz;
+  EXPECT_NE(ganz.find("KG S2 nnnnn 70000"), std::string::npos) << ganz;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
 
@@ -255,9 +393,48 @@ TEST_F(WawiDemo, KindDOnTheDemoDataPostsEachDocumentOnce) {
                         "STR(ANZ_GUT, 2))",
                   "closedbf('LOGDATEI'), " + lauf});
   ASSERT_EQ(r.size(), 3u) << output_;
-  EXPECT_EQ(r[0], "\"24001R 119.00;24002R 226.00;24003G 59.50;24004G 23.80;24005R 53.50;\"");
-  EXPECT_EQ(r[1], "\"DebitorD    3 2\"");
+  EXPECT_EQ(r[0], "\"24001R 119.00;24002R 226.00;24003G 59.50;24004G 23.80;24005R 53.50;24006R 35.70;\"");
+  EXPECT_EQ(r[1], "\"DebitorD    4 2\"");
   EXPECT_EQ(r[2], r[0]);
+  hledgerPruefen();
+}
+
+// The demo's cash sale, other bookings, terms and cash book: with the
+// switches for cash sales on terms BAR and for other bookings, kind "D"
+// posts 24006 with its cash payment (settled at once), the booking on
+// debtor 10002 with its item and the one between 4930 and cash, and takes
+// the terms BAR over; kind "B" then posts the cash book: 24001 keeps
+// 16.62 open after its payment and discount, 24005 is settled.  The cash
+// book's payments are in the items' histories; hledger agrees.
+TEST_F(WawiDemo, TheCashSaleTheOtherBookingsAndTheCashBookOfTheDemoData) {
+  const std::string lauf =
+      "cp_datum := '15.03.2024', cp_para := 'AUTOBUCHKASSE-BAR=1000 QX-SONSBUCH=on', GuiTestClock(36000), "
+      "GuiTestScript({13, '20240331', 13, '%', {'CLICK', 'Starten'}, 27}), QxVerarbeitungSchnittstelleQx(), .T.";
+  auto setze = [&](const char* art) {
+    std::string t = lauf;
+    t.replace(t.find('%'), 1, art);
+    return t;
+  };
+  auto r = evalM({setze("D"), setze("B"),
+                  "cX := '', RECH->(DBGOTOP(), DBEVAL({|| cX += IF(LEFT(NUMMER, 3) $ '240 SB-', TRIM(NUMMER) + FART + ' ' + "
+                  "LTRIM(STR(BETRAG - BIS_ZAHL - BIS_SKONTO, 10, 2)) + ';', '')})), cX += '|', "
+                  "ALTR->(DBGOTOP(), DBEVAL({|| cX += IF(LEFT(NUMMER, 3) == '240', TRIM(NUMMER) + ';', '')})), cX",
+                  "cX := '', BZAHL->(DBGOTOP(), DBEVAL({|| cX += IF(LEFT(NUMMER, 3) == '240', TRIM(NUMMER) + ' ' + "
+                  "LTRIM(STR(BETRAG + SKONTO, 10, 2)) + ';', '')})), cX",
+                  "INFO->(DBSETORDER(1), DBSEEK('ZKBAR')), TRIM(INFO->TEXT1) + IF(FILE(cQXLaufwerk + cQXVerzeichniss + "
+                  "'QXZAHLKODE.DBI'), ' da', ' weg')"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_NE(r[2].find("24001R 16.62;"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("SB-1 "), std::string::npos) << r[2];
+  EXPECT_EQ(r[2].find("24006R"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("|"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].substr(r[2].find('|')).find("24005;"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].substr(r[2].find('|')).find("24006;"), std::string::npos) << r[2];
+  EXPECT_NE(r[3].find("24001 100.00;24001 2.38;"), std::string::npos) << r[3];
+  EXPECT_NE(r[3].find("24005 53.50;"), std::string::npos) << r[3];
+  // a payment booked with its invoice is carried by BIS_ZAHL alone
+  EXPECT_EQ(r[3].find("24006"), std::string::npos) << r[3];
+  EXPECT_EQ(r[4], "\"Barzahlung weg\"");
   hledgerPruefen();
 }
 

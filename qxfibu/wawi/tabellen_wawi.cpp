@@ -35,9 +35,9 @@ using namespace felder;
 table::Structure adresse() {
   return {c("KNR", 5),        c("SUCHKODE", 15), c("FIRMA", 40),   c("NAME1", 40),     c("NAME2", 40),
           c("STR", 40),       c("HAUSNR", 6),    c("POSTFACH", 10), c("LKZ", 3),       c("PLZ", 7),
-          c("PPLZ", 7),       c("ORT", 30),      c("TELEFONNR", 20), c("FAXNR", 20),   c("BLZ", 8),
-          c("BANKKONTO", 10), c("BANKNAME", 30), c("IBAN", 34),    c("BIC", 11),       c("SP_MANNR2", 35),
-          c("SP_UDAT2", 8),   c("ZKODE", 3),     c("VNR", 3),      c("ID_NR", 15),     c("SPRACHE", 1),
+          c("PPLZ", 7),       c("ORT", 30),      c("TELEFONNR", 20), c("FAX", 20),     c("BLZ", 12),
+          c("KONTONR", 10),   c("BANKNAME", 30), c("IBAN", 34),    c("BIC", 11),       c("MANDAT", 35),
+          c("ZKODE", 3),      c("VNR", 3),       c("VERNR", 3),    c("ID_NR", 15),   c("SPRACHE", 1),
           n("LIMIT", 12, 2),  c("LIEF_KNR", 15), c("KGR", 3),      c("VB", 3),         c("FIBU_KONTO", 7),
           c("FIB_SAMMEL", 7), c("FIB_DAT", 8),   c("ZULETZT", 8),  c("ZUGANG", 8),     c("ZUG_SB", 3),
           c("LETZ_SB", 3),    n("OFFENEPOST", 12, 2)};
@@ -47,8 +47,16 @@ table::Structure rechnung() {
   return {c("FART", 1),      c("NUMMER", 10),     c("KNR", 5),        c("RECHKNR", 5),    c("LRECHNR", 20),
           c("SUCHKODE", 15), c("DATUM", 8),       n("AUFWERT", 12, 2), c("ZKODE", 3),     c("VNR", 3),
           c("VALUTA", 8),    c("FRIST", 8),       c("FIB_DAT", 8),    c("FIB_JN", 1),     c("FIB_SPERRE", 1),
-          c("LOESCHEN", 1),   n("BEZAHLT", 12, 2), n("SKONTO", 12, 2),
+          c("LOESCHEN", 1),   n("KUNDE_OP", 12, 2), n("BEZAHLT", 12, 2), n("AUSGLEICH", 12, 2), n("SKONTO", 12, 2),
+          c("KSUM_OK", 1),   c("FACT", 1),
           c("MAHN_DAT", 8),  n("MAHN_STUFE", 1),  c("ROP", 1),        c("INFOTEXT", 40), n("MWST", 12, 2)};
+}
+
+// An archived invoice also carries the date the accounting settled it.
+table::Structure archivRechnung() {
+  table::Structure s = rechnung();
+  s.push_back(c("AUSBUCHDAT", 8));
+  return s;
 }
 
 table::Structure position() {
@@ -77,7 +85,7 @@ std::vector<TabellenDef> seite(const std::string& p, const std::string& wer) {
   return {def(p + "RECH", "DRECH", rechnung(), kRech, "Invoices and credit notes"),
           def(p + "POS", "DPOS", position(), kPos, "Invoice positions"),
           def(p + "BUCH", "DBUCH", buchung(), kBuch, "Booking lines of the invoices"),
-          def(p + "ALTR", "DALTR", rechnung(), kRech, "Archived invoices"),
+          def(p + "ALTR", "DALTR", archivRechnung(), kRech, "Archived invoices"),
           def(p + "ALTP", "DALTP", position(), kPos, "Archived invoice positions"),
           def(p + "ALTB", "DALTB", buchung(), kBuch, "Archived invoice booking lines")};
 }
@@ -93,13 +101,16 @@ std::vector<TabellenDef> alle() {
   d.push_back({"QXKABU", "QXKABU.DBF", "KABU", "", false,
                {c("BELEGNR", 10), c("ART", 1), c("DATUM", 8), c("SOLL", 7), c("HABEN", 7), n("UMSATZ", 12, 2),
                 n("SKONTO", 12, 2), c("MWST_IBM", 3), n("MWST_SATZ", 5, 2), c("RECHNR", 10), c("KNR", 5),
-                c("KST", 8), c("TEXT", 30), c("BANK", 4), c("FIB_DAT", 8)},
+                c("KST", 8), c("TEXT", 30), c("BANK", 4), c("BEL_NR", 12), c("FIB_DAT", 8)},
                {}, "Merchandise 46", "Cash book of the merchandise program (read in record order)"});
   // The transfer journal: one note per invoice whose posting is under way
   // (the invoice table, its record, the open item's key, the mark to write),
-  // held locked by its run and blanked once the invoice is marked.
+  // and one per invoice whose archiving is under way (table "A:" + the
+  // invoice table, its record, its kind and number, the archive tables'
+  // record counts, the customer's record and new balance), held locked by
+  // its run and blanked once the invoice is marked.
   d.push_back({"QXWAWIJR", "QXWAWIJR.DBF", "WAWIJR", "", false,
-               {c("TABELLE", 20), n("SATZ", 10), c("SCHLUESSEL", 40), c("FIB_DAT", 8)}, {}, "Merchandise 46",
+               {c("TABELLE", 20), n("SATZ", 10), c("SCHLUESSEL", 80), c("FIB_DAT", 8)}, {}, "Merchandise 46",
                "Transfer journal of the merchandise transfer (postings under way)"});
   // One record per run of a transfer side; a record with an empty DATUM is
   // free.  The order on DATUM + UHR puts the free records first and, when

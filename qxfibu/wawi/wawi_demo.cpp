@@ -13,14 +13,22 @@
 // for the transfer: 24001 with one revenue line (8400, key 3), 24002 with
 // two (8400 and 8300 at key 2), 24003 with a negative amount (a credit note
 // in the books), 24005 of customer 00003 billed to 00001, and the credit
-// note 24004; one supplier invoice E-100 (4930 at key 9).  Revenue lines
-// carry cost centre 100, which 8400 and 8300 require.
+// note 24004, and the cash sale 24006 of customer 00003 on terms BAR
+// (paid at once where the switch AUTOBUCHKASSE-BAR names the cash
+// account); one supplier invoice E-100 (4930 at key 9).  Two other
+// bookings (kind B): SB-1 on debtor 10002, SB-2 between 4930 and cash
+// 1000.  The cash book QXKABU: a payment (kind 4) and a discount (kind 2)
+// of 24001, a payment with tax (kind 9) of 24005.  QXZAHLKODE.DBI hands
+// over the terms BAR.  Revenue lines carry cost centre 100, which 8400
+// and 8300 require.
 #include <utility>
 #include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/records/dbfclose.h"
 #include "platform/lang/registry.h"
+#include "platform/os/fileops.h"
+#include "qxfibu/common/feldwert.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 
@@ -123,6 +131,59 @@ void daten() {
           zeile("24004", "10002", "8400", 23.8, "3", 19, "R\x81" "cknahme"),
           zeile("24005", "10000", "8300", 53.5, "2", 7, "Handb\x81" "cher")});
   saetze("QXKRECH", "DRECH", {rechnung("R", "E-100", "00001", 238)});
+  // a cash sale: terms BAR, paid at once where the installation's switch
+  // AUTOBUCHKASSE-BAR names the cash account
+  {
+    qx::table::KeepArea keep;
+    if (!qx::opendbf("QXDRECH", "DRECH", "DRECH", false).empty()) {
+      qx::table::WorkArea* d = qx::table::areaByAlias("DRECH");
+      if (d && d->lastRec() == 5) {
+        Satz bar = rechnung("R", "24006", "00003", 35.7);
+        bar.push_back({"ZKODE", Value("BAR")});
+        d->append();
+        for (const auto& [f, v] : bar)
+          if (d->fieldPos(f) > 0) d->put(f, v);
+        d->unlock();
+        d->commit();
+      }
+      qx::closedbf("DRECH");
+    }
+    if (!qx::opendbf("QXDBUCH", "DBUCH", "DBUCH", false).empty()) {
+      qx::table::WorkArea* b = qx::table::areaByAlias("DBUCH");
+      if (b && b->lastRec() == 6) {
+        std::vector<Satz> dazu = {zeile("24006", "10002", "8400", 35.7, "3", 19, "Barverkauf"),
+                                  // two other bookings: on a debtor and between ledger accounts
+                                  zeile("SB-1", "10002", "8400", 119, "3", 19, "Nachberechnung"),
+                                  zeile("SB-2", "4930", "1000", 23.8, "9", 19, "B\x81robedarf bar")};
+        dazu[1].push_back({"ART", Value("B")});
+        dazu[2].push_back({"ART", Value("B")});
+        for (const Satz& z : dazu) {
+          b->append();
+          for (const auto& [f, v] : z)
+            if (b->fieldPos(f) > 0) b->put(f, v);
+          b->unlock();
+        }
+        b->commit();
+      }
+      qx::closedbf("DBUCH");
+    }
+  }
+  // the cash book: a payment and a discount of 24001, a payment with tax of
+  // 24005
+  saetze("QXKABU", "KABU",
+         {{{"ART", Value("4")}, {"BELEGNR", Value("24001")}, {"DATUM", Value("20240320")}, {"SOLL", Value("1000")},
+           {"HABEN", Value("10000")}, {"UMSATZ", Value(100.0)}, {"BEL_NR", Value("K-1")}, {"TEXT", Value("Anzahlung")}},
+          {{"ART", Value("2")}, {"BELEGNR", Value("24001")}, {"DATUM", Value("20240320")}, {"SOLL", Value("1000")},
+           {"HABEN", Value("10000")}, {"UMSATZ", Value(2.38)}, {"BEL_NR", Value("K-1")}, {"TEXT", Value("Skonto")}},
+          {{"ART", Value("9")}, {"BELEGNR", Value("24005")}, {"DATUM", Value("20240321")}, {"SOLL", Value("1000")},
+           {"HABEN", Value("10000")}, {"UMSATZ", Value(53.5)}, {"MWST_IBM", Value("2")}, {"BEL_NR", Value("K-2")},
+           {"TEXT", Value("Barzahlung")}}});
+  // the payment terms the merchandise program hands over
+  const std::string dbi = qx::fibu::firmaVerzeichnis() + "QXZAHLKODE.DBI";
+  if (!qx::os::exists(dbi) && qx::lang::isFunction("strfile"))
+    qx::lang::callFunction("strfile", {Value("[BAR]\r\nKODE=\"BAR\"\r\nBEZEICHNUNG=\"Barzahlung\"\r\nSKONTO-PROZENT=0\r\n"
+                                             "SKONTO-TAGE=0\r\nFRIST-TAGE=0\r\nBANKEINZUG=\"N\"\r\n"),
+                                       Value(dbi)});
   saetze("QXKBUCH", "DBUCH", {zeile("E-100", "4930", "70000", 238, "9", 19, "B\x81romaterial")});
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/os_testutil.h"
 #include "qxfibu/wawi/wawi_testutil.h"
 
 namespace qx::fibu::test {
@@ -157,21 +158,22 @@ TEST_F(WawiRahmen, TwoRunsAtOnceNeverShareALogRecord) {
 
 // Kind "6" runs the customers, then the suppliers: each side has its own
 // log record and its own lines file, so the supplier lines do not replace
-// the customer lines; a step the installation lacks is named in the error
-// list; a side whose tables do not all open stops with a line of its own.
+// the customer lines (the customer side's error-list foot stays in its
+// own file); a side whose tables do not all open stops with a line of its
+// own.
 TEST_F(WawiRahmen, BothSidesKeepTheirOwnLinesFiles) {
-  auto r = evalM({kLauf, "cQX_JN := '6', cDebiSchnellUebernahme := '', cp_para := '', QXU1QX(), qxu1qxk(), "
+  auto r = evalM({kLauf, "cQX_JN := '6', cDebiSchnellUebernahme := '', cp_para := 'ROP=on', QXU1QX(), qxu1qxk(), "
                          "closedbf('LOGWERTE'), STR(LOGDATEI->(LASTREC()))",
                   "LOGDATEI->(DBGOTO(1)), LOGDATEI->(TRIM(TEXT) + STR(ANZ_FEHL, 2))",
                   "LOGDATEI->(DBGOTO(2)), LOGDATEI->(TRIM(TEXT) + STR(ANZ_FEHL, 2))", "EVAL(bW, 1)", "EVAL(bW, 2)"});
   ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(r[1], "\"         2\"");
-  EXPECT_NE(r[4].find("FF|Schritt SCHN_ZahlKond ist in dieser Installation nicht vorhanden;"), std::string::npos) << r[4];
-  EXPECT_NE(r[4].find("FF|Anzahl Fehlermeldungen   2;"), std::string::npos) << r[4];
-  EXPECT_EQ(r[2], "\"Debitor 2\"");
-  EXPECT_NE(r[5].find("FF|Schritt U1_RLOESCH ist"), std::string::npos) << r[5];
-  EXPECT_EQ(r[5].find("SCHN_ZahlKond"), std::string::npos) << r[5];
-  EXPECT_EQ(r[3], "\"Kreditor 1\"");
+  // every step is there: no error line on either side
+  EXPECT_NE(r[4].find("FF|Anzahl Fehlermeldungen   0;"), std::string::npos) << r[4];
+  EXPECT_EQ(r[2], "\"Debitor 0\"");
+  EXPECT_EQ(r[5].find("FF|Anzahl"), std::string::npos) << r[5];
+  EXPECT_NE(r[5].find("RG|Rechnungen       0"), std::string::npos) << r[5];
+  EXPECT_EQ(r[3], "\"Kreditor 0\"");
 }
 
 TEST_F(WawiRahmen, ASideWhoseTablesDoNotAllOpenStops) {
@@ -237,6 +239,46 @@ TEST_F(WawiRahmen, TheWindowRefusesWhatItCannotRun) {
   EXPECT_EQ(r[3], "\"QXMENU: FI FALSCHE PER|\"") << output_;
   EXPECT_EQ(r[4], "\"QXMENU: FI PER GESPERRT|\"") << output_;
   EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QXLOG001.DBF")));
+}
+
+// A list line cut into its columns: two blanks or more separate, one never;
+// the last column runs to the end of the trimmed line.
+TEST_F(WawiRahmen, AListLineIsCutIntoItsColumns) {
+  auto r = evalM({"cZ := '  10000  Meyer GmbH   4711  ', SCHN_Druck_GetFeldFromString(cZ, 1) + '|' + "
+                  "SCHN_Druck_GetFeldFromString(cZ, 2) + '|' + SCHN_Druck_GetFeldFromString(cZ, 3) + '|' + "
+                  "SCHN_Druck_GetFeldFromString(cZ, 4) + '|' + SCHN_Druck_GetFeldFromString(cZ, 0) + '|'"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0], "\"10000|Meyer GmbH|4711||10000|\"");
+}
+
+// The log form's prints: on an empty log the form stands past the end and
+// the lines file 001 is missing (message, 1); after a run "R" prints the
+// transfer list with its account lines, "FF" the error list, each to PDF.
+TEST_F(WawiRahmen, TheLogFormPrintsTheTransferAndTheErrorListOfARun) {
+  auto r = evalM({kLauf, "GuiTestClock(36000, '20240415'), GuiTestScript({13}), LOGDATEI->(DBGOTO(LASTREC() + 1)), "
+                         "SCHN_Druck('R')",
+                  "SCHN_LogEintrag(0, 'D'), U1_WRITE('KOPF', 'RG'), RECH->(DBAPPEND()), RECH->FART := 'R', "
+                  "RECH->KONTONR := '10000', RECH->NUMMER := '4713', RECH->DATUM := '20240410', RECH->BETRAG := 119, "
+                  "RECH->ST_SCHL := 'V19', U1_WRITE('POS', 'RG'), RECH->(DBDELETE(), DBUNLOCK()), KTO->(DBSEEK('10000')), "
+                  "U1_WRITE('ADR-A', 'RX'), cRechNr := PADR('4799', 15), cKontonr := '10000', U1_WRITE('RG FEHLT', 'FF'), "
+                  "U1_WRITE('FUSS', 'FF'), U1_WRITE('FUSS', 'RG'), SCHN_LogEintrag(1, 'D'), cLogAusgabe := 'DATEI', "
+                  "LOGDATEI->(DBGOTO(1)), SCHN_Druck('R')",
+                  "FRENAME(cQXTemp + 'PROTOKOLL.PDF', cQXTemp + 'UEBERGABE.PDF'), LOGDATEI->(DBGOTO(1)), SCHN_Druck('FF')"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[1], "1");
+  EXPECT_NE(meldungen_.find("QXLOG001.DBF nicht vorhanden !"), std::string::npos) << meldungen_;
+  EXPECT_EQ(r[2], "0");
+  EXPECT_EQ(r[3], "0");
+  const std::string liste = os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/UEBERGABE.PDF").string() + "' - 2>&1");
+  const std::string fehler = os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/PROTOKOLL.PDF").string() + "' - 2>&1");
+  EXPECT_NE(liste.find("4713"), std::string::npos) << liste;
+  EXPECT_LT(liste.find("4713"), liste.find("GE\xC3\x84NDERT")) << liste;
+  EXPECT_NE(liste.find("Stand 15.04.2024"), std::string::npos) << liste;
+  EXPECT_EQ(liste.find("4799"), std::string::npos) << liste;
+  EXPECT_NE(liste.find("Seite 1"), std::string::npos) << liste;
+  EXPECT_NE(fehler.find("4799"), std::string::npos) << fehler;
+  EXPECT_NE(fehler.find("Fehlerliste"), std::string::npos) << fehler;
+  EXPECT_EQ(fehler.find("4713"), std::string::npos) << fehler;
 }
 
 }  // namespace

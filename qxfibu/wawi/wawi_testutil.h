@@ -5,7 +5,10 @@
 // with `mitDaten` the demo's merchandise data too (QxWawiDemoDaten).
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "qxfibu/stamm/definition/definition_testutil.h"
 
@@ -22,6 +25,39 @@ class MitWarenwirtschaft : public Basis {
     std::string out;
     qxeval({"strfile(QxWawiKatalog(), cQXLaufwerk + cQXVerzeichniss + 'QXOPEN.INI', .T.), QxWawiTabellen()"}, out);
     if (mitDaten_) qxeval({"QxWawiDemoDaten()"}, out);
+  }
+  // The run `lauf` killed at each of its writes in turn on a copy of the
+  // company as it stands (QX_TEST_KILL_AT_WRITE); after each kill `danach`
+  // (which runs the step again) must end as it ends without a kill: its
+  // last result the same (given in `ganz`) and `pruefen` content.
+  void jedeSchreibstelle(const std::vector<std::string>& lauf, const std::vector<std::string>& danach, std::string& ganz,
+                         const std::function<void()>& pruefen = {}) {
+    namespace fs = std::filesystem;
+    fs::copy(this->path("QX5"), this->path("VORLAGE"), fs::copy_options::recursive);
+    const auto ohne = this->eval(danach);
+    ASSERT_EQ(ohne.size(), danach.size()) << this->output_;
+    ganz = ohne.back();
+    int getoetet = 0;
+    bool durch = false;
+    for (int n = 1; n < 400 && !durch; ++n) {
+      SCOPED_TRACE("killed at write " + std::to_string(n));
+      fs::remove_all(this->path("QX5"));
+      fs::copy(this->path("VORLAGE"), this->path("QX5"), fs::copy_options::recursive);
+      std::string out;
+      const int rc = qxeval(lauf, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+      if (rc != 137) {
+        ASSERT_EQ(rc, 0) << out;
+        durch = true;
+      } else {
+        ++getoetet;
+      }
+      const auto r = this->eval(danach);
+      ASSERT_EQ(r.size(), danach.size()) << this->output_;
+      EXPECT_EQ(r.back(), ganz) << this->output_;
+      if (pruefen) pruefen();
+      if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_GT(getoetet, 0);
   }
   bool mitDaten_ = false;
 };
