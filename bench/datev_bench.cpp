@@ -192,13 +192,23 @@ class ZwoelfPerioden {
   bool lauf(const std::vector<std::string>& t) const { return demo_.lauf(t); }
   std::filesystem::path datev() const { return demo_.firma() / "DATEV"; }
   // The lines of the journals of 2024/01 to 2024/12 (the demo's and the
-  // million).
+  // million) that go to DATEV: those with both accounts, in their period
+  // (a split booking's collective line has no counter account).
   long long journalZeilen() const {
     long long n = 0;
     for (int p = 0; p < 12; ++p) {
-      table::WorkArea* a = table::useArea(true, "DBFNTX", "R:\\QX5\\FIRMA1\\" + qx::benchutil::periode2024(p) +
-                                                              "\\QXBUCH.DBF", "ZAEHLEN", true);
-      if (a) n += a->lastRec();
+      const std::string periode = qx::benchutil::periode2024(p);
+      table::WorkArea* a =
+          table::useArea(true, "DBFNTX", "R:\\QX5\\FIRMA1\\" + periode + "\\QXBUCH.DBF", "ZAEHLEN", true);
+      if (!a) continue;
+      const int soll = a->fieldPos("SOLL"), haben = a->fieldPos("HABEN"), per = a->fieldPos("PERIODE");
+      auto text = [&](int f) {
+        std::string t = a->get(f).text();
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+      };
+      for (a->goTop(); !a->eof(); a->skip(1))
+        if (!text(soll).empty() && !text(haben).empty() && text(per) == periode) ++n;
       table::closeArea();
     }
     return n;
