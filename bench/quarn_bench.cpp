@@ -14,9 +14,15 @@
 //   BM_KonzernWerte:   the group consolidation's values run of 2024 over
 //                      the same journal, the group companies and areas set
 //                      on the demo's accounts, its ten seconds' pause on
-//                      the test clock (so it passes at once).
+//                      the test clock (so it passes at once);
+//   BM_IdeaZweiSatz:   the audit export for IDEA (W/4, started in its mask)
+//                      of May 2024 in the two-record form with tax records,
+//                      into files of 64,000 records; the run fails unless
+//                      the files hold at least two records a line.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/demo_bench_util.h"
@@ -148,6 +154,7 @@ class GrosseFixture {
   }
   bool ok() const { return ok_; }
   bool lauf(const std::vector<std::string>& t) const { return demo_.lauf(t); }
+  const qx::benchutil::DemoKopie& demo() const { return demo_; }
 
  private:
   qx::benchutil::DemoKopie demo_;
@@ -184,6 +191,37 @@ void BM_KonzernWerte(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMillion);
 }
 BENCHMARK(BM_KonzernWerte)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_IdeaZweiSatz(benchmark::State& state) {
+  GrosseFixture& f = grosse();
+  if (!f.ok()) return state.SkipWithError("no demo copy");
+  namespace fs = std::filesystem;
+  const fs::path ausgabe = f.demo().wurzel() / "QX5/IDEA";
+  std::ofstream(f.demo().firma() / "QxVerarbeitungIDEA.DBI", std::ios::binary)
+      << "[WERTE]\r\nPERIODE-VON=\"2024/05\"\r\nPERIODE-BIS=\"2024/05\"\r\nLAUFWERK=\"R:\\QX5\\IDEA\"\r\n"
+         "DATEI=\"audit.dbf\"\r\nBUCHUNGEN=\"J\"\r\nMWSTBUCH=\"J\"\r\nANZAHL-DATEN=64000\r\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(ausgabe);
+    state.ResumeTiming();
+    if (!f.lauf({"cp_datum := '31.05.2024', GuiTestScript({{'CLICK', 'Start'}}), QxVerarbeitungIDEA(), 0"}))
+      state.SkipWithError("the run failed");
+  }
+  long long saetze = 0;
+  int dateien = 0;
+  if (fs::exists(ausgabe))
+    for (const auto& e : fs::directory_iterator(ausgabe)) {
+      if (e.path().extension() != ".DBF") continue;
+      table::WorkArea* a = table::useArea(true, "DBFNTX", e.path().string(), "ZAEHLEN", true);
+      if (a) saetze += a->lastRec(), ++dateien;
+      table::closeArea();
+    }
+  state.counters["files"] = dateien;
+  state.counters["records"] = static_cast<double>(saetze);
+  if (saetze < 2LL * kMillion) state.SkipWithError("fewer than two records a line");
+  state.SetItemsProcessed(state.iterations() * kMillion);
+}
+BENCHMARK(BM_IdeaZweiSatz)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 //                    the runtime's view of the areas (workarea_hooks.h)
 #include "platform/table/workarea.h"
 
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cctype>
@@ -228,9 +229,18 @@ class AreaSet {
     owned.reset();
     if (failed) std::rethrow_exception(failed);  // the area is closed all the same
   }
+  // Aliases are unique among the open areas (an open refuses one in use),
+  // so the areas found last are tried first: expressions name the same few
+  // aliases over and over.
   WorkArea* byAlias(std::string_view alias) {
-    for (auto& a : areas)
-      if (a && lang::namesEqual(a->alias(), alias)) return a.get();
+    for (std::size_t i : found)
+      if (i < areas.size() && areas[i] && lang::namesEqual(areas[i]->alias(), alias)) return areas[i].get();
+    for (std::size_t i = 0; i < areas.size(); ++i)
+      if (areas[i] && lang::namesEqual(areas[i]->alias(), alias)) {
+        found[nextFound] = i;
+        nextFound = (nextFound + 1) % found.size();
+        return areas[i].get();
+      }
     return nullptr;
   }
 
@@ -242,6 +252,8 @@ class AreaSet {
   }
 
   std::vector<std::unique_ptr<WorkArea>> areas;
+  std::array<std::size_t, 8> found{};  // the indexes byAlias found last
+  std::size_t nextFound = 0;
   int current = 1;
   bool netErr = false;
 };

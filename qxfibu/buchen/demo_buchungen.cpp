@@ -8,7 +8,8 @@
 // runs and the batch payment work on: creditor items due in January, one
 // a credit note and one in USD, the collective creditor's items with their
 // one-time addresses, direct-debit items, debtor 10000's invoices, payment
-// item and USD invoice, two factored items); then the closing run over every period, so the
+// item and USD invoice, two factored items, two items on factoring terms);
+// then the closing run over every period, so the
 // carried balances are what a closing run gives.  QxBuchungenDemoFirma2, run
 // by the generator in an instance of company 2, enters the opening balances
 // of its first period 2024/12, posts bookings in each of its three periods
@@ -151,6 +152,15 @@ const char* kStamm[] = {
     "INFO->TEXT1 := '  0.00', INFO->TEXT2 := 'Sonstige Leistungen EU (steuerfrei)', INFO->TEXT3 := 'B', "
     "INFO->TEXT4 := SPACE(7), INFO->TEXT5 := SPACE(7), INFO->TEXT6 := '21', INFO->TEXT7 := SPACE(7) + '   0.00', "
     "INFO->TEXT8 := '  S       ', INFO->(DBUNLOCK())))",
+    // the group consolidation: the debtor 10001 and the creditor 70001 are
+    // group companies (their numbers in the code table), revenue, office
+    // supplies and the bank its areas
+    "INFO->(DBSETORDER(1)), AEVAL({{'N1', 'Schmidt & Partner KG'}, {'N2', 'Fischer Logistik AG'}}, {|a| "
+    "IF(INFO->(DBSEEK('SO' + PADR(a[1], 15))), nil, (INFO->(DBAPPEND()), INFO->ART := 'SO', INFO->KEY1 := a[1], "
+    "INFO->TEXT1 := a[2], INFO->(DBUNLOCK())))})",
+    "KTO->(DBSETORDER(1)), AEVAL({{'10001', 'N1', ''}, {'70001', 'N2', ''}, {'8400', '', 'B-ERL'}, {'4930', '', 'B-BUE'}, "
+    "{'1200', '', 'B-BANK'}}, {|a| IF(KTO->(DBSEEK(PADR(a[1], 7))), (KTO->(RLOCK()), KTO->KONSONR := a[2], "
+    "KTO->KONSOBER := a[3], KTO->(DBUNLOCK())), nil)})",
     // the USD bank is revalued from 2024/12 on; the year-end rate
     "IF(QXSEEK('INFO', 1, 'FWUSD') <> 'EOF()' .AND. INFO->ART == 'FW', (INFO->(RLOCK()), INFO->TEXT6 := '202412', "
     "INFO->(DBUNLOCK())), nil)",
@@ -247,6 +257,11 @@ const Buchung kFirma1[] = {
     {"202501", "20250123", "10002", "8400", 1785, "AR-2025-F02", "3", "100", "Montage Factoring", "N30"},
     {"202501", "20250124", "10000", "8400", 1187.50, "AR-US-2025-01", "3", "100", "Lieferung in USD", "N30", "", 0, "",
      "USD", 1250},
+    // two items of 10000 for the factoring company (terms FAC): one taxed
+    // 19 %, one split into 19 % and 7 % revenue
+    {"202501", "20250128", "10000", "8400", 1190, "AR-2025-FAC1", "3", "100", "Factoring Maschinenteile", "FAC"},
+    {"202501", "20250129", "10000", "", 226, "AR-2025-FAC2", "", "", "Factoring Teile und B\x81" "cher", "", "", 0, "",
+     "", 0, "'FAC', 13, '8400', 13, '100', 13, 13, '119', 13, '8300', 13, '100', 13, 13, 13, '107', 13, {'CLICK', 'Fertig'}"},
     // the payment without an invoice: the batch form posted at once (F10), the
     // whole amount kept as the debtor's payment item
     {"202501", "20250127", "1200", "10000", 200, "ZE-2025-001", "", "", "Zahlung ohne Rechnung", "", "", 0, "", "", 0,

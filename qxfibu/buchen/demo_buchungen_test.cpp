@@ -162,12 +162,13 @@ TEST_F(DemoBuchungen, TheOpenItemsArePaidAsTheirHistoryAndOweTheirAccountsBalanc
   // settled in full (archived), with discount, partly, left open around
   // their discount dates, a credit note of each side, the EU and USD items;
   // January's items for the payment runs and the batch payment, among them
-  // debtor 10000's payment item
+  // debtor 10000's payment item, and its two items on factoring terms
   EXPECT_EQ(out,
             "OK AAR-2024-001:0.00 AAR-2024-003:0.00 AAR-2024-011:0.00 AER-2024-101:0.00 AER-2024-102:0.00 "
             "AER-4711:0.00 AER-US-0815:0.00 AR-2024-002:535.00 AR-2024-004:295.00 AR-2024-005:1428.00 "
             "AR-2024-006:4200.00 AR-2024-007:1500.00 AR-2024-012:856.00 AR-2025-001:1190.00 AR-2025-002:595.00 "
-            "AR-2025-003:1190.00 AR-2025-004:357.00 AR-2025-F01:2380.00 AR-2025-F02:1785.00 AR-2025-L01:214.00 "
+            "AR-2025-003:1190.00 AR-2025-004:357.00 AR-2025-F01:2380.00 AR-2025-F02:1785.00 AR-2025-FAC1:1190.00 "
+            "AR-2025-FAC2:226.00 AR-2025-L01:214.00 "
             "AR-2025-L02:476.00 AR-US-2025-01:1187.50 ER-2024-103:2000.00 ER-2024-104:800.00 ER-2025-011:595.00 "
             "ER-E-0001:238.00 ER-E-0002:476.00 ER-US-0901:950.00 GS-2024-001:119.00 GS-2025-011:119.00 "
             "GS-E-0001:59.50 GS-FL-0042:119.00 ZE-2025-001:200.00\n");
@@ -218,6 +219,8 @@ TEST_F(DemoBuchungen, JanuaryLeavesTheItemsOfThePaymentRunsOpen) {
             "DR 10000 AR-2025-002 595.00 N30 20250216 - 0.00 - 0.00 - -\n"
             "DR 10000 AR-2025-003 1190.00 Z10 20250212 20250123 23.80 - 0.00 - -\n"
             "DR 10000 AR-2025-004 357.00 N30 20250216 - 0.00 - 0.00 - -\n"
+            "DR 10000 AR-2025-FAC1 1190.00 FAC 20250227 - 0.00 - 0.00 - -\n"
+            "DR 10000 AR-2025-FAC2 226.00 FAC 20250228 - 0.00 - 0.00 - -\n"
             "DR 10000 AR-US-2025-01 1187.50 N30 20250223 - 0.00 USD 1250.00 - -\n"
             "DZ 10000 ZE-2025-001 200.00 - - - 0.00 - 0.00 - -\n"
             "DR 10001 AR-2025-001 1190.00 Z10 20250209 20250120 23.80 - 0.00 - -\n"

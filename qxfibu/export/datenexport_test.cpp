@@ -310,7 +310,10 @@ TEST_F(DatenExportLauf, TheNightRunsSettingsAndItsUnattendedExport) {
   EXPECT_EQ(meldungen_, "");
   EXPECT_NE(text("QxZusatzpaketeDatenExportNachtLauf.DBI").find("\"2025/01\""), std::string::npos);
   const std::string t = liesDatei(path("QX5/EXPORT/NACHT.DBF").string(), {"JAHR", "MONAT", "KONTONR", "SOLL", "HABEN"});
-  EXPECT_EQ(t.substr(0, 3), "53\n") << t;  // January 2025 with the payment runs' items
+  // January 2025 with the payment runs' items (53) and the two factoring
+  // items: 1,190.00 on 8400 and the split's 119.00 on 8400 and 107.00 on
+  // 8300, each line as its debtor, revenue and tax records (9)
+  EXPECT_EQ(t.substr(0, 3), "62\n") << t;
   EXPECT_NE(t.find("2025|01|"), std::string::npos) << t;
   std::filesystem::remove(firma("QXEXCEL_EXPORT.INI"));
   r = evalM({"QxZusatzpaketeDatenExport('EXPORT NACHTLAUF', 'QxZusatzpaketeDatenExportNachtLauf.DBI')"});

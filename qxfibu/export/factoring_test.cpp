@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/export/quarn_test_util.h"
 
 namespace qx::fibu::test {
@@ -166,6 +167,34 @@ TEST_F(FactoringExport, ARunKilledAtAnyWriteLeavesTheOldFilesOrTheNewOnes) {
     for (std::size_t i = 0; i < zwischen.size(); ++i)
       EXPECT_TRUE(zwischen[i][f] == alt[f] || zwischen[i][f] == neu) << namen[f] << " killed at write " << i + 1;
   }
+}
+
+// The demo's own factoring items of January 2025, posted through the
+// booking mask on the terms FAC: AR-2025-FAC1 with 19 % (1,190.00) and the
+// split AR-2025-FAC2 (119.00 at 19 %, 107.00 at 7 %, each share with its
+// tax key in the item's split lines, 7 % first in their order); due 30 days
+// after the voucher date.  Their journal lines are in January's totals as
+// hledger recomputes them.
+class FactoringDemo : public QuarnDemo {};
+
+TEST_F(FactoringDemo, TheDemosItemsOnFactoringTermsGoOutWithTheirRates) {
+  os::test::writeFile(firma("QXFACTORING.DBI"),
+                      "[PARAMETER]\r\nVONDAT=\"20250101\"\r\nBISDAT=\"20250131\"\r\nDIR=\"R:\\QX5\\FACT\"\r\n"
+                      "DATEI-DEB=\"DEB\"\r\nDATEI-RG=\"RG\"\r\nDATEI-ZAHL=\"ZAHL\"\r\nZAHL-KTO=\"1200\"\r\n");
+  std::filesystem::create_directories(path("QX5/FACT"));
+  auto r = evalM({"cp_datum := '31.01.2025', cFactAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Start'}, 13}), "
+                  "QxZusatzPaketeFactoring(), 0"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(meldungen_, "    2 Rg./Gut-Datens\xc3\xa4tze exportiert !\n") << output_;
+  EXPECT_EQ(os::test::readFile(path("QX5/FACT/RG.CSV").string()),
+            "10000;RG;AR-2025-FAC1;28.01.2025;27.02.2025;19,00;1190,00;FAC;\r\n"
+            "10000;RG;AR-2025-FAC2;29.01.2025;28.02.2025;7,00;107,00;FAC;\r\n"
+            "10000;RG;AR-2025-FAC2;29.01.2025;28.02.2025;19,00;119,00;FAC;\r\n");
+  EXPECT_EQ(os::test::readFile(path("QX5/FACT/ZAHL.CSV").string()),
+            "10000;AR-2025-FAC1;1200;1190,00;27.02.2025;\r\n10000;AR-2025-FAC2;1200;226,00;28.02.2025;\r\n");
+  if (!hledgerDa()) GTEST_SKIP() << "no hledger";
+  const std::string h = hledgerVergleich(path("QX5/FIRMA1").string(), "202501", Eroeffnung::ausDenSummen);
+  EXPECT_EQ(h.substr(0, 2), "OK") << h;
 }
 
 }  // namespace

@@ -44,21 +44,10 @@ if ist != erwartet: raise SystemExit('QXKONSO\n' + '\n'.join(ist) + '\nexpected\
 print('ok %d' % len(ist))
 )PY";
 
-class Konzern : public QuarnDemo {
+// The demo company as it is: its group companies 10001 (N1) and 70001 (N2)
+// and the areas of 8400, 4930 and 1200.
+class KonzernDemo : public QuarnDemo {
  protected:
-  void SetUp() override {
-    QuarnDemo::SetUp();
-    // two group companies (a debtor and a creditor), three areas, and a
-    // March line on an account the chart does not know
-    auto r = evalM({"AEVAL({{'10001', 'N1', ''}, {'10002', 'N1', ''}, {'70001', 'N2', ''}, {'8400', '', 'B-ERL'}, "
-                    "{'4930', '', 'B-BUE'}, {'1200', '', 'B-BANK'}}, {|a| KTO->(DBSEEK(PADR(a[1], 7))), KTO->(RLOCK()), "
-                    "KTO->KONSONR := a[2], KTO->KONSOBER := a[3], KTO->(DBUNLOCK())}), "
-                    "cDirPeriode := cQXLaufwerk + cQXVerzeichniss + '202403\\', OPEN3PERIODE(), "
-                    "AEVAL({{'99999', '8400', 50}, {'10001', '8400', 0}}, {|a| BUCH->(DBAPPEND()), BUCH->PERIODE := '202403', "
-                    "BUCH->SOLL := a[1], BUCH->HABEN := a[2], BUCH->BETRAG := a[3], BUCH->BEL_NR := 'T-1', "
-                    "BUCH->BUCH_TEXT := 'Fremd', BUCH->BUCH_2TEXT := 'konto', BUCH->(DBUNLOCK())}), CLOSEPERIODE(), 0"});
-    ASSERT_EQ(r.size(), 1u) << output_;
-  }
   std::string pruefen(const std::string& jahr) {
     os::test::writeFile(path("konso.py").string(), kKonso);
     std::string out = os::test::shellOutput("/usr/bin/python3 '" + path("konso.py").string() + "' '" +
@@ -69,6 +58,41 @@ class Konzern : public QuarnDemo {
   static std::string lauf(const std::string& jahr, const std::string& weiter = "13") {
     return "cp_datum := '31.03.2024', aDBI := {}, cJahr := '" + jahr + "', GuiTestScript({" + weiter +
            "}), Konzern_WerteErmitteln()";
+  }
+};
+
+// The demo's own values, in the order of the journals: of 2024 the payment
+// to N2 from the bank and the maintenance contract invoiced to N1 on
+// revenue (the payment's discount on 3736 and
+// the purchases on 3400, accounts without area, stay out, as do N1's
+// specialist books on 8300); of 2025 N1's maintenance invoice.
+TEST_F(KonzernDemo, TheDemosGroupCompaniesAndAreasGiveTheirLines) {
+  auto r = evalM({"GuiTestClock(36000, '31.03.2024'), 0", lauf("2024", "13, 13")});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(pruefen("2024"), "ok 2");
+  std::string t = lies("QXKONSO.DBF", {"KONSONR", "KONSOBER", "SART", "HART", "KONTONR", "GKONTONR", "BETRAG", "BUCH_TEXT"});
+  EXPECT_EQ(t, "2\nN2|B-BANK|K|S|70001|1200|1749.3|Zahlung ER-2024-101\nN1|B-ERL|D|S|10001|8400|1428.0|Wartungsvertrag");
+  r = evalM({"GuiTestClock(36000, '31.03.2024'), 0", lauf("2025", "13, 13")});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(pruefen("2025"), "ok 1");
+  t = lies("QXKONSO.DBF", {"KONSONR", "KONSOBER", "KONTONR", "GKONTONR", "BETRAG", "BUCH_TEXT"});
+  EXPECT_EQ(t, "1\nN1|B-ERL|10001|8400|1190.0|Wartung 2025");
+}
+
+class Konzern : public KonzernDemo {
+ protected:
+  void SetUp() override {
+    KonzernDemo::SetUp();
+    // two group companies (a debtor and a creditor), three areas, and a
+    // March line on an account the chart does not know
+    auto r = evalM({"AEVAL({{'10001', 'N1', ''}, {'10002', 'N1', ''}, {'70001', 'N2', ''}, {'8400', '', 'B-ERL'}, "
+                    "{'4930', '', 'B-BUE'}, {'1200', '', 'B-BANK'}}, {|a| KTO->(DBSEEK(PADR(a[1], 7))), KTO->(RLOCK()), "
+                    "KTO->KONSONR := a[2], KTO->KONSOBER := a[3], KTO->(DBUNLOCK())}), "
+                    "cDirPeriode := cQXLaufwerk + cQXVerzeichniss + '202403\\', OPEN3PERIODE(), "
+                    "AEVAL({{'99999', '8400', 50}, {'10001', '8400', 0}}, {|a| BUCH->(DBAPPEND()), BUCH->PERIODE := '202403', "
+                    "BUCH->SOLL := a[1], BUCH->HABEN := a[2], BUCH->BETRAG := a[3], BUCH->BEL_NR := 'T-1', "
+                    "BUCH->BUCH_TEXT := 'Fremd', BUCH->BUCH_2TEXT := 'konto', BUCH->(DBUNLOCK())}), CLOSEPERIODE(), 0"});
+    ASSERT_EQ(r.size(), 1u) << output_;
   }
 };
 

@@ -162,6 +162,21 @@ int QxQuarn_ReAktReaktivieren();
 int QxQuarn_ReAktPeriode(int nSchritt);
 
 // The value mappers of QxQuarn.INI's field lines.
+//
+// While a LookupMemo lives (one run), the mappers keep each lookup's answer
+// and the record it reached, and repeat a lookup by going to that record.
+struct LookupAntworten;
+class LookupMemo {
+ public:
+  LookupMemo();
+  ~LookupMemo();
+  LookupMemo(const LookupMemo&) = delete;
+  LookupMemo& operator=(const LookupMemo&) = delete;
+
+ private:
+  LookupAntworten* alt_;
+  LookupAntworten* eigene_;
+};
 std::string QxQuarn_SollHaben(const std::string& cArt, const std::string& cSnr);
 std::string QxQuarn_Geschvorfall(const std::string& cArt);
 lang::Value QxQuarn_GetMandatDatum(const std::string& cDatum, int nArt);

@@ -427,6 +427,7 @@ int QxQuarn_BuchungenErmitteln(const std::string& cDatei, const std::string& cVo
 
   table::KeepArea keep;
   Schliessen ende;
+  LookupMemo memo;
   opendbf("QXINFO", "ZWIINFO", "ZWIINFO", true, firmaVerzeichnis());
   exportOeffnen(cDatei);
   std::string logName = textVar("cQXTemp") + "LOGBUCH.DBF";
@@ -465,8 +466,10 @@ int QxQuarn_BuchungenErmitteln(const std::string& cDatei, const std::string& cVo
     table::selectArea(buch.number());
     buch.setOrder(0);
     buch.goTop();
+    // ZWIBUCH gets its order once it is filled: one build of the index
+    // instead of an insert per intermediate record.
     std::string zwiName = textVar("cQXTemp") + "ZWIBUCH.DBF";
-    if (CreateDBFTemp(zwiName, std::string("ZWIBUCH"), zwiStruktur(buch), Value("bel_nr+snr")) != 0 ||
+    if (CreateDBFTemp(zwiName, std::string("ZWIBUCH"), zwiStruktur(buch)) != 0 ||
         !table::areaByAlias("ZWIBUCH")) {
       QxMsgBox("ZWIBUCH konnte nicht erstellt werden!");
       return 1;
@@ -485,6 +488,8 @@ int QxQuarn_BuchungenErmitteln(const std::string& cDatei, const std::string& cVo
     varSetzen("aQuarnDBI", INISet(varWert("aQuarnDBI"), Value("PARAMETER"), schluessel, Value(neueMarke)));
 
     table::selectArea(zwi.number());
+    zwi.commit();
+    zwi.orderCreate(zwiName.substr(0, zwiName.size() - 4), "bel_nr+snr", Value(), false);
     zwi.goTop();
     phase(static_cast<double>(zwi.lastRec()), firmaName + "Ermittlung Periode " + jahrMonat);
     for (; !zwi.eof(); table::selectArea(zwi.number()), zwi.skip(1)) {

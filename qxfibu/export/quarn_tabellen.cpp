@@ -163,7 +163,7 @@ int QxQUARN_SchreibeDatenSatz() {
     for (std::size_t i = 1; i <= ausdruecke.size() && i <= fs.size(); ++i) {
       Value v = ausdruecke[i - 1] ? ausdruecke[i - 1]->eval() : Value();
       if (v.isText()) v = Value(ohneAnfuehrung(v.text()));
-      table::selectArea(t->number());
+      if (table::currentAreaNumber() != t->number()) table::selectArea(t->number());
       pruefen(*t, fs[i - 1], i, v);
       werte.push_back(v);
     }

@@ -5,10 +5,17 @@
 // reads as the blank record, so its fields are empty.  Only QxQuarn_NachAnum
 // writes: one field of the current record.
 //
+// While a run holds a LookupMemo (the booking export does), each lookup's
+// answer is kept with the record it reached: a second call with the same
+// key puts the table on that record again without seeking, so the mapper
+// leaves the tables as the seek would.  The tables the mappers read are
+// not written while the run lasts.
+//
 // "Padded to n" below: trailing blanks removed, then "0" on the left up to
 // n characters; a longer value stays as it is (the record writer refuses
 // it when it does not fit its field).
 #include <string>
+#include <unordered_map>
 
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
@@ -36,9 +43,39 @@ std::string aufgefuellt(const std::string& s, std::size_t n) {
 // that "1200" does not find "12000".
 std::string breit(const std::string& s, std::size_t n) { return s.size() < n ? s + std::string(n - s.size(), ' ') : s; }
 
+}  // namespace
+
+struct LookupAntworten {
+  struct Antwort {
+    std::string wert;
+    std::uint32_t satz;  // 0: the seek ended at the end of file
+  };
+  std::unordered_map<std::string, Antwort> antworten;
+};
+
+namespace {
+
+thread_local LookupAntworten* tGemerkt = nullptr;
+
+std::uint32_t stelle(table::WorkArea& a) { return a.eof() ? 0 : a.recno(); }
+
 // The value of expr on the record the seek reached (blank when not found).
 std::string gesucht(const char* alias, const std::string& key, const char* expr) {
-  return textVon(QXSEEK(alias, 1, Value(key), Value(expr)));
+  if (!tGemerkt) return textVon(QXSEEK(alias, 1, Value(key), Value(expr)));
+  std::string k = alias;
+  k += '\x01';
+  k += key;
+  k += '\x01';
+  k += expr;
+  if (auto it = tGemerkt->antworten.find(k); it != tGemerkt->antworten.end()) {
+    if (table::WorkArea* a = table::areaByAlias(alias)) {
+      if (stelle(*a) != it->second.satz) a->goTo(it->second.satz);
+      return it->second.wert;
+    }
+  }
+  std::string wert = textVon(QXSEEK(alias, 1, Value(key), Value(expr)));
+  if (table::WorkArea* a = table::areaByAlias(alias)) tGemerkt->antworten.insert_or_assign(std::move(k), LookupAntworten::Antwort{wert, stelle(*a)});
+  return wert;
 }
 
 std::string teil(const std::string& s, std::size_t von, std::size_t n) {
@@ -53,6 +90,12 @@ std::string info(const char* art, const std::string& key, const char* expr) {
 std::string kontoArt(const std::string& konto) { return gesucht("KTO", breit(konto, 7), "KTO->ART"); }
 
 }  // namespace
+
+LookupMemo::LookupMemo() : alt_(tGemerkt), eigene_(new LookupAntworten) { tGemerkt = eigene_; }
+LookupMemo::~LookupMemo() {
+  tGemerkt = alt_;
+  delete eigene_;
+}
 
 std::string QxQuarn_SollHaben(const std::string& cArt, const std::string& cSnr) {
   const bool kopf = textutil::rtrim(cSnr) == "1";

@@ -112,10 +112,12 @@ TEST_F(Ratenplan, TheDemoInvoicesBecomeThreeInstalments) {
                  "GuiTestLog()"});
   ASSERT_EQ(r.size(), 8u) << output_;
   EXPECT_EQ(r[1], "7") << output_;
-  // debtor 10000's January invoices of the demo bookings stay open beside the instalments
+  // debtor 10000's January invoices of the demo bookings (those on factoring
+  // terms among them) stay open beside the instalments
   EXPECT_EQ(r[2],
             "\"RAR-2025-003 1190.00 20250212 Z10 3 202501 ;RAR-2025-002 595.00 20250216 N30 3 202501 ;RAR-2025-004 357.00 20250216 N30 3 202501 ;"
-            "RAR-US-2025-01 1187.50 20250223 N30 3 202501 ;RRV-0001-01 194.33 20240415 N30  202403  1. Rate;RRV-0001-02 194.33 20240515 N30  202403  2. Rate;"
+            "RAR-US-2025-01 1187.50 20250223 N30 3 202501 ;RAR-2025-FAC1 1190.00 20250227 FAC 3 202501 ;"
+            "RAR-2025-FAC2 226.00 20250228 FAC  202501 ;RRV-0001-01 194.33 20240415 N30  202403  1. Rate;RRV-0001-02 194.33 20240515 N30  202403  2. Rate;"
             "RRV-0001-03 194.34 20240615 N30  202403  3. Rate;\"")
       << output_;
   EXPECT_EQ(r[3],
@@ -148,7 +150,8 @@ TEST_F(Ratenplan, ThePaymentCodeFieldPicksByF7AndSavesByF10) {
   // the first terms of the list (001), three instalments as the mask preset
   EXPECT_EQ(r[1],
             "\"RAR-2025-003 1190.00 20250212 Z10 3 202501 ;RAR-2025-002 595.00 20250216 N30 3 202501 ;RAR-2025-004 357.00 20250216 N30 3 202501 ;"
-            "RAR-US-2025-01 1187.50 20250223 N30 3 202501 ;RRV-0001-01 194.33 20240415 001  202403  1. Rate;RRV-0001-02 194.33 20240515 001  202403  2. Rate;"
+            "RAR-US-2025-01 1187.50 20250223 N30 3 202501 ;RAR-2025-FAC1 1190.00 20250227 FAC 3 202501 ;"
+            "RAR-2025-FAC2 226.00 20250228 FAC  202501 ;RRV-0001-01 194.33 20240415 001  202403  1. Rate;RRV-0001-02 194.33 20240515 001  202403  2. Rate;"
             "RRV-0001-03 194.34 20240615 001  202403  3. Rate;\"")
       << output_;
   EXPECT_NE(r[2].find("\"Ratenzahlungen\",\"Zahlungsbedingung w"), std::string::npos) << r[2];

@@ -14,6 +14,7 @@
 //
 // The master tables are opened per company from its folder; when the run
 // ends, however it ends, the current company's own set is opened again.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -80,6 +81,11 @@ struct BabLauf {
   std::unordered_map<std::string, KoArt> arten;
   std::unordered_map<std::string, Aufteilung> aufteilungen;
   std::unordered_map<std::string, std::string> gruppen;  // cost type -> its first group
+  // While a company's journals are read, the amounts of the cells are added
+  // here (per ZWIWERTE record and field, to the cent as the field keeps
+  // them) and written into the rows once the company is done.
+  bool sammeln = false;
+  std::unordered_map<std::uint64_t, double> offen;
 
   void firmaNeu() {
     arten.clear();
@@ -168,10 +174,30 @@ void eintrag(BabLauf& l, const std::string& art, const std::string& kst, double 
     w.put(l.fKonto, Value(schluessel));
     w.put(l.fBez, Value(bez));
     z = l.zeilen.emplace(schluessel, w.recno()).first;
-  } else if (w.recno() != z->second) {
+  } else if (!l.sammeln && w.recno() != z->second) {
     w.goTo(z->second);
   }
+  if (l.sammeln) {
+    double& d = l.offen[(static_cast<std::uint64_t>(z->second) << 16) | static_cast<std::uint64_t>(sp->second)];
+    d = geldWert(d + betrag).asDouble();
+    return;
+  }
   w.put(sp->second, geldWert(zahlAn(w, sp->second) + betrag));
+}
+
+// The collected cell sums into their rows, in record order.
+void summenSchreiben(BabLauf& l) {
+  if (!l.werte) return;
+  std::vector<std::pair<std::uint64_t, double>> r(l.offen.begin(), l.offen.end());
+  l.offen.clear();
+  std::sort(r.begin(), r.end());
+  table::WorkArea& w = *l.werte;
+  for (const auto& [k, d] : r) {
+    const auto satz = static_cast<std::uint32_t>(k >> 16);
+    const int f = static_cast<int>(k & 0xffff);
+    if (w.recno() != satz) w.goTo(satz);
+    w.put(f, geldWert(zahlAn(w, f) + d));
+  }
 }
 
 int einzelwerte(BabLauf& l, const std::string& artRoh, const std::string& ktr, const std::string& kstRoh, double vz,
@@ -228,6 +254,14 @@ int ermitteln(BabLauf& l, const std::string& name, const std::string& ordnerIn) 
   lang::PrivateScope scope;
   lang::declarePrivate("cPeriode", Value(""));
   lang::declarePrivate("cDirPeriode", Value(""));
+  struct Sammeln {
+    BabLauf& l;
+    explicit Sammeln(BabLauf& x) : l(x) { l.sammeln = true; }
+    ~Sammeln() {
+      l.sammeln = false;
+      l.offen.clear();
+    }
+  } sammeln(l);
   info->setOrder(1);
   info->seek(Value("P0" + vP), true);
   while (!info->eof() && feld(*info, "ART") == "P0") {
@@ -271,6 +305,8 @@ int ermitteln(BabLauf& l, const std::string& name, const std::string& ordnerIn) 
     info->goTo(registerSatz);
     info->skip(1);
   }
+  summenSchreiben(l);
+  if (l.werte) l.werte->commit();
   table::selectArea("ZWIWERTE");
   closedbf("ZWIINFO");
   return 0;

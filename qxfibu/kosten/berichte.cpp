@@ -447,6 +447,12 @@ struct Lauf {
   std::unordered_map<std::string, std::vector<Gruppe>> gruppen;
   std::unordered_map<std::string, std::string> typen;
   std::unordered_map<std::string, std::vector<std::pair<std::string, double>>> aufteilungen;
+  // While a company's journals are read, the amounts of the sum rows are
+  // added here (per ZWIWERTE record, to the cent as the field keeps them)
+  // and written into the rows once the company is done, so a line costs no
+  // move to its row.
+  bool sammeln = false;
+  std::unordered_map<std::uint32_t, double> offen;
 
   void firmaNeu() {
     arten.clear();
@@ -521,25 +527,46 @@ const std::string& typName(Lauf& l, const std::string& type) {
   return l.typen.emplace(type, t).first->second;
 }
 
-table::WorkArea& zeile(Lauf& l, const std::string& schluessel, bool& neu) {
+// The record of the row with the key: a new one is appended (the area
+// stands on it); an existing one is gone to unless the run collects its
+// sums (`hin` false).
+std::uint32_t zeile(Lauf& l, const std::string& schluessel, bool& neu, bool hin) {
   table::WorkArea& w = *l.werte;
   auto it = l.zeilen.find(schluessel);
   neu = it == l.zeilen.end();
   if (neu) {
     w.append();
     l.zeilen.emplace(schluessel, w.recno());
-  } else if (w.recno() != it->second) {
-    w.goTo(it->second);
+    return w.recno();
   }
-  return w;
+  if (hin && w.recno() != it->second) w.goTo(it->second);
+  return it->second;
 }
 
 void dazu(table::WorkArea& w, double betrag) { geld(w, "BETRAG", zahl(w, "BETRAG") + betrag); }
 
-void eintrag(Lauf& l, const std::string& konto, const std::string& nr, double vz, double wert) {
+void dazu(Lauf& l, std::uint32_t satz, double betrag) {
+  if (!l.sammeln) return dazu(*l.werte, betrag);
+  double& d = l.offen[satz];
+  d = geldWert(d + betrag).asDouble();
+}
+
+// The collected sums into their rows, in record order.
+void summenSchreiben(Lauf& l) {
+  if (!l.werte) return;
+  std::vector<std::pair<std::uint32_t, double>> r(l.offen.begin(), l.offen.end());
+  l.offen.clear();
+  std::sort(r.begin(), r.end());
+  for (const auto& [satz, d] : r) {
+    l.werte->goTo(satz);
+    dazu(*l.werte, d);
+  }
+}
+
+// The entry with the cost type's and the number's master data looked up.
+void eintrag(Lauf& l, const std::string& konto, const Stamm& art, const std::string& nr, const Stamm& num, double vz,
+             double wert) {
   const Bericht& b = *l.b;
-  const Stamm& art = stamm(l.arten, "KOART", konto);
-  const Stamm& num = stamm(l.nummern, b.stamm, nr);
   const double betrag = wert * vz;
   if (l.druckArt == "01") {
     table::WorkArea& w = *l.werte;
@@ -567,7 +594,8 @@ void eintrag(Lauf& l, const std::string& konto, const std::string& nr, double vz
   const std::string teil = proArt ? pad(art.type, 7) : pad(konto, 7);
   auto neueZeile = [&](const std::string& gruppe, const std::string& gruppeBez) {
     bool neu = false;
-    table::WorkArea& w = zeile(l, pad(gruppe, 15) + pad(nr, b.breite) + teil, neu);
+    table::WorkArea& w = *l.werte;
+    const std::uint32_t satz = zeile(l, pad(gruppe, 15) + pad(nr, b.breite) + teil, neu, !l.sammeln);
     if (neu) {
       text(w, "GRUPPE", gruppe);
       text(w, "GRUPPEBEZ", gruppeBez);
@@ -582,7 +610,7 @@ void eintrag(Lauf& l, const std::string& konto, const std::string& nr, double vz
       }
       w.unlock();
     }
-    dazu(w, betrag);
+    dazu(l, satz, betrag);
   };
   if (l.grArt == "1" && !b.kst) {
     neueZeile("", "");
@@ -595,6 +623,10 @@ void eintrag(Lauf& l, const std::string& konto, const std::string& nr, double vz
     if (!gueltig(l.gDatum, g.von, g.bis)) continue;
     neueZeile(g.key1, g.bez);
   }
+}
+
+void eintrag(Lauf& l, const std::string& konto, const std::string& nr, double vz, double wert) {
+  eintrag(l, konto, stamm(l.arten, "KOART", konto), nr, stamm(l.nummern, l.b->stamm, nr), vz, wert);
 }
 
 // A number within the selection's range.
@@ -644,7 +676,7 @@ int einzelwerte(Lauf& l, const std::string& kontoRoh, const std::string& nrRoh, 
       return 0;
     }
   }
-  eintrag(l, konto, nr, vz, wert);
+  eintrag(l, konto, art, nr, num, vz, wert);
   return 0;
 }
 
@@ -696,6 +728,14 @@ int ermitteln(Lauf& l, const std::string& cFirmaName, const std::string& cFirmaD
   lang::PrivateScope scope;
   lang::declarePrivate("cPeriode", Value(""));
   lang::declarePrivate("cDirPeriode", Value(""));
+  struct Sammeln {
+    Lauf& l;
+    explicit Sammeln(Lauf& x) : l(x) { l.sammeln = true; }
+    ~Sammeln() {
+      l.sammeln = false;
+      l.offen.clear();
+    }
+  } sammeln(l);
   info->setOrder(1);
   info->seek(Value("P0" + vP), true);
   auto text = [&](const std::string& p, const char* was) {
@@ -753,6 +793,8 @@ int ermitteln(Lauf& l, const std::string& cFirmaName, const std::string& cFirmaD
     info->goTo(registerSatz);
     info->skip(1);
   }
+  summenSchreiben(l);
+  l.werte->commit();
   table::selectArea("ZWIWERTE");
   closedbf("ZWIKTO");
   closedbf("ZWIINFO");

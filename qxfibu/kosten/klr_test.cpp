@@ -403,5 +403,34 @@ TEST_F(KostenDemo, TheCostCentreListLeavesTheLockedCentreOutForGroupM) {
   EXPECT_EQ(r[1], "\"|100||200||450|\"") << output_;
 }
 
+// The demo's clerk of group M (record 2 of the user table, password
+// "kosten") logs in to the program and is refused the lines of the cost
+// centre locked for his group in the cost-centre list (L/A, variant 01 over
+// March); the demo clerk's password logs in record 1 of group A, who gets
+// them.
+using KostenProgramm = FibuProgramm;
+
+TEST_F(KostenProgramm, TheDemosGroupMClerkLogsInAndGetsNoLineOfTheLockedCentre) {
+  const std::string liste =
+      "INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = ' + CHR(34) + '2024/03' + CHR(34) + "
+      "CHR(13) + CHR(10) + 'SPALTE-PERIODE-BIS = ' + CHR(34) + '2024/03' + CHR(34) + CHR(13) + CHR(10)), "
+      "'QXLISTEKST.DBI'), nKSTWahl := -5, cKSTNr := '01', aKSTINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+      "'QXLISTEKST.INI'), cKSTAusgabe := 'DATEI', ListeKST_Druck()";
+  const std::string auslesen =
+      "cK := cp_sbsnr + '|' + TRIM(cp_sbname) + '|' + CP_SBGruppe + ':', DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KST', "
+      "'ZW', .T., .T.), ZW->(DBEVAL({|| cK += IF('|' + TRIM(KST) + '|' $ cK, '', '|' + TRIM(KST) + '|')})), "
+      "ZW->(DBCLOSEAREA()), QxStrfile(cK, 'R:\\LISTE.TXT', .F.)";
+  auto lauf = [&](const char* passwort) {
+    std::filesystem::remove(dir_ / "LISTE.TXT");
+    const int rc = qxfwin(std::string("GuiTestClock(36000, '05.04.2024')\nGuiTestScript({\"") + passwort +
+                          "\", 13, {\"EVAL\", \"" + liste + "\"}, {\"CLICK\", \"Speichern\"}, {\"EVAL\", \"" + auslesen +
+                          "\"}, {\"MENUBAR\", \"System\", \"Ende\"}})\n");
+    EXPECT_EQ(rc, 0) << output_;
+    return read("LISTE.TXT");
+  };
+  EXPECT_EQ(lauf("kosten"), "002|Kostenrechnung Gruppe M|M:|100||200|") << output_;
+  EXPECT_EQ(lauf("demo"), "001|Demo-Buchhalter|A:|100||200||450|") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

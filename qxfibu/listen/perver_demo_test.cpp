@@ -44,18 +44,20 @@ class PerVerDemo : public fibu::firma::test::FirmaDemo {
 // January 2025 adds company 1's items for the payment runs: 1400 8,184.50
 // debit and 200.00 credit (the payment item), 1600 178.50 debit (credit
 // notes) and 2,259.00 credit, 8400 6,697.90 revenue net (7,970.50 gross),
-// 70000 the 595.00 invoice less its 119.00 credit note.
+// 70000 the 595.00 invoice less its 119.00 credit note; and debtor 10000's
+// two items on factoring terms: 1400 1,416.00 debit, 8400 1,100.00 revenue
+// net (1,000.00 and the split's 100.00; its 100.00 on 8300 is no row here).
 // A line with nothing on the variant's side (rent credited, revenue
 // debited) is left out of the list.
 TEST_F(PerVerDemo, BothCompaniesOverTheirSharedPeriodsOnTheVariantsSide) {
   const std::string konten = "'1400S', '1600S', '4200S', '8400S'";
   EXPECT_EQ(zeilen("01", konten),
-            "{\"1400S -5591.50 -9495.50\",\"1600S 1323.50 2211.50\",\"4200S -3596.64 -1798.32\","
-            "\"8400S 11197.90 9697.90\"}");
+            "{\"1400S -7007.50 -10911.50\",\"1600S 1323.50 2211.50\",\"4200S -3596.64 -1798.32\","
+            "\"8400S 12297.90 10797.90\"}");
   EXPECT_EQ(zeilen("02", konten),
-            "{\"1400S 9125.00 2580.00\",\"1600S 4401.00 3449.00\",\"4200S fehlt\",\"8400S 11197.90 9697.90\"}");
+            "{\"1400S 9125.00 2580.00\",\"1600S 4401.00 3449.00\",\"4200S fehlt\",\"8400S 12297.90 10797.90\"}");
   EXPECT_EQ(zeilen("03", konten),
-            "{\"1400S 14716.50 12075.50\",\"1600S 3077.50 1237.50\",\"4200S 3596.64 1798.32\",\"8400S fehlt\"}");
+            "{\"1400S 16132.50 13491.50\",\"1600S 3077.50 1237.50\",\"4200S 3596.64 1798.32\",\"8400S fehlt\"}");
   // the creditors' variant: one line per creditor over both companies
   EXPECT_EQ(zeilen("05", "'70000K', '70001K'"), "{\"70000K 369.00 -583.00\",\"70001K 1190.00 1190.00\"}");
 }

@@ -183,10 +183,12 @@ TEST_F(SuSaHledger, BothCompaniesOverThreeSharedPeriodsAreWhatTheirJournalsSum) 
   // - and company 1's January items for the payment runs: 1400 8,184.50
   //   more debit (invoices) and 200.00 more credit (the payment item), 1600
   //   178.50 more debit (credit notes) and 2,259.00 more credit, 10001 the
-  //   214.00 of its direct-debit invoice.
+  //   214.00 of its direct-debit invoice;
+  // - and 10000's two items on factoring terms: 1400 1,416.00 more debit
+  //   (1,190.00 and the split 226.00).
   const std::string r = fibu::test::hledgerSkript(kSuSaZeilen, {liste, "1400S", "1600S", "70001K", "9000S", "10001D"});
   EXPECT_EQ(r,
-            "1400S -12599.00 14716.50 9125.00 -18190.50 | -12599.00 14716.50 9125.00 -18190.50\n"
+            "1400S -12599.00 16132.50 9125.00 -19606.50 | -12599.00 16132.50 9125.00 -19606.50\n"
             "1600S 4628.00 3077.50 4401.00 5951.50 | 4628.00 3077.50 4401.00 5951.50\n"
             "70001K -119.00 0.00 1190.00 1071.00 | -119.00 0.00 1190.00 1071.00\n"
             "9000S 39300.00 0.00 0.00 39300.00 | 39300.00 0.00 0.00 39300.00\n"

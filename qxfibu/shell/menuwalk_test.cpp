@@ -298,7 +298,8 @@ TEST_F(MenuWalk, TheCalendarsCursorLiesInsideItsGridOnEveryDayOf2027And2028) {
 
 // The user administration's mask over the clerk's record: a changed name
 // that the clerk leaves with Esc or Abbruch is not stored (the record keeps
-// what it had, the list shows it and keeps the focus); Speichern stores it.
+// what it had, the list keeps the focus); Speichern stores it.  The demo's
+// user table holds a second clerk, so the record is read by its number.
 // Headless and under Qt offscreen, driven as a clerk would drive it.
 TEST_F(MenuWalk, AbortInTheUserMaskKeepsTheRecord) {
   struct Case {
@@ -317,7 +318,7 @@ TEST_F(MenuWalk, AbortInTheUserMaskKeepsTheRecord) {
       const std::string schritte =
           "{\"MENUBAR\", \"Verwaltung\", \"Benutzer\"}, {\"CLICK\", \"Aendern\"}, 9, \"Neu\", 9, " +
           std::string(c.leave) +
-          ", {\"EVAL\", \"QxStrfile(TRIM(PW->NAME) + '|' + GuiFocus():className(), 'R:\\N.TXT', .F.)\"}, 27";
+          ", {\"EVAL\", \"QxStrfile(PW->(DBGOTO(1), TRIM(NAME)) + '|' + GuiFocus():className(), 'R:\\N.TXT', .F.)\"}, 27";
       ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
       EXPECT_EQ(read("N.TXT"), std::string(c.name) + "|GuiBrowse");
     }

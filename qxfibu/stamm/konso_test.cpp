@@ -71,7 +71,8 @@ TEST_F(Konso, ImportSetsNumberAndAreaOnceForAll) {
                   7);
   ASSERT_EQ(r.size(), 7u) << output_;
   EXPECT_EQ(r[1], "0");
-  EXPECT_EQ(r[2], "\"ABCD/NORD;K1/SUED;/;\"") << output_;
+  // 10001, not in the file, keeps the demo's own group company number
+  EXPECT_EQ(r[2], "\"ABCD/NORD;K1/SUED;N1/;\"") << output_;
   EXPECT_EQ(r[4], r[2]) << "twice is once";
   EXPECT_EQ(r[6], "0") << "an account of the file that is not in the chart is skipped, nothing added";
   EXPECT_NE(meldungen_.find("Datei R:\\QXFIBU\\UPDATE\\FEHLT\\KTODEF.DBF nicht vorhanden"), std::string::npos)
