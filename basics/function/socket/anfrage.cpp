@@ -8,7 +8,6 @@
 #include "basics/function/helpers/filetime.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/rights/anmeldung.h"
-#include "basics/function/socket/fernkopie.h"
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/gepackt.h"
 #include "basics/function/socket/qxsocket.h"

@@ -22,12 +22,11 @@
 #include <string>
 #include <string_view>
 
+#include "basics/function/socket/texte.h"
 #include "platform/lang/value.h"
 
 namespace qx::socket {
 
-inline constexpr std::string_view kGroesseFalsch = "ERROR: Dateigr\x94sse falsch";
-inline constexpr std::string_view kFunctFehler = "ERROR: Befehl konnte nicht ausgef\x81hrt werden !";
 
 // The server's side.
 std::string Socket_CopyRead(std::string_view file);

@@ -9,6 +9,11 @@
 
 namespace qx::socket {
 
+// The answer of a FUNCT request the server could not run, and of a write
+// whose content has not the size the request names.
+inline constexpr std::string_view kFunctFehler = "ERROR: Befehl konnte nicht ausgef\x81hrt werden !";
+inline constexpr std::string_view kGroesseFalsch = "ERROR: Dateigr\x94sse falsch";
+
 // "DD.MM.YYYY" of a day number; "" for 0.
 std::string datumText(std::int32_t julian);
 // Today's date on the runtime's clock.
