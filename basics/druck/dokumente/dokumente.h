@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/lang/textutil.h"
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
 
@@ -33,8 +34,8 @@ using lang::Value;
 
 // ---- small helpers ----------------------------------------------------------
 
-std::string rtrim(std::string_view s);
-std::string trim(std::string_view s);
+using textutil::rtrim;
+using textutil::trim;
 std::string upper(std::string_view s);
 // VAL() of a text: the whole number at its start after blanks, 0 when none.
 long long val(std::string_view s);

@@ -23,16 +23,6 @@ namespace qx::dokumente {
 
 // ---- shared helpers -----------------------------------------------------------
 
-std::string rtrim(std::string_view s) {
-  std::size_t e = s.size();
-  while (e > 0 && s[e - 1] == ' ') --e;
-  return std::string(s.substr(0, e));
-}
-std::string trim(std::string_view s) {
-  std::size_t a = 0;
-  while (a < s.size() && s[a] == ' ') ++a;
-  return rtrim(s.substr(a));
-}
 std::string upper(std::string_view s) { return lang::upperText(s); }
 long long val(std::string_view s) {
   std::size_t i = 0;

@@ -15,17 +15,8 @@ namespace {
 
 using lang::Value;
 
-class Fernkopie : public sockettest::AnfrageCopy {
+class Fernkopie : public sockettest::MitServer {
  protected:
-  void SetUp() override {
-    AnfrageCopy::SetUp();
-    startServer();
-    object()->setVar("cServerName", Value("127.0.0.1"));
-    object()->setVar("nPort", Value(port_));
-  }
-  std::shared_ptr<lang::Object> object() { return lang::getVariable("XP_SocketServer").object(); }
-  long long status() { return object()->var("nFehlerStatus").asInt(); }
-  std::string text() { return object()->var("cFehlerText").text(); }
   static Value cmd(const char* word, const std::string& payload) {
     return Value::array({Value(word), Value(payload)});
   }

@@ -14,18 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using lang::Value;
 
-class Kommando : public sockettest::AnfrageCopy {
- protected:
-  void SetUp() override {
-    AnfrageCopy::SetUp();
-    startServer();
-    object()->setVar("cServerName", Value("127.0.0.1"));
-    object()->setVar("nPort", Value(port_));
-  }
-  std::shared_ptr<lang::Object> object() { return lang::getVariable("XP_SocketServer").object(); }
-  long long status() { return object()->var("nFehlerStatus").asInt(); }
-  std::string text() { return object()->var("cFehlerText").text(); }
-};
+using Kommando = sockettest::MitServer;
 
 TEST_F(Kommando, OneTextIsOneFunctionCall) {
   Value r;

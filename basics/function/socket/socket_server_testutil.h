@@ -190,6 +190,20 @@ class AnfrageCopy : public Anfrage {
   }
 };
 
+// This program's client (QxSocketBefehl) pointed at the fixture's server.
+class MitServer : public AnfrageCopy {
+ protected:
+  void SetUp() override {
+    AnfrageCopy::SetUp();
+    startServer();
+    object()->setVar("cServerName", Value("127.0.0.1"));
+    object()->setVar("nPort", Value(port_));
+  }
+  std::shared_ptr<lang::Object> object() { return lang::getVariable("XP_SocketServer").object(); }
+  long long status() { return object()->var("nFehlerStatus").asInt(); }
+  std::string text() { return object()->var("cFehlerText").text(); }
+};
+
 // A stand-in for the RAR packer beside the program file: records its
 // arguments in rar.args, answers "a" and "e -o+" with zip and unzip.
 inline const char* kRarStandIn =

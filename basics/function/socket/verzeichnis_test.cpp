@@ -49,15 +49,8 @@ TEST(KopierElement, OtherCompanysFolder) {
   }
 }
 
-class Verzeichnis : public sockettest::AnfrageCopy {
+class Verzeichnis : public sockettest::MitServer {
  protected:
-  void SetUp() override {
-    AnfrageCopy::SetUp();
-    startServer();
-    object()->setVar("cServerName", Value("127.0.0.1"));
-    object()->setVar("nPort", Value(port_));
-  }
-  std::shared_ptr<lang::Object> object() { return lang::getVariable("XP_SocketServer").object(); }
   // A log's lines with their leading date and time replaced by "T".
   static std::string ohneZeit(const std::string& log) {
     return std::regex_replace(log, std::regex(R"((^|\n)\d\d\.\d\d\.\d{4} \d\d:\d\d )"), "$1T ");
