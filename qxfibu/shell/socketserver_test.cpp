@@ -49,10 +49,12 @@ TEST_F(SocketServerProgramm, TheAccessListShowsTheClerkWhoJustCopiedAFile) {
     EXPECT_EQ(code, 0) << output_;
     EXPECT_EQ(read("ERGEBNIS.TXT"), "{.t.,{\"ok\"}}") << output_;
     EXPECT_EQ(read("QX5/CARGO/BRIEF.TXT"), read("QX5/FIRMA1/BRIEF.TXT"));
-    // The first row of the list: the clerk, his computer, one command.
+    // The first row of the list: the clerk, his computer, one command, no
+    // error; its message is the copy's or, once the server has taken the
+    // client's ENDE, "Befehle ausgeführt" (the client does not wait for it).
     const std::string dump = read("DUMP.TXT");
     EXPECT_TRUE(std::regex_search(dump, std::regex("caption=\"001  Demo-Buchhalter/[^ ]+ +\\d\\d\\.\\d\\d \\d\\d:\\d\\d "
-                                                   "[0-9.]+ sec +Befehle ausgef.hrt +1 +0")))
+                                                   "[0-9.]+ sec +(Befehle ausgef.hrt|Copy: R:.QX5.CARGO.BRIEF\\.T) *1 +0")))
         << dump;
     EXPECT_NE(dump.find("caption=\"Server starten\""), std::string::npos);
     const std::string pruefung = read("SHOT/SOCKET.TXT");
