@@ -40,7 +40,6 @@ double seit(double start) {
   return now >= start ? now - start : now;
 }
 
-std::string zeitText() { return lang::timeOfDayText(jetzt()); }
 
 bool beginnt(std::string_view text, std::string_view word) {
   return text.size() >= word.size() && text.compare(0, word.size(), word) == 0;
@@ -123,7 +122,7 @@ std::vector<std::shared_ptr<ClientThread>> doppelte(const ClientThread& self, co
 long long zeileAnmelden(const std::string& sb, const std::string& identitaet) {
   long long nr = 0;
   const std::string datum = datumHeute();
-  const std::string zeit = zeitText();
+  const std::string zeit = zeitHeute();
   withAccessList([&](Value& list) {
     auto& rows = list.arr().items;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -168,7 +167,7 @@ bool anmelden(Verbindung& v) {
   const std::string sb = param(v.cInhalt, "/SB=");
   v.identitaet = param(v.cInhalt, "/SN=") + "/" + param(v.cInhalt, "/SE=");
   if (nachweisVerlangt() && !Passw_UebergabeFuer(param(v.cInhalt, "/UEB="), sb)) {
-    QxStrfile(datumHeute() + " " + zeitText() + " " + lesbar(sb + " " + v.identitaet) + " Anmeldung ohne Nachweis\r\n",
+    QxStrfile(datumHeute() + " " + zeitHeute() + " " + lesbar(sb + " " + v.identitaet) + " Anmeldung ohne Nachweis\r\n",
               kFehlerLog, true);
     closeConnection(v.socket, v.self);
     return false;
@@ -182,7 +181,7 @@ bool anmelden(Verbindung& v) {
   if (beginnt(textutil::upperAscii(socketIniText("LOGIN-CHECK")), "ON")) {
     const auto older = doppelte(v.thread, kennung);
     if (!older.empty()) {
-      QxStrfile(datumHeute() + " " + zeitText() + " " + lesbar(v.identitaet) + " Doppel-Locked \r\n", kFehlerLog,
+      QxStrfile(datumHeute() + " " + zeitHeute() + " " + lesbar(v.identitaet) + " Doppel-Locked \r\n", kFehlerLog,
                 true);
       // Only shut down: the older thread's receive fails and it closes its
       // socket itself.
@@ -210,7 +209,7 @@ void logDateiSetzen(Verbindung& v, bool loeschen) {
 }
 
 void logSchreiben(Verbindung& v) {
-  voranstellen(logDatei(v), datumHeute() + " " + zeitText().substr(0, 5) + " " + v.cInhalt + "\r\n");
+  voranstellen(logDatei(v), datumHeute() + " " + zeitHeute().substr(0, 5) + " " + v.cInhalt + "\r\n");
 }
 
 bool funct(Verbindung& v) {
@@ -313,7 +312,7 @@ void ende(Verbindung& v) {
   const double sek = seit(v.nStartSeconds);
   char bytes[32];
   std::snprintf(bytes, sizeof bytes, "%9.0f", v.nGesKopiert);
-  QxStrfile(datumHeute() + " " + zeitText().substr(0, 5) + " " + wer + sekundenText(sek) + " Sek " + " Kopiert " +
+  QxStrfile(datumHeute() + " " + zeitHeute().substr(0, 5) + " " + wer + sekundenText(sek) + " Sek " + " Kopiert " +
                 bytes + " Bytes in " + sekundenText(sek - v.nFunctSec) + " Sek \r\n",
             protokoll, true);
 }
@@ -380,7 +379,7 @@ void execute(ClientThread& t, const Value& self) {
   if (!beginnt(v.cStatus, "ENDE")) {
     QxSocket_Meldung(std::nullopt, 0, 1);
     const std::string log = logDatei(v);
-    if (!log.empty()) voranstellen(log, datumHeute() + " " + zeitText().substr(0, 5) + " ABBRUCH \r\n");
+    if (!log.empty()) voranstellen(log, datumHeute() + " " + zeitHeute().substr(0, 5) + " ABBRUCH \r\n");
   }
   QxSocket_Meldung(std::nullopt);
   {

@@ -52,13 +52,13 @@ std::string QxUniSuche(const Value& sucheIn) {
   // A progress stack of its own hides the caller's for the run.
   lang::declarePrivate("aQxProgress", Value::array({Value(), Value(), Value(), Value(), Value()}));
 
-  const Value ergebnisOrdner = rufe("SELECT", {});
+  const Value aufrufer = rufe("SELECT", {});
   const Value struktur = Value::array({Value::array({Value("SNR"), Value("N"), Value(7LL), Value(0LL)}),
                                        Value::array({Value("SUCHE"), Value("C"), Value(60LL), Value(0LL)})});
   if (CreateDBFTemp(datei, alias, struktur, Value("str(snr,7)"), cargoOrdner()) != 0) return datei;
   lang::declarePrivate("cDatei", Value(datei));
   const Value ergebnisArea = rufe("SELECT", {});
-  rufe("DBSELECTAREA", {ergebnisOrdner});
+  rufe("DBSELECTAREA", {aufrufer});
 
   Value liste = sucheIn;
   if (!element(liste, 0).isArray()) liste = Value::array({sucheIn});
@@ -112,7 +112,7 @@ std::string QxUniSuche(const Value& sucheIn) {
   }
   rufe("DBSELECTAREA", {ergebnisArea});
   rufe("DBCLOSEAREA", {});
-  rufe("DBSELECTAREA", {ergebnisOrdner});
+  rufe("DBSELECTAREA", {aufrufer});
   QxProgressENDE();
   return datei;
 }

@@ -6,6 +6,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datei.h"
 #include "platform/lang/dates.h"
+#include "platform/lang/format.h"
 #include "platform/lang/thread.h"
 
 namespace qx::socket {
@@ -19,6 +20,8 @@ std::string datumText(std::int32_t julian) {
 }
 
 std::string datumHeute() { return datumText(lang::clock().todayJulian()); }
+
+std::string zeitHeute() { return lang::timeOfDayText(lang::clock().secondsSinceMidnight()); }
 
 std::int32_t tagAusDatum(std::string_view text) {
   if (text.size() < 10) return 0;

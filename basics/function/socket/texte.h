@@ -18,6 +18,8 @@ inline constexpr std::string_view kGroesseFalsch = "ERROR: Dateigr\x94sse falsch
 std::string datumText(std::int32_t julian);
 // Today's date on the runtime's clock.
 std::string datumHeute();
+// The time of day on the runtime's clock, "HH:MM:SS".
+std::string zeitHeute();
 // The day number of "DD.MM.YYYY"; 0 when the text is no date.
 std::int32_t tagAusDatum(std::string_view text);
 // Puts a line in front of a log file's content (the file is rewritten).

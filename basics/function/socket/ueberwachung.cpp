@@ -32,9 +32,8 @@ constexpr const char* kCheckFile = "QXSOCKET_CHECK_MAIL.ADM";
 double jetzt() { return lang::clock().secondsSinceMidnight(); }
 std::int32_t heute() { return lang::clock().todayJulian(); }
 
-std::string uhrzeit() { return lang::timeOfDayText(jetzt()); }
-std::string hhmm() { return uhrzeit().substr(0, 5); }
-std::string stempel() { return lang::dtos(heute()) + uhrzeit(); }
+std::string hhmm() { return zeitHeute().substr(0, 5); }
+std::string stempel() { return lang::dtos(heute()) + zeitHeute(); }
 std::string dauer(double s) { return lang::timeOfDayText(s < 0 ? 0 : s); }
 
 std::string textOf(const Value& v) { return v.isText() ? v.text() : std::string(); }

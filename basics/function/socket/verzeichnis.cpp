@@ -14,7 +14,6 @@
 #include "platform/lang/args.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/eval.h"
-#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
@@ -43,9 +42,7 @@ int diesesJahr() {
   return std::atoi(heute.substr(heute.size() - 4).c_str());
 }
 
-std::string uhrzeit() { return lang::timeOfDayText(lang::clock().secondsSinceMidnight()).substr(0, 5); }
-
-std::string zeitstempel() { return datumHeute() + " " + uhrzeit(); }
+std::string zeitstempel() { return datumHeute() + " " + zeitHeute().substr(0, 5); }
 
 bool beginntMitOk(const Value& v) { return v.isText() && v.text().rfind("ok", 0) == 0; }
 
@@ -83,8 +80,7 @@ class Lauf {
     if (!lang::isPublic("cQXTemp")) {
       // A program instance that did not set up the base library's publics.
       lang::declarePublic("cQXTemp", Value("C:\\QXTEMP\\"));
-      Value desktop;
-      lang::tryGetVariable("oDesktop", desktop);
+      const Value desktop = lang::isFunction("GuiDesktop") ? lang::callFunction("GuiDesktop") : Value();
       lang::declarePublic("oQXHaupt", desktop);
       lang::declarePublic("oQXOwner", desktop);
       lang::declarePublic("XP_SocketServer", Value());

@@ -8,8 +8,8 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/socket/kommando.h"
 #include "basics/function/socket/qxsocket.h"
+#include "basics/function/socket/texte.h"
 #include "platform/lang/args.h"
-#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
@@ -50,7 +50,7 @@ long long Socket_Reset() {
   const Value listing = lang::callFunction("DIRECTORY", {Value(dir + "SOCKET*.SERVER")});
   long long n = 0;
   const std::string zeile = variablenText("cp_datum") + " " +
-                            lang::timeOfDayText(lang::clock().secondsSinceMidnight()).substr(0, 5) + " " +
+                            zeitHeute().substr(0, 5) + " " +
                             variablenText("cp_sbnr") + " " + variablenText("cp_sbname");
   if (listing.isArray())
     for (const Value& row : listing.arr().items) {
