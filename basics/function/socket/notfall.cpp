@@ -16,11 +16,14 @@
 #include "basics/function/socket/texte.h"
 #include "basics/function/socket/verzeichnis.h"
 #include "platform/lang/args.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
+#include "platform/os/fileops.h"
 #include "platform/table/exchange.h"
+#include "platform/table/ntx.h"
 #include "platform/table/table.h"
 #include "platform/table/workarea.h"
 
@@ -151,13 +154,41 @@ std::string kennung(table::WorkArea& a) {
          satz::valueText(a.get("POSNR"));
 }
 
+std::string beside(const std::string& path, std::string_view ext) {
+  return path.substr(0, path.size() - 4) + std::string(ext);
+}
+
 // Rebuilds the indexes of a company table when it can be had alone now.
+// Each index is built beside its file and put in its place, so a run
+// stopped meanwhile leaves the old file, which still opens.
 void indexNeu(std::string_view firma, std::string_view rubrik, std::string_view alias) {
   OeffnungsArt exklusiv(true);
-  if (table::WorkArea* a = oeffneFirma(firma, rubrik, alias)) {
-    unterFalle([&] { a->reindex(); });
-    schliesse(alias);
-  }
+  table::WorkArea* a = oeffneFirma(firma, rubrik, alias);
+  if (!a) return;
+  struct Ordnung {
+    std::string bag;
+    table::IndexSpec spec;
+  };
+  std::vector<Ordnung> ordnungen;
+  for (int i = 1; i <= a->orderCount(); ++i)
+    if (table::NtxIndex* x = a->index(i)) ordnungen.push_back({a->orderBag(i), x->spec()});
+  unterFalle([&] {
+    a->orderListClear();
+    for (const Ordnung& o : ordnungen) {
+      const std::string neu = beside(o.bag, ".NFX");
+      table::IndexCondition bedingung;
+      if (!o.spec.forExpr.empty()) {
+        bedingung.forText = o.spec.forExpr;
+        bedingung.forBlock = Value(lang::compileBlock("{||" + o.spec.forExpr + "}"));
+      }
+      a->orderCreate(neu, o.spec.keyExpr, Value(lang::compileBlock("{||" + o.spec.keyExpr + "}")), o.spec.unique,
+                     bedingung);
+      a->orderListClear();
+      std::error_code ec;
+      os::replaceFile(neu, o.bag, ec);
+    }
+  });
+  schliesse(alias);
 }
 
 std::string zahlText(long long n) { return std::to_string(n); }
@@ -168,6 +199,8 @@ long long importiereArtikel(table::WorkArea& art, const std::string& datei) {
   table::WorkArea* kop = oeffneDatei(datei, "KOP", true);
   if (!kop) return 0;
   const std::vector<int> zuordnung = feldZuordnung(art, *kop);
+  art.setOrder(1);
+  const std::size_t leerSchluessel = art.index(1) ? static_cast<std::size_t>(art.index(1)->spec().keySize) : 0;
   long long n = 0;
   const std::uint32_t last = kop->lastRec();
   for (std::uint32_t r = 1; r <= last; ++r) {
@@ -176,7 +209,10 @@ long long importiereArtikel(table::WorkArea& art, const std::string& datei) {
     art.setOrder(1);
     const auto v = werte(*kop, zuordnung);
     table::selectArea(art.number());
-    if (art.seek(artnr)) {
+    // A new article takes a blank record that a run stopped in its append
+    // left behind before the table grows.
+    const bool da = art.seek(artnr) || art.seek(Value(std::string(leerSchluessel, ' ')));
+    if (da) {
       if (!satzlock()) continue;
       uebertrage(art, v);
       art.unlock();
@@ -228,10 +264,6 @@ std::optional<Dokumente> oeffneDokumente(std::string_view firma, const std::stri
   if (!(d.sys = oeffneFirma(firma, "QXSYSDAT", "SYSDAT"))) return std::nullopt;
   if (!(d.kopDbt = oeffneDatei(kopDbt, "KOPDBT", true))) return std::nullopt;
   return d;
-}
-
-std::string beside(const std::string& path, std::string_view ext) {
-  return path.substr(0, path.size() - 4) + std::string(ext);
 }
 
 // Replaces the documents of kind "B": the new heads and positions tables are
@@ -373,6 +405,13 @@ std::string NotfallImport(std::string_view firma, std::string_view dirIn) {
   table::WorkArea* art = oeffneFirma(firma, "QXART", "ART");
   if (!art) return kInBenutzung;
   if (gibtEs(dir + "KOP_ART.DBF")) {
+    // An index that lacks keys of its table (a run stopped between a record
+    // and its key) is built again first, so every article is found.
+    if (art->orderCount() > 0 && art->keyCount(1) != art->lastRec()) {
+      schliesse("ART");
+      indexNeu(firma, "QXART", "ART");
+      if (!(art = oeffneFirma(firma, "QXART", "ART"))) return kInBenutzung;
+    }
     artikel = importiereArtikel(*art, dir + "KOP_ART.DBF");
     schliesse("ART");
     indexNeu(firma, "QXART", "ART");

@@ -249,6 +249,59 @@ TEST_F(Notfall, TheWholeRunAsksTheServerFetchesImportsAndLogs) {
   EXPECT_FALSE(has("c/QX5/NOTFALL/NOTFALL_WAWI.LOG"));
 }
 
+// The import run as a program of its own on the local set (drive C: there),
+// killed at its n-th write with n > 0; its exit code.
+int importProgramm(const std::string& set, long n, std::string& out) {
+  std::vector<std::string> argv = {"/usr/bin/env", "QX_DRIVE_C=" + set, "QX_TEST_KILL_AT_WRITE=" + std::to_string(n),
+                                   "timeout", "120", std::string(QX_BINARY_DIR) + "/bin/qxeval", "/TEMP=C:\\QX5\\TEMP\\",
+                                   "NotfallImport(\"WAWI\", \"C:\\QX5\\NOTFALL\\\")"};
+  return os::test::runProgram(argv, out);
+}
+
+TEST_F(Notfall, AnImportKilledAtAnyWriteEndsWholeWhenRunAgain) {
+  legeAn("server", 4, 5, {{"B", 10, "Neuer Text"}, {"B", 11, "Noch einer"}}, "server");
+  legeAn("vorlage", 2, 2, {{"B", 1, "Alter Text"}, {"A", 2, "bleibt"}}, "lokal");
+  env_.set("QX_DRIVE_K", tmp_ / "server");
+  ASSERT_EQ(NotfallExport("WAWI", "K:\\QX5\\NOTFALL\\", 2, 4), 0);
+  env_.set("QX_DRIVE_K", tmp_ / "k");
+  fs::create_directories(native("vorlage/QX5/NOTFALL"));
+  fs::create_directories(native("vorlage/QX5/TEMP"));
+  for (const auto& e : fs::directory_iterator(native("server/QX5/NOTFALL")))
+    fs::copy_file(e.path(), native("vorlage/QX5/NOTFALL") + "/" + e.path().filename().string());
+  for (const char* f : {"QXFIRMA.INI", "QXOPEN.INI"}) write(std::string("vorlage/QX5/FIRMA1/") + f, "[PARAMETER]\r\n");
+  auto herstellen = [&] {
+    fs::remove_all(native("lauf"));
+    fs::copy(native("vorlage"), native("lauf"), fs::copy_options::recursive);
+  };
+  auto stand = [&] {
+    return zeilen("lauf/QX5/WAWI/ART.DBF", "ARTNR,BEZ") + zeilen("lauf/QX5/WAWI/KUNDE.DBF", "KNR,NAME") +
+           zeilen("lauf/QX5/WAWI/RECH.DBF", "FART,NUMMER") + zeilen("lauf/QX5/WAWI/POS.DBF", "FART,NUMMER,POSNR") +
+           positionsTexte("lauf") + zeilen("lauf/QX5/WAWI/SYSDAT.DBF", "LETZTNR,STAND");
+  };
+  std::string out;
+  herstellen();
+  ASSERT_EQ(importProgramm(native("lauf"), 0, out), 0) << out;
+  ASSERT_NE(out.find("Artikel 3  Kunden 2  Auftr"), std::string::npos) << out;
+  const std::string soll = stand();
+
+  // Every third write: the run takes a few seconds, most of them its waits.
+  int getoetet = 0;
+  for (long n = 1; n < 600; n += 3) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    herstellen();
+    const int rc = importProgramm(native("lauf"), n, out);
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      break;
+    }
+    ++getoetet;
+    ASSERT_EQ(importProgramm(native("lauf"), 0, out), 0) << out;
+    EXPECT_EQ(stand(), soll) << out;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(getoetet, 10) << "the run was not killed at its writes";
+}
+
 TEST_F(Notfall, APeersExportMustWriteBelowARoot) {
   legeAn("k", 1, 1, {}, "lokal");
   Value r;
