@@ -1,6 +1,7 @@
 #include "platform/os/process.h"
 
 #include <signal.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,23 +51,32 @@ int reap(pid_t pid) {
 }
 
 ProcessResult spawn(const std::string& file, bool searchPath, const std::string& argv0,
-                    const std::vector<std::string>& args, bool wait, char** env = environ) {
+                    const std::vector<std::string>& args, bool wait, char** env = environ, bool quiet = false) {
   ProcessResult res;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(argv0.c_str()));
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  // A quiet program writes its output and errors to nowhere instead of
+  // into this program's.
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  }
   Children& c = children();
   pid_t pid;
   int rc;
   {
     // Registered before the watcher can see it end.
     std::lock_guard<std::mutex> lock(c.mutex);
-    rc = searchPath ? ::posix_spawnp(&pid, file.c_str(), nullptr, nullptr, argv.data(), env)
-                    : ::posix_spawn(&pid, file.c_str(), nullptr, nullptr, argv.data(), env);
+    rc = searchPath ? ::posix_spawnp(&pid, file.c_str(), &fa, nullptr, argv.data(), env)
+                    : ::posix_spawn(&pid, file.c_str(), &fa, nullptr, argv.data(), env);
     if (rc == 0 && !wait) c.running[pid] = true;
   }
+  posix_spawn_file_actions_destroy(&fa);
   if (rc != 0) {
     res.error = "cannot start " + file + ": " + std::strerror(rc);
     return res;
@@ -90,13 +100,15 @@ ProcessResult spawn(const std::string& file, bool searchPath, const std::string&
 
 }  // namespace
 
-ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args, bool wait) {
+ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
+                           Output output) {
   if (program.empty()) return {false, -1, -1, "no program named"};
+  const bool quiet = output == Output::Discard;
   bool bare = program.find_first_of("\\/:") == std::string::npos;
-  if (bare) return spawn(program, true, program, args, wait);
+  if (bare) return spawn(program, true, program, args, wait, environ, quiet);
   MappedPath m = toNativePath(program);
   if (!m) return {false, -1, -1, m.error};
-  return spawn(m.path, false, m.path, args, wait);
+  return spawn(m.path, false, m.path, args, wait, environ, quiet);
 }
 
 int waitProcess(pid_t pid) {

@@ -17,11 +17,16 @@ struct ProcessResult {
   std::string error;  // why it did not start
 };
 
+// What a started program writes: into this program's output and errors, or
+// nowhere (a helper program whose chatter is no part of this one's output).
+enum class Output { Inherit, Discard };
+
 // Starts a program.  program is a Windows path text, or a bare name that is
 // looked up in PATH.  args are the arguments after the program name.  With
 // wait the call returns when the program has ended, with its exit code;
 // otherwise at once, and waitProcess collects the exit code later.
-ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args, bool wait);
+ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
+                           Output output = Output::Inherit);
 
 // Waits for a program started without waiting; -1 for an unknown process.
 int waitProcess(pid_t pid);

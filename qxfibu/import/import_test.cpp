@@ -171,6 +171,29 @@ TEST_F(BuchImport, AMissingFileAnEmptyFileAndAMissingSheetImportNothing) {
   EXPECT_NE(r[1].find("FEHLER: Kein Import. Datei oder Register-Name falsch"), std::string::npos) << r[1];
 }
 
+// An old binary workbook (.xls) is read as the newer kind is: LibreOffice
+// turns it into a workbook of the newer kind first.
+TEST_F(BuchImport, AnOldBinaryWorkbookIsImportedLikeANewOne) {
+  if (os::test::shellOutput("command -v soffice >/dev/null && echo ja").empty())
+    GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  const std::string mappe = firma("ALT.XLSX");
+  os::test::shellOutput("/usr/bin/python3 -c \"import sys, openpyxl; wb = openpyxl.Workbook(); ws = wb.active; "
+                        "ws.title = 'Tabelle1'; ws.append(['DATUM', 'BELEGNR', 'SOLL', 'HABEN', 'BETRAG']); "
+                        "ws.append(['15.03.2024', 'X-1', '1360', '1200', '77,10']); "
+                        "ws.append(['16.03.2024', 'X-2', '1360', '1200', '1.234,56']); wb.save(sys.argv[1])\" '" +
+                        mappe + "' 2>&1");
+  const std::string ordner = mappe.substr(0, mappe.rfind('/'));
+  os::test::shellOutput("cd '" + ordner + "' && soffice -env:UserInstallation=file://" + ordner +
+                        "/lo --headless --convert-to xls ALT.XLSX >/dev/null 2>&1 && mv alt.xls ALT.XLS 2>/dev/null; "
+                        "[ -f ALT.xls ] && mv ALT.xls ALT.XLS; rm -f ALT.XLSX");
+  ASSERT_TRUE(std::filesystem::exists(firma("ALT.XLS")));
+  ASSERT_EQ(os::test::shellOutput("head -c 4 '" + firma("ALT.XLS") + "' | od -An -tx1 | tr -d ' \n'"), "d0cf11e0");
+  auto r = lauf(dbi("R:\\QX5\\FIRMA1\\ALT.XLS", "Tabelle1    "), "{\"CLICK\", \"IMPORTIEREN\"}");
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "B|1360|1200|77.10|20240315|X-1||\r\nB|1360|1200|1234.56|20240316|X-2||\r\n")
+      << output_ << r[1];
+}
+
 // The re-mapping file is data: old numbers match trimmed and in any case,
 // the first row wins, the new number comes trimmed and upper-cased, blank
 // accounts stay blank, a new number is not mapped again; two empty lines

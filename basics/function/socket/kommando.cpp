@@ -4,15 +4,18 @@
 #include <cstdlib>
 
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/laufwerk.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/socket/anfrage.h"
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/gepackt.h"
 #include "basics/function/socket/qxsocket.h"
 #include "basics/function/socket/transfer.h"
+#include "basics/function/socket/ueberwachung.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 #include "platform/net/tcp.h"
@@ -111,9 +114,20 @@ bool QxSocketBefehl(const Value& xBefehl, Value& aReturn, bool okWarten, int nWa
     if (n > 1) progressStep(p, zwei(n) + ". Versuch Socket-Verbindungsaufbau");
   }
   if (socket <= 0) {
-    server->setVar("nFehlerStatus", Value(2));
-    server->setVar("cFehlerText", Value("ERROR: " + std::to_string(error) + " (" + name + "/" + std::to_string(port) +
-                                        ")" + (error == net::kErrRefused ? " Server not found !" : "")));
+    Value start;
+    lang::tryGetPublic("CP_START", start);
+    if (wir() && textutil::upperAscii(textOf(start)).find("SOCKETTEST") == std::string::npos) {
+      // On the development installation a local test server is started
+      // in its place; the developer ends it himself.
+      starteInstanz({"/X=QxSocketServer()"});
+      server->setVar("nFehlerStatus", Value(6));
+      server->setVar("cFehlerText", Value("Achtung: Manuell beenden nicht vergessen !"));
+    } else {
+      server->setVar("nFehlerStatus", Value(2));
+      server->setVar("cFehlerText", Value("ERROR: " + std::to_string(error) + " (" + name + "/" +
+                                          std::to_string(port) + ")" +
+                                          (error == net::kErrRefused ? " Server not found !" : "")));
+    }
     fenster.stop();
     return false;
   }

@@ -7,6 +7,7 @@
 #include "basics/function/helpers/literal.h"
 #include "basics/function/socket/kommando.h"
 #include "basics/function/socket/socket_server_testutil.h"
+#include "basics/function/socket/ueberwachung.h"
 
 namespace qx::socket {
 namespace {
@@ -66,6 +67,39 @@ TEST_F(Kommando, NoConnectionAndASwitchedOffClient) {
   EXPECT_FALSE(QxSocketBefehl(Value("Socket_Pruef(1)"), r, false));
   EXPECT_EQ(status(), 1);
   EXPECT_EQ(text(), "ERROR: Servername 127.0.0.1");
+}
+
+// On the development installation (drive K:, no company folder) a failed
+// connection starts a local test server instead, unless the instance was
+// started as the socket test.
+TEST_F(Kommando, TheDevelopmentInstallationStartsALocalServer) {
+  std::vector<std::vector<std::string>> starts;
+  setNeustart([&](const std::vector<std::string>& args) { starts.push_back(args); });
+  struct Zurueck {
+    ~Zurueck() { setNeustart(nullptr); }
+  } zurueck;
+  int e = 0;
+  const int l = net::listenTcp("", 0, e);
+  const int closedPort = net::localPort(l);
+  net::closeSocket(l);
+  object()->setVar("nPort", Value(closedPort));
+  setPublic("cQXVerzeichniss", Value("\\QX5\\ENTWICKLUNG\\"));
+  Value r;
+  EXPECT_FALSE(QxSocketBefehl(Value("Socket_Pruef(1)"), r, false, 1));
+  EXPECT_EQ(status(), 6);
+  EXPECT_EQ(text(), "Achtung: Manuell beenden nicht vergessen !");
+  EXPECT_EQ(starts, (std::vector<std::vector<std::string>>{{"/X=QxSocketServer()"}}));
+
+  setPublic("CP_START", Value("/X=QxSocketServer() /sockettest"));
+  EXPECT_FALSE(QxSocketBefehl(Value("Socket_Pruef(1)"), r, false, 1));
+  EXPECT_EQ(status(), 2);
+  EXPECT_EQ(starts.size(), 1u);
+  // Any other installation: status 2 and no start.
+  setPublic("CP_START", Value(""));
+  setPublic("cQXVerzeichniss", Value("\\QX5\\FIRMA1\\"));
+  EXPECT_FALSE(QxSocketBefehl(Value("Socket_Pruef(1)"), r, false, 1));
+  EXPECT_EQ(status(), 2);
+  EXPECT_EQ(starts.size(), 1u);
 }
 
 TEST_F(Kommando, DirectoryFetchThroughTheCommand) {

@@ -67,13 +67,7 @@ void neuStarten(QxSocketObject& server) {
       }
     }
   }
-  Neustart s;
-  {
-    std::lock_guard g(gStartMutex);
-    s = gStart;
-  }
-  if (s) s(args);
-  else os::restartProgram(args, false);
+  starteInstanz(args);
   // The server form ends; QXSocketServer then closes the instance down.
   const Value form = server.var("oProjekt");
   if (form.isObject()) {
@@ -88,6 +82,16 @@ void stopListener(QxSocketObject& server) {
 }
 
 }  // namespace
+
+void starteInstanz(const std::vector<std::string>& args) {
+  Neustart s;
+  {
+    std::lock_guard g(gStartMutex);
+    s = gStart;
+  }
+  if (s) s(args);
+  else os::restartProgram(args, false);
+}
 
 void setNeustart(Neustart start) {
   std::lock_guard g(gStartMutex);

@@ -41,5 +41,8 @@ void Socket_PruefUserEmail(const lang::Value& entry);
 // switches of CP_START, not waiting); tests install a recorder.
 using Neustart = std::function<void(const std::vector<std::string>& args)>;
 void setNeustart(Neustart start);
+// Starts the program file again with these start switches, not waiting
+// (through the recorder when one is installed).
+void starteInstanz(const std::vector<std::string>& args);
 
 }  // namespace qx::socket

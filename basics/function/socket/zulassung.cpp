@@ -27,7 +27,7 @@ struct Schnittstelle {
 const std::vector<Schnittstelle>& schnittstelle() {
   static const std::vector<Schnittstelle> list = {
       {"SOCKET_COPYREAD", {0}}, {"QXCOPYFROM", {0}},       {"SOCKET_COPYWRITE", {1}}, {"SOCKET_PRUEF", {}},
-      {"SOCKETDIRECTORY", {0}}, {"NOTFALLEXPORT", {}}, {"FERASE", {0}},
+      {"SOCKETDIRECTORY", {0}}, {"NOTFALLEXPORT", {1}}, {"FERASE", {0}},
   };
   return list;
 }

@@ -1440,14 +1440,19 @@ std::shared_ptr<Mappe> mappeOeffnen(Anwendung& app, const std::string& name) {
     if (n == 4 && kopf[0] == 'P' && kopf[1] == 'K') {
       ok = ladeXlsx(*m, nativ, fehler);
     } else {
-      const os::ProcessResult probe = os::startProgram("soffice", {"--version"}, true);
+      const os::ProcessResult probe = os::startProgram("soffice", {"--version"}, true, os::Output::Discard);
       if (!probe.started || probe.exitCode != 0)
         autoFehler("Workbooks:Open", datei + ": ohne LibreOffice nicht lesbar");
       const std::filesystem::path tmp = std::filesystem::temp_directory_path() /
                                         ("qxxls-" + std::to_string(os::processId()) + "-" + std::to_string(app.mappen.size()));
       std::filesystem::create_directories(tmp);
+      // A profile of its own: with the clerk's LibreOffice open the
+      // conversion would go to that instance and not happen.
       const os::ProcessResult r = os::startProgram(
-          "soffice", {"--headless", "--convert-to", "xlsx", "--outdir", tmp.string(), nativ}, true);
+          "soffice",
+          {"-env:UserInstallation=file://" + (tmp / "profil").string(), "--headless", "--convert-to", "xlsx", "--outdir",
+           tmp.string(), nativ},
+          true, os::Output::Discard);
       const std::filesystem::path stamm = std::filesystem::path(nativ).stem();
       const std::string aus = (tmp / (stamm.string() + ".xlsx")).string();
       if (r.started && r.exitCode == 0) ok = ladeXlsx(*m, aus, fehler);
