@@ -112,15 +112,7 @@ int QxTransfer_Import(const std::string& ordnerArg) {
       st.kennungFeld = kennungFeldName();
       st.indexNr = indexNummer(st.rubrik, st.kennungFeld);
       st.neueRubrik = st.neueKennung = true;
-      int r = 1;
-      try {
-        r = QxTransfer_BefehleAusfuehren(st);
-      } catch (const lang::RuntimeError& e) {
-        st.fehler = e.what();
-      } catch (const table::TableError& e) {
-        st.fehler = e.what();
-      }
-      if (r != 0) {
+      if (befehleAusfuehren(st) != 0) {
         QxTransfer_Fehler(ordner, name, st.fehler, false, &art);
         weiter = false;
       }

@@ -97,7 +97,10 @@ int indexNummer(const std::string& rubrik, const std::string& kennungFeld) {
 void laufVariablen() {
   lang::declarePrivate("aTRAIni", INIRead("QXTRA.INI"));
   lang::declarePrivate("aImportOpenDBF", Value::newArray());
-  lang::declarePrivate("cTRADir", Value(publicText("cQXHauptVerzeichnis") + "TRA\\"));
+  // the main folder is kept without its drive
+  std::string haupt = publicText("cQXHauptVerzeichnis");
+  if (!(haupt.size() > 1 && haupt[1] == ':') && haupt.rfind("\\\\", 0) != 0) haupt = publicText("cQXLaufwerk") + haupt;
+  lang::declarePrivate("cTRADir", Value(haupt + "TRA\\"));
   lang::declarePrivate("cDBTAlias", Value(""));
 }
 
@@ -224,6 +227,17 @@ int QxTransfer_BefehleAusfuehren(LeseStand& st) {
     if (st.arbeitsbereich) table::selectArea(st.arbeitsbereich);
   }
   return 0;
+}
+
+int befehleAusfuehren(LeseStand& st) {
+  try {
+    return QxTransfer_BefehleAusfuehren(st);
+  } catch (const lang::RuntimeError& e) {
+    st.fehler = e.what();
+  } catch (const table::TableError& e) {
+    st.fehler = e.what();
+  }
+  return 1;
 }
 
 // ---- field values and files ----------------------------------------------------------
@@ -361,15 +375,7 @@ void leseText(std::string& text, LeseStand& st, LeseArt& art) {
       QxTransfer_GetParameter(text.substr(pos + 1, zu - pos - 1), st);
       QxTransfer_Decrypt(text, static_cast<std::int64_t>(zu) + 2, st.cryptLaenge);
       if (st.datei.empty()) {
-        int r = 1;
-        try {
-          r = QxTransfer_BefehleAusfuehren(st);
-        } catch (const lang::RuntimeError& e) {
-          st.fehler = e.what();
-        } catch (const table::TableError& e) {
-          st.fehler = e.what();
-        }
-        if (r != 0) {
+        if (befehleAusfuehren(st) != 0) {
           fehler(st.fehler);
           return;
         }

@@ -62,6 +62,9 @@ struct LeseArt {
 
 int QxTransfer_GetParameter(std::string parameter, LeseStand& st);
 int QxTransfer_BefehleAusfuehren(LeseStand& st);
+// The same with a runtime or table error of the commands as their error
+// text (1).
+int befehleAusfuehren(LeseStand& st);
 int QxTransfer_ReadFeld(int feldNr, const std::string& wert, std::string& dbtRubrik);
 int QxTransfer_ReadFile(int feldNr, const std::string& wert, std::string& datei);
 int QxTransfer_Fehler(const std::string& ordner, const std::string& dateiName, const std::string& fehler,

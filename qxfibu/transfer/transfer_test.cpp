@@ -115,6 +115,21 @@ TEST_F(Transfer, CollectedRecordsAndAFailingAppendKeepsThem) {
   aussenLeser(path("QX5/TRA"));
 }
 
+TEST_F(Transfer, TwoInstancesAppendingToOneFileLoseNoRecord) {
+  ASSERT_EQ(eval({kTabelle}).size(), 1u) << output_;
+  const std::vector<std::string> schreiben = {
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\TRATEST.DBF', 'TRT', .T.), TRT->(DBGOTOP()), "
+      "o := QxTransfer():new('TRATEST', {'TRATEST'}), "
+      "AEVAL(ARRAY(1500), {|| o:cDir := 'R:\\QX5\\TRA\\AUS\\', o:WriteRecNew()}), 'geschrieben'"};
+  const auto [a, b] = zweiZugleich(schreiben);
+  ASSERT_NE(a.find("geschrieben"), std::string::npos) << a;
+  ASSERT_NE(b.find("geschrieben"), std::string::npos) << b;
+  const std::string json = aussenLeser(path("QX5/TRA/AUS"));
+  std::size_t n = 0;
+  for (std::size_t p = json.find("\"header\""); p != std::string::npos; p = json.find("\"header\"", p + 1)) ++n;
+  EXPECT_EQ(n, 3000u) << json.substr(0, 300);
+}
+
 TEST_F(Transfer, ScramblingGivesTheTextBackAndLeavesNoControlBytes) {
   auto r = eval({"c := '', AEVAL(ARRAY(512), {|x, i| c := c + CHR((i - 1) % 256)}), c := c + CHR(1) + '05', "
                  "s := QxCrypt(c, 'QXFIBU'), n := 0, AEVAL(ARRAY(LEN(s) - 8), {|x, i| n := n + IF(ASC(SUBSTR(s, i + 8, 1)) "
@@ -185,6 +200,17 @@ TEST_F(Transfer, TheFolderImportAppliesKeyedFilesAndMovesFailedOnes) {
   EXPECT_NE(log.find("Datei:C_001.SIC Fehler:Kein Datensatz selektiert"), std::string::npos) << log;
   EXPECT_NE(log.find("Fehler:Fehler beim Exportieren der Datei ..\\AUSSEN.TXT"), std::string::npos) << log;
   EXPECT_TRUE(fs::exists(path("QX5/TRA/EIN/LOG/TRATEST_20000_001.SIC")));
+  // the table as an outside dBase reader sees it
+  std::string tabelle;
+  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", "-c",
+                                  "import sys, dbfread\n"
+                                  "for r in dbfread.DBF(sys.argv[1], encoding='cp850'):\n"
+                                  "    print(r['ART'].strip(), r['NAME'].strip(), r['BETRAG'])\n",
+                                  path("QX5/FIRMA1/TRATEST.DBF").string()},
+                                 tabelle, true),
+            0)
+      << tabelle;
+  EXPECT_EQ(tabelle, "10000 Neu None\n30000 Drei 12.5\n");
   EXPECT_EQ(lies("QX5/TRA/SUB/A.TXT"), "cd");
   EXPECT_FALSE(fs::exists(path("QX5/TRA/AUSSEN.TXT")));
   for (const char* f : {"TRATEST_10000.TRA", "TRATEST_20000.TRA", "B.TRA", "C.TRA", "D.TRA", "TRATEST_10000.TRW"})
@@ -195,6 +221,31 @@ TEST_F(Transfer, TheFolderImportAppliesKeyedFilesAndMovesFailedOnes) {
   ASSERT_EQ(r2.size(), 2u) << output_;
   EXPECT_TRUE(fs::exists(path("QX5/TRA/EIN/LOG/TRATEST_20000_002.SIC")));
   EXPECT_EQ(r2[1], "\"10000=Neu;30000=Drei;\"");
+}
+
+TEST_F(Transfer, ABlockGoesIntoItsIntermediateTableAndRunsItsEndCommand) {
+  std::ofstream(path("QX5/FIRMA1/QXTRA.INI"), std::ios::app)
+      << "\r\n[TRATEST]\r\nALIAS=\"ZWTRT\"\r\nEND=strfile(\"ende\", \"R:\\QX5\\TRA\\ENDE.TXT\", .F.)\r\n";
+  schreibe("QX5/TRA/EIN/A.TRA", "[/R=TRATEST/K=10000/END]2<1>X\r\n");
+  schreibe("QX5/TRA/EIN/B.TRA", "[/R=TRATEST/K=50000/BEGIN][/NEW]2<5>Block\r\n[/END]\r\n");
+  auto r = eval({kTabelle, kImport, kSaetze, kOrdnerLog});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  // the block's record went into the intermediate table, not the rubric's
+  EXPECT_EQ(r[2], "\"10000=Alt;\"") << output_;
+  EXPECT_NE(r[3].find("A_001.SIC Fehler:Fehler im Dateiaufbau: /END ohne /BEGIN"), std::string::npos) << r[3];
+  EXPECT_EQ(r[3].find("B_001"), std::string::npos) << r[3];
+  EXPECT_EQ(lies("QX5/TRA/ENDE.TXT"), "ende");
+  std::string zwischen;
+  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", "-c",
+                                  "import sys, glob, dbfread\n"
+                                  "for f in glob.glob(sys.argv[1] + '/*.DBF'):\n"
+                                  "    for r in dbfread.DBF(f, encoding='cp850'):\n"
+                                  "        print(r['ART'].strip(), r['NAME'].strip())\n",
+                                  path("QX5/TRA/TEMP").string()},
+                                 zwischen, true),
+            0)
+      << zwischen;
+  EXPECT_EQ(zwischen, "50000 Block\n");
 }
 
 TEST_F(Transfer, AnInterruptedFileIsNotAppliedTwiceAndAHugeOneIsLogged) {
