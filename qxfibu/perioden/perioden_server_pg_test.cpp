@@ -18,9 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The server company: the demo names the journal's rubric for the record
-// transfer, so the commitment runs on the record transfer writer.
+// The server company; the commitment runs on the record transfer writer.
 using ServerFestschreibung = ServerFirma;
+
+// The company INI names the journal's rubric and its key field for the
+// record transfer again (the server switches rewrite its [PARAMETER]).
+void mitUebertragung(const std::string& firma) {
+  const fs::path ini = fs::path(firma) / "QX5/FIRMA1/QXFIRMA.INI";
+  std::string t = os::test::readFile(ini);
+  const std::size_t p = t.find("[PARAMETER]\r\n");
+  ASSERT_NE(p, std::string::npos) << t;
+  t.insert(p + 13, "QXTRANSFER={'QXBUCH'}\r\nQXTRANSFER_KENNUNG=\"ART\"\r\n");
+  os::test::writeFile(ini, t);
+}
 
 bool datei(const std::string& firma, const std::string& rel) { return fs::exists(fs::path(firma) / "QX5/FIRMA1" / rel); }
 
@@ -53,6 +63,8 @@ TEST_F(ServerFestschreibung, TheCommitmentAndItsCheckRunWorkOnTheServer) {
   ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
   // (the template of the installation stays in the company folder)
   ASSERT_TRUE(datei(srv_.path(), "QXBUCH_TRA.DBF"));
+  mitUebertragung(ntx_);
+  mitUebertragung(srv_.path());
   std::pair<std::vector<std::string>, std::vector<std::string>> r;
   r.first = eval(festschreiben());
   ntxAusgabe_ = output_;
