@@ -223,6 +223,33 @@ TEST_F(Transfer, TheFolderImportAppliesKeyedFilesAndMovesFailedOnes) {
   EXPECT_EQ(r2[1], "\"10000=Neu;30000=Drei;\"");
 }
 
+TEST_F(Transfer, AScrambledRecordAndAFileTravelThroughAFolder) {
+  // the journal's key field ART is no index key of the account master
+  schreibe("QX5/TRA/EIN/QXKTO_S.TRA", "3<4>Kto!\r\n");
+  auto r = eval({kTabelle, kObjekt,
+                 "TRT->(RLOCK()), TRT->ART := '60000', TRT->NAME := 'Geheim', o:cDir := 'R:\\QX5\\TRA\\EIN\\', "
+                 "o:WriteRec(.f., .f., .f., .t., , .t.), LEFT(QxMemoRead('R:\\QX5\\TRA\\EIN\\TRATEST_60000.TRA'), 8)",
+                 "o:cDir := 'R:\\QX5\\TRA\\EIN\\', o:WriteFile('R:\\QX5\\FIRMA1\\QXTRA.INI', 'KOPIE\\QXTRA.INI', 0), "
+                 "o:cDir := 'R:\\QX5\\TRA\\AUS\\', o:WriteFile('R:\\QX5\\FIRMA1\\ALT.INI', 'ALT.INI', 2), "
+                 "STRTRAN(QxMemoRead('R:\\QX5\\TRA\\AUS\\ALT.TRA'), CHR(13) + CHR(10), '|')",
+                 "TRT->(DBCLOSEAREA()), 'zu'"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[2], "\"[/CRYPT=\"");
+  EXPECT_EQ(r[3], "\"[/FILE=ALT.INI/DELETE]|\"");
+  // the outside reader unscrambles the record with the installation's key
+  const std::string json = aussenLeser(path("QX5/TRA/EIN"));
+  EXPECT_NE(json.find("[2, \"Geheim\", null]"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"crypt\": true"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"/FILE=KOPIE\\\\QXTRA.INI/NEW\""), std::string::npos) << json;
+  auto r2 = eval({kImport, kSaetze, kOrdnerLog});
+  ASSERT_EQ(r2.size(), 3u) << output_;
+  EXPECT_NE(r2[1].find("60000=Geheim;"), std::string::npos) << r2[1];
+  EXPECT_NE(r2[2].find("QXKTO_S_001.SIC Fehler:Kein Index Kennung f"), std::string::npos) << r2[2];
+  EXPECT_EQ(lies("QX5/TRA/KOPIE/QXTRA.INI"), lies("QX5/FIRMA1/QXTRA.INI"));
+  EXPECT_FALSE(fs::exists(path("QX5/TRA/EIN/TRATEST_60000.TRA")));
+  EXPECT_FALSE(fs::exists(path("QX5/TRA/EIN/QXTRA.TRA")));
+}
+
 TEST_F(Transfer, ABlockGoesIntoItsIntermediateTableAndRunsItsEndCommand) {
   std::ofstream(path("QX5/FIRMA1/QXTRA.INI"), std::ios::app)
       << "\r\n[TRATEST]\r\nALIAS=\"ZWTRT\"\r\nEND=strfile(\"ende\", \"R:\\QX5\\TRA\\ENDE.TXT\", .F.)\r\n";
