@@ -1,7 +1,7 @@
 // The transfer text reader: applies record transfer texts (format.h) to
 // the catalogue tables.
 //
-// Grammar as read (blanks, CR and LF are skipped between the pieces, also
+// Grammar as read (blanks, CR and LF are skipped between the elements, also
 // between the digits of a field number, which then run together):
 //
 //   text    -> { header | field }

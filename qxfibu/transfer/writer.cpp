@@ -185,7 +185,7 @@ Value Transfer::WriteRec(bool sammeln, bool alle, bool loeschen, bool neu, const
                          bool verschluesseln, bool zurueck) {
   table::WorkArea& a = tabelle();
   const int n = a.fieldCount();
-  // the field part, by kind
+  // the field entries, by kind
   if (loeschen) {
     cText = Value("[/DELETE]");
   } else if (alle || neu) {
