@@ -250,6 +250,41 @@ TEST_F(Transfer, AScrambledRecordAndAFileTravelThroughAFolder) {
   EXPECT_FALSE(fs::exists(path("QX5/TRA/EIN/QXTRA.TRA")));
 }
 
+// A table TRM of the rubric TRAMEMO whose SNRTEXT holds a memo chain of the
+// side table TRMDBT (rubric TRAMEMODBT): record 70000 with "Erster Text".
+const char* kMemoTabellen =
+    "DBCREATE('R:\\QX5\\FIRMA1\\TRAMEMO.DBF', {{'ART','C',6,0},{'SNRTEXT','N',7,0}}), "
+    "DBCREATE('R:\\QX5\\FIRMA1\\TRMDBT.DBF', {{'DATSVOR','N',7,0},{'DATSZUR','N',7,0},{'INHALT','C',40,0}}), "
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\TRMDBT.DBF', 'TRMDBT', .T.), "
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\TRAMEMO.DBF', 'TRM', .T.), "
+    "TRM->(DBCREATEINDEX('R:\\QX5\\FIRMA1\\TRAMEMO.NTX', 'ART', {|| ART})), "
+    "TRM->(DBAPPEND()), TRM->ART := '70000', TRM->SNRTEXT := dbtwrite(0, 'TRMDBT', '', 'Erster Text'), "
+    "TRM->(DBCOMMIT(), DBUNLOCK()), 'angelegt'";
+
+TEST_F(Transfer, MemoChainsTravelAsTheirText) {
+  std::ofstream(path("QX5/FIRMA1/QXOPEN.INI"), std::ios::app)
+      << "\r\n[TRAMEMO]\r\nDATEI=\"TRAMEMO.DBF\"\r\nALIAS=\"TRM\"\r\nPERMANENT-OFFEN=\"OFF\"\r\n"
+         "INDEX-01={\"TRAMEMO.NTX\",\"ART\"}\r\nDBTFELD={{\"SNRTEXT\",\"TRMDBT\",\"TRAMEMODBT\"}}\r\n"
+         "[TRAMEMODBT]\r\nDATEI=\"TRMDBT.DBF\"\r\nALIAS=\"TRMDBT\"\r\nPERMANENT-OFFEN=\"OFF\"\r\n";
+  schreibe("QX5/TRA/EIN/TRAMEMO_70000.TRA", "[/DBT=TRAMEMODBT]2<32>Neuer Text, l\x84nger als ein Satz!\r\n");
+  auto r = eval({kMemoTabellen,
+                 "o := QxTransfer():new('TRAMEMO', {'TRAMEMO'}), TRM->(DBGOTOP()), "
+                 "o:WriteRec(.f., .f., .f., .t., , .f., .t.)",
+                 // a change record carries the changed text, not the chain's number
+                 "o:LoadRec(), TRM->(RLOCK()), TRM->SNRTEXT := dbtwrite(TRM->SNRTEXT, 'TRMDBT', '', 'Zweiter'), "
+                 "TRM->(DBUNLOCK()), o:WriteRec(.f., .f., .f., .f., , .f., .t.)",
+                 "TRM->(DBCLOSEAREA()), TRMDBT->(DBCLOSEAREA()), " + std::string(kImport),
+                 "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\TRMDBT.DBF', 'TRMDBT', .T.), "
+                 "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\TRAMEMO.DBF', 'TRM', .T.), TRM->(DBGOTOP()), "
+                 "STR(TRM->(LASTREC()), 1) + DBTRead(TRM->SNRTEXT, 'TRMDBT')",
+                 kOrdnerLog});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[1], "\"[/NEW]1<5>70000[/DBT=TRAMEMODBT]2<11>Erster Text\"") << output_;
+  EXPECT_EQ(r[2], "\"[/DBT=TRAMEMODBT]2<7>Zweiter\"") << output_;
+  EXPECT_EQ(r[4], "\"1Neuer Text, l\xC3\xA4nger als ein Satz!\"") << output_;
+  EXPECT_EQ(r[5], "\"\"") << r[5];
+}
+
 TEST_F(Transfer, ABlockGoesIntoItsIntermediateTableAndRunsItsEndCommand) {
   std::ofstream(path("QX5/FIRMA1/QXTRA.INI"), std::ios::app)
       << "\r\n[TRATEST]\r\nALIAS=\"ZWTRT\"\r\nEND=strfile(\"ende\", \"R:\\QX5\\TRA\\ENDE.TXT\", .F.)\r\n";
