@@ -43,7 +43,7 @@ std::string traName(const std::string& arbeit) { return arbeit.substr(0, arbeit.
 int QxTransfer_ImportTextToDBF(const std::string& text, const std::string& rubrik, const std::string& alias,
                                int arbeitsbereich, const std::string& kennungFeld) {
   lang::PrivateScope scope;
-  laufVariablen();
+  laufVariablen(false);
   LeseStand st;
   st.rubrik = rubrik;
   st.alias = alias;

@@ -94,8 +94,10 @@ int indexNummer(const std::string& rubrik, const std::string& kennungFeld) {
   return -1;
 }
 
-void laufVariablen() {
-  lang::declarePrivate("aTRAIni", INIRead("QXTRA.INI"));
+void laufVariablen(bool traIniSofort) {
+  // (the text import reads QXTRA.INI only when a block needs it: it runs
+  // once per record of a committed journal)
+  lang::declarePrivate("aTRAIni", traIniSofort ? INIRead("QXTRA.INI") : Value());
   lang::declarePrivate("aImportOpenDBF", Value::newArray());
   // the main folder is kept without its drive
   std::string haupt = publicText("cQXHauptVerzeichnis");
@@ -139,6 +141,16 @@ int QxTransfer_GetParameter(std::string parameter, LeseStand& st) {
 
 namespace {
 
+// The run's QXTRA.INI, read at its first use when the run left it unread.
+Value traIni() {
+  Value ini = variable("aTRAIni");
+  if (!ini.isArray() && lang::variableExists("aTRAIni")) {
+    ini = INIRead("QXTRA.INI");
+    lang::setVariable("aTRAIni", ini);
+  }
+  return ini;
+}
+
 int fehlschlag(LeseStand& st, std::string text) {
   st.fehler = std::move(text);
   return 1;
@@ -159,7 +171,7 @@ int QxTransfer_BefehleAusfuehren(LeseStand& st) {
   // 1. end of a block
   if (st.block == 2) {
     if (st.blockListe.arr().items.empty()) return fehlschlag(st, "Fehler im Dateiaufbau: /END ohne /BEGIN");
-    const Value ini = variable("aTRAIni");
+    const Value ini = traIni();
     if (ini.isArray()) INIFind(ini, st.blockListe.arr().items.front(), "END");
     st.block = 0;
     closedbf(st.alias);
@@ -171,7 +183,7 @@ int QxTransfer_BefehleAusfuehren(LeseStand& st) {
     sperrenLoesen();
     ifopendbf(offen, st.rubrik, st.alias);
     if (st.block == 1) {
-      const Value ini = variable("aTRAIni");
+      const Value ini = traIni();
       const std::string zwAlias = ini.isArray() ? textutil::trim(textOf(INIFind(ini, Value(st.rubrik), "ALIAS"))) : "";
       if (!zwAlias.empty()) {
         const std::string ordner = textOf(variable("cTRADir")) + "TEMP\\";

@@ -85,8 +85,8 @@ std::string kennungFeldName();
 void sperrenLoesen();
 
 // The run variables of the record commands, declared in the caller's
-// private scope.
-void laufVariablen();
+// private scope; QXTRA.INI read now or at its first use.
+void laufVariablen(bool traIniSofort = true);
 
 int QxTransfer_ImportTextToDBF(const std::string& text, const std::string& rubrik = {},
                                const std::string& alias = {}, int arbeitsbereich = 0,
