@@ -63,6 +63,9 @@ ORDER = [
     # The accounting's subsystems, one folder each, in their one-way order;
     # the shell (rank 40) reaches them by name only.
     ("qxfibu/common", 41),
+    # The record transfer texts stand on the base library alone; the
+    # period commitment reaches them by name.
+    ("qxfibu/transfer", 41),
     ("qxfibu/stamm", 42),
     ("qxfibu/firma", 42),
     ("qxfibu/buchen", 43),

@@ -1,7 +1,6 @@
 // The check run of committed periods: a range from December over the
-// thirteenth period into January logs each period, the committed one as
-// not checked while the record transfer importer is missing (never as
-// unchanged); a range that ends before it starts is refused; Esc in the
+// thirteenth period into January logs each period, the one with a note
+// but no committed copy as not checked (never as unchanged); a range that ends before it starts is refused; Esc in the
 // range form writes no log.
 #include <gtest/gtest.h>
 

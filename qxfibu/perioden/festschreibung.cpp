@@ -8,9 +8,10 @@
 // journal's, and only then renamed to QXBUCH_TRA.DBF; the note follows the
 // rename.  Stopped before the rename, the period is not committed and a new
 // commitment starts afresh; stopped after it, the copy marks the period as
-// committed.  The transfer records come from the record transfer writer:
-// where it is not there (or gives no scrambled record), the commitment
-// refuses before anything is written and says so.
+// committed.  The transfer records come from the record transfer writer
+// (class QxTransfer, reached by name): where it gives no scrambled record
+// (the company names no QXBUCH in QXTRANSFER), the commitment refuses
+// before anything is written and says so.
 //
 // A company on the database server keeps the journal and the copy there
 // (the template, too, when it was uploaded): the journal is held alone
@@ -90,8 +91,8 @@ std::string aufDenServer(const std::string& kopie) {
 }
 
 void ablehnen(const std::string& periode) {
-  QxError("Programmteil QxTransfer (Satz\x81" "bertragung) ist noch nicht verf\x81gbar: die Periode " + periode +
-          " wird nicht festgeschrieben.");
+  QxError("Die Satz\x81" "bertragung gibt keinen Satz des Journals (QXTRANSFER der Firmen-INI ohne QXBUCH?): "
+          "die Periode " + periode + " wird nicht festgeschrieben.");
   box("Die Periode " + periode + " kann nicht festgeschrieben werden: die Satz\x81" "bertragung ist nicht verf\x81gbar.");
 }
 

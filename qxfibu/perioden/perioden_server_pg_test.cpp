@@ -18,31 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The server company with the tests' stand-in of the record transfer
-// writer and importer loaded into the program instance.
-class ServerFestschreibung : public ServerFirma {
- protected:
-  std::vector<std::string> evalMitUebertragung(const std::vector<std::string>& texts) {
-    std::vector<std::string> umgebung = {"LD_PRELOAD=" + std::string(QX_BINARY_DIR) +
-                                         "/bin/libqxfibu_uebertragung_test.so"};
-#if defined(__SANITIZE_ADDRESS__)
-    // The stand-in is preloaded before the address sanitizer's runtime,
-    // which the program links first; its link-order check would refuse
-    // that, though the stand-in replaces none of the runtime's functions.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    umgebung.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
-#endif
-    return evalMit(umgebung, texts);
-  }
-};
+// The server company; the commitment runs on the record transfer writer.
+using ServerFestschreibung = ServerFirma;
 
-// The company INI names the journal's rubric for the record transfer.
+// The company INI names the journal's rubric and its key field for the
+// record transfer again (the server switches rewrite its [PARAMETER]).
 void mitUebertragung(const std::string& firma) {
   const fs::path ini = fs::path(firma) / "QX5/FIRMA1/QXFIRMA.INI";
   std::string t = os::test::readFile(ini);
   const std::size_t p = t.find("[PARAMETER]\r\n");
   ASSERT_NE(p, std::string::npos) << t;
-  t.insert(p + 13, "QXTRANSFER={'QXBUCH'}\r\n");
+  t.insert(p + 13, "QXTRANSFER={'QXBUCH'}\r\nQXTRANSFER_KENNUNG=\"ART\"\r\n");
   os::test::writeFile(ini, t);
 }
 
@@ -80,9 +66,9 @@ TEST_F(ServerFestschreibung, TheCommitmentAndItsCheckRunWorkOnTheServer) {
   mitUebertragung(ntx_);
   mitUebertragung(srv_.path());
   std::pair<std::vector<std::string>, std::vector<std::string>> r;
-  r.first = evalMitUebertragung(festschreiben());
+  r.first = eval(festschreiben());
   ntxAusgabe_ = output_;
-  aufServer([&] { r.second = evalMitUebertragung(festschreiben()); });
+  aufServer([&] { r.second = eval(festschreiben()); });
   for (const auto* l : {&r.first, &r.second}) {
     const std::string& aus = l == &r.first ? ntxAusgabe_ : output_;
     ASSERT_EQ(l->size(), 9u) << aus;
