@@ -46,13 +46,15 @@ void ebenenMaske(int n, const std::string& titel) {
 
 void QxShopDemo() {
   definition::maskenOeffnen();
-  const std::string ohneLeere = "!EMPTY(IKAT1->KENNUNG)";
-  ebenenListe(1, "Kataloge", ohneLeere,
+  // A list's condition is "field = value": the value is the key range the
+  // list seeks in its order; level 1 lists the whole table (every text
+  // begins with the empty one).
+  ebenenListe(1, "Kataloge", "IKAT1->EBENE = ''",
               {{"Kopie", "=-3", -3}, {"Abschluss", "=-5", -5}, {"\x9A" "bernahme", "=-6", -6}, {"Katalog", "=-7", -7},
                {"\x9A" "bersicht", "=-8", -8}});
-  ebenenListe(2, "Obergruppen", "IKAT2->OBER_KENN == IKAT1->KENNUNG .AND. !EMPTY(IKAT2->KENNUNG)", {});
-  ebenenListe(3, "Untergruppen", "IKAT3->OBER_KENN == IKAT2->KENNUNG .AND. !EMPTY(IKAT3->KENNUNG)", {});
-  ebenenListe(4, "Elemente", "IKAT4->OBER_KENN == IKAT3->KENNUNG .AND. !EMPTY(IKAT4->KENNUNG)",
+  ebenenListe(2, "Obergruppen", "IKAT2->OBER_KENN = IKAT1->KENNUNG", {});
+  ebenenListe(3, "Untergruppen", "IKAT3->OBER_KENN = IKAT2->KENNUNG", {});
+  ebenenListe(4, "Elemente", "IKAT4->OBER_KENN = IKAT3->KENNUNG",
               {{"Titel", "=-5", -5}, {"Layout", "=-6", -6}});
   ebenenMaske(1, "Katalog");
   ebenenMaske(2, "Obergruppe");
@@ -64,9 +66,9 @@ void QxShopDemo() {
                       {{"Layout (F7 Auswahl)", E{"  1", "cLayout", 2, 1, 22, "@!", "nr_AGRKatalogLayout()"}}}, false,
                       "Zuordnen");
   definition::liste("VELKA KATALOG", "Layouts", "", {{"K\x81rzel", "KALAY->KUERZEL", 6}, {"Bezeichnung", "KALAY->BEZ", 30}},
-                    "", {}, "KALAY->ART == 'H'");
+                    "", {}, "KALAY->ART = 'H'");
   definition::liste("VELKA KAT UEB", "Katalog-Ebenen \x9A" "bersicht", "",
-                    {{"Katalog", "ZWI->BEZ1", 30}, {"Obergruppe", "ZWI->BEZ2", 30}}, "", {}, ".T.");
+                    {{"Katalog", "ZWI->BEZ1", 30}, {"Obergruppe", "ZWI->BEZ2", 30}}, "", {}, "ZWI->BEZ1 = ''");
   definition::maskenSchliessen();
 
   // The layouts of kind "H" and one of another kind the list leaves out.
