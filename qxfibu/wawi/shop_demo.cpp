@@ -23,7 +23,9 @@ void ebenenListe(int n, const std::string& titel, const std::string& bedingung, 
   const char* namen[] = {"VELKA HGR", "VELKA OGR", "VELKA UGR", "VELKA ZGR"};
   const char* editoren[] = {"IS_GetHGR", "IS_GetOGR", "IS_GetUGR", "IS_GetZGR"};
   const std::string a = "IKAT" + std::to_string(n);
-  std::vector<Knopf> knoepfe = {{"Davor neu", "=-2", -2}, {"\x99" "ffnen", "=13", 13}};
+  // Level 1 has no "before" (F3 there is F1), and room for six buttons.
+  std::vector<Knopf> knoepfe = {{"\x99" "ffnen", "=13", 13}};
+  if (n > 1) knoepfe.insert(knoepfe.begin(), {"Davor neu", "=-2", -2});
   knoepfe.insert(knoepfe.end(), extra.begin(), extra.end());
   definition::liste(namen[n - 1], titel, "",
                     {{"Pos", "LEFT(" + a + "->POSNR, 4)", 4}, {"Bezeichnung", a + "->BEZ", 30}, {"Art", a + "->DISPLAY", 3}},
