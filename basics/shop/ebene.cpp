@@ -26,14 +26,22 @@ bool seekExact(table::WorkArea& a, int order, std::string_view field, std::strin
 }
 
 // Deletes every record of the area whose field holds the key, seeking
-// afresh after each deletion (a blanked record leaves the key range).
+// afresh after each deletion (a blanked record leaves the key range).  The
+// index changes go in batches; before waiting for a record another clerk
+// holds, the batch ends (that clerk may be waiting for the indexes).
 void deleteAll(table::WorkArea& a, int order, std::string_view field, std::string_view key) {
+  table::KeepArea keep;
   table::selectArea(a.number());
+  table::IndexBatch batch(&a);
   while (seekExact(a, order, field, key)) {
     const std::uint32_t r = a.recno();
-    deleteCurrent(a);
-    a.goTo(r);
-    if (text(a, field) == padTo(a, field, key)) break;  // could not be deleted (lock refused)
+    batch.step();
+    if (!a.rlock(r)) {
+      batch.pause();
+      if (!satzlock()) break;
+    }
+    delsatz();
+    a.runlock(r);
   }
 }
 

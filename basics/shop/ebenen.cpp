@@ -231,9 +231,6 @@ int copyCatalogue(const Ebene& e) {
   if (!onElement(a)) return 1;
   const std::string source = trimmed(a, "BEZ");
   lang::declarePrivate("cNeuHGRBez", Value(std::string(static_cast<std::size_t>(width(a, "BEZ")), ' ')));
-  CopyAreas areas;
-  if (!areas.ok) return 0;
-  table::selectArea(a.number());
   lang::callFunction("QXEMASK", {Value("VELKA COPY")});
   if (lastKey() == kEsc) return 0;
   const std::string name = textutil::rtrim(textVariable("cNeuHGRBez"));
@@ -245,20 +242,8 @@ int copyCatalogue(const Ebene& e) {
     QxMsgBox(kNameVorhanden);
     return 0;
   }
-  const long long pos = IS_GetPosNr("IKAT1");
-  table::selectArea(a.number());
   a.goTo(e.recno);
-  copyElement(1, nullptr);
-  table::WorkArea& dst = area("IKAT1COPY");
-  dst.put("BEZ", Value(name));
-  dst.put("POSNR", Value(pos4(pos) + "Y"));
-  dst.runlock(dst.recno());
-  ArtikelAgrCopy("IKAT1", "IKAT1COPY", text(dst, "DISPLAY"));
-  copyChildren(2);
-  a.goTo(e.recno);
-  renumber(e, pos4(pos));
-  select("IKAT1");
-  return 6;
+  return KatalogKopieren(name);
 }
 
 std::string reopenCode() {
@@ -387,6 +372,28 @@ int common(const Ebene& e, int key) {
 }
 
 }  // namespace
+
+int KatalogKopieren(std::string_view cName) {
+  table::WorkArea& a = area("IKAT1");
+  if (!onElement(a)) return 1;
+  const std::uint32_t source = a.recno();
+  CopyAreas areas;
+  if (!areas.ok) return 0;
+  const long long pos = IS_GetPosNr("IKAT1");
+  table::selectArea(a.number());
+  a.goTo(source);
+  copyElement(1, nullptr);
+  table::WorkArea& dst = area("IKAT1COPY");
+  dst.put("BEZ", Value(std::string(cName)));
+  dst.put("POSNR", Value(pos4(pos) + "Y"));
+  dst.runlock(dst.recno());
+  ArtikelAgrCopy("IKAT1", "IKAT1COPY", text(dst, "DISPLAY"));
+  copyChildren(2);
+  a.goTo(source);
+  IS_NeuSort("IKAT1", "1", std::string(10, ' '), pos4(pos));
+  select("IKAT1");
+  return 6;
+}
 
 int IS_GetHGR(int nTaste) {
   lang::PrivateScope scope;

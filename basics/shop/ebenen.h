@@ -26,6 +26,13 @@ int IS_GetOGR(int nTaste);
 int IS_GetUGR(int nTaste);
 int IS_GetZGR(int nTaste);
 
+// The copy of the current level-1 catalogue under the name cName, with
+// every level below it and what hangs on each element (the part of F4
+// after its mask): the copy goes to the end of level 1.  6 done, 0 when a
+// second work area could not be opened, 1 when the list stands on no
+// catalogue.
+int KatalogKopieren(std::string_view cName);
+
 inline constexpr std::string_view kAendernGesperrt = "\x8E" "ndern nicht m\x94glich ! Ebene wurde bereits abgeschlossen.";
 inline constexpr std::string_view kLoeschenGesperrt = "L\x94schen nicht m\x94glich ! Ebene wurde bereits abgeschlossen.";
 inline constexpr std::string_view kNameVorhanden = "Name bereits vorhanden.";
