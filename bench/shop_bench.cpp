@@ -9,7 +9,9 @@
 
 #include "basics/function/catalogue/katalog.h"
 #include "basics/function/catalogue/qxopen.h"
+#include "basics/function/dialogs/dialogs.h"
 #include "basics/function/ini/ini.h"
+#include "basics/shop/artikel.h"
 #include "basics/shop/ebene.h"
 #include "basics/shop/ebenen.h"
 #include "basics/shop/katalog.h"
@@ -32,6 +34,7 @@ struct Tabellen {
   Tabellen() {
     ::setenv("QX_DRIVE_K", dir.native().c_str(), 1);
     qx::benchutil::sachbearbeiter();
+    qx::dialogs::setConfirmBoxesAtOnce(true);  // the refresh's closing message
     qx::lang::threadSettings().softSeek = false;
     qx::lang::threadSettings().exclusive = false;
     qx::setPublic("cQXLaufwerk", Value("K:"));
@@ -145,6 +148,33 @@ void BM_CopyAndDelete(benchmark::State& state) {
   state.counters["articles"] = 9 * 110 * 20;
 }
 BENCHMARK(BM_CopyAndDelete)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The refresh of 50,000 shop articles from a master of 50,000 articles
+// (the replace expressions of the demo's settings, no image copy).
+void BM_RefreshFromTheMaster(benchmark::State& state) {
+  Tabellen t;
+  std::ofstream(t.dir.native() + "/QXI_SHOP.INI")
+      << "[PARAMETER]\r\nARTIKEL-INDEX = 1\r\n[REPLACE]\r\nARTIKELNR = ART->ARTNR\r\nVK-PREIS = ART->VK\r\n"
+         "ARTBEZ 1 = ART->ARTBEZ1\r\nARTBEZ 2 = ART->ARTBEZ2\r\nEH = ART->EH\r\nBILD GROSS = ART->BILD\r\n"
+         "TECHZEICH = ART->TECHZEICH\r\nINHALT = ART->INHALT\r\n";
+  qx::opendbf("ART");
+  table::WorkArea& art = *table::areaByAlias("ART");
+  table::WorkArea& iart = *table::areaByAlias("IART");
+  for (int i = 1; i <= 50000; ++i) {
+    art.append(false);
+    art.put("ARTNR", Value(std::to_string(100000 + i)));
+    art.put("ARTBEZ1", Value("Artikel " + std::to_string(i)));
+    art.put("VK", Value(i * 0.5));
+    iart.append(false);
+    iart.put("ARTNR", Value(std::to_string(100000 + i)));
+    if (i % 1000 == 0) art.unlock(), iart.unlock();
+  }
+  art.unlock();
+  iart.unlock();
+  for (auto _ : state) shop::IS_AKTART();
+  state.counters["articles"] = 50000;
+}
+BENCHMARK(BM_RefreshFromTheMaster)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
