@@ -115,5 +115,21 @@ TEST_F(ShopDemo, DeletingACatalogueTakesItsLevelBelow) {
   EXPECT_TRUE(lies("QXI_KA2.DBF").empty());
 }
 
+// Two clerks entering the catalogue at the same moment while QXI_SYS is
+// still empty: the table is locked while it is counted, so it gets one
+// counter record, not two.
+TEST_F(ShopDemo, TwoClerksEnteringAtOnceMakeOneCounterRecord) {
+  for (int runde = 0; runde < 3; ++runde) {
+    frisch();
+    auto [a, b] = zweiZugleich({"GuiTestScript({27}), opendbf('ART'), QXI_SHOP()"});
+    EXPECT_NE(a.find("\n0"), std::string::npos) << a;
+    EXPECT_NE(b.find("\n0"), std::string::npos) << b;
+    const std::string n = os::test::shellOutput(
+        "/usr/bin/python3 -c \"from dbfread import DBF; print(len(list(DBF('" +
+        path("QX5/FIRMA1/QXI_SYS.DBF").string() + "'))))\" 2>&1");
+    EXPECT_EQ(n, "1\n") << "round " << runde;
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
