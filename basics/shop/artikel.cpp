@@ -124,11 +124,6 @@ void readArticle(const Value& ini) {
   if (kopieren.isText() && textutil::upperAscii(kopieren.text()).rfind("J", 0) == 0) copyImage(iart, art, ini);
 }
 
-bool confirmed() {
-  Value answer = lang::callFunction("QXMENU", {Value("LOESCHEN")});
-  return answer.isText() && textutil::upperAscii(textutil::rtrim(answer.text())).rfind("JA", 0) == 0;
-}
-
 void resort(bool group, const std::string& pos) {
   if (group)
     IS_AgrArtSort(pos);
@@ -181,7 +176,7 @@ int changeArticle(bool group) {
 int deleteArticle(bool group) {
   table::WorkArea& iart = select("IART");
   if (iart.eof() || trimmed(iart, "ARTNR").empty()) return 1;
-  if (!confirmed()) return 1;
+  if (!deleteConfirmed()) return 1;
   deleteCurrent(iart);
   resort(group, "");
   return 1;

@@ -134,8 +134,7 @@ int nr_iartbild(int nKey) {
   if (nKey == kF5) {
     table::WorkArea* ibild = table::areaByAlias("IBILD");
     if (!ibild || ibild->eof()) return 1;
-    Value answer = lang::callFunction("QXMENU", {Value("LOESCHEN")});
-    if (answer.isText() && textutil::upperAscii(textutil::rtrim(answer.text())).rfind("J", 0) == 0) deleteCurrent(*ibild);
+    if (deleteConfirmed("J")) deleteCurrent(*ibild);
     return 1;
   }
   if (nKey == kF7) {

@@ -132,15 +132,10 @@ int change(const Ebene& e) {
   return e.n == 2 ? 2 : 1;
 }
 
-bool confirmed() {
-  Value answer = lang::callFunction("QXMENU", {Value("LOESCHEN")});
-  return answer.isText() && textutil::upperAscii(textutil::rtrim(answer.text())).rfind("JA", 0) == 0;
-}
-
 int remove(const Ebene& e) {
   table::WorkArea& a = e.area();
   if (!onElement(a)) return 1;
-  if (!confirmed()) return 1;
+  if (!deleteConfirmed()) return 1;
   if (e.n == 1) {
     if (closed(a)) {
       QxMsgBox(kLoeschenGesperrt);

@@ -8,6 +8,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/error.h"
+#include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
@@ -158,6 +159,11 @@ void deleteCurrent(table::WorkArea& a) {
   if (!satzlock()) return;
   delsatz();
   a.runlock(a.recno());
+}
+
+bool deleteConfirmed(std::string_view yes) {
+  Value answer = lang::callFunction("QXMENU", {Value("LOESCHEN")});
+  return answer.isText() && textutil::upperAscii(textutil::rtrim(answer.text())).rfind(yes, 0) == 0;
 }
 
 // ============================================================================

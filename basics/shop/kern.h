@@ -103,6 +103,9 @@ class RecordLock {
 
 // Locks, blanks (delsatz) and unlocks the current record.
 void deleteCurrent(table::WorkArea& a);
+// The question "LOESCHEN" (QXMENU, by name): true when the answer begins
+// with `yes` ("JA", the images form takes "J").
+bool deleteConfirmed(std::string_view yes = "JA");
 
 // ---- privates --------------------------------------------------------------------
 

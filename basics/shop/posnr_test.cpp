@@ -25,11 +25,7 @@ class ShopPosNr : public ShopTest {
   }
   // What an editor does on saving record r at position k: "Y" mark, re-sort.
   void save(std::uint32_t r, long long k) {
-    table::WorkArea& a = at("IKAT2");
-    a.goTo(r);
-    ASSERT_TRUE(a.rlock(r));
-    a.put("POSNR", Value(pos4(k) + "Y"));
-    a.unlock();
+    markSaved("IKAT2", r, k);
     IS_NeuSort("IKAT2", "2", parent_, pos4(k));
   }
   std::string pos(std::uint32_t r) { return fieldAt("IKAT2", r, "POSNR"); }
@@ -98,11 +94,7 @@ TEST_F(ShopPosNr, BlankRecordsAreNeitherCountedNorRenumberedAndADeletionClosesTh
 TEST_F(ShopPosNr, LevelOneCountsEveryCatalogueAndSortsUnderTenBlanks) {
   element(1, "Zweiter", "", 1);
   EXPECT_EQ(IS_GetPosNr("IKAT1"), 3);
-  table::WorkArea& a = at("IKAT1");
-  a.goTo(2);
-  a.rlock(2);
-  a.put("POSNR", Value("0001Y"));
-  a.unlock();
+  markSaved("IKAT1", 2, 1);
   IS_NeuSort("IKAT1", "1", std::string(10, ' '), "0001");
   EXPECT_EQ(fieldAt("IKAT1", 2, "POSNR"), "0001");
   EXPECT_EQ(fieldAt("IKAT1", 1, "POSNR"), "0002");
@@ -127,11 +119,7 @@ TEST_F(ShopPosNr, GroupsOfAnElementAreFoundByTheWholeKey) {
   lang::declarePrivate("cIKatKenn", Value("21"));
   lang::declarePrivate("cIKatAlias", Value("IKAT1"));
   EXPECT_EQ(IS_AgrPosNr(), 3);
-  table::WorkArea& a = at("IAGR");
-  a.goTo(g2);
-  a.rlock(g2);
-  a.put("POSNR", Value("0001Y"));
-  a.unlock();
+  markSaved("IAGR", g2, 1);
   IS_AgrSort("0001");
   EXPECT_EQ(fieldAt("IAGR", g2, "POSNR"), "0001");
   EXPECT_EQ(fieldAt("IAGR", g1, "POSNR"), "0002");
@@ -152,11 +140,7 @@ TEST_F(ShopPosNr, ArticlesOfAnElementAndOfAGroup) {
   IS_AgrArtSort("");
   EXPECT_EQ(fieldAt("IART", b1, "POSNR"), "0001");
   EXPECT_EQ(fieldAt("IART", b2, "POSNR"), "0002");
-  table::WorkArea& art = at("IART");
-  art.goTo(a2);
-  art.rlock(a2);
-  art.put("POSNR", Value("0001Y"));
-  art.unlock();
+  markSaved("IART", a2, 1);
   IS_ArtSort("0001");
   EXPECT_EQ(fieldAt("IART", a2, "POSNR"), "0001");
   EXPECT_EQ(fieldAt("IART", a1, "POSNR"), "0002");

@@ -105,6 +105,15 @@ class ShopTest : public qx::test::KatalogTest {
     a.unlock();
     return a.recno();
   }
+  // What an editor does on saving record r of the alias at position k,
+  // before its re-sort: the mark "Y".
+  static void markSaved(const std::string& alias, std::uint32_t r, long long k) {
+    table::WorkArea& a = at(alias);
+    a.goTo(r);
+    ASSERT_TRUE(a.rlock(r));
+    a.put("POSNR", Value(pos4(k) + "Y"));
+    a.unlock();
+  }
   // A field of a record by number, trimmed.
   static std::string fieldAt(const std::string& alias, std::uint32_t recno, const std::string& f) {
     table::WorkArea& a = at(alias);

@@ -1,6 +1,6 @@
 // The demo's shop catalogue (QxShopDemo, run by the demo generator): the
 // level lists and masks of the catalogue editors, the copy, layout and
-// overview masks, the layouts of QXKALAY and a small article master ART of
+// overview masks, the article list and mask, the layouts of QXKALAY and a small article master ART of
 // the merchandise side (30 articles, one with "/" and one with a blank in
 // its number).  The catalogue itself starts empty; QXI_SHOP.INI is a text
 // file of the demo installation.
@@ -71,6 +71,14 @@ void QxShopDemo() {
                     "", {}, "KALAY->ART = 'H'");
   definition::liste("VELKA KAT UEB", "Katalog-Ebenen \x9A" "bersicht", "",
                     {{"Katalog", "ZWI->BEZ1", 30}, {"Obergruppe", "ZWI->BEZ2", 30}}, "", {}, "ZWI->BEZ1 = ''");
+  // The articles held by an element of kind "E" (is_DefArt) and their
+  // entry mask: the number is checked and taken over from the master.
+  definition::liste("VELKA ART GET", "Artikel", "",
+                    {{"Pos", "LEFT(IART->POSNR, 4)", 4}, {"Artikel", "IART->ARTNR", 20}, {"Bezeichnung", "IART->ARTBEZ", 30}},
+                    "IS_GetART", {}, "IART->IKAT_KENN = cIKatKenn");
+  definition::eingabe("VELKA ART", "Artikel",
+                      {{"Artikelnummer", E{"  1", "cArtNr", 20, 1, 22, "", "is_nr_art()"}},
+                       {"Position", E{"  2", "nArtPosNr", 4, 2, 22, "9999"}}});
   definition::maskenSchliessen();
 
   // The layouts of kind "H" and one of another kind the list leaves out.

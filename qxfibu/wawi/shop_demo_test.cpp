@@ -37,7 +37,7 @@ class ShopDemo : public DefinitionDemo {
     std::string out = os::test::shellOutput("/usr/bin/python3 '" + skript + "' '" + path("QX5/FIRMA1/" + tabelle).string() +
                                             "' " + felder + " 2>&1");
     std::vector<std::string> lines;
-    std::istringstream in(out);
+    std::istringstream in(out);  // one line a record
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
   }
@@ -113,6 +113,33 @@ TEST_F(ShopDemo, DeletingACatalogueTakesItsLevelBelow) {
   ASSERT_EQ(r.size(), 1u) << output_;
   EXPECT_EQ(lies("QXI_KA1.DBF"), (std::vector<std::string>{"Winter|0001|E"}));
   EXPECT_TRUE(lies("QXI_KA2.DBF").empty());
+}
+
+// An element of kind "E" holds articles: Enter opens its list, a new
+// article's number is checked and taken over from the master, the second
+// one typed at position 1 goes before the first.
+TEST_F(ShopDemo, AnElementHoldsArticlesTakenFromTheMaster) {
+  auto r = katalog("{'CLICK','Neu'}, 'Herbst', {'CLICK','Speichern'}, 13, {'CLICK','Neu'}, '1001', 13, "
+                   "{'CLICK','Speichern'}, {'CLICK','Neu'}, '12/34', 13, '1', {'CLICK','Speichern'}, 27, 27");
+  ASSERT_EQ(r.size(), 1u) << output_;
+  auto k1 = lies("QXI_KA1.DBF", "KENNUNG");
+  ASSERT_EQ(k1.size(), 1u);
+  EXPECT_EQ(lies("QXI_ART.DBF", "ARTNR POSNR ARTBEZ VK IKAT_KENN"),
+            (std::vector<std::string>{"1001|0002|Artikel 1|3.49|1" + k1[0], "12/34|0001|Artikel 29|73.49|1" + k1[0]}))
+      << output_;
+  EXPECT_EQ(meldungen_, "");
+}
+
+// F8 marks a catalogue for the overview, F9 shows the overview list.
+TEST_F(ShopDemo, TheOverviewOpensOverTheMarkedCatalogues) {
+  auto r = evalM({"GuiTestScript({{'CLICK','Neu'}, 'Herbst', 13, 13, 'U', {'CLICK','Speichern'}, 13, {'CLICK','Neu'}, "
+                  "'Jacken', {'CLICK','Speichern'}, 27, " + f(8) + ", " + f(9) + ", 27, 27}), opendbf('ART'), QXI_SHOP()",
+                  "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "0");
+  EXPECT_NE(r[1].find("Katalog-Ebenen"), std::string::npos) << r[1];
+  EXPECT_EQ(lies("QXI_KA1.DBF", "BEZ KATALOG_JN"), (std::vector<std::string>{"Herbst|J"}));
+  EXPECT_EQ(meldungen_, "");
 }
 
 // Two clerks entering the catalogue at the same moment while QXI_SYS is
