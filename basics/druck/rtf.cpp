@@ -4,6 +4,7 @@
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/codepage.h"
 
@@ -155,7 +156,9 @@ std::string Epson2Rtf(std::string_view text, std::string& font) {
   return r;
 }
 
-std::string Text2RTF(std::string_view text, std::string_view section) {
+std::string Text2RTF(std::string_view text, std::string_view section) { return Text2RTFMit(text, section, {}); }
+
+std::string Text2RTFMit(std::string_view text, std::string_view section, const RtfArt& art) {
   const Value ini = INIRead(var("cQXLaufwerk") + var("cQXVerzeichniss") + "QXRTF.INI");
   lang::PrivateScope scope;
   auto lies = [&](const char* name, const char* key, bool gross) {
@@ -179,13 +182,18 @@ std::string Text2RTF(std::string_view text, std::string_view section) {
                   "{\\colortbl\\red0\\green0\\blue0;\\red102\\green0\\blue102;}" + crlf + "\\deflang1031\\pard\\plain\\f2\\fs" +
                   var("cLSTSchrift12") + " " + crlf;
   std::string x(text);
+  bool erste = true;
   while (!leer(x)) {
     const std::size_t p = x.find("\r\n");
     std::string zeile = x.substr(0, p);
     x = p == std::string::npos ? std::string() : x.substr(p + 2);
-    d += "\\par\\plain\\f2\\fs" + var("cLSTSchrift10") + " " + Epson2Rtf(DOS2RTF(zeile), font) + crlf;
+    std::string z = art.zeile ? art.zeile(art.zeichen ? art.zeichen(zeile) : DOS2RTF(zeile), font)
+                              : Epson2Rtf(art.zeichen ? art.zeichen(zeile) : DOS2RTF(zeile), font);
+    if (art.trimmen) z = textutil::trim(z);
+    d += std::string(erste && !art.ersteMitPar ? "" : "\\par") + "\\plain\\f2\\fs" + var("cLSTSchrift10") + " " + z + crlf;
+    erste = false;
   }
-  return d + "\\par }" + crlf;
+  return d + art.ende;
 }
 
 std::string RTF2Text(std::string_view text) {

@@ -5,6 +5,7 @@
 // cLSTSchriftArt, cLSTEuro) are read by name from the caller's variables.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,17 @@ int EpsonSchriftUmdef(std::string_view code, std::string_view schalter, std::str
 // A whole text as an RTF document, the font settings from the section of
 // QXRTF.INI in the company folder.
 std::string Text2RTF(std::string_view text, std::string_view section);
+// The variants of that document: the character and line conversions (nil:
+// DOS2RTF, Epson2Rtf), whether the first line opens a paragraph, whether
+// converted lines are trimmed, and the document's end.
+struct RtfArt {
+  std::function<std::string(std::string_view)> zeichen;
+  std::function<std::string(std::string_view, std::string&)> zeile;
+  bool ersteMitPar = true;
+  bool trimmen = false;
+  std::string ende = "\\par }\r\n";
+};
+std::string Text2RTFMit(std::string_view text, std::string_view section, const RtfArt& art);
 std::string RTF2Text(std::string_view text);
 
 }  // namespace qx
