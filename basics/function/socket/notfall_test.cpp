@@ -83,6 +83,17 @@ class Notfall : public sockettest::MitServer {
     env_.set("QX_DRIVE_K", tmp_ / "k");
   }
 
+  // The server set's export from these first records, copied into the copy
+  // folder of another set (as the fetch brings it there).
+  void exportNach(const std::string& set, long long ersterArtikel, long long ersterKunde) {
+    env_.set("QX_DRIVE_K", tmp_ / "server");
+    ASSERT_EQ(NotfallExport("WAWI", "K:\\QX5\\NOTFALL\\", ersterArtikel, ersterKunde), 0);
+    env_.set("QX_DRIVE_K", tmp_ / "k");
+    fs::create_directories(native(set + "/QX5/NOTFALL"));
+    for (const auto& e : fs::directory_iterator(native("server/QX5/NOTFALL")))
+      fs::copy_file(e.path(), native(set + "/QX5/NOTFALL") + "/" + e.path().filename().string());
+  }
+
   // The rows of a table as python3-dbfread sees them (deleted records left out).
   std::string zeilen(const std::string& rel, const std::string& felder) {
     return os::test::shellOutput("/usr/bin/python3 -c \"import dbfread,sys\n"
@@ -153,14 +164,9 @@ TEST_F(Notfall, TheExportSendsTheNewRecordsTheDocumentsOfKindBAndTheSystemRecord
 TEST_F(Notfall, TheImportAddsAndOverwritesArticlesFillsCustomerGapsAndReplacesTheBDocuments) {
   legeAn("server", 6, 7, {{"B", 10, "Neuer Text"}, {"B", 11, ""}}, "server");
   legeAn("k", 3, 2, {{"B", 1, "Alter Text"}, {"A", 2, "bleibt"}}, "lokal");
-  env_.set("QX_DRIVE_K", tmp_ / "server");
   // From article 3 (the local A3 is overwritten) and customer 5 (3 and 4
   // become blank records in between).
-  ASSERT_EQ(NotfallExport("WAWI", "K:\\QX5\\NOTFALL\\", 3, 5), 0);
-  fs::create_directories(native("k/QX5/NOTFALL"));
-  for (const auto& e : fs::directory_iterator(native("server/QX5/NOTFALL")))
-    fs::copy_file(e.path(), native("k/QX5/NOTFALL") + "/" + e.path().filename().string());
-  env_.set("QX_DRIVE_K", tmp_ / "k");
+  exportNach("k", 3, 5);
 
   EXPECT_EQ(NotfallImport("WAWI", "K:\\QX5\\NOTFALL\\"), "Artikel 4  Kunden 3  Auftr\x84ge 2");
   EXPECT_EQ(zeilen("k/QX5/WAWI/ART.DBF", "ARTNR,BEZ"),
@@ -194,12 +200,7 @@ TEST_F(Notfall, TheImportAddsAndOverwritesArticlesFillsCustomerGapsAndReplacesTh
 TEST_F(Notfall, BusyDocumentTablesKeepTheCopyFilesAndAMissingArticleTableChangesNothing) {
   legeAn("server", 1, 1, {{"B", 10, ""}}, "server");
   legeAn("k", 1, 1, {{"B", 1, ""}}, "lokal");
-  env_.set("QX_DRIVE_K", tmp_ / "server");
-  ASSERT_EQ(NotfallExport("WAWI", "K:\\QX5\\NOTFALL\\", 2, 2), 0);
-  fs::create_directories(native("k/QX5/NOTFALL"));
-  for (const auto& e : fs::directory_iterator(native("server/QX5/NOTFALL")))
-    fs::copy_file(e.path(), native("k/QX5/NOTFALL") + "/" + e.path().filename().string());
-  env_.set("QX_DRIVE_K", tmp_ / "k");
+  exportNach("k", 2, 2);
   {
     // Another clerk has the positions open.
     table::KeepArea keep;
@@ -261,13 +262,8 @@ int importProgramm(const std::string& set, long n, std::string& out) {
 TEST_F(Notfall, AnImportKilledAtAnyWriteEndsWholeWhenRunAgain) {
   legeAn("server", 4, 5, {{"B", 10, "Neuer Text"}, {"B", 11, "Noch einer"}}, "server");
   legeAn("vorlage", 2, 2, {{"B", 1, "Alter Text"}, {"A", 2, "bleibt"}}, "lokal");
-  env_.set("QX_DRIVE_K", tmp_ / "server");
-  ASSERT_EQ(NotfallExport("WAWI", "K:\\QX5\\NOTFALL\\", 2, 4), 0);
-  env_.set("QX_DRIVE_K", tmp_ / "k");
-  fs::create_directories(native("vorlage/QX5/NOTFALL"));
+  exportNach("vorlage", 2, 4);
   fs::create_directories(native("vorlage/QX5/TEMP"));
-  for (const auto& e : fs::directory_iterator(native("server/QX5/NOTFALL")))
-    fs::copy_file(e.path(), native("vorlage/QX5/NOTFALL") + "/" + e.path().filename().string());
   for (const char* f : {"QXFIRMA.INI", "QXOPEN.INI"}) write(std::string("vorlage/QX5/FIRMA1/") + f, "[PARAMETER]\r\n");
   auto herstellen = [&] {
     fs::remove_all(native("lauf"));
