@@ -214,6 +214,8 @@ bool copyFile(std::string_view from, std::string_view to, bool overwrite, std::e
     ts[0] = st.st_atim;
     ts[1] = st.st_mtim;
     ::futimens(out.fd(), ts);
+    // the copy of a program runs as the program does
+    ::fchmod(out.fd(), st.st_mode & 0777);
   }
   return true;
 }

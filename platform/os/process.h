@@ -23,6 +23,10 @@ struct ProcessResult {
 // otherwise at once, and waitProcess collects the exit code later.
 ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args, bool wait);
 
+// The arguments of a Windows parameter line: blanks separate them, a
+// double-quoted stretch belongs to one argument (the quotes are dropped).
+std::vector<std::string> splitParameterLine(const std::string& line);
+
 // Waits for a program started without waiting; -1 for an unknown process.
 int waitProcess(pid_t pid);
 
