@@ -3,6 +3,8 @@
 // every command reports that the engine was not called.
 #include "basics/function/fulltext/engine/qfind.h"
 
+#include <atomic>
+
 #include "basics/function/fulltext/engine/wrt.h"
 #include "platform/lang/library_function.h"
 #include "platform/lang/registry.h"
@@ -11,10 +13,19 @@ namespace qx {
 
 namespace {
 
+// The library's entries, looked up once (a missing library is looked for
+// again at the next call).
 template <class F>
-F entry(const char* name) {
-  return reinterpret_cast<F>(lang::libraryFunction("QXFIND", name));
+F entry(const char* name, std::atomic<void*>& cache) {
+  void* f = cache.load(std::memory_order_acquire);
+  if (!f) {
+    f = lang::libraryFunction("QXFIND", name);
+    if (f) cache.store(f, std::memory_order_release);
+  }
+  return reinterpret_cast<F>(f);
 }
+
+std::atomic<void*> gOpen{nullptr}, gClose{nullptr}, gCommand{nullptr};
 
 const char kSep = '\1';
 
@@ -38,18 +49,18 @@ std::string ohneTrenner(std::string_view text) {
 }  // namespace
 
 int QFINDINIT() {
-  auto f = entry<QfindOpenFn>("qfind_open");
+  auto f = entry<QfindOpenFn>("qfind_open", gOpen);
   return f ? f(0, 2) : 0;
 }
 
 int QFINDEXIT(int nHandle) {
-  auto f = entry<QfindCloseFn>("qfind_close");
+  auto f = entry<QfindCloseFn>("qfind_close", gClose);
   return f ? f(nHandle) : -1;
 }
 
 int QFINDCALL(std::string_view cCommand, int& nError, std::string& cReturn, int nHandle) {
   nError = fulltext::kNotCalled;
-  auto f = entry<QfindCommandFn>("qfind_command");
+  auto f = entry<QfindCommandFn>("qfind_command", gCommand);
   if (!f) return 0;
   char reply[fulltext::kReplyBuffer] = {0, 0, 0, 0};
   const std::string c(cCommand);

@@ -102,7 +102,7 @@ struct Answer {
 Answer hitAt(Engine& e, std::size_t pos) {
   if (pos >= e.hits.size()) return {0, kNoHit, "Kein Treffer"};
   e.pos = pos;
-  return {static_cast<int>(e.hits[pos].rowid), kOk, e.hits[pos].kennung};
+  return {static_cast<int>(e.hits[pos].rowid), kOk, ""};
 }
 
 Answer run(Engine& e, const Command& c) {
@@ -183,7 +183,7 @@ Answer run(Engine& e, const Command& c) {
         terms.assign(c.fields.begin() + std::min<std::size_t>(1, c.fields.size()), c.fields.end());
       }
       std::string err;
-      if (!e.index->search(terms, raw, e.hits, &err)) return {0, kBadQuery, err};
+      if (!e.index->search(terms, raw, e.hits, &err, false)) return {0, kBadQuery, err};
       return hitAt(e, 0);
     }
     case 'F':

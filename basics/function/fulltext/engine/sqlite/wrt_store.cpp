@@ -29,6 +29,7 @@ sqlite3* openDb(const std::string& path, int flags) {
 }  // namespace
 
 WrtIndex::~WrtIndex() {
+  sqlite3_finalize(insert_);
   if (building_) exec("ROLLBACK");
   sqlite3_close(db_);
   if (building_) std::filesystem::remove(path_ + ".NEU");
@@ -114,21 +115,20 @@ bool WrtIndex::setInfo(std::string_view key, std::string_view value) {
   return ok;
 }
 
-bool WrtIndex::write(const char* sql, std::int64_t rowid, std::string_view kennung, std::string_view text) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) return false;
-  if (rowid > 0) sqlite3_bind_int64(st, 1, rowid);
-  else sqlite3_bind_null(st, 1);
-  const std::string k = utf8(kennung), t = utf8(text);
-  sqlite3_bind_text(st, 2, k.data(), static_cast<int>(k.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(st, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-  const bool ok = sqlite3_step(st) == SQLITE_DONE;
-  sqlite3_finalize(st);
-  return ok;
-}
-
 bool WrtIndex::add(std::int64_t rowid, std::string_view kennung, std::string_view text) {
-  return write("INSERT INTO wrt(rowid, kennung, text) VALUES (?, ?, ?)", rowid, kennung, text);
+  if (!insert_ &&
+      sqlite3_prepare_v2(db_, "INSERT INTO wrt(rowid, kennung, text) VALUES (?, ?, ?)", -1, &insert_, nullptr) !=
+          SQLITE_OK)
+    return false;
+  sqlite3_reset(insert_);
+  if (rowid > 0) sqlite3_bind_int64(insert_, 1, rowid);
+  else sqlite3_bind_null(insert_, 1);
+  const std::string k = utf8(kennung), t = utf8(text);
+  sqlite3_bind_text(insert_, 2, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+  sqlite3_bind_text(insert_, 3, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+  const bool ok = sqlite3_step(insert_) == SQLITE_DONE;
+  sqlite3_clear_bindings(insert_);
+  return ok;
 }
 
 bool WrtIndex::finish(std::string* error) {
@@ -137,6 +137,8 @@ bool WrtIndex::finish(std::string* error) {
     return false;
   }
   building_ = false;
+  sqlite3_finalize(insert_);
+  insert_ = nullptr;
   sqlite3_close(db_);
   db_ = nullptr;
   std::error_code ec;
@@ -158,7 +160,7 @@ bool WrtIndex::finish(std::string* error) {
 
 bool WrtIndex::put(std::int64_t rowid, std::string_view kennung, std::string_view text) {
   remove(rowid);
-  return write("INSERT INTO wrt(rowid, kennung, text) VALUES (?, ?, ?)", rowid, kennung, text);
+  return add(rowid, kennung, text);
 }
 
 bool WrtIndex::remove(std::int64_t rowid) {
@@ -193,20 +195,22 @@ std::string queryOfTerms(const std::vector<std::string>& terms) {
   return q;
 }
 
-bool WrtIndex::search(const std::vector<std::string>& terms, bool raw, std::vector<Hit>& hits, std::string* error) {
+bool WrtIndex::search(const std::vector<std::string>& terms, bool raw, std::vector<Hit>& hits, std::string* error,
+                      bool withKennung) {
   hits.clear();
   const std::string q = utf8(raw ? (terms.empty() ? std::string() : terms[0]) : queryOfTerms(terms));
   if (q.find_first_not_of(' ') == std::string::npos) return true;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT rowid, kennung FROM wrt WHERE wrt MATCH ? ORDER BY rowid", -1, &st, nullptr) !=
-      SQLITE_OK) {
+  const char* sql = withKennung ? "SELECT rowid, kennung FROM wrt WHERE wrt MATCH ? ORDER BY rowid"
+                                : "SELECT rowid FROM wrt WHERE wrt MATCH ? ORDER BY rowid";
+  if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
     if (error) *error = lastError();
     return false;
   }
   sqlite3_bind_text(st, 1, q.data(), static_cast<int>(q.size()), SQLITE_TRANSIENT);
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    const unsigned char* k = sqlite3_column_text(st, 1);
+    const unsigned char* k = withKennung ? sqlite3_column_text(st, 1) : nullptr;
     hits.push_back({sqlite3_column_int64(st, 0),
                     k ? os::fromUtf8(os::CodePage::Cp1252, reinterpret_cast<const char*>(k)) : std::string()});
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qx::fulltext {
 
@@ -53,15 +54,18 @@ class WrtIndex {
     std::int64_t rowid;
     std::string kennung;
   };
-  bool search(const std::vector<std::string>& terms, bool raw, std::vector<Hit>& hits, std::string* error);
+  // Without identifiers only the record numbers are read (the engine's
+  // searches by record number need no more).
+  bool search(const std::vector<std::string>& terms, bool raw, std::vector<Hit>& hits, std::string* error,
+              bool withKennung = true);
 
   std::string lastError() const;
 
  private:
   WrtIndex(sqlite3* db, std::string path, bool building) : db_(db), path_(std::move(path)), building_(building) {}
   bool exec(const char* sql);
-  bool write(const char* sql, std::int64_t rowid, std::string_view kennung, std::string_view text);
   sqlite3* db_;
+  sqlite3_stmt* insert_ = nullptr;  // prepared once per connection
   std::string path_;
   bool building_;
 };
