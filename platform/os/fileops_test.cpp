@@ -66,7 +66,12 @@ TEST_F(FileOpsTest, ACopyOfAProgramCanRun) {
   namespace fs = std::filesystem;
   fs::permissions(dir / "QX5/FIRMA1/QXBUCH.DBF", fs::perms::owner_all | fs::perms::group_read);
   ASSERT_TRUE(copyFile("K:\\QX5\\FIRMA1\\QXBUCH.DBF", "K:\\QX5\\FIRMA1\\PROG", false, ec)) << ec.message();
-  EXPECT_EQ(fs::status(dir / "QX5/FIRMA1/PROG").permissions(), fs::perms::owner_all | fs::perms::group_read);
+  const fs::perms p = fs::status(dir / "QX5/FIRMA1/PROG").permissions();
+  EXPECT_NE(p & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(p & fs::perms::others_all, fs::perms::none);
+  // a file that is no program gets no run right
+  ASSERT_TRUE(copyFile("K:\\QX5\\FIRMA1\\QXKTO.DBF", "K:\\QX5\\FIRMA1\\DATEN", false, ec)) << ec.message();
+  EXPECT_EQ(fs::status(dir / "QX5/FIRMA1/DATEN").permissions() & fs::perms::owner_exec, fs::perms::none);
 }
 
 TEST_F(FileOpsTest, RenameCopyDelete) {
