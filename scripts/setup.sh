@@ -33,6 +33,7 @@ PACKAGES=(
   postgresql libpq-dev                      # the database server engine (client library; the server for its tests)
   unixodbc-dev odbc-postgresql              # the connect library's SQL sessions (ODBC driver manager, PostgreSQL driver)
   sqlite3                                   # bench/peers.py: SQLite beside the accounting's reading paths
+  libsqlite3-dev                            # the full-text engine (SQLite FTS5)
   libreoffice-writer-nogui libreoffice-calc-nogui python3-uno  # the office suite of the correspondence's bindings (UNO bridge)
   catdoc                                    # independent reader of the merged .doc letters
 )

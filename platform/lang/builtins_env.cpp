@@ -6,6 +6,7 @@
 #include "platform/lang/thread.h"
 #include "platform/os/codepage.h"
 #include "platform/os/path.h"
+#include "platform/os/process.h"
 
 namespace qx::lang {
 
@@ -44,6 +45,16 @@ QX_FUNCTION(SLEEP) {
   if (n > 100000000000LL) n = 100000000000LL;  // about 30 years; keeps the milliseconds in range
   if (n > 0) sleepHundredths(n);
   return Value();
+}
+
+// RUNSHELL(cParameters, cProgram): starts the program with the arguments of
+// the parameter line (no shell in between) and returns when it has ended:
+// its exit code, -1 when it could not be started.
+QX_FUNCTION(RUNSHELL) {
+  const std::string params = args[0].isText() ? args[0].text() : std::string();
+  const std::string program = args[1].isText() ? args[1].text() : std::string();
+  const os::ProcessResult r = os::startProgram(program, os::splitParameterLine(params), true);
+  return Value(static_cast<long long>(r.started ? r.exitCode : -1));
 }
 
 }  // namespace qx::lang

@@ -214,6 +214,11 @@ bool copyFile(std::string_view from, std::string_view to, bool overwrite, std::e
     ts[0] = st.st_atim;
     ts[1] = st.st_mtim;
     ::futimens(out.fd(), ts);
+    // the copy of a program runs as the program does: whoever may read
+    // the copy may run it (the copy's own mode grants others nothing)
+    struct stat mine;
+    if ((st.st_mode & 0111) && ::fstat(out.fd(), &mine) == 0)
+      ::fchmod(out.fd(), (mine.st_mode & 0770) | ((mine.st_mode & 0440) >> 2));
   }
   return true;
 }

@@ -62,6 +62,18 @@ TEST_F(FileOpsTest, LastWriteAndCreationTime) {
   }
 }
 
+TEST_F(FileOpsTest, ACopyOfAProgramCanRun) {
+  namespace fs = std::filesystem;
+  fs::permissions(dir / "QX5/FIRMA1/QXBUCH.DBF", fs::perms::owner_all | fs::perms::group_read);
+  ASSERT_TRUE(copyFile("K:\\QX5\\FIRMA1\\QXBUCH.DBF", "K:\\QX5\\FIRMA1\\PROG", false, ec)) << ec.message();
+  const fs::perms p = fs::status(dir / "QX5/FIRMA1/PROG").permissions();
+  EXPECT_NE(p & fs::perms::owner_exec, fs::perms::none);
+  EXPECT_EQ(p & fs::perms::others_all, fs::perms::none);
+  // a file that is no program gets no run right
+  ASSERT_TRUE(copyFile("K:\\QX5\\FIRMA1\\QXKTO.DBF", "K:\\QX5\\FIRMA1\\DATEN", false, ec)) << ec.message();
+  EXPECT_EQ(fs::status(dir / "QX5/FIRMA1/DATEN").permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
 TEST_F(FileOpsTest, RenameCopyDelete) {
   ASSERT_TRUE(copyFile("K:\\qx5\\firma1\\qxbuch.dbf", "K:\\QX5\\FIRMA1\\Kopie.dbf", false, ec)) << ec.message();
   EXPECT_EQ(test::readFile(dir / "QX5/FIRMA1/Kopie.dbf"), "buchungen");

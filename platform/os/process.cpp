@@ -111,6 +111,27 @@ ProcessResult startProgram(const std::string& program, const std::vector<std::st
   return spawn(m.path, false, m.path, args, wait, environ, quiet);
 }
 
+std::vector<std::string> splitParameterLine(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (any) out.push_back(cur);
+      cur.clear();
+      any = false;
+    } else {
+      cur += c;
+      any = true;
+    }
+  }
+  if (any) out.push_back(cur);
+  return out;
+}
+
 int waitProcess(pid_t pid) {
   Children& c = children();
   std::unique_lock<std::mutex> lock(c.mutex);

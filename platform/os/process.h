@@ -28,6 +28,10 @@ enum class Output { Inherit, Discard };
 ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
                            Output output = Output::Inherit);
 
+// The arguments of a Windows parameter line: blanks separate them, a
+// double-quoted stretch belongs to one argument (the quotes are dropped).
+std::vector<std::string> splitParameterLine(const std::string& line);
+
 // Waits for a program started without waiting; -1 for an unknown process.
 int waitProcess(pid_t pid);
 

@@ -73,3 +73,17 @@ TEST(Process, RestartThisProgram) {
 
 }  // namespace
 }  // namespace qx::os
+
+namespace qx::os {
+namespace {
+
+TEST(Process, ParameterLineSplitsAtBlanksOutsideQuotes) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(splitParameterLine("-console -DD:\\QX\\DATEN\\QF.DEF  -TKUNDE.qfnd"),
+            (V{"-console", "-DD:\\QX\\DATEN\\QF.DEF", "-TKUNDE.qfnd"}));
+  EXPECT_EQ(splitParameterLine("\"C:\\Mein Ordner\\a.txt\" b\"c d\"e \"\""), (V{"C:\\Mein Ordner\\a.txt", "bc de", ""}));
+  EXPECT_TRUE(splitParameterLine("   ").empty());
+}
+
+}  // namespace
+}  // namespace qx::os

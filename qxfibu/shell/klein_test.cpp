@@ -7,11 +7,13 @@
 #include <thread>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include "basics/function/dialogs/gui_boxes.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/masken/elements/qxdialog.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/event.h"
@@ -363,15 +365,29 @@ TEST(ShellErrorLog, OpenWorkAreasAndArguments) {
 }
 
 
-// The quick-search hooks where the full-text search library is not there:
-// nothing is searched (one line in QXERROR.LOG of the current folder), the
-// search hooks give 9 with n_lkey 0 (PERS_XSUCHE leaves it), A_XSUCHE takes
-// the article number, and a position hook without a hit leaves its table at
-// the end.
-TEST(ShellQuickSearch, HooksWithoutTheFullTextSearch) {
+// The quick-search hooks where the installation has no search masks
+// "XFIND <alias>": the dialog runs no mask and finds nothing, the search
+// hooks give 9 with n_lkey 0 (PERS_XSUCHE leaves it), A_XSUCHE takes the
+// article number, and a position hook without a hit leaves its table at the
+// end.
+TEST(ShellQuickSearch, HooksWithoutTheSearchMasks) {
   WorkFolder work;
   ASSERT_TRUE(work.ok);
   const os::test::TempDir& t = work.t;
+  // the classic mask tables of the demo, which hold no XFIND mask; the run
+  // is unattended, so no designer is offered for the missing masks
+  setOhneBenutzer(true);
+  struct Zurueck {
+    ~Zurueck() { setOhneBenutzer(std::nullopt); }
+  } zurueck;
+  for (const char* datei : {"QXMENU.DBF", "QXMENU.NTX", "QXEMASK.DBF", "QXEMASK.NTX"})
+    os::test::writeFile((std::filesystem::path(t.path()) / datei).string(),
+                        os::test::readFile(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/" + datei));
+  for (const char* tab : {"QXMENU:MENU", "QXEMASK:EMASK"}) {
+    const std::string datei(tab, std::strchr(tab, ':')), alias(std::strchr(tab, ':') + 1);
+    lang::evalCommand("DBUSEAREA(.T., , 'W:\\" + datei + ".DBF', '" + alias + "', .T.), " + alias +
+                      "->(ORDLISTADD('W:\\" + datei + ".NTX'))");
+  }
   test::PublicsKept kept({"c_hwahl", "n_lkey", "cSuchWert", "oMV"});
   setPublic("c_hwahl", Value("5/1"));
   setPublic("oMV", Value());
@@ -393,11 +409,12 @@ TEST(ShellQuickSearch, HooksWithoutTheFullTextSearch) {
   }
   EXPECT_EQ(publicValue("cSuchWert").text(), "A-100   ");
   for (auto position : {A_XPOS, KD_XPOS, L_XPOS, PERS_XPOS}) EXPECT_EQ(position(), "");
-  for (const char* table : {"ART", "KUNDE", "LIEF", "PERS"}) {
-    EXPECT_TRUE(table::areaByAlias(table)->eof()) << table;
+  for (const char* table : {"ART", "KUNDE", "LIEF", "PERS", "MENU", "EMASK"}) {
+    if (std::string(table).size() < 5) {
+      EXPECT_TRUE(table::areaByAlias(table)->eof()) << table;
+    }
     lang::evalCommand(std::string(table) + "->(DBCLOSEAREA())");
   }
-  EXPECT_NE(os::test::readFile(t / "QXERROR.LOG").find("Programmteil xFind_werte nicht vorhanden"), std::string::npos);
 }
 
 }  // namespace

@@ -62,26 +62,7 @@ ProgrammAbbruch& abbruchAction() {
 
 // The arguments of a command-line text: blanks separate, double quotes
 // group.
-std::vector<std::string> argumentVector(const std::string& line) {
-  std::vector<std::string> out;
-  std::string cur;
-  bool quoted = false, any = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      any = true;
-    } else if (c == ' ' && !quoted) {
-      if (any) out.push_back(cur);
-      cur.clear();
-      any = false;
-    } else {
-      cur += c;
-      any = true;
-    }
-  }
-  if (any) out.push_back(cur);
-  return out;
-}
+std::vector<std::string> argumentVector(const std::string& line) { return os::splitParameterLine(line); }
 
 // A member read and written under the object's lock.
 void guarded(lang::ClassBuilder<QxProgress>& b, const char* name, Value QxProgress::*field) {

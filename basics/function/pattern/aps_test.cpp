@@ -210,6 +210,19 @@ TEST_F(Aps, RebuildWritesOneTextRecordPerMainRecordAndSearchFindsThem) {
   table::closeAll();
 }
 
+// The condition of a "/0" definition filters that definition's hits only:
+// a later text-table definition of the same search keeps all of its own.
+TEST_F(Aps, AScanConditionHoldsForItsOwnDefinitionOnly) {
+  lang::eval("APS_Update('QXKUNDE', .T.)");
+  katalog(
+      "[PARAMETER]\n[QXKUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n"
+      "APS-01={{\"/0\",\"KUNDE->ORT='Bremen'\"},{\"/1\",\"KUNDAPS.DBF\",0,\"APSDBF->HNR\"}}\n"
+      "[QXNUR0]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\nAPS-01={{\"/0\",\"KUNDE->ORT='Bremen'\"}}\n");
+  EXPECT_TRUE(suche("hamburg", "QXNUR0").empty());  // the condition lets no Hamburg record through
+  EXPECT_EQ(suche("hamburg"), (std::vector<long long>{3, 1}));
+  EXPECT_EQ(suche("bremen"), (std::vector<long long>{6}));
+}
+
 // A "/0" definition with a condition scans the main table itself; a
 // narrowing "/1 AND" definition with an expression mapping then zeroes the
 // hits its text table does not hold.

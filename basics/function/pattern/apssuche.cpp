@@ -123,9 +123,10 @@ std::int64_t hauptRecno(std::uint32_t nRecno, const Value& aScan, const std::str
 
 // One search definition; nil for one that is neither "/0" nor "/1".
 Value suchLauf(const Value& aScan, const std::string& cDatei, const std::string& cHauptAlias,
-               std::string_view cSuchText, Value& aGefunden, std::string& cScanFilter, const Value& aifDBF) {
+               std::string_view cSuchText, Value& aGefunden, const Value& aifDBF) {
   const std::string opt = elementText(aScan, 1);
-  std::string file, cScanAlias, cScan2Filter;
+  // The condition of a "/0" definition filters its own hits only.
+  std::string file, cScanAlias, cScan2Filter, cScanFilter;
   int mode = 0;
   const std::size_t n = aScan.isArray() ? aScan.arr().items.size() : 0;
   std::vector<std::uint32_t> aRec;
@@ -226,9 +227,6 @@ Value qxXseekAPS(std::string_view cEintrag, std::string_view cSuchText, int nMax
   lang::declarePrivate("cAPSJahr", Value(""));
   if (!lang::variableExists("dwRecno")) lang::declarePrivate("dwRecno", Value(0));
   Value aifDBF = Value::newArray();
-  // One condition variable for all definitions of the search (set by a
-  // "/0" definition with a condition).
-  std::string cScanFilter;
   const std::vector<Value> jahre = aJahre.arr().items;
   const std::vector<Value> defs = liste.arr().items;
   for (std::size_t i = 0; i < jahre.size(); ++i) {
@@ -240,7 +238,7 @@ Value qxXseekAPS(std::string_view cEintrag, std::string_view cSuchText, int nMax
         for (const Value& e : d.arr().items) jaehrlich = jaehrlich || (e.isText() && e.text() == "/1");
         if (!jaehrlich) continue;
       }
-      suchLauf(katalog::tiefeKopie(d), cDatei, cHauptAlias, cSuchText, aGefunden, cScanFilter, aifDBF);
+      suchLauf(katalog::tiefeKopie(d), cDatei, cHauptAlias, cSuchText, aGefunden, aifDBF);
     }
     closedbf("APSDBF");
   }
