@@ -1,0 +1,284 @@
+// The export of one counterpart into an exchange set: the set files, the
+// record and memo copies, the log record, the previous set in the transfer
+// directory, empty and undelivered sets.
+#include "basics/filial/filexport.h"
+
+#include <gtest/gtest.h>
+
+#include "basics/filial/filial_testutil.h"
+#include "basics/filial/filsatz.h"
+#include "basics/function/records/memokette.h"
+
+namespace qx::filial {
+namespace {
+
+using lang::Value;
+using Rows = std::vector<std::vector<std::string>>;
+
+class Export : public test::FilialTables {
+ protected:
+  void memo(const std::string& konto, const std::string& text) {
+    table::WorkArea& kto = *table::areaByAlias("KTO");
+    ASSERT_NE(QXSEEK("KTO", 1, Value(konto)).text(), "EOF()");
+    const std::int64_t n = dbtwrite(0, "DBTKTO", "", text);
+    ASSERT_TRUE(kto.rlock());
+    kto.put("SNRTEXT", Value::integer(n));
+    kto.unlock();
+  }
+  Rows set(const std::string& file, const std::vector<std::string>& fields) { return rows(setDir() + file, fields); }
+  Rows log() { return rows(dataPath("QXFILLOG.DBF"), {"EXP_IMP", "GSTELLE", "ANZ_DATEI", "ANZ_DSATZ"}); }
+  std::string fehler() { return has("k/QX5/FIRMA1/QXFILERR.LOG") ? read("k/QX5/FIRMA1/QXFILERR.LOG") : ""; }
+};
+
+TEST_F(Export, ChangedNewAndDeletedAccountsMakeACompleteSet) {
+  memo("1200", "Hausbank, Kontoauszug monatlich");
+  eintrag("1000", "A");
+  eintrag("1200", "N");
+  eintrag("1200", "A");
+  eintrag("1200", "T", "20261217", "QXKTO.DBF", "SNRTEXT");
+  eintrag("4711", "L");
+  eintrag("9999", "A");  // not in the table: stays in the extract without copy
+  eintrag("1000", "A", "20270105");  // after the date limit
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  // QXFILANZ: the table record is the head as well.
+  EXPECT_EQ(set("QXFILANZ.DBF", {"DATEI", "ANZ_DSATZ", "ANZ_LOESCH", "ANZ_DBT", "GSTELLE", "LOGNR", "BISDATUM", "DATUM"}),
+            (Rows{{"QXKTO.DBF", "2", "1", "1", "Z", "1", "20261231", "20261217"}}));
+  const Rows xx = set("XX001.DBF", {"KONTO", "NAME", "SALDO", "GEHEIMNIS"});
+  EXPECT_EQ(xx, (Rows{{"1000", "Kasse", "12.50", "y"}, {"1200", "Bank", "300.00", "y"}}));
+  {
+    table::KeepArea keep;
+    table::WorkArea* a = table::useArea(true, "DBFNTX", setDir() + "XX001.DBF", "ZZ", true, true);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->fieldPos("GEHEIM"), 0) << "the field left out";
+    EXPECT_NE(a->fieldPos("GEHEIMNIS"), 0) << "a longer name beginning with it";
+    table::closeArea();
+  }
+  // The extract: one entry per record and kind, SNR naming the copies.
+  EXPECT_EQ(set("QXKENN.DBF", {"KENNUNG", "ART", "SNR"}),
+            (Rows{{"1000", "A", "1"}, {"1200", "?", "2"}, {"1200", "T", "1"}, {"4711", "L", "0"}, {"9999", "A", "0"}}));
+  {
+    table::KeepArea keep;
+    table::useArea(true, "DBFNTX", setDir() + "XXDBT.DBF", "ZZDBT", true, true);
+    EXPECT_EQ(DBTRead(1, "ZZDBT"), "Hausbank, Kontoauszug monatlich");
+    table::closeArea();
+  }
+  EXPECT_FALSE(has("k/FIL/EXP/B1.TMP/QXKENN.NTX"));
+  // The log record with its counts; the central journal keeps the later entry only.
+  EXPECT_EQ(log(), (Rows{{"E", "B1", "1", "4"}}));
+  EXPECT_EQ(rows(dataPath("QXKENN.DBF"), {"KENNUNG"}).back(), (std::vector<std::string>{"1000"}));
+  EXPECT_EQ(rows(dataPath("QXKENN.DBF"), {"KENNUNG"})[0], (std::vector<std::string>{""}));
+  EXPECT_TRUE(table::areaByAlias("KTO") != nullptr) << "an open table stays open";
+  EXPECT_EQ(fehler(), "");
+}
+
+TEST_F(Export, AnIndependentReaderSeesTheSetAsTheSource) {
+  eintrag("1000", "A");
+  eintrag("8400", "A");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  table::closeAll();
+  const std::string py = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import dbfread,sys\n"
+      "src={r['KONTO']:r for r in dbfread.DBF(sys.argv[1])}\n"
+      "for r in dbfread.DBF(sys.argv[2]):\n"
+      "  s=src[r['KONTO']]\n"
+      "  print(r['KONTO'], all(r[k]==s[k] for k in r), sorted(r.keys()))\n"
+      "print([(r['KENNUNG'],r['SNR']) for r in dbfread.DBF(sys.argv[3])])\n"
+      "print([(r['DATEI'],r['ANZ_DSATZ']) for r in dbfread.DBF(sys.argv[4])])\" '" +
+      native("k/QX5/FIRMA1/QXKTO.DBF") + "' '" + setNative("XX001.DBF") + "' '" + setNative("QXKENN.DBF") + "' '" +
+      setNative("QXFILANZ.DBF") + "'");
+  EXPECT_EQ(py,
+            "1000 True ['GEHEIMNIS', 'KONTO', 'NAME', 'SALDO', 'SNRTEXT']\n"
+            "8400 True ['GEHEIMNIS', 'KONTO', 'NAME', 'SALDO', 'SNRTEXT']\n"
+            "[('1000', 1), ('8400', 2)]\n"
+            "[('QXKTO.DBF', 2)]\n");
+}
+
+TEST_F(Export, OnlyTheFieldsOfTheOnlyListTravel) {
+  definitionen("", "FELD-NUR=\"KONTO,GEHEIM\"\n");
+  eintrag("1000", "A");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  table::KeepArea keep;
+  table::WorkArea* a = table::useArea(true, "DBFNTX", setDir() + "XX001.DBF", "ZZ", true, true);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(a->fieldCount(), 2);
+  EXPECT_EQ(a->fieldName(1), "KONTO");
+  EXPECT_EQ(a->fieldName(2), "GEHEIM");
+}
+
+TEST_F(Export, MemoEntriesByTheirPairs) {
+  memo("1000", "");
+  eintrag("1000", "T", "20261217", "QXKTO.DBF", "SNRTEXT");  // empty text: SNR 0, nothing written
+  eintrag("1200", "T", "20261217", "QXKTO.DBF", "ANDERES");  // no pair: SNR kept
+  {
+    table::WorkArea& k = *table::areaByAlias("KENN");
+    k.goBottom();
+    ASSERT_TRUE(k.rlock());
+    k.put("SNR", Value(77));
+    k.unlock();
+  }
+  eintrag("1200", "A");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(set("QXKENN.DBF", {"KENNUNG", "ART", "SNR"}),
+            (Rows{{"1000", "T", "0"}, {"1200", "T", "77"}, {"1200", "A", "1"}}));
+  EXPECT_EQ(set("QXFILANZ.DBF", {"ANZ_DSATZ", "ANZ_DBT"}), (Rows{{"1", "2"}}));
+  EXPECT_EQ(set("XXDBT.DBF", {"INHALT"}), Rows{}) << "no text was written";
+  EXPECT_EQ(log(), (Rows{{"E", "B1", "1", "3"}}));
+}
+
+TEST_F(Export, WithoutMemoPairsATextEntryIsNotCopied) {
+  definitionen("", "DBT=\"\"\n");
+  memo("1000", "Notiz");
+  eintrag("1000", "T", "20261217", "QXKTO.DBF", "SNRTEXT");
+  eintrag("1200", "A");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(set("QXFILANZ.DBF", {"ANZ_DSATZ", "ANZ_DBT"}), (Rows{{"1", "0"}}));
+  EXPECT_FALSE(has("k/FIL/EXP/B1.TMP/XXDBT.DBF"));
+  EXPECT_EQ(log(), (Rows{{"E", "B1", "1", "1"}})) << "the T entry is not counted";
+}
+
+TEST_F(Export, RecordHooksDropOrHoldBackEntries) {
+  definitionen("", "EXP-SATZ-VORHER=KTO->KONTO = \"1000\"\nEXP-SATZ-SEEK-VORHER=IIF(TRIM(ZWIKENN->KENNUNG) == \"8400\", 1, 0)\n"
+                   "EXP-SATZ-NACHHER=ZWIDATEI->NAME := \"gesendet\"\n");
+  eintrag("1000", "A");
+  eintrag("1200", "A");
+  eintrag("8400", "A");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(set("QXKENN.DBF", {"KENNUNG", "SNR"}), (Rows{{"1200", "1"}, {"8400", "0"}}));
+  EXPECT_EQ(set("XX001.DBF", {"KONTO", "NAME"}), (Rows{{"1200", "gesendet"}}));
+}
+
+TEST_F(Export, OnlyDeletionsGiveNoCopyFile) {
+  eintrag("4711", "L");
+  eintrag("4712", "L");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(set("QXFILANZ.DBF", {"ANZ_DSATZ", "ANZ_LOESCH"}), (Rows{{"0", "2"}}));
+  EXPECT_FALSE(has("k/FIL/EXP/B1.TMP/XX001.DBF"));
+}
+
+TEST_F(Export, KindsOutsideTheJournalExportAreCountedOnly) {
+  definitionen("", "", "[ANDERE]\nART=\"4\"\nDATEI=\"QXANDERE.DBF\"\nALIAS=\"ANDERE\"\n"
+                   "[NURVERGL]\nART=\"2\"\nDATEI=\"QXV.DBF\"\nALIAS=\"V\"\nNUR-VERGLEICH-FILTER=1\nSTUFE=\"1\"\n"
+                   "[STUFE9]\nART=\"2\"\nDATEI=\"QXS.DBF\"\nALIAS=\"S\"\nSTUFE=\"9\"\n");
+  lang::setVariable("cFilPara", Value("/VERGL=NO"));
+  eintrag("1000", "A");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(log(), (Rows{{"E", "B1", "2", "1"}})) << "accounts and the ART 4 table";
+}
+
+TEST_F(Export, NothingFoundGivesAnEmptySetAndKeepsNothingPending) {
+  eintrag("9999", "A");
+  EXPECT_EQ(EXP_PROG("20261231"), 1);
+  EXPECT_EQ(lang::getVariable("cLetzteFehlerMeldung").text(), " Keine Export-Daten vorhanden");
+  EXPECT_EQ(log(), (Rows{{"", "", "0", "0"}})) << "the log record is blanked";
+  EXPECT_EQ(set("QXKENN.DBF", {"KENNUNG"}), (Rows{{"9999"}})) << "the entry waits for the next run";
+}
+
+TEST_F(Export, AnUndeliveredSetIsHandedOverFirst) {
+  eintrag("1000", "A");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  write("k/FIL/EXP/B1.TMP/QXERRFILLOG.LFD", "1");
+  eintrag("1200", "A");
+  EXPECT_EQ(EXP_PROG("20261231"), -1);
+  EXPECT_FALSE(has("k/FIL/EXP/B1.TMP/QXERRFILLOG.LFD"));
+  EXPECT_EQ(table::areaByAlias("FILLOG")->recno(), 1u);
+  EXPECT_EQ(log().size(), 1u) << "nothing new was built";
+  EXPECT_EQ(rows(dataPath("QXKENN.DBF"), {"KENNUNG"}).back(), (std::vector<std::string>{"1200"}));
+}
+
+class Uebernahme : public Export {
+ protected:
+  // A first set, delivered into the transfer directory as the transfer does.
+  void delivered() {
+    eintrag("1000", "A");
+    ASSERT_EQ(EXP_PROG("20261231"), 0);
+    std::filesystem::create_directories(native("k/FIL/TRANS/B1"));
+    for (const auto& e : std::filesystem::directory_iterator(native("k/FIL/EXP/B1.TMP"))) {
+      std::filesystem::rename(e.path(), native("k/FIL/TRANS/B1/" + e.path().filename().string()));
+    }
+  }
+};
+
+TEST_F(Uebernahme, AnUncollectedSetIsTakenIntoTheNextOne) {
+  delivered();
+  eintrag("1200", "N");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(set("QXKENN.DBF", {"KENNUNG", "ART", "SNR"}), (Rows{{"1000", "A", "1"}, {"1200", "N", "2"}}));
+  EXPECT_EQ(log(), (Rows{{"W", "B1", "1", "1"}, {"E", "B1", "1", "2"}}));
+  EXPECT_TRUE(std::filesystem::is_empty(native("k/FIL/TRANS/B1")));
+}
+
+TEST_F(Uebernahme, TakenEntriesWithoutNewCopyNameNoRecord) {
+  delivered();
+  // The record went meanwhile without a journal entry: no new copy.
+  table::WorkArea& kto = *table::areaByAlias("KTO");
+  ASSERT_NE(QXSEEK("KTO", 1, Value("1000")).text(), "EOF()");
+  ASSERT_TRUE(kto.rlock());
+  kto.put("KONTO", Value("1001"));
+  kto.unlock();
+  eintrag("1200", "A");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(set("QXKENN.DBF", {"KENNUNG", "SNR"}), (Rows{{"1000", "0"}, {"1200", "1"}}));
+}
+
+TEST_F(Uebernahme, CheckRefusesWhileThePreviousSetWaits) {
+  delivered();
+  definitionen("DIR-TRANS-LOESCHEN=\"check\"\n");
+  eintrag("1200", "N");
+  EXPECT_EQ(EXP_PROG("20261231"), 1);
+  EXPECT_NE(fehler().find("Export davor ist nicht eingelesen !"), std::string::npos);
+  EXPECT_EQ(log().size(), 1u) << "no log record";
+  EXPECT_TRUE(has("k/FIL/TRANS/B1/QXKENN.DBF"));
+}
+
+TEST_F(Uebernahme, JaThrowsThePreviousSetAway) {
+  delivered();
+  definitionen("DIR-TRANS-LOESCHEN=\"JA\"\n");
+  eintrag("1200", "N");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(set("QXKENN.DBF", {"KENNUNG"}), (Rows{{"1200"}}));
+  EXPECT_EQ(log(), (Rows{{"E", "B1", "1", "1"}, {"E", "B1", "1", "1"}}));
+}
+
+TEST_F(Export, ACounterpartWithoutNumberIsRefusedAndTheJournalKept) {
+  table::WorkArea& fs = *table::areaByAlias("FILSYS");
+  ASSERT_TRUE(fs.rlock());
+  fs.put("GSTELLE_NR", Value(""));
+  fs.unlock();
+  eintrag("1000", "A");
+  EXPECT_EQ(EXP_PROG("20261231"), 1);
+  EXPECT_EQ(rows(dataPath("QXKENN.DBF"), {"KENNUNG"}), (Rows{{"1000"}}));
+  EXPECT_EQ(log().size(), 0u);
+  EXPECT_NE(fehler().find("ohne Filialnummer"), std::string::npos);
+}
+
+TEST_F(Export, AcknowledgementsFollowTheTables) {
+  table::WorkArea& l = *table::areaByAlias("FILLOG");
+  for (int i = 0; i < 60; ++i) {
+    ASSERT_TRUE(l.append());
+    l.put("EXP_IMP", Value(i == 0 || i >= 57 ? "I" : "E"));
+    l.put("GSTELLE", Value(i == 58 ? "B2" : "B1"));
+    l.put("ANTW_LOGNR", Value(100 + i));
+    l.put("DATUM", Value("20261210"));
+    l.put("SACHBE", Value("003"));
+    if (i == 59) l.put("ANTW_DATUM", Value("20261211"));
+    l.unlock();
+  }
+  eintrag("1000", "A");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  // Only the last 51 log records are read: the import of record 1 is too old.
+  EXPECT_EQ(set("QXFILANZ.DBF", {"DATEI", "LOGNR", "DATUM", "SACHBE"}),
+            (Rows{{"QXKTO.DBF", "61", "20261217", "007"}, {"", "157", "20261210", "003"}}));
+}
+
+TEST_F(Export, LevelAndExportDateHelpers) {
+  lang::declarePrivate("cExpBereich", Value("KONTEN"));
+  EXPECT_TRUE(fil_StufeOK()) << "no STUFE counts as 1";
+  lang::setVariable("cStufe", Value("23"));
+  EXPECT_FALSE(fil_StufeOK());
+  definitionen("BEDINGUNG EXPORT-DATUM=\"12\" + \"3\"\n", "STUFE=\"3\"\n");
+  EXPECT_TRUE(fil_StufeOK());
+  EXPECT_EQ(ExpDatumOk(), 123);
+}
+
+}  // namespace
+}  // namespace qx::filial
