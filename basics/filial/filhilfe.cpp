@@ -23,6 +23,12 @@ std::string varText(std::string_view name) {
   return v.text();
 }
 
+Value varValue(std::string_view name) {
+  Value v;
+  lang::tryGetVariable(name, v);
+  return v;
+}
+
 double varNumber(std::string_view name) {
   Value v;
   if (!lang::tryGetVariable(name, v) || !v.isNumber()) return 0;

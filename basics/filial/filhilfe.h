@@ -35,6 +35,8 @@ int FIL_DEL(std::string_view folder, bool quiet = false);
 // ---- the run's variables, read and written by name -------------------------
 // A variable's text ("" when missing or not a text).
 std::string varText(std::string_view name);
+// A variable's value (nil when missing).
+Value varValue(std::string_view name);
 // A variable's number (0 when missing or not a number).
 double varNumber(std::string_view name);
 // Declares a private of the innermost scope.
