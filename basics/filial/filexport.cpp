@@ -6,6 +6,7 @@
 #include "basics/filial/filfehler.h"
 #include "basics/filial/filhilfe.h"
 #include "basics/filial/filkenn.h"
+#include "basics/filial/filkopie.h"
 #include "basics/filial/filsatz.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
@@ -49,13 +50,6 @@ std::string defRoh(const std::string& section, std::string_view key) {
   return INIFindOhne(filDaten(), Value(section), key);
 }
 
-double zahl(const Value& v) {
-  if (v.isNumber()) return v.asDouble();
-  if (v.isText()) return std::strtod(trim(v.text()).c_str(), nullptr);
-  if (v.isLogical()) return v.isTrue() ? 1 : 0;
-  return 0;
-}
-
 bool filterGreift(const std::string& section, std::string_view key) {
   if (trim(defRoh(section, key)).empty()) return false;
   return zahl(defWert(section, key)) > 0;
@@ -74,42 +68,6 @@ namespace {
 
 std::string parameter(std::string_view key) { return INIFindUpper(filDaten(), Value("PARAMETER"), key); }
 
-std::string fieldText(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  return satz::valueText(a.get(name));
-}
-double fieldNumber(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return 0;
-  return zahl(a.get(name));
-}
-
-void closeAlias(std::string_view alias) {
-  if (table::WorkArea* a = table::areaByAlias(alias)) {
-    table::KeepArea keep;
-    table::selectArea(a->number());
-    table::closeArea();
-  }
-}
-
-table::WorkArea* openExclusive(const std::string& path, std::string_view alias) {
-  table::KeepArea keep;
-  return table::useArea(true, varText("cFilVia"), path, alias, false);
-}
-
-void set(std::string_view name, Value v) {
-  if (lang::variableExists(name)) lang::setVariable(name, std::move(v));
-  else privat(name, std::move(v));
-}
-
-// A step of another part of the exchange, called by name; while that part
-// is not there the run notes it as an error line and goes on.
-Value byName(const std::string& name, std::initializer_list<Value> args) {
-  if (!lang::isFunction(name)) {
-    FIL_FEHLER("Programmteil " + name + " ist noch nicht verfügbar.");
-    return Value();
-  }
-  return lang::callFunction(name, args);
-}
 
 // The log record: lock, change, release.
 template <class F>
@@ -141,7 +99,7 @@ int previousSet(const std::string& trans) {
   }
   Fil_StrFile(0, "Nicht Abgeholte ");
   {
-    table::WorkArea* zwi = openExclusive(varText("cFilTMP") + "QXKENN.DBF", "ZWI");
+    table::WorkArea* zwi = openSetTable(varText("cFilTMP") + "QXKENN.DBF", "ZWI", true);
     if (!zwi) lang::raiseError(lang::kGenOpen, "Pending journal cannot be opened", varText("cFilTMP") + "QXKENN.DBF");
     const std::uint32_t before = zwi->lastRec();
     table::appendFrom(*zwi, trans + "QXKENN.DBF", {}, {});
@@ -163,7 +121,7 @@ int previousSet(const std::string& trans) {
     table::WorkArea* anz = table::useArea(true, varText("cFilVia"), trans + "QXFILANZ.DBF", "ZWIANZ", true, true);
     if (anz) {
       anz->goTo(1);
-      if (!anz->eof()) lognr = static_cast<std::int64_t>(fieldNumber(*anz, "LOGNR"));
+      if (!anz->eof()) lognr = static_cast<std::int64_t>(feldZahl(*anz, "LOGNR"));
       closeAlias("ZWIANZ");
     }
   }
@@ -181,36 +139,36 @@ void comparisons() {
   for (const char* art : {"2", "5"}) {
     if (std::string(art) == "2" && !vergleich) continue;
     for (std::size_t i = 1; i < secs.size(); ++i) {
-      set("cExpBereich", Value(secs[i]));
+      setVar("cExpBereich", Value(secs[i]));
       if (filterGreift(secs[i], "EXP-DATEI-FILTER") || !fil_StufeOK()) continue;
       if (trim(satz::valueText(defWert(secs[i], "ART"))) != art) continue;
-      byName(std::string(art) == "2" ? "FIL_DKOMP" : "FIL_SuKopie", {});
+      stepByName(std::string(art) == "2" ? "FIL_DKOMP" : "FIL_SuKopie", {}, Value());
     }
   }
 }
 
 // Step 11.5: the journal export of one table section.  The number of
-// entries handled.
+// entries handled; -1 when the table is passed over (not counted).
 long tableExport(const std::string& sec) {
   long count = 0;
-  set("cExpDatei", Value(rtrim(satz::valueText(defWert(sec, "DATEI")))));
+  setVar("cExpDatei", Value(rtrim(satz::valueText(defWert(sec, "DATEI")))));
   long nr = static_cast<long>(zahl(defWert(sec, "INDEX-NR")));
-  set("nIndexNr", Value(nr <= 0 ? 1L : nr));
-  set("nIndexLg", Value(0));
-  set("cIndexFld", Value(defRoh(sec, "INDEX-FELD")));
-  set("cSatzVor", Value(defRoh(sec, "EXP-SATZ-VORHER")));
-  set("cSatzSeekVor", Value(defRoh(sec, "EXP-SATZ-SEEK-VORHER")));
-  set("cSatzNach", Value(defRoh(sec, "EXP-SATZ-NACHHER")));
-  set("cOriAlias", Value(trim(satz::valueText(defWert(sec, "ALIAS")))));
+  setVar("nIndexNr", Value(nr <= 0 ? 1L : nr));
+  setVar("nIndexLg", Value(0));
+  setVar("cIndexFld", Value(defRoh(sec, "INDEX-FELD")));
+  setVar("cSatzVor", Value(defRoh(sec, "EXP-SATZ-VORHER")));
+  setVar("cSatzSeekVor", Value(defRoh(sec, "EXP-SATZ-SEEK-VORHER")));
+  setVar("cSatzNach", Value(defRoh(sec, "EXP-SATZ-NACHHER")));
+  setVar("cOriAlias", Value(trim(satz::valueText(defWert(sec, "ALIAS")))));
   Value dbt = defWert(sec, "DBT");
-  set("aDBT", dbt.isArray() ? dbt : Value::newArray());
-  set("cExFelder", Value(satz::upper(trim(satz::valueText(defWert(sec, "FELD-GESPERRT"))))));
-  set("cNurFelder", Value(satz::upper(trim(satz::valueText(defWert(sec, "FELD-NUR"))))));
-  set("nDateiClose", Value(0));
-  set("nDBTDateiClose", Value(0));
+  setVar("aDBT", dbt.isArray() ? dbt : Value::newArray());
+  setVar("cExFelder", Value(satz::upper(trim(satz::valueText(defWert(sec, "FELD-GESPERRT"))))));
+  setVar("cNurFelder", Value(satz::upper(trim(satz::valueText(defWert(sec, "FELD-NUR"))))));
+  setVar("nDateiClose", Value(0));
+  setVar("nDBTDateiClose", Value(0));
   const std::string alias = varText("cOriAlias");
   const std::string datei = varText("cExpDatei");
-  if (alias.empty()) return 0;
+  if (alias.empty()) return -1;
   std::string memoAlias;
   if (dbt.isArray() && !dbt.arr().items.empty()) {
     const Value& p = dbt.arr().items[0];
@@ -225,11 +183,11 @@ long tableExport(const std::string& sec) {
   };
   if (!table::areaByAlias(alias)) {
     tryOpen(alias);
-    set("nDateiClose", Value(1));
+    setVar("nDateiClose", Value(1));
   }
   if (!memoAlias.empty() && !table::areaByAlias(memoAlias)) {
     tryOpen(memoAlias);
-    set("nDBTDateiClose", Value(1));
+    setVar("nDBTDateiClose", Value(1));
   }
   auto closeOpened = [&]() {
     if (varNumber("nDateiClose") == 1) closedbf(alias);
@@ -238,32 +196,32 @@ long tableExport(const std::string& sec) {
   table::WorkArea& zk = satz::areaOf("ZWIKENN", "EXPORT");
   if (QXSEEK("ZWIKENN", 1, Value(datei)).text() == kEofMarker) {
     closeOpened();
-    return 0;
+    return -1;
   }
-  set("xDummy", defWert(sec, "EXP-DATEI-VORHER"));
+  setVar("xDummy", defWert(sec, "EXP-DATEI-VORHER"));
   table::WorkArea* src = table::areaByAlias(alias);
   if (!src) {
-    FIL_FEHLER("Datei " + rtrim(fieldText(zk, "DATEI")) + " " + rtrim(fieldText(zk, "KENNUNG")) +
+    FIL_FEHLER("Datei " + rtrim(feldText(zk, "DATEI")) + " " + rtrim(feldText(zk, "KENNUNG")) +
                " Datei konnte nicht eröffnet werden");
     if (varNumber("nDBTDateiClose") > 0 && !memoAlias.empty()) closedbf(memoAlias);
-    return 0;
+    return -1;
   }
   table::selectArea(src->number());
   FIL_ProgressSet(zk.lastRec(), "EXPORT: " + sec);
   const std::string indexFld = varText("cIndexFld");
   if (!trim(indexFld).empty()) {
     src->orderListClear();
-    set("nIndexNr", Value(1));
+    setVar("nIndexNr", Value(1));
     src->orderCreate(QxGetDir("ZWFIL1" + trim(varText("cp_sbnr")) + ".NTX"), indexFld, {}, false);
-    if (varNumber("nDateiClose") != 1) set("nDateiClose", Value(2));
+    if (varNumber("nDateiClose") != 1) setVar("nDateiClose", Value(2));
   } else {
     src->setOrder(static_cast<int>(varNumber("nIndexNr")));
-    set("cIndexFld", Value(src->orderKey()));
+    setVar("cIndexFld", Value(src->orderKey()));
   }
   {
     const std::string key = varText("cIndexFld");
     Value k = trim(key).empty() ? Value("") : lang::eval(key);
-    set("nIndexLg", Value(static_cast<long>(satz::valueText(k).size())));
+    setVar("nIndexLg", Value(static_cast<long>(satz::valueText(k).size())));
   }
   const int order = static_cast<int>(varNumber("nIndexNr"));
   const std::size_t lg = static_cast<std::size_t>(varNumber("nIndexLg"));
@@ -271,14 +229,14 @@ long tableExport(const std::string& sec) {
   filanz.append();
   filanz.put("DATEI", Value(datei));
   filanz.unlock();
-  set("cNrDatei", Value(satz::zeroPadded(filanz.recno(), 3)));
-  set("nFehler", Value(0));
+  setVar("cNrDatei", Value(satz::zeroPadded(filanz.recno(), 3)));
+  setVar("nFehler", Value(0));
   const std::string seekVor = varText("cSatzSeekVor"), satzVor = varText("cSatzVor");
   const int posDatei = zk.fieldPos("DATEI"), posKenn = zk.fieldPos("KENNUNG"), posArt = zk.fieldPos("ART");
   while (!zk.eof() && rtrim(satz::valueText(zk.get(posDatei))) == datei && FIL_ProgressLauf()) {
     const std::string art = satz::valueText(zk.get(posArt));
     if (art == "L") {
-      filanz.put("ANZ_LOESCH", Value(fieldNumber(filanz, "ANZ_LOESCH") + 1));
+      filanz.put("ANZ_LOESCH", Value(feldZahl(filanz, "ANZ_LOESCH") + 1));
       ++count;
     } else {
       long fehler = 0;
@@ -291,11 +249,11 @@ long tableExport(const std::string& sec) {
           zk.deleteRecord();
           fehler = 1;
         } else {
-          set("nFehler", Value(0));
+          setVar("nFehler", Value(0));
           fehler = art == "T" ? EXP_DBTREC() : EXP_REC();
         }
       }
-      set("nFehler", Value(fehler));
+      setVar("nFehler", Value(fehler));
       if (fehler == 0) ++count;
     }
     zk.skip(1);
@@ -326,7 +284,7 @@ void closeSet(const std::string& cBisDatum, std::uint32_t logRec) {
   table::WorkArea& filanz = satz::areaOf("FILANZ", "EXPORT");
   table::WorkArea& log = satz::areaOf("FILLOG", "EXPORT");
   filanz.goTo(1);
-  filanz.put("GSTELLE", Value(fieldText(fs, "HIER")));
+  filanz.put("GSTELLE", Value(feldText(fs, "HIER")));
   filanz.put("DATUM", Value(datkurz(varText("cp_datum"))));
   filanz.put("SACHBE", Value(varText("cp_sbnr")));
   filanz.put("LOGNR", Value::integer(logRec));
@@ -349,21 +307,21 @@ void closeSet(const std::string& cBisDatum, std::uint32_t logRec) {
   if (lang::tryGetVariable("aZuwachs", zuwachs) && zuwachs.isArray())
     for (const Value& f : zuwachs.arr().items) {
       if (!f.isText()) continue;
-      table::WorkArea* l = openExclusive(f.text(), "LOGDATEI");
+      table::WorkArea* l = openSetTable(f.text(), "LOGDATEI", true);
       if (!l) continue;
       for (std::uint32_t r = 1; r <= l->lastRec(); ++r) {
         l->goTo(r);
-        if (rtrim(fieldText(*l, "ART")) == "OK") l->put("ART", Value(" "));
+        if (rtrim(feldText(*l, "ART")) == "OK") l->put("ART", Value(" "));
       }
       closeAlias("LOGDATEI");
     }
-  const std::string code = rtrim(fieldText(fs, "GSTELLE"));
+  const std::string code = rtrim(feldText(fs, "GSTELLE"));
   const std::uint32_t last = log.lastRec();
   for (std::uint32_t r = last > 50 ? last - 50 : 1; r <= last; ++r) {
     log.goTo(r);
     if (log.eof()) break;
-    if (rtrim(fieldText(log, "EXP_IMP")) != "I" || rtrim(fieldText(log, "GSTELLE")) != code) continue;
-    if (fieldNumber(log, "ANTW_LOGNR") <= 0 || !satz::blankText(fieldText(log, "ANTW_DATUM"))) continue;
+    if (rtrim(feldText(log, "EXP_IMP")) != "I" || rtrim(feldText(log, "GSTELLE")) != code) continue;
+    if (feldZahl(log, "ANTW_LOGNR") <= 0 || !satz::blankText(feldText(log, "ANTW_DATUM"))) continue;
     filanz.append();
     filanz.put("LOGNR", log.get("ANTW_LOGNR"));
     filanz.put("DATUM", log.get("DATUM"));
@@ -379,15 +337,15 @@ void closeSet(const std::string& cBisDatum, std::uint32_t logRec) {
 int emptySet(std::uint32_t logRec) {
   logRecord(logRec, [](table::WorkArea&) { delsatz(); });
   closeAlias("FILANZ");
-  set("cLetzteFehlerMeldung", Value(" Keine Export-Daten vorhanden"));
+  setVar("cLetzteFehlerMeldung", Value(" Keine Export-Daten vorhanden"));
   Value email = INIFind(filDaten(), Value("PARAMETER"), "EMAIL-EXPORT");
   const bool perMail = email.isArray() && !email.arr().items.empty() && email.arr().items[0].isText() &&
                        email.arr().items[0].text() == "J";
   if (perMail || parameter("EXP-SOCKET-COPY") != "J") return 1;
-  Value ok = byName("Fil_QxSocketBefehl",
-                    {INIFind(filDaten(), Value("PARAMETER"), "EXP-SOCKET-BEFEHLE"), Value(), Value(false)});
+  Value ok = stepByName("Fil_QxSocketBefehl",
+                    {INIFind(filDaten(), Value("PARAMETER"), "EXP-SOCKET-BEFEHLE"), Value(), Value(false)}, Value());
   if (ok.isTrue()) return -1;
-  set("cLetzteFehlerMeldung", Value(" Keine Verbindung oder Verbindungsabbruch "));
+  setVar("cLetzteFehlerMeldung", Value(" Keine Verbindung oder Verbindungsabbruch "));
   return 1;
 }
 
@@ -398,10 +356,10 @@ int EXP_PROG(const std::string& cBisDatum) {
   table::KeepArea keep;
   table::WorkArea& fs = satz::areaOf("FILSYS", "EXP_PROG");
   const std::uint32_t fsRec = fs.recno();
-  set("tfOpenBVK", Value(true));
-  set("tfOpenBuch", Value(true));
-  const std::string code = trim(fieldText(fs, "GSTELLE"));
-  const std::string tmp = Fil_LW(fieldText(fs, "EXP_LW")) + code + ".TMP\\";
+  setVar("tfOpenBVK", Value(true));
+  setVar("tfOpenBuch", Value(true));
+  const std::string code = trim(feldText(fs, "GSTELLE"));
+  const std::string tmp = Fil_LW(feldText(fs, "EXP_LW")) + code + ".TMP\\";
   privat("cDatei", Value(""));
   privat("aDatLoesch", Value::newArray());
   privat("aZuwachs", Value::newArray());
@@ -421,7 +379,7 @@ int EXP_PROG(const std::string& cBisDatum) {
   }
   // A counterpart without code or number would take the central journal's
   // entries out for nobody.
-  if (kennModus() != "JA" && (code.empty() || satz::blankText(fieldText(fs, "GSTELLE_NR")))) {
+  if (kennModus() != "JA" && (code.empty() || satz::blankText(feldText(fs, "GSTELLE_NR")))) {
     FIL_FEHLER("Gegenstelle " + code + " ohne Filialnummer: Export nicht möglich !");
     return 1;
   }
@@ -431,7 +389,7 @@ int EXP_PROG(const std::string& cBisDatum) {
     return 1;
   }
   // 4. The previous set in the transfer directory.
-  if (previousSet(Fil_LW(fieldText(fs, "EXP_WRITE")) + code + "\\") != 0) return 1;
+  if (previousSet(Fil_LW(feldText(fs, "EXP_WRITE")) + code + "\\") != 0) return 1;
   // 5. Where the comparisons write.
   const int quelle = FIL_KennQuelle();
   if (quelle < 0) return 1;
@@ -464,7 +422,7 @@ int EXP_PROG(const std::string& cBisDatum) {
     table::copyStructure(kat, tmp + "QXFILANZ.DBF");
     closeAlias("FILANZ");
   }
-  if (!openExclusive(tmp + "QXFILANZ.DBF", "FILANZ") || !openExclusive(tmp + "QXKENN.DBF", "ZWIKENN"))
+  if (!openSetTable(tmp + "QXFILANZ.DBF", "FILANZ", true) || !openSetTable(tmp + "QXKENN.DBF", "ZWIKENN", true))
     lang::raiseError(lang::kGenOpen, "Set table cannot be opened", tmp);
   if (!(kennModus() == "JA" && quelle == 0)) FIL_KennZusammen();
   satz::areaOf("ZWIKENN", "EXP_PROG").orderCreate(tmp + "QXKENN.NTX", "datei+kennung", {}, false);
@@ -473,9 +431,9 @@ int EXP_PROG(const std::string& cBisDatum) {
   bool lineOpen = false;
   for (std::size_t i = 1; i < secs.size(); ++i) {
     const std::string& sec = secs[i];
-    set("cExpBereich", Value(sec));
+    setVar("cExpBereich", Value(sec));
     const std::string art = trim(satz::valueText(defWert(sec, "ART")));
-    set("cExpArt", Value(art));
+    setVar("cExpArt", Value(art));
     const bool journalArt = art.empty() || art == "1";
     if (filterGreift(sec, "EXP-DATEI-FILTER") || trim(satz::valueText(defWert(sec, "DATEI"))).empty() ||
         (!fil_StufeOK() && !journalArt) || filterGreift(sec, "NUR-VERGLEICH-FILTER"))
@@ -484,11 +442,12 @@ int EXP_PROG(const std::string& cBisDatum) {
     Fil_StrFile(0, "Exportieren " + sec);
     lineOpen = true;
     long count = 0;
-    if (art == "3") byName("FIL_EXPCOPY", {});
+    if (art == "3") FIL_EXPCOPY();
     else if (journalArt || art == "2" || art == "5" || art == "S") count = tableExport(sec);
+    if (count < 0) continue;
     logRecord(logRec, [&](table::WorkArea& l) {
-      l.put("ANZ_DATEI", Value(fieldNumber(l, "ANZ_DATEI") + 1));
-      l.put("ANZ_DSATZ", Value(fieldNumber(l, "ANZ_DSATZ") + count));
+      l.put("ANZ_DATEI", Value(feldZahl(l, "ANZ_DATEI") + 1));
+      l.put("ANZ_DSATZ", Value(feldZahl(l, "ANZ_DSATZ") + count));
       l.put("ANZ_FEHLER", Value(varNumber("nAnzahlFehler")));
     });
     Fil_StrFile(1);
@@ -505,7 +464,7 @@ int EXP_PROG(const std::string& cBisDatum) {
   }
   table::WorkArea& filanz = satz::areaOf("FILANZ", "EXP_PROG");
   log.goTo(logRec);
-  if (filanz.lastRec() == 0 || fieldNumber(log, "ANZ_DSATZ") == 0) {
+  if (filanz.lastRec() == 0 || feldZahl(log, "ANZ_DSATZ") == 0) {
     const int r = emptySet(logRec);
     Fil_StrFile(1);
     return r;

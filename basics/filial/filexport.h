@@ -42,7 +42,5 @@ lang::Value defWert(const std::string& section, std::string_view key);
 std::string defRoh(const std::string& section, std::string_view key);
 // A filter key that applies: raw text not empty, evaluated value > 0.
 bool filterGreift(const std::string& section, std::string_view key);
-// The number a definition value stands for (texts by VAL).
-double zahl(const lang::Value& v);
 
 }  // namespace qx::filial

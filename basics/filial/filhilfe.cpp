@@ -1,6 +1,7 @@
 #include "basics/filial/filhilfe.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 #include "basics/filial/filfehler.h"
@@ -8,6 +9,7 @@
 #include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/pfad.h"
+#include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -36,6 +38,36 @@ double varNumber(std::string_view name) {
 }
 
 void privat(std::string_view name, Value v) { lang::declarePrivate(name, std::move(v)); }
+
+double zahl(const Value& v) {
+  if (v.isNumber()) return v.asDouble();
+  if (v.isText()) return std::strtod(textutil::trim(v.text()).c_str(), nullptr);
+  if (v.isLogical()) return v.isTrue() ? 1 : 0;
+  return 0;
+}
+
+void setVar(std::string_view name, Value v) {
+  if (lang::variableExists(name)) lang::setVariable(name, std::move(v));
+  else privat(name, std::move(v));
+}
+
+std::string feldText(table::WorkArea& a, std::string_view name) {
+  if (!a.fieldPos(name)) return {};
+  return satz::valueText(a.get(name));
+}
+
+double feldZahl(table::WorkArea& a, std::string_view name) {
+  if (!a.fieldPos(name)) return 0;
+  return zahl(a.get(name));
+}
+
+void closeAlias(std::string_view alias) {
+  if (table::WorkArea* a = table::areaByAlias(alias)) {
+    table::KeepArea keep;
+    table::selectArea(a->number());
+    table::closeArea();
+  }
+}
 
 std::string Fil_LW(std::string_view dir) {
   std::string d = textutil::trim(dir);
@@ -92,6 +124,20 @@ int FIL_DEL(std::string_view folder, bool quiet) {
     }
   }
   return 0;
+}
+
+table::WorkArea* openSetTable(const std::string& path, std::string_view alias, bool exclusive) {
+  table::KeepArea keep;
+  return table::useArea(true, varText("cFilVia"), path, alias,
+                        exclusive ? std::optional<bool>(false) : std::optional<bool>());
+}
+
+Value stepByName(const std::string& name, std::initializer_list<Value> args, Value absent) {
+  if (!lang::isFunction(name)) {
+    FIL_FEHLER("Programmteil " + name + " ist noch nicht verfügbar.");
+    return absent;
+  }
+  return lang::callFunction(name, args);
 }
 
 bool feldBleibt(std::string_view field, std::string_view nurFelder, std::string_view exFelder) {

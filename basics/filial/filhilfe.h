@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/lang/value.h"
+#include "platform/table/workarea.h"
 
 namespace qx::filial {
 
@@ -39,8 +40,30 @@ std::string varText(std::string_view name);
 Value varValue(std::string_view name);
 // A variable's number (0 when missing or not a number).
 double varNumber(std::string_view name);
+// The number a value stands for (texts by VAL, logicals 1 and 0).
+double zahl(const Value& v);
 // Declares a private of the innermost scope.
 void privat(std::string_view name, Value v);
+// Sets a variable the run declared; a private of the innermost scope when
+// none is there.
+void setVar(std::string_view name, Value v);
+
+// ---- work areas ----------------------------------------------------------------
+// A field of the current record as text ("" without such a field) and as
+// a number (0 without it).
+std::string feldText(table::WorkArea& a, std::string_view name);
+double feldZahl(table::WorkArea& a, std::string_view name);
+// Closes the work area of an alias, when open, keeping the current one.
+void closeAlias(std::string_view alias);
+// Opens a table of the exchange in a new work area with the run's table
+// driver cFilVia, exclusively or in the default share mode, keeping the
+// current area; nullptr when another handle excludes the open.
+table::WorkArea* openSetTable(const std::string& path, std::string_view alias, bool exclusive);
+
+// A step of a part of the exchange that another issue builds, called by
+// name; while it is not there the run notes the error line "Programmteil
+// <name> ist noch nicht verfügbar." and the step gives `absent`.
+Value stepByName(const std::string& name, std::initializer_list<Value> args, Value absent);
 
 // The whole-name field list rule of the exchange: is the field kept, given
 // the FELD-NUR list (wins when not empty) and the FELD-GESPERRT list?

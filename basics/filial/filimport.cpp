@@ -7,6 +7,7 @@
 #include "basics/filial/filfehler.h"
 #include "basics/filial/filhilfe.h"
 #include "basics/filial/filkenn.h"
+#include "basics/filial/filkopie.h"
 #include "basics/filial/filtransport.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
@@ -32,33 +33,6 @@ using textutil::trim;
 
 namespace {
 
-std::string field(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  return satz::valueText(a.get(name));
-}
-double number(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return 0;
-  return zahl(a.get(name));
-}
-
-void setVar(std::string_view name, Value v) {
-  if (lang::variableExists(name)) lang::setVariable(name, std::move(v));
-  else privat(name, std::move(v));
-}
-
-void closeAlias(std::string_view alias) {
-  if (table::WorkArea* a = table::areaByAlias(alias)) {
-    table::KeepArea keep;
-    table::selectArea(a->number());
-    table::closeArea();
-  }
-}
-
-table::WorkArea* openSet(const std::string& path, std::string_view alias, bool exclusive) {
-  table::KeepArea keep;
-  return table::useArea(true, varText("cFilVia"), path, alias, exclusive ? std::optional<bool>(false)
-                                                                          : std::optional<bool>());
-}
 
 template <class F>
 bool locked(table::WorkArea& a, F change) {
@@ -99,7 +73,7 @@ void eachCopied(table::WorkArea& target, table::WorkArea& source, std::string_vi
   }
 }
 
-std::string countsFile(table::WorkArea& anz) { return rtrim(field(anz, "DATEI")); }
+std::string countsFile(table::WorkArea& anz) { return rtrim(feldText(anz, "DATEI")); }
 
 std::string blanksRight(std::uint32_t n, int width) {
   char buf[32];
@@ -138,8 +112,8 @@ void IMP_RECUPD() {
   table::WorkArea& anz = satz::areaOf("FILANZ", "IMP_RECUPD");
   const std::string alias = varText("cOriAlias");
   table::WorkArea& dst = satz::areaOf(alias, "IMP_RECUPD");
-  const std::string art = rtrim(field(zk, "ART"));
-  const std::string kennung = field(zk, "KENNUNG");
+  const std::string art = rtrim(feldText(zk, "ART"));
+  const std::string kennung = feldText(zk, "KENNUNG");
   const std::string nr = varText("cNrDatei");
   const std::string datei = countsFile(anz);
   const std::string satzVor = varText("cSatzVor");
@@ -198,14 +172,14 @@ void IMP_RECUPD() {
     return;
   }
   const bool hasPairs = pairs.isArray() && !pairs.arr().items.empty();
-  if (art == "L" && number(anz, "ANZ_LOESCH") > 0) {
+  if (art == "L" && feldZahl(anz, "ANZ_LOESCH") > 0) {
     if (!satzlock()) return lockFailed();
     if (hasPairs)
       for (const Value& p : pairs.arr().items) {
         if (!p.isArray() || p.arr().items.size() < 2) continue;
         const std::string f = trim(satz::valueText(p.arr().items[0]));
         lang::setVariable("cSNRFeld", Value(f));
-        const auto n = static_cast<std::int64_t>(number(dst, f));
+        const auto n = static_cast<std::int64_t>(feldZahl(dst, f));
         if (n > 0) dbtwrite(n, trim(satz::valueText(p.arr().items[1])), "", "");
       }
     table::selectArea(dst.number());
@@ -218,17 +192,17 @@ void IMP_RECUPD() {
     if (!Qxfile(tmp + "XXDBT.DBF")) {
       FIL_FEHLER(datei + " Datei XXDBT.DBF  Kennung " + kennung + " DBT Fehlt");
     } else {
-      if (!table::areaByAlias("ZWIDBTDATEI")) openSet(tmp + "XXDBT", "ZWIDBTDATEI", true);
+      if (!table::areaByAlias("ZWIDBTDATEI")) openSetTable(tmp + "XXDBT", "ZWIDBTDATEI", true);
       table::selectArea(dst.number());
       if (!satzlock()) return lockFailed();
-      const std::string ref = satz::upper(rtrim(field(zk, "REF_MACRO")));
+      const std::string ref = satz::upper(rtrim(feldText(zk, "REF_MACRO")));
       for (const Value& p : pairs.arr().items) {
         if (!p.isArray() || p.arr().items.size() < 2) continue;
         const std::string f = satz::upper(trim(satz::valueText(p.arr().items[0])));
         if (f.empty() || ref.rfind(f, 0) != 0) continue;
         lang::setVariable("cSNRFeld", Value(f));
-        const std::string text = DBTRead(static_cast<std::int64_t>(number(zk, "SNR")), "ZWIDBTDATEI");
-        const auto n = static_cast<std::int64_t>(number(dst, f));
+        const std::string text = DBTRead(static_cast<std::int64_t>(feldZahl(zk, "SNR")), "ZWIDBTDATEI");
+        const auto n = static_cast<std::int64_t>(feldZahl(dst, f));
         const std::int64_t head = dbtwrite(n, trim(satz::valueText(p.arr().items[1])), kennung, text);
         table::selectArea(dst.number());
         dst.put(f, Value::integer(head));
@@ -265,9 +239,9 @@ int IMP_DBFREC(std::string_view aliasV, const Value& aDBT) {
   long count = 0;
   table::selectArea(zk.number());
   zk.seek(Value(datei));
-  while (!zk.eof() && rtrim(field(zk, "DATEI")) == datei) {
-    const std::string art = rtrim(field(zk, "ART"));
-    const auto snr = static_cast<std::uint32_t>(number(zk, "SNR"));
+  while (!zk.eof() && rtrim(feldText(zk, "DATEI")) == datei) {
+    const std::string art = rtrim(feldText(zk, "ART"));
+    const auto snr = static_cast<std::uint32_t>(feldZahl(zk, "SNR"));
     auto next = [&]() {
       table::selectArea(zk.number());
       zk.skip(1);
@@ -277,7 +251,7 @@ int IMP_DBFREC(std::string_view aliasV, const Value& aDBT) {
       continue;
     }
     // Applied by an import that was cut off afterwards.
-    if (withMark && !isVerg && rtrim(field(zk, "IMPORTIERT")) == "J") {
+    if (withMark && !isVerg && rtrim(feldText(zk, "IMPORTIERT")) == "J") {
       next();
       continue;
     }
@@ -290,10 +264,10 @@ int IMP_DBFREC(std::string_view aliasV, const Value& aDBT) {
           next();
           continue;
         }
-        openSet(path, "ZWIDATEI", true);
+        openSetTable(path, "ZWIDATEI", true);
       }
       if (QXGOTO("ZWIDATEI", snr).text() == kEofMarker) {
-        FIL_FEHLER(datei + blanksRight(snr, 5) + " FEHLER " + field(zk, "INFO"));
+        FIL_FEHLER(datei + blanksRight(snr, 5) + " FEHLER " + feldText(zk, "INFO"));
         next();
         continue;
       }
@@ -303,12 +277,12 @@ int IMP_DBFREC(std::string_view aliasV, const Value& aDBT) {
       next();
       continue;
     }
-    const std::string key = field(zk, "KENNUNG").substr(0, lg);
+    const std::string key = feldText(zk, "KENNUNG").substr(0, lg);
     const bool found = QXSEEK(alias, order, Value(key)).text() != kEofMarker;
     table::selectArea(zk.number());
     if (found && art == "N") {
       if (fehlerOff.find(art) == std::string::npos)
-        FIL_FEHLER(datei + " Datei XX" + nr + " Kenn " + field(zk, "KENNUNG") + " vorhanden");
+        FIL_FEHLER(datei + " Datei XX" + nr + " Kenn " + feldText(zk, "KENNUNG") + " vorhanden");
     } else {
       lang::PrivateScope entry;
       IMP_RECUPD();
@@ -318,8 +292,8 @@ int IMP_DBFREC(std::string_view aliasV, const Value& aDBT) {
   closedbf("ZWIDATEI");
   table::selectArea(log.number());
   locked(log, [&](table::WorkArea& l) {
-    l.put("ANZ_DATEI", Value(number(l, "ANZ_DATEI") + 1));
-    l.put("ANZ_DSATZ", Value(number(l, "ANZ_DSATZ") + count));
+    l.put("ANZ_DATEI", Value(feldZahl(l, "ANZ_DATEI") + 1));
+    l.put("ANZ_DSATZ", Value(feldZahl(l, "ANZ_DSATZ") + count));
     l.put("ANZ_FEHLER", Value(varNumber("nAnzahlFehler")));
   });
   table::selectArea(log.number());
@@ -343,7 +317,7 @@ std::string statusText(const std::string& info) {
 // pending journal.
 void forward(const std::string& savLw, std::uint32_t running) {
   table::WorkArea& fs = satz::areaOf("FILSYS", "IMP_PROG");
-  table::WorkArea* zk = openSet(savLw + "QXKENN", "ZWIKENN", false);
+  table::WorkArea* zk = openSetTable(savLw + "QXKENN", "ZWIKENN", false);
   if (!zk) return;
   std::string lw = varText("cQXLW");
   if (lw.empty()) lw = QxGetDir("", "DBF");
@@ -353,14 +327,14 @@ void forward(const std::string& savLw, std::uint32_t running) {
   for (std::uint32_t r = 1; r <= fs.lastRec(); ++r) {
     fs.goTo(r);
     if (fs.eof()) break;
-    if (r == running || satz::blankText(field(fs, "GSTELLE")) || satz::blankText(field(fs, "GSTELLE_NR"))) continue;
-    const std::string path = pendingJournal(field(fs, "EXP_LW"), field(fs, "GSTELLE"));
+    if (r == running || satz::blankText(feldText(fs, "GSTELLE")) || satz::blankText(feldText(fs, "GSTELLE_NR"))) continue;
+    const std::string path = pendingJournal(feldText(fs, "EXP_LW"), feldText(fs, "GSTELLE"));
     setVar("cDatei", Value(path));
     if (!Qxfile(path)) {
       QxDirMake(path.substr(0, path.rfind('\\') + 1));
       table::copyStructure(*zk, path);
     }
-    table::WorkArea* zwi = openSet(path, "ZWI", true);
+    table::WorkArea* zwi = openSetTable(path, "ZWI", true);
     if (!zwi) {
       FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
       continue;
@@ -400,7 +374,7 @@ void importTable(const std::string& sec, const std::string& impArt) {
   const std::string datei = varText("cExpDatei");
   if (alias.empty() || datei.empty() || QXSEEK("ZWIKENN", 1, Value(datei)).text() == kEofMarker) return;
   table::WorkArea& zk = satz::areaOf("ZWIKENN", "IMP_PROG");
-  const std::string firstDatei = rtrim(field(zk, "DATEI")), firstKenn = rtrim(field(zk, "KENNUNG"));
+  const std::string firstDatei = rtrim(feldText(zk, "DATEI")), firstKenn = rtrim(feldText(zk, "KENNUNG"));
   if (varNumber("nIndexNr") == 0) setVar("nIndexNr", Value(1));
   auto tryOpen = [](const std::string& name) {
     table::KeepArea keep;
@@ -460,8 +434,8 @@ void importTable(const std::string& sec, const std::string& impArt) {
   auto pass = [&](const std::string& target, const Value& pairs, int m) {
     QXSEEK("FILANZ", 1, Value(datei));
     table::selectArea(anz.number());
-    FIL_ProgressSet((number(anz, "ANZ_DSATZ") + number(anz, "ANZ_LOESCH")) * m, "IMPORT: " + varText("cExpBereich"));
-    while (!anz.eof() && rtrim(field(anz, "DATEI")) == datei && FIL_ProgressLauf()) {
+    FIL_ProgressSet((feldZahl(anz, "ANZ_DSATZ") + feldZahl(anz, "ANZ_LOESCH")) * m, "IMPORT: " + varText("cExpBereich"));
+    while (!anz.eof() && rtrim(feldText(anz, "DATEI")) == datei && FIL_ProgressLauf()) {
       IMP_DBFREC(target, pairs);
       table::selectArea(anz.number());
       anz.skip(1);
@@ -485,7 +459,7 @@ void importTable(const std::string& sec, const std::string& impArt) {
         QxDirMake(dir);
         table::copyStructure(*dst, dir + datei);
       }
-      table::WorkArea* verg = openSet(dir + datei, "ZWIVERG", false);
+      table::WorkArea* verg = openSetTable(dir + datei, "ZWIVERG", false);
       if (verg) {
         std::string dname = satz::upper(datei);
         if (dname.size() > 4 && dname.substr(dname.size() - 4) == ".DBF") dname.resize(dname.size() - 4);
@@ -526,14 +500,14 @@ int IMP_PROG() {
   table::WorkArea& fs = satz::areaOf("FILSYS", "IMP_PROG");
   table::WorkArea& log = satz::areaOf("FILLOG", "IMP_PROG");
   table::selectArea(fs.number());
-  const std::string code = trim(field(fs, "GSTELLE"));
-  const std::string tmp = Fil_LW(field(fs, "IMP_LW")) + code + ".TMP\\";
+  const std::string code = trim(feldText(fs, "GSTELLE"));
+  const std::string tmp = Fil_LW(feldText(fs, "IMP_LW")) + code + ".TMP\\";
   const std::uint32_t logRec = log.recno();
   privat("cFilTMP", Value(tmp));
   privat("cNrDatei", Value(""));
   privat("tfFehler", Value(false));
   privat("nLogRecno", Value::integer(logRec));
-  privat("cSavLw", Value(Fil_LW(field(log, "SAV_LWERK"))));
+  privat("cSavLw", Value(Fil_LW(feldText(log, "SAV_LWERK"))));
   privat("TfExport", Value(false));
   for (const char* n : {"cDatei", "nExpRecno", "cExpBereich", "cImpArt", "cExpDatei", "nIndexNr", "nIndexLg",
                         "cIndexFld", "cSatzVor", "cSatzSeekVor", "cSatzNach", "cOriAlias", "aDBT", "cExFelder",
@@ -546,7 +520,7 @@ int IMP_PROG() {
     FIL_FEHLER(tmp + "QXFILANZ.DBF bereits exclusive geöffnet");
     return 1;
   }
-  table::WorkArea* anzP = openSet(tmp + "QXFILANZ.DBF", "FILANZ", false);
+  table::WorkArea* anzP = openSetTable(tmp + "QXFILANZ.DBF", "FILANZ", false);
   if (!anzP) {
     FIL_FEHLER(tmp + "QXFILANZ.DBF bereits exclusive geöffnet");
     return 1;
@@ -556,14 +530,14 @@ int IMP_PROG() {
   if (satz::fieldType(anz, "QXVERSION") == 'C' && satz::fieldType(fs, "QXVERSION") == 'C')
     locked(fs, [&](table::WorkArea& f) { f.put("QXVERSION", anz.get("QXVERSION")); });
   if (satz::fieldType(anz, "FILINFO") == 'C' && satz::fieldType(fs, "FILINFO") == 'C')
-    locked(fs, [&](table::WorkArea& f) { f.put("FILINFO", Value(statusText(field(anz, "FILINFO")))); });
+    locked(fs, [&](table::WorkArea& f) { f.put("FILINFO", Value(statusText(feldText(anz, "FILINFO")))); });
   // The import's marker: a cut-off run is applied again by the next one.
   strfile(std::to_string(logRec), importMarker(tmp), false);
   for (std::uint32_t r = 1; r <= anz.lastRec(); ++r) {
     anz.goTo(r);
-    const bool empty = satz::blankText(field(anz, "DATEI"));
-    if (empty && r > 1 && number(anz, "LOGNR") > 0) {
-      const auto n = static_cast<std::int64_t>(number(anz, "LOGNR"));
+    const bool empty = satz::blankText(feldText(anz, "DATEI"));
+    if (empty && r > 1 && feldZahl(anz, "LOGNR") > 0) {
+      const auto n = static_cast<std::int64_t>(feldZahl(anz, "LOGNR"));
       if (QXGOTO("FILLOG", n).text() != kEofMarker)
         locked(log, [&](table::WorkArea& l) {
           l.put("ANTW_DATUM", anz.get("DATUM"));
@@ -573,13 +547,13 @@ int IMP_PROG() {
     }
     if (empty) continue;
     setVar("cNrDatei", Value(satz::zeroPadded(r, 3)));
-    if (number(anz, "ANZ_DSATZ") > 0) {
+    if (feldZahl(anz, "ANZ_DSATZ") > 0) {
       const std::string path = tmp + "XX" + varText("cNrDatei") + ".DBF";
-      table::WorkArea* zwi = Qxfile(path) ? openSet(path, "ZWI", false) : nullptr;
-      const bool ok = zwi && zwi->lastRec() == static_cast<std::uint32_t>(number(anz, "ANZ_DSATZ"));
+      table::WorkArea* zwi = Qxfile(path) ? openSetTable(path, "ZWI", false) : nullptr;
+      const bool ok = zwi && zwi->lastRec() == static_cast<std::uint32_t>(feldZahl(anz, "ANZ_DSATZ"));
       closeAlias("ZWI");
       if (!ok) {
-        FIL_FEHLER("Dateifehler in " + rtrim(field(anz, "DATEI")));
+        FIL_FEHLER("Dateifehler in " + rtrim(feldText(anz, "DATEI")));
         closeAlias("FILANZ");
         QxFErase(importMarker(tmp));
         log.goTo(logRec);
@@ -593,7 +567,7 @@ int IMP_PROG() {
     setVar("nExpRecno", Value::integer(fs.recno()));
     forward(varText("cSavLw"), fs.recno());
   }
-  table::WorkArea* zk = openSet(tmp + "QXKENN", "ZWIKENN", true);
+  table::WorkArea* zk = openSetTable(tmp + "QXKENN", "ZWIKENN", true);
   if (!zk) lang::raiseError(lang::kGenOpen, "Journal extract cannot be opened", tmp + "QXKENN.DBF");
   std::string idx;
   for (int n = 0;; ++n) {
@@ -611,8 +585,7 @@ int IMP_PROG() {
     setVar("cImpArt", Value(art));
     if (filterGreift(sec, "IMP-DATEI-FILTER")) continue;
     if (art == "3") {
-      if (lang::isFunction("FIL_IMPCOPY")) lang::callFunction("FIL_IMPCOPY", {});
-      else FIL_FEHLER("Programmteil FIL_IMPCOPY ist noch nicht verfügbar.");
+      FIL_IMPCOPY();
       continue;
     }
     if (!(art.empty() || (art.size() == 1 && std::string("125").find(art) != std::string::npos))) continue;
@@ -631,8 +604,7 @@ int IMP_PROG() {
   closeAlias("ZWIKENN");
   QxFErase(importMarker(tmp));
   if (satz::publicText("CP_START").find("/EMAIL") != std::string::npos) {
-    if (lang::isFunction("IMP_EMAIL_ANTWORT")) lang::callFunction("IMP_EMAIL_ANTWORT", {Value(varText("cSavLw"))});
-    else FIL_FEHLER("Programmteil IMP_EMAIL_ANTWORT ist noch nicht verfügbar.");
+    stepByName("IMP_EMAIL_ANTWORT", {Value(varText("cSavLw"))}, Value());
   }
   if (lang::isFunction("FIL_LetzterExport_Import")) lang::callFunction("FIL_LetzterExport_Import", {Value("IMPORT")});
   return 0;

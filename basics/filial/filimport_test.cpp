@@ -7,6 +7,7 @@
 
 #include "basics/filial/filexport.h"
 #include "basics/filial/filial_testutil.h"
+#include "basics/filial/filkopie.h"
 #include "basics/filial/filtransport.h"
 #include "basics/function/records/memokette.h"
 
@@ -304,6 +305,85 @@ TEST_F(Austausch, WithoutComparisonDirectoryTheCopyIsRefused) {
   ASSERT_EQ(IMP_PROG(), 0);
   EXPECT_EQ(konten(filiale()).size(), 3u) << "the table itself is imported once";
   EXPECT_NE(fehler().find("QXKTO.DBF DIR-VERGLEICH nicht definiert"), std::string::npos) << fehler();
+}
+
+// A folder of documents: every file travels whole (growth mode with a
+// copy log on each side), a name as received must stay in the target.
+class Dateikopie : public Austausch {
+ protected:
+  void SetUp() override {
+    Austausch::SetUp();
+    definitionen("", "", "[DOKU]\nART=\"3\"\nDATEI=\"DOKU\"\nWELCHE=\"*.TXT\"\nDIR-QUELLE=\"K:\\DOK\"\n"
+                         "IMP-DIR-QUELLE=\"K:\\DOKZIEL\"\nZUWACHS=\"JA\"\nLOG-DATEI=\"QXDOKLOG\"\n");
+    write("k/DOK/A.TXT", "alpha");
+    write("k/DOK/B.TXT", "beta");
+    write("k/DOK/C.PDF", "nicht");
+  }
+  Rows anz() { return rows(setDir() + "QXFILANZ.DBF", {"DATEI", "DATEINAME"}); }
+};
+
+TEST_F(Dateikopie, NewFilesTravelOnceAndArriveUnderTheirNames) {
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(anz(), (Rows{{"DOKU", "A.TXT"}, {"DOKU", "B.TXT"}}));
+  EXPECT_EQ(read("k/FIL/EXP/B1.TMP/XX000001"), "alpha");
+  EXPECT_EQ(read("k/FIL/EXP/B1.TMP/XX000002"), "beta");
+  EXPECT_EQ(rows(dataPath("QXFILLOG.DBF"), {"ANZ_DATEI", "ANZ_DSATZ"}), (Rows{{"3", "2"}}));
+  ASSERT_EQ(EXP_TRANS(), 0);
+  filialeAnlegen();
+  ASSERT_EQ(IMP_TRANS(), 0);
+  ASSERT_EQ(IMP_PROG(), 0);
+  EXPECT_EQ(read("k/DOKZIEL/A.TXT"), "alpha");
+  EXPECT_EQ(read("k/DOKZIEL/B.TXT"), "beta");
+  EXPECT_EQ(rows(filiale() + "QXDOKLOG.DBF", {"DATEINAME"}), (Rows{{"A.TXT"}, {"B.TXT"}}))
+      << "the receiver's copy log";
+  EXPECT_EQ(fehler(), "");
+  // Back at the head office unchanged files do not travel again: the set is empty.
+  oeffnen(zentrale());
+  EXPECT_EQ(EXP_PROG("20261231"), 1);
+}
+
+TEST_F(Dateikopie, AReceivedNameOutsideTheTargetFolderIsRefused) {
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  {
+    table::KeepArea keep;
+    table::WorkArea* a = table::useArea(true, "DBFNTX", setDir() + "QXFILANZ.DBF", "Z", false);
+    a->goTo(1);
+    a->put("DATEINAME", Value("..\\BOESE.TXT"));
+    a->goTo(2);
+    a->put("DATEINAME", Value("C:\\X.TXT"));
+    table::closeArea();
+  }
+  ASSERT_EQ(EXP_TRANS(), 0);
+  filialeAnlegen();
+  ASSERT_EQ(IMP_TRANS(), 0);
+  ASSERT_EQ(IMP_PROG(), 0);
+  EXPECT_FALSE(has("k/BOESE.TXT"));
+  EXPECT_FALSE(has("c/X.TXT"));
+  EXPECT_NE(fehler().find("Dateiname ..\\BOESE.TXT nicht zulässig"), std::string::npos) << fehler();
+  EXPECT_NE(fehler().find("Dateiname C:\\X.TXT nicht zulässig"), std::string::npos) << fehler();
+}
+
+TEST_F(Dateikopie, AllFilesWithoutGrowthModeAndTheDeletingMode) {
+  definitionen("", "", "[DOKU]\nART=\"3\"\nDATEI=\"DOKU\"\nWELCHE=\"*.TXT\"\nDIR-QUELLE=\"K:\\DOK\"\n"
+                       "ZUWACHS=\"LOESCHEN\"\nLOG-DATEI=\"QXDOKLOG\"\n");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(anz().size(), 2u);
+  EXPECT_FALSE(has("k/DOK/A.TXT")) << "copied sources are erased once the set is complete";
+  EXPECT_TRUE(has("k/DOK/C.PDF"));
+  EXPECT_EQ(rows(dataPath("QXDOKLOG.DBF"), {"DATEINAME"}), Rows{}) << "the log receives no records";
+}
+
+TEST_F(Austausch, StampsThatDifferOnlyByAnHourOrTwoCountAsUnchanged) {
+  struct Fall {
+    const char *alt, *neu;
+    bool anders;
+  } faelle[] = {
+      {"2026121710:00:00", "2026121710:00:00", false}, {"2026121710:00:00", "2026121711:00:00", false},
+      {"2026121710:00:00", "2026121712:00:00", false}, {"2026121710:00:00", "2026121713:00:00", true},
+      {"2026121710:00:00", "2026121710:00:01", true},  {"2026121710:00:00", "2026121810:00:00", true},
+      {"", "2026121710:00:00", true},
+  };
+  for (const Fall& f : faelle) EXPECT_EQ(fil_Zeitvergleich(f.alt, f.neu), f.anders) << f.alt << " " << f.neu;
 }
 
 TEST_F(Austausch, SaveFoldersOfOneDayAreNumbered) {

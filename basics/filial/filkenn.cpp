@@ -30,25 +30,8 @@ Value filDaten() {
 
 std::string parameter(std::string_view key) { return INIFindUpper(filDaten(), Value("PARAMETER"), key); }
 
-std::string fieldText(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  return satz::valueText(a.get(name));
-}
-
-void closeAlias(std::string_view alias) {
-  if (table::WorkArea* a = table::areaByAlias(alias)) {
-    table::KeepArea keep;
-    table::selectArea(a->number());
-    table::closeArea();
-  }
-}
 
 // Opens a table exclusively under an alias with the run's table driver.
-table::WorkArea* openExclusive(const std::string& path, std::string_view alias) {
-  table::KeepArea keep;
-  return table::useArea(true, varText("cFilVia"), path, alias, false);
-}
-
 // The central journal through the catalogue, under its alias KENN.
 void reopenCentral() {
   closeAlias("KENN");
@@ -83,13 +66,13 @@ int FIL_KennQuelle() {
   const std::string mode = kennModus();
   if (mode == "QUEN") {
     table::WorkArea& fs = satz::areaOf("FILSYS", "EXPORT");
-    const std::string path = pendingJournal(fieldText(fs, "EXP_LW"), fieldText(fs, "GSTELLE"));
+    const std::string path = pendingJournal(feldText(fs, "EXP_LW"), feldText(fs, "GSTELLE"));
     if (!pendingJournalMake(path)) {
       FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
       return -1;
     }
     closeAlias("KENN");
-    if (!openExclusive(path, "KENN")) {
+    if (!openSetTable(path, "KENN", true)) {
       FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
       reopenCentral();
       return -1;
@@ -99,7 +82,7 @@ int FIL_KennQuelle() {
   if (mode == "JA") {
     const std::string path = varText("cFilTMP") + "QXKENN.DBF";
     closeAlias("KENN");
-    table::WorkArea* k = openExclusive(path, "KENN");
+    table::WorkArea* k = openSetTable(path, "KENN", true);
     if (!k) {
       FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
       reopenCentral();
@@ -136,7 +119,7 @@ int FIL_KennVerteilen(const std::string& bisDatum, std::uint32_t filsysRec) {
   table::createTable(work, kenn.structure());
   std::vector<std::uint32_t> taken;
   {
-    table::WorkArea* w = openExclusive(work, "ZWIFIL");
+    table::WorkArea* w = openSetTable(work, "ZWIFIL", true);
     if (!w) lang::raiseError(lang::kGenOpen, "Work table cannot be opened", work);
     const int oldOrder = kenn.setOrder(0);
     for (std::uint32_t r = 1; r <= last; ++r) {
@@ -155,15 +138,15 @@ int FIL_KennVerteilen(const std::string& bisDatum, std::uint32_t filsysRec) {
     for (std::uint32_t r = 1; r <= fs.lastRec(); ++r) {
       fs.goTo(r);
       if (fs.eof()) break;
-      if (satz::blankText(fieldText(fs, "GSTELLE")) || satz::blankText(fieldText(fs, "GSTELLE_NR"))) continue;
+      if (satz::blankText(feldText(fs, "GSTELLE")) || satz::blankText(feldText(fs, "GSTELLE_NR"))) continue;
       if (r != filsysRec && !alle) continue;
-      const std::string path = pendingJournal(fieldText(fs, "EXP_LW"), fieldText(fs, "GSTELLE"));
+      const std::string path = pendingJournal(feldText(fs, "EXP_LW"), feldText(fs, "GSTELLE"));
       if (!pendingJournalMake(path)) {
         FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
         fs.goTo(filsysRec);
         return 1;
       }
-      table::WorkArea* zwi = openExclusive(path, "ZWI");
+      table::WorkArea* zwi = openSetTable(path, "ZWI", true);
       if (!zwi) {
         FIL_FEHLER("Datei " + path + " kann nicht angelegt werden !");
         fs.goTo(filsysRec);

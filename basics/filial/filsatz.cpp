@@ -15,19 +15,6 @@ namespace qx::filial {
 
 namespace {
 
-double numberField(table::WorkArea& a, std::string_view name) {
-  Value v = a.get(name);
-  return v.isNumber() ? v.asDouble() : 0;
-}
-
-void closeAlias(std::string_view alias) {
-  if (table::WorkArea* a = table::areaByAlias(alias)) {
-    table::KeepArea keep;
-    table::selectArea(a->number());
-    table::closeArea();
-  }
-}
-
 }  // namespace
 
 int EXP_REC() {
@@ -36,7 +23,7 @@ int EXP_REC() {
   table::WorkArea& src = satz::areaOf(varText("cOriAlias"), "EXP_REC");
   const std::string tmp = varText("cFilTMP");
   table::KeepArea keep;
-  if (numberField(filanz, "ANZ_DSATZ") == 0 || !table::areaByAlias("ZWIDATEI")) {
+  if (feldZahl(filanz, "ANZ_DSATZ") == 0 || !table::areaByAlias("ZWIDATEI")) {
     const std::string nur = varText("cNurFelder"), ex = varText("cExFelder");
     table::Structure kept;
     for (const table::Field& f : src.fields())
@@ -52,7 +39,7 @@ int EXP_REC() {
   satzadd();
   SATZCOPY(src.alias());
   zwi.unlock();
-  filanz.put("ANZ_DSATZ", Value(numberField(filanz, "ANZ_DSATZ") + 1));
+  filanz.put("ANZ_DSATZ", Value(feldZahl(filanz, "ANZ_DSATZ") + 1));
   zwikenn.put("SNR", Value::integer(zwi.recno()));
   const std::string nach = varText("cSatzNach");
   if (!textutil::trim(nach).empty()) lang::eval(nach);
@@ -64,7 +51,7 @@ int EXP_DBTREC() {
   if (!lang::tryGetVariable("aDBT", dbt) || !dbt.isArray() || dbt.arr().items.empty()) return 3;
   table::WorkArea& filanz = satz::areaOf("FILANZ", "EXP_DBTREC");
   table::WorkArea& zwikenn = satz::areaOf("ZWIKENN", "EXP_DBTREC");
-  filanz.put("ANZ_DBT", Value(numberField(filanz, "ANZ_DBT") + 1));
+  filanz.put("ANZ_DBT", Value(feldZahl(filanz, "ANZ_DBT") + 1));
   const std::string tmp = varText("cFilTMP");
   const std::string path = tmp + "XXDBT.DBF";
   table::KeepArea keep;

@@ -76,14 +76,6 @@ int copyFolder(std::string_view fromV, std::string_view toV, bool quiet, bool im
   return import ? 0 : result;
 }
 
-std::string field(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return {};
-  return satz::valueText(a.get(name));
-}
-double number(table::WorkArea& a, std::string_view name) {
-  if (!a.fieldPos(name)) return 0;
-  return zahl(a.get(name));
-}
 
 template <class F>
 void locked(table::WorkArea& a, std::uint32_t rec, F change) {
@@ -97,19 +89,6 @@ void locked(table::WorkArea& a, std::uint32_t rec, F change) {
 
 std::string parameterText(std::string_view key) {
   return satz::valueText(INIFind(filDaten(), Value("PARAMETER"), key));
-}
-
-Value byName(const std::string& name, std::initializer_list<Value> args) {
-  if (!lang::isFunction(name)) {
-    FIL_FEHLER("Programmteil " + name + " ist noch nicht verfügbar.");
-    return Value(1);
-  }
-  return lang::callFunction(name, args);
-}
-
-void setVar(std::string_view name, Value v) {
-  if (lang::variableExists(name)) lang::setVariable(name, std::move(v));
-  else privat(name, std::move(v));
 }
 
 bool diskette(const std::string& dir) {
@@ -151,11 +130,11 @@ int EXP_TRANS() {
   table::WorkArea& fs = satz::areaOf("FILSYS", "EXP_TRANS");
   table::WorkArea& log = satz::areaOf("FILLOG", "EXP_TRANS");
   table::selectArea(fs.number());
-  const std::string code = trim(field(fs, "GSTELLE"));
-  const std::string lw = Fil_LW(field(fs, "EXP_LW"));
+  const std::string code = trim(feldText(fs, "GSTELLE"));
+  const std::string lw = Fil_LW(feldText(fs, "EXP_LW"));
   const std::string tmp = lw + code + ".TMP\\";
   const std::string sav = LWERK_CREATE(lw + code + ".SAV\\" + datkurz(varText("cp_datum")), "QXFILANZ.DBF");
-  const std::string expWrite = Fil_LW(field(fs, "EXP_WRITE")) + code + "\\";
+  const std::string expWrite = Fil_LW(feldText(fs, "EXP_WRITE")) + code + "\\";
   std::string sock = trim(parameterText("EXP-SOCKET-COPY-LW"));
   privat("cFilTMP", Value(tmp));
   privat("cFilSAV", Value(sav));
@@ -179,14 +158,14 @@ int EXP_TRANS() {
   Value email = INIFind(filDaten(), Value("PARAMETER"), "EMAIL-EXPORT");
   if (email.isArray() && !email.arr().items.empty() && email.arr().items[0].isText() &&
       email.arr().items[0].text() == "J") {
-    if (zahl(byName("FIL_EXP_EMAIL", {Value(tmp), Value(target), email})) > 0) {
+    if (zahl(stepByName("FIL_EXP_EMAIL", {Value(tmp), Value(target), email}, Value(1))) > 0) {
       FIL_FEHLER("Per Email nicht möglich " + tmp);
       setVar("cLetzteFehlerMeldung", Value(""));
       return 2;
     }
   } else if (textutil::upperAscii(trim(parameterText("EXP-SOCKET-COPY"))) == "J") {
     Value cmds = INIFind(filDaten(), Value("PARAMETER"), "EXP-SOCKET-BEFEHLE");
-    if (zahl(byName("FIL_EXP_SOCKET", {Value(tmp), Value(target), cmds})) > 0) {
+    if (zahl(stepByName("FIL_EXP_SOCKET", {Value(tmp), Value(target), cmds}, Value(1))) > 0) {
       leftover();
       FIL_FEHLER("Socket-Kopieren  von " + tmp + " nach Socket " +
                  INIFindOhne(filDaten(), Value("PARAMETER"), "EXP-SOCKET-BEFEHLE"));
@@ -210,12 +189,12 @@ int EXP_TRANS() {
     l.put("SAV_LWERK", Value(sav));
   });
   const std::uint32_t last = log.lastRec();
-  const std::string me = rtrim(field(fs, "GSTELLE"));
+  const std::string me = rtrim(feldText(fs, "GSTELLE"));
   for (std::uint32_t r = last > 50 ? last - 50 : 1; r <= last; ++r) {
     log.goTo(r);
     if (log.eof()) break;
-    if (rtrim(field(log, "EXP_IMP")) != "I" || rtrim(field(log, "GSTELLE")) != me) continue;
-    if (number(log, "ANTW_LOGNR") <= 0 || !satz::blankText(field(log, "ANTW_DATUM"))) continue;
+    if (rtrim(feldText(log, "EXP_IMP")) != "I" || rtrim(feldText(log, "GSTELLE")) != me) continue;
+    if (feldZahl(log, "ANTW_LOGNR") <= 0 || !satz::blankText(feldText(log, "ANTW_DATUM"))) continue;
     locked(log, r, [&](table::WorkArea& l) {
       l.put("ANTW_DATUM", Value(datkurz(varText("cp_datum"))));
       l.put("ANTW_SB", Value(varText("cp_sbnr")));
@@ -240,7 +219,7 @@ std::uint32_t lastImport(table::WorkArea& log, const std::string& code) {
   const std::uint32_t last = log.lastRec();
   for (std::uint32_t r = last; r >= 1 && r + 51 > last; --r) {
     log.goTo(r);
-    if (rtrim(field(log, "EXP_IMP")) == "I" && rtrim(field(log, "GSTELLE")) == code) return r;
+    if (rtrim(feldText(log, "EXP_IMP")) == "I" && rtrim(feldText(log, "GSTELLE")) == code) return r;
   }
   return 0;
 }
@@ -251,7 +230,7 @@ int checkSet(const std::string& dir, const std::string& code, bool socket) {
   table::WorkArea* anz = table::useArea(true, varText("cFilVia"), dir + "QXFILANZ", "ZWICHKANZ", true, true);
   if (!anz) return 1;
   anz->goTo(1);
-  const std::string sender = rtrim(field(*anz, "GSTELLE"));
+  const std::string sender = rtrim(feldText(*anz, "GSTELLE"));
   auto close = [] {
     table::selectArea("ZWICHKANZ");
     table::closeArea();
@@ -266,7 +245,7 @@ int checkSet(const std::string& dir, const std::string& code, bool socket) {
   if (!socket) {
     for (std::uint32_t r = 1; r <= anz->lastRec(); ++r) {
       anz->goTo(r);
-      if (field(*anz, "DATEI").find(".DBF") == std::string::npos || number(*anz, "ANZ_DSATZ") <= 0) continue;
+      if (feldText(*anz, "DATEI").find(".DBF") == std::string::npos || feldZahl(*anz, "ANZ_DSATZ") <= 0) continue;
       if (!Qxfile(dir + "XX" + satz::zeroPadded(r, 3) + ".DBF")) {
         FIL_FEHLER("Daten sind nicht komplett");
         close();
@@ -286,8 +265,8 @@ int IMP_TRANS() {
   table::WorkArea& fs = satz::areaOf("FILSYS", "IMP_TRANS");
   table::WorkArea& log = satz::areaOf("FILLOG", "IMP_TRANS");
   table::selectArea(fs.number());
-  const std::string code = rtrim(field(fs, "GSTELLE"));
-  const std::string lw = Fil_LW(field(fs, "IMP_LW"));
+  const std::string code = rtrim(feldText(fs, "GSTELLE"));
+  const std::string lw = Fil_LW(feldText(fs, "IMP_LW"));
   const std::string tmp = lw + trim(code) + ".TMP\\";
   // An import that was cut off: its set is applied again before anything
   // new is fetched (the entries it applied carry the import mark).
@@ -296,11 +275,11 @@ int IMP_TRANS() {
     const std::uint32_t newest = lastImport(log, code);
     if (rec > 0 && rec == newest) {
       log.goTo(rec);
-      if (satz::blankText(field(log, "OK"))) return 0;
+      if (satz::blankText(feldText(log, "OK"))) return 0;
     }
   }
   const std::string sav = LWERK_CREATE(lw + trim(code) + ".SAV\\" + datkurz(varText("cp_datum")), "QXFILANZ.DBF");
-  const std::string impRead = Fil_LW(field(fs, "IMP_READ")) + rtrim(field(fs, "HIER")) + "\\";
+  const std::string impRead = Fil_LW(feldText(fs, "IMP_READ")) + rtrim(feldText(fs, "HIER")) + "\\";
   privat("cFilTMP", Value(tmp));
   privat("cFilSAV", Value(sav));
   privat("cImpRead", Value(impRead));
@@ -310,7 +289,7 @@ int IMP_TRANS() {
   if (socket) {
     FIL_DEL(tmp);
     Value cmds = INIFind(filDaten(), Value("PARAMETER"), "IMP-SOCKET-BEFEHLE");
-    const double ret = zahl(byName("FIL_IMP_SOCKET", {Value(impRead), Value(tmp), cmds}));
+    const double ret = zahl(stepByName("FIL_IMP_SOCKET", {Value(impRead), Value(tmp), cmds}, Value(1)));
     lang::setVariable("nRet", Value(ret));
     if (ret == 2) {
       setVar("cLetzteFehlerMeldung", Value(impRead + " : keine Import-Daten vorhanden."));
@@ -355,7 +334,7 @@ int IMP_TRANS() {
     }
     FIL_DEL(impRead);
   } else {
-    if (zahl(byName("FIL_IMP_SOCKET_DELFILE", {Value(tmp), Value(impRead)})) > 0) {
+    if (zahl(stepByName("FIL_IMP_SOCKET_DELFILE", {Value(tmp), Value(impRead)}, Value(1))) > 0) {
       const std::string text = "Socket-Befehl Löschen Server-Datein von " + impRead + " fehlgeschlagen";
       FIL_FEHLER(text);
       setVar("cLetzteFehlerMeldung", Value(text));
