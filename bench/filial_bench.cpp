@@ -8,8 +8,10 @@
 
 #include "basics/filial/filexport.h"
 #include "basics/filial/filimport.h"
+#include "basics/filial/filsukopie.h"
 #include "basics/filial/filtransport.h"
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/ini/ini.h"
 #include "bench/bench_util.h"
 #include "platform/lang/vars.h"
@@ -226,6 +228,31 @@ void BM_Import100000(benchmark::State& state) {
   state.counters["entries"] = kTabellen * kSaetze;
 }
 BENCHMARK(BM_Import100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The successive copy: 10,000 records appended since the last run get
+// their markers.
+void BM_SuKopie10000(benchmark::State& state) {
+  Run& r = run();
+  const std::string t = r.s.zentrale + "QXWACHS.DBF";
+  tabelle(t, {{"KONTO", 'C', 10, 0}, {"NAME", 'C', 40, 0}, {"SALDO", 'N', 12, 2}}, 2 * kSaetze, 0);
+  table::closeAll();
+  table::useArea(true, "DBFNTX", r.s.zentrale + "QXKENN.DBF", "KENN", false);
+  table::WorkArea* a = table::useArea(true, "DBFNTX", t, "WACHS", true);
+  a->orderCreate(r.s.zentrale + "QXWACHS.NTX", "KONTO", {}, false);
+  qx::lang::declarePrivate("aFilDaten", qx::INIRead("[PARAMETER]\r\n[WACHS]\r\nART=\"5\"\r\nDATEI=\"QXWACHS.DBF\"\r\n"
+                                                   "ALIAS=\"WACHS\"\r\nLOG-DATEI=\"" + r.s.zentrale + "QXWACHS.LOG\"\r\n"));
+  qx::lang::declarePrivate("cExpBereich", Value("WACHS"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    table::areaByAlias("KENN")->zap();
+    qx::strfile("     10000", r.s.zentrale + "QXWACHS.LOG", false);
+    state.ResumeTiming();
+    qx::filial::FIL_SuKopie();
+    if (table::areaByAlias("KENN")->lastRec() != static_cast<std::uint32_t>(kSaetze)) state.SkipWithError("markers");
+  }
+  state.counters["records"] = kSaetze;
+}
+BENCHMARK(BM_SuKopie10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

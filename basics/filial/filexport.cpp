@@ -7,6 +7,7 @@
 #include "basics/filial/filhilfe.h"
 #include "basics/filial/filkenn.h"
 #include "basics/filial/filkopie.h"
+#include "basics/filial/filsukopie.h"
 #include "basics/filial/filsatz.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
@@ -142,7 +143,8 @@ void comparisons() {
       setVar("cExpBereich", Value(secs[i]));
       if (filterGreift(secs[i], "EXP-DATEI-FILTER") || !fil_StufeOK()) continue;
       if (trim(satz::valueText(defWert(secs[i], "ART"))) != art) continue;
-      stepByName(std::string(art) == "2" ? "FIL_DKOMP" : "FIL_SuKopie", {}, Value());
+      if (std::string(art) == "2") stepByName("FIL_DKOMP", {}, Value());
+      else FIL_SuKopie();
     }
   }
 }

@@ -7,6 +7,8 @@
 
 #include "basics/filial/filial_testutil.h"
 #include "basics/filial/filsatz.h"
+#include "basics/filial/filsukopie.h"
+#include "platform/table/table.h"
 #include "basics/function/records/memokette.h"
 
 namespace qx::filial {
@@ -268,6 +270,75 @@ TEST_F(Export, AcknowledgementsFollowTheTables) {
   // Only the last 51 log records are read: the import of record 1 is too old.
   EXPECT_EQ(set("QXFILANZ.DBF", {"DATEI", "LOGNR", "DATUM", "SACHBE"}),
             (Rows{{"QXKTO.DBF", "61", "20261217", "007"}, {"", "157", "20261210", "003"}}));
+}
+
+class Sukzessiv : public Export {
+ protected:
+  // The growing table QXNEU with n records, keyed on NR.
+  void neu(int n) {
+    closedbfAlias("NEU");
+    table::Table::create(dataPath("QXNEU.DBF"), {{"NR", 'C', 8, 0}, {"SNRTEXT", 'N', 10, 0}});
+    {
+      auto t = table::Table::open(dataPath("QXNEU.DBF"), {.shared = false});
+      std::string rec = t->blankRecord();
+      for (int i = 1; i <= n; ++i) {
+        t->putField(rec.data(), 0, Value("N" + std::to_string(i)));
+        t->appendRecord(rec.data());
+      }
+      t->commit();
+    }
+    table::WorkArea* a = table::useArea(true, "DBFNTX", dataPath("QXNEU.DBF"), "NEU", true);
+    a->orderCreate(dataPath("QXNEU1.NTX"), "NR", {}, false);
+  }
+  void abschnitt(const std::string& extra = "") {
+    definitionen("", "", "[NEU]\nART=\"5\"\nDATEI=\"QXNEU.DBF\"\nALIAS=\"NEU\"\nLOG-DATEI=\"QXNEU.LOG\"\n" + extra);
+    lang::declarePrivate("cExpBereich", Value("NEU"));
+  }
+  std::uint32_t marker() { return table::areaByAlias("KENN")->lastRec(); }
+};
+
+TEST_F(Sukzessiv, NewRecordsByTheirNumberAndTheFirstRunOfALargeTable) {
+  struct Fall {
+    int records;
+    const char* stored;  // nullptr: no counter file
+    std::uint32_t markers;
+    const char* dbt;
+  } faelle[] = {
+      {10000, nullptr, 10000, ""},
+      {10001, nullptr, 0, ""},
+      {520, "       500", 20, ""},
+      {520, "       520", 0, ""},
+      {300, "       500", 0, ""},
+      {30, nullptr, 60, "DBT={{\"SNRTEXT\",\"DBTKTO\"}}\n"},
+  };
+  for (const Fall& f : faelle) {
+    closedbfAlias("KENN");
+    makeTable("QXKENN", kennStruktur(), {}, "KENN");
+    neu(f.records);
+    abschnitt(f.dbt);
+    if (f.stored) write("k/QX5/FIRMA1/QXNEU.LOG", f.stored);
+    else std::filesystem::remove(native("k/QX5/FIRMA1/QXNEU.LOG"));
+    EXPECT_TRUE(FIL_SuKopie());
+    EXPECT_EQ(marker(), f.markers) << f.records << " " << (f.stored ? f.stored : "-");
+    char want[16];
+    std::snprintf(want, sizeof want, "%10d", f.records);
+    EXPECT_EQ(read("k/QX5/FIRMA1/QXNEU.LOG"), want);
+  }
+  // The markers of the last case: the key of the record, N then T.
+  table::WorkArea& k = *table::areaByAlias("KENN");
+  k.goTo(1);
+  EXPECT_EQ(trimmed(field(k, "KENNUNG")) + trimmed(field(k, "ART")) + trimmed(field(k, "DATEI")), "N1NQXNEU.DBF");
+  k.goTo(2);
+  EXPECT_EQ(trimmed(field(k, "ART")) + trimmed(field(k, "REF_MACRO")), "TSNRTEXT");
+}
+
+TEST_F(Sukzessiv, TheExportShipsTheGrowth) {
+  neu(5);
+  abschnitt();
+  write("k/QX5/FIRMA1/QXNEU.LOG", "         3");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(set("QXFILANZ.DBF", {"DATEI", "ANZ_DSATZ"}), (Rows{{"QXNEU.DBF", "2"}}));
+  EXPECT_EQ(set("XX001.DBF", {"NR"}), (Rows{{"N4"}, {"N5"}}));
 }
 
 TEST_F(Export, LevelAndExportDateHelpers) {
