@@ -65,6 +65,24 @@ bool fil_StufeOK() {
 
 double ExpDatumOk() { return zahl(INIFind(filDaten(), Value("PARAMETER"), "BEDINGUNG EXPORT-DATUM")); }
 
+Value tabellenSchluessel(const std::string& sec, const std::string& richtung) {
+  setVar("cExpDatei", Value(rtrim(satz::valueText(defWert(sec, "DATEI")))));
+  setVar("nIndexNr", Value(static_cast<long>(zahl(defWert(sec, "INDEX-NR")))));
+  setVar("nIndexLg", Value(0));
+  setVar("cIndexFld", Value(defRoh(sec, "INDEX-FELD")));
+  setVar("cSatzVor", Value(defRoh(sec, richtung + "-SATZ-VORHER")));
+  setVar("cSatzSeekVor", Value(defRoh(sec, richtung + "-SATZ-SEEK-VORHER")));
+  setVar("cSatzNach", Value(defRoh(sec, richtung + "-SATZ-NACHHER")));
+  setVar("cOriAlias", Value(trim(satz::valueText(defWert(sec, "ALIAS")))));
+  Value dbt = defWert(sec, "DBT");
+  setVar("aDBT", dbt.isArray() ? dbt : Value::newArray());
+  setVar("cExFelder", Value(satz::upper(trim(satz::valueText(defWert(sec, "FELD-GESPERRT"))))));
+  setVar("cNurFelder", Value(satz::upper(trim(satz::valueText(defWert(sec, "FELD-NUR"))))));
+  setVar("nDateiClose", Value(0));
+  setVar("nDBTDateiClose", Value(0));
+  return dbt;
+}
+
 namespace {
 
 std::string parameter(std::string_view key) { return INIFindUpper(filDaten(), Value("PARAMETER"), key); }
@@ -153,21 +171,8 @@ void comparisons() {
 // entries handled; -1 when the table is passed over (not counted).
 long tableExport(const std::string& sec) {
   long count = 0;
-  setVar("cExpDatei", Value(rtrim(satz::valueText(defWert(sec, "DATEI")))));
-  long nr = static_cast<long>(zahl(defWert(sec, "INDEX-NR")));
-  setVar("nIndexNr", Value(nr <= 0 ? 1L : nr));
-  setVar("nIndexLg", Value(0));
-  setVar("cIndexFld", Value(defRoh(sec, "INDEX-FELD")));
-  setVar("cSatzVor", Value(defRoh(sec, "EXP-SATZ-VORHER")));
-  setVar("cSatzSeekVor", Value(defRoh(sec, "EXP-SATZ-SEEK-VORHER")));
-  setVar("cSatzNach", Value(defRoh(sec, "EXP-SATZ-NACHHER")));
-  setVar("cOriAlias", Value(trim(satz::valueText(defWert(sec, "ALIAS")))));
-  Value dbt = defWert(sec, "DBT");
-  setVar("aDBT", dbt.isArray() ? dbt : Value::newArray());
-  setVar("cExFelder", Value(satz::upper(trim(satz::valueText(defWert(sec, "FELD-GESPERRT"))))));
-  setVar("cNurFelder", Value(satz::upper(trim(satz::valueText(defWert(sec, "FELD-NUR"))))));
-  setVar("nDateiClose", Value(0));
-  setVar("nDBTDateiClose", Value(0));
+  Value dbt = tabellenSchluessel(sec, "EXP");
+  if (varNumber("nIndexNr") <= 0) setVar("nIndexNr", Value(1));
   const std::string alias = varText("cOriAlias");
   const std::string datei = varText("cExpDatei");
   if (alias.empty()) return -1;

@@ -40,6 +40,12 @@ std::vector<std::string> sectionNames();
 // Evaluated key of a section; its raw text.
 lang::Value defWert(const std::string& section, std::string_view key);
 std::string defRoh(const std::string& section, std::string_view key);
+// The per-table privates of the journal export ("EXP") and the record
+// import ("IMP") from a section: cExpDatei, nIndexNr (as given), nIndexLg,
+// cIndexFld, cSatzVor, cSatzSeekVor, cSatzNach, cOriAlias, aDBT,
+// cExFelder, cNurFelder, nDateiClose, nDBTDateiClose.  The DBT value as
+// read.
+lang::Value tabellenSchluessel(const std::string& section, const std::string& richtung);
 // A filter key that applies: raw text not empty, evaluated value > 0.
 bool filterGreift(const std::string& section, std::string_view key);
 

@@ -19,14 +19,6 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class Export : public test::FilialTables {
  protected:
-  void memo(const std::string& konto, const std::string& text) {
-    table::WorkArea& kto = *table::areaByAlias("KTO");
-    ASSERT_NE(QXSEEK("KTO", 1, Value(konto)).text(), "EOF()");
-    const std::int64_t n = dbtwrite(0, "DBTKTO", "", text);
-    ASSERT_TRUE(kto.rlock());
-    kto.put("SNRTEXT", Value::integer(n));
-    kto.unlock();
-  }
   Rows set(const std::string& file, const std::vector<std::string>& fields) { return rows(setDir() + file, fields); }
   Rows log() { return rows(dataPath("QXFILLOG.DBF"), {"EXP_IMP", "GSTELLE", "ANZ_DATEI", "ANZ_DSATZ"}); }
   std::string fehler() { return has("k/QX5/FIRMA1/QXFILERR.LOG") ? read("k/QX5/FIRMA1/QXFILERR.LOG") : ""; }

@@ -154,6 +154,16 @@ class FilialTables : public RecordTables {
     return out;
   }
 
+  // A memo text for an account, its chain's head in SNRTEXT.
+  void memo(const std::string& konto, const std::string& text) {
+    table::WorkArea& kto = *table::areaByAlias("KTO");
+    ASSERT_NE(QXSEEK("KTO", 1, lang::Value(konto)).text(), "EOF()");
+    const std::int64_t n = dbtwrite(0, "DBTKTO", "", text);
+    ASSERT_TRUE(kto.rlock());
+    kto.put("SNRTEXT", lang::Value::integer(n));
+    kto.unlock();
+  }
+
   static std::string setDir() { return "K:\\FIL\\EXP\\B1.TMP\\"; }
   std::string setNative(const std::string& f) const { return native("k/FIL/EXP/B1.TMP/" + f); }
 

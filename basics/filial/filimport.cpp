@@ -354,20 +354,7 @@ void forward(const std::string& savLw, std::uint32_t running) {
 
 // Steps 11.5 to 11.16 for one section of the record import.
 void importTable(const std::string& sec, const std::string& impArt) {
-  setVar("cExpDatei", Value(rtrim(satz::valueText(defWert(sec, "DATEI")))));
-  setVar("nIndexNr", Value(zahl(defWert(sec, "INDEX-NR"))));
-  setVar("nIndexLg", Value(0));
-  setVar("cIndexFld", Value(defRoh(sec, "INDEX-FELD")));
-  setVar("cSatzVor", Value(defRoh(sec, "IMP-SATZ-VORHER")));
-  setVar("cSatzSeekVor", Value(defRoh(sec, "IMP-SATZ-SEEK-VORHER")));
-  setVar("cSatzNach", Value(defRoh(sec, "IMP-SATZ-NACHHER")));
-  setVar("cOriAlias", Value(trim(satz::valueText(defWert(sec, "ALIAS")))));
-  Value dbt = defWert(sec, "DBT");
-  setVar("aDBT", dbt.isArray() ? dbt : Value::newArray());
-  setVar("cExFelder", Value(satz::upper(trim(satz::valueText(defWert(sec, "FELD-GESPERRT"))))));
-  setVar("cNurFelder", Value(satz::upper(trim(satz::valueText(defWert(sec, "FELD-NUR"))))));
-  setVar("nDateiClose", Value(0));
-  setVar("nDBTDateiClose", Value(0));
+  Value dbt = tabellenSchluessel(sec, "IMP");
   setVar("cFehlerOff", Value(satz::valueText(defWert(sec, "IMP-FEHLER-OFF"))));
   setVar("cDBTFeld", Value(""));
   std::string alias = varText("cOriAlias");

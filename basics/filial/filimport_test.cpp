@@ -80,14 +80,6 @@ class Austausch : public test::FilialTables {
     table::areaByAlias("FILSYS")->goTo(1);
   }
 
-  void memo(const std::string& konto, const std::string& text) {
-    table::WorkArea& kto = *table::areaByAlias("KTO");
-    ASSERT_NE(QXSEEK("KTO", 1, Value(konto)).text(), "EOF()");
-    const std::int64_t n = dbtwrite(0, "DBTKTO", "", text);
-    ASSERT_TRUE(kto.rlock());
-    kto.put("SNRTEXT", Value::integer(n));
-    kto.unlock();
-  }
   std::string memoOf(const std::string& konto) {
     table::WorkArea& kto = *table::areaByAlias("KTO");
     if (QXSEEK("KTO", 1, Value(konto)).text() == "EOF()") return "<kein Konto>";

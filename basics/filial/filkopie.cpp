@@ -66,6 +66,16 @@ std::string sectionText(const std::string& sec, std::string_view key) {
   return satz::valueText(defWert(sec, key));
 }
 
+// The privates both sides read from the section: cExpDatei, cZuwachs,
+// cLogDatei.  DATEI.
+std::string kopieSchluessel(const std::string& sec) {
+  const std::string datei = rtrim(sectionText(sec, "DATEI"));
+  privat("cExpDatei", Value(datei));
+  privat("cZuwachs", Value(satz::upper(trim(sectionText(sec, "ZUWACHS")))));
+  privat("cLogDatei", Value(trim(sectionText(sec, "LOG-DATEI"))));
+  return datei;
+}
+
 // A file name as received must stay inside the target folder.
 bool safeName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -78,10 +88,7 @@ bool safeName(const std::string& name) {
 int FIL_EXPCOPY() {
   lang::PrivateScope scope;
   const std::string sec = varText("cExpBereich");
-  const std::string datei = rtrim(sectionText(sec, "DATEI"));
-  privat("cExpDatei", Value(datei));
-  privat("cZuwachs", Value(satz::upper(trim(sectionText(sec, "ZUWACHS")))));
-  privat("cLogDatei", Value(trim(sectionText(sec, "LOG-DATEI"))));
+  const std::string datei = kopieSchluessel(sec);
   privat("cBestimmte", Value(trim(sectionText(sec, "WELCHE"))));
   privat("cVonCopy", Value(PruefBackSlash(trim(sectionText(sec, "DIR-QUELLE")))));
   privat("cVDatei", Value(""));
@@ -165,10 +172,7 @@ int FIL_EXPCOPY() {
 int FIL_IMPCOPY() {
   lang::PrivateScope scope;
   const std::string sec = varText("cExpBereich");
-  const std::string datei = rtrim(sectionText(sec, "DATEI"));
-  privat("cExpDatei", Value(datei));
-  privat("cZuwachs", Value(satz::upper(trim(sectionText(sec, "ZUWACHS")))));
-  privat("cLogDatei", Value(trim(sectionText(sec, "LOG-DATEI"))));
+  const std::string datei = kopieSchluessel(sec);
   std::string nach = trim(sectionText(sec, "IMP-DIR-QUELLE"));
   if (nach.empty()) nach = trim(sectionText(sec, "DIR-QUELLE"));
   privat("cNachCopy", Value(PruefBackSlash(nach)));
