@@ -181,19 +181,12 @@ long tableExport(const std::string& sec) {
     const Value& p = dbt.arr().items[0];
     if (p.isArray() && p.arr().items.size() > 1) memoAlias = trim(satz::valueText(p.arr().items[1]));
   }
-  auto tryOpen = [](const std::string& name) {
-    table::KeepArea keep;
-    try {
-      opendbf(name, {}, {}, false);
-    } catch (const lang::RuntimeError&) {
-    }
-  };
   if (!table::areaByAlias(alias)) {
-    tryOpen(alias);
+    katalogOeffnen(alias);
     setVar("nDateiClose", Value(1));
   }
   if (!memoAlias.empty() && !table::areaByAlias(memoAlias)) {
-    tryOpen(memoAlias);
+    katalogOeffnen(memoAlias);
     setVar("nDBTDateiClose", Value(1));
   }
   auto closeOpened = [&]() {

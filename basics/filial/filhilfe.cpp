@@ -5,12 +5,14 @@
 #include <cstdio>
 
 #include "basics/filial/filfehler.h"
+#include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
+#include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -130,6 +132,14 @@ table::WorkArea* openSetTable(const std::string& path, std::string_view alias, b
   table::KeepArea keep;
   return table::useArea(true, varText("cFilVia"), path, alias,
                         exclusive ? std::optional<bool>(false) : std::optional<bool>());
+}
+
+void katalogOeffnen(const std::string& name) {
+  table::KeepArea keep;
+  try {
+    opendbf(name, {}, {}, false);
+  } catch (const lang::RuntimeError&) {
+  }
 }
 
 Value stepByName(const std::string& name, std::initializer_list<Value> args, Value absent) {

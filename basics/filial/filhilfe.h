@@ -60,6 +60,11 @@ void closeAlias(std::string_view alias);
 // current area; nullptr when another handle excludes the open.
 table::WorkArea* openSetTable(const std::string& path, std::string_view alias, bool exclusive);
 
+// Opens a table by its catalogue name with its indexes, keeping the
+// current area; a table that cannot be opened stays closed (the caller
+// tests the alias and writes its error line).
+void katalogOeffnen(const std::string& name);
+
 // A step of a part of the exchange that another issue builds, called by
 // name; while it is not there the run notes the error line "Programmteil
 // <name> ist noch nicht verfügbar." and the step gives `absent`.

@@ -363,15 +363,8 @@ void importTable(const std::string& sec, const std::string& impArt) {
   table::WorkArea& zk = satz::areaOf("ZWIKENN", "IMP_PROG");
   const std::string firstDatei = rtrim(feldText(zk, "DATEI")), firstKenn = rtrim(feldText(zk, "KENNUNG"));
   if (varNumber("nIndexNr") == 0) setVar("nIndexNr", Value(1));
-  auto tryOpen = [](const std::string& name) {
-    table::KeepArea keep;
-    try {
-      opendbf(name, {}, {}, false);
-    } catch (const lang::RuntimeError&) {
-    }
-  };
   if (!table::areaByAlias(alias)) {
-    tryOpen(alias);
+    katalogOeffnen(alias);
     setVar("nDateiClose", Value(1));
   }
   std::string memoAlias;
@@ -383,7 +376,7 @@ void importTable(const std::string& sec, const std::string& impArt) {
     const Value& p = dbt.arr().items[0];
     if (p.isArray() && p.arr().items.size() > 1) memoAlias = trim(satz::valueText(p.arr().items[1]));
     if (!memoAlias.empty() && !table::areaByAlias(memoAlias)) {
-      tryOpen(memoAlias);
+      katalogOeffnen(memoAlias);
       setVar("nDBTDateiClose", Value(1));
     }
   }

@@ -44,11 +44,7 @@ bool FIL_SuKopie() {
   }
   if (varNumber("nIndexNr") <= 0) lang::setVariable("nIndexNr", Value(1));
   if (!table::areaByAlias(alias)) {
-    table::KeepArea keep;
-    try {
-      opendbf(alias, {}, {}, false);
-    } catch (const lang::RuntimeError&) {
-    }
+    katalogOeffnen(alias);
     lang::setVariable("nDateiClose", Value(1));
   }
   table::WorkArea* t = table::areaByAlias(alias);
