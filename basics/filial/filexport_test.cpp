@@ -333,6 +333,28 @@ TEST_F(Sukzessiv, TheExportShipsTheGrowth) {
   EXPECT_EQ(set("XX001.DBF", {"NR"}), (Rows{{"N4"}, {"N5"}}));
 }
 
+TEST_F(Sukzessiv, ANewDefinitionMarksEveryRecordWithAKey) {
+  neu(4);
+  {
+    table::WorkArea& n = *table::areaByAlias("NEU");
+    n.goTo(3);
+    ASSERT_TRUE(n.rlock());
+    n.put("NR", Value(""));
+    n.unlock();
+  }
+  definitionen("", "", "[NEU]\nDATEI=\"QXNEU_MIT_LANGEM_NAMEN.DBF\"\nALIAS=\"NEU\"\nINDEX-NR=0\nINDEX-FELD=\"SNRTEXT\"\n"
+                       "EXP-SATZ-VORHER=IIF(TRIM(NEU->NR) == \"N2\", 1, 0)\n");
+  lang::declarePrivate("cExpBereich", Value("NEU"));
+  makeTable("QXNEUK", kennStruktur(), {}, "NEUKENN");
+  EXPECT_TRUE(Fil_NEUDEF());
+  EXPECT_EQ(rows(dataPath("QXNEUK.DBF"), {"KENNUNG", "ART", "DATEI", "DATUM"}),
+            (Rows{{"N1", "?", "QXNEU_MIT_LA", "20261217"}, {"N4", "?", "QXNEU_MIT_LA", "20261217"}}))
+      << "the journal's DATEI is 12 wide";
+  const std::string log = read("k/QX5/FIRMA1/QXFILNEU.LOG");
+  EXPECT_EQ(log.substr(0, 30), "Neu-Def QXNEU_MIT_LANGE Dauer ");
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+}
+
 TEST_F(Export, LevelAndExportDateHelpers) {
   lang::declarePrivate("cExpBereich", Value("KONTEN"));
   EXPECT_TRUE(fil_StufeOK()) << "no STUFE counts as 1";

@@ -4,11 +4,17 @@
 // open as KENN.  The counter file LOG-DATEI holds the record count reached,
 // 10 characters right-aligned; a first run over more than 10000 records
 // marks nothing and only stores the count.
+//
+// The new definition of a table for a counterpart that must receive it
+// anew: a "?" marker for every record with a key, into the pending journal
+// open as NEUKENN, one line per table in QXFILNEU.LOG.
 #pragma once
 
 namespace qx::filial {
 
 // Reads the section cExpBereich; true.
 bool FIL_SuKopie();
+// Reads the section cExpBereich; true.
+bool Fil_NEUDEF();
 
 }  // namespace qx::filial
