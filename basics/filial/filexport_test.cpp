@@ -7,6 +7,8 @@
 
 #include "basics/filial/filial_testutil.h"
 #include "basics/filial/filsatz.h"
+#include "basics/filial/filsdf.h"
+#include "basics/function/dialogs/dialogs.h"
 #include "basics/filial/filsukopie.h"
 #include "platform/table/table.h"
 #include "basics/function/records/memokette.h"
@@ -353,6 +355,26 @@ TEST_F(Sukzessiv, ANewDefinitionMarksEveryRecordWithAKey) {
   const std::string log = read("k/QX5/FIRMA1/QXFILNEU.LOG");
   EXPECT_EQ(log.substr(0, 30), "Neu-Def QXNEU_MIT_LANGE Dauer ");
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+}
+
+TEST_F(Export, TheRecordsOfASetAlsoAsFixedWidthText) {
+  table::createTable(dataPath("KUNDE.SDF"), {{"KONTO", 'C', 6, 0}, {"NAME", 'C', 8, 0}, {"EXTRA", 'C', 2, 0}});
+  definitionen("", "EXP-DATEI-NACHHER=SDF_DATEI(\"N\", \"KUNDE\", \"KUNDE\")\n");
+  eintrag("1000", "A");
+  eintrag("1200", "A");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(read("k/FIL/EXP/B1.TMP/KUNDE.ASC"), "1000  Kasse     \r\n1200  Bank      \r\n\x1a");
+  EXPECT_EQ(rows(dataPath("KUNDE.SDF"), {"KONTO"}).size(), 2u);
+  // "L" empties the cumulative table and leaves the text alone.
+  lang::declarePrivate("cFilTMP", Value(setDir()));
+  SDF_DATEI("L", "KUNDE", "KUNDE");
+  EXPECT_EQ(rows(dataPath("KUNDE.SDF"), {"KONTO"}).size(), 0u);
+  EXPECT_TRUE(has("k/FIL/EXP/B1.TMP/KUNDE.ASC"));
+  // The system's own tables are refused.
+  table::createTable(dataPath("QXKUNDE.DBF"), {{"KONTO", 'C', 6, 0}});
+  SDF_DATEI("L", "QXKUNDE.DBF", "X");
+  ASSERT_FALSE(dialogs::messageBoxes().empty());
+  EXPECT_NE(dialogs::messageBoxes().back().text.find("QXKUNDE.DBF " + setDir() + "X.ASC  nicht zugelassen !"), std::string::npos);
 }
 
 TEST_F(Export, LevelAndExportDateHelpers) {
