@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "basics/filial/fildkomp.h"
 #include "basics/filial/filfehler.h"
 #include "basics/filial/filhilfe.h"
 #include "basics/filial/filkenn.h"
@@ -161,7 +162,7 @@ void comparisons() {
       setVar("cExpBereich", Value(secs[i]));
       if (filterGreift(secs[i], "EXP-DATEI-FILTER") || !fil_StufeOK()) continue;
       if (trim(satz::valueText(defWert(secs[i], "ART"))) != art) continue;
-      if (std::string(art) == "2") stepByName("FIL_DKOMP", {}, Value());
+      if (std::string(art) == "2") FIL_DKOMP();
       else FIL_SuKopie();
     }
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "basics/filial/filial_testutil.h"
+#include "basics/filial/fildkomp.h"
 #include "basics/filial/filsatz.h"
 #include "basics/filial/filsdf.h"
 #include "basics/function/dialogs/dialogs.h"
@@ -375,6 +376,81 @@ TEST_F(Export, TheRecordsOfASetAlsoAsFixedWidthText) {
   SDF_DATEI("L", "QXKUNDE.DBF", "X");
   ASSERT_FALSE(dialogs::messageBoxes().empty());
   EXPECT_NE(dialogs::messageBoxes().back().text.find("QXKUNDE.DBF " + setDir() + "X.ASC  nicht zugelassen !"), std::string::npos);
+}
+
+class Vergleich : public Export {
+ protected:
+  void abschnitt(const std::string& extra = "DIR-VERGLEICH=\"\\VERGL\"\n") {
+    definitionen("", "", "[VERGL]\nART=\"2\"\nDATEI=\"QXKTO.DBF\"\nALIAS=\"KTO\"\nFELD-GESPERRT=\"GEHEIM\"\n" + extra);
+    lang::declarePrivate("cExpBereich", Value("VERGL"));
+  }
+  Rows marker() { return rows(dataPath("QXKENN.DBF"), {"KENNUNG", "ART"}); }
+  void leer() {
+    closedbfAlias("KENN");
+    makeTable("QXKENN", kennStruktur(), {}, "KENN");
+  }
+  void aendern(const std::string& konto, const std::string& feld, const Value& v) {
+    table::WorkArea& kto = *table::areaByAlias("KTO");
+    ASSERT_NE(QXSEEK("KTO", 1, Value(konto)).text(), "EOF()");
+    ASSERT_TRUE(kto.rlock());
+    kto.put(feld, v);
+    kto.unlock();
+  }
+};
+
+TEST_F(Vergleich, FirstRunMarksEveryRecordThenOnlyTheChanges) {
+  abschnitt();
+  EXPECT_TRUE(FIL_DKOMP());
+  EXPECT_EQ(marker(), (Rows{{"1000", "N"}, {"1200", "N"}, {"8400", "N"}}));
+  EXPECT_EQ(rows("K:\\VERGL\\QXKTO.DBF", {"KONTO", "NAME"}).size(), 3u);
+  leer();
+  EXPECT_TRUE(FIL_DKOMP());
+  EXPECT_EQ(marker(), Rows{}) << "no change, no marker";
+  aendern("1200", "NAME", Value("Hausbank"));
+  aendern("1000", "GEHEIM", Value("anders"));  // not compared
+  {
+    table::WorkArea& kto = *table::areaByAlias("KTO");
+    ASSERT_TRUE(kto.append());
+    kto.put("KONTO", Value("1400"));
+    kto.unlock();
+  }
+  aendern("8400", "KONTO", Value(""));  // gone from the table as 8400
+  EXPECT_TRUE(FIL_DKOMP());
+  EXPECT_EQ(marker(), (Rows{{"1200", "A"}, {"1400", "N"}, {"8400", "L"}}));
+  EXPECT_EQ(rows("K:\\VERGL\\QXKTO.DBF", {"KONTO"}), (Rows{{"1000"}, {"1200"}, {"1400"}}))
+      << "a tenth of the copy removed: packed";
+  // A record that comes back after its deletion is new again.
+  leer();
+  aendern("1400", "KONTO", Value("8400"));
+  EXPECT_TRUE(FIL_DKOMP());
+  EXPECT_EQ(marker(), (Rows{{"8400", "N"}, {"1400", "L"}}));
+}
+
+TEST_F(Vergleich, WithoutItsOwnDirectoryTheSectionIsRefused) {
+  abschnitt("");
+  EXPECT_TRUE(FIL_DKOMP());
+  EXPECT_EQ(marker(), Rows{});
+  abschnitt("DIR-VERGLEICH=\"\\QX5\\FIRMA1\"\n");
+  EXPECT_TRUE(FIL_DKOMP());
+  EXPECT_EQ(marker(), Rows{});
+  EXPECT_NE(read("k/QX5/FIRMA1/QXFILERR.LOG").find("Vergleich VERGL: DIR-VERGLEICH nicht definiert"), std::string::npos);
+  EXPECT_NE(read("k/QX5/FIRMA1/QXFILERR.LOG").find("DIR-VERGLEICH ist das Verzeichnis der Datei QXKTO.DBF"),
+            std::string::npos);
+  EXPECT_EQ(rows(dataPath("QXKTO.DBF"), {"KONTO"}).size(), 3u) << "the table is untouched";
+}
+
+TEST_F(Vergleich, AllRecordsOnRequestAndAnExportShipsTheComparison) {
+  abschnitt("DIR-VERGLEICH=\"\\VERGL\"\nALLES-BEREITSTELLEN=\"JA\"\nCHECK-NEU=\"nein\"\n");
+  EXPECT_TRUE(FIL_DKOMP());
+  EXPECT_EQ(marker(), (Rows{{"1000", "?"}, {"1200", "?"}, {"8400", "?"}}));
+  leer();
+  EXPECT_TRUE(FIL_DKOMP());
+  EXPECT_EQ(marker(), (Rows{{"1000", "A"}, {"1200", "A"}, {"8400", "A"}}));
+  leer();
+  abschnitt();
+  aendern("1000", "NAME", Value("Barkasse"));
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(set("XX001.DBF", {"KONTO", "NAME"}), (Rows{{"1000", "Barkasse"}}));
 }
 
 TEST_F(Export, LevelAndExportDateHelpers) {
