@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "basics/filial/fildkomp.h"
 #include "basics/filial/filexport.h"
 #include "basics/filial/filimport.h"
 #include "basics/filial/filsukopie.h"
@@ -253,6 +254,38 @@ void BM_SuKopie10000(benchmark::State& state) {
   state.counters["records"] = kSaetze;
 }
 BENCHMARK(BM_SuKopie10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The comparison of a 100,000-record table with its copy after 1,000
+// records changed.
+void BM_Vergleich100000(benchmark::State& state) {
+  Run& r = run();
+  const std::string t = r.s.zentrale + "QXGROSS.DBF";
+  tabelle(t, {{"KONTO", 'C', 10, 0}, {"NAME", 'C', 40, 0}, {"SALDO", 'N', 12, 2}}, 10 * kSaetze, 0);
+  table::closeAll();
+  table::useArea(true, "DBFNTX", r.s.zentrale + "QXKENN.DBF", "KENN", false);
+  table::WorkArea* a = table::useArea(true, "DBFNTX", t, "GROSS", true);
+  a->orderCreate(r.s.zentrale + "QXGROSS.NTX", "KONTO", {}, false);
+  qx::lang::declarePrivate("aFilDaten", qx::INIRead("[PARAMETER]\r\n[GROSS]\r\nART=\"2\"\r\nDATEI=\"QXGROSS.DBF\"\r\n"
+                                                   "ALIAS=\"GROSS\"\r\nDIR-VERGLEICH=\"" + r.s.zentrale + "VERGL\"\r\n"));
+  qx::lang::declarePrivate("cExpBereich", Value("GROSS"));
+  qx::filial::FIL_DKOMP();  // the first run makes the copy
+  for (auto _ : state) {
+    state.PauseTiming();
+    table::areaByAlias("KENN")->zap();
+    table::WorkArea& g = *table::areaByAlias("GROSS");
+    for (std::uint32_t i = 1; i <= 1000; ++i) {
+      g.goTo(i * 97);
+      g.rlock();
+      g.put("SALDO", Value(g.get("SALDO").asDouble() + 1));
+      g.unlock();
+    }
+    state.ResumeTiming();
+    qx::filial::FIL_DKOMP();
+    if (table::areaByAlias("KENN")->lastRec() != 1000) state.SkipWithError("markers");
+  }
+  state.counters["records"] = 10 * kSaetze;
+}
+BENCHMARK(BM_Vergleich100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
