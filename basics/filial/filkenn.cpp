@@ -163,11 +163,10 @@ int FIL_KennVerteilen(const std::string& bisDatum, std::uint32_t filsysRec) {
   table::selectArea(kenn.number());
   for (std::uint32_t r : taken) {
     kenn.goTo(r);
-    // Another clerk may have changed the entry meanwhile: only a still
-    // selected entry is blanked.
-    if (!selected()) continue;
     if (!satzlock()) continue;
-    delsatz();
+    // Tested again under the lock: an entry that no longer meets the
+    // selection is not blanked.
+    if (selected()) delsatz();
     kenn.unlock();
   }
   Fil_StrFile(1);
