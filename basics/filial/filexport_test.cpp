@@ -453,6 +453,31 @@ TEST_F(Vergleich, AllRecordsOnRequestAndAnExportShipsTheComparison) {
   EXPECT_EQ(set("XX001.DBF", {"KONTO", "NAME"}), (Rows{{"1000", "Barkasse"}}));
 }
 
+TEST_F(Vergleich, CustomerWiseOnlyTheCustomersWalked) {
+  table::WorkArea& kto = *table::areaByAlias("KTO");
+  kto.orderCreate(dataPath("QXKTO2"), "NAME", {}, false);
+  kto.setOrder(1);
+  std::filesystem::create_directories(native("k/VERGL"));
+  table::createTable("K:\\VERGL\\QXKUNDE.DBF", {{"KNR", 'C', 10, 0}});
+  {
+    table::KeepArea keep;
+    table::WorkArea* k = table::useArea(true, "DBFNTX", "K:\\VERGL\\QXKUNDE.DBF", "ZZK", false);
+    fill(*k, {{Value("Kasse")}, {Value("")}, {Value("Erloese")}});
+    table::closeArea();
+  }
+  abschnitt("DIR-VERGLEICH=\"\\VERGL\"\nVERGL-KNR-SEEK=VERKUNDE->KNR\nVERGL-KNR-INDEX=2\n"
+            "VERGL-KNR-INDEX-FELD=\"KTO->NAME\"\n");
+  EXPECT_TRUE(FIL_DKOMP());
+  EXPECT_EQ(rows(dataPath("QXKENN.DBF"), {"KENNUNG", "ART", "SB", "DATUM"}),
+            (Rows{{"1000", "N", "", ""}, {"8400", "N", "", ""}}))
+      << "the bank's customer is blank: not walked; no clerk and date in these markers";
+  leer();
+  aendern("1000", "SALDO", Value(99.0));
+  aendern("1200", "SALDO", Value(99.0));
+  EXPECT_TRUE(FIL_DKOMP());
+  EXPECT_EQ(marker(), (Rows{{"1000", "A"}})) << "the copy index is reused; 1200 is neither compared nor deleted";
+}
+
 TEST_F(Export, LevelAndExportDateHelpers) {
   lang::declarePrivate("cExpBereich", Value("KONTEN"));
   EXPECT_TRUE(fil_StufeOK()) << "no STUFE counts as 1";
