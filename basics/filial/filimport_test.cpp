@@ -143,6 +143,26 @@ TEST_F(Austausch, AChangedANewAndADeletedAccountArriveAndTheAcknowledgementComes
       << "the head office's export is acknowledged";
 }
 
+TEST_F(Austausch, AFailedHandOverLeavesTheSetAndItsMarkerForTheNextRun) {
+  eintrag("1000", "A");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  write("k/FIL/TRANS/B1", "kein Ordner");  // the transfer directory cannot be made
+  EXPECT_EQ(EXP_TRANS(), 2);
+  EXPECT_EQ(read("k/FIL/EXP/B1.TMP/QXERRFILLOG.LFD"), "         1");
+  EXPECT_TRUE(has("k/FIL/EXP/B1.TMP/QXFILANZ.DBF")) << "the set stays";
+  EXPECT_EQ(log(zentrale()), (Rows{{"E", "B1", "", "0", ""}})) << "no ok";
+  EXPECT_NE(fehler().find("Kopieren  von K:\\FIL\\EXP\\B1.TMP\\ nach K:\\FIL\\TRANS\\B1\\"), std::string::npos)
+      << fehler();
+  // The next run hands the waiting set over first.
+  std::filesystem::remove(native("k/FIL/TRANS/B1"));
+  eintrag("1200", "A");
+  EXPECT_EQ(EXP_PROG("20261231"), -1);
+  ASSERT_EQ(EXP_TRANS(), 0);
+  EXPECT_EQ(log(zentrale()), (Rows{{"E", "B1", "J", "0", ""}}));
+  EXPECT_TRUE(has("k/FIL/EXP/B1.SAV/20261217.001/QXFILANZ.DBF")) << "the failed run's save folder was kept";
+  EXPECT_EQ(rows("K:\\FIL\\TRANS\\B1\\QXKENN.DBF", {"KENNUNG"}), (Rows{{"1000"}}));
+}
+
 TEST_F(Austausch, ConflictsGiveTheirMessages) {
   eintrag("4711", "N");  // not in the head office's table: travels without copy
   eintrag("1000", "A");
