@@ -97,6 +97,19 @@ class Austausch : public test::FilialTables {
     return out;
   }
 
+  // A new account of a compared section (its definition lines given) goes
+  // from the head office to the branch and is imported there.
+  void vergleichsRunde(const std::string& konten) {
+    definitionen("", konten);
+    lang::setVariable("cFilPara", Value("/VERGL=NO"));
+    eintrag("1200", "N");
+    ASSERT_EQ(EXP_PROG("20261231"), 0);
+    ASSERT_EQ(EXP_TRANS(), 0);
+    filialeAnlegen();
+    ASSERT_EQ(IMP_TRANS(), 0);
+    ASSERT_EQ(IMP_PROG(), 0);
+  }
+
   // The head office's export of the usual changes, handed over to B1.
   void zentraleExportiert() {
     memo("1200", "Hausbank");
@@ -291,14 +304,7 @@ TEST_F(Austausch, ACountsMismatchRefusesTheSet) {
 }
 
 TEST_F(Austausch, ACompareTableFillsItsCopyAndNeedsItsDirectory) {
-  definitionen("", "ART=\"2\"\nDIR-VERGLEICH=\"\\VERGL\"\n");
-  lang::setVariable("cFilPara", Value("/VERGL=NO"));
-  eintrag("1200", "N");
-  ASSERT_EQ(EXP_PROG("20261231"), 0);
-  ASSERT_EQ(EXP_TRANS(), 0);
-  filialeAnlegen();
-  ASSERT_EQ(IMP_TRANS(), 0);
-  ASSERT_EQ(IMP_PROG(), 0);
+  vergleichsRunde("ART=\"2\"\nDIR-VERGLEICH=\"\\VERGL\"\n");
   EXPECT_EQ(rows("K:\\VERGL\\QXKTO.DBF", {"KONTO", "NAME"}), (Rows{{"1200", "Bank"}}));
   EXPECT_EQ(konten(filiale()).back()[0], "1200");
   EXPECT_EQ(rows(filiale() + "QXFILLOG.DBF", {"ANZ_DATEI", "ANZ_DSATZ"}), (Rows{{"2", "1"}}))
@@ -307,14 +313,7 @@ TEST_F(Austausch, ACompareTableFillsItsCopyAndNeedsItsDirectory) {
 }
 
 TEST_F(Austausch, WithoutComparisonDirectoryTheCopyIsRefused) {
-  definitionen("", "ART=\"2\"\n");
-  lang::setVariable("cFilPara", Value("/VERGL=NO"));
-  eintrag("1200", "N");
-  ASSERT_EQ(EXP_PROG("20261231"), 0);
-  ASSERT_EQ(EXP_TRANS(), 0);
-  filialeAnlegen();
-  ASSERT_EQ(IMP_TRANS(), 0);
-  ASSERT_EQ(IMP_PROG(), 0);
+  vergleichsRunde("ART=\"2\"\n");
   EXPECT_EQ(konten(filiale()).size(), 3u) << "the table itself is imported once";
   EXPECT_NE(fehler().find("QXKTO.DBF DIR-VERGLEICH nicht definiert"), std::string::npos) << fehler();
 }
