@@ -116,10 +116,13 @@ void neustart(table::WorkArea& fs) {
   const std::vector<std::string> dirs = {Fil_LW(feldText(fs, "EXP_WRITE")) + code, expLw + code + ".SAV",
                                          Fil_LW(feldText(fs, "IMP_READ")) + hier, impLw + code + ".TMP",
                                          impLw + code + ".SAV", expLw + code + ".TMP"};
-  std::string last;
-  for (const std::string& d : dirs) last = QxDirMake(d + "\\");
-  if (!Qxfile(expLw + code + ".TMP\\")) return;
-  (void)last;
+  // Only the last folder's outcome decides on the restart.
+  bool last = false;
+  for (const std::string& d : dirs) {
+    std::error_code ec;
+    last = os::makeDirectories(d, ec);
+  }
+  if (!last) return;
   const std::string cExpKenn = expLw + code + ".TMP\\QXKENN";
   privat("cExpKenn", Value(cExpKenn));
   if (menu("FIL NEUSTART") != "JA") return;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "basics/filial/filial_testutil.h"
+#include "basics/filial/filkenn.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateiart.h"
 #include "platform/lang/args.h"
@@ -315,6 +316,55 @@ TEST_F(LogListe, TheErrorListIsPrintedAndDeletedOnlyWhenConfirmed) {
   dialogs::scriptMenuAnswer(Value("J"));
   EXPECT_EQ(filial::FIL_FLISTE(-1), 0);
   EXPECT_FALSE(Qxfile(path));
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+// The parameter mask, left with the key the test names.
+Value maskeMitF7(lang::Args&) {
+  lang::setVariable("n_lkey", Value(-6));
+  return Value();
+}
+Value maskeMitEsc(lang::Args&) {
+  lang::setVariable("n_lkey", Value(27));
+  return Value();
+}
+
+TEST_F(LogListe, ParametersLeftWithF7MakeTheFoldersAndARestartMarksEveryRecord) {
+  definitionen("", "NEUSTART=\"JA\"\n");
+  std::filesystem::create_directories(native("k/FIL/EXP/B1.TMP"));
+  ASSERT_TRUE(filial::pendingJournalMake(setDir() + "QXKENN.DBF"));
+  {
+    table::WorkArea* p = table::useArea(true, "DBFNTX", setDir() + "QXKENN.DBF", "ZZ", true);
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->append());
+    p->put("KENNUNG", Value("ALT"));
+    p->unlock();
+    closedbfAlias("ZZ");
+  }
+  lang::declarePrivate("n_lkey", Value(0));
+  os::test::inFreshProcess([&] {
+    lang::test::standIn("QXEMASK", &maskeMitEsc);
+    EXPECT_EQ(filial::FIL_FLISTE(-2), 0);
+    EXPECT_EQ(masks("FIL NEUSTART"), 0);
+    EXPECT_FALSE(std::filesystem::exists(native("k/FIL/TRANS/B1")));
+  });
+  os::test::inFreshProcess([&] {
+    lang::test::standIn("QXEMASK", &maskeMitF7);
+    dialogs::scriptMenuAnswer(Value("JA"));
+    EXPECT_EQ(filial::FIL_FLISTE(-2), 0);
+    EXPECT_EQ(masks("FIL NEUSTART"), 1);
+    for (const char* d : {"k/FIL/TRANS/B1", "k/FIL/EXP/B1.SAV", "k/FIL/READ/Z", "k/FIL/IMP/B1.TMP",
+                          "k/FIL/IMP/B1.SAV", "k/FIL/EXP/B1.TMP"})
+      EXPECT_TRUE(std::filesystem::is_directory(native(d))) << d;
+    EXPECT_EQ(rows(setDir() + "QXKENN.DBF", {"KENNUNG", "ART"}),
+              (std::vector<std::vector<std::string>>{{"1000", "?"}, {"1200", "?"}, {"8400", "?"}}));
+    EXPECT_TRUE(table::areaByAlias("FILSYS")->lockList().empty());
+  });
 }
 
 }  // namespace
