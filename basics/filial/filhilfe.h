@@ -1,0 +1,77 @@
+// Small helpers every step of the branch exchange uses: the completion of an
+// exchange directory, the timed lines of the run log, the progress wrappers,
+// the emptying of a set folder and the run's variables read by name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
+
+namespace qx::filial {
+
+using lang::Value;
+
+// A directory field completed: the empty text stays empty; else trimmed,
+// with one trailing backslash and the data drive cQXLaufwerk put in front
+// when the second character is not a colon.
+std::string Fil_LW(std::string_view dir);
+
+// The run log (file named by cFilLogDatei): kind 0 opens a line with the
+// date, the time and the text and remembers the time in cFilLogStopUhr;
+// any other kind closes it with " Ende " time " Dauer " duration CR LF.
+// Nothing is written while the run names no log file.
+void Fil_StrFile(int kind, std::string_view text = {}, bool append = true);
+
+// The run's progress display (the classic progress stack).
+void FIL_ProgressSet(double max, std::string_view text = {});
+bool FIL_ProgressLauf();
+
+// Deletes the files of a folder, in listing order: 0 when every one went;
+// 1 when the folder has none or a deletion failed (the later files stay).
+// quiet: no error line for the failure.
+int FIL_DEL(std::string_view folder, bool quiet = false);
+
+// ---- the run's variables, read and written by name -------------------------
+// A variable's text ("" when missing or not a text).
+std::string varText(std::string_view name);
+// A variable's value (nil when missing).
+Value varValue(std::string_view name);
+// A variable's number (0 when missing or not a number).
+double varNumber(std::string_view name);
+// The number a value stands for (texts by VAL, logicals 1 and 0).
+double zahl(const Value& v);
+// Declares a private of the innermost scope.
+void privat(std::string_view name, Value v);
+// Sets a variable the run declared; a private of the innermost scope when
+// none is there.
+void setVar(std::string_view name, Value v);
+
+// ---- work areas ----------------------------------------------------------------
+// A field of the current record as text ("" without such a field) and as
+// a number (0 without it).
+std::string feldText(table::WorkArea& a, std::string_view name);
+double feldZahl(table::WorkArea& a, std::string_view name);
+// Closes the work area of an alias, when open, keeping the current one.
+void closeAlias(std::string_view alias);
+// Opens a table of the exchange in a new work area with the run's table
+// driver cFilVia, exclusively or in the default share mode, keeping the
+// current area; nullptr when another handle excludes the open.
+table::WorkArea* openSetTable(const std::string& path, std::string_view alias, bool exclusive);
+
+// Opens a table by its catalogue name with its indexes, keeping the
+// current area; a table that cannot be opened stays closed (the caller
+// tests the alias and writes its error line).
+void katalogOeffnen(const std::string& name);
+
+// A step of a part of the exchange that another issue builds, called by
+// name; while it is not there the run notes the error line "Programmteil
+// <name> ist noch nicht verfügbar." and the step gives `absent`.
+Value stepByName(const std::string& name, std::initializer_list<Value> args, Value absent);
+
+// The whole-name field list rule of the exchange: is the field kept, given
+// the FELD-NUR list (wins when not empty) and the FELD-GESPERRT list?
+bool feldBleibt(std::string_view field, std::string_view nurFelder, std::string_view exFelder);
+
+}  // namespace qx::filial
