@@ -2,6 +2,7 @@
 // target's command file.
 #include "monitor/kern/monitor.h"
 
+#include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/param.h"
@@ -224,9 +225,17 @@ std::string befehlsDatei(const Value& mon) { return zielName(mon) + ".DBI"; }
 
 namespace {
 
-void oeffneMoDbi() {
-  lang::callFunction("opendbf", {Value("QXMO_DBI")});
-  lang::callFunction("opendbf", {Value("QXMO_DBI_")});
+// An installation whose catalogue has no QXMO_DBI keeps no monitor texts:
+// the command file is then looked for as a file.
+bool moDbiImKatalog() { return !KatalogEintrag("QXMO_DBI").empty(); }
+
+// Opens the table quietly: the monitor runs in every program instance,
+// unattended in a host, and must not stop at a box.  False when it is in
+// the catalogue and did not open (the caller logs it).
+bool oeffneMoDbi() {
+  if (!moDbiImKatalog()) return true;
+  const bool ok = !opendbf("QXMO_DBI", {}, {}, false).empty();
+  return !opendbf("QXMO_DBI_", {}, {}, false).empty() && ok;
 }
 void schliesseMoDbi() {
   lang::callFunction("closedbf", {Value("MO_DBI")});
@@ -239,10 +248,10 @@ Value AttributeLoad(const Value& mon) {
   std::string dir = iniText(publicValue("aINIQxDateien"), "QXMO_DBI", "DIR");
   if (dir.empty()) dir = iniText(publicValue("aINIFirma"), "QXMO_DBI", "DIR");
   const std::string ntxDir = QxGetDir(dir, "NTX");
-  if (iniText(publicValue("aINIFirma"), "PARAMETER", "ADS-RECHTE") != "ON" && !Qxfile(ntxDir + "QXMO_DBI.NTX") &&
-      lang::isFunction("QxIndex"))
-    lang::callFunction("QxIndex", {Value("QXMO_DBI")});
-  oeffneMoDbi();
+  if (moDbiImKatalog() && iniText(publicValue("aINIFirma"), "PARAMETER", "ADS-RECHTE") != "ON" &&
+      !Qxfile(ntxDir + "QXMO_DBI.NTX") && Qxfile(DirDbf("QXMO_DBI") + "QXMO_DBI.DBF") && lang::isFunction("QxIndex"))
+    lang::callFunction("QxIndex", {Value("QXMO_DBI"), Value(false)});
+  const bool offen = oeffneMoDbi();
   Value ini = INIReadDBF(befehlsDatei(mon), {}, "MO_DBI", "DBTMO_DBI");
   const bool host = !text(mon, "cHost").empty();
   if (!host && (!ini.isArray() || ini.arr().items.empty())) {
@@ -272,6 +281,7 @@ Value AttributeLoad(const Value& mon) {
   set(mon, "cLogDir", Value(logDir));
   std::string local = iniText(ini, "ADMIN", "LOG-DIR-LOCAL");
   set(mon, "cLogDirLocal", Value(local.empty() ? publicText("cQXTemp") : local));
+  if (!offen) Aufzeichnung(mon, "QXMO_DBI ist nicht zu \x94" "ffnen: " + DirDbf("QXMO_DBI") + "QXMO_DBI.DBF", 4);
   return mon;
 }
 

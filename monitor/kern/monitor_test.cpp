@@ -8,6 +8,7 @@
 
 #include "monitor/kern/laden.h"
 #include "monitor/kern/monitor_testutil.h"
+#include "basics/function/dialogs/dialogs.h"
 #include "platform/lang/registry.h"
 
 namespace {
@@ -381,6 +382,34 @@ TEST_F(Monitor, ThePassVariablesDescribeTheRunningCommand) {
   zyklus(m);
   ASSERT_EQ(laeufe().size(), 1u);
   EXPECT_EQ(laeufe()[0], "QxMoTest_Lauf|       120|QxMoTest_Lauf(cBefehl + '|' + cBefehlUhr + '|' + cRun)@08:00:00");
+}
+
+}  // namespace
+}  // namespace qx::monitor::test
+
+namespace qx::monitor::test {
+namespace {
+
+class MonitorOhneTabelle : public MonitorInstallation {};
+
+// The monitor starts in every program instance: a missing table shows no
+// box, the monitor runs without commands and says why in its error list.
+TEST_F(MonitorOhneTabelle, AMissingTableIsLoggedNotShown) {
+  std::filesystem::remove(native("k/QX5/QXMO_DBI.DBF"));
+  const Value m = newMonitor();
+  AttributeLoad(m);
+  EXPECT_TRUE(dialogs::messageBoxes().empty());
+  EXPECT_TRUE(get(m, "aUserDBI").arr().items.empty());
+  EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("QXMO_DBI ist nicht zu \x94" "ffnen"), std::string::npos);
+}
+
+TEST_F(MonitorOhneTabelle, AMissingIndexIsBuilt) {
+  befehle("QxMoTest_Lauf = 'x' [START]\r\n", "REFRESH-TIME=7\r\n");
+  std::filesystem::remove(native("k/QX5/QXMO_DBI.NTX"));
+  const Value m = newMonitor();
+  AttributeLoad(m);
+  EXPECT_TRUE(has("k/QX5/QXMO_DBI.NTX"));
+  EXPECT_EQ(INIFindNum(get(m, "aUserDBI"), Value("ADMIN"), "REFRESH-TIME").asInt(), 7);
 }
 
 }  // namespace
