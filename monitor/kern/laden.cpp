@@ -13,6 +13,7 @@
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
 #include "monitor/kern/monitor.h"
+#include "monitor/kern/texte.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -27,21 +28,18 @@ namespace qx::monitor {
 
 namespace {
 
-std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
-}
+using texte::has;
+using texte::startsWith;
+using texte::trim;
+using texte::zahl;
+
 std::string upper(std::string_view s) { return lang::upperText(s); }
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool has(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
 
 void replaceAll(std::string& s, std::string_view what, std::string_view with) {
   for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + with.size()))
     s.replace(at, what.size(), with);
 }
 
-double zahl(const Value& v) { return v.isNumber() ? v.asDouble() : 0; }
 
 // The branch number of the company's system record, as stored.
 std::string filialNummer() {

@@ -1,6 +1,7 @@
 // The monitor object: its members, init and the settings read from the
 // target's command file.
 #include "monitor/kern/monitor.h"
+#include "monitor/kern/texte.h"
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/appshell_services.h"
@@ -114,11 +115,6 @@ void init(const Value& self, const Value& runState) {
 
 Value selfOf(QxMonitor& m) { return Value(lang::ObjectRef(m.shared_from_this())); }
 
-std::string trimmed(std::string s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 std::string iniText(const Value& ini, std::string_view section, std::string_view key) {
   const Value v = INIFind(ini, Value(std::string(section)), key);
@@ -217,7 +213,7 @@ int sekunden(std::string_view t) {
 
 std::string zielName(const Value& mon) {
   const std::string host = text(mon, "cHost");
-  return "QXMONITOR-" + (host.empty() ? "U-" + trimmed(text(mon, "cUserNr")) : "H-" + host);
+  return "QXMONITOR-" + (host.empty() ? "U-" + texte::trim(text(mon, "cUserNr")) : "H-" + host);
 }
 std::string befehlsDatei(const Value& mon) { return zielName(mon) + ".DBI"; }
 

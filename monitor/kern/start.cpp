@@ -19,6 +19,7 @@
 #include "basics/function/helpers/versionen.h"
 #include "monitor/kern/monitor.h"
 #include "monitor/kern/start.h"
+#include "monitor/kern/texte.h"
 #include "platform/lang/args.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
@@ -31,13 +32,11 @@
 
 namespace qx::monitor {
 
+using texte::has;
+using texte::rtrim;
+
 namespace {
 
-bool has(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 std::string ohnePfad(const std::string& f) {
   const auto at = f.find_last_of("\\/");
   return at == std::string::npos ? f : f.substr(at + 1);

@@ -13,6 +13,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/ini/ini.h"
 #include "monitor/kern/monitor.h"
+#include "monitor/kern/texte.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -25,7 +26,8 @@ namespace qx::monitor {
 
 namespace {
 
-bool has(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
+using texte::has;
+
 std::string item(const Value& e, std::size_t i) {
   const auto& v = e.arr().items[i];
   return v.isText() ? v.text() : std::string();

@@ -8,6 +8,7 @@
 #include "basics/function/helpers/zahltext.h"
 #include "basics/function/ini/ini.h"
 #include "monitor/kern/monitor.h"
+#include "monitor/kern/texte.h"
 #include "monitor/verwaltung/einstellungen.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
@@ -16,16 +17,14 @@
 
 namespace qx::monitor {
 
+using texte::rtrim;
+using texte::zahl;
+
 namespace {
 
 Value mon() { return publicValue("oQxMonitor"); }
 std::string wert(const Value& v) { return v.isText() ? v.text() : std::string(); }
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 Value member(const Value& o, const char* name) { return lang::objectGet(o, name); }
-double zahl(const Value& v) { return v.isNumber() ? v.asDouble() : 0; }
 
 }  // namespace
 
