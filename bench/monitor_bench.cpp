@@ -1,7 +1,7 @@
 // The monitor's cycle and refresh on a virtual clock: one pass over 200
 // commands none of which is due (the figure the scheduler pays every few
 // seconds), and a refresh when QXMO_DBI did not change (one look at the
-// table file's stamp).
+// table file's stamp), and the command files of 520 targets compiled.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -13,6 +13,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_dbf.h"
 #include "monitor/kern/monitor.h"
+#include "monitor/verwaltung/compiler.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
@@ -85,6 +86,45 @@ void BM_RefreshWithoutChange(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(mon::BefehleRefresh(i.monitor));
 }
 BENCHMARK(BM_RefreshWithoutChange)->Unit(benchmark::kMicrosecond);
+
+// The command files of 500 users and 20 hosts with 10 commands each
+// compiled from one command table (5,200 rows), written to QXMO_DBI.
+void BM_Compile520Targets(benchmark::State& state) {
+  Installation& i = installation();
+  (void)i;
+  qx::table::createTable("K:\\QX5\\QXMONITOR.DBF", {{"ART", 'C', 1, 0}, {"ARTKENN", 'C', 20, 0}, {"NAME", 'C', 30, 0},
+                                                     {"BEFEHL", 'C', 40, 0}, {"ZEIT", 'C', 40, 0}, {"FIRMA", 'N', 3, 0},
+                                                     {"AKTIV", 'N', 1, 0}, {"SNR", 'N', 10, 0}});
+  qx::table::createTable("K:\\QX5\\QXMONITOR_.DBF",
+                         {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
+  qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR_.DBF", "DBTMONITOR", true);
+  qx::table::WorkArea* t = qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR.DBF", "MONITOR", true);
+  std::vector<std::pair<std::string, std::string>> targets;
+  for (int u = 0; u < 500; ++u) {
+    char nr[8];
+    std::snprintf(nr, sizeof nr, "%03d", u);
+    targets.emplace_back("U", nr);
+  }
+  for (int h = 0; h < 20; ++h) targets.emplace_back("H", "HOST" + std::to_string(h));
+  for (const auto& [art, kenn] : targets)
+    for (int c = 0; c < 10; ++c) {
+      t->append();
+      t->put("ART", Value(art));
+      t->put("ARTKENN", Value(kenn));
+      t->put("NAME", Value("TEST"));
+      t->put("BEFEHL", Value("QxMoBench_Lauf"));
+      t->put("ZEIT", Value(std::to_string(10 + c) + " MIN"));
+      t->put("FIRMA", Value(c % 3));
+      t->put("AKTIV", Value(1));
+      t->unlock();
+    }
+  qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI_.DBF", "DBTMO_DBI", true);
+  qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI.DBF", "MO_DBI", true)->orderListAdd("K:\\QX5\\QXMO_DBI.NTX");
+  for (auto _ : state)
+    for (const auto& [art, kenn] : targets) benchmark::DoNotOptimize(mon::QxMo_SchreibeDBI(art, kenn));
+  qx::table::closeAll();
+}
+BENCHMARK(BM_Compile520Targets)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

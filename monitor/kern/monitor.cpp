@@ -16,6 +16,7 @@
 #include "platform/lang/thread.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
 
 namespace qx::monitor {
 
@@ -250,7 +251,7 @@ Value AttributeLoad(const Value& mon) {
   const bool offen = oeffneMoDbi();
   Value ini = INIReadDBF(befehlsDatei(mon), {}, "MO_DBI", "DBTMO_DBI");
   const bool host = !text(mon, "cHost").empty();
-  if (!host && (!ini.isArray() || ini.arr().items.empty())) {
+  if (!host && offen && table::areaByAlias("MO_DBI") && (!ini.isArray() || ini.arr().items.empty())) {
     // A user without a command file gets one compiled now; the
     // administration side builds it (absent, the user runs without one).
     ini = lang::isFunction("QxMo_CreateUser") ? lang::callFunction("QxMo_CreateUser", {get(mon, "cUserNr")})
