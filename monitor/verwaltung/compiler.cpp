@@ -55,6 +55,15 @@ Value privat(const char* name) {
 }
 Value leseDbi(const std::string& name) { return INIReadDBF(name, {}, "MO_DBI", "DBTMO_DBI"); }
 
+// Sets one key of the monitor-wide settings: the stored text is read again
+// just before the change, so what other instances wrote since this one
+// read it stays.  Gives the new settings.
+Value einstellungAendern(const std::string& section, const std::string& key, const Value& value) {
+  const Value ini = INISet(leseDbi("QxMonitor.DBI"), Value(section), key, value);
+  INIWriteDBF(ini, "QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+  return ini;
+}
+
 // The parameter form of a command kind: its own, else the public one.
 Value maske(const std::string& name) {
   const std::string file = "QxMo_Funktion_" + rtrim(name) + ".MSK";
@@ -170,8 +179,7 @@ Value QxMo_SchreibeDBI(const std::string& art, const std::string& artKenn, bool 
   const Value version = INIFind(monitorDbi, Value("PARAMETER"), "VERSION");
   if (!version.isText() || version.text() != kMonitorVersion) {
     if (lang::isFunction("QxMo_UebernahmeEmailINI")) lang::callFunction("QxMo_UebernahmeEmailINI", {Value(false)});
-    monitorDbi = INISet(monitorDbi, Value("PARAMETER"), "VERSION", Value(kMonitorVersion));
-    INIWriteDBF(monitorDbi, "QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+    monitorDbi = einstellungAendern("PARAMETER", "VERSION", Value(kMonitorVersion));
     if (lang::isPrivate("aMonitorDBI")) lang::setVariable("aMonitorDBI", monitorDbi);
   }
   Value altAlt = alt;
@@ -269,8 +277,7 @@ Value QxMo_CreateUser(const std::string& user) {
     lang::callFunction("closedbf", {Value("MONITOR")});
     lang::callFunction("closedbf", {Value("DBTMONITOR")});
   }
-  monitorDbi = INISet(lang::getVariable("aMonitorDBI"), Value("USER_AKTIV"), key, Value(""));
-  INIWriteDBF(monitorDbi, "QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+  einstellungAendern("USER_AKTIV", key, Value(""));
   return ini;
 }
 

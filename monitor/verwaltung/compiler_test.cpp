@@ -172,3 +172,22 @@ TEST_F(CreateUser, TheFirstLoadCompilesTheClerksFile) {
 
 }  // namespace
 }  // namespace qx::monitor::test
+
+namespace qx::monitor::test {
+namespace {
+
+// The version is set in the settings as they are stored now, not in the
+// copy the caller read earlier: a key another instance wrote meanwhile stays.
+TEST_F(Compiler, TheVersionUpdateKeepsSettingsWrittenMeanwhile) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMonitorDBI", INIRead("[PARAMETER]\r\nVERSION=\"201001\"\r\n"));
+  speichere("QxMonitor.DBI", "[PARAMETER]\r\nVERSION=\"201001\"\r\n[HOSTS_AKTIV]\r\nNACHT=\"N\"\r\n");
+  oeffne();
+  QxMo_SchreibeDBI("H", "LAGER", true);
+  const Value stored = INIReadDBF("QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+  EXPECT_EQ(INIFind(stored, Value("PARAMETER"), "VERSION").text(), "201402");
+  EXPECT_EQ(INIFind(stored, Value("HOSTS_AKTIV"), "NACHT").text(), "N");
+}
+
+}  // namespace
+}  // namespace qx::monitor::test
