@@ -103,7 +103,9 @@ class MonitorInstallation : public qx::test::Installation {
 
   static constexpr int start_ = 8 * 3600;
   int tag_ = 0;
-  lang::VirtualClock clock_{8 * 3600.0, lang::julianFromYmd(2026, 12, 16)};
+  // Never freed, as the runtime keeps its clocks: a thread that still looks
+  // at the clock after the test (a progress window's) finds it.
+  lang::VirtualClock& clock_ = *new lang::VirtualClock(8 * 3600.0, lang::julianFromYmd(2026, 12, 16));
 };
 
 }  // namespace qx::monitor::test

@@ -7,6 +7,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/zahltext.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_dbf.h"
@@ -91,6 +92,33 @@ std::string parameterListe(const Value& mask, const Value& para) {
   return list;
 }
 
+// The night index window's file FIRMA1\QxIndex_Info.MON.
+std::string indexInfoDatei() {
+  return publicText("cQXLaufwerk") + publicText("cQXHauptVerzeichnis") + "FIRMA1\\QxIndex_Info.MON";
+}
+
+// The first all-users log-out command of a run writes its company's times
+// into the index window's file; later ones do not.
+void indexFenster(const Value& para, const Value& firma) {
+  Value flag;
+  if (lang::tryGetVariable("tfSchreibeIndexADM", flag) && !flag.isTrue()) return;
+  Value ini = INIRead(indexInfoDatei());
+  if (!ini.isArray()) ini = Value::newArray();
+  const Value section("FIRMA" + StrTrim(firma));
+  ini = INISet(ini, section, "LOGOUT-STARTZEIT", INIFind(para, Value("PARAMETER"), "STARTZEIT"));
+  ini = INISet(ini, section, "LOGOUT-ENDZEIT", INIFind(para, Value("PARAMETER"), "ENDZEIT"));
+  ini = INISet(ini, section, "INDEX-ENDZEIT", INIFind(para, Value("PARAMETER"), "GESAMTZEIT"));
+  INIWrite(ini, indexInfoDatei());
+  if (lang::variableExists("tfSchreibeIndexADM")) lang::setVariable("tfSchreibeIndexADM", Value(false));
+  else lang::declarePrivate("tfSchreibeIndexADM", Value(false));
+}
+
+// No all-users log-out command is left: the index window's file is emptied.
+void indexFensterLeeren() {
+  Value flag;
+  if (lang::tryGetVariable("tfSchreibeIndexADM", flag) && flag.isTrue()) INIWrite(Value::newArray(), indexInfoDatei());
+}
+
 struct Lauf {
   Value ini;
   std::vector<std::pair<std::string, Value>> zusatz;
@@ -153,6 +181,7 @@ void durchgang(Lauf& l, table::WorkArea& mon, const std::string& key, bool alle)
       }
     if (startsWith(upper(zeit), "PLAN-") && std::find(l.plaene.begin(), l.plaene.end(), zeit) == l.plaene.end())
       l.plaene.push_back(zeit);
+    if (alle && startsWith(upper(befehl), "QXMO_INDEXLOGOUT")) indexFenster(para, mon.get("FIRMA"));
     if (startsWith(upper(befehl), "QXMO_EMAIL")) {
       const Value k = INIFind(para, Value("PARAMETER"), "KONTO");
       const std::string konto = upper(k.isText() ? k.text() : std::string());
@@ -190,6 +219,7 @@ Value QxMo_SchreibeDBI(const std::string& art, const std::string& artKenn, bool 
     const std::uint32_t recno = mon->recno();
     const int order = mon->order();
     if (art == "U") durchgang(l, *mon, "A" + std::string("ALLE") + std::string(16, ' '), true);
+    indexFensterLeeren();
     std::string kenn = upper(artKenn).substr(0, 20);
     kenn.resize(20, ' ');
     durchgang(l, *mon, art + kenn, false);
@@ -281,7 +311,67 @@ Value QxMo_CreateUser(const std::string& user) {
   return ini;
 }
 
+// The command files of every user (the user table PW from its top) and
+// every host (aHosts, else [HOSTS] HOST-ARRAY) that is not switched off.
+int QxMo_SchreibeDBIAlle() {
+  lang::PrivateScope scope;
+  lang::declarePrivate("myProgress");
+  lang::declarePrivate("tfSchreibeIndexADM", Value(true));
+  Value monitorDbi = privat("aMonitorDBI");
+  if (!monitorDbi.isArray()) lang::declarePrivate("aMonitorDBI", monitorDbi = leseDbi("QxMonitor.DBI"));
+  if (!privat("aSocketDBI").isArray()) lang::declarePrivate("aSocketDBI", leseDbi("QxSocket.DBI"));
+  Value hosts = privat("aHosts");
+  if (!hosts.isArray()) hosts = INIFind(monitorDbi, Value("HOSTS"), "HOST-ARRAY");
+  std::vector<std::string> users;
+  if (table::WorkArea* pw = table::areaByAlias("PW"))
+    for (pw->goTop(); !pw->eof(); pw->skip()) users.push_back(rtrim(feld(*pw, "SBNR")));
+  const double total = static_cast<double>(users.size() + (hosts.isArray() ? hosts.arr().items.size() : 0));
+  lang::setVariable("myProgress", QxProgressMini(total, "Schreibe DBIs"));
+  auto aktiv = [&](const char* section, const std::string& key) {
+    const Value v = INIFind(lang::getVariable("aMonitorDBI"), Value(section), key);
+    return !(v.isText() && v.text() == "N");
+  };
+  Value changed = lang::getVariable("aMonitorDBI");
+  for (const std::string& u : users)
+    if (!u.empty() && aktiv("USER_AKTIV", u)) {
+      QxMo_SchreibeDBI("U", u);
+      changed = INISet(lang::getVariable("aMonitorDBI"), Value("USER_AKTIV"), u, Value(""));
+      lang::setVariable("aMonitorDBI", changed);
+    }
+  if (hosts.isArray())
+    for (const Value& h : hosts.arr().items)
+      if (h.isText() && aktiv("HOSTS_AKTIV", h.text())) {
+        QxMo_SchreibeDBI("H", h.text());
+        changed = INISet(lang::getVariable("aMonitorDBI"), Value("HOSTS_AKTIV"), h.text(), Value(""));
+        lang::setVariable("aMonitorDBI", changed);
+      }
+  // The states are set in the settings as they are stored now.
+  Value stored = leseDbi("QxMonitor.DBI");
+  for (const char* section : {"USER_AKTIV", "HOSTS_AKTIV"})
+    if (Value* s = sektion(changed, section))
+      for (std::size_t i = 1; i < s->arr().items.size(); ++i)
+        if (s->arr().items[i].isText()) {
+          const std::string line = s->arr().items[i].text();
+          const std::string key = texte::trim(line.substr(0, line.find('=')));
+          if (INIFind(changed, Value(section), key).isText() && INIFind(changed, Value(section), key).text().empty())
+            stored = INISet(stored, Value(section), key, Value(""));
+        }
+  INIWriteDBF(stored, "QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+  const Value progress = lang::getVariable("myProgress");
+  if (progress.isObject()) {
+    lang::Args none(nullptr, 0);
+    try {
+      lang::objectCall(progress, "ende", none);
+    } catch (const std::exception&) {
+    }
+  }
+  lang::callFunction("QxMsgBox", {Value("Alle \x8e" "nderungen \x81" "bernommen")});
+  return 0;
+}
+
 }  // namespace qx::monitor
+
+QX_FUNCTION(QxMo_SchreibeDBIAlle) { return Value(qx::monitor::QxMo_SchreibeDBIAlle()); }
 
 QX_FUNCTION(QxMo_CreateUser) {
   return qx::monitor::QxMo_CreateUser(args[0].isText() ? args[0].text() : std::string());

@@ -33,6 +33,9 @@ Value QxMo_SchreibeDBI(const std::string& art, const std::string& artKenn, bool 
 // The command file of a user who has none yet (NIL for a user switched
 // off); REQUIRES: MO_DBI and DBTMO_DBI open.
 Value QxMo_CreateUser(const std::string& user);
+// The command files of all users and hosts not switched off; the message
+// "Alle Änderungen übernommen" at the end.  Returns 0.
+int QxMo_SchreibeDBIAlle();
 // Removes the target's command file from QXMO_DBI (a missing one is no error).
 int QxMo_LoescheDBI(const std::string& art, const std::string& artKenn);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/memokette.h"
 #include "monitor/kern/monitor_testutil.h"
@@ -187,6 +188,46 @@ TEST_F(Compiler, TheVersionUpdateKeepsSettingsWrittenMeanwhile) {
   const Value stored = INIReadDBF("QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
   EXPECT_EQ(INIFind(stored, Value("PARAMETER"), "VERSION").text(), "201402");
   EXPECT_EQ(INIFind(stored, Value("HOSTS_AKTIV"), "NACHT").text(), "N");
+}
+
+}  // namespace
+}  // namespace qx::monitor::test
+
+namespace qx::monitor::test {
+namespace {
+
+TEST_F(Compiler, AllTargetsNotSwitchedOffAreWritten) {
+  table::createTable("K:\\QX5\\FIRMA1\\QXPW.DBF", {{"SBNR", 'C', 5, 0}});
+  table::WorkArea* pw = table::useArea(true, "", "K:\\QX5\\FIRMA1\\QXPW.DBF", "PW", true);
+  for (const char* nr : {"007", "008", "009"}) {
+    pw->append();
+    pw->put("SBNR", Value(nr));
+    pw->unlock();
+  }
+  zeile("U", "007", 0, "QxMo_Sieben", "START");
+  zeile("H", "NACHT", 0, "QxMo_Nacht", "1 MIN");
+  zeile("A", "ALLE", 0, "QXMO_INDEXLOGOUT", "22:00", "[PARAMETER]\r\nSTARTZEIT=\"22:00\"\r\nENDZEIT=\"23:00\"\r\nGESAMTZEIT=\"02:00\"\r\n");
+  speichere("QxMonitor.DBI", "[PARAMETER]\r\nVERSION=\"201402\"\r\n[USER_AKTIV]\r\n007=\"U\"\r\n008=\"N\"\r\n"
+                             "[HOSTS]\r\nHOST-ARRAY={\"NACHT\",\"LAGER\"}\r\n[HOSTS_AKTIV]\r\nLAGER=\"N\"\r\n");
+  oeffne();
+  clock_.setAutoAdvance(true);  // the progress window's thread waits on the clock
+  EXPECT_EQ(QxMo_SchreibeDBIAlle(), 0);
+  auto datei = [](const char* n) { return INIReadDBF(n, {}, "MO_DBI", "DBTMO_DBI"); };
+  EXPECT_EQ(zeilen(datei("QXMONITOR-U-007.DBI"), "BEFEHLE").size(), 2u);
+  EXPECT_EQ(zeilen(datei("QXMONITOR-U-009.DBI"), "BEFEHLE").size(), 1u);  // the all-users line only
+  EXPECT_TRUE(datei("QXMONITOR-U-008.DBI").arr().items.empty());
+  EXPECT_EQ(zeilen(datei("QXMONITOR-H-NACHT.DBI"), "BEFEHLE"), std::vector<std::string>{"QxMo_Nacht =  <<>> [1 MIN]"});
+  EXPECT_TRUE(datei("QXMONITOR-H-LAGER.DBI").arr().items.empty());
+  const Value settings = datei("QxMonitor.DBI");
+  EXPECT_TRUE(INIFind(settings, Value("USER_AKTIV"), "007").text().empty());
+  EXPECT_EQ(INIFind(settings, Value("USER_AKTIV"), "008").text(), "N");
+  EXPECT_EQ(INIFind(settings, Value("HOSTS_AKTIV"), "LAGER").text(), "N");
+  // The night index window's file holds the log-out times of company 0.
+  const Value info = INIRead("K:\\QX5\\FIRMA1\\QxIndex_Info.MON");
+  EXPECT_EQ(INIFind(info, Value("FIRMA0"), "LOGOUT-ENDZEIT").text(), "23:00");
+  EXPECT_EQ(INIFind(info, Value("FIRMA0"), "INDEX-ENDZEIT").text(), "02:00");
+  ASSERT_FALSE(dialogs::messageBoxes().empty());
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Alle \x8e" "nderungen \x81" "bernommen");
 }
 
 }  // namespace
