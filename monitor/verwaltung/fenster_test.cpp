@@ -1,0 +1,177 @@
+// The administration window's callbacks and its clean-up of the command
+// table, over a small installation with a users table.
+#include "monitor/verwaltung/fenster.h"
+
+#include <gtest/gtest.h>
+
+#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/records/memokette.h"
+#include "monitor/kern/monitor_testutil.h"
+#include "monitor/kern/texte.h"
+
+namespace qx::monitor::test {
+namespace {
+
+TEST(Fenster, SortKeysAndDisplayTextsOfTimeClauses) {
+  struct Fall {
+    const char* zeit;
+    int firma;
+    const char* key;
+  };
+  const Fall faelle[] = {{"08:30", 1, "10108:30"},      {"15 MIN", 0, "30000900"},
+                         {"", 2, "402"},                {"PLAN-NACHT", 0, "200N-NACHT        "},
+                         {"XYZ", 0, "4"},               {"30", 3, "30300030"},
+                         {"PLAN-A:B", 0, "200N-A:B          "}, {"start", 1, "4"}};
+  for (const Fall& f : faelle) EXPECT_EQ(QxMo_getKey(f.zeit, f.firma), f.key) << f.zeit;
+  EXPECT_EQ(QxMo_GetZeit("30"), "30 SEK");
+  EXPECT_EQ(QxMo_GetZeit("10 MIN"), "10 MIN");
+  EXPECT_EQ(QxMo_GetZeit("22:00"), "22:00");
+  EXPECT_EQ(QxMo_GetZeit(""), "");
+  EXPECT_EQ(QxMo_GetZeit("START"), "START");
+}
+
+// A command table, a users table with 007 and 008, two hosts.
+class Verwaltung : public MonitorInstallation {
+ protected:
+  void SetUp() override {
+    MonitorInstallation::SetUp();
+    table::createTable("K:\\QX5\\QXMONITOR.DBF", {{"ART", 'C', 1, 0},    {"ARTKENN", 'C', 20, 0}, {"NAME", 'C', 30, 0},
+                                                  {"BEFEHL", 'C', 40, 0}, {"BEZ", 'C', 60, 0},     {"ZEIT", 'C', 40, 0},
+                                                  {"FIRMA", 'N', 3, 0},   {"AKTIV", 'N', 1, 0},    {"KAT", 'C', 20, 0},
+                                                  {"SNR", 'N', 10, 0},    {"KEY", 'C', 20, 0}});
+    table::createTable("K:\\QX5\\QXMONITOR_.DBF", {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
+    table::createTable("K:\\QX5\\QXPW.DBF", {{"SBNR", 'C', 5, 0}, {"GRUPPE", 'C', 1, 0}});
+    table::createTable("K:\\QX5\\QXZWIPOS.DBF", {{"POS", 'N', 3, 0}});
+    pw_ = table::useArea(true, "", "K:\\QX5\\QXPW.DBF", "PW", true);
+    for (const char* nr : {"007", "008"}) {
+      pw_->append();
+      pw_->put("SBNR", Value(nr));
+      pw_->unlock();
+    }
+    pw_->goTop();
+    zw_ = table::useArea(true, "", "K:\\QX5\\QXZWIPOS.DBF", "ZWIPOS", true);
+    for (int i = 0; i < 3; ++i) {
+      zw_->append();
+      zw_->unlock();
+    }
+    zw_->goTop();
+    table::useArea(true, "", "K:\\QX5\\QXMONITOR_.DBF", "DBTMONITOR", true);
+    mon_ = table::useArea(true, "", "K:\\QX5\\QXMONITOR.DBF", "MONITOR", true);
+    table::useArea(true, "", "K:\\QX5\\QXMONITOR.DBF", "MOHOST", true);
+    table::useArea(true, "", "K:\\QX5\\QXMONITOR.DBF", "MOALLE", true);
+    lang::callFunction("opendbf", {Value("QXMO_DBI")});
+    lang::callFunction("opendbf", {Value("QXMO_DBI_")});
+    scope_ = std::make_unique<lang::PrivateScope>();
+    lang::declarePrivate("aMonitorDBI", INIRead("[USER_AKTIV]\r\n007=\r\n008=\"N\"\r\n009=\"U\"\r\n[HOSTS_AKTIV]\r\nNACHT=\"U\"\r\n"));
+    lang::declarePrivate("aHosts", lang::eval("{\"NACHT\", \"TAG\"}"));
+    lang::declarePrivate("cArtWahl", Value("U"));
+    lang::declarePrivate("tfKat", Value(true));
+    lang::declarePrivate("tfAdmin", Value(true));
+    lang::declarePrivate("oProjekt", Value());
+  }
+  void TearDown() override {
+    scope_.reset();
+    MonitorInstallation::TearDown();
+  }
+  void zeile(const std::string& art, const std::string& kenn, const std::string& name = "TEST", int aktiv = 1,
+             const std::string& para = "") {
+    table::selectArea("MONITOR");
+    QxMo_BefehlEdit(true, name, art, kenn, "QxMo_TestLauf", para, "10 min", "", 0, aktiv, "TEST");
+  }
+  std::vector<std::string> ziele() {
+    std::vector<std::string> z;
+    for (std::uint32_t r = 1; r <= mon_->lastRec(); ++r) {
+      mon_->goTo(r);
+      z.push_back(mon_->get("ART").text() + texte::rtrim(mon_->get("ARTKENN").text()));
+    }
+    return z;
+  }
+  std::string stand(const char* sektion, const char* key) {
+    const Value v = INIFind(lang::getVariable("aMonitorDBI"), Value(sektion), key);
+    return v.isText() ? v.text() : "(nil)";
+  }
+  Value gespeichert() { return INIReadDBF("QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI"); }
+  table::WorkArea* pw_ = nullptr;
+  table::WorkArea* zw_ = nullptr;
+  table::WorkArea* mon_ = nullptr;
+  std::unique_ptr<lang::PrivateScope> scope_;
+};
+
+TEST_F(Verwaltung, TheStoreSetsTheFieldsTheKeyAndAParameterTextOfItsOwn) {
+  zeile("U", "007", "TEST", 1, "[PARAMETER]\r\nA=\"x\"\r\n");
+  mon_->goTo(1);
+  EXPECT_EQ(texte::rtrim(mon_->get("ARTKENN").text()), "007");
+  EXPECT_EQ(texte::rtrim(mon_->get("ZEIT").text()), "10 MIN");
+  EXPECT_EQ(texte::rtrim(mon_->get("BEZ").text()), "TEST");
+  EXPECT_EQ(texte::rtrim(mon_->get("KEY").text()), "30000600");
+  EXPECT_EQ(texte::rtrim(mon_->get("KAT").text()), "TEST");
+  const auto snr = static_cast<std::int64_t>(mon_->get("SNR").asDouble());
+  EXPECT_NE(DBTRead(snr, "DBTMONITOR").find("A=\"x\""), std::string::npos);
+}
+
+TEST_F(Verwaltung, TheCleanUpRemovesEveryRowOfAVanishedUserAlsoAtTheEnd) {
+  zeile("U", "009");
+  zeile("U", "007");
+  zeile("H", "NACHT");
+  zeile("H", "WEG");
+  zeile("A", "ALLE");
+  zeile("U", "009");
+  QxMo_DBFUpdate();
+  EXPECT_EQ(ziele(), (std::vector<std::string>{" ", "U007", "HNACHT", "HWEG", "AALLE", " "}));
+  EXPECT_EQ(stand("USER_AKTIV", "009"), "");
+  EXPECT_TRUE(INIFind(gespeichert(), Value("USER_AKTIV"), "009").isNil() ||
+              INIFind(gespeichert(), Value("USER_AKTIV"), "009").text().empty());
+  EXPECT_EQ(INIFind(gespeichert(), Value("USER_AKTIV"), "008").text(), "N");
+}
+
+TEST_F(Verwaltung, RowColoursFollowTheActivityStates) {
+  EXPECT_EQ(QxMo_GetAktivFarbe(), 2);  // 007: empty
+  pw_->skip();
+  EXPECT_EQ(QxMo_GetAktivFarbe(), 4);  // 008: "N"
+  lang::setVariable("cArtWahl", Value("H"));
+  EXPECT_EQ(QxMo_GetAktivFarbe(), 9);  // NACHT: "U"
+  zw_->skip();
+  EXPECT_EQ(QxMo_GetAktivFarbe(), 2);  // TAG: missing
+  zw_->skip();
+  EXPECT_EQ(QxMo_GetAktivFarbe(), 6);  // beyond the hosts
+}
+
+TEST_F(Verwaltung, KindListsAndTargets) {
+  std::filesystem::create_directories(tmp_ / "k/QX5/FIRMA1");
+  const std::string dir = QxGetDir("", "MSK");
+  ASSERT_FALSE(dir.empty());
+  struct Fall {
+    const char* art;
+    const char* u;
+    const char* h;
+    const char* a;
+  };
+  const Fall faelle[] = {{"USER", "", "Befehl nicht f\x81r Hosts definiert", "Befehl nicht f\x81r alle User definiert"},
+                         {"USER,HOSTS", "", "", "Befehl nicht f\x81r alle User definiert"},
+                         {"ALLE", "", "", ""},
+                         {"ALLE,USER", "", "Befehl nicht f\x81r Hosts definiert", "Befehl nicht f\x81r alle User definiert"}};
+  for (const Fall& f : faelle) {
+    QxStrfile(std::string("[HAUPTMASKE]\r\nMO_ART=\"") + f.art + "\"\r\n", QxGetDir("QxMo_Funktion_K.MSK", "MSK"), false);
+    EXPECT_EQ(fenster::artFehler("K", "U"), f.u) << f.art;
+    EXPECT_EQ(fenster::artFehler("K", "H"), f.h) << f.art;
+    EXPECT_EQ(fenster::artFehler("K", "A"), f.a) << f.art;
+  }
+  EXPECT_EQ(QxMo_GetBefehlsArt("OHNEMASKE"), "ALLE");
+  EXPECT_TRUE(QxMo_pruefeUser(fenster::pad20("ALLE")));
+  EXPECT_TRUE(QxMo_pruefeUser(fenster::pad20("008")));
+  EXPECT_TRUE(QxMo_pruefeUser(fenster::pad20("TAG")));
+  EXPECT_FALSE(QxMo_pruefeUser(fenster::pad20("009")));
+}
+
+TEST_F(Verwaltung, ChangingAnAllUsersCommandMarksEveryUserNotSwitchedOff) {
+  QxMo_UpdateAktiv("A", "ALLE");
+  EXPECT_EQ(stand("USER_AKTIV", "007"), "U");
+  EXPECT_EQ(stand("USER_AKTIV", "008"), "N");
+  QxMo_UpdateAktiv("H", "TAG");
+  EXPECT_EQ(INIFind(gespeichert(), Value("HOSTS_AKTIV"), "TAG").text(), "U");
+  EXPECT_EQ(INIFind(gespeichert(), Value("USER_AKTIV"), "007").text(), "U");
+}
+
+}  // namespace
+}  // namespace qx::monitor::test
