@@ -62,6 +62,9 @@ std::string artFehler(const std::string& name, const std::string& art);
 // Whether the clerk may change the commands of the target: administrators
 // every target, other clerks only their own.  Shows the refusal.
 bool darfAendern(const std::string& art, const std::string& kenn);
+// The lists' refresh after an add ("add"), a change ("change") or a
+// switch, delete or paste, by the target kind.
+void auffrischen(const std::string& wie, const std::string& art);
 // The message box.
 void meldung(const std::string& text);
 std::string pad20(const std::string& s);

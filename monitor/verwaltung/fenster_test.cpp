@@ -173,5 +173,89 @@ TEST_F(Verwaltung, ChangingAnAllUsersCommandMarksEveryUserNotSwitchedOff) {
   EXPECT_EQ(INIFind(gespeichert(), Value("USER_AKTIV"), "007").text(), "U");
 }
 
+
+TEST_F(Verwaltung, TheAddFormsChecksRunInOrderAndKeepTheFormOpen) {
+  struct Fall {
+    const char *name, *art, *kenn, *meldung;
+  };
+  const Fall faelle[] = {{"", "U", "007", "Kein Befehl ausgew\x84hlt!"},
+                         {"TEST", "U", "", "User nicht angegeben!"},
+                         {"TEST", "U", "009", "User nicht definiert! User im F7-Fenster mit \"Neuen Host anlegen\" anlegen"}};
+  for (const Fall& f : faelle) {
+    dialogs::reset();
+    lang::PrivateScope s;
+    lang::declarePrivate("cName", Value(f.name));
+    lang::declarePrivate("cArt", Value(f.art));
+    lang::declarePrivate("cArtKenn", Value(f.kenn));
+    lang::declarePrivate("tfGeaendert", Value(false));
+    lang::callFunction("QxMo_BefehlHinzufuegenEnde");
+    ASSERT_FALSE(dialogs::messageBoxes().empty()) << f.meldung;
+    EXPECT_EQ(dialogs::messageBoxes().back().text, f.meldung);
+    EXPECT_FALSE(lang::getVariable("tfGeaendert").isTrue());
+  }
+  EXPECT_EQ(mon_->lastRec(), 0u);
+}
+
+TEST_F(Verwaltung, SwitchingACommandTogglesAndMarksItsTarget) {
+  zeile("U", "007", "TEST", 7);
+  table::selectArea("MONITOR");
+  mon_->goTo(1);
+  lang::callFunction("QxMo_BefehlDeaktivieren");
+  EXPECT_EQ(mon_->get("AKTIV").asDouble(), 0);
+  lang::callFunction("QxMo_BefehlDeaktivieren");
+  EXPECT_EQ(mon_->get("AKTIV").asDouble(), 1);
+  EXPECT_EQ(INIFind(gespeichert(), Value("USER_AKTIV"), "007").text(), "U");
+}
+
+TEST_F(Verwaltung, DeletingBlanksTheRecordOnlyAfterYes) {
+  zeile("H", "NACHT");
+  lang::setVariable("cArtWahl", Value("H"));
+  table::areaByAlias("MOHOST")->goTo(1);
+  dialogs::scriptMsgBoxAnswer(Value("N"));
+  lang::callFunction("QxMo_BefehlLoeschen");
+  mon_->goTo(1);
+  EXPECT_EQ(mon_->get("ART").text(), "H");
+  dialogs::scriptMsgBoxAnswer(Value("J"));
+  lang::callFunction("QxMo_BefehlLoeschen");
+  mon_->goTo(1);
+  EXPECT_EQ(mon_->get("ART").text(), " ");
+  EXPECT_EQ(mon_->lastRec(), 1u);
+  EXPECT_EQ(stand("HOSTS_AKTIV", "NACHT"), "U");
+}
+
+// A clerk outside the administrators' group changes only his own commands.
+TEST_F(Verwaltung, OnlyAdministratorsChangeOtherTargetsCommands) {
+  setPublic("cp_sbnr", Value("007"));
+  lang::setVariable("tfAdmin", Value(false));
+  zeile("U", "008");
+  zeile("H", "NACHT");
+  zeile("U", "007");
+  table::selectArea("MONITOR");
+  mon_->goTo(1);
+  lang::callFunction("QxMo_BefehlDeaktivieren");
+  EXPECT_EQ(mon_->get("AKTIV").asDouble(), 1);
+  ASSERT_FALSE(dialogs::messageBoxes().empty());
+  EXPECT_NE(dialogs::messageBoxes().back().text.find("Administrator"), std::string::npos);
+  lang::setVariable("cArtWahl", Value("H"));
+  table::areaByAlias("MOHOST")->goTo(2);
+  dialogs::scriptMsgBoxAnswer(Value("J"));
+  lang::callFunction("QxMo_BefehlLoeschen");
+  mon_->goTo(2);
+  EXPECT_EQ(mon_->get("ART").text(), "H");
+  lang::setVariable("cArtWahl", Value("U"));
+  mon_->goTo(3);
+  lang::callFunction("QxMo_BefehlDeaktivieren");
+  EXPECT_EQ(mon_->get("AKTIV").asDouble(), 0);
+  // The all-users target is the administrators' as well.
+  lang::PrivateScope s;
+  lang::declarePrivate("cName", Value("TEST"));
+  lang::declarePrivate("cArt", Value("A"));
+  lang::declarePrivate("cArtKenn", Value(fenster::pad20("ALLE")));
+  lang::declarePrivate("tfGeaendert", Value(false));
+  lang::callFunction("QxMo_BefehlHinzufuegenEnde");
+  EXPECT_NE(dialogs::messageBoxes().back().text.find("Administrator"), std::string::npos);
+  EXPECT_EQ(mon_->lastRec(), 3u);
+}
+
 }  // namespace
 }  // namespace qx::monitor::test
