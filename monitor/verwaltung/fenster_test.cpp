@@ -2,6 +2,8 @@
 // table, over a small installation with a users table.
 #include "monitor/verwaltung/fenster.h"
 
+#include "monitor/verwaltung/compiler.h"
+
 #include <gtest/gtest.h>
 
 #include "basics/function/dialogs/dialogs.h"
@@ -255,6 +257,70 @@ TEST_F(Verwaltung, OnlyAdministratorsChangeOtherTargetsCommands) {
   lang::callFunction("QxMo_BefehlHinzufuegenEnde");
   EXPECT_NE(dialogs::messageBoxes().back().text.find("Administrator"), std::string::npos);
   EXPECT_EQ(mon_->lastRec(), 3u);
+}
+
+
+TEST_F(Verwaltung, SwitchingAUserOffClearsItsFileAndOnWritesIt) {
+  zeile("U", "007");
+  lang::setVariable("aMonitorDBI", INISet(lang::getVariable("aMonitorDBI"), Value("USER_AKTIV"), "007", Value("U")));
+  QxMo_SchreibeDBI("U", fenster::pad20("007"));
+  ASSERT_TRUE(INIReadDBF("QXMONITOR-U-007.DBI", {}, "MO_DBI", "DBTMO_DBI").arr().items.size() > 0);
+  pw_->goTop();
+  lang::callFunction("QxMo_UserDeaktivieren");
+  EXPECT_EQ(INIFind(gespeichert(), Value("USER_AKTIV"), "007").text(), "N");
+  EXPECT_TRUE(INIReadDBF("QXMONITOR-U-007.DBI", {}, "MO_DBI", "DBTMO_DBI").arr().items.empty());
+  lang::callFunction("QxMo_UserDeaktivieren");
+  EXPECT_EQ(INIFind(gespeichert(), Value("USER_AKTIV"), "007").text(), "");
+  const Value datei = INIReadDBF("QXMONITOR-U-007.DBI", {}, "MO_DBI", "DBTMO_DBI");
+  ASSERT_TRUE(datei.isArray());
+  EXPECT_FALSE(datei.arr().items.empty());
+  // A host: its own file is cleared.
+  zeile("H", "NACHT");
+  QxMo_SchreibeDBI("H", fenster::pad20("NACHT"));
+  zw_->goTop();
+  lang::callFunction("QxMo_HostDeaktivieren");
+  EXPECT_EQ(INIFind(gespeichert(), Value("HOSTS_AKTIV"), "NACHT").text(), "N");
+  EXPECT_TRUE(INIReadDBF("QXMONITOR-H-NACHT.DBI", {}, "MO_DBI", "DBTMO_DBI").arr().items.empty());
+}
+
+TEST_F(Verwaltung, CopyAndPasteGiveIndependentCommandsAndRefuseWrongKinds) {
+  setPublic("cp_sbnr", Value("007"));
+  lang::callFunction("QxMo_Einfuegen");
+  ASSERT_FALSE(dialogs::messageBoxes().empty());
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Kein Befehl in Zwischenablage!");
+  QxStrfile("[HAUPTMASKE]\r\nMO_ART=\"USER\"\r\n", QxGetDir("QxMo_Funktion_NURUSER.MSK", "MSK"), false);
+  zeile("U", "007", "NURUSER", 0, "[PARAMETER]\r\nA=\"eins\"\r\n");
+  table::selectArea("MONITOR");
+  mon_->goTo(1);
+  lang::callFunction("QxMo_Kopieren");
+  EXPECT_EQ(table::areaByAlias("MO_COPY"), nullptr);  // closed again
+  pw_->goTo(2);  // 008
+  lang::callFunction("QxMo_Einfuegen");
+  lang::callFunction("QxMo_Einfuegen");
+  ASSERT_EQ(mon_->lastRec(), 3u);
+  mon_->goTo(2);
+  const auto snr2 = static_cast<std::int64_t>(mon_->get("SNR").asDouble());
+  EXPECT_EQ(texte::rtrim(mon_->get("ARTKENN").text()), "008");
+  EXPECT_EQ(texte::rtrim(mon_->get("NAME").text()), "NURUSER");
+  mon_->goTo(3);
+  const auto snr3 = static_cast<std::int64_t>(mon_->get("SNR").asDouble());
+  EXPECT_NE(snr2, snr3);
+  EXPECT_EQ(DBTRead(snr2, "DBTMONITOR"), DBTRead(snr3, "DBTMONITOR"));
+  EXPECT_NE(DBTRead(snr3, "DBTMONITOR").find("eins"), std::string::npos);
+  EXPECT_EQ(stand("USER_AKTIV", "008"), "U");
+  // A user-only command is not pasted for a host.
+  lang::setVariable("cArtWahl", Value("H"));
+  lang::callFunction("QxMo_Einfuegen");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Befehl nicht f\x81r Hosts definiert");
+  EXPECT_EQ(mon_->lastRec(), 3u);
+  // Copied to a given target: active and without category.
+  table::selectArea("MONITOR");
+  mon_->goTo(1);
+  lang::callFunction("QxMo_KopiereBefehlzuUser", {Value("U"), Value("008")});
+  EXPECT_EQ(mon_->recno(), 1u);
+  mon_->goTo(4);
+  EXPECT_EQ(mon_->get("AKTIV").asDouble(), 1);
+  EXPECT_EQ(texte::rtrim(mon_->get("KAT").text()), "");
 }
 
 }  // namespace
