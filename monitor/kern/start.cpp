@@ -111,7 +111,11 @@ bool hostKommandoZulaessig(const std::string& line) {
                           std::string::npos)
     return false;
   if (lang::upperText(name).rfind("QXMO_", 0) != 0 || !lang::isFunction(name)) return false;
-  const std::string inner = l.substr(open + 1, l.size() - open - 2);
+  return nurLiterale(l.substr(open + 1, l.size() - open - 2));
+}
+
+// literals -> [literal {"," literal}]
+bool nurLiterale(const std::string& inner) {
   std::size_t i = 0;
   auto blanks = [&] {
     while (i < inner.size() && inner[i] == ' ') ++i;

@@ -17,6 +17,9 @@ std::vector<std::string> hostKommandosHolen(const std::string& file);
 // A line of a host command file runs only when it is the call of a
 // registered monitor command (QXMO_...) with literal arguments.
 bool hostKommandoZulaessig(const std::string& line);
+// Whether the text is a comma list of literals only (texts in quotes,
+// numbers, .T., .F., NIL), or empty.
+bool nurLiterale(const std::string& inner);
 // -1: this process must end; 0: start-up goes on into the host instance.
 int QxMonitorHostCheck();
 
