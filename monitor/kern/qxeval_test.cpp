@@ -71,4 +71,25 @@ TEST_F(MonitorQxeval, TheDemoClerksCommandsRunAndAChangeArrivesAtTheRefresh) {
   EXPECT_EQ(lines[6], "2");
 }
 
+
+// The administration window of the demo: a command added for the clerk in
+// the window reaches his compiled command file at the take-over.
+TEST_F(MonitorQxeval, TheWindowAddsACommandAndTakesTheChangesOver) {
+  const auto lines = eval({
+      "GuiTestClock('10:00:00', STOD('20261216'))",
+      "cp_sbnr := '001', QxMonitorStart(0), VALTYPE(oQxMonitor)",
+      "GuiTestScript({{'CLICK', 'NEUUSER'}, {'EVAL', \"cName := 'QXMO_TESTLAUF'\"}, {'CLICK', 'OK'}, "
+      "{'EVAL', \"aParameter[1] := 'vom Fenster'\"}, {'CLICK', 'OK'}, {'CLICK', 'KOPF-UEBERNAHME-BUTTON'}, 13, "
+      "{'CLICK', 'SCHLIESSEN'}})",
+      "QxMonitorEigenschaften()",
+      "opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), "
+      "INIFindOhne(INIReadDBF('QXMONITOR-U-001.DBI', , 'MO_DBI', 'DBTMO_DBI'), 'BEFEHLE', 'QxMo_TestLauf')",
+      "INIFind(INIReadDBF('QxMonitor.DBI', , 'MO_DBI', 'DBTMO_DBI'), 'USER_AKTIV', '001')",
+  });
+  ASSERT_GE(lines.size(), 6u) << output_;
+  EXPECT_EQ(lines[lines.size() - 2], "'\"vom Fenster\",\"\" <<>> [1 MIN]'") << output_;
+  // Taken over: the clerk's state is empty again.
+  EXPECT_EQ(lines.back(), "\"\"") << output_;
+}
+
 }  // namespace

@@ -372,9 +372,13 @@ int zahlArg(const Value& v, int d) { return v.isNumber() ? static_cast<int>(v.as
 // The window itself; the tables it opens stay only while it is open.
 int fensterStarten() {
   qx::lang::PrivateScope scope;
-  const bool eigene = qx::table::selectNumber("SYSDAT") == 0;
-  if (eigene)
-    for (const char* t : {"QXSYSDAT", "QXMENU", "QXPW", "QXZWIPOS"}) qx::lang::callFunction("opendbf", {Value(t)});
+  // The system tables not open yet are opened, and closed again at the end.
+  std::vector<std::string> eigene;
+  for (const auto& [t, a] : {std::pair{"QXSYSDAT", "SYSDAT"}, {"QXMENU", "MENU"}, {"QXPW", "PW"}, {"QXZWIPOS", "ZWIPOS"}})
+    if (qx::table::selectNumber(a) == 0) {
+      qx::lang::callFunction("opendbf", {Value(t)});
+      eigene.insert(eigene.begin(), a);
+    }
   for (const char* t : {"QXMO_DBI", "QXMO_DBI_", "QXMO_EIG_", "QXMO_EIG"}) qx::lang::callFunction("opendbf", {Value(t)});
   qx::lang::callFunction("opendbf", {Value("QXMO_EIG"), Value("MOHOST")});
   qx::lang::callFunction("opendbf", {Value("QXMO_EIG"), Value("MOALLE")});
@@ -433,8 +437,7 @@ int fensterStarten() {
     pw->clearFilter();
     pw->goTop();
   }
-  if (eigene)
-    for (const char* a : {"ZWIPOS", "PW", "MENU", "SYSDAT"}) qx::lang::callFunction("closedbf", {Value(a)});
+  for (const std::string& a : eigene) qx::lang::callFunction("closedbf", {Value(a)});
   return 0;
 }
 
