@@ -1,0 +1,180 @@
+// Switching whole users and hosts off and on, and the one-command clipboard
+// of the administration window: a pair of tables QXMO_BCOP<user>.DBF and
+// QXMO_BCOP<user>_.DBF (its parameter text) in the clerk's temp folder,
+// opened exclusively only while a copy or paste runs.  The buffer outlives
+// the program run; each copy replaces it, a paste leaves it as it is.
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_dbf.h"
+#include "basics/function/records/memokette.h"
+#include "basics/function/records/satz.h"
+#include "monitor/kern/texte.h"
+#include "monitor/verwaltung/compiler.h"
+#include "monitor/verwaltung/fenster.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+
+using qx::Value;
+using namespace qx::monitor;
+using namespace qx::monitor::fenster;
+using qx::monitor::texte::rtrim;
+using qx::monitor::texte::trim;
+
+namespace {
+
+std::string feldText(qx::table::WorkArea& a, const char* n) {
+  const Value v = a.get(n);
+  return v.isText() ? v.text() : std::string();
+}
+std::int64_t snr(qx::table::WorkArea& a) { return static_cast<std::int64_t>(qx::monitor::texte::zahl(a.get("SNR"))); }
+
+// A target switched off ("N") is switched on (its file written at once),
+// any other is switched off (its file cleared).
+void schalten(const char* sektion, const std::string& art, const std::string& kenn) {
+  Value ini = var("aMonitorDBI");
+  if (!ini.isArray()) ini = Value::newArray();
+  const Value s = qx::INIFind(ini, Value(sektion), rtrim(kenn));
+  if (s.isText() && trim(s.text()) == "N") {
+    ini = qx::INISet(ini, Value(sektion), rtrim(kenn), Value(""));
+    qx::lang::setVariable("aMonitorDBI", ini);
+    QxMo_SchreibeDBI(art, pad20(kenn));
+  } else {
+    ini = qx::INISet(ini, Value(sektion), rtrim(kenn), Value("N"));
+    qx::lang::setVariable("aMonitorDBI", ini);
+    QxMo_LoescheDBI(art, pad20(kenn));
+  }
+  monitorDbiSchreiben();
+}
+
+std::string pufferName() { return "QXMO_BCOP" + trim(qx::publicText("cp_sbnr")); }
+std::string pufferPfad(const std::string& endung) { return qx::publicText("cQXTemp") + pufferName() + endung; }
+
+// Both buffer tables opened exclusively (side table first); false, with
+// the message and whatever was opened closed again, when either fails.
+bool pufferOeffnen() {
+  const int vorher = qx::table::currentAreaNumber();
+  qx::table::WorkArea* d = qx::table::useArea(true, "", pufferPfad("_.DBF"), "DBTMO_COPY", false);
+  qx::table::WorkArea* c = d ? qx::table::useArea(true, "", pufferPfad(".DBF"), "MO_COPY", false) : nullptr;
+  qx::table::selectArea(vorher);
+  if (d && c) return true;
+  for (const char* a : {"MO_COPY", "DBTMO_COPY"}) qx::lang::callFunction("closedbf", {Value(a)});
+  meldung("COPY-Datenbank konnte nicht ge\x94" "ffnet werden!");
+  return false;
+}
+void pufferSchliessen() {
+  for (const char* a : {"MO_COPY", "DBTMO_COPY"}) qx::lang::callFunction("closedbf", {Value(a)});
+}
+
+// Fills the current record of `ziel` from the equally named fields of `quelle`.
+void felderKopieren(qx::table::WorkArea& ziel, qx::table::WorkArea& quelle) {
+  for (const auto& f : ziel.fields())
+    if (quelle.fieldPos(f.name) > 0) ziel.put(f.name, quelle.get(f.name));
+}
+
+}  // namespace
+
+QX_FUNCTION(QxMo_UserDeaktivieren) {
+  qx::table::WorkArea* pw = qx::table::areaByAlias("PW");
+  if (!pw || pw->eof()) return Value(0);
+  const std::string nr = feldText(*pw, "SBNR");
+  if (!darfAendern("U", nr)) return Value(0);
+  schalten("USER_AKTIV", "U", nr);
+  laden(1, "REFRESH");
+  element("USER-DBIMLE");
+  return Value(0);
+}
+
+QX_FUNCTION(QxMo_HostDeaktivieren) {
+  const std::string host = hostAmCursor();
+  if (host.empty()) return Value(0);
+  if (!darfAendern("H", host)) return Value(0);
+  schalten("HOSTS_AKTIV", "H", host);
+  laden(3, "REFRESH");
+  return Value(0);
+}
+
+QX_FUNCTION(QxMo_Kopieren) {
+  qx::table::WorkArea* mon = qx::table::areaByAlias("MONITOR");
+  qx::table::WorkArea* dbt = qx::table::areaByAlias("DBTMONITOR");
+  qx::table::WorkArea* quelle = qx::table::areaByAlias(listAlias());
+  if (!mon || !dbt || !quelle || quelle->eof()) return Value(0);
+  if (!qx::Qxfile(pufferPfad(".DBF"))) {
+    qx::table::createTable(pufferPfad(".DBF"), mon->structure());
+    qx::table::createTable(pufferPfad("_.DBF"), dbt->structure());
+  }
+  if (!pufferOeffnen()) return Value(0);
+  const int vorher = qx::table::currentAreaNumber();
+  qx::table::WorkArea* c = qx::table::areaByAlias("MO_COPY");
+  qx::table::WorkArea* d = qx::table::areaByAlias("DBTMO_COPY");
+  c->zap();
+  d->zap();
+  qx::table::selectArea("MO_COPY");
+  qx::satzadd();
+  felderKopieren(*c, *quelle);
+  const std::string text = qx::DBTRead(snr(*quelle), "DBTMONITOR");
+  c->put("SNR", Value(static_cast<double>(qx::dbtwrite(0, "DBTMO_COPY", "MO_COPY", text))));
+  c->unlock();
+  pufferSchliessen();
+  qx::table::selectArea(vorher);
+  return Value(0);
+}
+
+QX_FUNCTION(QxMo_Einfuegen) {
+  if (!qx::Qxfile(pufferPfad(".DBF"))) {
+    meldung("Kein Befehl in Zwischenablage!");
+    return Value(0);
+  }
+  if (!pufferOeffnen()) return Value(0);
+  const int vorher = qx::table::currentAreaNumber();
+  qx::table::WorkArea* c = qx::table::areaByAlias("MO_COPY");
+  qx::table::WorkArea* mon = qx::table::areaByAlias("MONITOR");
+  c->goTop();
+  const std::string art = text("cArtWahl") == "U" || text("cArtWahl") == "H" ? text("cArtWahl") : "A";
+  std::string fehler = c->eof() ? std::string("Kein Befehl in Zwischenablage!") : artFehler(feldText(*c, "NAME"), art);
+  const std::string kenn = art == "A" ? std::string("ALLE") : zielKenn(art);
+  if (fehler.empty() && kenn.empty()) fehler = "Bitte User ausw\x84hlen!";
+  if (!fehler.empty() || !mon) {
+    if (!fehler.empty()) meldung(fehler);
+    pufferSchliessen();
+    return Value(0);
+  }
+  if (!darfAendern(art, kenn)) {
+    pufferSchliessen();
+    return Value(0);
+  }
+  qx::table::selectArea("MONITOR");
+  if (qx::satzadd()) {
+    felderKopieren(*mon, *c);
+    mon->put("ART", Value(text("cArtWahl")));
+    mon->put("ARTKENN", Value(kenn));
+    const std::string para = qx::DBTRead(snr(*c), "DBTMO_COPY");
+    mon->put("SNR", Value(static_cast<double>(qx::dbtwrite(0, "DBTMONITOR", "MONITOR", para))));
+    mon->unlock();
+  }
+  QxMo_UpdateAktiv(text("cArtWahl"), kenn);
+  laden(art == "U" ? 2 : art == "H" ? 4 : 5, "HOME");
+  pufferSchliessen();
+  qx::table::selectArea(vorher);
+  return Value(0);
+}
+
+QX_FUNCTION(QxMo_KopiereBefehlzuUser) {
+  qx::table::WorkArea* a = qx::table::currentArea();
+  if (!a || a->eof()) return Value(0);
+  const std::uint32_t pos = a->recno();
+  const std::string art = args[0].isText() ? args[0].text() : std::string();
+  const std::string kenn = args[1].isText() ? args[1].text() : std::string();
+  const std::string fehler = artFehler(feldText(*a, "NAME"), art);
+  if (!fehler.empty()) {
+    meldung(fehler);
+    return Value(0);
+  }
+  QxMo_BefehlEdit(true, feldText(*a, "NAME"), art, kenn, feldText(*a, "BEFEHL"), qx::DBTRead(snr(*a), "DBTMONITOR"),
+                  feldText(*a, "ZEIT"), feldText(*a, "BEZ"),
+                  static_cast<int>(qx::monitor::texte::zahl(a->get("FIRMA"))));
+  a->goTo(pos);
+  return Value(0);
+}
