@@ -63,6 +63,12 @@ std::optional<FileTime> lastWriteTime(std::string_view w) {
   return fromTimespec(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
 }
 
+std::optional<FileWriteStamp> writeStamp(std::string_view w) {
+  struct stat st;
+  if (!nativeStat(w, st) || S_ISDIR(st.st_mode)) return std::nullopt;
+  return FileWriteStamp{fromTimespec(st.st_mtim.tv_sec, st.st_mtim.tv_nsec), st.st_size};
+}
+
 bool setLastWriteTime(std::string_view w, FileTime time, std::error_code& ec) {
   ec.clear();
   std::string path;

@@ -23,6 +23,13 @@ bool isDirectory(std::string_view windowsPath);
 std::int64_t fileSize(std::string_view windowsPath);  // -1 when missing
 
 std::optional<FileTime> lastWriteTime(std::string_view windowsPath);
+// Last-write time and size of a file from one stat; nullopt when missing
+// or a folder.
+struct FileWriteStamp {
+  FileTime lastWrite;
+  std::int64_t size = 0;
+};
+std::optional<FileWriteStamp> writeStamp(std::string_view windowsPath);
 bool setLastWriteTime(std::string_view windowsPath, FileTime time, std::error_code& ec);
 // The creation time where the file system records one (statx birth time).
 std::optional<FileTime> creationTime(std::string_view windowsPath);

@@ -52,6 +52,12 @@ TEST_F(FileOpsTest, LastWriteAndCreationTime) {
   ASSERT_TRUE(setLastWriteTime(p, t, ec)) << ec.message();
   EXPECT_EQ(lastWriteTime(p), t);
   EXPECT_FALSE(lastWriteTime("K:\\QX5\\FEHLT"));
+  // Time and size from one look.
+  ASSERT_TRUE(writeStamp(p));
+  EXPECT_EQ(writeStamp(p)->lastWrite, t);
+  EXPECT_EQ(writeStamp(p)->size, fileSize(p));
+  EXPECT_FALSE(writeStamp("K:\\QX5\\FEHLT"));
+  EXPECT_FALSE(writeStamp("K:\\QX5\\FIRMA1\\ARCHIV"));
   EXPECT_FALSE(setLastWriteTime("K:\\QX5\\FEHLT", t, ec));
   EXPECT_TRUE(ec);
   // Not every file system keeps a creation time; where it does, it is the

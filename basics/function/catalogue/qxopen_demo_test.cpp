@@ -54,7 +54,12 @@ TEST_F(Demo, EveryCatalogueTableOpens) {
     EXPECT_EQ(table::areaByAlias(katalog::text(s, "ALIAS")) != nullptr, permanent) << s;
   }
   table::closeAll();
-  for (const std::string& s : namen) EXPECT_EQ(opendbf(s), "K:\\QX5\\FIRMA1\\") << s;
+  // A table with a folder of its own (the monitor's texts, shared by all
+  // companies) opens there, every other one in the company's folder.
+  for (const std::string& s : namen) {
+    const std::string eigen = katalog::text(s, "DIR");
+    EXPECT_EQ(opendbf(s), eigen.empty() ? std::string("K:\\QX5\\FIRMA1\\") : "K:" + eigen) << s;
+  }
   EXPECT_TRUE(boxTexts().empty());
 }
 

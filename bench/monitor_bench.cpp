@@ -1,0 +1,131 @@
+// The monitor's cycle and refresh on a virtual clock: one pass over 200
+// commands none of which is due (the figure the scheduler pays every few
+// seconds), and a refresh when QXMO_DBI did not change (one look at the
+// table file's stamp), and the command files of 520 targets compiled.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/bench_util.h"
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_dbf.h"
+#include "monitor/kern/monitor.h"
+#include "monitor/verwaltung/compiler.h"
+#include "platform/lang/dates.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/thread.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+
+namespace {
+
+using qx::Value;
+namespace mon = qx::monitor;
+
+QX_FUNCTION(QxMoBench_Lauf) { return Value(0); }
+
+struct Installation {
+  qx::benchutil::TempDir dir{"qxmonitor_bench"};
+  qx::lang::VirtualClock clock{8 * 3600.0, qx::lang::julianFromYmd(2026, 12, 16)};
+  Value monitor;
+
+  Installation() {
+    std::filesystem::create_directories(dir.native() + "/QX5/FIRMA1");
+    std::filesystem::create_directories(dir.native() + "/QX5/TEMP");
+    ::setenv("QX_DRIVE_K", dir.native().c_str(), 1);
+    qx::lang::setClock(&clock);
+    for (auto [n, v] : {std::pair{"cQXLaufwerk", "K:"}, {"cQXVerzeichniss", "\\QX5\\FIRMA1\\"},
+                        {"cQXHauptVerzeichnis", "\\QX5\\"}, {"cQXFirma", "FIRMA1"}, {"cQXTemp", "K:\\QX5\\TEMP\\"},
+                        {"cp_datum", "16.12.2026"}, {"cp_sbnr", "007"}, {"CP_START", ""}})
+      qx::setPublic(n, Value(v));
+    qx::setPublic("aINIFirma", qx::INIRead("[PARAMETER]\r\nADS=\"OFF\"\r\n"));
+    qx::setPublic("aINIQxDateien",
+                  qx::INIRead("[PARAMETER]\r\n"
+                              "[QXMO_DBI]\r\nDATEI=\"QXMO_DBI.DBF\"\r\nALIAS=\"MO_DBI\"\r\nDIR=\"\\QX5\\\"\r\n"
+                              "INDEX-01={\"QXMO_DBI.NTX\",\"NAME\"}\r\n"
+                              "[QXMO_DBI_]\r\nDATEI=\"QXMO_DBI_.DBF\"\r\nALIAS=\"DBTMO_DBI\"\r\nDIR=\"\\QX5\\\"\r\n"
+                              "[QXSYSDAT]\r\nDATEI=\"QXSYSDAT.DBF\"\r\nALIAS=\"SYSDAT\"\r\nDIR=\"\\QX5\\FIRMA1\\\"\r\n"));
+    qx::table::createTable("K:\\QX5\\QXMO_DBI.DBF", {{"NAME", 'C', 40, 0}, {"SNRTEXT", 'N', 10, 0}});
+    qx::table::createTable("K:\\QX5\\QXMO_DBI_.DBF",
+                           {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
+    qx::table::createTable("K:\\QX5\\FIRMA1\\QXSYSDAT.DBF", {{"FIL_NR", 'C', 3, 0}});
+    qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI.DBF", "MO_DBI", true)
+        ->orderCreate("K:\\QX5\\QXMO_DBI.NTX", "NAME", Value(), false);
+    qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI_.DBF", "DBTMO_DBI", true);
+    std::string text = "[ADMIN]\r\nREFRESH-TIME=1\r\n[BEFEHLE]\r\n";
+    for (int i = 0; i < 200; ++i) text += "QxMoBench_Lauf = " + std::to_string(i) + " [" + std::to_string(10 + i % 50) + " MIN]\r\n";
+    qx::INIWriteDBF(qx::INIRead(text), "QXMONITOR-U-007.DBI", {}, "MO_DBI", "DBTMO_DBI");
+    qx::table::closeAll();
+    monitor = mon::newMonitor();
+    qx::setPublic("oQxMonitor", monitor);
+    mon::set(monitor, "oProjekt", Value(true));
+    mon::Befehle(monitor);  // loads and runs each command once
+  }
+  ~Installation() {
+    qx::setPublic("oQxMonitor", Value());
+    qx::lang::setClock(nullptr);
+  }
+};
+
+Installation& installation() {
+  static Installation i;
+  return i;
+}
+
+void BM_CycleOver200Commands(benchmark::State& state) {
+  Installation& i = installation();
+  for (auto _ : state) benchmark::DoNotOptimize(mon::TaskZyklus(i.monitor));
+}
+BENCHMARK(BM_CycleOver200Commands)->Unit(benchmark::kMicrosecond);
+
+void BM_RefreshWithoutChange(benchmark::State& state) {
+  Installation& i = installation();
+  for (auto _ : state) benchmark::DoNotOptimize(mon::BefehleRefresh(i.monitor));
+}
+BENCHMARK(BM_RefreshWithoutChange)->Unit(benchmark::kMicrosecond);
+
+// The command files of 500 users and 20 hosts with 10 commands each
+// compiled from one command table (5,200 rows), written to QXMO_DBI.
+void BM_Compile520Targets(benchmark::State& state) {
+  Installation& i = installation();
+  (void)i;
+  qx::table::createTable("K:\\QX5\\QXMONITOR.DBF", {{"ART", 'C', 1, 0}, {"ARTKENN", 'C', 20, 0}, {"NAME", 'C', 30, 0},
+                                                     {"BEFEHL", 'C', 40, 0}, {"ZEIT", 'C', 40, 0}, {"FIRMA", 'N', 3, 0},
+                                                     {"AKTIV", 'N', 1, 0}, {"SNR", 'N', 10, 0}});
+  qx::table::createTable("K:\\QX5\\QXMONITOR_.DBF",
+                         {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
+  qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR_.DBF", "DBTMONITOR", true);
+  qx::table::WorkArea* t = qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR.DBF", "MONITOR", true);
+  std::vector<std::pair<std::string, std::string>> targets;
+  for (int u = 0; u < 500; ++u) {
+    char nr[8];
+    std::snprintf(nr, sizeof nr, "%03d", u);
+    targets.emplace_back("U", nr);
+  }
+  for (int h = 0; h < 20; ++h) targets.emplace_back("H", "HOST" + std::to_string(h));
+  for (const auto& [art, kenn] : targets)
+    for (int c = 0; c < 10; ++c) {
+      t->append();
+      t->put("ART", Value(art));
+      t->put("ARTKENN", Value(kenn));
+      t->put("NAME", Value("TEST"));
+      t->put("BEFEHL", Value("QxMoBench_Lauf"));
+      t->put("ZEIT", Value(std::to_string(10 + c) + " MIN"));
+      t->put("FIRMA", Value(c % 3));
+      t->put("AKTIV", Value(1));
+      t->unlock();
+    }
+  qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI_.DBF", "DBTMO_DBI", true);
+  qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI.DBF", "MO_DBI", true)->orderListAdd("K:\\QX5\\QXMO_DBI.NTX");
+  for (auto _ : state)
+    for (const auto& [art, kenn] : targets) benchmark::DoNotOptimize(mon::QxMo_SchreibeDBI(art, kenn));
+  qx::table::closeAll();
+}
+BENCHMARK(BM_Compile520Targets)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
