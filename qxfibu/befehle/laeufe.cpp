@@ -69,16 +69,7 @@ std::string firmaOrdner(double firma) {
 
 void zustandWiederherstellen() {
   table::closeAll();
-  std::string laufwerk, exe, firma, daten, menu, temp;
-  LaufwerkDef(laufwerk, exe, firma, daten, menu, temp, std::nullopt);
-  setPublic("cQXLaufwerk", Value(laufwerk));
-  setPublic("cQXExeVerzeichniss", Value(exe));
-  setPublic("cQXFirma", Value(firma));
-  setPublic("cQXVerzeichniss", Value(daten));
-  setPublic("cDirMenu", Value(menu));
-  setPublic("cQXTemp", Value(temp));
-  setPublic("cQXVerzeichnis", Value(daten));
-  setPublic("cQXExeVerzeichnis", Value(exe));
+  LaufwerkSetzen();
   setPublic("cp_para", Value(QxMemoRead(QxGetDir("QXPARA.TXT", "INI"))));
   const Value start = publicValue("cp_start");
   setPublic("cp_start", Value((start.isText() ? start.text() : std::string()) + "/MO-START=1"));
