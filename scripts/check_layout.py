@@ -66,6 +66,9 @@ ORDER = [
     # The record transfer texts stand on the base library alone; the
     # period commitment reaches them by name.
     ("qxfibu/transfer", 41),
+    # The monitor commands stand on the base library; the monitor object
+    # and the accounting functions they run are reached by name.
+    ("qxfibu/befehle", 41),
     ("qxfibu/stamm", 42),
     ("qxfibu/firma", 42),
     ("qxfibu/buchen", 43),

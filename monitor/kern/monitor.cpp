@@ -160,6 +160,8 @@ void build() {
   b.method("setzeEinlesenGlobal", [](QxMonitor& m, lang::Args& a) {
     return Value(setzeEinlesenGlobal(selfOf(m), a[0].isTrue()));
   });
+  // Runs a block under the object's lock: callers by name (the monitor commands that fill the mail queues) take the lock the load and the mail tasks hold.
+  b.method("Gesperrt", [](QxMonitor& m, lang::Args& a) { std::lock_guard lk(m.mutex); lang::Args none(nullptr, 0); return a[0].isBlock() ? a[0].block()->call(none) : Value(); });
   b.method("saveUserDBI", [](QxMonitor& m, lang::Args&) { return Value(saveUserDBI(selfOf(m))); });
   b.method("BefehlsKatAktiv", [](QxMonitor& m, lang::Args& a) {
     return Value(BefehlsKatAktiv(selfOf(m), a[0].isText() ? a[0].text() : std::string(), a[1]));

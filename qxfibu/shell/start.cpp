@@ -454,16 +454,8 @@ int Main(const std::string& cpStartArg, const std::string& cpStart1, const std::
   // 2: a session of this call only.
   if (has(start, "/MO-START=1") || has(start, "/UPDINTERN")) lang::declarePrivate("XP_ADS", Value());
   // 3: drive and directories.
-  std::string drive, exeDir, firma, dataDir, dirMenu, temp;
-  LaufwerkDef(drive, exeDir, firma, dataDir, dirMenu, temp);
-  setPublic("cQXLaufwerk", Value(drive));
-  setPublic("cQXExeVerzeichniss", Value(exeDir));
-  setPublic("cQXFirma", Value(firma));
-  setPublic("cQXVerzeichniss", Value(dataDir));
-  setPublic("cDirMenu", Value(dirMenu));
-  setPublic("cQXTemp", Value(temp));
-  setPublic("cQXVerzeichnis", Value(dataDir));
-  setPublic("cQXExeVerzeichnis", Value(exeDir));
+  LaufwerkSetzen();
+  const std::string drive = publicText("cQXLaufwerk"), dataDir = publicText("cQXVerzeichniss");
   // 5: the installation's switches.
   setPublic("cp_para", Value(QxMemoRead(QxGetDir("QXPARA.TXT", "INI"))));
   // 7

@@ -72,6 +72,19 @@ void DeclareStartPublics(std::string_view startText) {
   setPublic("cp_datum", Value(todayText()));
 }
 
+void LaufwerkSetzen() {
+  std::string drive, exeDir, firma, dataDir, dirMenu, temp;
+  LaufwerkDef(drive, exeDir, firma, dataDir, dirMenu, temp);
+  setPublic("cQXLaufwerk", Value(drive));
+  setPublic("cQXExeVerzeichniss", Value(exeDir));
+  setPublic("cQXFirma", Value(firma));
+  setPublic("cQXVerzeichniss", Value(dataDir));
+  setPublic("cDirMenu", Value(dirMenu));
+  setPublic("cQXTemp", Value(temp));
+  setPublic("cQXVerzeichnis", Value(dataDir));
+  setPublic("cQXExeVerzeichnis", Value(exeDir));
+}
+
 bool LaufwerkDef(std::string& drive, std::string& exeDir, std::string& firma, std::string& dataDir,
                  std::string& dirMenu, std::string& temp, const std::optional<std::string>& startText) {
   return LaufwerkDefFuer(ProgramFile(), drive, exeDir, firma, dataDir, dirMenu, temp, startText);

@@ -20,6 +20,11 @@ bool LaufwerkDef(std::string& drive, std::string& exeDir, std::string& firma, st
                  std::string& dirMenu, std::string& temp,
                  const std::optional<std::string>& startText = std::nullopt);
 
+// LaufwerkDef from CP_START into the publics cQXLaufwerk,
+// cQXExeVerzeichniss, cQXFirma, cQXVerzeichniss, cDirMenu and cQXTemp, and
+// the second names cQXVerzeichnis and cQXExeVerzeichnis of both folders.
+void LaufwerkSetzen();
+
 // The same for a given program path (an empty one counts as unknown).
 bool LaufwerkDefFuer(std::string_view programPath, std::string& drive, std::string& exeDir, std::string& firma,
                      std::string& dataDir, std::string& dirMenu, std::string& temp,
