@@ -21,7 +21,9 @@ class AbschlussStarter : public OhneBuchungen<FibuProgramm> {
  protected:
   void SetUp() override {
     FibuProgramm::SetUp();
-    std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", dir_ / "QX5/QXFIRMA.DBF");
+    // The tables all companies share, the company table and the monitor's
+    // among them: the index run goes over them too.
+    gemeinsameTabellen();
   }
   // The demo company's record: its closing and exchange flags; the other
   // records take part in nothing.
