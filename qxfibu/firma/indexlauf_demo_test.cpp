@@ -92,6 +92,12 @@ std::vector<Eintrag> katalog(const std::filesystem::path& firma) {
 // folder, and the tables open with them.
 class ProgrammIndexLauf : public fibu::test::FibuProgramm {
  protected:
+  // The index run goes over the tables all companies share in the main
+  // folder too (the monitor's among them), as the demo ships them.
+  void SetUp() override {
+    FibuProgramm::SetUp();
+    gemeinsameTabellen();
+  }
   int indexLauf(const std::string& firma) {
     return os::test::runProgram({"timeout", fibu::test::zeitLimit(120), std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin",
                                  "/D=R:INDEX/F=" + firma + "/TEMP=R:\\TEMP\\"},
@@ -135,7 +141,6 @@ TEST_F(ProgrammIndexLauf, TheDemoCompanysIndexRunBuildsEveryIndexOfEveryPeriod) 
 TEST_F(ProgrammIndexLauf, TheNewCompanysIndexRunIndexesEveryTable) {
   std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA2", dir_ / "QX5/FIRMA2",
                         std::filesystem::copy_options::recursive);
-  std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", dir_ / "QX5/QXFIRMA.DBF");
   const std::filesystem::path neu = dir_ / "QX5/FIRMA3";
   // The started program's temp folder C:\QX5\TEMP\ lies on R: too.
   std::filesystem::create_directories(dir_ / "QX5/TEMP");
