@@ -24,41 +24,6 @@ namespace qx::shop {
 
 namespace {
 
-constexpr int kF1 = 28, kF2 = -1, kF5 = -4, kF7 = -6, kF8 = -7, kEsc = 27;
-constexpr int kGruppeNeu = 128, kGruppeAendern = 129, kGruppeLoeschen = 130, kBilder = 98;
-
-Value settings() {
-  Value ini;
-  lang::tryGetVariable("aIdaten", ini);
-  return ini;
-}
-
-int articleIndex() {
-  const Value v = INIFind(settings(), Value("PARAMETER"), "ARTIKEL-INDEX");
-  return v.isNumber() && v.asInt() > 0 ? static_cast<int>(v.asInt()) : 1;
-}
-
-// Does order n of the master have the article number as its key?  The
-// master stays on the record found.
-bool foundIn(table::WorkArea& art, int n, const std::string& nummer) {
-  if (n < 1 || n > art.orderCount()) return false;
-  const int before = art.setOrder(n);
-  bool ok = art.seek(Value(nummer), false) && !art.eof();
-  if (ok) {
-    const Value key = art.orderKeyVal();
-    ok = key.isText() && textutil::rtrim(key.text()) == nummer;
-  }
-  art.setOrder(before);
-  return ok;
-}
-
-bool findArticle(const std::string& cArtNr, int nIndex) {
-  table::WorkArea* art = table::areaByAlias("ART");
-  const std::string nummer = textutil::rtrim(cArtNr);
-  if (!art || nummer.empty()) return false;
-  return foundIn(*art, nIndex, nummer) || foundIn(*art, 1, nummer);
-}
-
 // The value fits the field's type ("No value is converted": a value of
 // another type leaves the field as it is).
 bool fits(table::WorkArea& a, std::string_view field, const Value& v) {
@@ -78,14 +43,48 @@ bool fits(table::WorkArea& a, std::string_view field, const Value& v) {
   }
 }
 
-void assign(table::WorkArea& a, const Value& ini, std::string_view field, std::string_view key) {
+}  // namespace
+
+Value shopSettings() {
+  Value ini;
+  lang::tryGetVariable("aIdaten", ini);
+  return ini;
+}
+
+int articleIndex() {
+  const Value v = INIFind(shopSettings(), Value("PARAMETER"), "ARTIKEL-INDEX");
+  return v.isNumber() && v.asInt() > 0 ? static_cast<int>(v.asInt()) : 1;
+}
+
+// Does order n of the master have the article number as its key?  The
+// master stays on the record found.
+bool masterFoundIn(table::WorkArea& art, int n, const std::string& nummer) {
+  if (n < 1 || n > art.orderCount()) return false;
+  const int before = art.setOrder(n);
+  bool ok = art.seek(Value(nummer), false) && !art.eof();
+  if (ok) {
+    const Value key = art.orderKeyVal();
+    ok = key.isText() && textutil::rtrim(key.text()) == nummer;
+  }
+  art.setOrder(before);
+  return ok;
+}
+
+bool findMasterArticle(const std::string& cArtNr, int nIndex) {
+  table::WorkArea* art = table::areaByAlias("ART");
+  const std::string nummer = textutil::rtrim(cArtNr);
+  if (!art || nummer.empty()) return false;
+  return masterFoundIn(*art, nIndex, nummer) || masterFoundIn(*art, 1, nummer);
+}
+
+void assignReplace(table::WorkArea& a, const Value& ini, std::string_view field, std::string_view key) {
   if (!hasField(a, field)) return;
   const Value v = INIFind(ini, Value("REPLACE"), key);
   if (fits(a, field, v)) a.put(field, v);
 }
 
 // The image of the master article copied into the folder of large images.
-void copyImage(table::WorkArea& iart, table::WorkArea& art, const Value& ini) {
+void copyMasterImage(table::WorkArea& iart, table::WorkArea& art, const Value& ini) {
   std::string nummer = textutil::rtrim(textVariable("cQXLaufwerk") + textVariable("cQXVerzeichniss") + text(art, "ARTNR"));
   std::string link;
   for (char c : nummer)
@@ -103,6 +102,11 @@ void copyImage(table::WorkArea& iart, table::WorkArea& art, const Value& ini) {
   iart.put("BILDNAME", Value(*bild));
 }
 
+namespace {
+
+constexpr int kF1 = 28, kF2 = -1, kF5 = -4, kF7 = -6, kF8 = -7, kEsc = 27;
+constexpr int kGruppeNeu = 128, kGruppeAendern = 129, kGruppeLoeschen = 130, kBilder = 98;
+
 void readArticle(const Value& ini) {
   table::WorkArea& art = area("ART");
   table::WorkArea& iart = select("IART");
@@ -110,18 +114,18 @@ void readArticle(const Value& ini) {
       {"ARTNR", "ARTIKELNR"}, {"VK", "VK-PREIS"},       {"ARTBEZ", "ARTBEZ 1"},     {"ARTBEZ2", "ARTBEZ 2"},
       {"ARTBEZ3", "ARTBEZ 3"}, {"ARTBEZ4", "ARTBEZ 4"}, {"ARTBEZ5", "ARTBEZ 5"},    {"ARTTEXT", "BESCHREIBUNG"},
       {"EH", "EH"},           {"BILDNAME", "BILD GROSS"}, {"ZEICHNAME", "TECHZEICH"}};
-  for (const auto& [field, key] : kFelder) assign(iart, ini, field, key);
-  if (hasField(art, "INHALT")) assign(iart, ini, "INHALT", "INHALT");
+  for (const auto& [field, key] : kFelder) assignReplace(iart, ini, field, key);
+  if (hasField(art, "INHALT")) assignReplace(iart, ini, "INHALT", "INHALT");
   if (hasField(iart, "E_ARTBEZ")) {
     static const std::pair<const char*, const char*> kZweit[] = {{"E_ARTBEZ", "E_ARTBEZ 1"},
                                                                  {"E_ARTBEZ2", "E_ARTBEZ 2"},
                                                                  {"E_ARTBEZ3", "E_ARTBEZ 3"},
                                                                  {"E_ARTBEZ4", "E_ARTBEZ 4"},
                                                                  {"E_ARTTEXT", "E_BESCHREIBUNG"}};
-    for (const auto& [field, key] : kZweit) assign(iart, ini, field, key);
+    for (const auto& [field, key] : kZweit) assignReplace(iart, ini, field, key);
   }
   const Value kopieren = INIFind(ini, Value("PARAMETER"), "BILDER-KOPIEREN");
-  if (kopieren.isText() && textutil::upperAscii(kopieren.text()).rfind("J", 0) == 0) copyImage(iart, art, ini);
+  if (kopieren.isText() && textutil::upperAscii(kopieren.text()).rfind("J", 0) == 0) copyMasterImage(iart, art, ini);
 }
 
 void resort(bool group, const std::string& pos) {
@@ -236,7 +240,7 @@ int is_nr_art() {
     select("IART");
     return 9;
   }
-  if (!findArticle(nummer, nIndex)) return 1;
+  if (!findMasterArticle(nummer, nIndex)) return 1;
   if (nummer != trimmed(area("IART"), "ARTNR")) is_read_art();
   if (table::WorkArea* level = table::areaByAlias(textVariable("cIKatAlias"))) table::selectArea(level->number());
   return 3;
@@ -245,8 +249,8 @@ int is_nr_art() {
 void is_read_art() {
   lang::PrivateScope scope;
   lang::declarePrivate("cBild", Value(""));
-  if (!findArticle(textVariable("cArtNr"), articleIndex())) return;
-  readArticle(settings());
+  if (!findMasterArticle(textVariable("cArtNr"), articleIndex())) return;
+  readArticle(shopSettings());
 }
 
 int IS_AKTART() {
@@ -274,7 +278,7 @@ int IS_AKTART() {
       iart.goTo(r);
       const std::string nummer = trimmed(iart, "ARTNR");
       if (nummer.empty()) continue;  // a blank record
-      const bool known = foundIn(*art, 1, nummer) || foundIn(*art, 2, nummer);
+      const bool known = masterFoundIn(*art, 1, nummer) || masterFoundIn(*art, 2, nummer);
       table::selectArea(iart.number());
       if (!lockCurrent(iart)) continue;
       if (!known) {
@@ -282,7 +286,7 @@ int IS_AKTART() {
         ++deleted;
       } else {
         lang::setVariable("cArtNr", Value(nummer));
-        if (findArticle(nummer, articleIndex())) {
+        if (findMasterArticle(nummer, articleIndex())) {
           readArticle(ini);
           ++taken;
         }

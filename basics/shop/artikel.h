@@ -16,8 +16,33 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
 
 namespace qx::shop {
+
+// ---- the master article, shared by the article and group editors ------------
+
+// QXI_SHOP.INI as the catalogue holds it (the private aIdaten).
+lang::Value shopSettings();
+// [PARAMETER] ARTIKEL-INDEX when a positive number, else 1.
+int articleIndex();
+// Does order n of the master have the number itself as its key?  The
+// master stays on the record found.
+bool masterFoundIn(table::WorkArea& art, int n, const std::string& nummer);
+// The number in order nIndex, else in order 1 (ART stays on it).
+bool findMasterArticle(const std::string& cArtNr, int nIndex);
+// field := [REPLACE] key, when the table has the field and the value fits
+// its type.
+void assignReplace(table::WorkArea& a, const lang::Value& ini, std::string_view field, std::string_view key);
+// The image of ART's current article copied into [VERZEICHNIS] BILD GROSS
+// (up to 10 attempts, the message when it fails); BILDNAME of `target`
+// takes the image's base name.  Nothing without a usable link file.
+void copyMasterImage(table::WorkArea& target, table::WorkArea& art, const lang::Value& ini);
+
+// ---- the article editor ------------------------------------------------------
 
 // The key handler of the article lists: 28/-1/-4 (F1, F2, F5) on the
 // articles of the element, 128/129/130 on those of the group, -7 keywords,

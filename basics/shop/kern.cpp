@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
@@ -169,6 +170,14 @@ bool deleteConfirmed(std::string_view yes) {
 // ============================================================================
 // privates
 // ============================================================================
+
+std::string companyIniText(table::WorkArea& current, std::string_view key) {
+  table::selectArea(current.number());
+  Value ini;
+  if (!lang::tryGetVariable("aINIFirma", ini)) return {};
+  const Value v = INIFind(ini, Value("PARAMETER"), key);
+  return v.isText() ? textutil::rtrim(v.text()) : std::string();
+}
 
 std::string textVariable(std::string_view name) {
   Value v;

@@ -107,6 +107,13 @@ void deleteCurrent(table::WorkArea& a);
 // with `yes` ("JA", the images form takes "J").
 bool deleteConfirmed(std::string_view yes = "JA");
 
+// ---- settings --------------------------------------------------------------------
+
+// A text of the company INI's [PARAMETER] (aINIFirma), evaluated while
+// `current` is the selected area (the value may be built from its fields),
+// without trailing blanks; "" when missing or not a text.
+std::string companyIniText(table::WorkArea& current, std::string_view key);
+
 // ---- privates --------------------------------------------------------------------
 
 std::string textVariable(std::string_view name);

@@ -16,16 +16,6 @@ namespace qx::shop {
 
 namespace {
 
-// A path of the company INI's [PARAMETER], read while `current` is the
-// selected area (the value may be built from its fields).
-std::string iniPath(table::WorkArea& current, std::string_view key) {
-  table::selectArea(current.number());
-  Value ini;
-  if (!lang::tryGetVariable("aINIFirma", ini)) return {};
-  Value v = INIFind(ini, Value("PARAMETER"), key);
-  return v.isText() ? textutil::rtrim(v.text()) : std::string();
-}
-
 std::string htmlOf(table::WorkArea& a) {
   const long long link = static_cast<long long>(number(a, "SNRHTML"));
   if (link < 1 || !table::areaByAlias("IDBT")) return {};
@@ -74,12 +64,12 @@ void copyArticles(const std::string& srcKey, const std::string& newKey) {
   table::WorkArea& art = area("IART");
   table::WorkArea& copy = area("IARTCOPY");
   forEachExact(art, 5, "IKAT_KENN", srcKey, [&] {
-    lang::setVariable("cRtfTextAlt", Value(iniPath(art, "VELKA-ART-RTF-TEXT")));
+    lang::setVariable("cRtfTextAlt", Value(companyIniText(art, "VELKA-ART-RTF-TEXT")));
     const std::string html = htmlOf(art);
     appendCopy(copy, art);
     copy.put("IKAT_KENN", Value(newKey));
     finish(copy, "IART", html);
-    lang::setVariable("cRtfTextNeu", Value(iniPath(copy, "VELKA-ART-RTF-COPYTEXT")));
+    lang::setVariable("cRtfTextNeu", Value(companyIniText(copy, "VELKA-ART-RTF-COPYTEXT")));
     copyFile(textVariable("cRtfTextAlt"), textVariable("cRtfTextNeu"));
   });
 }
@@ -90,7 +80,7 @@ void copyGroups(const std::string& srcKey, const std::string& newKey) {
   table::WorkArea& art = area("IART");
   table::WorkArea& artCopy = area("IARTCOPY");
   forEachExact(agr, 3, "IKAT_KENN", srcKey, [&] {
-    lang::setVariable("cRtfTextAlt", Value(iniPath(agr, "VELKA-AGR-RTF-TEXT")));
+    lang::setVariable("cRtfTextAlt", Value(companyIniText(agr, "VELKA-AGR-RTF-TEXT")));
     const std::string nummer = nextGroupNumber();
     if (nummer.empty()) return;
     const std::string html = htmlOf(agr);
@@ -99,7 +89,7 @@ void copyGroups(const std::string& srcKey, const std::string& newKey) {
     agrCopy.put("IKAT_KENN", Value(newKey));
     agrCopy.put("AGR", Value(nummer));
     finish(agrCopy, "IAGR", html);
-    lang::setVariable("cRtfTextNeu", Value(iniPath(agrCopy, "VELKA-AGR-RTF-COPYTEXT")));
+    lang::setVariable("cRtfTextNeu", Value(companyIniText(agrCopy, "VELKA-AGR-RTF-COPYTEXT")));
     // A group without number holds no article (its blank number would
     // take every article held directly by an element).
     forEachExact(art, 6, "AGR", srcAgr, [&] {

@@ -158,5 +158,34 @@ TEST_F(ShopDemo, TwoClerksEnteringAtOnceMakeOneCounterRecord) {
   }
 }
 
+
+// Two levels from the menu with a group element: the group takes its
+// designation from the master article typed in its mask, Enter lists its
+// articles, two are added there; the group source then switches a third
+// article in under a group of its own.
+TEST_F(ShopDemo, AGroupElementHoldsAGroupWithTwoArticles) {
+  auto r = evalM({"GuiTestScript({{'CLICK','Neu'}, 'Herbst', 13, 13, 'U', {'CLICK','Speichern'}, 13, {'CLICK','Neu'}, 'Jacken', 13, "
+                   "13, 'G', {'CLICK','Speichern'}, 13, {'CLICK','Neu'}, 'Winter', 13, '1001', 13, {'CLICK','Nein'}, "
+                   "{'CLICK','Speichern'}, 13, {'CLICK','Neu'}, '1002', 13, {'CLICK','Speichern'}, {'CLICK','Neu'}, "
+                   "'1003', 13, {'CLICK','Speichern'}, 27, " + f(8) + ", 65576, 65576, 13, 27, 27, 27, 27}), opendbf('ART'), QXI_SHOP()", "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(meldungen_, "");
+  auto k2 = lies("QXI_KA2.DBF", "KENNUNG");
+  ASSERT_EQ(k2.size(), 1u);
+  // The group source's records get no record identifier (only the
+  // editors make one): read by number.
+  auto rows = [&](const std::string& tabelle, const std::string& felder) {
+    return os::test::shellOutput("/usr/bin/python3 -c \"from dbfread import DBF\nfor r in DBF('" +
+                                 path("QX5/FIRMA1/" + tabelle).string() + "'):\n  if r['AGR'].strip(): print('|'.join("
+                                 "str(r[f]).rstrip() for f in '" + felder + "'.split()))\" 2>&1");
+  };
+  EXPECT_EQ(rows("QXI_AGR.DBF", "AGR ARTGRBEZ IKAT_KENN POSNR KELMORAN"),
+            "0000000010|Artikel 1|2" + k2[0] + "|0001|\n0000000020|Regenjacken|2" + k2[0] + "||20\n")
+      << output_;
+  EXPECT_EQ(rows("QXI_ART.DBF", "ARTNR AGR POSNR"),
+            "1002|0000000010|0001\n1003|0000000010|0002\n1003|0000000020|\n")
+      << r[1];
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -417,6 +417,35 @@ void buildTxControl() {
   {
     lang::ClassBuilder<TxTextControl> b("QxTxTextControl", "QXVYKBASICS");
     b.parent("GuiRichText");
+    // The word-processing component's document calls: Load(path, offset,
+    // format) and LoadFromMemory(text, format) replace the document (a
+    // missing file or an empty path leaves it empty, without a message),
+    // SaveToMemory(format) gives it as RTF (5), HTML (4) or plain text,
+    // ResetContents empties it.
+    b.method("Load", [](TxTextControl& c, Args& a) {
+      const std::string path = textOf(a[0]);
+      const int format = a[2].isNumber() ? static_cast<int>(a[2].asInt()) : txFormat(path);
+      if (path.empty() || !lang::callFunction("Qxfile", {Value(path)}).isTrue()) {
+        c.setDocument(text::fromPlainText(""));
+        return Value(false);
+      }
+      if (format == kHtml || format == kRtf) {
+        c.setDocument(fromMemory(textOf(lang::callFunction("QxMemoRead", {Value(path)})), format));
+        return Value(true);
+      }
+      return Value(c.loadFile(path));
+    });
+    b.method("LoadFromMemory", [](TxTextControl& c, Args& a) {
+      c.setDocument(fromMemory(textOf(a[0]), a[1].isNumber() ? static_cast<int>(a[1].asInt()) : 1));
+      return Value(true);
+    });
+    b.method("SaveToMemory", [](TxTextControl& c, Args& a) {
+      return Value(toMemory(c, a[0].isNumber() ? static_cast<int>(a[0].asInt()) : 1));
+    });
+    b.method("ResetContents", [](TxTextControl& c, Args&) {
+      c.setDocument(text::fromPlainText(""));
+      return Value();
+    });
     b.build();
   }
   lang::ClassBuilder<EmaskTxControl> b("EMASK_TXCONTROL", "QXVYKBASICS");
