@@ -128,7 +128,7 @@ void QxShopDemo() {
   definition::liste("VELKA AGR GET", "Artikelgruppen", "",
                     {{"Pos", "LEFT(IAGR->POSNR, 4)", 4}, {"Gruppe", "IAGR->AGR", 10},
                      {"Bezeichnung", "IAGR->ARTGRBEZ", 30}},
-                    "IS_GetAGR", {{"Artikel", "=13", 13}, {"Texte", "=116", 116}, {"Quelle", "=-7", -7}},
+                    "IS_GetAGR", {{"Artikel", "=13", 13}, {"Texte", "=116", 116}, {"Bilder", "=98", 98}, {"Quelle", "=-7", -7}},
                     "IAGR->IKAT_KENN = cIKatKenn");
   definition::eingabe("VELKA AGR", "Artikelgruppe",
                       {{"Bezeichnung", E{"  1", "IAGR->ARTGRBEZ", 40, 1, 22, ""}},
@@ -154,6 +154,11 @@ void QxShopDemo() {
       "AINFO->SNRKATALOG := dbtwrite(0, 'DBTALLE', 'AINFO ' + a[1], a[4]), AINFO->(DBUNLOCK())})), nil), "
       "closedbf('KDEF'), closedbf('AINFO'), closedbf('DBTALLE')");
 
+  // Two images of the first article in the merchandise image table.
+  definition::befehl(
+      "opendbf('ARTBILD'), IF(ARTBILD->(LASTREC()) == 0, AEVAL({'ART0001.JPG', 'ART0001_SEITE.JPG'}, {|c| "
+      "ARTBILD->(DBAPPEND()), ARTBILD->ARTNR := '1001', ARTBILD->DATEINAME := c, ARTBILD->(DBUNLOCK())}), nil), "
+      "closedbf('ARTBILD')");
   // The layouts of kind "H" and one of another kind the list leaves out.
   definition::befehl(
       "opendbf('QXKALAY'), IF(KALAY->(LASTREC()) == 0, AEVAL({{'H', 'A1', 'Katalog klassisch'}, {'H', 'B2', "

@@ -50,5 +50,76 @@ TEST_F(ShopMenue, AGroupWithTwoArticlesIsBuiltFromTheMenu) {
   }
 }
 
+
+// The group-text form ("t" in the group list): the description as RTF and
+// HTML files beside each other; Speichern stores the HTML file as the
+// group's HTML text (QXI_DBT_, linked from SNRHTML), Abbruch stores
+// nothing.
+TEST_F(ShopMenue, TheGroupTextFormStoresTheHtmlText) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    const std::string gruppe =
+        "{\"MENUBAR\", \"Verarbeitung\", \"Shop-Katalog\"}, {\"CLICK\", \"Neu\"}, \"Herbst\", 13, 13, \"G\", "
+        "{\"CLICK\", \"Speichern\"}, 13, {\"CLICK\", \"Neu\"}, \"Winter\", 13, \"1001\", 13, {\"CLICK\", \"Nein\"}, "
+        "{\"CLICK\", \"Speichern\"}, ";
+    ASSERT_EQ(alsSachbearbeiter(gruppe + "116, " + bildSchritt("SHOP_TEXTE") + ", {\"CLICK\", \"Abbruch\"}, 27, 27"), 0)
+        << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string skript =
+        "from dbfread import DBF\nimport sys\n"
+        "d = sys.argv[1]\n"
+        "for r in DBF(d + '/QXI_AGR.DBF', encoding='cp850'):\n"
+        "    if r['AGR'].strip(): print(r['AGR'], int(r['SNRHTML'] or 0) > 0, sep='|')\n"
+        "print(''.join(r['INHALT'] for r in DBF(d + '/QXI_DBT_.DBF', encoding='cp850')).count('Beschreibung von Artikel 1'))\n";
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
+    EXPECT_EQ(out, "0000000010|False\n0\n") << "Abbruch stores nothing";
+    EXPECT_NE(read("QX5/FIRMA1/SHOP/TEXTE/0000000010.RTF").find("Beschreibung von Artikel 1"), std::string::npos);
+    const std::string html = read("QX5/FIRMA1/SHOP/TEXTE/0000000010.HTML");
+    EXPECT_NE(html.find("Beschreibung von Artikel 1"), std::string::npos) << html;
+    EXPECT_EQ(read("SHOT/SHOP_TEXTE.TXT"), std::string(gui) == "qt" ? "{}" : "");
+    if (std::string(gui) == "qt") bilderBehalten("shop", {"SHOP_TEXTE"});
+    // Again from the demo company as it ships, and Speichern.
+    demoFirma();
+    ASSERT_EQ(alsSachbearbeiter(gruppe + "116, {\"CLICK\", \"HTML neu\"}, {\"CLICK\", \"Speichern\"}, 27, 27"), 0)
+        << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    out.clear();
+    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
+    EXPECT_EQ(out, "0000000010|True\n1\n") << output_;
+  }
+}
+
+
+// The images form ("b" in the group list): F1 offers the master article's
+// images from the merchandise image table, Enter takes one for the group
+// (the second, then the first); F5 with Ja removes the marked one.
+TEST_F(ShopMenue, TheImagesFormTakesAnImageOfTheMasterArticle) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    const std::string schritte =
+        "{\"MENUBAR\", \"Verarbeitung\", \"Shop-Katalog\"}, {\"CLICK\", \"Neu\"}, \"Herbst\", 13, 13, \"G\", "
+        "{\"CLICK\", \"Speichern\"}, 13, {\"CLICK\", \"Neu\"}, \"Winter\", 13, \"1001\", 13, {\"CLICK\", \"Nein\"}, "
+        "{\"CLICK\", \"Speichern\"}, 98, 65648, 65576, " + bildSchritt("SHOP_BILDWAHL") + ", 13, 65648, 13, " +
+        bildSchritt("SHOP_BILDER") + ", 65652, {\"CLICK\", \"Ja\"}, 27, 27, 27";
+    ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string skript =
+        "from dbfread import DBF\nimport sys\n"
+        "d = sys.argv[1]\n"
+        "k = [r['KENNUNG'] for r in DBF(d + '/QXI_AGR.DBF', encoding='cp850') if r['AGR'].strip()]\n"
+        "print(len(k))\n"
+        "for r in DBF(d + '/QXI_BLD.DBF', encoding='cp850'):\n"
+        "    if r['KENNUNG'].strip(): print(r['KENNUNG'] == k[0], r['DATEINAME'].strip(), sep='|')\n";
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
+    EXPECT_EQ(out, "1\nTrue|ART0001.JPG\n") << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    for (const char* n : {"SHOP_BILDWAHL", "SHOP_BILDER"})
+      EXPECT_EQ(read(std::string("SHOT/") + n + ".TXT"), std::string(gui) == "qt" ? "{}" : "") << n;
+    if (std::string(gui) == "qt") bilderBehalten("shop", {"SHOP_BILDWAHL", "SHOP_BILDER"});
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
