@@ -121,5 +121,32 @@ TEST_F(ShopMenue, TheImagesFormTakesAnImageOfTheMasterArticle) {
   }
 }
 
+
+// The titles form of a level-4 element (Titel in the element list) writes
+// the element's HAUPTTITEL.
+TEST_F(ShopMenue, TheTitleOfALevelFourElement) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    std::string schritte = "{\"MENUBAR\", \"Verarbeitung\", \"Shop-Katalog\"}";
+    for (const char* name : {"Herbst", "Damen", "Jacken"})
+      schritte += std::string(", {\"CLICK\", \"Neu\"}, \"") + name + "\", 13, 13, \"U\", {\"CLICK\", \"Speichern\"}, 13";
+    schritte += ", {\"CLICK\", \"Neu\"}, \"Wolle\", {\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Titel\"}, "
+                "\"Wolljacken f\x81r den Winter\", " + bildSchritt("SHOP_TITEL") + ", {\"CLICK\", \"Speichern\"}, 27, 27, 27, 27";
+    ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c",
+                          "from dbfread import DBF\nimport sys\n"
+                          "for r in DBF(sys.argv[1] + '/QXI_KA4.DBF', encoding='cp850'):\n"
+                          "    print(r['BEZ'].strip(), r['HAUPTTITEL'].strip(), sep='|')\n",
+                          dir_ / "QX5/FIRMA1"},
+                         out, false);
+    EXPECT_EQ(out, "Wolle|Wolljacken f\xc3\xbcr den Winter\n") << output_;
+    EXPECT_EQ(read("SHOT/SHOP_TITEL.TXT"), std::string(gui) == "qt" ? "{}" : "");
+    if (std::string(gui) == "qt") bilderBehalten("shop", {"SHOP_TITEL"});
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
