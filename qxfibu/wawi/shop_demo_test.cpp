@@ -187,5 +187,28 @@ TEST_F(ShopDemo, AGroupElementHoldsAGroupWithTwoArticles) {
       << r[1];
 }
 
+
+// Two clerks switching on two articles of one sub-group under one element
+// at the same moment: the counter record is held while the group is sought
+// and made, so the sub-group gets one group holding both articles.
+TEST_F(ShopDemo, TwoClerksImportingOneSubGroupMakeOneGroup) {
+  for (int runde = 0; runde < 3; ++runde) {
+    frisch();
+    const std::string schalten =
+        "opendbf('ART'), AEVAL({'QXI_AGR', 'QXI_ART', 'QXI_SYS', 'KDEF', 'AINFO', 'DBTALLE'}, {|t| opendbf(t)}), "
+        "cIKatKenn := '2ELEMENT01', AEVAL({1, 2}, {|n| KDEF->(DBGOTO(n)), is_kelmoran()}), 'ok'";
+    auto [a, b] = zweiZugleich({schalten});
+    EXPECT_NE(a.find("ok"), std::string::npos) << a;
+    EXPECT_NE(b.find("ok"), std::string::npos) << b;
+    // Each clerk switched both articles once: on by the first, off by the
+    // second, or the other way round; what is left is one group at most,
+    // never two for the sub-group.
+    const std::string n = os::test::shellOutput(
+        "/usr/bin/python3 -c \"from dbfread import DBF; print(sum(1 for r in DBF('" +
+        path("QX5/FIRMA1/QXI_AGR.DBF").string() + "') if r['KELMORAN'].strip() == '10'))\" 2>&1");
+    EXPECT_LE(std::stoi(n), 1) << "round " << runde << " " << n;
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
