@@ -260,48 +260,36 @@ std::string removeAll(std::string s, std::string_view what) {
 
 }  // namespace
 
-std::int64_t dbtwrite2(std::string_view cAlias, std::string_view cArt, std::string_view cArtKenn,
-                       std::string_view cString, std::string_view cInfo) {
-  satz::KeepArea keep;
-  if (cArtKenn.empty()) {
-    QxMsgBox("DBTWRITE2-Funktion Fehler: ArtKenn ist leer ! " + std::string(cAlias));
-    return 0;
-  }
-  // The reader drops everything up to the header's first "->": a label that
-  // holds one itself would cut the text, so it is kept out of the label.
+namespace {
+
+// The header of a text's first record: date, "/", hh:mm, the clerk, the
+// label without the owner's key and "->".  The reader drops everything up
+// to the first "->": a label that holds one itself would cut the text, so
+// it is kept out of the label; the header must end inside the first
+// record, so a label too long for that is cut.
+std::string textHeader(std::string_view cInfo, std::string_view cArtKenn, std::size_t m) {
   std::string info = removeAll(std::string(cInfo), cArtKenn);
   for (std::size_t p; (p = info.find("->")) != std::string::npos;) info.erase(p + 1, 1);
-  const std::string art = kindLetter(cArt);
-  table::WorkArea& t = satz::areaOf(cAlias, "DBTWRITE2");
-  table::selectArea(t.number());
-  const std::size_t m = static_cast<std::size_t>(std::max(1, satz::fieldLen(t, "MEMOTEXT")));
-  const std::string kenn = fullKenn(t, cArtKenn);
-  const std::string want = art + kenn;
-
-  std::deque<std::uint32_t> old;
-  QXSEEK(cAlias, 1, Value(want), Value(), 1);
-  for (std::uint32_t steps = 0, bound = t.lastRec(); !t.eof() && sameText(t, want) && steps < bound; ++steps) {
-    old.push_back(t.recno());
-    t.skip(1);
-  }
-
-  // The header line must end inside the first record, or the reader could
-  // not find its "->": a label too long for that is cut.
   const std::string stem =
       datkurz(satz::dateNow()) + "/" + satz::timeNow().substr(0, 5) + " " + satz::publicText("cp_sbnr") + " ";
   if (stem.size() + info.size() + 2 > m) info.resize(m > stem.size() + 2 ? m - stem.size() - 2 : 0);
-  const std::string header = stem + info + "->";
+  return stem + info + "->";
+}
+
+// Writes the text as numbered records of the owner into the selected side
+// table t; `next` puts the table on the record for the next part (locked).
+// Parts of at most m characters end after their last blank unless that
+// leaves a part shorter than a fifth of m plus five (then a hard cut).
+// Returns the first record's number, 0 for an empty text.
+template <class Next>
+std::int64_t writeParts(table::WorkArea& t, const std::string& art, const std::string& kenn,
+                        const std::string& header, std::string_view cString, Next next) {
+  const std::size_t m = static_cast<std::size_t>(std::max(1, satz::fieldLen(t, "MEMOTEXT")));
   std::string rest(cString);
   int pos = 1;
   std::int64_t first = 0;
   while (!satz::blankText(rest)) {
-    if (!old.empty()) {
-      QXGOTO(cAlias, old.front());
-      old.pop_front();
-      satzlock();
-    } else {
-      satzadd();
-    }
+    next();
     char posnr[16];
     std::snprintf(posnr, sizeof posnr, "%4d", pos);
     t.put("ART", Value(art));
@@ -330,12 +318,58 @@ std::int64_t dbtwrite2(std::string_view cAlias, std::string_view cArt, std::stri
     t.runlock(t.recno());
     ++pos;
   }
+  return first;
+}
+
+}  // namespace
+
+std::int64_t dbtwrite2(std::string_view cAlias, std::string_view cArt, std::string_view cArtKenn,
+                       std::string_view cString, std::string_view cInfo) {
+  satz::KeepArea keep;
+  if (cArtKenn.empty()) {
+    QxMsgBox("DBTWRITE2-Funktion Fehler: ArtKenn ist leer ! " + std::string(cAlias));
+    return 0;
+  }
+  const std::string art = kindLetter(cArt);
+  table::WorkArea& t = satz::areaOf(cAlias, "DBTWRITE2");
+  table::selectArea(t.number());
+  const std::size_t m = static_cast<std::size_t>(std::max(1, satz::fieldLen(t, "MEMOTEXT")));
+  const std::string kenn = fullKenn(t, cArtKenn);
+  const std::string want = art + kenn;
+
+  std::deque<std::uint32_t> old;
+  QXSEEK(cAlias, 1, Value(want), Value(), 1);
+  for (std::uint32_t steps = 0, bound = t.lastRec(); !t.eof() && sameText(t, want) && steps < bound; ++steps) {
+    old.push_back(t.recno());
+    t.skip(1);
+  }
+  const std::int64_t first = writeParts(t, art, kenn, textHeader(cInfo, cArtKenn, m), cString, [&] {
+    if (!old.empty()) {
+      QXGOTO(cAlias, old.front());
+      old.pop_front();
+      satzlock();
+    } else {
+      satzadd();
+    }
+  });
   for (std::uint32_t r : old) {
     QXGOTO(cAlias, r);
     satzlock();
     delsatz();
     t.runlock(r);
   }
+  t.commit();
+  return first;
+}
+
+std::int64_t dbtwrite2exclusive(std::string_view cAlias, std::string_view cArt, std::string_view cArtKenn,
+                                std::string_view cText, std::string_view cInfo) {
+  satz::KeepArea keep;
+  table::WorkArea& t = satz::areaOf(cAlias, "DBTWRITE2EXCLUSIVE");
+  table::selectArea(t.number());
+  const std::size_t m = static_cast<std::size_t>(std::max(1, satz::fieldLen(t, "MEMOTEXT")));
+  const std::int64_t first = writeParts(t, kindLetter(cArt), fullKenn(t, cArtKenn), textHeader(cInfo, cArtKenn, m),
+                                        cText, [] { satzadd(); });
   t.commit();
   return first;
 }
@@ -380,6 +414,10 @@ QX_FUNCTION(StringFehler) {
 QX_FUNCTION(dbtwrite2) {
   return Value(static_cast<long long>(
       dbtwrite2(textOr(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3]), textOr(args[4]))));
+}
+QX_FUNCTION(dbtwrite2exclusive) {
+  return Value(static_cast<long long>(
+      dbtwrite2exclusive(textOr(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3]), textOr(args[4]))));
 }
 QX_FUNCTION(dbtread2) { return Value(dbtread2(textOr(args[0]), textOr(args[1]), textOr(args[2]))); }
 

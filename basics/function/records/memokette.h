@@ -40,5 +40,10 @@ std::string StringFehler(std::string_view cString, int nLaenge);
 std::int64_t dbtwrite2(std::string_view cAlias, std::string_view cArt, std::string_view cArtKenn,
                        std::string_view cString, std::string_view cInfo = {});
 std::string dbtread2(std::string_view cAlias, std::string_view cArt, std::string_view cArtKenn);
+// The numbered-record writer for a side table open exclusively that holds
+// no records of this owner yet (a conversion run): it only appends.  The
+// first record's number, 0 for an empty text.
+std::int64_t dbtwrite2exclusive(std::string_view cAlias, std::string_view cArt, std::string_view cArtKenn,
+                                std::string_view cText, std::string_view cInfo = {});
 
 }  // namespace qx
