@@ -9,6 +9,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/spreadsheet/automation.h"
 #include "basics/function/spreadsheet/hilfen.h"
+#include "basics/function/spreadsheet/hosting.h"
 #include "basics/function/spreadsheet/lauf_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/error.h"
@@ -341,6 +342,15 @@ int qxexcelausgabe(const std::string& scriptFile, const std::function<void(const
   lang::PrivateScope scope;
   Value host;
   if (!lang::tryGetVariable("tfHost", host)) lang::declarePrivate("tfHost", Value(false));
+  // A workplace with the hosting switch hands the script over instead of
+  // starting the spreadsheet program (not inside the hosting instance).
+  Value temp;
+  lang::tryGetVariable("cQXTemp", temp);
+  if (!lang::getVariable("tfHost").isTrue() && temp.isText() && Qxfile(temp.text() + "EXCEL.HOSTING")) {
+    lang::declarePrivate("cScr_Datei", Value(scriptFile));
+    Excel_Hosting_Write();
+    return 0;
+  }
   std::string text = QxMemoRead(scriptFile);
   Lauf l;
   l.meldung = meldung;
