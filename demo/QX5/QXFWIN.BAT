@@ -1,3 +1,3 @@
-# Start of an unattended evaluation on the host (hosting): the program
-# on the company, the clerk, the business evaluations and the evaluation.
-QXFWIN /D=%1/F=FIRMA%2
+REM Start of a hosting job on the machine with the spreadsheet program:
+REM the data drive and the company, clerk and job call are put in below.
+start %1\QX5\qxfwin.exe /D=%1 /F=FIRMA%2

@@ -37,6 +37,21 @@ void Excel_Hosting_Write();
 // cAusgabeLokal; false when nothing was handed over.
 bool qxexcelclient(std::string_view cScript);
 
+// The hosting instance's run of one job script (started by the job's batch
+// file): one job at a time per machine under the busy marker C:\EXCEL.RUN
+// (made only when absent, with the process number, so a marker left by an
+// ended instance is taken over); a busy machine rewrites the job's batch
+// file for its next start.  The result line names the workbook and its
+// destination unless the script has an "EXPORT " command.
+std::string Excel_Host(std::string_view cScript);
+// The client's poll over the clerk's outstanding jobs: shows a changed
+// status file, and collects a finished job: the workbooks are copied to
+// their destinations first (a destination still open stays for the next
+// poll with an error line), then the job's files go and its register
+// entries are released.  The register is read from the company folder the
+// job recorded; the instance's own folder is not changed.
+std::string Excel_Hosting();
+
 inline constexpr const char* kKeineBefehle = "Keine Befehle \x81" "bergeben.";
 inline constexpr const char* kBereitstellenFehler = "Fehler beim Bereitstellen der Dateien...";
 

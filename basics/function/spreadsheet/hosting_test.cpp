@@ -7,6 +7,8 @@
 #include <regex>
 #include <thread>
 
+#include <unistd.h>
+
 #include "basics/function/catalogue/qxopen_testutil.h"
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
@@ -189,6 +191,96 @@ TEST_F(Hosting, TwoHandOversAtOnceGetTwoNumbers) {
   EXPECT_EQ(INIFind(reg, Value("PARAMETER"), "JOB001").text(), kJob);
   EXPECT_EQ(INIFind(reg, Value("PARAMETER"), "JOB002").text(), "K:\\QX5\\PROG\\HOSTING\\EXCEL_007_002");
   EXPECT_TRUE(has("k/QX5/PROG/HOSTING/EXCEL_007_001.BAT") && has("k/QX5/PROG/HOSTING/EXCEL_007_002.BAT"));
+}
+
+}  // namespace
+}  // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+// The hosting instance's run and the client's poll over one handed-over
+// job (the workbook model stands in for the spreadsheet program).
+class HostingRun : public Hosting {
+ protected:
+  void SetUp() override {
+    Hosting::SetUp();
+    kunden();
+    write("c/QX5/TEMP/EXCEL.HOSTING", "");
+    write("k/S.TXT", crlf("USE K:\\QX5\\FIRMA1\\KUNDEN\nCELL {'A1', 'EXPORTE nach Monat'}"));
+    ASSERT_EQ(qxexcelausgabe("K:\\S.TXT"), 0);
+    ASSERT_TRUE(has("k/QX5/PROG/HOSTING/EXCEL_007_001.SCR"));
+  }
+  std::vector<std::string> crtTexts() const {
+    std::vector<std::string> out;
+    std::string t = job(".CRT");
+    for (std::size_t p; (p = t.find("\r\n")) != std::string::npos; t.erase(0, p + 2)) {
+      const std::string l = t.substr(0, p);
+      out.push_back(l.substr(12, l.find(" FIRMA1") == std::string::npos ? std::string::npos : l.find(" FIRMA1") - 12));
+    }
+    return out;
+  }
+};
+
+TEST_F(HostingRun, TheHostRunsTheJobAndThePollCollectsTheWorkbook) {
+  EXPECT_EQ(Excel_Host(std::string(kJob) + ".SCR"), "");
+  EXPECT_FALSE(has("c/EXCEL.RUN")) << "the busy marker is gone";
+  for (const char* ext : {".SCR", ".DBF", ".BAT"}) EXPECT_FALSE(has(std::string("k/QX5/PROG/HOSTING/EXCEL_007_001") + ext)) << ext;
+  // "EXPORTE" in a cell is no export: the workbook is reported.
+  EXPECT_EQ(job(".RUN"), std::string(kJob) + ".XLSX = C:\\QX5\\TEMP\\KUNDEN.XLSX\r\n");
+  EXPECT_EQ(crtTexts(), (std::vector<std::string>{"Daten an Server \x81" "bergeben.", "HOST-\x9a" "BERGABE", "START",
+                                                  "DATEI ERSTELLT "}));
+  setPublic("cQXVerzeichniss", Value("\\ANDERS\\"));
+  EXPECT_EQ(Excel_Hosting(), "");
+  EXPECT_EQ(lang::getVariable("cQXVerzeichniss").text(), "\\ANDERS\\") << "the instance's folder stays";
+  EXPECT_TRUE(has("c/QX5/TEMP/KUNDEN.XLSX"));
+  for (const char* ext : {".RUN", ".CRT", ".INI", ".XLSX"})
+    EXPECT_FALSE(has(std::string("k/QX5/PROG/HOSTING/EXCEL_007_001") + ext)) << ext;
+  const Value reg = INIRead("K:\\QX5\\FIRMA1\\EXCEL_007.DBI");
+  EXPECT_EQ(INIFind(reg, Value("PARAMETER"), "JOB001").text(), "");
+  EXPECT_EQ(INIFindNum(reg, Value("PARAMETER"), "VORGAENGE").asInt(), 0);
+  EXPECT_TRUE(INIFind(reg, Value(kJob), "DATEI").isNil() || INIFind(reg, Value(kJob), "DATEI").text().empty());
+}
+
+// The busy marker: a marker of a running instance defers the job (its
+// batch file rewritten, no status line); one whose process is gone is
+// taken over.
+TEST_F(HostingRun, ABusyMachineDefersAndAStaleMarkerIsTakenOver) {
+  write("c/EXCEL.RUN", "Start " + std::to_string(::getpid()));
+  const std::string before = job(".CRT");
+  Excel_Host(std::string(kJob) + ".SCR");
+  EXPECT_EQ(job(".CRT"), before);
+  EXPECT_FALSE(has("k/QX5/PROG/HOSTING/EXCEL_007_001.RUN"));
+  EXPECT_TRUE(has("k/QX5/PROG/HOSTING/EXCEL_007_001.BAT"));
+  EXPECT_EQ(read("c/EXCEL.RUN"), "Start " + std::to_string(::getpid()));
+  write("c/EXCEL.RUN", "Start 999999999");
+  Excel_Host(std::string(kJob) + ".SCR");
+  EXPECT_TRUE(has("k/QX5/PROG/HOSTING/EXCEL_007_001.RUN"));
+  EXPECT_FALSE(has("c/EXCEL.RUN"));
+}
+
+TEST_F(HostingRun, AMissingScriptIsAbandoned) {
+  std::filesystem::remove(native("k/QX5/PROG/HOSTING/EXCEL_007_001.SCR"));
+  Excel_Host(std::string(kJob) + ".SCR");
+  EXPECT_EQ(crtTexts().back(), "ABBRUCH");
+  EXPECT_FALSE(has("k/QX5/PROG/HOSTING/EXCEL_007_001.RUN"));
+  EXPECT_FALSE(has("c/EXCEL.RUN"));
+}
+
+// A produced file that cannot be copied leaves the job's files: the error
+// line stands in its status file, and a later poll collects it.
+TEST_F(HostingRun, AFailedCopyKeepsTheJobForTheNextPoll) {
+  Excel_Host(std::string(kJob) + ".SCR");
+  std::filesystem::rename(native("k/QX5/PROG/HOSTING/EXCEL_007_001.XLSX"), native("k/WEG.XLSX"));
+  Excel_Hosting();
+  EXPECT_EQ(crtTexts().back(), "FEHLER: Kopierfehler " + std::string(kJob) + ".XLSX");
+  EXPECT_TRUE(has("k/QX5/PROG/HOSTING/EXCEL_007_001.RUN"));
+  EXPECT_EQ(INIFind(INIRead("K:\\QX5\\FIRMA1\\EXCEL_007.DBI"), Value("PARAMETER"), "JOB001").text(), kJob);
+  std::filesystem::rename(native("k/WEG.XLSX"), native("k/QX5/PROG/HOSTING/EXCEL_007_001.XLSX"));
+  Excel_Hosting();
+  EXPECT_TRUE(has("c/QX5/TEMP/KUNDEN.XLSX"));
+  EXPECT_FALSE(has("k/QX5/PROG/HOSTING/EXCEL_007_001.RUN"));
+  EXPECT_EQ(INIFind(INIRead("K:\\QX5\\FIRMA1\\EXCEL_007.DBI"), Value("PARAMETER"), "JOB001").text(), "");
 }
 
 }  // namespace
