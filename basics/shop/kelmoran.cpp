@@ -111,6 +111,9 @@ int is_kelmoran() {
   if (sys.eof() || sys.recno() == 0) sys.goTop();
   RecordLock lock(sys);
   if (!lock.held()) return 0;
+  // What another clerk wrote before the lock was had is read from here on.
+  area("IAGR").refresh();
+  area("IART").refresh();
   if (!findGroup(ugr, kenn)) {
     const std::string agr = nextGroupNumber();
     if (agr.empty()) return 0;

@@ -48,6 +48,8 @@ int resortGroup(Gruppe& g, std::string_view cPosNr) {
   const std::uint32_t entry = a.recno();
   std::optional<RecordLock> groupLock;
   if (g.holder) groupLock.emplace(*g.holder);
+  // Numbers another clerk wrote before the lock was had are read from here on.
+  a.refresh();
   table::selectArea(a.number());
   if (!textutil::rtrim(g.key).empty()) {
     // The former holder of the number moves behind the saved entry.

@@ -2,10 +2,12 @@
 #include "platform/os/system.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -56,6 +58,10 @@ bool stdinIsTerminal() { return ::isatty(STDIN_FILENO) != 0; }
 bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
 
 std::int64_t processId() { return static_cast<std::int64_t>(::getpid()); }
+
+bool processRunning(std::int64_t pid) {
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 void adviseHugePages(void* p, std::size_t n) { ::madvise(p, n, MADV_HUGEPAGE); }
 

@@ -36,6 +36,8 @@ bool stderrIsTerminal();
 
 // The process's own id.
 std::int64_t processId();
+// Does a process of that id run on this machine (also one of another user)?
+bool processRunning(std::int64_t pid);
 
 // A hint that the memory p .. p + n (aligned to 2 MiB, n a multiple of it)
 // is read at random and best backed by huge pages; a system without them

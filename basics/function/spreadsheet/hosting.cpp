@@ -1,12 +1,8 @@
 // Spreadsheet hosting, the client's side (see hosting.h).
 #include "basics/function/spreadsheet/hosting.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-
-#include <unistd.h>
 #include <system_error>
 
 #include "basics/function/helpers/dateiart.h"
@@ -23,6 +19,7 @@
 #include "platform/os/dir.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "platform/os/system.h"
 
 namespace qx {
 
@@ -267,14 +264,14 @@ bool takeBusyMarker() {
     std::error_code ec;
     os::File f = os::File::open(kBusyMarker, os::Access::ReadWrite, os::Share::Shared, os::Disposition::CreateNew, ec);
     if (f.isOpen()) {
-      const std::string t = "Start " + std::to_string(::getpid());
+      const std::string t = "Start " + std::to_string(os::processId());
       f.writeAt(t.data(), t.size(), 0);
       return true;
     }
     const std::string inhalt = QxMemoRead(kBusyMarker);
     const std::size_t blank = inhalt.find(' ');
     const long pid = blank == std::string::npos ? 0 : std::atol(inhalt.c_str() + blank + 1);
-    const bool lebt = pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    const bool lebt = os::processRunning(pid);
     if (lebt || !Qxfile(kBusyMarker)) return false;
     QxFErase(kBusyMarker);  // stale: its instance is gone
   }

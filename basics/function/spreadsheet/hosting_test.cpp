@@ -1,5 +1,5 @@
-// Spreadsheet hosting, the client's side: the hosting folder, job numbers,
-// status lines, the job script and the hand-over with its register.
+// Spreadsheet hosting: the hosting folder, job numbers, status lines, the
+// job script, the hand-over with its register, the host's run and the poll.
 #include "basics/function/spreadsheet/hosting.h"
 
 #include <gtest/gtest.h>
@@ -7,14 +7,13 @@
 #include <regex>
 #include <thread>
 
-#include <unistd.h>
-
 #include "basics/function/catalogue/qxopen_testutil.h"
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/spreadsheet/lauf.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/system.h"
 #include "platform/table/workarea.h"
 
 namespace qx::test {
@@ -246,13 +245,13 @@ TEST_F(HostingRun, TheHostRunsTheJobAndThePollCollectsTheWorkbook) {
 // batch file rewritten, no status line); one whose process is gone is
 // taken over.
 TEST_F(HostingRun, ABusyMachineDefersAndAStaleMarkerIsTakenOver) {
-  write("c/EXCEL.RUN", "Start " + std::to_string(::getpid()));
+  write("c/EXCEL.RUN", "Start " + std::to_string(os::processId()));
   const std::string before = job(".CRT");
   Excel_Host(std::string(kJob) + ".SCR");
   EXPECT_EQ(job(".CRT"), before);
   EXPECT_FALSE(has("k/QX5/PROG/HOSTING/EXCEL_007_001.RUN"));
   EXPECT_TRUE(has("k/QX5/PROG/HOSTING/EXCEL_007_001.BAT"));
-  EXPECT_EQ(read("c/EXCEL.RUN"), "Start " + std::to_string(::getpid()));
+  EXPECT_EQ(read("c/EXCEL.RUN"), "Start " + std::to_string(os::processId()));
   write("c/EXCEL.RUN", "Start 999999999");
   Excel_Host(std::string(kJob) + ".SCR");
   EXPECT_TRUE(has("k/QX5/PROG/HOSTING/EXCEL_007_001.RUN"));

@@ -9,7 +9,6 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/spreadsheet/automation.h"
 #include "basics/function/spreadsheet/hilfen.h"
-#include "basics/function/spreadsheet/hosting.h"
 #include "basics/function/spreadsheet/lauf_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/error.h"
@@ -348,7 +347,7 @@ int qxexcelausgabe(const std::string& scriptFile, const std::function<void(const
   lang::tryGetVariable("cQXTemp", temp);
   if (!lang::getVariable("tfHost").isTrue() && temp.isText() && Qxfile(temp.text() + "EXCEL.HOSTING")) {
     lang::declarePrivate("cScr_Datei", Value(scriptFile));
-    Excel_Hosting_Write();
+    lang::callFunction("Excel_Hosting_Write", {});
     return 0;
   }
   std::string text = QxMemoRead(scriptFile);
