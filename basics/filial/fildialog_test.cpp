@@ -43,11 +43,6 @@ class Dialog : public test::ZweiStellen {
           crlf("[PARAMETER]\nVORDEF EXPORT-DATUM=CTOD(\"31.12.2026\")\n[KONTEN]\nART=\"1\"\nDATEI=\"QXKTO.DBF\"\n"
                "ALIAS=\"KTO\"\nINDEX-NR=1\nDBT={{\"SNRTEXT\",\"DBTKTO\"}}\nFELD-GESPERRT=\"GEHEIM\"\n"));
   }
-  static std::vector<std::string> boxen() {
-    std::vector<std::string> out;
-    for (const auto& b : dialogs::messageBoxes()) out.push_back(b.text);
-    return out;
-  }
 };
 
 TEST_F(Dialog, ExportAtTheHeadOfficeThenExportAndImportAtTheBranchWithOneClosingMessage) {

@@ -27,11 +27,6 @@ class Hilfen : public test::FilialTables {
     dialogs::reset();
     FilialTables::TearDown();
   }
-  static std::vector<std::string> boxen() {
-    std::vector<std::string> out;
-    for (const auto& b : dialogs::messageBoxes()) out.push_back(b.text);
-    return out;
-  }
 };
 
 TEST_F(Hilfen, FolderCreationNeedsADriveAndTellsEachNewLevel) {

@@ -16,6 +16,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/memokette.h"
 #include "basics/function/records/satz.h"
+#include "basics/function/dialogs/dialogs.h"
 #include "basics/function/records/satz_testutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
@@ -166,6 +167,13 @@ class FilialTables : public RecordTables {
     ASSERT_TRUE(kto.rlock());
     kto.put("SNRTEXT", lang::Value::integer(n));
     kto.unlock();
+  }
+
+  // The texts of the message boxes shown since the last dialogs::reset().
+  static std::vector<std::string> boxen() {
+    std::vector<std::string> out;
+    for (const auto& b : dialogs::messageBoxes()) out.push_back(b.text);
+    return out;
   }
 
   // A field of the current record of an alias, trimmed.

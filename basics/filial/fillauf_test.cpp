@@ -31,11 +31,6 @@ class Lauf : public test::ZweiStellen {
     ZweiStellen::TearDown();
   }
 
-  static std::vector<std::string> boxen() {
-    std::vector<std::string> out;
-    for (const auto& b : dialogs::messageBoxes()) out.push_back(b.text);
-    return out;
-  }
   static bool maske(const std::string& m) {
     const auto all = dialogs::menuMasks();
     return std::find(all.begin(), all.end(), m) != all.end();
