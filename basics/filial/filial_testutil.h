@@ -47,6 +47,10 @@ class FilialTables : public RecordTables {
 
   void SetUp() override {
     RecordTables::SetUp();
+    // The publics the exchange's tests set go back as they were.
+    kept_ = std::make_unique<PublicsKept>(std::vector<std::string>{
+        "CP_START2", "cp_start", "oQxMonitor", "cQXTemp", "cQXFirma", "n_lkey", "cp_sprung", "cp_datum",
+        "cp_sbname", "XP_Progress"});
     std::filesystem::create_directories(native("c/QX5/TEMP"));
     write("k/QX5/FIRMA1/QXOPEN.INI", crlf(kKatalog));
     setPublic("aINIQxDateien", INIRead(crlf(kKatalog)));
@@ -99,6 +103,7 @@ class FilialTables : public RecordTables {
   void TearDown() override {
     table::closeAll();
     scope_.reset();
+    kept_.reset();
     RecordTables::TearDown();
   }
 
@@ -185,6 +190,7 @@ class FilialTables : public RecordTables {
   std::string setNative(const std::string& f) const { return native("k/FIL/EXP/B1.TMP/" + f); }
 
   std::unique_ptr<lang::PrivateScope> scope_;
+  std::unique_ptr<PublicsKept> kept_;
 };
 
 // Two sites of one machine: the head office in K:\QX5\FIRMA1 and the branch
