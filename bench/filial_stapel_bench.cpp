@@ -1,11 +1,12 @@
 // The exchange over many counterparts: a batch export over 50 counterparts
-// with empty sets, and the log check over 50 counterparts and 10,000 log
-// records.
+// with empty sets, the log check over 50 counterparts and 10,000 log
+// records, and the key search over 100 saved sets.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
+#include "basics/filial/filkennsuch.h"
 #include "basics/filial/filpruef.h"
 #include "basics/filial/filstart.h"
 #include "basics/function/helpers/dateiart.h"
@@ -123,6 +124,48 @@ void BM_LogPruef50x10000(benchmark::State& state) {
   for (auto _ : state) qx::filial::Fil_LogPruef();
 }
 BENCHMARK(BM_LogPruef50x10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 100 dated sets of 1,000 accounts each in one save folder.
+std::string saveOrdner() {
+  Stelle& st = stelle();
+  const std::string sav = st.d + "EXP\\F1.SAV\\";
+  for (int s = 0; s < 100; ++s) {
+    const std::string dir = sav + "20261217." + std::to_string(100 + s) + "\\";
+    std::filesystem::create_directories(qx::os::toNativePath(dir).path);
+    table::Table::create(dir + "QXFILANZ.DBF", {{"DATEI", 'C', 12, 0}, {"ANZ_DSATZ", 'N', 9, 0},
+                                                {"ANZ_LOESCH", 'N', 9, 0}, {"GSTELLE", 'C', 10, 0},
+                                                {"DATUM", 'C', 8, 0}, {"LOGNR", 'N', 9, 0}});
+    auto anz = table::Table::open(dir + "QXFILANZ.DBF", {.shared = false});
+    std::string rec = anz->blankRecord();
+    anz->putField(rec.data(), 0, Value("QXKTO.DBF"));
+    anz->putField(rec.data(), 1, Value(1000));
+    anz->appendRecord(rec.data());
+    anz->commit();
+    table::Table::create(dir + "XX001.DBF", {{"KONTO", 'C', 10, 0}, {"NAME", 'C', 30, 0}});
+    auto xx = table::Table::open(dir + "XX001.DBF", {.shared = false});
+    rec = xx->blankRecord();
+    for (int i = 0; i < 1000; ++i) {
+      xx->putField(rec.data(), 0, Value("K" + std::to_string(100000 + (i * 7919) % 1000)));
+      xx->appendRecord(rec.data());
+    }
+    xx->commit();
+  }
+  for (auto [n, v] : {std::pair{"cDatei", st.dir.windows() + "\\ZWFILCHK"}, {"cDatName", std::string("QXKTO.DBF   ")},
+                      {"cDatVon", std::string("20261201")}, {"cDatBis", std::string("20261231")},
+                      {"cKennung", std::string("K100500")}, {"cFeld", std::string("KONTO")}})
+    qx::lang::declarePrivate(n, Value(v));
+  return sav;
+}
+
+void BM_KennSuche100Saetze(benchmark::State& state) {
+  static const std::string sav = saveOrdner();
+  for (auto _ : state) {
+    qx::filial::kennSuchErgebnis();
+    qx::filial::FilSuchLw(sav);
+    if (table::areaByAlias("ZWFILCHK")->lastRec() != 100) state.SkipWithError("not one hit per set");
+  }
+}
+BENCHMARK(BM_KennSuche100Saetze)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
