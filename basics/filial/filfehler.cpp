@@ -7,7 +7,8 @@
 // counterpart (filsys) are open, " EXPORT " or " IMPORT " and the
 // counterpart's name as stored; then the four-digit error number, a blank,
 // the text and CR LF.  The file is only ever appended to; a line that cannot
-// be written is lost without a message and the run goes on.
+// be written is lost and the run goes on, but its closing message
+// cLetzteFehlerMeldung says once that the error file could not be written.
 #include "basics/filial/filfehler.h"
 
 #include <cstdio>
@@ -68,7 +69,16 @@ std::string fehlerZeile(std::string_view text) {
 int FIL_FEHLER(std::string_view text) {
   // One append for the whole line, so that lines of two program instances
   // writing at once do not interleave.
-  QxStrfile(fehlerZeile(text), "QXFILERR.LOG", true);
+  if (QxStrfile(fehlerZeile(text), "QXFILERR.LOG", true) != 0) {
+    // A lost line is told once, in the run's closing message.
+    static const std::string kVerloren = " Fehlerdatei QXFILERR.LOG nicht beschreibbar !";
+    if (lang::variableExists("cLetzteFehlerMeldung")) {
+      const lang::Value m = lang::getVariable("cLetzteFehlerMeldung");
+      const std::string alt = m.isText() ? m.text() : std::string();
+      if (alt != "no" && alt.find(kVerloren) == std::string::npos)
+        lang::setVariable("cLetzteFehlerMeldung", lang::Value(alt + kVerloren));
+    }
+  }
   return 0;
 }
 

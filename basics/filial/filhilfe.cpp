@@ -8,6 +8,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datei.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/records/satz.h"
@@ -18,6 +19,8 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
+#include "platform/os/dir.h"
+#include "platform/os/fileops.h"
 
 namespace qx::filial {
 
@@ -108,11 +111,82 @@ void Fil_StrFile(int kind, std::string_view text, bool append) {
   if (!file.empty()) QxStrfile(" Ende " + uhr + " Dauer " + clockText(dauer) + "\r\n", file, append);
 }
 
-void FIL_ProgressSet(double max, std::string_view text) { QxProgressSet(max, text); }
+std::string Fil_version() { return "2013.2"; }
+
+int FilDirMake(std::string_view dir, bool melden) {
+  if (dir.size() < 3 || dir.substr(1, 2) != ":\\") return 1;
+  std::string pfad = textutil::trim(dir);
+  for (std::size_t p; (p = pfad.find("\\\\")) != std::string::npos;) pfad.erase(p, 1);
+  if (pfad.back() != '\\') pfad += '\\';
+  // Level by level from the drive on; a level that is there already or
+  // cannot be made is passed over silently.
+  for (std::size_t p = pfad.find('\\'); (p = pfad.find('\\', p + 1)) != std::string::npos;) {
+    const std::string stufe = pfad.substr(0, p);
+    if (os::isDirectory(stufe)) continue;
+    std::error_code ec;
+    if (os::makeDirectories(stufe, ec) && melden) QxMsgBox("Verzeichniss " + stufe + " ist angelegt ");
+  }
+  return 0;
+}
+
+namespace {
+
+// The progress window of the run, when one was started and runs.
+std::shared_ptr<QxProgress> fortschrittFenster() {
+  Value v;
+  if (!lang::tryGetVariable("XP_Progress", v)) return nullptr;
+  std::shared_ptr<QxProgress> p = progressOf(v);
+  if (!p) return nullptr;
+  std::lock_guard<std::mutex> lock(p->mutex());
+  return p->oThread.isNil() ? nullptr : p;
+}
+
+}  // namespace
+
+void FIL_ProgressStart(std::string_view titel, std::string_view text1, std::string_view text2,
+                       std::string_view text3) {
+  if (!lang::variableExists("XP_Progress")) lang::declarePublic("XP_Progress", Value());
+  if (!Qxfile("QXPROGRESS.MSK")) {
+    QxProgressStart(titel, text1, text2);
+    return;
+  }
+  Value fenster = NewQxProgress(text1, text2, text3, true);
+  lang::setVariable("XP_Progress", fenster);
+  std::shared_ptr<QxProgress> p = progressOf(fenster);
+  p->start("QXPROGRESS.MSK");
+  p->waitAnzeige();
+}
+
+void FIL_ProgressSet(double max, std::string_view text) {
+  if (auto p = fortschrittFenster()) p->wechsel(Value(max), Value(std::string(text)), false, Value());
+  else QxProgressSet(max, text);
+}
 
 bool FIL_ProgressLauf() {
-  QxProgressLauf();
+  if (auto p = fortschrittFenster()) p->weiter(1);
+  else QxProgressLauf();
   return true;
+}
+
+void FIL_ProgressENDE() {
+  if (auto p = fortschrittFenster()) p->ende();
+  else QxProgressENDE();
+}
+
+bool filUnbeaufsichtigt() {
+  const std::string para = varText("cFilPara");
+  return para.find("/FIL") != std::string::npos && para.find("/OFF") == std::string::npos;
+}
+
+std::string FilQxMenu(std::optional<std::string> mask) {
+  if (filUnbeaufsichtigt()) return {};
+  if (!mask) {
+    const std::string meldung = varText("cLetzteFehlerMeldung");
+    if (meldung.empty()) QXMENU("FIL ENDE");
+    else if (meldung != "no") QxMsgBox(meldung);
+    return {};
+  }
+  return satz::valueText(QXMENU(*mask));
 }
 
 int FIL_DEL(std::string_view folder, bool quiet) {
@@ -174,3 +248,24 @@ QX_FUNCTION(FIL_ProgressSet) {
 }
 QX_FUNCTION(FIL_ProgressLauf) { return qx::lang::Value(qx::filial::FIL_ProgressLauf()); }
 QX_FUNCTION(FIL_DEL) { return qx::lang::Value(qx::filial::FIL_DEL(textOr(args[0]), args.size() > 1)); }
+QX_FUNCTION(Fil_version) { return qx::lang::Value(qx::filial::Fil_version()); }
+QX_FUNCTION(FilDirMake) {
+  const bool melden = args.size() < 2 || !args[1].isLogical() || args[1].isTrue();
+  return qx::lang::Value(qx::filial::FilDirMake(textOr(args[0]), melden));
+}
+QX_FUNCTION(FIL_ProgressStart) {
+  qx::filial::FIL_ProgressStart(textOr(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3]));
+  return {};
+}
+QX_FUNCTION(FIL_ProgressENDE) {
+  qx::filial::FIL_ProgressENDE();
+  return {};
+}
+QX_FUNCTION(aQxProgressENDE) {
+  qx::QxProgressENDE(args.size() > 0 && args[0].isNumber() ? static_cast<long long>(args[0].asDouble()) : 1);
+  return {};
+}
+QX_FUNCTION(FilQxMenu) {
+  if (args.size() == 0 || args[0].isNil()) return qx::lang::Value(qx::filial::FilQxMenu(std::nullopt));
+  return qx::lang::Value(qx::filial::FilQxMenu(textOr(args[0])));
+}

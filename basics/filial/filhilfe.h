@@ -3,6 +3,7 @@
 // the emptying of a set folder and the run's variables read by name.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,30 @@ std::string Fil_LW(std::string_view dir);
 // Nothing is written while the run names no log file.
 void Fil_StrFile(int kind, std::string_view text = {}, bool append = true);
 
-// The run's progress display (the classic progress stack).
+// The exchange module's version text, shown in a run's progress display.
+std::string Fil_version();
+
+// Creates the folders of a path that begins with a drive letter, level by
+// level: 1 (nothing made) when the path is empty or does not begin with
+// "X:\"; else 0.  With `melden` every level newly made is announced in a
+// message box.
+int FilDirMake(std::string_view dir, bool melden = true);
+
+// The run's progress display: the progress window (public XP_Progress) when
+// the mask QXPROGRESS.MSK is installed, else the classic progress stack.
+void FIL_ProgressStart(std::string_view titel, std::string_view text1 = {}, std::string_view text2 = {},
+                       std::string_view text3 = {});
 void FIL_ProgressSet(double max, std::string_view text = {});
 bool FIL_ProgressLauf();
+void FIL_ProgressENDE();
+
+// Is the run unattended (parameter text with "/FIL" and without "/OFF")?
+bool filUnbeaufsichtigt();
+// The exchange's message function: the message mask's value, "" when
+// nothing was shown.  Without a mask (`mask` nullopt) the run's closing
+// message: the mask "FIL ENDE" when cLetzteFehlerMeldung is empty, else
+// that text in a box unless it is "no".
+std::string FilQxMenu(std::optional<std::string> mask);
 
 // Deletes the files of a folder, in listing order: 0 when every one went;
 // 1 when the folder has none or a deletion failed (the later files stay).

@@ -5,6 +5,8 @@
 // run's variables as the exchange run declares them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,9 +16,11 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/memokette.h"
 #include "basics/function/records/satz.h"
+#include "basics/function/dialogs/dialogs.h"
 #include "basics/function/records/satz_testutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
+#include "platform/table/bulk.h"
 
 namespace qx::test {
 
@@ -29,7 +33,8 @@ class FilialTables : public RecordTables {
       "[FILSYS]\nDATEI=\"QXFILSYS.DBF\"\nALIAS=\"FILSYS\"\n"
       "[FILLOG]\nDATEI=\"QXFILLOG.DBF\"\nALIAS=\"FILLOG\"\n"
       "[KTO]\nDATEI=\"QXKTO.DBF\"\nALIAS=\"KTO\"\nINDEX-01={\"QXKTO1.NTX\",\"KONTO\"}\n"
-      "[DBTKTO]\nDATEI=\"QXKTO_.DBF\"\nALIAS=\"DBTKTO\"\n";
+      "[DBTKTO]\nDATEI=\"QXKTO_.DBF\"\nALIAS=\"DBTKTO\"\n"
+      "[QXVERT]\nDATEI=\"QXVERT.DBF\"\nALIAS=\"VERT\"\n";
 
   static std::string crlf(std::string s) {
     std::string out;
@@ -42,6 +47,10 @@ class FilialTables : public RecordTables {
 
   void SetUp() override {
     RecordTables::SetUp();
+    // The publics the exchange's tests set go back as they were.
+    kept_ = std::make_unique<PublicsKept>(std::vector<std::string>{
+        "CP_START2", "cp_start", "oQxMonitor", "cQXTemp", "cQXFirma", "n_lkey", "cp_sprung", "cp_datum",
+        "cp_sbname", "XP_Progress"});
     std::filesystem::create_directories(native("c/QX5/TEMP"));
     write("k/QX5/FIRMA1/QXOPEN.INI", crlf(kKatalog));
     setPublic("aINIQxDateien", INIRead(crlf(kKatalog)));
@@ -94,6 +103,7 @@ class FilialTables : public RecordTables {
   void TearDown() override {
     table::closeAll();
     scope_.reset();
+    kept_.reset();
     RecordTables::TearDown();
   }
 
@@ -164,10 +174,104 @@ class FilialTables : public RecordTables {
     kto.unlock();
   }
 
+  // The texts of the message boxes shown since the last dialogs::reset().
+  static std::vector<std::string> boxen() {
+    std::vector<std::string> out;
+    for (const auto& b : dialogs::messageBoxes()) out.push_back(b.text);
+    return out;
+  }
+
+  // A field of the current record of an alias, trimmed.
+  std::string feld(const char* alias, const char* f) {
+    return trimmed(satz::valueText(table::areaByAlias(alias)->get(f)));
+  }
+
   static std::string setDir() { return "K:\\FIL\\EXP\\B1.TMP\\"; }
   std::string setNative(const std::string& f) const { return native("k/FIL/EXP/B1.TMP/" + f); }
 
   std::unique_ptr<lang::PrivateScope> scope_;
+  std::unique_ptr<PublicsKept> kept_;
+};
+
+// Two sites of one machine: the head office in K:\QX5\FIRMA1 and the branch
+// B1 in K:\QX5\FILIALE1, each with its own tables, counterpart and log.
+class ZweiStellen : public FilialTables {
+ protected:
+  using Rows = std::vector<std::vector<std::string>>;
+  using Value = lang::Value;
+  static std::string zentrale() { return "K:\\QX5\\FIRMA1\\"; }
+  static std::string filiale() { return "K:\\QX5\\FILIALE1\\"; }
+
+  // The tables of a site, opened shared (the account table on its key).
+  void oeffnen(const std::string& dir) {
+    table::closeAll();
+    for (auto [file, alias] : std::vector<std::pair<std::string, std::string>>{
+             {"QXSYSDAT", "SYSDAT"}, {"QXKENN", "KENN"}, {"QXFILSYS", "FILSYS"}, {"QXFILLOG", "FILLOG"},
+             {"QXKTO_", "DBTKTO"}, {"QXKTO", "KTO"}}) {
+      table::WorkArea* a = table::useArea(true, "DBFNTX", dir + file, alias, true);
+      ASSERT_NE(a, nullptr) << file;
+      if (alias == "KTO") {
+        a->orderListAdd(dir + "QXKTO1.NTX");
+        a->setOrder(1);
+      }
+    }
+    lang::setVariable("cQXLW", Value(dir));
+    setPublic("cQXVerzeichniss", Value(dir.substr(2)));
+    table::areaByAlias("FILSYS")->goTo(1);
+    table::selectArea("FILSYS");
+  }
+
+  // The branch: its own account table (1000 with an old name, 4711 still
+  // there, 1200 missing) and the head office as its counterpart.
+  void filialeAnlegen() {
+    table::closeAll();
+    std::filesystem::create_directories(native("k/QX5/FILIALE1"));
+    auto make = [&](const std::string& file, const table::Structure& s) {
+      table::createTable(filiale() + file, s);
+    };
+    make("QXSYSDAT", {{"FIL_NR", 'C', 3, 0}});
+    make("QXKENN", kennStruktur());
+    {
+      table::WorkArea* w = table::useArea(true, "DBFNTX", dataPath("QXFILSYS"), "ALT", true);
+      table::copyStructure(*w, filiale() + "QXFILSYS");
+      table::closeArea();
+      w = table::useArea(true, "DBFNTX", dataPath("QXFILLOG"), "ALT", true);
+      table::copyStructure(*w, filiale() + "QXFILLOG");
+      table::closeArea();
+      w = table::useArea(true, "DBFNTX", dataPath("QXFILANZ"), "ALT", true);
+      table::copyStructure(*w, filiale() + "QXFILANZ");
+      table::closeArea();
+      w = table::useArea(true, "DBFNTX", dataPath("QXKTO_"), "ALT", true);
+      table::copyStructure(*w, filiale() + "QXKTO_");
+      table::closeArea();
+      w = table::useArea(true, "DBFNTX", dataPath("QXKTO"), "ALT", true);
+      table::copyStructure(*w, filiale() + "QXKTO");
+      table::closeArea();
+    }
+    table::WorkArea* k = table::useArea(true, "DBFNTX", filiale() + "QXKTO", "KTO", true);
+    fill(*k, {{Value("1000"), Value("Alte Kasse"), Value(1.0), Value("hier"), Value("hier"), Value(0)},
+              {Value("4711"), Value("Weg"), Value(2.0), Value("hier"), Value("hier"), Value(0)}});
+    k->orderCreate(filiale() + "QXKTO1.NTX", "KONTO", {}, false);
+    table::closeAll();
+    oeffnen(filiale());
+    fill(*table::areaByAlias("SYSDAT"), {{Value("1")}});
+    fill(*table::areaByAlias("FILSYS"), {{Value("Z"), Value("Z"), Value("B1"), Value("\\FIL1\\TRANS"),
+                                          Value("\\FIL1\\EXP"), Value("\\FIL\\TRANS"), Value("\\FIL1\\IMP")}});
+    table::areaByAlias("FILSYS")->goTo(1);
+  }
+
+  Rows konten(const std::string& dir) { return rows(dir + "QXKTO.DBF", {"KONTO", "NAME", "SALDO", "GEHEIM"}); }
+  Rows log(const std::string& dir) {
+    return rows(dir + "QXFILLOG.DBF", {"EXP_IMP", "GSTELLE", "OK", "ANTW_LOGNR", "ANTW_DATUM"});
+  }
+  // The error files of both sites.
+  std::string fehler() {
+    std::string out;
+    for (const char* f : {"k/QX5/FIRMA1/QXFILERR.LOG", "k/QX5/FILIALE1/QXFILERR.LOG"})
+      if (has(f)) out += read(f);
+    return out;
+  }
+
 };
 
 }  // namespace qx::test

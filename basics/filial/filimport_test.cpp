@@ -17,86 +17,13 @@ namespace {
 using lang::Value;
 using Rows = std::vector<std::vector<std::string>>;
 
-class Austausch : public test::FilialTables {
+class Austausch : public test::ZweiStellen {
  protected:
-  static std::string zentrale() { return "K:\\QX5\\FIRMA1\\"; }
-  static std::string filiale() { return "K:\\QX5\\FILIALE1\\"; }
-
-  // The tables of a site, opened shared (the account table on its key).
-  void oeffnen(const std::string& dir) {
-    table::closeAll();
-    for (auto [file, alias] : std::vector<std::pair<std::string, std::string>>{
-             {"QXSYSDAT", "SYSDAT"}, {"QXKENN", "KENN"}, {"QXFILSYS", "FILSYS"}, {"QXFILLOG", "FILLOG"},
-             {"QXKTO_", "DBTKTO"}, {"QXKTO", "KTO"}}) {
-      table::WorkArea* a = table::useArea(true, "DBFNTX", dir + file, alias, true);
-      ASSERT_NE(a, nullptr) << file;
-      if (alias == "KTO") {
-        a->orderListAdd(dir + "QXKTO1.NTX");
-        a->setOrder(1);
-      }
-    }
-    lang::setVariable("cQXLW", Value(dir));
-    setPublic("cQXVerzeichniss", Value(dir.substr(2)));
-    table::areaByAlias("FILSYS")->goTo(1);
-    table::selectArea("FILSYS");
-  }
-
-  // The branch: its own account table (1000 with an old name, 4711 still
-  // there, 1200 missing) and the head office as its counterpart.
-  void filialeAnlegen() {
-    table::closeAll();
-    std::filesystem::create_directories(native("k/QX5/FILIALE1"));
-    auto make = [&](const std::string& file, const table::Structure& s) {
-      table::createTable(filiale() + file, s);
-    };
-    make("QXSYSDAT", {{"FIL_NR", 'C', 3, 0}});
-    make("QXKENN", kennStruktur());
-    {
-      table::WorkArea* w = table::useArea(true, "DBFNTX", dataPath("QXFILSYS"), "ALT", true);
-      table::copyStructure(*w, filiale() + "QXFILSYS");
-      table::closeArea();
-      w = table::useArea(true, "DBFNTX", dataPath("QXFILLOG"), "ALT", true);
-      table::copyStructure(*w, filiale() + "QXFILLOG");
-      table::closeArea();
-      w = table::useArea(true, "DBFNTX", dataPath("QXFILANZ"), "ALT", true);
-      table::copyStructure(*w, filiale() + "QXFILANZ");
-      table::closeArea();
-      w = table::useArea(true, "DBFNTX", dataPath("QXKTO_"), "ALT", true);
-      table::copyStructure(*w, filiale() + "QXKTO_");
-      table::closeArea();
-      w = table::useArea(true, "DBFNTX", dataPath("QXKTO"), "ALT", true);
-      table::copyStructure(*w, filiale() + "QXKTO");
-      table::closeArea();
-    }
-    table::WorkArea* k = table::useArea(true, "DBFNTX", filiale() + "QXKTO", "KTO", true);
-    fill(*k, {{Value("1000"), Value("Alte Kasse"), Value(1.0), Value("hier"), Value("hier"), Value(0)},
-              {Value("4711"), Value("Weg"), Value(2.0), Value("hier"), Value("hier"), Value(0)}});
-    k->orderCreate(filiale() + "QXKTO1.NTX", "KONTO", {}, false);
-    table::closeAll();
-    oeffnen(filiale());
-    fill(*table::areaByAlias("SYSDAT"), {{Value("1")}});
-    fill(*table::areaByAlias("FILSYS"), {{Value("Z"), Value("Z"), Value("B1"), Value("\\FIL1\\TRANS"),
-                                          Value("\\FIL1\\EXP"), Value("\\FIL\\TRANS"), Value("\\FIL1\\IMP")}});
-    table::areaByAlias("FILSYS")->goTo(1);
-  }
-
   std::string memoOf(const std::string& konto) {
     table::WorkArea& kto = *table::areaByAlias("KTO");
     if (QXSEEK("KTO", 1, Value(konto)).text() == "EOF()") return "<kein Konto>";
     return DBTRead(static_cast<std::int64_t>(kto.get("SNRTEXT").asDouble()), "DBTKTO");
   }
-  Rows konten(const std::string& dir) { return rows(dir + "QXKTO.DBF", {"KONTO", "NAME", "SALDO", "GEHEIM"}); }
-  Rows log(const std::string& dir) {
-    return rows(dir + "QXFILLOG.DBF", {"EXP_IMP", "GSTELLE", "OK", "ANTW_LOGNR", "ANTW_DATUM"});
-  }
-  // The error files of both sites.
-  std::string fehler() {
-    std::string out;
-    for (const char* f : {"k/QX5/FIRMA1/QXFILERR.LOG", "k/QX5/FILIALE1/QXFILERR.LOG"})
-      if (has(f)) out += read(f);
-    return out;
-  }
-
   // A new account of a compared section (its definition lines given) goes
   // from the head office to the branch and is imported there.
   void vergleichsRunde(const std::string& konten) {

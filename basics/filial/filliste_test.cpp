@@ -84,9 +84,6 @@ class LogListe : public test::FilialTables {
     std::replace(p.begin(), p.end(), '/', '\\');
     return p;
   }
-  std::string feld(const char* alias, const char* f) {
-    return trimmed(satz::valueText(table::areaByAlias(alias)->get(f)));
-  }
   static int masks(const std::string& m) {
     const auto all = dialogs::menuMasks();
     return static_cast<int>(std::count(all.begin(), all.end(), m));
@@ -198,6 +195,7 @@ TEST_F(LogListe, ReactivationAppendsTheSavedLinesMarksTheLineAndStartsTheExportW
     definitionen(std::string("REAKTIV-EXPORT=\"") + f.wert + "\"\n");
     std::filesystem::remove_all(native("k/FIL/EXP/B1.TMP"));
     std::filesystem::remove(native("k/QX5/FIRMA1/QXFILERR.LOG"));
+    std::filesystem::remove(native("k/QX5/FIRMA1/QXFIL_EXP_B1.LOG"));
     satz("k/FIL/EXP/B1.SAV/20261217", {"1000", "1200"});
     zeile("E", "J", "\\FIL\\EXP\\B1.SAV\\20261217");
     dialogs::reset();
@@ -206,7 +204,7 @@ TEST_F(LogListe, ReactivationAppendsTheSavedLinesMarksTheLineAndStartsTheExportW
     EXPECT_EQ(rows(setDir() + "QXKENN.DBF", {"KENNUNG"}),
               (std::vector<std::vector<std::string>>{{"1000"}, {"1200"}}));
     EXPECT_EQ(feld("FILLOG", "EXP_IMP"), "W");
-    EXPECT_EQ(fehler().find("QxfilLauf") != std::string::npos, f.lauf) << f.wert;
+    EXPECT_EQ(has("k/QX5/FIRMA1/QXFIL_EXP_B1.LOG"), f.lauf) << f.wert << ": the export run";
   }
   // A "W" line is no candidate any more: F7 restores it into the import read folder.
   dialogs::reset();

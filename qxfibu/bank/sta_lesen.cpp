@@ -530,5 +530,3 @@ QX_FUNCTION(BV_STAREAD) {
   return Value();
 }
 QX_FUNCTION(BV_StaZeile) { return Value(qx::fibu::BV_StaZeile()); }
-// FilDirMake(cPath, lFlag): the folders of the path level by level.
-QX_FUNCTION(FilDirMake) { return Value(qx::QxDirMake(textOr(args[0]))); }

@@ -1,0 +1,142 @@
+// The exchange log check.  Per counterpart it gathers its finished log
+// lines (ok "J"), newest first, one more than PRUEF-MAX-DATEN, and reports
+// an export without acknowledgement that an import followed, and a last
+// import or export older than PRUEF-MAX-IMPORT / PRUEF-MAX-EXPORT hours.
+#include "basics/filial/filpruef.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "basics/filial/filexport.h"
+#include "basics/filial/filhilfe.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/datei.h"
+#include "basics/function/helpers/datum.h"
+#include "basics/function/ini/ini.h"
+#include "basics/function/records/satz.h"
+#include "platform/lang/args.h"
+#include "platform/lang/dates.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/thread.h"
+#include "platform/os/fileops.h"
+
+namespace qx::filial {
+
+using textutil::trim;
+
+namespace {
+
+double grenze(std::string_view key, double vorgabe) {
+  const Value v = INIFind(filDaten(), Value("PARAMETER"), key);
+  return v.isNumber() ? v.asDouble() : vorgabe;
+}
+
+std::string heute() { return datlang(lang::dtos(lang::clock().todayJulian())); }
+std::string jetzt() { return lang::timeOfDayText(std::floor(lang::clock().secondsSinceMidnight())); }
+
+struct Zeile {
+  std::string art, antwort, datum, uhr;
+};
+
+// Hours between a log line and now: whole days times 24 plus the
+// difference of the hours of the day (minutes do not count).
+long stunden(const Zeile& z) {
+  const long tage = lang::clock().todayJulian() - lang::stod(z.datum);
+  const int jetztStunde = static_cast<int>(lang::clock().secondsSinceMidnight() / 3600);
+  const int stunde = std::atoi(z.uhr.substr(0, 2).c_str());
+  return tage * 24 + jetztStunde - stunde;
+}
+
+std::string fuenf(long n) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%5ld", n);
+  return b;
+}
+
+std::string wann(const Zeile& z) { return " vom " + datlang(z.datum) + "/" + z.uhr; }
+
+}  // namespace
+
+void Fil_LogPruef() {
+  const std::string datei = varText("cQXLW") + "QXFIL_PRUEF_ALL.LOG";
+  const double maxDaten = grenze("PRUEF-MAX-DATEN", 20);
+  strfile("\r\nPrüflauf am " + heute() + "/" + jetzt() + "\r\n", datei, false);
+  table::WorkArea& fs = satz::areaOf("FILSYS", "Fil_LogPruef");
+  table::WorkArea& log = satz::areaOf("FILLOG", "Fil_LogPruef");
+  int befunde = 0;
+  for (fs.goTop(); !fs.eof(); fs.skip(1)) {
+    const std::string stelle = feldText(fs, "GSTELLE");
+    if (trim(stelle).empty()) continue;
+    std::vector<Zeile> zeilen;
+    for (std::uint32_t r = log.lastRec(); r >= 1 && zeilen.size() <= maxDaten; --r) {
+      log.goTo(r);
+      if (trim(feldText(log, "GSTELLE")) != trim(stelle) || trim(feldText(log, "OK")) != "J") continue;
+      zeilen.push_back({trim(feldText(log, "EXP_IMP")), trim(feldText(log, "ANTW_DATUM")), trim(feldText(log, "DATUM")),
+                        trim(feldText(log, "UHR"))});
+    }
+    std::string fehler;
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+      if (zeilen[i].art != "E" || !zeilen[i].antwort.empty()) continue;
+      for (std::size_t j = i; j-- > 0;)
+        if (zeilen[j].art == "I") {
+          fehler += "*FEHLER* Export " + stelle + wann(zeilen[i]) + " ohne Check-In\r\n";
+          break;
+        }
+    }
+    auto letzte = [&](const char* art) -> const Zeile* {
+      for (const Zeile& z : zeilen)
+        if (z.art == art) return &z;
+      return nullptr;
+    };
+    if (!fehler.empty()) {
+      strfile(fehler, datei, true);
+      ++befunde;
+    }
+    if (const Zeile* imp = letzte("I"); imp && stunden(*imp) > grenze("PRUEF-MAX-IMPORT", 24)) {
+      strfile("*FEHLER*  Import " + stelle + wann(*imp) + " vor" + fuenf(stunden(*imp)) + " Std.\r\n", datei, true);
+      ++befunde;
+    }
+    if (const Zeile* exp = letzte("E"); exp && stunden(*exp) > grenze("PRUEF-MAX-EXPORT", 24)) {
+      strfile("*ACHTUNG* Letzter Export " + stelle + wann(*exp) + " vor" + fuenf(stunden(*exp)) + " Std.\r\n", datei,
+              true);
+      ++befunde;
+    }
+  }
+  if (befunde == 0) strfile(" Keine Fehler !", datei, true);
+}
+
+void FIL_LetzterExport_Import(std::string_view art) {
+  table::WorkArea& fs = satz::areaOf("FILSYS", "FIL_LetzterExport_Import");
+  const std::string basis = varText("cQXLW") + "QXFIL_" + trim(feldText(fs, "GSTELLE")) + "_";
+  strfile("Letzter " + std::string(art) + " am " + heute() + "/" + jetzt() + "\r\n", basis + std::string(art) + ".LOG",
+          false);
+  std::string alles;
+  for (const std::string& f : {basis + "EXPORT.LOG", basis + "IMPORT.LOG", varText("cQXLW") + "QXFIL_PRUEF_ALL.LOG"}) {
+    std::string inhalt;
+    if (ReadWholeFile(f, inhalt)) alles += inhalt;
+  }
+  QxStrfile(alles, "QXFIL_MELDUNG.LOG", false);
+}
+
+bool Fil_Abgeholt() {
+  table::WorkArea& fs = satz::areaOf("FILSYS", "Fil_Abgeholt");
+  return !os::exists(Fil_LW(feldText(fs, "EXP_WRITE")) + trim(feldText(fs, "GSTELLE")) + "\\QXKENN.DBF");
+}
+
+}  // namespace qx::filial
+
+using qx::lang::args::textOr;
+
+QX_FUNCTION(Fil_LogPruef) {
+  qx::filial::Fil_LogPruef();
+  return {};
+}
+QX_FUNCTION(FIL_LetzterExport_Import) {
+  qx::filial::FIL_LetzterExport_Import(textOr(args[0]));
+  return qx::lang::Value("");
+}
+QX_FUNCTION(Fil_Abgeholt) { return qx::lang::Value(qx::filial::Fil_Abgeholt()); }
