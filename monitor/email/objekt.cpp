@@ -2,6 +2,7 @@
 // account of the monitor's loaded settings, and the mailbox folders of a
 // company.
 #include "monitor/email/email.h"
+#include "monitor/email/senden.h"
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
@@ -204,6 +205,30 @@ void build() {
   });
   b.method("brecheTaskAb", [](QxEmail& e, lang::Args&) { return Value(brecheTaskAb(selfOf(e))); });
   b.method("leseEmailsEin", [](QxEmail& e, lang::Args& a) { return Value(leseEmailsEin(selfOf(e), a[0].isTrue())); });
+  b.method("SMTPSend", [](QxEmail& e, lang::Args& a) {
+    SendDaten d;
+    d.empfaenger = a[0];
+    d.cc = a[1];
+    d.betreff = argText(a, 2);
+    d.text = argText(a, 3);
+    d.sender = argText(a, 4);
+    d.bcc = a[5];
+    d.htmlDir = argText(a, 6);
+    d.lesebest = a[7].isText() ? a[7].text() : "N";
+    d.senderName = argText(a, 9);
+    d.passwort = argText(a, 10);
+    Value att = a[8].isArray() ? a[8] : Value::newArray();
+    return Value(SMTPSend(selfOf(e), d, att));
+  });
+  b.method("SMTPSendAttachmentWrapper", [](QxEmail& e, lang::Args& a) {
+    return Value(SMTPSendAttachmentWrapper(selfOf(e), a[0], argText(a, 1)));
+  });
+  b.method("sendeEmails_", [](QxEmail& e, lang::Args& a) {
+    return Value(sendeEmails_(selfOf(e), a[0].isText() ? a[0].text() : "*.INI", argText(a, 1), a[2].isTrue()));
+  });
+  b.method("sendeEmails", [](QxEmail& e, lang::Args& a) {
+    return Value(sendeEmails(selfOf(e), a[0].isText() ? a[0].text() : "*.INI", argText(a, 1), a[2].isTrue()));
+  });
   b.method("write", [](QxEmail& e, lang::Args& a) { return write(selfOf(e), argText(a, 0), a[1].isTrue()); });
   b.method("refreshProgress", [](QxEmail& e, lang::Args& a) { return refreshProgress(selfOf(e), a[0].isTrue()); });
   b.method("resetProgress", [](QxEmail& e, lang::Args&) { return resetProgress(selfOf(e)); });
