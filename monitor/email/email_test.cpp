@@ -284,12 +284,17 @@ TEST_F(EmailTask, AJobOfAnUnknownAccountStaysFirstAndBlocksTheQueue) {
   EXPECT_EQ(lang::eval("QxEmailThreadUpdate()").asDouble(), -1);
 }
 
-TEST_F(EmailTask, AModeWhoseRunIsMissingIsLoggedAndTakenOff) {
+TEST_F(EmailTask, AModeRunsItsMethodAndAMissingRunIsLogged) {
+  std::filesystem::create_directories(native("k/QX5/EMAIL/OUT"));
   job("POST", "SEND");
+  job("POST", "AUTO");
+  EXPECT_EQ(QxEmailThreadUpdate(), 1);
+  EXPECT_NE(log("QxMonitor_Protokoll16.LOG").find("QxMo_EmailSend: POST (3) Keine Emails zu versenden"),
+            std::string::npos);
   EXPECT_EQ(QxEmailThreadUpdate(), 1);
   EXPECT_EQ(queued(), 0u);
   const std::string fehler = log("QxMonitor_Fehler16.LOG");
-  EXPECT_NE(fehler.find("QxEmail:sendeEmails"), std::string::npos) << fehler;
+  EXPECT_NE(fehler.find("QxEmail:sendeEmailsAuto"), std::string::npos) << fehler;
 }
 
 TEST_F(EmailTask, AnAbortTakesOnlyTheRunningJobAndClearsTheRequest) {
