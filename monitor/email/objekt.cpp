@@ -229,6 +229,9 @@ void build() {
   b.method("sendeEmails", [](QxEmail& e, lang::Args& a) {
     return Value(sendeEmails(selfOf(e), a[0].isText() ? a[0].text() : "*.INI", argText(a, 1), a[2].isTrue()));
   });
+  b.method("sendeEmailsIfFile", [](QxEmail& e, lang::Args& a) {
+    return Value(sendeEmailsIfFile(selfOf(e), a[0], a[1], a[1].isNil() ? (a[0].isNil() ? 0 : 1) : 2));
+  });
   b.method("write", [](QxEmail& e, lang::Args& a) { return write(selfOf(e), argText(a, 0), a[1].isTrue()); });
   b.method("refreshProgress", [](QxEmail& e, lang::Args& a) { return refreshProgress(selfOf(e), a[0].isTrue()); });
   b.method("resetProgress", [](QxEmail& e, lang::Args&) { return resetProgress(selfOf(e)); });

@@ -96,7 +96,19 @@ int& versandPauseWert() {
 }
 int versandPause() { return versandPauseWert(); }
 
-std::string EncodeHeaderBase64(const std::string& text) { return "=?iso-8859-1?B?" + mime::toBase64(text) + "?="; }
+// An encoded word may be at most 75 characters long: a longer subject goes
+// as several words of 42 bytes each, which readers join without the blank
+// between them.
+std::string EncodeHeaderBase64(const std::string& text) {
+  std::string r;
+  std::size_t at = 0;
+  do {
+    if (!r.empty()) r += " ";
+    r += "=?iso-8859-1?B?" + mime::toBase64(text.substr(at, 42)) + "?=";
+    at += 42;
+  } while (at < text.size());
+  return r;
+}
 
 std::string getHtml(const std::string& text) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n"

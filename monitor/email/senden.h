@@ -46,4 +46,8 @@ int sendeEmails_(const Value& o, const std::string& maske, const std::string& fi
 std::vector<std::string> versandlisteDateien(const std::string& msg, const std::string& base);
 int SMTPSendAttachmentWrapper(const Value& o, const Value& request, const std::string& fileName);
 
+// Sending on a check file: the source a file path or a list of lines, the
+// recipients one address or a list; argumente the number of arguments given.
+int sendeEmailsIfFile(const Value& o, const Value& quelle, const Value& empfaenger, int argumente);
+
 }  // namespace qx::monitor::email

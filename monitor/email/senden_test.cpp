@@ -378,6 +378,47 @@ TEST_F(Senden, ListedAttachmentsOfTheCopyBaseAreSentUnderTheirNames) {
   EXPECT_TRUE(has("k/QX5/EMAIL/MSG/E0815.1"));
 }
 
+TEST_F(Senden, ACheckFileIsMailedToEachRecipientAndThenRemoved) {
+  const std::string pruef = "<EMAIL>\r\nBETREFF = \"Tagesabschluss\"\r\nCheck-Datei = \"C:\\QX5\\TEMP\\CHECK.TXT\"\r\n";
+  write("c/QX5/TEMP/PRUEF.TXT", pruef);
+  const Value an = Value::array({Value("eins@example.org"), Value("zwei@example.org")});
+  sendeEmailsIfFile(o_, Value("C:\\QX5\\TEMP\\PRUEF.TXT"), an, 2);
+  ASSERT_EQ(server_->count(), 2) << fehler();
+  EXPECT_EQ(server_->envelope(2), "buchhaltung@demo.example\nzwei@example.org\n");
+  const std::string c = server_->check(1);
+  EXPECT_NE(c.find("Subject: Tagesabschluss\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("| [EMAIL]"), std::string::npos) << c;
+  EXPECT_FALSE(has("c/QX5/TEMP/PRUEF.TXT"));
+  EXPECT_EQ(read("c/QX5/TEMP/CHECK.TXT"), "16.12.2026 08:00:00");
+  EXPECT_NE(log("QxMonitor_Protokoll16.LOG").find("QxMo_IfFileEmailSend: DEMO (1) C:\\QX5\\TEMP\\PRUEF.TXT gesendet"),
+            std::string::npos);
+  // Written in capitals the key names no check file; a long text without
+  // section gives its first 70 characters as subject.
+  std::filesystem::remove(native("c/QX5/TEMP/CHECK.TXT"));
+  write("c/QX5/TEMP/PRUEF.TXT", "<EMAIL>\r\nCHECK-DATEI = \"C:\\QX5\\TEMP\\CHECK.TXT\"\r\n");
+  sendeEmailsIfFile(o_, Value("C:\\QX5\\TEMP\\PRUEF.TXT"), Value("drei@example.org"), 2);
+  EXPECT_EQ(server_->count(), 3);
+  EXPECT_FALSE(has("c/QX5/TEMP/CHECK.TXT"));
+  const std::string lang70 = std::string(40, 'a') + "\r\n" + std::string(40, 'b');
+  sendeEmailsIfFile(o_, Value::array({Value(lang70)}), Value("vier@example.org"), 2);
+  EXPECT_NE(server_->check(4).find("Subject: " + std::string(40, 'a') + " " + std::string(29, 'b') + "\n"),
+            std::string::npos)
+      << server_->check(4) << server_->raw(4);
+  // A missing file: nothing mailed.
+  sendeEmailsIfFile(o_, Value("C:\\QX5\\TEMP\\FEHLT.TXT"), Value("x@example.org"), 2);
+  EXPECT_EQ(server_->count(), 4);
+  EXPECT_NE(log("QxMonitor_Protokoll16.LOG").find("FEHLT.TXT nicht vorhanden"), std::string::npos);
+}
+
+TEST_F(Senden, ACheckFileStaysWhenOneRecipientFails) {
+  write("c/QX5/TEMP/PRUEF.TXT", "Bestand fehlt");
+  const Value an = Value::array({Value("eins@example.org"), Value("<>"), Value("drei@example.org")});
+  sendeEmailsIfFile(o_, Value("C:\\QX5\\TEMP\\PRUEF.TXT"), an, 2);
+  EXPECT_EQ(server_->count(), 2);
+  EXPECT_TRUE(has("c/QX5/TEMP/PRUEF.TXT"));
+  EXPECT_NE(log("QxMonitor_Protokoll16.LOG").find(" konnte nicht gesendet werden !"), std::string::npos);
+}
+
 TEST(EmailAdressen, BareAddressesOfHeaderTexts) {
   struct Fall {
     const char *in, *out;
@@ -392,6 +433,10 @@ TEST(EmailAdressen, BareAddressesOfHeaderTexts) {
   EXPECT_EQ(EMailEmpfaengerAuslesen(""), "");
   EXPECT_EQ(EMailEmpfaengerAuslesen("niemand; auch nicht"), "");
   EXPECT_EQ(EncodeHeaderBase64("\xe4"), "=?iso-8859-1?B?5A==?=");
+  EXPECT_EQ(EncodeHeaderBase64(""), "=?iso-8859-1?B?" "?=");
+  // Longer texts go as several words of at most 75 characters.
+  const std::string w = EncodeHeaderBase64(std::string(43, 'x'));
+  EXPECT_EQ(w, "=?iso-8859-1?B?eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4" "?= =?iso-8859-1?B?eA==" "?=");
   EXPECT_EQ(getHtml("a<b\r\n"), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
                                 "\r\n  <head></head>  <body>a&lt;b<br>  </body></html>");
 }
