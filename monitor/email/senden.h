@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/lang/value.h"
@@ -38,6 +39,10 @@ std::string QXMAIL_FCREATE(int& count, const std::string& dir, const std::string
                            const std::string& data);
 std::string ExtrEmailAdr(const std::string& text);
 std::string EMailEmpfaengerAuslesen(const std::string& list);
+// A received attachment's name as a safe upper-case file name (limit 0:
+// none); the encoded words of a header text decoded.
+std::string QxInet_OhneSonderZeichen(std::string_view text, int limit = 100);
+std::string QxFromQp(std::string_view text);
 
 // The send run.
 int sendeEmails(const Value& o, const std::string& maske, const std::string& filter, bool ende);

@@ -419,6 +419,37 @@ TEST_F(Senden, ACheckFileStaysWhenOneRecipientFails) {
   EXPECT_NE(log("QxMonitor_Protokoll16.LOG").find(" konnte nicht gesendet werden !"), std::string::npos);
 }
 
+TEST(EmailTexte, SafeFileNamesOfAttachments) {
+  struct Fall {
+    const char* in;
+    int limit;
+    const char* out;
+  };
+  const Fall faelle[] = {{"Rechnung Nr. 12 (Kopie).pdf", 100, "RECHNUNG_NR._12_KOPIE.PDF"},
+                         {"a  b__c.t x t", 100, "A_B_C.TXT"},
+                         {"Gr\xfc\xdf" "e.doc", 100, "GR\xfc\xdf" "E.DOC"},  // umlauts kept (Windows code page)
+                         {"abcdefghij.pdf", 8, "ABCD.PDF"},
+                         {"x/y\\z:*?.zip", 100, "XYZ.ZIP"}};
+  for (const Fall& f : faelle) EXPECT_EQ(QxInet_OhneSonderZeichen(f.in, f.limit), f.out) << f.in;
+  const std::string lang = std::string(120, 'n') + ".html";
+  const std::string r = QxInet_OhneSonderZeichen(lang, 100);
+  EXPECT_EQ(r.size(), 100u);
+  EXPECT_EQ(r.substr(95), ".HTML");
+}
+
+TEST(EmailTexte, EncodedWordsOfHeaders) {
+  struct Fall {
+    const char *in, *out;
+  };
+  const Fall faelle[] = {{"=?ISO-8859-1?Q?Gr=FC=DFe?=", "Gr\xfc\xdf" "e"},
+                         {"Re: =?iso-8859-15?B?R3L832U=?= und mehr", "Re: Gr\xfc\xdf" "e und mehr"},
+                         {"=?windows-1252?Q?a?= =?windows-1252?Q?b?=", "a b"},
+                         {"=?UTF-8?Q?Gr=C3=BC=C3=9Fe?=", "=?UTF-8?Q?Gr=C3=BC=C3=9Fe?="},
+                         {"ohne Kodierung", "ohne Kodierung"},
+                         {"=?ISO-8859-1-und-sehr-lang-hier?Q?x?=", "=?ISO-8859-1-und-sehr-lang-hier?Q?x?="}};
+  for (const Fall& f : faelle) EXPECT_EQ(QxFromQp(f.in), f.out) << f.in;
+}
+
 TEST(EmailAdressen, BareAddressesOfHeaderTexts) {
   struct Fall {
     const char *in, *out;
