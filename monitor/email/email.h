@@ -29,6 +29,8 @@ const lang::ClassDef& qxEmailClass();
 // (empty in a user instance) and the task number; nil when the monitor's
 // loaded settings have no section of that name.
 Value neuesEmail(const std::string& konto, const std::string& host, int nr);
+// An account name fit for file names: not empty, no "..", none of / \ ' " < > : ; |.
+bool kontoNameZulaessig(const std::string& konto);
 QxEmail* asEmail(const Value& v);
 
 // Member access by name.

@@ -61,6 +61,7 @@ class Email : public MonitorInstallation {
     mon_ = newMonitor();
     setPublic("oQxMonitor", mon_);
     set(mon_, "aUserDBI", INIRead(kKonten));
+    set(mon_, "cLogDirLocal", Value("C:\\QX5\\TEMP\\"));
     mon_.object()->setVar("aBefehle", Value::newArray());
   }
   static std::string shifted(const std::string& plain) { return qxkonvertStore(plain); }
@@ -282,6 +283,22 @@ TEST_F(EmailTask, AJobOfAnUnknownAccountStaysFirstAndBlocksTheQueue) {
   EXPECT_EQ(QxEmailThreadUpdate(), -1);
   EXPECT_EQ(queued(), 2u);
   EXPECT_EQ(lang::eval("QxEmailThreadUpdate()").asDouble(), -1);
+}
+
+TEST_F(EmailTask, AccountNamesThatWouldReachPathsAreRefused) {
+  Value ini = INIRead(kKonten);
+  for (const char* n : {"A/B", "..", "X\\Y", "A:B", "A|B", "A'B"}) {
+    ini.arr().items.push_back(Value::array({Value(n), Value("SMTPSERVERNAME = \"x\"")}));
+    EXPECT_TRUE(neuesEmail(n, "", 1).isNil()) << n;
+  }
+  set(mon_, "aUserDBI", ini);
+  for (const char* n : {"A/B", "..", "X\\Y"}) EXPECT_TRUE(neuesEmail(n, "", 1).isNil()) << n;
+  ini.arr().items.push_back(Value::array({Value("NACHT-1 B"), Value("SMTPSERVERNAME = \"x\"")}));
+  set(mon_, "aUserDBI", ini);
+  EXPECT_FALSE(neuesEmail("NACHT-1 B", "", 1).isNil());
+  job("../X", "GET");
+  EXPECT_EQ(QxEmailThreadUpdate(), -1);
+  EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Email-Konto '../X' nicht zul"), std::string::npos);
 }
 
 TEST_F(EmailTask, AModeRunsItsMethodAndAMissingRunIsLogged) {

@@ -258,7 +258,13 @@ namespace {
 const bool registered = (qxEmailClass(), true);
 }
 
+bool kontoNameZulaessig(const std::string& konto) {
+  return !konto.empty() && konto.find_first_of("/\\'\"<>:;|") == std::string::npos && konto.find("..") == std::string::npos;
+}
+
 Value neuesEmail(const std::string& konto, const std::string& host, int nr) {
+  // The account name becomes part of log, table and folder names.
+  if (!kontoNameZulaessig(konto)) return Value();
   lang::ArgList a{Value(konto), Value(host), Value(nr)};
   Value o = qxEmailClass().newObject(a);
   return text(o, "cKontoName").empty() ? Value() : o;

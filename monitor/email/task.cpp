@@ -135,7 +135,11 @@ int QxEmailThreadUpdate() {
     o = neuesEmail(konto, host.isText() ? host.text() : std::string(),
                    nr.isNumber() ? static_cast<int>(nr.asDouble()) : 1);
     lang::setVariable("oEmail", o);
-    if (o.isNil()) return -1;
+    if (o.isNil()) {
+      if (!kontoNameZulaessig(konto) && asMonitor(publicValue("oQxMonitor")))
+        monitor::Aufzeichnung(publicValue("oQxMonitor"), "Email-Konto '" + konto + "' nicht zul\x84ssig (Zeichen f\x81r Dateinamen)", 4);
+      return -1;
+    }
   }
   const Value firma = slotItem(job, 3);
   const int nFirma = firma.isNumber() ? static_cast<int>(firma.asDouble()) : 0;
