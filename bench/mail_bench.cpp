@@ -4,10 +4,7 @@
 // virtual clock; and 1,000,000 calls each of the text functions of
 // received mail.
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +16,7 @@
 #include "basics/function/ini/ini.h"
 #include "monitor/email/email.h"
 #include "monitor/email/senden.h"
+#include "monitor/email/testserver/mail_testutil.h"
 #include "monitor/kern/monitor.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/thread.h"
@@ -29,32 +27,11 @@ namespace {
 using qx::Value;
 namespace em = qx::monitor::email;
 
-struct Server {
-  pid_t pid = -1;
-  int port = 0;
-  explicit Server(const std::string& folder) {
+struct Server : qx::monitor::email::test::LoopbackServer {
+  explicit Server(const std::string& folder) : LoopbackServer("smtp_recorder.py", {erstellt(folder)}) {}
+  static std::string erstellt(const std::string& folder) {
     std::filesystem::create_directories(folder);
-    int fd[2];
-    if (pipe(fd) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(fd[1], 1);
-      close(fd[0]);
-      const std::string script = std::string(QX_SOURCE_DIR) + "/monitor/email/testserver/smtp_recorder.py";
-      execl("/usr/bin/python3", "python3", script.c_str(), folder.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fd[1]);
-    FILE* in = fdopen(fd[0], "r");
-    char line[64] = {0};
-    if (in && std::fgets(line, sizeof line, in)) port = std::atoi(line);
-    if (in) std::fclose(in);
-  }
-  ~Server() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
+    return folder;
   }
 };
 
@@ -76,7 +53,7 @@ void BM_SendPass1000(benchmark::State& state) {
   qx::setPublic("oQxMonitor", mon);
   qx::monitor::set(mon, "aUserDBI",
                    qx::INIRead("[EMAIL]\r\nEMAIL-SEND-ANZ = 5000\r\n[ADMIN]\r\n[DEMO]\r\nSMTPSERVERNAME = \"127.0.0.1\"\r\n"
-                               "SMTPPORT = " + std::to_string(server.port) + "\r\n"));
+                               "SMTPPORT = " + std::to_string(server.port()) + "\r\n"));
   const Value o = em::neuesEmail("DEMO", "", 1);
   for (auto _ : state) {
     state.PauseTiming();

@@ -58,6 +58,9 @@ Value resetProgress(const Value& o);
 std::string dauerZusatz(int sekunden);
 
 // The mail tasks.
+// The slot of the running task (the cargo of its task thread object), nil
+// outside a mail task.
+Value aufgabenSlot();
 int QxEmailThreadUpdate();
 int brecheTaskAb(const Value& o);
 int leseEmailsEin(const Value& o, bool uebergeben);

@@ -4,9 +4,6 @@
 #include "monitor/email/senden.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +13,7 @@
 
 #include "basics/function/ini/ini.h"
 #include "monitor/email/email.h"
+#include "monitor/email/testserver/mail_testutil.h"
 #include "monitor/kern/monitor_testutil.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -30,39 +28,15 @@ using monitor::test::MonitorInstallation;
 const std::string kServerDir = std::string(QX_SOURCE_DIR) + "/monitor/email/testserver/";
 
 // The recording SMTP server, stopped when the object goes.
-class SmtpServer {
+class SmtpServer : public LoopbackServer {
  public:
-  SmtpServer(const std::string& folder, const std::string& user = "", const std::string& pw = "") : folder_(folder) {
+  SmtpServer(const std::string& folder, const std::string& user = "", const std::string& pw = "")
+      : LoopbackServer("smtp_recorder.py", argumente(folder, user, pw)), folder_(folder) {}
+  static std::vector<std::string> argumente(const std::string& folder, const std::string& user, const std::string& pw) {
     std::filesystem::create_directories(folder);
-    int fd[2];
-    if (pipe(fd) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fd[1], 1);
-      close(fd[0]);
-      const std::string script = kServerDir + "smtp_recorder.py";
-      if (user.empty())
-        execl("/usr/bin/python3", "python3", script.c_str(), folder.c_str(), static_cast<char*>(nullptr));
-      else
-        execl("/usr/bin/python3", "python3", script.c_str(), folder.c_str(), user.c_str(), pw.c_str(),
-              static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fd[1]);
-    FILE* in = fdopen(fd[0], "r");
-    char line[64] = {0};
-    // The server prints its port once it listens (the test's time-out
-    // ends a server that never does).
-    if (in && std::fgets(line, sizeof line, in)) port_ = std::atoi(line);
-    if (in) std::fclose(in);
+    if (user.empty()) return {folder};
+    return {folder, user, pw};
   }
-  ~SmtpServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  int port() const { return port_; }
   int count() const {
     int n = 0;
     while (std::filesystem::exists(folder_ + "/" + std::to_string(n + 1) + ".eml")) ++n;
@@ -91,8 +65,6 @@ class SmtpServer {
 
  private:
   std::string folder_;
-  pid_t pid_ = -1;
-  int port_ = 0;
 };
 
 

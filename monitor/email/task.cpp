@@ -41,13 +41,18 @@ Value variable(std::string_view name) {
   return v;
 }
 
-// The slot of the running task: the cargo of its task thread object.
-Value slot() {
+}  // namespace
+
+Value aufgabenSlot() {
   const Value task = variable("oQxTaskThread");
   if (!task.isObject()) return Value();
   const Value cargo = lang::objectGet(task, "TaskModusCargo");
   return cargo.isArray() && cargo.arr().items.size() >= 3 ? cargo : Value();
 }
+
+namespace {
+
+Value slot() { return aufgabenSlot(); }
 
 Value slotItem(const Value& s, std::size_t i) {
   return s.isArray() && s.arr().items.size() > i ? s.arr().items[i] : Value();

@@ -70,17 +70,9 @@ std::vector<std::string> liste(const std::string& dir, const std::string& maske)
   return r;
 }
 
-Value variable(std::string_view name) {
-  Value v;
-  lang::tryGetVariable(name, v);
-  return v;
-}
-
 bool abbruchGewuenscht() {
-  const Value task = variable("oQxTaskThread");
-  if (!task.isObject()) return false;
-  const Value cargo = lang::objectGet(task, "TaskModusCargo");
-  return cargo.isArray() && !cargo.arr().items.empty() && cargo.arr().items[0].isTrue();
+  const Value s = aufgabenSlot();
+  return s.isArray() && s.arr().items[0].isTrue();
 }
 
 // A user message through the message box of the monitor.

@@ -2,13 +2,13 @@
 // library, started by the test), which serves fixture mail with UIDL and
 // deletes only at QUIT.
 #include "monitor/email/client/pop3.h"
+#include "monitor/email/testserver/mail_testutil.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,37 +16,10 @@
 namespace qx::monitor::email::pop3 {
 namespace {
 
-class Pop3Server {
+class Pop3Server : public email::test::LoopbackServer {
  public:
-  explicit Pop3Server(const std::string& folder) {
-    int fd[2];
-    if (pipe(fd) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fd[1], 1);
-      close(fd[0]);
-      const std::string script = std::string(QX_SOURCE_DIR) + "/monitor/email/testserver/pop3_server.py";
-      execl("/usr/bin/python3", "python3", script.c_str(), folder.c_str(), "anna", "geheim",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fd[1]);
-    FILE* in = fdopen(fd[0], "r");
-    char line[64] = {0};
-    if (in && std::fgets(line, sizeof line, in)) port_ = std::atoi(line);
-    if (in) std::fclose(in);
-  }
-  ~Pop3Server() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
+  explicit Pop3Server(const std::string& folder)
+      : LoopbackServer("pop3_server.py", {folder, "anna", "geheim"}) {}
 };
 
 class Pop3 : public ::testing::Test {
