@@ -347,7 +347,7 @@ TEST_F(EmailTask, TheHandOverQueuesTheReadInOnceAndMakesItDue) {
   ASSERT_EQ(list.arr().items.size(), 1u);
   const Value e = list.arr().items[0];
   EXPECT_EQ(e.arr().items[0].text(), "QXMO_EMAILEINLESEN");
-  EXPECT_EQ(e.arr().items[1].text(), "'K:\\QX5\\EMAIL\\IN\\', 'POST', 0");
+  EXPECT_EQ(e.arr().items[1].text(), "\"K:\\QX5\\EMAIL\\IN\\\", \"POST\", 0");
   EXPECT_EQ(e.arr().items[2].text(), "900");
   EXPECT_TRUE(e.arr().items[5].isTrue());
   e.arr().items[3] = Value("16.12.2026");
@@ -359,7 +359,13 @@ TEST_F(EmailTask, TheHandOverQueuesTheReadInOnceAndMakesItDue) {
   // The exported form with its own arguments: another company, another entry.
   EXPECT_EQ(lang::eval("QxEmailEinlesen(.T., 'K:\\QX5\\EMAIL\\IN\\', .F., 'post', 2)").asDouble(), 0);
   ASSERT_EQ(list.arr().items.size(), 2u);
-  EXPECT_EQ(list.arr().items[1].arr().items[1].text(), "'K:\\QX5\\EMAIL\\IN\\', 'POST', 2");
+  EXPECT_EQ(list.arr().items[1].arr().items[1].text(), "\"K:\\QX5\\EMAIL\\IN\\\", \"POST\", 2");
+  // A quote in the account stays inside its literal: the text evaluates to
+  // exactly the three arguments.
+  const std::string p = uebergabeParameter("K:\\IN\\", "A\"); QUIT(); \"", 0);
+  const Value argumente = lang::eval("{" + p + "}");
+  ASSERT_EQ(argumente.arr().items.size(), 3u);
+  EXPECT_EQ(argumente.arr().items[1].text(), "A\"); QUIT(); \"");
   // Switched off in the settings: nothing.
   lang::setVariable("oEmail", neuesEmail("PW", "", 3));
   set(lang::getVariable("oEmail"), "tfEinstellungenImportDeaktiv", Value(true));

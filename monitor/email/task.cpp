@@ -13,6 +13,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/literal.h"
 #include "monitor/email/email.h"
 #include "monitor/kern/monitor.h"
 #include "platform/lang/args.h"
@@ -120,8 +121,11 @@ int einreihenUebergabe(const std::string& para) {
 
 }  // namespace
 
+// The monitor evaluates the text as the arguments of its read-in command:
+// folder and account go in as literals, so a quote in them stays text.
 std::string uebergabeParameter(const std::string& inDir, const std::string& konto, int firma) {
-  return lang::upperText("'" + inDir + "', '" + konto + "', " + std::to_string(firma));
+  return Variable2Text(Value(lang::upperText(inDir))) + ", " + Variable2Text(Value(lang::upperText(konto))) + ", " +
+         std::to_string(firma);
 }
 
 int QxEmailThreadUpdate() {
