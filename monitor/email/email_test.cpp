@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "basics/function/ini/ini.h"
 #include "monitor/kern/monitor_testutil.h"
@@ -312,6 +313,28 @@ TEST_F(EmailTask, AModeRunsItsMethodAndAMissingRunIsLogged) {
   EXPECT_EQ(queued(), 0u);
   const std::string fehler = log("QxMonitor_Fehler16.LOG");
   EXPECT_NE(fehler.find("QxEmail:sendeEmailsAuto"), std::string::npos) << fehler;
+}
+
+TEST_F(EmailTask, JobsAppendedWhileTheTaskWorksAreAllRun) {
+  // The monitor commands append under the monitor object's lock from
+  // another thread while the task takes jobs off.
+  std::filesystem::create_directories(native("k/QX5/EMAIL/OUT"));
+  QxMonitor* m = asMonitor(mon_);
+  ASSERT_NE(m, nullptr);
+  constexpr int kJobs = 300;
+  std::thread writer([&] {
+    for (int i = 0; i < kJobs; ++i) {
+      std::lock_guard lk(m->mutex);
+      slot_.arr().items[1].arr().items.push_back(
+          Value::array({Value("POST"), Value("unbekannt"), Value::newArray(), Value(0)}));
+    }
+  });
+  int runs = 0;
+  for (int spins = 0; runs < kJobs && spins < 10000000; ++spins)
+    if (QxEmailThreadUpdate() == 1) ++runs;
+  writer.join();
+  EXPECT_EQ(runs, kJobs);
+  EXPECT_EQ(queued(), 0u);
 }
 
 TEST_F(EmailTask, AnAbortTakesOnlyTheRunningJobAndClearsTheRequest) {
