@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "monitor/email/client/mime.h"
 #include "platform/lang/value.h"
 
 namespace qx::table {
@@ -52,6 +53,10 @@ struct EmpfangeneMail {
 // mail file.  False when a file could not be written: the set's files are
 // then removed again (the mail is not recorded and stays on the server).
 bool schreibeSet(const Value& o, EmpfangeneMail& m, const std::string& stem, const std::string& idBase);
+// The MIME parts of a received mail into its text, HTML text and side
+// files (stored in the IN folder), the related images {file, content id}.
+void getMimeContent(EmpfangeneMail& m, const std::vector<mime::Teil>& teile, const std::string& in,
+                    const std::string& stem, std::vector<std::pair<std::string, std::string>>& bilder);
 // Removes every file of the stem from the IN folder.
 void entferneSet(const std::string& inDir, const std::string& stem);
 

@@ -229,6 +229,8 @@ void build() {
   b.method("sendeEmails", [](QxEmail& e, lang::Args& a) {
     return Value(sendeEmails(selfOf(e), a[0].isText() ? a[0].text() : "*.INI", argText(a, 1), a[2].isTrue()));
   });
+  b.method("holeEmails", [](QxEmail& e, lang::Args& a) { return Value(holeEmails(selfOf(e), a[0].isTrue())); });
+  b.method("holeEmails_", [](QxEmail& e, lang::Args& a) { return Value(holeEmails_(selfOf(e), a[0].isTrue())); });
   b.method("sendeEmailsIfFile", [](QxEmail& e, lang::Args& a) {
     return Value(sendeEmailsIfFile(selfOf(e), a[0], a[1], a[1].isNil() ? (a[0].isNil() ? 0 : 1) : 2));
   });

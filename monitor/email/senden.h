@@ -1,6 +1,7 @@
 // Sending one mail and the send run over an OUT folder.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,15 @@ std::string EMailEmpfaengerAuslesen(const std::string& list);
 // none); the encoded words of a header text decoded.
 std::string QxInet_OhneSonderZeichen(std::string_view text, int limit = 100);
 std::string QxFromQp(std::string_view text);
+
+// Runs the run once with the account's credentials, or, for an account of
+// the clerks' own mailboxes (tfPWKonto), once per clerk of the user table
+// with his user and password in the member `daten` (aSMTPDaten, aPOP3Daten).
+void jeZugang(const Value& o, const char* daten, const std::function<void()>& lauf);
+
+// The fetch run.
+int holeEmails(const Value& o, bool uebergeben);
+int holeEmails_(const Value& o, bool uebergeben);
 
 // The send run.
 int sendeEmails(const Value& o, const std::string& maske, const std::string& filter, bool ende);

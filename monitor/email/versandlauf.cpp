@@ -8,6 +8,7 @@
 // both take the request), <name>.FFF (the failure record with its attempt
 // count), <name>.END (the request as sent).
 #include <ctime>
+#include <functional>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/appshell_services.h"
@@ -316,21 +317,21 @@ int sendeEmails_(const Value& o, const std::string& maske, const std::string& fi
   return 1;
 }
 
-int sendeEmails(const Value& o, const std::string& maske, const std::string& filter, bool ende) {
+void jeZugang(const Value& o, const char* daten, const std::function<void()>& lauf) {
   if (!wahr(o, "tfPWKonto")) {
-    sendeEmails_(o, maske, filter, ende);
-    return 0;
+    lauf();
+    return;
   }
   const std::string alias = opendbf("QXPW");
   table::WorkArea* pw = alias.empty() ? nullptr : table::areaByAlias(alias);
   if (!pw || pw->fieldPos("emailuser") == 0) {
     if (!alias.empty()) lang::callFunction("closedbf", {Value(alias)});
-    sendeEmails_(o, maske, filter, ende);
-    return 0;
+    lauf();
+    return;
   }
   const std::string konto = text(o, "cKontoName");
   const bool bcc = konto == "BCC";
-  // The user records are read first: a pass may open and close tables.
+  // The user records are read first: a run may open and close tables.
   std::vector<std::pair<std::string, std::string>> zugaenge;
   auto feld = [&](const char* n) {
     const Value v = pw->get(n);
@@ -344,14 +345,18 @@ int sendeEmails(const Value& o, const std::string& maske, const std::string& fil
     }
   }
   lang::callFunction("closedbf", {Value(alias)});
-  const Value smtp = get(o, "aSMTPDaten");
+  const Value d = get(o, daten);
   for (const auto& [user, passwort] : zugaenge) {
-    if (smtp.isArray() && smtp.arr().items.size() >= 3) {
-      smtp.arr().items[1] = Value(user);
-      smtp.arr().items[2] = Value(passwort);
+    if (d.isArray() && d.arr().items.size() >= 3) {
+      d.arr().items[1] = Value(user);
+      d.arr().items[2] = Value(passwort);
     }
-    sendeEmails_(o, maske, filter, ende);
+    lauf();
   }
+}
+
+int sendeEmails(const Value& o, const std::string& maske, const std::string& filter, bool ende) {
+  jeZugang(o, "aSMTPDaten", [&] { sendeEmails_(o, maske, filter, ende); });
   return 0;
 }
 

@@ -72,3 +72,31 @@ std::string fromBase64(const std::string& text);
 std::string fromQuotedPrintable(const std::string& text);
 
 }  // namespace qx::monitor::email::mime
+
+namespace qx::monitor::email::mime {
+
+// One part of a received message, as the decoding walks it.
+struct Teil {
+  bool multipart = false;
+  std::vector<Teil> teile;       // of a multipart
+  bool hatName = false;
+  std::string dateiname;         // the part's file name
+  std::string typ;               // the content type, "type/subtype; params"
+  std::string typKopf;           // the Content-Type header's value
+  std::string contentId;         // the Content-ID header's value
+  std::string inhalt;            // the decoded content
+};
+
+// A received message: sender address, raw subject, the headers {name,
+// value} in order, the top part; ok false when the text is no message.
+struct Empfangen {
+  bool ok = false;
+  std::string von, betreff;
+  std::vector<std::pair<std::string, std::string>> kopf;
+  std::vector<Teil> teile;
+  // The value of the header (any case); false when the message has none.
+  bool header(const std::string& name, std::string& wert) const;
+};
+Empfangen lesen(const std::string& raw);
+
+}  // namespace qx::monitor::email::mime
