@@ -155,6 +155,10 @@ int holeEmails_(const Value& o, bool uebergeben) {
     Aufzeichnung(o, prefix + "Email-Verzeichnisse nicht definiert!", 4);
     return 0;
   }
+  // A fetch that was killed left sets without their received mail file;
+  // its mails were not recorded and are fetched again.
+  if (const int weg = entferneUnvollstaendige(in))
+    Aufzeichnung(o, prefix + std::to_string(weg) + " unvollst\x84ndige Email(s) im Eingang entfernt", 4);
   email::write(o, konto + " Verbindung mit POP3-Server " + popText(0) + " herstellen", true);
   pop3::Client client(popText(0), static_cast<int>(popZahl(3)), popText(1), popText(2),
                       [o](const std::string& l) { email::write(o, l); });

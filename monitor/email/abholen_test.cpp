@@ -13,6 +13,7 @@
 #include "monitor/email/testserver/mail_testutil.h"
 #include "monitor/kern/monitor_testutil.h"
 #include "platform/lang/dates.h"
+#include "platform/os/fileops.h"
 #include "platform/table/workarea.h"
 
 namespace qx::monitor::email::test {
@@ -147,6 +148,23 @@ TEST_F(Abholen, DueMailIsDeletedOnTheServerAndItsRecordDroppedAfterQuit) {
   zaehlLesen(id->get("KEY").text(), n, groesse);
   EXPECT_EQ(n, 1);  // three listed, two deleted
   EXPECT_EQ(groesse, static_cast<long long>(std::string(kPlain).size()));
+}
+
+TEST_F(Abholen, SetsLeftByAKilledFetchAreRemovedAndTheMailFetchedAgain) {
+  // A killed fetch: side files and text of one mail, no received mail file.
+  write("k/QX5/EMAIL/IN/E1600000001.TXT", "halb");
+  write("k/QX5/EMAIL/IN/E1600000001.1", "x");
+  write("k/QX5/EMAIL/IN/E1600000001.ATT", "[E1600000001.1]\r\nName = 'X'\r\n");
+  write("k/QX5/EMAIL/IN/E1600000002.TXT", "wird gerade geschrieben");
+  std::error_code ec;
+  for (const char* f : {"E1600000001.TXT", "E1600000001.1", "E1600000001.ATT"})
+    os::setLastWriteTime(std::string("K:\\QX5\\EMAIL\\IN\\") + f, std::chrono::system_clock::now() - std::chrono::hours(1), ec);
+  holeEmails(o_, false);
+  EXPECT_FALSE(has("k/QX5/EMAIL/IN/E1600000001.TXT"));
+  EXPECT_FALSE(has("k/QX5/EMAIL/IN/E1600000001.1"));
+  EXPECT_FALSE(has("k/QX5/EMAIL/IN/E1600000001.ATT"));
+  EXPECT_TRUE(has("k/QX5/EMAIL/IN/E1600000002.TXT")) << "a young set may belong to another task";
+  EXPECT_EQ(sets().size(), 2u);
 }
 
 TEST_F(Abholen, MissingServerDataOrARefusedLoginAreLogged) {

@@ -1,6 +1,7 @@
 // Received mail sets and the id table.
 #include "monitor/email/eingang.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "basics/function/helpers/appshell_services.h"
@@ -134,6 +135,25 @@ void entferneSet(const std::string& inDir, const std::string& stem) {
       std::error_code ec;
       os::deleteFile(inDir + e.arr().items[0].text(), ec);
     }
+}
+
+int entferneUnvollstaendige(const std::string& inDir, int alterSekunden) {
+  int n = 0;
+  const Value files = lang::callFunction("DIRECTORY", {Value(inDir + "E*.TXT")});
+  if (!files.isArray()) return 0;
+  const auto jetzt = std::chrono::system_clock::now();
+  for (const Value& e : files.arr().items) {
+    if (!e.isArray() || e.arr().items.empty() || !e.arr().items[0].isText()) continue;
+    const std::string name = e.arr().items[0].text();
+    if (name.size() < 6) continue;
+    const std::string stem = name.substr(1, name.size() - 5);
+    if (os::exists(inDir + "E" + stem + ".INI")) continue;
+    const auto t = os::lastWriteTime(inDir + name);
+    if (!t || jetzt - *t < std::chrono::seconds(alterSekunden)) continue;  // perhaps still being written
+    entferneSet(inDir, stem);
+    ++n;
+  }
+  return n;
 }
 
 bool schreibeSet(const Value& o, EmpfangeneMail& m, const std::string& stem, const std::string& idBase) {

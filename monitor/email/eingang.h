@@ -57,6 +57,10 @@ bool schreibeSet(const Value& o, EmpfangeneMail& m, const std::string& stem, con
 // files (stored in the IN folder), the related images {file, content id}.
 void getMimeContent(EmpfangeneMail& m, const std::vector<mime::Teil>& teile, const std::string& in,
                     const std::string& stem, std::vector<std::pair<std::string, std::string>>& bilder);
+// Removes the sets of an interrupted fetch: files of a stem without its
+// E<stem>.INI whose text file is older than the given seconds (a younger
+// one may still be written by another task).  The number removed.
+int entferneUnvollstaendige(const std::string& inDir, int alterSekunden = 600);
 // Removes every file of the stem from the IN folder.
 void entferneSet(const std::string& inDir, const std::string& stem);
 
