@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/html.h"
 #include "basics/function/helpers/pfad.h"
 #include "monitor/email/client/mime.h"
 #include "monitor/email/client/pop3.h"
@@ -24,6 +25,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
+#include "platform/os/codepage.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 #include "platform/table/workarea.h"
@@ -55,10 +57,34 @@ void speichern(EmpfangeneMail& m, const std::string& in, const std::string& stem
   m.anhaenge.emplace_back(name, stored);
 }
 
+// A UTF-8 part in the Windows code page (through the DOS code page).
+std::string ausUtf8(const std::string& t) { return os::cp850ToCp1252(os::utf8ToCp850(t)); }
+
+bool istUtf8(const std::string& typ) { return enthaelt(typ, "utf-8") || enthaelt(typ, "utf8"); }
+
+void ersetzen(std::string& t, std::string_view von, std::string_view nach) {
+  for (std::size_t p = t.find(von); p != std::string::npos; p = t.find(von, p + nach.size())) t.replace(p, von.size(), nach);
+}
+
 std::string ohneSpitze(std::string id) {
   std::erase(id, '<');
   std::erase(id, '>');
   return id;
+}
+
+// The subject as the HTML text's title.
+void htmlTitel(EmpfangeneMail& m) {
+  if (m.html.empty()) return;
+  const std::string t = TXT2HTML(m.betreff, true, false);
+  const std::string k = klein(m.html);
+  if (enthaelt(m.html, "<head></head>")) {
+    ersetzen(m.html, "<head></head>", "<head><title>" + t + "</title></head>");
+  } else if (!enthaelt(k, "<head>") && !enthaelt(k, "<html>")) {
+    const bool body = enthaelt(k, "<body");
+    m.html = "<html><head><title>" + t + "</title></head>" + (body ? "" : "<body>") + m.html + (body ? "" : "</body>") + "</html>";
+  } else if (!enthaelt(k, "<title>")) {
+    ersetzen(m.html, "</head>", "<title>" + t + "</title></head>");
+  }
 }
 
 }  // namespace
@@ -124,9 +150,18 @@ void getMimeContent(EmpfangeneMail& m, const std::vector<mime::Teil>& teile, con
         getMimeContent(m, mime::lesen(t.inhalt).teile, in, stem, bilder);
       }
     } else if (enthaelt(typ, "text/html")) {
-      m.html += t.inhalt;
+      if (istUtf8(typ)) {
+        std::string h = t.inhalt;
+        ersetzen(h, "charset=utf-8", "charset=iso-8859-1");
+        ersetzen(h, "charset=utf8", "charset=iso-8859-1");
+        m.html += ausUtf8(h);
+        m.utf8 = true;
+      } else {
+        m.html += t.inhalt;
+      }
     } else if (enthaelt(typ, "text/plain")) {
-      m.text += t.inhalt;
+      m.text += istUtf8(typ) ? ausUtf8(t.inhalt) : t.inhalt;
+      m.utf8 = m.utf8 || istUtf8(typ);
     }
   }
 }
@@ -292,6 +327,10 @@ int holeEmails_(const Value& o, bool uebergeben) {
           m.text.replace(p, std::string(br).size(), "\r\n");
     }
     for (std::size_t p = m.betreff.find("//"); p != std::string::npos; p = m.betreff.find("//", p + 1)) m.betreff.replace(p, 2, "/");
+    // Both quotes in a subject: the single ones become double, so the
+    // subject can be stored as a literal in single quotes.
+    if (enthaelt(m.betreff, "\"") && enthaelt(m.betreff, "'")) std::replace(m.betreff.begin(), m.betreff.end(), '\'', '"');
+    htmlTitel(m);
     const auto cut = m.text.find("\r\n[Attachment saved to");
     if (cut != std::string::npos) m.text.resize(cut);
     if (!schreibeSet(o, m, stem, base)) {

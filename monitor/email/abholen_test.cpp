@@ -28,7 +28,7 @@ const char* const kMultipart =
     "From: lieferant@example.org\r\nTo: buha@demo.example\r\nSubject: Rechnung\r\n"
     "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b1\"\r\n\r\n"
     "--b1\r\nContent-Type: multipart/alternative; boundary=\"b2\"\r\n\r\n"
-    "--b2\r\nContent-Type: text/plain\r\n\r\nSiehe Anhang.\r\n"
+    "--b2\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nSiehe Anh\xc3\xa4nge.\r\n"
     "--b2\r\nContent-Type: text/html\r\n\r\n<p>Siehe Anhang.</p>\r\n--b2--\r\n"
     "--b1\r\nContent-Type: application/pdf; name=\"Rechnung 7.pdf\"\r\nContent-Transfer-Encoding: base64\r\n"
     "Content-Disposition: attachment; filename=\"Rechnung 7.pdf\"\r\n\r\nJVBERi0xLjQ=\r\n--b1--\r\n";
@@ -91,7 +91,10 @@ TEST_F(Abholen, NewMailBecomesSetsAndIsHandedOverOnce) {
   EXPECT_EQ(att, "[E" + stem2 + ".1]\r\nName = 'RECHNUNG_7.PDF'\r\n[E" + stem2 + ".2]\r\nName = 'HTML-QXBODYTEXT.HTML'\r\n[E" +
                      stem2 + ".3]\r\nName = 'HTML-HEADER-INFO.TXT'\r\n");
   EXPECT_EQ(read("k/QX5/EMAIL/IN/E" + stem2 + ".1"), "%PDF-1.4");
-  EXPECT_NE(read("k/QX5/EMAIL/IN/E" + stem2 + ".TXT").find("Betreff : Rechnung\r\n\r\nSiehe Anhang."), std::string::npos);
+  // The UTF-8 text in the Windows code page; the HTML got the subject as title.
+  EXPECT_NE(read("k/QX5/EMAIL/IN/E" + stem2 + ".TXT").find("Betreff : Rechnung\r\n\r\nSiehe Anh\xe4nge."), std::string::npos)
+      << read("k/QX5/EMAIL/IN/E" + stem2 + ".TXT");
+  EXPECT_EQ(read("k/QX5/EMAIL/IN/E" + stem2 + ".2"), "<html><head><title>Rechnung</title></head><body><p>Siehe Anhang.</p></body></html>");
   const Value befehle = get(mon_, "aBefehle");
   ASSERT_EQ(befehle.arr().items.size(), 1u);
   EXPECT_EQ(befehle.arr().items[0].arr().items[0].text(), "QXMO_EMAILEINLESEN");

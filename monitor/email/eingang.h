@@ -46,6 +46,8 @@ struct EmpfangeneMail {
   std::vector<std::pair<std::string, std::string>> kopfzeilen;
   // Side files the MIME decoding stored: {name, stored file}.
   std::vector<std::pair<std::string, std::string>> anhaenge;
+  // A text or HTML part was converted from UTF-8.
+  bool utf8 = false;
 };
 
 // Writes the set of one mail (the attachments are already stored): the
