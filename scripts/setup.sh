@@ -9,6 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
   clang libclang-rt-14-dev                  # libFuzzer targets
   zlib1g-dev libzip-dev                     # zip archives
+  libcurl4-openssl-dev libgmime-3.0-dev     # the mail gateway: POP3 and SMTP (libcurl), MIME (GMime)
+  python3-aiosmtpd                          # the SMTP server of the mail tests (loopback)
   zip unzip                                 # independent zip writer and checker of the archive tests
   python3 python3-dbf python3-dbfread       # independent DBF readers for interop and accounting tests
   python3-stdnum                            # independent IBAN and BIC checker of the accounting tests

@@ -103,6 +103,11 @@ void schreibe(const std::string& file, const std::string& entry, const std::stri
 
 }  // namespace
 
+void logSchreiben(const std::string& file, const std::string& entry, const std::string& tag) {
+  schreibe(file, entry, tag);
+}
+std::string logDauer(int seconds) { return dauerText(seconds); }
+
 int Aufzeichnung(const Value& mon, const std::string& message, int kat, bool withDuration, bool withHeader) {
   const std::string cTime = text(mon, "cTime");
   int elapsed = cTime.empty() ? 0 : static_cast<int>(lang::clock().secondsSinceMidnight()) - sekunden(cTime);

@@ -59,6 +59,13 @@ bool ZeitPlanDef(const Value& mon, const Value& plan, const std::string& lastDat
 int Aufzeichnung(const Value& mon, const std::string& message, int category, bool withDuration = true,
                  bool withHeader = true);
 
+// Appends a log entry to the file, or starts the file with it when it was
+// last written on another day than `tag` (YYYYMMDD); the mail tasks' logs
+// share the files and their lock.  The duration suffix of an entry for the
+// seconds since its job began ("  SS Sek", "  MM Min SS Sek", "  HH Std MM Min").
+void logSchreiben(const std::string& file, const std::string& entry, const std::string& tag);
+std::string logDauer(int seconds);
+
 // Seconds since midnight of a time text HH:MM:SS or HH:MM ("" gives 0).
 int sekunden(std::string_view time);
 // The clock's time of day as HH:MM:SS and today's date text.

@@ -1,0 +1,389 @@
+// The fetch run (mode GET): the new mail of a POP3 account into the IN
+// folder as received mail sets, recorded in the account's id table, old
+// mail deleted on the server, then handed over to the read-in command.
+//
+// Against lost or duplicated mail: a mail is recorded only after its set is
+// written (a set that fails is removed and the mail stays on the server);
+// deletions are recorded only after QUIT has confirmed them; the header
+// record (count and size of the mailbox) is stored only after a complete
+// pass, so mail left by MAX-IMPORT, a missing message or a broken link is
+// looked at again in the next run.
+#include <algorithm>
+#include <cstdio>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/html.h"
+#include "basics/function/helpers/pfad.h"
+#include "monitor/email/client/mime.h"
+#include "monitor/email/client/pop3.h"
+#include "monitor/email/eingang.h"
+#include "monitor/email/email.h"
+#include "monitor/email/senden.h"
+#include "monitor/kern/monitor.h"
+#include "monitor/kern/texte.h"
+#include "platform/lang/dates.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/thread.h"
+#include "platform/os/codepage.h"
+#include "platform/os/file.h"
+#include "platform/os/fileops.h"
+#include "platform/table/workarea.h"
+
+namespace qx::monitor::email {
+
+namespace {
+
+std::string nr(long long n) { return std::to_string(n); }
+
+std::string rechts(long long n, int breite) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%*lld", breite, n);
+  return b;
+}
+
+bool enthaelt(const std::string& s, std::string_view p) { return s.find(p) != std::string::npos; }
+
+std::string klein(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Stores a part's content as a side file of the mail.
+void speichern(EmpfangeneMail& m, const std::string& in, const std::string& stem, const std::string& name,
+               const std::string& inhalt) {
+  int n = static_cast<int>(m.anhaenge.size());
+  const std::string stored = QXMAIL_FCREATE(n, in, stem, name, inhalt);
+  m.anhaenge.emplace_back(name, stored);
+}
+
+// A UTF-8 part in the Windows code page (through the DOS code page).
+std::string ausUtf8(const std::string& t) { return os::cp850ToCp1252(os::utf8ToCp850(t)); }
+
+bool istUtf8(const std::string& typ) { return enthaelt(typ, "utf-8") || enthaelt(typ, "utf8"); }
+
+void ersetzen(std::string& t, std::string_view von, std::string_view nach) {
+  for (std::size_t p = t.find(von); p != std::string::npos; p = t.find(von, p + nach.size())) t.replace(p, von.size(), nach);
+}
+
+std::string ohneSpitze(std::string id) {
+  std::erase(id, '<');
+  std::erase(id, '>');
+  return id;
+}
+
+// The subject as the HTML text's title.
+void htmlTitel(EmpfangeneMail& m) {
+  if (m.html.empty()) return;
+  const std::string t = TXT2HTML(m.betreff, true, false);
+  const std::string k = klein(m.html);
+  if (enthaelt(m.html, "<head></head>")) {
+    ersetzen(m.html, "<head></head>", "<head><title>" + t + "</title></head>");
+  } else if (!enthaelt(k, "<head>") && !enthaelt(k, "<html>")) {
+    const bool body = enthaelt(k, "<body");
+    m.html = "<html><head><title>" + t + "</title></head>" + (body ? "" : "<body>") + m.html + (body ? "" : "</body>") + "</html>";
+  } else if (!enthaelt(k, "<title>")) {
+    ersetzen(m.html, "</head>", "<title>" + t + "</title></head>");
+  }
+}
+
+}  // namespace
+
+void getMimeContent(EmpfangeneMail& m, const std::vector<mime::Teil>& teile, const std::string& in,
+                    const std::string& stem, std::vector<std::pair<std::string, std::string>>& bilder) {
+  for (const mime::Teil& t : teile) {
+    const std::string typ = klein(t.typ), kopf = klein(t.typKopf);
+    if (t.multipart) {
+      getMimeContent(m, t.teile, in, stem, bilder);
+      continue;
+    }
+    if (t.hatName) {
+      const std::string gross = lang::upperText(t.dateiname);
+      if (gross.rfind("MESSAGE.TXT", 0) == 0 && enthaelt(kopf, "message/rfc822")) {
+        m.text.clear();
+        m.html.clear();
+        getMimeContent(m, mime::lesen(t.inhalt).teile, in, stem, bilder);
+      } else if (enthaelt(kopf, "message/rfc822") && t.inhalt.size() < 10000) {
+        m.html += "<hr>\r\n";
+        m.text += "\r\n---------------------\r\n";
+        getMimeContent(m, mime::lesen(t.inhalt).teile, in, stem, bilder);
+      } else {
+        const std::string name = QxInet_OhneSonderZeichen(t.dateiname);
+        if (enthaelt(kopf, "image/") || enthaelt(kopf, "application/octet-stream"))
+          bilder.emplace_back(name, ohneSpitze(t.contentId));
+        speichern(m, in, stem, name, t.inhalt);
+      }
+      continue;
+    }
+    if (enthaelt(typ, "application/pdf")) {
+      std::string name;
+      for (const char* opener : {"name=\"", "name='", "name=\t\"", "name=\t'"}) {
+        const auto p = klein(t.typ).find(opener);
+        if (p == std::string::npos) continue;
+        const std::size_t von = p + std::string(opener).size();
+        const auto bis = t.typ.find(std::string(opener).back(), von);
+        name = QxInet_OhneSonderZeichen(t.typ.substr(von, bis == std::string::npos ? std::string::npos : bis - von));
+        break;
+      }
+      speichern(m, in, stem, name, t.inhalt);
+    } else if (enthaelt(typ, "text/calendar")) {
+      speichern(m, in, stem, "TERMIN-" + nr(static_cast<long long>(m.anhaenge.size())) + ".ICS", t.inhalt);
+    } else if (enthaelt(kopf, "image/") || enthaelt(kopf, "application/octet-stream")) {
+      const std::string id = ohneSpitze(t.contentId);
+      std::string ext;
+      if (enthaelt(kopf, "image/")) {
+        for (const char* e : {"gif", "jpg", "jpeg", "png"})
+          if (enthaelt(kopf, std::string("image/") + e)) {
+            ext = std::string(".") + e;
+            break;
+          }
+      }
+      const std::string name = QxInet_OhneSonderZeichen(id) + ext;
+      bilder.emplace_back(name, id);
+      speichern(m, in, stem, name, t.inhalt);
+    } else if (enthaelt(kopf, "message/rfc822")) {
+      if (t.inhalt.size() < 10000) {
+        speichern(m, in, stem, "MESSAGE-" + nr(static_cast<long long>(t.inhalt.size())) + ".TXT", t.inhalt);
+      } else {
+        if (!m.html.empty()) m.html += "\r\n<hr>\r\n";
+        if (!m.text.empty()) m.text += "\r\n---------------------\r\n";
+        getMimeContent(m, mime::lesen(t.inhalt).teile, in, stem, bilder);
+      }
+    } else if (enthaelt(typ, "text/html")) {
+      if (istUtf8(typ)) {
+        std::string h = t.inhalt;
+        ersetzen(h, "charset=utf-8", "charset=iso-8859-1");
+        ersetzen(h, "charset=utf8", "charset=iso-8859-1");
+        m.html += ausUtf8(h);
+        m.utf8 = true;
+      } else {
+        m.html += t.inhalt;
+      }
+    } else if (enthaelt(typ, "text/plain")) {
+      m.text += istUtf8(typ) ? ausUtf8(t.inhalt) : t.inhalt;
+      m.utf8 = m.utf8 || istUtf8(typ);
+    }
+  }
+}
+
+int holeEmails_(const Value& o, bool uebergeben) {
+  const std::string konto = text(o, "cKontoName");
+  std::string arbeit = text(o, "cTemp") + texte::rtrim(konto);
+  std::replace(arbeit.begin(), arbeit.end(), ' ', '_');
+  arbeit = PruefBackSlash(arbeit + "_E_");
+  const std::string in = text(o, "cEmailInDir");
+  const std::string base = idBasis(in, konto);
+  set(o, "cTextKonto", Value("QxMo_EmailGet: " + konto + " (" + nr(static_cast<long long>(zahl(o, "nThreadNr"))) + ") "));
+  const std::string prefix = text(o, "cTextKonto");
+  const Value pop = get(o, "aPOP3Daten");
+  auto popText = [&](std::size_t i) {
+    return pop.isArray() && pop.arr().items.size() > i && pop.arr().items[i].isText() ? pop.arr().items[i].text() : std::string();
+  };
+  auto popZahl = [&](std::size_t i) {
+    return pop.isArray() && pop.arr().items.size() > i && pop.arr().items[i].isNumber() ? pop.arr().items[i].asDouble() : 0.0;
+  };
+  if (popText(0).empty() || popText(1).empty() || popText(2).empty()) {
+    Aufzeichnung(o, prefix + "Server/User oder Passwort fehlt", 4);
+    return 0;
+  }
+  if (in.empty() || text(o, "cEmailOutDir").empty()) {
+    Aufzeichnung(o, prefix + "Email-Verzeichnisse nicht definiert!", 4);
+    return 0;
+  }
+  // A fetch that was killed left sets without their received mail file;
+  // its mails were not recorded and are fetched again.
+  if (const int weg = entferneUnvollstaendige(in))
+    Aufzeichnung(o, prefix + std::to_string(weg) + " unvollst\x84ndige Email(s) im Eingang entfernt", 4);
+  email::write(o, konto + " Verbindung mit POP3-Server " + popText(0) + " herstellen", true);
+  pop3::Client client(popText(0), static_cast<int>(popZahl(3)), popText(1), popText(2),
+                      [o](const std::string& l) { email::write(o, l); });
+  client.setTimeOut(static_cast<long>(popZahl(4)));
+  client.setProgressBlock([o](double done, double all) {
+    set(o, "nSizeVerarbeitet", Value(done));
+    set(o, "nSizeZuVerarbeiten", Value(all));
+    refreshProgress(o);
+  });
+  if (!client.connect()) {
+    email::write(o, ":ENDE: " + konto + " Verbindung kann nicht aufgebaut werden!", true);
+    Aufzeichnung(o, prefix + "Verbindung kann nicht aufgebaut werden!", 4);
+    return 0;
+  }
+  auto ids = client.getMessageIdentifier();
+  const auto sizes = client.getMessageSize();
+  if (ids.empty()) {
+    client.disconnect();
+    email::write(o, ":ENDE: " + konto + "--> keine E-Mail's vorhanden", true);
+    leseEmailsEin(o, uebergeben);
+    Aufzeichnung(o, prefix + "Keine Emails vorhanden", 1);
+    return 0;
+  }
+  long long anzahl = static_cast<long long>(ids.size());
+  long long gesamt = client.getTotalMessageSize();
+  table::WorkArea* id = idTabelleOeffnen(base);
+  if (!id) {
+    client.disconnect();
+    Aufzeichnung(o, prefix + "ID-Tabelle " + base + ".DBF ist nicht zu \x94" "ffnen", 4);
+    return 0;
+  }
+  auto schliessen = [&] {
+    if (table::areaByAlias("ID")) {
+      table::selectArea("ID");
+      table::closeArea();
+    }
+  };
+  long long altAnzahl = -1, altGroesse = -1;
+  {
+    const Value k = id->get("KEY");
+    zaehlLesen(k.isText() ? k.text() : std::string(), altAnzahl, altGroesse);
+  }
+  if (altAnzahl == anzahl && altGroesse == gesamt) {
+    email::write(o, ":ENDE: " + konto + "--> keine neuen E-Mail's vorhanden", true);
+    client.disconnect();
+    schliessen();
+    leseEmailsEin(o, uebergeben);
+    Aufzeichnung(o, prefix + "Keine neuen Emails vorhanden", 1);
+    return 0;
+  }
+  email::write(o, konto + " pr\x81" "fe E-Mail's ", true);
+  set(o, "nAnzZuVerarbeiten", Value(0));
+  std::vector<std::pair<int, std::string>> loeschListe;
+  const double loeschAlter = zahl(o, "nEinstellungenEmailLoeschen");
+  std::vector<bool> neu(ids.size(), false);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (id->seek(Value(ids[i].second.substr(0, 100)))) {
+      const Value d = id->get("DATUM");
+      const long long alter = lang::today() - lang::stod(d.isText() ? d.text() : std::string());
+      if (alter < 300 && alter >= loeschAlter) loeschListe.push_back(ids[i]);
+    } else {
+      neu[i] = true;
+      set(o, "nAnzZuVerarbeiten", Value(zahl(o, "nAnzZuVerarbeiten") + 1));
+      if (i < sizes.size())
+        set(o, "nSizeZuVerarbeiten", Value(zahl(o, "nSizeZuVerarbeiten") + static_cast<double>(sizes[i].second)));
+    }
+  }
+  id->goTo(1);
+  const long long neue = static_cast<long long>(zahl(o, "nAnzZuVerarbeiten"));
+  if (neue == 0) {
+    email::write(o, ":ENDE: " + konto + "Verbindung hergestellt --> keine neuen E-Mail's vorhanden (Alte " + nr(anzahl) + ")", true);
+    client.disconnect();
+    schliessen();
+    leseEmailsEin(o, uebergeben);
+    Aufzeichnung(o, prefix + "Keine neuen Emails vorhanden (" + nr(anzahl) + " Alte)", 1);
+    return 0;
+  }
+  QxDirMake(arbeit);
+  set(o, "cProgressCaption", Value("Empfang " + konto));
+  email::write(o, konto + " " + nr(neue) + " E-Mail's werden geholt", true);
+  bool vollstaendig = true;
+  const double maxImport = zahl(o, "nEinstellungenMaxImport"), maxGroesse = zahl(o, "nEinstellungenEmailGroesse");
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const Value s = aufgabenSlot();
+    if (s.isArray() && s.arr().items[0].isTrue()) {
+      brecheTaskAb(o);
+      client.disconnect();
+      schliessen();
+      return 0;
+    }
+    if (!neu[i]) continue;
+    const long long aktuell = static_cast<long long>(zahl(o, "nAktuelleEmail")) + 1;
+    set(o, "nAktuelleEmail", Value(static_cast<double>(aktuell)));
+    if (maxImport > 0 && aktuell > maxImport) {
+      vollstaendig = false;
+      break;
+    }
+    const long long groesse = i < sizes.size() ? sizes[i].second : 0;
+    if (maxGroesse > 0 && static_cast<double>(groesse) > maxGroesse) {
+      Aufzeichnung(o, prefix + " Email gr\x94\xe1" "er als Maximalgr\x94\xe1" "e: " + nr(groesse) + " (" + nr(aktuell) + "/" +
+                          nr(neue) + ")", 4);
+      vollstaendig = false;
+      continue;
+    }
+    email::write(o, konto + " Mail " + nr(aktuell) + " von " + nr(neue) + " wird geholt", true);
+    refreshProgress(o, true);
+    std::string raw;
+    if (!client.getMessage(ids[i].first, raw)) {
+      if (client.GetLastError() != 0) email::write(o, ":ENDE: " + konto + " Verbindungs Abbruch!", true);
+      vollstaendig = false;
+      break;
+    }
+    const mime::Empfangen msg = mime::lesen(raw);
+    EmpfangeneMail m;
+    m.kennung = ids[i].second;
+    m.sender = msg.von;
+    m.betreff = msg.betreff;
+    m.kopfzeilen = msg.kopf;
+    std::string wert;
+    if (msg.header("TO", wert)) m.empfaenger = EMailEmpfaengerAuslesen(wert).substr(std::min<std::size_t>(1, EMailEmpfaengerAuslesen(wert).size()));
+    if (msg.header("CC", wert)) m.cc = EMailEmpfaengerAuslesen(wert).substr(std::min<std::size_t>(1, EMailEmpfaengerAuslesen(wert).size()));
+    m.lesebest = msg.header("Disposition-Notification-To", wert) && enthaelt(wert, "@") ? "J" : "N";
+    m.datum = msg.header("DATE", wert) ? wert : lang::dateToText(lang::today()) + " " + jetzt().substr(0, 5);
+    const std::string stem = mailStamm(in);
+    std::vector<std::pair<std::string, std::string>> bilder;
+    getMimeContent(m, msg.teile, in, stem, bilder);
+    if (m.text.empty() && !m.html.empty()) {
+      m.text = m.html;
+      for (const char* br : {"<br>", "<br/>", "<br />"})
+        for (std::size_t p = m.text.find(br); p != std::string::npos; p = m.text.find(br, p + 2))
+          m.text.replace(p, std::string(br).size(), "\r\n");
+    }
+    for (std::size_t p = m.betreff.find("//"); p != std::string::npos; p = m.betreff.find("//", p + 1)) m.betreff.replace(p, 2, "/");
+    // Both quotes in a subject: the single ones become double, so the
+    // subject can be stored as a literal in single quotes.
+    if (enthaelt(m.betreff, "\"") && enthaelt(m.betreff, "'")) std::replace(m.betreff.begin(), m.betreff.end(), '\'', '"');
+    htmlTitel(m);
+    const auto cut = m.text.find("\r\n[Attachment saved to");
+    if (cut != std::string::npos) m.text.resize(cut);
+    if (!schreibeSet(o, m, stem, base)) {
+      // The mail stays on the server and is fetched again next time.
+      Aufzeichnung(o, prefix + " Mail " + nr(aktuell) + " nicht gespeichert: " + in + "E" + stem, 4);
+      vollstaendig = false;
+      continue;
+    }
+    Aufzeichnung(o, prefix + m.sender + " Anhang" + rechts(static_cast<long long>(m.anhaenge.size()), 3) + " " + m.betreff, 2);
+    table::selectArea("ID");
+    mailErfassen(*id, m.kennung, ids[i].first);
+  }
+  // Deletions: asked for now, recorded once QUIT has confirmed them.
+  std::vector<std::size_t> geloescht;
+  for (std::size_t k = 0; k < loeschListe.size(); ++k)
+    if (client.deleteMessage(loeschListe[k].first)) geloescht.push_back(k);
+  const bool quit = client.disconnect();
+  table::selectArea("ID");
+  if (quit) {
+    for (std::size_t k : geloescht) {
+      const auto& e = loeschListe[k];
+      if (!id->seek(Value(e.second.substr(0, 100)))) continue;
+      --anzahl;
+      for (const auto& sz : sizes)
+        if (sz.first == e.first) gesamt -= sz.second;
+      id->rlock();
+      id->put("GELOESCHT", Value("J"));
+      id->put("LFDNR", Value(rechts(static_cast<long long>(k + 1), 6)));
+      id->deleteRecord();
+      id->unlock();
+      Aufzeichnung(o, prefix + " Mail " + nr(static_cast<long long>(k + 1)) + " von " +
+                          nr(static_cast<long long>(loeschListe.size())) + " gel\x94scht", 5);
+    }
+  }
+  if (vollstaendig && quit) {
+    id->goTo(1);
+    id->rlock();
+    id->put("KEY", Value(zaehlText(anzahl, gesamt)));
+    id->put("DATUM", Value(lang::dtos(lang::today())));
+    id->unlock();
+  }
+  id->commit();
+  schliessen();
+  email::write(o, ":ENDE: " + konto + "Verbindung getrennt", true);
+  Aufzeichnung(o, prefix + "QxEmailGet: " + nr(static_cast<long long>(zahl(o, "nAktuelleEmail"))) + " Email's empfangen", 1);
+  leseEmailsEin(o, uebergeben);
+  resetProgress(o);
+  return 0;
+}
+
+int holeEmails(const Value& o, bool uebergeben) {
+  jeZugang(o, "aPOP3Daten", [&] { holeEmails_(o, uebergeben); });
+  return 0;
+}
+
+}  // namespace qx::monitor::email

@@ -1,0 +1,164 @@
+// The POP3 client over libcurl.  One easy handle holds the connection
+// from connect() to disconnect(); each command reuses it.  The protocol
+// lines go to the log writer (the password never); QUIT's answer is
+// watched so that the caller knows its deletions are done.
+#include "monitor/email/client/pop3.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sstream>
+
+namespace qx::monitor::email::pop3 {
+
+struct Client::Impl {
+  CURL* curl = nullptr;
+  LogWriter* log = nullptr;
+  Progress* progress = nullptr;
+  bool quitGesendet = false, quitOk = false;
+};
+
+namespace {
+
+void curlInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t sammeln(char* data, std::size_t size, std::size_t n, void* user) {
+  static_cast<std::string*>(user)->append(data, size * n);
+  return size * n;
+}
+
+int debug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
+  auto* impl = static_cast<Client::Impl*>(user);
+  if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT) return 0;
+  std::string line(data, size);
+  if (type == CURLINFO_HEADER_OUT) {
+    if (line.rfind("PASS", 0) == 0 || line.rfind("AUTH", 0) == 0 || line.rfind("APOP", 0) == 0) line = "PASS ***\r\n";
+    impl->quitGesendet = line.rfind("QUIT", 0) == 0;
+  } else if (impl->quitGesendet && line.rfind("+OK", 0) == 0) {
+    impl->quitOk = true;
+  }
+  if (impl->log && *impl->log) (*impl->log)(std::string(type == CURLINFO_HEADER_IN ? "S: " : "C: ") + line);
+  return 0;
+}
+
+int fortschritt(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+  auto* p = static_cast<Progress*>(user);
+  if (*p && dltotal > 0) (*p)(static_cast<double>(dlnow), static_cast<double>(dltotal));
+  return 0;
+}
+
+}  // namespace
+
+Client::Client(std::string server, int port, std::string user, std::string password, LogWriter log)
+    : impl_(std::make_unique<Impl>()), server_(std::move(server)), user_(std::move(user)),
+      password_(std::move(password)), port_(port > 0 ? port : 110), log_(std::move(log)) {
+  curlInit();
+  impl_->log = &log_;
+  impl_->progress = &progress_;
+}
+
+Client::~Client() { disconnect(); }
+
+bool Client::befehl(const std::string& custom, const std::string& path, std::string* out, bool body) {
+  CURL* c = impl_->curl;
+  if (!c) return false;
+  const std::string url = "pop3://" + server_ + ":" + std::to_string(port_) + "/" + path;
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, custom.empty() ? nullptr : custom.c_str());
+  curl_easy_setopt(c, CURLOPT_NOBODY, body ? 0L : 1L);
+  std::string sink;
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, out ? out : &sink);
+  const CURLcode rc = curl_easy_perform(c);
+  // A refused command (-ERR) is no broken link; anything else is.
+  lastError_ = rc == CURLE_OK || rc == CURLE_WEIRD_SERVER_REPLY ? 0 : static_cast<int>(rc);
+  return rc == CURLE_OK;
+}
+
+bool Client::connect() {
+  disconnect();
+  impl_->curl = curl_easy_init();
+  if (!impl_->curl) return false;
+  impl_->quitGesendet = impl_->quitOk = false;
+  CURL* c = impl_->curl;
+  curl_easy_setopt(c, CURLOPT_USERNAME, user_.c_str());
+  curl_easy_setopt(c, CURLOPT_PASSWORD, password_.c_str());
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs_);
+  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, timeoutMs_ / 1000));
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debug);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, impl_.get());
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, sammeln);
+  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, fortschritt);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress_);
+  if (!befehl("NOOP", "", nullptr, false)) {
+    curl_easy_cleanup(c);
+    impl_->curl = nullptr;
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::pair<int, std::string>> Client::getMessageIdentifier() {
+  std::string out;
+  std::vector<std::pair<int, std::string>> r;
+  if (!befehl("UIDL", "", &out, true)) return r;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto sp = line.find(' ');
+    if (sp == std::string::npos) continue;
+    r.emplace_back(std::atoi(line.substr(0, sp).c_str()), line.substr(sp + 1));
+  }
+  return r;
+}
+
+std::vector<std::pair<int, long long>> Client::getMessageSize() {
+  std::string out;
+  std::vector<std::pair<int, long long>> r;
+  total_ = 0;
+  if (!befehl("", "", &out, true)) return r;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto sp = line.find(' ');
+    if (sp == std::string::npos) continue;
+    r.emplace_back(std::atoi(line.substr(0, sp).c_str()), std::atoll(line.substr(sp + 1).c_str()));
+    total_ += r.back().second;
+  }
+  return r;
+}
+
+long long Client::getTotalMessageSize() {
+  if (total_ < 0) getMessageSize();
+  return total_;
+}
+
+bool Client::getMessage(int number, std::string& raw) {
+  raw.clear();
+  return befehl("", std::to_string(number), &raw, true) && !raw.empty();
+}
+
+bool Client::deleteMessage(int number) { return befehl("DELE", std::to_string(number), nullptr, false); }
+
+bool Client::disconnect() {
+  if (!impl_ || !impl_->curl) return false;
+  impl_->quitOk = false;
+  // QUIT is sent as a command of its own so that its answer is seen: only
+  // then are the deletions done.
+  befehl("QUIT", "", nullptr, false);
+  const bool ok = impl_->quitOk;
+  curl_easy_cleanup(impl_->curl);
+  impl_->curl = nullptr;
+  return ok;
+}
+
+}  // namespace qx::monitor::email::pop3

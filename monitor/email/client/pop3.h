@@ -1,0 +1,56 @@
+// The POP3 client of the mail tasks, over libcurl: login, the list of
+// messages with their unique ids and sizes, fetching and deleting by
+// number, all on one connection; deletions take effect at QUIT, which
+// disconnect() sends and whose answer it reports.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qx::monitor::email::pop3 {
+
+using LogWriter = std::function<void(const std::string& line)>;
+using Progress = std::function<void(double done, double total)>;
+
+class Client {
+ public:
+  // Port 0: the default port 110.
+  Client(std::string server, int port, std::string user, std::string password, LogWriter log);
+  ~Client();
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Time-out of connect and each answer, in milliseconds.
+  void setTimeOut(long ms) { timeoutMs_ = ms > 0 ? ms : 1000; }
+  void setProgressBlock(Progress p) { progress_ = std::move(p); }
+  bool connect();
+  // {number, unique id} and {number, bytes} per message, in server order.
+  std::vector<std::pair<int, std::string>> getMessageIdentifier();
+  std::vector<std::pair<int, long long>> getMessageSize();
+  long long getTotalMessageSize();
+  // The raw message (empty when it could not be fetched).
+  bool getMessage(int number, std::string& raw);
+  // Not 0 when the connection broke.
+  int GetLastError() const { return lastError_; }
+  bool deleteMessage(int number);
+  // Sends QUIT; true when the server confirmed it (its deletions are done).
+  bool disconnect();
+
+  struct Impl;
+
+ private:
+  bool befehl(const std::string& custom, const std::string& path, std::string* out, bool body);
+  std::unique_ptr<Impl> impl_;
+  std::string server_, user_, password_;
+  int port_;
+  long timeoutMs_ = 1000;
+  LogWriter log_;
+  Progress progress_;
+  int lastError_ = 0;
+  long long total_ = -1;
+};
+
+}  // namespace qx::monitor::email::pop3

@@ -1,0 +1,448 @@
+// Sending mail: one mail built and delivered to a real SMTP server on
+// loopback (python3-aiosmtpd, started by the test), the MIME structure
+// read back by Python's email package, and the send run over an OUT folder.
+#include "monitor/email/senden.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "basics/function/ini/ini.h"
+#include "monitor/email/email.h"
+#include "monitor/email/testserver/mail_testutil.h"
+#include "monitor/kern/monitor_testutil.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
+
+namespace qx::monitor::email::test {
+namespace {
+
+using monitor::test::MonitorInstallation;
+
+const std::string kServerDir = std::string(QX_SOURCE_DIR) + "/monitor/email/testserver/";
+
+// The recording SMTP server, stopped when the object goes.
+class SmtpServer : public LoopbackServer {
+ public:
+  SmtpServer(const std::string& folder, const std::string& user = "", const std::string& pw = "")
+      : LoopbackServer("smtp_recorder.py", argumente(folder, user, pw)), folder_(folder) {}
+  static std::vector<std::string> argumente(const std::string& folder, const std::string& user, const std::string& pw) {
+    std::filesystem::create_directories(folder);
+    if (user.empty()) return {folder};
+    return {folder, user, pw};
+  }
+  int count() const {
+    int n = 0;
+    while (std::filesystem::exists(folder_ + "/" + std::to_string(n + 1) + ".eml")) ++n;
+    return n;
+  }
+  std::string envelope(int n) const { return lesen(folder_ + "/" + std::to_string(n) + ".env"); }
+  std::string raw(int n) const { return lesen(folder_ + "/" + std::to_string(n) + ".eml"); }
+  // Python's view of mail n.
+  std::string check(int n) const {
+    const std::string cmd = "/usr/bin/python3 " + kServerDir + "mail_check.py " + folder_ + "/" + std::to_string(n) + ".eml";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[4096];
+      std::size_t k;
+      while ((k = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
+      pclose(p);
+    }
+    return out;
+  }
+  static std::string lesen(const std::string& f) {
+    std::ifstream in(f, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::string folder_;
+};
+
+
+class Senden : public MonitorInstallation {
+ protected:
+  void SetUp() override {
+    MonitorInstallation::SetUp();
+    clock_.setAutoAdvance(true);
+    versandPauseWert() = 0;
+    for (const char* d : {"k/QX5/EMAIL/OUT", "k/QX5/EMAIL/MSG", "k/QX5/EMAIL/IN"})
+      std::filesystem::create_directories(native(d));
+    server_ = std::make_unique<SmtpServer>(native("smtp"));
+    ASSERT_GT(server_->port(), 0);
+    konten(server_->port());
+  }
+  void TearDown() override {
+    server_.reset();
+    versandPauseWert() = 250;
+    MonitorInstallation::TearDown();
+  }
+  void konten(int port, const std::string& extra = "") {
+    mon_ = newMonitor();
+    setPublic("oQxMonitor", mon_);
+    set(mon_, "aUserDBI",
+        INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-EREIGNIS-AKTIV = \"J\"\r\n[DEMO]\r\n"
+                "SMTPSERVERNAME = \"127.0.0.1\"\r\nSMTPPORT = " + std::to_string(port) + "\r\n"
+                "DEFAULT-SENDER = \"buchhaltung@demo.example\"\r\nSBNAMEN = \"J\"\r\n" + extra));
+    o_ = neuesEmail("DEMO", "", 1);
+    ASSERT_FALSE(o_.isNil());
+  }
+  // A request in OUT: body first, request last.
+  void anfrage(const std::string& name, const std::string& keys, const std::string& body = "Text\r\n") {
+    write("k/QX5/EMAIL/OUT/" + name + ".TXT", body);
+    write("k/QX5/EMAIL/OUT/" + name + ".INI", "[EMAIL]\r\n" + keys);
+  }
+  bool out(const std::string& f) { return has("k/QX5/EMAIL/OUT/" + f); }
+  std::string fehler() { return log("QxMonitor_Fehler16.LOG"); }
+  int lauf() { return sendeEmails(o_, "*.INI", "", false); }
+
+  std::unique_ptr<SmtpServer> server_;
+  Value mon_, o_;
+};
+
+TEST_F(Senden, AMailCarriesTextAndHtmlAlternativeAndItsRecipientsOnce) {
+  write("c/QX5/TEMP/RECHNUNG.PDF", "%PDF-1.4 Rechnung");
+  Value att = Value::array({Value("C:\\QX5\\TEMP\\RECHNUNG.PDF")});
+  SendDaten d;
+  d.empfaenger = Value::array({Value("kunde@example.org"), Value(" "), Value("<>"), Value("kunde@example.org")});
+  d.cc = Value::array({Value("kunde@example.org"), Value("chef@example.org")});
+  d.betreff = "Gr\xfc\xdf" "e & Rechnung";
+  d.text = "Zeile 1\nZeile <2> & \x84\r\n";
+  d.sender = "buchhaltung@demo.example";
+  d.senderName = " Buchhaltung ";
+  d.bcc = Value("archiv@example.org;revision@example.org");
+  d.lesebest = "JA";
+  lang::PrivateScope scope;
+  lang::declarePrivate("nAnzSend", Value(0));
+  set(o_, "tfLogServerAktiv", Value(true));
+  ASSERT_EQ(SMTPSend(o_, d, att), 0) << fehler();
+  EXPECT_EQ(lang::getVariable("nAnzSend").asDouble(), 4);  // To, CC and two BCC
+  ASSERT_EQ(server_->count(), 1);
+  EXPECT_EQ(server_->envelope(1),
+            "buchhaltung@demo.example\nkunde@example.org\nchef@example.org\narchiv@example.org\nrevision@example.org\n");
+  const std::string raw = server_->raw(1);
+  EXPECT_EQ(raw.find("archiv@"), std::string::npos) << "BCC must not travel as a header";
+  const std::string c = server_->check(1);
+  // The display name is trimmed (the library may leave its quotes off a
+  // single word).
+  EXPECT_TRUE(c.find("From: \"Buchhaltung\" <buchhaltung@demo.example>\n") != std::string::npos ||
+              c.find("From: Buchhaltung <buchhaltung@demo.example>\n") != std::string::npos)
+      << c;
+  EXPECT_NE(c.find("To: kunde@example.org\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("Cc: chef@example.org\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("Bcc: \n"), std::string::npos) << c;
+  EXPECT_NE(c.find("Disposition-Notification-To: buchhaltung@demo.example\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("Subject: Gr\xc3\xbc\xc3\x9f" "e & Rechnung\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("Date ok: True"), std::string::npos) << c;
+  EXPECT_NE(raw.find("Subject: =?iso-8859-1?B?"), std::string::npos);
+  // mixed [ alternative [ plain, html ], attachment ]
+  const std::string baum =
+      "multipart/mixed\n"
+      "  multipart/alternative\n"
+      "    text/plain quoted-printable\n"
+      "      | Zeile 1\n"
+      "      | Zeile <2> & \xc2\x84\n"
+      "      | \n";
+  EXPECT_NE(c.find(baum), std::string::npos) << c;
+  EXPECT_NE(c.find("    text/html quoted-printable\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("Zeile &lt;2&gt; &amp; &auml;"), std::string::npos) << c;
+  EXPECT_NE(c.find("  application/pdf base64  RECHNUNG.PDF\n    bytes 17\n"), std::string::npos) << c;
+  const std::string sv = log("QxMonitor_DEMOServer16.LOG");
+  EXPECT_NE(sv.find("(1) S: 250"), std::string::npos) << sv;
+  EXPECT_NE(log("QxMonitor_DEMO16.LOG").find("E-Mail versendet --> Verbindung getrennt"), std::string::npos);
+  EXPECT_NE(log("QxMonitor_PostAus16.LOG").find("kunde@example.org Gr\xfc\xdf" "e & Rechnung von buchhaltung@demo.example"),
+            std::string::npos);
+}
+
+TEST_F(Senden, AnHtmlBodySendsItsPicturesAsRelatedPartsOnce) {
+  std::filesystem::create_directories(native("c/QX5/TEMP/HTML"));
+  write("c/QX5/TEMP/HTML/QXBODYTEXT.HTML",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><html><body><p>Hallo</p><img src=\"LOGO.PNG\"></body></html>");
+  write("c/QX5/TEMP/HTML/LOGO.PNG", std::string("\x89PNG\r\n\x1a\n", 8) + "bild");
+  Value att = Value::array({Value("C:\\QX5\\TEMP\\HTML\\LOGO.PNG")});
+  SendDaten d;
+  d.empfaenger = Value("kunde@example.org");
+  d.betreff = "Logo";
+  d.text = "Hallo";
+  d.sender = "buchhaltung@demo.example";
+  d.htmlDir = "C:\\QX5\\TEMP\\HTML";
+  ASSERT_EQ(SMTPSend(o_, d, att), 0) << fehler();
+  EXPECT_TRUE(att.arr().items.empty()) << "the picture left the attachment list";
+  const std::string c = server_->check(1);
+  EXPECT_EQ(c.find("multipart/mixed"), std::string::npos) << c;
+  EXPECT_NE(c.find("  multipart/related\n    text/html quoted-printable utf-8\n"), std::string::npos) << c;
+  const std::string kopf = "    image/png base64   <";
+  const auto cid = c.find(kopf);
+  ASSERT_NE(cid, std::string::npos) << c;
+  const std::string id = c.substr(cid + kopf.size(), c.find('>', cid) - cid - kopf.size());
+  EXPECT_NE(c.find("src=\"cid:" + id + "\""), std::string::npos) << c;
+  EXPECT_EQ(d.lesebest, "N");
+  EXPECT_NE(c.find("Disposition-Notification-To: \n"), std::string::npos) << "no receipt asked";
+}
+
+TEST_F(Senden, RefusalsAreLoggedAndGiveOne) {
+  SendDaten d;
+  d.empfaenger = Value("kunde@example.org");
+  d.betreff = "x";
+  d.text = "x";
+  Value att = Value::newArray();
+  EXPECT_EQ(SMTPSend(o_, d, att), 1);  // no sender
+  EXPECT_NE(fehler().find(" Betreff/Empf\x84nger oder Text fehlt"), std::string::npos);
+  d.sender = "a@demo.example";
+  set(o_, "nEinstellungenEmailGroesse", Value(10));
+  write("c/QX5/TEMP/GROSS.TXT", std::string(20, 'x'));
+  att = Value::array({Value("C:\\QX5\\TEMP\\GROSS.TXT")});
+  EXPECT_EQ(SMTPSend(o_, d, att), 1);
+  EXPECT_NE(fehler().find(" Email zu gross"), std::string::npos);
+  set(o_, "nEinstellungenEmailGroesse", Value(0));
+  att = Value::array({Value("C:\\QX5\\TEMP\\FEHLT.TXT")});
+  EXPECT_EQ(SMTPSend(o_, d, att), 1);
+  EXPECT_NE(fehler().find(" Attachment FEHLT.TXT konnte nicht verarbeitet werden"), std::string::npos);
+  att = Value::newArray();
+  server_.reset();  // nobody listens any more
+  EXPECT_EQ(SMTPSend(o_, d, att), 1);
+  EXPECT_NE(fehler().find(" Anmeldung Fehlgeschlagen"), std::string::npos) << fehler();
+  EXPECT_NE(text(o_, "cLetzterFehler").find(" Anmeldung Fehlgeschlagen"), std::string::npos);
+}
+
+TEST_F(Senden, TheLoginUsesTheRequestsPasswordBeforeTheAccounts) {
+  SmtpServer mitLogin(native("smtp2"), "anna", "geheim");
+  ASSERT_GT(mitLogin.port(), 0);
+  setPublic("cp_para", Value("PASSKONVERT=ON"));
+  konten(mitLogin.port(), "SMTPUSER = \"anna\"\r\nSMTPPASSWORD = \"falsch\"\r\n");
+  SendDaten d;
+  d.empfaenger = Value("kunde@example.org");
+  d.betreff = "x";
+  d.text = "x";
+  d.sender = "a@demo.example";
+  Value att = Value::newArray();
+  EXPECT_EQ(SMTPSend(o_, d, att), 1);
+  EXPECT_EQ(mitLogin.count(), 0);
+  d.passwort = "..\\" + lang::eval("qxkonvert('geheim', 1)").text();
+  EXPECT_EQ(SMTPSend(o_, d, att), 0) << fehler();
+  EXPECT_EQ(mitLogin.count(), 1);
+  EXPECT_EQ(log("QxMonitor_DEMO16.LOG").find("geheim"), std::string::npos);
+}
+
+// ---- the send run ---------------------------------------------------------------
+
+TEST_F(Senden, ARunSendsWhatItCanAndRecordsTheFailure) {
+  anfrage("A1", "SENDER = \"a@demo.example\"\r\nEMPFAENGER = \"eins@example.org\"\r\nBETREFF = \"Eins\"\r\n");
+  anfrage("A2", "SENDER = \"a@demo.example\"\r\nBETREFF = \"ohne Empfaenger\"\r\n");
+  anfrage("A3", "EMPFAENGER = {\"drei@example.org\"}\r\nBETREFF = \"Drei\"\r\nVERSENDET-DAT = \"ON\"\r\n",
+          "Zeile<\\>zwei\n");
+  write("k/QX5/EMAIL/OUT/ALT.INI", "[ANDERES]\r\nEMPFAENGER = \"x@example.org\"\r\n");
+  lauf();
+  ASSERT_EQ(server_->count(), 2) << fehler();
+  EXPECT_FALSE(out("A1.INI"));
+  EXPECT_FALSE(out("A1.TXT"));
+  EXPECT_FALSE(out("A1.OK"));
+  EXPECT_TRUE(out("A2.INI"));
+  const std::string fff = read("k/QX5/EMAIL/OUT/A2.FFF");
+  EXPECT_NE(fff.find(" Betreff/Empf\x84nger oder Text fehlt"), std::string::npos) << fff;
+  EXPECT_NE(fff.find("\r\n\r\nANZAHL-VERSUCHE  1  20261216/"), std::string::npos) << fff;
+  EXPECT_TRUE(out("ALT.INI")) << "a request without [EMAIL] stays untouched";
+  // The sender of a request without one is the account's default sender.
+  EXPECT_EQ(server_->envelope(2), "buchhaltung@demo.example\ndrei@example.org\n");
+  EXPECT_NE(server_->check(2).find("| Zeile//zwei"), std::string::npos);
+  const std::string end = read("k/QX5/EMAIL/OUT/A3.END");
+  EXPECT_NE(end.find("VERSDAT"), std::string::npos);
+  EXPECT_NE(end.find("\"20261216\""), std::string::npos) << end;
+  EXPECT_NE(log("QxMonitor_Protokoll16.LOG").find("QxMo_EmailSend: DEMO (1) 2 Email's gesendet"), std::string::npos);
+}
+
+// The message box of the clerks is a later part of the monitor: where it
+// is missing the test listens in its place.
+std::vector<std::string>& nachrichten() {
+  static std::vector<std::string> n;
+  return n;
+}
+Value nachrichtAufnehmen(lang::Args& a) {
+  nachrichten().push_back(a[1].text() + ":" + a[2].text());
+  return Value(0);
+}
+
+TEST_F(Senden, TheEleventhFailureGivesUpAndTellsTheClerk) {
+  const bool eigene = !lang::isFunction("QxWait_writeMsg");
+  if (eigene) lang::registerFunction("QxWait_writeMsg", nachrichtAufnehmen, "QXVYKMONITOR");
+  nachrichten().clear();
+  server_.reset();
+  anfrage("F1", "SENDER = \"a@demo.example\"\r\nEMPFAENGER = {\"x@example.org\",\"y@example.org\"}\r\n"
+                "BETREFF = \"Mahnung\"\r\nKUERZEL-SENDER = \"007\"\r\n");
+  for (int i = 1; i <= 10; ++i) {
+    lauf();
+    ASSERT_TRUE(out("F1.INI"));
+    const std::string fff = read("k/QX5/EMAIL/OUT/F1.FFF");
+    char want[32];
+    std::snprintf(want, sizeof want, "ANZAHL-VERSUCHE%3d  ", i);
+    EXPECT_NE(fff.find(want), std::string::npos) << fff;
+  }
+  if (eigene) {
+    EXPECT_TRUE(nachrichten().empty());
+  }
+  lauf();
+  EXPECT_FALSE(out("F1.INI"));
+  EXPECT_FALSE(out("F1.TXT"));
+  EXPECT_FALSE(out("F1.FFF"));
+  EXPECT_NE(read("k/QX5/EMAIL/MSG/F1.FFF").find("ANZAHL-VERSUCHE 10  "), std::string::npos);
+  if (eigene) {
+    ASSERT_EQ(nachrichten().size(), 1u);
+    EXPECT_EQ(nachrichten()[0], "007:E-Mail konnte nicht versendet werden !\r\nx@example.org  Mahnung");
+  }
+}
+
+TEST_F(Senden, AFreshMarkerOrAnotherSenderHoldsTheRequestBack) {
+  anfrage("M1", "EMPFAENGER = \"m@example.org\"\r\nSENDER = \"Lager@demo.example\"\r\n");
+  write("k/QX5/EMAIL/OUT/M1.OK", "ok");
+  std::error_code ec;
+  os::setLastWriteTime("K:\\QX5\\EMAIL\\OUT\\M1.OK", std::chrono::system_clock::now() - std::chrono::seconds(599), ec);
+  lauf();
+  EXPECT_EQ(server_->count(), 0);
+  EXPECT_TRUE(out("M1.OK"));
+  sendeEmails(o_, "*.INI", "buchhaltung", false);
+  os::setLastWriteTime("K:\\QX5\\EMAIL\\OUT\\M1.OK", std::chrono::system_clock::now() - std::chrono::seconds(601), ec);
+  sendeEmails(o_, "*.INI", "buchhaltung", false);
+  EXPECT_EQ(server_->count(), 0) << "another sender";
+  sendeEmails(o_, "*.INI", "LAGER", false);
+  EXPECT_EQ(server_->count(), 1);
+  EXPECT_FALSE(out("M1.OK"));
+  EXPECT_FALSE(out("M1.INI"));
+}
+
+TEST_F(Senden, TheRecipientLimitHoldsTheRestOfThePassBack) {
+  konten(server_->port());
+  set(o_, "nEinstellungenSendMaxAnz", Value(2));
+  for (const char* n : {"R1", "R2", "R3"}) anfrage(n, "EMPFAENGER = \"r@example.org\"\r\n");
+  lauf();
+  EXPECT_EQ(server_->count(), 2);
+  EXPECT_TRUE(out("R3.INI"));
+  EXPECT_FALSE(out("R3.FFF")) << "no attempt counted";
+  EXPECT_NE(log("QxMonitor_DEMO16.LOG").find("maximale Anzahl pro Senden erreicht"), std::string::npos);
+  lauf();
+  EXPECT_EQ(server_->count(), 3);
+}
+
+TEST_F(Senden, ListedAttachmentsOfTheCopyBaseAreSentUnderTheirNames) {
+  int n = 0;
+  EXPECT_EQ(QXMAIL_FCREATE(n, "K:\\QX5\\EMAIL\\MSG\\", "0815", "Rechnung 1.pdf", "%PDF eins"), "E0815.1");
+  EXPECT_EQ(QXMAIL_FCREATE(n, "K:\\QX5\\EMAIL\\MSG\\", "0815", "..\\..\\boese.txt", "nein"), "E0815.2");
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(read("k/QX5/EMAIL/MSG/E0815.ATT"),
+            "[E0815.1]\r\nName = 'Rechnung 1.pdf'\r\n[E0815.2]\r\nName = '..\\..\\boese.txt'\r\n");
+  write("k/QX5/EMAIL/MSG/E0815.TXT", "Text aus MSG");
+  write("k/QX5/EMAIL/OUT/K1.INI", "[EMAIL]\r\nEMPFAENGER = \"k@example.org\"\r\nKOPIE = \"E0815\"\r\n");
+  lauf();
+  ASSERT_EQ(server_->count(), 1) << fehler();
+  const std::string c = server_->check(1);
+  EXPECT_NE(c.find("| Text aus MSG"), std::string::npos) << c;
+  EXPECT_NE(c.find("application/pdf base64  Rechnung 1.pdf"), std::string::npos) << c;
+  EXPECT_EQ(c.find("boese"), std::string::npos) << "a name with a path is not copied nor sent";
+  EXPECT_FALSE(has("c/QX5/TEMP/Rechnung 1.pdf")) << "the temp copy is removed after the send";
+  EXPECT_FALSE(has("c/boese.txt"));
+  EXPECT_TRUE(has("k/QX5/EMAIL/MSG/E0815.1"));
+}
+
+TEST_F(Senden, ACheckFileIsMailedToEachRecipientAndThenRemoved) {
+  const std::string pruef = "<EMAIL>\r\nBETREFF = \"Tagesabschluss\"\r\nCheck-Datei = \"C:\\QX5\\TEMP\\CHECK.TXT\"\r\n";
+  write("c/QX5/TEMP/PRUEF.TXT", pruef);
+  const Value an = Value::array({Value("eins@example.org"), Value("zwei@example.org")});
+  sendeEmailsIfFile(o_, Value("C:\\QX5\\TEMP\\PRUEF.TXT"), an, 2);
+  ASSERT_EQ(server_->count(), 2) << fehler();
+  EXPECT_EQ(server_->envelope(2), "buchhaltung@demo.example\nzwei@example.org\n");
+  const std::string c = server_->check(1);
+  EXPECT_NE(c.find("Subject: Tagesabschluss\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("| [EMAIL]"), std::string::npos) << c;
+  EXPECT_FALSE(has("c/QX5/TEMP/PRUEF.TXT"));
+  EXPECT_EQ(read("c/QX5/TEMP/CHECK.TXT"), "16.12.2026 08:00:00");
+  EXPECT_NE(log("QxMonitor_Protokoll16.LOG").find("QxMo_IfFileEmailSend: DEMO (1) C:\\QX5\\TEMP\\PRUEF.TXT gesendet"),
+            std::string::npos);
+  // Written in capitals the key names no check file; a long text without
+  // section gives its first 70 characters as subject.
+  std::filesystem::remove(native("c/QX5/TEMP/CHECK.TXT"));
+  write("c/QX5/TEMP/PRUEF.TXT", "<EMAIL>\r\nCHECK-DATEI = \"C:\\QX5\\TEMP\\CHECK.TXT\"\r\n");
+  sendeEmailsIfFile(o_, Value("C:\\QX5\\TEMP\\PRUEF.TXT"), Value("drei@example.org"), 2);
+  EXPECT_EQ(server_->count(), 3);
+  EXPECT_FALSE(has("c/QX5/TEMP/CHECK.TXT"));
+  const std::string lang70 = std::string(40, 'a') + "\r\n" + std::string(40, 'b');
+  sendeEmailsIfFile(o_, Value::array({Value(lang70)}), Value("vier@example.org"), 2);
+  EXPECT_NE(server_->check(4).find("Subject: " + std::string(40, 'a') + " " + std::string(29, 'b') + "\n"),
+            std::string::npos)
+      << server_->check(4) << server_->raw(4);
+  // A missing file: nothing mailed.
+  sendeEmailsIfFile(o_, Value("C:\\QX5\\TEMP\\FEHLT.TXT"), Value("x@example.org"), 2);
+  EXPECT_EQ(server_->count(), 4);
+  EXPECT_NE(log("QxMonitor_Protokoll16.LOG").find("FEHLT.TXT nicht vorhanden"), std::string::npos);
+}
+
+TEST_F(Senden, ACheckFileStaysWhenOneRecipientFails) {
+  write("c/QX5/TEMP/PRUEF.TXT", "Bestand fehlt");
+  const Value an = Value::array({Value("eins@example.org"), Value("<>"), Value("drei@example.org")});
+  sendeEmailsIfFile(o_, Value("C:\\QX5\\TEMP\\PRUEF.TXT"), an, 2);
+  EXPECT_EQ(server_->count(), 2);
+  EXPECT_TRUE(has("c/QX5/TEMP/PRUEF.TXT"));
+  EXPECT_NE(log("QxMonitor_Protokoll16.LOG").find(" konnte nicht gesendet werden !"), std::string::npos);
+}
+
+TEST(EmailTexte, SafeFileNamesOfAttachments) {
+  struct Fall {
+    const char* in;
+    int limit;
+    const char* out;
+  };
+  const Fall faelle[] = {{"Rechnung Nr. 12 (Kopie).pdf", 100, "RECHNUNG_NR._12_KOPIE.PDF"},
+                         {"a  b__c.t x t", 100, "A_B_C.TXT"},
+                         {"Gr\xfc\xdf" "e.doc", 100, "GR\xfc\xdf" "E.DOC"},  // umlauts kept (Windows code page)
+                         {"abcdefghij.pdf", 8, "ABCD.PDF"},
+                         {"x/y\\z:*?.zip", 100, "XYZ.ZIP"}};
+  for (const Fall& f : faelle) EXPECT_EQ(QxInet_OhneSonderZeichen(f.in, f.limit), f.out) << f.in;
+  const std::string lang = std::string(120, 'n') + ".html";
+  const std::string r = QxInet_OhneSonderZeichen(lang, 100);
+  EXPECT_EQ(r.size(), 100u);
+  EXPECT_EQ(r.substr(95), ".HTML");
+}
+
+TEST(EmailTexte, EncodedWordsOfHeaders) {
+  struct Fall {
+    const char *in, *out;
+  };
+  const Fall faelle[] = {{"=?ISO-8859-1?Q?Gr=FC=DFe?=", "Gr\xfc\xdf" "e"},
+                         {"Re: =?iso-8859-15?B?R3L832U=?= und mehr", "Re: Gr\xfc\xdf" "e und mehr"},
+                         {"=?windows-1252?Q?a?= =?windows-1252?Q?b?=", "a b"},
+                         {"=?UTF-8?Q?Gr=C3=BC=C3=9Fe?=", "=?UTF-8?Q?Gr=C3=BC=C3=9Fe?="},
+                         {"ohne Kodierung", "ohne Kodierung"},
+                         {"=?ISO-8859-1-und-sehr-lang-hier?Q?x?=", "=?ISO-8859-1-und-sehr-lang-hier?Q?x?="}};
+  for (const Fall& f : faelle) EXPECT_EQ(QxFromQp(f.in), f.out) << f.in;
+}
+
+TEST(EmailAdressen, BareAddressesOfHeaderTexts) {
+  struct Fall {
+    const char *in, *out;
+  };
+  const Fall faelle[] = {{"Anna Muster <anna@example.org>", "anna@example.org"},
+                         {"(x) a.b@c.de [y]", "a.b@c.de"},
+                         {"'o@p.q'", "o@p.q"},
+                         {"kein Adresse", ""},
+                         {"a@b\r\nc", "a@b"}};
+  for (const Fall& f : faelle) EXPECT_EQ(ExtrEmailAdr(f.in), f.out) << f.in;
+  EXPECT_EQ(EMailEmpfaengerAuslesen("Anna <anna@example.org>, bert@example.org;"), ",anna@example.org,bert@example.org");
+  EXPECT_EQ(EMailEmpfaengerAuslesen(""), "");
+  EXPECT_EQ(EMailEmpfaengerAuslesen("niemand; auch nicht"), "");
+  EXPECT_EQ(EncodeHeaderBase64("\xe4"), "=?iso-8859-1?B?5A==?=");
+  EXPECT_EQ(EncodeHeaderBase64(""), "=?iso-8859-1?B?" "?=");
+  // Longer texts go as several words of at most 75 characters.
+  const std::string w = EncodeHeaderBase64(std::string(43, 'x'));
+  EXPECT_EQ(w, "=?iso-8859-1?B?eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4" "?= =?iso-8859-1?B?eA==" "?=");
+  EXPECT_EQ(getHtml("a<b\r\n"), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                                "\r\n  <head></head>  <body>a&lt;b<br>  </body></html>");
+}
+
+}  // namespace
+}  // namespace qx::monitor::email::test
