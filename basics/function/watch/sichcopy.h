@@ -1,0 +1,19 @@
+// The watch library's folder walk and safe file copy.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx {
+
+// Copies a file with its time stamp: the content goes to a file beside the
+// target first, which then takes the target's place, so a failed copy
+// leaves the old target whole.  True when the target is the copy.
+bool QxWatchSichCopy(std::string_view source, std::string_view target);
+
+// The folder (with its backslash) and its subfolders, depth first in name
+// order, at most maxEbene levels below it (0: all).
+std::vector<std::string> QxSubDirListe(std::string_view folder, int maxEbene);
+
+}  // namespace qx
