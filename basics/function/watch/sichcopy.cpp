@@ -1,4 +1,4 @@
-// QxWatchSichCopy and QxSubDir of the watch library.
+// QxWatchSichCopy, QxSubDir and QxRunBatch of the watch library.
 //
 // QxSubDir(cFolder) appends the folder and its subfolders to the caller's
 // private aAlleDir, counts the subfolders in nAnzSub and descends at most
@@ -12,6 +12,8 @@
 #include "platform/lang/vars.h"
 #include "platform/os/dir.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
+#include "platform/os/process.h"
 
 namespace qx {
 
@@ -44,6 +46,16 @@ std::vector<std::string> QxSubDirListe(std::string_view folder, int maxEbene) {
   return out;
 }
 
+bool QxRunBatchDatei(std::string_view datei, const std::vector<std::string>& argumente, bool warten) {
+  const os::MappedPath m = os::toNativePath(datei);
+  if (!m || !os::exists(datei)) return false;
+  // The file goes to the shell as its script argument: its name is never
+  // part of a command text.
+  std::vector<std::string> a{m.path};
+  a.insert(a.end(), argumente.begin(), argumente.end());
+  return os::startProgram("sh", a, warten).started;
+}
+
 }  // namespace qx
 
 namespace {
@@ -54,6 +66,9 @@ using qx::lang::Value;
 QX_FUNCTION(QxWatchSichCopy) {
   return Value(qx::QxWatchSichCopy(qx::lang::args::textOr(args[0]), qx::lang::args::textOr(args[1])));
 }
+
+// QxRunBatch(cDatei): runs the batch file and waits for its end; .T. when it started.
+QX_FUNCTION(QxRunBatch) { return Value(qx::QxRunBatchDatei(qx::lang::args::textOr(args[0]), {}, true)); }
 
 // QxSubDir(cOrdner): fills the private aAlleDir (and nAnzSub) of the caller.
 QX_FUNCTION(QxSubDir) {

@@ -17,3 +17,12 @@ bool QxWatchSichCopy(std::string_view source, std::string_view target);
 std::vector<std::string> QxSubDirListe(std::string_view folder, int maxEbene);
 
 }  // namespace qx
+
+namespace qx {
+
+// Runs a batch file (a shell script on this system) with its arguments,
+// each handed over as it is, and waits for its end unless `warten` is
+// false.  False when it could not be started.
+bool QxRunBatchDatei(std::string_view datei, const std::vector<std::string>& argumente, bool warten = true);
+
+}  // namespace qx
