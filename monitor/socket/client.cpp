@@ -269,7 +269,23 @@ std::string QxMoSocket_ServerStart(const std::string& name, const std::string& /
   std::error_code ec;
   os::File eigene = os::File::open(ProgramFile(), os::Access::Read, os::Share::Shared,
                                    os::Disposition::OpenExisting, ec);
-  lang::callFunction("QXSocketServer");
+  // The server listens from the start (the monitor's server has no one to
+  // press its start button); its form shows it until it is ended.
+  const Value server = qx::socket::newQxSocket();
+  lang::declarePublic("XP_SocketServer", server);
+  lang::ArgList none{};
+  lang::objectCall(server, "ServerStart", none.args());
+  qx::socket::writeServerTicket(server);
+  try {
+    lang::callFunction("QXPROJEKT", {server.object()->var("cMSKDatei")});
+  } catch (...) {
+    const Value t = server.object()->var("oServerThread");
+    if (t.isObject()) lang::objectCall(t, "stop", none.args());
+    throw;
+  }
+  const Value t = server.object()->var("oServerThread");
+  if (t.isObject()) lang::objectCall(t, "stop", none.args());
+  lang::objectCall(server, "SaveUser", none.args());
   return {};
 }
 

@@ -17,7 +17,9 @@
 #include "monitor/socket/client.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
+#include "platform/net/tcp.h"
 #include "platform/os/file.h"
+#include "basics/function/socket/kommando.h"
 #include "qxfibu/befehle/rahmen.h"
 #include "qxfibu/befehle/socket.h"
 
@@ -298,6 +300,51 @@ TEST_F(SocketServer, TheClientTaskRunsCommandsAndProbesOverLoopback) {
   // Back to its first server.
   lang::eval("QxMo_SocketAdresseAendern()");
   EXPECT_TRUE(lang::eval("QxMo_SocketBefehl('QxMo_DowSocketTest(1,2)', @aDaten)").isTrue());
+}
+
+// The server process's side: QxMoSocket_ServerStart runs the server of the
+// named section of QxSocket.DBI.  Its form (a stand-in) asks it a question
+// over loopback while it runs.
+Value& serverAntwort() {
+  static Value v;
+  return v;
+}
+int gServerPort = 0;
+Value serverForm(lang::Args&) {
+  Value server;
+  lang::tryGetPublic("XP_SocketServer", server);
+  const Value listener = server.object()->var("oServerThread");
+  for (int i = 0; i < 500 && lang::objectGet(listener, "nListenPort").asInt() == 0; ++i) lang::sleepHundredths(1);
+  Value ret;
+  server.object()->setVar("cServerName", Value("127.0.0.1"));
+  server.object()->setVar("nPort", Value(gServerPort));
+  server.object()->setVar("deaktivClient", Value(false));
+  const bool ok = socket::QxSocketBefehl(Value("QxMo_DowSocketTest(1,2)"), ret, false, 1);
+  serverAntwort() = Value::array({lang::objectGet(listener, "nListenPort"), Value(ok), ret});
+  return Value();
+}
+
+TEST_F(Socket, TheServerProcessRunsTheSocketOfItsSection) {
+  lang::setClock(nullptr);
+  int fehler = 0;
+  const int s = net::listenTcp("127.0.0.1", 0, fehler);
+  ASSERT_GT(s, 0);
+  gServerPort = net::localPort(s);
+  net::closeSocket(s);
+  std::filesystem::create_directories(native("k/QX5/CARGO"));
+  speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={}\r\n[NACHT]\r\nPORT=" + std::to_string(gServerPort) +
+                                "\r\nADRESSE=127.0.0.1\r\nCARGO_DIR=K:\\QX5\\CARGO\r\nFUNCT-ERLAUBT=QxMo_DowSocketTest\r\n");
+  const lang::FunctionEntry* original = lang::findFunction("QXPROJEKT");
+  const std::string modul = original ? original->module : std::string("QXVYKBASICS");
+  lang::registerFunction("QXPROJEKT", &serverForm, modul);
+  const std::string unbekannt = monitor::socket::QxMoSocket_ServerStart("tag", "");
+  const std::string lauf = monitor::socket::QxMoSocket_ServerStart("nacht", "K:\\QX5\\EMAIL\\LOG\\");
+  if (original) lang::registerFunction("QXPROJEKT", original->fn, original->module);
+  EXPECT_EQ(unbekannt, "Socketserver nicht gestartet. tag nicht definiert!");
+  EXPECT_EQ(lauf, "");
+  ASSERT_TRUE(serverAntwort().isArray());
+  EXPECT_EQ(serverAntwort().arr().items[0].asInt(), gServerPort);
+  EXPECT_TRUE(serverAntwort().arr().items[1].isTrue()) << Variable2Text(serverAntwort());
 }
 
 // The socket server start: its folder, program copy and command line.
