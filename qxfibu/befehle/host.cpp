@@ -19,6 +19,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_dbf.h"
 #include "platform/lang/args.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -31,11 +32,6 @@
 namespace qx::fibu::befehle {
 
 namespace {
-
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 std::string monitorText(const Value& mon, std::string_view name) {
   const Value v = mon.isNil() ? Value() : lang::objectGet(mon, name);
@@ -64,7 +60,7 @@ void ohneIniMakro(F&& fn) {
 }
 
 void nachrichtenOeffnen(const Value& mon) {
-  lang::callFunction("QxWait_OpenDBF", {Value(rtrim(monitorText(mon, "cUserNr")))});
+  lang::callFunction("QxWait_OpenDBF", {Value(textutil::rtrim(monitorText(mon, "cUserNr")))});
 }
 
 }  // namespace
@@ -154,18 +150,19 @@ QX_FUNCTION(QxMo_EmailEinlesen) {
 // QxMo_TermAuto(): 0.
 QX_FUNCTION(QxMo_TermAuto) {
   const Value mon = bf::monitorObjekt();
-  const std::string name = "QxTermin_User_" + bf::rtrim(qx::lang::upperText(qx::publicText("CP_SBNR"))) + ".DBI";
+  const std::string name = "QxTermin_User_" + qx::textutil::rtrim(qx::lang::upperText(qx::publicText("CP_SBNR"))) + ".DBI";
   Value kalender = qx::INIReadDBF(name);
   const Value userDbi = mon.isNil() ? Value() : qx::lang::objectGet(mon, "aUserDBI");
-  const std::string sb = userDbi.isArray() ? qx::INIFindOhne(userDbi, Value("PARAMETER"), "TERM-SB") : std::string();
-  if (bf::rtrim(sb).empty()) {
+  const std::string sb =
+      userDbi.isArray() ? qx::textutil::rtrim(bf::alsText(qx::INIFind(userDbi, Value("PARAMETER"), "TERM-SB"))) : std::string();
+  if (qx::textutil::rtrim(sb).empty()) {
     bf::aufzeichnen("QxMo_TermAuto: Terminkalender Autostart nicht gesetzt", 1);
     return Value(0);
   }
   if (!kalender.isArray()) kalender = Value::newArray();
-  const std::string maske = bf::rtrim(bf::alsText(qx::INIFind(kalender, Value("PARAMETER"), "AUTOSTART-MSK")));
+  const std::string maske = qx::textutil::rtrim(bf::alsText(qx::INIFind(kalender, Value("PARAMETER"), "AUTOSTART-MSK")));
   if (maske.size() == 2) {
-    qx::INISet(kalender, Value("PARAMETER"), "AKTUELLE-NR", Value(std::atof(maske.c_str())));
+    qx::INISet(kalender, Value("PARAMETER"), "AKTUELLE-NR", Value(std::atoi(maske.c_str())));
     qx::INIWriteDBF(kalender, name);
   }
   if (!bf::vorhanden("QxMo_TermAuto", "QxTermin")) return Value(0);

@@ -11,6 +11,8 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "monitor/kern/monitor_testutil.h"
 #include "monitor/kern/start.h"
+#include "basics/function/ini/ini.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
 #include "qxfibu/befehle/host.h"
 
@@ -148,6 +150,51 @@ TEST_F(Host, TheMailIntakeRunsInsideTheInstanceWithItsTextsAsLiterals) {
   set(mon_, "cHost", Value("NACHT"));
   lang::eval("QxMo_EmailEinlesen('K:\\POST\\', 'c')");
   EXPECT_EQ(aufrufe().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qx::fibu::befehle::test
+
+namespace qx::fibu::befehle::test {
+namespace {
+
+TEST_F(Host, TheCalendarAutostartSetsItsPageAndOpensTheTask) {
+  setPublic("CP_SBNR", Value("007"));
+  lang::eval("QxMo_TermAuto()");
+  EXPECT_NE(protokoll().find("QxMo_TermAuto: Terminkalender Autostart nicht gesetzt"), std::string::npos);
+  befehle("", "", "[PARAMETER]\r\nTERM-SB=\"012\"\r\n");
+  mon_ = geladen();
+  struct Fall {
+    const char* maske;
+    const char* nr;
+  } faelle[] = {{"07", "7"}, {"123", "3"}, {"", "3"}, {"3 ", "3"}};
+  write("k/QX5/FIRMA1/QxTermin_User_007.DBI", "[PARAMETER]\r\nAKTUELLE-NR=3\r\n");
+  for (const Fall& f : faelle) {
+    write("k/QX5/FIRMA1/QxTermin_User_007.DBI",
+          std::string("[PARAMETER]\r\nAKTUELLE-NR=3\r\nAUTOSTART-MSK=\"") + f.maske + "\"\r\n");
+    lang::eval("QxMo_TermAuto()");
+    EXPECT_EQ(INIFindOhne(INIRead("K:\\QX5\\FIRMA1\\QxTermin_User_007.DBI"), Value("PARAMETER"), "AKTUELLE-NR"), f.nr)
+        << f.maske;
+  }
+  lang::registerFunction("QxTermin", &leer, "QXFWIN");
+  dialogs::reset();
+  lang::eval("QxMo_TermAuto()");
+  ASSERT_EQ(dialogs::taskStarts().size(), 1u);
+  const std::string zeile = dialogs::taskStarts()[0].startLine;
+  EXPECT_EQ(zeile.substr(0, zeile.find("/UEB=")), "/D=K:/F=FIRMA2/S=QxTermin(\"012\")/P=007");
+  EXPECT_NE(protokoll().find("QxMo_TermAuto: Terminkalender geöffnet"), std::string::npos);
+}
+
+TEST_F(Host, TheLoopIntervalOfTheRunningForm) {
+  lang::ArgList none{};
+  const Value form = lang::findClass("MVProjekt")->newObject(none.args());
+  setPublic("oProjekt", form);
+  lang::objectSet(form, "nLoopInterval", Value(10));
+  lang::eval("QxMo_TaskZyklusZeit(0)");
+  EXPECT_EQ(lang::objectGet(form, "nLoopInterval").asInt(), 10);
+  lang::eval("QxMo_TaskZyklusZeit(4)");
+  EXPECT_EQ(lang::objectGet(form, "nLoopInterval").asInt(), 200);
+  setPublic("oProjekt", Value());
 }
 
 }  // namespace

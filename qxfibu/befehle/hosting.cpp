@@ -19,6 +19,7 @@
 #include "basics/function/watch/okfile.h"
 #include "basics/function/watch/sichcopy.h"
 #include "platform/lang/args.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/befehle/hosting.h"
@@ -40,12 +41,6 @@ std::string hostingOrdner(const std::string& programm, const std::string& laufwe
 
 namespace {
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  return s;
-}
-
 void crtbox(std::initializer_list<Value> a) { lang::callFunction("CRTBOX", a); }
 
 void fehlerZeile(const std::string& basis, const std::string& text) {
@@ -63,10 +58,10 @@ std::vector<Job> jobsLesen(const Value& ini) {
   for (const Value& sec : ini.arr().items) {
     if (!sec.isArray() || sec.arr().items.empty() || alsText(sec.arr().items[0]) != "PARAMETER") continue;
     for (std::size_t i = 1; i < sec.arr().items.size(); ++i) {
-      const std::string e = trimmed(alsText(sec.arr().items[i]));
+      const std::string e = textutil::trim(alsText(sec.arr().items[i]));
       if (e.empty() || (e[0] != 'J' && e[0] != 'O' && e[0] != 'B')) continue;
       const std::string key = e.substr(0, 6);
-      const std::string wert = trimmed(alsText(INIFind(ini, Value("PARAMETER"), key)));
+      const std::string wert = textutil::trim(alsText(INIFind(ini, Value("PARAMETER"), key)));
       if (!wert.empty()) jobs.push_back({wert, key});
     }
   }
@@ -111,7 +106,7 @@ namespace bf = qx::fibu::befehle;
 // QxMo_Excel_Hosting(): "".
 QX_FUNCTION(QxMo_Excel_Hosting) {
   const std::string ordner = bf::hostingOrdner(qx::ProgramFile(), qx::publicText("cQXLaufwerk"));
-  const std::string sb = bf::trimmed(qx::publicText("cp_sbnr"));
+  const std::string sb = qx::textutil::trim(qx::publicText("cp_sbnr"));
   const std::vector<std::string> beschreibungen = qx::QxADir(ordner + "EXCEL_" + sb + "*.INI");
   if (beschreibungen.empty()) {
     bf::crtbox({});

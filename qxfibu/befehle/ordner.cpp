@@ -24,6 +24,7 @@
 #include "basics/function/watch/sichcopy.h"
 #include "basics/function/zip/filezip.h"
 #include "platform/lang/args.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -47,11 +48,6 @@ std::string stempelVon(std::chrono::system_clock::time_point t) {
   std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                 tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;
-}
-
-std::string rtrim(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 
 bool hat(const std::string& text, const std::string& teil) { return text.find(teil) != std::string::npos; }
@@ -90,8 +86,8 @@ class LogTabelle {
   std::string stempel(const std::string& name) {
     std::string key = name;
     key.resize(kNameBreite, ' ');
-    if (area_->seek(Value(key)) && rtrim(area_->get("DATEINAME").text()) == name)
-      return rtrim(area_->get("UHRZEIT").text());
+    if (area_->seek(Value(key)) && textutil::rtrim(area_->get("DATEINAME").text()) == name)
+      return textutil::rtrim(area_->get("UHRZEIT").text());
     area_->append();
     area_->put("DATEINAME", Value(name));
     return {};
@@ -122,7 +118,7 @@ std::string ordnerArchivName(const std::string& ordner) {
 
 std::string entpackZiel(const std::string& liste, const std::string& wurzel, const std::string& von,
                         const std::string& nach) {
-  std::string text = rtrim(liste);
+  std::string text = textutil::rtrim(liste);
   if (text.empty()) return {};
   for (std::size_t from = 0; from <= text.size();) {
     std::size_t at = text.find_first_of("\\/", from);
