@@ -263,3 +263,16 @@ QX_FUNCTION(QxMo_MonitorBeenden) {
 QX_FUNCTION(QxMo_WriteExtBefehlHost) {
   return Value(QxMo_WriteExtBefehlHost(qx::lang::args::textOr(args[0]), qx::lang::args::textOr(args[1])));
 }
+
+// The host command file for the accounting's QxMo_ExtBefehle, which
+// reaches the monitor by name.  The names do not begin with QxMo_, so no
+// line of a host command file can call them.
+QX_FUNCTION(MonitorHostKommandos) {
+  Value lines = Value::newArray();
+  for (const std::string& l : qx::monitor::hostKommandosHolen(qx::lang::args::textOr(args[0])))
+    lines.arr().items.push_back(Value(l));
+  return lines;
+}
+QX_FUNCTION(MonitorHostKommandoZulaessig) {
+  return Value(qx::monitor::hostKommandoZulaessig(qx::lang::args::textOr(args[0])));
+}

@@ -33,24 +33,6 @@ bool enthaelt(std::string_view text, std::string_view teil) {
   return lang::upperText(text).find(teil) != std::string::npos;
 }
 
-std::string zahlText(double n) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.0f", n);
-  return buf;
-}
-
-// A value as the log line shows it: texts as they are, nil empty, the rest
-// as its literal.
-std::string alsText(const Value& v) {
-  if (v.isText()) return v.text();
-  if (v.isNil()) return {};
-  if (v.isNumber()) {
-    const std::string t = lang::numberToText(v);
-    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
-  }
-  return Variable2Text(v);
-}
-
 void rufeMain(const std::string& zeile) { lang::callFunction("Main", {Value(zeile)}); }
 
 void alsTask(const std::string& zeile) {

@@ -1,11 +1,15 @@
 // The command frame: the monitor object, its log and its lock.
 #include "qxfibu/befehle/rahmen.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/error.h"
+#include "platform/lang/format.h"
+#include "basics/function/helpers/literal.h"
 
 namespace qx::fibu::befehle {
 
@@ -49,6 +53,26 @@ double zahlArg(lang::Args& a, std::size_t i, double dflt) {
 }
 bool logischArg(lang::Args& a, std::size_t i, bool dflt) {
   return i < a.size() && a[i].isLogical() ? a[i].logical() : dflt;
+}
+
+std::string alsText(const Value& v) {
+  if (v.isText()) return v.text();
+  if (v.isNil()) return {};
+  if (v.isNumber()) {
+    const std::string t = lang::numberToText(v);
+    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+  }
+  return Variable2Text(v);
+}
+
+std::string zahlText(double n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.0f", n);
+  return buf;
+}
+
+Value element(const Value& a, std::size_t i) {
+  return a.isArray() && a.arr().items.size() > i ? a.arr().items[i] : Value();
 }
 
 }  // namespace qx::fibu::befehle

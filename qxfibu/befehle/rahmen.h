@@ -28,4 +28,14 @@ std::string textArg(lang::Args& a, std::size_t i, std::string_view dflt = {});
 double zahlArg(lang::Args& a, std::size_t i, double dflt = 0);
 bool logischArg(lang::Args& a, std::size_t i, bool dflt);
 
+// A value as a log line shows it: texts as they are, nil empty, numbers
+// without leading blanks, the rest as its literal.
+std::string alsText(const Value& v);
+// A whole number without decimals ("%.0f").
+std::string zahlText(double n);
+
+// Element i (0-based) of an array value; nil beyond its end or for a
+// value that is no array.
+Value element(const Value& a, std::size_t i);
+
 }  // namespace qx::fibu::befehle
