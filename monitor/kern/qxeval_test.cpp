@@ -92,4 +92,36 @@ TEST_F(MonitorQxeval, TheWindowAddsACommandAndTakesTheChangesOver) {
   EXPECT_EQ(lines.back(), "\"\"") << output_;
 }
 
+// The mail accounts editor of the demo: a new account typed as "mail " is
+// stored as MAIL with its password converted; a second one typed "Mail" is
+// refused and its working copy is gone after Esc; DEFAULT leads the list.
+// The demo ships the accounts DEFAULT and DEMO.
+TEST_F(MonitorQxeval, TheAccountsEditorStoresANewAccountAndRefusesItsNameTwice) {
+  const std::string lesen =
+      "opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), aK := INIReadDBF('QxMKonten.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
+      "closedbf('MO_DBI'), closedbf('DBTMO_DBI')";
+  const auto lines = eval({
+      "cp_sbnr := '001', opendbf('QXMO_DBI'), opendbf('QXMO_DBI_')",
+      "GuiTestScript({{'CLICK', 'NEU'}, {'EVAL', \"cEingabeKontoName := 'mail ', cEingabeSMTPPW := 'GeHeim', "
+      "aKtWerte[1] := 'smtp.example'\"}, {'CLICK', 'OK'}, {'CLICK', 'OK'}})",
+      "QxMo_Kt_Start(.F.)",
+      "GuiTestScript({{'CLICK', 'NEU'}, {'EVAL', \"cEingabeKontoName := 'Mail'\"}, {'CLICK', 'OK'}, 13, 27, "
+      "{'CLICK', 'OK'}})",
+      "QxMo_Kt_Start(.F.)",
+      "closedbf('MO_DBI'), closedbf('DBTMO_DBI')",
+      lesen,
+      "aK[1][1] + '|' + aK[LEN(aK)][1] + '|' + LTRIM(STR(LEN(aK))) + '|' + LTRIM(STR(INIFind(aK, 'DEMO', 'SMTPPORT')))",
+      "INIFind(aK, 'MAIL', 'SMTPSERVERNAME')",
+      "LEFT(INIFind(aK, 'MAIL', 'SMTPPASSWORD'), 3) + '|' + qxkonvert(SUBSTR(INIFind(aK, 'MAIL', 'SMTPPASSWORD'), 4), 0)",
+      "opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), QxMo_Kt_Check('mail  ')",
+  });
+  ASSERT_GE(lines.size(), 4u) << output_;
+  const std::size_t n = lines.size();
+  // The demo's account DEMO stays as shipped.
+  EXPECT_EQ(lines[n - 4], "\"DEFAULT|MAIL|3|2525\"") << output_;
+  EXPECT_EQ(lines[n - 3], "\"smtp.example\"") << output_;
+  EXPECT_EQ(lines[n - 2], "\"..\\|GeHeim\"") << output_;
+  EXPECT_EQ(lines[n - 1], ".t.") << output_;
+}
+
 }  // namespace
