@@ -251,6 +251,9 @@ QX_FUNCTION(QxMonitorDef) {
 QX_FUNCTION(QxMo_FrontZurueck) {
   Value vorher;
   if (!qx::lang::tryGetVariable("oMoAktivVorher", vorher)) return Value(false);
+  // Once per form: a later rebuild of the monitor's form must not take the
+  // front from whatever window the clerk works in by then.
+  qx::lang::setVariable("oMoAktivVorher", Value());
   const qx::gui::PartRef w = qx::gui::partOf(vorher);
   if (!w || w->status() != 1) return Value(false);
   qx::gui::setActiveWindow(w);
