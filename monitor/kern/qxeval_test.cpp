@@ -124,4 +124,28 @@ TEST_F(MonitorQxeval, TheAccountsEditorStoresANewAccountAndRefusesItsNameTwice) 
   EXPECT_EQ(lines[n - 1], ".t.") << output_;
 }
 
+// The plan editor of the demo: a plan typed as "nacht2 " with a blank line
+// between its lines is stored as PLAN-NACHT2 without the blank line; a
+// second "Nacht2" is refused; the demo's plans stay, DEFAULT first.
+TEST_F(MonitorQxeval, ThePlanEditorStoresANewPlanAndRefusesItsNameTwice) {
+  const auto lines = eval({
+      "cp_sbnr := '001', opendbf('QXMO_DBI'), opendbf('QXMO_DBI_')",
+      "GuiTestScript({{'CLICK', 'NEU'}, {'EVAL', \"cEingabePlanName := 'nacht2 ', cEingabePlan := 'MONTAG = {{' + "
+      "CHR(34) + '01:00' + CHR(34) + ',' + CHR(34) + '02:00' + CHR(34) + ',10}}' + CHR(13) + CHR(10) + '   ' + "
+      "CHR(13) + CHR(10) + 'SONNTAG = {}'\"}, {'CLICK', 'OK'}, {'CLICK', 'NEU'}, "
+      "{'EVAL', \"cEingabePlanName := 'Nacht2'\"}, {'CLICK', 'OK'}, 13, 27, {'CLICK', 'OK'}})",
+      "QxMo_Pl_Start(.F.)",
+      "aP := INIReadDBF('QXMPLAENE.DBI', , 'MO_DBI', 'DBTMO_DBI'), LTRIM(STR(LEN(aP)))",
+      "aP[1][1] + '|' + aP[2][1] + '|' + aP[3][1] + '|' + LTRIM(STR(LEN(aP[3])))",
+      "INIFind(aP, 'PLAN-NACHT2', 'MONTAG')[1][3]",
+      "INIFind(aP, 'PLAN-NACHT', 'FREITAG')[1][2]",
+  });
+  ASSERT_GE(lines.size(), 4u) << output_;
+  const std::size_t n = lines.size();
+  EXPECT_EQ(lines[n - 4], "\"3\"") << output_;
+  EXPECT_EQ(lines[n - 3], "\"PLAN-DEFAULT|PLAN-NACHT|PLAN-NACHT2|3\"") << output_;
+  EXPECT_EQ(lines[n - 2], "10") << output_;
+  EXPECT_EQ(lines[n - 1], "\"23:59\"") << output_;
+}
+
 }  // namespace
