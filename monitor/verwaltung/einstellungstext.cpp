@@ -8,6 +8,9 @@
 #include "basics/function/ini/ini_dbf.h"
 #include "basics/function/records/satz.h"
 #include "monitor/kern/texte.h"
+#include "monitor/verwaltung/fenster.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/vars.h"
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
 
@@ -179,6 +182,60 @@ std::size_t zwiposZeile() {
   table::WorkArea* z = table::areaByAlias("ZWIPOS");
   if (!z || z->eof()) return 0;
   return z->recno();
+}
+
+namespace {
+Value listeVon(const char* liste) {
+  Value v;
+  lang::tryGetVariable(liste, v);
+  return v;
+}
+}  // namespace
+
+void formEnde() {
+  Value form;
+  if (lang::tryGetVariable("oProjekt", form) && form.isObject()) lang::objectSet(form, "ende", Value(true));
+}
+
+std::string listeLaufen(const char* maske, const char* liste, bool wahl) {
+  bool eigenesZwipos = false;
+  if (table::selectNumber("ZWIPOS") == 0) {
+    lang::callFunction("opendbf", {Value("QXZWIPOS")});
+    eigenesZwipos = table::selectNumber("ZWIPOS") != 0;
+  }
+  const Value l = listeVon(liste);
+  zwiposZeilen(l.isArray() ? l.arr().items.size() : 0);
+  if (table::WorkArea* z = table::areaByAlias("ZWIPOS")) {
+    table::selectArea("ZWIPOS");
+    z->goTop();
+  }
+  lang::callFunction("QXPROJEKT", {Value(maske)});
+  std::string ergebnis;
+  Value taste;
+  if (wahl && !(lang::tryGetVariable("n_lkey", taste) && texte::zahl(taste) == 27))
+    ergebnis = name(listeVon(liste), zwiposZeile());
+  if (eigenesZwipos) lang::callFunction("closedbf", {Value("ZWIPOS")});
+  return ergebnis;
+}
+
+void listeEnde(const char* liste, const std::string& meldungDefault) {
+  Value wahl;
+  if (lang::tryGetVariable("ptfWahl", wahl) && wahl.isTrue() && name(listeVon(liste), zwiposZeile()) == "DEFAULT") {
+    fenster::meldung(meldungDefault);
+    return;
+  }
+  formEnde();
+}
+
+void listeLoeschen(const char* liste, const std::string& meldungDefault, const std::string& frage) {
+  Value l = listeVon(liste);
+  const std::size_t z = zwiposZeile();
+  if (!l.isArray() || z < 1 || z > l.arr().items.size()) return;
+  if (name(l, z) == "DEFAULT") return fenster::meldung(meldungDefault);
+  const Value antwort = lang::callFunction("QxMsgBox", {Value(frage), Value("JN")});
+  if (antwort.isText() && texte::trim(antwort.text()) == "N") return;
+  l.arr().items.erase(l.arr().items.begin() + static_cast<std::ptrdiff_t>(z - 1));
+  fenster::laden(1, "REFRESH");
 }
 
 }  // namespace qx::monitor::einstellungstext

@@ -38,4 +38,19 @@ void zwiposZeilen(std::size_t n);
 // its end).
 std::size_t zwiposZeile();
 
+// The list dialogs of the settings editors, one ZWIPOS row per entry of
+// the list in the private variable `liste` (entries {name, ...}).
+// Runs the mask over ZWIPOS (opened and closed again when no ZWIPOS is
+// open), the cursor on the first row; the name of the cursor row's entry
+// in choice mode unless the dialog ended with Esc, else "".
+std::string listeLaufen(const char* maske, const char* liste, bool wahl);
+// The closing action: in choice mode (ptfWahl) the entry DEFAULT is refused
+// with the message, else the dialog ends.
+void listeEnde(const char* liste, const std::string& meldungDefault);
+// Removes the cursor row's entry after the question (any answer but No);
+// DEFAULT is refused with the message.
+void listeLoeschen(const char* liste, const std::string& meldungDefault, const std::string& frage);
+// Ends the running form (oProjekt:ende).
+void formEnde();
+
 }  // namespace qx::monitor::einstellungstext

@@ -109,10 +109,6 @@ std::size_t anzahl() {
   const Value k = ktListe();
   return k.isArray() ? k.arr().items.size() : 0;
 }
-void formEnde() {
-  const Value form = var("oProjekt");
-  if (form.isObject()) qx::lang::objectSet(form, "ende", Value(true));
-}
 void listeNeu() {
   et::zwiposZeilen(anzahl());
   laden(1, "REFRESH");
@@ -195,22 +191,7 @@ QX_FUNCTION(QxMo_Kt_Start) {
   Value k = ktListe();
   et::defaultVorne(k);
   qx::lang::setVariable("aKonten", k);
-  bool eigenesZwipos = false;
-  if (qx::table::selectNumber("ZWIPOS") == 0) {
-    qx::lang::callFunction("opendbf", {Value("QXZWIPOS")});
-    eigenesZwipos = qx::table::selectNumber("ZWIPOS") != 0;
-  }
-  et::zwiposZeilen(anzahl());
-  if (qx::table::WorkArea* z = qx::table::areaByAlias("ZWIPOS")) {
-    qx::table::selectArea("ZWIPOS");
-    z->goTop();
-  }
-  qx::lang::callFunction("QXPROJEKT", {Value("QxMo_Kt_Konto.MSK")});
-  std::string ergebnis;
-  Value taste;
-  if (wahl && !(qx::lang::tryGetVariable("n_lkey", taste) && qx::monitor::texte::zahl(taste) == 27))
-    ergebnis = et::name(ktListe(), et::zwiposZeile());
-  if (eigenesZwipos) qx::lang::callFunction("closedbf", {Value("ZWIPOS")});
+  const std::string ergebnis = et::listeLaufen("QxMo_Kt_Konto.MSK", "aKonten", wahl);
   qx::lang::callFunction("QxMo_Kt_SchreibeKontenDBI");
   if (firma.isArray())
     qx::setPublic("aINIFirma", qx::INISet(qx::publicValue("aINIFirma"), Value("PARAMETER"), "PASSWORT-EXACT",
@@ -219,11 +200,7 @@ QX_FUNCTION(QxMo_Kt_Start) {
 }
 
 QX_FUNCTION(QxMo_Kt_Ende) {
-  if (var("ptfWahl").isTrue() && et::name(ktListe(), et::zwiposZeile()) == "DEFAULT") {
-    meldung("Default-Konto kann nicht gew\x84hlt werden!");
-    return Value(0);
-  }
-  formEnde();
+  et::listeEnde("aKonten", "Default-Konto kann nicht gew\x84hlt werden!");
   return Value(0);
 }
 
@@ -303,7 +280,7 @@ QX_FUNCTION(QxMo_Kt_AendereEnde) {
                  Value(qx::monitor::konten::groesseBytes(qx::monitor::texte::rtrim(text("cEingabeEmailGroesse")))));
   sektionUmbenennen(k, zeile, n);
   qx::lang::setVariable("aKonten", k);
-  formEnde();
+  et::formEnde();
   return Value(0);
 }
 
@@ -316,19 +293,12 @@ QX_FUNCTION(QxMo_Kt_AendereErweitertEnde) {
   const std::string g = qx::monitor::texte::rtrim(text("cEingabeEmailGroesse"));
   qx::lang::setVariable("cEingabeEmailGroesse", Value(g));
   if (!qx::monitor::konten::groesseMitEinheit(g)) return meldung("Ung\x81ltige Emailgr\x94\xe1" "e!"), Value(0);
-  formEnde();
+  et::formEnde();
   return Value(0);
 }
 
 QX_FUNCTION(QxMo_Kt_Loesche) {
-  Value k = ktListe();
-  const std::size_t z = et::zwiposZeile();
-  if (!k.isArray() || z < 1 || z > k.arr().items.size()) return Value(0);
-  if (et::name(k, z) == "DEFAULT") return meldung("Default-Konto kann nicht gel\x94scht werden"), Value(0);
-  const Value antwort = qx::lang::callFunction("QxMsgBox", {Value("Konto wirklich l\x94schen?"), Value("JN")});
-  if (antwort.isText() && qx::monitor::texte::trim(antwort.text()) == "N") return Value(0);
-  k.arr().items.erase(k.arr().items.begin() + static_cast<std::ptrdiff_t>(z - 1));
-  listeNeu();
+  et::listeLoeschen("aKonten", "Default-Konto kann nicht gel\x94scht werden", "Konto wirklich l\x94schen?");
   return Value(0);
 }
 

@@ -35,11 +35,6 @@ std::size_t anzahl() {
   const Value p = plaene();
   return p.isArray() ? p.arr().items.size() : 0;
 }
-void formEnde() {
-  const Value form = var("oProjekt");
-  if (form.isObject()) qx::lang::objectSet(form, "ende", Value(true));
-}
-
 // The plans of the file: each section PLAN-x as {x, lines...}.
 Value planListe(const Value& ini) {
   std::vector<Value> liste;
@@ -97,7 +92,7 @@ void bestaetigen(bool neu) {
   }
   et::zwiposZeilen(anzahl());
   laden(1, "REFRESH");
-  formEnde();
+  et::formEnde();
 }
 
 void editieren(bool neu, const std::string& name, const std::string& zeilen) {
@@ -136,32 +131,13 @@ QX_FUNCTION(QxMo_Pl_Start) {
   Value p = plaene();
   et::defaultVorne(p);
   qx::lang::setVariable("aPlaene", p);
-  bool eigenesZwipos = false;
-  if (qx::table::selectNumber("ZWIPOS") == 0) {
-    qx::lang::callFunction("opendbf", {Value("QXZWIPOS")});
-    eigenesZwipos = qx::table::selectNumber("ZWIPOS") != 0;
-  }
-  et::zwiposZeilen(anzahl());
-  if (qx::table::WorkArea* z = qx::table::areaByAlias("ZWIPOS")) {
-    qx::table::selectArea("ZWIPOS");
-    z->goTop();
-  }
-  qx::lang::callFunction("QXPROJEKT", {Value("QxMo_Pl_Plan.MSK")});
-  std::string ergebnis;
-  Value taste;
-  if (wahl && !(qx::lang::tryGetVariable("n_lkey", taste) && qx::monitor::texte::zahl(taste) == 27))
-    ergebnis = et::name(plaene(), et::zwiposZeile());
-  if (eigenesZwipos) qx::lang::callFunction("closedbf", {Value("ZWIPOS")});
+  const std::string ergebnis = et::listeLaufen("QxMo_Pl_Plan.MSK", "aPlaene", wahl);
   qx::lang::callFunction("QxMo_Pl_SchreibePlanDBI");
   return Value(ergebnis);
 }
 
 QX_FUNCTION(QxMo_Pl_Ende) {
-  if (var("ptfWahl").isTrue() && et::name(plaene(), et::zwiposZeile()) == "DEFAULT") {
-    meldung("Default-Plan kann nicht gew\x84hlt werden!");
-    return Value(0);
-  }
-  formEnde();
+  et::listeEnde("aPlaene", "Default-Plan kann nicht gew\x84hlt werden!");
   return Value(0);
 }
 
@@ -190,13 +166,6 @@ QX_FUNCTION(QxMo_Pl_AendereEnde) {
 }
 
 QX_FUNCTION(QxMo_Pl_Loesche) {
-  Value p = plaene();
-  const std::size_t z = et::zwiposZeile();
-  if (!p.isArray() || z < 1 || z > p.arr().items.size()) return Value(0);
-  if (et::name(p, z) == "DEFAULT") return meldung("Default-Plan kann nicht gel\x94scht werden!"), Value(0);
-  const Value antwort = qx::lang::callFunction("QxMsgBox", {Value("Plan wirklich l\x94schen?"), Value("JN")});
-  if (antwort.isText() && qx::monitor::texte::trim(antwort.text()) == "N") return Value(0);
-  p.arr().items.erase(p.arr().items.begin() + static_cast<std::ptrdiff_t>(z - 1));
-  laden(1, "REFRESH");
+  et::listeLoeschen("aPlaene", "Default-Plan kann nicht gel\x94scht werden!", "Plan wirklich l\x94schen?");
   return Value(0);
 }
