@@ -92,4 +92,60 @@ TEST_F(MonitorQxeval, TheWindowAddsACommandAndTakesTheChangesOver) {
   EXPECT_EQ(lines.back(), "\"\"") << output_;
 }
 
+// The mail accounts editor of the demo: a new account typed as "mail " is
+// stored as MAIL with its password converted; a second one typed "Mail" is
+// refused and its working copy is gone after Esc; DEFAULT leads the list.
+// The demo ships the accounts DEFAULT and DEMO.
+TEST_F(MonitorQxeval, TheAccountsEditorStoresANewAccountAndRefusesItsNameTwice) {
+  const std::string lesen =
+      "opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), aK := INIReadDBF('QxMKonten.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
+      "closedbf('MO_DBI'), closedbf('DBTMO_DBI')";
+  const auto lines = eval({
+      "cp_sbnr := '001', opendbf('QXMO_DBI'), opendbf('QXMO_DBI_')",
+      "GuiTestScript({{'CLICK', 'NEU'}, {'EVAL', \"cEingabeKontoName := 'mail ', cEingabeSMTPPW := 'GeHeim', "
+      "aKtWerte[1] := 'smtp.example'\"}, {'CLICK', 'OK'}, {'CLICK', 'OK'}})",
+      "QxMo_Kt_Start(.F.)",
+      "GuiTestScript({{'CLICK', 'NEU'}, {'EVAL', \"cEingabeKontoName := 'Mail'\"}, {'CLICK', 'OK'}, 13, 27, "
+      "{'CLICK', 'OK'}})",
+      "QxMo_Kt_Start(.F.)",
+      "closedbf('MO_DBI'), closedbf('DBTMO_DBI')",
+      lesen,
+      "aK[1][1] + '|' + aK[LEN(aK)][1] + '|' + LTRIM(STR(LEN(aK))) + '|' + LTRIM(STR(INIFind(aK, 'DEMO', 'SMTPPORT')))",
+      "INIFind(aK, 'MAIL', 'SMTPSERVERNAME')",
+      "LEFT(INIFind(aK, 'MAIL', 'SMTPPASSWORD'), 3) + '|' + qxkonvert(SUBSTR(INIFind(aK, 'MAIL', 'SMTPPASSWORD'), 4), 0)",
+      "opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), QxMo_Kt_Check('mail  ')",
+  });
+  ASSERT_GE(lines.size(), 4u) << output_;
+  const std::size_t n = lines.size();
+  // The demo's account DEMO stays as shipped.
+  EXPECT_EQ(lines[n - 4], "\"DEFAULT|MAIL|3|2525\"") << output_;
+  EXPECT_EQ(lines[n - 3], "\"smtp.example\"") << output_;
+  EXPECT_EQ(lines[n - 2], "\"..\\|GeHeim\"") << output_;
+  EXPECT_EQ(lines[n - 1], ".t.") << output_;
+}
+
+// The plan editor of the demo: a plan typed as "nacht2 " with a blank line
+// between its lines is stored as PLAN-NACHT2 without the blank line; a
+// second "Nacht2" is refused; the demo's plans stay, DEFAULT first.
+TEST_F(MonitorQxeval, ThePlanEditorStoresANewPlanAndRefusesItsNameTwice) {
+  const auto lines = eval({
+      "cp_sbnr := '001', opendbf('QXMO_DBI'), opendbf('QXMO_DBI_')",
+      "GuiTestScript({{'CLICK', 'NEU'}, {'EVAL', \"cEingabePlanName := 'nacht2 ', cEingabePlan := 'MONTAG = {{' + "
+      "CHR(34) + '01:00' + CHR(34) + ',' + CHR(34) + '02:00' + CHR(34) + ',10}}' + CHR(13) + CHR(10) + '   ' + "
+      "CHR(13) + CHR(10) + 'SONNTAG = {}'\"}, {'CLICK', 'OK'}, {'CLICK', 'NEU'}, "
+      "{'EVAL', \"cEingabePlanName := 'Nacht2'\"}, {'CLICK', 'OK'}, 13, 27, {'CLICK', 'OK'}})",
+      "QxMo_Pl_Start(.F.)",
+      "aP := INIReadDBF('QXMPLAENE.DBI', , 'MO_DBI', 'DBTMO_DBI'), LTRIM(STR(LEN(aP)))",
+      "aP[1][1] + '|' + aP[2][1] + '|' + aP[3][1] + '|' + LTRIM(STR(LEN(aP[3])))",
+      "INIFind(aP, 'PLAN-NACHT2', 'MONTAG')[1][3]",
+      "INIFind(aP, 'PLAN-NACHT', 'FREITAG')[1][2]",
+  });
+  ASSERT_GE(lines.size(), 4u) << output_;
+  const std::size_t n = lines.size();
+  EXPECT_EQ(lines[n - 4], "\"3\"") << output_;
+  EXPECT_EQ(lines[n - 3], "\"PLAN-DEFAULT|PLAN-NACHT|PLAN-NACHT2|3\"") << output_;
+  EXPECT_EQ(lines[n - 2], "10") << output_;
+  EXPECT_EQ(lines[n - 1], "\"23:59\"") << output_;
+}
+
 }  // namespace

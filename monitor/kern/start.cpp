@@ -10,6 +10,9 @@
 // fails while a writer has the file open), so a line appended afterwards
 // goes to a new file and is read next time.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <memory>
 
 #include "basics/function/helpers/appshell_services.h"
@@ -20,6 +23,7 @@
 #include "monitor/kern/monitor.h"
 #include "monitor/kern/start.h"
 #include "monitor/kern/texte.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/args.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
@@ -188,6 +192,11 @@ int QxMonitorHostCheck() {
 using qx::Value;
 using namespace qx::monitor;
 
+namespace {
+// Counts the monitor forms that stood and handed the front back.
+std::atomic<int> monitorFormStands{0};
+}  // namespace
+
 QX_FUNCTION(QxMonitorStart) {
   const int mode = qx::lang::args::intOr(args[0], 1);
   Value mon = qx::publicValue("oQxMonitor");
@@ -204,7 +213,15 @@ QX_FUNCTION(QxMonitorStart) {
   std::string line = "/D=" + qx::publicText("cQXLaufwerk") + "/X=QxMonitorDef()/P=" + qx::publicText("CP_SBSNR") +
                      qx::WeitereStartParameter() + "/TAG=" + qx::publicText("CP_DATUM");
   if (has(qx::lang::upperText(startZeile()), "/F=")) line += "/F=" + qx::publicText("cQXFirma");
-  qx::lang::callFunction("QxTaskCreate", {Value(line), Value(), Value(), Value(), Value("QXMO_MONITOR.MSK")});
+  const int vorher = monitorFormStands.load();
+  const Value r =
+      qx::lang::callFunction("QxTaskCreate", {Value(line), Value(), Value(), Value(), Value("QXMO_MONITOR.MSK")});
+  // A monitor form in a thread of this session: the session goes on once
+  // that form stands and has handed the front back (at most 5 seconds), so
+  // the clerk's next input reaches the main window, not the monitor's.
+  if (r.isNumber() && r.asInt() == 0)
+    for (int i = 0; i < 500 && monitorFormStands.load() == vorher; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return Value();
 }
 
@@ -216,9 +233,32 @@ QX_FUNCTION(QxMonitorDef) {
   const Value mask = args[0].isText() ? args[0] : Value("QXMO_MONITOR.MSK");
   const Value mon = qx::publicValue("oQxMonitor");
   if (mon.isObject() && get(mon, "oProjekt").isObject()) return Value();
+  // The window that is active now gets the front back once the monitor's
+  // form stands (QxMo_FrontZurueck from the form's START-REFRESH).
+  // The main window of the session that started the monitor, else the
+  // active one.
+  const qx::gui::PartRef haupt = mon.isObject() ? qx::gui::partOf(get(mon, "oQXHaupt")) : qx::gui::PartRef();
+  const qx::gui::PartRef aktiv = haupt ? haupt : qx::gui::activeWindow();
+  qx::lang::declarePrivate("oMoAktivVorher", aktiv ? aktiv->self() : Value());
   qx::lang::callFunction("QXPROJEKT", {mask});
   qx::setPublic("oQxMonitor", Value());
   return Value();
+}
+
+// QxMo_FrontZurueck(): the monitor runs beside the session: the window
+// that was active before its form was built is the active window again, so
+// the clerk's input and the main window's title stay where they were.
+QX_FUNCTION(QxMo_FrontZurueck) {
+  Value vorher;
+  if (!qx::lang::tryGetVariable("oMoAktivVorher", vorher)) return Value(false);
+  // Once per form: a later rebuild of the monitor's form must not take the
+  // front from whatever window the clerk works in by then.
+  qx::lang::setVariable("oMoAktivVorher", Value());
+  const qx::gui::PartRef w = qx::gui::partOf(vorher);
+  if (!w || w->status() != 1) return Value(false);
+  qx::gui::setActiveWindow(w);
+  ++monitorFormStands;
+  return Value(true);
 }
 
 QX_FUNCTION(QxMonitorHost) {

@@ -13,6 +13,7 @@
 #include "basics/function/records/satz.h"
 #include "monitor/kern/monitor.h"
 #include "monitor/kern/texte.h"
+#include "monitor/verwaltung/einstellungstext.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -115,7 +116,14 @@ void meldung(const std::string& t) { lang::callFunction("QxMsgBox", {Value(t)});
 void monitorDbiSchreiben() {
   Value ini = var("aMonitorDBI");
   if (!ini.isArray()) return;
-  INIWriteDBF(ini, "QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+  const Value geladen = var("aMonitorDBIGeladen");
+  if (!geladen.isArray()) {
+    INIWriteDBF(ini, "QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+    return;
+  }
+  const Value gespeichert = einstellungstext::schreibeAenderungen("QxMonitor.DBI", geladen, ini);
+  lang::setVariable("aMonitorDBIGeladen", einstellungstext::kopie(gespeichert));
+  lang::setVariable("aMonitorDBI", gespeichert);
 }
 
 }  // namespace fenster
@@ -248,7 +256,7 @@ void QxMo_DBFUpdate() {
   }
   m->goTo(pos);
   lang::setVariable("aMonitorDBI", ini);
-  INIWriteDBF(ini, "QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+  monitorDbiSchreiben();
   table::selectArea(vorher);
 }
 
@@ -404,6 +412,7 @@ int fensterStarten() {
   declarePrivate("aPlanDBI", lese("QXMPLAENE.DBI"));
   declarePrivate("aKontenDBI", lese("QxMKonten.DBI"));
   declarePrivate("aMonitorDBI", monitorDbi);
+  declarePrivate("aMonitorDBIGeladen", qx::monitor::einstellungstext::kopie(monitorDbi));
   declarePrivate("aSocketDBI", lese("QxSocket.DBI"));
   declarePrivate("aHosts", hosts);
   declarePrivate("aTreeDisplay");

@@ -35,6 +35,14 @@ bool QxMo_pruefeUser(const std::string& kenn);
 // Sets the target's activity state in aMonitorDBI and writes it back.
 void QxMo_UpdateAktiv(const std::string& art, const std::string& kenn, const std::string& status = "U");
 void QxMo_UpdateAktivAlle(const std::string& art = "U");
+// True when a user of PW or a host of aHosts has the state "U".
+bool QxMo_AenderungenVorhanden();
+// Every user of PW off ("N", command file removed) or on (then one
+// write-all run), by the window's switch (element 4 of aMSKVariablen).
+void QxMo_DeaktiviereAlleUser();
+// cHostBrowserArtKenn from the host list's cursor row (20 blanks beyond
+// the hosts); reloads the host's command list.
+void QxMo_HostBrowserRefresh();
 // Appends (neu) or rewrites the current MONITOR record.
 void QxMo_BefehlEdit(bool neu, const std::string& name, const std::string& art, const std::string& kenn,
                      const std::string& befehl, const std::string& para, const std::string& zeit = "",
@@ -69,6 +77,10 @@ void auffrischen(const std::string& wie, const std::string& art);
 void meldung(const std::string& text);
 std::string pad20(const std::string& s);
 // QxMonitor.DBI written back from aMonitorDBI.
+// Stores aMonitorDBI.  With aMonitorDBIGeladen (the text as the window
+// loaded or last stored it) only what changed since is applied to the text
+// as stored now, so changes another instance made meanwhile stay; both
+// variables then hold the stored text.
 void monitorDbiSchreiben();
 
 }  // namespace fenster

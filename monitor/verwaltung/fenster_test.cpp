@@ -3,6 +3,7 @@
 #include "monitor/verwaltung/fenster.h"
 
 #include "monitor/verwaltung/compiler.h"
+#include "monitor/verwaltung/einstellungstext.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,60 @@ TEST_F(Verwaltung, CopyAndPasteGiveIndependentCommandsAndRefuseWrongKinds) {
   mon_->goTo(4);
   EXPECT_EQ(mon_->get("AKTIV").asDouble(), 1);
   EXPECT_EQ(texte::rtrim(mon_->get("KAT").text()), "");
+}
+
+TEST_F(Verwaltung, PendingChangesAndTheHostListsCursor) {
+  // 009 has "U" but is no user of PW; the host NACHT has "U".
+  EXPECT_TRUE(QxMo_AenderungenVorhanden());
+  lang::setVariable("aMonitorDBI", INISet(lang::getVariable("aMonitorDBI"), Value("HOSTS_AKTIV"), "NACHT", Value("")));
+  EXPECT_FALSE(QxMo_AenderungenVorhanden());
+  EXPECT_TRUE(pw_->eof());  // the scan stops at the end when nothing was found
+  lang::setVariable("aMonitorDBI", INISet(lang::getVariable("aMonitorDBI"), Value("USER_AKTIV"), "008", Value("U")));
+  EXPECT_TRUE(QxMo_AenderungenVorhanden());
+  EXPECT_EQ(texte::rtrim(pw_->get("SBNR").text()), "008");
+  lang::declarePrivate("cHostBrowserArtKenn", Value(""));
+  for (const auto& [row, kenn] : {std::pair{1u, "NACHT"}, {2u, "TAG"}, {3u, ""}}) {
+    zw_->goTo(row);
+    QxMo_HostBrowserRefresh();
+    EXPECT_EQ(lang::getVariable("cHostBrowserArtKenn").text(), fenster::pad20(kenn)) << row;
+  }
+}
+
+TEST_F(Verwaltung, AllUsersOffRemoveTheirFilesAndOnWritesThemOnce) {
+  zeile("U", "007");
+  QxMo_SchreibeDBI("U", fenster::pad20("007"));
+  lang::declarePrivate("aMSKVariablen", lang::eval("{NIL, NIL, NIL, 0}"));
+  QxMo_DeaktiviereAlleUser();
+  EXPECT_EQ(stand("USER_AKTIV", "007"), "N");
+  EXPECT_EQ(stand("USER_AKTIV", "008"), "N");
+  EXPECT_TRUE(INIReadDBF("QXMONITOR-U-007.DBI", {}, "MO_DBI", "DBTMO_DBI").arr().items.empty());
+  lang::setVariable("aMSKVariablen", lang::eval("{NIL, NIL, NIL, 1}"));
+  clock_.setAutoAdvance(true);  // the progress window's thread waits on the clock
+  dialogs::setConfirmBoxesAtOnce(true);
+  QxMo_DeaktiviereAlleUser();
+  dialogs::setConfirmBoxesAtOnce(false);
+  // The write-all run that follows clears the marks again.
+  EXPECT_EQ(INIFind(gespeichert(), Value("USER_AKTIV"), "007").text(), "");
+  EXPECT_FALSE(INIReadDBF("QXMONITOR-U-007.DBI", {}, "MO_DBI", "DBTMO_DBI").arr().items.empty());
+}
+
+// Mended: the window wrote QxMonitor.DBI whole from its load, losing what
+// another instance stored meanwhile; only the window's own changes go in.
+TEST_F(Verwaltung, TheWindowsWriteKeepsSettingsStoredMeanwhile) {
+  INIWriteDBF(lang::getVariable("aMonitorDBI"), "QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+  lang::declarePrivate("aMonitorDBIGeladen", einstellungstext::kopie(lang::getVariable("aMonitorDBI")));
+  // Another instance: a monitor's first start marks its user current.
+  Value fremd = gespeichert();
+  fremd = INISet(fremd, Value("USER_AKTIV"), "009", Value(""));
+  fremd = INISet(fremd, Value("ADMIN"), "REFRESH-TIME", Value(5));
+  INIWriteDBF(fremd, "QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+  QxMo_UpdateAktiv("U", "007");
+  const Value jetzt = gespeichert();
+  EXPECT_EQ(INIFind(jetzt, Value("USER_AKTIV"), "007").text(), "U");
+  EXPECT_EQ(INIFind(jetzt, Value("USER_AKTIV"), "009").text(), "");
+  EXPECT_EQ(INIFindNum(jetzt, Value("ADMIN"), "REFRESH-TIME").asDouble(), 5.0);
+  // The window's array is the stored text now.
+  EXPECT_EQ(INIFindNum(lang::getVariable("aMonitorDBI"), Value("ADMIN"), "REFRESH-TIME").asDouble(), 5.0);
 }
 
 }  // namespace

@@ -310,15 +310,17 @@ TEST_F(QxfwinRun, DevelopersHandler) {
 
 // The maker's outside libraries asked at start are looked up by name:
 // absent, each leaves one line in QXERROR.LOG of the company and the
-// session runs as usual.
+// session runs as usual.  The demo ships the monitor's task form, so the
+// monitor runs in place of the watch program, which is not asked for.
 TEST_F(QxfwinRun, AbsentOutsideLibrariesAreLogged) {
   os::test::writeFile(dir_ / "QX5/FIRMA1/QXWATCH.INI", "[PARAMETER]\r\n");
   ASSERT_EQ(run("/WATCH=ON/MEMCHECK", "GuiTestScript({" + std::string(kLogin) + ", {\"MENUBAR\", \"System\", \"Ende\"}})"),
             0)
       << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string log = read("QX5/FIRMA1/QXERROR.LOG");
-  for (const char* line : {"Programmteil QXWATCH nicht vorhanden", "Programmteil memwatch nicht vorhanden"})
-    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_NE(log.find("Programmteil memwatch nicht vorhanden"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Programmteil QXWATCH nicht vorhanden"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Programmteil QxMonitorStart nicht vorhanden"), std::string::npos) << log;
 }
 
 // The marker of a running index run: a run killed while it worked leaves

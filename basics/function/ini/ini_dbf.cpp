@@ -5,6 +5,7 @@
 #include "basics/function/ini/ini_dbf.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "basics/function/ini/ini.h"
@@ -70,6 +71,18 @@ Value dbtwrite(const Value& link, std::string_view memoAlias, const std::string&
   return lang::callFunction("dbtwrite", {link, Value(memoAlias), Value(label), Value(text)});
 }
 
+// Stores the text of the locked record in a chain of its own and then
+// switches the record's link to it, so that a reader meanwhile finds the
+// old text or the new one whole; the old chain is freed afterwards.
+void storeText(table::WorkArea& area, std::string_view alias, std::string_view memoAlias, const std::string& n,
+               const std::string& text) {
+  const std::string label = std::string(alias) + " " + n;
+  const Value old = area.get("snrtext");
+  area.put("snrtext", dbtwrite(Value(0), memoAlias, label, text));
+  area.flush();
+  if (old.isNumber() && old.asDouble() > 0) dbtwrite(old, memoAlias, label, "");
+}
+
 }  // namespace
 
 Value INIReadDBF(std::string_view file, std::string_view name, std::string_view alias, std::string_view memoAlias) {
@@ -97,10 +110,31 @@ bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name
   recordFor(*area, n);
   lockRecord(*area);
   area->put("name", Value(n));
-  std::string text = INIWrite(aIni, file, true).text();
-  area->put("snrtext", dbtwrite(area->get("snrtext"), memoAlias, std::string(alias) + " " + n, text));
+  storeText(*area, alias, memoAlias, n, INIWrite(aIni, file, true).text());
   area->unlock();
   return true;
+}
+
+Value INIChangeDBF(std::string_view file, const std::function<Value(const Value&)>& change, std::string_view name,
+                   std::string_view alias, std::string_view memoAlias) {
+  table::KeepArea restore;
+  table::WorkArea* area = table::areaByAlias(alias);
+  if (!area) {
+    Value now = change(INIRead(file));
+    INIWrite(now, file);
+    return now;
+  }
+  std::string n = tableName(file, name);
+  table::selectArea(area->number());
+  recordFor(*area, n);
+  lockRecord(*area);
+  Value text = lang::callFunction("DBTRead", {area->get("snrtext"), Value(memoAlias)});
+  const std::string t = text.isText() ? text.text() : std::string();
+  Value now = change(t.find("\r\n") == std::string::npos ? Value::newArray() : INIRead(t));
+  area->put("name", Value(n));
+  storeText(*area, alias, memoAlias, n, INIWrite(now, file, true).text());
+  area->unlock();
+  return now;
 }
 
 bool INIDelDBF(const Value&, std::string_view file, std::string_view name) {

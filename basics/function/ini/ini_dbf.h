@@ -5,6 +5,7 @@
 // table is not open in the calling thread, the file itself is used.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,13 @@ lang::Value INIReadDBF(std::string_view file, std::string_view name = {}, std::s
 // false when the file was written instead.
 bool INIWriteDBF(const lang::Value& aIni, std::string_view file, std::string_view name = {},
                  std::string_view alias = "INI", std::string_view memoAlias = "DBTINI");
+// Changes the stored text under the lock of its record: the change gets the
+// text as stored now (an empty array when none) and gives the array to
+// store, so that nothing another writer stored since the caller's read is
+// lost.  Returns the array stored.  Without the table, the file.
+lang::Value INIChangeDBF(std::string_view file, const std::function<lang::Value(const lang::Value&)>& change,
+                         std::string_view name = {}, std::string_view alias = "INI",
+                         std::string_view memoAlias = "DBTINI");
 // Removes the stored text (the record keeps its place with a blank name);
 // true when the table was open, false when the file was deleted instead.
 bool INIDelDBF(const lang::Value& unused, std::string_view file, std::string_view name = {});

@@ -116,5 +116,45 @@ TEST_F(IniDbf, TwoWritersOfANewNameMakeOneRecord) {
   EXPECT_EQ(ini->lastRec(), static_cast<std::uint32_t>(kNames));
 }
 
+// A rewrite stores the text in a chain of its own and switches the record's
+// link to it: a reader holding the old link still reads the old text whole.
+TEST_F(IniDbf, ARewriteSwitchesToANewChain) {
+  table::WorkArea* ini = openIni();
+  ASSERT_TRUE(INIWriteDBF(sample(std::string(200, 'a')), "A.INI"));
+  ini->goTop();
+  const Value alt = ini->get("SNRTEXT");
+  ASSERT_TRUE(INIWriteDBF(sample(std::string(150, 'b')), "A.INI"));
+  ini->goTop();
+  EXPECT_NE(ini->get("SNRTEXT").asDouble(), alt.asDouble());
+  EXPECT_EQ(INIFind(INIReadDBF("A.INI"), Value("S"), "K").text(), std::string(150, 'b'));
+  // The old chain is freed: nothing of it is read any more.
+  const Value old = lang::callFunction("DBTRead", {alt, Value("DBTINI")});
+  EXPECT_EQ(old.text().find("aaaa"), std::string::npos) << old.text();
+}
+
+// A change applied under the lock starts from the text as stored now, not
+// from what the caller read before.
+TEST_F(IniDbf, AChangeStartsFromTheStoredText) {
+  openIni();
+  ASSERT_TRUE(INIWriteDBF(INIRead("[S]\r\nK = 'eins'\r\n"), "B.INI"));
+  const Value gelesen = INIReadDBF("B.INI");
+  ASSERT_TRUE(INIWriteDBF(INIRead("[S]\r\nK = 'eins'\r\nL = 'fremd'\r\n"), "B.INI"));  // another writer
+  const Value stored = INIChangeDBF("B.INI", [&](const Value& jetzt) {
+    EXPECT_EQ(INIFind(jetzt, Value("S"), "L").text(), "fremd");
+    return INISet(jetzt, Value("S"), "K", Value("zwei"));
+  });
+  EXPECT_EQ(INIText(gelesen).find("fremd"), std::string::npos);
+  const Value now = INIReadDBF("B.INI");
+  EXPECT_EQ(INIFind(now, Value("S"), "K").text(), "zwei");
+  EXPECT_EQ(INIFind(now, Value("S"), "L").text(), "fremd");
+  EXPECT_EQ(INIFind(stored, Value("S"), "L").text(), "fremd");
+  // A name not stored yet starts from an empty text.
+  INIChangeDBF("NEU.INI", [](const Value& jetzt) {
+    EXPECT_TRUE(jetzt.isArray() && jetzt.arr().items.empty());
+    return INIRead("[N]\r\nX = 1\r\n");
+  });
+  EXPECT_EQ(INIFindNum(INIReadDBF("NEU.INI"), Value("N"), "X").asDouble(), 1.0);
+}
+
 }  // namespace
 }  // namespace qx
