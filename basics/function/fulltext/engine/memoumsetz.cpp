@@ -76,8 +76,10 @@ int QxDbtUmsetz(std::string_view cNeu, std::string_view cAlt, std::string_view c
     leer = side && side->lastRec() == 0;
     if (side && !leer) {
       // Texts there already: dbtwrite2 finds an owner's records by the
-      // side table's first order, so the table needs its indexes.
+      // side table's first order, so the table needs its indexes, built
+      // afresh: a run stopped halfway appended without them.
       closedbf(neu);
+      QxIndex(cNeu, false);
       opendbf(cNeu, neu);
       side = table::areaByAlias(neu);
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -153,6 +154,20 @@ TEST_F(MemoUmsetz, TheAppendingWriterSplitsAsTheSharedOne) {
   }
   for (const Case& c : cases) EXPECT_EQ(lg[c.owner], c.lg) << c.owner;
   closedbf("DBTTELE");
+}
+
+
+// A run stopped after its first appended part (the side table was open
+// without its indexes, so they do not hold that part): the next run builds
+// the indexes first and replaces the owner's records instead of doubling.
+TEST_F(MemoUmsetz, ARunStoppedAfterItsFirstAppendIsRunAgainWithoutDoubles) {
+  opendbfOhneIndex("QXTELE_", std::string_view("DBTTELE"));
+  dbtwrite2exclusive("DBTTELE", " ", "T0001", "Bitte Herrn Meier zur\x81" "ckrufen", "UMSETZ");
+  closedbf("DBTTELE");
+  QxDbtUmsetz();
+  const std::vector<std::string> owners = column("QXTELE_", "DBTTELE", "ARTKENN");
+  EXPECT_EQ(std::count(owners.begin(), owners.end(), "T0001"), 1);
+  EXPECT_EQ(read2("T0001"), "Bitte Herrn Meier zur\x81" "ckrufen");
 }
 
 }  // namespace
