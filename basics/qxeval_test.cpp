@@ -378,3 +378,26 @@ TEST(QxevalTest, ErrorsOfAStartedProgramGoToTheCompanyFolder) {
   EXPECT_NE(log.find("Probe"), std::string::npos) << log;
   EXPECT_NE(log.find("drive K: is not mapped"), std::string::npos) << log;
 }
+
+// A program that ends while a thread it started still opens and closes
+// tables (as the monitor task of every program instance does) ends with
+// its own exit code, not with a crash in the teardown of the process, and
+// what the ending thread appended without closing its table is in the file.
+TEST(QxevalTest, AProgramEndingBesideARunningThreadEndsCleanlyAndKeepsItsAppend) {
+  qx::testing::TempFolder start;
+  for (int lauf = 1; lauf <= 5; ++lauf) {
+    SCOPED_TRACE("run " + std::to_string(lauf));
+    std::filesystem::remove(start.path() / "T.DBF");
+    std::filesystem::remove(start.path() / "U.DBF");
+    EvalRun r = runQxeval({"DBCREATE('T.DBF', {{'N', 'N', 5, 0}})", "DBCREATE('U.DBF', {{'N', 'N', 5, 0}})",
+                           "oT := Thread():new()",
+                           "oT:start({|| AEVAL(ARRAY(10000000), {|| DBUSEAREA(.T., , 'U.DBF', 'U', .T.), DBCLOSEAREA()})})",
+                           "DBUSEAREA(.T., , 'T.DBF', 'T', .T.)", "T->(DBAPPEND()), T->N := 7", "oT:active"},
+                          {}, {}, start.path().string());
+    EXPECT_EQ(r.exitCode, 0) << ::testing::PrintToString(r.errLines);
+    ASSERT_EQ(r.lines.size(), 7u) << ::testing::PrintToString(r.lines);
+    EXPECT_EQ(r.lines[6], ".t.");  // the thread was still at work at the end
+    r = runQxeval({"DBUSEAREA(.T., , 'T.DBF', 'T', .T.)", "T->(LASTREC())", "T->N"}, {}, {}, start.path().string());
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"nil", "1", "7"}));
+  }
+}

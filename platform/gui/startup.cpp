@@ -12,6 +12,7 @@
 #include "platform/gui/queue.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/thread.h"
 #include "platform/os/library.h"
 #include "platform/os/path.h"
 
@@ -101,16 +102,19 @@ void endProcess(int exitCode) {
     std::lock_guard lock(endMutex);
     hook = endHook();
   }
+  // This thread's tables are closed here: the thread that ends the
+  // process may be another one.
+  lang::runProcessEndWork();
   std::fflush(nullptr);
   if (hook && hook(exitCode)) {
     // The backend's thread ends the process; this thread only waits.
     for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
   }
-  std::exit(exitCode);
+  lang::exitProcess(exitCode);
 }
 
-int runWithBackend(int argc, char** argv, ProgramMain programMain) {
-  gProgramMain = programMain;
+namespace {
+int runChosenBackend(int argc, char** argv) {
   if (chosenBackend() != "qt") return withStartScript(argc, argv);
   std::string error;
   if (BackendEntry entry = loadBackend(error)) {
@@ -124,6 +128,13 @@ int runWithBackend(int argc, char** argv, ProgramMain programMain) {
   }
   std::fprintf(stderr, "GUI: the Qt backend cannot be loaded (%s); running headless\n", error.c_str());
   return withStartScript(argc, argv);
+}
+}  // namespace
+
+int runWithBackend(int argc, char** argv, ProgramMain programMain) {
+  gProgramMain = programMain;
+  // The program's end: threads it started may still run.
+  lang::exitProcess(runChosenBackend(argc, argv));
 }
 
 }  // namespace qx::gui

@@ -18,8 +18,9 @@ using ProgramMain = int (*)(int argc, char** argv);
 
 // "qt" or "headless" for this process's environment.
 std::string chosenBackend();
-// Runs programMain with the chosen backend; returns its exit code.
-int runWithBackend(int argc, char** argv, ProgramMain programMain);
+// Runs programMain with the chosen backend and ends the process with its
+// exit code (lang::exitProcess: threads the program started may still run).
+[[noreturn]] int runWithBackend(int argc, char** argv, ProgramMain programMain);
 
 // Ends the process with exitCode, from any thread (QUIT).  A backend that
 // runs its own loop on the process's first thread takes the end over: the

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
@@ -290,6 +293,45 @@ std::vector<ThreadRef> runningThreads() {
 }
 
 ThreadRef currentThread() { return tlsThread.lock(); }
+
+// ---- the end of the process ---------------------------------------------------
+
+namespace {
+std::mutex endWorkMutex;
+std::vector<std::function<void()>>& endWork() {
+  static auto* w = new std::vector<std::function<void()>>;  // never destroyed: used while the process ends
+  return *w;
+}
+}  // namespace
+
+void onProcessEnd(std::function<void()> work) {
+  std::lock_guard lock(endWorkMutex);
+  endWork().push_back(std::move(work));
+}
+
+void runProcessEndWork() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(endWorkMutex);
+    work = endWork();
+  }
+  for (auto& w : work) {
+    try {
+      w();
+    } catch (...) {
+    }
+  }
+}
+
+void exitProcess(int code) {
+  runProcessEndWork();
+  std::fflush(nullptr);
+  const ThreadRef self = currentThread();
+  bool others = self != nullptr;
+  for (const ThreadRef& t : runningThreads()) others = others || t != self;
+  if (others) std::_Exit(code);
+  std::exit(code);
+}
 
 // ---- Signal ------------------------------------------------------------------
 

@@ -173,6 +173,23 @@ std::vector<ThreadRef> runningThreads();
 // started by the class, such as the first thread).
 ThreadRef currentThread();
 
+// ---- the end of the process ---------------------------------------------------
+
+// Work to do on the ending thread when the process ends through
+// exitProcess or runProcessEndWork (the table layer closes that thread's
+// tables there, so that no pending write is lost).  Kept for the process.
+void onProcessEnd(std::function<void()> work);
+// Runs that work on the calling thread now (each piece guarded: a failure
+// does not keep the rest from running).
+void runProcessEndWork();
+// Ends the process with `code` after the process-end work of the calling
+// thread and with standard output and error flushed.  While other threads
+// of the runtime still run (a monitor task, a form in a thread of its own),
+// or when the caller is one of them, the process ends at once, as ending a
+// process cuts its threads: the destructors of static objects, which those
+// threads may still be using, are not run.  Otherwise it ends normally.
+[[noreturn]] void exitProcess(int code);
+
 // ---- Signal -----------------------------------------------------------------
 
 // Wakes the threads waiting on it.  A signal given while nobody waits is not

@@ -41,6 +41,7 @@
 #include "platform/lang/record_block.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
+#include "platform/lang/thread.h"
 #include "platform/lang/thread_slot.h"
 #include "platform/lang/workarea_hooks.h"
 #include "platform/os/path.h"
@@ -468,6 +469,12 @@ void closeAll() {
   }
   s.select(1);
 }
+
+namespace {
+// A process that ends closes the ending thread's tables first: their
+// pending appends and changes go to the files.
+[[maybe_unused]] const bool closedAtProcessEnd = (lang::onProcessEnd([] { closeAll(); }), true);
+}  // namespace
 
 // ---- change counters of files ----------------------------------------------------
 //

@@ -108,6 +108,7 @@ class FibuDemo : public ::testing::Test {
   // ("NAME=value" each, e.g. a preloaded library).
   std::vector<std::string> evalMit(const std::vector<std::string>& umgebung, const std::vector<std::string>& texts,
                                    int sekunden = 60) {
+    vorLauf();
     output_.clear();
     qxeval(texts, output_, {.sekunden = sekunden, .umgebung = umgebung});
     std::vector<std::string> lines;
@@ -123,6 +124,10 @@ class FibuDemo : public ::testing::Test {
   }
 
   std::filesystem::path path(const std::string& rel) const { return std::filesystem::path(dir_.path()) / rel; }
+
+  // Called before each run of eval/evalMit: a fixture waits there for what
+  // the previous run (perhaps killed) left behind.
+  virtual void vorLauf() {}
 
   // Set in a fixture's constructor: the demo company without its bookings.
   bool ohneBuchungen_ = false;

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,33 @@ class ServerKopie : public FibuDemo {
     server::PgConnection admin(settings_);
     admin.exec("CREATE DATABASE " + database_ + " TEMPLATE " + vorlage, "test database");
     schalter("ON");
+  }
+  // A killed clerk's server session lives on until its backend notices the
+  // closed connection (under load that can take a while), and holds its
+  // locks and its open transaction meanwhile: the next run would find the
+  // tables in use.  So before each run: wait (at most 30 s) until no session
+  // of the test's database belongs to a program that no longer runs (the
+  // program's process id is the last word of the session's name).
+  void vorLauf() override {
+    if (database_.empty()) return;
+    try {
+      server::PgConnection admin(settings_);
+      for (int i = 0; i < 1500; ++i) {
+        server::PgResult r = admin.exec(
+            "SELECT application_name FROM pg_stat_activity WHERE datname = $1 AND application_name LIKE 'qx %'",
+            {{database_}}, "sessions");
+        bool tote = false;
+        for (int z = 0; z < r.rows() && !tote; ++z) {
+          const std::string name(r.get(z, 0));
+          const std::string pid = name.substr(name.find_last_of(' ') + 1);
+          if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+          tote = ::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH;
+        }
+        if (!tote) return;
+        ::usleep(20000);
+      }
+    } catch (...) {
+    }
   }
   void TearDown() override {
     try {

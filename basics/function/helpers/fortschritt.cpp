@@ -53,7 +53,7 @@ void defaultAbbruch(const std::string& program, const std::vector<std::string>& 
   os::startProgram(program, args, !noWait);
   // Nothing written may be lost: the tables are flushed and closed first.
   table::closeAll();
-  std::exit(1);
+  lang::exitProcess(1);
 }
 ProgrammAbbruch& abbruchAction() {
   static ProgrammAbbruch a = defaultAbbruch;

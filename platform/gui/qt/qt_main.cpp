@@ -11,6 +11,7 @@
 #include "platform/gui/keyboard.h"
 #include "platform/gui/qt/qt_app.h"
 #include "platform/gui/startup.h"
+#include "platform/lang/thread.h"
 
 namespace qx::gui::qt {
 
@@ -63,10 +64,7 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
     setKeyboardSource(nullptr);
     setBackend(nullptr);
   }
-  if (endAsked) {
-    std::fflush(nullptr);
-    std::exit(endCode);
-  }
+  if (endAsked) lang::exitProcess(endCode);
   return rc;
 }
 
