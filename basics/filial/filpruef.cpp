@@ -11,17 +11,24 @@
 
 #include "basics/filial/filexport.h"
 #include "basics/filial/filhilfe.h"
+#include "basics/function/dialogs/gui_boxes.h"
+#include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/window.h"
 #include "platform/lang/args.h"
 #include "platform/lang/dates.h"
+#include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
+#include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 
 namespace qx::filial {
@@ -127,6 +134,44 @@ bool Fil_Abgeholt() {
   return !os::exists(Fil_LW(feldText(fs, "EXP_WRITE")) + trim(feldText(fs, "GSTELLE")) + "\\QXKENN.DBF");
 }
 
+std::string Fil_SichtLOG(const std::string& datei, int breite, int hoehe) {
+  const gui::PartRef app = gui::GuiThread::current().appWindow();
+  const gui::Rect r = app ? app->rect() : gui::Rect{};
+  // The box is made once per program instance, on the main window, and
+  // stays bound to the file of that first call.
+  if (!lang::isPublic("cLetzteFileTime")) {
+    lang::declarePublic("cLetzteFileTime", Value(""));
+    const std::string gebunden = datei;
+    auto box = dialogs::newPart<gui::Mle>("GuiMle", publicValue("oQXHaupt"),
+                                          r.w - breite - 10, r.h - hoehe - 80,
+                                          breite, hoehe);
+    Value boxWert;
+    if (box) {
+      // The link gives the file's text on every fetch and ignores what is
+      // written back.
+      box->dataLink = Value(lang::makeBlock([gebunden](lang::Args&) { return Value(QxMemoRead(gebunden)); }));
+      box->show();
+      boxWert = box->self();
+    }
+    lang::declarePublic("oFilCrtBox", boxWert);
+  }
+  const std::string zeit = Qxfiletime(datei);
+  if (zeit == publicText("cLetzteFileTime")) return "";
+  setPublic("cLetzteFileTime", Value(zeit));
+  auto box = std::dynamic_pointer_cast<gui::Mle>(gui::partOf(publicValue("oFilCrtBox")));
+  if (!box) return "";
+  lang::ArgList keine{};
+  lang::Args a = keine.args();
+  box->setData(a);
+  if (app) {
+    gui::PartRef flaeche = app;
+    if (auto* dlg = dynamic_cast<gui::Dialog*>(app.get()))
+      if (auto area = dlg->drawingArea()) flaeche = area;
+    flaeche->setColorBG(Value(box->editBuffer().find("*FEHLER*") != std::string::npos ? 3 : 0));
+  }
+  return "";
+}
+
 }  // namespace qx::filial
 
 using qx::lang::args::textOr;
@@ -140,3 +185,7 @@ QX_FUNCTION(FIL_LetzterExport_Import) {
   return qx::lang::Value("");
 }
 QX_FUNCTION(Fil_Abgeholt) { return qx::lang::Value(qx::filial::Fil_Abgeholt()); }
+QX_FUNCTION(Fil_SichtLOG) {
+  return qx::lang::Value(qx::filial::Fil_SichtLOG(textOr(args[0]), qx::lang::args::intOr(args[1], 0),
+                                                  qx::lang::args::intOr(args[2], 0)));
+}

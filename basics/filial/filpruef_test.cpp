@@ -3,8 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <string>
+
 #include "basics/filial/filhilfe.h"
 #include "basics/filial/filial_testutil.h"
+#include "basics/function/helpers/dateitest_util.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/gui_testutil.h"
+#include "platform/gui/queue.h"
+#include "platform/gui/window.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/thread.h"
 
@@ -100,6 +109,51 @@ TEST_F(Pruefung, NotesOfTheLastRunsAndWhetherTheSetWasFetched) {
   EXPECT_TRUE(Fil_Abgeholt());
   write("k/FIL/TRANS/B1/QXKENN.DBF", "");
   EXPECT_FALSE(Fil_Abgeholt());
+}
+
+
+// The log box on the main window: made once, at its place below right,
+// fetched again only when the file's time changes, the window's area
+// coloured 3 for "*FEHLER*" and 0 otherwise.
+TEST_F(Pruefung, TheLogBoxFollowsTheFileAndColoursTheWindowForErrors) {
+  test::PublicsKept box({"cLetzteFileTime", "oFilCrtBox", "oQXHaupt"});
+  auto haupt = gui::test::make<gui::Dialog>("GuiDialog", {}, gui::test::xy(0, 0), gui::test::xy(800, 600));
+  haupt->create();
+  gui::GuiThread::current().setAppWindow(haupt);
+  setPublic("oQXHaupt", haupt->self());
+  const std::string datei = "K:\\QX5\\FIRMA1\\QXFIL_PRUEF_ALL.LOG";
+  const std::filesystem::path nativ = native("k/QX5/FIRMA1/QXFIL_PRUEF_ALL.LOG");
+  auto schreiben = [&](const std::string& text, int sekunde) {
+    write("k/QX5/FIRMA1/QXFIL_PRUEF_ALL.LOG", text);
+    std::filesystem::last_write_time(nativ, std::filesystem::file_time_type(std::chrono::seconds(1800000000 + sekunde)));
+  };
+  auto flaeche = [&] { const Value c = haupt->drawingArea()->colorBG(); return c.isNumber() ? c.asInt() : -1; };
+  schreiben("Pruefung\r\n*ACHTUNG* Letzter Export B1\r\n", 0);
+  EXPECT_EQ(Fil_SichtLOG(datei, 300, 100), "");
+  auto mle = std::dynamic_pointer_cast<gui::Mle>(gui::partOf(lang::getVariable("oFilCrtBox")));
+  ASSERT_NE(mle, nullptr);
+  const gui::Rect r = mle->rect();
+  EXPECT_EQ(r.x, 800 - 300 - 10);
+  EXPECT_EQ(r.y, 600 - 100 - 80);
+  EXPECT_EQ(r.w, 300);
+  EXPECT_EQ(mle->editBuffer(), "Pruefung\r\n*ACHTUNG* Letzter Export B1\r\n");
+  EXPECT_EQ(flaeche(), 0) << "a warning is no error";
+  // unchanged file: nothing fetched again
+  mle->setEditBuffer("von Hand");
+  Fil_SichtLOG(datei, 300, 100);
+  EXPECT_EQ(mle->editBuffer(), "von Hand");
+  // a new time: fetched again, an error colours the window
+  schreiben("Pruefung\r\n*FEHLER*  Import B1\r\n", 7);
+  Fil_SichtLOG(datei, 300, 100);
+  EXPECT_EQ(mle->editBuffer(), "Pruefung\r\n*FEHLER*  Import B1\r\n");
+  EXPECT_EQ(flaeche(), 3);
+  EXPECT_EQ(gui::partOf(lang::getVariable("oFilCrtBox")), mle) << "one box per program instance";
+  schreiben(" Keine Fehler !", 9);
+  Fil_SichtLOG(datei, 300, 100);
+  EXPECT_EQ(flaeche(), 0);
+  mle->destroy();
+  gui::GuiThread::current().setAppWindow(nullptr);
+  haupt->destroy();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Host, user, volume and terminal questions (see system.h).
 #include "platform/os/system.h"
 
+#include <dirent.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/os/path.h"
@@ -61,6 +64,37 @@ std::int64_t processId() { return static_cast<std::int64_t>(::getpid()); }
 
 bool processRunning(std::int64_t pid) {
   return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+std::vector<ProcessEntry> processList() {
+  std::vector<ProcessEntry> out;
+  DIR* d = ::opendir("/proc");
+  if (!d) return out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    ProcessEntry p;
+    p.pid = std::strtoll(name.c_str(), nullptr, 10);
+    char buf[4096];
+    const std::string dir = "/proc/" + name;
+    const ssize_t n = ::readlink((dir + "/exe").c_str(), buf, sizeof buf - 1);
+    if (n > 0) {
+      std::string exe(buf, static_cast<std::size_t>(n));
+      // a program file replaced while it runs reads "<path> (deleted)"
+      if (const std::string gone = " (deleted)"; exe.size() > gone.size() && exe.ends_with(gone))
+        exe.resize(exe.size() - gone.size());
+      p.program = exe.substr(exe.rfind('/') + 1);
+    } else if (FILE* f = std::fopen((dir + "/comm").c_str(), "r")) {
+      if (std::fgets(buf, sizeof buf, f)) p.program = buf;
+      std::fclose(f);
+      while (!p.program.empty() && (p.program.back() == '\n' || p.program.back() == '\r')) p.program.pop_back();
+    } else {
+      continue;  // ended while the list was read
+    }
+    out.push_back(std::move(p));
+  }
+  ::closedir(d);
+  return out;
 }
 
 void adviseHugePages(void* p, std::size_t n) { ::madvise(p, n, MADV_HUGEPAGE); }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx::os {
 
@@ -38,6 +39,18 @@ bool stderrIsTerminal();
 std::int64_t processId();
 // Does a process of that id run on this machine (also one of another user)?
 bool processRunning(std::int64_t pid);
+
+// One process of this machine: its id and the file name (without folder)
+// of the program it runs.
+struct ProcessEntry {
+  std::int64_t pid = 0;
+  std::string program;
+};
+// Every process of this machine, in the order the system lists them; empty
+// when the list cannot be read.  The program's name is that of its file
+// (the kernel's short command name where the file cannot be read, as for
+// another user's process).
+std::vector<ProcessEntry> processList();
 
 // A hint that the memory p .. p + n (aligned to 2 MiB, n a multiple of it)
 // is read at random and best backed by huge pages; a system without them
