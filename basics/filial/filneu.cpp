@@ -171,8 +171,7 @@ void katalogPass(int nArt) {
     } else if (lokal && eintrag->isArray() && eintrag->arr().items.size() == 2) {
       lokal->setOrder(0);
       const Value cond = bedingung(textVon(eintrag->arr().items[1]));
-      const std::string jahrAlt = publicText("CP_ALTJJ");
-      if (k.roh("DIR").find("ALT" + jahrAlt) != std::string::npos && !jahrAlt.empty()) {
+      if (k.roh("DIR").find("\"ALT\"+CP_ALTJJ") != std::string::npos) {
         // a year-archive table: the working year + 1 down to the working year - 2
         schliessen = true;
         const std::string datum = publicText("cp_datum");
@@ -398,7 +397,9 @@ void vergleichsSchritt() {
                 {log.fieldPos("SB_NAME"), Value(publicText("cp_sbname"))},
                 {log.fieldPos("DATUM"), Value(datkurz(datum))},
                 {log.fieldPos("UHR"), lang::callFunction("TIME", {})},
-                {log.fieldPos("BISDATUM"), Value(datum)}});
+                // as the other log lines hold it: the eight places of the
+                // field take no DD.MM.YYYY
+                {log.fieldPos("BISDATUM"), Value(datkurz(datum))}});
   }
   const std::string ads = lang::upperText(satz::valueText(INIFind(daten, Value("PARAMETER"), "ADS")));
   privat("cFilVia", Value(enthalten(ads, "ON,EIN") ? "ADSDBE" : "DBFNTX"));

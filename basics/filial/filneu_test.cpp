@@ -173,5 +173,119 @@ TEST_F(Neuaufsetzen, TheCopysCompanyIniRunsWithoutServerMailAndArchive) {
   EXPECT_EQ(INIFindUpper(INIRead("K:\\LAPTOP\\QX5\\FIRMA1\\QXFIRMA1.INI"), Value("PARAMETER"), "ADS"), "ON");
 }
 
+// The comparison step: fresh comparison copies, the customers of the copy
+// numbered by record and every customer number of the later tables with
+// them, the markers in a journal of their own, the export folder emptied.
+TEST_F(Neuaufsetzen, TheComparisonStepRenumbersTheCopysCustomersEverywhere) {
+  neuIni("NEU-DATEN=\"\\QX5\\FIRMA1\\\"\nNEU-DKOMP=\"ein\"\nNEU-VERGL=\"\\VERGL2\\\"\n");
+  std::filesystem::create_directories(native("k/LAPTOP/VERGL2"));
+  // the journal as the installations name it in the catalogue
+  const std::string katalog = crlf(std::string(kKatalog) + "[QXKENN]\nDATEI=\"QXKENN.DBF\"\nALIAS=\"KENN\"\n");
+  write("k/QX5/FIRMA1/QXOPEN.INI", katalog);
+  setPublic("aINIQxDateien", INIRead(katalog));
+  write("k/QX5/FIRMA1/QXFIL.INI",
+        crlf("[PARAMETER]\nDIR-VERGLEICH=\"\\VGL\"\n"
+             "[KUNDEN]\nART=\"2\"\nDATEI=\"QXKUNDE.DBF\"\nALIAS=\"KUNDE\"\nINDEX-NR=1\n"
+             "VERGL-SATZ-VORHER=IF(KUNDE->VERNR == '009', 1, 0)\n"
+             "[INFO]\nART=\"2\"\nDATEI=\"QXINFO.DBF\"\nALIAS=\"INFO\"\nINDEX-NR=1\n"
+             "[STAT]\nART=\"2\"\nDATEI=\"QXXSTAT.DBF\"\nALIAS=\"XSTAT\"\nINDEX-NR=1\n"
+             "[KONTEN]\nART=\"1\"\nDATEI=\"QXKTO.DBF\"\nALIAS=\"KTO\"\n"));
+  fill(makeTable("QXKUNDE", {{"KENNUNG", 'C', 10, 0}, {"KNR", 'C', 5, 0}, {"VERNR", 'C', 3, 0}}, {"KENNUNG"}, "KUNDE"),
+       {{Value("KA"), Value("00001"), Value("001")},
+        {Value("KB"), Value("00002"), Value("009")},
+        {Value("KC"), Value("00003"), Value("001")}});
+  fill(makeTable("QXINFO", {{"KENNUNG", 'C', 10, 0}, {"KNR", 'C', 5, 0}, {"ART", 'C', 1, 0}}, {"KENNUNG"}, "INFO"),
+       {{Value("I1"), Value("00003"), Value("J")},
+        {Value("I2"), Value("00003"), Value("X")},
+        {Value("I3"), Value("00001"), Value("j")}});
+  fill(makeTable("QXXSTAT", {{"KENNUNG", 'C', 10, 0}, {"KEY", 'C', 10, 0}, {"ART", 'C', 1, 0}}, {"KENNUNG"}, "XSTAT"),
+       {{Value("S1"), Value("00003ABC"), Value("K")}, {Value("S2"), Value("00003XYZ"), Value("A")}});
+  write("k/FIL/TRANS/B1/XX001.DBF", "ein Satz der nie abgeholt wurde");
+  const std::uint32_t journal = table::areaByAlias("KENN")->lastRec();
+  EXPECT_EQ(Fil_AufSetz(1), 0);
+  const std::string kopie = "K:\\LAPTOP\\QX5\\FIRMA1\\";
+  EXPECT_EQ(rows(kopie + "QXKUNDE.DBF", {"KENNUNG", "KNR"}), (Rows{{"KA", "00001"}, {"KC", "00002"}}));
+  EXPECT_EQ(rows(kopie + "QXINFO.DBF", {"KENNUNG", "KNR"}), (Rows{{"I1", "00002"}, {"I2", "00003"}, {"I3", "00001"}}));
+  EXPECT_EQ(rows(kopie + "QXXSTAT.DBF", {"KENNUNG", "KEY"}), (Rows{{"S1", "00002ABC"}, {"S2", "00003XYZ"}}));
+  // the second copies carry the new numbers too
+  EXPECT_EQ(rows("K:\\LAPTOP\\VERGL2\\QXKUNDE.DBF", {"KNR"}), (Rows{{"00001"}, {"00002"}}));
+  EXPECT_EQ(rows("K:\\LAPTOP\\VERGL2\\QXINFO.DBF", {"KNR"}), (Rows{{"00002"}, {"00003"}, {"00001"}}));
+  // the comparison folder keeps the local numbers
+  EXPECT_EQ(rows("K:\\VGL\\QXINFO.DBF", {"KNR"}), (Rows{{"00003"}, {"00003"}, {"00001"}}));
+  EXPECT_EQ(rows("K:\\VGL\\QXKUNDE.DBF", {"KNR"}), (Rows{{"00001"}, {"00003"}}));
+  // the markers went into the throw-away journal, the journal is open again
+  ASSERT_NE(table::areaByAlias("KENN"), nullptr);
+  EXPECT_EQ(rows(dataPath("QXKENN.DBF"), {"KENNUNG"}).size(), journal);
+  EXPECT_EQ(rows("C:\\QX5\\TEMP\\QXKENN.DBF", {"KENNUNG"}).size(), 7u);
+  EXPECT_EQ(rows(dataPath("QXFILLOG.DBF"), {"EXP_IMP", "GSTELLE", "SACHBE", "BISDATUM"}),
+            (Rows{{"N", "B1", "007", "20250315"}}));
+  EXPECT_FALSE(has("k/FIL/TRANS/B1/XX001.DBF"));
+}
+
+TEST_F(Neuaufsetzen, WithoutTheComparisonSwitchOnlyTheComparisonFolderIsMade) {
+  neuIni("NEU-DATEN=\"\\QX5\\FIRMA1\\\"\nNEU-DKOMP=\"AUS\"\n");
+  write("k/QX5/FIRMA1/QXFIL.INI", crlf("[PARAMETER]\nDIR-VERGLEICH=\"\\VGL\"\n"
+                                       "[KONTEN]\nART=\"2\"\nDATEI=\"QXKTO.DBF\"\nALIAS=\"KTO\"\n"));
+  EXPECT_EQ(Fil_AufSetz(1), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(native("k/VGL")));
+  EXPECT_FALSE(has("k/VGL/QXKTO.DBF"));
+  EXPECT_TRUE(rows(dataPath("QXFILLOG.DBF"), {"EXP_IMP"}).empty());
+}
+
+// The catalogue's switches: an archive table for four years, a table whose
+// copy keeps its own records in the new structure, a table left alone.
+TEST_F(Neuaufsetzen, ArchiveYearsOwnRecordsAndTablesLeftOut) {
+  const std::string katalog =
+      crlf(std::string(kKatalog) +
+           "[ARCH]\nDATEI=\"QXARCH.DBF\"\nALIAS=\"ARCH\"\nDIR=\"K:\\QX5\\FIRMA1\\\"+\"ALT\"+CP_ALTJJ+\"\\\"\n"
+           "[EIGEN]\nDATEI=\"QXEIGEN.DBF\"\nALIAS=\"EIGEN\"\nLAPTOP-COPY=\"DATEN\"\n"
+           "[AUS]\nDATEI=\"QXAUS.DBF\"\nALIAS=\"AUS\"\nLAPTOP-COPY=\"OFF\"\n");
+  write("k/QX5/FIRMA1/QXOPEN.INI", katalog);
+  setPublic("aINIQxDateien", INIRead(katalog));
+  setPublic("cp_altjj", Value("2024"));
+  for (const char* jahr : {"2023", "2024", "2025"}) {
+    std::filesystem::create_directories(native(std::string("k/QX5/FIRMA1/ALT") + jahr));
+    const std::string datei = std::string("K:\\QX5\\FIRMA1\\ALT") + jahr + "\\QXARCH.DBF";
+    table::createTable(datei, {{"JAHR", 'C', 4, 0}, {"BETRAG", 'N', 8, 2}});
+    table::KeepArea keep;
+    table::WorkArea* a = table::useArea(true, "DBFNTX", datei, "ZZ", false);
+    ASSERT_NE(a, nullptr);
+    fill(*a, {{Value(jahr), Value(1.0)}, {Value(jahr), Value(10.0)}});
+    table::closeArea();
+  }
+  table::createTable(dataPath("QXEIGEN.DBF"), {{"A", 'C', 5, 0}, {"NEU", 'C', 5, 0}});
+  table::createTable(dataPath("QXAUS.DBF"), {{"A", 'C', 5, 0}});
+  std::filesystem::create_directories(native("k/LAPTOP/QX5/FIRMA1"));
+  table::createTable("K:\\LAPTOP\\QX5\\FIRMA1\\QXEIGEN.DBF", {{"A", 'C', 5, 0}, {"ALT", 'C', 5, 0}});
+  {
+    table::KeepArea keep;
+    table::WorkArea* a = table::useArea(true, "DBFNTX", "K:\\LAPTOP\\QX5\\FIRMA1\\QXEIGEN.DBF", "ZZ", false);
+    ASSERT_NE(a, nullptr);
+    fill(*a, {{Value("lap1"), Value("weg")}, {Value("lap2"), Value("weg")}});
+    table::closeArea();
+  }
+  write("k/LAPTOP/QX5/FIRMA1/QXAUS.DBF", "bleibt");
+  neuIni("NEU-DBF-GESAMT={{\"ARCH\",\"BETRAG > 5\"}}\n");
+  EXPECT_EQ(Fil_AufSetz(1), 0);
+  // 15.03.2025: the years 2026 down to 2023, those with a table
+  for (const char* jahr : {"2025", "2024", "2023"})
+    EXPECT_EQ(rows(std::string("K:\\LAPTOP\\QX5\\FIRMA1\\ALT") + jahr + "\\QXARCH.DBF", {"JAHR", "BETRAG"}),
+              (Rows{{jahr, "10.00"}}))
+        << jahr;
+  EXPECT_FALSE(std::filesystem::exists(native("k/LAPTOP/QX5/FIRMA1/ALT2026")));
+  EXPECT_EQ(publicText("cp_altjj"), "2024");
+  EXPECT_EQ(table::areaByAlias("ARCH"), nullptr) << "the archive table is closed afterwards";
+  // the copy's own records, in the current structure
+  EXPECT_EQ(rows("K:\\LAPTOP\\QX5\\FIRMA1\\QXEIGEN.DBF", {"A", "NEU"}), (Rows{{"lap1", ""}, {"lap2", ""}}));
+  {
+    table::KeepArea keep;
+    table::WorkArea* a = table::useArea(true, "DBFNTX", "K:\\LAPTOP\\QX5\\FIRMA1\\QXEIGEN.DBF", "ZZ", true, true);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->fieldPos("ALT"), 0);
+    table::closeArea();
+  }
+  EXPECT_EQ(read("k/LAPTOP/QX5/FIRMA1/QXAUS.DBF"), "bleibt");
+}
+
 }  // namespace
 }  // namespace qx::filial
