@@ -391,7 +391,7 @@ TEST(QxevalTest, AProgramEndingBesideARunningThreadEndsCleanlyAndKeepsItsAppend)
     std::filesystem::remove(start.path() / "U.DBF");
     EvalRun r = runQxeval({"DBCREATE('T.DBF', {{'N', 'N', 5, 0}})", "DBCREATE('U.DBF', {{'N', 'N', 5, 0}})",
                            "oT := Thread():new()",
-                           "oT:start({|| AEVAL(ARRAY(10000000), {|| DBUSEAREA(.T., , 'U.DBF', 'U', .T.), DBCLOSEAREA()})})",
+                           "oT:start({|| AEVAL(ARRAY(2000), {|| AEVAL(ARRAY(2000), {|| DBUSEAREA(.T., , 'U.DBF', 'U', .T.), DBCLOSEAREA()})})})",
                            "DBUSEAREA(.T., , 'T.DBF', 'T', .T.)", "T->(DBAPPEND()), T->N := 7", "oT:active"},
                           {}, {}, start.path().string());
     EXPECT_EQ(r.exitCode, 0) << ::testing::PrintToString(r.errLines);
