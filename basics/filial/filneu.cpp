@@ -123,13 +123,20 @@ void katalogPass(int nArt) {
     if (gleich(laptop, "OFF")) continue;
     std::string datei = lang::upperText(k.text("DATEI"));
     const std::string alias = lang::upperText(k.text("ALIAS"));
+    // A table the caller has open stays open as it is (its record locks,
+    // the counterpart's among them, stay with it); the others are opened
+    // through the catalogue for the copy and closed again.
     table::WorkArea* offen = table::areaByAlias(alias);
     const bool warOffen = offen != nullptr;
     const int ordnung = offen ? offen->order() : 0;
     const std::uint32_t satz = offen ? offen->recno() : 0;
-    closedbf(alias);
-    std::string dir = opendbfCheck(*name);
-    if (dir.empty()) continue;
+    std::string dir;
+    if (offen) {
+      dir = offen->path().substr(0, offen->path().rfind('\\') + 1);
+    } else {
+      dir = opendbfCheck(*name);
+      if (dir.empty()) continue;
+    }
     FIL_ProgressSet(1, "Kopiere " + *name + "  " + alias + " " + dir);
     // the first entry naming the table
     const Value* eintrag = nullptr;
@@ -146,13 +153,10 @@ void katalogPass(int nArt) {
       if (gleich(laptop, "DATEN") && Qxfile(dbfDir + datei)) {
         // the copy's own records into the current structure
         const std::string zwischen = varText("cQXTemp") + "FILZWNEU";
-        closedbf(alias);
         if (table::WorkArea* z = openSetTable(dbfDir + datei, "ZWIAPP", true)) {
           table::copyTo(*z, zwischen, {}, {});
           closeAlias("ZWIAPP");
         }
-        opendbfCheck(*name);
-        lokal = table::areaByAlias(alias);
         if (lokal) {
           table::copyStructure(*lokal, dbfDir + datei);
           if (table::WorkArea* z = openSetTable(dbfDir + datei, "ZWIAPP", true)) {
@@ -400,6 +404,7 @@ void vergleichsSchritt() {
                 // as the other log lines hold it: the eight places of the
                 // field take no DD.MM.YYYY
                 {log.fieldPos("BISDATUM"), Value(datkurz(datum))}});
+    setVar("nNeuLogSatz", Value(static_cast<double>(log.recno())));
   }
   const std::string ads = lang::upperText(satz::valueText(INIFind(daten, Value("PARAMETER"), "ADS")));
   privat("cFilVia", Value(enthalten(ads, "ON,EIN") ? "ADSDBE" : "DBFNTX"));
@@ -527,6 +532,7 @@ int Fil_AufSetz(int nArt) {
   privat("cFilLogStopUhr", lang::callFunction("TIME", {}));
   privat("cfilPara", Value("/FILEXP/FILNEU"));
   privat("cVNRSelektion", Value(Fil_VNRSelektion()));
+  privat("nNeuLogSatz", Value(0));
   // guards
   if (nArt != 2 && publicText("CP_START2").find("/NOCHECK") == std::string::npos &&
       ProcessList(Value(lang::upperText(programmName()))).asInt() > 1) {
@@ -584,11 +590,26 @@ int Fil_AufSetz(int nArt) {
       kopieStarten(erster, "/ADM/P=001/F=" + firma + "/X=AngebotsNummerErmitteln()");
   }
   {
+    // The caller's lock on the record stays: only a lock taken here is
+    // released again.
     table::WorkArea& f = satz::areaOf("FILSYS", "Fil_AufSetz");
-    if (f.rlock()) {
+    const std::uint32_t r = f.recno();
+    const bool gehalten = f.isLocked(r);
+    if (gehalten || f.rlock(r)) {
       if (f.fieldPos("NICHTABH") > 0) f.put("NICHTABH", Value(0));
       if (f.fieldPos("EXP_DATUM") > 0) f.put("EXP_DATUM", Value(datkurz(datum)));
-      f.unlock();
+      if (!gehalten) f.runlock(r);
+    }
+  }
+  // The re-setup's log line is marked finished only now: a run stopped on
+  // the way leaves it unfinished in the log list.
+  if (const double n = varNumber("nNeuLogSatz"); n > 0) {
+    table::WorkArea& log = satz::areaOf("FILLOG", "Fil_AufSetz");
+    table::KeepArea keep;
+    table::selectArea(log.number());
+    if (QXGOTO("FILLOG", static_cast<std::int64_t>(n)).text() != kEofMarker && log.rlock(log.recno())) {
+      log.put("OK", Value("J"));
+      log.runlock(log.recno());
     }
   }
   QxStrfile(varText("cFehler"), "QXFILNEU.END", true);

@@ -47,7 +47,10 @@ TEST_F(Neuaufsetzen, TheCopyGetsItsFoldersTheChosenRecordsAndTheCorrections) {
          "{\"GIBTSNICHT\",1}}}}\n"
          "FUNKTION-NACHHER=QxStrfile('fertig', 'K:\\LAPTOP\\NACHHER.TXT', .F.)\n");
   write("k/FIL/TRANS/B1/QXKENN.DBF", "alt");  // a set prepared and never sent
+  table::WorkArea& fs = *table::areaByAlias("FILSYS");
+  ASSERT_TRUE(fs.rlock(1));  // the exchange run holds the counterpart
   EXPECT_EQ(Fil_AufSetz(1), 0);
+  EXPECT_TRUE(fs.isLocked(1)) << "the caller's lock stays";
   for (const char* d : {"k/LAPTOP/QX5/FIRMA1", "k/FIL/TRANS/B1", "k/FIL/EXP/B1.SAV", "k/FIL/READ/Z", "k/FIL/IMP/B1.TMP",
                         "k/FIL/IMP/B1.SAV", "k/FIL/EXP/B1.TMP"})
     EXPECT_TRUE(std::filesystem::is_directory(native(d))) << d;
@@ -217,8 +220,9 @@ TEST_F(Neuaufsetzen, TheComparisonStepRenumbersTheCopysCustomersEverywhere) {
   ASSERT_NE(table::areaByAlias("KENN"), nullptr);
   EXPECT_EQ(rows(dataPath("QXKENN.DBF"), {"KENNUNG"}).size(), journal);
   EXPECT_EQ(rows("C:\\QX5\\TEMP\\QXKENN.DBF", {"KENNUNG"}).size(), 7u);
-  EXPECT_EQ(rows(dataPath("QXFILLOG.DBF"), {"EXP_IMP", "GSTELLE", "SACHBE", "BISDATUM"}),
-            (Rows{{"N", "B1", "007", "20250315"}}));
+  EXPECT_EQ(rows(dataPath("QXFILLOG.DBF"), {"EXP_IMP", "GSTELLE", "SACHBE", "BISDATUM", "OK"}),
+            (Rows{{"N", "B1", "007", "20250315", "J"}}))
+      << "the log line marked finished at the end";
   EXPECT_FALSE(has("k/FIL/TRANS/B1/XX001.DBF"));
 }
 
