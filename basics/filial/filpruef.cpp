@@ -139,8 +139,11 @@ std::string Fil_SichtLOG(const std::string& datei, int breite, int hoehe) {
   const gui::Rect r = app ? app->rect() : gui::Rect{};
   // The box is made once per program instance, on the main window, and
   // stays bound to the file of that first call.
-  if (!lang::isPublic("cLetzteFileTime")) {
-    lang::declarePublic("cLetzteFileTime", Value(""));
+  // (The spreadsheet hosting's watch keeps its file time in a public of
+  // the same name: whether the box stands is told by the box itself.)
+  if (!lang::isPublic("oFilCrtBox")) {
+    if (!lang::isPublic("cLetzteFileTime")) lang::declarePublic("cLetzteFileTime", Value(""));
+    else setPublic("cLetzteFileTime", Value(""));
     const std::string gebunden = datei;
     auto box = dialogs::newPart<gui::Mle>("GuiMle", publicValue("oQXHaupt"),
                                           r.w - breite - 10, r.h - hoehe - 80,

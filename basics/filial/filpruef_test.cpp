@@ -117,6 +117,7 @@ TEST_F(Pruefung, NotesOfTheLastRunsAndWhetherTheSetWasFetched) {
 // coloured 3 for "*FEHLER*" and 0 otherwise.
 TEST_F(Pruefung, TheLogBoxFollowsTheFileAndColoursTheWindowForErrors) {
   test::PublicsKept box({"cLetzteFileTime", "oFilCrtBox", "oQXHaupt"});
+  setPublic("cLetzteFileTime", Value("10:00:00"));  // the hosting's watch uses the name too
   auto haupt = gui::test::make<gui::Dialog>("GuiDialog", {}, gui::test::xy(0, 0), gui::test::xy(800, 600));
   haupt->create();
   gui::GuiThread::current().setAppWindow(haupt);
