@@ -43,7 +43,12 @@ std::string mitBackslash(std::string p) {
   return p;
 }
 
-Value abschnitt(const std::string& name, const Value& zeilen) { return Value::array({Value(name), zeilen}); }
+// The section under another name, its lines kept ({name, line, ...}).
+Value umbenannt(const Value& s, const std::string& name) {
+  std::vector<Value> items = s.arr().items;
+  items[0] = Value(name);
+  return Value::array(std::move(items));
+}
 
 std::string abschnittName(const Value& s) {
   return s.isArray() && !s.arr().items.empty() && s.arr().items[0].isText() ? s.arr().items[0].text() : std::string();
@@ -99,7 +104,7 @@ int QxWait_ImportFromWatch(const std::string& userIn, const std::string& aliasIn
       continue;
     }
     const std::string neu = "K-" + kennung;
-    const Value s = abschnitt(neu, erster.arr().items[1]);
+    const Value s = umbenannt(erster, neu);
     bool ersetzt = false;
     for (Value& alt : liste.arr().items) {
       if (lang::upperText(abschnittName(alt)).rfind(lang::upperText(neu), 0) == 0) {

@@ -292,11 +292,13 @@ int QxWait_deleteMsg(const std::string& kennung, const std::string& user) {
 // ---- values of message files ------------------------------------------------
 
 std::string rohWert(const Value& section, const std::string& key) {
-  if (!section.isArray() || section.arr().items.size() < 2 || !section.arr().items[1].isArray()) return {};
+  // A section is {name, line, line, ...}.
+  if (!section.isArray()) return {};
   const std::string k = lang::upperText(key);
-  for (const Value& line : section.arr().items[1].arr().items) {
-    if (!line.isText()) continue;
-    const std::string& l = line.text();
+  const auto& items = section.arr().items;
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    if (!items[i].isText()) continue;
+    const std::string& l = items[i].text();
     const std::size_t eq = l.find('=');
     if (eq == std::string::npos) continue;
     if (lang::upperText(textutil::trim(l.substr(0, eq))) == k) return textutil::trim(l.substr(eq + 1));

@@ -91,6 +91,12 @@ int QxWait_Gelesene();
 // The display line of an ordinary message.
 std::string anzeigeZeile(const std::string& datorig, const std::string& zeitorig, const std::string& ersteller,
                          const std::string& name, const std::string& text);
+// The message window as a task of its own: QxTaskCreate's result, the task
+// object in `task`; the task's form object (nil while it has none); the two
+// refresh events (elements and title) posted to the task's window.
+int fensterOeffnen(Value& task);
+Value taskFormular(const Value& task);
+void fensterAuffrischen(const Value& task);
 // Takes the collected text and count and clears both, in one step.
 std::pair<std::string, int> nachrichtenNehmen();
 
