@@ -53,7 +53,7 @@ bool sichererName(const std::string& n) {
 Value QxWait_WriteBNews(const Value& recipients, const std::string& text, const Value& userNr, const Value& userName) {
   const std::string datum = heuteLang(), uhr = jetzt();
   const Value ini = INIRead("QxMonitor.INI");
-  std::string ordner = literalText(INIFindOhne(ini, Value("BNEWS"), "EXPORT-PFAD"));
+  std::string ordner = mitLaufwerk(literalText(INIFindOhne(ini, Value("BNEWS"), "EXPORT-PFAD")));
   if (!ordner.empty() && ordner.back() != '\\') ordner += '\\';
   const std::string ausdruck = INIFindOhne(ini, Value("BNEWS"), "EXPORT-DATEI");
   std::vector<Value> liste;

@@ -56,18 +56,24 @@ std::string abschnittName(const Value& s) {
 
 }  // namespace
 
+std::string mitLaufwerk(const std::string& path) {
+  if (path.size() >= 1 && path[0] == '\\' && (path.size() < 2 || path[1] != '\\')) return publicText("cQXLaufwerk") + path;
+  return path;
+}
+
 std::string scanOrdner() {
   std::string dir = literalText(INIFindOhne(INIRead("QxMonitor.INI"), "QXWAIT", "SCAN-DIR"));
   if (dir.empty()) {
     const std::string firma = publicText("cQXFirma");
-    if (rtrim(firma).empty()) {
+    const std::string verzeichnis = publicText("cQXVerzeichnis");
+    if (rtrim(firma).empty() || verzeichnis.empty()) {
       dir = publicText("cQXLaufwerk") + "\\QX5\\EMAIL\\WAIT\\";
     } else {
-      dir = textutil::replaceAll(lang::upperText(publicText("cQXVerzeichnis")), lang::upperText(rtrim(firma)),
+      dir = textutil::replaceAll(lang::upperText(verzeichnis), lang::upperText(rtrim(firma)),
                                        "EMAIL\\WAIT");
     }
   }
-  return mitBackslash(dir);
+  return mitBackslash(mitLaufwerk(dir));
 }
 
 int QxWait_ImportFromWatch(const std::string& userIn, const std::string& aliasIn) {

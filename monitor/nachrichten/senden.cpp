@@ -89,11 +89,21 @@ void QxWait_Send(const std::string& userIn) {
     zeile("A", "Administratoren");
   }
   if (!user.empty() && pw) {
-    pw->setOrder(1);
-    const int breite = pw->fieldPos("SBNR") > 0 ? pw->fields()[static_cast<std::size_t>(pw->fieldPos("SBNR") - 1)].len : 0;
+    const int feld = pw->fieldPos("SBNR");
     std::string key = user;
-    key.resize(static_cast<std::size_t>(breite), ' ');
-    if (!pw->seek(Value(key))) pw->goTop();
+    key.resize(feld > 0 ? static_cast<std::size_t>(pw->fields()[static_cast<std::size_t>(feld - 1)].len) : 0, ' ');
+    bool gefunden = false;
+    if (pw->orderCount() > 0) {
+      pw->setOrder(1);
+      gefunden = pw->seek(Value(key));
+    } else if (feld > 0) {
+      // (an installation without the users' index: the same record by a pass)
+      for (pw->goTop(); !pw->eof() && !gefunden;) {
+        gefunden = pw->get(feld).text() == key;
+        if (!gefunden) pw->skip(1);
+      }
+    }
+    if (!gefunden) pw->goTop();
     if (gr) {
       const std::string g = pw->eof() ? std::string() : pw->get("GRUPPE").text();
       gr->goTop();

@@ -1,0 +1,112 @@
+// The message box in program instances of the demo: qxeval with the
+// monitor's library over a copy of the demo installation, its forms driven
+// by the scripted driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/os/os_testutil.h"
+
+namespace {
+
+class NachrichtenQxeval : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path demo = std::string(QX_BINARY_DIR) + "/demo/QX5";
+    qx5_ = std::filesystem::path(dir_.path()) / "QX5";
+    std::filesystem::create_directories(qx5_ / "TEMP");
+    std::filesystem::copy(demo / "FIRMA1", qx5_ / "FIRMA1", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(demo / "EMAIL", qx5_ / "EMAIL", std::filesystem::copy_options::recursive);
+    for (const auto& e : std::filesystem::directory_iterator(demo))
+      if (e.is_regular_file() && (e.path().extension() == ".DBF" || e.path().extension() == ".DBT" ||
+                                  e.path().extension() == ".NTX"))
+        std::filesystem::copy(e.path(), qx5_ / e.path().filename());
+    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
+    env_.set("QX_DRIVE_R", dir_.path());
+    env_.set("QX_GUI", "headless");
+  }
+  // The result lines of the texts, after the opening of the tables.
+  std::vector<std::string> eval(const std::vector<std::string>& texts) {
+    const std::string bin = std::string(QX_BINARY_DIR) + "/demo/QX5/";
+    std::vector<std::string> argv = {"timeout", "60", "env", "LD_PRELOAD=" + bin + "libqxvykmonitor.so",
+                                     bin + "qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
+    argv.insert(argv.end(), texts.begin(), texts.end());
+    output_.clear();
+    qx::os::test::runProgram(argv, output_, false);
+    std::vector<std::string> lines;
+    std::istringstream in(output_);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    if (!lines.empty()) lines.erase(lines.begin());
+    return lines;
+  }
+  bool exists(const std::string& rel) const { return std::filesystem::exists(qx5_ / rel); }
+  qx::os::test::TempDir dir_;
+  qx::os::test::EnvGuard env_;
+  std::filesystem::path qx5_;
+  std::string output_;
+};
+
+// A clerk's record list: kennung|due date|due time|text block, one a record.
+const char* const kListe =
+    "cL := '', WAIT->(DBGOTOP()), WAIT->(DBEVAL({|| cL += TRIM(WAIT->KENNUNG) + '|' + WAIT->DATNACHR + '|' + "
+    "WAIT->ZEITNACHR + '|' + WAIT->ERSTELLER + '|' + IIF(DELETED(), '*', '') + '|' + "
+    "STRTRAN(STRTRAN(DBTRead(WAIT->SNRTEXT, 'DBTWAIT'), CHR(13) + CHR(10), '~'), CHR(34), '`') + '#'})), cL";
+
+// The demo clerk's first inbox takes the message file of the scan folder
+// and his save file: the file's message replaces the "K-" section of the
+// same identifier; neither file is touched.
+TEST_F(NachrichtenQxeval, TheFirstInboxImportsTheScanFolderAndTheSaveFile) {
+  const auto lines = eval({"cp_sbnr := '001', QxWait_OpenDBF('001')", kListe});
+  ASSERT_EQ(lines.size(), 2u) << output_;
+  EXPECT_EQ(lines[0], "0") << output_;
+  const std::string& liste = lines[1];
+  // Order of the save file; the time as read, 15 minutes ahead, and a day.
+  EXPECT_NE(liste.find("|20261216|09:15:00|002||[WAIT]~Art=`MIN`~Name=`Kalender`~Text='Besprechung "
+                       "Jahresabschluss um 09:30<.>Raum 2'~#"),
+            std::string::npos)
+      << output_;
+  EXPECT_NE(liste.find("|20261130|08:00:00|002||[WAIT]~Art=`TAG`~Name=`Lohn`~Text='Lohnlauf vorbereiten'~#"),
+            std::string::npos)
+      << output_;
+  EXPECT_EQ(liste.find("verschoben"), std::string::npos) << output_;
+  EXPECT_TRUE(exists("EMAIL/WAIT/001.TXT"));
+  EXPECT_TRUE(exists("EMAIL/WAITSAVE/001.INI"));
+  // Opening again imports nothing more.
+  const auto wieder = eval({"cp_sbnr := '001', QxWait_OpenDBF('001')", "QxWait_OpenDBF('001'), WAIT->(LASTREC())"});
+  ASSERT_EQ(wieder.size(), 2u) << output_;
+  EXPECT_EQ(wieder[1], "2") << output_;
+}
+
+// The send dialog: "Senden" without a mark is refused and writes nothing;
+// with the marks 2 and 1 the two users get one message each, in the
+// order of the marks; Esc writes nothing.
+TEST_F(NachrichtenQxeval, TheSendDialogSendsToTheMarkedUsersInTheOrderOfTheMarks) {
+  const auto lines = eval({
+      "cp_sbnr := '001', cp_sbname := 'Demo-Buchhalter', QxMonitorStart(0), VALTYPE(oQxMonitor)",
+      "GuiTestScript({{'CLICK', 'SENDEN'}, 13, {'EVAL', \"cNachrichtText := 'Bitte Kasse pruefen', "
+      "AADD(oProjekt:aBrowser[1]:aMarkierung, 2), AADD(oProjekt:aBrowser[1]:aMarkierung, 1)\"}, {'CLICK', 'SENDEN'}})",
+      "QxWait_Send(), ASCAN(GuiTestLog(), {|c| 'Kein Empf' $ c}) > 0",
+      "QxWait_OpenDBF('002', 'W2'), W2->(LASTREC())",
+      "W2->(DBGOTOP()), TRIM(W2->ERSTELLER) + '|' + STRTRAN(STRTRAN(DBTRead(W2->SNRTEXT, 'DBTW2'), CHR(13) + CHR(10), "
+      "'~'), CHR(34), '`')",
+      "QxWait_OpenDBF('001', 'W1'), W1->(DBGOBOTTOM()), LTRIM(STR(W1->(LASTREC()))) + '|' + "
+      "IIF('Bitte Kasse' $ DBTRead(W1->SNRTEXT, 'DBTW1'), 'ja', 'nein')",
+      "GuiTestScript({27}), QxWait_Send('002'), W2->(LASTREC())",
+      "VALTYPE(cpFilKode) + '|' + STR(SELECT('PWGR'))",
+  });
+  ASSERT_EQ(lines.size(), 8u) << output_;
+  EXPECT_EQ(lines[0], "\"O\"") << output_;
+  EXPECT_EQ(lines[2], ".t.") << output_;
+  EXPECT_EQ(lines[3], "1") << output_;
+  EXPECT_EQ(lines[4], "\"001|[WAIT]~Art=`SOFORT`~Name=`Demo-Buchhalter`~Text='Bitte Kasse pruefen'~\"") << output_;
+  // The clerk's own new inbox: the two imported messages, then his.
+  EXPECT_EQ(lines[5], "\"3|ja\"") << output_;
+  EXPECT_EQ(lines[6], "1") << output_;
+  EXPECT_EQ(lines[7], "\"C|         0\"") << output_;
+}
+
+}  // namespace
