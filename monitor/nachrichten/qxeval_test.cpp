@@ -110,3 +110,50 @@ TEST_F(NachrichtenQxeval, TheSendDialogSendsToTheMarkedUsersInTheOrderOfTheMarks
 }
 
 }  // namespace
+
+namespace {
+
+// The monitor's check finds the clerk's due messages (the two imported and
+// one from 002), opens the message window as a task and refreshes the open
+// window for a further one; its body, run here, shows the collected text,
+// clears it when it closes and leads into the send dialog ("Antworten");
+// the read messages are listed afterwards, newest first.
+TEST_F(NachrichtenQxeval, TheCheckOpensTheWindowWhichLeadsIntoTheSendDialog) {
+  const auto lines = eval({
+      "cp_sbnr := '001', cp_sbname := 'Demo-Buchhalter', QxMonitorStart(0), aTest := {}, VALTYPE(oQxMonitor)",
+      "QxWait_writeMsg('', '001', 'Hallo Welt', , '16.12.2026', '10:00', , '002', 'Kostenrechnung')",
+      "QxWait_Check(), VALTYPE(oQxMonitor:oMSGTask:oProjekt) + '|' + LTRIM(STR(oQxMonitor:nMSGAnzahl))",
+      "ASCAN(GuiTestLog(), 'Nachrichten (3)')",
+      "QxWait_writeMsg('', '001', 'Noch eine', , '16.12.2026', '10:05'), QxWait_Check(), SLEEP(500), "
+      "LTRIM(STR(oQxMonitor:nMSGAnzahl)) + '|' + oQxMonitor:oMSGTask:oProjekt:HauptDialog:title",
+      "GuiTestScript({{'EVAL', \"AADD(aTest, oProjekt:HauptDialog:title), AADD(aTest, STRTRAN(oQxMonitor:cMsgText, "
+      "CHR(13) + CHR(10), '~'))\"}, {'CLICK', 'SENDEN'}, {'EVAL', \"cNachrichtText := 'Erledigt', "
+      "AADD(oProjekt:aBrowser[1]:aMarkierung, 2)\"}, {'CLICK', 'SENDEN'}})",
+      "QXWait_Display(), aTest[1]",
+      "aTest[2]",
+      "LEN(oQxMonitor:cMsgText) + oQxMonitor:nMSGAnzahl",
+      "QxWait_OpenDBF('002', 'W2'), W2->(DBGOBOTTOM()), IIF('Erledigt' $ DBTRead(W2->SNRTEXT, 'DBTW2'), 'ja', 'nein')",
+      "GuiTestScript({{'EVAL', \"AADD(aTest, STRTRAN(cNachrichtenText, CHR(13) + CHR(10), '~'))\"}, 27}), "
+      "QxWait_Gelesene(), ATAIL(aTest)",
+  });
+  ASSERT_EQ(lines.size(), 11u) << output_;
+  EXPECT_EQ(lines[2], "\"O|3\"") << output_;
+  EXPECT_NE(lines[3], "0") << output_;
+  // The open window was refreshed, title included.
+  EXPECT_EQ(lines[4], "\"4|Nachrichten (4)\"") << output_;
+  EXPECT_EQ(lines[6], "\"Nachrichten (4)\"") << output_;
+  EXPECT_EQ(lines[7],
+            "\"Mi 16.12./10:05 001 Demo-Buchhalter: Noch eine~Mi 16.12./10:00 002 Kostenrechnung: Hallo Welt~"
+            "Di 01.12./08:00 002 Lohn: Lohnlauf vorbereiten~Mi 16.12./09:30 002 Kalender: Besprechung "
+            "Jahresabschluss um 09:30~Raum 2~\"")
+      << output_;
+  EXPECT_EQ(lines[8], "0") << output_;
+  EXPECT_EQ(lines[9], "\"ja\"") << output_;
+  EXPECT_EQ(lines[10],
+            "\"Mi 16.12./10:05 001 Demo-Buchhalter: Noch eine~Mi 16.12./10:00 002 Kostenrechnung: Hallo Welt~"
+            "Di 01.12./08:00 002 Lohn: Lohnlauf vorbereiten~Mi 16.12./09:30 002 Kalender: Besprechung "
+            "Jahresabschluss um 09:30~Raum 2\"")
+      << output_;
+}
+
+}  // namespace

@@ -168,7 +168,7 @@ int QxWait_Check() {
   const std::uint32_t n = w->lastRec();
   const std::string naechste = text(mon, "cNaechsteNachricht");
   if (get(mon, "nLastRecWait").asInt() != static_cast<long long>(n) || (!naechste.empty() && naechste <= jetzt())) {
-    set(mon, "nLastRecWait", Value(static_cast<double>(n)));
+    set(mon, "nLastRecWait", Value::integer(n));
     QxWait_Scan();
   }
   if (get(mon, "nBNewsStatus").asInt() == 1) {
@@ -247,7 +247,7 @@ std::string QxWait_Scan() {
   set(mon, "cNaechsteNachricht", Value(naechste));
   {
     std::lock_guard<std::recursive_mutex> l(nachrichtenMutex());
-    set(mon, "nMSGAnzahl", Value(static_cast<double>(get(mon, "nMSGAnzahl").asInt() + normal)));
+    set(mon, "nMSGAnzahl", Value::integer(get(mon, "nMSGAnzahl").asInt() + normal));
   }
   if (normal == 0 && news == 0) return "MSG Scan *keine vorhanden*";
   if (normal > 0 && schalter(mon, "WAIT-DEAKTIV") != "J") {
