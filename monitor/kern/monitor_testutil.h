@@ -45,7 +45,8 @@ class MonitorInstallation : public qx::test::Installation {
                       "[QXMO_DBI_]\r\nDATEI=\"QXMO_DBI_.DBF\"\r\nALIAS=\"DBTMO_DBI\"\r\nDIR=\"\\QX5\\\"\r\n"
                       "[QXSYSDAT]\r\nDATEI=\"QXSYSDAT.DBF\"\r\nALIAS=\"SYSDAT\"\r\nDIR=\"\\QX5\\FIRMA1\\\"\r\n"
                       "[QXWAIT]\r\nDATEI=\"QXWait_\" + cp_sbnr + \".DBF\"\r\nALIAS=\"WAIT\"\r\nDIR=\"\\QX5\\\"\r\n"
-                      "[QXWAITDBT]\r\nDATEI=\"QxWait_\" + cp_sbnr + \"_.DBF\"\r\nALIAS=\"DBTWAIT\"\r\nDIR=\"\\QX5\\\"\r\n"));
+                      "[QXWAITDBT]\r\nDATEI=\"QxWait_\" + cp_sbnr + \"_.DBF\"\r\nALIAS=\"DBTWAIT\"\r\nDIR=\"\\QX5\\\"\r\n"
+                      "[QXFILSYS]\r\nDATEI=\"QXFILSYS.DBF\"\r\nALIAS=\"FILSYS\"\r\nDIR=\"\\QX5\\\"\r\n"));
     table::createTable("K:\\QX5\\QXMO_DBI.DBF", {{"NAME", 'C', 40, 0}, {"SNRTEXT", 'N', 10, 0}});
     table::createTable("K:\\QX5\\QXMO_DBI_.DBF", {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
     table::WorkArea* a = table::useArea(true, "", "K:\\QX5\\QXMO_DBI.DBF", "MKIDX", false);

@@ -90,7 +90,9 @@ Value QxWait_WriteBNews(const Value& recipients, const std::string& text, const 
     n.ersteller = von;
     n.name = vonName;
     QxWait_writeMsg(n);
-    const auto fil = std::find_if(filialen.begin(), filialen.end(), [&](const auto& p) { return p.first == an; });
+    // (the field's padding is no part of the number)
+    const auto fil =
+        std::find_if(filialen.begin(), filialen.end(), [&](const auto& p) { return rtrim(p.first) == rtrim(an); });
     if (fil != filialen.end()) {
       lang::PrivateScope scope;
       lang::declarePrivate("cGStelleNr", Value(rtrim(fil->second)));
