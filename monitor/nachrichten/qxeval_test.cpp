@@ -157,3 +157,31 @@ TEST_F(NachrichtenQxeval, TheCheckOpensTheWindowWhichLeadsIntoTheSendDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two program instances: the clerk 002 sends from his send dialog, the
+// demo clerk's monitor in another process finds the message in its check
+// and shows it in the message window.
+TEST_F(NachrichtenQxeval, AMessageSentFromOneInstanceAppearsInTheWindowOfAnother) {
+  const auto senden = eval({
+      "cp_sbnr := '002', cp_sbname := 'Kostenrechnung Gruppe M', QxMonitorStart(0), VALTYPE(oQxMonitor)",
+      "GuiTestScript({{'EVAL', \"cNachrichtText := 'Kassenabschluss fertig', "
+      "AADD(oProjekt:aBrowser[1]:aMarkierung, 1)\"}, {'CLICK', 'SENDEN'}})",
+      "QxWait_Send(), 'gesendet'",
+  });
+  ASSERT_EQ(senden.size(), 3u) << output_;
+  EXPECT_EQ(senden[2], "\"gesendet\"") << output_;
+  const auto lesen = eval({
+      "cp_sbnr := '001', cp_sbname := 'Demo-Buchhalter', QxMonitorStart(0), aTest := {}, VALTYPE(oQxMonitor)",
+      "QxWait_Check(), VALTYPE(oQxMonitor:oMSGTask:oProjekt)",
+      "ATAIL(GuiTestLog())",
+      "' 002 Kostenrechnung Gruppe M: Kassenabschluss fertig' $ oQxMonitor:cMsgText",
+  });
+  ASSERT_EQ(lesen.size(), 4u) << output_;
+  EXPECT_EQ(lesen[1], "\"O\"") << output_;
+  EXPECT_EQ(lesen[2], "\"Nachrichten (3)\"") << output_;
+  EXPECT_EQ(lesen[3], ".t.") << output_;
+}
+
+}  // namespace
