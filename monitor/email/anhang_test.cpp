@@ -28,14 +28,7 @@ using monitor::test::MonitorInstallation;
 // Python writes the Base64 text of a zip archive of the (name, bytes)
 // pairs, or of plain bytes.
 std::string python(const std::string& script) {
-  const std::string cmd = "/usr/bin/python3 -c \"" + script + "\"";
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t k;
-    while ((k = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
-    pclose(p);
-  }
+  std::string out = monitor::test::befehlsAusgabe("/usr/bin/python3 -c \"" + script + "\"");
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "basics/function/helpers/dateitest_util.h"
@@ -20,6 +21,19 @@
 #include "platform/table/workarea.h"
 
 namespace qx::monitor::test {
+
+// What a command (an outside checker: python3 with dbfread, zipfile, the
+// mail reader) writes to its output.
+inline std::string befehlsAusgabe(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t k;
+    while ((k = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
+    pclose(p);
+  }
+  return out;
+}
 
 class MonitorInstallation : public qx::test::Installation {
  protected:

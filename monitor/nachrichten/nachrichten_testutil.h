@@ -36,15 +36,7 @@ class NachrichtenInstallation : public MonitorInstallation {
     MonitorInstallation::TearDown();
   }
   static std::string python(const std::string& script, const std::string& args) {
-    const std::string cmd = "/usr/bin/python3 -c \"" + script + "\" " + args + " 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[4096];
-      std::size_t k;
-      while ((k = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
-      pclose(p);
-    }
-    return out;
+    return befehlsAusgabe("/usr/bin/python3 -c \"" + script + "\" " + args + " 2>&1");
   }
   // The live (not deleted) records of a user's inbox as python3-dbfread
   // reads them: KENNUNG|DATNACHR|ZEITNACHR|DATORIG|ZEITORIG|ERSTELLER and
