@@ -21,6 +21,7 @@
 #include "basics/function/zip/filezip.h"
 #include "monitor/email/client/mime.h"
 #include "monitor/kern/monitor.h"
+#include "monitor/nachrichten/wait.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -32,6 +33,8 @@
 namespace qx::monitor::email {
 
 namespace {
+
+using monitor::mitLaufwerk;
 
 using textutil::rtrim;
 
@@ -129,7 +132,7 @@ std::string E1_AnhangExport(const std::string& cDirIn, bool lLog, const std::str
     lang::PrivateScope scope;
     Value firma;
     lang::tryGetVariable("aINIFirma", firma);
-    lang::declarePrivate("cToBigDir", Value(INIFindBS(firma, Value("EMAIL"), "BIG-DIR")));
+    lang::declarePrivate("cToBigDir", Value(mitLaufwerk(INIFindBS(firma, Value("EMAIL"), "BIG-DIR"))));
     const std::string quelle = variableText("cToBigDir") + bigName;
     if (zip) {
       QxFErase(ziel);

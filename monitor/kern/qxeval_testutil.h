@@ -35,7 +35,7 @@ class DemoQxeval : public ::testing::Test {
   // The result lines of the texts, after the opening of the tables.
   std::vector<std::string> eval(const std::vector<std::string>& texts) {
     const std::string bin = std::string(QX_BINARY_DIR) + "/demo/QX5/";
-    std::vector<std::string> argv = {"timeout", "60", "env", "LD_PRELOAD=" + bin + "libqxvykmonitor.so",
+    std::vector<std::string> argv = {"timeout", "60", "env", "LD_PRELOAD=" + (bibliothek_[0] == '/' ? "" : bin) + bibliothek_,
                                      bin + "qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
     argv.insert(argv.end(), texts.begin(), texts.end());
     output_.clear();
@@ -47,6 +47,9 @@ class DemoQxeval : public ::testing::Test {
     return lines;
   }
   bool exists(const std::string& rel) const { return std::filesystem::exists(qx5_ / rel); }
+  // The library loaded with the program: a name in the demo's program
+  // folder or a full path (the mail gateway's, which loads the monitor's).
+  std::string bibliothek_ = "libqxvykmonitor.so";
   qx::os::test::TempDir dir_;
   qx::os::test::EnvGuard env_;
   std::filesystem::path qx5_;
