@@ -76,6 +76,19 @@ std::string davor(const std::string& eintrag, const std::string& bisher, bool tr
   return (trenner && !bisher.empty() ? kTrenner : std::string()) + eintrag + "\r\n" + bisher;
 }
 
+// Deleted records are seen by the scan (it tells read from unread itself);
+// the thread's setting is given back afterwards.
+class GeloeschteSehen {
+ public:
+  GeloeschteSehen() : alt_(lang::threadSettings().deleted) { lang::threadSettings().deleted = false; }
+  ~GeloeschteSehen() { lang::threadSettings().deleted = alt_; }
+  GeloeschteSehen(const GeloeschteSehen&) = delete;
+  GeloeschteSehen& operator=(const GeloeschteSehen&) = delete;
+
+ private:
+  bool alt_;
+};
+
 void sperrenUndLoeschen(table::WorkArea& a) {
   table::selectArea(a.number());
   satzlock();
@@ -195,7 +208,7 @@ std::string QxWait_Scan() {
   const bool emailAus = schalter(mon, "WAIT-EMAIL") == "J";
   int normal = 0, news = 0;
   std::string naechste;
-  lang::threadSettings().deleted = false;
+  GeloeschteSehen sehen;
   for (w->goTop(); !w->eof(); w->skip(1)) {
     if (w->deleted()) continue;
     const std::string dat = w->get("DATNACHR").text();
@@ -305,7 +318,7 @@ int QxWait_Gelesene() {
   std::string gesamt;
   int anzahl = 0;
   if (table::WorkArea* w = table::areaByAlias("WAIT")) {
-    lang::threadSettings().deleted = false;
+    GeloeschteSehen sehen;
     for (w->goTop(); !w->eof(); w->skip(1)) {
       if (!w->deleted() || rtrim(w->get("KENNUNG").text()).empty()) continue;
       const Block b = lesen(DBTRead(w->get("SNRTEXT").asInt(), "DBTWAIT"));
