@@ -3,6 +3,8 @@
 // by the scripted driver.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,40 @@ TEST_F(NachrichtenQxeval, AMessageSentFromOneInstanceAppearsInTheWindowOfAnother
   EXPECT_EQ(lesen[1], "\"O\"") << output_;
   EXPECT_EQ(lesen[2], "\"Nachrichten (3)\"") << output_;
   EXPECT_EQ(lesen[3], ".t.") << output_;
+}
+
+}  // namespace
+
+namespace {
+
+// What the send dialog prepares for its form: the group table (the rights
+// groups but "A", then one administrators' row), the switch for small user
+// tables, the branch code of one character padded to three, and a
+// preselected user's group.
+TEST_F(NachrichtenQxeval, TheSendDialogPreparesGroupsBranchCodeAndPreselection) {
+  std::filesystem::create_directories(qx5_ / "FIRMA1");
+  {
+    std::ofstream f(qx5_ / "FIRMA1" / "QXSYSDAT.DBI", std::ios::binary);
+    f << "[SYSTEM-PARAMETER]\r\nFILIAL-KODE=\"7\"\r\n";
+  }
+  const auto lines = eval({
+      "cp_sbnr := '001', cp_sbname := 'Demo-Buchhalter', QxMonitorStart(0), aTest := {}, "
+      "CP_TAB_SPERREN := INIRead('[SACHBEARBEITER]' + CHR(13) + CHR(10) + "
+      "'GRUPPEN={{\"M\",\"Kostenrechnung\"},{\"A\",\"Admins\"},{\"B\",\"Buchhaltung\"}}' + CHR(13) + CHR(10)), "
+      "VALTYPE(oQxMonitor)",
+      "GuiTestScript({{'EVAL', \"cG := '', PWGR->(DBEVAL({|| cG += PWGR->GRUPPE + '=' + TRIM(PWGR->GRNAME) + ';'})), "
+      "AADD(aTest, cG), PWGR->(DBGOTOP()), AADD(aTest, IIF(okDeaktivGR, 'klein', 'gross') + '|' + cEMArt), "
+      "AADD(aTest, '[' + cpFilKode + ']')\"}, 27})",
+      "QxWait_Send(), aTest[1]",
+      "aTest[2] + aTest[3]",
+      "GuiTestScript({{'EVAL', \"AADD(aTest, PW->SBNR + '|' + PWGR->GRUPPE)\"}, 27}), QxWait_Send('002'), ATAIL(aTest)",
+      "SELECT('PWGR')",
+  });
+  ASSERT_EQ(lines.size(), 6u) << output_;
+  EXPECT_EQ(lines[2], "\"M=Kostenrechnung;B=Buchhaltung;A=Administratoren;\"") << output_;
+  EXPECT_EQ(lines[3], "\"klein|SOFORT[7  ]\"") << output_;
+  EXPECT_EQ(lines[4], "\"002  |M\"") << output_;
+  EXPECT_EQ(lines[5], "0") << output_;
 }
 
 }  // namespace
