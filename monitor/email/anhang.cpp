@@ -190,10 +190,7 @@ std::string E1_AnhangExport(const std::string& cDirIn, bool lLog, const std::str
 bool Watch_AnhangExportAlle(const std::string& cTable, const std::string& cDirIn, Value& aFiles, std::string& cFiles,
                             std::string& cHtmlDir, const std::string& cTempIn) {
   std::string cTemp = cTempIn;
-  if (cTemp.empty()) {
-    Value mon;
-    if (lang::tryGetVariable("oQxMonitor", mon) && mon.isObject()) cTemp = text(mon, "cTemp");
-  }
+  if (cTemp.empty()) cTemp = monitor::monitorTemp();
   aFiles = Value::newArray();
   cFiles.clear();
   table::KeepArea keep;

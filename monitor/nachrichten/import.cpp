@@ -19,6 +19,7 @@
 #include "monitor/kern/monitor.h"
 #include "monitor/nachrichten/wait.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
@@ -55,6 +56,15 @@ std::string abschnittName(const Value& s) {
 }
 
 }  // namespace
+
+std::string monitorTemp() {
+  Value mon;
+  if (lang::tryGetVariable("oQxMonitor", mon) && mon.isObject() && lang::isMemberVar(mon, "cTemp")) {
+    const Value t = lang::objectGet(mon, "cTemp");
+    if (t.isText() && !t.text().empty()) return t.text();
+  }
+  return publicText("cQXTemp");
+}
 
 std::string mitLaufwerk(const std::string& path) {
   if (path.size() >= 1 && path[0] == '\\' && (path.size() < 2 || path[1] != '\\')) return publicText("cQXLaufwerk") + path;

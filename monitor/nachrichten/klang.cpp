@@ -132,11 +132,7 @@ int QxWait_Player(const Value& nWaitIn) {
     return 0;
   }
   // The tone generator's stand-in: the six tones as one WAV file.
-  std::string ordner = mon.isObject() ? text(mon, "cTemp") : std::string();
-  if (ordner.empty()) {
-    Value t;
-    if (lang::tryGetVariable("cQXTemp", t) && t.isText()) ordner = t.text();
-  }
+  std::string ordner = monitorTemp();
   if (!ordner.empty() && ordner.back() != '\\') ordner += '\\';
   const std::string datei = ordner + "QXWAIT_TOENE.WAV";
   if (!Qxfile(datei) && QxStrfile(tonfolgeWav(), datei, false) != 0) return 0;

@@ -226,6 +226,20 @@ TEST_F(Scan, TheSoundWaitsAboutASecondPer100000BytesOrPlaysTheSixTones) {
             "1 8000 14664\n");
 }
 
+// Without the recorder the six tones are written once as a WAV file into
+// the monitor's temp folder and handed to the player (aplay; without a
+// sound device it ends at once, nothing waits for it).
+TEST_F(Scan, WithoutTheRecorderTheTonesAreAWavFileInTheTempFolder) {
+  setPublic("cQXTemp", Value("C:\\QX5\\TEMP\\"));
+  klangAufnehmen(false);
+  const int r = QxWait_Player();
+  klangAufnehmen(true);
+  EXPECT_EQ(r, 0);
+  ASSERT_TRUE(has("c/QX5/TEMP/QXWAIT_TOENE.WAV"));
+  EXPECT_EQ(read("c/QX5/TEMP/QXWAIT_TOENE.WAV"), tonfolgeWav());
+  EXPECT_TRUE(klangProtokoll().empty());
+}
+
 // The scan adds while the window takes and clears: every message is taken
 // exactly once, none is lost or shown twice.
 TEST_F(Scan, AScanRacingTheWindowLosesNoMessage) {

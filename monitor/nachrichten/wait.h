@@ -121,6 +121,9 @@ int QxWait_DisplayBNews();
 void QxWait_Send(const std::string& user = {});
 int QxWait_Send_();
 
+// The monitor's folder for temporary files (its member cTemp where the
+// object has one), else the program's cQXTemp.
+std::string monitorTemp();
 // A folder of the settings without drive ("\QX5\EMAIL\WAIT\") on the
 // data drive cQXLaufwerk; other paths stay as they are.
 std::string mitLaufwerk(const std::string& path);
