@@ -38,6 +38,7 @@ PACKAGES=(
   libsqlite3-dev                            # the full-text engine (SQLite FTS5)
   libreoffice-writer-nogui libreoffice-calc-nogui python3-uno  # the office suite of the correspondence's bindings (UNO bridge)
   catdoc                                    # independent reader of the merged .doc letters
+  alsa-utils                                # aplay: the monitor's new-message sound on a desktop
 )
 
 missing=()

@@ -119,13 +119,7 @@ TEST_F(Eingang, TheIdTableStartsWithItsHeaderRecordAndRecordsMails) {
   const std::string cmd = "/usr/bin/python3 -c \"import dbfread,sys; [print('|'.join(r[f] for f in "
                           "('KEY','LFDNR','DATUM','UHR','GELOESCHT'))) for r in dbfread.DBF(sys.argv[1])]\" " +
                           native("k/QX5/EMAIL/ID_POSTEINGANG.DBF");
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[1024];
-    std::size_t k;
-    while ((k = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
-    pclose(p);
-  }
+  const std::string out = monitor::test::befehlsAusgabe(cmd);
   EXPECT_EQ(out, "Anzahl    (0000000000/0000000000)||20261216||\n" + std::string(100, 'k') + "|     7|20261216|08:00|N\n");
 }
 

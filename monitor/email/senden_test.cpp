@@ -46,15 +46,8 @@ class SmtpServer : public LoopbackServer {
   std::string raw(int n) const { return lesen(folder_ + "/" + std::to_string(n) + ".eml"); }
   // Python's view of mail n.
   std::string check(int n) const {
-    const std::string cmd = "/usr/bin/python3 " + kServerDir + "mail_check.py " + folder_ + "/" + std::to_string(n) + ".eml";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[4096];
-      std::size_t k;
-      while ((k = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
-      pclose(p);
-    }
-    return out;
+    return monitor::test::befehlsAusgabe("/usr/bin/python3 " + kServerDir + "mail_check.py " + folder_ + "/" +
+                                         std::to_string(n) + ".eml");
   }
   static std::string lesen(const std::string& f) {
     std::ifstream in(f, std::ios::binary);

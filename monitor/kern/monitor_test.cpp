@@ -273,7 +273,7 @@ TEST_F(Monitor, TheFirstCyclesWaitThreeSecondsAndTheMessageTableIsMade) {
   Befehle(m);
   EXPECT_EQ(anzahl("start"), 1);
   EXPECT_TRUE(has("k/QX5/QXWait_007.DBF"));
-  EXPECT_TRUE(has("k/QX5/QXWait_007_.DBF"));
+  EXPECT_TRUE(has("k/QX5/QxWait_007_.DBF"));
 }
 
 TEST_F(Monitor, UnknownAndFailingCommandsAreLoggedAndTheCycleGoesOn) {

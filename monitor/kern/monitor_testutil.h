@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "basics/function/helpers/dateitest_util.h"
@@ -20,6 +21,19 @@
 #include "platform/table/workarea.h"
 
 namespace qx::monitor::test {
+
+// What a command (an outside checker: python3 with dbfread, zipfile, the
+// mail reader) writes to its output.
+inline std::string befehlsAusgabe(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t k;
+    while ((k = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, k);
+    pclose(p);
+  }
+  return out;
+}
 
 class MonitorInstallation : public qx::test::Installation {
  protected:
@@ -43,7 +57,10 @@ class MonitorInstallation : public qx::test::Installation {
                       "[QXMO_DBI]\r\nDATEI=\"QXMO_DBI.DBF\"\r\nALIAS=\"MO_DBI\"\r\nDIR=\"\\QX5\\\"\r\n"
                       "INDEX-01={\"QXMO_DBI.NTX\",\"NAME\"}\r\n"
                       "[QXMO_DBI_]\r\nDATEI=\"QXMO_DBI_.DBF\"\r\nALIAS=\"DBTMO_DBI\"\r\nDIR=\"\\QX5\\\"\r\n"
-                      "[QXSYSDAT]\r\nDATEI=\"QXSYSDAT.DBF\"\r\nALIAS=\"SYSDAT\"\r\nDIR=\"\\QX5\\FIRMA1\\\"\r\n"));
+                      "[QXSYSDAT]\r\nDATEI=\"QXSYSDAT.DBF\"\r\nALIAS=\"SYSDAT\"\r\nDIR=\"\\QX5\\FIRMA1\\\"\r\n"
+                      "[QXWAIT]\r\nDATEI=\"QXWait_\" + cp_sbnr + \".DBF\"\r\nALIAS=\"WAIT\"\r\nDIR=\"\\QX5\\\"\r\n"
+                      "[QXWAITDBT]\r\nDATEI=\"QxWait_\" + cp_sbnr + \"_.DBF\"\r\nALIAS=\"DBTWAIT\"\r\nDIR=\"\\QX5\\\"\r\n"
+                      "[QXFILSYS]\r\nDATEI=\"QXFILSYS.DBF\"\r\nALIAS=\"FILSYS\"\r\nDIR=\"\\QX5\\\"\r\n"));
     table::createTable("K:\\QX5\\QXMO_DBI.DBF", {{"NAME", 'C', 40, 0}, {"SNRTEXT", 'N', 10, 0}});
     table::createTable("K:\\QX5\\QXMO_DBI_.DBF", {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
     table::WorkArea* a = table::useArea(true, "", "K:\\QX5\\QXMO_DBI.DBF", "MKIDX", false);

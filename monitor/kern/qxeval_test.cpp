@@ -2,48 +2,14 @@
 // library loaded, on a virtual clock, over a copy of the demo company.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/os/os_testutil.h"
+#include "monitor/kern/qxeval_testutil.h"
 
 namespace {
 
-class MonitorQxeval : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const std::filesystem::path demo = std::string(QX_BINARY_DIR) + "/demo/QX5";
-    const std::filesystem::path qx5 = std::filesystem::path(dir_.path()) / "QX5";
-    std::filesystem::create_directories(qx5 / "TEMP");
-    std::filesystem::copy(demo / "FIRMA1", qx5 / "FIRMA1", std::filesystem::copy_options::recursive);
-    for (const auto& e : std::filesystem::directory_iterator(demo))
-      if (e.is_regular_file() && (e.path().extension() == ".DBF" || e.path().extension() == ".DBT" ||
-                                  e.path().extension() == ".NTX"))
-        std::filesystem::copy(e.path(), qx5 / e.path().filename());
-    env_.set("QX_DRIVE_Q", std::string(QX_BINARY_DIR) + "/demo");
-    env_.set("QX_DRIVE_R", dir_.path());
-    env_.set("QX_GUI", "headless");
-  }
-  // The result lines of the texts, after the opening of the tables.
-  std::vector<std::string> eval(const std::vector<std::string>& texts) {
-    const std::string bin = std::string(QX_BINARY_DIR) + "/demo/QX5/";
-    std::vector<std::string> argv = {"timeout", "60", "env", "LD_PRELOAD=" + bin + "libqxvykmonitor.so",
-                                     bin + "qxeval", "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")"};
-    argv.insert(argv.end(), texts.begin(), texts.end());
-    output_.clear();
-    qx::os::test::runProgram(argv, output_, false);
-    std::vector<std::string> lines;
-    std::istringstream in(output_);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    if (!lines.empty()) lines.erase(lines.begin());
-    return lines;
-  }
-  qx::os::test::TempDir dir_;
-  qx::os::test::EnvGuard env_;
-  std::string output_;
-};
+class MonitorQxeval : public qx::monitor::test::DemoQxeval {};
 
 // The clerk's demo commands run by their clauses; a command file written
 // meanwhile reaches the running monitor at its next refresh.

@@ -560,8 +560,12 @@ void start(FormRun& run) {
   }
   lang::setVariable("oQXHaupt", f->HauptDialog);
   startToolTips();
-  // The form a task thread runs, for the host's CloseTaskListe.
-  obj::setMember(variableOrNil("oQxTaskThread"), "oTaskProjekt", run.form);
+  // The form a task thread runs, for the host's CloseTaskListe; the task's
+  // oProjekt names it too unless a hosting form was stored there.
+  const Value taskThread = variableOrNil("oQxTaskThread");
+  obj::setMember(taskThread, "oTaskProjekt", run.form);
+  if (taskThread.isObject() && obj::member(taskThread, "oProjekt").isNil())
+    obj::setMember(taskThread, "oProjekt", run.form);
   std::string key = INIFindOhne(f->aProjINI, kMask, "START-KEYBOARD");
   if (!key.empty() && lang::isFunction("PROJEKT_keyboard")) {
     Value code = lang::callFunction("PROJEKT_keyboard", {Value(key), Value(0)});
