@@ -16,6 +16,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/lang/value.h"
 #include "platform/odbc/odbc.h"
@@ -110,6 +111,38 @@ int QxCo_LaufVergleichDBF();
 // Opens VERGL\<datei> as VERGL, made or adapted to the structure; -1 when
 // it could not be adapted (ORIG closed, logged).
 int QxCo_OpenVerglDBF(std::string_view dateiname, const table::Structure& soll);
+
+// ---- SQL mapping and values --------------------------------------------------
+
+// Is "/SHOP-DEBUG" among the start parameters (CP_START)?
+bool shopDebug();
+// A table or column name quoted in the dialect's form (MySQL `name`,
+// PostgreSQL "schema"."table"), quotes inside doubled.
+std::string sqlName(std::string_view name, bool postgres);
+// A text as SQL string literal (for the protocol log only: values go as
+// bound parameters).
+std::string sqlLiteral(std::string_view t, bool postgres);
+// The statement with its "?" markers written as literals (for the log).
+std::string mitWerten(std::string_view sql, const std::vector<std::string>& werte, bool postgres);
+// The mapping list of a definition: {table number, column, value
+// expression} per entry, by table number.
+Value QxCo_ErmittleSQLFelder(std::string_view nummer, bool vorbelegen = true);
+// The column names of an SQL table as the database reports them (none for
+// a table it does not have; PostgreSQL: "schema.table").
+std::vector<std::string> sqlSpalten(OdbcSession& s, const std::string& tabelle, bool postgres);
+std::string QxCo_getSQLWert(std::string_view tabelle, std::string_view feld, std::string_view kennWert);
+Value QxCo_getNextAutoIncrementValue(std::string_view tabelle);
+std::string QxCo_SQLDatum(std::string_view datum, long long tage);
+Value QxCo_CheckSQLFeld(const Value& wert);
+int QxCo_LaufTransferSQLDisconnect();
+
+// ---- the transfer run ------------------------------------------------------
+
+// Sends the differences of the table definitions (and the directory
+// definitions, where that part is present); 1 when the check fails or a
+// record could not be sent (it stays unsent for the next run).
+int QxCo_LaufTransfer(bool ohnePruefung = true, std::string_view stufe = "0");
+int QxCo_LaufTransferDBFs();
 
 // ---- logs ------------------------------------------------------------------
 

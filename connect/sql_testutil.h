@@ -56,7 +56,7 @@ struct SqlServer {
       cmd = "PGPASSWORD='" + password + "' timeout 30 psql -X -q -At -F '\t' -h " + host + " -p " + port + " -U " + user +
             " -d " + database + " -f " + file + " 2>&1";
     else
-      cmd = "timeout 30 mariadb --no-defaults --default-character-set=utf8mb4 -N -B -h " + host + " -P " + port + " -u " +
+      cmd = "timeout 30 mariadb --no-defaults --default-character-set=utf8mb4 -N -B -r -h " + host + " -P " + port + " -u " +
             user + " -p'" + password + "' " + database + " < " + file + " 2>&1";
     std::string out;
     if (FILE* p = ::popen(cmd.c_str(), "r")) {

@@ -502,48 +502,12 @@ void OdbcSession::disconnect() {
   dbc_ = nullptr;
 }
 
-bool OdbcSession::execute(std::string_view sql, const std::vector<std::string>& params, std::int64_t* rows) {
-  error_.clear();
-  if (rows) *rows = 0;
-  if (!dbc_) {
-    error_ = "not connected";
-    return false;
-  }
-  SQLHSTMT st = SQL_NULL_HSTMT;
-  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, static_cast<SQLHDBC>(dbc_), &st))) {
-    error_ = diagnose(SQL_HANDLE_DBC, dbc_);
-    return false;
-  }
-  std::string text(sql);
-  bool ok = SQL_SUCCEEDED(SQLPrepare(st, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size())));
-  // The bound values and their lengths stay put until the statement has run.
-  std::vector<std::string> werte(params);
-  std::vector<SQLLEN> laengen(werte.size());
-  for (std::size_t i = 0; ok && i < werte.size(); ++i) {
-    laengen[i] = static_cast<SQLLEN>(werte[i].size());
-    ok = SQL_SUCCEEDED(SQLBindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                        werte[i].size() ? werte[i].size() : 1, 0, werte[i].data(),
-                                        static_cast<SQLLEN>(werte[i].size()), &laengen[i]));
-  }
-  if (ok) {
-    const SQLRETURN rc = SQLExecute(st);
-    ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
-  }
-  if (ok && rows) {
-    SQLLEN n = 0;
-    if (SQL_SUCCEEDED(SQLRowCount(st, &n)) && n > 0) *rows = n;
-  }
-  if (!ok) error_ = diagnose(SQL_HANDLE_STMT, st);
-  SQLFreeHandle(SQL_HANDLE_STMT, st);
-  return ok;
-}
-
 namespace {
 
-// Runs the text directly on a new statement handle; the handle stays for
-// the caller (freed by it), nullptr with the message when none could be
-// made.
-SQLHSTMT direkt(void* dbc, std::string_view sql, Status& st) {
+// Runs the text on a new statement handle, its "?" markers bound to the
+// texts in order (none: run directly); the handle stays for the caller
+// (freed by it), nullptr with the message when none could be made.
+SQLHSTMT direkt(void* dbc, std::string_view sql, const std::vector<std::string>& params, Status& st) {
   st = {};
   if (!dbc) {
     st.message = "not connected";
@@ -555,7 +519,22 @@ SQLHSTMT direkt(void* dbc, std::string_view sql, Status& st) {
     return SQL_NULL_HSTMT;
   }
   std::string text(sql);
-  const SQLRETURN rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+  SQLRETURN rc;
+  // The bound values and their lengths stay put until the statement has run.
+  std::vector<std::string> werte(params);
+  std::vector<SQLLEN> laengen(werte.size());
+  if (werte.empty()) {
+    rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+  } else {
+    rc = SQLPrepare(h, reinterpret_cast<SQLCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+    for (std::size_t i = 0; SQL_SUCCEEDED(rc) && i < werte.size(); ++i) {
+      laengen[i] = static_cast<SQLLEN>(werte[i].size());
+      rc = SQLBindParameter(h, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                            werte[i].size() ? werte[i].size() : 1, 0, werte[i].data(),
+                            static_cast<SQLLEN>(werte[i].size()), &laengen[i]);
+    }
+    if (SQL_SUCCEEDED(rc)) rc = SQLExecute(h);
+  }
   st.ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
   if (!st.ok) {
     st.message = diagnose(SQL_HANDLE_STMT, h);
@@ -576,8 +555,13 @@ std::string freierAlias(std::string_view wanted) {
 }  // namespace
 
 Status OdbcSession::executeStatement(std::string_view sql, std::string_view alias, table::WorkArea** area) {
+  return executeStatement(sql, {}, alias, area);
+}
+
+Status OdbcSession::executeStatement(std::string_view sql, const std::vector<std::string>& params, std::string_view alias,
+                                     table::WorkArea** area) {
   Status st;
-  SQLHSTMT h = direkt(dbc_, sql, st);
+  SQLHSTMT h = direkt(dbc_, sql, params, st);
   const std::string al = freierAlias(alias);
   std::unique_ptr<ResultSet> rs;
   if (h != SQL_NULL_HSTMT && st.ok) {
@@ -598,9 +582,15 @@ Status OdbcSession::executeStatement(std::string_view sql, std::string_view alia
   return st;
 }
 
-Status OdbcSession::executeCommand(std::string_view sql) {
+bool OdbcSession::execute(std::string_view sql, const std::vector<std::string>& params, std::int64_t* rows) {
+  const Status st = executeCommand(sql, params);
+  if (rows) *rows = st.rows;
+  return st.ok;
+}
+
+Status OdbcSession::executeCommand(std::string_view sql, const std::vector<std::string>& params) {
   Status st;
-  SQLHSTMT h = direkt(dbc_, sql, st);
+  SQLHSTMT h = direkt(dbc_, sql, params, st);
   if (h != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, h);
   error_ = st.message;
   return st;

@@ -81,7 +81,10 @@ class OdbcSession {
   // alias (empty: "SQLERGEBNIS", or that name with a number when taken);
   // *area gets it.  The caller closes the area before its next statement.
   Status executeStatement(std::string_view sql, std::string_view alias = {}, table::WorkArea** area = nullptr);
-  Status executeCommand(std::string_view sql);
+  // The same with the "?" markers bound to the texts in order.
+  Status executeStatement(std::string_view sql, const std::vector<std::string>& params, std::string_view alias = {},
+                          table::WorkArea** area = nullptr);
+  Status executeCommand(std::string_view sql, const std::vector<std::string>& params = {});
   const std::string& lastError() const { return error_; }
 
  private:
