@@ -136,6 +136,18 @@ std::string QxCo_SQLDatum(std::string_view datum, long long tage);
 Value QxCo_CheckSQLFeld(const Value& wert);
 int QxCo_LaufTransferSQLDisconnect();
 
+// ---- the transfer definition dialogs ------------------------------------------
+
+int QxCo_DefTransfer();
+int QxCo_DefTransferEdit();
+int QxCo_DefTransferEditFeldwahl(int zeile);
+int QxCo_DefTransferEditVorbeleg(bool aktualisieren = true);
+int QxCo_DefTransferEditGeaendert(std::string_view variable, int zeile);
+int QxCo_DefTransferEditSpeichern();
+int QxCo_DefTransferEditVerz();
+int QxCo_DefTransferKennFeld();
+int QxCo_DefUebernahmeLauf();
+
 // ---- the transfer run ------------------------------------------------------
 
 // Sends the differences of the table definitions (and the directory

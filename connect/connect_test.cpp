@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <cstdio>
 #include <tuple>
 #include <filesystem>
 #include <vector>
 #include <string>
 
+#include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
 #include "connect/connect.h"
 #include "platform/odbc/odbc.h"
@@ -669,6 +671,136 @@ TEST_F(ConnectMandant, TheCompareTableFollowsThePreRunTableAndHalfBuiltPassesAre
   QxCo_LaufVergleich(true, "0");
   EXPECT_EQ(dbfLesen(kenn), "K2|A|2|2\n");
   EXPECT_NE(datei("CO/1/LOG/QXCO_FEHLER16.LOG").find("ART.DBF: Vorlauf nicht vollst"), std::string::npos);
+}
+
+// The demo's masks beside the program (T:\PROG), as the installation has
+// them.
+void demoMasken(const std::string& dir, std::initializer_list<const char*> namen) {
+  std::filesystem::create_directories(std::filesystem::path(dir) / "PROG");
+  // Written with CR LF, as the installation's files are.
+  for (const char* n : namen) {
+    std::string t;
+    for (char c : os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/" + n)) {
+      if (c == '\n') t += '\r';
+      t += c;
+    }
+    os::test::writeFile((std::filesystem::path(dir) / "PROG" / n).string(), t);
+  }
+  setProgramFile("T:\\PROG\\QXFWIN.EXE");
+  lang::declarePublic("cQXExeLaufwerk", Value("T:"));
+  lang::declarePublic("cQXExeVerzeichniss", Value("\\PROG\\"));
+}
+
+// The mapping lines of a field line: filled from its TRANSFER entries,
+// changes noticed against them, saved only when every line names a column
+// of the chosen table (lines without table or column remove their key);
+// the take-over maps every field to one table (numbers with their str()
+// expression) and keeps the other keys; the settings mask stores the key
+// field and switch.
+TEST_F(ConnectMandant, TheMappingLinesAreFilledCheckedAndSaved) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  demoMasken(dir_.path(), {"qxco_DefTransferUebernahmeLauf.MSK", "QxCo_DefEinstellungen.MSK"});
+  ASSERT_TRUE(lang::callFunction("Qxfile", {Value("qxco_DefTransferUebernahmeLauf.MSK")}).isTrue());
+  definitionen({{"01", "Artikel", "E", "DBF "}});
+  table::WorkArea* p = table::areaByAlias("COPOS");
+  for (const auto& [nr, feld, typ, len, dec] : std::vector<std::tuple<const char*, const char*, const char*, int, int>>{
+           {"001", "ARTNR", "C", 15, 0}, {"002", "PREIS", "N", 10, 2}}) {
+    p->appendFilled({{1, Value("01")}, {2, Value(nr)}, {3, Value(feld)}, {4, Value(typ)}, {5, Value(len)}, {6, Value(dec)},
+                     {10, Value(std::string("[TRANSFER]\r\nSQL2=") + "{\"002\",\"alt\",\"\"}\r\n")}});
+  }
+  table::areaByAlias("COSQLP")->appendFilled({{1, Value("001")}, {2, Value("artnr")}});
+  table::areaByAlias("COSQLP")->appendFilled({{1, Value("001")}, {2, Value("preis")}});
+  table::areaByAlias("COKOPF")->goTop();
+  // The take-over onto table 001.
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cTabelle := '001'\"}, {'CLICK', 'SPEICHERN'}})");
+  QxCo_DefUebernahmeLauf();
+  std::vector<std::string> inis;
+  for (p->goTop(); !p->eof(); p->skip(1)) inis.push_back(p->get(std::string_view("INI")).text());
+  ASSERT_EQ(inis.size(), 2u);
+  auto eintrag = [](const std::string& ini, const char* key) {
+    const Value a = INIFindArray(INIRead(ini), Value("TRANSFER"), key);
+    std::string t;
+    if (a.isArray())
+      for (const Value& v : a.arr().items) t += v.text() + "|";
+    return t;
+  };
+  EXPECT_EQ(eintrag(inis[0], "SQL1"), "001|artnr||") << inis[0];
+  EXPECT_EQ(eintrag(inis[1], "SQL1"), "001|preis|str(export->PREIS,10,2)|") << inis[1];
+  EXPECT_EQ(eintrag(inis[1], "SQL2"), "002|alt||") << inis[1];
+  // Esc in the take-over changes nothing.
+  lang::evalCommand("GuiTestScript({27})");
+  QxCo_DefUebernahmeLauf();
+  p->goTop();
+  EXPECT_EQ(p->get(std::string_view("INI")).text(), inis[0]);
+
+  // The mapping lines of the first field line.
+  lang::declarePrivate("tfGeaendert", Value(false));
+  lang::declarePrivate("aFeldINI", INIRead(inis[0]));
+  for (int i = 1; i <= 20; ++i)
+    for (const char* v : {"cEMTabelle", "cEMFeld", "cEMInhalt"}) lang::declarePrivate(v + std::to_string(i), Value(""));
+  QxCo_DefTransferEditVorbeleg(false);
+  EXPECT_EQ(lang::getVariable("cEMTabelle1").text(), "001");
+  EXPECT_EQ(lang::getVariable("cEMFeld1").text(), "artnr");
+  EXPECT_EQ(lang::getVariable("cEMTabelle2").text(), "002");
+  EXPECT_EQ(lang::getVariable("cEMTabelle3").text(), "000");
+  lang::setVariable("cEMFeld1", Value("artnr   "));
+  QxCo_DefTransferEditGeaendert("cEMFeld", 1);
+  EXPECT_FALSE(lang::getVariable("tfGeaendert").isTrue());
+  lang::setVariable("cEMInhalt1", Value("UPPER(EXPORT->ARTNR)"));
+  QxCo_DefTransferEditGeaendert("cEMInhalt", 1);
+  EXPECT_TRUE(lang::getVariable("tfGeaendert").isTrue());
+  // Line 2 names a column table 002 does not have: nothing is saved.
+  p->goTop();
+  lang::evalCommand("GuiTestScript({13})");
+  QxCo_DefTransferEditSpeichern();
+  EXPECT_EQ(p->get(std::string_view("INI")).text(), inis[0]);
+  // Line 2 without table: its key goes; line 1 is saved.
+  lang::setVariable("cEMTabelle2", Value("000"));
+  QxCo_DefTransferEditSpeichern();
+  const std::string neu = p->get(std::string_view("INI")).text();
+  EXPECT_EQ(eintrag(neu, "SQL1"), "001|artnr|UPPER(EXPORT->ARTNR)|") << neu;
+  EXPECT_EQ(eintrag(neu, "SQL2"), "") << neu;
+  EXPECT_FALSE(lang::getVariable("tfGeaendert").isTrue());
+  // The mapping list the transfer reads: by table number, the empty
+  // expression filled with the field itself unless asked not to.
+  const Value liste = QxCo_ErmittleSQLFelder("01", true);
+  ASSERT_EQ(liste.arr().items.size(), 3u);
+  EXPECT_EQ(liste.arr().items[0].arr().items[2].text(), "UPPER(EXPORT->ARTNR)");
+  EXPECT_EQ(liste.arr().items[1].arr().items[2].text(), "str(export->PREIS,10,2)");
+  EXPECT_EQ(liste.arr().items[2].arr().items[0].text(), "002");
+  EXPECT_EQ(liste.arr().items[2].arr().items[2].text(), "EXPORT->PREIS");
+  EXPECT_EQ(QxCo_ErmittleSQLFelder("01", false).arr().items.size(), 2u);
+  EXPECT_TRUE(QxCo_ErmittleSQLFelder("02", true).arr().items.empty());
+  // The settings of the definition.
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMKennFeld := 'ARTNR'\"}, {'EVAL', \"cEMNurTransfer := 'J'\"}, "
+                    "{'CLICK', 'SPEICHERN'}})");
+  table::areaByAlias("COKOPF")->goTop();
+  QxCo_DefTransferKennFeld();
+  EXPECT_EQ(textutil::rtrim(table::areaByAlias("COKOPF")->get(std::string_view("KENNFELD")).text()), "ARTNR");
+  EXPECT_EQ(table::areaByAlias("COKOPF")->get(std::string_view("EXP_NURTRA")).text(), "J");
+  setProgramFile("");
+}
+
+// The date text of the SQL database, and the code page of values read.
+TEST(ConnectSqlWerte, DatesAndValuesComeInTheSqlForm) {
+  struct Fall {
+    const char* datum;
+    long long tage;
+    const char* erwartet;
+  };
+  for (const Fall& f : {Fall{"20240228", 1, "2024-02-29"}, Fall{"20240301", -1, "2024-02-29"},
+                        Fall{"20231230", 3, "2024-01-02"}, Fall{"20240516", 0, "2024-05-16"},
+                        Fall{"20230228", 1, "2023-03-01"}})
+    EXPECT_EQ(QxCo_SQLDatum(f.datum, f.tage), f.erwartet) << f.datum;
+  EXPECT_EQ(QxCo_CheckSQLFeld(Value()).text(), "");
+  EXPECT_EQ(QxCo_CheckSQLFeld(Value(5)).asDouble(), 5);
+  EXPECT_EQ(QxCo_CheckSQLFeld(Value("M\xe4rz")).text(), "M\x84rz");
+  EXPECT_EQ(sqlName("a`b", false), "`a``b`");
+  EXPECT_EQ(sqlName("public.art\"x", true), "\"public\".\"art\"\"x\"");
+  EXPECT_EQ(mitWerten("WHERE k=? AND b=?;", {"O'N", "a\\b"}, false), "WHERE k='O''N' AND b='a\\\\b';");
 }
 
 // Changing the chosen client closes the old client's tables and opens the
