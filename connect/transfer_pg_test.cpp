@@ -198,6 +198,34 @@ TEST_P(Transfer, NamesOutsideTheSchemaAreRefused) {
   EXPECT_EQ(lauf(), "");
 }
 
+// The session of the client: a refused login is logged without the
+// password and gives 1; settings without [SQL] say so; a standing session
+// answers value lookups (a number rounded to a whole text, no row an
+// empty text) and ends with the disconnect.
+TEST_P(Transfer, TheClientsSessionAndValueLookups) {
+  lang::declarePrivate("oSession", Value());
+  lang::declarePrivate("cSQLKennFeld", Value("artnr"));
+  srv_->clientQuery("INSERT INTO " + tabelle_ + " VALUES ('K1', 'Apfel', '12.6');");
+  ASSERT_EQ(QxCo_SQLConnect(), 0) << log("QXCO_FEHLER");
+  const std::string t = (srv_->postgres ? "public." : "") + tabelle_;
+  EXPECT_EQ(QxCo_getSQLWert(t, "desc", "K1"), "Apfel");
+  EXPECT_EQ(QxCo_getSQLWert(t, "desc", "K9"), "");
+  EXPECT_EQ(QxCo_getSQLWert(t, "desc' OR '1'='1", "K1"), "");
+  EXPECT_EQ(QxCo_LaufTransferSQLDisconnect(), 0);
+  EXPECT_TRUE(lang::getVariable("oSession").isNil());
+  // A refused login.
+  Value ini = lang::getVariable("aMandantINI");
+  ini = INISet(ini, Value("SQL"), "PASSWORT", Value(passwortSchuetzen("Falsch-4711")));
+  lang::setVariable("aMandantINI", ini);
+  EXPECT_EQ(QxCo_SQLConnect(), 1);
+  EXPECT_NE(log("QXCO_FEHLER").find("SQL: Verbindung zum SQL-Server konnte nicht hergestellt werden!"), std::string::npos);
+  EXPECT_EQ(log("QXCO_FEHLER").find("Falsch-4711"), std::string::npos);
+  EXPECT_EQ(log("QXCO_FEHLER").find(srv_->password), std::string::npos);
+  lang::setVariable("aMandantINI", INIRead("[FTP]\r\nSERVERNAME=\"x\"\r\n"));
+  EXPECT_EQ(QxCo_SQLConnect(), 1);
+  EXPECT_NE(log("QXCO_FEHLER").find("SQL: Keine SQL-Daten hinterlegt"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, Transfer, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "MariaDB"; });
 
