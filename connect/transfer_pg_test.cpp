@@ -4,7 +4,14 @@
 // one record and reserved or odd names are handled record by record.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -224,6 +231,54 @@ TEST_P(Transfer, TheClientsSessionAndValueLookups) {
   lang::setVariable("aMandantINI", INIRead("[FTP]\r\nSERVERNAME=\"x\"\r\n"));
   EXPECT_EQ(QxCo_SQLConnect(), 1);
   EXPECT_NE(log("QXCO_FEHLER").find("SQL: Keine SQL-Daten hinterlegt"), std::string::npos);
+}
+
+// A transfer killed at random points (in a child process of the test)
+// leaves every record sent or unsent: the rerun makes the SQL table and the
+// compare table agree with the pre-run rows.
+TEST_P(Transfer, AKilledTransferIsMadeGoodByTheRerun) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  std::mt19937 zufall(static_cast<unsigned>(::getpid()));
+  int unterbrochen = 0;  // rounds whose kill came before the transfer's end
+  for (int runde = 0; runde < 4; ++runde) {
+    std::vector<std::tuple<std::string, std::string, double>> zeilen;
+    std::string erwartet;
+    for (int i = 0; i < 150; ++i) {
+      if ((i + runde) % 7 == 0) continue;  // some rows go each round
+      const std::string k = "K" + std::to_string(1000 + i);
+      const std::string b = "Artikel " + std::to_string(i * (runde + 1));
+      zeilen.emplace_back(k, b, i);
+      char preis[32];
+      std::snprintf(preis, sizeof preis, "%.2f", static_cast<double>(i));
+      erwartet += k + "\t" + b + "\t" + preis + "\n";
+    }
+    vorlauf(zeilen);
+    ASSERT_EQ(QxCo_LaufVergleich(true, "0"), 0);
+    const int ms = static_cast<int>(zufall() % 80);
+    EXPECT_EXIT(
+        {
+          std::thread([ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            ::kill(::getpid(), SIGKILL);
+          }).detach();
+          QxCo_LaufTransfer(true, "0");
+          std::this_thread::sleep_for(std::chrono::seconds(5));
+          std::_Exit(0);
+        },
+        [](int) { return true; }, "");
+    if (Transfer::zeilen() != erwartet) ++unterbrochen;
+    EXPECT_EQ(lauf(), erwartet) << "round " << runde << ", killed after " << ms << " ms";
+    EXPECT_EQ(letztes_, 0) << log("QXCO_FEHLER");
+    // The compare table holds exactly the rows sent.
+    std::string vergl;
+    table::WorkArea* v = table::useArea(true, "DBFNTX", "T:\\CO\\1\\VERGL\\ART.DBF", "V", true);
+    std::vector<std::string> keys;
+    for (v->goTop(); !v->eof(); v->skip(1))
+      if (!textutil::rtrim(v->get(1).text()).empty()) keys.push_back(textutil::rtrim(v->get(1).text()));
+    table::closeArea();
+    EXPECT_EQ(keys.size(), zeilen.size()) << "round " << runde;
+  }
+  EXPECT_GT(unterbrochen, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, Transfer, ::testing::Values(true, false),
