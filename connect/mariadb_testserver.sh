@@ -39,17 +39,25 @@ start)
   echo "$data" > "$dir/datadir"
   if [ "$(id -u)" -eq 0 ]; then chown mysql:mysql "$data"; fi
   chmod 700 "$data"
-  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   pw=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
   as_server 120 mariadb-install-db --no-defaults --datadir="$data/db" --auth-root-authentication-method=normal \
     --skip-test-db >"$dir/install.log" 2>&1
-  as_server 86400 setsid mariadbd --no-defaults --datadir="$data/db" --port="$port" --bind-address=127.0.0.1 \
-    --socket="$data/sock" --pid-file="$data/pid" --log-error="$data/err.log" --skip-name-resolve \
-    --character-set-server=latin1 </dev/null >/dev/null 2>&1 &
-  for _ in $(seq 1 300); do
-    if timeout 5 mariadb-admin --no-defaults --socket="$data/sock" -uroot ping >/dev/null 2>&1; then break; fi
-    sleep 0.1
+  # A free port is only free until someone takes it: a server that does not
+  # come up is tried again on another one.
+  for _try in 1 2 3; do
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    as_server 86400 setsid mariadbd --no-defaults --datadir="$data/db" --port="$port" --bind-address=127.0.0.1 \
+      --socket="$data/sock" --pid-file="$data/pid" --log-error="$data/err.log" --skip-name-resolve \
+      --character-set-server=latin1 </dev/null >/dev/null 2>&1 &
+    up=0
+    for _ in $(seq 1 300); do
+      if timeout 5 mariadb-admin --no-defaults --socket="$data/sock" -uroot ping >/dev/null 2>&1; then up=1; break; fi
+      if ! kill -0 $! 2>/dev/null; then break; fi
+      sleep 0.1
+    done
+    [ "$up" = 1 ] && break
   done
+  [ "$up" = 1 ] || { echo "mariadb: the server did not start" >&2; exit 1; }
   timeout 30 mariadb --no-defaults --socket="$data/sock" -uroot -e \
     "CREATE DATABASE qxtest CHARACTER SET latin1; CREATE USER 'qx'@'127.0.0.1' IDENTIFIED BY '$pw';
      GRANT ALL ON *.* TO 'qx'@'127.0.0.1'; FLUSH PRIVILEGES;"

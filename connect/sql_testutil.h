@@ -100,14 +100,21 @@ class OwnMariaDb {
 
  private:
   OwnMariaDb() {
-    dir_ = (std::filesystem::temp_directory_path() / ("qxmariadb." + std::to_string(::getpid()))).string();
-    const std::string script = QX_SOURCE_DIR "/connect/mariadb_testserver.sh";
-    const int rc = std::system(("timeout 200 bash '" + script + "' start '" + dir_ + "' >/dev/null 2>&1").c_str());
-    static const std::string* stop = new std::string("timeout 60 bash '" + script + "' stop '" + dir_ + "' >/dev/null 2>&1");
-    static pid_t owner = ::getpid();
-    std::atexit([] {
-      if (::getpid() == owner && std::system(stop->c_str()) != 0) std::fprintf(stderr, "mariadb: stop failed\n");
-    });
+    // The server ctest started for all tests (fixture "mariadb"), else one
+    // of the program's own.
+    int rc = 0;
+    if (const char* d = std::getenv("QX_MY_DIR"); d && *d) {
+      dir_ = d;
+    } else {
+      dir_ = (std::filesystem::temp_directory_path() / ("qxmariadb." + std::to_string(::getpid()))).string();
+      const std::string script = QX_SOURCE_DIR "/connect/mariadb_testserver.sh";
+      rc = std::system(("timeout 200 bash '" + script + "' start '" + dir_ + "' >/dev/null 2>&1").c_str());
+      static const std::string* stop = new std::string("timeout 60 bash '" + script + "' stop '" + dir_ + "' >/dev/null 2>&1");
+      static pid_t owner = ::getpid();
+      std::atexit([] {
+        if (::getpid() == owner && std::system(stop->c_str()) != 0) std::fprintf(stderr, "mariadb: stop failed\n");
+      });
+    }
     auto env = readEnvFile(dir_ + "/conn.env");
     s_.port = env["QX_MY_PORT"];
     s_.user = env["QX_MY_USER"];
