@@ -22,6 +22,10 @@
 #include "platform/odbc/odbc.h"
 #include "platform/table/dbf_format.h"
 
+namespace qx::table {
+class WorkArea;
+}
+
 namespace qx::connect {
 
 using lang::Value;
@@ -103,14 +107,24 @@ table::Structure strukturAusWert(const Value& a);
 
 // ---- the compare run -------------------------------------------------------
 
-// The compare of the export definitions (table definitions here; the
-// directory definitions where that part is present); 1 when the check
+// The compare of the export definitions (table and directory
+// definitions); 1 when the check
 // (ohnePruefung false) fails.
 int QxCo_LaufVergleich(bool ohnePruefung = true, std::string_view stufe = "0");
 int QxCo_LaufVergleichDBF();
 // Opens VERGL\<datei> as VERGL, made or adapted to the structure; -1 when
 // it could not be adapted (ORIG closed, logged).
 int QxCo_OpenVerglDBF(std::string_view dateiname, const table::Structure& soll);
+
+// The compare of the directory definitions (files of a folder by masks,
+// copied to EXPORT\VERZ<nummer>\ when new or changed).
+int QxCo_LaufVergleichVerz();
+// The layout of a directory definition's compare table.
+const table::Structure& verzVerglStruktur();
+// Does a file differ from its compare record (none found, other size or
+// date, or a time shifted by other than exactly one hour)?
+bool dateiGeaendert(table::WorkArea* vergl, bool gefunden, double groesse, const std::string& datum,
+                    const std::string& zeit);
 
 // ---- SQL mapping and values --------------------------------------------------
 

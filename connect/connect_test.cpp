@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <initializer_list>
 #include <cstdio>
 #include <tuple>
@@ -801,6 +802,67 @@ TEST(ConnectSqlWerte, DatesAndValuesComeInTheSqlForm) {
   EXPECT_EQ(sqlName("a`b", false), "`a``b`");
   EXPECT_EQ(sqlName("public.art\"x", true), "\"public\".\"art\"\"x\"");
   EXPECT_EQ(mitWerten("WHERE k=? AND b=?;", {"O'N", "a\\b"}, false), "WHERE k='O''N' AND b='a\\\\b';");
+}
+
+// The directory compare: the files of the masks new or changed since
+// their upload are copied to the export folder (names without regard to
+// case; a time shifted by exactly one hour is no change, by one hour and
+// one second it is); a file gone loses its compare record; a missing
+// folder is logged.
+TEST_F(ConnectMandant, TheDirectoryCompareCopiesNewAndChangedFiles) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  namespace fs = std::filesystem;
+  const fs::path bilder = fs::path(dir_.path()) / "BILDER";
+  fs::create_directories(bilder);
+  for (const char* n : {"a.jpg", "B.JPG", "c.txt", "d.jpg"}) os::test::writeFile((bilder / n).string(), n);
+  definitionen({{"03", "Bilder", "E", "VERZ"}, {"04", "Fehlt", "E", "VERZ"}});
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  for (k->goTop(); !k->eof(); k->skip(1)) {
+    k->rlock();
+    k->put("INI", Value(k->get(std::string_view("NUMMER")).text() == "03"
+                            ? "[VERGL]\r\nVERZ=\"T:\\BILDER\"\r\nMASKEN={\"*.jpg\"}\r\n"
+                            : "[VERGL]\r\nVERZ=\"T:\\NICHTDA\"\r\nMASKEN={\"*.*\"}\r\n"));
+    k->unlock();
+  }
+  auto exportiert = [&] {
+    std::set<std::string> n;
+    for (const auto& e : fs::directory_iterator(fs::path(dir_.path()) / "CO/1/EXPORT/VERZ03")) n.insert(e.path().filename());
+    std::string t;
+    for (const auto& x : n) t += x + " ";
+    return t;
+  };
+  EXPECT_EQ(QxCo_LaufVergleich(true, "0"), 0);
+  EXPECT_EQ(exportiert(), "B.JPG a.jpg d.jpg ");
+  EXPECT_NE(datei("CO/1/LOG/QXCO_FEHLER16.LOG").find("T:\\NICHTDA\\: Verzeichnis nicht vorhanden!"), std::string::npos);
+  // The upload recorded a.jpg and B.JPG (as the transfer does) and d.jpg
+  // with its time one hour off; then a.jpg's time moves by 3601 seconds.
+  table::WorkArea* v = table::useArea(true, "DBFNTX", "T:\\CO\\1\\VERGL\\VERZ03.DBF", "VERGLT", true);
+  const Value liste = lang::callFunction("DIRECTORY", {Value("T:\\BILDER\\*.*"), Value("")});
+  for (const Value& e : liste.arr().items) {
+    const auto& x = e.arr().items;
+    if (x[0].text() == "c.txt") continue;
+    std::string zeit = x[3].text();
+    if (x[0].text() == "d.jpg") {
+      const int alt = std::atoi(zeit.substr(0, 2).c_str());
+      const int h = alt < 23 ? alt + 1 : alt - 1;
+      zeit = (h < 10 ? "0" : "") + std::to_string(h) + zeit.substr(2);
+    }
+    v->appendFilled({{1, Value(x[0].text())}, {2, x[1]}, {3, lang::callFunction("DTOS", {x[2]})}, {4, Value(zeit)}});
+  }
+  table::closeArea();
+  const auto zeitVon = fs::last_write_time(bilder / "a.jpg");
+  fs::last_write_time(bilder / "a.jpg", zeitVon + std::chrono::seconds(3601));
+  fs::remove(bilder / "B.JPG");
+  EXPECT_EQ(QxCo_LaufVergleich(true, "0"), 0);
+  EXPECT_EQ(exportiert(), "a.jpg ");
+  v = table::useArea(true, "DBFNTX", "T:\\CO\\1\\VERGL\\VERZ03.DBF", "VERGLT", true);
+  std::string namen;
+  for (v->goTop(); !v->eof(); v->skip(1)) namen += textutil::rtrim(v->get(1).text()) + " ";
+  table::closeArea();
+  EXPECT_EQ(namen, "a.jpg d.jpg ");
 }
 
 // Changing the chosen client closes the old client's tables and opens the

@@ -13,7 +13,8 @@
 //
 // The run never changes a record of a compare table; it only adapts its
 // structure (QxCo_OpenVerglDBF: built beside as VERGL\$<datei>, swapped in
-// by rename) and rebuilds its index.  Pre-run tables of a pass that did not
+// by rename) and rebuilds its index.  The directory definitions follow
+// (vergleichverz.cpp).  Pre-run tables of a pass that did not
 // end cleanly (the pre-run's pass marker) are not compared: they may be
 // half built, and their missing records would be sent as deletions.
 #include <string>
@@ -268,8 +269,7 @@ int QxCo_LaufVergleich(bool ohnePruefung, std::string_view stufe) {
   QxCo_LogEintrag("QXCO_PROTOKOLL", "Vergleichslauf gestartet");
   QxCo_PosUpdateLauf();
   QxCo_LaufVergleichDBF();
-  // The directory definitions' compare, where that part is present.
-  if (lang::isFunction("QxCo_LaufVergleichVerz")) lang::callFunction("QxCo_LaufVergleichVerz");
+  QxCo_LaufVergleichVerz();
   QxCo_LogEintrag("QXCO_PROTOKOLL", "Vergleichslauf beendet: " + std::to_string(anzahl) + " Dateien/Verzeichnisse in " +
                                         std::to_string(sekunden() - start) + " Sek.");
   progressEnde();
