@@ -126,6 +126,20 @@ const table::Structure& verzVerglStruktur();
 bool dateiGeaendert(table::WorkArea* vergl, bool gefunden, double groesse, const std::string& datum,
                     const std::string& zeit);
 
+// ---- the compare definition dialogs ---------------------------------------------
+
+// The masks of a masks text ("*.jpg, *.png"): split at the commas and
+// trimmed; false when one is empty or holds a quote, brace, semicolon or
+// folder separator.
+bool maskenListe(std::string_view text, std::vector<std::string>& masken);
+int QxCo_DefVergleich();
+int QxCo_DefVergleichEdit();
+int QxCo_DefVergleichFeldAktiv();
+int QxCo_DefVergleichVerzEdit(bool neu = false);
+bool QxCo_DefVergleichVerzEditMaskenPruef();
+int QxCo_DefVergleichVerzLoesch();
+int QxCo_DefVergleichDBFLoesch();
+
 // ---- SQL mapping and values --------------------------------------------------
 
 // Is "/SHOP-DEBUG" among the start parameters (CP_START)?

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <set>
 #include <initializer_list>
 #include <cstdio>
@@ -126,6 +127,9 @@ class ConnectMandant : public ::testing::Test {
     }
     lang::declarePublic("cp_datum", Value("16.05.2024"));
     lang::declarePublic("cp_sbnr", Value("007"));
+    // The forms' last key and the menu choice, as the program declares them.
+    lang::declarePublic("n_lKey", Value(0));
+    lang::declarePublic("c_hwahl", Value(""));
   }
   void TearDown() override {
     QxCo_CloseMandant();
@@ -863,6 +867,82 @@ TEST_F(ConnectMandant, TheDirectoryCompareCopiesNewAndChangedFiles) {
   for (v->goTop(); !v->eof(); v->skip(1)) namen += textutil::rtrim(v->get(1).text()) + " ";
   table::closeArea();
   EXPECT_EQ(namen, "a.jpg d.jpg ");
+}
+
+// The directory definitions: a new one takes the number after the highest
+// (import definitions included), its masks split at the commas and kept
+// without blanks; a masks text that is code, not masks, is refused and not
+// run; past 99 no number is given; the compare switch of a field toggles;
+// the deletions remove the compare tables (and the definition) after the
+// confirmation.
+TEST_F(ConnectMandant, DirectoryDefinitionsAreNumberedAndTheirMasksSplit) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  demoMasken(dir_.path(), {"QxCo_DefVergleichVerzEdit.MSK"});
+  definitionen({{"01", "Artikel", "E", "DBF "}, {"02", "Lager", "E", "DBF "}, {"10", "Import", "I", "DBF "}});
+  lang::declarePublic("cVerzLauf", Value(0));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMName := 'Bilder'\"}, {'EVAL', \"cEMVerz := 'T:\\BILDER'\"}, "
+                    "{'EVAL', \"cEMMaske := '*.jpg, *.png'\"}, {'CLICK', 'SPEICHERN'}})");
+  QxCo_DefVergleichVerzEdit(true);
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  auto finde = [&](const char* nr) {
+    for (k->goTop(); !k->eof(); k->skip(1))
+      if (k->get(std::string_view("NUMMER")).text() == nr) return true;
+    return false;
+  };
+  ASSERT_TRUE(finde("11"));
+  EXPECT_EQ(textutil::rtrim(k->get(std::string_view("NAME")).text()), "Bilder");
+  EXPECT_EQ(k->get(std::string_view("ART")).text(), "VERZ");
+  const Value ini = INIRead(k->get(std::string_view("INI")).text());
+  const Value m = INIFindArray(ini, Value("VERGL"), "MASKEN");
+  ASSERT_EQ(m.arr().items.size(), 2u);
+  EXPECT_EQ(m.arr().items[1].text(), "*.png");
+  EXPECT_EQ(INIFind(ini, Value("VERGL"), "VERZ").text(), "T:\\BILDER");
+  // Shown again joined by a comma; a text that would run code is refused
+  // (the form comes again) and leaves the definition as it was.
+  lang::declarePublic("cBoese", Value("*.jpg\"}), cVerzLauf := 99, {(\""));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cVerzLauf := IIF(cEMMaske == '*.jpg,*.png', 1, 2)\"}, {'CLICK', 'ABBRUCH'}})");
+  QxCo_DefVergleichVerzEdit(false);
+  EXPECT_EQ(lang::getVariable("cVerzLauf").asDouble(), 1);
+  {
+    lang::PrivateScope inner;
+    lang::declarePrivate("cEMMaske", lang::getVariable("cBoese"));
+    EXPECT_FALSE(QxCo_DefVergleichVerzEditMaskenPruef());
+    EXPECT_EQ(lang::getVariable("cVerzLauf").asDouble(), 1);  // the text was not run
+    lang::setVariable("cEMMaske", Value("*.jpg, *.png"));
+    EXPECT_TRUE(QxCo_DefVergleichVerzEditMaskenPruef());
+  }
+  ASSERT_TRUE(finde("11"));
+  EXPECT_EQ(INIFindArray(INIRead(k->get(std::string_view("INI")).text()), Value("VERGL"), "MASKEN").arr().items.size(), 2u);
+  EXPECT_TRUE(maskenListe(" *.jpg ,x?.png", *std::make_unique<std::vector<std::string>>()));
+  std::vector<std::string> mm;
+  for (const char* falsch : {"", "*.jpg,", "a\"b", "{x}", "..\\*.*", "a;b"}) EXPECT_FALSE(maskenListe(falsch, mm)) << falsch;
+  // Number 99 taken: no further one.
+  definitionen({{"99", "Letzte", "I", "DBF "}});
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMName := 'Mehr'\"}, {'CLICK', 'SPEICHERN'}, 13, 13})");
+  const std::uint32_t vorher = k->lastRec();
+  QxCo_DefVergleichVerzEdit(true);
+  EXPECT_EQ(k->lastRec(), vorher);
+  // The compare switch of a field.
+  table::WorkArea* p = table::areaByAlias("COPOS");
+  p->goTop();
+  ASSERT_FALSE(p->eof());
+  QxCo_DefVergleichFeldAktiv();
+  EXPECT_EQ(p->get(std::string_view("VERGLAKTIV")).text(), "N");
+  QxCo_DefVergleichFeldAktiv();
+  EXPECT_EQ(p->get(std::string_view("VERGLAKTIV")).text(), " ");
+  // Deleting the directory definition with its compare table.
+  os::test::writeFile((std::filesystem::path(dir_.path()) / "CO/1/VERGL/VERZ11.DBF").string(), "x");
+  ASSERT_TRUE(finde("11"));
+  lang::evalCommand("GuiTestScript({'n'})");
+  QxCo_DefVergleichVerzLoesch();
+  EXPECT_TRUE(finde("11"));
+  lang::evalCommand("GuiTestScript({'j'})");
+  QxCo_DefVergleichVerzLoesch();
+  EXPECT_FALSE(finde("11"));
+  EXPECT_EQ(datei("CO/1/VERGL/VERZ11.DBF"), "<fehlt>");
 }
 
 // Changing the chosen client closes the old client's tables and opens the
