@@ -15,6 +15,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -23,25 +24,16 @@
 
 namespace qx::connect {
 
+using intern::textVar;
+using intern::feldText;
+using intern::esc;
+
 namespace {
 
 constexpr int kZeilen = 20;
 
-std::string textVar(const std::string& name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : std::string();
-}
 
-std::string feldText(table::WorkArea* a, const char* name) {
-  const Value v = a->get(std::string_view(name));
-  return v.isText() ? v.text() : std::string();
-}
 
-bool esc() {
-  Value k;
-  return lang::tryGetVariable("n_lKey", k) && k.isNumber() && k.asDouble() == 27;
-}
 
 void refresh(const char* name) {
   if (lang::isFunction("Projekt_RefreshObjekt")) lang::callFunction("Projekt_RefreshObjekt", {Value(name)});

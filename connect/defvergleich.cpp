@@ -21,6 +21,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -30,23 +31,15 @@
 
 namespace qx::connect {
 
+using intern::textVar;
+using intern::feldText;
+using intern::esc;
+using intern::loeschen;
+
 namespace {
 
-std::string textVar(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : std::string();
-}
 
-std::string feldText(table::WorkArea* a, const char* name) {
-  const Value v = a->get(std::string_view(name));
-  return v.isText() ? v.text() : std::string();
-}
 
-bool esc() {
-  Value k;
-  return lang::tryGetVariable("n_lKey", k) && k.isNumber() && k.asDouble() == 27;
-}
 
 void browserNeu() {
   lang::evalCommand("IIF(TYPE('oProjekt') == 'O' .AND. LEN(oProjekt:aBrowser) >= 1, "
@@ -61,10 +54,6 @@ bool bestaetigt() {
 
 std::string verglVerz() { return mandantVerz() + "VERGL\\"; }
 
-void loeschen(const std::string& datei) {
-  std::error_code ec;
-  if (os::exists(datei)) os::deleteFile(datei, ec);
-}
 
 }  // namespace
 

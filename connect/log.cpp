@@ -7,6 +7,7 @@
 
 #include "basics/function/helpers/dateiart.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -16,13 +17,10 @@
 
 namespace qx::connect {
 
+using intern::textVar;
+
 namespace {
 
-std::string variableText(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : std::string();
-}
 
 std::string heuteText() {
   const Value d = lang::callFunction("DATE");
@@ -39,11 +37,11 @@ std::string zeitText() {
 int QxCo_LogEintrag(std::string_view name, std::string_view text) {
   const std::string verz = mandantVerz();
   if (verz.empty()) return 0;
-  const std::string datum = variableText("cp_datum");
+  const std::string datum = textVar("cp_datum");
   const std::string file = verz + "LOG\\" + std::string(name) + datum.substr(0, 2) + ".LOG";
   std::string eintrag(text);
   if (eintrag.empty() || eintrag[0] != ';') {
-    eintrag = "\r\n" + datum + " " + zeitText() + " " + variableText("cp_sbnr") + ": " + eintrag;
+    eintrag = "\r\n" + datum + " " + zeitText() + " " + textVar("cp_sbnr") + ": " + eintrag;
   }
   // The day's file is kept while it was last written today by the
   // computer's clock; one written on an earlier day (a month before, as
@@ -122,14 +120,14 @@ int QxCo_LogUpdate(bool refresh) {
     lang::setVariable("aLog", log);
     return 0;
   }
-  const std::string verz = variableText("cLogVerz");
-  const std::string tag = variableText("cp_datum").substr(0, 2);
+  const std::string verz = textVar("cLogVerz");
+  const std::string tag = textVar("cp_datum").substr(0, 2);
   for (const char* name : {"QXCO_PROTOKOLL", "QXCO_FEHLER"})
     log.arr().items.push_back(QxMemoReadB(verz + name + tag + ".LOG", 10));
   lang::setVariable("aLog", log);
   if (refresh && lang::isFunction("Projekt_RefreshObjekt"))
     lang::callFunction("Projekt_RefreshObjekt",
-                       {Value(variableText("cLogWahl") == "P" ? "PROTOKOLL-LOG*" : "FEHLER-LOG*")});
+                       {Value(textVar("cLogWahl") == "P" ? "PROTOKOLL-LOG*" : "FEHLER-LOG*")});
   return 0;
 }
 
@@ -143,9 +141,9 @@ int QxLogDisplay(std::string_view verz, std::string_view name) {
 }
 
 int QxConnect_LogSchreiben(std::string_view text) {
-  const std::string datei = variableText("cLogDatei");
+  const std::string datei = textVar("cLogDatei");
   if (datei.empty()) return 0;
-  QxStrfile("[" + variableText("cp_datum") + " " + zeitText() + "] " + std::string(text) + "\r\n", datei, true);
+  QxStrfile("[" + textVar("cp_datum") + " " + zeitText() + "] " + std::string(text) + "\r\n", datei, true);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -17,6 +18,9 @@
 #include "platform/table/workarea.h"
 
 namespace qx::connect {
+
+using intern::feldText;
+using intern::loeschen;
 
 namespace {
 
@@ -47,10 +51,6 @@ const std::vector<Tabelle>& tabellen() {
 
 table::WorkArea* sys() { return table::areaByAlias("CONNECTSYS"); }
 
-std::string feldText(table::WorkArea* a, const char* feld) {
-  const Value v = a->get(std::string_view(feld));
-  return v.isText() ? v.text() : std::string();
-}
 
 // The caller's work area again when the scope ends.
 class BereichZurueck {
@@ -147,10 +147,6 @@ bool gleicheStruktur(const table::Structure& a, const table::Structure& b) {
   return true;
 }
 
-void loeschen(const std::string& datei) {
-  std::error_code ec;
-  if (os::exists(datei)) os::deleteFile(datei, ec);
-}
 
 // Builds <table>.NEU.DBF with the current layout from the records of the
 // open old table (fields of equal name), and checks the count.

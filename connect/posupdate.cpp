@@ -14,6 +14,7 @@
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -22,12 +23,10 @@
 
 namespace qx::connect {
 
+using intern::feldText;
+
 namespace {
 
-std::string feldText(table::WorkArea* a, const char* name) {
-  const Value v = a->get(std::string_view(name));
-  return v.isText() ? v.text() : std::string();
-}
 
 double feldZahl(table::WorkArea* a, const char* name) {
   const Value v = a->get(std::string_view(name));

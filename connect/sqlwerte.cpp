@@ -17,6 +17,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/registry.h"
@@ -26,18 +27,12 @@
 
 namespace qx::connect {
 
+using intern::textVar;
+using intern::feldText;
+
 namespace {
 
-std::string textVar(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : std::string();
-}
 
-std::string feldText(table::WorkArea* a, const char* name) {
-  const Value v = a->get(std::string_view(name));
-  return v.isText() ? v.text() : std::string();
-}
 
 std::string verdoppelt(std::string_view t, char c) {
   std::string out;

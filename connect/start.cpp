@@ -17,6 +17,7 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -27,13 +28,10 @@
 
 namespace qx::connect {
 
+using intern::textVar;
+
 namespace {
 
-std::string textVar(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : std::string();
-}
 
 std::string feld(table::WorkArea* a, const char* name) {
   const Value v = a->get(std::string_view(name));

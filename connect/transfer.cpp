@@ -28,6 +28,7 @@
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -37,24 +38,14 @@
 
 namespace qx::connect {
 
+using intern::textVar;
+using intern::feldText;
+using intern::sekunden;
+
 namespace {
 
-std::string textVar(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : std::string();
-}
 
-std::string feldText(table::WorkArea* a, const char* name) {
-  if (a->fieldPos(name) == 0) return {};
-  const Value v = a->get(std::string_view(name));
-  return v.isText() ? v.text() : std::string();
-}
 
-long long sekunden() {
-  const Value s = lang::callFunction("SECONDS");
-  return s.isNumber() ? static_cast<long long>(s.asDouble()) : 0;
-}
 
 void fehler(const std::string& t) { QxCo_LogEintrag("QXCO_FEHLER", t); }
 void protokoll(const std::string& t) { QxCo_LogEintrag("QXCO_PROTOKOLL", t); }

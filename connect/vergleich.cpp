@@ -24,6 +24,7 @@
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -34,18 +35,14 @@
 
 namespace qx::connect {
 
+using intern::textVar;
+using intern::feldText;
+using intern::sekunden;
+using intern::loeschen;
+
 namespace {
 
-std::string textVar(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : std::string();
-}
 
-std::string feldText(table::WorkArea* a, const char* name) {
-  const Value v = a->get(std::string_view(name));
-  return v.isText() ? v.text() : std::string();
-}
 
 void progressEnde() {
   Value p;
@@ -61,10 +58,6 @@ void progressWeiter() {
 
 void fehler(const std::string& text) { QxCo_LogEintrag("QXCO_FEHLER", text); }
 
-long long sekunden() {
-  const Value s = lang::callFunction("SECONDS");
-  return s.isNumber() ? static_cast<long long>(s.asDouble()) : 0;
-}
 
 bool gleicheStruktur(const table::Structure& a, const table::Structure& b) {
   if (a.size() != b.size()) return false;
@@ -73,10 +66,6 @@ bool gleicheStruktur(const table::Structure& a, const table::Structure& b) {
   return true;
 }
 
-void loeschen(const std::string& datei) {
-  std::error_code ec;
-  if (os::exists(datei)) os::deleteFile(datei, ec);
-}
 
 // The name less its extension (the last four characters).
 std::string stamm(const std::string& datei) { return datei.size() > 4 ? datei.substr(0, datei.size() - 4) : datei; }

@@ -15,6 +15,7 @@
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -24,18 +25,12 @@
 
 namespace qx::connect {
 
+using intern::textVar;
+using intern::feldText;
+
 namespace {
 
-std::string textVar(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : std::string();
-}
 
-std::string feldText(table::WorkArea* a, const char* name) {
-  const Value v = a->get(std::string_view(name));
-  return v.isText() ? v.text() : std::string();
-}
 
 int sekunden(const std::string& hhmmss) {
   if (hhmmss.size() < 8) return -1;

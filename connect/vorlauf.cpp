@@ -26,6 +26,7 @@
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -35,23 +36,14 @@
 
 namespace qx::connect {
 
+using intern::textVar;
+using intern::feldText;
+using intern::sekunden;
+
 namespace {
 
-std::string textVar(std::string_view name) {
-  Value v;
-  if (!lang::tryGetVariable(name, v)) return {};
-  return v.isText() ? v.text() : std::string();
-}
 
-std::string feldText(table::WorkArea* a, const char* name) {
-  const Value v = a->get(std::string_view(name));
-  return v.isText() ? v.text() : std::string();
-}
 
-long long sekundenSeitMitternacht() {
-  const Value s = lang::callFunction("SECONDS");
-  return s.isNumber() ? static_cast<long long>(s.asDouble()) : 0;
-}
 
 void progressEnde(const Value& p) {
   if (auto pr = progressOf(p)) pr->ende();
@@ -80,7 +72,7 @@ bool pruefeMandant() {
 }
 
 int QxCo_LaufVorlauf(bool pruefung, std::string_view stufe) {
-  const long long start = sekundenSeitMitternacht();
+  const long long start = sekunden();
   const std::string verz = mandantVerz();
   lang::PrivateScope scope;
   lang::declarePrivate("nDateien", Value(0));
@@ -125,7 +117,7 @@ int QxCo_LaufVorlauf(bool pruefung, std::string_view stufe) {
   QxStrfile(ergebnis == 0 ? "FERTIG" : "FEHLER", vorlaufMarke(), false);
   const Value n = lang::getVariable("nDateien");
   QxCo_LogEintrag("QXCO_PROTOKOLL", "VELKA Vorbereitung beendet: " + StrTrim(n) + " Datenbanken in " +
-                                        std::to_string(sekundenSeitMitternacht() - start) + " Sek.");
+                                        std::to_string(sekunden() - start) + " Sek.");
   progressEnde(lang::getVariable("XP_Progress"));
   return ergebnis;
 }
