@@ -945,6 +945,26 @@ TEST_F(ConnectMandant, DirectoryDefinitionsAreNumberedAndTheirMasksSplit) {
   EXPECT_EQ(datei("CO/1/VERGL/VERZ11.DBF"), "<fehlt>");
 }
 
+// The connect window: the clients in the table's order, the first one
+// chosen and opened (a client without main folder in the current folder),
+// the window shown until Esc, the client's tables closed afterwards.
+TEST_F(ConnectMandant, TheConnectWindowShowsTheClientsAndOpensTheFirst) {
+  demoMasken(dir_.path(), {"QxCo_Mandanten.MSK"});
+  lang::declarePublic("cQXLaufwerk", Value("T:"));
+  lang::declarePublic("cQXHauptVerzeichnis", Value("\\"));
+  table::closeAll();
+  // The catalogue entry of the installation is the accounting's; here the
+  // table is opened as the window opens it when no catalogue is there.
+  lang::declarePublic("cGesehen", Value(""));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := Variable2Text(aMandanten) + '|' + cMandantWahl + '|' + "
+                    "IIF(SELECT('COKOPF') > 0, 'offen', 'zu')\", 'QxCo_Mandanten.MSK'}, 27})");
+  table::useArea(true, "DBFNTX", "T:\\QXCO_SYS.DBF", "CONNECTSYS", true);
+  EXPECT_EQ(QxCo_Start(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "{{\"Mandant 10\",\"10        \"},{\"Mandant 1\",\"1         \"}}|10        |offen");
+  EXPECT_EQ(table::areaByAlias("COKOPF"), nullptr);
+  setProgramFile("");
+}
+
 // Changing the chosen client closes the old client's tables and opens the
 // new one's; choosing the open client again reopens nothing.
 TEST_F(ConnectMandant, ChangingTheClientOpensTheChosenOne) {

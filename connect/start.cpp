@@ -60,7 +60,8 @@ int QxCo_Start() {
   lang::declarePrivate("cLogWahl", Value("P"));
   lang::declarePrivate("cLogVerz", Value());
 
-  opendbf("QXCO_SYS", "CONNECTSYS", {}, false);
+  // CONNECTSYS stays open after the window (a second start finds it open).
+  if (!table::areaByAlias("CONNECTSYS")) opendbf("QXCO_SYS", "CONNECTSYS", {}, false);
   table::WorkArea* s = table::areaByAlias("CONNECTSYS");
   if (!s) return 0;
   Value liste = lang::getVariable("aMandanten");
