@@ -46,7 +46,10 @@ start)
   # come up is tried again on another one.
   for _try in 1 2 3; do
     port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-    as_server 86400 setsid mariadbd --no-defaults --datadir="$data/db" --port="$port" --bind-address=127.0.0.1 \
+    # The server in a session of its own, with no timeout or shell above it
+    # that could take it down when the starting test ends.
+    if [ "$(id -u)" -eq 0 ]; then run=(setsid setpriv --reuid=mysql --regid=mysql --init-groups --); else run=(setsid); fi
+    "${run[@]}" mariadbd --no-defaults --datadir="$data/db" --port="$port" --bind-address=127.0.0.1 \
       --socket="$data/sock" --pid-file="$data/pid" --log-error="$data/err.log" --skip-name-resolve \
       --character-set-server=latin1 </dev/null >/dev/null 2>&1 &
     up=0

@@ -65,6 +65,8 @@ int QxCo_SQLConnect() {
   lang::setVariable("oSession", sessionValue(session));
   if (!session->isConnected()) {
     QxCo_LogEintrag("QXCO_FEHLER", "SQL: Verbindung zum SQL-Server konnte nicht hergestellt werden!");
+    // The driver's reason on the same line (it holds no password).
+    if (!session->lastError().empty()) QxCo_LogEintrag("QXCO_FEHLER", "; " + session->lastError());
     session->disconnect();
     return 1;
   }
