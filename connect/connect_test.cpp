@@ -965,6 +965,38 @@ TEST_F(ConnectMandant, TheConnectWindowShowsTheClientsAndOpensTheFirst) {
   setProgramFile("");
 }
 
+// The edit of one definition's pre-run settings: saved when the form is
+// left with "Speichern", nothing stored when it is left with Esc.
+TEST_F(ConnectMandant, ThePreRunSettingsOfADefinitionAreEdited) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  demoMasken(dir_.path(), {"QxCo_DefVorlaufEdit.MSK"});
+  definitionen({{"01", "Kategorien", "E", "DBF ", "1", "", "Alt()"}});
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  k->goTop();
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFunktion := 'QxCo_Vorlauf(1)'\"}, {'EVAL', \"cEMNoIns := 'J'\"}, "
+                    "{'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_DefVorlaufEdit(), 0);
+  k->goTop();
+  EXPECT_EQ(k->get(std::string_view("FUNKTION")).text(), "QxCo_Vorlauf(1)");
+  EXPECT_EQ(k->get(std::string_view("EXP_NOINS")).text(), "J");
+  EXPECT_EQ(k->get(std::string_view("STUFE")).text(), "1");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFunktion := 'Verworfen()'\"}, {'CLICK', 'ABBRUCH'}})");
+  EXPECT_EQ(QxCo_DefVorlaufEdit(), 0);
+  k->goTop();
+  EXPECT_EQ(k->get(std::string_view("FUNKTION")).text(), "QxCo_Vorlauf(1)");
+  // The list of the definitions opens on the chosen client and ends with Esc.
+  demoMasken(dir_.path(), {"QxCo_DefVorlauf.MSK"});
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  lang::declarePublic("cListe", Value(""));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cListe := STR(LEN(oProjekt:aBrowser), 1)\"}, 27})");
+  EXPECT_EQ(QxCo_DefVorlauf(), 0);
+  EXPECT_EQ(lang::getVariable("cListe").text(), "1");
+  setProgramFile("");
+}
+
 // Changing the chosen client closes the old client's tables and opens the
 // new one's; choosing the open client again reopens nothing.
 TEST_F(ConnectMandant, ChangingTheClientOpensTheChosenOne) {
