@@ -363,6 +363,16 @@ TEST(ConnectPasswort, APasswordIsKeptSealedAndOpenedOnlyForTheLogin) {
   env.set("QX_CONNECT_KEYFILE", keyFile);
   const std::string g = passwortSchuetzen("Sehr-Geheim");
   ASSERT_EQ(g.substr(0, 7), "QXENC1:");
+  // The form survives the INI it rests in, whatever the random nonce gives
+  // (a "//" there would begin a comment).
+  for (int i = 0; i < 200; ++i) {
+    const std::string x = passwortSchuetzen("p");
+    EXPECT_EQ(x.find_first_of("/+\"'"), std::string::npos) << x;
+    std::string zurueck;
+    ASSERT_TRUE(passwortKlar(INIFind(INIRead("[SQL]\r\nPASSWORT=\"" + x + "\"\r\n"), Value("SQL"), "PASSWORT").text(),
+                             zurueck)) << x;
+    EXPECT_EQ(zurueck, "p");
+  }
   EXPECT_EQ(g.find("Sehr-Geheim"), std::string::npos);
   EXPECT_NE(passwortSchuetzen("Sehr-Geheim"), g);  // a fresh nonce each time
   const auto perms = std::filesystem::status(keyFile).permissions();

@@ -1,6 +1,8 @@
 // Passwords of the clients' [SQL] and [FTP] settings at rest.
 //
-// Protected form:  "QXENC1:" + base64( nonce (12 bytes) | cipher text | tag (16 bytes) )
+// Protected form:  "QXENC1:" + base64url( nonce (12 bytes) | cipher text | tag (16 bytes) )
+// (the URL alphabet, "-" and "_" for "+" and "/": a "//" would begin a
+// comment in the INI dialect the form rests in).
 // AES-256-GCM under the installation's connect key: 32 random bytes, kept
 // as 64 hex digits in a key file outside the client table
 // ($QX_CONNECT_KEYFILE, else ~/.config/qx/connect.key), made with mode
@@ -73,10 +75,13 @@ std::string base64(const std::vector<unsigned char>& d) {
   std::string out(4 * ((d.size() + 2) / 3) + 1, '\0');
   const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), d.data(), static_cast<int>(d.size()));
   out.resize(static_cast<std::size_t>(n));
+  for (char& c : out) c = c == '+' ? '-' : c == '/' ? '_' : c;
   return out;
 }
 
-bool unbase64(std::string_view t, std::vector<unsigned char>& out) {
+bool unbase64(std::string_view text, std::vector<unsigned char>& out) {
+  std::string t(text);
+  for (char& c : t) c = c == '-' ? '+' : c == '_' ? '/' : c;
   if (t.empty() || t.size() % 4 != 0) return false;
   out.assign(t.size() / 4 * 3 + 1, 0);
   const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(t.data()), static_cast<int>(t.size()));
