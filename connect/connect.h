@@ -16,13 +16,22 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/lang/value.h"
+#include "platform/odbc/odbc.h"
 #include "platform/table/dbf_format.h"
+
+namespace qx::table {
+class WorkArea;
+}
 
 namespace qx::connect {
 
 using lang::Value;
+using odbc::OdbcSession;
+using odbc::sessionOf;
+using odbc::sessionValue;
 
 // ---- definition tables -----------------------------------------------------
 
@@ -49,6 +58,131 @@ int QxCo_CloseMandant();
 // Creates the folders and the six empty tables of the client CONNECTSYS
 // stands on (an existing table is replaced by an empty one).
 int QxCo_erstelleMandant();
+// Brings the tables of the client CONNECTSYS stands on to the current
+// layouts: 0 nothing changed, 1 a table was rebuilt, -1 failure (shown).
+// A table is rebuilt beside the old one and swapped in only when every
+// record is in it; the old file stays as <table>.ALT.DBF.
+int QxCo_MandantStrukturAbgleich();
+// Puts CONNECTSYS on the client with this number (without the field's
+// trailing blanks); false when there is none.
+bool stehtAufMandant(std::string_view nummer);
+// Is the ODBC engine in the list of loaded engines?
+bool odbcGeladen();
+
+// ---- the connect window ----------------------------------------------------
+
+int QxCo_Start();
+int QxCo_MandantWechsel();
+int QxCo_HauptVerzEdit();
+
+// ---- the pre-run ---------------------------------------------------------
+
+// The chosen-client check of the runs and dialogs (message box when it
+// fails): cMandantWahl in CONNECTSYS and the client's tables open.
+bool pruefeMandant();
+// Runs the pre-run functions of the export definitions (level "0": all);
+// 1 when the check failed or a function failed.
+int QxCo_LaufVorlauf(bool pruefung = true, std::string_view stufe = "0");
+int QxCo_DefVorlauf();
+int QxCo_DefVorlaufEdit();
+int QxCo_KatAktiv();
+// The pass marker of the client's pre-run tables, and whether the last
+// pass ended cleanly.
+std::string vorlaufMarke();
+bool vorlaufFertig();
+
+// ---- field lists ------------------------------------------------------------
+
+// Brings the field list of every export table definition in line with its
+// pre-run table (a table that cannot be opened leaves its list alone).
+int QxCo_PosUpdateLauf();
+// Rewrites the current definition's field list from the private aStruktur.
+int QxCo_PosUpdateDBF();
+// Rewrites the current import definition's field list from its compare
+// table (IMPTRANSFER ABGLEICH-DBF); 1 when that table cannot be opened.
+int QxCo_ImpDefPosUpdate();
+
+// A structure from its array form {{name, type, len, dec}, ...}.
+table::Structure strukturAusWert(const Value& a);
+
+// ---- the compare run -------------------------------------------------------
+
+// The compare of the export definitions (table and directory
+// definitions); 1 when the check
+// (ohnePruefung false) fails.
+int QxCo_LaufVergleich(bool ohnePruefung = true, std::string_view stufe = "0");
+int QxCo_LaufVergleichDBF();
+// Opens VERGL\<datei> as VERGL, made or adapted to the structure; -1 when
+// it could not be adapted (ORIG closed, logged).
+int QxCo_OpenVerglDBF(std::string_view dateiname, const table::Structure& soll);
+
+// The compare of the directory definitions (files of a folder by masks,
+// copied to EXPORT\VERZ<nummer>\ when new or changed).
+int QxCo_LaufVergleichVerz();
+// The layout of a directory definition's compare table.
+const table::Structure& verzVerglStruktur();
+// Does a file differ from its compare record (none found, other size or
+// date, or a time shifted by other than exactly one hour)?
+bool dateiGeaendert(table::WorkArea* vergl, bool gefunden, double groesse, const std::string& datum,
+                    const std::string& zeit);
+
+// ---- the compare definition dialogs ---------------------------------------------
+
+// The masks of a masks text ("*.jpg, *.png"): split at the commas and
+// trimmed; false when one is empty or holds a quote, brace, semicolon or
+// folder separator.
+bool maskenListe(std::string_view text, std::vector<std::string>& masken);
+int QxCo_DefVergleich();
+int QxCo_DefVergleichEdit();
+int QxCo_DefVergleichFeldAktiv();
+int QxCo_DefVergleichVerzEdit(bool neu = false);
+bool QxCo_DefVergleichVerzEditMaskenPruef();
+int QxCo_DefVergleichVerzLoesch();
+int QxCo_DefVergleichDBFLoesch();
+
+// ---- SQL mapping and values --------------------------------------------------
+
+// Is "/SHOP-DEBUG" among the start parameters (CP_START)?
+bool shopDebug();
+// A table or column name quoted in the dialect's form (MySQL `name`,
+// PostgreSQL "schema"."table"), quotes inside doubled.
+std::string sqlName(std::string_view name, bool postgres);
+// A text as SQL string literal (for the protocol log only: values go as
+// bound parameters).
+std::string sqlLiteral(std::string_view t, bool postgres);
+// The statement with its "?" markers written as literals (for the log).
+std::string mitWerten(std::string_view sql, const std::vector<std::string>& werte, bool postgres);
+// The mapping list of a definition: {table number, column, value
+// expression} per entry, by table number.
+Value QxCo_ErmittleSQLFelder(std::string_view nummer, bool vorbelegen = true);
+// The column names of an SQL table as the database reports them (none for
+// a table it does not have; PostgreSQL: "schema.table").
+std::vector<std::string> sqlSpalten(OdbcSession& s, const std::string& tabelle, bool postgres);
+std::string QxCo_getSQLWert(std::string_view tabelle, std::string_view feld, std::string_view kennWert);
+Value QxCo_getNextAutoIncrementValue(std::string_view tabelle);
+std::string QxCo_SQLDatum(std::string_view datum, long long tage);
+Value QxCo_CheckSQLFeld(const Value& wert);
+int QxCo_LaufTransferSQLDisconnect();
+
+// ---- the transfer definition dialogs ------------------------------------------
+
+int QxCo_DefTransfer();
+int QxCo_DefTransferEdit();
+int QxCo_DefTransferEditFeldwahl(int zeile);
+int QxCo_DefTransferEditVorbeleg(bool aktualisieren = true);
+int QxCo_DefTransferEditGeaendert(std::string_view variable, int zeile);
+int QxCo_DefTransferEditSpeichern();
+int QxCo_DefTransferEditVerz();
+int QxCo_DefTransferKennFeld();
+int QxCo_DefUebernahmeLauf();
+
+// ---- the transfer run ------------------------------------------------------
+
+// Sends the differences of the table definitions (and the directory
+// definitions, where that part is present); 1 when the check fails or a
+// record could not be sent (it stays unsent for the next run).
+int QxCo_LaufTransfer(bool ohnePruefung = true, std::string_view stufe = "0");
+int QxCo_LaufTransferDBFs();
 
 // ---- logs ------------------------------------------------------------------
 
@@ -57,6 +191,31 @@ int QxCo_erstelleMandant();
 // with ";" continues the last line.  A file last written on another
 // working day is begun anew (the day's file of a month before).
 int QxCo_LogEintrag(std::string_view name, std::string_view text);
+// The last n lines of a file, the last line first; elements without a
+// line stay nil.  A missing or empty file gives {"", nil, ...}.
+Value QxMemoReadB(std::string_view file, int n);
+// Fills aLog with the last 10 lines of the day's protocol and error logs;
+// refresh: the window's log list is redrawn.
+int QxCo_LogUpdate(bool refresh = true);
+int QxLogDisplay(std::string_view verz, std::string_view name);
+// Appends "[date time] text" CR LF to the file named by cLogDatei.
+int QxConnect_LogSchreiben(std::string_view text);
+
+// ---- passwords at rest -----------------------------------------------------
+
+// The protected form of a password ("QXENC1:" + base64 of nonce, cipher
+// text and tag; AES-256-GCM with the installation's connect key).  The key
+// file lives outside the client table: $QX_CONNECT_KEYFILE, else
+// ~/.config/qx/connect.key, made with mode 0600 at the first use; a key
+// file that others may read is refused.  "" when no key can be had.
+std::string passwortSchuetzen(std::string_view klar);
+// The plain password of a stored value: a protected form decrypted, a
+// plain value as it stands; "" (and false) for a protected form that
+// cannot be opened with this key.
+bool passwortKlar(std::string_view gespeichert, std::string& klar);
+// Rewrites plain PASSWORT values of [SQL] and [FTP] in the protected form;
+// true when one was rewritten.
+bool iniPasswoerterSchuetzen(Value& ini);
 
 // ---- SQL session -----------------------------------------------------------
 

@@ -1,16 +1,25 @@
-// The connect library's pieces that need no database: the connection text
+// The connect library's functions that need no database: the connection text
 // of a client's [SQL] settings, the layouts of the definition tables, and
 // the delete run's refusal of a cut-off day that is not eight digits.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <set>
+#include <initializer_list>
+#include <cstdio>
+#include <tuple>
 #include <filesystem>
+#include <vector>
 #include <string>
 
+#include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
 #include "connect/connect.h"
-#include "connect/odbc.h"
+#include "platform/odbc/odbc.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/bulk.h"
@@ -87,15 +96,16 @@ TEST(ConnectQuarn, ACutOffDayThatIsNotEightDigitsIsRefused) {
 // A connection that cannot stand is no session, and says why without the
 // connection text.
 TEST(ConnectSql, ASessionThatCannotConnectIsNone) {
+  ASSERT_TRUE(odbc::odbcEngine());
   OdbcSession s("DBE=ODBCDBE;DRIVER={Kein Treiber};SERVER=x;PASSWORD=streng-geheim");
   EXPECT_FALSE(s.isConnected());
   EXPECT_FALSE(s.lastError().empty());
   EXPECT_EQ(s.lastError().find("streng-geheim"), std::string::npos) << s.lastError();
   EXPECT_FALSE(s.execute("DELETE FROM buch", {}));
-  EXPECT_TRUE(odbcEngineLoaded());
-  const int loads = engineLoads();
-  EXPECT_TRUE(odbcEngine());
-  EXPECT_EQ(engineLoads(), loads);
+  EXPECT_TRUE(odbc::odbcEngineLoaded());
+  const int loads = odbc::engineLoads();
+  EXPECT_TRUE(odbc::odbcEngine());
+  EXPECT_EQ(odbc::engineLoads(), loads);
 }
 
 // A client table of two clients on drive T: (a temp folder), CONNECTSYS
@@ -117,6 +127,9 @@ class ConnectMandant : public ::testing::Test {
     }
     lang::declarePublic("cp_datum", Value("16.05.2024"));
     lang::declarePublic("cp_sbnr", Value("007"));
+    // The forms' last key and the menu choice, as the program declares them.
+    lang::declarePublic("n_lKey", Value(0));
+    lang::declarePublic("c_hwahl", Value(""));
   }
   void TearDown() override {
     QxCo_CloseMandant();
@@ -160,10 +173,11 @@ TEST_F(ConnectMandant, AClientIsFoundByItsNumberAndMadeOnItsFirstOpening) {
   EXPECT_EQ(INIFind(lang::getVariable("aMandantINI"), Value("SQL"), "SERVERNAME").text(), "db10");
 }
 
-// The day's log: a second entry of the same working day is added, a
-// ";" text continues the line, and the first entry on the same day of the
-// next month begins the file anew.
-TEST_F(ConnectMandant, TheDaysLogKeepsTheEntriesOfItsLastWorkingDay) {
+// The day's log: a second entry of the same day is added, a ";" text
+// continues the line; a working date other than the computer's keeps the
+// entries (the file was written today), and a file last written a month
+// ago is begun anew.
+TEST_F(ConnectMandant, TheDaysLogKeepsTheEntriesOfTheDayItWasWritten) {
   lang::PrivateScope scope;
   lang::declarePrivate("aMandantINI", Value(""));
   lang::declarePrivate("cLogVerz", Value(""));
@@ -176,13 +190,846 @@ TEST_F(ConnectMandant, TheDaysLogKeepsTheEntriesOfItsLastWorkingDay) {
   EXPECT_NE(t.find(" 007: erste\r\n16.05.2024 "), std::string::npos) << t;
   const std::string ende = " 007: zweite; und mehr";
   EXPECT_EQ(t.substr(t.size() - ende.size()), ende) << t;
+  // Another working date on the same computer day: added, nothing wiped.
   lang::setVariable("cp_datum", Value("16.06.2024"));
+  QxCo_LogEintrag("QXCO_FEHLER", "dritte");
+  t = datei("CO/1/LOG/QXCO_FEHLER16.LOG");
+  EXPECT_NE(t.find("erste"), std::string::npos) << t;
+  EXPECT_EQ(t.substr(t.size() - 12), " 007: dritte") << t;
+  // The file last written a month ago: begun anew.
+  const std::filesystem::path f = std::filesystem::path(dir_.path()) / "CO/1/LOG/QXCO_FEHLER16.LOG";
+  std::filesystem::last_write_time(f, std::filesystem::last_write_time(f) - std::chrono::hours(24 * 31));
   QxCo_LogEintrag("QXCO_FEHLER", "neu");
   t = datei("CO/1/LOG/QXCO_FEHLER16.LOG");
   EXPECT_EQ(t.find("erste"), std::string::npos) << t;
   EXPECT_EQ(t.substr(0, 13), "\r\n16.06.2024 ") << t;
   EXPECT_EQ(t.substr(t.size() - 9), " 007: neu") << t;
   EXPECT_EQ(datei("CO/1/LOG/QXCO_PROTOKOLL16.LOG"), "<fehlt>");
+}
+
+// The last lines of a file, newest first, for files of every shape: the
+// empty first line of a log, lines longer than a block, a file shorter
+// than a block, a missing file, a count below the lines there are.
+TEST(ConnectLog, TheLastLinesComeNewestFirst) {
+  os::test::TempDir dir;
+  const std::string lang(700, 'x');
+  struct Fall {
+    std::string inhalt;
+    int n;
+    std::vector<const char*> erwartet;  // nullptr: nil
+  };
+  std::string viele;
+  for (int i = 1; i <= 3000; ++i) viele += "\r\nZeile " + std::to_string(i);
+  const std::vector<Fall> faelle = {
+      {"\r\neins\r\nzwei\r\ndrei", 10, {"drei", "zwei", "eins", "", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}},
+      {"kurz", 3, {"kurz", nullptr, nullptr}},
+      {"a\r\n" + lang + "\r\nb", 3, {"b", lang.c_str(), "a"}},
+      {"", 2, {"", nullptr}},
+      {viele, 3, {"Zeile 3000", "Zeile 2999", "Zeile 2998"}},
+      {"x\r\n", 2, {"", "x"}},
+  };
+  int k = 0;
+  for (const Fall& f : faelle) {
+    const std::string name = (std::filesystem::path(dir.path()) / ("f" + std::to_string(k++) + ".log")).string();
+    os::test::writeFile(name, f.inhalt);
+    const Value a = QxMemoReadB(name, f.n);
+    ASSERT_TRUE(a.isArray());
+    ASSERT_EQ(a.arr().items.size(), f.erwartet.size()) << f.inhalt.substr(0, 40);
+    for (std::size_t i = 0; i < f.erwartet.size(); ++i) {
+      SCOPED_TRACE(std::to_string(k) + "/" + std::to_string(i));
+      if (f.erwartet[i] == nullptr) {
+        EXPECT_TRUE(a.arr().items[i].isNil());
+      } else {
+        ASSERT_TRUE(a.arr().items[i].isText());
+        EXPECT_EQ(a.arr().items[i].text(), f.erwartet[i]);
+      }
+    }
+  }
+  const Value fehlt = QxMemoReadB((std::filesystem::path(dir.path()) / "nichtda.log").string(), 2);
+  ASSERT_EQ(fehlt.arr().items.size(), 2u);
+  EXPECT_EQ(fehlt.arr().items[0].text(), "");
+  EXPECT_TRUE(fehlt.arr().items[1].isNil());
+}
+
+// An older layout of QXCO_P (without VERGLAKTIV and INI, FELDNAME shorter)
+// is rebuilt with every record; tables already current are left as they
+// are (result 0, no file touched); a client without tables is no failure.
+TEST_F(ConnectMandant, TheMigrationKeepsEveryRecordOfAnOlderLayout) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(stehtAufMandant("1"));
+  EXPECT_EQ(QxCo_MandantStrukturAbgleich(), 0);  // no tables yet
+  EXPECT_EQ(datei("CO/1/DATEN/QXCO_K.DBF"), "<fehlt>");
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  QxCo_CloseMandant();
+  ASSERT_TRUE(stehtAufMandant("1"));
+  EXPECT_EQ(QxCo_MandantStrukturAbgleich(), 0);
+  // QXCO_P in an older layout with three records.
+  const std::string p = "T:\\CO\\1\\DATEN\\QXCO_P.DBF";
+  std::filesystem::remove(std::filesystem::path(dir_.path()) / "CO/1/DATEN/QXCO_P.DBF");
+  table::createTable(p, {{"NUMMER", 'C', 2, 0}, {"POSNR", 'C', 3, 0}, {"FELDNAME", 'C', 12, 0}, {"FELDTYP", 'C', 1, 0},
+                         {"FELDLAENGE", 'N', 3, 0}, {"FELDDEZ", 'N', 3, 0}, {"AENDDAT", 'C', 8, 0}, {"AENDZEIT", 'C', 8, 0}},
+                     "DBFNTX");
+  {
+    table::WorkArea* a = table::useArea(true, "DBFNTX", p, "ALTP", false);
+    for (int i = 1; i <= 3; ++i) {
+      a->append();
+      a->put("NUMMER", Value("01"));
+      a->put("POSNR", Value("00" + std::to_string(i)));
+      a->put("FELDNAME", Value("FELD" + std::to_string(i)));
+      a->put("FELDLAENGE", Value(10 * i));
+    }
+    table::closeArea();
+  }
+  const std::string vorherK = datei("CO/1/DATEN/QXCO_K.DBF");
+  ASSERT_TRUE(stehtAufMandant("1"));
+  EXPECT_EQ(QxCo_MandantStrukturAbgleich(), 1);
+  EXPECT_EQ(datei("CO/1/DATEN/QXCO_K.DBF"), vorherK);
+  table::WorkArea* a = table::useArea(true, "DBFNTX", p, "NEUP", true);
+  table::Structure soll;
+  QxCo_DBFStru("QXCO_P", soll);
+  ASSERT_EQ(a->structure().size(), soll.size());
+  EXPECT_EQ(a->structure()[2].len, 20);
+  ASSERT_EQ(a->lastRec(), 3u);
+  a->goTo(3);
+  EXPECT_EQ(a->get(std::string_view("FELDNAME")).text().substr(0, 5), "FELD3");
+  EXPECT_EQ(a->get(std::string_view("FELDLAENGE")).asDouble(), 30);
+  EXPECT_EQ(a->get(std::string_view("VERGLAKTIV")).text(), " ");
+  table::closeArea();
+  EXPECT_NE(datei("CO/1/DATEN/QXCO_P.ALT.DBF"), "<fehlt>");
+  EXPECT_EQ(datei("CO/1/DATEN/QXCO_P.NEU.DBF"), "<fehlt>");
+  // A second migration finds everything current.
+  ASSERT_TRUE(stehtAufMandant("1"));
+  EXPECT_EQ(QxCo_MandantStrukturAbgleich(), 0);
+}
+
+// A migration that cannot build the new table leaves the records in the
+// table under its own name (not only in a side file) and says so.
+TEST_F(ConnectMandant, AFailedMigrationLeavesTheTableWhole) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  QxCo_CloseMandant();
+  const std::string k = "T:\\CO\\1\\DATEN\\QXCO_SQLK.DBF";
+  std::filesystem::remove(std::filesystem::path(dir_.path()) / "CO/1/DATEN/QXCO_SQLK.DBF");
+  table::createTable(k, {{"LFDNR", 'C', 3, 0}, {"TABELLE", 'C', 40, 0}}, "DBFNTX");
+  {
+    table::WorkArea* a = table::useArea(true, "DBFNTX", k, "ALTK", false);
+    a->append();
+    a->put("TABELLE", Value("artikel"));
+    table::closeArea();
+  }
+  // The side file's name is taken by a folder: the new table cannot be made.
+  std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "CO/1/DATEN/QXCO_SQLK.NEU.DBF/x");
+  lang::evalCommand("GuiTestScript({13})");
+  ASSERT_TRUE(stehtAufMandant("1"));
+  EXPECT_EQ(QxCo_MandantStrukturAbgleich(), -1);
+  table::WorkArea* a = table::useArea(true, "DBFNTX", k, "ALTK", true);
+  ASSERT_EQ(a->lastRec(), 1u);
+  a->goTop();
+  EXPECT_EQ(a->get(std::string_view("TABELLE")).text().substr(0, 7), "artikel");
+  table::closeArea();
+}
+
+// A client whose QXCO_K.DBF went missing is made again, but its other
+// tables keep their records.
+TEST_F(ConnectMandant, MakingAClientKeepsTheTablesThatExist) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  table::WorkArea* pos = table::areaByAlias("COPOS");
+  pos->append();
+  pos->put("NUMMER", Value("01"));
+  pos->put("FELDNAME", Value("ARTNR"));
+  pos->unlock();
+  QxCo_CloseMandant();
+  std::filesystem::remove(std::filesystem::path(dir_.path()) / "CO/1/DATEN/QXCO_K.DBF");
+  std::filesystem::remove(std::filesystem::path(dir_.path()) / "CO/1/DATEN/QXCO_K.NTX");
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  EXPECT_EQ(table::areaByAlias("COPOS")->lastRec(), 1u);
+  EXPECT_EQ(table::areaByAlias("COKOPF")->lastRec(), 0u);
+}
+
+// Passwords at rest: the protected form holds no trace of the password,
+// opens again to it, and the login text carries the plain password; the
+// key file is the account's alone, and one others may read is refused.
+TEST(ConnectPasswort, APasswordIsKeptSealedAndOpenedOnlyForTheLogin) {
+  os::test::TempDir dir;
+  os::test::EnvGuard env;
+  const std::string keyFile = (std::filesystem::path(dir.path()) / "k" / "connect.key").string();
+  env.set("QX_CONNECT_KEYFILE", keyFile);
+  const std::string g = passwortSchuetzen("Sehr-Geheim");
+  ASSERT_EQ(g.substr(0, 7), "QXENC1:");
+  // The form survives the INI it rests in, whatever the random nonce gives
+  // (a "//" there would begin a comment).
+  for (int i = 0; i < 200; ++i) {
+    const std::string x = passwortSchuetzen("p");
+    EXPECT_EQ(x.find_first_of("/+\"'"), std::string::npos) << x;
+    std::string zurueck;
+    ASSERT_TRUE(passwortKlar(INIFind(INIRead("[SQL]\r\nPASSWORT=\"" + x + "\"\r\n"), Value("SQL"), "PASSWORT").text(),
+                             zurueck)) << x;
+    EXPECT_EQ(zurueck, "p");
+  }
+  EXPECT_EQ(g.find("Sehr-Geheim"), std::string::npos);
+  EXPECT_NE(passwortSchuetzen("Sehr-Geheim"), g);  // a fresh nonce each time
+  const auto perms = std::filesystem::status(keyFile).permissions();
+  EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all), std::filesystem::perms::none);
+  std::string klar;
+  ASSERT_TRUE(passwortKlar(g, klar));
+  EXPECT_EQ(klar, "Sehr-Geheim");
+  ASSERT_TRUE(passwortKlar("alt-und-offen", klar));  // a plain value stays usable
+  EXPECT_EQ(klar, "alt-und-offen");
+  // A changed byte of the sealed text is refused, not read as garbage.
+  std::string kaputt = g;
+  kaputt[10] = kaputt[10] == 'A' ? 'B' : 'A';
+  EXPECT_FALSE(passwortKlar(kaputt, klar));
+  Value ini = INIRead("[SQL]\r\nSERVERNAME=\"db\"\r\nPASSWORT=\"" + g + "\"\r\n");
+  EXPECT_EQ(verbindungsText(ini), "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=db;DATABASE=;UID=;PWD=Sehr-Geheim;OPTION=3");
+  // Plain values of both sections are rewritten sealed.
+  Value offen = INIRead("[SQL]\r\nPASSWORT=\"p1\"\r\n[FTP]\r\nPASSWORT=\"p2\"\r\n");
+  EXPECT_TRUE(iniPasswoerterSchuetzen(offen));
+  for (const char* s : {"SQL", "FTP"}) {
+    const std::string v = INIFind(offen, Value(s), "PASSWORT").text();
+    EXPECT_EQ(v.substr(0, 7), "QXENC1:") << s;
+    ASSERT_TRUE(passwortKlar(v, klar));
+    EXPECT_EQ(klar, std::string(s) == "SQL" ? "p1" : "p2");
+  }
+  EXPECT_FALSE(iniPasswoerterSchuetzen(offen));
+  // A key file others may read is not used.
+  std::filesystem::permissions(keyFile, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+  EXPECT_FALSE(passwortKlar(g, klar));
+  EXPECT_EQ(passwortSchuetzen("x"), "");
+}
+
+// The definitions of client "1" for the runs: {NUMMER, NAME, EXPIMP,
+// ART, STUFE, VORLAKTIV, FUNKTION}.
+void definitionen(const std::vector<std::vector<std::string>>& zeilen) {
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  const char* felder[] = {"NUMMER", "NAME", "EXPIMP", "ART", "STUFE", "VORLAKTIV", "FUNKTION"};
+  for (const auto& z : zeilen) {
+    k->append();
+    for (std::size_t i = 0; i < z.size(); ++i) k->put(felder[i], Value(z[i]));
+    k->unlock();
+  }
+}
+
+// The pre-run visits the export definitions by number, runs each active
+// function of the level asked for, counts a result of 1 and a function
+// that breaks off as failures (the second logged with its definition), and
+// goes on with the others; the pass marker tells how the pass ended.
+TEST_F(ConnectMandant, ThePreRunRunsTheFunctionsOfTheExportDefinitionsByNumber) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  lang::declarePublic("cQXVerzeichniss", Value("\\QXFIBU\\"));
+  lang::declarePublic("aLauf", Value::newArray());
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  definitionen({{"03", "Lager", "E", "DBF ", "2", "", "AADD(aLauf, '03')"},
+                {"01", "Kategorien", "E", "DBF ", "1", "", "AADD(aLauf, '01')"},
+                {"02", "Artikel", "E", "DBF ", "", "N", "AADD(aLauf, '02')"},
+                {"10", "Import", "I", "DBF ", "", "", "AADD(aLauf, '10')"},
+                {"04", "Bilder", "E", "VERZ", "2", "", "(AADD(aLauf, '04'), 1)"},
+                {"05", "Leer", "E", "DBF ", "", "", ""}});
+  auto lauf = [] {
+    std::string t;
+    for (const Value& v : lang::getVariable("aLauf").arr().items) t += v.text() + " ";
+    lang::getVariable("aLauf").arr().items.clear();
+    return t;
+  };
+  EXPECT_EQ(QxCo_LaufVorlauf(true, "0"), 1);
+  EXPECT_EQ(lauf(), "01 03 04 ");
+  EXPECT_EQ(datei("CO/1/VORLAUF/QXCO_VORLAUF.LAUF"), "FEHLER");
+  EXPECT_EQ(QxCo_LaufVorlauf(true, "1"), 0);
+  EXPECT_EQ(lauf(), "01 ");
+  EXPECT_TRUE(vorlaufFertig());
+  EXPECT_EQ(QxCo_LaufVorlauf(true, "2"), 1);
+  EXPECT_EQ(lauf(), "03 04 ");
+  EXPECT_FALSE(vorlaufFertig());
+  // A function that breaks off with a runtime error.
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  k->goTop();
+  while (!k->eof() && k->get(std::string_view("NUMMER")).text() != "05") k->skip(1);
+  ASSERT_FALSE(k->eof());
+  k->rlock();
+  k->put("FUNKTION", Value("KEINE_SOLCHE_FUNKTION_XY()"));
+  k->unlock();
+  EXPECT_EQ(QxCo_LaufVorlauf(true, "0"), 1);
+  EXPECT_EQ(lauf(), "01 03 04 ");
+  const std::string fehler = datei("CO/1/LOG/QXCO_FEHLER16.LOG");
+  EXPECT_NE(fehler.find("Definition 05"), std::string::npos) << fehler;
+  const std::string prot = datei("CO/1/LOG/QXCO_PROTOKOLL16.LOG");
+  EXPECT_NE(prot.find("VELKA Vorbereitung gestartet"), std::string::npos) << prot;
+  EXPECT_NE(prot.find("VELKA Vorbereitung beendet: 0 Datenbanken in "), std::string::npos) << prot;
+  // The active switch: "J" becomes "N", blank or "N" become "J".
+  k->goTop();
+  EXPECT_EQ(QxCo_KatAktiv(), 0);
+  EXPECT_EQ(k->get(std::string_view("INAKTIV")).text(), "J");
+  QxCo_KatAktiv();
+  EXPECT_EQ(k->get(std::string_view("INAKTIV")).text(), "N");
+  QxCo_KatAktiv();
+  EXPECT_EQ(k->get(std::string_view("INAKTIV")).text(), "J");
+}
+
+// Without a chosen client the checked pre-run refuses and runs nothing.
+TEST_F(ConnectMandant, ThePreRunWithoutAChosenClientRunsNothing) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  lang::declarePrivate("cMandantWahl", Value("7"));
+  lang::declarePublic("cQXVerzeichniss", Value("\\QXFIBU\\"));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_LaufVorlauf(false, "0"), 1);
+  EXPECT_EQ(datei("CO/1/VORLAUF/QXCO_VORLAUF.LAUF"), "<fehlt>");
+}
+
+// The positions of definition "01", in the order of QXCO_P.NTX:
+// "POSNR FELDNAME FELDTYP FELDLAENGE FELDDEZ VERGLAKTIV AENDDAT".
+std::vector<std::string> positionen() {
+  std::vector<std::string> out;
+  table::WorkArea* p = table::areaByAlias("COPOS");
+  for (p->goTop(); !p->eof(); p->skip(1)) {
+    if (p->get(std::string_view("NUMMER")).text() != "01") continue;
+    auto t = [&](const char* f) {
+      const Value v = p->get(std::string_view(f));
+      return v.isText() ? textutil::rtrim(v.text()) : std::to_string(static_cast<int>(v.asDouble()));
+    };
+    out.push_back(t("POSNR") + " " + t("FELDNAME") + " " + t("FELDTYP") + " " + t("FELDLAENGE") + " " + t("FELDDEZ") +
+                  " " + t("VERGLAKTIV") + " " + t("AENDDAT"));
+  }
+  return out;
+}
+
+// The field list follows the pre-run table: a new list is numbered from
+// 001; a moved field keeps its settings under its new number, a longer
+// field is rewritten, a new one comes with blank settings, a removed one
+// goes (ART beside ARTNR keeps its own position); an unchanged table
+// writes nothing.
+TEST_F(ConnectMandant, TheFieldListFollowsThePreRunTable) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  definitionen({{"01", "Artikel", "E", "DBF "}, {"02", "Ohne Tabelle", "E", "DBF "}});
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  for (k->goTop(); !k->eof(); k->skip(1)) {
+    k->rlock();
+    k->put("DATEINAME", Value(k->get(std::string_view("NUMMER")).text() == "01" ? "ART.DBF" : "FEHLT.DBF"));
+    k->unlock();
+  }
+  const std::string vorl = "T:\\CO\\1\\VORLAUF\\ART.DBF";
+  auto tabelle = [&](const table::Structure& st) {
+    std::filesystem::remove(std::filesystem::path(dir_.path()) / "CO/1/VORLAUF/ART.DBF");
+    table::createTable(vorl, st, "DBFNTX");
+  };
+  tabelle({{"ARTNR", 'C', 15, 0}, {"ART", 'C', 4, 0}, {"BEZ", 'C', 30, 0}});
+  EXPECT_EQ(QxCo_PosUpdateLauf(), 0);
+  EXPECT_EQ(positionen(), (std::vector<std::string>{"001 ARTNR C 15 0  20240516", "002 ART C 4 0  20240516",
+                                                    "003 BEZ C 30 0  20240516"}));
+  // Settings on ART; then ART moves to the front, BEZ grows, NEU comes.
+  table::WorkArea* p = table::areaByAlias("COPOS");
+  for (p->goTop(); !p->eof(); p->skip(1))
+    if (textutil::rtrim(p->get(std::string_view("FELDNAME")).text()) == "ART") {
+      p->rlock();
+      p->put("VERGLAKTIV", Value("N"));
+      p->put("INI", Value("[TRANSFER]\r\nSQL1=\"x\"\r\n"));
+      p->unlock();
+    }
+  lang::setVariable("cp_datum", Value("17.05.2024"));
+  tabelle({{"ART", 'C', 4, 0}, {"ARTNR", 'C', 15, 0}, {"BEZ", 'C', 40, 0}, {"NEU", 'N', 5, 2}});
+  QxCo_PosUpdateLauf();
+  EXPECT_EQ(positionen(), (std::vector<std::string>{"001 ART C 4 0 N 20240517", "002 ARTNR C 15 0  20240517",
+                                                    "003 BEZ C 40 0  20240517", "004 NEU N 5 2  20240517"}));
+  for (p->goTop(); !p->eof(); p->skip(1))
+    if (textutil::rtrim(p->get(std::string_view("FELDNAME")).text()) == "ART") {
+      EXPECT_NE(p->get(std::string_view("INI")).text().find("SQL1"), std::string::npos);
+    }
+  // Unchanged: no new stamps.
+  lang::setVariable("cp_datum", Value("18.05.2024"));
+  QxCo_PosUpdateLauf();
+  EXPECT_EQ(positionen()[0], "001 ART C 4 0 N 20240517");
+  // A removed field goes, the ones behind it move up.
+  tabelle({{"ART", 'C', 4, 0}, {"BEZ", 'C', 40, 0}, {"NEU", 'N', 5, 2}});
+  QxCo_PosUpdateLauf();
+  EXPECT_EQ(positionen(), (std::vector<std::string>{"001 ART C 4 0 N 20240518", "002 BEZ C 40 0  20240518",
+                                                    "003 NEU N 5 2  20240518"}));
+}
+
+// An import definition without a usable compare table is refused and its
+// field list left alone.
+TEST_F(ConnectMandant, AnImportDefinitionWithoutCompareTableIsRefused) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  definitionen({{"01", "Import", "I", "DBF "}});
+  table::areaByAlias("COKOPF")->goTop();
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_ImpDefPosUpdate(), 1);
+  EXPECT_TRUE(positionen().empty());
+}
+
+// A DBF file read by an independent reader (python3-dbfread): one line
+// per record, the fields joined by "|", trailing blanks cut.
+std::string dbfLesen(const std::string& file) {
+  const std::string cmd = "/usr/bin/python3 -c \"import dbfread,sys\n"
+                          "for r in dbfread.DBF(sys.argv[1], char_decode_errors='replace'):\n"
+                          "  print('|'.join(str(v).rstrip() for v in r.values()))\" '" + file + "' 2>&1";
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// The compare run: against a missing compare table every record is new;
+// against the state sent, a changed compared field gives "A" with a copy,
+// a change only in a field not compared gives nothing, a new record "N",
+// a record gone or a compare record without partner "L"; the difference
+// list and the copy table agree in count and order, as an outside reader
+// sees them.
+TEST_F(ConnectMandant, TheCompareFindsNewChangedAndDeletedRecords) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  definitionen({{"01", "Artikel", "E", "DBF ", "1"}, {"02", "Inaktiv", "E", "DBF ", "1"}});
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  for (k->goTop(); !k->eof(); k->skip(1)) {
+    k->rlock();
+    k->put("DATEINAME", Value("ART.DBF"));
+    if (k->get(std::string_view("NUMMER")).text() == "02") k->put("INAKTIV", Value("J"));
+    k->unlock();
+  }
+  const std::string vorl = "T:\\CO\\1\\VORLAUF\\ART.DBF";
+  const table::Structure st = {{"KENNUNG", 'C', 10, 0}, {"BEZ", 'C', 20, 0}, {"PREIS", 'N', 8, 2}};
+  auto fuellen = [&](const std::string& file, const std::vector<std::tuple<const char*, const char*, double>>& z) {
+    std::string rel = file.substr(3);
+    for (char& c : rel) c = c == '\\' ? '/' : c;
+    std::filesystem::remove(std::filesystem::path(dir_.path()) / rel);
+    table::createTable(file, st, "DBFNTX");
+    table::WorkArea* a = table::useArea(true, "DBFNTX", file, "FUELL", false);
+    for (const auto& [kenn, bez, preis] : z) a->appendFilled({{1, Value(kenn)}, {2, Value(bez)}, {3, Value(preis)}});
+    table::closeArea();
+  };
+  fuellen(vorl, {{"K1", "Apfel", 1.5}, {"K2", "Birne", 2}, {"K3", "Kirsche", 3}, {"K4", "Dattel", 4}});
+  EXPECT_EQ(QxCo_LaufVergleich(true, "0"), 0);
+  const std::string kenn = std::filesystem::path(dir_.path()) / "CO/1/EXPORT/ART.KENN";
+  const std::string exp = std::filesystem::path(dir_.path()) / "CO/1/EXPORT/ART.DBF";
+  EXPECT_EQ(dbfLesen(kenn), "K1|N|1|1\nK2|N|2|1\nK3|N|3|1\nK4|N|4|1\n");
+  EXPECT_EQ(dbfLesen(exp), "K1|Apfel|1.5\nK2|Birne|2.0\nK3|Kirsche|3.0\nK4|Dattel|4.0\n");
+  EXPECT_NE(datei("CO/1/VERGL/ART.DBF"), "<fehlt>");
+  // The state sent: the four records and one the pre-run no longer has.
+  fuellen("T:\\CO\\1\\VERGL\\ART.DBF",
+          {{"K1", "Apfel", 1.5}, {"K2", "Birne", 2}, {"K3", "Kirsche", 3}, {"K4", "Dattel", 4}, {"K9", "Alt", 9}});
+  table::WorkArea* p = table::areaByAlias("COPOS");
+  for (p->goTop(); !p->eof(); p->skip(1))
+    if (textutil::rtrim(p->get(std::string_view("FELDNAME")).text()) == "PREIS") {
+      p->rlock();
+      p->put("VERGLAKTIV", Value("N"));
+      p->unlock();
+    }
+  fuellen(vorl, {{"K1", "Apfel", 1.5}, {"K2", "Birnen", 2}, {"K3", "Kirsche", 30}, {"K5", "Feige", 5}});
+  EXPECT_EQ(QxCo_LaufVergleich(true, "1"), 0);
+  EXPECT_EQ(dbfLesen(kenn), "K2|A|2|2\nK5|N|4|6\nK4|L|0|4\nK9|L|0|5\n");
+  EXPECT_EQ(dbfLesen(exp), "K2|Birnen|2.0\nK5|Feige|5.0\n");
+  // Another stage compares nothing: the files of the last compare stay.
+  EXPECT_EQ(QxCo_LaufVergleich(true, "3"), 0);
+  EXPECT_EQ(dbfLesen(kenn), "K2|A|2|2\nK5|N|4|6\nK4|L|0|4\nK9|L|0|5\n");
+  const std::string prot = datei("CO/1/LOG/QXCO_PROTOKOLL16.LOG");
+  EXPECT_NE(prot.find("Vergleichslauf beendet: 2 Dateien/Verzeichnisse in "), std::string::npos) << prot;
+}
+
+// A pre-run table gains a field: the compare table is rebuilt beside and
+// swapped in with every record (the new field empty); no side file stays.
+// A pre-run table of a pass that did not end is not compared.
+TEST_F(ConnectMandant, TheCompareTableFollowsThePreRunTableAndHalfBuiltPassesAreRefused) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  definitionen({{"01", "Artikel", "E", "DBF "}});
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  k->goTop();
+  k->rlock();
+  k->put("DATEINAME", Value("ART.DBF"));
+  k->unlock();
+  table::createTable("T:\\CO\\1\\VERGL\\ART.DBF", {{"KENNUNG", 'C', 10, 0}, {"BEZ", 'C', 20, 0}}, "DBFNTX");
+  {
+    table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\CO\\1\\VERGL\\ART.DBF", "V", false);
+    a->appendFilled({{1, Value("K1")}, {2, Value("Apfel")}});
+    a->appendFilled({{1, Value("K2")}, {2, Value("Birne")}});
+    table::closeArea();
+  }
+  table::createTable("T:\\CO\\1\\VORLAUF\\ART.DBF", {{"KENNUNG", 'C', 10, 0}, {"BEZ", 'C', 20, 0}, {"NEU", 'C', 5, 0}},
+                     "DBFNTX");
+  {
+    table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\CO\\1\\VORLAUF\\ART.DBF", "V", false);
+    a->appendFilled({{1, Value("K1")}, {2, Value("Apfel")}});
+    a->appendFilled({{1, Value("K2")}, {2, Value("Birne")}, {3, Value("x")}});
+    table::closeArea();
+  }
+  QxCo_LaufVergleich(true, "0");
+  const std::string vergl = std::filesystem::path(dir_.path()) / "CO/1/VERGL/ART.DBF";
+  EXPECT_EQ(dbfLesen(vergl), "K1|Apfel|\nK2|Birne|\n");
+  EXPECT_EQ(datei("CO/1/VERGL/$ART.DBF"), "<fehlt>");
+  const std::string kenn = std::filesystem::path(dir_.path()) / "CO/1/EXPORT/ART.KENN";
+  EXPECT_EQ(dbfLesen(kenn), "K2|A|2|2\n");
+  // A pass that is still running (or was killed) leaves the tables alone.
+  os::test::writeFile((std::filesystem::path(dir_.path()) / "CO/1/VORLAUF/QXCO_VORLAUF.LAUF").string(), "LAEUFT");
+  std::filesystem::remove(std::filesystem::path(dir_.path()) / "CO/1/VERGL/ART.DBF");
+  QxCo_LaufVergleich(true, "0");
+  EXPECT_EQ(dbfLesen(kenn), "K2|A|2|2\n");
+  EXPECT_NE(datei("CO/1/LOG/QXCO_FEHLER16.LOG").find("ART.DBF: Vorlauf nicht vollst"), std::string::npos);
+}
+
+// The demo's masks beside the program (T:\PROG), as the installation has
+// them.
+void demoMasken(const std::string& dir, std::initializer_list<const char*> namen) {
+  std::filesystem::create_directories(std::filesystem::path(dir) / "PROG");
+  // Written with CR LF, as the installation's files are.
+  for (const char* n : namen) {
+    std::string t;
+    for (char c : os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/" + n)) {
+      if (c == '\n') t += '\r';
+      t += c;
+    }
+    os::test::writeFile((std::filesystem::path(dir) / "PROG" / n).string(), t);
+  }
+  setProgramFile("T:\\PROG\\QXFWIN.EXE");
+  lang::declarePublic("cQXExeLaufwerk", Value("T:"));
+  lang::declarePublic("cQXExeVerzeichniss", Value("\\PROG\\"));
+}
+
+// The mapping lines of a field line: filled from its TRANSFER entries,
+// changes noticed against them, saved only when every line names a column
+// of the chosen table (lines without table or column remove their key);
+// the take-over maps every field to one table (numbers with their str()
+// expression) and keeps the other keys; the settings mask stores the key
+// field and switch.
+TEST_F(ConnectMandant, TheMappingLinesAreFilledCheckedAndSaved) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  demoMasken(dir_.path(), {"qxco_DefTransferUebernahmeLauf.MSK", "QxCo_DefEinstellungen.MSK"});
+  ASSERT_TRUE(lang::callFunction("Qxfile", {Value("qxco_DefTransferUebernahmeLauf.MSK")}).isTrue());
+  definitionen({{"01", "Artikel", "E", "DBF "}});
+  table::WorkArea* p = table::areaByAlias("COPOS");
+  for (const auto& [nr, feld, typ, len, dec] : std::vector<std::tuple<const char*, const char*, const char*, int, int>>{
+           {"001", "ARTNR", "C", 15, 0}, {"002", "PREIS", "N", 10, 2}}) {
+    p->appendFilled({{1, Value("01")}, {2, Value(nr)}, {3, Value(feld)}, {4, Value(typ)}, {5, Value(len)}, {6, Value(dec)},
+                     {10, Value(std::string("[TRANSFER]\r\nSQL2=") + "{\"002\",\"alt\",\"\"}\r\n")}});
+  }
+  table::areaByAlias("COSQLP")->appendFilled({{1, Value("001")}, {2, Value("artnr")}});
+  table::areaByAlias("COSQLP")->appendFilled({{1, Value("001")}, {2, Value("preis")}});
+  table::areaByAlias("COKOPF")->goTop();
+  // The take-over onto table 001.
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cTabelle := '001'\"}, {'CLICK', 'SPEICHERN'}})");
+  QxCo_DefUebernahmeLauf();
+  std::vector<std::string> inis;
+  for (p->goTop(); !p->eof(); p->skip(1)) inis.push_back(p->get(std::string_view("INI")).text());
+  ASSERT_EQ(inis.size(), 2u);
+  auto eintrag = [](const std::string& ini, const char* key) {
+    const Value a = INIFindArray(INIRead(ini), Value("TRANSFER"), key);
+    std::string t;
+    if (a.isArray())
+      for (const Value& v : a.arr().items) t += v.text() + "|";
+    return t;
+  };
+  EXPECT_EQ(eintrag(inis[0], "SQL1"), "001|artnr||") << inis[0];
+  EXPECT_EQ(eintrag(inis[1], "SQL1"), "001|preis|str(export->PREIS,10,2)|") << inis[1];
+  EXPECT_EQ(eintrag(inis[1], "SQL2"), "002|alt||") << inis[1];
+  // Esc in the take-over changes nothing.
+  lang::evalCommand("GuiTestScript({27})");
+  QxCo_DefUebernahmeLauf();
+  p->goTop();
+  EXPECT_EQ(p->get(std::string_view("INI")).text(), inis[0]);
+
+  // The mapping lines of the first field line.
+  lang::declarePrivate("tfGeaendert", Value(false));
+  lang::declarePrivate("aFeldINI", INIRead(inis[0]));
+  for (int i = 1; i <= 20; ++i)
+    for (const char* v : {"cEMTabelle", "cEMFeld", "cEMInhalt"}) lang::declarePrivate(v + std::to_string(i), Value(""));
+  QxCo_DefTransferEditVorbeleg(false);
+  EXPECT_EQ(lang::getVariable("cEMTabelle1").text(), "001");
+  EXPECT_EQ(lang::getVariable("cEMFeld1").text(), "artnr");
+  EXPECT_EQ(lang::getVariable("cEMTabelle2").text(), "002");
+  EXPECT_EQ(lang::getVariable("cEMTabelle3").text(), "000");
+  lang::setVariable("cEMFeld1", Value("artnr   "));
+  QxCo_DefTransferEditGeaendert("cEMFeld", 1);
+  EXPECT_FALSE(lang::getVariable("tfGeaendert").isTrue());
+  lang::setVariable("cEMInhalt1", Value("UPPER(EXPORT->ARTNR)"));
+  QxCo_DefTransferEditGeaendert("cEMInhalt", 1);
+  EXPECT_TRUE(lang::getVariable("tfGeaendert").isTrue());
+  // Line 2 names a column table 002 does not have: nothing is saved.
+  p->goTop();
+  lang::evalCommand("GuiTestScript({13})");
+  QxCo_DefTransferEditSpeichern();
+  EXPECT_EQ(p->get(std::string_view("INI")).text(), inis[0]);
+  // Line 2 without table: its key goes; line 1 is saved.
+  lang::setVariable("cEMTabelle2", Value("000"));
+  QxCo_DefTransferEditSpeichern();
+  const std::string neu = p->get(std::string_view("INI")).text();
+  EXPECT_EQ(eintrag(neu, "SQL1"), "001|artnr|UPPER(EXPORT->ARTNR)|") << neu;
+  EXPECT_EQ(eintrag(neu, "SQL2"), "") << neu;
+  EXPECT_FALSE(lang::getVariable("tfGeaendert").isTrue());
+  // The mapping list the transfer reads: by table number, the empty
+  // expression filled with the field itself unless asked not to.
+  const Value liste = QxCo_ErmittleSQLFelder("01", true);
+  ASSERT_EQ(liste.arr().items.size(), 3u);
+  EXPECT_EQ(liste.arr().items[0].arr().items[2].text(), "UPPER(EXPORT->ARTNR)");
+  EXPECT_EQ(liste.arr().items[1].arr().items[2].text(), "str(export->PREIS,10,2)");
+  EXPECT_EQ(liste.arr().items[2].arr().items[0].text(), "002");
+  EXPECT_EQ(liste.arr().items[2].arr().items[2].text(), "EXPORT->PREIS");
+  EXPECT_EQ(QxCo_ErmittleSQLFelder("01", false).arr().items.size(), 2u);
+  EXPECT_TRUE(QxCo_ErmittleSQLFelder("02", true).arr().items.empty());
+  // The settings of the definition.
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMKennFeld := 'ARTNR'\"}, {'EVAL', \"cEMNurTransfer := 'J'\"}, "
+                    "{'CLICK', 'SPEICHERN'}})");
+  table::areaByAlias("COKOPF")->goTop();
+  QxCo_DefTransferKennFeld();
+  EXPECT_EQ(textutil::rtrim(table::areaByAlias("COKOPF")->get(std::string_view("KENNFELD")).text()), "ARTNR");
+  EXPECT_EQ(table::areaByAlias("COKOPF")->get(std::string_view("EXP_NURTRA")).text(), "J");
+  setProgramFile("");
+}
+
+// The date text of the SQL database, and the code page of values read.
+TEST(ConnectSqlWerte, DatesAndValuesComeInTheSqlForm) {
+  struct Fall {
+    const char* datum;
+    long long tage;
+    const char* erwartet;
+  };
+  for (const Fall& f : {Fall{"20240228", 1, "2024-02-29"}, Fall{"20240301", -1, "2024-02-29"},
+                        Fall{"20231230", 3, "2024-01-02"}, Fall{"20240516", 0, "2024-05-16"},
+                        Fall{"20230228", 1, "2023-03-01"}})
+    EXPECT_EQ(QxCo_SQLDatum(f.datum, f.tage), f.erwartet) << f.datum;
+  EXPECT_EQ(QxCo_CheckSQLFeld(Value()).text(), "");
+  EXPECT_EQ(QxCo_CheckSQLFeld(Value(5)).asDouble(), 5);
+  EXPECT_EQ(QxCo_CheckSQLFeld(Value("M\xe4rz")).text(), "M\x84rz");
+  EXPECT_EQ(sqlName("a`b", false), "`a``b`");
+  EXPECT_EQ(sqlName("public.art\"x", true), "\"public\".\"art\"\"x\"");
+  EXPECT_EQ(mitWerten("WHERE k=? AND b=?;", {"O'N", "a\\b"}, false), "WHERE k='O''N' AND b='a\\\\b';");
+}
+
+// The directory compare: the files of the masks new or changed since
+// their upload are copied to the export folder (names without regard to
+// case; a time shifted by exactly one hour is no change, by one hour and
+// one second it is); a file gone loses its compare record; a missing
+// folder is logged.
+TEST_F(ConnectMandant, TheDirectoryCompareCopiesNewAndChangedFiles) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  namespace fs = std::filesystem;
+  const fs::path bilder = fs::path(dir_.path()) / "BILDER";
+  fs::create_directories(bilder);
+  for (const char* n : {"a.jpg", "B.JPG", "c.txt", "d.jpg"}) os::test::writeFile((bilder / n).string(), n);
+  definitionen({{"03", "Bilder", "E", "VERZ"}, {"04", "Fehlt", "E", "VERZ"}});
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  for (k->goTop(); !k->eof(); k->skip(1)) {
+    k->rlock();
+    k->put("INI", Value(k->get(std::string_view("NUMMER")).text() == "03"
+                            ? "[VERGL]\r\nVERZ=\"T:\\BILDER\"\r\nMASKEN={\"*.jpg\"}\r\n"
+                            : "[VERGL]\r\nVERZ=\"T:\\NICHTDA\"\r\nMASKEN={\"*.*\"}\r\n"));
+    k->unlock();
+  }
+  auto exportiert = [&] {
+    std::set<std::string> n;
+    for (const auto& e : fs::directory_iterator(fs::path(dir_.path()) / "CO/1/EXPORT/VERZ03")) n.insert(e.path().filename());
+    std::string t;
+    for (const auto& x : n) t += x + " ";
+    return t;
+  };
+  EXPECT_EQ(QxCo_LaufVergleich(true, "0"), 0);
+  EXPECT_EQ(exportiert(), "B.JPG a.jpg d.jpg ");
+  EXPECT_NE(datei("CO/1/LOG/QXCO_FEHLER16.LOG").find("T:\\NICHTDA\\: Verzeichnis nicht vorhanden!"), std::string::npos);
+  // The upload recorded a.jpg and B.JPG (as the transfer does) and d.jpg
+  // with its time one hour off; then a.jpg's time moves by 3601 seconds.
+  table::WorkArea* v = table::useArea(true, "DBFNTX", "T:\\CO\\1\\VERGL\\VERZ03.DBF", "VERGLT", true);
+  const Value liste = lang::callFunction("DIRECTORY", {Value("T:\\BILDER\\*.*"), Value("")});
+  for (const Value& e : liste.arr().items) {
+    const auto& x = e.arr().items;
+    if (x[0].text() == "c.txt") continue;
+    std::string zeit = x[3].text();
+    if (x[0].text() == "d.jpg") {
+      const int alt = std::atoi(zeit.substr(0, 2).c_str());
+      const int h = alt < 23 ? alt + 1 : alt - 1;
+      zeit = (h < 10 ? "0" : "") + std::to_string(h) + zeit.substr(2);
+    }
+    v->appendFilled({{1, Value(x[0].text())}, {2, x[1]}, {3, lang::callFunction("DTOS", {x[2]})}, {4, Value(zeit)}});
+  }
+  table::closeArea();
+  const auto zeitVon = fs::last_write_time(bilder / "a.jpg");
+  fs::last_write_time(bilder / "a.jpg", zeitVon + std::chrono::seconds(3601));
+  fs::remove(bilder / "B.JPG");
+  EXPECT_EQ(QxCo_LaufVergleich(true, "0"), 0);
+  EXPECT_EQ(exportiert(), "a.jpg ");
+  v = table::useArea(true, "DBFNTX", "T:\\CO\\1\\VERGL\\VERZ03.DBF", "VERGLT", true);
+  std::string namen;
+  for (v->goTop(); !v->eof(); v->skip(1)) namen += textutil::rtrim(v->get(1).text()) + " ";
+  table::closeArea();
+  EXPECT_EQ(namen, "a.jpg d.jpg ");
+}
+
+// The directory definitions: a new one takes the number after the highest
+// (import definitions included), its masks split at the commas and kept
+// without blanks; a masks text that is code, not masks, is refused and not
+// run; past 99 no number is given; the compare switch of a field toggles;
+// the deletions remove the compare tables (and the definition) after the
+// confirmation.
+TEST_F(ConnectMandant, DirectoryDefinitionsAreNumberedAndTheirMasksSplit) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  demoMasken(dir_.path(), {"QxCo_DefVergleichVerzEdit.MSK"});
+  definitionen({{"01", "Artikel", "E", "DBF "}, {"02", "Lager", "E", "DBF "}, {"10", "Import", "I", "DBF "}});
+  lang::declarePublic("cVerzLauf", Value(0));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMName := 'Bilder'\"}, {'EVAL', \"cEMVerz := 'T:\\BILDER'\"}, "
+                    "{'EVAL', \"cEMMaske := '*.jpg, *.png'\"}, {'CLICK', 'SPEICHERN'}})");
+  QxCo_DefVergleichVerzEdit(true);
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  auto finde = [&](const char* nr) {
+    for (k->goTop(); !k->eof(); k->skip(1))
+      if (k->get(std::string_view("NUMMER")).text() == nr) return true;
+    return false;
+  };
+  ASSERT_TRUE(finde("11"));
+  EXPECT_EQ(textutil::rtrim(k->get(std::string_view("NAME")).text()), "Bilder");
+  EXPECT_EQ(k->get(std::string_view("ART")).text(), "VERZ");
+  const Value ini = INIRead(k->get(std::string_view("INI")).text());
+  const Value m = INIFindArray(ini, Value("VERGL"), "MASKEN");
+  ASSERT_EQ(m.arr().items.size(), 2u);
+  EXPECT_EQ(m.arr().items[1].text(), "*.png");
+  EXPECT_EQ(INIFind(ini, Value("VERGL"), "VERZ").text(), "T:\\BILDER");
+  // Shown again joined by a comma; a text that would run code is refused
+  // (the form comes again) and leaves the definition as it was.
+  lang::declarePublic("cBoese", Value("*.jpg\"}), cVerzLauf := 99, {(\""));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cVerzLauf := IIF(cEMMaske == '*.jpg,*.png', 1, 2)\"}, {'CLICK', 'ABBRUCH'}})");
+  QxCo_DefVergleichVerzEdit(false);
+  EXPECT_EQ(lang::getVariable("cVerzLauf").asDouble(), 1);
+  {
+    lang::PrivateScope inner;
+    lang::declarePrivate("cEMMaske", lang::getVariable("cBoese"));
+    EXPECT_FALSE(QxCo_DefVergleichVerzEditMaskenPruef());
+    EXPECT_EQ(lang::getVariable("cVerzLauf").asDouble(), 1);  // the text was not run
+    lang::setVariable("cEMMaske", Value("*.jpg, *.png"));
+    EXPECT_TRUE(QxCo_DefVergleichVerzEditMaskenPruef());
+  }
+  ASSERT_TRUE(finde("11"));
+  EXPECT_EQ(INIFindArray(INIRead(k->get(std::string_view("INI")).text()), Value("VERGL"), "MASKEN").arr().items.size(), 2u);
+  EXPECT_TRUE(maskenListe(" *.jpg ,x?.png", *std::make_unique<std::vector<std::string>>()));
+  std::vector<std::string> mm;
+  for (const char* falsch : {"", "*.jpg,", "a\"b", "{x}", "..\\*.*", "a;b"}) EXPECT_FALSE(maskenListe(falsch, mm)) << falsch;
+  // Number 99 taken: no further one.
+  definitionen({{"99", "Letzte", "I", "DBF "}});
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMName := 'Mehr'\"}, {'CLICK', 'SPEICHERN'}, 13, 13})");
+  const std::uint32_t vorher = k->lastRec();
+  QxCo_DefVergleichVerzEdit(true);
+  EXPECT_EQ(k->lastRec(), vorher);
+  // The compare switch of a field.
+  table::WorkArea* p = table::areaByAlias("COPOS");
+  p->goTop();
+  ASSERT_FALSE(p->eof());
+  QxCo_DefVergleichFeldAktiv();
+  EXPECT_EQ(p->get(std::string_view("VERGLAKTIV")).text(), "N");
+  QxCo_DefVergleichFeldAktiv();
+  EXPECT_EQ(p->get(std::string_view("VERGLAKTIV")).text(), " ");
+  // Deleting the directory definition with its compare table.
+  os::test::writeFile((std::filesystem::path(dir_.path()) / "CO/1/VERGL/VERZ11.DBF").string(), "x");
+  ASSERT_TRUE(finde("11"));
+  lang::evalCommand("GuiTestScript({'n'})");
+  QxCo_DefVergleichVerzLoesch();
+  EXPECT_TRUE(finde("11"));
+  lang::evalCommand("GuiTestScript({'j'})");
+  QxCo_DefVergleichVerzLoesch();
+  EXPECT_FALSE(finde("11"));
+  EXPECT_EQ(datei("CO/1/VERGL/VERZ11.DBF"), "<fehlt>");
+}
+
+// The connect window: the clients in the table's order, the first one
+// chosen and opened (a client without main folder in the current folder),
+// the window shown until Esc, the client's tables closed afterwards.
+TEST_F(ConnectMandant, TheConnectWindowShowsTheClientsAndOpensTheFirst) {
+  demoMasken(dir_.path(), {"QxCo_Mandanten.MSK"});
+  lang::declarePublic("cQXLaufwerk", Value("T:"));
+  lang::declarePublic("cQXHauptVerzeichnis", Value("\\"));
+  table::closeAll();
+  // The catalogue entry of the installation is the accounting's; here the
+  // table is opened as the window opens it when no catalogue is there.
+  lang::declarePublic("cGesehen", Value(""));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := Variable2Text(aMandanten) + '|' + cMandantWahl + '|' + "
+                    "IIF(SELECT('COKOPF') > 0, 'offen', 'zu')\", 'QxCo_Mandanten.MSK'}, 27})");
+  table::useArea(true, "DBFNTX", "T:\\QXCO_SYS.DBF", "CONNECTSYS", true);
+  EXPECT_EQ(QxCo_Start(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "{{\"Mandant 10\",\"10        \"},{\"Mandant 1\",\"1         \"}}|10        |offen");
+  EXPECT_EQ(table::areaByAlias("COKOPF"), nullptr);
+  setProgramFile("");
+}
+
+// The edit of one definition's pre-run settings: saved when the form is
+// left with "Speichern", nothing stored when it is left with Esc.
+TEST_F(ConnectMandant, ThePreRunSettingsOfADefinitionAreEdited) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  demoMasken(dir_.path(), {"QxCo_DefVorlaufEdit.MSK"});
+  definitionen({{"01", "Kategorien", "E", "DBF ", "1", "", "Alt()"}});
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  k->goTop();
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFunktion := 'QxCo_Vorlauf(1)'\"}, {'EVAL', \"cEMNoIns := 'J'\"}, "
+                    "{'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_DefVorlaufEdit(), 0);
+  k->goTop();
+  EXPECT_EQ(k->get(std::string_view("FUNKTION")).text(), "QxCo_Vorlauf(1)");
+  EXPECT_EQ(k->get(std::string_view("EXP_NOINS")).text(), "J");
+  EXPECT_EQ(k->get(std::string_view("STUFE")).text(), "1");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFunktion := 'Verworfen()'\"}, {'CLICK', 'ABBRUCH'}})");
+  EXPECT_EQ(QxCo_DefVorlaufEdit(), 0);
+  k->goTop();
+  EXPECT_EQ(k->get(std::string_view("FUNKTION")).text(), "QxCo_Vorlauf(1)");
+  // The list of the definitions opens on the chosen client and ends with Esc.
+  demoMasken(dir_.path(), {"QxCo_DefVorlauf.MSK"});
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  lang::declarePublic("cListe", Value(""));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cListe := STR(LEN(oProjekt:aBrowser), 1)\"}, 27})");
+  EXPECT_EQ(QxCo_DefVorlauf(), 0);
+  EXPECT_EQ(lang::getVariable("cListe").text(), "1");
+  setProgramFile("");
+}
+
+// Changing the chosen client closes the old client's tables and opens the
+// new one's; choosing the open client again reopens nothing.
+TEST_F(ConnectMandant, ChangingTheClientOpensTheChosenOne) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  lang::declarePrivate("aLog", Value::newArray());
+  lang::declarePrivate("cLogWahl", Value("P"));
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  lang::declarePrivate("cSicMandantWahl", Value("1"));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  table::WorkArea* vorher = table::areaByAlias("COKOPF");
+  QxCo_MandantWechsel();
+  EXPECT_EQ(table::areaByAlias("COKOPF"), vorher);
+  lang::setVariable("cMandantWahl", Value("10"));
+  QxCo_MandantWechsel();
+  EXPECT_EQ(lang::getVariable("cSicMandantWahl").text(), "10");
+  EXPECT_EQ(lang::getVariable("cLogVerz").text(), "T:\\CO\\10\\LOG\\");
+  EXPECT_EQ(INIFind(lang::getVariable("aMandantINI"), Value("SQL"), "SERVERNAME").text(), "db10");
+  const Value log = lang::getVariable("aLog");
+  ASSERT_TRUE(log.isArray());
+  ASSERT_EQ(log.arr().items.size(), 2u);
+  EXPECT_EQ(log.arr().items[0].arr().items.size(), 10u);
 }
 
 }  // namespace

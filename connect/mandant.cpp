@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "connect/connect.h"
+#include "connect/connect_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -16,6 +18,9 @@
 #include "platform/table/workarea.h"
 
 namespace qx::connect {
+
+using intern::feldText;
+using intern::loeschen;
 
 namespace {
 
@@ -46,10 +51,6 @@ const std::vector<Tabelle>& tabellen() {
 
 table::WorkArea* sys() { return table::areaByAlias("CONNECTSYS"); }
 
-std::string feldText(table::WorkArea* a, const char* feld) {
-  const Value v = a->get(std::string_view(feld));
-  return v.isText() ? v.text() : std::string();
-}
 
 // The caller's work area again when the scope ends.
 class BereichZurueck {
@@ -119,16 +120,136 @@ int QxCo_Reorg() {
   return 0;
 }
 
+// A table that exists already keeps its records: only the missing ones
+// are made (a client whose QXCO_K.DBF was lost keeps its field lists).
 int QxCo_erstelleMandant() {
   const std::string verz = mandantVerz();
   for (const char* sub : {"DATEN\\", "VORLAUF\\", "VERGL\\", "LOG\\", "IMPORT\\", "EXPORT\\", "BILDER\\"})
     QxDirMake(verz + sub);
   for (const Tabelle& t : tabellen()) {
+    const std::string datei = verz + "DATEN\\" + t.name + ".DBF";
+    if (os::exists(datei)) continue;
     table::Structure s;
     QxCo_DBFStru(t.name, s);
-    table::createTable(verz + "DATEN\\" + t.name + ".DBF", s, "DBFNTX");
+    table::createTable(datei, s, "DBFNTX");
   }
   return 0;
+}
+
+namespace {
+
+bool gleicheStruktur(const table::Structure& a, const table::Structure& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (textutil::upperAscii(a[i].name) != textutil::upperAscii(b[i].name) || a[i].type != b[i].type ||
+        a[i].len != b[i].len || a[i].dec != b[i].dec)
+      return false;
+  return true;
+}
+
+
+// Builds <table>.NEU.DBF with the current layout from the records of the
+// open old table (fields of equal name), and checks the count.
+bool nebenBauen(table::WorkArea& alt, const std::string& basis, const table::Structure& soll) {
+  const std::string neu = basis + ".NEU.DBF";
+  loeschen(neu);
+  loeschen(basis + ".NEU.DBT");
+  table::WorkArea* n = nullptr;
+  try {
+    table::createTable(neu, soll, "DBFNTX");
+    n = table::useArea(true, "DBFNTX", neu, "QXCONEU", false);
+  } catch (const std::exception&) {
+    n = nullptr;
+  }
+  if (!n) return false;
+  std::vector<std::pair<int, int>> paare;  // new position, old position
+  for (std::size_t i = 0; i < soll.size(); ++i)
+    if (const int p = alt.fieldPos(soll[i].name); p > 0 && alt.fields()[static_cast<std::size_t>(p - 1)].type == soll[i].type)
+      paare.emplace_back(static_cast<int>(i + 1), p);
+  std::uint32_t gezaehlt = 0;
+  bool ok = true;
+  try {
+    for (std::uint32_t r = 1; r <= alt.lastRec(); ++r) {
+      alt.goTo(r);
+      std::vector<std::pair<int, Value>> werte;
+      for (const auto& [np, ap] : paare) werte.emplace_back(np, alt.get(ap));
+      if (!n->appendFilled(werte)) {
+        ok = false;
+        break;
+      }
+      if (alt.deleted()) n->deleteRecord();
+      ++gezaehlt;
+    }
+    ok = ok && n->lastRec() == alt.lastRec() && gezaehlt == alt.lastRec();
+    n->commit();
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  closedbf("QXCONEU");
+  return ok;
+}
+
+// Swaps the new files in: the old ones become .ALT (the previous .ALT
+// goes), then .NEU becomes the table.  A failed step puts back what it
+// moved, so the table's name always holds a complete table.
+bool tauschen(const std::string& basis, bool memo) {
+  std::error_code ec;
+  loeschen(basis + ".ALT.DBF");
+  loeschen(basis + ".ALT.DBT");
+  if (!os::renameFile(basis + ".DBF", basis + ".ALT.DBF", ec)) return false;
+  const bool altMemo = os::exists(basis + ".DBT");
+  if (altMemo && !os::renameFile(basis + ".DBT", basis + ".ALT.DBT", ec)) {
+    os::renameFile(basis + ".ALT.DBF", basis + ".DBF", ec);
+    return false;
+  }
+  if (!os::renameFile(basis + ".NEU.DBF", basis + ".DBF", ec) ||
+      (memo && !os::renameFile(basis + ".NEU.DBT", basis + ".DBT", ec))) {
+    loeschen(basis + ".DBF");
+    os::renameFile(basis + ".ALT.DBF", basis + ".DBF", ec);
+    if (altMemo) os::renameFile(basis + ".ALT.DBT", basis + ".DBT", ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int QxCo_MandantStrukturAbgleich() {
+  const std::string daten = mandantVerz() + "DATEN\\";
+  BereichZurueck zurueck;
+  int ergebnis = 0;
+  for (const Tabelle& t : tabellen()) {
+    const std::string basis = daten + t.name;
+    if (!os::exists(basis + ".DBF")) return ergebnis;
+    table::Structure soll;
+    QxCo_DBFStru(t.name, soll);
+    table::WorkArea* a = nullptr;
+    try {
+      a = table::useArea(true, "DBFNTX", basis + ".DBF", t.alias, false);
+    } catch (const std::exception&) {
+      a = nullptr;
+    }
+    if (!a) {
+      QxMsgBox("Strukturanpassung der Connect-Dateien fehlgeschlagen!");
+      return -1;
+    }
+    if (gleicheStruktur(a->structure(), soll)) {
+      closedbf(t.alias);
+      continue;
+    }
+    ergebnis = 1;
+    bool memo = false;
+    for (const auto& f : soll) memo = memo || f.type == 'M';
+    const bool gebaut = nebenBauen(*a, basis, soll);
+    closedbf(t.alias);
+    if (!gebaut || !tauschen(basis, memo)) {
+      loeschen(basis + ".NEU.DBF");
+      loeschen(basis + ".NEU.DBT");
+      QxMsgBox("Strukturanpassung der Connect-Dateien fehlgeschlagen!");
+      return -1;
+    }
+  }
+  return ergebnis;
 }
 
 bool QxCo_OpenMandant(std::string_view number) {
@@ -181,5 +302,8 @@ QX_FUNCTION(QxCo_DBFStru) { return qx::connect::QxCo_DBFStruWert(textOr(args[0])
 QX_FUNCTION(QxCo_Reorg) { return Value(static_cast<long long>(qx::connect::QxCo_Reorg())); }
 QX_FUNCTION(QxCo_OpenMandant) { return Value(qx::connect::QxCo_OpenMandant(textOr(args[0]))); }
 QX_FUNCTION(QxCo_CloseMandant) { return Value(static_cast<long long>(qx::connect::QxCo_CloseMandant())); }
+QX_FUNCTION(QxCo_MandantStrukturAbgleich) {
+  return Value(static_cast<long long>(qx::connect::QxCo_MandantStrukturAbgleich()));
+}
 QX_FUNCTION(QxCo_erstelleMandant) { return Value(static_cast<long long>(qx::connect::QxCo_erstelleMandant())); }
 }  // namespace

@@ -8,7 +8,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/dbfclose.h"
 #include "connect/connect.h"
-#include "connect/odbc.h"
+#include "platform/odbc/odbc.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -35,7 +35,7 @@ int QxCo_QuarnLoeschLauf(std::string_view mandantNr, std::string_view datum) {
     QxMsgBox("Quarn-L\x94schlauf: ung\x81ltiger Stichtag \"" + std::string(datum) + "\"");
     return 1;
   }
-  odbcEngine();
+  odbc::odbcEngine();
 
   lang::PrivateScope scope;
   lang::declarePrivate("cMandantVerz", Value(""));

@@ -5,7 +5,7 @@
 
 #include "basics/function/ini/ini.h"
 #include "connect/connect.h"
-#include "connect/odbc.h"
+#include "platform/odbc/odbc.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -23,6 +23,14 @@ std::string sqlWert(const Value& ini, const char* key) {
   return {};
 }
 
+// The password in plain text for the login: a protected value opened
+// with the connect key, a plain one as it stands.
+std::string passwort(const Value& ini) {
+  std::string klar;
+  passwortKlar(sqlWert(ini, "PASSWORT"), klar);
+  return klar;
+}
+
 }  // namespace
 
 bool postgresMandant(const Value& mandantIni) {
@@ -37,9 +45,9 @@ std::string verbindungsText(const Value& ini) {
   if (!port.empty()) t += ";PORT=" + port;
   t += ";DATABASE=" + sqlWert(ini, "DATENBANK");
   if (textutil::upperAscii(treiber).find("MYSQL ODBC 5.1") != std::string::npos)
-    t += ";UID=" + sqlWert(ini, "BENUTZERNAME") + ";PWD=" + sqlWert(ini, "PASSWORT");
+    t += ";UID=" + sqlWert(ini, "BENUTZERNAME") + ";PWD=" + passwort(ini);
   else
-    t += ";USER=" + sqlWert(ini, "BENUTZERNAME") + ";PASSWORD=" + sqlWert(ini, "PASSWORT");
+    t += ";USER=" + sqlWert(ini, "BENUTZERNAME") + ";PASSWORD=" + passwort(ini);
   return t + ";OPTION=3";
 }
 
@@ -57,6 +65,8 @@ int QxCo_SQLConnect() {
   lang::setVariable("oSession", sessionValue(session));
   if (!session->isConnected()) {
     QxCo_LogEintrag("QXCO_FEHLER", "SQL: Verbindung zum SQL-Server konnte nicht hergestellt werden!");
+    // The driver's reason on the same line (it holds no password).
+    if (!session->lastError().empty()) QxCo_LogEintrag("QXCO_FEHLER", "; " + session->lastError());
     session->disconnect();
     return 1;
   }

@@ -25,6 +25,7 @@ ORDER = [
     ("platform/gui", 3),
     ("platform/net", 3),
     ("platform/pdf", 3),
+    ("platform/odbc", 3),
     ("basics/function/helpers", 10),
     ("basics/function/ini", 11),
     ("basics/function/catalogue", 12),

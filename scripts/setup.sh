@@ -34,6 +34,8 @@ PACKAGES=(
   zbar-tools                                # zbarimg: independent bar-code reader of the print tests
   postgresql libpq-dev                      # the database server engine (client library; the server for its tests)
   unixodbc-dev odbc-postgresql              # the connect library's SQL sessions (ODBC driver manager, PostgreSQL driver)
+  odbc-mariadb mariadb-server               # the connect library: MySQL-dialect sessions and the server its tests start
+  python3-pyftpdlib                         # the FTP server the connect upload tests start
   sqlite3                                   # bench/peers.py: SQLite beside the accounting's reading paths
   libsqlite3-dev                            # the full-text engine (SQLite FTS5)
   libreoffice-writer-nogui libreoffice-calc-nogui python3-uno  # the office suite of the correspondence's bindings (UNO bridge)

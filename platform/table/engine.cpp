@@ -11,7 +11,7 @@
 namespace qx::table {
 namespace {
 
-enum class Kind { Data, Order, Compound, Text };
+enum class Kind { Data, Order, Compound, Text, Sql };
 
 struct Engine {
   std::string name;
@@ -37,6 +37,9 @@ constexpr Available kAvailable[] = {
     {"ADSDBE", Kind::Data, Flavor::DBase3, true},
     {"SDFDBE", Kind::Text, Flavor::DBase3, false},
     {"DELDBE", Kind::Text, Flavor::DBase3, false},
+    // The ODBC engine: its tables are the results of the statements of its
+    // sessions (platform/odbc), never files opened by path.
+    {"ODBCDBE", Kind::Sql, Flavor::DBase3, true},
 };
 
 struct State {
@@ -144,7 +147,7 @@ std::string dbeSetDefault(std::string_view name) {
   std::string old = s.def;
   if (!name.empty()) {
     Engine* e = find(s, name);
-    if (e && !e->hidden) s.def = e->name;
+    if (e && !e->hidden && e->kind != Kind::Sql) s.def = e->name;
   }
   return old;
 }
@@ -190,7 +193,7 @@ EngineUse resolveEngine(std::string_view name) {
   if (!e) fail(ErrorKind::Open, "table engine " + want + " is not loaded");
   if (e->kind == Kind::Order || e->kind == Kind::Text)
     fail(ErrorKind::Open, "table engine " + want + " keeps no table data");
-  return {e->name, e->flavor, e->server};
+  return {e->name, e->flavor, e->server, e->kind == Kind::Sql};
 }
 
 void resetEngines() {

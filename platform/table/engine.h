@@ -11,7 +11,9 @@
 //
 // At start "DBFDBE", "NTXDBE" and "DBFNTX" are loaded and "DBFNTX" is the
 // default engine.  Other components must be loaded (dbeLoad) and compound
-// engines built (dbeBuild) before a table can be opened with them.  "CDXDBE"
+// engines built (dbeBuild) before a table can be opened with them.
+// "ODBCDBE" (the ODBC engine, platform/odbc) opens no files: the work areas
+// of its sessions' statement results carry its name.  "CDXDBE"
 // (compound index files) is not provided: loading it fails.
 //
 // Tables of "ADSDBE" and of compounds built on it ("ADSMIX") live on the
@@ -48,6 +50,7 @@ struct EngineUse {
   std::string name;       // upper case
   Flavor flavor = Flavor::DBase3;
   bool server = false;    // data through the database server
+  bool sql = false;       // ODBCDBE: result sets of SQL statements only
 };
 
 // Loads a component engine ("DBFDBE", "FOXDBE", "NTXDBE", "ADSDBE"); a

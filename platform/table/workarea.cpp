@@ -395,6 +395,7 @@ WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, 
   AreaSet& s = areas();
   EngineUse eu = guarded("DBUSEAREA", [&] { return resolveEngine(engine); });
   std::string path = withExtension(file, ".DBF");
+  if (eu.sql) lang::raiseError(lang::kGenOpen, "The ODBC engine opens no table files", "DBUSEAREA");
   if (eu.server) {
     // The table lives on the database server: the connected session opens it.
     ServerOpener opener;

@@ -1,7 +1,8 @@
 // qxfwin driven from its start through QX_GUI_SCRIPT and the scripted
 // driver, on a copy of the demo company: the login of the demo clerk, the
-// menu bar from QXWAHL.INI, a pick of an item whose part is not built, the
-// end, a function run (/X=), a task (/S=) and a runtime error's report.
+// menu bar from QXWAHL.INI, a pick of an item whose part is loaded by name
+// (the connect library's entry), the end, a function run
+// (/X=), a task (/S=) and a runtime error's report.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,7 +37,8 @@ std::string writeOut(const std::string& expression) {
 TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
   const std::string script =
       "GuiTestScript({" + std::string(kLogin) + ", " + writeOut("GuiTestDump()") +
-      ", {\"MENUBAR\", \"Zusatzpakete\", \"Connect\"}, 13, "
+      ", {\"MENUBAR\", \"Zusatzpakete\", \"Connect\"}, "
+      "27, "
       "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()) + '|' + Variable2Text(okStartTask) + '|' + "
       "oQXHaupt:title + '|' + c_hwahl, 'R:\\LOG.TXT', .F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
@@ -49,9 +51,10 @@ TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
       << dump;
   EXPECT_NE(dump.find("\"~Perioden\", -, \"Ben~utzer\""), std::string::npos) << dump;
   const std::string log = read("LOG.TXT");
-  EXPECT_NE(log.find("Programmpunkt \"Connect\" (Z/O: qxco_start) ist noch nicht verf\x81gbar."),
-            std::string::npos)
-      << log;
+  // Z/O found the connect library's entry (this copy of the demo has no
+  // client table, so no window comes; the window itself is the connect
+  // library's test).
+  EXPECT_EQ(log.find("(Z/O: qxco_start) ist noch nicht verf\x81gbar."), std::string::npos) << log;
   // After the pick: not busy, the title without the choice's prefix.
   EXPECT_NE(log.find("|.t.|QX Demo Demo GmbH"), std::string::npos) << log;
   EXPECT_EQ(log.find("Connect QX Demo"), std::string::npos) << log;
@@ -151,12 +154,11 @@ TEST_F(QxfwinRun, TaskRunsTheEncodedCall) {
 TEST_F(QxfwinRun, TaskThreadKeepsTheLoggedInClerk) {
   const std::string script =
       "GuiTestScript({" + std::string(kLogin) +
-      ", {\"EVAL\", \"okStartTask := .F.\"}, {\"MENUBAR\", \"Zusatzpakete\", \"Connect\"}, 13, "
+      ", {\"EVAL\", \"okStartTask := .F.\"}, {\"MENUBAR\", \"Zusatzpakete\", \"Connect\"}, 27, "
       "{\"EVAL\", \"okStartTask := .T., QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, "
       "{\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string log = read("LOG.TXT");
-  EXPECT_NE(log.find("(Z/O: qxco_start) ist noch nicht verf\x81gbar."), std::string::npos) << log;
   std::size_t forms = 0;
   for (std::size_t p = 0; (p = log.find("Anmeldung", p)) != std::string::npos; ++p) ++forms;
   EXPECT_LE(forms, 1u) << log;

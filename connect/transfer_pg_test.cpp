@@ -1,0 +1,288 @@
+// Compare and transfer of a connect client against real servers, in both
+// dialects: the SQL table ends up holding exactly the pre-run rows, read
+// back with the server's own client; refused rows, values that fail for
+// one record and reserved or odd names are handled record by record.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "basics/function/ini/ini.h"
+#include "connect/connect.h"
+#include "connect/sql_testutil.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/textutil.h"
+#include "platform/lang/vars.h"
+#include "platform/os/os_testutil.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
+
+namespace qx::connect {
+namespace {
+
+using testing::SqlServer;
+
+class Transfer : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    testing::useDemoDrivers();
+    srv_ = GetParam() ? &testing::postgresServer() : &testing::mariaDbServer();
+    if (!srv_->available) {
+      if (srv_->why.find("not installed") != std::string::npos) GTEST_SKIP() << srv_->why;
+      FAIL() << srv_->why;
+    }
+    ASSERT_TRUE(odbc::odbcEngine());
+    static int n = 0;
+    tabelle_ = "qxart_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
+    const std::string q = srv_->postgres ? "\"" : "`";
+    srv_->clientQuery("CREATE TABLE " + tabelle_ + " (artnr VARCHAR(10) PRIMARY KEY, " + q + "desc" + q +
+                      " VARCHAR(20) CHECK (" + q + "desc" + q + " <> 'VERBOTEN'), preis VARCHAR(12));");
+    env_.set("QX_DRIVE_T", dir_.path());
+    env_.set("QX_CONNECT_KEYFILE", (std::filesystem::path(dir_.path()) / "connect.key").string());
+    lang::declarePublic("cp_datum", Value("16.05.2024"));
+    lang::declarePublic("cp_sbnr", Value("007"));
+    lang::declarePublic("CP_START", Value(""));
+    table::createTable("T:\\QXCO_SYS.DBF", {{"MANDANTNR", 'C', 10, 0}, {"NAME", 'C', 40, 0}, {"HAUPTVERZ", 'C', 100, 0},
+                                             {"INI", 'M', 10, 0}}, "DBFNTX");
+    table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\QXCO_SYS.DBF", "CONNECTSYS", true);
+    // The password rests sealed in the client's settings.
+    const std::string ini = "[SQL]\r\nSERVERNAME=\"" + srv_->host + "\"\r\nPORT=\"" + srv_->port + "\"\r\nDATENBANK=\"" +
+                            srv_->database + "\"\r\nBENUTZERNAME=\"" + srv_->user + "\"\r\nPASSWORT=\"" +
+                            passwortSchuetzen(srv_->password) + "\"\r\nTREIBER=\"" + srv_->treiber() + "\"\r\n";
+    a->appendFilled({{1, Value("1")}, {2, Value("Shop")}, {3, Value("T:\\CO")}, {4, Value(ini)}});
+    scope_ = std::make_unique<lang::PrivateScope>();
+    lang::declarePrivate("aMandantINI", Value(""));
+    lang::declarePrivate("cLogVerz", Value(""));
+    ASSERT_TRUE(QxCo_OpenMandant("1"));
+    table::areaByAlias("COKOPF")->appendFilled({{1, Value("01")}, {2, Value("Artikel")}, {3, Value("ART.DBF")},
+                                                {10, Value("E")}, {11, Value("DBF ")}, {13, Value("KENNUNG")}});
+    const std::string sqlTabelle = (srv_->postgres ? "public." : "") + tabelle_;
+    table::areaByAlias("COSQLK")->appendFilled({{1, Value("001")}, {2, Value(sqlTabelle)}, {3, Value("artnr")}});
+    vorlauf({{"K1", "Apfel", 1.5}, {"K2", "Birne", 2}, {"K3", "Kirsche", 3}});
+    QxCo_PosUpdateLauf();
+    mapping({{"KENNUNG", "{\"001\",\"artnr\",\"\"}"},
+             {"BEZ", "{\"001\",\"DESC\",\"\"}"},
+             {"PREIS", "{\"001\",\"preis\",\"str(export->PREIS,8,2)\"}"}});
+  }
+  void TearDown() override {
+    QxCo_CloseMandant();
+    table::closeAll();
+    scope_.reset();
+    if (srv_ && srv_->available) srv_->clientQuery("DROP TABLE IF EXISTS " + tabelle_ + ";");
+  }
+  void vorlauf(const std::vector<std::tuple<std::string, std::string, double>>& zeilen) {
+    std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "CO/1/VORLAUF");
+    std::filesystem::remove(std::filesystem::path(dir_.path()) / "CO/1/VORLAUF/ART.DBF");
+    table::createTable("T:\\CO\\1\\VORLAUF\\ART.DBF", {{"KENNUNG", 'C', 10, 0}, {"BEZ", 'C', 20, 0}, {"PREIS", 'N', 8, 2}},
+                       "DBFNTX");
+    table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\CO\\1\\VORLAUF\\ART.DBF", "FUELL", false);
+    for (const auto& [k, b, p] : zeilen) a->appendFilled({{1, Value(k)}, {2, Value(b)}, {3, Value(p)}});
+    table::closeArea();
+  }
+  // The TRANSFER entry SQL1 of each named field line.
+  void mapping(const std::vector<std::pair<std::string, std::string>>& m) {
+    table::WorkArea* p = table::areaByAlias("COPOS");
+    for (p->goTop(); !p->eof(); p->skip(1))
+      for (const auto& [feld, eintrag] : m)
+        if (textutil::rtrim(p->get(std::string_view("FELDNAME")).text()) == feld) {
+          p->rlock();
+          p->put("INI", Value("[TRANSFER]\r\nSQL1=" + eintrag + "\r\n"));
+          p->unlock();
+        }
+  }
+  std::string zeilen() const {
+    const std::string q = srv_->postgres ? "\"" : "`";
+    return srv_->clientQuery("SELECT artnr, " + q + "desc" + q + ", preis FROM " + tabelle_ + " ORDER BY artnr;");
+  }
+  std::string lauf() {
+    EXPECT_EQ(QxCo_LaufVergleich(true, "0"), 0);
+    letztes_ = QxCo_LaufTransfer(true, "0");
+    return zeilen();
+  }
+  std::string log(const char* name) const {
+    const std::filesystem::path f = std::filesystem::path(dir_.path()) / "CO/1/LOG" / (std::string(name) + "16.LOG");
+    return std::filesystem::exists(f) ? os::test::readFile(f.string()) : std::string();
+  }
+  // The entries of the difference list with a key ("K2N K4L"); entries of
+  // blanked compare records (no key) are passed over.
+  std::string offen() {
+    std::string out;
+    table::WorkArea* kenn = table::useArea(true, "DBFNTX", "T:\\CO\\1\\EXPORT\\ART.KENN", "K", true);
+    for (kenn->goTop(); !kenn->eof(); kenn->skip(1)) {
+      const std::string k = textutil::rtrim(kenn->get(1).text());
+      if (!k.empty()) out += (out.empty() ? "" : " ") + k + kenn->get(2).text();
+    }
+    table::closeArea();
+    return out;
+  }
+  void schalter(const char* feld, const char* wert) {
+    table::WorkArea* k = table::areaByAlias("COKOPF");
+    k->goTop();
+    k->rlock();
+    k->put(feld, Value(wert));
+    k->unlock();
+  }
+
+  const SqlServer* srv_ = nullptr;
+  std::string tabelle_;
+  int letztes_ = -1;
+  os::test::TempDir dir_;
+  os::test::EnvGuard env_;
+  std::unique_ptr<lang::PrivateScope> scope_;
+};
+
+// New, changed and deleted records arrive; a value with an apostrophe and
+// a backslash arrives unchanged, trimmed; a reserved column name is
+// quoted; a second run without changes sends nothing new.
+TEST_P(Transfer, TheSqlTableHoldsExactlyThePreRunRows) {
+  EXPECT_EQ(lauf(), "K1\tApfel\t1.50\nK2\tBirne\t2.00\nK3\tKirsche\t3.00\n");
+  EXPECT_EQ(letztes_, 0) << log("QXCO_FEHLER");
+  vorlauf({{"K1", "Apfel", 1.5}, {"K3", "O'Neil \\ Sohn", 3}, {"K4", "  Dattel", 4}});
+  EXPECT_EQ(lauf(), "K1\tApfel\t1.50\nK3\tO'Neil \\ Sohn\t3.00\nK4\tDattel\t4.00\n");
+  EXPECT_EQ(letztes_, 0) << log("QXCO_FEHLER");
+  EXPECT_EQ(QxCo_LaufVergleich(true, "0"), 0);
+  EXPECT_EQ(offen(), "");
+  EXPECT_NE(log("QXCO_PROTOKOLL").find("Transfer beendet: 1 Datenbanken und Verzeichnisse in "), std::string::npos);
+}
+
+// A row the server refuses is not recorded as sent: the run says so
+// (result 1, the server's reason in the error log), the others arrive, and
+// the next compare offers the refused record again.  A value expression
+// that fails for one later record leaves only that record unsent.
+TEST_P(Transfer, ARefusedRecordStaysUnsent) {
+  vorlauf({{"K1", "Apfel", 1}, {"K2", "VERBOTEN", 2}, {"K3", "Kirsche", 3}});
+  EXPECT_EQ(lauf(), "K1\tApfel\t1.00\nK3\tKirsche\t3.00\n");
+  EXPECT_EQ(letztes_, 1);
+  EXPECT_NE(log("QXCO_FEHLER").find("abgelehnt"), std::string::npos) << log("QXCO_FEHLER");
+  EXPECT_EQ(QxCo_LaufVergleich(true, "0"), 0);
+  EXPECT_EQ(offen(), "K2N");
+  vorlauf({{"K1", "Apfel", 1}, {"K2", "Birne", 2}, {"K3", "Kirsche", 3}, {"K4", "Dattel", 4}});
+  mapping({{"PREIS", "{\"001\",\"preis\",\"IIF(EXPORT->KENNUNG = 'K4', 4, str(export->PREIS,8,2))\"}"}});
+  EXPECT_EQ(lauf(), "K1\tApfel\t1.00\nK2\tBirne\t2.00\nK3\tKirsche\t3.00\n");
+  EXPECT_EQ(letztes_, 1);
+  EXPECT_NE(log("QXCO_FEHLER").find("bei K4 ung"), std::string::npos) << log("QXCO_FEHLER");
+}
+
+// Insert-or-update for new records: in either dialect the rows arrive (a
+// PostgreSQL client goes by existence query); no inserts and no deletes
+// when the switches say so, the compare table taking the state all the
+// same.
+TEST_P(Transfer, TheSwitchesOfADefinitionHold) {
+  schalter("EXP_INSUPD", "J");
+  EXPECT_EQ(lauf(), "K1\tApfel\t1.50\nK2\tBirne\t2.00\nK3\tKirsche\t3.00\n");
+  EXPECT_EQ(letztes_, 0) << log("QXCO_FEHLER");
+  schalter("EXP_NODEL", "J");
+  schalter("EXP_NOINS", "J");
+  schalter("EXP_INSUPD", "N");
+  vorlauf({{"K1", "Apfel", 9}, {"K5", "Neu", 5}});
+  EXPECT_EQ(lauf(), "K1\tApfel\t9.00\nK2\tBirne\t2.00\nK3\tKirsche\t3.00\n");
+  EXPECT_EQ(letztes_, 0) << log("QXCO_FEHLER");
+  EXPECT_EQ(QxCo_LaufVergleich(true, "0"), 0);
+  EXPECT_EQ(offen(), "");
+}
+
+// A mapped column the table does not have, or a table the database does
+// not have, stops the definition before anything is sent.
+TEST_P(Transfer, NamesOutsideTheSchemaAreRefused) {
+  mapping({{"BEZ", "{\"001\",\"bez; DROP TABLE x\",\"\"}"}});
+  EXPECT_EQ(lauf(), "");
+  EXPECT_NE(log("QXCO_FEHLER").find("definiert, aber nicht mehr vorhanden!"), std::string::npos);
+  mapping({{"BEZ", "{\"001\",\"desc\",\"\"}"}});
+  table::WorkArea* s = table::areaByAlias("COSQLK");
+  s->goTop();
+  s->rlock();
+  s->put("TABELLE", Value(std::string(srv_->postgres ? "public." : "") + tabelle_ + "_fehlt"));
+  s->unlock();
+  EXPECT_EQ(lauf(), "");
+}
+
+// The session of the client: a refused login is logged without the
+// password and gives 1; settings without [SQL] say so; a standing session
+// answers value lookups (a number rounded to a whole text, no row an
+// empty text) and ends with the disconnect.
+TEST_P(Transfer, TheClientsSessionAndValueLookups) {
+  lang::declarePrivate("oSession", Value());
+  lang::declarePrivate("cSQLKennFeld", Value("artnr"));
+  srv_->clientQuery("INSERT INTO " + tabelle_ + " VALUES ('K1', 'Apfel', '12.6');");
+  ASSERT_EQ(QxCo_SQLConnect(), 0) << log("QXCO_FEHLER");
+  const std::string t = (srv_->postgres ? "public." : "") + tabelle_;
+  EXPECT_EQ(QxCo_getSQLWert(t, "desc", "K1"), "Apfel");
+  EXPECT_EQ(QxCo_getSQLWert(t, "desc", "K9"), "");
+  EXPECT_EQ(QxCo_getSQLWert(t, "desc' OR '1'='1", "K1"), "");
+  EXPECT_EQ(QxCo_LaufTransferSQLDisconnect(), 0);
+  EXPECT_TRUE(lang::getVariable("oSession").isNil());
+  // A refused login.
+  Value ini = lang::getVariable("aMandantINI");
+  ini = INISet(ini, Value("SQL"), "PASSWORT", Value(passwortSchuetzen("Falsch-4711")));
+  lang::setVariable("aMandantINI", ini);
+  EXPECT_EQ(QxCo_SQLConnect(), 1);
+  EXPECT_NE(log("QXCO_FEHLER").find("SQL: Verbindung zum SQL-Server konnte nicht hergestellt werden!"), std::string::npos);
+  EXPECT_EQ(log("QXCO_FEHLER").find("Falsch-4711"), std::string::npos);
+  EXPECT_EQ(log("QXCO_FEHLER").find(srv_->password), std::string::npos);
+  lang::setVariable("aMandantINI", INIRead("[FTP]\r\nSERVERNAME=\"x\"\r\n"));
+  EXPECT_EQ(QxCo_SQLConnect(), 1);
+  EXPECT_NE(log("QXCO_FEHLER").find("SQL: Keine SQL-Daten hinterlegt"), std::string::npos);
+}
+
+// A transfer killed at random points (in a child process of the test)
+// leaves every record sent or unsent: the rerun makes the SQL table and the
+// compare table agree with the pre-run rows.
+TEST_P(Transfer, AKilledTransferIsMadeGoodByTheRerun) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  std::mt19937 zufall(static_cast<unsigned>(::getpid()));
+  int unterbrochen = 0;  // rounds whose kill came before the transfer's end
+  for (int runde = 0; runde < 4; ++runde) {
+    std::vector<std::tuple<std::string, std::string, double>> zeilen;
+    std::string erwartet;
+    for (int i = 0; i < 150; ++i) {
+      if ((i + runde) % 7 == 0) continue;  // some rows go each round
+      const std::string k = "K" + std::to_string(1000 + i);
+      const std::string b = "Artikel " + std::to_string(i * (runde + 1));
+      zeilen.emplace_back(k, b, i);
+      char preis[32];
+      std::snprintf(preis, sizeof preis, "%.2f", static_cast<double>(i));
+      erwartet += k + "\t" + b + "\t" + preis + "\n";
+    }
+    vorlauf(zeilen);
+    ASSERT_EQ(QxCo_LaufVergleich(true, "0"), 0);
+    const int ms = static_cast<int>(zufall() % 80);
+    EXPECT_EXIT(
+        {
+          std::thread([ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            ::kill(::getpid(), SIGKILL);
+          }).detach();
+          QxCo_LaufTransfer(true, "0");
+          std::this_thread::sleep_for(std::chrono::seconds(5));
+          std::_Exit(0);
+        },
+        [](int) { return true; }, "");
+    if (Transfer::zeilen() != erwartet) ++unterbrochen;
+    EXPECT_EQ(lauf(), erwartet) << "round " << runde << ", killed after " << ms << " ms";
+    EXPECT_EQ(letztes_, 0) << log("QXCO_FEHLER");
+    // The compare table holds exactly the rows sent.
+    std::string vergl;
+    table::WorkArea* v = table::useArea(true, "DBFNTX", "T:\\CO\\1\\VERGL\\ART.DBF", "V", true);
+    std::vector<std::string> keys;
+    for (v->goTop(); !v->eof(); v->skip(1))
+      if (!textutil::rtrim(v->get(1).text()).empty()) keys.push_back(textutil::rtrim(v->get(1).text()));
+    table::closeArea();
+    EXPECT_EQ(keys.size(), zeilen.size()) << "round " << runde;
+  }
+  EXPECT_GT(unterbrochen, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, Transfer, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "MariaDB"; });
+
+}  // namespace
+}  // namespace qx::connect
