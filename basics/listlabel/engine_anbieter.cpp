@@ -1,5 +1,6 @@
 // The engine of this system (engine.h) as the provider of the engine's two
-// libraries, CMLL23.DLL and CMLS23.DLL, for the binding (binding.h): it
+// libraries, CMLL23.DLL and CMLS23.DLL (and those of versions 15 and 11,
+// CMLL15.DLL ... CMLS11.DLL), for the bindings (binding.h, lila15/): it
 // answers the ordinals the print driver calls, with the arguments the
 // binding hands on; an ordinal it does not answer cannot be prepared.
 #include <atomic>
@@ -179,9 +180,14 @@ class EngineAnbieter final : public lang::dll::Provider {
   const std::unordered_map<int, Antwort>& f_;
 };
 
+// The ordinals the driver uses are the same in versions 23, 15 and 11, so
+// the engine answers the older versions' library names as well.
 const bool gAngemeldet = [] {
-  lang::dll::registerProvider("CMLL23.DLL", std::make_shared<EngineAnbieter>(hauptFunktionen()));
-  lang::dll::registerProvider("CMLS23.DLL", std::make_shared<EngineAnbieter>(speicherFunktionen()));
+  for (const char* v : {"23", "15", "11"}) {
+    lang::dll::registerProvider(std::string("CMLL") + v + ".DLL", std::make_shared<EngineAnbieter>(hauptFunktionen()));
+    lang::dll::registerProvider(std::string("CMLS") + v + ".DLL",
+                                std::make_shared<EngineAnbieter>(speicherFunktionen()));
+  }
   return true;
 }();
 
