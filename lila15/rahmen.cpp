@@ -241,13 +241,19 @@ bool eintragBelegt(Bibliothek b, std::size_t n) {
   return n >= 1 && n <= r.eintraege.size() && r.eintraege[n - 1];
 }
 
-Value rufe(Bibliothek b, std::string_view funktion, std::initializer_list<Value> werte) {
+const void* wrapperVon(Bibliothek b, std::string_view funktion) {
   for (const Wrapper& w : rahmen(b).wrapper)
-    if (w.form.name == funktion) {
-      lang::ArgList l(werte);
-      return aufrufen(l.args(), &w);
-    }
+    if (w.form.name == funktion) return &w;
   std::abort();
+}
+
+Value rufe(const void* wrapper, std::initializer_list<Value> werte) {
+  lang::ArgList l(werte);
+  return aufrufen(l.args(), wrapper);
+}
+
+Value rufe(Bibliothek b, std::string_view funktion, std::initializer_list<Value> werte) {
+  return rufe(wrapperVon(b, funktion), werte);
 }
 
 }  // namespace qx::lila

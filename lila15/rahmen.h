@@ -47,5 +47,8 @@ bool eintragBelegt(Bibliothek b, std::size_t n);
 // Calls the wrapper of an engine function from C++, as a caller passing
 // every argument by value; the function must be one of this build's.
 Value rufe(Bibliothek b, std::string_view funktion, std::initializer_list<Value> werte);
+// The same with the wrapper found once.
+const void* wrapperVon(Bibliothek b, std::string_view funktion);
+Value rufe(const void* wrapper, std::initializer_list<Value> werte);
 
 }  // namespace qx::lila
