@@ -36,7 +36,7 @@ class Rechnung : public test::Installation {
     Installation::SetUp();
     std::filesystem::create_directories(native("c/QX5/TEMP"));
     std::filesystem::create_directories(native("k/QX5/FIRMA1/MUSTER"));
-    vorherOrdner_ = os::currentDirectory();
+    vorherOrdner_ = std::filesystem::current_path();
     std::error_code ec;
     ASSERT_TRUE(os::setCurrentDirectory("K:\\QX5\\FIRMA1\\MUSTER", ec)) << ec.message();
     table::closeAll();
@@ -69,7 +69,7 @@ class Rechnung : public test::Installation {
     setVorschauFenster(fensterVorher_);
     table::closeAll();
     std::error_code ec;
-    os::setCurrentDirectory(vorherOrdner_, ec);
+    std::filesystem::current_path(vorherOrdner_, ec);
     Installation::TearDown();
   }
   static void fuellen(const char* datei, const std::vector<std::vector<Value>>& zeilen) {
@@ -81,7 +81,7 @@ class Rechnung : public test::Installation {
     }
     table::closeArea();
   }
-  std::string vorherOrdner_;
+  std::filesystem::path vorherOrdner_;
   VorschauFenster fensterVorher_ = nullptr;
 };
 
