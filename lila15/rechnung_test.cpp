@@ -216,5 +216,29 @@ TEST_F(Rechnung, WithoutTheEngineNothingIsPrintedAndItIsSaid) {
   EXPECT_EQ(table::currentArea(), nullptr);
 }
 
+// The demo's sample folder: INVOICE.DBF (two heads), ITEMS.DBF (five lines,
+// three of the second invoice) and invoice.lst.
+TEST_F(Rechnung, TheDemoSampleShowsTheSecondInvoicesThreeLines) {
+  table::closeAll();
+  const std::string demo = std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/MUSTER/";
+  for (const char* d : {"INVOICE.DBF", "ITEMS.DBF", "invoice.lst"})
+    std::filesystem::copy_file(demo + d, native("k/QX5/FIRMA1/MUSTER/") + d,
+                               std::filesystem::copy_options::overwrite_existing);
+  lila::PrintInvoice();
+  ASSERT_EQ(vorschauen, 1);
+  EXPECT_NE(gezeigt.find("Rechnung R1002"), std::string::npos) << gezeigt;
+  EXPECT_NE(gezeigt.find("Berger KG, Essen"), std::string::npos) << gezeigt;
+  std::size_t bei = 0;
+  for (const char* z : {"Schrauben M6", "Muttern M6", "Montage"}) {
+    const std::size_t p = gezeigt.find(z);
+    ASSERT_NE(p, std::string::npos) << z << gezeigt;
+    EXPECT_GT(p, bei) << z;  // in table order
+    bei = p;
+  }
+  for (const char* z : {"Beratung", "Fahrtkosten", "Adler"}) EXPECT_EQ(gezeigt.find(z), std::string::npos) << z;
+  EXPECT_NE(gezeigt.find("500.00"), std::string::npos) << gezeigt;
+  EXPECT_NE(gezeigt.find("FALSE"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qx

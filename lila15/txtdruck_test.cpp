@@ -218,6 +218,20 @@ TEST_F(LilaTextDruck, TheRawTargetGetsTheWholeFileAndOnlyTheFirstLineCounts) {
   }
 }
 
+// The demo's group TEXT15 of QXLLTXT.INI and its project QXLLTXT.LST.
+TEST_F(LilaTextDruck, TheDemoGroupPrintsThroughTheLibrary) {
+  const std::string demo = std::string(QX_BINARY_DIR) + "/demo/QX5/FIRMA1/";
+  for (const char* d : {"QXLLTXT.INI", "QXLLTXT.LST"})
+    std::filesystem::copy_file(demo + d, native("k/QX5/FIRMA1/") + d, std::filesystem::copy_options::overwrite_existing);
+  write("c/QX5/TEMP/DRUCK.TXT", "Seite eins \x1b" "EFett\x1b" "F\r\n\x0c" "Seite zwei 12,50 EUR\r\n");
+  ruf15("LLTxTDruck", {Value("C:\\QX5\\TEMP\\DRUCK.TXT"), Value("TEXT15")});
+  ASSERT_EQ(vorschauen, 1);
+  EXPECT_TRUE(dialogs::messageBoxes().empty());
+  EXPECT_NE(gezeigt.find("Seite eins Fett"), std::string::npos) << gezeigt;
+  EXPECT_NE(gezeigt.find("Seite zwei"), std::string::npos) << gezeigt;
+  EXPECT_EQ(seiten(gezeigt), 2) << gezeigt;
+}
+
 TEST_F(LilaTextDruck, MyGetTempPathGivesTheFolderNulPadded) {
   lang::setVariable("cQXTemp", Value("C:\\QX5\\TEMP\\"));
   const std::string t = lila::MyGetTempPath();
