@@ -8,6 +8,7 @@
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/listlabel/binding.h"
+#include "lila15/lila_testutil.h"
 #include "lila15/rahmen.h"
 #include "lila15/rechnung.h"
 #include "platform/lang/format.h"
@@ -23,12 +24,7 @@ namespace {
 
 using lang::Value;
 
-std::string gezeigt;
-int vorschauen = 0;
-void vorschau(const std::string& pdf, const std::string&) {
-  ++vorschauen;
-  gezeigt = os::test::shellOutput("pdftotext -layout '" + os::toNativePath(pdf).path + "' - 2>&1");
-}
+using Vorschau = lila::test::Vorschau;
 
 class Rechnung : public test::Installation {
  protected:
@@ -57,10 +53,9 @@ class Rechnung : public test::Installation {
                           {Value("R1"), Value("N\xe4gel"), Value(1), d, Value(false)},
                           {Value("R2"), Value("D\xfc" "bel"), Value(12), d, Value(false)},
                           {Value("R2"), Value("Haken"), Value(7), d, Value(true)}});
-    gezeigt.clear();
-    vorschauen = 0;
+    Vorschau::leeren();
     fensterVorher_ = vorschauFenster();
-    setVorschauFenster(&vorschau);
+    setVorschauFenster(&Vorschau::zeigen);
     dialogs::reset();
     dialogs::setConfirmBoxesAtOnce(true);
   }
@@ -87,16 +82,16 @@ class Rechnung : public test::Installation {
 
 TEST_F(Rechnung, TheSecondInvoicesLinesReachThePreview) {
   lila::PrintInvoice();
-  EXPECT_EQ(vorschauen, 1);
+  EXPECT_EQ(Vorschau::anzahl, 1);
   EXPECT_TRUE(dialogs::messageBoxes().empty());
-  EXPECT_NE(gezeigt.find("Rechnung R2 an Berger KG"), std::string::npos) << gezeigt;
-  for (const char* z : {"Muttern", "Haken"}) EXPECT_NE(gezeigt.find(z), std::string::npos) << z << gezeigt;
-  EXPECT_NE(gezeigt.find("D\xc3\xbc" "bel"), std::string::npos) << gezeigt;
-  for (const char* z : {"Schrauben", "Adler"}) EXPECT_EQ(gezeigt.find(z), std::string::npos) << z;
+  EXPECT_NE(Vorschau::gezeigt.find("Rechnung R2 an Berger KG"), std::string::npos) << Vorschau::gezeigt;
+  for (const char* z : {"Muttern", "Haken"}) EXPECT_NE(Vorschau::gezeigt.find(z), std::string::npos) << z << Vorschau::gezeigt;
+  EXPECT_NE(Vorschau::gezeigt.find("D\xc3\xbc" "bel"), std::string::npos) << Vorschau::gezeigt;
+  for (const char* z : {"Schrauben", "Adler"}) EXPECT_EQ(Vorschau::gezeigt.find(z), std::string::npos) << z;
   // The logical as TRUE / FALSE, the lines in table order.
-  EXPECT_NE(gezeigt.find("TRUE"), std::string::npos);
-  EXPECT_NE(gezeigt.find("FALSE"), std::string::npos);
-  EXPECT_LT(gezeigt.find("Muttern"), gezeigt.find("Haken"));
+  EXPECT_NE(Vorschau::gezeigt.find("TRUE"), std::string::npos);
+  EXPECT_NE(Vorschau::gezeigt.find("FALSE"), std::string::npos);
+  EXPECT_LT(Vorschau::gezeigt.find("Muttern"), Vorschau::gezeigt.find("Haken"));
   // Both frames are left, the tables closed.
   EXPECT_FALSE(lila::stand(bindung::Bibliothek::Haupt).tabelle);
   EXPECT_FALSE(lila::stand(bindung::Bibliothek::Speicher).tabelle);
@@ -211,7 +206,7 @@ TEST_F(Rechnung, WithoutTheEngineNothingIsPrintedAndItIsSaid) {
   EXPECT_EQ(konsole, "CMLL15.DLL cannot be loaded\nCMLS15.DLL cannot be loaded\n");
   ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
   EXPECT_EQ(dialogs::messageBoxes()[0].text, "Report-Engine nicht verf\x81gbar");
-  EXPECT_EQ(vorschauen, 0);
+  EXPECT_EQ(Vorschau::anzahl, 0);
   EXPECT_FALSE(lila::stand(bindung::Bibliothek::Haupt).tabelle);
   EXPECT_EQ(table::currentArea(), nullptr);
 }
@@ -225,19 +220,19 @@ TEST_F(Rechnung, TheDemoSampleShowsTheSecondInvoicesThreeLines) {
     std::filesystem::copy_file(demo + d, native("k/QX5/FIRMA1/MUSTER/") + d,
                                std::filesystem::copy_options::overwrite_existing);
   lila::PrintInvoice();
-  ASSERT_EQ(vorschauen, 1);
-  EXPECT_NE(gezeigt.find("Rechnung R1002"), std::string::npos) << gezeigt;
-  EXPECT_NE(gezeigt.find("Berger KG, Essen"), std::string::npos) << gezeigt;
+  ASSERT_EQ(Vorschau::anzahl, 1);
+  EXPECT_NE(Vorschau::gezeigt.find("Rechnung R1002"), std::string::npos) << Vorschau::gezeigt;
+  EXPECT_NE(Vorschau::gezeigt.find("Berger KG, Essen"), std::string::npos) << Vorschau::gezeigt;
   std::size_t bei = 0;
   for (const char* z : {"Schrauben M6", "Muttern M6", "Montage"}) {
-    const std::size_t p = gezeigt.find(z);
-    ASSERT_NE(p, std::string::npos) << z << gezeigt;
+    const std::size_t p = Vorschau::gezeigt.find(z);
+    ASSERT_NE(p, std::string::npos) << z << Vorschau::gezeigt;
     EXPECT_GT(p, bei) << z;  // in table order
     bei = p;
   }
-  for (const char* z : {"Beratung", "Fahrtkosten", "Adler"}) EXPECT_EQ(gezeigt.find(z), std::string::npos) << z;
-  EXPECT_NE(gezeigt.find("500.00"), std::string::npos) << gezeigt;
-  EXPECT_NE(gezeigt.find("FALSE"), std::string::npos);
+  for (const char* z : {"Beratung", "Fahrtkosten", "Adler"}) EXPECT_EQ(Vorschau::gezeigt.find(z), std::string::npos) << z;
+  EXPECT_NE(Vorschau::gezeigt.find("500.00"), std::string::npos) << Vorschau::gezeigt;
+  EXPECT_NE(Vorschau::gezeigt.find("FALSE"), std::string::npos);
 }
 
 }  // namespace

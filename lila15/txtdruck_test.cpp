@@ -10,6 +10,7 @@
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/listlabel/binding.h"
+#include "lila15/lila_testutil.h"
 #include "lila15/rahmen.h"
 #include "lila15/txtdruck.h"
 #include "platform/lang/dll.h"
@@ -24,12 +25,7 @@ namespace {
 
 using lang::Value;
 
-std::string gezeigt;
-int vorschauen = 0;
-void vorschau(const std::string& pdf, const std::string&) {
-  ++vorschauen;
-  gezeigt = os::test::shellOutput("pdftotext -layout '" + os::toNativePath(pdf).path + "' - 2>&1");
-}
+using Vorschau = lila::test::Vorschau;
 
 // A call as code of this library makes it (the accounting reaches the
 // report printing's LLTxTDruck of the same name).
@@ -50,10 +46,9 @@ class LilaTextDruck : public test::Installation {
     Installation::SetUp();
     std::filesystem::create_directories(native("c/QX5/TEMP"));
     write("k/QX5/FIRMA1/QXLLTXT.LST", "[QXLAYOUT]\r\nZEILEN = 80\r\n[ZEILE]\r\n{DRUCKFELD}\r\n");
-    gezeigt.clear();
-    vorschauen = 0;
+    Vorschau::leeren();
     fensterVorher_ = vorschauFenster();
-    setVorschauFenster(&vorschau);
+    setVorschauFenster(&Vorschau::zeigen);
     dialogs::reset();
     dialogs::setConfirmBoxesAtOnce(true);
   }
@@ -87,16 +82,16 @@ TEST_F(LilaTextDruck, PagesAtFormFeedsShowTheirTextAndTheRtfCopyHoldsThem) {
   write("c/QX5/TEMP/SEITEN.RTF", "alter Inhalt");
   const Value r = ruf15("LLTxTDruck", {Value("C:\\QX5\\TEMP\\DRUCK.TXT"), Value("TEXT15")});
   EXPECT_TRUE(r.isNil());
-  EXPECT_EQ(vorschauen, 1);
+  EXPECT_EQ(Vorschau::anzahl, 1);
   EXPECT_TRUE(dialogs::messageBoxes().empty());
-  EXPECT_NE(gezeigt.find("Kopf Fett {1} C:\\X"), std::string::npos) << gezeigt;
-  EXPECT_NE(gezeigt.find("Zeile zwei Größe"), std::string::npos) << gezeigt;
-  EXPECT_NE(gezeigt.find("Seite zwei"), std::string::npos);
-  EXPECT_NE(gezeigt.find("Vier"), std::string::npos);
+  EXPECT_NE(Vorschau::gezeigt.find("Kopf Fett {1} C:\\X"), std::string::npos) << Vorschau::gezeigt;
+  EXPECT_NE(Vorschau::gezeigt.find("Zeile zwei Größe"), std::string::npos) << Vorschau::gezeigt;
+  EXPECT_NE(Vorschau::gezeigt.find("Seite zwei"), std::string::npos);
+  EXPECT_NE(Vorschau::gezeigt.find("Vier"), std::string::npos);
   // Four pages, the third empty; the last form feed makes no page.
-  EXPECT_EQ(seiten(gezeigt), 4) << gezeigt;
-  EXPECT_LT(gezeigt.find("Zeile zwei"), gezeigt.find('\f'));
-  EXPECT_GT(gezeigt.find("Vier"), gezeigt.rfind('\f', gezeigt.size() - 2));
+  EXPECT_EQ(seiten(Vorschau::gezeigt), 4) << Vorschau::gezeigt;
+  EXPECT_LT(Vorschau::gezeigt.find("Zeile zwei"), Vorschau::gezeigt.find('\f'));
+  EXPECT_GT(Vorschau::gezeigt.find("Vier"), Vorschau::gezeigt.rfind('\f', Vorschau::gezeigt.size() - 2));
   // The copy: four RTF documents, the old content gone; unrtf reads the text.
   const std::string rtf = read("c/QX5/TEMP/SEITEN.RTF");
   EXPECT_EQ(rtf.find("alter Inhalt"), std::string::npos);
@@ -155,7 +150,7 @@ TEST_F(LilaTextDruck, BadInputGetsItsMessages) {
   // No settings file: told, nothing printed.
   EXPECT_TRUE(ruf15("LLTxTDruck", {Value("C:\\QX5\\TEMP\\DRUCK.TXT"), Value("TEXT15")}).isNil());
   EXPECT_TRUE(gemeldet("Datei: ") && gemeldet("Datei: K:\\QX5\\FIRMA1\\QXLLTXT.INI nicht vorhanden. !"));
-  EXPECT_EQ(vorschauen, 0);
+  EXPECT_EQ(Vorschau::anzahl, 0);
   // A raw target with a missing text file: told, 0, nothing written.
   dialogs::reset();
   dialogs::setConfirmBoxesAtOnce(true);
@@ -225,11 +220,11 @@ TEST_F(LilaTextDruck, TheDemoGroupPrintsThroughTheLibrary) {
     std::filesystem::copy_file(demo + d, native("k/QX5/FIRMA1/") + d, std::filesystem::copy_options::overwrite_existing);
   write("c/QX5/TEMP/DRUCK.TXT", "Seite eins \x1b" "EFett\x1b" "F\r\n\x0c" "Seite zwei 12,50 EUR\r\n");
   ruf15("LLTxTDruck", {Value("C:\\QX5\\TEMP\\DRUCK.TXT"), Value("TEXT15")});
-  ASSERT_EQ(vorschauen, 1);
+  ASSERT_EQ(Vorschau::anzahl, 1);
   EXPECT_TRUE(dialogs::messageBoxes().empty());
-  EXPECT_NE(gezeigt.find("Seite eins Fett"), std::string::npos) << gezeigt;
-  EXPECT_NE(gezeigt.find("Seite zwei"), std::string::npos) << gezeigt;
-  EXPECT_EQ(seiten(gezeigt), 2) << gezeigt;
+  EXPECT_NE(Vorschau::gezeigt.find("Seite eins Fett"), std::string::npos) << Vorschau::gezeigt;
+  EXPECT_NE(Vorschau::gezeigt.find("Seite zwei"), std::string::npos) << Vorschau::gezeigt;
+  EXPECT_EQ(seiten(Vorschau::gezeigt), 2) << Vorschau::gezeigt;
 }
 
 TEST_F(LilaTextDruck, MyGetTempPathGivesTheFolderNulPadded) {
