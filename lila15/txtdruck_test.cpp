@@ -14,6 +14,7 @@
 #include "lila15/rahmen.h"
 #include "lila15/txtdruck.h"
 #include "platform/lang/dll.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
@@ -210,6 +211,39 @@ TEST_F(LilaTextDruck, TheRawTargetGetsTheWholeFileAndOnlyTheFirstLineCounts) {
       EXPECT_FALSE(bindung::doppelAufrufe().empty());
     }
     EXPECT_FALSE(has("c/QX5/TEMP/ZIEL.PRN.$QX"));
+  }
+}
+
+TEST_F(LilaTextDruck, ARawTargetIsReplacedWholeOrToldItCannotBeWritten) {
+  write("c/QX5/TEMP/DRUCK.TXT", "neu\r\n");
+  write("c/QX5/TEMP/ZIEL.PRN", "alter und l\x84ngerer Inhalt\r\n");
+  write("k/QX5/FIRMA1/QXLLTXT.INI", "[ROH]\r\nDOS-DRUCKER = \"C:\\QX5\\TEMP\\ZIEL.PRN\"\r\n"
+                                    "[FEHLT]\r\nDOS-DRUCKER = \"C:\\QX5\\FEHLT\\ZIEL.PRN\"\r\n");
+  EXPECT_EQ(ruf15("LLTxTDruck", {Value("C:\\QX5\\TEMP\\DRUCK.TXT"), Value("ROH")}).asInt(), 0);
+  EXPECT_EQ(read("c/QX5/TEMP/ZIEL.PRN"), "neu\r\n");
+  EXPECT_TRUE(dialogs::messageBoxes().empty());
+  EXPECT_EQ(ruf15("LLTxTDruck", {Value("C:\\QX5\\TEMP\\DRUCK.TXT"), Value("FEHLT")}).asInt(), 0);
+  EXPECT_TRUE(gemeldet("Ausgabe nach C:\\QX5\\FEHLT\\ZIEL.PRN nicht m\x94glich !"));
+  EXPECT_FALSE(has("c/QX5/FEHLT"));
+}
+
+TEST_F(LilaTextDruck, PartsOfEinOnShowTheTextWindow) {
+  const std::string druck = "\x1b" "E Rechnung 4711\r\n\x1b" "F  Gr\x94\xe1" "e\r\n\f";
+  write("c/QX5/TEMP/DRUCK.TXT", druck);
+  lang::eval("GuiTestLog()");
+  const struct {
+    const char* crt;
+    bool fenster;
+  } faelle[] = {{"ON", true}, {"ein", true}, {"N", true}, {"IN", true}, {"OFF", false}, {"AUS", false}, {"", false}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.crt);
+    write("k/QX5/FIRMA1/QXLLTXT.INI", std::string("[ROH]\r\nDOS-DRUCKER = \"C:\\QX5\\TEMP\\LPT1.TXT\"\r\n"
+                                                  "DOS-DRUCKER-CRT = \"") + f.crt + "\"\r\n");
+    write("c/QX5/TEMP/LPT1.TXT", std::string(200, 'x'));
+    EXPECT_EQ(ruf15("LLTxTDruck", {Value("C:\\QX5\\TEMP\\DRUCK.TXT"), Value("ROH")}).asInt(), 0);
+    EXPECT_EQ(read("c/QX5/TEMP/LPT1.TXT"), druck);
+    const std::string log = lang::eval("Variable2Text(GuiTestLog())").text();
+    EXPECT_EQ(log.find("Textfenster: Etikettendruck Version 2004.01") != std::string::npos, f.fenster) << log;
   }
 }
 
