@@ -150,7 +150,7 @@ Value LLTxTDruck(const std::string& cDatei, const std::string& cLiLaGrp) {
       return Value(0);
     }
     const std::string crt = INIFindUpper(ini, grp, "DOS-DRUCKER-CRT");
-    // A value that is part of "EIN,ON" (ON, EIN, N ...) shows the text
+    // A value contained in "EIN,ON" (ON, EIN, N ...) shows the text
     // window; none at all is the plain copy.
     LLTxTRohDruck(cDatei, cDosDrucker, !crt.empty() && std::string_view("EIN,ON").find(crt) != std::string_view::npos);
     return Value(0);
