@@ -5,6 +5,7 @@
 #include "basics/druck/lilafunktion.h"
 #include "basics/druck/rtf.h"
 #include "basics/druck/stapel.h"
+#include "basics/druck/txtdruck.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
@@ -49,6 +50,32 @@ std::string dreistellig(int n) {
 }
 int zeilenBei80(const std::string& text) {
   return static_cast<int>(lang::memoLines(text, 80, 4, true).size());
+}
+
+// A printer device or share by name: written as it is, never renamed.
+bool istGeraet(const std::string& ziel) {
+  const std::string g = lang::upperText(ziel);
+  if (g.rfind("\\\\", 0) == 0 || g.rfind("/DEV/", 0) == 0) return true;
+  std::string n = g;
+  if (!n.empty() && n.back() == ':') n.pop_back();
+  if (n == "PRN") return true;
+  return n.size() == 4 && (n.rfind("LPT", 0) == 0 || n.rfind("COM", 0) == 0) && n[3] >= '1' && n[3] <= '9';
+}
+
+// The raw target gets the whole text: a file beside it first, renamed over
+// it when written completely, so the target never holds half a print.
+void zielSchreiben(const std::string& text, const std::string& ziel) {
+  bool ok;
+  if (istGeraet(ziel)) {
+    ok = strfile(text, ziel, false) == 0;
+  } else {
+    const std::string neben = ziel + ".$QX";
+    ok = strfile(text, neben, false) == 0;
+    if (ok && Qxfile(ziel)) ok = QxFileDelete(ziel);
+    if (ok) ok = QxfRename(neben, ziel) == 0;
+    if (!ok) QxFileDelete(neben);
+  }
+  if (!ok) QxMsgBox("Ausgabe nach " + ziel + " nicht m\x94glich !");
 }
 
 // The raw print through the text window (DOS-DRUCKER-CRT on): the print
@@ -101,10 +128,15 @@ void textfensterDruck(const std::string& datei, const std::string& ziel) {
     erste = false;
     start = e + 1;
   }
-  if (strfile(text, ziel, false) != 0) QxMsgBox("Ausgabe nach " + ziel + " nicht m\x94glich !");
+  zielSchreiben(text, ziel);
 }
 
 }  // namespace
+
+void LLTxTRohDruck(const std::string& datei, const std::string& ziel, bool textfenster) {
+  if (textfenster) textfensterDruck(datei, ziel);
+  else zielSchreiben(QxMemoRead(datei), ziel);
+}
 
 std::string LLTxTFehlendeTeil() {
   const std::string crlf = "\r\n";
@@ -141,8 +173,7 @@ Value LLTxTDruck(const std::string& datei, const std::string& sektion) {
       return Value(0);
     }
     const std::string crt = lang::upperText(textVon(INIFind(a, s, "DOS-DRUCKER-CRT")));
-    if (!crt.empty() && std::string_view("EIN,ON").find(crt) != std::string_view::npos) textfensterDruck(datei, drucker);
-    else QXFILECOPY(datei, drucker);
+    LLTxTRohDruck(datei, drucker, !crt.empty() && std::string_view("EIN,ON").find(crt) != std::string_view::npos);
     return Value(0);
   }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -27,18 +28,10 @@ constexpr std::size_t kMaxParameter = 16;
 
 struct Modul;
 
-// One binding function: its row and its place in its module.
-struct Funktion {
+// One binding function: its calling form and its place in its module.
+struct Funktion : Form {
   Modul* modul = nullptr;
   std::size_t index = 0;  // its template in the module
-  std::string name;       // the binding function's name
-  int ordinal = 0;
-  std::size_t parameterZahl = 0;
-  std::uint32_t perReferenz = 0;
-  // Bit i: parameter i+1 is a buffer by reference whose size parameter
-  // follows it.
-  std::uint32_t mitGroesse = 0;
-  bool prozedur = false;
 };
 
 // One binding module: the state of one engine library.
@@ -75,6 +68,61 @@ std::vector<std::string> woerter(std::string_view t) {
   }
   return r;
 }
+
+}  // namespace
+
+Form form(const Zeile& z, std::string name) {
+  Form f;
+  f.name = std::move(name);
+  f.ordinal = z.ordinal;
+  const std::vector<std::string> p = woerter(z.parameter);
+  f.parameterZahl = p.size();
+  f.perReferenz = z.perReferenz;
+  for (std::size_t i = 0; i + 1 < p.size(); ++i)
+    if ((z.perReferenz >> i) & 1u && istGroesse(p[i + 1])) f.mitGroesse |= 1u << i;
+  f.prozedur = z.prozedur;
+  return f;
+}
+
+// Every parameter of the form (nil for one not given), by reference where
+// the row says so (a plain value as a copy of its own), and the result as a
+// number (nil for a procedure).
+Value rufe(const dll::Template& t, const Form& f, Args& args) {
+  std::array<dll::Arg, kMaxParameter> a;
+  std::array<Value, kMaxParameter> kopien;
+  for (std::size_t i = 0; i < f.parameterZahl; ++i) {
+    if ((f.perReferenz >> i) & 1u) {
+      Value* ziel;
+      if (i < args.size() && args.isByRef(i)) {
+        ziel = &args.ref(i);
+      } else {
+        kopien[i] = args[i];
+        ziel = &kopien[i];
+      }
+      a[i] = {ziel, ziel};
+    } else {
+      a[i] = {&args[i], nullptr};
+    }
+  }
+  // The engine writes up to the buffer size given: a text shorter than
+  // that is refused, never overrun.
+  for (std::uint32_t g = f.mitGroesse; g;) {
+    const int i = __builtin_ctz(g);
+    g &= g - 1;
+    const Value& puffer = *a[i].value;
+    const Value& groesse = *a[i + 1].value;
+    if (puffer.isText() && groesse.isNumber() && groesse.asDouble() > static_cast<double>(puffer.text().size())) {
+      Values v;
+      for (std::size_t k = 0; k < args.size(); ++k) v.push_back(args[k]);
+      lang::raiseError(lang::kGenArg, "Puffer zu kurz", f.name, std::move(v));
+    }
+  }
+  const std::int32_t r = dll::execute(t, std::span<const dll::Arg>(a.data(), f.parameterZahl));
+  if (f.prozedur) return Value();
+  return Value(static_cast<long long>(r));
+}
+
+namespace {
 
 // The binding function's name of an engine function in a version.
 std::string bindungsName(std::string_view version, Bibliothek b, std::string_view funktion) {
@@ -134,16 +182,9 @@ struct Module {
       for (const Zeile& z : zeilen(v)) {
         Modul& m = z.bibliothek == Bibliothek::Haupt ? ll : ls;
         Funktion& f = m.funktionen.emplace_back();
+        static_cast<Form&>(f) = form(z, bindungsName(v, z.bibliothek, z.funktion));
         f.modul = &m;
         f.index = m.funktionen.size() - 1;
-        f.name = bindungsName(v, z.bibliothek, z.funktion);
-        f.ordinal = z.ordinal;
-        const std::vector<std::string> p = woerter(z.parameter);
-        f.parameterZahl = p.size();
-        f.perReferenz = z.perReferenz;
-        for (std::size_t i = 0; i + 1 < p.size(); ++i)
-          if ((z.perReferenz >> i) & 1u && istGroesse(p[i + 1])) f.mitGroesse |= 1u << i;
-        f.prozedur = z.prozedur;
       }
       ll.cTemplate.resize(ll.funktionen.size());
       ls.cTemplate.resize(ls.funktionen.size());
@@ -226,9 +267,7 @@ bool haelt(Modul& m) {
 }
 
 // A binding function: nil while its library is not loaded for the caller;
-// otherwise the prepared call with every parameter (nil for one not
-// given), by reference where the row says so (a plain value as a copy of
-// its own), and its result as a number (nil for a procedure).
+// otherwise the prepared call by its form.
 Value aufrufen(Args& args, const void* data) {
   const Funktion& f = *static_cast<const Funktion*>(data);
   Modul& m = *f.modul;
@@ -244,38 +283,7 @@ Value aufrufen(Args& args, const void* data) {
       m.cTemplate[f.index] = t;
     }
   }
-  std::array<dll::Arg, kMaxParameter> a;
-  std::array<Value, kMaxParameter> kopien;
-  for (std::size_t i = 0; i < f.parameterZahl; ++i) {
-    if ((f.perReferenz >> i) & 1u) {
-      Value* ziel;
-      if (i < args.size() && args.isByRef(i)) {
-        ziel = &args.ref(i);
-      } else {
-        kopien[i] = args[i];
-        ziel = &kopien[i];
-      }
-      a[i] = {ziel, ziel};
-    } else {
-      a[i] = {&args[i], nullptr};
-    }
-  }
-  // The engine writes up to the buffer size given: a text shorter than
-  // that is refused, never overrun.
-  for (std::uint32_t g = f.mitGroesse; g;) {
-    const int i = __builtin_ctz(g);
-    g &= g - 1;
-    const Value& puffer = *a[i].value;
-    const Value& groesse = *a[i + 1].value;
-    if (puffer.isText() && groesse.isNumber() && groesse.asDouble() > static_cast<double>(puffer.text().size())) {
-      Values v;
-      for (std::size_t k = 0; k < args.size(); ++k) v.push_back(args[k]);
-      lang::raiseError(lang::kGenArg, "Puffer zu kurz", f.name, std::move(v));
-    }
-  }
-  const std::int32_t r = dll::execute(*t, std::span<const dll::Arg>(a.data(), f.parameterZahl));
-  if (f.prozedur) return Value();
-  return Value(static_cast<long long>(r));
+  return rufe(*t, f, args);
 }
 
 // The function of the driver's calls from C++, found once.
@@ -309,7 +317,7 @@ void modulExit(std::string_view version, std::string_view bibliothek) {
 
 namespace {
 
-Value rufe(const Funktion& f, std::initializer_list<Value> werte) {
+Value rufeMit(const Funktion& f, std::initializer_list<Value> werte) {
   lang::ArgList l(werte);
   return aufrufen(l.args(), &f);
 }
@@ -327,7 +335,7 @@ bool ls23Geladen() { return bindung::haelt(bindung::modul("23", "LS")); }
 
 #define QX_BINDUNG(BIB, NAME, ...)                                                         \
   static const bindung::Funktion& f = bindung::funktion("23", BIB, NAME); \
-  return bindung::rufe(f, {__VA_ARGS__})
+  return bindung::rufeMit(f, {__VA_ARGS__})
 
 Value QX_LL23_JobOpen(const Value& language) { QX_BINDUNG("LL", "QX_LL23_JobOpen", language); }
 Value QX_LL23_JobClose(const Value& job) { QX_BINDUNG("LL", "QX_LL23_JobClose", job); }
@@ -442,9 +450,42 @@ QX_MODUL(LL18, "18", "LL")
 QX_MODUL(LS18, "18", "LS")
 #undef QX_MODUL
 
+namespace bindung {
+namespace {
+struct Quellen {
+  std::mutex m;
+  std::map<std::string, ZustandsQuelle> q;
+};
+Quellen& quellen() {
+  static Quellen* q = new Quellen;
+  return *q;
+}
+}  // namespace
+
+void setZustandsQuelle(std::string_view version, ZustandsQuelle q) {
+  std::lock_guard lk(quellen().m);
+  quellen().q[std::string(version)] = q;
+}
+}  // namespace bindung
+
 // LL_ModuleState(cVersion, cLib): {loaded, load count, templates prepared}
-// of the module of version "23"/"21"/"18" and library "LL"/"LS".
+// of the module of version "23"/"21"/"18" and library "LL"/"LS"; for a
+// version another library binds (15, 11) what that library tells.
 QX_FUNCTION(LL_ModuleState) {
+  {
+    bindung::ZustandsQuelle q = nullptr;
+    {
+      auto& qs = bindung::quellen();
+      std::lock_guard lk(qs.m);
+      auto it = qs.q.find(lang::args::textOr(args[0]));
+      if (it != qs.q.end()) q = it->second;
+    }
+    Value r;
+    if (q) {
+      if (!q(lang::args::textOr(args[1]), r)) lang::args::argError("LL_ModuleState", args);
+      return r;
+    }
+  }
   bindung::Zustand z;
   if (!bindung::zustand(lang::args::textOr(args[0]), lang::args::textOr(args[1]), z))
     lang::args::argError("LL_ModuleState", args);

@@ -21,6 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "basics/listlabel/binding_tabelle.h"
+#include "platform/lang/dll.h"
+#include "platform/lang/registry.h"
 #include "platform/lang/value.h"
 
 namespace qx {
@@ -81,6 +84,30 @@ Value QX_LL23_StgsysStoragePrint(const Value& file, const Value& tempPath, const
 Value QX_LL23_StgsysStorageConvert(const Value& file, const Value& target, const Value& format);
 
 namespace bindung {
+
+// How a binding function calls its engine function, made from its row.
+struct Form {
+  std::string name;  // the binding function's name
+  int ordinal = 0;
+  std::size_t parameterZahl = 0;
+  std::uint32_t perReferenz = 0;
+  // Bit i: parameter i+1 is a buffer by reference whose size parameter
+  // follows it.
+  std::uint32_t mitGroesse = 0;
+  bool prozedur = false;
+};
+Form form(const Zeile& z, std::string name);
+// Calls a prepared template with the caller's arguments: every parameter
+// of the form in order (nil for one not given, those beyond dropped), by
+// reference where the form says so (the caller's variable, or a private
+// copy of a plain value), a buffer text shorter than its size refused
+// ("Puffer zu kurz"); the engine's result as a number, nil for a procedure.
+Value rufe(const lang::dll::Template& t, const Form& f, lang::Args& args);
+
+// Another binding's state for LL_ModuleState(cVersion, cLib): the library
+// of a version registers it; it answers false for an unknown library.
+using ZustandsQuelle = bool (*)(std::string_view bibliothek, Value& zustand);
+void setZustandsQuelle(std::string_view version, ZustandsQuelle q);
 
 // The state of a binding module: version "23", "21" or "18", library "LL"
 // (main) or "LS" (storage and viewer).

@@ -14,8 +14,9 @@ namespace {
 
 namespace dll = lang::dll;
 
-constexpr const char* kBibliotheken[] = {"CMLL23.DLL", "CMLS23.DLL", "CMLL21.DLL",
-                                         "CMLS21.DLL", "CMLL18.DLL", "CMLS18.DLL"};
+constexpr const char* kBibliotheken[] = {"CMLL23.DLL", "CMLS23.DLL", "CMLL21.DLL", "CMLS21.DLL",
+                                         "CMLL18.DLL", "CMLS18.DLL", "CMLL15.DLL", "CMLS15.DLL",
+                                         "CMLL11.DLL", "CMLS11.DLL"};
 
 struct Aufzeichnung {
   std::mutex m;
@@ -95,7 +96,7 @@ namespace qx {
 // LL_EngineProvider(cMode): who answers the engine's libraries from the
 // next load on: "DOUBLE" the stand-in (its record cleared), "NONE" nobody
 // (every ModuleInit fails), "" the providers registered by the system (the
-// engine of this system for version 23).  Without an argument: the calls
+// engine of this system for versions 23, 15 and 11).  Without an argument: the calls
 // the stand-in recorded, {{cLibrary, nOrdinal, {arguments}}, ...}.
 QX_FUNCTION(LL_EngineProvider) {
   using namespace bindung;

@@ -1,5 +1,6 @@
 // The engine of this system (engine.h) as the provider of the engine's two
-// libraries, CMLL23.DLL and CMLS23.DLL, for the binding (binding.h): it
+// libraries, CMLL23.DLL and CMLS23.DLL (and those of versions 15 and 11,
+// CMLL15.DLL ... CMLS11.DLL), for the bindings (binding.h, lila15/): it
 // answers the ordinals the print driver calls, with the arguments the
 // binding hands on; an ordinal it does not answer cannot be prepared.
 #include <atomic>
@@ -55,6 +56,29 @@ std::string text(Argumente a, std::size_t i) {
 
 using Antwort = std::int32_t (*)(Argumente);
 
+// The expressions the engine evaluates: DateToJulian(DATE("<date text>")),
+// the date's Julian day number; kept by handle until freed.
+std::mutex gAusdruckMutex;
+std::map<int, std::string> gAusdruecke;
+int gNaechsterAusdruck = 1;
+
+std::int32_t ausdruckParsen(const std::string& t) {
+  const std::string g = lang::upperText(t);
+  const std::string vorn = "DATETOJULIAN(DATE(\"", hinten = "\"))";
+  if (g.size() < vorn.size() + hinten.size() || g.rfind(vorn, 0) != 0 ||
+      g.compare(g.size() - hinten.size(), hinten.size(), hinten) != 0)
+    return 0;  // no expression the engine knows
+  const std::string datum = t.substr(vorn.size(), t.size() - vorn.size() - hinten.size());
+  const std::int32_t j = lang::textToDate(datum);
+  std::lock_guard lk(gAusdruckMutex);
+  const int h = gNaechsterAusdruck++;
+  gAusdruecke[h] = std::to_string(j);
+  return h;
+}
+
+// The RTF field type of engine versions 15 and 11.
+constexpr long long kRtfAlt = 10;
+
 // The main library's ordinals.
 const std::unordered_map<int, Antwort>& hauptFunktionen() {
   static const std::unordered_map<int, Antwort> f = {
@@ -108,6 +132,29 @@ const std::unordered_map<int, Antwort>& hauptFunktionen() {
       {54, [](Argumente a) {  // LlPrintWithBoxStart
          return ll::printWithBoxStart(zahl(a, 0), zahl(a, 1), text(a, 2), zahl(a, 3), zahl(a, 4), text(a, 6));
        }},
+      {59, [](Argumente a) { return ausdruckParsen(text(a, 1)); }},  // LlExprParse
+      {62, [](Argumente a) {  // LlExprFree
+         std::lock_guard lk(gAusdruckMutex);
+         gAusdruecke.erase(zahl(a, 1));
+         return 0;
+       }},
+      {63, [](Argumente a) {  // LlExprEvaluate: the answer into the buffer, at most its size - 1
+         std::string wert;
+         {
+           std::lock_guard lk(gAusdruckMutex);
+           auto it = gAusdruecke.find(zahl(a, 1));
+           if (it == gAusdruecke.end()) return ll::kFehler;
+           wert = it->second;
+         }
+         if (a.size() < 3 || !a[2].ref || !a[2].ref->isText()) return 0;
+         std::string& puffer = a[2].ref->text();
+         const std::size_t platz = std::min<std::size_t>(puffer.size(), static_cast<std::size_t>(std::max(0, zahl(a, 3))));
+         if (platz == 0) return 0;
+         const std::size_t n = std::min(wert.size(), platz - 1);
+         puffer.replace(0, n, wert.substr(0, n));
+         puffer[n] = '\0';
+         return 0;
+       }},
       {64, [](Argumente a) { return ll::setOption(zahl(a, 0), zahl(a, 1), zahlL(a, 2)); }},  // LlSetOption
       {66, [](Argumente a) { return ll::setOptionString(zahl(a, 0), zahl(a, 1), text(a, 2)); }},  // LlSetOptionString
       {68, [](Argumente a) {  // LlPrintSetOptionString
@@ -121,6 +168,20 @@ const std::unordered_map<int, Antwort>& hauptFunktionen() {
          return ll::setExportParameter(zahl(a, 0), text(a, 2), text(a, 3), text(a, 4));
        }},
   };
+  return f;
+}
+
+// The older versions' main library: the same ordinals, and a field of
+// their RTF type 10 shows the lines of its RTF document.
+const std::unordered_map<int, Antwort>& hauptFunktionenAlt() {
+  static const std::unordered_map<int, Antwort> f = [] {
+    std::unordered_map<int, Antwort> a = hauptFunktionen();
+    a[19] = [](Argumente x) {  // LlDefineFieldExt
+      const long long typ = zahlL(x, 3);
+      return ll::defineField(zahl(x, 0), text(x, 1), text(x, 2), typ == kRtfAlt ? ll::kTypRtf : typ);
+    };
+    return a;
+  }();
   return f;
 }
 
@@ -179,9 +240,16 @@ class EngineAnbieter final : public lang::dll::Provider {
   const std::unordered_map<int, Antwort>& f_;
 };
 
+// The ordinals the driver uses are the same in versions 23, 15 and 11, so
+// the engine answers the older versions' library names as well.
 const bool gAngemeldet = [] {
-  lang::dll::registerProvider("CMLL23.DLL", std::make_shared<EngineAnbieter>(hauptFunktionen()));
-  lang::dll::registerProvider("CMLS23.DLL", std::make_shared<EngineAnbieter>(speicherFunktionen()));
+  for (const char* v : {"23", "15", "11"}) {
+    const bool alt = std::string_view(v) != "23";
+    lang::dll::registerProvider(std::string("CMLL") + v + ".DLL",
+                                std::make_shared<EngineAnbieter>(alt ? hauptFunktionenAlt() : hauptFunktionen()));
+    lang::dll::registerProvider(std::string("CMLS") + v + ".DLL",
+                                std::make_shared<EngineAnbieter>(speicherFunktionen()));
+  }
   return true;
 }();
 

@@ -12,6 +12,7 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/listlabel/binding.h"
+#include "basics/listlabel/druckaufrufe.h"
 #include "basics/listlabel/engine.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
@@ -106,9 +107,9 @@ Value gewaehlteListe(int nArt) {
 }
 
 void jobEnde() {
-  QX_LL23_JobClose(job());
-  LL23ModuleExit();
-  LS23ModuleExit();
+  druckAufrufe().JobClose(job());
+  druckAufrufe().llExit();
+  druckAufrufe().lsExit();
 }
 
 // Runs the export function with cDatei bound to the file it gets; a failing
@@ -167,8 +168,8 @@ Value QxLuL23_FeldVarDef(const Value& jobH, int nArt, bool lVariable, bool) {
       else if (wert.isText()) muster = std::string(wert.text().size(), 'X');
       else if (wert.isDate()) muster = std::string(lang::dateToText(wert.julian()).size(), 'X');
       else if (wert.isLogical()) muster = "X";
-      if (lVariable) QX_LL23_DefineVariableExt(jobH, Value(name), Value(muster), Value(typ));
-      else QX_LL23_DefineFieldExt(jobH, Value(name), Value(muster), Value(typ));
+      if (lVariable) druckAufrufe().DefineVariableExt(jobH, Value(name), Value(muster), Value(typ), Value());
+      else druckAufrufe().DefineFieldExt(jobH, Value(name), Value(muster), Value(typ), Value());
     }
   }
   return hatEintraege(nArt == 1 ? "aPosCase" : nArt == 2 ? "aFussCase" : "") ? Value() : Value(0);
@@ -184,11 +185,11 @@ int QxLuL23_Kopf() {
     const std::string buchstabe(1, zahl ? 'N' : wert.typeLetter());
     const std::string typ = feldTyp(f);
     if (buchstabe.compare(0, typ.size(), typ) == 0 && typ.size() <= 1) {
-      QX_LL23_DefineVariable(jobH, Value(name), wert);
+      druckAufrufe().DefineVariable(jobH, Value(name), wert);
     } else if (zahl) {
-      QX_LL23_DefineVariableExt(jobH, Value(name), wert, Value(ll::kTypZahl));
+      druckAufrufe().DefineVariableExt(jobH, Value(name), wert, Value(ll::kTypZahl), Value());
     } else if (wert.isText()) {
-      QX_LL23_DefineVariableExt(jobH, Value(name), wert, Value(ll::kTypText));
+      druckAufrufe().DefineVariableExt(jobH, Value(name), wert, Value(ll::kTypText), Value());
     }
   }
   return 0;
@@ -198,8 +199,8 @@ int QxLuL23_Felder(int nArt) {
   const Value jobH = job();
   const bool etikett = label();
   const Value liste = gewaehlteListe(nArt);
-  if (etikett) QX_LL23_DefineVariableStart(jobH);
-  else QX_LL23_DefineFieldStart(jobH);
+  if (etikett) druckAufrufe().DefineVariableStart(jobH);
+  else druckAufrufe().DefineFieldStart(jobH);
   if (items(liste).empty()) return 0;
   for (const Value& f : items(liste)) {
     const std::string name = feldName(f);
@@ -208,13 +209,13 @@ int QxLuL23_Felder(int nArt) {
     const Value wert = engineWert(feldAusdruck(f), zahl);
     if (etikett) {
       if (enthaelt(name + textVon(feldAusdruck(f)), "EAN13"))
-        QX_LL23_DefineVariableExt(jobH, Value(name), wert, Value(ll::kTypEan13));
-      else QX_LL23_DefineVariable(jobH, Value(name), wert);
+        druckAufrufe().DefineVariableExt(jobH, Value(name), wert, Value(ll::kTypEan13), Value());
+      else druckAufrufe().DefineVariable(jobH, Value(name), wert);
     } else {
-      QX_LL23_DefineFieldExt(jobH, Value(name), wert, Value(0));
+      druckAufrufe().DefineFieldExt(jobH, Value(name), wert, Value(0), Value());
     }
   }
-  return ergebnis(etikett ? QX_LL23_Print(jobH) : QX_LL23_PrintFields(jobH));
+  return ergebnis(etikett ? druckAufrufe().Print(jobH) : druckAufrufe().PrintFields(jobH));
 }
 
 int QxLuL23_Label() { return QxLuL23_Felder(1); }
@@ -227,7 +228,7 @@ Value QxLuL23_FeldFilter(const Value& liste, bool lCases) {
     Value gefiltert = Value::newArray();
     for (const Value& f : items(l)) {
       const Value name(feldName(f));
-      if (ergebnis(QX_LL23_PrintIsFieldUsed(jobH, name)) == 1 || ergebnis(QX_LL23_PrintIsVariableUsed(jobH, name)) == 1)
+      if (ergebnis(druckAufrufe().PrintIsFieldUsed(jobH, name)) == 1 || ergebnis(druckAufrufe().PrintIsVariableUsed(jobH, name)) == 1)
         gefiltert.arr().items.push_back(Value::array(items(f)));
     }
     neu.push_back(gefiltert);
@@ -243,16 +244,16 @@ Value QxLuL23_Def(bool lDruck) {
     for (std::size_t p; (p = para.find("/WRITE")) != std::string::npos;) para.replace(p, 6, "/LABEL");
     lang::setVariable("cLiLaPara", Value(para));
   }
-  const bool ll = LL23ModuleInit();
-  const bool ls = LS23ModuleInit();
+  const bool ll = druckAufrufe().llInit();
+  const bool ls = druckAufrufe().lsInit();
   auto wert = [&](const char* key) { return textVon(druck::defWert(def, key)); };
   auto gross = [&](const char* key) { return druck::defUpper(def, key); };
-  if (ll && wert("DEBUGGER").rfind("ON", 0) == 0) QX_LL23_SetDebug(Value(1));
-  const Value jobH = ll && ls ? QX_LL23_JobOpen(Value(0)) : Value();
+  if (ll && wert("DEBUGGER").rfind("ON", 0) == 0) druckAufrufe().SetDebug(Value(1));
+  const Value jobH = ll && ls ? druckAufrufe().JobOpen(Value(0)) : Value();
   if (!jobH.isNumber() || jobH.asInt() < 0) {
     // No engine to print with: the run ends here, nothing is printed.
-    if (ll) LL23ModuleExit();
-    if (ls) LS23ModuleExit();
+    if (ll) druckAufrufe().llExit();
+    if (ls) druckAufrufe().lsExit();
     setze("job", Value());
     setze("nRet", Value(ll::kFehler));
     setze("abbruch", Value(true));
@@ -261,23 +262,23 @@ Value QxLuL23_Def(bool lDruck) {
   }
   setze("job", jobH);
   const std::string vorschau = textMitglied("cVorschau"), format = textMitglied("cExportFormat");
-  if (gross("VARINHALT-LOESCHEN") != "NEIN") QX_LL23_SetOption(jobH, Value(183), Value(2));
-  QX_LL23_SetOption(jobH, Value(161), Value(1));
-  QX_LL23_SetOption(jobH, Value(79), Value(gross("INCLUDEFONTDESCENT") == "NEIN" ? 0 : 1));
-  if (stapelOffen() || (vorschau == "DATEI" && format == "LL")) QX_LL23_SetOption(jobH, Value(135), Value(0));
-  QX_LL23_SetOption(jobH, Value(20), Value(1));
-  QX_LL23_SetOption(jobH, Value(189), Value(0));
-  QX_LL23_SetOption(jobH, Value(210), Value(0));
-  if (gross("ALLE-DRUCKER") == "JA") QX_LL23_SetOption(jobH, Value(67), Value(0));
-  QX_LL23_SetOption(jobH, Value(107), Value(1));
-  QX_LL23_DefineVariableStart(jobH);
-  QX_LL23_DefineFieldStart(jobH);
+  if (gross("VARINHALT-LOESCHEN") != "NEIN") druckAufrufe().SetOption(jobH, Value(183), Value(2));
+  druckAufrufe().SetOption(jobH, Value(161), Value(1));
+  druckAufrufe().SetOption(jobH, Value(79), Value(gross("INCLUDEFONTDESCENT") == "NEIN" ? 0 : 1));
+  if (stapelOffen() || (vorschau == "DATEI" && format == "LL")) druckAufrufe().SetOption(jobH, Value(135), Value(0));
+  druckAufrufe().SetOption(jobH, Value(20), Value(1));
+  druckAufrufe().SetOption(jobH, Value(189), Value(0));
+  druckAufrufe().SetOption(jobH, Value(210), Value(0));
+  if (gross("ALLE-DRUCKER") == "JA") druckAufrufe().SetOption(jobH, Value(67), Value(0));
+  druckAufrufe().SetOption(jobH, Value(107), Value(1));
+  druckAufrufe().DefineVariableStart(jobH);
+  druckAufrufe().DefineFieldStart(jobH);
   QxLuL23_FeldVarDef(jobH, 3, true, lDruck);
   QxLuL23_FeldVarDef(jobH, 1, label(), lDruck);
   QxLuL23_FeldVarDef(jobH, 2, label(), lDruck);
   std::string dir = wert("DRUCKERDIR");
   if (dir.empty()) dir = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss");
-  QX_LL23_SetPrinterDefaultsDir(jobH, Value(dir));
+  druckAufrufe().SetPrinterDefaultsDir(jobH, Value(dir));
   if (!lDruck) return jobH;
 
   const std::string temp = publicText("cQXTemp");
@@ -292,28 +293,29 @@ Value QxLuL23_Def(bool lDruck) {
   else if (vorschau.rfind("USER", 0) == 0) modus = ll::kExport;
   if (vorschau == "DATEI" && format != "LL") {
     const Value fmt(format);
-    QX_LL23_XSetParameter(jobH, Value(1), fmt, Value("Export.File"), mitglied("cExportDatei"));
-    QX_LL23_XSetParameter(jobH, Value(1), fmt, Value("Export.Path"), mitglied("cExportPath"));
-    QX_LL23_XSetParameter(jobH, Value(1), fmt, Value("Export.Quiet"), Value("1"));
-    if (format == "TXT") QX_LL23_XSetParameter(jobH, Value(1), fmt, Value("Export.OnlyTableData"), Value("0"));
+    druckAufrufe().XSetParameter(jobH, Value(1), fmt, Value("Export.File"), mitglied("cExportDatei"));
+    druckAufrufe().XSetParameter(jobH, Value(1), fmt, Value("Export.Path"), mitglied("cExportPath"));
+    druckAufrufe().XSetParameter(jobH, Value(1), fmt, Value("Export.Quiet"), Value("1"));
+    if (format == "TXT") druckAufrufe().XSetParameter(jobH, Value(1), fmt, Value("Export.OnlyTableData"), Value("0"));
     if (format == "PDF" && !textMitglied("cPDFAMode").empty())
-      QX_LL23_XSetParameter(jobH, Value(1), fmt, Value("PDF.PDFAMode"), mitglied("cPDFAMode"));
+      druckAufrufe().XSetParameter(jobH, Value(1), fmt, Value("PDF.PDFAMode"), mitglied("cPDFAMode"));
     const std::string zugferd = PruefBackSlash(textMitglied("cZugferdPath")) + textMitglied("cZugferdDatei");
     if (format == "PDF" && !textMitglied("cZugferdDatei").empty() && Qxfile(zugferd)) {
-      QX_LL23_XSetParameter(jobH, Value(1), fmt, Value("PDF.ZUGFeRDConformanceLevel"), Value("EXTENDED"));
-      QX_LL23_XSetParameter(jobH, Value(1), fmt, Value("PDF.ZUGFeRDXmlPath"), Value(zugferd));
+      druckAufrufe().XSetParameter(jobH, Value(1), fmt, Value("PDF.ZUGFeRDConformanceLevel"), Value("EXTENDED"));
+      druckAufrufe().XSetParameter(jobH, Value(1), fmt, Value("PDF.ZUGFeRDXmlPath"), Value(zugferd));
     }
   }
   const int art = label() ? 1 : 2;
   const std::string drucker = wert("PRINTER");
   if (!drucker.empty())
-    setze("nRet", QX_LL23_SetPrinterInPrinterFile(jobH, Value(art), mitglied("cLSTDatei"), Value(-1), Value(drucker)));
-  setze("nRet", QX_LL23_PrintWithBoxStart(jobH, Value(art), mitglied("cLSTDatei"), Value(modus),
+    setze("nRet", druckAufrufe().SetPrinterInPrinterFile(jobH, Value(art), mitglied("cLSTDatei"), Value(-1),
+                                                          Value(drucker), Value()));
+  setze("nRet", druckAufrufe().PrintWithBoxStart(jobH, Value(art), mitglied("cLSTDatei"), Value(modus),
                                           Value(wert("BOX").rfind("OFF", 0) == 0 ? 255 : 2), Value(0),
                                           Value("Erstelle Druck (" + textMitglied("cLSTDatei") + ")")));
-  if (vorschau == "DATEI") QX_LL23_PrintSetOptionString(jobH, Value(2), Value(format));
-  else if (auswahl) QX_LL23_PrintOptionsDialog(jobH, Value(0), Value("Druck"));
-  QX_LL23_PreviewSetTempPath(jobH, Value(temp));
+  if (vorschau == "DATEI") druckAufrufe().PrintSetOptionString(jobH, Value(2), Value(format));
+  else if (auswahl) druckAufrufe().PrintOptionsDialog(jobH, Value(0), Value("Druck"));
+  druckAufrufe().PreviewSetTempPath(jobH, Value(temp));
   return jobH;
 }
 
@@ -323,7 +325,7 @@ bool QxLuL23_Pos() {
     addiere("nSeiZae", 1);
     setze("nZeiZae", Value(0));
     QxLuL23_Kopf();
-    QX_LL23_Print(job());
+    druckAufrufe().Print(job());
     setze("nRet", Value(QxLuL23_Felder(1)));
   }
   return true;
@@ -332,14 +334,14 @@ bool QxLuL23_Pos() {
 bool QxLuL23_Fuss() {
   const Value jobH = job();
   setze("nRet", Value(QxLuL23_Felder(2)));
-  setze("nRet", Value(ergebnis(QX_LL23_PrintFieldsEnd(jobH))));
+  setze("nRet", Value(ergebnis(druckAufrufe().PrintFieldsEnd(jobH))));
   while (zahlMitglied("nRet") == ll::kSeiteVoll) {
     addiere("nSeiZae", 1);
     setze("nZeiZae", Value(0));
     QxLuL23_Kopf();
-    QX_LL23_Print(jobH);
+    druckAufrufe().Print(jobH);
     setze("nRet", Value(QxLuL23_Felder(2)));
-    setze("nRet", Value(ergebnis(QX_LL23_PrintFieldsEnd(jobH))));
+    setze("nRet", Value(ergebnis(druckAufrufe().PrintFieldsEnd(jobH))));
   }
   return true;
 }
@@ -350,7 +352,7 @@ void QxLuL23_StorageConvert() {
     const std::string name = textVon(z);
     if (name.empty()) continue;
     const std::string format = lang::upperText(name.size() > 3 ? name.substr(name.size() - 3) : name);
-    QX_LL23_StgsysStorageConvert(Value(seitenDatei()), Value(name),
+    druckAufrufe().StgsysStorageConvert(Value(seitenDatei()), Value(name),
                                  Value(format + "; Export.PageIndexRange=" + seitenBis()));
   }
 }
@@ -369,13 +371,13 @@ void positionen(int& status, bool etikett) {
       if (!keineBox) {
         const double n = pos ? std::max<double>(1, pos->lastRec()) : 1;
         const int prozent = pos ? static_cast<int>(std::min<double>(100, 100.0 * pos->recno() / n)) : 100;
-        QX_LL23_PrintSetBoxText(job(), Value("Printing"), Value(prozent));
+        druckAufrufe().PrintSetBoxText(job(), Value("Printing"), Value(prozent));
       }
       if (zahlMitglied("nZeiZae") == 0 && zahlMitglied("nSeiZae") == 1) {
         QxLuL23_Kopf();
         if (textVon(druck::defWert(aDef(), "DRUCKERDIR")).empty() && lang::isFunction("StandardDruckerAnzeigen"))
-          QX_LL23_SetOptionString(job(), Value(71), lang::callFunction("StandardDruckerAnzeigen", {Value(2)}));
-        QX_LL23_Print(job());
+          druckAufrufe().SetOptionString(job(), Value(71), lang::callFunction("StandardDruckerAnzeigen", {Value(2)}));
+        druckAufrufe().Print(job());
       }
     }
     if (leer) break;
@@ -427,7 +429,7 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
     setze("nSeiZae", Value(1));
     const double start = druck::defZahl(aDef(), "FUNCTION START-SEITENNR");
     if (start > 0) {
-      QX_LL23_PrintSetOption(job(), Value(1), Value(static_cast<long long>(start)));
+      druckAufrufe().PrintSetOption(job(), Value(1), Value(static_cast<long long>(start)));
       status = 0;
     } else {
       status = static_cast<int>(start);
@@ -440,7 +442,7 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
       lang::setVariable("cLiLaPara", Value("/EXCEL"));
       if (Qxfile(temp + "QXEXCEL.DEF")) QxFErase(temp + "QXEXCEL.DEF");
     }
-    if (vorschau == "SOFORT") QX_LL23_PreviewDisplay(job(), mitglied("cLSTDatei"), Value(temp), Value(0));
+    if (vorschau == "SOFORT") druckAufrufe().PreviewDisplay(job(), mitglied("cLSTDatei"), Value(temp), Value(0));
   }
 
   if (enthaelt(para(), "/WRITE")) {
@@ -454,19 +456,19 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
     const Value jobH = job();
     druck::defWert(aDef(), "FUNCTION VOR ENDE");
     while (zahlMitglied("nRet") == ll::kSeiteVoll) {
-      QX_LL23_Print(jobH);
-      setze("nRet", Value(ergebnis(QX_LL23_PrintFields(jobH))));
-      setze("nRet", Value(ergebnis(QX_LL23_PrintFieldsEnd(jobH))));
+      druckAufrufe().Print(jobH);
+      setze("nRet", Value(ergebnis(druckAufrufe().PrintFields(jobH))));
+      setze("nRet", Value(ergebnis(druckAufrufe().PrintFieldsEnd(jobH))));
     }
-    setze("nSeiZae", Value(ergebnis(QX_LL23_PrintGetOption(jobH, Value(1)))));
+    setze("nSeiZae", Value(ergebnis(druckAufrufe().PrintGetOption(jobH, Value(1)))));
     if (textVon(druck::defWert(aDef(), "FUNCTION SEITEN-VORSCHUB")).rfind("J", 0) == 0) {
-      QX_LL23_Print(jobH);
-      setze("nSeiZae", Value(ergebnis(QX_LL23_PrintGetOption(jobH, Value(1)))));
+      druckAufrufe().Print(jobH);
+      setze("nSeiZae", Value(ergebnis(druckAufrufe().PrintGetOption(jobH, Value(1)))));
     }
-    setze("nLastPage", Value(ergebnis(QX_LL23_PrintGetCurrentPage(jobH))));
+    setze("nLastPage", Value(ergebnis(druckAufrufe().PrintGetCurrentPage(jobH))));
     // A print the engine could not finish (its page file or export file not
     // written) is a failure like a cancel.
-    const int ende = ergebnis(QX_LL23_PrintEnd(jobH, Value(0)));
+    const int ende = ergebnis(druckAufrufe().PrintEnd(jobH, Value(0)));
     if (ende < 0 && zahlMitglied("nRet") == 0) setze("nRet", Value(ende));
     const std::string vorschau = textMitglied("cVorschau"), format = textMitglied("cExportFormat");
     const std::string funktion = textMitglied("cExportFunction");
@@ -509,14 +511,14 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
       if (stapelOffen() && vorschau != "DATEI") {
         // A print the stack could not take is shown on its own.
         if (QxLuL23_DruckStapelAppendVersion() != 0)
-          QX_LL23_PreviewDisplay(jobH, mitglied("cLSTDatei"), Value(temp), Value(0));
+          druckAufrufe().PreviewDisplay(jobH, mitglied("cLSTDatei"), Value(temp), Value(0));
       } else if (vorschau != "SOFORT" && vorschau != "DATEI") {
-        QX_LL23_PreviewDisplay(jobH, mitglied("cLSTDatei"), Value(temp), Value(0));
+        druckAufrufe().PreviewDisplay(jobH, mitglied("cLSTDatei"), Value(temp), Value(0));
       }
       bool behalten = false;
       if (!funktion.empty()) {
         const std::string exportZiel = textMitglied("cExportPath") + textMitglied("cExportDatei");
-        const int r = ergebnis(QX_LL23_StgsysStorageConvert(
+        const int r = ergebnis(druckAufrufe().StgsysStorageConvert(
             Value(seitenDatei()), Value(exportZiel), Value(format + "; Export.PageIndexRange=" + seitenBis())));
         if (r != 0 || !dateiDa(exportZiel)) {
           if (r == 0) QxMsgBox("Die Ausgabedatei " + exportZiel + " wurde nicht erstellt.");
@@ -526,7 +528,7 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
           exportFunktion(exportZiel, textMitglied("cLSTDatei"));
         }
       }
-      if (!behalten) QX_LL23_PreviewDeleteFiles(jobH, mitglied("cLSTDatei"), Value(temp));
+      if (!behalten) druckAufrufe().PreviewDeleteFiles(jobH, mitglied("cLSTDatei"), Value(temp));
       jobEnde();
       const std::string kopieName = textVon(druck::defWert(aDef(), "COPY-PDF-DATEINAME"));
       if (vorschau == "DATEI" && format == "PDF" && !kopieName.empty() && zahlMitglied("nRet") == 0)
@@ -540,9 +542,9 @@ bool QxLuL23_DruckVersion(std::string_view cINIDatei, std::string_view cLiLaPara
 
   if (enthaelt(para(), "/EXCEL")) {
     const Value jobH = job();
-    QX_LL23_PrintEnd(jobH, Value(0));
+    druckAufrufe().PrintEnd(jobH, Value(0));
     // Nothing was printed: the job's empty page file is not kept.
-    QX_LL23_PreviewDeleteFiles(jobH, mitglied("cLSTDatei"), Value(temp));
+    druckAufrufe().PreviewDeleteFiles(jobH, mitglied("cLSTDatei"), Value(temp));
     jobEnde();
   }
   return true;
@@ -564,12 +566,12 @@ void QxLuL23_Designer(std::string_view cINIDatei, std::string_view cLiLaPara) {
   if (Qxfile(projekt) && !QxIfFileExclusive(projekt)) {
     QxKeineRechte(projekt);
   } else {
-    const Value r = QX_LL23_DefineLayout(jobH, Value(0), Value("Designer"), Value(label() ? 1 : 2), Value(projekt));
+    const Value r = druckAufrufe().DefineLayout(jobH, Value(0), Value("Designer"), Value(label() ? 1 : 2), Value(projekt));
     if (!r.isNumber() || r.asInt() != 0)
       QxMsgBox("Designer kann nicht Ausgef\x81hrt werden. Fehler " +
                lang::numberToText(r.isNumber() ? r : Value(ll::kFehler)));
   }
-  QX_LL23_PrintEnd(jobH, Value(0));
+  druckAufrufe().PrintEnd(jobH, Value(0));
   jobEnde();
   if (lang::ObjectRef o = lila()) druck::liLaReset(*o);
 }

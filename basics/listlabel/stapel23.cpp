@@ -9,6 +9,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
 #include "basics/listlabel/binding.h"
+#include "basics/listlabel/druckaufrufe.h"
 #include "basics/listlabel/engine.h"
 #include "basics/listlabel/qxllversion23.h"
 #include "platform/lang/args.h"
@@ -59,14 +60,14 @@ bool seitenAnhaengen(const std::string& ziel, const std::string& quelle) {
   if (vorher < 0 || neu < 0) return false;
   // Inside a print run the run holds the storage module; a module pair of
   // its own would unload it under the run.
-  const bool eigenesModul = !ls23Geladen();
-  if (eigenesModul && !LS23ModuleInit()) return false;
-  const Value z = QX_LL23_StgsysStorageOpen(Value(ziel), Value(""), Value(false), Value(true));
-  const Value q = QX_LL23_StgsysStorageOpen(Value(quelle), Value(""), Value(false), Value(true));
-  QX_LL23_StgsysAppend(z, q);
-  QX_LL23_StgsysStorageClose(q);
-  QX_LL23_StgsysStorageClose(z);
-  if (eigenesModul) LS23ModuleExit();
+  const bool eigenesModul = !druckAufrufe().lsGeladen();
+  if (eigenesModul && !druckAufrufe().lsInit()) return false;
+  const Value z = druckAufrufe().StgsysStorageOpen(Value(ziel), Value(""), Value(false), Value(true));
+  const Value q = druckAufrufe().StgsysStorageOpen(Value(quelle), Value(""), Value(false), Value(true));
+  druckAufrufe().StgsysAppend(z, q);
+  druckAufrufe().StgsysStorageClose(q);
+  druckAufrufe().StgsysStorageClose(z);
+  if (eigenesModul) druckAufrufe().lsExit();
   return ll::seitenZahl(ziel) == vorher + neu;
 }
 
@@ -103,7 +104,7 @@ bool QxLuL23_DruckStapelExport(const std::string& cZiel, const std::string& cFor
     return QXFILECOPY(druck, sammel) && ll::seitenZahl(sammel) == ll::seitenZahl(druck);
   }
   if (!seitenAnhaengen(sammel, druck)) return false;
-  const Value r = QX_LL23_StgsysStorageConvert(Value(sammel), Value(cZiel), Value(cFormat));
+  const Value r = druckAufrufe().StgsysStorageConvert(Value(sammel), Value(cZiel), Value(cFormat));
   return r.isNumber() && r.asInt() == 0 && Qxfile(cZiel) && QxfileSize(cZiel) > 0;
 }
 
@@ -138,13 +139,13 @@ int QxLuL23_DruckStapelAppendVersion() {
 void QxLuL23_DruckStapelEndeVersion(const Value& cINIDatei, const Value& lDoppelt) {
   const std::string datei = cINIDatei.isText() ? cINIDatei.text() : std::string();
   const bool doppelt = lDoppelt.isTrue();
-  const bool ll = LL23ModuleInit();
-  const bool ls = LS23ModuleInit();
+  const bool ll = druckAufrufe().llInit();
+  const bool ls = druckAufrufe().lsInit();
   const Value def = INIRead(datei);
   const std::string temp = publicText("cQXTemp"), stapel = publicText("cLiLaStapelDruck");
   if (!ll || !ls) {
-    if (ll) LL23ModuleExit();
-    if (ls) LS23ModuleExit();
+    if (ll) druckAufrufe().llExit();
+    if (ls) druckAufrufe().lsExit();
     QxMsgBox("Report-Engine nicht verf\x81gbar");
     exporteVergessen(temp, stapel);
     lang::setVariable("cLiLaStapelDruck", Value(""));
@@ -160,19 +161,19 @@ void QxLuL23_DruckStapelEndeVersion(const Value& cINIDatei, const Value& lDoppel
       Value drucker2 = druck::defWert(def, "DRUCKER-2SEITE");
       if (drucker2.empty()) drucker2 = drucker1;
       const Value c(doppelt ? 2 : 1);
-      QX_LL23_StgsysStoragePrint(Value(temp + stapel), Value(""), drucker1, drucker2, Value(1), Value(9999), c, c,
+      druckAufrufe().StgsysStoragePrint(Value(temp + stapel), Value(""), drucker1, drucker2, Value(1), Value(9999), c, c,
                                  druck::defWert(def, "DRUCKER-DOKUNAME"), Value(0));
-      job = QX_LL23_JobOpen(Value(0));
+      job = druckAufrufe().JobOpen(Value(0));
     } else {
-      job = QX_LL23_JobOpen(Value(0));
-      QX_LL23_SetOption(job, Value(135), Value(0));
-      QX_LL23_PreviewDisplay(job, Value(stapel + ".LL"), Value(temp), Value(0));
+      job = druckAufrufe().JobOpen(Value(0));
+      druckAufrufe().SetOption(job, Value(135), Value(0));
+      druckAufrufe().PreviewDisplay(job, Value(stapel + ".LL"), Value(temp), Value(0));
     }
-    QX_LL23_PreviewDeleteFiles(job, Value(stapel + ".LL"), Value(temp));
-    QX_LL23_JobClose(job);
+    druckAufrufe().PreviewDeleteFiles(job, Value(stapel + ".LL"), Value(temp));
+    druckAufrufe().JobClose(job);
   }
-  LL23ModuleExit();
-  LS23ModuleExit();
+  druckAufrufe().llExit();
+  druckAufrufe().lsExit();
   exporteVergessen(temp, stapel);
   // The name's reservation, when no print joined the stack.
   if (!stapel.empty() && Qxfile(temp + stapel + ".LL") && QxfileSize(temp + stapel + ".LL") == 0)

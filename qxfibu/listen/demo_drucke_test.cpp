@@ -326,6 +326,10 @@ constexpr const char* kSepaAuftrag =
 const DruckFall kDrucke[] = {
     {"KONTOLISTE.INI", {"cDruckTestAusgabe := 'DATEI', LiLaDruck(cQXLaufwerk + cQXVerzeichniss + 'KONTOLISTE.INI', '')"},
      "KONTOLISTE.PDF", {"Kontenliste", "10000    M\xc3\xbcller Maschinenbau GmbH"}},
+    // The same list as a definition of engine version 15 (LLVERSION "15").
+    {"KONTOLISTE15.INI",
+     {"cDruckTestAusgabe := 'DATEI', LiLaDruck(cQXLaufwerk + cQXVerzeichniss + 'KONTOLISTE15.INI', '')"},
+     "KONTOLISTE15.PDF", {"Kontenliste", "10000    M\xc3\xbcller Maschinenbau GmbH"}},
     {"HISTORIE.INI",
      {"cPeriode := '202403', cHistorieAusgabe := 'DATEI', LiLaDruck(cQXLaufwerk + cQXVerzeichniss + 'HISTORIE.INI', '')"},
      "HISTORIE.PDF", {"Buchungshistorie der Periode 202403", "04.03.2024 AR-2024-003 "},
