@@ -111,9 +111,11 @@ int is_kelmoran() {
   if (sys.eof() || sys.recno() == 0) sys.goTop();
   RecordLock lock(sys);
   if (!lock.held()) return 0;
-  // What another clerk wrote before the lock was had is read from here on.
-  area("IAGR").refresh();
-  area("IART").refresh();
+  // What another clerk wrote before the lock was had is read from here on:
+  // the tables and their index pages (a refresh alone keeps the index
+  // pages, and the group's seek would miss the other clerk's new group).
+  area("IAGR").skip(0);
+  area("IART").skip(0);
   if (!findGroup(ugr, kenn)) {
     const std::string agr = nextGroupNumber();
     if (agr.empty()) return 0;

@@ -48,8 +48,9 @@ int resortGroup(Gruppe& g, std::string_view cPosNr) {
   const std::uint32_t entry = a.recno();
   std::optional<RecordLock> groupLock;
   if (g.holder) groupLock.emplace(*g.holder);
-  // Numbers another clerk wrote before the lock was had are read from here on.
-  a.refresh();
+  // Numbers another clerk wrote before the lock was had are read from here
+  // on: the table and its index pages.
+  a.skip(0);
   table::selectArea(a.number());
   if (!textutil::rtrim(g.key).empty()) {
     // The former holder of the number moves behind the saved entry.
