@@ -17,6 +17,7 @@
 #include "basics/function/socket/kommando.h"
 #include "basics/function/socket/qxsocket.h"
 #include "monitor/kern/monitor.h"
+#include "monitor/socket/klient.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
@@ -29,13 +30,12 @@ namespace qx::monitor::socket {
 
 namespace {
 
-// One client task: the thread and the server it talks to.
+// One client task: the thread, its cargo and its client object.
 class ClientTask : public lang::Thread {
  public:
-  Value mon;    // the monitor object
-  Value state;  // element 1 of its aSocketThreads entry
-  std::string server, ersterServer;
-  int port = 0, ersterPort = 0;
+  Value mon;     // the monitor object
+  Value state;   // element 1 of its aSocketThreads entry (the cargo)
+  Value client;  // its QxClientSocket
 };
 
 std::mutex& tasksMutex() {
@@ -52,56 +52,24 @@ Value feld(const Value& a, std::size_t i) {
 }
 std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
-// The program's socket client pointed at the task's server.
-std::shared_ptr<qx::socket::QxSocketObject> clientAuf(const ClientTask& t) {
+// The program's socket client pointed at the task's server (the folder
+// copies still go through it).
+std::shared_ptr<qx::socket::QxSocketObject> clientAuf(const ClientSocket& k) {
   qx::socket::QxIfSocket();
   auto o = qx::socket::serverObject();
   if (!o) return o;
-  o->setVar("cServerName", Value(t.server));
-  o->setVar("nPort", Value(t.port));
-  o->setVar("deaktivClient", Value(t.server.empty() || t.port == 0));
+  const std::string server = textVon(k.var("cServerName"));
+  const int port = static_cast<int>(lang::args::intOr(k.var("nPort")));
+  o->setVar("cServerName", Value(server));
+  o->setVar("nPort", Value(port));
+  o->setVar("deaktivClient", Value(server.empty() || port == 0));
   return o;
 }
 
-// The answer of a waiting caller into its wait-list entry.
-void antworten(ClientTask& t, int threadId, const Value& antwort) {
-  QxMonitor* m = asMonitor(t.mon);
-  std::lock_guard lk(m->mutex);
-  // The supervision may have moved the wait list to the next task: the
-  // caller's entry is then found in the list of the active one.
-  Value liste = feld(t.state, 3);
-  const Value threads = get(t.mon, "aSocketThreads");
-  const int aktiv = static_cast<int>(lang::args::intOr(get(t.mon, "nAktiverSocket")));
-  if (aktiv > 0) liste = feld(feld(feld(threads, aktiv - 1), 0), 3);
-  if (!liste.isArray()) return;
-  for (Value& e : liste.arr().items)
-    if (e.isArray() && e.arr().items.size() >= 2 && lang::args::intOr(e.arr().items[0]) == threadId) {
-      e.arr().items[1] = antwort;
-      return;
-    }
-}
-
-void befehl(ClientTask& t, const Value& args) {
-  const Value kommando = feld(args, 0);
-  const int threadId = static_cast<int>(lang::args::intOr(feld(args, 1)));
-  Value ret;
-  bool ok = false;
-  auto client = clientAuf(t);
-  if (client) ok = qx::socket::QxSocketBefehl(kommando, ret, false, 1);
-  if (threadId == 0) return;
-  Value antwort = Value::array({Value(ok)});
-  if (ret.isArray())
-    for (const Value& v : ret.arr().items) antwort.arr().items.push_back(v);
-  // A failure without a returned value carries the client's error text.
-  if (!ok && antwort.arr().items.size() == 1)
-    antwort.arr().items.push_back(client ? client->var("cFehlerText") : Value("noClient"));
-  antworten(t, threadId, antwort);
-}
-
-void serverCheck(ClientTask& t, const Value& args) {
+void serverCheck(ClientTask& t, ClientSocket& k, const Value& args) {
   const std::string key = textVon(feld(args, 0));
   Value ret;
-  if (!clientAuf(t) || !qx::socket::QxSocketBefehl(Value("QxMo_DowSocketTest(0,0)"), ret, false, 1)) return;
+  if (!QxMoSocket_Befehl(k, Value("QxMo_DowSocketTest(0,0)"), 0, ret)) return;
   QxMonitor* m = asMonitor(t.mon);
   std::lock_guard lk(m->mutex);
   const Value liste = get(t.mon, "aPruefSocketServer");
@@ -114,45 +82,46 @@ void serverCheck(ClientTask& t, const Value& args) {
 }
 
 void ausfuehren(ClientTask& t, const Value& job) {
+  ClientSocket& k = *alsClient(t.client);
   const std::string art = textVon(feld(job, 0));
   const Value args = feld(job, 1);
   if (art == "BEFEHL") {
-    befehl(t, args);
+    Value ret;
+    QxMoSocket_Befehl(k, feld(args, 0), static_cast<int>(lang::args::intOr(feld(args, 1))), ret);
   } else if (art == "ADRCHANGE") {
-    const std::string adresse = textVon(feld(args, 0));
-    if (adresse.empty()) {
-      t.server = t.ersterServer;
-      t.port = t.ersterPort;
-    } else {
-      t.server = adresse;
-      const Value p = feld(args, 1);
-      t.port = p.isNumber() ? static_cast<int>(p.asInt()) : std::atoi(textVon(p).c_str());
-    }
+    const Value p = feld(args, 1);
+    SetServerAdresse(k, textVon(feld(args, 0)),
+                     p.isNumber() ? static_cast<int>(p.asInt()) : std::atoi(textVon(p).c_str()));
   } else if (art == "SERVERCHECK") {
-    serverCheck(t, args);
+    serverCheck(t, k, args);
   } else if (art == "COPYTO") {
     // files, target (missing: the files), ...
     const Value von = feld(args, 0);
     const Value ziel = feld(args, 1);
-    if (clientAuf(t)) qx::socket::QxSocketCopyTO(von, textVon(ziel).empty() ? textVon(von) : textVon(ziel));
+    if (clientAuf(k)) qx::socket::QxSocketCopyTO(von, textVon(ziel).empty() ? textVon(von) : textVon(ziel));
   } else if (art == "COPYFROM") {
-    if (clientAuf(t)) qx::socket::QxSocketCopyFrom(textVon(feld(args, 0)), textVon(feld(args, 1)));
+    if (clientAuf(k)) qx::socket::QxSocketCopyFrom(textVon(feld(args, 0)), textVon(feld(args, 1)));
   }
 }
 
+// The task body, again and again: runs the request at the head of the
+// queue and removes it when it ran to its end.  A request interrupted by
+// the stop flag stays for the task that takes the queue over.
 void lauf(ClientTask& t) {
   QxMonitor* m = asMonitor(t.mon);
+  lang::declarePrivate("oClientSocket", t.client);
   for (;;) {
     Value job;
     {
       std::lock_guard lk(m->mutex);
       if (!t.state.isArray() || t.state.arr().items.size() < 4) return;
       auto& s = t.state.arr().items;
-      if (s[0].isTrue()) return;
-      s[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
       if (s[1].isArray() && !s[1].arr().items.empty()) {
+        if (s[0].isTrue()) return;
+        s[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
         job = s[1].arr().items.front();
-        s[1].arr().items.erase(s[1].arr().items.begin());
+      } else if (s[0].isTrue()) {
+        return;
       }
     }
     if (job.isNil()) {
@@ -163,30 +132,25 @@ void lauf(ClientTask& t) {
     try {
       ausfuehren(t, job);
     } catch (const std::exception& e) {
-      Aufzeichnung(t.mon, std::string("Socketclient: ") + e.what(), 10);
+      monitor::Aufzeichnung(t.mon, std::string("Socketclient: ") + e.what(), 10);
     }
+    std::lock_guard lk(m->mutex);
+    auto& s = t.state.arr().items;
+    if (s[0].isTrue()) return;
+    if (s[1].isArray() && !s[1].arr().items.empty()) s[1].arr().items.erase(s[1].arr().items.begin());
+    s[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
   }
 }
 
 bool klasse() {
-  lang::ClassBuilder<ClientTask> b("QxClientSocket");
+  lang::ClassBuilder<ClientTask> b("QxMoSocketTask");
   b.parent("Thread");
-  b.var("deaktiv", Value(false)).var("nNr", Value(0));
-  b.property("cServerName", [](ClientTask& t) { return Value(t.server); });
-  b.property("nPort", [](ClientTask& t) { return Value(t.port); });
+  b.var("nNr", Value(0));
+  b.member("oClientSocket", &ClientTask::client);
   b.build();
   return true;
 }
 const bool registriert = klasse();
-
-Value socketDbi() {
-  opendbf("QXMO_DBI");
-  opendbf("QXMO_DBI_");
-  const Value ini = INIReadDBF("QxSocket.DBI", {}, "MO_DBI", "DBTMO_DBI");
-  lang::callFunction("closedbf", {Value("MO_DBI")});
-  lang::callFunction("closedbf", {Value("DBTMO_DBI")});
-  return ini;
-}
 
 }  // namespace
 
@@ -200,25 +164,33 @@ Value clientStarten(const Value& mon, int n, const std::string& server, int port
   }
   if (!state.isArray() || state.arr().items.size() < 4) return Value();
   lang::ArgList none{};
-  const Value obj = lang::findClass("QxClientSocket")->newObject(none.args());
+  const Value obj = lang::findClass("QxMoSocketTask")->newObject(none.args());
   auto t = std::static_pointer_cast<ClientTask>(obj.object());
   t->mon = mon;
   t->state = state;
   t->setVar("nNr", Value(n));
-  t->ersterServer = server;
-  t->ersterPort = port;
-  if (server.empty()) {
-    if (auto o = (qx::socket::QxIfSocket(), qx::socket::serverObject())) {
-      t->ersterServer = textVon(o->var("cServerName"));
-      t->ersterPort = static_cast<int>(lang::args::intOr(o->var("nPort")));
-    }
+  // Task n starts with entry n of the configured servers; a server given
+  // here takes that entry's place.
+  Value vorher;
+  {
+    std::lock_guard lk(m->mutex);
+    vorher = get(mon, "oAktiverSocket");
   }
-  t->server = t->ersterServer;
-  t->port = t->ersterPort;
+  t->client = neuerClient(n, n, Value(), state);
+  ClientSocket& k = *alsClient(t->client);
+  k.mon = mon;
+  if (!server.empty()) {
+    k.setVar("cServerName", Value(server));
+    k.setVar("cStartServerName", Value(server));
+    k.setVar("nPort", Value(port));
+    k.setVar("nStartPort", Value(port));
+    k.setVar("deaktiv", Value(port == 0));
+  }
   t->setWatcher(true);
   {
     std::lock_guard lk(m->mutex);
-    if (lang::args::intOr(get(mon, "nAktiverSocket")) == n) set(mon, "oAktiverSocket", obj);
+    // Only the active entry's client is the monitor's active one.
+    set(mon, "oAktiverSocket", lang::args::intOr(get(mon, "nAktiverSocket")) == n ? t->client : vorher);
   }
   {
     std::lock_guard lk(tasksMutex());
@@ -229,7 +201,7 @@ Value clientStarten(const Value& mon, int n, const std::string& server, int port
     lauf(*raw);
     return Value();
   });
-  return obj;
+  return t->client;
 }
 
 void clientsBeenden() {

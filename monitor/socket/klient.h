@@ -1,0 +1,76 @@
+// The monitor's socket client object and its request runner.
+//
+// QxClientSocket holds what one socket client task needs to talk to a
+// monitor socket server: the configured servers (QxSocket.DBI [PARAMETER]
+// CLIENT-PORTS, each "server:port"), the one in use, the open connection
+// (nSocket, 0 = none), the time-outs (540 s each way, idle time-outs), the
+// connection attempts and the wait between passes, and the progress and
+// error members the monitor's socket display reads (cFehlerText,
+// nFehlerStatus, nZustand, cAktVorgang, nSizeGesamt, nSizeAktuell,
+// tfUpdateProgress, tfTransferWhg, nZeitBisTransfer).  All of them are
+// members held by name, so the display thread reads them under the
+// object's own lock.
+//
+// Frames go through the base library's codec (frame.h) with this object as
+// the side: its time-outs, its sign of life (element 3 of its task's
+// cargo), its error members and its socket.  The object never connects by
+// itself: QxMoSocket_Befehl connects, logs on, runs one request list, sends
+// ENDE and closes.
+//
+// Request list: a text (a FUNCT call), one request {word, ...} or an array
+// of them.  Words: COPY {word, local source, target on the server},
+// COPYFROM {word, source on the server, local target}, any other word
+// {word, parameter} answered by "Ret" (FUNCT, LOG, LOG-DATEI, LOG-DATEI-DEL,
+// LOG-WRITE, SPEED).  The packed, locked and directory copies (COPYZIP,
+// COPYFROMZIP, DIR_COPYFROMZIP, COPYLOCK, COPYLOCKZIP) are not available in
+// this client: such a request fails with "ERROR: <word> nicht verfügbar".
+// Results: {overall success, one outcome per started request}; outcomes
+// beginning with "ok" are successes, "noFile" is a file missing on the
+// server (no failure), "noConn" no connection.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/lang/classes.h"
+#include "platform/lang/value.h"
+
+namespace qx::monitor::socket {
+
+using lang::Value;
+
+class ClientSocket : public lang::Object {
+ public:
+  Value mon;    // the monitor object (nil outside a monitor)
+  Value cargo;  // the task's cargo {stop flag, queue, sign of life, results}
+};
+
+// QxSocket.DBI of the monitor's INI table as an INI array.
+Value socketDbi();
+
+// A new client object: start entry nPortNr (from 1) of the server list,
+// task number nThreadNr.  `mon` and `cargo` tie it to its task; with a
+// monitor it becomes the monitor's oAktiverSocket.
+Value neuerClient(int nPortNr, int nThreadNr, const Value& mon = {}, const Value& cargo = {});
+
+ClientSocket* alsClient(const Value& v);
+
+void SetTimestamp(ClientSocket& c);
+int SetServerAdresse(ClientSocket& c, const std::string& adresse, int port);
+// "Socket <task>:<port> <text>" into the monitor's log of category nLog.
+void Aufzeichnung(ClientSocket& c, const std::string& text, int nLog = 10);
+
+bool Send(ClientSocket& c, std::string_view status, const Value& wert, std::string_view erwartet = {},
+          Value* antwort = nullptr);
+bool Get(ClientSocket& c, Value& inhalt, std::string* vorspann = nullptr);
+
+// One file to the peer: "ok", "noFile", "error".
+std::string Copy(ClientSocket& c, std::string_view von, std::string_view nach, std::string_view zusatz = {});
+// One file from the peer (after its COPY announcement).
+bool CopyGet(ClientSocket& c, std::string_view nach, double groesse, std::string_view id);
+
+// Runs one request list; aReturn gets the results.  With nID > 0 the
+// results also go into the entry nID of the task's result list.
+bool QxMoSocket_Befehl(ClientSocket& c, const Value& xBefehl, int nID, Value& aReturn);
+
+}  // namespace qx::monitor::socket

@@ -1,0 +1,393 @@
+// The monitor's socket client object and its request runner: the settings
+// it reads, its address changes and log lines, and request lists against a
+// real socket server on loopback (a free port) in this process; frames from
+// a raw peer that lies about its length or stalls; the client task serving
+// its queue; the monitor's load starting the tasks.
+#include "monitor/socket/klient.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "basics/function/helpers/literal.h"
+#include "basics/function/socket/qxsocket.h"
+#include "monitor/kern/monitor_testutil.h"
+#include "monitor/socket/client.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/net/tcp.h"
+
+namespace qx::monitor::socket::test {
+namespace {
+
+using monitor::test::MonitorInstallation;
+
+class Klient : public MonitorInstallation {
+ protected:
+  void SetUp() override {
+    MonitorInstallation::SetUp();
+    setPublic("cQXLaufwerk", Value("K:"));
+    setPublic("cQXTemp", Value("C:\\QX5\\TEMP\\"));
+    befehle("");
+    mon_ = geladen();
+  }
+  void TearDown() override {
+    clientsBeenden();
+    Value s;
+    if (lang::tryGetPublic("XP_SocketServer", s) && s.isObject()) {
+      const Value t = s.object()->var("oServerThread");
+      if (t.isObject()) lang::objectCall(t, "stop", lang::ArgList{}.args());
+    }
+    lang::declarePublic("XP_SocketServer", Value());
+    MonitorInstallation::TearDown();
+  }
+  void ports(const std::string& liste, const std::string& mehr = "") {
+    speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS=" + liste + "\r\n" + mehr);
+  }
+  // A client of task 1 with its own cargo.
+  Value client(int start = 1, int task = 1) {
+    cargo_ = Value::array({Value(false), Value::newArray(), Value(0), Value::newArray()});
+    return neuerClient(start, task, mon_, cargo_);
+  }
+  static long long zahl(const Value& c, const char* n) { return lang::objectGet(c, n).asInt(); }
+  static std::string text(const Value& c, const char* n) { return lang::objectGet(c, n).text(); }
+  // All log files of the kind (any day) as one text.
+  std::string logs(const std::string& art) {
+    std::string alles;
+    for (const auto& e : std::filesystem::directory_iterator(native("c/QX5/TEMP")))
+      if (e.path().filename().string().rfind("QxMonitor_" + art, 0) == 0)
+        alles += read("c/QX5/TEMP/" + e.path().filename().string());
+    return alles;
+  }
+  Value mon_;
+  Value cargo_;
+};
+
+TEST_F(Klient, TheSettingsGiveTheServerListAndTheStartEntry) {
+  struct Fall {
+    std::string liste, mehr;
+    int start;
+    std::string server;
+    long long port;
+    bool deaktiv;
+    long long versuche, warten;
+  };
+  const Fall faelle[] = {
+      {"{\"srv1:4711\",\"srv2:4712\"}", "", 2, "srv2", 4712, false, 5, 0},
+      {"{\"srv1:4711\",\"srv2:4712\"}", "", 3, "", 0, true, 5, 0},
+      {"{\"4711\"}", "", 1, "", 4711, true, 5, 0},
+      {"{\"srv1:4711\"}", "CLIENT-VERSUCHE=3\r\nCLIENT-WARTEZEIT=2\r\n", 1, "srv1", 4711, false, 3, 120},
+      {"{\"srv1:4711\"}", "CLIENT-VERSUCHE=0\r\n", 1, "srv1", 4711, false, 5, 0},
+      {"", "", 1, "", 0, true, 5, 0},
+  };
+  for (const Fall& f : faelle) {
+    ports(f.liste, f.mehr);
+    const Value c = client(f.start);
+    SCOPED_TRACE(f.liste + " " + f.mehr);
+    EXPECT_EQ(text(c, "cServerName"), f.server);
+    EXPECT_EQ(zahl(c, "nPort"), f.port);
+    EXPECT_EQ(zahl(c, "nSocketNr"), 1);
+    EXPECT_EQ(lang::objectGet(c, "deaktiv").isTrue(), f.deaktiv);
+    EXPECT_EQ(zahl(c, "nVerbindungsversuche"), f.versuche);
+    EXPECT_EQ(zahl(c, "nWartezeit"), f.warten);
+    EXPECT_EQ(lang::objectGet(c, "nTimeOutRecv").asDouble(), 540.0);
+    EXPECT_EQ(text(c, "cCargoDir"), "C:\\QX5\\TEMP\\");
+    // The client made last is the monitor's active one.
+    EXPECT_EQ(get(mon_, "oAktiverSocket").object(), c.object());
+  }
+}
+
+TEST_F(Klient, AddressChangesAndTheLogLine) {
+  ports("{\"srv1:4711\",\"srv2:4712\"}", "CLIENT-CARGO_DIR=K:\\CARGO\r\n");
+  const Value c = client(2, 3);
+  EXPECT_EQ(text(c, "cCargoDir"), "K:\\CARGO\\");
+  lang::eval("oQxMonitor:oAktiverSocket:SetServerAdresse('srv9', 4800)");
+  EXPECT_EQ(text(c, "cServerName"), "srv9");
+  EXPECT_EQ(zahl(c, "nPort"), 4800);
+  EXPECT_EQ(zahl(c, "nSocketNr"), 0);
+  lang::eval("oQxMonitor:oAktiverSocket:SetServerAdresse('', 0)");
+  EXPECT_EQ(text(c, "cServerName"), "srv2");
+  EXPECT_EQ(zahl(c, "nPort"), 4712);
+  EXPECT_EQ(zahl(c, "nSocketNr"), 1);
+  lang::eval("oQxMonitor:oAktiverSocket:Aufzeichnung('x')");
+  EXPECT_NE(logs("Socket").find("Socket 3:4712 x"), std::string::npos) << logs("Socket");
+  // The sign of life goes into the task's cargo.
+  clock_.advanceTo(clock_.nowMs() + 5000);
+  lang::eval("oQxMonitor:oAktiverSocket:SetTimestamp()");
+  EXPECT_EQ(cargo_.arr().items[2].asInt(), 8 * 3600 + 5);
+}
+
+TEST_F(Klient, ASwitchedOffClientRefusesEveryList) {
+  ports("{}");
+  const Value c = client();
+  cargo_.arr().items[3].arr().items.push_back(Value::array({Value(12), Value()}));
+  Value ret;
+  EXPECT_FALSE(QxMoSocket_Befehl(*alsClient(c), Value("Socket_Pruef(1)"), 12, ret));
+  EXPECT_EQ(Variable2Text(ret), "{.f.}");
+  EXPECT_EQ(Variable2Text(cargo_.arr().items[3].arr().items[0]), "{12,{.f.}}");
+  EXPECT_EQ(text(c, "cFehlerText"), "ERROR: Servername oder Portangabe inkorrekt");
+  EXPECT_EQ(zahl(c, "nFehlerStatus"), 1);
+  EXPECT_EQ(zahl(c, "nZustand"), 4);
+}
+
+// A socket server of this program on loopback.
+class KlientServer : public Klient {
+ protected:
+  void SetUp() override {
+    Klient::SetUp();
+    lang::setClock(nullptr);
+    std::filesystem::create_directories(native("k/QX5/CARGO"));
+    setPublic("aINIFirma", INIRead("[PARAMETER]\r\nADS=\"OFF\"\r\n[SOCKET]\r\nPORT=0\r\nCARGO_DIR=K:\\QX5\\CARGO\r\n"
+                                   "GET-TIMEOUT-SEKUNDEN=11\r\nFUNCT-ERLAUBT=Socket_Pruef\r\n"));
+    lang::declarePublic("XP_SocketServer", qx::socket::newQxSocket());
+    lang::eval("XP_SocketServer:ServerStart()");
+    for (int i = 0; i < 500 && port_ == 0; ++i) {
+      port_ = static_cast<int>(lang::eval("XP_SocketServer:oServerThread:nListenPort").asInt());
+      if (port_ == 0) lang::sleepHundredths(1);
+    }
+    ASSERT_GT(port_, 0);
+    ports("{\"127.0.0.1:" + std::to_string(port_) + "\"}", "CLIENT-VERSUCHE=1\r\n");
+  }
+  // A port nobody listens on.
+  static int freierPort() {
+    int e = 0;
+    const int s = net::listenTcp("127.0.0.1", 0, e);
+    const int p = net::localPort(s);
+    net::closeSocket(s);
+    return p;
+  }
+  int port_ = 0;
+};
+
+TEST_F(KlientServer, RequestListsRunInOrderAndStopAtTheFirstFailure) {
+  const Value c = client();
+  ClientSocket& k = *alsClient(c);
+  Value ret;
+  // A text runs as FUNCT; its result is the answer's value.
+  EXPECT_TRUE(QxMoSocket_Befehl(k, Value("Socket_Pruef({1,'a',.t.})"), 0, ret));
+  EXPECT_EQ(Variable2Text(ret), "{.t.,{1,\"a\",.t.}}");
+  EXPECT_EQ(zahl(c, "nSocket"), 0);
+  EXPECT_EQ(zahl(c, "nZustand"), 0);
+  // FILECHECK is answered with another word: the list fails there, the
+  // third request is not run, and the server is told ENDE all the same.
+  const Value liste = lang::eval("{{'FUNCT', 'Socket_Pruef(5)'}, {'FILECHECK', 'K:\\NIX'}, 'Socket_Pruef(6)'}");
+  EXPECT_FALSE(QxMoSocket_Befehl(k, liste, 0, ret));
+  ASSERT_EQ(ret.arr().items.size(), 3u) << Variable2Text(ret);
+  EXPECT_FALSE(ret.arr().items[0].isTrue());
+  EXPECT_EQ(ret.arr().items[1].asInt(), 5);
+  EXPECT_EQ(zahl(c, "nFehlerStatus"), 4);
+  EXPECT_EQ(zahl(c, "nZustand"), 4);
+  // The connection after the failure is a new one, and works.
+  EXPECT_TRUE(QxMoSocket_Befehl(k, Value("Socket_Pruef(7)"), 0, ret));
+  EXPECT_EQ(Variable2Text(ret), "{.t.,7}");
+}
+
+TEST_F(KlientServer, ANoConnectionIsNoConnWithTheServerNamed) {
+  const int frei = freierPort();
+  ports("{\"127.0.0.1:" + std::to_string(frei) + "\"}", "CLIENT-VERSUCHE=1\r\n");
+  const Value c = client();
+  cargo_.arr().items[3].arr().items.push_back(Value::array({Value(9), Value()}));
+  Value ret;
+  EXPECT_FALSE(QxMoSocket_Befehl(*alsClient(c), Value("Socket_Pruef(1)"), 9, ret));
+  EXPECT_EQ(Variable2Text(ret), "{.f.,\"noConn\"}");
+  EXPECT_EQ(Variable2Text(cargo_.arr().items[3].arr().items[0].arr().items[1]), "{.f.,\"noConn\"}");
+  EXPECT_EQ(text(c, "cFehlerText"),
+            "ERROR: 10061 (127.0.0.1/" + std::to_string(frei) + ") Server not found !");
+  EXPECT_EQ(zahl(c, "nFehlerStatus"), 2);
+  EXPECT_EQ(zahl(c, "nZustand"), 3);
+  // Without a result entry nothing is added.
+  EXPECT_FALSE(QxMoSocket_Befehl(*alsClient(c), Value("Socket_Pruef(1)"), 0, ret));
+  EXPECT_EQ(Variable2Text(ret), "{.f.}");
+}
+
+TEST_F(KlientServer, AttemptsMoveOnThroughTheServersUnlessTheAddressIsFixed) {
+  const int frei = freierPort();
+  // Entry 1 is dead, entry 2 the server: the second attempt reaches it.
+  ports("{\"127.0.0.1:" + std::to_string(frei) + "\",\"127.0.0.1:" + std::to_string(port_) + "\"}",
+        "CLIENT-VERSUCHE=3\r\n");
+  const Value c = client();
+  Value ret;
+  EXPECT_TRUE(QxMoSocket_Befehl(*alsClient(c), Value("Socket_Pruef(2)"), 0, ret));
+  EXPECT_EQ(zahl(c, "nSocketNr"), 2);
+  EXPECT_EQ(zahl(c, "nPort"), port_);
+  // A fixed address is tried again and again.
+  SetServerAdresse(*alsClient(c), "127.0.0.1", frei);
+  lang::objectSet(c, "nVerbindungsversuche", Value(2));
+  EXPECT_FALSE(QxMoSocket_Befehl(*alsClient(c), Value("Socket_Pruef(2)"), 0, ret));
+  EXPECT_EQ(zahl(c, "nPort"), frei);
+  EXPECT_EQ(zahl(c, "nSocketNr"), 0);
+}
+
+TEST_F(KlientServer, FilesTravelBothWaysAndAMissingOneIsNoFile) {
+  std::filesystem::create_directories(native("k/LOKAL"));
+  std::string inhalt;
+  for (int i = 0; i < 3001; ++i) inhalt += static_cast<char>('a' + i % 26);
+  write("k/LOKAL/A.TXT", inhalt);
+  write("k/QX5/CARGO/B.TXT", "alt und lang, viel laenger als neu");
+  const Value c = client();
+  Value ret;
+  const Value hin = lang::eval("{{'COPY', 'K:\\LOKAL\\A.TXT', 'K:\\QX5\\CARGO\\B.TXT'}}");
+  EXPECT_TRUE(QxMoSocket_Befehl(*alsClient(c), hin, 0, ret)) << text(c, "cFehlerText");
+  EXPECT_EQ(Variable2Text(ret), "{.t.,\"ok\"}");
+  EXPECT_EQ(read("k/QX5/CARGO/B.TXT"), inhalt);
+  // Back, with a file the server does not have in between.
+  write("k/LOKAL/C.TXT", "alt");
+  const Value zurueck = lang::eval(
+      "{{'COPYFROM', 'K:\\QX5\\CARGO\\FEHLT.TXT', 'K:\\LOKAL\\D.TXT'},"
+      " {'COPYFROM', 'K:\\QX5\\CARGO\\B.TXT', 'K:\\LOKAL\\C.TXT'}}");
+  EXPECT_TRUE(QxMoSocket_Befehl(*alsClient(c), zurueck, 0, ret)) << text(c, "cFehlerText");
+  EXPECT_EQ(Variable2Text(ret), "{.t.,\"noFile\",\"ok\"}");
+  EXPECT_EQ(read("k/LOKAL/C.TXT"), inhalt);
+  EXPECT_FALSE(has("k/LOKAL/D.TXT"));
+  // A local source that is missing is "noFile" and fails the list; nothing
+  // was announced, so the server is still in step for ENDE.
+  const Value fehlt = lang::eval("{{'COPY', 'K:\\LOKAL\\NIX.TXT', 'K:\\QX5\\CARGO\\NIX.TXT'}, 'Socket_Pruef(3)'}");
+  EXPECT_FALSE(QxMoSocket_Befehl(*alsClient(c), fehlt, 0, ret));
+  EXPECT_EQ(Variable2Text(ret), "{.f.,\"noFile\"}");
+  EXPECT_FALSE(has("k/QX5/CARGO/NIX.TXT"));
+  // The log lines of the copies.
+  const std::string transfer = logs("Transfer");
+  EXPECT_NE(transfer.find("COPY K:\\LOKAL\\A.TXT -> K:\\QX5\\CARGO\\B.TXT: erfolgreich versendet"), std::string::npos)
+      << transfer;
+  EXPECT_NE(transfer.find("COPYFROM K:\\QX5\\CARGO\\FEHLT.TXT -> K:\\LOKAL\\D.TXT: erfolgreich versendet"),
+            std::string::npos);
+  EXPECT_NE(transfer.find("COPY K:\\LOKAL\\NIX.TXT -> K:\\QX5\\CARGO\\NIX.TXT: Versand fehlgeschlagen"),
+            std::string::npos);
+  // An empty file travels too.
+  write("k/LOKAL/LEER.TXT", "");
+  write("k/QX5/CARGO/LEER.TXT", "alt");
+  EXPECT_TRUE(QxMoSocket_Befehl(*alsClient(c), lang::eval("{'COPY', 'K:\\LOKAL\\LEER.TXT', 'K:\\QX5\\CARGO\\LEER.TXT'}"),
+                                0, ret))
+      << Variable2Text(ret);
+  EXPECT_EQ(read("k/QX5/CARGO/LEER.TXT"), "");
+}
+
+// A raw peer on loopback: accepts one connection and sends what it is
+// given, then holds the connection open until told to end.
+class RoherPeer {
+ public:
+  explicit RoherPeer(std::string bytes) {
+    int e = 0;
+    listen_ = net::listenTcp("127.0.0.1", 0, e);
+    port = net::localPort(listen_);
+    thread_ = std::thread([this, b = std::move(bytes)] {
+      int e2 = 0;
+      const int s = net::acceptTcp(listen_, e2);
+      if (s <= 0) return;
+      int e3 = 0;
+      net::sendSome(s, b.data(), b.size(), e3);
+      while (!ende_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      net::closeSocket(s);
+    });
+  }
+  ~RoherPeer() {
+    ende_ = true;
+    net::shutdownBoth(listen_);
+    thread_.join();
+    net::closeSocket(listen_);
+  }
+  int port = 0;
+
+ private:
+  int listen_ = -1;
+  std::atomic<bool> ende_{false};
+  std::thread thread_;
+};
+
+TEST_F(Klient, FramesThatLieOrStallFailWithTheSocketClosed) {
+  lang::setClock(nullptr);
+  struct Fall {
+    std::string bytes;
+    std::string text;  // the start of cFehlerText
+  };
+  const std::string koerper = "Qx5Win/ST=Ret/LG=0000005/TYPE=C/>ab";  // three bytes short
+  const Fall faelle[] = {
+      // A length word far above any frame: refused before reading.
+      {net::le32(0x7fffffff) + "Qx5Win", "ERROR: Rahmen zu lang"},
+      // A frame shorter than its length field.
+      {net::le32(static_cast<std::uint32_t>(koerper.size())) + koerper, "ERROR: Textl\x84nge ist falsch ! 2"},
+      // Half a frame, then nothing: the receive time-out (1 s here).
+      {net::le32(100) + "Qx5Win/ST=", "ERROR:99 BYTES RECEIVED:10"},
+      // Foreign bytes with a plausible length.
+      {net::le32(4) + "HTTP", ""},
+  };
+  for (const Fall& f : faelle) {
+    RoherPeer peer(f.bytes);
+    const Value c = client();
+    lang::objectSet(c, "nTimeOutRecv", Value(1.0));
+    int e = 0;
+    const int s = net::connectTcp("127.0.0.1", peer.port, e);
+    ASSERT_GT(s, 0);
+    lang::objectSet(c, "nSocket", Value(s));
+    Value inhalt;
+    EXPECT_FALSE(Get(*alsClient(c), inhalt));
+    SCOPED_TRACE(f.text);
+    EXPECT_EQ(zahl(c, "nSocket"), 0);
+    EXPECT_EQ(zahl(c, "nFehlerStatus"), 3);
+    EXPECT_EQ(zahl(c, "nZustand"), 4);
+    EXPECT_EQ(text(c, "cFehlerText").substr(0, f.text.size()), f.text);
+  }
+}
+
+// The client task: requests from its queue, results by ID, the stop flag.
+TEST_F(KlientServer, TheTaskServesItsQueueAndAnswersByID) {
+  Value slots = Value::newArray();
+  for (int i = 0; i < 2; ++i)
+    slots.arr().items.push_back(
+        Value::array({Value::array({Value(false), Value::newArray(), Value(0), Value::newArray()}), Value(i == 0)}));
+  set(mon_, "aSocketThreads", slots);
+  set(mon_, "nAktiverSocket", Value(1));
+  const Value c = clientStarten(mon_, 1);
+  ASSERT_TRUE(alsClient(c));
+  EXPECT_EQ(get(mon_, "oAktiverSocket").object(), c.object());
+  QxMonitor* m = asMonitor(mon_);
+  Value cargo = slots.arr().items[0].arr().items[0];
+  {
+    std::lock_guard lk(m->mutex);
+    auto& s = cargo.arr().items;
+    s[3].arr().items.push_back(Value::array({Value(41), Value()}));
+    s[3].arr().items.push_back(Value::array({Value(42), Value()}));
+    s[1].arr().items.push_back(lang::eval("{'UNBEKANNT', {}}"));
+    s[1].arr().items.push_back(lang::eval("{'BEFEHL', {'Socket_Pruef(41)', 41}}"));
+    s[1].arr().items.push_back(lang::eval("{'BEFEHL', {'Socket_Pruef(42)', 42}}"));
+  }
+  std::string ergebnis;
+  for (int i = 0; i < 1000; ++i) {
+    {
+      std::lock_guard lk(m->mutex);
+      if (cargo.arr().items[1].arr().items.empty()) ergebnis = Variable2Text(cargo.arr().items[3]);
+    }
+    if (!ergebnis.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(ergebnis, "{{41,{.t.,41}},{42,{.t.,42}}}");
+  {
+    std::lock_guard lk(m->mutex);
+    EXPECT_GT(cargo.arr().items[2].asDouble(), 0);
+  }
+}
+
+// The load starts one client task per configured client.
+TEST_F(Klient, TheLoadStartsTheClientTasks) {
+  ports("{\"127.0.0.1:1\",\"127.0.0.1:2\"}");
+  befehle("QxMo_SocketClientStart = 2\r\n");
+  mon_ = geladen();
+  const Value aktiv = get(mon_, "oAktiverSocket");
+  ASSERT_TRUE(alsClient(aktiv)) << "no client task";
+  // The monitor's commands see a client (not "noClient").
+  EXPECT_EQ(get(mon_, "nAktiverSocket").asInt(), 1);
+  // The active one is the client of task 1, at the first server.
+  EXPECT_EQ(lang::objectGet(aktiv, "nThreadNr").asInt(), 1);
+  EXPECT_EQ(lang::objectGet(aktiv, "nPort").asInt(), 1);
+  // A second load ends the tasks of the first (their cargo is stopped).
+  const Value alt = get(mon_, "aSocketThreads").arr().items[0].arr().items[0];
+  BefehleLoad(mon_);
+  EXPECT_TRUE(alt.arr().items[0].isTrue());
+}
+
+}  // namespace
+}  // namespace qx::monitor::socket::test
