@@ -219,57 +219,9 @@ void clientsBeenden() {
   for (auto& t : alle) t->wait(3000);
 }
 
-std::string QxMoSocket_ServerStart(const std::string& name, const std::string& /*logDir*/) {
-  const Value dbi = socketDbi();
-  const std::string section = lang::upperText(name);
-  Value settings;
-  if (dbi.isArray())
-    for (const Value& s : dbi.arr().items)
-      if (s.isArray() && !s.arr().items.empty() && textVon(s.arr().items[0]) == section) settings = s;
-  if (settings.isNil()) return "Socketserver nicht gestartet. " + name + " nicht definiert!";
-  // The server reads the company INI's [SOCKET]: the socket's own section
-  // takes its place in this process.
-  Value ini = publicValue("aINIFirma");
-  if (!ini.isArray()) ini = Value::newArray();
-  INIDel(ini, "SOCKET");
-  Value neu = Value::array({Value("SOCKET")});
-  for (std::size_t i = 1; i < settings.arr().items.size(); ++i) neu.arr().items.push_back(settings.arr().items[i]);
-  ini.arr().items.push_back(neu);
-  lang::declarePublic("aINIFirma", ini);
-  // The running server holds its program file open: the start of a
-  // second one (QxMo_SocketStart) then finds the copy in use.
-  std::error_code ec;
-  os::File eigene = os::File::open(ProgramFile(), os::Access::Read, os::Share::Shared,
-                                   os::Disposition::OpenExisting, ec);
-  // The server listens from the start (the monitor's server has no one to
-  // press its start button); its form shows it until it is ended.
-  const Value server = qx::socket::newQxSocket();
-  lang::declarePublic("XP_SocketServer", server);
-  lang::ArgList none{};
-  lang::objectCall(server, "ServerStart", none.args());
-  qx::socket::writeServerTicket(server);
-  try {
-    lang::callFunction("QXPROJEKT", {server.object()->var("cMSKDatei")});
-  } catch (...) {
-    const Value t = server.object()->var("oServerThread");
-    if (t.isObject()) lang::objectCall(t, "stop", none.args());
-    throw;
-  }
-  const Value t = server.object()->var("oServerThread");
-  if (t.isObject()) lang::objectCall(t, "stop", none.args());
-  lang::objectCall(server, "SaveUser", none.args());
-  return {};
-}
-
 }  // namespace qx::monitor::socket
 
 using qx::lang::Value;
-
-// QxMoSocket_ServerStart(cSocket, cLogDir): runs the socket server; "" or the reason.
-QX_FUNCTION(QxMoSocket_ServerStart) {
-  return Value(qx::monitor::socket::QxMoSocket_ServerStart(qx::lang::args::textOr(args[0]),
-                                                           qx::lang::args::textOr(args[1])));
-}
 
 // QxMoSocket_ClientStart(n[, cServer, nPort]): the client task of aSocketThreads[n].
 QX_FUNCTION(QxMoSocket_ClientStart) {
