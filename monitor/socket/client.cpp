@@ -66,21 +66,6 @@ std::shared_ptr<qx::socket::QxSocketObject> clientAuf(const ClientSocket& k) {
   return o;
 }
 
-void serverCheck(ClientTask& t, ClientSocket& k, const Value& args) {
-  const std::string key = textVon(feld(args, 0));
-  Value ret;
-  if (!QxMoSocket_Befehl(k, Value("QxMo_DowSocketTest(0,0)"), 0, ret)) return;
-  QxMonitor* m = asMonitor(t.mon);
-  std::lock_guard lk(m->mutex);
-  const Value liste = get(t.mon, "aPruefSocketServer");
-  if (!liste.isArray()) return;
-  for (Value& e : liste.arr().items)
-    if (e.isArray() && e.arr().items.size() >= 3 && textVon(e.arr().items[0]) == key) {
-      e.arr().items[1] = Value::date(lang::clock().todayJulian());
-      e.arr().items[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
-    }
-}
-
 void ausfuehren(ClientTask& t, const Value& job) {
   ClientSocket& k = *alsClient(t.client);
   const std::string art = textVon(feld(job, 0));
@@ -93,7 +78,7 @@ void ausfuehren(ClientTask& t, const Value& job) {
     SetServerAdresse(k, textVon(feld(args, 0)),
                      p.isNumber() ? static_cast<int>(p.asInt()) : std::atoi(textVon(p).c_str()));
   } else if (art == "SERVERCHECK") {
-    serverCheck(t, k, args);
+    QxMoSocket_Servercheck(k, textVon(feld(args, 0)));
   } else if (art == "COPYTO") {
     // files, target (missing: the files), ...
     const Value von = feld(args, 0);

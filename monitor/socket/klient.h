@@ -73,4 +73,14 @@ bool CopyGet(ClientSocket& c, std::string_view nach, double groesse, std::string
 // results also go into the entry nID of the task's result list.
 bool QxMoSocket_Befehl(ClientSocket& c, const Value& xBefehl, int nID, Value& aReturn);
 
+// The server check: the monitor host's sign of life at the server; when the
+// list ran, the entry `kennung` of aPruefSocketServer gets today and now.
+int QxMoSocket_Servercheck(ClientSocket& c, const std::string& kennung);
+// The emergency fetch of a company's merchandise tables: the server
+// exports KOP_*.DBF into vDir, they are fetched into vDir's path on nDir's
+// drive and imported (NotfallImport); 1 when the local article table
+// cannot be opened or the export fails, else "".
+Value QxMoSocket_NotfallGetDBF(ClientSocket& c, const std::string& firma, const std::string& vDir,
+                               const std::string& nDir);
+
 }  // namespace qx::monitor::socket

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include "basics/function/helpers/literal.h"
+#include "basics/function/socket/anfrage.h"
+#include "basics/function/socket/frame.h"
 #include "basics/function/socket/qxsocket.h"
 #include "monitor/kern/monitor_testutil.h"
 #include "monitor/socket/client.h"
@@ -266,6 +268,39 @@ TEST_F(KlientServer, FilesTravelBothWaysAndAMissingOneIsNoFile) {
   EXPECT_EQ(read("k/QX5/CARGO/LEER.TXT"), "");
 }
 
+// The server passes over a sender's notice of a missing file and stays in
+// step for the next request.
+TEST_F(KlientServer, TheServerPassesOverTheNoticeOfAMissingFile) {
+  const Value c = client();
+  ClientSocket& k = *alsClient(c);
+  int e = 0;
+  const int s = net::connectTcp("127.0.0.1", port_, e);
+  ASSERT_GT(s, 0);
+  lang::objectSet(c, "nSocket", Value(s));
+  ASSERT_TRUE(Send(k, "START", Value(qx::socket::anmeldeText())));
+  ASSERT_TRUE(Send(k, "COPY", Value("/ERROR=1/NOFILE=K:\\LOKAL\\NIX.TXT")));
+  Value a;
+  EXPECT_TRUE(Send(k, "FUNCT", Value("Socket_Pruef(8)"), "Ret", &a));
+  EXPECT_EQ(a.asInt(), 8);
+  Send(k, "ENDE", Value(std::string()));
+  net::closeSocket(s);
+}
+
+// The server check stamps only the entry of its exact key, and only when
+// the server answered.
+TEST_F(KlientServer, TheServerCheckStampsItsEntry) {
+  set(mon_, "aPruefSocketServer", lang::eval("{{'SRV04711', CTOD(''), 0}, {'SRV0471', CTOD(''), 0}}"));
+  const Value c = client();
+  QxMoSocket_Servercheck(*alsClient(c), "SRV0471");
+  const Value liste = get(mon_, "aPruefSocketServer");
+  EXPECT_EQ(liste.arr().items[0].arr().items[2].asInt(), 0);
+  EXPECT_GT(liste.arr().items[1].arr().items[1].julian(), 0);
+  // A server that does not answer leaves the stamp alone.
+  SetServerAdresse(*alsClient(c), "127.0.0.1", freierPort());
+  QxMoSocket_Servercheck(*alsClient(c), "SRV04711");
+  EXPECT_EQ(get(mon_, "aPruefSocketServer").arr().items[0].arr().items[2].asInt(), 0);
+}
+
 // A raw peer on loopback: accepts one connection and sends what it is
 // given, then holds the connection open until told to end.
 class RoherPeer {
@@ -331,6 +366,24 @@ TEST_F(Klient, FramesThatLieOrStallFailWithTheSocketClosed) {
     EXPECT_EQ(zahl(c, "nZustand"), 4);
     EXPECT_EQ(text(c, "cFehlerText").substr(0, f.text.size()), f.text);
   }
+}
+
+// A transfer that breaks off leaves the old target whole and nothing beside it.
+TEST_F(Klient, ABrokenReceiveKeepsTheOldTarget) {
+  lang::setClock(nullptr);
+  std::filesystem::create_directories(native("k/LOKAL"));
+  write("k/LOKAL/Z.TXT", "der alte Inhalt");
+  RoherPeer peer(qx::socket::frameBytes("SATZCOPY", 'C', std::string(3000, 'x')));
+  const Value c = client();
+  lang::objectSet(c, "nTimeOutRecv", Value(1.0));
+  int e = 0;
+  const int s = net::connectTcp("127.0.0.1", peer.port, e);
+  ASSERT_GT(s, 0);
+  lang::objectSet(c, "nSocket", Value(s));
+  EXPECT_FALSE(CopyGet(*alsClient(c), "K:\\LOKAL\\Z.TXT", 6000, ""));
+  EXPECT_EQ(read("k/LOKAL/Z.TXT"), "der alte Inhalt");
+  EXPECT_FALSE(has("k/LOKAL/Z.TXT.QXEMPFANG"));
+  EXPECT_EQ(zahl(c, "nSocket"), 0);
 }
 
 // The client task: requests from its queue, results by ID, the stop flag.

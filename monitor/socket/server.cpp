@@ -294,6 +294,8 @@ std::string QxMoSocket_ServerStart(const std::string& name, const std::string& l
   // The server listens from the start (the monitor's server has no one to
   // press its start button); its form shows it until it is ended.
   const Value basis = qx::socket::newQxSocket();
+  // A restart waits until no connection runs: it would cut a transfer.
+  basis.object()->addMember("lNeustartNurOhneVerbindung", Value(true));
   lang::declarePublic("XP_SocketServer", basis);
   lang::ArgList none{};
   lang::objectCall(basis, "ServerStart", none.args());

@@ -339,6 +339,10 @@ void anfragen(Verbindung& v) {
       // The content the next Socket_CopyWrite of this connection writes.
       lang::setVariable("xCopyInhalt", Value(v.cInhalt));
       if (!antworte(v, "Ret", Value("ok"))) return;
+    } else if (st == "COPY" && beginnt(param(v.cInhalt, "/ERROR="), "1")) {
+      // A sender's notice that its file is missing: nothing to receive and
+      // nothing to answer; the sender goes on with its next request.
+      QxSocket_Meldung(Value("Copy: " + param(v.cInhalt, "/NOFILE=") + " fehlt"), 0);
     } else if (st == "COPY") {
       if (!copy(v)) return;
     } else if (st == "COPYFROM") {
