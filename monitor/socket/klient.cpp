@@ -13,6 +13,7 @@
 #include "basics/function/ini/ini_dbf.h"
 #include "basics/function/rights/anmeldung.h"
 #include "basics/function/socket/frame.h"
+#include "basics/function/socket/gepackt.h"
 #include "basics/function/socket/literal_reader.h"
 #include "basics/function/socket/qxsocket.h"
 #include "basics/function/socket/transfer.h"
@@ -24,6 +25,8 @@
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 #include "platform/net/tcp.h"
+#include "platform/os/dir.h"
+#include "platform/os/fileops.h"
 
 namespace qx::monitor::socket {
 
@@ -307,8 +310,16 @@ Value anfrage(ClientSocket& c, const std::string& wort, const Value& r, bool& fe
     protokoll(!fehlgeschlagen, ": Versand fehlgeschlagen");
     return Value(ergebnis);
   }
-  if (wort == "COPYZIP" || wort == "COPYFROMZIP" || wort == "COPYLOCK" || wort == "COPYLOCKZIP" ||
-      wort.compare(0, 15, "DIR_COPYFROMZIP") == 0) {
+  if (wort == "COPYZIP" || wort == "COPYFROMZIP" || wort == "COPYLOCK" || wort == "COPYLOCKZIP") {
+    std::string ergebnis;
+    if (wort == "COPYZIP") ergebnis = CopyZip(c, e2, e3);
+    else if (wort == "COPYFROMZIP") ergebnis = CopyZipFromServerFile(c, "/FVON=" + e2 + "/FNACH=" + e3 + "/FZIP=ON/");
+    else ergebnis = CopyLock(c, e2, e3, wort == "COPYLOCKZIP");
+    fehlgeschlagen = !beginnt(ergebnis, "ok");
+    protokoll(!fehlgeschlagen, ": Versenden fehlgeschlagen");
+    return Value(ergebnis);
+  }
+  if (wort.compare(0, 15, "DIR_COPYFROMZIP") == 0) {
     fehlgeschlagen = true;
     setze(c, "cFehlerText", Value("ERROR: " + wort + " nicht verf\x81gbar"));
     Aufzeichnung(c, wort + " " + e2 + ": Versenden fehlgeschlagen", 11);
@@ -412,6 +423,68 @@ std::string Copy(ClientSocket& c, std::string_view von, std::string_view nach, s
       qx::socket::QxSocket_Copy(pfad, nach, static_cast<int>(zahl(c, "nSocket")), fehler, Value(), zusatz);
   if (ok) setze(c, "nSizeAktuell", Value(groesse));
   return ok ? "ok" : "error";
+}
+
+std::string CopyZip(ClientSocket& c, std::string_view von, std::string_view nach) {
+  const qx::socket::Seite seite = seiteVon(c);
+  qx::socket::SeiteAktiv aktiv(seite);
+  std::string fehler;
+  const std::string ergebnis = qx::socket::QxSocket_CopyZip(
+      "/FVON=" + std::string(von) + "/FNACH=" + std::string(nach) + "/FZIP=ON", static_cast<int>(zahl(c, "nSocket")),
+      fehler);
+  setze(c, "cFehlerText", Value(fehler));
+  return ergebnis;
+}
+
+std::string CopyZipFromServerFile(ClientSocket& c, std::string_view anfrage) {
+  const qx::socket::Seite seite = seiteVon(c);
+  qx::socket::SeiteAktiv aktiv(seite);
+  return qx::socket::QxSocket_CopyZipFromServerFile(anfrage, static_cast<int>(zahl(c, "nSocket")));
+}
+
+std::string CopyLock(ClientSocket& c, std::string_view von, std::string_view nach, bool zip) {
+  lang::declarePrivate("cDateiname", Value(std::string(von)));
+  const std::string pfad = QxGetDir(von);
+  const std::string sperre = pfad + ".thread" + std::to_string(zahl(c, "nThreadNr"));
+  // A run of this task that was killed while it held the file: the file
+  // gets its own name back before anything else.
+  if (!Qxfile(pfad) && Qxfile(sperre)) QxfRename(sperre, pfad);
+  if (!Qxfile(pfad)) {
+    setze(c, "cFehlerText", Value("Datei " + pfad + " existiert nicht"));
+    return "noFile";
+  }
+  if (QxfRename(pfad, sperre) != 0) {
+    setze(c, "cFehlerText", Value("Datei konnte nicht gelockt werden"));
+    return "error";
+  }
+  std::string ergebnis;
+  if (zip) {
+    // The archive holds the file under the target's name, so the receiver
+    // unpacks the file it was asked for (not "<name>.thread<n>").
+    std::string name(nach);
+    if (const std::size_t cut = name.find_last_of("\\/"); cut != std::string::npos) name = name.substr(cut + 1);
+    const std::string ordner = textOr(c.var("cCargoDir")) + "QXLOCK" + std::to_string(zahl(c, "nThreadNr")) + "\\";
+    std::error_code ec;
+    os::makeDirectories(ordner, ec);
+    const std::string kopie = ordner + name;
+    ergebnis = os::copyFile(QxGetDir(sperre), QxGetDir(kopie), true, ec) ? CopyZip(c, kopie, nach) : "error Lesefehler";
+    QxFErase(kopie);
+  } else {
+    ergebnis = Copy(c, sperre, nach);
+  }
+  if (ergebnis == "ok" || (zip && beginnt(ergebnis, "ok"))) {
+    const bool tra = textutil::upperAscii(pfad).ends_with(".TRA");
+    const Value firma = publicValue("aINIFirma");
+    if (tra && !INIFindOhne(firma, Value("PARAMETER"), "TRA-SICHERUNG").empty()) {
+      QxfRename(sperre, pfad);
+      INIFind(firma, Value("PARAMETER"), "TRA-SICHERUNG");
+    } else {
+      QxFErase(sperre);
+    }
+  } else {
+    QxfRename(sperre, pfad);
+  }
+  return ergebnis;
 }
 
 bool CopyGet(ClientSocket& c, std::string_view nach, double groesse, std::string_view id) {

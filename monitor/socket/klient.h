@@ -21,8 +21,9 @@
 // of them.  Words: COPY {word, local source, target on the server},
 // COPYFROM {word, source on the server, local target}, any other word
 // {word, parameter} answered by "Ret" (FUNCT, LOG, LOG-DATEI, LOG-DATEI-DEL,
-// LOG-WRITE, SPEED).  The packed, locked and directory copies (COPYZIP,
-// COPYFROMZIP, DIR_COPYFROMZIP, COPYLOCK, COPYLOCKZIP) are not available in
+// LOG-WRITE, SPEED); COPYZIP and COPYFROMZIP {word, source, target}
+// (zipped, gepackt.h), COPYLOCK and COPYLOCKZIP {word, local source,
+// target} (moved).  The folder fetch DIR_COPYFROMZIP is not available in
 // this client: such a request fails with "ERROR: <word> nicht verfügbar".
 // Results: {overall success, one outcome per started request}; outcomes
 // beginning with "ok" are successes, "noFile" is a file missing on the
@@ -66,6 +67,16 @@ bool Get(ClientSocket& c, Value& inhalt, std::string* vorspann = nullptr);
 
 // One file to the peer: "ok", "noFile", "error".
 std::string Copy(ClientSocket& c, std::string_view von, std::string_view nach, std::string_view zusatz = {});
+// One file zipped to the server, unless it holds the same version: "ok
+// vorh", "ok kopiert", "ok nicht" (no source), "error ..." (gepackt.h).
+std::string CopyZip(ClientSocket& c, std::string_view von, std::string_view nach);
+// One file zipped from the server; the request "/FVON=../FNACH=../FZIP=ON/".
+std::string CopyZipFromServerFile(ClientSocket& c, std::string_view anfrage);
+// Moves a file to the server: while it travels it is "<source>.thread<task>";
+// after a success it is gone (a .TRA file with [PARAMETER] TRA-SICHERUNG
+// keeps its name and the setting runs), otherwise it has its name back.
+// A leftover lock name of this task (a killed run) is repaired first.
+std::string CopyLock(ClientSocket& c, std::string_view von, std::string_view nach, bool zip);
 // One file from the peer (after its COPY announcement).
 bool CopyGet(ClientSocket& c, std::string_view nach, double groesse, std::string_view id);
 

@@ -268,6 +268,48 @@ TEST_F(KlientServer, FilesTravelBothWaysAndAMissingOneIsNoFile) {
   EXPECT_EQ(read("k/QX5/CARGO/LEER.TXT"), "");
 }
 
+// Zipped and moved files: the server gets the target's name, the moved
+// source is gone, a lock name left by a killed run is taken up.
+TEST_F(KlientServer, ZippedAndMovedFilesArriveUnderTheTargetsName) {
+  std::filesystem::create_directories(native("k/LOKAL/BACK"));
+  std::string inhalt;
+  for (int i = 0; i < 20000; ++i) inhalt += static_cast<char>('A' + i % 7);
+  write("k/LOKAL/Q1.TRA", inhalt);
+  write("k/LOKAL/Q2.TRA", "zwei");
+  write("k/LOKAL/Q3.TRA.thread1", "drei");  // left by a killed run of task 1
+  write("k/LOKAL/Z.DAT", inhalt + "z");
+  const Value c = client();
+  Value ret;
+  const Value liste = lang::eval(
+      "{{'COPYLOCKZIP', 'K:\\LOKAL\\Q1.TRA', 'K:\\QX5\\CARGO\\Q1.TRA'},"
+      " {'COPYLOCK', 'K:\\LOKAL\\Q2.TRA', 'K:\\QX5\\CARGO\\Q2.TRA'},"
+      " {'COPYLOCK', 'K:\\LOKAL\\Q3.TRA', 'K:\\QX5\\CARGO\\Q3.TRA'},"
+      " {'COPYZIP', 'K:\\LOKAL\\Z.DAT', 'K:\\QX5\\CARGO\\Z.DAT'},"
+      " {'COPYZIP', 'K:\\LOKAL\\Z.DAT', 'K:\\QX5\\CARGO\\Z.DAT'}}");
+  EXPECT_TRUE(QxMoSocket_Befehl(*alsClient(c), liste, 0, ret)) << Variable2Text(ret) << text(c, "cFehlerText");
+  EXPECT_EQ(Variable2Text(ret), "{.t.,\"ok kopiert\",\"ok\",\"ok\",\"ok kopiert\",\"ok vorh\"}");
+  EXPECT_EQ(read("k/QX5/CARGO/Q1.TRA"), inhalt);
+  EXPECT_FALSE(has("k/QX5/CARGO/Q1.TRA.thread1"));
+  EXPECT_EQ(read("k/QX5/CARGO/Q2.TRA"), "zwei");
+  EXPECT_EQ(read("k/QX5/CARGO/Q3.TRA"), "drei");
+  EXPECT_EQ(read("k/QX5/CARGO/Z.DAT"), inhalt + "z");
+  for (const char* f : {"k/LOKAL/Q1.TRA", "k/LOKAL/Q2.TRA", "k/LOKAL/Q3.TRA", "k/LOKAL/Q1.TRA.thread1",
+                        "k/LOKAL/Q3.TRA.thread1"})
+    EXPECT_FALSE(has(f)) << f;
+  // Back, zipped.
+  EXPECT_TRUE(QxMoSocket_Befehl(*alsClient(c),
+                                lang::eval("{'COPYFROMZIP', 'K:\\QX5\\CARGO\\Q1.TRA', 'K:\\LOKAL\\BACK\\Q1.TRA'}"), 0,
+                                ret))
+      << Variable2Text(ret);
+  EXPECT_EQ(read("k/LOKAL/BACK/Q1.TRA"), inhalt);
+  // A moved file whose transfer fails keeps its own name.
+  write("k/LOKAL/Q4.TRA", "vier");
+  EXPECT_FALSE(QxMoSocket_Befehl(*alsClient(c), lang::eval("{'COPYLOCK', 'K:\\LOKAL\\Q4.TRA', 'C:\\FREMD\\Q4.TRA'}"),
+                                 0, ret));
+  EXPECT_EQ(read("k/LOKAL/Q4.TRA"), "vier");
+  EXPECT_FALSE(has("k/LOKAL/Q4.TRA.thread1"));
+}
+
 // The server passes over a sender's notice of a missing file and stays in
 // step for the next request.
 TEST_F(KlientServer, TheServerPassesOverTheNoticeOfAMissingFile) {

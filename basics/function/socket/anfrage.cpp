@@ -245,6 +245,10 @@ bool copy(Verbindung& v) {
   bool ok = false;
   if (zip) {
     ok = QxSocket_CopyGetZip(v.cInhalt, v.socket, fehler, v.self);
+    // The unpacked file gets the source's own date and time (an archive
+    // keeps times to two seconds only), so the next check finds it equal.
+    if (ok && !param(v.cInhalt, "/F_ORI_DATE=").empty())
+      QxFileTimeStamp(QxGetDir(fname), param(v.cInhalt, "/F_ORI_DATE="), param(v.cInhalt, "/F_ORI_TIME="));
   } else {
     ok = QxSocket_CopyGet(fname, fsize, fid, v.socket, fehler, v.self);
     if (ok) QxFileTimeStamp(QxGetDir(fname), param(v.cInhalt, "/FDATE="), param(v.cInhalt, "/FTIME="));
