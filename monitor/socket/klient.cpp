@@ -334,9 +334,14 @@ Value anfrage(ClientSocket& c, const std::string& wort, const Value& r, bool& fe
 }  // namespace
 
 Value socketDbi() {
-  opendbf("QXMO_DBI");
-  opendbf("QXMO_DBI_");
-  const Value ini = INIReadDBF("QxSocket.DBI", {}, "MO_DBI", "DBTMO_DBI");
+  Value ini;
+  try {
+    opendbf("QXMO_DBI");
+    opendbf("QXMO_DBI_");
+    ini = INIReadDBF("QxSocket.DBI", {}, "MO_DBI", "DBTMO_DBI");
+  } catch (const std::exception&) {
+    // No monitor table here: no settings (no servers, the defaults).
+  }
   lang::callFunction("closedbf", {Value("MO_DBI")});
   lang::callFunction("closedbf", {Value("DBTMO_DBI")});
   return ini.isArray() ? ini : Value::newArray();
