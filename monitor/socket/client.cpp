@@ -80,10 +80,10 @@ void ausfuehren(ClientTask& t, const Value& job) {
   } else if (art == "SERVERCHECK") {
     QxMoSocket_Servercheck(k, textVon(feld(args, 0)));
   } else if (art == "COPYTO") {
-    // files, target (missing: the files), ...
-    const Value von = feld(args, 0);
-    const Value ziel = feld(args, 1);
-    if (clientAuf(k)) qx::socket::QxSocketCopyTO(von, textVon(ziel).empty() ? textVon(von) : textVon(ziel));
+    const Value zip = feld(args, 3), loesch = feld(args, 4);
+    QxMoSocket_DateiCopyTo(k, feld(args, 0), textVon(feld(args, 1)), textVon(feld(args, 2)),
+                           zip.isLogical() ? zip.logical() : true, loesch.isLogical() && loesch.logical(),
+                           textVon(feld(args, 5)), feld(args, 6), textVon(feld(args, 7)));
   } else if (art == "COPYFROM") {
     if (clientAuf(k)) qx::socket::QxSocketCopyFrom(textVon(feld(args, 0)), textVon(feld(args, 1)));
   }

@@ -18,9 +18,9 @@
 //                 configured list)
 //   "SERVERCHECK" {key}                probes the server; on an answer the
 //                 key's entry in aPruefSocketServer gets today and now
-//   "COPYTO"      {files, target, ...} QxSocketCopyTO through the program's
-//   "COPYFROM"    {source, target, ...} socket client pointed at the task's
-//                 server (the folder copies)
+//   "COPYTO"      the eight arguments of QxMoSocket_DateiCopyTo (klient.h)
+//   "COPYFROM"    {source, target, ...} QxSocketCopyFrom through the
+//                 program's socket client pointed at the task's server
 // Any other mode is removed without effect.
 #pragma once
 

@@ -84,6 +84,17 @@ bool CopyGet(ClientSocket& c, std::string_view nach, double groesse, std::string
 // results also go into the entry nID of the task's result list.
 bool QxMoSocket_Befehl(ClientSocket& c, const Value& xBefehl, int nID, Value& aReturn);
 
+// Files to the server: each entry of aCopy (a name with a file mask below
+// lwVon, or {name, target folder below lwNach}; "JJJJ", "VJJJ", "VVJJ",
+// "VVVJ" become years) is listed here and sent as one request list (COPY,
+// or COPYLOCK when moving, "ZIP" appended when zipped), again until every
+// file is "ok" or "noFile" or one fails (the run stops there).  Names with
+// a time mark "_[HHMM]" later than now wait; leftovers "*.thread?" of cut
+// moves are repaired first.  nachCopyFct runs on the server after each
+// entry.  "<n> Dateien Kopiert " + the error text.
+std::string QxMoSocket_DateiCopyTo(ClientSocket& c, const Value& aCopy, const std::string& lwVon,
+                                   const std::string& lwNach, bool zip, bool loesch, const std::string& nachCopyFct,
+                                   const Value& functArt, const std::string& functFirma);
 // The server check: the monitor host's sign of life at the server; when the
 // list ran, the entry `kennung` of aPruefSocketServer gets today and now.
 int QxMoSocket_Servercheck(ClientSocket& c, const std::string& kennung);

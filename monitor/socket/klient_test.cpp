@@ -310,6 +310,44 @@ TEST_F(KlientServer, ZippedAndMovedFilesArriveUnderTheTargetsName) {
   EXPECT_FALSE(has("k/LOKAL/Q4.TRA.thread1"));
 }
 
+// Folder copies to the server: held-back names, repaired leftovers,
+// moved and zipped, the function after the entry.
+TEST_F(KlientServer, FolderCopiesToTheServerRepairCutMovesAndWaitForTheirTime) {
+  std::filesystem::create_directories(native("k/LOKAL/OUT"));
+  std::filesystem::create_directories(native("k/QX5/CARGO/IN"));
+  write("k/LOKAL/OUT/A.TRA", "a");
+  write("k/LOKAL/OUT/B_[0000].TRA", "b");
+  write("k/LOKAL/OUT/C_[2400].TRA", "c");       // its time has not come
+  write("k/LOKAL/OUT/D.TRA.thread1", "d");      // a cut move: D.TRA comes back
+  write("k/LOKAL/OUT/E.TRA", "e");
+  write("k/LOKAL/OUT/E.TRA.thread3", "alt");    // the file is there again: the leftover goes
+  write("k/LOKAL/OUT/X.TXT", "x");
+  const Value c = client();
+  const std::string r = QxMoSocket_DateiCopyTo(*alsClient(c), lang::eval("{{'OUT\\*.TRA', 'IN\\'}}"), "K:\\LOKAL\\",
+                                               "K:\\QX5\\CARGO\\", true, true, "Socket_Pruef(1)", Value(), "");
+  EXPECT_EQ(r, "4 Dateien Kopiert ") << text(c, "cFehlerText");
+  for (const char* f : {"A.TRA", "B_[0000].TRA", "D.TRA", "E.TRA"}) {
+    EXPECT_TRUE(has(std::string("k/QX5/CARGO/IN/") + f)) << f;
+    EXPECT_FALSE(has(std::string("k/LOKAL/OUT/") + f)) << f;
+  }
+  EXPECT_EQ(read("k/QX5/CARGO/IN/D.TRA"), "d");
+  EXPECT_EQ(read("k/QX5/CARGO/IN/E.TRA"), "e");
+  EXPECT_FALSE(has("k/LOKAL/OUT/E.TRA.thread3"));
+  EXPECT_TRUE(has("k/LOKAL/OUT/C_[2400].TRA"));
+  EXPECT_FALSE(has("k/QX5/CARGO/IN/C_[2400].TRA"));
+  EXPECT_FALSE(has("k/QX5/CARGO/IN/X.TXT"));
+  EXPECT_NE(logs("Socket").find("DateiCopyTo: 4 Dateien Kopiert"), std::string::npos);
+  // Plain copies keep the sources; a target the server refuses stops the run.
+  write("k/LOKAL/OUT/F.TRA", "f");
+  const std::string r2 = QxMoSocket_DateiCopyTo(
+      *alsClient(c), lang::eval("{{'OUT\\F.TRA', 'IN\\'}, {'OUT\\F.TRA', 'FREMD\\'}, {'OUT\\F.TRA', 'IN2\\'}}"),
+      "K:\\LOKAL\\", "K:\\QX5\\CARGO\\", false, false, "", Value(), "");
+  EXPECT_EQ(r2.substr(0, 17), "1 Dateien Kopiert") << r2;
+  EXPECT_TRUE(has("k/LOKAL/OUT/F.TRA"));
+  EXPECT_EQ(read("k/QX5/CARGO/IN/F.TRA"), "f");
+  EXPECT_FALSE(has("k/QX5/CARGO/IN2/F.TRA"));
+}
+
 // The server passes over a sender's notice of a missing file and stays in
 // step for the next request.
 TEST_F(KlientServer, TheServerPassesOverTheNoticeOfAMissingFile) {
