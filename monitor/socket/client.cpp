@@ -52,20 +52,6 @@ Value feld(const Value& a, std::size_t i) {
 }
 std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
-// The program's socket client pointed at the task's server (the folder
-// copies still go through it).
-std::shared_ptr<qx::socket::QxSocketObject> clientAuf(const ClientSocket& k) {
-  qx::socket::QxIfSocket();
-  auto o = qx::socket::serverObject();
-  if (!o) return o;
-  const std::string server = textVon(k.var("cServerName"));
-  const int port = static_cast<int>(lang::args::intOr(k.var("nPort")));
-  o->setVar("cServerName", Value(server));
-  o->setVar("nPort", Value(port));
-  o->setVar("deaktivClient", Value(server.empty() || port == 0));
-  return o;
-}
-
 void ausfuehren(ClientTask& t, const Value& job) {
   ClientSocket& k = *alsClient(t.client);
   const std::string art = textVon(feld(job, 0));
@@ -85,7 +71,10 @@ void ausfuehren(ClientTask& t, const Value& job) {
                            zip.isLogical() ? zip.logical() : true, loesch.isLogical() && loesch.logical(),
                            textVon(feld(args, 5)), feld(args, 6), textVon(feld(args, 7)));
   } else if (art == "COPYFROM") {
-    if (clientAuf(k)) qx::socket::QxSocketCopyFrom(textVon(feld(args, 0)), textVon(feld(args, 1)));
+    const Value loesch = feld(args, 6);
+    QxMoSocket_DateiCopyFrom(k, feld(args, 0), textVon(feld(args, 1)), textVon(feld(args, 2)), textVon(feld(args, 3)),
+                             textVon(feld(args, 4)), textVon(feld(args, 5)), loesch.isLogical() && loesch.logical(),
+                             textVon(feld(args, 7)));
   }
 }
 

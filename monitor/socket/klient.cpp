@@ -8,6 +8,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_dbf.h"
@@ -320,10 +321,28 @@ Value anfrage(ClientSocket& c, const std::string& wort, const Value& r, bool& fe
     return Value(ergebnis);
   }
   if (wort.compare(0, 15, "DIR_COPYFROMZIP") == 0) {
-    fehlgeschlagen = true;
-    setze(c, "cFehlerText", Value("ERROR: " + wort + " nicht verf\x81gbar"));
-    Aufzeichnung(c, wort + " " + e2 + ": Versenden fehlgeschlagen", 11);
-    return Value("no");
+    const Value paar = feld(r, 1);
+    std::string ordner = textOr(paar.isArray() ? feld(paar, 0) : paar);
+    const std::string lokal = paar.isArray() ? textOr(feld(paar, 1)) : std::string();
+    const std::size_t cut = ordner.rfind('\\');
+    const std::string ordnerTeil = cut == std::string::npos ? std::string() : ordner.substr(0, cut + 1);
+    const std::string zeile = "DIR_COPYFROMZIP " + Variable2Text(paar);
+    // The fetch places the files in the server folder's own path below the
+    // local base; another local folder is not available.
+    if (paar.isArray() && !lokal.empty() && textutil::upperAscii(lokal) != textutil::upperAscii(ordnerTeil)) {
+      fehlgeschlagen = true;
+      setze(c, "cFehlerText", Value("ERROR: " + wort + " in ein anderes Verzeichnis nicht verf\x81gbar"));
+      Aufzeichnung(c, zeile + ": Versenden fehlgeschlagen", 11);
+      return Value("no");
+    }
+    const std::string rest = (wort + "  ").substr(16);
+    const qx::socket::Seite seite = seiteVon(c);
+    qx::socket::SeiteAktiv aktiv(seite);
+    const Value antwort = qx::socket::QxSocket_CopyZipFromServerDir(Value(ordner), e3, textOr(feld(r, 3)),
+                                                                    static_cast<int>(zahl(c, "nSocket")), rest);
+    fehlgeschlagen = !beginnt(textOr(feld(antwort, 0)), "ok");
+    Aufzeichnung(c, zeile + (fehlgeschlagen ? ": Versenden fehlgeschlagen" : ": erfolgreich versendet"), 11);
+    return antwort;
   }
   const Value parameter = r.isArray() ? feld(r, 1) : r;
   Value antwort;

@@ -23,8 +23,11 @@
 // {word, parameter} answered by "Ret" (FUNCT, LOG, LOG-DATEI, LOG-DATEI-DEL,
 // LOG-WRITE, SPEED); COPYZIP and COPYFROMZIP {word, source, target}
 // (zipped, gepackt.h), COPYLOCK and COPYLOCKZIP {word, local source,
-// target} (moved).  The folder fetch DIR_COPYFROMZIP is not available in
-// this client: such a request fails with "ERROR: <word> nicht verfügbar".
+// target} (moved); DIR_COPYFROMZIP[ options] {word, {server folder with
+// mask, local folder}, server base, local base} fetches a folder zipped
+// into the same path below the local base (gepackt.h); a local folder
+// other than the server folder's path fails with "ERROR: ... nicht
+// verfügbar".
 // Results: {overall success, one outcome per started request}; outcomes
 // beginning with "ok" are successes, "noFile" is a file missing on the
 // server (no failure), "noConn" no connection.
@@ -84,6 +87,17 @@ bool CopyGet(ClientSocket& c, std::string_view nach, double groesse, std::string
 // results also go into the entry nID of the task's result list.
 bool QxMoSocket_Befehl(ClientSocket& c, const Value& xBefehl, int nID, Value& aReturn);
 
+// Files from the server: each entry of aCopy (a name with a mask below
+// lwVon on the server, or {name, its folder}) is fetched zipped into the
+// same path below lwNach (DIR_COPYFROMZIP, files up to date here stay);
+// the day log logDatei (started afresh on a new day), the server's log
+// serverLog, and with `loesch` the server files this fetch took over (its
+// detail lines "ok kopiert" or "ok vor") are deleted there.  The day log's
+// text and the detail blocks.
+std::string QxMoSocket_DateiCopyFrom(ClientSocket& c, const Value& aCopy, const std::string& lwVon,
+                                     const std::string& lwNach, const std::string& logDatei,
+                                     const std::string& serverLog, const std::string& copyPara, bool loesch,
+                                     const std::string& nachCopyFct);
 // Files to the server: each entry of aCopy (a name with a file mask below
 // lwVon, or {name, target folder below lwNach}; "JJJJ", "VJJJ", "VVJJ",
 // "VVVJ" become years) is listed here and sent as one request list (COPY,

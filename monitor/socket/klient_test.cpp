@@ -348,6 +348,47 @@ TEST_F(KlientServer, FolderCopiesToTheServerRepairCutMovesAndWaitForTheirTime) {
   EXPECT_FALSE(has("k/QX5/CARGO/IN2/F.TRA"));
 }
 
+// Folder fetches: the day log, the server's log, and the remote delete of
+// only what this fetch took over.
+TEST_F(KlientServer, AFolderFetchDeletesOnTheServerOnlyWhatItTookOver) {
+  std::filesystem::create_directories(native("k/QX5/CARGO/OUT"));
+  std::filesystem::create_directories(native("k/LOKAL"));
+  write("k/QX5/CARGO/OUT/A.DAT", "aaa");
+  write("k/QX5/CARGO/OUT/B.DAT", "bbb");
+  const Value c = client();
+  const std::string r1 = QxMoSocket_DateiCopyFrom(*alsClient(c), Value("OUT\\*.DAT"), "K:\\QX5\\CARGO\\",
+                                                  "K:\\LOKAL\\", "K:\\LOKAL\\TAG.LOG", "K:\\QX5\\CARGO\\SOCK.LOG", "",
+                                                  false, "");
+  EXPECT_NE(r1.find("Start\r\n"), std::string::npos) << r1;
+  EXPECT_NE(r1.find("OUT\\ ok 2 von 2 kopiert\r\n"), std::string::npos) << r1;
+  EXPECT_EQ(read("k/LOKAL/OUT/A.DAT"), "aaa");
+  EXPECT_EQ(read("k/LOKAL/OUT/B.DAT"), "bbb");
+  // The next fetch deletes: C is taken over and goes on the server; A and B
+  // are up to date here and were not part of this fetch, so they stay.
+  const std::string gross(200000, 'c');  // 0.2 MB: the day log gets its summary
+  write("k/QX5/CARGO/OUT/C.DAT", gross);
+  const std::string r2 = QxMoSocket_DateiCopyFrom(*alsClient(c), lang::eval("{'OUT\\*.DAT'}"), "K:\\QX5\\CARGO\\",
+                                                  "K:\\LOKAL\\", "K:\\LOKAL\\TAG.LOG", "K:\\QX5\\CARGO\\SOCK.LOG", "",
+                                                  true, "");
+  EXPECT_NE(r2.find("OUT\\ ok 1 von 3 kopiert\r\n"), std::string::npos) << r2;
+  EXPECT_EQ(read("k/LOKAL/OUT/C.DAT"), gross);
+  EXPECT_FALSE(has("k/QX5/CARGO/OUT/C.DAT"));
+  EXPECT_TRUE(has("k/QX5/CARGO/OUT/A.DAT"));
+  EXPECT_TRUE(has("k/QX5/CARGO/OUT/B.DAT"));
+  const std::string tag = read("k/LOKAL/TAG.LOG");
+  EXPECT_NE(tag.find("Gesamtanzahl Kopie 1 von 3 Dateie(n) 0.2 Mb\r\n"), std::string::npos) << tag;
+  const std::string server = read("k/QX5/CARGO/SOCK.LOG");
+  EXPECT_NE(server.find("OUT\\*.DAT 1 von 3 kopiert"), std::string::npos) << server;
+  EXPECT_NE(server.find("ERFOLGREICH KOPIERTGesamtanzahl Kopie 1 von 3"), std::string::npos) << server;
+  // Another local folder than the server folder's path is refused.
+  Value ret;
+  EXPECT_FALSE(QxMoSocket_Befehl(*alsClient(c),
+                                 lang::eval("{'DIR_COPYFROMZIP', {'OUT\\*.DAT', 'ANDERS\\'}, 'K:\\QX5\\CARGO\\', "
+                                            "'K:\\LOKAL\\'}"),
+                                 0, ret));
+  EXPECT_FALSE(has("k/LOKAL/ANDERS"));
+}
+
 // The server passes over a sender's notice of a missing file and stays in
 // step for the next request.
 TEST_F(KlientServer, TheServerPassesOverTheNoticeOfAMissingFile) {

@@ -4,12 +4,15 @@
 #include <string>
 
 #include "basics/function/helpers/befehl.h"
+#include "basics/function/helpers/datei.h"
+#include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/pfad.h"
 #include "monitor/socket/klient.h"
 #include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 #include "platform/os/dir.h"
@@ -80,6 +83,137 @@ std::string zeitMarke(const std::string& name) {
 }
 
 }  // namespace
+
+std::string QxMoSocket_DateiCopyFrom(ClientSocket& c, const Value& aCopyArg, const std::string& lwVon,
+                                     const std::string& lwNach, const std::string& logDatei,
+                                     const std::string& serverLog, const std::string& copyPara, bool loesch,
+                                     const std::string& nachCopyFct) {
+  const int nDatum = aktuellesJahr();
+  const std::string heute = lang::callFunction("DTOC", {lang::callFunction("DATE")}).text();
+  auto hhmm = [] { return lang::callFunction("TIME").text().substr(0, 5); };
+  const Value aCopy = aCopyArg.isText() ? Value::array({aCopyArg}) : aCopyArg;
+  long long kopiert = 0, gesamt = 0;
+  double mb = 0;
+  std::string logText, kopie, fehlerText;
+  bool abbruch = false, neuStart = false;
+  Value letzte;
+  if (!logDatei.empty()) {
+    logText = lang::callFunction("QxFileRead", {Value(logDatei)}).text();
+    if (logText.find(heute) == std::string::npos) {
+      QxFErase(logDatei);
+      logText = heute + " " + hhmm() + " Start\r\n";
+      QxStrfile(logText, logDatei, false);
+      neuStart = true;
+    }
+  }
+  std::string wort = "DIR_COPYFROMZIP";
+  if (!copyPara.empty()) wort = textutil::rtrim(wort + " " + copyPara);
+  const lang::Values eintraege = aCopy.isArray() ? aCopy.arr().items : lang::Values{};
+  for (const Value& e : eintraege) {
+    const auto [von, nach] = eintrag(e, nDatum);
+    const Value anfrage = Value::array({Value(wort), Value::array({Value(von), Value(nach)}), Value(lwVon), Value(lwNach)});
+    Value ret;
+    Value antwort = Value::newArray();
+    if (!serverLog.empty()) {
+      const Value liste = Value::array(
+          {Value::array({Value(neuStart ? "LOG-DATEI-DEL" : "LOG-DATEI"), Value(serverLog)}), anfrage});
+      if (!QxMoSocket_Befehl(c, liste, 0, ret)) {
+        abbruch = true;
+        break;
+      }
+      ret.arr().items.erase(ret.arr().items.begin());
+      neuStart = false;
+      // The directory reply follows the answer to the log request.
+      if (ret.arr().items.size() > 1 && ret.arr().items[1].isArray()) antwort = ret.arr().items[1];
+    } else {
+      if (!QxMoSocket_Befehl(c, anfrage, 0, ret)) {
+        abbruch = true;
+        break;
+      }
+      if (ret.arr().items.size() > 1 && ret.arr().items[1].isArray()) antwort = ret.arr().items[1];
+    }
+    letzte = antwort;
+    const auto& a = antwort.arr().items;
+    const std::string status = a.empty() ? std::string() : textOr(a[0]);
+    if (!serverLog.empty() && a.size() > 3 && status.rfind("ok", 0) == 0) {
+      Value r2;
+      const Value liste = Value::array({Value::array({Value("LOG-DATEI"), Value(serverLog)}),
+                                        Value::array({Value("LOG-WRITE"), Value(von + " " + textOr(a[2]) + " von " +
+                                                                                textOr(a[1]) + " kopiert")})});
+      if (!QxMoSocket_Befehl(c, liste, 0, r2)) {
+        abbruch = true;
+        break;
+      }
+    }
+    if (a.size() > 3) {
+      logText += heute + " " + hhmm() + " " + nach + " " + status + " " + textOr(a[2]) + " von " + textOr(a[1]) +
+                 " kopiert\r\n";
+      kopie += "\r\n" + heute + " " + hhmm() + " " + nach + textOr(a[3]) + "\r\n";
+      kopiert += std::atoll(textOr(a[2]).c_str());
+      gesamt += std::atoll(textOr(a[1]).c_str());
+      mb += a.size() > 4 ? std::atof(textOr(a[4]).c_str()) : 0;
+    }
+    if (a.size() < 3 || status.rfind("ok", 0) != 0) {
+      fehlerText = a.size() < 3 ? "RETURN-Wert ist kein ARRAY oder L\x84nge ist falsch !" : status;
+      c.setVar("cAktVorgang", Value(fehlerText));
+      lang::sleepHundredths(500);
+      abbruch = true;
+      break;
+    }
+    if (loesch) {
+      // Only what this fetch took over goes on the server: the files its
+      // detail lines name as fetched or as up to date here.
+      const std::string dirVon = verzeichnisTeil(von);
+      const std::string detail = textOr(a[3]);
+      Value liste = Value::newArray();
+      std::size_t start = 0;
+      while (start < detail.size()) {
+        std::size_t ende = detail.find("\r\n", start);
+        if (ende == std::string::npos) ende = detail.size();
+        const std::string zeile = detail.substr(start, ende - start);
+        start = ende + 2;
+        const std::size_t blank = zeile.find(' ');
+        if (blank == std::string::npos) continue;
+        const std::string ergebnis = zeile.substr(blank + 1);
+        if (ergebnis != "ok kopiert" && ergebnis != "ok vor") continue;
+        const std::string lokal = zeile.substr(0, blank);
+        const std::size_t cut = lokal.rfind('\\');
+        const std::string name = cut == std::string::npos ? lokal : lokal.substr(cut + 1);
+        liste.arr().items.push_back(Value::array(
+            {Value("FUNCT"), Value("ferase(" + Variable2Text(Value(lwVon + dirVon + name)) + ")")}));
+      }
+      if (!liste.arr().items.empty()) {
+        lang::sleepHundredths(100);
+        Value r3;
+        QxMoSocket_Befehl(c, liste, 0, r3);
+      }
+    }
+  }
+  if (lang::args::intOr(c.var("nFehlerStatus")) != 0) {
+    fehlerText = "ERROR: Servername " + textOr(c.var("cServerName"));
+    c.setVar("cFehlerText", Value(fehlerText));
+    c.setVar("tfUpdateProgress", Value(true));
+  } else if (!nachCopyFct.empty()) {
+    QxBefehlok(nachCopyFct);
+  }
+  if (abbruch && !logDatei.empty()) QxStrfile(heute + " " + hhmm() + " ABBRUCH " + fehlerText + "\r\n", logDatei, true);
+  if (!logDatei.empty() && mb > 0) {
+    char zahl[32];
+    std::snprintf(zahl, sizeof zahl, "%.1f", mb);
+    const std::string summe = "Gesamtanzahl Kopie " + std::to_string(kopiert) + " von " + std::to_string(gesamt) +
+                              " Dateie(n) " + zahl + " Mb\r\n";
+    QxStrfile(heute + " " + hhmm() + " " + summe + logText + kopie, logDatei, false);
+    const auto& a = letzte.isArray() ? letzte.arr().items : lang::Values{};
+    if (!serverLog.empty() && a.size() > 3 && textOr(a[0]).rfind("ok", 0) == 0) {
+      Value r4;
+      QxMoSocket_Befehl(c,
+                        Value::array({Value::array({Value("LOG-DATEI"), Value(serverLog)}),
+                                      Value::array({Value("LOG-WRITE"), Value("ERFOLGREICH KOPIERT" + summe)})}),
+                        0, r4);
+    }
+  }
+  return logText + kopie;
+}
 
 std::string QxMoSocket_DateiCopyTo(ClientSocket& c, const Value& aCopy, const std::string& lwVon,
                                    const std::string& lwNachArg, bool zip, bool loesch, const std::string& nachCopyFct,
@@ -168,4 +302,17 @@ QX_FUNCTION(QxMoSocket_DateiCopyTo) {
   return Value(qx::monitor::socket::QxMoSocket_DateiCopyTo(
       *k, args[0], textOr(args[1]), textOr(args[2]), args[3].isLogical() ? args[3].logical() : true,
       args[4].isLogical() && args[4].logical(), textOr(args[5]), args[6], textOr(args[7])));
+}
+
+// QxMoSocket_DateiCopyFrom(aCopy, cLWVon, cLWNach, cLogDatei,
+// cServerLogDatei, cCopyPara, okLoesch, cNachCopyFct): in a socket client task.
+QX_FUNCTION(QxMoSocket_DateiCopyFrom) {
+  Value c;
+  auto* k = qx::lang::tryGetVariable("oClientSocket", c) ? qx::monitor::socket::alsClient(c) : nullptr;
+  if (!k) return Value(std::string());
+  using qx::lang::args::textOr;
+  return Value(qx::monitor::socket::QxMoSocket_DateiCopyFrom(*k, args[0], textOr(args[1]), textOr(args[2]),
+                                                             textOr(args[3]), textOr(args[4]), textOr(args[5]),
+                                                             args[6].isLogical() && args[6].logical(),
+                                                             textOr(args[7])));
 }
