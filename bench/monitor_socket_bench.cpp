@@ -105,8 +105,30 @@ void BM_LongArray99999Rows(benchmark::State& state) {
   }
 }
 
+// A folder fetch of 10,000 files that are all up to date here already: the
+// server's listing and the comparison of each file, nothing travels.
+void BM_MonitorFolderFetch10000Unchanged(benchmark::State& state) {
+  qx::benchutil::TempDir dir("qxmodir");
+  std::filesystem::create_directories(dir.native() + "/SERVER/D");
+  for (int i = 0; i < 10000; ++i) std::ofstream(dir.native() + "/SERVER/D/F" + std::to_string(i) + ".DAT") << i;
+  std::filesystem::copy(dir.native() + "/SERVER", dir.native() + "/HIER", std::filesystem::copy_options::recursive);
+  for (const auto& e : std::filesystem::directory_iterator(dir.native() + "/SERVER/D"))
+    std::filesystem::last_write_time(dir.native() + "/HIER/D/" + e.path().filename().string(),
+                                     std::filesystem::last_write_time(e.path()));
+  const int port = startServer("PFAD-WURZELN=" + dir.windows() + "\r\n");
+  const Value c = client(port);
+  const std::string w = dir.windows();
+  for (auto _ : state) {
+    const std::string log = ms::QxMoSocket_DateiCopyFrom(*ms::alsClient(c), Value("D\\*.DAT"), w + "\\SERVER\\",
+                                                         w + "\\HIER\\", "", "", "", false, "");
+    if (log.find("ok 0 von 10000 kopiert") == std::string::npos) state.SkipWithError("the fetch failed or fetched");
+  }
+  stopServer();
+}
+
 BENCHMARK(BM_Monitor10000FunctOneConnection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Monitor100MBEachWay)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MonitorFolderFetch10000Unchanged)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LongArray99999Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
