@@ -545,6 +545,21 @@ TEST_F(KlientServer, TheTaskServesItsQueueAndAnswersByID) {
   }
 }
 
+// A stopped task leaves its request for the task that takes the queue over.
+TEST_F(KlientServer, AStoppedTaskLeavesTheRequestQueued) {
+  Value slots = Value::array(
+      {Value::array({Value::array({Value(true), Value::newArray(), Value(0), Value::newArray()}), Value(true)})});
+  set(mon_, "aSocketThreads", slots);
+  set(mon_, "nAktiverSocket", Value(1));
+  Value cargo = slots.arr().items[0].arr().items[0];
+  cargo.arr().items[1].arr().items.push_back(lang::eval("{'BEFEHL', {'Socket_Pruef(1)', 0}}"));
+  ASSERT_TRUE(alsClient(clientStarten(mon_, 1)));
+  clientsBeenden();  // waits for the task's end
+  QxMonitor* m = asMonitor(mon_);
+  std::lock_guard lk(m->mutex);
+  EXPECT_EQ(Variable2Text(cargo.arr().items[1]), "{{\"BEFEHL\",{\"Socket_Pruef(1)\",0}}}");
+}
+
 // The load starts one client task per configured client.
 TEST_F(Klient, TheLoadStartsTheClientTasks) {
   ports("{\"127.0.0.1:1\",\"127.0.0.1:2\"}");
