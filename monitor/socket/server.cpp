@@ -300,6 +300,7 @@ std::string QxMoSocket_ServerStart(const std::string& name, const std::string& l
   lang::ArgList none{};
   lang::objectCall(basis, "ServerStart", none.args());
   qx::socket::writeServerTicket(basis);
+  qx::socket::serverFormVorbereiten(basis);
   const Value listener = basis.object()->var("oServerThread");
   server.object()->setVar("oServerThread", listener);
   server.object()->setVar("cVersion", Value(textOr(server.object()->var("cVersion")) + " gestartet am " +

@@ -394,6 +394,12 @@ void makeDisplayTable() {
 
 }  // namespace
 
+void serverFormVorbereiten(const Value& server) {
+  if (!server.isObject()) return;
+  saveXpVariables(lang::args::textOr(server.object()->var("cServerXPF")));
+  makeDisplayTable();
+}
+
 void writeServerTicket(const Value& server) {
   if (!server.isObject()) return;
   if (auto o = std::dynamic_pointer_cast<QxSocketObject>(server.object())) writeTicket(*o);

@@ -121,6 +121,9 @@ lang::Value newQxSocket(const lang::Value& maskFile = {});
 // tickets of earlier starts go and this start's .SERVER ticket is written.
 // Only the server run does this (a client's object leaves them alone).
 void writeServerTicket(const lang::Value& server);
+// What the server's form needs before it shows: the XP_ variables saved
+// ([SOCKET] SERVER-XPF) and its list's table SOCKETLOG.
+void serverFormVorbereiten(const lang::Value& server);
 bool QxIfSocket();
 
 }  // namespace qx::socket
