@@ -442,11 +442,14 @@ std::string Copy(ClientSocket& c, std::string_view von, std::string_view nach, s
   setze(c, "nSizeGesamt", Value(groesse));
   const qx::socket::Seite seite = seiteVon(c);
   qx::socket::SeiteAktiv aktiv(seite);
-  std::string fehler;
-  const bool ok =
-      qx::socket::QxSocket_Copy(pfad, nach, static_cast<int>(zahl(c, "nSocket")), fehler, Value(), zusatz);
+  std::string fehler, ergebnis;
+  const bool ok = qx::socket::QxSocket_Copy(pfad, nach, static_cast<int>(zahl(c, "nSocket")), fehler, Value(), zusatz,
+                                            &ergebnis);
   if (ok) setze(c, "nSizeAktuell", Value(groesse));
-  return ok ? "ok" : "error";
+  // A source that cannot be opened has its own text; a failed transfer
+  // keeps the text its frame set.
+  else if (fehler == "Datei " + pfad + " konnte nicht ge\x94" "ffnet werden") setze(c, "cFehlerText", Value(fehler));
+  return ergebnis;
 }
 
 std::string CopyZip(ClientSocket& c, std::string_view von, std::string_view nach) {

@@ -68,7 +68,8 @@ bool Send(ClientSocket& c, std::string_view status, const Value& wert, std::stri
           Value* antwort = nullptr);
 bool Get(ClientSocket& c, Value& inhalt, std::string* vorspann = nullptr);
 
-// One file to the peer: "ok", "noFile", "error".
+// One file to the peer: "ok", "noFile" (no source; nothing announced),
+// "error", "Lesefehler", "error Send", "error File" (transfer.h).
 std::string Copy(ClientSocket& c, std::string_view von, std::string_view nach, std::string_view zusatz = {});
 // One file zipped to the server, unless it holds the same version: "ok
 // vorh", "ok kopiert", "ok nicht" (no source), "error ..." (gepackt.h).

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "basics/function/helpers/literal.h"
@@ -436,7 +438,20 @@ class RoherPeer {
       if (s <= 0) return;
       int e3 = 0;
       net::sendSome(s, b.data(), b.size(), e3);
-      while (!ende_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      char puffer[65536];
+      while (!ende_) {
+        int e4 = 0;
+        bool zu = false;
+        if (net::waitReadable(s, 10)) {
+          const long long n = net::recvSome(s, puffer, sizeof puffer, e4, &zu);
+          if (n > 0) {
+            std::lock_guard lk(m_);
+            empfangen_.append(puffer, static_cast<std::size_t>(n));
+          } else if (zu || n < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+        }
+      }
       net::closeSocket(s);
     });
   }
@@ -447,8 +462,15 @@ class RoherPeer {
     net::closeSocket(listen_);
   }
   int port = 0;
+  // The bytes the peer has received so far.
+  std::string empfangen() {
+    std::lock_guard lk(m_);
+    return empfangen_;
+  }
 
  private:
+  std::mutex m_;
+  std::string empfangen_;
   int listen_ = -1;
   std::atomic<bool> ende_{false};
   std::thread thread_;
@@ -505,6 +527,48 @@ TEST_F(Klient, ABrokenReceiveKeepsTheOldTarget) {
   EXPECT_EQ(read("k/LOKAL/Z.TXT"), "der alte Inhalt");
   EXPECT_FALSE(has("k/LOKAL/Z.TXT.QXEMPFANG"));
   EXPECT_EQ(zahl(c, "nSocket"), 0);
+}
+
+// The sender's outcomes against a peer that answers as it is told: a
+// receiver holding 1000 bytes gets the rest, a wrong size reported back is
+// "error File", a refused target "error".
+TEST_F(Klient, TheSendersOutcomesFollowTheReceiversAnswers) {
+  lang::setClock(nullptr);
+  std::filesystem::create_directories(native("k/LOKAL"));
+  write("k/LOKAL/Q.DAT", std::string(5000, 'q'));
+  struct Fall {
+    std::string antworten;
+    std::string ergebnis;
+  };
+  const Fall faelle[] = {
+      {qx::socket::frameBytes("READYCOPY", 'C', "1000") + qx::socket::frameBytes("CHECKCOPY", 'C', "      5000"), "ok"},
+      {qx::socket::frameBytes("READYCOPY", 'C', "0") + qx::socket::frameBytes("CHECKCOPY", 'C', "        12"),
+       "error File"},
+      {qx::socket::frameBytes("FEHLER", 'C', "Datei konnte nicht angelegt werden"), "error"},
+  };
+  for (const Fall& f : faelle) {
+    RoherPeer peer(f.antworten);
+    const Value c = client();
+    lang::objectSet(c, "nTimeOutRecv", Value(2.0));
+    int e = 0;
+    const int s = net::connectTcp("127.0.0.1", peer.port, e);
+    ASSERT_GT(s, 0);
+    lang::objectSet(c, "nSocket", Value(s));
+    SCOPED_TRACE(f.ergebnis);
+    EXPECT_EQ(Copy(*alsClient(c), "K:\\LOKAL\\Q.DAT", "K:\\ZIEL\\Q.DAT"), f.ergebnis);
+    if (f.ergebnis == "ok") {
+      EXPECT_EQ(lang::objectGet(c, "nSizeAktuell").asInt(), 5000);
+      // Only the 4000 bytes after the first 1000 travelled.
+      std::string bytes;
+      for (int i = 0; i < 200; ++i) {
+        bytes = peer.empfangen();
+        if (std::count(bytes.begin(), bytes.end(), 'q') >= 4000) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'q'), 4000);
+    }
+    if (lang::objectGet(c, "nSocket").asInt() > 0) net::closeSocket(static_cast<int>(zahl(c, "nSocket")));
+  }
 }
 
 // The client task: requests from its queue, results by ID, the stop flag.

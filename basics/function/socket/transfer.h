@@ -35,8 +35,13 @@ inline constexpr std::string_view kReceiveSuffix = ".QXEMPFANG";
 
 std::string fileIdentifier(std::string_view fullPath, long long size, std::string_view time, std::string_view date);
 
+// `outcome` (when given) receives "ok", "noFile" (the notice could not be
+// sent), "error" (not opened, not announced, or refused by FEHLER),
+// "Lesefehler", "error Send" (a block) or "error File" (the last block or
+// the size reported back).  A READYCOPY answer above 0 is the count of
+// bytes the receiver holds already: the sender starts after them.
 bool QxSocket_Copy(std::string_view source, std::string_view targetName, int socket, std::string& errorText,
-                   const lang::Value& thread = {}, std::string_view extraSwitches = {});
+                   const lang::Value& thread = {}, std::string_view extraSwitches = {}, std::string* outcome = nullptr);
 // beforeCheck (when given) runs once the file is in place and before the
 // sender is told the size; false tells the sender the file did not arrive.
 bool QxSocket_CopyGet(std::string_view name, double announcedSize, std::string_view id, int socket,
