@@ -428,14 +428,15 @@ TEST_F(KlientServer, TheServerCheckStampsItsEntry) {
 // given, then holds the connection open until told to end.
 class RoherPeer {
  public:
-  explicit RoherPeer(std::string bytes) {
+  explicit RoherPeer(std::string bytes, int verzoegerungMs = 0) {
     int e = 0;
     listen_ = net::listenTcp("127.0.0.1", 0, e);
     port = net::localPort(listen_);
-    thread_ = std::thread([this, b = std::move(bytes)] {
+    thread_ = std::thread([this, b = std::move(bytes), verzoegerungMs] {
       int e2 = 0;
       const int s = net::acceptTcp(listen_, e2);
       if (s <= 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(verzoegerungMs));
       int e3 = 0;
       net::sendSome(s, b.data(), b.size(), e3);
       char puffer[65536];
@@ -569,6 +570,39 @@ TEST_F(Klient, TheSendersOutcomesFollowTheReceiversAnswers) {
     }
     if (lang::objectGet(c, "nSocket").asInt() > 0) net::closeSocket(static_cast<int>(zahl(c, "nSocket")));
   }
+}
+
+// A source that shrinks while it is sent: the receiver is told FEHLER in
+// place of the missing block and answers; the sender says "Lesefehler".
+TEST_F(Klient, AReadErrorTellsTheReceiverAndKeepsStep) {
+  lang::setClock(nullptr);
+  std::filesystem::create_directories(native("k/LOKAL"));
+  write("k/LOKAL/S.DAT", std::string(9000, 's'));
+  // The answers come late: meanwhile the file is cut to 100 bytes.
+  RoherPeer peer(qx::socket::frameBytes("READYCOPY", 'C', "0") + qx::socket::frameBytes("CHECKCOPY", 'C', "        -1"),
+                 400);
+  const Value c = client();
+  lang::objectSet(c, "nTimeOutRecv", Value(3.0));
+  int e = 0;
+  const int s = net::connectTcp("127.0.0.1", peer.port, e);
+  ASSERT_GT(s, 0);
+  lang::objectSet(c, "nSocket", Value(s));
+  std::thread kuerzen([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::filesystem::resize_file(native("k/LOKAL/S.DAT"), 100);
+  });
+  EXPECT_EQ(Copy(*alsClient(c), "K:\\LOKAL\\S.DAT", "K:\\ZIEL\\S.DAT"), "Lesefehler");
+  kuerzen.join();
+  std::string bytes;
+  for (int i = 0; i < 200 && bytes.find("ST=FEHLER") == std::string::npos; ++i) {
+    bytes = peer.empfangen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(bytes.find("Qx5Win/ST=FEHLER/LG="), std::string::npos);
+  EXPECT_EQ(bytes.find("ST=SATZCOPY"), std::string::npos);
+  // The answer was read: the connection is in step and still open.
+  EXPECT_GT(zahl(c, "nSocket"), 0);
+  net::closeSocket(static_cast<int>(zahl(c, "nSocket")));
 }
 
 // The client task: requests from its queue, results by ID, the stop flag.

@@ -122,6 +122,9 @@ bool QxSocket_Copy(std::string_view source, std::string_view targetName, int soc
     if (got != len) {
       CRTBOX(Value("Lesefehler " + path));
       result = "Lesefehler";
+      // The receiver is told, so it ends the file (keeping its old target)
+      // and both sides stay in step: it answers with its CHECKCOPY.
+      QxSocket_Send("FEHLER", Value("Lesefehler " + path), socket, "CHECKCOPY", &reply, thread);
       return false;
     }
     sent += len;

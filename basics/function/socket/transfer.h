@@ -13,6 +13,8 @@
 //   5  receiver  CHECKCOPY   the size written, right-aligned in 10
 //
 // A sender whose file is missing sends only COPY "/ERROR=1/NOFILE=" + path.
+// A sender that cannot read a block sends FEHLER "Lesefehler <path>" in its
+// place; the receiver ends the file there and answers CHECKCOPY.
 // The identifier: the path's last 10 characters without backslashes, the
 // size as 10 digits, the time and date texts, all ":" and "." removed.
 //
