@@ -90,13 +90,11 @@ void lauf(ClientTask& t) {
       std::lock_guard lk(m->mutex);
       if (!t.state.isArray() || t.state.arr().items.size() < 4) return;
       auto& s = t.state.arr().items;
-      if (s[1].isArray() && !s[1].arr().items.empty()) {
-        if (s[0].isTrue()) return;
-        s[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
-        job = s[1].arr().items.front();
-      } else if (s[0].isTrue()) {
-        return;
-      }
+      if (s[0].isTrue()) return;
+      // A task waiting for work shows life too: only one stuck in a
+      // request falls silent, and the socket check hands its queue on.
+      s[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
+      if (s[1].isArray() && !s[1].arr().items.empty()) job = s[1].arr().items.front();
     }
     if (job.isNil()) {
       // Waits on the real clock: the task looks for work, it keeps no time.

@@ -366,7 +366,9 @@ Value socketDbi() {
   return ini.isArray() ? ini : Value::newArray();
 }
 
-ClientSocket* alsClient(const Value& v) { return v.isObject() ? dynamic_cast<ClientSocket*>(v.object().get()) : nullptr; }
+ClientSocket* alsClient(const Value& v) {
+  return v.isObject() ? dynamic_cast<ClientSocket*>(v.object().get()) : nullptr;
+}
 
 Value neuerClient(int nPortNr, int nThreadNr, const Value& mon, const Value& cargo) {
   lang::ArgList a{Value(nPortNr), Value(nThreadNr)};
@@ -633,7 +635,8 @@ QX_FUNCTION(QxMoSocket_Befehl) {
       qx::lang::tryGetVariable("oClientSocket", c) ? qx::monitor::socket::alsClient(c) : nullptr;
   Value ret = Value::array({Value(false)});
   bool ok = false;
-  if (k) ok = qx::monitor::socket::QxMoSocket_Befehl(*k, args[0], static_cast<int>(qx::lang::args::intOr(args[1])), ret);
+  if (k)
+    ok = qx::monitor::socket::QxMoSocket_Befehl(*k, args[0], static_cast<int>(qx::lang::args::intOr(args[1])), ret);
   if (args.isByRef(2)) args.ref(2) = ret;
   return Value(ok);
 }

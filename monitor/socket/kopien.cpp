@@ -111,7 +111,8 @@ std::string QxMoSocket_DateiCopyFrom(ClientSocket& c, const Value& aCopyArg, con
   const lang::Values eintraege = aCopy.isArray() ? aCopy.arr().items : lang::Values{};
   for (const Value& e : eintraege) {
     const auto [von, nach] = eintrag(e, nDatum);
-    const Value anfrage = Value::array({Value(wort), Value::array({Value(von), Value(nach)}), Value(lwVon), Value(lwNach)});
+    const Value anfrage =
+        Value::array({Value(wort), Value::array({Value(von), Value(nach)}), Value(lwVon), Value(lwNach)});
     Value ret;
     Value antwort = Value::newArray();
     if (!serverLog.empty()) {

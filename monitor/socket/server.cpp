@@ -43,6 +43,13 @@ using lang::args::textOr;
 
 class ServerObjekt : public lang::Object {};
 
+// The supervised hosts are written by the connection threads (the sign of
+// life) and by the supervision (the stamps): one lock for both.
+std::mutex& hostsMutex() {
+  static std::mutex m;
+  return m;
+}
+
 std::string publicText(const char* name) {
   Value v;
   return lang::tryGetPublic(name, v) && v.isText() ? v.text() : std::string();
@@ -141,6 +148,7 @@ bool klasse() {
   });
   b.method("ControlMeldung", [](ServerObjekt& o, lang::Args& a) {
     const std::string host = textOr(a[0]);
+    std::lock_guard lk(hostsMutex());
     Value hosts = o.var("aMonitorHosts");
     if (!hosts.isArray()) return Value(false);
     for (Value& e : hosts.arr().items)
@@ -222,6 +230,7 @@ std::vector<std::string> hostsPruefen(const Value& server) {
   std::vector<std::string> alarme;
   if (!server.isObject()) return alarme;
   lang::Object& o = *server.object();
+  std::lock_guard lk(hostsMutex());
   Value hosts = o.var("aMonitorHosts");
   if (!hosts.isArray()) return alarme;
   std::string konto;
@@ -250,7 +259,8 @@ std::vector<std::string> hostsPruefen(const Value& server) {
   }
   if (!konto.empty()) {
     QxMo_WriteExtBefehlHost("SOFORTEMAIL", "QxMo_EmailSend(" + Variable2Text(Value(konto)) + ",NIL,NIL,.T.)");
-    qx::socket::starteInstanz({"/X=QxMonitorHost()", "/MO-EMAIL", "/HOST=SOFORTEMAIL", "/D=" + publicText("cQXLaufwerk")});
+    qx::socket::starteInstanz(
+        {"/X=QxMonitorHost()", "/MO-EMAIL", "/HOST=SOFORTEMAIL", "/D=" + publicText("cQXLaufwerk")});
   }
   return alarme;
 }

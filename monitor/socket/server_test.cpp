@@ -84,8 +84,9 @@ TEST_F(Server, TheSectionGivesPortTimeOutAndTheSortedHosts) {
       {"8095", "TIMEOUT-SEKUNDEN=90\r\nRESET-LOOP=120\r\n", 8095, "", 90},
   };
   for (const Fall& f : faelle) {
-    speichere("QxSocket.DBI", "[PARAMETER]\r\n[NORD]\r\nPORT=" + f.port + "\r\n" + f.mehr +
-                                  "CONTROL={{'H2',30,60,'B',{'x@b.de'},'s','t',.T.},{'H1',30,60,'A',{},'s','t',.F.}}\r\n");
+    speichere("QxSocket.DBI",
+              "[PARAMETER]\r\n[NORD]\r\nPORT=" + f.port + "\r\n" + f.mehr +
+                  "CONTROL={{'H2',30,60,'B',{'x@b.de'},'s','t',.T.},{'H1',30,60,'A',{},'s','t',.F.}}\r\n");
     const Value s = neuerServer("nord", "K:\\LOG\\");
     ASSERT_TRUE(s.isObject());
     SCOPED_TRACE(f.port + " " + f.mehr);
@@ -105,7 +106,8 @@ TEST_F(Server, TheSectionGivesPortTimeOutAndTheSortedHosts) {
 }
 
 TEST_F(Server, TheSignOfLifeNeedsTheExactName) {
-  speichere("QxSocket.DBI", "[NORD]\r\nPORT=1\r\nCONTROL={{'PC10',30,60,'A',{},'s','t',.T.},{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
+  speichere("QxSocket.DBI",
+            "[NORD]\r\nPORT=1\r\nCONTROL={{'PC10',30,60,'A',{},'s','t',.T.},{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
   const Value s = neuerServer("nord", "");
   lang::declarePublic("oSocketServer", s);
   uhr(9, 0);
