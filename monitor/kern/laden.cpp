@@ -2,6 +2,7 @@
 // entry that reloads it when QXMO_DBI changed (and updates a host's program).
 #include "monitor/kern/laden.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -275,7 +276,23 @@ Value BefehleLoad(const Value& mon, bool startLoad) {
   set(mon, "aBefehle", list);
   set(mon, "aKategorien", kats);
   set(mon, "aEmail", mail);
-  set(mon, "aSocketThreads", socketSlots);
+  {
+    // The tasks of an earlier load serve the old cargo: they end.
+    std::lock_guard lk(m->mutex);
+    const Value alt = get(mon, "aSocketThreads");
+    if (alt.isArray())
+      for (Value& e : alt.arr().items)
+        if (e.isArray() && !e.arr().items.empty() && e.arr().items[0].isArray() &&
+            !e.arr().items[0].arr().items.empty())
+          e.arr().items[0].arr().items[0] = Value(true);
+    set(mon, "aSocketThreads", socketSlots);
+  }
+  // One socket client task per configured client (QxMo_SocketClientStart,
+  // at most five), started by name: the socket client lies above the core.
+  if (sockets && lang::isFunction("QxMoSocket_ClientStart") && publicValue("oQxMonitor").isObject() &&
+      publicValue("oQxMonitor").object() == mon.object())
+    for (int n = 1; n <= std::min(std::max(socketClients, 1), 5); ++n)
+      lang::callFunction("QxMoSocket_ClientStart", {Value(n)});
   set(mon, "cCheckTime", Value(jetzt()));
   set(mon, "cDBIFileTime", Value(dateiStempel(moDbiDatei())));
   if (zahl(get(mon, "nAktiv")) == 0) set(mon, "nAktiv", Value(1));

@@ -17,6 +17,7 @@
 #include "basics/function/socket/kommando.h"
 #include "basics/function/socket/qxsocket.h"
 #include "monitor/kern/monitor.h"
+#include "monitor/socket/klient.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
@@ -29,13 +30,12 @@ namespace qx::monitor::socket {
 
 namespace {
 
-// One client task: the thread and the server it talks to.
+// One client task: the thread, its cargo and its client object.
 class ClientTask : public lang::Thread {
  public:
-  Value mon;    // the monitor object
-  Value state;  // element 1 of its aSocketThreads entry
-  std::string server, ersterServer;
-  int port = 0, ersterPort = 0;
+  Value mon;     // the monitor object
+  Value state;   // element 1 of its aSocketThreads entry (the cargo)
+  Value client;  // its QxClientSocket
 };
 
 std::mutex& tasksMutex() {
@@ -52,96 +52,38 @@ Value feld(const Value& a, std::size_t i) {
 }
 std::string textVon(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
-// The program's socket client pointed at the task's server.
-std::shared_ptr<qx::socket::QxSocketObject> clientAuf(const ClientTask& t) {
-  qx::socket::QxIfSocket();
-  auto o = qx::socket::serverObject();
-  if (!o) return o;
-  o->setVar("cServerName", Value(t.server));
-  o->setVar("nPort", Value(t.port));
-  o->setVar("deaktivClient", Value(t.server.empty() || t.port == 0));
-  return o;
-}
-
-// The answer of a waiting caller into its wait-list entry.
-void antworten(ClientTask& t, int threadId, const Value& antwort) {
-  QxMonitor* m = asMonitor(t.mon);
-  std::lock_guard lk(m->mutex);
-  // The supervision may have moved the wait list to the next task: the
-  // caller's entry is then found in the list of the active one.
-  Value liste = feld(t.state, 3);
-  const Value threads = get(t.mon, "aSocketThreads");
-  const int aktiv = static_cast<int>(lang::args::intOr(get(t.mon, "nAktiverSocket")));
-  if (aktiv > 0) liste = feld(feld(feld(threads, aktiv - 1), 0), 3);
-  if (!liste.isArray()) return;
-  for (Value& e : liste.arr().items)
-    if (e.isArray() && e.arr().items.size() >= 2 && lang::args::intOr(e.arr().items[0]) == threadId) {
-      e.arr().items[1] = antwort;
-      return;
-    }
-}
-
-void befehl(ClientTask& t, const Value& args) {
-  const Value kommando = feld(args, 0);
-  const int threadId = static_cast<int>(lang::args::intOr(feld(args, 1)));
-  Value ret;
-  bool ok = false;
-  auto client = clientAuf(t);
-  if (client) ok = qx::socket::QxSocketBefehl(kommando, ret, false, 1);
-  if (threadId == 0) return;
-  Value antwort = Value::array({Value(ok)});
-  if (ret.isArray())
-    for (const Value& v : ret.arr().items) antwort.arr().items.push_back(v);
-  // A failure without a returned value carries the client's error text.
-  if (!ok && antwort.arr().items.size() == 1)
-    antwort.arr().items.push_back(client ? client->var("cFehlerText") : Value("noClient"));
-  antworten(t, threadId, antwort);
-}
-
-void serverCheck(ClientTask& t, const Value& args) {
-  const std::string key = textVon(feld(args, 0));
-  Value ret;
-  if (!clientAuf(t) || !qx::socket::QxSocketBefehl(Value("QxMo_DowSocketTest(0,0)"), ret, false, 1)) return;
-  QxMonitor* m = asMonitor(t.mon);
-  std::lock_guard lk(m->mutex);
-  const Value liste = get(t.mon, "aPruefSocketServer");
-  if (!liste.isArray()) return;
-  for (Value& e : liste.arr().items)
-    if (e.isArray() && e.arr().items.size() >= 3 && textVon(e.arr().items[0]) == key) {
-      e.arr().items[1] = Value::date(lang::clock().todayJulian());
-      e.arr().items[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
-    }
-}
-
 void ausfuehren(ClientTask& t, const Value& job) {
+  ClientSocket& k = *alsClient(t.client);
   const std::string art = textVon(feld(job, 0));
   const Value args = feld(job, 1);
   if (art == "BEFEHL") {
-    befehl(t, args);
+    Value ret;
+    QxMoSocket_Befehl(k, feld(args, 0), static_cast<int>(lang::args::intOr(feld(args, 1))), ret);
   } else if (art == "ADRCHANGE") {
-    const std::string adresse = textVon(feld(args, 0));
-    if (adresse.empty()) {
-      t.server = t.ersterServer;
-      t.port = t.ersterPort;
-    } else {
-      t.server = adresse;
-      const Value p = feld(args, 1);
-      t.port = p.isNumber() ? static_cast<int>(p.asInt()) : std::atoi(textVon(p).c_str());
-    }
+    const Value p = feld(args, 1);
+    SetServerAdresse(k, textVon(feld(args, 0)),
+                     p.isNumber() ? static_cast<int>(p.asInt()) : std::atoi(textVon(p).c_str()));
   } else if (art == "SERVERCHECK") {
-    serverCheck(t, args);
+    QxMoSocket_Servercheck(k, textVon(feld(args, 0)));
   } else if (art == "COPYTO") {
-    // files, target (missing: the files), ...
-    const Value von = feld(args, 0);
-    const Value ziel = feld(args, 1);
-    if (clientAuf(t)) qx::socket::QxSocketCopyTO(von, textVon(ziel).empty() ? textVon(von) : textVon(ziel));
+    const Value zip = feld(args, 3), loesch = feld(args, 4);
+    QxMoSocket_DateiCopyTo(k, feld(args, 0), textVon(feld(args, 1)), textVon(feld(args, 2)),
+                           zip.isLogical() ? zip.logical() : true, loesch.isLogical() && loesch.logical(),
+                           textVon(feld(args, 5)), feld(args, 6), textVon(feld(args, 7)));
   } else if (art == "COPYFROM") {
-    if (clientAuf(t)) qx::socket::QxSocketCopyFrom(textVon(feld(args, 0)), textVon(feld(args, 1)));
+    const Value loesch = feld(args, 6);
+    QxMoSocket_DateiCopyFrom(k, feld(args, 0), textVon(feld(args, 1)), textVon(feld(args, 2)), textVon(feld(args, 3)),
+                             textVon(feld(args, 4)), textVon(feld(args, 5)), loesch.isLogical() && loesch.logical(),
+                             textVon(feld(args, 7)));
   }
 }
 
+// The task body, again and again: runs the request at the head of the
+// queue and removes it when it ran to its end.  A request interrupted by
+// the stop flag stays for the task that takes the queue over.
 void lauf(ClientTask& t) {
   QxMonitor* m = asMonitor(t.mon);
+  lang::declarePrivate("oClientSocket", t.client);
   for (;;) {
     Value job;
     {
@@ -149,11 +91,10 @@ void lauf(ClientTask& t) {
       if (!t.state.isArray() || t.state.arr().items.size() < 4) return;
       auto& s = t.state.arr().items;
       if (s[0].isTrue()) return;
+      // A task waiting for work shows life too: only one stuck in a
+      // request falls silent, and the socket check hands its queue on.
       s[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
-      if (s[1].isArray() && !s[1].arr().items.empty()) {
-        job = s[1].arr().items.front();
-        s[1].arr().items.erase(s[1].arr().items.begin());
-      }
+      if (s[1].isArray() && !s[1].arr().items.empty()) job = s[1].arr().items.front();
     }
     if (job.isNil()) {
       // Waits on the real clock: the task looks for work, it keeps no time.
@@ -163,30 +104,25 @@ void lauf(ClientTask& t) {
     try {
       ausfuehren(t, job);
     } catch (const std::exception& e) {
-      Aufzeichnung(t.mon, std::string("Socketclient: ") + e.what(), 10);
+      monitor::Aufzeichnung(t.mon, std::string("Socketclient: ") + e.what(), 10);
     }
+    std::lock_guard lk(m->mutex);
+    auto& s = t.state.arr().items;
+    if (s[0].isTrue()) return;
+    if (s[1].isArray() && !s[1].arr().items.empty()) s[1].arr().items.erase(s[1].arr().items.begin());
+    s[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
   }
 }
 
 bool klasse() {
-  lang::ClassBuilder<ClientTask> b("QxClientSocket");
+  lang::ClassBuilder<ClientTask> b("QxMoSocketTask");
   b.parent("Thread");
-  b.var("deaktiv", Value(false)).var("nNr", Value(0));
-  b.property("cServerName", [](ClientTask& t) { return Value(t.server); });
-  b.property("nPort", [](ClientTask& t) { return Value(t.port); });
+  b.var("nNr", Value(0));
+  b.member("oClientSocket", &ClientTask::client);
   b.build();
   return true;
 }
 const bool registriert = klasse();
-
-Value socketDbi() {
-  opendbf("QXMO_DBI");
-  opendbf("QXMO_DBI_");
-  const Value ini = INIReadDBF("QxSocket.DBI", {}, "MO_DBI", "DBTMO_DBI");
-  lang::callFunction("closedbf", {Value("MO_DBI")});
-  lang::callFunction("closedbf", {Value("DBTMO_DBI")});
-  return ini;
-}
 
 }  // namespace
 
@@ -200,25 +136,33 @@ Value clientStarten(const Value& mon, int n, const std::string& server, int port
   }
   if (!state.isArray() || state.arr().items.size() < 4) return Value();
   lang::ArgList none{};
-  const Value obj = lang::findClass("QxClientSocket")->newObject(none.args());
+  const Value obj = lang::findClass("QxMoSocketTask")->newObject(none.args());
   auto t = std::static_pointer_cast<ClientTask>(obj.object());
   t->mon = mon;
   t->state = state;
   t->setVar("nNr", Value(n));
-  t->ersterServer = server;
-  t->ersterPort = port;
-  if (server.empty()) {
-    if (auto o = (qx::socket::QxIfSocket(), qx::socket::serverObject())) {
-      t->ersterServer = textVon(o->var("cServerName"));
-      t->ersterPort = static_cast<int>(lang::args::intOr(o->var("nPort")));
-    }
+  // Task n starts with entry n of the configured servers; a server given
+  // here takes that entry's place.
+  Value vorher;
+  {
+    std::lock_guard lk(m->mutex);
+    vorher = get(mon, "oAktiverSocket");
   }
-  t->server = t->ersterServer;
-  t->port = t->ersterPort;
+  t->client = neuerClient(n, n, Value(), state);
+  ClientSocket& k = *alsClient(t->client);
+  k.mon = mon;
+  if (!server.empty()) {
+    k.setVar("cServerName", Value(server));
+    k.setVar("cStartServerName", Value(server));
+    k.setVar("nPort", Value(port));
+    k.setVar("nStartPort", Value(port));
+    k.setVar("deaktiv", Value(port == 0));
+  }
   t->setWatcher(true);
   {
     std::lock_guard lk(m->mutex);
-    if (lang::args::intOr(get(mon, "nAktiverSocket")) == n) set(mon, "oAktiverSocket", obj);
+    // Only the active entry's client is the monitor's active one.
+    set(mon, "oAktiverSocket", lang::args::intOr(get(mon, "nAktiverSocket")) == n ? t->client : vorher);
   }
   {
     std::lock_guard lk(tasksMutex());
@@ -229,7 +173,7 @@ Value clientStarten(const Value& mon, int n, const std::string& server, int port
     lauf(*raw);
     return Value();
   });
-  return obj;
+  return t->client;
 }
 
 void clientsBeenden() {
@@ -247,57 +191,9 @@ void clientsBeenden() {
   for (auto& t : alle) t->wait(3000);
 }
 
-std::string QxMoSocket_ServerStart(const std::string& name, const std::string& /*logDir*/) {
-  const Value dbi = socketDbi();
-  const std::string section = lang::upperText(name);
-  Value settings;
-  if (dbi.isArray())
-    for (const Value& s : dbi.arr().items)
-      if (s.isArray() && !s.arr().items.empty() && textVon(s.arr().items[0]) == section) settings = s;
-  if (settings.isNil()) return "Socketserver nicht gestartet. " + name + " nicht definiert!";
-  // The server reads the company INI's [SOCKET]: the socket's own section
-  // takes its place in this process.
-  Value ini = publicValue("aINIFirma");
-  if (!ini.isArray()) ini = Value::newArray();
-  INIDel(ini, "SOCKET");
-  Value neu = Value::array({Value("SOCKET")});
-  for (std::size_t i = 1; i < settings.arr().items.size(); ++i) neu.arr().items.push_back(settings.arr().items[i]);
-  ini.arr().items.push_back(neu);
-  lang::declarePublic("aINIFirma", ini);
-  // The running server holds its program file open: the start of a
-  // second one (QxMo_SocketStart) then finds the copy in use.
-  std::error_code ec;
-  os::File eigene = os::File::open(ProgramFile(), os::Access::Read, os::Share::Shared,
-                                   os::Disposition::OpenExisting, ec);
-  // The server listens from the start (the monitor's server has no one to
-  // press its start button); its form shows it until it is ended.
-  const Value server = qx::socket::newQxSocket();
-  lang::declarePublic("XP_SocketServer", server);
-  lang::ArgList none{};
-  lang::objectCall(server, "ServerStart", none.args());
-  qx::socket::writeServerTicket(server);
-  try {
-    lang::callFunction("QXPROJEKT", {server.object()->var("cMSKDatei")});
-  } catch (...) {
-    const Value t = server.object()->var("oServerThread");
-    if (t.isObject()) lang::objectCall(t, "stop", none.args());
-    throw;
-  }
-  const Value t = server.object()->var("oServerThread");
-  if (t.isObject()) lang::objectCall(t, "stop", none.args());
-  lang::objectCall(server, "SaveUser", none.args());
-  return {};
-}
-
 }  // namespace qx::monitor::socket
 
 using qx::lang::Value;
-
-// QxMoSocket_ServerStart(cSocket, cLogDir): runs the socket server; "" or the reason.
-QX_FUNCTION(QxMoSocket_ServerStart) {
-  return Value(qx::monitor::socket::QxMoSocket_ServerStart(qx::lang::args::textOr(args[0]),
-                                                           qx::lang::args::textOr(args[1])));
-}
 
 // QxMoSocket_ClientStart(n[, cServer, nPort]): the client task of aSocketThreads[n].
 QX_FUNCTION(QxMoSocket_ClientStart) {

@@ -50,6 +50,9 @@ class Socket : public MonitorInstallation {
     // A client object standing in for the active task.
     lang::ArgList none{};
     set(mon_, "oAktiverSocket", lang::findClass("QxClientSocket")->newObject(none.args()));
+    // Without configured servers a client object is switched off; the
+    // stand-in is a usable one.
+    lang::objectSet(get(mon_, "oAktiverSocket"), "deaktiv", Value(false));
   }
   void TearDown() override {
     monitor::socket::clientsBeenden();

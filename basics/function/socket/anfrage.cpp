@@ -245,6 +245,10 @@ bool copy(Verbindung& v) {
   bool ok = false;
   if (zip) {
     ok = QxSocket_CopyGetZip(v.cInhalt, v.socket, fehler, v.self);
+    // The unpacked file gets the source's own date and time (an archive
+    // keeps times to two seconds only), so the next check finds it equal.
+    if (ok && !param(v.cInhalt, "/F_ORI_DATE=").empty())
+      QxFileTimeStamp(QxGetDir(fname), param(v.cInhalt, "/F_ORI_DATE="), param(v.cInhalt, "/F_ORI_TIME="));
   } else {
     ok = QxSocket_CopyGet(fname, fsize, fid, v.socket, fehler, v.self);
     if (ok) QxFileTimeStamp(QxGetDir(fname), param(v.cInhalt, "/FDATE="), param(v.cInhalt, "/FTIME="));
@@ -339,6 +343,10 @@ void anfragen(Verbindung& v) {
       // The content the next Socket_CopyWrite of this connection writes.
       lang::setVariable("xCopyInhalt", Value(v.cInhalt));
       if (!antworte(v, "Ret", Value("ok"))) return;
+    } else if (st == "COPY" && beginnt(param(v.cInhalt, "/ERROR="), "1")) {
+      // A sender's notice that its file is missing: nothing to receive and
+      // nothing to answer; the sender goes on with its next request.
+      QxSocket_Meldung(Value("Copy: " + param(v.cInhalt, "/NOFILE=") + " fehlt"), 0);
     } else if (st == "COPY") {
       if (!copy(v)) return;
     } else if (st == "COPYFROM") {

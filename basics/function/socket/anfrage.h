@@ -18,7 +18,8 @@
 //                "ERROR: Befehl konnte nicht ausgeführt werden !"
 //   COPYINHALT   Ret "ok"; the payload is the content the connection's next
 //                Socket_CopyWrite writes (fernkopie.h)
-//   COPY         receives a file (/FZIP=ON: zipped), transfer.h
+//   COPY         receives a file (/FZIP=ON: zipped), transfer.h; a sender's
+//                notice "/ERROR=1/NOFILE=<path>" is noted and not answered
 //   COPYFROM     sends a file (/FZIP=ON or RAR: packed, gepackt.h)
 //   FILECHECK    READYCHECK "VORHANDEN" / "NICHTVORH"
 //   FILEINFO     READINFO "/FDATE=../FTIME=../FSIZE=.." ("/F=NO" first when

@@ -43,6 +43,11 @@ void setRecvStart(const Value& thread, double seconds) {
 }
 
 void fail(const std::string& text) { setError(3, &text); }
+
+// The installed side's sign of life (see Seite in qxsocket.h).
+void lebenszeichen() {
+  if (const Seite* s = aktiveSeite(); s && s->lebenszeichen) s->lebenszeichen();
+}
 void failKeepText() { setError(3, nullptr); }
 
 char typeLetter(const Value& v) {
@@ -235,14 +240,18 @@ bool QxSocket_Send(std::string_view status, const Value& value, int socket, std:
     fail(e.error);
     return false;
   }
+  const Seite* seite = aktiveSeite();
   int timeout = 300;
   if (value.isText() && textutil::upperAscii(value.text()).find("EXPORT") != std::string::npos) timeout = 900;
+  if (seite) timeout = seite->sendTimeout;
   Qx_TestModus(Value(std::string(status) + e.payload.substr(0, 40)));
   const std::string bytes = frameBytes(status, e.type, e.payload);
+  lebenszeichen();
   net::setBlocking(socket, false);
   int error = 0;
   const long long sent = QxSocketSend(socket, bytes, error, timeout);
   net::setBlocking(socket, true);
+  lebenszeichen();
   if (error != 0 || sent == 0) {
     closeConnection(socket, thread);
     fail("ERROR:" + num(error) + " BYTES SEND " + num(sent));
@@ -251,7 +260,7 @@ bool QxSocket_Send(std::string_view status, const Value& value, int socket, std:
   if (expected.empty()) return true;
   Value answer;
   std::string header;
-  if (!QxSocket_Get(answer, socket, &header, thread, timeout)) return false;
+  if (!QxSocket_Get(answer, socket, &header, thread, seite ? seite->recvTimeout : timeout)) return false;
   if (reply) *reply = answer;
   const std::string st = GetParameterWertVon(header, "/ST=");
   // "=" of the expression syntax: the status begins with the expected word.
@@ -259,7 +268,10 @@ bool QxSocket_Send(std::string_view status, const Value& value, int socket, std:
 }
 
 bool QxSocket_Get(Value& content, int socket, std::string* header, const Value& thread, int timeoutSeconds) {
-  if (timeoutSeconds <= 0) timeoutSeconds = empfangsTimeout();
+  if (timeoutSeconds <= 0) {
+    const Seite* seite = aktiveSeite();
+    timeoutSeconds = seite ? seite->recvTimeout : empfangsTimeout();
+  }
   net::setBlocking(socket, false);
   int error = 0;
   std::string prefix;
@@ -270,6 +282,7 @@ bool QxSocket_Get(Value& content, int socket, std::string* header, const Value& 
     setError(-1, &text);
     error = 1;
   } else if (error == 0) {
+    lebenszeichen();
     const std::uint32_t length = net::fromLe32(prefix);
     if (length > kMaxFrame) {
       // No sender of this system makes such a frame (an HTTP request reads
@@ -279,6 +292,7 @@ bool QxSocket_Get(Value& content, int socket, std::string* header, const Value& 
       error = 1;
     } else {
       QxSocketRecv(socket, block, length, error, thread, "Recv Daten ", timeoutSeconds);
+      lebenszeichen();
     }
   } else {
     // The length is missing: the data step reports itself failed with 0 bytes.

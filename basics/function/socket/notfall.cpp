@@ -7,6 +7,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/befehl.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/kundcode.h"
@@ -461,6 +462,21 @@ std::string NotfallImport(std::string_view firma, std::string_view dirIn) {
 }
 
 Value NotfallGetDBF(std::string_view firma, std::string_view serverDirIn, std::string_view lokalDirIn) {
+  NotfallWeg weg;
+  weg.exportieren = [](const std::string& befehl) {
+    Value antwort = Value::array({});
+    return QxSocketBefehl(Value(befehl), antwort, true);
+  };
+  weg.holen = [](const std::string& serverDir, const std::string& lokalDir) {
+    const std::string ohneLw = serverDir.size() > 2 && serverDir[1] == ':' ? serverDir.substr(2) : serverDir;
+    SocketDateiCopyFrom(Value::array({Value(ohneLw + "KOP_*.DBF")}), serverDir.substr(0, 2), lokalDir.substr(0, 2),
+                        {}, {}, "/FZIP=RAR");
+  };
+  return NotfallGetDBF(firma, serverDirIn, lokalDirIn, weg);
+}
+
+Value NotfallGetDBF(std::string_view firma, std::string_view serverDirIn, std::string_view lokalDirIn,
+                    const NotfallWeg& weg) {
   if (!notfallFirmaGueltig(firma)) return Value(1LL);
   const std::string serverDir = ordner(serverDirIn), lokalDir = ordner(lokalDirIn);
   table::KeepArea keep;
@@ -477,14 +493,11 @@ Value NotfallGetDBF(std::string_view firma, std::string_view serverDirIn, std::s
   if (!kunde) return Value(1LL);
 
   // The request text: literals only, so the server reads it as one call.
-  const std::string befehl = "NotfallExport(\"" + std::string(firma) + "\",\"" + serverDir + "\"," +
-                             std::to_string(*artikel) + "," + std::to_string(*kunde) + ")";
-  Value antwort = Value::array({});
-  if (!QxSocketBefehl(Value(befehl), antwort, true)) return Value(1LL);
-
-  const std::string ohneLw = serverDir.size() > 2 && serverDir[1] == ':' ? serverDir.substr(2) : serverDir;
-  SocketDateiCopyFrom(Value::array({Value(ohneLw + "KOP_*.DBF")}), serverDir.substr(0, 2), lokalDir.substr(0, 2),
-                      {}, {}, "/FZIP=RAR");
+  const std::string befehl = "NotfallExport(" + Variable2Text(Value(std::string(firma))) + "," +
+                             Variable2Text(Value(serverDir)) + "," + std::to_string(*artikel) + "," +
+                             std::to_string(*kunde) + ")";
+  if (!weg.exportieren(befehl)) return Value(1LL);
+  weg.holen(serverDir, lokalDir);
 
   const std::string ergebnis = NotfallImport(firma, lokalDir);
   const std::string zeit = zeitHeute().substr(0, 5);

@@ -31,6 +31,7 @@
 // busy elsewhere the copy files are kept for the next run.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,15 @@ namespace qx::socket {
 inline constexpr long long kNotfallMaxSaetze = 10000;
 
 lang::Value NotfallGetDBF(std::string_view firma, std::string_view serverDir, std::string_view lokalDir);
+// The same over another client: `exportieren` runs the export call text on
+// the server (true when it ran), `holen` fetches KOP_*.DBF of the server
+// folder into the local one.
+struct NotfallWeg {
+  std::function<bool(const std::string& befehl)> exportieren;
+  std::function<void(const std::string& serverDir, const std::string& lokalDir)> holen;
+};
+lang::Value NotfallGetDBF(std::string_view firma, std::string_view serverDir, std::string_view lokalDir,
+                          const NotfallWeg& weg);
 long long NotfallExport(std::string_view firma, std::string_view dir, long long ersterArtikel,
                         long long ersterKunde);
 std::string NotfallImport(std::string_view firma, std::string_view dir);

@@ -97,7 +97,19 @@ bool withAccessList(const std::function<void(Value& list)>& fn) {
   return true;
 }
 
+namespace {
+thread_local const Seite* tAktiveSeite = nullptr;
+}  // namespace
+
+SeiteAktiv::SeiteAktiv(const Seite& s) : vorher_(tAktiveSeite) { tAktiveSeite = &s; }
+SeiteAktiv::~SeiteAktiv() { tAktiveSeite = vorher_; }
+const Seite* aktiveSeite() { return tAktiveSeite; }
+
 void setError(int status, const std::string* text) {
+  if (const Seite* s = tAktiveSeite; s && s->fehler) {
+    s->fehler(status, text);
+    return;
+  }
   const Value v = publicOrNil(kServerVar);
   if (!v.isObject()) return;
   if (status >= 0) v.object()->setVar("nFehlerStatus", Value(status));
@@ -117,6 +129,10 @@ int priorityForSpeed(long long speed) {
 // ---- the connection sockets -------------------------------------------------------
 
 void closeConnection(int socket, const Value& thread) {
+  if (const Seite* s = tAktiveSeite; s && s->schliessen) {
+    s->schliessen(socket);
+    return;
+  }
   if (thread.isObject()) {
     if (auto t = std::dynamic_pointer_cast<ClientThread>(thread.object())) {
       std::lock_guard lock(t->socketMutex);
@@ -377,6 +393,12 @@ void makeDisplayTable() {
 }
 
 }  // namespace
+
+void serverFormVorbereiten(const Value& server) {
+  if (!server.isObject()) return;
+  saveXpVariables(lang::args::textOr(server.object()->var("cServerXPF")));
+  makeDisplayTable();
+}
 
 void writeServerTicket(const Value& server) {
   if (!server.isObject()) return;

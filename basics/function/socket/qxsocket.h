@@ -61,7 +61,36 @@ bool withAccessList(const std::function<void(lang::Value& list)>& fn);
 // (without trailing blanks; nothing evaluated).
 std::string socketIniText(std::string_view key);
 
-// Sets the error fields of XP_SocketServer (when it is an object).
+// The side a frame transfer runs for, when it is not the program's own
+// socket server or client (the monitor's client object, whose time-outs,
+// sign of life, error fields and socket are its own).  While a Seite is
+// installed for a thread (SeiteAktiv), the frame functions of that thread
+// take its time-outs, call its sign of life around every transfer, send
+// their errors to `fehler` instead of XP_SocketServer and close sockets
+// through `schliessen`.
+struct Seite {
+  int sendTimeout = 300;
+  int recvTimeout = 300;
+  std::function<void()> lebenszeichen;
+  // status -1 leaves the status as it is; text nullptr keeps the text.
+  std::function<void(int status, const std::string* text)> fehler;
+  std::function<void(int socket)> schliessen;
+};
+class SeiteAktiv {
+ public:
+  explicit SeiteAktiv(const Seite& s);
+  ~SeiteAktiv();
+  SeiteAktiv(const SeiteAktiv&) = delete;
+  SeiteAktiv& operator=(const SeiteAktiv&) = delete;
+
+ private:
+  const Seite* vorher_;
+};
+// The side installed for the calling thread; nullptr when none.
+const Seite* aktiveSeite();
+
+// Sets the error fields of XP_SocketServer (when it is an object), or
+// reports to the installed side.
 void setError(int status, const std::string* text);
 
 // The owner ends its connection: closes the socket once.  `thread` is the
@@ -92,6 +121,9 @@ lang::Value newQxSocket(const lang::Value& maskFile = {});
 // tickets of earlier starts go and this start's .SERVER ticket is written.
 // Only the server run does this (a client's object leaves them alone).
 void writeServerTicket(const lang::Value& server);
+// What the server's form needs before it shows: the XP_ variables saved
+// ([SOCKET] SERVER-XPF) and its list's table SOCKETLOG.
+void serverFormVorbereiten(const lang::Value& server);
 bool QxIfSocket();
 
 }  // namespace qx::socket

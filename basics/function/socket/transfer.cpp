@@ -1,5 +1,7 @@
 #include "basics/function/socket/transfer.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -80,33 +82,49 @@ std::string fileIdentifier(std::string_view fullPath, long long size, std::strin
 }
 
 bool QxSocket_Copy(std::string_view source, std::string_view targetName, int socket, std::string& errorText,
-                   const Value& thread, std::string_view extraSwitches) {
+                   const Value& thread, std::string_view extraSwitches, std::string* outcome) {
+  std::string dummy;
+  std::string& result = outcome ? *outcome : dummy;
   const std::string path = QxGetDir(source);
   errorText = "Datei " + path + " konnte nicht kopiert werden";
   if (!Qxfile(path)) {
     errorText = "Datei " + path + " existiert nicht";
-    return QxSocket_Send("COPY", Value("/ERROR=1/NOFILE=" + path), socket, {}, nullptr, thread);
+    const bool sent = QxSocket_Send("COPY", Value("/ERROR=1/NOFILE=" + path), socket, {}, nullptr, thread);
+    result = sent ? "ok" : "noFile";
+    return sent;
   }
   const long long size = QxfileSize(path);
   const std::string date = dateText(Qxfiledate(path));
   const std::string time = Qxfiletime(path);
   std::error_code ec;
   os::File file = os::File::open(path, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (!file.isOpen()) {
+    errorText = "Datei " + path + " konnte nicht ge\x94" "ffnet werden";
+    result = "error";
+    return false;
+  }
   const std::string announcement = "/FSIZE=" + rightAligned10(size) + "/FNAME=" + std::string(targetName) +
                                    "/FID=" + fileIdentifier(path, size, time, date) + "/FDATE=" + date +
                                    "/FTIME=" + time + std::string(extraSwitches);
   Value reply;
+  result = "error";
   if (!QxSocket_Send("COPY", Value(announcement), socket, "READYCOPY", &reply, thread)) return false;
 
   const Value progress = activeProgress();
-  long long sent = 0, counter = 0;
+  // The receiver tells how many bytes it holds already: only the rest travels.
+  long long sent = std::clamp<long long>(std::atoll(reply.isText() ? reply.text().c_str() : "0"), 0, size);
+  long long counter = 0;
   std::string block;
   for (;;) {
     const long long len = std::min<long long>(kBlockSize, size - sent);
     block.resize(static_cast<std::size_t>(len));
-    const std::int64_t got = file.isOpen() ? file.readAt(block.data(), block.size(), sent) : -1;
+    const std::int64_t got = file.readAt(block.data(), block.size(), sent);
     if (got != len) {
       CRTBOX(Value("Lesefehler " + path));
+      result = "Lesefehler";
+      // The receiver is told, so it ends the file (keeping its old target)
+      // and both sides stay in step: it answers with its CHECKCOPY.
+      QxSocket_Send("FEHLER", Value("Lesefehler " + path), socket, "CHECKCOPY", &reply, thread);
       return false;
     }
     sent += len;
@@ -120,12 +138,18 @@ bool QxSocket_Copy(std::string_view source, std::string_view targetName, int soc
       progress.object()->setVar("nAnz2", Value(sent));
     }
     if (sent < size) {
-      if (!QxSocket_Send("SATZCOPY", Value(block), socket, {}, nullptr, thread)) return false;
+      if (!QxSocket_Send("SATZCOPY", Value(block), socket, {}, nullptr, thread)) {
+        result = "error Send";
+        return false;
+      }
       continue;
     }
+    result = "error File";
     if (!QxSocket_Send("ENDCOPY", Value(block), socket, "CHECKCOPY", &reply, thread)) return false;
     const std::string written = reply.isText() ? reply.text() : std::string();
-    return std::atoll(written.c_str()) == size && written.find_first_of("0123456789") != std::string::npos;
+    const bool ok = std::atoll(written.c_str()) == size && written.find_first_of("0123456789") != std::string::npos;
+    if (ok) result = "ok";
+    return ok;
   }
 }
 

@@ -13,6 +13,8 @@
 //   5  receiver  CHECKCOPY   the size written, right-aligned in 10
 //
 // A sender whose file is missing sends only COPY "/ERROR=1/NOFILE=" + path.
+// A sender that cannot read a block sends FEHLER "Lesefehler <path>" in its
+// place; the receiver ends the file there and answers CHECKCOPY.
 // The identifier: the path's last 10 characters without backslashes, the
 // size as 10 digits, the time and date texts, all ":" and "." removed.
 //
@@ -35,8 +37,13 @@ inline constexpr std::string_view kReceiveSuffix = ".QXEMPFANG";
 
 std::string fileIdentifier(std::string_view fullPath, long long size, std::string_view time, std::string_view date);
 
+// `outcome` (when given) receives "ok", "noFile" (the notice could not be
+// sent), "error" (not opened, not announced, or refused by FEHLER),
+// "Lesefehler", "error Send" (a block) or "error File" (the last block or
+// the size reported back).  A READYCOPY answer above 0 is the count of
+// bytes the receiver holds already: the sender starts after them.
 bool QxSocket_Copy(std::string_view source, std::string_view targetName, int socket, std::string& errorText,
-                   const lang::Value& thread = {}, std::string_view extraSwitches = {});
+                   const lang::Value& thread = {}, std::string_view extraSwitches = {}, std::string* outcome = nullptr);
 // beforeCheck (when given) runs once the file is in place and before the
 // sender is told the size; false tells the sender the file did not arrive.
 bool QxSocket_CopyGet(std::string_view name, double announcedSize, std::string_view id, int socket,

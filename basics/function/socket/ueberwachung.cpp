@@ -107,12 +107,17 @@ std::string Socket_Control(Value* logged) {
   bool restart = true;
   const double now = jetzt();
   const std::string today = datumHeute();
+  // The monitor's server restarts only when no connection runs at all (a
+  // restart would cut a transfer, however long it has been running).
+  const bool nurOhneVerbindung = server && server->var("lNeustartNurOhneVerbindung").isTrue();
+  // Times of day: one before the start belongs to the next day.
+  auto seit = [now](double start) { return now >= start ? now - start : now + 86400 - start; };
   for (const lang::ThreadRef& t : lang::runningThreads()) {
     auto c = std::dynamic_pointer_cast<ClientThread>(t);
     if (!c) continue;
     ++count;
     const double started = numberOf(c->var("nSeconds"));
-    const double age = now >= started ? now - started : now;
+    const double age = seit(started);
     const std::string sb = textOf(c->var("cSbNr"));
     const std::string client = textOf(c->var("cQxClient"));
     const std::string startDate = textOf(c->var("cQxStartdate"));
@@ -120,8 +125,8 @@ std::string Socket_Control(Value* logged) {
                        " " + dauer(age) + (startDate != today ? startDate : std::string());
     const double receiving = numberOf(c->var("nZeitSpanne"));
     const Value self(std::static_pointer_cast<lang::Object>(c));
-    if (limit > 10 && receiving > 0 && now - receiving > limit) {
-      line += " Timeout " + dauer(now - receiving) + " **ABBRUCH**";
+    if (limit > 10 && receiving > 0 && seit(receiving) > limit) {
+      line += " Timeout " + dauer(seit(receiving)) + " **ABBRUCH**";
       shutdownConnection(self);
       QxStrfile(today + " " + line + "\r\n", "QXSOCKET_FEHLER.LOG", true);
       const std::string log = textOf(c->var("LOG_DATEI"));
@@ -129,7 +134,7 @@ std::string Socket_Control(Value* logged) {
     } else {
       rows.push_back(Value::array({Value(sb + " " + client), self}));
       clerks += sb + ",";
-      if (age < 600) restart = false;
+      if (age < 600 || nurOhneVerbindung) restart = false;
     }
     text += line + "\r\n";
   }

@@ -13,7 +13,10 @@
 //   the top of the connection's own log;
 // - overwrites the status file [SOCKET] PROTOKOLL-SERVER ("003,017,2 User
 //   Online am 16.12.2026 / 10:15");
-// - when no connection is younger than 600 seconds: restarts the instance
+// - ages and hung receives that began before midnight count across it;
+// - when no connection is younger than 600 seconds (none at all when the
+//   server object's lNeustartNurOhneVerbindung is true, the monitor's
+//   servers): restarts the instance
 //   on its exit ticket (<RESET-DIR><ticket>.EXIT, logged in
 //   QXSOCKET_RESET.LOG) or after [SOCKET] RESET-LOOP minutes of running
 //   time; a pass restarts at most once and then ends;

@@ -169,6 +169,34 @@ TEST_F(Ueberwachung, AnExitTicketRestartsOnceNoConnectionIsYoung) {
   EXPECT_EQ(read("k/QX5/FIRMA1/QXSOCKET_RESET.LOG"), "16.12.2026 09:59 007 Anna 16.12.2026 / 10:00\r\n");
 }
 
+// Ages and hung receives that began before midnight are counted across it.
+TEST_F(Ueberwachung, AgesAndHungReceivesAreCountedAcrossMidnight) {
+  server("GET-TIMEOUT-SEKUNDEN=60\r\n");
+  at(86400 + 30);  // 00:00:30 of the next day
+  connection("003", "Anna/PC1", 86400 - 100, 0);       // started 23:58:20
+  connection("017", "Bernd/PC2", 86400 - 50, 86400 - 40);  // receiving since 23:59:20: 70 s
+  connection("020", "Cora/PC3", 86400 - 20, 86400 - 10);   // receiving since 23:59:50: 40 s
+  const std::string text = Socket_Control();
+  EXPECT_NE(text.find("003 Anna/PC1 aktiv 23:58:20 00:02:10"), std::string::npos) << text;
+  EXPECT_NE(text.find("017 Bernd/PC2 aktiv 23:59:10 00:01:20"), std::string::npos) << text;
+  EXPECT_NE(text.find("Timeout 00:01:10 **ABBRUCH**"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Cora/PC3 aktiv 23:59:40 00:00:50 Timeout"), std::string::npos) << text;
+}
+
+// The monitor's server restarts only when no connection runs.
+TEST_F(Ueberwachung, WithTheMonitorsRuleAnOldConnectionHoldsTheRestart) {
+  server("RESET-LOOP=60\r\n");
+  lang::getVariable("XP_SocketServer").object()->addMember("lNeustartNurOhneVerbindung", Value(true));
+  lang::getVariable("XP_SocketServer").object()->setVar("nStartSeconds", Value(8 * 3600));
+  connection("003", "Anna/PC1", 36000 - 3000, 0);  // 50 minutes old, a long transfer
+  Socket_Control();
+  EXPECT_TRUE(restarts_.empty());
+  release_ = true;
+  for (auto& t : threads_) std::static_pointer_cast<lang::Thread>(t.object())->wait(1000);
+  Socket_Control();
+  EXPECT_EQ(restarts_.size(), 1u);
+}
+
 TEST_F(Ueberwachung, TheRunningTimeRestartsAndSavesTheAccessList) {
   server("RESET-LOOP=60\r\n");
   member("nStartSeconds");

@@ -1,0 +1,239 @@
+// The monitor's socket server: the settings of its section, the server log,
+// the supervised hosts with their alarms (stamps, accounts, midnight), and
+// the server process on loopback answering a host's sign of life.
+#include "monitor/socket/server.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+
+#include "basics/function/helpers/literal.h"
+#include "basics/function/socket/qxsocket.h"
+#include "basics/function/socket/ueberwachung.h"
+#include "monitor/kern/monitor_testutil.h"
+#include "monitor/kern/start.h"
+#include "monitor/socket/client.h"
+#include "monitor/socket/klient.h"
+#include "platform/lang/classes.h"
+#include "platform/lang/eval.h"
+#include "platform/lang/registry.h"
+#include "platform/net/tcp.h"
+
+namespace qx::monitor::socket::test {
+namespace {
+
+using monitor::test::MonitorInstallation;
+
+std::mutex gStartMutex;
+std::vector<std::vector<std::string>> gStarts;
+
+class Server : public MonitorInstallation {
+ protected:
+  void SetUp() override {
+    MonitorInstallation::SetUp();
+    setPublic("cQXLaufwerk", Value("K:"));
+    setPublic("cQXTemp", Value("C:\\QX5\\TEMP\\"));
+    {
+      std::lock_guard lk(gStartMutex);
+      gStarts.clear();
+    }
+    qx::socket::setNeustart([](const std::vector<std::string>& a) {
+      std::lock_guard lk(gStartMutex);
+      gStarts.push_back(a);
+    });
+    speichere("QxMKonten.DBI", "[A]\r\nDEFAULT-SENDER=\"alarm@a.de\"\r\n[B]\r\nDEFAULTSENDER=\"b@b.de\"\r\n");
+  }
+  void TearDown() override {
+    qx::socket::setNeustart({});
+    lang::declarePublic("oSocketServer", Value());
+    MonitorInstallation::TearDown();
+  }
+  static std::string text(const Value& o, const char* n) { return lang::objectGet(o, n).text(); }
+  std::vector<std::string> out(const std::string& ext) {
+    std::vector<std::string> namen;
+    if (!std::filesystem::exists(native("k/QX5/EMAIL/OUT"))) return namen;
+    for (const auto& e : std::filesystem::directory_iterator(native("k/QX5/EMAIL/OUT")))
+      if (e.path().extension() == ext) namen.push_back(e.path().filename().string());
+    std::sort(namen.begin(), namen.end());
+    return namen;
+  }
+  std::string kommandos() {
+    const std::string f = hostKommandoDatei("SOFORTEMAIL");
+    return lang::callFunction("QxReadFile", {Value(f)}).text();
+  }
+  std::size_t starts() {
+    std::lock_guard lk(gStartMutex);
+    return gStarts.size();
+  }
+};
+
+TEST_F(Server, TheSectionGivesPortTimeOutAndTheSortedHosts) {
+  struct Fall {
+    std::string port, mehr;
+    long long nPort;
+    std::string server;
+    long long timeout;
+  };
+  const Fall faelle[] = {
+      {"srv:8095", "", 8095, "srv", 60},
+      {"8095", "TIMEOUT-SEKUNDEN=0\r\n", 8095, "", 60},
+      {"8095", "TIMEOUT-SEKUNDEN=-5\r\n", 8095, "", -5},
+      {"8095", "TIMEOUT-SEKUNDEN=90\r\nRESET-LOOP=120\r\n", 8095, "", 90},
+  };
+  for (const Fall& f : faelle) {
+    speichere("QxSocket.DBI",
+              "[PARAMETER]\r\n[NORD]\r\nPORT=" + f.port + "\r\n" + f.mehr +
+                  "CONTROL={{'H2',30,60,'B',{'x@b.de'},'s','t',.T.},{'H1',30,60,'A',{},'s','t',.F.}}\r\n");
+    const Value s = neuerServer("nord", "K:\\LOG\\");
+    ASSERT_TRUE(s.isObject());
+    SCOPED_TRACE(f.port + " " + f.mehr);
+    EXPECT_EQ(lang::objectGet(s, "nPort").asInt(), f.nPort);
+    EXPECT_EQ(text(s, "cServerName"), f.server);
+    EXPECT_EQ(lang::objectGet(s, "nTimeOut").asInt(), f.timeout);
+    EXPECT_EQ(text(s, "cLog"), "K:\\LOG\\QxMonitor_SocketServer16.LOG");
+    EXPECT_EQ(text(s, "cCargoDir"), "C:\\QX5\\TEMP\\");
+    const Value hosts = lang::objectGet(s, "aMonitorHosts");
+    ASSERT_EQ(hosts.arr().items.size(), 2u);
+    // Sorted by account, widened to twelve columns, column 8 emptied.
+    EXPECT_EQ(hosts.arr().items[0].arr().items[0].text(), "H1");
+    EXPECT_EQ(hosts.arr().items[0].arr().items.size(), 12u);
+    EXPECT_TRUE(hosts.arr().items[1].arr().items[7].isNil());
+  }
+  EXPECT_TRUE(neuerServer("sued", "").isNil());
+}
+
+TEST_F(Server, TheSignOfLifeNeedsTheExactName) {
+  speichere("QxSocket.DBI",
+            "[NORD]\r\nPORT=1\r\nCONTROL={{'PC10',30,60,'A',{},'s','t',.T.},{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
+  const Value s = neuerServer("nord", "");
+  lang::declarePublic("oSocketServer", s);
+  uhr(9, 0);
+  EXPECT_TRUE(lang::eval("QxMoSocket_ControlMeldung('PC1')").isTrue());
+  EXPECT_FALSE(lang::eval("QxMoSocket_ControlMeldung('PC')").isTrue());
+  const Value hosts = lang::objectGet(s, "aMonitorHosts");
+  EXPECT_TRUE(hosts.arr().items[0].arr().items[9].isNil());  // PC10 untouched
+  EXPECT_EQ(hosts.arr().items[1].arr().items[10].asInt(), 9 * 3600);
+}
+
+TEST_F(Server, SilentHostsRaiseOneStampedAlarmPerQuietInterval) {
+  speichere("QxSocket.DBI",
+            "[NORD]\r\nPORT=1\r\nCONTROL={"
+            "{'H1',30,60,'A',{'a1@x.de','a2@x.de'},'H1 \"weg\"  ','Bitte<CR>pr\x81" "fen',.T.},"
+            "{'H2',30,60,'B',{'b@x.de'},'H2 weg','b',.T.},"
+            "{'H3',30,60,'A',{'c@x.de'},'H3','c',.T.}}\r\n");
+  const Value s = neuerServer("nord", "K:\\LOG\\");
+  lang::declarePublic("oSocketServer", s);
+  uhr(8, 30);
+  lang::eval("QxMoSocket_ControlMeldung('H3')");
+  // 60 minutes of silence is no alarm yet.
+  uhr(9, 0);
+  EXPECT_TRUE(hostsPruefen(s).empty());
+  EXPECT_EQ(starts(), 0u);
+  uhr(9, 0, 1);
+  EXPECT_EQ(hostsPruefen(s), (std::vector<std::string>{"H1", "H2"}));
+  // One command line per account, the last one sending at once, and one
+  // process of the mail host.
+  EXPECT_EQ(kommandos(), "QxMo_EmailSend(\"A\")\r\nQxMo_EmailSend(\"B\",NIL,NIL,.T.)\r\n");
+  ASSERT_EQ(starts(), 1u);
+  EXPECT_EQ(gStarts[0], (std::vector<std::string>{"/X=QxMonitorHost()", "/MO-EMAIL", "/HOST=SOFORTEMAIL", "/D=K:"}));
+  const auto inis = out(".INI");
+  ASSERT_EQ(inis.size(), 3u);
+  EXPECT_EQ(inis[0].substr(0, 6), "001001");
+  EXPECT_EQ(inis[1].substr(0, 6), "001003");  // H2 stands third, after H1 and H3 of account A
+  EXPECT_EQ(inis[2].substr(0, 6), "002001");
+  EXPECT_EQ(read("k/QX5/EMAIL/OUT/" + inis[2]),
+            "[EMAIL]\r\nSender = \"alarm@a.de\"\r\nEmpfaenger     = {\"a2@x.de\"}\r\nBetreff        = \"H1 weg\"\r\n");
+  EXPECT_NE(read("k/QX5/EMAIL/OUT/" + inis[1]).find("Sender = \"b@b.de\""), std::string::npos);
+  const std::string txt = inis[0].substr(0, inis[0].size() - 4) + ".TXT";
+  EXPECT_EQ(read("k/QX5/EMAIL/OUT/" + txt), "Bitte\r\npr\x81" "fen\r\n");
+  EXPECT_NE(read("k/LOG/QxMonitor_SocketServer16.LOG").find("\x9a" "berwachung H1: Timeout \x81" "berschritten"),
+            std::string::npos)
+      << read("k/LOG/QxMonitor_SocketServer16.LOG");
+  // Stamped: quiet for 30 minutes; H3 is 40 minutes silent.
+  uhr(9, 10);
+  EXPECT_TRUE(hostsPruefen(s).empty());
+  EXPECT_EQ(starts(), 1u);
+  // After the quiet interval the silent ones alarm again, H3 now too.
+  uhr(9, 31);
+  EXPECT_EQ(hostsPruefen(s), (std::vector<std::string>{"H1", "H3", "H2"}));
+  EXPECT_EQ(starts(), 2u);
+}
+
+TEST_F(Server, SilenceIsCountedAcrossMidnight) {
+  speichere("QxSocket.DBI", "[NORD]\r\nPORT=1\r\nCONTROL={{'H',0,30,'A',{'a@x.de'},'s','t',.T.}}\r\n");
+  const Value s = neuerServer("nord", "K:\\LOG\\");
+  lang::declarePublic("oSocketServer", s);
+  uhr(23, 50);
+  lang::eval("QxMoSocket_ControlMeldung('H')");
+  naechsterTag(0, 10);
+  EXPECT_TRUE(hostsPruefen(s).empty());
+  uhr(0, 20, 1);
+  EXPECT_EQ(hostsPruefen(s), (std::vector<std::string>{"H"}));
+}
+
+TEST_F(Server, TheServerLogStartsAfreshOnTheDayNumberOfANewMonth) {
+  speichere("QxSocket.DBI", "[NORD]\r\nPORT=1\r\n");
+  const Value s = neuerServer("nord", "K:\\LOG\\");
+  std::filesystem::create_directories(native("k/LOG"));
+  write("k/LOG/QxMonitor_SocketServer16.LOG", "Mo 16.11.2026  08:00:00  vom letzten Monat\r\n");
+  lang::declarePublic("oSocketServer", s);
+  lang::eval("oSocketServer:Aufzeichnung('eins')");
+  lang::eval("oSocketServer:Aufzeichnung('zwei')");
+  const std::string log = read("k/LOG/QxMonitor_SocketServer16.LOG");
+  EXPECT_EQ(log.find("vom letzten Monat"), std::string::npos) << log;
+  EXPECT_NE(log.find("Mi 16.12.2026  08:00:00   : 1 eins\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(": 1 zwei\r\n"), std::string::npos);
+}
+
+// The server process on loopback: its form (a stand-in) lets a monitor
+// client report a host's sign of life and looks at the connection list.
+Value gFormErgebnis;
+int gPort = 0;
+Value serverForm(lang::Args&) {
+  const Value server = lang::getVariable("oSocketServer");
+  const Value listener = lang::objectGet(server, "oServerThread");
+  for (int i = 0; i < 500 && lang::objectGet(listener, "nListenPort").asInt() == 0; ++i) lang::sleepHundredths(1);
+  const Value c = neuerClient(1, 1);
+  Value ret;
+  const bool ok = QxMoSocket_Befehl(*alsClient(c), Value("QxMoSocket_ControlMeldung('PC1')"), 0, ret);
+  const Value clients = lang::objectGet(server, "aAktiveClients");
+  gFormErgebnis = Value::array({Value(ok), ret, clients, lang::objectGet(server, "aMonitorHosts")});
+  return Value();
+}
+
+TEST_F(Server, TheProcessListensOnItsAddressAndTakesTheSignOfLife) {
+  lang::setClock(nullptr);
+  int e = 0;
+  const int s = net::listenTcp("127.0.0.1", 0, e);
+  gPort = net::localPort(s);
+  net::closeSocket(s);
+  std::filesystem::create_directories(native("k/QX5/CARGO"));
+  speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + std::to_string(gPort) +
+                                "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(gPort) +
+                                "\r\nCARGO_DIR=K:\\QX5\\CARGO\r\nCONTROL={{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
+  const lang::FunctionEntry* original = lang::findFunction("QXPROJEKT");
+  const std::string modul = original ? original->module : std::string("QXVYKBASICS");
+  lang::registerFunction("QXPROJEKT", &serverForm, modul);
+  const std::string lauf = QxMoSocket_ServerStart("nord", "K:\\QX5\\EMAIL\\LOG\\");
+  if (original) lang::registerFunction("QXPROJEKT", original->fn, original->module);
+  lang::declarePublic("XP_SocketServer", Value());
+  EXPECT_EQ(lauf, "");
+  ASSERT_TRUE(gFormErgebnis.isArray());
+  EXPECT_TRUE(gFormErgebnis.arr().items[0].isTrue()) << Variable2Text(gFormErgebnis);
+  EXPECT_EQ(Variable2Text(gFormErgebnis.arr().items[1]), "{.t.,.t.}");
+  // The live connection has its row.
+  EXPECT_EQ(gFormErgebnis.arr().items[2].arr().items.size(), 1u);
+  EXPECT_FALSE(gFormErgebnis.arr().items[3].arr().items[0].arr().items[9].isNil());
+  EXPECT_NE(read("k/QX5/EMAIL/LOG/QxMonitor_SocketServer" + lang::callFunction("DTOC", {lang::callFunction("DATE")})
+                     .text()
+                     .substr(0, 2) +
+                 ".LOG")
+                .find("Socketserver nord gestartet"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace qx::monitor::socket::test
