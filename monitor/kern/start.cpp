@@ -247,7 +247,10 @@ QX_FUNCTION(QxMonitorDef) {
 
 // QxMo_FrontZurueck(): the monitor runs beside the session: the window
 // that was active before its form was built is the active window again, so
-// the clerk's input and the main window's title stay where they were.
+// the clerk's input and the main window's title stay where they were.  The
+// monitor's window also goes behind the session's windows, so that when
+// the clerk's active window closes, the window that takes over is one of
+// the session's (the front-most open one), never the monitor's.
 QX_FUNCTION(QxMo_FrontZurueck) {
   Value vorher;
   if (!qx::lang::tryGetVariable("oMoAktivVorher", vorher)) return Value(false);
@@ -256,6 +259,10 @@ QX_FUNCTION(QxMo_FrontZurueck) {
   qx::lang::setVariable("oMoAktivVorher", Value());
   const qx::gui::PartRef w = qx::gui::partOf(vorher);
   if (!w || w->status() != 1) return Value(false);
+  Value form;
+  if (qx::lang::tryGetVariable("oProjekt", form) && form.isObject())
+    if (const qx::gui::PartRef eigenes = qx::gui::partOf(get(form, "HauptDialog")); eigenes && eigenes != w)
+      eigenes->toBack();
   qx::gui::setActiveWindow(w);
   ++monitorFormStands;
   return Value(true);

@@ -325,6 +325,25 @@ TEST_F(QxfwinRun, AbsentOutsideLibrariesAreLogged) {
   EXPECT_EQ(log.find("Programmteil QxMonitorStart nicht vorhanden"), std::string::npos) << log;
 }
 
+// The monitor's window stands beside the session and behind it: when a
+// window of the clerk's that has no owner closes, the active window is the
+// main window again, never the monitor's (the clerk's next menu pick and
+// keys must reach the main window).
+TEST_F(QxfwinRun, AClosedWindowHandsTheFrontToTheMainWindowNotToTheMonitor) {
+  const std::string script =
+      "GuiTestScript({" + std::string(kLogin) + ", " +
+      "{\"EVAL\", \"oD := GuiDialog():new(GuiDesktop(), GuiDesktop(), {10,10}, {300,200}), oD:title := 'Neben', oD:create(), "
+      "oD:show()\"}, " +
+      writeOut("GuiActiveWindow():title + '|'") + ", {\"EVAL\", \"oD:destroy()\"}, " +
+      "{\"EVAL\", \"QxStrfile(GuiActiveWindow():title + '|' + Variable2Text(VALTYPE(oQxMonitor)), 'R:\\LOG.TXT', "
+      ".F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_EQ(read("OUT.TXT"), "Neben|");
+  const std::string log = read("LOG.TXT");
+  EXPECT_EQ(log.rfind("QX Demo Demo GmbH", 0), 0u) << log;
+  EXPECT_NE(log.find("|\"O\""), std::string::npos) << log;  // the monitor ran beside
+}
+
 // The marker of a running index run: a run killed while it worked leaves
 // it, and the start says so and how to go on instead of ending silently;
 // while a run holds the company's system table the start says that a run
