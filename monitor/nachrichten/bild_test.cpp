@@ -7,55 +7,20 @@
 // <screenshots>/nachrichten.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "monitor/kern/qxeval_testutil.h"
-#include "platform/gui/qt/qt_offscreen_testutil.h"
+#include "monitor/kern/programm_testutil.h"
 
 namespace {
 
-class NachrichtenBild : public qx::monitor::test::DemoQxeval {
- protected:
-  void SetUp() override {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    xcb_ = platform && std::string(platform) == "xcb";
-    DemoQxeval::SetUp();
-    std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "SHOT");
-    env_.set("QT_QPA_PLATFORM", xcb_ ? std::string("xcb") : qx::gui::test::offscreenPlatform(dir_.path()));
-  }
-  static std::vector<std::string> oberflaechen() {
-    std::vector<std::string> o = {"headless"};
-    if (std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) o.push_back("qt");
-    return o;
-  }
-  // qxfwin on drive R: with the script file as its start-up script; its
-  // exit code (124 when the time limit ends it).
-  static int qxfwin(const std::filesystem::path& skript, std::string& out) {
-    return qx::os::test::runProgram({"timeout", "120", "env", "QX_GUI_SCRIPT=" + skript.string(),
-                                     std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin", "/D=R:/TEMP=R:\\QX5\\TEMP\\"},
-                                    out);
-  }
-  std::string lies(const std::string& rel) const {
-    const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
-    return std::filesystem::exists(p) ? qx::os::test::readFile(p) : std::string();
-  }
-  bool xcb_ = false;
-};
-
-// A script step: under Qt the screen check of the window in front, its
-// faults into R:\SHOT\<name>.TXT and its picture beside them.
-std::string bild(const std::string& name) {
-  return "{'EVAL', \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\" + name +
-         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}";
-}
+class NachrichtenBild : public qx::monitor::test::DemoProgramm {};
+using qx::monitor::test::bildSchritt;
 
 TEST_F(NachrichtenBild, AMessageSentFromOneProgramAppearsInTheMessageWindowOfAnother) {
-  const std::filesystem::path r = dir_.path();
+  const std::filesystem::path r = this->r();
   for (const std::string& gui : oberflaechen()) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
@@ -68,7 +33,7 @@ TEST_F(NachrichtenBild, AMessageSentFromOneProgramAppearsInTheMessageWindowOfAno
         r / "EMPFAENGER.TXT",
         "GuiTestScript({'demo', 13, {'EVAL', \"AEVAL(ARRAY(1200), {|| IIF(FILE('R:\\GESENDET.TXT'), NIL, "
         "SLEEP(5))})\"}, {'EVAL', 'QxWait_Check()'}, " +
-            bild("NACHRICHTEN") +
+            bildSchritt("NACHRICHTEN") +
             ", {'EVAL', \"QxStrfile(GuiTestDump(), 'R:\\DUMP.TXT', .F.)\"}, 27, {'MENUBAR', 'System', 'Ende'}})\n");
     // The sender marks the demo clerk in the send dialog (the first row of
     // the users), types the text and sends.
@@ -102,13 +67,7 @@ TEST_F(NachrichtenBild, AMessageSentFromOneProgramAppearsInTheMessageWindowOfAno
     EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << pruefung;
     if (gui == "qt") {
       EXPECT_TRUE(std::filesystem::exists(r / "SHOT/NACHRICHTEN.PNG"));
-      const char* png = std::getenv("QX_GUI_PNG_DIR");
-      const std::filesystem::path keep =
-          std::filesystem::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "nachrichten";
-      std::filesystem::create_directories(keep);
-      if (std::filesystem::exists(r / "SHOT/NACHRICHTEN.PNG"))
-        std::filesystem::copy_file(r / "SHOT/NACHRICHTEN.PNG", keep / "NACHRICHTEN.PNG",
-                                   std::filesystem::copy_options::overwrite_existing);
+      bildBehalten("nachrichten", "NACHRICHTEN");
     }
     // The next interface starts without the inbox, as the demo ships it
     // (its first opening takes the scan folder's message file again).
