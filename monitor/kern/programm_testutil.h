@@ -12,6 +12,7 @@
 
 #include "monitor/kern/qxeval_testutil.h"
 #include "platform/gui/qt/qt_offscreen_testutil.h"
+#include "platform/net/tcp.h"
 
 namespace qx::monitor::test {
 
@@ -55,6 +56,15 @@ class DemoProgramm : public DemoQxeval {
                                  std::filesystem::copy_options::overwrite_existing);
   }
 };
+
+// A port nobody listens on now on loopback.
+inline int freierLoopbackPort() {
+  int e = 0;
+  const int l = net::listenTcp("127.0.0.1", 0, e);
+  const int p = net::localPort(l);
+  net::closeSocket(l);
+  return p;
+}
 
 // A script step: under Qt the screen check of the window in front, its
 // faults into R:\SHOT\<name>.TXT and its picture beside them.

@@ -19,16 +19,7 @@
 
 namespace {
 
-class SocketServerBild : public qx::monitor::test::DemoProgramm {
- protected:
-  static int freierPort() {
-    int e = 0;
-    const int l = qx::net::listenTcp("127.0.0.1", 0, e);
-    const int p = qx::net::localPort(l);
-    qx::net::closeSocket(l);
-    return p;
-  }
-};
+class SocketServerBild : public qx::monitor::test::DemoProgramm {};
 
 using qx::monitor::test::bildSchritt;
 
@@ -42,7 +33,7 @@ TEST_F(SocketServerBild, TheServerWindowListsTheClientsLiveConnection) {
     std::filesystem::remove(r / "DUMP.TXT");
     std::filesystem::remove(r / "QX5/TEMP/TEMPZWIPOS.DBF");
     // The demo's section and the client's list on a free port.
-    const std::string p = std::to_string(freierPort());
+    const std::string p = std::to_string(qx::monitor::test::freierLoopbackPort());
     env_.set("QX_GUI", "headless");
     eval({"opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), a := INIReadDBF('QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
           "INISetOhne(a, 'DEMO', 'PORT', '127.0.0.1:" + p + "'), "

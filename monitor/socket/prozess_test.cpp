@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "monitor/kern/programm_testutil.h"
 #include "platform/net/tcp.h"
 #include "platform/os/os_testutil.h"
 
@@ -49,20 +50,13 @@ class SocketProzesse : public ::testing::Test {
     output_ = out;
     return lines;
   }
-  static int freierPort() {
-    int e = 0;
-    const int l = qx::net::listenTcp("127.0.0.1", 0, e);
-    const int p = qx::net::localPort(l);
-    qx::net::closeSocket(l);
-    return p;
-  }
   qx::os::test::TempDir dir_;
   qx::os::test::EnvGuard env_;
   std::string output_;
 };
 
 TEST_F(SocketProzesse, AClientProcessReportsTheHostToTheServerProcess) {
-  const int port = freierPort();
+  const int port = qx::monitor::test::freierLoopbackPort();
   const std::string p = std::to_string(port);
   // The demo's section on the free port, with the client list to match.
   eval({"opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), a := INIReadDBF('QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), "

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "basics/function/helpers/literal.h"
@@ -33,6 +34,35 @@ std::vector<std::vector<std::string>> gStarts;
 
 class Server : public MonitorInstallation {
  protected:
+  // The section NORD on a free loopback port with its transfer folder and
+  // one supervised host PC1, and the client list to match; the port.
+  int nordAufFreiemPort() {
+    int e = 0;
+    const int l = net::listenTcp("127.0.0.1", 0, e);
+    const int port = net::localPort(l);
+    net::closeSocket(l);
+    std::filesystem::create_directories(native("k/QX5/CARGO"));
+    speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + std::to_string(port) +
+                                  "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(port) +
+                                  "\r\nCARGO_DIR=K:\\QX5\\CARGO\r\nCONTROL={{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
+    return port;
+  }
+  // Runs the server process of NORD `mal` times in this process with a
+  // stand-in for its window (`zwischen` between two runs); the results.
+  std::vector<std::string> mitFenster(lang::NativeFn fenster, int mal,
+                                      const std::function<void()>& zwischen = {}) {
+    const lang::FunctionEntry* original = lang::findFunction("QXPROJEKT");
+    const std::string modul = original ? original->module : std::string("QXVYKBASICS");
+    lang::registerFunction("QXPROJEKT", fenster, modul);
+    std::vector<std::string> laeufe;
+    for (int i = 0; i < mal; ++i) {
+      if (i > 0 && zwischen) zwischen();
+      laeufe.push_back(QxMoSocket_ServerStart("nord", "K:\\QX5\\EMAIL\\LOG\\"));
+    }
+    if (original) lang::registerFunction("QXPROJEKT", original->fn, original->module);
+    lang::declarePublic("XP_SocketServer", Value());
+    return laeufe;
+  }
   void SetUp() override {
     MonitorInstallation::SetUp();
     setPublic("cQXLaufwerk", Value("K:"));
@@ -207,20 +237,8 @@ Value serverForm(lang::Args&) {
 
 TEST_F(Server, TheProcessListensOnItsAddressAndTakesTheSignOfLife) {
   lang::setClock(nullptr);
-  int e = 0;
-  const int s = net::listenTcp("127.0.0.1", 0, e);
-  gPort = net::localPort(s);
-  net::closeSocket(s);
-  std::filesystem::create_directories(native("k/QX5/CARGO"));
-  speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + std::to_string(gPort) +
-                                "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(gPort) +
-                                "\r\nCARGO_DIR=K:\\QX5\\CARGO\r\nCONTROL={{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
-  const lang::FunctionEntry* original = lang::findFunction("QXPROJEKT");
-  const std::string modul = original ? original->module : std::string("QXVYKBASICS");
-  lang::registerFunction("QXPROJEKT", &serverForm, modul);
-  const std::string lauf = QxMoSocket_ServerStart("nord", "K:\\QX5\\EMAIL\\LOG\\");
-  if (original) lang::registerFunction("QXPROJEKT", original->fn, original->module);
-  lang::declarePublic("XP_SocketServer", Value());
+  gPort = nordAufFreiemPort();
+  const std::string lauf = mitFenster(&serverForm, 1)[0];
   EXPECT_EQ(lauf, "");
   ASSERT_TRUE(gFormErgebnis.isArray());
   EXPECT_TRUE(gFormErgebnis.arr().items[0].isTrue()) << Variable2Text(gFormErgebnis);
@@ -276,23 +294,14 @@ TEST_F(Server, TheWindowListsTheLiveConnectionInItsRowSlots) {
     table::closeArea();
   };
   vorlage(3);
-  int e = 0;
-  const int l = net::listenTcp("127.0.0.1", 0, e);
-  const int port = net::localPort(l);
-  net::closeSocket(l);
-  std::filesystem::create_directories(native("k/QX5/CARGO"));
-  speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + std::to_string(port) +
-                                "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(port) +
-                                "\r\nCARGO_DIR=K:\\QX5\\CARGO\r\nCONTROL={{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
-  const lang::FunctionEntry* original = lang::findFunction("QXPROJEKT");
-  const std::string modul = original ? original->module : std::string("QXVYKBASICS");
-  lang::registerFunction("QXPROJEKT", &fensterForm, modul);
-  const std::string lauf = QxMoSocket_ServerStart("nord", "K:\\QX5\\EMAIL\\LOG\\");
-  const std::vector<std::string> erster = gFenster;
-  vorlage(2);
-  const std::string lauf2 = QxMoSocket_ServerStart("nord", "K:\\QX5\\EMAIL\\LOG\\");
-  if (original) lang::registerFunction("QXPROJEKT", original->fn, original->module);
-  lang::declarePublic("XP_SocketServer", Value());
+  nordAufFreiemPort();
+  std::vector<std::string> erster;
+  const std::vector<std::string> laeufe = mitFenster(&fensterForm, 2, [&] {
+    erster = gFenster;
+    vorlage(2);
+  });
+  const std::string& lauf = laeufe[0];
+  const std::string& lauf2 = laeufe[1];
   EXPECT_EQ(lauf, "");
   EXPECT_EQ(lauf2, "");
   ASSERT_EQ(erster.size(), 6u);
