@@ -298,6 +298,7 @@ void zeilenTabelle() {
   // The program's start may hold the template itself under that alias.
   if (table::areaByAlias("ZWIPOS")) closedbf("ZWIPOS");
   const std::string temp = publicText("cQXTemp");
+  if (temp.empty()) return;  // no temp folder: the list stays empty
   if (Qxfile(temp + "TEMPZWIPOS.DBF")) {
     usedbf(temp + "TEMPZWIPOS.DBF", "ZWIPOS");
     return;
