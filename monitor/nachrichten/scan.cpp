@@ -226,7 +226,7 @@ std::string QxWait_Scan() {
       r.user = trim(ersteller);
       r.art = "RUECK";
       r.ersteller = trim(text(mon, "cUserNr"));
-      r.name = text(mon, "cUserName");
+      r.name = rtrim(text(mon, "cUserName"));
       r.text = heuteLang() + " " + jetzt().substr(0, 5) + "  " + b.name + " " + ersteller + " " + b.rantwort;
       const std::uint32_t hier = w->recno();
       QxWait_writeMsg(r);

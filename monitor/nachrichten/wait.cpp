@@ -206,7 +206,9 @@ Value QxWait_writeMsg(const Nachricht& in) {
   if (n.datum.empty()) n.datum = heuteLang();
   if (n.zeit.empty()) n.zeit = jetzt();
   if (n.ersteller.empty()) n.ersteller = monitorText("cUserNr");
-  if (n.name.empty()) n.name = monitorText("cUserName");
+  // The monitor's name is the users table's field, padded to its width:
+  // the display line puts ": " right after the name.
+  if (n.name.empty()) n.name = rtrim(monitorText("cUserName"));
   if (rtrim(n.zeit).size() == 5) n.zeit = rtrim(n.zeit) + ":00";
 
   Schreibfach fach;

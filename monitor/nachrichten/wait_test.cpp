@@ -103,6 +103,20 @@ TEST_F(Inbox, TheStoredTextAndItsBlockAsAnOutsideReaderSeesThem) {
   EXPECT_NE(vonAussen("008").find(std::string(400, 'a') + "Ende\\'"), std::string::npos) << vonAussen("008");
 }
 
+// Without a name of its own a message takes the monitor's, which comes
+// from the users table padded to the field's width: it is stored trimmed,
+// so that the display line reads "Buchhaltung: text".
+TEST_F(Inbox, TheMonitorsPaddedNameIsStoredTrimmed) {
+  set(mon_, "cUserName", Value("Buchhaltung                   "));
+  Nachricht n;
+  n.user = "008";
+  n.text = "Kasse";
+  ASSERT_TRUE(schreibe(n).isText());
+  EXPECT_NE(vonAussen("008").find("|007|b'[WAIT]\\r\\nArt=\"SOFORT\"\\r\\nName=\"Buchhaltung\"\\r\\nText="),
+            std::string::npos)
+      << vonAussen("008");
+}
+
 TEST_F(Inbox, ReplacingAndWithdrawingLeaveOneVisibleMessage) {
   Nachricht n;
   n.user = "008";

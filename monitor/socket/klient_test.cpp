@@ -19,6 +19,7 @@
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/qxsocket.h"
 #include "monitor/kern/monitor_testutil.h"
+#include "monitor/kern/programm_testutil.h"
 #include "monitor/socket/client.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
@@ -157,13 +158,7 @@ class KlientServer : public Klient {
     ports("{\"127.0.0.1:" + std::to_string(port_) + "\"}", "CLIENT-VERSUCHE=1\r\n");
   }
   // A port nobody listens on.
-  static int freierPort() {
-    int e = 0;
-    const int s = net::listenTcp("127.0.0.1", 0, e);
-    const int p = net::localPort(s);
-    net::closeSocket(s);
-    return p;
-  }
+  static int freierPort() { return monitor::test::freierLoopbackPort(); }
   int port_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "basics/function/helpers/literal.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/socket/notfall.h"
 #include "monitor/kern/monitor.h"
 #include "monitor/socket/klient.h"
@@ -51,6 +52,9 @@ Value QxMoSocket_NotfallGetDBF(ClientSocket& c, const std::string& firma, const 
   weg.holen = [&c](const std::string& server, const std::string& lokal) {
     const std::string pfad = server.size() > 2 && server[1] == ':' ? server.substr(2) : server;
     const std::string ziel = lokal.substr(0, 2) + pfad;
+    // The first fetch into a folder this computer does not have yet: a
+    // received file is written beside its target, in that folder.
+    QxDirMake(ziel);
     Value liste = Value::newArray();
     for (const char* t : {"KOP_ART", "KOP_KUNDE", "KOP_RECH", "KOP_POS", "KOP_DBT_", "KOP_SYS"})
       liste.arr().items.push_back(

@@ -5,9 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <thread>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/appshell_services.h"
@@ -19,6 +17,8 @@
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_dbf.h"
+#include "basics/function/records/dbfclose.h"
+#include "basics/function/records/tempdbf.h"
 #include "basics/function/socket/qxsocket.h"
 #include "basics/function/socket/ueberwachung.h"
 #include "monitor/kern/start.h"
@@ -33,6 +33,7 @@
 #include "platform/lang/vars.h"
 #include "platform/net/tcp.h"
 #include "platform/os/file.h"
+#include "platform/table/workarea.h"
 
 namespace qx::monitor::socket {
 
@@ -127,6 +128,31 @@ void createEmails(const Value& self, long long nHost, const std::string& konto, 
   }
 }
 
+// The connection rows as the window and the log read them: 1 clerk, 2
+// client name, 3 logon time, 4 the connection's current action, 5 error
+// flag (1 once a request failed), 6 unused, 7 0, 8 to 10 unused.  The base
+// server's access list keeps the action in its column 5 and counts the
+// failures in its column 7.
+Value verbindungsZeilen() {
+  Value zeilen = Value::newArray();
+  qx::socket::withAccessList([&](Value& liste) {
+    if (!liste.isArray()) return;
+    for (const Value& r : liste.arr().items) {
+      Value z = Value::newArray();
+      auto& c = z.arr().items;
+      c.resize(10);
+      c[0] = feld(r, 0);
+      c[1] = feld(r, 1);
+      c[2] = feld(r, 2);
+      c[3] = feld(r, 4).isText() ? feld(r, 4) : Value(std::string());
+      c[4] = Value(lang::args::numberOr(feld(r, 6)) > 0 ? 1 : 0);
+      c[6] = Value(0);
+      zeilen.arr().items.push_back(z);
+    }
+  });
+  return zeilen;
+}
+
 Value selbst(lang::Object& o) { return Value(lang::ObjectRef(o.shared_from_this())); }
 
 bool klasse() {
@@ -136,12 +162,9 @@ bool klasse() {
   b.var("oServerThread").var("nPort", Value(0)).var("nSocket", Value(0)).var("aMonitorHosts", Value::newArray());
   b.var("aKontenDBI", Value::newArray()).var("dStartDate").var("nStartSeconds", Value(0)).var("nTimeOut", Value(60));
   b.var("nResetLoop", Value(0));
-  // The connections are the base server's access list.
-  b.property("aAktiveClients", [](ServerObjekt&) {
-    Value kopie = Value::newArray();
-    qx::socket::withAccessList([&](Value& liste) { kopie = liste.isArray() ? liste : Value::newArray(); });
-    return kopie;
-  });
+  // The connections are the base server's access list, in the monitor's
+  // row layout.
+  b.property("aAktiveClients", [](ServerObjekt&) { return verbindungsZeilen(); });
   b.method("Aufzeichnung", [](ServerObjekt& o, lang::Args& a) {
     aufzeichnung(selbst(o), textOr(a[0]), intOr(a[1]));
     return selbst(o);
@@ -265,6 +288,35 @@ std::vector<std::string> hostsPruefen(const Value& server) {
   return alarme;
 }
 
+namespace {
+
+// The row slots of the window's list: TEMPZWIPOS.DBF in the temp folder
+// under the alias ZWIPOS, record n standing for connection row n.  Made
+// from the catalogue's QXZWIPOS with as many blank records; a table left
+// by an earlier start is used as it is.
+void zeilenTabelle() {
+  // The program's start may hold the template itself under that alias.
+  if (table::areaByAlias("ZWIPOS")) closedbf("ZWIPOS");
+  const std::string temp = publicText("cQXTemp");
+  if (temp.empty()) return;  // no temp folder: the list stays empty
+  if (Qxfile(temp + "TEMPZWIPOS.DBF")) {
+    usedbf(temp + "TEMPZWIPOS.DBF", "ZWIPOS");
+    return;
+  }
+  opendbf("QXZWIPOS", "ZWIPOSALT", "", false);
+  table::WorkArea* vorlage = table::areaByAlias("ZWIPOSALT");
+  if (!vorlage) return;  // no template: the list stays empty
+  const std::uint32_t anzahl = vorlage->lastRec();
+  std::string datei = temp + "TEMPZWIPOS.DBF";
+  if (CreateDBFTemp(datei, std::string("ZWIPOS"), Value("ZWIPOSALT")) == 0) {
+    while (lang::eval("ZWIPOS->(LASTREC())").asInt() < static_cast<long long>(anzahl)) lang::eval("ZWIPOS->(DBAPPEND()), ZWIPOS->(DBUNLOCK())");
+    lang::eval("ZWIPOS->(DBGOTOP())");
+  }
+  closedbf("ZWIPOSALT");
+}
+
+}  // namespace
+
 std::string QxMoSocket_ServerStart(const std::string& name, const std::string& logDir) {
   const Value dbi = socketDbi();
   const std::string section = lang::upperText(name);
@@ -319,34 +371,27 @@ std::string QxMoSocket_ServerStart(const std::string& name, const std::string& l
   server.object()->setVar("cServerName", Value(net::hostName()));
   QxDirMake(textOr(server.object()->var("cCargoDir")));
   aufzeichnung(server, "Socketserver " + name + " gestartet", 0);
-  // The supervised hosts are checked once a minute while the form runs.
-  std::mutex m;
-  std::condition_variable cv;
-  bool ende = false;
-  std::thread aufsicht([&] {
-    std::unique_lock lk(m);
-    while (!cv.wait_for(lk, std::chrono::seconds(60), [&] { return ende; })) {
-      lk.unlock();
-      hostsPruefen(server);
-      lk.lock();
-    }
-  });
-  auto beenden = [&] {
-    {
-      std::lock_guard lk(m);
-      ende = true;
-    }
-    cv.notify_all();
-    aufsicht.join();
-    if (listener.isObject()) lang::objectCall(listener, "stop", none.args());
-  };
+  // The window shows the server until it ends; it calls the supervision
+  // (oSocketServer:Control) itself.
+  lang::PrivateScope privates;
+  // aLog: the last five lines of the server log, newest first (the reader
+  // gives the empty text after the closing line break as a line).
+  const Value gelesen = lang::callFunction("QxMemoReadB2Array", {server.object()->var("cLog"), Value(6)});
+  Value zeilen = Value::newArray();
+  if (gelesen.isArray())
+    for (const Value& z : gelesen.arr().items)
+      if (z.isText() && !textutil::trim(z.text()).empty() && zeilen.arr().items.size() < 5) zeilen.arr().items.push_back(z);
+  lang::declarePrivate("aLog", zeilen);
+  zeilenTabelle();
   try {
-    lang::callFunction("QXPROJEKT", {basis.object()->var("cMSKDatei")});
+    lang::callFunction("QXPROJEKT", {Value("QxMo_SocketServer.MSK")});
   } catch (...) {
-    beenden();
+    if (listener.isObject()) lang::objectCall(listener, "stop", none.args());
+    closedbf("ZWIPOS");
     throw;
   }
-  beenden();
+  if (listener.isObject()) lang::objectCall(listener, "stop", none.args());
+  closedbf("ZWIPOS");
   lang::objectCall(basis, "SaveUser", none.args());
   return {};
 }
@@ -367,4 +412,35 @@ QX_FUNCTION(QxMoSocket_ControlMeldung) {
   if (!qx::lang::tryGetPublic("oSocketServer", s) || !s.isObject()) return Value(false);
   qx::lang::ArgList a{args[0]};
   return qx::lang::objectCall(s, "ControlMeldung", a.args());
+}
+
+// QxmoSocket_ServerDisplay(nCol): column nCol of the connection row the
+// window's current row slot (record of ZWIPOS) stands for; "" beyond the
+// connections.
+QX_FUNCTION(QxmoSocket_ServerDisplay) {
+  long long satz = 0;
+  try {
+    const Value r = qx::lang::eval("IIF(SELECT('ZWIPOS') > 0, ZWIPOS->(RECNO()), 0)");
+    satz = r.isNumber() ? r.asInt() : 0;
+  } catch (...) {
+    satz = 0;
+  }
+  const long long spalte = qx::lang::args::intOr(args[0]);
+  const Value zeilen = qx::monitor::socket::verbindungsZeilen();
+  if (satz <= 0 || satz > static_cast<long long>(zeilen.arr().items.size()) || spalte < 1) return Value(std::string());
+  const Value& zeile = zeilen.arr().items[static_cast<std::size_t>(satz - 1)];
+  if (spalte > static_cast<long long>(zeile.arr().items.size())) return Value(std::string());
+  const Value& zelle = zeile.arr().items[static_cast<std::size_t>(spalte - 1)];
+  if (zelle.isNumber()) return Value(qx::lang::numberToTrimmedText(zelle));
+  return zelle.isNil() ? Value(std::string()) : zelle;
+}
+
+// QxMoSocket_ServerLogDisplay(): the log window over the server log of the
+// day dAngezeigt (today); 0.
+QX_FUNCTION(QxMoSocket_ServerLogDisplay) {
+  qx::lang::PrivateScope scope;
+  qx::lang::declarePrivate("dAngezeigt", Value::date(qx::lang::clock().todayJulian()));
+  qx::lang::callFunction("QXPROJEKT", {Value("QxMo_SocketServerLog.MSK")});
+  qx::lang::setVariable("n_lkey", Value(0));
+  return Value(0);
 }

@@ -17,6 +17,10 @@
 // <log folder>QxMonitor_SocketServer<day>.LOG (one file per day of the
 // month, started afresh on its first line of a new day).
 //
+// The process shows the window QxMo_SocketServer.MSK (the connections in
+// the row slots of TEMPZWIPOS, the last lines of the server log, the log
+// window); its START runs the supervision (Control) every 30 seconds.
+//
 // A supervised host reports through a FUNCT call of
 // QxMoSocket_ControlMeldung('<host>') (admitted on every monitor server);
 // the name must match an entry exactly.  A host silent longer than its

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "basics/function/helpers/literal.h"
@@ -21,6 +22,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/net/tcp.h"
+#include "platform/table/workarea.h"
 
 namespace qx::monitor::socket::test {
 namespace {
@@ -32,6 +34,35 @@ std::vector<std::vector<std::string>> gStarts;
 
 class Server : public MonitorInstallation {
  protected:
+  // The section NORD on a free loopback port with its transfer folder and
+  // one supervised host PC1, and the client list to match; the port.
+  int nordAufFreiemPort() {
+    int e = 0;
+    const int l = net::listenTcp("127.0.0.1", 0, e);
+    const int port = net::localPort(l);
+    net::closeSocket(l);
+    std::filesystem::create_directories(native("k/QX5/CARGO"));
+    speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + std::to_string(port) +
+                                  "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(port) +
+                                  "\r\nCARGO_DIR=K:\\QX5\\CARGO\r\nCONTROL={{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
+    return port;
+  }
+  // Runs the server process of NORD `mal` times in this process with a
+  // stand-in for its window (`zwischen` between two runs); the results.
+  std::vector<std::string> mitFenster(lang::NativeFn fenster, int mal,
+                                      const std::function<void()>& zwischen = {}) {
+    const lang::FunctionEntry* original = lang::findFunction("QXPROJEKT");
+    const std::string modul = original ? original->module : std::string("QXVYKBASICS");
+    lang::registerFunction("QXPROJEKT", fenster, modul);
+    std::vector<std::string> laeufe;
+    for (int i = 0; i < mal; ++i) {
+      if (i > 0 && zwischen) zwischen();
+      laeufe.push_back(QxMoSocket_ServerStart("nord", "K:\\QX5\\EMAIL\\LOG\\"));
+    }
+    if (original) lang::registerFunction("QXPROJEKT", original->fn, original->module);
+    lang::declarePublic("XP_SocketServer", Value());
+    return laeufe;
+  }
   void SetUp() override {
     MonitorInstallation::SetUp();
     setPublic("cQXLaufwerk", Value("K:"));
@@ -206,20 +237,8 @@ Value serverForm(lang::Args&) {
 
 TEST_F(Server, TheProcessListensOnItsAddressAndTakesTheSignOfLife) {
   lang::setClock(nullptr);
-  int e = 0;
-  const int s = net::listenTcp("127.0.0.1", 0, e);
-  gPort = net::localPort(s);
-  net::closeSocket(s);
-  std::filesystem::create_directories(native("k/QX5/CARGO"));
-  speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + std::to_string(gPort) +
-                                "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(gPort) +
-                                "\r\nCARGO_DIR=K:\\QX5\\CARGO\r\nCONTROL={{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
-  const lang::FunctionEntry* original = lang::findFunction("QXPROJEKT");
-  const std::string modul = original ? original->module : std::string("QXVYKBASICS");
-  lang::registerFunction("QXPROJEKT", &serverForm, modul);
-  const std::string lauf = QxMoSocket_ServerStart("nord", "K:\\QX5\\EMAIL\\LOG\\");
-  if (original) lang::registerFunction("QXPROJEKT", original->fn, original->module);
-  lang::declarePublic("XP_SocketServer", Value());
+  gPort = nordAufFreiemPort();
+  const std::string lauf = mitFenster(&serverForm, 1)[0];
   EXPECT_EQ(lauf, "");
   ASSERT_TRUE(gFormErgebnis.isArray());
   EXPECT_TRUE(gFormErgebnis.arr().items[0].isTrue()) << Variable2Text(gFormErgebnis);
@@ -233,6 +252,71 @@ TEST_F(Server, TheProcessListensOnItsAddressAndTakesTheSignOfLife) {
                  ".LOG")
                 .find("Socketserver nord gestartet"),
             std::string::npos);
+}
+
+// The server window's data, read by a stand-in of the window in the
+// server process: the mask, the row slots of ZWIPOS (as many as the
+// catalogue's QXZWIPOS has), the live connection in the first slot in the
+// window's row layout, nothing in the slots beyond it, and the start line
+// among the log lines of aLog.  A second start keeps the slot table it
+// finds, with its record count.
+std::vector<std::string> gFenster;
+Value fensterForm(lang::Args& a) {
+  gFenster.clear();
+  gFenster.push_back(a[0].isText() ? a[0].text() : std::string("?"));
+  const Value listener = lang::objectGet(lang::getVariable("oSocketServer"), "oServerThread");
+  for (int i = 0; i < 500 && lang::objectGet(listener, "nListenPort").asInt() == 0; ++i) lang::sleepHundredths(1);
+  const Value c = neuerClient(1, 1);
+  Value ret;
+  QxMoSocket_Befehl(*alsClient(c), Value("QxMoSocket_ControlMeldung('PC1')"), 0, ret);
+  for (const char* t : {"LTRIM(STR(ZWIPOS->(LASTREC())))",
+                        "ZWIPOS->(DBGOTO(1)), QxmoSocket_ServerDisplay(1) + '|' + QxmoSocket_ServerDisplay(2) + '|' + "
+                        "QxmoSocket_ServerDisplay(4) + '|' + QxmoSocket_ServerDisplay(5) + '|' + "
+                        "QxmoSocket_ServerDisplay(7) + '|' + QxmoSocket_ServerDisplay(9) + '|' + "
+                        "QxmoSocket_ServerDisplay(11)",
+                        "ZWIPOS->(DBGOTO(2)), QxmoSocket_ServerDisplay(1) + '|' + QxmoSocket_ServerDisplay(2)",
+                        "LTRIM(STR(LEN(oSocketServer:aAktiveClients[1])))",
+                        "IIF(ASCAN(aLog, {|c| VALTYPE(c) == 'C' .AND. 'Socketserver nord gestartet' $ c}) > 0, 'ja', "
+                        "'nein')"})
+    gFenster.push_back(lang::eval(t).text());
+  return Value();
+}
+
+TEST_F(Server, TheWindowListsTheLiveConnectionInItsRowSlots) {
+  lang::setClock(nullptr);
+  setPublic("cp_sbnr", Value("007"));
+  setPublic("cp_sbname", Value("Buchhaltung"));
+  lang::eval("AADD(aINIQxDateien, {'QXZWIPOS', 'DATEI=\"QXZWIPOS.DBF\"', 'ALIAS=\"ZWIPOS\"', 'DIR=\"\\QX5\\\"'})");
+  table::createTable("K:\\QX5\\QXZWIPOS.DBF", {{"NR", 'N', 4, 0}});
+  auto vorlage = [](int n) {
+    table::WorkArea* z = table::useArea(true, "", "K:\\QX5\\QXZWIPOS.DBF", "VORLAGE", false);
+    for (int i = 0; i < n; ++i) z->append();
+    table::closeArea();
+  };
+  vorlage(3);
+  nordAufFreiemPort();
+  std::vector<std::string> erster;
+  const std::vector<std::string> laeufe = mitFenster(&fensterForm, 2, [&] {
+    erster = gFenster;
+    vorlage(2);
+  });
+  const std::string& lauf = laeufe[0];
+  const std::string& lauf2 = laeufe[1];
+  EXPECT_EQ(lauf, "");
+  EXPECT_EQ(lauf2, "");
+  ASSERT_EQ(erster.size(), 6u);
+  EXPECT_EQ(erster[0], "QxMo_SocketServer.MSK");
+  EXPECT_EQ(erster[1], "3");
+  // Clerk, client name, action, error flag, the unused seventh column 0;
+  // columns beyond the row and beyond the table give "".
+  EXPECT_TRUE(erster[2].rfind("007|Buchhaltung/", 0) == 0) << erster[2];
+  EXPECT_NE(erster[2].find("|0|0||"), std::string::npos) << erster[2];
+  EXPECT_EQ(erster[3], "|");
+  EXPECT_EQ(erster[4], "10");
+  EXPECT_EQ(erster[5], "ja");
+  ASSERT_EQ(gFenster.size(), 6u);
+  EXPECT_EQ(gFenster[1], "3");  // the slot table of the first start, kept
+  EXPECT_FALSE(table::areaByAlias("ZWIPOS"));
 }
 
 }  // namespace
