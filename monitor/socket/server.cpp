@@ -33,6 +33,7 @@
 #include "platform/lang/vars.h"
 #include "platform/net/tcp.h"
 #include "platform/os/file.h"
+#include "platform/os/system.h"
 #include "platform/table/workarea.h"
 
 namespace qx::monitor::socket {
@@ -218,6 +219,9 @@ Value neuerServer(const std::string& name, const std::string& logDir) {
   o.setVar("aKontenDBI", INIReadDBF("QxMKonten.DBI", {}, "MO_DBI", "DBTMO_DBI"));
   lang::callFunction("closedbf", {Value("MO_DBI")});
   lang::callFunction("closedbf", {Value("DBTMO_DBI")});
+  // The server process runs on one processor, the section's CPU (counted
+  // from 1), the first when none or one beyond the machine's is given.
+  os::bindProcessToProcessor(intOr(INIFindNum(dbi, Value(section), "CPU")));
   o.setVar("cSocketKat", Value(name));
   std::string cargo = roh(dbi, section, "CARGO_DIR");
   if (!cargo.empty() && cargo.back() != '\\') cargo += '\\';

@@ -19,6 +19,7 @@
 #include "monitor/socket/client.h"
 #include "monitor/socket/klient.h"
 #include "platform/lang/classes.h"
+#include "platform/os/system.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/net/tcp.h"
@@ -107,12 +108,18 @@ TEST_F(Server, TheSectionGivesPortTimeOutAndTheSortedHosts) {
     long long nPort;
     std::string server;
     long long timeout;
+    std::size_t prozessor;  // among the processors the test may use, from 0
   };
+  // The processors the tests may run on (given back after each test).
+  const std::vector<int> alle = os::allowedProcessors();
+  ASSERT_FALSE(alle.empty());
+  const std::string zweiter = alle.size() >= 2 ? "CPU=2\r\n" : "CPU=1\r\n";
   const Fall faelle[] = {
-      {"srv:8095", "", 8095, "srv", 60},
-      {"8095", "TIMEOUT-SEKUNDEN=0\r\n", 8095, "", 60},
-      {"8095", "TIMEOUT-SEKUNDEN=-5\r\n", 8095, "", -5},
-      {"8095", "TIMEOUT-SEKUNDEN=90\r\nRESET-LOOP=120\r\n", 8095, "", 90},
+      {"srv:8095", "", 8095, "srv", 60, 0},
+      {"8095", "TIMEOUT-SEKUNDEN=0\r\n" + zweiter, 8095, "", 60, alle.size() >= 2 ? 1u : 0u},
+      {"8095", "TIMEOUT-SEKUNDEN=-5\r\nCPU=" + std::to_string(alle.size() + 1) + "\r\n", 8095, "", -5, 0},
+      {"8095", "TIMEOUT-SEKUNDEN=90\r\nRESET-LOOP=120\r\nCPU=" + std::to_string(alle.size()) + "\r\n", 8095, "", 90,
+       alle.size() - 1},
   };
   for (const Fall& f : faelle) {
     speichere("QxSocket.DBI",
@@ -124,6 +131,8 @@ TEST_F(Server, TheSectionGivesPortTimeOutAndTheSortedHosts) {
     EXPECT_EQ(lang::objectGet(s, "nPort").asInt(), f.nPort);
     EXPECT_EQ(text(s, "cServerName"), f.server);
     EXPECT_EQ(lang::objectGet(s, "nTimeOut").asInt(), f.timeout);
+    EXPECT_EQ(os::allowedProcessors(), std::vector<int>{alle[f.prozessor]});
+    os::setProcessProcessors(alle);
     EXPECT_EQ(text(s, "cLog"), "K:\\LOG\\QxMonitor_SocketServer16.LOG");
     EXPECT_EQ(text(s, "cCargoDir"), "C:\\QX5\\TEMP\\");
     const Value hosts = lang::objectGet(s, "aMonitorHosts");

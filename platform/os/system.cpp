@@ -2,8 +2,10 @@
 #include "platform/os/system.h"
 
 #include <dirent.h>
+#include <sched.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/types.h>
 #include <sys/mman.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -98,5 +100,46 @@ std::vector<ProcessEntry> processList() {
 }
 
 void adviseHugePages(void* p, std::size_t n) { ::madvise(p, n, MADV_HUGEPAGE); }
+
+std::vector<int> allowedProcessors() {
+  std::vector<int> out;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return out;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) out.push_back(c);
+  return out;
+}
+
+bool setProcessProcessors(const std::vector<int>& processors) {
+  if (processors.empty()) return false;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int c : processors) {
+    if (c < 0 || c >= CPU_SETSIZE) return false;
+    CPU_SET(c, &set);
+  }
+  // The mask is a thread's: each thread of the process gets it (threads
+  // started afterwards take it from the one that starts them).
+  bool ok = ::sched_setaffinity(0, sizeof set, &set) == 0;
+  if (DIR* d = ::opendir("/proc/self/task")) {
+    while (const dirent* e = ::readdir(d)) {
+      const char* name = e->d_name;
+      if (name[0] < '0' || name[0] > '9') continue;
+      const pid_t tid = static_cast<pid_t>(std::strtol(name, nullptr, 10));
+      // A thread that ended meanwhile is no refusal.
+      if (::sched_setaffinity(tid, sizeof set, &set) != 0 && errno != ESRCH) ok = false;
+    }
+    ::closedir(d);
+  }
+  return ok;
+}
+
+int bindProcessToProcessor(long long n) {
+  const std::vector<int> allowed = allowedProcessors();
+  if (allowed.empty()) return -1;
+  const int c = n >= 1 && n <= static_cast<long long>(allowed.size()) ? allowed[static_cast<std::size_t>(n - 1)] : allowed[0];
+  return setProcessProcessors({c}) ? c : -1;
+}
 
 }  // namespace qx::os

@@ -52,6 +52,18 @@ struct ProcessEntry {
 // another user's process).
 std::vector<ProcessEntry> processList();
 
+// The processors this process may run on, by their numbers (0-based), in
+// ascending order; empty when the system does not tell.
+std::vector<int> allowedProcessors();
+// Lets every thread of this process (and the threads it starts later) run
+// only on the given processors; false when the system refuses (a number
+// outside the machine's, or a list that is empty).
+bool setProcessProcessors(const std::vector<int>& processors);
+// Binds the process to one processor, counted from 1 among those it may run
+// on: 0, a negative number or one beyond their count takes the first.  The
+// processor's number (0-based) or -1 when the binding was refused.
+int bindProcessToProcessor(long long n);
+
 // A hint that the memory p .. p + n (aligned to 2 MiB, n a multiple of it)
 // is read at random and best backed by huge pages; a system without them
 // ignores it.

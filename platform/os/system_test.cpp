@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <atomic>
 #include <iostream>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/os/file.h"
@@ -63,6 +67,52 @@ TEST(SystemTest, FileTimesRoundTripToTheNanosecondAndKeepWhatIsNotGiven) {
   EXPECT_EQ(access2.nanoseconds, access.nanoseconds);
   File closed;
   EXPECT_FALSE(fileTimes(closed, access, write));
+}
+
+// Binding to one processor, counted from 1 among those the process may use;
+// 0, negative numbers and numbers beyond the count take the first.  It binds
+// a thread that already runs too.  Each case runs in a fresh run of the test
+// program, so this one keeps all its processors.
+TEST(SystemTest, TheProcessIsBoundToOneProcessorCountedFromOne) {
+  const std::vector<int> allowed = allowedProcessors();
+  ASSERT_FALSE(allowed.empty());
+  const long long count = static_cast<long long>(allowed.size());
+  struct Fall {
+    long long n;
+    int erwartet;
+  };
+  std::vector<Fall> faelle = {{0, allowed[0]}, {-3, allowed[0]}, {count + 1, allowed[0]}, {1, allowed[0]},
+                              {count, allowed.back()}};
+  if (count >= 3) faelle.push_back({3, allowed[2]});
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE("CPU " + std::to_string(f.n));
+    EXPECT_EXIT(
+        {
+          std::atomic<bool> ende{false};
+          std::atomic<int> gesehen{-2};
+          std::thread t([&] {
+            while (!ende) {
+              cpu_set_t set;
+              CPU_ZERO(&set);
+              if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) == 1)
+                for (int c = 0; c < CPU_SETSIZE; ++c)
+                  if (CPU_ISSET(c, &set)) gesehen = c;
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+          });
+          const int c = bindProcessToProcessor(f.n);
+          for (int i = 0; i < 2000 && gesehen != c; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          ende = true;
+          t.join();
+          const std::vector<int> jetzt = allowedProcessors();
+          std::exit(c == f.erwartet && gesehen == c && jetzt == std::vector<int>{c} ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+  EXPECT_EQ(allowedProcessors(), allowed);
+  EXPECT_FALSE(setProcessProcessors({}));
+  EXPECT_FALSE(setProcessProcessors({-1}));
 }
 
 TEST(LibraryTest, LoadingAndLocating) {
