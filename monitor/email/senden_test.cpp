@@ -296,6 +296,11 @@ TEST_F(Senden, AFreshMarkerOrAnotherSenderHoldsTheRequestBack) {
   anfrage("M1", "EMPFAENGER = \"m@example.org\"\r\nSENDER = \"Lager@demo.example\"\r\n");
   write("k/QX5/EMAIL/OUT/M1.OK", "ok");
   std::error_code ec;
+  // A marker counts by its age alone (at any time of day, also when it was
+  // written before midnight), and one from a clock a little ahead is fresh.
+  os::setLastWriteTime("K:\\QX5\\EMAIL\\OUT\\M1.OK", std::chrono::system_clock::now() + std::chrono::seconds(300), ec);
+  lauf();
+  EXPECT_EQ(server_->count(), 0);
   os::setLastWriteTime("K:\\QX5\\EMAIL\\OUT\\M1.OK", std::chrono::system_clock::now() - std::chrono::seconds(599), ec);
   lauf();
   EXPECT_EQ(server_->count(), 0);

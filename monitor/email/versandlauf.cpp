@@ -89,15 +89,15 @@ void nachricht(const Value& o, const std::string& user, const std::string& meldu
 }
 
 // The marker of a send in progress: false when another run holds a fresh
-// one (today, at most 600 seconds old) or creates it at the same moment.
+// one (at most 600 seconds from now) or creates it at the same moment.  Its
+// age alone counts: a marker written a minute before midnight is as fresh
+// just after it (by the calendar day it would have expired at midnight and
+// the mail gone out twice), and one a few seconds ahead, from a machine
+// whose clock runs early, is fresh too.
 bool markieren(const std::string& ok) {
   if (const auto t = os::lastWriteTime(ok)) {
     const std::time_t then = std::chrono::system_clock::to_time_t(*t), now = std::time(nullptr);
-    std::tm a{}, b{};
-    localtime_r(&then, &a);
-    localtime_r(&now, &b);
-    const bool heute = a.tm_year == b.tm_year && a.tm_yday == b.tm_yday;
-    if (heute && now - then <= 600) return false;
+    if (now - then <= 600 && then - now <= 600) return false;
     loeschen(ok);  // an expired marker of a run that did not end
   }
   return schreiben(ok, "ok", os::Disposition::CreateNew);
