@@ -10,7 +10,7 @@ server asks for a login (AUTH PLAIN/LOGIN over the plain connection).
 import os
 import socket
 import sys
-import time
+import threading
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
@@ -49,5 +49,6 @@ if user is not None:
 controller = Controller(Recorder(), hostname="127.0.0.1", port=port, **kwargs)
 controller.start()
 print(port, flush=True)
-while True:
-    time.sleep(3600)
+# Waits for the test to end it without a timed sleep: under a shifted clock
+# (the test command under faketime) a timed sleep can be refused.
+threading.Event().wait()
