@@ -24,7 +24,7 @@
 #include <QPdfWriter>
 #ifdef QX_HAVE_QT_PDF
 #include <QPdfDocument>
-#include <QPdfView>
+#include <QAbstractScrollArea>
 #endif
 #include <QTreeWidget>
 #include <QLineEdit>
@@ -513,16 +513,30 @@ TEST_F(QtPeers, ThePdfViewerComponentOpensADocumentInQtPdf) {
   EXPECT_FALSE(run("oPdf:CallMethod('LoadFile', cFile + '.fehlt')").logical());  // a missing file is refused
   EXPECT_TRUE(run("oPdf:CallMethod('LoadFile', cFile)").logical());
   settle();
-  auto pdfPeer = peer<QPdfView>("oPdf");
+  auto pdfPeer = peer<QAbstractScrollArea>("oPdf");
   int pages = 0;
   QPdfDocument::Status status = QPdfDocument::Status::Null;
   b->runOnQt([&] {
-    pages = pdfPeer()->document()->pageCount();
-    status = pdfPeer()->document()->status();
+    const QPdfDocument* doc = pdfPeer()->findChild<QPdfDocument*>();
+    ASSERT_NE(doc, nullptr);
+    pages = doc->pageCount();
+    status = doc->status();
   });
   EXPECT_EQ(status, QPdfDocument::Status::Ready);
   EXPECT_EQ(pages, 1);
+  // The window's picture, taken at once, shows the page with its text: the
+  // page area holds dark pixels (an empty page is all white).
   QImage img = b->grab(dlg);
+  QRect page;
+  b->runOnQt([&] {
+    QWidget* vp = pdfPeer()->viewport();
+    page = QRect(vp->mapTo(vp->window(), QPoint(0, 0)), vp->size());
+  });
+  int dark = 0;
+  for (int y = page.top(); y <= page.bottom() && y < img.height(); ++y)
+    for (int x = page.left(); x <= page.right() && x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 96) ++dark;
+  EXPECT_GT(dark, 150) << "page area " << page.width() << "x" << page.height();
   img.save(qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots")) + "/pdf_view.png");
 }
 #endif
