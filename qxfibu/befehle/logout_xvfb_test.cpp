@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/common/xvfb_testutil.h"
@@ -48,13 +49,7 @@ TEST_F(LogOutXvfb, TheDueLogOutShowsItsCountdownAndEndsTheProgram) {
   EXPECT_EQ(qxfwin(skript), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
 
   const std::string info = read("SHOT/LOGOUT.TXT");
-  std::vector<std::string> f;
-  for (std::size_t von = 0;;) {
-    const std::size_t bis = info.find('|', von);
-    f.push_back(info.substr(von, bis == std::string::npos ? std::string::npos : bis - von));
-    if (bis == std::string::npos) break;
-    von = bis + 1;
-  }
+  const std::vector<std::string> f = felder(info);
   ASSERT_EQ(f.size(), 6u) << info << output_;
   EXPECT_NE(f[0].find("caption=\"QxWin automatisch beenden\""), std::string::npos) << f[0];
   EXPECT_NE(f[0].find("caption=\"Programm wird nun beendet!\""), std::string::npos) << f[0];
@@ -78,10 +73,7 @@ TEST_F(LogOutXvfb, TheDueLogOutShowsItsCountdownAndEndsTheProgram) {
   // its texts are there too (the message, the button, the countdown)
   EXPECT_GT(schirm.dunkel, 0) << schirm.ausgabe;
 
-  const char* png = std::getenv("QX_GUI_PNG_DIR");
-  const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots/xvfb") / "logout";
-  fs::create_directories(keep);
-  fs::copy_file(dir_ / "SHOT/LOGOUT.PNG", keep / "LOGOUT.PNG", fs::copy_options::overwrite_existing);
+  bildBehalten(dir_ / "SHOT/LOGOUT.PNG", "logout");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
@@ -105,6 +106,27 @@ inline Bildpunkte bildpunkte(const std::filesystem::path& datei, int x, int y, i
   std::istringstream in(b.ausgabe);
   in >> b.punkte >> b.dunkel >> b.farbe >> b.farbPunkte;
   return b;
+}
+
+// The fields of a line a script step wrote, split at "|".
+inline std::vector<std::string> felder(const std::string& zeile) {
+  std::vector<std::string> f;
+  for (std::size_t von = 0;;) {
+    const std::size_t bis = zeile.find('|', von);
+    f.push_back(zeile.substr(von, bis == std::string::npos ? std::string::npos : bis - von));
+    if (bis == std::string::npos) return f;
+    von = bis + 1;
+  }
+}
+
+// Keeps a picture under the screenshots (QX_GUI_PNG_DIR, else the build's
+// screenshots/xvfb) in ordner.
+inline void bildBehalten(const std::filesystem::path& bild, const std::string& ordner) {
+  const char* png = std::getenv("QX_GUI_PNG_DIR");
+  const std::filesystem::path keep =
+      std::filesystem::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots/xvfb") / ordner;
+  std::filesystem::create_directories(keep);
+  std::filesystem::copy_file(bild, keep / bild.filename(), std::filesystem::copy_options::overwrite_existing);
 }
 
 // qxfwin on the demo company as FibuProgramm runs it, on an X server of the

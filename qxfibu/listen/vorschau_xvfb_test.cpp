@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/common/xvfb_testutil.h"
@@ -38,13 +39,7 @@ TEST_F(Vorschau15Xvfb, TheAccountListOfVersion15ShowsItsPageInThePreview) {
   // The preview of the list's layout, of the definition with version 15;
   // nothing of it lies outside its window (the screen check is empty).
   const std::string info = read("SHOT/VORSCHAU.TXT");
-  std::vector<std::string> f;
-  for (std::size_t von = 0;;) {
-    const std::size_t bis = info.find('|', von);
-    f.push_back(info.substr(von, bis == std::string::npos ? std::string::npos : bis - von));
-    if (bis == std::string::npos) break;
-    von = bis + 1;
-  }
+  const std::vector<std::string> f = felder(info);
   ASSERT_EQ(f.size(), 7u) << info << output_;
   EXPECT_EQ(f[0], "Vorschau KONTOLISTE.LST");
   EXPECT_EQ(f[1], "15");
@@ -74,10 +69,7 @@ TEST_F(Vorschau15Xvfb, TheAccountListOfVersion15ShowsItsPageInThePreview) {
   EXPECT_GT(schirm.dunkel, 5000) << schirm.ausgabe << " " << info;
   EXPECT_EQ(schirm.farbe, "FFFFFF") << schirm.ausgabe;
 
-  const char* png = std::getenv("QX_GUI_PNG_DIR");
-  const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots/xvfb") / "vorschau15";
-  fs::create_directories(keep);
-  fs::copy_file(dir_ / "SHOT/VORSCHAU.PNG", keep / "VORSCHAU.PNG", fs::copy_options::overwrite_existing);
+  bildBehalten(dir_ / "SHOT/VORSCHAU.PNG", "vorschau15");
 }
 
 }  // namespace

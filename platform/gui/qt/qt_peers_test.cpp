@@ -492,6 +492,15 @@ TEST_F(QtPeers, TabPagesShowEveryTabAndTheFrontPagesBody) {
 }
 
 #ifdef QX_HAVE_QT_PDF
+// The pixels of a picture's rectangle darker than a grey of 96: text.
+int darkPixels(const QImage& img, const QRect& r) {
+  int dark = 0;
+  for (int y = std::max(0, r.top()); y <= r.bottom() && y < img.height(); ++y)
+    for (int x = std::max(0, r.left()); x <= r.right() && x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 96) ++dark;
+  return dark;
+}
+
 TEST_F(QtPeers, ThePdfViewerComponentOpensADocumentInQtPdf) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -532,11 +541,7 @@ TEST_F(QtPeers, ThePdfViewerComponentOpensADocumentInQtPdf) {
     QWidget* vp = pdfPeer()->viewport();
     page = QRect(vp->mapTo(vp->window(), QPoint(0, 0)), vp->size());
   });
-  int dark = 0;
-  for (int y = page.top(); y <= page.bottom() && y < img.height(); ++y)
-    for (int x = page.left(); x <= page.right() && x < img.width(); ++x)
-      if (qGray(img.pixel(x, y)) < 96) ++dark;
-  EXPECT_GT(dark, 150) << "page area " << page.width() << "x" << page.height();
+  EXPECT_GT(darkPixels(img, page), 150) << "page area " << page.width() << "x" << page.height();
   img.save(qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots")) + "/pdf_view.png");
 }
 
@@ -595,11 +600,7 @@ TEST_F(QtPeers, ThePdfViewerShowsOneOrAllPagesFittedOrZoomed) {
     view = QRect(vp->mapTo(vp->window(), QPoint(0, 0)), vp->size());
   });
   img = b->grab(dlg);
-  int dark = 0;
-  for (int y = view.top(); y <= view.bottom() && y < img.height(); ++y)
-    for (int x = view.left(); x <= view.right() && x < img.width(); ++x)
-      if (qGray(img.pixel(x, y)) < 96) ++dark;
-  EXPECT_GT(dark, 150);
+  EXPECT_GT(darkPixels(img, view), 150);
   img.save(qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots")) + "/pdf_pages.png");
 }
 #endif
