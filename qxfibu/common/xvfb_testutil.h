@@ -7,6 +7,7 @@
 // window's PNG, the frame buffer) through bildpunkte.py beside this file.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -41,14 +42,19 @@ class XServer {
     std::filesystem::create_directories(ordner_);
     int fd[2];
     if (pipe(fd) != 0) return;
+    // Everything the child needs is made before the fork: between fork and
+    // exec only plain system calls (another thread may hold the heap's lock).
+    const std::string nummer = std::to_string(fd[1]);
+    const std::string log = (ordner_ / "Xvfb.log").string();
+    const std::string fb = ordner_.string();
+    std::vector<const char*> argv = {"Xvfb", "-displayfd", nummer.c_str(), "-screen", "0", "1280x1024x24",
+                                     "-fbdir", fb.c_str(), "-nolisten", "tcp", "-noreset", nullptr};
     pid_ = fork();
     if (pid_ == 0) {
       close(fd[0]);
-      const std::string nummer = std::to_string(fd[1]);
-      const std::string log = (ordner_ / "Xvfb.log").string();
-      if (FILE* f = std::freopen(log.c_str(), "w", stderr); !f) _exit(127);
-      execl(prog.c_str(), "Xvfb", "-displayfd", nummer.c_str(), "-screen", "0", "1280x1024x24", "-fbdir",
-            ordner_.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err >= 0) dup2(err, 2);
+      execv(prog.c_str(), const_cast<char* const*>(argv.data()));
       _exit(127);
     }
     close(fd[1]);

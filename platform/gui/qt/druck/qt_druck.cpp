@@ -104,6 +104,7 @@ class PdfPeer : public QAbstractScrollArea {
     neu();
   }
   void scrollContentsBy(int, int) override { viewport()->update(); }
+
  private:
   static constexpr int kRand = 6, kAbstand = 4;
 
@@ -111,16 +112,15 @@ class PdfPeer : public QAbstractScrollArea {
   std::vector<std::pair<int, QRect>> seiten() const {
     std::vector<std::pair<int, QRect>> l;
     if (doc_->status() != QPdfDocument::Status::Ready) return l;
-    const int n = doc_->pageCount();
-    const int von = 0, bis = mehrseitig_ ? n : std::min(n, 1);
+    const int n = mehrseitig_ ? doc_->pageCount() : std::min(doc_->pageCount(), 1);
     double breitest = 0;
-    for (int i = von; i < bis; ++i) breitest = std::max(breitest, doc_->pagePointSize(i).width());
+    for (int i = 0; i < n; ++i) breitest = std::max(breitest, doc_->pagePointSize(i).width());
     if (breitest <= 0) return l;
     const int frei = std::max(1, viewport()->width() - 2 * kRand);
     const double mass = zoom_ > 0 ? zoom_ * logicalDpiX() / 72.0 : frei / breitest;
     const int ganz = qRound(breitest * mass) + 2 * kRand;
     int y = kRand;
-    for (int i = von; i < bis; ++i) {
+    for (int i = 0; i < n; ++i) {
       const QSize s = (doc_->pagePointSize(i) * mass).toSize().expandedTo(QSize(1, 1));
       const int x = std::max(kRand, (std::max(ganz, viewport()->width()) - s.width()) / 2);
       l.emplace_back(i, QRect(QPoint(x, y), s));
