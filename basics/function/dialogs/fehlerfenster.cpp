@@ -117,20 +117,23 @@ void runErrorWindow(const ErrorWindowArgs& a, std::int64_t startMs) {
   dlg->setOwner(gui::desktop());
   dlg->create();
   Value area = dlg->drawingArea()->self();
-  auto back = dialogs::newPart<gui::Static>("GuiStatic", area, 0, 0, 500, 140);
+  // The window is 500 x 140 with its frame; the parts fill its client area.
+  int cw = 0, ch = 0;
+  dlg->clientSize(cw, ch);
+  auto back = dialogs::newPart<gui::Static>("GuiStatic", area, 0, 0, cw, ch);
   back->setColorBG(maskColour(a.background));
   back->create();
-  auto text = dialogs::newPart<gui::Static>("GuiStatic", back->self(), 5, 55, 490, 24);
+  auto text = dialogs::newPart<gui::Static>("GuiStatic", back->self(), 5, 55, cw - 10, 24);
   text->options = 1;
   text->setCaption(Value(a.text));
   text->setColorBG(maskColour(a.background));
   text->setColorFG(maskColour(a.foreground));
   text->create();
-  auto ok = dialogs::newPart<gui::PushButton>("GuiPushButton", back->self(), 200, 20, 100, 24);
+  auto ok = dialogs::newPart<gui::PushButton>("GuiPushButton", back->self(), (cw - 100) / 2, 20, 100, 24);
   ok->setCaption(Value("ok"));
   ok->setSlot(gui::Slot::Activate, dialogs::block([&](lang::Args&) { okEnde = true; }));
   ok->create();
-  auto countdown = dialogs::newPart<gui::Static>("GuiStatic", area, 5, 0, 485, 15);
+  auto countdown = dialogs::newPart<gui::Static>("GuiStatic", area, 5, 0, cw - 10, 15);
   countdown->options = 2;
   countdown->setCaption(Value(""));
   countdown->setColorBG(Value(3));

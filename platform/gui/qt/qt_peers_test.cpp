@@ -24,7 +24,7 @@
 #include <QPdfWriter>
 #ifdef QX_HAVE_QT_PDF
 #include <QPdfDocument>
-#include <QPdfView>
+#include <QAbstractScrollArea>
 #endif
 #include <QTreeWidget>
 #include <QLineEdit>
@@ -492,6 +492,15 @@ TEST_F(QtPeers, TabPagesShowEveryTabAndTheFrontPagesBody) {
 }
 
 #ifdef QX_HAVE_QT_PDF
+// The pixels of a picture's rectangle darker than a grey of 96: text.
+int darkPixels(const QImage& img, const QRect& r) {
+  int dark = 0;
+  for (int y = std::max(0, r.top()); y <= r.bottom() && y < img.height(); ++y)
+    for (int x = std::max(0, r.left()); x <= r.right() && x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 96) ++dark;
+  return dark;
+}
+
 TEST_F(QtPeers, ThePdfViewerComponentOpensADocumentInQtPdf) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -513,17 +522,86 @@ TEST_F(QtPeers, ThePdfViewerComponentOpensADocumentInQtPdf) {
   EXPECT_FALSE(run("oPdf:CallMethod('LoadFile', cFile + '.fehlt')").logical());  // a missing file is refused
   EXPECT_TRUE(run("oPdf:CallMethod('LoadFile', cFile)").logical());
   settle();
-  auto pdfPeer = peer<QPdfView>("oPdf");
+  auto pdfPeer = peer<QAbstractScrollArea>("oPdf");
   int pages = 0;
   QPdfDocument::Status status = QPdfDocument::Status::Null;
   b->runOnQt([&] {
-    pages = pdfPeer()->document()->pageCount();
-    status = pdfPeer()->document()->status();
+    const QPdfDocument* doc = pdfPeer()->findChild<QPdfDocument*>();
+    ASSERT_NE(doc, nullptr);
+    pages = doc->pageCount();
+    status = doc->status();
   });
   EXPECT_EQ(status, QPdfDocument::Status::Ready);
   EXPECT_EQ(pages, 1);
+  // The window's picture, taken at once, shows the page with its text: the
+  // page area holds dark pixels (an empty page is all white).
   QImage img = b->grab(dlg);
+  QRect page;
+  b->runOnQt([&] {
+    QWidget* vp = pdfPeer()->viewport();
+    page = QRect(vp->mapTo(vp->window(), QPoint(0, 0)), vp->size());
+  });
+  EXPECT_GT(darkPixels(img, page), 150) << "page area " << page.width() << "x" << page.height();
   img.save(qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots")) + "/pdf_view.png");
+}
+
+// The viewer's layout: the first page alone (LayoutMode 1) or all pages
+// below each other (2), fitted to the width (ZoomFactor 0) or at a zoom.
+// The scroll range follows what is shown, and the second page, scrolled
+// to, shows its text at once.
+TEST_F(QtPeers, ThePdfViewerShowsOneOrAllPagesFittedOrZoomed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString file = dir.path() + "/zwei.pdf";
+  {
+    QPdfWriter writer(file);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter g(&writer);
+    g.setFont(QFont("DejaVu Sans", 60));
+    g.drawText(QRect(0, 0, 9000, 3000), Qt::AlignCenter, "Seite eins");
+    writer.newPage();
+    g.drawText(QRect(0, 0, 9000, 3000), Qt::AlignCenter, "Seite zwei");
+  }
+  auto win = os::toWindowsPath(file.toStdString());
+  ASSERT_TRUE(win.ok()) << win.error;
+  lang::declarePrivate("cFile", Value(win.path));
+  run("oPdf := GuiActiveXHost():new(oDlg:drawingArea, , {0, 0}, {400, 300})");
+  run("oPdf:CLSID := 'Gui.PdfViewer', oPdf:create(), oPdf:CallMethod('LoadFile', cFile)");
+  auto pdfPeer = peer<QAbstractScrollArea>("oPdf");
+  struct Fall {
+    int layout, zoom;
+    int minRange, maxRange;  // of the vertical scroll bar
+  } faelle[] = {
+      {1, 25, 0, 0},      // a page of 198 x 281 pixels fits the view
+      {2, 25, 250, 320},  // two of them below each other
+      {1, 0, 180, 300},   // one page as wide as the view
+      {2, 0, 700, 900},   // two
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::to_string(f.layout) + "/" + std::to_string(f.zoom));
+    run(("oPdf:SetProperty('LayoutMode', 0, " + std::to_string(f.layout) + "), oPdf:SetProperty('ZoomFactor', 0, " +
+         std::to_string(f.zoom) + ")").c_str());
+    settle();
+    int range = -1;
+    b->runOnQt([&] { range = pdfPeer()->verticalScrollBar()->maximum(); });
+    EXPECT_GE(range, f.minRange);
+    EXPECT_LE(range, f.maxRange);
+  }
+  // All pages at a quarter, scrolled to the end: the view shows the second
+  // page with its heading (of the first only its empty lower edge is left).
+  run("oPdf:SetProperty('LayoutMode', 0, 2), oPdf:SetProperty('ZoomFactor', 0, 25)");
+  settle();
+  QImage img;
+  QRect view;
+  b->runOnQt([&] {
+    QScrollBar* v = pdfPeer()->verticalScrollBar();
+    v->setValue(v->maximum());
+    QWidget* vp = pdfPeer()->viewport();
+    view = QRect(vp->mapTo(vp->window(), QPoint(0, 0)), vp->size());
+  });
+  img = b->grab(dlg);
+  EXPECT_GT(darkPixels(img, view), 150);
+  img.save(qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots")) + "/pdf_pages.png");
 }
 #endif
 
