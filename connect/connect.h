@@ -183,6 +183,12 @@ int QxCo_DefUebernahmeLauf();
 // record could not be sent (it stays unsent for the next run).
 int QxCo_LaufTransfer(bool ohnePruefung = true, std::string_view stufe = "0");
 int QxCo_LaufTransferDBFs();
+// Uploads the files of the directory definitions (EXPORT\VERZ<nummer>\) to
+// the client's FTP server ([FTP]), writes a row per file into the mapped
+// SQL tables and records in VERGL\VERZ<nummer>.DBF each file whose upload
+// and statements were all accepted; 1 when the FTP login failed or a file
+// was not (wholly) sent.
+int QxCo_LaufTransferVerz();
 
 // ---- logs ------------------------------------------------------------------
 
