@@ -190,6 +190,25 @@ int QxCo_LaufTransferDBFs();
 // was not (wholly) sent.
 int QxCo_LaufTransferVerz();
 
+// ---- the import ---------------------------------------------------------------
+
+// Fetches the rows of the active import definitions into IMPORT\<datei>
+// and merges them into their compare tables; 1 when the check failed or a
+// definition could not be fetched or merged (it keeps its last import
+// table and stamp); 0 also when no connection could be made (logged).
+int QxCo_ImpLaufTransfer(bool pruefung = true, std::string_view stufe = "0");
+// {field name, SQL column} per position of the current import definition
+// with an IMPTRANSFER FELD.
+Value QxCo_ImpErmittleReplaceFelder();
+// A fetched value as stored: nil an empty text, a text in the DOS code
+// page, anything else as it is.
+Value QxCo_ImpLaufTransferCheckFeld(const Value& wert);
+// Appends "," + the id in the column of the current result row to cSQLIDs.
+int QxCo_ImpLaufTransferSchreibeSQLID(std::string_view spalte);
+// Runs the read-in function of every import definition; 1 when the check
+// failed or a function gave 1 or broke off.
+int QxCo_ImpLaufEinlesen(bool pruefung = true, std::string_view stufe = "0");
+
 // ---- logs ------------------------------------------------------------------
 
 // Writes an entry into the client's log LOG\<name><day of cp_datum>.LOG:
