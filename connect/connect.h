@@ -209,6 +209,17 @@ int QxCo_ImpLaufTransferSchreibeSQLID(std::string_view spalte);
 // failed or a function gave 1 or broke off.
 int QxCo_ImpLaufEinlesen(bool pruefung = true, std::string_view stufe = "0");
 
+// The import definition dialogs: the lists, a field's SQL column, the
+// properties and the read-in settings of the definition COKOPF stands on.
+int QxCo_ImpDefTransfer();
+int QxCo_ImpDefEinlesen();
+int QxCo_ImpDefTransferEdit();
+int QxCo_ImpDefTransferEditVorbeleg();
+int QxCo_ImpDefTransferEditFeldwahl();
+int QxCo_ImpDefTransferEditSpeichern();
+int QxCo_ImpDefTransferEigenschaften();
+int QxCo_ImpDefEinlesenEdit();
+
 // ---- logs ------------------------------------------------------------------
 
 // Writes an entry into the client's log LOG\<name><day of cp_datum>.LOG:

@@ -17,6 +17,7 @@
 #include "basics/function/ini/ini.h"
 #include "connect/connect.h"
 #include "platform/odbc/odbc.h"
+#include "platform/gui/driver.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -1030,6 +1031,113 @@ TEST_F(ConnectMandant, ChangingTheClientOpensTheChosenOne) {
   ASSERT_TRUE(log.isArray());
   ASSERT_EQ(log.arr().items.size(), 2u);
   EXPECT_EQ(log.arr().items[0].arr().items.size(), 10u);
+}
+
+
+// The import definition dialogs through their masks: the properties store
+// the chosen table's number and name, the compare table, file, condition,
+// function and date (Esc stores nothing, "000" an empty name); a field's
+// SQL column is checked against the table's columns in upper case, stored
+// as entered and removed when empty; the read-in settings store function
+// and level; the lists open on the chosen client only.
+TEST_F(ConnectMandant, TheImportDefinitionDialogsStoreTheirSettings) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  demoMasken(dir_.path(), {"QxCo_ImpDefTransfer.MSK", "QxCo_ImpDefTransferEdit.MSK", "QxCo_ImpDefTransferEigenschaften.MSK",
+                           "QxCo_ImpDefEinlesen.MSK", "QxCo_ImpDefEinlesenEdit.MSK", "QxCo_DefTransferEditFeldwahl.MSK"});
+  std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "ABGL");
+  table::createTable("T:\\ABGL\\QXABGL.DBF", {{"ARTNR", 'C', 10, 0}, {"BEZ", 'C', 30, 0}}, "DBFNTX");
+  lang::declarePublic("aINIQxDateien", INIRead("[QXABGL]\r\nDATEI=\"T:\\ABGL\\QXABGL.DBF\"\r\nALIAS=\"ABGL\"\r\n"));
+  definitionen({{"10", "Artikel-Import", "I", "DBF "}});
+  table::areaByAlias("COSQLK")->appendFilled({{1, Value("001")}, {2, Value("public.artikel")}, {3, Value("artnr")}});
+  table::areaByAlias("COSQLK")->appendFilled({{1, Value("002")}, {2, Value("public.lager")}, {3, Value("artnr")}});
+  table::areaByAlias("COSQLP")->appendFilled({{1, Value("001")}, {2, Value("artnr")}});
+  table::areaByAlias("COSQLP")->appendFilled({{1, Value("001")}, {2, Value("Bez")}});
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  auto kopfIni = [&](const char* section, const char* key) {
+    k->goTop();
+    const Value v = INIFind(INIRead(k->get(std::string_view("INI")).text()), Value(section), key);
+    return v.isText() ? v.text() : std::string("<nil>");
+  };
+  lang::declarePublic("cGesehen", Value(""));
+
+  // The properties.
+  k->goTop();
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := Variable2Text(aSQLTabellen)\"}, "
+                    "{'EVAL', \"cEMTabelle := '001'\"}, {'EVAL', \"cEMAbgleich := 'QXABGL'\"}, "
+                    "{'EVAL', \"cEMZwiName := 'ARTIMP.DBF'\"}, {'EVAL', \"cEMBedingung := CHR(34) + 'a = 1' + CHR(34)\"}, "
+                    "{'EVAL', \"cEMFunktion := 'Je()'\"}, {'EVAL', \"cEMImpZuletzt := '20240101'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_ImpDefTransferEigenschaften(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "{{\"public.artikel\",\"001\"},{\"public.lager\",\"002\"},{\"\",\"000\"}}");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE"), "001");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE-NAME"), "public.artikel");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "ABGLEICH-DBF"), "QXABGL");
+  EXPECT_EQ(textutil::rtrim(k->get(std::string_view("DATEINAME")).text()), "ARTIMP.DBF");
+  EXPECT_EQ(k->get(std::string_view("BEDINGUNG1")).text(), "\"a = 1\"");
+  EXPECT_EQ(k->get(std::string_view("FUNKTION")).text(), "Je()");
+  EXPECT_EQ(k->get(std::string_view("IMPZULETZT")).text(), "20240101");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMTabelle := '002'\"}, 27})");
+  EXPECT_EQ(QxCo_ImpDefTransferEigenschaften(), 0);
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE"), "001");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMTabelle := '000'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_ImpDefTransferEigenschaften(), 0);
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE"), "000");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE-NAME"), "");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "ABGLEICH-DBF"), "QXABGL");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMTabelle := '001'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_ImpDefTransferEigenschaften(), 0);
+
+  // The fields: the list follows the compare table; a column in lower case
+  // is checked in upper case and stored as entered; an unknown one is
+  // refused; an empty one removes the key.
+  k->goTop();
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := cTabelle\"}, {'EVAL', \"cEMFeld := 'bez  '\"}, "
+                    "{'CLICK', 'EINGABE-SPEICHERN'}, 13, 27})");
+  EXPECT_EQ(QxCo_ImpDefTransferEdit(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "001");
+  table::WorkArea* p = table::areaByAlias("COPOS");
+  std::vector<std::string> felder;
+  for (p->seek(Value("10"), true); !p->eof() && p->get(std::string_view("NUMMER")).text() == "10"; p->skip(1))
+    felder.push_back(textutil::rtrim(p->get(std::string_view("FELDNAME")).text()) + "=" +
+                     INIFind(INIRead(p->get(std::string_view("INI")).text()), Value("IMPTRANSFER"), "FELD").text());
+  EXPECT_EQ(felder, (std::vector<std::string>{"ARTNR=bez", "BEZ="}));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFeld := 'fehlt'\"}, {'CLICK', 'EINGABE-SPEICHERN'}, 13, 27})");
+  EXPECT_EQ(QxCo_ImpDefTransferEdit(), 0);
+  p->seek(Value("10"), true);
+  EXPECT_EQ(INIFind(INIRead(p->get(std::string_view("INI")).text()), Value("IMPTRANSFER"), "FELD").text(), "bez");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFeld := ''\"}, {'CLICK', 'EINGABE-SPEICHERN'}, 13, 27})");
+  EXPECT_EQ(QxCo_ImpDefTransferEdit(), 0);
+  p->seek(Value("10"), true);
+  EXPECT_EQ(p->get(std::string_view("INI")).text().find("FELD"), std::string::npos) << p->get(std::string_view("INI")).text();
+
+  // The read-in settings.
+  k->goTop();
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFunktion := 'Lies(1)  '\"}, {'EVAL', \"cEMStufe := '2'\"}, "
+                    "{'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_ImpDefEinlesenEdit(), 0);
+  EXPECT_EQ(kopfIni("IMPEINLESEN", "FUNKTION"), "Lies(1)");
+  EXPECT_EQ(k->get(std::string_view("STUFE")).text(), "2");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE"), "001");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFunktion := 'Nein()'\"}, 27})");
+  EXPECT_EQ(QxCo_ImpDefEinlesenEdit(), 0);
+  EXPECT_EQ(kopfIni("IMPEINLESEN", "FUNKTION"), "Lies(1)");
+
+  // The lists: on the chosen client, not without one.
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := STR(LEN(oProjekt:aBrowser), 1)\"}, 27})");
+  EXPECT_EQ(QxCo_ImpDefTransfer(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "1");
+  lang::setVariable("cGesehen", Value(""));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := STR(LEN(oProjekt:aBrowser), 1)\"}, 27})");
+  EXPECT_EQ(QxCo_ImpDefEinlesen(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "1");
+  lang::setVariable("cMandantWahl", Value("99"));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_ImpDefEinlesen(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  setProgramFile("");
 }
 
 }  // namespace
