@@ -220,6 +220,22 @@ int QxCo_ImpDefTransferEditSpeichern();
 int QxCo_ImpDefTransferEigenschaften();
 int QxCo_ImpDefEinlesenEdit();
 
+// ---- full runs and the batch run ---------------------------------------------
+
+// The full runs of the chosen client from the connect window (pre-run,
+// compare, transfer; the same after deleting the compare tables; import
+// transfer and read-in), each under the client's run lock: 1 when the
+// check failed, else 0 (a failed step and a client busy with another run
+// are told in a box).
+int QxCo_GesamtLaufExport();
+int QxCo_GesamtLaufExportVoll();
+int QxCo_GesamtLaufImport();
+// Runs one client unattended (kind "EXP" the export, else the import) for
+// the level: 0 done or refused because another run holds the client's
+// lock (a box that closes itself after 10 seconds), 1 an unknown client or
+// a failed run.
+int QxCo_BatchLauf(std::string_view nummer, std::string_view art, std::string_view stufe = "0");
+
 // ---- logs ------------------------------------------------------------------
 
 // Writes an entry into the client's log LOG\<name><day of cp_datum>.LOG:

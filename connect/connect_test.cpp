@@ -2,6 +2,8 @@
 // of a client's [SQL] settings, the layouts of the definition tables, and
 // the delete run's refusal of a cut-off day that is not eight digits.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -24,7 +26,9 @@
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/bulk.h"
+#include "platform/table/table.h"
 #include "platform/table/workarea.h"
+#include "platform/os/path.h"
 
 namespace qx::connect {
 namespace {
@@ -961,6 +965,8 @@ TEST_F(ConnectMandant, DirectoryDefinitionsAreNumberedAndTheirMasksSplit) {
 // the window shown until Esc, the client's tables closed afterwards.
 TEST_F(ConnectMandant, TheConnectWindowShowsTheClientsAndOpensTheFirst) {
   demoMasken(dir_.path(), {"QxCo_Mandanten.MSK"});
+  // Started from the accounting (no shop catalogue for the pre-run).
+  lang::declarePublic("cQXVerzeichniss", Value("\\QXFIBU\\"));
   lang::declarePublic("cQXLaufwerk", Value("T:"));
   lang::declarePublic("cQXHauptVerzeichnis", Value("\\"));
   table::closeAll();
@@ -968,9 +974,14 @@ TEST_F(ConnectMandant, TheConnectWindowShowsTheClientsAndOpensTheFirst) {
   // table is opened as the window opens it when no catalogue is there.
   lang::declarePublic("cGesehen", Value(""));
   lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := Variable2Text(aMandanten) + '|' + cMandantWahl + '|' + "
-                    "IIF(SELECT('COKOPF') > 0, 'offen', 'zu')\", 'QxCo_Mandanten.MSK'}, 27})");
+                    "IIF(SELECT('COKOPF') > 0, 'offen', 'zu')\", 'QxCo_Mandanten.MSK'}, {'CLICK', 'LAEUFE-EXPORT'}, 13, 27})");
   table::useArea(true, "DBFNTX", "T:\\QXCO_SYS.DBF", "CONNECTSYS", true);
   EXPECT_EQ(QxCo_Start(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  // The window's export ran the chain on the chosen client.
+  const std::string protokoll = datei("CO/10/LOG/QXCO_PROTOKOLL16.LOG");
+  for (const char* zeile : {"VELKA Vorbereitung gestartet", "Vergleichslauf gestartet", "Transfer beendet"})
+    EXPECT_NE(protokoll.find(zeile), std::string::npos) << zeile << "\n" << protokoll;
   EXPECT_EQ(lang::getVariable("cGesehen").text(), "{{\"Mandant 10\",\"10        \"},{\"Mandant 1\",\"1         \"}}|10        |offen");
   EXPECT_EQ(table::areaByAlias("COKOPF"), nullptr);
   setProgramFile("");
@@ -1138,6 +1149,132 @@ TEST_F(ConnectMandant, TheImportDefinitionDialogsStoreTheirSettings) {
   EXPECT_EQ(QxCo_ImpDefEinlesen(), 0);
   EXPECT_EQ(gui::driver::stepsLeft(), 0);
   setProgramFile("");
+}
+
+
+// The batch run: an unknown client gives 1 without a box; the import kind
+// runs import transfer (no connection: logged, not failed) and read-in for
+// the level asked; a failed pre-run ends the export chain with 1 and
+// leaves the client free.  While another instance holds the client's run
+// lock, a batch run and a full run from the window both say so and start
+// nothing.
+TEST_F(ConnectMandant, TheBatchRunAndTheFullRunsShareOneLock) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  lang::declarePublic("cQXVerzeichniss", Value("\\QXFIBU\\"));
+  lang::declarePublic("cSpur", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  auto def = [&](const char* nr, const char* expimp, const char* stufe, const std::string& funktion) {
+    k->append();
+    k->put("NUMMER", Value(nr));
+    k->put("NAME", Value(std::string("Def ") + nr));
+    k->put("EXPIMP", Value(expimp));
+    k->put("ART", Value("DBF "));
+    k->put("STUFE", Value(stufe));
+    if (std::string(expimp) == "I") k->put("INI", Value("[IMPEINLESEN]\r\nFUNKTION=\"" + funktion + "\"\r\n"));
+    else k->put("FUNKTION", Value(funktion));
+    k->unlock();
+  };
+  def("10", "I", "2", "(cSpur := cSpur + '10', 0)");
+  def("11", "I", "1", "(cSpur := cSpur + '11', 0)");
+  def("01", "E", "1", "(cSpur := cSpur + 'E1', 1)");
+  QxCo_CloseMandant();
+  EXPECT_EQ(QxCo_BatchLauf("99", "EXP", "0"), 1);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  EXPECT_EQ(QxCo_BatchLauf("1", "IMP", "2"), 0);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "10");
+  EXPECT_FALSE(table::areaByAlias("COKOPF"));
+  EXPECT_NE(datei("CO/1/LOG/QXCO_PROTOKOLL16.LOG").find("Import SQL-Transfer abgebrochen - Verbindungsproblem"),
+            std::string::npos);
+  EXPECT_EQ(QxCo_BatchLauf("1", "EXP", "0"), 1);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "10E1");
+  EXPECT_EQ(QxCo_BatchLauf("1", "IMP", "0"), 0);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "10E11011");
+
+  // Another instance holds the lock of client 1 (the second record).
+  int zumKind[2], zumTest[2];
+  ASSERT_EQ(::pipe(zumKind), 0);
+  ASSERT_EQ(::pipe(zumTest), 0);
+  const std::string dbf = (std::filesystem::path(dir_.path()) / "QXCO_SYS.DBF").string();
+  const pid_t kind = ::fork();
+  ASSERT_GE(kind, 0);
+  if (kind == 0) {
+    int rc = 1;
+    try {
+      auto t = table::Table::open(os::toWindowsPath(dbf).path);
+      char c = 'L';
+      if (t->lockRecord(2) && ::write(zumTest[1], &c, 1) == 1 && ::read(zumKind[0], &c, 1) == 1) rc = 0;
+    } catch (...) {
+    }
+    ::_exit(rc);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(zumTest[0], &c, 1), 1);
+  lang::setVariable("cSpur", Value(""));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_BatchLauf("1", "IMP", "0"), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0) << "the busy box was shown";
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_GesamtLaufImport(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "");
+  ASSERT_EQ(::write(zumKind[1], &c, 1), 1);
+  int st = 0;
+  ::waitpid(kind, &st, 0);
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+  // Free again: the window's full import runs (a failed transfer step
+  // does not stop at the box's text but at its answer).
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_GesamtLaufImport(), 0);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "1011");
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  // No chosen client: the box, nothing run.
+  lang::setVariable("cMandantWahl", Value("77"));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_GesamtLaufExport(), 1);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "1011");
+}
+
+
+// The full export that sends everything again deletes the compare tables
+// of every named definition (a directory definition's VERZ<nummer>.DBF)
+// before the chain, and never a file outside the compare folder; a failed
+// pre-run then ends the chain with its box.
+TEST_F(ConnectMandant, TheFullExportDeletesTheCompareTablesFirst) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  lang::declarePublic("cQXVerzeichniss", Value("\\QXFIBU\\"));
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  for (const auto& [nr, art, datei, funktion] : std::vector<std::tuple<const char*, const char*, const char*, const char*>>{
+           {"01", "DBF ", "ART.DBF", "1"}, {"02", "VERZ", "", ""}, {"03", "DBF ", "..\\DATEN\\QXCO_K.DBF", ""}}) {
+    k->append();
+    k->put("NUMMER", Value(nr));
+    k->put("NAME", Value(std::string("Def ") + nr));
+    k->put("EXPIMP", Value("E"));
+    k->put("ART", Value(art));
+    k->put("DATEINAME", Value(datei));
+    k->put("FUNKTION", Value(funktion));
+    k->unlock();
+  }
+  const std::filesystem::path vergl = std::filesystem::path(dir_.path()) / "CO/1/VERGL";
+  for (const char* f : {"ART.DBF", "VERZ02.DBF", "ANDERE.DBF"}) os::test::writeFile((vergl / f).string(), "x");
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_GesamtLaufExportVoll(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  EXPECT_FALSE(std::filesystem::exists(vergl / "ART.DBF"));
+  EXPECT_FALSE(std::filesystem::exists(vergl / "VERZ02.DBF"));
+  EXPECT_TRUE(std::filesystem::exists(vergl / "ANDERE.DBF"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir_.path()) / "CO/1/DATEN/QXCO_K.DBF"));
+  EXPECT_NE(datei("CO/1/LOG/QXCO_PROTOKOLL16.LOG").find("VELKA Vorbereitung gestartet"), std::string::npos);
+  EXPECT_EQ(datei("CO/1/LOG/QXCO_PROTOKOLL16.LOG").find("Vergleich"), std::string::npos)
+      << "the chain ended after the failed pre-run";
 }
 
 }  // namespace
