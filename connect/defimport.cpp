@@ -27,18 +27,13 @@ namespace qx::connect {
 
 using intern::esc;
 using intern::feldText;
+using intern::memoText;
 using intern::textVar;
 
 namespace {
 
 void refresh(const char* name) {
   if (lang::isFunction("Projekt_RefreshObjekt")) lang::callFunction("Projekt_RefreshObjekt", {Value(name)});
-}
-
-std::string memoText(table::WorkArea* a, const char* feld) {
-  if (!a || a->eof() || a->fieldPos(feld) == 0) return {};
-  const Value v = a->get(std::string_view(feld));
-  return v.isText() ? v.text() : std::string();
 }
 
 std::string iniText(const Value& ini, const char* section, const char* key) {

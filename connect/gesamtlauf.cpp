@@ -24,6 +24,7 @@
 
 namespace qx::connect {
 
+using intern::einfacherName;
 using intern::feldText;
 
 namespace {
@@ -68,11 +69,6 @@ void exportKette() {
     return;
   }
   QxMsgBox("Export beendet!");
-}
-
-// A file name inside the compare folder: no folder part, no drive.
-bool einfacherName(const std::string& n) {
-  return !n.empty() && n.find_first_of("\\/:") == std::string::npos && n != "." && n != "..";
 }
 
 }  // namespace

@@ -46,22 +46,18 @@
 
 namespace qx::connect {
 
+using intern::einfacherName;
 using intern::feldText;
+using intern::fehler;
 using intern::gleichOhneCase;
+using intern::memoText;
+using intern::protokoll;
 using intern::sekunden;
 using intern::textVar;
 
 namespace {
 
-void fehler(const std::string& t) { QxCo_LogEintrag("QXCO_FEHLER", t); }
-void protokoll(const std::string& t) { QxCo_LogEintrag("QXCO_PROTOKOLL", t); }
 const char* const kStrich = "--------------------------";
-
-std::string memoText(table::WorkArea* a, const char* feld) {
-  if (a->fieldPos(feld) == 0) return {};
-  const Value v = a->get(std::string_view(feld));
-  return v.isText() ? v.text() : std::string();
-}
 
 std::string iniText(const Value& ini, const char* section, const char* key) {
   const Value v = INIFind(ini, Value(section), key);
@@ -72,11 +68,6 @@ void progressWeiter(const char* name) {
   Value p;
   if (lang::tryGetVariable(name, p))
     if (auto pr = progressOf(p)) pr->weiter(1);
-}
-
-// A file name for IMPORT\: no folder part, no drive, not "." or "..".
-bool einfacherName(const std::string& n) {
-  return !n.empty() && n.find_first_of("\\/:") == std::string::npos && n != "." && n != "..";
 }
 
 std::string zahlText(double d) {

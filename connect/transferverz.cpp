@@ -52,12 +52,6 @@ std::string ftpWert(const Value& ini, const char* key) {
 std::string klein(const std::string& t) { return lang::callFunction("LOWER", {Value(t)}).text(); }
 std::string gross(const std::string& t) { return lang::callFunction("UPPER", {Value(t)}).text(); }
 
-// A file name the upload may use: no folder part, not "." or "..".
-bool einfacherName(const std::string& n) {
-  return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos &&
-         n.find('\\') == std::string::npos;
-}
-
 // The whole file; up to three reads 2 seconds apart while it is empty
 // (a file still being written by the compare's copy).
 std::string inhalt(const std::string& pfad) {
