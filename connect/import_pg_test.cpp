@@ -27,13 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::SqlServer;
 
-void neu(const char* alias, const std::map<std::string, Value>& felder) {
-  table::WorkArea* a = table::areaByAlias(alias);
-  std::vector<std::pair<int, Value>> werte;
-  for (const auto& [n, v] : felder) werte.emplace_back(a->fieldPos(n), v);
-  a->appendFilled(werte);
-}
-
 // Sets a field of the current record (COKOPF: of the first definition).
 void setzen(const char* alias, const char* feld, const Value& v) {
   table::WorkArea* a = table::areaByAlias(alias);
@@ -77,19 +70,13 @@ class Import : public ::testing::TestWithParam<bool> {
     lang::declarePublic("aINIQxDateien",
                         INIRead("[QXABGL]\r\nDATEI=\"T:\\ABGL\\QXABGL.DBF\"\r\nALIAS=\"ABGL\"\r\n"
                                 "INDEX-01={\"QXABGL.NTX\",\"ARTNR\"}\r\n"));
-    table::createTable("T:\\QXCO_SYS.DBF", {{"MANDANTNR", 'C', 10, 0}, {"NAME", 'C', 40, 0}, {"HAUPTVERZ", 'C', 100, 0},
-                                             {"INI", 'M', 10, 0}}, "DBFNTX");
-    table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\QXCO_SYS.DBF", "CONNECTSYS", true);
-    const std::string ini = "[SQL]\r\nSERVERNAME=\"" + srv_->host + "\"\r\nPORT=\"" + srv_->port + "\"\r\nDATENBANK=\"" +
-                            srv_->database + "\"\r\nBENUTZERNAME=\"" + srv_->user + "\"\r\nPASSWORT=\"" +
-                            passwortSchuetzen(srv_->password) + "\"\r\nTREIBER=\"" + srv_->treiber() + "\"\r\n";
-    a->appendFilled({{1, Value("1")}, {2, Value("Shop")}, {3, Value("T:\\CO")}, {4, Value(ini)}});
+    testing::connectSysMitMandant(testing::sqlIni(*srv_));
     scope_ = std::make_unique<lang::PrivateScope>();
     lang::declarePrivate("aMandantINI", Value(""));
     lang::declarePrivate("cLogVerz", Value(""));
     ASSERT_TRUE(QxCo_OpenMandant("1"));
     const std::string t = (srv_->postgres ? "public." : "") + tabelle_;
-    neu("COKOPF", {{"NUMMER", Value("10")}, {"NAME", Value("Artikel-Import")}, {"DATEINAME", Value("ARTIMP.DBF")},
+    testing::neuerSatz("COKOPF", {{"NUMMER", Value("10")}, {"NAME", Value("Artikel-Import")}, {"DATEINAME", Value("ARTIMP.DBF")},
                    {"EXPIMP", Value("I")}, {"ART", Value("DBF ")},
                    {"INI", Value("[IMPTRANSFER]\r\nTABELLE=\"001\"\r\nTABELLE-NAME=\"" + t +
                                  "\"\r\nABGLEICH-DBF=\"QXABGL\"\r\n")}});
@@ -99,7 +86,7 @@ class Import : public ::testing::TestWithParam<bool> {
              {"ARTNR", "ARTNR"}, {"BEZ", "bez"}, {"MENGE", "Menge"}, {"DATUM", "geaendert"}, {"NOTIZ", ""}}) {
       char nr[16];
       std::snprintf(nr, sizeof nr, "%03d", ++pos);
-      neu("COPOS", {{"NUMMER", Value("10")}, {"POSNR", Value(nr)}, {"FELDNAME", Value(feld)},
+      testing::neuerSatz("COPOS", {{"NUMMER", Value("10")}, {"POSNR", Value(nr)}, {"FELDNAME", Value(feld)},
                     {"INI", Value(spalte.empty() ? "" : "[IMPTRANSFER]\r\nFELD=\"" + spalte + "\"\r\n")}});
     }
     table::areaByAlias("COKOPF")->goTop();
@@ -244,13 +231,13 @@ TEST_P(Import, TheReadInRunsEachFunction) {
   k->goTop();
   einlesen("(cSpur := cSpur + '10', 0)");
   setzen("COKOPF", "INAKTIV", Value("J"));
-  neu("COKOPF", {{"NUMMER", Value("12")}, {"NAME", Value("B")}, {"EXPIMP", Value("I")}, {"STUFE", Value("2")}});
+  testing::neuerSatz("COKOPF", {{"NUMMER", Value("12")}, {"NAME", Value("B")}, {"EXPIMP", Value("I")}, {"STUFE", Value("2")}});
   einlesen("(cSpur := cSpur + '12', 1)");
-  neu("COKOPF", {{"NUMMER", Value("11")}, {"NAME", Value("C")}, {"EXPIMP", Value("I")}, {"VORLAKTIV", Value("N")}});
+  testing::neuerSatz("COKOPF", {{"NUMMER", Value("11")}, {"NAME", Value("C")}, {"EXPIMP", Value("I")}, {"VORLAKTIV", Value("N")}});
   einlesen("(cSpur := cSpur + '11', 0)");
-  neu("COKOPF", {{"NUMMER", Value("13")}, {"NAME", Value("D")}, {"EXPIMP", Value("I")}});
+  testing::neuerSatz("COKOPF", {{"NUMMER", Value("13")}, {"NAME", Value("D")}, {"EXPIMP", Value("I")}});
   einlesen("gibtsnicht()");
-  neu("COKOPF", {{"NUMMER", Value("14")}, {"NAME", Value("E")}, {"EXPIMP", Value("I")}});
+  testing::neuerSatz("COKOPF", {{"NUMMER", Value("14")}, {"NAME", Value("E")}, {"EXPIMP", Value("I")}});
   einlesen("(cSpur := cSpur + '14', nil)");
   EXPECT_EQ(QxCo_ImpLaufEinlesen(true, "0"), 1);
   EXPECT_EQ(lang::getVariable("cSpur").text(), "101214");

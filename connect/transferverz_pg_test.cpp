@@ -36,14 +36,6 @@ void schreiben(const fs::path& p, const std::string& text) {
 
 std::string lesen(const fs::path& p) { return fs::exists(p) ? os::test::readFile(p.string()) : std::string("<fehlt>"); }
 
-// Appends a record with the named fields set.
-void neu(const char* alias, const std::map<std::string, Value>& felder) {
-  table::WorkArea* a = table::areaByAlias(alias);
-  std::vector<std::pair<int, Value>> werte;
-  for (const auto& [n, v] : felder) werte.emplace_back(a->fieldPos(n), v);
-  a->appendFilled(werte);
-}
-
 class TransferVerz : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -67,15 +59,12 @@ class TransferVerz : public ::testing::TestWithParam<bool> {
     lang::declarePublic("cp_datum", Value("16.05.2024"));
     lang::declarePublic("cp_sbnr", Value("007"));
     lang::declarePublic("CP_START", Value(""));
-    table::createTable("T:\\QXCO_SYS.DBF", {{"MANDANTNR", 'C', 10, 0}, {"NAME", 'C', 40, 0}, {"HAUPTVERZ", 'C', 100, 0},
-                                             {"INI", 'M', 10, 0}}, "DBFNTX");
-    table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\QXCO_SYS.DBF", "CONNECTSYS", true);
-    a->appendFilled({{1, Value("1")}, {2, Value("Shop")}, {3, Value("T:\\CO")}, {4, Value(mandantIni("Ftp-Geheim-17"))}});
+    testing::connectSysMitMandant(mandantIni("Ftp-Geheim-17"));
     scope_ = std::make_unique<lang::PrivateScope>();
     lang::declarePrivate("aMandantINI", Value(""));
     lang::declarePrivate("cLogVerz", Value(""));
     ASSERT_TRUE(QxCo_OpenMandant("1"));
-    neu("COSQLK", {{"LFDNR", Value("001")}, {"TABELLE", Value((srv_->postgres ? "public." : "") + tabelle_)},
+    testing::neuerSatz("COSQLK", {{"LFDNR", Value("001")}, {"TABELLE", Value((srv_->postgres ? "public." : "") + tabelle_)},
                    {"KENNFELD", Value("datei")}});
   }
   void TearDown() override {
@@ -85,9 +74,7 @@ class TransferVerz : public ::testing::TestWithParam<bool> {
     if (srv_ && srv_->available) srv_->clientQuery("DROP TABLE IF EXISTS " + tabelle_ + ";");
   }
   std::string mandantIni(const std::string& ftpPasswort) const {
-    return "[SQL]\r\nSERVERNAME=\"" + srv_->host + "\"\r\nPORT=\"" + srv_->port + "\"\r\nDATENBANK=\"" + srv_->database +
-           "\"\r\nBENUTZERNAME=\"" + srv_->user + "\"\r\nPASSWORT=\"" + passwortSchuetzen(srv_->password) +
-           "\"\r\nTREIBER=\"" + srv_->treiber() + "\"\r\n[FTP]\r\nSERVERNAME=\"" + ftp_->server() +
+    return testing::sqlIni(*srv_) + "[FTP]\r\nSERVERNAME=\"" + ftp_->server() +
            "\"\r\nBENUTZERNAME=\"shop\"\r\nPASSWORT=\"" + passwortSchuetzen(ftpPasswort) + "\"\r\n";
   }
   // A directory definition over T:\Q<nummer>\ (*.jpg, *.txt) into the FTP
@@ -96,9 +83,9 @@ class TransferVerz : public ::testing::TestWithParam<bool> {
     fs::create_directories(root_ / ("Q" + nummer));
     const std::string ini = "[VERGL]\r\nVERZ=\"T:\\Q" + nummer + "\"\r\nMASKEN={\"*.jpg\",\"*.txt\"}\r\n[TRANS]\r\nFTPVERZ=\"" +
                             ftpVerz + "\"\r\n";
-    neu("COKOPF", {{"NUMMER", Value(nummer)}, {"NAME", Value("Bilder " + nummer)}, {"EXPIMP", Value("E")},
+    testing::neuerSatz("COKOPF", {{"NUMMER", Value(nummer)}, {"NAME", Value("Bilder " + nummer)}, {"EXPIMP", Value("E")},
                    {"ART", Value("VERZ")}, {"INI", Value(ini)}});
-    neu("COPOS", {{"NUMMER", Value(nummer)}, {"POSNR", Value("001")}, {"FELDNAME", Value("GROESSE")},
+    testing::neuerSatz("COPOS", {{"NUMMER", Value(nummer)}, {"POSNR", Value("001")}, {"FELDNAME", Value("GROESSE")},
                   {"INI", Value("[TRANSFER]\r\nSQL1={\"001\",\"GROESSE\",\"" + wert + "\"}\r\n")}});
   }
   fs::path quelle(const std::string& nummer) const { return root_ / ("Q" + nummer); }
