@@ -220,6 +220,12 @@ int QxCo_ImpDefTransferEditSpeichern();
 int QxCo_ImpDefTransferEigenschaften();
 int QxCo_ImpDefEinlesenEdit();
 
+// The SQL and FTP settings dialogs of the chosen client: the section's
+// keys edited, the password entered (empty: kept) stored only in the
+// protected form, the client INI written back into CONNECTSYS.
+int QxCo_DefSQL();
+int QxCo_DefFTP();
+
 // ---- full runs and the batch run ---------------------------------------------
 
 // The full runs of the chosen client from the connect window (pre-run,

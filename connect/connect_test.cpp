@@ -1277,5 +1277,61 @@ TEST_F(ConnectMandant, TheFullExportDeletesTheCompareTablesFirst) {
       << "the chain ended after the failed pre-run";
 }
 
+
+// The SQL and FTP settings: the form shows no stored password, a new one
+// and the plain one of the other section are stored sealed only, an empty
+// password field keeps the stored one, the whole client INI goes back with
+// its head line; Esc stores nothing; without a chosen client only the box.
+TEST_F(ConnectMandant, TheSettingsDialogsStorePasswordsSealedOnly) {
+  env_.set("QX_CONNECT_KEYFILE", (std::filesystem::path(dir_.path()) / "connect.key").string());
+  lang::PrivateScope scope;
+  demoMasken(dir_.path(), {"QxCo_DefSQL.MSK", "QxCo_DefFTP.MSK"});
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  lang::declarePrivate("aMandantINI", INIRead("[SQL]\r\nSERVERNAME=\"db1\"\r\nPASSWORT=\"plain-sql\"\r\n"));
+  lang::declarePublic("cGesehen", Value("x"));
+  auto gespeichert = [] {
+    table::WorkArea* c = table::areaByAlias("CONNECTSYS");
+    stehtAufMandant("1");
+    return c->get(std::string_view("INI")).text();
+  };
+  auto klar = [&](const char* sektion) {
+    std::string k;
+    const std::string v = INIFind(INIRead(gespeichert()), Value(sektion), "PASSWORT").text();
+    return v.rfind("QXENC1:", 0) == 0 && passwortKlar(v, k) ? k : "<nicht gesch\x81tzt: " + v + ">";
+  };
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := cEMPasswort\"}, {'EVAL', \"cEMServer := '127.0.0.1:2121'\"}, "
+                    "{'EVAL', \"cEMBenutzer := 'shop'\"}, {'EVAL', \"cEMPasswort := 'Ftp-Neu-1'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_DefFTP(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "");
+  const std::string text = gespeichert();
+  EXPECT_NE(text.substr(0, text.find('\n')).find("Letzte Aenderung "), std::string::npos) << text;
+  EXPECT_EQ(text.find("Ftp-Neu-1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("plain-sql"), std::string::npos) << text;
+  EXPECT_EQ(INIFind(INIRead(text), Value("FTP"), "SERVERNAME").text(), "127.0.0.1:2121");
+  EXPECT_EQ(INIFind(INIRead(text), Value("SQL"), "SERVERNAME").text(), "db1");
+  EXPECT_EQ(klar("FTP"), "Ftp-Neu-1");
+  EXPECT_EQ(klar("SQL"), "plain-sql");
+  // An empty password field keeps the stored password.
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMBenutzer := 'neu'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_DefFTP(), 0);
+  EXPECT_EQ(INIFind(INIRead(gespeichert()), Value("FTP"), "BENUTZERNAME").text(), "neu");
+  EXPECT_EQ(klar("FTP"), "Ftp-Neu-1");
+  // Esc stores nothing.
+  const std::string vorher = gespeichert();
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMServer := 'anders'\"}, {'EVAL', \"cEMPasswort := 'x'\"}, 27})");
+  EXPECT_EQ(QxCo_DefSQL(), 0);
+  EXPECT_EQ(gespeichert(), vorher);
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMPort := '3307'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_DefSQL(), 0);
+  EXPECT_EQ(INIFind(INIRead(gespeichert()), Value("SQL"), "PORT").text(), "3307");
+  EXPECT_EQ(klar("SQL"), "plain-sql");
+  // No chosen client.
+  lang::setVariable("cMandantWahl", Value("99"));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_DefFTP(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  setProgramFile("");
+}
+
 }  // namespace
 }  // namespace qx::connect
