@@ -226,6 +226,15 @@ int QxCo_ImpDefEinlesenEdit();
 int QxCo_DefSQL();
 int QxCo_DefFTP();
 
+// The chosen SQL tables: the list, the add form over the read schema, the
+// copy of its marked tables (new numbers after the last), a table's key
+// column and sort number, and the key column's choice.
+int QxCo_DefSQLTabellen();
+int QxCo_DefSQLTabellenAdd();
+int QxCo_DefSQLTabellenCopy();
+int QxCo_DefSQLTabellenEigenschaften();
+int QxCo_DefSQLTabellenKennFeld();
+
 // ---- full runs and the batch run ---------------------------------------------
 
 // The full runs of the chosen client from the connect window (pre-run,

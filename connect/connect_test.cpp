@@ -1333,5 +1333,66 @@ TEST_F(ConnectMandant, TheSettingsDialogsStorePasswordsSealedOnly) {
   setProgramFile("");
 }
 
+
+// The chosen SQL tables: the marked schema tables are copied in mark order
+// with the numbers after the last one, each with its columns; the same
+// table copied again gets another number; a table's key column is picked
+// from its columns and reaches COSQLK only when the property form is
+// saved; the property form does nothing without a table.
+TEST_F(ConnectMandant, TheChosenSqlTablesAreCopiedAndSet) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  demoMasken(dir_.path(), {"QxCo_DefSQLTab.MSK", "QxCo_DefSQLTabAdd.MSK", "QxCo_DefSQLTabEig.MSK",
+                           "QxCo_DefTransferEditFeldwahl.MSK"});
+  EXPECT_EQ(QxCo_DefSQLTabellenEigenschaften(), 0);  // no table: no form
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  for (const char* nr : {"001", "002", "003"})
+    table::areaByAlias("COSQLK")->appendFilled({{1, Value(nr)}, {2, Value(std::string("public.alt") + nr)}});
+  table::areaByAlias("SQLK")->appendFilled({{1, Value("001")}, {2, Value("public.artikel")}});
+  table::areaByAlias("SQLK")->appendFilled({{1, Value("002")}, {2, Value("public.lager")}});
+  for (const auto& [nr, feld] : std::vector<std::pair<const char*, const char*>>{
+           {"001", "artnr"}, {"001", "bez"}, {"002", "lagernr"}, {"002", "menge"}})
+    table::areaByAlias("SQLP")->appendFilled({{1, Value(nr)}, {2, Value(feld)}, {3, Value("varchar(10)")}});
+  lang::evalCommand("GuiTestScript({{'EVAL', \"AADD(oProjekt:aBrowser[1]:aMarkierung, 2), "
+                    "AADD(oProjekt:aBrowser[1]:aMarkierung, 1)\"}, {'CLICK', 'BUTTONS-UEBERNEHMEN'}})");
+  EXPECT_EQ(QxCo_DefSQLTabellenAdd(), 0);
+  lang::evalCommand("GuiTestScript({{'EVAL', \"AADD(oProjekt:aBrowser[1]:aMarkierung, 2)\"}, "
+                    "{'CLICK', 'BUTTONS-UEBERNEHMEN'}})");
+  EXPECT_EQ(QxCo_DefSQLTabellenAdd(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  std::vector<std::string> tabellen, spalten;
+  table::WorkArea* k = table::areaByAlias("COSQLK");
+  for (k->goTop(); !k->eof(); k->skip(1))
+    tabellen.push_back(k->get(1).text() + " " + textutil::rtrim(k->get(2).text()));
+  table::WorkArea* p = table::areaByAlias("COSQLP");
+  for (p->goTop(); !p->eof(); p->skip(1))
+    spalten.push_back(p->get(1).text() + " " + textutil::rtrim(p->get(2).text()) + " " + textutil::rtrim(p->get(3).text()));
+  EXPECT_EQ(tabellen, (std::vector<std::string>{"001 public.alt001", "002 public.alt002", "003 public.alt003",
+                                                "004 public.lager", "005 public.artikel", "006 public.lager"}));
+  EXPECT_EQ(spalten, (std::vector<std::string>{"004 lagernr varchar(10)", "004 menge varchar(10)", "005 artnr varchar(10)",
+                                               "005 bez varchar(10)", "006 lagernr varchar(10)", "006 menge varchar(10)"}));
+  // The key column of table 005, picked from its columns (the chooser's
+  // first row), and the sort number; Esc first stores nothing.
+  k->setOrder(1);
+  ASSERT_TRUE(k->seek(Value("005"), false));
+  lang::declarePublic("cGesehen", Value(""));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMSortNr := '9'\"}, 27})");
+  EXPECT_EQ(QxCo_DefSQLTabellenEigenschaften(), 0);
+  EXPECT_EQ(textutil::rtrim(k->get(std::string_view("SORTNR")).text()), "");
+  // (The chooser's list keeps its layout in the DBI folder, which the test
+  // installation lacks: its box is confirmed.)
+  lang::evalCommand("GuiTestScript({{'CLICK', 'EINGABE-AUSWAHL'}, {'CLICK', 'WAEHLEN'}, 13, "
+                    "{'EVAL', \"cGesehen := cEMKennFeld\"}, {'EVAL', \"cEMSortNr := '7'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_DefSQLTabellenEigenschaften(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "artnr");
+  ASSERT_TRUE(k->seek(Value("005"), false));
+  EXPECT_EQ(textutil::rtrim(k->get(std::string_view("KENNFELD")).text()), "artnr");
+  EXPECT_EQ(textutil::rtrim(k->get(std::string_view("SORTNR")).text()), "7");
+  setProgramFile("");
+}
+
 }  // namespace
 }  // namespace qx::connect
