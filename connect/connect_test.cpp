@@ -1381,9 +1381,11 @@ TEST_F(ConnectMandant, TheChosenSqlTablesAreCopiedAndSet) {
   lang::evalCommand("GuiTestScript({{'EVAL', \"cEMSortNr := '9'\"}, 27})");
   EXPECT_EQ(QxCo_DefSQLTabellenEigenschaften(), 0);
   EXPECT_EQ(textutil::rtrim(k->get(std::string_view("SORTNR")).text()), "");
-  // (The chooser's list keeps its layout in the DBI folder, which the test
-  // installation lacks: its box is confirmed.)
-  lang::evalCommand("GuiTestScript({{'CLICK', 'EINGABE-AUSWAHL'}, {'CLICK', 'WAEHLEN'}, 13, "
+  // The chooser's list keeps its layout in the DBI folder of the temp
+  // folder.
+  lang::declarePublic("cQXTemp", Value("T:\\TEMP\\"));
+  std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "TEMP" / "DBI");
+  lang::evalCommand("GuiTestScript({{'CLICK', 'EINGABE-AUSWAHL'}, {'CLICK', 'WAEHLEN'}, "
                     "{'EVAL', \"cGesehen := cEMKennFeld\"}, {'EVAL', \"cEMSortNr := '7'\"}, {'CLICK', 'SPEICHERN'}})");
   EXPECT_EQ(QxCo_DefSQLTabellenEigenschaften(), 0);
   EXPECT_EQ(gui::driver::stepsLeft(), 0);
