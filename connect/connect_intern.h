@@ -37,6 +37,12 @@ inline bool esc() {
   return lang::tryGetVariable("n_lKey", k) && k.isNumber() && k.asDouble() == 27;
 }
 
+// Refreshes the elements of the running form that the name (or pattern
+// ending in "*") names.
+inline void refresh(const char* name) {
+  if (lang::isFunction("Projekt_RefreshObjekt")) lang::callFunction("Projekt_RefreshObjekt", {lang::Value(name)});
+}
+
 inline long long sekunden() {
   const lang::Value s = lang::callFunction("SECONDS");
   return s.isNumber() ? static_cast<long long>(s.asDouble()) : 0;

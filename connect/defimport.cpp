@@ -26,15 +26,12 @@
 namespace qx::connect {
 
 using intern::esc;
+using intern::refresh;
 using intern::feldText;
 using intern::memoText;
 using intern::textVar;
 
 namespace {
-
-void refresh(const char* name) {
-  if (lang::isFunction("Projekt_RefreshObjekt")) lang::callFunction("Projekt_RefreshObjekt", {Value(name)});
-}
 
 std::string iniText(const Value& ini, const char* section, const char* key) {
   const Value v = INIFind(ini, Value(section), key);

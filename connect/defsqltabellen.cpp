@@ -21,14 +21,11 @@
 namespace qx::connect {
 
 using intern::esc;
+using intern::refresh;
 using intern::feldText;
 using intern::textVar;
 
 namespace {
-
-void refresh(const char* name) {
-  if (lang::isFunction("Projekt_RefreshObjekt")) lang::callFunction("Projekt_RefreshObjekt", {Value(name)});
-}
 
 bool formLaeuft() {
   Value p;
