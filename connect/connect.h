@@ -235,6 +235,14 @@ int QxCo_DefSQLTabellenCopy();
 int QxCo_DefSQLTabellenEigenschaften();
 int QxCo_DefSQLTabellenKennFeld();
 
+// The schema reader: the database's tables and columns into SQLK/SQLP
+// (built beside, swapped in when complete; more than 999 tables refused),
+// one table's columns ({name, type, null, key, default, extra} each), and
+// the chosen tables' columns brought in line (each change logged).
+int QxCo_LeseSQLDatenbank();
+Value QxCo_LeseSQLDatenbank_Tabelle(std::string_view tabelle);
+int QxCo_DefSQLTabellenDatenbankImport();
+
 // ---- full runs and the batch run ---------------------------------------------
 
 // The full runs of the chosen client from the connect window (pre-run,

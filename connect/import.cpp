@@ -139,11 +139,8 @@ Value QxCo_ImpErmittleReplaceFelder() {
   return liste;
 }
 
-Value QxCo_ImpLaufTransferCheckFeld(const Value& wert) {
-  if (wert.isNil()) return Value("");
-  if (wert.isText()) return Value(OEM2DOS(wert.text()));
-  return wert;
-}
+// The same conversion as the SQL values of the schema reader.
+Value QxCo_ImpLaufTransferCheckFeld(const Value& wert) { return QxCo_CheckSQLFeld(wert); }
 
 int QxCo_ImpLaufTransferSchreibeSQLID(std::string_view spalte) {
   Value ergebnis("");
