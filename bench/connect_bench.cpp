@@ -2,18 +2,22 @@
 // with 100,000 pre-run records of which 1,000 changed since the state sent
 // (an index build over each table, one seek per record both ways), the
 // transfer of 10,000 new records to a MariaDB server on loopback (existence
-// query and INSERT per record, or one insert-or-update statement), and the
-// last 10 lines of a 50 MB log (the connect window's log list).
+// query and INSERT per record, or one insert-or-update statement), the
+// import of 100,000 rows from that server (one SELECT, a record per row in
+// the import table, a seek and a write per row in the compare table), and
+// the last 10 lines of a 50 MB log (the connect window's log list).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
 #include "bench/bench_util.h"
+#include "basics/function/ini/ini.h"
 #include "connect/connect.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
@@ -133,8 +137,13 @@ struct SqlMandant {
   }
 };
 
-void TransferOf10000NewRecords(benchmark::State& state, bool insUpd) {
+SqlMandant& sqlMandant() {
   static SqlMandant m;
+  return m;
+}
+
+void TransferOf10000NewRecords(benchmark::State& state, bool insUpd) {
+  SqlMandant& m = sqlMandant();
   co::QxCo_CloseMandant();
   co::QxCo_OpenMandant("2");
   if (!m.ok) {
@@ -166,6 +175,66 @@ void BM_TransferOf10000NewRecords(benchmark::State& state) { TransferOf10000NewR
 void BM_TransferOf10000NewRecordsInsertOrUpdate(benchmark::State& state) { TransferOf10000NewRecords(state, true); }
 BENCHMARK(BM_TransferOf10000NewRecords)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_TransferOf10000NewRecordsInsertOrUpdate)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+
+// The compare table of the import: T:\ABGL\QXABGL.DBF in the catalogue,
+// keyed by ARTNR, made empty.
+void leererAbgleich() {
+  qx::connect::QxCo_CloseMandant();
+  for (const char* f : {"QXABGL.DBF", "QXABGL.NTX"}) {
+    std::error_code ec;
+    qx::os::deleteFile(std::string("T:\\ABGL\\") + f, ec);
+  }
+  table::createTable("T:\\ABGL\\QXABGL.DBF", {{"ARTNR", 'C', 20, 0}, {"BEZ", 'C', 40, 0}, {"MENGE", 'N', 10, 2}}, "DBFNTX");
+  table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\ABGL\\QXABGL.DBF", "AB", false);
+  a->orderCreate("T:\\ABGL\\QXABGL.NTX", "ARTNR", Value(), false);
+  table::closeArea();
+  co::QxCo_OpenMandant("2");
+}
+
+void BM_ImportOf100000Rows(benchmark::State& state) {
+  SqlMandant& m = sqlMandant();
+  if (!m.ok) {
+    state.SkipWithError("the MariaDB server did not start");
+    return;
+  }
+  static const bool bereit = [&] {
+    m.sql("CREATE TABLE lager (artnr VARCHAR(20) PRIMARY KEY, bez VARCHAR(40), menge DECIMAL(10,2)); "
+          "SET SESSION max_recursive_iterations = 1000000; INSERT INTO lager WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 100000) "
+          "SELECT CONCAT('A', n), CONCAT('Artikel ', n), n / 4 FROM s;");
+    std::filesystem::create_directories(std::filesystem::path(std::getenv("QX_DRIVE_T")) / "ABGL");
+    qx::lang::declarePublic("aINIQxDateien", qx::INIRead("[QXABGL]\r\nDATEI=\"T:\\ABGL\\QXABGL.DBF\"\r\nALIAS=\"ABGL\"\r\n"
+                                                           "INDEX-01={\"QXABGL.NTX\",\"ARTNR\"}\r\n"));
+    leererAbgleich();
+    table::areaByAlias("COKOPF")->appendFilled(
+        {{1, Value("10")}, {2, Value("Lager")}, {3, Value("LAGER.DBF")}, {10, Value("I")}, {11, Value("DBF ")},
+         {12, Value("[IMPTRANSFER]\r\nTABELLE-NAME=\"lager\"\r\nABGLEICH-DBF=\"QXABGL\"\r\n")}});
+    for (const char* f : {"ARTNR", "BEZ", "MENGE"})
+      table::areaByAlias("COPOS")->appendFilled(
+          {{1, Value("10")}, {2, Value("00" + std::to_string(f[0] == 'A' ? 1 : f[0] == 'B' ? 2 : 3))}, {3, Value(f)},
+           {10, Value(std::string("[IMPTRANSFER]\r\nFELD=\"") + f + "\"\r\n")}});
+    return true;
+  }();
+  (void)bereit;
+  int ergebnis = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    leererAbgleich();
+    state.ResumeTiming();
+    ergebnis = co::QxCo_ImpLaufTransfer(true, "0");
+  }
+  table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\ABGL\\QXABGL.DBF", "AB", true);
+  const std::uint32_t zeilen = a->lastRec();
+  table::closeArea();
+  if (ergebnis != 0 || zeilen != 100000) {
+    // The reason, from the client's error log.
+    std::ifstream in(std::string(std::getenv("QX_DRIVE_T")) + "/CO/2/LOG/QXCO_FEHLER16.LOG");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::fprintf(stderr, "%u rows; %s\n", zeilen, log.c_str());
+    state.SkipWithError("the import failed");
+  }
+}
+BENCHMARK(BM_ImportOf100000Rows)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LastTenLinesOfA50MbLog(benchmark::State& state) {
   static qx::benchutil::TempDir dir{"qxconnect_log"};

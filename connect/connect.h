@@ -183,6 +183,81 @@ int QxCo_DefUebernahmeLauf();
 // record could not be sent (it stays unsent for the next run).
 int QxCo_LaufTransfer(bool ohnePruefung = true, std::string_view stufe = "0");
 int QxCo_LaufTransferDBFs();
+// Uploads the files of the directory definitions (EXPORT\VERZ<nummer>\) to
+// the client's FTP server ([FTP]), writes a row per file into the mapped
+// SQL tables and records in VERGL\VERZ<nummer>.DBF each file whose upload
+// and statements were all accepted; 1 when the FTP login failed or a file
+// was not (wholly) sent.
+int QxCo_LaufTransferVerz();
+
+// ---- the import ---------------------------------------------------------------
+
+// Fetches the rows of the active import definitions into IMPORT\<datei>
+// and merges them into their compare tables; 1 when the check failed or a
+// definition could not be fetched or merged (it keeps its last import
+// table and stamp); 0 also when no connection could be made (logged).
+int QxCo_ImpLaufTransfer(bool pruefung = true, std::string_view stufe = "0");
+// {field name, SQL column} per position of the current import definition
+// with an IMPTRANSFER FELD.
+Value QxCo_ImpErmittleReplaceFelder();
+// A fetched value as stored: nil an empty text, a text in the DOS code
+// page, anything else as it is.
+Value QxCo_ImpLaufTransferCheckFeld(const Value& wert);
+// Appends "," + the id in the column of the current result row to cSQLIDs.
+int QxCo_ImpLaufTransferSchreibeSQLID(std::string_view spalte);
+// Runs the read-in function of every import definition; 1 when the check
+// failed or a function gave 1 or broke off.
+int QxCo_ImpLaufEinlesen(bool pruefung = true, std::string_view stufe = "0");
+
+// The import definition dialogs: the lists, a field's SQL column, the
+// properties and the read-in settings of the definition COKOPF stands on.
+int QxCo_ImpDefTransfer();
+int QxCo_ImpDefEinlesen();
+int QxCo_ImpDefTransferEdit();
+int QxCo_ImpDefTransferEditVorbeleg();
+int QxCo_ImpDefTransferEditFeldwahl();
+int QxCo_ImpDefTransferEditSpeichern();
+int QxCo_ImpDefTransferEigenschaften();
+int QxCo_ImpDefEinlesenEdit();
+
+// The SQL and FTP settings dialogs of the chosen client: the section's
+// keys edited, the password entered (empty: kept) stored only in the
+// protected form, the client INI written back into CONNECTSYS.
+int QxCo_DefSQL();
+int QxCo_DefFTP();
+
+// The chosen SQL tables: the list, the add form over the read schema, the
+// copy of its marked tables (new numbers after the last), a table's key
+// column and sort number, and the key column's choice.
+int QxCo_DefSQLTabellen();
+int QxCo_DefSQLTabellenAdd();
+int QxCo_DefSQLTabellenCopy();
+int QxCo_DefSQLTabellenEigenschaften();
+int QxCo_DefSQLTabellenKennFeld();
+
+// The schema reader: the database's tables and columns into SQLK/SQLP
+// (built beside, swapped in when complete; more than 999 tables refused),
+// one table's columns ({name, type, null, key, default, extra} each), and
+// the chosen tables' columns brought in line (each change logged).
+int QxCo_LeseSQLDatenbank();
+Value QxCo_LeseSQLDatenbank_Tabelle(std::string_view tabelle);
+int QxCo_DefSQLTabellenDatenbankImport();
+
+// ---- full runs and the batch run ---------------------------------------------
+
+// The full runs of the chosen client from the connect window (pre-run,
+// compare, transfer; the same after deleting the compare tables; import
+// transfer and read-in), each under the client's run lock: 1 when the
+// check failed, else 0 (a failed step and a client busy with another run
+// are told in a box).
+int QxCo_GesamtLaufExport();
+int QxCo_GesamtLaufExportVoll();
+int QxCo_GesamtLaufImport();
+// Runs one client unattended (kind "EXP" the export, else the import) for
+// the level: 0 done or refused because another run holds the client's
+// lock (a box that closes itself after 10 seconds), 1 an unknown client or
+// a failed run.
+int QxCo_BatchLauf(std::string_view nummer, std::string_view art, std::string_view stufe = "0");
 
 // ---- logs ------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 // of a client's [SQL] settings, the layouts of the definition tables, and
 // the delete run's refusal of a cut-off day that is not eight digits.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -17,13 +19,16 @@
 #include "basics/function/ini/ini.h"
 #include "connect/connect.h"
 #include "platform/odbc/odbc.h"
+#include "platform/gui/driver.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/bulk.h"
+#include "platform/table/table.h"
 #include "platform/table/workarea.h"
+#include "platform/os/path.h"
 
 namespace qx::connect {
 namespace {
@@ -960,6 +965,8 @@ TEST_F(ConnectMandant, DirectoryDefinitionsAreNumberedAndTheirMasksSplit) {
 // the window shown until Esc, the client's tables closed afterwards.
 TEST_F(ConnectMandant, TheConnectWindowShowsTheClientsAndOpensTheFirst) {
   demoMasken(dir_.path(), {"QxCo_Mandanten.MSK"});
+  // Started from the accounting (no shop catalogue for the pre-run).
+  lang::declarePublic("cQXVerzeichniss", Value("\\QXFIBU\\"));
   lang::declarePublic("cQXLaufwerk", Value("T:"));
   lang::declarePublic("cQXHauptVerzeichnis", Value("\\"));
   table::closeAll();
@@ -967,9 +974,14 @@ TEST_F(ConnectMandant, TheConnectWindowShowsTheClientsAndOpensTheFirst) {
   // table is opened as the window opens it when no catalogue is there.
   lang::declarePublic("cGesehen", Value(""));
   lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := Variable2Text(aMandanten) + '|' + cMandantWahl + '|' + "
-                    "IIF(SELECT('COKOPF') > 0, 'offen', 'zu')\", 'QxCo_Mandanten.MSK'}, 27})");
+                    "IIF(SELECT('COKOPF') > 0, 'offen', 'zu')\", 'QxCo_Mandanten.MSK'}, {'CLICK', 'LAEUFE-EXPORT'}, 13, 27})");
   table::useArea(true, "DBFNTX", "T:\\QXCO_SYS.DBF", "CONNECTSYS", true);
   EXPECT_EQ(QxCo_Start(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  // The window's export ran the chain on the chosen client.
+  const std::string protokoll = datei("CO/10/LOG/QXCO_PROTOKOLL16.LOG");
+  for (const char* zeile : {"VELKA Vorbereitung gestartet", "Vergleichslauf gestartet", "Transfer beendet"})
+    EXPECT_NE(protokoll.find(zeile), std::string::npos) << zeile << "\n" << protokoll;
   EXPECT_EQ(lang::getVariable("cGesehen").text(), "{{\"Mandant 10\",\"10        \"},{\"Mandant 1\",\"1         \"}}|10        |offen");
   EXPECT_EQ(table::areaByAlias("COKOPF"), nullptr);
   setProgramFile("");
@@ -1030,6 +1042,358 @@ TEST_F(ConnectMandant, ChangingTheClientOpensTheChosenOne) {
   ASSERT_TRUE(log.isArray());
   ASSERT_EQ(log.arr().items.size(), 2u);
   EXPECT_EQ(log.arr().items[0].arr().items.size(), 10u);
+}
+
+
+// The import definition dialogs through their masks: the properties store
+// the chosen table's number and name, the compare table, file, condition,
+// function and date (Esc stores nothing, "000" an empty name); a field's
+// SQL column is checked against the table's columns in upper case, stored
+// as entered and removed when empty; the read-in settings store function
+// and level; the lists open on the chosen client only.
+TEST_F(ConnectMandant, TheImportDefinitionDialogsStoreTheirSettings) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  demoMasken(dir_.path(), {"QxCo_ImpDefTransfer.MSK", "QxCo_ImpDefTransferEdit.MSK", "QxCo_ImpDefTransferEigenschaften.MSK",
+                           "QxCo_ImpDefEinlesen.MSK", "QxCo_ImpDefEinlesenEdit.MSK", "QxCo_DefTransferEditFeldwahl.MSK"});
+  std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "ABGL");
+  table::createTable("T:\\ABGL\\QXABGL.DBF", {{"ARTNR", 'C', 10, 0}, {"BEZ", 'C', 30, 0}}, "DBFNTX");
+  lang::declarePublic("aINIQxDateien", INIRead("[QXABGL]\r\nDATEI=\"T:\\ABGL\\QXABGL.DBF\"\r\nALIAS=\"ABGL\"\r\n"));
+  definitionen({{"10", "Artikel-Import", "I", "DBF "}});
+  table::areaByAlias("COSQLK")->appendFilled({{1, Value("001")}, {2, Value("public.artikel")}, {3, Value("artnr")}});
+  table::areaByAlias("COSQLK")->appendFilled({{1, Value("002")}, {2, Value("public.lager")}, {3, Value("artnr")}});
+  table::areaByAlias("COSQLP")->appendFilled({{1, Value("001")}, {2, Value("artnr")}});
+  table::areaByAlias("COSQLP")->appendFilled({{1, Value("001")}, {2, Value("Bez")}});
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  auto kopfIni = [&](const char* section, const char* key) {
+    k->goTop();
+    const Value v = INIFind(INIRead(k->get(std::string_view("INI")).text()), Value(section), key);
+    return v.isText() ? v.text() : std::string("<nil>");
+  };
+  lang::declarePublic("cGesehen", Value(""));
+
+  // The properties.
+  k->goTop();
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := Variable2Text(aSQLTabellen)\"}, "
+                    "{'EVAL', \"cEMTabelle := '001'\"}, {'EVAL', \"cEMAbgleich := 'QXABGL'\"}, "
+                    "{'EVAL', \"cEMZwiName := 'ARTIMP.DBF'\"}, {'EVAL', \"cEMBedingung := CHR(34) + 'a = 1' + CHR(34)\"}, "
+                    "{'EVAL', \"cEMFunktion := 'Je()'\"}, {'EVAL', \"cEMImpZuletzt := '20240101'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_ImpDefTransferEigenschaften(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "{{\"public.artikel\",\"001\"},{\"public.lager\",\"002\"},{\"\",\"000\"}}");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE"), "001");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE-NAME"), "public.artikel");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "ABGLEICH-DBF"), "QXABGL");
+  EXPECT_EQ(textutil::rtrim(k->get(std::string_view("DATEINAME")).text()), "ARTIMP.DBF");
+  EXPECT_EQ(k->get(std::string_view("BEDINGUNG1")).text(), "\"a = 1\"");
+  EXPECT_EQ(k->get(std::string_view("FUNKTION")).text(), "Je()");
+  EXPECT_EQ(k->get(std::string_view("IMPZULETZT")).text(), "20240101");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMTabelle := '002'\"}, 27})");
+  EXPECT_EQ(QxCo_ImpDefTransferEigenschaften(), 0);
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE"), "001");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMTabelle := '000'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_ImpDefTransferEigenschaften(), 0);
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE"), "000");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE-NAME"), "");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "ABGLEICH-DBF"), "QXABGL");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMTabelle := '001'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_ImpDefTransferEigenschaften(), 0);
+
+  // The fields: the list follows the compare table; a column in lower case
+  // is checked in upper case and stored as entered; an unknown one is
+  // refused; an empty one removes the key.
+  k->goTop();
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := cTabelle\"}, {'EVAL', \"cEMFeld := 'bez  '\"}, "
+                    "{'CLICK', 'EINGABE-SPEICHERN'}, 13, 27})");
+  EXPECT_EQ(QxCo_ImpDefTransferEdit(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "001");
+  table::WorkArea* p = table::areaByAlias("COPOS");
+  std::vector<std::string> felder;
+  for (p->seek(Value("10"), true); !p->eof() && p->get(std::string_view("NUMMER")).text() == "10"; p->skip(1))
+    felder.push_back(textutil::rtrim(p->get(std::string_view("FELDNAME")).text()) + "=" +
+                     INIFind(INIRead(p->get(std::string_view("INI")).text()), Value("IMPTRANSFER"), "FELD").text());
+  EXPECT_EQ(felder, (std::vector<std::string>{"ARTNR=bez", "BEZ="}));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFeld := 'fehlt'\"}, {'CLICK', 'EINGABE-SPEICHERN'}, 13, 27})");
+  EXPECT_EQ(QxCo_ImpDefTransferEdit(), 0);
+  p->seek(Value("10"), true);
+  EXPECT_EQ(INIFind(INIRead(p->get(std::string_view("INI")).text()), Value("IMPTRANSFER"), "FELD").text(), "bez");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFeld := ''\"}, {'CLICK', 'EINGABE-SPEICHERN'}, 13, 27})");
+  EXPECT_EQ(QxCo_ImpDefTransferEdit(), 0);
+  p->seek(Value("10"), true);
+  EXPECT_EQ(p->get(std::string_view("INI")).text().find("FELD"), std::string::npos) << p->get(std::string_view("INI")).text();
+
+  // The read-in settings.
+  k->goTop();
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFunktion := 'Lies(1)  '\"}, {'EVAL', \"cEMStufe := '2'\"}, "
+                    "{'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_ImpDefEinlesenEdit(), 0);
+  EXPECT_EQ(kopfIni("IMPEINLESEN", "FUNKTION"), "Lies(1)");
+  EXPECT_EQ(k->get(std::string_view("STUFE")).text(), "2");
+  EXPECT_EQ(kopfIni("IMPTRANSFER", "TABELLE"), "001");
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMFunktion := 'Nein()'\"}, 27})");
+  EXPECT_EQ(QxCo_ImpDefEinlesenEdit(), 0);
+  EXPECT_EQ(kopfIni("IMPEINLESEN", "FUNKTION"), "Lies(1)");
+
+  // The lists: on the chosen client, not without one.
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := STR(LEN(oProjekt:aBrowser), 1)\"}, 27})");
+  EXPECT_EQ(QxCo_ImpDefTransfer(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "1");
+  lang::setVariable("cGesehen", Value(""));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := STR(LEN(oProjekt:aBrowser), 1)\"}, 27})");
+  EXPECT_EQ(QxCo_ImpDefEinlesen(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "1");
+  lang::setVariable("cMandantWahl", Value("99"));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_ImpDefEinlesen(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  setProgramFile("");
+}
+
+
+// The batch run: an unknown client gives 1 without a box; the import kind
+// runs import transfer (no connection: logged, not failed) and read-in for
+// the level asked; a failed pre-run ends the export chain with 1 and
+// leaves the client free.  While another instance holds the client's run
+// lock, a batch run and a full run from the window both say so and start
+// nothing.
+TEST_F(ConnectMandant, TheBatchRunAndTheFullRunsShareOneLock) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  lang::declarePublic("cQXVerzeichniss", Value("\\QXFIBU\\"));
+  lang::declarePublic("cSpur", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  auto def = [&](const char* nr, const char* expimp, const char* stufe, const std::string& funktion) {
+    k->append();
+    k->put("NUMMER", Value(nr));
+    k->put("NAME", Value(std::string("Def ") + nr));
+    k->put("EXPIMP", Value(expimp));
+    k->put("ART", Value("DBF "));
+    k->put("STUFE", Value(stufe));
+    if (std::string(expimp) == "I") k->put("INI", Value("[IMPEINLESEN]\r\nFUNKTION=\"" + funktion + "\"\r\n"));
+    else k->put("FUNKTION", Value(funktion));
+    k->unlock();
+  };
+  def("10", "I", "2", "(cSpur := cSpur + '10', 0)");
+  def("11", "I", "1", "(cSpur := cSpur + '11', 0)");
+  def("01", "E", "1", "(cSpur := cSpur + 'E1', 1)");
+  QxCo_CloseMandant();
+  EXPECT_EQ(QxCo_BatchLauf("99", "EXP", "0"), 1);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  EXPECT_EQ(QxCo_BatchLauf("1", "IMP", "2"), 0);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "10");
+  EXPECT_FALSE(table::areaByAlias("COKOPF"));
+  EXPECT_NE(datei("CO/1/LOG/QXCO_PROTOKOLL16.LOG").find("Import SQL-Transfer abgebrochen - Verbindungsproblem"),
+            std::string::npos);
+  EXPECT_EQ(QxCo_BatchLauf("1", "EXP", "0"), 1);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "10E1");
+  EXPECT_EQ(QxCo_BatchLauf("1", "IMP", "0"), 0);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "10E11011");
+
+  // Another instance holds the lock of client 1 (the second record).
+  int zumKind[2], zumTest[2];
+  ASSERT_EQ(::pipe(zumKind), 0);
+  ASSERT_EQ(::pipe(zumTest), 0);
+  const std::string dbf = (std::filesystem::path(dir_.path()) / "QXCO_SYS.DBF").string();
+  const pid_t kind = ::fork();
+  ASSERT_GE(kind, 0);
+  if (kind == 0) {
+    int rc = 1;
+    try {
+      auto t = table::Table::open(os::toWindowsPath(dbf).path);
+      char c = 'L';
+      if (t->lockRecord(2) && ::write(zumTest[1], &c, 1) == 1 && ::read(zumKind[0], &c, 1) == 1) rc = 0;
+    } catch (...) {
+    }
+    ::_exit(rc);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(zumTest[0], &c, 1), 1);
+  lang::setVariable("cSpur", Value(""));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_BatchLauf("1", "IMP", "0"), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0) << "the busy box was shown";
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_GesamtLaufImport(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "");
+  ASSERT_EQ(::write(zumKind[1], &c, 1), 1);
+  int st = 0;
+  ::waitpid(kind, &st, 0);
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+  // Free again: the window's full import runs (a failed transfer step
+  // does not stop at the box's text but at its answer).
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_GesamtLaufImport(), 0);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "1011");
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  // No chosen client: the box, nothing run.
+  lang::setVariable("cMandantWahl", Value("77"));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_GesamtLaufExport(), 1);
+  EXPECT_EQ(lang::getVariable("cSpur").text(), "1011");
+}
+
+
+// The full export that sends everything again deletes the compare tables
+// of every named definition (a directory definition's VERZ<nummer>.DBF)
+// before the chain, and never a file outside the compare folder; a failed
+// pre-run then ends the chain with its box.
+TEST_F(ConnectMandant, TheFullExportDeletesTheCompareTablesFirst) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  lang::declarePublic("cQXVerzeichniss", Value("\\QXFIBU\\"));
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  table::WorkArea* k = table::areaByAlias("COKOPF");
+  for (const auto& [nr, art, datei, funktion] : std::vector<std::tuple<const char*, const char*, const char*, const char*>>{
+           {"01", "DBF ", "ART.DBF", "1"}, {"02", "VERZ", "", ""}, {"03", "DBF ", "..\\DATEN\\QXCO_K.DBF", ""}}) {
+    k->append();
+    k->put("NUMMER", Value(nr));
+    k->put("NAME", Value(std::string("Def ") + nr));
+    k->put("EXPIMP", Value("E"));
+    k->put("ART", Value(art));
+    k->put("DATEINAME", Value(datei));
+    k->put("FUNKTION", Value(funktion));
+    k->unlock();
+  }
+  const std::filesystem::path vergl = std::filesystem::path(dir_.path()) / "CO/1/VERGL";
+  for (const char* f : {"ART.DBF", "VERZ02.DBF", "ANDERE.DBF"}) os::test::writeFile((vergl / f).string(), "x");
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_GesamtLaufExportVoll(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  EXPECT_FALSE(std::filesystem::exists(vergl / "ART.DBF"));
+  EXPECT_FALSE(std::filesystem::exists(vergl / "VERZ02.DBF"));
+  EXPECT_TRUE(std::filesystem::exists(vergl / "ANDERE.DBF"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir_.path()) / "CO/1/DATEN/QXCO_K.DBF"));
+  EXPECT_NE(datei("CO/1/LOG/QXCO_PROTOKOLL16.LOG").find("VELKA Vorbereitung gestartet"), std::string::npos);
+  EXPECT_EQ(datei("CO/1/LOG/QXCO_PROTOKOLL16.LOG").find("Vergleich"), std::string::npos)
+      << "the chain ended after the failed pre-run";
+}
+
+
+// The SQL and FTP settings: the form shows no stored password, a new one
+// and the plain one of the other section are stored sealed only, an empty
+// password field keeps the stored one, the whole client INI goes back with
+// its head line; Esc stores nothing; without a chosen client only the box.
+TEST_F(ConnectMandant, TheSettingsDialogsStorePasswordsSealedOnly) {
+  env_.set("QX_CONNECT_KEYFILE", (std::filesystem::path(dir_.path()) / "connect.key").string());
+  lang::PrivateScope scope;
+  demoMasken(dir_.path(), {"QxCo_DefSQL.MSK", "QxCo_DefFTP.MSK"});
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  lang::declarePrivate("aMandantINI", INIRead("[SQL]\r\nSERVERNAME=\"db1\"\r\nPASSWORT=\"plain-sql\"\r\n"));
+  lang::declarePublic("cGesehen", Value("x"));
+  auto gespeichert = [] {
+    table::WorkArea* c = table::areaByAlias("CONNECTSYS");
+    stehtAufMandant("1");
+    return c->get(std::string_view("INI")).text();
+  };
+  auto klar = [&](const char* sektion) {
+    std::string k;
+    const std::string v = INIFind(INIRead(gespeichert()), Value(sektion), "PASSWORT").text();
+    return v.rfind("QXENC1:", 0) == 0 && passwortKlar(v, k) ? k : "<nicht gesch\x81tzt: " + v + ">";
+  };
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cGesehen := cEMPasswort\"}, {'EVAL', \"cEMServer := '127.0.0.1:2121'\"}, "
+                    "{'EVAL', \"cEMBenutzer := 'shop'\"}, {'EVAL', \"cEMPasswort := 'Ftp-Neu-1'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_DefFTP(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "");
+  const std::string text = gespeichert();
+  EXPECT_NE(text.substr(0, text.find('\n')).find("Letzte Aenderung "), std::string::npos) << text;
+  EXPECT_EQ(text.find("Ftp-Neu-1"), std::string::npos) << text;
+  EXPECT_EQ(text.find("plain-sql"), std::string::npos) << text;
+  EXPECT_EQ(INIFind(INIRead(text), Value("FTP"), "SERVERNAME").text(), "127.0.0.1:2121");
+  EXPECT_EQ(INIFind(INIRead(text), Value("SQL"), "SERVERNAME").text(), "db1");
+  EXPECT_EQ(klar("FTP"), "Ftp-Neu-1");
+  EXPECT_EQ(klar("SQL"), "plain-sql");
+  // An empty password field keeps the stored password.
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMBenutzer := 'neu'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_DefFTP(), 0);
+  EXPECT_EQ(INIFind(INIRead(gespeichert()), Value("FTP"), "BENUTZERNAME").text(), "neu");
+  EXPECT_EQ(klar("FTP"), "Ftp-Neu-1");
+  // Esc stores nothing.
+  const std::string vorher = gespeichert();
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMServer := 'anders'\"}, {'EVAL', \"cEMPasswort := 'x'\"}, 27})");
+  EXPECT_EQ(QxCo_DefSQL(), 0);
+  EXPECT_EQ(gespeichert(), vorher);
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMPort := '3307'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_DefSQL(), 0);
+  EXPECT_EQ(INIFind(INIRead(gespeichert()), Value("SQL"), "PORT").text(), "3307");
+  EXPECT_EQ(klar("SQL"), "plain-sql");
+  // No chosen client.
+  lang::setVariable("cMandantWahl", Value("99"));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_DefFTP(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  setProgramFile("");
+}
+
+
+// The chosen SQL tables: the marked schema tables are copied in mark order
+// with the numbers after the last one, each with its columns; the same
+// table copied again gets another number; a table's key column is picked
+// from its columns and reaches COSQLK only when the property form is
+// saved; the property form does nothing without a table.
+TEST_F(ConnectMandant, TheChosenSqlTablesAreCopiedAndSet) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  demoMasken(dir_.path(), {"QxCo_DefSQLTab.MSK", "QxCo_DefSQLTabAdd.MSK", "QxCo_DefSQLTabEig.MSK",
+                           "QxCo_DefTransferEditFeldwahl.MSK"});
+  EXPECT_EQ(QxCo_DefSQLTabellenEigenschaften(), 0);  // no table: no form
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  for (const char* nr : {"001", "002", "003"})
+    table::areaByAlias("COSQLK")->appendFilled({{1, Value(nr)}, {2, Value(std::string("public.alt") + nr)}});
+  table::areaByAlias("SQLK")->appendFilled({{1, Value("001")}, {2, Value("public.artikel")}});
+  table::areaByAlias("SQLK")->appendFilled({{1, Value("002")}, {2, Value("public.lager")}});
+  for (const auto& [nr, feld] : std::vector<std::pair<const char*, const char*>>{
+           {"001", "artnr"}, {"001", "bez"}, {"002", "lagernr"}, {"002", "menge"}})
+    table::areaByAlias("SQLP")->appendFilled({{1, Value(nr)}, {2, Value(feld)}, {3, Value("varchar(10)")}});
+  lang::evalCommand("GuiTestScript({{'EVAL', \"AADD(oProjekt:aBrowser[1]:aMarkierung, 2), "
+                    "AADD(oProjekt:aBrowser[1]:aMarkierung, 1)\"}, {'CLICK', 'BUTTONS-UEBERNEHMEN'}})");
+  EXPECT_EQ(QxCo_DefSQLTabellenAdd(), 0);
+  lang::evalCommand("GuiTestScript({{'EVAL', \"AADD(oProjekt:aBrowser[1]:aMarkierung, 2)\"}, "
+                    "{'CLICK', 'BUTTONS-UEBERNEHMEN'}})");
+  EXPECT_EQ(QxCo_DefSQLTabellenAdd(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  std::vector<std::string> tabellen, spalten;
+  table::WorkArea* k = table::areaByAlias("COSQLK");
+  for (k->goTop(); !k->eof(); k->skip(1))
+    tabellen.push_back(k->get(1).text() + " " + textutil::rtrim(k->get(2).text()));
+  table::WorkArea* p = table::areaByAlias("COSQLP");
+  for (p->goTop(); !p->eof(); p->skip(1))
+    spalten.push_back(p->get(1).text() + " " + textutil::rtrim(p->get(2).text()) + " " + textutil::rtrim(p->get(3).text()));
+  EXPECT_EQ(tabellen, (std::vector<std::string>{"001 public.alt001", "002 public.alt002", "003 public.alt003",
+                                                "004 public.lager", "005 public.artikel", "006 public.lager"}));
+  EXPECT_EQ(spalten, (std::vector<std::string>{"004 lagernr varchar(10)", "004 menge varchar(10)", "005 artnr varchar(10)",
+                                               "005 bez varchar(10)", "006 lagernr varchar(10)", "006 menge varchar(10)"}));
+  // The key column of table 005, picked from its columns (the chooser's
+  // first row), and the sort number; Esc first stores nothing.
+  k->setOrder(1);
+  ASSERT_TRUE(k->seek(Value("005"), false));
+  lang::declarePublic("cGesehen", Value(""));
+  lang::evalCommand("GuiTestScript({{'EVAL', \"cEMSortNr := '9'\"}, 27})");
+  EXPECT_EQ(QxCo_DefSQLTabellenEigenschaften(), 0);
+  EXPECT_EQ(textutil::rtrim(k->get(std::string_view("SORTNR")).text()), "");
+  // The chooser's list keeps its layout in the DBI folder of the temp
+  // folder.
+  lang::declarePublic("cQXTemp", Value("T:\\TEMP\\"));
+  std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "TEMP" / "DBI");
+  lang::evalCommand("GuiTestScript({{'CLICK', 'EINGABE-AUSWAHL'}, {'CLICK', 'WAEHLEN'}, "
+                    "{'EVAL', \"cGesehen := cEMKennFeld\"}, {'EVAL', \"cEMSortNr := '7'\"}, {'CLICK', 'SPEICHERN'}})");
+  EXPECT_EQ(QxCo_DefSQLTabellenEigenschaften(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), "artnr");
+  ASSERT_TRUE(k->seek(Value("005"), false));
+  EXPECT_EQ(textutil::rtrim(k->get(std::string_view("KENNFELD")).text()), "artnr");
+  EXPECT_EQ(textutil::rtrim(k->get(std::string_view("SORTNR")).text()), "7");
+  setProgramFile("");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ namespace qx::connect {
 using intern::textVar;
 using intern::feldText;
 using intern::esc;
+using intern::refresh;
 
 namespace {
 
@@ -34,10 +35,6 @@ constexpr int kZeilen = 20;
 
 
 
-
-void refresh(const char* name) {
-  if (lang::isFunction("Projekt_RefreshObjekt")) lang::callFunction("Projekt_RefreshObjekt", {Value(name)});
-}
 
 std::string n(int i) { return std::to_string(i); }
 

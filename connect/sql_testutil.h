@@ -15,8 +15,13 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "connect/connect.h"
+#include "platform/lang/value.h"
 #include "platform/server/pg_testcluster.h"
+#include "platform/table/bulk.h"
+#include "platform/table/workarea.h"
 
 namespace qx::connect::testing {
 
@@ -130,5 +135,29 @@ class OwnMariaDb {
 };
 
 inline const SqlServer& mariaDbServer() { return OwnMariaDb::get().server(); }
+
+// The [SQL] settings of a client for the server, the password sealed.
+inline std::string sqlIni(const SqlServer& s) {
+  return "[SQL]\r\nSERVERNAME=\"" + s.host + "\"\r\nPORT=\"" + s.port + "\"\r\nDATENBANK=\"" + s.database +
+         "\"\r\nBENUTZERNAME=\"" + s.user + "\"\r\nPASSWORT=\"" + passwortSchuetzen(s.password) + "\"\r\nTREIBER=\"" +
+         s.treiber() + "\"\r\n";
+}
+
+// The client table CONNECTSYS (T:\QXCO_SYS.DBF, left open) with client "1"
+// ("Shop", main folder T:\CO) and its settings.
+inline void connectSysMitMandant(const std::string& ini) {
+  table::createTable("T:\\QXCO_SYS.DBF", {{"MANDANTNR", 'C', 10, 0}, {"NAME", 'C', 40, 0}, {"HAUPTVERZ", 'C', 100, 0},
+                                           {"INI", 'M', 10, 0}}, "DBFNTX");
+  table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\QXCO_SYS.DBF", "CONNECTSYS", true);
+  a->appendFilled({{1, lang::Value("1")}, {2, lang::Value("Shop")}, {3, lang::Value("T:\\CO")}, {4, lang::Value(ini)}});
+}
+
+// Appends a record with the named fields set to the area of the alias.
+inline void neuerSatz(const char* alias, const std::map<std::string, lang::Value>& felder) {
+  table::WorkArea* a = table::areaByAlias(alias);
+  std::vector<std::pair<int, lang::Value>> werte;
+  for (const auto& [n, v] : felder) werte.emplace_back(a->fieldPos(n), v);
+  a->appendFilled(werte);
+}
 
 }  // namespace qx::connect::testing

@@ -29,6 +29,7 @@
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
 #include "connect/connect_intern.h"
+#include "connect/transfer_intern.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -41,11 +42,9 @@ namespace qx::connect {
 using intern::textVar;
 using intern::feldText;
 using intern::sekunden;
+using namespace intern;
 
-namespace {
-
-
-
+namespace intern {
 
 void fehler(const std::string& t) { QxCo_LogEintrag("QXCO_FEHLER", t); }
 void protokoll(const std::string& t) { QxCo_LogEintrag("QXCO_PROTOKOLL", t); }
@@ -67,23 +66,6 @@ void weiter() {
   if (lang::tryGetVariable("oProgress", p))
     if (auto pr = progressOf(p)) pr->weiter(1);
 }
-
-struct Spalte {
-  std::string name;      // quoted
-  std::string ausdruck;  // value expression (without "MD5:")
-  bool md5 = false;
-};
-
-struct SqlTabelle {
-  std::string name;   // as stored
-  std::string kenn;   // key column as stored
-  std::vector<Spalte> spalten;
-};
-
-// The prepared statements of one table, in the dialect's quoting.
-struct Anweisungen {
-  std::string exist, update, insert, insupd, del;
-};
 
 Anweisungen anweisungen(const SqlTabelle& t, bool pg) {
   Anweisungen a;
@@ -128,7 +110,7 @@ bool gleichOhneCase(const std::string& a, const std::string& b) {
 // Sends one statement; false (logged with the server's reason) when the
 // server refused it.  With rows: the statement's result rows counted.
 bool senden(OdbcSession& s, const std::string& sql, const std::vector<std::string>& p, bool pg, bool loggen,
-            std::uint32_t* zeilen = nullptr) {
+            std::uint32_t* zeilen) {
   if (loggen && shopDebug()) protokoll(mitWerten(sql, p, pg));
   table::WorkArea* a = nullptr;
   const odbc::Status st = zeilen ? s.executeStatement(sql, p, {}, &a) : s.executeCommand(sql, p);
@@ -141,7 +123,52 @@ bool senden(OdbcSession& s, const std::string& sql, const std::vector<std::strin
   return st.ok;
 }
 
-}  // namespace
+
+bool spaltenPruefen(const Value& liste, OdbcSession& session, bool pg, std::vector<SqlTabelle>& tabellen) {
+  tabellen.clear();
+  phase("Felder pr\x81" "fen", static_cast<double>(liste.arr().items.size()));
+  std::string letzte = "\x01";
+  std::vector<std::string> spalten;
+  for (const Value& eintrag : liste.arr().items) {
+    weiter();
+    const std::string nr = eintrag.arr().items[0].text();
+    const std::string spalte = eintrag.arr().items[1].text();
+    std::string ausdruck = eintrag.arr().items[2].text();
+    if (nr != letzte) {
+      letzte = nr;
+      SqlTabelle t;
+      if (QXSEEK("COSQLK", 1, Value(nr)).text() != kEofMarker) {
+        table::WorkArea* sq = table::areaByAlias("COSQLK");
+        t.name = textutil::rtrim(feldText(sq, "TABELLE"));
+        t.kenn = textutil::rtrim(feldText(sq, "KENNFELD"));
+      }
+      spalten = t.name.empty() ? std::vector<std::string>{} : sqlSpalten(session, t.name, pg);
+      bool kennDa = false;
+      for (const std::string& c : spalten) kennDa = kennDa || gleichOhneCase(c, t.kenn);
+      if (!kennDa) {
+        fehler("Transfer: " + t.name + " " + t.kenn + " definiert, aber nicht mehr vorhanden!");
+        return false;
+      }
+      tabellen.push_back(t);
+    }
+    std::string echt;
+    for (const std::string& c : spalten)
+      if (gleichOhneCase(c, spalte)) echt = c;
+    if (echt.empty()) {
+      fehler("Transfer: " + tabellen.back().name + " " + spalte + " definiert, aber nicht mehr vorhanden!");
+      return false;
+    }
+    Spalte s;
+    s.name = sqlName(echt, pg);
+    s.echt = echt;
+    s.md5 = ausdruck.rfind("MD5:", 0) == 0;
+    s.ausdruck = s.md5 ? ausdruck.substr(4) : ausdruck;
+    tabellen.back().spalten.push_back(s);
+  }
+  return true;
+}
+
+}  // namespace intern
 
 int QxCo_LaufTransferDBFs() {
   const std::string verz = textVar("cMandantVerz");
@@ -216,47 +243,7 @@ int QxCo_LaufTransferDBFs() {
     // be a column the database has.
     const Value liste = QxCo_ErmittleSQLFelder(nummer, true);
     std::vector<SqlTabelle> tabellen;
-    bool ok = true;
-    phase("Felder pr\x81" "fen", static_cast<double>(liste.arr().items.size()));
-    std::string letzte = "\x01";
-    std::vector<std::string> spalten;
-    for (const Value& eintrag : liste.arr().items) {
-      weiter();
-      const std::string nr = eintrag.arr().items[0].text();
-      const std::string spalte = eintrag.arr().items[1].text();
-      std::string ausdruck = eintrag.arr().items[2].text();
-      if (nr != letzte) {
-        letzte = nr;
-        SqlTabelle t;
-        if (QXSEEK("COSQLK", 1, Value(nr)).text() != kEofMarker) {
-          table::WorkArea* sq = table::areaByAlias("COSQLK");
-          t.name = textutil::rtrim(feldText(sq, "TABELLE"));
-          t.kenn = textutil::rtrim(feldText(sq, "KENNFELD"));
-        }
-        spalten = t.name.empty() ? std::vector<std::string>{} : sqlSpalten(*session, t.name, pg);
-        bool kennDa = false;
-        for (const std::string& c : spalten) kennDa = kennDa || gleichOhneCase(c, t.kenn);
-        if (!kennDa) {
-          fehler("Transfer: " + t.name + " " + t.kenn + " definiert, aber nicht mehr vorhanden!");
-          ok = false;
-          break;
-        }
-        tabellen.push_back(t);
-      }
-      std::string echt;
-      for (const std::string& c : spalten)
-        if (gleichOhneCase(c, spalte)) echt = c;
-      if (echt.empty()) {
-        fehler("Transfer: " + tabellen.back().name + " " + spalte + " definiert, aber nicht mehr vorhanden!");
-        ok = false;
-        break;
-      }
-      Spalte s;
-      s.name = sqlName(echt, pg);
-      s.md5 = ausdruck.rfind("MD5:", 0) == 0;
-      s.ausdruck = s.md5 ? ausdruck.substr(4) : ausdruck;
-      tabellen.back().spalten.push_back(s);
-    }
+    bool ok = spaltenPruefen(liste, *session, pg, tabellen);
     // The value expressions checked against the first record of EXPORT.
     if (ok) {
       phase("Tabellen vorbereiten", static_cast<double>(liste.arr().items.size()));
@@ -380,9 +367,13 @@ int QxCo_LaufTransfer(bool ohnePruefung, std::string_view stufe) {
   Value progress = NewQxProgress("Export - Transfer", "Start", "2014.1");
   if (auto p = progressOf(progress)) p->start(miniMaskText());
   lang::declarePrivate("oProgress", progress);
-  const int ergebnis = QxCo_LaufTransferDBFs();
-  // The directory definitions' upload, where that part is present.
-  if (lang::isFunction("QxCo_LaufTransferVerz")) lang::callFunction("QxCo_LaufTransferVerz");
+  int ergebnis = QxCo_LaufTransferDBFs();
+  // Then the directory definitions' upload.
+  // A file not uploaded counts as a failure of the run like a record not
+  // sent; a client without directory definitions is not failed by its
+  // missing FTP settings (the line in the error log says it all the same).
+  const bool verzDa = verzDefinitionen(std::string(stufe));
+  if (QxCo_LaufTransferVerz() == 1 && verzDa) ergebnis = 1;
   if (auto p = progressOf(progress)) p->ende();
   protokoll("Transfer beendet: " + StrTrim(lang::getVariable("nDateien")) + " Datenbanken und Verzeichnisse in " +
             std::to_string(sekunden() - start) + " Sek.");

@@ -51,14 +51,8 @@ class Transfer : public ::testing::TestWithParam<bool> {
     lang::declarePublic("cp_datum", Value("16.05.2024"));
     lang::declarePublic("cp_sbnr", Value("007"));
     lang::declarePublic("CP_START", Value(""));
-    table::createTable("T:\\QXCO_SYS.DBF", {{"MANDANTNR", 'C', 10, 0}, {"NAME", 'C', 40, 0}, {"HAUPTVERZ", 'C', 100, 0},
-                                             {"INI", 'M', 10, 0}}, "DBFNTX");
-    table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\QXCO_SYS.DBF", "CONNECTSYS", true);
     // The password rests sealed in the client's settings.
-    const std::string ini = "[SQL]\r\nSERVERNAME=\"" + srv_->host + "\"\r\nPORT=\"" + srv_->port + "\"\r\nDATENBANK=\"" +
-                            srv_->database + "\"\r\nBENUTZERNAME=\"" + srv_->user + "\"\r\nPASSWORT=\"" +
-                            passwortSchuetzen(srv_->password) + "\"\r\nTREIBER=\"" + srv_->treiber() + "\"\r\n";
-    a->appendFilled({{1, Value("1")}, {2, Value("Shop")}, {3, Value("T:\\CO")}, {4, Value(ini)}});
+    testing::connectSysMitMandant(testing::sqlIni(*srv_));
     scope_ = std::make_unique<lang::PrivateScope>();
     lang::declarePrivate("aMandantINI", Value(""));
     lang::declarePrivate("cLogVerz", Value(""));

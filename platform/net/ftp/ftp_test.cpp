@@ -1,0 +1,102 @@
+// The FTP client against a real server (pyftpdlib on a loopback port): the
+// login, files stored byte for byte under their names, refused names and
+// folders, and a server that is not there.
+#include "platform/net/ftp/ftp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/net/ftp/ftp_testutil.h"
+#include "platform/os/os_testutil.h"
+
+namespace qx::net {
+namespace {
+
+std::string lies(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Ftp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "bilder");
+    server_ = std::make_unique<testing::FtpTestServer>(dir_.path(), "shop", "Geheim-815");
+    if (!server_->running()) FAIL() << "the FTP test server did not start (python3-pyftpdlib, scripts/setup.sh)";
+  }
+  os::test::TempDir dir_;
+  std::unique_ptr<testing::FtpTestServer> server_;
+};
+
+TEST_F(Ftp, FilesArriveByteForByteUnderTheirNames) {
+  FtpClient c(server_->server(), "shop", "Geheim-815");
+  ASSERT_TRUE(c.connect()) << c.lastError();
+  std::string binaer("\x89PNG\r\n\x1a\n", 8);
+  binaer += std::string("\0\xff\r\n\n", 5);
+  for (int i = 0; i < 3000; ++i) binaer += static_cast<char>(i * 7);
+  EXPECT_TRUE(c.put("bilder/a.png", binaer)) << c.lastError();
+  EXPECT_TRUE(c.put("mit blank & %20.txt", "x")) << c.lastError();
+  EXPECT_TRUE(c.put("/oben.txt", "oben")) << c.lastError();
+  // The same name again replaces the file.
+  EXPECT_TRUE(c.put("bilder/a.png", "neu")) << c.lastError();
+  c.disconnect();
+  EXPECT_EQ(lies(std::filesystem::path(dir_.path()) / "bilder/a.png"), "neu");
+  EXPECT_EQ(lies(std::filesystem::path(dir_.path()) / "mit blank & %20.txt"), "x");
+  EXPECT_EQ(lies(std::filesystem::path(dir_.path()) / "oben.txt"), "oben");
+  EXPECT_FALSE(c.put("nach.txt", "x"));
+  // A second session of the same client.
+  ASSERT_TRUE(c.connect()) << c.lastError();
+  EXPECT_TRUE(c.put("bilder/b.png", binaer)) << c.lastError();
+  EXPECT_EQ(lies(std::filesystem::path(dir_.path()) / "bilder/b.png"), binaer);
+}
+
+TEST_F(Ftp, RefusedUploadsAndNamesFail) {
+  FtpClient c(server_->server(), "shop", "Geheim-815");
+  ASSERT_TRUE(c.connect()) << c.lastError();
+  EXPECT_FALSE(c.put("zu/a.txt", "x"));            // the server refuses
+  EXPECT_FALSE(c.put("fehlt/a.txt", "x"));         // no such folder
+  for (const char* n : {"../a.txt", "bilder/../../a.txt", "./a.txt", "bilder//a.txt", "a\r\nDELE x", "", "bilder/"})
+    EXPECT_FALSE(c.put(n, "x")) << n;
+  EXPECT_TRUE(c.put("bilder/c.txt", "x")) << "the session survives refusals: " << c.lastError();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir_.path()).parent_path() / "a.txt"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir_.path()) / "zu/a.txt"));
+}
+
+TEST_F(Ftp, ARefusedLoginFailsWithoutThePassword) {
+  FtpClient c(server_->server(), "shop", "Falsch-4711");
+  EXPECT_FALSE(c.connect());
+  EXPECT_FALSE(c.lastError().empty());
+  EXPECT_EQ(c.lastError().find("Falsch-4711"), std::string::npos);
+  EXPECT_FALSE(c.put("a.txt", "x"));
+}
+
+TEST(FtpServerText, OnlyHostsAndPortsAreAccepted) {
+  for (const char* s : {"127.0.0.1", "ftp.example.de", "host:21", "[::1]", "[::1]:2121"})
+    EXPECT_TRUE(FtpClient::serverOk(s)) << s;
+  for (const char* s : {"", "a b", "user@host", "host/pfad", "host:", "host:0", "host:70000", ":21", "[]", "[::1]x",
+                        "host:21/x", "ftp://host"})
+    EXPECT_FALSE(FtpClient::serverOk(s)) << s;
+}
+
+TEST(FtpUnreachable, NoServerFailsInTime) {
+  // A port that was free a moment ago: nothing listens there.
+  os::test::TempDir d;
+  int port;
+  {
+    testing::FtpTestServer s(d.path(), "u", "p");
+    port = s.port();
+  }
+  FtpClient c("127.0.0.1:" + std::to_string(port), "u", "p");
+  c.setTimeout(5);
+  EXPECT_FALSE(c.connect());
+  EXPECT_FALSE(c.connected());
+}
+
+}  // namespace
+}  // namespace qx::net
