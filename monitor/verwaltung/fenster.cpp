@@ -414,6 +414,7 @@ int fensterStarten() {
   declarePrivate("aMonitorDBI", monitorDbi);
   declarePrivate("aMonitorDBIGeladen", qx::monitor::einstellungstext::kopie(monitorDbi));
   declarePrivate("aSocketDBI", lese("QxSocket.DBI"));
+  declarePrivate("aSocketDBIGeladen", qx::monitor::einstellungstext::kopie(var("aSocketDBI")));
   declarePrivate("aHosts", hosts);
   declarePrivate("aTreeDisplay");
   declarePrivate("oTree");
