@@ -121,7 +121,11 @@ bool esc() {
   return qx::lang::tryGetVariable("n_lkey", k) && qx::monitor::texte::zahl(k) == 27;
 }
 void letzteTasteLoeschen() {
-  if (qx::lang::variableExists("n_lkey")) qx::lang::setVariable("n_lkey", Value(0));
+  if (qx::lang::variableExists("n_lkey")) {
+    qx::lang::setVariable("n_lkey", Value(0));
+  } else {
+    qx::lang::declarePublic("n_lkey", Value(0));
+  }
 }
 
 // Stores aSocketDBI.  With aSocketDBIGeladen (the text as the window loaded
@@ -250,7 +254,7 @@ QX_FUNCTION(QxMo_S_AendereServer) {
 QX_FUNCTION(QxMo_S_AendereServerEnde) {
   Value s = sockets();
   const std::string eingabe = rtrim(text("cEingabeServerName"));
-  if (trim(eingabe).empty()) return meldung("Servername ung\x81ltig!"), Value(0);
+  if (trim(eingabe).empty() || !et::nameZulaessig(eingabe)) return meldung("Servername ung\x81ltig!"), Value(0);
   const std::string n = qx::lang::upperText(eingabe);
   qx::lang::setVariable("cEingabeServerName", Value(n));
   const bool neu = var("tfNeu").isTrue();

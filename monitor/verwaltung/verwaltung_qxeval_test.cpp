@@ -101,4 +101,30 @@ TEST_F(VerwaltungQxeval, ASupervisedEntryIsCheckedInOrderAndStoredWithItsServer)
       << output_;
 }
 
+// The clause picker opened on a clause: a day unticked gives the NO-TAG
+// items, Esc keeps the clause; the server picker refuses DEFAULT.
+TEST_F(VerwaltungQxeval, ThePickersBuildAClauseAndChooseAServer) {
+  const auto lines = eval({
+      "cp_sbnr := '001', " + std::string(kOeffnen) + ", aSocketDBI := INIReadDBF('QxSocket.DBI', , 'MO_DBI', "
+      "'DBTMO_DBI'), aPlanDBI := INIReadDBF('QXMPLAENE.DBI', , 'MO_DBI', 'DBTMO_DBI'), cEMSocket := ''",
+      "GuiTestScript({{'EVAL', 'AADD(aT, cEingabeIntervall + \"|\" + cEingabeSpezifisch)'}, {'CLICK', 'TAGFR'}, "
+      "{'CLICK', 'Speichern'}, {'CLICK', 'TAGMO'}, 27, {'CLICK', 'PLANWAHL'}, {'EVAL', 'ZWIPOS->(DBGOTO(2))'}, "
+      "{'CLICK', 'OK'}, {'EVAL', \"cEingabeIntervall := 'PLAN'\"}, {'CLICK', 'Speichern'}})",
+      "aT := {}, cZeit := '08:30 NO-TAG=SA NO-TAG=SO', QxMo_F7Zeit(), cZeit",
+      "QxMo_F7Zeit(), cZeit",
+      "QxMo_F7Zeit(), cZeit + '|' + IIF(QxMo_pruefeZeitklausel(cZeit), 'ok', 'falsch')",
+      "aT[1]",
+      "GuiTestScript({{'EVAL', 'ZWIPOS->(DBGOTO(2))'}, {'CLICK', 'OK'}, 13, {'EVAL', 'ZWIPOS->(DBGOTO(3))'}, "
+      "{'CLICK', 'OK'}})",
+      "QxMo_F7Socket(), cEMSocket + '|' + LTRIM(STR(LEN(GuiTestLog())))",
+  });
+  ASSERT_GE(lines.size(), 6u) << output_;
+  const std::size_t n = lines.size();
+  EXPECT_EQ(lines[n - 6], "\"08:30 NO-TAG=FR NO-TAG=SA NO-TAG=SO\"") << output_;
+  EXPECT_EQ(lines[n - 5], "\"08:30 NO-TAG=FR NO-TAG=SA NO-TAG=SO\"") << output_;
+  EXPECT_EQ(lines[n - 4], "\"PLAN-NACHT|ok\"") << output_;
+  EXPECT_EQ(lines[n - 3], "\"SPEZ|08:30\"") << output_;
+  EXPECT_EQ(lines[n - 1].substr(0, 6), "\"DEMO|") << output_;
+}
+
 }  // namespace
