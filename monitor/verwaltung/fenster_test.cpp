@@ -378,5 +378,77 @@ TEST_F(Verwaltung, TheWindowsWriteKeepsSettingsStoredMeanwhile) {
   EXPECT_EQ(INIFindNum(lang::getVariable("aMonitorDBI"), Value("ADMIN"), "REFRESH-TIME").asDouble(), 5.0);
 }
 
+// All commands of one user copied and pasted over another's: twice onto
+// the same user leaves one set; a lower-case user number is found again
+// in the form the store writes; No changes nothing.
+TEST_F(Verwaltung, AUsersCommandsPastedTwiceReplaceTheTargetsOnce) {
+  setPublic("cp_sbnr", Value("007"));
+  pw_->append();
+  pw_->put("SBNR", Value("ab"));
+  pw_->unlock();
+  zeile("U", "007", "EINS", 1, "[PARAMETER]\r\nA=\"eins\"\r\n");
+  zeile("U", "007", "ZWEI");  // no parameter text
+  zeile("U", "008", "ALT");
+  zeile("H", "NACHT", "HOST");
+  lang::callFunction("QxMo_UserPaste");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Kein User in Zwischenablage!");
+  pw_->goTo(2);  // 008 to the clipboard
+  lang::callFunction("QxMo_UserCopy");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "User 008   in Zwischenablage kopiert");
+  pw_->goTo(1);
+  lang::callFunction("QxMo_UserCopy");
+  EXPECT_EQ(table::areaByAlias("MO_COPY"), nullptr);
+  const auto zaehle = [&](const std::string& ziel) {
+    int n = 0;
+    for (const std::string& z : ziele()) n += z == ziel ? 1 : 0;
+    return n;
+  };
+  for (const char* antwort : {"N", "J", "J"}) {
+    pw_->goTo(3);  // ab
+    dialogs::scriptMsgBoxAnswer(Value(antwort));
+    lang::callFunction("QxMo_UserPaste");
+    EXPECT_EQ(table::areaByAlias("MO_COPY"), nullptr);
+    EXPECT_EQ(zaehle("UAB"), std::string(antwort) == "N" ? 0 : 2) << antwort;
+  }
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "User ab   wurde  mit User 007 \x81" "berschrieben");
+  // onto 008: its own command goes, the copies come with chains of their own
+  pw_->goTo(2);
+  dialogs::scriptMsgBoxAnswer(Value("J"));
+  lang::callFunction("QxMo_UserPaste");
+  EXPECT_EQ(zaehle("U008"), 2);
+  EXPECT_EQ(zaehle("U007"), 2);
+  EXPECT_EQ(zaehle("HNACHT"), 1);
+  std::vector<std::int64_t> ketten;
+  for (std::uint32_t r = 1; r <= mon_->lastRec(); ++r) {
+    mon_->goTo(r);
+    if (texte::rtrim(mon_->get("ARTKENN").text()) != "008") continue;
+    EXPECT_NE(texte::rtrim(mon_->get("NAME").text()), "ALT");
+    const auto snr = static_cast<std::int64_t>(mon_->get("SNR").asDouble());
+    if (texte::rtrim(mon_->get("NAME").text()) == "ZWEI") {
+      EXPECT_EQ(snr, 0);
+    } else {
+      ketten.push_back(snr);
+      EXPECT_NE(DBTRead(snr, "DBTMONITOR").find("eins"), std::string::npos);
+    }
+  }
+  ASSERT_EQ(ketten.size(), 1u);
+  mon_->goTo(1);
+  EXPECT_NE(ketten[0], static_cast<std::int64_t>(mon_->get("SNR").asDouble()));
+  EXPECT_EQ(stand("USER_AKTIV", "008"), "U");
+  // A user without commands: the clipboard keeps what it holds.
+  pw_->goTo(3);
+  lang::callFunction("QxMo_UserCopy");
+  pw_->goTo(4);
+  pw_->append();
+  pw_->put("SBNR", Value("009"));
+  pw_->unlock();
+  lang::callFunction("QxMo_UserCopy");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Angew\x84hlter User hat keine Befehle!");
+  pw_->goTo(1);
+  dialogs::scriptMsgBoxAnswer(Value("J"));
+  lang::callFunction("QxMo_UserPaste");
+  EXPECT_NE(dialogs::messageBoxes().back().text.find("mit User AB"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qx::monitor::test
