@@ -127,4 +127,36 @@ TEST_F(VerwaltungQxeval, ThePickersBuildAClauseAndChooseAServer) {
   EXPECT_EQ(lines[n - 1].substr(0, 6), "\"DEMO|") << output_;
 }
 
+// The batch run writes the files of the active targets and clears their
+// marks; a target switched off keeps none; the display shows a file as
+// built now or tells that there is none.
+TEST_F(VerwaltungQxeval, TheBatchRunWritesTheActiveTargetsAndTheDisplayShowsAFile) {
+  const auto lines = eval({
+      "cp_sbnr := '001', " + std::string(kOeffnen) + ", aM := INIReadDBF('QxMonitor.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
+      "aM := INISet(aM, 'USER_AKTIV', '001', 'U'), aM := INISet(aM, 'HOSTS_AKTIV', 'NACHT', 'N'), "
+      "INIWriteDBF(aM, 'QxMonitor.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
+      "INIWriteDBF({{'BEFEHLE', 'ALT = 1'}}, 'QXMONITOR-U-001.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
+      "closedbf('MO_DBI'), closedbf('DBTMO_DBI')",
+      "QxMo_UpdateSchreibeDBIAlle()",
+      std::string(kOeffnen) + ", aM := INIReadDBF('QxMonitor.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
+      "INIFind(aM, 'USER_AKTIV', '001') + '|' + INIFind(aM, 'HOSTS_AKTIV', 'NACHT')",
+      "'[' + INIFindOhne(INIReadDBF('QXMONITOR-U-001.DBI', , 'MO_DBI', 'DBTMO_DBI'), 'BEFEHLE', 'ALT') + ']'",
+      "SELECT('MONITOR') + SELECT('PW')",
+      "opendbf('QXMO_EIG_'), opendbf('QXMO_EIG'), aT := {}",
+      "GuiTestScript({{'EVAL', 'AADD(aT, cDBI)'}, 27, {'EVAL', 'AADD(aT, cDBI)'}, 27})",
+      "QxMo_zeigeDBI(.T., 'U', '001  '), QxMo_zeigeDBI(, 'H', 'GIBTSNICHT'), LEN(aT)",
+      "IIF('[BEFEHLE]' $ aT[1] .AND. '[SOCKET]' $ aT[1], 'gebaut', aT[1])",
+      "aT[2]",
+  });
+  ASSERT_GE(lines.size(), 6u) << output_;
+  const std::size_t n = lines.size();
+  EXPECT_EQ(lines[n - 8], "\"|N\"") << output_;
+  // The clerk's file was written again: the line stored before is gone.
+  EXPECT_EQ(lines[n - 7], "\"[]\"") << output_;
+  EXPECT_EQ(lines[n - 6], "0") << output_;
+  EXPECT_EQ(lines[n - 3], "2") << output_;
+  EXPECT_EQ(lines[n - 2], "\"gebaut\"") << output_;
+  EXPECT_EQ(lines[n - 1], "\"Keine DBI f\xC3\xBCr  vorhanden!\"") << output_;
+}
+
 }  // namespace
