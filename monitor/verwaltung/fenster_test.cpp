@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/memokette.h"
@@ -448,6 +450,57 @@ TEST_F(Verwaltung, AUsersCommandsPastedTwiceReplaceTheTargetsOnce) {
   dialogs::scriptMsgBoxAnswer(Value("J"));
   lang::callFunction("QxMo_UserPaste");
   EXPECT_NE(dialogs::messageBoxes().back().text.find("mit User AB"), std::string::npos);
+}
+
+// A new host: its name in upper case, 20 characters, refused when empty,
+// in use in any letter case or holding a character of a file name; it
+// gets the standard command.  Deleting asks once, by whether it has
+// commands, and removes its commands, file and state.
+TEST_F(Verwaltung, HostsAreCreatedWithTheirStandardCommandAndDeletedWithAll) {
+  for (const char* e : {"   ", "nacht", "Tag  ", "a:b", "server1"}) dialogs::scriptInputAnswer(Value(e));
+  lang::callFunction("QxMo_U_ErstelleHost");
+  std::vector<std::string> meldungen;
+  for (const auto& m : dialogs::messageBoxes()) meldungen.push_back(m.text);
+  EXPECT_EQ(std::count(meldungen.begin(), meldungen.end(), "Hostname ung\x81ltig oder bereits vorhanden!"), 4);
+  const Value hosts = INIFindArray(gespeichert(), Value("HOSTS"), "HOST-ARRAY");
+  ASSERT_EQ(hosts.arr().items.size(), 3u);
+  EXPECT_EQ(hosts.arr().items[2].text(), "SERVER1             ");
+  ASSERT_EQ(mon_->lastRec(), 1u);
+  mon_->goTo(1);
+  EXPECT_EQ(ziele(), std::vector<std::string>{"HSERVER1"});
+  EXPECT_EQ(texte::rtrim(mon_->get("NAME").text()) + "|" + texte::rtrim(mon_->get("BEFEHL").text()) + "|" +
+                texte::rtrim(mon_->get("ZEIT").text()),
+            "QxMo_ExtBefehle|QxMo_ExtBefehle|1");
+  EXPECT_EQ(stand("HOSTS_AKTIV", "SERVER1"), "");
+  // The host with a command: one question, then all of it goes.
+  zeile("H", "SERVER1", "ZWEI");
+  zeile("H", "TAG", "BLEIBT");
+  QxMo_SchreibeDBI("H", fenster::pad20("SERVER1"));
+  lang::setVariable("aMonitorDBI", INISet(lang::getVariable("aMonitorDBI"), Value("HOSTS_AKTIV"), "SERVER1", Value("U")));
+  const std::size_t vorher = dialogs::messageBoxes().size();
+  zw_->goTo(3);
+  dialogs::scriptMsgBoxAnswer(Value("J"));
+  lang::callFunction("QxMo_U_LoescheHost");
+  ASSERT_EQ(dialogs::messageBoxes().size(), vorher + 1);
+  EXPECT_NE(dialogs::messageBoxes().back().text.find("Host vollst"), std::string::npos);
+  EXPECT_EQ(ziele(), (std::vector<std::string>{" ", " ", "HTAG"}));  // blanked
+  EXPECT_TRUE(INIReadDBF("QXMONITOR-H-SERVER1.DBI", {}, "MO_DBI", "DBTMO_DBI").arr().items.empty());
+  EXPECT_EQ(INIText(gespeichert()).find("SERVER1"), std::string::npos);
+  // Without commands: the plain question; No keeps the host.
+  zw_->goTo(1);
+  dialogs::scriptMsgBoxAnswer(Value("N"));
+  lang::callFunction("QxMo_U_LoescheHost");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Host wirklich l\x94schen?");
+  EXPECT_EQ(INIFindArray(gespeichert(), Value("HOSTS"), "HOST-ARRAY").arr().items.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    zw_->goTo(1);
+    dialogs::scriptMsgBoxAnswer(Value("J"));
+    lang::callFunction("QxMo_U_LoescheHost");
+  }
+  EXPECT_TRUE(INIFindArray(gespeichert(), Value("HOSTS"), "HOST-ARRAY").arr().items.empty());
+  zw_->goTo(1);
+  lang::callFunction("QxMo_U_LoescheHost");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Kein Host ausgew\x84hlt!");
 }
 
 }  // namespace
