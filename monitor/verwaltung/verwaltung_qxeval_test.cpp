@@ -159,4 +159,31 @@ TEST_F(VerwaltungQxeval, TheBatchRunWritesTheActiveTargetsAndTheDisplayShowsAFil
   EXPECT_EQ(lines[n - 1], "\"Keine DBI f\xC3\xBCr  vorhanden!\"") << output_;
 }
 
+// The mail block window saved switched off keeps its times and marks the
+// users; the text for unknown targets, cleared, is removed; Esc stores
+// nothing.
+TEST_F(VerwaltungQxeval, TheMailSettingsDialogsStoreTheirSections) {
+  const auto lines = eval({
+      "GuiTestClock('10:00:00', STOD('20261216'))",
+      "cp_sbnr := '001', QxMonitorStart(0)",
+      "GuiTestScript({{'CLICK', 'EMAILSPERRE'}, {'EVAL', \"AADD(aT, cEingabeStartZeit + '-' + cEingabeEndZeit + "
+      "IIF(tfEingabeAktiv, ' an', ' aus')), cEingabeStartZeit := '21:30'\"}, {'CLICK', 'SPERREAKTIV'}, {'CLICK', 'OK'}, "
+      "{'CLICK', 'EMAILEIG'}, {'EVAL', \"cEingabeNichtGefunden := 'Postfach pruefen'\"}, {'CLICK', 'OK'}, "
+      "{'CLICK', 'EMAILSPERRE'}, {'EVAL', \"cEingabeStartZeit := '01:00'\"}, 27, "
+      "{'EVAL', \"AADD(aT, INIFind(aMonitorDBI, 'EMAIL', 'WENN NICHT GEFUNDEN')[2])\"}, "
+      "{'CLICK', 'EMAILEIG'}, {'EVAL', \"cEingabeNichtGefunden := ''\"}, {'CLICK', 'OK'}, {'CLICK', 'SCHLIESSEN'}})",
+      "aT := {}, QxMonitorEigenschaften()",
+      "aT[1] + '|' + aT[2]",
+      std::string(kOeffnen) + ", aM := INIReadDBF('QxMonitor.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
+      "INIFind(aM, 'EMAIL-SPERRE', 'STARTZEIT') + '|' + INIFind(aM, 'EMAIL-SPERRE', 'ENDZEIT') + '|' + "
+      "INIFind(aM, 'EMAIL-SPERRE', 'AKTIV') + '|' + INIFind(aM, 'USER_AKTIV', '001')",
+      "LEN(INIFindArray(aM, 'EMAIL', 'WENN NICHT GEFUNDEN'))",
+  });
+  ASSERT_GE(lines.size(), 3u) << output_;
+  const std::size_t n = lines.size();
+  EXPECT_EQ(lines[n - 3], "\"22:00-06:00 aus|Postfach pruefen\"") << output_;
+  EXPECT_EQ(lines[n - 2], "\"21:30:00|06:00:00|J|U\"") << output_;
+  EXPECT_EQ(lines[n - 1], "0") << output_;
+}
+
 }  // namespace
