@@ -18,14 +18,10 @@
 using qx::lang::Value;
 using qx::lang::declarePrivate;
 using qx::monitor::texte::rtrim;
+using qx::monitor::fenster::feldText;
 
 namespace {
 
-std::string feldText(qx::table::WorkArea& a, const char* n) {
-  if (a.fieldPos(n) <= 0) return {};
-  const Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
 Value lese(const char* datei) {
   Value v = qx::INIReadDBF(datei, {}, "MO_DBI", "DBTMO_DBI");
   return v.isArray() ? v : Value::newArray();

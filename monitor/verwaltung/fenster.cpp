@@ -111,6 +111,12 @@ bool darfAendern(const std::string& art, const std::string& kenn) {
   return false;
 }
 
+std::string feldText(table::WorkArea& a, const char* n) {
+  if (a.fieldPos(n) <= 0) return {};
+  const Value v = a.get(n);
+  return v.isText() ? v.text() : std::string();
+}
+
 void meldung(const std::string& t) { lang::callFunction("QxMsgBox", {Value(t)}); }
 
 void monitorDbiSchreiben() {

@@ -21,11 +21,6 @@ using qx::monitor::texte::rtrim;
 
 namespace {
 
-std::string feldText(qx::table::WorkArea& a, const char* n) {
-  if (a.fieldPos(n) <= 0) return {};
-  const Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
 Value hostListe() {
   Value h = var("aHosts");
   return h.isArray() ? h : Value::newArray();

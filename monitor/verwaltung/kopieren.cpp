@@ -27,10 +27,6 @@ using qx::monitor::texte::trim;
 
 namespace {
 
-std::string feldText(qx::table::WorkArea& a, const char* n) {
-  const Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
 std::int64_t snr(qx::table::WorkArea& a) { return static_cast<std::int64_t>(qx::monitor::texte::zahl(a.get("SNR"))); }
 
 // A target switched off ("N") is switched on (its file written at once),

@@ -26,14 +26,10 @@ namespace qx::monitor {
 
 using texte::rtrim;
 using texte::startsWith;
+using fenster::feldText;
 
 namespace {
 
-std::string feldText(table::WorkArea& a, const char* name) {
-  if (a.fieldPos(name) <= 0) return {};
-  const Value v = a.get(name);
-  return v.isText() ? v.text() : std::string();
-}
 double feldZahl(table::WorkArea& a, const char* name) {
   return a.fieldPos(name) > 0 ? texte::zahl(a.get(name)) : 0;
 }
