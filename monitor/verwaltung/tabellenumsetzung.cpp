@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -138,6 +139,7 @@ int dbfUmsetzen(const std::string& altDatei) {
   std::stable_sort(folge.begin(), folge.end(), [](const AltSatz& a, const AltSatz& b) { return a.schluessel < b.schluessel; });
 
   const Value leer = Value::newArray();
+  std::map<std::string, Value> parameterNamen;
   for (const AltSatz& s : folge) {
     if (!startsWith(s.schluessel, "3")) continue;
     alt->goTo(s.recno);
@@ -161,7 +163,11 @@ int dbfUmsetzen(const std::string& altDatei) {
     // The old KEY ordered a node's children; here it is the sort key.
     if (m->fieldPos("KEY") > 0)
       m->put("KEY", Value(QxMo_getKey(lang::upperText(rtrim(feldText(*m, "ZEIT"))), static_cast<int>(feldZahl(*m, "FIRMA")))));
-    const Value namen = QxMo_GetMSKWert(rtrim(name), "MO_PARAMETER");
+    // Each kind's parameter names read once per run.
+    auto gefunden = parameterNamen.find(rtrim(name));
+    if (gefunden == parameterNamen.end())
+      gefunden = parameterNamen.emplace(rtrim(name), QxMo_GetMSKWert(rtrim(name), "MO_PARAMETER")).first;
+    const Value namen = gefunden->second;
     if (namen.isArray() && !namen.arr().items.empty()) {
       // The old values are read as a list of literals only, never run.
       const std::string roh = DBTRead(static_cast<std::int64_t>(feldZahl(*alt, "PARA")), "DBTMO_ALT");
@@ -186,7 +192,8 @@ int dbfUmsetzen(const std::string& altDatei) {
     } else {
       m->put("SNR", Value(0));
     }
-    m->runlock(m->recno());
+    // The record stays locked under the file lock until the end: one
+    // commit for the whole table instead of one per record.
   }
 
   // The hosts: target nodes whose parent category begins with "X".
