@@ -130,6 +130,18 @@ TEST_F(Tabellenumsetzung, CommandsHostsAndTheirStatesAreTakenOver) {
   const std::string text = INIText(lang::getVariable("aMonitorDBI"));
   EXPECT_EQ(text.find("NACHT", text.find("[HOSTS_AKTIV]")), std::string::npos) << text;
   EXPECT_EQ(stand("HOSTS_AKTIV", "TAG"), "U");
+  // An outside reader sees the converted rows and the head of a parameter
+  // chain in the memo side table.
+  table::closeAll();
+  const std::string out = befehlsAusgabe(
+      "/usr/bin/python3 -c 'import dbfread,sys\n"
+      "t = list(dbfread.DBF(sys.argv[1])); m = list(dbfread.DBF(sys.argv[2]))\n"
+      "print([r[\"ART\"] + r[\"ARTKENN\"].strip() + \"/\" + r[\"NAME\"].strip() for r in t])\n"
+      "s = int(t[0][\"SNR\"]); k = \"\".join(x[\"INHALT\"] for x in m[s - 1:s + 3])\n"
+      "print(k[:7], \"[PARAMETER]\" in k, \"erster\" in k)' " +
+      (tmp_ / "k/QX5/QXMONITOR.DBF") + " " + (tmp_ / "k/QX5/QXMONITOR_.DBF"));
+  EXPECT_EQ(out, "['U007/QXMO_TESTLAUF', 'U007/QXMO_IFFILEEMAILSEND', 'U007/QXMO_IFFILEEMAILSEND', "
+                 "'U007/QXMO_IFFILEEMAILSEND', 'HNACHT/QXWAIT_CHECK()']\nMONITOR True True\n");
   EXPECT_EQ(stand("HOSTS_AKTIV", "WOCHE"), "N");
   EXPECT_EQ(stand("HOSTS_AKTIV", "B"), "N");
 }
