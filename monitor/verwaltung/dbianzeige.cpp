@@ -22,10 +22,6 @@ using qx::monitor::fenster::feldText;
 
 namespace {
 
-Value lese(const char* datei) {
-  Value v = qx::INIReadDBF(datei, {}, "MO_DBI", "DBTMO_DBI");
-  return v.isArray() ? v : Value::newArray();
-}
 
 }  // namespace
 
@@ -42,23 +38,7 @@ QX_FUNCTION(QxMo_UpdateSchreibeDBIAlle) {
   for (const char* t : {"QXZWIPOS", "QXMO_DBI", "QXMO_DBI_", "QXMO_EIG_", "QXMO_EIG"})
     qx::lang::callFunction("opendbf", {Value(t)});
   qx::table::WorkArea* m = qx::table::areaByAlias("MONITOR");
-  const Value mon = qx::publicValue("oQxMonitor");
-  const Value gruppe = mon.isObject() ? qx::lang::objectGet(mon, "cUserGruppe") : Value();
-  declarePrivate("aPlanDBI", lese("QXMPLAENE.DBI"));
-  declarePrivate("aKontenDBI", lese("QxMKonten.DBI"));
-  const Value monitorDbi = lese("QxMonitor.DBI");
-  declarePrivate("aMonitorDBI", monitorDbi);
-  declarePrivate("aMonitorDBIGeladen", qx::INIRead(qx::INIText(monitorDbi)));
-  declarePrivate("aSocketDBI", lese("QxSocket.DBI"));
-  declarePrivate("aHosts", Value::newArray());
-  declarePrivate("aTreeDisplay");
-  declarePrivate("oTree");
-  declarePrivate("tfFilter", Value(false));
-  declarePrivate("nKopieren", Value(0));
-  declarePrivate("tfAdmin", Value(gruppe.isText() && qx::monitor::texte::trim(gruppe.text()) == "A"));
-  declarePrivate("cUser");
-  declarePrivate("xDummy");
-  declarePrivate("tfKat", Value(m && m->fieldPos("KAT") > 0));
+  qx::monitor::fenster::verwaltungPrivate();
   if (m) qx::monitor::QxMo_DBFUpdate();
   Value hosts = qx::INIFindArray(qx::monitor::fenster::var("aMonitorDBI"), Value("HOSTS"), "HOST-ARRAY");
   qx::lang::setVariable("aHosts", hosts.isArray() ? hosts : Value::newArray());
