@@ -1,7 +1,9 @@
 // The monitor's cycle and refresh on a virtual clock: one pass over 200
 // commands none of which is due (the figure the scheduler pays every few
 // seconds), and a refresh when QXMO_DBI did not change (one look at the
-// table file's stamp), and the command files of 520 targets compiled.
+// table file's stamp), and the command files of 520 targets compiled; the
+// administration's checks of time clauses and mail addresses, and the
+// conversion of an old command table of 10,000 commands.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -13,7 +15,14 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_dbf.h"
 #include "monitor/kern/monitor.h"
+#include "basics/function/dialogs/dialogs.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/records/memokette.h"
 #include "monitor/verwaltung/compiler.h"
+#include "monitor/verwaltung/sockets.h"
+#include "monitor/verwaltung/umsetzung.h"
+#include "monitor/verwaltung/zeitklausel.h"
+#include "platform/lang/vars.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
@@ -125,6 +134,116 @@ void BM_Compile520Targets(benchmark::State& state) {
   qx::table::closeAll();
 }
 BENCHMARK(BM_Compile520Targets)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One million clause checks over a mix of the forms (plans looked up in a
+// plans file of 20 plans).
+void BM_Clause1M(benchmark::State& state) {
+  std::string plaene;
+  for (int i = 0; i < 20; ++i) plaene += "[PLAN-P" + std::to_string(i) + "]\r\nMONTAG={}\r\n";
+  const Value ini = qx::INIRead(plaene);
+  const char* k[] = {"15 MIN", "08:30 TG=MO TG=DI", "PLAN-P19", "NO-TAG=SA,NO-TAG=SO", "8:30", "", "30 TG=XX", "12:00"};
+  for (auto _ : state) {
+    int n = 0;
+    for (int i = 0; i < 1000000; ++i) n += mon::zeitklausel::gueltig(k[i % 8], ini) ? 1 : 0;
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_Clause1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Address1M(benchmark::State& state) {
+  const std::string a[] = {"buchhaltung@example.de", "m\x81ller.anna@steuer-kanzlei.de", "a@b.de", "kein at", "x@y..de"};
+  for (auto _ : state) {
+    int n = 0;
+    for (int i = 0; i < 1000000; ++i) n += mon::sockets::emailGueltig(a[i % 5]) ? 1 : 0;
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_Address1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An old command table of 10,000 commands (each with a parameter list of
+// three values, 500 users) and 50 host nodes converted into an empty
+// command table.
+// Its own folder and tables: the conversion needs no running monitor.
+struct Umsetzung {
+  qx::benchutil::TempDir dir{"qxmonitor_umsetz_bench"};
+  Umsetzung() {
+    std::filesystem::create_directories(dir.native() + "/QX5/FIRMA1");
+    std::filesystem::create_directories(dir.native() + "/QX5/ALT");
+    ::setenv("QX_DRIVE_K", dir.native().c_str(), 1);
+    for (auto [n, v] : {std::pair{"cQXLaufwerk", "K:"}, {"cQXVerzeichniss", "\\QX5\\FIRMA1\\"},
+                        {"cQXHauptVerzeichnis", "\\QX5\\"}, {"cQXFirma", "FIRMA1"}, {"cp_sbnr", "007"}})
+      qx::setPublic(n, Value(v));
+    qx::setPublic("aINIFirma", qx::INIRead("[PARAMETER]\r\nADS=\"OFF\"\r\n"));
+    qx::table::createTable("K:\\QX5\\QXMO_DBI.DBF", {{"NAME", 'C', 40, 0}, {"SNRTEXT", 'N', 10, 0}});
+    qx::table::createTable("K:\\QX5\\QXMO_DBI_.DBF",
+                           {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
+    qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI.DBF", "MO_DBI", true)
+        ->orderCreate("K:\\QX5\\QXMO_DBI.NTX", "NAME", Value(), false);
+    qx::table::closeAll();
+  }
+};
+
+void BM_Convert10000(benchmark::State& state) {
+  static Umsetzung u;
+  const std::string altDir = "K:\\QX5\\ALT\\";
+  qx::table::createTable(altDir + "QXMONITOR.DBF", {{"EBENE", 'C', 1, 0}, {"OBER_KAT", 'C', 21, 0}, {"KEY", 'C', 10, 0},
+                                                    {"KAT", 'C', 21, 0}, {"BEFEHL", 'C', 40, 0}, {"NAME", 'C', 40, 0},
+                                                    {"ZEIT", 'C', 40, 0}, {"FIRMA", 'N', 3, 0}, {"AKTIV", 'N', 1, 0},
+                                                    {"PARA", 'N', 10, 0}});
+  qx::table::createTable(altDir + "QXMONITOR_.DBF", {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
+  qx::QxStrfile("[HAUPTMASKE]\r\nMO_PARAMETER={\"DATEI\",\"EMPFADRESSE\",\"BETREFF\"}\r\n",
+                qx::QxGetDir("QxMo_Funktion_QXMO_IFFILEEMAILSEND.MSK", "MSK"), false);
+  qx::table::useArea(true, "", altDir + "QXMONITOR_.DBF", "DBTALT", true);
+  qx::table::WorkArea* alt = qx::table::useArea(true, "", altDir + "QXMONITOR.DBF", "ALT", true);
+  for (int c = 0; c < 10000; ++c) {
+    char kat[8];
+    std::snprintf(kat, sizeof kat, "U%03d", c % 500);
+    const std::int64_t snr = qx::dbtwrite(0, "DBTALT", "", "\"C:\\x" + std::to_string(c) + ".txt\",{\"a@b.de\",\"c@d.de\"},\"Betreff\"");
+    alt->append();
+    alt->put("EBENE", Value("3"));
+    alt->put("OBER_KAT", Value(kat));
+    alt->put("KEY", Value(std::to_string(c)));
+    alt->put("KAT", Value(kat));
+    alt->put("BEFEHL", Value("QXMO_IFFILEEMAILSEND"));
+    alt->put("ZEIT", Value("10 MIN"));
+    alt->put("PARA", Value(static_cast<double>(snr)));
+    alt->unlock();
+  }
+  for (int h = 0; h < 50; ++h) {
+    alt->append();
+    alt->put("EBENE", Value("2"));
+    alt->put("OBER_KAT", Value("XHOSTS"));
+    alt->put("KAT", Value("XHOST" + std::to_string(h)));
+    alt->put("AKTIV", Value(h % 3));
+    alt->unlock();
+  }
+  qx::table::closeAll();
+  qx::dialogs::setConfirmBoxesAtOnce(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    qx::table::createTable("K:\\QX5\\QXMONITOR.DBF", {{"ART", 'C', 1, 0},    {"ARTKENN", 'C', 20, 0}, {"NAME", 'C', 30, 0},
+                                                       {"BEFEHL", 'C', 40, 0}, {"BEZ", 'C', 60, 0},     {"ZEIT", 'C', 40, 0},
+                                                       {"FIRMA", 'N', 3, 0},   {"AKTIV", 'N', 1, 0},    {"KAT", 'C', 20, 0},
+                                                       {"SNR", 'N', 10, 0},    {"KEY", 'C', 20, 0}});
+    qx::table::createTable("K:\\QX5\\QXMONITOR_.DBF", {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
+    qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI_.DBF", "DBTMO_DBI", true);
+    qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI.DBF", "MO_DBI", true)->orderListAdd("K:\\QX5\\QXMO_DBI.NTX");
+    qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR_.DBF", "DBTMONITOR", true);
+    qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR.DBF", "MONITOR", true);
+    qx::lang::PrivateScope scope;
+    qx::lang::declarePrivate("aMonitorDBI", Value::newArray());
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(mon::dbfUmsetzen(altDir + "QXMONITOR.DBF"));
+    state.PauseTiming();
+    if (qx::table::areaByAlias("MONITOR")->lastRec() != 10000) {
+      const auto boxen = qx::dialogs::messageBoxes();
+      state.SkipWithError(boxen.empty() ? "not every command converted" : boxen.back().text.c_str());
+    }
+    qx::table::closeAll();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Convert10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -127,10 +127,6 @@ qx::table::WorkArea* listeWaehlen() {
   return qx::table::currentArea();
 }
 
-std::string feldText(qx::table::WorkArea& a, const char* n) {
-  const Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
 
 }  // namespace
 

@@ -314,6 +314,12 @@ Value QxMo_CreateUser(const std::string& user) {
 // The command files of every user (the user table PW from its top) and
 // every host (aHosts, else [HOSTS] HOST-ARRAY) that is not switched off.
 int QxMo_SchreibeDBIAlle() {
+  alleSchreiben();
+  lang::callFunction("QxMsgBox", {Value("Alle \x8e" "nderungen \x81" "bernommen")});
+  return 0;
+}
+
+void alleSchreiben() {
   lang::PrivateScope scope;
   lang::declarePrivate("myProgress");
   lang::declarePrivate("tfSchreibeIndexADM", Value(true));
@@ -365,8 +371,6 @@ int QxMo_SchreibeDBIAlle() {
     } catch (const std::exception&) {
     }
   }
-  lang::callFunction("QxMsgBox", {Value("Alle \x8e" "nderungen \x81" "bernommen")});
-  return 0;
 }
 
 }  // namespace qx::monitor

@@ -36,6 +36,8 @@ Value QxMo_CreateUser(const std::string& user);
 // The command files of all users and hosts not switched off; the message
 // "Alle Änderungen übernommen" at the end.  Returns 0.
 int QxMo_SchreibeDBIAlle();
+// The same run without the closing message.
+void alleSchreiben();
 // Removes the target's command file from QXMO_DBI (a missing one is no error).
 int QxMo_LoescheDBI(const std::string& art, const std::string& artKenn);
 

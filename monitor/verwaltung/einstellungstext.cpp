@@ -112,6 +112,8 @@ std::size_t finde(const Value& ini, const std::string& n) {
   return 0;
 }
 
+bool nameZulaessig(const std::string& n) { return n.find_first_of("/\\'\"<>:;|") == std::string::npos; }
+
 std::string name(const Value& ini, std::size_t pos) {
   if (!ini.isArray() || pos < 1 || pos > ini.arr().items.size()) return {};
   return sektionsName(ini.arr().items[pos - 1]);

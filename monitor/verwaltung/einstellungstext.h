@@ -20,6 +20,9 @@ bool defaultVorne(Value& ini);
 // The 1-based position of the first section whose upper-case name equals
 // the name in upper case without trailing blanks; 0 when there is none.
 std::size_t finde(const Value& ini, const std::string& name);
+// Whether a name may become a section, key or file name: none of
+// / \ ' " < > : ; | in it.
+bool nameZulaessig(const std::string& name);
 // The section name at the position ("" beyond the list).
 std::string name(const Value& ini, std::size_t pos);
 // The text read back from QXMO_DBI (an empty array when absent).

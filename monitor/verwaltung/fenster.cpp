@@ -111,6 +111,41 @@ bool darfAendern(const std::string& art, const std::string& kenn) {
   return false;
 }
 
+std::string feldText(table::WorkArea& a, const char* n) {
+  if (a.fieldPos(n) <= 0) return {};
+  const Value v = a.get(n);
+  return v.isText() ? v.text() : std::string();
+}
+
+Value verwaltungPrivate() {
+  const Value mon = publicValue("oQxMonitor");
+  const Value gruppe = mon.isObject() ? get(mon, "cUserGruppe") : Value();
+  table::WorkArea* m = table::areaByAlias("MONITOR");
+  const auto lese = [](const char* n) {
+    Value v = INIReadDBF(n, {}, "MO_DBI", "DBTMO_DBI");
+    return v.isArray() ? v : Value::newArray();
+  };
+  const Value monitorDbi = lese("QxMonitor.DBI");
+  Value hosts = INIFindArray(monitorDbi, Value("HOSTS"), "HOST-ARRAY");
+  if (!hosts.isArray()) hosts = Value::newArray();
+  lang::declarePrivate("aPlanDBI", lese("QXMPLAENE.DBI"));
+  lang::declarePrivate("aKontenDBI", lese("QxMKonten.DBI"));
+  lang::declarePrivate("aMonitorDBI", monitorDbi);
+  lang::declarePrivate("aMonitorDBIGeladen", einstellungstext::kopie(monitorDbi));
+  lang::declarePrivate("aSocketDBI", lese("QxSocket.DBI"));
+  lang::declarePrivate("aSocketDBIGeladen", einstellungstext::kopie(var("aSocketDBI")));
+  lang::declarePrivate("aHosts", hosts);
+  lang::declarePrivate("aTreeDisplay");
+  lang::declarePrivate("oTree");
+  lang::declarePrivate("tfFilter", Value(false));
+  lang::declarePrivate("nKopieren", Value(0));
+  lang::declarePrivate("tfAdmin", Value(gruppe.isText() && texte::trim(gruppe.text()) == "A"));
+  lang::declarePrivate("cUser");
+  lang::declarePrivate("xDummy");
+  lang::declarePrivate("tfKat", Value(m && m->fieldPos("KAT") > 0));
+  return hosts;
+}
+
 void meldung(const std::string& t) { lang::callFunction("QxMsgBox", {Value(t)}); }
 
 void monitorDbiSchreiben() {
@@ -399,33 +434,10 @@ int fensterStarten() {
   if (qx::table::WorkArea* m = qx::table::currentArea()) {
     if (m->orderCount() > 0) m->setOrder(1);
   }
-  const Value mon = qx::publicValue("oQxMonitor");
-  const Value gruppe = mon.isObject() ? get(mon, "cUserGruppe") : Value();
-  qx::table::WorkArea* m = qx::table::areaByAlias("MONITOR");
-  const auto lese = [](const char* n) {
-    Value v = qx::INIReadDBF(n, {}, "MO_DBI", "DBTMO_DBI");
-    return v.isArray() ? v : Value::newArray();
-  };
-  const Value monitorDbi = lese("QxMonitor.DBI");
-  Value hosts = qx::INIFindArray(monitorDbi, Value("HOSTS"), "HOST-ARRAY");
-  if (!hosts.isArray()) hosts = Value::newArray();
-  declarePrivate("aPlanDBI", lese("QXMPLAENE.DBI"));
-  declarePrivate("aKontenDBI", lese("QxMKonten.DBI"));
-  declarePrivate("aMonitorDBI", monitorDbi);
-  declarePrivate("aMonitorDBIGeladen", qx::monitor::einstellungstext::kopie(monitorDbi));
-  declarePrivate("aSocketDBI", lese("QxSocket.DBI"));
-  declarePrivate("aHosts", hosts);
-  declarePrivate("aTreeDisplay");
-  declarePrivate("oTree");
-  declarePrivate("tfFilter", Value(false));
-  declarePrivate("nKopieren", Value(0));
-  declarePrivate("tfAdmin", Value(gruppe.isText() && qx::monitor::texte::trim(gruppe.text()) == "A"));
-  declarePrivate("cUser");
+  const Value hosts = qx::monitor::fenster::verwaltungPrivate();
   declarePrivate("cArtWahl", Value("U"));
   declarePrivate("cHostBrowserArtKenn", Value(""));
   declarePrivate("tfTreeRefresh", Value(false));
-  declarePrivate("xDummy");
-  declarePrivate("tfKat", Value(m && m->fieldPos("KAT") > 0));
   // The host list's rows: one work-table row per host.
   if (qx::table::WorkArea* z = qx::table::areaByAlias("ZWIPOS")) {
     const int vorher = qx::table::currentAreaNumber();

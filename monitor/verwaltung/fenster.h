@@ -12,6 +12,10 @@
 
 #include "platform/lang/value.h"
 
+namespace qx::table {
+class WorkArea;
+}
+
 namespace qx::monitor {
 
 using lang::Value;
@@ -50,6 +54,13 @@ void QxMo_BefehlEdit(bool neu, const std::string& name, const std::string& art, 
 
 namespace fenster {
 
+// Declares the administration's PRIVATE state shared by the window and
+// the batch write: the four settings texts (with the loaded copies of
+// QxMonitor.DBI and QxSocket.DBI), aHosts, the flags and tfKat.  Returns
+// the host list.
+Value verwaltungPrivate();
+// A text field of the current record ("" for a field the table lacks).
+std::string feldText(table::WorkArea& a, const char* name);
 // A variable of the window (nil when it is not declared).
 Value var(const char* name);
 std::string text(const char* name);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/memokette.h"
@@ -376,6 +378,129 @@ TEST_F(Verwaltung, TheWindowsWriteKeepsSettingsStoredMeanwhile) {
   EXPECT_EQ(INIFindNum(jetzt, Value("ADMIN"), "REFRESH-TIME").asDouble(), 5.0);
   // The window's array is the stored text now.
   EXPECT_EQ(INIFindNum(lang::getVariable("aMonitorDBI"), Value("ADMIN"), "REFRESH-TIME").asDouble(), 5.0);
+}
+
+// All commands of one user copied and pasted over another's: twice onto
+// the same user leaves one set; a lower-case user number is found again
+// in the form the store writes; No changes nothing.
+TEST_F(Verwaltung, AUsersCommandsPastedTwiceReplaceTheTargetsOnce) {
+  setPublic("cp_sbnr", Value("007"));
+  pw_->append();
+  pw_->put("SBNR", Value("ab"));
+  pw_->unlock();
+  zeile("U", "007", "EINS", 1, "[PARAMETER]\r\nA=\"eins\"\r\n");
+  zeile("U", "007", "ZWEI");  // no parameter text
+  zeile("U", "008", "ALT");
+  zeile("H", "NACHT", "HOST");
+  lang::callFunction("QxMo_UserPaste");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Kein User in Zwischenablage!");
+  pw_->goTo(2);  // 008 to the clipboard
+  lang::callFunction("QxMo_UserCopy");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "User 008   in Zwischenablage kopiert");
+  pw_->goTo(1);
+  lang::callFunction("QxMo_UserCopy");
+  EXPECT_EQ(table::areaByAlias("MO_COPY"), nullptr);
+  const auto zaehle = [&](const std::string& ziel) {
+    int n = 0;
+    for (const std::string& z : ziele()) n += z == ziel ? 1 : 0;
+    return n;
+  };
+  for (const char* antwort : {"N", "J", "J"}) {
+    pw_->goTo(3);  // ab
+    dialogs::scriptMsgBoxAnswer(Value(antwort));
+    lang::callFunction("QxMo_UserPaste");
+    EXPECT_EQ(table::areaByAlias("MO_COPY"), nullptr);
+    EXPECT_EQ(zaehle("UAB"), std::string(antwort) == "N" ? 0 : 2) << antwort;
+  }
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "User ab   wurde  mit User 007 \x81" "berschrieben");
+  // onto 008: its own command goes, the copies come with chains of their own
+  pw_->goTo(2);
+  dialogs::scriptMsgBoxAnswer(Value("J"));
+  lang::callFunction("QxMo_UserPaste");
+  EXPECT_EQ(zaehle("U008"), 2);
+  EXPECT_EQ(zaehle("U007"), 2);
+  EXPECT_EQ(zaehle("HNACHT"), 1);
+  std::vector<std::int64_t> ketten;
+  for (std::uint32_t r = 1; r <= mon_->lastRec(); ++r) {
+    mon_->goTo(r);
+    if (texte::rtrim(mon_->get("ARTKENN").text()) != "008") continue;
+    EXPECT_NE(texte::rtrim(mon_->get("NAME").text()), "ALT");
+    const auto snr = static_cast<std::int64_t>(mon_->get("SNR").asDouble());
+    if (texte::rtrim(mon_->get("NAME").text()) == "ZWEI") {
+      EXPECT_EQ(snr, 0);
+    } else {
+      ketten.push_back(snr);
+      EXPECT_NE(DBTRead(snr, "DBTMONITOR").find("eins"), std::string::npos);
+    }
+  }
+  ASSERT_EQ(ketten.size(), 1u);
+  mon_->goTo(1);
+  EXPECT_NE(ketten[0], static_cast<std::int64_t>(mon_->get("SNR").asDouble()));
+  EXPECT_EQ(stand("USER_AKTIV", "008"), "U");
+  // A user without commands: the clipboard keeps what it holds.
+  pw_->goTo(3);
+  lang::callFunction("QxMo_UserCopy");
+  pw_->goTo(4);
+  pw_->append();
+  pw_->put("SBNR", Value("009"));
+  pw_->unlock();
+  lang::callFunction("QxMo_UserCopy");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Angew\x84hlter User hat keine Befehle!");
+  pw_->goTo(1);
+  dialogs::scriptMsgBoxAnswer(Value("J"));
+  lang::callFunction("QxMo_UserPaste");
+  EXPECT_NE(dialogs::messageBoxes().back().text.find("mit User AB"), std::string::npos);
+}
+
+// A new host: its name in upper case, 20 characters, refused when empty,
+// in use in any letter case or holding a character of a file name; it
+// gets the standard command.  Deleting asks once, by whether it has
+// commands, and removes its commands, file and state.
+TEST_F(Verwaltung, HostsAreCreatedWithTheirStandardCommandAndDeletedWithAll) {
+  for (const char* e : {"   ", "nacht", "Tag  ", "a:b", "server1"}) dialogs::scriptInputAnswer(Value(e));
+  lang::callFunction("QxMo_U_ErstelleHost");
+  std::vector<std::string> meldungen;
+  for (const auto& m : dialogs::messageBoxes()) meldungen.push_back(m.text);
+  EXPECT_EQ(std::count(meldungen.begin(), meldungen.end(), "Hostname ung\x81ltig oder bereits vorhanden!"), 4);
+  const Value hosts = INIFindArray(gespeichert(), Value("HOSTS"), "HOST-ARRAY");
+  ASSERT_EQ(hosts.arr().items.size(), 3u);
+  EXPECT_EQ(hosts.arr().items[2].text(), "SERVER1             ");
+  ASSERT_EQ(mon_->lastRec(), 1u);
+  mon_->goTo(1);
+  EXPECT_EQ(ziele(), std::vector<std::string>{"HSERVER1"});
+  EXPECT_EQ(texte::rtrim(mon_->get("NAME").text()) + "|" + texte::rtrim(mon_->get("BEFEHL").text()) + "|" +
+                texte::rtrim(mon_->get("ZEIT").text()),
+            "QxMo_ExtBefehle|QxMo_ExtBefehle|1");
+  EXPECT_EQ(stand("HOSTS_AKTIV", "SERVER1"), "");
+  // The host with a command: one question, then all of it goes.
+  zeile("H", "SERVER1", "ZWEI");
+  zeile("H", "TAG", "BLEIBT");
+  QxMo_SchreibeDBI("H", fenster::pad20("SERVER1"));
+  lang::setVariable("aMonitorDBI", INISet(lang::getVariable("aMonitorDBI"), Value("HOSTS_AKTIV"), "SERVER1", Value("U")));
+  const std::size_t vorher = dialogs::messageBoxes().size();
+  zw_->goTo(3);
+  dialogs::scriptMsgBoxAnswer(Value("J"));
+  lang::callFunction("QxMo_U_LoescheHost");
+  ASSERT_EQ(dialogs::messageBoxes().size(), vorher + 1);
+  EXPECT_NE(dialogs::messageBoxes().back().text.find("Host vollst"), std::string::npos);
+  EXPECT_EQ(ziele(), (std::vector<std::string>{" ", " ", "HTAG"}));  // blanked
+  EXPECT_TRUE(INIReadDBF("QXMONITOR-H-SERVER1.DBI", {}, "MO_DBI", "DBTMO_DBI").arr().items.empty());
+  EXPECT_EQ(INIText(gespeichert()).find("SERVER1"), std::string::npos);
+  // Without commands: the plain question; No keeps the host.
+  zw_->goTo(1);
+  dialogs::scriptMsgBoxAnswer(Value("N"));
+  lang::callFunction("QxMo_U_LoescheHost");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Host wirklich l\x94schen?");
+  EXPECT_EQ(INIFindArray(gespeichert(), Value("HOSTS"), "HOST-ARRAY").arr().items.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    zw_->goTo(1);
+    dialogs::scriptMsgBoxAnswer(Value("J"));
+    lang::callFunction("QxMo_U_LoescheHost");
+  }
+  EXPECT_TRUE(INIFindArray(gespeichert(), Value("HOSTS"), "HOST-ARRAY").arr().items.empty());
+  zw_->goTo(1);
+  lang::callFunction("QxMo_U_LoescheHost");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Kein Host ausgew\x84hlt!");
 }
 
 }  // namespace

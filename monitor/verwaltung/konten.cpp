@@ -251,7 +251,7 @@ QX_FUNCTION(QxMo_Kt_Aendere) {
 QX_FUNCTION(QxMo_Kt_AendereEnde) {
   Value k = ktListe();
   const std::string eingabe = qx::monitor::texte::rtrim(text("cEingabeKontoName"));
-  if (qx::monitor::texte::trim(eingabe).empty()) return meldung("Kontoname ung\x81ltig!"), Value(0);
+  if (qx::monitor::texte::trim(eingabe).empty() || !et::nameZulaessig(eingabe)) return meldung("Kontoname ung\x81ltig!"), Value(0);
   const std::string n = qx::lang::upperText(eingabe);
   const bool neu = var("tfNeu").isTrue();
   const std::size_t zeile = neu ? k.arr().items.size() : et::zwiposZeile();

@@ -3,6 +3,8 @@
 // QXMO_BCOP<user>_.DBF (its parameter text) in the clerk's temp folder,
 // opened exclusively only while a copy or paste runs.  The buffer outlives
 // the program run; each copy replaces it, a paste leaves it as it is.
+#include <vector>
+
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/ini/ini.h"
@@ -25,10 +27,6 @@ using qx::monitor::texte::trim;
 
 namespace {
 
-std::string feldText(qx::table::WorkArea& a, const char* n) {
-  const Value v = a.get(n);
-  return v.isText() ? v.text() : std::string();
-}
 std::int64_t snr(qx::table::WorkArea& a) { return static_cast<std::int64_t>(qx::monitor::texte::zahl(a.get("SNR"))); }
 
 // A target switched off ("N") is switched on (its file written at once),
@@ -49,15 +47,21 @@ void schalten(const char* sektion, const std::string& art, const std::string& ke
   monitorDbiSchreiben();
 }
 
-std::string pufferName() { return "QXMO_BCOP" + trim(qx::publicText("cp_sbnr")); }
-std::string pufferPfad(const std::string& endung) { return qx::publicText("cQXTemp") + pufferName() + endung; }
+// The one-command clipboard QXMO_BCOP<user>, the user clipboard
+// QXMO_COPY<user> (all commands of one user).
+constexpr const char* kBefehl = "QXMO_BCOP";
+constexpr const char* kUser = "QXMO_COPY";
+std::string pufferName(const char* art) { return art + trim(qx::publicText("cp_sbnr")); }
+std::string pufferPfad(const std::string& endung, const char* art = kBefehl) {
+  return qx::publicText("cQXTemp") + pufferName(art) + endung;
+}
 
 // Both buffer tables opened exclusively (side table first); false, with
 // the message and whatever was opened closed again, when either fails.
-bool pufferOeffnen() {
+bool pufferOeffnen(const char* art = kBefehl) {
   const int vorher = qx::table::currentAreaNumber();
-  qx::table::WorkArea* d = qx::table::useArea(true, "", pufferPfad("_.DBF"), "DBTMO_COPY", false);
-  qx::table::WorkArea* c = d ? qx::table::useArea(true, "", pufferPfad(".DBF"), "MO_COPY", false) : nullptr;
+  qx::table::WorkArea* d = qx::table::useArea(true, "", pufferPfad("_.DBF", art), "DBTMO_COPY", false);
+  qx::table::WorkArea* c = d ? qx::table::useArea(true, "", pufferPfad(".DBF", art), "MO_COPY", false) : nullptr;
   qx::table::selectArea(vorher);
   if (d && c) return true;
   for (const char* a : {"MO_COPY", "DBTMO_COPY"}) qx::lang::callFunction("closedbf", {Value(a)});
@@ -74,7 +78,113 @@ void felderKopieren(qx::table::WorkArea& ziel, qx::table::WorkArea& quelle) {
     if (quelle.fieldPos(f.name) > 0) ziel.put(f.name, quelle.get(f.name));
 }
 
+// The records of MONITOR of the user key ("U" + the number in upper case,
+// 20 characters: the form the store writes).
+std::vector<std::uint32_t> userSaetze(qx::table::WorkArea& m, const std::string& nr) {
+  const std::string kenn = pad20(qx::lang::upperText(rtrim(nr)));
+  std::vector<std::uint32_t> r;
+  for (std::uint32_t i = 1; i <= m.lastRec(); ++i) {
+    m.goTo(i);
+    if (!m.deleted() && feldText(m, "ART") == "U" && feldText(m, "ARTKENN") == kenn) r.push_back(i);
+  }
+  return r;
+}
+
+std::string pwNummer() {
+  qx::table::WorkArea* pw = qx::table::areaByAlias("PW");
+  return pw && !pw->eof() ? feldText(*pw, "SBNR") : std::string();
+}
+
 }  // namespace
+
+QX_FUNCTION(QxMo_UserCopy) {
+  const std::string nr = pwNummer();
+  qx::table::WorkArea* mon = qx::table::areaByAlias("MONITOR");
+  qx::table::WorkArea* dbt = qx::table::areaByAlias("DBTMONITOR");
+  if (trim(nr).empty() || !mon || !dbt) return Value(0);
+  const int vorher = qx::table::currentAreaNumber();
+  const std::vector<std::uint32_t> saetze = userSaetze(*mon, nr);
+  if (saetze.empty()) {
+    meldung("Angew\x84hlter User hat keine Befehle!");
+    return Value(0);
+  }
+  if (!qx::Qxfile(pufferPfad(".DBF", kUser))) {
+    qx::table::createTable(pufferPfad(".DBF", kUser), mon->structure());
+    qx::table::createTable(pufferPfad("_.DBF", kUser), dbt->structure());
+  }
+  if (!pufferOeffnen(kUser)) return Value(0);
+  qx::table::WorkArea* c = qx::table::areaByAlias("MO_COPY");
+  qx::table::WorkArea* d = qx::table::areaByAlias("DBTMO_COPY");
+  c->zap();
+  d->zap();
+  qx::table::selectArea("MO_COPY");
+  for (const std::uint32_t r : saetze) {
+    mon->goTo(r);
+    if (!qx::satzadd()) continue;
+    felderKopieren(*c, *mon);
+    const std::string para = qx::DBTRead(snr(*mon), "DBTMONITOR");
+    c->put("SNR", Value(static_cast<double>(para.empty() ? 0 : qx::dbtwrite(0, "DBTMO_COPY", "MO_COPY", para))));
+    c->unlock();
+  }
+  pufferSchliessen();
+  qx::table::selectArea(vorher);
+  meldung("User " + nr + " in Zwischenablage kopiert");
+  return Value(0);
+}
+
+// The clipboard's commands replace the user's: the copies are appended
+// first and the user's former commands removed after, so a paste broken
+// off halfway loses no command.
+QX_FUNCTION(QxMo_UserPaste) {
+  const std::string nr = pwNummer();
+  qx::table::WorkArea* mon = qx::table::areaByAlias("MONITOR");
+  if (trim(nr).empty() || !mon) return Value(0);
+  if (!qx::Qxfile(pufferPfad(".DBF", kUser))) {
+    meldung("Kein User in Zwischenablage!");
+    return Value(0);
+  }
+  if (!pufferOeffnen(kUser)) return Value(0);
+  const int vorher = qx::table::currentAreaNumber();
+  qx::table::WorkArea* c = qx::table::areaByAlias("MO_COPY");
+  c->goTop();
+  const std::string quelle = c->eof() ? std::string() : rtrim(feldText(*c, "ARTKENN"));
+  const Value antwort = qx::lang::callFunction(
+      "QxMsgBox", {Value("User " + nr + " mit User " + quelle + " \x81" "berschreiben?\r\n"
+                         "Alle vorhandenen Befehle werden dabei gel\x94scht!"),
+                   Value("JN")});
+  if (!antwort.isText() || trim(antwort.text()) != "J") {
+    pufferSchliessen();
+    qx::table::selectArea(vorher);
+    return Value(0);
+  }
+  const std::vector<std::uint32_t> alt = userSaetze(*mon, nr);
+  const std::string kenn = pad20(qx::lang::upperText(rtrim(nr)));
+  qx::table::selectArea("MONITOR");
+  for (std::uint32_t r = 1; r <= c->lastRec(); ++r) {
+    c->goTo(r);
+    if (c->deleted() || !qx::satzadd()) continue;
+    felderKopieren(*mon, *c);
+    const std::string para = qx::DBTRead(snr(*c), "DBTMO_COPY");
+    mon->put("SNR", Value(static_cast<double>(para.empty() ? 0 : qx::dbtwrite(0, "DBTMONITOR", "MONITOR", para))));
+    mon->put("ART", Value("U"));
+    mon->put("ARTKENN", Value(kenn));
+    mon->unlock();
+  }
+  for (const std::uint32_t r : alt) {
+    mon->goTo(r);
+    if (qx::satzlock()) {
+      qx::delsatz();
+      mon->unlock();
+    }
+  }
+  QxMo_UpdateAktiv("U", kenn);
+  laden(1, "REFRESH");
+  laden(2, "HOME");
+  meldung("User " + nr + "wurde  mit User " + quelle + " \x81" "berschrieben");
+  pufferSchliessen();
+  qx::table::selectArea(vorher);
+  return Value(0);
+}
 
 QX_FUNCTION(QxMo_UserDeaktivieren) {
   qx::table::WorkArea* pw = qx::table::areaByAlias("PW");

@@ -74,7 +74,7 @@ std::string zeilenText(const Value& plan) {
 void bestaetigen(bool neu) {
   Value p = plaene();
   const std::string eingabe = qx::monitor::texte::rtrim(text("cEingabePlanName"));
-  if (qx::monitor::texte::trim(eingabe).empty()) return meldung("Planname ung\x81ltig!");
+  if (qx::monitor::texte::trim(eingabe).empty() || !et::nameZulaessig(eingabe)) return meldung("Planname ung\x81ltig!");
   const std::string n = qx::lang::upperText(eingabe);
   const std::size_t zeile = et::zwiposZeile();
   const std::size_t gefunden = et::finde(p, n);

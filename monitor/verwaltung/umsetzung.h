@@ -22,4 +22,10 @@ bool QxMo_ersetzeRunBatch(std::string& befehl, std::string& para, const Value& a
 // refusals.
 std::vector<std::string> kontenUebernehmen(Value& konten, const Value& watch, const std::vector<std::size_t>& sektionen);
 
+// Converts the old command table at the path (its parameter texts in
+// QXMONITOR_.DBF beside it) into the empty command table MONITOR and the
+// host list of aMonitorDBI, which it stores.  Under MONITOR's file lock;
+// nothing happens when the table holds records under the lock.
+int dbfUmsetzen(const std::string& altDatei);
+
 }  // namespace qx::monitor
