@@ -79,7 +79,7 @@ case "$cmd" in
       echo "listen_addresses = '127.0.0.1'"
       echo "port = $port"
       echo "unix_socket_directories = '$data'"
-      echo "max_connections = 200"
+      echo "max_connections = 400"
       echo "fsync = off"
       echo "synchronous_commit = off"
       echo "full_page_writes = off"
