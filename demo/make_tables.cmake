@@ -48,6 +48,8 @@ endif()
 if(NOT made STREQUAL sources)
   file(GLOB_RECURSE old_tables ${DEMO}/QX5/FIRMA1/*.DBF ${DEMO}/QX5/FIRMA1/*.NTX ${DEMO}/QX5/FIRMA1/*.DBT
        ${DEMO}/QX5/FIRMA1/*.FPT ${DEMO}/QX5/FIRMA2/*)
+  # the branch site of the exchange is a copy of the company's tables
+  file(REMOVE_RECURSE ${DEMO}/QX5/FILIALE1 ${DEMO}/QX5/FILTRANS)
   # The tables shared by the companies (the company table, the bank
   # accounts of all companies' statements) lie in the main data folder,
   # beside the companies.
@@ -93,4 +95,24 @@ execute_process(
 if(NOT rc EQUAL 0 OR NOT firma2_out MATCHES "\\.[tT]\\.[ \t\r\n]*$")
   message(WARNING "The second company's demo bookings were not posted:\n${firma2_out}")
 endif()
+# The branch site of the demo's branch exchange: the company's tables and
+# settings copied to \QX5\FILIALE1\ (once, after the bookings), then made
+# the branch "001" with the head office "Z" as its counterpart, an empty
+# change journal and log, and its own name of the cash account, which the
+# head office's export puts right.
+if(NOT EXISTS ${DEMO}/QX5/FILIALE1/QXSYSDAT.DBF)
+  file(COPY ${DEMO}/QX5/FIRMA1/ DESTINATION ${DEMO}/QX5/FILIALE1)
+  execute_process(
+    COMMAND ${DEMO}/QX5/qxeval "/TEMP=Q:\\QX5\\TEMP\\" "/F=FILIALE1"
+    WORKING_DIRECTORY ${DEMO}/QX5
+    INPUT_FILE ${CMAKE_CURRENT_LIST_DIR}/make_filiale.txt
+    OUTPUT_VARIABLE filiale_out ERROR_VARIABLE filiale_out
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT filiale_out MATCHES "Filiale eingerichtet")
+    file(REMOVE_RECURSE ${DEMO}/QX5/FILIALE1)
+    message(FATAL_ERROR "The branch site of the demo could not be made:\n${filiale_out}")
+  endif()
+endif()
+# the branch's exchange definitions are the head office's, kept up to date
+file(COPY_FILE ${DEMO}/QX5/FIRMA1/QXFIL.INI ${DEMO}/QX5/FILIALE1/QXFIL.INI ONLY_IF_DIFFERENT)
 file(WRITE ${stamp} "${sources}")
