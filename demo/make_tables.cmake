@@ -113,6 +113,9 @@ if(NOT EXISTS ${DEMO}/QX5/FILIALE1/QXSYSDAT.DBF)
     message(FATAL_ERROR "The branch site of the demo could not be made:\n${filiale_out}")
   endif()
 endif()
-# the branch's exchange definitions are the head office's, kept up to date
-file(COPY_FILE ${DEMO}/QX5/FIRMA1/QXFIL.INI ${DEMO}/QX5/FILIALE1/QXFIL.INI ONLY_IF_DIFFERENT)
+# the branch's exchange definitions and mail settings are the head
+# office's, kept up to date
+foreach(ini QXFIL.INI QXEMAIL.INI)
+  file(COPY_FILE ${DEMO}/QX5/FIRMA1/${ini} ${DEMO}/QX5/FILIALE1/${ini} ONLY_IF_DIFFERENT)
+endforeach()
 file(WRITE ${stamp} "${sources}")
