@@ -22,7 +22,7 @@ class FilialMenue : public MenueProgramm<> {
   // folders as the demo ships them.
   void beideStellen() {
     demoFirma();
-    for (const char* d : {"FILIALE1", "FILTRANS"}) {
+    for (const char* d : {"FILIALE1", "LAPTOP0", "FILTRANS"}) {
       std::filesystem::remove_all(dir_ / (std::string("QX5/") + d));
       std::filesystem::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/" + d, dir_ / (std::string("QX5/") + d),
                             std::filesystem::copy_options::recursive);
@@ -126,6 +126,23 @@ TEST_F(FilialMenue, EscInTheChoiceMaskRunsNothingAndTheMenuGoesOn) {
     EXPECT_EQ(fenster.find("caption=\"Datenaustausch\""), std::string::npos) << fenster;
   }
   bilderBehalten("filiale", {"FIL_NACH_ESC"});
+}
+
+// The demo's laptop copy takes its identity: SetLapTop("7") in the copy
+// gives it the branch number 7 and renames the folder word LAPTOP0 of its
+// counterpart's folders; the user who stands for it comes from the
+// laptops' settings QxFilSys.DBI.
+TEST_F(FilialMenue, TheLaptopCopyTakesItsNumberAndItsFolders) {
+  beideStellen();
+  std::filesystem::create_directories(path("QX5/TEMP"));
+  std::string out;
+  EXPECT_EQ(qxeval({"SetLapTop(\"7\")", "\"fertig\""}, out, {.daten = "/D=R:/F=LAPTOP0"}), 0) << out;
+  EXPECT_NE(out.find("fertig"), std::string::npos) << out;
+  EXPECT_EQ(dbf("QX5/LAPTOP0/QXSYSDAT.DBF", "FIL_NR"), "7\n");
+  EXPECT_EQ(dbf("QX5/LAPTOP0/QXFILSYS.DBF", "GSTELLE,HIER,EXP_LW,IMP_LW,EXP_WRITE,SBNR,ABEXPNEUJN"),
+            "Z|LAPTOP7|\\QX5\\FILTRANS\\LAPTOP7\\EXP\\|\\QX5\\FILTRANS\\LAPTOP7\\IMP\\|\\QX5\\FILTRANS\\|007|N\n");
+  // the head office's own copy is left as it was
+  EXPECT_EQ(dbf("QX5/FIRMA1/QXSYSDAT.DBF", "FIL_NR"), "\n");
 }
 
 }  // namespace
