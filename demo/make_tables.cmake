@@ -25,7 +25,11 @@ endif()
 file(MD5 ${SCRIPT} script_md5)
 file(MD5 ${DEMO}/QX5/FIRMA1/QXOPEN.INI catalogue_md5)
 file(MD5 ${DEMO}/QX5/FIRMA1/QXOPEN_FIBU.INI fibu_md5)
-set(sources "${script_md5} ${catalogue_md5} ${fibu_md5}")
+# the scripts that turn copies of the company into the exchange's other
+# sites (below) count as well
+file(MD5 ${CMAKE_CURRENT_LIST_DIR}/make_filiale.txt filiale_md5)
+file(MD5 ${CMAKE_CURRENT_LIST_DIR}/make_laptop.txt laptop_md5)
+set(sources "${script_md5} ${catalogue_md5} ${fibu_md5} ${filiale_md5} ${laptop_md5}")
 # The demo's records, masks, lists and bookings are written by the program's
 # own generator functions: a changed source of theirs makes the tables again
 # too (a source that went away changes the line as well).
@@ -102,7 +106,8 @@ endif()
 #             an empty change journal and log, and its own name of the cash
 #             account, which the head office's export puts right
 #             (make_filiale.txt);
-#   LAPTOP0   a laptop copy as it leaves the head office: no branch number
+#   LAPTOP0   a laptop copy as it leaves the head office (its sets go by
+#             diskette, A:\): no branch number
 #             yet, its exchange folders named with the generic word LAPTOP0,
 #             which the laptop switch SetLapTop replaces by the laptop's
 #             number (make_laptop.txt; the laptops' settings in

@@ -131,8 +131,9 @@ TEST_F(FilialMenue, EscInTheChoiceMaskRunsNothingAndTheMenuGoesOn) {
 // The demo's laptop copy takes its identity: SetLapTop("7") in the copy
 // gives it the branch number 7 and renames the folder word LAPTOP0 of its
 // counterpart's folders; the user who stands for it comes from the
-// laptops' settings QxFilSys.DBI.
-TEST_F(FilialMenue, TheLaptopCopyTakesItsNumberAndItsFolders) {
+// laptops' settings QxFilSys.DBI.  Its sets travel by diskette (A:, here a
+// folder): Z/4 asks for the diskette, writes the set onto it and says so.
+TEST_F(FilialMenue, TheLaptopCopyTakesItsNumberAndSendsItsSetByDiskette) {
   beideStellen();
   std::filesystem::create_directories(path("QX5/TEMP"));
   std::string out;
@@ -140,9 +141,24 @@ TEST_F(FilialMenue, TheLaptopCopyTakesItsNumberAndItsFolders) {
   EXPECT_NE(out.find("fertig"), std::string::npos) << out;
   EXPECT_EQ(dbf("QX5/LAPTOP0/QXSYSDAT.DBF", "FIL_NR"), "7\n");
   EXPECT_EQ(dbf("QX5/LAPTOP0/QXFILSYS.DBF", "GSTELLE,HIER,EXP_LW,IMP_LW,EXP_WRITE,SBNR,ABEXPNEUJN"),
-            "Z|LAPTOP7|\\QX5\\FILTRANS\\LAPTOP7\\EXP\\|\\QX5\\FILTRANS\\LAPTOP7\\IMP\\|\\QX5\\FILTRANS\\|007|N\n");
+            "Z|LAPTOP7|\\QX5\\FILTRANS\\LAPTOP7\\EXP\\|\\QX5\\FILTRANS\\LAPTOP7\\IMP\\|A:\\|007|N\n");
   // the head office's own copy is left as it was
   EXPECT_EQ(dbf("QX5/FIRMA1/QXSYSDAT.DBF", "FIL_NR"), "\n");
+
+  std::filesystem::create_directories(path("DISKETTE"));
+  env_.set("QX_DRIVE_A", path("DISKETTE").string());
+  const int code = sitzung(
+      "{\"EVAL\", \"KENN->(DBAPPEND()), KENN->KENNUNG := 'S1000', KENN->DATUM := DTOS(DATE()), KENN->ART := 'A', "
+      "KENN->DATEI := 'QXKTO.DBF', KENN->SB := '001', KENN->(DBUNLOCK())\"}, " +
+          std::string(kFilialaustausch) + ", \"J\", {\"CLICK\", \"Starten\"}, 13, 13, 13",
+      "LOG_L.TXT", "/F=LAPTOP0");
+  EXPECT_EQ(code, 0) << output_;
+  EXPECT_NE(read("LOG_L.TXT").find("\"QxMsgBox: DISKETTE EINLEGEN\",\"QxMsgBox: DISKETTE ERSTELLT\","
+                                   "\"QxMsgBox: EXPORT-Daten \x81" "berspielt ! \"}"),
+            std::string::npos)
+      << read("LOG_L.TXT");
+  EXPECT_EQ(dbf("DISKETTE/Z/QXFILANZ.DBF", "DATEI,ANZ_DSATZ,GSTELLE"), "QXKTO.DBF|1|LAPTOP7\n");
+  EXPECT_EQ(dbf("QX5/LAPTOP0/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK"), "E|Z|1|J\n");
 }
 
 }  // namespace
