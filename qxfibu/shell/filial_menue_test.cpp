@@ -8,6 +8,7 @@
 // closing messages are kept under screenshots/filiale/.  The tables are
 // read back by python3-dbfread.
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "platform/os/os_testutil.h"
@@ -159,6 +160,46 @@ TEST_F(FilialMenue, TheLaptopCopyTakesItsNumberAndSendsItsSetByDiskette) {
       << read("LOG_L.TXT");
   EXPECT_EQ(dbf("DISKETTE/Z/QXFILANZ.DBF", "DATEI,ANZ_DSATZ,GSTELLE"), "QXKTO.DBF|1|LAPTOP7\n");
   EXPECT_EQ(dbf("QX5/LAPTOP0/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK"), "E|Z|1|J\n");
+}
+
+// The masks the branch's server call and the key search show, as the demo
+// defines them: their fields are there and lie inside their windows.
+TEST_F(FilialMenue, TheServerCallAndTheKeySearchShowTheirMasksWhole) {
+  beideStellen();
+  const auto dump = [](const char* datei) {
+    return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\") + datei + "', .F.)\"}";
+  };
+  const int code = sitzung("{\"EVAL\", \"opendbf('FILSYS'), FILSYS->(DBGOTOP()), FIL_Ex_Import()\"}, " +
+                               dump("AUFRUF.TXT") + ", 27, {\"EVAL\", \"FilKennSuch()\"}, " + dump("WAHL.TXT") +
+                               ", 13, " + dump("SUCHE.TXT") + ", 27",
+                           "LOG_S.TXT", "/F=FILIALE1");
+  EXPECT_EQ(code, 0) << output_;
+  // The fields of the mask in front and whether each lies inside the
+  // mask's area: "<count> <all inside>".
+  const auto felder = [](const std::string& d) {
+    std::smatch m;
+    const std::regex bereich("MVEmask_AnzeigeBereich pos=\\d+,\\d+ size=(\\d+)x(\\d+)");
+    if (!std::regex_search(d, m, bereich)) return std::string("<keine Maske>");
+    const int breite = std::stoi(m[1]), hoehe = std::stoi(m[2]);
+    const std::regex feld("xbpGET #\\d+ pos=(-?\\d+),(-?\\d+) size=(\\d+)x(\\d+)");
+    int n = 0;
+    bool drin = true;
+    for (auto i = std::sregex_iterator(d.begin(), d.end(), feld); i != std::sregex_iterator(); ++i, ++n) {
+      const int x = std::stoi((*i)[1]), y = std::stoi((*i)[2]), w = std::stoi((*i)[3]), h = std::stoi((*i)[4]);
+      drin = drin && x >= 0 && y >= 0 && x + w <= breite && y + h <= hoehe;
+    }
+    return std::to_string(n) + (drin ? " inside" : " outside");
+  };
+  const std::string aufruf = read("AUFRUF.TXT"), wahl = read("WAHL.TXT"), suche = read("SUCHE.TXT");
+  EXPECT_NE(aufruf.find("caption=\"Datenaustausch mit der Zentrale\""), std::string::npos) << aufruf;
+  EXPECT_EQ(felder(aufruf), "4 inside") << aufruf;
+  EXPECT_NE(wahl.find("caption=\"~Neue Suche\""), std::string::npos) << wahl;
+  EXPECT_NE(wahl.find("caption=\"~Letztes Ergebnis\""), std::string::npos) << wahl;
+  EXPECT_NE(suche.find("caption=\"Schluessel in Austauschsaetzen suchen\""), std::string::npos) << suche;
+  EXPECT_EQ(felder(suche), "7 inside") << suche;
+  // Esc in both: no run, no set
+  EXPECT_EQ(read("LOG_S.TXT").find("EXPORT/IMPORT"), std::string::npos) << read("LOG_S.TXT");
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/FILTRANS/Z/QXFILANZ.DBF")));
 }
 
 }  // namespace
