@@ -25,7 +25,11 @@ endif()
 file(MD5 ${SCRIPT} script_md5)
 file(MD5 ${DEMO}/QX5/FIRMA1/QXOPEN.INI catalogue_md5)
 file(MD5 ${DEMO}/QX5/FIRMA1/QXOPEN_FIBU.INI fibu_md5)
-set(sources "${script_md5} ${catalogue_md5} ${fibu_md5}")
+# the scripts that turn copies of the company into the exchange's other
+# sites (below) count as well
+file(MD5 ${CMAKE_CURRENT_LIST_DIR}/make_filiale.txt filiale_md5)
+file(MD5 ${CMAKE_CURRENT_LIST_DIR}/make_laptop.txt laptop_md5)
+set(sources "${script_md5} ${catalogue_md5} ${fibu_md5} ${filiale_md5} ${laptop_md5}")
 # The demo's records, masks, lists and bookings are written by the program's
 # own generator functions: a changed source of theirs makes the tables again
 # too (a source that went away changes the line as well).
@@ -48,6 +52,8 @@ endif()
 if(NOT made STREQUAL sources)
   file(GLOB_RECURSE old_tables ${DEMO}/QX5/FIRMA1/*.DBF ${DEMO}/QX5/FIRMA1/*.NTX ${DEMO}/QX5/FIRMA1/*.DBT
        ${DEMO}/QX5/FIRMA1/*.FPT ${DEMO}/QX5/FIRMA2/*)
+  # the branch site of the exchange is a copy of the company's tables
+  file(REMOVE_RECURSE ${DEMO}/QX5/FILIALE1 ${DEMO}/QX5/LAPTOP0 ${DEMO}/QX5/FILTRANS)
   # The tables shared by the companies (the company table, the bank
   # accounts of all companies' statements) lie in the main data folder,
   # beside the companies.
@@ -93,4 +99,41 @@ execute_process(
 if(NOT rc EQUAL 0 OR NOT firma2_out MATCHES "\\.[tT]\\.[ \t\r\n]*$")
   message(WARNING "The second company's demo bookings were not posted:\n${firma2_out}")
 endif()
+# The other sites of the demo's branch exchange, each made once after the
+# bookings as a copy of the company's tables and settings, then turned into
+# its site by its own script run in an instance of it:
+#   FILIALE1  the branch "001" with the head office "Z" as its counterpart,
+#             an empty change journal and log, and its own name of the cash
+#             account, which the head office's export puts right
+#             (make_filiale.txt);
+#   LAPTOP0   a laptop copy as it leaves the head office (its sets go by
+#             diskette, A:\): no branch number
+#             yet, its exchange folders named with the generic word LAPTOP0,
+#             which the laptop switch SetLapTop replaces by the laptop's
+#             number (make_laptop.txt; the laptops' settings in
+#             QxFilSys.DBI).
+foreach(site FILIALE1:make_filiale.txt:Filiale LAPTOP0:make_laptop.txt:Laptop)
+  string(REPLACE ":" ";" parts "${site}")
+  list(GET parts 0 ordner)
+  list(GET parts 1 skript)
+  list(GET parts 2 wort)
+  if(NOT EXISTS ${DEMO}/QX5/${ordner}/QXSYSDAT.DBF)
+    file(COPY ${DEMO}/QX5/FIRMA1/ DESTINATION ${DEMO}/QX5/${ordner})
+    execute_process(
+      COMMAND ${DEMO}/QX5/qxeval "/TEMP=Q:\\QX5\\TEMP\\" "/F=${ordner}"
+      WORKING_DIRECTORY ${DEMO}/QX5
+      INPUT_FILE ${CMAKE_CURRENT_LIST_DIR}/${skript}
+      OUTPUT_VARIABLE site_out ERROR_VARIABLE site_out
+      RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR NOT site_out MATCHES "${wort} eingerichtet")
+      file(REMOVE_RECURSE ${DEMO}/QX5/${ordner})
+      message(FATAL_ERROR "The site ${ordner} of the demo could not be made:\n${site_out}")
+    endif()
+  endif()
+  # the site's exchange definitions and mail settings are the head
+  # office's, kept up to date
+  foreach(ini QXFIL.INI QXEMAIL.INI QxFilSys.DBI)
+    file(COPY_FILE ${DEMO}/QX5/FIRMA1/${ini} ${DEMO}/QX5/${ordner}/${ini} ONLY_IF_DIFFERENT)
+  endforeach()
+endforeach()
 file(WRITE ${stamp} "${sources}")

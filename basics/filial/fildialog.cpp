@@ -117,7 +117,7 @@ void laufen(table::WorkArea& fs) {
           table::selectArea(fs.number());
           EXP_TRANS();
         }
-        setVar("cLetzteFehlerMeldung", Value("EXPORT-Daten überspielt ! "));
+        setVar("cLetzteFehlerMeldung", Value("EXPORT-Daten \x81" "berspielt ! "));
       }
       setVar("xDummy", parameterWert("EXP-NACH-FUNKTION"));
     }

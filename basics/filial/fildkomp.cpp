@@ -167,7 +167,7 @@ bool Vergleich::prepare() {
   }
   t_ = table::areaByAlias(alias);
   if (!t_) {
-    FIL_FEHLER("Datei " + datei + " Datei konnte nicht eröffnet werden");
+    FIL_FEHLER("Datei " + datei + " Datei konnte nicht er\x94" "ffnet werden");
     return false;
   }
   copy_ = dir + datei;
@@ -189,7 +189,7 @@ bool Vergleich::prepare() {
   }
   const std::string key = varText("cIndexFld");
   if (trim(key).empty()) {
-    FIL_FEHLER("Vergleich " + sec_ + ": Datei " + datei + " ohne Schlüssel");
+    FIL_FEHLER("Vergleich " + sec_ + ": Datei " + datei + " ohne Schl\x81ssel");
     return false;
   }
   key_ = lang::compile(key);
@@ -207,7 +207,7 @@ bool Vergleich::prepare() {
   lang::setVariable("cDname", Value(dir + dname));
   ver_ = openSetTable(copy_, "VERDATEI", true);
   if (!ver_) {
-    FIL_FEHLER("Vergleich " + sec_ + ": " + copy_ + " nicht exklusiv verfügbar");
+    FIL_FEHLER("Vergleich " + sec_ + ": " + copy_ + " nicht exklusiv verf\x81gbar");
     return false;
   }
   table::Structure list;
@@ -277,7 +277,7 @@ void Vergleich::perCustomer() {
   }
   table::WorkArea* kd = openSetTable(kunden, "VERKUNDE", true);
   if (!kd) {
-    FIL_FEHLER("Vergleich " + sec_ + ": Kundendatei " + kunden + " nicht verfügbar");
+    FIL_FEHLER("Vergleich " + sec_ + ": Kundendatei " + kunden + " nicht verf\x81gbar");
     return;
   }
   const std::string bed = varText("cVerBedingungKNR"), seek = varText("cVerIndexSeek"),

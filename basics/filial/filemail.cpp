@@ -94,7 +94,7 @@ int FIL_EXP_EMAIL(std::string_view folder, std::string_view target, const Value&
                                          Value(betreff), Value(betreff), Value(archiv), Value(element(schalter, 5)),
                                          Value(), Value(), Value::integer(laufwerk ? -9 : -8)});
   else
-    FIL_FEHLER("Programmteil Tele_Eintrag ist noch nicht verfügbar.");
+    FIL_FEHLER("Programmteil Tele_Eintrag ist noch nicht verf\x81gbar.");
   if (laufwerk) {
     QXFILECOPY(archiv, PruefBackSlash(ablage) + "TRANSFER.ZIP");
     QxMsgBox("Transfer-Datei TRANSFER.ZIP ins Verzeichnis " + ablage + " kopiert");
@@ -118,7 +118,7 @@ bool IMP_EMAIL_ANTWORT(std::string_view folder) {
   const std::string name = "ELAPTOP" + eigeneNummer() + "_" + varText("cQXFirma") + "_" + uhr;
   if (an.empty()) return false;
   if (!mailAdresseOk(an)) {
-    FIL_FEHLER("Antwortadresse " + Variable2Text(Value(an)) + " nicht zulässig");
+    FIL_FEHLER("Antwortadresse " + Variable2Text(Value(an)) + " nicht zul\x84ssig");
     return false;
   }
   const std::string anfrage = send + name + ".INI";

@@ -114,7 +114,7 @@ int previousSet(const std::string& trans) {
     return 1;
   }
   if (QxfileSize(trans + "QXKENN.DBF") <= 100) {
-    FIL_FEHLER(trans.substr(0, trans.size() - 1) + "\\QXKENN.DBF Grösse 0 ");
+    FIL_FEHLER(trans.substr(0, trans.size() - 1) + "\\QXKENN.DBF Gr\x94sse 0 ");
     return 0;
   }
   Fil_StrFile(0, "Nicht Abgeholte ");
@@ -203,7 +203,7 @@ long tableExport(const std::string& sec) {
   table::WorkArea* src = table::areaByAlias(alias);
   if (!src) {
     FIL_FEHLER("Datei " + rtrim(feldText(zk, "DATEI")) + " " + rtrim(feldText(zk, "KENNUNG")) +
-               " Datei konnte nicht eröffnet werden");
+               " Datei konnte nicht er\x94" "ffnet werden");
     if (varNumber("nDBTDateiClose") > 0 && !memoAlias.empty()) closedbf(memoAlias);
     return -1;
   }
@@ -381,7 +381,7 @@ int EXP_PROG(const std::string& cBisDatum) {
   // A counterpart without code or number would take the central journal's
   // entries out for nobody.
   if (kennModus() != "JA" && (code.empty() || satz::blankText(feldText(fs, "GSTELLE_NR")))) {
-    FIL_FEHLER("Gegenstelle " + code + " ohne Filialnummer: Export nicht möglich !");
+    FIL_FEHLER("Gegenstelle " + code + " ohne Filialnummer: Export nicht m\x94glich !");
     return 1;
   }
   // 3. The pending journal.

@@ -195,7 +195,7 @@ int FIL_DEL(std::string_view folder, bool quiet) {
   if (names.empty()) return 1;
   for (const std::string& n : names) {
     if (QxFErase(dir + n) != 0) {
-      if (!quiet) FIL_FEHLER("Fehler beim löschen " + dir + n);
+      if (!quiet) FIL_FEHLER("Fehler beim l\x94schen " + dir + n);
       return 1;
     }
   }
@@ -218,7 +218,7 @@ void katalogOeffnen(const std::string& name) {
 
 Value stepByName(const std::string& name, std::initializer_list<Value> args, Value absent) {
   if (!lang::isFunction(name)) {
-    FIL_FEHLER("Programmteil " + name + " ist noch nicht verfügbar.");
+    FIL_FEHLER("Programmteil " + name + " ist noch nicht verf\x81gbar.");
     return absent;
   }
   return lang::callFunction(name, args);

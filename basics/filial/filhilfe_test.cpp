@@ -58,7 +58,7 @@ TEST_F(Hilfen, TheMessageFunctionIsSilentInUnattendedRuns) {
   // The closing message.
   lang::setVariable("cFilPara", Value("/OFF/FILIMP"));
   const struct { const char* meldung; const char* maske; const char* box; } ende[] = {
-      {"", "FIL ENDE", nullptr}, {"no", nullptr, nullptr}, {"EXPORT-Daten überspielt! ", nullptr, "EXPORT-Daten überspielt! "}};
+      {"", "FIL ENDE", nullptr}, {"no", nullptr, nullptr}, {"EXPORT-Daten \x81" "berspielt! ", nullptr, "EXPORT-Daten \x81" "berspielt! "}};
   for (const auto& e : ende) {
     dialogs::reset();
     lang::setVariable("cLetzteFehlerMeldung", Value(e.meldung));
@@ -88,10 +88,10 @@ TEST_F(Hilfen, ErrorLinesAreNumberedAndNameTheRunsDirection) {
 
 TEST_F(Hilfen, ALostErrorLineIsToldOnceInTheClosingMessage) {
   std::filesystem::create_directories(native("k/QX5/FIRMA1/QXFILERR.LOG"));  // cannot be written
-  lang::setVariable("cLetzteFehlerMeldung", Value("EXPORT-Daten überspielt! "));
+  lang::setVariable("cLetzteFehlerMeldung", Value("EXPORT-Daten \x81" "berspielt! "));
   FIL_FEHLER("eins");
   FIL_FEHLER("zwei");
-  EXPECT_EQ(varText("cLetzteFehlerMeldung"), "EXPORT-Daten überspielt!  Fehlerdatei QXFILERR.LOG nicht beschreibbar !");
+  EXPECT_EQ(varText("cLetzteFehlerMeldung"), "EXPORT-Daten \x81" "berspielt!  Fehlerdatei QXFILERR.LOG nicht beschreibbar !");
   EXPECT_EQ(varNumber("nAnzahlFehler"), 2) << "the count goes on";
 }
 

@@ -386,7 +386,7 @@ void importTable(const std::string& sec, const std::string& impArt) {
   alias = varText("cOriAlias");
   table::WorkArea* dst = alias.empty() ? nullptr : table::areaByAlias(alias);
   if (!dst) {
-    FIL_FEHLER("Datei " + firstDatei + " " + firstKenn + " Datei konnte nicht eröffnet werden");
+    FIL_FEHLER("Datei " + firstDatei + " " + firstKenn + " Datei konnte nicht er\x94" "ffnet werden");
     return;
   }
   table::selectArea(dst->number());
@@ -497,12 +497,12 @@ int IMP_PROG() {
   setVar("tfOpenBVK", Value(true));
   setVar("tfOpenBuch", Value(true));
   if (!QxIfFileExclusive(tmp + "QXFILANZ.DBF")) {
-    FIL_FEHLER(tmp + "QXFILANZ.DBF bereits exclusive geöffnet");
+    FIL_FEHLER(tmp + "QXFILANZ.DBF bereits exclusive ge\x94" "ffnet");
     return 1;
   }
   table::WorkArea* anzP = openSetTable(tmp + "QXFILANZ.DBF", "FILANZ", false);
   if (!anzP) {
-    FIL_FEHLER(tmp + "QXFILANZ.DBF bereits exclusive geöffnet");
+    FIL_FEHLER(tmp + "QXFILANZ.DBF bereits exclusive ge\x94" "ffnet");
     return 1;
   }
   table::WorkArea& anz = *anzP;

@@ -205,7 +205,7 @@ TEST_F(Austausch, TheFetchRefusesForeignAndIncompleteSets) {
   fs.put("HIER", Value("B1"));
   fs.unlock();
   EXPECT_EQ(IMP_TRANS(), 1);
-  EXPECT_NE(fehler().find("Gegenstelle Z stimmt nicht überein"), std::string::npos);
+  EXPECT_NE(fehler().find("Gegenstelle Z stimmt nicht \x81" "berein"), std::string::npos);
   ASSERT_TRUE(fs.rlock());
   fs.put("GSTELLE", Value("Z"));
   fs.unlock();
@@ -297,8 +297,8 @@ TEST_F(Dateikopie, AReceivedNameOutsideTheTargetFolderIsRefused) {
   ASSERT_EQ(IMP_PROG(), 0);
   EXPECT_FALSE(has("k/BOESE.TXT"));
   EXPECT_FALSE(has("c/X.TXT"));
-  EXPECT_NE(fehler().find("Dateiname ..\\BOESE.TXT nicht zulässig"), std::string::npos) << fehler();
-  EXPECT_NE(fehler().find("Dateiname C:\\X.TXT nicht zulässig"), std::string::npos) << fehler();
+  EXPECT_NE(fehler().find("Dateiname ..\\BOESE.TXT nicht zul\x84ssig"), std::string::npos) << fehler();
+  EXPECT_NE(fehler().find("Dateiname C:\\X.TXT nicht zul\x84ssig"), std::string::npos) << fehler();
 }
 
 TEST_F(Dateikopie, AllFilesWithoutGrowthModeAndTheDeletingMode) {

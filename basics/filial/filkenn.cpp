@@ -159,7 +159,7 @@ int FIL_KennVerteilen(const std::string& bisDatum, std::uint32_t filsysRec) {
     }
   }
   Fil_StrFile(1);
-  Fil_StrFile(0, "Kenn Löschen ");
+  Fil_StrFile(0, "Kenn L\x94schen ");
   table::selectArea(kenn.number());
   for (std::uint32_t r : taken) {
     kenn.goTo(r);

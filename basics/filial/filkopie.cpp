@@ -200,7 +200,7 @@ int FIL_IMPCOPY() {
       if (!safeName(name)) {
         // A name with a folder, a drive or ".." would place the file
         // outside the target folder.
-        FIL_FEHLER("Datei " + datei + " Dateiname " + name + " nicht zulässig");
+        FIL_FEHLER("Datei " + datei + " Dateiname " + name + " nicht zul\x84ssig");
       } else {
         QXFILECOPY(tmp + "XX" + satz::zeroPadded(anz.recno(), 6), nach + name);
         lang::setVariable("cAktZeit", Value(stamp(nach + name)));

@@ -56,7 +56,10 @@ void AngebotsNummerErmitteln() {
       if (!n.empty() && n != nummer) nummer = n;
     }
   }
-  if (table::WorkArea* sys = table::areaByAlias("SYSDAT")) {
+  // An installation without the merchandise system keeps no offer number:
+  // its system record has no field for it, and the switch goes on.
+  table::WorkArea* sys = table::areaByAlias("SYSDAT");
+  if (sys && sys->fieldPos("LFDNR_A") > 0) {
     table::selectArea(sys->number());
     sys->goTo(1);
     if (satzlock()) {

@@ -79,5 +79,22 @@ TEST_F(Laptop, AHeadOfficeIsNeverSwitchedAndNoOfferGivesOne) {
   EXPECT_EQ(feld("SYSDAT", "LFDNR_A"), "1");
 }
 
+TEST_F(Laptop, ACopyWithoutOfferNumbersIsSwitchedWhole) {
+  // The accounting's system record has no offer number: the switch still
+  // rewrites the counterpart's folders (it stopped half-way before).
+  closedbfAlias("SYSDAT");
+  fill(makeTable("QXSYSDAT", {{"FIL_NR", 'C', 3, 0}}, {}, "SYSDAT"), {{Value("")}});
+  closedbfAlias("ANGK");
+  SetLapTop("7");
+  table::areaByAlias("SYSDAT")->goTo(1);
+  EXPECT_EQ(feld("SYSDAT", "FIL_NR"), "7");
+  table::areaByAlias("FILSYS")->goTo(1);
+  EXPECT_EQ(feld("FILSYS", "HIER"), "LAPTOP7");
+  EXPECT_EQ(feld("FILSYS", "EXP_LW"), "\\QX\\LAPTOP7\\EXP");
+  const auto crt = dialogs::crtHistory();
+  ASSERT_FALSE(crt.empty());
+  EXPECT_NE(crt.back().find("Laptop 7  umgestellt !"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qx::filial

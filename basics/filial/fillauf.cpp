@@ -164,7 +164,7 @@ int QxfilLauf(const std::string& para, std::optional<std::string> bisDatum) {
             EXP_TRANS();
           }
         }
-        setVar("cLetzteFehlerMeldung", Value("EXPORT-Daten überspielt! "));
+        setVar("cLetzteFehlerMeldung", Value("EXPORT-Daten \x81" "berspielt! "));
       }
       setVar("xDummy", parameterWert("EXP-NACH-FUNKTION"));
     }

@@ -50,8 +50,8 @@ TEST_F(Lauf, ExportAtTheHeadOfficeAndImportAtTheBranchWithTheirLogsAndMessages) 
   eintrag("1000", "A");
   eintrag("1200", "N");
   EXPECT_EQ(QxfilLauf("/OFF/FILEXP", std::string("20261231")), 0);
-  EXPECT_EQ(varText("cLetzteFehlerMeldung"), "EXPORT-Daten überspielt! ");
-  EXPECT_EQ(boxen(), (std::vector<std::string>{"EXPORT-Daten überspielt! "}));
+  EXPECT_EQ(varText("cLetzteFehlerMeldung"), "EXPORT-Daten \x81" "berspielt! ");
+  EXPECT_EQ(boxen(), (std::vector<std::string>{"EXPORT-Daten \x81" "berspielt! "}));
   EXPECT_TRUE(has("k/FIL/TRANS/B1/QXFILANZ.DBF"));
   for (const char* d : {"k/FIL/TRANS/B1", "k/FIL/EXP/B1.SAV", "k/FIL/READ/Z", "k/FIL/IMP/B1.TMP",
                         "k/FIL/IMP/B1.SAV", "k/FIL/EXP/B1.TMP"})

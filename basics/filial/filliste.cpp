@@ -236,7 +236,7 @@ void zurueckstellen(table::WorkArea& fs, table::WorkArea& log) {
             if (trim(feldText(*k, "IMPORTIERT")) == "J") k->deleteRecord();
           k->pack();
           if (k->lastRec() == 0)
-            lang::callFunction("QxMsgBox", {Value("Keine Fehlerhaften Datensätze vorhanden !")});
+            lang::callFunction("QxMsgBox", {Value("Keine Fehlerhaften Datens\x84tze vorhanden !")});
         }
         closeAlias("ZWIKENN");
       }

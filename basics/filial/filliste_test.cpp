@@ -249,7 +249,7 @@ TEST_F(LogListe, RestoreOfAFullyAppliedSetSaysNothingIsLeft) {
   EXPECT_EQ(filial::FIL_FLISTE(-6), 0);
   EXPECT_TRUE(rows("K:\\FIL\\READ\\Z\\QXKENN.DBF", {"KENNUNG"}).empty());
   ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
-  EXPECT_EQ(dialogs::messageBoxes()[0].text, "Keine Fehlerhaften Datensätze vorhanden !");
+  EXPECT_EQ(dialogs::messageBoxes()[0].text, "Keine Fehlerhaften Datens\x84tze vorhanden !");
   EXPECT_EQ(masks("FIL DATEN KOP"), 1);
 }
 

@@ -222,7 +222,7 @@ void anhaengen() {
   const Value liste = neuWert("NEU-APPEND");
   setVar("aTabINI", liste.isArray() ? liste : Value::newArray());
   const std::vector<Value> eintraege = elemente(liste);
-  FIL_ProgressSet(static_cast<double>(eintraege.size()), "Datensätze anhängen");
+  FIL_ProgressSet(static_cast<double>(eintraege.size()), "Datens\x84tze anh\x84ngen");
   std::string fehler = varText("cFehler");
   for (const Value& e : eintraege) {
     FIL_ProgressLauf();
@@ -245,7 +245,7 @@ void anhaengen() {
     if (t.size() == 4 || t[4].isNil() || (t[4].isLogical() && t[4].logical())) ziel->zap();
     table::appendFrom(*ziel, dbfDir + "ZWIFIL", {}, {});
     ziel->unlock();
-    if (ziel->lastRec() == 0) fehler += ordner + name + " Kein Append-Datensätze vorhanden" + kCrLf;
+    if (ziel->lastRec() == 0) fehler += ordner + name + " Kein Append-Datens\x84tze vorhanden" + kCrLf;
     closedbf("NEUAPPEND");
   }
   setVar("cFehler", Value(fehler));
@@ -255,7 +255,7 @@ void korrigieren() {
   const Value liste = neuWert("NEU-REPLACE");
   setVar("aTabINI", liste.isArray() ? liste : Value::newArray());
   const std::vector<Value> eintraege = elemente(liste);
-  FIL_ProgressSet(static_cast<double>(eintraege.size()), "Replace durchführen");
+  FIL_ProgressSet(static_cast<double>(eintraege.size()), "Replace durchf\x81hren");
   std::string fehler = varText("cFehler");
   for (const Value& e : eintraege) {
     FIL_ProgressLauf();
@@ -540,7 +540,7 @@ int Fil_AufSetz(int nArt) {
     return 0;
   }
   if (publicText("cp_start").find("/TCLIENT") != std::string::npos) {
-    meldung("Neuaufsetzen im Terminalclient-Betrieb nicht möglich !");
+    meldung("Neuaufsetzen im Terminalclient-Betrieb nicht m\x94glich !");
     return 0;
   }
   if (nArt == 0 || nArt == 2) {

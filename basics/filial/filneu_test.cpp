@@ -89,7 +89,7 @@ TEST_F(Neuaufsetzen, AnAppendKeepsOrEmptiesTheCopysTableAndTellsAnEmptyOne) {
   // the first entry emptied it and appended 1000, the second kept it and
   // added 8400
   EXPECT_EQ(rows("K:\\LAPTOP\\QX5\\FIRMA1\\KTO.DBF", {"KONTO"}), (Rows{{"1000"}, {"8400"}}));
-  EXPECT_EQ(read("k/QX5/FIRMA1/QXFILNEU.END"), "\\QX5\\FIRMA1\\QXFILANZ Kein Append-Datensätze vorhanden\r\n");
+  EXPECT_EQ(read("k/QX5/FIRMA1/QXFILNEU.END"), "\\QX5\\FIRMA1\\QXFILANZ Kein Append-Datens\x84tze vorhanden\r\n");
   // an unknown table name is told by the open and appends nothing (the work
   // file of the entry before must not go anywhere)
   EXPECT_FALSE(has("k/LAPTOP/QX5/FIRMA1/GIBTSNICHT.DBF"));
@@ -103,7 +103,7 @@ TEST_F(Neuaufsetzen, GuardsStopTheRunBeforeAnythingIsWritten) {
   setPublic("cp_start", Value("QXFWIN /TCLIENT"));
   EXPECT_EQ(Fil_AufSetz(2), 0);
   ASSERT_EQ(dialogs::messageBoxes().size(), 1u);
-  EXPECT_EQ(dialogs::messageBoxes()[0].text, "Neuaufsetzen im Terminalclient-Betrieb nicht möglich !");
+  EXPECT_EQ(dialogs::messageBoxes()[0].text, "Neuaufsetzen im Terminalclient-Betrieb nicht m\x94glich !");
   EXPECT_FALSE(std::filesystem::exists(native("k/LAPTOP")));
   setPublic("cp_start", Value(""));
   // a second instance of this program on the machine

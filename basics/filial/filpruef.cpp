@@ -71,7 +71,7 @@ std::string wann(const Zeile& z) { return " vom " + datlang(z.datum) + "/" + z.u
 void Fil_LogPruef() {
   const std::string datei = varText("cQXLW") + "QXFIL_PRUEF_ALL.LOG";
   const double maxDaten = grenze("PRUEF-MAX-DATEN", 20);
-  strfile("\r\nPrüflauf am " + heute() + "/" + jetzt() + "\r\n", datei, false);
+  strfile("\r\nPr\x81" "flauf am " + heute() + "/" + jetzt() + "\r\n", datei, false);
   table::WorkArea& fs = satz::areaOf("FILSYS", "Fil_LogPruef");
   table::WorkArea& log = satz::areaOf("FILLOG", "Fil_LogPruef");
   int befunde = 0;

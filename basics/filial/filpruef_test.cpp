@@ -65,7 +65,7 @@ class Pruefung : public test::FilialTables {
 
 TEST_F(Pruefung, TheHeadLineAndNoFindings) {
   Fil_LogPruef();
-  EXPECT_EQ(read("k/QX5/FIRMA1/QXFIL_PRUEF_ALL.LOG"), "\r\nPrüflauf am 17.12.2026/10:30:00\r\n Keine Fehler !");
+  EXPECT_EQ(read("k/QX5/FIRMA1/QXFIL_PRUEF_ALL.LOG"), "\r\nPr\x81" "flauf am 17.12.2026/10:30:00\r\n Keine Fehler !");
 }
 
 TEST_F(Pruefung, AnExportThatAnImportFollowedWithoutAcknowledgementIsReported) {
@@ -105,7 +105,7 @@ TEST_F(Pruefung, NotesOfTheLastRunsAndWhetherTheSetWasFetched) {
   EXPECT_EQ(read("k/QX5/FIRMA1/QXFIL_B1_EXPORT.LOG"), "Letzter EXPORT am 17.12.2026/10:30:00\r\n");
   EXPECT_EQ(read("k/QX5/FIRMA1/QXFIL_MELDUNG.LOG"),
             "Letzter EXPORT am 17.12.2026/10:30:00\r\nLetzter IMPORT am 17.12.2026/10:30:00\r\n"
-            "\r\nPrüflauf am 17.12.2026/10:30:00\r\n Keine Fehler !");
+            "\r\nPr\x81" "flauf am 17.12.2026/10:30:00\r\n Keine Fehler !");
   EXPECT_TRUE(Fil_Abgeholt());
   write("k/FIL/TRANS/B1/QXKENN.DBF", "");
   EXPECT_FALSE(Fil_Abgeholt());

@@ -132,11 +132,11 @@ int QxfilStartListe(const std::string& para) {
   gesamt("START " + heute() + " " + start + "\r\n", true);
   if (enthaelt(para, "/FILEXP")) {
     if (Qxfile("QXSTAT.DBI")) {
-      gesamt("** FEHLER ** Statistiklauf nicht durchgeführt !");
+      gesamt("** FEHLER ** Statistiklauf nicht durchgef\x81hrt !");
       return 1;
     }
     if (Qxfile("QXINDEX.ZWI")) {
-      gesamt("** FEHLER ** Indexlauf nicht durchgeführt !");
+      gesamt("** FEHLER ** Indexlauf nicht durchgef\x81hrt !");
       return 1;
     }
   }
@@ -208,7 +208,7 @@ int FIL_Ex_Import() {
   if (!zentrale && varText("cNeuaufsetzen") == "J") {
     const std::string verboten = parameter("PRUEF-NEUAUFSETZ");
     if (!verboten.empty()) {
-      QxMsgBox("Neuaufsetzen nicht Möglich ! " + verboten);
+      QxMsgBox("Neuaufsetzen nicht M\x94glich ! " + verboten);
     } else {
       // The server program gets its switches as one argument of its own:
       // no command interpreter sees the text.

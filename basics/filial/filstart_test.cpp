@@ -83,7 +83,7 @@ TEST_F(Stapel, TheTotalLogHoldsStartAndEndAndTheGuardsStopAnExport) {
   write("k/QX5/FIRMA1/QXINDEX.ZWI", "");
   EXPECT_EQ(QxfilStartListe("/FILEXP"), 1);
   log = read("k/QX5/FIRMA1/QXFIL_EXPORT.LOG");
-  EXPECT_NE(log.find("\r\n** FEHLER ** Indexlauf nicht durchgeführt !"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n** FEHLER ** Indexlauf nicht durchgef\x81hrt !"), std::string::npos) << log;
   EXPECT_EQ(log.find("ENDE"), std::string::npos);
   EXPECT_EQ(gelaufen(), "");
   write("k/QX5/FIRMA1/QXSTAT.DBI", "");

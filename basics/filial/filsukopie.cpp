@@ -91,7 +91,7 @@ bool FIL_SuKopie() {
   if (varNumber("nIndexNr") <= 0) lang::setVariable("nIndexNr", Value(1));
   table::WorkArea* t = sectionTable(alias);
   if (!t) {
-    FIL_FEHLER("Datei " + datei + " Datei konnte nicht eröffnet werden");
+    FIL_FEHLER("Datei " + datei + " Datei konnte nicht er\x94" "ffnet werden");
     Fil_StrFile(1);
     return true;
   }
@@ -153,7 +153,7 @@ bool Fil_NEUDEF() {
   const std::string datei = varText("cExpDatei"), alias = varText("cOriAlias");
   table::WorkArea* t = alias.empty() || datei.empty() ? nullptr : sectionTable(alias);
   if (!t) {
-    FIL_FEHLER("Neu-Def " + sec + ": Datei " + datei + " konnte nicht eröffnet werden");
+    FIL_FEHLER("Neu-Def " + sec + ": Datei " + datei + " konnte nicht er\x94" "ffnet werden");
     return true;
   }
   table::KeepArea keep;

@@ -159,7 +159,7 @@ int EXP_TRANS() {
   if (email.isArray() && !email.arr().items.empty() && email.arr().items[0].isText() &&
       email.arr().items[0].text() == "J") {
     if (zahl(stepByName("FIL_EXP_EMAIL", {Value(tmp), Value(target), email}, Value(1))) > 0) {
-      FIL_FEHLER("Per Email nicht möglich " + tmp);
+      FIL_FEHLER("Per Email nicht m\x94glich " + tmp);
       setVar("cLetzteFehlerMeldung", Value(""));
       return 2;
     }
@@ -180,7 +180,7 @@ int EXP_TRANS() {
   if (FIL_DEL(tmp) != 0) {
     FIL_DCOPY(expWrite, tmp);
     leftover();
-    FIL_FEHLER("Löschen " + tmp);
+    FIL_FEHLER("L\x94schen " + tmp);
     return 3;
   }
   if (disk) QxMsgBox("DISKETTE ERSTELLT");
@@ -236,7 +236,7 @@ int checkSet(const std::string& dir, const std::string& code, bool socket) {
     table::closeArea();
   };
   if (sender != "LAPTOP0" && sender != code) {
-    const std::string text = "Gegenstelle " + sender + " stimmt nicht überein";
+    const std::string text = "Gegenstelle " + sender + " stimmt nicht \x81" "berein";
     FIL_FEHLER(text);
     if (socket) setVar("cLetzteFehlerMeldung", Value(text));
     close();
@@ -335,7 +335,7 @@ int IMP_TRANS() {
     FIL_DEL(impRead);
   } else {
     if (zahl(stepByName("FIL_IMP_SOCKET_DELFILE", {Value(tmp), Value(impRead)}, Value(1))) > 0) {
-      const std::string text = "Socket-Befehl Löschen Server-Datein von " + impRead + " fehlgeschlagen";
+      const std::string text = "Socket-Befehl L\x94schen Server-Datein von " + impRead + " fehlgeschlagen";
       FIL_FEHLER(text);
       setVar("cLetzteFehlerMeldung", Value(text));
       return 1;
