@@ -50,7 +50,7 @@ class FilialTables : public RecordTables {
     // The publics the exchange's tests set go back as they were.
     kept_ = std::make_unique<PublicsKept>(std::vector<std::string>{
         "CP_START2", "cp_start", "oQxMonitor", "cQXTemp", "cQXFirma", "n_lkey", "cp_sprung", "cp_datum",
-        "cp_sbname", "XP_Progress"});
+        "cp_sbname", "XP_Progress", "cp_altjj"});
     std::filesystem::create_directories(native("c/QX5/TEMP"));
     write("k/QX5/FIRMA1/QXOPEN.INI", crlf(kKatalog));
     setPublic("aINIQxDateien", INIRead(crlf(kKatalog)));

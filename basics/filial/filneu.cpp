@@ -180,11 +180,15 @@ void katalogPass(int nArt) {
         schliessen = true;
         const std::string datum = publicText("cp_datum");
         const int jahr = std::atoi(datum.size() >= 4 ? datum.substr(datum.size() - 4).c_str() : "0");
+        // The year the folder expression reads, private to this pass: what
+        // the caller had under the name is its own again afterwards, and
+        // no public of the name is left behind.
+        lang::PrivateScope jahrScope;
+        lang::declarePrivate("CP_ALTJJ", Value());
         for (int j = 1; j <= 4; ++j) {
-          const Value gemerkt = publicValue("cp_altjj");
           char jj[16];
           std::snprintf(jj, sizeof jj, "%04d", jahr - j + 2);
-          setPublic("CP_ALTJJ", Value(std::string(jj)));
+          lang::setVariable("CP_ALTJJ", Value(std::string(jj)));
           datei = lang::upperText(k.text("DATEI"));
           dir = k.text("DIR");
           FIL_ProgressSet(1, "Kopiere " + std::string(jj) + "  " + *name + " " + dir);
@@ -194,7 +198,6 @@ void katalogPass(int nArt) {
             if (table::WorkArea* alt = table::areaByAlias("ALTCOPY")) kopieren(*alt, ziel + datei, cond, test, true);
             closedbf("ALTCOPY");
           }
-          setPublic("cp_altjj", gemerkt);
         }
       } else {
         kopieren(*lokal, dbfDir + datei, cond, test, false);
