@@ -100,7 +100,9 @@ TEST_F(BuchMaskeAnzeige, DatesAndAmountsAreTypedAndShownTheGermanWay) {
     const std::string felder = std::string("Projekt_SucheObjekt(oProjekt, {'EMASK-BELDAT'})[1]:editBuffer + '|' + ") +
                                "ALLTRIM(Projekt_SucheObjekt(oProjekt, {'EMASK-BETRAG'})[1]:editBuffer) + '|' + cBelDat + "
                                "'|' + STR(nBetrag, 10, 2) + '|' + oProjekt:oEmask:oLastFocus:cRubrik";
-    const std::string notiz = "{\"EVAL\", \"QxStrfile(" + felder + " + ';', 'R:\\F.TXT', .T.)\"}, ";
+    // Evaluated by the booking form's thread (a step without a target runs
+    // in whichever thread of the program finds all idle, the monitor's too).
+    const std::string notiz = "{\"EVAL\", \"QxStrfile(" + felder + " + ';', 'R:\\F.TXT', .T.)\", \"EMASK-BETRAG\"}, ";
     std::string schritte = buchungserfassung("14032024") + ", \"4930\", 13, \"1200\", 13, \"1.190,00\", 13, " +
                            notiz + bildSchritt("DEUTSCH") + ", ";
     for (const char* betrag : {"1190,00", "1190"})

@@ -34,11 +34,15 @@ TEST_F(Firmenzeile, TheMainWindowNamesCompanyPeriodAndDateLegibly) {
         "nK := IF(nZ > 0, GuiTestContrast(aZ[nZ]), NIL), "
         "QxStrfile(IF(nZ > 0, aZ[nZ]:caption, 'keine Zeile') + '|' + "
         "IF(VALTYPE(nK) == 'N', IF(nK >= 4.5, 'lesbar', 'blass ' + LTRIM(STR(nK, 5, 2))), 'ohne Bild'), 'R:\\Z.TXT', .F.)";
+    // Both steps are evaluated by the main window's thread (the window of
+    // the user line): a step without a target runs in whichever thread finds
+    // all idle, the monitor's too.
     const std::string skript = "GuiTestClock(36000, '20240510')\nGuiTestScript({\"demo\", 13, {\"EVAL\", \"" + zeile +
-                               "\"}, {\"EVAL\", \"aF := GuiTestScreen(oQXHaupt, 'R:\\SHOT\\HAUPT.PNG'), aG := {}, "
+                               "\", \"BENUTZER\"}, {\"EVAL\", \"aF := GuiTestScreen(oQXHaupt, 'R:\\SHOT\\HAUPT.PNG'), aG := {}, "
                                "IF(VALTYPE(aF) == 'A', AEVAL(aF, {|f| IF(LEFT(f, 23) == 'GuiStatic #FIRMENZEILE:' .AND. !('outside its parent' $ f), "
                                "AADD(aG, f), NIL)}), NIL), "
-                               "QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aG), ''), 'R:\\SHOT\\HAUPT.TXT', .F.)\"}, "
+                               "QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aG), ''), 'R:\\SHOT\\HAUPT.TXT', .F.)\", "
+                               "\"BENUTZER\"}, "
                                "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
     ASSERT_EQ(qxfwin(skript), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     EXPECT_EQ(read("Z.TXT"), std::string("Demo GmbH    Periode 2024/03    Datum 10.05.2024|") +
