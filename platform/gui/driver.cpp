@@ -443,7 +443,15 @@ void runStep(const Value& step) {
       if (!form) stepError("no form of mask \"" + item(step, 2).text() + "\" runs and no part has that name");
       form->post(ev::kScriptEval, item(step, 1));
     } else {
-      lang::evalCommand(item(step, 1).text());
+      // Without a target the window in front (the modal one, else the
+      // active one) evaluates it: the step may have been taken by another
+      // thread that found all idle (a form running beside the session, as
+      // the monitor's), whose variables are not the clerk's form's.
+      PartRef w = topModal();
+      if (!w) w = activeWindow();
+      GuiThreadRef t = w ? w->thread() : nullptr;
+      if (t && t.get() != &GuiThread::current() && !t->ended()) w->post(ev::kScriptEval, item(step, 1));
+      else lang::evalCommand(item(step, 1).text());
     }
   } else if (cmd == "MOVE" || cmd == "RESIZE") {
     PartRef w = mustFind(item(step, 1))->topLevel();
