@@ -75,7 +75,7 @@ class Ausgabe {
       excel.append();
       text(excel, feldName, "SUMME");
       if (bezFeld) text(excel, bezFeld, bez);
-      excel.commit();
+      excel.flush();
       excel.unlock();
     };
     std::string startKst = start(), startGruppe = start();
@@ -109,7 +109,7 @@ class Ausgabe {
       excel.append();
       table::selectArea("EXCEL");
       SATZCOPY("ZWIWERTE");
-      excel.commit();
+      excel.flush();
       excel.unlock();
       werte.skip(1);
     }
@@ -186,7 +186,7 @@ int ListeKST_excel() {
   table::selectArea("EXCEL");
   excel->zap();
   excel->append();
-  excel->commit();
+  excel->flush();
   excel->unlock();
 
   strfile("USE " + datei + "\r\n", script, false);
