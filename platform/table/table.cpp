@@ -503,8 +503,8 @@ void Table::refresh() {
 
 void Table::commit() {
   writePending();
-  if (!readOnly_) file_.flush();
-  if (memo_ && !readOnly_) memo_->flush();
+  if (!readOnly_ && !scratch_) file_.flush();
+  if (memo_ && !readOnly_ && !scratch_) memo_->flush();
   refresh();
 }
 

@@ -148,6 +148,13 @@ class Table {
 
   // Makes own writes reach the file system and other handles' changes visible.
   void commit();
+  // A scratch table (an intermediate or output table a run makes for
+  // itself and makes anew the next time) is committed without waiting for
+  // the disk: its writes still reach the file system, so other handles and
+  // processes see them, but nothing is lost that the run could not make
+  // again.
+  void setScratch(bool scratch) { scratch_ = scratch; }
+  bool scratch() const { return scratch_; }
   // Writes the records an exclusive handle has appended and not yet written,
   // then the header's count.  The destructor does it too but cannot report a
   // failure: owners call this (or commit) before they let a handle go.
@@ -205,6 +212,7 @@ class Table {
   std::string path_;
   bool shared_ = true;
   bool readOnly_ = false;
+  bool scratch_ = false;
   bool fileLocked_ = false;
   bool dateDirty_ = false;
   bool countDamaged_ = false;

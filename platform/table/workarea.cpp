@@ -1712,6 +1712,10 @@ void WorkArea::commit() {
   });
 }
 
+void WorkArea::setScratch() {
+  if (!srv_) t_->setScratch(true);
+}
+
 void WorkArea::beginIndexBatch() {
   guarded("DBCOMMIT", [&] {
     flush();

@@ -188,6 +188,10 @@ class WorkArea {
   void deleteRecord();
   void recall();
   void commit();
+  // Marks the area's table file a scratch table (Table::setScratch): its
+  // commits do not wait for the disk.  A server table is left as it is.
+  void setScratch();
+  bool scratch() const { return !srv_ && t_->scratch(); }
   void zap();
   void pack();
   // Writes pending changes of the current record now.

@@ -79,6 +79,9 @@ int CreateDBFTemp(std::string& cDatei, std::optional<std::string> cAlias, const 
   if (!cAppendDBF.empty() && Qxfile(cAppendDBF) && QxIfFileExclusive(cAppendDBF))
     table::appendFrom(*area, QxGetDir(cAppendDBF), {}, table::Scope{});
   area->unlock();
+  // The run makes this table anew each time: its commits need not wait for
+  // the disk.
+  area->setScratch();
 
   const std::string base = folder + name;
   if (xIndex.isText() && !xIndex.text().empty()) {

@@ -42,6 +42,31 @@ TEST_F(TempDbfTest, PlainNameInTheTempFolder) {
   EXPECT_EQ(a->fieldName(2), "BETRAG");
 }
 
+// A run's temporary table is committed without waiting for the disk, yet
+// what it committed is in the file for the next reader (the command script
+// of a spreadsheet output opens it after the run let it go).
+TEST_F(TempDbfTest, ATemporaryTablesCommitsReachOtherReadersWithoutWaitingForTheDisk) {
+  std::string name = "ZWIWERTE";
+  ASSERT_EQ(CreateDBFTemp(name, std::string("ZW"), structure()), 0);
+  WorkArea* a = table::currentArea();
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->scratch());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(a->append());
+    a->put(2, Value(1.25 * (i + 1)));
+  }
+  a->commit();
+  table::closeArea();
+  auto reader = table::Table::open("C:\\QX5\\TEMP\\ZWIWERTE.DBF");
+  ASSERT_EQ(reader->recCount(), 3u);
+  EXPECT_DOUBLE_EQ(reader->getField(reader->record(3), 1).asDouble(), 3.75);
+  // A table opened as the books are is committed to the disk as before.
+  table::createTable("C:\\QX5\\TEMP\\BUCH.DBF", {{"X", 'C', 1, 0}});
+  WorkArea* b = table::useArea(true, "DBFNTX", "C:\\QX5\\TEMP\\BUCH.DBF", "BUCH", true);
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->scratch());
+}
+
 TEST_F(TempDbfTest, HeldNamesGetNumberedSuffixes) {
   // A full path ending in .dbf while that file is held open elsewhere.
   table::createTable("K:\\QX5\\FIRMA1\\LISTE.DBF", {{"X", 'C', 1, 0}});
