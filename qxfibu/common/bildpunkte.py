@@ -2,15 +2,16 @@
 
     bildpunkte.py FILE X Y W H
 
-FILE is a PNG (a window's picture) or an XWD dump (the frame buffer an X
-server writes with -fbdir); the rectangle is in pixels from the top-left
+FILE is a PNG (a window's picture), an XWD dump (the frame buffer an X
+server writes with -fbdir) or an uncompressed BMP of 24 or 32 bits (a
+screen dump); the rectangle is in pixels from the top-left
 corner and is cut at the picture's edges.  Prints one line:
 
     <pixels> <dark pixels> <most frequent colour as RRGGBB> <its pixels>
 
 where a dark pixel has a grey value below 96 (text on a page).  Only the
-standard library: PNG of 8 bits per channel (grey, RGB, RGBA), XWD of 32
-bits per pixel.
+standard library: PNG of 8 bits per channel (grey, RGB, RGBA), XWD and BMP
+as said.
 """
 import struct
 import sys
@@ -79,9 +80,33 @@ def xwd(data):
     return width, height, pixel
 
 
+def bmp(data):
+    start, = struct.unpack("<I", data[10:14])
+    width, height, planes, bits, compression = struct.unpack("<iiHHI", data[18:34])
+    if bits not in (24, 32) or compression not in (0, 3):
+        sys.exit("BMP of %d bits, compression %d not read" % (bits, compression))
+    step = bits // 8
+    line = (width * step + 3) // 4 * 4
+    bottom_up = height > 0
+    height = abs(height)
+
+    def pixel(x, y):
+        row = height - 1 - y if bottom_up else y
+        o = start + row * line + x * step
+        b, g, r = data[o:o + 3]
+        return (r, g, b)
+
+    return width, height, pixel
+
+
 def main():
     data = open(sys.argv[1], "rb").read()
-    width, height, pixel = png(data) if data[:8] == b"\x89PNG\r\n\x1a\n" else xwd(data)
+    if data[:8] == b"\x89PNG\r\n\x1a\n":
+        width, height, pixel = png(data)
+    elif data[:2] == b"BM":
+        width, height, pixel = bmp(data)
+    else:
+        width, height, pixel = xwd(data)
     x0, y0, w, h = (int(v) for v in sys.argv[2:6])
     count, dark, colours = 0, 0, Counter()
     for y in range(max(0, y0), min(height, y0 + h)):
