@@ -3,7 +3,7 @@
 // and creditor address (account part), each field the value of its line of
 // QXDATEV.INI.  The tables are dBase files in the target folder, NAME_BUCH_nnn
 // and NAME_KONTO_nnn, at most nAnzDatenSaetze records each.
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/dbf_format.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
@@ -64,11 +65,10 @@ std::string ersteSieben(const Value& v) {
 }
 
 // A number fits when it written with the field's decimals (rounded half
-// away from zero, as the table stores it) takes no more than its width.
+// away from zero, as the table stores it) takes no more than its width:
+// the table's own number writer answers (asterisks when it does not fit).
 bool passt(double v, int len, int dec) {
-  char b[64];
-  const int n = std::snprintf(b, sizeof b, "%.*f", dec, v + (v < 0 ? -1e-9 : 1e-9));
-  return n > 0 && n <= len;
+  return table::formatNumber(v, len, dec).find('*') == std::string::npos;
 }
 
 void pruefen(table::WorkArea& t, const table::Field& f, std::size_t zeile, const Value& v) {
@@ -116,6 +116,7 @@ int DATEV_SchreibeDatenSatz() {
   std::vector<Value> werte;
   if (felder.isArray()) {
     const std::vector<lang::ExprRef>& ausdruecke = feldAusdruecke(felder);
+    werte.reserve(std::min(ausdruecke.size(), fs.size()));
     for (std::size_t i = 0; i < ausdruecke.size() && i < fs.size(); ++i) {
       werte.push_back(ausdruecke[i] ? ausdruecke[i]->eval() : Value());
       table::selectArea(t->number());
