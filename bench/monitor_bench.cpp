@@ -102,18 +102,36 @@ void BM_RefreshWithoutChange(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshWithoutChange)->Unit(benchmark::kMicrosecond);
 
-// The command files of 500 users and 20 hosts with 10 commands each
-// compiled from one command table (5,200 rows), written to QXMO_DBI.
-void BM_Compile520Targets(benchmark::State& state) {
-  Installation& i = installation();
-  (void)i;
+// An empty command table (MONITOR, DBTMONITOR) made and opened.
+qx::table::WorkArea* befehlsTabelle() {
   qx::table::createTable("K:\\QX5\\QXMONITOR.DBF", {{"ART", 'C', 1, 0}, {"ARTKENN", 'C', 20, 0}, {"NAME", 'C', 30, 0},
                                                      {"BEFEHL", 'C', 40, 0}, {"ZEIT", 'C', 40, 0}, {"FIRMA", 'N', 3, 0},
                                                      {"AKTIV", 'N', 1, 0}, {"SNR", 'N', 10, 0}});
   qx::table::createTable("K:\\QX5\\QXMONITOR_.DBF",
                          {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
   qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR_.DBF", "DBTMONITOR", true);
-  qx::table::WorkArea* t = qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR.DBF", "MONITOR", true);
+  return qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR.DBF", "MONITOR", true);
+}
+
+// A command of the target every 10 + c minutes, for company c % 3.
+void befehlsZeile(qx::table::WorkArea* t, const std::string& art, const std::string& kenn, int c) {
+  t->append();
+  t->put("ART", Value(art));
+  t->put("ARTKENN", Value(kenn));
+  t->put("NAME", Value("TEST"));
+  t->put("BEFEHL", Value("QxMoBench_Lauf"));
+  t->put("ZEIT", Value(std::to_string(10 + c) + " MIN"));
+  t->put("FIRMA", Value(c % 3));
+  t->put("AKTIV", Value(1));
+  t->unlock();
+}
+
+// The command files of 500 users and 20 hosts with 10 commands each
+// compiled from one command table (5,200 rows), written to QXMO_DBI.
+void BM_Compile520Targets(benchmark::State& state) {
+  Installation& i = installation();
+  (void)i;
+  qx::table::WorkArea* t = befehlsTabelle();
   std::vector<std::pair<std::string, std::string>> targets;
   for (int u = 0; u < 500; ++u) {
     char nr[8];
@@ -122,17 +140,7 @@ void BM_Compile520Targets(benchmark::State& state) {
   }
   for (int h = 0; h < 20; ++h) targets.emplace_back("H", "HOST" + std::to_string(h));
   for (const auto& [art, kenn] : targets)
-    for (int c = 0; c < 10; ++c) {
-      t->append();
-      t->put("ART", Value(art));
-      t->put("ARTKENN", Value(kenn));
-      t->put("NAME", Value("TEST"));
-      t->put("BEFEHL", Value("QxMoBench_Lauf"));
-      t->put("ZEIT", Value(std::to_string(10 + c) + " MIN"));
-      t->put("FIRMA", Value(c % 3));
-      t->put("AKTIV", Value(1));
-      t->unlock();
-    }
+    for (int c = 0; c < 10; ++c) befehlsZeile(t, art, kenn, c);
   qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI_.DBF", "DBTMO_DBI", true);
   qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI.DBF", "MO_DBI", true)->orderListAdd("K:\\QX5\\QXMO_DBI.NTX");
   for (auto _ : state)
@@ -149,38 +157,21 @@ void BM_WriteAll500Users50Hosts(benchmark::State& state) {
   Installation& i = installation();
   i.clock.setAutoAdvance(true);  // the progress window's thread waits on the clock
   qx::table::closeAll();
-  qx::table::createTable("K:\\QX5\\QXMONITOR.DBF", {{"ART", 'C', 1, 0}, {"ARTKENN", 'C', 20, 0}, {"NAME", 'C', 30, 0},
-                                                     {"BEFEHL", 'C', 40, 0}, {"ZEIT", 'C', 40, 0}, {"FIRMA", 'N', 3, 0},
-                                                     {"AKTIV", 'N', 1, 0}, {"SNR", 'N', 10, 0}});
-  qx::table::createTable("K:\\QX5\\QXMONITOR_.DBF",
-                         {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
   qx::table::createTable("K:\\QX5\\FIRMA1\\QXPW.DBF", {{"SBNR", 'C', 5, 0}});
   qx::table::WorkArea* pw = qx::table::useArea(true, "", "K:\\QX5\\FIRMA1\\QXPW.DBF", "PW", true);
-  qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR_.DBF", "DBTMONITOR", true);
-  qx::table::WorkArea* t = qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR.DBF", "MONITOR", true);
-  auto zeile = [&](const std::string& art, const std::string& kenn, int c) {
-    t->append();
-    t->put("ART", Value(art));
-    t->put("ARTKENN", Value(kenn));
-    t->put("NAME", Value("TEST"));
-    t->put("BEFEHL", Value("QxMoBench_Lauf"));
-    t->put("ZEIT", Value(std::to_string(10 + c) + " MIN"));
-    t->put("FIRMA", Value(c % 3));
-    t->put("AKTIV", Value(1));
-    t->unlock();
-  };
+  qx::table::WorkArea* t = befehlsTabelle();
   for (int u = 0; u < 500; ++u) {
     char nr[8];
     std::snprintf(nr, sizeof nr, "%03d", u);
     pw->append();
     pw->put("SBNR", Value(nr));
     pw->unlock();
-    for (int c = 0; c < 9; ++c) zeile("U", nr, c);
+    for (int c = 0; c < 9; ++c) befehlsZeile(t, "U", nr, c);
   }
   std::string hosts = "HOST-ARRAY={";
   for (int h = 0; h < 50; ++h) {
     hosts += (h ? ",\"H" : "\"H") + std::to_string(h) + "\"";
-    for (int c = 0; c < 10; ++c) zeile("H", "H" + std::to_string(h), c);
+    for (int c = 0; c < 10; ++c) befehlsZeile(t, "H", "H" + std::to_string(h), c);
   }
   hosts += "}";
   qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI_.DBF", "DBTMO_DBI", true);

@@ -53,10 +53,7 @@ TEST_F(SocketServerStart, TheProgramCopyInTheServerFolderRunsTheServer) {
   std::filesystem::remove(kopie);
   const int port = qx::monitor::test::freierLoopbackPort();
   const std::string p = std::to_string(port);
-  eval({"opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), a := INIReadDBF('QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
-        "INISetOhne(a, 'DEMO', 'PORT', '127.0.0.1:" + p + "'), "
-        "INISetOhne(a, 'PARAMETER', 'CLIENT-PORTS', '{\"127.0.0.1:" + p + "\"}'), "
-        "INIWriteDBF(a, 'QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), closedbf('MO_DBI'), closedbf('DBTMO_DBI')"});
+  eval({qx::monitor::test::demoSocketAufPort(p)});
   // One script for both instances (the copy inherits the environment):
   // the clerk's instance, first, notes itself, logs in, starts the server
   // and ends once the test leaves R:\FERTIG.TXT; the copy logs in and its
