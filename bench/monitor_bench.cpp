@@ -1,7 +1,8 @@
 // The monitor's cycle and refresh on a virtual clock: one pass over 200
 // commands none of which is due (the figure the scheduler pays every few
 // seconds), and a refresh when QXMO_DBI did not change (one look at the
-// table file's stamp), and the command files of 520 targets compiled; the
+// table file's stamp), and the command files of 520 targets compiled, the
+// take-over of all changes for 500 clerks and 50 hosts; the
 // administration's checks of time clauses and mail addresses, and the
 // conversion of an old command table of 10,000 commands.
 #include <benchmark/benchmark.h>
@@ -56,7 +57,12 @@ struct Installation {
                               "[QXMO_DBI]\r\nDATEI=\"QXMO_DBI.DBF\"\r\nALIAS=\"MO_DBI\"\r\nDIR=\"\\QX5\\\"\r\n"
                               "INDEX-01={\"QXMO_DBI.NTX\",\"NAME\"}\r\n"
                               "[QXMO_DBI_]\r\nDATEI=\"QXMO_DBI_.DBF\"\r\nALIAS=\"DBTMO_DBI\"\r\nDIR=\"\\QX5\\\"\r\n"
-                              "[QXSYSDAT]\r\nDATEI=\"QXSYSDAT.DBF\"\r\nALIAS=\"SYSDAT\"\r\nDIR=\"\\QX5\\FIRMA1\\\"\r\n"));
+                              "[QXSYSDAT]\r\nDATEI=\"QXSYSDAT.DBF\"\r\nALIAS=\"SYSDAT\"\r\nDIR=\"\\QX5\\FIRMA1\\\"\r\n"
+                              // The clerk's message table, which a clerk's monitor opens
+                              // (and creates) before its first load.
+                              "[QXWAIT]\r\nDATEI=\"QXWait_\" + cp_sbnr + \".DBF\"\r\nALIAS=\"WAIT\"\r\nDIR=\"\\QX5\\\"\r\n"
+                              "[QXWAITDBT]\r\nDATEI=\"QxWait_\" + cp_sbnr + \"_.DBF\"\r\nALIAS=\"DBTWAIT\"\r\n"
+                              "DIR=\"\\QX5\\\"\r\n"));
     qx::table::createTable("K:\\QX5\\QXMO_DBI.DBF", {{"NAME", 'C', 40, 0}, {"SNRTEXT", 'N', 10, 0}});
     qx::table::createTable("K:\\QX5\\QXMO_DBI_.DBF",
                            {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
@@ -96,18 +102,36 @@ void BM_RefreshWithoutChange(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshWithoutChange)->Unit(benchmark::kMicrosecond);
 
-// The command files of 500 users and 20 hosts with 10 commands each
-// compiled from one command table (5,200 rows), written to QXMO_DBI.
-void BM_Compile520Targets(benchmark::State& state) {
-  Installation& i = installation();
-  (void)i;
+// An empty command table (MONITOR, DBTMONITOR) made and opened.
+qx::table::WorkArea* befehlsTabelle() {
   qx::table::createTable("K:\\QX5\\QXMONITOR.DBF", {{"ART", 'C', 1, 0}, {"ARTKENN", 'C', 20, 0}, {"NAME", 'C', 30, 0},
                                                      {"BEFEHL", 'C', 40, 0}, {"ZEIT", 'C', 40, 0}, {"FIRMA", 'N', 3, 0},
                                                      {"AKTIV", 'N', 1, 0}, {"SNR", 'N', 10, 0}});
   qx::table::createTable("K:\\QX5\\QXMONITOR_.DBF",
                          {{"DATSVOR", 'N', 10, 0}, {"DATSZUR", 'N', 10, 0}, {"INHALT", 'C', 64, 0}});
   qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR_.DBF", "DBTMONITOR", true);
-  qx::table::WorkArea* t = qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR.DBF", "MONITOR", true);
+  return qx::table::useArea(true, "", "K:\\QX5\\QXMONITOR.DBF", "MONITOR", true);
+}
+
+// A command of the target every 10 + c minutes, for company c % 3.
+void befehlsZeile(qx::table::WorkArea* t, const std::string& art, const std::string& kenn, int c) {
+  t->append();
+  t->put("ART", Value(art));
+  t->put("ARTKENN", Value(kenn));
+  t->put("NAME", Value("TEST"));
+  t->put("BEFEHL", Value("QxMoBench_Lauf"));
+  t->put("ZEIT", Value(std::to_string(10 + c) + " MIN"));
+  t->put("FIRMA", Value(c % 3));
+  t->put("AKTIV", Value(1));
+  t->unlock();
+}
+
+// The command files of 500 users and 20 hosts with 10 commands each
+// compiled from one command table (5,200 rows), written to QXMO_DBI.
+void BM_Compile520Targets(benchmark::State& state) {
+  Installation& i = installation();
+  (void)i;
+  qx::table::WorkArea* t = befehlsTabelle();
   std::vector<std::pair<std::string, std::string>> targets;
   for (int u = 0; u < 500; ++u) {
     char nr[8];
@@ -116,17 +140,7 @@ void BM_Compile520Targets(benchmark::State& state) {
   }
   for (int h = 0; h < 20; ++h) targets.emplace_back("H", "HOST" + std::to_string(h));
   for (const auto& [art, kenn] : targets)
-    for (int c = 0; c < 10; ++c) {
-      t->append();
-      t->put("ART", Value(art));
-      t->put("ARTKENN", Value(kenn));
-      t->put("NAME", Value("TEST"));
-      t->put("BEFEHL", Value("QxMoBench_Lauf"));
-      t->put("ZEIT", Value(std::to_string(10 + c) + " MIN"));
-      t->put("FIRMA", Value(c % 3));
-      t->put("AKTIV", Value(1));
-      t->unlock();
-    }
+    for (int c = 0; c < 10; ++c) befehlsZeile(t, art, kenn, c);
   qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI_.DBF", "DBTMO_DBI", true);
   qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI.DBF", "MO_DBI", true)->orderListAdd("K:\\QX5\\QXMO_DBI.NTX");
   for (auto _ : state)
@@ -134,6 +148,57 @@ void BM_Compile520Targets(benchmark::State& state) {
   qx::table::closeAll();
 }
 BENCHMARK(BM_Compile520Targets)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The administrator's take-over of all changes: the command files of 500
+// clerks of the user table and 50 hosts of the settings compiled from one
+// command table of 5,000 rows (9 per clerk, 10 per host) and written, and
+// the activity states cleared in the settings at the end.
+void BM_WriteAll500Users50Hosts(benchmark::State& state) {
+  Installation& i = installation();
+  i.clock.setAutoAdvance(true);  // the progress window's thread waits on the clock
+  qx::table::closeAll();
+  qx::table::createTable("K:\\QX5\\FIRMA1\\QXPW.DBF", {{"SBNR", 'C', 5, 0}});
+  qx::table::WorkArea* pw = qx::table::useArea(true, "", "K:\\QX5\\FIRMA1\\QXPW.DBF", "PW", true);
+  qx::table::WorkArea* t = befehlsTabelle();
+  for (int u = 0; u < 500; ++u) {
+    char nr[8];
+    std::snprintf(nr, sizeof nr, "%03d", u);
+    pw->append();
+    pw->put("SBNR", Value(nr));
+    pw->unlock();
+    for (int c = 0; c < 9; ++c) befehlsZeile(t, "U", nr, c);
+  }
+  std::string hosts = "HOST-ARRAY={";
+  for (int h = 0; h < 50; ++h) {
+    hosts += (h ? ",\"H" : "\"H") + std::to_string(h) + "\"";
+    for (int c = 0; c < 10; ++c) befehlsZeile(t, "H", "H" + std::to_string(h), c);
+  }
+  hosts += "}";
+  qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI_.DBF", "DBTMO_DBI", true);
+  qx::table::useArea(true, "", "K:\\QX5\\QXMO_DBI.DBF", "MO_DBI", true)->orderListAdd("K:\\QX5\\QXMO_DBI.NTX");
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Every target marked changed, as after an all-users change.
+    std::string settings = "[PARAMETER]\r\nVERSION=\"201402\"\r\n[HOSTS]\r\n" + hosts + "\r\n[USER_AKTIV]\r\n";
+    for (int u = 0; u < 500; ++u) {
+      char nr[8];
+      std::snprintf(nr, sizeof nr, "%03d", u);
+      settings += std::string(nr) + "=\"U\"\r\n";
+    }
+    qx::INIWriteDBF(qx::INIRead(settings), "QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+    state.ResumeTiming();
+    mon::alleSchreiben();
+    state.PauseTiming();
+    const Value stored = qx::INIReadDBF("QxMonitor.DBI", {}, "MO_DBI", "DBTMO_DBI");
+    if (!qx::INIFind(stored, Value("USER_AKTIV"), "499").text().empty() ||
+        qx::INIReadDBF("QXMONITOR-H-H49.DBI", {}, "MO_DBI", "DBTMO_DBI").arr().items.empty())
+      state.SkipWithError("not every target written");
+    state.ResumeTiming();
+  }
+  qx::table::closeAll();
+  i.clock.setAutoAdvance(false);
+}
+BENCHMARK(BM_WriteAll500Users50Hosts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One million clause checks over a mix of the forms (plans looked up in a
 // plans file of 20 plans).

@@ -68,6 +68,15 @@ inline int freierLoopbackPort() {
 
 // A script step: under Qt the screen check of the window in front, its
 // faults into R:\SHOT\<name>.TXT and its picture beside them.
+// The command text that moves the demo's socket server DEMO, and the
+// client list to match, to the port on loopback.
+inline std::string demoSocketAufPort(const std::string& port) {
+  return "opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), a := INIReadDBF('QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
+         "INISetOhne(a, 'DEMO', 'PORT', '127.0.0.1:" + port + "'), "
+         "INISetOhne(a, 'PARAMETER', 'CLIENT-PORTS', '{\"127.0.0.1:" + port + "\"}'), "
+         "INIWriteDBF(a, 'QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), closedbf('MO_DBI'), closedbf('DBTMO_DBI')";
+}
+
 inline std::string bildSchritt(const std::string& name) {
   return "{'EVAL', \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\" + name +
          ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}";

@@ -39,7 +39,10 @@ TEST_F(MonitorQxeval, TheDemoClerksCommandsRunAndAChangeArrivesAtTheRefresh) {
 
 
 // The administration window of the demo: a command added for the clerk in
-// the window reaches his compiled command file at the take-over.
+// the window reaches his compiled command file at the take-over.  The
+// demo's command table is empty and its company folder holds an old
+// command table, so the window's first opening converts it: the clerk's
+// file holds his two converted commands before the new one.
 TEST_F(MonitorQxeval, TheWindowAddsACommandAndTakesTheChangesOver) {
   const auto lines = eval({
       "GuiTestClock('10:00:00', STOD('20261216'))",
@@ -48,12 +51,17 @@ TEST_F(MonitorQxeval, TheWindowAddsACommandAndTakesTheChangesOver) {
       "{'EVAL', \"aParameter[1] := 'vom Fenster'\"}, {'CLICK', 'OK'}, {'CLICK', 'KOPF-UEBERNAHME-BUTTON'}, 13, "
       "{'CLICK', 'SCHLIESSEN'}})",
       "QxMonitorEigenschaften()",
-      "opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), "
-      "INIFindOhne(INIReadDBF('QXMONITOR-U-001.DBI', , 'MO_DBI', 'DBTMO_DBI'), 'BEFEHLE', 'QxMo_TestLauf')",
+      "opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), aB := INIReadDBF('QXMONITOR-U-001.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
+      "aS := aB[ASCAN(aB, {|s| s[1] == 'BEFEHLE'})], cZ := '', AEVAL(aS, {|z| cZ += '|' + z}, 2), cZ",
       "INIFind(INIReadDBF('QxMonitor.DBI', , 'MO_DBI', 'DBTMO_DBI'), 'USER_AKTIV', '001')",
   });
   ASSERT_GE(lines.size(), 6u) << output_;
-  EXPECT_EQ(lines[lines.size() - 2], "'\"vom Fenster\",\"\" <<>> [1 MIN]'") << output_;
+  // The converted commands keep their old target in the category (the
+  // old table's KAT is copied with the equally named fields).
+  EXPECT_EQ(lines[lines.size() - 2],
+            "'|QxMo_TestLauf = \"Monitor des Buchhalters\",\"\" <<U001>> [START]"
+            "|QxMo_TestLauf = \"jede Minute\",\"\" <<U001>> [1 MIN]|QxMo_TestLauf = \"vom Fenster\",\"\" <<>> [1 MIN]'")
+      << output_;
   // Taken over: the clerk's state is empty again.
   EXPECT_EQ(lines.back(), "\"\"") << output_;
 }

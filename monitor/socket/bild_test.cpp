@@ -35,10 +35,7 @@ TEST_F(SocketServerBild, TheServerWindowListsTheClientsLiveConnection) {
     // The demo's section and the client's list on a free port.
     const std::string p = std::to_string(qx::monitor::test::freierLoopbackPort());
     env_.set("QX_GUI", "headless");
-    eval({"opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), a := INIReadDBF('QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
-          "INISetOhne(a, 'DEMO', 'PORT', '127.0.0.1:" + p + "'), "
-          "INISetOhne(a, 'PARAMETER', 'CLIENT-PORTS', '{\"127.0.0.1:" + p + "\"}'), "
-          "INIWriteDBF(a, 'QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), closedbf('MO_DBI'), closedbf('DBTMO_DBI')"});
+    eval({qx::monitor::test::demoSocketAufPort(p)});
     // The server's script: the login, then in the window a wait (a minute
     // at most) until the client is done, the list read afresh, looked at,
     // the log window opened and looked at, both closed with Esc.

@@ -115,10 +115,7 @@ TEST_F(SocketProzesse, AClientProcessReportsTheHostToTheServerProcess) {
   const int port = qx::monitor::test::freierLoopbackPort();
   const std::string p = std::to_string(port);
   // The demo's section on the free port, with the client list to match.
-  eval({"opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), a := INIReadDBF('QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
-        "INISetOhne(a, 'DEMO', 'PORT', '127.0.0.1:" + p + "'), "
-        "INISetOhne(a, 'PARAMETER', 'CLIENT-PORTS', '{\"127.0.0.1:" + p + "\"}'), "
-        "INIWriteDBF(a, 'QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), closedbf('MO_DBI'), closedbf('DBTMO_DBI')"});
+  eval({qx::monitor::test::demoSocketAufPort(p)});
   // The server: its form holds it (headless) until the time limit ends it.
   std::string serverAusgabe;
   std::thread server([&] {

@@ -2,6 +2,7 @@
 #include "monitor/verwaltung/compiler.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -65,11 +66,25 @@ Value einstellungAendern(const std::string& section, const std::string& key, con
   return ini;
 }
 
+// What a run over all targets reads once instead of once per target: the
+// rows of each target key in the table's order (the command table does not
+// change while the run writes the command files), and the parameter forms.
+struct Verzeichnis {
+  std::map<std::string, std::vector<std::pair<double, std::uint32_t>>> zeilen;
+  std::map<std::string, Value> masken;
+};
+thread_local Verzeichnis* laufVerzeichnis = nullptr;
+
 // The parameter form of a command kind: its own, else the public one.
 Value maske(const std::string& name) {
+  if (laufVerzeichnis) {
+    auto it = laufVerzeichnis->masken.find(name);
+    if (it != laufVerzeichnis->masken.end()) return it->second;
+  }
   const std::string file = "QxMo_Funktion_" + rtrim(name) + ".MSK";
   Value m = INIRead(QxGetDir(file, "MSK"));
   if (!m.isArray() || m.arr().items.empty()) m = INIRead(QxGetDir("..\\PUBLIC_MSK\\" + file, "MSK"));
+  if (laufVerzeichnis) laufVerzeichnis->masken.emplace(name, m);
   return m;
 }
 
@@ -129,8 +144,13 @@ struct Lauf {
 // One pass over the rows of a target key, in ascending company.
 void durchgang(Lauf& l, table::WorkArea& mon, const std::string& key, bool alle) {
   std::vector<std::pair<double, std::uint32_t>> rows;
-  for (mon.goTop(); !mon.eof(); mon.skip())
-    if (feld(mon, "ART") + feld(mon, "ARTKENN") == key) rows.emplace_back(zahlFeld(mon, "FIRMA"), mon.recno());
+  if (laufVerzeichnis) {
+    auto it = laufVerzeichnis->zeilen.find(key);
+    if (it != laufVerzeichnis->zeilen.end()) rows = it->second;
+  } else {
+    for (mon.goTop(); !mon.eof(); mon.skip())
+      if (feld(mon, "ART") + feld(mon, "ARTKENN") == key) rows.emplace_back(zahlFeld(mon, "FIRMA"), mon.recno());
+  }
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string aktuell = "BEFEHLE";
   double letzte = 0;
@@ -331,6 +351,19 @@ void alleSchreiben() {
   std::vector<std::string> users;
   if (table::WorkArea* pw = table::areaByAlias("PW"))
     for (pw->goTop(); !pw->eof(); pw->skip()) users.push_back(rtrim(feld(*pw, "SBNR")));
+  // The rows of every target key in one pass over the command table.
+  Verzeichnis verzeichnis;
+  if (table::WorkArea* mon = table::areaByAlias("MONITOR")) {
+    const std::uint32_t recno = mon->recno();
+    for (mon->goTop(); !mon->eof(); mon->skip())
+      verzeichnis.zeilen[feld(*mon, "ART") + feld(*mon, "ARTKENN")].emplace_back(zahlFeld(*mon, "FIRMA"), mon->recno());
+    mon->goTo(recno);
+  }
+  struct Setzen {
+    explicit Setzen(Verzeichnis* v) : vorher(laufVerzeichnis) { laufVerzeichnis = v; }
+    ~Setzen() { laufVerzeichnis = vorher; }
+    Verzeichnis* vorher;
+  } setzen(&verzeichnis);
   const double total = static_cast<double>(users.size() + (hosts.isArray() ? hosts.arr().items.size() : 0));
   lang::setVariable("myProgress", QxProgressMini(total, "Schreibe DBIs"));
   auto aktiv = [&](const char* section, const std::string& key) {

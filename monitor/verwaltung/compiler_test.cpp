@@ -196,6 +196,47 @@ TEST_F(Compiler, TheVersionUpdateKeepsSettingsWrittenMeanwhile) {
 namespace qx::monitor::test {
 namespace {
 
+// The run over all targets reads the table once for all of them: each file
+// it writes is the one the target's own compile gives, for rows of several
+// targets and companies interleaved and a parameter form shared by rows.
+TEST_F(Compiler, TheRunOverAllTargetsWritesWhatEachTargetsOwnCompileGives) {
+  os::test::writeFile(os::toNativePath(QxGetDir("QxMo_Funktion_ZWEI.MSK", "MSK")).path,
+                      "[HAUPTMASKE]\r\nMO_PARAMETER={\"A\",\"B\"}\r\n");
+  table::createTable("K:\\QX5\\FIRMA1\\QXPW.DBF", {{"SBNR", 'C', 5, 0}});
+  table::WorkArea* pw = table::useArea(true, "", "K:\\QX5\\FIRMA1\\QXPW.DBF", "PW", true);
+  for (const char* nr : {"008", "007"}) {
+    pw->append();
+    pw->put("SBNR", Value(nr));
+    pw->unlock();
+  }
+  zeile("U", "007", 2, "QxMo_U2", "08:00", "[PARAMETER]\r\nA=\"x\"\r\nB=2\r\n", 1, "ZWEI");
+  zeile("H", "NACHT", 1, "QxMo_H1", "1 MIN", "[PARAMETER]\r\nA=\"h\"\r\n", 1, "ZWEI");
+  zeile("A", "ALLE", 1, "QxMo_A1", "10 MIN");
+  zeile("U", "008", 0, "QxMo_Acht", "START", "[PARAMETER]\r\nB=8\r\n", 1, "ZWEI");
+  zeile("U", "007", 0, "QxMo_U0", "START");
+  zeile("A", "ALLE", 0, "QxMo_A0", "START");
+  zeile("H", "NACHT", 0, "QxMo_H0", "2 MIN");
+  zeile("U", "007", 1, "QxMo_U1", "5 MIN", "", 0);
+  speichere("QxMonitor.DBI", "[PARAMETER]\r\nVERSION=\"201402\"\r\n[ADMIN]\r\nREFRESH-TIME=2\r\n"
+                             "[HOSTS]\r\nHOST-ARRAY={\"NACHT\"}\r\n");
+  oeffne();
+  std::vector<std::string> einzeln;
+  for (const auto& [art, kenn] : {std::pair{"U", "007"}, {"U", "008"}, {"H", "NACHT"}})
+    einzeln.push_back(INIText(QxMo_SchreibeDBI(art, kenn, true), false));
+  clock_.setAutoAdvance(true);  // the progress window's thread waits on the clock
+  alleSchreiben();
+  std::vector<std::string> gespeichert;
+  for (const char* datei : {"QXMONITOR-U-007.DBI", "QXMONITOR-U-008.DBI", "QXMONITOR-H-NACHT.DBI"})
+    gespeichert.push_back(INIText(INIReadDBF(datei, {}, "MO_DBI", "DBTMO_DBI"), false));
+  EXPECT_EQ(gespeichert, einzeln);
+  // The rows really differ per target: the host's company section holds
+  // only its own lines, the clerk's its own after the general ones.
+  EXPECT_NE(einzeln[2].find("QxMo_H1=\"h\","), std::string::npos) << einzeln[2];
+  EXPECT_EQ(einzeln[2].find("QxMo_A"), std::string::npos) << einzeln[2];
+  EXPECT_NE(einzeln[0].find("QxMo_U2=\"x\",2"), std::string::npos) << einzeln[0];
+  EXPECT_EQ(einzeln[0].find("QxMo_Acht"), std::string::npos) << einzeln[0];
+}
+
 TEST_F(Compiler, AllTargetsNotSwitchedOffAreWritten) {
   table::createTable("K:\\QX5\\FIRMA1\\QXPW.DBF", {{"SBNR", 'C', 5, 0}});
   table::WorkArea* pw = table::useArea(true, "", "K:\\QX5\\FIRMA1\\QXPW.DBF", "PW", true);

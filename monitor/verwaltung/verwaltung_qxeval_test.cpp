@@ -129,17 +129,20 @@ TEST_F(VerwaltungQxeval, ThePickersBuildAClauseAndChooseAServer) {
 
 // The batch run writes the files of the active targets and clears their
 // marks; a target switched off keeps none; the display shows a file as
-// built now or tells that there is none.
+// built now or tells that there is none.  The run first converts the
+// demo's old command table into its empty command table: the host
+// NACHTLAUF's file holds its converted command, and the message of the
+// missing file names the command of the table's current record.
 TEST_F(VerwaltungQxeval, TheBatchRunWritesTheActiveTargetsAndTheDisplayShowsAFile) {
   const auto lines = eval({
       "cp_sbnr := '001', " + std::string(kOeffnen) + ", aM := INIReadDBF('QxMonitor.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
-      "aM := INISet(aM, 'USER_AKTIV', '001', 'U'), aM := INISet(aM, 'HOSTS_AKTIV', 'NACHT', 'N'), "
+      "aM := INISet(aM, 'USER_AKTIV', '001', 'U'), aM := INISet(aM, 'HOSTS_AKTIV', 'SOFORTEMAIL', 'N'), "
       "INIWriteDBF(aM, 'QxMonitor.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
       "INIWriteDBF({{'BEFEHLE', 'ALT = 1'}}, 'QXMONITOR-U-001.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
       "closedbf('MO_DBI'), closedbf('DBTMO_DBI')",
       "QxMo_UpdateSchreibeDBIAlle()",
       std::string(kOeffnen) + ", aM := INIReadDBF('QxMonitor.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
-      "INIFind(aM, 'USER_AKTIV', '001') + '|' + INIFind(aM, 'HOSTS_AKTIV', 'NACHT')",
+      "INIFind(aM, 'USER_AKTIV', '001') + '|' + INIFind(aM, 'HOSTS_AKTIV', 'SOFORTEMAIL')",
       "'[' + INIFindOhne(INIReadDBF('QXMONITOR-U-001.DBI', , 'MO_DBI', 'DBTMO_DBI'), 'BEFEHLE', 'ALT') + ']'",
       "SELECT('MONITOR') + SELECT('PW')",
       "opendbf('QXMO_EIG_'), opendbf('QXMO_EIG'), aT := {}",
@@ -147,16 +150,23 @@ TEST_F(VerwaltungQxeval, TheBatchRunWritesTheActiveTargetsAndTheDisplayShowsAFil
       "QxMo_zeigeDBI(.T., 'U', '001  '), QxMo_zeigeDBI(, 'H', 'GIBTSNICHT'), LEN(aT)",
       "IIF('[BEFEHLE]' $ aT[1] .AND. '[SOCKET]' $ aT[1], 'gebaut', aT[1])",
       "aT[2]",
+      "INIFindOhne(INIReadDBF('QXMONITOR-H-NACHTLAUF.DBI', , 'MO_DBI', 'DBTMO_DBI'), 'BEFEHLE', 'QxMo_TestLauf') + '|' + "
+      "INIFindOhne(INIReadDBF('QXMONITOR-H-SOFORTEMAIL.DBI', , 'MO_DBI', 'DBTMO_DBI'), 'BEFEHLE', 'QxMo_ExtBefehle')",
+      "RTRIM(INIFind(INIReadDBF('QxMonitor.DBI', , 'MO_DBI', 'DBTMO_DBI'), 'HOSTS', 'HOST-ARRAY')[1])",
   });
-  ASSERT_GE(lines.size(), 6u) << output_;
+  ASSERT_GE(lines.size(), 8u) << output_;
   const std::size_t n = lines.size();
-  EXPECT_EQ(lines[n - 8], "\"|N\"") << output_;
+  EXPECT_EQ(lines[n - 10], "\"|N\"") << output_;
   // The clerk's file was written again: the line stored before is gone.
-  EXPECT_EQ(lines[n - 7], "\"[]\"") << output_;
-  EXPECT_EQ(lines[n - 6], "0") << output_;
-  EXPECT_EQ(lines[n - 3], "2") << output_;
-  EXPECT_EQ(lines[n - 2], "\"gebaut\"") << output_;
-  EXPECT_EQ(lines[n - 1], "\"Keine DBI f\xC3\xBCr  vorhanden!\"") << output_;
+  EXPECT_EQ(lines[n - 9], "\"[]\"") << output_;
+  EXPECT_EQ(lines[n - 8], "0") << output_;
+  EXPECT_EQ(lines[n - 5], "2") << output_;
+  EXPECT_EQ(lines[n - 4], "\"gebaut\"") << output_;
+  EXPECT_EQ(lines[n - 3], "\"Keine DBI f\xC3\xBCr QxMo_TestLauf vorhanden!\"") << output_;
+  // The converted host NACHTLAUF got its command; the host switched off
+  // keeps the file shipped with the demo (no category in its line).
+  EXPECT_EQ(lines[n - 2], "'\"Nacht\",\"\" <<XNACHTLAUF>> [1 MIN]|<<>> [1]'") << output_;
+  EXPECT_EQ(lines[n - 1], "\"NACHTLAUF\"") << output_;
 }
 
 // The mail block window saved switched off keeps its times and marks the

@@ -98,7 +98,41 @@ ProcessResult spawn(const std::string& file, bool searchPath, const std::string&
   return res;
 }
 
+// This process's environment without the variables named in `without`
+// and in `with`, then the entries of `with`.
+std::vector<std::string> umgebung(const std::vector<std::string>& without, const std::vector<std::string>& with) {
+  std::vector<std::string> entries;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string entry(*e);
+    const std::string name = entry.substr(0, entry.find('='));
+    bool weg = false;
+    for (const std::string& w : without) weg = weg || w == name;
+    for (const std::string& w : with) weg = weg || w.substr(0, w.find('=')) == name;
+    if (!weg) entries.push_back(entry);
+  }
+  for (const std::string& w : with) entries.push_back(w);
+  return entries;
+}
+
+std::vector<char*> zeiger(std::vector<std::string>& entries) {
+  std::vector<char*> env;
+  for (std::string& e : entries) env.push_back(e.data());
+  env.push_back(nullptr);
+  return env;
+}
+
 }  // namespace
+
+ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& with) {
+  if (program.empty()) return {false, -1, -1, "no program named"};
+  std::vector<std::string> entries = umgebung({}, with);
+  std::vector<char*> env = zeiger(entries);
+  if (program.find_first_of("\\/:") == std::string::npos) return spawn(program, true, program, args, false, env.data());
+  MappedPath m = toNativePath(program);
+  if (!m) return {false, -1, -1, m.error};
+  return spawn(m.path, false, m.path, args, false, env.data());
+}
 
 ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
                            Output output) {
@@ -162,19 +196,8 @@ ProcessResult restartProgram(const std::vector<std::string>& args, const std::ve
                              const std::vector<std::string>& with) {
   std::string self = programNativePath();
   if (self.empty()) return {false, -1, -1, "the program's own path cannot be read"};
-  std::vector<std::string> entries;
-  for (char** e = environ; e && *e; ++e) {
-    const std::string entry(*e);
-    const std::string name = entry.substr(0, entry.find('='));
-    bool weg = false;
-    for (const std::string& w : without) weg = weg || w == name;
-    for (const std::string& w : with) weg = weg || w.substr(0, w.find('=')) == name;
-    if (!weg) entries.push_back(entry);
-  }
-  for (const std::string& w : with) entries.push_back(w);
-  std::vector<char*> env;
-  for (std::string& e : entries) env.push_back(e.data());
-  env.push_back(nullptr);
+  std::vector<std::string> entries = umgebung(without, with);
+  std::vector<char*> env = zeiger(entries);
   return spawn(self, false, self, args, false, env.data());
 }
 

@@ -28,6 +28,12 @@ enum class Output { Inherit, Discard };
 ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
                            Output output = Output::Inherit);
 
+// The same, not waiting, with an environment of its own: this process's
+// environment with the entries of `with` ("NAME=value") in place of the
+// variables of the same names.
+ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args,
+                           const std::vector<std::string>& with);
+
 // The arguments of a Windows parameter line: blanks separate them, a
 // double-quoted stretch belongs to one argument (the quotes are dropped).
 std::vector<std::string> splitParameterLine(const std::string& line);

@@ -10,6 +10,7 @@
 // between quotes.
 #include <string>
 
+#include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/befehl.h"
 #include "basics/function/helpers/dateiart.h"
@@ -190,5 +191,27 @@ QX_FUNCTION(QxMo_EmailDir) { return Value(0); }
 QX_FUNCTION(QxMo_Test) {
   qx::lang::callFunction("opendbf", {Value("QXMO_DBI")});
   qx::table::closeAll();
+  return Value(0);
+}
+
+// QxMo_Test2(): two message boxes, "stop" and the name of the current
+// customer of the customer table (alias KUNDE, opened by its catalogue name
+// QXKUNDE, without a message, when it is not open; closed again then); 0.
+QX_FUNCTION(QxMo_Test2) {
+  qx::lang::callFunction("QxMsgBox", {Value("stop")});
+  qx::table::WorkArea* kunde = qx::table::areaByAlias("KUNDE");
+  const bool selbst = kunde == nullptr;
+  if (selbst) {
+    qx::table::KeepArea keep;
+    qx::opendbf("QXKUNDE", {}, {}, false);
+    kunde = qx::table::areaByAlias("KUNDE");
+  }
+  std::string name;
+  if (kunde && !kunde->eof() && kunde->fieldPos("NAME1") > 0) {
+    const Value v = kunde->get("NAME1");
+    if (v.isText()) name = qx::textutil::rtrim(v.text());
+  }
+  qx::lang::callFunction("QxMsgBox", {Value(name)});
+  if (selbst && kunde) qx::lang::callFunction("closedbf", {Value("KUNDE")});
   return Value(0);
 }

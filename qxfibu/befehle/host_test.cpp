@@ -14,6 +14,7 @@
 #include "basics/function/ini/ini.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
+#include "platform/table/workarea.h"
 #include "qxfibu/befehle/host.h"
 
 namespace qx::fibu::befehle::test {
@@ -195,6 +196,32 @@ TEST_F(Host, TheLoopIntervalOfTheRunningForm) {
   lang::eval("QxMo_TaskZyklusZeit(4)");
   EXPECT_EQ(lang::objectGet(form, "nLoopInterval").asInt(), 200);
   setPublic("oProjekt", Value());
+}
+
+// The developer's test boxes: "stop", then the current customer's name;
+// without a customer table the second box is empty, and a table the
+// command did not open stays open.
+TEST_F(Host, TheSecondTestShowsStopAndTheCurrentCustomer) {
+  auto boxen = [] {
+    std::vector<std::string> t;
+    for (const auto& b : dialogs::messageBoxes()) t.push_back(b.text);
+    return t;
+  };
+  dialogs::reset();
+  lang::eval("QxMo_Test2()");
+  EXPECT_EQ(boxen(), (std::vector<std::string>{"stop", ""}));
+  table::createTable("K:\\QX5\\FIRMA1\\QXKUNDE.DBF", {{"KNR", 'C', 5, 0}, {"NAME1", 'C', 40, 0}});
+  table::WorkArea* k = table::useArea(true, "", "K:\\QX5\\FIRMA1\\QXKUNDE.DBF", "KUNDE", true);
+  for (const char* n : {"Adler GmbH", "Berger KG"}) {
+    k->append();
+    k->put("NAME1", Value(n));
+    k->unlock();
+  }
+  k->goTo(2);
+  dialogs::reset();
+  lang::eval("QxMo_Test2()");
+  EXPECT_EQ(boxen(), (std::vector<std::string>{"stop", "Berger KG"}));
+  EXPECT_NE(table::areaByAlias("KUNDE"), nullptr);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
+#include "platform/os/library.h"
 #include "platform/os/process.h"
 #include "qxfibu/befehle/rahmen.h"
 
@@ -213,7 +214,19 @@ QX_FUNCTION(QxMo_SocketStart) {
                              qx::Variable2Text(qx::lang::objectGet(bf::monitorObjekt(), "cLogDir")) + ")";
   const std::string zeile = std::string(qx::wir() ? "" : "/F=FIRMA1") + "/D=" + qx::publicText("cQXLaufwerk") +
                             "/X=" + aufruf;
-  qx::os::startProgram(kopie, {zeile}, false);
+  // The copy lies in a folder of its own, where the program's libraries are
+  // not: it finds them in the folder of this program's libraries, searched
+  // before the copy's own folder.
+  std::string bibliotheken = qx::os::objectPathOf(reinterpret_cast<const void*>(&qx::Qxfile));
+  bibliotheken = bibliotheken.substr(0, bibliotheken.find_last_of('/') + 1);
+  const char* bisher = std::getenv("LD_LIBRARY_PATH");
+  const std::string pfad = bibliotheken.empty() ? std::string(bisher ? bisher : "")
+                                                : bibliotheken + (bisher && *bisher ? ":" + std::string(bisher) : "");
+  const qx::os::ProcessResult r = qx::os::startProgram(kopie, {zeile}, {"LD_LIBRARY_PATH=" + pfad});
+  if (!r.started) {
+    bf::aufzeichnen(nicht + r.error, 1);
+    return Value(0);
+  }
   bf::aufzeichnen("QxMo_SocketStart " + socket + " wurde gestartet", 1);
   return Value(0);
 }

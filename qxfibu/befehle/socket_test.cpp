@@ -10,6 +10,7 @@
 
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/literal.h"
 #include "basics/function/socket/qxsocket.h"
 #include "monitor/kern/monitor_testutil.h"
@@ -19,6 +20,7 @@
 #include "platform/lang/registry.h"
 #include "platform/net/tcp.h"
 #include "platform/os/file.h"
+#include "platform/os/library.h"
 #include "basics/function/socket/kommando.h"
 #include "qxfibu/befehle/rahmen.h"
 #include "qxfibu/befehle/socket.h"
@@ -355,8 +357,9 @@ class SocketStart : public Socket {
  protected:
   void SetUp() override {
     Socket::SetUp();
-    // The "program": a script that notes its arguments.
-    write("k/QX5/PROG/qxwin.sh", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/ARGS.TXT\"\n");
+    // The "program": a script that notes its library path and its arguments.
+    write("k/QX5/PROG/qxwin.sh", "#!/bin/sh\nprintf '%s\\n' \"$LD_LIBRARY_PATH\" > \"$(dirname \"$0\")/LIB.TXT\"\n"
+                                 "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/ARGS.TXT\"\n");
     std::filesystem::permissions(native("k/QX5/PROG/qxwin.sh"), std::filesystem::perms::owner_all);
     speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={}\r\n[ABC]\r\nPORT=9001\r\n");
     set(mon_, "cLogDir", Value("K:\\QX5\\EMAIL\\LOG\\"));
@@ -390,6 +393,11 @@ TEST_F(SocketStart, TheServerProgramIsCopiedAndStartedWithTheNameAsGiven) {
     if (args.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(args, "/F=FIRMA1/D=K:/X=QxMoSocket_ServerStart(\"abc\",\"K:\\QX5\\EMAIL\\LOG\\\")\n");
+  // The copy's folder holds none of the program's libraries: the copy
+  // searches the folder of this program's libraries first.
+  const std::string basis = os::objectPathOf(reinterpret_cast<const void*>(&qx::Qxfile));
+  const std::string lib = read(ordner() + "LIB.TXT");
+  EXPECT_EQ(lib.substr(0, lib.find_first_of(":\n")), basis.substr(0, basis.find_last_of('/') + 1)) << lib;
 
   // A running copy holds its file: no second start.
   std::filesystem::remove(native(ordner() + "ARGS.TXT"));
