@@ -1,0 +1,68 @@
+// The connect library's shop pre-run: pre-run functions that turn the shop
+// catalogue (QXI_KA1..4, QXI_AGR, QXI_ART and the group and set-article
+// tables) and the merchandise side's ART, LAGER and KUNDE into flat tables
+// in the client's VORLAUF\ folder, which the compare and transfer runs then
+// send to the shop's database.
+//
+// Every pre-run function runs under the contract of the pre-run dispatcher
+// (connect/vorlauf.cpp): the privates cPfadVorlaufDateien,
+// cPfadDatenDateien and XP_Progress, the shop tables open.  It returns 0
+// when it did its work and 1 after a line in the client's QXCO_FEHLER log
+// when a table it needs could not be made or found.
+//
+// The tables of a pass are addressed by fixed aliases: ZWIIKAT (QXI_KAT),
+// ZWIIART (QXI_ART), ZWIBLD (QXI_BLD) of the generic pre-run.
+//
+// Every function here is also registered for calls by name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/lang/value.h"
+#include "platform/table/dbf_format.h"
+
+namespace qx::connect::shop {
+
+using lang::Value;
+
+// The key expressions of the path orders: an index key holds at most 250
+// characters, the path fields 254; paths are told apart by their first 250.
+inline constexpr std::size_t kSeoSchluesselLaenge = 250;
+inline constexpr const char* kSeoSchluessel = "LEFT(SEOTEXT,250)";
+inline constexpr const char* kSeoSchluesselE = "LEFT(SEOTEXE,250)";
+
+// ---- web paths ---------------------------------------------------------------
+
+// A name cleaned into a path segment: lower case, the DOS code page's
+// umlauts and sharp s spelled out, punctuation removed, blanks as hyphens.
+// Also registered as QxCo_VorlaufShopwareSeoTextSonderzeichen.
+std::string QxCo_VorlaufSeoTextSonderzeichen(std::string_view text);
+// The path, or the path with "1" .. "999" appended, the first candidate
+// that neither ZWIIKAT nor ZWIIART holds (as a stored path or the beginning
+// of one) in the language's order: "D" orders 2 and 2, any other 4 and 3.
+// Both tables keep their record and order, the selected area is kept.
+std::string QxCo_VorlaufSeoTextVorhanden(std::string_view path, std::string_view sprache = "D");
+// The same over the Shopware tables (order 2 of both).
+std::string QxCo_VorlaufShopwareSeoTextVorhanden(std::string_view path);
+// 0 when the category of IART's current record is in ZWIIKAT (order 1),
+// 1 when it is not.
+int QxCo_VorlaufArtikelKategorieVorhanden();
+// The digest stored beside a path: MD5 over its bytes, 32 hexadecimal digits.
+std::string seoMd5(std::string_view path);
+
+// ---- intermediate tables -------------------------------------------------------
+
+// Makes the table `datei` (full path, ".DBF") empty with the structure and
+// index keys (none, one text or an array) and opens it under the alias.
+// Only the exact name counts: a table that could be made only under another
+// name (the old one still held) is closed and removed again, and the result
+// is false, so no pass writes rows the compare would not read.
+bool zwischendatei(const std::string& datei, const std::string& alias, const table::Structure& s,
+                   const Value& indexKeys);
+// Creates VORLAUF\QXI_ART.DBF (ZWIIART: IART's fields and the fourteen of
+// the pre-run, orders IKAT_KENN, SEOTEXT, SEOTEXE) and VORLAUF\QXI_BLD.DBF
+// (ZWIBLD); 0 when both are open, 1 when one could not be made.
+int QxCo_LaufVorlaufZwischendateienErzeugen();
+
+}  // namespace qx::connect::shop
