@@ -65,4 +65,25 @@ bool zwischendatei(const std::string& datei, const std::string& alias, const tab
 // (ZWIBLD); 0 when both are open, 1 when one could not be made.
 int QxCo_LaufVorlaufZwischendateienErzeugen();
 
+// ---- generic pre-run ------------------------------------------------------------
+
+// Categories into VORLAUF\<DATEINAME> (QXI_KAT.DBF, ZWIIKAT); the call of a
+// definition has no arguments (level 1, which also makes QXI_ART/QXI_BLD),
+// the lower levels are reached from it.  0, or 1 when a table could not be
+// made or the condition could not be evaluated.
+int QxCo_VorlaufKategorienVorbereiten(int ebene = 1, const std::string& elternAlias = {},
+                                      const std::string& de = {}, const std::string& en = {});
+// The clean-up of categories without articles and sub-categories; leaves
+// ZWIIKAT closed.  1 when the packed table could not be opened again.
+int QxCo_VorlaufKategorienBereinigen();
+// 1 when no ZWIIKAT row has the current row's KENNUNG as OBER_KENN, else 0.
+int QxCo_VorlaufKategorienBereinigenVorhanden();
+// Blanks the ZWIIKAT records of the private list aLoeschen.
+int QxCo_VorlaufKategorienBereinigenLoeschen();
+// VORLAUF\QXI_LAG.DBF (ZWIILAG) from ZWIIART and ART; `neu` false adds to
+// an existing table.
+int QxCo_VorlaufLagerbestandVorbereiten(bool neu = true);
+// The articles of IART into ZWIIART and ZWIBLD, then the stock anew.
+int QxCo_VorlaufArtikelVorbereiten();
+
 }  // namespace qx::connect::shop

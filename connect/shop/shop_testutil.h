@@ -12,11 +12,14 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <cstdio>
 #include <vector>
 
+#include "basics/function/catalogue/qxopen_testutil.h"
 #include "basics/function/ini/ini.h"
 #include "connect/connect.h"
 #include "connect/shop/shop.h"
+#include "connect/shop/shop_intern.h"
 #include "platform/lang/value.h"
 #include "platform/lang/vars.h"
 #include "platform/os/os_testutil.h"
@@ -28,14 +31,19 @@ namespace qx::connect::shop::test {
 
 using lang::Value;
 
-class ShopVorlauf : public ::testing::Test {
+// An installation (company FIRMA1 on K:, Installation) whose connect
+// clients lie on T:.
+class ShopVorlauf : public qx::test::KatalogTest {
  protected:
   void SetUp() override {
-    env_.set("QX_DRIVE_T", dir_.path());
-    std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "CO/01/VORLAUF");
-    std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "CO/01/DATEN");
-    std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "CO/01/LOG");
-    std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "DATEN");
+    KatalogTest::SetUp();
+    std::filesystem::create_directories(tmp_ / "t");
+    dir_ = tmp_ / "t";
+    env_.set("QX_DRIVE_T", dir_);
+    std::filesystem::create_directories(std::filesystem::path(dir_) / "CO/01/VORLAUF");
+    std::filesystem::create_directories(std::filesystem::path(dir_) / "CO/01/DATEN");
+    std::filesystem::create_directories(std::filesystem::path(dir_) / "CO/01/LOG");
+    std::filesystem::create_directories(std::filesystem::path(dir_) / "DATEN");
     // The client "01" whose folder the logs are written into.
     table::createTable("T:\\QXCO_SYS.DBF", {{"MANDANTNR", 'C', 10, 0}, {"NAME", 'C', 40, 0}, {"HAUPTVERZ", 'C', 100, 0},
                                              {"INI", 'M', 10, 0}}, "DBFNTX");
@@ -65,14 +73,18 @@ class ShopVorlauf : public ::testing::Test {
   void TearDown() override {
     table::closeAll();
     scope_.reset();
+    KatalogTest::TearDown();
   }
 
   // The catalogue entry's table made in T:\DATEN\ with its index files and
   // opened under its alias (extra fields appended to its structure).
-  table::WorkArea& tabelle(const std::string& eintrag, const table::Structure& extra = {}) {
+  table::WorkArea& tabelle(const std::string& eintrag, const table::Structure& extra = {},
+                           const std::string& ohne = {}) {
     const Value feldCheck = INIFind(katalog_, Value(eintrag), "FELD-CHECK");
     EXPECT_TRUE(feldCheck.isArray()) << eintrag;
-    table::Structure s = table::structureFromArray(feldCheck);
+    table::Structure s;
+    for (const auto& f : table::structureFromArray(feldCheck))
+      if (f.name != ohne) s.push_back(f);
     for (const auto& f : extra) s.push_back(f);
     const std::string datei = INIFind(katalog_, Value(eintrag), "DATEI").text();
     const std::string alias = INIFind(katalog_, Value(eintrag), "ALIAS").text();
@@ -87,6 +99,69 @@ class ShopVorlauf : public ::testing::Test {
     if (a->orderCount() > 0) a->setOrder(1);
     return *a;
   }
+  // The export definition being run: COKOPF (the definition table's
+  // layout) on one record with this table file name and condition.
+  void definition(const std::string& dateiname, const std::string& bedingung = "") {
+    if (!table::areaByAlias("COKOPF")) {
+      table::Structure s;
+      ASSERT_TRUE(QxCo_DBFStru("QXCO_K", s));
+      table::createTable("T:\\CO\\01\\DATEN\\QXCO_K.DBF", s, "DBFNTX");
+      table::WorkArea* k = table::useArea(true, "DBFNTX", "T:\\CO\\01\\DATEN\\QXCO_K.DBF", "COKOPF", true);
+      k->append();
+      k->put("EXPIMP", Value("E"));
+      k->put("NUMMER", Value("01"));
+      k->unlock();
+    }
+    table::WorkArea& k = at("COKOPF");
+    k.goTop();
+    k.rlock();
+    k.put("DATEINAME", Value(dateiname));
+    k.put("BEDINGUNG1", Value(bedingung));
+    k.unlock();
+  }
+  // The four category levels, the article and group tables of the
+  // catalogue, open under their aliases.
+  void katalogTabellen() {
+    for (const char* t : {"QXI_KA1", "QXI_KA2", "QXI_KA3", "QXI_KA4", "QXI_AGR", "QXI_ART"}) tabelle(t);
+  }
+  // A category of level n (kennung of 9 characters) under the parent.
+  static void kategorie(int n, const std::string& kenn, const std::string& parent, const std::string& bez,
+                        int pos, const std::string& eBez = "", const std::string& display = "") {
+    char p[8];
+    std::snprintf(p, sizeof p, "%04d ", pos);
+    const std::string alias = "IKAT" + std::to_string(n);
+    std::vector<std::pair<const char*, Value>> felder = {{"KENNUNG", Value(kenn)}, {"OBER_KENN", Value(parent)},
+                                                         {"EBENE", Value(std::to_string(n))}, {"BEZ", Value(bez)},
+                                                         {"POSNR", Value(p)}, {"DISPLAY", Value(display)}};
+    if (at(alias).fieldPos("E_BEZ")) felder.push_back({"E_BEZ", Value(eBez)});
+    satz(alias, felder);
+  }
+  // The rows of a table of the pass, field by field as the alias holds
+  // them (trimmed), in record order.
+  static std::vector<std::string> spalte(const std::string& alias, const char* feld) {
+    std::vector<std::string> out;
+    table::WorkArea& a = at(alias);
+    const std::uint32_t r = a.recno();
+    const int order = a.order();
+    a.setOrder(0);
+    for (a.goTop(); !a.eof(); a.skip(1)) {
+      const Value v = a.get(std::string_view(feld));
+      std::string t = v.isText() ? v.text() : v.isNumber() ? std::to_string(v.asDouble()) : std::string();
+      while (!t.empty() && t.back() == ' ') t.pop_back();
+      out.push_back(t);
+    }
+    a.setOrder(order);
+    a.goTo(r);
+    return out;
+  }
+  // Opens a table of VORLAUF\ under the alias (read the rows of a closed
+  // pass table).
+  static table::WorkArea& vorlauf(const std::string& datei, const std::string& alias) {
+    return *table::useArea(true, "DBFNTX", "T:\\CO\\01\\VORLAUF\\" + datei, alias, true);
+  }
+  // VORLAUF\QXI_KAT.DBF open again as ZWIIKAT, as the article pre-run opens it.
+  static bool katOeffnenFuerTest() { return intern::katOeffnen(); }
+  std::string protokollLog() const { return datei("CO/01/LOG/QXCO_PROTOKOLL16.LOG"); }
   static table::WorkArea& at(const std::string& alias) { return *table::areaByAlias(alias); }
   // Appends a record with these field values and releases it.
   static std::uint32_t satz(const std::string& alias, const std::vector<std::pair<const char*, Value>>& felder) {
@@ -101,14 +176,13 @@ class ShopVorlauf : public ::testing::Test {
     return v.isText() ? v.text() : std::string();
   }
   std::string datei(const std::string& rel) const {
-    const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
+    const std::filesystem::path p = std::filesystem::path(dir_) / rel;
     return std::filesystem::exists(p) ? os::test::readFile(p.string()) : std::string("<fehlt>");
   }
-  bool gibt(const std::string& rel) const { return std::filesystem::exists(std::filesystem::path(dir_.path()) / rel); }
+  bool gibt(const std::string& rel) const { return std::filesystem::exists(std::filesystem::path(dir_) / rel); }
   std::string fehlerLog() const { return datei("CO/01/LOG/QXCO_FEHLER16.LOG"); }
 
-  os::test::TempDir dir_;
-  os::test::EnvGuard env_;
+  std::string dir_;
   std::unique_ptr<lang::PrivateScope> scope_;
   Value katalog_;
 };

@@ -45,7 +45,7 @@ TEST_F(ShopVorlauf, ThePassTablesAreMadeAnewAfterTheArticleTablesFields) {
 // reads.  The pass refuses instead and leaves QXI_BLD as it was.
 TEST_F(ShopVorlauf, ATableThatCannotTakeItsExactNameIsRefused) {
   tabelle("QXI_ART");
-  const std::filesystem::path v = std::filesystem::path(dir_.path()) / "CO/01/VORLAUF";
+  const std::filesystem::path v = std::filesystem::path(dir_) / "CO/01/VORLAUF";
   std::filesystem::create_directories(v / "QXI_ART.DBF");
   std::ofstream(v / "QXI_ART.DBF" / "belegt") << "x";
   std::ofstream(v / "QXI_BLD.DBF") << "alt";

@@ -1,0 +1,73 @@
+// What the shop pre-run's modules share: the pass's folders, the
+// definition's fields, the condition of a definition, the progress window,
+// the logs, whole-key seeks and the layouts of the category table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/lang/value.h"
+#include "platform/table/workarea.h"
+
+namespace qx::connect::shop::intern {
+
+using lang::Value;
+
+// cPfadVorlaufDateien / cPfadDatenDateien of the running pass.
+std::string vorlaufVerz();
+std::string datenVerz();
+
+// A field of COKOPF's current record (the definition being run), right
+// trimmed; "" without COKOPF or field.
+std::string definitionFeld(const char* feld);
+
+// The condition of a definition, compiled once per call of a pre-run
+// function: an empty text counts as true; a text that raises a runtime
+// error or gives no logical value is a failure (`fehler`), which the
+// caller logs and answers with 1.
+class Bedingung {
+ public:
+  explicit Bedingung(std::string text);
+  // True / false; on a failure false and fehler() true.
+  bool erfuellt();
+  bool fehler() const { return fehler_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  bool fehler_ = false;
+};
+
+// The progress window XP_Progress of the pass (none: nothing happens).
+void fortschrittPhase(long long max, const std::string& text);
+void fortschrittWeiter();
+
+void protokoll(std::string_view text);
+void fehler(std::string_view text);
+
+// Seeks the key (trailing blanks dropped) in the order of the alias and
+// tells whether a record whose key in that order is exactly the key (its
+// trailing blanks dropped, so "4711" does not find "47110") was found; the
+// table stands on it.  The caller's area and the alias's order stay as
+// they were.  An empty key finds nothing.
+bool findeGenau(std::string_view alias, int order, const std::string& key);
+
+// A text field of an area's current record ("" for another type or a
+// missing field).
+std::string feld(table::WorkArea& a, const char* name);
+std::string feldTrim(table::WorkArea& a, const char* name);
+
+// The index keys of the category table QXI_KAT of the generic pre-run, in
+// the order of its orders: ebene+kennung, the German path, ober_kenn, the
+// English path.
+Value katSchluessel();
+
+// Opens VORLAUF\QXI_KAT.DBF again as ZWIIKAT with its orders rebuilt;
+// false when the file is missing or cannot be opened.
+bool katOeffnen();
+
+// The ZWIIART or ZWIBLD of the pass; nullptr (after a log line naming the
+// alias, with the function's name in front) when it is not open.
+table::WorkArea* passTabelle(const char* alias, std::string_view funktion);
+
+}  // namespace qx::connect::shop::intern
