@@ -86,4 +86,8 @@ int QxCo_VorlaufLagerbestandVorbereiten(bool neu = true);
 // The articles of IART into ZWIIART and ZWIBLD, then the stock anew.
 int QxCo_VorlaufArtikelVorbereiten();
 
+// The article groups of IAGR with their articles into ZWIIART and ZWIBLD,
+// then the stock added to and the categories cleaned up.
+int QxCo_VorlaufArtikelgruppenVorbereiten();
+
 }  // namespace qx::connect::shop

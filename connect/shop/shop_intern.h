@@ -70,4 +70,9 @@ bool katOeffnen();
 // alias, with the function's name in front) when it is not open.
 table::WorkArea* passTabelle(const char* alias, std::string_view funktion);
 
+// The HTML description of the article group IAGR stands on: its names
+// (ARTGRBEZ .. ARTGRBEZ5, empty ones left out) and its text (a first line
+// repeating the name dropped) in one table cell.
+std::string gruppenBeschreibung(table::WorkArea& g);
+
 }  // namespace qx::connect::shop::intern

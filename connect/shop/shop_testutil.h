@@ -122,7 +122,7 @@ class ShopVorlauf : public qx::test::KatalogTest {
   // The four category levels, the article and group tables of the
   // catalogue, open under their aliases.
   void katalogTabellen() {
-    for (const char* t : {"QXI_KA1", "QXI_KA2", "QXI_KA3", "QXI_KA4", "QXI_AGR", "QXI_ART"}) tabelle(t);
+    for (const char* t : {"QXI_KA1", "QXI_KA2", "QXI_KA3", "QXI_KA4", "QXI_AGR", "QXI_GRU", "QXI_ART"}) tabelle(t);
   }
   // A category of level n (kennung of 9 characters) under the parent.
   static void kategorie(int n, const std::string& kenn, const std::string& parent, const std::string& bez,
