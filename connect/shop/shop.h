@@ -90,4 +90,11 @@ int QxCo_VorlaufArtikelVorbereiten();
 // then the stock added to and the categories cleaned up.
 int QxCo_VorlaufArtikelgruppenVorbereiten();
 
+// The stock of the set articles of QXI_ZART into VORLAUF\QXI_LAGS.DBF:
+// "+" and "*" (generic), "_" and "_ME_" (SW), and the Shopware notation
+// with ".ME.", "$", ".XYZ." and an optional store (LAGER).
+int QxCo_VorlaufLagerbestandSetArtikelVorbereiten();
+int QxCo_VorlaufLagerbestandSetArtikelVorbereitenSW();
+int QxCo_VorlaufShopwareLagerbestandSetArtikelVorbereiten(const std::string& lager = {});
+
 }  // namespace qx::connect::shop
