@@ -97,4 +97,10 @@ int QxCo_VorlaufLagerbestandSetArtikelVorbereiten();
 int QxCo_VorlaufLagerbestandSetArtikelVorbereitenSW();
 int QxCo_VorlaufShopwareLagerbestandSetArtikelVorbereiten(const std::string& lager = {});
 
+// The customers of KUNDE into VORLAUF\QXI_KU.DBF with the shop's country
+// codes; GetLkzWert is the look-up in the country table (rows {code, shop
+// code, ...}; no row: the code for columns 1 and 2, else "").
+int QxCo_VorlaufKundenVorbereiten();
+Value GetLkzWert(const Value& tabelle, const std::string& lkz, int spalte);
+
 }  // namespace qx::connect::shop
