@@ -87,15 +87,16 @@ std::string feld(table::WorkArea& a, const char* name) {
 
 std::string feldTrim(table::WorkArea& a, const char* name) { return textutil::trim(feld(a, name)); }
 
-Value katSchluessel() {
+Value katSchluessel(bool shopware) {
+  if (shopware) return Value::array({Value("ebene+kennung"), Value("left(seotext,250)"), Value("ober_kenn")});
   return Value::array({Value("ebene+kennung"), Value("left(seotext,250)"), Value("ober_kenn"),
                        Value("left(seotexe,250)")});
 }
 
-bool katOeffnen() {
+bool katOeffnen(bool shopware) {
   const std::string datei = vorlaufVerz() + "QXI_KAT.DBF";
   if (!Qxfile(datei)) return false;
-  return !usedbf(datei, "ZWIIKAT", katSchluessel(), "INDEX").empty() && table::areaByAlias("ZWIIKAT");
+  return !usedbf(datei, "ZWIIKAT", katSchluessel(shopware), "INDEX").empty() && table::areaByAlias("ZWIIKAT");
 }
 
 table::WorkArea* passTabelle(const char* alias, std::string_view funktion) {

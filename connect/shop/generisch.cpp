@@ -27,6 +27,7 @@
 // Stock: one QXI_LAG row per shop key of ZWIIART whose article number is
 // in ART, the first writer of a key wins.  Without ART open nothing is
 // written, the answer is 1 after a log line naming the alias.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "connect/connect_intern.h"
 #include "connect/shop/shop.h"
 #include "connect/shop/shop_intern.h"
 #include "platform/lang/args.h"
@@ -51,7 +53,11 @@ namespace {
 
 const char* const kKeinZwischen = "Vorlauf: Zwischendatei kann nicht erzeugt werden!";
 
-table::Structure katStruktur() {
+table::Structure katStruktur(bool shopware) {
+  if (shopware)
+    return {{"KENNUNG", 'C', 10, 0}, {"OBER_KENN", 'C', 10, 0}, {"BEZ", 'C', 30, 0},      {"POSNR", 'C', 5, 0},
+            {"EBENE", 'C', 1, 0},    {"BILDNAME", 'C', 20, 0},  {"QXKENN", 'C', 11, 0},   {"QXOKENN", 'C', 11, 0},
+            {"SEOTEXT", 'C', 254, 0}, {"MD5TEXT", 'C', 32, 0},  {"SHOPKENN", 'C', 20, 0}};
   return {{"KENNUNG", 'C', 10, 0},  {"OBER_KENN", 'C', 10, 0}, {"BEZ", 'C', 30, 0},      {"POSNR", 'C', 5, 0},
           {"EBENE", 'C', 1, 0},     {"BILDNAME", 'C', 20, 0},  {"QXKENN", 'C', 11, 0},   {"QXOKENN", 'C', 11, 0},
           {"SEOTEXT", 'C', 254, 0}, {"MD5TEXT", 'C', 32, 0},   {"SEOTEXE", 'C', 254, 0}, {"MD5TEXE", 'C', 32, 0},
@@ -61,13 +67,56 @@ table::Structure katStruktur() {
 
 void schreibe(table::WorkArea& a, const char* name, const std::string& wert) { a.put(std::string_view(name), Value(wert)); }
 
+std::string klein(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+// What one category pre-run call carries down its levels.
+struct KatLauf {
+  bool shopware;
+  Bedingung bedingung;
+  std::string quelle, ziel;  // the picture folders of the Shopware variant
+};
+
+// The Shopware variant's picture of the category row just written: one
+// ZWIBLD row per picture file, the file copied from QUELLE to ZIEL, and a
+// ZWIKBZ row with the picture row's keys.  A name with a folder part is
+// refused with a log line: it would become a copy path outside the folders.
+void kategorieBild(KatLauf& lauf, table::WorkArea& kat, const std::string& bildname) {
+  if (bildname.empty()) return;
+  if (!connect::intern::einfacherName(bildname) || bildname.find("..") != std::string::npos) {
+    fehler("Vorlauf: Kategorien vorbereiten - Bildname mit Ordnerangabe abgelehnt: " + bildname + " (Kategorie " +
+           textutil::rtrim(feld(kat, "KENNUNG")) + ")");
+    return;
+  }
+  const std::string name = klein(bildname);
+  table::WorkArea* bld = table::areaByAlias("ZWIBLD");
+  table::WorkArea* kbz = table::areaByAlias("ZWIKBZ");
+  if (!bld || !kbz) return;
+  if (!findeGenau("ZWIBLD", 1, name)) {
+    const std::string kenn = feld(kat, "SHOPKENN") + "1";
+    table::selectArea(bld->number());
+    satzadd();
+    schreibe(*bld, "SHOPKENN", kenn);
+    schreibe(*bld, "KENNUNG", kenn);
+    schreibe(*bld, "DATEI", name);
+    bld->unlock();
+  }
+  if (!lauf.quelle.empty()) QXFILECOPY(lauf.quelle + name, lauf.ziel + name);
+  table::selectArea(kbz->number());
+  satzadd();
+  SATZCOPY("ZWIBLD");
+  kbz->unlock();
+}
+
 // One level of the category pre-run; false when the condition failed.
-bool kategorienEbene(int ebene, table::WorkArea* eltern, const std::string& de, const std::string& en,
-                     Bedingung& bedingung) {
+bool kategorienEbene(KatLauf& lauf, int ebene, table::WorkArea* eltern, const std::string& de, const std::string& en) {
   table::WorkArea* t = table::areaByAlias("IKAT" + std::to_string(ebene));
   if (!t) return true;
   table::WorkArea& kat = *table::areaByAlias("ZWIIKAT");
-  const bool englisch = t->fieldPos("E_BEZ") != 0;
+  const bool englisch = !lauf.shopware && t->fieldPos("E_BEZ") != 0;
   const std::string elternKenn = eltern ? feld(*eltern, "KENNUNG") : std::string();
   table::selectArea(t->number());
   if (ebene == 1) {
@@ -81,8 +130,8 @@ bool kategorienEbene(int ebene, table::WorkArea* eltern, const std::string& de, 
     if (ebene == 1) {
       fortschrittWeiter();
       table::selectArea(t->number());
-      const bool ja = bedingung.erfuellt();
-      if (bedingung.fehler()) return false;
+      const bool ja = lauf.bedingung.erfuellt();
+      if (lauf.bedingung.fehler()) return false;
       if (!ja) {
         table::selectArea(t->number());
         t->skip(1);
@@ -91,8 +140,9 @@ bool kategorienEbene(int ebene, table::WorkArea* eltern, const std::string& de, 
     } else if (feld(*t, "OBER_KENN") != elternKenn) {
       break;
     }
+    const std::string segment = de + "/" + QxCo_VorlaufSeoTextSonderzeichen(feld(*t, "BEZ"));
     const std::string pfad =
-        QxCo_VorlaufSeoTextVorhanden(de + "/" + QxCo_VorlaufSeoTextSonderzeichen(feld(*t, "BEZ")), "D");
+        lauf.shopware ? QxCo_VorlaufShopwareSeoTextVorhanden(segment) : QxCo_VorlaufSeoTextVorhanden(segment, "D");
     std::string pfadE;
     if (englisch) {
       const std::string name = feldTrim(*t, "E_BEZ").empty() ? feld(*t, "BEZ") : feld(*t, "E_BEZ");
@@ -106,14 +156,18 @@ bool kategorienEbene(int ebene, table::WorkArea* eltern, const std::string& de, 
     if (ebene > 1) schreibe(kat, "QXOKENN", std::to_string(ebene - 1) + feld(kat, "OBER_KENN"));
     schreibe(kat, "SEOTEXT", pfad);
     schreibe(kat, "MD5TEXT", seoMd5(pfad));
-    schreibe(kat, "SEOTEXE", pfadE);
-    schreibe(kat, "MD5TEXE", seoMd5(pfadE));
-    schreibe(kat, "SHOPKENN", "KAT" + stufe + kenn);
-    schreibe(kat, "SHOPKENG", "enKAT" + stufe + kenn);
+    if (lauf.shopware) {
+      schreibe(kat, "SHOPKENN", "KAT" + kenn);
+    } else {
+      schreibe(kat, "SEOTEXE", pfadE);
+      schreibe(kat, "MD5TEXE", seoMd5(pfadE));
+      schreibe(kat, "SHOPKENN", "KAT" + stufe + kenn);
+      schreibe(kat, "SHOPKENG", "enKAT" + stufe + kenn);
+    }
     kat.unlock();
+    if (lauf.shopware) kategorieBild(lauf, kat, textutil::rtrim(feld(*t, "BILDNAME")));
     table::selectArea(t->number());
-    if (ebene < 4 && feld(*t, "DISPLAY") != "E" && !kategorienEbene(ebene + 1, t, pfad, pfadE, bedingung))
-      return false;
+    if (ebene < 4 && feld(*t, "DISPLAY") != "E" && !kategorienEbene(lauf, ebene + 1, t, pfad, pfadE)) return false;
     table::selectArea(t->number());
     t->skip(1);
   }
@@ -122,39 +176,49 @@ bool kategorienEbene(int ebene, table::WorkArea* eltern, const std::string& de, 
 
 }  // namespace
 
-int QxCo_VorlaufKategorienVorbereiten(int ebene, const std::string& elternAlias, const std::string& de,
-                                      const std::string& en) {
+int intern::kategorienVorbereiten(bool shopware, int ebene, const std::string& elternAlias, const std::string& de,
+                                  const std::string& en) {
   if (ebene < 1 || ebene > 4) return 0;
   table::WorkArea* t = table::areaByAlias("IKAT" + std::to_string(ebene));
   if (!t) return 0;
-  Bedingung bedingung(definitionFeld("BEDINGUNG1"));
+  KatLauf lauf{shopware, Bedingung(definitionFeld("BEDINGUNG1")), {}, {}};
+  if (shopware) {
+    const Value ini = INIRead(datenVerz() + "QXDEFINITION.INI");
+    lauf.quelle = INIFindBS(ini, Value("KATEGORIEN"), "QUELLE");
+    lauf.ziel = INIFindBS(ini, Value("KATEGORIEN"), "ZIEL");
+  }
   if (ebene > 1) {
     table::WorkArea* eltern = table::areaByAlias(elternAlias);
     if (!eltern || !table::areaByAlias("ZWIIKAT")) return 0;
-    return kategorienEbene(ebene, eltern, de, en, bedingung) ? 0 : 1;
+    return kategorienEbene(lauf, ebene, eltern, de, en) ? 0 : 1;
   }
-  if (QxCo_LaufVorlaufZwischendateienErzeugen() != 0) {
+  if ((shopware ? QxCo_VorlaufShopwareZwischendateienErzeugen() : QxCo_LaufVorlaufZwischendateienErzeugen()) != 0) {
     fehler(kKeinZwischen);
     return 1;
   }
   protokoll("Vorbereitung Kategorien gestartet");
   const std::string datei = vorlaufVerz() + definitionFeld("DATEINAME");
-  if (!zwischendatei(datei, "ZWIIKAT", katStruktur(), katSchluessel())) {
+  if (!zwischendatei(datei, "ZWIIKAT", katStruktur(shopware), katSchluessel(shopware))) {
     fehler(kKeinZwischen);
     return 1;
   }
   fortschrittPhase(t->lastRec(), "Vorbereitung: Kategorien");
   const int vorher = table::currentAreaNumber();
-  const bool ok = kategorienEbene(1, nullptr, "de", "en", bedingung);
+  const bool ok = kategorienEbene(lauf, 1, nullptr, "de", "en");
   table::selectArea(vorher);
   if (!ok) {
-    fehler("Vorlauf: Kategorien vorbereiten - Bedingung kann nicht ausgewertet werden: " + bedingung.text());
+    fehler("Vorlauf: Kategorien vorbereiten - Bedingung kann nicht ausgewertet werden: " + lauf.bedingung.text());
     closedbf("ZWIIKAT");
     return 1;
   }
   protokoll("Vorbereitung Kategorien beendet");
   closedbf("ZWIIKAT");
   return 0;
+}
+
+int QxCo_VorlaufKategorienVorbereiten(int ebene, const std::string& elternAlias, const std::string& de,
+                                      const std::string& en) {
+  return kategorienVorbereiten(false, ebene, elternAlias, de, en);
 }
 
 int QxCo_VorlaufKategorienBereinigenVorhanden() {
@@ -188,7 +252,7 @@ int QxCo_VorlaufKategorienBereinigenLoeschen() {
   return 0;
 }
 
-int QxCo_VorlaufKategorienBereinigen() {
+int intern::kategorienBereinigen(bool shopware) {
   table::WorkArea* kat = passTabelle("ZWIIKAT", "Kategorien bereinigen");
   if (!kat || !passTabelle("ZWIIART", "Kategorien bereinigen")) return 1;
   lang::PrivateScope scope;
@@ -213,7 +277,7 @@ int QxCo_VorlaufKategorienBereinigen() {
   closedbf("ZWIIKAT");
   // The blanked rows go with the pack of the reopening.
   const std::string datei = vorlaufVerz() + "QXI_KAT.DBF";
-  bool sauber = !usedbf(datei, "ZWIIKAT", katSchluessel(), "INDEX", false, "empty(kennung)").empty();
+  bool sauber = !usedbf(datei, "ZWIIKAT", katSchluessel(shopware), "INDEX", false, "empty(kennung)").empty();
   if (table::WorkArea* neu = sauber ? table::areaByAlias("ZWIIKAT") : nullptr) {
     table::selectArea(neu->number());
     neu->setOrder(0);
@@ -230,15 +294,35 @@ int QxCo_VorlaufKategorienBereinigen() {
   return 0;
 }
 
-int QxCo_VorlaufLagerbestandVorbereiten(bool neu) {
+int QxCo_VorlaufKategorienBereinigen() { return kategorienBereinigen(false); }
+
+double intern::lagerMenge(table::WorkArea& art, const std::string& artnr, const std::string& lager, bool abzueglich) {
+  table::WorkArea* quelle = &art;
+  if (!lager.empty()) {
+    const int breite = art.fields()[art.fieldPos("ARTNR") - 1].len;
+    std::string key = artnr.substr(0, std::min<std::size_t>(artnr.size(), static_cast<std::size_t>(breite)));
+    key.resize(static_cast<std::size_t>(breite), ' ');
+    if (QXSEEK("LAGER", 1, Value(key + lager)).text() == kEofMarker) return 0;
+    quelle = table::areaByAlias("LAGER");
+  }
+  const Value b = quelle->get(std::string_view("BESTAND"));
+  const Value a = abzueglich ? quelle->get(std::string_view("ABMENGE")) : Value(0);
+  return (b.isNumber() ? b.asDouble() : 0) - (a.isNumber() ? a.asDouble() : 0);
+}
+
+int intern::lagerbestand(bool shopware, bool neu, const std::string& lager) {
+  const char* const wer = "Lagerbestand vorbereiten";
   const Value ini = INIRead("QXI_SHOP.INI");
   const Value idx = INIFindNum(ini, Value("PARAMETER"), "Artikel-Index");
   int order = idx.isNumber() ? static_cast<int>(idx.asInt()) : 0;
   const std::string datei = vorlaufVerz() + "QXI_LAG.DBF";
   protokoll("Vorbereitung Lagerbestand gestartet");
-  table::WorkArea* z = passTabelle("ZWIIART", "Lagerbestand vorbereiten");
-  table::WorkArea* art = passTabelle("ART", "Lagerbestand vorbereiten");
-  if (!z || !art) return 1;
+  std::vector<table::WorkArea*> quellen = {passTabelle("ZWIIART", wer)};
+  if (shopware) quellen.push_back(passTabelle("ZWIIOPT", wer));
+  table::WorkArea* art = passTabelle("ART", wer);
+  for (table::WorkArea* q : quellen)
+    if (!q) return 1;
+  if (!art || (!lager.empty() && !passTabelle("LAGER", wer))) return 1;
   if (neu || !Qxfile(datei)) {
     if (!zwischendatei(datei, "ZWIILAG",
                        {{"ARTNR", 'C', 15, 0}, {"BESTAND", 'N', 14, 4}, {"KENNUNG", 'C', 20, 0}, {"SHOPKENN", 'C', 20, 0}},
@@ -253,29 +337,37 @@ int QxCo_VorlaufLagerbestandVorbereiten(bool neu) {
   }
   if (order == 0) order = 1;
   table::WorkArea& lag = *table::areaByAlias("ZWIILAG");
-  fortschrittPhase(z->lastRec(), "Vorbereitung: Lagerbest\x84nde");
   const int vorher = table::currentAreaNumber();
-  table::selectArea(z->number());
-  z->setOrder(0);
-  for (z->goTop(); !z->eof(); z->skip(1)) {
-    fortschrittWeiter();
-    const std::string artnr = feld(*z, "ARTNR"), kenn = feld(*z, "SHOPKENN");
-    if (!findeGenau("ART", order, artnr)) continue;
-    if (findeGenau("ZWIILAG", 1, kenn)) continue;
-    table::selectArea(lag.number());
-    satzadd();
-    lag.put("BESTAND", art->get(std::string_view("BESTAND")));
-    schreibe(lag, "ARTNR", artnr);
-    schreibe(lag, "KENNUNG", kenn);
-    schreibe(lag, "SHOPKENN", kenn);
-    lag.unlock();
+  int durchgang = 0;
+  for (table::WorkArea* z : quellen) {
+    ++durchgang;
+    fortschrittPhase(z->lastRec(), shopware ? "Vorbereitung: Lagerbest\x84nde (" + std::to_string(durchgang) + ")"
+                                            : std::string("Vorbereitung: Lagerbest\x84nde"));
     table::selectArea(z->number());
+    z->setOrder(0);
+    for (z->goTop(); !z->eof(); z->skip(1)) {
+      fortschrittWeiter();
+      const std::string artnr = feld(*z, "ARTNR"), kenn = feld(*z, "SHOPKENN");
+      if (!findeGenau("ART", order, artnr)) continue;
+      if (findeGenau("ZWIILAG", 1, kenn)) continue;
+      const double menge = lagerMenge(*art, artnr, lager, false);
+      table::selectArea(lag.number());
+      satzadd();
+      lag.put("BESTAND", Value(menge));
+      schreibe(lag, "ARTNR", artnr);
+      schreibe(lag, "KENNUNG", kenn);
+      schreibe(lag, "SHOPKENN", kenn);
+      lag.unlock();
+      table::selectArea(z->number());
+    }
   }
   closedbf("ZWIILAG");
   table::selectArea(vorher);
   protokoll("Vorbereitung Lagerbest\x84nde beendet");
   return 0;
 }
+
+int QxCo_VorlaufLagerbestandVorbereiten(bool neu) { return lagerbestand(false, neu, {}); }
 
 int QxCo_VorlaufArtikelVorbereiten() {
   const char* const wer = "Artikel vorbereiten";

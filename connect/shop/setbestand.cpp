@@ -75,19 +75,7 @@ struct Lauf {
   // stock, from LAGER for a store (0 when the store has none of it).
   bool verfuegbar(const std::string& artnr, double& menge) {
     if (!findeGenau("ART", !artnr.empty() && artnr[0] == '#' ? 1 : order, artnr)) return false;
-    table::WorkArea* quelle = artTab;
-    if (!lager.empty()) {
-      const int breite = artTab->fields()[artTab->fieldPos("ARTNR") - 1].len;
-      std::string key = artnr.substr(0, std::min<std::size_t>(artnr.size(), breite));
-      key.resize(static_cast<std::size_t>(breite), ' ');
-      if (QXSEEK("LAGER", 1, Value(key + lager)).text() == kEofMarker) {
-        menge = 0;
-        return true;
-      }
-      quelle = table::areaByAlias("LAGER");
-    }
-    const Value b = quelle->get(std::string_view("BESTAND")), a = quelle->get(std::string_view("ABMENGE"));
-    menge = (b.isNumber() ? b.asDouble() : 0) - (a.isNumber() ? a.asDouble() : 0);
+    menge = lagerMenge(*artTab, artnr, lager, true);
     return true;
   }
 };

@@ -103,4 +103,20 @@ int QxCo_VorlaufShopwareLagerbestandSetArtikelVorbereiten(const std::string& lag
 int QxCo_VorlaufKundenVorbereiten();
 Value GetLkzWert(const Value& tabelle, const std::string& lkz, int spalte);
 
+// ---- Shopware pre-run ----------------------------------------------------------
+
+// The nine Shopware tables; 0 when all are open, 1 at the first that could
+// not be made (the ones before stay open).
+int QxCo_VorlaufShopwareZwischendateienErzeugen();
+// Categories (German paths, "KAT" + kennung, pictures copied from
+// QXDEFINITION.INI [KATEGORIEN] QUELLE to ZIEL); level 1 makes the tables.
+int QxCo_VorlaufShopwareKategorienVorbereiten(int ebene = 1, const std::string& elternAlias = {},
+                                              const std::string& pfad = {});
+int QxCo_VorlaufShopwareKategorienBereinigen();
+// The stock of ZWIIART and ZWIIOPT rows, from ART or the store's LAGER.
+int QxCo_VorlaufShopwareLagerbestandVorbereiten(bool neu = true, const std::string& lager = {});
+// The category assignments of the ZWIIART rows into ZWIICRO.
+int QxCo_VorlaufShopwareKategorieZuordnungenVorbereiten();
+int QxCo_VorlaufShopwareKategorieZuordnungenVorbereiten_WeitereEbenen(const std::string& ikatKenn);
+
 }  // namespace qx::connect::shop

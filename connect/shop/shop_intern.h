@@ -57,14 +57,25 @@ bool findeGenau(std::string_view alias, int order, const std::string& key);
 std::string feld(table::WorkArea& a, const char* name);
 std::string feldTrim(table::WorkArea& a, const char* name);
 
-// The index keys of the category table QXI_KAT of the generic pre-run, in
-// the order of its orders: ebene+kennung, the German path, ober_kenn, the
-// English path.
-Value katSchluessel();
+// The index keys of the category table QXI_KAT, in the order of its
+// orders: ebene+kennung, the German path, ober_kenn and (generic pre-run
+// only) the English path.
+Value katSchluessel(bool shopware = false);
 
 // Opens VORLAUF\QXI_KAT.DBF again as ZWIIKAT with its orders rebuilt;
 // false when the file is missing or cannot be opened.
-bool katOeffnen();
+bool katOeffnen(bool shopware = false);
+
+// The category pre-run, the clean-up and the stock of the prepared rows,
+// in the generic or the Shopware variant (generisch.cpp).
+int kategorienVorbereiten(bool shopware, int ebene, const std::string& elternAlias, const std::string& de,
+                          const std::string& en);
+int kategorienBereinigen(bool shopware);
+int lagerbestand(bool shopware, bool neu, const std::string& lager);
+// The stock of the ART record found for artnr, from LAGER (article number
+// in the width of ART's, then the store; 0 when the store has none) when a
+// store is named; less ABMENGE when `abzueglich`.
+double lagerMenge(table::WorkArea& art, const std::string& artnr, const std::string& lager, bool abzueglich);
 
 // The ZWIIART or ZWIBLD of the pass; nullptr (after a log line naming the
 // alias, with the function's name in front) when it is not open.
