@@ -115,6 +115,10 @@ int QxCo_VorlaufShopwareKategorienVorbereiten(int ebene = 1, const std::string& 
 int QxCo_VorlaufShopwareKategorienBereinigen();
 // The stock of ZWIIART and ZWIIOPT rows, from ART or the store's LAGER.
 int QxCo_VorlaufShopwareLagerbestandVorbereiten(bool neu = true, const std::string& lager = {});
+// The articles of IART into the Shopware tables (German path, HTML
+// descriptions, pictures in ZWIBLD/ZWIPBZ, files copied from
+// QXDEFINITION.INI [ARTIKEL] QUELLE to ZIEL), then stock and assignments.
+int QxCo_VorlaufShopwareArtikelVorbereiten();
 // The category assignments of the ZWIIART rows into ZWIICRO.
 int QxCo_VorlaufShopwareKategorieZuordnungenVorbereiten();
 int QxCo_VorlaufShopwareKategorieZuordnungenVorbereiten_WeitereEbenen(const std::string& ikatKenn);

@@ -86,4 +86,15 @@ table::WorkArea* passTabelle(const char* alias, std::string_view funktion);
 // repeating the name dropped) in one table cell.
 std::string gruppenBeschreibung(table::WorkArea& g);
 
+// The Shopware description of an article: its description lines and text
+// (fields with the prefix, "" or "E_") in an HTML table.
+std::string swBeschreibung(table::WorkArea& a, const std::string& vorsatz);
+// A picture of the Shopware pre-run (owner key "ART"/"AGR" + kennung, the
+// number "1" picture, "2" drawing): one ZWIBLD row per file name in lower
+// case, the file copied from quelle to ziel (quelle empty: no copy) and a
+// ZWIPBZ row for the owner.  A name with a folder part is refused with a
+// log line (false): it would become a copy path outside the folders.
+bool swBild(const std::string& eigner, const std::string& name, const char* nummer, const std::string& quelle,
+            const std::string& ziel);
+
 }  // namespace qx::connect::shop::intern

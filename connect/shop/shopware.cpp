@@ -18,6 +18,9 @@
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/html.h"
+#include "basics/function/ini/ini.h"
+#include "connect/connect_intern.h"
 #include "connect/shop/shop.h"
 #include "connect/shop/shop_intern.h"
 #include "platform/lang/args.h"
@@ -78,6 +81,124 @@ std::string darueber(table::WorkArea& kat) {
 }
 
 }  // namespace
+
+std::string intern::swBeschreibung(table::WorkArea& a, const std::string& vorsatz) {
+  auto html = [](const std::string& t) { return textutil::trim(TXT2HTML(t, true)); };
+  auto f = [&](const char* name) { return feld(a, (vorsatz + name).c_str()); };
+  std::string b = "<table><tr><td valign=\"top\"><b>Beschreibung:</td><td valign=\"top\">" + html(f("ARTBEZ"));
+  for (const char* n : {"ARTBEZ2", "ARTBEZ3", "ARTBEZ4", "ARTBEZ5"})
+    if (a.fieldPos(vorsatz + n) && !textutil::trim(f(n)).empty()) b += "<br>" + html(f(n));
+  if (!textutil::trim(f("ARTTEXT")).empty()) b += "<br>" + html(f("ARTTEXT"));
+  return b + "</td></tr></table>";
+}
+
+bool intern::swBild(const std::string& eigner, const std::string& name, const char* nummer, const std::string& quelle,
+                    const std::string& ziel) {
+  if (name.empty()) return true;
+  if (!connect::intern::einfacherName(name) || name.find("..") != std::string::npos) {
+    fehler("Vorlauf: Bildname mit Ordnerangabe abgelehnt: " + name + " (" + textutil::rtrim(eigner) + ")");
+    return false;
+  }
+  std::string klein = name;
+  for (char& c : klein)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  table::WorkArea& bld = *table::areaByAlias("ZWIBLD");
+  table::WorkArea& pbz = *table::areaByAlias("ZWIPBZ");
+  const int vorher = table::currentAreaNumber();
+  const std::string kenn = eigner + nummer;
+  if (!findeGenau("ZWIBLD", 1, klein)) {
+    table::selectArea(bld.number());
+    satzadd();
+    schreibe(bld, "SHOPKENN", kenn);
+    schreibe(bld, "KENNUNG", kenn);
+    schreibe(bld, "DATEI", klein);
+    bld.unlock();
+  }
+  if (!quelle.empty()) QXFILECOPY(quelle + klein, ziel + klein);
+  table::selectArea(pbz.number());
+  satzadd();
+  SATZCOPY("ZWIBLD");
+  schreibe(pbz, "SHOPKENN", kenn);
+  schreibe(pbz, "KENNUNG", kenn);
+  schreibe(pbz, "HAUPT", nummer);
+  pbz.unlock();
+  table::selectArea(vorher);
+  return true;
+}
+
+int QxCo_VorlaufShopwareArtikelVorbereiten() {
+  const char* const wer = "Artikel vorbereiten";
+  Bedingung bedingung(definitionFeld("BEDINGUNG1"));
+  const std::string katDatei = vorlaufVerz() + "QXI_KAT.DBF";
+  const Value ini = INIRead(datenVerz() + "QXDEFINITION.INI");
+  const std::string quelle = INIFindBS(ini, Value("ARTIKEL"), "QUELLE"), ziel = INIFindBS(ini, Value("ARTIKEL"), "ZIEL");
+  table::WorkArea* iart = passTabelle("IART", wer);
+  table::WorkArea* z = passTabelle("ZWIIART", wer);
+  if (!iart || !z || !passTabelle("ZWIBLD", wer) || !passTabelle("ZWIPBZ", wer)) return 1;
+  const bool englisch = iart->fieldPos("E_ARTBEZ") != 0;
+  int ergebnis = 0;
+  closedbf("ZWIIKAT");
+  if (Qxfile(katDatei)) {
+    if (!katOeffnen(true)) {
+      fehler("Vorlauf: Artikel vorbereiten - Kategorien-Datei kann nicht ge\x94" "ffnet werden!");
+      return 1;
+    }
+  } else {
+    fehler("Vorlauf: Artikel vorbereiten - Kategorien-Datei " + katDatei + " fehlt: Artikel ohne Kategorie!");
+    ergebnis = 1;
+  }
+  table::WorkArea* kat = table::areaByAlias("ZWIIKAT");
+  protokoll("Vorbereitung Artikel gestartet");
+  fortschrittPhase(iart->lastRec(), "Vorbereitung: Artikel");
+  std::string fehlerText;
+  const int vorher = table::currentAreaNumber();
+  table::selectArea(iart->number());
+  iart->setOrder(0);
+  for (iart->goTop(); !iart->eof(); table::selectArea(iart->number()), iart->skip(1)) {
+    fortschrittWeiter();
+    const bool ja = bedingung.erfuellt();
+    if (bedingung.fehler()) {
+      fehlerText = "Vorlauf: Artikel vorbereiten - Bedingung kann nicht ausgewertet werden: " + bedingung.text();
+      break;
+    }
+    if (!ja) continue;
+    std::string bild = textutil::rtrim(feld(*iart, "BILDNAME")), zeichnung = textutil::rtrim(feld(*iart, "ZEICHNAME"));
+    if (bild.empty() && !zeichnung.empty()) std::swap(bild, zeichnung);
+    const std::string langDe = swBeschreibung(*iart, ""), langEn = englisch ? swBeschreibung(*iart, "E_") : "";
+    table::selectArea(z->number());
+    satzadd();
+    SATZCOPY("IART");
+    std::string katKenn;
+    if (kat && findeGenau("ZWIIKAT", 1, feld(*z, "IKAT_KENN"))) {
+      katKenn = feld(*kat, "SHOPKENN");
+      const std::string de = QxCo_VorlaufShopwareSeoTextVorhanden(
+          feldTrim(*kat, "SEOTEXT") + "/" + QxCo_VorlaufSeoTextSonderzeichen(feld(*iart, "ARTBEZ")));
+      schreibe(*z, "SEOTEXT", de);
+      schreibe(*z, "MD5TEXT", seoMd5(de));
+    }
+    const std::string eigner = "ART" + feld(*z, "KENNUNG");
+    schreibe(*z, "SHOPKENN", eigner);
+    schreibe(*z, "KATKENN", katKenn);
+    schreibe(*z, "BILDNAME", bild);
+    schreibe(*z, "ZEICHNAME", zeichnung);
+    z->put("LANGTEXT", Value(langDe));
+    if (englisch) z->put("ELANGTXT", Value(langEn));
+    z->unlock();
+    swBild(eigner, bild, "1", quelle, ziel);
+    swBild(eigner, zeichnung, "2", quelle, ziel);
+  }
+  table::selectArea(vorher);
+  if (!fehlerText.empty()) {
+    fehler(fehlerText);
+    closedbf("ZWIIKAT");
+    return 1;
+  }
+  protokoll("Vorbereitung Artikel beendet");
+  QxCo_VorlaufShopwareLagerbestandVorbereiten(true, {});
+  QxCo_VorlaufShopwareKategorieZuordnungenVorbereiten();
+  closedbf("ZWIIKAT");
+  return ergebnis;
+}
 
 int QxCo_VorlaufShopwareZwischendateienErzeugen() {
   table::WorkArea* iart = passTabelle("IART", "Shopware-Zwischendateien erzeugen");
@@ -185,6 +306,9 @@ using qx::lang::Value;
 using qx::lang::args::logicalOr;
 using qx::lang::args::textOr;
 namespace s = qx::connect::shop;
+QX_FUNCTION(QxCo_VorlaufShopwareArtikelVorbereiten) {
+  return Value(static_cast<long long>(s::QxCo_VorlaufShopwareArtikelVorbereiten()));
+}
 QX_FUNCTION(QxCo_VorlaufShopwareZwischendateienErzeugen) {
   return Value(static_cast<long long>(s::QxCo_VorlaufShopwareZwischendateienErzeugen()));
 }

@@ -181,5 +181,48 @@ TEST_F(ShopShopware, TheCleanUpKeepsTheBranchesThatLeadToArticles) {
   EXPECT_EQ(spalte("K", "BEZ"), (V{"A", "B"}));
 }
 
+TEST_F(ShopShopware, ArticlesGetHtmlDescriptionsPicturesAndAssignments) {
+  std::filesystem::create_directories(std::filesystem::path(dir_) / "QUELLE");
+  std::filesystem::create_directories(std::filesystem::path(dir_) / "ZIEL");
+  std::ofstream(std::filesystem::path(dir_) / "QUELLE/a.jpg") << "a";
+  std::ofstream(std::filesystem::path(dir_) / "QUELLE/z.gif") << "z";
+  write("t/CO/01/DATEN/QXDEFINITION.INI", "[ARTIKEL]\r\nQUELLE=\"T:\\QUELLE\"\r\nZIEL=\"T:\\ZIEL\"\r\n");
+  kategorie(1, "H00000001", "", "Herren", 1);
+  satz("IART", {{"ARTNR", Value("4711")}, {"KENNUNG", Value("A1")}, {"IKAT_KENN", Value("1H00000001")},
+                {"ARTBEZ", Value("Jacke & Hose")}, {"ARTBEZ3", Value("<rot>")}, {"ARTTEXT", Value("warm")},
+                {"E_ARTBEZ", Value("Jacket")}, {"BILDNAME", Value("A.JPG")}, {"ZEICHNAME", Value("z.gif")}});
+  satz("IART", {{"ARTNR", Value("4712")}, {"KENNUNG", Value("A2")}, {"IKAT_KENN", Value("1X00000009")},
+                {"ARTBEZ", Value("Jacke & Hose")}, {"BILDNAME", Value("a.jpg")}});
+  satz("IART", {{"ARTNR", Value("4713")}, {"KENNUNG", Value("A3")}, {"IKAT_KENN", Value("1H00000001")},
+                {"ARTBEZ", Value("Jacke & Hose")}, {"BILDNAME", Value("../x.jpg")}});
+  satz("ART", {{"ARTNR", Value("4711")}, {"BESTAND", Value(2.0)}});
+  ASSERT_EQ(QxCo_VorlaufShopwareKategorienVorbereiten(), 0);
+  definition("QXI_ART.DBF");
+  ASSERT_EQ(lang::evalCommand("QxCo_VorlaufShopwareArtikelVorbereiten()").asInt(), 0) << fehlerLog();
+  EXPECT_EQ(spalte("ZWIIART", "SEOTEXT"), (V{"de/herren/jacke-&-hose", "", "de/herren/jacke-&-hose1"}));
+  EXPECT_EQ(spalte("ZWIIART", "MD5TEXT")[0], text::md5Hex("de/herren/jacke-&-hose"));
+  EXPECT_EQ(spalte("ZWIIART", "SHOPKENN"), (V{"ARTA1", "ARTA2", "ARTA3"}));
+  EXPECT_EQ(spalte("ZWIIART", "KATKENN"), (V{"KATH00000001", "", "KATH00000001"}));
+  const std::string kopf = "<table><tr><td valign=\"top\"><b>Beschreibung:</td><td valign=\"top\">";
+  EXPECT_EQ(spalte("ZWIIART", "LANGTEXT")[0], kopf + "Jacke &amp; Hose<br>&lt;rot&gt;<br>warm</td></tr></table>");
+  EXPECT_EQ(spalte("ZWIIART", "LANGTEXT")[1], kopf + "Jacke &amp; Hose</td></tr></table>");
+  EXPECT_EQ(spalte("ZWIIART", "ELANGTXT")[0], kopf + "Jacket</td></tr></table>");
+  // One picture row per file, a picture assignment per article picture;
+  // the name with a folder part is refused.
+  // The keys: "ART", the kennung in its field's width and the number, cut
+  // to 20 characters (so a kennung of 20 loses the number).
+  EXPECT_EQ(spalte("ZWIBLD", "DATEI"), (V{"a.jpg", "z.gif"}));
+  EXPECT_EQ(spalte("ZWIBLD", "SHOPKENN"), (V{"ARTA1", "ARTA1"}));
+  EXPECT_EQ(spalte("ZWIPBZ", "DATEI"), (V{"a.jpg", "z.gif", "a.jpg"}));
+  EXPECT_EQ(spalte("ZWIPBZ", "HAUPT"), (V{"1", "2", "1"}));
+  EXPECT_EQ(spalte("ZWIPBZ", "SHOPKENN"), (V{"ARTA1", "ARTA1", "ARTA2"}));
+  EXPECT_EQ(os::test::readFile(std::filesystem::path(dir_) / "ZIEL/z.gif"), "z");
+  EXPECT_NE(fehlerLog().find("../x.jpg"), std::string::npos) << fehlerLog();
+  // Stock and category assignments follow.
+  EXPECT_EQ(spalte("ZWIICRO", "KATKENN"), (V{"KATH00000001", "", "KATH00000001", ""}));
+  vorlauf("QXI_LAG.DBF", "L");
+  EXPECT_EQ(spalte("L", "SHOPKENN"), (V{"ARTA1"}));
+}
+
 }  // namespace
 }  // namespace qx::connect::shop::test
