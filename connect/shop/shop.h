@@ -119,6 +119,11 @@ int QxCo_VorlaufShopwareLagerbestandVorbereiten(bool neu = true, const std::stri
 // descriptions, pictures in ZWIBLD/ZWIPBZ, files copied from
 // QXDEFINITION.INI [ARTIKEL] QUELLE to ZIEL), then stock and assignments.
 int QxCo_VorlaufShopwareArtikelVorbereiten();
+// The article groups into the Shopware tables: variants in ZWIIOPT under
+// Shopware article numbers kept in IART (SW_ARTNR, UPLOADDAT; counter
+// table DATEN\QXI_CNT.DBF), main rows in ZWIIART, manufacturers and
+// pictures; then stock, clean-up, assignments, and the nine tables closed.
+int QxCo_VorlaufShopwareArtikelgruppenVorbereiten();
 // The category assignments of the ZWIIART rows into ZWIICRO.
 int QxCo_VorlaufShopwareKategorieZuordnungenVorbereiten();
 int QxCo_VorlaufShopwareKategorieZuordnungenVorbereiten_WeitereEbenen(const std::string& ikatKenn);

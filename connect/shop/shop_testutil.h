@@ -124,6 +124,21 @@ class ShopVorlauf : public qx::test::KatalogTest {
   void katalogTabellen() {
     for (const char* t : {"QXI_KA1", "QXI_KA2", "QXI_KA3", "QXI_KA4", "QXI_AGR", "QXI_GRU", "QXI_ART"}) tabelle(t);
   }
+  // The catalogue tables opened again (after table::closeAll) with their
+  // records.
+  void katalogTabellenOffen() {
+    for (const char* t : {"QXI_KA1", "QXI_KA2", "QXI_KA3", "QXI_KA4", "QXI_AGR", "QXI_GRU", "QXI_ART", "ART"}) {
+      const std::string datei = INIFind(katalog_, Value(t), "DATEI").text();
+      table::WorkArea* a = table::useArea(true, "DBFNTX", "T:\\DATEN\\" + datei,
+                                          INIFind(katalog_, Value(t), "ALIAS").text(), true);
+      for (int n = 1; n <= 9; ++n) {
+        const Value v = INIFind(katalog_, Value(t), "INDEX-0" + std::to_string(n));
+        if (!v.isArray()) break;
+        a->orderListAdd("T:\\DATEN\\" + v.arr().items[0].text());
+      }
+      if (a->orderCount() > 0) a->setOrder(1);
+    }
+  }
   // A category of level n (kennung of 9 characters) under the parent.
   static void kategorie(int n, const std::string& kenn, const std::string& parent, const std::string& bez,
                         int pos, const std::string& eBez = "", const std::string& display = "") {
