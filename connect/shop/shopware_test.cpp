@@ -36,7 +36,9 @@ TEST_F(ShopShopware, TheNineTablesAreMadeWithTheirLayoutsAndIndexFiles) {
   ASSERT_EQ(opt.fieldCount(), art.fieldCount() + 1);
   for (int i = 1; i <= art.fieldCount(); ++i) EXPECT_EQ(opt.fieldName(i), art.fieldName(i));
   EXPECT_EQ(opt.fieldName(opt.fieldCount()), "ARTKENN");
-  EXPECT_EQ(art.fieldName(art.fieldCount()), "MARKE");
+  // The shop article table has a brand field of its own: it is kept once.
+  EXPECT_EQ(art.fieldName(art.fieldCount()), "KATKENN");
+  EXPECT_EQ(art.fieldPos("MARKE"), at("IART").fieldPos("MARKE"));
   EXPECT_EQ(art.fieldName(at("IART").fieldCount() + 1), "HARTNR");
   for (const char* a : {"ZWIIOPT2", "ZWIICRO", "ZWIBLD", "ZWIKBZ", "ZWIPBZ", "ZWIHST", "ZWIHSZ"})
     EXPECT_NE(table::areaByAlias(a), nullptr) << a;
