@@ -128,4 +128,13 @@ int QxCo_VorlaufShopwareArtikelgruppenVorbereiten();
 int QxCo_VorlaufShopwareKategorieZuordnungenVorbereiten();
 int QxCo_VorlaufShopwareKategorieZuordnungenVorbereiten_WeitereEbenen(const std::string& ikatKenn);
 
+// ---- picture names ---------------------------------------------------------------
+
+// DATEI of IART's current row set to the file's name as the JPG or GIF
+// source folder of QXI_FIL.INI spells it (one match only).
+int IS_UpdArtBildnamen();
+// The article-group rows of a pre-run picture table corrected so; the
+// table the pass keeps as IART is put back afterwards.
+int VelkaBilderNamen();
+
 }  // namespace qx::connect::shop
