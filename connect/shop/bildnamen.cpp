@@ -20,7 +20,6 @@
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
-#include "connect/connect_intern.h"
 #include "connect/shop/shop.h"
 #include "connect/shop/shop_intern.h"
 #include "platform/lang/registry.h"
@@ -46,7 +45,7 @@ int IS_UpdArtBildnamen() {
     ordner = INIFindBS(ini, Value("VELKA_GIF"), "DIR-QUELLE");
   else
     return 0;
-  if (!connect::intern::einfacherName(name) || name.find("..") != std::string::npos) {
+  if (!bildnameErlaubt(name)) {
     fehler("Vorlauf: Bildnamen - Bildname mit Ordnerangabe abgelehnt: " + name + " (" +
            textutil::rtrim(feld(*iart, "SHOPKENN")) + ")");
     return 0;

@@ -5,6 +5,7 @@
 #include "basics/function/helpers/befehl.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fortschritt.h"
+#include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
 #include "connect/shop/shop.h"
@@ -97,6 +98,22 @@ bool katOeffnen(bool shopware) {
   const std::string datei = vorlaufVerz() + "QXI_KAT.DBF";
   if (!Qxfile(datei)) return false;
   return !usedbf(datei, "ZWIIKAT", katSchluessel(shopware), "INDEX").empty() && table::areaByAlias("ZWIIKAT");
+}
+
+int katFuerLauf(bool shopware, const std::string& wer, const std::string& ohne) {
+  const std::string datei = vorlaufVerz() + "QXI_KAT.DBF";
+  closedbf("ZWIIKAT");
+  if (!Qxfile(datei)) {
+    fehler("Vorlauf: " + wer + " - Kategorien-Datei " + datei + " fehlt: " + ohne);
+    return 1;
+  }
+  if (katOeffnen(shopware)) return 0;
+  fehler("Vorlauf: " + wer + " - Kategorien-Datei kann nicht ge\x94" "ffnet werden!");
+  return -1;
+}
+
+bool bildnameErlaubt(const std::string& name) {
+  return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
 }
 
 table::WorkArea* passTabelle(const char* alias, std::string_view funktion) {

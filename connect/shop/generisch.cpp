@@ -37,7 +37,6 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
-#include "connect/connect_intern.h"
 #include "connect/shop/shop.h"
 #include "connect/shop/shop_intern.h"
 #include "platform/lang/args.h"
@@ -86,7 +85,7 @@ struct KatLauf {
 // refused with a log line: it would become a copy path outside the folders.
 void kategorieBild(KatLauf& lauf, table::WorkArea& kat, const std::string& bildname) {
   if (bildname.empty()) return;
-  if (!connect::intern::einfacherName(bildname) || bildname.find("..") != std::string::npos) {
+  if (!bildnameErlaubt(bildname)) {
     fehler("Vorlauf: Kategorien vorbereiten - Bildname mit Ordnerangabe abgelehnt: " + bildname + " (Kategorie " +
            textutil::rtrim(feld(kat, "KENNUNG")) + ")");
     return;
@@ -372,24 +371,15 @@ int QxCo_VorlaufLagerbestandVorbereiten(bool neu) { return lagerbestand(false, n
 int QxCo_VorlaufArtikelVorbereiten() {
   const char* const wer = "Artikel vorbereiten";
   Bedingung bedingung(definitionFeld("BEDINGUNG1"));
-  const std::string katDatei = vorlaufVerz() + "QXI_KAT.DBF";
   const Value ini = INIRead(datenVerz() + "QXDEFINITION.INI");
   table::WorkArea* iart = passTabelle("IART", wer);
   table::WorkArea* z = passTabelle("ZWIIART", wer);
   table::WorkArea* bld = passTabelle("ZWIBLD", wer);
   if (!iart || !z || !bld) return 1;
   const bool englisch = iart->fieldPos("E_ARTBEZ") != 0;
-  int ergebnis = 0;
-  closedbf("ZWIIKAT");
-  if (Qxfile(katDatei)) {
-    if (!katOeffnen()) {
-      fehler("Vorlauf: Artikel vorbereiten - Kategorien-Datei kann nicht ge\x94" "ffnet werden!");
-      return 1;
-    }
-  } else {
-    fehler("Vorlauf: Artikel vorbereiten - Kategorien-Datei " + katDatei + " fehlt: Artikel ohne Kategorie!");
-    ergebnis = 1;
-  }
+  const int kategorien = katFuerLauf(false, "Artikel vorbereiten", "Artikel ohne Kategorie!");
+  if (kategorien < 0) return 1;
+  int ergebnis = kategorien;
   table::WorkArea* kat = table::areaByAlias("ZWIIKAT");
   auto ausdruck = [&](const char* key) {
     const Value v = INIFind(ini, Value("ARTIKEL"), key);

@@ -39,6 +39,24 @@ std::string html(const std::string& t) { return textutil::trim(TXT2HTML(t, true)
 
 }  // namespace
 
+bool intern::gruppeLesen(table::WorkArea& g, table::WorkArea& gru, table::WorkArea* kat, Gruppe& out) {
+  out.agr = g.get(std::string_view("AGR"));
+  if (!out.agr.isText() || textutil::trim(out.agr.text()).empty()) return false;
+  const bool hatGru = QXSEEK("IGRU", 4, out.agr).text() != kEofMarker &&
+                      textutil::rtrim(feld(gru, "AGR")) == textutil::rtrim(out.agr.text());
+  if (hatGru && textutil::rtrim(feld(gru, "ARTNR")) == "KATDUMMY") return false;
+  out.ikat = feld(g, "IKAT_KENN");
+  if (!kat || !findeGenau("ZWIIKAT", 1, out.ikat)) return false;
+  out.katKenn = feld(*kat, "SHOPKENN");
+  out.artnr = hatGru ? feld(gru, "ARTNR") : "G" + feld(g, "KENNUNG");
+  out.text = gruppenBeschreibung(g);
+  out.bez = feld(g, "ARTGRBEZ");
+  out.bild = textutil::rtrim(feld(g, "BILDNAME"));
+  out.zeichnung = textutil::rtrim(feld(g, "ZEICHNAME"));
+  if (out.bild.empty() && !out.zeichnung.empty()) std::swap(out.bild, out.zeichnung);
+  return true;
+}
+
 std::string intern::gruppenBeschreibung(table::WorkArea& g) {
   std::string b = "<table><tr><td valign=\"top\">" + html(feld(g, "ARTGRBEZ"));
   for (const char* f : {"ARTGRBEZ2", "ARTGRBEZ3", "ARTGRBEZ4", "ARTGRBEZ5"})
@@ -83,7 +101,6 @@ int QxCo_VorlaufArtikelgruppenVorbereiten() {
   const char* const wer = "Artikelgruppen vorbereiten";
   Bedingung gruppenBedingung(definitionFeld("BEDINGUNG1"));
   Bedingung artikelBedingung(definitionFeld("BEDINGUNG2"));
-  const std::string katDatei = vorlaufVerz() + "QXI_KAT.DBF";
   const bool eigeneBilder =
       INIFindUpper(INIRead("QXCONNECT_EINSTELLUNG.INI"), Value("ARTIKELGRUPPEN"), "EIGENE-BILDER") == "ON";
   table::WorkArea* g = passTabelle("IAGR", wer);
@@ -94,17 +111,9 @@ int QxCo_VorlaufArtikelgruppenVorbereiten() {
   if (!g || !gru || !iart || !z || !bld) return 1;
   lang::PrivateScope scope;
   lang::declarePrivate("cDatensatzIARTVorhandenJN", Value("N"));
-  int ergebnis = 0;
-  closedbf("ZWIIKAT");
-  if (Qxfile(katDatei)) {
-    if (!katOeffnen()) {
-      fehler("Vorlauf: Artikelgruppen vorbereiten - Kategorien-Datei kann nicht ge\x94" "ffnet werden!");
-      return 1;
-    }
-  } else {
-    fehler("Vorlauf: Artikelgruppen vorbereiten - Kategorien-Datei " + katDatei + " fehlt: keine Artikelgruppen!");
-    ergebnis = 1;
-  }
+  const int kategorien = katFuerLauf(false, "Artikelgruppen vorbereiten", "keine Artikelgruppen!");
+  if (kategorien < 0) return 1;
+  int ergebnis = kategorien;
   table::WorkArea* kat = table::areaByAlias("ZWIIKAT");
   protokoll("Vorbereitung Artikel-Gruppen gestartet");
   fortschrittPhase(g->lastRec(), "Vorbereitung: Artikelgruppen");
@@ -115,19 +124,11 @@ int QxCo_VorlaufArtikelgruppenVorbereiten() {
   for (g->goTop(); !g->eof(); table::selectArea(g->number()), g->skip(1)) {
     fortschrittWeiter();
     lang::setVariable("cDatensatzIARTVorhandenJN", Value("N"));
-    const Value agr = g->get(std::string_view("AGR"));
-    if (!agr.isText() || textutil::trim(agr.text()).empty()) continue;
-    const bool hatGru = QXSEEK("IGRU", 4, agr).text() != kEofMarker && textutil::rtrim(feld(*gru, "AGR")) ==
-                                                                          textutil::rtrim(agr.text());
-    if (hatGru && textutil::rtrim(feld(*gru, "ARTNR")) == "KATDUMMY") continue;
-    const std::string ikat = feld(*g, "IKAT_KENN");
-    if (!kat || !findeGenau("ZWIIKAT", 1, ikat)) continue;
-    const std::string katKenn = feld(*kat, "SHOPKENN");
-    const std::string gruppenArtnr = hatGru ? feld(*gru, "ARTNR") : "G" + feld(*g, "KENNUNG");
-    const std::string text = gruppenBeschreibung(*g);
-    const std::string gruppenBez = feld(*g, "ARTGRBEZ");
-    std::string bild = textutil::rtrim(feld(*g, "BILDNAME")), zeichnung = textutil::rtrim(feld(*g, "ZEICHNAME"));
-    if (bild.empty() && !zeichnung.empty()) std::swap(bild, zeichnung);
+    Gruppe gr;
+    if (!gruppeLesen(*g, *gru, kat, gr)) continue;
+    const Value& agr = gr.agr;
+    const std::string &ikat = gr.ikat, &katKenn = gr.katKenn, &gruppenArtnr = gr.artnr, &text = gr.text,
+                      &gruppenBez = gr.bez, &bild = gr.bild, &zeichnung = gr.zeichnung;
     // The group's articles in order 6 (AGR first).
     table::selectArea(iart->number());
     const int iartOrder = iart->order();

@@ -66,6 +66,12 @@ Value katSchluessel(bool shopware = false);
 // false when the file is missing or cannot be opened.
 bool katOeffnen(bool shopware = false);
 
+// The pass's category table for an article or group pre-run (`wer` in
+// its log lines): opened again as ZWIIKAT (0); -1 when it is there but
+// cannot be opened, 1 when it is missing (both logged; without it no row
+// gets a category).
+int katFuerLauf(bool shopware, const std::string& wer, const std::string& ohne);
+
 // The category pre-run, the clean-up and the stock of the prepared rows,
 // in the generic or the Shopware variant (generisch.cpp).
 int kategorienVorbereiten(bool shopware, int ebene, const std::string& elternAlias, const std::string& de,
@@ -81,10 +87,26 @@ double lagerMenge(table::WorkArea& art, const std::string& artnr, const std::str
 // alias, with the function's name in front) when it is not open.
 table::WorkArea* passTabelle(const char* alias, std::string_view funktion);
 
+// What both article-group pre-runs take of the group IAGR stands on: its
+// number, category key and shop key, article number ("G" + kennung
+// without a QXI_GRU record), description, picture and drawing (a drawing
+// alone becomes the picture).  False when the group is passed over: empty
+// number, "KATDUMMY", category not among the pass's (ZWIIKAT then stands
+// on the category).
+struct Gruppe {
+  Value agr;
+  std::string ikat, katKenn, artnr, text, bez, bild, zeichnung;
+};
+bool gruppeLesen(table::WorkArea& g, table::WorkArea& gru, table::WorkArea* kat, Gruppe& out);
+
 // The HTML description of the article group IAGR stands on: its names
 // (ARTGRBEZ .. ARTGRBEZ5, empty ones left out) and its text (a first line
 // repeating the name dropped) in one table cell.
 std::string gruppenBeschreibung(table::WorkArea& g);
+
+// A picture name that may become part of a copy path or a listing
+// pattern: no folder part, no drive, no "..".
+bool bildnameErlaubt(const std::string& name);
 
 // The Shopware description of an article: its description lines and text
 // (fields with the prefix, "" or "E_") in an HTML table.

@@ -20,7 +20,6 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/html.h"
 #include "basics/function/ini/ini.h"
-#include "connect/connect_intern.h"
 #include "connect/shop/shop.h"
 #include "connect/shop/shop_intern.h"
 #include "platform/lang/args.h"
@@ -95,7 +94,7 @@ std::string intern::swBeschreibung(table::WorkArea& a, const std::string& vorsat
 bool intern::swBild(const std::string& eigner, const std::string& name, const char* nummer, const std::string& quelle,
                     const std::string& ziel) {
   if (name.empty()) return true;
-  if (!connect::intern::einfacherName(name) || name.find("..") != std::string::npos) {
+  if (!bildnameErlaubt(name)) {
     fehler("Vorlauf: Bildname mit Ordnerangabe abgelehnt: " + name + " (" + textutil::rtrim(eigner) + ")");
     return false;
   }
@@ -129,24 +128,15 @@ bool intern::swBild(const std::string& eigner, const std::string& name, const ch
 int QxCo_VorlaufShopwareArtikelVorbereiten() {
   const char* const wer = "Artikel vorbereiten";
   Bedingung bedingung(definitionFeld("BEDINGUNG1"));
-  const std::string katDatei = vorlaufVerz() + "QXI_KAT.DBF";
   const Value ini = INIRead(datenVerz() + "QXDEFINITION.INI");
   const std::string quelle = INIFindBS(ini, Value("ARTIKEL"), "QUELLE"), ziel = INIFindBS(ini, Value("ARTIKEL"), "ZIEL");
   table::WorkArea* iart = passTabelle("IART", wer);
   table::WorkArea* z = passTabelle("ZWIIART", wer);
   if (!iart || !z || !passTabelle("ZWIBLD", wer) || !passTabelle("ZWIPBZ", wer)) return 1;
   const bool englisch = iart->fieldPos("E_ARTBEZ") != 0;
-  int ergebnis = 0;
-  closedbf("ZWIIKAT");
-  if (Qxfile(katDatei)) {
-    if (!katOeffnen(true)) {
-      fehler("Vorlauf: Artikel vorbereiten - Kategorien-Datei kann nicht ge\x94" "ffnet werden!");
-      return 1;
-    }
-  } else {
-    fehler("Vorlauf: Artikel vorbereiten - Kategorien-Datei " + katDatei + " fehlt: Artikel ohne Kategorie!");
-    ergebnis = 1;
-  }
+  const int kategorien = katFuerLauf(true, "Artikel vorbereiten", "Artikel ohne Kategorie!");
+  if (kategorien < 0) return 1;
+  int ergebnis = kategorien;
   table::WorkArea* kat = table::areaByAlias("ZWIIKAT");
   protokoll("Vorbereitung Artikel gestartet");
   fortschrittPhase(iart->lastRec(), "Vorbereitung: Artikel");

@@ -127,7 +127,6 @@ int QxCo_VorlaufShopwareArtikelgruppenVorbereiten() {
   const char* const wer = "Artikelgruppen vorbereiten";
   Bedingung gruppenBedingung(definitionFeld("BEDINGUNG1"));
   Bedingung artikelBedingung(definitionFeld("BEDINGUNG2"));
-  const std::string katDatei = vorlaufVerz() + "QXI_KAT.DBF";
   const Value ini = INIRead(datenVerz() + "QXDEFINITION.INI");
   const std::string quelle = INIFindBS(ini, Value("ARTIKELGRUPPE"), "QUELLE"),
                     ziel = INIFindBS(ini, Value("ARTIKELGRUPPE"), "ZIEL");
@@ -146,17 +145,9 @@ int QxCo_VorlaufShopwareArtikelgruppenVorbereiten() {
   lang::declarePrivate("cDatensatzIARTVorhandenJN", Value("N"));
   const bool zaehler = zaehlerOeffnen();
   lang::declarePrivate("tfZaehlerdateiOffen", Value(zaehler));
-  int ergebnis = 0;
-  closedbf("ZWIIKAT");
-  if (Qxfile(katDatei)) {
-    if (!katOeffnen(true)) {
-      fehler("Vorlauf: Artikelgruppen vorbereiten - Kategorien-Datei kann nicht ge\x94" "ffnet werden!");
-      return 1;
-    }
-  } else {
-    fehler("Vorlauf: Artikelgruppen vorbereiten - Kategorien-Datei " + katDatei + " fehlt: keine Artikelgruppen!");
-    ergebnis = 1;
-  }
+  const int kategorien = katFuerLauf(true, "Artikelgruppen vorbereiten", "keine Artikelgruppen!");
+  if (kategorien < 0) return 1;
+  int ergebnis = kategorien;
   table::WorkArea* kat = table::areaByAlias("ZWIIKAT");
   const std::string heute = datkurz(satz::publicText("cp_datum"));
   protokoll("Vorbereitung Artikel-Gruppen gestartet");
@@ -169,20 +160,12 @@ int QxCo_VorlaufShopwareArtikelgruppenVorbereiten() {
     fortschrittWeiter();
     lang::setVariable("cDatensatzIARTVorhandenJN", Value("N"));
     std::string upload(8, ' ');
-    const Value agr = g->get(std::string_view("AGR"));
-    if (!agr.isText() || textutil::trim(agr.text()).empty()) continue;
-    const bool hatGru = QXSEEK("IGRU", 4, agr).text() != kEofMarker &&
-                        textutil::rtrim(feld(*gru, "AGR")) == textutil::rtrim(agr.text());
-    if (hatGru && textutil::rtrim(feld(*gru, "ARTNR")) == "KATDUMMY") continue;
-    const std::string ikat = feld(*g, "IKAT_KENN");
-    if (!kat || !findeGenau("ZWIIKAT", 1, ikat)) continue;
-    const std::string katKenn = feld(*kat, "SHOPKENN");
-    const std::string gruppenArtnr = hatGru ? feld(*gru, "ARTNR") : "G" + feld(*g, "KENNUNG");
-    const std::string text = gruppenBeschreibung(*g);
-    const std::string gruppenBez = feld(*g, "ARTGRBEZ");
+    Gruppe gr;
+    if (!gruppeLesen(*g, *gru, kat, gr)) continue;
+    const Value& agr = gr.agr;
+    const std::string &ikat = gr.ikat, &katKenn = gr.katKenn, &gruppenArtnr = gr.artnr, &text = gr.text,
+                      &gruppenBez = gr.bez, &bild = gr.bild, &zeichnung = gr.zeichnung;
     const std::string agrKenn = "AGR" + feld(*g, "KENNUNG");
-    std::string bild = textutil::rtrim(feld(*g, "BILDNAME")), zeichnung = textutil::rtrim(feld(*g, "ZEICHNAME"));
-    if (bild.empty() && !zeichnung.empty()) std::swap(bild, zeichnung);
     bool erster = true;
     std::string marke, internet;
     table::selectArea(iart->number());
