@@ -122,84 +122,138 @@ def dbf_rows(path):
     return [dict(r) for r in DBF(path, encoding="cp850") if not r.get("KENNUNG", "x") == ""]
 
 
+def datenbank(s, name):
+    """A database of the run's own on the server with the shop's tables."""
+    db = "qxcodemo_%d_%s" % (os.getpid(), name)
+    sql(s, "DROP DATABASE IF EXISTS %s;" % db)
+    sql(s, "CREATE DATABASE %s;" % db)
+    sql(s, "CREATE TABLE kategorie (shopkenn VARCHAR(20) PRIMARY KEY, bez VARCHAR(30), oberkenn VARCHAR(11),"
+           " seo VARCHAR(254), seo_md5 VARCHAR(32));"
+           "CREATE TABLE artikel (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(15), bez VARCHAR(40),"
+           " katkenn VARCHAR(20), seo VARCHAR(254), seo_md5 VARCHAR(32));"
+           "CREATE TABLE lager (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(15), bestand VARCHAR(20));"
+           "CREATE TABLE bild (datei VARCHAR(100) PRIMARY KEY, groesse VARCHAR(20));"
+           "CREATE TABLE bestellung (bestnr VARCHAR(10) PRIMARY KEY, kunde VARCHAR(30), betrag DECIMAL(12,2),"
+           " datum VARCHAR(8));"
+           "INSERT INTO bestellung VALUES ('B1', 'Adler GmbH', 119.00, '20240510'),"
+           " ('B2', 'Berger KG', 357.42, '20240512'), ('B3', NULL, NULL, NULL);"
+           "CREATE TABLE buch (nr VARCHAR(5) PRIMARY KEY, fif0rf2 VARCHAR(14));"
+           "INSERT INTO buch VALUES ('1', '20240229235959'), ('2', '20240301000000'), ('3', '20240302120000');",
+        db)
+    return db
+
+
+def client_ini(s, db, ftp_port):
+    """The text expression of client 01's settings for the server and the FTP server."""
+    nl = ' + CHR(13) + CHR(10) + '
+    ini = ('"[SQL]"' + nl + "'SERVERNAME=\"127.0.0.1\"'" + nl + "'PORT=\"%s\"'" % s["port"] + nl +
+           "'DATENBANK=\"%s\"'" % db + nl + "'BENUTZERNAME=\"%s\"'" % s["user"] + nl +
+           "'PASSWORT=\"%s\"'" % s["password"] + nl + "'TREIBER=\"%s\"'" % s["driver"] + nl + '"[FTP]"' + nl +
+           "'SERVERNAME=\"127.0.0.1:%d\"'" % ftp_port + nl + "'BENUTZERNAME=\"shop\"'" + nl +
+           "'PASSWORT=\"Ftp-Demo-3\"'" + nl + '""')
+    return ini
+
+
+VERZ = "Q:\\QX5\\CONNECT\\01\\"
+# The pre-run rows: categories (KENNUNG, BEZ, QXOKENN, SEOTEXT, SHOPKENN) and
+# articles (KENNUNG, ARTNR, ARTBEZ, KATKENN, SEOTEXT, SHOPKENN); each article
+# has a stock row of 10.5, 20.5, ... under its shop key.
+KAT = [("K1", "Obst", "", "de/obst", "KAT1K1"), ("K2", "Gemüse", "", "de/gemuese", "KAT1K2"),
+       ("K3", "Äpfel", "1K1", "de/obst/aepfel", "KAT2K3")]
+ART = [("A1", "1001", "Boskoop", "KAT2K3", "de/obst/aepfel/boskoop", "ART1"),
+       ("A2", "1002", "O'Henry Birne", "KAT1K1", "de/obst/birne", "ART2"),
+       ("A3", "1003", "Karotte", "KAT1K2", "de/gemuese/karotte", "ART3")]
+
+
+def prerun(kat, art):
+    """Texts that write the pre-run tables as the shop's pre-run leaves them."""
+    t = ['cCoV := "%sVORLAUF\\", FERASE(cCoV + "QXI_KAT.DBF"), FERASE(cCoV + "QXI_ART.DBF"), '
+         'FERASE(cCoV + "QXI_LAG.DBF")' % VERZ,
+         'DBCREATE(cCoV + "QXI_KAT.DBF", {{"KENNUNG","C",10,0},{"BEZ","C",30,0},{"QXOKENN","C",11,0},'
+         '{"SEOTEXT","C",254,0},{"SHOPKENN","C",20,0}}), DBUSEAREA(.T., "DBFNTX", cCoV + "QXI_KAT.DBF", "VK", .F.)']
+    for k in kat:
+        t.append('VK->(DBAPPEND()), VK->KENNUNG := "%s", VK->BEZ := "%s", VK->QXOKENN := "%s", '
+                 'VK->SEOTEXT := "%s", VK->SHOPKENN := "%s", VK->(DBUNLOCK())' % k)
+    t.append('VK->(DBCLOSEAREA()), DBCREATE(cCoV + "QXI_ART.DBF", {{"KENNUNG","C",20,0},{"ARTNR","C",15,0},'
+             '{"ARTBEZ","C",40,0},{"KATKENN","C",20,0},{"SEOTEXT","C",254,0},{"SHOPKENN","C",20,0}}), '
+             'DBCREATE(cCoV + "QXI_LAG.DBF", {{"ARTNR","C",15,0},{"BESTAND","N",14,4},{"KENNUNG","C",20,0},'
+             '{"SHOPKENN","C",20,0}}), DBUSEAREA(.T., "DBFNTX", cCoV + "QXI_ART.DBF", "VA", .F.), '
+             'DBUSEAREA(.T., "DBFNTX", cCoV + "QXI_LAG.DBF", "VL", .F.)')
+    for i, a in enumerate(art):
+        t.append('VA->(DBAPPEND()), VA->KENNUNG := "%s", VA->ARTNR := "%s", VA->ARTBEZ := "%s", '
+                 'VA->KATKENN := "%s", VA->SEOTEXT := "%s", VA->SHOPKENN := "%s", VA->(DBUNLOCK()), '
+                 'VL->(DBAPPEND()), VL->ARTNR := "%s", VL->BESTAND := %d.5, VL->KENNUNG := "%s", '
+                 'VL->SHOPKENN := "%s", VL->(DBUNLOCK())'
+                 % (a[0], a[1], a[2], a[3], a[4], a[5], a[1], 10 * (i + 1), a[5], a[5]))
+    t.append("VA->(DBCLOSEAREA()), VL->(DBCLOSEAREA())")
+    return t
+
+
+def sql_rows(s, db, art, kat):
+    """The rows the SQL tables must hold after the pre-run rows were sent: the
+    query and the expected text of each table."""
+    return [
+        ("articles", "SELECT shopkenn, artnr, bez, katkenn, seo, seo_md5 FROM artikel ORDER BY shopkenn;",
+         "".join("%s\t%s\t%s\t%s\t%s\t%s\n" % (a[5], a[1], a[2], a[3], a[4], hashlib.md5(a[4].encode()).hexdigest())
+                 for a in art)),
+        ("categories", "SELECT shopkenn, bez, oberkenn, seo, seo_md5 FROM kategorie ORDER BY shopkenn;",
+         "".join("%s\t%s\t%s\t%s\t%s\n" % (k[4], k[1], k[2], k[3], hashlib.md5(k[3].encode()).hexdigest())
+                 for k in kat)),
+        ("stock", "SELECT shopkenn, artnr, bestand FROM lager ORDER BY shopkenn;",
+         "".join("%s\t%s\t%.4f\n" % (a[5], a[1], 10 * (i + 1) + 0.5) for i, a in enumerate(art))),
+    ]
+
+
+OEFFNEN = ['GuiTestScript({27}), QXWAHL("Z/O")',
+           'aMandantINI := "", cLogVerz := "", cLogWahl := "", cMandantWahl := "01", '
+           'IIF(SELECT("CONNECTSYS") == 0, opendbf("QXCO_SYS"), nil)']
+
+
+def einrichten(s, db, ftp_port):
+    """Texts that give client 01 the servers' settings and, in the PostgreSQL
+    dialect, the tables' names by their schema, as the schema reader does."""
+    praefix = "public." if s["pg"] else ""
+    return OEFFNEN + [
+        'CONNECTSYS->(DBGOTOP()), CONNECTSYS->(DBRLOCK()), CONNECTSYS->INI := ' + client_ini(s, db, ftp_port) +
+        ', CONNECTSYS->(DBUNLOCK())',
+        '"OPEN=" + IIF(QxCo_OpenMandant("01"), "J", "N")',
+        'COSQLK->(DBEVAL({|| COSQLK->(DBRLOCK()), COSQLK->TABELLE := "%s" + TRIM(COSQLK->TABELLE), '
+        'COSQLK->(DBUNLOCK())}))' % praefix,
+        'COKOPF->(DBEVAL({|| IIF(COKOPF->NUMMER == "10", (COKOPF->(DBRLOCK()), COKOPF->INI := '
+        'STRTRAN(COKOPF->INI, \'TABELLE-NAME="\', \'TABELLE-NAME="%s\'), COKOPF->(DBUNLOCK())), nil)}))' % praefix]
+
+
+def check_rows(name, s, db, art, kat):
+    for what, query, want in sql_rows(s, db, art, kat):
+        got = sql(s, query, db)
+        check(name + ": " + what, got == want, "\n" + got + "\n!=\n" + want)
+
+
+def check_ftp(name, s, db, home, ftp_root):
+    bilder = os.path.join(home, "CONNECT", "01", "BILDER")
+    for n in ("kategorie1.jpg", "artikel1.png"):
+        dst = os.path.join(ftp_root, "bilder", n)
+        check(name + ": FTP holds " + n, os.path.exists(dst) and open(dst, "rb").read() ==
+              open(os.path.join(bilder, n), "rb").read())
+    got = sql(s, "SELECT datei, groesse FROM bild ORDER BY datei;", db)
+    want = "".join("%s\t%d\n" % (n, os.path.getsize(os.path.join(bilder, n))) for n in ("artikel1.png", "kategorie1.jpg"))
+    check(name + ": pictures table", got.replace(" ", "") == want, "\n" + got + "\n!=\n" + want)
+
+
 def run_dialect(s, ftp_port, ftp_root):
     dialect = "PostgreSQL" if s["pg"] else "MariaDB"
+    praefix = "public." if s["pg"] else ""
     base = tempfile.mkdtemp(prefix="qxcodemo.")
     try:
         home = os.path.join(base, "QX5")
         copy_demo(home)
-        db = "qxcodemo_%d_%s" % (os.getpid(), "pg" if s["pg"] else "my")
-        sql(s, "DROP DATABASE IF EXISTS %s;" % db)
-        sql(s, "CREATE DATABASE %s;" % db)
-        sql(s, "CREATE TABLE kategorie (shopkenn VARCHAR(20) PRIMARY KEY, bez VARCHAR(30), oberkenn VARCHAR(11),"
-               " seo VARCHAR(254), seo_md5 VARCHAR(32));"
-               "CREATE TABLE artikel (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(15), bez VARCHAR(40),"
-               " katkenn VARCHAR(20), seo VARCHAR(254), seo_md5 VARCHAR(32));"
-               "CREATE TABLE lager (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(15), bestand VARCHAR(20));"
-               "CREATE TABLE bild (datei VARCHAR(100) PRIMARY KEY, groesse VARCHAR(20));"
-               "CREATE TABLE bestellung (bestnr VARCHAR(10) PRIMARY KEY, kunde VARCHAR(30), betrag DECIMAL(12,2),"
-               " datum VARCHAR(8));"
-               "INSERT INTO bestellung VALUES ('B1', 'Adler GmbH', 119.00, '20240510'),"
-               " ('B2', 'Berger KG', 357.42, '20240512'), ('B3', NULL, NULL, NULL);"
-               "CREATE TABLE buch (nr VARCHAR(5) PRIMARY KEY, fif0rf2 VARCHAR(14));"
-               "INSERT INTO buch VALUES ('1', '20240229235959'), ('2', '20240301000000'), ('3', '20240302120000');",
-            db)
-        nl = ' + CHR(13) + CHR(10) + '
-        ini = ('"[SQL]"' + nl + "'SERVERNAME=\"127.0.0.1\"'" + nl + "'PORT=\"%s\"'" % s["port"] + nl +
-               "'DATENBANK=\"%s\"'" % db + nl + "'BENUTZERNAME=\"%s\"'" % s["user"] + nl +
-               "'PASSWORT=\"%s\"'" % s["password"] + nl + "'TREIBER=\"%s\"'" % s["driver"] + nl + '"[FTP]"' + nl +
-               "'SERVERNAME=\"127.0.0.1:%d\"'" % ftp_port + nl + "'BENUTZERNAME=\"shop\"'" + nl +
-               "'PASSWORT=\"Ftp-Demo-3\"'" + nl + '""')
-        praefix = "public." if s["pg"] else ""
-        verz = "Q:\\QX5\\CONNECT\\01\\"
-        kat = [("K1", "Obst", "", "de/obst", "KAT1K1"), ("K2", "Gemüse", "", "de/gemuese", "KAT1K2"),
-               ("K3", "Äpfel", "1K1", "de/obst/aepfel", "KAT2K3")]
-        art = [("A1", "1001", "Boskoop", "KAT2K3", "de/obst/aepfel/boskoop", "ART1"),
-               ("A2", "1002", "O'Henry Birne", "KAT1K1", "de/obst/birne", "ART2"),
-               ("A3", "1003", "Karotte", "KAT1K2", "de/gemuese/karotte", "ART3")]
-
-        def prerun(kat, art):
-            """Texts that write the pre-run tables as the shop's pre-run leaves them."""
-            t = ['cCoV := "%sVORLAUF\\"' % verz,
-                 'DBCREATE(cCoV + "QXI_KAT.DBF", {{"KENNUNG","C",10,0},{"BEZ","C",30,0},{"QXOKENN","C",11,0},'
-                 '{"SEOTEXT","C",254,0},{"SHOPKENN","C",20,0}}), DBUSEAREA(.T., "DBFNTX", cCoV + "QXI_KAT.DBF", "VK", .F.)']
-            for k in kat:
-                t.append('VK->(DBAPPEND()), VK->KENNUNG := "%s", VK->BEZ := "%s", VK->QXOKENN := "%s", '
-                         'VK->SEOTEXT := "%s", VK->SHOPKENN := "%s", VK->(DBUNLOCK())' % k)
-            t.append('VK->(DBCLOSEAREA()), DBCREATE(cCoV + "QXI_ART.DBF", {{"KENNUNG","C",20,0},{"ARTNR","C",15,0},'
-                     '{"ARTBEZ","C",40,0},{"KATKENN","C",20,0},{"SEOTEXT","C",254,0},{"SHOPKENN","C",20,0}}), '
-                     'DBCREATE(cCoV + "QXI_LAG.DBF", {{"ARTNR","C",15,0},{"BESTAND","N",14,4},{"KENNUNG","C",20,0},'
-                     '{"SHOPKENN","C",20,0}}), DBUSEAREA(.T., "DBFNTX", cCoV + "QXI_ART.DBF", "VA", .F.), '
-                     'DBUSEAREA(.T., "DBFNTX", cCoV + "QXI_LAG.DBF", "VL", .F.)')
-            for i, a in enumerate(art):
-                t.append('VA->(DBAPPEND()), VA->KENNUNG := "%s", VA->ARTNR := "%s", VA->ARTBEZ := "%s", '
-                         'VA->KATKENN := "%s", VA->SEOTEXT := "%s", VA->SHOPKENN := "%s", VA->(DBUNLOCK()), '
-                         'VL->(DBAPPEND()), VL->ARTNR := "%s", VL->BESTAND := %d.5, VL->KENNUNG := "%s", '
-                         'VL->SHOPKENN := "%s", VL->(DBUNLOCK())'
-                         % (a[0], a[1], a[2], a[3], a[4], a[5],
-                            a[1], 10 * (i + 1), a[5], a[5]))
-            t.append("VA->(DBCLOSEAREA()), VL->(DBCLOSEAREA())")
-            return t
-
-        texts = ['GuiTestScript({27}), QXWAHL("Z/O")',
-                 'aMandantINI := "", cLogVerz := "", cLogWahl := "", cMandantWahl := "01", IIF(SELECT("CONNECTSYS") == 0, opendbf("QXCO_SYS"), nil)',
-                 'CONNECTSYS->(DBGOTOP()), CONNECTSYS->(DBRLOCK()), CONNECTSYS->INI := ' + ini +
-                 ', CONNECTSYS->(DBUNLOCK())',
-                 '"OPEN=" + IIF(QxCo_OpenMandant("01"), "J", "N")',
-                 'COSQLK->(DBEVAL({|| COSQLK->(DBRLOCK()), COSQLK->TABELLE := "%s" + TRIM(COSQLK->TABELLE), '
-                 'COSQLK->(DBUNLOCK())}))' % praefix,
-                 # the import's table by its schema's name, as the schema reader gives it
-                 'COKOPF->(DBEVAL({|| IIF(COKOPF->NUMMER == "10", (COKOPF->(DBRLOCK()), COKOPF->INI := '
-                 'STRTRAN(COKOPF->INI, \'TABELLE-NAME="\', \'TABELLE-NAME="%s\'), COKOPF->(DBUNLOCK())), nil)}))'
-                 % praefix]
-        texts += prerun(kat, art)
+        db = datenbank(s, "pg" if s["pg"] else "my")
+        texts = einrichten(s, db, ftp_port) + prerun(KAT, ART)
         texts += ['"VERGL1=" + STR(QxCo_LaufVergleich(.T., "0"), 1)',
                   '"TRANS1=" + STR(QxCo_LaufTransfer(.T., "0"), 1)']
         # The second pass: a category renamed, an article gone, one new.
-        kat2 = [kat[0], ("K2", "Gemüse frisch", "", "de/gemuese-frisch", "KAT1K2"), kat[2]]
-        art2 = [art[0], art[2], ("A4", "1004", "Lauch", "KAT1K2", "de/gemuese/lauch", "ART4")]
-        texts += ['FERASE("%sVORLAUF\\QXI_KAT.DBF"), FERASE("%sVORLAUF\\QXI_ART.DBF"), '
-                  'FERASE("%sVORLAUF\\QXI_LAG.DBF")' % (verz, verz, verz)]
+        kat2 = [KAT[0], ("K2", "Gemüse frisch", "", "de/gemuese-frisch", "KAT1K2"), KAT[2]]
+        art2 = [ART[0], ART[2], ("A4", "1004", "Lauch", "KAT1K2", "de/gemuese/lauch", "ART4")]
         texts += prerun(kat2, art2)
         texts += ['"VERGL2=" + STR(QxCo_LaufVergleich(.T., "0"), 1)']
         out1, err1 = qxeval(home, texts)
@@ -208,37 +262,31 @@ def run_dialect(s, ftp_port, ftp_root):
         check(dialect + ": the client was made and indexed",
               all(os.path.exists(os.path.join(daten, f)) for f in ("QXCO_K.DBF", "QXCO_K.NTX", "QXCO_K1.NTX",
                                                                      "QXCO_P.NTX", "QXSQLP.NTX")))
-        check(dialect + ": compare 1", labelled(out1, "VERGL1") == "0", out1[-3000:])
-        check(dialect + ": transfer 1", labelled(out1, "TRANS1") == "0", out1[-3000:])
-        check(dialect + ": compare 2", labelled(out1, "VERGL2") == "0", out1[-3000:])
-        # The difference list of the articles after the second compare.
-        kenn = sorted((r["KENNUNG"].strip(), r["ART"]) for r in
-                      DBF(os.path.join(home, "CONNECT", "01", "EXPORT", "QXI_ART.KENN"), encoding="cp850")
-                      if r["KENNUNG"].strip())
-        check(dialect + ": the articles' differences", kenn == [("A2", "L"), ("A4", "N")], str(kenn))
-        kennk = sorted((r["KENNUNG"].strip(), r["ART"]) for r in
-                       DBF(os.path.join(home, "CONNECT", "01", "EXPORT", "QXI_KAT.KENN"), encoding="cp850")
-                       if r["KENNUNG"].strip())
-        check(dialect + ": the categories' differences", kennk == [("K2", "A")], str(kennk))
+        for label in ("VERGL1", "TRANS1", "VERGL2"):
+            check(dialect + ": " + label, labelled(out1, label) == "0", out1[-3000:])
+        # The difference lists after the second compare.
+        for datei, want in (("QXI_ART.KENN", [("A2", "L"), ("A4", "N")]), ("QXI_KAT.KENN", [("K2", "A")]),
+                            ("QXI_LAG.KENN", [("ART2", "L"), ("ART3", "A"), ("ART4", "N")])):
+            got = sorted((r["KENNUNG"].strip(), r["ART"]) for r in
+                         DBF(os.path.join(home, "CONNECT", "01", "EXPORT", datei), encoding="cp850")
+                         if r["KENNUNG"].strip())
+            check(dialect + ": the differences in " + datei, got == want, str(got))
         # The first transfer's rows are the first pre-run's.
-        got = sql(s, "SELECT shopkenn, artnr, bez, katkenn, seo, seo_md5 FROM artikel ORDER BY shopkenn;", db)
-        want = "".join("%s\t%s\t%s\t%s\t%s\t%s\n" % (a[5], a[1], a[2], a[3], a[4],
-                                                     hashlib.md5(a[4].encode()).hexdigest()) for a in art)
-        check(dialect + ": articles after the first transfer", got == want, "\n" + got + "\n!=\n" + want)
-        # The transfer of the second pass.
-        texts2 = ['GuiTestScript({27}), QXWAHL("Z/O")',
-                  'aMandantINI := "", cLogVerz := "", cLogWahl := "", cMandantWahl := "01", IIF(SELECT("CONNECTSYS") == 0, opendbf("QXCO_SYS"), nil)',
-                  '"OPEN=" + IIF(QxCo_OpenMandant("01"), "J", "N")',
-                  '"TRANS2=" + STR(QxCo_LaufTransfer(.T., "0"), 1)',
-                  '"VERGL3=" + STR(QxCo_LaufVergleich(.T., "0"), 1)',
-                  '"IMP=" + STR(QxCo_ImpLaufTransfer(.T., "0"), 1)',
-                  '"EIN=" + STR(QxCo_ImpLaufEinlesen(.T., "0"), 1)',
-                  'QxCo_CloseMandant(), closedbf("CONNECTSYS")',
-                  '"BATCH99=" + STR(QxCo_BatchLauf("99", "EXP", "0"), 1)',
-                  '"BATCHIMP=" + STR(QxCo_BatchLauf("01", "IMP", "0"), 1)',
-                  '"QUARN=" + STR(QxCo_QuarnLoeschLauf("01", "20240301"), 1)',
-                  '"FEHLER=" + STRTRAN(QxMemoRead("%sLOG\\QXCO_FEHLER" + LEFT(cp_datum, 2) + ".LOG"), CHR(13) + CHR(10), "|")'
-                  % verz]
+        check_rows(dialect + " after the first transfer", s, db, ART, KAT)
+        check_ftp(dialect, s, db, home, ftp_root)
+        # The transfer of the second pass, the import, the batch run and the
+        # delete run.
+        texts2 = OEFFNEN + ['"OPEN=" + IIF(QxCo_OpenMandant("01"), "J", "N")',
+                            '"TRANS2=" + STR(QxCo_LaufTransfer(.T., "0"), 1)',
+                            '"VERGL3=" + STR(QxCo_LaufVergleich(.T., "0"), 1)',
+                            '"IMP=" + STR(QxCo_ImpLaufTransfer(.T., "0"), 1)',
+                            '"EIN=" + STR(QxCo_ImpLaufEinlesen(.T., "0"), 1)',
+                            'QxCo_CloseMandant(), closedbf("CONNECTSYS")',
+                            '"BATCH99=" + STR(QxCo_BatchLauf("99", "EXP", "0"), 1)',
+                            '"BATCHIMP=" + STR(QxCo_BatchLauf("01", "IMP", "0"), 1)',
+                            '"QUARN=" + STR(QxCo_QuarnLoeschLauf("01", "20240301"), 1)',
+                            '"FEHLER=" + STRTRAN(QxMemoRead("%sLOG\\QXCO_FEHLER" + LEFT(cp_datum, 2) + ".LOG"), '
+                            'CHR(13) + CHR(10), "|")' % VERZ]
         out2, err2 = qxeval(home, texts2)
         for label, want2 in (("OPEN", "J"), ("TRANS2", "0"), ("VERGL3", "0"), ("IMP", "0"), ("EIN", "0"),
                              ("BATCH99", "1"), ("BATCHIMP", "0"), ("QUARN", "0")):
@@ -246,34 +294,11 @@ def run_dialect(s, ftp_port, ftp_root):
                   "%s\n%s\n%s" % (labelled(out2, label), out2[-3000:], err2[-1500:]))
         # The one entry of the error log: the picture folder's value check on
         # the second transfer, which finds no new file to evaluate the file's
-        # size of (the definition is passed over, as a folder with nothing
-        # new has nothing to send).
+        # size of (the definition is passed over: nothing new to send).
         fehler = [l for l in (labelled(out2, "FEHLER") or "").split("|") if l]
         check(dialect + ": the error log", len(fehler) == 1 and fehler[0].endswith(
             "Transfer: Wert str(aFtpDateien[ax,2]) f\u00fcr %sbild ung\u00fcltig!" % praefix), str(fehler))
-        got = sql(s, "SELECT shopkenn, artnr, bez, katkenn, seo, seo_md5 FROM artikel ORDER BY shopkenn;", db)
-        want = "".join("%s\t%s\t%s\t%s\t%s\t%s\n" % (a[5], a[1], a[2], a[3], a[4],
-                                                     hashlib.md5(a[4].encode()).hexdigest()) for a in art2)
-        check(dialect + ": articles after the second transfer", got == want, "\n" + got + "\n!=\n" + want)
-        got = sql(s, "SELECT shopkenn, bez, oberkenn, seo, seo_md5 FROM kategorie ORDER BY shopkenn;", db)
-        want = "".join("%s\t%s\t%s\t%s\t%s\n" % (k[4], k[1], k[2], k[3],
-                                                 hashlib.md5(k[3].encode()).hexdigest()) for k in kat2)
-        check(dialect + ": categories", got == want, "\n" + got + "\n!=\n" + want)
-        got = sql(s, "SELECT shopkenn, artnr, bestand FROM lager ORDER BY shopkenn;", db)
-        want = "".join("%s\t%s\t%14.4f\n" % (a[5], a[1], 10 * (i + 1) + 0.5) for i, a in enumerate(art2))
-        want = "".join("%s\t%s\t%s\n" % (l.split("\t")[0], l.split("\t")[1], l.split("\t")[2].strip())
-                       for l in want.splitlines())
-        check(dialect + ": stock", got == want, "\n" + got + "\n!=\n" + want)
-        # The picture folder on the FTP server and in the table.
-        for name in ("kategorie1.jpg", "artikel1.png"):
-            src = os.path.join(home, "CONNECT", "01", "BILDER", name)
-            dst = os.path.join(ftp_root, "bilder", name)
-            check(dialect + ": FTP holds " + name, os.path.exists(dst) and open(dst, "rb").read() ==
-                  open(src, "rb").read())
-        got = sql(s, "SELECT datei, groesse FROM bild ORDER BY datei;", db)
-        want = "".join("%s\t%d\n" % (n, os.path.getsize(os.path.join(home, "CONNECT", "01", "BILDER", n)))
-                       for n in ("artikel1.png", "kategorie1.jpg"))
-        check(dialect + ": pictures table", got.replace(" ", "") == want, "\n" + got + "\n!=\n" + want)
+        check_rows(dialect + " after the second transfer", s, db, art2, kat2)
         # The import's compare table holds the orders (NULL as the empty value).
         best = sorted((r["BESTNR"].strip(), r["KUNDE"].strip(), float(r["BETRAG"] or 0), r["DATUM"].strip())
                       for r in DBF(os.path.join(home, "FIRMA1", "QXCO_BEST.DBF"), encoding="cp850"))
