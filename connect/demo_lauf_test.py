@@ -312,6 +312,114 @@ def run_dialect(s, ftp_port, ftp_root):
         shutil.rmtree(os.path.join(ftp_root, "bilder"), ignore_errors=True)
 
 
+def xwd_png(xwd, png):
+    """The X server's frame buffer (XWD, 32 bits per pixel) as a PNG."""
+    import struct
+    import zlib
+    data = open(xwd, "rb").read()
+    h = struct.unpack(">25I", data[:100])
+    width, height, order, line = h[4], h[5], h[7], h[12]
+    start = h[0] + h[19] * 12
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        r = data[start + y * line:start + y * line + width * 4]
+        for x in range(width):
+            b0, b1, b2, b3 = r[x * 4:x * 4 + 4]
+            rows += bytes((b2, b1, b0) if order == 0 else (b1, b2, b3))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(png, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+
+
+def run_screen(s, ftp_port, ftp_root):
+    """qxfwin on an X server of its own: the clerk picks Zusatzpakete /
+    Connect, the window shows client 01, "Export" runs the full export (the
+    pre-run switched off for the shop's definitions, whose tables are
+    there), the box says it ended; the rows arrive.  The pictures are kept
+    in the build's screenshots/xvfb/connect."""
+    xvfb = shutil.which("Xvfb")
+    if not xvfb or not os.path.exists(os.path.join(DEMO, "libqxguiqt.so")):
+        print("screen run skipped: Xvfb or the Qt backend is not there")
+        return
+    base = tempfile.mkdtemp(prefix="qxcoxvfb.")
+    x = None
+    try:
+        home = os.path.join(base, "QX5")
+        copy_demo(home)
+        os.makedirs(os.path.join(base, "SHOT"))
+        os.makedirs(os.path.join(base, "XVFB"))
+        db = datenbank(s, "xvfb")
+        # The pre-run of the export opens the shop catalogue's tables; the
+        # demo's catalogue has no group table QXI_GRU yet (the shop's), whose
+        # opener's error box would stand in the way: the copy gets an entry.
+        with open(os.path.join(home, "FIRMA1", "QXOPEN_SHOP.INI"), "a", newline="") as f:
+            f.write('\r\n[QXI_GRU]\r\nDATEI="QXI_GRU.DBF"\r\nALIAS="IGRU"\r\nPERMANENT-OFFEN="OFF"\r\n'
+                    'FELD-CHECK={{"AGR","C",20,0},{"ARTNR","C",15,0}}\r\n')
+        texts = ['CreateDbf("QXOPEN=QXI_GRU", INIFind(aINIQxDateien, "QXI_GRU", "FELD-CHECK"))']
+        texts += einrichten(s, db, ftp_port) + prerun(KAT, ART) + [
+            'COKOPF->(DBEVAL({|| COKOPF->(DBRLOCK()), COKOPF->VORLAKTIV := "N", COKOPF->(DBUNLOCK())})), '
+            'QxCo_CloseMandant(), closedbf("CONNECTSYS")']
+        out, err = qxeval(home, texts)
+        check("screen: client set up", labelled(out, "OPEN") == "J", out[-2000:] + err[-1000:])
+        r, w = os.pipe()
+        x = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-fbdir",
+                              os.path.join(base, "XVFB"), "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
+                             stderr=subprocess.DEVNULL)
+        os.close(w)
+        display = ":" + os.read(r, 16).decode().strip()
+        os.close(r)
+        def bild(name, schirm=False):
+            """A step that keeps the window in front: its dump and its picture
+            (and the whole screen a second later)."""
+            t = ("oB := GuiActiveWindow(), QxStrfile(GuiTestDump(oB), 'Q:\\SHOT\\%s.TXT', .F.), "
+                 "GuiTestScreen(oB, 'Q:\\SHOT\\%s.PNG')" % (name, name))
+            if schirm:
+                t += (", RUNSHELL('1', 'C:\\usr\\bin\\sleep'), "
+                      "QXFILECOPY('Q:\\XVFB\\Xvfb_screen0', 'Q:\\SHOT\\SCREEN.XWD')")
+            return '{"EVAL", "%s"}' % t
+        skript = ('GuiTestScript({"demo", 13, {"MENUBAR", "Zusatzpakete", "Connect"}, {"WAIT", 1500}, ' +
+                  bild("CONNECT1") + ', {"CLICK", "Export"}, {"WAIT", 1500}, ' + bild("BOX", True) +
+                  ', 13, {"WAIT", 1000}, ' + bild("CONNECT2") + ', 27, {"MENUBAR", "System", "Ende"}})\n')
+        with open(os.path.join(base, "SKRIPT.TXT"), "w") as f:
+            f.write(skript)
+        env = dict(os.environ, QX_DRIVE_Q=base, ODBCSYSINI=os.path.join(SRC, "demo", "QX5"),
+                   QX_CONNECT_KEYFILE=os.path.join(base, "connect.key"), DISPLAY=display, QX_GUI="qt",
+                   QT_QPA_PLATFORM="xcb", QX_GUI_SCRIPT=os.path.join(base, "SKRIPT.TXT"))
+        env.pop("WAYLAND_DISPLAY", None)
+        p = subprocess.run(["timeout", "180", os.path.join(home, "qxfwin"), "/D=Q:/TEMP=Q:\\QX5\\TEMP\\"],
+                           capture_output=True, text=True, env=env, cwd=home)
+        check("screen: qxfwin ended", p.returncode == 0, "%d %s %s" % (p.returncode, p.stdout[-2000:], p.stderr[-2000:]))
+        lesen = lambda n: open(os.path.join(base, "SHOT", n), encoding="cp1252").read() \
+            if os.path.exists(os.path.join(base, "SHOT", n)) else ""
+        fenster = lesen("CONNECT1.TXT")
+        check("screen: the connect window shows client 01", "Demo-Shop" in fenster, fenster[:3000])
+        box = lesen("BOX.TXT")
+        check("screen: the box says the export ended", "Export beendet!" in box, box[:2000])
+        check("screen: the window again", "Demo-Shop" in lesen("CONNECT2.TXT"), lesen("CONNECT2.TXT")[:2000])
+        check_rows("screen", s, db, ART, KAT)
+        check_ftp("screen", s, db, home, ftp_root)
+        keep = os.path.join(BUILD, "screenshots", "xvfb", "connect")
+        os.makedirs(keep, exist_ok=True)
+        for n in ("CONNECT1.PNG", "BOX.PNG", "CONNECT2.PNG", "CONNECT1.TXT", "BOX.TXT",
+                  "CONNECT2.TXT"):
+            if os.path.exists(os.path.join(base, "SHOT", n)):
+                shutil.copy(os.path.join(base, "SHOT", n), keep)
+        if os.path.exists(os.path.join(base, "SHOT", "SCREEN.XWD")):
+            xwd_png(os.path.join(base, "SHOT", "SCREEN.XWD"), os.path.join(keep, "SCREEN.PNG"))
+        sql(s, "DROP DATABASE IF EXISTS %s;" % db)
+    finally:
+        if x:
+            x.terminate()
+            x.wait(timeout=30)
+        shutil.rmtree(base, ignore_errors=True)
+        shutil.rmtree(os.path.join(ftp_root, "bilder"), ignore_errors=True)
+
+
 def main():
     srv = servers()
     if len(srv) < 2:
@@ -326,6 +434,9 @@ def main():
         for s in srv:
             os.makedirs(os.path.join(ftp_root, "bilder"), exist_ok=True)
             run_dialect(s, port, ftp_root)
+        # The screen run in the demo's own dialect.
+        os.makedirs(os.path.join(ftp_root, "bilder"), exist_ok=True)
+        run_screen([s for s in srv if not s["pg"]][0], port, ftp_root)
     finally:
         ftp.send_signal(signal.SIGTERM)
         ftp.wait(timeout=30)
