@@ -44,8 +44,8 @@ class Transfer : public ::testing::TestWithParam<bool> {
     static int n = 0;
     tabelle_ = "qxart_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
     const std::string q = srv_->postgres ? "\"" : "`";
-    srv_->clientQuery("CREATE TABLE " + tabelle_ + " (artnr VARCHAR(10) PRIMARY KEY, " + q + "desc" + q +
-                      " VARCHAR(20) CHECK (" + q + "desc" + q + " <> 'VERBOTEN'), preis VARCHAR(12));");
+    ASSERT_EQ(srv_->newTable(tabelle_, std::string() + " (artnr VARCHAR(10) PRIMARY KEY, " + q + "desc" + q +
+                      " VARCHAR(20) CHECK (" + q + "desc" + q + " <> 'VERBOTEN'), preis VARCHAR(12))"), "");
     env_.set("QX_DRIVE_T", dir_.path());
     env_.set("QX_CONNECT_KEYFILE", (std::filesystem::path(dir_.path()) / "connect.key").string());
     lang::declarePublic("cp_datum", Value("16.05.2024"));
