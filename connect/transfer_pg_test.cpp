@@ -196,13 +196,7 @@ TEST_P(Transfer, AnMd5EntrySendsTheServersDigest) {
   auto md5 = [](const std::string& text, const char* encoding = "utf-8") {
     const std::string cmd = "/usr/bin/python3 -c 'import hashlib,sys; print(hashlib.md5(sys.argv[1].encode(sys.argv[2]))"
                             ".hexdigest(), end=\"\")' '" + text + "' " + encoding;
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-      char buf[128];
-      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-      ::pclose(p);
-    }
-    return out;
+    return os::test::shellOutput(cmd);
   };
   auto eintraege = [&](const std::string& bezWert) {
     table::WorkArea* p = table::areaByAlias("COPOS");
