@@ -46,8 +46,10 @@ int QxCo_Reorg();
 // ---- clients ---------------------------------------------------------------
 
 // The folder of the client CONNECTSYS stands on (PruefBackSlash(hauptverz)
-// + mandantnr + "\").
+// + mandantnr + "\"; an empty hauptverz stands for the default main folder).
 std::string mandantVerz();
+// The default main folder: cQXLaufwerk + cQXHauptVerzeichnis + "CONNECT\".
+std::string standardHauptVerz();
 // Finds the client in CONNECTSYS; creates its folders and tables when
 // QXCO_K.DBF is missing, rebuilds its indexes when QXCO_K.NTX is missing,
 // opens the six tables shared, and sets the callers' privates aMandantINI

@@ -178,6 +178,32 @@ TEST_F(ConnectMandant, AClientIsFoundByItsNumberAndMadeOnItsFirstOpening) {
   EXPECT_EQ(INIFind(lang::getVariable("aMandantINI"), Value("SQL"), "SERVERNAME").text(), "db10");
 }
 
+
+// A client whose main folder is not yet set (the demo's first client) is
+// made and opened in the default main folder, the one the main-folder
+// action offers, instead of failing on a path without a drive.
+TEST_F(ConnectMandant, AClientWithoutMainFolderWorksInTheDefaultOne) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  lang::declarePublic("cQXLaufwerk", Value("T:"));
+  lang::declarePublic("cQXHauptVerzeichnis", Value("\\QX5\\"));
+  table::WorkArea* a = table::areaByAlias("CONNECTSYS");
+  for (const char* haupt : {"", "   "}) {
+    a->append();
+    a->put("MANDANTNR", Value(*haupt ? "8" : "7"));
+    a->put("NAME", Value("Ohne Ordner"));
+    a->put("HAUPTVERZ", Value(haupt));
+    a->unlock();
+  }
+  for (const char* nr : {"7", "8"}) {
+    ASSERT_TRUE(QxCo_OpenMandant(nr)) << nr;
+    EXPECT_EQ(mandantVerz(), std::string("T:\\QX5\\CONNECT\\") + nr + "\\");
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir_.path()) / "QX5/CONNECT" / nr / "DATEN/QXCO_K.DBF"));
+    EXPECT_EQ(lang::getVariable("cLogVerz").text(), std::string("T:\\QX5\\CONNECT\\") + nr + "\\LOG\\");
+    QxCo_CloseMandant();
+  }
+}
 // The day's log: a second entry of the same day is added, a ";" text
 // continues the line; a working date other than the computer's keeps the
 // entries (the file was written today), and a file last written a month

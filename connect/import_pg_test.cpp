@@ -49,8 +49,7 @@ class Import : public ::testing::TestWithParam<bool> {
     root_ = fs::path(dir_.path());
     static int n = 0;
     tabelle_ = "qximp_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
-    srv_->clientQuery("CREATE TABLE " + tabelle_ +
-                      " (artnr VARCHAR(10) PRIMARY KEY, bez VARCHAR(30), menge DECIMAL(10,2), geaendert DATE);");
+    ASSERT_EQ(srv_->newTable(tabelle_, std::string() + " (artnr VARCHAR(10) PRIMARY KEY, bez VARCHAR(30), menge DECIMAL(10,2), geaendert DATE)"), "");
     srv_->clientQuery("INSERT INTO " + tabelle_ + " VALUES ('A1', 'M\xc3\xbchle', 2.5, '2024-05-01'), " +
                       "('A2', NULL, NULL, NULL), ('A3', 'Stra\xc3\x9f" "e', 7, '2024-05-03');");
     env_.set("QX_DRIVE_T", dir_.path());

@@ -20,6 +20,7 @@
 namespace qx::connect {
 
 using intern::feldText;
+using intern::textVar;
 using intern::loeschen;
 
 namespace {
@@ -97,10 +98,17 @@ Value QxCo_DBFStruWert(std::string_view name) {
 
 // The number names the folder as the file system of the installation's
 // clients sees it: without the field's trailing blanks.
+std::string standardHauptVerz() { return textVar("cQXLaufwerk") + textVar("cQXHauptVerzeichnis") + "CONNECT\\"; }
+
+// A client whose main folder is not yet set works in the default main
+// folder, the one the main-folder action offers: its folders could not be
+// made under an empty one (it would be no path of a drive).
 std::string mandantVerz() {
   table::WorkArea* a = sys();
   if (!a || a->eof()) return {};
-  return PruefBackSlash(textutil::rtrim(feldText(a, "HAUPTVERZ"))) + textutil::rtrim(feldText(a, "MANDANTNR")) + "\\";
+  std::string haupt = textutil::rtrim(feldText(a, "HAUPTVERZ"));
+  if (textutil::trim(haupt).empty()) haupt = standardHauptVerz();
+  return PruefBackSlash(haupt) + textutil::rtrim(feldText(a, "MANDANTNR")) + "\\";
 }
 
 int QxCo_Reorg() {

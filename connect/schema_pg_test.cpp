@@ -30,8 +30,8 @@ class Schema : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(odbc::odbcEngine());
     static int n = 0;
     tabelle_ = "qxsch_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
-    srv_->clientQuery("CREATE TABLE " + tabelle_ + " (artnr VARCHAR(10) PRIMARY KEY, bez VARCHAR(30) DEFAULT NULL, " +
-                      "menge INTEGER NOT NULL DEFAULT 0);");
+    ASSERT_EQ(srv_->newTable(tabelle_, std::string() + " (artnr VARCHAR(10) PRIMARY KEY, bez VARCHAR(30) DEFAULT NULL, " +
+                      "menge INTEGER NOT NULL DEFAULT 0)"), "");
     // A table that sorts before the other tests' tables (which come and go
     // while this one reads the schema): the first table always has columns.
     srv_->clientQuery("CREATE TABLE IF NOT EXISTS a0qx_erste (id INTEGER);");

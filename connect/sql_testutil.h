@@ -48,6 +48,14 @@ struct SqlServer {
     return "DBE=ODBCDBE;" + treiber() + ";SERVER=" + host + ";PORT=" + port + ";DATABASE=" + database +
            (postgres ? ";USER=" : ";UID=") + user + (postgres ? ";PASSWORD=" : ";PWD=") + password + ";OPTION=3";
   }
+  // Makes a table of a test anew: one of the same name left behind (a test
+  // that was killed, an earlier process of the same number) is dropped
+  // first, so no old rows are found.  The client's output, empty when both
+  // statements went through.
+  std::string newTable(const std::string& name, const std::string& columns) const {
+    return clientQuery(std::string(postgres ? "SET client_min_messages TO warning; " : "") + "DROP TABLE IF EXISTS " +
+                       name + "; CREATE TABLE " + name + " " + columns + ";");
+  }
   // Runs an SQL text with the server's own command-line client and returns
   // its output (rows tab-separated, UTF-8).
   std::string clientQuery(const std::string& sql) const {

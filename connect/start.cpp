@@ -39,8 +39,6 @@ std::string feld(table::WorkArea* a, const char* name) {
 }
 
 // The installation's default main folder of connect clients.
-std::string standardHauptVerz() { return textVar("cQXLaufwerk") + textVar("cQXHauptVerzeichnis") + "CONNECT\\"; }
-
 }  // namespace
 
 bool odbcGeladen() {

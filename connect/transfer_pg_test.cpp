@@ -44,8 +44,8 @@ class Transfer : public ::testing::TestWithParam<bool> {
     static int n = 0;
     tabelle_ = "qxart_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
     const std::string q = srv_->postgres ? "\"" : "`";
-    srv_->clientQuery("CREATE TABLE " + tabelle_ + " (artnr VARCHAR(10) PRIMARY KEY, " + q + "desc" + q +
-                      " VARCHAR(20) CHECK (" + q + "desc" + q + " <> 'VERBOTEN'), preis VARCHAR(12));");
+    ASSERT_EQ(srv_->newTable(tabelle_, std::string() + " (artnr VARCHAR(10) PRIMARY KEY, " + q + "desc" + q +
+                      " VARCHAR(20) CHECK (" + q + "desc" + q + " <> 'VERBOTEN'), preis VARCHAR(12))"), "");
     env_.set("QX_DRIVE_T", dir_.path());
     env_.set("QX_CONNECT_KEYFILE", (std::filesystem::path(dir_.path()) / "connect.key").string());
     lang::declarePublic("cp_datum", Value("16.05.2024"));
@@ -182,6 +182,58 @@ TEST_P(Transfer, TheSwitchesOfADefinitionHold) {
   EXPECT_EQ(letztes_, 0) << log("QXCO_FEHLER");
   EXPECT_EQ(QxCo_LaufVergleich(true, "0"), 0);
   EXPECT_EQ(offen(), "");
+}
+
+// An "MD5:" entry sends the digest the server computes of the converted,
+// trimmed value: for plain texts the RFC 1321 digest (checked with
+// python's hashlib), an empty value the digest of the empty text, an
+// apostrophe or a backslash digested as it stands; a text with umlauts the
+// digest the server gives the same text stored beside it.  Changed values
+// update the digest; the prefix counts only in upper case at the start.
+TEST_P(Transfer, AnMd5EntrySendsTheServersDigest) {
+  srv_->clientQuery("ALTER TABLE " + tabelle_ + " ADD COLUMN dig VARCHAR(40);");
+  // The digest python gives the text's bytes in an encoding.
+  auto md5 = [](const std::string& text, const char* encoding = "utf-8") {
+    const std::string cmd = "/usr/bin/python3 -c 'import hashlib,sys; print(hashlib.md5(sys.argv[1].encode(sys.argv[2]))"
+                            ".hexdigest(), end=\"\")' '" + text + "' " + encoding;
+    return os::test::shellOutput(cmd);
+  };
+  auto eintraege = [&](const std::string& bezWert) {
+    table::WorkArea* p = table::areaByAlias("COPOS");
+    for (p->goTop(); !p->eof(); p->skip(1))
+      if (textutil::rtrim(p->get(std::string_view("FELDNAME")).text()) == "BEZ") {
+        p->rlock();
+        p->put("INI", Value("[TRANSFER]\r\nSQL1={\"001\",\"DESC\",\"\"}\r\nSQL3={\"001\",\"dig\",\"" + bezWert + "\"}\r\n"));
+        p->unlock();
+      }
+  };
+  eintraege("MD5:EXPORT->BEZ");
+  // "M\x81ller" is the DOS code page's text; it reaches the server as "Müller".
+  vorlauf({{"K1", "Apfel", 1}, {"K2", "  ", 2}, {"K3", " O'Neil \\ Sohn ", 3}, {"K4", "M\x81ller", 4}});
+  auto digests = [&] { return srv_->clientQuery("SELECT artnr, dig FROM " + tabelle_ + " ORDER BY artnr;"); };
+  lauf();
+  EXPECT_EQ(letztes_, 0) << log("QXCO_FEHLER");
+  const std::string leer = "d41d8cd98f00b204e9800998ecf8427e";
+  ASSERT_EQ(md5(""), leer);
+  const std::string q = srv_->postgres ? "\"" : "`";
+  // The server digests the text in the database's character set (the test
+  // databases: UTF-8 in PostgreSQL, Latin-1 in MariaDB), the same as of the
+  // text stored beside it.
+  const std::string umlaut = md5("M\xc3\xbcller", srv_->postgres ? "utf-8" : "latin-1");
+  EXPECT_EQ(srv_->clientQuery("SELECT md5(" + q + "desc" + q + ") FROM " + tabelle_ + " WHERE artnr = 'K4';"), umlaut + "\n");
+  EXPECT_EQ(digests(), "K1\t" + md5("Apfel") + "\nK2\t" + leer + "\nK3\t" + md5("O'\\''Neil \\ Sohn") + "\nK4\t" + umlaut + "\n");
+  // A changed value: the row's digest follows (the UPDATE's md5).
+  vorlauf({{"K1", "Birne", 1}, {"K2", "  ", 2}, {"K3", " O'Neil \\ Sohn ", 3}, {"K4", "M\x81ller", 4}});
+  lauf();
+  EXPECT_EQ(letztes_, 0) << log("QXCO_FEHLER");
+  EXPECT_EQ(digests().substr(0, 35), "K1\t" + md5("Birne"));
+  // A lower-case prefix is no digest entry but an expression of its own,
+  // which does not evaluate: the definition is stopped.
+  eintraege("md5:EXPORT->BEZ");
+  vorlauf({{"K1", "Kirsche", 1}, {"K2", "  ", 2}, {"K3", " O'Neil \\ Sohn ", 3}, {"K4", "M\x81ller", 4}});
+  lauf();
+  EXPECT_NE(log("QXCO_FEHLER").find("Transfer: Wert md5:EXPORT->BEZ f\x81r "), std::string::npos) << log("QXCO_FEHLER");
+  EXPECT_EQ(digests().substr(0, 35), "K1\t" + md5("Birne"));
 }
 
 // A mapped column the table does not have, or a table the database does

@@ -52,8 +52,8 @@ class TransferVerz : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(ftp_->running()) << "the FTP test server did not start (python3-pyftpdlib)";
     static int n = 0;
     tabelle_ = "qxbild_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
-    srv_->clientQuery("CREATE TABLE " + tabelle_ + " (datei VARCHAR(60) PRIMARY KEY, groesse VARCHAR(20), " +
-                      "nr VARCHAR(5) CHECK (nr <> '9'));");
+    ASSERT_EQ(srv_->newTable(tabelle_, std::string() + " (datei VARCHAR(60) PRIMARY KEY, groesse VARCHAR(20), " +
+                      "nr VARCHAR(5) CHECK (nr <> '9'))"), "");
     env_.set("QX_DRIVE_T", dir_.path());
     env_.set("QX_CONNECT_KEYFILE", (root_ / "connect.key").string());
     lang::declarePublic("cp_datum", Value("16.05.2024"));

@@ -54,6 +54,9 @@ if(NOT made STREQUAL sources)
        ${DEMO}/QX5/FIRMA1/*.FPT ${DEMO}/QX5/FIRMA2/*)
   # the branch site of the exchange is a copy of the company's tables
   file(REMOVE_RECURSE ${DEMO}/QX5/FILIALE1 ${DEMO}/QX5/LAPTOP0 ${DEMO}/QX5/FILTRANS)
+  # the connect clients' folders (their definition tables) go with the
+  # client table they belong to
+  file(REMOVE_RECURSE ${DEMO}/QX5/CONNECT)
   # The tables shared by the companies (the company table, the bank
   # accounts of all companies' statements) lie in the main data folder,
   # beside the companies.

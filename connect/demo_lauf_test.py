@@ -1,0 +1,449 @@
+#!/usr/bin/python3
+"""The demo's connect client "01" end to end through qxeval, in both dialects.
+
+Usage: demo_lauf_test.py SOURCE_DIR BUILD_DIR
+
+On a copy of the built demo installation (the programs linked, the data
+copied), against the loopback servers the connect tests use (the ctest
+fixtures' folders in QX_PG_DIR and QX_MY_DIR) and an FTP server of its own:
+
+- the connect window (Z/O) makes, migrates and indexes the client;
+- the compare and the transfer of the export definitions leave exactly the
+  pre-run rows in the SQL tables (digest columns as the server computes
+  them), the difference files say N/A/L, and the FTP server holds the
+  picture folder's files under their names;
+- the import definition fetches the orders into its compare table;
+- the batch run refuses an unknown client, the delete run cuts at its day.
+
+The shop pre-run functions the definitions 01 and 02 name belong to the
+shop library; here their tables are written by the test as those functions
+leave them, and the runs start from the compare.
+"""
+import hashlib
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+from dbfread import DBF
+
+SRC, BUILD = sys.argv[1], sys.argv[2]
+DEMO = os.path.join(BUILD, "demo", "QX5")
+failures = []
+passed = 0
+
+
+def check(name, ok, detail=""):
+    global passed
+    if ok:
+        passed += 1
+    else:
+        failures.append(name)
+        print("FAILED: %s %s" % (name, detail))
+
+
+def env_file(path):
+    out = {}
+    with open(path) as f:
+        for line in f:
+            if "=" in line:
+                k, v = line.rstrip("\n").split("=", 1)
+                out[k] = v
+    return out
+
+
+def servers():
+    """The two servers as dicts: dialect, host, port, user, password, database, driver."""
+    out = []
+    pg_dir = os.environ.get("QX_PG_DIR")
+    if pg_dir and os.path.exists(os.path.join(pg_dir, "conn.env")):
+        e = env_file(os.path.join(pg_dir, "conn.env"))
+        with open(e["QX_PG_PASSFILE"]) as f:
+            pw = f.readline().strip().rsplit(":", 1)[1]
+        out.append(dict(pg=True, port=e["QX_PG_PORT"], user=e["QX_PG_USER"], password=pw,
+                        database=e["QX_PG_DATABASE"], driver="DRIVER={PostgreSQL Unicode}"))
+    my_dir = os.environ.get("QX_MY_DIR")
+    if my_dir and os.path.exists(os.path.join(my_dir, "conn.env")):
+        e = env_file(os.path.join(my_dir, "conn.env"))
+        out.append(dict(pg=False, port=e["QX_MY_PORT"], user=e["QX_MY_USER"], password=e["QX_MY_PASSWORD"],
+                        database=e["QX_MY_DATABASE"], driver="DRIVER={MySQL ODBC 5.1 Driver}"))
+    return out
+
+
+def sql(s, text, database=None):
+    db = database or s["database"]
+    if s["pg"]:
+        cmd = ["timeout", "30", "psql", "-X", "-q", "-At", "-F", "\t", "-h", "127.0.0.1", "-p", s["port"],
+               "-U", s["user"], "-d", db]
+        env = dict(os.environ, PGPASSWORD=s["password"])
+    else:
+        cmd = ["timeout", "30", "mariadb", "--no-defaults", "--default-character-set=utf8mb4", "-N", "-B", "-r",
+               "-h", "127.0.0.1", "-P", s["port"], "-u", s["user"], "-p" + s["password"], db]
+        env = os.environ
+    r = subprocess.run(cmd, input=text, capture_output=True, text=True, env=env)
+    return r.stdout + r.stderr
+
+
+def copy_demo(target):
+    """The installation: programs and libraries hard-linked (they are big and
+    only read), everything else copied (the runs write it)."""
+    for root, dirs, files in os.walk(DEMO):
+        rel = os.path.relpath(root, DEMO)
+        if rel.split(os.sep)[0] in ("TEMP", "FILIALE1", "LAPTOP0", "FIRMA2", "FILTRANS"):
+            continue
+        os.makedirs(os.path.join(target, rel), exist_ok=True)
+        for f in files:
+            a, b = os.path.join(root, f), os.path.join(target, rel, f)
+            if rel == "." and (f.endswith(".so") or f in ("qxeval", "qxfwin")):
+                os.link(a, b)
+            else:
+                shutil.copy2(a, b)
+    os.makedirs(os.path.join(target, "TEMP"), exist_ok=True)
+
+
+def qxeval(home, texts):
+    env = dict(os.environ, QX_DRIVE_Q=os.path.dirname(home), ODBCSYSINI=os.path.join(SRC, "demo", "QX5"),
+               QX_CONNECT_KEYFILE=os.path.join(os.path.dirname(home), "connect.key"))
+    r = subprocess.run([os.path.join(home, "qxeval"), "/TEMP=Q:\\QX5\\TEMP\\"], input="\n".join(texts) + "\n",
+                       capture_output=True, text=True, env=env, cwd=home, timeout=600)
+    return r.stdout, r.stderr
+
+
+def labelled(out, label):
+    for line in out.splitlines():
+        if line.startswith('"' + label + "="):
+            return line[len(label) + 2:-1]
+    return None
+
+
+def dbf_rows(path):
+    return [dict(r) for r in DBF(path, encoding="cp850") if not r.get("KENNUNG", "x") == ""]
+
+
+def datenbank(s, name):
+    """A database of the run's own on the server with the shop's tables."""
+    db = "qxcodemo_%d_%s" % (os.getpid(), name)
+    sql(s, "DROP DATABASE IF EXISTS %s;" % db)
+    sql(s, "CREATE DATABASE %s;" % db)
+    sql(s, "CREATE TABLE kategorie (shopkenn VARCHAR(20) PRIMARY KEY, bez VARCHAR(30), oberkenn VARCHAR(11),"
+           " seo VARCHAR(254), seo_md5 VARCHAR(32));"
+           "CREATE TABLE artikel (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(15), bez VARCHAR(40),"
+           " katkenn VARCHAR(20), seo VARCHAR(254), seo_md5 VARCHAR(32));"
+           "CREATE TABLE lager (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(15), bestand VARCHAR(20));"
+           "CREATE TABLE bild (datei VARCHAR(100) PRIMARY KEY, groesse VARCHAR(20));"
+           "CREATE TABLE bestellung (bestnr VARCHAR(10) PRIMARY KEY, kunde VARCHAR(30), betrag DECIMAL(12,2),"
+           " datum VARCHAR(8));"
+           "INSERT INTO bestellung VALUES ('B1', 'Adler GmbH', 119.00, '20240510'),"
+           " ('B2', 'Berger KG', 357.42, '20240512'), ('B3', NULL, NULL, NULL);"
+           "CREATE TABLE buch (nr VARCHAR(5) PRIMARY KEY, fif0rf2 VARCHAR(14));"
+           "INSERT INTO buch VALUES ('1', '20240229235959'), ('2', '20240301000000'), ('3', '20240302120000');",
+        db)
+    return db
+
+
+def client_ini(s, db, ftp_port):
+    """The text expression of client 01's settings for the server and the FTP server."""
+    nl = ' + CHR(13) + CHR(10) + '
+    ini = ('"[SQL]"' + nl + "'SERVERNAME=\"127.0.0.1\"'" + nl + "'PORT=\"%s\"'" % s["port"] + nl +
+           "'DATENBANK=\"%s\"'" % db + nl + "'BENUTZERNAME=\"%s\"'" % s["user"] + nl +
+           "'PASSWORT=\"%s\"'" % s["password"] + nl + "'TREIBER=\"%s\"'" % s["driver"] + nl + '"[FTP]"' + nl +
+           "'SERVERNAME=\"127.0.0.1:%d\"'" % ftp_port + nl + "'BENUTZERNAME=\"shop\"'" + nl +
+           "'PASSWORT=\"Ftp-Demo-3\"'" + nl + '""')
+    return ini
+
+
+VERZ = "Q:\\QX5\\CONNECT\\01\\"
+# The pre-run rows: categories (KENNUNG, BEZ, QXOKENN, SEOTEXT, SHOPKENN) and
+# articles (KENNUNG, ARTNR, ARTBEZ, KATKENN, SEOTEXT, SHOPKENN); each article
+# has a stock row of 10.5, 20.5, ... under its shop key.
+KAT = [("K1", "Obst", "", "de/obst", "KAT1K1"), ("K2", "Gemüse", "", "de/gemuese", "KAT1K2"),
+       ("K3", "Äpfel", "1K1", "de/obst/aepfel", "KAT2K3")]
+ART = [("A1", "1001", "Boskoop", "KAT2K3", "de/obst/aepfel/boskoop", "ART1"),
+       ("A2", "1002", "O'Henry Birne", "KAT1K1", "de/obst/birne", "ART2"),
+       ("A3", "1003", "Karotte", "KAT1K2", "de/gemuese/karotte", "ART3")]
+
+
+def prerun(kat, art):
+    """Texts that write the pre-run tables as the shop's pre-run leaves them."""
+    t = ['cCoV := "%sVORLAUF\\", FERASE(cCoV + "QXI_KAT.DBF"), FERASE(cCoV + "QXI_ART.DBF"), '
+         'FERASE(cCoV + "QXI_LAG.DBF")' % VERZ,
+         'DBCREATE(cCoV + "QXI_KAT.DBF", {{"KENNUNG","C",10,0},{"BEZ","C",30,0},{"QXOKENN","C",11,0},'
+         '{"SEOTEXT","C",254,0},{"SHOPKENN","C",20,0}}), DBUSEAREA(.T., "DBFNTX", cCoV + "QXI_KAT.DBF", "VK", .F.)']
+    for k in kat:
+        t.append('VK->(DBAPPEND()), VK->KENNUNG := "%s", VK->BEZ := "%s", VK->QXOKENN := "%s", '
+                 'VK->SEOTEXT := "%s", VK->SHOPKENN := "%s", VK->(DBUNLOCK())' % k)
+    t.append('VK->(DBCLOSEAREA()), DBCREATE(cCoV + "QXI_ART.DBF", {{"KENNUNG","C",20,0},{"ARTNR","C",15,0},'
+             '{"ARTBEZ","C",40,0},{"KATKENN","C",20,0},{"SEOTEXT","C",254,0},{"SHOPKENN","C",20,0}}), '
+             'DBCREATE(cCoV + "QXI_LAG.DBF", {{"ARTNR","C",15,0},{"BESTAND","N",14,4},{"KENNUNG","C",20,0},'
+             '{"SHOPKENN","C",20,0}}), DBUSEAREA(.T., "DBFNTX", cCoV + "QXI_ART.DBF", "VA", .F.), '
+             'DBUSEAREA(.T., "DBFNTX", cCoV + "QXI_LAG.DBF", "VL", .F.)')
+    for i, a in enumerate(art):
+        t.append('VA->(DBAPPEND()), VA->KENNUNG := "%s", VA->ARTNR := "%s", VA->ARTBEZ := "%s", '
+                 'VA->KATKENN := "%s", VA->SEOTEXT := "%s", VA->SHOPKENN := "%s", VA->(DBUNLOCK()), '
+                 'VL->(DBAPPEND()), VL->ARTNR := "%s", VL->BESTAND := %d.5, VL->KENNUNG := "%s", '
+                 'VL->SHOPKENN := "%s", VL->(DBUNLOCK())'
+                 % (a[0], a[1], a[2], a[3], a[4], a[5], a[1], 10 * (i + 1), a[5], a[5]))
+    t.append("VA->(DBCLOSEAREA()), VL->(DBCLOSEAREA())")
+    return t
+
+
+def sql_rows(s, db, art, kat):
+    """The rows the SQL tables must hold after the pre-run rows were sent: the
+    query and the expected text of each table."""
+    return [
+        ("articles", "SELECT shopkenn, artnr, bez, katkenn, seo, seo_md5 FROM artikel ORDER BY shopkenn;",
+         "".join("%s\t%s\t%s\t%s\t%s\t%s\n" % (a[5], a[1], a[2], a[3], a[4], hashlib.md5(a[4].encode()).hexdigest())
+                 for a in art)),
+        ("categories", "SELECT shopkenn, bez, oberkenn, seo, seo_md5 FROM kategorie ORDER BY shopkenn;",
+         "".join("%s\t%s\t%s\t%s\t%s\n" % (k[4], k[1], k[2], k[3], hashlib.md5(k[3].encode()).hexdigest())
+                 for k in kat)),
+        ("stock", "SELECT shopkenn, artnr, bestand FROM lager ORDER BY shopkenn;",
+         "".join("%s\t%s\t%.4f\n" % (a[5], a[1], 10 * (i + 1) + 0.5) for i, a in enumerate(art))),
+    ]
+
+
+OEFFNEN = ['GuiTestScript({27}), QXWAHL("Z/O")',
+           'aMandantINI := "", cLogVerz := "", cLogWahl := "", cMandantWahl := "01", '
+           'IIF(SELECT("CONNECTSYS") == 0, opendbf("QXCO_SYS"), nil)']
+
+
+def einrichten(s, db, ftp_port):
+    """Texts that give client 01 the servers' settings and, in the PostgreSQL
+    dialect, the tables' names by their schema, as the schema reader does."""
+    praefix = "public." if s["pg"] else ""
+    return OEFFNEN + [
+        'CONNECTSYS->(DBGOTOP()), CONNECTSYS->(DBRLOCK()), CONNECTSYS->INI := ' + client_ini(s, db, ftp_port) +
+        ', CONNECTSYS->(DBUNLOCK())',
+        '"OPEN=" + IIF(QxCo_OpenMandant("01"), "J", "N")',
+        'COSQLK->(DBEVAL({|| COSQLK->(DBRLOCK()), COSQLK->TABELLE := "%s" + TRIM(COSQLK->TABELLE), '
+        'COSQLK->(DBUNLOCK())}))' % praefix,
+        'COKOPF->(DBEVAL({|| IIF(COKOPF->NUMMER == "10", (COKOPF->(DBRLOCK()), COKOPF->INI := '
+        'STRTRAN(COKOPF->INI, \'TABELLE-NAME="\', \'TABELLE-NAME="%s\'), COKOPF->(DBUNLOCK())), nil)}))' % praefix]
+
+
+def check_rows(name, s, db, art, kat):
+    for what, query, want in sql_rows(s, db, art, kat):
+        got = sql(s, query, db)
+        check(name + ": " + what, got == want, "\n" + got + "\n!=\n" + want)
+
+
+def check_ftp(name, s, db, home, ftp_root):
+    bilder = os.path.join(home, "CONNECT", "01", "BILDER")
+    for n in ("kategorie1.jpg", "artikel1.png"):
+        dst = os.path.join(ftp_root, "bilder", n)
+        check(name + ": FTP holds " + n, os.path.exists(dst) and open(dst, "rb").read() ==
+              open(os.path.join(bilder, n), "rb").read())
+    got = sql(s, "SELECT datei, groesse FROM bild ORDER BY datei;", db)
+    want = "".join("%s\t%d\n" % (n, os.path.getsize(os.path.join(bilder, n))) for n in ("artikel1.png", "kategorie1.jpg"))
+    check(name + ": pictures table", got.replace(" ", "") == want, "\n" + got + "\n!=\n" + want)
+
+
+def run_dialect(s, ftp_port, ftp_root):
+    dialect = "PostgreSQL" if s["pg"] else "MariaDB"
+    praefix = "public." if s["pg"] else ""
+    base = tempfile.mkdtemp(prefix="qxcodemo.")
+    try:
+        home = os.path.join(base, "QX5")
+        copy_demo(home)
+        db = datenbank(s, "pg" if s["pg"] else "my")
+        texts = einrichten(s, db, ftp_port) + prerun(KAT, ART)
+        texts += ['"VERGL1=" + STR(QxCo_LaufVergleich(.T., "0"), 1)',
+                  '"TRANS1=" + STR(QxCo_LaufTransfer(.T., "0"), 1)']
+        # The second pass: a category renamed, an article gone, one new.
+        kat2 = [KAT[0], ("K2", "Gemüse frisch", "", "de/gemuese-frisch", "KAT1K2"), KAT[2]]
+        art2 = [ART[0], ART[2], ("A4", "1004", "Lauch", "KAT1K2", "de/gemuese/lauch", "ART4")]
+        texts += prerun(kat2, art2)
+        texts += ['"VERGL2=" + STR(QxCo_LaufVergleich(.T., "0"), 1)']
+        out1, err1 = qxeval(home, texts)
+        check(dialect + ": the window opened the client", labelled(out1, "OPEN") == "J", out1[-2000:] + err1[-2000:])
+        daten = os.path.join(home, "CONNECT", "01", "DATEN")
+        check(dialect + ": the client was made and indexed",
+              all(os.path.exists(os.path.join(daten, f)) for f in ("QXCO_K.DBF", "QXCO_K.NTX", "QXCO_K1.NTX",
+                                                                     "QXCO_P.NTX", "QXSQLP.NTX")))
+        for label in ("VERGL1", "TRANS1", "VERGL2"):
+            check(dialect + ": " + label, labelled(out1, label) == "0", out1[-3000:])
+        # The difference lists after the second compare.
+        for datei, want in (("QXI_ART.KENN", [("A2", "L"), ("A4", "N")]), ("QXI_KAT.KENN", [("K2", "A")]),
+                            ("QXI_LAG.KENN", [("ART2", "L"), ("ART3", "A"), ("ART4", "N")])):
+            got = sorted((r["KENNUNG"].strip(), r["ART"]) for r in
+                         DBF(os.path.join(home, "CONNECT", "01", "EXPORT", datei), encoding="cp850")
+                         if r["KENNUNG"].strip())
+            check(dialect + ": the differences in " + datei, got == want, str(got))
+        # The first transfer's rows are the first pre-run's.
+        check_rows(dialect + " after the first transfer", s, db, ART, KAT)
+        check_ftp(dialect, s, db, home, ftp_root)
+        # The transfer of the second pass, the import, the batch run and the
+        # delete run.
+        texts2 = OEFFNEN + ['"OPEN=" + IIF(QxCo_OpenMandant("01"), "J", "N")',
+                            '"TRANS2=" + STR(QxCo_LaufTransfer(.T., "0"), 1)',
+                            '"VERGL3=" + STR(QxCo_LaufVergleich(.T., "0"), 1)',
+                            '"IMP=" + STR(QxCo_ImpLaufTransfer(.T., "0"), 1)',
+                            '"EIN=" + STR(QxCo_ImpLaufEinlesen(.T., "0"), 1)',
+                            'QxCo_CloseMandant(), closedbf("CONNECTSYS")',
+                            '"BATCH99=" + STR(QxCo_BatchLauf("99", "EXP", "0"), 1)',
+                            '"BATCHIMP=" + STR(QxCo_BatchLauf("01", "IMP", "0"), 1)',
+                            '"QUARN=" + STR(QxCo_QuarnLoeschLauf("01", "20240301"), 1)',
+                            '"FEHLER=" + STRTRAN(QxMemoRead("%sLOG\\QXCO_FEHLER" + LEFT(cp_datum, 2) + ".LOG"), '
+                            'CHR(13) + CHR(10), "|")' % VERZ]
+        out2, err2 = qxeval(home, texts2)
+        for label, want2 in (("OPEN", "J"), ("TRANS2", "0"), ("VERGL3", "0"), ("IMP", "0"), ("EIN", "0"),
+                             ("BATCH99", "1"), ("BATCHIMP", "0"), ("QUARN", "0")):
+            check(dialect + ": " + label, labelled(out2, label) == want2,
+                  "%s\n%s\n%s" % (labelled(out2, label), out2[-3000:], err2[-1500:]))
+        # The one entry of the error log: the picture folder's value check on
+        # the second transfer, which finds no new file to evaluate the file's
+        # size of (the definition is passed over: nothing new to send).
+        fehler = [l for l in (labelled(out2, "FEHLER") or "").split("|") if l]
+        check(dialect + ": the error log", len(fehler) == 1 and fehler[0].endswith(
+            "Transfer: Wert str(aFtpDateien[ax,2]) f\u00fcr %sbild ung\u00fcltig!" % praefix), str(fehler))
+        check_rows(dialect + " after the second transfer", s, db, art2, kat2)
+        # The import's compare table holds the orders (NULL as the empty value).
+        best = sorted((r["BESTNR"].strip(), r["KUNDE"].strip(), float(r["BETRAG"] or 0), r["DATUM"].strip())
+                      for r in DBF(os.path.join(home, "FIRMA1", "QXCO_BEST.DBF"), encoding="cp850"))
+        check(dialect + ": imported orders", best == [("B1", "Adler GmbH", 119.0, "20240510"),
+                                                      ("B2", "Berger KG", 357.42, "20240512"), ("B3", "", 0.0, "")],
+              str(best))
+        check(dialect + ": the delete run's cut-off", sql(s, "SELECT nr FROM buch ORDER BY nr;", db) == "2\n3\n")
+        sql(s, "DROP DATABASE IF EXISTS %s;" % db)
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+        shutil.rmtree(os.path.join(ftp_root, "bilder"), ignore_errors=True)
+
+
+def xwd_png(xwd, png):
+    """The X server's frame buffer (XWD, 32 bits per pixel) as a PNG."""
+    import struct
+    import zlib
+    data = open(xwd, "rb").read()
+    h = struct.unpack(">25I", data[:100])
+    width, height, order, line = h[4], h[5], h[7], h[12]
+    start = h[0] + h[19] * 12
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        r = data[start + y * line:start + y * line + width * 4]
+        for x in range(width):
+            b0, b1, b2, b3 = r[x * 4:x * 4 + 4]
+            rows += bytes((b2, b1, b0) if order == 0 else (b1, b2, b3))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(png, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+
+
+def run_screen(s, ftp_port, ftp_root):
+    """qxfwin on an X server of its own: the clerk picks Zusatzpakete /
+    Connect, the window shows client 01, "Export" runs the full export (the
+    pre-run switched off for the shop's definitions, whose tables are
+    there), the box says it ended; the rows arrive.  The pictures are kept
+    in the build's screenshots/xvfb/connect."""
+    xvfb = shutil.which("Xvfb")
+    if not xvfb or not os.path.exists(os.path.join(DEMO, "libqxguiqt.so")):
+        print("screen run skipped: Xvfb or the Qt backend is not there")
+        return
+    base = tempfile.mkdtemp(prefix="qxcoxvfb.")
+    x = None
+    try:
+        home = os.path.join(base, "QX5")
+        copy_demo(home)
+        os.makedirs(os.path.join(base, "SHOT"))
+        os.makedirs(os.path.join(base, "XVFB"))
+        db = datenbank(s, "xvfb")
+        # The pre-run of the export opens the shop catalogue's tables; the
+        # demo's catalogue has no group table QXI_GRU yet (the shop's), whose
+        # opener's error box would stand in the way: the copy gets an entry.
+        with open(os.path.join(home, "FIRMA1", "QXOPEN_SHOP.INI"), "a", newline="") as f:
+            f.write('\r\n[QXI_GRU]\r\nDATEI="QXI_GRU.DBF"\r\nALIAS="IGRU"\r\nPERMANENT-OFFEN="OFF"\r\n'
+                    'FELD-CHECK={{"AGR","C",20,0},{"ARTNR","C",15,0}}\r\n')
+        texts = ['CreateDbf("QXOPEN=QXI_GRU", INIFind(aINIQxDateien, "QXI_GRU", "FELD-CHECK"))']
+        texts += einrichten(s, db, ftp_port) + prerun(KAT, ART) + [
+            'COKOPF->(DBEVAL({|| COKOPF->(DBRLOCK()), COKOPF->VORLAKTIV := "N", COKOPF->(DBUNLOCK())})), '
+            'QxCo_CloseMandant(), closedbf("CONNECTSYS")']
+        out, err = qxeval(home, texts)
+        check("screen: client set up", labelled(out, "OPEN") == "J", out[-2000:] + err[-1000:])
+        r, w = os.pipe()
+        x = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-fbdir",
+                              os.path.join(base, "XVFB"), "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
+                             stderr=subprocess.DEVNULL)
+        os.close(w)
+        display = ":" + os.read(r, 16).decode().strip()
+        os.close(r)
+        def bild(name, schirm=False):
+            """A step that keeps the window in front: its dump and its picture
+            (and the whole screen a second later)."""
+            t = ("oB := GuiActiveWindow(), QxStrfile(GuiTestDump(oB), 'Q:\\SHOT\\%s.TXT', .F.), "
+                 "GuiTestScreen(oB, 'Q:\\SHOT\\%s.PNG')" % (name, name))
+            if schirm:
+                t += (", RUNSHELL('1', 'C:\\usr\\bin\\sleep'), "
+                      "QXFILECOPY('Q:\\XVFB\\Xvfb_screen0', 'Q:\\SHOT\\SCREEN.XWD')")
+            return '{"EVAL", "%s"}' % t
+        skript = ('GuiTestScript({"demo", 13, {"MENUBAR", "Zusatzpakete", "Connect"}, {"WAIT", 1500}, ' +
+                  bild("CONNECT1") + ', {"CLICK", "Export"}, {"WAIT", 1500}, ' + bild("BOX", True) +
+                  ', 13, {"WAIT", 1000}, ' + bild("CONNECT2") + ', 27, {"MENUBAR", "System", "Ende"}})\n')
+        with open(os.path.join(base, "SKRIPT.TXT"), "w") as f:
+            f.write(skript)
+        env = dict(os.environ, QX_DRIVE_Q=base, ODBCSYSINI=os.path.join(SRC, "demo", "QX5"),
+                   QX_CONNECT_KEYFILE=os.path.join(base, "connect.key"), DISPLAY=display, QX_GUI="qt",
+                   QT_QPA_PLATFORM="xcb", QX_GUI_SCRIPT=os.path.join(base, "SKRIPT.TXT"))
+        env.pop("WAYLAND_DISPLAY", None)
+        p = subprocess.run(["timeout", "180", os.path.join(home, "qxfwin"), "/D=Q:/TEMP=Q:\\QX5\\TEMP\\"],
+                           capture_output=True, text=True, env=env, cwd=home)
+        check("screen: qxfwin ended", p.returncode == 0, "%d %s %s" % (p.returncode, p.stdout[-2000:], p.stderr[-2000:]))
+        lesen = lambda n: open(os.path.join(base, "SHOT", n), encoding="cp1252").read() \
+            if os.path.exists(os.path.join(base, "SHOT", n)) else ""
+        fenster = lesen("CONNECT1.TXT")
+        check("screen: the connect window shows client 01", "Demo-Shop" in fenster, fenster[:3000])
+        box = lesen("BOX.TXT")
+        check("screen: the box says the export ended", "Export beendet!" in box, box[:2000])
+        check("screen: the window again", "Demo-Shop" in lesen("CONNECT2.TXT"), lesen("CONNECT2.TXT")[:2000])
+        check_rows("screen", s, db, ART, KAT)
+        check_ftp("screen", s, db, home, ftp_root)
+        keep = os.path.join(BUILD, "screenshots", "xvfb", "connect")
+        os.makedirs(keep, exist_ok=True)
+        for n in ("CONNECT1.PNG", "BOX.PNG", "CONNECT2.PNG", "CONNECT1.TXT", "BOX.TXT",
+                  "CONNECT2.TXT"):
+            if os.path.exists(os.path.join(base, "SHOT", n)):
+                shutil.copy(os.path.join(base, "SHOT", n), keep)
+        if os.path.exists(os.path.join(base, "SHOT", "SCREEN.XWD")):
+            xwd_png(os.path.join(base, "SHOT", "SCREEN.XWD"), os.path.join(keep, "SCREEN.PNG"))
+        sql(s, "DROP DATABASE IF EXISTS %s;" % db)
+    finally:
+        if x:
+            x.terminate()
+            x.wait(timeout=30)
+        shutil.rmtree(base, ignore_errors=True)
+        shutil.rmtree(os.path.join(ftp_root, "bilder"), ignore_errors=True)
+
+
+def main():
+    srv = servers()
+    if len(srv) < 2:
+        print("the SQL test servers are not there (QX_PG_DIR, QX_MY_DIR)")
+        return 1
+    ftp_root = tempfile.mkdtemp(prefix="qxcoftp.")
+    os.makedirs(os.path.join(ftp_root, "bilder"))
+    ftp = subprocess.Popen(["/usr/bin/python3", os.path.join(SRC, "platform", "net", "ftp", "ftp_testserver.py"),
+                            ftp_root, "shop", "Ftp-Demo-3"], stdout=subprocess.PIPE, text=True)
+    try:
+        port = int(ftp.stdout.readline())
+        for s in srv:
+            os.makedirs(os.path.join(ftp_root, "bilder"), exist_ok=True)
+            run_dialect(s, port, ftp_root)
+        # The screen run in the demo's own dialect.
+        os.makedirs(os.path.join(ftp_root, "bilder"), exist_ok=True)
+        run_screen([s for s in srv if not s["pg"]][0], port, ftp_root)
+    finally:
+        ftp.send_signal(signal.SIGTERM)
+        ftp.wait(timeout=30)
+        shutil.rmtree(ftp_root, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
