@@ -194,14 +194,20 @@ TEST_F(DatevKlassisch, TheWindowRunsTheDeterminationAndRefusesAHeldTableAndAWron
   EXPECT_NE(r[1].find("FI FALSCHE PER"), std::string::npos) << r[1];
 }
 
+// The carrier's folder DV of the company in QXFKONTO's DNAME, and the
+// window run with button 2 (the determination confirmed) then button 4
+// (the file run started), cX the header record's DATEV mark after it.
+const std::string kOrdner =
+    "opendbf('QXFKONTO', 'K2'), K2->(RLOCK()), K2->DNAME := cQXLaufwerk + cQXVerzeichniss + 'DV', "
+    "QxDirMake(K2->DNAME), closedbf('K2'), ";
+const std::string kTraegerLauf =
+    "c_hwahl := 'Z/8', cp_datum := '15.04.2024', GuiTestScript({'2', 'J', 65657, '4', 'J', 13, 'E'}), "
+    "QxZusatzpaketeDatev(), opendbf('QXFVORL', 'V2'), cX := V2->DATEV, closedbf('V2'), ";
+
 // Button 4 after button 2: the data carrier of March in the folder DNAME
 // names, DV01 beside DE001, the header record marked written.
 TEST_F(DatevKlassisch, TheWindowWritesTheDataCarrierAfterTheDetermination) {
-  auto r = evalM({"opendbf('QXFKONTO', 'K2'), K2->(RLOCK()), K2->DNAME := cQXLaufwerk + cQXVerzeichniss + 'DV', "
-                  "QxDirMake(K2->DNAME), cD := TRIM(K2->DNAME) + '\\', closedbf('K2'), "
-                  "c_hwahl := 'Z/8', cp_datum := '15.04.2024', GuiTestScript({'2', 'J', 65657, '4', 'J', 13, 'E'}), "
-                  "QxZusatzpaketeDatev(), opendbf('QXFVORL', 'V2'), cX := V2->DATEV, closedbf('V2'), "
-                  "cX + '|' + Variable2Text(GuiTestLog())"});
+  auto r = evalM({kOrdner + kTraegerLauf + "cX + '|' + Variable2Text(GuiTestLog())"});
   ASSERT_EQ(r.size(), 1u) << output_;
   EXPECT_EQ(r[0].substr(0, 3), "'J|") << r[0];
   EXPECT_EQ(std::filesystem::file_size(path("QX5/FIRMA1/DV/DV01.")), 128u);
@@ -218,11 +224,8 @@ TEST_F(DatevKlassisch, TheWindowWritesTheDataCarrierAfterTheDetermination) {
 // walk-in customer with its town only), taken from the merchandise
 // customer table, which the run opens and closes again; DE002 the bookings.
 TEST_F(DatevKlassisch, TheWindowWritesTheDemoCustomersAsMasterData) {
-  auto r = evalM({"opendbf('QXFKONTO', 'K2'), K2->(RLOCK()), K2->DNAME := cQXLaufwerk + cQXVerzeichniss + 'DV', "
-                  "QxDirMake(K2->DNAME), closedbf('K2'), opendbf('QXFVORL', 'V2'), V2->(RLOCK()), V2->ART := 'RT', "
-                  "closedbf('V2'), c_hwahl := 'Z/8', cp_datum := '15.04.2024', "
-                  "GuiTestScript({'2', 'J', 65657, '4', 'J', 13, 'E'}), QxZusatzpaketeDatev(), "
-                  "opendbf('QXFVORL', 'V2'), cX := V2->DATEV, closedbf('V2'), cX + STR(SELECT('KUNDE'), 2)"});
+  auto r = evalM({kOrdner + "opendbf('QXFVORL', 'V2'), V2->(RLOCK()), V2->ART := 'RT', closedbf('V2'), " +
+                  kTraegerLauf + "cX + STR(SELECT('KUNDE'), 2)"});
   ASSERT_EQ(r.size(), 1u) << output_;
   EXPECT_EQ(r[0], "\"J 0\"") << output_;
   const std::string de1 = os::test::readFile(path("QX5/FIRMA1/DV/DE001.").string());
