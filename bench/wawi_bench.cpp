@@ -38,10 +38,9 @@ const std::string kRechnungen =
 
 void BM_Rechnungen10000(benchmark::State& state) {
   qx::benchutil::DemoKopie demo("wawi_bench_", true);
-  // the merchandise program's own tables entered in the company's catalogue
-  if (!demo.ok() ||
-      !demo.lauf({"strfile(QxWawiKatalog(), cQXLaufwerk + cQXVerzeichniss + 'QXOPEN.INI', .T.), QxWawiTabellen()"}) ||
-      !demo.lauf({"QxWawiDemoDaten()"}) || !demo.lauf({kLauf, kRechnungen})) {
+  // (the demo holds the merchandise data already; the call fills only
+  // empty tables)
+  if (!demo.ok() || !demo.lauf({"QxWawiDemoDaten()"}) || !demo.lauf({kLauf, kRechnungen})) {
     state.SkipWithError("the invoices could not be made");
     return;
   }

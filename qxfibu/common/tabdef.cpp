@@ -119,6 +119,7 @@ std::string katalogText() {
       s += "INDEX-" + std::string(n) + "={" + name + ",\"" + key + "\"}\r\n";
     }
     s += "FELD-CHECK=" + feldCheckText(d) + "\r\n";
+    s += d.weitere;
   }
   return s;
 }

@@ -47,6 +47,9 @@ struct TabellenDef {
   // generator gives the table, and the entry's file while the private is
   // not declared.  Such a table is made and indexed by its run.
   std::string dateiVar = {};
+  // Further lines of the catalogue entry (CR LF ended): the search
+  // definitions of the table (full-text index XFINDER-nn and the like).
+  std::string weitere = {};
 };
 
 // The short makers of the definition files' field lists: a character

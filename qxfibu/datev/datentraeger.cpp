@@ -3,6 +3,9 @@
 // file (DatevRech) as DE001./DE002., then the control file DV01. that
 // describes them, all in QXFKONTO's DNAME.
 //
+// The master data are taken from the merchandise program's customer table
+// QXKUNDE under the alias KUNDE, opened here when it is not open already.
+//
 // The values every record of the carrier repeats are private variables of
 // the run (cDtrNr ... nKLastBuch), read and updated by the writers.  Every
 // one is checked against its place before anything is written.  The
@@ -20,7 +23,10 @@
 #include <string>
 #include <system_error>
 
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/pfad.h"
+#include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
@@ -166,7 +172,24 @@ void DatevDatenErstellen() {
     menue("FI DATEV BUCH");
     return;
   }
-  if (stamm) satz::areaOf("KUNDE", "DatevDatenErstellen");
+  // The master data come from the merchandise program's customers: the
+  // window leaves their table to the run, which opens it (shared) when no
+  // one has it open and closes it again when done.
+  struct Kunden {
+    bool selbst = false;
+    ~Kunden() {
+      if (selbst && table::areaByAlias("KUNDE")) closedbf("KUNDE");
+    }
+  } kunden;
+  if (stamm && !table::areaByAlias("KUNDE")) {
+    // (quietly: a company without the merchandise program's customers is
+    // told so once, and nothing is written)
+    kunden.selbst = !opendbf("QXKUNDE", "KUNDE", "KUNDE", false, "", true).empty();
+    if (!table::areaByAlias("KUNDE")) {
+      QxMsgBox("Programmteil QXKUNDE ist noch nicht verf\x81gbar.");
+      return;
+    }
+  }
   if (textVon(menue("FI DATEV START")) != "J") return;
   const std::string steuer = varText("cVerwDatei");
   std::error_code ec;

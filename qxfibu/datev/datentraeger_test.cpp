@@ -224,7 +224,8 @@ TEST_F(DatevSteuerdatei, BookingDataGiveDE001AndAControlRecordThatDescribesIt) {
 // The kinds of files: none chosen gives DV01 with the label record alone;
 // booking data chosen while QXFDATEN is empty gives "FI DATEV BUCH" and no
 // file; the start refused writes nothing; master data chosen while the
-// customers are not open are an error before the start question.  DATEV stays as it was but for the
+// merchandise customer table cannot be opened end with a message before
+// the start question.  DATEV stays as it was but for the
 // first.
 TEST_F(DatevSteuerdatei, NoKindOnlyTheLabelAndRefusalsWriteNothing) {
   auto r = evalM({kTraeger, "EVAL(bV, 'ART', ' '), EVAL(bE, {'J', 13})",
@@ -232,12 +233,14 @@ TEST_F(DatevSteuerdatei, NoKindOnlyTheLabelAndRefusalsWriteNothing) {
                   "DATEN->(__DBZAP()), EVAL(bE, {13})",
                   "EVAL(bR, {{'UMSATZ', 1}, {'VORZ', '+'}, {'GKONTO', 1}, {'DATUM', '0102'}, {'KONTO', 2}}), "
                   "EVAL(bE, {'N'}) + STR(DATEN->(LASTREC()), 2)",
-                  "EVAL(bV, 'ART', 'RT'), TXT->(DBAPPEND()), TXT->KONTO := 10000, TXT->(DBUNLOCK()), EVAL(bE, {'J', 13})"});
+                  "FERASE(DirDbf('QXKUNDE') + 'QXKUNDE.DBF'), EVAL(bV, 'ART', 'RT'), TXT->(DBAPPEND()), "
+                  "TXT->KONTO := 10000, TXT->(DBUNLOCK()), EVAL(bE, {13})"});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[1], "'{\"QXMENU: FI DATEV START\",\"QXMENU: FI DATEV OK\"}|J'");
   EXPECT_EQ(r[2], "'{\"QXMENU: FI DATEV BUCH\"}| '");
   EXPECT_EQ(r[3], "'{\"QXMENU: FI DATEV START\"}|  1'");
-  EXPECT_NE(r[4].find("Alias does not exist"), std::string::npos) << r[4];
+  EXPECT_NE(r[4].find("Programmteil QXKUNDE ist noch nicht verf"), std::string::npos) << r[4];
+  EXPECT_EQ(r[4].find("FI DATEV START"), std::string::npos) << r[4];
   EXPECT_EQ(output_.find("FI DATEV START", output_.find("|  1'")), std::string::npos) << output_;
   EXPECT_FALSE(da("DV01.")) << output_;
   EXPECT_FALSE(da("DE001."));
@@ -270,18 +273,16 @@ TEST_F(DatevSteuerdatei, AFailedDataFileLeavesNoControlFileAndNoMark) {
   EXPECT_FALSE(da("DV01.")) << output_;
 }
 
-// The customers of the master data: KUNDE made in the company folder with
-// a customer of every field (second name longer than 20, PO box but no
-// street), one without a search code, one with a name only; QXFTXT names
-// them, one with account 0 and one a customer that is not there.
+// The customers of the master data: the merchandise customer table made
+// anew (its one definition) and open as KUNDE, with a customer of every field
+// (second name longer than 20, PO box but no street), one without a search
+// code, one with a name only; QXFTXT names them, one with account 0 and one
+// a customer that is not there.
 const std::string kKunden =
-    "DBCREATE(cQXLaufwerk + cQXVerzeichniss + 'QXKUNDE', {{'SUCHKODE','C',10,0},{'NAME1','C',30,0},"
-    "{'NAME2','C',30,0},{'STR','C',30,0},{'POSTFACH','C',20,0},{'PLZ','C',10,0},{'ORT','C',30,0},"
-    "{'BANKNAME','C',30,0},{'KONTONR','C',12,0},{'BLZ','C',8,0}}), "
-    "DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXKUNDE', 'KUNDE', .F.), "
+    "QxFibuTabelle('QXKUNDE', DirDbf('QXKUNDE'), .T.), opendbf('QXKUNDE', 'KUNDE'), "
     "bK := {|a| KUNDE->(DBAPPEND()), AEVAL(a, {|f| KUNDE->(FIELDPUT(FIELDPOS(f[1]), f[2]))}), .T.}, "
     "EVAL(bK, {{'SUCHKODE', 'MUELLER'}, {'NAME1', 'Mueller GmbH'}, {'NAME2', 'Abteilung Einkauf Nord XY'}, "
-    "{'POSTFACH', 'Postfach 12'}, {'PLZ', '10115'}, {'ORT', 'Berlin'}, {'BANKNAME', 'Bank'}, {'KONTONR', '123'}, "
+    "{'POSTFACH', 'Fach 12'}, {'PLZ', '10115'}, {'ORT', 'Berlin'}, {'BANKNAME', 'Bank'}, {'KONTONR', '123'}, "
     "{'BLZ', '10010010'}}), EVAL(bK, {{'NAME1', 'Ohne Suchkode'}}), EVAL(bK, {{'SUCHKODE', 'LEER'}, {'NAME1', 'Leer'}}), "
     "TXT->(__DBZAP()), bT := {|k, n, j| TXT->(DBAPPEND()), TXT->KNR := k, TXT->KONTO := n, TXT->NEU_JN := j, .T.}, "
     "EVAL(bT, '1', 10000, 'J'), EVAL(bT, '2', 10001, 'N'), EVAL(bT, '3', 0, 'N'), EVAL(bT, '9', 10009, 'N'), "
@@ -307,13 +308,12 @@ TEST_F(DatevSteuerdatei, MasterDataComeFirstAsDE001AndTheControlFileDescribesBot
       "blocks=2|fill=ok",
       "b'\\x1d\\x1817  13MU123456712345018901ABCD                                y'",
       "b't101\\x1e1\\x1cy'", "b't102\\x1e10000\\x1cy'", "b't103\\x1eMueller GmbH\\x1cy'",
-      "b't203\\x1eAbteilung Einkauf No\\x1cy'", "b't108\\x1ePostfach 12\\x1cy'", "b't106\\x1e10115\\x1cy'",
+      "b't203\\x1eAbteilung Einkauf No\\x1cy'", "b't108\\x1eFach 12\\x1cy'", "b't106\\x1e10115\\x1cy'",
       "b't107\\x1eBerlin\\x1cy'", "b't130\\x1eBank\\x1cy'", "b't132\\x1e123\\x1cy'",
       "b't133\\x1e10010010\\x1cy'", "b't101\\x1e2\\x1cy'", "b't102\\x1e10002\\x1cy'",
       "b't103\\x1eLeer\\x1cy'", "b't106\\x1e\\x1cy'", "b't107\\x1e\\x1cyz'"};
   EXPECT_EQ(m, soll) << output_;
-  r = evalM({kTraeger, "EVAL(bV, 'ART', 'T'), DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXKUNDE', "
-             "'KUNDE', .F.), TXT->(__DBZAP(), DBAPPEND()), TXT->KNR := '2', TXT->KONTO := 10001, TXT->(DBAPPEND()), "
+  r = evalM({kTraeger, "EVAL(bV, 'ART', 'T'), opendbf('QXKUNDE', 'KUNDE'), TXT->(__DBZAP(), DBAPPEND()), TXT->KNR := '2', TXT->KONTO := 10001, TXT->(DBAPPEND()), "
              "TXT->KNR := '1', TXT->KONTO := 0, TXT->(DBUNLOCK()), EVAL(bE, {'J', 13})"});
   ASSERT_EQ(r.size(), 2u) << output_;
   const auto z2 = lies();

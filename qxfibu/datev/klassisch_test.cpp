@@ -194,14 +194,20 @@ TEST_F(DatevKlassisch, TheWindowRunsTheDeterminationAndRefusesAHeldTableAndAWron
   EXPECT_NE(r[1].find("FI FALSCHE PER"), std::string::npos) << r[1];
 }
 
+// The carrier's folder DV of the company in QXFKONTO's DNAME, and the
+// window run with button 2 (the determination confirmed) then button 4
+// (the file run started), cX the header record's DATEV mark after it.
+const std::string kOrdner =
+    "opendbf('QXFKONTO', 'K2'), K2->(RLOCK()), K2->DNAME := cQXLaufwerk + cQXVerzeichniss + 'DV', "
+    "QxDirMake(K2->DNAME), closedbf('K2'), ";
+const std::string kTraegerLauf =
+    "c_hwahl := 'Z/8', cp_datum := '15.04.2024', GuiTestScript({'2', 'J', 65657, '4', 'J', 13, 'E'}), "
+    "QxZusatzpaketeDatev(), opendbf('QXFVORL', 'V2'), cX := V2->DATEV, closedbf('V2'), ";
+
 // Button 4 after button 2: the data carrier of March in the folder DNAME
 // names, DV01 beside DE001, the header record marked written.
 TEST_F(DatevKlassisch, TheWindowWritesTheDataCarrierAfterTheDetermination) {
-  auto r = evalM({"opendbf('QXFKONTO', 'K2'), K2->(RLOCK()), K2->DNAME := cQXLaufwerk + cQXVerzeichniss + 'DV', "
-                  "QxDirMake(K2->DNAME), cD := TRIM(K2->DNAME) + '\\', closedbf('K2'), "
-                  "c_hwahl := 'Z/8', cp_datum := '15.04.2024', GuiTestScript({'2', 'J', 65657, '4', 'J', 13, 'E'}), "
-                  "QxZusatzpaketeDatev(), opendbf('QXFVORL', 'V2'), cX := V2->DATEV, closedbf('V2'), "
-                  "cX + '|' + Variable2Text(GuiTestLog())"});
+  auto r = evalM({kOrdner + kTraegerLauf + "cX + '|' + Variable2Text(GuiTestLog())"});
   ASSERT_EQ(r.size(), 1u) << output_;
   EXPECT_EQ(r[0].substr(0, 3), "'J|") << r[0];
   EXPECT_EQ(std::filesystem::file_size(path("QX5/FIRMA1/DV/DV01.")), 128u);
@@ -210,6 +216,29 @@ TEST_F(DatevKlassisch, TheWindowWritesTheDataCarrierAfterTheDetermination) {
   EXPECT_NE(r[0].find("\"QXMENU: FI DATEV START\",\"Datev-Datei\",\"QXMENU: FI DATEV OK\",\"QXMENU: FI DATEV\""),
             std::string::npos)
       << r[0];
+}
+
+// The master data from the window: with both kinds in the header record
+// the carrier's DE001 holds the demo's two customers that QXFTXT names
+// (record 1 new, Müller with street and bank details; record 2 known, the
+// walk-in customer with its town only), taken from the merchandise
+// customer table, which the run opens and closes again; DE002 the bookings.
+TEST_F(DatevKlassisch, TheWindowWritesTheDemoCustomersAsMasterData) {
+  auto r = evalM({kOrdner + "opendbf('QXFVORL', 'V2'), V2->(RLOCK()), V2->ART := 'RT', closedbf('V2'), " +
+                  kTraegerLauf + "cX + STR(SELECT('KUNDE'), 2)"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0], "\"J 0\"") << output_;
+  const std::string de1 = os::test::readFile(path("QX5/FIRMA1/DV/DE001.").string());
+  for (const std::string f : {"t101\x1e" "1\x1cy", "t102\x1e" "10000\x1cy", "t103\x1eM\x81ller Maschinenbau GmbH\x1cy",
+                              "t108\x1eHafenstra\xe1" "e 12\x1cy", "t106\x1e" "20095\x1cy", "t107\x1eHamburg\x1cy",
+                              "t130\x1eHamburger Sparkasse\x1cy", "t132\x1e" "1234567890\x1cy", "t133\x1e" "20050550\x1cy",
+                              "t101\x1e" "2\x1cy", "t102\x1e" "10001\x1cy", "t103\x1eLaufkundschaft\x1cy"})
+    EXPECT_NE(de1.find(f), std::string::npos) << f;
+  // the walk-in customer has no street and no bank: its fields end with the town
+  EXPECT_NE(de1.find("t103\x1eLaufkundschaft\x1cyt106\x1e" "20095\x1cyt107\x1eHamburg\x1cyz"), std::string::npos);
+  EXPECT_EQ(de1.size() % 256, 0u);
+  EXPECT_TRUE(std::filesystem::exists(path("QX5/FIRMA1/DV/DE002.")));
+  EXPECT_EQ(std::filesystem::file_size(path("QX5/FIRMA1/DV/DV01.")), 192u) << "label and two control records";
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The merchandise program's tables that the dunning and the open-item lists
-// read, for tests: catalogue entries appended to the demo company's
-// QXOPEN.INI (the demo has no merchandise program) and a command text that
-// makes the empty tables with their indexes.
+// read, for tests: the catalogue entries of the representatives, the
+// information and the contact persons appended to the demo company's
+// QXOPEN.INI (the customers and invoices are the demo's own, of their one
+// definition), and a command text that makes all five empty with their
+// indexes.
 #pragma once
 
 #include <string>
@@ -15,20 +17,12 @@ inline std::string warenKatalog() {
     return std::string("\r\n[") + name + "]\r\nDATEI=\"" + name + ".DBF\"\r\nALIAS=\"" + alias +
            "\"\r\nPERMANENT-OFFEN=\"OFF\"\r\n" + indexe + "FELD-CHECK=" + felder + "\r\n";
   };
-  return e("QXDRECH", "DRECH", "INDEX-01={\"QXDRECH1.NTX\",\"FART+LEFT(NUMMER,7)\"}\r\n",
-           "{{\"FART\",\"C\",1,0},{\"NUMMER\",\"C\",15,0},{\"KNR\",\"C\",10,0},{\"VNR\",\"C\",5,0},"
-           "{\"VNR2\",\"C\",5,0},{\"FACT\",\"C\",1,0}}") +
-         e("QXDHVERT", "DHVERT", "INDEX-01={\"QXDHVERT1.NTX\",\"VNR+UVNR\"}\r\nINDEX-02={\"QXDHVERT2.NTX\",\"UVNR\"}\r\n",
+  return e("QXDHVERT", "DHVERT", "INDEX-01={\"QXDHVERT1.NTX\",\"VNR+UVNR\"}\r\nINDEX-02={\"QXDHVERT2.NTX\",\"UVNR\"}\r\n",
            "{{\"VNR\",\"C\",5,0},{\"UVNR\",\"C\",5,0}}") +
-         e("QXKUNDE", "KUNDE",
-           "INDEX-01={\"QXKUNDE1.NTX\",\"KNR\"}\r\nINDEX-02={\"QXKUNDE2.NTX\",\"NAME\"}\r\n"
-           "INDEX-03={\"QXKUNDE3.NTX\",\"VERNR\"}\r\nINDEX-04={\"QXKUNDE4.NTX\",\"FIBU_KONTO\"}\r\n",
-           "{{\"KNR\",\"C\",10,0},{\"NAME\",\"C\",30,0},{\"FIBU_KONTO\",\"C\",7,0},{\"VERNR\",\"C\",5,0},"
-           "{\"VERBAND\",\"C\",7,0}}") +
          e("QXDINFO", "DINFO", "INDEX-01={\"QXDINFO1.NTX\",\"ART+KEY\"}\r\n",
            "{{\"ART\",\"C\",1,0},{\"KEY\",\"C\",15,0},{\"TEXT\",\"C\",70,0}}") +
          e("QXPERS", "PERS", "INDEX-01={\"QXPERS1.NTX\",\"ART+KNR\"}\r\n",
-           "{{\"ART\",\"C\",1,0},{\"KNR\",\"C\",10,0},{\"ABTEILUNG\",\"C\",30,0},{\"TITEL\",\"C\",20,0},"
+           "{{\"ART\",\"C\",1,0},{\"KNR\",\"C\",5,0},{\"ABTEILUNG\",\"C\",30,0},{\"TITEL\",\"C\",20,0},"
            "{\"VNAME\",\"C\",30,0},{\"NAME\",\"C\",30,0},{\"H_F\",\"C\",2,0}}");
 }
 

@@ -374,8 +374,8 @@ TEST(ShellQuickSearch, HooksWithoutTheSearchMasks) {
   WorkFolder work;
   ASSERT_TRUE(work.ok);
   const os::test::TempDir& t = work.t;
-  // the classic mask tables of the demo, which hold no XFIND mask; the run
-  // is unattended, so no designer is offered for the missing masks
+  // the classic mask tables of the demo, with its XFIND masks renamed away;
+  // the run is unattended, so no designer is offered for the missing masks
   setOhneBenutzer(true);
   struct Zurueck {
     ~Zurueck() { setOhneBenutzer(std::nullopt); }
@@ -387,6 +387,12 @@ TEST(ShellQuickSearch, HooksWithoutTheSearchMasks) {
     const std::string datei(tab, std::strchr(tab, ':')), alias(std::strchr(tab, ':') + 1);
     lang::evalCommand("DBUSEAREA(.T., , 'W:\\" + datei + ".DBF', '" + alias + "', .T.), " + alias +
                       "->(ORDLISTADD('W:\\" + datei + ".NTX'))");
+  }
+  for (const char* feld : {"MENU->MENU", "EMASK->EMASK"}) {
+    const std::string alias(feld, std::strchr(feld, '-'));
+    lang::evalCommand(alias + "->(DBSETORDER(0), DBGOTOP()), " + alias + "->(DBEVAL({|| IF(LEFT(" + feld +
+                      ", 6) == 'XFIND ', (" + alias + "->(RLOCK()), " + feld + " := 'OHNE ' + SUBSTR(" + feld + ", 7), " +
+                      alias + "->(DBUNLOCK())), nil)})), " + alias + "->(DBSETORDER(1))");
   }
   test::PublicsKept kept({"c_hwahl", "n_lkey", "cSuchWert", "oMV"});
   setPublic("c_hwahl", Value("5/1"));

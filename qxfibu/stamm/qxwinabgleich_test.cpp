@@ -1,6 +1,7 @@
 // The take-over of bank details into the merchandise program's customer and
-// supplier files, on the demo company with small merchandise files made in
-// the test (debtor 10000 and creditor 70000 have bank details in the demo).
+// supplier files, on the demo company with its merchandise files made anew
+// with small contents in the test (debtor 10000 and creditor 70000 have bank
+// details in the demo).
 #include <filesystem>
 
 #include "qxfibu/common/fibu_testutil.h"
@@ -10,31 +11,13 @@ namespace {
 
 class QxWinAbgleich : public FibuDemo {
  protected:
-  void SetUp() override {
-    FibuDemo::SetUp();
-    std::string ini = os::test::readFile(path("QX5/FIRMA1/QXOPEN.INI").string());
-    ini +=
-        "\r\n[QXKUNDE]\r\nDATEI=\"QXKUNDE.DBF\"\r\nALIAS=\"KUNDE\"\r\nPERMANENT-OFFEN=\"OFF\"\r\n"
-        "INDEX-01={\"QXKUNDE1.NTX\",\"KUNDNR\"}\r\nINDEX-02={\"QXKUNDE2.NTX\",\"NAME\"}\r\n"
-        "INDEX-03={\"QXKUNDE3.NTX\",\"BLZ\"}\r\nINDEX-04={\"QXKUNDE4.NTX\",\"FIBU_KONTO\"}\r\n"
-        "FELD-CHECK={{\"KUNDNR\",\"C\",8,0},{\"NAME\",\"C\",30,0},{\"FIBU_KONTO\",\"C\",7,0},{\"BANKNAME\",\"C\",40,0},"
-        "{\"KONTONR\",\"C\",10,0},{\"BLZ\",\"C\",8,0},{\"IBAN\",\"C\",34,0},{\"BIC\",\"C\",11,0},{\"INHABER\",\"C\",40,0}}\r\n"
-        "\r\n[QXLIEF]\r\nDATEI=\"QXLIEF.DBF\"\r\nALIAS=\"LIEF\"\r\nPERMANENT-OFFEN=\"OFF\"\r\n"
-        "INDEX-01={\"QXLIEF1.NTX\",\"LIEFNR\"}\r\n"
-        "FELD-CHECK={{\"LIEFNR\",\"C\",8,0},{\"FIBU_KONTO\",\"C\",7,0},{\"BANKNAME\",\"C\",40,0},{\"KONTONR\",\"C\",10,0},"
-        "{\"BLZ\",\"C\",8,0},{\"IBAN\",\"C\",34,0},{\"BIC\",\"C\",11,0},{\"LAND_ISO\",\"C\",2,0}}\r\n";
-    os::test::writeFile(path("QX5/FIRMA1/QXOPEN.INI").string(), ini);
-  }
-  // Makes the merchandise file of the catalogue name with the records
-  // {number, FIBU_KONTO, IBAN, BIC}.
-  static std::string anlegen(const char* tabelle, const char* nummer, const char* saetze) {
+  // Makes the merchandise file of the catalogue name anew with the records
+  // {number KNR, FIBU_KONTO, IBAN, BIC}.
+  static std::string anlegen(const char* tabelle, const char* saetze) {
     const std::string t = tabelle;
-    return "CreateDbf(\"QXOPEN=" + t + "\", INIFind(aINIQxDateien, \"" + t + "\", \"FELD-CHECK\")), DBUSEAREA(.T., "
-           "\"DBFNTX\", DirDbf(\"" + t + "\") + \"" + t + ".DBF\", \"NEU\", .F.), AEVAL(" + saetze +
-           ", {|a| DBAPPEND(), NEU->" + nummer + " := a[1], NEU->FIBU_KONTO := a[2], NEU->IBAN := a[3], NEU->BIC := "
-           "a[4], NEU->BLZ := \"20050550  \", DBUNLOCK()}), AEVAL({\"01\",\"02\",\"03\",\"04\"}, {|n| aQxI := "
-           "INIFind(aINIQxDateien, \"" + t + "\", \"INDEX-\" + n), IF(VALTYPE(aQxI) == \"A\", ORDCREATE(DirDbf(\"" + t +
-           "\") + aQxI[1], , aQxI[2]), nil)}), DBCLOSEAREA()";
+    return "QxFibuTabelle(\"" + t + "\", DirDbf(\"" + t + "\"), .T.), opendbf(\"" + t + "\", \"NEU\"), AEVAL(" + saetze +
+           ", {|a| NEU->(DBAPPEND()), NEU->KNR := a[1], NEU->FIBU_KONTO := a[2], NEU->IBAN := a[3], NEU->BIC := a[4], "
+           "NEU->BLZ := \"20050550  \", NEU->(DBUNLOCK())}), closedbf(\"NEU\")";
   }
   std::string log() { return os::test::readFile(path("QX5/FIRMA1/QXWINABGL_FEHLER.LOG").string()); }
 };
@@ -43,11 +26,11 @@ class QxWinAbgleich : public FibuDemo {
 // with Esc nothing changes, with the take-over the five bank fields are
 // written.  The administrator's form sets the mode unless left with Esc.
 TEST_F(QxWinAbgleich, ComparisonFormAndTheAdministratorsSettings) {
-  auto r = eval({anlegen("QXKUNDE", "KUNDNR",
+  auto r = eval({anlegen("QXKUNDE",
                          "{{\"K1\", \"1000000\", \"\", \"\"}, {\"K2\", \"10000\", \"DE00ALT\", \" HASPDEHHXXX\"}}"),
                  "n_lkey := 0, c_hwahl := \"\", aQxWinDBF := {}, cKTOArt := \"D\", opendbf(\"QXBANK\", \"DBANK\"), "
                  "QXSEEK(\"DBANK\", 1, \"10000\"), GuiTestScript({27}), Verw_Bank_QXWINAbgleich()",
-                 "QXWINDAT->KUNDNR + \"|\" + Verw_Bank_DisplayAbgleich(\"IBAN\") + \"|\" + Verw_Bank_DisplayAbgleich(\"BLZ\") "
+                 "QXWINDAT->KNR + \"|\" + Verw_Bank_DisplayAbgleich(\"IBAN\") + \"|\" + Verw_Bank_DisplayAbgleich(\"BLZ\") "
                  "+ \"|\" + Verw_Bank_DisplayAbgleich(\"VORB_KONTO\") + \"|\" + Verw_Bank_DisplayAbgleich(\"BIC\") + \"|\" + "
                  "Verw_Bank_DisplayAbgleich(\"BANKKONTO\", \"KONTONR\")",
                  "TRIM(QXWINDAT->IBAN) + STR(LEN(aQxWinDBF), 2)",
@@ -57,7 +40,7 @@ TEST_F(QxWinAbgleich, ComparisonFormAndTheAdministratorsSettings) {
                  "Verw_AdminEigenschaften(), STR(aMSKAdminVariablen[1], 1) + aMSKAdminVariablen[2]",
                  "GuiTestScript({\"1\", 27}), Verw_AdminEigenschaften(), STR(aMSKAdminVariablen[1], 1)"});
   ASSERT_EQ(r.size(), 7u) << output_;
-  EXPECT_EQ(r[2], "\"K2      |DE00ALT -> DE34200505501234567890|stimmt \xC3\xBC" "berein|nicht belegt| HASPDEHHXX -> "
+  EXPECT_EQ(r[2], "\"K2   |DE00ALT -> DE34200505501234567890|stimmt \xC3\xBC" "berein|nicht belegt| HASPDEHHXX -> "
                   "HASPDEHHXXX| -> 1234567890\"");
   EXPECT_EQ(r[3], "\"DE00ALT 1\"") << "left with Esc: nothing changed; the file stays in the list's care";
   EXPECT_EQ(r[4], "\"DE34200505501234567890|HASPDEHHXXX|1234567890|stimmt \xC3\xBC" "berein\"");
@@ -72,24 +55,24 @@ TEST_F(QxWinAbgleich, ComparisonFormAndTheAdministratorsSettings) {
 // logged.
 TEST_F(QxWinAbgleich, AutomaticTakeOverByMode) {
   auto r = eval(
-      {anlegen("QXKUNDE", "KUNDNR", "{{\"K2\", \"10000\", \"DE00ALT\", \"ALTBIC\"}}"),
-       anlegen("QXLIEF", "LIEFNR",
+      {anlegen("QXKUNDE", "{{\"K2\", \"10000\", \"DE00ALT\", \"ALTBIC\"}}"),
+       anlegen("QXLIEF",
                "{{\"L1\", \"700001\", \"DE00L1\", \"\"}, {\"L2\", \"70000\", \"DE00L2\", \"\"}, {\"L3\", \"70000\", "
                "\"DE00L3\", \"\"}}"),
        "cp_sbnr := \"001\", cKTOArt := \"D\", opendbf(\"QXBANK\", \"DBANK\"), QXSEEK(\"DBANK\", 1, \"10000\"), "
        "aMSKAdminVariablen := {0}, Verw_Bank_QXWINAbgleichAuto(), aMSKAdminVariablen := {1}, GuiTestScript({\"n\"}), "
        "Verw_Bank_QXWINAbgleichAuto(), SELECT(\"QXWINDAT\")",
        "aMSKAdminVariablen := {2}, Verw_Bank_QXWINAbgleichAuto(), opendbf(\"QXKUNDE\", \"K\"), TRIM(K->IBAN) + \"|\" + "
-       "TRIM(K->BIC) + \"|\" + TRIM(K->KONTONR) + \"|\" + TRIM(K->BANKNAME) + \"|\" + TRIM(K->INHABER) + \"|\" + "
+       "TRIM(K->BIC) + \"|\" + TRIM(K->KONTONR) + \"|\" + TRIM(K->BANKNAME) + \"|\" + TRIM(K->LKZ) + \"|\" + "
        "ALIAS() + STR(SELECT(\"QXWINDAT\"), 2)",
        "QXSEEK(\"DBANK\", 1, \"10001\"), GuiTestScript({13}), Verw_Bank_QXWINAbgleichAuto()",
        "cKTOArt := \"K\", opendbf(\"QXBANK\", \"KBANK\"), QXSEEK(\"KBANK\", 1, \"70000\"), Verw_Bank_QXWINAbgleichAuto(), "
-       "opendbf(\"QXLIEF\", \"L\"), cR := \"\", L->(DBEVAL({|| cR := cR + TRIM(L->IBAN) + \"/\" + L->LAND_ISO + "
+       "opendbf(\"QXLIEF\", \"L\"), cR := \"\", L->(DBEVAL({|| cR := cR + TRIM(L->IBAN) + \"/\" + L->LKZ + "
        "\"/\"})), cR"});
   ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(r[2], "0") << "mode 1 answered No opens nothing";
   EXPECT_EQ(r[3], "\"DE34200505501234567890|HASPDEHHXXX|1234567890|Hamburger Sparkasse||K 0\"");
-  EXPECT_EQ(r[5], "\"DE00L1/  /DE43100700000123456700/  /DE00L3/  /\"");
+  EXPECT_EQ(r[5], "\"DE00L1/   /DE43100700000123456700/   /DE00L3/   /\"");
   const std::string l = log();
   EXPECT_NE(l.find(" 001 | 10001  : Kein zugeh\x94riger QxWin-Datensatz vorhanden!\r\n"), std::string::npos) << l;
   EXPECT_EQ(l.find("10000"), std::string::npos) << l;
@@ -111,7 +94,7 @@ TEST_F(QxWinAbgleich, TheLogLineBeginsWithTheWorkingDate) {
   } faelle[] = {{"\"15.03.2024\"", "15.03.2024 "}, {"STOD(\"20240401\")", "01.04.2024 "}};
   for (const auto& f : faelle) {
     std::filesystem::remove(path("QX5/FIRMA1/QXWINABGL_FEHLER.LOG"));
-    auto r = eval({anlegen("QXKUNDE", "KUNDNR", "{{\"K2\", \"10000\", \"DE00ALT\", \"ALTBIC\"}}"),
+    auto r = eval({anlegen("QXKUNDE", "{{\"K2\", \"10000\", \"DE00ALT\", \"ALTBIC\"}}"),
                    std::string("cp_datum := ") + f.datum +
                        ", cp_sbnr := \"001\", cKTOArt := \"D\", opendbf(\"QXBANK\", \"DBANK\"), "
                        "QXSEEK(\"DBANK\", 1, \"10001\"), aMSKAdminVariablen := {2}, GuiTestScript({13}), "

@@ -399,6 +399,32 @@ TEST_F(WawiDemo, KindDOnTheDemoDataPostsEachDocumentOnce) {
   hledgerPruefen();
 }
 
+// The demo ships the merchandise program's customer, supplier and invoice
+// tables as their one definition gives them (an independent reader sees
+// the fields of the catalogue's entries, in order), and after the clerk's
+// run of kind "D" the reader sees each of the six customer documents marked
+// with the day of the transfer; the customers keep their mark of January,
+// since their accounts exist and they have not changed since (no account
+// update), and the suppliers are not the debtor run's.
+TEST_F(WawiDemo, TheShippedTablesFollowTheirDefinitionAndCarryTheMarksOfARun) {
+  auto r = evalM({"cp_datum := '15.03.2024', GuiTestClock(36000), "
+                  "GuiTestScript({13, '20240331', 13, 'D', {'CLICK', 'Starten'}, 27}), QxVerarbeitungSchnittstelleQx(), "
+                  "cF := '', AEVAL({'QXKUNDE', 'QXLIEF', 'QXDRECH'}, {|t| AEVAL(INIFind(aINIQxDateien, t, 'FELD-CHECK'), "
+                  "{|f| cF += f[1] + ','}), cF += ';'}), cF"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  const std::string skript =
+      "from dbfread import DBF\nimport sys\nd = sys.argv[1]\n"
+      "print('\"' + ''.join(','.join(DBF(d + '/' + t + '.DBF').field_names) + ',;' for t in ('QXKUNDE', 'QXLIEF', "
+      "'QXDRECH')) + '\"')\n"
+      "print(' '.join(r['NUMMER'].strip() + '=' + r['FIB_DAT'] for r in DBF(d + '/QXDRECH.DBF', encoding='cp850')))\n"
+      "for t in ('QXKUNDE', 'QXLIEF'):\n"
+      "    print(t, ' '.join(r['KNR'] + '=' + r['FIB_DAT'] for r in DBF(d + '/' + t + '.DBF', encoding='cp850')))\n";
+  std::string out;
+  os::test::runProgram({"/usr/bin/python3", "-c", skript, path("QX5/FIRMA1").string()}, out, false);
+  EXPECT_EQ(out, r[0] + "\n24001=20240315 24002=20240315 24003=20240315 24004=20240315 24005=20240315 24006=20240315\n"
+                        "QXKUNDE 00001=20240101 00002=20240101 00003=20240101\nQXLIEF 00001=20240101 00002=20240101\n");
+}
+
 // The demo's cash sale, other bookings, terms and cash book: with the
 // switches for cash sales on terms BAR and for other bookings, kind "D"
 // posts 24006 with its cash payment (settled at once), the booking on

@@ -6,11 +6,22 @@
 // cash book QXKABU, and the transfer's own log QXLOG.
 //
 // The merchandise program itself is not part of this system: these
-// definitions stand in for its tables.  The transfer opens them by their
-// catalogue names under side-neutral aliases (the supplier tables under the
-// customer side's aliases), reaches a customer by record number from its
-// number (QxGoKnrKunde), and tests the fields that not every installation
-// has before it uses them, so a fixture may leave any of those out.
+// definitions stand in for its tables, and they are the one layout every
+// part of the accounting reads them by: the transfer, the dunning's
+// factoring and representative tests and letter heads (VERNR, VERBAND,
+// order 4 on FIBU_KONTO; the invoice's VNR, VNR2 and FACT), the bank-data
+// comparison and the IBAN runs (both banks, LKZ), the DATEV master data,
+// the branch exchange (KENNUNG, EXKNR) and the quick search (order 1).
+// The transfer opens them by their catalogue names under side-neutral
+// aliases (the supplier tables under the customer side's aliases), reaches
+// a customer by record number from its number (QxGoKnrKunde), and tests the
+// fields that not every installation has before it uses them, so a fixture
+// may leave any of those out.
+//
+// The bank account number and bank code of a customer are 15 wide: the
+// collective-account IBAN run seeks them with a ten-place account number
+// and an eight-place bank code of the accounting, each padded by the blanks
+// the wider merchandise fields add (5 and 7).
 //
 // The optional fields of earliest transfer date and period (FIB_UDAT,
 // FIB_PDAT) are left out: an installation that has them restricts every
@@ -19,11 +30,9 @@
 // The transfer mark FIB_DAT is the date of the transfer (empty: never
 // transferred); LOESCHEN of an invoice is blank (open), "1" (archiving
 // begun) or "J" (archived).
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/lang/registry.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
 
@@ -35,12 +44,13 @@ using namespace felder;
 table::Structure adresse() {
   return {c("KNR", 5),        c("SUCHKODE", 15), c("FIRMA", 40),   c("NAME1", 40),     c("NAME2", 40),
           c("STR", 40),       c("HAUSNR", 6),    c("POSTFACH", 10), c("LKZ", 3),       c("PLZ", 7),
-          c("PPLZ", 7),       c("ORT", 30),      c("TELEFONNR", 20), c("FAX", 20),     c("BLZ", 12),
-          c("KONTONR", 10),   c("BANKNAME", 30), c("IBAN", 34),    c("BIC", 11),       c("MANDAT", 35),
+          c("PPLZ", 7),       c("ORT", 30),      c("TELEFONNR", 20), c("FAX", 20),     c("BLZ", 15),
+          c("KONTONR", 15),   c("BANKNAME", 30), c("IBAN", 34),    c("BIC", 11),       c("MANDAT", 35),
           c("ZKODE", 3),      c("VNR", 3),       c("VERNR", 3),    c("ID_NR", 15),   c("SPRACHE", 1),
           n("LIMIT", 12, 2),  c("LIEF_KNR", 15), c("KGR", 3),      c("VB", 3),         c("FIBU_KONTO", 7),
           c("FIB_SAMMEL", 7), c("FIB_DAT", 8),   c("ZULETZT", 8),  c("ZUGANG", 8),     c("ZUG_SB", 3),
-          c("LETZ_SB", 3),    n("OFFENEPOST", 12, 2)};
+          c("LETZ_SB", 3),    n("OFFENEPOST", 12, 2), c("VERBAND", 7), c("EXKNR", 7),     c("KENNUNG", 10),
+          c("BLZ2", 15),      c("KONTONR2", 15), c("IBAN2", 34),   c("BIC2", 11)};
 }
 
 table::Structure rechnung() {
@@ -48,7 +58,7 @@ table::Structure rechnung() {
           c("SUCHKODE", 15), c("DATUM", 8),       n("AUFWERT", 12, 2), c("ZKODE", 3),     c("VNR", 3),
           c("VALUTA", 8),    c("FRIST", 8),       c("FIB_DAT", 8),    c("FIB_JN", 1),     c("FIB_SPERRE", 1),
           c("LOESCHEN", 1),   n("KUNDE_OP", 12, 2), n("BEZAHLT", 12, 2), n("AUSGLEICH", 12, 2), n("SKONTO", 12, 2),
-          c("KSUM_OK", 1),   c("FACT", 1),
+          c("KSUM_OK", 1),   c("FACT", 1),        c("VNR2", 3),
           c("MAHN_DAT", 8),  n("MAHN_STUFE", 1),  c("ROP", 1),        c("INFOTEXT", 40), n("MWST", 12, 2)};
 }
 
@@ -75,6 +85,26 @@ const Ordnung kRech = {"", "FART+NUMMER"};
 const Ordnung kPos = {"", "NUMMER+FART+POSNR"};
 const Ordnung kBuch = {"", "BELEGNR"};
 
+// A customer or supplier file: the number, the search code, the
+// representative and the accounting account (the dunning and the bank-data
+// comparison seek the account in order 4).  The transfer itself relies on
+// none of them.
+std::vector<Ordnung> adressOrdnungen(const std::string& name) {
+  std::vector<Ordnung> o;
+  int i = 0;
+  for (const char* k : {"KNR", "SUCHKODE", "VERNR", "FIBU_KONTO"}) o.push_back({name + std::to_string(++i) + ".NTX", k});
+  return o;
+}
+
+// The full-text index of a customer or supplier file (the quick search of
+// the dialog "XFIND " + alias): number, search code, names, postcode and
+// town of each record, under the catalogue's alias.
+std::string volltext(const std::string& name, const std::string& alias) {
+  std::string t = alias + "->KNR";
+  for (const char* f : {"SUCHKODE", "NAME1", "NAME2", "PLZ", "ORT"}) t += " + ' ' + TRIM(" + alias + "->" + f + ")";
+  return "XFINDER-01={\"" + name + ".WRT\",\"" + t + "\"}\r\n";
+}
+
 // One side's six invoice tables: prefix "D" (customers) or "K" (suppliers).
 std::vector<TabellenDef> seite(const std::string& p, const std::string& wer) {
   auto def = [&](const std::string& name, const char* alias, table::Structure felder, Ordnung o, const char* zweck) {
@@ -92,10 +122,11 @@ std::vector<TabellenDef> seite(const std::string& p, const std::string& wer) {
 
 std::vector<TabellenDef> alle() {
   std::vector<TabellenDef> d = {
-      {"QXKUNDE", "QXKUNDE.DBF", "KUNDE", "", false, adresse(), {}, "Merchandise 46",
-       "Customers of the merchandise program (reached by record number)"},
-      {"QXLIEF", "QXLIEF.DBF", "KUNDE", "", false, adresse(), {}, "Merchandise 46",
-       "Suppliers of the merchandise program (reached by record number)"}};
+      {"QXKUNDE", "QXKUNDE.DBF", "KUNDE", "", false, adresse(), adressOrdnungen("QXKUNDE"), "Merchandise 46",
+       "Customers of the merchandise program (reached by record number)", "", volltext("QXKUNDE", "KUNDE")},
+      {"QXLIEF", "QXLIEF.DBF", "LIEF", "", false, adresse(), adressOrdnungen("QXLIEF"), "Merchandise 46",
+       "Suppliers of the merchandise program (reached by record number; the transfer opens them as KUNDE)", "",
+       volltext("QXLIEF", "LIEF")}};
   for (auto& t : seite("D", "customers")) d.push_back(std::move(t));
   for (auto& t : seite("K", "suppliers")) d.push_back(std::move(t));
   d.push_back({"QXKABU", "QXKABU.DBF", "KABU", "", false,
@@ -123,53 +154,7 @@ std::vector<TabellenDef> alle() {
   return d;
 }
 
-// The customer, supplier and customer-invoice tables are the merchandise
-// program's: their catalogue entries come with its installation (the
-// dunning and the payment runs read the same names with that program's own
-// layouts), so they are not among the accounting's catalogue entries.
-bool vomProgramm(const std::string& name) { return name == "QXKUNDE" || name == "QXLIEF" || name == "QXDRECH"; }
-
-std::vector<TabellenDef> eigene() {
-  std::vector<TabellenDef> d;
-  for (auto& t : alle())
-    if (!vomProgramm(t.name)) d.push_back(std::move(t));
-  return d;
-}
-
-const TabellenRegistrar reg(eigene());
+const TabellenRegistrar reg(alle());
 
 }  // namespace
-
-// The entries of the merchandise program's own three tables as that
-// program's installation brings them, for a company that stands in for it.
-std::string wawiKatalog() {
-  std::string s;
-  for (const auto& d : alle()) {
-    if (!vomProgramm(d.name)) continue;
-    s += "\r\n[" + d.name + "]\r\nDATEI=\"" + d.datei + "\"\r\nALIAS=\"" + d.alias + "\"\r\nPERMANENT-OFFEN=\"OFF\"\r\n";
-    int i = 0;
-    for (const auto& o : d.ordnungen) {
-      char n[16];
-      std::snprintf(n, sizeof n, "%02d", ++i);
-      s += std::string("INDEX-") + n + "={\"" + o.datei + "\",\"" + o.schluessel + "\"}\r\n";
-    }
-    s += "FELD-CHECK=" + feldCheckText(d) + "\r\n";
-  }
-  return s;
-}
-
-// Those three tables made in the folder (existing ones are left alone).
-bool wawiTabellenAnlegen(std::string_view dir) {
-  bool gut = true;
-  for (const auto& d : alle())
-    if (vomProgramm(d.name)) gut = tabelleAnlegen(d, dir) && gut;
-  return gut;
-}
-
 }  // namespace qx::fibu
-
-// QxWawiKatalog(): the catalogue entries of the merchandise program's
-// customer, supplier and invoice tables; QxWawiTabellen(): those tables made
-// in the company folder.
-QX_FUNCTION(QxWawiKatalog) { return qx::lang::Value(qx::fibu::wawiKatalog()); }
-QX_FUNCTION(QxWawiTabellen) { return qx::lang::Value(qx::fibu::wawiTabellenAnlegen(qx::fibu::firmaVerzeichnis())); }

@@ -1,9 +1,9 @@
 // The transfer from the merchandise program (menu W/2).  This folder holds:
 //
-//   tabellen_wawi.cpp  the merchandise program's tables as the transfer sees
-//                      them (QXKUNDE, QXLIEF, QXDRECH ... QXKABU; the first
-//                      three come with that program's installation), the
-//                      transfer journal QXWAWIJR and the transfer log QXLOG;
+//   tabellen_wawi.cpp  the merchandise program's tables (QXKUNDE, QXLIEF,
+//                      QXDRECH ... QXKABU), one definition each that every
+//                      reader of the accounting shares, the transfer
+//                      journal QXWAWIJR and the transfer log QXLOG;
 //   auswahl.cpp        the invoice selection run U1_BuchLauf;
 //   adressen.cpp       accounts, addresses and bank records from the
 //                      customers (U1_UPDKTO, SCHN_AdressDaten) and the

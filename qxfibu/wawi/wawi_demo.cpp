@@ -2,14 +2,17 @@
 // the demo generator): the entry mask "FI SCHN QX" over the run's period,
 // end date and kind, with the settings dialogue behind its button; the
 // settings mask "FI SCHN EINST" over the fourteen settings; the progress
-// window "FI SCHN PROGRES".
+// window "FI SCHN PROGRES"; the quick-search dialogs "XFIND KUNDE" and
+// "XFIND LIEF" (entry mask and hit list) over the merchandise customers and
+// suppliers.
 //
-// QxWawiDemoDaten: merchandise data for a company that stands in for the
-// merchandise program (its three own tables entered in the catalogue,
-// QxWawiKatalog; the demo company has no merchandise program) (March 2024): customers
-// 00001 (account 10000), 00002 (booked to the collective account 10090)
-// and 00003 (10002, whose invoices go to customer 00001 as recipient);
-// suppliers 00001 (70000) and 00002 (70001).  Customer invoices, released
+// QxWawiDemoDaten (run by the demo generator after the bookings, so the
+// company without bookings keeps its merchandise tables empty): the data
+// of the merchandise program the demo company stands in for (March 2024),
+// in the tables of their one definition: customers 00001 (account 10000,
+// with street and bank details), 00002 (booked to the collective account
+// 10090) and 00003 (10002, whose invoices go to customer 00001 as
+// recipient); suppliers 00001 (70000) and 00002 (70001).  Customer invoices, released
 // for the transfer: 24001 with one revenue line (8400, key 3), 24002 with
 // two (8400 and 8300 at key 2), 24003 with a negative amount (a credit note
 // in the books), 24005 of customer 00003 billed to 00001, and the credit
@@ -21,6 +24,7 @@
 // of 24001, a payment with tax (kind 9) of 24005.  QXZAHLKODE.DBI hands
 // over the terms BAR.  Revenue lines carry cost centre 100, which 8400
 // and 8300 require.
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -70,6 +74,32 @@ void masken() {
              {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
               {"F", "  1", "aQxProgress[1][6]", 46, 1, 2, "", "", 0},
               {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
+  // The quick search over the customers and the suppliers (the dialog
+  // "XFIND " + alias): the search text, searched when it is left; the hit
+  // list over the row table ZWIPOS, each row put on its hit by the
+  // position hook, rows beyond the hits left out; F4 back to the text.
+  for (const auto& [alias, wer, pos] : {std::tuple{"KUNDE", "Kunden", "KD_XPOS()"},
+                                        std::tuple{"LIEF", "Lieferanten", "L_XPOS()"}}) {
+    const std::string name = std::string("XFIND ") + alias, a = std::string(alias) + "->";
+    def::maske("E", name,
+               {{"I", "  1", std::string("/T<") + wer + " suchen/T>", 0, 6, 5, " 12", " 75", 0},
+                {"T", "  1", "'Suchbegriff'", 12, 1, 1, "", "", 0},
+                {"T", "  2", "'Enter: suchen, Esc: zur\x81" "ck'", 40, 3, 14, "", "", 0},
+                {"M", "  1", "'Abbruch'", 10, 4, 2, "=27", "=27", 0}});
+    def::felder(name, {{"  1", "cXfSuche", 50, 1, 14, "", "xFind_Suche()"}});
+    def::maske("S", name,
+               {{"I", "  1", "/T<Treffer/T> /K2 /F2 Q=13 Q=27 Q=-3", 0, 4, 3, "20", "77", 0},
+                {"B", "  1", "PosXFind() > 0", 0, 0, 0, "", "", 0},
+                {"T", "  1", "\"Nr\"", 0, 1, 0, "", "", 0},
+                {"T", "  2", "\"Name\"", 0, 1, 7, "", "", 0},
+                {"T", "  3", "\"PLZ Ort\"", 0, 1, 49, "", "", 0},
+                {"P", "  1", std::string(pos) + " + " + a + "KNR", 5, 0, 0, "", "", 0},
+                {"P", "  2", a + "NAME1", 40, 0, 7, "", "", 0},
+                {"P", "  3", "TRIM(" + a + "PLZ) + ' ' + " + a + "ORT", 24, 0, 49, "", "", 0},
+                {"M", "  1", "\"\x9a" "bernehmen\"", 12, 15, 1, "=13", "=13", 0},
+                {"M", "  2", "\"Neue Suche (F4)\"", 16, 15, 15, "=-3", "=-3", 0},
+                {"M", "  3", "\"Abbrechen\"", 10, 15, 33, "=27", "=27", 0}});
+  }
   def::maskenSchliessen();
 }
 
@@ -92,10 +122,20 @@ void saetze(const char* name, const char* alias, const std::vector<Satz>& liste)
   qx::closedbf(alias);
 }
 
-Satz adresse(const char* knr, const char* such, const char* name, const char* ort, const char* konto,
-             const char* sammel = "") {
-  return {{"KNR", Value(knr)}, {"SUCHKODE", Value(such)}, {"NAME1", Value(name)}, {"ORT", Value(ort)},
-          {"FIBU_KONTO", Value(konto)}, {"FIB_SAMMEL", Value(sammel)}, {"FIB_DAT", Value("20240101")}};
+Satz adresse(const char* knr, const char* such, const char* name, const char* ort, const char* plz, const char* str,
+             const char* konto, const char* sammel = "") {
+  return {{"KNR", Value(knr)},        {"SUCHKODE", Value(such)},     {"NAME1", Value(name)},
+          {"STR", Value(str)},        {"LKZ", Value("D")},           {"PLZ", Value(plz)},
+          {"ORT", Value(ort)},        {"FIBU_KONTO", Value(konto)},  {"FIB_SAMMEL", Value(sammel)},
+          {"FIB_DAT", Value("20240101")}};
+}
+
+// A customer's bank details.
+Satz mitBank(Satz s, const char* bank, const char* blz, const char* konto, const char* iban, const char* bic) {
+  for (auto [f, v] : std::vector<std::pair<const char*, const char*>>{
+           {"BANKNAME", bank}, {"BLZ", blz}, {"KONTONR", konto}, {"IBAN", iban}, {"BIC", bic}})
+    s.push_back({f, Value(v)});
+  return s;
 }
 
 Satz rechnung(const char* fart, const char* nr, const char* knr, double betrag, const char* recht = "") {
@@ -113,12 +153,14 @@ Satz zeile(const char* nr, const char* soll, const char* haben, double umsatz, c
 
 void daten() {
   saetze("QXKUNDE", "KUNDE",
-         {adresse("00001", "MUELLER", "M\x81ller Maschinenbau GmbH", "Hamburg", "10000"),
-          adresse("00002", "BARVERKAUF", "Laufkundschaft", "Hamburg", "10001", "10090"),
-          adresse("00003", "WEBER", "Weber Elektro e.K.", "Kiel", "10002")});
+         {mitBank(adresse("00001", "MUELLER", "M\x81ller Maschinenbau GmbH", "Hamburg", "20095", "Hafenstra\xe1" "e 12",
+                          "10000"),
+                  "Hamburger Sparkasse", "20050550", "1234567890", "DE34200505501234567890", "HASPDEHHXXX"),
+          adresse("00002", "BARVERKAUF", "Laufkundschaft", "Hamburg", "20095", "", "10001", "10090"),
+          adresse("00003", "WEBER", "Weber Elektro e.K.", "Kiel", "24103", "Holstenstra\xe1" "e 3", "10002")});
   saetze("QXLIEF", "KUNDE",
-         {adresse("00001", "SCHNEIDER", "B\x81ro Schneider GmbH", "Bremen", "70000"),
-          adresse("00002", "FISCHER", "Fischer Logistik AG", "Kiel", "70001")});
+         {adresse("00001", "SCHNEIDER", "B\x81ro Schneider GmbH", "Bremen", "28195", "Am Markt 1", "70000"),
+          adresse("00002", "FISCHER", "Fischer Logistik AG", "Kiel", "24103", "Kaistra\xe1" "e 8", "70001")});
   saetze("QXDRECH", "DRECH",
          {rechnung("R", "24001", "00001", 119), rechnung("R", "24002", "00002", 226),
           rechnung("R", "24003", "00001", -59.5), rechnung("G", "24004", "00003", 23.8),

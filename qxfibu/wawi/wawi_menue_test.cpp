@@ -23,14 +23,7 @@ TEST_F(WawiMenue, TheClerkTransfersTheInvoicesAndPrintsTheLists) {
     env_.set("QX_GUI", "headless");
     demoFirma();
     gemeinsameTabellen();
-    // the demo company as the merchandise program's installation leaves it
-    std::string out;
-    // (the data in a start of their own, which reads the catalogue with them)
-    ASSERT_EQ(qxeval({"strfile(QxWawiKatalog(), cQXLaufwerk + cQXVerzeichniss + 'QXOPEN.INI', .T.), QxWawiTabellen()"}, out,
-                     {.temp = "/TEMP=R:\\TEMP\\"}),
-              0)
-        << out;
-    ASSERT_EQ(qxeval({"QxWawiDemoDaten()"}, out, {.temp = "/TEMP=R:\\TEMP\\"}), 0) << out;
+    // the demo company with the merchandise data its generator gives it
     env_.set("QX_GUI", gui);
     const int code = qxfwin(
         "GuiTestClock(36000, '20240315')\nGuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Verarbeitung\", \"Warenwirtschaft\"}, "

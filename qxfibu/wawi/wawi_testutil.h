@@ -1,8 +1,8 @@
-// The transfer's tests on a company that stands in for the merchandise
-// program: the catalogue entries of that program's customer, supplier and
-// invoice tables (QxWawiKatalog) appended to the company's QXOPEN.INI and
-// the tables made (QxWawiTabellen), as its installation would bring them;
-// with `mitDaten` the demo's merchandise data too (QxWawiDemoDaten).
+// The transfer's tests on the demo company, which stands in for the
+// merchandise program: without `mitDaten` that program's tables are made
+// empty (as a fresh installation leaves them, whatever the demo holds);
+// with it they hold the demo's merchandise data (QxWawiDemoDaten, which
+// fills only empty tables, so the company without bookings gets them too).
 #pragma once
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "qxfibu/common/tabdef.h"
 #include "qxfibu/stamm/definition/definition_testutil.h"
 
 namespace qx::fibu::test {
@@ -23,8 +24,15 @@ class MitWarenwirtschaft : public Basis {
   }
   void warenwirtschaft() {
     std::string out;
-    qxeval({"strfile(QxWawiKatalog(), cQXLaufwerk + cQXVerzeichniss + 'QXOPEN.INI', .T.), QxWawiTabellen()"}, out);
-    if (mitDaten_) qxeval({"QxWawiDemoDaten()"}, out);
+    if (mitDaten_) {
+      qxeval({"QxWawiDemoDaten()"}, out);
+      return;
+    }
+    std::string namen;
+    for (const auto& d : tabellen())
+      if (d.eigner == "Merchandise 46" && d.name != "QXLOG" && d.name != "QXWAWIJR")
+        namen += (namen.empty() ? "'" : ", '") + d.name + "'";
+    qxeval({"AEVAL({" + namen + "}, {|t| QxFibuTabelle(t, DirDbf(t), .T.)})"}, out);
   }
   // The run `lauf` killed at each of its writes in turn on a copy of the
   // company as it stands (QX_TEST_KILL_AT_WRITE); after each kill `danach`

@@ -34,21 +34,13 @@ class SepaIbanLauf : public SepaDemo {
  protected:
   void SetUp() override {
     SepaDemo::SetUp();
-    std::string ini = os::test::readFile(path("QX5/FIRMA1/QXOPEN.INI").string());
-    ini +=
-        "\r\n[QXKUNDE]\r\nDATEI=\"QXKUNDE.DBF\"\r\nALIAS=\"KUNDE\"\r\nPERMANENT-OFFEN=\"OFF\"\r\n"
-        "INDEX-01={\"QXKUNDE1.NTX\",\"KUNDNR\"}\r\n"
-        "FELD-CHECK={{\"KUNDNR\",\"C\",8,0},{\"FIBU_KONTO\",\"C\",7,0},{\"KONTONR\",\"C\",15,0},{\"BLZ\",\"C\",15,0},"
-        "{\"IBAN\",\"C\",34,0},{\"BIC\",\"C\",11,0},{\"LKZ\",\"C\",3,0},{\"KONTONR2\",\"C\",15,0},{\"BLZ2\",\"C\",15,0},"
-        "{\"IBAN2\",\"C\",34,0},{\"BIC2\",\"C\",11,0}}\r\n";
-    os::test::writeFile(path("QX5/FIRMA1/QXOPEN.INI").string(), ini);
   }
-  // The customer file with records {KUNDNR, FIBU_KONTO, KONTONR, BLZ, IBAN, BIC, LKZ, BIC2}.
+  // The customer file (the demo's, made empty with its index files) with
+  // records {KNR, FIBU_KONTO, KONTONR, BLZ, IBAN, BIC, LKZ, BIC2}.
   static std::string kunden(const std::string& saetze) {
-    return "CreateDbf(\"QXOPEN=QXKUNDE\", INIFind(aINIQxDateien, \"QXKUNDE\", \"FELD-CHECK\")), DBUSEAREA(.T., \"DBFNTX\", "
-           "DirDbf(\"QXKUNDE\") + \"QXKUNDE.DBF\", \"NEU\", .F.), AEVAL(" + saetze +
-           ", {|a| DBAPPEND(), NEU->KUNDNR := a[1], NEU->FIBU_KONTO := a[2], NEU->KONTONR := a[3], NEU->BLZ := a[4], "
-           "NEU->IBAN := a[5], NEU->BIC := a[6], NEU->LKZ := a[7], NEU->BIC2 := a[8], DBUNLOCK()}), ORDCREATE(DirDbf(\"QXKUNDE\") + \"QXKUNDE1.NTX\", , \"KUNDNR\"), DBCLOSEAREA()";
+    return "QxFibuTabelle(\"QXKUNDE\", DirDbf(\"QXKUNDE\"), .T.), opendbf(\"QXKUNDE\", \"NEU\"), AEVAL(" + saetze +
+           ", {|a| NEU->(DBAPPEND()), NEU->KNR := a[1], NEU->FIBU_KONTO := a[2], NEU->KONTONR := a[3], NEU->BLZ := a[4], "
+           "NEU->IBAN := a[5], NEU->BIC := a[6], NEU->LKZ := a[7], NEU->BIC2 := a[8], NEU->(DBUNLOCK())}), closedbf(\"NEU\")";
   }
   static const char* oeffnen() {
     return "cp_datum := '15.03.2024', opendbf('QXKTO', 'KTO'), opendbf('QXADR', 'ADR'), opendbf('QXBANK', 'BANK')";
@@ -75,7 +67,7 @@ class SepaIbanLauf : public SepaDemo {
   }
   static std::string kundenZeilen() {
     return "DBUSEAREA(.T., 'DBFNTX', DirDbf('QXKUNDE') + 'QXKUNDE.DBF', 'KDL', .T.), cK := '', KDL->(DBEVAL({|| cK := cK + "
-           "TRIM(KUNDNR) + ' ' + TRIM(IBAN) + ' ' + TRIM(BIC) + ' ' + TRIM(BIC2) + ';'})), KDL->(DBCLOSEAREA()), cK";
+           "TRIM(KNR) + ' ' + TRIM(IBAN) + ' ' + TRIM(BIC) + ' ' + TRIM(BIC2) + ';'})), KDL->(DBCLOSEAREA()), cK";
   }
 };
 

@@ -4,6 +4,8 @@
 // record, a search without a hit refused.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "basics/function/fulltext/engine/qfind.h"
 #include "basics/function/fulltext/xfind.h"
 #include "basics/function/ini/ini.h"
@@ -40,7 +42,13 @@ class XFind : public test::DemoMask {
     table::useArea(true, "DBFNTX", d + "KUNDE.DBF", "KUNDE", true);
     ASSERT_EQ(QxVolltextSucheCreate("QXKUNDE", false), 1);
     table::areaByAlias("KUNDE")->goTo(6);
-    // the mask and the hit list "XFIND KUNDE"
+    // the mask and the hit list "XFIND KUNDE" of this test's own (the
+    // demo's dialogs of that name renamed away)
+    for (const char* feld : {"MENU->MENU", "EMASK->EMASK"}) {
+      const std::string alias(feld, std::strchr(feld, '-'));
+      lang::eval(alias + "->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(LEFT(" + feld + ", 6) == 'XFIND ', (RLOCK(), " +
+                 feld + " := 'OHNE ' + SUBSTR(" + feld + ", 7), DBUNLOCK()), nil)}), DBSETORDER(1))");
+    }
     menu({"E", "I", "  1", "/T<Volltextsuche/T>", 0, 6, 10, " 13", " 70"});
     menu({"E", "T", "  1", "'Suche'", 10, 1, 1, "", ""});
     menu({"E", "M", "  1", "'Abbruch'", 10, 3, 20, "=27", "=27"});
