@@ -175,7 +175,7 @@ int FilKennSuch() {
   }
   lang::callFunction("QXEMASK", {Value("FIL KENN SUCHE")});
   if (varNumber("n_lkey") == 27 || trim(varText("cKennung")).empty() || trim(varText("cDatName")).empty() ||
-      satz::valueText(QXMENU("LOESCHEN")) != "J")
+      !antwortet(satz::valueText(QXMENU("LOESCHEN")), "J"))
     return 1;
   setVar("cFeld", Value(trim(varText("cFeld"))));
   if (kennSuchErgebnis() != 0) return 1;
