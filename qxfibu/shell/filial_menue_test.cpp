@@ -199,6 +199,41 @@ TEST_F(FilialMenue, TheLogListShowsTheRunAndTheJournalLinesItCarried) {
   bilderBehalten("filiale", {"FIL_ALLE_ZENT", "FIL_PROTOKOLL", "FIL_LOG_KENN", "FIL_PARAMETER"});
 }
 
+// The key search after a run at the head office, started with F3 in the
+// counterpart list: the number of the cash account, its table and the field
+// that holds it typed into the mask, the old result given up ("Ja" in the
+// demo's LOESCHEN, whose value is "JA"); the result list shows the saved set
+// that carried it (the counts table names its sender "Z"), and Esc is back
+// in the counterpart list.
+TEST_F(FilialMenue, TheKeySearchListsTheSetThatCarriedTheKey) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    beideStellen();
+    const auto notiz = [](const char* datei) {
+      return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\") + datei + "', .F.)\"}";
+    };
+    const int code = sitzung(zentraleMitAenderung() + ", " + kFilialaustausch +
+                                 ", \"J\", {\"CLICK\", \"Starten\"}, 13, {\"EVAL\", \"QxfilStartListe('')\"}, -2, 13, "
+                                 "\"1000\", 13, \"QXKTO\", 13, \"KONTONR\", 13, {\"CLICK\", \"Starten\"}, "
+                                 "{\"CLICK\", \"Ja\"}, " +
+                                 bildSchritt("FIL_KENN_TREFFER") + ", " + notiz("TREFFER.TXT") + ", 27, " +
+                                 notiz("NACH_TREFFER.TXT") + ", 27",
+                             "LOG_K.TXT");
+    EXPECT_EQ(code, 0) << output_;
+    const std::string treffer = read("TREFFER.TXT");
+    EXPECT_NE(treffer.find("Fundstellen des Schluessels"), std::string::npos) << treffer << read("LOG_K.TXT");
+    EXPECT_TRUE(std::regex_search(
+        treffer, std::regex("Z\\|20261230\\|\\s*1\\|QXKTO\\.DBF\\|R:\\\\QX5\\\\FILTRANS\\\\ZENTRALE\\\\EXP\\\\")))
+        << treffer;
+    EXPECT_EQ(read("NACH_TREFFER.TXT").find("Fundstellen des Schluessels"), std::string::npos);
+    EXPECT_NE(read("NACH_TREFFER.TXT").find("Filialen der Zentrale"), std::string::npos) << read("NACH_TREFFER.TXT");
+    const std::string pruefung = read("SHOT/FIL_KENN_TREFFER.TXT");
+    EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << pruefung;
+  }
+  bilderBehalten("filiale", {"FIL_KENN_TREFFER"});
+}
+
 // The demo's laptop copy takes its identity: SetLapTop("7") in the copy
 // gives it the branch number 7 and renames the folder word LAPTOP0 of its
 // counterpart's folders; the user who stands for it comes from the
