@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <regex>
@@ -71,6 +72,17 @@ class FilialMenue : public MenueProgramm<> {
            "KENN->ART := 'A', KENN->DATEI := 'QXKTO.DBF', KENN->SB := '001', KENN->(DBUNLOCK())\"}";
   }
   static constexpr const char* kFilialaustausch = "{\"MENUBAR\", \"Zusatzpakete\", \"Filialaustausch\"}";
+  // A script step that writes the windows' dump into R:\<datei>.
+  static std::string notiz(const char* datei) {
+    return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\") + datei + "', .F.)\"}";
+  }
+  // The screen checks of the pictures found nothing wrong (headless: none ran).
+  void ohneBefund(std::initializer_list<const char*> bilder) {
+    for (const char* b : bilder) {
+      const std::string pruefung = read(std::string("SHOT/") + b + ".TXT");
+      EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << b << ": " << pruefung;
+    }
+  }
 };
 
 TEST_F(FilialMenue, TheHeadOfficeExportsAndTheBranchImportsTheChangedAccount) {
@@ -104,11 +116,7 @@ TEST_F(FilialMenue, TheHeadOfficeExportsAndTheBranchImportsTheChangedAccount) {
     EXPECT_EQ(kasse("FILIALE1"), "Kasse");
     EXPECT_EQ(dbf("QX5/FILIALE1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK,ANTW_LOGNR"), "I|Z|1|J|1\n");
     EXPECT_EQ(read("QX5/FIRMA1/QXFILERR.LOG") + read("QX5/FILIALE1/QXFILERR.LOG"), "");
-    // the screen checks found nothing wrong (headless: none ran)
-    for (const char* b : {"FIL_MASKE", "FIL_ENDE_ZENTRALE", "FIL_MASKE_FILIALE", "FIL_ENDE_FILIALE"}) {
-      const std::string pruefung = read(std::string("SHOT/") + b + ".TXT");
-      EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << b << ": " << pruefung;
-    }
+    ohneBefund({"FIL_MASKE", "FIL_ENDE_ZENTRALE", "FIL_MASKE_FILIALE", "FIL_ENDE_FILIALE"});
   }
   bilderBehalten("filiale", {"FIL_MASKE", "FIL_ENDE_ZENTRALE", "FIL_MASKE_FILIALE", "FIL_ENDE_FILIALE"});
 }
@@ -150,9 +158,6 @@ TEST_F(FilialMenue, TheLogListShowsTheRunAndTheJournalLinesItCarried) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     beideStellen();
-    const auto notiz = [](const char* datei) {
-      return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\") + datei + "', .F.)\"}";
-    };
     const int code = sitzung(zentraleMitAenderung() + ", " + kFilialaustausch +
                                  ", \"J\", {\"CLICK\", \"Starten\"}, 13, {\"EVAL\", \"QxfilStartListe('')\"}, " +
                                  bildSchritt("FIL_ALLE_ZENT") + ", " + notiz("ALLE.TXT") + ", -1, " +
@@ -191,10 +196,7 @@ TEST_F(FilialMenue, TheLogListShowsTheRunAndTheJournalLinesItCarried) {
     EXPECT_EQ(haupt.find("Filialen der Zentrale"), std::string::npos) << haupt;
     // reading the lists changed nothing of the log line
     EXPECT_EQ(dbf("QX5/FIRMA1/QXFILLOG.DBF", "EXP_IMP,OK"), "E|J\n");
-    for (const char* b : {"FIL_ALLE_ZENT", "FIL_PROTOKOLL", "FIL_LOG_KENN", "FIL_PARAMETER"}) {
-      const std::string pruefung = read(std::string("SHOT/") + b + ".TXT");
-      EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << b << ": " << pruefung;
-    }
+    ohneBefund({"FIL_ALLE_ZENT", "FIL_PROTOKOLL", "FIL_LOG_KENN", "FIL_PARAMETER"});
   }
   bilderBehalten("filiale", {"FIL_ALLE_ZENT", "FIL_PROTOKOLL", "FIL_LOG_KENN", "FIL_PARAMETER"});
 }
@@ -210,9 +212,6 @@ TEST_F(FilialMenue, TheKeySearchListsTheSetThatCarriedTheKey) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     beideStellen();
-    const auto notiz = [](const char* datei) {
-      return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\") + datei + "', .F.)\"}";
-    };
     const int code = sitzung(zentraleMitAenderung() + ", " + kFilialaustausch +
                                  ", \"J\", {\"CLICK\", \"Starten\"}, 13, {\"EVAL\", \"QxfilStartListe('')\"}, -2, 13, "
                                  "\"1000\", 13, \"QXKTO\", 13, \"KONTONR\", 13, {\"CLICK\", \"Starten\"}, "
@@ -228,8 +227,7 @@ TEST_F(FilialMenue, TheKeySearchListsTheSetThatCarriedTheKey) {
         << treffer;
     EXPECT_EQ(read("NACH_TREFFER.TXT").find("Fundstellen des Schluessels"), std::string::npos);
     EXPECT_NE(read("NACH_TREFFER.TXT").find("Filialen der Zentrale"), std::string::npos) << read("NACH_TREFFER.TXT");
-    const std::string pruefung = read("SHOT/FIL_KENN_TREFFER.TXT");
-    EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << pruefung;
+    ohneBefund({"FIL_KENN_TREFFER"});
   }
   bilderBehalten("filiale", {"FIL_KENN_TREFFER"});
 }
