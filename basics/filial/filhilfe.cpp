@@ -178,6 +178,8 @@ bool filUnbeaufsichtigt() {
   return para.find("/FIL") != std::string::npos && para.find("/OFF") == std::string::npos;
 }
 
+bool antwortet(std::string_view wert, std::string_view antwort) { return wert.starts_with(antwort); }
+
 std::string FilQxMenu(std::optional<std::string> mask) {
   if (filUnbeaufsichtigt()) return {};
   if (!mask) {
@@ -214,6 +216,11 @@ void katalogOeffnen(const std::string& name) {
     opendbf(name, {}, {}, false);
   } catch (const lang::RuntimeError&) {
   }
+}
+
+void zentralJournalOeffnen() {
+  katalogOeffnen("QXKENN");
+  if (!table::areaByAlias("KENN")) katalogOeffnen("KENN");
 }
 
 Value stepByName(const std::string& name, std::initializer_list<Value> args, Value absent) {

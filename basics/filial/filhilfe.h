@@ -50,6 +50,11 @@ bool filUnbeaufsichtigt();
 // that text in a box unless it is "no".
 std::string FilQxMenu(std::optional<std::string> mask);
 
+// Was a question answered as asked?  The pressed button's value compared
+// with the answer as the command language's "=" does: the value begins with
+// the answer ("JA" answers "J"; a mask may give either).
+bool antwortet(std::string_view wert, std::string_view antwort);
+
 // Deletes the files of a folder, in listing order: 0 when every one went;
 // 1 when the folder has none or a deletion failed (the later files stay).
 // quiet: no error line for the failure.
@@ -86,6 +91,10 @@ table::WorkArea* openSetTable(const std::string& path, std::string_view alias, b
 // current area; a table that cannot be opened stays closed (the caller
 // tests the alias and writes its error line).
 void katalogOeffnen(const std::string& name);
+// Opens the central change journal again under its alias KENN through the
+// catalogue, by the journal's catalogue name QXKENN or, where the catalogue
+// names it by its alias, KENN; no message either way.
+void zentralJournalOeffnen();
 
 // A step of a part of the exchange that another issue builds, called by
 // name; while it is not there the run notes the error line "Programmteil

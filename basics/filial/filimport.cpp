@@ -81,6 +81,18 @@ std::string blanksRight(std::uint32_t n, int width) {
   return buf;
 }
 
+// Is the current record empty in every field (as an append leaves it before
+// its values are written)?
+bool ganzLeer(table::WorkArea& a) {
+  if (a.eof() || a.deleted()) return false;
+  for (int i = 1; i <= a.fieldCount(); ++i) {
+    const Value v = a.get(i);
+    if (v.isNumber() ? v.asDouble() != 0 : v.isLogical() ? v.isTrue() : !rtrim(satz::valueText(v)).empty())
+      return false;
+  }
+  return true;
+}
+
 void markImported(table::WorkArea& zk) {
   if (satz::fieldType(zk, "IMPORTIERT") != 'C') return;
   zk.put("IMPORTIERT", Value("J"));
@@ -152,10 +164,41 @@ void IMP_RECUPD() {
   auto lockFailed = [&]() {
     FIL_FEHLER(datei + " Datei XX" + nr + " Kennung " + kennung + " Datensatz gesperrt");
   };
+  // A run that takes up a cut-off import may find the record that run
+  // added before it could mark the entry: it is brought up to date instead
+  // of being added twice.
+  const bool wieder = varNumber("nImpWieder") > 0;
+  if (art == "N" && found && wieder) {
+    if (!copyIn()) return;
+    if (!satzlock()) return lockFailed();
+    FIL_SATZCOPY("ZWIDATEI", ex, nur);
+    finish();
+    return;
+  }
   if (art == "N" || (art == "?" && !found)) {
     if (!copyIn()) return;
-    satzadd();
-    FIL_SATZCOPY("ZWIDATEI", ex, nur);
+    // A cut in the middle of an append leaves the table's last record
+    // empty: the run that takes the import up fills that record (as an
+    // empty record is taken for the next new one anywhere here) instead of
+    // adding one beside it.
+    if (wieder) {
+      table::KeepArea keep;
+      table::selectArea(dst.number());
+      const std::uint32_t vorher = dst.recno();
+      dst.goTo(dst.lastRec());
+      if (ganzLeer(dst) && satzlock()) {
+        FIL_SATZCOPY("ZWIDATEI", ex, nur);
+        finish();
+        return;
+      }
+      dst.goTo(vorher);
+    }
+    // The new record is written with its values in one step.
+    table::WorkArea* src = table::areaByAlias("ZWIDATEI");
+    std::vector<std::pair<int, Value>> werte;
+    if (src) eachCopied(dst, *src, ex, nur, [&](int i, int from, const std::string&) { werte.emplace_back(i, src->get(from)); });
+    table::selectArea(dst.number());
+    satzaddMit(werte);
     finish();
     return;
   }
@@ -250,8 +293,10 @@ int IMP_DBFREC(std::string_view aliasV, const Value& aDBT) {
       next();
       continue;
     }
-    // Applied by an import that was cut off afterwards.
+    // Applied by an import that was cut off afterwards: counted with this
+    // run's, whose log line it is too.
     if (withMark && !isVerg && rtrim(feldText(zk, "IMPORTIERT")) == "J") {
+      ++count;
       next();
       continue;
     }
@@ -367,6 +412,10 @@ void importTable(const std::string& sec, const std::string& impArt) {
     katalogOeffnen(alias);
     setVar("nDateiClose", Value(1));
   }
+  // The cut-off run may have added records whose keys never reached the
+  // index files: their orders are built again before any entry is sought.
+  if (varNumber("nImpWieder") > 0)
+    if (table::WorkArea* ziel = table::areaByAlias(alias)) ziel->reindex();
   std::string memoAlias;
   if (dbt.isArray() && !dbt.arr().items.empty()) {
     std::string felder;
@@ -512,7 +561,11 @@ int IMP_PROG() {
   if (satz::fieldType(anz, "FILINFO") == 'C' && satz::fieldType(fs, "FILINFO") == 'C')
     locked(fs, [&](table::WorkArea& f) { f.put("FILINFO", Value(statusText(feldText(anz, "FILINFO")))); });
   // The import's marker: a cut-off run is applied again by the next one.
-  strfile(std::to_string(logRec), importMarker(tmp), false);
+  // " I" behind the log record says the import itself had begun, so a run
+  // that finds it takes up a cut-off import.
+  const std::string marke = Qxfile(importMarker(tmp)) ? QxMemoRead(importMarker(tmp)) : std::string();
+  privat("nImpWieder", Value(marke.find(" I") != std::string::npos ? 1 : 0));
+  importMarkerWrite(tmp, std::to_string(logRec) + " I");
   for (std::uint32_t r = 1; r <= anz.lastRec(); ++r) {
     anz.goTo(r);
     const bool empty = satz::blankText(feldText(anz, "DATEI"));
@@ -542,6 +595,9 @@ int IMP_PROG() {
     }
   }
   log.goTo(logRec);
+  // The tables add their counts to the log line; a cut-off run's partial
+  // counts go, since every entry of the set is counted again.
+  if (log.fieldPos("ANZ_DSATZ") > 0) locked(log, [&](table::WorkArea& l) { l.put("ANZ_DSATZ", Value(0)); });
   const std::string mehrere = satz::upper(trim(satz::valueText(INIFind(filDaten(), Value("PARAMETER"), "MEHRERE-EXPORT"))));
   if (mehrere == "JA" || mehrere == "DEF") {
     setVar("nExpRecno", Value::integer(fs.recno()));
@@ -578,6 +634,9 @@ int IMP_PROG() {
   locked(log2, [&](table::WorkArea& l) {
     l.put("OK", Value("J"));
     l.put("ANTW_LOGNR", lognr);
+    // on disk before the marker goes, or a cut in between would leave the
+    // line unfinished with nothing to take it up
+    l.flush();
   });
   closeAlias("ZWIDBTDATEI");
   closeAlias("FILANZ");

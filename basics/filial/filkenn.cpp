@@ -35,9 +35,7 @@ std::string parameter(std::string_view key) { return INIFindUpper(filDaten(), Va
 // The central journal through the catalogue, under its alias KENN.
 void reopenCentral() {
   closeAlias("KENN");
-  table::KeepArea keep;
-  opendbf("QXKENN");
-  if (!table::areaByAlias("KENN")) opendbf("KENN");
+  zentralJournalOeffnen();
 }
 
 }  // namespace

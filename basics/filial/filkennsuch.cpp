@@ -37,7 +37,9 @@ void suchen(table::WorkArea& fs, const std::string& stelleFilter, const std::str
   const std::string stelle = trim(feldText(fs, "GSTELLE"));
   const bool passt = stelleFilter.empty() || stelle == stelleFilter;
   const std::string hier = trim(feldText(fs, "HIER"));
-  const std::string exp = trim(feldText(fs, "EXP_LW")), imp = trim(feldText(fs, "IMP_LW"));
+  // the folders as every exchange step completes them (the data drive in
+  // front of a folder text without one)
+  const std::string exp = Fil_LW(feldText(fs, "EXP_LW")), imp = Fil_LW(feldText(fs, "IMP_LW"));
   const bool e = wahl == "E" || wahl.empty(), i = wahl == "I" || wahl.empty();
   if (passt && e) FilSuchLw(exp + stelle + ".SAV\\");
   if (e) FilSuchLw(exp + hier + ".SAV\\");
@@ -175,7 +177,7 @@ int FilKennSuch() {
   }
   lang::callFunction("QXEMASK", {Value("FIL KENN SUCHE")});
   if (varNumber("n_lkey") == 27 || trim(varText("cKennung")).empty() || trim(varText("cDatName")).empty() ||
-      satz::valueText(QXMENU("LOESCHEN")) != "J")
+      !antwortet(satz::valueText(QXMENU("LOESCHEN")), "J"))
     return 1;
   setVar("cFeld", Value(trim(varText("cFeld"))));
   if (kennSuchErgebnis() != 0) return 1;

@@ -107,7 +107,7 @@ void fehlerListe() {
   setVar("nm_maxzz", Value(50));
   lang::callFunction("mvtextd", {Value("KUNDE"), Value("cDText"), Value("DMEMO"), Value("PL=no")});
   lang::callFunction("qxdkey", {Value("E")});
-  if (Qxfile(path) && menu("FIL LOESCHEN") == "J") QxFErase(path);
+  if (Qxfile(path) && antwortet(menu("FIL LOESCHEN"), "J")) QxFErase(path);
 }
 
 void neustart(table::WorkArea& fs) {
@@ -125,7 +125,7 @@ void neustart(table::WorkArea& fs) {
   if (!last) return;
   const std::string cExpKenn = expLw + code + ".TMP\\QXKENN";
   privat("cExpKenn", Value(cExpKenn));
-  if (menu("FIL NEUSTART") != "JA") return;
+  if (!antwortet(menu("FIL NEUSTART"), "JA")) return;
   QxFErase(cExpKenn + ".DBF");
   if (!pendingJournalMake(cExpKenn + ".DBF")) return;
   table::WorkArea* neu = openSetTable(cExpKenn + ".DBF", "NEUKENN", true);
@@ -252,7 +252,7 @@ void zurueckstellen(table::WorkArea& fs, table::WorkArea& log) {
 
 void sicherungLoeschen(table::WorkArea& log) {
   if (trim(feldText(log, "OK")) != "J" || trim(feldText(log, "ANTW_DATUM")).empty()) return;
-  if (menu("LOESCHEN") != "J") return;
+  if (!antwortet(menu("LOESCHEN"), "J")) return;
   const std::string save = saveFolder(log);
   if (FIL_DEL(save, true) != 0) return;
   std::error_code ec;
@@ -304,9 +304,9 @@ int FIL_FLISTE(int nKey) {
     case -6: {
       if (trim(feldText(log, "EXP_IMP")) == "E" &&
           upperAscii(parameter("REAKTIV-EXPORT")).find("ADD") != std::string::npos &&
-          menu("EINGABE RICHTIG") == "J")
+          antwortet(menu("EINGABE RICHTIG"), "J"))
         return reaktivieren(fs, log) ? 1 : 0;
-      if (menu("EINGABE RICHTIG") == "J") zurueckstellen(fs, log);
+      if (antwortet(menu("EINGABE RICHTIG"), "J")) zurueckstellen(fs, log);
       return 0;
     }
     case -4:

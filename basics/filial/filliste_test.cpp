@@ -300,6 +300,24 @@ TEST_F(LogListe, DeletingASaveNeedsTheAcknowledgementAndHappensOnce) {
   EXPECT_EQ(masks("LOESCHEN") + masks("FALSCHE"), 0);
 }
 
+// The questions compare the pressed button's value as the command
+// language's "=" does: a mask whose "Ja" gives "JA" (as the demo's LOESCHEN
+// does) confirms as well as one that gives "J"; "NEIN" and Esc do not.
+TEST_F(LogListe, AQuestionIsConfirmedByAnyValueBeginningWithTheAnswer) {
+  const struct { const char* wert; bool geloescht; } faelle[] = {
+      {"J", true}, {"JA", true}, {"N", false}, {"NEIN", false}, {"", false}};
+  for (const auto& f : faelle) {
+    satz("k/FIL/EXP/B1.SAV/20261217", {"1000"});
+    zeile("E", "J", "\\FIL\\EXP\\B1.SAV\\20261217", "20261218");
+    dialogs::reset();
+    dialogs::scriptMenuAnswer(Value(f.wert));
+    EXPECT_EQ(filial::FIL_FLISTE(-4), 0) << f.wert;
+    EXPECT_EQ(masks("LOESCHEN"), 1) << f.wert;
+    EXPECT_EQ(std::filesystem::exists(native("k/FIL/EXP/B1.SAV/20261217")), !f.geloescht) << f.wert;
+    EXPECT_EQ(feld("FILLOG", "OK"), f.geloescht ? "*" : "J") << f.wert;
+  }
+}
+
 TEST_F(LogListe, TheErrorListIsPrintedAndDeletedOnlyWhenConfirmed) {
   EXPECT_EQ(filial::FIL_FLISTE(-1), 0);
   EXPECT_EQ(masks("DATEI NICHT DA"), 1);

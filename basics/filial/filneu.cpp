@@ -437,7 +437,9 @@ void vergleichsSchritt() {
   FIL_DEL(Fil_LW(feldText(fs, "EXP_WRITE")) + trim(feldText(fs, "GSTELLE")) + "\\", true);
   closedbf("NEUKUNDE");
   closedbf("KENN");
-  opendbf("QXKENN");
+  // the change journal under its catalogue settings (its catalogue name is
+  // QXKENN or, in some installations, its alias)
+  zentralJournalOeffnen();
 }
 
 // ---- the company INI of the copy ----------------------------------------------

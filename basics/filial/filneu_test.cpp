@@ -17,6 +17,7 @@
 #include "basics/filial/filial_testutil.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/ini/ini.h"
+#include "platform/lang/lang_testutil.h"
 #include "platform/os/path.h"
 
 namespace qx::filial {
@@ -289,6 +290,48 @@ TEST_F(Neuaufsetzen, ArchiveYearsOwnRecordsAndTablesLeftOut) {
     table::closeArea();
   }
   EXPECT_EQ(read("k/LAPTOP/QX5/FIRMA1/QXAUS.DBF"), "bleibt");
+}
+
+// The test mode's mask, left with the start key.
+Value testMaskeGestartet(lang::Args&) {
+  lang::setVariable("n_lkey", Value(-9));
+  return Value();
+}
+
+// The test mode (from the mask "FIL NEUDEF TEST") copies a table of more
+// than 10000 records only in part, the next 1000 from its current record,
+// whatever the listed condition; a table of 10000 records goes whole, one
+// listed with a condition by its condition.
+TEST_F(Neuaufsetzen, TheTestModeCapsATableOfMoreThan10000RecordsAt1000) {
+  const std::string katalog =
+      crlf(std::string(kKatalog) + "[ZEHN]\nDATEI=\"QXZEHN.DBF\"\nALIAS=\"ZEHN\"\n"
+                                   "[ELF]\nDATEI=\"QXELF.DBF\"\nALIAS=\"ELF\"\n"
+                                   "[BEDINGT]\nDATEI=\"QXBED.DBF\"\nALIAS=\"BEDINGT\"\n");
+  write("k/QX5/FIRMA1/QXOPEN.INI", katalog);
+  setPublic("aINIQxDateien", INIRead(katalog));
+  for (const auto& [datei, anzahl] : {std::pair{"QXZEHN.DBF", 10000}, {"QXELF.DBF", 10001}, {"QXBED.DBF", 10001}}) {
+    table::createTable(dataPath(datei), {{"N", 'N', 6, 0}});
+    table::KeepArea keep;
+    table::WorkArea* a = table::useArea(true, "DBFNTX", dataPath(datei), "ZZ", true);
+    ASSERT_NE(a, nullptr);
+    for (int i = 1; i <= anzahl; ++i) {
+      ASSERT_TRUE(a->append());
+      a->put("N", Value(i));
+    }
+    table::closeArea();
+  }
+  neuIni("NEU-DBF-GESAMT={\"ZEHN\",\"ELF\",{\"BEDINGT\",\"N > 9990\"}}\n");
+  os::test::inFreshProcess([&] {
+    lang::test::standIn("QXEMASK", &testMaskeGestartet);
+    EXPECT_EQ(Fil_AufSetz(2), 0);
+    const auto zahlen = [this](const std::string& datei) {
+      const Rows r = rows("K:\\LAPTOP\\QX5\\FIRMA1\\" + datei, {"N"});
+      return std::to_string(r.size()) + (r.empty() ? "" : " " + r.front()[0] + ".." + r.back()[0]);
+    };
+    EXPECT_EQ(zahlen("QXZEHN.DBF"), "10000 1..10000");
+    EXPECT_EQ(zahlen("QXELF.DBF"), "1000 1..1000");
+    EXPECT_EQ(zahlen("QXBED.DBF"), "1000 1..1000");
+  });
 }
 
 }  // namespace

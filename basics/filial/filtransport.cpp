@@ -1,6 +1,8 @@
 #include "basics/filial/filtransport.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "basics/filial/filexport.h"
@@ -17,6 +19,8 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 
 namespace qx::filial {
@@ -124,6 +128,13 @@ int LWERK_PRUEF(std::string_view first, std::string_view second) {
 }
 
 std::string importMarker(const std::string& setFolder) { return setFolder + "QXFILIMP.LFD"; }
+
+void importMarkerWrite(const std::string& setFolder, const std::string& text) {
+  std::error_code ec;
+  const std::string neu = os::writeBeside(importMarker(setFolder), text, ec);
+  if (neu.empty() || !os::replaceFile(neu, importMarker(setFolder), ec))
+    FIL_FEHLER("Markierung " + importMarker(setFolder) + " nicht geschrieben");
+}
 
 int EXP_TRANS() {
   lang::PrivateScope scope;
@@ -259,6 +270,33 @@ int checkSet(const std::string& dir, const std::string& code, bool socket) {
 
 }  // namespace
 
+namespace {
+
+// The bytes of a file ("" when it is missing).
+std::string dateiInhalt(const std::string& path) {
+  const os::MappedPath p = os::toNativePath(path);
+  if (!p) return {};
+  std::ifstream in(p.path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The first queued set (folders 001 to 020 of the read folder) moved up into
+// the read folder.
+void naechsterAusWarteschlange(const std::string& impRead, const std::string& tmp) {
+  for (int n = 1; n <= 20; ++n) {
+    const std::string q = impRead + satz::zeroPadded(static_cast<std::uint64_t>(n), 3) + "\\";
+    if (!Qxfile(q + "QXFILANZ.DBF")) continue;
+    if (FIL_IMP_DCOPY(q, impRead) > 0) {
+      FIL_FEHLER("Kopiervorgang von " + impRead + satz::zeroPadded(static_cast<std::uint64_t>(n), 3) + " nach " + tmp);
+      continue;
+    }
+    FIL_DEL(q);
+    break;
+  }
+}
+
+}  // namespace
+
 int IMP_TRANS() {
   lang::PrivateScope scope;
   const bool socket = textutil::upperAscii(trim(parameterText("IMP-SOCKET-COPY"))) == "J";
@@ -269,13 +307,41 @@ int IMP_TRANS() {
   const std::string lw = Fil_LW(feldText(fs, "IMP_LW"));
   const std::string tmp = lw + trim(code) + ".TMP\\";
   // An import that was cut off: its set is applied again before anything
-  // new is fetched (the entries it applied carry the import mark).
-  if (Qxfile(importMarker(tmp)) && Qxfile(tmp + "QXFILANZ.DBF") && Qxfile(tmp + "QXKENN.DBF")) {
-    const auto rec = static_cast<std::uint32_t>(zahl(Value(QxMemoRead(importMarker(tmp)))));
+  // new is fetched (the entries it applied carry the import mark); its save
+  // copy is made when the cut came before it.  A fetch that was cut off
+  // (its set not yet whole in the set folder) is done again on its own log
+  // record: the set still waits in the read folder, which is emptied only
+  // once the copy is whole.
+  // The marker holds the log record, or "0 " and the log's last record
+  // while that record is being added.
+  std::uint32_t wiederholt = 0;
+  if (Qxfile(importMarker(tmp))) {
+    const std::string marke = QxMemoRead(importMarker(tmp));
+    auto rec = static_cast<std::uint32_t>(zahl(Value(marke)));
     const std::uint32_t newest = lastImport(log, code);
+    if (rec == 0 && marke.size() > 2 && newest > static_cast<std::uint32_t>(zahl(Value(marke.substr(2)))))
+      rec = newest;
     if (rec > 0 && rec == newest) {
       log.goTo(rec);
-      if (satz::blankText(feldText(log, "OK"))) return 0;
+      if (satz::blankText(feldText(log, "OK"))) {
+        if (Qxfile(tmp + "QXFILANZ.DBF") && Qxfile(tmp + "QXKENN.DBF")) {
+          // A cut right after the copy leaves the set in the read folder
+          // too (a sender never writes over a set nobody fetched): it goes
+          // now, and the next queued set takes its place.
+          const std::string impRead = Fil_LW(feldText(fs, "IMP_READ")) + rtrim(feldText(fs, "HIER")) + "\\";
+          if (!socket && dateiInhalt(impRead + "QXFILANZ.DBF") == dateiInhalt(tmp + "QXFILANZ.DBF")) {
+            FIL_DEL(impRead);
+            naechsterAusWarteschlange(impRead, tmp);
+          }
+          const std::string savLw = Fil_LW(feldText(log, "SAV_LWERK"));
+          if (!trim(feldText(log, "SAV_LWERK")).empty() && !Qxfile(savLw + "QXFILANZ.DBF")) {
+            FIL_DCOPY(tmp, savLw);
+            QxFErase(importMarker(savLw));
+          }
+          return 0;
+        }
+        wiederholt = rec;
+      }
     }
   }
   const std::string sav = LWERK_CREATE(lw + trim(code) + ".SAV\\" + datkurz(varText("cp_datum")), "QXFILANZ.DBF");
@@ -304,19 +370,6 @@ int IMP_TRANS() {
     setVar("cLetzteFehlerMeldung", Value("Keine Import-Daten vorhanden !"));
     return 1;
   }
-  {
-    table::KeepArea keep;
-    table::selectArea(log.number());
-    satzadd();
-    log.put("EXP_IMP", Value("I"));
-    log.put("GSTELLE", fs.get("GSTELLE"));
-    log.put("SACHBE", Value(varText("cp_sbnr")));
-    log.put("SB_NAME", Value(varText("cp_sbname")));
-    log.put("DATUM", Value(datkurz(varText("cp_datum"))));
-    log.put("UHR", Value(satz::timeNow()));
-    log.put("SAV_LWERK", Value(sav));
-    log.unlock();
-  }
   if (Qxfile(tmp + "XXRANTW.INI")) {
     Value antw = INIRead(tmp + "XXRANTW.INI");
     lang::setVariable("aRAntW", antw);
@@ -327,6 +380,30 @@ int IMP_TRANS() {
   }
   if (!socket) {
     FIL_DEL(tmp);
+    importMarkerWrite(tmp, "0 " + std::to_string(log.lastRec()));
+  }
+  {
+    table::KeepArea keep;
+    table::selectArea(log.number());
+    if (wiederholt > 0) {
+      log.goTo(wiederholt);
+      satzlock();
+    } else {
+      satzadd();
+    }
+    log.put("EXP_IMP", Value("I"));
+    log.put("GSTELLE", fs.get("GSTELLE"));
+    log.put("SACHBE", Value(varText("cp_sbnr")));
+    log.put("SB_NAME", Value(varText("cp_sbname")));
+    log.put("DATUM", Value(datkurz(varText("cp_datum"))));
+    log.put("UHR", Value(satz::timeNow()));
+    log.put("SAV_LWERK", Value(sav));
+    log.unlock();
+  }
+  if (!socket) {
+    // From here the log record names the set folder's import: a cut from
+    // now on is taken up again by the next run (see above).
+    importMarkerWrite(tmp, std::to_string(log.recno()));
     if (checkSet(impRead, code, false) != 0) return 1;
     if (FIL_IMP_DCOPY(impRead, tmp) > 0) {
       FIL_FEHLER("Kopiervorgang von " + impRead + " nach " + tmp);
@@ -343,17 +420,11 @@ int IMP_TRANS() {
     if (checkSet(tmp, code, true) != 0) return 1;
     setVar("cLetzteFehlerMeldung", Value("Daten wurden erfolgreich Importiert !"));
   }
-  for (int n = 1; n <= 20; ++n) {
-    const std::string q = impRead + satz::zeroPadded(static_cast<std::uint64_t>(n), 3) + "\\";
-    if (!Qxfile(q + "QXFILANZ.DBF")) continue;
-    if (FIL_IMP_DCOPY(q, impRead) > 0) {
-      FIL_FEHLER("Kopiervorgang von " + impRead + satz::zeroPadded(static_cast<std::uint64_t>(n), 3) + " nach " + tmp);
-      continue;
-    }
-    FIL_DEL(q);
-    break;
-  }
-  return FIL_DCOPY(tmp, sav + "\\");
+  naechsterAusWarteschlange(impRead, tmp);
+  // the save keeps the set, not the marker of its import
+  const int kopie = FIL_DCOPY(tmp, sav + "\\");
+  QxFErase(importMarker(sav + "\\"));
+  return kopie;
 }
 
 }  // namespace qx::filial

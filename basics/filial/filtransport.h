@@ -55,5 +55,8 @@ int IMP_TRANS();
 
 // The marker of a running import.
 std::string importMarker(const std::string& setFolder);
+// Writes the import marker of a set folder whole in one step: a cut while it
+// is written leaves the old marker or the new one, never an empty file.
+void importMarkerWrite(const std::string& setFolder, const std::string& text);
 
 }  // namespace qx::filial

@@ -7,9 +7,22 @@
 // through ctest's xvfb entry); the pictures of the choice mask and of the
 // closing messages are kept under screenshots/filiale/.  The tables are
 // read back by python3-dbfread.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
+#include <random>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/os/os_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
@@ -59,6 +72,17 @@ class FilialMenue : public MenueProgramm<> {
            "KENN->ART := 'A', KENN->DATEI := 'QXKTO.DBF', KENN->SB := '001', KENN->(DBUNLOCK())\"}";
   }
   static constexpr const char* kFilialaustausch = "{\"MENUBAR\", \"Zusatzpakete\", \"Filialaustausch\"}";
+  // A script step that writes the windows' dump into R:\<datei>.
+  static std::string notiz(const char* datei) {
+    return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\") + datei + "', .F.)\"}";
+  }
+  // The screen checks of the pictures found nothing wrong (headless: none ran).
+  void ohneBefund(std::initializer_list<const char*> bilder) {
+    for (const char* b : bilder) {
+      const std::string pruefung = read(std::string("SHOT/") + b + ".TXT");
+      EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << b << ": " << pruefung;
+    }
+  }
 };
 
 TEST_F(FilialMenue, TheHeadOfficeExportsAndTheBranchImportsTheChangedAccount) {
@@ -92,11 +116,7 @@ TEST_F(FilialMenue, TheHeadOfficeExportsAndTheBranchImportsTheChangedAccount) {
     EXPECT_EQ(kasse("FILIALE1"), "Kasse");
     EXPECT_EQ(dbf("QX5/FILIALE1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK,ANTW_LOGNR"), "I|Z|1|J|1\n");
     EXPECT_EQ(read("QX5/FIRMA1/QXFILERR.LOG") + read("QX5/FILIALE1/QXFILERR.LOG"), "");
-    // the screen checks found nothing wrong (headless: none ran)
-    for (const char* b : {"FIL_MASKE", "FIL_ENDE_ZENTRALE", "FIL_MASKE_FILIALE", "FIL_ENDE_FILIALE"}) {
-      const std::string pruefung = read(std::string("SHOT/") + b + ".TXT");
-      EXPECT_TRUE(pruefung.empty() || pruefung == "{}") << b << ": " << pruefung;
-    }
+    ohneBefund({"FIL_MASKE", "FIL_ENDE_ZENTRALE", "FIL_MASKE_FILIALE", "FIL_ENDE_FILIALE"});
   }
   bilderBehalten("filiale", {"FIL_MASKE", "FIL_ENDE_ZENTRALE", "FIL_MASKE_FILIALE", "FIL_ENDE_FILIALE"});
 }
@@ -127,6 +147,89 @@ TEST_F(FilialMenue, EscInTheChoiceMaskRunsNothingAndTheMenuGoesOn) {
     EXPECT_EQ(fenster.find("caption=\"Datenaustausch\""), std::string::npos) << fenster;
   }
   bilderBehalten("filiale", {"FIL_NACH_ESC"});
+}
+
+// The exchange log as the head office's clerk reads it after a run: the
+// counterpart list (the batch without switches), F2 there opens the log list
+// "FIL" with the run's line, F1 on it the journal lines the set carried
+// ("FIL LOG KENN"); Esc leaves each list and the main window is back.
+TEST_F(FilialMenue, TheLogListShowsTheRunAndTheJournalLinesItCarried) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    beideStellen();
+    const int code = sitzung(zentraleMitAenderung() + ", " + kFilialaustausch +
+                                 ", \"J\", {\"CLICK\", \"Starten\"}, 13, {\"EVAL\", \"QxfilStartListe('')\"}, " +
+                                 bildSchritt("FIL_ALLE_ZENT") + ", " + notiz("ALLE.TXT") + ", -1, " +
+                                 bildSchritt("FIL_PROTOKOLL") + ", " + notiz("PROTOKOLL.TXT") + ", 28, " +
+                                 bildSchritt("FIL_LOG_KENN") + ", " + notiz("ZEILEN.TXT") + ", 27, " +
+                                 notiz("ZURUECK.TXT") + ", -2, " + bildSchritt("FIL_PARAMETER") + ", " +
+                                 notiz("PARAMETER.TXT") + ", 27, " + notiz("NACH_PARAMETER.TXT") + ", 27, 27, " +
+                                 notiz("HAUPT.TXT"),
+                             "LOG_P.TXT");
+    EXPECT_EQ(code, 0) << output_;
+    const std::string alle = read("ALLE.TXT"), protokoll = read("PROTOKOLL.TXT"), zeilen = read("ZEILEN.TXT");
+    EXPECT_NE(alle.find("Filialen der Zentrale"), std::string::npos) << alle;
+    EXPECT_NE(alle.find("FILIALE1"), std::string::npos) << alle;
+    // the run's line: an export to FILIALE1 of one table and one record, complete
+    EXPECT_NE(protokoll.find("Austauschprotokoll"), std::string::npos) << protokoll;
+    EXPECT_TRUE(std::regex_search(protokoll, std::regex("E\\s*\\|\\s*FILIALE1[^\\n]*\\|\\s*1\\s*\\|\\s*1\\s*\\|"
+                                                        "\\s*0\\s*\\|\\s*J")))
+        << protokoll;
+    // the journal line the set carried: the cash account of QXKTO
+    EXPECT_NE(zeilen.find("Zeilen des Austauschsatzes"), std::string::npos) << zeilen;
+    EXPECT_TRUE(std::regex_search(zeilen, std::regex("QXKTO\\.DBF\\s*\\|\\s*1\\s*\\|\\s*A\\s*\\|\\s*S1000")))
+        << zeilen;
+    // Esc in the journal lines is back in the log list, then in the
+    // counterparts, then in the main window
+    EXPECT_NE(read("ZURUECK.TXT").find("Austauschprotokoll"), std::string::npos) << read("ZURUECK.TXT");
+    // F3: the counterpart's parameters in their mask, its folders shown;
+    // Esc is back in the log list
+    const std::string parameter = read("PARAMETER.TXT");
+    EXPECT_NE(parameter.find("Parameter der Gegenstelle"), std::string::npos) << parameter;
+    EXPECT_NE(parameter.find("\\QX5\\FILTRANS\\ZENTRALE\\EXP\\"), std::string::npos) << parameter;
+    EXPECT_NE(read("NACH_PARAMETER.TXT").find("Austauschprotokoll"), std::string::npos) << read("NACH_PARAMETER.TXT");
+    EXPECT_EQ(read("NACH_PARAMETER.TXT").find("Parameter der Gegenstelle"), std::string::npos);
+    const std::string haupt = read("HAUPT.TXT");
+    EXPECT_NE(haupt.find("title=\"~Zusatzpakete\""), std::string::npos) << haupt;
+    EXPECT_EQ(haupt.find("Austauschprotokoll"), std::string::npos) << haupt;
+    EXPECT_EQ(haupt.find("Filialen der Zentrale"), std::string::npos) << haupt;
+    // reading the lists changed nothing of the log line
+    EXPECT_EQ(dbf("QX5/FIRMA1/QXFILLOG.DBF", "EXP_IMP,OK"), "E|J\n");
+    ohneBefund({"FIL_ALLE_ZENT", "FIL_PROTOKOLL", "FIL_LOG_KENN", "FIL_PARAMETER"});
+  }
+  bilderBehalten("filiale", {"FIL_ALLE_ZENT", "FIL_PROTOKOLL", "FIL_LOG_KENN", "FIL_PARAMETER"});
+}
+
+// The key search after a run at the head office, started with F3 in the
+// counterpart list: the number of the cash account, its table and the field
+// that holds it typed into the mask, the old result given up ("Ja" in the
+// demo's LOESCHEN, whose value is "JA"); the result list shows the saved set
+// that carried it (the counts table names its sender "Z"), and Esc is back
+// in the counterpart list.
+TEST_F(FilialMenue, TheKeySearchListsTheSetThatCarriedTheKey) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    beideStellen();
+    const int code = sitzung(zentraleMitAenderung() + ", " + kFilialaustausch +
+                                 ", \"J\", {\"CLICK\", \"Starten\"}, 13, {\"EVAL\", \"QxfilStartListe('')\"}, -2, 13, "
+                                 "\"1000\", 13, \"QXKTO\", 13, \"KONTONR\", 13, {\"CLICK\", \"Starten\"}, "
+                                 "{\"CLICK\", \"Ja\"}, " +
+                                 bildSchritt("FIL_KENN_TREFFER") + ", " + notiz("TREFFER.TXT") + ", 27, " +
+                                 notiz("NACH_TREFFER.TXT") + ", 27",
+                             "LOG_K.TXT");
+    EXPECT_EQ(code, 0) << output_;
+    const std::string treffer = read("TREFFER.TXT");
+    EXPECT_NE(treffer.find("Fundstellen des Schluessels"), std::string::npos) << treffer << read("LOG_K.TXT");
+    EXPECT_TRUE(std::regex_search(
+        treffer, std::regex("Z\\|20261230\\|\\s*1\\|QXKTO\\.DBF\\|R:\\\\QX5\\\\FILTRANS\\\\ZENTRALE\\\\EXP\\\\")))
+        << treffer;
+    EXPECT_EQ(read("NACH_TREFFER.TXT").find("Fundstellen des Schluessels"), std::string::npos);
+    EXPECT_NE(read("NACH_TREFFER.TXT").find("Filialen der Zentrale"), std::string::npos) << read("NACH_TREFFER.TXT");
+    ohneBefund({"FIL_KENN_TREFFER"});
+  }
+  bilderBehalten("filiale", {"FIL_KENN_TREFFER"});
 }
 
 // The demo's laptop copy takes its identity: SetLapTop("7") in the copy
@@ -160,6 +263,197 @@ TEST_F(FilialMenue, TheLaptopCopyTakesItsNumberAndSendsItsSetByDiskette) {
       << read("LOG_L.TXT");
   EXPECT_EQ(dbf("DISKETTE/Z/QXFILANZ.DBF", "DATEI,ANZ_DSATZ,GSTELLE"), "QXKTO.DBF|1|LAPTOP7\n");
   EXPECT_EQ(dbf("QX5/LAPTOP0/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK"), "E|Z|1|J\n");
+}
+
+// A file of the test's drive found by its name anywhere below it, its text
+// ("<fehlt>" when there is none).
+std::string irgendwo(const std::filesystem::path& wurzel, const std::string& name) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(wurzel))
+    if (e.is_regular_file() && e.path().filename() == name) return os::test::readFile(e.path().string());
+  return "<fehlt>";
+}
+
+// The scheduled batches as the start commands run them, through qxeval at
+// both sites: the head office's export batch over the counterpart 001 with
+// its total log QXFIL_EXPORT.LOG, the branch's import batch with
+// QXFIL_IMPORT.LOG; the branch then has the head office's account name.
+TEST_F(FilialMenue, TheBatchesExportAndImportWithTheirTotalLogs) {
+  beideStellen();
+  std::filesystem::create_directories(path("QX5/TEMP"));
+  std::string out;
+  EXPECT_EQ(qxeval({"SYSDAT->(RLOCK()), SYSDAT->FIL_NR := 'Z', SYSDAT->(DBUNLOCK())",
+                    "KENN->(DBAPPEND()), KENN->KENNUNG := 'S1000', KENN->DATUM := DTOS(DATE()), KENN->ART := 'A', "
+                    "KENN->DATEI := 'QXKTO.DBF', KENN->SB := '001', KENN->(DBUNLOCK())",
+                    "QxfilStartListe('/FILEXP/NR=001')"},
+                   out),
+            0)
+      << out;
+  const std::regex gesamt("START \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\r\\n"
+                          "ENDE  \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d  Dauer [0-9:]+");
+  const std::string exportLog = irgendwo(dir_.path(), "QXFIL_EXPORT.LOG");
+  EXPECT_TRUE(std::regex_match(exportLog, gesamt)) << exportLog << "\n" << out;
+  EXPECT_EQ(dbf("QX5/FILTRANS/FILIALE1/QXFILANZ.DBF", "DATEI,ANZ_DSATZ,GSTELLE"), "QXKTO.DBF|1|Z\n");
+  EXPECT_EQ(dbf("QX5/FIRMA1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK"), "E|FILIALE1|1|J\n");
+  // the run of the counterpart wrote its own log beside the total one
+  EXPECT_NE(irgendwo(dir_.path(), "QXFIL_EXP_FILIALE1.LOG"), "<fehlt>");
+
+  out.clear();
+  EXPECT_EQ(qxeval({"QxfilStartListe('/FILIMP/NR=Z')"}, out, {.daten = "/D=R:/F=FILIALE1"}), 0) << out;
+  const std::string importLog = irgendwo(path("QX5/FILIALE1"), "QXFIL_IMPORT.LOG");
+  EXPECT_TRUE(std::regex_match(importLog, gesamt)) << importLog << "\n" << out;
+  EXPECT_EQ(kasse("FILIALE1"), "Kasse");
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK"), "I|Z|1|J\n");
+  EXPECT_EQ(read("QX5/FIRMA1/QXFILERR.LOG") + read("QX5/FILIALE1/QXFILERR.LOG"), "");
+}
+
+// The head office sets the branch up anew after the demo's QXFILNEU.INI:
+// the branch's installation is the drive N: (here a scratch folder).  The
+// copy gets the accounts; the comparison step makes the head office's
+// comparison copy of the bank codes afresh (its folder VERGL\ beside the
+// tables) and hands it to the branch as its table and its own comparison
+// copy; the comparison's markers go into a throw-away journal, and the log
+// line of the re-setup is marked finished.
+TEST_F(FilialMenue, AReSetupFillsTheMappedDriveAndTheComparisonFolder) {
+  beideStellen();
+  std::filesystem::create_directories(path("QX5/TEMP"));
+  std::filesystem::create_directories(path("NEU"));
+  std::string out;
+  EXPECT_EQ(qxeval({"SYSDAT->(RLOCK()), SYSDAT->FIL_NR := 'Z', SYSDAT->(DBUNLOCK())", "CP_START2 := '/NOCHECK'",
+                    "QxfilStartListe('/FILNEU/NR=001')", "IF(SELECT('KENN') > 0, 'KENN offen', 'KENN zu')"},
+                   out, {.mitFehlern = true, .umgebung = {"QX_DRIVE_N=" + path("NEU").string()}}),
+            0)
+      << out;
+  EXPECT_NE(dbf("NEU/QX5/FILIALE1/QXKTO.DBF", "ART,KONTONR").find("S|1000\n"), std::string::npos)
+      << dbf("NEU/QX5/FILIALE1/QXKTO.DBF", "ART,KONTONR") << out;
+  const std::string blz = dbf("QX5/FIRMA1/QXBLZ.DBF", "BLZ");
+  ASSERT_NE(blz.find('\n'), std::string::npos) << blz;
+  EXPECT_EQ(dbf("QX5/FIRMA1/VERGL/QXBLZ.DBF", "BLZ"), blz) << out;
+  EXPECT_EQ(dbf("NEU/QX5/FILIALE1/QXBLZ.DBF", "BLZ"), blz);
+  EXPECT_EQ(dbf("NEU/QX5/FILIALE1/VERGL/QXBLZ.DBF", "BLZ"), blz);
+  EXPECT_EQ(dbf("QX5/FIRMA1/QXKENN.DBF", "KENNUNG"), "") << "the comparison wrote into the real journal";
+  EXPECT_EQ(dbf("QX5/FIRMA1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,OK"), "N|FILIALE1|J\n") << out;
+  EXPECT_EQ(read("QX5/FIRMA1/QXFILERR.LOG"), "");
+  // the real journal is open again afterwards, so the next change is noted
+  // (the demo's catalogue names it by its alias), and no box said otherwise
+  EXPECT_NE(out.find("\"KENN offen\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("nicht definiert"), std::string::npos) << out;
+}
+
+// The branch's import batch killed at random points of its run: the next
+// batch completes what the killed one left, and the branch ends as after
+// one uninterrupted import (every account once, one finished log line),
+// whichever step the kill hit: the fetch, the import or its log.
+TEST_F(FilialMenue, AnImportKilledAtRandomPointsIsCompletedByTheNextRun) {
+  beideStellen();
+  std::filesystem::create_directories(path("QX5/TEMP"));
+  std::string out;
+  // 1500 new accounts and a changed one at the head office, exported to the branch
+  ASSERT_EQ(qxeval({"SYSDAT->(RLOCK()), SYSDAT->FIL_NR := 'Z', SYSDAT->(DBUNLOCK())",
+                    "AEVAL(ARRAY(1500), {|x, i| KTO->(DBAPPEND()), KTO->ART := 'S', KTO->KONTONR := STR(69999 + i, 5), "
+                    "KTO->KONTOBEZ := 'Konto ' + LTRIM(STR(i)), KTO->(DBUNLOCK()), KENN->(DBAPPEND()), "
+                    "KENN->KENNUNG := 'S' + STR(69999 + i, 5), KENN->DATUM := DTOS(DATE()), KENN->ART := 'N', "
+                    "KENN->DATEI := 'QXKTO.DBF', KENN->SB := '001', KENN->(DBUNLOCK())})",
+                    "KENN->(DBAPPEND()), KENN->KENNUNG := 'S1000', KENN->DATUM := DTOS(DATE()), KENN->ART := 'A', "
+                    "KENN->DATEI := 'QXKTO.DBF', KENN->SB := '001', KENN->(DBUNLOCK())",
+                    "QxfilStartListe('/FILEXP/NR=001')"},
+                   out),
+            0)
+      << out;
+  ASSERT_EQ(dbf("QX5/FILTRANS/FILIALE1/QXFILANZ.DBF", "DATEI,ANZ_DSATZ"), "QXKTO.DBF|1501\n");
+  // the branch and the transfer folder as they are before the import
+  const std::filesystem::path vorher = path("VORHER");
+  std::filesystem::create_directories(vorher);
+  for (const char* d : {"FILIALE1", "FILTRANS"})
+    std::filesystem::copy(path(std::string("QX5/") + d), vorher / d, std::filesystem::copy_options::recursive);
+  const auto zuruecksetzen = [&] {
+    for (const char* d : {"FILIALE1", "FILTRANS"}) {
+      std::filesystem::remove_all(path(std::string("QX5/") + d));
+      std::filesystem::copy(vorher / d, path(std::string("QX5/") + d), std::filesystem::copy_options::recursive);
+    }
+  };
+  const std::vector<std::string> argumente = {std::string(QX_BINARY_DIR) + "/demo/QX5/qxeval", "/D=R:/F=FILIALE1",
+                                              "/TEMP=R:\\QX5\\TEMP\\", "qxopen(\"QXOPEN.INI\", \"\")",
+                                              "QxfilStartListe('/FILIMP/NR=Z')"};
+  // One import batch of the branch, killed after `ms` milliseconds unless it
+  // ended before (ms < 0: never killed); whether the kill came first.
+  const auto importLauf = [&](int ms) {
+    std::vector<std::string> a = argumente;
+    std::vector<char*> argv;
+    for (std::string& t : a) argv.push_back(t.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    ::posix_spawn_file_actions_init(&fa);
+    ::posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&fa);
+    EXPECT_EQ(rc, 0);
+    if (rc != 0) return false;
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms < 0 ? 60000 : ms);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < ende) {
+      if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return true;
+  };
+  const auto konten = [&] {
+    std::string k = dbf("QX5/FILIALE1/QXKTO.DBF", "ART,KONTONR,KONTOBEZ");
+    std::vector<std::string> zeilen;
+    for (std::size_t p = 0, q; (q = k.find('\n', p)) != std::string::npos; p = q + 1) zeilen.push_back(k.substr(p, q - p));
+    std::sort(zeilen.begin(), zeilen.end());
+    return zeilen;
+  };
+  // What a sorted list of accounts has too many and too few against another
+  // (empty when they are the same).
+  const auto unterschied = [](const std::vector<std::string>& ist, const std::vector<std::string>& soll) {
+    std::vector<std::string> zuviel, fehlt;
+    std::set_difference(ist.begin(), ist.end(), soll.begin(), soll.end(), std::back_inserter(zuviel));
+    std::set_difference(soll.begin(), soll.end(), ist.begin(), ist.end(), std::back_inserter(fehlt));
+    if (zuviel.empty() && fehlt.empty()) return std::string();
+    std::string t = std::to_string(zuviel.size()) + " too many, " + std::to_string(fehlt.size()) + " missing:";
+    for (std::size_t i = 0; i < zuviel.size() && i < 3; ++i) t += " +" + zuviel[i];
+    for (std::size_t i = 0; i < fehlt.size() && i < 3; ++i) t += " -" + fehlt[i];
+    return t;
+  };
+  // The uninterrupted import: the branch as it must end, and how long it takes.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_FALSE(importLauf(-1));
+  const int dauer = static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  const std::vector<std::string> soll = konten();
+  ASSERT_EQ(soll.size(), 1550u);
+  ASSERT_EQ(kasse("FILIALE1"), "Kasse");
+  ASSERT_EQ(dbf("QX5/FILIALE1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK"), "I|Z|1501|J\n");
+
+  std::mt19937 zufall(4711);
+  std::uniform_int_distribution<int> zeitpunkt(dauer / 10, dauer);
+  int getroffen = 0;
+  for (int versuch = 0; versuch < 8; ++versuch) {
+    zuruecksetzen();
+    const int ms = zeitpunkt(zufall);
+    SCOPED_TRACE("killed after " + std::to_string(ms) + " of " + std::to_string(dauer) + " ms");
+    if (importLauf(ms)) ++getroffen;
+    // what the kill left in the set folder, for the report of a failure
+    std::string stand;
+    std::error_code fehlt;
+    for (const auto& e : std::filesystem::directory_iterator(path("QX5/FILTRANS/FILIALE1/IMP/Z.TMP"), fehlt))
+      stand += e.path().filename().string() + " ";
+    stand += "| " + read("QX5/FILTRANS/FILIALE1/IMP/Z.TMP/QXFILIMP.LFD");
+    // the next batch completes it; the one after it finds nothing more
+    out.clear();
+    EXPECT_EQ(qxeval({"QxfilStartListe('/FILIMP/NR=Z')"}, out, {.mitFehlern = true, .daten = "/D=R:/F=FILIALE1"}), 0);
+    EXPECT_EQ(qxeval({"QxfilStartListe('/FILIMP/NR=Z')"}, out, {.mitFehlern = true, .daten = "/D=R:/F=FILIALE1"}), 0);
+    EXPECT_EQ(unterschied(konten(), soll), "") << stand << "\n" << out << read("QX5/FILIALE1/QXFILERR.LOG");
+    EXPECT_EQ(dbf("QX5/FILIALE1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK"), "I|Z|1501|J\n")
+        << stand << "\n" << out << read("QX5/FILIALE1/QXFILERR.LOG");
+    EXPECT_FALSE(std::filesystem::exists(path("QX5/FILTRANS/FILIALE1/QXFILANZ.DBF"))) << "the set was left behind";
+  }
+  // the trial is only worth its name when most runs were really cut off
+  EXPECT_GE(getroffen, 5);
 }
 
 // The masks the branch's server call and the key search show, as the demo
