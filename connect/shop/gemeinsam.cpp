@@ -46,6 +46,16 @@ bool Bedingung::erfuellt() {
   return r.isTrue();
 }
 
+std::string gruppeNachArtikeln(const Bedingung& artikel, Bedingung& gruppe, bool& ja) {
+  ja = false;
+  if (artikel.fehler())
+    return "Vorlauf: Artikelgruppen vorbereiten - Artikel-Bedingung kann nicht ausgewertet werden: " + artikel.text();
+  ja = gruppe.erfuellt();
+  if (gruppe.fehler())
+    return "Vorlauf: Artikelgruppen vorbereiten - Gruppen-Bedingung kann nicht ausgewertet werden: " + gruppe.text();
+  return {};
+}
+
 void fortschrittPhase(long long max, const std::string& text) {
   Value p;
   if (!lang::tryGetVariable("XP_Progress", p)) return;

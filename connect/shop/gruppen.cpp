@@ -167,17 +167,9 @@ int QxCo_VorlaufArtikelgruppenVorbereiten() {
     }
     table::selectArea(iart->number());
     iart->setOrder(iartOrder);
-    if (artikelBedingung.fehler()) {
-      fehlerText = "Vorlauf: Artikelgruppen vorbereiten - Artikel-Bedingung kann nicht ausgewertet werden: " +
-                   artikelBedingung.text();
-      break;
-    }
-    const bool ja = gruppenBedingung.erfuellt();
-    if (gruppenBedingung.fehler()) {
-      fehlerText = "Vorlauf: Artikelgruppen vorbereiten - Gruppen-Bedingung kann nicht ausgewertet werden: " +
-                   gruppenBedingung.text();
-      break;
-    }
+    bool ja = false;
+    fehlerText = gruppeNachArtikeln(artikelBedingung, gruppenBedingung, ja);
+    if (!fehlerText.empty()) break;
     if (!ja) continue;
     table::selectArea(z->number());
     satzadd();

@@ -38,6 +38,12 @@ class Bedingung {
   bool fehler_ = false;
 };
 
+// After a group's articles, in both group pre-runs: the log line of the
+// article condition that could not be evaluated, else the group
+// condition's verdict in `ja` and the line of its failure ("" when both
+// could be evaluated).
+std::string gruppeNachArtikeln(const Bedingung& artikel, Bedingung& gruppe, bool& ja);
+
 // The progress window XP_Progress of the pass (none: nothing happens).
 void fortschrittPhase(long long max, const std::string& text);
 void fortschrittWeiter();

@@ -227,17 +227,9 @@ int QxCo_VorlaufShopwareArtikelgruppenVorbereiten() {
     }
     table::selectArea(iart->number());
     iart->setOrder(iartOrder);
-    if (artikelBedingung.fehler()) {
-      fehlerText = "Vorlauf: Artikelgruppen vorbereiten - Artikel-Bedingung kann nicht ausgewertet werden: " +
-                   artikelBedingung.text();
-      break;
-    }
-    const bool ja = gruppenBedingung.erfuellt();
-    if (gruppenBedingung.fehler()) {
-      fehlerText = "Vorlauf: Artikelgruppen vorbereiten - Gruppen-Bedingung kann nicht ausgewertet werden: " +
-                   gruppenBedingung.text();
-      break;
-    }
+    bool ja = false;
+    fehlerText = gruppeNachArtikeln(artikelBedingung, gruppenBedingung, ja);
+    if (!fehlerText.empty()) break;
     if (!ja) continue;
     const bool hersteller = !textutil::trim(marke).empty();
     if (hersteller && !findeGenau("ZWIHST", 1, marke)) {
