@@ -1,0 +1,39 @@
+// The menu items Stammdaten / Korrespondenz: QxKorrespondenz(cArt) asks for
+// the partner through the quick search over the merchandise customers ("K",
+// the default) or suppliers ("L") and opens that partner's documents:
+// QXTEXT with the partner's number (its record number in the merchandise
+// tables, as the correspondence reaches it) and the template INI
+// QXWTEXT_<kind>.INI of the company.  The partner table, the contact
+// persons and, for customers, the delivery addresses stay open for the
+// browser's actions (merge expressions, pickers).  Esc in the search opens
+// nothing.
+#include <string>
+
+#include "basics/function/catalogue/qxopen.h"
+#include "platform/lang/registry.h"
+#include "platform/table/workarea.h"
+
+namespace {
+
+using qx::lang::Value;
+
+void offen(const char* name, const char* alias) {
+  if (!qx::table::areaByAlias(alias)) qx::opendbf(name);
+}
+
+}  // namespace
+
+QX_FUNCTION(QxKorrespondenz) {
+  const bool lieferant = args.size() > 0 && args[0].isText() && args[0].text() == "L";
+  const std::string art = lieferant ? "L" : "K", alias = lieferant ? "LIEF" : "KUNDE";
+  offen(lieferant ? "QXLIEF" : "QXKUNDE", alias.c_str());
+  offen("QXPERS", "PERS");
+  if (!lieferant) offen("QXLADR", "LADR");
+  if (!qx::table::areaByAlias(alias)) return Value(false);
+  const Value n = qx::lang::callFunction(lieferant ? "L_XSUCHE" : "KD_XSUCHE");
+  if (!n.isNumber() || n.asInt() != 9) return Value(false);
+  qx::table::WorkArea* p = qx::table::areaByAlias(alias);
+  if (!p || p->eof() || p->fieldPos("KNR") == 0) return Value(false);
+  qx::lang::callFunction("QXTEXT", {Value(art), p->get(p->fieldPos("KNR")), Value("QXWTEXT_" + art + ".INI")});
+  return Value(true);
+}
