@@ -2,7 +2,7 @@
 // the partner through the quick search over the merchandise customers ("K",
 // the default) or suppliers ("L") and opens that partner's documents:
 // QXTEXT with the partner's number (its record number in the merchandise
-// tables, as the correspondence reaches it) and the template INI
+// tables, as the correspondence reaches it; padded to the key's width) and the template INI
 // QXWTEXT_<kind>.INI of the company.  The partner table, the contact
 // persons and, for customers, the delivery addresses stay open for the
 // browser's actions (merge expressions, pickers).  Esc in the search opens
@@ -34,6 +34,10 @@ QX_FUNCTION(QxKorrespondenz) {
   if (!n.isNumber() || n.asInt() != 9) return Value(false);
   qx::table::WorkArea* p = qx::table::areaByAlias(alias);
   if (!p || p->eof() || p->fieldPos("KNR") == 0) return Value(false);
-  qx::lang::callFunction("QXTEXT", {Value(art), p->get(p->fieldPos("KNR")), Value("QXWTEXT_" + art + ".INI")});
+  // The key as the document table keeps it (ARTKENN, 10 wide): the list
+  // compares it whole, and the person table is sought by kind + key + number.
+  std::string knr = p->get(p->fieldPos("KNR")).text();
+  knr.resize(10, ' ');
+  qx::lang::callFunction("QXTEXT", {Value(art), Value(knr), Value("QXWTEXT_" + art + ".INI")});
   return Value(true);
 }

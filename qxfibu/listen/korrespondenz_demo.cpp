@@ -60,7 +60,7 @@ void masken() {
   // the entry, Esc removes a new one.  The cost centre's list needs the
   // code table; without it the field is taken as it is.
   const std::vector<std::pair<std::string, def::E>> brief = {
-      {"Titel", def::E{"  1", "WTEXT->NAME", 40, 1, 24, "@S40"}},
+      {"Titel", def::E{"  1", "WTEXT->NAME", 40, 1, 24, ""}},
       {"Vorlage (F7: Liste)", def::E{"  2", "nVorlNR", 2, 2, 24, "99", "nr_wtvorl()"}},
       {"Ansprechpartner 1 (F7)", def::E{"  3", "WTEXT->PERS1", 4, 3, 24, "", "nr_wtpers(1)"}},
       {"Ansprechpartner 2 (F7)", def::E{"  4", "WTEXT->PERS2", 4, 4, 24, "", "nr_wtpers(2)"}},
@@ -70,7 +70,7 @@ void masken() {
   for (const char* art : {"K", "L", "I"})
     def::eingabe(std::string("WTEXT ") + art, "Dokument", brief);
   def::eingabe("WTEXT EX", "Tabelle / Textdatei",
-               {{"Titel", def::E{"  1", "WTEXT->NAME", 40, 1, 24, "@S40"}},
+               {{"Titel", def::E{"  1", "WTEXT->NAME", 40, 1, 24, ""}},
                 {"Ansprechpartner 1 (F7)", def::E{"  2", "WTEXT->PERS1", 4, 2, 24, "", "nr_wtpers(1)"}},
                 {"Ansprechpartner 2 (F7)", def::E{"  3", "WTEXT->PERS2", 4, 3, 24, "", "nr_wtpers(2)"}}});
   // The templates: row n of ZWIPOS is template n of aVorlage.
