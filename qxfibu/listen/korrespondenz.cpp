@@ -6,7 +6,7 @@
 // QXWTEXT_<kind>.INI of the company.  The partner table, the contact
 // persons and, for customers, the delivery addresses stay open for the
 // browser's actions (merge expressions, pickers).  Esc in the search opens
-// nothing.
+// nothing: the search starts from the table's end, where Esc leaves it.
 #include <string>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -29,11 +29,14 @@ QX_FUNCTION(QxKorrespondenz) {
   offen(lieferant ? "QXLIEF" : "QXKUNDE", alias.c_str());
   offen("QXPERS", "PERS");
   if (!lieferant) offen("QXLADR", "LADR");
-  if (!qx::table::areaByAlias(alias)) return Value(false);
-  const Value n = qx::lang::callFunction(lieferant ? "L_XSUCHE" : "KD_XSUCHE");
-  if (!n.isNumber() || n.asInt() != 9) return Value(false);
   qx::table::WorkArea* p = qx::table::areaByAlias(alias);
-  if (!p || p->eof() || p->fieldPos("KNR") == 0) return Value(false);
+  if (!p || p->fieldPos("KNR") == 0) return Value(false);
+  // The search answers the same whether a partner was taken or not; on Esc
+  // it puts the table back where it stood: at its end, so nothing opens.
+  p->goTo(p->lastRec() + 1);
+  qx::lang::callFunction(lieferant ? "L_XSUCHE" : "KD_XSUCHE");
+  p = qx::table::areaByAlias(alias);
+  if (!p || p->eof()) return Value(false);
   // The key as the document table keeps it (ARTKENN, 10 wide): the list
   // compares it whole, and the person table is sought by kind + key + number.
   std::string knr = p->get(p->fieldPos("KNR")).text();
