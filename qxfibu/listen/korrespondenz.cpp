@@ -27,7 +27,7 @@ QX_FUNCTION(QxKorrespondenz) {
   const bool lieferant = args.size() > 0 && args[0].isText() && args[0].text() == "L";
   const std::string art = lieferant ? "L" : "K", alias = lieferant ? "LIEF" : "KUNDE";
   offen(lieferant ? "QXLIEF" : "QXKUNDE", alias.c_str());
-  offen("QXPERS", "PERS");
+  offen("QXWTPERS", "PERS");
   if (!lieferant) offen("QXLADR", "LADR");
   qx::table::WorkArea* p = qx::table::areaByAlias(alias);
   if (!p || p->fieldPos("KNR") == 0) return Value(false);

@@ -141,7 +141,7 @@ Satz person(const char* art, const char* kenn, const char* pos, const char* name
 }
 
 void daten() {
-  saetze("QXPERS", "PERS",
+  saetze("QXWTPERS", "PERS",
          {person("K", "00001", "   1", "M\x81ller", "Hans", "Herr"), person("K", "00001", "   2", "Schmidt", "Anna", "Frau"),
           person("K", "00002", "   1", "Becker", "Paul", "Herr"), person("L", "00001", "   1", "Wagner", "Eva", "Frau")});
   saetze("QXIPERS", "IPERS", {person("I", "1", "   1", "Krause", "Lena", "Frau")});
