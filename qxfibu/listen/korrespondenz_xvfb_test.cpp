@@ -6,7 +6,8 @@
 // default), Speichern keeps it, the office suite (LibreOffice,
 // started by the test on a pipe of its own) merges the customer's address
 // into the letter in the company's document folder, and the list shows the
-// new entry.  The document opened for the clerk goes to a stand-in of the
+// new entry, and F9 lists it among the documents of all partners.  The
+// document opened for the clerk goes to a stand-in of the
 // desktop's opener that notes the path.  The pictures in
 // <screenshots>/xvfb/korrespondenz/.
 #include <gtest/gtest.h>
@@ -79,7 +80,9 @@ TEST_F(KorrespondenzXvfb, TheClerkWritesALetterToTheDemoCustomerAndSeesItInTheLi
         bild("LISTE") + ", {\"EVAL\", \"QxStrfile(WTEXT->ART + '|' + WTEXT->ARTKENN + '|' + WTEXT->POSNR + '|' + "
         "TRIM(WTEXT->NAME) + '|' + TRIM(WTEXT->DATEINAME) + '|' + TRIM(WTEXT->PERS1NAME) + '|' + "
         "WTEXT_GetDirWrite(TRIM(WTEXT->DATEINAME)), "
-        "'R:\\SHOT\\EINTRAG.TXT', .F.)\"}, 27, {\"MENUBAR\", \"System\", \"Ende\"}})\n");
+        "'R:\\SHOT\\EINTRAG.TXT', .F.)\"}, "
+        // F9: the documents of all partners, the new one among them
+        "65656, " + bild("ALLE") + ", 27, 27, {\"MENUBAR\", \"System\", \"Ende\"}})\n");
   }
   kill(office, SIGTERM);
   os::waitProcess(office);
@@ -93,6 +96,11 @@ TEST_F(KorrespondenzXvfb, TheClerkWritesALetterToTheDemoCustomerAndSeesItInTheLi
   EXPECT_NE(liste.find("Angebot Drehbank"), std::string::npos) << liste;
   EXPECT_NE(liste.find("K00001_1.DOC"), std::string::npos) << liste;
   EXPECT_NE(read("SHOT/MASKE.TXT").find("Vorlage"), std::string::npos) << read("SHOT/MASKE.TXT");
+
+  // The list of all documents shows it with the customer's search code.
+  const std::string alle = read("SHOT/ALLE.TXT");
+  EXPECT_NE(alle.find("Angebot Drehbank"), std::string::npos) << alle;
+  EXPECT_NE(alle.find("K00001_1.DOC"), std::string::npos) << alle;
 
   // The entry: customer 00001, number 1, the title typed, the file named by
   // the template INI; the letter is there with the customer's address.
@@ -114,7 +122,7 @@ TEST_F(KorrespondenzXvfb, TheClerkWritesALetterToTheDemoCustomerAndSeesItInTheLi
   EXPECT_NE(read("GEOEFFNET.TXT").find("K00001_1.DOC"), std::string::npos) << read("GEOEFFNET.TXT");
 
   // The pictures show the windows, not an empty screen: text on them.
-  for (const char* b : {"SUCHE", "LEER", "MASKE", "LISTE"}) {
+  for (const char* b : {"SUCHE", "LEER", "MASKE", "LISTE", "ALLE"}) {
     const Bildpunkte p = bildpunkte(dir_ / ("SHOT/" + std::string(b) + ".PNG"), 0, 0, 2000, 2000);
     EXPECT_GT(p.punkte, 20000) << b << ": " << p.ausgabe;
     EXPECT_GT(p.dunkel, 0) << b << ": " << p.ausgabe;
