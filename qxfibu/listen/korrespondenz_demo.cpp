@@ -6,7 +6,7 @@
 // keys F1 new, F2 open, F3 change, F5 delete, F6 note, F9 all documents
 // call upr_wtext); the entry masks "WTEXT K", "WTEXT L" and "WTEXT I" (title,
 // template with the picker on F7, the two contact persons, the delivery
-// address, the cost centre) and "WTEXT EX" for spreadsheets and text files;
+// address) and "WTEXT EX" for spreadsheets and text files;
 // the template list "WTEXT VORLAGEN" over ZWIPOS; the kind menu "WTEXT
 // WAHL"; the person lists "WTEXT PERS" and "WTEXT IPERS"; the delivery
 // addresses "WTEXT LADR".
@@ -57,16 +57,15 @@ void masken() {
               {"M", "  6", "\"Alle F9\"", 10, 18, 13, "=-8", "upr_wtext(-8)", 0},
               {"M", "  7", "\"Ende\"", 8, 18, 26, "=27", "=27", 0}});
   // The entry masks of a letter, one per partner kind: F10 or Enter keeps
-  // the entry, Esc removes a new one.  The cost centre's list needs the
-  // code table; without it the field is taken as it is.
+  // the entry, Esc removes a new one.  No cost-centre field: its picker
+  // reads the merchandise program's code table (INFO with ARTNR), which
+  // the demo company does not have; its INFO is the accounting's.
   const std::vector<std::pair<std::string, def::E>> brief = {
       {"Titel", def::E{"  1", "WTEXT->NAME", 40, 1, 24, ""}},
       {"Vorlage (F7: Liste)", def::E{"  2", "nVorlNR", 2, 2, 24, "99", "nr_wtvorl()"}},
       {"Ansprechpartner 1 (F7)", def::E{"  3", "WTEXT->PERS1", 4, 3, 24, "", "nr_wtpers(1)"}},
       {"Ansprechpartner 2 (F7)", def::E{"  4", "WTEXT->PERS2", 4, 4, 24, "", "nr_wtpers(2)"}},
-      {"Lieferadresse", def::E{"  5", "cLadrPosNr", 4, 5, 24, "", "WText_LadrWahl()"}},
-      {"Kostenstelle", def::E{"  6", "WTEXT->KST", 10, 6, 24, "@!",
-                              "IIF(SELECT('INFO') > 0, WText_KstWahl(), 0)"}}};
+      {"Lieferadresse", def::E{"  5", "cLadrPosNr", 4, 5, 24, "", "WText_LadrWahl()"}}};
   for (const char* art : {"K", "L", "I"})
     def::eingabe(std::string("WTEXT ") + art, "Dokument", brief);
   def::eingabe("WTEXT EX", "Tabelle / Textdatei",
