@@ -353,7 +353,9 @@ def shop_einrichten(s, db, ftp_port):
 
 
 def vorlauf_rows(home, nr, datei):
-    return [dict(r) for r in DBF(os.path.join(home, "CONNECT", nr, "VORLAUF", datei), encoding="cp850")]
+    """The rows of a pre-run table of the client (none when it is missing)."""
+    p = os.path.join(home, "CONNECT", nr, "VORLAUF", datei)
+    return [dict(r) for r in DBF(p, encoding="cp850")] if os.path.exists(p) else []
 
 
 def col(rows, *names):
@@ -550,88 +552,148 @@ def xwd_png(xwd, png):
                 chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
 
 
-def run_screen(s, ftp_port, ftp_root):
-    """qxfwin on an X server of its own: the clerk picks Zusatzpakete /
-    Connect, the window shows client 01, "Export" runs the full export (the
-    pre-run switched off for the shop's definitions, whose tables are
-    there), the box says it ended; the rows arrive.  The pictures are kept
-    in the build's screenshots/xvfb/connect."""
-    xvfb = shutil.which("Xvfb")
-    if not xvfb or not os.path.exists(os.path.join(DEMO, "libqxguiqt.so")):
-        print("screen run skipped: Xvfb or the Qt backend is not there")
-        return
-    base = tempfile.mkdtemp(prefix="qxcoxvfb.")
-    x = None
+def bild(name, schirm=False):
+    """A step of the screen run that keeps the window in front: its dump and
+    its picture (and the whole screen a second later)."""
+    t = ("oB := GuiActiveWindow(), QxStrfile(GuiTestDump(oB), 'Q:\\SHOT\\%s.TXT', .F.), "
+         "GuiTestScreen(oB, 'Q:\\SHOT\\%s.PNG')" % (name, name))
+    if schirm:
+        t += (", RUNSHELL('1', 'C:\\usr\\bin\\sleep'), "
+              "QXFILECOPY('Q:\\XVFB\\Xvfb_screen0', 'Q:\\SHOT\\SCREEN.XWD')")
+    return '{"EVAL", "%s"}' % t
+
+
+def qxfwin_on_xvfb(base, home, skript):
+    """qxfwin of the copy on an X server of its own with the Qt backend, the
+    steps queued from the start: the program's result."""
+    os.makedirs(os.path.join(base, "SHOT"), exist_ok=True)
+    os.makedirs(os.path.join(base, "XVFB"), exist_ok=True)
+    r, w = os.pipe()
+    x = subprocess.Popen([shutil.which("Xvfb"), "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-fbdir",
+                          os.path.join(base, "XVFB"), "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
+                         stderr=subprocess.DEVNULL)
     try:
-        home = os.path.join(base, "QX5")
-        copy_demo(home)
-        os.makedirs(os.path.join(base, "SHOT"))
-        os.makedirs(os.path.join(base, "XVFB"))
-        db = datenbank(s, "xvfb")
-        # The pre-run of the export opens the shop catalogue's tables; the
-        # demo's catalogue has no group table QXI_GRU yet (the shop's), whose
-        # opener's error box would stand in the way: the copy gets an entry.
-        with open(os.path.join(home, "FIRMA1", "QXOPEN_SHOP.INI"), "a", newline="") as f:
-            f.write('\r\n[QXI_GRU]\r\nDATEI="QXI_GRU.DBF"\r\nALIAS="IGRU"\r\nPERMANENT-OFFEN="OFF"\r\n'
-                    'FELD-CHECK={{"AGR","C",20,0},{"ARTNR","C",15,0}}\r\n')
-        texts = ['CreateDbf("QXOPEN=QXI_GRU", INIFind(aINIQxDateien, "QXI_GRU", "FELD-CHECK"))']
-        texts += einrichten(s, db, ftp_port) + prerun(KAT, ART) + [
-            'COKOPF->(DBEVAL({|| COKOPF->(DBRLOCK()), COKOPF->VORLAKTIV := "N", COKOPF->(DBUNLOCK())})), '
-            'QxCo_CloseMandant(), closedbf("CONNECTSYS")']
-        out, err = qxeval(home, texts)
-        check("screen: client set up", labelled(out, "OPEN") == "J", out[-2000:] + err[-1000:])
-        r, w = os.pipe()
-        x = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-fbdir",
-                              os.path.join(base, "XVFB"), "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
-                             stderr=subprocess.DEVNULL)
         os.close(w)
         display = ":" + os.read(r, 16).decode().strip()
         os.close(r)
-        def bild(name, schirm=False):
-            """A step that keeps the window in front: its dump and its picture
-            (and the whole screen a second later)."""
-            t = ("oB := GuiActiveWindow(), QxStrfile(GuiTestDump(oB), 'Q:\\SHOT\\%s.TXT', .F.), "
-                 "GuiTestScreen(oB, 'Q:\\SHOT\\%s.PNG')" % (name, name))
-            if schirm:
-                t += (", RUNSHELL('1', 'C:\\usr\\bin\\sleep'), "
-                      "QXFILECOPY('Q:\\XVFB\\Xvfb_screen0', 'Q:\\SHOT\\SCREEN.XWD')")
-            return '{"EVAL", "%s"}' % t
-        skript = ('GuiTestScript({"demo", 13, {"MENUBAR", "Zusatzpakete", "Connect"}, {"WAIT", 1500}, ' +
-                  bild("CONNECT1") + ', {"CLICK", "Export"}, {"WAIT", 1500}, ' + bild("BOX", True) +
-                  ', 13, {"WAIT", 1000}, ' + bild("CONNECT2") + ', 27, {"MENUBAR", "System", "Ende"}})\n')
         with open(os.path.join(base, "SKRIPT.TXT"), "w") as f:
             f.write(skript)
         env = dict(os.environ, QX_DRIVE_Q=base, ODBCSYSINI=os.path.join(SRC, "demo", "QX5"),
                    QX_CONNECT_KEYFILE=os.path.join(base, "connect.key"), DISPLAY=display, QX_GUI="qt",
                    QT_QPA_PLATFORM="xcb", QX_GUI_SCRIPT=os.path.join(base, "SKRIPT.TXT"))
         env.pop("WAYLAND_DISPLAY", None)
-        p = subprocess.run(["timeout", "180", os.path.join(home, "qxfwin"), "/D=Q:/TEMP=Q:\\QX5\\TEMP\\"],
-                           capture_output=True, text=True, env=env, cwd=home)
+        return subprocess.run(["timeout", "180", os.path.join(home, "qxfwin"), "/D=Q:/TEMP=Q:\\QX5\\TEMP\\"],
+                              capture_output=True, text=True, env=env, cwd=home)
+    finally:
+        x.terminate()
+        x.wait(timeout=30)
+
+
+def keep_shots(base, folder, names):
+    """The run's pictures and dumps kept in the build's screenshots/xvfb/<folder>."""
+    keep = os.path.join(BUILD, "screenshots", "xvfb", folder)
+    os.makedirs(keep, exist_ok=True)
+    for n in names:
+        for ext in (".PNG", ".TXT"):
+            if os.path.exists(os.path.join(base, "SHOT", n + ext)):
+                shutil.copy(os.path.join(base, "SHOT", n + ext), keep)
+    if os.path.exists(os.path.join(base, "SHOT", "SCREEN.XWD")):
+        xwd_png(os.path.join(base, "SHOT", "SCREEN.XWD"), os.path.join(keep, "SCREEN.PNG"))
+
+
+def shot_text(base, n):
+    p = os.path.join(base, "SHOT", n)
+    return open(p, encoding="cp1252", errors="replace").read() if os.path.exists(p) else ""
+
+
+def screen_possible():
+    if not shutil.which("Xvfb") or not os.path.exists(os.path.join(DEMO, "libqxguiqt.so")):
+        print("screen run skipped: Xvfb or the Qt backend is not there")
+        return False
+    return True
+
+
+def run_screen(s, ftp_port, ftp_root):
+    """qxfwin on an X server of its own: the clerk picks Zusatzpakete /
+    Connect, the window shows client 01, "Export" runs the full export (the
+    pre-run switched off for the shop's definitions, whose tables are
+    there), the box says it ended; the rows arrive.  The pictures are kept
+    in the build's screenshots/xvfb/connect."""
+    if not screen_possible():
+        return
+    base = tempfile.mkdtemp(prefix="qxcoxvfb.")
+    try:
+        home = os.path.join(base, "QX5")
+        copy_demo(home)
+        db = datenbank(s, "xvfb")
+        texts = einrichten(s, db, ftp_port) + prerun(KAT, ART) + [
+            'COKOPF->(DBEVAL({|| COKOPF->(DBRLOCK()), COKOPF->VORLAKTIV := "N", COKOPF->(DBUNLOCK())})), '
+            'QxCo_CloseMandant(), closedbf("CONNECTSYS")']
+        out, err = qxeval(home, texts)
+        check("screen: client set up", labelled(out, "OPEN") == "J", out[-2000:] + err[-1000:])
+        skript = ('GuiTestScript({"demo", 13, {"MENUBAR", "Zusatzpakete", "Connect"}, {"WAIT", 1500}, ' +
+                  bild("CONNECT1") + ', {"CLICK", "Export"}, {"WAIT", 1500}, ' + bild("BOX", True) +
+                  ', 13, {"WAIT", 1000}, ' + bild("CONNECT2") + ', 27, {"MENUBAR", "System", "Ende"}})\n')
+        p = qxfwin_on_xvfb(base, home, skript)
         check("screen: qxfwin ended", p.returncode == 0, "%d %s %s" % (p.returncode, p.stdout[-2000:], p.stderr[-2000:]))
-        lesen = lambda n: open(os.path.join(base, "SHOT", n), encoding="cp1252").read() \
-            if os.path.exists(os.path.join(base, "SHOT", n)) else ""
-        fenster = lesen("CONNECT1.TXT")
+        fenster = shot_text(base, "CONNECT1.TXT")
         check("screen: the connect window shows client 01", "Demo-Shop" in fenster, fenster[:3000])
-        box = lesen("BOX.TXT")
+        box = shot_text(base, "BOX.TXT")
         check("screen: the box says the export ended", "Export beendet!" in box, box[:2000])
-        check("screen: the window again", "Demo-Shop" in lesen("CONNECT2.TXT"), lesen("CONNECT2.TXT")[:2000])
+        check("screen: the window again", "Demo-Shop" in shot_text(base, "CONNECT2.TXT"),
+              shot_text(base, "CONNECT2.TXT")[:2000])
         check_rows("screen", s, db, ART, KAT)
         check_ftp("screen", s, db, home, ftp_root)
-        keep = os.path.join(BUILD, "screenshots", "xvfb", "connect")
-        os.makedirs(keep, exist_ok=True)
-        for n in ("CONNECT1.PNG", "BOX.PNG", "CONNECT2.PNG", "CONNECT1.TXT", "BOX.TXT",
-                  "CONNECT2.TXT"):
-            if os.path.exists(os.path.join(base, "SHOT", n)):
-                shutil.copy(os.path.join(base, "SHOT", n), keep)
-        if os.path.exists(os.path.join(base, "SHOT", "SCREEN.XWD")):
-            xwd_png(os.path.join(base, "SHOT", "SCREEN.XWD"), os.path.join(keep, "SCREEN.PNG"))
+        keep_shots(base, "connect", ("CONNECT1", "BOX", "CONNECT2"))
         sql(s, "DROP DATABASE IF EXISTS %s;" % db)
     finally:
-        if x:
-            x.terminate()
-            x.wait(timeout=30)
         shutil.rmtree(base, ignore_errors=True)
         shutil.rmtree(os.path.join(ftp_root, "bilder"), ignore_errors=True)
+
+
+def run_screen_shop(s, ftp_port):
+    """The full export of the Shopware client 02 from the connect window: the
+    program holds the merchandise side's tables open, the window changes to
+    client 02 (the choice set as the list leaves it, the change run as its
+    button runs it) and the clerk presses "Export"; the
+    pre-run runs on the demo's catalogue and the shop tables arrive in the
+    server.  The pictures are kept in the build's screenshots/xvfb/connect_shop."""
+    if not screen_possible():
+        return
+    base = tempfile.mkdtemp(prefix="qxcoxvfbshop.")
+    try:
+        home = os.path.join(base, "QX5")
+        copy_demo(home)
+        db = shop_datenbank(s, "xvfb")
+        out, err = qxeval(home, shop_einrichten(s, db, ftp_port) + ['QxCo_CloseMandant(), closedbf("CONNECTSYS")'])
+        check("screen shop: client 02 set up", labelled(out, "OPEN") == "J", out[-2000:] + err[-1000:])
+        oeffnen = MERCH_OPEN[0].replace('"', "'")
+        skript = ('GuiTestScript({"demo", 13, {"EVAL", "' + oeffnen + '"}, {"MENUBAR", "Zusatzpakete", "Connect"}, '
+                  '{"WAIT", 1500}, {"EVAL", "cMandantWahl := PADR(\'02\', 10), QxCo_MandantWechsel(), '
+                  'oB := GuiActiveWindow()", "QxCo_Mandanten.MSK"}, {"WAIT", 100}, ' + bild("WAHL") +
+                  ', {"CLICK", "Export"}, {"WAIT", 1500}, ' + bild("BOX", True) +
+                  ', 13, {"WAIT", 1000}, ' + bild("CONNECT2") + ', 27, {"MENUBAR", "System", "Ende"}})\n')
+        p = qxfwin_on_xvfb(base, home, skript)
+        check("screen shop: qxfwin ended", p.returncode == 0,
+              "%d %s %s" % (p.returncode, p.stdout[-2000:], p.stderr[-2000:]))
+        # The window's log lines are client 02's: its fifth definition sent.
+        nachher = shot_text(base, "CONNECT2.TXT")
+        check("screen shop: the window shows client 02's run", "Transfer : Set-Bestand; 3 Datens" in nachher and
+              "Transfer beendet: 5 Datenbanken" in nachher, nachher[:3000])
+        box = shot_text(base, "BOX.TXT")
+        check("screen shop: the box says the export ended", "Export beendet!" in box, box[:2000])
+        got = sql(s, "SELECT shopkenn, artnr, artkenn FROM s_articles_details ORDER BY shopkenn;", db)
+        check("screen shop: variants in the server", got == "ARTA0009\t1005.XYZ.1000\tAGRG0100\n"
+              "ARTA0010\t1006.XYZ.1000\tAGRG0100\nARTA0012\t1008.XYZ.1000\tAGRG0300\n", got)
+        for tabelle, datei in (("s_categories", "QXI_KAT.DBF"), ("s_articles", "QXI_ART.DBF"),
+                               ("s_articles_categories", "QXI_CRO.DBF"), ("s_articles_stock", "QXI_LAGS.DBF")):
+            got = sql(s, "SELECT COUNT(*) FROM %s;" % tabelle, db).strip()
+            want = len(vorlauf_rows(home, "02", datei))
+            check("screen shop: rows of " + tabelle, got == str(want) and want > 0, "%s != %d" % (got, want))
+        keep_shots(base, "connect_shop", ("WAHL", "BOX", "CONNECT2"))
+        sql(s, "DROP DATABASE IF EXISTS %s;" % db)
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
 
 
 def main():
@@ -652,6 +714,7 @@ def main():
         # The screen run in the demo's own dialect.
         os.makedirs(os.path.join(ftp_root, "bilder"), exist_ok=True)
         run_screen([s for s in srv if not s["pg"]][0], port, ftp_root)
+        run_screen_shop([s for s in srv if not s["pg"]][0], port)
     finally:
         ftp.send_signal(signal.SIGTERM)
         ftp.wait(timeout=30)
