@@ -122,12 +122,18 @@ def dbf_rows(path):
     return [dict(r) for r in DBF(path, encoding="cp850") if not r.get("KENNUNG", "x") == ""]
 
 
-def datenbank(s, name):
-    """A database of the run's own on the server with the shop's tables."""
-    db = "qxcodemo_%d_%s" % (os.getpid(), name)
+def neue_datenbank(s, db, tabellen):
+    """The database made anew on the server with these statements run in it."""
     sql(s, "DROP DATABASE IF EXISTS %s;" % db)
     sql(s, "CREATE DATABASE %s;" % db)
-    sql(s, "CREATE TABLE kategorie (shopkenn VARCHAR(20) PRIMARY KEY, bez VARCHAR(30), oberkenn VARCHAR(11),"
+    sql(s, tabellen, db)
+    return db
+
+
+def datenbank(s, name):
+    """A database of the run's own on the server with the shop's tables."""
+    return neue_datenbank(s, "qxcodemo_%d_%s" % (os.getpid(), name),
+           "CREATE TABLE kategorie (shopkenn VARCHAR(20) PRIMARY KEY, bez VARCHAR(30), oberkenn VARCHAR(11),"
            " seo VARCHAR(254), seo_md5 VARCHAR(32));"
            "CREATE TABLE artikel (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(15), bez VARCHAR(40),"
            " katkenn VARCHAR(20), seo VARCHAR(254), seo_md5 VARCHAR(32));"
@@ -138,9 +144,7 @@ def datenbank(s, name):
            "INSERT INTO bestellung VALUES ('B1', 'Adler GmbH', 119.00, '20240510'),"
            " ('B2', 'Berger KG', 357.42, '20240512'), ('B3', NULL, NULL, NULL);"
            "CREATE TABLE buch (nr VARCHAR(5) PRIMARY KEY, fif0rf2 VARCHAR(14));"
-           "INSERT INTO buch VALUES ('1', '20240229235959'), ('2', '20240301000000'), ('3', '20240302120000');",
-        db)
-    return db
+           "INSERT INTO buch VALUES ('1', '20240229235959'), ('2', '20240301000000'), ('3', '20240302120000');")
 
 
 def client_ini(s, db, ftp_port):
@@ -325,18 +329,15 @@ MERCH_OPEN = ['opendbf("ART"), opendbf("LAGER"), DBUSEAREA(.T., "DBFNTX", cQXLau
 
 def shop_datenbank(s, name):
     """A database of the run's own with the Shopware demo client's tables."""
-    db = "qxcoshop_%d_%s" % (os.getpid(), name)
-    sql(s, "DROP DATABASE IF EXISTS %s;" % db)
-    sql(s, "CREATE DATABASE %s;" % db)
-    sql(s, "CREATE TABLE s_categories (shopkenn VARCHAR(20) PRIMARY KEY, bez VARCHAR(30), oberkenn VARCHAR(11),"
+    return neue_datenbank(s, "qxcoshop_%d_%s" % (os.getpid(), name),
+           "CREATE TABLE s_categories (shopkenn VARCHAR(20) PRIMARY KEY, bez VARCHAR(30), oberkenn VARCHAR(11),"
            " seo VARCHAR(254), seo_md5 VARCHAR(32));"
            "CREATE TABLE s_articles (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(20), bez VARCHAR(40),"
            " katkenn VARCHAR(20), seo VARCHAR(254));"
            "CREATE TABLE s_articles_details (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(20), artkenn VARCHAR(20));"
            "CREATE TABLE s_articles_categories (kennung VARCHAR(40) PRIMARY KEY, shopkenn VARCHAR(20),"
            " katkenn VARCHAR(20));"
-           "CREATE TABLE s_articles_stock (kennung VARCHAR(100) PRIMARY KEY, bestand VARCHAR(20));", db)
-    return db
+           "CREATE TABLE s_articles_stock (kennung VARCHAR(100) PRIMARY KEY, bestand VARCHAR(20));")
 
 
 def shop_einrichten(s, db, ftp_port):
