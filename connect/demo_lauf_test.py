@@ -122,12 +122,18 @@ def dbf_rows(path):
     return [dict(r) for r in DBF(path, encoding="cp850") if not r.get("KENNUNG", "x") == ""]
 
 
-def datenbank(s, name):
-    """A database of the run's own on the server with the shop's tables."""
-    db = "qxcodemo_%d_%s" % (os.getpid(), name)
+def neue_datenbank(s, db, tabellen):
+    """The database made anew on the server with these statements run in it."""
     sql(s, "DROP DATABASE IF EXISTS %s;" % db)
     sql(s, "CREATE DATABASE %s;" % db)
-    sql(s, "CREATE TABLE kategorie (shopkenn VARCHAR(20) PRIMARY KEY, bez VARCHAR(30), oberkenn VARCHAR(11),"
+    sql(s, tabellen, db)
+    return db
+
+
+def datenbank(s, name):
+    """A database of the run's own on the server with the shop's tables."""
+    return neue_datenbank(s, "qxcodemo_%d_%s" % (os.getpid(), name),
+           "CREATE TABLE kategorie (shopkenn VARCHAR(20) PRIMARY KEY, bez VARCHAR(30), oberkenn VARCHAR(11),"
            " seo VARCHAR(254), seo_md5 VARCHAR(32));"
            "CREATE TABLE artikel (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(15), bez VARCHAR(40),"
            " katkenn VARCHAR(20), seo VARCHAR(254), seo_md5 VARCHAR(32));"
@@ -138,9 +144,7 @@ def datenbank(s, name):
            "INSERT INTO bestellung VALUES ('B1', 'Adler GmbH', 119.00, '20240510'),"
            " ('B2', 'Berger KG', 357.42, '20240512'), ('B3', NULL, NULL, NULL);"
            "CREATE TABLE buch (nr VARCHAR(5) PRIMARY KEY, fif0rf2 VARCHAR(14));"
-           "INSERT INTO buch VALUES ('1', '20240229235959'), ('2', '20240301000000'), ('3', '20240302120000');",
-        db)
-    return db
+           "INSERT INTO buch VALUES ('1', '20240229235959'), ('2', '20240301000000'), ('3', '20240302120000');")
 
 
 def client_ini(s, db, ftp_port):
@@ -220,7 +224,11 @@ def einrichten(s, db, ftp_port):
         'COSQLK->(DBEVAL({|| COSQLK->(DBRLOCK()), COSQLK->TABELLE := "%s" + TRIM(COSQLK->TABELLE), '
         'COSQLK->(DBUNLOCK())}))' % praefix,
         'COKOPF->(DBEVAL({|| IIF(COKOPF->NUMMER == "10", (COKOPF->(DBRLOCK()), COKOPF->INI := '
-        'STRTRAN(COKOPF->INI, \'TABELLE-NAME="\', \'TABELLE-NAME="%s\'), COKOPF->(DBUNLOCK())), nil)}))' % praefix]
+        'STRTRAN(COKOPF->INI, \'TABELLE-NAME="\', \'TABELLE-NAME="%s\'), COKOPF->(DBUNLOCK())), nil)}))' % praefix,
+        # The shop's further definitions (set stock, customers, groups) are
+        # run by the shop section below; here their tables are not written.
+        'COKOPF->(DBEVAL({|| IIF(COKOPF->NUMMER >= "05" .AND. COKOPF->NUMMER <= "07", (COKOPF->(DBRLOCK()), '
+        'COKOPF->INAKTIV := "J", COKOPF->(DBUNLOCK())), nil)}))']
 
 
 def check_rows(name, s, db, art, kat):
@@ -312,6 +320,215 @@ def run_dialect(s, ftp_port, ftp_root):
         shutil.rmtree(os.path.join(ftp_root, "bilder"), ignore_errors=True)
 
 
+# The shop pre-run on the demo's catalogue (categories "Herren"/"Damen",
+# groups, twelve shop articles, set rows, ART and LAGER with stock, five
+# customers): the merchandise side's tables the program keeps open.
+MERCH_OPEN = ['opendbf("ART"), opendbf("LAGER"), DBUSEAREA(.T., "DBFNTX", cQXLaufwerk + cQXVerzeichniss + '
+              '"SHOP\\QXKUNDE.DBF", "KUNDE", .T.)']
+
+
+def shop_datenbank(s, name):
+    """A database of the run's own with the Shopware demo client's tables."""
+    return neue_datenbank(s, "qxcoshop_%d_%s" % (os.getpid(), name),
+           "CREATE TABLE s_categories (shopkenn VARCHAR(20) PRIMARY KEY, bez VARCHAR(30), oberkenn VARCHAR(11),"
+           " seo VARCHAR(254), seo_md5 VARCHAR(32));"
+           "CREATE TABLE s_articles (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(20), bez VARCHAR(40),"
+           " katkenn VARCHAR(20), seo VARCHAR(254));"
+           "CREATE TABLE s_articles_details (shopkenn VARCHAR(20) PRIMARY KEY, artnr VARCHAR(20), artkenn VARCHAR(20));"
+           "CREATE TABLE s_articles_categories (kennung VARCHAR(40) PRIMARY KEY, shopkenn VARCHAR(20),"
+           " katkenn VARCHAR(20));"
+           "CREATE TABLE s_articles_stock (kennung VARCHAR(100) PRIMARY KEY, bestand VARCHAR(20));")
+
+
+def shop_einrichten(s, db, ftp_port):
+    """Texts that give client 02 the server's settings (table names by schema in PostgreSQL)."""
+    praefix = "public." if s["pg"] else ""
+    return OEFFNEN[:1] + MERCH_OPEN + [
+        'aMandantINI := "", cLogVerz := "", cLogWahl := "", cMandantWahl := "02", '
+        'IIF(SELECT("CONNECTSYS") == 0, opendbf("QXCO_SYS"), nil)',
+        'CONNECTSYS->(DBEVAL({|| IIF(TRIM(CONNECTSYS->MANDANTNR) == "02", (CONNECTSYS->(DBRLOCK()), CONNECTSYS->INI := ' +
+        client_ini(s, db, ftp_port) + ', CONNECTSYS->(DBUNLOCK())), nil)}))',
+        '"OPEN=" + IIF(QxCo_OpenMandant("02"), "J", "N")',
+        'COSQLK->(DBEVAL({|| COSQLK->(DBRLOCK()), COSQLK->TABELLE := "%s" + TRIM(COSQLK->TABELLE), '
+        'COSQLK->(DBUNLOCK())}))' % praefix]
+
+
+def vorlauf_rows(home, nr, datei):
+    """The rows of a pre-run table of the client (none when it is missing)."""
+    p = os.path.join(home, "CONNECT", nr, "VORLAUF", datei)
+    return [dict(r) for r in DBF(p, encoding="cp850")] if os.path.exists(p) else []
+
+
+def col(rows, *names):
+    return [tuple((r[n] or "").strip() if isinstance(r[n], str) or r[n] is None else r[n] for n in names)
+            for r in rows]
+
+
+def md5_ok(rows, path, digest):
+    return all(r[digest].strip() == (hashlib.md5(r[path].strip().encode("cp850")).hexdigest() if r[path].strip()
+                                     else "") for r in rows)
+
+
+P = "de/herren/jacken/winterjacken/parkas/"
+
+
+def check_generic(home):
+    """Client 01 (generic): categories cleaned up, paths, digests, pictures,
+    groups, stock, set stock and customers as the demo's data give them."""
+    kat = vorlauf_rows(home, "01", "QXI_KAT.DBF")
+    # The "Sale" branch holds no article and is cleaned away; "Hemden" is
+    # shown as an element ("E"): written without the level below it.
+    check("shop 01: categories", col(kat, "SHOPKENN") == [
+        ("KAT1H00000001",), ("KAT2H00000002",), ("KAT3H00000003",), ("KAT4H00000004",), ("KAT2H00000005",),
+        ("KAT1D00000001",), ("KAT2D00000002",), ("KAT3D00000003",)], str(col(kat, "SHOPKENN")))
+    check("shop 01: category paths", col(kat, "SEOTEXT", "SEOTEXE", "QXOKENN")[:5] == [
+        ("de/herren", "en/men", ""), ("de/herren/jacken", "en/men/jackets", "1H00000001"),
+        ("de/herren/jacken/winterjacken", "en/men/jackets/winterjacken", "2H00000002"),
+        (P[:-1], "en/men/jackets/winterjacken/parkas", "3H00000003"),
+        ("de/herren/hemden", "en/men/shirts", "1H00000001")], str(col(kat, "SEOTEXT", "SEOTEXE", "QXOKENN")))
+    check("shop 01: category digests over cp850", md5_ok(kat, "SEOTEXT", "MD5TEXT") and
+          md5_ok(kat, "SEOTEXE", "MD5TEXE"))
+    art = vorlauf_rows(home, "01", "QXI_ART.DBF")
+    by = {}
+    for r in art:
+        by.setdefault(r["SHOPKENN"].strip(), []).append(r)
+    a1, a2 = by["ARTA0001"][0], by["ARTA0002"][0]
+    # Two articles of one name in one category: the second path numbered.
+    check("shop 01: paths of one name", (a1["SEOTEXT"].strip(), a2["SEOTEXT"].strip(), a2["SEOTEXE"].strip()) ==
+          (P + "parka-nordwind", P + "parka-nordwind1", "en/men/jackets/winterjacken/parkas/parka-nordwind1"))
+    # Picture and drawing; a drawing alone becomes the picture.
+    check("shop 01: pictures", [(a["BILDNAME"].strip(), a["ZEICHNAME"].strip()) for a in (a1, a2)] ==
+          [("Parka.JPG", "parka_z.GIF"), ("NUR_Z.gif", "")])
+    check("shop 01: the drawing's picture row", col(vorlauf_rows(home, "01", "QXI_BLD.DBF"), "SHOPKENN", "DATEI") ==
+          [("ARTA0001", "parka_z.GIF")])
+    check("shop 01: descriptions", a1["LANGTEXT"].strip() == "<p>Parka Nordwind</p>" and
+          a1["LANGTENG"].strip() == "Parka North Wind")
+    check("shop 01: article digests over cp850", md5_ok(art, "SEOTEXT", "MD5TEXT") and md5_ok(art, "SEOTEXE", "MD5TEXE"))
+    # Groups: "KATDUMMY" (200) is not sent; 300 has no QXI_GRU record and
+    # takes "G" + its kennung; the main row's path is taken by the variants'
+    # longer ones and comes back numbered.
+    haupt = sorted((r["ARTNR"].strip(), r["SEOTEXT"].strip()) for r in art if r["HAUPTART"] == "1")
+    check("shop 01: group main rows", haupt == [("GG0300", "de/damen/kleider/sommerkleider/kleider-set1"),
+                                                ("PARKA", P + "parka-familie1")], str(haupt))
+    varianten = sorted((r["ARTNR"].strip(), r["HARTNR"].strip(), r["SEOTEXT"].strip()) for r in art
+                       if r["HARTNR"].strip())
+    check("shop 01: group variants", varianten == [
+        ("1005", "PARKA", P + "parka-familie-rot"), ("1006", "PARKA", P + "parka-familie-blau"),
+        ("1008", "GG0300", "de/damen/kleider/sommerkleider/kleider-set-m")], str(varianten))
+    check("shop 01: no row of the KATDUMMY group", "AGRG0200" not in by)
+    lag = dict((r["ARTNR"].strip(), r["BESTAND"]) for r in vorlauf_rows(home, "01", "QXI_LAG.DBF"))
+    check("shop 01: stock (BESTAND of ART, a negative one kept)",
+          (lag.get("4711"), lag.get("4712"), lag.get("4714"), lag.get("1001")) == (5.0, 3.0, -2.0, 0.0), str(lag))
+    # Generic set notation: "+" only; the Shopware notations find no article.
+    check("shop 01: set stock", col(vorlauf_rows(home, "01", "QXI_LAGS.DBF"), "ARTNR", "BESTAND") ==
+          [("4711+4712", 3.0)])
+    ku = col(vorlauf_rows(home, "01", "QXI_KU.DBF"), "KNR", "FIRMA", "NAME2", "LKZ")
+    check("shop 01: customers", ku == [
+        ("10001", "Adler GmbH", "", "DE"), ("10002", "Bergers Mode KG", "", "DE"), ("10003", "Chalet Moden", "", "AT"),
+        ("10004", "Zuercher Stoffe AG", "", "CH"), ("10005", "Dorn & Soehne", "Lager Nord", "DE")], str(ku))
+
+
+def shopware_nummern(home):
+    return sorted((r["ARTNR"].strip(), r["SW_ARTNR"].strip(), r["UPLOADDAT"].strip())
+                  for r in DBF(os.path.join(home, "FIRMA1", "QXI_ART.DBF"), encoding="cp850") if r["SW_ARTNR"].strip())
+
+
+def check_shopware(home):
+    """Client 02 (Shopware): categories, articles, variants, assignments,
+    pictures and the store's set stock."""
+    kat = vorlauf_rows(home, "02", "QXI_KAT.DBF")
+    check("shop 02: categories", [r["SHOPKENN"].strip() for r in kat] == [
+        "KATH00000001", "KATH00000002", "KATH00000003", "KATH00000004", "KATH00000005", "KATD00000001",
+        "KATD00000002", "KATD00000003"], str(col(kat, "SHOPKENN")))
+    check("shop 02: category digests", md5_ok(kat, "SEOTEXT", "MD5TEXT"))
+    art = vorlauf_rows(home, "02", "QXI_ART.DBF")
+    check("shop 02: article paths", col(art, "SHOPKENN", "SEOTEXT")[:2] ==
+          [("ARTA0001", P + "parka-nordwind"), ("ARTA0002", P + "parka-nordwind1")])
+    check("shop 02: article digests", md5_ok(art, "SEOTEXT", "MD5TEXT"))
+    opt = col(vorlauf_rows(home, "02", "QXI_OPT.DBF"), "ARTNR", "ARTKENN", "SEOTEXT")
+    check("shop 02: variants under Shopware numbers", opt == [
+        ("1005.XYZ.1000", "AGRG0100", P + "parka-familie-rot"), ("1006.XYZ.1000", "AGRG0100", P + "parka-familie-blau"),
+        ("1008.XYZ.1000", "AGRG0300", "de/damen/kleider/sommerkleider/kleider-set-m")], str(opt))
+    cro = col(vorlauf_rows(home, "02", "QXI_CRO.DBF"), "KENNUNG", "KATKENN", "HAUPTKAT")
+    # Every article up to its main category, once.
+    a1 = [c for c in cro if c[0].startswith("ARTA0001 ")]
+    check("shop 02: assignments", a1 == [
+        ("ARTA0001            KATH00000004", "KATH00000004", "KATH00000004"),
+        ("ARTA0001            KATH00000003", "KATH00000003", "KATH00000004"),
+        ("ARTA0001            KATH00000002", "KATH00000002", "KATH00000004"),
+        ("ARTA0001            KATH00000001", "KATH00000001", "KATH00000004"),
+        ("ARTA0001            HAUPT", "", "KATH00000004")] and len(set(c[0] for c in cro)) == len(cro), str(a1))
+    bld = col(vorlauf_rows(home, "02", "QXI_BLD.DBF"), "SHOPKENN", "DATEI")
+    check("shop 02: one picture row per file, in lower case", sorted(bld) == sorted([
+        ("KATH00000001", "herren.jpg"), ("ARTA0001", "parka.jpg"), ("ARTA0001", "parka_z.gif"),
+        ("ARTA0002", "nur_z.gif"), ("ARTA0004", "regen.jpg"), ("ARTA0007", "kleid.gif"),
+        ("AGRG0100", "parka_gr.jpg")]), str(bld))
+    bilder = sorted(os.listdir(os.path.join(home, "CONNECT", "02", "BILDER")))
+    check("shop 02: the pictures copied", bilder == ["herren.jpg", "kleid.gif", "nur_z.gif", "parka.jpg",
+                                                      "parka_gr.jpg", "parka_z.gif", "regen.jpg"], str(bilder))
+    # Store "01": 4711 has 10 - 2 there, 4712 none (0); ".100_200" is
+    # "#100" (9) and "200" (4 - 1); "+" is no Shopware separator.
+    lags = col(vorlauf_rows(home, "02", "QXI_LAGS.DBF"), "ARTNR", "BESTAND")
+    check("shop 02: set stock of store 01", lags == [("4711_4712", 0.0), ("4711_ME_KARTON", 8.0), (".100_200", 3.0)],
+          str(lags))
+
+
+def run_shop(s, ftp_port):
+    """The shop pre-run through the demo's qxeval on both clients; client 02's
+    rows sent to the server; a second pass keeps the Shopware numbers."""
+    dialect = "PostgreSQL" if s["pg"] else "MariaDB"
+    base = tempfile.mkdtemp(prefix="qxcoshop.")
+    try:
+        home = os.path.join(base, "QX5")
+        copy_demo(home)
+        db = shop_datenbank(s, "pg" if s["pg"] else "my")
+        fehler = ('"FEHLER%s=" + STRTRAN(QxMemoRead("Q:\\QX5\\CONNECT\\%s\\LOG\\QXCO_FEHLER" + LEFT(cp_datum, 2) + '
+                  '".LOG"), CHR(13) + CHR(10), "|")')
+        texts = shop_einrichten(s, db, ftp_port) + [
+            '"VOR02=" + STR(QxCo_LaufVorlauf(.T., "0"), 1)', '"VERGL02=" + STR(QxCo_LaufVergleich(.T., "0"), 1)',
+            '"TRANS02=" + STR(QxCo_LaufTransfer(.T., "0"), 1)', fehler % ("02", "02"), 'QxCo_CloseMandant()',
+            'cMandantWahl := "01"', '"OPEN01=" + IIF(QxCo_OpenMandant("01"), "J", "N")',
+            '"VOR01=" + STR(QxCo_LaufVorlauf(.T., "0"), 1)', fehler % ("01", "01"), 'QxCo_CloseMandant()']
+        out, err = qxeval(home, texts)
+        for label, want in (("OPEN", "J"), ("VOR02", "0"), ("VERGL02", "0"), ("TRANS02", "0"), ("OPEN01", "J"),
+                            ("VOR01", "0"), ("FEHLER02", ""), ("FEHLER01", "")):
+            check(dialect + " shop: " + label, labelled(out, label) == want,
+                  "%s\n%s\n%s" % (labelled(out, label), out[-3000:], err[-1500:]))
+        check_generic(home)
+        check_shopware(home)
+        nummern = shopware_nummern(home)
+        check("shop: Shopware numbers kept in the catalogue", [n[:2] for n in nummern] == [
+            ("1005", "1005.XYZ.1000"), ("1006", "1006.XYZ.1000"), ("1008", "1008.XYZ.1000")]
+            and all(len(n[2]) == 8 for n in nummern), str(nummern))
+        # The rows in the server's tables.
+        got = sql(s, "SELECT shopkenn, artnr, artkenn FROM s_articles_details ORDER BY shopkenn;", db)
+        check(dialect + " shop: variants sent", got == "ARTA0009\t1005.XYZ.1000\tAGRG0100\n"
+              "ARTA0010\t1006.XYZ.1000\tAGRG0100\nARTA0012\t1008.XYZ.1000\tAGRG0300\n", got)
+        got = sql(s, "SELECT shopkenn, seo, seo_md5 FROM s_categories ORDER BY shopkenn;", db)
+        want = "".join("%s\t%s\t%s\n" % (r["SHOPKENN"].strip(), r["SEOTEXT"].strip(),
+                                          hashlib.md5(r["SEOTEXT"].strip().encode()).hexdigest())
+                       for r in sorted(vorlauf_rows(home, "02", "QXI_KAT.DBF"), key=lambda r: r["SHOPKENN"]))
+        check(dialect + " shop: categories sent", got == want and got.count("\n") == 8, got)
+        got = sql(s, "SELECT COUNT(*) FROM s_articles_categories;", db).strip()
+        check(dialect + " shop: assignments sent", got == str(len(vorlauf_rows(home, "02", "QXI_CRO.DBF"))), got)
+        got = sql(s, "SELECT kennung, bestand FROM s_articles_stock ORDER BY kennung;", db)
+        check(dialect + " shop: set stock sent", got == ".100_200\t3.0000\n4711_4712\t0.0000\n4711_ME_KARTON\t8.0000\n",
+              got)
+        # A second pass of client 02: the Shopware numbers and upload dates stay.
+        out2, err2 = qxeval(home, shop_einrichten(s, db, ftp_port)[:-1] + [
+            '"OPEN=" + IIF(QxCo_OpenMandant("02"), "J", "N")', '"VOR02=" + STR(QxCo_LaufVorlauf(.T., "0"), 1)',
+            'QxCo_CloseMandant()'])
+        check(dialect + " shop: second pass", labelled(out2, "VOR02") == "0", out2[-2000:] + err2[-1000:])
+        check(dialect + " shop: numbers and dates stay across passes", shopware_nummern(home) == nummern,
+              str(shopware_nummern(home)))
+        check(dialect + " shop: variants again under the same numbers",
+              [r["ARTNR"].strip() for r in vorlauf_rows(home, "02", "QXI_OPT.DBF")] ==
+              ["1005.XYZ.1000", "1006.XYZ.1000", "1008.XYZ.1000"])
+        sql(s, "DROP DATABASE IF EXISTS %s;" % db)
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+
+
 def xwd_png(xwd, png):
     """The X server's frame buffer (XWD, 32 bits per pixel) as a PNG."""
     import struct
@@ -336,88 +553,148 @@ def xwd_png(xwd, png):
                 chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
 
 
-def run_screen(s, ftp_port, ftp_root):
-    """qxfwin on an X server of its own: the clerk picks Zusatzpakete /
-    Connect, the window shows client 01, "Export" runs the full export (the
-    pre-run switched off for the shop's definitions, whose tables are
-    there), the box says it ended; the rows arrive.  The pictures are kept
-    in the build's screenshots/xvfb/connect."""
-    xvfb = shutil.which("Xvfb")
-    if not xvfb or not os.path.exists(os.path.join(DEMO, "libqxguiqt.so")):
-        print("screen run skipped: Xvfb or the Qt backend is not there")
-        return
-    base = tempfile.mkdtemp(prefix="qxcoxvfb.")
-    x = None
+def bild(name, schirm=False):
+    """A step of the screen run that keeps the window in front: its dump and
+    its picture (and the whole screen a second later)."""
+    t = ("oB := GuiActiveWindow(), QxStrfile(GuiTestDump(oB), 'Q:\\SHOT\\%s.TXT', .F.), "
+         "GuiTestScreen(oB, 'Q:\\SHOT\\%s.PNG')" % (name, name))
+    if schirm:
+        t += (", RUNSHELL('1', 'C:\\usr\\bin\\sleep'), "
+              "QXFILECOPY('Q:\\XVFB\\Xvfb_screen0', 'Q:\\SHOT\\SCREEN.XWD')")
+    return '{"EVAL", "%s"}' % t
+
+
+def qxfwin_on_xvfb(base, home, skript):
+    """qxfwin of the copy on an X server of its own with the Qt backend, the
+    steps queued from the start: the program's result."""
+    os.makedirs(os.path.join(base, "SHOT"), exist_ok=True)
+    os.makedirs(os.path.join(base, "XVFB"), exist_ok=True)
+    r, w = os.pipe()
+    x = subprocess.Popen([shutil.which("Xvfb"), "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-fbdir",
+                          os.path.join(base, "XVFB"), "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
+                         stderr=subprocess.DEVNULL)
     try:
-        home = os.path.join(base, "QX5")
-        copy_demo(home)
-        os.makedirs(os.path.join(base, "SHOT"))
-        os.makedirs(os.path.join(base, "XVFB"))
-        db = datenbank(s, "xvfb")
-        # The pre-run of the export opens the shop catalogue's tables; the
-        # demo's catalogue has no group table QXI_GRU yet (the shop's), whose
-        # opener's error box would stand in the way: the copy gets an entry.
-        with open(os.path.join(home, "FIRMA1", "QXOPEN_SHOP.INI"), "a", newline="") as f:
-            f.write('\r\n[QXI_GRU]\r\nDATEI="QXI_GRU.DBF"\r\nALIAS="IGRU"\r\nPERMANENT-OFFEN="OFF"\r\n'
-                    'FELD-CHECK={{"AGR","C",20,0},{"ARTNR","C",15,0}}\r\n')
-        texts = ['CreateDbf("QXOPEN=QXI_GRU", INIFind(aINIQxDateien, "QXI_GRU", "FELD-CHECK"))']
-        texts += einrichten(s, db, ftp_port) + prerun(KAT, ART) + [
-            'COKOPF->(DBEVAL({|| COKOPF->(DBRLOCK()), COKOPF->VORLAKTIV := "N", COKOPF->(DBUNLOCK())})), '
-            'QxCo_CloseMandant(), closedbf("CONNECTSYS")']
-        out, err = qxeval(home, texts)
-        check("screen: client set up", labelled(out, "OPEN") == "J", out[-2000:] + err[-1000:])
-        r, w = os.pipe()
-        x = subprocess.Popen([xvfb, "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-fbdir",
-                              os.path.join(base, "XVFB"), "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
-                             stderr=subprocess.DEVNULL)
         os.close(w)
         display = ":" + os.read(r, 16).decode().strip()
         os.close(r)
-        def bild(name, schirm=False):
-            """A step that keeps the window in front: its dump and its picture
-            (and the whole screen a second later)."""
-            t = ("oB := GuiActiveWindow(), QxStrfile(GuiTestDump(oB), 'Q:\\SHOT\\%s.TXT', .F.), "
-                 "GuiTestScreen(oB, 'Q:\\SHOT\\%s.PNG')" % (name, name))
-            if schirm:
-                t += (", RUNSHELL('1', 'C:\\usr\\bin\\sleep'), "
-                      "QXFILECOPY('Q:\\XVFB\\Xvfb_screen0', 'Q:\\SHOT\\SCREEN.XWD')")
-            return '{"EVAL", "%s"}' % t
-        skript = ('GuiTestScript({"demo", 13, {"MENUBAR", "Zusatzpakete", "Connect"}, {"WAIT", 1500}, ' +
-                  bild("CONNECT1") + ', {"CLICK", "Export"}, {"WAIT", 1500}, ' + bild("BOX", True) +
-                  ', 13, {"WAIT", 1000}, ' + bild("CONNECT2") + ', 27, {"MENUBAR", "System", "Ende"}})\n')
         with open(os.path.join(base, "SKRIPT.TXT"), "w") as f:
             f.write(skript)
         env = dict(os.environ, QX_DRIVE_Q=base, ODBCSYSINI=os.path.join(SRC, "demo", "QX5"),
                    QX_CONNECT_KEYFILE=os.path.join(base, "connect.key"), DISPLAY=display, QX_GUI="qt",
                    QT_QPA_PLATFORM="xcb", QX_GUI_SCRIPT=os.path.join(base, "SKRIPT.TXT"))
         env.pop("WAYLAND_DISPLAY", None)
-        p = subprocess.run(["timeout", "180", os.path.join(home, "qxfwin"), "/D=Q:/TEMP=Q:\\QX5\\TEMP\\"],
-                           capture_output=True, text=True, env=env, cwd=home)
+        return subprocess.run(["timeout", "180", os.path.join(home, "qxfwin"), "/D=Q:/TEMP=Q:\\QX5\\TEMP\\"],
+                              capture_output=True, text=True, env=env, cwd=home)
+    finally:
+        x.terminate()
+        x.wait(timeout=30)
+
+
+def keep_shots(base, folder, names):
+    """The run's pictures and dumps kept in the build's screenshots/xvfb/<folder>."""
+    keep = os.path.join(BUILD, "screenshots", "xvfb", folder)
+    os.makedirs(keep, exist_ok=True)
+    for n in names:
+        for ext in (".PNG", ".TXT"):
+            if os.path.exists(os.path.join(base, "SHOT", n + ext)):
+                shutil.copy(os.path.join(base, "SHOT", n + ext), keep)
+    if os.path.exists(os.path.join(base, "SHOT", "SCREEN.XWD")):
+        xwd_png(os.path.join(base, "SHOT", "SCREEN.XWD"), os.path.join(keep, "SCREEN.PNG"))
+
+
+def shot_text(base, n):
+    p = os.path.join(base, "SHOT", n)
+    return open(p, encoding="cp1252", errors="replace").read() if os.path.exists(p) else ""
+
+
+def screen_possible():
+    if not shutil.which("Xvfb") or not os.path.exists(os.path.join(DEMO, "libqxguiqt.so")):
+        print("screen run skipped: Xvfb or the Qt backend is not there")
+        return False
+    return True
+
+
+def run_screen(s, ftp_port, ftp_root):
+    """qxfwin on an X server of its own: the clerk picks Zusatzpakete /
+    Connect, the window shows client 01, "Export" runs the full export (the
+    pre-run switched off for the shop's definitions, whose tables are
+    there), the box says it ended; the rows arrive.  The pictures are kept
+    in the build's screenshots/xvfb/connect."""
+    if not screen_possible():
+        return
+    base = tempfile.mkdtemp(prefix="qxcoxvfb.")
+    try:
+        home = os.path.join(base, "QX5")
+        copy_demo(home)
+        db = datenbank(s, "xvfb")
+        texts = einrichten(s, db, ftp_port) + prerun(KAT, ART) + [
+            'COKOPF->(DBEVAL({|| COKOPF->(DBRLOCK()), COKOPF->VORLAKTIV := "N", COKOPF->(DBUNLOCK())})), '
+            'QxCo_CloseMandant(), closedbf("CONNECTSYS")']
+        out, err = qxeval(home, texts)
+        check("screen: client set up", labelled(out, "OPEN") == "J", out[-2000:] + err[-1000:])
+        skript = ('GuiTestScript({"demo", 13, {"MENUBAR", "Zusatzpakete", "Connect"}, {"WAIT", 1500}, ' +
+                  bild("CONNECT1") + ', {"CLICK", "Export"}, {"WAIT", 1500}, ' + bild("BOX", True) +
+                  ', 13, {"WAIT", 1000}, ' + bild("CONNECT2") + ', 27, {"MENUBAR", "System", "Ende"}})\n')
+        p = qxfwin_on_xvfb(base, home, skript)
         check("screen: qxfwin ended", p.returncode == 0, "%d %s %s" % (p.returncode, p.stdout[-2000:], p.stderr[-2000:]))
-        lesen = lambda n: open(os.path.join(base, "SHOT", n), encoding="cp1252").read() \
-            if os.path.exists(os.path.join(base, "SHOT", n)) else ""
-        fenster = lesen("CONNECT1.TXT")
+        fenster = shot_text(base, "CONNECT1.TXT")
         check("screen: the connect window shows client 01", "Demo-Shop" in fenster, fenster[:3000])
-        box = lesen("BOX.TXT")
+        box = shot_text(base, "BOX.TXT")
         check("screen: the box says the export ended", "Export beendet!" in box, box[:2000])
-        check("screen: the window again", "Demo-Shop" in lesen("CONNECT2.TXT"), lesen("CONNECT2.TXT")[:2000])
+        check("screen: the window again", "Demo-Shop" in shot_text(base, "CONNECT2.TXT"),
+              shot_text(base, "CONNECT2.TXT")[:2000])
         check_rows("screen", s, db, ART, KAT)
         check_ftp("screen", s, db, home, ftp_root)
-        keep = os.path.join(BUILD, "screenshots", "xvfb", "connect")
-        os.makedirs(keep, exist_ok=True)
-        for n in ("CONNECT1.PNG", "BOX.PNG", "CONNECT2.PNG", "CONNECT1.TXT", "BOX.TXT",
-                  "CONNECT2.TXT"):
-            if os.path.exists(os.path.join(base, "SHOT", n)):
-                shutil.copy(os.path.join(base, "SHOT", n), keep)
-        if os.path.exists(os.path.join(base, "SHOT", "SCREEN.XWD")):
-            xwd_png(os.path.join(base, "SHOT", "SCREEN.XWD"), os.path.join(keep, "SCREEN.PNG"))
+        keep_shots(base, "connect", ("CONNECT1", "BOX", "CONNECT2"))
         sql(s, "DROP DATABASE IF EXISTS %s;" % db)
     finally:
-        if x:
-            x.terminate()
-            x.wait(timeout=30)
         shutil.rmtree(base, ignore_errors=True)
         shutil.rmtree(os.path.join(ftp_root, "bilder"), ignore_errors=True)
+
+
+def run_screen_shop(s, ftp_port):
+    """The full export of the Shopware client 02 from the connect window: the
+    program holds the merchandise side's tables open, the window changes to
+    client 02 (the choice set as the list leaves it, the change run as its
+    button runs it) and the clerk presses "Export"; the
+    pre-run runs on the demo's catalogue and the shop tables arrive in the
+    server.  The pictures are kept in the build's screenshots/xvfb/connect_shop."""
+    if not screen_possible():
+        return
+    base = tempfile.mkdtemp(prefix="qxcoxvfbshop.")
+    try:
+        home = os.path.join(base, "QX5")
+        copy_demo(home)
+        db = shop_datenbank(s, "xvfb")
+        out, err = qxeval(home, shop_einrichten(s, db, ftp_port) + ['QxCo_CloseMandant(), closedbf("CONNECTSYS")'])
+        check("screen shop: client 02 set up", labelled(out, "OPEN") == "J", out[-2000:] + err[-1000:])
+        oeffnen = MERCH_OPEN[0].replace('"', "'")
+        skript = ('GuiTestScript({"demo", 13, {"EVAL", "' + oeffnen + '"}, {"MENUBAR", "Zusatzpakete", "Connect"}, '
+                  '{"WAIT", 1500}, {"EVAL", "cMandantWahl := PADR(\'02\', 10), QxCo_MandantWechsel(), '
+                  'oB := GuiActiveWindow()", "QxCo_Mandanten.MSK"}, {"WAIT", 100}, ' + bild("WAHL") +
+                  ', {"CLICK", "Export"}, {"WAIT", 1500}, ' + bild("BOX", True) +
+                  ', 13, {"WAIT", 1000}, ' + bild("CONNECT2") + ', 27, {"MENUBAR", "System", "Ende"}})\n')
+        p = qxfwin_on_xvfb(base, home, skript)
+        check("screen shop: qxfwin ended", p.returncode == 0,
+              "%d %s %s" % (p.returncode, p.stdout[-2000:], p.stderr[-2000:]))
+        # The window's log lines are client 02's: its fifth definition sent.
+        nachher = shot_text(base, "CONNECT2.TXT")
+        check("screen shop: the window shows client 02's run", "Transfer : Set-Bestand; 3 Datens" in nachher and
+              "Transfer beendet: 5 Datenbanken" in nachher, nachher[:3000])
+        box = shot_text(base, "BOX.TXT")
+        check("screen shop: the box says the export ended", "Export beendet!" in box, box[:2000])
+        got = sql(s, "SELECT shopkenn, artnr, artkenn FROM s_articles_details ORDER BY shopkenn;", db)
+        check("screen shop: variants in the server", got == "ARTA0009\t1005.XYZ.1000\tAGRG0100\n"
+              "ARTA0010\t1006.XYZ.1000\tAGRG0100\nARTA0012\t1008.XYZ.1000\tAGRG0300\n", got)
+        for tabelle, datei in (("s_categories", "QXI_KAT.DBF"), ("s_articles", "QXI_ART.DBF"),
+                               ("s_articles_categories", "QXI_CRO.DBF"), ("s_articles_stock", "QXI_LAGS.DBF")):
+            got = sql(s, "SELECT COUNT(*) FROM %s;" % tabelle, db).strip()
+            want = len(vorlauf_rows(home, "02", datei))
+            check("screen shop: rows of " + tabelle, got == str(want) and want > 0, "%s != %d" % (got, want))
+        keep_shots(base, "connect_shop", ("WAHL", "BOX", "CONNECT2"))
+        sql(s, "DROP DATABASE IF EXISTS %s;" % db)
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
 
 
 def main():
@@ -434,9 +711,11 @@ def main():
         for s in srv:
             os.makedirs(os.path.join(ftp_root, "bilder"), exist_ok=True)
             run_dialect(s, port, ftp_root)
+            run_shop(s, port)
         # The screen run in the demo's own dialect.
         os.makedirs(os.path.join(ftp_root, "bilder"), exist_ok=True)
         run_screen([s for s in srv if not s["pg"]][0], port, ftp_root)
+        run_screen_shop([s for s in srv if not s["pg"]][0], port)
     finally:
         ftp.send_signal(signal.SIGTERM)
         ftp.wait(timeout=30)

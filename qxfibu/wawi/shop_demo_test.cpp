@@ -27,6 +27,20 @@ std::string f(int n) { return std::to_string(kF1 + n - 1); }
 
 class ShopDemo : public DefinitionDemo {
  protected:
+  // The editor's cases start from an empty catalogue: the demo ships one
+  // (the connect shop pre-run's), emptied here in the test's copy.
+  void SetUp() override {
+    DefinitionDemo::SetUp();
+    // Each table opened exclusively with its index files, so they are
+    // emptied with it.
+    evalM({"AEVAL({'QXI_KA1', 'QXI_KA2', 'QXI_KA3', 'QXI_KA4', 'QXI_AGR', 'QXI_ART', 'QXI_GRU'}, {|t| "
+           "DBUSEAREA(.T., 'DBFNTX', DirDbf(t) + INIFind(aINIQxDateien, t, 'DATEI'), 'SHOPLEER', .F.), "
+           "AEVAL({1, 2, 3, 4, 5, 6}, {|n| IF(VALTYPE(INIFind(aINIQxDateien, t, 'INDEX-0' + STR(n, 1))) == 'A', "
+           "ORDLISTADD(DirDbf(t) + INIFind(aINIQxDateien, t, 'INDEX-0' + STR(n, 1))[1]), nil)}), __DBZAP(), "
+           "DBCLOSEAREA()})"});
+    ASSERT_EQ(output_.find("Error"), std::string::npos) << output_;
+    ASSERT_EQ(meldungen_, "") << output_;
+  }
   // The menu item's call text with the steps queued before it.
   std::vector<std::string> katalog(const std::string& schritte) {
     return evalM({"GuiTestScript({" + schritte + "}), opendbf('ART'), QXI_SHOP(), closedbf('ART')"});
