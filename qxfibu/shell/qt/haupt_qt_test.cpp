@@ -137,7 +137,7 @@ TEST(QxHauptQt, MainWindowShowsTheMenuBarOfTheCompany) {
   // The peers are made on the Qt thread in the order they were asked for;
   // the menu bar's submenus may come a little after the sync under load, so
   // the test looks again for a while (at most five seconds).
-  for (int tries = 0; tries < 100 && titles.size() < 9; ++tries) {
+  for (int tries = 0; tries < 100 && titles.size() < 10; ++tries) {
     if (tries) QThread::msleep(50);
     titles.clear();
     b->sync();
@@ -151,9 +151,10 @@ TEST(QxHauptQt, MainWindowShowsTheMenuBarOfTheCompany) {
       windowImage = w->window()->grab().toImage();
     });
   }
-  ASSERT_EQ(titles.size(), 9) << titles.join("|").toStdString();
+  ASSERT_EQ(titles.size(), 10) << titles.join("|").toStdString();
   EXPECT_TRUE(titles[0].contains("Buchen")) << titles.join("|").toStdString();
   EXPECT_TRUE(titles[8].contains("ystem")) << titles.join("|").toStdString();
+  EXPECT_TRUE(titles[9].contains("tammdaten")) << titles.join("|").toStdString();
   ASSERT_FALSE(barImage.isNull());
   EXPECT_GT(barImage.height(), 10);
   EXPECT_GT(ink(barImage, barImage.pixel(barImage.width() - 1, barImage.height() / 2)), 100);
@@ -179,7 +180,7 @@ TEST(QxHauptQt, MenuBarByKeyboard) {
   lang::objectCall(bar, "create", none.args());
   CreateMenuSystem(bar);
   QStringList titles;
-  for (int tries = 0; tries < 100 && titles.size() < 9; ++tries) {
+  for (int tries = 0; tries < 100 && titles.size() < 10; ++tries) {
     if (tries) QThread::msleep(50);
     titles.clear();
     b->sync();
@@ -190,7 +191,7 @@ TEST(QxHauptQt, MenuBarByKeyboard) {
         for (QAction* a : menuBar->actions()) titles << a->text();
     });
   }
-  ASSERT_EQ(titles.size(), 9) << titles.join("|").toStdString();
+  ASSERT_EQ(titles.size(), 10) << titles.join("|").toStdString();
   EXPECT_EQ(titles[0], QString("&Buchen"));
   EXPECT_EQ(titles[2], QString("Ver&arbeitung"));
   struct Case {
