@@ -639,6 +639,10 @@ def run_screen(s, ftp_port, ftp_root):
         check("screen: qxfwin ended", p.returncode == 0, "%d %s %s" % (p.returncode, p.stdout[-2000:], p.stderr[-2000:]))
         fenster = shot_text(base, "CONNECT1.TXT")
         check("screen: the connect window shows client 01", "Demo-Shop" in fenster, fenster[:3000])
+        # Every button row of the window is there, the client's own row at
+        # the bottom among them.
+        for knopf in ("Export", "SQL-Tabellen", "Mandant wechseln", "Log-Fenster", "Ende"):
+            check("screen: the window has its button " + knopf, 'caption="%s"' % knopf in fenster, fenster[:3000])
         box = shot_text(base, "BOX.TXT")
         check("screen: the box says the export ended", "Export beendet!" in box, box[:2000])
         check("screen: the window again", "Demo-Shop" in shot_text(base, "CONNECT2.TXT"),
