@@ -21,6 +21,7 @@ leave them, and the runs start from the compare.
 """
 import hashlib
 import os
+import random
 import shutil
 import signal
 import subprocess
@@ -564,19 +565,38 @@ def bild(name, schirm=False):
     return '{"EVAL", "%s"}' % t
 
 
+def start_xvfb(fbdir):
+    """An X server of the run's own, on a display number drawn at random from
+    a wide range: the lowest free number, which the server would choose by
+    itself, is the one another test's server has just given up, and that
+    server's exit removes the socket of the same name.  A number that is
+    taken makes the server stop at once; another is drawn.  The process and
+    its display once it accepts clients."""
+    for _ in range(50):
+        n = random.randint(200, 30000)
+        if os.path.exists("/tmp/.X%d-lock" % n):
+            continue
+        r, w = os.pipe()
+        x = subprocess.Popen([shutil.which("Xvfb"), ":%d" % n, "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+                              "-fbdir", fbdir, "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
+                             stderr=subprocess.DEVNULL)
+        os.close(w)
+        got = os.read(r, 16).decode().strip()
+        os.close(r)
+        if got == str(n):
+            return x, ":" + got
+        x.kill()
+        x.wait(timeout=30)
+    raise RuntimeError("no X server came up")
+
+
 def qxfwin_on_xvfb(base, home, skript):
     """qxfwin of the copy on an X server of its own with the Qt backend, the
     steps queued from the start: the program's result."""
     os.makedirs(os.path.join(base, "SHOT"), exist_ok=True)
     os.makedirs(os.path.join(base, "XVFB"), exist_ok=True)
-    r, w = os.pipe()
-    x = subprocess.Popen([shutil.which("Xvfb"), "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-fbdir",
-                          os.path.join(base, "XVFB"), "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
-                         stderr=subprocess.DEVNULL)
+    x, display = start_xvfb(os.path.join(base, "XVFB"))
     try:
-        os.close(w)
-        display = ":" + os.read(r, 16).decode().strip()
-        os.close(r)
         with open(os.path.join(base, "SKRIPT.TXT"), "w") as f:
             f.write(skript)
         env = dict(os.environ, QX_DRIVE_Q=base, ODBCSYSINI=os.path.join(SRC, "demo", "QX5"),

@@ -1,7 +1,8 @@
-// The screen tests' own X server: Xvfb on a display it picks itself
-// (-displayfd, so tests started side by side never meet), with its screen
-// of 1280 x 1024 pixels in a frame-buffer file (-fbdir) that shows at any
-// moment what the screen shows.  The programs a test starts come onto it
+// The screen tests' own X server: Xvfb on a display number drawn at random
+// (told back through -displayfd once it accepts clients, so tests started
+// side by side never meet), with its screen of 1280 x 1024 pixels in a
+// frame-buffer file (-fbdir) that shows at any moment what the screen
+// shows.  The programs a test starts come onto it
 // through DISPLAY and QT_QPA_PLATFORM=xcb; the server is stopped by its
 // process id when the object goes.  bildpunkte() reads a picture (a
 // window's PNG, the frame buffer) through bildpunkte.py beside this file.
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,40 +37,21 @@ class XServer {
   }
 
   // Starts the server with its frame buffer in ordner; display() is empty
-  // when it did not come up within 20 seconds.
+  // when none came up within 20 seconds.  The display number is drawn at
+  // random from a wide range: the lowest free number, which the server
+  // would choose by itself, is the one another test's server has just
+  // given up, and that server's exit removes the socket of the same name.
+  // A number that is taken makes the server stop at once; another is drawn.
   explicit XServer(const std::filesystem::path& ordner) : ordner_(ordner) {
     const std::string prog = programm();
     if (prog.empty()) return;
     std::filesystem::create_directories(ordner_);
-    int fd[2];
-    if (pipe(fd) != 0) return;
-    // Everything the child needs is made before the fork: between fork and
-    // exec only plain system calls (another thread may hold the heap's lock).
-    const std::string nummer = std::to_string(fd[1]);
-    const std::string log = (ordner_ / "Xvfb.log").string();
-    const std::string fb = ordner_.string();
-    std::vector<const char*> argv = {"Xvfb", "-displayfd", nummer.c_str(), "-screen", "0", "1280x1024x24",
-                                     "-fbdir", fb.c_str(), "-nolisten", "tcp", "-noreset", nullptr};
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fd[0]);
-      const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (err >= 0) dup2(err, 2);
-      execv(prog.c_str(), const_cast<char* const*>(argv.data()));
-      _exit(127);
+    std::random_device zufall;
+    for (int versuch = 0; versuch < 50 && display_.empty(); ++versuch) {
+      const int n = 200 + static_cast<int>(zufall() % 29800);
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      starten(prog, n);
     }
-    close(fd[1]);
-    std::string zeile;
-    pollfd p{fd[0], POLLIN, 0};
-    // The server writes its display number once it accepts clients.
-    while (zeile.find('\n') == std::string::npos && poll(&p, 1, 20000) > 0) {
-      char buf[16];
-      const ssize_t n = read(fd[0], buf, sizeof buf);
-      if (n <= 0) break;
-      zeile.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fd[0]);
-    if (zeile.find('\n') != std::string::npos) display_ = ":" + zeile.substr(0, zeile.find('\n'));
   }
   ~XServer() {
     if (pid_ > 0) {
@@ -89,6 +72,51 @@ class XServer {
   }
 
  private:
+  // One start on display n: display_ is set when the server accepts
+  // clients there, else the process is gone again.
+  void starten(const std::string& prog, int n) {
+    int fd[2];
+    if (pipe(fd) != 0) return;
+    // Everything the child needs is made before the fork: between fork and
+    // exec only plain system calls (another thread may hold the heap's lock).
+    const std::string nummer = std::to_string(fd[1]);
+    const std::string anzeige = ":" + std::to_string(n);
+    const std::string log = (ordner_ / "Xvfb.log").string();
+    const std::string fb = ordner_.string();
+    std::vector<const char*> argv = {"Xvfb", anzeige.c_str(), "-displayfd", nummer.c_str(), "-screen", "0",
+                                     "1280x1024x24", "-fbdir", fb.c_str(), "-nolisten", "tcp", "-noreset", nullptr};
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fd[0]);
+      const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err >= 0) dup2(err, 2);
+      execv(prog.c_str(), const_cast<char* const*>(argv.data()));
+      _exit(127);
+    }
+    close(fd[1]);
+    if (pid < 0) {
+      close(fd[0]);
+      return;
+    }
+    std::string zeile;
+    pollfd p{fd[0], POLLIN, 0};
+    // The server writes its display number once it accepts clients.
+    while (zeile.find('\n') == std::string::npos && poll(&p, 1, 20000) > 0) {
+      char buf[16];
+      const ssize_t got = read(fd[0], buf, sizeof buf);
+      if (got <= 0) break;
+      zeile.append(buf, static_cast<std::size_t>(got));
+    }
+    close(fd[0]);
+    if (zeile.find('\n') != std::string::npos && zeile.substr(0, zeile.find('\n')) == std::to_string(n)) {
+      pid_ = pid;
+      display_ = anzeige;
+      return;
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+
   std::filesystem::path ordner_;
   pid_t pid_ = -1;
   std::string display_;
