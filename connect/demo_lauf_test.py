@@ -322,10 +322,10 @@ def run_dialect(s, ftp_port, ftp_root):
 
 
 # The shop pre-run on the demo's catalogue (categories "Herren"/"Damen",
-# groups, twelve shop articles, set rows, ART and LAGER with stock, five
-# customers): the merchandise side's tables the program keeps open.
-MERCH_OPEN = ['opendbf("ART"), opendbf("LAGER"), DBUSEAREA(.T., "DBFNTX", cQXLaufwerk + cQXVerzeichniss + '
-              '"SHOP\\QXKUNDE.DBF", "KUNDE", .T.)']
+# groups, twelve shop articles, set rows, ART and LAGER with stock, the
+# company's customers QXKUNDE with the shop's five): the merchandise side's
+# tables the program keeps open.
+MERCH_OPEN = ['opendbf("ART"), opendbf("LAGER"), opendbf("QXKUNDE")']
 
 
 def shop_datenbank(s, name):
@@ -424,9 +424,12 @@ def check_generic(home):
     check("shop 01: set stock", col(vorlauf_rows(home, "01", "QXI_LAGS.DBF"), "ARTNR", "BESTAND") ==
           [("4711+4712", 3.0)])
     ku = col(vorlauf_rows(home, "01", "QXI_KU.DBF"), "KNR", "FIRMA", "NAME2", "LKZ")
+    # The company's merchandise customers: the three of the accounting
+    # (LKZ "D") and the shop's five (LKZ empty, "D", "AT", "CH").
     check("shop 01: customers", ku == [
-        ("10001", "Adler GmbH", "", "DE"), ("10002", "Bergers Mode KG", "", "DE"), ("10003", "Chalet Moden", "", "AT"),
-        ("10004", "Zuercher Stoffe AG", "", "CH"), ("10005", "Dorn & Soehne", "Lager Nord", "DE")], str(ku))
+        ("00001", "", "", "DE"), ("00002", "", "", "DE"), ("00003", "", "", "DE"),
+        ("00004", "Adler GmbH", "", "DE"), ("00005", "Bergers Mode KG", "", "DE"), ("00006", "Chalet Moden", "", "AT"),
+        ("00007", "Zuercher Stoffe AG", "", "CH"), ("00008", "Dorn & Soehne", "Lager Nord", "DE")], str(ku))
 
 
 def shopware_nummern(home):

@@ -405,7 +405,8 @@ TEST_F(WawiDemo, KindDOnTheDemoDataPostsEachDocumentOnce) {
 // run of kind "D" the reader sees each of the six customer documents marked
 // with the day of the transfer; the customers keep their mark of January,
 // since their accounts exist and they have not changed since (no account
-// update), and the suppliers are not the debtor run's.
+// update), the shop's customers without an account keep no mark (the run
+// passes them by), and the suppliers are not the debtor run's.
 TEST_F(WawiDemo, TheShippedTablesFollowTheirDefinitionAndCarryTheMarksOfARun) {
   auto r = evalM({"cp_datum := '15.03.2024', GuiTestClock(36000), "
                   "GuiTestScript({13, '20240331', 13, 'D', {'CLICK', 'Starten'}, 27}), QxVerarbeitungSchnittstelleQx(), "
@@ -422,7 +423,8 @@ TEST_F(WawiDemo, TheShippedTablesFollowTheirDefinitionAndCarryTheMarksOfARun) {
   std::string out;
   os::test::runProgram({"/usr/bin/python3", "-c", skript, path("QX5/FIRMA1").string()}, out, false);
   EXPECT_EQ(out, r[0] + "\n24001=20240315 24002=20240315 24003=20240315 24004=20240315 24005=20240315 24006=20240315\n"
-                        "QXKUNDE 00001=20240101 00002=20240101 00003=20240101\nQXLIEF 00001=20240101 00002=20240101\n");
+                        "QXKUNDE 00001=20240101 00002=20240101 00003=20240101 00004= 00005= 00006= 00007= 00008=\n"
+                        "QXLIEF 00001=20240101 00002=20240101\n");
 }
 
 // The demo's cash sale, other bookings, terms and cash book: with the

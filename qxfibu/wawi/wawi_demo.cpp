@@ -12,7 +12,10 @@
 // in the tables of their one definition: customers 00001 (account 10000,
 // with street and bank details), 00002 (booked to the collective account
 // 10090) and 00003 (10002, whose invoices go to customer 00001 as
-// recipient); suppliers 00001 (70000) and 00002 (70001).  Customer invoices, released
+// recipient); the web shop's customers 00004-00008 without an account
+// (country codes empty, "D", "AT", "CH"; quotes and an apostrophe in
+// FIRMA and NAME2, which the shop's customer pre-run takes out);
+// suppliers 00001 (70000) and 00002 (70001).  Customer invoices, released
 // for the transfer: 24001 with one revenue line (8400, key 3), 24002 with
 // two (8400 and 8300 at key 2), 24003 with a negative amount (a credit note
 // in the books), 24005 of customer 00003 billed to 00001, and the credit
@@ -130,6 +133,15 @@ Satz adresse(const char* knr, const char* such, const char* name, const char* or
           {"FIB_DAT", Value("20240101")}};
 }
 
+// A customer of the web shop: a firm and its contact, no accounting
+// account yet (the transfer passes such a customer by), the country code
+// as the shop's customers bring it (empty, "D", "AT", "CH").
+Satz shopKunde(const char* knr, const char* such, const char* firma, const char* name, const char* name2,
+               const char* lkz, const char* ort) {
+  return {{"KNR", Value(knr)},     {"SUCHKODE", Value(such)}, {"FIRMA", Value(firma)}, {"NAME1", Value(name)},
+          {"NAME2", Value(name2)}, {"LKZ", Value(lkz)},       {"ORT", Value(ort)}};
+}
+
 // A customer's bank details.
 Satz mitBank(Satz s, const char* bank, const char* blz, const char* konto, const char* iban, const char* bic) {
   for (auto [f, v] : std::vector<std::pair<const char*, const char*>>{
@@ -157,7 +169,12 @@ void daten() {
                           "10000"),
                   "Hamburger Sparkasse", "20050550", "1234567890", "DE34200505501234567890", "HASPDEHHXXX"),
           adresse("00002", "BARVERKAUF", "Laufkundschaft", "Hamburg", "20095", "", "10001", "10090"),
-          adresse("00003", "WEBER", "Weber Elektro e.K.", "Kiel", "24103", "Holstenstra\xe1" "e 3", "10002")});
+          adresse("00003", "WEBER", "Weber Elektro e.K.", "Kiel", "24103", "Holstenstra\xe1" "e 3", "10002"),
+          shopKunde("00004", "ADLER", "Adler GmbH", "Ernst Adler", "", "", "Bonn"),
+          shopKunde("00005", "BERGER", "Berger's \"Mode\" KG", "Eva Berger", "", "D", "Essen"),
+          shopKunde("00006", "CHALET", "Chalet Moden", "Franz Huber", "", "AT", "Wien"),
+          shopKunde("00007", "ZUERCHER", "Zuercher Stoffe AG", "Urs Meier", "", "CH", "Zuerich"),
+          shopKunde("00008", "DORN", "Dorn & Soehne", "Karl Dorn", "Lager \"Nord\"", "D", "Kiel")});
   saetze("QXLIEF", "KUNDE",
          {adresse("00001", "SCHNEIDER", "B\x81ro Schneider GmbH", "Bremen", "28195", "Am Markt 1", "70000"),
           adresse("00002", "FISCHER", "Fischer Logistik AG", "Kiel", "24103", "Kaistra\xe1" "e 8", "70001")});
