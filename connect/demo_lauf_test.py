@@ -477,6 +477,30 @@ def check_shopware(home):
           str(lags))
 
 
+def check_bildnamen(home):
+    """The picture-name runs on client 02's pass: the pass writes its picture
+    rows in lower case; the developer run gives the group rows the name as
+    the picture folder spells it (Parka_Gr.JPG) and puts back the table the
+    caller holds as IART; the row run does it for the row IART stands on."""
+    bld = os.path.join("CONNECT", "02", "VORLAUF", "QXI_BLD.DBF")
+    out, err = qxeval(home, OEFFNEN[:1] + [
+        'opendbf("QXI_ART"), IART->(DBSETORDER(1)), IART->(DBGOTO(3))',
+        '"VELKA=" + STR(VelkaBilderNamen(), 1)',
+        '"IART=" + IART->(TRIM(ARTNR) + "/" + STR(RECNO(), 2) + "/" + STR(INDEXORD(), 1) + "/" + STR(LASTREC(), 2))',
+        'closedbf("IART"), DBUSEAREA(.T., "DBFNTX", cQXLaufwerk + cQXHauptVerzeichnis + "%s", "IART", .F.)' % bld,
+        'IART->(__DBLOCATE({|| TRIM(IART->DATEI) == "parka.jpg"}))',
+        '"ZEILE=" + STR(IS_UpdArtBildnamen(), 1) + "/" + TRIM(IART->SHOPKENN)', 'closedbf("IART")'])
+    check("shop 02: the picture-name runs", (labelled(out, "VELKA"), labelled(out, "ZEILE")) == ("0", "0/ARTA0001"),
+          out[-2000:] + err[-1000:])
+    check("shop 02: the developer run puts the caller's IART back", labelled(out, "IART") == "4713/ 3/1/12",
+          str(labelled(out, "IART")))
+    rows = col(vorlauf_rows(home, "02", "QXI_BLD.DBF"), "SHOPKENN", "DATEI")
+    check("shop 02: picture names as the folder spells them", sorted(rows) == sorted([
+        ("KATH00000001", "herren.jpg"), ("ARTA0001", "Parka.JPG"), ("ARTA0001", "parka_z.gif"),
+        ("ARTA0002", "nur_z.gif"), ("ARTA0004", "regen.jpg"), ("ARTA0007", "kleid.gif"),
+        ("AGRG0100", "Parka_Gr.JPG")]), str(rows))
+
+
 def run_shop(s, ftp_port):
     """The shop pre-run through the demo's qxeval on both clients; client 02's
     rows sent to the server; a second pass keeps the Shopware numbers."""
@@ -500,6 +524,7 @@ def run_shop(s, ftp_port):
                   "%s\n%s\n%s" % (labelled(out, label), out[-3000:], err[-1500:]))
         check_generic(home)
         check_shopware(home)
+        check_bildnamen(home)
         nummern = shopware_nummern(home)
         check("shop: Shopware numbers kept in the catalogue", [n[:2] for n in nummern] == [
             ("1005", "1005.XYZ.1000"), ("1006", "1006.XYZ.1000"), ("1008", "1008.XYZ.1000")]
