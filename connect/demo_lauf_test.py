@@ -477,6 +477,19 @@ def check_shopware(home):
           str(lags))
 
 
+def check_ohne_lager(home):
+    """Client 03: the Shopware set stock without a store, from ART's
+    available stock (BESTAND - ABMENGE): a number is split at its first "_"
+    into two articles, "_ME_" and what follows is cut off, a leading "."
+    stands for "#"; "+" is no separator of this notation."""
+    lags = col(vorlauf_rows(home, "03", "QXI_LAGS.DBF"), "ARTNR", "BESTAND")
+    # 4711: 5 - 1, 4712: 3 - 0, "#100": 7, "200": 2.  "4711_ME_KARTON" is
+    # split at its first "_" as well: its second part "ME_KARTON" is no
+    # article, so it gets no row (unlike the store variant, which reads
+    # "_ME_" as ".ME.").
+    check("shop 03: set stock without a store", lags == [("4711_4712", 3.0), (".100_200", 2.0)], str(lags))
+
+
 def check_bildnamen(home):
     """The picture-name runs on client 02's pass: the pass writes its picture
     rows in lower case; the developer run gives the group rows the name as
@@ -516,14 +529,18 @@ def run_shop(s, ftp_port):
             '"VOR02=" + STR(QxCo_LaufVorlauf(.T., "0"), 1)', '"VERGL02=" + STR(QxCo_LaufVergleich(.T., "0"), 1)',
             '"TRANS02=" + STR(QxCo_LaufTransfer(.T., "0"), 1)', fehler % ("02", "02"), 'QxCo_CloseMandant()',
             'cMandantWahl := "01"', '"OPEN01=" + IIF(QxCo_OpenMandant("01"), "J", "N")',
-            '"VOR01=" + STR(QxCo_LaufVorlauf(.T., "0"), 1)', fehler % ("01", "01"), 'QxCo_CloseMandant()']
+            '"VOR01=" + STR(QxCo_LaufVorlauf(.T., "0"), 1)', fehler % ("01", "01"), 'QxCo_CloseMandant()',
+            'cMandantWahl := "03"', '"OPEN03=" + IIF(QxCo_OpenMandant("03"), "J", "N")',
+            '"VOR03=" + STR(QxCo_LaufVorlauf(.T., "0"), 1)', fehler % ("03", "03"), 'QxCo_CloseMandant()']
         out, err = qxeval(home, texts)
         for label, want in (("OPEN", "J"), ("VOR02", "0"), ("VERGL02", "0"), ("TRANS02", "0"), ("OPEN01", "J"),
-                            ("VOR01", "0"), ("FEHLER02", ""), ("FEHLER01", "")):
+                            ("VOR01", "0"), ("FEHLER02", ""), ("FEHLER01", ""), ("OPEN03", "J"), ("VOR03", "0"),
+                            ("FEHLER03", "")):
             check(dialect + " shop: " + label, labelled(out, label) == want,
                   "%s\n%s\n%s" % (labelled(out, label), out[-3000:], err[-1500:]))
         check_generic(home)
         check_shopware(home)
+        check_ohne_lager(home)
         check_bildnamen(home)
         nummern = shopware_nummern(home)
         check("shop: Shopware numbers kept in the catalogue", [n[:2] for n in nummern] == [
