@@ -723,9 +723,9 @@ def run_screen(s, ftp_port, ftp_root):
 
 def run_screen_shop(s, ftp_port):
     """The full export of the Shopware client 02 from the connect window: the
-    program holds the merchandise side's tables open, the window changes to
-    client 02 (the choice set as the list leaves it, the change run as its
-    button runs it) and the clerk presses "Export"; the
+    program holds the merchandise side's tables open, the clerk chooses
+    client 02 in the client list and presses "Mandant wechseln", then
+    "Export"; the
     pre-run runs on the demo's catalogue and the shop tables arrive in the
     server.  The pictures are kept in the build's screenshots/xvfb/connect_shop."""
     if not screen_possible():
@@ -738,14 +738,19 @@ def run_screen_shop(s, ftp_port):
         out, err = qxeval(home, shop_einrichten(s, db, ftp_port) + ['QxCo_CloseMandant(), closedbf("CONNECTSYS")'])
         check("screen shop: client 02 set up", labelled(out, "OPEN") == "J", out[-2000:] + err[-1000:])
         oeffnen = MERCH_OPEN[0].replace('"', "'")
+        # The clerk's change of the client: Space opens the client list,
+        # Down steps to the next client, Enter closes the list and stores
+        # the choice (Down with the list closed would leave the field), then
+        # the button "Mandant wechseln".
         skript = ('GuiTestScript({"demo", 13, {"EVAL", "' + oeffnen + '"}, {"MENUBAR", "Zusatzpakete", "Connect"}, '
-                  '{"WAIT", 1500}, {"EVAL", "cMandantWahl := PADR(\'02\', 10), QxCo_MandantWechsel(), '
-                  'oB := GuiActiveWindow()", "QxCo_Mandanten.MSK"}, {"WAIT", 100}, ' + bild("WAHL") +
+                  '{"WAIT", 1500}, 32, 65576, 13, {"CLICK", "Mandant wechseln"}, {"WAIT", 100}, ' + bild("WAHL") +
                   ', {"CLICK", "Export"}, {"WAIT", 1500}, ' + bild("BOX", True) +
                   ', 13, {"WAIT", 1000}, ' + bild("CONNECT2") + ', 27, {"MENUBAR", "System", "Ende"}})\n')
         p = qxfwin_on_xvfb(base, home, skript)
         check("screen shop: qxfwin ended", p.returncode == 0,
               "%d %s %s" % (p.returncode, p.stdout[-2000:], p.stderr[-2000:]))
+        wahl = shot_text(base, "WAHL.TXT")
+        check("screen shop: the client box shows the chosen client", 'buffer="Demo-Shopware"' in wahl, wahl[:3000])
         # The window's log lines are client 02's: its fifth definition sent.
         nachher = shot_text(base, "CONNECT2.TXT")
         check("screen shop: the window shows client 02's run", "Transfer : Set-Bestand; 3 Datens" in nachher and
