@@ -724,8 +724,8 @@ def run_screen(s, ftp_port, ftp_root):
 def run_screen_shop(s, ftp_port):
     """The full export of the Shopware client 02 from the connect window: the
     program holds the merchandise side's tables open, the clerk chooses
-    client 02 in the client list and presses "Mandant wechseln", then
-    "Export"; the
+    client 02 in the client list and leaves it (the list's change action),
+    then presses "Export"; the
     pre-run runs on the demo's catalogue and the shop tables arrive in the
     server.  The pictures are kept in the build's screenshots/xvfb/connect_shop."""
     if not screen_possible():
@@ -740,10 +740,10 @@ def run_screen_shop(s, ftp_port):
         oeffnen = MERCH_OPEN[0].replace('"', "'")
         # The clerk's change of the client: Space opens the client list,
         # Down steps to the next client, Enter closes the list and stores
-        # the choice (Down with the list closed would leave the field), then
-        # the button "Mandant wechseln".
+        # the choice (Down with the list closed would leave the field); Tab
+        # leaves the list, whose after-input action changes the client.
         skript = ('GuiTestScript({"demo", 13, {"EVAL", "' + oeffnen + '"}, {"MENUBAR", "Zusatzpakete", "Connect"}, '
-                  '{"WAIT", 1500}, 32, 65576, 13, {"CLICK", "Mandant wechseln"}, {"WAIT", 100}, ' + bild("WAHL") +
+                  '{"WAIT", 1500}, 32, 65576, 13, 9, {"WAIT", 100}, ' + bild("WAHL") +
                   ', {"CLICK", "Export"}, {"WAIT", 1500}, ' + bild("BOX", True) +
                   ', 13, {"WAIT", 1000}, ' + bild("CONNECT2") + ', 27, {"MENUBAR", "System", "Ende"}})\n')
         p = qxfwin_on_xvfb(base, home, skript)
