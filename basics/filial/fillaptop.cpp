@@ -41,7 +41,7 @@ void AngebotsNummerErmitteln() {
   bool angkHier = false;
   if (!table::areaByAlias("ANGK")) {
     try {
-      usedbf("QXANGK", "ANGK", Value("QXANGK"), "INDEX EXCLUSIVE");
+      usedbf("QXANGK", "ANGK", Value("INDEX=QXANGK"), "INDEX EXCLUSIVE");
     } catch (const std::exception&) {
     }
     angkHier = table::areaByAlias("ANGK") != nullptr;

@@ -456,6 +456,79 @@ TEST_F(FilialMenue, AnImportKilledAtRandomPointsIsCompletedByTheNextRun) {
   EXPECT_GE(getroffen, 5);
 }
 
+// The merchandise tables at level 9 between the head office and its branch
+// 001, in two export batches, each imported at the branch.  The first hands
+// over what the comparison copies lack (everything, and the customers'
+// sales reps); the second, after changes at the head office, only
+//   - the statistics of the working year and the next of the customers of
+//     the branch's rep 001 (kind K) and of the articles (kind A): not those
+//     of the customer of rep 002 nor the month of the year before;
+//   - the offers of customers who bought since the last export (00001 on
+//     the export's day): not those of 00002 (February) nor 00003 (never).
+TEST_F(FilialMenue, TheMerchandiseTablesCarryOnlyTheBranchsRepsYearsAndRecentBuyers) {
+  beideStellen();
+  std::filesystem::create_directories(path("QX5/TEMP"));
+  const std::string lauf = "QxfilStartListe('/FILEXP/NR=001')";
+  const std::vector<std::string> zentrale = {"SYSDAT->(RLOCK()), SYSDAT->FIL_NR := 'Z', SYSDAT->(DBUNLOCK())",
+                                             "cp_datum := '15.03.2024'", "cExpStufe := '9'"};
+  const auto mit = [](std::vector<std::string> v, std::initializer_list<std::string> dazu) {
+    v.insert(v.end(), dazu);
+    return v;
+  };
+  const auto filiale = [&] {
+    std::string out;
+    EXPECT_EQ(qxeval({"QxfilStartListe('/FILIMP/NR=Z')"}, out, {.mitFehlern = true, .daten = "/D=R:/F=FILIALE1"}), 0)
+        << out;
+    EXPECT_EQ(read("QX5/FILIALE1/QXFILERR.LOG"), "") << out;
+    return out;
+  };
+  std::string out;
+  // the branch has not received these tables yet
+  ASSERT_EQ(qxeval({"AEVAL({'QXBLZ', 'QXKUNDE', 'QXANGK', 'QXXSTAT'}, {|t| opendbf(t, 'LEER', 'LEER', .T., '', .F.), LEER->(__DBZAP()), "
+                    "closedbf('LEER')})"},
+                   out, {.mitFehlern = true, .daten = "/D=R:/F=FILIALE1"}),
+            0)
+      << out;
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXXSTAT.DBF", "KENNUNG"), "") << out;
+  ASSERT_EQ(qxeval(mit(zentrale, {"opendbf('QXKUNDE'), KUNDE->(DBEVAL({|| RLOCK(), KUNDE->VERNR := "
+                                  "IF(KUNDE->KNR == '00002', '002', '001'), DBUNLOCK()})), closedbf('KUNDE')",
+                                  "aFilDaten := INIRead('QXFIL.INI'), opendbf('FILSYS'), FILSYS->(DBGOTOP()), "
+                                  "cSel := Fil_VNRSelektion(), closedbf('FILSYS'), cSel",
+                                  lauf}),
+                   out, {.mitFehlern = true}),
+            0)
+      << out;
+  // the head office's rep of the branch
+  EXPECT_NE(out.find("\".x.001,\""), std::string::npos) << out;
+  EXPECT_EQ(read("QX5/FIRMA1/QXFILERR.LOG"), "") << out;
+  EXPECT_EQ(dbf("QX5/FIRMA1/QXFILSYS.DBF", "GSTELLE,EXP_DATUM"), "FILIALE1|20240315\n");
+  filiale();
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXKUNDE.DBF", "KNR,VERNR"), "00001|001\n00002|002\n00003|001\n");
+
+  out.clear();
+  ASSERT_EQ(qxeval(mit(zentrale,
+                       {"bS := {|n, f, w| XSTAT->(DBGOTO(n), RLOCK(), FIELDPUT(FIELDPOS(f), w), DBUNLOCK())}, "
+                        "opendbf('QXXSTAT'), EVAL(bS, 1, 'SUM1', 120), EVAL(bS, 2, 'SUM1', 300), "
+                        "EVAL(bS, 5, 'SUM1', 999), EVAL(bS, 6, 'SUM1', 11), XSTAT->(DBAPPEND()), "
+                        "XSTAT->KENNUNG := 'ST00000007', XSTAT->ART := 'A', XSTAT->KEY := '4712', "
+                        "XSTAT->JJJJMM := '202404', XSTAT->SUM1 := 77, XSTAT->(DBUNLOCK()), closedbf('XSTAT')",
+                        "bA := {|n, w| ANGK->(DBGOTO(n), RLOCK(), FIELDPUT(FIELDPOS('BETRAG'), w), DBUNLOCK())}, "
+                        "opendbf('QXANGK'), EVAL(bA, 1, 1300), EVAL(bA, 2, 999), EVAL(bA, 3, 777), closedbf('ANGK')",
+                        lauf}),
+                   out, {.mitFehlern = true}),
+            0)
+      << out;
+  EXPECT_EQ(read("QX5/FIRMA1/QXFILERR.LOG"), "") << out;
+  // the set's counts: one offer, three statistics records
+  EXPECT_EQ(dbf("QX5/FILTRANS/FILIALE1/QXFILANZ.DBF", "DATEI,ANZ_DSATZ"), "QXANGK.DBF|1\nQXXSTAT.DBF|3\n") << out;
+  filiale();
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXXSTAT.DBF", "KENNUNG,SUM1"),
+            "ST00000001|120.0\nST00000002|226.0\nST00000003|53.5\nST00000004|500.0\nST00000005|400.0\n"
+            "ST00000006|11.0\nST00000007|77.0\n");
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXANGK.DBF", "NUMMER,BETRAG"), "0000100|1300.0\n0000101|238.0\n0000102|595.0\n");
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,OK"), "I|Z|J\nI|Z|J\n");
+}
+
 // The masks the branch's server call and the key search show, as the demo
 // defines them: their fields are there and lie inside their windows.
 TEST_F(FilialMenue, TheServerCallAndTheKeySearchShowTheirMasksWhole) {
