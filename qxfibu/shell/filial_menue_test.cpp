@@ -456,6 +456,42 @@ TEST_F(FilialMenue, AnImportKilledAtRandomPointsIsCompletedByTheNextRun) {
   EXPECT_GE(getroffen, 5);
 }
 
+// F4 in the head office's counterpart list runs the server call's exchange
+// for the counterpart in hand; it closes and reopens the counterpart table
+// and the log while the list runs over the counterparts.  With nothing
+// chosen in its mask and Starten, the list is back in front afterwards, over
+// the counterparts still, standing on the second one where the clerk left it.
+TEST_F(FilialMenue, TheExchangeButtonOfTheCounterpartListLeavesTheListOnItsRecord) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    beideStellen();
+    const std::string stand = "{\"EVAL\", \"QxStrfile(LTRIM(STR(SELECT('FILSYS'))) + '|' + "
+                              "LTRIM(STR(FILSYS->(RECNO()))) + '|' + TRIM(FILSYS->GSTELLE), 'R:\\";
+    const int code = sitzung(
+        "{\"EVAL\", \"SYSDAT->(RLOCK()), SYSDAT->FIL_NR := 'Z', SYSDAT->(DBUNLOCK()), opendbf('FILSYS'), "
+        "FILSYS->(DBAPPEND()), FILSYS->GSTELLE := 'FILIALE2', FILSYS->GSTELLE_NR := '002', FILSYS->AKTIV := 'N', "
+        "FILSYS->(DBUNLOCK()), closedbf('FILSYS')\"}, {\"EVAL\", \"QxfilStartListe('')\"}, 65576, " +
+            stand + "VORHER.TXT', .F.)\"}, -3, " + notiz("AUSTAUSCH.TXT") + ", {\"CLICK\", \"Starten\"}, " + stand +
+            "NACHHER.TXT', .F.)\"}, " + bildSchritt("FIL_NACH_AUSTAUSCH") + ", " + notiz("LISTE.TXT") + ", 27",
+        "LOG_A.TXT");
+    EXPECT_EQ(code, 0) << output_;
+    EXPECT_NE(read("AUSTAUSCH.TXT").find("caption=\"Datenaustausch mit der Filiale\""), std::string::npos)
+        << read("AUSTAUSCH.TXT") << read("LOG_A.TXT");
+    EXPECT_TRUE(std::regex_match(read("VORHER.TXT"), std::regex("\\d+\\|2\\|FILIALE2"))) << read("VORHER.TXT");
+    EXPECT_EQ(read("NACHHER.TXT"), read("VORHER.TXT"));
+    const std::string liste = read("LISTE.TXT");
+    EXPECT_NE(liste.find("Filialen der Zentrale"), std::string::npos) << liste;
+    EXPECT_NE(liste.find("FILIALE2"), std::string::npos) << liste;
+    EXPECT_EQ(liste.find("Datenaustausch mit der Filiale"), std::string::npos) << liste;
+    // nothing chosen: no set, no log line
+    EXPECT_FALSE(std::filesystem::exists(path("QX5/FILTRANS/FILIALE1/QXFILANZ.DBF")));
+    EXPECT_EQ(dbf("QX5/FIRMA1/QXFILLOG.DBF", "EXP_IMP"), "");
+    ohneBefund({"FIL_NACH_AUSTAUSCH"});
+  }
+  bilderBehalten("filiale", {"FIL_NACH_AUSTAUSCH"});
+}
+
 // The merchandise tables at level 9 between the head office and its branch
 // 001, in two export batches, each imported at the branch.  The first hands
 // over what the comparison copies lack (everything, and the customers'
