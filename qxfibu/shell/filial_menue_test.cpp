@@ -565,6 +565,138 @@ TEST_F(FilialMenue, TheMerchandiseTablesCarryOnlyTheBranchsRepsYearsAndRecentBuy
   EXPECT_EQ(dbf("QX5/FILIALE1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,OK"), "I|Z|J\nI|Z|J\n");
 }
 
+// A set by mail from the branch to the head office.  The branch's export
+// with the mail switch packs TRANSFER.ZIP (the set and its job file
+// TRANSFER.INI); the accounting's mail hand-over is an empty stub, so the
+// request that the host program would queue is written here into the
+// installation's mail OUT folder, the archive as its attachment.  The mail
+// gateway's send run (its library loaded into qxeval) delivers it by SMTP to
+// a loopback recorder; the mail's attachment is unpacked where its job file
+// says, with the sender beside it as the monitor's mail intake leaves it,
+// and imported at the head office, which queues its reply to the sender in
+// the folder QXEMAIL.INI names; a second send run delivers the reply.
+TEST_F(FilialMenue, ASetByMailTravelsAsTransferZipThroughTheMailGateway) {
+  beideStellen();
+  for (const char* d : {"QX5/TEMP", "QX5/EMAIL/OUT", "QX5/EMAIL/MSG", "QX5/EMAIL/IN", "SMTP"})
+    std::filesystem::create_directories(path(d));
+  const std::string testserver =
+      (std::filesystem::path(__FILE__).parent_path() / "../../monitor/email/testserver/").lexically_normal().string();
+  // the recorder on a free port, stopped by its process id at the end
+  const std::string gestartet = os::test::shellOutput(
+      "/usr/bin/python3 " + testserver + "smtp_recorder.py '" + path("SMTP").string() + "' > '" +
+      path("SMTP/PORT").string() + "' 2>/dev/null & echo $!");
+  const int pid = std::atoi(gestartet.c_str());
+  ASSERT_GT(pid, 0);
+  struct Stopp {
+    int pid;
+    ~Stopp() {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } stopp{pid};
+  std::string port;
+  for (int i = 0; i < 200 && port.find('\n') == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    port = read("SMTP/PORT");
+  }
+  ASSERT_GT(std::atoi(port.c_str()), 0) << port;
+  port = std::to_string(std::atoi(port.c_str()));
+
+  // the branch sends by mail
+  std::string ini = read("QX5/FILIALE1/QXFIL.INI");
+  const std::size_t p = ini.find("[PARAMETER]");
+  ASSERT_NE(p, std::string::npos);
+  ini.insert(ini.find('\n', p) + 1, "EMAIL-EXPORT={\"J\", \"zentrale@demo.invalid\", \"\", \"\", \"\", \"\", \"\"}\n");
+  os::test::writeFile(path("QX5/FILIALE1/QXFIL.INI").string(), ini);
+  std::string out;
+  ASSERT_EQ(qxeval({"KENN->(DBAPPEND()), KENN->KENNUNG := 'S1000', KENN->DATUM := DTOS(DATE()), KENN->ART := 'A', "
+                    "KENN->DATEI := 'QXKTO.DBF', KENN->SB := '002', KENN->(DBUNLOCK())",
+                    "QxfilStartListe('/FILEXP/NR=Z')"},
+                   out, {.mitFehlern = true, .daten = "/D=R:/F=FILIALE1"}),
+            0)
+      << out;
+  const std::string zip = path("QX5/TEMP/TRANSFER.ZIP").string();
+  const auto inhalt = [](const std::string& datei) {
+    return os::test::shellOutput("/usr/bin/python3 -c \"import sys, zipfile\n"
+                                 "print(' '.join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))\" '" +
+                                 datei + "' 2>&1");
+  };
+  const std::string namen = inhalt(zip);
+  EXPECT_EQ(namen, "QXFILANZ.DBF QXKENN.DBF TRANSFER.INI XX001.DBF\n") << out;
+  EXPECT_NE(os::test::shellOutput("unzip -l '" + zip + "'").find("TRANSFER.INI"), std::string::npos);
+
+  // the request the host program's hand-over queues: body, attachment list
+  // and archive, the request last
+  os::test::writeFile(path("QX5/EMAIL/MSG/ETRANSFER.001").string(), os::test::readFile(zip));
+  os::test::writeFile(path("QX5/EMAIL/MSG/ETRANSFER.ATT").string(), "[ETRANSFER.001]\r\nName = \"TRANSFER.ZIP\"\r\n");
+  os::test::writeFile(path("QX5/EMAIL/OUT/ETRANSFER.TXT").string(), "Datenaustausch FILIALE1\r\n");
+  os::test::writeFile(path("QX5/EMAIL/OUT/ETRANSFER.INI").string(),
+                      "[EMAIL]\r\nSENDER = \"filiale1@demo.invalid\"\r\nEMPFAENGER = {\"zentrale@demo.invalid\"}\r\n"
+                      "BETREFF = \"TRANSFER LAPTOP001\"\r\n");
+  // what the gateway left in the mail folders and its logs, for a failure's report
+  const auto postfach = [&] {
+    std::string t;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
+      if (e.is_regular_file() && (e.path().string().find("EMAIL") != std::string::npos ||
+                                  e.path().filename().string().rfind("QxMonitor", 0) == 0)) {
+        t += e.path().string() + "\n";
+        if (e.path().extension() == ".LOG" || e.path().extension() == ".FFF") t += os::test::readFile(e.path().string());
+      }
+    return t;
+  };
+  const QxevalStart gateway = {.mitFehlern = true,
+                               .umgebung = {"LD_PRELOAD=" + std::string(QX_BINARY_DIR) + "/bin/libqxvykmonitormail.so"}};
+  const std::vector<std::string> sendelauf = {
+      "cp_sbnr := '001', QxMonitorStart(0), INISet(oQxMonitor:aUserDBI, 'DEMO', 'SMTPPORT', " + port +
+          "), INISet(oQxMonitor:aUserDBI, 'DEMO', 'SMTPSERVERNAME', '127.0.0.1'), "
+          "INISet(oQxMonitor:aUserDBI, 'DEMO', 'SMTPUSER', ''), "
+          "INISet(oQxMonitor:aUserDBI, 'DEMO', 'DEFAULT-SENDER', 'zentrale@demo.invalid'), VALTYPE(oQxMonitor)",
+      "oMail := QxEmail():New('DEMO', '', 1), oMail:sendeEmails('*.INI', '', .F.)"};
+  out.clear();
+  ASSERT_EQ(qxeval(sendelauf, out, gateway), 0) << out;
+  ASSERT_TRUE(std::filesystem::exists(path("SMTP/1.eml"))) << out << postfach();
+  EXPECT_EQ(read("SMTP/1.env"), "filiale1@demo.invalid\nzentrale@demo.invalid\n");
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/EMAIL/OUT/ETRANSFER.INI"))) << "the request was sent";
+
+  // the head office's intake: the attachment unpacked into the job file's
+  // folder, the sender beside it
+  const std::string empfang = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import sys, email, zipfile, io, os\n"
+      "m = email.message_from_bytes(open(sys.argv[1], 'rb').read())\n"
+      "z = [p.get_payload(decode=True) for p in m.walk() if p.get_filename() == 'TRANSFER.ZIP'][0]\n"
+      "open(sys.argv[2], 'wb').write(z)\n"
+      "job = zipfile.ZipFile(sys.argv[2]).read('TRANSFER.INI').decode('cp850')\n"
+      "d = [l.split('=', 1)[1].strip().strip(chr(34)) for l in job.splitlines() if l.startswith('VERZEICHNIS')][0]\n"
+      "ziel = os.path.join(sys.argv[3], *[t for t in d.replace(chr(92), '/').split('/') if t and t[1:2] != ':'])\n"
+      "os.makedirs(ziel, exist_ok=True)\n"
+      "zipfile.ZipFile(sys.argv[2]).extractall(ziel)\n"
+      "open(os.path.join(ziel, 'TRANSFER.EMAIL'), 'w').write(open(sys.argv[4]).readline().strip())\n"
+      "print(d)\" '" +
+      path("SMTP/1.eml").string() + "' '" + path("SMTP/EMPFANG.ZIP").string() + "' '" + dir_.path() + "' '" +
+      path("SMTP/1.env").string() + "' 2>&1");
+  EXPECT_EQ(inhalt(path("SMTP/EMPFANG.ZIP").string()), namen) << empfang;
+  // the job file names the folder the head office reads the branch's sets from
+  EXPECT_NE(empfang.find("\\QX5\\FILTRANS\\"), std::string::npos) << empfang;
+  ASSERT_EQ(kasse("FIRMA1"), "Kasse");
+  out.clear();
+  EXPECT_EQ(qxeval({"SYSDAT->(RLOCK()), SYSDAT->FIL_NR := 'Z', SYSDAT->(DBUNLOCK())", "CP_START := '/EMAIL'",
+                    "QxfilStartListe('/FILIMP/NR=001')"},
+                   out, {.mitFehlern = true}),
+            0)
+      << out;
+  EXPECT_EQ(kasse("FIRMA1"), "Kasse der Filiale") << empfang << "\n" << out << read("QX5/FIRMA1/QXFILERR.LOG");
+  EXPECT_EQ(dbf("QX5/FIRMA1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK"), "I|FILIALE1|1|J\n");
+  // the reply request for the sender, in the folder of QXEMAIL.INI, which
+  // the gateway's next send run delivers
+  std::string antwort;
+  for (const auto& e : std::filesystem::directory_iterator(path("QX5/EMAIL/OUT")))
+    if (e.path().extension() == ".INI") antwort = os::test::readFile(e.path().string());
+  EXPECT_NE(antwort.find("Empfaenger     = {\"filiale1@demo.invalid\"}"), std::string::npos) << antwort;
+  out.clear();
+  ASSERT_EQ(qxeval(sendelauf, out, gateway), 0) << out;
+  EXPECT_EQ(read("SMTP/2.env"), "zentrale@demo.invalid\nfiliale1@demo.invalid\n") << out << postfach();
+}
+
 // The masks the branch's server call and the key search show, as the demo
 // defines them: their fields are there and lie inside their windows.
 TEST_F(FilialMenue, TheServerCallAndTheKeySearchShowTheirMasksWhole) {
