@@ -41,14 +41,16 @@ void AngebotsNummerErmitteln() {
   bool angkHier = false;
   if (!table::areaByAlias("ANGK")) {
     try {
-      usedbf("QXANGK", "ANGK", Value("QXANGK"), "INDEX EXCLUSIVE");
+      usedbf("QXANGK", "ANGK", Value("INDEX=QXANGK"), "INDEX EXCLUSIVE");
     } catch (const std::exception&) {
     }
     angkHier = table::areaByAlias("ANGK") != nullptr;
   }
   privat("tfOpenAngk", Value(angkHier));
   std::string nummer;
-  if (table::WorkArea* angk = table::areaByAlias("ANGK")) {
+  // The walk needs the offers' order 1 (kind and number); a table opened
+  // without it gives no number.
+  if (table::WorkArea* angk = table::areaByAlias("ANGK"); angk && angk->orderCount() > 0) {
     table::selectArea(angk->number());
     angk->setOrder(1);
     for (angk->seek(Value("A"), true); !angk->eof() && trim(feldText(*angk, "FART")) == "A"; angk->skip(1)) {

@@ -190,6 +190,9 @@ int FIL_Ex_Import() {
   lang::callFunction("QXEMASK", {Value(zentrale ? "FIL IMP EXP Z" : "FIL IMP EXP")});
   if (static_cast<int>(varNumber("n_lkey")) != -9) return 0;
   setVar("cFilInfo", Value("<" + varText("cLastTagExport") + ">" + varText("cFilInfo")));
+  // The counterpart list that called this runs over FILSYS by its area
+  // number and its record: both are given back below.
+  const std::uint32_t satz = fs ? fs->recno() : 0;
   closeAlias("FILSYS");
   closeAlias("FILLOG");
   // The number of the counterpart, as the batches select it.
@@ -221,8 +224,10 @@ int FIL_Ex_Import() {
       gui::endProcess(0);
     }
   }
+  // FILSYS first: it takes the lowest free area again, the one it had
+  // (opened before FILLOG), so the list does not find FILLOG in its place.
+  if (oeffnen("FILSYS", "FILSYS") && satz > 0) table::areaByAlias("FILSYS")->goTo(satz);
   oeffnen("FILLOG", "FILLOG");
-  oeffnen("FILSYS", "FILSYS");
   return zentrale ? 1 : 3;
 }
 

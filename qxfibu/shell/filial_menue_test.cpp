@@ -456,6 +456,247 @@ TEST_F(FilialMenue, AnImportKilledAtRandomPointsIsCompletedByTheNextRun) {
   EXPECT_GE(getroffen, 5);
 }
 
+// F4 in the head office's counterpart list runs the server call's exchange
+// for the counterpart in hand; it closes and reopens the counterpart table
+// and the log while the list runs over the counterparts.  With nothing
+// chosen in its mask and Starten, the list is back in front afterwards, over
+// the counterparts still, standing on the second one where the clerk left it.
+TEST_F(FilialMenue, TheExchangeButtonOfTheCounterpartListLeavesTheListOnItsRecord) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    beideStellen();
+    const std::string stand = "{\"EVAL\", \"QxStrfile(LTRIM(STR(SELECT('FILSYS'))) + '|' + "
+                              "LTRIM(STR(FILSYS->(RECNO()))) + '|' + TRIM(FILSYS->GSTELLE), 'R:\\";
+    const int code = sitzung(
+        "{\"EVAL\", \"SYSDAT->(RLOCK()), SYSDAT->FIL_NR := 'Z', SYSDAT->(DBUNLOCK()), opendbf('FILSYS'), "
+        "FILSYS->(DBAPPEND()), FILSYS->GSTELLE := 'FILIALE2', FILSYS->GSTELLE_NR := '002', FILSYS->AKTIV := 'N', "
+        "FILSYS->(DBUNLOCK()), closedbf('FILSYS')\"}, {\"EVAL\", \"QxfilStartListe('')\"}, 65576, " +
+            stand + "VORHER.TXT', .F.)\"}, -3, " + notiz("AUSTAUSCH.TXT") + ", {\"CLICK\", \"Starten\"}, " + stand +
+            "NACHHER.TXT', .F.)\"}, " + bildSchritt("FIL_NACH_AUSTAUSCH") + ", " + notiz("LISTE.TXT") + ", 27",
+        "LOG_A.TXT");
+    EXPECT_EQ(code, 0) << output_;
+    EXPECT_NE(read("AUSTAUSCH.TXT").find("caption=\"Datenaustausch mit der Filiale\""), std::string::npos)
+        << read("AUSTAUSCH.TXT") << read("LOG_A.TXT");
+    EXPECT_TRUE(std::regex_match(read("VORHER.TXT"), std::regex("\\d+\\|2\\|FILIALE2"))) << read("VORHER.TXT");
+    EXPECT_EQ(read("NACHHER.TXT"), read("VORHER.TXT"));
+    const std::string liste = read("LISTE.TXT");
+    EXPECT_NE(liste.find("Filialen der Zentrale"), std::string::npos) << liste;
+    EXPECT_NE(liste.find("FILIALE2"), std::string::npos) << liste;
+    EXPECT_EQ(liste.find("Datenaustausch mit der Filiale"), std::string::npos) << liste;
+    // nothing chosen: no set, no log line
+    EXPECT_FALSE(std::filesystem::exists(path("QX5/FILTRANS/FILIALE1/QXFILANZ.DBF")));
+    EXPECT_EQ(dbf("QX5/FIRMA1/QXFILLOG.DBF", "EXP_IMP"), "");
+    ohneBefund({"FIL_NACH_AUSTAUSCH"});
+  }
+  bilderBehalten("filiale", {"FIL_NACH_AUSTAUSCH"});
+}
+
+// The merchandise tables at level 9 between the head office and its branch
+// 001, in two export batches, each imported at the branch.  The first hands
+// over what the comparison copies lack (everything, and the customers'
+// sales reps); the second, after changes at the head office, only
+//   - the statistics of the working year and the next of the customers of
+//     the branch's rep 001 (kind K) and of the articles (kind A): not those
+//     of the customer of rep 002 nor the month of the year before;
+//   - the offers of customers who bought since the last export (00001 on
+//     the export's day): not those of 00002 (February) nor 00003 (never).
+TEST_F(FilialMenue, TheMerchandiseTablesCarryOnlyTheBranchsRepsYearsAndRecentBuyers) {
+  beideStellen();
+  std::filesystem::create_directories(path("QX5/TEMP"));
+  const std::string lauf = "QxfilStartListe('/FILEXP/NR=001')";
+  const std::vector<std::string> zentrale = {"SYSDAT->(RLOCK()), SYSDAT->FIL_NR := 'Z', SYSDAT->(DBUNLOCK())",
+                                             "cp_datum := '15.03.2024'", "cExpStufe := '9'"};
+  const auto mit = [](std::vector<std::string> v, std::initializer_list<std::string> dazu) {
+    v.insert(v.end(), dazu);
+    return v;
+  };
+  const auto filiale = [&] {
+    std::string out;
+    EXPECT_EQ(qxeval({"QxfilStartListe('/FILIMP/NR=Z')"}, out, {.mitFehlern = true, .daten = "/D=R:/F=FILIALE1"}), 0)
+        << out;
+    EXPECT_EQ(read("QX5/FILIALE1/QXFILERR.LOG"), "") << out;
+    return out;
+  };
+  std::string out;
+  // the branch has not received these tables yet
+  ASSERT_EQ(qxeval({"AEVAL({'QXBLZ', 'QXKUNDE', 'QXANGK', 'QXXSTAT'}, {|t| opendbf(t, 'LEER', 'LEER', .T., '', .F.), LEER->(__DBZAP()), "
+                    "closedbf('LEER')})"},
+                   out, {.mitFehlern = true, .daten = "/D=R:/F=FILIALE1"}),
+            0)
+      << out;
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXXSTAT.DBF", "KENNUNG"), "") << out;
+  ASSERT_EQ(qxeval(mit(zentrale, {"opendbf('QXKUNDE'), KUNDE->(DBEVAL({|| RLOCK(), KUNDE->VERNR := "
+                                  "IF(KUNDE->KNR == '00002', '002', '001'), DBUNLOCK()})), closedbf('KUNDE')",
+                                  "aFilDaten := INIRead('QXFIL.INI'), opendbf('FILSYS'), FILSYS->(DBGOTOP()), "
+                                  "cSel := Fil_VNRSelektion(), closedbf('FILSYS'), cSel",
+                                  lauf}),
+                   out, {.mitFehlern = true}),
+            0)
+      << out;
+  // the head office's rep of the branch
+  EXPECT_NE(out.find("\".x.001,\""), std::string::npos) << out;
+  EXPECT_EQ(read("QX5/FIRMA1/QXFILERR.LOG"), "") << out;
+  EXPECT_EQ(dbf("QX5/FIRMA1/QXFILSYS.DBF", "GSTELLE,EXP_DATUM"), "FILIALE1|20240315\n");
+  filiale();
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXKUNDE.DBF", "KNR,VERNR"), "00001|001\n00002|002\n00003|001\n");
+
+  out.clear();
+  ASSERT_EQ(qxeval(mit(zentrale,
+                       {"bS := {|n, f, w| XSTAT->(DBGOTO(n), RLOCK(), FIELDPUT(FIELDPOS(f), w), DBUNLOCK())}, "
+                        "opendbf('QXXSTAT'), EVAL(bS, 1, 'SUM1', 120), EVAL(bS, 2, 'SUM1', 300), "
+                        "EVAL(bS, 5, 'SUM1', 999), EVAL(bS, 6, 'SUM1', 11), XSTAT->(DBAPPEND()), "
+                        "XSTAT->KENNUNG := 'ST00000007', XSTAT->ART := 'A', XSTAT->KEY := '4712', "
+                        "XSTAT->JJJJMM := '202404', XSTAT->SUM1 := 77, XSTAT->(DBUNLOCK()), closedbf('XSTAT')",
+                        "bA := {|n, w| ANGK->(DBGOTO(n), RLOCK(), FIELDPUT(FIELDPOS('BETRAG'), w), DBUNLOCK())}, "
+                        "opendbf('QXANGK'), EVAL(bA, 1, 1300), EVAL(bA, 2, 999), EVAL(bA, 3, 777), closedbf('ANGK')",
+                        lauf}),
+                   out, {.mitFehlern = true}),
+            0)
+      << out;
+  EXPECT_EQ(read("QX5/FIRMA1/QXFILERR.LOG"), "") << out;
+  // the set's counts: one offer, three statistics records
+  EXPECT_EQ(dbf("QX5/FILTRANS/FILIALE1/QXFILANZ.DBF", "DATEI,ANZ_DSATZ"), "QXANGK.DBF|1\nQXXSTAT.DBF|3\n") << out;
+  filiale();
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXXSTAT.DBF", "KENNUNG,SUM1"),
+            "ST00000001|120.0\nST00000002|226.0\nST00000003|53.5\nST00000004|500.0\nST00000005|400.0\n"
+            "ST00000006|11.0\nST00000007|77.0\n");
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXANGK.DBF", "NUMMER,BETRAG"), "0000100|1300.0\n0000101|238.0\n0000102|595.0\n");
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,OK"), "I|Z|J\nI|Z|J\n");
+}
+
+// A set by mail from the branch to the head office.  The branch's export
+// with the mail switch packs TRANSFER.ZIP (the set and its job file
+// TRANSFER.INI); the accounting's mail hand-over is an empty stub, so the
+// request that the host program would queue is written here into the
+// installation's mail OUT folder, the archive as its attachment.  The mail
+// gateway's send run (its library loaded into qxeval) delivers it by SMTP to
+// a loopback recorder; the mail's attachment is unpacked where its job file
+// says, with the sender beside it as the monitor's mail intake leaves it,
+// and imported at the head office, which queues its reply to the sender in
+// the folder QXEMAIL.INI names; a second send run delivers the reply.
+TEST_F(FilialMenue, ASetByMailTravelsAsTransferZipThroughTheMailGateway) {
+  beideStellen();
+  for (const char* d : {"QX5/TEMP", "QX5/EMAIL/OUT", "QX5/EMAIL/MSG", "QX5/EMAIL/IN", "SMTP"})
+    std::filesystem::create_directories(path(d));
+  const std::string testserver =
+      (std::filesystem::path(__FILE__).parent_path() / "../../monitor/email/testserver/").lexically_normal().string();
+  // the recorder on a free port, stopped by its process id at the end
+  const std::string gestartet = os::test::shellOutput(
+      "/usr/bin/python3 " + testserver + "smtp_recorder.py '" + path("SMTP").string() + "' > '" +
+      path("SMTP/PORT").string() + "' 2>/dev/null & echo $!");
+  const int pid = std::atoi(gestartet.c_str());
+  ASSERT_GT(pid, 0);
+  struct Stopp {
+    int pid;
+    ~Stopp() {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } stopp{pid};
+  std::string port;
+  for (int i = 0; i < 200 && port.find('\n') == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    port = read("SMTP/PORT");
+  }
+  ASSERT_GT(std::atoi(port.c_str()), 0) << port;
+  port = std::to_string(std::atoi(port.c_str()));
+
+  // the branch sends by mail
+  std::string ini = read("QX5/FILIALE1/QXFIL.INI");
+  const std::size_t p = ini.find("[PARAMETER]");
+  ASSERT_NE(p, std::string::npos);
+  ini.insert(ini.find('\n', p) + 1, "EMAIL-EXPORT={\"J\", \"zentrale@demo.invalid\", \"\", \"\", \"\", \"\", \"\"}\n");
+  os::test::writeFile(path("QX5/FILIALE1/QXFIL.INI").string(), ini);
+  std::string out;
+  ASSERT_EQ(qxeval({"KENN->(DBAPPEND()), KENN->KENNUNG := 'S1000', KENN->DATUM := DTOS(DATE()), KENN->ART := 'A', "
+                    "KENN->DATEI := 'QXKTO.DBF', KENN->SB := '002', KENN->(DBUNLOCK())",
+                    "QxfilStartListe('/FILEXP/NR=Z')"},
+                   out, {.mitFehlern = true, .daten = "/D=R:/F=FILIALE1"}),
+            0)
+      << out;
+  const std::string zip = path("QX5/TEMP/TRANSFER.ZIP").string();
+  const auto inhalt = [](const std::string& datei) {
+    return os::test::shellOutput("/usr/bin/python3 -c \"import sys, zipfile\n"
+                                 "print(' '.join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))\" '" +
+                                 datei + "' 2>&1");
+  };
+  const std::string namen = inhalt(zip);
+  EXPECT_EQ(namen, "QXFILANZ.DBF QXKENN.DBF TRANSFER.INI XX001.DBF\n") << out;
+  EXPECT_NE(os::test::shellOutput("unzip -l '" + zip + "'").find("TRANSFER.INI"), std::string::npos);
+
+  // the request the host program's hand-over queues: body, attachment list
+  // and archive, the request last
+  os::test::writeFile(path("QX5/EMAIL/MSG/ETRANSFER.001").string(), os::test::readFile(zip));
+  os::test::writeFile(path("QX5/EMAIL/MSG/ETRANSFER.ATT").string(), "[ETRANSFER.001]\r\nName = \"TRANSFER.ZIP\"\r\n");
+  os::test::writeFile(path("QX5/EMAIL/OUT/ETRANSFER.TXT").string(), "Datenaustausch FILIALE1\r\n");
+  os::test::writeFile(path("QX5/EMAIL/OUT/ETRANSFER.INI").string(),
+                      "[EMAIL]\r\nSENDER = \"filiale1@demo.invalid\"\r\nEMPFAENGER = {\"zentrale@demo.invalid\"}\r\n"
+                      "BETREFF = \"TRANSFER LAPTOP001\"\r\n");
+  // what the gateway left in the mail folders and its logs, for a failure's report
+  const auto postfach = [&] {
+    std::string t;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
+      if (e.is_regular_file() && (e.path().string().find("EMAIL") != std::string::npos ||
+                                  e.path().filename().string().rfind("QxMonitor", 0) == 0)) {
+        t += e.path().string() + "\n";
+        if (e.path().extension() == ".LOG" || e.path().extension() == ".FFF") t += os::test::readFile(e.path().string());
+      }
+    return t;
+  };
+  const QxevalStart gateway = {.mitFehlern = true,
+                               .umgebung = {"LD_PRELOAD=" + std::string(QX_BINARY_DIR) + "/bin/libqxvykmonitormail.so"}};
+  const std::vector<std::string> sendelauf = {
+      "cp_sbnr := '001', QxMonitorStart(0), INISet(oQxMonitor:aUserDBI, 'DEMO', 'SMTPPORT', " + port +
+          "), INISet(oQxMonitor:aUserDBI, 'DEMO', 'SMTPSERVERNAME', '127.0.0.1'), "
+          "INISet(oQxMonitor:aUserDBI, 'DEMO', 'SMTPUSER', ''), "
+          "INISet(oQxMonitor:aUserDBI, 'DEMO', 'DEFAULT-SENDER', 'zentrale@demo.invalid'), VALTYPE(oQxMonitor)",
+      "oMail := QxEmail():New('DEMO', '', 1), oMail:sendeEmails('*.INI', '', .F.)"};
+  out.clear();
+  ASSERT_EQ(qxeval(sendelauf, out, gateway), 0) << out;
+  ASSERT_TRUE(std::filesystem::exists(path("SMTP/1.eml"))) << out << postfach();
+  EXPECT_EQ(read("SMTP/1.env"), "filiale1@demo.invalid\nzentrale@demo.invalid\n");
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/EMAIL/OUT/ETRANSFER.INI"))) << "the request was sent";
+
+  // the head office's intake: the attachment unpacked into the job file's
+  // folder, the sender beside it
+  const std::string empfang = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import sys, email, zipfile, io, os\n"
+      "m = email.message_from_bytes(open(sys.argv[1], 'rb').read())\n"
+      "z = [p.get_payload(decode=True) for p in m.walk() if p.get_filename() == 'TRANSFER.ZIP'][0]\n"
+      "open(sys.argv[2], 'wb').write(z)\n"
+      "job = zipfile.ZipFile(sys.argv[2]).read('TRANSFER.INI').decode('cp850')\n"
+      "d = [l.split('=', 1)[1].strip().strip(chr(34)) for l in job.splitlines() if l.startswith('VERZEICHNIS')][0]\n"
+      "ziel = os.path.join(sys.argv[3], *[t for t in d.replace(chr(92), '/').split('/') if t and t[1:2] != ':'])\n"
+      "os.makedirs(ziel, exist_ok=True)\n"
+      "zipfile.ZipFile(sys.argv[2]).extractall(ziel)\n"
+      "open(os.path.join(ziel, 'TRANSFER.EMAIL'), 'w').write(open(sys.argv[4]).readline().strip())\n"
+      "print(d)\" '" +
+      path("SMTP/1.eml").string() + "' '" + path("SMTP/EMPFANG.ZIP").string() + "' '" + dir_.path() + "' '" +
+      path("SMTP/1.env").string() + "' 2>&1");
+  EXPECT_EQ(inhalt(path("SMTP/EMPFANG.ZIP").string()), namen) << empfang;
+  // the job file names the folder the head office reads the branch's sets from
+  EXPECT_NE(empfang.find("\\QX5\\FILTRANS\\"), std::string::npos) << empfang;
+  ASSERT_EQ(kasse("FIRMA1"), "Kasse");
+  out.clear();
+  EXPECT_EQ(qxeval({"SYSDAT->(RLOCK()), SYSDAT->FIL_NR := 'Z', SYSDAT->(DBUNLOCK())", "CP_START := '/EMAIL'",
+                    "QxfilStartListe('/FILIMP/NR=001')"},
+                   out, {.mitFehlern = true}),
+            0)
+      << out;
+  EXPECT_EQ(kasse("FIRMA1"), "Kasse der Filiale") << empfang << "\n" << out << read("QX5/FIRMA1/QXFILERR.LOG");
+  EXPECT_EQ(dbf("QX5/FIRMA1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK"), "I|FILIALE1|1|J\n");
+  // the reply request for the sender, in the folder of QXEMAIL.INI, which
+  // the gateway's next send run delivers
+  std::string antwort;
+  for (const auto& e : std::filesystem::directory_iterator(path("QX5/EMAIL/OUT")))
+    if (e.path().extension() == ".INI") antwort = os::test::readFile(e.path().string());
+  EXPECT_NE(antwort.find("Empfaenger     = {\"filiale1@demo.invalid\"}"), std::string::npos) << antwort;
+  out.clear();
+  ASSERT_EQ(qxeval(sendelauf, out, gateway), 0) << out;
+  EXPECT_EQ(read("SMTP/2.env"), "zentrale@demo.invalid\nfiliale1@demo.invalid\n") << out << postfach();
+}
+
 // The masks the branch's server call and the key search show, as the demo
 // defines them: their fields are there and lie inside their windows.
 TEST_F(FilialMenue, TheServerCallAndTheKeySearchShowTheirMasksWhole) {

@@ -3,7 +3,9 @@
 // invoices and credit notes of each side (QXDRECH / QXKRECH), their
 // positions (QXDPOS / QXKPOS) and booking lines (QXDBUCH / QXKBUCH), the
 // archive twins of the three (QXDALTR, QXDALTP, QXDALTB and QXKALT*), the
-// cash book QXKABU, and the transfer's own log QXLOG.
+// cash book QXKABU, the transfer's own log QXLOG, and the tables the branch
+// exchange compares: sales reps QXVERT, offers QXANGK, sales statistics
+// QXXSTAT and purchases QXGKAUF.
 //
 // The merchandise program itself is not part of this system: these
 // definitions stand in for its tables, and they are the one layout every
@@ -151,6 +153,38 @@ std::vector<TabellenDef> alle() {
                 n("ANZ_GUT", 6), n("ANZ_ZAHL", 6), n("ANZ_ADR", 6), n("ANZ_FEHL", 6), c("ART", 4), c("TEXT", 8)},
                {{"QXLOG.NTX", "DATUM+UHR"}}, "Merchandise 46",
                "Log of the merchandise transfer: one record per run of a side (lines in QXLOGnnn.DBF)"});
+  // The merchandise program's tables that the branch exchange compares or
+  // reads besides the customers.  The sales reps: a rep belongs to the
+  // counterpart (branch or laptop) whose number LAP_NR holds; the exchange
+  // with a counterpart can be limited to the customers of its reps.
+  d.push_back({"QXVERT", "QXVERT.DBF", "VERT", "", false, {c("VNR", 3), c("NAME", 30), c("LAP_NR", 3)},
+               {{"QXVERT.NTX", "VNR"}}, "Merchandise 46", "Sales reps of the merchandise program"});
+  // Offers and orders: kind FART ("A" offer), the number as seven digits
+  // (order 1 kind + number, so the last offer of that order is the highest;
+  // a laptop takes its next number from it), the customer (order 2, the
+  // customer-wise comparison of the exchange).
+  d.push_back({"QXANGK", "QXANGK.DBF", "ANGK", "", false,
+               {c("FART", 1), c("NUMMER", 7), c("KNR", 5), c("DATUM", 8), c("TEXT", 40), n("BETRAG", 12, 2),
+                c("KENNUNG", 10)},
+               {{"QXANGK.NTX", "FART+NUMMER"}, {"QXANGK2.NTX", "KNR"}}, "Merchandise 46",
+               "Offers of the merchandise program (heads; kind A offer)"});
+  // The sales statistics: one record per statistics key and month (kind
+  // "A" article, "K" customer: the key then begins with the customer
+  // number), seven totals; order 1 the record identifier, order 3 the month
+  // first, which the exchange walks from the current year on.
+  d.push_back({"QXXSTAT", "QXXSTAT.DBF", "XSTAT", "", false,
+               {c("KENNUNG", 10), c("KEY", 20), c("JJJJMM", 6), c("ART", 1), n("SUM1", 12, 2), n("SUM2", 12, 2),
+                n("SUM3", 12, 2), n("SUM4", 12, 2), n("SUM5", 12, 2), n("SUM6", 12, 2), n("SUM7", 12, 2)},
+               {{"QXXSTAT1.NTX", "KENNUNG"}, {"QXXSTAT2.NTX", "KEY+JJJJMM"}, {"QXXSTAT3.NTX", "JJJJMM+KEY"}},
+               "Merchandise 46", "Sales statistics of the merchandise program (per key and month)"});
+  // The customers' purchases: kind "G" and the customer in front, the
+  // newest purchase first (the exchange takes a customer whose last
+  // purchase is recent; the customer lists print them).
+  d.push_back({"QXGKAUF", "QXGKAUF.DBF", "GKAUF", "", false,
+               {c("ART", 1), c("KNR", 5), c("DATUM", 8), c("ARTNR", 15), c("TEXT", 40), n("MENGE", 10, 3),
+                n("UMSATZ", 12, 2), c("KENNUNG", 10)},
+               {{"QXGKAUF.NTX", "ART+KNR+DESCEND(DATUM)"}}, "Merchandise 46",
+               "Purchases of the merchandise program's customers"});
   return d;
 }
 

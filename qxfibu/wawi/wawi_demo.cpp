@@ -26,7 +26,9 @@
 // 1000.  The cash book QXKABU: a payment (kind 4) and a discount (kind 2)
 // of 24001, a payment with tax (kind 9) of 24005.  QXZAHLKODE.DBI hands
 // over the terms BAR.  Revenue lines carry cost centre 100, which 8400
-// and 8300 require.
+// and 8300 require.  For the branch exchange: the sales reps QXVERT, the
+// offers QXANGK, the purchases QXGKAUF and the sales statistics QXXSTAT
+// (exchangeTables).
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -163,6 +165,43 @@ Satz zeile(const char* nr, const char* soll, const char* haben, double umsatz, c
           {"MWST_SATZ", Value(satz)}, {"KST", Value("100")},        {"TEXT", Value(text)}};
 }
 
+// The tables the branch exchange compares besides the accounts: the sales
+// reps (001 belongs to the branch 001, 002 to the head office, 007 to the
+// laptop 7), three offers (numbers 100 to 102), the purchases of the
+// customers 00001 (the last on 15 March) and 00002 (20 February), and the
+// sales statistics of March 2024 per customer and for article 4711, with
+// one month of the year before and one of the year after.
+void exchangeTables() {
+  saetze("QXVERT", "VERT",
+         {{{"VNR", Value("001")}, {"NAME", Value("Vertreter Nord")}, {"LAP_NR", Value("001")}},
+          {{"VNR", Value("002")}, {"NAME", Value("Vertreter Zentrale")}, {"LAP_NR", Value("")}},
+          {{"VNR", Value("007")}, {"NAME", Value("Vertreter Laptop 7")}, {"LAP_NR", Value("7")}}});
+  const auto angebot = [](const char* nr, const char* knr, const char* datum, double betrag) {
+    return Satz{{"FART", Value("A")},  {"NUMMER", Value(nr)},      {"KNR", Value(knr)},
+                {"DATUM", Value(datum)}, {"BETRAG", Value(betrag)}, {"TEXT", Value("Angebot")},
+                {"KENNUNG", Value(std::string("A") + nr)}};
+  };
+  saetze("QXANGK", "ANGK",
+         {angebot("0000100", "00001", "20240305", 1190), angebot("0000101", "00002", "20240308", 238),
+          angebot("0000102", "00003", "20240310", 595)});
+  const auto kauf = [](const char* knr, const char* datum, const char* artikel, double umsatz, const char* kennung) {
+    return Satz{{"ART", Value("G")},        {"KNR", Value(knr)},       {"DATUM", Value(datum)},
+                {"ARTNR", Value(artikel)},  {"TEXT", Value("Kauf")},    {"MENGE", Value(1.0)},
+                {"UMSATZ", Value(umsatz)},  {"KENNUNG", Value(kennung)}};
+  };
+  saetze("QXGKAUF", "GKAUF",
+         {kauf("00001", "20240110", "4712", 80, "G000000001"), kauf("00001", "20240315", "4711", 119, "G000000002"),
+          kauf("00002", "20240220", "4711", 226, "G000000003")});
+  const auto stat = [](const char* kennung, const char* art, const char* key, const char* monat, double summe) {
+    return Satz{{"KENNUNG", Value(kennung)}, {"ART", Value(art)},     {"KEY", Value(key)},
+                {"JJJJMM", Value(monat)},    {"SUM1", Value(summe)}, {"SUM2", Value(1.0)}};
+  };
+  saetze("QXXSTAT", "XSTAT",
+         {stat("ST00000001", "K", "00001", "202403", 119), stat("ST00000002", "K", "00002", "202403", 226),
+          stat("ST00000003", "K", "00003", "202403", 53.5), stat("ST00000004", "A", "4711", "202403", 500),
+          stat("ST00000005", "A", "4711", "202303", 400), stat("ST00000006", "K", "00001", "202501", 10)});
+}
+
 void daten() {
   saetze("QXKUNDE", "KUNDE",
          {mitBank(adresse("00001", "MUELLER", "M\x81ller Maschinenbau GmbH", "Hamburg", "20095", "Hafenstra\xe1" "e 12",
@@ -244,6 +283,7 @@ void daten() {
                                              "SKONTO-TAGE=0\r\nFRIST-TAGE=0\r\nBANKEINZUG=\"N\"\r\n"),
                                        Value(dbi)});
   saetze("QXKBUCH", "DBUCH", {zeile("E-100", "4930", "70000", 238, "9", 19, "B\x81romaterial")});
+  exchangeTables();
 }
 
 }  // namespace
