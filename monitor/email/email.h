@@ -33,6 +33,10 @@ Value neuesEmail(const std::string& konto, const std::string& host, int nr);
 bool kontoNameZulaessig(const std::string& konto);
 QxEmail* asEmail(const Value& v);
 
+// A key of the object's account section in the monitor's loaded settings
+// (for keys the object holds no member for); empty when missing.
+std::string kontoWert(const Value& o, std::string_view key);
+
 // Member access by name.
 Value get(const Value& o, std::string_view member);
 std::string text(const Value& o, std::string_view member);

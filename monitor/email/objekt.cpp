@@ -3,6 +3,7 @@
 // company.
 #include "monitor/email/email.h"
 #include "monitor/email/senden.h"
+#include "monitor/email/transfer.h"
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
@@ -234,6 +235,25 @@ void build() {
   b.method("sendeEmailsIfFile", [](QxEmail& e, lang::Args& a) {
     return Value(sendeEmailsIfFile(selfOf(e), a[0], a[1], a[1].isNil() ? (a[0].isNil() ? 0 : 1) : 2));
   });
+  b.method("sendeEmailsAuto", [](QxEmail& e, lang::Args& a) {
+    return Value(sendeEmailsAuto(selfOf(e), argText(a, 0), argText(a, 1), argText(a, 2), argText(a, 3),
+                                 argText(a, 4), argText(a, 5), static_cast<int>(lang::args::intOr(a[6], 0))));
+  });
+  // Transfer(aAnhaenge, cBetreff, @cText, cIn, cArbeit, lKopiert, cVon): the
+  // attachments as {name, stored file} pairs; the start request as
+  // {parameters, program, .F.} or an empty list.
+  b.method("Transfer", [](QxEmail& e, lang::Args& a) {
+    std::vector<std::pair<std::string, std::string>> anhaenge;
+    if (a[0].isArray())
+      for (const Value& p : a[0].arr().items)
+        if (p.isArray() && p.arr().items.size() >= 2 && p.arr().items[0].isText() && p.arr().items[1].isText())
+          anhaenge.emplace_back(p.arr().items[0].text(), p.arr().items[1].text());
+    std::string t = argText(a, 2);
+    const StartAnfrage r =
+        Transfer(selfOf(e), anhaenge, argText(a, 1), t, argText(a, 3), argText(a, 4), a[5].isTrue(), argText(a, 6));
+    if (a.isByRef(2)) a.ref(2) = Value(t);
+    return r.leer() ? Value::newArray() : Value::array({Value(r.parameter), Value(r.programm), Value(false)});
+  });
   b.method("write", [](QxEmail& e, lang::Args& a) { return write(selfOf(e), argText(a, 0), a[1].isTrue()); });
   b.method("refreshProgress", [](QxEmail& e, lang::Args& a) { return refreshProgress(selfOf(e), a[0].isTrue()); });
   b.method("resetProgress", [](QxEmail& e, lang::Args&) { return resetProgress(selfOf(e)); });
@@ -319,6 +339,12 @@ Verzeichnisse QxMo_GetEmailVerzeichnisse(int firma) {
       *ziele[i] = t;
     }
   return d;
+}
+
+std::string kontoWert(const Value& o, std::string_view key) {
+  const Value ini = monitorIni();
+  const int p = kontoPosition(ini, text(o, "cKontoName"));
+  return p == 0 ? std::string() : iniText(ini, Value(p), key);
 }
 
 Value setVerzeichnisse(const Value& o, int firma) {
