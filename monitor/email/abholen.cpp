@@ -144,7 +144,8 @@ void checkMail(const Value& o, EmpfangeneMail& m) {
   if (!transferAbsenderZugelassen(o, ExtrEmailAdr(m.sender))) return;
   const std::string prefix = text(o, "cTextKonto");
   if (enthaelt(m.betreff, "Return")) {
-    const std::string datei = texte::trim(INIWatchFind(iniAbschnitt(m.text, "EMAIL"), "EMAIL", "CHECK-DATEI"));
+    std::string datei = texte::trim(INIWatchFind(iniAbschnitt(m.text, "EMAIL"), "EMAIL", "CHECK-DATEI"));
+    if (datei.size() >= 2 && datei.front() == '\'' && datei.back() == '\'') datei = datei.substr(1, datei.size() - 2);
     if (datei.empty()) return;
     if (!checkDateiZulaessig(datei)) {
       Aufzeichnung(o, prefix + "Check-Datei " + datei + " ist kein Dateiname im Check-Verzeichnis", 4);
@@ -159,6 +160,30 @@ void checkMail(const Value& o, EmpfangeneMail& m) {
   const std::string n = PruefBackSlash(text(o, "cEmailOutDir")) + "E" + zeit;
   QxStrfile(m.text, n + ".INI", false);
   QxStrfile("QXWATCH\r\n" + m.text, n + ".TXT", false);
+}
+
+
+// The notice stored as the text of a mail whose content cannot be taken.
+const char* const kFehlerHinweis =
+    "QXMONITOR-Meldung:\r\n\r\nDiese E-Mail konnte nicht verarbeitet werden. E-Mail wird \xfc" "bersprungen!\r\n\r\n"
+    "Die E-Mail bleibt im Postfach vorhanden!";
+
+// Removes the records of deleted mail when no other task or instance has
+// the id table open; otherwise nothing is packed.
+void packen(const std::string& base) {
+  try {
+    table::WorkArea* a = table::useArea(true, "", base + ".DBF", "ID", false);
+    if (!a) return;
+    a->pack();
+    QxFErase(base + ".NTX");
+    a->orderCreate(base + ".NTX", "KEY", Value(), false);
+    table::closeArea();
+  } catch (const std::exception&) {
+    if (table::areaByAlias("ID")) {
+      table::selectArea("ID");
+      table::closeArea();
+    }
+  }
 }
 
 }  // namespace
@@ -318,8 +343,24 @@ int holeEmails_(const Value& o, bool uebergeben) {
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (id->seek(Value(ids[i].second.substr(0, 100)))) {
       const Value d = id->get("DATUM");
-      const long long alter = lang::today() - lang::stod(d.isText() ? d.text() : std::string());
-      if (alter < 300 && alter >= loeschAlter) loeschListe.push_back(ids[i]);
+      const std::int32_t datum = lang::stod(d.isText() ? d.text() : std::string());
+      const long long alter = lang::today() - datum;
+      if (alter < 300 && alter >= loeschAlter) {
+        // A message deleted before that the server still lists: the
+        // repeats are counted up to 9 and logged.
+        const Value gv = id->get("GELOESCHT");
+        const std::string g = gv.isText() ? texte::trim(gv.text()) : std::string();
+        if (g == "J" || (g.size() == 1 && g[0] >= '1' && g[0] <= '8')) {
+          const std::string neu = std::string(1, g == "J" ? '1' : static_cast<char>(g[0] + 1));
+          id->rlock();
+          id->put("GELOESCHT", Value(neu));
+          id->unlock();
+          QxStrfile(neu + "  " + lang::dateToText(lang::today()) + " " + jetzt().substr(0, 8) + " MAIL-DATUM " +
+                        lang::dateToText(datum) + " ID " + ids[i].second + "\r\n",
+                    base + ".INFO", true);
+        }
+        loeschListe.push_back(ids[i]);
+      }
     } else {
       neu[i] = true;
       set(o, "nAnzZuVerarbeiten", Value(zahl(o, "nAnzZuVerarbeiten") + 1));
@@ -340,6 +381,7 @@ int holeEmails_(const Value& o, bool uebergeben) {
   QxDirMake(arbeit);
   set(o, "cProgressCaption", Value("Empfang " + konto));
   email::write(o, konto + " " + nr(neue) + " E-Mail's werden geholt", true);
+  email::write(o, ":TOTALSIZE:" + rechts(gesamt, 12) + rechts(static_cast<long long>(zahl(o, "nSizeZuVerarbeiten")), 12));
   bool vollstaendig = true;
   const double maxImport = zahl(o, "nEinstellungenMaxImport"), maxGroesse = zahl(o, "nEinstellungenEmailGroesse");
   for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -366,6 +408,8 @@ int holeEmails_(const Value& o, bool uebergeben) {
     }
     email::write(o, konto + " Mail " + nr(aktuell) + " von " + nr(neue) + " wird geholt", true);
     refreshProgress(o, true);
+    if (i < sizes.size())
+      email::write(o, ":SIZE:" + rechts(groesse, 12) + "  " + konto + " " + nr(aktuell) + " von " + nr(neue));
     std::string raw;
     if (!client.getMessage(ids[i].first, raw)) {
       if (client.GetLastError() != 0) email::write(o, ":ENDE: " + konto + " Verbindungs Abbruch!", true);
@@ -374,6 +418,15 @@ int holeEmails_(const Value& o, bool uebergeben) {
     }
     const mime::Empfangen msg = mime::lesen(raw);
     EmpfangeneMail m;
+    const std::string fehlerLog = text(o, "cLogDir") + "EMAILFEHLER.LOG";
+    if (!msg.ok || msg.teile.empty()) {
+      // A mail whose content cannot be taken (not parsed, or no MIME part at
+      // all) is stored once with a notice; after that it is passed over (it
+      // stays on the server).
+      if (QxMemoRead(fehlerLog).find(ids[i].second + "\r\n") != std::string::npos) continue;
+      m.text = kFehlerHinweis;
+      QxStrfile(ids[i].second + "\r\n", fehlerLog, true);
+    }
     m.kennung = ids[i].second;
     m.sender = msg.von;
     m.betreff = msg.betreff;
@@ -385,7 +438,7 @@ int holeEmails_(const Value& o, bool uebergeben) {
     m.datum = msg.header("DATE", wert) ? wert : lang::dateToText(lang::today()) + " " + jetzt().substr(0, 5);
     const std::string stem = mailStamm(in);
     std::vector<std::pair<std::string, std::string>> bilder;
-    getMimeContent(m, msg.teile, in, stem, bilder);
+    if (m.text.empty()) getMimeContent(m, msg.teile, in, stem, bilder);
     bilderVerweisen(m, bilder);
     if (m.text.empty() && !m.html.empty()) {
       m.text = m.html;
@@ -433,7 +486,10 @@ int holeEmails_(const Value& o, bool uebergeben) {
       for (const auto& sz : sizes)
         if (sz.first == e.first) gesamt -= sz.second;
       id->rlock();
-      id->put("GELOESCHT", Value("J"));
+      // A repeat keeps its count.
+      const Value g = id->get("GELOESCHT");
+      if (!g.isText() || g.text().empty() || !std::isdigit(static_cast<unsigned char>(g.text()[0])))
+        id->put("GELOESCHT", Value("J"));
       id->put("LFDNR", Value(rechts(static_cast<long long>(k + 1), 6)));
       id->deleteRecord();
       id->unlock();
@@ -450,6 +506,7 @@ int holeEmails_(const Value& o, bool uebergeben) {
   }
   id->commit();
   schliessen();
+  packen(base);
   email::write(o, ":ENDE: " + konto + "Verbindung getrennt", true);
   Aufzeichnung(o, prefix + "QxEmailGet: " + nr(static_cast<long long>(zahl(o, "nAktuelleEmail"))) + " Email's empfangen", 1);
   leseEmailsEin(o, uebergeben);

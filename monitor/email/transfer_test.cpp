@@ -13,6 +13,7 @@
 #include <string>
 
 #include "basics/function/ini/ini.h"
+#include "monitor/email/client/mime.h"
 #include "monitor/email/email.h"
 #include "monitor/email/senden.h"
 #include "monitor/email/testserver/mail_testutil.h"
@@ -272,6 +273,26 @@ TEST_F(TransferEmpfang, MailsThatAreNoTransferLeaveTextAndFilesAlone) {
                "C:\\QX5\\TEMP\\FIRMA2_E_\\", false, "filiale@demo.example");
   EXPECT_EQ(read("k/QX5/FILIALE/B.TXT"), "b");
   EXPECT_EQ(read("k/QX5/FILIALE/TRANSFER.EMAIL"), "filiale@demo.example");
+}
+
+TEST_F(TransferTest, ABranchTransferOfAnAcceptedSenderStartsItsProgramAfterTheFetch) {
+  konten("TRANSFER-ABSENDER = \"filiale@demo.example\"\r\n");
+  const std::string marke = native("importiert;rm");
+  std::filesystem::create_directories(native("zip"));
+  archiv("zip/T.ZIP", {{"TRANSFER.INI", "[TRANSFER]\r\nVERZEICHNIS=\"K:\\QX5\\FIRMA2\\FILIALE\\\"\r\nRUN-EXE=\"touch\"\r\n"
+                                         "RUN-PARA=\"" + marke + "\"\r\n"},
+                       {"UMSATZ.DBF", "umsatz"}});
+  std::string mail = "From: Filiale 7 <filiale@demo.example>\r\nTo: firma2@demo.example\r\nSubject: Filialdaten\r\n"
+                     "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"t\"\r\n\r\n"
+                     "--t\r\nContent-Type: text/plain\r\n\r\nDaten der Filiale\r\n"
+                     "--t\r\nContent-Type: application/zip; name=\"TRANSFER.ZIP\"\r\nContent-Transfer-Encoding: base64\r\n"
+                     "Content-Disposition: attachment; filename=\"TRANSFER.ZIP\"\r\n\r\n" +
+                     mime::toBase64(read("zip/T.ZIP")) + "\r\n--t--\r\n";
+  write("pop/f1.eml", mail);
+  holeEmails(empfaenger_, false);
+  EXPECT_EQ(read("k/QX5/FIRMA2/FILIALE/UMSATZ.DBF"), "umsatz") << log("QxMonitor_Fehler16.LOG");
+  EXPECT_EQ(read("k/QX5/FIRMA2/FILIALE/TRANSFER.EMAIL"), "filiale@demo.example");
+  EXPECT_TRUE(std::filesystem::exists(marke)) << ereignisse("FIRMA2") << log("QxMonitor_Fehler16.LOG");
 }
 
 }  // namespace
