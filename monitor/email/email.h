@@ -66,6 +66,10 @@ std::string dauerZusatz(int sekunden);
 // outside a mail task.
 Value aufgabenSlot();
 int QxEmailThreadUpdate();
+// Starts the mail task of the monitor's slot nr (1..5) unless it has one:
+// a task thread running QxEmailThreadStart(host, nr) with the slot as its
+// cargo.  1 started, 0 not (no such slot, no task class, already served).
+int QxEmailTaskStart(const std::string& host, int nr);
 int brecheTaskAb(const Value& o);
 int leseEmailsEin(const Value& o, bool uebergeben);
 int QxEmailEinlesen(bool uebergeben, const std::string& inDir, bool gesperrt, const std::string& konto, int firma);
