@@ -2,6 +2,8 @@
 // account of the monitor's loaded settings, and the mailbox folders of a
 // company.
 #include "monitor/email/email.h"
+
+#include <algorithm>
 #include "monitor/email/senden.h"
 #include "monitor/email/transfer.h"
 
@@ -17,6 +19,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 
 namespace qx::monitor::email {
@@ -111,14 +114,23 @@ void init(const Value& self, const std::string& konto, const std::string& host, 
   set(self, "nThreadNr", Value(nr));
   set(self, "cTaskTime", Value(jetzt()));
   if (!host.empty()) {
-    const Value form = publicValue("oProjekt");
+    // The task form running in this thread (a private of its thread).
+    Value form;
+    lang::tryGetVariable("oProjekt", form);
     Value bar = Value::newArray();
     for (const char* r : {"PROGRESS-ANZAHL", "PROGRESS-BAR-BALKEN", "PROGRESS-CAPTION"}) {
       Value e;
       if (form.isObject() && lang::isFunction("Projekt_SucheObjekt")) {
-        e = lang::callFunction("Projekt_SucheObjekt", {form, Value(r)});
-        // A search gives the list of finds: the first one is the element.
-        if (e.isArray()) e = e.arr().items.empty() ? Value() : e.arr().items[0];
+        // The form runtime builds no element of a mask section whose name
+        // holds "-": the task forms name them with "_" in its place.
+        std::string unterstrich(r);
+        std::replace(unterstrich.begin(), unterstrich.end(), '-', '_');
+        for (const std::string& name : {std::string(r), unterstrich}) {
+          e = lang::callFunction("Projekt_SucheObjekt", {form, Value(name)});
+          // A search gives the list of finds: the first one is the element.
+          if (e.isArray()) e = e.arr().items.empty() ? Value() : e.arr().items[0];
+          if (e.isObject()) break;
+        }
       }
       bar.arr().items.push_back(e);
     }

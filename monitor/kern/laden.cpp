@@ -294,10 +294,10 @@ Value BefehleLoad(const Value& mon, bool startLoad) {
     for (int n = 1; n <= std::min(std::max(socketClients, 1), 5); ++n)
       lang::callFunction("QxMoSocket_ClientStart", {Value(n)});
   // One mail task per slot that the list's mail commands use, when the
-  // monitor runs with its form (a session or host instance, not a bare
-  // load): a session without mail commands starts none.  The gateway is a
+  // monitor runs with a window (its own form, or the session's main
+  // window; not a bare load): a session without mail commands starts none.  The gateway is a
   // library of its own, loaded with the first such slot.
-  if (publicValue("oProjekt").isObject() && publicValue("oQxMonitor").isObject() &&
+  if ((get(mon, "oProjekt").isObject() || publicValue("oQXHaupt").isObject()) && publicValue("oQxMonitor").isObject() &&
       publicValue("oQxMonitor").object() == mon.object()) {
     bool mailTasks = false;
     for (const Value& s : mail.arr().items) mailTasks = mailTasks || s.isArray();
