@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/email/testserver/mail_testutil.h"
+#include "monitor/email/testserver/smtp_testutil.h"
 #include "monitor/kern/qxeval_testutil.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "basics/function/ini/ini.h"
 #include "monitor/email/email.h"
-#include "monitor/email/testserver/mail_testutil.h"
+#include "monitor/email/testserver/smtp_testutil.h"
 #include "monitor/kern/monitor_testutil.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"

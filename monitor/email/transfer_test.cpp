@@ -16,7 +16,7 @@
 #include "monitor/email/client/mime.h"
 #include "monitor/email/email.h"
 #include "monitor/email/senden.h"
-#include "monitor/email/testserver/mail_testutil.h"
+#include "monitor/email/testserver/smtp_testutil.h"
 #include "monitor/kern/monitor_testutil.h"
 #include "platform/os/file.h"
 
