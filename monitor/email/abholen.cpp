@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/html.h"
 #include "basics/function/helpers/pfad.h"
 #include "monitor/email/client/mime.h"
@@ -19,6 +20,7 @@
 #include "monitor/email/eingang.h"
 #include "monitor/email/email.h"
 #include "monitor/email/senden.h"
+#include "monitor/email/transfer.h"
 #include "monitor/kern/monitor.h"
 #include "monitor/kern/texte.h"
 #include "platform/lang/dates.h"
@@ -87,6 +89,103 @@ void htmlTitel(EmpfangeneMail& m) {
   }
 }
 
+
+// The HTML text's references to related images point to their stored files.
+void bilderVerweisen(EmpfangeneMail& m, const std::vector<std::pair<std::string, std::string>>& bilder) {
+  if (m.html.empty()) return;
+  for (const auto& [datei, id] : bilder) {
+    if (id.empty()) continue;
+    if (enthaelt(m.html, "src=cid:" + id))
+      ersetzen(m.html, "src=cid:" + id, "src=\"" + datei + "\"");
+    else
+      ersetzen(m.html, "cid:" + id, datei);
+  }
+}
+
+// A forwarded mail: the address of its author (the first "Von:" line that
+// carries one) becomes the recipient list.
+void weitergeleitet(EmpfangeneMail& m) {
+  if (m.text.empty()) return;
+  std::size_t von = 0;
+  while (von < m.text.size()) {
+    std::size_t bis = m.text.find('\r', von);
+    std::string zeile = m.text.substr(von, bis == std::string::npos ? std::string::npos : bis + 1 - von);
+    von = bis == std::string::npos ? m.text.size() : bis + (bis + 1 < m.text.size() && m.text[bis + 1] == '\n' ? 2 : 1);
+    const std::string gross = lang::upperText(zeile);
+    if (!enthaelt(gross, "VON:")) continue;
+    std::string marke, schluss;
+    if (enthaelt(gross, "MAILTO:")) {
+      marke = "MAILTO:";
+      schluss = "]";
+    } else if (enthaelt(gross, "<")) {
+      marke = "<";
+      schluss = ">";
+    } else {
+      continue;
+    }
+    zeile = zeile.substr(gross.find(marke));
+    for (std::size_t p = lang::upperText(zeile).find(marke); p != std::string::npos; p = lang::upperText(zeile).find(marke))
+      zeile.erase(p, marke.size());
+    const auto e = zeile.find(schluss);
+    zeile = e == std::string::npos ? std::string() : zeile.substr(0, e + 1);
+    const std::string a = ExtrEmailAdr(zeile);
+    if (!a.empty()) m.empfaenger = a;
+    return;
+  }
+}
+
+// The check mails of the outside watch program, from accepted senders only:
+// a check mail is answered by a request pair in OUT; the answer to one this
+// system sent deletes its check file, which must be a bare name in the
+// account's check folder (the MSG folder), never a path the mail chooses.
+void checkMail(const Value& o, EmpfangeneMail& m) {
+  if (!enthaelt(m.betreff, "QXWATCH-CheckMail") || !enthaelt(m.text, "[EMAIL]") || !enthaelt(m.text, "Check-Datei"))
+    return;
+  if (!transferAbsenderZugelassen(o, ExtrEmailAdr(m.sender))) return;
+  const std::string prefix = text(o, "cTextKonto");
+  if (enthaelt(m.betreff, "Return")) {
+    std::string datei = texte::trim(INIWatchFind(iniAbschnitt(m.text, "EMAIL"), "EMAIL", "CHECK-DATEI"));
+    if (datei.size() >= 2 && datei.front() == '\'' && datei.back() == '\'') datei = datei.substr(1, datei.size() - 2);
+    if (datei.empty()) return;
+    if (!checkDateiZulaessig(datei)) {
+      Aufzeichnung(o, prefix + "Check-Datei " + datei + " ist kein Dateiname im Check-Verzeichnis", 4);
+      return;
+    }
+    QxFErase(checkVerzeichnis(o) + datei);
+    return;
+  }
+  ersetzen(m.text, "QXWATCH-CheckMail", "QXWATCH-CheckMail-Return");
+  std::string zeit = jetzt().substr(0, 8);
+  std::erase(zeit, ':');
+  const std::string n = PruefBackSlash(text(o, "cEmailOutDir")) + "E" + zeit;
+  QxStrfile(m.text, n + ".INI", false);
+  QxStrfile("QXWATCH\r\n" + m.text, n + ".TXT", false);
+}
+
+
+// The notice stored as the text of a mail whose content cannot be taken.
+const char* const kFehlerHinweis =
+    "QXMONITOR-Meldung:\r\n\r\nDiese E-Mail konnte nicht verarbeitet werden. E-Mail wird \xfc" "bersprungen!\r\n\r\n"
+    "Die E-Mail bleibt im Postfach vorhanden!";
+
+// Removes the records of deleted mail when no other task or instance has
+// the id table open; otherwise nothing is packed.
+void packen(const std::string& base) {
+  try {
+    table::WorkArea* a = table::useArea(true, "", base + ".DBF", "ID", false);
+    if (!a) return;
+    a->pack();
+    QxFErase(base + ".NTX");
+    a->orderCreate(base + ".NTX", "KEY", Value(), false);
+    table::closeArea();
+  } catch (const std::exception&) {
+    if (table::areaByAlias("ID")) {
+      table::selectArea("ID");
+      table::closeArea();
+    }
+  }
+}
+
 }  // namespace
 
 void getMimeContent(EmpfangeneMail& m, const std::vector<mime::Teil>& teile, const std::string& in,
@@ -116,15 +215,7 @@ void getMimeContent(EmpfangeneMail& m, const std::vector<mime::Teil>& teile, con
       continue;
     }
     if (enthaelt(typ, "application/pdf")) {
-      std::string name;
-      for (const char* opener : {"name=\"", "name='", "name=\t\"", "name=\t'"}) {
-        const auto p = klein(t.typ).find(opener);
-        if (p == std::string::npos) continue;
-        const std::size_t von = p + std::string(opener).size();
-        const auto bis = t.typ.find(std::string(opener).back(), von);
-        name = QxInet_OhneSonderZeichen(t.typ.substr(von, bis == std::string::npos ? std::string::npos : bis - von));
-        break;
-      }
+      const std::string name = QxInet_DateinamenErmitteln(t.typ);
       speichern(m, in, stem, name, t.inhalt);
     } else if (enthaelt(typ, "text/calendar")) {
       speichern(m, in, stem, "TERMIN-" + nr(static_cast<long long>(m.anhaenge.size())) + ".ICS", t.inhalt);
@@ -252,8 +343,24 @@ int holeEmails_(const Value& o, bool uebergeben) {
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (id->seek(Value(ids[i].second.substr(0, 100)))) {
       const Value d = id->get("DATUM");
-      const long long alter = lang::today() - lang::stod(d.isText() ? d.text() : std::string());
-      if (alter < 300 && alter >= loeschAlter) loeschListe.push_back(ids[i]);
+      const std::int32_t datum = lang::stod(d.isText() ? d.text() : std::string());
+      const long long alter = lang::today() - datum;
+      if (alter < 300 && alter >= loeschAlter) {
+        // A message deleted before that the server still lists: the
+        // repeats are counted up to 9 and logged.
+        const Value gv = id->get("GELOESCHT");
+        const std::string g = gv.isText() ? texte::trim(gv.text()) : std::string();
+        if (g == "J" || (g.size() == 1 && g[0] >= '1' && g[0] <= '8')) {
+          const std::string neu = std::string(1, g == "J" ? '1' : static_cast<char>(g[0] + 1));
+          id->rlock();
+          id->put("GELOESCHT", Value(neu));
+          id->unlock();
+          QxStrfile(neu + "  " + lang::dateToText(lang::today()) + " " + jetzt().substr(0, 8) + " MAIL-DATUM " +
+                        lang::dateToText(datum) + " ID " + ids[i].second + "\r\n",
+                    base + ".INFO", true);
+        }
+        loeschListe.push_back(ids[i]);
+      }
     } else {
       neu[i] = true;
       set(o, "nAnzZuVerarbeiten", Value(zahl(o, "nAnzZuVerarbeiten") + 1));
@@ -274,6 +381,7 @@ int holeEmails_(const Value& o, bool uebergeben) {
   QxDirMake(arbeit);
   set(o, "cProgressCaption", Value("Empfang " + konto));
   email::write(o, konto + " " + nr(neue) + " E-Mail's werden geholt", true);
+  email::write(o, ":TOTALSIZE:" + rechts(gesamt, 12) + rechts(static_cast<long long>(zahl(o, "nSizeZuVerarbeiten")), 12));
   bool vollstaendig = true;
   const double maxImport = zahl(o, "nEinstellungenMaxImport"), maxGroesse = zahl(o, "nEinstellungenEmailGroesse");
   for (std::size_t i = 0; i < ids.size(); ++i) {
@@ -300,6 +408,8 @@ int holeEmails_(const Value& o, bool uebergeben) {
     }
     email::write(o, konto + " Mail " + nr(aktuell) + " von " + nr(neue) + " wird geholt", true);
     refreshProgress(o, true);
+    if (i < sizes.size())
+      email::write(o, ":SIZE:" + rechts(groesse, 12) + "  " + konto + " " + nr(aktuell) + " von " + nr(neue));
     std::string raw;
     if (!client.getMessage(ids[i].first, raw)) {
       if (client.GetLastError() != 0) email::write(o, ":ENDE: " + konto + " Verbindungs Abbruch!", true);
@@ -308,6 +418,15 @@ int holeEmails_(const Value& o, bool uebergeben) {
     }
     const mime::Empfangen msg = mime::lesen(raw);
     EmpfangeneMail m;
+    const std::string fehlerLog = text(o, "cLogDir") + "EMAILFEHLER.LOG";
+    if (!msg.ok || msg.teile.empty()) {
+      // A mail whose content cannot be taken (not parsed, or no MIME part at
+      // all) is stored once with a notice; after that it is passed over (it
+      // stays on the server).
+      if (QxMemoRead(fehlerLog).find(ids[i].second + "\r\n") != std::string::npos) continue;
+      m.text = kFehlerHinweis;
+      QxStrfile(ids[i].second + "\r\n", fehlerLog, true);
+    }
     m.kennung = ids[i].second;
     m.sender = msg.von;
     m.betreff = msg.betreff;
@@ -319,20 +438,29 @@ int holeEmails_(const Value& o, bool uebergeben) {
     m.datum = msg.header("DATE", wert) ? wert : lang::dateToText(lang::today()) + " " + jetzt().substr(0, 5);
     const std::string stem = mailStamm(in);
     std::vector<std::pair<std::string, std::string>> bilder;
-    getMimeContent(m, msg.teile, in, stem, bilder);
+    if (m.text.empty()) getMimeContent(m, msg.teile, in, stem, bilder);
+    bilderVerweisen(m, bilder);
     if (m.text.empty() && !m.html.empty()) {
       m.text = m.html;
       for (const char* br : {"<br>", "<br/>", "<br />"})
         for (std::size_t p = m.text.find(br); p != std::string::npos; p = m.text.find(br, p + 2))
           m.text.replace(p, std::string(br).size(), "\r\n");
     }
+    m.betreff = betreffDekodieren(m.betreff);
+    if (wahr(o, "tfEinstellungenOutlook")) weitergeleitet(m);
     for (std::size_t p = m.betreff.find("//"); p != std::string::npos; p = m.betreff.find("//", p + 1)) m.betreff.replace(p, 2, "/");
     // Both quotes in a subject: the single ones become double, so the
     // subject can be stored as a literal in single quotes.
     if (enthaelt(m.betreff, "\"") && enthaelt(m.betreff, "'")) std::replace(m.betreff.begin(), m.betreff.end(), '\'', '"');
     htmlTitel(m);
+    if (m.empfaenger.empty()) m.empfaenger = QXSee_String(m.text, "TO: ");
+    if (m.sender.empty()) m.sender = QXSee_String(m.text, "FROM: ", "VON:");
+    checkMail(o, m);
     const auto cut = m.text.find("\r\n[Attachment saved to");
     if (cut != std::string::npos) m.text.resize(cut);
+    // A transfer mail places its files (and may put warnings in front of
+    // the text) before the text is stored.
+    const StartAnfrage start = Transfer(o, m.anhaenge, m.betreff, m.text, in, arbeit, false, m.sender);
     if (!schreibeSet(o, m, stem, base)) {
       // The mail stays on the server and is fetched again next time.
       Aufzeichnung(o, prefix + " Mail " + nr(aktuell) + " nicht gespeichert: " + in + "E" + stem, 4);
@@ -342,6 +470,7 @@ int holeEmails_(const Value& o, bool uebergeben) {
     Aufzeichnung(o, prefix + m.sender + " Anhang" + rechts(static_cast<long long>(m.anhaenge.size()), 3) + " " + m.betreff, 2);
     table::selectArea("ID");
     mailErfassen(*id, m.kennung, ids[i].first);
+    if (!start.leer()) starteTransferProgramm(o, start);
   }
   // Deletions: asked for now, recorded once QUIT has confirmed them.
   std::vector<std::size_t> geloescht;
@@ -357,7 +486,10 @@ int holeEmails_(const Value& o, bool uebergeben) {
       for (const auto& sz : sizes)
         if (sz.first == e.first) gesamt -= sz.second;
       id->rlock();
-      id->put("GELOESCHT", Value("J"));
+      // A repeat keeps its count.
+      const Value g = id->get("GELOESCHT");
+      if (!g.isText() || g.text().empty() || !std::isdigit(static_cast<unsigned char>(g.text()[0])))
+        id->put("GELOESCHT", Value("J"));
       id->put("LFDNR", Value(rechts(static_cast<long long>(k + 1), 6)));
       id->deleteRecord();
       id->unlock();
@@ -374,6 +506,7 @@ int holeEmails_(const Value& o, bool uebergeben) {
   }
   id->commit();
   schliessen();
+  packen(base);
   email::write(o, ":ENDE: " + konto + "Verbindung getrennt", true);
   Aufzeichnung(o, prefix + "QxEmailGet: " + nr(static_cast<long long>(zahl(o, "nAktuelleEmail"))) + " Email's empfangen", 1);
   leseEmailsEin(o, uebergeben);

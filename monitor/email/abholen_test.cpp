@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "basics/function/ini/ini.h"
@@ -12,8 +13,10 @@
 #include "monitor/email/senden.h"
 #include "monitor/email/testserver/mail_testutil.h"
 #include "monitor/kern/monitor_testutil.h"
+#include "monitor/kern/texte.h"
 #include "platform/lang/dates.h"
 #include "platform/os/fileops.h"
+#include "platform/os/os_testutil.h"
 #include "platform/table/workarea.h"
 
 namespace qx::monitor::email::test {
@@ -132,25 +135,74 @@ TEST_F(Abholen, DueMailIsDeletedOnTheServerAndItsRecordDroppedAfterQuit) {
     table::closeAll();
   }
   mail("m3", kPlain);
+  // Another task holds the id table open: the run cannot pack it.
+  table::WorkArea* halter = table::useArea(true, "", "K:\\QX5\\EMAIL\\ID_POST.DBF", "HALTER", true);
+  ASSERT_NE(halter, nullptr);
   resetProgress(o_);
   holeEmails(o_, false);
   EXPECT_EQ(sets().size(), 3u);
   EXPECT_FALSE(std::filesystem::exists(box_ + "/m1.eml"));
   EXPECT_FALSE(std::filesystem::exists(box_ + "/m2.eml"));
   EXPECT_TRUE(std::filesystem::exists(box_ + "/m3.eml"));
+  auto zaehlen = [&](std::uint32_t* letzter = nullptr) {
+    table::WorkArea* id = idTabelleOeffnen("K:\\QX5\\EMAIL\\ID_POST");
+    std::map<std::string, std::string> r;
+    if (!id) return r;
+    for (std::uint32_t n = 2; n <= id->lastRec(); ++n) {
+      id->goTo(n);
+      if (id->deleted()) r[texte::rtrim(id->get("KEY").text())] = id->get("GELOESCHT").text();
+    }
+    if (letzter) *letzter = id->lastRec();
+    id->goTo(1);
+    long long anzahl = -1, groesse = -1;
+    zaehlLesen(id->get("KEY").text(), anzahl, groesse);
+    r["#"] = std::to_string(anzahl) + "/" + std::to_string(groesse);
+    table::selectArea("ID");
+    table::closeArea();
+    return r;
+  };
+  // Three listed, two deleted.
+  EXPECT_EQ(zaehlen(), (std::map<std::string, std::string>{
+                           {"m1", "J"}, {"m2", "J"}, {"#", "1/" + std::to_string(std::string(kPlain).size())}}));
+  // The server still lists m1 (its deletion was lost): the repeat is
+  // counted and logged, and m1 is deleted again.
+  mail("m1", kPlain);
+  mail("m4", kPlain);
+  resetProgress(o_);
+  holeEmails(o_, false);
+  EXPECT_FALSE(std::filesystem::exists(box_ + "/m1.eml"));
+  EXPECT_EQ(zaehlen()["m1"], "1");
+  const std::string info = read("k/QX5/EMAIL/ID_POST.INFO");
+  EXPECT_EQ(info.rfind("1  16.12.2026 ", 0), 0u) << info;
+  EXPECT_NE(info.find(" MAIL-DATUM 06.12.2026 ID m1\r\n"), std::string::npos) << info;
+  // The table is free again: the next run packs the deleted records away.
+  table::selectArea("HALTER");
+  table::closeArea();
+  mail("m5", kPlain);
+  resetProgress(o_);
+  holeEmails(o_, false);
+  std::uint32_t letzter = 0;
+  const auto rest = zaehlen(&letzter);
+  EXPECT_EQ(rest.size(), 1u) << "no deleted record is left";
+  EXPECT_EQ(letzter, 4u) << "header, m3, m4, m5";
   table::WorkArea* id = idTabelleOeffnen("K:\\QX5\\EMAIL\\ID_POST");
   ASSERT_NE(id, nullptr);
-  int geloescht = 0;
-  for (std::uint32_t r = 2; r <= id->lastRec(); ++r) {
-    id->goTo(r);
-    if (id->deleted() && id->get("GELOESCHT").text() == "J") ++geloescht;
-  }
-  EXPECT_EQ(geloescht, 2);
-  id->goTo(1);
-  long long n = -1, groesse = -1;
-  zaehlLesen(id->get("KEY").text(), n, groesse);
-  EXPECT_EQ(n, 1);  // three listed, two deleted
-  EXPECT_EQ(groesse, static_cast<long long>(std::string(kPlain).size()));
+  EXPECT_TRUE(id->seek(Value("m4"))) << "the index was built again";
+}
+
+TEST_F(Abholen, ProgressLinesTellTheSizes) {
+  konto("", "anna", "geheim");
+  set(mon_, "aUserDBI", INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-SERVER-AKTIV = \"J\"\r\n[POST]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " +
+                                std::to_string(server_->port()) + "\r\nUSER = \"anna\"\r\nPASSWORD = \"geheim\"\r\n"));
+  o_ = neuesEmail("POST", "", 1);
+  holeEmails(o_, false);
+  const std::string server = log("QxMonitor_POSTServer16.LOG");
+  const long long a = static_cast<long long>(std::string(kPlain).size()), b = static_cast<long long>(std::string(kMultipart).size());
+  char erwartet[64];
+  std::snprintf(erwartet, sizeof erwartet, ":TOTALSIZE:%12lld%12lld", a + b, a + b);
+  EXPECT_NE(server.find(erwartet), std::string::npos) << server;
+  std::snprintf(erwartet, sizeof erwartet, ":SIZE:%12lld  POST 2 von 2", b);
+  EXPECT_NE(server.find(erwartet), std::string::npos) << server;
 }
 
 TEST_F(Abholen, SetsLeftByAKilledFetchAreRemovedAndTheMailFetchedAgain) {
@@ -178,6 +230,180 @@ TEST_F(Abholen, MissingServerDataOrARefusedLoginAreLogged) {
   holeEmails(o_, true);
   EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Verbindung kann nicht aufgebaut werden!"), std::string::npos);
   EXPECT_TRUE(sets().empty());
+}
+
+TEST_F(Abholen, AMailWhoseContentCannotBeTakenIsStoredOnceWithANotice) {
+  std::filesystem::remove(box_ + "/m1.eml");
+  std::filesystem::remove(box_ + "/m2.eml");
+  mail("kaputt", "kein Kopf\r\n\r\nText\r\n");
+  holeEmails(o_, false);
+  ASSERT_EQ(sets().size(), 1u) << log("QxMonitor_Fehler16.LOG");
+  const std::string stem = sets()[0].substr(1, sets()[0].size() - 5);
+  EXPECT_NE(read("k/QX5/EMAIL/IN/E" + stem + ".TXT")
+                .find("QXMONITOR-Meldung:\r\n\r\nDiese E-Mail konnte nicht verarbeitet werden. E-Mail wird \xfc"
+                      "bersprungen!\r\n\r\nDie E-Mail bleibt im Postfach vorhanden!"),
+            std::string::npos)
+      << read("k/QX5/EMAIL/IN/E" + stem + ".TXT");
+  EXPECT_EQ(read("k/QX5/EMAIL/LOG/EMAILFEHLER.LOG"), "kaputt\r\n");
+  // Its record lost (the id table made anew): the log passes it over.
+  table::closeAll();
+  std::filesystem::remove(native("k/QX5/EMAIL/ID_POST.DBF"));
+  std::filesystem::remove(native("k/QX5/EMAIL/ID_POST.NTX"));
+  resetProgress(o_);
+  holeEmails(o_, false);
+  EXPECT_EQ(sets().size(), 1u);
+  EXPECT_EQ(read("k/QX5/EMAIL/LOG/EMAILFEHLER.LOG"), "kaputt\r\n");
+}
+
+// The values of one received mail after its preparation.
+struct Vorbereitet {
+  std::string ini, text, html;
+};
+
+class Vorbereitung : public Abholen {
+ protected:
+  void SetUp() override {
+    Abholen::SetUp();
+    std::filesystem::remove(box_ + "/m1.eml");
+    std::filesystem::remove(box_ + "/m2.eml");
+  }
+  Vorbereitet holen(const std::string& roh) {
+    static int n = 0;
+    mail("v" + std::to_string(++n), roh);
+    const auto vorher = sets();
+    resetProgress(o_);
+    holeEmails(o_, false);
+    for (const std::string& s : sets())
+      if (std::find(vorher.begin(), vorher.end(), s) == vorher.end()) {
+        const std::string stem = s.substr(1, s.size() - 5);
+        Vorbereitet v{read("k/QX5/EMAIL/IN/" + s), read("k/QX5/EMAIL/IN/E" + stem + ".TXT"), {}};
+        const std::string att = read("k/QX5/EMAIL/IN/E" + stem + ".ATT");
+        const auto h = att.find("Name = 'HTML-QXBODYTEXT.HTML'");
+        if (h != std::string::npos) {
+          const auto a = att.rfind("[E", h);
+          v.html = read("k/QX5/EMAIL/IN/" + att.substr(a + 1, att.find(']', a) - a - 1));
+        }
+        return v;
+      }
+    return {};
+  }
+  static std::string wert(const Vorbereitet& v, const char* key) {
+    return INIFind(INIRead(v.ini), Value("EMAIL"), key).text();
+  }
+};
+
+TEST_F(Vorbereitung, SubjectsArriveDecodedInTheWindowsCodePage) {
+  struct Fall {
+    const char* kopf;
+    const char* betreff;
+  };
+  const Fall faelle[] = {
+      {"=?ISO-8859-1?Q?Gr=FC=DFe?=", "Gr\xfc\xdf" "e"},
+      {"=?utf-8?B?R3LDvMOfZQ==?=", "Gr\xfc\xdf" "e"},
+      {"=?UTF-8?Q?Gr=C3=BC=C3=9Fe_aus_K=C3=B6ln?=", "Gr\xfc\xdf" "e aus K\xf6ln"},
+      {"=?iso-8859-1?B?QWJyZWNobnVuZyBN5HJ6?= =?iso-8859-1?B?IDIwMjY=?=", "Abrechnung M\xe4rz 2026"},
+      {"Gr\xc3\xbc\xc3\x9f" "e", "Gr\xfc\xdf" "e"},
+      {"Gr\xfc\xdf" "e", "Gr\xfc\xdf" "e"},
+      {"Angebot =?x-unknown?Z?abc?= Ende", "Angebot =?x-unknown?Z?abc?= Ende"},
+  };
+  for (const Fall& f : faelle) {
+    const Vorbereitet v = holen(std::string("From: a@example.org\r\nTo: b@example.org\r\nSubject: ") + f.kopf +
+                                "\r\n\r\nText\r\n");
+    EXPECT_EQ(wert(v, "BETREFF"), f.betreff) << f.kopf;
+    EXPECT_NE(v.text.find(std::string("Betreff : ") + f.betreff + "\r\n"), std::string::npos) << f.kopf;
+  }
+}
+
+TEST_F(Vorbereitung, ImagesForwardingAndMissingAddresses) {
+  // Related images: the HTML points to the stored files.
+  const Vorbereitet bild = holen(
+      "From: a@example.org\r\nTo: b@example.org\r\nSubject: Logo\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: multipart/related; boundary=\"r\"\r\n\r\n"
+      "--r\r\nContent-Type: text/html\r\n\r\n<html><head></head><body><img src=cid:logo1><img src=\"cid:logo2\"></body></html>\r\n"
+      "--r\r\nContent-Type: image/png\r\nContent-ID: <logo1>\r\nContent-Transfer-Encoding: base64\r\n\r\niVBORw==\r\n"
+      "--r\r\nContent-Type: image/gif\r\nContent-ID: <logo2>\r\nContent-Transfer-Encoding: base64\r\n\r\nR0lGOA==\r\n--r--\r\n");
+  EXPECT_NE(bild.html.find("<img src=\"LOGO1.png\">"), std::string::npos) << bild.html;
+  EXPECT_NE(bild.html.find("<img src=\"LOGO2.gif\">"), std::string::npos) << bild.html;
+  // Missing To and From: taken from the text's header lines.
+  const Vorbereitet ohne = holen("Subject: Weiter\r\n\r\nFrom: Kunde <kunde@example.org>\r\nTO: chef@example.org,\r\n buha@example.org\r\n");
+  EXPECT_EQ(wert(ohne, "EMPFAENGER"), "chef@example.org, buha@example.org");
+  EXPECT_EQ(wert(ohne, "SENDER"), "Kunde <kunde@example.org>");
+  // The forwarding rule takes the author's address, only when switched on.
+  const std::string weiter = "From: chef@demo.example\r\nTo: buha@demo.example\r\nSubject: WG: Anfrage\r\n\r\n"
+                             "-----Urspr\xfcngliche Nachricht-----\r\nVon: Kunde\r\nVon: Kunde [mailto:kunde@example.org]\r\n"
+                             "Gesendet: Montag\r\n";
+  EXPECT_EQ(wert(holen(weiter), "EMPFAENGER"), "buha@demo.example");
+  konto("OUTLOOK-WEITERLEITUNG = \"J\"\r\n");
+  EXPECT_EQ(wert(holen(weiter), "EMPFAENGER"), "kunde@example.org");
+  EXPECT_EQ(wert(holen("From: chef@demo.example\r\nTo: buha@demo.example\r\nSubject: WG\r\n\r\nVon: Kunde <kunde2@example.org>\r\n"),
+                 "EMPFAENGER"),
+            "kunde2@example.org");
+}
+
+TEST_F(Vorbereitung, CheckMailsAreAnsweredAndTheirReturnDeletesOnlyACheckFile) {
+  konto("TRANSFER-ABSENDER = \"watch@example.org\"\r\n");
+  std::filesystem::create_directories(native("k/QX5/EMAIL/MSG"));
+  const std::string pruef = "[EMAIL]\r\nEMPFAENGER = 'watch@example.org'\r\nBETREFF = 'QXWATCH-CheckMail'\r\nCheck-Datei = 'CHECK1.TXT'\r\n";
+  // From a sender not accepted: stored only.
+  holen("From: fremd@example.org\r\nTo: post@demo.example\r\nSubject: QXWATCH-CheckMail\r\n\r\n" + pruef);
+  auto antworten = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(native("k/QX5/EMAIL/OUT"))) n += e.path().extension() == ".INI";
+    return n;
+  };
+  EXPECT_EQ(antworten(), 0);
+  const Vorbereitet v = holen("From: watch@example.org\r\nTo: post@demo.example\r\nSubject: QXWATCH-CheckMail\r\n\r\n" + pruef);
+  EXPECT_NE(v.text.find("BETREFF = 'QXWATCH-CheckMail-Return'"), std::string::npos) << v.text;
+  ASSERT_EQ(antworten(), 1);
+  for (const auto& e : std::filesystem::directory_iterator(native("k/QX5/EMAIL/OUT"))) {
+    const std::string t = os::test::readFile(e.path().string());
+    if (e.path().extension() == ".INI") {
+      EXPECT_NE(t.find("QXWATCH-CheckMail-Return"), std::string::npos);
+    } else {
+      EXPECT_EQ(t.rfind("QXWATCH\r\n[EMAIL]", 0), 0u) << t;
+    }
+  }
+  // The answers: a bare name deletes the check file of the MSG folder; a
+  // path names no check file and deletes nothing.
+  write("k/QX5/EMAIL/MSG/CHECK1.TXT", "16.12.2026 08:00:00");
+  write("k/QX5/FIRMA1/WICHTIG.DBF", "daten");
+  holen("From: watch@example.org\r\nTo: post@demo.example\r\nSubject: QXWATCH-CheckMail-Return\r\n\r\n"
+        "[EMAIL]\r\nCheck-Datei = 'K:\\QX5\\FIRMA1\\WICHTIG.DBF'\r\n");
+  EXPECT_TRUE(has("k/QX5/FIRMA1/WICHTIG.DBF"));
+  EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Check-Datei K:\\QX5\\FIRMA1\\WICHTIG.DBF ist kein Dateiname"),
+            std::string::npos);
+  holen("From: watch@example.org\r\nTo: post@demo.example\r\nSubject: QXWATCH-CheckMail-Return\r\n\r\n"
+        "[EMAIL]\r\nCheck-Datei = '../FIRMA1/WICHTIG.DBF'\r\n");
+  EXPECT_TRUE(has("k/QX5/FIRMA1/WICHTIG.DBF"));
+  holen("From: watch@example.org\r\nTo: post@demo.example\r\nSubject: QXWATCH-CheckMail-Return\r\n\r\n" + pruef);
+  EXPECT_FALSE(has("k/QX5/EMAIL/MSG/CHECK1.TXT"));
+}
+
+TEST(MailTexte, HeaderFieldsAndFileNamesOfHeaderValues) {
+  struct See {
+    const char* block;
+    const char* key;
+    const char* key2;
+    const char* wert;
+  };
+  const See see[] = {
+      {"Subject: x\r\nTo: a@example.org,\r\n b@example.org\r\nCC: c", "TO: ", "", "a@example.org, b@example.org"},
+      {"Hallo TO: mitten\r\n", "TO: ", "", ""},
+      {"Von: =?iso-8859-1?Q?J=FCrgen?= <j@example.org>", "FROM: ", "VON:", "J\xfcrgen <j@example.org>"},
+      {"", "TO: ", "", ""},
+  };
+  for (const See& s : see) EXPECT_EQ(QXSee_String(s.block, s.key, s.key2), s.wert) << s.block;
+  struct Name {
+    const char* wert;
+    const char* name;
+  };
+  const Name namen[] = {
+      {"application/pdf; name=\"Rechnung Nr. 12 (Kopie).pdf\"", "RECHNUNG_NR._12_KOPIE.PDF"},
+      {"application/pdf; NAME='a b.pdf'", "A_B.PDF"},
+      {"application/pdf; name=\t\"c.pdf\"", "C.PDF"},
+      {"application/pdf", ""},
+  };
+  for (const Name& n : namen) EXPECT_EQ(QxInet_DateinamenErmitteln(n.wert), n.name) << n.wert;
 }
 
 }  // namespace

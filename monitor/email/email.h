@@ -33,6 +33,10 @@ Value neuesEmail(const std::string& konto, const std::string& host, int nr);
 bool kontoNameZulaessig(const std::string& konto);
 QxEmail* asEmail(const Value& v);
 
+// A key of the object's account section in the monitor's loaded settings
+// (for keys the object holds no member for); empty when missing.
+std::string kontoWert(const Value& o, std::string_view key);
+
 // Member access by name.
 Value get(const Value& o, std::string_view member);
 std::string text(const Value& o, std::string_view member);
@@ -62,6 +66,10 @@ std::string dauerZusatz(int sekunden);
 // outside a mail task.
 Value aufgabenSlot();
 int QxEmailThreadUpdate();
+// Starts the mail task of the monitor's slot nr (1..5) unless it has one:
+// a task thread running QxEmailThreadStart(host, nr) with the slot as its
+// cargo.  1 started, 0 not (no such slot, no task class, already served).
+int QxEmailTaskStart(const std::string& host, int nr);
 int brecheTaskAb(const Value& o);
 int leseEmailsEin(const Value& o, bool uebergeben);
 int QxEmailEinlesen(bool uebergeben, const std::string& inDir, bool gesperrt, const std::string& konto, int firma);

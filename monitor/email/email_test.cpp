@@ -302,7 +302,7 @@ TEST_F(EmailTask, AccountNamesThatWouldReachPathsAreRefused) {
   EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Email-Konto '../X' nicht zul"), std::string::npos);
 }
 
-TEST_F(EmailTask, AModeRunsItsMethodAndAMissingRunIsLogged) {
+TEST_F(EmailTask, EveryModeRunsItsMethodAndAnUnknownModeIsTakenOff) {
   std::filesystem::create_directories(native("k/QX5/EMAIL/OUT"));
   job("POST", "SEND");
   job("POST", "AUTO");
@@ -311,8 +311,14 @@ TEST_F(EmailTask, AModeRunsItsMethodAndAMissingRunIsLogged) {
             std::string::npos);
   EXPECT_EQ(QxEmailThreadUpdate(), 1);
   EXPECT_EQ(queued(), 0u);
-  const std::string fehler = log("QxMonitor_Fehler16.LOG");
-  EXPECT_NE(fehler.find("QxEmail:sendeEmailsAuto"), std::string::npos) << fehler;
+  // The AUTO job's seven parameters are nil here: no folder, nothing to send.
+  EXPECT_NE(log("QxMonitor_Protokoll16.LOG").find("QxMo_EmailAutoSend: POST (3)  Keine Dateien zu versenden"),
+            std::string::npos)
+      << log("QxMonitor_Protokoll16.LOG");
+  job("POST", "unbekannt");
+  EXPECT_EQ(QxEmailThreadUpdate(), 1);
+  EXPECT_EQ(queued(), 0u);
+  EXPECT_EQ(log("QxMonitor_Fehler16.LOG").find("ist noch nicht verf"), std::string::npos);
 }
 
 TEST_F(EmailTask, JobsAppendedWhileTheTaskWorksAreAllRun) {

@@ -2,7 +2,10 @@
 // account of the monitor's loaded settings, and the mailbox folders of a
 // company.
 #include "monitor/email/email.h"
+
+#include <algorithm>
 #include "monitor/email/senden.h"
+#include "monitor/email/transfer.h"
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
@@ -16,6 +19,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 
 namespace qx::monitor::email {
@@ -110,14 +114,23 @@ void init(const Value& self, const std::string& konto, const std::string& host, 
   set(self, "nThreadNr", Value(nr));
   set(self, "cTaskTime", Value(jetzt()));
   if (!host.empty()) {
-    const Value form = publicValue("oProjekt");
+    // The task form running in this thread (a private of its thread).
+    Value form;
+    lang::tryGetVariable("oProjekt", form);
     Value bar = Value::newArray();
     for (const char* r : {"PROGRESS-ANZAHL", "PROGRESS-BAR-BALKEN", "PROGRESS-CAPTION"}) {
       Value e;
       if (form.isObject() && lang::isFunction("Projekt_SucheObjekt")) {
-        e = lang::callFunction("Projekt_SucheObjekt", {form, Value(r)});
-        // A search gives the list of finds: the first one is the element.
-        if (e.isArray()) e = e.arr().items.empty() ? Value() : e.arr().items[0];
+        // The form runtime builds no element of a mask section whose name
+        // holds "-": the task forms name them with "_" in its place.
+        std::string unterstrich(r);
+        std::replace(unterstrich.begin(), unterstrich.end(), '-', '_');
+        for (const std::string& name : {std::string(r), unterstrich}) {
+          e = lang::callFunction("Projekt_SucheObjekt", {form, Value(name)});
+          // A search gives the list of finds: the first one is the element.
+          if (e.isArray()) e = e.arr().items.empty() ? Value() : e.arr().items[0];
+          if (e.isObject()) break;
+        }
       }
       bar.arr().items.push_back(e);
     }
@@ -234,6 +247,25 @@ void build() {
   b.method("sendeEmailsIfFile", [](QxEmail& e, lang::Args& a) {
     return Value(sendeEmailsIfFile(selfOf(e), a[0], a[1], a[1].isNil() ? (a[0].isNil() ? 0 : 1) : 2));
   });
+  b.method("sendeEmailsAuto", [](QxEmail& e, lang::Args& a) {
+    return Value(sendeEmailsAuto(selfOf(e), argText(a, 0), argText(a, 1), argText(a, 2), argText(a, 3),
+                                 argText(a, 4), argText(a, 5), static_cast<int>(lang::args::intOr(a[6], 0))));
+  });
+  // Transfer(aAnhaenge, cBetreff, @cText, cIn, cArbeit, lKopiert, cVon): the
+  // attachments as {name, stored file} pairs; the start request as
+  // {parameters, program, .F.} or an empty list.
+  b.method("Transfer", [](QxEmail& e, lang::Args& a) {
+    std::vector<std::pair<std::string, std::string>> anhaenge;
+    if (a[0].isArray())
+      for (const Value& p : a[0].arr().items)
+        if (p.isArray() && p.arr().items.size() >= 2 && p.arr().items[0].isText() && p.arr().items[1].isText())
+          anhaenge.emplace_back(p.arr().items[0].text(), p.arr().items[1].text());
+    std::string t = argText(a, 2);
+    const StartAnfrage r =
+        Transfer(selfOf(e), anhaenge, argText(a, 1), t, argText(a, 3), argText(a, 4), a[5].isTrue(), argText(a, 6));
+    if (a.isByRef(2)) a.ref(2) = Value(t);
+    return r.leer() ? Value::newArray() : Value::array({Value(r.parameter), Value(r.programm), Value(false)});
+  });
   b.method("write", [](QxEmail& e, lang::Args& a) { return write(selfOf(e), argText(a, 0), a[1].isTrue()); });
   b.method("refreshProgress", [](QxEmail& e, lang::Args& a) { return refreshProgress(selfOf(e), a[0].isTrue()); });
   b.method("resetProgress", [](QxEmail& e, lang::Args&) { return resetProgress(selfOf(e)); });
@@ -319,6 +351,12 @@ Verzeichnisse QxMo_GetEmailVerzeichnisse(int firma) {
       *ziele[i] = t;
     }
   return d;
+}
+
+std::string kontoWert(const Value& o, std::string_view key) {
+  const Value ini = monitorIni();
+  const int p = kontoPosition(ini, text(o, "cKontoName"));
+  return p == 0 ? std::string() : iniText(ini, Value(p), key);
 }
 
 Value setVerzeichnisse(const Value& o, int firma) {

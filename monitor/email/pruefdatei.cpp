@@ -5,6 +5,7 @@
 // receives the time of sending.
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/datei.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/ini/ini.h"
 #include "monitor/email/email.h"
@@ -23,6 +24,12 @@ void ersetzen(std::string& t, std::string_view von, std::string_view nach) {
 }
 
 }  // namespace
+
+std::string checkVerzeichnis(const Value& o) { return PruefBackSlash(text(o, "cEmailMsgDir")); }
+
+bool checkDateiZulaessig(const std::string& name) {
+  return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
+}
 
 int sendeEmailsIfFile(const Value& o, const Value& quelle, const Value& empfaenger, int argumente) {
   const std::string prefix = "QxMo_IfFileEmailSend: " + text(o, "cKontoName") + " (" +
@@ -75,8 +82,11 @@ int sendeEmailsIfFile(const Value& o, const Value& quelle, const Value& empfaeng
       if (!datei.empty()) QxFileDelete(datei);
       if (emailText && t.find("Check-Datei") != std::string::npos) {
         const Value c = INIFind(ini, Value("EMAIL"), "CHECK-DATEI");
+        // A bare name is a file of the check folder, where the answer to
+        // the check mail looks for it.
         if (c.isText() && !c.text().empty())
-          QxStrfile(lang::dateToText(lang::today()) + " " + jetzt(), c.text(), false);
+          QxStrfile(lang::dateToText(lang::today()) + " " + jetzt(),
+                    checkDateiZulaessig(c.text()) ? checkVerzeichnis(o) + c.text() : c.text(), false);
       }
       ergebnis = " gesendet";
     } else {

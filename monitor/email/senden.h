@@ -44,6 +44,14 @@ std::string EMailEmpfaengerAuslesen(const std::string& list);
 // none); the encoded words of a header text decoded.
 std::string QxInet_OhneSonderZeichen(std::string_view text, int limit = 100);
 std::string QxFromQp(std::string_view text);
+// The cleaned file name of a header value's name= parameter; "" without one.
+std::string QxInet_DateinamenErmitteln(std::string_view wert);
+// The unfolded, decoded value of a header field (key in upper case, e.g.
+// "TO: ", found at a line start) of a block of lines; "" when not found.
+std::string QXSee_String(std::string_view block, std::string_view key, std::string_view key2 = {});
+// A received subject in the Windows code page with its encoded words
+// decoded.
+std::string betreffDekodieren(std::string_view betreff);
 
 // Runs the run once with the account's credentials, or, for an account of
 // the clerks' own mailboxes (tfPWKonto), once per clerk of the user table
@@ -63,6 +71,10 @@ int SMTPSendAttachmentWrapper(const Value& o, const Value& request, const std::s
 
 // Sending on a check file: the source a file path or a list of lines, the
 // recipients one address or a list; argumente the number of arguments given.
+// The account's check folder (its MSG folder) and the names of check files
+// in it: a bare file name, no path.
+std::string checkVerzeichnis(const Value& o);
+bool checkDateiZulaessig(const std::string& name);
 int sendeEmailsIfFile(const Value& o, const Value& quelle, const Value& empfaenger, int argumente);
 
 }  // namespace qx::monitor::email

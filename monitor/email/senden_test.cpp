@@ -13,7 +13,7 @@
 
 #include "basics/function/ini/ini.h"
 #include "monitor/email/email.h"
-#include "monitor/email/testserver/mail_testutil.h"
+#include "monitor/email/testserver/smtp_testutil.h"
 #include "monitor/kern/monitor_testutil.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -24,42 +24,6 @@ namespace qx::monitor::email::test {
 namespace {
 
 using monitor::test::MonitorInstallation;
-
-const std::string kServerDir = std::string(QX_SOURCE_DIR) + "/monitor/email/testserver/";
-
-// The recording SMTP server, stopped when the object goes.
-class SmtpServer : public LoopbackServer {
- public:
-  SmtpServer(const std::string& folder, const std::string& user = "", const std::string& pw = "")
-      : LoopbackServer("smtp_recorder.py", argumente(folder, user, pw)), folder_(folder) {}
-  static std::vector<std::string> argumente(const std::string& folder, const std::string& user, const std::string& pw) {
-    std::filesystem::create_directories(folder);
-    if (user.empty()) return {folder};
-    return {folder, user, pw};
-  }
-  int count() const {
-    int n = 0;
-    while (std::filesystem::exists(folder_ + "/" + std::to_string(n + 1) + ".eml")) ++n;
-    return n;
-  }
-  std::string envelope(int n) const { return lesen(folder_ + "/" + std::to_string(n) + ".env"); }
-  std::string raw(int n) const { return lesen(folder_ + "/" + std::to_string(n) + ".eml"); }
-  // Python's view of mail n.
-  std::string check(int n) const {
-    return monitor::test::befehlsAusgabe("/usr/bin/python3 " + kServerDir + "mail_check.py " + folder_ + "/" +
-                                         std::to_string(n) + ".eml");
-  }
-  static std::string lesen(const std::string& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
- private:
-  std::string folder_;
-};
-
 
 class Senden : public MonitorInstallation {
  protected:

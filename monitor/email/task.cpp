@@ -10,6 +10,8 @@
 // touch it, and the hand-over changes the monitor's command list under the
 // same lock.
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
@@ -57,6 +59,31 @@ Value slot() { return aufgabenSlot(); }
 
 Value slotItem(const Value& s, std::size_t i) {
   return s.isArray() && s.arr().items.size() > i ? s.arr().items[i] : Value();
+}
+
+// Is the slot a task serves no longer one of the monitor's (the monitor
+// loaded its commands again) and its queue empty?
+bool slotAbgeloest(const Value& s) {
+  const Value mon = publicValue("oQxMonitor");
+  if (!s.isArray() || !mon.isObject()) return false;
+  return unterSperre([&] {
+    const Value slots = lang::objectGet(mon, "aEmail");
+    if (slots.isArray())
+      for (const Value& e : slots.arr().items)
+        if (e.isArray() && &e.arr() == &s.arr()) return false;
+    const Value q = slotItem(s, 1);
+    return !q.isArray() || q.arr().items.empty();
+  });
+}
+
+// The tasks started for the slots (slot, task thread), so a slot gets one.
+std::mutex& taskMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<std::pair<Value, Value>>& gestarteteTasks() {
+  static auto* t = new std::vector<std::pair<Value, Value>>;
+  return *t;
 }
 
 // Does the folder hold a file matching E*.INI?
@@ -130,6 +157,13 @@ std::string uebergabeParameter(const std::string& inDir, const std::string& kont
 
 int QxEmailThreadUpdate() {
   const Value s = slot();
+  if (slotAbgeloest(s)) {
+    // A new load of the monitor gave the priority new slots and their own
+    // tasks: this task's form ends.
+    const Value form = variable("oProjekt");
+    if (form.isObject()) lang::objectSet(form, "Ende", Value(true));
+    return 0;
+  }
   const Value job = unterSperre([&] {
     const Value q = slotItem(s, 1);
     return q.isArray() && !q.arr().items.empty() ? q.arr().items[0] : Value();
@@ -192,6 +226,27 @@ int leseEmailsEin(const Value& o, bool uebergeben) {
   return einreihenUebergabe(uebergabeParameter(in, text(o, "cKontoName"), static_cast<int>(zahl(o, "nFirma"))));
 }
 
+int QxEmailTaskStart(const std::string& host, int nr) {
+  const Value mon = publicValue("oQxMonitor");
+  if (!mon.isObject() || nr < 1 || nr > 5) return 0;
+  const Value s = unterSperre([&] { return slotItem(lang::objectGet(mon, "aEmail"), static_cast<std::size_t>(nr - 1)); });
+  if (!s.isArray() || s.arr().items.size() < 3) return 0;
+  const lang::ClassDef* cls = lang::findClass("QxTaskThread");
+  if (!cls) return 0;
+  std::lock_guard lk(taskMutex());
+  auto& tasks = gestarteteTasks();
+  // Tasks of slots the monitor no longer has end by themselves.
+  std::erase_if(tasks, [&](const std::pair<Value, Value>& t) { return slotAbgeloest(t.first); });
+  for (const auto& t : tasks)
+    if (&t.first.arr() == &s.arr()) return 0;
+  lang::ArgList a{Value("FUNCTION=QxEmailThreadStart(" + Variable2Text(Value(host)) + ", " + std::to_string(nr) + ")"), s};
+  Value task = cls->newObject(a.args());
+  lang::Args none(nullptr, 0);
+  lang::objectCall(task, "start", none);
+  tasks.emplace_back(s, task);
+  return 1;
+}
+
 }  // namespace qx::monitor::email
 
 namespace em = qx::monitor::email;
@@ -218,4 +273,12 @@ QX_FUNCTION(QxEmailEinlesen) {
   return Value(em::QxEmailEinlesen(args[0].isTrue(), qx::lang::args::textOr(args[1]), args[2].isTrue(),
                                    qx::lang::args::textOr(args[3]),
                                    args[4].isNumber() ? static_cast<int>(args[4].asDouble()) : 0));
+}
+
+// QxEmailTaskStart(cHost, nSlot): starts the mail task of the monitor's
+// slot (1 to 5) in a task thread of its own, unless the slot has one;
+// 1 started, 0 not.
+QX_FUNCTION(QxEmailTaskStart) {
+  return Value(em::QxEmailTaskStart(qx::lang::args::textOr(args[0]),
+                                    args[1].isNumber() ? static_cast<int>(args[1].asDouble()) : 0));
 }

@@ -293,6 +293,20 @@ Value BefehleLoad(const Value& mon, bool startLoad) {
       publicValue("oQxMonitor").object() == mon.object())
     for (int n = 1; n <= std::min(std::max(socketClients, 1), 5); ++n)
       lang::callFunction("QxMoSocket_ClientStart", {Value(n)});
+  // One mail task per slot that the list's mail commands use, when the
+  // monitor runs with a window (its own form, or the session's main
+  // window; not a bare load): a session without mail commands starts none.  The gateway is a
+  // library of its own, loaded with the first such slot.
+  if ((get(mon, "oProjekt").isObject() || publicValue("oQXHaupt").isObject()) && publicValue("oQxMonitor").isObject() &&
+      publicValue("oQxMonitor").object() == mon.object()) {
+    bool mailTasks = false;
+    for (const Value& s : mail.arr().items) mailTasks = mailTasks || s.isArray();
+    if (mailTasks && (lang::isFunction("QxEmailTaskStart") || lang::loadLibrary("QXVYKMONITORMAIL")) &&
+        lang::isFunction("QxEmailTaskStart"))
+      for (int p = 1; p <= 5; ++p)
+        if (mail.arr().items[p - 1].isArray())
+          lang::callFunction("QxEmailTaskStart", {Value(text(mon, "cHost")), Value(p)});
+  }
   set(mon, "cCheckTime", Value(jetzt()));
   set(mon, "cDBIFileTime", Value(dateiStempel(moDbiDatei())));
   if (zahl(get(mon, "nAktiv")) == 0) set(mon, "nAktiv", Value(1));

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A POP3 server on 127.0.0.1 for the mail tests (standard library only).
 
-Usage: pop3_server.py FOLDER USER PASSWORD
+Usage: pop3_server.py FOLDER USER PASSWORD [PAUSE]
 Serves the files FOLDER/*.eml in name order as the mailbox, each with the
 unique id of its file name.  DELE marks a message; the marked files are
 removed only at QUIT (as RFC 1939 asks), and FOLDER/quit.log gets one line
@@ -12,8 +12,12 @@ import os
 import socket
 import socketserver
 import sys
+import time
 
 folder, user, password = sys.argv[1], sys.argv[2], sys.argv[3]
+# Seconds each RETR waits before it answers (a slow mailbox, so a test
+# can watch a fetch in progress).
+pause = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
 
 
 class Handler(socketserver.StreamRequestHandler):
@@ -57,6 +61,8 @@ class Handler(socketserver.StreamRequestHandler):
                         self.send(f"{i + 1} {len(data[i]) if cmd == 'LIST' else names[i][:-4]}")
                 self.send(".")
             elif cmd == "RETR":
+                if pause:
+                    time.sleep(pause)
                 i = int(arg) - 1
                 if i < 0 or i >= len(data) or i in deleted:
                     self.send("-ERR no such message")

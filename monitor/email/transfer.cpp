@@ -1,0 +1,272 @@
+// Mail-based file transfer: the sending side (mode AUTO) and the receiver
+// the fetch run calls for every mail.
+//
+// What a mail says is outside input: the target folder must lie on the
+// data drive and take no ".." step, archive entries that are absolute or
+// climb out are refused by the archive layer (nothing of such an archive
+// is written), attachment names are bare names, the job text is read
+// without evaluating anything, and a program is started only for an
+// accepted sender, with its parameter line split into an argument vector
+// (no shell).
+#include "monitor/email/transfer.h"
+
+#include <cstdio>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/pfad.h"
+#include "basics/function/zip/filezip.h"
+#include "basics/function/zip/zipfile.h"
+#include "monitor/email/email.h"
+#include "monitor/email/senden.h"
+#include "monitor/kern/monitor.h"
+#include "monitor/kern/texte.h"
+#include "platform/lang/args.h"
+#include "platform/lang/dates.h"
+#include "platform/lang/format.h"
+#include "platform/lang/registry.h"
+#include "platform/os/dir.h"
+#include "platform/os/process.h"
+
+namespace qx::monitor::email {
+
+namespace {
+
+std::string rechts(long long n, int breite) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%*lld", breite, n);
+  return b;
+}
+
+std::string vierstellig(long long n) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%04lld", n);
+  return b;
+}
+
+std::string gross(std::string_view t) { return lang::upperText(t); }
+
+void vorne(std::string& text, const std::string& warnung) { text = warnung + "\r\n\r\n" + text; }
+
+std::string warnungDatei(const std::string& name, const std::string& ziel) {
+  return "Achtung: Datei " + name + " konnten nicht ins Verzeichnis " + ziel + " kopiert werden !";
+}
+
+// An entry or attachment name that stays inside the target folder.
+bool bloserName(const std::string& name) {
+  return !name.empty() && name.front() != '\\' && name.front() != '/' && name.find(':') == std::string::npos &&
+         name.find("..") == std::string::npos;
+}
+
+std::string mitBackslash(std::string t) {
+  for (char& c : t)
+    if (c == '/') c = '\\';
+  return t;
+}
+
+}  // namespace
+
+Value iniAbschnitt(const std::string& t, const std::string& abschnitt) {
+  const std::string kopf = "[" + gross(abschnitt) + "]";
+  Value sec;
+  std::size_t von = 0;
+  while (von <= t.size()) {
+    std::size_t bis = t.find('\n', von);
+    if (bis == std::string::npos) bis = t.size();
+    std::string zeile = t.substr(von, bis - von);
+    if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
+    const std::string kern = texte::trim(zeile);
+    if (!kern.empty() && kern.front() == '[') {
+      if (!sec.isNil()) break;
+      if (gross(kern) == kopf) sec = Value::array({Value(gross(abschnitt))});
+    } else if (!sec.isNil() && !kern.empty()) {
+      sec.arr().items.push_back(Value(kern));
+    }
+    von = bis + 1;
+  }
+  return sec.isNil() ? Value() : Value::array({sec});
+}
+
+bool transferZielZulaessig(const std::string& ziel) {
+  const std::string laufwerk = gross(publicText("cQXLaufwerk"));
+  const std::string z = gross(ziel);
+  if (laufwerk.empty() || z.size() <= laufwerk.size() + 1) return false;
+  if (z.compare(0, laufwerk.size(), laufwerk) != 0 || z[laufwerk.size()] != '\\') return false;
+  if (z.find('/') != std::string::npos) return false;
+  // No ".." step (nor a name of dots only) anywhere in the path.
+  std::size_t von = laufwerk.size() + 1;
+  while (von < z.size()) {
+    std::size_t bis = z.find('\\', von);
+    if (bis == std::string::npos) bis = z.size();
+    const std::string teil = z.substr(von, bis - von);
+    if (!teil.empty() && teil.find_first_not_of('.') == std::string::npos) return false;
+    von = bis + 1;
+  }
+  return true;
+}
+
+bool transferAbsenderZugelassen(const Value& o, const std::string& adresse) {
+  const std::string a = gross(texte::trim(adresse));
+  if (a.empty()) return false;
+  std::string liste = kontoWert(o, kTransferAbsenderKey);
+  for (char& c : liste)
+    if (c == ',') c = ';';
+  std::size_t von = 0;
+  while (von <= liste.size()) {
+    std::size_t bis = liste.find(';', von);
+    if (bis == std::string::npos) bis = liste.size();
+    if (gross(texte::trim(liste.substr(von, bis - von))) == a) return true;
+    von = bis + 1;
+  }
+  return false;
+}
+
+int sendeEmailsAuto(const Value& o, std::string quelle, const std::string& maske, const std::string& empfaenger,
+                    const std::string& ziel, const std::string& marker, const std::string& info, int packen) {
+  const std::string prefix = "QxMo_EmailAutoSend: " + text(o, "cKontoName") + " (" +
+                             std::to_string(static_cast<long long>(zahl(o, "nThreadNr"))) + ") " + info + " ";
+  set(o, "cTextKonto", Value(prefix));
+  std::error_code ec;
+  std::vector<os::DirEntry> dateien;
+  if (!texte::trim(quelle).empty() && !texte::trim(maske).empty()) {
+    quelle = PruefBackSlash(quelle);
+    for (os::DirEntry& e : os::listDirectory(quelle, maske, false, ec))
+      if (!e.isDirectory()) dateien.push_back(std::move(e));
+  }
+  long long n = static_cast<long long>(dateien.size());
+  if (n == 0 || (!marker.empty() && !Qxfile(quelle + marker))) {
+    Aufzeichnung(o, prefix + "Keine Dateien zu versenden", 1);
+    return 1;
+  }
+  const bool zippen = n > 1 && packen == 0 && wahr(o, "tfEinstellungenAutoSendZip");
+  const long long grenze = static_cast<long long>(zahl(o, "nEinstellungenAutoSendMaxSize"));
+  Aufzeichnung(o,
+               "Autosend " + std::to_string(n) + " Datei(en) " + quelle +
+                   (zippen ? " gestartet mit Zippen max. Gr\x94\xe1" "e " : " gestartet ohne Zippen max. Gr\x94\xe1" "e ") +
+                   (grenze == 0 ? std::string(" *Keine*") : std::to_string(grenze)),
+               5);
+  // Every file is checked (and the size cut made) before anything is packed,
+  // so the archive holds exactly the files that are listed and later deleted.
+  std::string liste = "Anzahl-Dateien = " + rechts(n, 10) + "\r\n";
+  lang::Values pfade;
+  long long summe = 0;
+  for (long long i = 1; i <= n; ++i) {
+    const os::DirEntry& e = dateien[static_cast<std::size_t>(i - 1)];
+    const std::string pfad = quelle + e.name;
+    const bool da = Qxfile(pfad);
+    if (!da || (QxfileSize(pfad) > 0 && !QxOkFile(pfad, 10))) {
+      Aufzeichnung(o, "Autosend: Verlasse Autosend!", 5);
+      if (!da) Aufzeichnung(o, "Autosend: Datei nicht vorhanden (" + pfad + ")", 5);
+      Aufzeichnung(o, "Autosend: Datei nicht exclusiv zu \x94" "ffnen (" + pfad + ")", 5);
+      return 1;
+    }
+    pfade.emplace_back(texte::rtrim(pfad));
+    liste += "Datei-" + vierstellig(i) + " = \"" + e.name + "\"\r\n";
+    summe += e.size;
+    if (grenze > 1000 && summe >= grenze) {
+      n = i;
+      break;
+    }
+  }
+  Value anhaenge = Value::array(lang::Values(pfade));
+  const std::string temp = text(o, "cTemp");
+  if (zippen) {
+    const std::string archiv = temp + "TRANSFER.ZIP";
+    QxFErase(archiv);
+    if (!ZipFile(anhaenge, archiv).empty()) {
+      Aufzeichnung(o, "Autosend: Transfer wird beendet! ", 5);
+      Aufzeichnung(o, prefix + "TRANSFER.ZIP konnte nicht erstellt werden", 4);
+      return 1;
+    }
+    anhaenge = Value::array({Value(archiv)});
+  }
+  Aufzeichnung(o, "Autosend: Transfer wird gestartet! ", 5);
+  SendDaten d;
+  d.empfaenger = Value::array({Value(empfaenger)});
+  d.cc = Value::newArray();
+  d.betreff = "QX-TRANSFER " + lang::dateToText(lang::today()) + " " + jetzt() + " " + info;
+  d.text = "\r\n[TRANSFER]\r\nVerzeichnis=\"" + ziel + "\"\r\n\r\nVon=\"" + quelle + "\"\r\n" + liste;
+  d.sender = text(o, "cDefaultSender");
+  if (SMTPSend(o, d, anhaenge) == 0) {
+    for (long long i = 0; i < n; ++i) QxFErase(pfade[static_cast<std::size_t>(i)].text());
+    Aufzeichnung(o, prefix + std::to_string(n) + " Datei(en)  versendet", 1);
+    return 0;
+  }
+  Aufzeichnung(o, "Autosend: Transfer wird beendet! ", 5);
+  Aufzeichnung(o, prefix + "E-Mail Versand fehlgeschlagen", 1);
+  return 0;
+}
+
+StartAnfrage Transfer(const Value& o, const std::vector<std::pair<std::string, std::string>>& anhaenge,
+                      const std::string& betreff, std::string& mailText, const std::string& in,
+                      const std::string& arbeit, bool kopiert, const std::string& von) {
+  if (anhaenge.empty()) return {};
+  const std::string prefix = text(o, "cTextKonto");
+  Value job;
+  if (betreff.find("QX-TRANSFER ") != std::string::npos && mailText.find("[TRANSFER]") != std::string::npos &&
+      mailText.find("Verzeichnis=") != std::string::npos)
+    job = iniAbschnitt(mailText, "TRANSFER");
+  const std::pair<std::string, std::string>* zip = nullptr;
+  for (const auto& a : anhaenge)
+    if (gross(a.first).rfind("TRANSFER.ZIP", 0) == 0) {
+      zip = &a;
+      break;
+    }
+  const std::string archiv = arbeit + "TRANSFER.ZIP";
+  if (zip && !kopiert) QXFILECOPY(in + zip->second, archiv);
+  if (zip && job.isNil()) {
+    const std::string temp = text(o, "cTemp");
+    QxFErase(temp + "TRANSFER.INI");
+    std::vector<std::string> namen;
+    FileUnZip(archiv, temp, namen, "TRANSFER.INI");
+    bool gemeldet = false;
+    for (const std::string& n : namen) gemeldet = gemeldet || gross(n).rfind("TRANSFER.INI", 0) == 0;
+    if (gemeldet && Qxfile(temp + "TRANSFER.INI")) job = iniAbschnitt(QxMemoRead(temp + "TRANSFER.INI"), "TRANSFER");
+  }
+  if (job.isNil()) return {};
+  std::string ziel = INIWatchFind(job, "TRANSFER", "VERZEICHNIS");
+  if (!ziel.empty()) ziel = PruefBackSlash(ziel);
+  if (ziel.empty() || !transferZielZulaessig(ziel)) {
+    if (!ziel.empty())
+      Aufzeichnung(o, prefix + "Transfer: Verzeichnis " + ziel + " liegt nicht auf dem Datenlaufwerk", 4);
+    vorne(mailText, "Achtung: Dateie(n) konnten nicht ins Verzeichnis " + ziel + " kopiert werden !");
+    return {};
+  }
+  QxIsDirCreate(ziel);
+  if (zip) {
+    std::vector<std::string> namen;
+    const std::string r = FileUnZip(archiv, ziel, namen, "*.*");
+    if (r != "OK") Aufzeichnung(o, prefix + "Transfer: " + r, 4);
+    QxFErase(archiv);
+    for (const std::string& n : namen)
+      if (!bloserName(n) || !Qxfile(ziel + mitBackslash(n))) vorne(mailText, warnungDatei(n, ziel));
+  } else {
+    for (const auto& a : anhaenge) {
+      const bool ok = bloserName(a.first) && a.first.find_first_of("\\/") == std::string::npos &&
+                      QXFILECOPY(in + a.second, ziel + a.first) && Qxfile(ziel + a.first);
+      if (!ok) vorne(mailText, warnungDatei(a.first, ziel));
+    }
+  }
+  const std::string adresse = ExtrEmailAdr(von);
+  QxStrfile(adresse, ziel + "TRANSFER.EMAIL", false);
+  const std::string exe = INIWatchFind(job, "TRANSFER", "RUN-EXE");
+  if (exe.empty()) return {};
+  if (!transferAbsenderZugelassen(o, adresse)) {
+    Aufzeichnung(o, prefix + "Transfer: " + adresse + " darf kein Programm starten (" + exe + ")", 5);
+    return {};
+  }
+  return {INIWatchFind(job, "TRANSFER", "RUN-PARA"), exe};
+}
+
+bool starteTransferProgramm(const Value& o, const StartAnfrage& a) {
+  const std::string prefix = text(o, "cTextKonto");
+  const os::ProcessResult r = os::startProgram(a.programm, os::splitParameterLine(a.parameter), true);
+  if (!r.started) {
+    Aufzeichnung(o, prefix + "Transfer: Programm " + a.programm + " nicht gestartet: " + r.error, 4);
+    return false;
+  }
+  Aufzeichnung(o, prefix + "Transfer: Programm " + a.programm + " beendet (" + std::to_string(r.exitCode) + ")", 5);
+  return true;
+}
+
+}  // namespace qx::monitor::email
