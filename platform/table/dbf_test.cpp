@@ -150,6 +150,41 @@ TEST(DbfFormat, NumericFieldTexts) {
   }
 }
 
+// The caller's-loop decode (fixedNumber) takes the written form and a field
+// of blanks only (a blank record's number: 0, not negative), and leaves
+// everything else to the general way with m and the sign untouched.
+TEST(DbfFormat, TheInlineDecodeTakesTheWrittenFormAndBlankFields) {
+#if !(defined(__SSE2__) && defined(__SIZEOF_INT128__))
+  GTEST_SKIP() << "the inline decode needs SSE2; every number takes the general way";
+#endif
+  struct Case {
+    std::string text;
+    int dec;
+    bool taken;
+    std::uint64_t m;
+    bool neg;
+  } cases[] = {
+      {"        ", 0, true, 0, false},           {"              ", 2, true, 0, false},
+      {"                ", 15, true, 0, false},  {"         -0.00", 2, true, 0, true},
+      {"       12.50", 2, true, 1250, false},    {"      -7", 0, true, 7, true},
+      {"      .  ", 2, false, 0, false},         {"        -", 0, false, 0, false},
+      {"  12.5   ", 2, false, 0, false},         {"12        ", 0, false, 0, false},
+      {"       1,50", 2, false, 0, false},       {"      - 12", 0, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    std::uint64_t m = 99;
+    bool neg = true;
+    const bool taken = fixedNumber(c.text.data(), static_cast<int>(c.text.size()), c.dec, m, neg);
+    EXPECT_EQ(taken, c.taken) << "'" << c.text << "'";
+    EXPECT_EQ(m, c.taken ? c.m : 99) << "'" << c.text << "'";
+    EXPECT_EQ(neg, c.taken ? c.neg : true) << "'" << c.text << "'";
+    // Taken or not, the value is the general way's.
+    std::string rec = " " + c.text;
+    const Field f = numericField(static_cast<int>(c.text.size()), c.dec);
+    ASSERT_TRUE(sameNumber(decodeField(f, rec.data()), referenceNumber(f, rec.data()), c.text));
+  }
+}
+
 // Random field texts, well formed and not, read exactly as strtod reads them.
 TEST(DbfFormat, NumericFieldTextsMatchStrtod) {
   std::mt19937_64 rng(20261217);

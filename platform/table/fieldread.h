@@ -62,9 +62,10 @@ inline constexpr PointMasks kPointMasks = [] {
 // place (len - dec - 1) with digits after it; 8 to 16 places.  The field is
 // laid right aligned into 16 bytes (blanks in front), classified in one go,
 // and its digits (blanks and sign as leading zeros, the point squeezed out)
-// make the integer m; the number is m / 10^dec, negative when neg.  Only the
-// field's own bytes are read.  False (m and neg untouched) for any other
-// text and for m past 2^53; such texts take decodeField's general way.
+// make the integer m; the number is m / 10^dec, negative when neg.  A field
+// of blanks only is m = 0.  Only the field's own bytes are read.  False (m
+// and neg untouched) for any other text and for m past 2^53; such texts take
+// decodeField's general way.
 [[gnu::always_inline]] inline bool fixedNumber(const char* p, int len, int dec, std::uint64_t& m, bool& neg) noexcept {
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__)
   using fieldread::load8;
@@ -86,9 +87,17 @@ inline constexpr PointMasks kPointMasks = [] {
   // place, a minus (if any) right after the blanks, digits everywhere else
   // and at least one.
   if (blanks & (blanks + 1)) return false;
+  // A field of blanks only (a blank record's number) is 0, as the general
+  // way reads it; checked only where the written form is not found.
+  const auto blank = [&] {
+    if (blanks != 0xFFFFu) return false;
+    m = 0;
+    neg = false;
+    return true;
+  };
   unsigned point = 0;
   if (dec) {
-    if (p[len - dec - 1] != '.') return false;
+    if (p[len - dec - 1] != '.') return blank();
     point = 1u << (15 - dec);
   }
   const unsigned rest = ~blanks & 0xFFFFu & ~point;
@@ -98,7 +107,7 @@ inline constexpr PointMasks kPointMasks = [] {
     minus = lead < 0x10000u && lead != point && p[std::countr_zero(lead) - static_cast<int>(pad)] == '-';
     if (!minus || digits != (rest & ~lead)) return false;
   }
-  if (digits == 0) return false;
+  if (digits == 0) return blank();
   // Digit values, zero for blanks, sign and point; the digits before the
   // point move one place on, over it.
   const auto* masks = &fieldread::kPointMasks;

@@ -129,6 +129,65 @@ QString mnemonicCaption(const std::string& modelText) {
   return r;
 }
 
+// One menu of a window's menu bar as the Qt bar shows it: the bar's item,
+// the submenu's title and items, read once under their locks.
+struct MenuBarEntry {
+  Menu::Item item;
+  lang::Value title;
+  std::vector<Menu::Item> items;
+};
+
+std::vector<MenuBarEntry> menuBarEntries(const Menu& bar) {
+  std::vector<MenuBarEntry> out;
+  for (const Menu::Item& it : bar.items()) {
+    if (!it.submenu) continue;
+    MenuBarEntry e{it, {}, it.submenu->items()};
+    {
+      std::lock_guard lock(it.submenu->mutex);
+      e.title = it.submenu->title;
+    }
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+// What the entries show in the Qt bar: each submenu's title, and of each
+// item whether it is a separator, its caption, enabled and checked state.
+// Equal shapes of the same submenus (menuBarSubmenus) build the same bar.
+std::string menuBarShape(const std::vector<MenuBarEntry>& entries) {
+  std::string s;
+  auto text = [&s](const lang::Value& v) {
+    const std::string t = v.isText() ? v.text() : std::string();
+    s += std::to_string(t.size());
+    s += ':';
+    s += t;
+  };
+  for (const MenuBarEntry& e : entries) {
+    s += 'M';
+    text(e.title);
+    for (const Menu::Item& si : e.items) {
+      if (si.separator) {
+        s += '-';
+        continue;
+      }
+      s += 'I';
+      s += si.enabled ? 'e' : 'd';
+      s += (si.attribute & Menu::kChecked) ? 'c' : 'u';
+      text(si.caption);
+    }
+  }
+  return s;
+}
+
+// Whether the bar was built from these very submenus (the objects its
+// items' picks go to), in this order.
+bool menuBarSubmenus(const std::vector<MenuBarEntry>& entries, const std::vector<std::weak_ptr<Menu>>& built) {
+  if (entries.size() != built.size()) return false;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (built[i].lock() != entries[i].item.submenu) return false;
+  return true;
+}
+
 // Texts that carry no mnemonic (window titles, strings drawn in a
 // presentation space, headings): only the "~" is not drawn.
 QString shown(const std::string& modelText) { return qs(modelText).remove(QChar('~')); }
@@ -390,6 +449,10 @@ struct QtBackend::Peer {
   std::weak_ptr<Part> part;
   QPointer<QWidget> outer, client;
   QPointer<QMenuBar> menuBar;
+  // What the Qt bar was last built from (see menuBarShape): a refresh of
+  // the window with the same menus leaves the bar as it is.
+  std::string menuShape;
+  std::vector<std::weak_ptr<Menu>> menuSubmenus;
   bool topLevel = false;
   int menuH = 0;
   QImage backing;  // the part's presentation-space drawing
@@ -1924,20 +1987,26 @@ void QtBackend::refresh(Peer& peer, Part& p) {
         // distance to its bottom edge, as the model placed them.
         placeChildren(p);
       }
-      if (peer.menuBar) {
+      auto bar = peer.menuBar ? std::dynamic_pointer_cast<Menu>(d->menuBar()) : nullptr;
+      std::vector<MenuBarEntry> entries = bar ? menuBarEntries(*bar) : std::vector<MenuBarEntry>{};
+      std::string shape = peer.menuBar ? menuBarShape(entries) : std::string();
+      if (peer.menuBar && (shape != peer.menuShape || !menuBarSubmenus(entries, peer.menuSubmenus))) {
+        peer.menuShape = std::move(shape);
+        peer.menuSubmenus.clear();
+        for (const MenuBarEntry& e : entries) peer.menuSubmenus.push_back(e.item.submenu);
+        // The menus of the bar built before go with their actions (a menu
+        // made by addMenu belongs to the bar, which clear() keeps).
+        for (QAction* a : peer.menuBar->actions())
+          if (QMenu* old = a->menu()) old->deleteLater();
         peer.menuBar->clear();
-        if (auto bar = std::dynamic_pointer_cast<Menu>(d->menuBar())) {
-          for (const Menu::Item& it : bar->items()) {
-            if (!it.submenu) continue;
-            lang::Value title;
-            {
-              std::lock_guard lock(it.submenu->mutex);
-              title = it.submenu->title;
-            }
+        if (bar) {
+          for (const MenuBarEntry& e : entries) {
+            const Menu::Item& it = e.item;
+            const lang::Value& title = e.title;
             QMenu* m = peer.menuBar->addMenu(mnemonicCaption(title.isText() ? title.text() : ""));
             std::weak_ptr<Menu> sub = it.submenu;
             int n = 0;
-            for (const Menu::Item& si : it.submenu->items()) {
+            for (const Menu::Item& si : e.items) {
               ++n;
               if (si.separator) {
                 m->addSeparator();

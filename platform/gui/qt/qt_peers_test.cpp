@@ -164,6 +164,78 @@ TEST_F(QtPeers, MenuBarToolBarAndStatusBarShowTheirItemsAndPicksRunInTheOwningTh
   EXPECT_EQ(logged(), std::vector<std::string>{"ende"});
 }
 
+// The window is refreshed for many reasons (its title, a part of it); its
+// Qt bar is built again only when the menus changed, and the menus of the
+// bar built before go with it.  Each step's bar shows the model's menus and
+// picks reach the submenu shown, also when a submenu was replaced by
+// another one with the same items.
+TEST_F(QtPeers, TheMenuBarIsBuiltAgainOnlyWhenItsMenusChanged) {
+  run("o := GuiMenuBar():new(oDlg):create()");
+  run("oSub := GuiMenu():new(o):create(), oSub:title := '~Datei'");
+  run("oSub:addItem({'~Neu', {|n| AAdd(aLog, 'neu')}}), oSub:addItem({'&Ende', {|| AAdd(aLog, 'ende')}})");
+  run("o:addItem({oSub, NIL})");
+  settle();
+  struct Bar {
+    QMenu* first = nullptr;
+    int menus = 0;  // QMenus the bar holds (those still to be deleted not counted)
+    QStringList shown;
+  };
+  auto look = [&] {
+    Bar r;
+    b->runOnQt([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      auto* bar = b->widget(*dlg)->findChild<QMenuBar*>();
+      if (!bar) return;
+      r.menus = static_cast<int>(bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size());
+      for (QAction* a : bar->actions()) {
+        if (!r.first) r.first = a->menu();
+        r.shown << a->text();
+        if (a->menu())
+          for (QAction* i : a->menu()->actions())
+            r.shown << QString("%1%2%3").arg(i->text(), i->isEnabled() ? "" : " off", i->isChecked() ? " x" : "");
+      }
+    });
+    return r;
+  };
+  const Bar built = look();
+  ASSERT_NE(built.first, nullptr);
+  EXPECT_EQ(built.shown, QStringList({"&Datei", "&Neu", "&Ende"}));
+  struct Step {
+    const char* change;
+    bool rebuilt;
+    QStringList shown;
+  } steps[] = {
+      {"oDlg:setTitle('Hauptfenster')", false, {"&Datei", "&Neu", "&Ende"}},
+      {"oDlg:setTitle('Hauptfenster 2')", false, {"&Datei", "&Neu", "&Ende"}},
+      {"oSub:disableItem(1), oDlg:setTitle('Hauptfenster 3')", true, {"&Datei", "&Neu off", "&Ende"}},
+      {"oSub:checkItem(2, .T.), oDlg:setTitle('Hauptfenster 4')", true, {"&Datei", "&Neu off", "&Ende x"}},
+      {"oSub:enableItem(1), oSub:checkItem(2, .F.), oDlg:setTitle('Hauptfenster 5')", true,
+       {"&Datei", "&Neu", "&Ende"}},
+      {"oSub:title := '~Akte', oDlg:setTitle('Hauptfenster 6')", true, {"&Akte", "&Neu", "&Ende"}},
+      // another submenu object of the same items: the picks must reach it
+      {"o:delItem(1), oSub := GuiMenu():new(o):create(), oSub:title := '~Akte', "
+       "oSub:addItem({'~Neu', {|n| AAdd(aLog, 'neu2')}}), oSub:addItem({'&Ende', {|| AAdd(aLog, 'ende2')}}), "
+       "o:addItem({oSub, NIL}), oDlg:setTitle('Hauptfenster 7')",
+       true, {"&Akte", "&Neu", "&Ende"}},
+  };
+  QMenu* before = built.first;
+  for (const Step& s : steps) {
+    run(s.change);
+    settle();
+    const Bar now = look();
+    EXPECT_EQ(now.shown, s.shown) << s.change;
+    EXPECT_EQ(now.first != before, s.rebuilt) << s.change;
+    EXPECT_EQ(now.menus, 1) << s.change;
+    before = now.first;
+  }
+  b->runOnQt([&] {
+    auto* bar = b->widget(*dlg)->findChild<QMenuBar*>();
+    bar->actions()[0]->menu()->actions()[0]->trigger();
+  });
+  settle();
+  EXPECT_EQ(logged(), std::vector<std::string>{"neu2"});
+}
+
 // A menu opened from the keyboard (F10, Alt plus a marked letter) has its
 // first item highlighted, so the first Enter runs that item.
 TEST_F(QtPeers, EnterRunsTheHighlightedItemOfAMenuOpenedByKeyboard) {
