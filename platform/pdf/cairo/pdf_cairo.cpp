@@ -66,8 +66,6 @@ extern "C" __attribute__((visibility("default"))) void* qx_pdf_cairo_oeffnen(con
   cairo_pdf_surface_set_metadata(d->surface, CAIRO_PDF_METADATA_CREATOR, "QX");
   d->cr = cairo_create(d->surface);
   d->layout = pango_cairo_create_layout(d->cr);
-  // Positions as the font gives them: a layout then scales with its size.
-  pango_context_set_round_glyph_positions(pango_layout_get_context(d->layout), FALSE);
   d->font = pango_font_description_from_string(format.schrift.c_str());
   return d;
 }
@@ -102,53 +100,46 @@ extern "C" __attribute__((visibility("default"))) void qx_pdf_cairo_seite(void* 
   }
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
-  // The page is laid out once, at the format's size, and drawn scaled
-  // down when it is wider or higher than the sheet's print area.  Glyph
-  // positions are not rounded to whole points (the context, see
-  // qx_pdf_cairo_oeffnen), so the layout scales exactly: shaping a page of
-  // a long list again at each trial size cost more than all the rest of
-  // the print.
+  double punkt = f.schriftPunkt;
   PangoFontDescription* font = d->font;
-  pango_font_description_set_size(font, static_cast<int>(f.schriftPunkt * PANGO_SCALE));
-  pango_layout_set_font_description(layout, font);
-  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-  int w = 0, h = 0;
-  pango_layout_get_size(layout, &w, &h);
-  const double sw = static_cast<double>(w) / PANGO_SCALE, sh = static_cast<double>(h) / PANGO_SCALE;
-  double faktor = 1;
-  if ((sw > breite || sh > hoehe) && f.schriftPunkt >= 4)
-    faktor = std::min(breite / std::max(sw, 1.0), hoehe / std::max(sh, 1.0)) * 0.98;
-  cairo_save(cr);
+  for (int versuch = 0; versuch < 8; ++versuch) {
+    pango_font_description_set_size(font, static_cast<int>(punkt * PANGO_SCALE));
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    int w = 0, h = 0;
+    pango_layout_get_size(layout, &w, &h);
+    const double sw = static_cast<double>(w) / PANGO_SCALE, sh = static_cast<double>(h) / PANGO_SCALE;
+    if ((sw <= breite && sh <= hoehe) || punkt < 4) break;
+    punkt *= std::min(breite / std::max(sw, 1.0), hoehe / std::max(sh, 1.0)) * 0.98;
+  }
   cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_translate(cr, rand, rand);
-  cairo_scale(cr, faktor, faktor);
-  cairo_move_to(cr, 0, 0);
+  cairo_move_to(cr, rand, rand);
   pango_cairo_show_layout(cr, layout);
-  cairo_restore(cr);
   if (!balken.empty()) {
     PangoFontMetrics* m = pango_context_get_metrics(pango_layout_get_context(layout), font, nullptr);
-    const double zeichen = faktor * static_cast<double>(pango_font_metrics_get_approximate_digit_width(m)) / PANGO_SCALE;
+    const double zeichen = static_cast<double>(pango_font_metrics_get_approximate_digit_width(m)) / PANGO_SCALE;
     pango_font_metrics_unref(m);
     // 0.33 mm a module, the nominal width of both codes.
     const double modul = 0.33 * kPunktProMm;
     auto zeilenOben = [&](std::size_t z) {
+      PangoRectangle r;
       if (z < anfang.size()) {
-        PangoRectangle r;
         pango_layout_index_to_pos(layout, anfang[z], &r);
-        return faktor * static_cast<double>(r.y) / PANGO_SCALE;
+        return static_cast<double>(r.y) / PANGO_SCALE;
       }
-      return faktor * sh;
+      int w = 0, h = 0;
+      pango_layout_get_size(layout, &w, &h);
+      return static_cast<double>(h) / PANGO_SCALE;
     };
-    cairo_set_source_rgb(cr, 0, 0, 0);
     for (const Balkenfeld& b : balken) {
       if (b.code.module.empty() || b.zeilen < 1) continue;
       const double oben = rand + zeilenOben(b.zeile);
       const double unten = rand + zeilenOben(b.zeile + static_cast<std::size_t>(b.zeilen));
       double x = rand + b.spalte * zeichen + b.code.ruheLinks * modul;
       for (std::size_t i = 0; i < b.code.module.size(); ++i) {
-        const double bw = b.code.module[i] * modul;
-        if (i % 2 == 0) cairo_rectangle(cr, x, oben, bw, std::max(1.0, unten - oben - 1));
-        x += bw;
+        const double w = b.code.module[i] * modul;
+        if (i % 2 == 0) cairo_rectangle(cr, x, oben, w, std::max(1.0, unten - oben - 1));
+        x += w;
       }
       cairo_fill(cr);
     }
