@@ -321,6 +321,67 @@ void BM_DtaErstellen10000(benchmark::State& state) {
 }
 BENCHMARK(BM_DtaErstellen10000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
+// The payment list of a run of 10,000 lines as a spreadsheet: QxListeKZ
+// with the mask's Excel button, the lines of the demo's two payees each on
+// an item of its own, the data table and script written and run by the
+// in-process interpreter into KZ.XLSX (its box closed).  The run fails
+// unless a workbook of the 10,000 rows' size (over 200 KB) was written.
+constexpr int kListeZeilen = 10000;
+
+struct ListeInstallation {
+  qx::benchutil::DemoKopie demo{"qxkzlistebench", true};
+  bool ok = false;
+
+  ListeInstallation() {
+    if (!demo.ok()) return;
+    const std::string d = "R:\\QX5\\FIRMA1\\";
+    qx::benchutil::oeffneTabelle(d, "QXRECH", "R", false);
+    table::WorkArea* r = table::areaByAlias("R");
+    const std::uint32_t erster = r->lastRec() + 1;
+    auto kto = [](int i) { return std::string(i % 2 ? "70001" : "70000"); };
+    for (int i = 0; i < kListeZeilen; ++i) {
+      r->append(false);
+      r->put("ART", Value("K"));
+      r->put("FART", Value("R"));
+      r->put("NUMMER", Value("KL-" + std::to_string(100000 + i)));
+      r->put("KONTONR", Value(kto(i)));
+      r->put("BETRAG", Value(betrag(i)));
+    }
+    r->commit();
+    table::closeArea();
+    table::createTable(d + "ZWIKL.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
+    table::WorkArea* z = table::useArea(true, "DBFNTX", d + "ZWIKL.DBF", "Z", false);
+    for (int i = 0; i < kListeZeilen; ++i) {
+      z->append(false);
+      char nr[16];
+      std::snprintf(nr, sizeof nr, "%6u", erster + i);
+      z->put("SATZNR", Value(std::string(nr)));
+      z->put("KONTONR", Value(kto(i)));
+      z->put("RECH_NR", Value("KL-" + std::to_string(100000 + i)));
+      z->put("RECHART", Value("K"));
+      z->put("ZAHLUNG", Value(betrag(i)));
+    }
+    z->commit();
+    table::closeArea();
+    demo.firmaSichern();
+    ok = lauf({"1"});
+  }
+  void zurueck() { demo.firmaZurueck(); }
+  bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
+};
+
+void BM_ListeKZExcel10000(benchmark::State& state) {
+  static ListeInstallation in;
+  const std::vector<std::string> texte = {
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\ZWIKL.DBF', 'SZAHL', .F.), cp_datum := '15.01.2025', cp_para := '', "
+      "cListeKZAusgabe := 'DATEI', FERASE(cQXTemp + 'KZ.XLSX')",
+      "GuiTestScript({{'CLICK', 'Excel'}, 13}), QxListeKZ()",
+      "IF(QxfileSize(cQXTemp + 'KZ.XLSX') > 200000, 0, QUIT)"};
+  qx::benchutil::laufNachZurueck(state, in, texte, "the spreadsheet was not written");
+  state.SetItemsProcessed(state.iterations() * kListeZeilen);
+}
+BENCHMARK(BM_ListeKZExcel10000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
 // 100,000 amounts in words as a cheque prints them (width 60), in process;
 // the lengths are summed so that no call is left out.
 void BM_Zwort100000(benchmark::State& state) {

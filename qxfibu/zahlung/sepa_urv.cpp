@@ -7,12 +7,14 @@
 // shown or printed.  A statement once made is the debtor's statement: later
 // calls show or print it as it is.
 //
-// The script is run by the bridge program QXEXCEL (outside this system).
-// The in-process interpreter (qxexcelausgabe) fills new workbooks from
-// table data and knows neither named cells nor printing, so it cannot
-// stand in.  Without the bridge program the call refuses before it writes
-// anything: a template copied but never filled would later count as the
-// debtor's finished statement.
+// The script is run by the bridge program QXEXCEL (outside this system)
+// when it is installed, else in this process by the spreadsheet script
+// interpreter (qxexcelausgabe), which fills the template's named cells and
+// prints to a PDF.  Nobody sees a spreadsheet window in this process, so a
+// statement that is only shown is saved into its own workbook (a "SAVE"
+// line closes the script there).  When the run in this process fails on a
+// new statement, the copied template goes again: a copy never filled would
+// later count as the debtor's finished statement.
 //
 // QxSepa_URVExcel makes the statement of the current item of the selection
 // work table SEPAOP; QxSepa_URVExcelStapeldruck prints those of every item
@@ -28,6 +30,7 @@
 #include "basics/function/helpers/literal.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/spreadsheet/lauf.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
@@ -81,14 +84,17 @@ std::string zahlText(double v, int stellen) {
   return t;
 }
 
-// Runs the script through the bridge program and waits for it.
-void ausfuehren(const std::string& script, const std::string& datei) {
-  if (!Qxfile(bruecke())) {
-    CRTBOX(Value("EXCEL-Aufruf nicht definiert !  Datei " + datei + " erstellt !"));
-    return;
+// Runs the script through the bridge program and waits for it, or runs it
+// in this process (a script that neither prints nor closes saving the
+// workbook at its end).  false when the run in this process failed.
+bool ausfuehren(const std::string& script, bool drucken) {
+  if (Qxfile(bruecke())) {
+    const os::ProcessResult r = os::startProgram(bruecke(), {script}, true);
+    if (!r.started) meldung(bruecke() + " nicht gestartet: " + script);
+    return true;
   }
-  const os::ProcessResult r = os::startProgram(bruecke(), {script}, true);
-  if (!r.started) meldung(bruecke() + " nicht gestartet: " + script);
+  if (!drucken) zeile(script, "SAVE", false);
+  return qxexcelausgabe(script) == 0;
 }
 
 }  // namespace
@@ -114,9 +120,6 @@ int urvStatement(const std::string& nummer, const std::string& sammkenn, bool dr
          textutil::trim(feld(*samm, "KENNUNG")) == textutil::trim(sammkenn);
   }
   if (!da) return meldung("Nicht als Einmal-Beleg definiert oder Adresse fehlt !"), 0;
-  // nothing is written that no program could fill
-  if (!Qxfile(bruecke()))
-    return meldung("EXCEL-Aufruf nicht definiert !  Programmteil QXEXCEL ist noch nicht verf\x81gbar."), 0;
   const std::string xls = f + d + ".XLS";
   auto anfang = [&] {
     if (drucken) zeile(script, "VISIBLE OFF", true);
@@ -128,7 +131,7 @@ int urvStatement(const std::string& nummer, const std::string& sammkenn, bool dr
       zeile(script, "PRINTOUT ", false);
       zeile(script, "CLOSE", false);
     }
-    ausfuehren(script, xls);
+    ausfuehren(script, drucken);
     return 0;
   }
   const std::string vorlage = textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXBONUS.XLS";
@@ -183,7 +186,7 @@ int urvStatement(const std::string& nummer, const std::string& sammkenn, bool dr
     zeile(script, "PRINTOUT ", false);
     zeile(script, "SAVE", false);
   }
-  ausfuehren(script, xls);
+  if (!ausfuehren(script, drucken)) QxFErase(xls);
   return 0;
 }
 

@@ -2,8 +2,8 @@
 // current item made from the template and the debtor's value file, shown
 // or printed through the spreadsheet bridge program (a stub here that
 // notes its command lines); the refusals; the batch print of an order's
-// lines; and, with no program to fill a workbook, the refusal that writes
-// nothing.
+// lines; and, without the bridge, a fill in this process that fails and
+// leaves no statement.
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -99,15 +99,15 @@ TEST_F(SepaUrv, RefusalsAndTheDebtorNumber) {
   EXPECT_EQ(os::test::readFile(path("URV/123.XLS").string()), "ALT");
 }
 
-// Without the bridge program nothing could fill the workbook: the call
-// refuses and writes neither the copy (which would later count as the
-// finished statement) nor the script.
-TEST_F(SepaUrv, WithoutASpreadsheetProgramNothingIsWritten) {
-  const auto r = eval({start("1234567", "T1"), "QxSepa_URVExcel()", "GuiTestLog()"});
+// Without the bridge program the script runs in this process.  A template
+// that is no workbook fails the run with its message, and the copy goes
+// again (it would later count as the finished statement); the script stays.
+TEST_F(SepaUrv, WithoutTheBridgeAFailedFillLeavesNoStatement) {
+  const auto r = eval({start("1234567", "T1"), "GuiTestScript({13}), QxSepa_URVExcel()", "GuiTestLog()"});
   ASSERT_EQ(r.size(), 3u) << output_;
-  EXPECT_NE(r[2].find("EXCEL-Aufruf nicht definiert !  Programmteil QXEXCEL ist noch nicht verf\xC3\xBCgbar."), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("FEHLER: Zeile USE R:\\URV\\1234567.XLS"), std::string::npos) << r[2];
   EXPECT_FALSE(std::filesystem::exists(path("URV/1234567.XLS")));
-  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/BONUS.SCR")));
+  EXPECT_NE(skript().find("RANGE CHECK {\"jahr\",\"VALUE\",\"2023\"}\r\n"), std::string::npos);
 }
 
 // The batch print passes over nUspring lines of the order and prints the

@@ -357,12 +357,10 @@ std::shared_ptr<BereichK> bereich(const std::shared_ptr<Anwendung>& app, const s
                                   const Value& ref, std::string_view op) {
   if (!ref.isText()) autoFehler(op, "Bezug ist kein Text");
   Bezug z;
-  if (!bezugLesen(ref.text(), z)) autoFehler(op, "Bezug ung\x81ltig: " + ref.text());
-  Blatt* ziel = b;
-  if (!z.blatt.empty()) {
-    ziel = m->blatt(z.blatt);
-    if (!ziel) autoFehler(op, "Blatt fehlt: " + z.blatt);
-  }
+  Blatt* ziel = nullptr;
+  // bezugLesen sets the rows last: a reference read whose sheet is missing
+  if (!bezugOderName(*m, b, ref.text(), ziel, z))
+    autoFehler(op, z.row1 && !z.blatt.empty() ? "Blatt fehlt: " + z.blatt : "Bezug ung\x81ltig: " + ref.text());
   return std::make_shared<BereichK>(app, m, ziel, z);
 }
 
@@ -1431,14 +1429,18 @@ std::shared_ptr<Mappe> mappeOeffnen(Anwendung& app, const std::string& name) {
     } else if (nativ.empty()) {
       autoFehler("Workbooks:Open", datei + " nicht gefunden");
     }
-    // The file's kind by its first bytes: a zip archive is XLSX; an old
-    // binary workbook goes through LibreOffice.
+    // The file's kind by its first bytes, whatever its extension: a zip
+    // archive is XLSX; an old binary workbook (a compound file) goes
+    // through LibreOffice; anything else is no workbook.
     FILE* f = std::fopen(nativ.c_str(), "rb");
-    char kopf[4] = {};
+    unsigned char kopf[4] = {};
     const std::size_t n = f ? std::fread(kopf, 1, 4, f) : 0;
     if (f) std::fclose(f);
+    const bool binaer = n == 4 && kopf[0] == 0xD0 && kopf[1] == 0xCF && kopf[2] == 0x11 && kopf[3] == 0xE0;
     if (n == 4 && kopf[0] == 'P' && kopf[1] == 'K') {
       ok = ladeXlsx(*m, nativ, fehler);
+    } else if (!binaer) {
+      fehler = "keine Arbeitsmappe";
     } else {
       const os::ProcessResult probe = os::startProgram("soffice", {"--version"}, true, os::Output::Discard);
       if (!probe.started || probe.exitCode != 0)
@@ -1471,7 +1473,11 @@ std::shared_ptr<Mappe> mappeOeffnen(Anwendung& app, const std::string& name) {
 std::string mappeSpeichern(Anwendung& app, Mappe& m, const std::string& name) {
   std::string ziel = name.find_first_of("\\:") == std::string::npos ? QxGetDir(name) : name;
   const std::string ext = endung(ziel);
-  if (ext != ".CSV" && ext != ".XLSX") ziel = (ext.empty() ? ziel : ziel.substr(0, ziel.size() - ext.size())) + ".XLSX";
+  // A workbook read from an XLSX file under an .XLS name goes back into
+  // that file: its kind is its content, not its extension.
+  const bool zurueck = m.ooxml && ext == ".XLS" && gross(ziel) == gross(m.datei);
+  if (ext != ".CSV" && ext != ".XLSX" && !zurueck)
+    ziel = (ext.empty() ? ziel : ziel.substr(0, ziel.size() - ext.size())) + ".XLSX";
   const os::MappedPath p = os::toNativePath(ziel);
   if (!p) autoFehler("SaveAs", ziel + ": " + p.error);
   std::string fehler;

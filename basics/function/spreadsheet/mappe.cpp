@@ -118,6 +118,21 @@ Blatt* Mappe::blatt(std::string_view name) {
   return nullptr;
 }
 
+const Name* Mappe::nameVon(std::string_view name, const Blatt* von) const {
+  const std::string g = gross(name);
+  const Name* buch = nullptr;
+  for (const Name& n : namen) {
+    if (gross(n.name) != g) continue;
+    if (n.blatt < 0) {
+      if (!buch) buch = &n;
+    } else if (static_cast<std::size_t>(n.blatt) < blaetter.size() &&
+               blaetter[static_cast<std::size_t>(n.blatt)].get() == von) {
+      return &n;
+    }
+  }
+  return buch;
+}
+
 Blatt& Mappe::neuesBlatt(std::string name) {
   if (name.empty()) {
     for (int n = 1;; ++n) {
@@ -180,8 +195,15 @@ bool bezugLesen(std::string_view text, Bezug& out) {
   const std::size_t bang = t.rfind('!');
   if (bang != std::string::npos) {
     out.blatt = t.substr(0, bang);
-    if (out.blatt.size() >= 2 && out.blatt.front() == '\'' && out.blatt.back() == '\'')
-      out.blatt = out.blatt.substr(1, out.blatt.size() - 2);
+    if (out.blatt.size() >= 2 && out.blatt.front() == '\'' && out.blatt.back() == '\'') {
+      // a quoted sheet name; a quote inside it is doubled
+      std::string n;
+      for (std::size_t i = 1; i + 1 < out.blatt.size(); ++i) {
+        n += out.blatt[i];
+        if (out.blatt[i] == '\'' && out.blatt[i + 1] == '\'') ++i;
+      }
+      out.blatt = n;
+    }
     t.erase(0, bang + 1);
   }
   const std::size_t c = t.find(':');
@@ -206,6 +228,26 @@ bool bezugLesen(std::string_view text, Bezug& out) {
   out.col1 = c2 && c2 < c1 ? c2 : c1;
   out.col2 = c2 && c2 < c1 ? c1 : c2;
   return true;
+}
+
+bool bezugOderName(Mappe& m, Blatt* von, std::string_view text, Blatt*& blatt, Bezug& out) {
+  blatt = von;
+  // A name first: a defined name never reads as a cell, but a short one
+  // ("bic", "iban") would read as a whole column.
+  std::string_view t = text;
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  const Name* n = t.find_first_of("!:$") == std::string_view::npos ? m.nameVon(t, von) : nullptr;
+  if (n) {
+    std::string_view z = n->bezug;
+    if (!z.empty() && z.front() == '=') z.remove_prefix(1);
+    if (!bezugLesen(z, out)) return false;
+    if (out.blatt.empty() && n->blatt >= 0) blatt = m.blaetter[static_cast<std::size_t>(n->blatt)].get();
+  } else if (!bezugLesen(text, out)) {
+    return false;
+  }
+  if (!out.blatt.empty()) blatt = m.blatt(out.blatt);
+  return blatt != nullptr;
 }
 
 // ---- formulas: German to English ----------------------------------------------

@@ -95,14 +95,27 @@ struct Blatt {
   void spaltenEinfuegen(int vor, int anzahl);
 };
 
+// A defined name of a workbook: a name for a cell or range ("name1" for
+// 'Bonus'!$B$3), for the whole workbook or for one of its sheets.
+struct Name {
+  std::string name;
+  int blatt = -1;      // the sheet (index into Mappe::blaetter) it belongs to; -1 the workbook
+  std::string bezug;   // what it stands for, as the file writes it, without "="
+};
+
 struct Mappe {
   std::string datei;  // the Windows path it was opened from or saved to
   std::vector<std::unique_ptr<Blatt>> blaetter;
+  std::vector<Name> namen;  // the defined names, in the file's order
   int aktiv = 0;
   bool gespeichert = true;  // "Saved": no change since opened or saved
+  bool ooxml = false;       // read from a workbook file in the XLSX format (whatever its extension)
   Blatt& aktivesBlatt() { return *blaetter[static_cast<std::size_t>(aktiv)]; }
   Blatt* blatt(std::string_view name);  // any case; nullptr when none
   Blatt& neuesBlatt(std::string name = {});
+  // The defined name (any case) as seen from a sheet: that sheet's own name
+  // before the workbook's.  nullptr when none.
+  const Name* nameVon(std::string_view name, const Blatt* von) const;
 };
 
 // An A1 reference: "B3", "A1:H1", "B:BZ", "3:3", "$A$1", "Tabelle1!A1".
@@ -113,6 +126,11 @@ struct Bezug {
   bool ganzeSpalten = false, ganzeZeilen = false;
 };
 bool bezugLesen(std::string_view text, Bezug& out);
+// A reference or a defined name of the workbook, seen from a sheet: the
+// sheet (the named one or von) and the reference on it.  false when the
+// text is neither a reference nor a name that stands for one, or names a
+// sheet the workbook does not have.
+bool bezugOderName(Mappe& m, Blatt* von, std::string_view text, Blatt*& blatt, Bezug& out);
 int spaltenNummer(std::string_view letters);  // "A" 1, "AA" 27; 0 when no letters
 std::string spaltenBuchstaben(int n);
 

@@ -514,6 +514,22 @@ TEST_F(Tabellenskript, WorkbooksAreReadFromXlsxAndCsv) {
   EXPECT_EQ(read("c/QX5/TEMP/OUT2.CSV"), "Name;Wert;\r\n\"a;b\";1,5;3\r\n");
 }
 
+// A file under a workbook's name that is neither XLSX nor an old binary
+// workbook is no workbook, LibreOffice or not; an XLSX file under an .XLS
+// name opens as what it is.
+TEST_F(Tabellenskript, AWorkbookIsJudgedByItsContent) {
+  write("c/QX5/TEMP/TEXT.XLS", "VORLAGE");
+  EXPECT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\TEXT.XLS"})), -1);
+  EXPECT_EQ(boxen(), std::vector<std::string>{"FEHLER: Zeile USE C:\\QX5\\TEMP\\TEXT.XLS"});
+  os::test::writeFile(native("c/mach.py"), "import openpyxl,sys\nwb=openpyxl.Workbook()\nwb.active['A1']=7\nwb.save(sys.argv[1])\n");
+  ASSERT_EQ(os::test::shellOutput("/usr/bin/python3 '" + native("c/mach.py") + "' '" + native("c/QX5/TEMP/ECHT.XLS") +
+                                  "' && echo ok"),
+            "ok\n");
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\ECHT.XLS", "SAVEAS C:\\QX5\\TEMP\\ECHT.CSV"})), 0)
+      << ::testing::PrintToString(boxen());
+  EXPECT_EQ(read("c/QX5/TEMP/ECHT.CSV"), "7\r\n");
+}
+
 TEST_F(Tabellenskript, AnOldBinaryWorkbookNeedsLibreOffice) {
   write("c/QX5/TEMP/ALT.XLS", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
   const bool soffice = !os::test::shellOutput("command -v soffice >/dev/null && echo ja").empty();
@@ -521,6 +537,71 @@ TEST_F(Tabellenskript, AnOldBinaryWorkbookNeedsLibreOffice) {
   if (soffice) GTEST_SKIP() << "soffice is installed: a damaged XLS is LibreOffice's to judge";
   EXPECT_EQ(r, -1);
   EXPECT_EQ(boxen(), std::vector<std::string>{"FEHLER: Zeile USE C:\\QX5\\TEMP\\ALT.XLS"});
+}
+
+// A workbook's defined names: a RANGE CHECK line finds the cell a name
+// stands for (a workbook's name, a sheet's own name before it, a quoted
+// sheet name with a quote in it), the workbook goes back into its .XLS
+// file as XLSX content, and the names, the formulas and the other sheet's
+// cells survive for openpyxl.  A name the workbook does not have fails
+// its line.
+TEST_F(Tabellenskript, DefinedNamesAreFilledByRangeCheckAndSurviveTheSave) {
+  os::test::writeFile(native("c/mach.py"),
+                      "import openpyxl,sys\nfrom openpyxl.workbook.defined_name import DefinedName\n"
+                      "wb=openpyxl.Workbook()\nws=wb.active\nws.title='Bonus'\nws2=wb.create_sheet(\"O'Neil\")\n"
+                      "ws['A3']='Name'\nws['D5']='=B5*C5'\nws2['A1']='bleibt'\n"
+                      "def n(name, ref, lokal=None):\n"
+                      "  d=DefinedName(name, attr_text=ref, localSheetId=lokal)\n"
+                      "  try: wb.defined_names.add(d)\n"
+                      "  except AttributeError: wb.defined_names.append(d)\n"
+                      "n('name1', 'Bonus!$B$3')\nn('bic', 'Bonus!$B$4')\nn('umsatz', 'Bonus!$B$5')\n"
+                      "n('satz', \"'O''Neil'!$C$2\")\nn('lokal', 'Bonus!$E$1')\nn('lokal', \"'O''Neil'!$E$2\", 1)\n"
+                      "n('_xlnm.Print_Area', 'Bonus!$A$1:$D$5', 0)\n"
+                      "wb.save(sys.argv[1])\n");
+  ASSERT_EQ(os::test::shellOutput("/usr/bin/python3 '" + native("c/mach.py") + "' '" + native("c/QX5/TEMP/BONUS.XLS") +
+                                  "' && echo ok"),
+            "ok\n");
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\BONUS.XLS",
+                         "RANGE CHECK {\"name1\",\"VALUE\",'M\xFCller {\"Bau\"}'}",
+                         "RANGE CHECK {\"BIC\",\"VALUE\",\"COBADEFFXXX\"}",
+                         "RANGE CHECK {\"umsatz\",\"VALUE\",1000}", "RANGE CHECK {\"satz\",\"VALUE\",0.025}",
+                         "RANGE CHECK {\"lokal\",\"VALUE\",\"Buch\"}", "METHODE {\"Sheets\",2,\"Select\"}",
+                         "RANGE CHECK {\"lokal\",\"VALUE\",\"Blatt\"}", "RANGE CHECK {\"B9\",\"VALUE\",\"A1\"}", "SAVE"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  // XLSX content under its old name, no second file
+  EXPECT_EQ(read("c/QX5/TEMP/BONUS.XLS").substr(0, 2), "PK");
+  EXPECT_FALSE(std::filesystem::exists(native("c/QX5/TEMP/BONUS.XLSX")));
+  const std::string z = py(
+      "import openpyxl,sys\nwb=openpyxl.load_workbook(open(sys.argv[1],'rb'))\n"
+      "try: names=list(wb.defined_names.values())\nexcept AttributeError: names=list(wb.defined_names.definedName)\n"
+      "for s in wb.worksheets:\n"
+      "  try: names+=list(s.defined_names.values())\n  except AttributeError: pass\n"
+      "for d in sorted(names, key=lambda d:(d.name, str(d.localSheetId))):\n"
+      "  if not d.name.startswith('_xlnm'): print('name', d.name, d.attr_text, d.localSheetId)\n"
+      "for ws in wb.worksheets:\n"
+      "  print('druck', ws.title, ws.print_area)\n"
+      "  for row in ws.iter_rows():\n"
+      "    for c in row:\n"
+      "      if c.value is not None: print('%s!%s=%r' % (ws.title, c.coordinate, c.value))\n",
+      "c/QX5/TEMP/BONUS.XLS");
+  for (const char* e : {"name bic Bonus!$B$4 None", "name name1 Bonus!$B$3 None", "name satz 'O''Neil'!$C$2 None",
+                        "name lokal Bonus!$E$1 None", "name lokal 'O''Neil'!$E$2 1",
+                        "Bonus!B3='Müller {\"Bau\"}'", "Bonus!B4='COBADEFFXXX'", "Bonus!B5=1000",
+                        "Bonus!D5='=B5*C5'", "Bonus!E1='Buch'", "O'Neil!C2=0.025", "O'Neil!E2='Blatt'",
+                        "O'Neil!A1='bleibt'", "O'Neil!B9='A1'", "druck Bonus ['$A$1:$D$5']", "druck O'Neil None"})
+    EXPECT_TRUE(enthaelt(z, e)) << e << "\n" << z;
+  // the workbook's kind is its content: the saved .XLS opens again, its
+  // names with it; a name it does not have fails its line quietly, as any
+  // RANGE CHECK line does, and the run goes on
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\BONUS.XLS", "RANGE CHECK {\"fehlt\",\"VALUE\",\"X\"}",
+                         "RANGE CHECK {\"bic\",\"VALUE\",\"X\"}", "SAVE"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  const std::string b4 = py("import openpyxl,sys\nwb=openpyxl.load_workbook(open(sys.argv[1],'rb'))\n"
+                            "print(wb['Bonus']['B4'].value, wb['Bonus']['B3'].value, len(wb.sheetnames))\n",
+                            "c/QX5/TEMP/BONUS.XLS");
+  EXPECT_EQ(b4, "X Müller {\"Bau\"} 2\n");
 }
 
 // The line templates of script writers.

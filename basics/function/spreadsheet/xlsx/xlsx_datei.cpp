@@ -124,10 +124,22 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_laden(Mappe& m, c
     return false;
   }
   std::vector<std::pair<std::string, std::string>> blaetter;
-  for (xmlNodePtr n = xmlDocGetRootElement(wb)->children; n; n = n->next)
+  for (xmlNodePtr n = xmlDocGetRootElement(wb)->children; n; n = n->next) {
     if (ist(n, "sheets"))
       for (xmlNodePtr s = n->children; s; s = s->next)
         if (ist(s, "sheet")) blaetter.emplace_back(os::utf8ToCp1252(attr(s, "name")), ziele[attr(s, "r:id")]);
+    // The defined names; localSheetId counts the sheets from 0.
+    if (ist(n, "definedNames"))
+      for (xmlNodePtr d = n->children; d; d = d->next) {
+        if (!ist(d, "definedName")) continue;
+        Name name;
+        name.name = os::utf8ToCp1252(attr(d, "name"));
+        const std::string lokal = attr(d, "localSheetId");
+        if (!lokal.empty()) name.blatt = std::atoi(lokal.c_str());
+        name.bezug = os::utf8ToCp1252(inhalt(d));
+        if (!name.name.empty() && !name.bezug.empty()) m.namen.push_back(std::move(name));
+      }
+  }
   xmlFreeDoc(wb);
   for (const auto& [name, teil] : blaetter) {
     Blatt& b = m.neuesBlatt(name);
@@ -195,6 +207,9 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_laden(Mappe& m, c
     fehler = "keine Arbeitsmappe";
     return false;
   }
+  // names of sheets the file does not have are dropped, as the spreadsheet program does
+  std::erase_if(m.namen, [&](const Name& n) { return n.blatt >= static_cast<int>(m.blaetter.size()); });
+  m.ooxml = true;
   return true;
 }
 
@@ -385,6 +400,21 @@ void diagrammSchreiben(lxw_workbook* wb, lxw_worksheet* ws, Mappe& m, const Diag
   worksheet_insert_chart_opt(ws, 1, static_cast<lxw_col_t>(std::max(2, 0)), ch, &o);
 }
 
+// A defined name.  Of the built-in names the print area and the print
+// titles go on (the titles unless the sheet's page setup now sets its own);
+// the filter's hidden name goes with a filter this layer does not keep.
+void namenSchreiben(lxw_workbook* wb, const Mappe& m, const Name& n) {
+  if (n.name.rfind("_xlnm.", 0) == 0) {
+    const bool titel = n.name == "_xlnm.Print_Titles";
+    if (n.blatt < 0 || (n.name != "_xlnm.Print_Area" && !titel)) return;
+    if (titel && m.blaetter[static_cast<std::size_t>(n.blatt)]->seite.printTitleRows) return;
+  }
+  std::string name = os::cp1252ToUtf8(n.name);
+  // the writer takes the sheet between quotes as it stands (no doubled quote)
+  if (n.blatt >= 0) name = "'" + os::cp1252ToUtf8(m.blaetter[static_cast<std::size_t>(n.blatt)]->name.substr(0, 31)) + "'!" + name;
+  workbook_define_name(wb, name.c_str(), ("=" + os::cp1252ToUtf8(n.bezug)).c_str());
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) bool qx_xlsx_speichern(Mappe& m, const std::string& nativ,
@@ -518,6 +548,7 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_speichern(Mappe& 
     int n = 0;
     for (const auto& d : b.diagramme) diagrammSchreiben(wb, ws, m, *d, n++);
   }
+  for (const Name& n : m.namen) namenSchreiben(wb, m, n);
   if (m.aktiv >= 0 && static_cast<std::size_t>(m.aktiv) < m.blaetter.size())
     for (auto& [ws, bp] : blaetter)
       if (bp == m.blaetter[static_cast<std::size_t>(m.aktiv)].get()) worksheet_activate(ws);
