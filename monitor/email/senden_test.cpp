@@ -19,6 +19,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/table/workarea.h"
 
 namespace qx::monitor::email::test {
 namespace {
@@ -187,6 +188,56 @@ TEST_F(Senden, TheLoginUsesTheRequestsPasswordBeforeTheAccounts) {
   EXPECT_EQ(SMTPSend(o_, d, att), 0) << fehler();
   EXPECT_EQ(mitLogin.count(), 1);
   EXPECT_EQ(log("QxMonitor_DEMO16.LOG").find("geheim"), std::string::npos);
+}
+
+// An account whose logins read "PW" logs in with each clerk's own login
+// from the user table: a pass for every clerk of the account, in the
+// table's order (another account's clerk is passed by).  A user table
+// without the mail fields leaves the account's own "PW", which the server
+// refuses.
+TEST_F(Senden, APwAccountSendsWithTheLoginsOfItsClerks) {
+  SmtpServer mitLogin(native("smtp2"), "bert", "geheim2");
+  ASSERT_GT(mitLogin.port(), 0);
+  lang::eval("AADD(aINIQxDateien, {'QXPW', 'DATEI=\"QXPW.DBF\"', 'ALIAS=\"PW\"', 'DIR=\"\\QX5\\\"'})");
+  const std::string pw = "USER = \"PW\"\r\nPASSWORD = \"PW\"\r\nSMTPUSER = \"PW\"\r\nSMTPPASSWORD = \"PW\"\r\n";
+  auto benutzer = [this](const std::vector<table::FieldDef>& felder,
+                     const std::vector<std::vector<std::string>>& zeilen) {
+    table::closeAll();
+    std::filesystem::remove(native("k/QX5/QXPW.DBF"));
+    table::createTable("K:\\QX5\\QXPW.DBF", felder);
+    table::WorkArea* a = table::useArea(true, "", "K:\\QX5\\QXPW.DBF", "MKPW", false);
+    for (const auto& z : zeilen) {
+      a->append();
+      for (std::size_t i = 0; i < z.size(); ++i) a->put(felder[i].name, Value(z[i]));
+      a->unlock();
+    }
+    table::closeArea();
+  };
+
+  benutzer({{"SBNR", 'C', 3, 0}, {"NAME", 'C', 20, 0}}, {{"001", "Anna"}});
+  konten(mitLogin.port(), pw);
+  ASSERT_TRUE(wahr(o_, "tfPWKonto"));
+  anfrage("A1", "SENDER = \"a@demo.example\"\r\nEMPFAENGER = \"eins@example.org\"\r\nBETREFF = \"Eins\"\r\n");
+  lauf();
+  EXPECT_EQ(mitLogin.count(), 0);
+  EXPECT_TRUE(out("A1.INI"));
+
+  const std::vector<table::FieldDef> mail = {{"SBNR", 'C', 3, 0},      {"EMAILKONTO", 'C', 20, 0},
+                                             {"EMAILUSER", 'C', 40, 0}, {"EMAILPW", 'C', 40, 0},
+                                             {"BCCEMAIL", 'C', 60, 0},  {"BCCUSER", 'C', 40, 0},
+                                             {"BCCPW", 'C', 40, 0}};
+  benutzer(mail, {{"001", "DEMO", "anna", "falsch", "", "", ""},
+                  {"002", "ANDERS", "bert", "geheim2", "", "", ""},
+                  {"003", "DEMO", "bert", "geheim2", "kopie@demo.example", "carl", "bcc"}});
+  konten(mitLogin.port(), pw);
+  lauf();
+  EXPECT_EQ(mitLogin.count(), 1) << fehler();
+  EXPECT_FALSE(out("A1.INI")) << "sent in the pass of clerk 003, after anna's login was refused";
+  // The last clerk's login stays in the account's data.
+  const Value d = get(o_, "aSMTPDaten");
+  EXPECT_EQ(d.arr().items[1].text(), "bert");
+  EXPECT_EQ(d.arr().items[2].text(), "geheim2");
+  EXPECT_EQ(log("QxMonitor_DEMO16.LOG").find("geheim2"), std::string::npos) << "no password in the log";
 }
 
 // ---- the send run ---------------------------------------------------------------

@@ -322,10 +322,13 @@ void jeZugang(const Value& o, const char* daten, const std::function<void()>& la
     lauf();
     return;
   }
-  const std::string alias = opendbf("QXPW");
-  table::WorkArea* pw = alias.empty() ? nullptr : table::areaByAlias(alias);
+  // opendbf answers the table's folder ("" when it failed); the table
+  // stands in the work area of its catalogue alias PW.
+  const bool offen = !opendbf("QXPW").empty();
+  const std::string alias = "PW";
+  table::WorkArea* pw = offen ? table::areaByAlias(alias) : nullptr;
   if (!pw || pw->fieldPos("emailuser") == 0) {
-    if (!alias.empty()) lang::callFunction("closedbf", {Value(alias)});
+    if (offen) lang::callFunction("closedbf", {Value(alias)});
     lauf();
     return;
   }
