@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "bench/demo_bench_util.h"
@@ -263,35 +264,41 @@ BENCHMARK(BM_Start10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 // file holds 10,000 C records of 640 characters between A and E.
 constexpr int kDtaPositionen = 10000, kDtaZeilen = 13;
 
-struct DtaInstallation {
-  qx::benchutil::DemoKopie demo{"qxdtabench", true};
+// A payment run's proposal for the benches below, on a copy of the demo:
+// `zeilen` creditor invoices in QXRECH (numbers prefix + 100000 + i, on the
+// account konto(i)) and as many proposal lines in the work table `zwi`
+// paying each whole (with the invoice's number where mitNummer).
+struct ZahlungInstallation {
+  qx::benchutil::DemoKopie demo;
   bool ok = false;
 
-  DtaInstallation() {
+  ZahlungInstallation(const char* name, const std::string& prefix, const std::string& zwi, int zeilen,
+                        const std::function<std::string(int)>& konto, bool mitNummer)
+      : demo{name, true} {
     if (!demo.ok()) return;
     const std::string d = "R:\\QX5\\FIRMA1\\";
     qx::benchutil::oeffneTabelle(d, "QXRECH", "R", false);
     table::WorkArea* r = table::areaByAlias("R");
     const std::uint32_t erster = r->lastRec() + 1;
-    auto kto = [](int p) { return std::to_string(8000000 + p); };
-    for (int i = 0; i < kDtaPositionen * kDtaZeilen; ++i) {
+    for (int i = 0; i < zeilen; ++i) {
       r->append(false);
       r->put("ART", Value("K"));
       r->put("FART", Value("R"));
-      r->put("NUMMER", Value("DT-" + std::to_string(100000 + i)));
-      r->put("KONTONR", Value(kto(i / kDtaZeilen)));
+      r->put("NUMMER", Value(prefix + std::to_string(100000 + i)));
+      r->put("KONTONR", Value(konto(i)));
       r->put("BETRAG", Value(betrag(i)));
     }
     r->commit();
     table::closeArea();
-    table::createTable(d + "ZWIKZ.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
-    table::WorkArea* z = table::useArea(true, "DBFNTX", d + "ZWIKZ.DBF", "Z", false);
-    for (int i = 0; i < kDtaPositionen * kDtaZeilen; ++i) {
+    table::createTable(d + zwi, qx::fibu::tabelle("QXSZAHL")->felder);
+    table::WorkArea* z = table::useArea(true, "DBFNTX", d + zwi, "Z", false);
+    for (int i = 0; i < zeilen; ++i) {
       z->append(false);
       char nr[16];
       std::snprintf(nr, sizeof nr, "%6u", erster + i);
       z->put("SATZNR", Value(std::string(nr)));
-      z->put("KONTONR", Value(kto(i / kDtaZeilen)));
+      z->put("KONTONR", Value(konto(i)));
+      if (mitNummer) z->put("RECH_NR", Value(prefix + std::to_string(100000 + i)));
       z->put("RECHART", Value("K"));
       z->put("ZAHLUNG", Value(betrag(i)));
     }
@@ -302,6 +309,12 @@ struct DtaInstallation {
   }
   void zurueck() { demo.firmaZurueck(); }
   bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
+};
+
+struct DtaInstallation : ZahlungInstallation {
+  DtaInstallation()
+      : ZahlungInstallation("qxdtabench", "DT-", "ZWIKZ.DBF", kDtaPositionen * kDtaZeilen,
+                              [](int i) { return std::to_string(8000000 + i / kDtaZeilen); }, false) {}
 };
 
 void BM_DtaErstellen10000(benchmark::State& state) {
@@ -328,46 +341,10 @@ BENCHMARK(BM_DtaErstellen10000)->Unit(benchmark::kMillisecond)->Iterations(2)->U
 // unless a workbook of the 10,000 rows' size (over 200 KB) was written.
 constexpr int kListeZeilen = 10000;
 
-struct ListeInstallation {
-  qx::benchutil::DemoKopie demo{"qxkzlistebench", true};
-  bool ok = false;
-
-  ListeInstallation() {
-    if (!demo.ok()) return;
-    const std::string d = "R:\\QX5\\FIRMA1\\";
-    qx::benchutil::oeffneTabelle(d, "QXRECH", "R", false);
-    table::WorkArea* r = table::areaByAlias("R");
-    const std::uint32_t erster = r->lastRec() + 1;
-    auto kto = [](int i) { return std::string(i % 2 ? "70001" : "70000"); };
-    for (int i = 0; i < kListeZeilen; ++i) {
-      r->append(false);
-      r->put("ART", Value("K"));
-      r->put("FART", Value("R"));
-      r->put("NUMMER", Value("KL-" + std::to_string(100000 + i)));
-      r->put("KONTONR", Value(kto(i)));
-      r->put("BETRAG", Value(betrag(i)));
-    }
-    r->commit();
-    table::closeArea();
-    table::createTable(d + "ZWIKL.DBF", qx::fibu::tabelle("QXSZAHL")->felder);
-    table::WorkArea* z = table::useArea(true, "DBFNTX", d + "ZWIKL.DBF", "Z", false);
-    for (int i = 0; i < kListeZeilen; ++i) {
-      z->append(false);
-      char nr[16];
-      std::snprintf(nr, sizeof nr, "%6u", erster + i);
-      z->put("SATZNR", Value(std::string(nr)));
-      z->put("KONTONR", Value(kto(i)));
-      z->put("RECH_NR", Value("KL-" + std::to_string(100000 + i)));
-      z->put("RECHART", Value("K"));
-      z->put("ZAHLUNG", Value(betrag(i)));
-    }
-    z->commit();
-    table::closeArea();
-    demo.firmaSichern();
-    ok = lauf({"1"});
-  }
-  void zurueck() { demo.firmaZurueck(); }
-  bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
+struct ListeInstallation : ZahlungInstallation {
+  ListeInstallation()
+      : ZahlungInstallation("qxkzlistebench", "KL-", "ZWIKL.DBF", kListeZeilen,
+                              [](int i) { return std::string(i % 2 ? "70001" : "70000"); }, true) {}
 };
 
 void BM_ListeKZExcel10000(benchmark::State& state) {
