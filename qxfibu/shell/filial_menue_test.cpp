@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "monitor/email/testserver/mail_testutil.h"
 #include "platform/os/os_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
 
@@ -539,7 +540,9 @@ TEST_F(FilialMenue, TheMerchandiseTablesCarryOnlyTheBranchsRepsYearsAndRecentBuy
   EXPECT_EQ(read("QX5/FIRMA1/QXFILERR.LOG"), "") << out;
   EXPECT_EQ(dbf("QX5/FIRMA1/QXFILSYS.DBF", "GSTELLE,EXP_DATUM"), "FILIALE1|20240315\n");
   filiale();
-  EXPECT_EQ(dbf("QX5/FILIALE1/QXKUNDE.DBF", "KNR,VERNR"), "00001|001\n00002|002\n00003|001\n");
+  // the customers compared whole: the three of the books and the shop's five
+  EXPECT_EQ(dbf("QX5/FILIALE1/QXKUNDE.DBF", "KNR,VERNR"),
+            "00001|001\n00002|002\n00003|001\n00004|001\n00005|001\n00006|001\n00007|001\n00008|001\n");
 
   out.clear();
   ASSERT_EQ(qxeval(mit(zentrale,
@@ -571,9 +574,10 @@ TEST_F(FilialMenue, TheMerchandiseTablesCarryOnlyTheBranchsRepsYearsAndRecentBuy
 // request that the host program would queue is written here into the
 // installation's mail OUT folder, the archive as its attachment.  The mail
 // gateway's send run (its library loaded into qxeval) delivers it by SMTP to
-// a loopback recorder; the mail's attachment is unpacked where its job file
-// says, with the sender beside it as the monitor's mail intake leaves it,
-// and imported at the head office, which queues its reply to the sender in
+// a loopback recorder; the recorded mail waits in the head office's mailbox
+// on a loopback POP3 server, whose mail the gateway's fetch run takes and
+// places where its job file says, with the sender beside it; the set is
+// imported at the head office, which queues its reply to the sender in
 // the folder QXEMAIL.INI names; a second send run delivers the reply.
 TEST_F(FilialMenue, ASetByMailTravelsAsTransferZipThroughTheMailGateway) {
   beideStellen();
@@ -624,6 +628,13 @@ TEST_F(FilialMenue, ASetByMailTravelsAsTransferZipThroughTheMailGateway) {
   const std::string namen = inhalt(zip);
   EXPECT_EQ(namen, "QXFILANZ.DBF QXKENN.DBF TRANSFER.INI XX001.DBF\n") << out;
   EXPECT_NE(os::test::shellOutput("unzip -l '" + zip + "'").find("TRANSFER.INI"), std::string::npos);
+  const std::string job = os::test::shellOutput(
+      "/usr/bin/python3 -c \"import sys, zipfile\n"
+      "job = zipfile.ZipFile(sys.argv[1]).read('TRANSFER.INI').decode('cp850')\n"
+      "print([l.split('=', 1)[1].strip().strip(chr(34)) for l in job.splitlines() if l.startswith('VERZEICHNIS')][0])\" '" +
+      zip + "' 2>&1");
+  // the job file names the folder the head office reads the branch's sets from
+  EXPECT_NE(job.find("\\QX5\\FILTRANS\\"), std::string::npos) << job;
 
   // the request the host program's hand-over queues: body, attachment list
   // and archive, the request last
@@ -658,25 +669,31 @@ TEST_F(FilialMenue, ASetByMailTravelsAsTransferZipThroughTheMailGateway) {
   EXPECT_EQ(read("SMTP/1.env"), "filiale1@demo.invalid\nzentrale@demo.invalid\n");
   EXPECT_FALSE(std::filesystem::exists(path("QX5/EMAIL/OUT/ETRANSFER.INI"))) << "the request was sent";
 
-  // the head office's intake: the attachment unpacked into the job file's
-  // folder, the sender beside it
-  const std::string empfang = os::test::shellOutput(
-      "/usr/bin/python3 -c \"import sys, email, zipfile, io, os\n"
-      "m = email.message_from_bytes(open(sys.argv[1], 'rb').read())\n"
-      "z = [p.get_payload(decode=True) for p in m.walk() if p.get_filename() == 'TRANSFER.ZIP'][0]\n"
-      "open(sys.argv[2], 'wb').write(z)\n"
-      "job = zipfile.ZipFile(sys.argv[2]).read('TRANSFER.INI').decode('cp850')\n"
-      "d = [l.split('=', 1)[1].strip().strip(chr(34)) for l in job.splitlines() if l.startswith('VERZEICHNIS')][0]\n"
-      "ziel = os.path.join(sys.argv[3], *[t for t in d.replace(chr(92), '/').split('/') if t and t[1:2] != ':'])\n"
-      "os.makedirs(ziel, exist_ok=True)\n"
-      "zipfile.ZipFile(sys.argv[2]).extractall(ziel)\n"
-      "open(os.path.join(ziel, 'TRANSFER.EMAIL'), 'w').write(open(sys.argv[4]).readline().strip())\n"
-      "print(d)\" '" +
-      path("SMTP/1.eml").string() + "' '" + path("SMTP/EMPFANG.ZIP").string() + "' '" + dir_.path() + "' '" +
-      path("SMTP/1.env").string() + "' 2>&1");
-  EXPECT_EQ(inhalt(path("SMTP/EMPFANG.ZIP").string()), namen) << empfang;
-  // the job file names the folder the head office reads the branch's sets from
-  EXPECT_NE(empfang.find("\\QX5\\FILTRANS\\"), std::string::npos) << empfang;
+  // the head office's intake: the recorded mail waits in the head office's
+  // mailbox (a POP3 server on loopback); the gateway's fetch run takes it,
+  // and its receiver places the archive's files in the folder its job file
+  // names, the sender beside them
+  std::filesystem::create_directories(path("POP"));
+  std::filesystem::copy_file(path("SMTP/1.eml"), path("POP/1.eml"));
+  monitor::email::test::LoopbackServer pop("pop3_server.py",
+                                           std::vector<std::string>{path("POP").string(), "zentrale", "geheim"});
+  ASSERT_GT(pop.port(), 0);
+  out.clear();
+  ASSERT_EQ(qxeval({"cp_sbnr := '001', QxMonitorStart(0), INISet(oQxMonitor:aUserDBI, 'DEMO', 'POP3SERVERNAME', '127.0.0.1'), "
+                    "INISet(oQxMonitor:aUserDBI, 'DEMO', 'POPPORT', " + std::to_string(pop.port()) + "), "
+                    "INISet(oQxMonitor:aUserDBI, 'DEMO', 'USER', 'zentrale'), "
+                    "INISet(oQxMonitor:aUserDBI, 'DEMO', 'PASSWORD', 'geheim'), VALTYPE(oQxMonitor)",
+                    "oMail := QxEmail():New('DEMO', '', 1), oMail:holeEmails(.F.)"},
+                   out, gateway),
+            0)
+      << out << postfach();
+  std::string ordner = job.substr(0, job.find_last_not_of("\r\n") + 1);
+  if (ordner.size() > 1 && ordner[1] == ':') ordner = ordner.substr(2);
+  std::replace(ordner.begin(), ordner.end(), '\\', '/');
+  const std::filesystem::path ziel = dir_.path() / std::filesystem::path(ordner).relative_path();
+  for (const char* f : {"QXFILANZ.DBF", "QXKENN.DBF", "TRANSFER.INI", "XX001.DBF"})
+    EXPECT_TRUE(std::filesystem::exists(ziel / f)) << ziel << " " << f << "\n" << out << postfach();
+  EXPECT_EQ(os::test::readFile((ziel / "TRANSFER.EMAIL").string()), "filiale1@demo.invalid") << postfach();
   ASSERT_EQ(kasse("FIRMA1"), "Kasse");
   out.clear();
   EXPECT_EQ(qxeval({"SYSDAT->(RLOCK()), SYSDAT->FIL_NR := 'Z', SYSDAT->(DBUNLOCK())", "CP_START := '/EMAIL'",
@@ -684,7 +701,7 @@ TEST_F(FilialMenue, ASetByMailTravelsAsTransferZipThroughTheMailGateway) {
                    out, {.mitFehlern = true}),
             0)
       << out;
-  EXPECT_EQ(kasse("FIRMA1"), "Kasse der Filiale") << empfang << "\n" << out << read("QX5/FIRMA1/QXFILERR.LOG");
+  EXPECT_EQ(kasse("FIRMA1"), "Kasse der Filiale") << out << read("QX5/FIRMA1/QXFILERR.LOG");
   EXPECT_EQ(dbf("QX5/FIRMA1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK"), "I|FILIALE1|1|J\n");
   // the reply request for the sender, in the folder of QXEMAIL.INI, which
   // the gateway's next send run delivers
