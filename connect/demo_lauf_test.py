@@ -104,11 +104,15 @@ def copy_demo(target):
     os.makedirs(os.path.join(target, "TEMP"), exist_ok=True)
 
 
+# No wait of this test has a timeout of Python's own: under a shifted clock
+# (the test command under faketime) Python's timed sleeps, which a wait with
+# a timeout makes, are refused.  The timeout command bounds the programs, the
+# test's time limit the servers' ends.
 def qxeval(home, texts):
     env = dict(os.environ, QX_DRIVE_Q=os.path.dirname(home), ODBCSYSINI=os.path.join(SRC, "demo", "QX5"),
                QX_CONNECT_KEYFILE=os.path.join(os.path.dirname(home), "connect.key"))
-    r = subprocess.run([os.path.join(home, "qxeval"), "/TEMP=Q:\\QX5\\TEMP\\"], input="\n".join(texts) + "\n",
-                       capture_output=True, text=True, env=env, cwd=home, timeout=600)
+    r = subprocess.run(["timeout", "600", os.path.join(home, "qxeval"), "/TEMP=Q:\\QX5\\TEMP\\"],
+                       input="\n".join(texts) + "\n", capture_output=True, text=True, env=env, cwd=home)
     return r.stdout, r.stderr
 
 
@@ -631,7 +635,7 @@ def start_xvfb(fbdir):
         if got == str(n):
             return x, ":" + got
         x.kill()
-        x.wait(timeout=30)
+        x.wait()
     raise RuntimeError("no X server came up")
 
 
@@ -652,7 +656,7 @@ def qxfwin_on_xvfb(base, home, skript):
                               capture_output=True, text=True, env=env, cwd=home)
     finally:
         x.terminate()
-        x.wait(timeout=30)
+        x.wait()
 
 
 def keep_shots(base, folder, names):
@@ -792,7 +796,7 @@ def main():
         run_screen_shop([s for s in srv if not s["pg"]][0], port)
     finally:
         ftp.send_signal(signal.SIGTERM)
-        ftp.wait(timeout=30)
+        ftp.wait()
         shutil.rmtree(ftp_root, ignore_errors=True)
     print("%d passed, %d failed" % (passed, len(failures)))
     return 1 if failures else 0

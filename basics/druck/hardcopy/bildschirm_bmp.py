@@ -12,8 +12,10 @@ import tempfile
 qxeval = sys.argv[1]
 with tempfile.TemporaryDirectory() as d:
     target = os.path.join(d, "dump.bmp")
-    out = subprocess.run([qxeval, '{printscreenCreate("%s"), GuiDesktop():currentSize()}' % target],
-                         capture_output=True, text=True, timeout=60).stdout
+    # The timeout command, not run()'s own: under a shifted clock (faketime)
+    # the timed sleep of run()'s wait is refused.
+    out = subprocess.run(["timeout", "60", qxeval, '{printscreenCreate("%s"), GuiDesktop():currentSize()}' % target],
+                         capture_output=True, text=True).stdout
     m = re.search(r'\{"[^"]*",\{(\d+),(\d+)\}\}', out)
     if not m:
         sys.exit("qxeval answered: " + out)

@@ -9,10 +9,10 @@ removed only at QUIT (as RFC 1939 asks), and FOLDER/quit.log gets one line
 killed.
 """
 import os
+import select
 import socket
 import socketserver
 import sys
-import time
 
 folder, user, password = sys.argv[1], sys.argv[2], sys.argv[3]
 # Seconds each RETR waits before it answers (a slow mailbox, so a test
@@ -62,7 +62,9 @@ class Handler(socketserver.StreamRequestHandler):
                 self.send(".")
             elif cmd == "RETR":
                 if pause:
-                    time.sleep(pause)
+                    # select's relative timeout, not time.sleep: under a
+                    # shifted clock (faketime) a timed sleep is refused.
+                    select.select([], [], [], pause)
                 i = int(arg) - 1
                 if i < 0 or i >= len(data) or i in deleted:
                     self.send("-ERR no such message")

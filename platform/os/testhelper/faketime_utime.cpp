@@ -21,10 +21,10 @@
 // rounded to whole seconds: faketime's wrapper hands every process the same
 // whole-second offset, so all processes of a run agree on every file time.
 // Only the programs of the build tree the library lies in (the test
-// programs, the demo's qxeval and qxfwin) see the shift; other programs of
-// a run (python, the database server, the checkers) see the file system as
-// it is, so that a cache keyed by file times, as Python's compiled modules
-// are, stays valid.  scripts/test.sh preloads it in front of libfaketime.
+// programs, the demo's qxeval and qxfwin, also where a test links them into
+// a copy of the demo) see the shift; other programs of a run (python, the
+// database server, the checkers) see the file system as it is, so that a
+// cache keyed by file times, as Python's compiled modules are, stays valid.  scripts/test.sh preloads it in front of libfaketime.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,6 +37,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,7 +46,11 @@ namespace {
 constexpr long long kNanos = 1000000000LL;
 
 // Whether the process's program lies in the build tree of this library
-// (the folder above the one that holds it).
+// (the folder above the one that holds it), or is one of the demo's
+// programs linked into a copy of the demo elsewhere (the same file as the
+// one of that name in the tree's demo/QX5, as the tests that run the demo
+// on a copy of their own link it).  The kernel's own stat calls are used
+// here: this library's would ask for the offset being found.
 bool ownProgram() {
   Dl_info info;
   if (dladdr(reinterpret_cast<void*>(&ownProgram), &info) == 0 || !info.dli_fname) return false;
@@ -57,7 +62,16 @@ bool ownProgram() {
   for (int up = 0; up < 2; ++up)
     if (char* slash = std::strrchr(lib, '/')) *slash = '\0';
   const std::size_t len = std::strlen(lib);
-  return len > 0 && std::strncmp(exe, lib, len) == 0 && exe[len] == '/';
+  if (len == 0) return false;
+  if (std::strncmp(exe, lib, len) == 0 && exe[len] == '/') return true;
+  const char* name = std::strrchr(exe, '/');
+  if (!name) return false;
+  char demo[PATH_MAX];
+  if (std::snprintf(demo, sizeof demo, "%s/demo/QX5%s", lib, name) >= static_cast<int>(sizeof demo)) return false;
+  struct stat a {}, b {};
+  if (syscall(SYS_newfstatat, AT_FDCWD, exe, &a, 0) != 0 || syscall(SYS_newfstatat, AT_FDCWD, demo, &b, 0) != 0)
+    return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The faked clock minus the kernel's, in nanoseconds (whole seconds), found
