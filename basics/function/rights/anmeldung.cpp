@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/codepage.h"
@@ -335,10 +336,22 @@ long passwordOwner(UserTable& t, const std::string& password, const Named& named
     if (std::uint32_t r = firstMatch(t, password, [&] { return upperTrim(t.text("sbnr")) == named.clerk; })) return r;
   if (!typed)
     if (std::uint32_t r = firstMatch(t, password, byLogin)) return r;
-  const std::uint32_t first = firstMatch(t, password, [] { return true; });
-  if (!first) return 0;
-  for (t.area().skip(1); !t.area().eof(); t.area().skip(1))
-    if (Passw_PasswortOk(password, t.text("passwort"))) return -1;
+  // Every clerk's record is tried: the first that matches in the table's
+  // order, -1 when a later one matches too.  The hashes are computed side
+  // by side (each takes its time on purpose).
+  std::vector<std::uint32_t> records;
+  std::vector<std::string> stored;
+  for (t.area().goTop(); !t.area().eof(); t.area().skip(1)) {
+    records.push_back(t.area().recno());
+    stored.push_back(t.text("passwort"));
+  }
+  const std::vector<bool> ok = Passw_PasswoerterOk(password, stored);
+  std::uint32_t first = 0;
+  for (std::size_t i = 0; i < ok.size(); ++i) {
+    if (!ok[i]) continue;
+    if (first) return -1;
+    first = records[i];
+  }
   return first;
 }
 

@@ -3,9 +3,12 @@
 
 #include <crypt.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
@@ -124,20 +127,76 @@ std::string Passw_Speicherform(std::string_view password) {
   return std::string(exact ? kExactMarker : kUpperMarker) + h;
 }
 
+namespace {
+
+// The password entered as a stored hash form compares it (upper-cased for
+// the marker that says so), and that hash without its marker.
+struct HashCheck {
+  std::string entered;
+  std::string hash;
+  ~HashCheck() { explicit_bzero(entered.data(), entered.size()); }
+};
+
+HashCheck hashCheck(const std::string& entered, const std::string& s) {
+  HashCheck c;
+  c.entered = s.starts_with(kUpperMarker) ? lang::upperText(entered) : entered;
+  c.hash = s.substr(2);
+  return c;
+}
+
+// Touches no program state: safe on any thread.
+bool hashMatches(const HashCheck& c) {
+  const std::string again = hashWith(c.entered, c.hash.c_str());
+  return !again.empty() && sameText(again, c.hash);
+}
+
+bool olderFormMatches(std::string_view password, std::string_view stored) {
+  std::string older = pw_upper(qxkonvert(stored, 0));
+  bool ok = !older.empty() && sameText(older, pw_upper(password));
+  explicit_bzero(older.data(), older.size());
+  return ok;
+}
+
+}  // namespace
+
 bool Passw_PasswortOk(std::string_view password, std::string_view stored) {
   std::string entered = rtrimmed(password);
   if (entered.empty()) return false;
   std::string s = rtrimmed(stored);
-  if (Passw_IstHash(s)) {
-    if (s.starts_with(kUpperMarker)) entered = lang::upperText(entered);
-    std::string hash = s.substr(2);
-    std::string again = hashWith(entered, hash.c_str());
-    explicit_bzero(entered.data(), entered.size());
-    return !again.empty() && sameText(again, hash);
+  const bool ok = Passw_IstHash(s) ? hashMatches(hashCheck(entered, s)) : olderFormMatches(password, stored);
+  explicit_bzero(entered.data(), entered.size());
+  return ok;
+}
+
+std::vector<bool> Passw_PasswoerterOk(std::string_view password, const std::vector<std::string>& stored) {
+  std::vector<bool> ok(stored.size(), false);
+  std::string entered = rtrimmed(password);
+  if (entered.empty()) return ok;
+  std::vector<HashCheck> checks;
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const std::string s = rtrimmed(stored[i]);
+    if (Passw_IstHash(s)) {
+      checks.push_back(hashCheck(entered, s));
+      at.push_back(i);
+    } else {
+      ok[i] = olderFormMatches(password, stored[i]);
+    }
   }
-  std::string older = pw_upper(qxkonvert(stored, 0));
-  bool ok = !older.empty() && sameText(older, pw_upper(password));
-  explicit_bzero(older.data(), older.size());
+  explicit_bzero(entered.data(), entered.size());
+  // A few threads take the hashes in turn; each hash holds its own working
+  // memory while it runs, so their number stays small.
+  std::vector<char> matched(checks.size(), 0);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t k = next++; k < checks.size(); k = next++) matched[k] = hashMatches(checks[k]);
+  };
+  const std::size_t threads = std::min<std::size_t>(checks.size(), 2);
+  std::vector<std::thread> helpers;
+  for (std::size_t n = 1; n < threads; ++n) helpers.emplace_back(work);
+  work();
+  for (std::thread& h : helpers) h.join();
+  for (std::size_t k = 0; k < checks.size(); ++k) ok[at[k]] = matched[k] != 0;
   return ok;
 }
 

@@ -84,6 +84,36 @@ TEST_F(Passwords, OlderStoredFormsStillOpen) {
   }
 }
 
+// Several stored values at once (the login's pass over every clerk, whose
+// hashes are computed side by side) answer as one at a time would: hash
+// forms upper-cased and exact, the older forms with the shift on, blanks;
+// more hashes than threads.
+TEST_F(Passwords, SeveralStoredValuesAnswerAsOneAtATime) {
+  setPublic("cp_para", Value("PASSKONVERT=ON"));
+  std::vector<std::string> stored = {
+      withExact(false, [] { return Passw_Speicherform("geheim"); }),
+      withExact(true, [] { return Passw_Speicherform("Geheim"); }),
+      qxkonvert("GEHEIM", 1),
+      "          ",
+      withExact(false, [] { return Passw_Speicherform("anders"); }),
+      withExact(false, [] { return Passw_Speicherform("geheim"); }),
+      "#U$y$kaputt",
+      withExact(true, [] { return Passw_Speicherform("geheim"); }),
+  };
+  for (bool exact : {false, true}) {
+    for (const char* entered : {"geheim", "Geheim", "GEHEIM ", "anders", "", "falsch"}) {
+      std::vector<bool> one;
+      for (const std::string& st : stored) one.push_back(withExact(exact, [&] { return Passw_PasswortOk(entered, st); }));
+      EXPECT_EQ(withExact(exact, [&] { return Passw_PasswoerterOk(entered, stored); }), one)
+          << entered << " exact " << exact;
+    }
+  }
+  // Cases that show the comparison is not vacuous.
+  const std::vector<bool> geheim = Passw_PasswoerterOk("geheim", stored);
+  EXPECT_EQ(geheim, (std::vector<bool>{true, false, true, false, false, true, false, true}));
+  EXPECT_TRUE(Passw_PasswoerterOk("geheim", {}).empty());
+}
+
 TEST_F(Passwords, KonvertIsReversibleOnlyWhenSwitchedOn) {
   EXPECT_EQ(qxkonvert("Ab c ", 1), "Ab c ");
   setPublic("cp_para", Value("X=1 PASSKONVERT=ON"));
