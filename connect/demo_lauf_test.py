@@ -626,11 +626,20 @@ def start_xvfb(fbdir):
         if os.path.exists("/tmp/.X%d-lock" % n):
             continue
         r, w = os.pipe()
-        x = subprocess.Popen([shutil.which("Xvfb"), ":%d" % n, "-displayfd", str(w), "-screen", "0", "1280x1024x24",
-                              "-fbdir", fbdir, "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
-                             stderr=subprocess.DEVNULL)
+        with open(os.path.join(fbdir, "Xvfb.log"), "w") as log:
+            x = subprocess.Popen([shutil.which("Xvfb"), ":%d" % n, "-displayfd", str(w), "-screen", "0",
+                                  "1280x1024x24", "-fbdir", fbdir, "-nolisten", "tcp", "-noreset"], pass_fds=(w,),
+                                 stderr=log)
         os.close(w)
-        got = os.read(r, 16).decode().strip()
+        # The number and its line end come in two writes, and the server
+        # stops when the second finds the pipe closed: read to the line end.
+        got = b""
+        while not got.endswith(b"\n"):
+            part = os.read(r, 16)
+            if not part:
+                break
+            got += part
+        got = got.decode().strip()
         os.close(r)
         if got == str(n):
             return x, ":" + got
@@ -652,8 +661,14 @@ def qxfwin_on_xvfb(base, home, skript):
                    QX_CONNECT_KEYFILE=os.path.join(base, "connect.key"), DISPLAY=display, QX_GUI="qt",
                    QT_QPA_PLATFORM="xcb", QX_GUI_SCRIPT=os.path.join(base, "SKRIPT.TXT"))
         env.pop("WAYLAND_DISPLAY", None)
-        return subprocess.run(["timeout", "180", os.path.join(home, "qxfwin"), "/D=Q:/TEMP=Q:\\QX5\\TEMP\\"],
-                              capture_output=True, text=True, env=env, cwd=home)
+        p = subprocess.run(["timeout", "180", os.path.join(home, "qxfwin"), "/D=Q:/TEMP=Q:\\QX5\\TEMP\\"],
+                           capture_output=True, text=True, env=env, cwd=home)
+        if p.returncode != 0:
+            # What the X server said, and whether it still runs.
+            with open(os.path.join(base, "XVFB", "Xvfb.log"), errors="replace") as log:
+                p.stderr += "\n[X server %s, %s: %s]" % (display, "running" if x.poll() is None else
+                                                          "ended with %s" % x.returncode, log.read()[-1000:])
+        return p
     finally:
         x.terminate()
         x.wait()
