@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <memory>
 
@@ -193,8 +195,11 @@ using qx::Value;
 using namespace qx::monitor;
 
 namespace {
-// Counts the monitor forms that stood and handed the front back.
-std::atomic<int> monitorFormStands{0};
+// Counts the monitor forms that stood and handed the front back; the
+// session's start waits on it for the form of its monitor thread.
+std::mutex monitorFormMutex;
+std::condition_variable monitorFormStood;
+int monitorFormStands = 0;
 }  // namespace
 
 QX_FUNCTION(QxMonitorStart) {
@@ -213,15 +218,21 @@ QX_FUNCTION(QxMonitorStart) {
   std::string line = "/D=" + qx::publicText("cQXLaufwerk") + "/X=QxMonitorDef()/P=" + qx::publicText("CP_SBSNR") +
                      qx::WeitereStartParameter() + "/TAG=" + qx::publicText("CP_DATUM");
   if (has(qx::lang::upperText(startZeile()), "/F=")) line += "/F=" + qx::publicText("cQXFirma");
-  const int vorher = monitorFormStands.load();
+  int vorher;
+  {
+    std::lock_guard lock(monitorFormMutex);
+    vorher = monitorFormStands;
+  }
   const Value r =
       qx::lang::callFunction("QxTaskCreate", {Value(line), Value(), Value(), Value(), Value("QXMO_MONITOR.MSK")});
   // A monitor form in a thread of this session: the session goes on once
   // that form stands and has handed the front back (at most 5 seconds), so
   // the clerk's next input reaches the main window, not the monitor's.
-  if (r.isNumber() && r.asInt() == 0)
-    for (int i = 0; i < 500 && monitorFormStands.load() == vorher; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The wait is in real time and ends the moment the form stands.
+  if (r.isNumber() && r.asInt() == 0) {
+    std::unique_lock lock(monitorFormMutex);
+    monitorFormStood.wait_for(lock, std::chrono::seconds(5), [&] { return monitorFormStands != vorher; });
+  }
   return Value();
 }
 
@@ -264,7 +275,11 @@ QX_FUNCTION(QxMo_FrontZurueck) {
     if (const qx::gui::PartRef eigenes = qx::gui::partOf(get(form, "HauptDialog")); eigenes && eigenes != w)
       eigenes->toBack();
   qx::gui::setActiveWindow(w);
-  ++monitorFormStands;
+  {
+    std::lock_guard lock(monitorFormMutex);
+    ++monitorFormStands;
+  }
+  monitorFormStood.notify_all();
   return Value(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -174,6 +175,48 @@ std::int64_t File::readAt(void* buffer, std::size_t length, std::int64_t offset)
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+std::int64_t File::readAtParts(const ReadPart* parts, std::size_t count, std::int64_t offset) const {
+  if (fd_ < 0 || offset < 0) return -1;
+  constexpr std::size_t kMaxParts = 16;
+  std::size_t done = 0;
+  while (count > 0) {
+    iovec iov[kMaxParts];
+    const std::size_t k = count < kMaxParts ? count : kMaxParts;
+    std::size_t want = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+      iov[i] = {parts[i].buffer, parts[i].length};
+      want += parts[i].length;
+    }
+    ssize_t n = ::preadv(fd_, iov, static_cast<int>(k), offset + static_cast<std::int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(n) == want) {
+      parts += k;
+      count -= k;
+      continue;
+    }
+    // A short read: the rest of the part it stopped in, then the parts after it.
+    std::size_t skip = static_cast<std::size_t>(n);
+    while (skip >= parts->length) {
+      skip -= parts->length;
+      ++parts;
+      --count;
+    }
+    std::int64_t m = readAt(static_cast<char*>(parts->buffer) + skip, parts->length - skip,
+                            offset + static_cast<std::int64_t>(done));
+    if (m < 0) return -1;
+    done += static_cast<std::size_t>(m);
+    if (static_cast<std::size_t>(m) < parts->length - skip) break;
+    ++parts;
+    --count;
   }
   return static_cast<std::int64_t>(done);
 }

@@ -68,6 +68,15 @@ class File {
   // Positional reads and writes; they return the bytes transferred or -1.
   // A short read happens only at the end of the file.
   std::int64_t readAt(void* buffer, std::size_t length, std::int64_t offset) const;
+  // One run of the file from offset into several buffers, each filled in
+  // turn, with one system call where the kernel allows (a scan reading a
+  // few cache blocks ahead pays one call instead of one per block).  Bytes
+  // read, or -1; short only at the end of the file.
+  struct ReadPart {
+    void* buffer;
+    std::size_t length;
+  };
+  std::int64_t readAtParts(const ReadPart* parts, std::size_t count, std::int64_t offset) const;
   std::int64_t writeAt(const void* buffer, std::size_t length, std::int64_t offset);
   std::int64_t size() const;  // -1 on error
   bool truncate(std::int64_t length);

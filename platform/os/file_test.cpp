@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/os/fileops.h"
 #include "platform/os/os_testutil.h"
@@ -62,6 +64,44 @@ TEST_F(FileTest, ReadWriteSizeTruncate) {
   f.close();
   EXPECT_FALSE(f.isOpen());
   EXPECT_EQ(f.readAt(buf, 1, 0), -1);
+}
+
+// One run of the file into several buffers: each part filled in turn, the
+// last ones short or empty at the end of the file, as readAt would fill them.
+TEST_F(FileTest, ReadIntoPartsFillsEachInTurnAndStopsAtTheEnd) {
+  File f = open("k:\\daten\\qxbuch.dbf", Access::Read, Share::Shared);
+  ASSERT_TRUE(f.isOpen());
+  struct Case {
+    std::int64_t offset;
+    std::vector<std::size_t> lengths;
+    std::int64_t got;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {0, {3, 4, 3}, 10, {"012", "3456", "789"}},
+      {2, {3, 4, 3}, 8, {"234", "5678", "9"}},
+      {8, {1, 5, 5}, 2, {"8", "9", ""}},
+      {10, {2, 2}, 0, {"", ""}},
+      {1, {0, 2, 0, 2}, 4, {"", "12", "", "34"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> bufs;
+    for (std::size_t n : c.lengths) bufs.emplace_back(n, '#');
+    std::vector<File::ReadPart> parts;
+    for (std::string& b : bufs) parts.push_back({b.data(), b.size()});
+    EXPECT_EQ(f.readAtParts(parts.data(), parts.size(), c.offset), c.got) << c.offset;
+    for (std::size_t i = 0; i < bufs.size(); ++i)
+      EXPECT_EQ(bufs[i].substr(0, c.texts[i].size()), c.texts[i]) << c.offset << " part " << i;
+  }
+  // 40 parts (more than one system call takes) over a file of 10 bytes.
+  std::vector<char> one(40, '#');
+  std::vector<File::ReadPart> many;
+  for (char& ch : one) many.push_back({&ch, 1});
+  EXPECT_EQ(f.readAtParts(many.data(), many.size(), 0), 10);
+  EXPECT_EQ(std::string(one.data(), 11), "0123456789#");
+  f.close();
+  File::ReadPart p{one.data(), 1};
+  EXPECT_EQ(f.readAtParts(&p, 1, 0), -1);
 }
 
 TEST_F(FileTest, ReadHandleRefusesWrites) {

@@ -178,6 +178,18 @@ TEST(DbfFormat, TheInlineDecodeTakesTheWrittenFormAndBlankFields) {
     EXPECT_EQ(taken, c.taken) << "'" << c.text << "'";
     EXPECT_EQ(m, c.taken ? c.m : 99) << "'" << c.text << "'";
     EXPECT_EQ(neg, c.taken ? c.neg : true) << "'" << c.text << "'";
+    // The same with record bytes before the field, read with the field and
+    // left out: digits, signs and points there change nothing.
+    const std::string before = "9-.9-.9-.9-.9-.9";
+    const std::string withRoom = before + c.text;
+    std::uint64_t m2 = 99;
+    bool neg2 = true;
+    EXPECT_EQ(fixedNumber(withRoom.data() + before.size(), static_cast<int>(c.text.size()), c.dec, m2, neg2,
+                          static_cast<int>(before.size())),
+              c.taken)
+        << "'" << c.text << "' after other bytes";
+    EXPECT_EQ(m2, m) << "'" << c.text << "' after other bytes";
+    EXPECT_EQ(neg2, neg) << "'" << c.text << "' after other bytes";
     // Taken or not, the value is the general way's.
     std::string rec = " " + c.text;
     const Field f = numericField(static_cast<int>(c.text.size()), c.dec);
@@ -1064,6 +1076,51 @@ TEST(Table, ScatteredReadsTakePagesAndScansWholeBlocks) {
   ASSERT_TRUE(a->lockRecord(n));
   EXPECT_EQ(a->getField(a->record(n), 0).text().substr(0, 9), "OTHER    ");
   a->unlockAll();
+}
+
+// A long scan reads several blocks with one call: far fewer calls than
+// blocks, every record as written, also where a block in the middle is
+// cached already (the group stops before it and goes on after it), the
+// file's last block only in part, and a record another handle appended
+// past the count this handle knew.
+TEST(Table, ALongScanReadsSeveralBlocksACall) {
+  TempDir dir;
+  const std::string path = dir.path("GROUPS.DBF");
+  Structure s = normaliseStructure({{"N", 'C', 99, 0}}, Flavor::DBase3);
+  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 31);
+  const std::uint32_t perBlock = 65536 / h.recordLen;
+  const std::uint32_t kRecords = 60 * perBlock + perBlock / 3;
+  h.recCount = kRecords;
+  auto text = [](std::uint32_t i) {
+    std::string t(99, '.');
+    for (int k = 8; k >= 0; --k, i /= 10) t[static_cast<std::size_t>(k)] = static_cast<char>('0' + i % 10);
+    return t;
+  };
+  {
+    std::string bytes = encodeHeader(h);
+    for (std::uint32_t i = 1; i <= kRecords; ++i) bytes += " " + text(i);
+    bytes.push_back(0x1A);
+    std::ofstream f(dir.native("GROUPS.DBF"), std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(f.good());
+  }
+  auto t = Table::open(path);
+  // Block 41 read whole first: a run of reads through its records.
+  for (std::uint32_t n = 41 * perBlock + 1; n <= 41 * perBlock + 10; ++n)
+    ASSERT_EQ(t->getField(t->record(n), 0).text(), text(n));
+  auto writer = Table::open(path);
+  std::string rec = " " + text(kRecords + 1);
+  ASSERT_EQ(writer->appendRecord(rec.data()), kRecords + 1);
+  writer->unlockAll();
+  const ReadsSoFar before = readsSoFar();
+  for (std::uint32_t n = 1; n <= kRecords + 1; ++n) ASSERT_EQ(t->getField(t->record(n), 0).text(), text(n)) << n;
+  const ReadsSoFar after = readsSoFar();
+  // 61 blocks: three records alone, seventeen blocks one by one, then four
+  // a call (the group before block 41 stopping short: 12 calls), the count
+  // and the last block read again, and the reads of /proc/self/io itself;
+  // a block a call would be 66.
+  EXPECT_LE(after.calls - before.calls, 3u + 17u + 12u + 2u + 2u);
+  EXPECT_LE(after.bytes - before.bytes, std::uint64_t{kRecords + 1} * h.recordLen + 65536);
 }
 
 // Records of about 5 KiB, four read alone in every block: more than the

@@ -28,6 +28,9 @@ constexpr std::size_t kPendingBytes = 256 * 1024;
 constexpr std::size_t kCacheBudgetBytes = 128u << 20;
 // Blocks read one after the other that make a scan.
 constexpr std::uint32_t kScanRun = 16;
+// Blocks a long scan reads with one system call, and so the buffers it
+// cycles through.
+constexpr std::uint32_t kScanGroup = 4;
 // The misses in a row, each right behind the records read last, after
 // which whole blocks are read.
 constexpr std::uint32_t kRun = 3;
@@ -321,25 +324,44 @@ const char* Table::readAlone(std::uint32_t n, std::uint32_t no) {
 }
 
 Table::Block& Table::load(std::uint32_t no) {
-  forgetAlone(no);
   sequential_ = no == lastLoaded_ + 1 ? sequential_ + 1 : 0;
-  lastLoaded_ = no;
-  Block* b = &place(no, sequential_ >= kScanRun);
+  const bool scanning = sequential_ >= kScanRun;
+  const std::uint64_t first = static_cast<std::uint64_t>(no) * perBlock_;
+  const std::uint64_t left = h_.recCount - std::min<std::uint64_t>(h_.recCount, first);
+  // A long scan reads the blocks after this one that are not cached with
+  // it, in one system call: a call costs about as much as copying a
+  // third of a block.
+  std::uint32_t group = 1;
+  if (scanning)
+    while (group < kScanGroup && left > static_cast<std::uint64_t>(group) * perBlock_ && !slotOf(no + group)) ++group;
+  lastLoaded_ = no + group - 1;
   lastCount_ = 0;
-  b->no = no;
-  std::uint64_t first = static_cast<std::uint64_t>(no) * perBlock_;
-  std::uint64_t want = std::min<std::uint64_t>(perBlock_, h_.recCount - std::min<std::uint64_t>(h_.recCount, first));
-  if (!b->data) b->data = {static_cast<char*>(arena_->take()), ArenaPiece{arena_.get()}};
-  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first) * h_.recordLen;
-  std::int64_t got = want ? file_.readAt(b->data.get(), static_cast<std::size_t>(want) * h_.recordLen, off) : 0;
-  if (got < 0) {
+  Block* blocks[kScanGroup];
+  os::File::ReadPart parts[kScanGroup];
+  std::size_t wantBytes = 0;
+  for (std::uint32_t j = 0; j < group; ++j) {
+    forgetAlone(no + j);
+    Block* b = &place(no + j, scanning);
+    b->no = no + j;
     b->loaded = 0;
-    fail(ErrorKind::Read, "cannot read table", path_, errno);
+    b->used = ++tick_;  // taken: the next block of the group must not land here
+    if (!b->data) b->data = {static_cast<char*>(arena_->take()), ArenaPiece{arena_.get()}};
+    const std::uint64_t want = std::min<std::uint64_t>(perBlock_, left - std::min<std::uint64_t>(left, static_cast<std::uint64_t>(j) * perBlock_));
+    parts[j] = {b->data.get(), static_cast<std::size_t>(want) * h_.recordLen};
+    wantBytes += parts[j].length;
+    blocks[j] = b;
   }
-  b->loaded = static_cast<std::uint32_t>(static_cast<std::uint64_t>(got) / h_.recordLen);
-  b->used = ++tick_;
-  nextRead_ = static_cast<std::uint32_t>(first + b->loaded + 1);
-  return *b;
+  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first) * h_.recordLen;
+  std::int64_t got = 0;
+  if (wantBytes) got = group == 1 ? file_.readAt(parts[0].buffer, parts[0].length, off) : file_.readAtParts(parts, group, off);
+  if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
+  std::uint64_t loaded = static_cast<std::uint64_t>(got) / h_.recordLen;
+  for (std::uint32_t j = 0; j < group; ++j) {
+    const std::uint64_t at = static_cast<std::uint64_t>(j) * perBlock_;
+    blocks[j]->loaded = static_cast<std::uint32_t>(std::min<std::uint64_t>(perBlock_, loaded - std::min(loaded, at)));
+  }
+  nextRead_ = static_cast<std::uint32_t>(first + blocks[0]->loaded + 1);
+  return *blocks[0];
 }
 
 // The cache block for block number no: the one holding it, else a free one,
@@ -353,13 +375,14 @@ Table::Block& Table::place(std::uint32_t no, bool scanning) {
     slotOf_[no] = static_cast<std::uint32_t>(victim + 1);
     b = &blocks_[victim];
   };
-  const std::size_t prev2 = scanning ? slotOf(no - 2) : 0;
+  const std::size_t back = scanning ? slotOf(no - kScanGroup) : 0;
   if (have) {
     b = &blocks_[have - 1];
-  } else if (prev2) {
-    // A long sequential scan reads on through two buffers, which stay in the
-    // processor's cache, and leaves the rest of the cache alone.
-    reuse(prev2 - 1);
+  } else if (back) {
+    // A long sequential scan reads on through the buffers of one group of
+    // blocks, which stay in the processor's cache, and leaves the rest of
+    // the cache alone.
+    reuse(back - 1);
   } else {
     std::size_t victim = blocks_.size();
     for (std::size_t i = 0; i < blocks_.size(); ++i)
@@ -447,8 +470,12 @@ const char* Table::recordSlow(std::uint32_t n) {
   lastData_ = b->data.get();
   lastFirst_ = no * perBlock_ + 1;
   lastCount_ = b->loaded;
-  // A run that goes on through records already here stays a run.
-  if (n == nextRead_) nextRead_ = lastFirst_ + lastCount_;
+  // A run that goes on through records already here stays a run, and a
+  // scan that goes on through a block already here stays a long scan.
+  if (n == nextRead_) {
+    nextRead_ = lastFirst_ + lastCount_;
+    if (no == lastLoaded_ + 1) lastLoaded_ = no;
+  }
   return b->data.get() + static_cast<std::size_t>(r) * h_.recordLen;
 }
 

@@ -232,8 +232,9 @@ class Table {
   std::uint32_t lastCount_ = 0;
   std::uint64_t tick_ = 0;
   // The blocks loaded last, to tell a sequential scan: once it is long, it
-  // cycles through two buffers (which stay in the processor's cache) and
-  // leaves the other cached blocks alone.
+  // reads a few blocks with one call and cycles through their buffers
+  // (which stay in the processor's cache), leaving the other cached blocks
+  // alone.
   std::uint32_t lastLoaded_ = 0xffffffffu;
   std::uint32_t sequential_ = 0;  // blocks loaded in a row so far
   std::uint32_t lastAppendBlock_ = 0xffffffffu;  // the block own appends last started
