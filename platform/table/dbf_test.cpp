@@ -178,18 +178,6 @@ TEST(DbfFormat, TheInlineDecodeTakesTheWrittenFormAndBlankFields) {
     EXPECT_EQ(taken, c.taken) << "'" << c.text << "'";
     EXPECT_EQ(m, c.taken ? c.m : 99) << "'" << c.text << "'";
     EXPECT_EQ(neg, c.taken ? c.neg : true) << "'" << c.text << "'";
-    // The same with record bytes before the field, read with the field and
-    // left out: digits, signs and points there change nothing.
-    const std::string before = "9-.9-.9-.9-.9-.9";
-    const std::string withRoom = before + c.text;
-    std::uint64_t m2 = 99;
-    bool neg2 = true;
-    EXPECT_EQ(fixedNumber(withRoom.data() + before.size(), static_cast<int>(c.text.size()), c.dec, m2, neg2,
-                          static_cast<int>(before.size())),
-              c.taken)
-        << "'" << c.text << "' after other bytes";
-    EXPECT_EQ(m2, m) << "'" << c.text << "' after other bytes";
-    EXPECT_EQ(neg2, neg) << "'" << c.text << "' after other bytes";
     // Taken or not, the value is the general way's.
     std::string rec = " " + c.text;
     const Field f = numericField(static_cast<int>(c.text.size()), c.dec);

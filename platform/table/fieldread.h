@@ -44,20 +44,6 @@ struct alignas(16) ByteMask {
 struct PointMasks {
   ByteMask before[16], after[16];
 };
-// For each count of blanks put in front (0..8), the bytes kept of a 16-byte
-// load that ends with the field, and the blanks put in front of them.
-struct FrontMasks {
-  ByteMask keep[9], blanks[9];
-};
-inline constexpr FrontMasks kFrontMasks = [] {
-  FrontMasks m{};
-  for (int pad = 0; pad <= 8; ++pad)
-    for (int i = 0; i < 16; ++i) {
-      m.keep[pad].b[i] = i < pad ? 0 : 0xFF;
-      m.blanks[pad].b[i] = i < pad ? ' ' : 0;
-    }
-  return m;
-}();
 inline constexpr PointMasks kPointMasks = [] {
   PointMasks m{};
   for (int d = 0; d < 16; ++d)
@@ -77,13 +63,10 @@ inline constexpr PointMasks kPointMasks = [] {
 // laid right aligned into 16 bytes (blanks in front), classified in one go,
 // and its digits (blanks and sign as leading zeros, the point squeezed out)
 // make the integer m; the number is m / 10^dec, negative when neg.  A field
-// of blanks only is m = 0.  False (m and neg untouched) for any other text
-// and for m past 2^53; such texts take decodeField's general way.
-// room: bytes that may be read before p (the record's bytes before the
-// field).  With 16 - len of them the field is read with one load and those
-// bytes are masked to blanks; otherwise only the field's own bytes are read.
-[[gnu::always_inline]] inline bool fixedNumber(const char* p, int len, int dec, std::uint64_t& m, bool& neg,
-                                               int room = 0) noexcept {
+// of blanks only is m = 0.  Only the field's own bytes are read.  False (m
+// and neg untouched) for any other text and for m past 2^53; such texts take
+// decodeField's general way.
+[[gnu::always_inline]] inline bool fixedNumber(const char* p, int len, int dec, std::uint64_t& m, bool& neg) noexcept {
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__)
   using fieldread::load8;
   if constexpr (std::endian::native != std::endian::little) return false;
@@ -91,19 +74,11 @@ inline constexpr PointMasks kPointMasks = [] {
   constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
   // Bytes 0..7 and 8..15 of the right-aligned text, from two loads inside the field.
   const unsigned pad = static_cast<unsigned>(16 - len);  // blanks put in front: 0..8
-  __m128i v;
-  if (room + len >= 16) {
-    const auto* front = &fieldread::kFrontMasks;
-    const __m128i whole = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + len - 16));
-    v = _mm_or_si128(_mm_and_si128(whole, _mm_load_si128(reinterpret_cast<const __m128i*>(front->keep[pad].b))),
-                     _mm_load_si128(reinterpret_cast<const __m128i*>(front->blanks[pad].b)));
-  } else {
-    const std::uint64_t hi = load8(p + len - 8);
-    const std::uint64_t first = load8(p);
-    const std::uint64_t lo =
-        pad == 8 ? kBlanks : (first << (8 * pad)) | (kBlanks & ((std::uint64_t{1} << (8 * pad)) - 1));
-    v = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
-  }
+  const std::uint64_t hi = load8(p + len - 8);
+  const std::uint64_t first = load8(p);
+  const std::uint64_t lo =
+      pad == 8 ? kBlanks : (first << (8 * pad)) | (kBlanks & ((std::uint64_t{1} << (8 * pad)) - 1));
+  const __m128i v = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
   const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t);
   const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
@@ -171,7 +146,7 @@ lang::Value numberFieldText(const Field& f, const char* record);
 [[gnu::always_inline]] inline lang::Value numberField(const Field& f, const char* record) {
   std::uint64_t m;
   bool neg;
-  if (fixedNumber(record + f.offset, f.len, f.dec, m, neg, f.offset)) [[likely]] {
+  if (fixedNumber(record + f.offset, f.len, f.dec, m, neg)) [[likely]] {
     if (f.dec == 0 && m < 1000000000000000u)
       return lang::Value::integer(neg ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m), f.len);
     const double d = static_cast<double>(m) / fieldread::kPow10[f.dec];
@@ -204,7 +179,7 @@ lang::Value numberFieldText(const Field& f, const char* record);
     case 'F': {
       std::uint64_t m;
       bool neg;
-      if (fixedNumber(record + f.offset, f.len, f.dec, m, neg, f.offset)) [[likely]] {
+      if (fixedNumber(record + f.offset, f.len, f.dec, m, neg)) [[likely]] {
         if (f.dec == 0 && m < 1000000000000000u) {
           out.kind = Kind::Int;
           out.i = neg ? -static_cast<long long>(m) : static_cast<long long>(m);
