@@ -61,6 +61,9 @@ void addEntry(FunctionEntry entry, std::string_view module);
 namespace {
 
 struct Registry {
+  // Room for the runtime's functions from the start: growing the table
+  // rehashed every name several times while the program started.
+  Registry() { functions.reserve(8192); }
   std::shared_mutex mutex;
   // Counts registrations; per-thread look-up caches are valid while it
   // stays the same.
@@ -69,6 +72,8 @@ struct Registry {
   std::unordered_map<std::string, std::vector<std::unique_ptr<FunctionEntry>>, NameHash, NameEq>
       functions;
   std::vector<ModuleInfo> modules;
+  // The module of the last registration, as given and upper-cased.
+  std::string lastModule, lastUpper;
 };
 
 Registry& registry() {
@@ -128,7 +133,14 @@ void detail::addEntry(FunctionEntry entry, std::string_view module) {
   auto it = r.functions.find(name);
   if (it == r.functions.end()) it = r.functions.emplace(std::string(name), decltype(it->second){}).first;
   auto& entries = it->second;
-  std::string mod = upperName(module.empty() ? std::string_view("PLATFORM") : module);
+  // A module registers its names one after the other: its upper-cased name
+  // is made once for the run of them.
+  const std::string_view given = module.empty() ? std::string_view("PLATFORM") : module;
+  if (given != r.lastModule || r.lastUpper.empty()) {
+    r.lastModule.assign(given);
+    r.lastUpper = upperName(given);
+  }
+  std::string mod = r.lastUpper;
   for (auto& e : entries) {
     if (e->module == mod) {  // a module re-registering a name replaces its own entry
       e->fn = entry.fn;
