@@ -10,11 +10,9 @@
 // fails while a writer has the file open), so a line appended afterwards
 // goes to a new file and is read next time.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <memory>
 
 #include "basics/function/helpers/appshell_services.h"

@@ -136,7 +136,7 @@ void detail::addEntry(FunctionEntry entry, std::string_view module) {
   // A module registers its names one after the other: its upper-cased name
   // is made once for the run of them.
   const std::string_view given = module.empty() ? std::string_view("PLATFORM") : module;
-  if (given != r.lastModule || r.lastUpper.empty()) {
+  if (given != r.lastModule) {
     r.lastModule.assign(given);
     r.lastUpper = upperName(given);
   }

@@ -983,6 +983,28 @@ ReadsSoFar readsSoFar() {
   return r;
 }
 
+// A table of 100-byte records (one field N C 99), record i holding its
+// number in nine digits and dots after them (numberedText); written whole
+// into the file native, with the header the records are read by.
+std::string numberedText(std::uint32_t i) {
+  std::string t(99, '.');
+  for (int k = 8; k >= 0; --k, i /= 10) t[static_cast<std::size_t>(k)] = static_cast<char>('0' + i % 10);
+  return t;
+}
+Header writeNumberedTable(const std::string& native, std::uint32_t records) {
+  Structure s = normaliseStructure({{"N", 'C', 99, 0}}, Flavor::DBase3);
+  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 28);
+  h.recCount = records;
+  std::string bytes = encodeHeader(h);
+  bytes.reserve(bytes.size() + std::size_t{records} * h.recordLen + 1);
+  for (std::uint32_t i = 1; i <= records; ++i) bytes += " " + numberedText(i);
+  bytes.push_back(0x1A);
+  std::ofstream f(native, std::ios::binary);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_TRUE(f.good()) << native;
+  return h;
+}
+
 // Records reached at random (as through an index) over a table the cache
 // holds: each read takes a page of its block, not the whole block (a block
 // read in many pages is read whole), and the same reads again read nothing.  A scan after them reads the table in
@@ -992,24 +1014,9 @@ ReadsSoFar readsSoFar() {
 TEST(Table, ScatteredReadsTakePagesAndScansWholeBlocks) {
   TempDir dir;
   const std::string path = dir.path("PAGES.DBF");
-  Structure s = normaliseStructure({{"N", 'C', 99, 0}}, Flavor::DBase3);
-  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 28);
   constexpr std::uint32_t kRecords = 200000;  // 20 MB of 100-byte records
-  h.recCount = kRecords;
-  auto text = [](std::uint32_t i) {
-    std::string t(99, '.');
-    for (int k = 8; k >= 0; --k, i /= 10) t[static_cast<std::size_t>(k)] = static_cast<char>('0' + i % 10);
-    return t;
-  };
-  {
-    std::string bytes = encodeHeader(h);
-    bytes.reserve(bytes.size() + std::size_t{kRecords} * h.recordLen + 1);
-    for (std::uint32_t i = 1; i <= kRecords; ++i) bytes += " " + text(i);
-    bytes.push_back(0x1A);
-    std::ofstream f(dir.native("PAGES.DBF"), std::ios::binary);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(f.good());
-  }
+  const Header h = writeNumberedTable(dir.native("PAGES.DBF"), kRecords);
+  const auto text = numberedText;
   auto a = Table::open(path);
   auto b = Table::open(path);
   std::mt19937 rng(82);
@@ -1074,24 +1081,11 @@ TEST(Table, ScatteredReadsTakePagesAndScansWholeBlocks) {
 TEST(Table, ALongScanReadsSeveralBlocksACall) {
   TempDir dir;
   const std::string path = dir.path("GROUPS.DBF");
-  Structure s = normaliseStructure({{"N", 'C', 99, 0}}, Flavor::DBase3);
-  Header h = makeHeader(s, Flavor::DBase3, 2026, 12, 31);
-  const std::uint32_t perBlock = 65536 / h.recordLen;
+  const std::uint32_t perBlock = 65536 / 100;
   const std::uint32_t kRecords = 60 * perBlock + perBlock / 3;
-  h.recCount = kRecords;
-  auto text = [](std::uint32_t i) {
-    std::string t(99, '.');
-    for (int k = 8; k >= 0; --k, i /= 10) t[static_cast<std::size_t>(k)] = static_cast<char>('0' + i % 10);
-    return t;
-  };
-  {
-    std::string bytes = encodeHeader(h);
-    for (std::uint32_t i = 1; i <= kRecords; ++i) bytes += " " + text(i);
-    bytes.push_back(0x1A);
-    std::ofstream f(dir.native("GROUPS.DBF"), std::ios::binary);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(f.good());
-  }
+  const Header h = writeNumberedTable(dir.native("GROUPS.DBF"), kRecords);
+  ASSERT_EQ(h.recordLen, 100u);
+  const auto text = numberedText;
   auto t = Table::open(path);
   // Block 41 read whole first: a run of reads through its records.
   for (std::uint32_t n = 41 * perBlock + 1; n <= 41 * perBlock + 10; ++n)

@@ -353,7 +353,7 @@ Table::Block& Table::load(std::uint32_t no) {
   }
   std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first) * h_.recordLen;
   std::int64_t got = 0;
-  if (wantBytes) got = group == 1 ? file_.readAt(parts[0].buffer, parts[0].length, off) : file_.readAtParts(parts, group, off);
+  if (wantBytes) got = file_.readAtParts(parts, group, off);
   if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
   std::uint64_t loaded = static_cast<std::uint64_t>(got) / h_.recordLen;
   for (std::uint32_t j = 0; j < group; ++j) {
