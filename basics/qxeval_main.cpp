@@ -51,6 +51,7 @@
 #include "basics/function/helpers/laufwerk.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/catalogue/qxopen.h"
+#include "platform/os/cli.h"
 #include "platform/os/codepage.h"
 #include "platform/os/path.h"
 #include "platform/os/system.h"
@@ -398,4 +399,14 @@ int evalMain(int argc, char** argv) {
 }
 
 // With a screen the Qt backend takes this first thread and the program runs beside it.
-int main(int argc, char** argv) { return qx::gui::runWithBackend(argc, argv, evalMain); }
+int main(int argc, char** argv) {
+  static constexpr std::string_view kUsage =
+      "qxeval [/D=<drive>][/F=<company>]... [<command text> ...]\n"
+      "The command-text prompt of the QX base library.  Start switches (without blanks\n"
+      "between them, as the programs take them) open the installation and its company\n"
+      "first; each further argument is a command text to run, else the prompt reads\n"
+      "them from standard input (\"help\" there explains the prompt).\n"
+      "Exit codes: 0 every text ran, 1 a text failed or a start switch was wrong.\n";
+  if (auto code = qx::os::answerStandardSwitch(argc, argv, "qxeval", QX_VERSION, kUsage)) return *code;
+  return qx::gui::runWithBackend(argc, argv, evalMain);
+}

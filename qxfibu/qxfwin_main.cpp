@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/gui/startup.h"
+#include "platform/os/cli.h"
 #include "platform/lang/error.h"
 #include "qxfibu/shell/shell.h"
 
@@ -22,4 +23,20 @@ int fwinMain(int argc, char** argv) {
 }
 
 // With a screen the Qt backend takes this first thread and the program runs beside it.
-int main(int argc, char** argv) { return qx::gui::runWithBackend(argc, argv, fwinMain); }
+int main(int argc, char** argv) {
+  static constexpr std::string_view kUsage =
+      "qxfwin [/D=<drive>][/F=<company>][/P=<clerk>][/X=<call>][/S=<task>][/T=<title>][/U=<n>]\n"
+      "The accounting program.  Its start switches follow each other without blanks:\n"
+      "  /D=<drive>    the drive of the installation (Q: for the demo)\n"
+      "  /F=<company>  the company to open (the folder below the installation)\n"
+      "  /P=<clerk>    the clerk's number (the password is still asked)\n"
+      "  /X=<call>     runs one function, then ends\n"
+      "  /S=<task>     runs a menu task\n"
+      "  /T=<title>    the window's title\n"
+      "  /U=<n>        how the clerk is found (1: the login account)\n"
+      "  /MO-START     starts without the monitor task\n"
+      "QX_GUI=headless runs without a window; QX_DRIVE_<letter> maps a drive to a folder.\n"
+      "Exit codes: 0 a normal end, 1 a refused login of an unattended run or a runtime error.\n";
+  if (auto code = qx::os::answerStandardSwitch(argc, argv, "qxfwin", QX_VERSION, kUsage)) return *code;
+  return qx::gui::runWithBackend(argc, argv, fwinMain);
+}

@@ -41,6 +41,9 @@ PACKAGES=(
   libreoffice-writer-nogui libreoffice-calc-nogui python3-uno  # the office suite of the correspondence's bindings (UNO bridge)
   catdoc                                    # independent reader of the merged .doc letters
   alsa-utils                                # aplay: the monitor's new-message sound on a desktop
+  cups-client                               # lp: prints sent to a printer
+  xdg-utils                                 # xdg-open: a file opened with the desktop's program, the editor's last choice
+  wl-clipboard                              # wl-copy: the desktop's clipboard on Wayland
 )
 
 missing=()

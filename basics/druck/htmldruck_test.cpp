@@ -258,8 +258,16 @@ TEST_F(HtmlDruck, MarkersOfARowText) {
       {"&lt;#'x'#&gt;", "x"},              // an expression written with encoded brackets
       {"&lt;NAME&gt; und &lt;NAME&gt;", "M&uuml;ller &amp; S&ouml;hne und M&uuml;ller &amp; S&ouml;hne"},
       {"a &gt; b &lt; c", "a &gt; b &lt; c"},
+      // A field's markup is printed as its characters, never run by the
+      // viewer; only its line breaks stay breaks.
+      {"<td>&lt;BEMERKUNG&gt;</td>",
+       "<td>Zeile<br>&lt;script&gt;alert(1)&lt;/script&gt;&lt;BR&gt;&lt;b&gt;&lt;img src=x onerror=y&gt;</td>"},
   };
+  lang::declarePrivate("cBemerkung", Value("Zeile<br><script>alert(1)</script><BR><b><img src=x onerror=y>"));
+  marke("<BEMERKUNG>", "<#cBemerkung#>");
   for (const auto& [ein, aus] : faelle) EXPECT_EQ(h_DefVar(ein), aus) << ein;
+  EXPECT_EQ(h_DefEleVar("<td>&lt;BEMERKUNG&gt;</td>"),
+            "<td>Zeile<br>&lt;script&gt;alert(1)&lt;/script&gt;&lt;BR&gt;&lt;b&gt;&lt;img src=x onerror=y&gt;</td>");
   EXPECT_EQ(lang::eval("h_DefVar('&lt;POS1&gt;')").text(), "Erste");
 }
 

@@ -145,7 +145,15 @@ std::string markenErsetzen(std::string text, bool zelle) {
     std::string key = schluessel(innen);
     if (zelle && key.find("C_MDAT") != std::string::npos && lang::variableExists("C_MDAT"))
       ersetzeAlle(key, "&C_MDAT", lesenText("C_MDAT"));
+    // A value is text, not markup: besides what DOS2DHTML converts, its
+    // angle brackets are escaped, so a field holding "<script>" or "<img
+    // onerror=...>" prints as those characters.  The one tag a value keeps
+    // is the line break "<br>" (as the page writer measures it, lower
+    // case), in which multi-line values and memo texts carry their lines.
     std::string wert = DOS2DHTML(H_Macro(key));
+    ersetzeAlle(wert, "<", kG1);
+    ersetzeAlle(wert, ">", kG2);
+    ersetzeAlle(wert, "&lt;br&gt;", "<br>");
     if (zelle) {
       ersetzeAlle(wert, ",--", ",00");
       if (!wert.empty()) {

@@ -10,7 +10,6 @@
 #include "connect/shop/shop.h"
 #include "connect/shop/shop_testutil.h"
 #include "platform/lang/eval.h"
-#include "platform/text/md5.h"
 
 namespace qx::connect::shop::test {
 namespace {
@@ -59,8 +58,8 @@ TEST_F(ShopArtikel, ArticlesGetPathsPicturesDescriptionsAndStock) {
   EXPECT_EQ(spalte("ZWIIART", "SEOTEXT"), (V{"de/herren/jacken/jacke-rot", "de/herren/jacken/jacke-rot1", ""}));
   EXPECT_EQ(spalte("ZWIIART", "SEOTEXE"), (V{"en/men/jacken/jacke-rot", "en/men/jacken/jacke-rot1", ""}));
   EXPECT_EQ(spalte("ZWIIART", "MD5TEXT"),
-            (V{text::md5Hex("de/herren/jacken/jacke-rot"), text::md5Hex("de/herren/jacken/jacke-rot1"), ""}));
-  EXPECT_EQ(spalte("ZWIIART", "MD5TEXE")[1], text::md5Hex("en/men/jacken/jacke-rot1"));
+            (V{seoMd5("de/herren/jacken/jacke-rot"), seoMd5("de/herren/jacken/jacke-rot1"), ""}));
+  EXPECT_EQ(spalte("ZWIIART", "MD5TEXE")[1], seoMd5("en/men/jacken/jacke-rot1"));
   EXPECT_EQ(spalte("ZWIIART", "SHOPKENN"), (V{"ARTA1", "ARTA2", "ARTA3"}));
   EXPECT_EQ(spalte("ZWIIART", "SHOPKENG"), (V{"enARTA1", "enARTA2", "enARTA3"}));
   EXPECT_EQ(spalte("ZWIIART", "KATKENN"), (V{"KAT2H00000002", "KAT2H00000002", ""}));

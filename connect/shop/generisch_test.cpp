@@ -12,7 +12,6 @@
 
 #include "connect/shop/shop_testutil.h"
 #include "platform/lang/eval.h"
-#include "platform/text/md5.h"
 
 namespace qx::connect::shop::test {
 namespace {
@@ -62,8 +61,8 @@ TEST_F(ShopGenerisch, CategoriesAreWrittenDepthFirstWithPathsKeysAndDigests) {
   EXPECT_EQ(spalte("K", "QXOKENN"), (V{"", "1H00000001", "2H00000002", "3H00000004", "1H00000001", "", ""}));
   EXPECT_EQ(spalte("K", "SHOPKENN")[2], "KAT3H00000004");
   EXPECT_EQ(spalte("K", "SHOPKENG")[2], "enKAT3H00000004");
-  EXPECT_EQ(spalte("K", "MD5TEXT")[2], text::md5Hex("de/herren/jacken/roecke-winter"));
-  EXPECT_EQ(spalte("K", "MD5TEXE")[0], text::md5Hex("en/men"));
+  EXPECT_EQ(spalte("K", "MD5TEXT")[2], seoMd5("de/herren/jacken/roecke-winter"));
+  EXPECT_EQ(spalte("K", "MD5TEXE")[0], seoMd5("en/men"));
   EXPECT_EQ(spalte("K", "POSNR")[1], "0001");
   const std::string prot = protokollLog();
   EXPECT_NE(prot.find("Vorbereitung Kategorien gestartet"), std::string::npos) << prot;
@@ -84,7 +83,7 @@ TEST_F(ShopGenerisch, ALevelWithoutEnglishNamesLeavesTheEnglishPathEmpty) {
   ASSERT_EQ(QxCo_VorlaufKategorienVorbereiten(), 0);
   vorlauf("QXI_KAT.DBF", "K");
   EXPECT_EQ(spalte("K", "SEOTEXE"), (V{"en/men", "", "/winter"}));
-  EXPECT_EQ(spalte("K", "MD5TEXE")[1], text::md5Hex(""));
+  EXPECT_EQ(spalte("K", "MD5TEXE")[1], seoMd5(""));
 }
 
 TEST_F(ShopGenerisch, AConditionThatCannotBeEvaluatedFailsThePreRun) {

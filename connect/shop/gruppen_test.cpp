@@ -8,7 +8,6 @@
 #include "connect/shop/shop_intern.h"
 #include "connect/shop/shop_testutil.h"
 #include "platform/lang/eval.h"
-#include "platform/text/md5.h"
 
 namespace qx::connect::shop::test {
 namespace {
@@ -84,7 +83,7 @@ TEST_F(ShopGruppen, VariantsAndGroupRowsCarryTheGroupsNumbersPathsAndPictures) {
   // The group's own path "parka" is the beginning of its variants' paths,
   // so it is taken and numbered.
   EXPECT_EQ(spalte("ZWIIART", "SEOTEXE")[2], "en/men/jacken/parka1");
-  EXPECT_EQ(spalte("ZWIIART", "MD5TEXT")[1], text::md5Hex("de/herren/jacken/parka-rot1"));
+  EXPECT_EQ(spalte("ZWIIART", "MD5TEXT")[1], seoMd5("de/herren/jacken/parka-rot1"));
   EXPECT_EQ(spalte("ZWIIART", "KATKENN"), (V(5, "KAT2H00000002")));
   EXPECT_EQ(spalte("ZWIIART", "IKAT_KENN"), (V(5, "2H00000002")));
   EXPECT_EQ(spalte("ZWIIART", "BILDNAME"), (V{"parka.jpg", "parka.jpg", "parka.jpg", "mantel_z.gif", "mantel_z.gif"}));

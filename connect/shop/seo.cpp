@@ -6,6 +6,9 @@
 // DOS code page (Ä 142, Ö 153, Ü 154) to their small forms, so that the
 // spelling-out step catches them too and no raw umlaut byte reaches a path.
 // Other bytes pass unchanged.
+#include <openssl/evp.h>
+
+#include <stdexcept>
 #include <string>
 
 #include "basics/function/records/satz.h"
@@ -14,7 +17,6 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/table/workarea.h"
-#include "platform/text/md5.h"
 
 namespace qx::connect::shop {
 
@@ -102,7 +104,20 @@ int QxCo_VorlaufArtikelKategorieVorhanden() {
   return QXSEEK("ZWIIKAT", 1, kenn).text() == kEofMarker ? 1 : 0;
 }
 
-std::string seoMd5(std::string_view path) { return text::md5Hex(path); }
+std::string seoMd5(std::string_view path) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  if (EVP_Digest(path.data(), path.size(), digest, &len, EVP_md5(), nullptr) != 1)
+    throw std::runtime_error("MD5 digest failed");
+  static const char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(2 * len);
+  for (unsigned int i = 0; i < len; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 15];
+  }
+  return hex;
+}
 
 }  // namespace qx::connect::shop
 

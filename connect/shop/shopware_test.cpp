@@ -10,7 +10,6 @@
 #include "connect/shop/shop.h"
 #include "connect/shop/shop_testutil.h"
 #include "platform/lang/eval.h"
-#include "platform/text/md5.h"
 
 namespace qx::connect::shop::test {
 namespace {
@@ -95,7 +94,7 @@ TEST_F(ShopShopware, CategoriesGetOnePathShopKeysWithoutLevelAndTheirPictures) {
   vorlauf("QXI_KAT.DBF", "K");
   EXPECT_EQ(at("K").fieldCount(), 11);
   EXPECT_EQ(spalte("K", "SEOTEXT"), (V{"de/herren", "de/herren/jacken", "de/herren/jacken1", "de/kinder"}));
-  EXPECT_EQ(spalte("K", "MD5TEXT")[2], text::md5Hex("de/herren/jacken1"));
+  EXPECT_EQ(spalte("K", "MD5TEXT")[2], seoMd5("de/herren/jacken1"));
   // Equal kennungen on two levels: equal shop keys, different QXKENN.
   EXPECT_EQ(spalte("K", "SHOPKENN"), (V{"KATH00000001", "KATH00000001", "KATH00000003", "KATK00000001"}));
   EXPECT_EQ(spalte("K", "QXKENN"), (V{"1H00000001", "2H00000001", "2H00000003", "1K00000001"}));
@@ -202,7 +201,7 @@ TEST_F(ShopShopware, ArticlesGetHtmlDescriptionsPicturesAndAssignments) {
   definition("QXI_ART.DBF");
   ASSERT_EQ(lang::evalCommand("QxCo_VorlaufShopwareArtikelVorbereiten()").asInt(), 0) << fehlerLog();
   EXPECT_EQ(spalte("ZWIIART", "SEOTEXT"), (V{"de/herren/jacke-&-hose", "", "de/herren/jacke-&-hose1"}));
-  EXPECT_EQ(spalte("ZWIIART", "MD5TEXT")[0], text::md5Hex("de/herren/jacke-&-hose"));
+  EXPECT_EQ(spalte("ZWIIART", "MD5TEXT")[0], seoMd5("de/herren/jacke-&-hose"));
   EXPECT_EQ(spalte("ZWIIART", "SHOPKENN"), (V{"ARTA1", "ARTA2", "ARTA3"}));
   EXPECT_EQ(spalte("ZWIIART", "KATKENN"), (V{"KATH00000001", "", "KATH00000001"}));
   const std::string kopf = "<table><tr><td valign=\"top\"><b>Beschreibung:</td><td valign=\"top\">";

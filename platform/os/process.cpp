@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -143,6 +144,26 @@ ProcessResult startProgram(const std::string& program, const std::vector<std::st
   MappedPath m = toNativePath(program);
   if (!m) return {false, -1, -1, m.error};
   return spawn(m.path, false, m.path, args, wait, environ, quiet);
+}
+
+std::vector<std::string> textEditorCommand() {
+  for (const char* name : {"VISUAL", "EDITOR"}) {
+    const char* v = std::getenv(name);
+    if (!v) continue;
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = v;; ++p) {
+      if (*p == ' ' || *p == '\t' || *p == 0) {
+        if (!word.empty()) words.push_back(std::move(word));
+        word.clear();
+        if (*p == 0) break;
+      } else {
+        word += *p;
+      }
+    }
+    if (!words.empty()) return words;
+  }
+  return {"xdg-open"};
 }
 
 std::vector<std::string> splitParameterLine(const std::string& line) {

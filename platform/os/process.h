@@ -34,6 +34,11 @@ ProcessResult startProgram(const std::string& program, const std::vector<std::st
 ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args,
                            const std::vector<std::string>& with);
 
+// The desktop's editor for a text file: the program line of $VISUAL, else
+// of $EDITOR (its first word the program, the rest its arguments), else
+// xdg-open, which opens the file with the desktop's program for its kind.
+std::vector<std::string> textEditorCommand();
+
 // The arguments of a Windows parameter line: blanks separate them, a
 // double-quoted stretch belongs to one argument (the quotes are dropped).
 std::vector<std::string> splitParameterLine(const std::string& line);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/os/os_testutil.h"
 
 namespace qx::os {
@@ -83,6 +87,40 @@ TEST(Process, ParameterLineSplitsAtBlanksOutsideQuotes) {
             (V{"-console", "-DD:\\QX\\DATEN\\QF.DEF", "-TKUNDE.qfnd"}));
   EXPECT_EQ(splitParameterLine("\"C:\\Mein Ordner\\a.txt\" b\"c d\"e \"\""), (V{"C:\\Mein Ordner\\a.txt", "bc de", ""}));
   EXPECT_TRUE(splitParameterLine("   ").empty());
+}
+
+}  // namespace
+}  // namespace qx::os
+
+namespace qx::os {
+namespace {
+
+// The editor for a text file: $VISUAL before $EDITOR, each split into its
+// program and arguments, xdg-open where neither names one.
+TEST(Process, TextEditorCommandFollowsTheDesktopsVariables) {
+  struct Fall {
+    const char* visual;
+    const char* editor;
+    std::vector<std::string> command;
+  };
+  const Fall faelle[] = {
+      {nullptr, nullptr, {"xdg-open"}},
+      {nullptr, "vim", {"vim"}},
+      {"code -w", "vim", {"code", "-w"}},
+      {"  ", "nano  -m ", {"nano", "-m"}},
+      {"", "", {"xdg-open"}},
+  };
+  const char* altV = std::getenv("VISUAL");
+  const char* altE = std::getenv("EDITOR");
+  const std::string vorherV = altV ? altV : "", vorherE = altE ? altE : "";
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::string(f.visual ? f.visual : "-") + "|" + (f.editor ? f.editor : "-"));
+    f.visual ? ::setenv("VISUAL", f.visual, 1) : ::unsetenv("VISUAL");
+    f.editor ? ::setenv("EDITOR", f.editor, 1) : ::unsetenv("EDITOR");
+    EXPECT_EQ(textEditorCommand(), f.command);
+  }
+  altV ? ::setenv("VISUAL", vorherV.c_str(), 1) : ::unsetenv("VISUAL");
+  altE ? ::setenv("EDITOR", vorherE.c_str(), 1) : ::unsetenv("EDITOR");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include "platform/text/text_testutil.h"
 
@@ -97,6 +98,29 @@ TEST(Html, ReadsFormattingFromTagsAndStyles) {
   EXPECT_TRUE(q.runs[0].format == fmt("Courier New", 24, true, true, true));
   EXPECT_TRUE(q.runs[1].format == fmt("Arial", 20));
   EXPECT_EQ(d.paragraphs[2].align, kCentre);
+}
+
+// Every named character entity of HTML 4 as Python's html.entities lists
+// it: the character where the code page has it, else the code page's '?',
+// never the entity's text left standing.
+TEST(Html, ReadsEveryNamedEntityOfHtml4) {
+  FILE* p = popen("/usr/bin/python3 -c 'import html.entities as h\n"
+                  "for n, c in sorted(h.name2codepoint.items()): print(n, c)'",
+                  "r");
+  ASSERT_TRUE(p);
+  char name[32];
+  unsigned long cp = 0;
+  int count = 0;
+  while (std::fscanf(p, "%31s %lu", name, &cp) == 2) {
+    ++count;
+    SCOPED_TRACE(name);
+    Document d = readHtml(std::string("<p>&") + name + ";</p>", CodePage::Cp1252);
+    EXPECT_EQ(joined(d), std::string(1, static_cast<char>(os::fromUnicode(CodePage::Cp1252, char32_t(cp)))));
+  }
+  pclose(p);
+  EXPECT_EQ(count, 252);
+  // Names are case-sensitive: "&AUML;" is no entity.
+  EXPECT_EQ(joined(readHtml("<p>&AUML;&Aring;&oslash;&Ccedil;</p>", CodePage::Cp1252)), "&AUML;\xC5\xF8\xC7");
 }
 
 TEST(Html, DecodesWindows1252WhenNotUtf8) {

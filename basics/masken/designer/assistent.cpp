@@ -143,8 +143,13 @@ void editor() {
   os::ProcessResult r;
   if (!program.empty() && os::exists(program))
     r = os::startProgram(program, {"-1", "-v", file, "-l", "1"}, false);
-  else
-    r = os::startProgram("notepad.exe", {file}, false);
+  else {
+    std::vector<std::string> command = os::textEditorCommand();
+    const std::string prog = command.front();
+    command.erase(command.begin());
+    command.push_back(file);
+    r = os::startProgram(prog, command, false);
+  }
   if (!r.started) QxMsgBox("Editor kann nicht gestartet werden: " + r.error);
 }
 

@@ -11,6 +11,7 @@
 #include "basics/function/fulltext/engine/sqlite/qfprogramm.h"
 #include "basics/function/fulltext/engine/sqlite/wrt_store.h"
 #include "basics/function/fulltext/engine/wrt.h"
+#include "platform/os/cli.h"
 
 namespace {
 
@@ -36,6 +37,12 @@ std::vector<std::string> begriffe(const std::string& query) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto code = qx::os::answerStandardSwitch(argc, argv, "qfclient", QX_VERSION,
+                                                  "qfclient -o<hit file> -t<rubric> -r&q1=<term>&q2=<term>...\n"
+      "Searches the rubric's index for the records holding every word of every term\n"
+      "(\"+\" stands for a blank) and writes their identifiers into the hit file.\n"
+      "Exit codes: 0 done, 1 wrong arguments, 2 no index, 3 index not readable.\n"))
+    return *code;
   using namespace qx::fulltext;
   std::string aus, rubrik, query;
   for (int i = 1; i < argc; ++i) {

@@ -9,8 +9,14 @@
 
 #include "basics/function/fulltext/engine/sqlite/qfprogramm.h"
 #include "basics/function/fulltext/engine/sqlite/wrt_store.h"
+#include "platform/os/cli.h"
 
 int main(int argc, char** argv) {
+  if (auto code = qx::os::answerStandardSwitch(argc, argv, "qfhtmsrv", QX_VERSION,
+                                                  "qfhtmsrv -console -D<main definition> -T<rubric>.qfnd\n"
+      "Makes the rubric's index anew and empty beside the main definition.\n"
+      "Exit codes: 0 done, 1 wrong arguments, 2 no rubric definition, 3 index not made.\n"))
+    return *code;
   using namespace qx::fulltext;
   std::string def, rubrik;
   for (int i = 1; i < argc; ++i) {

@@ -11,6 +11,7 @@
 #include "basics/function/fulltext/engine/sqlite/qfprogramm.h"
 #include "basics/function/fulltext/engine/sqlite/wrt_store.h"
 #include "basics/function/fulltext/engine/wrt.h"
+#include "platform/os/cli.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ bool nimm(WrtIndex& idx, const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto code = qx::os::answerStandardSwitch(argc, argv, "qfupdate", QX_VERSION,
+                                                  "qfupdate <rubric>.txt\n"
+      "Takes the new lines of the rubric's text file and its update files into its index.\n"
+      "Exit codes: 0 done, 1 wrong arguments, 3 index not usable.\n"))
+    return *code;
   using namespace qx::fulltext;
   if (argc < 2) {
     std::fprintf(stderr, "qfupdate: Textdatei fehlt\n");
