@@ -19,6 +19,7 @@
 
 #include "basics/function/ini/ini.h"
 #include "connect/connect.h"
+#include "platform/os/fileops.h"
 #include "platform/os/privatefile.h"
 
 namespace qx::connect {
@@ -47,7 +48,7 @@ bool schluessel(std::vector<unsigned char>& key, bool anlegen) {
   std::error_code ec;
   if (!fs::exists(datei, ec)) {
     if (!anlegen) return false;
-    fs::create_directories(datei.parent_path(), ec);
+    os::makeDirectoriesNative(datei.parent_path().string(), ec);
     const std::string hex = os::randomHex(32);
     if (hex.size() != 64 || !os::createPrivateFile(datei.string(), hex + "\n")) {
       // Another process may have made it at the same moment: read that one.

@@ -29,7 +29,7 @@ PACKAGES=(
   python3-lxml                              # independent HTML reader of the HTML print tests (links of page 1)
   poppler-utils                             # pdftotext, pdfinfo: independent PDF readers of the print tests
   enscript ghostscript                      # enscript + ps2pdf: the peer of the printer-text bench
-  libqpdf-dev                               # invoice data (ZUGFeRD XML) attached to PDF prints
+  libqpdf-dev liblcms2-dev                  # invoice data (ZUGFeRD XML) attached to PDF prints, PDF/A-3 output intent (sRGB)
   qpdf                                      # independent PDF reader of the attachment tests
   zbar-tools                                # zbarimg: independent bar-code reader of the print tests
   postgresql libpq-dev                      # the database server engine (client library; the server for its tests)

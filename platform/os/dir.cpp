@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/os/codepage.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 
 namespace qx::os {
@@ -71,24 +72,7 @@ bool makeDirectories(std::string_view windowsPath, std::error_code& ec) {
     ec = std::make_error_code(std::errc::no_such_file_or_directory);
     return false;
   }
-  const std::string& p = m.path;
-  for (std::size_t pos = 1; pos <= p.size(); ++pos) {
-    if (pos != p.size() && p[pos] != '/') continue;
-    std::string level = p.substr(0, pos);
-    struct stat st;
-    if (::stat(level.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) {
-        ec = std::make_error_code(std::errc::not_a_directory);
-        return false;
-      }
-      continue;
-    }
-    if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) {
-      ec = lastError();
-      return false;
-    }
-  }
-  return true;
+  return makeDirectoriesNative(m.path, ec);
 }
 
 std::vector<DirEntry> listDirectory(std::string_view windowsFolder, std::string_view mask, bool withDirectories,

@@ -28,6 +28,9 @@ enum class Share { Exclusive, Shared };
 // write, others nothing.  The tables, password hashes and payment files of
 // an installation are for its group of users, whatever the umask allows.
 inline constexpr unsigned kCreateMode = 0660;
+// The same for every folder the system creates (makeDirectories and
+// makeDirectoriesNative): owner and group may list, enter and add.
+inline constexpr unsigned kFolderMode = 0770;
 
 enum class Disposition {
   OpenExisting,  // fail when the file does not exist

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/os/dir.h"
 #include "platform/os/fileops.h"
 #include "platform/os/os_testutil.h"
 #include "platform/os/path.h"
@@ -159,6 +160,9 @@ TEST_F(FileTest, CreatedFilesAreForOwnerAndGroupOnly) {
     std::error_code ec;
     made.push_back(writeBeside("K:\\DATEN\\QXPW.DBF", "hash", ec));
     EXPECT_FALSE(ec);
+    const std::string beside = toNativePath("K:\\DATEN\\NATIV" + std::to_string(n++) + ".PDF").path;
+    EXPECT_TRUE(writeFileNative(beside, "%PDF", ec)) << ec.message();
+    made.push_back("K:\\DATEN\\" + beside.substr(beside.rfind('/') + 1));
     const std::string copy = "K:\\DATEN\\KOPIE" + std::to_string(n++) + ".XML";
     EXPECT_TRUE(copyFile("K:\\DATEN\\QXBUCH.DBF", copy, true, ec)) << ec.message();
     made.push_back(copy);
@@ -170,6 +174,36 @@ TEST_F(FileTest, CreatedFilesAreForOwnerAndGroupOnly) {
       deleteFile(name, ec);
     }
   }
+}
+
+// Folders the same way: owner and group may enter and add, others nothing,
+// for the Windows-path and the Linux-path maker alike, every level made.
+TEST_F(FileTest, CreatedFoldersAreForOwnerAndGroupOnly) {
+  struct Case {
+    mode_t umask;
+    unsigned want;
+  } cases[] = {{0, 0770}, {022, 0750}, {002, 0770}, {077, 0700}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const mode_t before = ::umask(c.umask);
+    std::error_code ec;
+    const std::string a = "K:\\DATEN\\O" + std::to_string(n) + "\\U\\";
+    EXPECT_TRUE(makeDirectories(a, ec)) << ec.message();
+    const std::string b = toNativePath("K:\\DATEN").path + "/N" + std::to_string(n) + "/V";
+    EXPECT_TRUE(makeDirectoriesNative(b, ec)) << ec.message();
+    ::umask(before);
+    for (const std::string& d : {toNativePath("K:\\DATEN\\O" + std::to_string(n)).path,
+                                 toNativePath(a).path, b.substr(0, b.rfind('/')), b}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(d.c_str(), &st), 0) << d;
+      EXPECT_EQ(st.st_mode & 0777, c.want) << d << " under umask " << std::oct << c.umask;
+    }
+    ++n;
+  }
+  // A file in the way is no folder.
+  std::error_code ec;
+  EXPECT_FALSE(makeDirectoriesNative(toNativePath("K:\\DATEN\\QXBUCH.DBF").path + "/X", ec));
+  EXPECT_EQ(ec, std::make_error_code(std::errc::not_a_directory));
 }
 
 TEST_F(FileTest, ShareModesBetweenHandlesOfOneProcess) {

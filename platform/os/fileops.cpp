@@ -282,6 +282,53 @@ bool renameNative(const std::string& from, const std::string& to, std::error_cod
   return true;
 }
 
+bool writeFileNative(const std::string& nativePath, std::string_view bytes, std::error_code& ec) {
+  ec.clear();
+  const int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kCreateMode);
+  if (fd < 0) {
+    ec = std::error_code(errno, std::generic_category());
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ec = std::error_code(n < 0 ? errno : EIO, std::generic_category());
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    ec = std::error_code(errno, std::generic_category());
+    return false;
+  }
+  return true;
+}
+
+bool makeDirectoriesNative(const std::string& nativePath, std::error_code& ec) {
+  ec.clear();
+  for (std::size_t pos = 1; pos <= nativePath.size(); ++pos) {
+    if (pos != nativePath.size() && nativePath[pos] != '/') continue;
+    const std::string level = nativePath.substr(0, pos);
+    if (level.empty() || level.back() == '/') continue;
+    struct stat st;
+    if (::stat(level.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) {
+        ec = std::make_error_code(std::errc::not_a_directory);
+        return false;
+      }
+      continue;
+    }
+    if (::mkdir(level.c_str(), kFolderMode) != 0 && errno != EEXIST) {
+      ec = std::error_code(errno, std::generic_category());
+      return false;
+    }
+  }
+  return true;
+}
+
 bool deleteNative(const std::string& nativePath, std::error_code& ec) {
   ec.clear();
   File guard = File::openNative(nativePath, Access::Read, Share::Exclusive, Disposition::OpenExisting, ec);

@@ -74,6 +74,13 @@ bool existsNative(const std::string& nativePath);
 bool renameNative(const std::string& from, const std::string& to, std::error_code& ec);
 bool deleteNative(const std::string& nativePath, std::error_code& ec);
 bool removeNative(const std::string& nativePath);
+// Writes a file's whole content at a Linux path (created with kCreateMode,
+// an existing file truncated), for the writers that hand a file to an
+// outside program or keep a copy of their own.
+bool writeFileNative(const std::string& nativePath, std::string_view bytes, std::error_code& ec);
+// Makes a Linux folder and the folders above it that are missing, each
+// with kFolderMode (narrowed by the umask); true when it is there.
+bool makeDirectoriesNative(const std::string& nativePath, std::error_code& ec);
 // Sets or clears the read-only mark of a file (its write permissions);
 // false when the file is not there or the mark could not be changed.
 bool setReadOnlyNative(const std::string& nativePath, bool readOnly);

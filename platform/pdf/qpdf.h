@@ -18,12 +18,16 @@ struct EingebetteteDatei {
   std::string dateiName;     // its name in the PDF
   std::string beschreibung;  // the embedded file entry's description (/Desc)
   std::string datum;         // creation and modification date (PDF date)
+  std::string werkzeug;      // creator and producer of the document
 };
 
 // Writes the native PDF `quelle` with the file embedded as its associated
 // file (/AF, "Alternative", text/xml) and the XMP metadata `xmp` makes of
 // the document's title ("" when it has none) to the native path `ziel`,
-// PDF version 1.7 at least.  A partly written `ziel` is left to the caller.
+// PDF version 1.7 at least, as a PDF/A-3 file needs it: the output intent
+// GTS_PDFA1 with an sRGB profile, and the document information's creator,
+// producer and dates set to the embedded file's (the XMP must say the same).
+// A partly written `ziel` is left to the caller.
 bool qpdfDateiEinbetten(const std::string& quelle, const std::string& ziel, const EingebetteteDatei& datei,
                         const std::function<std::string(const std::string& titel)>& xmp, std::string& error);
 

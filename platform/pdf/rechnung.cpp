@@ -14,6 +14,10 @@ namespace qx::pdf {
 
 namespace {
 
+// The creator and producer the file names, in its metadata and its
+// document information alike.
+constexpr std::string_view kWerkzeug = "QX";
+
 bool leseDatei(std::string_view windowsPath, std::string& out) {
   std::error_code ec;
   os::File f = os::File::open(windowsPath, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
@@ -36,27 +40,22 @@ std::string xmlText(std::string_view s) {
   return out;
 }
 
-std::string pdfDatum() {
-  std::time_t t = std::time(nullptr);
+// One moment in the two spellings a PDF/A file must keep equal: the
+// document information's ("D:20240229120000Z") and the XMP's.
+std::string datum(std::time_t t, const char* format) {
   std::tm tm{};
   gmtime_r(&t, &tm);
   char b[32];
-  std::strftime(b, sizeof b, "D:%Y%m%d%H%M%SZ", &tm);
+  std::strftime(b, sizeof b, format, &tm);
   return b;
 }
 
-std::string xmpDatum() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char b[32];
-  std::strftime(b, sizeof b, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return b;
-}
-
-// The XMP packet: the document's title and tools, and the invoice data's
-// file, version and level, with the extension schema that describes them.
-std::string xmp(const RechnungsArt& art, const std::string& level, const std::string& titel) {
+// The XMP packet: the PDF/A-3 part and level (B), the document's title,
+// tools and dates (equal to its document information, which the embedding
+// sets alike), and the invoice data's file, version and level, with the
+// extension schema that describes them.
+std::string xmp(const RechnungsArt& art, const std::string& level, const std::string& titel,
+                const std::string& xmpDatum) {
   const std::string p = art.prefix;
   auto eigenschaft = [](const char* name, const char* beschreibung) {
     return std::string("<rdf:li rdf:parseType=\"Resource\"><pdfaProperty:name>") + name +
@@ -67,6 +66,9 @@ std::string xmp(const RechnungsArt& art, const std::string& level, const std::st
   return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
          "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+         "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n"
+         "<pdfaid:part>3</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>\n"
+         "</rdf:Description>\n"
          "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
          "<dc:format>application/pdf</dc:format>\n"
          "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" +
@@ -74,12 +76,12 @@ std::string xmp(const RechnungsArt& art, const std::string& level, const std::st
          "</rdf:li></rdf:Alt></dc:title>\n"
          "</rdf:Description>\n"
          "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
-         "<xmp:CreatorTool>QX</xmp:CreatorTool><xmp:ModifyDate>" +
-         xmpDatum() +
+         "<xmp:CreatorTool>" + std::string(kWerkzeug) + "</xmp:CreatorTool><xmp:CreateDate>" + xmpDatum +
+         "</xmp:CreateDate><xmp:ModifyDate>" + xmpDatum +
          "</xmp:ModifyDate>\n"
          "</rdf:Description>\n"
          "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
-         "<pdf:Producer>QX</pdf:Producer>\n"
+         "<pdf:Producer>" + std::string(kWerkzeug) + "</pdf:Producer>\n"
          "</rdf:Description>\n"
          "<rdf:Description rdf:about=\"\" xmlns:" +
          p + "=\"" + art.schemaUri + "\">\n<" + p + ":DocumentType>INVOICE</" + p + ":DocumentType>\n<" + p +
@@ -126,9 +128,12 @@ bool rechnungAnhaengen(std::string_view pdfPath, std::string_view xmlPath, std::
   const RechnungsArt art = rechnungsArt(xml);
   const std::string pdf = os::toNativePath(pdfPath).path;
   const std::string neu = pdf + ".qxneu";
-  const EingebetteteDatei datei{xml, art.dateiName, "Rechnungsdaten (" + level + ")", pdfDatum()};
-  if (!qpdfDateiEinbetten(pdf, neu, datei, [&](const std::string& titel) { return xmp(art, level, titel); },
-                          error)) {
+  const std::time_t jetzt = std::time(nullptr);
+  const std::string xmpDatum = datum(jetzt, "%Y-%m-%dT%H:%M:%SZ");
+  const EingebetteteDatei datei{xml, art.dateiName, "Rechnungsdaten (" + level + ")",
+                                datum(jetzt, "D:%Y%m%d%H%M%SZ"), std::string(kWerkzeug)};
+  if (!qpdfDateiEinbetten(
+          pdf, neu, datei, [&](const std::string& titel) { return xmp(art, level, titel, xmpDatum); }, error)) {
     std::error_code ignored;
     os::deleteNative(neu, ignored);
     return false;

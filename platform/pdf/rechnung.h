@@ -3,8 +3,9 @@
 // "Alternative", MIME type text/xml, modification date), and the document's
 // XMP metadata names the file, the data's version and its conformance level
 // in the invoice-data schema with that schema's extension description.  The
-// document is not declared PDF/A: the printed pages carry no output intent,
-// so no PDF/A part is claimed.
+// document declares PDF/A-3 level B, as an e-invoice must: the XMP names the
+// part, the catalog carries the output intent (sRGB, the colours the pages
+// are drawn in), and the document information agrees with the XMP.
 #pragma once
 
 #include <string>

@@ -57,7 +57,8 @@ TEST_F(Rechnung, TheXmlIsTheDocumentsAlternativeFileWithItsLevelInTheMetadata) {
   EXPECT_NE(sh("pdftotext '" + pdf + "' -").find("Rechnung RE-4711"), std::string::npos);
   // What archiving readers look for: the associated file with its
   // relationship, MIME type and date, the version, the invoice schema in
-  // the metadata, every font embedded; no PDF/A claim.
+  // the metadata, every font embedded; the PDF/A-3 claim with its output
+  // intent, and the document information saying what the XMP says.
   const std::string qdf = tmp_ / "qdf.pdf";
   sh("qpdf --qdf --object-streams=disable '" + pdf + "' '" + qdf + "'");
   std::ifstream q(qdf, std::ios::binary);
@@ -71,7 +72,27 @@ TEST_F(Rechnung, TheXmlIsTheDocumentsAlternativeFileWithItsLevelInTheMetadata) {
   EXPECT_NE(roh.find("<fx:DocumentFileName>factur-x.xml</fx:DocumentFileName>"), std::string::npos);
   EXPECT_NE(roh.find("<pdfaSchema:prefix>fx</pdfaSchema:prefix>"), std::string::npos);
   EXPECT_NE(roh.find("<rdf:li xml:lang=\"x-default\">Rechnung</rdf:li>"), std::string::npos);
-  EXPECT_EQ(roh.find("pdfaid"), std::string::npos);
+  EXPECT_NE(roh.find("<pdfaid:part>3</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>"), std::string::npos);
+  EXPECT_NE(roh.find("/S /GTS_PDFA1"), std::string::npos);
+  EXPECT_NE(roh.find("/OutputIntents ["), std::string::npos);
+  EXPECT_NE(roh.find("/DestOutputProfile"), std::string::npos);
+  EXPECT_NE(roh.find("/N 3"), std::string::npos);
+  EXPECT_NE(roh.find("/Producer (QX)"), std::string::npos);
+  EXPECT_NE(roh.find("<pdf:Producer>QX</pdf:Producer>"), std::string::npos);
+  EXPECT_NE(roh.find("/Creator (QX)"), std::string::npos);
+  EXPECT_NE(roh.find("/ID ["), std::string::npos);
+  // The dates of the document information and of the XMP are one moment.
+  const std::size_t c = roh.find("/CreationDate (D:");
+  const std::size_t x = roh.find("<xmp:CreateDate>");
+  ASSERT_NE(c, std::string::npos);
+  ASSERT_NE(x, std::string::npos);
+  const std::string d = roh.substr(c + 17, 14), xd = roh.substr(x + 16, 19);
+  EXPECT_EQ(xd, d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2) + "T" + d.substr(8, 2) + ":" +
+                    d.substr(10, 2) + ":" + d.substr(12, 2))
+      << d << " " << xd;
+  EXPECT_NE(roh.find("<xmp:ModifyDate>" + xd), std::string::npos);
+  // The profile is a valid sRGB ICC profile (its header's signature).
+  EXPECT_NE(roh.find("acsp"), std::string::npos);
   const std::string fonts = sh("pdffonts '" + pdf + "'");
   EXPECT_NE(fonts.find(" yes "), std::string::npos) << fonts;
   EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;

@@ -27,6 +27,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/ablage.h"
@@ -89,9 +90,8 @@ std::string dateiLesen(const std::string& pfad) {
 bool dateiSchreiben(const std::string& pfad, const std::string& inhalt) {
   const os::MappedPath p = os::toNativePath(pfad);
   if (!p) return false;
-  std::ofstream out(p.path, std::ios::binary | std::ios::trunc);
-  out << inhalt;
-  return static_cast<bool>(out);
+  std::error_code ec;
+  return os::writeFileNative(p.path, inhalt, ec);
 }
 std::string ersetzen(std::string t, const std::string& alt, const std::string& neu) {
   for (std::size_t p = 0; (p = t.find(alt, p)) != std::string::npos; p += neu.size()) t.replace(p, alt.size(), neu);

@@ -315,10 +315,8 @@ int EricBearbeiteVorgang(const std::string& dokument, const std::string& datenar
   bool gespeichert = false;
   if (!n.empty()) {
     const std::string ordner = nativ(ablage.substr(0, ablage.size() - 1));
-    if (!ordner.empty()) std::filesystem::create_directories(ordner, ec);
-    std::ofstream out(n, std::ios::binary | std::ios::trunc);
-    out << dokument;
-    gespeichert = static_cast<bool>(out);
+    if (!ordner.empty()) os::makeDirectoriesNative(ordner, ec);
+    gespeichert = os::writeFileNative(n, dokument, ec);
   }
   if (!gespeichert) {
     setzePuffer(antwortPuffer, "Ablage " + ablage + " nicht beschreibbar: keine Datei gespeichert.");

@@ -13,6 +13,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/ust/elster.h"
@@ -209,7 +210,7 @@ void testZertifikat() {
   const os::MappedPath o = os::toNativePath(ordner);
   if (!o.ok()) return;
   std::error_code ec;
-  std::filesystem::create_directories(o.path, ec);
+  os::makeDirectoriesNative(o.path, ec);
   const std::string datei = o.path + "/QXTEST.PFX";
   if (std::filesystem::exists(datei)) return;
   // Made by OpenSSL in the filing library's own library (eric/eric_xml.cpp).

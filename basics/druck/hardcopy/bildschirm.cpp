@@ -31,6 +31,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 
 namespace qx {
@@ -90,17 +91,11 @@ bool dumpSchreiben(const std::string& ziel, const std::string& bytes) {
     nativ = m.path;
   }
   const std::string temp = nativ + ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f.flush()) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
   std::error_code ec;
+  if (!os::writeFileNative(temp, bytes, ec)) {
+    fs::remove(temp, ec);
+    return false;
+  }
   fs::remove(nativ, ec);
   fs::rename(temp, nativ, ec);
   if (ec) fs::remove(temp, ec);

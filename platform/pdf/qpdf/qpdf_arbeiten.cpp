@@ -9,8 +9,11 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <lcms2.h>
+
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/pdf/qpdf.h"
 
@@ -42,6 +45,36 @@ extern "C" __attribute__((visibility("default"))) bool qx_qpdf_einbetten(
     meta.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
     meta.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
     root.replaceKey("/Metadata", meta);
+
+    // The output intent PDF/A asks for: the pages are drawn in sRGB.
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number groesse = 0;
+    std::string profil;
+    if (srgb && cmsSaveProfileToMem(srgb, nullptr, &groesse) && groesse > 0) {
+      profil.resize(groesse);
+      if (!cmsSaveProfileToMem(srgb, profil.data(), &groesse)) profil.clear();
+    }
+    if (srgb) cmsCloseProfile(srgb);
+    if (profil.empty()) throw std::runtime_error("sRGB-Profil nicht erzeugt");
+    QPDFObjectHandle icc = QPDFObjectHandle::newStream(&q, profil);
+    icc.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
+    QPDFObjectHandle absicht = QPDFObjectHandle::newDictionary();
+    absicht.replaceKey("/Type", QPDFObjectHandle::newName("/OutputIntent"));
+    absicht.replaceKey("/S", QPDFObjectHandle::newName("/GTS_PDFA1"));
+    absicht.replaceKey("/OutputConditionIdentifier", QPDFObjectHandle::newString("sRGB IEC61966-2.1"));
+    absicht.replaceKey("/Info", QPDFObjectHandle::newString("sRGB IEC61966-2.1"));
+    absicht.replaceKey("/DestOutputProfile", icc);
+    root.replaceKey("/OutputIntents", QPDFObjectHandle::newArray({q.makeIndirectObject(absicht)}));
+
+    // The document information says what the XMP says.
+    if (!info.isDictionary()) {
+      info = q.makeIndirectObject(QPDFObjectHandle::newDictionary());
+      q.getTrailer().replaceKey("/Info", info);
+    }
+    info.replaceKey("/Creator", QPDFObjectHandle::newString(datei.werkzeug));
+    info.replaceKey("/Producer", QPDFObjectHandle::newString(datei.werkzeug));
+    info.replaceKey("/CreationDate", QPDFObjectHandle::newString(datei.datum));
+    info.replaceKey("/ModDate", QPDFObjectHandle::newString(datei.datum));
 
     QPDFWriter w(q, ziel.c_str());
     w.setMinimumPDFVersion("1.7");

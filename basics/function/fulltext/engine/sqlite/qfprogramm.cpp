@@ -1,4 +1,5 @@
 #include "basics/function/fulltext/engine/sqlite/qfprogramm.h"
+#include "platform/os/fileops.h"
 
 #include <filesystem>
 #include <fstream>
@@ -71,9 +72,8 @@ std::vector<std::string> zeilen(const std::string& nativeFile) {
 }
 
 bool schreibeText(const std::string& nativeFile, std::string_view text) {
-  std::ofstream out(nativeFile, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  return static_cast<bool>(out);
+  std::error_code ec;
+  return qx::os::writeFileNative(nativeFile, text, ec);
 }
 
 }  // namespace qx::fulltext
