@@ -28,10 +28,17 @@ std::string& clipboard() {
 }  // namespace
 
 std::string clipboardText() {
+  if (const std::optional<std::string> desktop = backend().desktopClipboardText()) {
+    std::string t = os::utf8ToCp850(*desktop);
+    std::lock_guard lock(clipboardMutex);
+    clipboard() = t;
+    return t;
+  }
   std::lock_guard lock(clipboardMutex);
   return clipboard();
 }
 void setClipboardText(std::string t) {
+  backend().setDesktopClipboardText(os::cp850ToUtf8(t));
   std::lock_guard lock(clipboardMutex);
   clipboard() = std::move(t);
 }
@@ -52,6 +59,11 @@ std::optional<ClipboardPicture> clipboardPicture() {
   return picture();
 }
 std::vector<int> clipboardFormats() {
+  if (const std::optional<std::string> desktop = backend().desktopClipboardText()) {
+    std::string t = os::utf8ToCp850(*desktop);
+    std::lock_guard lock(clipboardMutex);
+    clipboard() = std::move(t);
+  }
   std::lock_guard lock(clipboardMutex);
   std::vector<int> f;
   if (!clipboard().empty()) f.push_back(1);
@@ -59,6 +71,7 @@ std::vector<int> clipboardFormats() {
   return f;
 }
 void clearClipboard() {
+  backend().setDesktopClipboardText("");
   std::lock_guard lock(clipboardMutex);
   clipboard().clear();
   picture().reset();

@@ -21,8 +21,12 @@ char modelByteOfKey(int key);
 // A model text as a backend shows it (UTF-8).
 std::string displayText(const std::string& modelText);
 
-// The process's clipboard: a text (format 1) and a picture (format 8, the
-// device-independent bitmap, kept as the bytes of a BMP file).
+// The clipboard: a text (format 1) and a picture (format 8, the
+// device-independent bitmap, kept as the bytes of a BMP file).  The text is
+// the desktop's clipboard where the backend has one (converted between the
+// model's code page 850 and the desktop's UTF-8, a character code page 850
+// lacks read as '?'), so a clerk pastes what another program copied and
+// the other way round; otherwise, and for pictures, the process's own.
 std::string clipboardText();
 void setClipboardText(std::string t);
 struct ClipboardPicture {

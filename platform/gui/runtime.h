@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ class Backend {
   // A backend without an image library answers false.
   virtual bool convertPicture(const std::string& bytes, int formatCode, std::string& out) {
     (void)bytes, (void)formatCode, (void)out;
+    return false;
+  }
+  // The desktop's clipboard, where the backend reaches one: its text as
+  // UTF-8 (nullopt when there is no desktop clipboard, "" when it holds no
+  // text), and a text put there (false when there is none).  Without one
+  // the process keeps a clipboard of its own.
+  virtual std::optional<std::string> desktopClipboardText() { return std::nullopt; }
+  virtual bool setDesktopClipboardText(const std::string& utf8) {
+    (void)utf8;
     return false;
   }
   // The picture of the whole screen (or of the active window) as the bytes

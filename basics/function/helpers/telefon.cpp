@@ -4,11 +4,14 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/ini_hooks.h"
 #include "basics/function/helpers/winapi.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/runtime.h"
 #include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
+#include "platform/os/codepage.h"
 
 namespace qx {
 
@@ -63,8 +66,13 @@ const char* requestMessage(int code) {
 // The assisted-telephony request: no application takes requests here.
 int makeCallRequest(const std::string&) { return -2; }
 
-// The clipboard of the desktop, through its command-line tool.
+// The clipboard of the desktop: the window system's where the GUI backend
+// reaches it, else through the desktop's command-line tool.
 bool copyToClipboard(const std::string& text) {
+  if (gui::backend().setDesktopClipboardText(os::cp850ToUtf8(text))) {
+    gui::setClipboardText(text);
+    return true;
+  }
   const os::ProcessResult r = detail::startProgram("wl-copy", {"--", text}, true);
   return r.started && r.exitCode == 0;
 }

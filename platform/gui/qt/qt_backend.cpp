@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -1212,6 +1213,28 @@ bool QtBackend::convertPicture(const std::string& bytes, int formatCode, std::st
   if (!pic.save(&buffer, format, 90)) return false;
   out = buffer.data().toStdString();
   return true;
+}
+
+std::optional<std::string> QtBackend::desktopClipboardText() {
+  std::optional<std::string> text;
+  runOnQt([&] {
+    if (QClipboard* c = QGuiApplication::clipboard()) text = c->text().toStdString();
+  });
+  return text;
+}
+
+bool QtBackend::setDesktopClipboardText(const std::string& utf8) {
+  bool ok = false;
+  runOnQt([&] {
+    if (QClipboard* c = QGuiApplication::clipboard()) {
+      if (utf8.empty())
+        c->clear();
+      else
+        c->setText(QString::fromStdString(utf8));
+      ok = true;
+    }
+  });
+  return ok;
 }
 
 bool QtBackend::grabScreen(bool activeWindowOnly, std::string& bmp, std::string& error) {

@@ -58,6 +58,9 @@ class QtBackend : public Backend {
   // to grab (offscreen), the desktop composed of the visible windows at
   // their places.  The active window alone when asked.
   bool grabScreen(bool activeWindowOnly, std::string& bmp, std::string& error) override;
+  // The application's clipboard (the X server's, or Qt's own offscreen).
+  std::optional<std::string> desktopClipboardText() override;
+  bool setDesktopClipboardText(const std::string& utf8) override;
   bool convertPicture(const std::string& bytes, int formatCode, std::string& out) override;
   bool screenCheck(Part& window, const std::string& nativePngPath, std::vector<std::string>& faults,
                    std::string& error) override;

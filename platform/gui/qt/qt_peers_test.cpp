@@ -3,6 +3,8 @@
 // action into the model's change and an event in the owning thread.
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 
 #include "platform/gui/content.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/crt.h"
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/lists.h"
@@ -676,6 +679,27 @@ TEST_F(QtPeers, ThePdfViewerShowsOneOrAllPagesFittedOrZoomed) {
   img.save(qEnvironmentVariable("QX_GUI_PNG_DIR", QStringLiteral(QX_BINARY_DIR "/screenshots")) + "/pdf_pages.png");
 }
 #endif
+
+
+// The clipboard is the desktop's: what the program copies another program
+// pastes as UTF-8, and what another program copied (an IBAN from a mail, an
+// amount from a spreadsheet) the program pastes in code page 850; a
+// character code page 850 lacks arrives as '?'.
+TEST_F(QtPeers, TheClipboardIsTheDesktopsBothWays) {
+  setClipboardText("M\x81ller 1.190,00");
+  QString seen;
+  b->runOnQt([&] { seen = QGuiApplication::clipboard()->text(); });
+  EXPECT_EQ(seen.toStdString(), "M\xC3\xBC" "ller 1.190,00");
+  b->runOnQt([] { QGuiApplication::clipboard()->setText(QString::fromUtf8("DE89 3704 0044 0532 0130 00 \xE2\x82\xAC \xC3\x9F")); });
+  EXPECT_EQ(clipboardText(), "DE89 3704 0044 0532 0130 00 ? \xE1");
+  EXPECT_EQ(clipboardFormats(), std::vector<int>{1});
+  EXPECT_EQ(run("(o := GuiClipBoard():new():create(), o:open(), o:getBuffer(1))").text(),
+            "DE89 3704 0044 0532 0130 00 ? \xE1");
+  clearClipboard();
+  b->runOnQt([&] { seen = QGuiApplication::clipboard()->text(); });
+  EXPECT_TRUE(seen.isEmpty());
+  EXPECT_EQ(clipboardText(), "");
+}
 
 }  // namespace
 }  // namespace qx::gui::qt
