@@ -50,6 +50,13 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The tests that need an ordinary user's rights (a file without rights, a
+# folder of another user) run as this clerk when the tests run as root
+# (scripts/as_clerk.sh); root's rights would let them pass without testing.
+if [ "$(id -u)" -eq 0 ] && ! id qxclerk >/dev/null 2>&1; then
+  useradd --system --user-group --no-create-home --shell /usr/sbin/nologin qxclerk
+fi
+
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "setup: installing ${missing[*]}"
