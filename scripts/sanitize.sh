@@ -9,11 +9,39 @@
 # The build is the normal one's (unity batches, precompiled headers, ccache;
 # no benchmarks), with as many jobs as CMAKE_BUILD_PARALLEL_LEVEL (or
 # QX_JOBS) allows on a shared machine, 4 when neither is set.
+#
+# QX_SANITIZE_KIND=thread builds with the thread sanitizer instead
+# (-DQX_SANITIZE_THREAD=ON) into build-tsan/ (or $QX_SAN_BUILD_DIR) the test
+# programs of the threads' own work (sockets, the monitor, the mail gateway,
+# the GUI layer's threads and queues, the network clients) and runs their
+# tests; any data race ends the test program with an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QX_SAN_BUILD_DIR:-$root/build-san}
 jobs=${QX_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-4}}
 bash "$root/scripts/setup.sh"
+if [ "${QX_SANITIZE_KIND:-address}" = thread ]; then
+  build=${QX_SAN_BUILD_DIR:-$root/build-tsan}
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_SANITIZE_THREAD=ON \
+      -DQX_WERROR=OFF >/dev/null
+  fi
+  cmake --build "$build" -j "$jobs" --target qxvykbasics_tests qxvykmonitor_tests qxvykmonitormail_tests \
+    qx_gui_tests qx_net_tests
+  # Races inside libraries that are not built with the checker (their own
+  # locking is invisible to it) are suppressed in scripts/sanitize.supp's
+  # "race:" lines, each with its reason.
+  grep -E '^(race|thread|mutex|deadlock|signal|called_from_lib):' "$root/scripts/sanitize.supp" >"$build/tsan.supp" || true
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$build/tsan.supp
+  # The socket tests of the base library by their suites (basics/function/socket).
+  socket='Anfrage|AnfrageCopy|Fernkopie|Frame|FramePair|Gepackt|Kommando|Notfall|NotfallFirma|Rar|Server|Sockets'
+  socket+='|Transfer|Ueberwachung|UniSuche|Verzeichnis|Zuruecksetzen'
+  tests="^(qxvykmonitor|qxvykmonitormail|qx_gui|qx_net)\\.|^qxvykbasics\\.($socket)\\."
+  cd "$build"
+  ctest --output-on-failure -j "$jobs" \
+    -R "$tests" "$@"
+  exit
+fi
+build=${QX_SAN_BUILD_DIR:-$root/build-san}
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_SANITIZE=ON \
     -DQX_WERROR=OFF >/dev/null
@@ -25,7 +53,7 @@ supp="$root/scripts/sanitize.supp"
 entries() { grep -E -v '^[[:space:]]*(#|$)' "$supp" || true; }
 entries | grep -E '^leak:' >"$build/lsan.supp" || true
 entries | grep -E '^(interceptor_name|interceptor_via_fun|interceptor_via_lib|odr_violation):' >"$build/asan.supp" || true
-entries | grep -E -v '^(leak|interceptor_name|interceptor_via_fun|interceptor_via_lib|odr_violation):' >"$build/ubsan.supp" || true
+entries | grep -E -v '^(leak|interceptor_name|interceptor_via_fun|interceptor_via_lib|odr_violation|race|thread|mutex|deadlock|signal|called_from_lib):' >"$build/ubsan.supp" || true
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:suppressions=$build/asan.supp
 export LSAN_OPTIONS=suppressions=$build/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$build/ubsan.supp
