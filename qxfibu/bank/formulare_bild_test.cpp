@@ -1,6 +1,6 @@
 // The bank statements on the clerk's screen, in qxfwin as the clerk works
 // them (headless, under Qt offscreen and, in the test qxfwin_bank_xvfb,
-// on an X server): Verwaltung / Banksalden shows the accounts of all
+// on an X server): Verwaltung / Kontoauszüge/Banksalden shows the accounts of all
 // companies; its Import reads the demo's statement files, the overview
 // shows what came in, and the statement lines of 1200 follow; in the
 // booking form the statement window sets the counter account of the
@@ -79,7 +79,7 @@ TEST_F(BankBild, ImportedFromTheOverviewAndOneLineBookedThroughTheBookingForm) {
     env_.set("QX_GUI", gui);
     demoDaten();
     const std::string script =
-        std::string("GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Verwaltung\", \"Banksalden\"}, ") + bildVon("BV_ALLE", "QxFib_BV_Alle.MSK") +
+        std::string("GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Verwaltung\", \"Kontoausz\x81" "ge/Banksalden\"}, ") + bildVon("BV_ALLE", "QxFib_BV_Alle.MSK") +
         // Import (F4): the April turnover is kept for the next run, and
         // the message says so
         "65651, 13, " + notiz("LOG", "Variable2Text(GuiTestLog())") + bildVon("BV_IMPORT", "QxFib_BV_Alle.MSK") +

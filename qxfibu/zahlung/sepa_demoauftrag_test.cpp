@@ -72,7 +72,7 @@ TEST_F(SepaDemoAuftrag, TheClerkWritesTheDemoOrdersFileFromTheMenu) {
             "'800.00')]\n");
   sepaOrdnerHier();
   const std::string script =
-      "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"SEPA\", \"Kontoauszug\"}, "
+      "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"SEPA\", \"\x9A" "berweisung Kreditoren\"}, "
       // F6: the order's file, its path confirmed
       "65653, {\"CLICK\", \"OK\"}, 13, 27, {\"MENUBAR\", \"System\", \"Ende\"}})";
   const std::string datei = dateiSchreiben(script);
@@ -125,7 +125,7 @@ TEST_F(SepaDemoAuftrag, TheClerkProposesWritesChecksAndPostsTheDemoOrder) {
                        nummer, false);
   ASSERT_EQ(nummer.size(), 8u) << nummer;
   const std::string script =
-      "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"SEPA\", \"Kontoauszug\"}, "
+      "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"SEPA\", \"\x9A" "berweisung Kreditoren\"}, "
       // the proposal over Van Dijk's items due by the end of January 2025
       // (as the demo's order: the other creditors' January items stay for
       // the classic payment run)
