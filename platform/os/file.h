@@ -29,7 +29,11 @@ enum class Share { Exclusive, Shared };
 // an installation are for its group of users, whatever the umask allows.
 inline constexpr unsigned kCreateMode = 0660;
 // The same for every folder the system creates (makeDirectories and
-// makeDirectoriesNative): owner and group may list, enter and add.
+// makeDirectoriesNative): owner and group may list, enter and add.  Where
+// the clerks of an office share a group, QX_SHARED_GROUP names it (its name
+// or number): each folder made then belongs to that group and carries the
+// set-group bit, so every file made in it belongs to the group as well,
+// whichever clerk makes it.
 inline constexpr unsigned kFolderMode = 0770;
 
 enum class Disposition {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -174,6 +175,35 @@ TEST_F(FileTest, CreatedFilesAreForOwnerAndGroupOnly) {
       deleteFile(name, ec);
     }
   }
+}
+
+// With a shared group named, every folder made belongs to it and passes it
+// on (the set-group bit), so files made inside belong to it too; a group
+// that does not exist changes nothing.
+TEST_F(FileTest, FoldersOfASharedGroupPassTheGroupOn) {
+  const mode_t before = ::umask(022);
+  // Root may give any group (nogroup, which no file has on its own); a clerk
+  // only the groups he belongs to.
+  const gid_t gruppe = ::geteuid() == 0 ? 65534 : ::getegid();
+  env.set("QX_SHARED_GROUP", std::to_string(gruppe));
+  std::error_code ec;
+  ASSERT_TRUE(makeDirectories("K:\\GRUPPE\\UNTEN\\", ec)) << ec.message();
+  ASSERT_FALSE(openError("K:\\GRUPPE\\UNTEN\\NEU.DBF", Access::ReadWrite, Share::Shared, Disposition::CreateNew));
+  env.set("QX_SHARED_GROUP", "keine-solche-gruppe");
+  ASSERT_TRUE(makeDirectories("K:\\OHNE\\", ec)) << ec.message();
+  ::umask(before);
+  for (const char* d : {"K:\\GRUPPE", "K:\\GRUPPE\\UNTEN", "K:\\GRUPPE\\UNTEN\\NEU.DBF"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(toNativePath(d).path.c_str(), &st), 0) << d;
+    EXPECT_EQ(st.st_gid, gruppe) << d;
+    if (S_ISDIR(st.st_mode)) {
+      EXPECT_EQ(st.st_mode & 07777, 02750u) << d;
+    }
+  }
+  struct stat ohne {};
+  ASSERT_EQ(::stat(toNativePath("K:\\OHNE").path.c_str(), &ohne), 0);
+  EXPECT_EQ(ohne.st_gid, ::getegid());
+  EXPECT_EQ(ohne.st_mode & 07777, 0770u & ~022u);
 }
 
 // Folders the same way: owner and group may enter and add, others nothing,

@@ -1,12 +1,14 @@
 #include "platform/os/fileops.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -307,6 +309,21 @@ bool writeFileNative(const std::string& nativePath, std::string_view bytes, std:
   return true;
 }
 
+namespace {
+
+// The group QX_SHARED_GROUP names (a group name or its number), if any.
+std::optional<gid_t> sharedGroup() {
+  const char* v = std::getenv("QX_SHARED_GROUP");
+  if (!v || !*v) return std::nullopt;
+  if (const group* g = ::getgrnam(v)) return g->gr_gid;
+  char* end = nullptr;
+  const unsigned long n = std::strtoul(v, &end, 10);
+  if (end && *end == 0) return static_cast<gid_t>(n);
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool makeDirectoriesNative(const std::string& nativePath, std::error_code& ec) {
   ec.clear();
   for (std::size_t pos = 1; pos <= nativePath.size(); ++pos) {
@@ -321,9 +338,19 @@ bool makeDirectoriesNative(const std::string& nativePath, std::error_code& ec) {
       }
       continue;
     }
-    if (::mkdir(level.c_str(), kFolderMode) != 0 && errno != EEXIST) {
+    if (::mkdir(level.c_str(), kFolderMode) != 0) {
+      if (errno == EEXIST) continue;
       ec = std::error_code(errno, std::generic_category());
       return false;
+    }
+    if (const std::optional<gid_t> group = sharedGroup()) {
+      // The set-group bit beside the mode the umask left (mkdir clears it).
+      struct stat made;
+      if (::chown(level.c_str(), static_cast<uid_t>(-1), *group) != 0 || ::stat(level.c_str(), &made) != 0 ||
+          ::chmod(level.c_str(), (made.st_mode & 0777) | S_ISGID) != 0) {
+        ec = std::error_code(errno, std::generic_category());
+        return false;
+      }
     }
   }
   return true;
