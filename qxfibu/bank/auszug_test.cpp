@@ -424,6 +424,27 @@ TEST_F(Auszug, ThePayersBankDetailsProposeTheCounterAccount) {
   EXPECT_EQ(textutil::rtrim(feld(*bvk_, "GKONTONR")), "4900");
 }
 
+// The bank details as the demo keeps them: the company's own bank first,
+// then debtors whose accounts the order by account number puts before it.
+TEST_F(Auszug, PayersOnFileAreFoundWhereverTheOrderPutsThem) {
+  firmaTabellen();
+  ASSERT_EQ(bank_->order(), 1);
+  bankSatz("1200", "S", "37040044", "0532013000", "");
+  bankSatz("10000", "D", "20050550", "1234567890", "");
+  bankSatz("10001", "D", "70150000", "0001234567", "");
+  bankSatz("70000", "K", "10070000", "0123456700", "");
+  arbeit({"05.03.24", 119, "5", "Mueller", "RE 1", "20050550", "1234567890"});
+  arbeit({"06.03.24", 238, "5", "Schmidt", "RE 2", "70150000", "0001234567"});
+  arbeit({"07.03.24", -50, "5", "Schneider", "ER 1", "10070000", "0123456700"});
+  EXPECT_EQ(uebertragen(), 3);
+  std::vector<std::string> g;
+  for (bvk_->goTop(); !bvk_->eof(); bvk_->skip(1))
+    if (zahl(*bvk_, "UMSATZ") != 0) g.push_back(textutil::rtrim(feld(*bvk_, "GKONTONR")));
+  EXPECT_EQ(g, (std::vector<std::string>{"10000", "10001", "70000"}));
+  // no bank record without an owner was made
+  EXPECT_EQ(bank_->lastRec(), 4u);
+}
+
 TEST_F(Auszug, TheComposedTextPutsNameFirstAndReplacesCode196) {
   arbeit({"04.03.24", 1, "5", "  Meier", "Zweck"});
   zwi_->goTo(1);

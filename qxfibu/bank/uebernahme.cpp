@@ -69,10 +69,13 @@ std::string auszugNr(const std::string& auszug, std::size_t breite) {
 class BankVerzeichnis {
  public:
   explicit BankVerzeichnis(table::WorkArea& bank) : bank_(bank) {
+    // every record by its number: a walk from record 1 in the table's
+    // active order would miss the records that order puts before it
     const std::uint32_t stand = bank.recno();
-    for (bank.goTo(1); !bank.eof() && bank.recno() <= bank.lastRec(); bank.skip(1)) {
+    for (std::uint32_t nr = 1; nr <= bank.lastRec(); ++nr) {
+      bank.goTo(nr);
       if (bank.deleted()) continue;
-      eintragen(bank.recno());
+      eintragen(nr);
     }
     bank.goTo(stand);
   }
