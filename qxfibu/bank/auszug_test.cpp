@@ -166,6 +166,22 @@ class Auszug : public ::testing::Test {
     BV_AKTSATZ("0532013000", "1200   ");
     return static_cast<int>(lang::eval("nAnzImport").asInt());
   }
+  // The file X.STA alone in a new folder read: the work records it gave
+  // (UMSATZ|VZWECK|BUCH_DAT) must be those, the file must stay in its
+  // folder after the run's end; the folder (upper case) and the one
+  // message shown.
+  std::pair<std::string, std::string> bleibt(const std::string& name, const std::string& inhalt,
+                                             const std::vector<std::string>& erwartet) {
+    const std::string dir = ordner(name, {{"X.STA", inhalt}});
+    meldungen_.texte.clear();
+    zwi_->zap();
+    BV_STAREAD(dir);
+    EXPECT_EQ(satze({"UMSATZ", "VZWECK", "BUCH_DAT"}), erwartet);
+    EXPECT_EQ(meldungen_.texte.size(), 1u);
+    importAbschliessen();
+    EXPECT_TRUE(da(name + "/X.STA"));
+    return {textutil::upperAscii(dir), meldungen_.texte.empty() ? std::string() : meldungen_.texte[0]};
+  }
   int lebend() {
     int n = 0;
     for (zwi_->goTop(); !zwi_->eof(); zwi_->skip(1)) n += zwi_->deleted() ? 0 : 1;
@@ -286,20 +302,13 @@ TEST_F(Auszug, ALineThatCannotBeReadIsNamedAndPassedOverAndTheFileStays) {
   for (const auto& fall : faelle) {
     SCOPED_TRACE(fall.zeile);
     const std::string name = "F" + std::to_string(++n);
-    const std::string dir = ordner(name, {{"X.STA", crlf({":20:X", ":25:1/2", ":28C:1", ":60F:C240301EUR0,00",
-                                                          ":61:2403050305C7,00NTRF", ":86:166?20gut", fall.zeile,
-                                                          ":86:166?20schlecht", ":62F:C240305EUR7,00", "-"})}});
-    meldungen_.texte.clear();
-    zwi_->zap();
-    BV_STAREAD(dir);
-    EXPECT_EQ(satze({"UMSATZ", "VZWECK", "BUCH_DAT"}), (std::vector<std::string>{"7.00|gut|05.03.24"}));
-    ASSERT_EQ(meldungen_.texte.size(), 1u);
-    EXPECT_NE(meldungen_.texte[0].find(textutil::upperAscii(dir) + "X.STA nicht ganz eingelesen, " + fall.grund +
-                                       "; die Datei bleibt im Ordner."),
+    const auto [dir, meldung] = bleibt(name, crlf({":20:X", ":25:1/2", ":28C:1", ":60F:C240301EUR0,00",
+                                                   ":61:2403050305C7,00NTRF", ":86:166?20gut", fall.zeile,
+                                                   ":86:166?20schlecht", ":62F:C240305EUR7,00", "-"}),
+                                       {"7.00|gut|05.03.24"});
+    EXPECT_NE(meldung.find(dir + "X.STA nicht ganz eingelesen, " + fall.grund + "; die Datei bleibt im Ordner."),
               std::string::npos)
-        << meldungen_.texte[0];
-    importAbschliessen();
-    EXPECT_TRUE(da(name + "/X.STA"));
+        << meldung;
   }
 }
 
@@ -323,16 +332,8 @@ TEST_F(Auszug, AFileWithoutAReadableStatementIsRefusedAndStays) {
   for (const auto& fall : faelle) {
     SCOPED_TRACE(n);
     const std::string name = "L" + std::to_string(++n);
-    const std::string dir = ordner(name, {{"X.STA", fall.inhalt}});
-    meldungen_.texte.clear();
-    BV_STAREAD(dir);
-    EXPECT_EQ(zwi_->lastRec(), 0u);
-    ASSERT_EQ(meldungen_.texte.size(), 1u);
-    EXPECT_NE(meldungen_.texte[0].find(textutil::upperAscii(dir) + "X.STA nicht eingelesen, " + fall.grund),
-              std::string::npos)
-        << meldungen_.texte[0];
-    importAbschliessen();
-    EXPECT_TRUE(da(name + "/X.STA"));
+    const auto [dir, meldung] = bleibt(name, fall.inhalt, {});
+    EXPECT_NE(meldung.find(dir + "X.STA nicht eingelesen, " + fall.grund), std::string::npos) << meldung;
   }
 }
 
