@@ -21,18 +21,29 @@ const char* const kStempel =
     "LTRIM(STR(ANZBUCH)) + '|' + LTRIM(STR(L_SALDO, 14, 2)))";
 
 TEST_F(BankAlleKonten, TheImportRunsForTheWorkingDatesPeriodAndTheMonthBefore) {
-  // January: 2024/01 (the register has no 2023/12); nothing of it in the
-  // files, the account stamped once as it had no balance yet
+  // January: 2024/01 (the register has no 2023/12) is locked, so the run
+  // without a window imports nothing: the stamp and the files stay
   auto r = eval({"cp_datum := '15.01.2024', QxBuchBankSalden(2)", kStempel});
   ASSERT_EQ(r.size(), 2u) << output_;
-  EXPECT_EQ(r[1], "\"202401|0|0|0.00\"");
+  EXPECT_EQ(r[1], "\"202403|0|0|0.00\"");
+  EXPECT_FALSE(fs::exists(path("QX5/FIRMA1/BANK/SIC/QXBVZWI.DBF")));
+  EXPECT_TRUE(fs::exists(path("QX5/FIRMA1/BANK/KA0012.STA")));
+  // February, not locked: nothing of it in the files, the account stamped
+  // once as it had no balance yet
+  r = eval({"cp_datum := '15.02.2024', QxBuchBankSalden(2)", kStempel});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1], "\"202402|0|0|0.00\"");
   EXPECT_TRUE(fs::exists(path("QX5/FIRMA1/BANK/SIC/QXBVZWI.DBF")));
   EXPECT_TRUE(fs::exists(path("QX5/FIRMA1/BANK/SIC/KA0012.STA")));
-  // April: the April fee into 2024/04, then the March turnovers from the
-  // carry-over into 2024/03
-  r = eval({"cp_datum := '15.04.2024', QxBuchBankSalden(2)", kStempel});
-  ASSERT_EQ(r.size(), 2u) << output_;
-  EXPECT_EQ(r[1], "\"202403|4|5|28407.50\"");
+  // April: 2024/04 is locked, so the run without a window leaves it (the
+  // April fee stays carried over); the March turnovers from the carry-over
+  // into 2024/03
+  r = eval({"cp_datum := '15.04.2024', QxBuchBankSalden(2)", kStempel,
+            "QXSEEK('INFO', 1, 'P0202404'), DBUSEAREA(.T., , cQXLaufwerk + TRIM(INFO->TEXT1) + 'QXBVK.DBF', 'X'), "
+            "X->(LASTREC())"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[1], "\"202403|4|4|28407.50\"");
+  EXPECT_EQ(r[2], "0") << output_;
 }
 
 TEST_F(BankAlleKonten, AnAccountOfNoOpenCompanyAndAFolderOffTheDataDriveAreRefused) {

@@ -5,32 +5,41 @@
 // company's statement lines (BVK).
 //
 // MT940 as read here (one statement = :20: ... "-"):
-//   :25:BLZ/ACCOUNT            the statement account ("DEM" removed)
+//   :25:BLZ/ACCOUNT            the statement account ("DEM" removed), or a
+//                              German IBAN (bank code and account from it)
 //   :28C:nnnnn/nnn             the statement number (last 10 characters)
 //   :60F:CYYMMDDCUR0,00        opening balance: mark C/D, date, currency,
 //                              amount from position 16 (decimal comma)
-//   :62F: :60M: :62M:          closing / intermediate balance, same cut
+//   :62F: :60M: :62M:          closing / intermediate balance, same cut; the
+//                              statement's records without booking date or
+//                              balance take its date and balance
 //   :61:YYMMDD[MMDD]MARK1,23.. turnover: value date, optional booking day,
-//                              mark C D RC RD (CR DR RCR read as well), then
-//                              the amount with its decimal comma
+//                              mark C D RC RD with an optional funds-code
+//                              letter (CR DR RCR RDR ...), then the amount
+//                              with its decimal comma
 //   :86:GGG?00..?10..?20..     information: transaction code, then
 //                              subfields "?nn" (or ">nn") of any length
 // A tag line and the physical lines after it up to the next tag (":" with a
 // second ":" within its first six characters) or the end line "-" form one
-// logical line; physical lines are joined without a separator.
+// logical line; physical lines are joined without a separator.  The file is
+// in ISO-8859-1 / Windows-1252 and is converted to the tables' code page
+// 850 (company INI [PARAMETER] MT940-ZEICHENSATZ: "850" for files in the
+// tables' code page, "UTF-8" for UTF-8 files); control characters become
+// blanks, an end-of-file mark (SUB) at its end is dropped.
 //
-// A file the reader cannot read whole (a turnover or balance whose amount
-// lacks its digits or decimal comma, a funds-code letter left before the
-// amount, a value date that is no date, a statement field before the
-// file's first :25:) is refused as a whole: nothing of it enters the work
-// table, it stays in the statement folder, and the message names the file
-// and the line.
+// What cannot be read (see staPruefen) is passed over and named: the file
+// then stays in the statement folder (the rest of it comes in; read again
+// it adds nothing twice), and the message names the file and each line.  A
+// file without any statement, or one whose turnovers of one day would need
+// more statement lines than a day's numbering holds (999), is refused
+// whole: nothing of it enters the work table.
 //
 // One import run reads a statement folder at a time: the run holds a lock
 // on the folder's file QXBVIMP.LCK; another run passes the folder over and
 // says so.  Files read are moved into SIC\ only at the run's end.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +58,28 @@ struct StaZeile {
 // The file's text (CR LF or LF line ends) cut into logical lines.
 std::vector<StaZeile> staZeilen(std::string_view inhalt);
 
-// "" when every line can be read, else the first line that cannot, as
-// "Zeile n: reason".
-std::string staPruefen(const std::vector<StaZeile>& zeilen);
+// What of a file is read.  A statement (its :25: to the next :25:, :20:
+// or "-") whose account no statement bank account names, or whose balance
+// cannot be read, is passed over whole; a turnover whose value date or
+// booking date is no date, or whose amount cannot be read or does not fit
+// the statement lines, is passed over with its :86:; a statement field
+// before the first :25: too.  Each such is a fault (the file is then not
+// read whole); a file without any statement is one.
+struct StaFehler {
+  int zeile = 0;
+  std::string grund;
+};
+struct StaPlan {
+  std::vector<bool> lesen;  // per logical line
+  std::vector<StaFehler> fehler;
+  bool auszuege = false;  // a statement is read
+  // "Zeile n: reason; Zeile m: reason"
+  std::string text() const;
+};
+// Whether a statement account (bank code, account) is one of the
+// statement bank accounts; none given: every account is.
+using KontoBekannt = std::function<bool(const std::string& blz, const std::string& konto)>;
+StaPlan staPruefen(const std::vector<StaZeile>& zeilen, const KontoBekannt& bekannt = {});
 
 // The next subfield of the :86: text the reader is parsing: its value;
 // the text goes on at the following subfield.

@@ -166,6 +166,22 @@ class Auszug : public ::testing::Test {
     BV_AKTSATZ("0532013000", "1200   ");
     return static_cast<int>(lang::eval("nAnzImport").asInt());
   }
+  // The file X.STA alone in a new folder read: the work records it gave
+  // (UMSATZ|VZWECK|BUCH_DAT) must be those, the file must stay in its
+  // folder after the run's end; the folder (upper case) and the one
+  // message shown.
+  std::pair<std::string, std::string> bleibt(const std::string& name, const std::string& inhalt,
+                                             const std::vector<std::string>& erwartet) {
+    const std::string dir = ordner(name, {{"X.STA", inhalt}});
+    meldungen_.texte.clear();
+    zwi_->zap();
+    BV_STAREAD(dir);
+    EXPECT_EQ(satze({"UMSATZ", "VZWECK", "BUCH_DAT"}), erwartet);
+    EXPECT_EQ(meldungen_.texte.size(), 1u);
+    importAbschliessen();
+    EXPECT_TRUE(da(name + "/X.STA"));
+    return {textutil::upperAscii(dir), meldungen_.texte.empty() ? std::string() : meldungen_.texte[0]};
+  }
   int lebend() {
     int n = 0;
     for (zwi_->goTop(); !zwi_->eof(); zwi_->skip(1)) n += zwi_->deleted() ? 0 : 1;
@@ -252,33 +268,200 @@ TEST_F(Auszug, LfLineEndsYearChangeAndBalanceDatesOfTheClose) {
 
 TEST_F(Auszug, EveryMarkAndDecimalFormGivesItsSignedAmount) {
   std::vector<std::string> f = {":25:37040044/1", ":60F:C240301EUR0,00"};
-  for (const char* t : {"C12,", "CR12,5", "RD12,05", "D12,", "DR12,5", "RC12,05", "RCR1,"})
+  for (const char* t : {"C12,", "CR12,5", "RD12,05", "D12,", "DR12,5", "RC12,05", "RCR1,", "RDR20,00", "DM3,"})
     f.push_back(std::string(":61:240301") + t + "NTRF");
+  // with an entry date, as a bank writes it
+  f.push_back(":61:2403250325RDR20,00NMSCNONREF");
+  f.push_back(":61:2403250325RCR20,00NMSCNONREF");
   BV_STAREAD(ordner("M", {{"M.STA", crlf(f)}}));
   zwi_->setOrder(0);
   std::vector<std::string> r;
   for (zwi_->goTop(); !zwi_->eof(); zwi_->skip(1)) r.push_back(std::to_string(std::lround(zahl(*zwi_, "UMSATZ") * 100)));
-  EXPECT_EQ(r, (std::vector<std::string>{"1200", "1250", "1205", "-1200", "-1250", "-1205", "-100"}));
+  EXPECT_EQ(r, (std::vector<std::string>{"1200", "1250", "1205", "-1200", "-1250", "-1205", "-100", "2000", "-300",
+                                          "2000", "-2000"}));
+  EXPECT_TRUE(meldungen_.texte.empty());
 }
 
-TEST_F(Auszug, AFileThatCannotBeReadIsRefusedWholeAndStays) {
+// A line that cannot be read is named and passed over with its :86:; the
+// rest of the file comes in, and the file stays in its folder.
+TEST_F(Auszug, ALineThatCannotBeReadIsNamedAndPassedOverAndTheFileStays) {
   const struct {
     const char* zeile;
     const char* grund;
-  } faelle[] = {{":61:240304RDR12,00NTRF", "Zeile 4: Betrag nicht lesbar"},
-                {":61:240304C1200NTRF", "Zeile 4: Betrag nicht lesbar"},
-                {":60F:C240304EUR", "Zeile 4: Saldo nicht lesbar"}};
+  } faelle[] = {{":61:240304C1200NTRF", "Zeile 7: Betrag nicht lesbar"},
+                {":61:2403040304X12,00NTRF", "Zeile 7: Betrag nicht lesbar"},
+                {":61:240304X12,00NTRF", "Zeile 7: Buchungsdatum nicht lesbar"},
+                {":61:240230C12,00NTRF", "Zeile 7: Valuta 240230 ist kein Datum"},
+                {":61:241320C12,00NTRF", "Zeile 7: Valuta 241320 ist kein Datum"},
+                {":61:241399C12,00NTRF", "Zeile 7: Valuta 241399 ist kein Datum"},
+                {":61:2402291399C12,00NTRF", "Zeile 7: Buchungsdatum 1399 ist kein Datum"},
+                {":61:2403040304C12345678901234567,00NTRF", "Zeile 7: Betrag zu gro\xE1"},
+                {":61:2403040304C1000000000,00NTRF", "Zeile 7: Betrag zu gro\xE1"},
+                {":61:2403040304D100000000,00NTRF", "Zeile 7: Betrag zu gro\xE1"}};
   int n = 0;
   for (const auto& fall : faelle) {
+    SCOPED_TRACE(fall.zeile);
     const std::string name = "F" + std::to_string(++n);
-    const std::string dir = ordner(name, {{"X.STA", crlf({":20:X", ":25:1/2", ":28C:1", fall.zeile, "-"})}});
-    meldungen_.texte.clear();
-    BV_STAREAD(dir);
-    EXPECT_EQ(zwi_->lastRec(), 0u) << fall.zeile;
-    EXPECT_TRUE(da(name + "/X.STA")) << fall.zeile;
-    ASSERT_EQ(meldungen_.texte.size(), 1u);
-    EXPECT_NE(meldungen_.texte[0].find(textutil::upperAscii(dir) + "X.STA"), std::string::npos) << meldungen_.texte[0];
-    EXPECT_NE(meldungen_.texte[0].find(fall.grund), std::string::npos) << meldungen_.texte[0];
+    const auto [dir, meldung] = bleibt(name, crlf({":20:X", ":25:1/2", ":28C:1", ":60F:C240301EUR0,00",
+                                                   ":61:2403050305C7,00NTRF", ":86:166?20gut", fall.zeile,
+                                                   ":86:166?20schlecht", ":62F:C240305EUR7,00", "-"}),
+                                       {"7.00|gut|05.03.24"});
+    EXPECT_NE(meldung.find(dir + "X.STA nicht ganz eingelesen, " + fall.grund + "; die Datei bleibt im Ordner."),
+              std::string::npos)
+        << meldung;
+  }
+}
+
+// What is no statement at all is refused whole, named, and stays: an empty
+// file, one of random bytes, one of only "-", a statement whose balance
+// cannot be read.
+TEST_F(Auszug, AFileWithoutAReadableStatementIsRefusedAndStays) {
+  std::string zufall;
+  for (int i = 0; i < 2000; ++i) zufall += static_cast<char>((i * 7919 + 13) % 256);
+  const struct {
+    std::string inhalt;
+    const char* grund;
+  } faelle[] = {{"", "Zeile 1: kein Kontoauszug"},
+                {zufall, "Zeile 1: kein Kontoauszug"},
+                {"-\r\n", "Zeile 1: kein Kontoauszug"},
+                {crlf({":20:X", ":25:1/2", ":28C:1", ":60F:C240304EUR", ":61:240304C1,00", "-"}),
+                 "Zeile 4: Saldo nicht lesbar"},
+                {crlf({":20:X", ":25:1/2", ":60F:C240230EUR1,00", ":61:240304C1,00", "-"}),
+                 "Zeile 3: Saldo nicht lesbar"}};
+  int n = 0;
+  for (const auto& fall : faelle) {
+    SCOPED_TRACE(n);
+    const std::string name = "L" + std::to_string(++n);
+    const auto [dir, meldung] = bleibt(name, fall.inhalt, {});
+    EXPECT_NE(meldung.find(dir + "X.STA nicht eingelesen, " + fall.grund), std::string::npos) << meldung;
+  }
+}
+
+// A statement of an account that no statement bank account names is
+// passed over and named; the file's other statement comes in.
+TEST_F(Auszug, AStatementOfAnUnknownAccountIsNamedAndPassedOver) {
+  {
+    table::KeepArea keep;
+    ASSERT_TRUE(tabelleAnlegen(*tabelle("QXBVALLE"), win_));
+    table::WorkArea* alle = table::useArea(true, "DBFNTX", win_ + "QXBVALLE.DBF", "BVALLE", false);
+    ASSERT_NE(alle, nullptr);
+    alle->append();
+    alle->put("KONTONR", Value("1200"));
+    alle->put("BANKKTO", Value("0532013000"));
+    alle->put("DIRBANK", Value("FIRMA1\\"));
+    alle->unlock();
+  }
+  const std::string dir = ordner("U", {{"X.STA", crlf({":20:X", ":25:37040044/0532013000", ":60F:C240301EUR0,00",
+                                                       ":61:2403050305C7,00NTRF", ":62F:C240305EUR7,00", "-", ":20:Y",
+                                                       ":25:37040044/9999999", ":60F:C240301EUR0,00",
+                                                       ":61:2403050305C8,00NTRF", ":62F:C240305EUR8,00", "-"})}});
+  BV_STAREAD(dir);
+  EXPECT_EQ(satze({"BANKKTO", "UMSATZ"}), (std::vector<std::string>{"0532013000|7.00"}));
+  ASSERT_EQ(meldungen_.texte.size(), 1u);
+  EXPECT_NE(meldungen_.texte[0].find("Zeile 8: Konto 9999999 ist kein Bankkonto der Kontoausz\x81ge"), std::string::npos)
+      << meldungen_.texte[0];
+  importAbschliessen();
+  EXPECT_TRUE(da("U/X.STA"));
+  table::WorkArea* alle = table::areaByAlias("BVALLE");
+  table::selectArea(alle->number());
+  table::closeArea();
+}
+
+// A day whose turnovers in one file need more than the 999 lines of the
+// day's numbering: the file is refused before anything of it is taken.
+TEST_F(Auszug, ADayBeyondTheNumberingRefusesTheFileBeforeItIsTaken) {
+  std::vector<std::string> f = {":20:X", ":25:1/2", ":28C:1", ":60F:C240301EUR0,00"};
+  for (int i = 0; i < 1200; ++i) {
+    f.push_back(":61:2403050305C1,00NTRF");
+    f.push_back(":86:166?20Zahlung " + std::to_string(i));
+  }
+  f.push_back(":62F:C240305EUR1200,00");
+  f.push_back("-");
+  const std::string dir = ordner("V", {{"X.STA", crlf(f)}});
+  BV_STAREAD(dir);
+  EXPECT_EQ(lebend(), 0);
+  ASSERT_EQ(meldungen_.texte.size(), 1u);
+  // the 1000th turnover is on line 4 + 2 * 999 + 1
+  EXPECT_NE(meldungen_.texte[0].find("X.STA nicht eingelesen, Zeile 2003: mehr Ums\x84tze an einem Tag"),
+            std::string::npos)
+      << meldungen_.texte[0];
+  importAbschliessen();
+  EXPECT_TRUE(da("V/X.STA"));
+}
+
+// The transfer of a day that the lines there already and the new ones
+// would take past 999: nothing of the day is written, its records stay
+// for the carry-over and the day is named; the other days come in.
+TEST_F(Auszug, ADayTheTransferWouldTakePast999StaysWholeAndIsNamed) {
+  firmaTabellen();
+  zeile("04", "998", 1, "5", "alt");
+  arbeit({"04.03.24", 7, "5", "", "eins"});
+  arbeit({"04.03.24", 8, "5", "", "zwei"});
+  arbeit({"05.03.24", 9, "5", "", "drei"});
+  EXPECT_EQ(uebertragen(), 1);
+  EXPECT_EQ(zeilen(), (std::vector<std::string>{"04/998/1.00/alt", "05/  1/9.00/drei"}));
+  EXPECT_EQ(lebend(), 2);
+  ASSERT_EQ(meldungen_.texte.size(), 1u);
+  EXPECT_NE(meldungen_.texte[0].find("vom 04.03.24 brauchen mehr als 999 Auszugszeilen"), std::string::npos)
+      << meldungen_.texte[0];
+  // a day of 999 lines read again: every record is a duplicate, none is new
+  zwi_->zap();
+  bvk_->zap();
+  for (int i = 1; i <= 999; ++i) zeile("06", textutil::rightAligned(i, 3).c_str(), i, "5", ("Z" + std::to_string(i)).c_str());
+  for (int i = 1; i <= 999; ++i) arbeit({"06.03.24", static_cast<double>(i), "5", "", ("Z" + std::to_string(i)).c_str()});
+  meldungen_.texte.clear();
+  EXPECT_EQ(uebertragen(), 0);
+  EXPECT_EQ(lebend(), 0);
+  EXPECT_TRUE(meldungen_.texte.empty());
+}
+
+// Turnovers without entry date take the closing date of their statement:
+// the first, a middle and the last :61: of a statement, and in a file's
+// second statement; all of them come into the statement lines.
+TEST_F(Auszug, TurnoversWithoutEntryDateTakeTheClosingDateAndComeIn) {
+  const std::vector<std::string> erster = {":20:A", ":25:37040044/0532013000", ":28C:7", ":60F:C240301EUR0,00",
+                                            ":61:240304C1,00NTRF", ":61:2403050305C2,00NTRF",
+                                            ":61:240306C3,00NTRF", ":61:2403070307C4,00NTRF",
+                                            ":61:240308C5,00NTRF", ":62F:C240308EUR15,00", "-"};
+  std::vector<std::string> datei = erster;
+  for (const char* z : {":20:B", ":25:37040044/0532013000", ":28C:8", ":60F:C240308EUR15,00",
+                        ":61:240311C6,00NTRF", ":62F:C240312EUR21,00", "-"})
+    datei.push_back(z);
+  BV_STAREAD(ordner("D", {{"D.STA", crlf(datei)}}));
+  zwi_->setOrder(0);
+  EXPECT_EQ(satze({"AUSZUG", "UMSATZ", "BUCH_DAT", "END_SALDO"}),
+            (std::vector<std::string>{"7|1.00|08.03.24|1.00", "7|2.00|05.03.24|2.00", "7|3.00|08.03.24|3.00",
+                                      "7|4.00|07.03.24|4.00", "7|5.00|08.03.24|15.00", "8|6.00|12.03.24|21.00"}));
+  firmaTabellen();
+  EXPECT_EQ(uebertragen(), 6);
+  EXPECT_EQ(lebend(), 0);
+  EXPECT_EQ(zeilen(), (std::vector<std::string>{"05/  1/2.00/", "07/  1/4.00/", "08/  1/1.00/", "08/  2/3.00/",
+                                                "08/  3/5.00/", "12/  1/6.00/"}));
+}
+
+// A file in ISO-8859-1 / Windows-1252 comes into the code page 850 tables;
+// the company INI may name 850 (no conversion) or UTF-8.  NUL, BEL and SUB
+// in a text become blanks; a SUB ending the file is dropped.  An IBAN as
+// the statement account gives bank code and account.
+TEST_F(Auszug, TheFilesCodePageIsConvertedAndControlCharactersGo) {
+  const std::vector<std::string> l = {":20:A", ":25:DE89370400440532013000", ":60F:C240301EUR0,00",
+                                      ":61:2403050305C1,00NTRF", std::string(":86:166?20M\xFCller K\xF6ln") + '\0' + "a\x07" "b\x1A" "c",
+                                      ":62F:C240305EUR1,00", "-"};
+  BV_STAREAD(ordner("W", {{"W.STA", crlf(l) + "\x1A"}}));
+  EXPECT_EQ(satze({"BANKBLZ", "BANKKTO", "VZWECK"}),
+            (std::vector<std::string>{"37040044|0532013000|M\x81ller K\x94ln a b c"}));
+  EXPECT_TRUE(meldungen_.texte.empty()) << meldungen_.texte[0];
+  importAbschliessen();
+  EXPECT_TRUE(da("W/SIC/W.STA"));
+  for (const auto& [satz, text] : std::vector<std::pair<const char*, const char*>>{
+           {"850", "M\xFCller K\xF6ln"}, {"UTF-8", "M\x81ller K\x94ln"}}) {
+    SCOPED_TRACE(satz);
+    publics_->setzen("aINIFirma", lang::eval(std::string("INISet({}, 'PARAMETER', 'MT940-ZEICHENSATZ', '") + satz + "')"));
+    zwi_->zap();
+    const std::string zweck = std::string(satz) == "850" ? "M\xFCller K\xF6ln" : "M\xC3\xBCller K\xC3\xB6ln";
+    BV_STAREAD(ordner(std::string("W") + satz,
+                      {{"W.STA", crlf({":20:A", ":25:1/2", ":61:2403050305C1,00NTRF", ":86:166?20" + zweck, "-"})}}));
+    EXPECT_EQ(satze({"VZWECK"}), (std::vector<std::string>{text}));
   }
 }
 
@@ -303,10 +486,15 @@ TEST_F(Auszug, TurnoverBeforeTheAccountLineLeavesACarriedRecordAlone) {
   // ... and a file whose turnover comes before its :25:
   BV_STAREAD(dir);
   ASSERT_EQ(meldungen_.texte.size(), 1u);
-  EXPECT_NE(meldungen_.texte[0].find("Zeile 2: :61: vor dem ersten :25:"), std::string::npos) << meldungen_.texte[0];
+  EXPECT_NE(meldungen_.texte[0].find("Zeile 2: :61: vor dem ersten :25:; Zeile 3: :86: vor dem ersten :25:"),
+            std::string::npos)
+      << meldungen_.texte[0];
   EXPECT_TRUE(da("C/Y.STA"));
+  // the carried record as it was, and the statement of account 2 (no
+  // turnover) after it
+  zwi_->setOrder(0);
   EXPECT_EQ(satze({"BANKKTO", "BUCH_DAT", "UMSATZ", "VZWECK"}),
-            (std::vector<std::string>{"0532013000|02.04.24|33.00|April"}));
+            (std::vector<std::string>{"0532013000|02.04.24|33.00|April", "2||0.00|"}));
   // the carried record is not placed: the run's end writes it back, and the
   // file that could not be read stays
   EXPECT_TRUE(da("C/SIC/QXBVZWI.DBF"));
@@ -316,7 +504,7 @@ TEST_F(Auszug, TurnoverBeforeTheAccountLineLeavesACarriedRecordAlone) {
   table::KeepArea keep;
   table::WorkArea* rest = table::useArea(true, "DBFNTX", dir + "SIC\\QXBVZWI.DBF", "REST", false);
   ASSERT_NE(rest, nullptr);
-  ASSERT_EQ(rest->lastRec(), 1u);
+  ASSERT_EQ(rest->lastRec(), 2u);
   rest->goTo(1);
   EXPECT_EQ(textutil::rtrim(feld(*rest, "VZWECK")), "April");
   table::closeArea();
@@ -335,7 +523,8 @@ TEST_F(Auszug, LogicalLinesAndTheirCheck) {
   const auto l2 = staZeilen(lf);
   ASSERT_EQ(l2.size(), l.size());
   for (std::size_t i = 0; i < l.size(); ++i) EXPECT_EQ(l2[i].text, l[i].text);
-  EXPECT_EQ(staPruefen(l), "Zeile 2: :86: vor dem ersten :25:");
+  EXPECT_EQ(staPruefen(l).text(), "Zeile 1: kein Kontoauszug; Zeile 2: :86: vor dem ersten :25:; "
+                                  "Zeile 4: :61: vor dem ersten :25:");
   EXPECT_EQ(datkkurz("31.12.09"), "091231");
   EXPECT_EQ(datkkurz("        "), "      ");
   EXPECT_EQ(lang::eval("datkkurz('04.01.10')").text(), "100104");
@@ -387,14 +576,10 @@ TEST_F(Auszug, ALineNumberBeyond999IsRefusedBeforeAnythingIsWritten) {
   firmaTabellen();
   zeile("04", "998", 1, "5", "alt");
   arbeit({"04.03.24", 7, "5", "Name", "Zweck"});  // needs 999 and 1000
-  try {
-    uebertragen();
-    ADD_FAILURE() << "not refused";
-  } catch (const lang::RuntimeError& e) {
-    EXPECT_EQ(e.info()->genCode, lang::kGenDataWidth);
-  }
+  EXPECT_EQ(uebertragen(), 0);
   EXPECT_EQ(bvk_->lastRec(), 1u);
   EXPECT_EQ(lebend(), 1);
+  EXPECT_EQ(meldungen_.texte.size(), 1u);
 }
 
 TEST_F(Auszug, ThePayersBankDetailsProposeTheCounterAccount) {
@@ -422,6 +607,27 @@ TEST_F(Auszug, ThePayersBankDetailsProposeTheCounterAccount) {
   uebertragen();
   bvk_->goTop();
   EXPECT_EQ(textutil::rtrim(feld(*bvk_, "GKONTONR")), "4900");
+}
+
+// The bank details as the demo keeps them: the company's own bank first,
+// then debtors whose accounts the order by account number puts before it.
+TEST_F(Auszug, PayersOnFileAreFoundWhereverTheOrderPutsThem) {
+  firmaTabellen();
+  ASSERT_EQ(bank_->order(), 1);
+  bankSatz("1200", "S", "37040044", "0532013000", "");
+  bankSatz("10000", "D", "20050550", "1234567890", "");
+  bankSatz("10001", "D", "70150000", "0001234567", "");
+  bankSatz("70000", "K", "10070000", "0123456700", "");
+  arbeit({"05.03.24", 119, "5", "Mueller", "RE 1", "20050550", "1234567890"});
+  arbeit({"06.03.24", 238, "5", "Schmidt", "RE 2", "70150000", "0001234567"});
+  arbeit({"07.03.24", -50, "5", "Schneider", "ER 1", "10070000", "0123456700"});
+  EXPECT_EQ(uebertragen(), 3);
+  std::vector<std::string> g;
+  for (bvk_->goTop(); !bvk_->eof(); bvk_->skip(1))
+    if (zahl(*bvk_, "UMSATZ") != 0) g.push_back(textutil::rtrim(feld(*bvk_, "GKONTONR")));
+  EXPECT_EQ(g, (std::vector<std::string>{"10000", "10001", "70000"}));
+  // no bank record without an owner was made
+  EXPECT_EQ(bank_->lastRec(), 4u);
 }
 
 TEST_F(Auszug, TheComposedTextPutsNameFirstAndReplacesCode196) {

@@ -55,6 +55,9 @@ bool kontoFrei(const std::string& konto);
 
 // The line number as the field keeps it: right-aligned in 3.
 std::string lfdText(int n);
+// The statement lines a composed text takes: its head line and a
+// continuation line for each further block of 27.
+int zeilenFuerText(const std::string& text);
 
 }  // namespace qx::fibu::bank
 

@@ -245,6 +245,36 @@ TEST_F(BankFormulare, TheOverviewMakesAndDeletesAccountsUnderQt) {
   uebersicht("qt");
 }
 
+// The overview imports into the period the clerk steps to: F3 twice goes
+// from 2024/03 to 2024/05, F4 brings May's statement into 2024/05 (the
+// March and April turnovers stay for their periods, and the message names
+// one); F2 steps back to 2024/04, which is locked: F4 asks, and answered
+// No nothing is written into it.
+TEST_F(BankFormulare, TheOverviewImportsIntoThePeriodSteppedToAndAsksForALockedOne) {
+  const auto r = eval(
+      {"cp_sbnr := '001', c1 := '', c2 := '', c3 := '', cN := CHR(13) + CHR(10)",
+       "QxMemoWrite(':20:MAI' + cN + ':25:37040044/0532013000' + cN + ':28C:00020/001' + cN + "
+       "':60F:C240502EUR2177,50' + cN + ':61:2405060506C300,00NTRFNONREF' + cN + ':86:166?20RE 2024-050?32Weber' + cN + "
+       "':62F:C240506EUR2477,50' + cN + '-' + cN, cQXLaufwerk + cQXVerzeichniss + 'BANK\\KA0020.STA')",
+       std::string("GuiTestClock(36000), GuiTestScript({") + dump("c1") + ", " + kF3 + ", " + kF3 + ", " + dump("c2") +
+           ", " + kF4 + ", 13, " + kF2 + ", " + dump("c3") + ", " + kF4 + ", 27, 27}), QxBuchBankSalden(1)",
+       "c1", "c2", "c3", "GuiTestLog()",
+       "cL := '', AEVAL({'202404', '202405'}, {|p| QXSEEK('INFO', 1, 'P0' + p), "
+       "DBUSEAREA(.T., , cQXLaufwerk + TRIM(INFO->TEXT1) + 'QXBVK.DBF', 'X'), "
+       "cL := cL + p + ':' + LTRIM(STR(X->(LASTREC()))) + ';', X->(DBCLOSEAREA())}), cL",
+       "opendbf('QXBVALLE', 'A'), A->(DBGOTO(1), L_PERIODE + '|' + LTRIM(STR(L_ANZBUCH)))"});
+  ASSERT_EQ(r.size(), 9u) << output_;
+  EXPECT_NE(r[3].find("caption=\"Periode 2024/03\""), std::string::npos);
+  EXPECT_NE(r[4].find("caption=\"Periode 2024/05\""), std::string::npos);
+  EXPECT_NE(r[5].find("caption=\"Periode 2024/04\""), std::string::npos);
+  EXPECT_NE(r[5].find("\\QX5\\FIRMA1\\ 202405 "), std::string::npos);
+  EXPECT_NE(r[6].find("Es sind noch Daten f\xC3\xBCr die Periode 2024/04"), std::string::npos) << r[6];
+  EXPECT_NE(r[6].find("Die Periode 2024/04 ist gesperrt."), std::string::npos) << r[6];
+  // May's turnover (head line and its text line) in 2024/05, nothing in April
+  EXPECT_EQ(r[7], "\"202404:0;202405:2;\"") << output_;
+  EXPECT_EQ(r[8], "\"202405|1\"") << output_;
+}
+
 // The classic list of the accounts: on the second, F8 edits its settings
 // (BV_Set) and F9 its folders (BV_DefDir); the records are locked only
 // while the dialogs run.

@@ -31,6 +31,7 @@
 #include "qxfibu/bank/bank_intern.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/updfibu.h"
+#include "qxfibu/perioden/intern.h"
 
 namespace qx::fibu {
 namespace {
@@ -168,9 +169,33 @@ void eigeneTabellen() {
   neuOeffnen("QXBANK", "BANK", {});
 }
 
+// The period is locked in the period register (the lock text of its P0
+// record) or committed, as the booking mask and the runs find it.
+bool periodeGesperrt(const std::string& periode) {
+  if (perioden::festgeschrieben(periode)) return true;
+  table::WorkArea* info = table::areaByAlias("INFO");
+  if (!info || periode.size() < 6) return false;
+  table::KeepArea keep;
+  const Value r = QXSEEK("INFO", 1, Value("P0" + periode));
+  if ((r.isText() && r.text() == "EOF()") || info->eof() || feld(*info, "ART") != "P0" ||
+      feld(*info, "KEY1").substr(0, 6) != periode)
+    return false;
+  return !leer(feld(*info, "TEXT"));
+}
+
 }  // namespace
 
 int BV_IMPORT(int modus) {
+  // a locked period gets statement lines only when the clerk says so; the
+  // run without a window never writes into one
+  const std::string gefragt = varText("cPeriode");
+  if (periodeGesperrt(gefragt)) {
+    if (modus == 2) return 10;
+    const Value a = QxMsgBox("Die Periode " + gefragt.substr(0, 4) + "/" + gefragt.substr(4, 2) +
+                                 " ist gesperrt.\r\nKontoausz\x81ge trotzdem in diese Periode einlesen ?",
+                             Value("JN"));
+    if (!(a.isText() && textutil::trim(a.text()) == "J")) return 10;
+  }
   Lauf lauf;
   QxProgressStart("FI BV PROG", "Import BankDaten");
   QxProgressSet(0, "STA-Dateien einlesen");

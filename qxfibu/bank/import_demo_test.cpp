@@ -48,6 +48,19 @@ class BankImportDemo : public FibuDemo {
         << py;
     return py;
   }
+  // The records of 2024/03's statement lines and of the bank details that
+  // are not deleted and wholly blank (python3-dbfread), as "<lines> <banks>".
+  std::string leere() {
+    std::string py;
+    const fs::path firma = path("QX5/FIRMA1");
+    os::test::runProgram({"/usr/bin/python3", "-c",
+                          "import sys\nfrom dbfread import DBF\n"
+                          "print(*(sum(all(v in (None, '') for v in r.values()) for r in DBF(t, encoding='cp850'))"
+                          " for t in sys.argv[1:]))\n",
+                          (firma / "202403/QXBVK.DBF").string(), (firma / "QXBANK.DBF").string()},
+                         py, true);
+    return py;
+  }
 };
 
 const char* const kImport =
@@ -243,6 +256,49 @@ TEST_F(BankImportDemo, AnIndependentMt940ReaderAgreesWithTheImportAndTheSecondIm
   EXPECT_EQ(mt940Pruefen(firma), kMt940Zeilen);
 }
 
+// Statements written by hand from the published layout, in ISO-8859-1 as
+// German banks send them: the account as an IBAN, turnovers without entry
+// date as the first, a middle and the last of a statement and in the
+// file's second statement, a reversal of a debit with its funds code
+// ("RDR"), payers' names with umlauts.  The independent reader finds every
+// turnover of March as a statement line of 2024/03 (none left in the
+// carry-over), each with the payer's name as the file spells it.
+TEST_F(BankImportDemo, HandWrittenStatementsComeInWholeAsAnIndependentReaderReadsThem) {
+  const fs::path bank = path("QX5/FIRMA1/BANK");
+  std::string t;
+  for (const char* z :
+       {":20:HAND1", ":25:DE89370400440532013000", ":28C:00020/001", ":60F:C240301EUR1000,00",
+        ":61:240306C100,00NTRFNONREF", ":86:166?00GUTSCHRIFT?20RE 77?32M\xFCller K\xF6ln",
+        ":61:2403070307D20,00NMSCNONREF", ":86:805?00ENTGELT?20Geb\xFChr", ":61:240308C30,00NTRFNONREF",
+        ":86:166?20RE 78?32Stra\xDF" "enbau Ost", ":61:2403250325RDR20,00NMSCNONREF", ":86:159?20Storno",
+        ":61:240309C40,00NTRFNONREF", ":62F:C240326EUR1170,00", "-", ":20:HAND2", ":25:37040044/0532013000",
+        ":28C:00021/001", ":60F:C240326EUR1170,00", ":61:240327D70,00NTRFNONREF",
+        ":86:177?20Miete?32B\xE4" "ckerei Sch\xF6n", ":62F:C240328EUR1100,00", "-"})
+    t += std::string(z) + "\r\n";
+  std::ofstream(bank / "HAND.STA", std::ios::binary) << t;
+  const auto r = eval({kImport});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  ASSERT_TRUE(fs::exists(bank / "SIC/HAND.STA")) << output_;
+  const fs::path firma = path("QX5/FIRMA1"), sic = bank / "SIC";
+  std::string out;
+  os::test::runProgram({"/usr/bin/python3", std::string(QX_SOURCE_DIR) + "/qxfibu/bank/mt940_pruef.py", "--periode",
+                        "2403", (firma.parent_path() / "QXBVALLE.DBF").string(), (firma / "202403/QXBVK.DBF").string(),
+                        (sic / "QXBVZWI.DBF").string(), (sic / "KA0012.STA").string(), (sic / "KA0013.STA").string(),
+                        (sic / "HAND.STA").string()},
+                       out, true);
+  EXPECT_NE(out.find("1200 00020/001 25.03.24 20.00\n"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() >= 3 ? out.size() - 3 : 0), "OK\n") << out;
+  // the turnovers without entry date on their statement's closing day
+  std::string tage;
+  os::test::runProgram({"/usr/bin/python3", "-c",
+                        "import sys\nfrom dbfread import DBF\n"
+                        "print(' '.join(r['TAG'] + ':' + '%.2f' % r['UMSATZ'] for r in DBF(sys.argv[1], encoding='cp850')"
+                        " if r['AUSZUGNR'].strip() in ('00020/001', '00021/001') and r['UMSATZ']))\n",
+                        (firma / "202403/QXBVK.DBF").string()},
+                       tage, true);
+  EXPECT_EQ(tage, "07:-20.00 25:20.00 26:100.00 26:30.00 26:40.00 28:-70.00\n");
+}
+
 // One line's amount or value date changed in QXBVK: the reader refuses.
 TEST_F(BankImportDemo, TheMt940ReaderRefusesALineChangedInQxbvk) {
   struct Fall {
@@ -292,6 +348,8 @@ TEST_F(BankImportDemo, ARunKilledAtAnyWriteLosesAndDoublesNothingOnceRunAgain) {
     // the carry-over and the files as after the whole run
     const std::string s = stand();
     EXPECT_EQ(s.substr(s.find("rest ")), dateien.substr(dateien.find("rest "))) << "killed at write " << n;
+    // no empty record that a reader of the tables would find
+    EXPECT_EQ(leere(), "0 0\n") << "killed at write " << n;
   }
   EXPECT_GT(schreibStellen, 8);
   std::printf("import killed at each of its %d writes\n", schreibStellen - 1);

@@ -6,9 +6,16 @@ YYMMDD, optional entry date MMDD, mark C/D/RC/RD, optional funds-code
 letter, amount with decimal comma, transaction type, reference), :86:
 texts, :62F:/:62M: closing balance; a statement ends with "-".
 
-argv: QXBVALLE.DBF (statement accounts: bank account -> ledger account),
-QXBVK.DBF of the period, the carry-over file (SIC\\QXBVZWI.DBF, "-" when
-there is none), then the statement files.
+argv: [--periode YYMM] QXBVALLE.DBF (statement accounts: bank account ->
+ledger account), QXBVK.DBF of the period, the carry-over file
+(SIC\\QXBVZWI.DBF, "-" when there is none), then the statement files (in
+ISO-8859-1).  :25: may name the account as a German IBAN (bank code at 5 to
+12, account at 13 to 22).
+
+With --periode a turnover whose entry date (else its value date) lies in
+that month must be a head line of QXBVK, not a record of the carry-over
+file, and the head line's text must begin with the payer's name (:86:
+subfield 32, up to 27 characters) when the turnover names one.
 
 Every turnover of the files must be found exactly once, with its statement
 number, value date, amount and sign, as a head line of its ledger account
@@ -90,6 +97,9 @@ def lesen(pfad):
             tag, inhalt, nr = f
             if tag == "25":
                 konto = inhalt.strip().split("/")[-1]
+                m = re.match(r"^DE\d{20}", konto)
+                if m:
+                    konto = m.group(0)[12:22]
             elif tag == "28C":
                 nummer = inhalt.strip()
             elif tag in ("60F", "60M"):
@@ -106,7 +116,20 @@ def lesen(pfad):
                 if m.group(3) in ("D", "RC"):
                     b = -b
                 summe += b
-                umsaetze.append((konto, nummer, datum(m.group(1)), b))
+                # the month of the entry date (the year of the value date,
+                # the year before for a December entry of a January value)
+                jj = m.group(1)[:2]
+                if m.group(2):
+                    if m.group(1)[2:4] == "01" and m.group(2)[:2] == "12":
+                        jj = "%02d" % ((int(jj) + 99) % 100)
+                    monat = jj + m.group(2)[:2]
+                else:
+                    monat = m.group(1)[:4]
+                umsaetze.append((konto, nummer, datum(m.group(1)), b, monat, [None]))
+            elif tag == "86" and umsaetze and umsaetze[-1][5][0] is None:
+                t = inhalt.replace("\n", "")
+                n = re.search(r"\?32([^?]*)", t)
+                umsaetze[-1][5][0] = n.group(1) if n else ""
         if anfang is None or ende is None:
             fehler("%s Auszug %s: Anfangs- oder Endsaldo fehlt" % (pfad, nummer))
         if anfang + summe != ende:
@@ -118,35 +141,50 @@ def zahl(wert):
     return Decimal(str(wert or 0)).quantize(Decimal("0.01"))
 
 
-def main(alle, bvk, rest, dateien):
+def main(periode, alle, bvk, rest, dateien):
     gelesen = [(pfad, u) for pfad in dateien for u in lesen(pfad)]
     konten = {r["BANKKTO"].strip(): r["KONTONR"].strip() for r in DBF(alle, encoding="cp850")}
     erwartet = Counter()
-    for pfad, (konto, nummer, valuta, b) in gelesen:
+    namen = Counter()
+    for pfad, (konto, nummer, valuta, b, monat, name) in gelesen:
         if konto not in konten:
             fehler("%s: Bankkonto %s ist kein Auszugskonto" % (pfad, konto))
-        erwartet[(konten[konto], nummer, valuta, b)] += 1
+        ort = "K" if periode and monat == periode else "?"
+        erwartet[(konten[konto], nummer, valuta, b, ort)] += 1
+        if ort == "K" and name[0]:
+            namen[(konten[konto], nummer, valuta, b, name[0][:27].strip())] += 1
         print("%s %s %s %s" % (konten[konto], nummer, valuta, b))
-    nummern = {(k, n) for k, n, _, _ in erwartet}
+    nummern = {(k, n) for k, n, _, _, _ in erwartet}
     da = Counter()
+    texte = Counter()
     for r in DBF(bvk, encoding="cp850"):
         schluessel = (r["KONTONR"].strip(), r["AUSZUGNR"].strip())
         if schluessel in nummern and zahl(r["UMSATZ"]) != 0:
-            da[schluessel + (r["VALUTA"].strip(), zahl(r["UMSATZ"]))] += 1
+            da[schluessel + (r["VALUTA"].strip(), zahl(r["UMSATZ"]), "K" if periode else "?")] += 1
+            texte[schluessel + (r["VALUTA"].strip(), zahl(r["UMSATZ"]), r["TEXT"].strip())] += 1
     if rest != "-" and os.path.exists(rest):
         for r in DBF(rest, encoding="cp850"):
             konto = konten.get(r["BANKKTO"].strip(), "?")
-            da[(konto, r["AUSZUG"].strip(), r["VALUTA"].strip(), zahl(r["UMSATZ"]))] += 1
+            da[(konto, r["AUSZUG"].strip(), r["VALUTA"].strip(), zahl(r["UMSATZ"]), "?")] += 1
+    for k, n, v, b, t in sorted(namen - texte):
+        print("TEXT %s %s %s %s: %r" % (k, n, v, b, t))
+    if namen - texte:
+        fehler("Namen der Zahler fehlen in den Auszugszeilen")
     fehlt, mehr = erwartet - da, da - erwartet
-    for k, n, v, b in sorted(fehlt):
-        print("FEHLT %s %s %s %s (%d mal)" % (k, n, v, b, fehlt[(k, n, v, b)]))
-    for k, n, v, b in sorted(mehr):
-        print("MEHR %s %s %s %s (%d mal)" % (k, n, v, b, mehr[(k, n, v, b)]))
+    wo = {"K": " in QXBVK", "?": ""}
+    for k, n, v, b, o in sorted(fehlt):
+        print("FEHLT %s %s %s %s%s (%d mal)" % (k, n, v, b, wo[o], fehlt[(k, n, v, b, o)]))
+    for k, n, v, b, o in sorted(mehr):
+        print("MEHR %s %s %s %s%s (%d mal)" % (k, n, v, b, wo[o], mehr[(k, n, v, b, o)]))
     if fehlt or mehr:
         fehler("Import und Auszugsdateien weichen ab")
     print("OK")
 
 
-if len(sys.argv) < 5:
-    fehler("Aufruf: mt940_pruef.py QXBVALLE.DBF QXBVK.DBF QXBVZWI.DBF|- DATEI...")
-main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:])
+argv = sys.argv[1:]
+periode = None
+if argv[:1] == ["--periode"]:
+    periode, argv = argv[1], argv[2:]
+if len(argv) < 4:
+    fehler("Aufruf: mt940_pruef.py [--periode JJMM] QXBVALLE.DBF QXBVK.DBF QXBVZWI.DBF|- DATEI...")
+main(periode, argv[0], argv[1], argv[2], argv[3:])

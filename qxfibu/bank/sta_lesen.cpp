@@ -1,11 +1,12 @@
 // The MT940 reader of the statement import (format in auszug.h): the work
-// table, the logical lines of a file, the check that refuses a file it
-// cannot read, and the reading of a statement folder into the work table
-// with the carry-over of the last run and the move of every file read into
-// the backup folder SIC\.
+// table, the logical lines of a file, the check that names and passes over
+// what it cannot read, and the reading of a statement folder into the work
+// table with the carry-over of the last run and the move of every file read
+// whole into the backup folder SIC\.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,9 +17,11 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/args.h"
+#include "platform/os/codepage.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 #include "platform/lang/registry.h"
@@ -27,6 +30,7 @@
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/bank/auszug.h"
+#include "qxfibu/bank/bank_intern.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
@@ -38,6 +42,8 @@ using lang::Value;
 
 // The lock file of a statement folder: one import reads the folder at a time.
 constexpr const char* kSperrDatei = "QXBVIMP.LCK";
+// The highest running number of a day's statement lines (LFDNR is 3 wide).
+constexpr int kHoechsteZeile = 999;
 
 // The :86: subfield text being parsed, shared with BV_StaZeile.
 thread_local std::string subfelder;
@@ -66,11 +72,25 @@ double saldoVon(std::string_view zeile) {
   return teil(zeile, 6, 1) == "D" ? -v : v;
 }
 
+// A date YYMMDD that is a day of the calendar.
+bool tagImKalender(int jahr, int monat, int tag) {
+  static const int tage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (monat < 1 || monat > 12 || tag < 1) return false;
+  const bool schalt = jahr % 4 == 0 && (jahr % 100 != 0 || jahr % 400 == 0);
+  return tag <= tage[monat - 1] + (monat == 2 && schalt ? 1 : 0);
+}
+int zahlVon(std::string_view s) { return std::atoi(std::string(s).c_str()); }
+bool datumGueltig(std::string_view jjmmtt) {
+  return jjmmtt.size() == 6 && ziffern(jjmmtt) &&
+         tagImKalender(2000 + zahlVon(jjmmtt.substr(0, 2)), zahlVon(jjmmtt.substr(2, 2)), zahlVon(jjmmtt.substr(4, 2)));
+}
+
 // The turnover of a :61: line: the booking date (when the line has one)
-// and the signed amount.  The amount part is checked by staPruefen.
+// and the rest from the debit/credit mark.
 struct Umsatz {
   std::optional<std::string> buchDat;
-  std::string rest;  // from the debit/credit mark
+  std::string jahr;  // the booking date's year, two digits
+  std::string rest;
 };
 
 Umsatz umsatzTeile(std::string_view zeile) {
@@ -86,27 +106,58 @@ Umsatz umsatzTeile(std::string_view zeile) {
     jahr = textutil::rightAligned(j, 2);
     if (jahr[0] == ' ') jahr[0] = '0';
   }
+  u.jahr = jahr;
   u.buchDat = teil(zeile, 13, 2) + "." + teil(zeile, 11, 2) + "." + jahr;
   u.rest = teil(zeile, 15);
   return u;
 }
 
-std::size_t markLaenge(std::string_view rest) {
-  if (rest.substr(0, 3) == "RCR") return 3;
-  if (rest.size() > 1 && (std::isdigit(static_cast<unsigned char>(rest[1])) || rest[1] == ',')) return 1;
-  return 2;
+// The debit/credit mark at the rest's start: C, D, RC (reversal of a
+// credit) or RD (reversal of a debit), then the funds code when the line
+// has one (the third letter of the currency code, as in "RDR" or "CR").
+// Its length with the funds code; 0 when the rest begins with no mark.
+std::size_t markLaenge(std::string_view rest, bool& soll) {
+  std::size_t m = 0;
+  if (rest.substr(0, 2) == "RC" || rest.substr(0, 2) == "RD") m = 2;
+  else if (!rest.empty() && (rest[0] == 'C' || rest[0] == 'D')) m = 1;
+  else return 0;
+  soll = rest.substr(0, m) == "D" || rest.substr(0, m) == "RC";
+  if (m < rest.size() && rest[m] >= 'A' && rest[m] <= 'Z') ++m;
+  return m;
 }
 
 // The amount part after the mark: digits, the comma, up to two decimals.
 // False when it does not begin with digits and the comma.
-bool betragLesen(std::string_view rest, double& betrag) {
+bool betragLesen(std::string_view rest, double& betrag, std::size_t* stellen = nullptr) {
   const std::size_t komma = rest.find(',');
   if (komma == std::string_view::npos || !ziffern(rest.substr(0, komma))) return false;
-  betrag = std::strtod(std::string(rest.substr(0, komma)).c_str(), nullptr);
+  std::string_view ganz = rest.substr(0, komma);
+  while (ganz.size() > 1 && ganz[0] == '0') ganz.remove_prefix(1);
+  if (stellen) *stellen = ganz.size();
+  betrag = std::strtod(std::string(ganz).c_str(), nullptr);
   std::size_t i = komma + 1;
   if (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i]))) betrag += (rest[i++] - '0') * 0.1;
   if (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i]))) betrag += (rest[i] - '0') * 0.01;
+  betrag = chck(betrag);
   return true;
+}
+
+// The whole digits a statement line's amount or balance may have: UMSATZ
+// and SALDO of the statement lines are 12 wide with 2 decimals, a debit's
+// sign takes one of them.
+constexpr std::size_t kGanzHaben = 9, kGanzSoll = 8;
+
+// The statement account of a :25: content: bank code and account, from
+// "BLZ/ACCOUNT" ("DEM" removed) or from a German IBAN (bank code at 5 to
+// 12, account at 13 to 22, a currency code after it dropped).
+std::pair<std::string, std::string> kontoTeile(const std::string& inhalt) {
+  const std::string t = textutil::rtrim(inhalt);
+  const std::size_t s = t.find('/');
+  if (s != std::string::npos) return {t.substr(0, s), textutil::replaceAll(t.substr(s + 1), "DEM", "")};
+  std::string iban = t;
+  if (iban.size() == 25 && std::isalpha(static_cast<unsigned char>(iban[22]))) iban = iban.substr(0, 22);
+  if (iban.size() == 22 && iban.compare(0, 2, "DE") == 0 && ziffern(iban.substr(2))) return {iban.substr(4, 8), iban.substr(12)};
+  return {std::string(), t};
 }
 
 bool beginnt(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -139,7 +190,8 @@ class StaLeser {
  public:
   explicit StaLeser(table::WorkArea& z) : z_(z) {}
 
-  void zeile(const std::string& l) {
+  void zeile(const StaZeile& zl) {
+    const std::string& l = zl.text;
     if (beginnt(l, ":25:")) konto(l);
     else if (beginnt(l, ":28C:")) auf([&] { setzeText(z_, "AUSZUG", letzte(textutil::rtrim(teil(l, 6)), 10)); });
     else if (beginnt(l, ":60F:")) auf([&] {
@@ -147,7 +199,7 @@ class StaLeser {
         setzeText(z_, "AUSZUG_DAT", datumAb(l, 7));
       });
     else if (saldoTag(l)) schluss(l);
-    else if (beginnt(l, ":61:")) umsatz(l);
+    else if (beginnt(l, ":61:")) umsatz(zl);
     else if (beginnt(l, ":86:")) auf([&] { info(l); });
   }
 
@@ -165,14 +217,10 @@ class StaLeser {
     z_.append();
     aktuell_ = z_.recno();
     anzahl_ = 0;
-    const std::string inhalt = teil(l, 5);
-    const std::size_t s = inhalt.find('/');
-    if (s == std::string::npos) {
-      setzeText(z_, "BANKKTO", inhalt);
-    } else {
-      setzeText(z_, "BANKBLZ", inhalt.substr(0, s));
-      setzeText(z_, "BANKKTO", textutil::replaceAll(inhalt.substr(s + 1), "DEM", ""));
-    }
+    auszug_.assign(1, aktuell_);
+    const auto [blz, kto] = kontoTeile(teil(l, 5));
+    if (!blz.empty()) setzeText(z_, "BANKBLZ", blz);
+    setzeText(z_, "BANKKTO", kto);
     z_.flush();
   }
 
@@ -183,20 +231,19 @@ class StaLeser {
     setzeZahl(z_, "END_SALDO", saldo);
     setzeText(z_, "AUSZUG_DAT", datum);
     z_.flush();
-    const std::string kontoSchl = feld(z_, "BANKBLZ") + feld(z_, "BANKKTO");
-    // earlier records of the account without balance or booking date take
-    // this one's (a record given its date moves in the order; the walk
-    // goes on backwards from its new place)
-    while (!z_.bof() && z_.recno() > 1 && feld(z_, "BANKBLZ") + feld(z_, "BANKKTO") == kontoSchl) {
+    // the statement's earlier records without balance or booking date take
+    // this one's: every record of the statement, by its number
+    for (const std::uint32_t n : auszug_) {
+      z_.goTo(n);
       if (chck(zahl(z_, "END_SALDO")) == 0) setzeZahl(z_, "END_SALDO", saldo);
       if (leer(feld(z_, "BUCH_DAT"))) setzeText(z_, "BUCH_DAT", datum);
       z_.flush();
-      z_.skip(-1);
     }
     z_.goTo(aktuell_);
   }
 
-  void umsatz(const std::string& l) {
+  void umsatz(const StaZeile& zl) {
+    const std::string& l = zl.text;
     z_.goTo(aktuell_);
     if (anzahl_ > 0) {
       const std::string blz = feld(z_, "BANKBLZ"), kto = feld(z_, "BANKKTO"), auszug = feld(z_, "AUSZUG");
@@ -205,24 +252,30 @@ class StaLeser {
       z_.flush();
       z_.append();
       aktuell_ = z_.recno();
+      auszug_.push_back(aktuell_);
       setzeText(z_, "BANKBLZ", blz);
       setzeText(z_, "BANKKTO", kto);
       setzeText(z_, "AUSZUG", auszug);
       setzeZahl(z_, "ANF_SALDO", anfang);
     }
     ++anzahl_;
+    umsatzZeilen_.emplace_back(aktuell_, zl.zeile);
     setzeText(z_, "VALUTA", datumAb(l, 5));
     Umsatz u = umsatzTeile(l);
     if (u.buchDat) setzeText(z_, "BUCH_DAT", *u.buchDat);
-    const std::size_t m = markLaenge(u.rest);
-    const std::string mark = u.rest.substr(0, m);
-    const bool soll = std::string(",D,RC,RCR,DR,DM,").find("," + mark + ",") != std::string::npos;
+    bool soll = false;
+    const std::size_t m = markLaenge(u.rest, soll);
     double betrag = 0;
     betragLesen(std::string_view(u.rest).substr(std::min(m, u.rest.size())), betrag);
     setzeZahl(z_, "UMSATZ", chck(soll ? -betrag : betrag));
     z_.flush();
   }
 
+ public:
+  // The work records of the file's turnovers and the line of each.
+  const std::vector<std::pair<std::uint32_t, int>>& umsatzZeilen() const { return umsatzZeilen_; }
+
+ private:
   void info(const std::string& l) {
     int vz = 2;
     setzeText(z_, "G_CODE", teil(l, 5, 3));
@@ -253,6 +306,8 @@ class StaLeser {
   table::WorkArea& z_;
   std::uint32_t aktuell_ = 0;
   int anzahl_ = 0;
+  std::vector<std::uint32_t> auszug_;  // the current statement's records
+  std::vector<std::pair<std::uint32_t, int>> umsatzZeilen_;
 };
 
 // What one import run has taken up: the statement files read (moved into
@@ -264,7 +319,8 @@ struct Sperre {
   os::File datei;
 };
 struct LaufStand {
-  std::vector<std::pair<std::string, std::string>> dateien;  // folder, name
+  std::vector<std::pair<std::string, std::string>> gelesen;  // folder, name
+  std::vector<std::pair<std::string, std::string>> dateien;  // read whole
   std::vector<std::string> uebertraege;
   std::vector<std::string> getragen;  // the carried records, field by field
   std::vector<Sperre> sperren;
@@ -342,6 +398,52 @@ bool uebertragSchreiben(table::WorkArea& z, const std::string& ziel) {
   return true;
 }
 
+// The statement bank accounts of the installation (BVALLE, records with a
+// company folder); every account when BVALLE is not open.
+KontoBekannt statementKonten() {
+  table::WorkArea* alle = table::areaByAlias("BVALLE");
+  if (!alle) return {};
+  std::vector<std::string> konten;
+  const std::uint32_t stand = alle->recno();
+  for (std::uint32_t n = 1; n <= alle->lastRec(); ++n) {
+    alle->goTo(n);
+    if (!alle->deleted() && !leer(feld(*alle, "DIRBANK")) && !leer(feld(*alle, "BANKKTO")))
+      konten.push_back(textutil::trim(feld(*alle, "BANKKTO")));
+  }
+  alle->goTo(stand);
+  return [konten](const std::string&, const std::string& konto) {
+    return std::find(konten.begin(), konten.end(), textutil::trim(konto)) != konten.end();
+  };
+}
+
+// The code page of the statement files (company INI), upper case.
+std::string zeichensatzEinstellung() {
+  const Value ini = varWert("aINIFirma");
+  return ini.isArray() ? textutil::upperAscii(textutil::trim(INIFindUpper(ini, Value("PARAMETER"), "MT940-ZEICHENSATZ")))
+                       : std::string();
+}
+
+// The file's text in the tables' code page, an end-of-file mark dropped.
+std::string dateiText(std::string t, const std::string& zeichensatz) {
+  while (!t.empty() && (t.back() == '\x1A' || t.back() == '\0')) t.pop_back();
+  if (zeichensatz == "850" || zeichensatz == "437") return t;
+  if (zeichensatz == "UTF-8" || zeichensatz == "UTF8") return os::utf8ToCp850(t);
+  return os::cp1252ToCp850(t);
+}
+
+// The first line (of the file) whose turnover makes one day of one account
+// need more statement lines than the day's numbering holds; 0 when none.
+int tagZuVoll(table::WorkArea& z, const std::vector<std::pair<std::uint32_t, int>>& umsaetze) {
+  std::map<std::string, int> tage;
+  for (const auto& [satz, zeile] : umsaetze) {
+    z.goTo(satz);
+    int& n = tage[feld(z, "BANKBLZ") + feld(z, "BANKKTO") + feld(z, "BUCH_DAT")];
+    n += bank::zeilenFuerText(BV_GetText());
+    if (n > kHoechsteZeile) return zeile;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // ---- logical lines ---------------------------------------------------------------
@@ -371,35 +473,97 @@ std::vector<StaZeile> staZeilen(std::string_view inhalt) {
   return zeilen;
 }
 
-std::string staPruefen(const std::vector<StaZeile>& zeilen) {
-  bool konto = false;
-  for (const StaZeile& z : zeilen) {
-    const std::string& l = z.text;
-    const auto fehler = [&](const std::string& grund) { return "Zeile " + std::to_string(z.zeile) + ": " + grund; };
-    if (beginnt(l, ":25:")) {
-      konto = true;
+namespace {
+
+bool saldoLesbar(std::string_view l) {
+  double b = 0;
+  std::size_t stellen = 0;
+  const std::string mark = teil(l, 6, 1);
+  return (mark == "C" || mark == "D") && datumGueltig(teil(l, 7, 6)) && betragLesen(teil(l, 16), b, &stellen) &&
+         stellen <= (mark == "D" ? kGanzSoll : kGanzHaben);
+}
+
+// "" when the turnover can be read, else why not.
+std::string umsatzFehler(std::string_view l) {
+  if (!ziffern(teil(l, 5, 6))) return "Valuta nicht lesbar";
+  if (!datumGueltig(teil(l, 5, 6))) return "Valuta " + teil(l, 5, 6) + " ist kein Datum";
+  const Umsatz u = umsatzTeile(l);
+  if (u.buchDat) {
+    if (!ziffern(teil(l, 11, 4))) return "Buchungsdatum nicht lesbar";
+    if (!datumGueltig(u.jahr + teil(l, 11, 4))) return "Buchungsdatum " + teil(l, 11, 4) + " ist kein Datum";
+  }
+  bool soll = false;
+  const std::size_t m = markLaenge(u.rest, soll);
+  double b = 0;
+  std::size_t stellen = 0;
+  if (m == 0 || u.rest.size() <= m || !betragLesen(std::string_view(u.rest).substr(m), b, &stellen))
+    return "Betrag nicht lesbar";
+  if (stellen > (soll ? kGanzSoll : kGanzHaben)) return "Betrag zu gro\xE1";
+  return {};
+}
+
+bool auszugsFeld(std::string_view l) {
+  return beginnt(l, ":28C:") || beginnt(l, ":60F:") || saldoTag(l) || beginnt(l, ":61:") || beginnt(l, ":86:");
+}
+
+}  // namespace
+
+StaPlan staPruefen(const std::vector<StaZeile>& zeilen, const KontoBekannt& bekannt) {
+  StaPlan plan;
+  plan.lesen.assign(zeilen.size(), false);
+  const auto fehler = [&](std::size_t i, const std::string& grund) { plan.fehler.push_back({zeilen[i].zeile, grund}); };
+  // one statement: its :25: at von, its lines up to bis
+  const auto auszug = [&](std::size_t von, std::size_t bis) {
+    const auto [blz, kto] = kontoTeile(teil(zeilen[von].text, 5));
+    if (bekannt && !bekannt(blz, kto)) {
+      fehler(von, "Konto " + textutil::trim(kto) + " ist kein Bankkonto der Kontoausz\x81ge");
+      return;
+    }
+    for (std::size_t i = von + 1; i < bis; ++i) {
+      const std::string& l = zeilen[i].text;
+      if ((beginnt(l, ":60F:") || saldoTag(l)) && !saldoLesbar(l)) {
+        fehler(i, "Saldo nicht lesbar");
+        return;
+      }
+    }
+    bool umsatzGut = true;
+    for (std::size_t i = von; i < bis; ++i) {
+      const std::string& l = zeilen[i].text;
+      if (beginnt(l, ":61:")) {
+        const std::string grund = umsatzFehler(l);
+        umsatzGut = grund.empty();
+        if (!umsatzGut) fehler(i, grund);
+      } else if (saldoTag(l) || beginnt(l, ":60F:")) {
+        umsatzGut = true;
+      }
+      // the :86: of a turnover not read goes with it
+      plan.lesen[i] = umsatzGut || !beginnt(l, ":86:");
+      if (beginnt(l, ":61:")) plan.lesen[i] = umsatzGut;
+    }
+    plan.auszuege = true;
+  };
+  std::size_t start = zeilen.size();
+  bool begonnen = false;
+  for (std::size_t i = 0; i <= zeilen.size(); ++i) {
+    const bool ende = i == zeilen.size();
+    const std::string& l = ende ? std::string() : zeilen[i].text;
+    const bool neu = !ende && beginnt(l, ":25:");
+    if (ende || neu || l == "-" || beginnt(l, ":20:")) {
+      if (start < i) auszug(start, i);
+      start = neu ? i : zeilen.size();
+      begonnen = begonnen || neu;
       continue;
     }
-    const bool gelesen = beginnt(l, ":28C:") || beginnt(l, ":60F:") || saldoTag(l) || beginnt(l, ":61:") ||
-                         beginnt(l, ":86:");
-    if (!gelesen) continue;
-    if (!konto) return fehler(l.substr(0, l.find(':', 1) + 1) + " vor dem ersten :25:");
-    if (beginnt(l, ":60F:") || saldoTag(l)) {
-      double b = 0;
-      const std::string mark = teil(l, 6, 1);
-      if ((mark != "C" && mark != "D") || !ziffern(teil(l, 7, 6)) || !betragLesen(teil(l, 16), b))
-        return fehler("Saldo nicht lesbar");
-    } else if (beginnt(l, ":61:")) {
-      if (!ziffern(teil(l, 5, 6))) return fehler("Valuta nicht lesbar");
-      const Umsatz u = umsatzTeile(l);
-      if (u.buchDat && !ziffern(teil(l, 11, 4))) return fehler("Buchungsdatum nicht lesbar");
-      const std::size_t m = markLaenge(u.rest);
-      double b = 0;
-      if (u.rest.size() <= m || !betragLesen(std::string_view(u.rest).substr(m), b))
-        return fehler("Betrag nicht lesbar");
-    }
+    if (start == zeilen.size() && auszugsFeld(l)) fehler(i, l.substr(0, l.find(':', 1) + 1) + " vor dem ersten :25:");
   }
-  return {};
+  if (!begonnen) plan.fehler.insert(plan.fehler.begin(), {zeilen.empty() ? 1 : zeilen.front().zeile, "kein Kontoauszug"});
+  return plan;
+}
+
+std::string StaPlan::text() const {
+  std::string t;
+  for (const StaFehler& f : fehler) t += (t.empty() ? "" : "; ") + std::string("Zeile ") + std::to_string(f.zeile) + ": " + f.grund;
+  return t;
 }
 
 std::string BV_StaZeile() { return naechstesSubfeld(); }
@@ -460,21 +624,42 @@ void BV_STAREAD(const std::string& dirArg) {
     }
   }
 
+  const KontoBekannt bekannt = statementKonten();
+  const std::string zeichensatz = zeichensatzEinstellung();
   for (const std::string& name : QxADir(dir + "*.STA")) {
     const auto datei = std::make_pair(dir, name);
-    if (std::find(lauf.dateien.begin(), lauf.dateien.end(), datei) != lauf.dateien.end()) continue;
-    const std::vector<StaZeile> zeilen = staZeilen(QxMemoRead(dir + name));
+    if (std::find(lauf.gelesen.begin(), lauf.gelesen.end(), datei) != lauf.gelesen.end()) continue;
+    lauf.gelesen.push_back(datei);
+    std::vector<StaZeile> zeilen = staZeilen(dateiText(QxMemoRead(dir + name), zeichensatz));
+    for (StaZeile& l : zeilen)
+      for (char& c : l.text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     QxProgressLauf();
-    if (const std::string fehler = staPruefen(zeilen); !fehler.empty()) {
-      QxMsgBox("Kontoauszug " + dir + name + " nicht eingelesen, " + fehler);
+    const StaPlan plan = staPruefen(zeilen, bekannt);
+    if (!plan.auszuege) {
+      QxMsgBox("Kontoauszug " + dir + name + " nicht eingelesen, " + plan.text());
       continue;
     }
     const std::uint32_t vorher = z.lastRec();
     StaLeser leser(z);
-    for (const StaZeile& l : zeilen) leser.zeile(l.text);
+    for (std::size_t i = 0; i < zeilen.size(); ++i)
+      if (plan.lesen[i]) leser.zeile(zeilen[i]);
+    // a day of an account whose turnovers need more statement lines than
+    // the day's numbering holds: nothing of the file is taken
+    if (const int zuViel = tagZuVoll(z, leser.umsatzZeilen()); zuViel > 0) {
+      for (std::uint32_t n = vorher + 1; n <= z.lastRec(); ++n) {
+        z.goTo(n);
+        z.deleteRecord();
+      }
+      z.unlock();
+      QxMsgBox("Kontoauszug " + dir + name + " nicht eingelesen, Zeile " + std::to_string(zuViel) +
+               ": mehr Ums\x84tze an einem Tag, als " + std::to_string(kHoechsteZeile) + " Auszugszeilen fassen");
+      continue;
+    }
     // a turnover that came back from the carry-over file is the same
     // turnover read again (its file was read in a run that ended before
-    // the file was moved): each carried record answers for one only
+    // the file was moved, or could not be read whole): each carried record
+    // answers for one only
     for (std::uint32_t n = vorher + 1; n <= z.lastRec(); ++n) {
       z.goTo(n);
       const auto it = std::find(lauf.getragen.begin(), lauf.getragen.end(), inhalt(z));
@@ -483,7 +668,12 @@ void BV_STAREAD(const std::string& dirArg) {
       z.deleteRecord();
     }
     z.unlock();
-    lauf.dateien.push_back(datei);
+    if (plan.fehler.empty()) {
+      lauf.dateien.push_back(datei);
+    } else {
+      QxMsgBox("Kontoauszug " + dir + name + " nicht ganz eingelesen, " + plan.text() +
+               "; die Datei bleibt im Ordner.");
+    }
   }
   ende();
 }

@@ -11,8 +11,12 @@
 // an outgoing amount when the company asks for it) propose the counter
 // account; a payer without bank details gets a bank record.
 //
-// A line number beyond 999, or a value wider than its field, is refused
-// with the data-width error before the work record writes anything.
+// A day whose new lines would take its numbering beyond 999 is counted
+// before its first line is written and stays whole in the work table (for
+// the carry-over), named in a message; a value wider than its field is
+// refused with the data-width error before the work record writes
+// anything.  Wholly blank records of the statement lines and of the bank
+// details (an append a killed program never filled) go first.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +26,7 @@
 #include <tuple>
 #include <vector>
 
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
@@ -69,10 +74,13 @@ std::string auszugNr(const std::string& auszug, std::size_t breite) {
 class BankVerzeichnis {
  public:
   explicit BankVerzeichnis(table::WorkArea& bank) : bank_(bank) {
+    // every record by its number: a walk from record 1 in the table's
+    // active order would miss the records that order puts before it
     const std::uint32_t stand = bank.recno();
-    for (bank.goTo(1); !bank.eof() && bank.recno() <= bank.lastRec(); bank.skip(1)) {
+    for (std::uint32_t nr = 1; nr <= bank.lastRec(); ++nr) {
+      bank.goTo(nr);
       if (bank.deleted()) continue;
-      eintragen(bank.recno());
+      eintragen(nr);
     }
     bank.goTo(stand);
   }
@@ -100,6 +108,30 @@ class BankVerzeichnis {
   table::WorkArea& bank_;
   std::map<std::string, std::vector<std::pair<std::string, std::uint32_t>>> liste_;
 };
+
+// Records of the table whose every byte is blank: what a program killed
+// between the append of a line and its first write leaves (a deleted line
+// has its numbers 0).  Each that no other clerk holds (an append in
+// progress keeps its lock until it is filled) is marked deleted, so that
+// no reader finds an empty line; its index has no key of it.
+void leereLoeschen(table::WorkArea& a) {
+  if (a.server() || a.fields().empty()) return;
+  table::KeepArea keep;
+  table::selectArea(a.number());
+  const std::uint32_t stand = a.eof() ? 0 : a.recno();
+  const std::size_t laenge = static_cast<std::size_t>(a.fields().back().offset + a.fields().back().len);
+  for (std::uint32_t n = 1; n <= a.lastRec(); ++n) {
+    a.goTo(n);
+    if (a.deleted()) continue;
+    const std::string_view satz(a.recordBytes(), laenge);
+    if (satz.find_first_not_of(' ') != std::string_view::npos) continue;
+    if (a.isLocked(n) || !a.rlock(n)) continue;
+    a.goTo(n);
+    if (std::string_view(a.recordBytes(), laenge).find_first_not_of(' ') == std::string_view::npos) a.deleteRecord();
+    a.unlock();
+  }
+  if (stand) a.goTo(stand);
+}
 
 // The payer of the work record: the bank record that proposes the counter
 // account (created when the payer has none).
@@ -170,6 +202,10 @@ int letzteLfdNr(table::WorkArea& bvk, const std::string& tagSchl) {
 
 }  // namespace
 
+int bank::zeilenFuerText(const std::string& txt) {
+  return 1 + static_cast<int>(folgeTexte(txt.size() > kBlock ? txt.substr(kBlock) : std::string()).size());
+}
+
 std::string BV_GetText() {
   table::WorkArea& z = offen("BVZWI");
   const std::string name = textutil::ltrim(feld(z, "AGEBER")) + textutil::ltrim(feld(z, "AGEBER2"));
@@ -202,14 +238,49 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
   const std::size_t nrBreite = static_cast<std::size_t>(satz::fieldLen(bvk, "AUSZUGNR"));
 
   table::KeepArea keep;
+  leereLoeschen(bvk);
+  leereLoeschen(bank);
   if (bvk.order() != 1) bvk.setOrder(1);
   // lines there before this transfer: the candidates of the duplicate check
   const std::uint32_t vorher = bvk.lastRec();
   std::vector<std::pair<std::uint32_t, std::string>> kandidaten;
   std::optional<BankVerzeichnis> verz;
   std::string verDat, tagSchl;
-  bool tagHatteZeilen = false;
+  bool tagHatteZeilen = false, tagVoll = false;
   int lfdNr = 1;
+  // the duplicate check's text of the current work record, and the day's
+  // line that matches it
+  const auto vergleichsText = [&] {
+    return tagSchl + str122(chck(zahl(z, "UMSATZ"))) + pad(auszugNr(feld(z, "AUSZUG"), nrBreite), nrBreite) +
+           BV_GetText().substr(0, kBlock);
+  };
+  using Kandidaten = std::vector<std::pair<std::uint32_t, std::string>>;
+  const auto doppelt = [](Kandidaten& k, const std::string& vergleich) {
+    return std::find_if(k.begin(), k.end(), [&](const auto& e) {
+      return !e.second.empty() && e.second.compare(0, vergleich.size(), vergleich) == 0;
+    });
+  };
+  // the lines the account's work records of the booking date need that
+  // are no duplicates (from the current record on)
+  const auto tagesBedarf = [&](const std::string& datum) {
+    const std::uint32_t stand = z.recno();
+    Kandidaten k = kandidaten;
+    int n = 0;
+    for (; !z.eof() && feld(z, "BANKKTO").compare(0, bankKto.size(), bankKto) == 0 && feld(z, "BUCH_DAT") == datum;
+         z.skip(1)) {
+      if (z.deleted()) continue;
+      if (tagHatteZeilen) {
+        const auto t = doppelt(k, vergleichsText());
+        if (t != k.end()) {
+          t->second.clear();
+          continue;
+        }
+      }
+      n += bank::zeilenFuerText(BV_GetText());
+    }
+    z.goTo(stand);
+    return n;
+  };
 
   table::selectArea(z.number());
   z.setOrder(1);
@@ -239,6 +310,17 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
           if (bvk.recno() <= vorher)
             kandidaten.emplace_back(bvk.recno(), tagSchl + str122(zahl(bvk, "UMSATZ")) + feld(bvk, "AUSZUGNR") +
                                                      feld(bvk, "TEXT"));
+      // the lines the day's new turnovers need, counted before the first
+      // is written: a day they would take past the numbering stays whole
+      // in the work table (carried over) and is named
+      tagVoll = lfdNr - 1 + tagesBedarf(buchDat) > kHoechsteLfdNr;
+      if (tagVoll)
+        QxMsgBox("Die Ums\x84tze des Kontos " + textutil::trim(kto) + " vom " + buchDat + " brauchen mehr als " +
+                 std::to_string(kHoechsteLfdNr) + " Auszugszeilen des Tages; sie werden nicht \x81" "bernommen.");
+    }
+    if (tagVoll) {
+      z.skip(1);
+      continue;
     }
     const double umsatz = chck(zahl(z, "UMSATZ"));
     const std::string nr = auszugNr(feld(z, "AUSZUG"), nrBreite);
@@ -272,10 +354,7 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
     };
 
     if (tagHatteZeilen) {
-      const std::string vergleich = tagSchl + str122(umsatz) + pad(nr, nrBreite) + txt.substr(0, kBlock);
-      const auto treffer = std::find_if(kandidaten.begin(), kandidaten.end(), [&](const auto& k) {
-        return !k.second.empty() && k.second.compare(0, vergleich.size(), vergleich) == 0;
-      });
+      const auto treffer = doppelt(kandidaten, vergleichsText());
       if (treffer != kandidaten.end()) {
         treffer->second.clear();  // this line answers for one record only
         // an entry that ends the day with fewer continuation lines than its

@@ -107,6 +107,18 @@ bool folgenZurueck();
 // booked already; `satz` the journal line they refer to.  False, logged,
 // when a table fails.
 bool folgenSchreiben(BuchungsFolgen f, std::uint32_t satz);
+// While one lives, the first journal line that takes follow-ups takes these
+// besides its own, whatever the booking that books it (the booked mark of
+// the bank statement line the booking mask saves): the line and the mark
+// are then one unit.  genommen() tells whether a line took them.
+class FolgenMitgeben {
+ public:
+  explicit FolgenMitgeben(BuchungsFolgen f);
+  ~FolgenMitgeben();
+  FolgenMitgeben(const FolgenMitgeben&) = delete;
+  FolgenMitgeben& operator=(const FolgenMitgeben&) = delete;
+  bool genommen() const;
+};
 // While one lives, the lines booked do not take the follow-ups given (the
 // shares of a split booking before its last).
 struct FolgenHalten {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <thread>
 
 #include "basics/function/helpers/fehlerlog.h"
@@ -43,6 +44,10 @@ const std::string kSatzTextMarke = "\x01SNR\x01";
 
 thread_local std::vector<absicht::Folge> tFolgen;
 thread_local int tHalten = 0;
+// The follow-ups of a FolgenMitgeben, and how many of them the last line
+// that took follow-ups took (0: not taken).
+thread_local std::vector<absicht::Folge> tMit;
+thread_local std::size_t tMitGenommen = 0;
 
 std::string nativ(const std::string& p) {
   if (!p.empty() && p[0] == '/') return p;
@@ -165,6 +170,16 @@ bool folgenZurueck() {
   return da;
 }
 
+FolgenMitgeben::FolgenMitgeben(BuchungsFolgen f) {
+  tMit = std::move(f.folgen_);
+  tMitGenommen = 0;
+}
+FolgenMitgeben::~FolgenMitgeben() {
+  tMit.clear();
+  tMitGenommen = 0;
+}
+bool FolgenMitgeben::genommen() const { return tMitGenommen > 0; }
+
 FolgenHalten::FolgenHalten() { ++tHalten; }
 FolgenHalten::~FolgenHalten() { --tHalten; }
 
@@ -234,11 +249,25 @@ std::vector<absicht::Folge> folgenNehmen() {
   if (tHalten > 0) return {};
   std::vector<absicht::Folge> f = std::move(tFolgen);
   tFolgen.clear();
+  if (!tMit.empty()) {
+    tMitGenommen = tMit.size();
+    for (absicht::Folge& x : tMit) f.push_back(std::move(x));
+    tMit.clear();
+  }
   folgenZaehlen(f);
   return f;
 }
 
-void folgenZurueckgeben(std::vector<absicht::Folge> f) { tFolgen = std::move(f); }
+void folgenZurueckgeben(std::vector<absicht::Folge> f) {
+  // the line that took them was refused: the mark waits for the next
+  if (tMitGenommen > 0 && tMitGenommen <= f.size()) {
+    tMit.assign(std::make_move_iterator(f.end() - static_cast<std::ptrdiff_t>(tMitGenommen)),
+                std::make_move_iterator(f.end()));
+    f.resize(f.size() - tMitGenommen);
+    tMitGenommen = 0;
+  }
+  tFolgen = std::move(f);
+}
 
 namespace {
 

@@ -12,6 +12,7 @@
 // taken over) is refused with every entry kept.
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "basics/function/dialogs/task.h"
 #include "basics/function/helpers/fehlerlog.h"
@@ -181,6 +182,20 @@ class BankZeilenSperre {
     table::selectArea(vorher);
     return stand;
   }
+  // The line's booked mark as a follow-up of the journal line that books
+  // it (REQUIRES: sperren() gave gesperrt).
+  BuchungsFolgen marke() {
+    BuchungsFolgen f;
+    table::WorkArea* bvk = table::areaByAlias(alias_);
+    if (!bvk || satzNr_ == 0) return f;
+    const std::uint32_t stand = bvk->recno();
+    bvk->goTo(satzNr_);
+    const std::string sb = satz::publicText("cp_sbnr");
+    f.aendern(*bvk, {{"BUCH_SNR", BuchungsFolgen::satzNummer()}, {"SACHBE", Value(sb)}}, "KTOAUSZ", "A",
+              "Kto-Auszug " + feld(*bvk, "KONTONR") + " Verbucht " + sb);
+    bvk->goTo(stand);
+    return f;
+  }
   void freigeben() {
     if (satzNr_ == 0) return;
     table::WorkArea* bvk = table::areaByAlias(alias_);
@@ -287,7 +302,8 @@ Value Buch_Save(std::string_view cModus) {
   // a statement line is booked once: its lock is held through the posting,
   // and a line booked meanwhile is not booked again
   BankZeilenSperre bankSperre;
-  switch (bankSperre.sperren()) {
+  const BankZeilenSperre::Stand bankStand = bankSperre.sperren();
+  switch (bankStand) {
     case BankZeilenSperre::verbucht:
       lang::setVariable("nBank_F6_Buch", Value(0));
       return refuse("cBuchArt", "Kontoauszugszeile ist schon verbucht !");
@@ -296,6 +312,11 @@ Value Buch_Save(std::string_view cModus) {
     default:
       break;
   }
+  // the line's booked mark goes with the journal line that books it (one
+  // unit: a save killed after its line leaves the mark to the recovery);
+  // a booking whose lines take no follow-ups marks it after the posting
+  std::optional<FolgenMitgeben> bankMarke;
+  if (bankStand == BankZeilenSperre::gesperrt) bankMarke.emplace(bankSperre.marke());
 
   // the posting, by kind
   table::WorkArea& buch = satz::areaOf("BUCH", "BUCH_SAVE");
