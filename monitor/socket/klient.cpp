@@ -105,9 +105,8 @@ void init(ClientSocket& c, int nPortNr, int nThreadNr) {
   setze(c, "cClientName", Value(net::hostName()));
   setze(c, "nThreadNr", Value(nThreadNr));
   setze(c, "nSocket", Value(0));
-  std::string cargoDir = INIFindOhne(ini, Value("PARAMETER"), "CLIENT-CARGO_DIR");
-  cargoDir = textutil::trim(cargoDir);
-  if (!cargoDir.empty() && cargoDir.back() != '\\') cargoDir += '\\';
+  // The folder is an evaluated value, a quoted text as the settings write it.
+  std::string cargoDir = INIFindBS(ini, Value("PARAMETER"), "CLIENT-CARGO_DIR");
   if (cargoDir.empty()) cargoDir = publicText("cQXTemp");
   setze(c, "cCargoDir", Value(cargoDir));
 

@@ -107,7 +107,8 @@ TEST_F(Klient, TheSettingsGiveTheServerListAndTheStartEntry) {
 }
 
 TEST_F(Klient, AddressChangesAndTheLogLine) {
-  ports("{\"srv1:4711\",\"srv2:4712\"}", "CLIENT-CARGO_DIR=K:\\CARGO\r\n");
+  // The folder is a value of the settings' dialect: a quoted text.
+  ports("{\"srv1:4711\",\"srv2:4712\"}", "CLIENT-CARGO_DIR = \"K:\\CARGO\"\r\n");
   const Value c = client(2, 3);
   EXPECT_EQ(text(c, "cCargoDir"), "K:\\CARGO\\");
   lang::eval("oQxMonitor:oAktiverSocket:SetServerAdresse('srv9', 4800)");
@@ -146,8 +147,8 @@ class KlientServer : public Klient {
     Klient::SetUp();
     lang::setClock(nullptr);
     std::filesystem::create_directories(native("k/QX5/CARGO"));
-    setPublic("aINIFirma", INIRead("[PARAMETER]\r\nADS=\"OFF\"\r\n[SOCKET]\r\nPORT=0\r\nCARGO_DIR=K:\\QX5\\CARGO\r\n"
-                                   "GET-TIMEOUT-SEKUNDEN=11\r\nFUNCT-ERLAUBT=Socket_Pruef\r\n"));
+    setPublic("aINIFirma", INIRead("[PARAMETER]\r\nADS=\"OFF\"\r\n[SOCKET]\r\nPORT=0\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\n"
+                                   "GET-TIMEOUT-SEKUNDEN=11\r\nFUNCT-ERLAUBT=\"Socket_Pruef\"\r\n"));
     lang::declarePublic("XP_SocketServer", qx::socket::newQxSocket());
     lang::eval("XP_SocketServer:ServerStart()");
     for (int i = 0; i < 500 && port_ == 0; ++i) {

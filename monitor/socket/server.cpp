@@ -223,8 +223,8 @@ Value neuerServer(const std::string& name, const std::string& logDir) {
   // from 1), the first when none or one beyond the machine's is given.
   os::bindProcessToProcessor(intOr(INIFindNum(dbi, Value(section), "CPU")));
   o.setVar("cSocketKat", Value(name));
-  std::string cargo = roh(dbi, section, "CARGO_DIR");
-  if (!cargo.empty() && cargo.back() != '\\') cargo += '\\';
+  // The folder is an evaluated value, a quoted text as the settings write it.
+  const std::string cargo = INIFindBS(dbi, Value(section), "CARGO_DIR");
   o.setVar("cCargoDir", Value(cargo.empty() ? publicText("cQXTemp") : cargo));
   const std::string version = textOr(lang::callFunction("VERSION"));
   o.setVar("cVersion", Value("2014.02 /" + (version.size() > 4 ? version.substr(version.size() - 4) : version)));
@@ -344,13 +344,16 @@ std::string QxMoSocket_ServerStart(const std::string& name, const std::string& l
   const std::size_t colon = port.find(':');
   if (colon != std::string::npos) {
     INISetOhne(ini, "SOCKET", "PORT", port.substr(colon + 1));
-    if (roh(dbi, section, "ADRESSE").empty()) INISetOhne(ini, "SOCKET", "ADRESSE", port.substr(0, colon));
+    if (roh(dbi, section, "ADRESSE").empty())
+      INISetOhne(ini, "SOCKET", "ADRESSE", Variable2Text(Value(port.substr(0, colon))));
   }
   if (roh(dbi, section, "GET-TIMEOUT-SEKUNDEN").empty())
     INISetOhne(ini, "SOCKET", "GET-TIMEOUT-SEKUNDEN", std::to_string(intOr(server.object()->var("nTimeOut"))));
-  const std::string erlaubt = roh(dbi, section, "FUNCT-ERLAUBT");
+  // The section's values are read evaluated: the list is written as a text.
+  const Value erlaubtWert = INIFind(dbi, Value(section), "FUNCT-ERLAUBT");
+  const std::string erlaubt = erlaubtWert.isText() ? textutil::trim(erlaubtWert.text()) : std::string();
   INISetOhne(ini, "SOCKET", "FUNCT-ERLAUBT",
-             (erlaubt.empty() ? std::string() : erlaubt + ",") + "QxMoSocket_ControlMeldung");
+             Variable2Text(Value((erlaubt.empty() ? std::string() : erlaubt + ",") + "QxMoSocket_ControlMeldung")));
   lang::declarePublic("aINIFirma", ini);
   // The running server holds its program file open: the start of a
   // second one (QxMo_SocketStart) then finds the copy in use.
