@@ -187,6 +187,22 @@ bool klasse() {
     createEmails(selbst(o), intOr(a[0]), textOr(a[1]), a[2], textOr(a[3]), textOr(a[4]));
     return Value(0);
   });
+  // The listener, once: the base server of this process (XP_SocketServer,
+  // with the settings the start put into [SOCKET]) listens on the port;
+  // its listening thread is oServerThread.
+  b.method("StartServerThread", [](ServerObjekt& o, lang::Args&) {
+    if (o.var("oServerThread").isObject()) return selbst(o);
+    const Value basis = qx::socket::newQxSocket();
+    // A restart waits until no connection runs: it would cut a transfer.
+    basis.object()->addMember("lNeustartNurOhneVerbindung", Value(true));
+    lang::declarePublic("XP_SocketServer", basis);
+    lang::ArgList none{};
+    lang::objectCall(basis, "ServerStart", none.args());
+    qx::socket::writeServerTicket(basis);
+    qx::socket::serverFormVorbereiten(basis);
+    o.setVar("oServerThread", basis.object()->var("oServerThread"));
+    return selbst(o);
+  });
   b.method("Control", [](ServerObjekt& o, lang::Args& a) {
     Value user = Value::newArray();
     const std::string text = qx::socket::Socket_Control(&user);
@@ -362,16 +378,10 @@ std::string QxMoSocket_ServerStart(const std::string& name, const std::string& l
                                    os::Disposition::OpenExisting, ec);
   // The server listens from the start (the monitor's server has no one to
   // press its start button); its form shows it until it is ended.
-  const Value basis = qx::socket::newQxSocket();
-  // A restart waits until no connection runs: it would cut a transfer.
-  basis.object()->addMember("lNeustartNurOhneVerbindung", Value(true));
-  lang::declarePublic("XP_SocketServer", basis);
   lang::ArgList none{};
-  lang::objectCall(basis, "ServerStart", none.args());
-  qx::socket::writeServerTicket(basis);
-  qx::socket::serverFormVorbereiten(basis);
-  const Value listener = basis.object()->var("oServerThread");
-  server.object()->setVar("oServerThread", listener);
+  lang::objectCall(server, "StartServerThread", none.args());
+  const Value basis = publicValue("XP_SocketServer");
+  const Value listener = server.object()->var("oServerThread");
   server.object()->setVar("cVersion", Value(textOr(server.object()->var("cVersion")) + " gestartet am " +
                                             publicText("cp_datum") + " / " +
                                             lang::callFunction("TIME").text().substr(0, 5)));
