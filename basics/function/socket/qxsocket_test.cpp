@@ -76,6 +76,15 @@ TEST_F(Server, SettingsComeFromTheCompanyIni) {
   EXPECT_FALSE(QxIfSocket());  // no server-name file: client switched off
 }
 
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 // The [SOCKET] values are evaluated as every INI value: paths are quoted
 // texts, as the demo company writes them, and a port is a number.
 TEST_F(Server, SettingsAreEvaluatedAsTheDemoCompanyWritesThem) {
@@ -94,8 +103,7 @@ TEST_F(Server, SettingsAreEvaluatedAsTheDemoCompanyWritesThem) {
   // The demo company's own INI.
   lang::declarePublic("XP_SocketServer", Value());
   write("k/QX5/FIRMA1/SOCKETSERVER.TXT", "demohost\r\n");
-  write("k/QX5/FIRMA1/QXFIRMA.INI", os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/QXFIRMA.INI"));
-  setPublic("aINIFirma", INIRead("K:\\QX5\\FIRMA1\\QXFIRMA.INI"));
+  setPublic("aINIFirma", INIRead(crlf(os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/QXFIRMA.INI"))));
   EXPECT_TRUE(QxIfSocket());
   EXPECT_EQ(member("cServerNameDatei").text(), "K:\\QX5\\FIRMA1\\SOCKETSERVER.TXT");
   EXPECT_EQ(member("cServerName").text(), "demohost");
