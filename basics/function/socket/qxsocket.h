@@ -122,11 +122,11 @@ int empfangsTimeout();
 std::size_t rahmenGrenze(const lang::Value& thread);
 
 // The connections a server serves at once: [SOCKET] VERBINDUNGEN-MAX in all
-// (default 128) and VERBINDUNGEN-MAX-ADRESSE from one address (default
-// 32); the listener closes any further one at once, with a line in
-// QXSOCKET_FEHLER.LOG.
-inline constexpr int kVerbindungenMax = 128;
-inline constexpr int kVerbindungenMaxAdresse = 32;
+// (default 256) and VERBINDUNGEN-MAX-ADRESSE from one address (default
+// 64: the clerks of a terminal server); the listener closes any further
+// one at once, with a line in QXSOCKET_FEHLER.LOG.
+inline constexpr int kVerbindungenMax = 256;
+inline constexpr int kVerbindungenMaxAdresse = 64;
 
 // Priority of a new connection thread from [SOCKET] SPEED.
 int priorityForSpeed(long long speed);
