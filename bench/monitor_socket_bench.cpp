@@ -25,7 +25,7 @@ using qx::lang::Value;
 namespace ms = qx::monitor::socket;
 
 int startServer(const std::string& ini) {
-  qx::lang::declarePublic("aINIFirma", qx::INIRead("[SOCKET]\r\nPORT=0\r\nSTART-NACHWEIS=OFF\r\n" + ini));
+  qx::lang::declarePublic("aINIFirma", qx::INIRead("[SOCKET]\r\nPORT=0\r\nSTART-NACHWEIS=\"OFF\"\r\n" + ini));
   qx::lang::declarePublic("cp_sbnr", Value("007"));
   qx::lang::declarePublic("cp_sbname", Value("Bench"));
   qx::lang::declarePublic("XP_SocketServer", qx::socket::newQxSocket());
@@ -55,7 +55,7 @@ Value client(int port) {
 
 void BM_Monitor10000FunctOneConnection(benchmark::State& state) {
   qx::benchutil::TempDir dir("qxmofunct");
-  const int port = startServer("PFAD-WURZELN=" + dir.windows() + "\r\n");
+  const int port = startServer("PFAD-WURZELN=\"" + dir.windows() + "\"\r\n");
   const Value c = client(port);
   Value liste = Value::newArray();
   for (int i = 0; i < 10000; ++i)
@@ -79,7 +79,7 @@ void BM_Monitor100MBEachWay(benchmark::State& state) {
     std::string block(1 << 20, 'x');
     for (std::size_t i = 0; i < kSize / block.size(); ++i) f << block;
   }
-  const int port = startServer("PFAD-WURZELN=" + dir.windows() + "\r\n");
+  const int port = startServer("PFAD-WURZELN=\"" + dir.windows() + "\"\r\n");
   const Value c = client(port);
   const std::string w = dir.windows();
   const Value liste = Value::array(
@@ -115,7 +115,7 @@ void BM_MonitorFolderFetch10000Unchanged(benchmark::State& state) {
   for (const auto& e : std::filesystem::directory_iterator(dir.native() + "/SERVER/D"))
     std::filesystem::last_write_time(dir.native() + "/HIER/D/" + e.path().filename().string(),
                                      std::filesystem::last_write_time(e.path()));
-  const int port = startServer("PFAD-WURZELN=" + dir.windows() + "\r\n");
+  const int port = startServer("PFAD-WURZELN=\"" + dir.windows() + "\"\r\n");
   const Value c = client(port);
   const std::string w = dir.windows();
   for (auto _ : state) {

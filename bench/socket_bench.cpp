@@ -165,7 +165,7 @@ void BM_DirCopyFromZip1000Unchanged(benchmark::State& state) {
   for (const auto& e : std::filesystem::directory_iterator(dir.native() + "/SERVER/D"))
     std::filesystem::last_write_time(dir.native() + "/HIER/D/" + e.path().filename().string(),
                                      std::filesystem::last_write_time(e.path()));
-  qx::lang::declarePublic("aINIFirma", qx::INIRead("[SOCKET]\r\nPORT=0\r\nPFAD-WURZELN=" + dir.windows() + "\r\n"));
+  qx::lang::declarePublic("aINIFirma", qx::INIRead("[SOCKET]\r\nPORT=0\r\nPFAD-WURZELN=\"" + dir.windows() + "\"\r\n"));
   const int port = startServer(false);
   const int s = port > 0 ? logOn(port) : -1;
   for (auto _ : state) {

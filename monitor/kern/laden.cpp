@@ -288,11 +288,12 @@ Value BefehleLoad(const Value& mon, bool startLoad) {
     set(mon, "aSocketThreads", socketSlots);
   }
   // One socket client task per configured client (QxMo_SocketClientStart,
-  // at most five), started by name: the socket client lies above the core.
-  if (sockets && lang::isFunction("QxMoSocket_ClientStart") && publicValue("oQxMonitor").isObject() &&
+  // at most five), task n at server n, started by name: the socket client
+  // lies above the core.
+  if (sockets && lang::isFunction("QxMoSocket_Start") && publicValue("oQxMonitor").isObject() &&
       publicValue("oQxMonitor").object() == mon.object())
     for (int n = 1; n <= std::min(std::max(socketClients, 1), 5); ++n)
-      lang::callFunction("QxMoSocket_ClientStart", {Value(n)});
+      lang::callFunction("QxMoSocket_Start", {Value(n), Value(n)});
   // One mail task per slot that the list's mail commands use, when the
   // monitor runs with a window (its own form, or the session's main
   // window; not a bare load): a session without mail commands starts none.  The gateway is a

@@ -2,7 +2,9 @@
 // start (see client.h).
 #include "monitor/socket/client.h"
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -36,6 +38,7 @@ class ClientTask : public lang::Thread {
   Value mon;     // the monitor object
   Value state;   // element 1 of its aSocketThreads entry (the cargo)
   Value client;  // its QxClientSocket
+  std::atomic<bool> ende{false};  // the task's window ends
 };
 
 std::mutex& tasksMutex() {
@@ -78,40 +81,29 @@ void ausfuehren(ClientTask& t, const Value& job) {
   }
 }
 
-// The task body, again and again: runs the request at the head of the
-// queue and removes it when it ran to its end.  A request interrupted by
-// the stop flag stays for the task that takes the queue over.
-void lauf(ClientTask& t) {
+// The task whose body runs in this thread (nullptr elsewhere).
+thread_local ClientTask* tAufgabe = nullptr;
+
+// The task's window: the body again and again until the window ends (the
+// stop flag, or the monitor closing its tasks).  A task waiting for work
+// shows life too, so that only one stuck in a request falls silent and
+// the socket check hands its queue on.
+void fenster(ClientTask& t) {
   QxMonitor* m = asMonitor(t.mon);
+  tAufgabe = &t;
   lang::declarePrivate("oClientSocket", t.client);
-  for (;;) {
-    Value job;
+  while (!t.ende.load()) {
+    if (QxMoSocket_Update(t.mon, t.state, t.ende, [&t](const Value& job) { ausfuehren(t, job); }) == 1) continue;
     {
       std::lock_guard lk(m->mutex);
-      if (!t.state.isArray() || t.state.arr().items.size() < 4) return;
-      auto& s = t.state.arr().items;
-      if (s[0].isTrue()) return;
-      // A task waiting for work shows life too: only one stuck in a
-      // request falls silent, and the socket check hands its queue on.
-      s[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
-      if (s[1].isArray() && !s[1].arr().items.empty()) job = s[1].arr().items.front();
+      if (!t.state.isArray() || t.state.arr().items.size() < 4 || t.state.arr().items[0].isTrue()) break;
+      t.state.arr().items[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
     }
-    if (job.isNil()) {
-      // Waits on the real clock: the task looks for work, it keeps no time.
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      continue;
-    }
-    try {
-      ausfuehren(t, job);
-    } catch (const std::exception& e) {
-      monitor::Aufzeichnung(t.mon, std::string("Socketclient: ") + e.what(), 10);
-    }
-    std::lock_guard lk(m->mutex);
-    auto& s = t.state.arr().items;
-    if (s[0].isTrue()) return;
-    if (s[1].isArray() && !s[1].arr().items.empty()) s[1].arr().items.erase(s[1].arr().items.begin());
-    s[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
+    // Waits on the real clock: the task looks for work, it keeps no time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  lang::setVariable("oClientSocket", Value());
+  tAufgabe = nullptr;
 }
 
 bool klasse() {
@@ -126,7 +118,44 @@ const bool registriert = klasse();
 
 }  // namespace
 
-Value clientStarten(const Value& mon, int n, const std::string& server, int port) {
+int QxMoSocket_Update(const Value& mon, Value& cargo, std::atomic<bool>& ende,
+                      const std::function<void(const Value& job)>& ausfuehren) {
+  QxMonitor* m = asMonitor(mon);
+  if (!m) return 0;
+  Value job;
+  {
+    std::lock_guard lk(m->mutex);
+    if (!cargo.isArray() || cargo.arr().items.size() < 4) return 0;
+    auto& s = cargo.arr().items;
+    if (!s[1].isArray() || s[1].arr().items.empty()) return 0;
+    if (s[0].isTrue()) {
+      ende = true;
+      return 0;
+    }
+    s[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
+    job = s[1].arr().items.front();
+  }
+  try {
+    ausfuehren(job);
+  } catch (const std::exception& e) {
+    monitor::Aufzeichnung(mon, std::string("Socketclient: ") + e.what(), 10);
+  }
+  std::lock_guard lk(m->mutex);
+  auto& s = cargo.arr().items;
+  // Stopped meanwhile: the request stays for the task that takes the queue over.
+  if (s[0].isTrue()) return 0;
+  if (s[1].isArray() && !s[1].arr().items.empty()) s[1].arr().items.erase(s[1].arr().items.begin());
+  s[2] = Value(static_cast<int>(lang::clock().secondsSinceMidnight()));
+  return 1;
+}
+
+int QxMoSocket_Update() {
+  ClientTask* t = tAufgabe;
+  if (!t) return 0;
+  return QxMoSocket_Update(t->mon, t->state, t->ende, [t](const Value& job) { ausfuehren(*t, job); });
+}
+
+Value clientStarten(const Value& mon, int n, const std::string& server, int port, int portNr) {
   QxMonitor* m = asMonitor(mon);
   if (!m || n < 1) return Value();
   Value state;
@@ -141,14 +170,14 @@ Value clientStarten(const Value& mon, int n, const std::string& server, int port
   t->mon = mon;
   t->state = state;
   t->setVar("nNr", Value(n));
-  // Task n starts with entry n of the configured servers; a server given
-  // here takes that entry's place.
+  // Task n starts with entry portNr (n when none is given) of the
+  // configured servers; a server given here takes that entry's place.
   Value vorher;
   {
     std::lock_guard lk(m->mutex);
     vorher = get(mon, "oAktiverSocket");
   }
-  t->client = neuerClient(n, n, Value(), state);
+  t->client = neuerClient(portNr > 0 ? portNr : n, n, Value(), state);
   ClientSocket& k = *alsClient(t->client);
   k.mon = mon;
   if (!server.empty()) {
@@ -170,7 +199,7 @@ Value clientStarten(const Value& mon, int n, const std::string& server, int port
   }
   ClientTask* raw = t.get();
   t->start([raw] {
-    lauf(*raw);
+    fenster(*raw);
     return Value();
   });
   return t->client;
@@ -183,6 +212,7 @@ void clientsBeenden() {
     alle.swap(tasks());
   }
   for (auto& t : alle) {
+    t->ende = true;
     if (QxMonitor* m = asMonitor(t->mon)) {
       std::lock_guard lk(m->mutex);
       if (t->state.isArray() && !t->state.arr().items.empty()) t->state.arr().items[0] = Value(true);
@@ -195,10 +225,15 @@ void clientsBeenden() {
 
 using qx::lang::Value;
 
-// QxMoSocket_ClientStart(n[, cServer, nPort]): the client task of aSocketThreads[n].
-QX_FUNCTION(QxMoSocket_ClientStart) {
-  return qx::monitor::socket::clientStarten(qx::publicValue("oQxMonitor"),
-                                            static_cast<int>(qx::lang::args::intOr(args[0])),
-                                            qx::lang::args::textOr(args[1]),
-                                            static_cast<int>(qx::lang::args::intOr(args[2])));
+// QxMoSocket_Start(nPortNr, nThreadNr): the socket client task nThreadNr of
+// aSocketThreads, starting at entry nPortNr of the configured servers; 0.
+QX_FUNCTION(QxMoSocket_Start) {
+  const int port = static_cast<int>(qx::lang::args::intOr(args[0], 1));
+  const int nr = static_cast<int>(qx::lang::args::intOr(args[1], port));
+  qx::monitor::socket::clientStarten(qx::publicValue("oQxMonitor"), nr, {}, 0, port);
+  return Value(0);
 }
+
+// QxMoSocket_Update(): one pass of the body of the task this thread runs:
+// 1 when it ran and removed a queued request, else 0.
+QX_FUNCTION(QxMoSocket_Update) { return Value(qx::monitor::socket::QxMoSocket_Update()); }

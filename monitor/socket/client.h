@@ -24,6 +24,8 @@
 // Any other mode is removed without effect.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
 
 #include "monitor/socket/server.h"
@@ -34,10 +36,24 @@ namespace qx::monitor::socket {
 using lang::Value;
 
 // Starts the client task of entry n (1-based) of aSocketThreads, task
-// number n, starting with entry n of CLIENT-PORTS; a `server` given takes
-// that entry's place.  When n is the active entry its client object
-// becomes oAktiverSocket.  The client object, nil when there is no entry.
-Value clientStarten(const Value& mon, int n, const std::string& server = {}, int port = 0);
+// number n, starting with entry portNr (n when 0) of CLIENT-PORTS; a
+// `server` given takes that entry's place.  When n is the active entry its
+// client object becomes oAktiverSocket.  The client object, nil when there
+// is no entry.  The task runs QxMoSocket_Update again and again until its
+// window ends (the stop flag, or clientsBeenden).  By name:
+// QxMoSocket_Start(nPortNr, nThreadNr).
+Value clientStarten(const Value& mon, int n, const std::string& server = {}, int port = 0, int portNr = 0);
+
+// One pass of a task's body over its cargo: an empty queue gives 0 and
+// leaves everything as it is; a set stop flag with a queued request ends
+// the task's window (`ende`) and gives 0; otherwise the sign of life is
+// set, the first request runs (`ausfuehren`), and unless the stop flag was
+// set meanwhile (0, the request stays queued) it is removed, the sign of
+// life set again, and the result is 1.
+int QxMoSocket_Update(const Value& mon, Value& cargo, std::atomic<bool>& ende,
+                      const std::function<void(const Value& job)>& ausfuehren);
+// The same for the task this thread runs; 0 outside a task.
+int QxMoSocket_Update();
 
 // Sets every started task's end flag and waits (bounded) until they ended.
 void clientsBeenden();

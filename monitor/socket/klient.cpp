@@ -105,9 +105,8 @@ void init(ClientSocket& c, int nPortNr, int nThreadNr) {
   setze(c, "cClientName", Value(net::hostName()));
   setze(c, "nThreadNr", Value(nThreadNr));
   setze(c, "nSocket", Value(0));
-  std::string cargoDir = INIFindOhne(ini, Value("PARAMETER"), "CLIENT-CARGO_DIR");
-  cargoDir = textutil::trim(cargoDir);
-  if (!cargoDir.empty() && cargoDir.back() != '\\') cargoDir += '\\';
+  // The folder is an evaluated value, a quoted text as the settings write it.
+  std::string cargoDir = INIFindBS(ini, Value("PARAMETER"), "CLIENT-CARGO_DIR");
   if (cargoDir.empty()) cargoDir = publicText("cQXTemp");
   setze(c, "cCargoDir", Value(cargoDir));
 
@@ -164,6 +163,16 @@ bool registrieren() {
   b.method("Aufzeichnung", [](ClientSocket& c, lang::Args& a) {
     Aufzeichnung(c, textOr(a[0]), a.size() > 3 && a[3].isNumber() ? static_cast<int>(a[3].asInt()) : 10);
     return Value(lang::ObjectRef(c.shared_from_this()));
+  });
+  b.method("CopyLock", [](ClientSocket& c, lang::Args& a) {
+    return Value(CopyLock(c, textOr(a[0]), textOr(a[1]), a[2].isTrue()));
+  });
+  b.method("CopyZip", [](ClientSocket& c, lang::Args& a) { return Value(CopyZip(c, textOr(a[0]), textOr(a[1]))); });
+  b.method("CopyZipFromServerDir", [](ClientSocket& c, lang::Args& a) {
+    return CopyZipFromServerDir(c, a[0], textOr(a[1]), textOr(a[2]), textOr(a[3]));
+  });
+  b.method("CopyZipFromServerFile", [](ClientSocket& c, lang::Args& a) {
+    return Value(CopyZipFromServerFile(c, textOr(a[0])));
   });
   b.method("SetTimestamp", [](ClientSocket& c, lang::Args&) {
     SetTimestamp(c);
@@ -335,11 +344,7 @@ Value anfrage(ClientSocket& c, const std::string& wort, const Value& r, bool& fe
       Aufzeichnung(c, zeile + ": Versenden fehlgeschlagen", 11);
       return Value("no");
     }
-    const std::string rest = (wort + "  ").substr(16);
-    const qx::socket::Seite seite = seiteVon(c);
-    qx::socket::SeiteAktiv aktiv(seite);
-    const Value antwort = qx::socket::QxSocket_CopyZipFromServerDir(Value(ordner), e3, textOr(feld(r, 3)),
-                                                                    static_cast<int>(zahl(c, "nSocket")), rest);
+    const Value antwort = CopyZipFromServerDir(c, Value(ordner), e3, textOr(feld(r, 3)), (wort + "  ").substr(16));
     fehlgeschlagen = !beginnt(textOr(feld(antwort, 0)), "ok");
     Aufzeichnung(c, zeile + (fehlgeschlagen ? ": Versenden fehlgeschlagen" : ": erfolgreich versendet"), 11);
     return antwort;
@@ -469,6 +474,14 @@ std::string CopyZipFromServerFile(ClientSocket& c, std::string_view anfrage) {
   const qx::socket::Seite seite = seiteVon(c);
   qx::socket::SeiteAktiv aktiv(seite);
   return qx::socket::QxSocket_CopyZipFromServerFile(anfrage, static_cast<int>(zahl(c, "nSocket")));
+}
+
+Value CopyZipFromServerDir(ClientSocket& c, const Value& aVonDirName, std::string_view cVonLw,
+                           std::string_view cNachLw, std::string_view cCopyPara) {
+  const qx::socket::Seite seite = seiteVon(c);
+  qx::socket::SeiteAktiv aktiv(seite);
+  return qx::socket::QxSocket_CopyZipFromServerDir(aVonDirName, cVonLw, cNachLw, static_cast<int>(zahl(c, "nSocket")),
+                                                   cCopyPara);
 }
 
 std::string CopyLock(ClientSocket& c, std::string_view von, std::string_view nach, bool zip) {

@@ -76,6 +76,11 @@ std::string Copy(ClientSocket& c, std::string_view von, std::string_view nach, s
 std::string CopyZip(ClientSocket& c, std::string_view von, std::string_view nach);
 // One file zipped from the server; the request "/FVON=../FNACH=../FZIP=ON/".
 std::string CopyZipFromServerFile(ClientSocket& c, std::string_view anfrage);
+// A server folder fetched zipped: the listing of aVonDirName ({folder with
+// mask} or the text) below cVonLw on the server, each file missing or
+// different here fetched below cNachLw (gepackt.h: the five result texts).
+Value CopyZipFromServerDir(ClientSocket& c, const Value& aVonDirName, std::string_view cVonLw,
+                           std::string_view cNachLw, std::string_view cCopyPara);
 // Moves a file to the server: while it travels it is "<source>.thread<task>";
 // after a success it is gone (a .TRA file with [PARAMETER] TRA-SICHERUNG
 // keeps its name and the setting runs), otherwise it has its name back.

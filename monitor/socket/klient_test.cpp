@@ -107,7 +107,8 @@ TEST_F(Klient, TheSettingsGiveTheServerListAndTheStartEntry) {
 }
 
 TEST_F(Klient, AddressChangesAndTheLogLine) {
-  ports("{\"srv1:4711\",\"srv2:4712\"}", "CLIENT-CARGO_DIR=K:\\CARGO\r\n");
+  // The folder is a value of the settings' dialect: a quoted text.
+  ports("{\"srv1:4711\",\"srv2:4712\"}", "CLIENT-CARGO_DIR = \"K:\\CARGO\"\r\n");
   const Value c = client(2, 3);
   EXPECT_EQ(text(c, "cCargoDir"), "K:\\CARGO\\");
   lang::eval("oQxMonitor:oAktiverSocket:SetServerAdresse('srv9', 4800)");
@@ -146,8 +147,8 @@ class KlientServer : public Klient {
     Klient::SetUp();
     lang::setClock(nullptr);
     std::filesystem::create_directories(native("k/QX5/CARGO"));
-    setPublic("aINIFirma", INIRead("[PARAMETER]\r\nADS=\"OFF\"\r\n[SOCKET]\r\nPORT=0\r\nCARGO_DIR=K:\\QX5\\CARGO\r\n"
-                                   "GET-TIMEOUT-SEKUNDEN=11\r\nFUNCT-ERLAUBT=Socket_Pruef\r\n"));
+    setPublic("aINIFirma", INIRead("[PARAMETER]\r\nADS=\"OFF\"\r\n[SOCKET]\r\nPORT=0\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\n"
+                                   "GET-TIMEOUT-SEKUNDEN=11\r\nFUNCT-ERLAUBT=\"Socket_Pruef\"\r\n"));
     lang::declarePublic("XP_SocketServer", qx::socket::newQxSocket());
     lang::eval("XP_SocketServer:ServerStart()");
     for (int i = 0; i < 500 && port_ == 0; ++i) {
@@ -653,6 +654,35 @@ TEST_F(KlientServer, AStoppedTaskLeavesTheRequestQueued) {
   EXPECT_EQ(Variable2Text(cargo.arr().items[1]), "{{\"BEFEHL\",{\"Socket_Pruef(1)\",0}}}");
 }
 
+// One pass of the task's body: at most one request, the sign of life only
+// when there was one, the stop flag seen only with a request queued.
+TEST_F(Klient, TheBodyRunsOneRequestAPass) {
+  struct Fall {
+    const char* cargo;  // before the pass
+    int ergebnis;
+    bool ende;
+    const char* danach;  // the cargo after it (the test clock stands at 08:00)
+    int gelaufen;
+  } faelle[] = {
+      {"{.F., {}, 0, {}}", 0, false, "{.f.,{},0,{}}", 0},
+      {"{.F., {{'UNBEKANNT', {}}, {'BEFEHL', {'x', 0}}}, 0, {}}", 1, false, "{.f.,{{\"BEFEHL\",{\"x\",0}}},28800,{}}", 1},
+      {"{.T., {{'BEFEHL', {'x', 0}}}, 0, {}}", 0, true, "{.t.,{{\"BEFEHL\",{\"x\",0}}},0,{}}", 0},
+      {"{.T., {}, 0, {}}", 0, false, "{.t.,{},0,{}}", 0},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.cargo);
+    Value cargo = lang::eval(f.cargo);
+    std::atomic<bool> ende{false};
+    int gelaufen = 0;
+    EXPECT_EQ(QxMoSocket_Update(mon_, cargo, ende, [&](const Value&) { ++gelaufen; }), f.ergebnis);
+    EXPECT_EQ(ende.load(), f.ende);
+    EXPECT_EQ(gelaufen, f.gelaufen);
+    EXPECT_EQ(Variable2Text(cargo), f.danach);
+  }
+  // Outside a task's thread there is no body to run.
+  EXPECT_EQ(lang::eval("QxMoSocket_Update()").asInt(), 0);
+}
+
 // The load starts one client task per configured client.
 TEST_F(Klient, TheLoadStartsTheClientTasks) {
   ports("{\"127.0.0.1:1\",\"127.0.0.1:2\"}");
@@ -669,6 +699,45 @@ TEST_F(Klient, TheLoadStartsTheClientTasks) {
   const Value alt = get(mon_, "aSocketThreads").arr().items[0].arr().items[0];
   BefehleLoad(mon_);
   EXPECT_TRUE(alt.arr().items[0].isTrue());
+}
+
+}  // namespace
+}  // namespace qx::monitor::socket::test
+
+namespace qx::monitor::socket::test {
+namespace {
+
+// A monitor loaded with a socket command starts its client task by name,
+// and the task runs the commands' requests against the server on loopback.
+TEST_F(KlientServer, ALoadedMonitorRunsItsSocketCommandsAgainstTheServer) {
+  for (const char* f : {"QxMoSocket_Start", "QxMoSocket_Update"}) EXPECT_TRUE(lang::isFunction(f)) << f;
+  for (const char* m : {"CopyZip", "CopyLock", "CopyZipFromServerDir", "CopyZipFromServerFile"})
+    EXPECT_NE(lang::findClass("QxClientSocket")->findMethod(m), nullptr) << m;
+  EXPECT_NE(lang::findClass("QxMonitorSocketServer")->findMethod("StartServerThread"), nullptr);
+  befehle("QxMo_SocketClientStart = 1\r\n");
+  mon_ = geladen();
+  ASSERT_EQ(get(mon_, "nAktiverSocket").asInt(), 1);
+  const Value aktiv = get(mon_, "oAktiverSocket");
+  ASSERT_TRUE(alsClient(aktiv)) << "no client task";
+  EXPECT_FALSE(lang::objectGet(aktiv, "deaktiv").isTrue());
+  QxMonitor* m = asMonitor(mon_);
+  Value cargo;
+  {
+    std::lock_guard lk(m->mutex);
+    cargo = get(mon_, "aSocketThreads").arr().items[0].arr().items[0];
+    cargo.arr().items[3].arr().items.push_back(Value::array({Value(77), Value()}));
+    cargo.arr().items[1].arr().items.push_back(lang::eval("{'BEFEHL', {'Socket_Pruef(77)', 77}}"));
+  }
+  std::string ergebnis;
+  for (int i = 0; i < 1000 && ergebnis.empty(); ++i) {
+    {
+      std::lock_guard lk(m->mutex);
+      const Value e = cargo.arr().items[3].arr().items[0].arr().items[1];
+      if (!e.isNil()) ergebnis = Variable2Text(e);
+    }
+    if (ergebnis.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(ergebnis, "{.t.,77}");
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(SocketProzesse, TheEmergencyFetchTakesOverTheServersNewArticlesCustomersA
   const std::string p = std::to_string(qx::monitor::test::freierLoopbackPort());
   // The demo's section on a free port, admitting the export.
   eval({"opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), a := INIReadDBF('QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
-        "INISetOhne(a, 'DEMO', 'PORT', '127.0.0.1:" + p + "'), INISetOhne(a, 'DEMO', 'FUNCT-ERLAUBT', 'NotfallExport'), "
+        "INISetOhne(a, 'DEMO', 'PORT', '127.0.0.1:" + p + "'), INISetOhne(a, 'DEMO', 'FUNCT-ERLAUBT', '\"NotfallExport\"'), "
         "INISetOhne(a, 'PARAMETER', 'CLIENT-PORTS', '{\"127.0.0.1:" + p + "\"}'), "
         "INIWriteDBF(a, 'QxSocket.DBI', , 'MO_DBI', 'DBTMO_DBI'), closedbf('MO_DBI'), closedbf('DBTMO_DBI')"});
   std::filesystem::copy(r / "QX5", s / "QX5", std::filesystem::copy_options::recursive);

@@ -187,6 +187,22 @@ bool klasse() {
     createEmails(selbst(o), intOr(a[0]), textOr(a[1]), a[2], textOr(a[3]), textOr(a[4]));
     return Value(0);
   });
+  // The listener, once: the base server of this process (XP_SocketServer,
+  // with the settings the start put into [SOCKET]) listens on the port;
+  // its listening thread is oServerThread.
+  b.method("StartServerThread", [](ServerObjekt& o, lang::Args&) {
+    if (o.var("oServerThread").isObject()) return selbst(o);
+    const Value basis = qx::socket::newQxSocket();
+    // A restart waits until no connection runs: it would cut a transfer.
+    basis.object()->addMember("lNeustartNurOhneVerbindung", Value(true));
+    lang::declarePublic("XP_SocketServer", basis);
+    lang::ArgList none{};
+    lang::objectCall(basis, "ServerStart", none.args());
+    qx::socket::writeServerTicket(basis);
+    qx::socket::serverFormVorbereiten(basis);
+    o.setVar("oServerThread", basis.object()->var("oServerThread"));
+    return selbst(o);
+  });
   b.method("Control", [](ServerObjekt& o, lang::Args& a) {
     Value user = Value::newArray();
     const std::string text = qx::socket::Socket_Control(&user);
@@ -223,8 +239,8 @@ Value neuerServer(const std::string& name, const std::string& logDir) {
   // from 1), the first when none or one beyond the machine's is given.
   os::bindProcessToProcessor(intOr(INIFindNum(dbi, Value(section), "CPU")));
   o.setVar("cSocketKat", Value(name));
-  std::string cargo = roh(dbi, section, "CARGO_DIR");
-  if (!cargo.empty() && cargo.back() != '\\') cargo += '\\';
+  // The folder is an evaluated value, a quoted text as the settings write it.
+  const std::string cargo = INIFindBS(dbi, Value(section), "CARGO_DIR");
   o.setVar("cCargoDir", Value(cargo.empty() ? publicText("cQXTemp") : cargo));
   const std::string version = textOr(lang::callFunction("VERSION"));
   o.setVar("cVersion", Value("2014.02 /" + (version.size() > 4 ? version.substr(version.size() - 4) : version)));
@@ -344,13 +360,16 @@ std::string QxMoSocket_ServerStart(const std::string& name, const std::string& l
   const std::size_t colon = port.find(':');
   if (colon != std::string::npos) {
     INISetOhne(ini, "SOCKET", "PORT", port.substr(colon + 1));
-    if (roh(dbi, section, "ADRESSE").empty()) INISetOhne(ini, "SOCKET", "ADRESSE", port.substr(0, colon));
+    if (roh(dbi, section, "ADRESSE").empty())
+      INISetOhne(ini, "SOCKET", "ADRESSE", Variable2Text(Value(port.substr(0, colon))));
   }
   if (roh(dbi, section, "GET-TIMEOUT-SEKUNDEN").empty())
     INISetOhne(ini, "SOCKET", "GET-TIMEOUT-SEKUNDEN", std::to_string(intOr(server.object()->var("nTimeOut"))));
-  const std::string erlaubt = roh(dbi, section, "FUNCT-ERLAUBT");
+  // The section's values are read evaluated: the list is written as a text.
+  const Value erlaubtWert = INIFind(dbi, Value(section), "FUNCT-ERLAUBT");
+  const std::string erlaubt = erlaubtWert.isText() ? textutil::trim(erlaubtWert.text()) : std::string();
   INISetOhne(ini, "SOCKET", "FUNCT-ERLAUBT",
-             (erlaubt.empty() ? std::string() : erlaubt + ",") + "QxMoSocket_ControlMeldung");
+             Variable2Text(Value((erlaubt.empty() ? std::string() : erlaubt + ",") + "QxMoSocket_ControlMeldung")));
   lang::declarePublic("aINIFirma", ini);
   // The running server holds its program file open: the start of a
   // second one (QxMo_SocketStart) then finds the copy in use.
@@ -359,16 +378,10 @@ std::string QxMoSocket_ServerStart(const std::string& name, const std::string& l
                                    os::Disposition::OpenExisting, ec);
   // The server listens from the start (the monitor's server has no one to
   // press its start button); its form shows it until it is ended.
-  const Value basis = qx::socket::newQxSocket();
-  // A restart waits until no connection runs: it would cut a transfer.
-  basis.object()->addMember("lNeustartNurOhneVerbindung", Value(true));
-  lang::declarePublic("XP_SocketServer", basis);
   lang::ArgList none{};
-  lang::objectCall(basis, "ServerStart", none.args());
-  qx::socket::writeServerTicket(basis);
-  qx::socket::serverFormVorbereiten(basis);
-  const Value listener = basis.object()->var("oServerThread");
-  server.object()->setVar("oServerThread", listener);
+  lang::objectCall(server, "StartServerThread", none.args());
+  const Value basis = publicValue("XP_SocketServer");
+  const Value listener = server.object()->var("oServerThread");
   server.object()->setVar("cVersion", Value(textOr(server.object()->var("cVersion")) + " gestartet am " +
                                             publicText("cp_datum") + " / " +
                                             lang::callFunction("TIME").text().substr(0, 5)));

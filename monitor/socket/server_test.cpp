@@ -45,7 +45,7 @@ class Server : public MonitorInstallation {
     std::filesystem::create_directories(native("k/QX5/CARGO"));
     speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + std::to_string(port) +
                                   "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(port) +
-                                  "\r\nCARGO_DIR=K:\\QX5\\CARGO\r\nCONTROL={{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
+                                  "\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\nCONTROL={{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
     return port;
   }
   // Runs the server process of NORD `mal` times in this process with a

@@ -261,8 +261,8 @@ class SocketServer : public Socket {
     Socket::SetUp();
     lang::setClock(nullptr);
     std::filesystem::create_directories(native("k/QX5/CARGO"));
-    setPublic("aINIFirma", INIRead("[PARAMETER]\r\nADS=\"OFF\"\r\n[SOCKET]\r\nPORT=0\r\nCARGO_DIR=K:\\QX5\\CARGO\r\n"
-                                   "GET-TIMEOUT-SEKUNDEN=11\r\nFUNCT-ERLAUBT=QxMo_DowSocketTest\r\n"));
+    setPublic("aINIFirma", INIRead("[PARAMETER]\r\nADS=\"OFF\"\r\n[SOCKET]\r\nPORT=0\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\n"
+                                   "GET-TIMEOUT-SEKUNDEN=11\r\nFUNCT-ERLAUBT=\"QxMo_DowSocketTest\"\r\n"));
     lang::declarePublic("XP_SocketServer", socket::newQxSocket());
     lang::eval("XP_SocketServer:ServerStart()");
     for (int i = 0; i < 500 && port_ == 0; ++i) {
@@ -338,7 +338,7 @@ TEST_F(Socket, TheServerProcessRunsTheSocketOfItsSection) {
   net::closeSocket(s);
   std::filesystem::create_directories(native("k/QX5/CARGO"));
   speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={}\r\n[NACHT]\r\nPORT=" + std::to_string(gServerPort) +
-                                "\r\nADRESSE=127.0.0.1\r\nCARGO_DIR=K:\\QX5\\CARGO\r\nFUNCT-ERLAUBT=QxMo_DowSocketTest\r\n");
+                                "\r\nADRESSE=\"127.0.0.1\"\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\nFUNCT-ERLAUBT=\"QxMo_DowSocketTest\"\r\n");
   const lang::FunctionEntry* original = lang::findFunction("QXPROJEKT");
   const std::string modul = original ? original->module : std::string("QXVYKBASICS");
   lang::registerFunction("QXPROJEKT", &serverForm, modul);

@@ -59,14 +59,64 @@ TEST_F(Anfrage, StartNeedsAOneTimeProofForTheClerk) {
 }
 
 TEST_F(Anfrage, WithTheProofSwitchedOffEveryStartOfTheServerWarns) {
-  startServer("START-NACHWEIS=OFF\r\n");
+  startServer("START-NACHWEIS=\"OFF\"\r\n");
   EXPECT_NE(fehlerLog().find(" WARNUNG: START-NACHWEIS=OFF"), std::string::npos);
   EXPECT_EQ(client({"START|/SB=007/SN=Anna/SE=PC1|", "FUNCT|Socket_Pruef(\"ok\")|r", "ENDE||"}),
             "HEX " + hexOf(frameBytes("Ret", 'C', "ok")) + "\nRet C ok\nCLOSED\n");
 }
 
+// Before its logon a connection may send a START frame, nothing longer;
+// after it frames up to [SOCKET] RAHMEN-MAX-BYTES.  A longer one is cut
+// before its bytes are read.
+TEST_F(Anfrage, FrameLengthsAreLimitedBeforeAndAfterTheLogon) {
+  startServer("START-NACHWEIS=\"OFF\"\r\nRAHMEN-MAX-BYTES=2000\r\n");
+  const std::string lang1500(1500, 'x');
+  EXPECT_EQ(client({"START|/SB=007/SN=" + lang1500 + "/SE=PC1|", "FUNCT|Socket_Pruef(1)|r"}), "CLOSED\n");
+  EXPECT_TRUE(rows().arr().items.empty());
+  EXPECT_EQ(lang::eval("XP_SocketServer:cFehlerText").text(), "ERROR: Rahmen zu lang 1553");
+  EXPECT_EQ(replies(client({"START|/SB=007/SN=Anna/SE=PC1|", "FUNCT|Socket_Pruef(\"" + lang1500 + "\")|r",
+                            "FUNCT|Socket_Pruef(\"" + lang1500 + lang1500 + "\")|r"})),
+            "Ret C " + lang1500 + "\nCLOSED\n");
+  EXPECT_EQ(lang::eval("XP_SocketServer:cFehlerText").text(), "ERROR: Rahmen zu lang 3051");
+}
+
+// Idle connections, each from its source address on loopback: the server
+// serves two from one address and three in all; it closes the others at
+// once and says so in its error log.
+TEST_F(Anfrage, ConnectionsAreLimitedPerAddressAndInAll) {
+  startServer("VERBINDUNGEN-MAX=3\r\nVERBINDUNGEN-MAX-ADRESSE=2\r\n");
+  write("idle.py", R"PY(
+import socket, sys, time
+port, sources = int(sys.argv[1]), sys.argv[2:]
+conns = [socket.create_connection(('127.0.0.1', port), timeout=5, source_address=(a, 0)) for a in sources]
+out = []
+for s in conns:
+    s.settimeout(1.5)
+    try:
+        out.append('CLOSED' if s.recv(1) == b'' else 'DATA')
+    except socket.timeout:
+        out.append('OPEN')
+    except ConnectionResetError:
+        out.append('CLOSED')
+print(' '.join(out))
+)PY");
+  const std::string out = os::test::shellOutput("timeout 40 /usr/bin/python3 '" + native("idle.py") + "' " +
+                                                std::to_string(port_) +
+                                                " 127.0.0.1 127.0.0.1 127.0.0.1 127.0.0.2 127.0.0.3 2>&1");
+  waitForConnections();
+  EXPECT_EQ(out, "OPEN OPEN CLOSED OPEN CLOSED\n");
+  const std::string log = fehlerLog();
+  EXPECT_NE(log.find(" Verbindung von 127.0.0.1 abgewiesen: 2 Verbindungen dieser Adresse\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" Verbindung von 127.0.0.3 abgewiesen: 3 Verbindungen\r\n"), std::string::npos) << log;
+  // The places are given back when the connections end.
+  EXPECT_EQ(replies(client({"START|/SB=007/SN=Anna/SE=PC1/UEB=PROOF|", "FUNCT|Socket_Pruef(1)|r", "ENDE||"},
+                           proof())),
+            "Ret N 1\nCLOSED\n");
+}
+
 TEST_F(Anfrage, FunctCallsOnlyAllowedFunctionsWithLiterals) {
-  startServer("FUNCT-ERLAUBT=Upper; TRIM\r\n");
+  startServer("FUNCT-ERLAUBT=\"Upper; TRIM\"\r\n");
   write("k/QX5/FIRMA1/WEG.TXT", "x");
   struct Case {
     const char* text;
@@ -103,7 +153,7 @@ TEST_F(Anfrage, FunctCallsOnlyAllowedFunctionsWithLiterals) {
 }
 
 TEST_F(Anfrage, PathRoots) {
-  setPublic("aINIFirma", INIRead("[SOCKET]\r\nCARGO_DIR=C:\\CARGO\r\n"));
+  setPublic("aINIFirma", INIRead("[SOCKET]\r\nCARGO_DIR=\"C:\\CARGO\"\r\n"));
   struct Case {
     const char* name;
     bool allowed;
@@ -115,7 +165,7 @@ TEST_F(Anfrage, PathRoots) {
       {"Z:\\X", false},                      {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(pfadErlaubt(c.name), c.allowed) << c.name;
-  setPublic("aINIFirma", INIRead("[SOCKET]\r\nPFAD-WURZELN=C:\\QX5\\PROG\\;K:\\QX5\\FIRMA2\r\n"));
+  setPublic("aINIFirma", INIRead("[SOCKET]\r\nPFAD-WURZELN=\"C:\\QX5\\PROG\\;K:\\QX5\\FIRMA2\"\r\n"));
   EXPECT_TRUE(pfadErlaubt("C:\\QX5\\PROG\\QXFWIN.EXE"));
   EXPECT_TRUE(pfadErlaubt("K:\\QX5\\FIRMA2\\X.TXT"));
   EXPECT_FALSE(pfadErlaubt("K:\\QX5\\FIRMA1\\QXBUCH.DBF"));
@@ -191,7 +241,7 @@ TEST_F(Anfrage, ASecondStartInTheLoopAndASilentPeerEndTheConnectionAbnormally) {
 }
 
 TEST_F(Anfrage, EndeWritesTheUserProtocolLineAndIsNotAnswered) {
-  startServer("PROTOKOLL-USER=K:\\QX5\\FIRMA1\\USER.LOG\r\n");
+  startServer("PROTOKOLL-USER=\"K:\\QX5\\FIRMA1\\USER.LOG\"\r\n");
   EXPECT_EQ(replies(client({start(), "SPEED|2|r", "ENDE||"}, proof())), "Ret C ok\nCLOSED\n");
   const std::string line = read("k/QX5/FIRMA1/USER.LOG");
   ASSERT_GE(line.size(), 50u);
@@ -292,7 +342,7 @@ TEST_F(Anfrage, AnInterruptedCopyKeepsTheOldFile) {
 }
 
 TEST_F(AnfrageCopy, ADoubleLogonCutsTheOlderConnection) {
-  startServer("LOGIN-CHECK=ON\r\n");
+  startServer("LOGIN-CHECK=\"ON\"\r\n");
   const int first = connectAndStart();
   Value reply;
   ASSERT_TRUE(QxSocket_Send("FUNCT", Value("Socket_Pruef(1)"), first, "Ret", &reply));

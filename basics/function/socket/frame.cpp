@@ -1,5 +1,6 @@
 #include "basics/function/socket/frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -176,18 +177,22 @@ long long QxSocketSend(int socket, std::string_view bytes, int& error, int timeo
 
 long long QxSocketRecv(int socket, std::string& out, long long want, int& error, const Value& thread,
                        std::string_view step, int timeoutSeconds) {
+  // The buffer grows with the bytes that arrived, never ahead of them by
+  // more than one piece: an announced length costs nothing until it comes.
+  constexpr long long kStueck = 64 * 1024;
   error = 0;
   out.clear();
   QxSocket_StatusMeldung(std::string(step));
   if (want < 0) want = 0;
-  out.resize(static_cast<std::size_t>(want));
   long long got = 0;
   std::int64_t clockStart = nowMs();
   while (got < want && error == 0) {
+    const long long stueck = std::min(kStueck, want - got);
+    if (static_cast<long long>(out.size()) < got + stueck) out.resize(static_cast<std::size_t>(got + stueck));
     int e = 0;
     bool closed = false;
     setRecvStart(thread, lang::clock().secondsSinceMidnight());
-    const long long n = net::recvSome(socket, out.data() + got, static_cast<std::size_t>(want - got), e, &closed);
+    const long long n = net::recvSome(socket, out.data() + got, static_cast<std::size_t>(stueck), e, &closed);
     setRecvStart(thread, 0);
     if (n < 0) {
       error = e;
@@ -198,21 +203,17 @@ long long QxSocketRecv(int socket, std::string& out, long long want, int& error,
       clockStart = nowMs();
       continue;
     }
-    // Nothing now: wait for bytes (a closed peer has none to come, so the
-    // wait is a plain pause until the idle time-out).
     if (closed && abgeschnitten(thread)) {
       error = kAbgeschnitten;
       break;
     }
-    // A peer that ended the connection before this piece began has sent
-    // all it will: the receive fails at once (a peer gone in the middle of
-    // a piece is waited for up to the idle time-out).
-    if (closed && got == 0) {
+    // A peer that ended the connection sends nothing more: the receive
+    // fails at once, before or in the middle of a piece.
+    if (closed) {
       error = kVerbindungBeendet;
       break;
     }
-    if (closed) lang::sleepHundredths(5);
-    else net::waitReadable(socket, 50);
+    net::waitReadable(socket, 50);
     if (nowMs() - clockStart > static_cast<std::int64_t>(timeoutSeconds) * 1000) {
       logTimeout(" Receive-Timout sec. ", timeoutSeconds);
       error = kTimeoutError;
@@ -284,9 +285,10 @@ bool QxSocket_Get(Value& content, int socket, std::string* header, const Value& 
   } else if (error == 0) {
     lebenszeichen();
     const std::uint32_t length = net::fromLe32(prefix);
-    if (length > kMaxFrame) {
+    if (length > rahmenGrenze(thread)) {
       // No sender of this system makes such a frame (an HTTP request reads
-      // as a length of half a gigabyte): cut without reading it.
+      // as a length of half a gigabyte), nor one this long before its
+      // logon: cut without reading it.
       const std::string text = "ERROR: Rahmen zu lang " + num(length);
       setError(-1, &text);
       error = 1;

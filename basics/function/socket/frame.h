@@ -22,7 +22,9 @@
 // the next "/".
 //
 // The reader takes nothing on trust: a length prefix above the largest
-// frame (kMaxFrame) is refused before anything is allocated, the block must
+// frame the connection may send (rahmenGrenze, qxsocket.h) is refused
+// before anything is read, the buffer grows only with the bytes that
+// arrived, a peer that closed is noticed at once, the block must
 // begin with the tag and its payload must have LG bytes, and payloads of a
 // type other than C are read as literals only (literal_reader.h), never
 // evaluated.
@@ -50,6 +52,9 @@ inline constexpr std::size_t kShortFormMax = 50000;
 // The longest frame a sender of this system makes: the payload and a
 // header with a status word of up to 64 characters.
 inline constexpr std::size_t kMaxFrame = kMaxPayload + 128;
+// The longest frame a connection of the server may send before its logon:
+// a START frame (clerk, name, computer, proof) with room to spare.
+inline constexpr std::size_t kMaxVorStart = 1024;
 inline constexpr int kTimeoutError = 99;
 // A receive on a connection that another thread shut down (the supervision,
 // a newer logon of the same clerk): the platform's "connection aborted".

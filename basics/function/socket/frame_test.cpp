@@ -144,16 +144,33 @@ TEST_F(Frame, PeersThatDoNotSpeakTheFrameAreCut) {
   }
 }
 
-TEST_F(Frame, APeerKilledMidFrameEndsAtTheIdleTimeout) {
+// A peer gone in the middle of a frame has sent all it will: the receive
+// ends at once, not at the idle time-out, and holds only what came.
+TEST_F(Frame, APeerKilledMidFrameIsNoticedAtOnce) {
   auto out = peer("killed");
   const int s = accept();
   ASSERT_GT(s, 0);
   out.get();
   Value content;
-  EXPECT_FALSE(QxSocket_Get(content, s, nullptr, Value(), 1));
+  EXPECT_FALSE(QxSocket_Get(content, s, nullptr, Value(), 5));
   EXPECT_EQ(field("nFehlerStatus").asInt(), 3);
-  EXPECT_EQ(field("cFehlerText").text(), "ERROR:99 BYTES RECEIVED:10");
-  EXPECT_NE(errorLog().find(" Receive-Timout sec. 1\r\n"), std::string::npos) << errorLog();
+  EXPECT_EQ(field("cFehlerText").text(), "ERROR:10054 BYTES RECEIVED:10");
+  EXPECT_EQ(errorLog().find("Receive-Timout"), std::string::npos) << errorLog();
+}
+
+TEST_F(Frame, AnAnnouncedLengthIsNotHeldBeforeItsBytesCame) {
+  auto out = peer("killed");
+  const int s = accept();
+  ASSERT_GT(s, 0);
+  out.get();
+  std::string buffer;
+  int error = 0;
+  net::setBlocking(s, false);
+  EXPECT_EQ(QxSocketRecv(s, buffer, 9'000'000, error, Value(), "Recv Daten ", 5), 14);
+  EXPECT_EQ(error, kVerbindungBeendet);
+  EXPECT_EQ(buffer.size(), 14u);
+  EXPECT_LT(buffer.capacity(), 1'000'000u);
+  net::closeSocket(s);
 }
 
 // Both ends in this process: a reply and its status word.

@@ -151,8 +151,9 @@ std::string QxSocket_CopyZipFromServerFile(std::string_view request, int socket)
         return "error transfer";
       }
       moveAside(target, backup);
-      if (rar) QxRARExtract(archive, folder);
-      else QxUnzipFile(archive, folder, fileNameOf(target));
+      // What a failed packer left is no copy: the old file comes back.
+      if (rar && QxRARExtract(archive, folder) != "OK") QxFErase(target);
+      else if (!rar) QxUnzipFile(archive, folder, fileNameOf(target));
     } else {
       moveAside(target, backup);
       if (!QxSocket_CopyGet(target, size, id, socket, err)) {
@@ -284,7 +285,7 @@ bool QxSocket_CopyZipServer(std::string_view request, int socket, std::string& e
   const std::string archive = sendeArchiv(source) + (zip ? ".ZIP" : ".RAR");
   QxFErase(archive);
   if (zip) QxZipFile(source, archive);
-  else QxRARPack(source, archive);
+  else if (QxRARPack(source, archive) != "OK") QxFErase(archive);  // what a failed packer left
   // A pack that failed leaves no archive: the plain transfer announces a
   // missing file.
   const bool sent = QxSocket_Copy(archive, target, socket, errorText, thread, zip ? "/FZIP=ON" : "/FZIP=RAR");

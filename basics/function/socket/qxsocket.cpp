@@ -6,8 +6,10 @@
 // CLIENTTHREAD; the server run QXSocketServer; the classes and calls by name.
 #include "basics/function/socket/qxsocket.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <system_error>
 
 #include "basics/function/helpers/dateiart.h"
@@ -15,10 +17,12 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/tempdbf.h"
+#include "basics/function/socket/frame.h"
 #include "basics/function/socket/literal_reader.h"
 #include "platform/lang/args.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -42,9 +46,13 @@ Value publicOrNil(const char* name) {
 
 Value firmaIni() { return publicOrNil("aINIFirma"); }
 
-// Texts of the section as they stand (paths, names: nothing to evaluate).
+// A value of the section, evaluated as every INI value is (a path is a
+// quoted text, a port a number); a number as its text, any other value "".
 std::string iniText(std::string_view key) {
-  return std::string(textutil::rtrimView(INIFindOhne(firmaIni(), Value("SOCKET"), key)));
+  const Value v = INIFind(firmaIni(), Value("SOCKET"), key);
+  if (v.isText()) return std::string(textutil::rtrimView(v.text()));
+  if (v.isNumber()) return lang::numberToTrimmedText(v);
+  return {};
 }
 
 double iniNumber(std::string_view key) {
@@ -164,6 +172,29 @@ bool abgeschnitten(const Value& thread) {
   return t && t->abgeschnitten.load();
 }
 
+std::size_t rahmenGrenze(const Value& thread) {
+  auto t = thread.isObject() ? std::dynamic_pointer_cast<ClientThread>(thread.object()) : nullptr;
+  if (!t || !t->angenommen) return kMaxFrame;
+  {
+    std::lock_guard lock(t->socketMutex);
+    if (t->angemeldet.empty()) return kMaxVorStart;
+  }
+  const double n = std::atof(iniText("RAHMEN-MAX-BYTES").c_str());
+  if (n <= 0 || n >= static_cast<double>(kMaxFrame)) return kMaxFrame;
+  return std::max(kMaxVorStart, static_cast<std::size_t>(n));
+}
+
+ClientThread::~ClientThread() { freigeben(); }
+
+void ClientThread::freigeben() {
+  std::function<void()> f;
+  {
+    std::lock_guard lock(socketMutex);
+    f.swap(freigabe);
+  }
+  if (f) f();
+}
+
 int empfangsTimeout() {
   const double s = std::atof(iniText("GET-TIMEOUT-SEKUNDEN").c_str());
   return s > 10 && s <= 86400 ? static_cast<int>(s) : 300;
@@ -262,14 +293,56 @@ Value saveUser(QxSocketObject& o) {
 
 namespace {
 
+// The connections a listener serves: in all and per peer address.
+struct Belegung {
+  std::mutex m;
+  int gesamt = 0;
+  std::map<std::string, int> proAdresse;
+};
+
 class ServerThread : public lang::Thread {
  public:
   std::atomic<int> listenSocket{0};
   std::atomic<bool> stopping{false};
   int port = 0;
+  std::shared_ptr<Belegung> belegung = std::make_shared<Belegung>();
 };
 
 Value newClientThread(int socket);
+
+int grenze(std::string_view key, int standard) {
+  const double n = iniNumber(key);
+  return n >= 1 ? static_cast<int>(std::min(n, 1e6)) : standard;
+}
+
+// Takes a place for a connection from `adresse`; false (logged) when the
+// server serves as many as it may.
+bool platzNehmen(Belegung& b, const std::string& adresse) {
+  const int maxGesamt = grenze("VERBINDUNGEN-MAX", kVerbindungenMax);
+  const int maxAdresse = grenze("VERBINDUNGEN-MAX-ADRESSE", kVerbindungenMaxAdresse);
+  std::string grund;
+  {
+    std::lock_guard lock(b.m);
+    if (b.gesamt >= maxGesamt) grund = std::to_string(b.gesamt) + " Verbindungen";
+    else if (b.proAdresse[adresse] >= maxAdresse)
+      grund = std::to_string(b.proAdresse[adresse]) + " Verbindungen dieser Adresse";
+    if (grund.empty()) {
+      ++b.gesamt;
+      ++b.proAdresse[adresse];
+      return true;
+    }
+  }
+  QxStrfile(lang::callFunction("DTOC", {lang::callFunction("DATE")}).text() + " " + timeText() +
+                " Verbindung von " + adresse + " abgewiesen: " + grund + "\r\n",
+            "QXSOCKET_FEHLER.LOG", true);
+  return false;
+}
+
+void platzGeben(Belegung& b, const std::string& adresse) {
+  std::lock_guard lock(b.m);
+  --b.gesamt;
+  if (--b.proAdresse[adresse] <= 0) b.proAdresse.erase(adresse);
+}
 
 void serverExecute(ServerThread& t) {
   while (!t.stopping.load()) {
@@ -278,9 +351,15 @@ void serverExecute(ServerThread& t) {
     int error = 0;
     const int c = net::acceptTcp(listening, error);
     if (c <= 0) return;  // the listening socket was shut down
-    net::peerAddress(c);  // logClient: asked, kept nowhere
+    const std::string adresse = net::peerAddress(c);  // logClient
+    if (!platzNehmen(*t.belegung, adresse)) {
+      net::closeSocket(c);
+      continue;
+    }
     Value client = newClientThread(c);
     auto ct = std::static_pointer_cast<ClientThread>(client.object());
+    ct->angenommen = true;
+    ct->freigabe = [b = t.belegung, adresse] { platzGeben(*b, adresse); };
     // A connection waits on its peer, never on the screen: it does not keep
     // the program from counting as waiting for input.
     ct->setWatcher(true);
@@ -318,6 +397,10 @@ void clientInit(ClientThread& t, int socket) {
 }
 
 void clientExecute(ClientThread& t, const Value& self) {
+  struct Ende {
+    ClientThread& t;
+    ~Ende() { t.freigeben(); }
+  } ende{t};
   if (RequestLoop loop = requestLoop()) {
     loop(t, self);
     return;

@@ -40,6 +40,7 @@ class QxSocketObject : public lang::Object {
 
 class ClientThread : public lang::Thread {
  public:
+  ~ClientThread() override;
   std::mutex socketMutex;
   int socket = 0;  // the owner's number; 0 once closed
   // cSbNr + " " + cQxClient once logged on ("" before), read by other
@@ -48,6 +49,12 @@ class ClientThread : public lang::Thread {
   // Set when another thread shut the connection down: the owner's receive
   // then fails at once instead of waiting for bytes that cannot come.
   std::atomic<bool> abgeschnitten{false};
+  // A connection the listener accepted (not a client's owner record).
+  bool angenommen = false;
+  // Gives the connection's place among the listener's connections back
+  // (set by the listener; run once, when the request loop has ended).
+  std::function<void()> freigabe;
+  void freigeben();
 };
 
 // XP_SocketServer when it holds a QXSOCKET; nullptr otherwise.
@@ -57,8 +64,8 @@ std::shared_ptr<QxSocketObject> serverObject();
 // under the list lock; false (fn not run) without a server object.
 bool withAccessList(const std::function<void(lang::Value& list)>& fn);
 
-// The text of a key of the company INI's [SOCKET] section as it stands
-// (without trailing blanks; nothing evaluated).
+// The value of a key of the company INI's [SOCKET] section, evaluated
+// (INIFind), as text without trailing blanks; a number as its text.
 std::string socketIniText(std::string_view key);
 
 // The side a frame transfer runs for, when it is not the program's own
@@ -107,6 +114,19 @@ bool abgeschnitten(const lang::Value& thread);
 // connection is aborted (the supervision's limit too); values up to 10 and
 // a missing key give 300 seconds.
 int empfangsTimeout();
+
+// The longest frame a receive on this thread's connection accepts: before
+// the logon of a server connection kMaxVorStart, after it [SOCKET]
+// RAHMEN-MAX-BYTES (the longest frame of the protocol when missing or
+// larger); outside a server connection the longest frame.
+std::size_t rahmenGrenze(const lang::Value& thread);
+
+// The connections a server serves at once: [SOCKET] VERBINDUNGEN-MAX in all
+// (default 256) and VERBINDUNGEN-MAX-ADRESSE from one address (default
+// 64: the clerks of a terminal server); the listener closes any further
+// one at once, with a line in QXSOCKET_FEHLER.LOG.
+inline constexpr int kVerbindungenMax = 256;
+inline constexpr int kVerbindungenMaxAdresse = 64;
 
 // Priority of a new connection thread from [SOCKET] SPEED.
 int priorityForSpeed(long long speed);

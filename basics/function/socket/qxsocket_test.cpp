@@ -20,6 +20,7 @@
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 #include "platform/net/tcp.h"
+#include "platform/os/os_testutil.h"
 
 namespace qx::socket {
 namespace {
@@ -47,8 +48,8 @@ class Server : public test::Installation {
     Installation::TearDown();
   }
   void setIni(const std::string& extra) {
-    setPublic("aINIFirma", INIRead("[SOCKET]\r\nDATEI_SERVERNAME=K:\\QX5\\SERVER.TXT\r\nPORT=47011\r\n"
-                                   "CARGO_DIR=K:\\QX5\\CARGO\r\nRESET-DIR=K:\\QX5\\RESET\r\n" +
+    setPublic("aINIFirma", INIRead("[SOCKET]\r\nDATEI_SERVERNAME=\"K:\\QX5\\SERVER.TXT\"\r\nPORT=47011\r\n"
+                                   "CARGO_DIR=\"K:\\QX5\\CARGO\"\r\nRESET-DIR=\"K:\\QX5\\RESET\"\r\n" +
                                    extra));
   }
   Value object() { return lang::getVariable("XP_SocketServer"); }
@@ -73,6 +74,46 @@ TEST_F(Server, SettingsComeFromTheCompanyIni) {
   setIni("");
   setPublic("aINIFirma", INIRead("[SOCKET]\r\nPORT=47011\r\n"));
   EXPECT_FALSE(QxIfSocket());  // no server-name file: client switched off
+}
+
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The [SOCKET] values are evaluated as every INI value: paths are quoted
+// texts, as the demo company writes them, and a port is a number.
+TEST_F(Server, SettingsAreEvaluatedAsTheDemoCompanyWritesThem) {
+  lang::declarePublic("XP_SocketServer", Value());
+  write("k/QX5/FIRMA1/SOCKSRV.TXT", "srv7\r\n");
+  setPublic("aINIFirma", INIRead("[SOCKET]\r\nDATEI_SERVERNAME=\"K:\\QX5\\FIRMA1\\SOCKSRV.TXT\"\r\nPORT=47011\r\n"
+                                 "CARGO_DIR = \"K:\\QX5\\CARGO\"\r\nRESET-DIR=\"K:\\QX5\\RESET\\\"\r\n"
+                                 "GET-TIMEOUT-SEKUNDEN=40+20\r\n"));
+  EXPECT_TRUE(QxIfSocket());
+  EXPECT_EQ(member("cServerNameDatei").text(), "K:\\QX5\\FIRMA1\\SOCKSRV.TXT");
+  EXPECT_EQ(member("cServerName").text(), "srv7");
+  EXPECT_EQ(member("cCargoDir").text(), "K:\\QX5\\CARGO\\");
+  EXPECT_EQ(member("cReset_Dir").text(), "K:\\QX5\\RESET\\");
+  EXPECT_EQ(empfangsTimeout(), 60);
+
+  // The demo company's own INI.
+  lang::declarePublic("XP_SocketServer", Value());
+  write("k/QX5/FIRMA1/SOCKETSERVER.TXT", "demohost\r\n");
+  setPublic("aINIFirma", INIRead(crlf(os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/QXFIRMA.INI"))));
+  EXPECT_TRUE(QxIfSocket());
+  EXPECT_EQ(member("cServerNameDatei").text(), "K:\\QX5\\FIRMA1\\SOCKETSERVER.TXT");
+  EXPECT_EQ(member("cServerName").text(), "demohost");
+  EXPECT_EQ(member("nPort").asInt(), 47011);
+  EXPECT_EQ(member("cCargoDir").text(), "K:\\QX5\\CARGO\\");
+  EXPECT_EQ(socketIniText("LOGIN-CHECK"), "ON");
+  EXPECT_EQ(socketIniText("PROTOKOLL-USER"), "K:\\QX5\\FIRMA1\\QXSOCKET_USER.LOG");
+  // The branch exchange's socket test reads the same key evaluated.
+  EXPECT_EQ(INIFind(lang::getVariable("aINIFirma"), Value("SOCKET"), "DATEI_SERVERNAME").text(),
+            "K:\\QX5\\FIRMA1\\SOCKETSERVER.TXT");
 }
 
 TEST_F(Server, RunningTimeTexts) {
@@ -196,8 +237,8 @@ TEST_F(Server, SpeedChoosesThePriority) {
 }
 
 TEST_F(Server, ServerStartListensOnLoopbackOnceAndNamesItsHost) {
-  setPublic("aINIFirma", INIRead("[SOCKET]\r\nDATEI_SERVERNAME=K:\\QX5\\SERVER.TXT\r\nPORT=0\r\n"
-                                 "CARGO_DIR=K:\\QX5\\CARGO\r\n"));
+  setPublic("aINIFirma", INIRead("[SOCKET]\r\nDATEI_SERVERNAME=\"K:\\QX5\\SERVER.TXT\"\r\nPORT=0\r\n"
+                                 "CARGO_DIR=\"K:\\QX5\\CARGO\"\r\n"));
   QxIfSocket();
   EXPECT_EQ(lang::eval("XP_SocketServer:ServerStart()").asInt(), 0);
   const Value listener = member("oServerThread");

@@ -23,7 +23,13 @@ std::string folderOf(const std::string& path) {
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-void runPacker(const std::vector<std::string>& args) { os::startProgram(rarProgram(), args, true); }
+// Runs the packer to its end; true when it started and ended with exit code
+// 0 (the packer's codes above 0 are warnings and failures: a damaged or
+// incomplete archive, a file it could not write).
+bool runPacker(const std::vector<std::string>& args) {
+  const os::ProcessResult r = os::startProgram(rarProgram(), args, true);
+  return r.started && r.exitCode == 0;
+}
 
 }  // namespace
 
@@ -37,8 +43,8 @@ std::string QxRARPack(std::string_view file, std::string_view archive) {
   if (folder.empty() || !os::isDirectory(folder)) return "Fehler: ung\x81ltige Verzeichnisangabe f\x81r RAR-Datei";
   if (Qxfile(full)) return "Fehler: RAR-Datei bereits vorhanden";
   if (!Qxfile(file)) return "Fehler: Zu zippende Datei nicht vorhanden";
-  runPacker({"a", native(full), native(std::string(file))});
-  if (!Qxfile(full) || QxfileSize(full) <= 0) return "Fehler: Erstellen fehlgeschlagen!";
+  const bool ok = runPacker({"a", native(full), native(std::string(file))});
+  if (!ok || !Qxfile(full) || QxfileSize(full) <= 0) return "Fehler: Erstellen fehlgeschlagen!";
   return "OK";
 }
 
@@ -48,7 +54,7 @@ std::string QxRARExtract(std::string_view archive, std::string_view folder) {
   if (folder.empty() || !os::isDirectory(folder)) return "Fehler: Entpack-Verzeichnis ung\x81ltig";
   std::string target = native(std::string(folder));
   if (!target.empty() && target.back() != '/') target += '/';
-  runPacker({"e", "-o+", native(full), target});
+  if (!runPacker({"e", "-o+", native(full), target})) return "Fehler: Entpacken fehlgeschlagen!";
   return "OK";
 }
 

@@ -68,5 +68,20 @@ TEST_F(Rar, ChecksBeforeThePackerStarts) {
             "Fehler: Erstellen fehlgeschlagen!");
 }
 
+// The packer's exit code counts: a run that failed is no success, even
+// when it left a file behind.
+TEST_F(Rar, APackerThatFailsIsAFailure) {
+  write("k/QX5/FIRMA1/A.DBF", "a");
+  write("k/QX5/FIRMA1/DA.RAR", "x");
+  write("c/QX5/PROG/rar", "#!/bin/sh\n[ \"$1\" = a ] && echo partial > \"$2\"\nexit 3\n");
+  EXPECT_EQ(QxRARPack("K:\\QX5\\FIRMA1\\A.DBF", "K:\\QX5\\FIRMA1\\P"), "Fehler: Erstellen fehlgeschlagen!");
+  EXPECT_EQ(QxRARExtract("K:\\QX5\\FIRMA1\\DA.RAR", "K:\\QX5\\FIRMA1\\IN BOX\\"),
+            "Fehler: Entpacken fehlgeschlagen!");
+  // A packer that is not there at all.
+  fs::remove(native("c/QX5/PROG/rar"));
+  EXPECT_EQ(QxRARExtract("K:\\QX5\\FIRMA1\\DA.RAR", "K:\\QX5\\FIRMA1\\IN BOX\\"),
+            "Fehler: Entpacken fehlgeschlagen!");
+}
+
 }  // namespace
 }  // namespace qx::socket

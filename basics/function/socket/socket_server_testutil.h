@@ -94,8 +94,8 @@ class Anfrage : public test::Installation {
     Installation::TearDown();
   }
   void startServer(const std::string& extraIni = "") {
-    setPublic("aINIFirma", INIRead("[SOCKET]\r\nDATEI_SERVERNAME=K:\\QX5\\SERVER.TXT\r\nPORT=0\r\n"
-                                   "CARGO_DIR=K:\\QX5\\CARGO\r\nGET-TIMEOUT-SEKUNDEN=11\r\n" +
+    setPublic("aINIFirma", INIRead("[SOCKET]\r\nDATEI_SERVERNAME=\"K:\\QX5\\SERVER.TXT\"\r\nPORT=0\r\n"
+                                   "CARGO_DIR=\"K:\\QX5\\CARGO\"\r\nGET-TIMEOUT-SEKUNDEN=11\r\n" +
                                    extraIni));
     write("k/QX5/SERVER.TXT", "localhost");
     lang::declarePublic("XP_SocketServer", newQxSocket());

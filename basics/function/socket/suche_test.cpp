@@ -25,7 +25,7 @@ class UniSuche : public test::RecordTables {
     std::filesystem::create_directories(native("k/QX5/CARGO"));
     setPublic("cQXTemp", Value("C:\\QX5\\TEMP\\"));
     setPublic("cp_sbnr", Value(" 007 "));
-    setPublic("aINIFirma", INIRead("[SOCKET]\r\nCARGO_DIR=K:\\QX5\\CARGO\r\n"));
+    setPublic("aINIFirma", INIRead("[SOCKET]\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\n"));
     lang::declarePublic("XP_SocketServer", newQxSocket());
     table::WorkArea& k = makeTable("KUNDE", {{"NAME", 'C', 20, 0}, {"ORT", 'C', 10, 0}}, {"NAME"});
     fill(k, {{Value("MEIER"), Value("Berlin")},

@@ -71,7 +71,7 @@ class Ueberwachung : public test::Installation {
     Installation::TearDown();
   }
   void server(const std::string& ini) {
-    setPublic("aINIFirma", INIRead("[SOCKET]\r\nRESET-DIR=K:\\QX5\\RESET\r\n" + ini));
+    setPublic("aINIFirma", INIRead("[SOCKET]\r\nRESET-DIR=\"K:\\QX5\\RESET\"\r\n" + ini));
     lang::declarePublic("XP_SocketServer", newQxSocket());
   }
   Value member(const char* n) { return lang::getVariable("XP_SocketServer").object()->var(n); }
@@ -117,7 +117,7 @@ class Ueberwachung : public test::Installation {
 TEST_F(Ueberwachung, AbortsOnlyReceivesHungBeyondTheLimitAndWritesTheStatusFile) {
   for (auto [limit, aborted] : {std::pair{"10", false}, std::pair{"11", true}}) {
     SCOPED_TRACE(limit);
-    server(std::string("GET-TIMEOUT-SEKUNDEN=") + limit + "\r\nPROTOKOLL-SERVER=K:\\QX5\\STATUS.TXT\r\n");
+    server(std::string("GET-TIMEOUT-SEKUNDEN=") + limit + "\r\nPROTOKOLL-SERVER=\"K:\\QX5\\STATUS.TXT\"\r\n");
     write("k/QX5/FIRMA1/PEER.LOG", "alt\r\n");
     release_ = false;
     connection("003", "Anna/PC1", 36000 - 3000, 0);           // idle between receives

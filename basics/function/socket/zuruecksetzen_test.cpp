@@ -31,7 +31,7 @@ class Zuruecksetzen : public sockettest::Anfrage {
     setPublic("cp_datum", Value("16.12.2026"));
     setPublic("cp_sbnr", Value("007"));
     setPublic("cp_sbname", Value("Anna"));
-    ini("RESET-DIR=K:\\QX5\\RESET");
+    ini("RESET-DIR=\"K:\\QX5\\RESET\"");
   }
   void TearDown() override {
     installDialogHooks(alteHooks_);
@@ -76,7 +76,7 @@ TEST_F(Zuruecksetzen, WithoutADirectoryOrAConnectionNothingIsWritten) {
   EXPECT_EQ(boxen_.meldungen, (std::vector<std::string>{"Socket-Eintrag RESET-DIR fehlt !"}));
   EXPECT_FALSE(has("k/QX5/RESET/VERBINDUNG.OK"));
   boxen_.meldungen.clear();
-  ini("RESET-DIR=K:\\QX5\\FEHLT\\");
+  ini("RESET-DIR=\"K:\\QX5\\FEHLT\\\"");
   EXPECT_FALSE(Socket_PruefReset());
   EXPECT_EQ(boxen_.meldungen, (std::vector<std::string>{"Keine VPN-Verbindung vorhanden !"}));
 }
