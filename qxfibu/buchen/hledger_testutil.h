@@ -34,7 +34,8 @@ namespace qx::fibu::test {
 //       tax posts its rate of the amount to the key's account on the line's
 //       side and to the second account on the other; an account whose
 //       EU_SOLL/EU_HABEN name accounts of the chart posts its EU_STSATZ of a taxed
-//       amount to EU_SOLL on that side, EU_HABEN on the other.  The accounts are
+//       amount to EU_SOLL on that side, EU_HABEN on the other (not when the
+//       line's key has a second account: it brings that tax).  The accounts are
 //       "p<period>:k<account>", with `seiten` the sub-account ":S" or ":H"
 //       of the side posted.  With `eroeffnung` every period opens with a
 //       transaction of its totals' E_SALDO (sub-account ":E" with `seiten`)
@@ -113,17 +114,17 @@ def hledger_journal(firma, perioden, seiten=False, eroeffnung=False):
                 reihe.append(k)
             z = trans[k]
             beide = b['SOLL'].strip() and b['HABEN'].strip()
+            sk, zweites, satz = steuer.get(key, ('', '', Decimal(0)))
             if b['SOLL'].strip() and not (genannt == 'S' and beide):
                 a = betrag - (st if key and seite == 'S' else 0)
                 z.append('    %s  %s' % (konto(p, b['SOLL'].strip(), 'S'), a))
-                if key:
+                if key and not zweites:
                     eu_steuer(z, p, b['SOLL'].strip(), 'S', a)
             if b['HABEN'].strip() and not (genannt == 'H' and beide):
                 a = betrag - (st if key and seite == 'H' else 0)
                 z.append('    %s  %s' % (konto(p, b['HABEN'].strip(), 'H'), -a))
-                if key:
+                if key and not zweites:
                     eu_steuer(z, p, b['HABEN'].strip(), 'H', a)
-            sk, zweites, satz = steuer.get(key, ('', '', Decimal(0)))
             if key and st != 0 and sk:
                 z.append('    %s  %s' % (konto(p, sk, seite), st if seite == 'S' else -st))
             elif key and st == 0 and zweites:

@@ -254,22 +254,64 @@ bool ablehnenKonto(const char* feldName, std::string_view konto, const std::stri
 // The line's input, refused with the booking mask's own message where it
 // has one: accounts, tax key, currency, voucher date and number, texts,
 // amounts.
-bool eingabePruefen(std::string_view cSoll, std::string_view cHaben, double nBetrag,
+// The kind of an account of the chart ("S", "D", "K"); "" when the chart lacks it.
+std::string kontoArt(const std::string& konto) {
+  table::WorkArea& kto = satz::areaOf("KTO", "BUCHADD");
+  const std::string nr = pad(konto, 7);
+  QXSEEK("KTO", 1, Value(nr));
+  if (kto.eof() || feld(kto, "KONTONR") != nr) return {};
+  const std::string art = feld(kto, "ART");
+  return art.empty() || art[0] == ' ' ? std::string("S") : art.substr(0, 1);
+}
+
+// The last day of the period as YYYYMMDD (the closing period 13: the year's
+// last day); a voucher of a later day belongs to a later period.
+std::string periodenEnde(const std::string& periode) {
+  if (periode.size() != 6) return "99999999";
+  const int jahr = std::atoi(periode.substr(0, 4).c_str()), monat = std::atoi(periode.substr(4, 2).c_str());
+  if (monat >= 12) return periode.substr(0, 4) + "1231";
+  static const int kTage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (monat < 1) return "99999999";
+  const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
+  char b[12];
+  std::snprintf(b, sizeof b, "%04d%02d%02d", jahr, monat, kTage[monat - 1] + (monat == 2 && schalt ? 1 : 0));
+  return b;
+}
+
+bool eingabePruefen(std::string_view cSoll, std::string_view cHaben, double nBetrag, std::string_view cStSchl,
                     double nStBetrag, std::string_view cBuchText, std::string_view cFwKode) {
   const std::string soll = textutil::trim(std::string(cSoll)), haben = textutil::trim(std::string(cHaben));
   for (const auto& [name, k] : {std::pair<const char*, const std::string&>{"SOLL", soll}, {"HABEN", haben}}) {
     if (k.size() > 7) return ablehnenKonto(name, k, "l\x84nger als 7 Zeichen");
   }
-  // (a line with an empty side or an account the chart lacks is posted as
-  // its callers and the journal's readers expect: the empty side posts
-  // nothing, the unknown account gets its totals row)
   if (!soll.empty() && soll == haben) return ablehnenKonto("SOLL", soll, "gleich HABEN");
-  // (an unknown tax key is accepted as the booking mask accepts it: no tax
-  // is posted for it; a zero amount is a posting of its own for the ledger)
+  // An empty side belongs to a split booking only: its lines post one side
+  // each, the counter line the other, and a batch payment notes the shares
+  // it settled on lines without accounts; outside one a line needs both.
+  if (textutil::trim(varText("cSplitNr")).empty()) {
+    if (soll.empty() && haben.empty()) return ablehnen("Soll/Haben Falsch ! (SOLL und HABEN leer)");
+    if (soll.empty()) return ablehnen("Soll/Haben Falsch ! (SOLL leer ohne Splitbuchung)");
+    if (haben.empty()) return ablehnen("Soll/Haben Falsch ! (HABEN leer ohne Splitbuchung)");
+  }
+  // two personal accounts are never booked against each other (the
+  // booking mask's own check); (an account the chart lacks still gets its
+  // totals row, as the posting's callers expect)
+  const std::string arten = soll.empty() || haben.empty() ? std::string() : kontoArt(soll) + kontoArt(haben);
+  if (arten.size() == 2 && arten.find('S') == std::string::npos)
+    return ablehnen("Soll/Haben Falsch ! (SOLL " + soll + " und HABEN " + haben + ": zwei Personenkonten)");
+  // the tax key is one of the code table (else the line would not balance)
+  const std::string schl = textutil::trim(std::string(cStSchl));
+  if (!schl.empty() && !steuerSuchen(schl))
+    return ablehnen("Der Steuerschl\x81ssel " + schl + " ist nicht angelegt (ST_SCHL).");
+  if (chck(nBetrag) == 0) return ablehnen("Der Betrag " + lang::decimalText(nBetrag, 3) + " ist 0 (BETRAG).");
+  if (chck(nStBetrag) != 0 && (chck(nStBetrag) < 0) != (chck(nBetrag) < 0))
+    return ablehnen("Der Steuerbetrag " + lang::decimalText(nStBetrag, 2) + " hat nicht das Vorzeichen des Betrags " +
+                    lang::decimalText(nBetrag, 2) + " (ST_BETRAG).");
   if (!textutil::trim(std::string(cFwKode)).empty() && !kodeDa("FW", cFwKode))
     return ablehnen("Die W\x84hrung " + textutil::trim(std::string(cFwKode)) + " ist nicht angelegt (FW_KODE).");
   const std::string belDat = varText("cBelDat");
-  if (!gueltigesDatum(belDat)) return ablehnen("Datum Falsch ! (BEL_DAT \"" + belDat + "\")");
+  if (!gueltigesDatum(belDat) || belDat > periodenEnde(varText("cPeriode")))
+    return ablehnen("Datum Falsch ! (BEL_DAT \"" + belDat + "\")");
   const std::string belNr = textutil::rtrim(varText("cBelNr"));
   if (belNr.size() > 15) return ablehnen("Falsche Belegnummer ! (BEL_NR l\x84nger als 15 Zeichen)");
   const std::pair<const char*, std::string> texte[] = {{"BUCH_TEXT", std::string(cBuchText)}, {"BEL_NR", belNr},
@@ -687,6 +729,12 @@ Zeile zeileAusBild(table::WorkArea& buch, const std::string& bild) {
 
 // ---- 3. totals ----------------------------------------------------------------------
 
+bool steuerMitZweitemKonto(std::string_view stSchl) {
+  if (textutil::trim(stSchl).empty()) return false;
+  satz::KeepArea keep;
+  return steuerSuchen(stSchl) && !textutil::trim(feld(satz::areaOf("INFO", "SUMSTEUER"), "TEXT7").substr(0, 7)).empty();
+}
+
 int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, std::string_view cArt) {
   const std::string konto = pad(kontoText, 7);
   if (textutil::trim(konto).empty()) return 1;
@@ -734,9 +782,13 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
 
   // EU tax of the account, when its EU fields name two accounts of the
   // chart (a chart of older files whose EU fields are logical markers, or
-  // were converted from them to "T" and "F", names none and posts none)
+  // were converted from them to "T" and "F",
+  // names none and posts none); a tax key with a second account of its own
+  // brings the acquisition's two taxes itself (SumSteuer), so the account
+  // adds none to them
   const bool euKonten = satz::fieldType(kto, "EU_SOLL") == 'C' && satz::fieldType(kto, "EU_HABEN") == 'C';
-  if (ktoDa && euKonten && !textutil::trim(buchen::zeilenFeld(buch, "ST_SCHL")).empty() && cArt != "I") {
+  const std::string stSchl = cArt != "I" ? buchen::zeilenFeld(buch, "ST_SCHL") : std::string();
+  if (ktoDa && euKonten && !textutil::trim(stSchl).empty() && !steuerMitZweitemKonto(stSchl)) {
     const std::string euSoll = feld(kto, "EU_SOLL"), euHaben = feld(kto, "EU_HABEN");
     const double euSatz = zahl(kto, "EU_STSATZ");
     const std::uint32_t satz = kto.recno();
@@ -828,7 +880,7 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   if (!periodePruefen(buch, periode)) return false;
   const bool ohneFw = textutil::trim(cFwKode).empty();
   const double fw = ohneFw ? 0.0 : nFwBetrag;
-  if (!eingabePruefen(cSoll, cHaben, nBetrag, nStBetrag, cBuchText, cFwKode)) return false;
+  if (!eingabePruefen(cSoll, cHaben, nBetrag, cStSchl, nStBetrag, cBuchText, cFwKode)) return false;
   if (!betraegePruefen(buch, nBetrag, nStBetrag, fw)) return false;
 
   const ZeilenDaten d{cArt, cSoll, cHaben, nBetrag, cStSchl, nStBetrag, cBuchText, cFwKode, fw, periode};

@@ -395,7 +395,7 @@ Value Buch_PBSave(bool lGoEdit) {
     if (anzeige.arr().items[1].isObject()) lang::eval("aAbSpeichern[2]:Refresh()");
   };
   zeige(true);
-  lang::setVariable("nStBetrag", geldWert(ErmSteuer(varText("cSteuer"), varZahl("nBetrag"))));
+  lang::setVariable("nStBetrag", geldWert(ErmSteuer(varText("cSteuer"), varZahl("nBetrag"), varText("cStArt"))));
   Value r = Buch_Save("");
   Value projekt;
   const bool form = lang::tryGetVariable("oProjekt", projekt) && projekt.isObject();

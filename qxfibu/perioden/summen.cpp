@@ -141,6 +141,12 @@ class Summierer {
     return st_.emplace(code, std::move(s)).first->second;
   }
 
+  // Does the line's key name a second tax account of its own?
+  bool eigeneEuSteuer() {
+    const SteuerInfo& s = schluessel(stSchl_);
+    return s.da && !leerText(s.text7.substr(0, 7));
+  }
+
   // The side as the cross-reference line keeps it: "S" and "H" as they
   // are, another text (from a line's ST_SH) kept once.
   std::string_view seite(std::string_view sh) {
@@ -174,8 +180,9 @@ class Summierer {
     ++s.anzahl;
     verweise_.push_back({it->second, seite(sh), art, satz_, art == 'I' ? betrag : 0.0});
     // (as the posting: only EU fields that name accounts of the chart)
+    // (and none for a key that posts the acquisition's taxes itself)
     if (k.da && !leerText(stSchl_) && art != 'I' && !leerText(k.euSoll) && !leerText(k.euHaben) && k.euSatz != 0 &&
-        konto(pad(k.euSoll, 7)).da && konto(pad(k.euHaben, 7)).da) {
+        konto(pad(k.euSoll, 7)).da && konto(pad(k.euHaben, 7)).da && !eigeneEuSteuer()) {
       const double e = chck(betrag * k.euSatz / 100);
       const std::string euSoll = k.euSoll, euHaben = k.euHaben;
       posten(euSoll, soll ? "S" : "H", e, 'I');
