@@ -170,10 +170,11 @@ TEST_F(Einheit, BadInputIsRefusedWithNothingWritten) {
 }
 
 // A line that would post what the ledger cannot hold is refused before its
-// first write, with the booking mask's message where it has one: a side or
-// both without an account outside a split booking, a tax key the code
+// first write, with the booking mask's message where it has one: one side
+// without an account outside a split booking, a tax key the code
 // table lacks, an amount that is 0 once rounded, two personal accounts,
-// a voucher of a later month, a tax against the amount's sign.
+// a voucher outside the company's range around the period, a tax against
+// the amount's sign.
 TEST_F(Einheit, ValuesTheLedgerCannotHoldAreRefusedBeforeTheFirstWrite) {
   struct Fall {
     std::string vorher, aufruf, grund;
@@ -185,13 +186,13 @@ TEST_F(Einheit, ValuesTheLedgerCannotHoldAreRefusedBeforeTheFirstWrite) {
   const std::vector<Fall> faelle = {
       {"", zeile("", "70000", "119"), "Soll/Haben Falsch ! (SOLL leer ohne Splitbuchung)"},
       {"", zeile("4200", "", "119"), "Soll/Haben Falsch ! (HABEN leer ohne Splitbuchung)"},
-      {"", zeile("", "", "119"), "Soll/Haben Falsch ! (SOLL und HABEN leer)"},
       {"cStSH := \"S\", ", zeile("4200", "70000", "119", "ZZ", "19"), "Steuerschl\x81ssel ZZ ist nicht angelegt (ST_SCHL)"},
       {"", zeile("4200", "70000", "0"), "Der Betrag 0.000 ist 0 (BETRAG)"},
       {"", zeile("4200", "70000", "0.001"), "Der Betrag 0.001 ist 0 (BETRAG)"},
       {"", zeile("10000", "10001", "119"), "Soll/Haben Falsch ! (SOLL 10000 und HABEN 10001: zwei Personenkonten)"},
       {"", zeile("10000", "70000", "119"), "Soll/Haben Falsch ! (SOLL 10000 und HABEN 70000: zwei Personenkonten)"},
-      {"cBelDat := \"20240415\", ", zeile("4200", "70000", "119"), "Datum Falsch ! (BEL_DAT \"20240415\")"},
+      {"cBuchDatumCheck := \"0\", cBelDat := \"20240415\", ", zeile("4200", "70000", "119"), "Datum Falsch ! (BEL_DAT \"20240415\")"},
+      {"cBuchDatumCheck := \"1\", cBelDat := \"20240131\", ", zeile("4200", "70000", "119"), "Datum Falsch ! (BEL_DAT \"20240131\")"},
       {"cStSH := \"H\", ", zeile("10000", "8400", "119", "3", "-19"),
        "Steuerbetrag -19.00 hat nicht das Vorzeichen des Betrags 119.00 (ST_BETRAG)"},
   };
@@ -212,20 +213,25 @@ TEST_F(Einheit, ValuesTheLedgerCannotHoldAreRefusedBeforeTheFirstWrite) {
 }
 
 // What a split booking needs still posts: its lines with one side each, a
-// batch payment's note of a settled share without accounts; and a voucher
-// of an earlier month booked late.
+// batch payment's note of a settled share without accounts; a payment
+// run's offset note without accounts outside a split booking; and
+// vouchers of other months while the company sets no range around the
+// period.
 TEST_F(Einheit, SplitLinesWithOneSideAndLateVouchersStillPost) {
   const auto r = eval({kBuchen,
                        "cStSH := \"S\", cSplitNr := \"START\", buchAdd(\"SA\", \"4200\", \"\", 100, \"9\", 15.97, \"x\", \"\", 0) "
                        ".AND. buchAdd(\"SA\", \"4930\", \"\", 19, \"\", 0, \"x\", \"\", 0) .AND. "
                        "buchAdd(\"DA\", \"\", \"\", 50, \"\", 0, \"Zahlung KTO 10000\", \"\", 0) .AND. "
                        "(cStSH := \" \", buchAdd(\"SA\", \"\", \"70000\", 119, \"\", 0, \"x\", \"\", 0))",
-                       "cSplitNr := \"\", cBelDat := \"20240228\", buchAdd(\"SA\", \"4200\", \"70000\", 10, \"\", 0, \"x\", \"\", 0)",
-                       kJournal});
-  ASSERT_EQ(r.size(), 4u) << output_;
+                       "cSplitNr := \"\", cBelDat := \"20240228\", buchAdd(\"SA\", \"4200\", \"70000\", 10, \"\", 0, \"x\", \"\", 0) .AND. "
+                       "(cBelDat := \"20240415\", buchAdd(\"SA\", \"4200\", \"70000\", 10, \"\", 0, \"x\", \"\", 0))",
+                       "buchAdd(\"DA\", \"\", \"\", 5, \"\", 0, \"Rg-Ausgleich KTO 10000\", \"\", 0)", kJournal});
+  ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[1], ".t.") << output_;
   EXPECT_EQ(r[2], ".t.") << output_;
-  EXPECT_EQ(r[3], "\"4200> 100.00 9 S 15.97;4930> 19.00  S 0.00;> 50.00  S 0.00;>70000 119.00    0.00;4200>70000 10.00    0.00;\"");
+  EXPECT_EQ(r[3], ".t.") << output_;
+  EXPECT_EQ(r[4], "\"4200> 100.00 9 S 15.97;4930> 19.00  S 0.00;> 50.00  S 0.00;>70000 119.00    0.00;4200>70000 10.00    0.00;"
+                  "4200>70000 10.00    0.00;> 5.00    0.00;\"");
   if (hledgerDa()) {
     EXPECT_EQ(hledgerVergleich(path("QX5/FIRMA1").string(), "202403").substr(0, 2), "OK");
   }

@@ -264,20 +264,6 @@ std::string kontoArt(const std::string& konto) {
   return art.empty() || art[0] == ' ' ? std::string("S") : art.substr(0, 1);
 }
 
-// The last day of the period as YYYYMMDD (the closing period 13: the year's
-// last day); a voucher of a later day belongs to a later period.
-std::string periodenEnde(const std::string& periode) {
-  if (periode.size() != 6) return "99999999";
-  const int jahr = std::atoi(periode.substr(0, 4).c_str()), monat = std::atoi(periode.substr(4, 2).c_str());
-  if (monat >= 12) return periode.substr(0, 4) + "1231";
-  static const int kTage[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (monat < 1) return "99999999";
-  const bool schalt = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
-  char b[12];
-  std::snprintf(b, sizeof b, "%04d%02d%02d", jahr, monat, kTage[monat - 1] + (monat == 2 && schalt ? 1 : 0));
-  return b;
-}
-
 bool eingabePruefen(std::string_view cSoll, std::string_view cHaben, double nBetrag, std::string_view cStSchl,
                     double nStBetrag, std::string_view cBuchText, std::string_view cFwKode) {
   const std::string soll = textutil::trim(std::string(cSoll)), haben = textutil::trim(std::string(cHaben));
@@ -285,14 +271,12 @@ bool eingabePruefen(std::string_view cSoll, std::string_view cHaben, double nBet
     if (k.size() > 7) return ablehnenKonto(name, k, "l\x84nger als 7 Zeichen");
   }
   if (!soll.empty() && soll == haben) return ablehnenKonto("SOLL", soll, "gleich HABEN");
-  // An empty side belongs to a split booking only: its lines post one side
-  // each, the counter line the other, and a batch payment notes the shares
-  // it settled on lines without accounts; outside one a line needs both.
-  if (textutil::trim(varText("cSplitNr")).empty()) {
-    if (soll.empty() && haben.empty()) return ablehnen("Soll/Haben Falsch ! (SOLL und HABEN leer)");
-    if (soll.empty()) return ablehnen("Soll/Haben Falsch ! (SOLL leer ohne Splitbuchung)");
-    if (haben.empty()) return ablehnen("Soll/Haben Falsch ! (HABEN leer ohne Splitbuchung)");
-  }
+  // One empty side belongs to a split booking only: its lines post one
+  // side each, the counter line the other; outside one a line with one
+  // account would post half a booking.  (A line without any account posts
+  // nothing: the payment runs note an item's offset or settled share so.)
+  if (textutil::trim(varText("cSplitNr")).empty() && soll.empty() != haben.empty())
+    return ablehnen(std::string("Soll/Haben Falsch ! (") + (soll.empty() ? "SOLL" : "HABEN") + " leer ohne Splitbuchung)");
   // two personal accounts are never booked against each other (the
   // booking mask's own check); (an account the chart lacks still gets its
   // totals row, as the posting's callers expect)
@@ -310,7 +294,9 @@ bool eingabePruefen(std::string_view cSoll, std::string_view cHaben, double nBet
   if (!textutil::trim(std::string(cFwKode)).empty() && !kodeDa("FW", cFwKode))
     return ablehnen("Die W\x84hrung " + textutil::trim(std::string(cFwKode)) + " ist nicht angelegt (FW_KODE).");
   const std::string belDat = varText("cBelDat");
-  if (!gueltigesDatum(belDat) || belDat > periodenEnde(varText("cPeriode")))
+  // the company's range around the period, as the booking mask checks it,
+  // when the booking function has the setting
+  if (!gueltigesDatum(belDat) || (lang::variableExists("cBuchDatumCheck") && belegDatumFalsch(varText("cPeriode"), belDat)))
     return ablehnen("Datum Falsch ! (BEL_DAT \"" + belDat + "\")");
   const std::string belNr = textutil::rtrim(varText("cBelNr"));
   if (belNr.size() > 15) return ablehnen("Falsche Belegnummer ! (BEL_NR l\x84nger als 15 Zeichen)");
