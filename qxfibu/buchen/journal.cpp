@@ -715,10 +715,31 @@ Zeile zeileAusBild(table::WorkArea& buch, const std::string& bild) {
 
 // ---- 3. totals ----------------------------------------------------------------------
 
+namespace {
+// INFO on the key of the line's code: the one of the tax kind of the
+// account on the line's tax side, else the code's first (a code may be
+// defined once per kind, output tax and input tax at different rates).
+bool zeilenSteuerSuchen(std::string_view stSchl, std::string_view stSH) {
+  table::WorkArea& buch = satz::areaOf("BUCH", "SUMSTEUER");
+  const std::string konto = pad(buchen::zeilenFeld(buch, stSH == "S" ? "SOLL" : "HABEN"), 7);
+  std::string art;
+  if (!textutil::trim(konto).empty()) {
+    table::WorkArea& kto = satz::areaOf("KTO", "SUMSTEUER");
+    const std::uint32_t stand = kto.eof() ? 0 : kto.recno();
+    QXSEEK("KTO", 1, Value(konto));
+    if (!kto.eof() && feld(kto, "KONTONR") == konto) art = textutil::trim(feld(kto, "STEUERART").substr(0, 1));
+    if (stand) kto.goTo(stand);
+  }
+  return (!art.empty() && steuerSuchen(stSchl, art)) || steuerSuchen(stSchl);
+}
+}  // namespace
+
 bool steuerMitZweitemKonto(std::string_view stSchl) {
   if (textutil::trim(stSchl).empty()) return false;
   satz::KeepArea keep;
-  return steuerSuchen(stSchl) && !textutil::trim(feld(satz::areaOf("INFO", "SUMSTEUER"), "TEXT7").substr(0, 7)).empty();
+  const std::string stSH = buchen::zeilenFeld(satz::areaOf("BUCH", "SUMSTEUER"), "ST_SH");
+  return zeilenSteuerSuchen(stSchl, stSH) &&
+         !textutil::trim(feld(satz::areaOf("INFO", "SUMSTEUER"), "TEXT7").substr(0, 7)).empty();
 }
 
 int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, std::string_view cArt) {
@@ -798,7 +819,7 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
 }
 
 int SumSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetrag) {
-  if (textutil::trim(cStSchl).empty() || !steuerSuchen(cStSchl)) return 1;
+  if (textutil::trim(cStSchl).empty() || !zeilenSteuerSuchen(cStSchl, cStSH)) return 1;
   table::WorkArea& info = satz::areaOf("INFO", "SUMSTEUER");
   const std::string konto = feld(info, "TEXT5").substr(0, 7);
   const std::string text7 = feld(info, "TEXT7");

@@ -149,5 +149,23 @@ TEST_F(Splitt, AKeyOfTwoKindsIsTheOneOfTheAccountsKind) {
   EXPECT_EQ(r[7], "\" 13\"");
 }
 
+// Posted, the input-tax booking of code 5 puts its 7.00 on the input-tax
+// key's account 1571, not on the output-tax account 1776 of the code's
+// first record; the closing run's rebuild of the totals and the outside
+// ledger agree.
+TEST_F(Splitt, TheTaxOfAKeyOfTwoKindsGoesToTheAccountOfTheLinesKind) {
+  auto r = eval({kontext(), zweiArten(),
+                 "cStSH := 'S', buchAdd('SA', '4200', '1200', 107, '5', 7, 'Miete', '', 0) .AND. "
+                 "(cStSH := 'H', buchAdd('SA', '1200', '8400', 119, '5', 19, 'Erloes', '', 0))",
+                 kSummen, "CLOSEPERIODE(), STR(VerwPER_ABSCHL(2), 1)", "OPENPERIODE(2024, 3), .T.", kSummen});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[2], ".t.") << output_;
+  EXPECT_EQ(r[3], "\"1200:119.00/107.00/2;1571:7.00/0.00/1;1776:0.00/19.00/1;4200:100.00/0.00/1;8400:0.00/100.00/1;\"");
+  EXPECT_EQ(r[6], r[3]) << r[4] << output_;
+  if (hledgerDa()) {
+    EXPECT_EQ(hledgerVergleich(path("QX5/FIRMA1").string(), "202403").substr(0, 2), "OK");
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
