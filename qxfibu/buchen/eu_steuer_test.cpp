@@ -38,21 +38,12 @@ class EuSchluessel : public EuSteuer, public ::testing::WithParamInterface<bool>
 TEST_P(EuSchluessel, AKeyWithItsOwnEuAccountPostsEachTaxOnce) {
   const bool euFelder = GetParam();
   {
-    auto r = eval({listen::test::kListenBuchVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
+    auto r = eval(plus({listen::test::kListenBuchVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
                    euFelder ? kEuErwerbKonto : "nil",
                    listen::test::listenBuchung("E-2", "20250115", "S", "3400", "70000", 1000, "E19", 0, "Erwerb"),
-                   kSummen, "CLOSEPERIODE()",
-                   "ListeUVA(1), aDbi := INIRead('QXLISTEUVA.DBI'), cVPeriode := '202501', cBPeriode := '202501', "
-                   "cKTOArt := 'S', cSteuerNeu := 'J'",
-                   "cP := cQXTemp + 'UVATEST', CreateDBFTemp(@cP, 'ZWIWERTE', {{'KONTONR','C',7,0},{'UVA_POS','C',2,0},"
-                   "{'UVA_SPALTE','C',1,0},{'BETRAG','N',15,2},{'ST_ART','C',1,0},{'ST_PROZ','C',6,0},"
-                   "{'ST_SCHL','C',3,0},{'DIREKT','C',1,0},{'ST_BETRAG','N',12,2},{'PROZNEU','N',8,2},"
-                   "{'KONTOBEZ','C',30,0}}, 'uva_pos+kontonr+uva_spalte+st_art+st_schl+direkt+st_proz')",
-                   "ListeUVA_Ermitteln(0, 'Demo', '')",
-                   "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUDATEN'), -1), "
-                   "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUKREDIDATEN'), -1)",
+                   kSummen, "CLOSEPERIODE()"}, plus(uvaErmitteln("202501"), {
                    "aR := {}, ZWIWERTE->(DBGOTOP(), DBEVAL({|| AADD(aR, UVA_POS + '|' + TRIM(KONTONR) + '|' + "
-                   "LTRIM(STR(BETRAG, 15, 2)) + '|' + LTRIM(STR(ST_BETRAG, 12, 2)))})), aR"});
+                   "LTRIM(STR(BETRAG, 15, 2)) + '|' + LTRIM(STR(ST_BETRAG, 12, 2)))})), aR"})));
     ASSERT_EQ(r.size(), 11u) << output_;
     EXPECT_EQ(r[3], ".t.") << output_;
     EXPECT_EQ(r[4], "\"1574:190.00/0.00/1;1774:0.00/190.00/1;3400:1000.00/0.00/1;70000:0.00/1000.00/1;\"") << output_;

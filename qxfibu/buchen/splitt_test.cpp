@@ -114,12 +114,8 @@ TEST_F(Splitt, TheAmountCallbacksOfALine) {
 // input-tax key, its rate and its existence, never the output-tax record
 // that comes first under the code alone.
 std::string zweiArten() {
-  auto satz = [](const char* code, const char* art, const char* proz, const char* konto) {
-    return std::string("INFO->(DBAPPEND()), INFO->ART := 'ST', INFO->KEY1 := '") + code + "', INFO->KEY2 := '" + art +
-           "', INFO->TEXT1 := '" + proz + "', INFO->TEXT2 := 'Steuer " + art + "', INFO->TEXT3 := 'B', INFO->TEXT5 := '" +
-           konto + "', INFO->(DBUNLOCK())";
-  };
-  return satz("5", "M", " 19.00", "1776") + ", " + satz("5", "V", "  7.00", "1571") + ", " + satz("6", "M", " 19.00", "1776");
+  return steuerSchluessel("5", "M", " 19.00", "1776") + ", " + steuerSchluessel("5", "V", "  7.00", "1571") + ", " +
+         steuerSchluessel("6", "M", " 19.00", "1776");
 }
 
 TEST_F(Splitt, AKeyOfTwoKindsIsTheOneOfTheAccountsKind) {

@@ -105,11 +105,7 @@ TEST_F(KassenBefehle, TaxKeyIsSoughtByCodeAndKind) {
 // on the input-tax counter account 4930 takes the 7 % key (100.00 gives
 // 107.00), on the revenue account 8400 the 19 % one.
 TEST_F(KassenBefehle, NetEntryTakesTheKeyOfTheCounterAccountsKind) {
-  auto satz = [](const char* art, const char* proz, const char* konto) {
-    return std::string("INFO->(DBAPPEND()), INFO->ART := 'ST', INFO->KEY1 := '5', INFO->KEY2 := '") + art +
-           "', INFO->TEXT1 := '" + proz + "', INFO->TEXT3 := 'B', INFO->TEXT5 := '" + konto + "', INFO->(DBUNLOCK())";
-  };
-  auto r = eval({kBuchen, kBuchOffen, satz("M", " 19.00", "1776"), satz("V", "  7.00", "1571"),
+  auto r = eval({kBuchen, kBuchOffen, steuerSchluessel("5", "M", " 19.00", "1776"), steuerSchluessel("5", "V", "  7.00", "1571"),
                  "cEMGKontoNr := '4930', cEMStSchl := '5  ', nEMBetrag := 0, GuiTestScript({'100', 65657}), KASSE_Netto(), "
                  "STR(nEMBetrag, 10, 2)",
                  "cEMGKontoNr := '8400', cEMStSchl := '5  ', nEMBetrag := 0, GuiTestScript({'100', 65657}), KASSE_Netto(), "
