@@ -41,6 +41,28 @@ inline const char* kJournal =
     "cJ := \"\", BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + \">\" + TRIM(HABEN) + \" \" + LTRIM(STR(BETRAG, 14, "
     "2)) + \" \" + TRIM(ST_SCHL) + \" \" + ST_SH + \" \" + LTRIM(STR(ST_BETRAG, 14, 2)) + \";\"})), cJ";
 
+// A tax key of the code table: its code and kind (KEY2: "M" output, "V"
+// input tax), its rate (TEXT1, a gross-amount key) and tax account (TEXT5).
+inline std::string steuerSchluessel(const char* code, const char* art, const char* proz, const char* konto) {
+  return std::string("INFO->(DBAPPEND()), INFO->ART := 'ST', INFO->KEY1 := '") + code + "', INFO->KEY2 := '" + art +
+         "', INFO->TEXT1 := '" + proz + "', INFO->TEXT2 := 'Steuer " + art + "', INFO->TEXT3 := 'B', INFO->TEXT5 := '" +
+         konto + "', INFO->(DBUNLOCK())";
+}
+
+// The VAT return's computation of the period YYYYMM into its work table
+// ZWIWERTE, with the EU rows of the settings.
+inline std::vector<std::string> uvaErmitteln(const std::string& periode) {
+  return {"ListeUVA(1), aDbi := INIRead('QXLISTEUVA.DBI'), cVPeriode := '" + periode + "', cBPeriode := '" + periode +
+              "', cKTOArt := 'S', cSteuerNeu := 'J'",
+          "cP := cQXTemp + 'UVATEST', CreateDBFTemp(@cP, 'ZWIWERTE', {{'KONTONR','C',7,0},{'UVA_POS','C',2,0},"
+          "{'UVA_SPALTE','C',1,0},{'BETRAG','N',15,2},{'ST_ART','C',1,0},{'ST_PROZ','C',6,0},"
+          "{'ST_SCHL','C',3,0},{'DIREKT','C',1,0},{'ST_BETRAG','N',12,2},{'PROZNEU','N',8,2},"
+          "{'KONTOBEZ','C',30,0}}, 'uva_pos+kontonr+uva_spalte+st_art+st_schl+direkt+st_proz')",
+          "ListeUVA_Ermitteln(0, 'Demo', '')",
+          "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUDATEN'), -1), "
+          "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUKREDIDATEN'), -1)"};
+}
+
 // The demo company, with the whole text of a file under its root (the
 // notes a form's script leaves in R:\QX5\TEMP read back).
 class FibuDemoDatei : public FibuDemo {

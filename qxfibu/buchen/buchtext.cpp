@@ -46,7 +46,9 @@ int Buch_NR_Steuer() {
     return 0;
   }
   const std::string st = varText("cSteuer");
-  if (!leerWeiss(st) && !steuerSuchen(st)) {
+  // the key of the code under the booking's tax kind (a code may be
+  // defined once per kind)
+  if (!leerWeiss(st) && !steuerSuchenFuer(st, varText("cStArt"))) {
     rufe("QXMENU", {Value("FI FALSCHE ST")});
     return 0;
   }
@@ -56,7 +58,7 @@ int Buch_NR_Steuer() {
 }
 
 std::string DispSteuer() {
-  const double st = chck(ErmSteuer(varText("cSteuer"), varZahl("nBetrag")));
+  const double st = chck(ErmSteuer(varText("cSteuer"), varZahl("nBetrag"), varText("cStArt")));
   lang::setVariable("nStBetrag", geldWert(st));
   if (st == 0) return std::string(50, ' ');
   table::WorkArea& info = satz::areaOf("INFO", "DISPSTEUER");

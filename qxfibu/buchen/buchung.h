@@ -195,6 +195,9 @@ void neuePostenNachholen();
 int SumKontoSH(std::string_view cSH);
 // 1 when the key is empty or unknown (nothing posted), else 0.
 int SumSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetrag);
+// Does the tax key name a second tax account of its own (TEXT7), whose tax
+// it posts itself?  Such a key's line adds no EU tax of its accounts.
+bool steuerMitZweitemKonto(std::string_view stSchl);
 // 1 for an empty account (nothing posted), else 0; KTOSUM selected after.
 int SumKonto(std::string_view cKonto, std::string_view cSH, double nBetrag, std::string_view cArt);
 
@@ -214,12 +217,19 @@ inline constexpr unsigned kJournalMaxSatz = 99999;
 int defSteuer(std::string_view cSoll, std::string_view cHaben);
 // The tax in or on the amount under the key, unrounded; INFO on the key.
 double ErmSteuer(std::string_view cStSchl, double nBetrag);
+// The same under the key of the code and the tax kind `art` ("M", "V"; a
+// blank kind: the code alone).
+double ErmSteuer(std::string_view cStSchl, double nBetrag, std::string_view art);
+// The tax in or on the amount under the key INFO stands on.
+double steuerAusInfo(double nBetrag);
 // Positions INFO on the tax key of the code (compared exactly); false when none.
 bool steuerSuchen(std::string_view code);
 // The same for the key of the code and the tax kind (the first character
 // of KEY2; blank for none): a code may be defined once per kind, so the
 // first record of the code alone may be another kind's.
 bool steuerSuchen(std::string_view code, std::string_view art);
+// By code and kind when the kind is given (not blank), else by code alone.
+bool steuerSuchenFuer(std::string_view code, std::string_view art);
 
 // ---- payment history and split bookings -------------------------------------
 

@@ -99,6 +99,10 @@ bool kennEinmal(table::WorkArea& a, const std::string& datei, const std::string&
 namespace qx::fibu {
 // Refuses the call of buchAdd by name for the reason (logged, buchAddFehler).
 void buchAddAblehnen(const std::string& grund);
+// Is the voucher date outside the months the company allows around the
+// period (the setting cBuchDatumCheck: "0" the period's month, N > 0 that
+// many months either side; empty or no number: any date)?
+bool belegDatumFalsch(const std::string& periode, const std::string& belDat);
 // The open amount of the open item the area stands on, in home currency
 // (BETRAG less what was paid, discounted, credited and otherwise settled)
 // and in its foreign currency.

@@ -169,6 +169,74 @@ TEST_F(Einheit, BadInputIsRefusedWithNothingWritten) {
   }
 }
 
+// A line that would post what the ledger cannot hold is refused before its
+// first write, with the booking mask's message where it has one: one side
+// without an account outside a split booking, a tax key the code
+// table lacks, an amount that is 0 once rounded, two personal accounts,
+// a voucher outside the company's range around the period, a tax against
+// the amount's sign.
+TEST_F(Einheit, ValuesTheLedgerCannotHoldAreRefusedBeforeTheFirstWrite) {
+  struct Fall {
+    std::string vorher, aufruf, grund;
+  };
+  auto zeile = [](const char* soll, const char* haben, const char* betrag, const char* schl = "", const char* st = "0") {
+    return std::string("buchAdd(\"SA\", \"") + soll + "\", \"" + haben + "\", " + betrag + ", \"" + schl + "\", " + st +
+           ", \"x\", \"\", 0)";
+  };
+  const std::vector<Fall> faelle = {
+      {"", zeile("", "70000", "119"), "Soll/Haben Falsch ! (SOLL leer ohne Splitbuchung)"},
+      {"", zeile("4200", "", "119"), "Soll/Haben Falsch ! (HABEN leer ohne Splitbuchung)"},
+      {"cStSH := \"S\", ", zeile("4200", "70000", "119", "ZZ", "19"), "Steuerschl\x81ssel ZZ ist nicht angelegt (ST_SCHL)"},
+      {"", zeile("4200", "70000", "0"), "Der Betrag 0.000 ist 0 (BETRAG)"},
+      {"", zeile("4200", "70000", "0.001"), "Der Betrag 0.001 ist 0 (BETRAG)"},
+      {"", zeile("10000", "10001", "119"), "Soll/Haben Falsch ! (SOLL 10000 und HABEN 10001: zwei Personenkonten)"},
+      {"", zeile("10000", "70000", "119"), "Soll/Haben Falsch ! (SOLL 10000 und HABEN 70000: zwei Personenkonten)"},
+      {"cBuchDatumCheck := \"0\", cBelDat := \"20240415\", ", zeile("4200", "70000", "119"), "Datum Falsch ! (BEL_DAT \"20240415\")"},
+      {"cBuchDatumCheck := \"1\", cBelDat := \"20240131\", ", zeile("4200", "70000", "119"), "Datum Falsch ! (BEL_DAT \"20240131\")"},
+      {"cStSH := \"H\", ", zeile("10000", "8400", "119", "3", "-19"),
+       "Steuerbetrag -19.00 hat nicht das Vorzeichen des Betrags 119.00 (ST_BETRAG)"},
+  };
+  std::vector<std::string> texte = {kBuchen + std::string(", cStSH := \"S\", ") + zeile("4200", "70000", "1"), kStand};
+  for (const Fall& f : faelle)
+    texte.push_back("cBelDat := \"20240315\", cStSH := \" \", cSplitNr := \"\", " + f.vorher + "IF(" + f.aufruf +
+                    ", \"T\", \"F\") + " + kStand);
+  const auto r = eval(texte);
+  ASSERT_EQ(r.size(), texte.size()) << output_;
+  const std::string log = datei(path("QX5/FIRMA1/QXERROR.LOG")) + datei(path("QX5/QXERROR.LOG"));
+  for (std::size_t i = 0; i < faelle.size(); ++i) {
+    EXPECT_EQ(r[2 + i], "\"F" + r[1].substr(1)) << faelle[i].aufruf << " wrote";
+    EXPECT_NE(log.find(faelle[i].grund), std::string::npos) << faelle[i].aufruf << ": " << faelle[i].grund;
+  }
+  if (hledgerDa()) {
+    EXPECT_EQ(hledgerVergleich(path("QX5/FIRMA1").string(), "202403").substr(0, 2), "OK");
+  }
+}
+
+// What a split booking needs still posts: its lines with one side each, a
+// batch payment's note of a settled share without accounts; a payment
+// run's offset note without accounts outside a split booking; and
+// vouchers of other months while the company sets no range around the
+// period.
+TEST_F(Einheit, SplitLinesWithOneSideAndLateVouchersStillPost) {
+  const auto r = eval({kBuchen,
+                       "cStSH := \"S\", cSplitNr := \"START\", buchAdd(\"SA\", \"4200\", \"\", 100, \"9\", 15.97, \"x\", \"\", 0) "
+                       ".AND. buchAdd(\"SA\", \"4930\", \"\", 19, \"\", 0, \"x\", \"\", 0) .AND. "
+                       "buchAdd(\"DA\", \"\", \"\", 50, \"\", 0, \"Zahlung KTO 10000\", \"\", 0) .AND. "
+                       "(cStSH := \" \", buchAdd(\"SA\", \"\", \"70000\", 119, \"\", 0, \"x\", \"\", 0))",
+                       "cSplitNr := \"\", cBelDat := \"20240228\", buchAdd(\"SA\", \"4200\", \"70000\", 10, \"\", 0, \"x\", \"\", 0) .AND. "
+                       "(cBelDat := \"20240415\", buchAdd(\"SA\", \"4200\", \"70000\", 10, \"\", 0, \"x\", \"\", 0))",
+                       "buchAdd(\"DA\", \"\", \"\", 5, \"\", 0, \"Rg-Ausgleich KTO 10000\", \"\", 0)", kJournal});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[1], ".t.") << output_;
+  EXPECT_EQ(r[2], ".t.") << output_;
+  EXPECT_EQ(r[3], ".t.") << output_;
+  EXPECT_EQ(r[4], "\"4200> 100.00 9 S 15.97;4930> 19.00  S 0.00;> 50.00  S 0.00;>70000 119.00    0.00;4200>70000 10.00    0.00;"
+                  "4200>70000 10.00    0.00;> 5.00    0.00;\"");
+  if (hledgerDa()) {
+    EXPECT_EQ(hledgerVergleich(path("QX5/FIRMA1").string(), "202403").substr(0, 2), "OK");
+  }
+}
+
 // A damaged journal index is found before the line is written.
 TEST_F(Einheit, DamagedJournalIndexRefusesBeforeTheFirstWrite) {
   auto r = eval({kBuchen + std::string(", cStSH := \"S\", buchAdd(\"SA\", \"4200\", \"70000\", 1, \"\", 0, \"x\", \"\", 0)"),

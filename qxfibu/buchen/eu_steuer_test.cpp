@@ -3,6 +3,8 @@
 // posts the input tax on the booking's side and the output tax on the other,
 // each with its cross-reference line of kind "I" and the EU amount.
 #include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/listen/buchung_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -25,6 +27,36 @@ TEST_F(EuSteuer, AnEuAcquisitionPostsTheInputAndTheOutputTax) {
                   "70000HN1;70000SN2;70000HN3;\"")
       << output_;
 }
+
+// A tax key with a second account of its own (E19: input tax 1574, output
+// tax 1774 at 19 %) brings the acquisition's two taxes; booked on an
+// account whose EU fields name the same accounts they come once each, not
+// once from the key and once from the account: the totals, the VAT
+// return's positions 89 and 61 and the outside ledger agree.
+class EuSchluessel : public EuSteuer, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EuSchluessel, AKeyWithItsOwnEuAccountPostsEachTaxOnce) {
+  const bool euFelder = GetParam();
+  {
+    auto r = eval(plus({listen::test::kListenBuchVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
+                   euFelder ? kEuErwerbKonto : "nil",
+                   listen::test::listenBuchung("E-2", "20250115", "S", "3400", "70000", 1000, "E19", 0, "Erwerb"),
+                   kSummen, "CLOSEPERIODE()"}, plus(uvaErmitteln("202501"), {
+                   "aR := {}, ZWIWERTE->(DBGOTOP(), DBEVAL({|| AADD(aR, UVA_POS + '|' + TRIM(KONTONR) + '|' + "
+                   "LTRIM(STR(BETRAG, 15, 2)) + '|' + LTRIM(STR(ST_BETRAG, 12, 2)))})), aR"})));
+    ASSERT_EQ(r.size(), 11u) << output_;
+    EXPECT_EQ(r[3], ".t.") << output_;
+    EXPECT_EQ(r[4], "\"1574:190.00/0.00/1;1774:0.00/190.00/1;3400:1000.00/0.00/1;70000:0.00/1000.00/1;\"") << output_;
+    EXPECT_EQ(r[10], "{\"61||-1000.00|-190.00\",\"89|3400|1000.00|190.00\"}") << output_;
+    if (hledgerDa()) {
+      EXPECT_EQ(hledgerVergleich(path("QX5/FIRMA1").string(), "202501").substr(0, 2), "OK");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EuKonto, EuSchluessel, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+  return std::string(i.param ? "OnAnAccountWithEuFields" : "OnAnAccountWithoutEuFields");
+});
 
 // An account whose EU fields are blank or whose rate is 0 posts no EU tax,
 // nor one whose fields name no accounts of the chart: the "T" and "F" a

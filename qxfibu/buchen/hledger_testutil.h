@@ -34,7 +34,8 @@ namespace qx::fibu::test {
 //       tax posts its rate of the amount to the key's account on the line's
 //       side and to the second account on the other; an account whose
 //       EU_SOLL/EU_HABEN name accounts of the chart posts its EU_STSATZ of a taxed
-//       amount to EU_SOLL on that side, EU_HABEN on the other.  The accounts are
+//       amount to EU_SOLL on that side, EU_HABEN on the other (not when the
+//       line's key has a second account: it brings that tax).  The accounts are
 //       "p<period>:k<account>", with `seiten` the sub-account ":S" or ":H"
 //       of the side posted.  With `eroeffnung` every period opens with a
 //       transaction of its totals' E_SALDO (sub-account ":E" with `seiten`)
@@ -61,17 +62,25 @@ def register(firma):
 def hledger_journal(firma, perioden, seiten=False, eroeffnung=False):
     def konto(p, k, seite):
         return 'p%s:k%s' % (p, k) + (':' + seite if seiten else '')
-    steuer = {}
-    for r in tabelle(firma, 'QXINFO.DBF'):
-        if r['ART'] == 'ST':
-            t7 = r['TEXT7'] or ''
-            steuer[r['KEY1'].strip()] = ((r['TEXT5'] or '')[:7].strip(), t7[:7].strip(), Decimal(t7[7:14].strip() or '0'))
+    # a key by code and kind (KEY2), and by code alone the first in the
+    # code table's order (code, then kind)
+    steuer, erster = {}, {}
+    for r in sorted((r for r in tabelle(firma, 'QXINFO.DBF') if r['ART'] == 'ST'),
+                    key=lambda r: (r['KEY1'].strip(), (r['KEY2'] or ' ')[:1])):
+        t7 = r['TEXT7'] or ''
+        wert = ((r['TEXT5'] or '')[:7].strip(), t7[:7].strip(), Decimal(t7[7:14].strip() or '0'))
+        steuer[(r['KEY1'].strip(), (r['KEY2'] or ' ')[:1])] = wert
+        erster.setdefault(r['KEY1'].strip(), wert)
     # an account's EU tax: its rate of every taxed amount posted to it, to
     # EU_SOLL on that side and to EU_HABEN on the other (when both name
     # accounts of the chart: logical markers, or "T"/"F", name none)
     eu = {}
     plan = list(tabelle(firma, 'QXKTO.DBF'))
     nummern = set(r['KONTONR'].strip() for r in plan)
+    arten = dict((r['KONTONR'].strip(), (r.get('STEUERART') or ' ')[:1]) for r in plan)
+    def schluessel(b, key, seite):
+        art = arten.get((b['SOLL'] if seite == 'S' else b['HABEN']).strip(), ' ')
+        return steuer.get((key, art)) or erster.get(key, ('', '', Decimal(0)))
     for r in plan:
         es, eh = r.get('EU_SOLL'), r.get('EU_HABEN')
         if isinstance(es, str) and isinstance(eh, str) and es.strip() in nummern and eh.strip() in nummern \
@@ -113,17 +122,17 @@ def hledger_journal(firma, perioden, seiten=False, eroeffnung=False):
                 reihe.append(k)
             z = trans[k]
             beide = b['SOLL'].strip() and b['HABEN'].strip()
+            sk, zweites, satz = schluessel(b, key, seite) if key else ('', '', Decimal(0))
             if b['SOLL'].strip() and not (genannt == 'S' and beide):
                 a = betrag - (st if key and seite == 'S' else 0)
                 z.append('    %s  %s' % (konto(p, b['SOLL'].strip(), 'S'), a))
-                if key:
+                if key and not zweites:
                     eu_steuer(z, p, b['SOLL'].strip(), 'S', a)
             if b['HABEN'].strip() and not (genannt == 'H' and beide):
                 a = betrag - (st if key and seite == 'H' else 0)
                 z.append('    %s  %s' % (konto(p, b['HABEN'].strip(), 'H'), -a))
-                if key:
+                if key and not zweites:
                     eu_steuer(z, p, b['HABEN'].strip(), 'H', a)
-            sk, zweites, satz = steuer.get(key, ('', '', Decimal(0)))
             if key and st != 0 and sk:
                 z.append('    %s  %s' % (konto(p, sk, seite), st if seite == 'S' else -st))
             elif key and st == 0 and zweites:

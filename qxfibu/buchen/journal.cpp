@@ -254,22 +254,50 @@ bool ablehnenKonto(const char* feldName, std::string_view konto, const std::stri
 // The line's input, refused with the booking mask's own message where it
 // has one: accounts, tax key, currency, voucher date and number, texts,
 // amounts.
-bool eingabePruefen(std::string_view cSoll, std::string_view cHaben, double nBetrag,
+// The kind of an account of the chart ("S", "D", "K"); "" when the chart lacks it.
+std::string kontoArt(const std::string& konto) {
+  table::WorkArea& kto = satz::areaOf("KTO", "BUCHADD");
+  const std::string nr = pad(konto, 7);
+  QXSEEK("KTO", 1, Value(nr));
+  if (kto.eof() || feld(kto, "KONTONR") != nr) return {};
+  const std::string art = feld(kto, "ART");
+  return art.empty() || art[0] == ' ' ? std::string("S") : art.substr(0, 1);
+}
+
+bool eingabePruefen(std::string_view cSoll, std::string_view cHaben, double nBetrag, std::string_view cStSchl,
                     double nStBetrag, std::string_view cBuchText, std::string_view cFwKode) {
   const std::string soll = textutil::trim(std::string(cSoll)), haben = textutil::trim(std::string(cHaben));
   for (const auto& [name, k] : {std::pair<const char*, const std::string&>{"SOLL", soll}, {"HABEN", haben}}) {
     if (k.size() > 7) return ablehnenKonto(name, k, "l\x84nger als 7 Zeichen");
   }
-  // (a line with an empty side or an account the chart lacks is posted as
-  // its callers and the journal's readers expect: the empty side posts
-  // nothing, the unknown account gets its totals row)
   if (!soll.empty() && soll == haben) return ablehnenKonto("SOLL", soll, "gleich HABEN");
-  // (an unknown tax key is accepted as the booking mask accepts it: no tax
-  // is posted for it; a zero amount is a posting of its own for the ledger)
+  // One empty side belongs to a split booking only: its lines post one
+  // side each, the counter line the other; outside one a line with one
+  // account would post half a booking.  (A line without any account posts
+  // nothing: the payment runs note an item's offset or settled share so.)
+  if (textutil::trim(varText("cSplitNr")).empty() && soll.empty() != haben.empty())
+    return ablehnen(std::string("Soll/Haben Falsch ! (") + (soll.empty() ? "SOLL" : "HABEN") + " leer ohne Splitbuchung)");
+  // two personal accounts are never booked against each other (the
+  // booking mask's own check); (an account the chart lacks still gets its
+  // totals row, as the posting's callers expect)
+  const std::string arten = soll.empty() || haben.empty() ? std::string() : kontoArt(soll) + kontoArt(haben);
+  if (arten.size() == 2 && arten.find('S') == std::string::npos)
+    return ablehnen("Soll/Haben Falsch ! (SOLL " + soll + " und HABEN " + haben + ": zwei Personenkonten)");
+  // the tax key is one of the code table (else the line would not balance)
+  const std::string schl = textutil::trim(std::string(cStSchl));
+  if (!schl.empty() && !steuerSuchen(schl))
+    return ablehnen("Der Steuerschl\x81ssel " + schl + " ist nicht angelegt (ST_SCHL).");
+  if (chck(nBetrag) == 0) return ablehnen("Der Betrag " + lang::decimalText(nBetrag, 3) + " ist 0 (BETRAG).");
+  if (chck(nStBetrag) != 0 && (chck(nStBetrag) < 0) != (chck(nBetrag) < 0))
+    return ablehnen("Der Steuerbetrag " + lang::decimalText(nStBetrag, 2) + " hat nicht das Vorzeichen des Betrags " +
+                    lang::decimalText(nBetrag, 2) + " (ST_BETRAG).");
   if (!textutil::trim(std::string(cFwKode)).empty() && !kodeDa("FW", cFwKode))
     return ablehnen("Die W\x84hrung " + textutil::trim(std::string(cFwKode)) + " ist nicht angelegt (FW_KODE).");
   const std::string belDat = varText("cBelDat");
-  if (!gueltigesDatum(belDat)) return ablehnen("Datum Falsch ! (BEL_DAT \"" + belDat + "\")");
+  // the company's range around the period, as the booking mask checks it,
+  // when the booking function has the setting
+  if (!gueltigesDatum(belDat) || (lang::variableExists("cBuchDatumCheck") && belegDatumFalsch(varText("cPeriode"), belDat)))
+    return ablehnen("Datum Falsch ! (BEL_DAT \"" + belDat + "\")");
   const std::string belNr = textutil::rtrim(varText("cBelNr"));
   if (belNr.size() > 15) return ablehnen("Falsche Belegnummer ! (BEL_NR l\x84nger als 15 Zeichen)");
   const std::pair<const char*, std::string> texte[] = {{"BUCH_TEXT", std::string(cBuchText)}, {"BEL_NR", belNr},
@@ -687,6 +715,33 @@ Zeile zeileAusBild(table::WorkArea& buch, const std::string& bild) {
 
 // ---- 3. totals ----------------------------------------------------------------------
 
+namespace {
+// INFO on the key of the line's code: the one of the tax kind of the
+// account on the line's tax side, else the code's first (a code may be
+// defined once per kind, output tax and input tax at different rates).
+bool zeilenSteuerSuchen(std::string_view stSchl, std::string_view stSH) {
+  table::WorkArea& buch = satz::areaOf("BUCH", "SUMSTEUER");
+  const std::string konto = pad(buchen::zeilenFeld(buch, stSH == "S" ? "SOLL" : "HABEN"), 7);
+  std::string art;
+  if (!textutil::trim(konto).empty()) {
+    table::WorkArea& kto = satz::areaOf("KTO", "SUMSTEUER");
+    const std::uint32_t stand = kto.eof() ? 0 : kto.recno();
+    QXSEEK("KTO", 1, Value(konto));
+    if (!kto.eof() && feld(kto, "KONTONR") == konto) art = textutil::trim(feld(kto, "STEUERART").substr(0, 1));
+    if (stand) kto.goTo(stand);
+  }
+  return (!art.empty() && steuerSuchen(stSchl, art)) || steuerSuchen(stSchl);
+}
+}  // namespace
+
+bool steuerMitZweitemKonto(std::string_view stSchl) {
+  if (textutil::trim(stSchl).empty()) return false;
+  satz::KeepArea keep;
+  const std::string stSH = buchen::zeilenFeld(satz::areaOf("BUCH", "SUMSTEUER"), "ST_SH");
+  return zeilenSteuerSuchen(stSchl, stSH) &&
+         !textutil::trim(feld(satz::areaOf("INFO", "SUMSTEUER"), "TEXT7").substr(0, 7)).empty();
+}
+
 int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, std::string_view cArt) {
   const std::string konto = pad(kontoText, 7);
   if (textutil::trim(konto).empty()) return 1;
@@ -734,9 +789,13 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
 
   // EU tax of the account, when its EU fields name two accounts of the
   // chart (a chart of older files whose EU fields are logical markers, or
-  // were converted from them to "T" and "F", names none and posts none)
+  // were converted from them to "T" and "F",
+  // names none and posts none); a tax key with a second account of its own
+  // brings the acquisition's two taxes itself (SumSteuer), so the account
+  // adds none to them
   const bool euKonten = satz::fieldType(kto, "EU_SOLL") == 'C' && satz::fieldType(kto, "EU_HABEN") == 'C';
-  if (ktoDa && euKonten && !textutil::trim(buchen::zeilenFeld(buch, "ST_SCHL")).empty() && cArt != "I") {
+  const std::string stSchl = cArt != "I" ? buchen::zeilenFeld(buch, "ST_SCHL") : std::string();
+  if (ktoDa && euKonten && !textutil::trim(stSchl).empty() && !steuerMitZweitemKonto(stSchl)) {
     const std::string euSoll = feld(kto, "EU_SOLL"), euHaben = feld(kto, "EU_HABEN");
     const double euSatz = zahl(kto, "EU_STSATZ");
     const std::uint32_t satz = kto.recno();
@@ -760,7 +819,7 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
 }
 
 int SumSteuer(std::string_view cStSchl, std::string_view cStSH, double nStBetrag) {
-  if (textutil::trim(cStSchl).empty() || !steuerSuchen(cStSchl)) return 1;
+  if (textutil::trim(cStSchl).empty() || !zeilenSteuerSuchen(cStSchl, cStSH)) return 1;
   table::WorkArea& info = satz::areaOf("INFO", "SUMSTEUER");
   const std::string konto = feld(info, "TEXT5").substr(0, 7);
   const std::string text7 = feld(info, "TEXT7");
@@ -828,7 +887,7 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   if (!periodePruefen(buch, periode)) return false;
   const bool ohneFw = textutil::trim(cFwKode).empty();
   const double fw = ohneFw ? 0.0 : nFwBetrag;
-  if (!eingabePruefen(cSoll, cHaben, nBetrag, nStBetrag, cBuchText, cFwKode)) return false;
+  if (!eingabePruefen(cSoll, cHaben, nBetrag, cStSchl, nStBetrag, cBuchText, cFwKode)) return false;
   if (!betraegePruefen(buch, nBetrag, nStBetrag, fw)) return false;
 
   const ZeilenDaten d{cArt, cSoll, cHaben, nBetrag, cStSchl, nStBetrag, cBuchText, cFwKode, fw, periode};

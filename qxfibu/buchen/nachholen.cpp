@@ -103,6 +103,17 @@ bool gleich(const Posten& a, const Posten& b) {
   return a.konto == b.konto && a.seite == b.seite && a.art == b.art && (a.art != "I" || chck(a.betrag - b.betrag) == 0);
 }
 
+// The record's keys of the image `alt` that the image `neu` does not
+// have, taken out of the orders.
+void alteSchluesselWeg(table::WorkArea& a, const std::string& alt, const std::string& neu, std::uint32_t n) {
+  for (int o = 1; o <= a.orderCount(); ++o) {
+    table::NtxIndex* i = a.index(o);
+    if (!i) continue;
+    const std::string war = a.keyOf(o, alt.data(), n);
+    if (war != a.keyOf(o, neu.data(), n) && i->seekEntry(war, n)) i->remove(war, n);
+  }
+}
+
 // One line of the entry (nachholen below).
 bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler) {
   for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KTO", "INFO"})
@@ -138,9 +149,18 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
     const std::string blank = leerBild(buch);
     const std::string& ziel = zurueck ? blank : e.bild;
     sperren(buch, e.satz);
+    // the keys the record had (a blank one's, from its append) give way to
+    // the line's, so that no order lists the line twice
+    const std::string alt = buch.server() ? std::string() : std::string(buch.recordBytes(), ziel.size());
     if (std::string(buch.recordBytes() + 1, ziel.size() - 1) != ziel.substr(1))
       for (int i = 0; i < buch.fieldCount(); ++i) buch.put(i + 1, bildWert(buch, ziel, i));
     buch.unlock();
+    if (!alt.empty()) {
+      alteSchluesselWeg(buch, alt, ziel, e.satz);
+      // (a kill between the new key and the removal of the appended blank
+      // record's key leaves that one even when the record is whole)
+      alteSchluesselWeg(buch, blank, ziel, e.satz);
+    }
     schluesselSichern(buch, ziel.data(), e.satz);
 
     // 2. what the line posts

@@ -61,8 +61,9 @@ bool kstPflicht(const char* alias, const std::string& konto) {
   return a && !leerWeiss(konto) && !a->eof() && feld(*a, "KONTONR") == pad(konto, 7) && feld(*a, "KST_JN") == "J";
 }
 
-// Is the voucher date outside the months the company allows around the period?
-bool datumFalsch(const std::string& periode, const std::string& belDat) {
+}  // namespace
+
+bool belegDatumFalsch(const std::string& periode, const std::string& belDat) {
   if (periode.size() < 6 || periode.substr(4, 2) == "13") return false;
   const std::string check = textutil::trim(varText("cBuchDatumCheck"));
   if (check.empty()) return false;
@@ -74,6 +75,8 @@ bool datumFalsch(const std::string& periode, const std::string& belDat) {
   const std::string bis = datum::plusMonate(erster, static_cast<int>(n + 1));
   return belDat < von || belDat >= bis;
 }
+
+namespace {
 
 // Browser n of the running form reloaded by a command word.
 void browserLaden(int n, const char* wie) {
@@ -293,7 +296,7 @@ Value Buch_Save(std::string_view cModus) {
   }
   if ((!leerWeiss(soll) && !sDa) || (!leerWeiss(haben) && !hDa)) return refuse("cSoll", "Soll/Haben Falsch !");
   // 9 the voucher date
-  if (datumFalsch(periode, varText("cBelDat"))) return refuse("cBelDat", "Datum Falsch !");
+  if (belegDatumFalsch(periode, varText("cBelDat"))) return refuse("cBelDat", "Datum Falsch !");
   // 10 the open-item kind
   const Value rechArt = Def_RechArt();
   if (rechArt.isArray()) return rechArt;
@@ -416,7 +419,7 @@ Value Buch_PBSave(bool lGoEdit) {
     if (anzeige.arr().items[1].isObject()) lang::eval("aAbSpeichern[2]:Refresh()");
   };
   zeige(true);
-  lang::setVariable("nStBetrag", geldWert(ErmSteuer(varText("cSteuer"), varZahl("nBetrag"))));
+  lang::setVariable("nStBetrag", geldWert(ErmSteuer(varText("cSteuer"), varZahl("nBetrag"), varText("cStArt"))));
   Value r = Buch_Save("");
   Value projekt;
   const bool form = lang::tryGetVariable("oProjekt", projekt) && projekt.isObject();

@@ -386,22 +386,31 @@ Value SplittSave(bool neu) {
   zwi.put("TEXT", Value(varText("cBuchText")));
   zwi.put("KTRAEGER", Value(varText("cKTraeger")));
   const std::string fk = varText("cFKode"), dat = varText("cBelDat"), st = varText("cEMSt");
+  // the key of the code under the tax kind of the line's account
+  const std::string art = [&] {
+    table::WorkArea* kto = table::areaByAlias("KTO");
+    const std::string nr = pad(varText("cEMKontoNr"), 7);
+    if (!kto || textutil::trim(nr).empty()) return std::string();
+    satz::KeepArea keep;
+    QXSEEK("KTO", 1, Value(nr));
+    return !kto->eof() && feld(*kto, "KONTONR") == nr ? feld(*kto, "STEUERART").substr(0, 1) : std::string();
+  }();
   const double netto = varZahl("nEMNetto"), brutto = varZahl("nEmBrutto");
   if (varZahl("CP_FWR") == 2) {
     zwi.put("FW_NETTO", geldWert(chck(netto)));
     zwi.put("FW_BRUTTO", geldWert(chck(brutto)));
-    zwi.put("FW_MWST", geldWert(chck(ErmSteuer(st, brutto))));
+    zwi.put("FW_MWST", geldWert(chck(ErmSteuer(st, brutto, art))));
     zwi.put("NETTO", geldWert(chck(FWR2Akt(zahl(zwi, "FW_NETTO"), fk, dat))));
     zwi.put("BRUTTO", geldWert(chck(FWR2Akt(zahl(zwi, "FW_BRUTTO"), fk, dat))));
-    zwi.put("MWST", geldWert(chck(ErmSteuer(st, zahl(zwi, "BRUTTO")))));
+    zwi.put("MWST", geldWert(chck(ErmSteuer(st, zahl(zwi, "BRUTTO"), art))));
   } else {
     zwi.put("NETTO", geldWert(chck(netto)));
     zwi.put("BRUTTO", geldWert(chck(brutto)));
-    zwi.put("MWST", geldWert(chck(ErmSteuer(st, brutto))));
+    zwi.put("MWST", geldWert(chck(ErmSteuer(st, brutto, art))));
     const bool mitFw = !leerWeiss(fk);
     zwi.put("FW_NETTO", geldWert(mitFw ? chck(Akt2FWR(zahl(zwi, "NETTO"), fk, dat)) : 0));
     zwi.put("FW_BRUTTO", geldWert(mitFw ? chck(Akt2FWR(zahl(zwi, "BRUTTO"), fk, dat)) : 0));
-    zwi.put("FW_MWST", geldWert(mitFw ? chck(ErmSteuer(st, zahl(zwi, "FW_BRUTTO"))) : 0));
+    zwi.put("FW_MWST", geldWert(mitFw ? chck(ErmSteuer(st, zahl(zwi, "FW_BRUTTO"), art)) : 0));
   }
   zwi.unlock();
   summenAendern(zwi, 1);

@@ -109,5 +109,59 @@ TEST_F(Splitt, TheAmountCallbacksOfALine) {
   }
 }
 
+// The code 5 defined twice, as output tax at 19 % and as input tax at 7 %:
+// on an input-tax account the split line and the booking mask take the
+// input-tax key, its rate and its existence, never the output-tax record
+// that comes first under the code alone.
+std::string zweiArten() {
+  return steuerSchluessel("5", "M", " 19.00", "1776") + ", " + steuerSchluessel("5", "V", "  7.00", "1571") + ", " +
+         steuerSchluessel("6", "M", " 19.00", "1776");
+}
+
+TEST_F(Splitt, AKeyOfTwoKindsIsTheOneOfTheAccountsKind) {
+  const std::string v = "CP_FWR := 1, nFBetrag := 0, nFwGesBrutto := 0, nGesBrutto := 0, cSicSt := SPACE(3), ";
+  auto r = eval({kontext(), zweiArten(),
+                 // the split line on the input-tax account 4200: key 5 taken, net 1000.00 gives 1070.00
+                 v + "n_lkey := -9, cEMKontoNr := PADR('4200', 7), cEMSt := '5  ', x := NR_SpSteuer(), "
+                     "IF(VALTYPE(x) == 'A', x[1], 'ok')",
+                 v + "n_lkey := 0, nBetrag := 1070, cEMKontoNr := PADR('4200', 7), cEMSt := '5  ', nEMNetto := 1000, "
+                     "NR_SpNetto(), STR(nEmBrutto, 8, 2)",
+                 // on the output-tax account 8400 the same code is the 19 % key
+                 v + "n_lkey := 0, nBetrag := 1190, cEMKontoNr := PADR('8400', 7), cEMSt := '5  ', nEMNetto := 1000, "
+                     "NR_SpNetto(), STR(nEmBrutto, 8, 2)",
+                 v + "nEmBrutto := 107, cEMKontoNr := PADR('4200', 7), cEMSt := '5  ', NR_SpBrutto(), STR(nEMNetto, 8, 2)",
+                 // the booking mask on 4200 against the bank: input tax
+                 "cSoll := PADR('4200', 7), cHaben := PADR('1200', 7), nBetrag := 107, defSteuer(cSoll, cHaben), "
+                 "cSteuer := '5  ', n_lkey := 13, x := Buch_NR_Steuer(), cStArt + STR(n_lkey, 3) + '|' + DispSteuer() + '|' + "
+                 "STR(nStBetrag, 8, 2)",
+                 // a code only of output tax is refused there
+                 "cSteuer := '6  ', n_lkey := 13, GuiTestScript({13}), x := Buch_NR_Steuer(), STR(n_lkey, 3)"});
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[2], "\"ok\"") << output_;
+  EXPECT_EQ(r[3], "\" 1070.00\"");
+  EXPECT_EQ(r[4], "\" 1190.00\"");
+  EXPECT_EQ(r[5], "\"  100.00\"");
+  EXPECT_EQ(r[6], "\"V  0|Steuer V           7.00   7.00%|    7.00\"") << output_;
+  EXPECT_EQ(r[7], "\" 13\"");
+}
+
+// Posted, the input-tax booking of code 5 puts its 7.00 on the input-tax
+// key's account 1571, not on the output-tax account 1776 of the code's
+// first record; the closing run's rebuild of the totals and the outside
+// ledger agree.
+TEST_F(Splitt, TheTaxOfAKeyOfTwoKindsGoesToTheAccountOfTheLinesKind) {
+  auto r = eval({kontext(), zweiArten(),
+                 "cStSH := 'S', buchAdd('SA', '4200', '1200', 107, '5', 7, 'Miete', '', 0) .AND. "
+                 "(cStSH := 'H', buchAdd('SA', '1200', '8400', 119, '5', 19, 'Erloes', '', 0))",
+                 kSummen, "CLOSEPERIODE(), STR(VerwPER_ABSCHL(2), 1)", "OPENPERIODE(2024, 3), .T.", kSummen});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[2], ".t.") << output_;
+  EXPECT_EQ(r[3], "\"1200:119.00/107.00/2;1571:7.00/0.00/1;1776:0.00/19.00/1;4200:100.00/0.00/1;8400:0.00/100.00/1;\"");
+  EXPECT_EQ(r[6], r[3]) << r[4] << output_;
+  if (hledgerDa()) {
+    EXPECT_EQ(hledgerVergleich(path("QX5/FIRMA1").string(), "202403").substr(0, 2), "OK");
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -52,6 +52,14 @@ table::WorkArea* konto(const std::string& nr) {
   return kto;
 }
 
+// The tax kind of a split line's account ("M", "V"; blank for none): its
+// key is the one of the code under that kind.
+std::string steuerArtVon(const std::string& nr) {
+  table::WorkArea* k = konto(nr);
+  return k ? feld(*k, "STEUERART").substr(0, 1) : std::string();
+}
+std::string zeilenSteuerArt() { return steuerArtVon(varText("cEMKontoNr")); }
+
 double rest() {
   return fremd() ? varZahl("nFBetrag") - varZahl("nFwGesBrutto") : varZahl("nBetrag") - varZahl("nGesBrutto");
 }
@@ -59,7 +67,7 @@ double rest() {
 void vorschlagen() {
   const double brutto = chck(rest());
   setze("nEmBrutto", geldWert(brutto));
-  setze("nEMNetto", geldWert(chck(brutto - chck(ErmSteuer(varText("cEMSt"), brutto)))));
+  setze("nEMNetto", geldWert(chck(brutto - chck(ErmSteuer(varText("cEMSt"), brutto, zeilenSteuerArt())))));
 }
 
 void zwiWaehlen() {
@@ -149,7 +157,7 @@ Value NR_SpSteuer() {
   if (leerWeiss(st)) return Value(0);
   table::WorkArea* k = konto(varText("cEMKontoNr"));
   const std::string kontoArt = k ? feld(*k, "STEUERART").substr(0, 1) : std::string(" ");
-  const bool da = steuerSuchen(st);
+  const bool da = steuerSuchen(st, kontoArt.empty() ? std::string(" ") : kontoArt);
   table::WorkArea* in = table::areaByAlias("INFO");
   const std::string schluesselArt = da && in ? (feld(*in, "KEY2") + " ").substr(0, 1) : std::string();
   zwiWaehlen();
@@ -176,7 +184,7 @@ int NR_SpNetto() {
       const double basis = fremd() ? varZahl("nFBetrag") : varZahl("nBetrag");
       const double brutto = chck(basis * 0.01 * proz);
       setze("nEmBrutto", geldWert(brutto));
-      setze("nEMNetto", geldWert(brutto - ErmSteuer(varText("cEMSt"), brutto)));
+      setze("nEMNetto", geldWert(brutto - ErmSteuer(varText("cEMSt"), brutto, zeilenSteuerArt())));
       auffrischen({"EMASK-BRUTTO", "EMASK-NETTO"});
       return 0;
     }
@@ -184,7 +192,7 @@ int NR_SpNetto() {
   const double netto = varZahl("nEMNetto");
   double steuer = 0;
   const std::string st = varText("cEMSt");
-  if (!leerWeiss(st) && steuerSuchen(st)) {
+  if (!leerWeiss(st) && steuerSuchenFuer(st, zeilenSteuerArt())) {
     table::WorkArea& in = satz::areaOf("INFO", "NR_SPNETTO");
     steuer = chck(netto * 0.01 * lang::callFunction("VAL", {Value(feld(in, "TEXT1"))}).asDouble());
   }
@@ -199,7 +207,7 @@ int NR_SpNetto() {
 Value NR_SpBrutto() {
   const double vorzeichen = varZahl("nBetrag") < 0 ? -1 : 1;
   const double brutto = varZahl("nEmBrutto");
-  setze("nEMNetto", geldWert(chck(brutto - chck(ErmSteuer(varText("cEMSt"), brutto)))));
+  setze("nEMNetto", geldWert(chck(brutto - chck(ErmSteuer(varText("cEMSt"), brutto, zeilenSteuerArt())))));
   auffrischen({"EMASK-NETTO"});
   if (lkey() == 13) return SplittSave(true);
   if (fremd()) {
@@ -273,14 +281,14 @@ int VR_SPKST() {
 int VR_SpNetto() {
   table::WorkArea& z = satz::areaOf("ZWI", "VR_SPNETTO");
   if (zahl(z, "MWST") == 0 && zahl(z, "BRUTTO") == 0 && zahl(z, "FW_MWST") == 0 && zahl(z, "FW_BRUTTO") == 0) {
-    const std::string st = feld(z, "ST_SCHL");
+    const std::string st = feld(z, "ST_SCHL"), art = steuerArtVon(feld(z, "KONTONR"));
     const double b = chck(varZahl("nBetrag") - varZahl("nGesBrutto"));
     const double fb = chck(varZahl("nFBetrag") - varZahl("nFwGesBrutto"));
     z.put("BRUTTO", geldWert(b));
-    z.put("MWST", geldWert(chck(ErmSteuer(st, b))));
+    z.put("MWST", geldWert(chck(ErmSteuer(st, b, art))));
     z.put("NETTO", geldWert(chck(b - zahl(z, "MWST"))));
     z.put("FW_BRUTTO", geldWert(fb));
-    z.put("FW_MWST", geldWert(chck(ErmSteuer(st, fb))));
+    z.put("FW_MWST", geldWert(chck(ErmSteuer(st, fb, art))));
     z.put("FW_NETTO", geldWert(chck(fb - zahl(z, "FW_MWST"))));
   }
   return 3;

@@ -86,8 +86,22 @@ int defSteuer(std::string_view cSoll, std::string_view cHaben) {
   return sh == " " ? 1 : 0;
 }
 
+bool steuerSuchenFuer(std::string_view code, std::string_view art) {
+  const std::string a = textutil::trim(std::string(art));
+  return a.empty() ? steuerSuchen(code) : steuerSuchen(code, a);
+}
+
 double ErmSteuer(std::string_view cStSchl, double nBetrag) {
   if (!steuerSuchen(cStSchl)) return 0.0;
+  return steuerAusInfo(nBetrag);
+}
+
+double ErmSteuer(std::string_view cStSchl, double nBetrag, std::string_view art) {
+  if (!steuerSuchenFuer(cStSchl, art)) return 0.0;
+  return steuerAusInfo(nBetrag);
+}
+
+double steuerAusInfo(double nBetrag) {
   table::WorkArea& info = satz::areaOf("INFO", "ERMSTEUER");
   const double satz = std::strtod(textutil::trim(feld(info, "TEXT1")).c_str(), nullptr);
   if (feld(info, "TEXT3").rfind("N", 0) == 0) return nBetrag * satz / 100;  // rate applied as in decimal: 10.50 at 19 is 1.995
@@ -104,4 +118,8 @@ using qx::lang::args::textOr;
 }  // namespace
 
 QX_FUNCTION(defSteuer) { return Value(qx::fibu::defSteuer(textOr(args[0]), textOr(args[1]))); }
-QX_FUNCTION(ErmSteuer) { return Value(qx::fibu::ErmSteuer(textOr(args[0]), numberOr(args[1]))); }
+// ErmSteuer(cStSchl, nBetrag[, cStArt]): with the tax kind the key of that kind.
+QX_FUNCTION(ErmSteuer) {
+  return Value(args.size() > 2 ? qx::fibu::ErmSteuer(textOr(args[0]), numberOr(args[1]), textOr(args[2]))
+                               : qx::fibu::ErmSteuer(textOr(args[0]), numberOr(args[1])));
+}

@@ -251,15 +251,17 @@ int KASSE_EINNAHME() {
 int KASSE_Netto() {
   if (gesperrt()) return 0;
   const std::string schl = pad(textVar("cEMStSchl"), 3);
+  // the key of the code under the counter account's tax kind
+  const std::string art = gegenkonto() ? feld(satz::areaOf("KTO", "KASSE"), "STEUERART") : std::string();
   const double brutto = varZahl("nEMBetrag");
-  const double netto = brutto - ErmSteuer(schl, brutto);
+  const double netto = brutto - ErmSteuer(schl, brutto, art);
   lang::PrivateScope scope;
   lang::declarePrivate("nNetto", Value(chck(netto)));
   rufe("QXEMASK", {Value("FI KASSE NETTO"), Value("/Q=27 /Q=-9 ")});
   const double neu = varZahl("nNetto");
   if (chck(neu) != chck(netto)) {
     double satz = 0;
-    if (!leer(schl) && steuerSuchen(schl)) satz = std::atof(textutil::trim(feld(satz::areaOf("INFO", "KASSE"), "TEXT1")).c_str());
+    if (!leer(schl) && steuerSuchenFuer(schl, art)) satz = std::atof(textutil::trim(feld(satz::areaOf("INFO", "KASSE"), "TEXT1")).c_str());
     lang::setVariable("nEMBetrag", Value(chck(neu + chck(neu * 0.01 * satz))));
   }
   auffrischen("EMASK-BETRAG");

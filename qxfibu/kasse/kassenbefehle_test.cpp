@@ -101,6 +101,20 @@ TEST_F(KassenBefehle, TaxKeyIsSoughtByCodeAndKind) {
   for (std::size_t i = 0; i < std::size(faelle); ++i) EXPECT_EQ(r[9 + i], std::string("\"") + faelle[i].ergebnis + "\"") << faelle[i].code;
 }
 
+// The code 5 as output tax at 19 % and as input tax at 7 %: the net entry
+// on the input-tax counter account 4930 takes the 7 % key (100.00 gives
+// 107.00), on the revenue account 8400 the 19 % one.
+TEST_F(KassenBefehle, NetEntryTakesTheKeyOfTheCounterAccountsKind) {
+  auto r = eval({kBuchen, kBuchOffen, steuerSchluessel("5", "M", " 19.00", "1776"), steuerSchluessel("5", "V", "  7.00", "1571"),
+                 "cEMGKontoNr := '4930', cEMStSchl := '5  ', nEMBetrag := 0, GuiTestScript({'100', 65657}), KASSE_Netto(), "
+                 "STR(nEMBetrag, 10, 2)",
+                 "cEMGKontoNr := '8400', cEMStSchl := '5  ', nEMBetrag := 0, GuiTestScript({'100', 65657}), KASSE_Netto(), "
+                 "STR(nEMBetrag, 10, 2)"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[4], "\"    107.00\"") << output_;
+  EXPECT_EQ(r[5], "\"    119.00\"") << output_;
+}
+
 // Net entry: 100.00 under a 19 % key gives 119.00, 10.01 gives 11.91; an
 // unchanged net amount keeps the gross; the switch twice restores "-".
 TEST_F(KassenBefehle, NetEntryAndTheReceiptSwitch) {

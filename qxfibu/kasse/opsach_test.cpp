@@ -41,8 +41,9 @@ TEST_F(OpSach, EachListedSideBecomesAnOpenItem) {
 }
 
 // Account 1590 matches debit postings: an open credit item of exactly the
-// amount is archived and the new line makes none; no tolerance, never 0; a
-// credit posting is not matched.
+// amount is archived and the new line makes none; no tolerance; a line of 0
+// is refused by the posting and makes no item; a credit posting is not
+// matched.
 TEST_F(OpSach, ADebitPostingMatchesTheOpenCreditItemOfItsAmount) {
   auto r = eval({kBuchen, opKonto("1590", " ", "S"),
                  "cBelNr := 'H-1', buchAdd('SA', '1200', '1590', 100, '', 0, 'x', '', 0)",
@@ -52,9 +53,9 @@ TEST_F(OpSach, ADebitPostingMatchesTheOpenCreditItemOfItsAmount) {
                  "cBelNr := 'S-2', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)",
                  "cBelNr := 'S-3', buchAdd('SA', '1590', '1200', 0, '', 0, 'x', '', 0)", kOpOffen, kOpArchiv});
   ASSERT_EQ(r.size(), 10u) << output_;
-  EXPECT_EQ(r[8], "\"1590H1200 99.99 202403    2H-2;1590H1200 0.00 202403    3H-3;1590S1200 100.00 202403    5S-2;"
-                  "1590S1200 0.00 202403    6S-3;\"")
-      << output_;
+  EXPECT_EQ(r[4], ".f.") << output_;
+  EXPECT_EQ(r[7], ".f.") << output_;
+  EXPECT_EQ(r[8], "\"1590H1200 99.99 202403    2H-2;1590S1200 100.00 202403    4S-2;\"") << output_;
   EXPECT_EQ(r[9], "\"1590H 100.00    1[     ];\"") << output_;
 }
 

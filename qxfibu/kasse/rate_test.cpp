@@ -198,17 +198,30 @@ TEST_F(Ratenplan, AChangedInvoiceOrALockedPeriodRefusesThePlan) {
   EXPECT_NE(r[12].find("Die Zahl der Raten geht von 1 bis 99 !"), std::string::npos) << r[12];
 }
 
+// Per order of the journal the records its keys list, beside the live
+// records: a line whose key the recovery added twice is listed twice.
+const char* kJournalSchluessel =
+    "OPENPERIODE(2024, 3), nL := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nL := nL + IF(DELETED(), 0, 1)})), cO := STR(nL, 3), "
+    "nK := 0, BUCH->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nK := nK + IF(DELETED(), 0, 1)})), cO := cO + STR(nK, 3), "
+    "nK := 0, BUCH->(DBSETORDER(2), DBGOTOP(), DBEVAL({|| nK := nK + IF(DELETED(), 0, 1)})), cO := cO + STR(nK, 3), "
+    "BUCH->(DBSETORDER(0)), CLOSEPERIODE(), cO";
+
 // Killed before its n-th write, the plan stands whole (journal lines,
-// instalment items, split lines, invoices archived) or not at all.
+// instalment items, split lines, invoices archived) or not at all, and
+// each journal line is listed once in each order.
 TEST_F(Ratenplan, KilledAtEveryWriteThePlanStandsWholeOrNotAtAll) {
   const std::string vorher = last({kPosten});
   ASSERT_NE(vorher.find("AR-2024-021"), std::string::npos) << output_;
   std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
   const std::vector<std::string> texte = {plan()};
   killVersuche(path("QX5"), path("VORLAGE"), texte, 600, [&] {
-    auto r = eval({"OPENPERIODE(2024, 3), buchAddNachholen(), CLOSEPERIODE()", kPosten, kSplit, kJournal, kArchiv});
-    EXPECT_EQ(r.size(), 5u) << output_;
-    if (r.size() != 5) return false;
+    auto r = eval({"OPENPERIODE(2024, 3), buchAddNachholen(), CLOSEPERIODE()", kPosten, kSplit, kJournal, kArchiv,
+                   kJournalSchluessel});
+    EXPECT_EQ(r.size(), 6u) << output_;
+    if (r.size() != 6) return false;
+    // "live" then one count per order, all the same
+    const std::string o = r[5].substr(1, r[5].size() - 2);
+    for (std::size_t i = 3; i + 3 <= o.size(); i += 3) EXPECT_EQ(o.substr(i, 3), o.substr(0, 3)) << r[5];
     const bool ganz = r[3].find("RV-0001-03") != std::string::npos;
     if (ganz) {
       EXPECT_EQ(r[1].find("AR-2024-02"), std::string::npos) << r[1];

@@ -42,7 +42,7 @@ namespace {
 // What the posting of one account needs of its chart record.
 struct KontoInfo {
   bool da = false;
-  std::string fwKode, euSoll, euHaben;
+  std::string fwKode, euSoll, euHaben, steuerArt;
   double euSatz = 0;
 };
 
@@ -97,6 +97,11 @@ class Summierer {
     lineFw_ = lineFw;
     fwBetrag_ = fwBetrag;
     stSchl_ = stSchl;
+    steuerArt_.clear();
+    if (!leerText(stSchl)) {
+      const std::string seite = pad(stSH == "S" ? soll : haben, 7);
+      if (!leerText(seite)) steuerArt_ = konto(seite).steuerArt;
+    }
     const bool mitSteuer = !leerText(stSchl);
     if (seiten.find('S') != std::string_view::npos)
       posten(soll, "S", betragAus(cent(betrag) - (stSH == "S" && mitSteuer ? cent(stBetrag) : 0)), 'N');
@@ -124,21 +129,31 @@ class Summierer {
       k.euSoll = feld(kto, "EU_SOLL");
       k.euHaben = feld(kto, "EU_HABEN");
       k.euSatz = zahl(kto, "EU_STSATZ");
+      k.steuerArt = feld(kto, "STEUERART").substr(0, 1);
     }
     return kto_.emplace(nr, std::move(k)).first->second;
   }
 
+  // The line's key: the code under the tax kind of the account on the tax
+  // side, else the code alone (as the posting finds it).
   const SteuerInfo& schluessel(const std::string& code) {
-    auto it = st_.find(code);
+    const std::string art = steuerArt_;
+    auto it = st_.find(code + "|" + art);
     if (it != st_.end()) return it->second;
     SteuerInfo s;
-    if (steuerSuchen(code)) {
+    if ((!leerText(art) && steuerSuchen(code, art)) || steuerSuchen(code)) {
       table::WorkArea& info = satz::areaOf("INFO", "SUMSTEUER");
       s.da = true;
       s.konto = feld(info, "TEXT5").substr(0, 7);
       s.text7 = feld(info, "TEXT7");
     }
-    return st_.emplace(code, std::move(s)).first->second;
+    return st_.emplace(code + "|" + art, std::move(s)).first->second;
+  }
+
+  // Does the line's key name a second tax account of its own?
+  bool eigeneEuSteuer() {
+    const SteuerInfo& s = schluessel(stSchl_);
+    return s.da && !leerText(s.text7.substr(0, 7));
   }
 
   // The side as the cross-reference line keeps it: "S" and "H" as they
@@ -174,8 +189,9 @@ class Summierer {
     ++s.anzahl;
     verweise_.push_back({it->second, seite(sh), art, satz_, art == 'I' ? betrag : 0.0});
     // (as the posting: only EU fields that name accounts of the chart)
+    // (and none for a key that posts the acquisition's taxes itself)
     if (k.da && !leerText(stSchl_) && art != 'I' && !leerText(k.euSoll) && !leerText(k.euHaben) && k.euSatz != 0 &&
-        konto(pad(k.euSoll, 7)).da && konto(pad(k.euHaben, 7)).da) {
+        konto(pad(k.euSoll, 7)).da && konto(pad(k.euHaben, 7)).da && !eigeneEuSteuer()) {
       const double e = chck(betrag * k.euSatz / 100);
       const std::string euSoll = k.euSoll, euHaben = k.euHaben;
       posten(euSoll, soll ? "S" : "H", e, 'I');
@@ -204,7 +220,7 @@ class Summierer {
 
   std::string heim_;
   std::uint32_t satz_ = 0;
-  std::string lineFw_, stSchl_;
+  std::string lineFw_, stSchl_, steuerArt_;
   double fwBetrag_ = 0;
   std::unordered_map<std::string, KontoInfo> kto_;
   std::unordered_map<std::string, SteuerInfo> st_;

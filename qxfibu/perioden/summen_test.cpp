@@ -20,9 +20,10 @@ const char* kBuchungen =
     "cStSH := 'H', buchAdd('  ', '1400', '8400', 119, '3', 19, 'Erloes', '', 0), "
     // an expense with input tax on the debit side
     "cStSH := 'S', buchAdd('  ', '4200', '1200', 107, '8', 7, 'Miete', '', 0), "
-    // a tax key without a tax amount, and a line with one side only
+    // a tax key without a tax amount, and a line with one side only (a
+    // split booking's line)
     "cStSH := 'S', buchAdd('  ', '4930', '1200', 20, '9', 0, 'Buero', '', 0), "
-    "cStSH := ' ', buchAdd('  ', '1000', '', 50, '', 0, 'Kasse', '', 0, 'S'), "
+    "cStSH := ' ', cSplitNr := 'START', buchAdd('  ', '1000', '', 50, '', 0, 'Kasse', '', 0, 'S'), cSplitNr := '', "
     // a split booking: two part lines on the debit side, the counter-line
     "cSplitNr := 'START', buchAdd(' Y', '4200', '1600', 60, '', 0, 'Teil 1', '', 0, 'S'), "
     "buchAdd(' Y', '4930', '1600', 40, '', 0, 'Teil 2', '', 0, 'S'), "

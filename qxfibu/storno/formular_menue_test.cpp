@@ -24,7 +24,7 @@ void StornoFormular::markierenUndStornieren(const char* gui) {
     env_.set("QT_QPA_PLATFORM", "offscreen");
     const std::string out = last(
         {std::string(kBuchen), "nAlt := IF(buchAdd(\"SA\", \"4200\", \"1200\", 11, \"\", 0, \"alt\", \"\", 0), BUCH->(RECNO()), 0)",
-         "nNeu := IF(buchAdd(\"SA\", \"4210\", \"1200\", 22, \"neu\", 0, \"neu\", \"\", 0), BUCH->(RECNO()), 0)",
+         "nNeu := IF(buchAdd(\"SA\", \"4210\", \"1200\", 22, \"\", 0, \"neu\", \"\", 0), BUCH->(RECNO()), 0)",
          "CLOSEPERIODE(), cForm := \"\", cFehler := \"\"",
          // F6 marks the first row, F8 asks, Enter answers Ja; the dump of the
          // form while the mark shows; Esc ends it

@@ -159,17 +159,7 @@ constexpr const char* kUvaZeilen =
 
 // The computation of January 2025 into ZWIWERTE with the EU rows of the
 // settings, then its rows (kUvaZeilen).
-const std::vector<std::string> kUvaErmittlung = {
-    "ListeUVA(1), aDbi := INIRead('QXLISTEUVA.DBI'), cVPeriode := '202501', cBPeriode := '202501', "
-    "cKTOArt := 'S', cSteuerNeu := 'J'",
-    "cP := cQXTemp + 'UVATEST', CreateDBFTemp(@cP, 'ZWIWERTE', {{'KONTONR','C',7,0},{'UVA_POS','C',2,0},"
-    "{'UVA_SPALTE','C',1,0},{'BETRAG','N',15,2},{'ST_ART','C',1,0},{'ST_PROZ','C',6,0},"
-    "{'ST_SCHL','C',3,0},{'DIREKT','C',1,0},{'ST_BETRAG','N',12,2},{'PROZNEU','N',8,2},"
-    "{'KONTOBEZ','C',30,0}}, 'uva_pos+kontonr+uva_spalte+st_art+st_schl+direkt+st_proz')",
-    "ListeUVA_Ermitteln(0, 'Demo', '')",
-    "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUDATEN'), -1), "
-    "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUKREDIDATEN'), -1)",
-    kUvaZeilen};
+const std::vector<std::string> kUvaErmittlung = fibu::test::plus(fibu::test::uvaErmitteln("202501"), {kUvaZeilen});
 
 class Uva : public fibu::test::OhneBuchungen<fibu::firma::test::FirmaDemo> {
  protected:

@@ -83,10 +83,12 @@ void ScheckUebertrag() {
     const std::string g = feld(s, "KONTONR") + feld(s, "SAMMKENN"), n = feld(s, "LFDNR");
     if (g == gruppe && n != scheck) {
       // a cheque break inside one payee: the earlier cheque's last line
-      // gives the sum away, the new cheque's first line takes it
+      // gives the sum away, the new cheque's first line takes it; a cheque
+      // of one line between two breaks keeps the sum it took beside the
+      // one it gives
       scheck = n;
       s.skip(-1);
-      schreiben(s, geldWert(-summe).asDouble());
+      schreiben(s, geldWert(zahl(s, "SCHECKUEB") - summe).asDouble());
       s.skip(1);
       schreiben(s, geldWert(summe).asDouble());
       summe = 0;

@@ -61,8 +61,9 @@ TEST_F(ZahlmedienEinzug, TheCarryOverMovesTheSumAtEachChequeBreakOfAPayee) {
   };
   const auto r = eval(t);
   ASSERT_EQ(r.size(), t.size()) << output_;
-  // 101|102: -30/+30; 102|103: -5/+5 on the single line of 102; 70001 one cheque
-  EXPECT_EQ(r[1], "\"1:0.00 -30.00 -5.00 5.00 0.00 0.00 \"") << output_;
+  // 101|102: -30/+30; 102|103: -5/+5, the single line of 102 keeping the
+  // 30.00 it took (+30 - 5); 70001 one cheque
+  EXPECT_EQ(r[1], "\"1:0.00 -30.00 25.00 5.00 0.00 0.00 \"") << output_;
 }
 
 TEST_F(ZahlmedienEinzug, TheStateCellIsThatOfTheLinesItem) {
