@@ -192,32 +192,33 @@ class Plan {
       }
       if (i < jahre.size()) {
         jj_.goTo(jahre[i]);
-        satzlock();
+        sperren();
         leeren(kJahrFelder);
       } else {
         afaSatzNeu(jj_);
       }
       const Jahr& j = plan[i];
-      text(jj_, "SNR", snr_);
-      text(jj_, "POS", strZahl(static_cast<double>(i + 1), 2, 0));
-      text(jj_, "JAHR", satz::zeroPadded(static_cast<std::uint64_t>(j.jahr), 4));
-      jj_.put("AFA_MONAT", Value(j.monat));
-      geld(jj_, "PROZ", j.proz);
-      geld(jj_, "BETRAG", j.betrag);
-      geld(jj_, "BUCH_WERT", j.buchWert);
-      text(jj_, "LINEAR", std::string(1, linear));
-      geld(jj_, "BUCH_PROZ", j.buchProz);
+      neuText("SNR", snr_);
+      neuText("POS", strZahl(static_cast<double>(i + 1), 2, 0));
+      neuText("JAHR", satz::zeroPadded(static_cast<std::uint64_t>(j.jahr), 4));
+      if (zahl(jj_, "AFA_MONAT") != j.monat) jj_.put("AFA_MONAT", Value(j.monat));
+      neuGeld("PROZ", j.proz);
+      neuGeld("BETRAG", j.betrag);
+      neuGeld("BUCH_WERT", j.buchWert);
+      neuText("LINEAR", std::string(1, linear));
+      neuGeld("BUCH_PROZ", j.buchProz);
       freigeben();
     }
     if (gesamtSatz) {
       jj_.goTo(gesamtSatz);
-      satzlock();
+      sperren();
+      leeren(kGesamtFelder);
     } else {
       afaSatzNeu(jj_);
     }
-    text(jj_, "SNR", snr_);
-    text(jj_, "POS", "XX");
-    text(jj_, "JAHR", "GESAMT");
+    neuText("SNR", snr_);
+    neuText("POS", "XX");
+    neuText("JAHR", "GESAMT");
     gesamt(gesBetrag, gesProz, typ.restwert);
   }
 
@@ -239,7 +240,7 @@ class Plan {
       if (l == "Y") linear = "D";
       double betrag = zahl(jj_, "BETRAG"), p = zahl(jj_, "PROZ");
       const double basis = linear == "D" || (linear.empty() && l == "D") ? kosten_ - gesBetrag - betrag : kosten_;
-      satzlock();
+      sperren();
       if (!linear.empty() || p == 0 || betrag == 0) {
         if (!linear.empty()) text(jj_, "LINEAR", linear);
         if (p == 0) p = kosten_ == 0 ? 0 : chcklen(betrag / (kosten_ * 0.01), 6, 2);
@@ -264,7 +265,7 @@ class Plan {
     const std::uint32_t gesamtRec = jj_.recno();
     if (vorher) schlussjahr(vorher, gesBetrag, gesProz, typ.restwert);
     jj_.goTo(gesamtRec);
-    satzlock();
+    sperren();
     gesamt(gesBetrag, gesProz, typ.restwert);
   }
 
@@ -274,7 +275,7 @@ class Plan {
     jj_.setOrder(1);
     jj_.seek(Value(snr_));
     for (; eigenes(); jj_.skip(1)) {
-      satzlock();
+      sperren();
       for (const char* f : {"SON_PROZ", "SON_BETRAG", "SON_BWERT", "SON_BWPROZ"}) geld(jj_, f, 0);
       freigeben();
     }
@@ -304,7 +305,7 @@ class Plan {
     if (gesProz > 100 || gesBetrag > kosten_ || !merk) return 1;
     jj_.goTo(merk);
     for (; eigenes() && !istGesamt(); jj_.skip(1)) {
-      satzlock();
+      sperren();
       const double sp = zahl(jj_, "SON_PROZ"), p = zahl(jj_, "PROZ");
       if (gesProz == 0) {
         geld(jj_, "SON_PROZ", 0);
@@ -329,7 +330,7 @@ class Plan {
     }
     if (gesProz > 0 && (!gleich(-n1Proz, gesProz) || !gleich(-n1Betrag, gesBetrag))) {
       jj_.goTo(merk);
-      satzlock();
+      sperren();
       geld(jj_, "SON_PROZ", zahl(jj_, "SON_PROZ") - (gesProz + n1Proz));
       const double d = gesBetrag + n1Betrag;
       geld(jj_, "SON_BETRAG", zahl(jj_, "SON_BETRAG") - d);
@@ -338,7 +339,7 @@ class Plan {
       freigeben();
     }
     if (!jj_.eof() && zahl(jj_, "BUCH_WERT") <= 1) {
-      satzlock();
+      sperren();
       geld(jj_, "SON_BWERT", 0);
       geld(jj_, "SON_BWPROZ", 0);
       freigeben();
@@ -363,7 +364,7 @@ class Plan {
     for (std::uint32_t r : jahre) {
       jj_.goTo(r);
       ++pos;
-      satzlock();
+      sperren();
       const double betrag = zahl(jj_, "BETRAG");
       double p = zahl(jj_, "PROZ");
       if (p == 0) {
@@ -380,7 +381,7 @@ class Plan {
     }
     if (mitGesamt) {
       jj_.goTo(gesamtRec);
-      satzlock();
+      sperren();
     } else {
       afaSatzNeu(jj_);
       text(jj_, "SNR", snr_);
@@ -398,6 +399,19 @@ class Plan {
   // an old record takes a new year.
   static constexpr const char* kJahrFelder[] = {"SNR",    "POS",       "JAHR",   "AFA_MONAT", "PROZ",
                                                 "BETRAG", "BUCH_WERT", "LINEAR", "BUCH_PROZ"};
+  static constexpr const char* kGesamtFelder[] = {"SNR", "POS", "JAHR", "BETRAG", "PROZ", "BUCH_WERT"};
+
+  // A field written only when it does not hold the value already, so that
+  // a year that comes out as it was writes nothing.
+  void neuText(const char* f, const std::string& t) {
+    std::string alt = feld(jj_, f), neu = t;
+    while (!alt.empty() && alt.back() == ' ') alt.pop_back();
+    while (!neu.empty() && neu.back() == ' ') neu.pop_back();
+    if (alt != neu) text(jj_, f, t);
+  }
+  void neuGeld(const char* f, double v) {
+    if (zahl(jj_, f) != chck(v)) geld(jj_, f, v);
+  }
 
   struct Jahr {
     int jahr;
@@ -412,12 +426,14 @@ class Plan {
     jj_.goTo(r);
   }
 
-  // A change of the current record written; its lock is the unit's (the
-  // table's file lock), released with the unit.
+  // The current record's lock and its release are the unit's: the table's
+  // file lock holds every record (and satzlock would read the table's
+  // header again for each one); a change is written at once.
+  void sperren() {}
   void freigeben() { jj_.flush(); }
 
   void loeschSatz() {
-    satzlock();
+    sperren();
     delsatz();
     freigeben();
   }
@@ -452,7 +468,7 @@ class Plan {
   void schlussjahr(std::uint32_t rec, double& gesBetrag, double& gesProz, double restwert) {
     if (!(gesProz > 99 && gesProz < 101)) return;
     jj_.goTo(rec);
-    satzlock();
+    sperren();
     const double alt = zahl(jj_, "PROZ");
     geld(jj_, "BETRAG", chck(zahl(jj_, "BETRAG") + (kosten_ - gesBetrag) - restwert));
     geld(jj_, "BUCH_WERT", restwert);
@@ -465,9 +481,9 @@ class Plan {
 
   // REQUIRES: the total record current and locked.
   void gesamt(double gesBetrag, double gesProz, double restwert) {
-    geld(jj_, "BETRAG", gesBetrag);
-    geld(jj_, "PROZ", chcklen(gesProz, 6, 2));
-    geld(jj_, "BUCH_WERT", gleich(gesBetrag + restwert, kosten_) ? restwert : chck(kosten_ - gesBetrag));
+    neuGeld("BETRAG", gesBetrag);
+    neuGeld("PROZ", chcklen(gesProz, 6, 2));
+    neuGeld("BUCH_WERT", gleich(gesBetrag + restwert, kosten_) ? restwert : chck(kosten_ - gesBetrag));
     freigeben();
   }
 
