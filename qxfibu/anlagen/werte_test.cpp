@@ -243,11 +243,43 @@ TEST_F(Afa, ARebuildKilledAtAnyWriteIsBuiltAgain) {
   EXPECT_TRUE(einmalUnterbrochen);
 }
 
+// Kill trials of a run over the company as it stands: `lauf` (its last
+// text 'fertig') killed at each write in turn on a fresh copy, then run
+// again whole; `stand` must give what it gives after one uninterrupted
+// run.  Returns the number of runs killed, or -1 after a failure.
+class AfaAbbruch : public FibuDemo {
+ protected:
+  int beiJedemSchreiben(const std::vector<std::string>& lauf, const std::vector<std::string>& stand,
+                        std::vector<std::string>* sollAus = nullptr) {
+    const std::filesystem::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE");
+    std::filesystem::copy(firma, vorlage, std::filesystem::copy_options::recursive);
+    if (eval(lauf).back() != "\"fertig\"") {
+      ADD_FAILURE() << "the run did not end: " << output_;
+      return -1;
+    }
+    const std::vector<std::string> soll = eval(stand);
+    if (sollAus) *sollAus = soll;
+    int getoetet = 0;
+    for (int n = 1; n < 2000; ++n) {
+      SCOPED_TRACE("killed at write " + std::to_string(n));
+      std::filesystem::remove_all(firma);
+      std::filesystem::copy(vorlage, firma, std::filesystem::copy_options::recursive);
+      evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}, lauf);
+      if (output_.find("\"fertig\"") != std::string::npos) break;
+      ++getoetet;
+      EXPECT_EQ(eval(lauf).back(), "\"fertig\"") << output_;
+      EXPECT_EQ(eval(stand), soll) << output_;
+      if (HasFailure()) return -1;
+    }
+    return getoetet;
+  }
+};
+
 // The rebuild of three assets' schedules with new costs, killed at each
 // write in turn: the next rebuild, with no index run between, leaves each
 // asset with exactly its year records (read through the order and in
 // record order) and the year table as an uninterrupted rebuild leaves it.
-TEST_F(Afa, ThreeRebuildsKilledAtEveryWriteEndAsAnUninterruptedOne) {
+TEST_F(AfaAbbruch, ThreeRebuildsKilledAtEveryWriteEndAsAnUninterruptedOne) {
   const std::vector<std::string> snrs = {"  901", "  902", "  903"};
   std::vector<std::string> anlegen = {kRegisterWerte, typ("TT", "L", "", "3", "0"), typ("TD", "D", "", "4", "0")};
   anlegen.push_back(anlage("  901", "20200415", "12000", "TT", 10, "10"));
@@ -272,34 +304,14 @@ TEST_F(Afa, ThreeRebuildsKilledAtEveryWriteEndAsAnUninterruptedOne) {
                     "AEVAL(aS, {|x| cS += x + ';'}), cS");
   }
   stand.push_back("LTRIM(STR(AFAJJ->(LASTREC())))");
-  const std::filesystem::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE");
-  std::filesystem::copy(firma, vorlage, std::filesystem::copy_options::recursive);
-  auto vorlageHerstellen = [&] {
-    std::filesystem::remove_all(firma);
-    std::filesystem::copy(vorlage, firma, std::filesystem::copy_options::recursive);
-  };
-  ASSERT_EQ(eval(lauf).back(), "\"fertig\"") << output_;
-  const std::vector<std::string> soll = eval(stand);
-  ASSERT_EQ(soll.size(), stand.size()) << output_;
-  int getoetet = 0;
-  for (int n = 1; n < 2000; ++n) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
-    vorlageHerstellen();
-    evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}, lauf);
-    if (output_.find("\"fertig\"") != std::string::npos) break;
-    ++getoetet;
-    ASSERT_EQ(eval(lauf).back(), "\"fertig\"") << output_;
-    EXPECT_EQ(eval(stand), soll) << output_;
-    if (HasFailure()) break;
-  }
-  EXPECT_GT(getoetet, 40);
+  EXPECT_GT(beiJedemSchreiben(lauf, stand), 40);
 }
 
 // The reorganisation over both valuations, killed at each write in turn,
 // after the costs of three assets changed: the next reorganisation, with no
 // index run between, leaves both year tables as an uninterrupted one does,
 // each asset with exactly its year records.
-TEST_F(Afa, AReorganisationKilledAtEveryWriteEndsAsAnUninterruptedOne) {
+TEST_F(AfaAbbruch, AReorganisationKilledAtEveryWriteEndsAsAnUninterruptedOne) {
   const std::vector<std::string> snrs = {"  901", "  902", "  903"};
   std::vector<std::string> anlegen = {kRegisterWerte, typ("TT", "L", "", "3", "0"), typ("TD", "D", "", "4", "0")};
   const char* daten[] = {"AFA->ZUGANG := '20200415', AFA->BETRAG := 12000, AFA->AFA_ART := 'TT', AFA->AFA_JAHRE := 10, "
@@ -332,25 +344,10 @@ TEST_F(Afa, AReorganisationKilledAtEveryWriteEndsAsAnUninterruptedOne) {
                     "JAHR + POS + STR(BETRAG, 12, 2) + STR(BUCH_WERT, 12, 2))}, {|| !EMPTY(SNR)})), ASORT(aS), "
                     "cS := LTRIM(STR(JJ->(LASTREC()))) + ':', AEVAL(aS, {|x| cS += x + ';'}), closedbf('JJ'), cS");
   }
-  const std::filesystem::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE");
-  std::filesystem::copy(firma, vorlage, std::filesystem::copy_options::recursive);
-  ASSERT_EQ(eval(lauf).back(), "\"fertig\"") << output_;
-  const std::vector<std::string> soll = eval(stand);
-  ASSERT_EQ(soll.size(), stand.size()) << output_;
-  ASSERT_NE(soll[0].find("9000.00"), std::string::npos) << soll[0];
-  int getoetet = 0;
-  for (int n = 1; n < 2000; ++n) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
-    std::filesystem::remove_all(firma);
-    std::filesystem::copy(vorlage, firma, std::filesystem::copy_options::recursive);
-    evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}, lauf);
-    if (output_.find("\"fertig\"") != std::string::npos) break;
-    ++getoetet;
-    ASSERT_EQ(eval(lauf).back(), "\"fertig\"") << output_;
-    EXPECT_EQ(eval(stand), soll) << output_;
-    if (HasFailure()) break;
-  }
-  EXPECT_GT(getoetet, 40);
+  std::vector<std::string> soll;
+  EXPECT_GT(beiJedemSchreiben(lauf, stand, &soll), 40);
+  ASSERT_FALSE(soll.empty());
+  EXPECT_NE(soll[0].find("9000.00"), std::string::npos) << soll[0];
 }
 
 TEST_F(Afa, TwoRebuildsAtOnceLeaveOneSchedule) {
