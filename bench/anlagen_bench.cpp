@@ -12,8 +12,14 @@
 //                 (afa_JahrTeilung), the table put back between runs.
 //   BM_Reorg10000: the reorganisation (afa_reorg, its question answered
 //                 Ja) of those 10,000 assets in both valuations (the tax
-//                 type the same 10-year linear one): about 220,000 year
-//                 records deleted and written again.
+//                 type the same 10-year linear one), both year tables
+//                 holding the schedules: 220,000 year records deleted and
+//                 written again.
+//   BM_Reorg10000Neu: the same with the tax year table empty, as before
+//                 the first reorganisation after the tax type was set:
+//                 110,000 year records written again, 110,000 new.
+// bench/anlagen_peers.py times BM_Reorg10000 beside Python writing the
+// same schedules into SQLite.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -152,6 +158,7 @@ class Viele {
       a.put("LINEAR", Value("L"));
     });
     neueTabelle(dir_, "QXAFA2JAHR", 0, [](table::WorkArea&, int) {});
+    steuerJahre_ = (k / "QX5/FIRMA1/QXZ2ATJJ.DBF").string();
     neueTabelle(dir_, "QXAFATZUGANG", kAnlagen / 5 * 8, [](table::WorkArea& a, int i) {
       const int nr = i / 8 * 5, j = i % 8;
       a.put("SNR", Value(fibu::anlagen::strZahl(nr + 1, 5, 0)));
@@ -165,6 +172,7 @@ class Viele {
     });
     neueTabelle(dir_, "QXAFAKST", 0, [](table::WorkArea&, int) {});
     std::filesystem::copy_file(jahre_, jahre_ + ".SIK");
+    std::filesystem::copy_file(steuerJahre_, steuerJahre_ + ".SIK");
     ok_ = true;
   }
   ~Viele() { table::closeAll(); }
@@ -172,7 +180,7 @@ class Viele {
   static constexpr int kAnlagen = 10000;
 
   qx::benchutil::TempDir tmp_{"qxanlagenviele"};
-  std::string dir_, jahre_;
+  std::string dir_, jahre_, steuerJahre_;
   bool ok_ = false;
 };
 
@@ -241,11 +249,24 @@ void BM_Teilung10000(benchmark::State& state) {
 }
 BENCHMARK(BM_Teilung10000)->Unit(benchmark::kMillisecond);
 
-void BM_Reorg10000(benchmark::State& state) {
+// Both year tables as the fixture made them (the tax one empty, or
+// holding the commercial schedules as well), the assets with the tax type,
+// the register's tables open: afa_reorg timed, with its question answered.
+void reorg(benchmark::State& state, bool steuerLeer) {
   Viele& v = viele();
   if (!v.ok()) return state.SkipWithError("no demo installation (build qx_demo first)");
+  namespace fs = std::filesystem;
   table::closeAll();
-  std::filesystem::copy_file(v.jahre_ + ".SIK", v.jahre_, std::filesystem::copy_options::overwrite_existing);
+  fs::copy_file(v.jahre_ + ".SIK", v.jahre_, fs::copy_options::overwrite_existing);
+  fs::copy_file(steuerLeer ? v.steuerJahre_ + ".SIK" : v.jahre_ + ".SIK", v.steuerJahre_,
+                fs::copy_options::overwrite_existing);
+  // (the indexes are built for the tables as they now are)
+  for (const char* t : {"QXAFAJAHR", "QXAFA2JAHR"}) {
+    table::WorkArea* j = qx::benchutil::oeffneTabelle(v.dir_, t, nullptr, false);
+    if (!j) return state.SkipWithError("no year table");
+    j->reindex();
+    table::closeAll();
+  }
   {
     table::WorkArea* afa = qx::benchutil::oeffneTabelle(v.dir_, "QXAFA", nullptr, false);
     if (!afa) return state.SkipWithError("no asset table");
@@ -272,15 +293,26 @@ void BM_Reorg10000(benchmark::State& state) {
     if (!r.isNumber() || r.asDouble() != 1) state.SkipWithError("the reorganisation did not run");
   }
   table::closeAll();
-  // both valuations have their schedules: ten years and the total each
+  // both valuations have their schedules, each asset ten years and the
+  // total, read through the index
   for (const char* t : {"QXAFAJAHR", "QXAFA2JAHR"}) {
     table::WorkArea* j = qx::benchutil::oeffneTabelle(v.dir_, t);
-    if (!j || j->lastRec() < static_cast<std::uint32_t>(Viele::kAnlagen * 11)) state.SkipWithError("not reorganised");
+    std::uint64_t n = 0;
+    if (j)
+      for (j->goTop(); !j->eof(); j->skip(1))
+        if (j->get("SNR").text().find_first_not_of(" ") != std::string::npos) ++n;
+    if (n != static_cast<std::uint64_t>(Viele::kAnlagen * 11)) state.SkipWithError("not reorganised");
     table::closeAll();
   }
   state.SetItemsProcessed(state.iterations() * Viele::kAnlagen * 2);
 }
+
+void BM_Reorg10000(benchmark::State& state) { reorg(state, false); }
 BENCHMARK(BM_Reorg10000)->Unit(benchmark::kMillisecond);
+
+void BM_Reorg10000Neu(benchmark::State& state) { reorg(state, true); }
+BENCHMARK(BM_Reorg10000Neu)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/anlagen/afaeinheit.h"
 #include "qxfibu/anlagen/anlagen.h"
 #include "qxfibu/anlagen/anlagen_intern.h"
 #include "qxfibu/common/feldwert.h"
@@ -157,10 +158,14 @@ namespace {
 
 // One pass of the reorganisation over the assets with a commercial type:
 // a schedule protected by hand ("J") is marked "X" and kept once, every
-// other one is built again.
+// other one is built again.  The pass is one unit of the valuation's year
+// table (its file lock held and its changes written as they come, the
+// table committed once at the end).
 void reorgLauf(table::WorkArea& afa, bool steuer) {
   definition::laufe("QXDISP", {Value("ANZDAT")});
   AFA_SetBilanzArt(steuer ? "S" : "H");
+  JahresEinheit einheit(satz::areaOf("AFAJJ", "AFA_REORG"), steuer ? "REORG;S;" : "REORG;H;");
+  if (!einheit.offen()) return;
   table::selectArea(afa.number());
   afa.goTop();
   while (!afa.eof()) {

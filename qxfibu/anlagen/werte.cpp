@@ -8,6 +8,16 @@
 // goes first when a schedule is deleted and comes last when one is
 // written, so a schedule without its total record is one left half done,
 // and the change detectors report its asset as changed.
+//
+// Every change of a year table is one unit (JahresEinheit, afaeinheit.h):
+// the table's file lock held throughout and the unit file beside the table
+// naming the change in flight, so that the orders a killed unit may have
+// left behind its records are built again before the next change, and the
+// schedule it rebuilt counts as one without its total record.  A rebuild
+// ("LOESCH_JJ NEU") writes the new years into the old years' records (in
+// their order; the rest blanked, more taken as new) and the total into the
+// old total record, last; a schedule that comes out as it was changes no
+// key.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +29,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/anlagen/afaeinheit.h"
 #include "qxfibu/anlagen/anlagen.h"
 #include "qxfibu/anlagen/anlagen_intern.h"
 #include "qxfibu/common/betrag.h"
@@ -82,21 +93,44 @@ class Plan {
         typCode_(feld(afa, steuer ? "AFA_2ART" : "AFA_ART")), jahre_(static_cast<int>(zahl(afa, steuer ? "AFA_2JAHRE" : "AFA_JAHRE"))),
         proz_(zahl(afa, steuer ? "AFA_2PROZ" : "AFA_PROZ")) {}
 
-  // All year records and the total record, the total first.
-  void loeschen(bool meldenBeiSonder) {
+  // All year records and the total record, the total first.  With
+  // `jahre` the year records are not blanked but handed over for the new
+  // schedule (in their order; "FI SONDER DEL" shown for each as for a
+  // deletion), and the total record's number goes to `gesamtSatz`.
+  void loeschen(bool meldenBeiSonder, std::vector<std::uint32_t>* jahre = nullptr, std::uint32_t* gesamtSatz = nullptr) {
     table::selectArea(jj_.number());
     if (leer(snr_)) return;
     jj_.setOrder(1);
-    if (jj_.seek(Value(snr_ + "GESA")) && !jj_.eof()) loeschSatz();
+    if (jj_.seek(Value(snr_ + "GESA")) && !jj_.eof()) {
+      if (jahre && gesamtSatz)
+        *gesamtSatz = jj_.recno();  // (the unit names the rebuild in flight: the total stays until it is written)
+      else
+        loeschSatz();
+    }
+    if (jahre) {
+      std::vector<std::uint32_t> weitereGesamt;
+      jj_.seek(Value(snr_));
+      for (; eigenes(); jj_.skip(1))
+        if (jj_.recno() != (gesamtSatz ? *gesamtSatz : 0)) (istGesamt() ? weitereGesamt : *jahre).push_back(jj_.recno());
+      for (std::uint32_t r : weitereGesamt) {
+        jj_.goTo(r);
+        loeschSatz();
+      }
+      for (std::uint32_t r : *jahre) {
+        jj_.goTo(r);
+        sonderMelden(meldenBeiSonder);
+      }
+      return;
+    }
     while (jj_.seek(Value(snr_)) && !jj_.eof() && feld(jj_, "SNR") == snr_) {
-      if (meldenBeiSonder && zahl(jj_, "SON_PROZ") > 0 && lang::isFunction("QXMENU"))
-        lang::callFunction("QXMENU", {Value("FI SONDER DEL")});
-      table::selectArea(jj_.number());
+      sonderMelden(meldenBeiSonder);
       loeschSatz();
     }
   }
 
-  void neu() {
+  // REQUIRES: `jahre`, `gesamtSatz` as loeschen(..., jahre, gesamtSatz)
+  // left them (empty and 0 without a deletion before).
+  void neu(const std::vector<std::uint32_t>& jahre = {}, std::uint32_t gesamtSatz = 0) {
     table::selectArea(jj_.number());
     const AfaTyp typ = afaTyp(typCode_);
     varSetzen("cBerArt", Value(typ.berArt));
@@ -113,9 +147,9 @@ class Plan {
     if (afaLetzterMonat() - ziffern(zugang, 4, 2) < 0) ++von, ++bis;
     const char k = typ.berArt[0];
     if (k == '5' || (berMonat < 12 && (k == '1' || k == '2' || k == '3'))) ++bis;
+    // the years worked out first, the last one ended at the residual value
+    std::vector<Jahr> plan;
     double gesBetrag = 0, gesProz = 0;
-    int pos = 1;
-    std::uint32_t letzter = 0;
     for (int jahr = von; jahr <= bis; ++jahr) {
       double monat = 12;
       if (jahr == von && k == '5')
@@ -132,28 +166,59 @@ class Plan {
         rund = 0;
       }
       const double bw = chck(kosten_ - gesBetrag - betrag);
-      afaSatzNeu(jj_);
-      text(jj_, "SNR", snr_);
-      text(jj_, "POS", strZahl(pos, 2, 0));
-      text(jj_, "JAHR", satz::zeroPadded(static_cast<std::uint64_t>(jahr), 4));
-      jj_.put("AFA_MONAT", Value(monat));
-      geld(jj_, "PROZ", p);
-      geld(jj_, "BETRAG", betrag);
-      geld(jj_, "BUCH_WERT", bw);
-      text(jj_, "LINEAR", std::string(1, linear));
-      geld(jj_, "BUCH_PROZ", buchProz(bw));
-      jj_.unlock();
-      letzter = jj_.recno();
+      plan.push_back({jahr, monat, p, betrag, bw, buchProz(bw)});
       if (linear == 'D') basis = chck(basis - betrag);
       gesBetrag = chck(gesBetrag + betrag);
       gesProz = chck(gesProz + p);
-      ++pos;
     }
-    if (letzter) schlussjahr(letzter, gesBetrag, gesProz, typ.restwert);
-    afaSatzNeu(jj_);
-    text(jj_, "SNR", snr_);
-    text(jj_, "POS", "XX");
-    text(jj_, "JAHR", "GESAMT");
+    if (!plan.empty() && gesProz > 99 && gesProz < 101) {
+      Jahr& j = plan.back();
+      const double alt = j.proz;
+      j.betrag = chck(j.betrag + (kosten_ - gesBetrag) - typ.restwert);
+      j.buchWert = typ.restwert;
+      j.buchProz = 0;
+      j.proz = chcklen(100 - (gesProz - alt), 6, 2);
+      gesProz = 100;
+      gesBetrag = chck(kosten_ - typ.restwert);
+    }
+    // then written: into the old years' records, the rest of those
+    // blanked, the total record last
+    const std::size_t n = std::max(plan.size(), jahre.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i >= plan.size()) {
+        jj_.goTo(jahre[i]);
+        loeschSatz();
+        continue;
+      }
+      if (i < jahre.size()) {
+        jj_.goTo(jahre[i]);
+        sperren();
+        leeren(kJahrFelder);
+      } else {
+        afaSatzNeu(jj_);
+      }
+      const Jahr& j = plan[i];
+      neuText("SNR", snr_);
+      neuText("POS", strZahl(static_cast<double>(i + 1), 2, 0));
+      neuText("JAHR", satz::zeroPadded(static_cast<std::uint64_t>(j.jahr), 4));
+      if (zahl(jj_, "AFA_MONAT") != j.monat) jj_.put("AFA_MONAT", Value(j.monat));
+      neuGeld("PROZ", j.proz);
+      neuGeld("BETRAG", j.betrag);
+      neuGeld("BUCH_WERT", j.buchWert);
+      neuText("LINEAR", std::string(1, linear));
+      neuGeld("BUCH_PROZ", j.buchProz);
+      freigeben();
+    }
+    if (gesamtSatz) {
+      jj_.goTo(gesamtSatz);
+      sperren();
+      leeren(kGesamtFelder);
+    } else {
+      afaSatzNeu(jj_);
+    }
+    neuText("SNR", snr_);
+    neuText("POS", "XX");
+    neuText("JAHR", "GESAMT");
     gesamt(gesBetrag, gesProz, typ.restwert);
   }
 
@@ -175,7 +240,7 @@ class Plan {
       if (l == "Y") linear = "D";
       double betrag = zahl(jj_, "BETRAG"), p = zahl(jj_, "PROZ");
       const double basis = linear == "D" || (linear.empty() && l == "D") ? kosten_ - gesBetrag - betrag : kosten_;
-      satzlock();
+      sperren();
       if (!linear.empty() || p == 0 || betrag == 0) {
         if (!linear.empty()) text(jj_, "LINEAR", linear);
         if (p == 0) p = kosten_ == 0 ? 0 : chcklen(betrag / (kosten_ * 0.01), 6, 2);
@@ -191,7 +256,7 @@ class Plan {
       const double bw = chck(kosten_ - gesBetrag - betrag);
       geld(jj_, "BUCH_WERT", bw);
       geld(jj_, "BUCH_PROZ", buchProz(bw));
-      jj_.unlock();
+      freigeben();
       vorher = jj_.recno();
       gesBetrag = chck(gesBetrag + betrag);
       gesProz = chck(gesProz + p);
@@ -200,7 +265,7 @@ class Plan {
     const std::uint32_t gesamtRec = jj_.recno();
     if (vorher) schlussjahr(vorher, gesBetrag, gesProz, typ.restwert);
     jj_.goTo(gesamtRec);
-    satzlock();
+    sperren();
     gesamt(gesBetrag, gesProz, typ.restwert);
   }
 
@@ -210,9 +275,9 @@ class Plan {
     jj_.setOrder(1);
     jj_.seek(Value(snr_));
     for (; eigenes(); jj_.skip(1)) {
-      satzlock();
+      sperren();
       for (const char* f : {"SON_PROZ", "SON_BETRAG", "SON_BWERT", "SON_BWPROZ"}) geld(jj_, f, 0);
-      jj_.unlock();
+      freigeben();
     }
   }
 
@@ -240,7 +305,7 @@ class Plan {
     if (gesProz > 100 || gesBetrag > kosten_ || !merk) return 1;
     jj_.goTo(merk);
     for (; eigenes() && !istGesamt(); jj_.skip(1)) {
-      satzlock();
+      sperren();
       const double sp = zahl(jj_, "SON_PROZ"), p = zahl(jj_, "PROZ");
       if (gesProz == 0) {
         geld(jj_, "SON_PROZ", 0);
@@ -260,24 +325,24 @@ class Plan {
         bwert = chck(bwert + betrag);
         merk = jj_.recno();
       }
-      jj_.unlock();
+      freigeben();
       if (chck(zahl(jj_, "SON_PROZ") + zahl(jj_, "PROZ")) < 0) return 1;
     }
     if (gesProz > 0 && (!gleich(-n1Proz, gesProz) || !gleich(-n1Betrag, gesBetrag))) {
       jj_.goTo(merk);
-      satzlock();
+      sperren();
       geld(jj_, "SON_PROZ", zahl(jj_, "SON_PROZ") - (gesProz + n1Proz));
       const double d = gesBetrag + n1Betrag;
       geld(jj_, "SON_BETRAG", zahl(jj_, "SON_BETRAG") - d);
       geld(jj_, "SON_BWERT", zahl(jj_, "SON_BWERT") - d);
       sonderBwProz();
-      jj_.unlock();
+      freigeben();
     }
     if (!jj_.eof() && zahl(jj_, "BUCH_WERT") <= 1) {
-      satzlock();
+      sperren();
       geld(jj_, "SON_BWERT", 0);
       geld(jj_, "SON_BWPROZ", 0);
-      jj_.unlock();
+      freigeben();
     }
     return 0;
   }
@@ -299,7 +364,7 @@ class Plan {
     for (std::uint32_t r : jahre) {
       jj_.goTo(r);
       ++pos;
-      satzlock();
+      sperren();
       const double betrag = zahl(jj_, "BETRAG");
       double p = zahl(jj_, "PROZ");
       if (p == 0) {
@@ -310,13 +375,13 @@ class Plan {
       const double bw = chck(kosten_ - gesBetrag - betrag);
       geld(jj_, "BUCH_WERT", bw);
       geld(jj_, "BUCH_PROZ", buchProz(bw));
-      jj_.unlock();
+      freigeben();
       gesBetrag = chck(gesBetrag + betrag);
       gesProz = chck(gesProz + p);
     }
     if (mitGesamt) {
       jj_.goTo(gesamtRec);
-      satzlock();
+      sperren();
     } else {
       afaSatzNeu(jj_);
       text(jj_, "SNR", snr_);
@@ -330,10 +395,64 @@ class Plan {
   bool eigenes() { return !jj_.eof() && !leer(snr_) && feld(jj_, "SNR") == snr_; }
   bool istGesamt() { return pad(feld(jj_, "POS"), 1) == "X"; }
 
+  // The fields a year record is written with; the others are blanked when
+  // an old record takes a new year.
+  static constexpr const char* kJahrFelder[] = {"SNR",    "POS",       "JAHR",   "AFA_MONAT", "PROZ",
+                                                "BETRAG", "BUCH_WERT", "LINEAR", "BUCH_PROZ"};
+  static constexpr const char* kGesamtFelder[] = {"SNR", "POS", "JAHR", "BETRAG", "PROZ", "BUCH_WERT"};
+
+  // A field written only when it does not hold the value already, so that
+  // a year that comes out as it was writes nothing.
+  void neuText(const char* f, const std::string& t) {
+    std::string alt = feld(jj_, f), neu = t;
+    while (!alt.empty() && alt.back() == ' ') alt.pop_back();
+    while (!neu.empty() && neu.back() == ' ') neu.pop_back();
+    if (alt != neu) text(jj_, f, t);
+  }
+  void neuGeld(const char* f, double v) {
+    if (zahl(jj_, f) != chck(v)) geld(jj_, f, v);
+  }
+
+  struct Jahr {
+    int jahr;
+    double monat, proz, betrag, buchWert, buchProz;
+  };
+
+  void sonderMelden(bool melden) {
+    if (!melden || zahl(jj_, "SON_PROZ") <= 0 || !lang::isFunction("QXMENU")) return;
+    const std::uint32_t r = jj_.recno();
+    lang::callFunction("QXMENU", {Value("FI SONDER DEL")});
+    table::selectArea(jj_.number());
+    jj_.goTo(r);
+  }
+
+  // The current record's lock and its release are the unit's: the table's
+  // file lock holds every record (and satzlock would read the table's
+  // header again for each one); a change is written at once.
+  void sperren() {}
+  void freigeben() { jj_.flush(); }
+
   void loeschSatz() {
-    satzlock();
+    sperren();
     delsatz();
-    jj_.unlock();
+    freigeben();
+  }
+
+  // REQUIRES: the record current and locked.  Blanks (as delsatz does)
+  // every field not named in `bleiben` that is not blank.
+  template <std::size_t N>
+  void leeren(const char* const (&bleiben)[N]) {
+    for (int i = 1; i <= jj_.fieldCount(); ++i) {
+      const std::string name = jj_.fieldName(i);
+      bool bleibt = false;
+      for (const char* b : bleiben) bleibt = bleibt || name == b;
+      if (bleibt) continue;
+      const Value v = jj_.get(i);
+      if (v.isNumber() && v.asDouble() != 0)
+        jj_.put(i, Value(0));
+      else if (v.isText() && !textutil::trim(v.text()).empty())
+        jj_.put(i, Value(" "));
+    }
   }
 
   // REQUIRES: the year record current and locked.
@@ -349,23 +468,23 @@ class Plan {
   void schlussjahr(std::uint32_t rec, double& gesBetrag, double& gesProz, double restwert) {
     if (!(gesProz > 99 && gesProz < 101)) return;
     jj_.goTo(rec);
-    satzlock();
+    sperren();
     const double alt = zahl(jj_, "PROZ");
     geld(jj_, "BETRAG", chck(zahl(jj_, "BETRAG") + (kosten_ - gesBetrag) - restwert));
     geld(jj_, "BUCH_WERT", restwert);
     geld(jj_, "BUCH_PROZ", 0);
     geld(jj_, "PROZ", chcklen(100 - (gesProz - alt), 6, 2));
-    jj_.unlock();
+    freigeben();
     gesProz = 100;
     gesBetrag = chck(kosten_ - restwert);
   }
 
   // REQUIRES: the total record current and locked.
   void gesamt(double gesBetrag, double gesProz, double restwert) {
-    geld(jj_, "BETRAG", gesBetrag);
-    geld(jj_, "PROZ", chcklen(gesProz, 6, 2));
-    geld(jj_, "BUCH_WERT", gleich(gesBetrag + restwert, kosten_) ? restwert : chck(kosten_ - gesBetrag));
-    jj_.unlock();
+    neuGeld("BETRAG", gesBetrag);
+    neuGeld("PROZ", chcklen(gesProz, 6, 2));
+    neuGeld("BUCH_WERT", gleich(gesBetrag + restwert, kosten_) ? restwert : chck(kosten_ - gesBetrag));
+    freigeben();
   }
 
   table::WorkArea& afa_;
@@ -400,14 +519,29 @@ int afa_werte(std::string_view modus, std::string_view bilanz, std::string_view 
       return 1;
     }
   }
-  Plan plan(afa, jj, b == "S");
-  if (modusAn(modus, "LOESCH_JJ")) plan.loeschen(true);
-  if (modusAn(modus, "LOESCH_TEILZU")) loeschTeilzugaenge(feld(afa, "SNR"));
-  if (modusAn(modus, "NEU")) plan.neu();
-  if (modusAn(modus, "AEN")) plan.aendern();
-  if (modusAn(modus, "LOESCH_SON")) plan.sonderLoeschen();
-  if (modusAn(modus, "MAN")) plan.manuell();
-  if (modusAn(modus, "SONDER") && plan.sonder() != 0) {
+  // (the unit ends before the valuation is switched back, which may close
+  // its table)
+  enum { Fertig, Gesperrt, SonderAbgelehnt } ende = Fertig;
+  {
+    JahresEinheit einheit(jj, std::string(modus) + ";" + b + ";" + feld(afa, "SNR"));
+    if (!einheit.offen()) {
+      ende = Gesperrt;
+    } else {
+      Plan plan(afa, jj, b == "S");
+      // a rebuild hands the old years to the new schedule
+      const bool neuAufbau = modusAn(modus, "LOESCH_JJ") && modusAn(modus, "NEU");
+      std::vector<std::uint32_t> alteJahre;
+      std::uint32_t alterGesamt = 0;
+      if (modusAn(modus, "LOESCH_JJ")) plan.loeschen(true, neuAufbau ? &alteJahre : nullptr, &alterGesamt);
+      if (modusAn(modus, "LOESCH_TEILZU")) loeschTeilzugaenge(feld(afa, "SNR"));
+      if (modusAn(modus, "NEU")) plan.neu(alteJahre, neuAufbau ? alterGesamt : 0);
+      if (modusAn(modus, "AEN")) plan.aendern();
+      if (modusAn(modus, "LOESCH_SON")) plan.sonderLoeschen();
+      if (modusAn(modus, "MAN")) plan.manuell();
+      if (modusAn(modus, "SONDER") && plan.sonder() != 0) ende = SonderAbgelehnt;
+    }
+  }
+  if (ende == SonderAbgelehnt) {
     // the refusal leaves the year table selected where it stopped
     if (selbst) afa.runlock(anlage);
     const int jjSel = jj.number();
@@ -419,7 +553,7 @@ int afa_werte(std::string_view modus, std::string_view bilanz, std::string_view 
   AFA_SetBilanzArt(r);
   table::selectArea(afa.number());
   afa.goTo(anlage);
-  return 0;
+  return ende == Gesperrt ? 1 : 0;
 }
 
 namespace {
@@ -440,7 +574,11 @@ bool leererSatz(table::WorkArea& a) {
 
 void afaSatzNeu(table::WorkArea& a) {
   table::selectArea(a.number());
-  a.unlock();
+  // (a table the caller holds by its file lock keeps it)
+  if (JahresEinheit::gesperrt(a))
+    a.flush();
+  else
+    a.unlock();
   const int ord = a.order();
   a.setOrder(1);
   std::uint32_t frei = 0;
@@ -477,7 +615,8 @@ void loeschTeilzugaenge(const std::string& snr) {
 
 namespace {
 // The record the seek reaches is tested too: an index entry a killed
-// writer left behind may still lead to a blanked record.
+// writer left behind may still lead to a blanked record.  (A total record
+// of a rebuild a killed unit names is not the schedule's: JahresEinheit.)
 bool gesamtGefunden(table::WorkArea& jj, const std::string& snr) {
   return jj.seek(Value(snr + "GESA")) && !jj.eof() && feld(jj, "SNR") == snr && pad(feld(jj, "JAHR"), 4) == "GESA";
 }
@@ -493,7 +632,7 @@ bool hatGesamt(std::string_view bewertung, const std::string& snr) {
     const std::uint32_t rec = jj->recno();
     const int ord = jj->order();
     jj->setOrder(1);
-    const bool da = gesamtGefunden(*jj, snr);
+    const bool da = gesamtGefunden(*jj, snr) && !JahresEinheit::unterbrochen(*jj, snr);
     jj->setOrder(ord);
     jj->goTo(rec);
     return da;
@@ -504,7 +643,7 @@ bool hatGesamt(std::string_view bewertung, const std::string& snr) {
   bool da = false;
   if (p) {
     p->setOrder(1);
-    da = gesamtGefunden(*p, snr);
+    da = gesamtGefunden(*p, snr) && !JahresEinheit::unterbrochen(*p, snr);
   }
   ifclosedbfAll(liste);
   return da;

@@ -2,6 +2,7 @@
 // schedules of every calculation kind, the month rule, the number fitter,
 // a fiscal year ending in June; a rebuild killed at any write and two
 // rebuilds at once.
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,24 +198,35 @@ TEST_F(Afa, TheSwitchReachesTheTaxTableWhenTheCallerOpenedTheCommercialOne) {
   }
 }
 
-// Killed at any write, a rebuild leaves either the whole new schedule or
-// one the change detector reports as changed (and so builds again); the
-// next rebuild gives the whole schedule, each record once.
+// Killed at any write, a rebuild leaves a whole schedule (the new one or,
+// killed before it began, the old one) or one the change detector reports
+// as changed (and so builds again); the
+// next rebuild gives the whole schedule, each record once.  Each killed
+// rebuild changes the cost (12,000.00 and 6,000.00 in turn), so that a
+// rebuild broken off leaves a mixture of the two schedules.
 TEST_F(Afa, ARebuildKilledAtAnyWriteIsBuiltAgain) {
-  auto erst = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "12000", "TT", 10, "10"), kPlan});
-  ASSERT_EQ(erst.size(), 4u) << output_;
-  const std::string ganz = erst[3];
+  auto erst = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "6000", "TT", 10, "10"), kPlan,
+                    "AFA->(RLOCK()), AFA->BETRAG := 12000, AFA->(DBUNLOCK()), afa_werte('LOESCH_JJ NEU')", kPlan});
+  ASSERT_EQ(erst.size(), 6u) << output_;
+  const std::string ganz6000 = erst[3], ganz12000 = erst[5];
+  ASSERT_NE(ganz6000, ganz12000);
   const std::string suchen = "AFA->(DBSEEK('  901', .F.))";
+  auto ganz = [&](const std::string& betrag) { return betrag.rfind("12000", 0) == 0 ? ganz12000 : ganz6000; };
   bool einmalUnterbrochen = false;
   for (int n = 1; n <= 40; ++n) {
     evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)},
-            {kRegisterWerte, "AFA->(DBSETORDER(3)), " + suchen, "AFA->(RLOCK()), AFA->BETRAG := 12000, AFA->(DBUNLOCK())",
+            {kRegisterWerte, "AFA->(DBSETORDER(3)), " + suchen,
+             "AFA->(RLOCK()), AFA->BETRAG := IF(AFA->BETRAG == 12000, 6000, 12000), AFA->(DBUNLOCK())",
              "afa_werte('LOESCH_JJ NEU')"});
-    auto r = eval({kRegisterWerte, "AFA->(DBSETORDER(3)), " + suchen, "afa_update()", "afa_update()", kPlan});
-    ASSERT_EQ(r.size(), 5u) << n << output_;
-    if (r[4] != ganz) einmalUnterbrochen = true;
+    auto r = eval({kRegisterWerte, "AFA->(DBSETORDER(3)), " + suchen, "afa_update()", "afa_update()", kPlan,
+                   "LTRIM(STR(AFA->BETRAG))"});
+    ASSERT_EQ(r.size(), 6u) << n << output_;
+    const std::string betrag = r[5].substr(1, r[5].size() - 2);
+    if (r[4] != ganz(betrag)) einmalUnterbrochen = true;
+    // (killed before its first change of the year table, the rebuild left
+    // the whole schedule of the cost before)
     if (r[3] == ".f.") {
-      EXPECT_EQ(r[4], ganz) << "killed at write " << n;
+      EXPECT_TRUE(r[4] == ganz6000 || r[4] == ganz12000) << "killed at write " << n << ": " << r[4];
     }
     // After the index run that follows a program killed while writing (the
     // table engine may leave the index without the keys of the records it
@@ -225,10 +237,117 @@ TEST_F(Afa, ARebuildKilledAtAnyWriteIsBuiltAgain) {
                    "afa_werte('LOESCH_JJ NEU')", kPlan,
                    "nN := 0, AFAJJ->(DBSETORDER(0), DBEVAL({|| nN++}, {|| SNR == '  901'}), DBSETORDER(1)), nN"});
     ASSERT_EQ(w.size(), 6u) << n << output_;
-    EXPECT_EQ(w[4], ganz) << "rebuilt after the kill at write " << n;
+    EXPECT_EQ(w[4], ganz(betrag)) << "rebuilt after the kill at write " << n;
     EXPECT_EQ(w[5], "12") << "rebuilt after the kill at write " << n;
   }
   EXPECT_TRUE(einmalUnterbrochen);
+}
+
+// Kill trials of a run over the company as it stands: `lauf` (its last
+// text 'fertig') killed at each write in turn on a fresh copy, then run
+// again whole; `stand` must give what it gives after one uninterrupted
+// run.  Returns the number of runs killed, or -1 after a failure.
+class AfaAbbruch : public FibuDemo {
+ protected:
+  int beiJedemSchreiben(const std::vector<std::string>& lauf, const std::vector<std::string>& stand,
+                        std::vector<std::string>* sollAus = nullptr) {
+    const std::filesystem::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE");
+    std::filesystem::copy(firma, vorlage, std::filesystem::copy_options::recursive);
+    if (eval(lauf).back() != "\"fertig\"") {
+      ADD_FAILURE() << "the run did not end: " << output_;
+      return -1;
+    }
+    const std::vector<std::string> soll = eval(stand);
+    if (sollAus) *sollAus = soll;
+    int getoetet = 0;
+    for (int n = 1; n < 2000; ++n) {
+      SCOPED_TRACE("killed at write " + std::to_string(n));
+      std::filesystem::remove_all(firma);
+      std::filesystem::copy(vorlage, firma, std::filesystem::copy_options::recursive);
+      evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}, lauf);
+      if (output_.find("\"fertig\"") != std::string::npos) break;
+      ++getoetet;
+      EXPECT_EQ(eval(lauf).back(), "\"fertig\"") << output_;
+      EXPECT_EQ(eval(stand), soll) << output_;
+      if (HasFailure()) return -1;
+    }
+    return getoetet;
+  }
+};
+
+// The rebuild of three assets' schedules with new costs, killed at each
+// write in turn: the next rebuild, with no index run between, leaves each
+// asset with exactly its year records (read through the order and in
+// record order) and the year table as an uninterrupted rebuild leaves it.
+TEST_F(AfaAbbruch, ThreeRebuildsKilledAtEveryWriteEndAsAnUninterruptedOne) {
+  const std::vector<std::string> snrs = {"  901", "  902", "  903"};
+  std::vector<std::string> anlegen = {kRegisterWerte, typ("TT", "L", "", "3", "0"), typ("TD", "D", "", "4", "0")};
+  anlegen.push_back(anlage("  901", "20200415", "12000", "TT", 10, "10"));
+  anlegen.push_back(anlage("  902", "20210110", "5000", "TD", 5, "20"));
+  anlegen.push_back(anlage("  903", "20190701", "800", "TT", 4, "25"));
+  ASSERT_EQ(eval(anlegen).size(), anlegen.size()) << output_;
+  // the run: new costs and useful lives, each schedule rebuilt
+  std::vector<std::string> lauf = {kRegisterWerte, "AFA->(DBSETORDER(3)), .T."};
+  const char* aenderung[] = {"AFA->BETRAG := 9000, AFA->AFA_JAHRE := 12", "AFA->BETRAG := 7000, AFA->AFA_JAHRE := 3",
+                             "AFA->BETRAG := 1600, AFA->AFA_JAHRE := 8"};
+  for (std::size_t i = 0; i < snrs.size(); ++i)
+    lauf.push_back("AFA->(DBSEEK('" + snrs[i] + "', .F.)), AFA->(RLOCK()), " + aenderung[i] +
+                   ", AFA->(DBUNLOCK()), afa_werte('LOESCH_JJ NEU')");
+  lauf.push_back("'fertig'");
+  // what stands: each schedule through the order and its records in record
+  // order, and the table's length
+  std::vector<std::string> stand = {kRegisterWerte, "AFA->(DBSETORDER(3)), .T."};
+  for (const std::string& s : snrs) {
+    stand.push_back("AFA->(DBSEEK('" + s + "', .F.)), " + std::string(kPlan));
+    stand.push_back("aS := {}, AFAJJ->(DBSETORDER(0), DBEVAL({|| AADD(aS, JAHR + POS + STR(BETRAG, 12, 2) + "
+                    "STR(BUCH_WERT, 12, 2))}, {|| SNR == '" + s + "'}), DBSETORDER(1)), ASORT(aS), cS := '', "
+                    "AEVAL(aS, {|x| cS += x + ';'}), cS");
+  }
+  stand.push_back("LTRIM(STR(AFAJJ->(LASTREC())))");
+  EXPECT_GT(beiJedemSchreiben(lauf, stand), 40);
+}
+
+// The reorganisation over both valuations, killed at each write in turn,
+// after the costs of three assets changed: the next reorganisation, with no
+// index run between, leaves both year tables as an uninterrupted one does,
+// each asset with exactly its year records.
+TEST_F(AfaAbbruch, AReorganisationKilledAtEveryWriteEndsAsAnUninterruptedOne) {
+  const std::vector<std::string> snrs = {"  901", "  902", "  903"};
+  std::vector<std::string> anlegen = {kRegisterWerte, typ("TT", "L", "", "3", "0"), typ("TD", "D", "", "4", "0")};
+  const char* daten[] = {"AFA->ZUGANG := '20200415', AFA->BETRAG := 12000, AFA->AFA_ART := 'TT', AFA->AFA_JAHRE := 10, "
+                         "AFA->AFA_PROZ := 10, AFA->AFA_2ART := 'TD', AFA->AFA_2JAHRE := 4, AFA->AFA_2PROZ := 25",
+                         "AFA->ZUGANG := '20210110', AFA->BETRAG := 5000, AFA->AFA_ART := 'TD', AFA->AFA_JAHRE := 5, "
+                         "AFA->AFA_PROZ := 20, AFA->AFA_2ART := 'TT', AFA->AFA_2JAHRE := 5, AFA->AFA_2PROZ := 20",
+                         "AFA->ZUGANG := '20190701', AFA->BETRAG := 800, AFA->AFA_ART := 'TT', AFA->AFA_JAHRE := 4, "
+                         "AFA->AFA_PROZ := 25, AFA->AFA_2ART := 'TT', AFA->AFA_2JAHRE := 2, AFA->AFA_2PROZ := 50"};
+  for (std::size_t i = 0; i < snrs.size(); ++i)
+    anlegen.push_back("AFA->(DBAPPEND()), AFA->SNR := '" + snrs[i] + "', " + daten[i] +
+                      ", AFA->(DBUNLOCK()), afa_werte('LOESCH_JJ NEU'), afa_werte('LOESCH_JJ NEU', 'S')");
+  // (a schedule protected by hand is kept by the first run that meets its
+  // mark, a killed one too, and rebuilt by the next: none is protected)
+  anlegen.push_back("AFA->(DBSETORDER(0), DBEVAL({|| RLOCK(), AFA->AFA_SCHUTZ := ' ', AFA->AFA_2SCHUT := ' ', "
+                    "DBUNLOCK()})), .T.");
+  // the costs change; the schedules follow with the reorganisation
+  anlegen.push_back("AFA->(DBSETORDER(3)), AEVAL({{'  901', 9000}, {'  902', 7500}, {'  903', 1000}}, {|a| "
+                    "AFA->(DBSEEK(a[1], .F.)), AFA->(RLOCK()), AFA->BETRAG := a[2], AFA->(DBUNLOCK())}), .T.");
+  ASSERT_EQ(eval(anlegen).size(), anlegen.size()) << output_;
+  const std::vector<std::string> lauf = {kRegisterWerte, "GuiTestScript({'J'}), STR(afa_reorg(), 1)", "'fertig'"};
+  std::vector<std::string> stand;
+  for (const char* t : {"QXAFAJAHR", "QXAFA2JAHR"}) {
+    // through the order, each of the three assets' schedules
+    for (const std::string& s : snrs)
+      stand.push_back(std::string("opendbf('") + t + "', 'JJ'), cP := '', JJ->(DBSEEK('" + s +
+                      "'), DBEVAL({|| cP += TRIM(JAHR) + POS + STR(BETRAG, 12, 2) + STR(BUCH_WERT, 12, 2) + ';'}, , "
+                      "{|| SNR == '" + s + "'})), closedbf('JJ'), cP");
+    // in record order, every record that is not blank, and the length
+    stand.push_back(std::string("opendbf('") + t + "', 'JJ'), aS := {}, JJ->(DBSETORDER(0), DBEVAL({|| AADD(aS, SNR + "
+                    "JAHR + POS + STR(BETRAG, 12, 2) + STR(BUCH_WERT, 12, 2))}, {|| !EMPTY(SNR)})), ASORT(aS), "
+                    "cS := LTRIM(STR(JJ->(LASTREC()))) + ':', AEVAL(aS, {|x| cS += x + ';'}), closedbf('JJ'), cS");
+  }
+  std::vector<std::string> soll;
+  EXPECT_GT(beiJedemSchreiben(lauf, stand, &soll), 40);
+  ASSERT_FALSE(soll.empty());
+  EXPECT_NE(soll[0].find("9000.00"), std::string::npos) << soll[0];
 }
 
 TEST_F(Afa, TwoRebuildsAtOnceLeaveOneSchedule) {

@@ -147,6 +147,34 @@ void journalFehler(const std::string& dir) {
   else VerwPer_Fehler(dir + "QXBUCH.DBF ist fehlerhaft !");
 }
 
+// A journal the run needs beside the period's own (the next period's and
+// those after it) that will not open alone: named as missing, as the
+// register's next journal is named, and why, when it is there (in use by
+// another program, or damaged); logged.
+void nachJournalFehler(const std::string& dir) {
+  VerwPer_Fehler(dir + "QXBUCH.DBF  Datei fehlt !");
+  if (vorhanden(dir + "QXBUCH.DBF")) journalFehler(dir);
+}
+
+// The journals of the periods after the one INFO stands on up to the end of
+// the register, each of which the run will hold alone (as a period's own
+// journal and as the next one): the first that will not open alone is
+// logged, and false.  Tested before any totals are emptied, so that a run
+// that cannot go to the end stops with every period's totals as they were.
+// REQUIRES: INFO on a P0 record; it stands there again afterwards.
+bool spaetereJournaleFrei(table::WorkArea& info) {
+  const std::uint32_t satz = info.recno();
+  bool ok = true;
+  for (info.skip(1); ok && !info.eof() && feld(info, "ART") == "P0"; info.skip(1)) {
+    const std::string dir = periodenVerzeichnis(feld(info, "TEXT1"));
+    if (frei(dir + "QXBUCH.DBF")) continue;
+    nachJournalFehler(dir);
+    ok = false;
+  }
+  info.goTo(satz);
+  return ok;
+}
+
 // Does the period INFO stands on need a run (nModus 1)?
 bool braucheLauf(table::WorkArea& info) {
   const std::string t4 = feld(info, "TEXT4"), t7 = feld(info, "TEXT7");
@@ -309,9 +337,11 @@ bool periode(Lauf& l) {
     setze("cNachPeriode", Value(nachPeriode));
     // (the period's totals are not touched yet: it stays at "ABBRUCH")
     if (!exklusiv(nachDir + "QXBUCH.DBF", "NACHBUCH")) {
-      journalFehler(nachDir);
+      nachJournalFehler(nachDir);
       return false;
     }
+    info.goTo(nachSatz);
+    if (!spaetereJournaleFrei(info)) return false;
   }
   info.goTo(satz);
 
@@ -491,7 +521,9 @@ bool periode(Lauf& l) {
       dreizehn = v.isText() && textutil::trim(v.text()) == "J";
     }
     if (monat == l.letzterMonat || abschluss == "<J>" || dreizehn) {
-      if (!ganzeZeilen(nachDir + "QXSALDO.DBF")) {
+      // (a file another program holds is the carry-forward's to report: it
+      // writes nothing then, and the registered balances below stop the run)
+      if (frei(nachDir + "QXSALDO.DBF") && !ganzeZeilen(nachDir + "QXSALDO.DBF")) {
         VerwPer_Fehler(nachDir + "QXSALDO.DBF ist in Benutzung !");
         return false;
       }

@@ -110,22 +110,30 @@ TEST_F(Abschluss, TheRunShowsItsProgressInTheShippedWindow) {
 }
 
 // A journal another program holds stops the run with its message and the
-// error colour; the period before keeps its mark and the next unattended
-// run takes it up again.
+// error colour: its own journal before the period is touched, a journal
+// the run would need later before any totals change (named as the next
+// period's journal is named, "Datei fehlt", with why beside it); the period
+// being closed keeps its mark and the next unattended run takes it up.
 TEST_F(Abschluss, HeldJournalStopsTheRunAndTheNextRunResumes) {
   auto r = eval(mitBuchungen(
       {"VerwPER_ABSCHL(2)", buchung("202412", 50, 0),
        "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF', 'KLERK', .T.), cp_firma := 'FIRMA1', "
        "cNachtlaufText := '', okNachtlaufRot := .F., STR(VerwPER_ABSCHL(2), 1) + '|' + cNachtlaufText + '|' + "
        "IF(okNachtlaufRot, 'rot', 'gruen')",
-       kRegister, "KLERK->(DBCLOSEAREA()), cNachtlaufText := '', STR(VerwPER_ABSCHL(1), 1) + '|' + cNachtlaufText",
+       "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(INFO->KEY1) + ':' + LEFT(INFO->TEXT4, 7) + ';'}, "
+       "{|| INFO->ART == 'P0' .AND. 'ABBRUCH' $ INFO->TEXT4})), cZ",
+       "cNachtlaufText := '', QXSEEK('INFO', 1, 'P0202412'), GuiTestScript({'j'}), STR(VerwPER_ABSCHL(0), 1) + '|' + "
+       "cNachtlaufText",
+       "KLERK->(DBCLOSEAREA()), cNachtlaufText := '', STR(VerwPER_ABSCHL(1), 1) + '|' + cNachtlaufText",
        kRegister}));
-  ASSERT_EQ(r.size(), 10u) << output_;
-  // the journal is there, another program holds it: it is named as in use
-  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !|rot\"");
-  EXPECT_NE(r[7].find("202411:ABBRUCH"), std::string::npos) << r[6] << r[7];
-  EXPECT_EQ(r[8], "\"1|Abschlusslauf:  ok\"");
-  EXPECT_EQ(r[9].find("ABBRUCH"), std::string::npos) << r[9];
+  ASSERT_EQ(r.size(), 11u) << output_;
+  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF  Datei fehlt !|rot\"");
+  // the run stopped in its first period, before any totals changed
+  EXPECT_EQ(r[7], "\"202401:ABBRUCH;\"") << r[7];
+  // the period's own journal held: in use, before the period is marked
+  EXPECT_EQ(r[8], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !\"");
+  EXPECT_EQ(r[9], "\"1|Abschlusslauf:  ok\"");
+  EXPECT_EQ(r[10].find("ABBRUCH"), std::string::npos) << r[10];
   auto s = alleSummen();
   ASSERT_EQ(s.size(), 4u);
   EXPECT_EQ(s[1], "\"202412 1200:-700.00/550.00/200.00;4200:-300.00/200.00/0.00;8400:1000.00/0.00/550.00;\"");
@@ -133,7 +141,7 @@ TEST_F(Abschluss, HeldJournalStopsTheRunAndTheNextRunResumes) {
 
 // The next period's journal held while a period is closed: that period's
 // totals are not touched (it is left at "ABBRUCH"), the message names the
-// held table; a missing next journal is still "Datei fehlt".
+// next journal as missing, and in use beside it.
 TEST_F(Abschluss, HeldNextJournalIsNamedAndLeavesTheTotals) {
   auto r = eval(mitBuchungen(
       {"VerwPER_ABSCHL(2)", buchung("202411", 40, 0), summen("202411"),
@@ -144,8 +152,57 @@ TEST_F(Abschluss, HeldNextJournalIsNamedAndLeavesTheTotals) {
   EXPECT_EQ(r[8], r[6]) << "the totals of the stopped period changed";
   EXPECT_NE(r[9].find("202411:ABBRUCH"), std::string::npos) << r[9];
   const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
-  EXPECT_NE(log.find("R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !"), std::string::npos) << log;
-  EXPECT_EQ(log.find("Datei fehlt"), std::string::npos) << log;
+  EXPECT_NE(log.find("FEHLER: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF  Datei fehlt !"), std::string::npos) << log;
+  EXPECT_NE(log.find("FEHLER: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !"), std::string::npos) << log;
+}
+
+// A journal of a period after the next one held by another program: the
+// run would empty the next period's totals and then stop there, so it
+// stops before it empties any: every period's totals stay as they were, and
+// once the journal is free the next unattended run ends as a whole run.
+TEST_F(Abschluss, HeldLaterJournalStopsTheRunBeforeAnyTotalsChange) {
+  auto r = eval(mitBuchungen({"VerwPER_ABSCHL(2)", buchung("202411", 40, 0)}));
+  ASSERT_EQ(r.size(), 6u) << output_;
+  const auto vorher = alleSummen();
+  ASSERT_EQ(vorher.size(), 4u) << output_;
+  r = eval({"DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202413\\QXBUCH.DBF', 'KLERK', .T.), "
+            "QXSEEK('INFO', 1, 'P0202411'), GuiTestScript({'j'}), STR(VerwPER_ABSCHL(0), 1)",
+            summen("202411"), summen("202412"), summen("202413"), summen("202501"), kRegister,
+            "KLERK->(DBCLOSEAREA()), 'zu'"});
+  ASSERT_EQ(r.size(), 7u) << output_;
+  EXPECT_EQ(r[0], "\"1\"");
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(r[i + 1], vorher[i]) << "the totals of a period changed";
+  EXPECT_NE(r[5].find("202411:ABBRUCH"), std::string::npos) << r[5];
+  EXPECT_EQ(r[5].find("202412:ABBRUCH"), std::string::npos) << r[5];
+  const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
+  EXPECT_NE(log.find("R:\\QX5\\FIRMA1\\202413\\QXBUCH.DBF  Datei fehlt !"), std::string::npos) << log;
+  EXPECT_NE(log.find("R:\\QX5\\FIRMA1\\202413\\QXBUCH.DBF ist in Benutzung !"), std::string::npos) << log;
+  r = eval({"STR(VerwPER_ABSCHL(1), 1)", kRegister});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1].find("ABBRUCH"), std::string::npos) << r[1];
+  const auto fortgesetzt = alleSummen();
+  ASSERT_EQ(eval({"STR(VerwPER_ABSCHL(2), 1)"}).size(), 1u) << output_;
+  EXPECT_EQ(fortgesetzt, alleSummen());
+}
+
+// The next year's registered balances held by another program at the
+// year's end: the carry-forward reports the table as damaged and writes
+// nothing, then the registered balances stop the run with the table in use.
+TEST_F(Abschluss, HeldBalancesOfTheNextYearAreReportedByTheCarryForward) {
+  auto r = eval(mitBuchungen(
+      {"VerwPER_ABSCHL(2)",
+       "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202413\\QXSALDO.DBF', 'KLERK', .T.), "
+       "QXSEEK('INFO', 1, 'P0202412'), GuiTestScript({'j'}), STR(VerwPER_ABSCHL(0), 1)",
+       kRegister, "KLERK->(DBCLOSEAREA()), 'zu'"}));
+  ASSERT_EQ(r.size(), 8u) << output_;
+  EXPECT_EQ(r[5], "\"1\"");
+  EXPECT_NE(r[6].find("202412:ABBRUCH"), std::string::npos) << r[6];
+  const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
+  const std::size_t fehlerhaft = log.find("FEHLER: R:\\QX5\\FIRMA1\\202413\\QXSALDO.DBF ist fehlerhaft\r\n");
+  const std::size_t benutzung = log.find("FEHLER: R:\\QX5\\FIRMA1\\202413\\QXSALDO.DBF ist in Benutzung !");
+  EXPECT_NE(fehlerhaft, std::string::npos) << log;
+  EXPECT_NE(benutzung, std::string::npos) << log;
+  EXPECT_LT(fehlerhaft, benutzung) << log;
 }
 
 // A period's totals file lost after a run: the balances carried into it

@@ -3,7 +3,8 @@
 // form and reverses them; the run's process ends at the n-th write of the
 // table engine, for every n until a run gets through.  The clerk then
 // opens the form again, marks the same bookings and reverses them once
-// more.  Afterwards the totals, cross-reference lines, journal and
+// more, no line of it called changed since its marking.  Afterwards the
+// totals, cross-reference lines, journal and
 // reversal log must be exactly what one uninterrupted run leaves (no line
 // taken off twice, none left half taken off, each line logged once), and
 // the totals must equal those hledger rebuilds from the journal.
@@ -66,7 +67,12 @@ TEST_F(StornoAbbruch, KilledAtEveryWriteTheRerunEndsAsOneRun) {
       break;
     }
     ++getoetet;
-    eval(lauf());
+    // the line whose removal the recovery completes was marked as it
+    // stood: the repeat does not call it changed since its marking
+    std::vector<std::string> wieder = lauf();
+    wieder.insert(wieder.begin(), "FERASE('QXERROR.LOG'), .T.");
+    wieder.push_back("IF(AT('seit der Markierung', QxMemoRead('QXERROR.LOG')) > 0, QxMemoRead('QXERROR.LOG'), 'gut')");
+    EXPECT_EQ(eval(wieder).back(), "\"gut\"") << output_;
     EXPECT_EQ(stand(), soll) << output_;
     hledgerPruefen();
     if (HasFailure()) break;

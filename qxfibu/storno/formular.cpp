@@ -272,6 +272,23 @@ bool unveraendert(table::WorkArea& buch, table::WorkArea& zwi, std::uint32_t nr)
   return gleich;
 }
 
+// The marker row of journal line nr, whose removal a killed run had begun
+// and the recovery has just completed: the line was taken off as marked
+// (its blanked fields are the removal's, not another clerk's change), so
+// the row is done as the removal's own end makes it done.
+void nachgeholtErledigt(table::WorkArea& zwi, std::uint32_t nr) {
+  if (nr == 0) return;
+  satz::KeepArea keep;
+  const std::string key = storno::satzText(nr, 6, "STOR_DEF");
+  const Value r = QXSEEK("ZWIBUCH", 1, Value(key));
+  if ((r.isText() && r.text() == kEofMarker) || feld(zwi, "PERIODE") != key) return;
+  table::selectArea(zwi.number());
+  satzlock();
+  text(zwi, "PERIODE", " ");
+  zwi.deleteRecord();
+  zwi.unlock();
+}
+
 bool zeileGeht(table::WorkArea& buch, table::WorkArea& zwi) {
   return unveraendert(buch, zwi, static_cast<std::uint32_t>(storno::satzNummer(feld(zwi, "PERIODE"))));
 }
@@ -458,9 +475,10 @@ void bearbeiten(const std::vector<std::uint32_t>& gruppe) {
 int stornoLauf() {
   table::WorkArea& zwi = *zwiArea();
   storno::Sammellauf sammeln;
-  storno::unterbrocheneNachholen();
+  const std::uint32_t nachgeholt = storno::unterbrocheneNachholen();
   table::selectArea(zwi.number());
   stornoform::zwiIndex(zwi);
+  nachgeholtErledigt(zwi, nachgeholt);
   // the rows in ascending record order, read once: the workers blank the
   // key of every row they are done with
   std::vector<std::uint32_t> reihe;
