@@ -72,7 +72,7 @@ TEST_F(Senden, AMailCarriesTextAndHtmlAlternativeAndItsRecipientsOnce) {
   SendDaten d;
   d.empfaenger = Value::array({Value("kunde@example.org"), Value(" "), Value("<>"), Value("kunde@example.org")});
   d.cc = Value::array({Value("kunde@example.org"), Value("chef@example.org")});
-  d.betreff = "Gr\xfc\xdf" "e & Rechnung";
+  d.betreff = "Gr\x81\xe1" "e & Rechnung";
   d.text = "Zeile 1\nZeile <2> & \x84\r\n";
   d.sender = "buchhaltung@demo.example";
   d.senderName = " Buchhaltung ";
@@ -100,24 +100,53 @@ TEST_F(Senden, AMailCarriesTextAndHtmlAlternativeAndItsRecipientsOnce) {
   EXPECT_NE(c.find("Disposition-Notification-To: buchhaltung@demo.example\n"), std::string::npos) << c;
   EXPECT_NE(c.find("Subject: Gr\xc3\xbc\xc3\x9f" "e & Rechnung\n"), std::string::npos) << c;
   EXPECT_NE(c.find("Date ok: True"), std::string::npos) << c;
-  EXPECT_NE(raw.find("Subject: =?iso-8859-1?B?"), std::string::npos);
+  EXPECT_NE(raw.find("Subject: =?UTF-8?B?"), std::string::npos) << raw;
   // mixed [ alternative [ plain, html ], attachment ]
   const std::string baum =
       "multipart/mixed\n"
       "  multipart/alternative\n"
-      "    text/plain quoted-printable\n"
+      "    text/plain quoted-printable utf-8\n"
       "      | Zeile 1\n"
-      "      | Zeile <2> & \xc2\x84\n"
+      "      | Zeile <2> & \xc3\xa4\n"
       "      | \n";
   EXPECT_NE(c.find(baum), std::string::npos) << c;
-  EXPECT_NE(c.find("    text/html quoted-printable\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("    text/html quoted-printable utf-8\n"), std::string::npos) << c;
   EXPECT_NE(c.find("Zeile &lt;2&gt; &amp; &auml;"), std::string::npos) << c;
   EXPECT_NE(c.find("  application/pdf base64  RECHNUNG.PDF\n    bytes 17\n"), std::string::npos) << c;
   const std::string sv = log("QxMonitor_DEMOServer16.LOG");
   EXPECT_NE(sv.find("(1) S: 250"), std::string::npos) << sv;
   EXPECT_NE(log("QxMonitor_DEMO16.LOG").find("E-Mail versendet --> Verbindung getrennt"), std::string::npos);
-  EXPECT_NE(log("QxMonitor_PostAus16.LOG").find("kunde@example.org Gr\xfc\xdf" "e & Rechnung von buchhaltung@demo.example"),
+  EXPECT_NE(log("QxMonitor_PostAus16.LOG").find("kunde@example.org Gr\x81\xe1" "e & Rechnung von buchhaltung@demo.example"),
             std::string::npos);
+}
+
+// The request's texts are in code page 850: subject, body, the sender's
+// name and the attachment's name reach a mail reader as written.
+TEST_F(Senden, TextsOfTheRequestsCodePageArriveAsTheirLabelsSay) {
+  write("c/QX5/TEMP/R.PDF", "%PDF-1.4");
+  std::error_code ec;
+  ASSERT_TRUE(os::copyFile("C:\\QX5\\TEMP\\R.PDF", "C:\\QX5\\TEMP\\Rechnung M\x84rz.pdf", true, ec));
+  Value att = Value::array({Value("C:\\QX5\\TEMP\\Rechnung M\x84rz.pdf")});
+  SendDaten d;
+  d.empfaenger = Value("kunde@example.org");
+  // Long enough for several encoded words, each cut between characters.
+  d.betreff = "\x9a" "bersicht M\x84rz, Gr\x81\xe1" "e " + std::string(30, '\x94');
+  d.text = "Sch\x94ne Gr\x81\xe1" "e\r\n";
+  d.sender = "buchhaltung@demo.example";
+  d.senderName = "M\x81ller";
+  ASSERT_EQ(SMTPSend(o_, d, att), 0) << fehler();
+  const std::string c = server_->check(1);
+  std::string oe;
+  for (int i = 0; i < 30; ++i) oe += "\xc3\xb6";
+  EXPECT_NE(c.find("Subject: \xc3\x9c" "bersicht M\xc3\xa4rz, Gr\xc3\xbc\xc3\x9f" "e " + oe + "\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("From: M\xc3\xbcller <buchhaltung@demo.example>\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("    text/plain quoted-printable utf-8\n      | Sch\xc3\xb6ne Gr\xc3\xbc\xc3\x9f" "e\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("text/html quoted-printable utf-8\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("application/pdf base64  Rechnung M\xc3\xa4rz.pdf\n"), std::string::npos) << c;
+  // Every header line is ASCII.
+  const std::string raw = server_->raw(1);
+  const std::string kopf = raw.substr(0, raw.find("\r\n\r\n"));
+  for (unsigned char ch : kopf) EXPECT_LT(ch, 0x80) << kopf;
 }
 
 TEST_F(Senden, AnHtmlBodySendsItsPicturesAsRelatedPartsOnce) {
