@@ -207,7 +207,8 @@ void getMimeContent(EmpfangeneMail& m, const std::vector<mime::Teil>& teile, con
         m.text += "\r\n---------------------\r\n";
         getMimeContent(m, mime::lesen(t.inhalt).teile, in, stem, bilder);
       } else {
-        const std::string name = QxInet_OhneSonderZeichen(t.dateiname);
+        // The library gives the name decoded, as UTF-8.
+        const std::string name = QxInet_OhneSonderZeichen(os::utf8ToCp1252(t.dateiname));
         if (enthaelt(kopf, "image/") || enthaelt(kopf, "application/octet-stream"))
           bilder.emplace_back(name, ohneSpitze(t.contentId));
         speichern(m, in, stem, name, t.inhalt);

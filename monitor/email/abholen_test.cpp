@@ -257,7 +257,7 @@ TEST_F(Abholen, AMailWhoseContentCannotBeTakenIsStoredOnceWithANotice) {
 
 // The values of one received mail after its preparation.
 struct Vorbereitet {
-  std::string ini, text, html;
+  std::string ini, text, html, att;
 };
 
 class Vorbereitung : public Abholen {
@@ -276,8 +276,9 @@ class Vorbereitung : public Abholen {
     for (const std::string& s : sets())
       if (std::find(vorher.begin(), vorher.end(), s) == vorher.end()) {
         const std::string stem = s.substr(1, s.size() - 5);
-        Vorbereitet v{read("k/QX5/EMAIL/IN/" + s), read("k/QX5/EMAIL/IN/E" + stem + ".TXT"), {}};
+        Vorbereitet v{read("k/QX5/EMAIL/IN/" + s), read("k/QX5/EMAIL/IN/E" + stem + ".TXT"), {}, {}};
         const std::string att = read("k/QX5/EMAIL/IN/E" + stem + ".ATT");
+        v.att = att;
         const auto h = att.find("Name = 'HTML-QXBODYTEXT.HTML'");
         if (h != std::string::npos) {
           const auto a = att.rfind("[E", h);
@@ -292,6 +293,28 @@ class Vorbereitung : public Abholen {
   }
 };
 
+TEST_F(Vorbereitung, AttachmentNamesKeepTheirUmlautsWhateverTheirEncoding) {
+  struct Fall {
+    const char* kopf;  // the parameters naming the file
+    const char* name;  // as stored, in the Windows code page (only A-Z upper-cased)
+  };
+  const Fall faelle[] = {
+      {"filename*=UTF-8''%C3%9Cbersicht%20M%C3%A4rz.pdf", "\xdc" "BERSICHT_M\xe4RZ.PDF"},
+      {"filename=\"=?ISO-8859-1?Q?=DCbersicht_M=E4rz.pdf?=\"", "\xdc" "BERSICHT_M\xe4RZ.PDF"},
+      {"filename=\"=?utf-8?B?R3LDvMOfZSBhdXMgS8O2bG4ucGRm?=\"", "GR\xfc\xdf" "E_AUS_K\xf6LN.PDF"},
+      {"filename*=iso-8859-1''Stra%DFe.pdf", "STRA\xdf" "E.PDF"},
+  };
+  for (const Fall& f : faelle) {
+    const Vorbereitet v = holen(std::string("From: a@example.org\r\nTo: b@example.org\r\nSubject: Anlage\r\n"
+                                            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+                                            "--b\r\nContent-Type: text/plain\r\n\r\nText\r\n"
+                                            "--b\r\nContent-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n"
+                                            "Content-Disposition: attachment; ") +
+                                f.kopf + "\r\n\r\nJVBERi0xLjQ=\r\n--b--\r\n");
+    EXPECT_NE(v.att.find(std::string("Name = '") + f.name + "'"), std::string::npos) << f.kopf << ": " << v.att;
+  }
+}
+
 TEST_F(Vorbereitung, SubjectsArriveDecodedInTheWindowsCodePage) {
   struct Fall {
     const char* kopf;
@@ -305,6 +328,13 @@ TEST_F(Vorbereitung, SubjectsArriveDecodedInTheWindowsCodePage) {
       {"Gr\xc3\xbc\xc3\x9f" "e", "Gr\xfc\xdf" "e"},
       {"Gr\xfc\xdf" "e", "Gr\xfc\xdf" "e"},
       {"Angebot =?x-unknown?Z?abc?= Ende", "Angebot =?x-unknown?Z?abc?= Ende"},
+      // Whatever charset a word declares; the Windows code page keeps the
+      // euro sign and the dash, what it lacks becomes "?".
+      {"=?windows-1252?Q?Preis_=80_100_=96_netto?=", "Preis \x80 100 \x96 netto"},
+      {"=?UTF-8?B?UHJlaXMg4oKsIDEwMCDigJMgbmV0dG8=?=", "Preis \x80 100 \x96 netto"},
+      {"=?ISO-8859-15?Q?=A4_und_=BD?=", "\x80 und \x9c"},
+      {"=?koi8-r?B?8NLJ18XU?= Welt", "?????? Welt"},
+      {"=?iso-8859-2?Q?=A3=F3d=BC?=", "?\xf3" "d?"},
   };
   for (const Fall& f : faelle) {
     const Vorbereitet v = holen(std::string("From: a@example.org\r\nTo: b@example.org\r\nSubject: ") + f.kopf +

@@ -104,4 +104,9 @@ struct Empfangen {
 };
 Empfangen lesen(const std::string& raw);
 
+// A header text with its encoded words decoded, whatever charset each
+// declares, as UTF-8; bytes outside encoded words are read as UTF-8 when
+// they form it, else as Windows-1252.
+std::string kopfText(const std::string& raw);
+
 }  // namespace qx::monitor::email::mime
