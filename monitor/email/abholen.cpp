@@ -282,6 +282,17 @@ int holeEmails_(const Value& o, bool uebergeben) {
     Aufzeichnung(o, prefix + "Email-Verzeichnisse nicht definiert!", 4);
     return 0;
   }
+  // One fetch of a mailbox at a time, across threads and program instances:
+  // a byte-range lock on the lock file beside its id table.  A second fetch
+  // says so and leaves the mailbox to the first.
+  std::error_code ec;
+  os::File postfach =
+      os::File::open(base + ".LCK", os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+  if (!postfach.isOpen() || !postfach.lock(0, 1, os::LockKind::Write, false)) {
+    email::write(o, ":ENDE: " + konto + " Postfach wird bereits abgeholt", true);
+    Aufzeichnung(o, prefix + "Postfach wird bereits abgeholt", 1);
+    return 0;
+  }
   // A fetch that was killed left sets without their received mail file;
   // its mails were not recorded and are fetched again.
   if (const int weg = entferneUnvollstaendige(in))

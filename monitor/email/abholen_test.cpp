@@ -15,6 +15,7 @@
 #include "monitor/kern/monitor_testutil.h"
 #include "monitor/kern/texte.h"
 #include "platform/lang/dates.h"
+#include "platform/os/file.h"
 #include "platform/os/fileops.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/workarea.h"
@@ -108,6 +109,31 @@ TEST_F(Abholen, NewMailBecomesSetsAndIsHandedOverOnce) {
   EXPECT_EQ(sets().size(), 2u);
   EXPECT_NE(protokoll().find("Keine neuen Emails vorhanden\r\n"), std::string::npos) << protokoll();
   EXPECT_EQ(get(mon_, "aBefehle").arr().items.size(), 1u);
+}
+
+// While another fetch (another thread or program instance) holds the
+// mailbox's lock, a second fetch says so and touches nothing.
+TEST_F(Abholen, ASecondFetchOfOneMailboxSaysItIsBeingFetched) {
+  std::error_code ec;
+  {
+    os::File erste = os::File::open("K:\\QX5\\EMAIL\\ID_POST.LCK", os::Access::ReadWrite, os::Share::Shared,
+                                    os::Disposition::OpenAlways, ec);
+    ASSERT_TRUE(erste.isOpen());
+    ASSERT_TRUE(erste.lock(0, 1, os::LockKind::Write));
+    resetProgress(o_);
+    holeEmails(o_, false);
+    EXPECT_TRUE(sets().empty());
+    EXPECT_NE(protokoll().find("QxMo_EmailGet: POST (1) Postfach wird bereits abgeholt"), std::string::npos) << protokoll();
+    EXPECT_EQ(log("QxMonitor_Fehler16.LOG").find("cannot create table"), std::string::npos);
+  }
+  // The first one done: the next fetch takes the mail, and leaves the lock free.
+  resetProgress(o_);
+  holeEmails(o_, false);
+  EXPECT_EQ(sets().size(), 2u) << log("QxMonitor_Fehler16.LOG");
+  os::File danach = os::File::open("K:\\QX5\\EMAIL\\ID_POST.LCK", os::Access::ReadWrite, os::Share::Shared,
+                                   os::Disposition::OpenExisting, ec);
+  ASSERT_TRUE(danach.isOpen());
+  EXPECT_TRUE(danach.canLock(0, 1, os::LockKind::Write));
 }
 
 TEST_F(Abholen, APassCutShortByMaxImportLeavesTheRestForTheNextRun) {
