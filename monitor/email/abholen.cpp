@@ -301,6 +301,7 @@ int holeEmails_(const Value& o, bool uebergeben) {
   pop3::Client client(popText(0), static_cast<int>(popZahl(3)), popText(1), popText(2),
                       [o](const std::string& l) { email::write(o, l); });
   client.setTimeOut(static_cast<long>(popZahl(4)));
+  client.setTls(kontoTls(o, "POP3-TLS"));
   client.setProgressBlock([o](double done, double all) {
     set(o, "nSizeVerarbeitet", Value(done));
     set(o, "nSizeZuVerarbeiten", Value(all));
@@ -308,7 +309,7 @@ int holeEmails_(const Value& o, bool uebergeben) {
   });
   if (!client.connect()) {
     email::write(o, ":ENDE: " + konto + " Verbindung kann nicht aufgebaut werden!", true);
-    Aufzeichnung(o, prefix + "Verbindung kann nicht aufgebaut werden!", 4);
+    Aufzeichnung(o, prefix + "Verbindung kann nicht aufgebaut werden! " + client.lastErrorText(), 4);
     return 0;
   }
   auto ids = client.getMessageIdentifier();

@@ -62,7 +62,8 @@ class Abholen : public MonitorInstallation {
     set(mon_, "cLogDirLocal", Value("C:\\QX5\\TEMP\\"));
     mon_.object()->setVar("aBefehle", Value::newArray());
     set(mon_, "aUserDBI", INIRead("[EMAIL]\r\n[ADMIN]\r\n[POST]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " +
-                                  std::to_string(server_->port()) + "\r\nUSER = \"" + user + "\"\r\nPASSWORD = \"" + pw + "\"\r\n" + extra));
+                                  std::to_string(server_->port()) + "\r\nUSER = \"" + user + "\"\r\nPASSWORD = \"" + pw + "\"\r\n" +
+                                  "POP3-TLS = \"AUS\"\r\n" + extra));  // the test server speaks plain POP3
     o_ = neuesEmail("POST", "", 1);
     ASSERT_FALSE(o_.isNil());
   }
@@ -219,7 +220,7 @@ TEST_F(Abholen, DueMailIsDeletedOnTheServerAndItsRecordDroppedAfterQuit) {
 TEST_F(Abholen, ProgressLinesTellTheSizes) {
   konto("", "anna", "geheim");
   set(mon_, "aUserDBI", INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-SERVER-AKTIV = \"J\"\r\n[POST]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " +
-                                std::to_string(server_->port()) + "\r\nUSER = \"anna\"\r\nPASSWORD = \"geheim\"\r\n"));
+                                std::to_string(server_->port()) + "\r\nUSER = \"anna\"\r\nPASSWORD = \"geheim\"\r\nPOP3-TLS = \"AUS\"\r\n"));
   o_ = neuesEmail("POST", "", 1);
   holeEmails(o_, false);
   const std::string server = log("QxMonitor_POSTServer16.LOG");

@@ -19,6 +19,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/os/path.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 
@@ -357,6 +358,18 @@ std::string kontoWert(const Value& o, std::string_view key) {
   const Value ini = monitorIni();
   const int p = kontoPosition(ini, text(o, "cKontoName"));
   return p == 0 ? std::string() : iniText(ini, Value(p), key);
+}
+
+net::TlsEinstellung kontoTls(const Value& o, std::string_view key) {
+  net::TlsEinstellung t;
+  t.art = net::tlsArtAusText(kontoWert(o, key));
+  const std::string ca = kontoWert(o, "TLS-CA-DATEI");
+  if (!ca.empty()) {
+    const os::MappedPath p = os::toNativePath(ca);
+    // A CA file that cannot be mapped checks against nothing: no server passes.
+    t.caDatei = p.ok() ? p.path : "/nonexistent/" + ca;
+  }
+  return t;
 }
 
 Value setVerzeichnisse(const Value& o, int firma) {

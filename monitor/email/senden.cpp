@@ -275,11 +275,12 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
     set(o, "nSizeZuVerarbeiten", Value(all));
     refreshProgress(o);
   });
+  client.setTls(kontoTls(o, "SMTP-TLS"));
   const std::string user = smtpText(1), kontoPw = smtpText(2);
   const bool ok = user.empty() && kontoPw.empty() ? client.connect()
                                                   : client.connect(user, passwort.empty() ? kontoPw : passwort);
   if (!ok) {
-    Aufzeichnung(o, konto + " Anmeldung Fehlgeschlagen", 4, false);
+    Aufzeichnung(o, konto + " Anmeldung Fehlgeschlagen: " + client.lastError(), 4, false);
     return 1;
   }
   const bool gesendet = client.send(m);

@@ -49,7 +49,8 @@ class Senden : public MonitorInstallation {
     set(mon_, "aUserDBI",
         INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-EREIGNIS-AKTIV = \"J\"\r\n[DEMO]\r\n"
                 "SMTPSERVERNAME = \"127.0.0.1\"\r\nSMTPPORT = " + std::to_string(port) + "\r\n"
-                "DEFAULT-SENDER = \"buchhaltung@demo.example\"\r\nSBNAMEN = \"J\"\r\n" + extra));
+                "DEFAULT-SENDER = \"buchhaltung@demo.example\"\r\nSBNAMEN = \"J\"\r\n"
+                "SMTP-TLS = \"AUS\"\r\n" + extra));  // the recorder speaks plain SMTP
     o_ = neuesEmail("DEMO", "", 1);
     ASSERT_FALSE(o_.isNil());
   }

@@ -59,7 +59,7 @@ class TransferTest : public MonitorInstallation {
         INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-EREIGNIS-AKTIV = \"J\"\r\n[FIRMA1]\r\nSMTPSERVERNAME = \"127.0.0.1\"\r\n"
                 "SMTPPORT = " + std::to_string(smtp_->port()) + "\r\nDEFAULT-SENDER = \"firma1@demo.example\"\r\n" +
                 sendeExtra + "[FIRMA2]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " + std::to_string(pop_->port()) +
-                "\r\nUSER = \"firma2\"\r\nPASSWORD = \"geheim\"\r\n" + extra + "TRANSFER-ABSENDER = \"" + absender +
+                "\r\nUSER = \"firma2\"\r\nPASSWORD = \"geheim\"\r\nPOP3-TLS = \"AUS\"\r\n" + extra + "TRANSFER-ABSENDER = \"" + absender +
                 "\"\r\nTRANSFER-VERZEICHNIS = \"" + ordner + "\"\r\n"));
     sender_ = neuesEmail("FIRMA1", "", 1);
     empfaenger_ = neuesEmail("FIRMA2", "", 2);
