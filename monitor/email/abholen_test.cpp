@@ -1,6 +1,8 @@
 // The fetch run against a POP3 server on loopback that serves fixture mail
 // with UIDL and deletes only at QUIT.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "platform/lang/dates.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
+#include "platform/net/tls_testutil.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/workarea.h"
 
@@ -135,6 +138,75 @@ TEST_F(Abholen, ASecondFetchOfOneMailboxSaysItIsBeingFetched) {
                                    os::Disposition::OpenExisting, ec);
   ASSERT_TRUE(danach.isOpen());
   EXPECT_TRUE(danach.canLock(0, 1, os::LockKind::Write));
+}
+
+// TLS against Debian's POP3 server (dovecot on loopback, a self-signed
+// certificate): the login goes only over TLS (STARTTLS by default, or
+// implicit), to a server the account's CA file vouches for; a server
+// without TLS gets no login and the log says why.
+TEST_F(Abholen, TheLoginGoesOnlyOverTlsToATrustedServer) {
+  const std::string cert = net::testing::testZertifikat(native("c/QX5/TEMP/TLS"));
+  ASSERT_FALSE(cert.empty());
+  const std::string ca = "TLS-CA-DATEI = \"C:\\QX5\\TEMP\\TLS\\cert.pem\"\r\n";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  auto postfach = [&](const std::string& dir, int n) {
+    const std::string neu = native(dir) + "/home/anna/Maildir/new";
+    for (int i = 1; i <= n; ++i) {
+      const std::string f = neu + "/" + std::to_string(i) + ".eml";
+      std::ofstream(f, std::ios::binary) << kPlain;
+      ASSERT_EQ(::chown(f.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+  };
+  auto fetch = [&](int port, const std::string& extra) {
+    mon_ = newMonitor();
+    setPublic("oQxMonitor", mon_);
+    set(mon_, "cLogDirLocal", Value("C:\\QX5\\TEMP\\"));
+    mon_.object()->setVar("aBefehle", Value::newArray());
+    set(mon_, "aUserDBI", INIRead("[EMAIL]\r\n[ADMIN]\r\n[POST]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " +
+                                  std::to_string(port) + "\r\nUSER = \"anna\"\r\nPASSWORD = \"Geheim-0815\"\r\nPOP3TIMEOUT = 15000\r\n" + extra));
+    o_ = neuesEmail("POST", "", 1);
+    resetProgress(o_);
+    const std::size_t vorher = sets().size();
+    holeEmails(o_, false);
+    return sets().size() - vorher;
+  };
+  auto anmeldungen = [&](const std::string& dir) {
+    std::ifstream in(native(dir) + "/dovecot.log");
+    std::string zeile, r;
+    while (std::getline(in, zeile))
+      if (zeile.find("Login: user=<anna>") != std::string::npos)
+        r += zeile.find(", TLS, ") != std::string::npos ? "tls " : "klar ";
+    return r;
+  };
+  std::filesystem::create_directories(native("dove1"));
+  LoopbackServer dovecot("dovecot_pop3.py", {native("dove1"), "anna", "Geheim-0815", cert, cert.substr(0, cert.rfind('/') + 1) + "key.pem"});
+  ASSERT_GT(dovecot.port(), 0) << "dovecot-pop3d (scripts/setup.sh)";
+  postfach("dove1", 1);
+  // STARTTLS, the default: a login goes.
+  EXPECT_EQ(fetch(dovecot.port(), ca), 1u) << log("QxMonitor_Fehler16.LOG");
+  // Implicit TLS on the POP3S port, chosen by the account.
+  postfach("dove1", 2);
+  const int pop3s = std::stoi(os::test::readFile(native("dove1") + "/pop3s.port"));
+  EXPECT_EQ(fetch(pop3s, ca + "POP3-TLS = \"TLS\"\r\n"), 1u) << log("QxMonitor_Fehler16.LOG");
+  EXPECT_EQ(anmeldungen("dove1"), "tls tls ");
+  // Without the CA file the certificate is not trusted: no login.
+  EXPECT_EQ(fetch(dovecot.port(), ""), 0u);
+  EXPECT_NE(log("QxMonitor_Fehler16.LOG")
+                .find("Verbindung kann nicht aufgebaut werden! Das Zertifikat des Servers ist nicht vertrauensw\x81rdig"),
+            std::string::npos)
+      << log("QxMonitor_Fehler16.LOG");
+  EXPECT_EQ(anmeldungen("dove1"), "tls tls ");
+  // A server without TLS (a stripped STLS): the default sends no login.
+  std::filesystem::create_directories(native("dove2"));
+  LoopbackServer klar("dovecot_pop3.py",
+                      {native("dove2"), "anna", "Geheim-0815", cert, cert.substr(0, cert.rfind('/') + 1) + "key.pem", "plain"});
+  ASSERT_GT(klar.port(), 0);
+  postfach("dove2", 1);
+  EXPECT_EQ(fetch(klar.port(), ca), 0u);
+  EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Der Server bietet kein STARTTLS an"), std::string::npos)
+      << log("QxMonitor_Fehler16.LOG");
+  EXPECT_EQ(anmeldungen("dove2"), "") << "no login reached the server";
 }
 
 TEST_F(Abholen, APassCutShortByMaxImportLeavesTheRestForTheNextRun) {

@@ -15,6 +15,7 @@
 #include "monitor/email/email.h"
 #include "monitor/email/testserver/smtp_testutil.h"
 #include "monitor/kern/monitor_testutil.h"
+#include "platform/net/tls_testutil.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -148,6 +149,69 @@ TEST_F(Senden, TextsOfTheRequestsCodePageArriveAsTheirLabelsSay) {
   const std::string raw = server_->raw(1);
   const std::string kopf = raw.substr(0, raw.find("\r\n\r\n"));
   for (unsigned char ch : kopf) EXPECT_LT(ch, 0x80) << kopf;
+}
+
+// TLS against real servers on loopback (aiosmtpd with a self-signed
+// certificate): the login goes only over TLS, to a server whose
+// certificate the account's CA file vouches for; a server that offers no
+// STARTTLS gets no login, and the log says why.
+TEST_F(Senden, TheLoginGoesOnlyOverTlsToATrustedServer) {
+  const std::string cert = net::testing::testZertifikat(native("c/QX5/TEMP/TLS"));
+  ASSERT_FALSE(cert.empty());
+  const std::string ca = "TLS-CA-DATEI = \"C:\\QX5\\TEMP\\TLS\\cert.pem\"\r\n";
+  auto senden = [&](const std::string& betreff) {
+    SendDaten d;
+    d.empfaenger = Value("kunde@example.org");
+    d.betreff = betreff;
+    d.text = "Text";
+    d.sender = "buchhaltung@demo.example";
+    Value att = Value::newArray();
+    return SMTPSend(o_, d, att);
+  };
+  auto konto = [&](int port, const std::string& extra) {
+    mon_ = newMonitor();
+    setPublic("oQxMonitor", mon_);
+    set(mon_, "aUserDBI",
+        INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-EREIGNIS-AKTIV = \"J\"\r\n[DEMO]\r\nSMTPSERVERNAME = \"127.0.0.1\"\r\n"
+                "SMTPPORT = " + std::to_string(port) + "\r\nSMTPUSER = \"buha\"\r\nSMTPPASSWORD = \"Geheim-4711\"\r\n" +
+                "DEFAULT-SENDER = \"buchhaltung@demo.example\"\r\n" + extra));
+    o_ = neuesEmail("DEMO", "", 1);
+  };
+  // STARTTLS required (the default where a login goes), a trusted server.
+  SmtpServer starttls(native("tls1"), "buha", "Geheim-4711", "starttls", cert);
+  ASSERT_GT(starttls.port(), 0);
+  konto(starttls.port(), ca);
+  EXPECT_EQ(senden("eins"), 0) << fehler();
+  EXPECT_EQ(starttls.count(), 1);
+  EXPECT_EQ(starttls.anmeldungen(), "tls\n");
+  // The same server without the CA file: the system's store does not know
+  // the certificate, nothing goes.
+  konto(starttls.port(), "");
+  EXPECT_EQ(senden("zwei"), 1);
+  EXPECT_EQ(starttls.count(), 1);
+  EXPECT_NE(fehler().find("Anmeldung Fehlgeschlagen: Das Zertifikat des Servers ist nicht vertrauensw\x81rdig"),
+            std::string::npos)
+      << fehler();
+  // Implicit TLS, chosen by the account.
+  SmtpServer implizit(native("tls2"), "buha", "Geheim-4711", "implicit", cert);
+  ASSERT_GT(implizit.port(), 0);
+  konto(implizit.port(), ca + "SMTP-TLS = \"TLS\"\r\n");
+  EXPECT_EQ(senden("drei"), 0) << fehler();
+  EXPECT_EQ(implizit.count(), 1);
+  EXPECT_EQ(implizit.anmeldungen(), "tls\n");
+  // A server that offers no STARTTLS (or whose offer was stripped on the
+  // way) would take the login in the clear: it never gets one.
+  SmtpServer klar(native("tls3"), "buha", "Geheim-4711");
+  ASSERT_GT(klar.port(), 0);
+  konto(klar.port(), ca);
+  EXPECT_EQ(senden("vier"), 1);
+  EXPECT_EQ(klar.count(), 0);
+  EXPECT_EQ(klar.anmeldungen(), "") << "no login reached the server";
+  EXPECT_NE(fehler().find("Anmeldung Fehlgeschlagen: Der Server bietet kein STARTTLS an"), std::string::npos) << fehler();
+  // Only "AUS" sends it plain, as the account says.
+  konto(klar.port(), "SMTP-TLS = \"AUS\"\r\n");
+  EXPECT_EQ(senden("fuenf"), 0) << fehler();
+  EXPECT_EQ(klar.anmeldungen(), "plain\n");
 }
 
 TEST_F(Senden, AnHtmlBodySendsItsPicturesAsRelatedPartsOnce) {
