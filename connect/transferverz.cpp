@@ -36,7 +36,6 @@
 #include "platform/lang/vars.h"
 #include "platform/net/ftp/ftp.h"
 #include "platform/os/fileops.h"
-#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 
 namespace qx::connect {
@@ -108,13 +107,7 @@ int QxCo_LaufTransferVerz() {
   for (char& c : passwort) c = '\0';
   // FTPS: [FTP] TLS (STARTTLS, TLS or AUS; empty: by port) and the CA file
   // TLS-CA-DATEI of an office's own server.
-  net::TlsEinstellung tls;
-  tls.art = net::tlsArtAusText(ftpWert(ini, "TLS"));
-  if (const std::string ca = ftpWert(ini, "TLS-CA-DATEI"); !ca.empty()) {
-    const os::MappedPath p = os::toNativePath(ca);
-    tls.caDatei = p.ok() ? p.path : "/nonexistent/" + ca;
-  }
-  ftp.setTls(tls);
+  ftp.setTls(net::tlsAusEinstellung(ftpWert(ini, "TLS"), ftpWert(ini, "TLS-CA-DATEI")));
   if (ftpWert(ini, "SERVERNAME").empty() || !ftp.connect()) {
     fehler("Transfer " + feldText(k, "NAME") + ": FTP-Verbindung fehlgeschlagen!");
     // The client's reason on the same line (it holds no password).

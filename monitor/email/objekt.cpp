@@ -19,7 +19,6 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
-#include "platform/os/path.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 
@@ -361,15 +360,7 @@ std::string kontoWert(const Value& o, std::string_view key) {
 }
 
 net::TlsEinstellung kontoTls(const Value& o, std::string_view key) {
-  net::TlsEinstellung t;
-  t.art = net::tlsArtAusText(kontoWert(o, key));
-  const std::string ca = kontoWert(o, "TLS-CA-DATEI");
-  if (!ca.empty()) {
-    const os::MappedPath p = os::toNativePath(ca);
-    // A CA file that cannot be mapped checks against nothing: no server passes.
-    t.caDatei = p.ok() ? p.path : "/nonexistent/" + ca;
-  }
-  return t;
+  return net::tlsAusEinstellung(kontoWert(o, key), kontoWert(o, "TLS-CA-DATEI"));
 }
 
 Value setVerzeichnisse(const Value& o, int firma) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/path.h"
+
 namespace qx::net {
 
 enum class TlsArt {
@@ -42,6 +44,19 @@ inline std::optional<TlsArt> tlsArtAusText(std::string_view text) {
   if (t == "TLS" || t == "SSL" || t == "IMPLIZIT") return TlsArt::Implizit;
   if (t == "AUS" || t == "KEINE" || t == "NEIN" || t == "OFF") return TlsArt::Keine;
   return TlsArt::Starttls;
+}
+
+// The TLS of two setting texts: the kind (above) and the CA file as a path
+// of the system (empty: the system's store).  A CA file that cannot be
+// mapped vouches for nothing: no server passes.
+inline TlsEinstellung tlsAusEinstellung(std::string_view art, std::string_view caDatei) {
+  TlsEinstellung t;
+  t.art = tlsArtAusText(art);
+  if (!caDatei.empty()) {
+    const os::MappedPath p = os::toNativePath(caDatei);
+    t.caDatei = p.ok() ? p.path : "/nonexistent/" + std::string(caDatei);
+  }
+  return t;
 }
 
 // The kind a connection uses: the setting's, else by port and login.
