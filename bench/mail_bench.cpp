@@ -110,7 +110,8 @@ void BM_Selection10000(benchmark::State& state) {
   qx::setPublic("oQxMonitor", mon);
   qx::monitor::set(mon, "aUserDBI",
                    qx::INIRead("[EMAIL]\r\n[ADMIN]\r\n[POST]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " +
-                               std::to_string(pop.port()) + "\r\nUSER = \"anna\"\r\nPASSWORD = \"geheim\"\r\n"));
+                               std::to_string(pop.port()) + "\r\nUSER = \"anna\"\r\nPASSWORD = \"geheim\"\r\n"
+                               "POP3-TLS = \"AUS\"\r\n"));  // the loopback server speaks plain POP3
   const Value o = em::neuesEmail("POST", "", 1);
   for (auto _ : state) em::holeEmails_(o, false);
   state.SetLabel(qx::monitor::email::text(o, "cTextKonto"));

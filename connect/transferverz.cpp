@@ -105,6 +105,9 @@ int QxCo_LaufTransferVerz() {
   passwortKlar(ftpWert(ini, "PASSWORT"), passwort);
   net::FtpClient ftp(ftpWert(ini, "SERVERNAME"), ftpWert(ini, "BENUTZERNAME"), passwort);
   for (char& c : passwort) c = '\0';
+  // FTPS: [FTP] TLS (STARTTLS, TLS or AUS; empty: by port) and the CA file
+  // TLS-CA-DATEI of an office's own server.
+  ftp.setTls(net::tlsAusEinstellung(ftpWert(ini, "TLS"), ftpWert(ini, "TLS-CA-DATEI")));
   if (ftpWert(ini, "SERVERNAME").empty() || !ftp.connect()) {
     fehler("Transfer " + feldText(k, "NAME") + ": FTP-Verbindung fehlgeschlagen!");
     // The client's reason on the same line (it holds no password).

@@ -75,7 +75,8 @@ class TransferVerz : public ::testing::TestWithParam<bool> {
   }
   std::string mandantIni(const std::string& ftpPasswort) const {
     return testing::sqlIni(*srv_) + "[FTP]\r\nSERVERNAME=\"" + ftp_->server() +
-           "\"\r\nBENUTZERNAME=\"shop\"\r\nPASSWORT=\"" + passwortSchuetzen(ftpPasswort) + "\"\r\n";
+           "\"\r\nBENUTZERNAME=\"shop\"\r\nPASSWORT=\"" + passwortSchuetzen(ftpPasswort) + "\"\r\n"
+           "TLS=\"AUS\"\r\n";  // the test server speaks plain FTP
   }
   // A directory definition over T:\Q<nummer>\ (*.jpg, *.txt) into the FTP
   // folder, its files' sizes mapped to the column groesse.

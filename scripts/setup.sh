@@ -36,6 +36,8 @@ PACKAGES=(
   unixodbc-dev odbc-postgresql              # the connect library's SQL sessions (ODBC driver manager, PostgreSQL driver)
   odbc-mariadb mariadb-server               # the connect library: MySQL-dialect sessions and the server its tests start
   python3-pyftpdlib                         # the FTP server the connect upload tests start
+  python3-openssl                           # pyftpdlib's TLS handler: the FTPS tests
+  dovecot-pop3d openssl                     # the POP3 server of the mail TLS tests; their self-signed certificate
   sqlite3                                   # bench/peers.py: SQLite beside the accounting's reading paths
   libsqlite3-dev                            # the full-text engine (SQLite FTS5)
   libreoffice-writer-nogui libreoffice-calc-nogui python3-uno  # the office suite of the correspondence's bindings (UNO bridge)

@@ -207,7 +207,8 @@ void getMimeContent(EmpfangeneMail& m, const std::vector<mime::Teil>& teile, con
         m.text += "\r\n---------------------\r\n";
         getMimeContent(m, mime::lesen(t.inhalt).teile, in, stem, bilder);
       } else {
-        const std::string name = QxInet_OhneSonderZeichen(t.dateiname);
+        // The library gives the name decoded, as UTF-8.
+        const std::string name = QxInet_OhneSonderZeichen(os::utf8ToCp1252(t.dateiname));
         if (enthaelt(kopf, "image/") || enthaelt(kopf, "application/octet-stream"))
           bilder.emplace_back(name, ohneSpitze(t.contentId));
         speichern(m, in, stem, name, t.inhalt);
@@ -281,6 +282,17 @@ int holeEmails_(const Value& o, bool uebergeben) {
     Aufzeichnung(o, prefix + "Email-Verzeichnisse nicht definiert!", 4);
     return 0;
   }
+  // One fetch of a mailbox at a time, across threads and program instances:
+  // a byte-range lock on the lock file beside its id table.  A second fetch
+  // says so and leaves the mailbox to the first.
+  std::error_code ec;
+  os::File postfach =
+      os::File::open(base + ".LCK", os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+  if (!postfach.isOpen() || !postfach.lock(0, 1, os::LockKind::Write, false)) {
+    email::write(o, ":ENDE: " + konto + " Postfach wird bereits abgeholt", true);
+    Aufzeichnung(o, prefix + "Postfach wird bereits abgeholt", 1);
+    return 0;
+  }
   // A fetch that was killed left sets without their received mail file;
   // its mails were not recorded and are fetched again.
   if (const int weg = entferneUnvollstaendige(in))
@@ -289,6 +301,7 @@ int holeEmails_(const Value& o, bool uebergeben) {
   pop3::Client client(popText(0), static_cast<int>(popZahl(3)), popText(1), popText(2),
                       [o](const std::string& l) { email::write(o, l); });
   client.setTimeOut(static_cast<long>(popZahl(4)));
+  client.setTls(kontoTls(o, "POP3-TLS"));
   client.setProgressBlock([o](double done, double all) {
     set(o, "nSizeVerarbeitet", Value(done));
     set(o, "nSizeZuVerarbeiten", Value(all));
@@ -296,7 +309,7 @@ int holeEmails_(const Value& o, bool uebergeben) {
   });
   if (!client.connect()) {
     email::write(o, ":ENDE: " + konto + " Verbindung kann nicht aufgebaut werden!", true);
-    Aufzeichnung(o, prefix + "Verbindung kann nicht aufgebaut werden!", 4);
+    Aufzeichnung(o, prefix + "Verbindung kann nicht aufgebaut werden! " + client.lastErrorText(), 4);
     return 0;
   }
   auto ids = client.getMessageIdentifier();

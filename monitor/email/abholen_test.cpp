@@ -1,6 +1,8 @@
 // The fetch run against a POP3 server on loopback that serves fixture mail
 // with UIDL and deletes only at QUIT.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +17,9 @@
 #include "monitor/kern/monitor_testutil.h"
 #include "monitor/kern/texte.h"
 #include "platform/lang/dates.h"
+#include "platform/os/file.h"
 #include "platform/os/fileops.h"
+#include "platform/net/tls_testutil.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/workarea.h"
 
@@ -61,7 +65,8 @@ class Abholen : public MonitorInstallation {
     set(mon_, "cLogDirLocal", Value("C:\\QX5\\TEMP\\"));
     mon_.object()->setVar("aBefehle", Value::newArray());
     set(mon_, "aUserDBI", INIRead("[EMAIL]\r\n[ADMIN]\r\n[POST]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " +
-                                  std::to_string(server_->port()) + "\r\nUSER = \"" + user + "\"\r\nPASSWORD = \"" + pw + "\"\r\n" + extra));
+                                  std::to_string(server_->port()) + "\r\nUSER = \"" + user + "\"\r\nPASSWORD = \"" + pw + "\"\r\n" +
+                                  "POP3-TLS = \"AUS\"\r\n" + extra));  // the test server speaks plain POP3
     o_ = neuesEmail("POST", "", 1);
     ASSERT_FALSE(o_.isNil());
   }
@@ -108,6 +113,100 @@ TEST_F(Abholen, NewMailBecomesSetsAndIsHandedOverOnce) {
   EXPECT_EQ(sets().size(), 2u);
   EXPECT_NE(protokoll().find("Keine neuen Emails vorhanden\r\n"), std::string::npos) << protokoll();
   EXPECT_EQ(get(mon_, "aBefehle").arr().items.size(), 1u);
+}
+
+// While another fetch (another thread or program instance) holds the
+// mailbox's lock, a second fetch says so and touches nothing.
+TEST_F(Abholen, ASecondFetchOfOneMailboxSaysItIsBeingFetched) {
+  std::error_code ec;
+  {
+    os::File erste = os::File::open("K:\\QX5\\EMAIL\\ID_POST.LCK", os::Access::ReadWrite, os::Share::Shared,
+                                    os::Disposition::OpenAlways, ec);
+    ASSERT_TRUE(erste.isOpen());
+    ASSERT_TRUE(erste.lock(0, 1, os::LockKind::Write));
+    resetProgress(o_);
+    holeEmails(o_, false);
+    EXPECT_TRUE(sets().empty());
+    EXPECT_NE(protokoll().find("QxMo_EmailGet: POST (1) Postfach wird bereits abgeholt"), std::string::npos) << protokoll();
+    EXPECT_EQ(log("QxMonitor_Fehler16.LOG").find("cannot create table"), std::string::npos);
+  }
+  // The first one done: the next fetch takes the mail, and leaves the lock free.
+  resetProgress(o_);
+  holeEmails(o_, false);
+  EXPECT_EQ(sets().size(), 2u) << log("QxMonitor_Fehler16.LOG");
+  os::File danach = os::File::open("K:\\QX5\\EMAIL\\ID_POST.LCK", os::Access::ReadWrite, os::Share::Shared,
+                                   os::Disposition::OpenExisting, ec);
+  ASSERT_TRUE(danach.isOpen());
+  EXPECT_TRUE(danach.canLock(0, 1, os::LockKind::Write));
+}
+
+// TLS against Debian's POP3 server (dovecot on loopback, a self-signed
+// certificate): the login goes only over TLS (STARTTLS by default, or
+// implicit), to a server the account's CA file vouches for; a server
+// without TLS gets no login and the log says why.
+TEST_F(Abholen, TheLoginGoesOnlyOverTlsToATrustedServer) {
+  const std::string cert = net::testing::testZertifikat(native("c/QX5/TEMP/TLS"));
+  ASSERT_FALSE(cert.empty());
+  const std::string ca = "TLS-CA-DATEI = \"C:\\QX5\\TEMP\\TLS\\cert.pem\"\r\n";
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  auto postfach = [&](const std::string& dir, int n) {
+    const std::string neu = native(dir) + "/home/anna/Maildir/new";
+    for (int i = 1; i <= n; ++i) {
+      const std::string f = neu + "/" + std::to_string(i) + ".eml";
+      std::ofstream(f, std::ios::binary) << kPlain;
+      ASSERT_EQ(::chown(f.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+  };
+  auto fetch = [&](int port, const std::string& extra) {
+    mon_ = newMonitor();
+    setPublic("oQxMonitor", mon_);
+    set(mon_, "cLogDirLocal", Value("C:\\QX5\\TEMP\\"));
+    mon_.object()->setVar("aBefehle", Value::newArray());
+    set(mon_, "aUserDBI", INIRead("[EMAIL]\r\n[ADMIN]\r\n[POST]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " +
+                                  std::to_string(port) + "\r\nUSER = \"anna\"\r\nPASSWORD = \"Geheim-0815\"\r\nPOP3TIMEOUT = 15000\r\n" + extra));
+    o_ = neuesEmail("POST", "", 1);
+    resetProgress(o_);
+    const std::size_t vorher = sets().size();
+    holeEmails(o_, false);
+    return sets().size() - vorher;
+  };
+  auto anmeldungen = [&](const std::string& dir) {
+    std::ifstream in(native(dir) + "/dovecot.log");
+    std::string zeile, r;
+    while (std::getline(in, zeile))
+      if (zeile.find("Login: user=<anna>") != std::string::npos)
+        r += zeile.find(", TLS, ") != std::string::npos ? "tls " : "klar ";
+    return r;
+  };
+  std::filesystem::create_directories(native("dove1"));
+  LoopbackServer dovecot("dovecot_pop3.py", {native("dove1"), "anna", "Geheim-0815", cert, cert.substr(0, cert.rfind('/') + 1) + "key.pem"});
+  ASSERT_GT(dovecot.port(), 0) << "dovecot-pop3d (scripts/setup.sh)";
+  postfach("dove1", 1);
+  // STARTTLS, the default: a login goes.
+  EXPECT_EQ(fetch(dovecot.port(), ca), 1u) << log("QxMonitor_Fehler16.LOG");
+  // Implicit TLS on the POP3S port, chosen by the account.
+  postfach("dove1", 2);
+  const int pop3s = std::stoi(os::test::readFile(native("dove1") + "/pop3s.port"));
+  EXPECT_EQ(fetch(pop3s, ca + "POP3-TLS = \"TLS\"\r\n"), 1u) << log("QxMonitor_Fehler16.LOG");
+  EXPECT_EQ(anmeldungen("dove1"), "tls tls ");
+  // Without the CA file the certificate is not trusted: no login.
+  EXPECT_EQ(fetch(dovecot.port(), ""), 0u);
+  EXPECT_NE(log("QxMonitor_Fehler16.LOG")
+                .find("Verbindung kann nicht aufgebaut werden! Das Zertifikat des Servers ist nicht vertrauensw\x81rdig"),
+            std::string::npos)
+      << log("QxMonitor_Fehler16.LOG");
+  EXPECT_EQ(anmeldungen("dove1"), "tls tls ");
+  // A server without TLS (a stripped STLS): the default sends no login.
+  std::filesystem::create_directories(native("dove2"));
+  LoopbackServer klar("dovecot_pop3.py",
+                      {native("dove2"), "anna", "Geheim-0815", cert, cert.substr(0, cert.rfind('/') + 1) + "key.pem", "plain"});
+  ASSERT_GT(klar.port(), 0);
+  postfach("dove2", 1);
+  EXPECT_EQ(fetch(klar.port(), ca), 0u);
+  EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Der Server bietet kein STARTTLS an"), std::string::npos)
+      << log("QxMonitor_Fehler16.LOG");
+  EXPECT_EQ(anmeldungen("dove2"), "") << "no login reached the server";
 }
 
 TEST_F(Abholen, APassCutShortByMaxImportLeavesTheRestForTheNextRun) {
@@ -193,7 +292,7 @@ TEST_F(Abholen, DueMailIsDeletedOnTheServerAndItsRecordDroppedAfterQuit) {
 TEST_F(Abholen, ProgressLinesTellTheSizes) {
   konto("", "anna", "geheim");
   set(mon_, "aUserDBI", INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-SERVER-AKTIV = \"J\"\r\n[POST]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " +
-                                std::to_string(server_->port()) + "\r\nUSER = \"anna\"\r\nPASSWORD = \"geheim\"\r\n"));
+                                std::to_string(server_->port()) + "\r\nUSER = \"anna\"\r\nPASSWORD = \"geheim\"\r\nPOP3-TLS = \"AUS\"\r\n"));
   o_ = neuesEmail("POST", "", 1);
   holeEmails(o_, false);
   const std::string server = log("QxMonitor_POSTServer16.LOG");
@@ -257,7 +356,7 @@ TEST_F(Abholen, AMailWhoseContentCannotBeTakenIsStoredOnceWithANotice) {
 
 // The values of one received mail after its preparation.
 struct Vorbereitet {
-  std::string ini, text, html;
+  std::string ini, text, html, att;
 };
 
 class Vorbereitung : public Abholen {
@@ -276,8 +375,9 @@ class Vorbereitung : public Abholen {
     for (const std::string& s : sets())
       if (std::find(vorher.begin(), vorher.end(), s) == vorher.end()) {
         const std::string stem = s.substr(1, s.size() - 5);
-        Vorbereitet v{read("k/QX5/EMAIL/IN/" + s), read("k/QX5/EMAIL/IN/E" + stem + ".TXT"), {}};
+        Vorbereitet v{read("k/QX5/EMAIL/IN/" + s), read("k/QX5/EMAIL/IN/E" + stem + ".TXT"), {}, {}};
         const std::string att = read("k/QX5/EMAIL/IN/E" + stem + ".ATT");
+        v.att = att;
         const auto h = att.find("Name = 'HTML-QXBODYTEXT.HTML'");
         if (h != std::string::npos) {
           const auto a = att.rfind("[E", h);
@@ -292,6 +392,28 @@ class Vorbereitung : public Abholen {
   }
 };
 
+TEST_F(Vorbereitung, AttachmentNamesKeepTheirUmlautsWhateverTheirEncoding) {
+  struct Fall {
+    const char* kopf;  // the parameters naming the file
+    const char* name;  // as stored, in the Windows code page (only A-Z upper-cased)
+  };
+  const Fall faelle[] = {
+      {"filename*=UTF-8''%C3%9Cbersicht%20M%C3%A4rz.pdf", "\xdc" "BERSICHT_M\xe4RZ.PDF"},
+      {"filename=\"=?ISO-8859-1?Q?=DCbersicht_M=E4rz.pdf?=\"", "\xdc" "BERSICHT_M\xe4RZ.PDF"},
+      {"filename=\"=?utf-8?B?R3LDvMOfZSBhdXMgS8O2bG4ucGRm?=\"", "GR\xfc\xdf" "E_AUS_K\xf6LN.PDF"},
+      {"filename*=iso-8859-1''Stra%DFe.pdf", "STRA\xdf" "E.PDF"},
+  };
+  for (const Fall& f : faelle) {
+    const Vorbereitet v = holen(std::string("From: a@example.org\r\nTo: b@example.org\r\nSubject: Anlage\r\n"
+                                            "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+                                            "--b\r\nContent-Type: text/plain\r\n\r\nText\r\n"
+                                            "--b\r\nContent-Type: application/pdf\r\nContent-Transfer-Encoding: base64\r\n"
+                                            "Content-Disposition: attachment; ") +
+                                f.kopf + "\r\n\r\nJVBERi0xLjQ=\r\n--b--\r\n");
+    EXPECT_NE(v.att.find(std::string("Name = '") + f.name + "'"), std::string::npos) << f.kopf << ": " << v.att;
+  }
+}
+
 TEST_F(Vorbereitung, SubjectsArriveDecodedInTheWindowsCodePage) {
   struct Fall {
     const char* kopf;
@@ -305,6 +427,13 @@ TEST_F(Vorbereitung, SubjectsArriveDecodedInTheWindowsCodePage) {
       {"Gr\xc3\xbc\xc3\x9f" "e", "Gr\xfc\xdf" "e"},
       {"Gr\xfc\xdf" "e", "Gr\xfc\xdf" "e"},
       {"Angebot =?x-unknown?Z?abc?= Ende", "Angebot =?x-unknown?Z?abc?= Ende"},
+      // Whatever charset a word declares; the Windows code page keeps the
+      // euro sign and the dash, what it lacks becomes "?".
+      {"=?windows-1252?Q?Preis_=80_100_=96_netto?=", "Preis \x80 100 \x96 netto"},
+      {"=?UTF-8?B?UHJlaXMg4oKsIDEwMCDigJMgbmV0dG8=?=", "Preis \x80 100 \x96 netto"},
+      {"=?ISO-8859-15?Q?=A4_und_=BD?=", "\x80 und \x9c"},
+      {"=?koi8-r?B?8NLJ18XU?= Welt", "?????? Welt"},
+      {"=?iso-8859-2?Q?=A3=F3d=BC?=", "?\xf3" "d?"},
   };
   for (const Fall& f : faelle) {
     const Vorbereitet v = holen(std::string("From: a@example.org\r\nTo: b@example.org\r\nSubject: ") + f.kopf +

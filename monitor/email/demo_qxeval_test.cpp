@@ -29,7 +29,9 @@ TEST_F(MailDemoQxeval, TheDemoRequestGoesOutWithItsAttachmentsAndHtmlBody) {
   const auto lines = eval({
       "cp_sbnr := '001', QxMonitorStart(0), opendbf('QXMO_DBI'), opendbf('QXMO_DBI_'), "
       "aK := INIReadDBF('QxMKonten.DBI', , 'MO_DBI', 'DBTMO_DBI'), closedbf('MO_DBI'), closedbf('DBTMO_DBI'), "
-      "INISet(aK, 'DEMO', 'SMTPPORT', " + std::to_string(smtp.port()) + "), oQxMonitor:aUserDBI := aK, "
+      "INISet(aK, 'DEMO', 'SMTPPORT', " + std::to_string(smtp.port()) + "), "
+      // The recorder speaks plain SMTP; the demo account itself keeps STARTTLS.
+      "INISet(aK, 'DEMO', 'SMTP-TLS', 'AUS'), oQxMonitor:aUserDBI := aK, "
       "oE := QxEmail():new('DEMO', '', 1), oE:cKontoName",
       "oE:sendeEmails('*.INI', '', .F.)",
       "FILE('R:\\QX5\\EMAIL\\OUT\\DEMO0001.INI')",

@@ -16,6 +16,7 @@
 
 #include "platform/lang/classes.h"
 #include "platform/lang/value.h"
+#include "platform/net/tls.h"
 
 namespace qx::monitor::email {
 
@@ -36,6 +37,10 @@ QxEmail* asEmail(const Value& v);
 // A key of the object's account section in the monitor's loaded settings
 // (for keys the object holds no member for); empty when missing.
 std::string kontoWert(const Value& o, std::string_view key);
+// The account's TLS for one server: the kind from the key (SMTP-TLS or
+// POP3-TLS: STARTTLS, TLS or AUS; empty: by port and login) and the CA
+// file of TLS-CA-DATEI (empty: the system's store).
+net::TlsEinstellung kontoTls(const Value& o, std::string_view key);
 
 // Member access by name.
 Value get(const Value& o, std::string_view member);

@@ -122,70 +122,13 @@ std::string QXSee_String(std::string_view block, std::string_view key, std::stri
   return QxFromQp(v);
 }
 
-namespace {
-
-// The UTF-8 forms of ä ö ü Ä Ö Ü ß.
-bool hatUtf8Umlaut(std::string_view t) {
-  for (const char* u : {"\xc3\xa4", "\xc3\xb6", "\xc3\xbc", "\xc3\x84", "\xc3\x96", "\xc3\x9c", "\xc3\x9f"})
-    if (t.find(u) != std::string_view::npos) return true;
-  return false;
-}
-
-std::string utf8Windows(std::string_view t) { return os::cp850ToCp1252(os::utf8ToCp850(t)); }
-
-}  // namespace
-
-// Every encoded word is decoded, whatever its charset: ISO-8859 and Windows
-// words give their bytes, UTF-8 words are converted into the Windows code
-// page (as the text parts of received mail are); blanks between two words
-// belong to neither.  A plain subject in UTF-8 form is converted likewise;
-// any other plain subject is taken as it stands.
+// Every encoded word is decoded by the charset it declares (the mail
+// library knows them all), blanks between two words belonging to neither;
+// a plain subject is read as UTF-8 when it is that, else as the Windows
+// code page.  The result is in the Windows code page: what it cannot hold
+// becomes "?".
 std::string betreffDekodieren(std::string_view betreff) {
-  std::string r;
-  std::size_t at = 0;
-  bool letztesWort = false;
-  std::size_t luecke = 0;  // where the blanks after the last word began in r
-  bool utf8Wort = false;
-  while (at < betreff.size()) {
-    const std::size_t start = betreff.find("=?", at);
-    std::size_t q1 = std::string_view::npos, q2 = std::string_view::npos, ende = std::string_view::npos;
-    if (start != std::string_view::npos) q1 = betreff.find('?', start + 2);
-    if (q1 != std::string_view::npos && q1 + 2 < betreff.size() && betreff[q1 + 2] == '?') q2 = q1 + 2;
-    if (q2 != std::string_view::npos) ende = betreff.find("?=", q2 + 1);
-    if (ende == std::string_view::npos) {
-      r.append(betreff.substr(at));
-      break;
-    }
-    const std::string_view zwischen = betreff.substr(at, start - at);
-    if (letztesWort && zwischen.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-      r.resize(luecke);
-    } else {
-      r.append(zwischen);
-    }
-    const std::string charset = lang::upperText(betreff.substr(start + 2, q1 - start - 2));
-    const char art = static_cast<char>(std::toupper(static_cast<unsigned char>(betreff[q1 + 1])));
-    std::string wort(betreff.substr(q2 + 1, ende - q2 - 1));
-    if (art == 'Q') {
-      for (char& c : wort)
-        if (c == '_') c = ' ';
-      wort = mime::fromQuotedPrintable(wort);
-    } else if (art == 'B') {
-      wort = mime::fromBase64(wort);
-    } else {
-      r.append(betreff.substr(start, ende + 2 - start));
-      at = ende + 2;
-      letztesWort = false;
-      continue;
-    }
-    const bool utf8 = charset.rfind("UTF-8", 0) == 0 || charset.rfind("UTF8", 0) == 0;
-    utf8Wort = utf8Wort || utf8;
-    r += utf8 ? utf8Windows(wort) : wort;
-    at = ende + 2;
-    letztesWort = true;
-    luecke = r.size();
-  }
-  if (!utf8Wort && hatUtf8Umlaut(r)) return utf8Windows(r);
-  return r;
+  return os::utf8ToCp1252(mime::kopfText(std::string(betreff)));
 }
 }  // namespace qx::monitor::email
 

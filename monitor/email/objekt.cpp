@@ -359,6 +359,10 @@ std::string kontoWert(const Value& o, std::string_view key) {
   return p == 0 ? std::string() : iniText(ini, Value(p), key);
 }
 
+net::TlsEinstellung kontoTls(const Value& o, std::string_view key) {
+  return net::tlsAusEinstellung(kontoWert(o, key), kontoWert(o, "TLS-CA-DATEI"));
+}
+
 Value setVerzeichnisse(const Value& o, int firma) {
   const Verzeichnisse d = QxMo_GetEmailVerzeichnisse(firma);
   set(o, "cEmailInDir", Value(d.in));

@@ -29,6 +29,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
+#include "platform/os/codepage.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
 
@@ -96,19 +97,28 @@ int& versandPauseWert() {
 }
 int versandPause() { return versandPauseWert(); }
 
-// An encoded word may be at most 75 characters long: a longer subject goes
-// as several words of 42 bytes each, which readers join without the blank
-// between them.
-std::string EncodeHeaderBase64(const std::string& text) {
+namespace {
+
+// An encoded word may be at most 75 characters long: a longer text goes as
+// several words of at most 42 bytes each, which readers join without the
+// blank between them.  A UTF-8 text is cut between characters only.
+std::string kodierteWorte(const std::string& text, const char* charset, bool utf8) {
   std::string r;
   std::size_t at = 0;
   do {
+    std::size_t n = std::min<std::size_t>(42, text.size() - at);
+    if (utf8)
+      while (n > 0 && at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80) --n;
     if (!r.empty()) r += " ";
-    r += "=?iso-8859-1?B?" + mime::toBase64(text.substr(at, 42)) + "?=";
-    at += 42;
+    r += std::string("=?") + charset + "?B?" + mime::toBase64(text.substr(at, n)) + "?=";
+    at += n;
   } while (at < text.size());
   return r;
 }
+
+}  // namespace
+
+std::string EncodeHeaderBase64(const std::string& text) { return kodierteWorte(text, "iso-8859-1", false); }
 
 std::string getHtml(const std::string& text) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n"
@@ -178,16 +188,19 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
     Aufzeichnung(o, konto + " Email zu gross", 4, false);
     return 1;
   }
+  // The request's texts are in the system's code page (850); the mail
+  // carries them as UTF-8 and says so: the body's charset, the subject's
+  // encoded words, the sender's name and the attachments' names.
   std::string body = d.text;
   ersetzen(body, "\n", "\r\n");
   ersetzen(body, "\r\r\n", "\r\n");
-  mime::Nachricht m(mime::Inhalt::quotedPrintable(body, "text/plain"));
+  mime::Nachricht m(mime::Inhalt::quotedPrintable(os::cp850ToUtf8(body), "text/plain; charset=utf-8"));
   m.setFrom(d.senderName.empty() || !wahr(o, "tfEinstellungenSBNamen")
                 ? d.sender
-                : "\"" + texte::trim(d.senderName) + "\" <" + d.sender + ">");
-  m.setSubject(EncodeHeaderBase64(d.betreff));
+                : "\"" + os::cp850ToUtf8(texte::trim(d.senderName)) + "\" <" + d.sender + ">");
+  m.setSubject(kodierteWorte(os::cp850ToUtf8(d.betreff), "utf-8", true));
   if (bodyFile.empty() || !os::exists(bodyFile)) {
-    m.attachAlternative(mime::Inhalt::quotedPrintable(getHtml(kopie), "text/html"));
+    m.attachAlternative(mime::Inhalt::quotedPrintable(os::cp850ToUtf8(getHtml(kopie)), "text/html; charset=utf-8"));
   } else {
     std::vector<mime::Inhalt> bilder;
     const std::string html = htmlMitBildern(htmlDir, anhaenge, bilder);
@@ -244,7 +257,7 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
       return 1;
     }
     mime::Inhalt c = mime::Inhalt::nachName(std::move(bytes), name);
-    c.setHeaderValue("Content-Disposition", "attachment;filename=\"" + name + "\"");
+    c.dateiname = os::cp850ToUtf8(name);
     m.attachMixed(std::move(c));
     pause25();
   }
@@ -262,11 +275,12 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
     set(o, "nSizeZuVerarbeiten", Value(all));
     refreshProgress(o);
   });
+  client.setTls(kontoTls(o, "SMTP-TLS"));
   const std::string user = smtpText(1), kontoPw = smtpText(2);
   const bool ok = user.empty() && kontoPw.empty() ? client.connect()
                                                   : client.connect(user, passwort.empty() ? kontoPw : passwort);
   if (!ok) {
-    Aufzeichnung(o, konto + " Anmeldung Fehlgeschlagen", 4, false);
+    Aufzeichnung(o, konto + " Anmeldung Fehlgeschlagen: " + client.lastError(), 4, false);
     return 1;
   }
   const bool gesendet = client.send(m);

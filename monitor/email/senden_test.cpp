@@ -15,6 +15,7 @@
 #include "monitor/email/email.h"
 #include "monitor/email/testserver/smtp_testutil.h"
 #include "monitor/kern/monitor_testutil.h"
+#include "platform/net/tls_testutil.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -49,7 +50,8 @@ class Senden : public MonitorInstallation {
     set(mon_, "aUserDBI",
         INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-EREIGNIS-AKTIV = \"J\"\r\n[DEMO]\r\n"
                 "SMTPSERVERNAME = \"127.0.0.1\"\r\nSMTPPORT = " + std::to_string(port) + "\r\n"
-                "DEFAULT-SENDER = \"buchhaltung@demo.example\"\r\nSBNAMEN = \"J\"\r\n" + extra));
+                "DEFAULT-SENDER = \"buchhaltung@demo.example\"\r\nSBNAMEN = \"J\"\r\n"
+                "SMTP-TLS = \"AUS\"\r\n" + extra));  // the recorder speaks plain SMTP
     o_ = neuesEmail("DEMO", "", 1);
     ASSERT_FALSE(o_.isNil());
   }
@@ -72,7 +74,7 @@ TEST_F(Senden, AMailCarriesTextAndHtmlAlternativeAndItsRecipientsOnce) {
   SendDaten d;
   d.empfaenger = Value::array({Value("kunde@example.org"), Value(" "), Value("<>"), Value("kunde@example.org")});
   d.cc = Value::array({Value("kunde@example.org"), Value("chef@example.org")});
-  d.betreff = "Gr\xfc\xdf" "e & Rechnung";
+  d.betreff = "Gr\x81\xe1" "e & Rechnung";
   d.text = "Zeile 1\nZeile <2> & \x84\r\n";
   d.sender = "buchhaltung@demo.example";
   d.senderName = " Buchhaltung ";
@@ -100,24 +102,116 @@ TEST_F(Senden, AMailCarriesTextAndHtmlAlternativeAndItsRecipientsOnce) {
   EXPECT_NE(c.find("Disposition-Notification-To: buchhaltung@demo.example\n"), std::string::npos) << c;
   EXPECT_NE(c.find("Subject: Gr\xc3\xbc\xc3\x9f" "e & Rechnung\n"), std::string::npos) << c;
   EXPECT_NE(c.find("Date ok: True"), std::string::npos) << c;
-  EXPECT_NE(raw.find("Subject: =?iso-8859-1?B?"), std::string::npos);
+  EXPECT_NE(raw.find("Subject: =?UTF-8?B?"), std::string::npos) << raw;
   // mixed [ alternative [ plain, html ], attachment ]
   const std::string baum =
       "multipart/mixed\n"
       "  multipart/alternative\n"
-      "    text/plain quoted-printable\n"
+      "    text/plain quoted-printable utf-8\n"
       "      | Zeile 1\n"
-      "      | Zeile <2> & \xc2\x84\n"
+      "      | Zeile <2> & \xc3\xa4\n"
       "      | \n";
   EXPECT_NE(c.find(baum), std::string::npos) << c;
-  EXPECT_NE(c.find("    text/html quoted-printable\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("    text/html quoted-printable utf-8\n"), std::string::npos) << c;
   EXPECT_NE(c.find("Zeile &lt;2&gt; &amp; &auml;"), std::string::npos) << c;
   EXPECT_NE(c.find("  application/pdf base64  RECHNUNG.PDF\n    bytes 17\n"), std::string::npos) << c;
   const std::string sv = log("QxMonitor_DEMOServer16.LOG");
   EXPECT_NE(sv.find("(1) S: 250"), std::string::npos) << sv;
   EXPECT_NE(log("QxMonitor_DEMO16.LOG").find("E-Mail versendet --> Verbindung getrennt"), std::string::npos);
-  EXPECT_NE(log("QxMonitor_PostAus16.LOG").find("kunde@example.org Gr\xfc\xdf" "e & Rechnung von buchhaltung@demo.example"),
+  EXPECT_NE(log("QxMonitor_PostAus16.LOG").find("kunde@example.org Gr\x81\xe1" "e & Rechnung von buchhaltung@demo.example"),
             std::string::npos);
+}
+
+// The request's texts are in code page 850: subject, body, the sender's
+// name and the attachment's name reach a mail reader as written.
+TEST_F(Senden, TextsOfTheRequestsCodePageArriveAsTheirLabelsSay) {
+  write("c/QX5/TEMP/R.PDF", "%PDF-1.4");
+  std::error_code ec;
+  ASSERT_TRUE(os::copyFile("C:\\QX5\\TEMP\\R.PDF", "C:\\QX5\\TEMP\\Rechnung M\x84rz.pdf", true, ec));
+  Value att = Value::array({Value("C:\\QX5\\TEMP\\Rechnung M\x84rz.pdf")});
+  SendDaten d;
+  d.empfaenger = Value("kunde@example.org");
+  // Long enough for several encoded words, each cut between characters.
+  d.betreff = "\x9a" "bersicht M\x84rz, Gr\x81\xe1" "e " + std::string(30, '\x94');
+  d.text = "Sch\x94ne Gr\x81\xe1" "e\r\n";
+  d.sender = "buchhaltung@demo.example";
+  d.senderName = "M\x81ller";
+  ASSERT_EQ(SMTPSend(o_, d, att), 0) << fehler();
+  const std::string c = server_->check(1);
+  std::string oe;
+  for (int i = 0; i < 30; ++i) oe += "\xc3\xb6";
+  EXPECT_NE(c.find("Subject: \xc3\x9c" "bersicht M\xc3\xa4rz, Gr\xc3\xbc\xc3\x9f" "e " + oe + "\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("From: M\xc3\xbcller <buchhaltung@demo.example>\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("    text/plain quoted-printable utf-8\n      | Sch\xc3\xb6ne Gr\xc3\xbc\xc3\x9f" "e\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("text/html quoted-printable utf-8\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("application/pdf base64  Rechnung M\xc3\xa4rz.pdf\n"), std::string::npos) << c;
+  // Every header line is ASCII.
+  const std::string raw = server_->raw(1);
+  const std::string kopf = raw.substr(0, raw.find("\r\n\r\n"));
+  for (unsigned char ch : kopf) EXPECT_LT(ch, 0x80) << kopf;
+}
+
+// TLS against real servers on loopback (aiosmtpd with a self-signed
+// certificate): the login goes only over TLS, to a server whose
+// certificate the account's CA file vouches for; a server that offers no
+// STARTTLS gets no login, and the log says why.
+TEST_F(Senden, TheLoginGoesOnlyOverTlsToATrustedServer) {
+  const std::string cert = net::testing::testZertifikat(native("c/QX5/TEMP/TLS"));
+  ASSERT_FALSE(cert.empty());
+  const std::string ca = "TLS-CA-DATEI = \"C:\\QX5\\TEMP\\TLS\\cert.pem\"\r\n";
+  auto senden = [&](const std::string& betreff) {
+    SendDaten d;
+    d.empfaenger = Value("kunde@example.org");
+    d.betreff = betreff;
+    d.text = "Text";
+    d.sender = "buchhaltung@demo.example";
+    Value att = Value::newArray();
+    return SMTPSend(o_, d, att);
+  };
+  auto konto = [&](int port, const std::string& extra) {
+    mon_ = newMonitor();
+    setPublic("oQxMonitor", mon_);
+    set(mon_, "aUserDBI",
+        INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-EREIGNIS-AKTIV = \"J\"\r\n[DEMO]\r\nSMTPSERVERNAME = \"127.0.0.1\"\r\n"
+                "SMTPPORT = " + std::to_string(port) + "\r\nSMTPUSER = \"buha\"\r\nSMTPPASSWORD = \"Geheim-4711\"\r\n" +
+                "DEFAULT-SENDER = \"buchhaltung@demo.example\"\r\n" + extra));
+    o_ = neuesEmail("DEMO", "", 1);
+  };
+  // STARTTLS required (the default where a login goes), a trusted server.
+  SmtpServer starttls(native("tls1"), "buha", "Geheim-4711", "starttls", cert);
+  ASSERT_GT(starttls.port(), 0);
+  konto(starttls.port(), ca);
+  EXPECT_EQ(senden("eins"), 0) << fehler();
+  EXPECT_EQ(starttls.count(), 1);
+  EXPECT_EQ(starttls.anmeldungen(), "tls\n");
+  // The same server without the CA file: the system's store does not know
+  // the certificate, nothing goes.
+  konto(starttls.port(), "");
+  EXPECT_EQ(senden("zwei"), 1);
+  EXPECT_EQ(starttls.count(), 1);
+  EXPECT_NE(fehler().find("Anmeldung Fehlgeschlagen: Das Zertifikat des Servers ist nicht vertrauensw\x81rdig"),
+            std::string::npos)
+      << fehler();
+  // Implicit TLS, chosen by the account.
+  SmtpServer implizit(native("tls2"), "buha", "Geheim-4711", "implicit", cert);
+  ASSERT_GT(implizit.port(), 0);
+  konto(implizit.port(), ca + "SMTP-TLS = \"TLS\"\r\n");
+  EXPECT_EQ(senden("drei"), 0) << fehler();
+  EXPECT_EQ(implizit.count(), 1);
+  EXPECT_EQ(implizit.anmeldungen(), "tls\n");
+  // A server that offers no STARTTLS (or whose offer was stripped on the
+  // way) would take the login in the clear: it never gets one.
+  SmtpServer klar(native("tls3"), "buha", "Geheim-4711");
+  ASSERT_GT(klar.port(), 0);
+  konto(klar.port(), ca);
+  EXPECT_EQ(senden("vier"), 1);
+  EXPECT_EQ(klar.count(), 0);
+  EXPECT_EQ(klar.anmeldungen(), "") << "no login reached the server";
+  EXPECT_NE(fehler().find("Anmeldung Fehlgeschlagen: Der Server bietet kein STARTTLS an"), std::string::npos) << fehler();
+  // Only "AUS" sends it plain, as the account says.
+  konto(klar.port(), "SMTP-TLS = \"AUS\"\r\n");
+  EXPECT_EQ(senden("fuenf"), 0) << fehler();
+  EXPECT_EQ(klar.anmeldungen(), "plain\n");
 }
 
 TEST_F(Senden, AnHtmlBodySendsItsPicturesAsRelatedPartsOnce) {

@@ -1,16 +1,19 @@
 // Mail-based file transfer: the sending side (mode AUTO) and the receiver
 // the fetch run calls for every mail.
 //
-// What a mail says is outside input: the target folder must lie on the
-// data drive and take no ".." step, archive entries that are absolute or
-// climb out are refused by the archive layer (nothing of such an archive
-// is written), attachment names are bare names, the job text is read
-// without evaluating anything, and a program is started only for an
-// accepted sender, with its parameter line split into an argument vector
-// (no shell).
+// What a mail says is outside input: files are taken only from a sender
+// the account accepts, into a folder its settings name (on the data drive,
+// with no ".." step), never over the program's tables or a file in use;
+// archive entries that are absolute or climb out are refused by the archive
+// layer (nothing of such an archive is written), attachment names are bare
+// names, the job text is read without evaluating anything, and a program is
+// started only for an accepted sender, with its parameter line split into
+// an argument vector (no shell).  Every refusal is logged with the sender
+// and the name.
 #include "monitor/email/transfer.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
@@ -26,6 +29,8 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/os/dir.h"
+#include "platform/os/file.h"
+#include "platform/os/path.h"
 #include "platform/os/process.h"
 
 namespace qx::monitor::email {
@@ -105,20 +110,83 @@ bool transferZielZulaessig(const std::string& ziel) {
   return true;
 }
 
-bool transferAbsenderZugelassen(const Value& o, const std::string& adresse) {
-  const std::string a = gross(texte::trim(adresse));
-  if (a.empty()) return false;
-  std::string liste = kontoWert(o, kTransferAbsenderKey);
+namespace {
+
+// The entries of a list setting of the account (";" or "," between them).
+std::vector<std::string> kontoListe(const Value& o, const char* key) {
+  std::string liste = kontoWert(o, key);
   for (char& c : liste)
     if (c == ',') c = ';';
+  std::vector<std::string> r;
   std::size_t von = 0;
   while (von <= liste.size()) {
     std::size_t bis = liste.find(';', von);
     if (bis == std::string::npos) bis = liste.size();
-    if (gross(texte::trim(liste.substr(von, bis - von))) == a) return true;
+    const std::string e = texte::trim(liste.substr(von, bis - von));
+    if (!e.empty()) r.push_back(e);
     von = bis + 1;
   }
+  return r;
+}
+
+// The file kinds of the program's tables: data, memo side tables, indexes.
+bool tabellenDatei(const std::string& name) {
+  const std::size_t p = name.rfind('.');
+  if (p == std::string::npos) return false;
+  const std::string art = gross(name.substr(p + 1));
+  for (const char* t : {"DBF", "DBT", "FPT", "CDX", "NTX", "IDX", "NDX", "MDX", "ADI", "ADT", "ADM"})
+    if (art == t) return true;
   return false;
+}
+
+// Folders that hold the program's own tables: the main folder and the
+// company folders (FIRMA and a number) right below it.
+bool tabellenOrdner(const std::string& ordner) {
+  const std::string haupt = gross(PruefBackSlash(publicText("cQXLaufwerk") + publicText("cQXHauptVerzeichnis")));
+  const std::string z = gross(ordner);
+  if (haupt.size() < 3 || z.compare(0, haupt.size(), haupt) != 0) return false;
+  const std::string rest = z.substr(haupt.size());
+  if (rest.empty()) return true;
+  if (rest.rfind("FIRMA", 0) != 0 || rest.back() != '\\') return false;
+  const std::string nr = rest.substr(5, rest.size() - 6);
+  return !nr.empty() && nr.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Held open by anyone (a table in use): an exclusive open fails.
+bool inBenutzung(const std::string& pfad) {
+  if (!Qxfile(pfad)) return false;
+  std::error_code ec;
+  os::File f = os::File::open(pfad, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::OpenExisting, ec);
+  return ec || !f.isOpen();
+}
+
+}  // namespace
+
+bool transferAbsenderZugelassen(const Value& o, const std::string& adresse) {
+  const std::string a = gross(texte::trim(adresse));
+  if (a.empty()) return false;
+  for (const std::string& e : kontoListe(o, kTransferAbsenderKey))
+    if (gross(e) == a) return true;
+  return false;
+}
+
+bool transferOrdnerZugelassen(const Value& o, const std::string& ziel) {
+  if (!transferZielZulaessig(ziel)) return false;
+  const std::string z = gross(PruefBackSlash(ziel));
+  for (const std::string& e : kontoListe(o, kTransferVerzeichnisKey)) {
+    const std::string erlaubt = gross(PruefBackSlash(e));
+    if (transferZielZulaessig(erlaubt) && z.compare(0, erlaubt.size(), erlaubt) == 0) return true;
+  }
+  return false;
+}
+
+std::string transferDateiAbgelehnt(const std::string& zielPfad) {
+  const std::size_t p = zielPfad.rfind('\\');
+  const std::string ordner = p == std::string::npos ? std::string() : zielPfad.substr(0, p + 1);
+  const std::string name = p == std::string::npos ? zielPfad : zielPfad.substr(p + 1);
+  if (tabellenDatei(name) && tabellenOrdner(ordner)) return "Tabelle des Programms";
+  if (inBenutzung(zielPfad)) return "Datei in Benutzung";
+  return {};
 }
 
 int sendeEmailsAuto(const Value& o, std::string quelle, const std::string& maske, const std::string& empfaenger,
@@ -226,33 +294,83 @@ StartAnfrage Transfer(const Value& o, const std::vector<std::pair<std::string, s
   if (job.isNil()) return {};
   std::string ziel = INIWatchFind(job, "TRANSFER", "VERZEICHNIS");
   if (!ziel.empty()) ziel = PruefBackSlash(ziel);
-  if (ziel.empty() || !transferZielZulaessig(ziel)) {
-    if (!ziel.empty())
-      Aufzeichnung(o, prefix + "Transfer: Verzeichnis " + ziel + " liegt nicht auf dem Datenlaufwerk", 4);
+  if (ziel.empty()) {
+    vorne(mailText, "Achtung: Dateie(n) konnten nicht ins Verzeichnis " + ziel + " kopiert werden !");
+    return {};
+  }
+  // Files are placed only for a sender the account accepts, only into the
+  // folders its settings name, and never over the program's tables or a
+  // file in use; every refusal is logged with the sender and the name.
+  const std::string adresse = ExtrEmailAdr(von);
+  auto abgelehnt = [&](const std::string& name, const std::string& grund) {
+    Aufzeichnung(o, prefix + "Transfer von " + adresse + ": " + name + " nicht abgelegt (" + grund + ")", 4);
+  };
+  std::string grund;
+  if (!transferAbsenderZugelassen(o, adresse))
+    grund = "Absender nicht zugelassen";
+  else if (!transferOrdnerZugelassen(o, ziel))
+    grund = "Verzeichnis " + ziel + " nicht zugelassen";
+  if (!grund.empty()) {
+    for (const auto& a : anhaenge) abgelehnt(a.first, grund);
+    if (zip) QxFErase(archiv);
     vorne(mailText, "Achtung: Dateie(n) konnten nicht ins Verzeichnis " + ziel + " kopiert werden !");
     return {};
   }
   QxIsDirCreate(ziel);
+  // A program is started only after a delivery without a warning.
+  bool vollstaendig = true;
+  auto warnen = [&](const std::string& name) {
+    vorne(mailText, warnungDatei(name, ziel));
+    vollstaendig = false;
+  };
+  auto ablegen = [&](const std::string& quelle, const std::string& name) {
+    const std::string pfad = ziel + mitBackslash(name);
+    const std::string warum = transferDateiAbgelehnt(pfad);
+    if (!warum.empty()) {
+      abgelehnt(name, warum);
+      warnen(name);
+      return;
+    }
+    const std::size_t p = pfad.rfind('\\');
+    if (p + 1 > ziel.size()) QxIsDirCreate(pfad.substr(0, p + 1));
+    if (!QXFILECOPY(quelle, pfad) || !Qxfile(pfad)) warnen(name);
+  };
   if (zip) {
+    // The archive is unpacked beside it first; each entry is then placed on
+    // its own, so a refused one leaves the file of that name untouched.
+    const std::string auspack = arbeit + "TRANSFER\\";
+    std::error_code ec;
+    const os::MappedPath nativ = os::toNativePath(auspack);
+    if (nativ) std::filesystem::remove_all(nativ.path, ec);
+    QxIsDirCreate(auspack);
     std::vector<std::string> namen;
-    const std::string r = FileUnZip(archiv, ziel, namen, "*.*");
+    const std::string r = FileUnZip(archiv, auspack, namen, "*.*");
     if (r != "OK") Aufzeichnung(o, prefix + "Transfer: " + r, 4);
     QxFErase(archiv);
-    for (const std::string& n : namen)
-      if (!bloserName(n) || !Qxfile(ziel + mitBackslash(n))) vorne(mailText, warnungDatei(n, ziel));
+    for (const std::string& n : namen) {
+      if (!n.empty() && (n.back() == '/' || n.back() == '\\')) {
+        if (bloserName(n)) QxIsDirCreate(ziel + mitBackslash(n));
+        continue;
+      }
+      if (!bloserName(n) || !Qxfile(auspack + mitBackslash(n)))
+        warnen(n);
+      else
+        ablegen(auspack + mitBackslash(n), n);
+    }
+    if (nativ) std::filesystem::remove_all(nativ.path, ec);
   } else {
     for (const auto& a : anhaenge) {
-      const bool ok = bloserName(a.first) && a.first.find_first_of("\\/") == std::string::npos &&
-                      QXFILECOPY(in + a.second, ziel + a.first) && Qxfile(ziel + a.first);
-      if (!ok) vorne(mailText, warnungDatei(a.first, ziel));
+      if (!bloserName(a.first) || a.first.find_first_of("\\/") != std::string::npos)
+        warnen(a.first);
+      else
+        ablegen(in + a.second, a.first);
     }
   }
-  const std::string adresse = ExtrEmailAdr(von);
   QxStrfile(adresse, ziel + "TRANSFER.EMAIL", false);
   const std::string exe = INIWatchFind(job, "TRANSFER", "RUN-EXE");
   if (exe.empty()) return {};
-  if (!transferAbsenderZugelassen(o, adresse)) {
-    Aufzeichnung(o, prefix + "Transfer: " + adresse + " darf kein Programm starten (" + exe + ")", 5);
+  if (!vollstaendig) {
+    Aufzeichnung(o, prefix + "Transfer von " + adresse + ": Programm " + exe + " nicht gestartet (Dateien fehlen)", 4);
     return {};
   }
   return {INIWatchFind(job, "TRANSFER", "RUN-PARA"), exe};

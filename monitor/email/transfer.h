@@ -21,9 +21,13 @@ struct StartAnfrage {
   bool leer() const { return programm.empty(); }
 };
 
-// The name of the account key listing the senders whose transfers may start
-// a program (addresses separated by ";" or ",", compared without case).
+// The name of the account key listing the senders whose transfers are taken
+// (their files placed, their program started); addresses separated by ";"
+// or ",", compared without case.
 inline constexpr const char* kTransferAbsenderKey = "TRANSFER-ABSENDER";
+// The name of the account key listing the folders transfers may place files
+// in (the folder itself and the folders below it); separated like the senders.
+inline constexpr const char* kTransferVerzeichnisKey = "TRANSFER-VERZEICHNIS";
 
 // 1 when nothing was sent (no files, marker missing, a file missing or
 // locked), 0 after a send attempt.  packen 0 allows TRANSFER.ZIP.
@@ -47,6 +51,11 @@ Value iniAbschnitt(const std::string& text, const std::string& abschnitt);
 bool transferZielZulaessig(const std::string& ziel);
 // Is the bare address on the account's list of accepted transfer senders?
 bool transferAbsenderZugelassen(const Value& o, const std::string& adresse);
+// Does the target lie in one of the account's transfer folders?
+bool transferOrdnerZugelassen(const Value& o, const std::string& ziel);
+// Why a file may not be placed at this path: a table file in the main or a
+// company folder, or a file someone holds open; empty when it may.
+std::string transferDateiAbgelehnt(const std::string& zielPfad);
 // Starts the requested program with its parameter line split into an
 // argument vector (no shell) and waits for its end; false when it did not
 // start.

@@ -47,8 +47,11 @@ class TransferTest : public MonitorInstallation {
     MonitorInstallation::TearDown();
   }
   // The sending company's account FIRMA1 (SMTP) and the receiving one's
-  // FIRMA2 (POP3), with the extra keys of FIRMA2.
-  void konten(const std::string& extra, const std::string& sendeExtra = "") {
+  // FIRMA2 (POP3), with the extra keys of FIRMA2; FIRMA2 takes transfers
+  // of the senders `absender` into the folders `ordner`.
+  void konten(const std::string& extra, const std::string& sendeExtra = "",
+              const std::string& absender = "firma1@demo.example; filiale@demo.example",
+              const std::string& ordner = "K:\\QX5\\FIRMA2\\EINGANG; K:\\QX5\\FILIALE, K:\\QX5\\FIRMA2\\FILIALE") {
     mon_ = newMonitor();
     setPublic("oQxMonitor", mon_);
     mon_.object()->setVar("aBefehle", Value::newArray());
@@ -56,7 +59,8 @@ class TransferTest : public MonitorInstallation {
         INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-EREIGNIS-AKTIV = \"J\"\r\n[FIRMA1]\r\nSMTPSERVERNAME = \"127.0.0.1\"\r\n"
                 "SMTPPORT = " + std::to_string(smtp_->port()) + "\r\nDEFAULT-SENDER = \"firma1@demo.example\"\r\n" +
                 sendeExtra + "[FIRMA2]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " + std::to_string(pop_->port()) +
-                "\r\nUSER = \"firma2\"\r\nPASSWORD = \"geheim\"\r\n" + extra));
+                "\r\nUSER = \"firma2\"\r\nPASSWORD = \"geheim\"\r\nPOP3-TLS = \"AUS\"\r\n" + extra + "TRANSFER-ABSENDER = \"" + absender +
+                "\"\r\nTRANSFER-VERZEICHNIS = \"" + ordner + "\"\r\n"));
     sender_ = neuesEmail("FIRMA1", "", 1);
     empfaenger_ = neuesEmail("FIRMA2", "", 2);
     ASSERT_FALSE(sender_.isNil());
@@ -227,15 +231,83 @@ TEST_F(TransferEmpfang, TargetsOffTheDataDriveAndClimbingEntriesPlaceNothing) {
   EXPECT_NE(text.find("Achtung: Datei OK.TXT konnten nicht"), std::string::npos) << text;
 }
 
+TEST_F(TransferEmpfang, HostileMailsNeverReplaceTheCompanysTables) {
+  // The company folder is even on the list of one case: its tables stay.
+  write("k/QX5/FIRMA1/QXKTO.DBF", "kontenplan");
+  struct Fall {
+    const char* name;
+    const char* von;
+    const char* ziel;
+    const char* ordner;     // TRANSFER-VERZEICHNIS of the account
+    const char* grund;      // in the error log with sender and name
+  };
+  const Fall faelle[] = {
+      {"another sender", "Fremd <boese@example.org>", "K:\\QX5\\FIRMA1\\", "K:\\QX5\\FIRMA2\\EINGANG",
+       "Transfer von boese@example.org: TRANSFER.ZIP nicht abgelegt (Absender nicht zugelassen)"},
+      {"the company folder", "firma1@demo.example", "K:\\QX5\\FIRMA1\\", "K:\\QX5\\FIRMA2\\EINGANG",
+       "Transfer von firma1@demo.example: TRANSFER.ZIP nicht abgelegt (Verzeichnis K:\\QX5\\FIRMA1\\ nicht zugelassen)"},
+      {"dots out of a listed folder", "firma1@demo.example", "K:\\QX5\\FIRMA2\\EINGANG\\..\\..\\FIRMA1",
+       "K:\\QX5\\FIRMA2\\EINGANG", "nicht abgelegt (Verzeichnis K:\\QX5\\FIRMA2\\EINGANG\\..\\..\\FIRMA1\\ nicht zugelassen)"},
+      {"a listed folder's name as a prefix", "firma1@demo.example", "K:\\QX5\\FIRMA2\\EINGANG2", "K:\\QX5\\FIRMA2\\EINGANG",
+       "nicht abgelegt (Verzeichnis K:\\QX5\\FIRMA2\\EINGANG2\\ nicht zugelassen)"},
+      {"an absolute path", "firma1@demo.example", "/k/QX5/FIRMA1", "K:\\QX5\\FIRMA2\\EINGANG", "nicht abgelegt (Verzeichnis"},
+      {"no folder listed", "firma1@demo.example", "K:\\QX5\\FIRMA2\\EINGANG", "", "nicht abgelegt (Verzeichnis"},
+      {"the company folder listed", "firma1@demo.example", "K:\\QX5\\FIRMA1", "K:\\QX5\\FIRMA1",
+       "Transfer von firma1@demo.example: QXKTO.DBF nicht abgelegt (Tabelle des Programms)"},
+  };
+  for (const Fall& f : faelle) {
+    konten("", "", "firma1@demo.example", f.ordner);
+    std::filesystem::remove(native("c/QX5/TEMP/QxMonitor_Fehler16.LOG"));
+    std::string text;
+    const StartAnfrage r =
+        empfangen(f.ziel, "RUN-EXE=\"touch\"\r\n", {{"QXKTO.DBF", "boese"}, {"NOTIZ.TXT", "n"}}, text, f.von);
+    EXPECT_TRUE(r.leer()) << f.name;
+    EXPECT_EQ(read("k/QX5/FIRMA1/QXKTO.DBF"), "kontenplan") << f.name;
+    EXPECT_EQ(text.rfind("Achtung: Dateie", 0) == 0 || text.rfind("Achtung: Datei QXKTO.DBF", 0) == 0, true)
+        << f.name << ": " << text;
+    EXPECT_NE(log("QxMonitor_Fehler16.LOG").find(f.grund), std::string::npos) << f.name << ": " << log("QxMonitor_Fehler16.LOG");
+    EXPECT_FALSE(has("k/QX5/FIRMA2/EINGANG/QXKTO.DBF")) << f.name;
+  }
+  // Where the company folder is listed, the other files do arrive.
+  EXPECT_EQ(read("k/QX5/FIRMA1/NOTIZ.TXT"), "n");
+
+  // Singly attached files from another sender: nothing placed either.
+  konten("", "", "firma1@demo.example", "K:\\QX5\\FIRMA1");
+  write("k/QX5/EMAIL/IN/E9.1", "boese");
+  std::string text = "\r\n[TRANSFER]\r\nVerzeichnis=\"K:\\QX5\\FIRMA1\\\"\r\n";
+  Transfer(empfaenger_, {{"QXKTO.DBF", "E9.1"}, {"X.TXT", "E9.1"}}, "QX-TRANSFER 16.12.2026 08:00:00 x", text,
+           "K:\\QX5\\EMAIL\\IN\\", "C:\\QX5\\TEMP\\FIRMA2_E_\\", false, "boese@example.org");
+  EXPECT_EQ(read("k/QX5/FIRMA1/QXKTO.DBF"), "kontenplan");
+  EXPECT_FALSE(has("k/QX5/FIRMA1/X.TXT"));
+  EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Transfer von boese@example.org: X.TXT nicht abgelegt (Absender nicht zugelassen)"),
+            std::string::npos);
+}
+
+TEST_F(TransferEmpfang, AFileInUseIsNotReplaced) {
+  write("k/QX5/FIRMA2/EINGANG/OFFEN.TXT", "alt");
+  std::error_code ec;
+  os::File offen = os::File::open("K:\\QX5\\FIRMA2\\EINGANG\\OFFEN.TXT", os::Access::Read, os::Share::Shared,
+                                  os::Disposition::OpenExisting, ec);
+  ASSERT_TRUE(offen.isOpen());
+  std::string text;
+  empfangen("K:\\QX5\\FIRMA2\\EINGANG", "", {{"OFFEN.TXT", "neu"}, {"FREI.TXT", "f"}}, text);
+  EXPECT_EQ(read("k/QX5/FIRMA2/EINGANG/OFFEN.TXT"), "alt");
+  EXPECT_EQ(read("k/QX5/FIRMA2/EINGANG/FREI.TXT"), "f");
+  EXPECT_EQ(text.rfind("Achtung: Datei OFFEN.TXT konnten nicht ins Verzeichnis K:\\QX5\\FIRMA2\\EINGANG\\", 0), 0u) << text;
+  EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Transfer von firma1@demo.example: OFFEN.TXT nicht abgelegt (Datei in Benutzung)"),
+            std::string::npos);
+}
+
 TEST_F(TransferEmpfang, OnlyAnAcceptedSenderStartsAProgramAndNoShellSeesItsLine) {
   const std::string marke = native("gestartet; rm -rf x");
   std::string text;
-  // Not on the list (the list is empty): files placed, no start request.
+  // Not on the list (the list is empty): nothing placed, no start request.
+  konten("", "", "");
   StartAnfrage r = empfangen("K:\\QX5\\FIRMA2\\EINGANG", "RUN-EXE=\"touch\"\r\nRUN-PARA=\"x\"\r\n", {{"A.TXT", "a"}}, text);
   EXPECT_TRUE(r.leer());
-  EXPECT_EQ(read("k/QX5/FIRMA2/EINGANG/A.TXT"), "a");
-  EXPECT_EQ(read("k/QX5/FIRMA2/EINGANG/TRANSFER.EMAIL"), "firma1@demo.example");
-  konten("TRANSFER-ABSENDER = \"chef@demo.example; FIRMA1@Demo.Example\"\r\n");
+  EXPECT_FALSE(has("k/QX5/FIRMA2/EINGANG/A.TXT"));
+  EXPECT_FALSE(has("k/QX5/FIRMA2/EINGANG/TRANSFER.EMAIL"));
+  konten("", "", "chef@demo.example; FIRMA1@Demo.Example");
   r = empfangen("K:\\QX5\\FIRMA2\\EINGANG", "RUN-EXE=\"touch\"\r\nRUN-PARA=\"x\"\r\n", {{"A.TXT", "a"}}, text,
                 "andere@demo.example");
   EXPECT_TRUE(r.leer()) << "another sender";
@@ -276,7 +348,7 @@ TEST_F(TransferEmpfang, MailsThatAreNoTransferLeaveTextAndFilesAlone) {
 }
 
 TEST_F(TransferTest, ABranchTransferOfAnAcceptedSenderStartsItsProgramAfterTheFetch) {
-  konten("TRANSFER-ABSENDER = \"filiale@demo.example\"\r\n");
+  konten("", "", "filiale@demo.example");
   const std::string marke = native("importiert;rm");
   std::filesystem::create_directories(native("zip"));
   archiv("zip/T.ZIP", {{"TRANSFER.INI", "[TRANSFER]\r\nVERZEICHNIS=\"K:\\QX5\\FIRMA2\\FILIALE\\\"\r\nRUN-EXE=\"touch\"\r\n"

@@ -14,12 +14,17 @@
 //   start.cpp         QxMonitorStart, the host instance and its guard
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "platform/lang/classes.h"
 #include "platform/lang/value.h"
+
+namespace qx::os {
+class File;
+}
 
 namespace qx::monitor {
 
@@ -28,6 +33,10 @@ using lang::Value;
 class QxMonitor : public lang::Object {
  public:
   std::recursive_mutex mutex;
+  // The target's job lock while this instance holds it (TaskZyklus): the
+  // jobs of a clerk or a host run in one instance at a time.
+  std::shared_ptr<os::File> jobSperre;
+  bool jobSperreGemeldet = false;
 };
 
 const lang::ClassDef& qxMonitorClass();

@@ -10,6 +10,7 @@
 #include "monitor/kern/monitor_testutil.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "platform/lang/registry.h"
+#include "platform/os/file.h"
 
 namespace {
 // The runs of the test command, "<parameter>@HH:MM:SS" each.
@@ -251,6 +252,48 @@ TEST_F(Monitor, DaysPlansStartAndQuitClauses) {
   EXPECT_EQ(anzahl("start"), 1);
   EXPECT_EQ(anzahl("quit"), 4);
   EXPECT_EQ(anzahl("plan"), 2);  // 09:10 and 09:41, not 09:40, not after 12:00
+}
+
+// Two program instances of one clerk: the jobs run once for the clerk, in
+// the instance that holds the clerk's job lock; the other takes over when
+// the first ends, without running the start jobs again.
+TEST_F(Monitor, TwoInstancesOfOneClerkRunEachJobOnce) {
+  befehle("QxMoTest_Lauf = 'start' [START]\r\nQxMoTest_Lauf = 'minute' [1 MIN]\r\n");
+  Value eins = geladen();
+  Value zwei = geladen();
+  for (int minute = 0; minute < 3; ++minute) {
+    uhr(9, minute);
+    zyklus(eins);
+    zyklus(zwei);
+  }
+  EXPECT_EQ(anzahl("start"), 1);
+  EXPECT_EQ(anzahl("minute"), 3);
+  // The lock is a byte-range lock on the clerk's lock file: others see it.
+  std::error_code ec;
+  os::File f = os::File::open("K:\\QX5\\QXMONITOR-U-007.LCK", os::Access::ReadWrite, os::Share::Shared,
+                              os::Disposition::OpenExisting, ec);
+  ASSERT_TRUE(f.isOpen());
+  EXPECT_FALSE(f.canLock(0, 1, os::LockKind::Write));
+  EXPECT_NE(log("QxMonitor_Protokoll16.LOG").find("Befehle von QXMONITOR-U-007 laufen in einer anderen Instanz"),
+            std::string::npos)
+      << log("QxMonitor_Protokoll16.LOG");
+  // The first instance ends: the second runs the minute's job on, the start
+  // job not again.
+  eins = Value();
+  setPublic("oQxMonitor", zwei);
+  uhr(9, 3);
+  zyklus(zwei);
+  uhr(9, 4);
+  zyklus(zwei);
+  EXPECT_EQ(anzahl("start"), 1);
+  EXPECT_EQ(anzahl("minute"), 5);
+  // Another clerk's instance has its own lock and runs its own jobs.
+  speichere("QXMONITOR-U-008.DBI", "[ADMIN]\r\n[BEFEHLE]\r\nQxMoTest_Lauf = 'acht' [START]\r\n");
+  setPublic("cp_sbnr", Value("008"));
+  setPublic("CP_START", Value("/USERNR=008"));
+  Value anderer = geladen();
+  zyklus(anderer);
+  EXPECT_EQ(anzahl("acht"), 1) << text(anderer, "cUserNr");
 }
 
 TEST_F(Monitor, AHaltedMonitorLoadsButRunsNothing) {

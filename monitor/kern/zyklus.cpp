@@ -7,10 +7,17 @@
 //         | "PLAN-" name                                     time plan
 //         | "QUIT" ...                                       every pass
 //         | "START" | "SPEZ" | ""                            once per load
+//
+// The jobs belong to the target (the clerk of a user instance, the host of
+// a host instance), not to the program instance: of several instances of
+// one target only the one holding the target's job lock, a byte-range lock
+// on <main folder>\<target>.LCK, runs them; the others take the lock over
+// when its holder ends, with the start jobs counted as run.
 #include <cstdio>
 #include <string>
 
 #include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "monitor/kern/monitor.h"
 #include "monitor/kern/texte.h"
@@ -21,6 +28,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
+#include "platform/os/file.h"
 
 namespace qx::monitor {
 
@@ -134,11 +142,58 @@ bool faellig(const Value& mon, const std::string& uhr, const std::string& lastDa
   return lastDate.empty();
 }
 
+// A clause that runs once per load (START, SPEZ, empty).
+bool nurBeimLaden(const std::string& uhr) {
+  const std::string up = lang::upperText(uhr);
+  if (has(up, ":") || up.rfind("PLAN", 0) == 0 || up.rfind("QUIT", 0) == 0) return false;
+  if (const auto at = up.find("MIN"); at != std::string::npos) return val(up.substr(0, at)) <= 0;
+  return val(up) <= 0;
+}
+
+// Takes or keeps the target's job lock; false while another instance holds
+// it.  The lock goes with the monitor object (or the process).
+bool jobSperre(const Value& mon, QxMonitor& m) {
+  std::lock_guard lk(m.mutex);
+  if (m.jobSperre) return true;
+  const std::string pfad = PruefBackSlash(publicText("cQXLaufwerk") + publicText("cQXHauptVerzeichnis")) +
+                           zielName(mon) + ".LCK";
+  std::error_code ec;
+  auto f = std::make_shared<os::File>(
+      os::File::open(pfad, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec));
+  if (!ec && f->isOpen() && f->lock(0, 1, os::LockKind::Write, false)) {
+    m.jobSperre = std::move(f);
+    if (m.jobSperreGemeldet) Aufzeichnung(mon, "Befehle von " + zielName(mon) + " laufen jetzt in dieser Instanz", 1);
+    m.jobSperreGemeldet = false;
+    return true;
+  }
+  if (!m.jobSperreGemeldet)
+    Aufzeichnung(mon, "Befehle von " + zielName(mon) + " laufen in einer anderen Instanz (" + pfad + ")", 1);
+  m.jobSperreGemeldet = true;
+  return false;
+}
+
+// While another instance runs the jobs, this one's start jobs count as run:
+// they ran there, and a take-over does not run them again.
+void ladeBefehleErledigt(const Value& mon, QxMonitor& m) {
+  std::lock_guard lk(m.mutex);
+  const Value list = get(mon, "aBefehle");
+  if (!list.isArray()) return;
+  for (const Value& e : list.arr().items)
+    if (e.isArray() && e.arr().items.size() >= 7 && item(e, 3).empty() && nurBeimLaden(item(e, 2))) {
+      e.arr().items[3] = Value(heuteText());
+      e.arr().items[4] = Value(jetzt());
+    }
+}
+
 }  // namespace
 
 bool TaskZyklus(const Value& mon) {
   QxMonitor* m = asMonitor(mon);
   if (!m) return true;
+  if (!jobSperre(mon, *m)) {
+    ladeBefehleErledigt(mon, *m);
+    return true;
+  }
   const std::string tagName = lang::upperText(lang::dayName(lang::today()));
   const std::string tag = tagName.substr(0, 2);
   lang::PrivateScope scope;

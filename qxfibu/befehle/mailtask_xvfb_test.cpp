@@ -95,7 +95,8 @@ TEST_F(MailTaskXvfb, TheLoadStartsTheHostTaskFormWhichFetchesTheMail) {
                     "'VERSION=\"201402\"'" + nl + "'[BEFEHLE]'" + nl + "\"QxMo_EmailGet = 'DEMO' <<>> [60 MIN]\"" + nl +
                     "'[ADMIN]'" + nl + "'REFRESH-TIME=60'" + nl + "'LOG-EREIGNIS-AKTIV=\"J\"'" + nl + "'[DEMO]'" + nl + "'POP3SERVERNAME=\"127.0.0.1\"'" + nl +
                     "'POPPORT=" + std::to_string(pop.port()) + "'" + nl + "'USER=\"demo\"'" + nl +
-                    "'PASSWORD=\"demo\"'" + nl + "''), 'QXMONITOR-H-HOST1.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
+                    "'PASSWORD=\"demo\"'" + nl + "'POP3-TLS=\"AUS\"'" + nl +  // the test server speaks plain POP3
+                    "''), 'QXMONITOR-H-HOST1.DBI', , 'MO_DBI', 'DBTMO_DBI'), "
                     "closedbf('MO_DBI'), closedbf('DBTMO_DBI')"},
                    aus, {.temp = "/TEMP=R:\\TEMP\\"}),
             0)

@@ -682,7 +682,13 @@ TEST_F(FilialMenue, ASetByMailTravelsAsTransferZipThroughTheMailGateway) {
   ASSERT_EQ(qxeval({"cp_sbnr := '001', QxMonitorStart(0), INISet(oQxMonitor:aUserDBI, 'DEMO', 'POP3SERVERNAME', '127.0.0.1'), "
                     "INISet(oQxMonitor:aUserDBI, 'DEMO', 'POPPORT', " + std::to_string(pop.port()) + "), "
                     "INISet(oQxMonitor:aUserDBI, 'DEMO', 'USER', 'zentrale'), "
-                    "INISet(oQxMonitor:aUserDBI, 'DEMO', 'PASSWORD', 'geheim'), VALTYPE(oQxMonitor)",
+                    "INISet(oQxMonitor:aUserDBI, 'DEMO', 'PASSWORD', 'geheim'), "
+                    // the test's POP3 server speaks plain POP3; the head office takes
+                    // transfers from the branch into the folder its job names
+                    "INISet(oQxMonitor:aUserDBI, 'DEMO', 'POP3-TLS', 'AUS'), "
+                    "INISet(oQxMonitor:aUserDBI, 'DEMO', 'TRANSFER-ABSENDER', 'filiale1@demo.invalid'), "
+                    "INISet(oQxMonitor:aUserDBI, 'DEMO', 'TRANSFER-VERZEICHNIS', '" +
+                        job.substr(0, job.find_last_not_of("\r\n") + 1) + "'), VALTYPE(oQxMonitor)",
                     "oMail := QxEmail():New('DEMO', '', 1), oMail:holeEmails(.F.)"},
                    out, gateway),
             0)

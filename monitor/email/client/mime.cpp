@@ -51,6 +51,10 @@ GMimeObject* teil(const Inhalt& c) {
                                                   : GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
   for (const auto& [name, value] : c.headers)
     g_mime_object_set_header(GMIME_OBJECT(part), name.c_str(), value.c_str(), nullptr);
+  if (!c.dateiname.empty()) {
+    g_mime_object_set_disposition(GMIME_OBJECT(part), GMIME_DISPOSITION_ATTACHMENT);
+    g_mime_part_set_filename(part, c.dateiname.c_str());
+  }
   if (c.related.empty()) return GMIME_OBJECT(part);
   GMimeMultipart* rel = g_mime_multipart_new_with_subtype("related");
   g_mime_multipart_add(rel, GMIME_OBJECT(part));
@@ -143,7 +147,16 @@ std::string Nachricht::text() const {
   gmimeInit();
   GPtr<GMimeMessage> m(g_mime_message_new(TRUE));
   GMimeObject* o = GMIME_OBJECT(m.get());
-  g_mime_object_set_header(o, "From", from_.c_str(), nullptr);
+  // A display name goes through the library, which encodes what is not
+  // ASCII; the address stays bare.
+  const auto lt = from_.rfind('<');
+  std::string name = lt == std::string::npos ? std::string() : from_.substr(0, lt);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '"')) name.pop_back();
+  while (!name.empty() && (name.front() == ' ' || name.front() == '"')) name.erase(0, 1);
+  if (name.empty())
+    g_mime_object_set_header(o, "From", from_.c_str(), nullptr);
+  else
+    g_mime_message_add_mailbox(m.get(), GMIME_ADDRESS_TYPE_FROM, name.c_str(), bareAddress(from_).c_str());
   for (const std::string& a : to_) g_mime_message_add_mailbox(m.get(), GMIME_ADDRESS_TYPE_TO, nullptr, bareAddress(a).c_str());
   for (const std::string& a : cc_) g_mime_message_add_mailbox(m.get(), GMIME_ADDRESS_TYPE_CC, nullptr, bareAddress(a).c_str());
   // The subject is sent as given (already an encoded word).

@@ -26,6 +26,9 @@ class Inhalt {
   void attachRelated(Inhalt related);
 
   std::string contentType, bytes;
+  // An attachment's file name (UTF-8): the part goes as attachment with
+  // this name, encoded for the headers as the format asks.
+  std::string dateiname;
   bool base64 = false;
   std::vector<std::pair<std::string, std::string>> headers;
   std::vector<Inhalt> related;
@@ -37,7 +40,9 @@ class Inhalt {
 class Nachricht {
  public:
   explicit Nachricht(Inhalt body) : body_(std::move(body)) {}
+  // The sender: an address, or "\"Name\" <address>" with the name in UTF-8.
   void setFrom(std::string address) { from_ = std::move(address); }
+  // The subject as it goes into the header (ASCII: encoded words).
   void setSubject(std::string subject) { subject_ = std::move(subject); }
   void addRecipient(std::string address) { to_.push_back(std::move(address)); }
   // "CC" and "BCC" add envelope recipients (BCC only there); other names
@@ -98,5 +103,10 @@ struct Empfangen {
   bool header(const std::string& name, std::string& wert) const;
 };
 Empfangen lesen(const std::string& raw);
+
+// A header text with its encoded words decoded, whatever charset each
+// declares, as UTF-8; bytes outside encoded words are read as UTF-8 when
+// they form it, else as Windows-1252.
+std::string kopfText(const std::string& raw);
 
 }  // namespace qx::monitor::email::mime

@@ -77,6 +77,18 @@ Teil teil(GMimeObject* o) {
 
 }  // namespace
 
+std::string kopfText(const std::string& raw) {
+  gmimeInit();
+  GMimeParserOptions* po = g_mime_parser_options_new();
+  const char* fallback[] = {"UTF-8", "windows-1252", nullptr};
+  g_mime_parser_options_set_fallback_charsets(po, fallback);
+  char* s = g_mime_utils_header_decode_text(po, raw.c_str());
+  g_mime_parser_options_free(po);
+  std::string r = s ? s : "";
+  g_free(s);
+  return r;
+}
+
 bool Empfangen::header(const std::string& name, std::string& wert) const {
   for (const auto& [n, v] : kopf)
     if (g_ascii_strcasecmp(n.c_str(), name.c_str()) == 0) {

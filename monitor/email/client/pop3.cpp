@@ -15,6 +15,7 @@ namespace qx::monitor::email::pop3 {
 
 struct Client::Impl {
   CURL* curl = nullptr;
+  char fehler[CURL_ERROR_SIZE] = {};
   LogWriter* log = nullptr;
   Progress* progress = nullptr;
   bool quitGesendet = false, quitOk = false;
@@ -67,13 +68,15 @@ Client::~Client() { disconnect(); }
 bool Client::befehl(const std::string& custom, const std::string& path, std::string* out, bool body) {
   CURL* c = impl_->curl;
   if (!c) return false;
-  const std::string url = "pop3://" + server_ + ":" + std::to_string(port_) + "/" + path;
+  const std::string url = net::tlsSchema("pop3", art_) + "://" + server_ + ":" + std::to_string(port_) + "/" + path;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, custom.empty() ? nullptr : custom.c_str());
   curl_easy_setopt(c, CURLOPT_NOBODY, body ? 0L : 1L);
   std::string sink;
   curl_easy_setopt(c, CURLOPT_WRITEDATA, out ? out : &sink);
+  impl_->fehler[0] = '\0';
   const CURLcode rc = curl_easy_perform(c);
+  fehlerText_ = rc == CURLE_OK ? std::string() : net::tlsFehlerText(rc, impl_->fehler);
   // A refused command (-ERR) is no broken link; anything else is.
   lastError_ = rc == CURLE_OK || rc == CURLE_WEIRD_SERVER_REPLY ? 0 : static_cast<int>(rc);
   return rc == CURLE_OK;
@@ -94,7 +97,9 @@ bool Client::connect() {
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debug);
   curl_easy_setopt(c, CURLOPT_DEBUGDATA, impl_.get());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, sammeln);
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  art_ = net::tlsArt(tls_, port_, 995, true);
+  net::tlsSetzen(c, art_, tls_);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, impl_->fehler);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, fortschritt);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress_);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/curl_tls.h"
+
 namespace qx::monitor::email::pop3 {
 
 using LogWriter = std::function<void(const std::string& line)>;
@@ -26,7 +28,12 @@ class Client {
   // Time-out of connect and each answer, in milliseconds.
   void setTimeOut(long ms) { timeoutMs_ = ms > 0 ? ms : 1000; }
   void setProgressBlock(Progress p) { progress_ = std::move(p); }
+  // TLS of the connection (curl_tls.h); without a kind: implicit on 995,
+  // else STARTTLS (STLS) required: the login always goes.
+  void setTls(net::TlsEinstellung t) { tls_ = std::move(t); }
   bool connect();
+  // Why the last command failed (empty after success).
+  const std::string& lastErrorText() const { return fehlerText_; }
   // {number, unique id} and {number, bytes} per message, in server order.
   std::vector<std::pair<int, std::string>> getMessageIdentifier();
   std::vector<std::pair<int, long long>> getMessageSize();
@@ -50,6 +57,9 @@ class Client {
   LogWriter log_;
   Progress progress_;
   int lastError_ = 0;
+  std::string fehlerText_;
+  net::TlsEinstellung tls_;
+  net::TlsArt art_ = net::TlsArt::Starttls;
   long long total_ = -1;
 };
 

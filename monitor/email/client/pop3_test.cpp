@@ -45,6 +45,7 @@ class Pop3 : public ::testing::Test {
 
 TEST_F(Pop3, ListsFetchesAndDeletesAtQuit) {
   Client c("127.0.0.1", server_->port(), "anna", "geheim", [&](const std::string& l) { log_.push_back(l); });
+  c.setTls({net::TlsArt::Keine, ""});  // the test server speaks plain POP3
   c.setTimeOut(5000);
   ASSERT_TRUE(c.connect());
   const auto ids = c.getMessageIdentifier();

@@ -1,6 +1,7 @@
 // The SMTP client over libcurl.  connect() sends a NOOP after the greeting
-// (and the login), so a refused connection or login is known before the
-// message is built into the transfer; send() reuses the connection.
+// (and the TLS start and the login), so a refused connection, certificate
+// or login is known before the message is built into the transfer; send()
+// reuses the connection.
 #include "monitor/email/client/smtp.h"
 
 #include <curl/curl.h>
@@ -37,6 +38,7 @@ std::size_t verwerfen(char*, std::size_t size, std::size_t n, void*) { return si
 
 struct Client::Impl {
   CURL* curl = nullptr;
+  char fehler[CURL_ERROR_SIZE] = {};
   ~Impl() {
     if (curl) curl_easy_cleanup(curl);
   }
@@ -82,8 +84,11 @@ bool Client::connect(const std::string& user, const std::string& password) {
   impl_->curl = curl_easy_init();
   if (!impl_->curl) return false;
   CURL* c = impl_->curl;
-  const std::string url = "smtp://" + server_ + ":" + std::to_string(port_);
+  const net::TlsArt art = net::tlsArt(tls_, port_, 465, login_);
+  const std::string url = net::tlsSchema("smtp", art) + "://" + server_ + ":" + std::to_string(port_);
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  impl_->fehler[0] = '\0';
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, impl_->fehler);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout_));
   curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeout_));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -91,8 +96,7 @@ bool Client::connect(const std::string& user, const std::string& password) {
   curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debug);
   curl_easy_setopt(c, CURLOPT_DEBUGDATA, &log_);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, verwerfen);
-  // TLS when the server offers it; a login then goes encrypted.
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  net::tlsSetzen(c, art, tls_);
   if (login_) {
     curl_easy_setopt(c, CURLOPT_USERNAME, user_.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password_.c_str());
@@ -100,7 +104,7 @@ bool Client::connect(const std::string& user, const std::string& password) {
   curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
   curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
   const CURLcode rc = curl_easy_perform(c);
-  error_ = rc == CURLE_OK ? std::string() : curl_easy_strerror(rc);
+  error_ = rc == CURLE_OK ? std::string() : net::tlsFehlerText(rc, impl_->fehler);
   if (rc != CURLE_OK) {
     curl_easy_cleanup(c);
     impl_->curl = nullptr;
@@ -131,7 +135,7 @@ bool Client::send(const mime::Nachricht& message) {
   const CURLcode rc = rcpt ? curl_easy_perform(c) : CURLE_SEND_ERROR;
   curl_slist_free_all(rcpt);
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
-  error_ = rc == CURLE_OK ? std::string() : (rcpt ? curl_easy_strerror(rc) : "no recipient");
+  error_ = rc == CURLE_OK ? std::string() : (rcpt ? net::tlsFehlerText(rc, impl_->fehler) : "no recipient");
   if (rc == CURLE_OK && progress_) progress_(static_cast<double>(text.size()), static_cast<double>(text.size()));
   return rc == CURLE_OK;
 }

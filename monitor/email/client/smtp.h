@@ -9,6 +9,7 @@
 #include <string>
 
 #include "monitor/email/client/mime.h"
+#include "platform/net/curl_tls.h"
 
 namespace qx::monitor::email::smtp {
 
@@ -25,6 +26,9 @@ class Client {
   Client& operator=(const Client&) = delete;
 
   void setProgressBlock(Progress p) { progress_ = std::move(p); }
+  // TLS of the connection (curl_tls.h); without a kind: implicit on 465,
+  // STARTTLS required when logging in, else STARTTLS when offered.
+  void setTls(net::TlsEinstellung t) { tls_ = std::move(t); }
   // Connects (and logs in when a user is given); true when the server
   // answered and accepted the login.
   bool connect();
@@ -45,6 +49,7 @@ class Client {
   LogWriter log_;
   Progress progress_;
   std::string error_;
+  net::TlsEinstellung tls_;
   bool login_ = false;
 };
 

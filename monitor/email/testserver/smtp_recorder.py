@@ -1,14 +1,19 @@
 #!/usr/bin/python3
 """An SMTP server on 127.0.0.1 for the mail tests: records every message.
 
-Usage: smtp_recorder.py FOLDER [USER PASSWORD]
+Usage: smtp_recorder.py FOLDER [USER PASSWORD [starttls|implicit CERT KEY]]
 Prints the port it listens on, then serves until killed.  Message n is
 stored as FOLDER/n.eml, its envelope as FOLDER/n.env (MAIL FROM on the
 first line, one RCPT TO per further line).  With USER and PASSWORD the
 server asks for a login (AUTH PLAIN/LOGIN over the plain connection).
+With "starttls" and a certificate it offers STARTTLS and takes nothing
+(neither a login nor a mail) before it; with "implicit" it speaks TLS
+from the first byte.  Every login attempt is noted in FOLDER/auth.log
+with whether it came over TLS.
 """
 import os
 import socket
+import ssl
 import sys
 import threading
 
@@ -18,6 +23,7 @@ from aiosmtpd.smtp import AuthResult, LoginPassword
 folder = sys.argv[1]
 user = sys.argv[2].encode() if len(sys.argv) > 3 else None
 password = sys.argv[3].encode() if len(sys.argv) > 3 else None
+mode = sys.argv[4] if len(sys.argv) > 6 else None
 
 
 class Recorder:
@@ -34,6 +40,9 @@ class Recorder:
 
 
 def authenticator(server, session, envelope, mechanism, auth_data):
+    with open(os.path.join(folder, "auth.log"), "a") as f:
+        tls = session.ssl or server.transport.get_extra_info("ssl_object") is not None
+        f.write(("tls" if tls else "plain") + "\n")
     if isinstance(auth_data, LoginPassword) and auth_data.login == user and auth_data.password == password:
         return AuthResult(success=True)
     return AuthResult(success=False, handled=False)
@@ -45,7 +54,14 @@ port = s.getsockname()[1]
 s.close()
 kwargs = {}
 if user is not None:
-    kwargs = dict(authenticator=authenticator, auth_required=True, auth_require_tls=False)
+    kwargs = dict(authenticator=authenticator, auth_required=True, auth_require_tls=mode == "starttls")
+if mode is not None:
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(sys.argv[5], sys.argv[6])
+    if mode == "starttls":
+        kwargs.update(tls_context=context, require_starttls=True)
+    else:
+        kwargs.update(ssl_context=context, server_hostname="localhost")
 controller = Controller(Recorder(), hostname="127.0.0.1", port=port, **kwargs)
 controller.start()
 print(port, flush=True)

@@ -21,13 +21,20 @@ const std::string kServerDir = std::string(QX_SOURCE_DIR) + "/monitor/email/test
 // The recording SMTP server, stopped when the object goes.
 class SmtpServer : public LoopbackServer {
  public:
-  SmtpServer(const std::string& folder, const std::string& user = "", const std::string& pw = "")
-      : LoopbackServer("smtp_recorder.py", argumente(folder, user, pw)), folder_(folder) {}
-  static std::vector<std::string> argumente(const std::string& folder, const std::string& user, const std::string& pw) {
+  // tls: "" (plain), "starttls" or "implicit" with the certificate cert
+  // (tls_testutil.h; its key beside it).
+  SmtpServer(const std::string& folder, const std::string& user = "", const std::string& pw = "",
+             const std::string& tls = "", const std::string& cert = "")
+      : LoopbackServer("smtp_recorder.py", argumente(folder, user, pw, tls, cert)), folder_(folder) {}
+  static std::vector<std::string> argumente(const std::string& folder, const std::string& user, const std::string& pw,
+                                            const std::string& tls, const std::string& cert) {
     std::filesystem::create_directories(folder);
     if (user.empty()) return {folder};
-    return {folder, user, pw};
+    if (tls.empty()) return {folder, user, pw};
+    return {folder, user, pw, tls, cert, cert.substr(0, cert.rfind('/') + 1) + "key.pem"};
   }
+  // The login attempts the server saw, "tls" or "plain" each, one a line.
+  std::string anmeldungen() const { return lesen(folder_ + "/auth.log"); }
   int count() const {
     int n = 0;
     while (std::filesystem::exists(folder_ + "/" + std::to_string(n + 1) + ".eml")) ++n;

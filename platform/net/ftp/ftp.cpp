@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/net/curl_tls.h"
+
 namespace qx::net {
 namespace {
 
@@ -104,7 +106,7 @@ bool FtpClient::perform(const std::string& url, bool hoch, std::string_view uplo
   const CURLcode rc = curl_easy_perform(c);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
   if (rc == CURLE_OK) return true;
-  fehler_ = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+  fehler_ = tlsFehlerText(rc, errbuf);
   return false;
 }
 
@@ -122,7 +124,14 @@ bool FtpClient::connect() {
     return false;
   }
   curl_ = c;
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+  // The port of the server text, 21 without one: 990 means implicit TLS.
+  const auto doppel = server_.rfind(':');
+  const bool mitPort = doppel != std::string::npos && server_.find(']', doppel) == std::string::npos;
+  const int port = mitPort ? std::stoi(server_.substr(doppel + 1)) : 21;
+  art_ = tlsArt(tls_, port, 990, true);
+  schema_ = tlsSchema("ftp", art_);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, schema_.c_str());
+  tlsSetzen(c, art_, tls_);
   curl_easy_setopt(c, CURLOPT_USERNAME, user_.c_str());
   curl_easy_setopt(c, CURLOPT_PASSWORD, password_.c_str());
   curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
@@ -135,7 +144,7 @@ bool FtpClient::connect() {
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, timeout_);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, verwerfen);
   curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
-  connected_ = perform("ftp://" + server_ + "/", false, {});
+  connected_ = perform(schema_ + "://" + server_ + "/", false, {});
   if (!connected_) {
     curl_easy_cleanup(c);
     curl_ = nullptr;
@@ -153,7 +162,7 @@ bool FtpClient::put(std::string_view remote, std::string_view content) {
     return false;
   }
   // Each segment escaped; a leading "/" (an absolute name) as %2F.
-  std::string url = "ftp://" + server_ + "/";
+  std::string url = schema_ + "://" + server_ + "/";
   std::string_view rest = remote;
   if (rest.front() == '/') {
     url += "%2F";

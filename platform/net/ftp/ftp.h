@@ -11,13 +11,16 @@
 // ending in "/" and one with a "." or ".." segment are refused, so a name
 // never reaches outside the folder it names.  Passive mode, binary
 // transfers; a server that stops answering ends the step after its
-// time-out.  The password goes to the server's login only: no message of
-// the client holds it.
+// time-out.  The password goes to the server's login only, and only over
+// TLS unless the setting says none (setTls): no message of the client
+// holds it.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/net/tls.h"
 
 namespace qx::net {
 
@@ -46,6 +49,11 @@ class FtpClient {
 
   // Seconds before a connection attempt or a silent server gives up.
   void setTimeout(long seconds) { timeout_ = seconds; }
+  // TLS of the session (FTPS, tls.h): without a kind, implicit on port 990,
+  // else AUTH TLS required (the login always goes), data channels
+  // protected as well; the certificate checked against the system's store
+  // or the CA file.
+  void setTls(TlsEinstellung t) { tls_ = std::move(t); }
 
  private:
   bool perform(const std::string& url, bool upload, std::string_view content);
@@ -54,6 +62,9 @@ class FtpClient {
   void* curl_ = nullptr;
   bool connected_ = false;
   long timeout_ = 30;
+  TlsEinstellung tls_;
+  TlsArt art_ = TlsArt::Starttls;
+  std::string schema_ = "ftp";
 };
 
 }  // namespace qx::net

@@ -1,6 +1,7 @@
-// The FTP client against a real server (pyftpdlib on a loopback port): the
-// login, files stored byte for byte under their names, refused names and
-// folders, and a server that is not there.
+// The FTP client against a real server (pyftpdlib on a loopback port, FTPS
+// with a self-signed certificate): the login over TLS only, files stored
+// byte for byte under their names, refused names and folders, an untrusted
+// certificate, a server without TLS, and a server that is not there.
 #include "platform/net/ftp/ftp.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/net/ftp/ftp_testutil.h"
+#include "platform/net/tls_testutil.h"
 #include "platform/os/os_testutil.h"
 
 namespace qx::net {
@@ -30,12 +32,30 @@ class Ftp : public ::testing::Test {
     server_ = std::make_unique<testing::FtpTestServer>(dir_.path(), "shop", "Geheim-815");
     if (!server_->running()) FAIL() << "the FTP test server did not start (python3-pyftpdlib, scripts/setup.sh)";
   }
+  // This server speaks plain FTP: the client is told so.
+  static void vertrauen(FtpClient& c) { c.setTls({TlsArt::Keine, ""}); }
   os::test::TempDir dir_;
+  std::unique_ptr<testing::FtpTestServer> server_;
+};
+
+// The server with FTPS (AUTH TLS required, a self-signed certificate).
+class FtpTls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cert_ = testing::testZertifikat(zert_.path());
+    ASSERT_FALSE(cert_.empty()) << "no test certificate (openssl)";
+    server_ = std::make_unique<testing::FtpTestServer>(dir_.path(), "shop", "Geheim-815", cert_);
+    if (!server_->running())
+      FAIL() << "the FTPS test server did not start (python3-pyftpdlib, python3-openssl, scripts/setup.sh)";
+  }
+  os::test::TempDir dir_, zert_;
+  std::string cert_;
   std::unique_ptr<testing::FtpTestServer> server_;
 };
 
 TEST_F(Ftp, FilesArriveByteForByteUnderTheirNames) {
   FtpClient c(server_->server(), "shop", "Geheim-815");
+  vertrauen(c);
   ASSERT_TRUE(c.connect()) << c.lastError();
   std::string binaer("\x89PNG\r\n\x1a\n", 8);
   binaer += std::string("\0\xff\r\n\n", 5);
@@ -58,6 +78,7 @@ TEST_F(Ftp, FilesArriveByteForByteUnderTheirNames) {
 
 TEST_F(Ftp, RefusedUploadsAndNamesFail) {
   FtpClient c(server_->server(), "shop", "Geheim-815");
+  vertrauen(c);
   ASSERT_TRUE(c.connect()) << c.lastError();
   EXPECT_FALSE(c.put("zu/a.txt", "x"));            // the server refuses
   EXPECT_FALSE(c.put("fehlt/a.txt", "x"));         // no such folder
@@ -70,10 +91,58 @@ TEST_F(Ftp, RefusedUploadsAndNamesFail) {
 
 TEST_F(Ftp, ARefusedLoginFailsWithoutThePassword) {
   FtpClient c(server_->server(), "shop", "Falsch-4711");
+  vertrauen(c);
   EXPECT_FALSE(c.connect());
   EXPECT_FALSE(c.lastError().empty());
   EXPECT_EQ(c.lastError().find("Falsch-4711"), std::string::npos);
   EXPECT_FALSE(c.put("a.txt", "x"));
+}
+
+// By default the login goes over TLS (the server refuses it otherwise) to
+// a server whose certificate the CA file vouches for; against the system's
+// store, which does not hold the test certificate, the connection is
+// refused before the login.
+TEST_F(FtpTls, TheLoginGoesOverTlsToATrustedServerOnly) {
+  FtpClient c(server_->server(), "shop", "Geheim-815");
+  c.setTls({std::nullopt, cert_});
+  EXPECT_TRUE(c.connect()) << c.lastError();
+  c.disconnect();
+  FtpClient fremd(server_->server(), "shop", "Geheim-815");
+  EXPECT_FALSE(fremd.connect());
+  EXPECT_NE(fremd.lastError().find("Zertifikat"), std::string::npos) << fremd.lastError();
+  FtpClient klar(server_->server(), "shop", "Geheim-815");
+  klar.setTls({TlsArt::Keine, ""});
+  EXPECT_FALSE(klar.connect()) << "the server takes no login in the clear";
+}
+
+// A server that offers no TLS (or a stripped AUTH TLS): the default sends
+// no login in the clear and says why; only the setting "AUS" goes plain.
+TEST(FtpOhneTls, TheDefaultRefusesAPlainServerAndAUSGoesPlain) {
+  os::test::TempDir d;
+  testing::FtpTestServer plain(d.path(), "shop", "Geheim-815");
+  ASSERT_TRUE(plain.running());
+  FtpClient c(plain.server(), "shop", "Geheim-815");
+  EXPECT_FALSE(c.connect());
+  EXPECT_NE(c.lastError().find("kein STARTTLS"), std::string::npos) << c.lastError();
+  EXPECT_EQ(c.lastError().find("Geheim-815"), std::string::npos);
+  FtpClient klar(plain.server(), "shop", "Geheim-815");
+  klar.setTls({tlsArtAusText("aus"), ""});
+  ASSERT_TRUE(klar.connect()) << klar.lastError();
+  EXPECT_TRUE(klar.put("a.txt", "klar")) << klar.lastError();
+  EXPECT_EQ(lies(std::filesystem::path(d.path()) / "a.txt"), "klar");
+}
+
+TEST(TlsEinstellung, SettingTextsAndDefaults) {
+  EXPECT_EQ(tlsArtAusText(""), std::nullopt);
+  EXPECT_EQ(tlsArtAusText(" starttls "), TlsArt::Starttls);
+  EXPECT_EQ(tlsArtAusText("TLS"), TlsArt::Implizit);
+  EXPECT_EQ(tlsArtAusText("Aus"), TlsArt::Keine);
+  EXPECT_EQ(tlsArtAusText("irgendwas"), TlsArt::Starttls) << "an unknown text never goes plain";
+  const TlsEinstellung ohne;
+  EXPECT_EQ(tlsArt(ohne, 990, 990, true), TlsArt::Implizit);
+  EXPECT_EQ(tlsArt(ohne, 21, 990, true), TlsArt::Starttls);
+  EXPECT_EQ(tlsArt(ohne, 25, 465, false), TlsArt::Angeboten);
+  EXPECT_EQ(tlsArt({TlsArt::Keine, ""}, 465, 465, true), TlsArt::Keine);
 }
 
 TEST(FtpServerText, OnlyHostsAndPortsAreAccepted) {

@@ -13,7 +13,9 @@ namespace qx::net::testing {
 
 class FtpTestServer {
  public:
-  FtpTestServer(const std::string& root, const std::string& user, const std::string& password) {
+  // With a certificate (tls_testutil.h) the server requires FTPS.
+  FtpTestServer(const std::string& root, const std::string& user, const std::string& password,
+                const std::string& cert = "") {
     int fd[2];
     if (::pipe(fd) != 0) return;
     pid_ = ::fork();
@@ -22,8 +24,13 @@ class FtpTestServer {
       ::close(fd[0]);
       ::close(fd[1]);
       const std::string script = QX_SOURCE_DIR "/platform/net/ftp/ftp_testserver.py";
-      ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(), password.c_str(),
-              static_cast<char*>(nullptr));
+      const std::string key = cert.empty() ? std::string() : cert.substr(0, cert.rfind('/') + 1) + "key.pem";
+      if (cert.empty())
+        ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(), password.c_str(),
+                static_cast<char*>(nullptr));
+      else
+        ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), user.c_str(), password.c_str(),
+                cert.c_str(), key.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fd[1]);
