@@ -389,6 +389,10 @@ int DTA_Erstellen() {
   varSetzen("tfDeckBlatt", Value(false));
   varSetzen("cVerKontoNr", Value("xx"));
   varSetzen("nAnzPos", Value(0));
+  // the running total the list's rows show, up to and with each position
+  lang::PrivateScope listenScope;
+  lang::declarePrivate("nListeSumme", Value(0.0));
+  lang::declarePrivate("nListePos", Value(0));
   table::selectArea(sz.number());
   sz.goTop();
   LiLaDruck(Value("QXLISTEDTA.INI"), Value(""));
