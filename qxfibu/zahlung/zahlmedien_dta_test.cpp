@@ -152,8 +152,11 @@ class ZahlmedienDtaDatei : public ZahlmedienDta {
  protected:
   // The checker's lines for a written file.
   std::string pruefen(const std::string& rel, const std::string& schalter = "") {
-    const std::string cmd = "/usr/bin/python3 " + std::string(QX_SOURCE_DIR) + "/qxfibu/zahlung/dtaus_pruef.py " +
-                            schalter + " '" + path(rel).string() + "' 2>&1";
+    return ausgabe("/usr/bin/python3 " + std::string(QX_SOURCE_DIR) + "/qxfibu/zahlung/dtaus_pruef.py " + schalter +
+                   " '" + path(rel).string() + "' 2>&1");
+  }
+  // What a shell command prints.
+  static std::string ausgabe(const std::string& cmd) {
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[512];
@@ -215,14 +218,7 @@ TEST_F(ZahlmedienDtaDatei, TheCoverSheetCarriesTheSumsOfTheERecord) {
   EXPECT_EQ(anzahl, 2);
   EXPECT_EQ(cent, 16050);
   auto text = [&](const char* name) {
-    const std::string pdf = path("QX5/TEMP/" + std::string(name)).string();
-    std::string out;
-    if (FILE* f = popen(("pdftotext -layout '" + pdf + "' - 2>&1").c_str(), "r")) {
-      char buf[512];
-      while (std::fgets(buf, sizeof buf, f)) out += buf;
-      pclose(f);
-    }
-    return out;
+    return ausgabe("pdftotext -layout '" + path("QX5/TEMP/" + std::string(name)).string() + "' - 2>&1");
   };
   const std::string deck = text("DTADECKBLATT.PDF"), liste = text("DTALISTE.PDF");
   auto zeile = [](const std::string& was, long long wert, int breite) {
