@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -84,7 +85,25 @@ void BM_FileUnZip(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kSize);
 }
 
+// An archive of 20,000 one-byte entries (a folder of small files) unpacked.
+void BM_FileUnZipManyEntries(benchmark::State& state) {
+  static qx::benchutil::TempDir dir{"qxzipviele"};
+  static const bool made = [] {
+    std::filesystem::create_directories(dir.native() + "/SRC");
+    for (int i = 0; i < 20000; ++i) std::ofstream(dir.native() + "/SRC/F" + std::to_string(i) + ".TXT") << 'x';
+    return qx::FileZip(dir.windows() + "\\SRC\\*.*", dir.windows() + "\\VIELE") == "OK";
+  }();
+  std::vector<std::string> names;
+  for (auto _ : state) {
+    if (!made) state.SkipWithError("archive not made");
+    std::string r = qx::FileUnZip(dir.windows() + "\\VIELE.ZIP", dir.windows() + "\\OUT", names);
+    if (r != "OK") state.SkipWithError(r.c_str());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 20000);
+}
+
 BENCHMARK(BM_FileZip)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FileUnZipManyEntries)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ZlibDeflate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FileUnZip)->Unit(benchmark::kMillisecond)->Iterations(3);
 

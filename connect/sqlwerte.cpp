@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "basics/function/helpers/codepage.h"
+#include "platform/os/codepage.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
 #include "connect/connect.h"
@@ -198,9 +198,12 @@ std::string QxCo_SQLDatum(std::string_view datum, long long tage) {
   return buf;
 }
 
+// A text the server gives in code page 1252 comes back in the tables' code
+// page 850, every character the two share (a 1252 character 850 lacks, like
+// the euro sign, becomes "?").
 Value QxCo_CheckSQLFeld(const Value& wert) {
   if (wert.isNil()) return Value("");
-  if (wert.isText()) return Value(OEM2DOS(wert.text()));
+  if (wert.isText()) return Value(os::cp1252ToCp850(wert.text()));
   return wert;
 }
 

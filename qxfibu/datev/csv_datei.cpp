@@ -4,18 +4,20 @@
 // half-written EXTF_ file and an old file of the same name is replaced
 // only by a complete one.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/fortschritt.h"
-#include "basics/function/helpers/zahltext.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/codepage.h"
 #include "platform/os/fileops.h"
@@ -41,7 +43,7 @@ namespace {
 
 struct Spalte {
   bool text = false;
-  int laenge = 0, dezimalen = 0;
+  int dezimalen = 0;
 };
 
 std::vector<Spalte> spalten(const Value& struktur) {
@@ -52,12 +54,23 @@ std::vector<Spalte> spalten(const Value& struktur) {
     if (f.isArray()) {
       const auto& e = f.arr().items;
       sp.text = e.size() > 1 && e[1].isText() && e[1].text() == "C";
-      sp.laenge = e.size() > 2 && e[2].isNumber() ? static_cast<int>(e[2].asDouble()) : 0;
       sp.dezimalen = e.size() > 3 && e[3].isNumber() ? static_cast<int>(e[3].asDouble()) : 0;
     }
     s.push_back(sp);
   }
   return s;
+}
+
+// A number column as DATEV's format reads it: no padding, the decimals of
+// the structure entry after a decimal comma (an amount "1234,50"), a whole
+// number as its digits; no thousands separator.
+std::string csvZahl(double wert, int dezimalen) {
+  const int d = std::clamp(dezimalen, 0, 15);
+  char b[64];
+  std::snprintf(b, sizeof b, "%.*f", d, lang::roundHalfAway(wert, d));
+  std::string t = b;
+  std::replace(t.begin(), t.end(), '.', ',');
+  return t;
 }
 
 void zeile(std::string& inhalt, const std::string& z) { inhalt += os::cp850ToCp1252(z + "\r\n"); }
@@ -110,8 +123,8 @@ bool Datev_CSV(int nNr) {
     for (int i = 0; i < static_cast<int>(felder.size()); ++i) {
       const Spalte& s = felder[static_cast<std::size_t>(i)];
       const Value v = i < anzahl ? t.get(i + 1) : Value();
-      if (s.text) z += csvText(v.isText() ? v.text() : std::string());
-      else if (v.isNumber() && v.asDouble() != 0) z += DZ1(v.asDouble(), s.laenge, s.dezimalen);
+      if (s.text) z += csvText(textutil::trim(v.isText() ? v.text() : std::string()));
+      else if (v.isNumber() && v.asDouble() != 0) z += csvZahl(v.asDouble(), s.dezimalen);
       z += ';';
     }
     if (!z.empty()) z.pop_back();

@@ -51,6 +51,23 @@ if art == 'pruef':
         if len(z) != len(namen):
             raise SystemExit('FEHLER Zeile %d: %d Spalten, %d Namen' % (i + 3, len(z), len(namen)))
     print('kopf=%s|namen=%d|zeilen=%d' % (';'.join(kopf[:5]), len(namen), len(daten)))
+elif art == 'streng':
+    # DATEV's published format: no value padded with blanks, an amount with a
+    # decimal comma and two decimals, accounts and keys as bare digits.
+    import re
+    kopf, namen, daten = extf(pfad)
+    betrag = re.compile(r'^\d+,\d\d$')
+    ziffern = re.compile(r'^\d+$')
+    arten = {'Umsatz (ohne Soll/Haben-Kz)': betrag, 'Konto': ziffern,
+             'Gegenkonto (ohne BU-Schl\u00fcssel)': ziffern}
+    fehler = []
+    for i, z in enumerate(daten):
+        for n, w in zip(namen, z):
+            if w != w.strip():
+                fehler.append('Zeile %d %s: %r' % (i + 3, n, w))
+            elif n in arten and not arten[n].match(w):
+                fehler.append('Zeile %d %s: %r' % (i + 3, n, w))
+    print('%d Werte falsch: %s' % (len(fehler), '; '.join(fehler[:3])) if fehler else 'OK %d' % len(daten))
 elif art == 'spalte':
     kopf, namen, daten = extf(pfad)
     i = namen.index(sys.argv[3])
@@ -126,6 +143,12 @@ TEST_F(DatevCsv, TheDemoMarchGivesEXTFFilesThatTheReadersAccept) {
   // March's 24 lines: with the four cost-centre bookings of the demo's cost reports
   EXPECT_EQ(lies({"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=24");
   EXPECT_EQ(lies({"pruef", konto}), "kopf=EXTF;700;16;Debitoren/Kreditoren;5|namen=47|zeilen=10");
+  // No value padded: the amounts "2380,00", the accounts "8400", the texts bare.
+  EXPECT_EQ(lies({"streng", buch}), "OK 24");
+  EXPECT_EQ(lies({"streng", konto}), "OK 10");
+  EXPECT_NE(os::test::readFile(buch).find("\r\n2380,00;\"S\";\"EUR\";;;;10000;8400;\"\";\"0403\";\"AR-2024-003\";"),
+            std::string::npos)
+      << os::test::readFile(buch);
   const std::string kopf = os::test::readFile(buch).substr(0, 140);
   EXPECT_NE(kopf.find(";1234567;12345;20240101;4;20240301;20240331;\"Buchungen 2024/03\";"), std::string::npos) << kopf;
   // The account files' header sees the date of this export.

@@ -32,9 +32,10 @@
 //
 // EXTF_ file: every line converted from code page 850 to 1252 and ended by
 // CR LF; line 1 the header, line 2 the column names, then one line per
-// record: a "C" field as a double quote, the stored value with its trailing
-// blanks (an inner double quote doubled), a double quote; any other field
-// empty when 0, else DZ1 of the value with the field's length and decimals.
+// record: a "C" field as a double quote, the stored value without the
+// blanks around it (an inner double quote doubled), a double quote; any
+// other field empty when 0, else the value unpadded with the field's
+// decimals after a decimal comma ("1234,50"; "8400" with no decimals).
 // The file is written beside its final name and renamed into place once
 // complete, so a run that fails or is killed leaves the old file or none.
 #pragma once

@@ -26,6 +26,7 @@
 #include "qxfibu/bank/auszug.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/datev/datev.h"
 #include "qxfibu/datev/datev_intern.h"
 #include "qxfibu/datev/klassisch.h"
 
@@ -71,17 +72,37 @@ bool vierstellig(double k) { return k >= 1000 && k <= 9999 && k != 5300 && k != 
 
 }  // namespace
 
+// The DATEV tax key of the journal line's own tax key, as the EXTF export
+// sends it in its BU column: the key's DATEV code (TEXT8 of its QXINFO
+// entry; none when one side is a DATEV automatic account).  Without such a
+// code the classic input-tax keys keep their numbers (V16, V19: 9, V07: 8).
+// 0: no key.
+long long datevSteuerSchluessel(table::WorkArea& buch, const std::string& st) {
+  const std::string haben = feld(buch, "HABEN"), soll = feld(buch, "SOLL");
+  const std::string code = textutil::trim(DATEV_GetDatevSteuerSchl(haben, soll, st));
+  if (!code.empty()) {
+    if (code.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::stoll(code);
+  }
+  if (enthalten("V16,V19", st)) return 9;
+  if (st == "V07") return 8;
+  return 0;
+}
+
 void DatevVSteuer() {
   table::WorkArea& buch = area("BUCH");
   table::WorkArea& daten = area("DATEN");
   const std::string st = feld(buch, "ST_SCHL"), sh = feld(buch, "ST_SH");
-  if (zahl(buch, "ST_BETRAG") == 0 || (sh != "H" && sh != "S")) return;
-  const bool v19 = enthalten("V16,V19", st), v07 = st == "V07";
-  if (!v19 && !v07) return;
+  if (zahl(buch, "ST_BETRAG") == 0 || (sh != "H" && sh != "S") || leer(st)) return;
+  const long long schluessel = datevSteuerSchluessel(buch, st);
+  table::selectArea(daten.number());
+  if (schluessel <= 0 || schluessel > 99) return;
   const char* konto = sh == "H" ? "KONTO" : "GKONTO";
   const double k = zahl(daten, konto);
   if (!vierstellig(k)) return;
-  daten.put(konto, Value(static_cast<long long>(k) + (v19 ? 900000 : 800000)));
+  // The key stands in front of the four-digit account: one digit as
+  // 9xxxxx (9 and 0 then the account), two digits as 94xxxx.
+  daten.put(konto, Value(static_cast<long long>(k) + schluessel * (schluessel < 10 ? 100000 : 10000)));
 }
 
 void DatevAddSatz(double betrag, const std::string& soll, const std::string& haben, const std::string& beleg,

@@ -105,6 +105,20 @@ TEST_F(DatevKlassisch, TheTaxPrefixAndTheReceiptNumberFollowTheirRules) {
        "119.00-3400/10000 567890 1503 T"},
       {"{'ST_SCHL', 'V19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '34000'}",
        "119.00-34000/10000 567890 1503 T"},
+      // The installation's own keys go through their DATEV codes, as in the
+      // EXTF export's BU column: 9 and 8 (input tax 19 % and 7 %), R19 with
+      // the two-digit code 94, E19 with 19; none beside a DATEV automatic
+      // account (3400).
+      {"{'ST_SCHL', '9'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '4930'}",
+       "119.00-904930/10000 567890 1503 T"},
+      {"{'ST_SCHL', '8'}, {'ST_SH', 'S'}, {'ST_BETRAG', 7}, {'SOLL', '4930'}, {'HABEN', '70000'}",
+       "119.00-70000/804930 567890 1503 T"},
+      {"{'ST_SCHL', 'R19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '4930'}",
+       "119.00-944930/10000 567890 1503 T"},
+      {"{'ST_SCHL', 'E19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '4930'}",
+       "119.00-194930/10000 567890 1503 T"},
+      {"{'ST_SCHL', '9'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '3400'}",
+       "119.00-3400/10000 567890 1503 T"},
       {"{'SOLL', '10000'}, {'HABEN', '8400'}, {'RECH_NR', 'AR/7'}", "119.00-8401/10000 7 1503 T"},
       {"{'SOLL', '10000'}, {'HABEN', '8400'}, {'BEL_NR', 'ohne'}", "119.00-8401/10000 0 1503 T"},
       {"{'SOLL', '10000'}, {'HABEN', '8400'}, {'BETRAG', -50}", "50.00-10000/8401 567890 1503 T"},

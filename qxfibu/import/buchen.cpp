@@ -262,9 +262,10 @@ int BuchExc_Buch() {
   table::WorkArea& rech = satz::areaOf("RECH", "BuchExc_Buch");
   z.setOrder(0);
   long long gebucht = 0;
-  bool abbruch = false;
+  std::vector<std::string> nichtGebucht;  // the document numbers of refused rows
+  std::string offeneGruppe;               // the split booking whose line was refused
   Festschreiben festschreiben;
-  for (z.goTop(); !z.eof() && !abbruch; z.skip()) {
+  for (z.goTop(); !z.eof(); z.skip()) {
     if (feld(z, "FALSCH") != "B") continue;
     const std::uint32_t satzNr = z.recno();
     const std::string schluessel = zeilenSchluessel(z, quelle);
@@ -275,6 +276,12 @@ int BuchExc_Buch() {
     }
     const std::string marke = feld(z, "SPLITT");
     const bool teil = marke.rfind("S", 0) == 0, schluss = marke.rfind("E", 0) == 0, ohneMarke = leer(marke);
+    // the rest of a split booking whose line was refused is not posted
+    if (!offeneGruppe.empty() && !ohneMarke && trim(marke.substr(1)) == offeneGruppe) {
+      zurueck(z, "Splittbuchung nicht gebucht");
+      if (schluss) offeneGruppe.clear(), varSetzen("cSplitNr", Value(""));
+      continue;
+    }
     const std::string soll = feld(z, "SOLL"), haben = feld(z, "HABEN"), belegnr = feld(z, "BELEGNR");
     const std::string art = feld(z, "ART"), fart = feld(z, "FART");
     const double betrag = zahl(z, "BETRAG"), paypal = zahl(z, "PAYPAL");
@@ -452,9 +459,12 @@ int BuchExc_Buch() {
     table::selectArea(z.number());
     z.goTo(satzNr);
     if (!ok) {
-      meldung("Die Zeile " + trim(belegnr) + " wurde nicht gebucht: " + buchAddFehler());
-      abbruch = true;
-      break;
+      // refused: the row says why and the next one follows
+      zurueck(z, trim(buchAddFehler()).substr(0, 60));
+      nichtGebucht.push_back(trim(belegnr));
+      if (!ohneMarke && !schluss) offeneGruppe = trim(marke.substr(1));
+      if (schluss) varSetzen("cSplitNr", Value(""));
+      continue;
     }
     // the mark of the clerk's own work table after the unit: a program that
     // finishes a killed one's booking cannot open that table, and the log
@@ -470,6 +480,11 @@ int BuchExc_Buch() {
   char zahlText[32];
   std::snprintf(zahlText, sizeof zahlText, "%4lld", gebucht);
   meldung(std::string(zahlText) + ". Buchungen erstellt !");
+  if (!nichtGebucht.empty()) {
+    std::string liste;
+    for (const std::string& b : nichtGebucht) liste += (liste.empty() ? "" : ", ") + b;
+    meldung(std::to_string(nichtGebucht.size()) + " Zeile(n) nicht gebucht (Fehlertext der Zeile): " + liste);
+  }
   CLOSEPERIODE();
   ifclosedbfAll(geliehen);
   table::selectArea("ZWIEXC");

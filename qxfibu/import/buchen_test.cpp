@@ -26,6 +26,39 @@ class ImportBuchen : public ImportDemo {
   }
 };
 
+// What the posting would refuse the check refuses already (the same
+// account on both sides, a control character in the text, a split's
+// closing row without its debit account), and the posting posts every
+// bookable row around a refused one and names the refused ones.
+TEST_F(ImportBuchen, TheCheckRefusesWhatThePostingRefusesAndThePostingGoesOn) {
+  os::test::writeFile(firma("POST.CSV"),
+                      std::string("DATUM;BELEGNR;SOLL;HABEN;BETRAG;BUCH_TEXT;KST\r\n"
+                                  "15.03.2024;Q-1;1360;1200;10,00;erste;\r\n"
+                                  "15.03.2024;Q-2;1360;1360;5,00;gleich;\r\n"
+                                  "15.03.2024;Q-3;1360;1200;6,00;mit ") +
+                          std::string("\0", 1) + "null;\r\n"
+                          "15.03.2024;Q-4;1360;1200;7,00;Glocke \x07;\r\n"
+                          "15.03.2024;Q-5;1360;1200;99.999.999.999,00;riesig;\r\n"
+                          "15.03.2024;Q-6;1360;1200;8,00;letzte;\r\n");
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\POST.CSV\"\r\n");
+  auto r = eval({"GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                 "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, " + buchen() + ", 13, " + dump() +
+                     ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()",
+                 "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[0], "0") << output_;
+  // the account totals cannot take Q-5: the journal refuses it, the row
+  // after it is posted all the same and the refused one is named
+  EXPECT_NE(r[1].find("QxMsgBox: 2. Buchungen erstellt !"), std::string::npos) << r[1];
+  EXPECT_NE(r[1].find("QxMsgBox: 1 Zeile(n) nicht gebucht (Fehlertext der Zeile): Q-5"), std::string::npos) << r[1];
+  const std::string zeilen = lies("QX5/TEMP/ZWI.TXT");
+  for (const std::string& z : {std::string("C|Q-1|erste|\r\n"), std::string("A|Q-2|gleich|Soll/Haben gleich\r\n"),
+                               "A|Q-3|mit " + std::string("\0", 1) + "null|Steuerzeichen im Text\r\n",
+                               std::string("A|Q-4|Glocke \x07|Steuerzeichen im Text\r\n"),
+                               std::string("A|Q-5|riesig|Die Summe "), std::string("C|Q-6|letzte|\r\n")})
+    EXPECT_NE(zeilen.find(z), std::string::npos) << z << "\n" << zeilen;
+}
+
 // Two rows of one new invoice post the first and give the second back,
 // two payments of one invoice beyond its amount post the first and give
 // the second back (the checks at the import saw the items as they were

@@ -59,5 +59,11 @@ std::vector<Zuordnung> spaltenZuordnen(table::WorkArea& quelle, table::WorkArea&
 // The current source record into the current (new) record of the work
 // table: numbers read the German way, every other field as the text.
 void zeileLaden(table::WorkArea& quelle, table::WorkArea& zwi, const std::vector<Zuordnung>& zuordnung);
+// A number into a numeric field of the work table's current row (field
+// name or number); one too wide for the field leaves 0 and refuses the row
+// ("A", "Betrag zu groß für das Feld BETRAG"), which the checks then keep.
+// A field the table lacks is skipped.
+void zahlSetzen(table::WorkArea& zwi, const std::string& feld, double wert);
+void zahlSetzen(table::WorkArea& zwi, int feld, double wert);
 
 }  // namespace qx::fibu::imp

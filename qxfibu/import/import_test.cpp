@@ -110,6 +110,20 @@ TEST_F(BuchImport, ATextFileWithHeadingsAndAUtf8File) {
   EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/QXVERARBEITUNG.DBI.NEU")));
 }
 
+// An amount too wide for the work table's field stops neither the import
+// nor the other rows: its row comes in refused and says why.
+TEST_F(BuchImport, AnAmountTooWideRefusesItsRowOnly) {
+  os::test::writeFile(firma("WEIT.CSV"),
+                      "DATUM;BELEGNR;SOLL;HABEN;BETRAG\r\n15.03.2024;W-1;1360;1200;5,00\r\n"
+                      "15.03.2024;W-2;1360;1200;123456789012345678,00\r\n16.03.2024;W-3;1360;1200;7,00\r\n");
+  const auto r = lauf(dbi("R:\\QX5\\FIRMA1\\WEIT.CSV"), "{\"CLICK\", \"IMPORTIEREN\"}");
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"),
+            "A|1360|1200|0.00|20240315|W-2||Betrag zu gro\xe1 f\x81r das Feld BETRAG\r\n"
+            "B|1360|1200|5.00|20240315|W-1||\r\nB|1360|1200|7.00|20240316|W-3||\r\n")
+      << output_ << r[1];
+}
+
 // Esc in the import form imports nothing and stores nothing: the settings
 // file stays as it was and the work table keeps its rows.
 TEST_F(BuchImport, EscapeInTheImportFormLeavesEverythingAsItWas) {
@@ -194,6 +208,35 @@ TEST_F(BuchImport, AnOldBinaryWorkbookIsImportedLikeANewOne) {
       << output_ << r[1];
 }
 
+// A workbook LibreOffice wrote with real cells: the date a date cell (its
+// day number in the file), accounts and amounts number cells; each row
+// comes in as the same row typed as text does.
+TEST_F(BuchImport, AWorkbookOfLibreOfficeWithDateAndNumberCells) {
+  if (os::test::shellOutput("command -v soffice >/dev/null && echo ja").empty())
+    GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  const std::string ordner = firma("LO");
+  std::filesystem::create_directories(ordner);
+  os::test::shellOutput("/usr/bin/python3 -c \"import sys, datetime, openpyxl; wb = openpyxl.Workbook(); ws = wb.active; "
+                        "ws.title = 'Tabelle1'; ws.append(['DATUM', 'BELEGNR', 'SOLL', 'HABEN', 'BETRAG']); "
+                        "ws.append([datetime.datetime(2024, 3, 15), 'X-1', 1360, 1200, 77.1]); "
+                        "ws.append([datetime.datetime(2024, 2, 29), 4711, 1360, 1200, 1234.56]); "
+                        "ws['A2'].number_format = ws['A3'].number_format = 'DD.MM.YYYY'; "
+                        "wb.save(sys.argv[1])\" '" + ordner + "/IN.xlsx' 2>&1");
+  // LibreOffice writes the workbook anew (its own styles, date cells as day numbers)
+  os::test::shellOutput("cd '" + ordner + "' && HOME='" + ordner + "' soffice -env:UserInstallation=file://" + ordner +
+                        "/lo --headless --convert-to 'xlsx:Calc MS Excel 2007 XML' --outdir aus IN.xlsx >/dev/null 2>&1; "
+                        "mv aus/IN.xlsx ../LO.XLSX");
+  ASSERT_TRUE(std::filesystem::exists(firma("LO.XLSX")));
+  // the file holds a date cell and number cells, no texts for them
+  EXPECT_EQ(os::test::shellOutput("/usr/bin/python3 -c \"import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1]).active; "
+                                  "print(ws['A2'].is_date, ws['C2'].data_type, ws['C2'].value)\" '" + firma("LO.XLSX") + "'"),
+            "True n 1360\n");
+  auto r = lauf(dbi("R:\\QX5\\FIRMA1\\LO.XLSX", "Tabelle1    "), "{\"CLICK\", \"IMPORTIEREN\"}");
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "B|1360|1200|77.10|20240315|X-1||\r\nB|1360|1200|1234.56|20240229|4711||\r\n")
+      << output_ << r[1];
+}
+
 // The re-mapping file is data: old numbers match trimmed and in any case,
 // the first row wins, the new number comes trimmed and upper-cased, blank
 // accounts stay blank, a new number is not mapped again; two empty lines
@@ -240,9 +283,11 @@ TEST_F(BuchImport, ThePayrollLayoutReadsHundredthsAndItsDates) {
                       "'R:\\\\QX5\\\\TEMP\\\\K.TXT', .F.)\"}");
   ASSERT_EQ(r.size(), 2u) << output_;
   EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"),
+            // the bank row against the clearing account 1200 itself: the same
+            // account on both sides, which the posting refuses
+            "A|1200|1200|-123.45|20240331|202403-002|Bank|Soll/Haben gleich\r\n"
             "A|1200|1000|0.00|20240331|202403-002|Rest|Betrag fehlt\r\n"
-            "B|1200|4120|123.45|20240315|202403-001|Gehalt|\r\n"
-            "B|1200|1200|-123.45|20240331|202403-002|Bank|\r\n")
+            "B|1200|4120|123.45|20240315|202403-001|Gehalt|\r\n")
       << output_;
   EXPECT_EQ(lies("QX5/TEMP/K.TXT"), "4120/100");
 }

@@ -151,9 +151,26 @@ std::vector<Zuordnung> spaltenZuordnen(table::WorkArea& quelle, table::WorkArea&
 void zeileLaden(table::WorkArea& quelle, table::WorkArea& zwi, const std::vector<Zuordnung>& zuordnung) {
   for (const Zuordnung& z : zuordnung) {
     const std::string w = textVon(quelle.get(z.spalte));
-    if (z.typ == 'N') zwi.put(z.feld, Value(importZahl(w)));
+    if (z.typ == 'N') zahlSetzen(zwi, z.feld, importZahl(w));
     else zwi.put(z.feld, Value(w));
   }
+}
+
+void zahlSetzen(table::WorkArea& zwi, int feld, double wert) {
+  if (feld < 1 || feld > zwi.fieldCount()) return;
+  const table::FieldDef& f = zwi.fields()[static_cast<std::size_t>(feld - 1)];
+  const double v = f.dec > 0 ? lang::roundHalfAway(wert, f.dec) : wert;
+  if (lang::formatNumber(v, f.len, f.dec).find('*') == std::string::npos) {
+    zwi.put(feld, Value(v));
+    return;
+  }
+  zwi.put(feld, Value(0.0));
+  zwi.put("FALSCH", Value("A"));
+  zwi.put("FEHLTEXT", Value("Betrag zu gro\xe1 f\x81r das Feld " + textutil::trim(f.name)));
+}
+
+void zahlSetzen(table::WorkArea& zwi, const std::string& feld, double wert) {
+  if (const int pos = zwi.fieldPos(feld)) zahlSetzen(zwi, pos, wert);
 }
 
 double importZahl(std::string_view text) {

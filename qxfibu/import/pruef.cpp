@@ -192,6 +192,13 @@ int BuchExc_PruefSatz(std::string cArtS, std::string cArtH, bool artSDa, bool ar
   auto kstFehlt = [&](const std::string& konto) {
     return ktoFeld(konto, "KST_JN") == "J" && (leer(feld(z, "KST")) || infoFehlt("KO", feld(z, "KST")));
   };
+  // a control character (CHR(0) to CHR(31)) the journal refuses in its texts
+  auto steuerzeichen = [&](std::initializer_list<const char*> felder) {
+    for (const char* f : felder)
+      for (unsigned char c : textutil::rtrim(feld(z, f)))
+        if (c < 0x20) return true;
+    return false;
+  };
   std::string fehler;
   if (betrag == 0) fehler = "Betrag fehlt";
   else if (!gueltigesDatum(feld(z, "DATUM"))) fehler = "Datum falsch";
@@ -199,6 +206,8 @@ int BuchExc_PruefSatz(std::string cArtS, std::string cArtH, bool artSDa, bool ar
   else if (!leer(feld(z, "SK_DAT")) && !gueltigesDatum(feld(z, "SK_DAT"))) fehler = "Datum falsch";
   else if (!imKontenplan(soll) && !ende) fehler = "KTO " + soll + " falsch";
   else if (!imKontenplan(haben) && !ende) fehler = "KTO " + haben + " falsch";
+  else if (!leer(soll) && trim(soll) == trim(haben)) fehler = "Soll/Haben gleich";
+  else if (steuerzeichen({"BUCH_TEXT", "BELEGNR", "KST"})) fehler = "Steuerzeichen im Text";
   else if (leer(belegnr)) fehler = "Belegnummer fehlt";
   else if (kstFehlt(soll) || kstFehlt(haben)) fehler = "KostenStelle Fehlt/Falsch";
   else if (!leer(feld(z, "KST2")) && infoFehlt("KO", feld(z, "KST2"))) fehler = "KostenStelle2 Falsch";

@@ -22,6 +22,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/import/buchimport.h"
+#include "qxfibu/import/import_intern.h"
 
 namespace qx::fibu::imp {
 
@@ -72,7 +73,7 @@ int BuchExc_BuchSatzNeu() {
     text(z, "SOLL", feld(z, "HABEN"));
     text(z, "HABEN", s);
   }
-  geldFallsDa(z, "BETRAG", importZahl(spalte(1)));
+  zahlSetzen(z, "BETRAG", importZahl(spalte(1)));
   const std::string d = textutil::rtrim(feld(z, "DATUM"));
   const std::string monat = d.size() >= 2 ? d.substr(d.size() - 2) : d;
   const std::string tag = d.size() >= 2 ? d.substr(0, d.size() - 2) : std::string();
@@ -93,8 +94,8 @@ int BuchExc_PaypalSatzNeu() {
       if (c != '.') t += c == ',' ? '.' : c;
     return val(t);
   };
-  geldFallsDa(z, "BETRAG", betrag(spalte(5)));
-  geldFallsDa(z, "PAYPAL", betrag(spalte(18)));
+  zahlSetzen(z, "BETRAG", betrag(spalte(5)));
+  zahlSetzen(z, "PAYPAL", betrag(spalte(18)));
   const std::string haben = feld(z, "HABEN");
   // the open item's key at the widths of the open-item table
   const std::string opKey = "D" + pad(textutil::trim(feld(z, "BELEGNR")), 15) + "R" + pad(textutil::trim(haben), 7);
@@ -104,7 +105,7 @@ int BuchExc_PaypalSatzNeu() {
   if (fremd) {
     text(z, "HABEN", textVon(INIFind(varWert("aFelderINI"), Value("PARAMETER"), "KTO-WENN-NICHT-GEFUNDEN")));
     text(z, "KST", "");
-    geldFallsDa(z, "PAYPAL", 0);
+    zahlSetzen(z, "PAYPAL", 0);
     text(z, "AKTIV", "P");
   }
   text(z, "KST2", "");
@@ -117,7 +118,7 @@ int plxlohn(double nFaktor) {
   if (textutil::trim(s1).size() <= 1) return 0;
   const char seite = s1.back();
   const double betrag = val(s1.substr(0, s1.size() - 1)) * 0.01;
-  geldFallsDa(z, "BETRAG", seite == 'H' ? betrag * nFaktor : betrag * nFaktor * -1);
+  zahlSetzen(z, "BETRAG", seite == 'H' ? betrag * nFaktor : betrag * nFaktor * -1);
   const std::string s4 = spalte(4), s6 = spalte(6);
   const std::string datum =
       s4.substr(0, std::min<std::size_t>(4, s4.size())) + (s6.size() > 2 ? s6.substr(2, 2) : "") + s6.substr(0, 2);

@@ -3,8 +3,9 @@
 industry: the A record, the C records with their record length and
 extension parts, the E record with its count and control sums recomputed
 from the C records.  Prints one line per C record ("C <amount in cents>
-<extension count> <first extension text>") and "OK"; exits 1 with the
-fault otherwise."""
+<extension count> <first extension text>"), with --summen the E record's
+sums ("E <count> <account sum> <bank-code sum> <amount sum in cents>"),
+and "OK"; exits 1 with the fault otherwise."""
 import sys
 
 
@@ -63,7 +64,10 @@ def main(pfad):
                                    ("BLZ-Summe", (47, 64), blz), ("Betragssumme", (64, 77), summe)):
         if int(e[von:bis]) != wert:
             fehler("E-Satz: %s %s statt %d" % (name, e[von:bis], wert))
+    if summen:
+        print("E %d %d %d %d" % (anzahl, kto, blz, summe))
     print("OK")
 
 
-main(sys.argv[1])
+summen = "--summen" in sys.argv[1:]
+main([a for a in sys.argv[1:] if a != "--summen"][0])

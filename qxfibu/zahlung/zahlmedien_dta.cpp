@@ -383,12 +383,19 @@ int DTA_Erstellen() {
   dtaSatz(sektion, "FUSS");
   // a file refused or not written: the message, and no list
   if (!dtaLaufEnde(pfad)) return 0;
+  // the running total the list's rows show, up to and with each position
+  // (the cover sheet's one position counts too; the list starts again)
+  lang::PrivateScope listenScope;
+  lang::declarePrivate("nListeSumme", Value(0.0));
+  lang::declarePrivate("nListePos", Value(0));
   LiLaDruckStapelStart();
   varSetzen("tfDeckBlatt", Value(true));
   LiLaDruck(Value("QXLISTEDTA.INI"), Value(""));
   varSetzen("tfDeckBlatt", Value(false));
   varSetzen("cVerKontoNr", Value("xx"));
   varSetzen("nAnzPos", Value(0));
+  varSetzen("nListeSumme", Value(0.0));
+  varSetzen("nListePos", Value(0));
   table::selectArea(sz.number());
   sz.goTop();
   LiLaDruck(Value("QXLISTEDTA.INI"), Value(""));

@@ -151,9 +151,12 @@ std::string dtaZeile(const char* konto, const char* nr, double zahlung) {
 class ZahlmedienDtaDatei : public ZahlmedienDta {
  protected:
   // The checker's lines for a written file.
-  std::string pruefen(const std::string& rel) {
-    const std::string cmd = "/usr/bin/python3 " + std::string(QX_SOURCE_DIR) + "/qxfibu/zahlung/dtaus_pruef.py '" +
-                            path(rel).string() + "' 2>&1";
+  std::string pruefen(const std::string& rel, const std::string& schalter = "") {
+    return ausgabe("/usr/bin/python3 " + std::string(QX_SOURCE_DIR) + "/qxfibu/zahlung/dtaus_pruef.py " + schalter +
+                   " '" + path(rel).string() + "' 2>&1");
+  }
+  // What a shell command prints.
+  static std::string ausgabe(const std::string& cmd) {
     std::string out;
     if (FILE* p = popen(cmd.c_str(), "r")) {
       char buf[512];
@@ -189,6 +192,51 @@ TEST_F(ZahlmedienDtaDatei, ARunWritesTheDtausFileOfItsPositions) {
   EXPECT_EQ(r[10].substr(0, 7), "\"70001 ") << output_;
   const std::string p = pruefen("DTAUS0.DTA");
   EXPECT_EQ(p, "C 17050 3 RG 4711 100,00\nC 1000 1 RG 4714 10,00\nOK\n") << p << output_;
+}
+
+// The cover sheet carries what the E record carries (the count, the amount
+// total, the sums of the accounts and the bank codes), read from the file
+// by the layout's reader; the list's SUMME is the running total up to each
+// row, its last row the file's total.
+TEST_F(ZahlmedienDtaDatei, TheCoverSheetCarriesTheSumsOfTheERecord) {
+  const std::vector<std::string> t = {
+      kDtaLauf,
+      dtaZeile("70000", "4711", 100),
+      dtaZeile("70000", "4712", 50.5),
+      dtaZeile("70001", "4714", 10),
+      "cDTAAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), DTA_Erstellen()",
+      "cQXTemp",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  const std::string p = pruefen("DTAUS0.DTA", "--summen");
+  ASSERT_NE(p.find("\nOK\n"), std::string::npos) << p;
+  const std::size_t e = p.find("E ");
+  ASSERT_NE(e, std::string::npos) << p;
+  long long anzahl = 0, kto = 0, blz = 0, cent = 0;
+  ASSERT_EQ(std::sscanf(p.c_str() + e, "E %lld %lld %lld %lld", &anzahl, &kto, &blz, &cent), 4) << p;
+  EXPECT_EQ(anzahl, 2);
+  EXPECT_EQ(cent, 16050);
+  auto text = [&](const char* name) {
+    return ausgabe("pdftotext -layout '" + path("QX5/TEMP/" + std::string(name)).string() + "' - 2>&1");
+  };
+  const std::string deck = text("DTADECKBLATT.PDF"), liste = text("DTALISTE.PDF");
+  auto zeile = [](const std::string& was, long long wert, int breite) {
+    char b[64];
+    std::snprintf(b, sizeof b, breite ? "%0*lld" : "%*lld", breite ? breite : 17, wert);
+    return was + b;
+  };
+  EXPECT_NE(deck.find("Begleitzettel"), std::string::npos) << deck << r.back();
+  EXPECT_NE(deck.find(zeile("Anzahl der Zahlungen    ", anzahl, 0)), std::string::npos) << deck;
+  EXPECT_NE(deck.find("160,50"), std::string::npos) << deck;
+  EXPECT_NE(deck.find(zeile("Kontrollsumme Konten    ", kto, 17)), std::string::npos) << deck;
+  EXPECT_NE(deck.find(zeile("Kontrollsumme BLZ       ", blz, 17)), std::string::npos) << deck;
+  // the list: 150,50 on the first position's row, 160,50 on the second's
+  const std::size_t erste = liste.find("150,50"), zweite = liste.find("160,50");
+  EXPECT_NE(erste, std::string::npos) << liste;
+  EXPECT_NE(zweite, std::string::npos) << liste;
+  EXPECT_LT(erste, zweite) << liste;
+  EXPECT_EQ(liste.find("160,50", zweite + 1), std::string::npos) << liste;
 }
 
 TEST_F(ZahlmedienDtaDatei, AFileThatCannotBeMadeLeavesTheOldOneAndNoList) {

@@ -4,6 +4,7 @@
 
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
+#include "platform/os/codepage.h"
 
 namespace qx {
 
@@ -19,16 +20,17 @@ Table identity() {
   return t;
 }
 
+// Every character code page 850 shares with code page 1252 goes to its 1252
+// byte (the umlauts, the accented letters, the symbols); the box-drawing
+// characters and the few others 1252 lacks pass unchanged.
 const Table& dosToWindows() {
   static const Table table = [] {
     Table t = identity();
-    static const unsigned char pairs[][2] = {
-        {248, 176}, {253, 178}, {252, 179}, {230, 181}, {131, 226}, {136, 234}, {140, 238}, {150, 251},
-        {182, 194}, {210, 202}, {215, 206}, {234, 219}, {133, 224}, {138, 232}, {141, 236}, {151, 249},
-        {183, 192}, {212, 200}, {222, 204}, {235, 217}, {147, 244}, {226, 212}, {155, 248}, {245, 167},
-        {148, 246}, {129, 252}, {132, 228}, {153, 214}, {154, 220}, {142, 196}, {225, 223},
-    };
-    for (const auto& p : pairs) t[p[0]] = p[1];
+    for (int b = 128; b < 256; ++b) {
+      const char32_t c = os::toUnicode(os::CodePage::Cp850, static_cast<unsigned char>(b));
+      if (os::hasCharacter(os::CodePage::Cp1252, c))
+        t[static_cast<std::size_t>(b)] = os::fromUnicode(os::CodePage::Cp1252, c);
+    }
     return t;
   }();
   return table;

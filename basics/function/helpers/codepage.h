@@ -8,8 +8,9 @@
 
 namespace qx {
 
-// The accented letters and symbols a German installation uses, from code
-// page 850 to code page 1252; every other byte passes unchanged.
+// Every character code page 850 shares with code page 1252 (umlauts, ß,
+// the accented letters, the symbols) from 850 to 1252; the characters 1252
+// lacks (box drawing and the like) pass unchanged.
 std::string DOS2OEM(std::string_view text);
 // The German umlauts and ß from code page 1252 to code page 850.
 std::string OEM2DOS(std::string_view text);

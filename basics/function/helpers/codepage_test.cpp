@@ -4,6 +4,7 @@
 
 #include "basics/function/helpers/html.h"
 #include "platform/lang/registry.h"
+#include "platform/os/codepage.h"
 
 namespace qx {
 namespace {
@@ -25,8 +26,30 @@ TEST(Codepage, Dos2OemTable) {
   for (const auto& row : table) EXPECT_EQ(DOS2OEM(bytes({row[0]})), bytes({row[1]})) << row[0];
   // Converted once: the DOS a-circumflex becomes 226, which is not looked up again.
   EXPECT_EQ(DOS2OEM(bytes({131, 136})), bytes({226, 234}));
-  // Anything else passes unchanged.
-  EXPECT_EQ(DOS2OEM(bytes({'A', 'z', 0, 201, 130, 255})), bytes({'A', 'z', 0, 201, 130, 255}));
+  // ASCII and the characters 1252 lacks (box drawing) pass unchanged.
+  EXPECT_EQ(DOS2OEM(bytes({'A', 'z', 0, 201, 176})), bytes({'A', 'z', 0, 201, 176}));
+}
+
+TEST(Codepage, Dos2OemKeepsEveryCharacterBothCodePagesHave) {
+  // Each of the 256 bytes of code page 850: what 1252 can hold arrives as the
+  // same character in UTF-8 and comes back as the same byte.
+  int geteilt = 0;
+  for (int b = 0; b < 256; ++b) {
+    const std::string dos = bytes({b});
+    const std::string utf8 = os::cp850ToUtf8(dos);
+    const std::string win = DOS2OEM(dos);
+    std::size_t pos = 0;
+    if (!os::hasCharacter(os::CodePage::Cp1252, os::decodeUtf8(utf8, pos))) {
+      EXPECT_EQ(win, dos) << b;
+      continue;
+    }
+    ++geteilt;
+    EXPECT_EQ(os::cp1252ToUtf8(win), utf8) << b;
+    EXPECT_EQ(os::cp1252ToCp850(win), dos) << b;
+  }
+  EXPECT_EQ(geteilt, 128 + 97);  // ASCII and the 97 upper characters 850 and 1252 share
+  // The texts the connect exchange lost.
+  EXPECT_EQ(os::cp1252ToUtf8(DOS2OEM(os::utf8ToCp850("Café ½ kg, Señor, García, ça"))), "Café ½ kg, Señor, García, ça");
 }
 
 TEST(Codepage, Oem2DosUmlauts) {

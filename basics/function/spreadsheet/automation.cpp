@@ -253,6 +253,19 @@ Value zellWert(const Zelle* z) {
   return Value();
 }
 
+// A cell's value as the spreadsheet hands it out: a number shown with a
+// date format (not a time alone) is a date.
+Value zellWert(const Blatt& b, int row, int col) {
+  const Zelle* z = b.zelle(row, col);
+  if (z && z->art == Zelle::Art::Zahl && z->zahl >= 1) {
+    const std::string fmt = zahlenformatVon(b, row, col);
+    const std::string g = gross(fmt);
+    if (istDatumsformat(fmt) && (g.find('T') != std::string::npos || g.find('J') != std::string::npos))
+      return Value::date(static_cast<std::int32_t>(std::floor(z->zahl) + 2415019.0));
+  }
+  return zellWert(z);
+}
+
 void zellSetzen(Zelle& z, const Value& v, std::string_view op) {
   const int format = z.format;
   z = Zelle{};
@@ -451,14 +464,14 @@ Value BereichK::get(std::string_view name, const Werte& args) {
   if (ist(name, "Value") || ist(name, "Value2")) {
     if (bezug.row1 == bezug.row2 && bezug.col1 == bezug.col2 && !bezug.ganzeSpalten && !bezug.ganzeZeilen) {
       berechnen(*mappe, b, bezug.row1, bezug.col1, bezug.row1, bezug.col1);
-      return zellWert(b.zelle(bezug.row1, bezug.col1));
+      return zellWert(b, bezug.row1, bezug.col1);
     }
     const Flaeche f = flaeche(b, bezug);
     berechnen(*mappe, b, f.r1, f.c1, f.r2, f.c2);
     Value rows = Value::newArray();
     for (int r = f.r1; r <= f.r2; ++r) {
       Value row = Value::newArray();
-      for (int c = f.c1; c <= f.c2; ++c) row.arr().items.push_back(zellWert(b.zelle(r, c)));
+      for (int c = f.c1; c <= f.c2; ++c) row.arr().items.push_back(zellWert(b, r, c));
       rows.arr().items.push_back(row);
     }
     return rows;

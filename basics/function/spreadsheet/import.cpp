@@ -2,6 +2,7 @@
 // columns of a sheet into the fields of a table; EXPORT writes a whole sheet
 // as a header file (.DBI), a text file (.ASC) and a table (.DBF).
 #include <algorithm>
+#include <cmath>
 
 #include "basics/function/helpers/codepage.h"
 #include "basics/function/helpers/dateiart.h"
@@ -134,6 +135,10 @@ void befehlExport(Lauf& l, std::string& zeile) {
     }
     std::string t;
     if (v.isText()) t = ExcelOEM2DOS(v.text());
+    // A whole number (an account, a document number) is its digits, not
+    // "1360.0000"; a date cell comes as a date.
+    else if (v.isNumber() && std::fabs(v.asDouble()) < 1e15 && v.asDouble() == std::floor(v.asDouble()))
+      t = std::to_string(static_cast<long long>(v.asDouble()));
     else t = strExcel(v);
     t = textutil::trim(t);
     std::replace(t.begin(), t.end(), '"', '\'');

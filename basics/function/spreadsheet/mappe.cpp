@@ -314,16 +314,134 @@ std::string formelEnglisch(std::string_view g) {
   return out;
 }
 
-std::string zahlenformatEnglisch(std::string_view g) {
-  std::string out;
-  bool quote = false;
-  for (char c : g) {
-    if (c == '"') quote = !quote;
-    if (!quote && c == '.') out += ',';
-    else if (!quote && c == ',') out += '.';
-    else out += c;
+namespace {
+
+// Walks a number format code part by part: texts in quotes, a character
+// escaped by "\" and bracketed parts ("[Rot]", "[$-407]") go to literal()
+// whole, every other character to zeichen().
+template <class Literal, class Zeichen>
+void formatTeile(std::string_view f, Literal literal, Zeichen zeichen) {
+  for (std::size_t i = 0; i < f.size();) {
+    const char c = f[i];
+    std::size_t e = i + 1;
+    if (c == '"') {
+      while (e < f.size() && f[e] != '"') ++e;
+      e = std::min(e + 1, f.size());
+    } else if (c == '\\') {
+      e = std::min(i + 2, f.size());
+    } else if (c == '[') {
+      while (e < f.size() && f[e] != ']') ++e;
+      e = std::min(e + 1, f.size());
+    } else {
+      zeichen(c);
+      i = e;
+      continue;
+    }
+    literal(f.substr(i, e - i));
+    i = e;
   }
+}
+
+bool istStandard(std::string_view f) {
+  const std::string g = gross(f);
+  return g.empty() || g == "STANDARD" || g == "GENERAL";
+}
+
+// Date letters of one notation: German T M J (h s for times), English d m y h s.
+bool hatBuchstaben(std::string_view f, std::string_view buchstaben) {
+  if (istStandard(f)) return false;
+  bool ja = false;
+  formatTeile(f, [](std::string_view) {}, [&](char c) {
+    if (buchstaben.find(static_cast<char>(std::tolower(static_cast<unsigned char>(c)))) != std::string_view::npos) ja = true;
+  });
+  return ja;
+}
+
+}  // namespace
+
+bool istDatumsformat(std::string_view g) { return hatBuchstaben(g, "tmjhs"); }
+
+// The German date letters T (day) and J (year) become d and y, M m; the
+// points and commas of a date stay what they are (separators).  A number
+// format swaps the decimal comma and the thousands point.
+std::string zahlenformatEnglisch(std::string_view g) {
+  if (istStandard(g)) return "General";
+  const bool datum = istDatumsformat(g);
+  std::string out;
+  formatTeile(g, [&](std::string_view l) { out += l; }, [&](char c) {
+    const char k = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (datum) out += k == 't' ? 'd' : k == 'j' ? 'y' : k == 'm' ? 'm' : c;
+    else out += c == '.' ? ',' : c == ',' ? '.' : c;
+  });
   return out;
+}
+
+std::string zahlenformatDeutsch(std::string_view e) {
+  if (istStandard(e)) return "Standard";
+  const bool datum = hatBuchstaben(e, "dmyhs");
+  std::string out;
+  formatTeile(e, [&](std::string_view l) { out += l; }, [&](char c) {
+    const char k = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (datum) out += k == 'd' ? 'T' : k == 'y' ? 'J' : k == 'm' ? 'M' : k == 'h' ? 'h' : k == 's' ? 's' : c;
+    else out += c == '.' ? ',' : c == ',' ? '.' : c;
+  });
+  return out;
+}
+
+std::string datumsText(double tagNummer, std::string_view g) {
+  const double tag = std::floor(tagNummer);
+  const std::string d = lang::dtos(static_cast<std::int32_t>(tag + 2415019.0));
+  if (d.size() != 8) return {};
+  const int jahr = std::atoi(d.substr(0, 4).c_str()), monat = std::atoi(d.substr(4, 2).c_str()),
+            tagImMonat = std::atoi(d.substr(6, 2).c_str());
+  const long sekunden = std::lround((tagNummer - tag) * 86400.0);
+  static const char* const kMonate[] = {"Januar", "Februar", "M\xE4rz",    "April",   "Mai",      "Juni",
+                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  auto zahl = [](long v, std::size_t stellen) {
+    std::string t = std::to_string(v);
+    return t.size() < stellen ? std::string(stellen - t.size(), '0') + t : t;
+  };
+  std::string out;
+  char zuletzt = 0;  // the last date letter: M after h is the minute
+  std::string lauf;
+  auto ausgeben = [&] {
+    if (lauf.empty()) return;
+    const char k = lauf[0];
+    const std::size_t n = lauf.size();
+    if (k == 't') out += n > 2 ? zahl(tagImMonat, 2) : zahl(tagImMonat, n);
+    else if (k == 'j') out += n > 2 ? zahl(jahr, 4) : zahl(jahr % 100, 2);
+    else if (k == 'h') out += zahl(sekunden / 3600, std::min<std::size_t>(n, 2));
+    else if (k == 's') out += zahl(sekunden % 60, std::min<std::size_t>(n, 2));
+    else if (k == 'm' && (zuletzt == 'h' || zuletzt == 's')) out += zahl(sekunden / 60 % 60, std::min<std::size_t>(n, 2));
+    else if (k == 'm') out += n >= 4 ? std::string(kMonate[monat - 1]) : n == 3 ? std::string(kMonate[monat - 1]).substr(0, 3) : zahl(monat, n);
+    zuletzt = k;
+    lauf.clear();
+  };
+  formatTeile(g, [&](std::string_view l) {
+    ausgeben();
+    if (l[0] == '"') out += l.substr(1, l.size() >= 2 && l.back() == '"' ? l.size() - 2 : l.size() - 1);
+    else if (l[0] == '\\') out += l.substr(1);
+  }, [&](char c) {
+    const char k = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (std::string_view("tmjhs").find(k) == std::string_view::npos) {
+      ausgeben();
+      out += c;
+    } else {
+      if (!lauf.empty() && lauf[0] != k) ausgeben();
+      lauf += k;
+    }
+  });
+  ausgeben();
+  return out;
+}
+
+std::string zahlenformatVon(const Blatt& b, int row, int col) {
+  const Format* f = b.formatVon(row, col);
+  if (f && f->numberFormat) return *f->numberFormat;
+  auto it = b.spaltenFormat.find(col);
+  if (it != b.spaltenFormat.end() && b.formate[static_cast<std::size_t>(it->second)].numberFormat)
+    return *b.formate[static_cast<std::size_t>(it->second)].numberFormat;
+  return {};
 }
 
 // ---- formulas: computing ----------------------------------------------------------
@@ -1008,23 +1126,14 @@ std::string formatiert(double v, const std::string& fmt) {
 std::string zellText(const Blatt& b, int row, int col) {
   const Zelle* z = b.zelle(row, col);
   if (!z) return {};
-  const Format* f = b.formatVon(row, col);
-  std::string fmt = f && f->numberFormat ? *f->numberFormat : std::string();
-  if (fmt.empty()) {
-    auto it = b.spaltenFormat.find(col);
-    if (it != b.spaltenFormat.end() && b.formate[static_cast<std::size_t>(it->second)].numberFormat)
-      fmt = *b.formate[static_cast<std::size_t>(it->second)].numberFormat;
-  }
+  const std::string fmt = zahlenformatVon(b, row, col);
   switch (z->art) {
     case Zelle::Art::Leer: return {};
     case Zelle::Art::Text: return z->text;
     case Zelle::Art::Logisch: return z->zahl != 0 ? "WAHR" : "FALSCH";
     case Zelle::Art::Zahl:
       if (!b.nullwerte && z->zahl == 0) return {};
-      if (gross(fmt) == "TT.MM.JJJJ") {
-        const std::string d = lang::dtos(static_cast<std::int32_t>(z->zahl + 2415019.0));
-        return d.size() == 8 ? d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4) : std::string();
-      }
+      if (istDatumsformat(fmt)) return datumsText(z->zahl, fmt);
       return formatiert(z->zahl, fmt);
     case Zelle::Art::Formel:
       if (z->formelText) return z->formelWert;

@@ -138,8 +138,20 @@ std::string spaltenBuchstaben(int n);
 // names (WENN IF, UND AND, ODER OR, SUMME SUM ...), ";" to ",", decimal
 // commas in numbers to points; texts in quotes unchanged.
 std::string formelEnglisch(std::string_view german);
-// A German number format ("#.##0,00", "0,0%") in the file format's notation.
+// A German number format ("#.##0,00", "0,0 %", "TT.MM.JJJJ", "MM.JJJJ",
+// "Standard") in the file format's notation ("#,##0.00", "0.0 %",
+// "dd.mm.yyyy", "mm.yyyy", "General"), and back.  Quoted texts, escaped
+// characters and bracketed parts stay as they are.
 std::string zahlenformatEnglisch(std::string_view german);
+std::string zahlenformatDeutsch(std::string_view english);
+// True for a German date or time format (it has T, M, J, h or s).
+bool istDatumsformat(std::string_view german);
+// A day number of the spreadsheet (1900 system, fraction = time of day) in
+// a German date format: TT day, MM month (MMM, MMMM its name), JJ/JJJJ
+// year, hh:MM:ss time.
+std::string datumsText(double tagNummer, std::string_view german);
+// The German number format a cell shows with (its own, else its column's).
+std::string zahlenformatVon(const Blatt& b, int row, int col);
 
 // Computes every formula of the workbook (their cached values).
 void berechnen(Mappe& m);

@@ -14,6 +14,7 @@
 #include "basics/function/spreadsheet/lauf.h"
 #include "basics/function/spreadsheet/mappe.h"
 #include "basics/function/watch/okfile.h"
+#include "platform/lang/dates.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/textutil.h"
@@ -62,6 +63,26 @@ TEST(Tabellenhilfen, CodePageVersionAndGuardedEvaluation) {
   EXPECT_EQ(ss::ExcelMacro("1 + 2").asDouble(), 3);
   EXPECT_EQ(ss::ExcelMacro("1 + ").text(), "*Variable?*");
   EXPECT_EQ(ss::ExcelMacro("KEINEFUNKTION_XY()").text(), "*Variable?*");
+}
+
+TEST(Tabellenhilfen, GermanNumberFormatsInTheFileFormatsNotation) {
+  struct Fall {
+    const char* deutsch;
+    const char* englisch;
+  } faelle[] = {{"TT.MM.JJJJ", "dd.mm.yyyy"}, {"TT.MM.JJ", "dd.mm.yy"},   {"MM.JJJJ", "mm.yyyy"},
+                {"#.##0,00", "#,##0.00"},     {"0,0 %", "0.0 %"},         {"Standard", "General"},
+                {"@", "@"},                   {"#.##0,00 \"St.\"", "#,##0.00 \"St.\""},
+                {"[Rot]#.##0,00", "[Rot]#,##0.00"}, {"TT.MM.JJJJ hh:MM", "dd.mm.yyyy hh:mm"}};
+  for (const auto& f : faelle) {
+    EXPECT_EQ(ss::zahlenformatEnglisch(f.deutsch), f.englisch) << f.deutsch;
+    EXPECT_EQ(ss::zahlenformatDeutsch(f.englisch), f.deutsch) << f.englisch;
+  }
+  // The day number of 29.02.2024 (1900 system) in German date formats.
+  const double schalttag = 45351;
+  EXPECT_EQ(ss::datumsText(schalttag, "TT.MM.JJJJ"), "29.02.2024");
+  EXPECT_EQ(ss::datumsText(schalttag, "TT.MM.JJ"), "29.02.24");
+  EXPECT_EQ(ss::datumsText(schalttag, "MM.JJJJ"), "02.2024");
+  EXPECT_EQ(ss::datumsText(schalttag + 0.5, "TT.MM.JJJJ hh:MM"), "29.02.2024 12:00");
 }
 
 // ---- the fixture: an installation with a data table ------------------------------
@@ -487,13 +508,67 @@ TEST_F(Tabellenskript, ExportWritesHeaderTextAndTable) {
   EXPECT_EQ(read("c/QX5/TEMP/EXP.DBI"),
             "[KOPF]\r\n001=\"ArtNr\"\r\n002=\"Bezeichnung\"\r\n003=\"Menge\"\r\n004=\"Gr\x94\xE1" "e\"\r\n"
             "[FELDER]\r\nAnzahl=         4\r\n");
-  EXPECT_EQ(read("c/QX5/TEMP/EXP.ASC"), "\"00123\";\"Zoll 3'\";\"2.5000\";;\r\n\"9\";\"Gr\x81n\";\"1000.0000\";;\r\n");
+  // A whole number is its digits (an account number stays "1000").
+  EXPECT_EQ(read("c/QX5/TEMP/EXP.ASC"), "\"00123\";\"Zoll 3'\";\"2.5000\";;\r\n\"9\";\"Gr\x81n\";\"1000\";;\r\n");
   table::closeAll();
   const std::string d = os::test::shellOutput(
       "/usr/bin/python3 -c \"import dbfread,sys\nt=dbfread.DBF(sys.argv[1], encoding='cp850')\n"
       "print([(f.name, f.length) for f in t.fields])\nfor r in t: print(list(r.values()))\" '" +
       native("c/QX5/TEMP/EXP.DBF") + "' 2>&1");
-  EXPECT_EQ(d, "[('F001', 5), ('F002', 7), ('F003', 9)]\n['00123', \"Zoll 3'\", '2.5000']\n['9', 'Grün', '1000.0000']\n") << d;
+  EXPECT_EQ(d, "[('F001', 5), ('F002', 7), ('F003', 6)]\n['00123', \"Zoll 3'\", '2.5000']\n['9', 'Grün', '1000']\n") << d;
+}
+
+// A date column and German number formats reach the file in its own
+// notation: openpyxl sees a date with "dd.mm.yyyy", LibreOffice shows the
+// values as a German reader expects them.
+TEST_F(Tabellenskript, DatesAndGermanFormatsAreShownByOutsideReaders) {
+  table::Table::create("C:\\QX5\\TEMP\\TAGE.DBF", {{"TAG", 'D', 8, 0}, {"BETRAG", 'N', 12, 2}, {"ANTEIL", 'N', 8, 3}});
+  table::WorkArea* a = table::useArea(true, "", "C:\\QX5\\TEMP\\TAGE.DBF", "TAGE", false);
+  a->append();
+  a->put(1, Value::date(lang::julianFromYmd(2024, 2, 29)));
+  a->put(2, Value(12345.5));
+  a->put(3, Value(0.125));
+  a->commit();
+  table::closeArea();
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\TAGE.DBF",
+                         "RANGE {\"D2\",\"Value\",\"=A2\"}", "RANGE {\"D2\",\"NumberFormat\",\"TT.MM.JJ\"}",
+                         "RANGE {\"E2\",\"Value\",\"=A2\"}", "RANGE {\"E2\",\"NumberFormat\",\"MM.JJJJ\"}",
+                         "RANGE {\"B2\",\"NumberFormat\",\"#.##0,00\"}", "RANGE {\"C2\",\"NumberFormat\",\"0,0 %\"}",
+                         "SAVEAS C:\\QX5\\TEMP\\TAGE.XLSX"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  const std::string z = py("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                           "for k in ('A2','B2','C2','D2','E2'):\n"
+                           "  c=ws[k]; print(k, c.is_date, c.number_format)\n",
+                           "c/QX5/TEMP/TAGE.XLSX");
+  // (D2 and E2 are formulas: their format is what shows them as dates)
+  EXPECT_EQ(z, "A2 True dd.mm.yyyy\nB2 False #,##0.00\nC2 False 0.0 %\nD2 False dd.mm.yy\nE2 False mm.yyyy\n") << z;
+  if (!std::filesystem::exists("/usr/bin/soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+  // Saved "as shown" (the ninth filter token) with semicolons: what a reader sees.
+  const std::string profil = "file://" + native("c/lo-profil");
+  const std::string aus = os::test::shellOutput(
+      "cd '" + native("c/QX5/TEMP") + "' && HOME='" + native("c") + "' timeout 120 soffice -env:UserInstallation=" +
+      profil + " --headless --convert-to 'csv:Text - txt - csv (StarCalc):59,34,76,1,,1031,false,true,true' TAGE.XLSX"
+      " >/dev/null 2>&1; cat TAGE.csv");
+  // The dates as written; the numbers with two and one decimals in the
+  // separators of LibreOffice's own locale.
+  auto teile = [](const std::string& t, char c) {
+    std::vector<std::string> out(1);
+    for (char x : t) {
+      if (x == c) out.emplace_back();
+      else out.back().push_back(x);
+    }
+    return out;
+  };
+  const std::vector<std::string> zeilen2 = teile(aus, '\n');
+  ASSERT_GE(zeilen2.size(), 2u) << aus;
+  const std::vector<std::string> w = teile(zeilen2[1], ';');
+  ASSERT_EQ(w.size(), 5u) << aus;
+  EXPECT_EQ(w[0], "29.02.2024");
+  EXPECT_EQ(w[3], "29.02.24");
+  EXPECT_EQ(w[4], "02.2024");
+  EXPECT_TRUE(w[1] == "12.345,50" || w[1] == "12,345.50") << w[1];
+  EXPECT_TRUE(w[2] == "12,5 %" || w[2] == "12.5 %") << w[2];
 }
 
 TEST_F(Tabellenskript, WorkbooksAreReadFromXlsxAndCsv) {

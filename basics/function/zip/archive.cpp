@@ -3,6 +3,8 @@
 // (libzip/zip_archiv.cpp), so a start that touches none does not load it.
 #include "basics/function/zip/archive.h"
 
+#include <atomic>
+
 #include "platform/lang/library_function.h"
 
 namespace qx::zip {
@@ -19,7 +21,19 @@ F archivFunktion(const char* name, ZipFault fault) {
   return f;
 }
 
+std::atomic<std::int64_t> gFactor{UnpackLimits{}.factor};
+std::atomic<std::int64_t> gFloor{UnpackLimits{}.floor};
+std::atomic<std::int64_t> gTotal{UnpackLimits{}.total};
+
 }  // namespace
+
+UnpackLimits unpackLimits() { return {gFactor.load(), gFloor.load(), gTotal.load()}; }
+
+void setUnpackLimits(const UnpackLimits& limits) {
+  gFactor = limits.factor;
+  gFloor = limits.floor;
+  gTotal = limits.total;
+}
 
 std::vector<std::string> entryElements(std::string_view name) {
   std::vector<std::string> out;
@@ -68,9 +82,11 @@ std::vector<std::string> testArchive(const std::string& nativeArchive) {
 
 std::vector<Extracted> extractArchive(const std::string& nativeArchive, const std::string& nativeFolder,
                                       std::string_view mask) {
-  using Entpacken = void (*)(const std::string&, const std::string&, std::string_view, std::vector<Extracted>&);
+  using Entpacken = void (*)(const std::string&, const std::string&, std::string_view, const UnpackLimits&,
+                             std::vector<Extracted>&);
   std::vector<Extracted> done;
-  archivFunktion<Entpacken>("qx_zip_entpacken", ZipFault::Open)(nativeArchive, nativeFolder, mask, done);
+  archivFunktion<Entpacken>("qx_zip_entpacken", ZipFault::Open)(nativeArchive, nativeFolder, mask, unpackLimits(),
+                                                                 done);
   return done;
 }
 

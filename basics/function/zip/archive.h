@@ -6,9 +6,11 @@
 // Names and paths:
 // - Archives, files and folders are named here by Linux paths (already
 //   mapped from the system's Windows path texts by the caller).
-// - Entry names are stored as the file system spells them (UTF-8; libzip sets
-//   the archive's UTF-8 flag for names beyond ASCII) and handed out in code
-//   page 1252, with the separators as stored ("/").
+// - Entry names are stored in UTF-8 with the archive's UTF-8 flag for names
+//   beyond ASCII and handed out in code page 1252, with the separators as
+//   stored ("/").  A name without the flag is read as code page 437 (or as
+//   UTF-8 when it is valid UTF-8), in the archives this system's FileZip
+//   wrote before (its comment, kFileZipComment) as code page 850.
 //
 // Unpacking is safe and whole:
 // - an entry whose name is absolute ("/x", "\x", "C:x"), holds a ".." element
@@ -17,7 +19,9 @@
 // - every selected entry is inflated into a file of its own beside its
 //   target (".<name>.qxunzip"), its CRC checked by libzip at its end; only
 //   when all are sound do they take the targets' places.  A damaged archive
-//   thus leaves the target folder as it was.
+//   thus leaves the target folder as it was; so does one that would unpack
+//   to more than the unpack limits allow, refused before a byte beyond them
+//   is written.  Folder entries are made, empty ones too.
 //
 // Failures are thrown as ZipError inside this layer; the functions called by
 // name turn them into their result texts.
@@ -38,7 +42,22 @@ enum class ZipFault {
   Unsafe,      // an entry would be written outside the target folder
   Unreadable,  // a file to be packed cannot be read
   Write,       // the archive or a target file cannot be written
+  TooLarge,    // the entries unpack to more than the unpack limit allows
 };
+
+// How much an archive may unpack to (an entry alone and all entries
+// together): `factor` times the archive's own size, but never less than
+// `floor` (a small archive of blank tables packs tighter than that factor)
+// and never more than `total` bytes.  The defaults are beyond what a
+// company's own transfers and backups reach and far below what a crafted
+// archive asks.
+struct UnpackLimits {
+  std::int64_t factor = 100;
+  std::int64_t floor = std::int64_t{64} << 20;   // 64 MiB
+  std::int64_t total = std::int64_t{16} << 30;  // 16 GiB
+};
+UnpackLimits unpackLimits();
+void setUnpackLimits(const UnpackLimits& limits);
 
 class ZipError : public std::runtime_error {
  public:

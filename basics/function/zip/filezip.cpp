@@ -21,6 +21,9 @@ std::string errorText(std::string_view archive, const ZipError& e) {
     case ZipFault::Unsafe:
       return "FEHLER: Eintrag " + e.entry() + " in " + a + " abgelehnt (ausserhalb des Zielordners): " + e.what();
     case ZipFault::Unreadable: return "Datei nicht lesbar !";
+    case ZipFault::TooLarge:
+      return "FEHLER: Archiv " + a + " abgelehnt (entpackt zu gross): " + (e.entry().empty() ? "" : e.entry() + ": ") +
+             e.what();
     case ZipFault::Write: break;
   }
   return "FEHLER: " + (e.entry().empty() ? a : e.entry()) + " nicht geschrieben: " + e.what();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "basics/function/zip/archive.h"
 #include "basics/function/zip/filezip.h"
 #include "basics/function/zip/zipfile.h"
 #include "platform/lang/eval.h"
@@ -195,6 +196,86 @@ TEST_F(Zip, DamagedArchiveGivesAnErrorAndWritesNothing) {
   EXPECT_EQ(FileUnZip("K:\\JUNK.ZIP", "K:\\OUT", names).rfind("FEHLER: Archiv K:\\JUNK.ZIP nicht lesbar", 0), 0u);
   EXPECT_TRUE(names.empty());
   EXPECT_TRUE(FileZipDir("K:\\JUNK.ZIP").empty());
+}
+
+// An archive that unpacks to more than the limits allow is refused before a
+// byte beyond them is written, whatever its entries declare; within the
+// limits it unpacks.
+TEST_F(Zip, AnArchiveUnpackingBeyondTheLimitsIsRefused) {
+  struct Zurueck {
+    zip::UnpackLimits vorher = zip::unpackLimits();
+    ~Zurueck() { zip::setUnpackLimits(vorher); }
+  } zurueck;
+  // 2 MB of zeros pack to about 2 KB: a thousand times the archive.
+  py("bombe.zip", "z.writestr('klein.txt', 'x')\nz.writestr('null.dat', bytes(2000000))");
+  py("zwei.zip", "z.writestr('a.dat', bytes(600000))\nz.writestr('b.dat', bytes(600000))");
+  struct Fall {
+    const char* archiv;
+    zip::UnpackLimits grenzen;
+    bool geht;
+  } faelle[] = {
+      {"K:\\BOMBE.ZIP", {100, 0, std::int64_t{1} << 40}, false},   // beyond 100 times its size
+      {"K:\\BOMBE.ZIP", {100, 4000000, std::int64_t{1} << 40}, true},  // a small archive's floor
+      {"K:\\BOMBE.ZIP", {1000000, 0, 1000000}, false},            // beyond the total
+      {"K:\\ZWEI.ZIP", {1000000, 0, 1000000}, false},             // both entries together beyond it
+      {"K:\\ZWEI.ZIP", {1000000, 0, 1200000}, true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::string(f.archiv) + " " + std::to_string(f.grenzen.factor) + " " +
+                 std::to_string(f.grenzen.floor) + " " + std::to_string(f.grenzen.total));
+    fs::remove_all(k("out"));
+    fs::create_directories(k("out"));
+    zip::setUnpackLimits(f.grenzen);
+    std::vector<std::string> names;
+    const std::string r = FileUnZip(f.archiv, "K:\\OUT", names);
+    if (f.geht) {
+      EXPECT_EQ(r, "OK");
+      EXPECT_EQ(tree("out").size(), 2u);
+    } else {
+      EXPECT_EQ(r.rfind(std::string("FEHLER: Archiv ") + f.archiv + " abgelehnt (entpackt zu gross)", 0), 0u) << r;
+      EXPECT_TRUE(tree("out").empty()) << ::testing::PrintToString(tree("out"));
+    }
+  }
+  // The defaults let a company's packed tables through.
+  zip::setUnpackLimits(zip::UnpackLimits{});
+  std::vector<std::string> names;
+  EXPECT_EQ(FileUnZip("K:\\BOMBE.ZIP", "K:\\OUT2", names), "OK");
+}
+
+// Names beyond ASCII: written in UTF-8 with the UTF-8 flag (Info-ZIP and
+// Python read "Müll.txt"); read back with the flag as UTF-8, without it as
+// code page 437, and in the archives FileZip wrote before as code page 850;
+// an empty folder entry is made.
+TEST_F(Zip, NamesWithUmlautsTravelInUtf8AndEmptyFoldersAreMade) {
+  writeFile(k("src/M\xc3\xbcll.txt"), "m");
+  ASSERT_EQ(FileZip("K:\\SRC\\*.*", "K:\\U.ZIP"), "OK");
+  EXPECT_EQ(sh("/usr/bin/python3 -c \"import zipfile; i = zipfile.ZipFile('U.ZIP').infolist()[0]; "
+               "print(i.filename, i.flag_bits & 0x800)\""),
+            "M\xc3\xbcll.txt 2048\n");
+  EXPECT_NE(sh("LANG=C.UTF-8 unzip -l U.ZIP").find("M\xc3\xbcll.txt"), std::string::npos) << sh("unzip -l U.ZIP");
+  EXPECT_EQ(FileZipDir("K:\\U.ZIP"), std::vector<std::string>{"M\xfcll.txt"});
+
+  // Python writes "ümlaut" with the flag; the other two names are patched
+  // in as bytes without it: 0x81 "ü" (code page 437 and 850) and 0x9B,
+  // "¢" in 437 but "ø" in 850.
+  py("n.zip",
+     "z.writestr('\\u00fcmlaut.txt', 'a')\nz.writestr('MXll.txt', 'b')\nz.writestr('OXe.txt', 'c')\n"
+     "z.writestr('leer/', '')");
+  std::string roh = readFile(k("n.zip"));
+  for (auto [von, zu] : {std::pair<std::string, std::string>{"MXll", "M\x81ll"}, {"OXe", "O\x9b" "e"}})
+    for (std::size_t at; (at = roh.find(von)) != std::string::npos;) roh.replace(at, von.size(), zu);
+  writeFile(k("n.zip"), roh);
+  std::vector<std::string> names;
+  ASSERT_EQ(FileUnZip("K:\\N.ZIP", "K:\\OUT", names), "OK");
+  EXPECT_EQ(names, (std::vector<std::string>{"\xfcmlaut.txt", "M\xfcll.txt", "O\xa2" "e.txt", "leer/"}));
+  EXPECT_EQ(tree("out"), (std::vector<std::string>{"M\xc3\xbcll.txt", "O\xc2\xa2" "e.txt", "leer",
+                                                   "\xc3\xbcmlaut.txt"}));
+  // The same bytes in an archive of the system's own FileZip: code page 850.
+  py("alt.zip", "z.comment = b'Qx-FileZip Version 2008.1a'\nz.writestr('OXe.txt', 'c')");
+  roh = readFile(k("alt.zip"));
+  for (std::size_t at; (at = roh.find("OXe")) != std::string::npos;) roh.replace(at, 3, "O\x9b" "e");
+  writeFile(k("alt.zip"), roh);
+  EXPECT_EQ(FileZipDir("K:\\ALT.ZIP"), std::vector<std::string>{"O\xf8" "e.txt"});
 }
 
 TEST_F(Zip, CalledByNameWithTheListByReference) {

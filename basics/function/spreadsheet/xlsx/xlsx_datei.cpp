@@ -79,6 +79,15 @@ std::string stringText(xmlNodePtr si) {
   return s;
 }
 
+// The number formats every workbook has without naming them (their ids);
+// the date of id 14 follows the reader's locale, here the German one.
+std::map<int, std::string> eingebauteFormate() {
+  return {{1, "0"},         {2, "0.00"},        {3, "#,##0"},         {4, "#,##0.00"},   {9, "0%"},
+          {10, "0.00%"},    {11, "0.00E+00"},   {14, "dd.mm.yyyy"},   {15, "d-mmm-yy"},  {16, "d-mmm"},
+          {17, "mmm-yy"},   {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"}, {20, "h:mm"},     {21, "h:mm:ss"},
+          {22, "dd.mm.yyyy h:mm"}, {45, "mm:ss"}, {46, "[h]:mm:ss"},  {47, "mm:ss.0"},   {49, "@"}};
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) bool qx_xlsx_laden(Mappe& m, const std::string& nativ,
@@ -100,6 +109,28 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_laden(Mappe& m, c
           if (ist(n, "si")) geteilt.push_back(os::utf8ToCp1252(stringText(n)));
         xmlFreeDoc(d);
       }
+    }
+  }
+  // The number format of each cell style (the cell's "s"), in German notation;
+  // empty for the general format.
+  std::vector<std::string> stilFormat;
+  {
+    const std::string s = zipEintrag(z, "xl/styles.xml", da);
+    if (xmlDocPtr d = da ? xmlLesen(s) : nullptr) {
+      std::map<int, std::string> codes = eingebauteFormate();
+      for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next) {
+        if (ist(n, "numFmts"))
+          for (xmlNodePtr f = n->children; f; f = f->next)
+            if (ist(f, "numFmt")) codes[std::atoi(attr(f, "numFmtId").c_str())] = attr(f, "formatCode");
+        if (ist(n, "cellXfs"))
+          for (xmlNodePtr x = n->children; x; x = x->next) {
+            if (!ist(x, "xf")) continue;
+            auto it = codes.find(std::atoi(attr(x, "numFmtId").c_str()));
+            const std::string code = it == codes.end() ? std::string() : os::utf8ToCp1252(it->second);
+            stilFormat.push_back(code.empty() || code == "General" ? std::string() : zahlenformatDeutsch(code));
+          }
+      }
+      xmlFreeDoc(d);
     }
   }
   std::map<std::string, std::string> ziele;  // relationship id -> part
@@ -143,6 +174,7 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_laden(Mappe& m, c
   xmlFreeDoc(wb);
   for (const auto& [name, teil] : blaetter) {
     Blatt& b = m.neuesBlatt(name);
+    std::map<std::size_t, int> stilIndex;  // cell style -> index into the sheet's formats
     const std::string s = zipEintrag(z, teil, da);
     xmlDocPtr d = da ? xmlLesen(s) : nullptr;
     if (!d) continue;
@@ -197,6 +229,17 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_laden(Mappe& m, c
             zelle.zahl = std::strtod(v.c_str(), nullptr);
           }
           if (zelle.art == Zelle::Art::Text && zelle.text.empty()) zelle.art = Zelle::Art::Leer;
+          const std::string stil = attr(c, "s");
+          const std::size_t si = static_cast<std::size_t>(std::atol(stil.c_str()));
+          if (!stil.empty() && si < stilFormat.size() && !stilFormat[si].empty()) {
+            auto [it, neu] = stilIndex.emplace(si, static_cast<int>(b.formate.size()));
+            if (neu) {
+              Format f;
+              f.numberFormat = stilFormat[si];
+              b.formate.push_back(f);
+            }
+            zelle.format = it->second;
+          }
         }
       }
     }

@@ -3,7 +3,14 @@
 // start that touches none does not load libzip and libcrypto behind it.
 #include <zip.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -46,9 +53,37 @@ ArchivePtr openForReading(const std::string& nativeArchive) {
   return ArchivePtr(z);
 }
 
-const char* entryName(zip_t* z, zip_uint64_t i) {
-  const char* n = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
-  return n ? n : "";
+bool validUtf8(std::string_view t) {
+  for (std::size_t pos = 0; pos < t.size();)
+    if (os::decodeUtf8(t, pos) == 0xFFFD) return false;
+  return true;
+}
+
+// A name for the archive: UTF-8 as it stands, any other bytes taken as the
+// system's code page 1252.
+std::string utf8Name(const std::string& name) { return validUtf8(name) ? name : os::cp1252ToUtf8(name); }
+
+// Did this system's FileZip write the archive before its names were UTF-8?
+// Its comment says so; its names without the UTF-8 flag are code page 850.
+bool ownOlderArchive(zip_t* z) {
+  int len = 0;
+  const char* c = zip_get_archive_comment(z, &len, ZIP_FL_ENC_RAW);
+  return c && std::string_view(c, static_cast<std::size_t>(len)) == "Qx-FileZip Version 2008.1a";
+}
+
+// The entry's name in UTF-8.  With the UTF-8 flag libzip's strict reading
+// gives the stored bytes; without it, code page 437 converted, so a name
+// beyond ASCII whose strict reading differs from its bytes has no flag.
+std::string entryName(zip_t* z, zip_uint64_t i, bool ownOlder) {
+  const char* raw = zip_get_name(z, i, ZIP_FL_ENC_RAW);
+  if (!raw) return {};
+  const std::string bytes = raw;
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return bytes;
+  const char* strict = zip_get_name(z, i, ZIP_FL_ENC_STRICT);
+  if (strict && bytes == strict) return bytes;  // flagged UTF-8
+  if (ownOlder) return os::cp850ToUtf8(bytes);
+  const char* guessed = zip_get_name(z, i, ZIP_FL_ENC_GUESS);  // valid UTF-8 as it is, else code page 437
+  return guessed ? guessed : bytes;
 }
 
 bool isSymlinkEntry(zip_t* z, zip_uint64_t i) {
@@ -109,6 +144,30 @@ struct Planned {
   std::time_t mtime;
 };
 
+// The inflated file takes its target's place (the native paths as planned:
+// mapping them back through the Windows names would search the folder
+// once per entry).  Both are held exclusively while the name moves, so
+// nobody of this system has either open.
+bool replaceNative(const std::string& from, const std::string& to, std::error_code& ec) {
+  os::File source = os::File::openNative(from, os::Access::Read, os::Share::Exclusive, os::Disposition::OpenExisting, ec);
+  if (!source.isOpen()) return false;
+  os::File target;
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      ec = std::make_error_code(std::errc::is_a_directory);
+      return false;
+    }
+    target = os::File::openNative(to, os::Access::Read, os::Share::Exclusive, os::Disposition::OpenExisting, ec);
+    if (!target.isOpen()) return false;
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    ec = std::error_code(errno, std::generic_category());
+    return false;
+  }
+  return true;
+}
+
 void removeTemps(const std::vector<Planned>& plan) {
   for (const Planned& p : plan)
     if (!p.temp.empty()) os::removeNative(p.temp);
@@ -134,7 +193,8 @@ extern "C" __attribute__((visibility("default"))) void qx_zip_schreiben(const st
   for (const PackItem& item : files) {
     zip_source_t* src = zip_source_file(z.get(), item.nativePath.c_str(), 0, -1);
     if (!src) throw ZipError(ZipFault::Unreadable, to1252(item.entryName), zip_strerror(z.get()));
-    const zip_int64_t index = zip_file_add(z.get(), item.entryName.c_str(), src, ZIP_FL_ENC_GUESS | ZIP_FL_OVERWRITE);
+    const zip_int64_t index =
+        zip_file_add(z.get(), utf8Name(item.entryName).c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
       zip_source_free(src);
       throw ZipError(ZipFault::Write, to1252(item.entryName), zip_strerror(z.get()));
@@ -152,13 +212,14 @@ extern "C" __attribute__((visibility("default"))) void qx_zip_schreiben(const st
 extern "C" __attribute__((visibility("default"))) void qx_zip_liste(const std::string& nativeArchive,
                                                                    std::vector<EntryInfo>& out) {
   ArchivePtr z = openForReading(nativeArchive);
+  const bool ownOlder = ownOlderArchive(z.get());
   const zip_int64_t n = zip_get_num_entries(z.get(), 0);
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z.get(), i, ZIP_FL_ENC_GUESS, &st) != 0) throw ZipError(ZipFault::Damaged, {}, zip_strerror(z.get()));
     EntryInfo e;
-    const std::string name = entryName(z.get(), i);
+    const std::string name = entryName(z.get(), i, ownOlder);
     e.name = to1252(name);
     e.size = static_cast<std::int64_t>(st.size);
     e.packed = static_cast<std::int64_t>(st.comp_size);
@@ -172,9 +233,10 @@ extern "C" __attribute__((visibility("default"))) void qx_zip_liste(const std::s
 extern "C" __attribute__((visibility("default"))) void qx_zip_pruefen(const std::string& nativeArchive,
                                                                      std::vector<std::string>& problems) {
   ArchivePtr z = openForReading(nativeArchive);
+  const bool ownOlder = ownOlderArchive(z.get());
   const zip_int64_t n = zip_get_num_entries(z.get(), 0);
   for (zip_int64_t i = 0; i < n; ++i) {
-    const std::string shown = to1252(entryName(z.get(), i));
+    const std::string shown = to1252(entryName(z.get(), i, ownOlder));
     try {
       inflateEntry(z.get(), i, shown, [](const char*, std::size_t) {});
     } catch (const ZipError& e) {
@@ -186,35 +248,61 @@ extern "C" __attribute__((visibility("default"))) void qx_zip_pruefen(const std:
 extern "C" __attribute__((visibility("default"))) void qx_zip_entpacken(const std::string& nativeArchive,
                                                                        const std::string& nativeFolder,
                                                                        std::string_view mask,
+                                                                       const UnpackLimits& limits,
                                                                        std::vector<Extracted>& done) {
   ArchivePtr z = openForReading(nativeArchive);
+  const bool ownOlder = ownOlderArchive(z.get());
   const zip_int64_t n = zip_get_num_entries(z.get(), 0);
+  // What the archive may unpack to: a factor of its own size, and a cap.
+  std::error_code ec;
+  const std::uintmax_t archiveSize = std::filesystem::file_size(nativeArchive, ec);
+  const std::int64_t factor = std::max<std::int64_t>(limits.factor, 1);
+  const auto size = static_cast<std::int64_t>(ec ? 0 : std::min<std::uintmax_t>(archiveSize, INT64_MAX));
+  const std::int64_t limit =
+      std::min(limits.total, std::max(limits.floor, size > INT64_MAX / factor ? INT64_MAX : size * factor));
+  auto tooLarge = [&](const std::string& shown) {
+    return ZipError(ZipFault::TooLarge, shown, "more than " + std::to_string(limit) + " bytes");
+  };
 
-  // Pass 1: every name is checked before anything is written.
+  // Pass 1 (the central directory): every name and the sizes the entries
+  // declare are checked before anything is written.
   std::vector<Planned> plan;
+  std::vector<std::vector<std::string>> folders;  // folder entries, made too when empty
+  std::int64_t declared = 0;
   for (zip_int64_t i = 0; i < n; ++i) {
-    const std::string name = entryName(z.get(), i);
+    const std::string name = entryName(z.get(), i, ownOlder);
     const std::string shown = to1252(name);
     if (!safeEntryName(name)) throw ZipError(ZipFault::Unsafe, shown, "entry outside the target folder");
     if (isSymlinkEntry(z.get(), i)) throw ZipError(ZipFault::Unsafe, shown, "symbolic link");
-    if (name.back() == '/') continue;  // a folder: made with the files below it
     std::vector<std::string> parts = entryElements(name);
     if (!os::matchesMask(to1252(parts.back()), mask)) continue;
+    if (name.back() == '/') {
+      folders.push_back(std::move(parts));
+      continue;
+    }
     zip_stat_t st;
     zip_stat_init(&st);
     zip_stat_index(z.get(), i, 0, &st);
+    if (st.valid & ZIP_STAT_SIZE) {
+      if (st.size > static_cast<zip_uint64_t>(limit) || (declared += static_cast<std::int64_t>(st.size)) > limit)
+        throw tooLarge(shown);
+    }
     Planned p{static_cast<zip_uint64_t>(i), shown, parts, {}, {}, (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0};
     p.target = nativeFolder;
     for (const std::string& e : parts) p.target += "/" + e;
     plan.push_back(std::move(p));
   }
 
-  std::error_code ec;
-  if (!plan.empty() && !os::makeDirectories(os::toWindowsPath(nativeFolder).path, ec))
+  if ((!plan.empty() || !folders.empty()) && !os::makeDirectories(os::toWindowsPath(nativeFolder).path, ec))
     throw ZipError(ZipFault::Write, {}, ec ? ec.message() : "target folder not made");
 
-  // Pass 2: inflate each into its own file beside the target.
+  // Pass 2 (the entries, in archive order): each inflated into its own file
+  // beside its target; what the entries really unpack to is counted as it
+  // comes, so a size the directory understates stops at the limit.
+  std::int64_t written = 0;
+  int syncFolder = -1;
   try {
+    for (const std::vector<std::string>& f : folders) makeFolders(nativeFolder, f, f.size(), to1252(f.back()));
     for (Planned& p : plan) {
       makeFolders(nativeFolder, p.parts, p.parts.size() - 1, p.shown);
       if (isLink(p.target)) throw ZipError(ZipFault::Unsafe, p.shown, "symbolic link in the target folder");
@@ -228,27 +316,38 @@ extern "C" __attribute__((visibility("default"))) void qx_zip_entpacken(const st
       }
       std::int64_t at = 0;
       inflateEntry(z.get(), p.index, p.shown, [&](const char* data, std::size_t len) {
+        if (written + static_cast<std::int64_t>(len) > limit) throw tooLarge(p.shown);
         if (out.writeAt(data, len, at) != static_cast<std::int64_t>(len))
           throw ZipError(ZipFault::Write, p.shown, "write failed");
         at += static_cast<std::int64_t>(len);
+        written += static_cast<std::int64_t>(len);
       });
-      if (!out.flush()) throw ZipError(ZipFault::Write, p.shown, "write failed");
+    }
+    // One flush of the file system for all of them (one per file made a
+    // folder of many small entries take minutes), before any takes its place.
+    if (!plan.empty()) {
+      syncFolder = ::open(nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (syncFolder < 0 || ::syncfs(syncFolder) != 0) throw ZipError(ZipFault::Write, {}, "write failed");
+      ::close(syncFolder);
+      syncFolder = -1;
     }
   } catch (...) {
+    if (syncFolder >= 0) ::close(syncFolder);
     removeTemps(plan);
     throw;
   }
 
   // Pass 3: all are sound; they take their targets' places.
   for (Planned& p : plan) {
-    const std::string from = os::toWindowsPath(p.temp).path;
-    const std::string to = os::toWindowsPath(p.target).path;
-    if (!os::replaceFile(from, to, ec)) {
+    if (!replaceNative(p.temp, p.target, ec)) {
       removeTemps(plan);
       throw ZipError(ZipFault::Write, p.shown, ec.message());
     }
     p.temp.clear();
-    if (p.mtime != 0) os::setLastWriteTime(to, std::chrono::system_clock::from_time_t(p.mtime), ec);
+    if (p.mtime != 0) {
+      const struct timespec zeiten[2] = {{p.mtime, 0}, {p.mtime, 0}};
+      ::utimensat(AT_FDCWD, p.target.c_str(), zeiten, 0);
+    }
     done.push_back({p.shown, p.target});
   }
 }
