@@ -80,9 +80,11 @@ std::string ibanPruef(const std::string& nr) {
 
 // Whether a live line of another order than nr holds the open item key
 // (ART+BEL_NR+FART+KONTONR, order 2 of the item lines).  Archived and
-// deleted orders leave blanked, deleted records behind: not live.
+// deleted orders leave blanked, deleted records behind: not live.  The
+// walk stays in order 2, where the lines of one item are neighbours (the
+// caller sets its order 3 again).
 bool anderswoGehalten(table::WorkArea& split, const std::string& key, const std::string& nr) {
-  const Value g = QXSEEK("SEPASPLIT", 2, Value(key));
+  const Value g = QXSEEK("SEPASPLIT", 2, Value(key), Value(""), 2);
   if (g.isText() && g.text() == kEofMarker) return false;
   for (; !split.eof(); split.skip(1)) {
     if (feld(split, "ART") + feld(split, "BEL_NR") + feld(split, "FART") + feld(split, "KONTONR") != key) break;

@@ -302,6 +302,25 @@ TEST_F(SepaTest, SplitCheckFindsAnItemHeldByTwoLiveOrders) {
   EXPECT_EQ(r[11], "3") << "the item lines are left in order 3";
 }
 
+// The other order's line lies apart from the checked one in order 3 (the
+// checked order has a further line between them): the search for it walks
+// the item's neighbours, not the order's.
+TEST_F(SepaTest, SplitCheckFindsTheOtherOrderAlsoWhenItsLineIsNotANeighbourInTheOrder) {
+  const char* eins = "STRTRAN(Qxsepa_SplitPruef(PADR('24380001', 11)), CHR(13) + CHR(10), '#')";
+  const char* drei = "STRTRAN(Qxsepa_SplitPruef(PADR('24380003', 11)), CHR(13) + CHR(10), '#')";
+  const auto r = eval({kSepaTabellen, std::string(kKZ),
+                       kreditorPosten("R", "KR-1", "70010", 100, 0, "20240320", "20240331"),
+                       kreditorPosten("R", "KR-2", "70010", 50, 0, "20240320", "20240331"),
+                       zeile("24380001", "K", "70010", "R", "KR-1", 100, 0),
+                       zeile("24380001", "K", "70010", "R", "KR-2", 50, 0),
+                       zeile("24380003", "K", "70010", "R", "KR-1", 100, 0), eins, drei, "SEPASPLIT->(INDEXORD())"});
+  ASSERT_EQ(r.size(), 10u) << output_;
+  const std::string doppelt = "\"Belegnr.: K KR-1            Kontonr.: 70010   doppelt vorhanden!#\"";
+  EXPECT_EQ(r[7], doppelt) << output_;
+  EXPECT_EQ(r[8], doppelt) << output_;
+  EXPECT_EQ(r[9], "3") << "the item lines are left in order 3";
+}
+
 TEST_F(SepaTest, RemittanceTexts) {
   int lfd = 0;
   auto lauf = [&](const std::vector<std::string>& zeilen, const std::string& aufruf) {
