@@ -68,9 +68,11 @@ TEST_F(SepaTest, BicIbanAndTimeChecks) {
       {"QxSepa_IbanCheck('70000', 'DE89370400440532013000')", true},
       {"QxSepa_IbanCheck('', 'DE89370400440532013000  ')", true},
       {"QxSepa_IbanCheck('70000', '')", false},
-      // written as it would go into the file: lower case, inner blanks and
-      // a wrong length fail
-      {"QxSepa_IbanCheck('70000', 'de89370400440532013000')", false},
+      // as okIbanNr takes it: blanks around and lower case pass, inner
+      // blanks and a wrong length fail
+      {"QxSepa_IbanCheck('70000', 'de89370400440532013000')", true},
+      {"QxSepa_IbanCheck('x', ' de89370400440532013000 ')", true},
+      {"QxSepa_IbanCheck('x', ' de89370400440532013000 ') == okIbanNr(' de89370400440532013000 ')", true},
       {"QxSepa_IbanCheck('70000', 'DE89 3704 0044 0532 0130 00')", false},
       {"QxSepa_IbanCheck('70000', 'DE8937040044053201300')", false},
       {"QxSepa_IbanCheck('70000', 'DE88370400440532013000')", false},
