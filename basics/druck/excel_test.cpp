@@ -91,6 +91,20 @@ TEST_F(Tabelle, ThePositionsGoToAWorkbookWithTitlesAndSums) {
   EXPECT_TRUE(druck::aktuellerJob()->var("aLLDruck").arr().items.empty());
 }
 
+// The sums row is bold over all its columns, also where a text column
+// leaves its cell empty; an empty cell without a format stays out.
+TEST_F(Tabelle, TheEmptyCellOfTheSumsRowIsBoldToo) {
+  LiLaDruck(Value(kDef), Value("/START /EXCEL"));
+  ASSERT_TRUE(has("c/QX5/TEMP/EXCEL.XLSX"));
+  os::test::writeFile(native("c/fett.py"),
+                      "import openpyxl,sys\n"
+                      "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                      "print(' '.join('%s=%s' % (a, ws[a].font.b) for a in ('A6', 'B6', 'A2')))\n");
+  EXPECT_EQ(os::test::shellOutput("/usr/bin/python3 '" + native("c/fett.py") + "' '" +
+                                  native("c/QX5/TEMP/EXCEL.XLSX") + "' 2>&1"),
+            "A6=True B6=True A2=False\n");
+}
+
 // With the system table's output folder the script ends with the save
 // lines, directly after the fitting line (no empty line between).
 TEST_F(Tabelle, TheSaveLinesFollowTheLastCommandWithoutAnEmptyLine) {

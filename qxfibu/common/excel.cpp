@@ -5,10 +5,13 @@
 // functions that create a spreadsheet file and append a row to it through
 // the ODBC data source of spreadsheet files.
 //
-// The interpreter and the bridge program are reached by name and by path,
-// the hand-over by excelBruecke (excel.h): where the installation has no
-// bridge program the interpreter serves as it.  A script that cannot be run
-// is noted in the error log and the call answers 1, never success.  This installation has no ODBC interface of the table
+// The interpreter and the bridge program are reached by name and by path.
+// QxRunFibuExcel runs the interpreter where the company's EXCEL-INTERN
+// chooses it, else the bridge program; without that program it tells the
+// clerk the data file and answers 1.  The hand-over of the other callers,
+// excelBruecke (excel.h), lets the interpreter serve where the installation
+// has no bridge program.  A script that cannot be run is noted in the error
+// log and the call answers 1, never success.  This installation has no ODBC interface of the table
 // engine, so the two ODBC functions report the failed connection.
 #include <cstdio>
 
@@ -103,17 +106,23 @@ int QxRunFibuExcel(const std::string& daten, const std::string& script) {
       QxError("Programmteil qxexcelausgabe ist noch nicht verf\x81gbar: " + script + " nicht ausgef\x81hrt.");
       return 1;
     }
-    lang::callFunction("qxexcelausgabe", {Value(script)});
-    return 0;
+    // a script whose line failed is not success
+    return qxexcelausgabe(script) == 0 ? 0 : 1;
   }
-  // The bridge program, or the interpreter where the installation has none;
-  // a run that could not start or whose script failed is never success.
-  const ExcelBrueckenLauf r = excelBruecke(script, true);
-  if (!r.gestartet) {
-    QxError(excelBrueckePfad() + " nicht gestartet (" + r.fehler + "): " + script + ", Daten " + daten);
+  // The bridge program; without it the clerk is told where the prepared
+  // data lie (the table and the script stay).  A program that could not
+  // start is never success.
+  const std::string programm = excelBrueckePfad();
+  if (!Qxfile(programm)) {
+    QxMsgBox("Datei " + daten + " erstellt !");
     return 1;
   }
-  return r.intern && r.exitCode != 0 ? 1 : 0;
+  const os::ProcessResult r = detail::startProgram(programm, {script}, true);
+  if (!r.started) {
+    QxError(programm + " nicht gestartet (" + r.error + "): " + script + ", Daten " + daten);
+    return 1;
+  }
+  return 0;
 }
 
 int QXEXCEL_XLSCREATE(const Value& datei, const Value&, const Value&) {

@@ -26,22 +26,23 @@ TEST_F(Excel, ScriptLinesForTheCurrentRowAndColumnLetters) {
   EXPECT_EQ(r[3], "\"AZAAAZBAZZ\"");
 }
 
-// Without the bridge program the interpreter stands in for it: a script
-// that is missing is not run, noted in the log, and the call answers 1;
-// the interpreter in this process, named in the settings but absent, is
-// noted in the log and answers 1 too; the bridge gets the script's path as
-// its one argument, blanks and all.
+// Without the bridge program the clerk is told the data file and the call
+// answers 1, the interpreter does not stand in; the interpreter in this
+// process, named in the settings but absent, is noted in the log and
+// answers 1 too; the bridge gets the script's path as its one argument,
+// blanks and all.
 TEST_F(Excel, HandOverToInterpreterOrBridge) {
-  auto r = eval({"QxRunFibuExcel(\"R:\\QX5\\TEMP\\XL.DBF\", \"R:\\QX5\\TEMP\\XL.SCR\")",
+  os::test::writeFile(path("QX5/TEMP/XL.SCR").string(), "SAVEAS R:\\QX5\\TEMP\\XL.XLSX\r\n");
+  auto r = eval({"aINIFirma := INISet(aINIFirma, 'PARAMETER', 'EXCEL-INTERN', 'OFF'), GuiTestScript({13}), "
+                 "QxRunFibuExcel(\"R:\\QX5\\TEMP\\XL.DBF\", \"R:\\QX5\\TEMP\\XL.SCR\")",
                  "aINIFirma := INIRead(\"[PARAMETER]\" + CHR(13) + CHR(10) + \"EXCEL-INTERN = \" + CHR(34) + \"ON\" + "
-                 "CHR(34) + CHR(13) + CHR(10)), QxRunFibuExcel(\"XL.DBF\", \"R:\\QX5\\TEMP\\XL.SCR\")",
-                 "GuiTestScript({13}), QXEXCEL_XLSCREATE()", "QXEXCEL_SHEETAPPEND(\"R:\\QX5\\TEMP\\FEHLT.XLS\")"});
-  ASSERT_EQ(r.size(), 4u) << output_;
+                 "CHR(34) + CHR(13) + CHR(10)), QxRunFibuExcel(\"XL.DBF\", \"R:\\QX5\\TEMP\\XI.SCR\")",
+                 "GuiTestScript({13}), QXEXCEL_XLSCREATE()", "QXEXCEL_SHEETAPPEND(\"R:\\QX5\\TEMP\\FEHLT.XLS\")",
+                 "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[0], "1");
-  EXPECT_NE(os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG").string())
-                .find("QXEXCEL.EXE nicht gestartet (Skript fehlt): R:\\QX5\\TEMP\\XL.SCR"),
-            std::string::npos)
-      << os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG").string());
+  EXPECT_NE(r[4].find("Datei R:\\QX5\\TEMP\\XL.DBF erstellt !"), std::string::npos) << r[4];
+  EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/XL.XLSX"))) << "the script is not run without the setting";
   if (!qx::lang::isFunction("qxexcelausgabe")) {
     EXPECT_EQ(r[1], "1");
     EXPECT_NE(os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG").string()).find("qxexcelausgabe"), std::string::npos);
@@ -49,9 +50,11 @@ TEST_F(Excel, HandOverToInterpreterOrBridge) {
   EXPECT_EQ(r[2], "1") << "no ODBC connection";
   EXPECT_EQ(r[3], "1") << "the file is missing";
 
-  // The interpreter runs a script that is there: 0 and the workbook it
-  // saved; a failing line gives 1, the lines before it done.
-  r = eval({"DBCREATE(\"R:\\QX5\\TEMP\\XD\", {{\"W\", \"N\", 5, 0}}), "
+  // The interpreter chosen by the setting runs a script that is there: 0
+  // and the workbook it saved; a failing line gives 1, the lines before it
+  // done.
+  const std::string intern = "aINIFirma := INISet(aINIFirma, 'PARAMETER', 'EXCEL-INTERN', 'ON'), ";
+  r = eval({intern + "DBCREATE(\"R:\\QX5\\TEMP\\XD\", {{\"W\", \"N\", 5, 0}}), "
             "QxStrfile(\"USE R:\\QX5\\TEMP\\XD.DBF\" + CHR(13) + CHR(10) + \"RANGE {\" + CHR(34) + \"A2\" + CHR(34) + \",\" + "
             "CHR(34) + \"VALUE\" + CHR(34) + \",\" + CHR(34) + \"=2*21\" + CHR(34) + \"}\" + CHR(13) + CHR(10) + "
             "\"SAVEAS R:\\QX5\\TEMP\\XD.XLSX\" + CHR(13) + CHR(10), \"R:\\QX5\\TEMP\\XD.SCR\", .F.), "
@@ -69,7 +72,8 @@ TEST_F(Excel, HandOverToInterpreterOrBridge) {
   std::filesystem::create_directories(bruecke.parent_path());
   os::test::writeFile(bruecke.string(), "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/ARG.TXT\"\n");
   std::filesystem::permissions(bruecke, std::filesystem::perms::owner_all);
-  r = eval({"QxRunFibuExcel(\"XL.DBF\", \"R:\\QX5\\TEMP\\A B;C.SCR\")"});
+  r = eval({"aINIFirma := INISet(aINIFirma, 'PARAMETER', 'EXCEL-INTERN', 'OFF'), "
+            "QxRunFibuExcel(\"XL.DBF\", \"R:\\QX5\\TEMP\\A B;C.SCR\")"});
   ASSERT_EQ(r.size(), 1u) << output_;
   EXPECT_EQ(r[0], "0");
   EXPECT_EQ(os::test::readFile(path("QXFIBU/QXEXCEL/ARG.TXT").string()), "R:\\QX5\\TEMP\\A B;C.SCR");

@@ -2,10 +2,12 @@
 // with check digits that pass the remainder test: refused, as the
 // independent checker (python3-stdnum) refuses them; the registry's
 // examples of several countries accepted; the same examples with a hyphen
-// or a blank inside refused (the checker would remove them first).
+// or a blank inside refused (the checker would remove them first); and
+// every country and length of the checker's registry, no other.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -59,6 +61,58 @@ for b in beispiele:
   }
   EXPECT_EQ(n, 13 * 8);
   EXPECT_EQ(gueltig, 13);  // the examples themselves, and none of the wrong lengths or countries
+}
+
+// Every two-letter code with every length from 5 to 34, digits only and
+// with check digits that pass: valid exactly for the countries and lengths
+// of the registry the independent checker ships.
+TEST(IbanLaenge, CountriesAndLengthsAreTheCheckersRegistry) {
+  if (!std::ifstream("/usr/bin/python3")) GTEST_SKIP() << "no /usr/bin/python3";
+  const char* py = R"PY(
+import re
+from stdnum import numdb
+db = numdb.get('iban')
+for a in range(26):
+    for b in range(26):
+        cc = chr(65 + a) + chr(65 + b)
+        info = db.info(cc)[0][1]
+        if 'bban' in info:
+            print(cc, 4 + sum(int(n) for n in re.findall(r'(\d+)!', info['bban'])))
+)PY";
+  os::test::TempDir t;
+  { std::ofstream(t.path() + "/r.py") << py; }
+  std::string out;
+  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", t.path() + "/r.py"}, out), 0) << out;
+  std::map<std::string, std::size_t> registry;
+  std::istringstream in(out);
+  std::string cc;
+  std::size_t laenge = 0;
+  while (in >> cc >> laenge) registry[cc] = laenge;
+  ASSERT_GE(registry.size(), 80u) << out;
+  // check digits 98 - (n mod 97) of the text with "00"
+  auto mitPruefziffern = [](const std::string& land, const std::string& bban) {
+    std::string d;
+    for (char c : bban + land + "00") d += c >= 'A' ? std::to_string(c - 55) : std::string(1, c);
+    int r = 0;
+    for (char c : d) r = (r * 10 + (c - '0')) % 97;
+    const int p = 98 - r;
+    return land + static_cast<char>('0' + p / 10) + static_cast<char>('0' + p % 10) + bban;
+  };
+  int gueltig = 0;
+  for (char a = 'A'; a <= 'Z'; ++a)
+    for (char b = 'A'; b <= 'Z'; ++b) {
+      const std::string land{a, b};
+      const auto it = registry.find(land);
+      for (std::size_t n = 5; n <= 34; ++n) {
+        std::string bban;
+        for (std::size_t i = 0; i + 4 < n; ++i) bban += static_cast<char>('1' + (i * 7) % 9);
+        const std::string iban = mitPruefziffern(land, bban);
+        const bool soll = it != registry.end() && it->second == n;
+        EXPECT_EQ(IsValidIBAN(iban), soll) << iban;
+        gueltig += soll;
+      }
+    }
+  EXPECT_EQ(gueltig, static_cast<int>(registry.size()));
 }
 
 }  // namespace

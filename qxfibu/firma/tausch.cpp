@@ -10,7 +10,9 @@
 // the kind already changed, is passed over), and a pair whose new key is its
 // old one is refused.  Only the pairs the run worked through every table of
 // their kind are marked done: pairs entered meanwhile, and the pairs of a
-// kind one of whose tables could not be opened, stay pending.  Unattended
+// kind one of whose tables could not be opened, stay pending; a pair of the
+// run left pending is named in the error log, and the run does not report
+// "ok" then.  Unattended
 // runs (the night run, the closing launcher) never wait on a message: they
 // write it to the error log.
 #include <set>
@@ -54,7 +56,7 @@ std::string links(const std::string& s, std::size_t n) {
   return r;
 }
 std::string zwei(long long n) {
-  char b[8];
+  char b[24];
   std::snprintf(b, sizeof b, "%02lld", n);
   return b;
 }
@@ -204,7 +206,22 @@ std::string oeffnen(const Eintrag& e, int ordnung, bool indexSuche, bool& eigen)
   return alias;
 }
 
-bool artLauf(long long art, bool indexSuche, std::set<std::uint32_t>& bearbeitet) {
+// The pair TAUSCH stands on as the log names it: kind, old key, new key.
+std::string paarText(table::WorkArea& t) {
+  return feldText(t, "NR") + " " + textutil::trim(feldText(t, "ALT")) + " -> " + textutil::trim(feldText(t, "NEU"));
+}
+
+// A pair of the run left pending: named in the error log, counted.
+void nichtAusgefuehrt(table::WorkArea& t, std::uint32_t p, const std::string& grund, int& anzahl) {
+  t.goTo(p);
+  QxError("Tauschlauf: Paar " + paarText(t) + " nicht ausgef\x81hrt (" + grund + ")");
+  ++anzahl;
+}
+
+// The pairs of the kind worked through every table go to bearbeitet; each
+// pair the run leaves pending is named in the error log and counted in
+// offen.
+bool artLauf(long long art, bool indexSuche, std::set<std::uint32_t>& bearbeitet, int& offen) {
   const std::string cArt = zwei(art);
   const Value dateien = parameter("DATEI-" + cArt);
   table::WorkArea& t = *tausch();
@@ -313,10 +330,16 @@ bool artLauf(long long art, bool indexSuche, std::set<std::uint32_t>& bearbeitet
       }
     }
   }
-  if (!vollstaendig) return false;
-  for (std::uint32_t p : paare)
-    if (!unbearbeitet.count(p)) bearbeitet.insert(p);
-  return true;
+  for (std::uint32_t p : paare) {
+    if (unbearbeitet.count(p))
+      nichtAusgefuehrt(t, p,
+                       "der neue Schl\x81ssel gleicht dem alten in den ersten " + std::to_string(n) + " Stellen", offen);
+    else if (!vollstaendig)
+      nichtAusgefuehrt(t, p, "nicht jede Datei der Art konnte ge\x94" "ffnet werden", offen);
+    else
+      bearbeitet.insert(p);
+  }
+  return vollstaendig;
 }
 
 void erledigen(const std::set<std::uint32_t>& paare) {
@@ -369,10 +392,11 @@ void Tausch_Lauf(int para) {
     }
     t->setOrder(1);
   }
-  std::set<std::uint32_t> bearbeitet;
+  int offen = 0;  // pairs of the run left pending
   for (std::size_t art = 1; art <= artenZahl(); ++art) {
     std::set<std::uint32_t> paare;
-    if (artLauf(static_cast<long long>(art), indexSuche, paare)) erledigen(paare);
+    artLauf(static_cast<long long>(art), indexSuche, paare, offen);
+    erledigen(paare);
   }
   t->setOrder(1);
   const std::string ende = text(parameter("ENDETEXT"));
@@ -381,8 +405,13 @@ void Tausch_Lauf(int para) {
     table::closeAll();
     QuitProgram(0);
   }
-  if (lang::variableExists("cNachtlaufText")) lang::setVariable("cNachtlaufText", Value("Tauschlauf: ok"));
-  else lang::declarePublic("cNachtlaufText", Value("Tauschlauf: ok"));
+  // A run that left pairs pending does not say "ok": the night run shows
+  // the count in red.
+  const Value status = Value(offen == 0 ? std::string("Tauschlauf: ok")
+                                        : "Tauschlauf: " + std::to_string(offen) + " Paar(e) nicht ausgef\x81hrt, siehe QXERROR.LOG");
+  if (lang::variableExists("cNachtlaufText")) lang::setVariable("cNachtlaufText", status);
+  else lang::declarePublic("cNachtlaufText", status);
+  if (offen > 0 && lang::variableExists("okNachtlaufRot")) lang::setVariable("okNachtlaufRot", Value(true));
 }
 
 void Tausch_Pruef(bool still) {

@@ -98,6 +98,29 @@ TEST_F(Tausch, OnlyThePairsWorkedThroughAreMarkedDone) {
   EXPECT_NE(lies("QX5/FIRMA1/QXERROR.LOG").find("QXFEHLT.DBF"), std::string::npos);
 }
 
+// With the checks off a pair whose new key begins with the old one within
+// the key length is not carried out, nor are the pairs of a kind one of
+// whose tables is missing: each is named in the error log and left
+// pending, and the run does not say "ok".
+TEST_F(Tausch, APairNotCarriedOutIsNamedAndTheRunIsNotOk) {
+  const std::string ini =
+      "[PARAMETER]\r\nARTEN={{\"Konto\",\"KONTONR\",5},{\"Adresse\",\"KONTONR\",7}}\r\n"
+      "DATEI-01={{\"QXKTO\",\"KTO\",1,\"KONTONR\",\"\",0}}\r\n"
+      "DATEI-02={{\"QXADR\",\"ADR\",1,\"KONTONR\",\"\",0},{\"QXFEHLT.DBF\",\"FEHLT\",0,\"KONTONR\",\"\",0}}\r\n"
+      "CHECK=\"OFF\"\r\n";
+  os::test::writeFile(path("QX5/FIRMA1/QXTAUSCH.INI").string(), ini);
+  auto l = eval({kOeffnen, paar("01", "10001", "100011"), paar("01", "10000", "10009"), paar("02", "70001", "70008"), kZu,
+                 "okNachtlaufRot := .F., QxTausch(1)", kPaare, "cNachtlaufText", "okNachtlaufRot"});
+  ASSERT_EQ(l.size(), 9u) << output_;
+  EXPECT_EQ(l[6], "\"0110001>100011: 0;0110000>10009:J1;0270001>70008: 1;\"") << output_;
+  EXPECT_EQ(l[7], "\"Tauschlauf: 2 Paar(e) nicht ausgef\xC3\xBChrt, siehe QXERROR.LOG\"") << output_;
+  EXPECT_EQ(l[8], ".t.");
+  const std::string log = lies("QX5/FIRMA1/QXERROR.LOG");
+  EXPECT_NE(log.find("Tauschlauf: Paar 01 10001 -> 100011 nicht ausgef\x81hrt"), std::string::npos) << log;
+  EXPECT_NE(log.find("Tauschlauf: Paar 02 70001 -> 70008 nicht ausgef\x81hrt"), std::string::npos) << log;
+  EXPECT_EQ(log.find("10000 -> 10009"), std::string::npos) << log;
+}
+
 TEST_F(Tausch, AMissingDefinitionIsLoggedUnattendedAndShownToTheClerk) {
   std::filesystem::remove(path("QX5/FIRMA1/QXTAUSCH.INI"));
   auto l = eval({"QxTausch(1)", "GuiTestLog()", "GuiTestScript({13}), QxTausch()", "GuiTestLog()"});

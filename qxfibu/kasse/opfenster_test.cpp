@@ -86,19 +86,25 @@ TEST_F(OpFenster, AccountsWithItemsStayAndTheItemTotalsFollow) {
 }
 
 // The spreadsheet list: the blank first row, one row per item, the row
-// placeholders of the totals block; without the settings file a message
+// placeholders of the totals block, the data table named to the clerk
+// where there is no bridge program; without the settings file a message
 // and nothing written.
 TEST_F(OpFenster, TheSpreadsheetListNumbersItsRows) {
-  auto r = eval({"cp_sbnr := '001'", kZweiPosten, "EVAL(bP, 'S', 5, '    3')", "QXSEEK('INFO', 1, 'OP1590'), GuiTestScript({13}), OPSACH_excel()",
+  auto r = eval({"cp_sbnr := '001'", kZweiPosten, "EVAL(bP, 'S', 5, '    3')", "QXSEEK('INFO', 1, 'OP1590'), aINIFirma := INISet(aINIFirma, 'PARAMETER', 'EXCEL-INTERN', 'OFF'), "
+                 "GuiTestScript({13}), OPSACH_excel()",
                  "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'OPSACHXLS\\OPSACH.DBF', 'X', .T.), X->(LASTREC()), "
-                 "X->(DBGOTO(2)), X->S_H + STR(X->BETRAG, 8, 2)",
+                 "X->(DBGOTO(2)), X->S_H + STR(X->BETRAG, 8, 2)", "GuiTestLog()",
                  "FERASE(cQXLaufwerk + cQXVerzeichniss + 'QXEXCEL_OPSACH.INI'), GuiTestLog(), GuiTestScript({13}), OPSACH_excel()", "GuiTestLog()"});
-  ASSERT_EQ(r.size(), 7u) << output_;
+  ASSERT_EQ(r.size(), 8u) << output_;
   EXPECT_EQ(r[4], "\"S  100.00\"") << output_;
+  // no bridge program and the interpreter not chosen: the clerk is told
+  // where the data table is
+  EXPECT_EQ(r[3], "0") << output_;
+  EXPECT_NE(r[5].find("OPSACHXLS\\OPSACH.DBF erstellt !"), std::string::npos) << r[5];
   const std::string s = datei("QX5/TEMP/OPSACHXLS/OPSACH.QXS");
   EXPECT_EQ(s.substr(0, 4), "USE ") << s;
   EXPECT_NE(s.find("RANGE {\"C5\",\"VALUE\",\"=SUMME(C2:C4)\"}"), std::string::npos) << s;
-  EXPECT_NE(r[6].find("QXEXCEL_OPSACH.INI fehlt"), std::string::npos) << r[6];
+  EXPECT_NE(r[7].find("QXEXCEL_OPSACH.INI fehlt"), std::string::npos) << r[7];
 }
 
 }  // namespace

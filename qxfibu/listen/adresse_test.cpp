@@ -104,8 +104,9 @@ TEST_F(AdressListe, TheSpreadsheetHasARowPerListedAccount) {
       "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
       "print(ws.max_row, [ws.cell(r, 1).value for r in range(2, ws.max_row + 1)])\" '" +
       path("QX5/FIRMA1/EXCEL.XLSX").string() + "' 2>&1");
-  // The heading, the spreadsheet output's blank first row, one row per creditor.
-  EXPECT_EQ(xlsx, "5 [None, '70000', '70001', '70002']\n") << xlsx << output_;
+  // The heading, the spreadsheet output's blank first row, one row per
+  // creditor, and the bold sums row (no sums in a list of texts).
+  EXPECT_EQ(xlsx, "6 [None, '70000', '70001', '70002', None]\n") << xlsx << output_;
 }
 
 TEST_F(AdressListe, TheMenuEntryPrintsTheChosenVariant) {

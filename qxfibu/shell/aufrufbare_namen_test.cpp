@@ -65,11 +65,19 @@ std::vector<std::string> pruefTexte(const std::vector<std::string>& n) {
   return t;
 }
 
+// The classes declared when the first entry mask opens (its window and its
+// elements): they have no class function to ask, and their methods are
+// checked through such a form.
+bool mitFormular(const std::string& klasse) {
+  return klasse == "MVEmask" || klasse == "QxCheckBox" || klasse == "xbpGET";
+}
+
 // The names of the list that qxeval or qxfwin must have as functions: the
-// functions and the classes of the methods.
+// functions and the classes of the methods that have a class function.
 std::vector<std::string> funktionenUndKlassen() {
   std::vector<std::string> n = namen();
-  for (std::string& k : klassen()) n.push_back(std::move(k));
+  for (std::string& k : klassen())
+    if (!mitFormular(k)) n.push_back(std::move(k));
   return n;
 }
 
@@ -79,7 +87,7 @@ class AufrufbareNamenImProgramm : public FibuProgramm {};
 TEST_F(AufrufbareNamen, TheListIsRead) {
   const auto n = namen();
   EXPECT_GT(n.size(), 900u);
-  for (const char* name : {"GET_VALUTA", "QxBuchRueckOp", "ROP_WAHL", "STOR_DEF", "ibantest", "iban"})
+  for (const char* name : {"GET_VALUTA", "QxBuchRueckOp", "ROP_WAHL", "STOR_DEF", "ibantest", "iban", "StdEin", "Rate_Def", "maskdef", "mask_pget"})
     EXPECT_NE(std::find(n.begin(), n.end(), name), n.end()) << name;
 }
 
@@ -112,9 +120,19 @@ TEST(AufrufbareMethoden, EveryClassOfTheListHasItsMethods) {
   std::string fehlt;
   for (const auto& [klasse, methode] : m) {
     const lang::ClassDef* def = lang::findClass(klasse);
-    // A class is declared when its class function first runs.
+    // A class is declared when its class function first runs, or (the
+    // window of an entry mask and its elements) when its first form opens:
+    // the entry mask runner is started on a mask that is not there.
     if (!def && lang::isFunction(klasse)) {
       lang::callFunction(klasse);
+      def = lang::findClass(klasse);
+    }
+    if (!def && mitFormular(klasse)) {
+      try {
+        lang::callFunction("QXEMASK", {lang::Value("QXTEST FEHLT")});
+      } catch (const std::exception&) {
+        // no mask tables here: the class is declared before they are asked
+      }
       def = lang::findClass(klasse);
     }
     const lang::ClassDef::Member* member = def ? def->findMember(methode) : nullptr;

@@ -97,7 +97,7 @@ int SCHN_MacroCheck(std::string_view ausdruck) {
 
 Value QxArrayIndex(std::string_view name) {
   const Value kat = varWert("aINIQxDateien"), firma = varWert("aINIFirma");
-  std::string dir = INIFindOhne(kat, Value(std::string(name)), "DIR");
+  std::string dir = textVon(INIFind(kat, Value(std::string(name)), "DIR"));
   if (leer(dir)) dir = textVon(INIFind(firma, Value(std::string(name)), "DIR"));
   dir = QxOpenPruefDir(dir);
   Value liste = Value::newArray();

@@ -206,8 +206,10 @@ TEST_F(WawiRahmen, SettingsAndTheirChecks) {
                   "QxVerarbeitungSchnittstelleQx(), cMerk",
                   "SCHN_MacroCheck('')", "SCHN_MacroCheck('1 + 1')",
                   "SCHN_MacroCheck(\"'x'\")", "SCHN_MacroCheck('DATE()')", "SCHN_MacroCheck('.T.')",
-                  "SCHN_MacroCheck('GibtEsNicht(')", "aI := QxArrayIndex('QXLOG'), STR(LEN(aI)) + aI[1][2]"});
-  ASSERT_EQ(r.size(), 8u) << output_;
+                  "SCHN_MacroCheck('GibtEsNicht(')", "aI := QxArrayIndex('QXLOG'), STR(LEN(aI)) + aI[1][2]",
+                  // a catalogue DIR written as a quoted text is its value
+                  "aI := QxArrayIndex('QXMO_DBI'), aI[1][1] + '|' + aI[1][2] + '|' + DirDbf('QXMO_DBI')"});
+  ASSERT_EQ(r.size(), 9u) << output_;
   EXPECT_EQ(r[0], "\"2|100|KNR > '0'\"");
   EXPECT_EQ(r[1], "0");
   EXPECT_EQ(r[2], "1");
@@ -216,6 +218,7 @@ TEST_F(WawiRahmen, SettingsAndTheirChecks) {
   EXPECT_EQ(r[5], "0");
   EXPECT_EQ(r[6], "1");
   EXPECT_EQ(r[7], "\"         1QXLOG.NTX\"");
+  EXPECT_EQ(r[8], "\"R:\\QX5\\|QXMO_DBI.NTX|R:\\QX5\\\"") << output_;
 }
 
 // The window: Escape changes nothing and runs no follow-up function; F6

@@ -4,11 +4,11 @@
 // with the accounts' bank records, and does every item line still have its
 // open item once.  None writes a record or shows anything.
 //
-// An IBAN is valid only as it will be written: the stored text may carry
-// trailing blanks, but lower-case letters and inner blanks make it fail
-// (the file would carry them); the position run stores IBANs upper-cased
-// and without inner blanks, so a bank record written "de89 3704 ..." gives
-// a valid position.
+// An IBAN is valid exactly when okIbanNr accepts it: blanks around it and
+// lower-case letters pass (the file writer writes it compacted and upper-
+// cased), inner blanks fail; the position run stores IBANs upper-cased and
+// without inner blanks, so a bank record written "de89 3704 ..." gives a
+// valid position.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,11 +35,7 @@ std::string ibanNormal(std::string_view iban) {
   return s;
 }
 
-bool ibanGueltig(std::string_view iban) {
-  const std::string t = textutil::rtrim(iban);
-  if (t.empty() || t != ibanNormal(t)) return false;
-  return IsValidIBAN(t);
-}
+bool ibanGueltig(std::string_view iban) { return IsValidIBAN(iban); }
 
 bool bicGueltig(std::string_view roh) {
   std::string b = textutil::rtrim(roh);
@@ -80,9 +76,11 @@ std::string ibanPruef(const std::string& nr) {
 
 // Whether a live line of another order than nr holds the open item key
 // (ART+BEL_NR+FART+KONTONR, order 2 of the item lines).  Archived and
-// deleted orders leave blanked, deleted records behind: not live.
+// deleted orders leave blanked, deleted records behind: not live.  The
+// walk stays in order 2, where the lines of one item are neighbours (the
+// caller sets its order 3 again).
 bool anderswoGehalten(table::WorkArea& split, const std::string& key, const std::string& nr) {
-  const Value g = QXSEEK("SEPASPLIT", 2, Value(key));
+  const Value g = QXSEEK("SEPASPLIT", 2, Value(key), Value(""), 2);
   if (g.isText() && g.text() == kEofMarker) return false;
   for (; !split.eof(); split.skip(1)) {
     if (feld(split, "ART") + feld(split, "BEL_NR") + feld(split, "FART") + feld(split, "KONTONR") != key) break;

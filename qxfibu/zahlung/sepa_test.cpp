@@ -68,9 +68,11 @@ TEST_F(SepaTest, BicIbanAndTimeChecks) {
       {"QxSepa_IbanCheck('70000', 'DE89370400440532013000')", true},
       {"QxSepa_IbanCheck('', 'DE89370400440532013000  ')", true},
       {"QxSepa_IbanCheck('70000', '')", false},
-      // written as it would go into the file: lower case, inner blanks and
-      // a wrong length fail
-      {"QxSepa_IbanCheck('70000', 'de89370400440532013000')", false},
+      // as okIbanNr takes it: blanks around and lower case pass, inner
+      // blanks and a wrong length fail
+      {"QxSepa_IbanCheck('70000', 'de89370400440532013000')", true},
+      {"QxSepa_IbanCheck('x', ' de89370400440532013000 ')", true},
+      {"QxSepa_IbanCheck('x', ' de89370400440532013000 ') == okIbanNr(' de89370400440532013000 ')", true},
       {"QxSepa_IbanCheck('70000', 'DE89 3704 0044 0532 0130 00')", false},
       {"QxSepa_IbanCheck('70000', 'DE8937040044053201300')", false},
       {"QxSepa_IbanCheck('70000', 'DE88370400440532013000')", false},
@@ -300,6 +302,25 @@ TEST_F(SepaTest, SplitCheckFindsAnItemHeldByTwoLiveOrders) {
   EXPECT_EQ(r[9], "\"Belegnr.: K 4711            Kontonr.: 70000   doppelt vorhanden!#\"") << output_;
   EXPECT_EQ(r[10], r[9]);
   EXPECT_EQ(r[11], "3") << "the item lines are left in order 3";
+}
+
+// The other order's line lies apart from the checked one in order 3 (the
+// checked order has a further line between them): the search for it walks
+// the item's neighbours, not the order's.
+TEST_F(SepaTest, SplitCheckFindsTheOtherOrderAlsoWhenItsLineIsNotANeighbourInTheOrder) {
+  const char* eins = "STRTRAN(Qxsepa_SplitPruef(PADR('24380001', 11)), CHR(13) + CHR(10), '#')";
+  const char* drei = "STRTRAN(Qxsepa_SplitPruef(PADR('24380003', 11)), CHR(13) + CHR(10), '#')";
+  const auto r = eval({kSepaTabellen, std::string(kKZ),
+                       kreditorPosten("R", "KR-1", "70010", 100, 0, "20240320", "20240331"),
+                       kreditorPosten("R", "KR-2", "70010", 50, 0, "20240320", "20240331"),
+                       zeile("24380001", "K", "70010", "R", "KR-1", 100, 0),
+                       zeile("24380001", "K", "70010", "R", "KR-2", 50, 0),
+                       zeile("24380003", "K", "70010", "R", "KR-1", 100, 0), eins, drei, "SEPASPLIT->(INDEXORD())"});
+  ASSERT_EQ(r.size(), 10u) << output_;
+  const std::string doppelt = "\"Belegnr.: K KR-1            Kontonr.: 70010   doppelt vorhanden!#\"";
+  EXPECT_EQ(r[7], doppelt) << output_;
+  EXPECT_EQ(r[8], doppelt) << output_;
+  EXPECT_EQ(r[9], "3") << "the item lines are left in order 3";
 }
 
 TEST_F(SepaTest, RemittanceTexts) {

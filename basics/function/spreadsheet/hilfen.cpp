@@ -32,7 +32,9 @@ std::string strExcel(const Value& x) {
   if (x.isDate()) return lang::dateToText(x.julian());
   if (!x.isNumber())
     lang::raiseError(lang::kGenArg, "Argument error", "strExcel", {x});
-  const std::string s = lang::numberToText(lang::numberValue(x.asDouble(), lang::threadSettings().decimals));
+  // the number's own text: a value keeps the decimals it was written or
+  // computed with
+  const std::string s = lang::numberToText(x);
   auto endet = [&](std::string_view e) { return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0; };
   if (endet(".99999999")) {
     const double v = std::strtod(s.c_str(), nullptr) + 0.00001;

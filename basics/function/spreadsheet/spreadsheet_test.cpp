@@ -52,6 +52,10 @@ TEST(Tabellenhilfen, StrExcelCutsTheSpreadsheetsBinaryTails) {
   } faelle[] = {{12.0, "12"}, {12.5, "12.50"}, {0.99999999, "1.00000999"}, {3.14159265, "3.14159265"}};
   for (const auto& f : faelle) EXPECT_EQ(textutil::trim(ss::strExcel(Value(f.x))), f.text) << f.x;
   s.decimals = vorher;
+  // a number keeps the decimals it was written with, whatever the setting
+  const std::pair<const char*, const char*> geschrieben[] = {
+      {"12.00000000", "12"}, {"12.50000000", "12.50"}, {"12.5", "12.5"}, {"12", "12"}, {"0.99999999", "1.00"}};
+  for (const auto& [x, text] : geschrieben) EXPECT_EQ(textutil::trim(ss::strExcel(lang::eval(x))), text) << x;
   EXPECT_THROW(ss::strExcel(Value(true)), lang::RuntimeError);
 }
 

@@ -1011,6 +1011,36 @@ struct Maler {
   }
 };
 
+// The painter running in this thread, for its steps called by name.
+thread_local Maler* tLaufenderMaler = nullptr;
+
+// The painter of this thread for its step `name`; an error outside a run.
+Maler& laufenderMaler(const char* name) {
+  if (!tLaufenderMaler) lang::raiseError(lang::kGenArg, "No screen painter runs", name);
+  return *tLaufenderMaler;
+}
+
+// The attribute forms by name: the current record of `menu` or `emask`
+// (entry-mask forms, true unless left with Esc) or of the current work area
+// (text-mode forms).  feld: a QXEMASK.DBF entry field.
+bool painterFeldGet(const char* name, bool textForm, bool feld) {
+  Maler& m = laufenderMaler(name);
+  table::WorkArea* a = textForm ? table::currentArea() : table::areaByAlias(feld ? "EMASK" : kMenuAlias);
+  if (!a) lang::raiseError(lang::kGenNoAlias, "Alias does not exist", name);
+  const std::uint32_t satzNr = a->recno();
+  const std::string vorher = m.alias;
+  m.alias = feld ? "EMASK" : std::string(kMenuAlias);
+  struct Zurueck {
+    Maler& m;
+    std::string alias;
+    ~Zurueck() { m.alias = alias; }
+  } zurueck{m, vorher};
+  if (!textForm) return m.feldGet(satzNr);
+  if (feld) m.maskPget(satzNr);
+  else m.maskTget(satzNr);
+  return true;
+}
+
 }  // namespace
 
 int maskcreate(std::string_view cMArtK, std::string_view cMArtL, std::string_view cMaske, std::string_view cSayArt,
@@ -1030,6 +1060,11 @@ int maskcreate(std::string_view cMArtK, std::string_view cMArtL, std::string_vie
     m.x2m = -3;
     m.y2m = 11;
   }
+  struct Laufend {
+    Maler* vorher;
+    explicit Laufend(Maler* m) : vorher(tLaufenderMaler) { tLaufenderMaler = m; }
+    ~Laufend() { tLaufenderMaler = vorher; }
+  } laufend(&m);
   return m.lauf();
 }
 
@@ -1039,6 +1074,62 @@ QX_FUNCTION(maskcreate) {
   using qx::lang::args::textOr;
   return qx::lang::Value(
       qx::menues::maskcreate(textOr(args[0]), textOr(args[1]), textOr(args[2]), textOr(args[3]), textOr(args[4])));
+}
+
+namespace {
+namespace mn = qx::menues;
+using qx::lang::Value;
+}  // namespace
+
+// The painter's steps by name (set-up dialogs and the designer's forms
+// call them): each works on the painter running in this thread.
+QX_FUNCTION(maskdef) {
+  mn::laufenderMaler("maskdef").maskdef();
+  return Value(true);
+}
+QX_FUNCTION(masksay) {
+  mn::laufenderMaler("masksay").masksay();
+  return Value(true);
+}
+// maskpsay(nRecord, nMode): the record of that number, 0 first drawing, 1 normal, 2 selected
+QX_FUNCTION(maskpsay) {
+  mn::Maler& m = mn::laufenderMaler("maskpsay");
+  m.zeichneSatz(static_cast<std::uint32_t>(qx::lang::args::intOr(args[0], 0)),
+                static_cast<int>(qx::lang::args::intOr(args[1], 1)));
+  return Value(true);
+}
+QX_FUNCTION(maskget) {
+  mn::laufenderMaler("maskget").maskget();
+  return Value(true);
+}
+QX_FUNCTION(TastMaus) { return Value(mn::laufenderMaler("TastMaus").tastMaus()); }
+QX_FUNCTION(mausfeld) {
+  mn::Maler& m = mn::laufenderMaler("mausfeld");
+  return Value(mn::Mausfeld(m.msFeld, static_cast<int>(qx::lang::args::intOr(args[0], 0)),
+                            static_cast<int>(qx::lang::args::intOr(args[1], 0))));
+}
+QX_FUNCTION(fwahlrechts) {
+  mn::Maler& m = mn::laufenderMaler("fwahlrechts");
+  return Value(mn::FwahlRechts(m.msFeld, m.nZZ));
+}
+QX_FUNCTION(fwahllinks) {
+  mn::Maler& m = mn::laufenderMaler("fwahllinks");
+  return Value(mn::FwahlLinks(m.msFeld, m.nZZ));
+}
+// mask_fehler(cExpression): true when evaluating it raises an error (swallowed)
+QX_FUNCTION(mask_fehler) {
+  Value v;
+  return Value(!qx::QxBefehlok(qx::lang::args::textOr(args[0]), &v));
+}
+QX_FUNCTION(menu_FeldGet) { return Value(mn::painterFeldGet("menu_FeldGet", false, false)); }
+QX_FUNCTION(emask_FeldGet) { return Value(mn::painterFeldGet("emask_FeldGet", false, true)); }
+QX_FUNCTION(mask_tget) {
+  mn::painterFeldGet("mask_tget", true, false);
+  return Value(0);
+}
+QX_FUNCTION(mask_pget) {
+  mn::painterFeldGet("mask_pget", true, true);
+  return Value(0);
 }
 
 QX_FUNCTION(AltTastenQx2Neu) {

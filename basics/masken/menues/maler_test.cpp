@@ -108,6 +108,22 @@ TEST_F(MalerTest, DrawsThePageAtItsCells) {
   EXPECT_EQ(kopf("DATUM"), "        ") << "nothing changed, nothing stamped";
 }
 
+// The painter's steps by name, called while it runs (the kind T chosen,
+// the first record selected): the record under a cell, the neighbours,
+// the expression test, a redraw; outside a run they fail.
+TEST_F(MalerTest, ItsStepsAreCalledByNameWhileItRuns) {
+  lang::declarePrivate("cGesehen", Value(""));
+  const Value sieh = Value::array(
+      {Value("EVAL"), Value("cGesehen := STR(mausfeld(6, 36), 2) + STR(mausfeld(20, 60), 2) + STR(fwahlrechts(), 2) + "
+                            "STR(fwahllinks(), 2) + IF(mask_fehler('nGibtsNicht'), 'F', 'f') + "
+                            "IF(mask_fehler('1 + 1'), 'F', 'f') + IF(maskdef() .AND. masksay() .AND. maskget(), 'J', 'N')")});
+  EXPECT_EQ(male(schritte({Value("t"), sieh, Value(27), Value(27)})), 6);
+  EXPECT_EQ(lang::getVariable("cGesehen").text(), " 2 0 2 4FfJ");
+  EXPECT_EQ(zeile(6).substr(17, 10), "Kunde     ") << "redrawn";
+  EXPECT_THROW(lang::eval("maskdef()"), lang::RuntimeError);
+  EXPECT_TRUE(lang::eval("mask_fehler('1 +')").logical());
+}
+
 TEST_F(MalerTest, KeysAndClicksSelectRecordsOfTheChosenKind) {
   struct Case {
     const char* was;

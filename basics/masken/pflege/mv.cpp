@@ -143,6 +143,36 @@ void MVRegistrieren() {
     b.method("ProjektSuche", [](MV& m, lang::Args& a) { return m.ProjektSuche(argInt(a, 0), a[1], text(a[2])); });
     b.method("HandleDragDrop", [](MV& m, lang::Args& a) { m.HandleDragDrop(text(a[3])); });
     b.method("SetDisplay", [](MV&, lang::Args& a) { return lang::eval(text(a[0])); });
+    // The handlers the command file installs, by name: the drag-enter
+    // handler (a file list, or the kind of the dragged data), the drop and
+    // display-focus handlers built from their texts, a tab's block.
+    b.method("HandleDragEnter", [](MV& m, lang::Args& a) {
+      m.HandleDragEnter(a[0].isArray() ? 15 : a[0].isText() ? 1 : 0, a[0]);
+    });
+    b.method("_HandleDragDrop", [](MV& m, lang::Args& a) {
+      std::weak_ptr<MV> w = std::static_pointer_cast<MV>(m.ref());
+      const std::string makro = text(a[0]);
+      return block([w, makro] {
+        if (auto mv = w.lock()) mv->HandleDragDrop(makro);
+      });
+    });
+    b.method("_SetDisplay", [](MV&, lang::Args& a) {
+      const std::string ausdruck = text(a[0]);
+      return block([ausdruck] { lang::eval(ausdruck); });
+    });
+    b.method("_TABRegisterBlock", [](MV& m, lang::Args& a) {
+      std::weak_ptr<MV> w = std::static_pointer_cast<MV>(m.ref());
+      const int nr = argInt(a, 0);
+      return block([w, nr] {
+        if (auto mv = w.lock()) mv->TABRegisterBlock(nr);
+      });
+    });
+    b.method("LoadTeilBefehle", [](MV& m, lang::Args& a) {
+      Value tab = m.var("TabWerte");
+      if (!tab.isArray()) tab = Value::newArray();
+      LoadTeilBefehle(a[0], text(a[1]), argInt(a, 2), tab);
+      m.setVar("TabWerte", tab);
+    });
     b.build();
     return true;
   }();

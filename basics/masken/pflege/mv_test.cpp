@@ -199,6 +199,30 @@ TEST_F(Pflege, ClassFunctionNewRunsTheWindowsInit) {
   lang::eval("oMV:destroy()");
 }
 
+// Three pages of buttons (9, 2 and 1): the next page cycles 1, 2, 3, 1,
+// the previous page stays on page 1, a page number shows that page; each
+// page shows its own buttons.
+TEST_F(Pflege, PushButtonPagesCycleWithTheirButtons) {
+  std::string mv = read("k/QX5/FIRMA1/QXQXTK.MV");
+  mv.insert(mv.find("ABSPEICHERN"), "BEFEHLE-2 = {{\"Drucken\",\"Dd\",\"D\",1,0,12,1},{\"Liste\",\"Ii\",\"I\",0,0,12,1}}\r\n"
+                                    "BEFEHLE-3 = {{\"Export\",\"Xx\",\"X\",1,0,12,1}}\r\n");
+  datei("QXQXTK.MV", mv);
+  lang::PrivateScope scope;
+  lang::declarePrivate("MV_FUSS", Value("QXTK"));
+  lang::declarePrivate("oMV", Value());
+  lang::eval("oMV := MV():new(\"QXTK\", nil, nil, \"Kunden\"), oMV:create()");
+  std::string seiten;
+  for (const char* schritt : {"oMV:DefPushButton(1)", "oMV:DefPushButton(1)", "oMV:DefPushButton(1)",
+                              "oMV:DefPushButton(-1)", "oMV:DefPushButton(1, nil, 3)"}) {
+    lang::eval(schritt);
+    seiten += "{" + std::to_string(lang::eval("oMV:nAktPushButtonBereich").asInt()) + "," +
+              std::to_string(lang::eval("len(oMV:aPushButton)").asInt()) + "}";
+  }
+  EXPECT_EQ(seiten, "{2,2}{3,1}{1,9}{1,9}{3,1}");
+  EXPECT_EQ(lang::eval("oMV:aPushButton[1]:caption").text(), "Export");
+  lang::eval("oMV:destroy()");
+}
+
 TEST_F(Pflege, CommandLettersAndButtonsMoveThroughTheRecords) {
   schritte({Value("V"), Value("v"), Value("V"), klick("Weiter"), Value("Z"), Value(">"), Value("<"), Value("Z"),
             Value("E")});

@@ -426,3 +426,14 @@ void RtfFormRegistrieren() {
 }
 
 }  // namespace qx::pflege
+
+// RtfForm() and _RtfForm(): the classes of the rich-text editor window,
+// registered on first use, for command texts that make the window.
+QX_FUNCTION(RtfForm) {
+  qx::pflege::RtfFormRegistrieren();
+  return qx::lang::findClass("RtfForm")->classObject();
+}
+QX_FUNCTION_AS(qx_fn__RtfForm, "_RtfForm") {
+  qx::pflege::RtfFormRegistrieren();
+  return qx::lang::findClass("_RtfForm")->classObject();
+}

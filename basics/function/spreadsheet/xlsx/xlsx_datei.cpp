@@ -513,9 +513,10 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_speichern(Mappe& 
         std::size_t len = 0;
         switch (z.art) {
           case Zelle::Art::Leer: {
-            // An empty cell is written only where its format shows (a fill
-            // or a border); a font alone leaves no trace on the sheet.
-            bool sichtbar = f.fill || f.fillIndex;
+            // An empty cell is written only where its format shows (a fill,
+            // a border or a font: text typed into it later takes the font).
+            bool sichtbar = f.fill || f.fillIndex || f.bold || f.italic || f.underline || f.size || f.font ||
+                            f.color || f.colorIndex;
             for (const auto& r : f.rand) sichtbar = sichtbar || (r.lineStyle && *r.lineStyle != -4142) || r.weight;
             if (x && sichtbar) worksheet_write_blank(ws, lr, lc, x);
             break;
