@@ -77,9 +77,20 @@ void runOperation(const std::string& op, const std::string& dir) {
   if (op == "pack") {
     WorkArea* w = openTable(dir, false);
     w->pack();
-  } else if (op == "zap") {
+  } else if (op == "bulk") {
+    // An exclusive handle: its appends reach the file in pieces, their keys at once.
     WorkArea* w = openTable(dir, false);
-    w->zap();
+    for (int i = 0; i < 40; ++i) {
+      if (!w->append()) std::_Exit(3);
+      w->put("NAME", Value("B" + std::to_string(i)));
+      w->put("NR", Value(static_cast<double>(200 + i)));
+    }
+  } else if (op == "tablebulk") {
+    // Records appended to the file alone, the count after them.
+    auto t = Table::open(dir + "\\BUCH.DBF", OpenOptions{.shared = false});
+    std::string r = t->blankRecord();
+    for (int i = 0; i < 40; ++i) t->appendRecord(r.data());
+    t->writePending();
   } else {
     WorkArea* w = openTable(dir, true);
     if (op == "append") {
@@ -220,7 +231,35 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
   EXPECT_GT(killed, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, KillTrial, ::testing::Values("append", "update", "delete", "pack"));
+INSTANTIATE_TEST_SUITE_P(Operations, KillTrial, ::testing::Values("append", "update", "delete", "pack", "bulk"));
+
+// A table whose appender was killed between its records and their count
+// (the count lost records: the table is refused as damaged) is emptied by
+// a zap, and takes records again.
+TEST(ZapAfterKill, ATableWhoseAppendWasKilledMidwayIsEmptied) {
+  settings();
+  bool damaged = false;
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    TempDir dir;
+    makeTable(dir);
+    runChild("tablebulk", dir.path(""), n);
+    WorkArea* w = useArea(true, "", dir.path("BUCH"), "", false);
+    ASSERT_NE(w, nullptr);
+    damaged = damaged || w->table().countDamaged();
+    EXPECT_NO_THROW(w->zap());
+    EXPECT_EQ(w->lastRec(), 0u);
+    ASSERT_TRUE(w->append());
+    w->put("NAME", Value("NEXT"));
+    closeAll();
+    w = useArea(true, "", dir.path("BUCH"), "", true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lastRec(), 1u);
+    EXPECT_FALSE(w->table().countDamaged());
+    closeAll();
+  }
+  EXPECT_TRUE(damaged);  // one of the kills left the count short
+}
 
 }  // namespace
 }  // namespace qx::table

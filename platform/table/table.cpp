@@ -724,23 +724,33 @@ void Table::writeHeaderCount() {
   if (file_.writeAt(hdr + 1, 7, 1) != 7) fail(ErrorKind::Write, "cannot write table", path_, errno);
 }
 
-void Table::dropTail(std::uint32_t count) {
-  if (shared_ && !fileLocked_) fail(ErrorKind::Lock, "cutting the table needs its file lock", path_);
+void Table::resetCount(std::uint32_t count) {
+  if (readOnly_) fail(ErrorKind::ReadOnly, "table is open read-only", path_);
+  if (shared_ && !fileLocked_) fail(ErrorKind::Lock, "setting the count needs the table's file lock", path_);
   writePending();
-  if (count >= refreshCount()) return;
+  std::uint8_t fixed[8];
+  if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
+  const std::int64_t whole = (file_.size() - static_cast<std::int64_t>(h_.headerLen)) /
+                             static_cast<std::int64_t>(std::max<std::size_t>(1, h_.recordLen));
+  if (count > le32(fixed + 4) && count > whole)
+    fail(ErrorKind::Argument, "the file holds fewer than " + std::to_string(count) + " records", path_);
   h_.recCount = count;
   writeHeaderCount();
   const std::int64_t end = h_.headerLen + static_cast<std::int64_t>(count) * static_cast<std::int64_t>(h_.recordLen);
   char eof = static_cast<char>(kEofMarker);
   if (file_.writeAt(&eof, 1, end) != 1 || !file_.truncate(end + 1))
     fail(ErrorKind::Write, "cannot write table", path_, errno);
-  physical_ = std::min(physical_, count);
+  physical_ = count;
+  countDamaged_ = false;
   dropCache();
 }
 
 void Table::zap() {
-  requireWritable();
+  // (also a table whose count lost records: none of them stays)
+  if (readOnly_) fail(ErrorKind::ReadOnly, "table is open read-only", path_);
   requireExclusive("zap");
+  countDamaged_ = false;
+  physical_ = 0;
   pending_.clear();
   pendingFirst_ = 0;
   countBehind_ = false;

@@ -167,10 +167,11 @@ class Table {
   // Drops the cache and reads the record count fresh.
   void refresh();
 
-  // Cuts the table back to its first `count` records (fewer than it has):
-  // the count, the end marker and the file's end.  Under the handle's file
-  // lock or on an exclusive handle; the recovery of a killed append uses it.
-  void dropTail(std::uint32_t count);
+  // Sets the table's count to `count` records, fewer than it counts or up
+  // to the whole records the file holds (recordsInFile()): the count, the
+  // end marker and the file's end.  Under the handle's file lock or on an
+  // exclusive handle; the repair of a killed writer's appends uses it.
+  void resetCount(std::uint32_t count);
 
   // Exclusive use only (a handle opened with shared = false).
   void zap();

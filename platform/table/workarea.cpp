@@ -1530,6 +1530,13 @@ void WorkArea::recoverIntents() {
 
 bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
   std::uint32_t count = t_->refreshCount();
+  if (d.kind == 'X' && t_->countDamaged() && d.from <= count + 1) {
+    // An exclusive writer killed between its appended records and their
+    // count: the records are whole, and its orders hold their keys.
+    count = t_->recordsInFile();
+    t_->resetCount(count);
+    tableWritten();
+  }
   if (d.kind == 'A' || d.kind == 'X') {
     // An append killed before its values leaves its record blank and marked
     // deleted: at the table's end it goes.
@@ -1538,7 +1545,7 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
     std::uint32_t c = count;
     while (c >= 1 && c >= d.from && c <= d.to && std::memcmp(t_->record(c), gone.data(), gone.size()) == 0) --c;
     if (c < count) {
-      t_->dropTail(c);
+      t_->resetCount(c);
       count = c;
       tableWritten();
     }
