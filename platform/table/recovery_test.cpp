@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/lang/settings.h"
+#include "platform/os/os_testutil.h"
 #include "platform/table/bulk.h"
 #include "platform/table/ntx.h"
 #include "platform/table/test_util.h"
@@ -175,6 +176,26 @@ std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr)
   return bad.str();
 }
 
+// The records as an outside dBase reader (python3-dbfread) reads them:
+// "<name>" or "<name>*" for a deleted one, a line each; "" without it.
+std::string outsideRead(const TempDir& dir) {
+  std::string out;
+  const int rc = os::test::runProgram(
+      {"/usr/bin/python3", "-c",
+       "import sys, dbfread\n"
+       "t = dbfread.DBF(sys.argv[1], load=True)\n"
+       "for r in t.records: print(r['NAME'].rstrip())\n"
+       "for r in t.deleted: print(r['NAME'].rstrip() + '*')\n",
+       dir.native("BUCH.DBF")},
+      out);
+  return rc == 0 ? out : "";
+}
+
+bool haveOutsideReader() {
+  std::string out;
+  return os::test::runProgram({"/usr/bin/python3", "-c", "import dbfread"}, out) == 0;
+}
+
 TEST(RecoveryChild, Run) {
   const char* op = std::getenv("QX_RECOVERY_OP");
   if (!op) GTEST_SKIP() << "runs as the child of the kill trials";
@@ -201,6 +222,19 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
     if (!done) ++killed;
     std::vector<std::string> names;
     EXPECT_EQ(check(dir, &names), "");
+    if (op == "append" && haveOutsideReader()) {
+      // The repaired file as an outside reader sees it: the same records.
+      std::string want;
+      for (int pass = 0; pass < 2; ++pass)
+        for (std::string s : names) {
+          const bool del = s.back() == '*';
+          if (del != (pass == 1)) continue;
+          if (del) s.pop_back();
+          s.erase(s.find_last_not_of(' ') + 1);
+          want += s + (del ? "*" : "") + "\n";
+        }
+      EXPECT_EQ(outsideRead(dir), want);
+    }
     if (op == "pack") {
       // The table is the one before the pack or the packed one, never a mixture.
       std::vector<std::string> before, packed;

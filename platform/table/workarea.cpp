@@ -1544,7 +1544,9 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
     gone[0] = kDeletedFlag;
     std::uint32_t c = count;
     while (c >= 1 && c >= d.from && c <= d.to && std::memcmp(t_->record(c), gone.data(), gone.size()) == 0) --c;
-    if (c < count) {
+    // (also a record written behind the count that the kill kept from
+    // being counted: outside readers read on to the end marker)
+    if (c < count || t_->recordsInFile() > count) {
       t_->resetCount(c);
       count = c;
       tableWritten();
