@@ -1,7 +1,10 @@
 #include "platform/table/intent.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
+#include "platform/os/fileops.h"
 #include "platform/table/bytes.h"
 #include "platform/table/locks.h"
 
@@ -16,6 +19,20 @@ std::int64_t stateAt(int slot) { return 16 * (1 + static_cast<std::int64_t>(slot
 std::int64_t ordersAt(int slot) { return kPage * (1 + static_cast<std::int64_t>(slot)); }
 
 bool isFree(char k) { return k == 0 || k == ' '; }
+
+// Removes the intent file when no other handle owns a slot and no slot
+// names a change; false (and nothing changed) when another handle owns one.
+bool removeWhenUnused(os::File& f, const std::string& path) {
+  if (!f.lock(kLockBase, IntentSlot::kSlots, os::LockKind::Write, false)) return false;
+  std::uint8_t head[kPage] = {};
+  const std::int64_t got = f.readAt(head, sizeof head, 0);
+  bool free = got >= 16;
+  for (int i = 0; i < IntentSlot::kSlots && free; ++i)
+    if (stateAt(i) < got && !isFree(static_cast<char>(head[stateAt(i)]))) free = false;
+  if (free) os::removeNative(path);
+  f.unlock(kLockBase, IntentSlot::kSlots);
+  return true;
+}
 
 }  // namespace
 
@@ -32,7 +49,10 @@ std::string IntentSlot::pathFor(const std::string& nativeTablePath) {
 IntentSlot::~IntentSlot() {
   if (slot_ < 0) return;
   clear();
-  f_.unlock(kLockBase + slot_, 1);
+  // The last handle takes the file away: the range of every slot is granted
+  // only when no other handle owns one (a repair in progress owns its slot),
+  // and a slot a killed writer left still names its change.
+  if (!removeWhenUnused(f_, pathFor(table_))) f_.unlock(kLockBase + slot_, 1);
 }
 
 void IntentSlot::setOrders(std::vector<std::string> paths) {
@@ -45,26 +65,38 @@ bool IntentSlot::claim() {
   if (slot_ >= 0) return true;
   if (tried_) return false;
   tried_ = true;
-  std::error_code ec;
-  f_ = os::File::openNative(pathFor(table_), os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways,
-                            ec);
-  if (!f_.isOpen()) return false;
-  std::uint8_t head[kPage] = {};
-  const std::int64_t got = f_.readAt(head, sizeof head, 0);
-  if (got < 16) {
-    std::uint8_t m[16];
-    std::memset(m, ' ', sizeof m);
-    std::memcpy(m, kMagic, sizeof kMagic - 1);
-    if (f_.writeAt(m, sizeof m, 0) != 16) return false;
+  const std::string path = pathFor(table_);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::error_code ec;
+    f_ = os::File::openNative(path, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+    if (!f_.isOpen()) return false;
+    std::uint8_t head[kPage] = {};
+    const std::int64_t got = f_.readAt(head, sizeof head, 0);
+    for (int i = 0; i < kSlots && slot_ < 0; ++i) {
+      // A slot left by a killed writer waits for its repair: not taken.
+      const std::int64_t at = stateAt(i);
+      if (at < got && !isFree(static_cast<char>(head[at]))) continue;
+      if (f_.lock(kLockBase + i, 1, os::LockKind::Write, false)) slot_ = i;
+    }
+    if (slot_ < 0) return false;
+    // Owning a slot, the file stays; but the last handle of another process
+    // may have taken it away between the open and the lock.
+    struct stat mine {}, named {};
+    if (::fstat(f_.fd(), &mine) == 0 && ::stat(path.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
+        mine.st_dev == named.st_dev) {
+      if (got < 16) {
+        std::uint8_t m[16];
+        std::memset(m, ' ', sizeof m);
+        std::memcpy(m, kMagic, sizeof kMagic - 1);
+        if (f_.writeAt(m, sizeof m, 0) != 16) break;
+      }
+      return true;
+    }
+    f_.close();
+    slot_ = -1;
   }
-  for (int i = 0; i < kSlots; ++i) {
-    // A slot left by a killed writer waits for its repair: not taken.
-    const std::int64_t at = stateAt(i);
-    if (at < got && !isFree(static_cast<char>(head[at]))) continue;
-    if (!f_.lock(kLockBase + i, 1, os::LockKind::Write, false)) continue;
-    slot_ = i;
-    return true;
-  }
+  f_.close();
+  slot_ = -1;
   return false;
 }
 
@@ -136,6 +168,7 @@ void IntentSlot::recover(const std::string& nativeTablePath, const std::function
     }
     f.unlock(kLockBase + i, 1);
   }
+  removeWhenUnused(f, path);
 }
 
 }  // namespace qx::table

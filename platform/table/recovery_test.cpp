@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -260,6 +261,8 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
     w->unlock();
     closeAll();
     EXPECT_EQ(check(dir), "");
+    // Repaired and closed by every handle, the table leaves no intent file.
+    EXPECT_FALSE(std::filesystem::exists(dir.native("BUCH.TIN")));
   }
   EXPECT_TRUE(done);
   EXPECT_GT(killed, 2);

@@ -1477,7 +1477,8 @@ void WorkArea::buildIndexFile(const std::string& path, const IndexSpec& spec, co
 // ---- the intent file -------------------------------------------------------------
 
 void WorkArea::markIntent(char kind, std::uint32_t from, std::uint32_t to) {
-  if (t_->readOnly()) return;
+  // (a scratch table is made anew by the run that uses it)
+  if (t_->readOnly() || t_->scratch()) return;
   if (!intent_) intent_ = std::make_unique<IntentSlot>(t_->nativePath());
   if (ordersChanged_) {
     std::vector<std::string> paths;
