@@ -26,6 +26,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -543,8 +544,11 @@ void NtxBuilder::write(std::string_view path) {
   // in its place at the end: a build killed at any write leaves the index
   // as it was (or none, for a new one), never a file that does not open.
   std::error_code ec;
-  const std::string beside = std::string(path) + ".NEU";
-  os::File f = os::File::open(beside, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+  const os::MappedPath target = os::toNativePath(path);
+  if (!target) fail(ErrorKind::Open, "cannot create index (" + target.error + ")", std::string(path));
+  const std::string beside = target.path + ".NEU";
+  os::File f =
+      os::File::openNative(beside, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
   if (!f.isOpen()) fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
   TreeWriter out(f, std::string(path), maxItems, spec_.keySize, entries);
   if (!runs_) {
@@ -573,10 +577,14 @@ void NtxBuilder::write(std::string_view path) {
   std::string hb = NtxIndex::encodeHeader(h);
   if (f.writeAt(hb.data(), hb.size(), 0) != static_cast<std::int64_t>(hb.size()))
     fail(ErrorKind::Write, "cannot write index", std::string(path), errno);
-  f.close();
-  if (!os::replaceFile(beside, path, ec)) {
-    std::error_code ignored;
-    os::deleteFile(beside, ignored);
+  // In its place while both are held alone: nobody has the old index open
+  // (as a build in place would need), nobody opens either in between.
+  os::File old = os::File::openNative(target.path, os::Access::ReadWrite, os::Share::Exclusive,
+                                      os::Disposition::OpenAlways, ec);
+  if (!old.isOpen() || ::rename(beside.c_str(), target.path.c_str()) != 0) {
+    if (old.isOpen()) ec = std::error_code(errno, std::generic_category());
+    f.close();
+    os::removeNative(beside);
     fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
   }
 }

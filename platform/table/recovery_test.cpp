@@ -1,5 +1,6 @@
 // A table and its indexes after a writer killed at each of its writes: an
-// append, a change of key fields, a delete and a pack, each run by a child
+// append, a change of key fields, a delete, a pack, an exclusive handle's
+// appends and a rebuild of the indexes, each run by a child
 // process that ends at its n-th write (QX_TEST_KILL_AT_WRITE), then the
 // table opened as the next clerk opens it and every record sought through
 // every index.
@@ -79,6 +80,9 @@ void runOperation(const std::string& op, const std::string& dir) {
   if (op == "pack") {
     WorkArea* w = openTable(dir, false);
     w->pack();
+  } else if (op == "reindex") {
+    WorkArea* w = openTable(dir, false);
+    w->reindex();
   } else if (op == "bulk") {
     // An exclusive handle: its appends reach the file in pieces, their keys at once.
     WorkArea* w = openTable(dir, false);
@@ -150,7 +154,13 @@ bool runChild(const std::string& op, const std::string& dir, int killAt) {
 // takes, and each record found by a seek of its key.  "" when whole.
 std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr) {
   std::ostringstream bad;
-  WorkArea* w = openTable(dir.path(""), true);
+  WorkArea* w = nullptr;
+  try {
+    w = openTable(dir.path(""), true);
+  } catch (const std::exception& e) {
+    closeAll();
+    return std::string("the table or an order does not open: ") + e.what();
+  }
   if (!w) return "the table does not open";
   const std::uint32_t last = w->lastRec();
   for (std::uint32_t r = 1; r <= last; ++r) {
@@ -268,7 +278,7 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
   EXPECT_GT(killed, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, KillTrial, ::testing::Values("append", "update", "delete", "pack", "bulk"));
+INSTANTIATE_TEST_SUITE_P(Operations, KillTrial, ::testing::Values("append", "update", "delete", "pack", "bulk", "reindex"));
 
 // A table whose appender was killed between its records and their count
 // (the count lost records: the table is refused as damaged) is emptied by
