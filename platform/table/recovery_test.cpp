@@ -151,8 +151,10 @@ bool runChild(const std::string& op, const std::string& dir, int killAt) {
 
 // Opens the table as the next clerk does and compares each index with the
 // records: exactly one entry, under its key, for each record the order
-// takes, and each record found by a seek of its key.  "" when whole.
-std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr) {
+// takes, and each record found by a seek of its key.  A blank record is
+// refused before record blankFrom (an append killed before its values
+// leaves its record blank for its caller).  "" when whole.
+std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr, std::uint32_t blankFrom = 1u << 30) {
   std::ostringstream bad;
   WorkArea* w = nullptr;
   try {
@@ -166,7 +168,7 @@ std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr)
   for (std::uint32_t r = 1; r <= last; ++r) {
     w->goTo(r);
     const std::string name = w->get("NAME").text();
-    if (name.find_first_not_of(' ') == std::string::npos) bad << "record " << r << " blank; ";
+    if (name.find_first_not_of(' ') == std::string::npos && r < blankFrom) bad << "record " << r << " blank; ";
     if (names) names->push_back(name + (w->deleted() ? "*" : ""));
   }
   for (int i = 1; i <= 2; ++i) {
@@ -232,13 +234,14 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
     done = runChild(op, dir.path(""), n);
     if (!done) ++killed;
     std::vector<std::string> names;
-    EXPECT_EQ(check(dir, &names), "");
+    const std::uint32_t blankFrom = op == "append" || op == "bulk" ? kRecords + 1 : 1u << 30;
+    EXPECT_EQ(check(dir, &names, blankFrom), "");
     if (op == "append" && haveOutsideReader()) {
       // The repaired file as an outside reader sees it: the same records.
       std::string want;
       for (int pass = 0; pass < 2; ++pass)
         for (std::string s : names) {
-          const bool del = s.back() == '*';
+          const bool del = !s.empty() && s.back() == '*';
           if (del != (pass == 1)) continue;
           if (del) s.pop_back();
           s.erase(s.find_last_not_of(' ') + 1);
@@ -270,7 +273,7 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
     w->put("NR", Value(999.0));
     w->unlock();
     closeAll();
-    EXPECT_EQ(check(dir), "");
+    EXPECT_EQ(check(dir, nullptr, blankFrom), "");
     // Repaired and closed by every handle, the table leaves no intent file.
     EXPECT_FALSE(std::filesystem::exists(dir.native("BUCH.TIN")));
   }

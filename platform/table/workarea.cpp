@@ -1538,20 +1538,12 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
     t_->resetCount(count);
     tableWritten();
   }
-  if (d.kind == 'A' || d.kind == 'X') {
-    // An append killed before its values leaves its record blank and marked
-    // deleted: at the table's end it goes.
-    std::string gone = t_->blankRecord();
-    gone[0] = kDeletedFlag;
-    std::uint32_t c = count;
-    while (c >= 1 && c >= d.from && c <= d.to && std::memcmp(t_->record(c), gone.data(), gone.size()) == 0) --c;
-    // (also a record written behind the count that the kill kept from
-    // being counted: outside readers read on to the end marker)
-    if (c < count || t_->recordsInFile() > count) {
-      t_->resetCount(c);
-      count = c;
-      tableWritten();
-    }
+  if ((d.kind == 'A' || d.kind == 'X') && t_->recordsInFile() > count) {
+    // A record written behind the count that the kill kept from being
+    // counted: the file ends at the count (outside readers read on to the
+    // end marker).
+    t_->resetCount(count);
+    tableWritten();
   }
   const std::size_t kept = orders_.size();
   struct Restore {
@@ -1730,9 +1722,7 @@ void WorkArea::flush() {
         moves = moves || oldFor_[i] != newFor_[i] || (newFor_[i] && oldKeys_[i] != newKeys_[i]);
     }
     if (moves) markIntent('U', recno_, recno_);
-    if (wasDirty || wasAppended) {
-      // (an append wrote its record blank and marked deleted: the values
-      // and the mark come now, also for a record left blank)
+    if (wasDirty) {
       t_->writeRecord(recno_, buf_.data());
       tableWritten();
     }
@@ -1784,14 +1774,9 @@ bool WorkArea::append(bool releaseLocks) {
     flush();
     if (t_->readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
     if (releaseLocks && !t_->fileLocked()) t_->unlockAll();
-    // The record is written blank and marked deleted, and named in the
-    // intent file before: a writer killed before its values leaves no
-    // blank record that counts, and the next open takes it away.
-    if (appendBlank_.empty()) {
-      appendBlank_ = t_->blankRecord();
-      appendBlank_[0] = kDeletedFlag;
-    }
-    std::uint32_t n = t_->appendRecord(appendBlank_.data(), [&](std::uint32_t r) { markIntent('A', r, r); });
+    // Named in the intent file before anything of it is written: the next
+    // open gives a record a killed writer left without its keys its keys.
+    std::uint32_t n = t_->appendRecord(t_->blankRecord().data(), [&](std::uint32_t r) { markIntent('A', r, r); });
     if (!n) {
       netErr() = true;
       return false;

@@ -348,7 +348,6 @@ class WorkArea {
   std::unique_ptr<IntentSlot> intent_;
   bool ordersChanged_ = true;  // the intent file's order list is to be written anew
   bool intentOpen_ = false;    // a marked change has not ended
-  std::string appendBlank_;    // a blank record marked deleted (what an append writes first)
   std::unique_ptr<Table> t_;
   std::unique_ptr<ServerData> srv_;
   // A server area's order list: the server's order number of each entry.

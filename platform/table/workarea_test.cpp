@@ -1022,9 +1022,10 @@ TEST_F(WorkAreaTest, AppendedRecordEntersEachIndexOnceWithItsFinalKey) {
 
 // A process killed at any moment of its appends (append, go to the new
 // record, puts, unlock) leaves a table that the next open makes whole:
-// indexes holding the key of every record, no blank record; only the
-// record in flight may be cut short by the kill (its first bytes new, the
-// rest still the blank record), and then its keys are the cut record's.
+// indexes holding the key of every record.  Only the record in flight may
+// be blank (its values are the caller's to write again), or cut short by
+// the kill (its first bytes new, the rest still the blank record), and its
+// keys are then those of the record as it is.
 TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
   createTable(p("BUCH"), {{"NAME", 'C', 10, 0}, {"NR", 'N', 8, 0}});
   {
@@ -1039,6 +1040,7 @@ TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
     return std::string(b);
   };
   int missing = 0;
+  std::set<std::uint32_t> leftBlank;
   for (int trial = 0; trial < 24; ++trial) {
     auto appender = [&](int readyFd) {
       try {
@@ -1072,6 +1074,8 @@ TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
       w->goTo(r);
       const std::string name = w->get("NAME").text();
       const bool filled = name == nameOf(r) + "   " && w->get("NR").asInt() == r;
+      // Blank: the record in flight now, or one left so by an earlier kill.
+      const bool blank = name == "          " && (r == last || leftBlank.count(r));
       // A killed write may stop short. The kernel copies it in chunks and
       // looks for the kill between them; a chunk ends at a page of the
       // file, or earlier where the writer's own buffer crosses a memory
@@ -1079,14 +1083,15 @@ TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
       // So the record in flight may hold any first part of its new bytes
       // and the blank record's bytes after it, and nothing else.
       bool cut = false;
-      if (r == last && !filled) {
+      if (r == last && !filled && !blank) {
         char nr[16];
         std::snprintf(nr, sizeof nr, "%8u", r);
         const std::string full = " " + nameOf(r) + "   " + nr, empty(full.size(), ' ');
         const std::string have(w->recordBytes(), full.size());
         for (std::size_t k = 1; k < full.size() && !cut; ++k) cut = have == full.substr(0, k) + empty.substr(k);
       }
-      ASSERT_TRUE(filled || cut) << "trial " << trial << ": record " << r << " holds '" << name << "'";
+      ASSERT_TRUE(filled || blank || cut) << "trial " << trial << ": record " << r << " holds '" << name << "'";
+      if (blank) leftBlank.insert(r);
       for (int i = 1; i <= 2; ++i) {
         std::string key = w->keyOf(i, w->recordBytes(), r);
         if (!w->index(i)->seekEntry(key, r)) ++missing;

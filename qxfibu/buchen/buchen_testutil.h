@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,44 @@ inline const char* kQuer =
 inline const char* kJournal =
     "cJ := \"\", BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + TRIM(SOLL) + \">\" + TRIM(HABEN) + \" \" + LTRIM(STR(BETRAG, 14, "
     "2)) + \" \" + TRIM(ST_SCHL) + \" \" + ST_SH + \" \" + LTRIM(STR(ST_BETRAG, 14, 2)) + \";\"})), cJ";
+
+// Each table of a booking (cross-reference lines, journal, totals) as
+// "<alias> <live records> <live records found through order 1> ...;": the
+// numbers of a table are equal when none of its orders is short of it.
+inline std::string ordnungenText() {
+  struct T {
+    const char* alias;
+    int ordnungen, danach;  // its orders, and the one it is left on
+  };
+  std::string e = "cO := \"\"";
+  for (const T& t : {T{"KTO_X", 2, 1}, T{"BUCH", 2, 0}, T{"KTOSUM", 1, 1}}) {
+    const std::string a = t.alias;
+    e += ", nA := 0, " + a + "->(DBSETORDER(0), DBEVAL({|| nA := nA + 1})), cO := cO + \"" + a + "\" + STR(nA)";
+    for (int o = 1; o <= t.ordnungen; ++o)
+      e += ", nK := 0, " + a + "->(DBSETORDER(" + std::to_string(o) +
+           "), DBGOTOP(), DBEVAL({|| nK := nK + 1})), cO := cO + STR(nK)";
+    e += ", " + a + "->(DBSETORDER(" + std::to_string(t.danach) + ")), cO := cO + \";\"";
+  }
+  return e + ", cO";
+}
+inline const std::string kOrdnungen = ordnungenText();
+
+// "" when every order of kOrdnungen's reading finds every record of its
+// table, else the reading.
+inline std::string ordnungenKurz(const std::string& lesung) {
+  std::string text = lesung;
+  if (text.size() >= 2 && text.front() == '"') text = text.substr(1, text.size() - 2);
+  std::size_t von = 0;
+  for (std::size_t bis; (bis = text.find(';', von)) != std::string::npos; von = bis + 1) {
+    std::istringstream in(text.substr(von, bis - von));
+    std::string name;
+    long erste = -1, n = 0;
+    in >> name >> erste;
+    while (in >> n)
+      if (n != erste) return lesung;
+  }
+  return von == 0 ? lesung : "";
+}
 
 // The demo company, with the whole text of a file under its root (the
 // notes a form's script leaves in R:\QX5\TEMP read back).

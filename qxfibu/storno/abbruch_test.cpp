@@ -66,6 +66,10 @@ TEST_F(StornoAbbruch, KilledAtEveryWriteTheRerunEndsAsOneRun) {
       break;
     }
     ++getoetet;
+    // the next program finds every record through every order
+    const auto o = eval({kBuchen, kOrdnungen});
+    ASSERT_EQ(o.size(), 2u) << output_;
+    EXPECT_EQ(ordnungenKurz(o[1]), "");
     eval(lauf());
     EXPECT_EQ(stand(), soll) << output_;
     hledgerPruefen();
