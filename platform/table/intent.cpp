@@ -6,6 +6,7 @@
 
 #include "platform/os/fileops.h"
 #include "platform/table/bytes.h"
+#include "platform/table/exchange.h"
 #include "platform/table/locks.h"
 
 namespace qx::table {
@@ -36,15 +37,7 @@ bool removeWhenUnused(os::File& f, const std::string& path) {
 
 }  // namespace
 
-std::string IntentSlot::pathFor(const std::string& nativeTablePath) {
-  const std::size_t slash = nativeTablePath.rfind('/');
-  std::string name = nativeTablePath.substr(slash == std::string::npos ? 0 : slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return nativeTablePath.substr(0, slash == std::string::npos ? 0 : slash + 1) + name + ".TIN";
-}
+std::string IntentSlot::pathFor(const std::string& nativeTablePath) { return besideTable(nativeTablePath, "TIN"); }
 
 IntentSlot::~IntentSlot() {
   if (slot_ < 0) return;

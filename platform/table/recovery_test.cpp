@@ -176,6 +176,10 @@ std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr,
     for (std::uint32_t r = 1; r <= last; ++r) {
       w->goTo(r);
       if (i == 2 && w->deleted()) continue;
+      // (a blank record of an append killed before its values gets its
+      // keys with its values)
+      if (r >= blankFrom && std::string(w->recordBytes(), w->table().recordLength()) == w->table().blankRecord())
+        continue;
       want.emplace(w->keyOf(i, w->recordBytes(), r), r);
     }
     NtxIndex* x = w->index(i);

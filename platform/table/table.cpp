@@ -764,15 +764,7 @@ void Table::zap() {
   dropCache();
 }
 
-std::string Table::packPath(const std::string& nativeTablePath) {
-  const std::size_t slash = nativeTablePath.rfind('/');
-  std::string name = nativeTablePath.substr(slash == std::string::npos ? 0 : slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return nativeTablePath.substr(0, slash == std::string::npos ? 0 : slash + 1) + name + ".TPK";
-}
+std::string Table::packPath(const std::string& nativeTablePath) { return besideTable(nativeTablePath, "TPK"); }
 
 namespace {
 constexpr char kPackMark[8] = {'Q', 'X', 'T', 'P', 'K', ' ', '1', '\n'};

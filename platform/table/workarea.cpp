@@ -1584,7 +1584,7 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
         continue;
       }
       Order& o = orders_.back();
-      rekey(o, d.from, std::min(d.to, count));
+      rekey(o, d.from, std::min(d.to, count), d.kind == 'A' || d.kind == 'X');
       orders_.pop_back();
     } catch (const std::exception&) {
       if (orders_.size() > kept) orders_.resize(kept);
@@ -1594,16 +1594,23 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
   return whole;
 }
 
-void WorkArea::rekey(Order& o, std::uint32_t from, std::uint32_t to) {
+void WorkArea::rekey(Order& o, std::uint32_t from, std::uint32_t to, bool appended) {
   const std::uint32_t count = t_->recCount();
+  // An append killed before its values: the blank record is its owner's to
+  // fill (or delete), and gets its keys then, as an append's record gets
+  // them when its values are written; what the orders hold of it stays.
+  auto leftBlank = [&](std::uint32_t r) {
+    return appended && r >= 1 && r <= count && std::memcmp(t_->record(r), t_->blankRecord().data(), t_->recordLength()) == 0;
+  };
   std::vector<std::pair<std::string, std::uint32_t>> stale;
   for (bool ok = o.idx->goTop(); ok; ok = o.idx->next()) {
     const std::uint32_t r = o.idx->recno();
-    if ((r >= from && r <= to) || r > count) stale.emplace_back(o.idx->key(), r);
+    if (((r >= from && r <= to) || r > count) && !leftBlank(r)) stale.emplace_back(o.idx->key(), r);
   }
   for (const auto& [k, r] : stale) o.idx->remove(k, r);
   std::string rec;
   for (std::uint32_t r = from; r <= to && r >= 1; ++r) {
+    if (leftBlank(r)) continue;
     rec.assign(t_->record(r), t_->recordLength());
     if (forOk(o, rec.data(), r)) o.idx->insert(keyOf(static_cast<int>(orders_.size()), rec.data(), r), r);
   }

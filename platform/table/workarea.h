@@ -331,8 +331,9 @@ class WorkArea {
   void recoverIntents();
   bool repairIntent(const IntentSlot::Dead& d);
   // Makes order o hold exactly the keys of records from .. to, and no entry
-  // of a record past the table's count.
-  void rekey(Order& o, std::uint32_t from, std::uint32_t to);
+  // of a record past the table's count; appended: a record still blank
+  // (its append killed before its values) is left out.
+  void rekey(Order& o, std::uint32_t from, std::uint32_t to, bool appended);
   // Builds an index file anew from the records, with its own key and FOR
   // texts (trusted as openOrder trusts them).
   void buildIndexFile(const std::string& path, const IndexSpec& spec, const lang::ExprRef& key,

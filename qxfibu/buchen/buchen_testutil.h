@@ -43,20 +43,25 @@ inline const char* kJournal =
     "2)) + \" \" + TRIM(ST_SCHL) + \" \" + ST_SH + \" \" + LTRIM(STR(ST_BETRAG, 14, 2)) + \";\"})), cJ";
 
 // Each table of a booking (cross-reference lines, journal, totals) as
-// "<alias> <live records> <live records found through order 1> ...;": the
-// numbers of a table are equal when none of its orders is short of it.
+// "<alias> <live records> <live records found through order 1> ...;", of
+// the records that hold values (a blank one, its append killed before
+// them, gets its keys with its values): the numbers of a table are equal
+// when none of its orders is short of it.
 inline std::string ordnungenText() {
   struct T {
     const char* alias;
     int ordnungen, danach;  // its orders, and the one it is left on
+    const char* gefuellt;   // a record holding values
   };
   std::string e = "cO := \"\"";
-  for (const T& t : {T{"KTO_X", 2, 1}, T{"BUCH", 2, 0}, T{"KTOSUM", 1, 1}}) {
-    const std::string a = t.alias;
-    e += ", nA := 0, " + a + "->(DBSETORDER(0), DBEVAL({|| nA := nA + 1})), cO := cO + \"" + a + "\" + STR(nA)";
+  for (const T& t : {T{"KTO_X", 2, 1, "!EMPTY(KONTONR)"}, T{"BUCH", 2, 0, "!EMPTY(SOLL)"},
+                     T{"KTOSUM", 1, 1, "!EMPTY(KONTONR)"}}) {
+    const std::string a = t.alias, wenn = std::string(", {|| ") + t.gefuellt + "}";
+    e += ", nA := 0, " + a + "->(DBSETORDER(0), DBEVAL({|| nA := nA + 1}" + wenn + ")), cO := cO + \"" + a +
+         "\" + STR(nA)";
     for (int o = 1; o <= t.ordnungen; ++o)
-      e += ", nK := 0, " + a + "->(DBSETORDER(" + std::to_string(o) +
-           "), DBGOTOP(), DBEVAL({|| nK := nK + 1})), cO := cO + STR(nK)";
+      e += ", nK := 0, " + a + "->(DBSETORDER(" + std::to_string(o) + "), DBGOTOP(), DBEVAL({|| nK := nK + 1}" + wenn +
+           ")), cO := cO + STR(nK)";
     e += ", " + a + "->(DBSETORDER(" + std::to_string(t.danach) + ")), cO := cO + \";\"";
   }
   return e + ", cO";
