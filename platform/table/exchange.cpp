@@ -170,15 +170,17 @@ std::string nativeOf(std::string_view windowsPath) {
 
 void setExchangeStepHook(ExchangeStepHook hook) { stepHook = hook; }
 
-std::string exchangeJournal(const std::string& nativeTablePath) {
+std::string besideTable(const std::string& nativeTablePath, std::string_view ext) {
   const std::size_t slash = nativeTablePath.rfind('/');
   std::string name = nativeTablePath.substr(slash == std::string::npos ? 0 : slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   for (char& c : name)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return nativeTablePath.substr(0, slash == std::string::npos ? 0 : slash + 1) + name + ".TAU";
+  return nativeTablePath.substr(0, slash == std::string::npos ? 0 : slash + 1) + name + "." + std::string(ext);
 }
+
+std::string exchangeJournal(const std::string& nativeTablePath) { return besideTable(nativeTablePath, "TAU"); }
 
 bool finishExchange(const std::string& nativeJournal) {
   if (!there(nativeJournal)) return true;

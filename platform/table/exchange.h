@@ -47,6 +47,9 @@ ExchangeResult exchangeFiles(std::string_view table, const std::vector<FileSwap>
 
 // The journal's Linux path for a table's Linux path.
 std::string exchangeJournal(const std::string& nativeTablePath);
+// A file of the engine's own beside a table: the table's name in capitals
+// with the extension `ext` ("TAU", "TIN", "TPK"), in the table's folder.
+std::string besideTable(const std::string& nativeTablePath, std::string_view ext);
 
 // Finishes (or undoes) an exchange whose journal is at this Linux path.
 // True when no exchange is pending any more.

@@ -123,10 +123,10 @@ TEST_F(AreaBatchTest, LinesAppendedInRunsAreFoundByTheAreaAndByAnotherProcess) {
   EXPECT_EQ(missing(*again, 700), 0);
 }
 
-// A program killed in a run leaves lines in the table that the indexes may
-// lack: opening them is refused as damaged (runtime error 32) instead of
-// seeking past those lines without a word.
-TEST_F(AreaBatchTest, AProgramKilledInARunLeavesItsIndexesRefused) {
+// A program killed in a run leaves lines in the table that its indexes may
+// lack, and the indexes marked: the next open builds them anew from the
+// table, and every line is found through both.
+TEST_F(AreaBatchTest, AProgramKilledInARunLeavesIndexesBuiltAnewAtTheNextOpen) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -143,15 +143,10 @@ TEST_F(AreaBatchTest, AProgramKilledInARunLeavesItsIndexesRefused) {
   int st = 0;
   ASSERT_EQ(::waitpid(pid, &st, 0), pid);
   ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-  WorkArea* w = useArea(true, "", dir.path("LINES"), "", true);
+  WorkArea* w = openShared();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->lastRec(), 300u);
-  try {
-    w->orderListAdd(dir.path("LN"));
-    ADD_FAILURE() << "the index of a broken-off run was opened";
-  } catch (const lang::RuntimeError& e) {
-    EXPECT_EQ(e.info()->genCode, 32) << e.what();
-  }
+  EXPECT_EQ(missing(*w, 300), 0);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -539,8 +540,15 @@ void NtxBuilder::write(std::string_view path) {
     }
   }
 
+  // The new file is written whole beside the index ("<index>.NEU") and put
+  // in its place at the end: a build killed at any write leaves the index
+  // as it was (or none, for a new one), never a file that does not open.
   std::error_code ec;
-  os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+  const os::MappedPath target = os::toNativePath(path);
+  if (!target) fail(ErrorKind::Open, "cannot create index (" + target.error + ")", std::string(path));
+  const std::string beside = target.path + ".NEU";
+  os::File f =
+      os::File::openNative(beside, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
   if (!f.isOpen()) fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
   TreeWriter out(f, std::string(path), maxItems, spec_.keySize, entries);
   if (!runs_) {
@@ -569,6 +577,38 @@ void NtxBuilder::write(std::string_view path) {
   std::string hb = NtxIndex::encodeHeader(h);
   if (f.writeAt(hb.data(), hb.size(), 0) != static_cast<std::int64_t>(hb.size()))
     fail(ErrorKind::Write, "cannot write index", std::string(path), errno);
+  // In its place while both are held alone: nobody has the old index open
+  // (as a build in place would need), nobody opens either in between.
+  os::File old = os::File::openNative(target.path, os::Access::ReadWrite, os::Share::Exclusive,
+                                      os::Disposition::OpenAlways, ec);
+  if (!old.isOpen() || ::rename(beside.c_str(), target.path.c_str()) != 0) {
+    if (old.isOpen()) ec = std::error_code(errno, std::generic_category());
+    f.close();
+    os::removeNative(beside);
+    fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
+  }
+}
+
+bool NtxIndex::readSpec(std::string_view path, IndexSpec& out) {
+  std::error_code ec;
+  os::File f = os::File::open(path, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (!f.isOpen()) return false;
+  std::uint8_t p[kPageSize] = {};
+  if (f.readAt(p, sizeof p, 0) != kPageSize) return false;
+  const std::uint16_t sig = le16(p), itemSize = le16(p + 12), keySize = le16(p + 14);
+  if (((sig & 0xff) != 6 && (sig & 0xff) != 7) || keySize < 1 || keySize > kMaxKeySize || itemSize != keySize + 8)
+    return false;
+  auto text = [&](int off) {
+    std::string s;
+    for (int i = 0; i < 256 && p[off + i]; ++i) s += static_cast<char>(p[off + i]);
+    return s;
+  };
+  out.keyExpr = text(22);
+  out.forExpr = text(282);
+  out.keySize = keySize;
+  out.keyDecimals = le16(p + 16);
+  out.unique = p[278] != 0;
+  return !out.keyExpr.empty();
 }
 
 void NtxIndex::create(std::string_view path, Table& table, const IndexSpec& spec, const KeyFn& key,

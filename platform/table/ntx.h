@@ -166,6 +166,11 @@ class NtxIndex {
   NtxIndex& operator=(const NtxIndex&) = delete;
 
   const std::string& path() const { return path_; }
+  const std::string& nativePath() const { return file_.nativePath(); }
+  // The key and FOR texts and sizes of an index file's header, also of one
+  // a batch broke off (which open() refuses); false when the header is not
+  // an index header.
+  static bool readSpec(std::string_view path, IndexSpec& out);
   const std::string& keyExpr() const { return hdr_.keyExpr; }
   const std::string& forExpr() const { return hdr_.forExpr; }
   int keySize() const { return hdr_.keySize; }

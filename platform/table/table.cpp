@@ -191,6 +191,14 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   t->arena_ = std::make_unique<CacheArena>(perBlockBytes);
   t->blank_.assign(t->h_.recordLen, ' ');
   for (const Field& f : t->h_.fields) blankField(f, t->blank_.data());
+  if (!o.readOnly && os::existsNative(packPath(t->file_.nativePath()))) {
+    // A pack a killed process left: ended (or, unfinished, dropped) under
+    // the file lock, before anyone reads the table.
+    if (t->lockFile()) {
+      if (t->finishPack()) t->countDamaged_ = false;
+      t->unlockAll();
+    }
+  }
   return t;
 }
 
@@ -559,12 +567,15 @@ void Table::writeRecord(std::uint32_t n, const char* data) {
     std::memcpy(blocks_[slot - 1].data.get() + static_cast<std::size_t>(r) * h_.recordLen, data, h_.recordLen);
 }
 
-std::uint32_t Table::appendRecord(const char* data) {
+std::uint32_t Table::appendRecord(const char* data) { return appendRecord(data, {}); }
+
+std::uint32_t Table::appendRecord(const char* data, const std::function<void(std::uint32_t)>& beforeWrite) {
   requireWritable();
   if (!shared_) {
     // Nobody else has the file open: the count in memory is the authority.
     if (h_.recCount == 0xffffffffu) fail(ErrorKind::Write, "table full", path_);
     std::uint32_t n = h_.recCount + 1;
+    if (beforeWrite) beforeWrite(n);
     if (!pendingFirst_) pendingFirst_ = n;
     pending_.append(data, h_.recordLen);
     h_.recCount = n;
@@ -591,6 +602,14 @@ std::uint32_t Table::appendRecord(const char* data) {
     if (!fileLocked_ && !locks_.count(n)) {
       if (!file_.lock(recordLockOffset(n), 1, os::LockKind::Write, false)) return 0;
       lockedHere = true;
+    }
+    if (beforeWrite) {
+      try {
+        beforeWrite(n);
+      } catch (...) {
+        if (lockedHere) file_.unlock(recordLockOffset(n), 1);
+        throw;
+      }
     }
     std::int64_t off = h_.headerLen + static_cast<std::int64_t>(count) * h_.recordLen;
     std::uint8_t hdr[8];
@@ -705,9 +724,33 @@ void Table::writeHeaderCount() {
   if (file_.writeAt(hdr + 1, 7, 1) != 7) fail(ErrorKind::Write, "cannot write table", path_, errno);
 }
 
+void Table::resetCount(std::uint32_t count) {
+  if (readOnly_) fail(ErrorKind::ReadOnly, "table is open read-only", path_);
+  if (shared_ && !fileLocked_) fail(ErrorKind::Lock, "setting the count needs the table's file lock", path_);
+  writePending();
+  std::uint8_t fixed[8];
+  if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
+  const std::int64_t whole = (file_.size() - static_cast<std::int64_t>(h_.headerLen)) /
+                             static_cast<std::int64_t>(std::max<std::size_t>(1, h_.recordLen));
+  if (count > le32(fixed + 4) && count > whole)
+    fail(ErrorKind::Argument, "the file holds fewer than " + std::to_string(count) + " records", path_);
+  h_.recCount = count;
+  writeHeaderCount();
+  const std::int64_t end = h_.headerLen + static_cast<std::int64_t>(count) * static_cast<std::int64_t>(h_.recordLen);
+  char eof = static_cast<char>(kEofMarker);
+  if (file_.writeAt(&eof, 1, end) != 1 || !file_.truncate(end + 1))
+    fail(ErrorKind::Write, "cannot write table", path_, errno);
+  physical_ = count;
+  countDamaged_ = false;
+  dropCache();
+}
+
 void Table::zap() {
-  requireWritable();
+  // (also a table whose count lost records: none of them stays)
+  if (readOnly_) fail(ErrorKind::ReadOnly, "table is open read-only", path_);
   requireExclusive("zap");
+  countDamaged_ = false;
+  physical_ = 0;
   pending_.clear();
   pendingFirst_ = 0;
   countBehind_ = false;
@@ -721,32 +764,93 @@ void Table::zap() {
   dropCache();
 }
 
+std::string Table::packPath(const std::string& nativeTablePath) { return besideTable(nativeTablePath, "TPK"); }
+
+namespace {
+constexpr char kPackMark[8] = {'Q', 'X', 'T', 'P', 'K', ' ', '1', '\n'};
+}  // namespace
+
 void Table::pack() {
   requireWritable();
   requireExclusive("pack");
   refreshCount();
+  const std::string side = packPath(file_.nativePath());
+  std::error_code ec;
   std::uint32_t out = 0;
-  const std::size_t len = h_.recordLen;
-  std::vector<char> chunk;
-  std::string rec(len, ' ');
-  for (std::uint32_t n = 1; n <= h_.recCount; ++n) {
-    const char* r = record(n);
-    if (isDeleted(r)) continue;
-    ++out;
-    if (out != n) {
-      std::int64_t off = h_.headerLen + static_cast<std::int64_t>(out - 1) * static_cast<std::int64_t>(len);
-      if (file_.writeAt(r, len, off) != static_cast<std::int64_t>(len))
-        fail(ErrorKind::Write, "cannot write table", path_, errno);
+  {
+    os::File f = os::File::openNative(side, os::Access::ReadWrite, os::Share::Exclusive,
+                                      os::Disposition::CreateAlways, ec);
+    if (!f.isOpen()) fail(ErrorKind::Write, "cannot write the pack's side file (" + ec.message() + ")", path_);
+    const std::size_t len = h_.recordLen;
+    std::string chunk;
+    std::int64_t at = 0;
+    auto put = [&] {
+      if (f.writeAt(chunk.data(), chunk.size(), at) != static_cast<std::int64_t>(chunk.size()))
+        fail(ErrorKind::Write, "cannot write the pack's side file", path_, errno);
+      at += static_cast<std::int64_t>(chunk.size());
+      chunk.clear();
+    };
+    for (std::uint32_t n = 1; n <= h_.recCount; ++n) {
+      const char* r = record(n);
+      if (isDeleted(r)) continue;
+      ++out;
+      chunk.append(r, len);
+      if (chunk.size() >= kPendingBytes) put();
     }
+    put();
+    // The trailer last: from here on the pack is ended by whoever opens next.
+    chunk.assign(kPackMark, sizeof kPackMark);
+    std::uint8_t n[8];
+    put32(n, out);
+    put32(n + 4, static_cast<std::uint32_t>(len));
+    chunk.append(reinterpret_cast<const char*>(n), sizeof n);
+    put();
+  }
+  finishPack();
+  locks_.clear();
+}
+
+bool Table::finishPack() {
+  if (shared_ && !fileLocked_) fail(ErrorKind::Lock, "ending a pack needs the table's file lock", path_);
+  const std::string side = packPath(file_.nativePath());
+  std::error_code ec;
+  os::File f = os::File::openNative(side, os::Access::Read, os::Share::Exclusive, os::Disposition::OpenExisting, ec);
+  if (!f.isOpen()) return false;  // none, or a pack writing it now
+  const std::size_t len = h_.recordLen;
+  const std::int64_t size = f.size();
+  std::uint8_t tail[16] = {};
+  const bool whole = size >= 16 && f.readAt(tail, 16, size - 16) == 16 &&
+                     std::memcmp(tail, kPackMark, sizeof kPackMark) == 0 && le32(tail + 12) == len &&
+                     size - 16 == static_cast<std::int64_t>(le32(tail + 8)) * static_cast<std::int64_t>(len);
+  if (!whole) {
+    // Killed while it wrote the side file: the table is as it was.
+    f.close();
+    os::removeNative(side);
+    return false;
+  }
+  const std::uint32_t kept = le32(tail + 8);
+  // The records in place, then the count, the end marker and the end: the
+  // same bytes again when a kill makes the next open do it once more.
+  std::vector<char> buf(std::max<std::size_t>(len, kPendingBytes / len * len));
+  for (std::int64_t at = 0, total = size - 16; at < total;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(buf.size()), total - at));
+    if (f.readAt(buf.data(), n, at) != static_cast<std::int64_t>(n))
+      fail(ErrorKind::Read, "cannot read the pack's side file", path_, errno);
+    if (file_.writeAt(buf.data(), n, h_.headerLen + at) != static_cast<std::int64_t>(n))
+      fail(ErrorKind::Write, "cannot write table", path_, errno);
+    at += static_cast<std::int64_t>(n);
   }
   dropCache();
-  h_.recCount = out;
+  h_.recCount = kept;
   writeHeaderCount();
-  std::int64_t end = h_.headerLen + static_cast<std::int64_t>(out) * static_cast<std::int64_t>(len);
+  const std::int64_t end = h_.headerLen + static_cast<std::int64_t>(kept) * static_cast<std::int64_t>(len);
   char eof = static_cast<char>(kEofMarker);
   if (file_.writeAt(&eof, 1, end) != 1 || !file_.truncate(end + 1))
     fail(ErrorKind::Write, "cannot write table", path_, errno);
-  locks_.clear();
+  physical_ = kept;
+  f.close();
+  os::removeNative(side);
+  return true;
 }
 
 std::uint32_t Table::copyTo(std::string_view target, const KeepFn& keep) {

@@ -72,6 +72,7 @@ class Table {
   Table& operator=(const Table&) = delete;
 
   const std::string& path() const { return path_; }
+  const std::string& nativePath() const { return file_.nativePath(); }
   Flavor flavor() const { return h_.flavor; }
   bool shared() const { return shared_; }
   bool readOnly() const { return readOnly_; }
@@ -118,6 +119,10 @@ class Table {
   // each followed by the header's count, and at commit and close; so the
   // count in the file never counts a record that is not written.
   std::uint32_t appendRecord(const char* data);
+  // The same, calling beforeWrite with the record's number once it is
+  // known and before anything of the record reaches the file (under the
+  // append lock of a shared handle).
+  std::uint32_t appendRecord(const char* data, const std::function<void(std::uint32_t)>& beforeWrite);
   // A blank live record (made once, when the table is opened).
   const std::string& blankRecord() const { return blank_; }
 
@@ -162,9 +167,25 @@ class Table {
   // Drops the cache and reads the record count fresh.
   void refresh();
 
+  // Sets the table's count to `count` records, fewer than it counts or up
+  // to the whole records the file holds (recordsInFile()): the count, the
+  // end marker and the file's end.  Under the handle's file lock or on an
+  // exclusive handle; the repair of a killed writer's appends uses it.
+  void resetCount(std::uint32_t count);
+
   // Exclusive use only (a handle opened with shared = false).
   void zap();
-  void pack();  // removes records marked deleted; memo blocks stay
+  // Removes records marked deleted; memo blocks stay.  The records kept are
+  // written whole into a side file first ("<NAME>.TPK", its count in a
+  // trailer written last), then copied over the table: a pack killed
+  // before the trailer leaves the table as it was, one killed after it is
+  // ended by the next open (finishPack), so the table is never a mixture.
+  void pack();
+  static std::string packPath(const std::string& nativeTablePath);
+  // Ends a pack whose side file is whole (under the handle's file lock or on
+  // an exclusive handle) and removes the side file; a side file a killed
+  // pack left unfinished is removed.  False when there is none.
+  bool finishPack();
   // Writes a copy of the table to `target` (a new file, replacing one of
   // that name) beside its memo file's copy: the header as it is, then the
   // records that `keep` takes (all without it), the count written last.

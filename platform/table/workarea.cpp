@@ -44,6 +44,7 @@
 #include "platform/lang/thread.h"
 #include "platform/lang/thread_slot.h"
 #include "platform/lang/workarea_hooks.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/table/error.h"
 #include "platform/table/guarded.h"
@@ -178,6 +179,7 @@ struct AreaAccess {
   static std::unique_ptr<WorkArea> make(int n, std::string alias, std::unique_ptr<ServerData> d, EngineUse eu) {
     return std::unique_ptr<WorkArea>(new WorkArea(n, std::move(alias), std::move(d), std::move(eu)));
   }
+  static void recover(WorkArea& a) { a.recoverIntents(); }
 };
 
 // ---- the thread's areas --------------------------------------------------------
@@ -454,6 +456,11 @@ WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, 
   WorkArea* w = a.get();
   s.put(n, std::move(a));
   s.select(n);
+  try {
+    AreaAccess::recover(*w);
+  } catch (...) {
+    // the intent stays in its file: the next open tries again
+  }
   w->goTop();
   return w;
 }
@@ -1041,6 +1048,7 @@ void WorkArea::openOrder(const std::string& path, bool fromFile) {
   o.gen = fileGen(path);
   o.seen = o.gen->v.load(std::memory_order_acquire);
   orders_.push_back(std::move(o));
+  ordersChanged_ = true;
 }
 
 int WorkArea::orderListAdd(std::string_view path) {
@@ -1075,6 +1083,7 @@ void WorkArea::orderListClear() {
   guarded("ORDLISTCLEAR", [&] {
     flush();
     orders_.clear();
+    ordersChanged_ = true;
     srvOrders_.clear();
     ctl_ = 0;
     if (srv_) srv_->setOrder(0);
@@ -1423,6 +1432,7 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
     for (std::size_t i = 0; i < orders_.size(); ++i) {
       if (os::sameFileName(orders_[i].bag, p)) {
         orders_.erase(orders_.begin() + static_cast<std::ptrdiff_t>(i));
+        ordersChanged_ = true;
         if (ctl_ == static_cast<int>(i + 1)) ctl_ = 0;
         else if (ctl_ > static_cast<int>(i + 1)) --ctl_;
         break;
@@ -1446,17 +1456,165 @@ void WorkArea::reindex() {
       Order& o = orders_[i];
       IndexSpec spec = o.idx->spec();
       o.idx.reset();
-      KeyFn key = [&](const Record& r) {
-        return indexKeyBytes(evalOn(o.key, r.data(), r.recno()), spec.keySize, spec.keyDecimals);
-      };
-      ForFn cond;
-      if (o.cond) cond = [&](const Record& r) { return evalOn(o.cond, r.data(), r.recno()).isTrue(); };
-      NtxIndex::create(o.bag, *t_, spec, key, cond);
+      buildIndexFile(o.bag, spec, o.key, o.cond);
       o.idx = NtxIndex::open(o.bag, t_->shared(), t_->readOnly());
       orderWritten(o);
     }
     unsync();
   });
+}
+
+void WorkArea::buildIndexFile(const std::string& path, const IndexSpec& spec, const lang::ExprRef& key,
+                              const lang::ExprRef& cond) {
+  KeyFn keyFn = [&](const Record& r) {
+    return indexKeyBytes(evalOn(key, r.data(), r.recno()), spec.keySize, spec.keyDecimals);
+  };
+  ForFn condFn;
+  if (cond) condFn = [&](const Record& r) { return evalOn(cond, r.data(), r.recno()).isTrue(); };
+  NtxIndex::create(path, *t_, spec, keyFn, condFn);
+}
+
+// ---- the intent file -------------------------------------------------------------
+
+void WorkArea::markIntent(char kind, std::uint32_t from, std::uint32_t to) {
+  // (a scratch table is made anew by the run that uses it)
+  if (t_->readOnly() || t_->scratch()) return;
+  if (!intent_) intent_ = std::make_unique<IntentSlot>(t_->nativePath());
+  if (ordersChanged_) {
+    std::vector<std::string> paths;
+    paths.reserve(orders_.size());
+    for (const Order& o : orders_) paths.push_back(o.idx->nativePath());
+    intent_->setOrders(std::move(paths));
+    ordersChanged_ = false;
+  }
+  const char now = intent_->kind();
+  if (now == 'R') return;  // every order is built anew: that covers any change
+  if (kind == 'A' || kind == 'U') {
+    if (!t_->shared()) {
+      // An exclusive handle writes its appends in pieces, its keys at once:
+      // one state from the lowest record it changed on covers them all.
+      if (now == 'X' && intent_->from() <= from) return;
+      if (now == 'X') from = std::min(from, intent_->from());
+      kind = 'X';
+      to = IntentSlot::kToEnd;
+    } else if (intentOpen_ && (now == 'A' || now == 'U')) {
+      // A change that failed half way stays named with the new one.
+      from = std::min(from, intent_->from());
+      to = std::max(to, intent_->to());
+      if (now == 'A') kind = 'A';
+    }
+  }
+  intent_->mark(kind, from, to);
+  intentOpen_ = true;
+}
+
+void WorkArea::intentDone() { intentOpen_ = false; }
+
+void WorkArea::recoverIntents() {
+  if (srv_ || t_->readOnly()) return;
+  bool locked = false;
+  struct Unlock {
+    Table& t;
+    bool& locked;
+    ~Unlock() {
+      if (locked) t.unlockAll();
+    }
+  } unlock{*t_, locked};
+  IntentSlot::recover(t_->nativePath(), [&](const IntentSlot::Dead& d) {
+    if (!locked) {
+      if (!t_->lockFile()) return false;  // a clerk holds a lock: the next open repairs
+      locked = true;
+    }
+    return repairIntent(d);
+  });
+}
+
+bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
+  std::uint32_t count = t_->refreshCount();
+  if (d.kind == 'X' && t_->countDamaged() && d.from <= count + 1) {
+    // An exclusive writer killed between its appended records and their
+    // count: the records are whole, and its orders hold their keys.
+    count = t_->recordsInFile();
+    t_->resetCount(count);
+    tableWritten();
+  }
+  if ((d.kind == 'A' || d.kind == 'X') && t_->recordsInFile() > count) {
+    // A record written behind the count that the kill kept from being
+    // counted: the file ends at the count (outside readers read on to the
+    // end marker).
+    t_->resetCount(count);
+    tableWritten();
+  }
+  const std::size_t kept = orders_.size();
+  struct Restore {
+    WorkArea& a;
+    std::size_t kept;
+    ~Restore() {
+      if (a.orders_.size() > kept) a.orders_.resize(kept);
+    }
+  } restore{*this, kept};
+  bool whole = true;
+  for (const std::string& native : d.orders) {
+    if (!os::existsNative(native)) continue;
+    const os::MappedPath w = os::toWindowsPath(native);
+    const std::string path = w.ok() ? w.path : native;
+    try {
+      bool rebuild = d.kind == 'R';
+      try {
+        openOrder(path);
+      } catch (const TableError& e) {
+        if (e.kind() != ErrorKind::Corruption) throw;
+        rebuild = true;  // a batch broke off in it
+      }
+      if (rebuild) {
+        IndexSpec spec;
+        if (orders_.size() > kept) {
+          spec = orders_.back().idx->spec();
+          orders_.pop_back();
+        } else if (!NtxIndex::readSpec(path, spec)) {
+          whole = false;
+          continue;
+        }
+        requireTrustedIndexExpressions(path, spec.keyExpr, spec.forExpr, *t_, alias_);
+        lang::ExprRef key = lang::compile(spec.keyExpr);
+        lang::ExprRef cond = spec.forExpr.empty() ? lang::ExprRef{} : lang::compile(spec.forExpr);
+        buildIndexFile(path, spec, key, cond);
+        std::uint64_t seen = 0;
+        bump(*fileGen(path), seen);
+        continue;
+      }
+      Order& o = orders_.back();
+      rekey(o, d.from, std::min(d.to, count), d.kind == 'A' || d.kind == 'X');
+      orders_.pop_back();
+    } catch (const std::exception&) {
+      if (orders_.size() > kept) orders_.resize(kept);
+      whole = false;
+    }
+  }
+  return whole;
+}
+
+void WorkArea::rekey(Order& o, std::uint32_t from, std::uint32_t to, bool appended) {
+  const std::uint32_t count = t_->recCount();
+  // An append killed before its values: the blank record is its owner's to
+  // fill (or delete), and gets its keys then, as an append's record gets
+  // them when its values are written; what the orders hold of it stays.
+  auto leftBlank = [&](std::uint32_t r) {
+    return appended && r >= 1 && r <= count && std::memcmp(t_->record(r), t_->blankRecord().data(), t_->recordLength()) == 0;
+  };
+  std::vector<std::pair<std::string, std::uint32_t>> stale;
+  for (bool ok = o.idx->goTop(); ok; ok = o.idx->next()) {
+    const std::uint32_t r = o.idx->recno();
+    if (((r >= from && r <= to) || r > count) && !leftBlank(r)) stale.emplace_back(o.idx->key(), r);
+  }
+  for (const auto& [k, r] : stale) o.idx->remove(k, r);
+  std::string rec;
+  for (std::uint32_t r = from; r <= to && r >= 1; ++r) {
+    if (leftBlank(r)) continue;
+    rec.assign(t_->record(r), t_->recordLength());
+    if (forOk(o, rec.data(), r)) o.idx->insert(keyOf(static_cast<int>(orders_.size()), rec.data(), r), r);
+  }
+  orderWritten(o);
 }
 
 // ---- filter ---------------------------------------------------------------------
@@ -1558,14 +1716,27 @@ void WorkArea::flush() {
     return;
   }
   guarded("DBCOMMIT", [&] {
+    // The new keys first: a change that moves a key is named in the intent
+    // file before the record is written (an append was named by append()).
+    const std::size_t orders = orders_.size();
+    newKeys_.resize(orders);
+    newFor_.resize(orders);
+    bool moves = false;
+    for (std::size_t i = 0; i < orders; ++i) {
+      newFor_[i] = forOk(orders_[i], buf_.data(), recno_);
+      newKeys_[i] = keyOf(static_cast<int>(i + 1), buf_.data(), recno_);
+      if (!wasAppended && keysTaken_)
+        moves = moves || oldFor_[i] != newFor_[i] || (newFor_[i] && oldKeys_[i] != newKeys_[i]);
+    }
+    if (moves) markIntent('U', recno_, recno_);
     if (wasDirty) {
       t_->writeRecord(recno_, buf_.data());
       tableWritten();
     }
-    for (std::size_t i = 0; i < orders_.size(); ++i) {
+    for (std::size_t i = 0; i < orders; ++i) {
       Order& o = orders_[i];
-      bool nf = forOk(o, buf_.data(), recno_);
-      std::string nk = keyOf(static_cast<int>(i + 1), buf_.data(), recno_);
+      const bool nf = newFor_[i] != 0;
+      const std::string& nk = newKeys_[i];
       bool changed = false;
       if (wasAppended) {
         if (nf) changed = o.idx->insert(nk, recno_);
@@ -1582,6 +1753,7 @@ void WorkArea::flush() {
       }
       if (changed) orderWritten(o);
     }
+    intentDone();
   });
   keysTaken_ = false;
   unsync();
@@ -1609,7 +1781,9 @@ bool WorkArea::append(bool releaseLocks) {
     flush();
     if (t_->readOnly()) lang::raiseError(lang::kGenReadOnly, "Table is open read-only", alias_);
     if (releaseLocks && !t_->fileLocked()) t_->unlockAll();
-    std::uint32_t n = t_->appendRecord(t_->blankRecord().data());
+    // Named in the intent file before anything of it is written: the next
+    // open gives a record a killed writer left without its keys its keys.
+    std::uint32_t n = t_->appendRecord(t_->blankRecord().data(), [&](std::uint32_t r) { markIntent('A', r, r); });
     if (!n) {
       netErr() = true;
       return false;
@@ -1721,6 +1895,8 @@ void WorkArea::beginIndexBatch() {
     flush();
     if (srv_) return;
     std::size_t begun = 0;
+    // A batch killed midway leaves its indexes marked: the next open builds them anew.
+    if (!orders_.empty()) markIntent('R', 0, 0);
     try {
       for (; begun < orders_.size(); ++begun) orders_[begun].idx->beginBatch();
     } catch (...) {
@@ -1748,6 +1924,8 @@ void WorkArea::endIndexBatch() {
       }
     }
     if (first) std::rethrow_exception(first);
+    if (intent_ && intent_->kind() == 'R') intent_->clear();
+    intentDone();
   });
 }
 
@@ -1778,8 +1956,17 @@ void IndexBatch::pause() {
 
 void WorkArea::refresh() {
   guarded("DBREFRESH", [&] {
-    if (srv_) srv_->refresh();
-    else t_->refresh();
+    if (srv_) {
+      srv_->refresh();
+      return;
+    }
+    // The indexes too: a seek after this sees every key another clerk has
+    // committed, as a skip sees every record.
+    t_->refresh();
+    for (Order& o : orders_) {
+      o.idx->refresh();
+      o.synced = false;
+    }
   });
 }
 
@@ -1826,9 +2013,12 @@ void WorkArea::zap() {
       goTop();
       return;
     }
+    if (!orders_.empty()) markIntent('R', 0, 0);
     t_->zap();
     tableWritten();
     reindex();
+    if (intent_) intent_->clear();
+    intentDone();
     goTop();
   });
 }
@@ -1846,9 +2036,12 @@ void WorkArea::pack() {
       goTop();
       return;
     }
+    if (!orders_.empty()) markIntent('R', 0, 0);
     t_->pack();
     tableWritten();
     reindex();
+    if (intent_) intent_->clear();
+    intentDone();
     goTop();
   });
 }

@@ -31,6 +31,7 @@
 #include "platform/table/engine.h"
 #include "platform/table/fieldread.h"
 #include "platform/table/indexkey.h"
+#include "platform/table/intent.h"
 #include "platform/table/ntx.h"
 #include "platform/table/server_data.h"
 #include "platform/table/table.h"
@@ -320,6 +321,23 @@ class WorkArea {
   // Drops cached table blocks and index pages that another handle of this
   // process has changed since this area last looked.
   void syncCaches();
+  // The intent file (intent.h): records from .. to are about to change
+  // with their keys; the next open repairs what a killed writer left.
+  void markIntent(char kind, std::uint32_t from, std::uint32_t to);
+  void intentDone();
+  // At the open: repairs the changes of killed writers the intent file
+  // names, under the table's file lock (left for a later open when another
+  // clerk holds a lock).
+  void recoverIntents();
+  bool repairIntent(const IntentSlot::Dead& d);
+  // Makes order o hold exactly the keys of records from .. to, and no entry
+  // of a record past the table's count; appended: a record still blank
+  // (its append killed before its values) is left out.
+  void rekey(Order& o, std::uint32_t from, std::uint32_t to, bool appended);
+  // Builds an index file anew from the records, with its own key and FOR
+  // texts (trusted as openOrder trusts them).
+  void buildIndexFile(const std::string& path, const IndexSpec& spec, const lang::ExprRef& key,
+                      const lang::ExprRef& cond);
   void tableWritten();
   void orderWritten(Order& o);
 
@@ -327,6 +345,10 @@ class WorkArea {
   std::string alias_;
   std::uint64_t token_;
   EngineUse engine_;
+  // Before t_: freed after the table's last pending records are written.
+  std::unique_ptr<IntentSlot> intent_;
+  bool ordersChanged_ = true;  // the intent file's order list is to be written anew
+  bool intentOpen_ = false;    // a marked change has not ended
   std::unique_ptr<Table> t_;
   std::unique_ptr<ServerData> srv_;
   // A server area's order list: the server's order number of each entry.
@@ -340,6 +362,8 @@ class WorkArea {
   bool dirty_ = false, appended_ = false, deleting_ = false;
   std::vector<std::string> oldKeys_;
   std::vector<char> oldFor_;
+  std::vector<std::string> newKeys_;  // flush()'s keys, kept for their room
+  std::vector<char> newFor_;
   bool keysTaken_ = false;
 
   // Record bytes expressions read instead of the buffer (bulk passes).

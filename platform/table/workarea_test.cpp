@@ -1021,10 +1021,12 @@ TEST_F(WorkAreaTest, AppendedRecordEntersEachIndexOnceWithItsFinalKey) {
 }
 
 // A process killed at any moment of its appends (append, go to the new
-// record, puts, unlock) leaves a table that opens without damage and
-// indexes that hold every record written before: only the record in
-// flight may be missing from them, blank, with its values, or cut short
-// by the kill (its first bytes new, the rest still the blank record).
+// record, puts, unlock) leaves a table that the next open makes whole:
+// indexes holding the key of every record that holds values.  Only the
+// record in flight may be blank (its values and with them its keys are
+// the caller's to write again), or cut short by the kill (its first bytes
+// new, the rest still the blank record), and its keys are then those of
+// the record as it is.
 TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
   createTable(p("BUCH"), {{"NAME", 'C', 10, 0}, {"NR", 'N', 8, 0}});
   {
@@ -1091,20 +1093,19 @@ TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
       }
       ASSERT_TRUE(filled || blank || cut) << "trial " << trial << ": record " << r << " holds '" << name << "'";
       if (blank) leftBlank.insert(r);
+      if (blank) continue;  // its keys come with its values
       for (int i = 1; i <= 2; ++i) {
         std::string key = w->keyOf(i, w->recordBytes(), r);
-        if (w->index(i)->seekEntry(key, r)) continue;
-        ASSERT_EQ(r, last) << "trial " << trial << ": record " << r << " lost from index " << i;
-        ++missing;
-        ASSERT_TRUE(w->index(i)->insert(key, r));  // as a rebuild would
+        if (!w->index(i)->seekEntry(key, r)) ++missing;
       }
     }
-    EXPECT_EQ(w->index(1)->check(), last) << "trial " << trial;
-    EXPECT_EQ(w->index(2)->check(), last) << "trial " << trial;
+    EXPECT_EQ(w->index(1)->check() + leftBlank.size(), last) << "trial " << trial;
+    EXPECT_EQ(w->index(2)->check() + leftBlank.size(), last) << "trial " << trial;
     closeAll();
   }
-  // Some kills came between an append and its keys.
-  EXPECT_GT(missing, 0);
+  // The next open made every record's keys whole, also after a kill
+  // between an append and its keys.
+  EXPECT_EQ(missing, 0);
 }
 
 }  // namespace

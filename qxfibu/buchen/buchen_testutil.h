@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,49 @@ inline std::vector<std::string> uvaErmitteln(const std::string& periode) {
           "ListeUVA_Ermitteln(0, 'Demo', '')",
           "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUDATEN'), -1), "
           "ListeUVA_EUDaten(INIFind(aDbi, 'DATEN', 'EUKREDIDATEN'), -1)"};
+}
+
+// Each table of a booking (cross-reference lines, journal, totals) as
+// "<alias> <live records> <live records found through order 1> ...;", of
+// the records that hold values (a blank one, its append killed before
+// them, gets its keys with its values): the numbers of a table are equal
+// when none of its orders is short of it.
+inline std::string ordnungenText() {
+  struct T {
+    const char* alias;
+    int ordnungen, danach;  // its orders, and the one it is left on
+    const char* gefuellt;   // a record holding values
+  };
+  std::string e = "cO := \"\"";
+  for (const T& t : {T{"KTO_X", 2, 1, "!EMPTY(KONTONR)"}, T{"BUCH", 2, 0, "!EMPTY(SOLL)"},
+                     T{"KTOSUM", 1, 1, "!EMPTY(KONTONR)"}}) {
+    const std::string a = t.alias, wenn = std::string(", {|| ") + t.gefuellt + "}";
+    e += ", nA := 0, " + a + "->(DBSETORDER(0), DBEVAL({|| nA := nA + 1}" + wenn + ")), cO := cO + \"" + a +
+         "\" + STR(nA)";
+    for (int o = 1; o <= t.ordnungen; ++o)
+      e += ", nK := 0, " + a + "->(DBSETORDER(" + std::to_string(o) + "), DBGOTOP(), DBEVAL({|| nK := nK + 1}" + wenn +
+           ")), cO := cO + STR(nK)";
+    e += ", " + a + "->(DBSETORDER(" + std::to_string(t.danach) + ")), cO := cO + \";\"";
+  }
+  return e + ", cO";
+}
+inline const std::string kOrdnungen = ordnungenText();
+
+// "" when every order of kOrdnungen's reading finds every record of its
+// table, else the reading.
+inline std::string ordnungenKurz(const std::string& lesung) {
+  std::string text = lesung;
+  if (text.size() >= 2 && text.front() == '"') text = text.substr(1, text.size() - 2);
+  std::size_t von = 0;
+  for (std::size_t bis; (bis = text.find(';', von)) != std::string::npos; von = bis + 1) {
+    std::istringstream in(text.substr(von, bis - von));
+    std::string name;
+    long erste = -1, n = 0;
+    in >> name >> erste;
+    while (in >> n)
+      if (n != erste) return lesung;
+  }
+  return von == 0 ? lesung : "";
 }
 
 // The demo company, with the whole text of a file under its root (the

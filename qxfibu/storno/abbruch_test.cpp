@@ -67,6 +67,10 @@ TEST_F(StornoAbbruch, KilledAtEveryWriteTheRerunEndsAsOneRun) {
       break;
     }
     ++getoetet;
+    // the next program finds every record through every order
+    const auto o = eval({kBuchen, kOrdnungen});
+    ASSERT_EQ(o.size(), 2u) << output_;
+    EXPECT_EQ(ordnungenKurz(o[1]), "");
     // the line whose removal the recovery completes was marked as it
     // stood: the repeat does not call it changed since its marking
     std::vector<std::string> wieder = lauf();

@@ -1,0 +1,167 @@
+#include "platform/table/intent.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/os/fileops.h"
+#include "platform/table/bytes.h"
+#include "platform/table/exchange.h"
+#include "platform/table/locks.h"
+
+namespace qx::table {
+
+namespace {
+
+constexpr char kMagic[] = "QXTAB.TIN 1\n";
+constexpr std::int64_t kPage = 4096;
+
+std::int64_t stateAt(int slot) { return 16 * (1 + static_cast<std::int64_t>(slot)); }
+std::int64_t ordersAt(int slot) { return kPage * (1 + static_cast<std::int64_t>(slot)); }
+
+bool isFree(char k) { return k == 0 || k == ' '; }
+
+// Removes the intent file when no other handle owns a slot and no slot
+// names a change; false (and nothing changed) when another handle owns one.
+bool removeWhenUnused(os::File& f, const std::string& path) {
+  if (!f.lock(kLockBase, IntentSlot::kSlots, os::LockKind::Write, false)) return false;
+  std::uint8_t head[kPage] = {};
+  const std::int64_t got = f.readAt(head, sizeof head, 0);
+  bool free = got >= 16;
+  for (int i = 0; i < IntentSlot::kSlots && free; ++i)
+    if (stateAt(i) < got && !isFree(static_cast<char>(head[stateAt(i)]))) free = false;
+  if (free) os::removeNative(path);
+  f.unlock(kLockBase, IntentSlot::kSlots);
+  return true;
+}
+
+}  // namespace
+
+std::string IntentSlot::pathFor(const std::string& nativeTablePath) { return besideTable(nativeTablePath, "TIN"); }
+
+IntentSlot::~IntentSlot() {
+  if (slot_ < 0) return;
+  clear();
+  // The last handle takes the file away: the range of every slot is granted
+  // only when no other handle owns one (a repair in progress owns its slot),
+  // and a slot a killed writer left still names its change.
+  if (!removeWhenUnused(f_, pathFor(table_))) f_.unlock(kLockBase + slot_, 1);
+}
+
+void IntentSlot::setOrders(std::vector<std::string> paths) {
+  if (paths == orders_) return;
+  orders_ = std::move(paths);
+  ordersWritten_ = false;
+}
+
+bool IntentSlot::claim() {
+  if (slot_ >= 0) return true;
+  if (tried_) return false;
+  tried_ = true;
+  const std::string path = pathFor(table_);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::error_code ec;
+    f_ = os::File::openNative(path, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+    if (!f_.isOpen()) return false;
+    std::uint8_t head[kPage] = {};
+    const std::int64_t got = f_.readAt(head, sizeof head, 0);
+    for (int i = 0; i < kSlots && slot_ < 0; ++i) {
+      // A slot left by a killed writer waits for its repair: not taken.
+      const std::int64_t at = stateAt(i);
+      if (at < got && !isFree(static_cast<char>(head[at]))) continue;
+      if (f_.lock(kLockBase + i, 1, os::LockKind::Write, false)) slot_ = i;
+    }
+    if (slot_ < 0) return false;
+    // Owning a slot, the file stays; but the last handle of another process
+    // may have taken it away between the open and the lock.
+    struct stat mine {}, named {};
+    if (::fstat(f_.fd(), &mine) == 0 && ::stat(path.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
+        mine.st_dev == named.st_dev) {
+      if (got < 16) {
+        std::uint8_t m[16];
+        std::memset(m, ' ', sizeof m);
+        std::memcpy(m, kMagic, sizeof kMagic - 1);
+        if (f_.writeAt(m, sizeof m, 0) != 16) break;
+      }
+      return true;
+    }
+    f_.close();
+    slot_ = -1;
+  }
+  f_.close();
+  slot_ = -1;
+  return false;
+}
+
+bool IntentSlot::writeState(const State& s) {
+  std::uint8_t b[16] = {};
+  b[0] = static_cast<std::uint8_t>(s.kind);
+  put32(b + 4, s.from);
+  put32(b + 8, s.to);
+  if (f_.writeAt(b, sizeof b, stateAt(slot_)) != 16) return false;
+  state_ = s;
+  return true;
+}
+
+bool IntentSlot::mark(char kind, std::uint32_t from, std::uint32_t to) {
+  if (state_.kind == kind && state_.from == from && state_.to == to && slot_ >= 0)
+    return true;
+  if (!claim()) return false;
+  if (!ordersWritten_) {
+    // The list while the state is free: a kill in between leaves nothing to do.
+    if (!isFree(state_.kind) && !writeState(State{})) return false;
+    std::string text = std::to_string(orders_.size()) + "\n";
+    for (const std::string& p : orders_) text += p + "\n";
+    if (text.size() > static_cast<std::size_t>(kPage)) return false;
+    if (f_.writeAt(text.data(), text.size(), ordersAt(slot_)) != static_cast<std::int64_t>(text.size())) return false;
+    ordersWritten_ = true;
+  }
+  return writeState(State{kind, from, to});
+}
+
+void IntentSlot::clear() {
+  if (slot_ < 0 || isFree(state_.kind)) return;
+  writeState(State{});
+}
+
+void IntentSlot::recover(const std::string& nativeTablePath, const std::function<bool(const Dead&)>& repair) {
+  const std::string path = pathFor(nativeTablePath);
+  std::error_code ec;
+  os::File f = os::File::openNative(path, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  if (!f.isOpen()) return;
+  std::uint8_t head[kPage] = {};
+  const std::int64_t got = f.readAt(head, sizeof head, 0);
+  for (int i = 0; i < kSlots; ++i) {
+    const std::int64_t at = stateAt(i);
+    if (at + 16 > got) break;
+    if (isFree(static_cast<char>(head[at]))) continue;
+    if (!f.lock(kLockBase + i, 1, os::LockKind::Write, false)) continue;  // its writer is alive
+    // Read again under the lock: the owner may have freed it just before.
+    std::uint8_t s[16];
+    if (f.readAt(s, 16, at) == 16 && !isFree(static_cast<char>(s[0]))) {
+      Dead d;
+      d.kind = static_cast<char>(s[0]);
+      d.from = le32(s + 4);
+      d.to = le32(s + 8);
+      char text[kPage + 1] = {};
+      const std::int64_t n = f.readAt(text, kPage, ordersAt(i));
+      std::string list(text, static_cast<std::size_t>(n > 0 ? n : 0));
+      std::size_t nl = list.find('\n');
+      int count = nl == std::string::npos ? 0 : std::atoi(list.substr(0, nl).c_str());
+      for (int k = 0; k < count && nl != std::string::npos; ++k) {
+        const std::size_t next = list.find('\n', nl + 1);
+        if (next == std::string::npos) break;
+        d.orders.push_back(list.substr(nl + 1, next - nl - 1));
+        nl = next;
+      }
+      if (repair(d)) {
+        std::uint8_t zero[16] = {};
+        f.writeAt(zero, sizeof zero, at);
+      }
+    }
+    f.unlock(kLockBase + i, 1);
+  }
+  removeWhenUnused(f, path);
+}
+
+}  // namespace qx::table

@@ -1,0 +1,95 @@
+// The intent file beside a table ("<NAME>.TIN", the table's name in
+// capitals): which records a work area is about to write together with
+// their index keys, so that a table whose writer was killed between a
+// record and its keys is made whole by the next open.
+//
+// Layout (made on the first write of a key-carrying change):
+//   0           16 bytes "QXTAB.TIN 1\n" and blanks
+//   16 * (1+i)  slot i's state (16 bytes, i < kSlots):
+//                 0  kind: 0 or ' ' free, 'A' an append of record `from`
+//                    in flight (its blank may still be in the table), 'U'
+//                    a change of record `from`, 'X' appends of an exclusive
+//                    handle from record `from` on (to = 0xffffffff), 'R'
+//                    every order of the slot is built anew (a zap, a pack,
+//                    a batch of index changes)
+//                 4  uint32 from, 8 uint32 to (records from .. to may
+//                    disagree with the orders; entries naming a record past
+//                    the table's count are stale), 12 reserved (0)
+//   4096 * (1+i) slot i's orders: "<n>\n" and n index files (Linux paths),
+//                 one a line, at most one page
+// A slot belongs to the handle holding the write lock on byte
+// 1,000,000,000 + i of the file (an open-file-description lock: it goes
+// with the handle, or at once with a killed process).  The order list is
+// written while the state is free; a state is one write of 16 bytes
+// inside the first page, which the system copies whole or not at all when
+// the process dies (the argument the index files rest on, ntx.h).  The
+// state is written before the change and left standing after it: the next
+// change writes over it, the close frees it.  A repair is idempotent (the
+// orders are made to hold exactly the keys the records give), so a state
+// that outlives its finished change costs the next open a few seeks and
+// nothing else.  Nothing is forced to the disk.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/os/file.h"
+
+namespace qx::table {
+
+class IntentSlot {
+ public:
+  static constexpr int kSlots = 255;
+  static constexpr std::uint32_t kToEnd = 0xffffffffu;
+
+  // The intent file of a table (both Linux paths).
+  static std::string pathFor(const std::string& nativeTablePath);
+
+  explicit IntentSlot(std::string nativeTablePath) : table_(std::move(nativeTablePath)) {}
+  ~IntentSlot();
+  IntentSlot(const IntentSlot&) = delete;
+  IntentSlot& operator=(const IntentSlot&) = delete;
+
+  // The index files (Linux paths) the handle keeps; written with the next
+  // state that needs them.
+  void setOrders(std::vector<std::string> paths);
+  // Records that records from .. to may disagree with the orders (kind as
+  // in the layout).  No write when the slot says so already.  False when
+  // no slot could be had (the change then goes on unguarded).
+  bool mark(char kind, std::uint32_t from, std::uint32_t to);
+  char kind() const { return state_.kind; }
+  std::uint32_t from() const { return state_.from; }
+  std::uint32_t to() const { return state_.to; }
+  // The state back to free (no write when it is).
+  void clear();
+
+  struct Dead {
+    char kind = 0;
+    std::uint32_t from = 0, to = 0;
+    std::vector<std::string> orders;
+  };
+  // Calls repair for every slot whose state is not free and whose owner is
+  // gone; a slot whose repair returns true is freed.  One open and one read
+  // when the file holds no such slot; nothing when there is no file.
+  static void recover(const std::string& nativeTablePath, const std::function<bool(const Dead&)>& repair);
+
+ private:
+  struct State {
+    char kind = 0;
+    std::uint32_t from = 0, to = 0;
+  };
+  bool claim();
+  bool writeState(const State& s);
+
+  std::string table_;
+  os::File f_;
+  int slot_ = -1;
+  bool tried_ = false;
+  std::vector<std::string> orders_;
+  bool ordersWritten_ = false;
+  State state_;
+};
+
+}  // namespace qx::table

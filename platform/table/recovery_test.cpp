@@ -1,0 +1,319 @@
+// A table and its indexes after a writer killed at each of its writes: an
+// append, a change of key fields, a delete, a pack, an exclusive handle's
+// appends and a rebuild of the indexes, each run by a child
+// process that ends at its n-th write (QX_TEST_KILL_AT_WRITE), then the
+// table opened as the next clerk opens it and every record sought through
+// every index.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/lang/settings.h"
+#include "platform/os/os_testutil.h"
+#include "platform/table/bulk.h"
+#include "platform/table/ntx.h"
+#include "platform/table/test_util.h"
+#include "platform/table/workarea.h"
+
+extern char** environ;
+
+namespace qx::table {
+namespace {
+
+using lang::Value;
+using testing::TempDir;
+
+constexpr int kRecords = 12;
+
+std::string nameOf(int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "R%02d", i);
+  return b;
+}
+
+void settings() {
+  lang::threadSettings().deleted = false;
+  lang::threadSettings().softSeek = false;
+  lang::threadSettings().exclusive = false;
+}
+
+WorkArea* openTable(const std::string& dir, bool shared) {
+  WorkArea* w = useArea(true, "", dir + "\\BUCH", "", shared);
+  if (!w) return nullptr;
+  w->orderListAdd(dir + "\\KN");
+  w->orderListAdd(dir + "\\KR");
+  return w;
+}
+
+// Twelve records, the 3rd and the 8th deleted; one order by name, one by
+// number of the records not deleted.
+void makeTable(const TempDir& dir) {
+  createTable(dir.path("BUCH"), {{"NAME", 'C', 10, 0}, {"NR", 'N', 8, 0}});
+  WorkArea* w = useArea(true, "", dir.path("BUCH"), "", false);
+  ASSERT_NE(w, nullptr);
+  for (int i = 1; i <= kRecords; ++i) {
+    ASSERT_TRUE(w->append());
+    w->put("NAME", Value(nameOf(i)));
+    w->put("NR", Value(static_cast<double>(i)));
+    if (i == 3 || i == 8) w->deleteRecord();
+  }
+  w->orderCreate(dir.path("KN"), "NAME", {}, false);
+  IndexCondition live;
+  live.forText = ".NOT. DELETED()";
+  w->orderCreate(dir.path("KR"), "STR(NR, 8)", {}, false, live);
+  closeAll();
+}
+
+// What the child runs (see RecoveryChild.Run).
+void runOperation(const std::string& op, const std::string& dir) {
+  if (op == "pack") {
+    WorkArea* w = openTable(dir, false);
+    w->pack();
+  } else if (op == "reindex") {
+    WorkArea* w = openTable(dir, false);
+    w->reindex();
+  } else if (op == "bulk") {
+    // An exclusive handle: its appends reach the file in pieces, their keys at once.
+    WorkArea* w = openTable(dir, false);
+    for (int i = 0; i < 40; ++i) {
+      if (!w->append()) std::_Exit(3);
+      w->put("NAME", Value("B" + std::to_string(i)));
+      w->put("NR", Value(static_cast<double>(200 + i)));
+    }
+  } else if (op == "tablebulk") {
+    // Records appended to the file alone, the count after them.
+    auto t = Table::open(dir + "\\BUCH.DBF", OpenOptions{.shared = false});
+    std::string r = t->blankRecord();
+    for (int i = 0; i < 40; ++i) t->appendRecord(r.data());
+    t->writePending();
+  } else {
+    WorkArea* w = openTable(dir, true);
+    if (op == "append") {
+      for (int i = 0; i < 3; ++i) {
+        if (!w->append()) std::_Exit(3);
+        w->put("NAME", Value("A" + std::to_string(i)));
+        w->put("NR", Value(static_cast<double>(100 + i)));
+        w->unlock();
+      }
+    } else if (op == "update") {
+      w->goTo(5);
+      if (!w->rlock()) std::_Exit(3);
+      w->put("NAME", Value("U05"));
+      w->put("NR", Value(505.0));
+      w->unlock();
+    } else if (op == "delete") {
+      w->goTo(7);
+      if (!w->rlock()) std::_Exit(3);
+      w->deleteRecord();
+      w->unlock();
+    }
+  }
+  closeAll();
+}
+
+// The operation in a new process of this test program that ends just
+// before its n-th write; true when it ran to its end.
+bool runChild(const std::string& op, const std::string& dir, int killAt) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "GTEST_", 6) != 0 && std::strncmp(*e, "QX_TEST_KILL", 12) != 0) env.emplace_back(*e);
+  env.push_back("QX_TEST_KILL_AT_WRITE=" + std::to_string(killAt));
+  env.push_back("QX_RECOVERY_OP=" + op);
+  env.push_back("QX_RECOVERY_DIR=" + dir);
+  std::vector<char*> envp;
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string self = "/proc/self/exe", filter = "--gtest_filter=RecoveryChild.Run";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, 1);
+    ::execve("/proc/self/exe", argv, envp.data());
+    ::_exit(127);
+  }
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && (WEXITSTATUS(st) == 0 || WEXITSTATUS(st) == 137)) << op << " " << killAt << ": " << st;
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+// Opens the table as the next clerk does and compares each index with the
+// records: exactly one entry, under its key, for each record the order
+// takes, and each record found by a seek of its key.  A blank record is
+// refused before record blankFrom (an append killed before its values
+// leaves its record blank for its caller).  "" when whole.
+std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr, std::uint32_t blankFrom = 1u << 30) {
+  std::ostringstream bad;
+  WorkArea* w = nullptr;
+  try {
+    w = openTable(dir.path(""), true);
+  } catch (const std::exception& e) {
+    closeAll();
+    return std::string("the table or an order does not open: ") + e.what();
+  }
+  if (!w) return "the table does not open";
+  const std::uint32_t last = w->lastRec();
+  for (std::uint32_t r = 1; r <= last; ++r) {
+    w->goTo(r);
+    const std::string name = w->get("NAME").text();
+    if (name.find_first_not_of(' ') == std::string::npos && r < blankFrom) bad << "record " << r << " blank; ";
+    if (names) names->push_back(name + (w->deleted() ? "*" : ""));
+  }
+  for (int i = 1; i <= 2; ++i) {
+    std::set<std::pair<std::string, std::uint32_t>> want, have;
+    for (std::uint32_t r = 1; r <= last; ++r) {
+      w->goTo(r);
+      if (i == 2 && w->deleted()) continue;
+      // (a blank record of an append killed before its values gets its
+      // keys with its values)
+      if (r >= blankFrom && std::string(w->recordBytes(), w->table().recordLength()) == w->table().blankRecord())
+        continue;
+      want.emplace(w->keyOf(i, w->recordBytes(), r), r);
+    }
+    NtxIndex* x = w->index(i);
+    for (bool ok = x->goTop(); ok; ok = x->next()) have.emplace(x->key(), x->recno());
+    if (want != have) bad << "order " << i << " holds " << have.size() << " keys for " << want.size() << " records; ";
+    w->setOrder(i);
+    for (const auto& [key, r] : want)
+      if (!w->seek(Value(key)) || w->recno() != r) bad << "order " << i << " does not find record " << r << "; ";
+  }
+  closeAll();
+  return bad.str();
+}
+
+// The records as an outside dBase reader (python3-dbfread) reads them:
+// "<name>" or "<name>*" for a deleted one, a line each; "" without it.
+std::string outsideRead(const TempDir& dir) {
+  std::string out;
+  const int rc = os::test::runProgram(
+      {"/usr/bin/python3", "-c",
+       "import sys, dbfread\n"
+       "t = dbfread.DBF(sys.argv[1], load=True)\n"
+       "for r in t.records: print(r['NAME'].rstrip())\n"
+       "for r in t.deleted: print(r['NAME'].rstrip() + '*')\n",
+       dir.native("BUCH.DBF")},
+      out);
+  return rc == 0 ? out : "";
+}
+
+bool haveOutsideReader() {
+  std::string out;
+  return os::test::runProgram({"/usr/bin/python3", "-c", "import dbfread"}, out) == 0;
+}
+
+TEST(RecoveryChild, Run) {
+  const char* op = std::getenv("QX_RECOVERY_OP");
+  if (!op) GTEST_SKIP() << "runs as the child of the kill trials";
+  settings();
+  runOperation(op, std::getenv("QX_RECOVERY_DIR"));
+  std::_Exit(0);
+}
+
+class KillTrial : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { settings(); }
+  void TearDown() override { closeAll(); }
+};
+
+TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
+  const std::string op = GetParam();
+  int killed = 0;
+  bool done = false;
+  for (int n = 1; n < 400 && !done; ++n) {
+    SCOPED_TRACE(op + " killed at write " + std::to_string(n));
+    TempDir dir;
+    makeTable(dir);
+    done = runChild(op, dir.path(""), n);
+    if (!done) ++killed;
+    std::vector<std::string> names;
+    const std::uint32_t blankFrom = op == "append" || op == "bulk" ? kRecords + 1 : 1u << 30;
+    EXPECT_EQ(check(dir, &names, blankFrom), "");
+    if (op == "append" && haveOutsideReader()) {
+      // The repaired file as an outside reader sees it: the same records.
+      std::string want;
+      for (int pass = 0; pass < 2; ++pass)
+        for (std::string s : names) {
+          const bool del = !s.empty() && s.back() == '*';
+          if (del != (pass == 1)) continue;
+          if (del) s.pop_back();
+          s.erase(s.find_last_not_of(' ') + 1);
+          want += s + (del ? "*" : "") + "\n";
+        }
+      EXPECT_EQ(outsideRead(dir), want);
+    }
+    if (op == "pack") {
+      // The table is the one before the pack or the packed one, never a mixture.
+      std::vector<std::string> before, packed;
+      for (int i = 1; i <= kRecords; ++i) {
+        before.push_back(nameOf(i) + (i == 3 || i == 8 ? "*" : ""));
+        if (i != 3 && i != 8) packed.push_back(nameOf(i));
+      }
+      std::vector<std::string> trimmed;
+      for (std::string s : names) {
+        const bool del = !s.empty() && s.back() == '*';
+        if (del) s.pop_back();
+        s.erase(s.find_last_not_of(' ') + 1);
+        trimmed.push_back(s + (del ? "*" : ""));
+      }
+      EXPECT_TRUE(trimmed == before || trimmed == packed) << ::testing::PrintToString(trimmed);
+    }
+    // The next clerk's change goes on as usual.
+    WorkArea* w = openTable(dir.path(""), true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->append());
+    w->put("NAME", Value("NEXT"));
+    w->put("NR", Value(999.0));
+    w->unlock();
+    closeAll();
+    EXPECT_EQ(check(dir, nullptr, blankFrom), "");
+    // Repaired and closed by every handle, the table leaves no intent file.
+    EXPECT_FALSE(std::filesystem::exists(dir.native("BUCH.TIN")));
+  }
+  EXPECT_TRUE(done);
+  EXPECT_GT(killed, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, KillTrial, ::testing::Values("append", "update", "delete", "pack", "bulk", "reindex"));
+
+// A table whose appender was killed between its records and their count
+// (the count lost records: the table is refused as damaged) is emptied by
+// a zap, and takes records again.
+TEST(ZapAfterKill, ATableWhoseAppendWasKilledMidwayIsEmptied) {
+  settings();
+  bool damaged = false;
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    TempDir dir;
+    makeTable(dir);
+    runChild("tablebulk", dir.path(""), n);
+    WorkArea* w = useArea(true, "", dir.path("BUCH"), "", false);
+    ASSERT_NE(w, nullptr);
+    damaged = damaged || w->table().countDamaged();
+    EXPECT_NO_THROW(w->zap());
+    EXPECT_EQ(w->lastRec(), 0u);
+    ASSERT_TRUE(w->append());
+    w->put("NAME", Value("NEXT"));
+    closeAll();
+    w = useArea(true, "", dir.path("BUCH"), "", true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lastRec(), 1u);
+    EXPECT_FALSE(w->table().countDamaged());
+    closeAll();
+  }
+  EXPECT_TRUE(damaged);  // one of the kills left the count short
+}
+
+}  // namespace
+}  // namespace qx::table
