@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "basics/function/helpers/befehl.h"
-#include "basics/function/helpers/codepage.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/zahltext.h"
 #include "basics/function/records/dbfclose.h"
@@ -34,6 +33,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/codepage.h"
 #include "platform/os/fileops.h"
 #include "platform/table/workarea.h"
 
@@ -87,7 +87,9 @@ Anweisungen anweisungen(const SqlTabelle& t, bool pg) {
 
 // The values of a table's columns for the current EXPORT record: each
 // expression evaluated, the result from the DOS to the Windows code page
-// and trimmed.  False (the expression in *fehlt) when one fails or yields
+// (a character the Windows code page lacks, like the box drawing, as "?",
+// never as another character; the import reads back the same way) and
+// trimmed.  False (the expression in *fehlt) when one fails or yields
 // no text.
 bool werte(const SqlTabelle& t, std::vector<std::string>& out, std::string* fehlt) {
   out.clear();
@@ -98,7 +100,7 @@ bool werte(const SqlTabelle& t, std::vector<std::string>& out, std::string* fehl
       return false;
     }
     lang::setVariable("cRet", r);
-    out.push_back(textutil::trim(DOS2OEM(r.text())));
+    out.push_back(textutil::trim(os::cp850ToCp1252(r.text())));
   }
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -234,6 +235,111 @@ TEST_P(Transfer, AnMd5EntrySendsTheServersDigest) {
   lauf();
   EXPECT_NE(log("QXCO_FEHLER").find("Transfer: Wert md5:EXPORT->BEZ f\x81r "), std::string::npos) << log("QXCO_FEHLER");
   EXPECT_EQ(digests().substr(0, 35), "K1\t" + md5("Birne"));
+}
+
+// Every character of the DOS code page goes to the server and comes back:
+// the bytes 1 to 255 (NUL no SQL text can hold) in rows of 16 between "<"
+// and ">" (a value's outer blanks are trimmed).  The client's texts meet
+// the server in the Windows code page (PostgreSQL's client encoding
+// WIN1252, MariaDB's latin1, which is the same), so the server stores the
+// text python reads from the bytes as code page 850, but for the 31
+// characters the Windows code page lacks (the box drawing, shading and
+// block characters, the dotless i, the double low line), which arrive as
+// "?" and not as another character.  The import back into a table gives the
+// same bytes, those 31 as "?".
+TEST_P(Transfer, EveryCharacterOfTheDosCodePageGoesToTheServerAndBack) {
+  std::vector<std::tuple<std::string, std::string, double>> zeilen;
+  std::string hex;
+  for (int b = 1, n = 1; b < 256; b += 16, ++n) {
+    std::string teil;
+    for (int c = b; c < std::min(b + 16, 256); ++c) teil += static_cast<char>(c);
+    char k[8];
+    std::snprintf(k, sizeof k, "K%02d", n);
+    zeilen.emplace_back(k, "<" + teil + ">", n);
+    for (unsigned char c : "<" + teil + ">") {
+      char h[3];
+      std::snprintf(h, sizeof h, "%02x", c);
+      hex += h;
+    }
+    hex += " ";
+  }
+  // Python's reading: per row the key, the UTF-8 the server should hold
+  // and the code page 850 bytes that should come back, then the characters
+  // that cannot pass.
+  const std::string py = os::test::shellOutput(
+      "/usr/bin/python3 -c '\n"
+      "import sys\n"
+      "def geht(c):\n"
+      "  try: c.encode(\"cp1252\"); return True\n"
+      "  except UnicodeEncodeError: return False\n"
+      "fehlt = \"\"\n"
+      "for n, h in enumerate(sys.argv[1:], 1):\n"
+      "  t = bytes.fromhex(h).decode(\"cp850\")\n"
+      "  fehlt += \"\".join(c for c in t if not geht(c))\n"
+      "  s = \"\".join(c if geht(c) else \"?\" for c in t)\n"
+      "  print(\"K%02d:%s:%s\" % (n, s.encode(\"utf-8\").hex(), s.encode(\"cp850\").hex()))\n"
+      "print(fehlt)\n' " + hex);
+  std::string erwartetServer, erwartetImport, fehlt;
+  for (std::size_t a = 0, e; (e = py.find('\n', a)) != std::string::npos; a = e + 1) {
+    const std::string z = py.substr(a, e - a);
+    const auto d1 = z.find(':'), d2 = z.rfind(':');
+    if (d1 == std::string::npos || d1 == d2) {
+      fehlt = z;
+      continue;
+    }
+    erwartetServer += z.substr(0, d2) + "\n";
+    erwartetImport += z.substr(0, d1) + z.substr(d2) + "\n";
+  }
+  ASSERT_EQ(std::count(erwartetServer.begin(), erwartetServer.end(), '\n'), 16) << py;
+  EXPECT_EQ(fehlt, "\xe2\x96\x91\xe2\x96\x92\xe2\x96\x93\xe2\x94\x82\xe2\x94\xa4\xe2\x95\xa3\xe2\x95\x91\xe2\x95\x97"
+                   "\xe2\x95\x9d\xe2\x94\x90\xe2\x94\x94\xe2\x94\xb4\xe2\x94\xac\xe2\x94\x9c\xe2\x94\x80\xe2\x94\xbc"
+                   "\xe2\x95\x9a\xe2\x95\x94\xe2\x95\xa9\xe2\x95\xa6\xe2\x95\xa0\xe2\x95\x90\xe2\x95\xac\xc4\xb1"
+                   "\xe2\x94\x98\xe2\x94\x8c\xe2\x96\x88\xe2\x96\x84\xe2\x96\x80\xe2\x80\x97\xe2\x96\xa0");
+  vorlauf(zeilen);
+  lauf();
+  EXPECT_EQ(letztes_, 0) << log("QXCO_FEHLER");
+  const std::string q = srv_->postgres ? "\"" : "`";
+  const std::string utf8 = srv_->postgres ? "encode(convert_to(\"desc\", 'UTF8'), 'hex')"
+                                          : "LOWER(HEX(CONVERT(`desc` USING utf8mb4)))";
+  EXPECT_EQ(srv_->clientQuery("SELECT CONCAT(artnr, ':', " + utf8 + ") FROM " + tabelle_ + " ORDER BY artnr;"),
+            erwartetServer);
+
+  // The import of the same SQL table into a table of the client's.
+  namespace fs = std::filesystem;
+  fs::create_directories(fs::path(dir_.path()) / "ABGL");
+  table::createTable("T:\\ABGL\\QXABGL.DBF", {{"ARTNR", 'C', 10, 0}, {"BEZ", 'C', 20, 0}}, "DBFNTX");
+  table::WorkArea* ab = table::useArea(true, "DBFNTX", "T:\\ABGL\\QXABGL.DBF", "AB", false);
+  ab->orderCreate("T:\\ABGL\\QXABGL.NTX", "ARTNR", Value(), false);
+  table::closeArea();
+  lang::declarePublic("aINIQxDateien", INIRead("[QXABGL]\r\nDATEI=\"T:\\ABGL\\QXABGL.DBF\"\r\nALIAS=\"ABGL\"\r\n"
+                                               "INDEX-01={\"QXABGL.NTX\",\"ARTNR\"}\r\n"));
+  const std::string t = (srv_->postgres ? "public." : "") + tabelle_;
+  testing::neuerSatz("COKOPF", {{"NUMMER", Value("10")}, {"NAME", Value("Artikel-Import")}, {"DATEINAME", Value("ARTIMP.DBF")},
+                                {"EXPIMP", Value("I")}, {"ART", Value("DBF ")},
+                                {"INI", Value("[IMPTRANSFER]\r\nTABELLE=\"001\"\r\nTABELLE-NAME=\"" + t +
+                                              "\"\r\nABGLEICH-DBF=\"QXABGL\"\r\n")}});
+  testing::neuerSatz("COPOS", {{"NUMMER", Value("10")}, {"POSNR", Value("001")}, {"FELDNAME", Value("ARTNR")},
+                               {"INI", Value("[IMPTRANSFER]\r\nFELD=\"artnr\"\r\n")}});
+  testing::neuerSatz("COPOS", {{"NUMMER", Value("10")}, {"POSNR", Value("002")}, {"FELDNAME", Value("BEZ")},
+                               {"INI", Value("[IMPTRANSFER]\r\nFELD=\"desc\"\r\n")}});
+  table::areaByAlias("COKOPF")->goTop();
+  ASSERT_EQ(QxCo_ImpLaufTransfer(true, "0"), 0) << log("QXCO_FEHLER");
+  std::vector<std::string> importiert;
+  table::WorkArea* imp = table::useArea(true, "DBFNTX", "T:\\CO\\1\\IMPORT\\ARTIMP.DBF", "R", true);
+  for (imp->goTop(); !imp->eof(); imp->skip(1)) {
+    std::string z = textutil::rtrim(imp->get(1).text()) + ":";
+    for (unsigned char c : textutil::rtrim(imp->get(2).text())) {
+      char h[3];
+      std::snprintf(h, sizeof h, "%02x", c);
+      z += h;
+    }
+    importiert.push_back(z + "\n");
+  }
+  table::closeArea();
+  std::sort(importiert.begin(), importiert.end());
+  std::string alle;
+  for (const auto& z : importiert) alle += z;
+  EXPECT_EQ(alle, erwartetImport);
 }
 
 // A mapped column the table does not have, or a table the database does

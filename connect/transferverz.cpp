@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "basics/function/helpers/befehl.h"
-#include "basics/function/helpers/codepage.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
@@ -35,6 +34,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/net/ftp/ftp.h"
+#include "platform/os/codepage.h"
 #include "platform/os/fileops.h"
 #include "platform/table/workarea.h"
 
@@ -222,15 +222,18 @@ int QxCo_LaufTransferVerz() {
       if (datei.empty()) continue;
       bool gesendet = true;
       // Upload.
-      const std::string remote = ftpVerz + klein(datei);
+      // The listing's names are the Windows code page's; the FTP server
+      // names its files in UTF-8.
+      const std::string remote = os::cp1252ToUtf8(ftpVerz + klein(datei));
       const std::string text = einfacherName(datei) ? inhalt(exportVerz + datei) : std::string();
       if (text.empty() || !ftp.put(remote, text)) {
         gesendet = false;
         fehler("Transfer " + name + ": Datei " + datei + " nicht hochgeladen!");
         if (!text.empty() && !ftp.lastError().empty()) fehler("; " + ftp.lastError());
       }
-      // The rows of the SQL tables, the file's name as key.
-      const std::string schluessel = textutil::trim(DOS2OEM(klein(datei)));
+      // The rows of the SQL tables, the file's name as key: already in the
+      // Windows code page the values go in.
+      const std::string schluessel = textutil::trim(klein(datei));
       for (std::size_t t = 0; t < mitKenn.size(); ++t) {
         lang::setVariable("cSQLKennFeld", Value(mitKenn[t].kenn));
         std::vector<std::string> w;

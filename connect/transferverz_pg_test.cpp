@@ -156,6 +156,24 @@ TEST_P(TransferVerz, FilesArriveUnderTheirNamesWithTheirRows) {
   EXPECT_EQ(vergl("04"), "A.JPG 15|BILD EINS.JPG 5|O'NEIL.TXT 4|");
 }
 
+// A name with an umlaut, "Müll.txt" on the disk in UTF-8 as outside tools
+// write it: the FTP server holds it as "müll.txt" in UTF-8, the SQL row is
+// keyed by the same name (the server's text read back in UTF-8).  The
+// compare table keeps the listing's names as they are, in the Windows code
+// page.
+TEST_P(TransferVerz, ANameWithAnUmlautKeepsItEverywhere) {
+  definition("04", "bilder/");
+  schreiben(quelle("04") / "M\xc3\xbcll.txt", "fuenf");
+  EXPECT_EQ(lauf(), 0) << log("QXCO_FEHLER");
+  EXPECT_EQ(os::test::shellOutput("/usr/bin/python3 -c 'import os; print(os.listdir(\"" + (root_ / "ftp/bilder").string() +
+                                  "\"))'"),
+            "['m\xc3\xbcll.txt']\n");
+  EXPECT_EQ(lesen(root_ / "ftp/bilder/m\xc3\xbcll.txt"), "fuenf");
+  EXPECT_EQ(zeilen(), "m\xc3\xbcll.txt\t5\n");
+  EXPECT_EQ(vergl("04"), "M\xfcLL.TXT 5|");
+  EXPECT_EQ(log("QXCO_FEHLER"), "");
+}
+
 // A refused upload (the server's folder zu/ takes no files) and an empty
 // file are not recorded as sent: the run says so (result 1, a line per
 // file and per definition) and the next compare offers them again.  The

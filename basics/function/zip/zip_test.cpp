@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "basics/function/helpers/codepage.h"
 #include "basics/function/zip/archive.h"
 #include "basics/function/zip/filezip.h"
 #include "basics/function/zip/zipfile.h"
@@ -276,6 +277,34 @@ TEST_F(Zip, NamesWithUmlautsTravelInUtf8AndEmptyFoldersAreMade) {
   for (std::size_t at; (at = roh.find("OXe")) != std::string::npos;) roh.replace(at, 3, "O\x9b" "e");
   writeFile(k("alt.zip"), roh);
   EXPECT_EQ(FileZipDir("K:\\ALT.ZIP"), std::vector<std::string>{"O\xf8" "e.txt"});
+}
+
+// A file the program names from its own texts (a table's code page 850,
+// converted where texts meet Windows) goes to the disk in UTF-8: ls and
+// python see "Müll.txt".  The name list reads it back in the Windows code
+// page, the name a clerk types finds it in either case, and packed and
+// unpacked it keeps its name, in the unpack list and on the disk.
+TEST_F(Zip, AFileNamedFromTheProgramsTextsKeepsItsNameBothWays) {
+  const std::string name = DOS2OEM("M\x81ll.txt");
+  const Value h = lang::callFunction("FCREATE", {Value("K:\\SRC\\" + name)});
+  ASSERT_GE(h.asDouble(), 0);
+  lang::callFunction("FWRITE", {h, Value("m")});
+  lang::callFunction("FCLOSE", {h});
+  EXPECT_EQ(sh("/usr/bin/python3 -c 'import os; print(os.listdir(\"src\"))'"), "['M\xc3\xbcll.txt']\n");
+  EXPECT_EQ(sh("LC_ALL=C ls src"), "M\xc3\xbcll.txt\n");
+  const Value liste = lang::callFunction("DIRECTORY", {Value("K:\\SRC\\*.txt")});
+  ASSERT_TRUE(liste.isArray());
+  ASSERT_EQ(liste.arr().items.size(), 1u);
+  EXPECT_EQ(liste.arr().items[0].arr().items[0].text(), "M\xfcll.txt");
+  for (const char* getippt : {"K:\\SRC\\M\xfcll.txt", "K:\\SRC\\m\xfcll.TXT", "K:\\SRC\\M\xdcLL.TXT"})
+    EXPECT_TRUE(lang::callFunction("FILE", {Value(getippt)}).isTrue()) << getippt;
+  ASSERT_EQ(FileZip("K:\\SRC\\*.*", "K:\\R.ZIP"), "OK");
+  std::vector<std::string> names;
+  ASSERT_EQ(FileUnZip("K:\\R.ZIP", "K:\\OUT", names), "OK");
+  EXPECT_EQ(names, std::vector<std::string>{"M\xfcll.txt"});
+  EXPECT_EQ(tree("out"), std::vector<std::string>{"M\xc3\xbcll.txt"});
+  EXPECT_TRUE(lang::callFunction("FILE", {Value("K:\\OUT\\M\xdcLL.TXT")}).isTrue());
+  EXPECT_EQ(readFile(k("out/M\xc3\xbcll.txt")), "m");
 }
 
 TEST_F(Zip, CalledByNameWithTheListByReference) {
