@@ -25,6 +25,15 @@ std::string lies(const std::filesystem::path& p) {
   return s.str();
 }
 
+// A picture's bytes: a PNG head, NUL, CR and LF (which a text transfer
+// would change), then n bytes of the series i * schritt.
+std::string binaerDatei(int n, int schritt) {
+  std::string b("\x89PNG\r\n\x1a\n", 8);
+  b += std::string("\0\xff\r\n\n", 5);
+  for (int i = 0; i < n; ++i) b += static_cast<char>(i * schritt);
+  return b;
+}
+
 class Ftp : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,9 +66,7 @@ TEST_F(Ftp, FilesArriveByteForByteUnderTheirNames) {
   FtpClient c(server_->server(), "shop", "Geheim-815");
   vertrauen(c);
   ASSERT_TRUE(c.connect()) << c.lastError();
-  std::string binaer("\x89PNG\r\n\x1a\n", 8);
-  binaer += std::string("\0\xff\r\n\n", 5);
-  for (int i = 0; i < 3000; ++i) binaer += static_cast<char>(i * 7);
+  const std::string binaer = binaerDatei(3000, 7);
   EXPECT_TRUE(c.put("bilder/a.png", binaer)) << c.lastError();
   EXPECT_TRUE(c.put("mit blank & %20.txt", "x")) << c.lastError();
   EXPECT_TRUE(c.put("/oben.txt", "oben")) << c.lastError();
@@ -123,9 +130,7 @@ TEST_F(FtpTls, FilesGoOverTlsByteForByte) {
   FtpClient c(server_->server(), "shop", "Geheim-815");
   c.setTls({tlsArtAusText("STARTTLS"), cert_});
   ASSERT_TRUE(c.connect()) << c.lastError();
-  std::string binaer("\x89PNG\r\n\x1a\n", 8);
-  binaer += std::string("\0\xff\r\n\n", 5);
-  for (int i = 0; i < 70000; ++i) binaer += static_cast<char>(i * 13);
+  const std::string binaer = binaerDatei(70000, 13);
   EXPECT_TRUE(c.put("bilder/a.png", binaer)) << c.lastError();
   EXPECT_TRUE(c.put("b.txt", "zwei\r\n")) << c.lastError();
   c.disconnect();
