@@ -45,6 +45,9 @@ struct Art {
   bool postgres;
   bool ftps;
 };
+void PrintTo(const Art& a, std::ostream* os) {
+  *os << (a.postgres ? "PostgreSQL" : "MariaDB") << (a.ftps ? ", FTPS" : ", FTP");
+}
 
 class TransferVerz : public ::testing::TestWithParam<Art> {
  protected:
