@@ -5,13 +5,14 @@ Usage: demo_lauf_test.py SOURCE_DIR BUILD_DIR
 
 On a copy of the built demo installation (the programs linked, the data
 copied), against the loopback servers the connect tests use (the ctest
-fixtures' folders in QX_PG_DIR and QX_MY_DIR) and an FTP server of its own:
+fixtures' folders in QX_PG_DIR and QX_MY_DIR) and an FTPS server of its own
+(a self-signed certificate the client's settings name as their CA file):
 
 - the connect window (Z/O) makes, migrates and indexes the client;
 - the compare and the transfer of the export definitions leave exactly the
   pre-run rows in the SQL tables (digest columns as the server computes
   them), the difference files say N/A/L, and the FTP server holds the
-  picture folder's files under their names;
+  picture folder's files under their names, each sent over TLS;
 - the import definition fetches the orders into its compare table;
 - the batch run refuses an unknown client, the delete run cuts at its day.
 
@@ -34,6 +35,7 @@ SRC, BUILD = sys.argv[1], sys.argv[2]
 DEMO = os.path.join(BUILD, "demo", "QX5")
 failures = []
 passed = 0
+CA_DATEI = ""  # the FTPS server's certificate as a path of the client (C:\...)
 
 
 def check(name, ok, detail=""):
@@ -159,7 +161,7 @@ def client_ini(s, db, ftp_port):
            "'DATENBANK=\"%s\"'" % db + nl + "'BENUTZERNAME=\"%s\"'" % s["user"] + nl +
            "'PASSWORT=\"%s\"'" % s["password"] + nl + "'TREIBER=\"%s\"'" % s["driver"] + nl + '"[FTP]"' + nl +
            "'SERVERNAME=\"127.0.0.1:%d\"'" % ftp_port + nl + "'BENUTZERNAME=\"shop\"'" + nl +
-           "'PASSWORT=\"Ftp-Demo-3\"'" + nl + '""')
+           "'PASSWORT=\"Ftp-Demo-3\"'" + nl + "'TLS-CA-DATEI=\"%s\"'" % CA_DATEI + nl + '""')
     return ini
 
 
@@ -248,6 +250,10 @@ def check_ftp(name, s, db, home, ftp_root):
         dst = os.path.join(ftp_root, "bilder", n)
         check(name + ": FTP holds " + n, os.path.exists(dst) and open(dst, "rb").read() ==
               open(os.path.join(bilder, n), "rb").read())
+    # The server notes each received file with its data connection's kind.
+    log = open(ftp_root + ".log").read().splitlines() if os.path.exists(ftp_root + ".log") else []
+    check(name + ": every upload over TLS", log and all(z.startswith("TLS ") for z in log) and
+          all("TLS bilder/" + n in log for n in ("kategorie1.jpg", "artikel1.png")), str(log))
     got = sql(s, "SELECT datei, groesse FROM bild ORDER BY datei;", db)
     want = "".join("%s\t%d\n" % (n, os.path.getsize(os.path.join(bilder, n))) for n in ("artikel1.png", "kategorie1.jpg"))
     check(name + ": pictures table", got.replace(" ", "") == want, "\n" + got + "\n!=\n" + want)
@@ -795,10 +801,17 @@ def main():
     if len(srv) < 2:
         print("the SQL test servers are not there (QX_PG_DIR, QX_MY_DIR)")
         return 1
+    global CA_DATEI
     ftp_root = tempfile.mkdtemp(prefix="qxcoftp.")
     os.makedirs(os.path.join(ftp_root, "bilder"))
+    zert = tempfile.mkdtemp(prefix="qxcozert.")
+    cert, key = os.path.join(zert, "cert.pem"), os.path.join(zert, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "36500", "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    CA_DATEI = "C:" + cert.replace("/", "\\")
     ftp = subprocess.Popen(["/usr/bin/python3", os.path.join(SRC, "platform", "net", "ftp", "ftp_testserver.py"),
-                            ftp_root, "shop", "Ftp-Demo-3"], stdout=subprocess.PIPE, text=True)
+                            ftp_root, "shop", "Ftp-Demo-3", cert, key], stdout=subprocess.PIPE, text=True)
     try:
         port = int(ftp.stdout.readline())
         for s in srv:
@@ -813,6 +826,9 @@ def main():
         ftp.send_signal(signal.SIGTERM)
         ftp.wait()
         shutil.rmtree(ftp_root, ignore_errors=True)
+        shutil.rmtree(zert, ignore_errors=True)
+        if os.path.exists(ftp_root + ".log"):
+            os.remove(ftp_root + ".log")
     print("%d passed, %d failed" % (passed, len(failures)))
     return 1 if failures else 0
 

@@ -1,14 +1,17 @@
 // The directory transfer of a connect client against real servers: an FTP
-// server of the test's own (pyftpdlib on a loopback port) and the SQL
+// server of the test's own (pyftpdlib on a loopback port; plain, and FTPS
+// with a self-signed certificate the client's CA file names) and the SQL
 // servers in both dialects.  The FTP server holds the files under their
 // lower-case names, the SQL table a row per file, the compare table a
 // record per file that arrived whole; refused uploads, a refused login and
 // a failed check leave their files to be sent again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/net/ftp/ftp_testutil.h"
+#include "platform/net/tls_testutil.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
@@ -36,11 +40,20 @@ void schreiben(const fs::path& p, const std::string& text) {
 
 std::string lesen(const fs::path& p) { return fs::exists(p) ? os::test::readFile(p.string()) : std::string("<fehlt>"); }
 
-class TransferVerz : public ::testing::TestWithParam<bool> {
+// The dialect (PostgreSQL or MariaDB) and the FTP server's kind.
+struct Art {
+  bool postgres;
+  bool ftps;
+};
+void PrintTo(const Art& a, std::ostream* os) {
+  *os << (a.postgres ? "PostgreSQL" : "MariaDB") << (a.ftps ? ", FTPS" : ", FTP");
+}
+
+class TransferVerz : public ::testing::TestWithParam<Art> {
  protected:
   void SetUp() override {
     testing::useDemoDrivers();
-    srv_ = GetParam() ? &testing::postgresServer() : &testing::mariaDbServer();
+    srv_ = GetParam().postgres ? &testing::postgresServer() : &testing::mariaDbServer();
     if (!srv_->available) {
       if (srv_->why.find("not installed") != std::string::npos) GTEST_SKIP() << srv_->why;
       FAIL() << srv_->why;
@@ -48,8 +61,12 @@ class TransferVerz : public ::testing::TestWithParam<bool> {
     ASSERT_TRUE(odbc::odbcEngine());
     root_ = fs::path(dir_.path());
     fs::create_directories(root_ / "ftp/bilder");
-    ftp_ = std::make_unique<net::testing::FtpTestServer>((root_ / "ftp").string(), "shop", "Ftp-Geheim-17");
-    ASSERT_TRUE(ftp_->running()) << "the FTP test server did not start (python3-pyftpdlib)";
+    if (GetParam().ftps) {
+      cert_ = net::testing::testZertifikat((root_ / "zert").string());
+      ASSERT_FALSE(cert_.empty()) << "no test certificate (openssl)";
+    }
+    ftp_ = std::make_unique<net::testing::FtpTestServer>((root_ / "ftp").string(), "shop", "Ftp-Geheim-17", cert_);
+    ASSERT_TRUE(ftp_->running()) << "the FTP test server did not start (python3-pyftpdlib, python3-openssl)";
     static int n = 0;
     tabelle_ = "qxbild_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
     ASSERT_EQ(srv_->newTable(tabelle_, std::string() + " (datei VARCHAR(60) PRIMARY KEY, groesse VARCHAR(20), " +
@@ -73,10 +90,35 @@ class TransferVerz : public ::testing::TestWithParam<bool> {
     scope_.reset();
     if (srv_ && srv_->available) srv_->clientQuery("DROP TABLE IF EXISTS " + tabelle_ + ";");
   }
+  // The client's settings: the plain server is named as such (TLS AUS);
+  // for the FTPS server the default (AUTH TLS required) and the test
+  // certificate as the CA file, on the client's drive T:.
   std::string mandantIni(const std::string& ftpPasswort) const {
     return testing::sqlIni(*srv_) + "[FTP]\r\nSERVERNAME=\"" + ftp_->server() +
-           "\"\r\nBENUTZERNAME=\"shop\"\r\nPASSWORT=\"" + passwortSchuetzen(ftpPasswort) + "\"\r\n"
-           "TLS=\"AUS\"\r\n";  // the test server speaks plain FTP
+           "\"\r\nBENUTZERNAME=\"shop\"\r\nPASSWORT=\"" + passwortSchuetzen(ftpPasswort) + "\"\r\n" +
+           (GetParam().ftps ? "TLS-CA-DATEI=\"T:\\zert\\cert.pem\"\r\n" : "TLS=\"AUS\"\r\n");
+  }
+  // The files the server received so far, sorted, each with the kind of
+  // its data connection ("TLS bilder/a.jpg|KLAR ..."); the kind expected
+  // of this server is art().
+  std::string uebertragen() const {
+    std::vector<std::string> z;
+    std::istringstream in(ftp_->protokoll());
+    for (std::string l; std::getline(in, l);) z.push_back(l);
+    std::sort(z.begin(), z.end());
+    std::string out;
+    for (const auto& l : z) out += l + "|";
+    return out;
+  }
+  std::string art() const { return GetParam().ftps ? "TLS " : "KLAR "; }
+  // The client's settings replaced (the stored record and the run's copy).
+  void einstellungen(const std::string& ini) {
+    table::WorkArea* c = table::areaByAlias("CONNECTSYS");
+    c->goTop();
+    c->rlock();
+    c->put("INI", Value(ini));
+    c->unlock();
+    lang::setVariable("aMandantINI", INIRead(ini));
   }
   // A directory definition over T:\Q<nummer>\ (*.jpg, *.txt) into the FTP
   // folder, its files' sizes mapped to the column groesse.
@@ -119,6 +161,7 @@ class TransferVerz : public ::testing::TestWithParam<bool> {
   fs::path root_;
   os::test::TempDir dir_;
   os::test::EnvGuard env_;
+  std::string cert_;
   std::unique_ptr<net::testing::FtpTestServer> ftp_;
   std::unique_ptr<lang::PrivateScope> scope_;
 };
@@ -144,6 +187,8 @@ TEST_P(TransferVerz, FilesArriveUnderTheirNamesWithTheirRows) {
   EXPECT_EQ(zeilen(), "a.jpg\t9\nbild eins.jpg\t5\no'neil.txt\t4\nweg.txt\t4\n");
   EXPECT_EQ(vergl("04"), "A.JPG 9|BILD EINS.JPG 5|O'NEIL.TXT 4|");
   EXPECT_EQ(log("QXCO_FEHLER"), "");
+  EXPECT_EQ(uebertragen(), art() + "bilder/a.jpg|" + art() + "bilder/bild eins.jpg|" + art() + "bilder/o'neil.txt|" +
+                               art() + "bilder/weg.txt|");
   // Nothing changed: the compare offers nothing, the transfer sends nothing.
   fs::remove(root_ / "ftp/bilder/a.jpg");
   EXPECT_EQ(lauf(), 0);
@@ -152,6 +197,8 @@ TEST_P(TransferVerz, FilesArriveUnderTheirNamesWithTheirRows) {
   schreiben(quelle("04") / "A.JPG", "neu und laenger");
   EXPECT_EQ(lauf(), 0) << log("QXCO_FEHLER");
   EXPECT_EQ(lesen(root_ / "ftp/bilder/a.jpg"), "neu und laenger");
+  EXPECT_EQ(uebertragen(), art() + "bilder/a.jpg|" + art() + "bilder/a.jpg|" + art() + "bilder/bild eins.jpg|" +
+                               art() + "bilder/o'neil.txt|" + art() + "bilder/weg.txt|");
   EXPECT_EQ(zeilen(), "a.jpg\t15\nbild eins.jpg\t5\no'neil.txt\t4\nweg.txt\t4\n");
   EXPECT_EQ(vergl("04"), "A.JPG 15|BILD EINS.JPG 5|O'NEIL.TXT 4|");
 }
@@ -196,6 +243,7 @@ TEST_P(TransferVerz, FilesNotUploadedStayUnsent) {
   EXPECT_NE(f.find("Transfer Bilder 05                : Transfer unvollst\x84ndig!"), std::string::npos) << f;
   EXPECT_EQ(f.find("ung\x81ltig"), std::string::npos) << f;
   EXPECT_EQ(lesen(root_ / "ftp/bilder/d.jpg"), "vier");
+  EXPECT_NE(uebertragen().find(art() + "bilder/d.jpg|"), std::string::npos) << uebertragen();
   EXPECT_FALSE(fs::exists(root_ / "ftp/zu/a.jpg"));
   EXPECT_EQ(vergl("04"), "");
   EXPECT_EQ(vergl("05"), "D.JPG 4|");
@@ -211,12 +259,7 @@ TEST_P(TransferVerz, FilesNotUploadedStayUnsent) {
 TEST_P(TransferVerz, ARefusedLoginTouchesNothing) {
   definition("04", "bilder/");
   schreiben(quelle("04") / "a.jpg", "eins");
-  table::WorkArea* c = table::areaByAlias("CONNECTSYS");
-  c->goTop();
-  c->rlock();
-  c->put("INI", Value(mandantIni("Falsch-4711")));
-  c->unlock();
-  lang::setVariable("aMandantINI", INIRead(mandantIni("Falsch-4711")));
+  einstellungen(mandantIni("Falsch-4711"));
   EXPECT_EQ(lauf(), 1);
   const std::string f = log("QXCO_FEHLER");
   EXPECT_NE(f.find(": FTP-Verbindung fehlgeschlagen!"), std::string::npos) << f;
@@ -229,6 +272,32 @@ TEST_P(TransferVerz, ARefusedLoginTouchesNothing) {
   // No [FTP] settings at all.
   lang::setVariable("aMandantINI", INIRead("[SQL]\r\nSERVERNAME=\"x\"\r\n"));
   EXPECT_EQ(QxCo_LaufTransfer(true, "0"), 1);
+}
+
+// A server the client must not trust gets no login and no file, and the
+// log says why: without TLS AUS a plain server (no AUTH TLS), without the
+// CA file an FTPS server whose certificate the system's store does not
+// hold.  Neither password goes into a log.
+TEST_P(TransferVerz, AnUntrustedServerGetsNoLogin) {
+  definition("04", "bilder/");
+  schreiben(quelle("04") / "a.jpg", "eins");
+  std::string ini = mandantIni("Ftp-Geheim-17");
+  for (const std::string zeile : {"TLS=\"AUS\"\r\n", "TLS-CA-DATEI=\"T:\\zert\\cert.pem\"\r\n"})
+    if (const auto p = ini.find(zeile); p != std::string::npos) ini.erase(p, zeile.size());
+  einstellungen(ini);
+  EXPECT_EQ(lauf(), 1);
+  const std::string f = log("QXCO_FEHLER");
+  EXPECT_NE(f.find(": FTP-Verbindung fehlgeschlagen!"), std::string::npos) << f;
+  EXPECT_NE(f.find(GetParam().ftps ? "Das Zertifikat des Servers ist nicht vertrauensw\x81rdig"
+                                   : "Der Server bietet kein STARTTLS an"),
+            std::string::npos)
+      << f;
+  EXPECT_EQ(f.find("Ftp-Geheim-17"), std::string::npos);
+  EXPECT_EQ(log("QXCO_PROTOKOLL").find("Ftp-Geheim-17"), std::string::npos);
+  EXPECT_FALSE(fs::exists(root_ / "ftp/bilder/a.jpg"));
+  EXPECT_EQ(uebertragen(), "");
+  EXPECT_EQ(zeilen(), "");
+  EXPECT_EQ(vergl("04"), "");
 }
 
 // Checks that stop a definition before anything is sent: a mapped column
@@ -273,8 +342,11 @@ TEST_P(TransferVerz, ChecksStopADefinitionBeforeAnythingIsSent) {
   EXPECT_FALSE(fs::exists(root_ / "ftp/bilder/b.jpg"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, TransferVerz, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "MariaDB"; });
+INSTANTIATE_TEST_SUITE_P(Dialects, TransferVerz,
+                         ::testing::Values(Art{true, false}, Art{false, false}, Art{true, true}, Art{false, true}),
+                         [](const ::testing::TestParamInfo<Art>& i) {
+                           return std::string(i.param.postgres ? "PostgreSQL" : "MariaDB") + (i.param.ftps ? "Ftps" : "");
+                         });
 
 }  // namespace
 }  // namespace qx::connect

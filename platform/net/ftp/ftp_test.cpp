@@ -1,6 +1,6 @@
 // The FTP client against a real server (pyftpdlib on a loopback port, FTPS
 // with a self-signed certificate): the login over TLS only, files stored
-// byte for byte under their names, refused names and folders, an untrusted
+// byte for byte under their names (over TLS data connections with FTPS), refused names and folders, an untrusted
 // certificate, a server without TLS, and a server that is not there.
 #include "platform/net/ftp/ftp.h"
 
@@ -23,6 +23,15 @@ std::string lies(const std::filesystem::path& p) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A picture's bytes: a PNG head, NUL, CR and LF (which a text transfer
+// would change), then n bytes of the series i * schritt.
+std::string binaerDatei(int n, int schritt) {
+  std::string b("\x89PNG\r\n\x1a\n", 8);
+  b += std::string("\0\xff\r\n\n", 5);
+  for (int i = 0; i < n; ++i) b += static_cast<char>(i * schritt);
+  return b;
 }
 
 class Ftp : public ::testing::Test {
@@ -57,9 +66,7 @@ TEST_F(Ftp, FilesArriveByteForByteUnderTheirNames) {
   FtpClient c(server_->server(), "shop", "Geheim-815");
   vertrauen(c);
   ASSERT_TRUE(c.connect()) << c.lastError();
-  std::string binaer("\x89PNG\r\n\x1a\n", 8);
-  binaer += std::string("\0\xff\r\n\n", 5);
-  for (int i = 0; i < 3000; ++i) binaer += static_cast<char>(i * 7);
+  const std::string binaer = binaerDatei(3000, 7);
   EXPECT_TRUE(c.put("bilder/a.png", binaer)) << c.lastError();
   EXPECT_TRUE(c.put("mit blank & %20.txt", "x")) << c.lastError();
   EXPECT_TRUE(c.put("/oben.txt", "oben")) << c.lastError();
@@ -115,6 +122,38 @@ TEST_F(FtpTls, TheLoginGoesOverTlsToATrustedServerOnly) {
   EXPECT_FALSE(klar.connect()) << "the server takes no login in the clear";
 }
 
+// Uploads over FTPS: the data connections are protected as well (the
+// server notes each file's), the files arrive byte for byte, in one
+// session and in a second one.
+TEST_F(FtpTls, FilesGoOverTlsByteForByte) {
+  std::filesystem::create_directories(std::filesystem::path(dir_.path()) / "bilder");
+  FtpClient c(server_->server(), "shop", "Geheim-815");
+  c.setTls({tlsArtAusText("STARTTLS"), cert_});
+  ASSERT_TRUE(c.connect()) << c.lastError();
+  const std::string binaer = binaerDatei(70000, 13);
+  EXPECT_TRUE(c.put("bilder/a.png", binaer)) << c.lastError();
+  EXPECT_TRUE(c.put("b.txt", "zwei\r\n")) << c.lastError();
+  c.disconnect();
+  ASSERT_TRUE(c.connect()) << c.lastError();
+  EXPECT_TRUE(c.put("/c.txt", "")) << c.lastError();
+  c.disconnect();  // the server notes the files after its answers, before QUIT
+  EXPECT_TRUE(lies(std::filesystem::path(dir_.path()) / "bilder/a.png") == binaer) << "a.png differs";
+  EXPECT_EQ(lies(std::filesystem::path(dir_.path()) / "b.txt"), "zwei\r\n");
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir_.path()) / "c.txt"));
+  EXPECT_EQ(server_->protokoll(), "TLS bilder/a.png\nTLS b.txt\nTLS c.txt\n");
+  // A CA file that vouches for another certificate: nothing is sent.
+  os::test::TempDir anders;
+  const std::string fremdesZert = testing::testZertifikat(anders.path());
+  ASSERT_FALSE(fremdesZert.empty());
+  FtpClient fremd(server_->server(), "shop", "Geheim-815");
+  fremd.setTls({std::nullopt, fremdesZert});
+  EXPECT_FALSE(fremd.connect());
+  EXPECT_NE(fremd.lastError().find("Das Zertifikat des Servers ist nicht vertrauensw"), std::string::npos)
+      << fremd.lastError();
+  EXPECT_FALSE(fremd.put("d.txt", "x"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir_.path()) / "d.txt"));
+}
+
 // A server that offers no TLS (or a stripped AUTH TLS): the default sends
 // no login in the clear and says why; only the setting "AUS" goes plain.
 TEST(FtpOhneTls, TheDefaultRefusesAPlainServerAndAUSGoesPlain) {
@@ -130,6 +169,8 @@ TEST(FtpOhneTls, TheDefaultRefusesAPlainServerAndAUSGoesPlain) {
   ASSERT_TRUE(klar.connect()) << klar.lastError();
   EXPECT_TRUE(klar.put("a.txt", "klar")) << klar.lastError();
   EXPECT_EQ(lies(std::filesystem::path(d.path()) / "a.txt"), "klar");
+  klar.disconnect();  // the server notes the file after its answer, before QUIT
+  EXPECT_EQ(plain.protokoll(), "KLAR a.txt\n");
 }
 
 TEST(TlsEinstellung, SettingTextsAndDefaults) {

@@ -1,5 +1,7 @@
 // An FTP server of the tests' own (ftp_testserver.py, python3-pyftpdlib) on
 // a free loopback port, serving a folder; stopped when the object ends.
+// It notes each received file and whether its data connection was TLS
+// (protokoll()).
 #pragma once
 
 #include <signal.h>
@@ -7,6 +9,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace qx::net::testing {
@@ -15,7 +20,9 @@ class FtpTestServer {
  public:
   // With a certificate (tls_testutil.h) the server requires FTPS.
   FtpTestServer(const std::string& root, const std::string& user, const std::string& password,
-                const std::string& cert = "") {
+                const std::string& cert = "")
+      : log_(root.substr(0, root.find_last_not_of('/') + 1) + ".log") {
+    std::filesystem::remove(log_);
     int fd[2];
     if (::pipe(fd) != 0) return;
     pid_ = ::fork();
@@ -46,14 +53,26 @@ class FtpTestServer {
       int st;
       ::waitpid(pid_, &st, 0);
     }
+    std::error_code ec;
+    std::filesystem::remove(log_, ec);
   }
   FtpTestServer(const FtpTestServer&) = delete;
   FtpTestServer& operator=(const FtpTestServer&) = delete;
   int port() const { return port_; }
   bool running() const { return port_ > 0; }
   std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
+  // The files received so far, a line each: "TLS <path>" when the data
+  // connection was protected, "KLAR <path>" when it was plain; the path
+  // relative to the served folder.
+  std::string protokoll() const {
+    std::ifstream in(log_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
 
  private:
+  std::string log_;
   pid_t pid_ = -1;
   int port_ = 0;
 };
