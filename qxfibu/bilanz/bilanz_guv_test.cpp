@@ -71,10 +71,15 @@ TEST_F(GuVOhnePosition, TheResultHoldsEveryAccountAndReductionsCarryTheirSign) {
   EXPECT_NE(zeile("8736").find("-40,00"), std::string::npos) << p;
   EXPECT_NE(zeile("3736").find("-30,00"), std::string::npos) << p;
   EXPECT_NE(zeile("3400").find(" 1.400,00"), std::string::npos) << p;
-  // The unplaced account's line stands after the layout's positions, and
-  // its key "~" is not printed.
-  EXPECT_LT(p.find("17. Jahres"), p.find("Konten ohne Position")) << p;
+  // The unplaced account's lines stand directly above the result they
+  // belong to, after the layout's other positions, and their key "~" is
+  // not printed; the columns are headed by the layout's texts, not by the
+  // field names.
+  EXPECT_GT(p.find("17. Jahres"), p.find("3300 Wareneingang 7 %")) << p;
+  EXPECT_LT(p.find("16. "), p.find("Konten ohne Position")) << p;
   EXPECT_EQ(p.find('~'), std::string::npos) << p;
+  EXPECT_EQ(p.find("WERT1"), std::string::npos) << p;
+  EXPECT_NE(p.find("Bezeichnung"), std::string::npos) << p;
 }
 
 }  // namespace
