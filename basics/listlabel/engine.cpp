@@ -81,6 +81,9 @@ struct Spalte {
   std::string name;
   int breite = 10;
   bool rechts = false;
+  // The column's head on the page; the field's name when none is given
+  // ("WERT1 = 20R \"Lfd. Jahr\"").
+  std::string kopf;
 };
 
 struct Layout {
@@ -131,7 +134,13 @@ bool leseLayout(std::string_view file, Layout& l) {
       Spalte s;
       s.name = upper(trim(zeile.substr(0, eq)));
       if (eq != std::string::npos) {
-        const std::string v = upper(trim(zeile.substr(eq + 1)));
+        std::string roh = trim(zeile.substr(eq + 1));
+        if (const std::size_t q = roh.find('"'); q != std::string::npos) {
+          const std::size_t e = roh.find('"', q + 1);
+          s.kopf = roh.substr(q + 1, e == std::string::npos ? std::string::npos : e - q - 1);
+          roh = roh.substr(0, q);
+        }
+        const std::string v = upper(trim(roh));
         s.breite = std::max(1, std::atoi(v.c_str()));
         s.rechts = v.find('R') != std::string::npos;
       }
@@ -427,7 +436,7 @@ void neueSeite(Job& j) {
     std::string kopf, strich;
     for (const Spalte& s : j.layout.spalten) {
       if (!kopf.empty()) kopf += ' ', strich += ' ';
-      kopf += pad(s.name, s.breite, s.rechts, true);
+      kopf += pad(s.kopf.empty() ? s.name : s.kopf, s.breite, s.rechts, true);
       strich += std::string(static_cast<std::size_t>(s.breite), '-');
     }
     std::string namen;

@@ -303,7 +303,7 @@ void masken() {
                      {"F", "  2", "''", 46, 2, 2, "PRO", "", 0}});
   definition::maske(
       "S", "FI LISTE BZ FEH",
-      {{"I", "  1", "/T<Nicht zugeordnete Konten/T> /K2 /F2 Q=13 Q=27", 0, 2, 1, "20", "79", 0},
+      {{"I", "  1", "/T<Nicht zugeordnete Konten/T> /K2 /F2 Q=13 Q=27", 0, 2, 1, "20", "90", 0},
        {"B", "  1", "ZWIWERTE->ART = \"F\"", 0, 0, 0, "", "", 0},
        {"T", "  1", "\"Konto\"", 0, 1, 0, "", "", 0},
        {"P", "  1", "ZWIWERTE->KONTONR", 7, 0, 0, "", "", 0},
@@ -312,9 +312,13 @@ void masken() {
        {"T", "  3", "\"Fehler\"", 0, 1, 29, "", "", 0},
        {"P", "  3", "PADR(ListeBZ_Fehler(ZWIWERTE->B_G), 22)", 22, 0, 29, "", "", 0},
        {"T", "  4", "\"Position\"", 0, 1, 52, "", "", 0},
-       {"P", "  4", "ZWIWERTE->POSITION", 10, 0, 52, "", "", 0},
-       {"P", "  5", "STR(ZWIWERTE->BETRAG_1 + ZWIWERTE->BETRAG_2, 14, 2)", 14, 0, 63, "", "", 0},
-       {"T", "  5", "\"Enter: trotzdem drucken, Esc: Abbruch\"", 50, 17, 1, "", "", 0},
+       {"P", "  4", "LEFT(ZWIWERTE->POSITION, 8)", 8, 0, 52, "", "", 0},
+       // each column's amount by itself, as the statement prints it
+       {"T", "  5", "\"Wert 1\"", 0, 1, 61, "", "", 0},
+       {"P", "  5", "TRANSFORM(ZWIWERTE->BETRAG_1, '@E 99,999,999.99')", 13, 0, 61, "", "", 0},
+       {"T", "  6", "\"Wert 2\"", 0, 1, 75, "", "", 0},
+       {"P", "  6", "TRANSFORM(ZWIWERTE->BETRAG_2, '@E 99,999,999.99')", 13, 0, 75, "", "", 0},
+       {"T", "  7", "\"Enter: trotzdem drucken, Esc: Abbruch\"", 50, 17, 1, "", "", 0},
        {"M", "  1", "'Drucken'", 10, 18, 1, "=13", "=13", 0},
        {"M", "  2", "'Abbruch'", 10, 18, 13, "=27", "=27", 0}});
   definition::maskenSchliessen();

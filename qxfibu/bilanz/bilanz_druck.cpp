@@ -85,11 +85,20 @@ std::string sonTitel(const std::string& s1, const std::string& s2) {
 
 // The accounts of a profit-and-loss statement that the layout does not
 // place (the error records of codes 1 to 4 whose account the chart marks
-// "G"): they still belong to the result.  They print at the end of the
-// layout under the position kOhnePosition, one heading line with their sum
-// and one account line each, and their values are added to every sum
-// position of the highest level the layout has (its result).
+// "G"): they still belong to the result.  They print directly above the
+// result (the first sum position of the highest level the layout has), one
+// heading line with their sum and one account line each, under a position
+// key that sorts just before the result's and holds kOhnePosition (never
+// printed); their values are added to every sum position of that level.
+// A layout without sum positions gets them at its end.
 constexpr const char* kOhnePosition = "~";
+
+std::string ohnePositionSchluessel(const std::string& ergebnis) {
+  std::string k = textutil::rtrim(ergebnis);
+  if (k.empty()) return kOhnePosition;
+  k.back() = static_cast<char>(k.back() - 1);
+  return k + kOhnePosition;
+}
 
 void ohnePositionAnfuegen(const std::string& bg, const std::string& nr) {
   table::WorkArea* w = table::areaByAlias("ZWIWERTE");
@@ -121,16 +130,21 @@ void ohnePositionAnfuegen(const std::string& bg, const std::string& nr) {
       const std::string s = feld(*z, "SUMSTELLE");
       if (!s.empty() && s[0] >= '1' && s[0] <= '9' && s[0] > oben) oben = s[0];
     }
+  std::string ergebnis;
+  bool erstes = true;
   for (z->goTop(); oben > '0' && !z->eof(); z->skip(1))
     if (feld(*z, "ART") == bg && feld(*z, "NR") == nr && feld(*z, "SUMSTELLE") == std::string(1, oben)) {
+      if (erstes) ergebnis = feld(*z, "POSITION");
+      erstes = false;
       geld(*z, "WERT1", zahl(*z, "WERT1") + s1);
       geld(*z, "WERT2", zahl(*z, "WERT2") + s2);
     }
+  const std::string position = ohnePositionSchluessel(ergebnis);
   auto zeile = [&](const std::string& sum, const std::string& t, double w1, double w2) {
     z->append();
     fibu::text(*z, "ART", bg);
     fibu::text(*z, "NR", nr);
-    fibu::text(*z, "POSITION", kOhnePosition);
+    fibu::text(*z, "POSITION", position);
     fibu::text(*z, "SUMSTELLE", sum);
     fibu::text(*z, "TEXT", t);
     geld(*z, "WERT1", w1);
@@ -306,7 +320,7 @@ double ListeBZ_Vorzeichen(int spalte) {
   const char* feldN = spalte == 2 ? "WERT2" : "WERT1";
   const double v = zahl(*z, feldN);
   const std::string position = feld(*z, "POSITION");
-  if (trim(position) == kOhnePosition) return v < 0 ? -1 : 1;
+  if (trim(position).find(kOhnePosition) != std::string::npos) return v < 0 ? -1 : 1;
   if (feld(*z, "SUMSTELLE") != "X" || v == 0) return 1;
   // The account line's position stands before its account lines.
   const std::uint32_t satz = z->recno();

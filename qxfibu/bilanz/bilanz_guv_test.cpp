@@ -50,7 +50,8 @@ TEST_F(GuVOhnePosition, TheResultHoldsEveryAccountAndReductionsCarryTheirSign) {
                     {"SPALTE-JAHR-VON", "2024/03"}, {"SPALTE-JAHR-BIS", "2024/03"}, {"ART-SALDO1", "M"},
                     {"ART-SALDO2", "M"}, {"KTO-AUFLISTUNG", "S WDK"}}),
        "cBZAusgabe := 'DATEI', GuiTestClock(36000, '20240405'), "
-       "GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, 13, 27}), QxListeBilanz('G')"});
+       "GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, "
+       "{'EVAL', \"QxStrfile(GuiTestDump(), 'R:\\FEH.TXT', .F.)\"}, 13, 27}), QxListeBilanz('G')"});
   ASSERT_GE(l.size(), 1u) << output_;
   std::string ergebnis =
       fibu::test::hledgerSkript(kErgebnis, {path("QX5/FIRMA1").string(), "202403"});
@@ -71,10 +72,24 @@ TEST_F(GuVOhnePosition, TheResultHoldsEveryAccountAndReductionsCarryTheirSign) {
   EXPECT_NE(zeile("8736").find("-40,00"), std::string::npos) << p;
   EXPECT_NE(zeile("3736").find("-30,00"), std::string::npos) << p;
   EXPECT_NE(zeile("3400").find(" 1.400,00"), std::string::npos) << p;
-  // The unplaced account's line stands after the layout's positions, and
-  // its key "~" is not printed.
-  EXPECT_LT(p.find("17. Jahres"), p.find("Konten ohne Position")) << p;
+  // The unplaced account's lines stand directly above the result they
+  // belong to, after the layout's other positions, and their key "~" is
+  // not printed; the columns are headed by the layout's texts, not by the
+  // field names.
+  EXPECT_GT(p.find("17. Jahres"), p.find("3300 Wareneingang 7 %")) << p;
+  EXPECT_LT(p.find("16. "), p.find("Konten ohne Position")) << p;
   EXPECT_EQ(p.find('~'), std::string::npos) << p;
+  EXPECT_EQ(p.find("WERT1"), std::string::npos) << p;
+  // The list of unplaced accounts before the print shows each column's
+  // amount, not their sum.
+  const std::string feh = os::test::readFile(path("FEH.TXT").string());
+  EXPECT_NE(feh.find("Nicht zugeordnete Konten"), std::string::npos) << feh;
+  EXPECT_EQ(feh.find("300,00"), std::string::npos) << feh;
+  EXPECT_EQ(feh.find("300.00"), std::string::npos) << feh;
+  const std::size_t erst = feh.find("-150,00");
+  ASSERT_NE(erst, std::string::npos) << feh;
+  EXPECT_NE(feh.find("-150,00", erst + 1), std::string::npos) << feh;
+  EXPECT_NE(p.find("Bezeichnung"), std::string::npos) << p;
 }
 
 }  // namespace

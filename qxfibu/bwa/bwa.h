@@ -97,6 +97,16 @@ bool anhaengen(const std::string& datei, const std::string& text);
 // The error list BWAFEHLER.TXT of the clerk's temp folder.
 std::string fehlerDatei();
 
+// The general-ledger accounts (trimmed, in account order) that have values
+// in the periods of the open evaluation's period-range columns and that no
+// line assigns, as the completeness check finds them; the areas keep their
+// order and position.
+std::vector<std::string> kontenOhneZeile();
+// The clerk's note naming those accounts ("" when there are none), and the
+// note shown (in an unattended run written to the hosting status file).
+std::string ohneZeileText();
+void ohneZeileNennen();
+
 // The line numbers (trimmed) of the lines whose assignments of kinds "3" to
 // "6" name the line snr, in the assignments area given.
 std::vector<std::string> verweisendeZeilen(table::WorkArea& ze, const std::string& snr);

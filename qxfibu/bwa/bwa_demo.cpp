@@ -118,7 +118,7 @@ void masken() {
                                  {"Werte", "=-1", "z28_bwa(-1)"},        {"Ende", "=27", "=27"},
                                  {"Spalten >", "=4", "z28_bwa(4)"},      {"< Spalten", "=19", "z28_bwa(19)"},
                                  {"Neue Zeile", "=-10", "z28_def(1, 'Z_NEU')"}, {"Zuordnen", "=-6", "z28_def(1, 'Z_ZUO')"},
-                                 {"Einstellung", "=-9", "z28_def(1, 'EINSTELL')"}};
+                                 {"Einstellung", "=-9", "z28_def(1, 'EINSTELL')"}, {"Drucken", "=-4", "z28_bwa(-4)"}};
   for (std::size_t i = 0; i < zk.size(); ++i)
     zl.push_back({"M", definition::pos3(static_cast<int>(i) + 1), "'" + zk[i].text + "'", 11, i < 6 ? 20 : 19,
                   1 + static_cast<int>(i % 6) * 13, zk[i].taste, zk[i].aufruf, 0});
@@ -161,17 +161,21 @@ void masken() {
                        {"Runden (J)", E{"  2", "cRunden", 1, 2, 30, "!"}},
                        {"Kostenstelle (F7)", E{"  3", "cKSTFilter", 10, 3, 30, "", "z28_FILTER()"}},
                        {"Ausgegrenzte Konten", E{"  4", "cAusgKonten", 40, 4, 30, ""}}});
-  // The output dialog: compute first (J), then print (F10), spreadsheet
-  // (F4), designer (F3) or the hand-over to unattended production (F6).
+  // The output dialog: the months the period columns show, compute first
+  // (J), then print (F10), spreadsheet (F4), designer (F3) or the
+  // hand-over to unattended production (F6).
   definition::maske("E", "FI $DRUCK",
-                    {{"I", "  1", "/T<BWA Druck/Excel/T>", 0, 4, 10, "  9", " 70", 0},
-                     {"T", "  1", "'Vorher berechnen (J)'", 22, 1, 1, "", "", 0},
-                     {"M", "  1", "'Drucken'", 10, 3, 2, "=-9", "=-9", 0},
-                     {"M", "  2", "'Excel'", 8, 3, 14, "=-3", "=-3", 0},
-                     {"M", "  3", "'Designer'", 10, 3, 24, "=-2", "=-2", 0},
-                     {"M", "  4", "'Hosting'", 9, 3, 36, "=-5", "=-5", 0},
-                     {"M", "  5", "'Abbruch'", 9, 3, 47, "=27", "=27", 0}});
-  definition::felder("FI $DRUCK", {E{"  1", "cBerechLauf", 1, 1, 26, "!"}});
+                    {{"I", "  1", "/T<BWA Druck/Excel/T>", 0, 4, 10, " 11", " 70", 0},
+                     {"T", "  1", "'Vorher berechnen (J)'", 24, 1, 1, "", "", 0},
+                     {"T", "  2", "'Von Periode (JJJJ/MM)'", 24, 2, 1, "", "", 0},
+                     {"T", "  3", "'Bis Periode (JJJJ/MM)'", 24, 3, 1, "", "", 0},
+                     {"M", "  1", "'Drucken'", 10, 5, 2, "=-9", "=-9", 0},
+                     {"M", "  2", "'Excel'", 8, 5, 14, "=-3", "=-3", 0},
+                     {"M", "  3", "'Designer'", 10, 5, 24, "=-2", "=-2", 0},
+                     {"M", "  4", "'Hosting'", 9, 5, 36, "=-5", "=-5", 0},
+                     {"M", "  5", "'Abbruch'", 9, 5, 47, "=27", "=27", 0}});
+  definition::felder("FI $DRUCK", {E{"  1", "cBerechLauf", 1, 1, 26, "!"}, E{"  2", "cVPeriode", 7, 2, 26, ""},
+                                   E{"  3", "cBPeriode", 7, 3, 26, ""}});
   definition::eingabe("FI BWA HOSTING", "BWA Hosting",
                       {{"Ergebnisdatei (.XLS/.PDF/.RTF)", E{"  1", "cHostingDatei", 80, 1, 32, ""}},
                        {"Vorherigen Auftrag aufgeben (J)", E{"  2", "cBatchVorher", 1, 2, 32, "!"}}},

@@ -7,8 +7,11 @@
 // (an earlier result of the same name is removed before the print).
 // Values too wide for their fields are named in BWAFEHLER.TXT by the
 // computation; the dialog warns of them before it puts anything out.
+#include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "basics/druck/lilafunktion.h"
 #include "basics/function/helpers/dateiart.h"
@@ -53,6 +56,69 @@ int zuGross() {
     a = e + 1;
   }
   return static_cast<int>(zellen.size());
+}
+
+// "JJJJ/MM" of a stored period YYYYMM.
+std::string periodeZeigen(const std::string& p) {
+  const std::string t = pad(p, 6).substr(0, 6);
+  return t.substr(0, 4) + "/" + t.substr(4, 2);
+}
+
+// YYYYMM of a period typed as "2024/05", "05/2024" or "202405"; "" when the
+// text is none of them or the month is not 1 to 13.
+std::string periodeLesen(const std::string& eingabe) {
+  const std::string t = trim(eingabe);
+  std::string jahr, monat;
+  auto ziffern = [](const std::string& x) {
+    return !x.empty() && x.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (t.size() == 7 && t[4] == '/') jahr = t.substr(0, 4), monat = t.substr(5, 2);
+  else if (t.size() == 7 && t[2] == '/') jahr = t.substr(3, 4), monat = t.substr(0, 2);
+  else if (t.size() == 6) jahr = t.substr(0, 4), monat = t.substr(4, 2);
+  if (!ziffern(jahr) || !ziffern(monat)) return "";
+  const int m = std::stoi(monat);
+  if (m < 1 || m > 13) return "";
+  return jahr + monat;
+}
+
+// The period range the evaluation shows now: that of its first column of
+// one period (kind "2"), else the end of its first period-range column.
+std::pair<std::string, std::string> spaltenZeitraum(table::WorkArea& sp) {
+  std::pair<std::string, std::string> r;
+  for (sp.goTop(); !sp.eof(); sp.skip(1)) {
+    if (feld(sp, "ART") != "2") continue;
+    const std::string von = pad(feld(sp, "VONART"), 6).substr(0, 6), bis = pad(feld(sp, "BISART"), 6).substr(0, 6);
+    if (von == bis) return {von, bis};
+    if (r.first.empty()) r = {bis, bis};
+  }
+  return r;
+}
+
+// The clerk's choice on the period-range columns: a column of one period
+// takes the chosen range, a longer column (the year) keeps its length and
+// moves by whole years into the year the range ends in.
+void zeitraumSetzen(table::WorkArea& sp, const std::string& von, const std::string& bis) {
+  const int jahr = std::stoi(bis.substr(0, 4));
+  for (sp.goTop(); !sp.eof(); sp.skip(1)) {
+    if (feld(sp, "ART") != "2") continue;
+    const std::string v = pad(feld(sp, "VONART"), 6).substr(0, 6), b = pad(feld(sp, "BISART"), 6).substr(0, 6);
+    if (v == b) {
+      text(sp, "VONART", von);
+      text(sp, "BISART", bis);
+      continue;
+    }
+    const std::string jb = trim(b.substr(0, 4));
+    if (jb.empty() || jb.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int d = jahr - std::stoi(jb);
+    if (d == 0) continue;
+    for (const char* f : {"VONART", "BISART"}) {
+      const std::string x = pad(feld(sp, f), 6).substr(0, 6);
+      const std::string j = trim(x.substr(0, 4));
+      if (j.empty() || j.find_first_not_of("0123456789") != std::string::npos) continue;
+      text(sp, f, std::to_string(std::stoi(j) + d) + x.substr(4, 2));
+    }
+  }
+  sp.commit();
 }
 
 }  // namespace
@@ -104,8 +170,24 @@ int z28_druck() {
   const bool ohne = unbeaufsichtigt();
   int taste = -9;
   if (!ohne) {
+    // The months to show: the evaluation's own until the clerk types others.
+    const auto [vorVon, vorBis] = spaltenZeitraum(*sp);
+    lang::declarePrivate("cVPeriode", Value(vorVon.empty() ? "" : periodeZeigen(vorVon)));
+    lang::declarePrivate("cBPeriode", Value(vorBis.empty() ? "" : periodeZeigen(vorBis)));
     rufe("QXEMASK", {Value("FI $DRUCK"), Value("/ESC=on /Q=27 /Q=-9 /Q=-2 /Q=-3 /Q=-5 /T<BWA Druck/Excel/T>")});
     taste = lkey();
+    if (taste == 27) return 0;
+    if (!vorVon.empty()) {
+      const std::string von = periodeLesen(varText("cVPeriode"));
+      const std::string bisT = trim(varText("cBPeriode"));
+      const std::string bis = bisT.empty() ? von : periodeLesen(bisT);
+      if (von.empty() || bis.empty() || bis < von) {
+        meldung("Periode " + trim(varText(von.empty() ? "cVPeriode" : "cBPeriode")) +
+                " ist keine Periode (JJJJ/MM) oder liegt vor der Von-Periode !");
+        return 0;
+      }
+      if (von != vorVon || bis != vorBis) zeitraumSetzen(*sp, von, bis);
+    }
   }
   if (taste == 27) return 0;
   if (taste == -5) {
@@ -120,17 +202,26 @@ int z28_druck() {
   const Value wir = rufe("wir");
   BWA_ZeitStop(0, "BWA-START ", wir.isLogical() && wir.logical());
   BWA_ZeitStop(1);
+  bool nachher = false;
+  std::string ohneZeile;
   if (varText("cBerechLauf") == "J") {
     const std::string e = feld(*sys, "EAUFLIST");
-    z28_berech(false, false, false, e == "J" || e == "M");
+    const bool einzel = e == "J" || e == "M";
+    z28_berech(false, false, false, einzel);
+    // The single listing stands in the lines' place until the output ends.
+    if (!einzel) ohneZeile = ohneZeileText();
+    else nachher = true;
   }
-  // Values that did not fit their fields are 0 in the output: said first.
+  // Accounts no line takes and values that did not fit their fields (0 in
+  // the output) are said first, in one note.
   if (const int n = zuGross()) {
     const std::string w = std::to_string(n) + " Werte zu gross fuer das Wertfeld (als 0 ausgegeben), siehe " + fehlerDatei();
-    if (ohne)
-      BWA_Hosting_CRT("WARNUNG " + w);
-    else
-      meldung(w);
+    if (ohne) BWA_Hosting_CRT("WARNUNG " + w);
+    else ohneZeile += (ohneZeile.empty() ? "" : "; ") + w;
+  }
+  if (!ohneZeile.empty()) {
+    if (ohne) BWA_Hosting_CRT("WARNUNG " + ohneZeile);
+    else meldung(ohneZeile);
   }
   varSetzen("aDruckSpalte", druckSpalten(taste == -3));
   table::selectArea("BWA");
@@ -167,6 +258,7 @@ int z28_druck() {
   // The line table again, in place of a listing table.
   schliesse("BWA");
   zeilenTabelle(basis());
+  if (nachher) ohneZeileNennen();
   return 0;
 }
 

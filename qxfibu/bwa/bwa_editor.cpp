@@ -25,6 +25,7 @@
 #include "platform/os/fileops.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/bwa/bwa.h"
+#include "qxfibu/bwa/bwa_druckformat.h"
 #include "qxfibu/bwa/tabellen_bwa.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/lookup.h"
@@ -159,9 +160,8 @@ std::string BWASpaltenDisplay(int nSp, int nAnz) {
   const Value v = l->get(pos);
   const double d = v.isNumber() ? v.asDouble() : 0;
   if (d == 0) return "";
-  char b[32];
-  std::snprintf(b, sizeof b, "%12.2f", d);
-  return b;
+  // As the print shows it: decimal comma and thousands point.
+  return DZBWA(d, 12, 2);
 }
 
 std::string BWAKopfDisplay(int nSp, int nAnz) {
@@ -396,7 +396,7 @@ int z28_def(int nArt, std::string cBefehl, int nListCol) {
   if (cBefehl.empty()) return 0;
   if (!l) return 1;
   if (cBefehl == "BERECH") {
-    if (menu("FI $BERECH") == "JA") rufeTeil("z28_berech", {Value(true), Value(true)});
+    if (menu("FI $BERECH") == "JA" && rufeTeil("z28_berech", {Value(true), Value(true)})) ohneZeileNennen();
   } else if (cBefehl == "UNDEF") {
     rufeTeil("z28_undef", {});
   } else if (cBefehl == "Z_DEF" || cBefehl == "Z_ZUO") {
@@ -525,6 +525,11 @@ int z28_bwa(int nKey) {
         rufe("QXSUCHE", {Value("FI $BERECH"), Value("BWASP")});
         table::selectArea("BWA");
       }
+      return 1;
+    case -4:
+      // The output dialog from the line list (print, spreadsheet, designer).
+      rufeTeil("z28_druck", {});
+      table::selectArea("BWA");
       return 1;
     default:
       return 1;

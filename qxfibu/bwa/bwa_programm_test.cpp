@@ -39,7 +39,7 @@ TEST_F(BWAProgramm, ListenBWAPrintsEvaluationTwoAndTheCrossReportOfThree) {
   const std::string script =
       "GuiTestClock(36000)\n"
       "GuiTestScript({\"demo\", 13, {\"EVAL\", \"cBWADruckAusgabe := 'DATEI', cp_datum := '15.12.2024'\"}, "
-      "{\"MENUBAR\", \"Listen\", \"BWA\"}, 65576, 13, {\"EVAL\", \"z28_druck()\"}, \"J\", {\"CLICK\", \"Drucken\"}, "
+      "{\"MENUBAR\", \"Listen\", \"BWA\"}, 65576, 13, {\"EVAL\", \"z28_druck()\"}, \"J\", {\"CLICK\", \"Drucken\"}, 13, "
       "{\"EVAL\", \"QXFILECOPY(cQXTemp + 'BWA.PDF', cQXTemp + 'BWA02.PDF')\"}, 27, 65576, 13, {\"EVAL\", \"z28_druck()\"}, "
       "{\"EVAL\", \"INFO->(DBSETORDER(1)), INFO->(DBSEEK('KO')), z28_AuswKST(-8)\"}, {\"CLICK\", \"Drucken\"}, 27, 27, "
       "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.), QxStrfile(GuiVersion(), 'R:\\GUI.TXT', .F.)\"}, "
@@ -57,6 +57,50 @@ TEST_F(BWAProgramm, ListenBWAPrintsEvaluationTwoAndTheCrossReportOfThree) {
     EXPECT_NE(drei.find(z), std::string::npos) << z << "\n" << drei << log;
 }
 
+// The short evaluation 01 for May from its line list: "Drucken" opens the
+// output dialog, which shows the months the columns hold (January); the
+// clerk types May, the month column takes it and the year column stays
+// 2024.  The computation names the accounts with values that no line takes
+// (the bank 1200), the print is May's, and the list shows the values with
+// a decimal comma.
+TEST_F(BWAProgramm, ListenBWAPrintsTheMonthTheClerkChooses) {
+  const std::string leeren = "65572, 65582, 65582, 65582, 65582, 65582, 65582, 65582, ";
+  const std::string script =
+      "GuiTestClock(36000)\n"
+      "GuiTestScript({\"demo\", 13, {\"EVAL\", \"cBWADruckAusgabe := 'DATEI', cp_datum := '15.06.2024'\"}, "
+      "{\"MENUBAR\", \"Listen\", \"BWA\"}, 13, {\"CLICK\", \"Drucken\"}, "
+      "{\"EVAL\", \"QxStrfile(cVPeriode + '-' + cBPeriode, 'R:\\VOR.TXT', .F.)\"}, 13, " + leeren +
+      "\"2024/05\", 13, " + leeren + "\"05/2024\", {\"CLICK\", \"Drucken\"}, 13, "
+      "{\"EVAL\", \"cS := '', BWASP->(DBEVAL({|| cS += ALLTRIM(VONART) + '-' + ALLTRIM(BISART) + '|'})), "
+      "cW := '', BWA->(DBEVAL({|| cW += BWASpaltenDisplay(2) + '|'})), QxStrfile(cS + CHR(10) + cW, 'R:\\WERTE.TXT', .F.)\"}, "
+      "27, 27, {\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, "
+      "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+  ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("LOG.TXT");
+  const std::string log = read("LOG.TXT");
+  EXPECT_EQ(read("VOR.TXT"), "2024/01-2024/01") << log;
+  const std::string werte = read("WERTE.TXT");
+  EXPECT_EQ(werte.substr(0, werte.find('\n')), "202405-202405|202401-202412|02-01|") << werte << log;
+  // Every value shown ends in a comma and two decimals.
+  const std::string zeilen = werte.substr(werte.find('\n') + 1);
+  int gezeigt = 0;
+  for (std::size_t a = 0; a < zeilen.size();) {
+    const std::size_t e = zeilen.find('|', a);
+    if (e == std::string::npos) break;
+    const std::string z = zeilen.substr(a, e - a);
+    if (z.find_first_not_of(' ') != std::string::npos) {
+      ++gezeigt;
+      EXPECT_EQ(z.size(), 12u) << z;
+      EXPECT_EQ(z[z.size() - 3], ',') << z;
+    }
+    a = e + 1;
+  }
+  EXPECT_GT(gezeigt, 0) << werte;
+  EXPECT_NE(log.find("Konten mit Werten ohne BWA-Zeile: "), std::string::npos) << log;
+  EXPECT_NE(log.find("1200"), std::string::npos) << log;
+  const std::string druck = pdf("TEMP/BWA.PDF");
+  EXPECT_NE(druck.find("Betriebsergebnis"), std::string::npos) << druck << log;
+}
+
 // Evaluation 02 put out as a workbook from its output dialog (Excel): no
 // bridge program is installed, so the interpreter makes the workbook
 // beside the script and names it; openpyxl reads the title, the chart
@@ -66,7 +110,7 @@ TEST_F(BWAProgramm, ListenBWAPutsEvaluationTwoIntoAWorkbookWithItsChart) {
   const std::string script =
       "GuiTestClock(36000)\n"
       "GuiTestScript({\"demo\", 13, {\"EVAL\", \"cp_datum := '15.12.2024'\"}, "
-      "{\"MENUBAR\", \"Listen\", \"BWA\"}, 65576, 13, {\"EVAL\", \"z28_druck()\"}, \"J\", {\"CLICK\", \"Excel\"}, 13, "
+      "{\"MENUBAR\", \"Listen\", \"BWA\"}, 65576, 13, {\"EVAL\", \"z28_druck()\"}, \"J\", {\"CLICK\", \"Excel\"}, 13, 13, "
       "{\"EVAL\", \"cW := '', BWA->(DBEVAL({|| cW := LTRIM(STR(F01, 15, 2)) + '|' + LTRIM(STR(F02, 15, 2))}, "
       "{|| ALLTRIM(SNR) == '7'})), QxStrfile(cW, 'R:\\CHART.TXT', .F.)\"}, 27, 27, "
       "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.), QxStrfile(GuiVersion(), 'R:\\GUI.TXT', .F.)\"}, "

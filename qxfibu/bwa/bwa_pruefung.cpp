@@ -409,43 +409,16 @@ void z28_KSTUndefsetz(const std::string& konto, const std::string& kst) {
   }
 }
 
-void z28_undef() {
-  const Pruefbereiche bereiche;
-  if (!bereiche.offen()) return;
-  table::WorkArea *l = bereiche.l, *sp = bereiche.sp, *ze = bereiche.ze, *kto = bereiche.kto, *info = bereiche.info;
-  const std::string temp = varText("cQXTemp");
-  lang::declarePrivate("cDruckArten", Value("345   "));
-  lang::declarePrivate("cZWIDatei", Value(temp + "BWAUNDEFKONTO"));
-  lang::declarePrivate("cZWI2Datei", Value(temp + "BWAUNDEFKST"));
-  lang::declarePrivate("tfKst", Value(false));
-  lang::declarePrivate("cBWAUndefHinweis", Value(""));
-  rufe("QXEMASK", {Value("FI $UNDEF"), Value("/ESC=on /Q=-8 /Q=-9 /Q=27")});
-  const int taste = lkey();
-  if (taste == 27) return;
-  const std::string ordner = datenOrdner();
-  if (!Qxfile(ordner + "QXZ28U.DBF")) {
-    meldung("Die Vorlage " + ordner + "QXZ28U.DBF fehlt: keine Pr\x81" "fung m\x94glich !");
-    return;
-  }
-  const std::string druckArten = nurDruckArten(varText("cDruckArten"));
-  const bool tfKst = druckArten.find('6') != std::string::npos;
-  lang::setVariable("tfKst", Value(tfKst));
-  const std::string b = basis();
-  table::KeepArea keep;
-  if (!Qxfile(b + "U.DBF")) table::createTable(b + "U.DBF", mitglied("U").felder);
-  const std::string zwi = temp + "BWAUNDEFKONTO", zwi2 = temp + "BWAUNDEFKST";
-  try {
-    table::createTable(zwi + ".DBF", {{"KONTONR", 'C', 7, 0}, {"KST", 'C', 10, 0}, {"ART", 'C', 1, 0},
-                                      {"SNR", 'C', 5, 0}, {"WERTE", 'C', 1, 0}});
-    if (tfKst) table::createTable(zwi2 + ".DBF", {{"KONTONR", 'C', 7, 0}, {"KST", 'C', 10, 0}, {"ART", 'C', 1, 0}});
-  } catch (const std::exception&) {
-    meldung("Verzeichnis " + temp + " nicht benutzbar !");
-    return;
-  }
+namespace {
 
-  Ergebnis erg;
-  KstSpeicher kstTab;
-  UndefFortschritt fortschritt;
+// Phases 1 to 4 of the check on the open evaluation: every general-ledger
+// account, its assignments, with tfKst the cost centres they cover, and the
+// values of the period-range columns' periods (kind "3" for an unassigned
+// account with values).  ersatz gets the periods read from the account
+// totals.
+void kontenPruefen(const Pruefbereiche& bereiche, bool tfKst, Ergebnis& erg, KstSpeicher& kstTab,
+                   std::vector<std::string>& ersatz) {
+  table::WorkArea *l = bereiche.l, *sp = bereiche.sp, *ze = bereiche.ze, *kto = bereiche.kto, *info = bereiche.info;
   QxProgressSet(kto->lastRec(), "Konten");
   // Phase 1: every general-ledger account, its groups and its cost-centre
   // duty, read once; each account starts unassigned.
@@ -477,7 +450,6 @@ void z28_undef() {
 
   // Phase 4: values in the periods of the period-range columns.
   const std::set<std::string> aus = ausgegrenzt(varText("cAusgKonten"));
-  std::vector<std::string> ersatz;
   std::set<std::string> gelesen;
   for (sp->goTop(); !sp->eof(); sp->skip(1)) {
     QxProgressLauf();
@@ -524,6 +496,91 @@ void z28_undef() {
       schliesse("BWASUM");
     }
   }
+
+}
+
+}  // namespace
+
+std::vector<std::string> kontenOhneZeile() {
+  const Pruefbereiche bereiche;
+  if (!bereiche.offen()) return {};
+  lang::PrivateScope scope;
+  lang::declarePrivate("cDirPeriode", Value(""));
+  lang::declarePrivate("cPeriode", Value(""));
+  table::KeepArea keep;
+  const int ordL = bereiche.l->order(), ordK = bereiche.kto->order(), ordI = bereiche.info->order();
+  const std::uint32_t recL = bereiche.l->recno(), recSp = bereiche.sp->recno();
+  Ergebnis erg;
+  KstSpeicher kstTab;
+  std::vector<std::string> ersatz;
+  kontenPruefen(bereiche, false, erg, kstTab, ersatz);
+  bereiche.l->setOrder(ordL);
+  if (recL && recL <= bereiche.l->lastRec()) bereiche.l->goTo(recL);
+  if (recSp && recSp <= bereiche.sp->lastRec()) bereiche.sp->goTo(recSp);
+  bereiche.kto->setOrder(ordK);
+  bereiche.info->setOrder(ordI);
+  std::vector<std::string> r;
+  for (const auto& [key, z] : erg.rows)
+    if (z.art == '3') r.push_back(trim(z.konto));
+  return r;
+}
+
+std::string ohneZeileText() {
+  const std::vector<std::string> konten = kontenOhneZeile();
+  if (konten.empty()) return "";
+  std::string t = "Konten mit Werten ohne BWA-Zeile: ";
+  const std::size_t zeigen = std::min<std::size_t>(konten.size(), 20);
+  for (std::size_t i = 0; i < zeigen; ++i) t += (i ? ", " : "") + konten[i];
+  if (konten.size() > zeigen) t += " und " + std::to_string(konten.size() - zeigen) + " weitere";
+  return t;
+}
+
+void ohneZeileNennen() {
+  const std::string t = ohneZeileText();
+  if (t.empty()) return;
+  if (unbeaufsichtigt()) BWA_Hosting_CRT("WARNUNG " + t);
+  else meldung(t);
+}
+
+void z28_undef() {
+  const Pruefbereiche bereiche;
+  if (!bereiche.offen()) return;
+  table::WorkArea *l = bereiche.l, *ze = bereiche.ze, *kto = bereiche.kto;
+  const std::string temp = varText("cQXTemp");
+  lang::declarePrivate("cDruckArten", Value("345   "));
+  lang::declarePrivate("cZWIDatei", Value(temp + "BWAUNDEFKONTO"));
+  lang::declarePrivate("cZWI2Datei", Value(temp + "BWAUNDEFKST"));
+  lang::declarePrivate("tfKst", Value(false));
+  lang::declarePrivate("cBWAUndefHinweis", Value(""));
+  rufe("QXEMASK", {Value("FI $UNDEF"), Value("/ESC=on /Q=-8 /Q=-9 /Q=27")});
+  const int taste = lkey();
+  if (taste == 27) return;
+  const std::string ordner = datenOrdner();
+  if (!Qxfile(ordner + "QXZ28U.DBF")) {
+    meldung("Die Vorlage " + ordner + "QXZ28U.DBF fehlt: keine Pr\x81" "fung m\x94glich !");
+    return;
+  }
+  const std::string druckArten = nurDruckArten(varText("cDruckArten"));
+  const bool tfKst = druckArten.find('6') != std::string::npos;
+  lang::setVariable("tfKst", Value(tfKst));
+  const std::string b = basis();
+  table::KeepArea keep;
+  if (!Qxfile(b + "U.DBF")) table::createTable(b + "U.DBF", mitglied("U").felder);
+  const std::string zwi = temp + "BWAUNDEFKONTO", zwi2 = temp + "BWAUNDEFKST";
+  try {
+    table::createTable(zwi + ".DBF", {{"KONTONR", 'C', 7, 0}, {"KST", 'C', 10, 0}, {"ART", 'C', 1, 0},
+                                      {"SNR", 'C', 5, 0}, {"WERTE", 'C', 1, 0}});
+    if (tfKst) table::createTable(zwi2 + ".DBF", {{"KONTONR", 'C', 7, 0}, {"KST", 'C', 10, 0}, {"ART", 'C', 1, 0}});
+  } catch (const std::exception&) {
+    meldung("Verzeichnis " + temp + " nicht benutzbar !");
+    return;
+  }
+
+  Ergebnis erg;
+  KstSpeicher kstTab;
+  UndefFortschritt fortschritt;
+  std::vector<std::string> ersatz;
+  kontenPruefen(bereiche, tfKst, erg, kstTab, ersatz);
 
   // The tables: the result (with the "6" rows), the cost centres, the
   // evaluation's undefined list.

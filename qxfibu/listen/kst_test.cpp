@@ -155,6 +155,12 @@ TEST_F(KstListe, NetAmountsSignsSplitsAndLocksOfEachBookingSide) {
   EXPECT_NE(pdf.find("Perioden 2024/03-2024/03"), std::string::npos) << pdf;
   EXPECT_NE(pdf.find("-60,00"), std::string::npos) << pdf;
   EXPECT_NE(pdf.find("-319,00"), std::string::npos) << pdf;
+  // Only the variants of two ranges fill SALDO: none of these rows shows one.
+  for (const char* b : {"-100,00", "-60,00", "-40,00"}) {
+    const std::size_t a = pdf.rfind('\n', pdf.find(b)), e = pdf.find('\n', pdf.find(b));
+    const std::string zeile = pdf.substr(a == std::string::npos ? 0 : a + 1, e - (a == std::string::npos ? 0 : a + 1));
+    EXPECT_EQ(zeile.find(" 0,00"), std::string::npos) << zeile << "\n" << pdf;
+  }
   // The administrators' group sees the locked cost centre; "J" lists the
   // line without a cost centre too.
   const auto a = lauf("01", kListe, "2024/03", "CP_SBGruppe := 'A'", "2024/02", -5, "J");

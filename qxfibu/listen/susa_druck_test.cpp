@@ -96,6 +96,9 @@ TEST_F(SuSaDruck, ThePrintRunComputesFiltersAndPrintsTheRememberedRanges) {
   for (const char* z : {"1200", "850,00 S", "1.100,00 H", "200,00 S", "Raumkosten"})
     EXPECT_NE(pdf.find(z), std::string::npos) << z << "\n" << pdf;
   EXPECT_EQ(pdf.find("1600 "), std::string::npos) << pdf;
+  // The columns are headed in words, not by the table's field names.
+  for (const char* k : {"Eroeffnung", "Soll Jahr", "Saldo Jahr"}) EXPECT_NE(pdf.find(k), std::string::npos) << k << "\n" << pdf;
+  for (const char* k : {"EROEFFNUNG", "J_SOLL", "J_SALDO"}) EXPECT_EQ(pdf.find(k), std::string::npos) << k << "\n" << pdf;
 
   // hledger recomputes the year columns' closing balances from the same
   // movements, written as a journal (credit positive like the list).

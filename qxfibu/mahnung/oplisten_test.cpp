@@ -60,6 +60,16 @@ TEST_F(OpListe, ADebtorVariantOverAnAccountRange) {
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d;
   EXPECT_EQ(d.find("R7"), std::string::npos) << d;
   EXPECT_EQ(d.find("K1"), std::string::npos) << d;
+  // Due dates as the clerk reads them; a level only where the item has one.
+  const auto zeile = [&](const char* nr) {
+    const std::size_t a = d.find(std::string(" ") + nr + " ");
+    return a == std::string::npos ? std::string() : d.substr(a, d.find('\n', a) - a);
+  };
+  EXPECT_NE(zeile("R1").find("15.01.2024"), std::string::npos) << d;
+  EXPECT_EQ(d.find("20240115"), std::string::npos) << d;
+  EXPECT_EQ(zeile("R1").find(" 0 "), std::string::npos) << zeile("R1");
+  EXPECT_NE(zeile("R3").find(" 1 "), std::string::npos) << zeile("R3");
+  EXPECT_EQ(d.find("FAELLIG"), std::string::npos) << d;
 }
 
 TEST_F(OpListe, VariantFiveSumsTheOpenAmountsPerLevel) {

@@ -166,6 +166,25 @@ TEST_F(SepaAblauf, PostingSettlesPaysAndArchives) {
   EXPECT_EQ(out.substr(0, 2), "OK") << out;
 }
 
+// The working date of another year is no document date for May: the
+// posting takes the order's execution date in May in its place, for every
+// line.
+TEST_F(SepaAblauf, PostingOutsideThePeriodTakesTheExecutionDate) {
+  periode("202405");
+  auto t = offenePosten();
+  t.push_back(std::string("GuiTestScript({") + kAuftragMitVorschlag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')");
+  t.push_back("SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', "
+              "SEPAKOPF->ABDATUM := '20240531', SEPAKOPF->(DBUNLOCK())");
+  t.push_back("OPENPERIODE(2024, 5), nVor := BUCH->(LASTREC()), CLOSEPERIODE(), cp_datum := '31.12.2026', "
+              "GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 27}), QxSepa('KZ')");
+  t.push_back("OPENPERIODE(2024, 5), cD := '', BUCH->(DBSETORDER(0), DBGOTOP(), "
+              "DBEVAL({|| cD := IF(BEL_DAT $ cD, cD, cD + BEL_DAT + ';')}, {|| RECNO() > nVor})), "
+              "LTRIM(STR(BUCH->(LASTREC()) - nVor)) + '|' + cD");
+  const auto r = eval(t);
+  ASSERT_GE(r.size(), 1u) << output_;
+  EXPECT_EQ(r.back(), "\"6|20240531;\"") << output_;
+}
+
 // The refusals of the posting: no file, a period that is not registered
 // (no fall back into another one), a locked period; nothing is booked.
 TEST_F(SepaAblauf, PostingRefusesWithoutFileAndOutsideAnOpenPeriod) {

@@ -380,6 +380,14 @@ bool buchen(const std::string& art, const std::string& soll, const std::string& 
   return ok.isTrue();
 }
 
+// True when a date YYYYMMDD lies in the booking period YYYYMM (a period
+// 13 takes the year's December).
+bool imZeitraum(const std::string& datum, const std::string& periode) {
+  if (datum.size() != 8 || periode.size() != 6) return false;
+  if (periode.substr(4, 2) == "13") return datum.compare(0, 6, periode.substr(0, 4) + "12") == 0;
+  return datum.compare(0, 6, periode) == 0;
+}
+
 }  // namespace
 
 int verbuchen() {
@@ -429,6 +437,13 @@ int verbuchen() {
   if (p.size() != 6 || call("OPENPERIODE", {Value(jahr), Value(monat)}).asDouble() > 0)
     return meldung("Fehler: Periode nicht angelegt/benutzbar " + p), 1;
   auto schliessen = [] { call("CLOSEPERIODE", {}); };
+  // A working date outside the booking period is no document date for it:
+  // the order's execution date is offered in its place when it lies inside.
+  {
+    const std::string ausf = textutil::trim(feld(*kopf, "ABDATUM"));
+    if (!imZeitraum(textutil::trim(textVar("cBelDat")), p) && imZeitraum(ausf, p))
+      lang::setVariable("cBelDat", Value(ausf));
+  }
   table::WorkArea* s = table::areaByAlias("SEPASPLIT");
   table::selectArea(s->number());
   call("QXEMASK", {Value("FI KZ VERBUCHEN"), Value("Q=27 Q=-9")});

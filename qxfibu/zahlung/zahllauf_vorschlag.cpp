@@ -10,8 +10,10 @@
 // proposal first (cLoeschen "J") frees the items of the removed lines that
 // the clerk holds.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "basics/function/helpers/datum.h"
@@ -216,6 +218,10 @@ int KZ_AUTO() {
   const std::string skFilter = textVar("cSkFilter");
   const bool verband = varWahr("tfVerband"), azv = textVar("cAZVZahlung") == "AZV";
   const double vBetrag = varZahl("nVBetrag"), bBetrag = varZahl("nBBetrag"), maxBetrag = varZahl("nMaxBetrag");
+  // Accounts with due items that were not proposed because their credit
+  // notes outweigh the invoices: the clerk is told when nothing came of it.
+  std::vector<std::pair<std::string, double>> ohneWert;
+  const double anzVorher = varZahl("nAnzDat");
   table::selectArea(r.number());
   r.setOrder(2);
   r.seek(Value(art));
@@ -284,6 +290,7 @@ int KZ_AUTO() {
                       (maxBetrag > 0 && maxBetrag < varZahl("nGesZahl") + op));
       if (nehmen && !zahlart.empty()) nehmen = zahlart == trim(druck);
       else if (nehmen) nehmen = !((vBetrag > 0 && op < vBetrag) || (bBetrag > 0 && op > bBetrag));
+      if (op <= 0 && leer(textVar("cVerband"))) ohneWert.emplace_back(trim(konto), op);
       if (!nehmen) {
         // the scan goes on at the next account's first item
         table::selectArea(r.number());
@@ -322,6 +329,18 @@ int KZ_AUTO() {
   table::selectArea(r.number());
   r.setOrder(5);
   r.seek(Value(art));
+  if (varZahl("nAnzDat") == anzVorher && !ohneWert.empty()) {
+    std::string t = "Kein Posten vorgeschlagen: ";
+    for (std::size_t i = 0; i < ohneWert.size(); ++i) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%.2f", ohneWert[i].second);
+      std::string betrag = b;
+      std::replace(betrag.begin(), betrag.end(), '.', ',');
+      t += (i ? ", " : "") + std::string("Konto ") + ohneWert[i].first + " offen " + betrag;
+    }
+    sepa::meldung(t + " (Gutschriften \x81" "bersteigen die Rechnungen)");
+    return 7;
+  }
   menueText("FI KZ ZAHL");
   return 7;
 }

@@ -131,5 +131,25 @@ TEST_F(ZahllaufVorschlag, CreditorsDueByTheLimitWithTheirCreditNotesNeverAnother
   EXPECT_EQ(r[11], "0") << output_;
 }
 
+// An account whose credit note outweighs its due invoice is rightly not
+// proposed; the end message then says so, naming the account and its open
+// value, in place of "proposal made".
+TEST_F(ZahllaufVorschlag, NothingProposedBecauseTheCreditNoteOutweighsSaysWhy) {
+  const std::vector<std::string> t = {
+      kKreditorLauf,
+      kreditor("KA-1", "R", "70000", 100, "20250110"),
+      kreditor("KG-1", "G", "70000", 150, "20250101"),
+      "GuiTestLog(), GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+      kKreditorStand,
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[3], "7") << output_;
+  EXPECT_EQ(r[4], "\" 0.00 KA-1=;KA-2=;KA-3=;KG-1=;KA-9=;\"") << output_;
+  EXPECT_NE(r[5].find("Kein Posten vorgeschlagen: Konto 70000 offen -50,00"), std::string::npos) << r[5];
+  EXPECT_EQ(r[5].find("FI KZ ZAHL"), std::string::npos) << r[5];
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
