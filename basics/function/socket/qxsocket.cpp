@@ -20,6 +20,7 @@
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/literal_reader.h"
 #include "platform/lang/args.h"
+#include "platform/lang/array_clone.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -96,12 +97,14 @@ bool withAccessList(const std::function<void(Value& list)>& fn) {
   auto server = serverObject();
   if (!server) return false;
   std::lock_guard lock(server->listMutex);
-  Value list = server->var("aListeSocketZugriffe");
-  if (!list.isArray()) {
-    list = Value::newArray();
-    server->setVar("aListeSocketZugriffe", list);
-  }
+  // Copy on write: fn changes a copy, which then takes the list's place.
+  // An array a reader took by name (the server's form, the supervision
+  // through XP_SocketServer:aListeSocketZugriffe) is never changed under
+  // it; a list set or changed through that name is the one copied here.
+  const Value current = server->var("aListeSocketZugriffe");
+  Value list = current.isArray() ? lang::cloneArrayDeep(current) : Value::newArray();
   fn(list);
+  server->setVar("aListeSocketZugriffe", list);
   return true;
 }
 
@@ -363,8 +366,10 @@ void serverExecute(ServerThread& t) {
     // A connection waits on its peer, never on the screen: it does not keep
     // the program from counting as waiting for input.
     ct->setWatcher(true);
-    ct->start(Value(), {});
+    // Its priority is set before it runs: the connection sets its own
+    // later (a PRIORITY request), never while the listener writes it.
     ct->setPriority(priorityForSpeed(static_cast<long long>(iniNumber("SPEED"))));
+    ct->start(Value(), {});
   }
 }
 
