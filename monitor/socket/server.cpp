@@ -196,8 +196,10 @@ bool klasse() {
     // A restart waits until no connection runs: it would cut a transfer.
     basis.object()->addMember("lNeustartNurOhneVerbindung", Value(true));
     lang::declarePublic("XP_SocketServer", basis);
-    lang::ArgList none{};
-    lang::objectCall(basis, "ServerStart", none.args());
+    // The listener is a QxSocketServerThread made with this object (its
+    // nPort, its nSocket); each connection a QxSocketClientThread.
+    qx::socket::declareServerThreadClasses("QxSocketServerThread", "QxSocketClientThread");
+    qx::socket::serverStartWith(basis, "QxSocketServerThread", selbst(o));
     qx::socket::writeServerTicket(basis);
     qx::socket::serverFormVorbereiten(basis);
     o.setVar("oServerThread", basis.object()->var("oServerThread"));

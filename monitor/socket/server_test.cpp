@@ -18,10 +18,12 @@
 #include "monitor/kern/start.h"
 #include "monitor/socket/client.h"
 #include "monitor/socket/klient.h"
+#include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/os/system.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/thread.h"
 #include "platform/net/tcp.h"
 #include "platform/table/workarea.h"
 
@@ -261,6 +263,51 @@ TEST_F(Server, TheProcessListensOnItsAddressAndTakesTheSignOfLife) {
                  ".LOG")
                 .find("Socketserver nord gestartet"),
             std::string::npos);
+}
+
+// The listener and the connections of the server process by their classes:
+// the listener, a QxSocketServerThread of the server object, keeps the
+// listening socket in the object's nSocket while it listens and leaves 0
+// when stopped; a request runs in a QxSocketClientThread of that object.
+Value gKlassen;
+Value klassenForm(lang::Args&) {
+  const Value server = lang::getVariable("oSocketServer");
+  const Value listener = lang::objectGet(server, "oServerThread");
+  for (int i = 0; i < 500 && lang::objectGet(server, "nSocket").asInt() == 0; ++i) lang::sleepHundredths(1);
+  const Value c = neuerClient(1, 1);
+  Value ret;
+  const bool ok = QxMoSocket_Befehl(*alsClient(c), Value("QxMoTest_Verbindung()"), 0, ret);
+  gKlassen = Value::array({Value(std::string(listener.object()->className())),
+                           Value(lang::objectGet(server, "nSocket").asInt() > 0),
+                           Value(lang::objectGet(listener, "oSocketServer").object() == server.object()), Value(ok),
+                           ret});
+  return Value();
+}
+
+TEST_F(Server, TheListenerAndItsConnectionsAreTheMonitorsThreadClasses) {
+  lang::setClock(nullptr);
+  lang::registerFunction("QxMoTest_Verbindung", [](lang::Args&) {
+    const lang::ThreadRef t = lang::currentThread();
+    const Value server = t ? t->var("oSocketServer") : Value();
+    return Value(std::string(t ? t->className() : "") + "|" +
+                 (server.isObject() ? std::string(server.object()->className()) : std::string()) + "|" +
+                 std::to_string(t ? lang::args::intOr(t->var("nTimeOutRecv")) : 0));
+  }, "QXVYKMONITOR");
+  const int port = nordAufFreiemPort();
+  speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + std::to_string(port) +
+                                "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(port) +
+                                "\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\nFUNCT-ERLAUBT=\"QxMoTest_Verbindung\"\r\n");
+  EXPECT_EQ(mitFenster(&klassenForm, 1)[0], "");
+  ASSERT_TRUE(gKlassen.isArray());
+  const auto& k = gKlassen.arr().items;
+  EXPECT_EQ(k[0].text(), "QxSocketServerThread");
+  EXPECT_TRUE(k[1].isTrue());
+  EXPECT_TRUE(k[2].isTrue());
+  EXPECT_TRUE(k[3].isTrue()) << Variable2Text(k[4]);
+  EXPECT_NE(Variable2Text(k[4]).find("QxSocketClientThread|QxMonitorSocketServer|300"), std::string::npos)
+      << Variable2Text(k[4]);
+  // Stopped with the window: no listening socket any more.
+  EXPECT_EQ(lang::objectGet(lang::getVariable("oSocketServer"), "nSocket").asInt(), 0);
 }
 
 // The server window's data, read by a stand-in of the window in the

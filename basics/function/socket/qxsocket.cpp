@@ -20,6 +20,7 @@
 #include "basics/function/socket/frame.h"
 #include "basics/function/socket/literal_reader.h"
 #include "platform/lang/args.h"
+#include "platform/lang/array_clone.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -96,12 +97,14 @@ bool withAccessList(const std::function<void(Value& list)>& fn) {
   auto server = serverObject();
   if (!server) return false;
   std::lock_guard lock(server->listMutex);
-  Value list = server->var("aListeSocketZugriffe");
-  if (!list.isArray()) {
-    list = Value::newArray();
-    server->setVar("aListeSocketZugriffe", list);
-  }
+  // Copy on write: fn changes a copy, which then takes the list's place.
+  // An array a reader took by name (the server's form, the supervision
+  // through XP_SocketServer:aListeSocketZugriffe) is never changed under
+  // it; a list set or changed through that name is the one copied here.
+  const Value current = server->var("aListeSocketZugriffe");
+  Value list = current.isArray() ? lang::cloneArrayDeep(current) : Value::newArray();
   fn(list);
+  server->setVar("aListeSocketZugriffe", list);
   return true;
 }
 
@@ -253,7 +256,7 @@ void writeTicket(QxSocketObject& o) {
             false);
 }
 
-Value serverStart(QxSocketObject& o);
+Value serverStart(QxSocketObject& o, std::string_view klasse = "SERVERTHREAD", const Value& programmServer = {});
 
 // Keeps the rows of the last two days, one per client (the latest logon).
 Value saveUser(QxSocketObject& o) {
@@ -306,9 +309,11 @@ class ServerThread : public lang::Thread {
   std::atomic<bool> stopping{false};
   int port = 0;
   std::shared_ptr<Belegung> belegung = std::make_shared<Belegung>();
+  // The class of the connections it starts.
+  std::string verbindungsKlasse = "CLIENTTHREAD";
 };
 
-Value newClientThread(int socket);
+Value newClientThread(int socket, const std::string& klasse, const Value& programmServer);
 
 int grenze(std::string_view key, int standard) {
   const double n = iniNumber(key);
@@ -356,15 +361,17 @@ void serverExecute(ServerThread& t) {
       net::closeSocket(c);
       continue;
     }
-    Value client = newClientThread(c);
+    Value client = newClientThread(c, t.verbindungsKlasse, t.var("oSocketServer"));
     auto ct = std::static_pointer_cast<ClientThread>(client.object());
     ct->angenommen = true;
     ct->freigabe = [b = t.belegung, adresse] { platzGeben(*b, adresse); };
     // A connection waits on its peer, never on the screen: it does not keep
     // the program from counting as waiting for input.
     ct->setWatcher(true);
-    ct->start(Value(), {});
+    // Its priority is set before it runs: the connection sets its own
+    // later (a PRIORITY request), never while the listener writes it.
     ct->setPriority(priorityForSpeed(static_cast<long long>(iniNumber("SPEED"))));
+    ct->start(Value(), {});
   }
 }
 
@@ -414,9 +421,9 @@ void clientExecute(ClientThread& t, const Value& self) {
   closeConnection(s, self);
 }
 
-Value newClientThread(int socket) {
-  lang::ArgList a{Value(socket)};
-  return lang::findClass("CLIENTTHREAD")->newObject(a.args());
+Value newClientThread(int socket, const std::string& klasse, const Value& programmServer) {
+  lang::ArgList a{Value(socket), programmServer};
+  return lang::findClass(klasse)->newObject(a.args());
 }
 
 }  // namespace
@@ -425,10 +432,10 @@ Value newClientThread(int socket) {
 
 namespace {
 
-Value serverStart(QxSocketObject& o) {
+Value serverStart(QxSocketObject& o, std::string_view klasse, const Value& programmServer) {
   if (!o.var("oServerThread").isNil()) return Value(0);
-  lang::ArgList a{o.var("nPort")};
-  Value thread = lang::findClass("SERVERTHREAD")->newObject(a.args());
+  lang::ArgList a{programmServer.isObject() ? programmServer : o.var("nPort")};
+  Value thread = lang::findClass(klasse)->newObject(a.args());
   o.setVar("oServerThread", thread);
   // The listener waits for connections, never for input at the screen.
   std::static_pointer_cast<ServerThread>(thread.object())->setWatcher(true);
@@ -528,6 +535,88 @@ std::string QXSocketServer() {
 
 namespace {
 
+void declareListener(std::string_view name, std::string_view connection) {
+  {
+    lang::ClassBuilder<ServerThread> b(name);
+    b.parent("Thread");
+    // oSocketServer: the program's own server object, when the listener was
+    // made with one (new(oSocketServer)): it listens on its nPort and keeps
+    // the listening socket's number in its nSocket, 0 when there is none.
+    b.var("oSocketServer");
+    b.method("init", [klasse = std::string(connection)](ServerThread& t, lang::Args& a) {
+      t.verbindungsKlasse = klasse;
+      if (a[0].isObject()) {
+        t.setVar("oSocketServer", a[0]);
+        t.port = static_cast<int>(lang::args::intOr(lang::objectGet(a[0], "nPort")));
+      } else {
+        t.port = static_cast<int>(lang::args::intOr(a[0]));
+      }
+      t.listenSocket = 0;
+      return Value();
+    });
+    b.method("atStart", [](ServerThread& t, lang::Args&) {
+      int error = 0;
+      const int s = net::listenTcp(iniText("ADRESSE"), t.port, error);
+      t.listenSocket = s > 0 ? s : 0;
+      if (const Value server = t.var("oSocketServer"); server.isObject()) lang::objectSet(server, "nSocket", Value(t.listenSocket.load()));
+      return Value();
+    });
+    b.method("execute", [](ServerThread& t, lang::Args&) {
+      serverExecute(t);
+      return Value();
+    });
+    b.method("atEnd", [](ServerThread& t, lang::Args&) {
+      if (const Value server = t.var("oSocketServer"); server.isObject()) lang::objectSet(server, "nSocket", Value(0));
+      return Value();
+    });
+    b.method("stop", [](ServerThread& t, lang::Args&) {
+      serverStop(t);
+      return Value();
+    });
+    b.method("logClient", [](ServerThread&, lang::Args& a) {
+      net::peerAddress(static_cast<int>(lang::args::intOr(a[0])));
+      return Value();
+    });
+    // The port it listens on (the INI's, or the one the system chose for 0).
+    b.property("nListenPort", [](ServerThread& t) {
+      const int s = t.listenSocket.load();
+      return Value(s > 0 ? net::localPort(s) : 0);
+    });
+    b.build();
+  }
+}
+
+void declareConnection(std::string_view name) {
+  {
+    lang::ClassBuilder<ClientThread> b(name);
+    b.parent("Thread");
+    b.var("cQxClient", Value(""))
+        .var("cQxStartdate", Value(""))
+        .var("cQxStarttime", Value(""))
+        .var("nSeconds", Value(0))
+        .var("nZeitSpanne", Value(0))
+        .var("nQxSocket", Value(0))
+        .var("cSbNr", Value(""))
+        .var("LOG_DATEI", Value(""))
+        .var("oSocketServer")
+        .var("nNr", Value(0))
+        .var("nTimeOutRecv", Value(300))
+        .var("nTimeOutSend", Value(300));
+    // new(nSocket, oSocketServer): the accepted socket and the program's
+    // server object (nil for the base server's connections).
+    b.method("init", [](ClientThread& t, lang::Args& a) {
+      clientInit(t, static_cast<int>(lang::args::intOr(a[0])));
+      t.setVar("oSocketServer", a[1]);
+      return Value();
+    });
+    b.method("execute", [](ClientThread& t, lang::Args&) {
+      clientExecute(t, Value(t.shared_from_this()));
+      return Value();
+    });
+    b.build();
+  }
+}
+
 bool declareClasses() {
   {
     lang::ClassBuilder<QxSocketObject> b("QXSOCKET");
@@ -563,67 +652,28 @@ bool declareClasses() {
     b.method("SaveUser", [](QxSocketObject& o, lang::Args&) { return saveUser(o); });
     b.build();
   }
-  {
-    lang::ClassBuilder<ServerThread> b("SERVERTHREAD");
-    b.parent("Thread");
-    b.method("init", [](ServerThread& t, lang::Args& a) {
-      t.port = static_cast<int>(lang::args::intOr(a[0]));
-      t.listenSocket = 0;
-      return Value();
-    });
-    b.method("atStart", [](ServerThread& t, lang::Args&) {
-      int error = 0;
-      const int s = net::listenTcp(iniText("ADRESSE"), t.port, error);
-      t.listenSocket = s > 0 ? s : 0;
-      return Value();
-    });
-    b.method("execute", [](ServerThread& t, lang::Args&) {
-      serverExecute(t);
-      return Value();
-    });
-    b.method("atEnd", [](ServerThread&, lang::Args&) { return Value(); });
-    b.method("stop", [](ServerThread& t, lang::Args&) {
-      serverStop(t);
-      return Value();
-    });
-    b.method("logClient", [](ServerThread&, lang::Args& a) {
-      net::peerAddress(static_cast<int>(lang::args::intOr(a[0])));
-      return Value();
-    });
-    // The port it listens on (the INI's, or the one the system chose for 0).
-    b.property("nListenPort", [](ServerThread& t) {
-      const int s = t.listenSocket.load();
-      return Value(s > 0 ? net::localPort(s) : 0);
-    });
-    b.build();
-  }
-  {
-    lang::ClassBuilder<ClientThread> b("CLIENTTHREAD");
-    b.parent("Thread");
-    b.var("cQxClient", Value(""))
-        .var("cQxStartdate", Value(""))
-        .var("cQxStarttime", Value(""))
-        .var("nSeconds", Value(0))
-        .var("nZeitSpanne", Value(0))
-        .var("nQxSocket", Value(0))
-        .var("cSbNr", Value(""))
-        .var("LOG_DATEI", Value(""));
-    b.method("init", [](ClientThread& t, lang::Args& a) {
-      clientInit(t, static_cast<int>(lang::args::intOr(a[0])));
-      return Value();
-    });
-    b.method("execute", [](ClientThread& t, lang::Args&) {
-      clientExecute(t, Value(t.shared_from_this()));
-      return Value();
-    });
-    b.build();
-  }
+  declareListener("SERVERTHREAD", "CLIENTTHREAD");
+  declareConnection("CLIENTTHREAD");
   return true;
 }
 
 const bool kDeclared = declareClasses();
 
 }  // namespace
+
+void declareServerThreadClasses(std::string_view listener, std::string_view connection) {
+  static std::mutex m;
+  std::lock_guard lock(m);
+  if (lang::findClass(listener)) return;
+  declareConnection(connection);
+  declareListener(listener, connection);
+}
+
+Value serverStartWith(const Value& server, std::string_view listenerClass, const Value& programServer) {
+  auto o = server.isObject() ? std::dynamic_pointer_cast<QxSocketObject>(server.object()) : nullptr;
+  if (!o) return Value(0);
+  return serverStart(*o, listenerClass, programServer);
+}
 
 }  // namespace qx::socket
 

@@ -137,6 +137,20 @@ using RequestLoop = void (*)(ClientThread& thread, const lang::Value& self);
 void setRequestLoop(RequestLoop loop);
 
 lang::Value newQxSocket(const lang::Value& maskFile = {});
+
+// A program's own listener and connection classes (the monitor's), under
+// its names, with the behaviour of SERVERTHREAD and CLIENTTHREAD.  Such a
+// listener is made with the program's server object, new(oSocketServer):
+// it listens on that object's nPort, keeps the listening socket's number
+// in its nSocket (0 when there is none, and again once it has ended) and
+// starts each connection as new(nSocket, oSocketServer) of `connection`,
+// whose members oSocketServer, nNr, nTimeOutRecv and nTimeOutSend (300)
+// come beside CLIENTTHREAD's.  Declared once; later calls do nothing.
+void declareServerThreadClasses(std::string_view listener, std::string_view connection);
+// ServerStart of the QXSOCKET `server` with a listener of `listenerClass`
+// made with `programServer`.
+lang::Value serverStartWith(const lang::Value& server, std::string_view listenerClass,
+                            const lang::Value& programServer);
 // The server's tickets in [SOCKET] RESET-DIR: from 08:00 to 19:59 the
 // tickets of earlier starts go and this start's .SERVER ticket is written.
 // Only the server run does this (a client's object leaves them alone).

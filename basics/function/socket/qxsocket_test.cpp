@@ -137,9 +137,11 @@ TEST_F(Server, MeldungWritesOnlyTheConnectionsOwnRow) {
   Value list = Value::array({row("Anna/PC1", "2026122909:00:00"),
                              Value::array({Value("short"), Value("row")})});
   object().object()->setVar("aListeSocketZugriffe", list);
+  // The threads change the list by copy: the current one is read by name.
+  auto liste = [&] { return member("aListeSocketZugriffe"); };
 
   QxSocket_Meldung(Value("outside"), 1, 1);  // no connection in this thread
-  EXPECT_EQ(list.arr().items[0].arr().items[4].text(), "");
+  EXPECT_EQ(liste().arr().items[0].arr().items[4].text(), "");
 
   lang::PrivateScope scope;
   lang::declarePrivate("nNr", Value(1));
@@ -148,22 +150,46 @@ TEST_F(Server, MeldungWritesOnlyTheConnectionsOwnRow) {
   lang::eval("QxSocket_Meldung('FUNCT', 1)");
   lang::eval("QxSocket_Meldung()");
   lang::eval("QxSocket_Meldung('x', 0, 2)");
-  const auto& c = list.arr().items[0].arr().items;
+  const Value zeile = liste().arr().items[0];
+  const auto& c = zeile.arr().items;
   EXPECT_EQ(c[3].text(), "1.5 min");
   EXPECT_EQ(c[4].text(), "x");
   EXPECT_EQ(c[5].asInt(), 1);
   EXPECT_EQ(c[6].asInt(), 2);
   lang::eval("QxSocket_StatusMeldung('Recv INIT ok')");
-  EXPECT_EQ(c[9].text(), "Recv INIT ok");
+  EXPECT_EQ(liste().arr().items[0].arr().items[9].text(), "Recv INIT ok");
 
   // A row of fewer than 10 columns is never written; a row beyond the list neither.
   lang::setVariable("nNr", Value(2));
   lang::eval("QxSocket_StatusMeldung('no')");
   lang::eval("QxSocket_Meldung('no', 1)");
-  EXPECT_EQ(list.arr().items[1].arr().items.size(), 2u);
+  EXPECT_EQ(liste().arr().items[1].arr().items.size(), 2u);
   lang::setVariable("nNr", Value(3));
   lang::eval("QxSocket_Meldung('no', 1)");
-  EXPECT_EQ(list.arr().items.size(), 2u);
+  EXPECT_EQ(liste().arr().items.size(), 2u);
+}
+
+// What a reader took by name (the server's form, the supervision) stays as
+// it was while a connection thread writes its row and logs on: the threads
+// change a copy under the list lock, and the next read by name sees it.
+TEST_F(Server, AListReadByNameIsNotChangedUnderItsReader) {
+  QxIfSocket();
+  object().object()->setVar("aListeSocketZugriffe", Value::array({row("Anna/PC1", "x")}));
+  const Value gelesen = lang::eval("XP_SocketServer:aListeSocketZugriffe");
+  ASSERT_TRUE(withAccessList([](Value& list) {
+    list.arr().items[0].arr().items[4] = Value("FUNCT");
+    list.arr().items.push_back(row("Bernd/PC2", "y"));
+  }));
+  ASSERT_EQ(gelesen.arr().items.size(), 1u);
+  EXPECT_EQ(gelesen.arr().items[0].arr().items[4].text(), "");
+  const Value jetzt = lang::eval("XP_SocketServer:aListeSocketZugriffe");
+  ASSERT_EQ(jetzt.arr().items.size(), 2u);
+  EXPECT_EQ(jetzt.arr().items[0].arr().items[4].text(), "FUNCT");
+  // A change made through the name is the list the threads go on from.
+  lang::eval("XP_SocketServer:aListeSocketZugriffe[2][6] := 12");
+  withAccessList([](Value& list) { list.arr().items[1].arr().items[6] = Value(1); });
+  EXPECT_EQ(lang::eval("XP_SocketServer:aListeSocketZugriffe[2][6]").asInt(), 12);
+  EXPECT_EQ(lang::eval("XP_SocketServer:aListeSocketZugriffe[2][7]").asInt(), 1);
 }
 
 TEST_F(Server, SocketDispShowsTheRowOfTheDisplayRecord) {

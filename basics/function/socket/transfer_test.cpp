@@ -170,7 +170,8 @@ TEST_F(Transfer, BothEndsCarryTheBytesAndStatusLines) {
     EXPECT_EQ(sha("k/QX5/FIRMA1/DST.DAT"), sha("k/QX5/FIRMA1/SRC.DAT"));
     EXPECT_FALSE(has("k/QX5/FIRMA1/DST.DAT.QXEMPFANG"));
     // One status line per 100000 bytes: only the largest file writes one.
-    EXPECT_EQ(row.arr().items[4].text(), size == 102000 ? "102000 kopiert !" : "");
+    // The threads change the list by copy: the current row is read by name.
+    EXPECT_EQ(lang::eval("XP_SocketServer:aListeSocketZugriffe[1][5]").text(), size == 102000 ? "102000 kopiert !" : "");
   }
   net::closeSocket(c);
   net::closeSocket(s);
