@@ -163,6 +163,12 @@ File File::openNative(const std::string& path, Access access, Share share, Dispo
   return f;
 }
 
+bool File::isStillAt(const std::string& nativePath) const {
+  struct stat mine {}, named {};
+  return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::stat(nativePath.c_str(), &named) == 0 &&
+         mine.st_ino == named.st_ino && mine.st_dev == named.st_dev;
+}
+
 std::int64_t File::readAt(void* buffer, std::size_t length, std::int64_t offset) const {
   if (fd_ < 0 || offset < 0) return -1;
   auto* p = static_cast<char*>(buffer);

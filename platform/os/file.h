@@ -69,6 +69,9 @@ class File {
 
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
+  // True when the Linux path names this open file now (not a file made in
+  // its place after it was deleted or renamed away).
+  bool isStillAt(const std::string& nativePath) const;
   const std::string& nativePath() const { return native_; }
   void close();
 

@@ -309,6 +309,18 @@ bool writeFileNative(const std::string& nativePath, std::string_view bytes, std:
   return true;
 }
 
+bool syncFileSystemNative(const std::string& nativeFolder, std::error_code& ec) {
+  ec.clear();
+  const int fd = ::open(nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::syncfs(fd) != 0) {
+    ec = std::error_code(errno, std::generic_category());
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
 namespace {
 
 // The group QX_SHARED_GROUP names (a group name or its number), if any.

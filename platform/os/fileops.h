@@ -78,6 +78,9 @@ bool removeNative(const std::string& nativePath);
 // an existing file truncated), for the writers that hand a file to an
 // outside program or keep a copy of their own.
 bool writeFileNative(const std::string& nativePath, std::string_view bytes, std::error_code& ec);
+// Writes what the file system holding the Linux folder has in its caches
+// to the disk, once for every file written there (syncfs).
+bool syncFileSystemNative(const std::string& nativeFolder, std::error_code& ec);
 // Makes a Linux folder and the folders above it that are missing, each
 // with kFolderMode (narrowed by the umask); true when it is there.
 bool makeDirectoriesNative(const std::string& nativePath, std::error_code& ec);

@@ -1,7 +1,5 @@
 #include "platform/table/intent.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "platform/os/fileops.h"
@@ -74,9 +72,7 @@ bool IntentSlot::claim() {
     if (slot_ < 0) return false;
     // Owning a slot, the file stays; but the last handle of another process
     // may have taken it away between the open and the lock.
-    struct stat mine {}, named {};
-    if (::fstat(f_.fd(), &mine) == 0 && ::stat(path.c_str(), &named) == 0 && mine.st_ino == named.st_ino &&
-        mine.st_dev == named.st_dev) {
+    if (f_.isStillAt(path)) {
       if (got < 16) {
         std::uint8_t m[16];
         std::memset(m, ' ', sizeof m);

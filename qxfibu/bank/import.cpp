@@ -31,7 +31,6 @@
 #include "qxfibu/bank/bank_intern.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/updfibu.h"
-#include "qxfibu/perioden/intern.h"
 
 namespace qx::fibu {
 namespace {
@@ -172,7 +171,10 @@ void eigeneTabellen() {
 // The period is locked in the period register (the lock text of its P0
 // record) or committed, as the booking mask and the runs find it.
 bool periodeGesperrt(const std::string& periode) {
-  if (perioden::festgeschrieben(periode)) return true;
+  // The commitment belongs to the period register, a folder above this one.
+  if (lang::isFunction("QxPeriodeFestgeschrieben") &&
+      lang::callFunction("QxPeriodeFestgeschrieben", {Value(periode)}).isTrue())
+    return true;
   table::WorkArea* info = table::areaByAlias("INFO");
   if (!info || periode.size() < 6) return false;
   table::KeepArea keep;

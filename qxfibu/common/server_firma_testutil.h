@@ -167,8 +167,18 @@ class ServerKopie : public FibuDemo {
     std::string t = os::test::readFile(ini);
     const std::size_t p = t.find("[PARAMETER]\r\n");
     ASSERT_NE(p, std::string::npos) << t;
+    // The spreadsheet interpreter's switch stays, so both copies give their
+    // reports' workbooks alike; the ADS keys are the server's.
+    std::string rest = t.substr(p + 13), behalten;
+    for (std::size_t a = 0; a < rest.size();) {
+      std::size_t e = rest.find("\r\n", a);
+      e = e == std::string::npos ? rest.size() : e + 2;
+      const std::string zeile = rest.substr(a, e - a);
+      if (zeile.rfind("EXCEL-INTERN", 0) == 0) behalten += zeile;
+      a = e;
+    }
     t.resize(p);
-    t += "[PARAMETER]\r\nADS=\"" + an + "\"\r\nADS-RECHTE=\"" + an + "\"\r\nADS-HOST=\"" + settings_.host +
+    t += "[PARAMETER]\r\n" + behalten + "ADS=\"" + an + "\"\r\nADS-RECHTE=\"" + an + "\"\r\nADS-HOST=\"" + settings_.host +
          "\"\r\nADS-PORT=\"" + settings_.port + "\"\r\nADS-DATENBANK=\"" + datenbank + "\"\r\nADS-BENUTZER=\"" +
          settings_.user + "\"\r\nADS-PASSDATEI=\"" + settings_.passFile + "\"\r\n";
     os::test::writeFile(ini, t);

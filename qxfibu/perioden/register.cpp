@@ -173,6 +173,9 @@ using qx::lang::args::textOr;
 namespace p = qx::fibu::perioden;
 }  // namespace
 
+// For the folders below this one (the bank statements' import asks it by
+// name): .T. when the period YYYYMM is committed.
+QX_FUNCTION(QxPeriodeFestgeschrieben) { return Value(p::festgeschrieben(std::string(textOr(args[0])))); }
 QX_FUNCTION(QxVerwPerioden) {
   p::QxVerwPerioden();
   return Value();

@@ -268,6 +268,18 @@ bool QxSocket_Send(std::string_view status, const Value& value, int socket, std:
   return st.size() >= expected.size() && st.compare(0, expected.size(), expected) == 0;
 }
 
+std::size_t rahmenGrenze(const lang::Value& thread) {
+  auto t = thread.isObject() ? std::dynamic_pointer_cast<ClientThread>(thread.object()) : nullptr;
+  if (!t || !t->angenommen) return kMaxFrame;
+  {
+    std::lock_guard lock(t->socketMutex);
+    if (t->angemeldet.empty()) return kMaxVorStart;
+  }
+  const double n = std::atof(socketIniText("RAHMEN-MAX-BYTES").c_str());
+  if (n <= 0 || n >= static_cast<double>(kMaxFrame)) return kMaxFrame;
+  return std::max(kMaxVorStart, static_cast<std::size_t>(n));
+}
+
 bool QxSocket_Get(Value& content, int socket, std::string* header, const Value& thread, int timeoutSeconds) {
   if (timeoutSeconds <= 0) {
     const Seite* seite = aktiveSeite();

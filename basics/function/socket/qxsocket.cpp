@@ -17,7 +17,6 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/tempdbf.h"
-#include "basics/function/socket/frame.h"
 #include "basics/function/socket/literal_reader.h"
 #include "platform/lang/args.h"
 #include "platform/lang/array_clone.h"
@@ -173,18 +172,6 @@ bool abgeschnitten(const Value& thread) {
   if (!thread.isObject()) return false;
   auto t = std::dynamic_pointer_cast<ClientThread>(thread.object());
   return t && t->abgeschnitten.load();
-}
-
-std::size_t rahmenGrenze(const Value& thread) {
-  auto t = thread.isObject() ? std::dynamic_pointer_cast<ClientThread>(thread.object()) : nullptr;
-  if (!t || !t->angenommen) return kMaxFrame;
-  {
-    std::lock_guard lock(t->socketMutex);
-    if (t->angemeldet.empty()) return kMaxVorStart;
-  }
-  const double n = std::atof(iniText("RAHMEN-MAX-BYTES").c_str());
-  if (n <= 0 || n >= static_cast<double>(kMaxFrame)) return kMaxFrame;
-  return std::max(kMaxVorStart, static_cast<std::size_t>(n));
 }
 
 ClientThread::~ClientThread() { freigeben(); }

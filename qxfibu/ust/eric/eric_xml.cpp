@@ -7,9 +7,6 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -18,6 +15,8 @@
 #include <openssl/x509.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -167,13 +166,14 @@ extern "C" __attribute__((visibility("default"))) void qx_eric_testzertifikat(co
   X509_sign(x, key, EVP_sha256());
   PKCS12* p12 = PKCS12_create(pin.c_str(), "QX Fibu Test", key, x, nullptr, 0, 0, 0, 0, 0);
   if (p12) {
-    // The file holds a private key: for its owner alone, whatever the umask.
-    const int fd = ::open(datei.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr) {
-      i2d_PKCS12_fp(f, p12);
+    // The file holds a private key: for its owner alone, whatever the
+    // umask, before the key is written into it.
+    if (FILE* f = std::fopen(datei.c_str(), "wb")) {
+      std::error_code ec;
+      std::filesystem::permissions(datei, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::replace, ec);
+      if (!ec) i2d_PKCS12_fp(f, p12);
       std::fclose(f);
-    } else if (fd >= 0) {
-      ::close(fd);
     }
     PKCS12_free(p12);
   }

@@ -3,11 +3,10 @@
 // start that touches none does not load libzip and libcrypto behind it.
 #include <zip.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -152,16 +151,17 @@ bool replaceNative(const std::string& from, const std::string& to, std::error_co
   os::File source = os::File::openNative(from, os::Access::Read, os::Share::Exclusive, os::Disposition::OpenExisting, ec);
   if (!source.isOpen()) return false;
   os::File target;
-  struct stat st;
-  if (::lstat(to.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
+  std::error_code statusEc;
+  const std::filesystem::file_status st = std::filesystem::symlink_status(to, statusEc);
+  if (!statusEc && std::filesystem::exists(st)) {
+    if (std::filesystem::is_directory(st)) {
       ec = std::make_error_code(std::errc::is_a_directory);
       return false;
     }
     target = os::File::openNative(to, os::Access::Read, os::Share::Exclusive, os::Disposition::OpenExisting, ec);
     if (!target.isOpen()) return false;
   }
-  if (::rename(from.c_str(), to.c_str()) != 0) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
     ec = std::error_code(errno, std::generic_category());
     return false;
   }
@@ -300,7 +300,6 @@ extern "C" __attribute__((visibility("default"))) void qx_zip_entpacken(const st
   // beside its target; what the entries really unpack to is counted as it
   // comes, so a size the directory understates stops at the limit.
   std::int64_t written = 0;
-  int syncFolder = -1;
   try {
     for (const std::vector<std::string>& f : folders) makeFolders(nativeFolder, f, f.size(), to1252(f.back()));
     for (Planned& p : plan) {
@@ -326,13 +325,10 @@ extern "C" __attribute__((visibility("default"))) void qx_zip_entpacken(const st
     // One flush of the file system for all of them (one per file made a
     // folder of many small entries take minutes), before any takes its place.
     if (!plan.empty()) {
-      syncFolder = ::open(nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (syncFolder < 0 || ::syncfs(syncFolder) != 0) throw ZipError(ZipFault::Write, {}, "write failed");
-      ::close(syncFolder);
-      syncFolder = -1;
+      std::error_code syncEc;
+      if (!os::syncFileSystemNative(nativeFolder, syncEc)) throw ZipError(ZipFault::Write, {}, "write failed");
     }
   } catch (...) {
-    if (syncFolder >= 0) ::close(syncFolder);
     removeTemps(plan);
     throw;
   }
