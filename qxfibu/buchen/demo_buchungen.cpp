@@ -29,6 +29,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/value.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 
 namespace qx::fibu {
@@ -332,7 +333,7 @@ bool kopieOhneBuchungen() {
   const fs::path quelle(q.path), ziel = quelle.parent_path() / "OHNE_BUCHUNGEN" / "QX5";
   std::error_code ec;
   fs::remove_all(ziel, ec);
-  fs::create_directories(ziel, ec);
+  os::makeDirectoriesNative(ziel.string(), ec);
   for (const char* f : {"FIRMA1", "FIRMA2"})
     if (fs::exists(quelle / f)) fs::copy(quelle / f, ziel / f, fs::copy_options::recursive, ec);
   for (const auto& e : fs::directory_iterator(quelle, ec))

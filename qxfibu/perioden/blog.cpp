@@ -411,7 +411,7 @@ class JournalKopie {
     try {
       std::error_code ec;
       std::filesystem::remove_all(nativ(ordner_), ec);
-      std::filesystem::create_directories(nativ(ordner_), ec);
+      os::makeDirectoriesNative(nativ(ordner_), ec);
       ads::ServerDownload(dir + "QXBUCH.DBF", ziel, false);  // (its only order is the build's own)
       table::WorkArea* a = table::useArea(true, "DBFNTX", ziel, "BUCH", false, false);
       if (a) bereich_ = a->number();

@@ -42,6 +42,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/table/error.h"
 #include "platform/table/table.h"
@@ -215,8 +216,8 @@ Umsetzung amServerUmsetzen(table::WorkArea& alt, const std::string& dir, const s
   try {
     std::error_code ec;
     std::filesystem::remove_all(nativ(temp), ec);
-    std::filesystem::create_directories(nativ(temp + "NTX\\"), ec);
-    std::filesystem::create_directories(nativ(dir), ec);
+    os::makeDirectoriesNative(nativ(temp + "NTX\\"), ec);
+    os::makeDirectoriesNative(nativ(dir), ec);
     ads::ServerDownload(dir + name + ".DBF", temp + name + ".DBF", false);  // (read through in record order)
     table::WorkArea* kopie = table::useArea(true, "DBFNTX", temp + name + ".DBF", "UMSALT", false, false);
     if (!kopie) return Umsetzung::Fehlgeschlagen;

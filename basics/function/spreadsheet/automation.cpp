@@ -1460,7 +1460,8 @@ std::shared_ptr<Mappe> mappeOeffnen(Anwendung& app, const std::string& name) {
         autoFehler("Workbooks:Open", datei + ": ohne LibreOffice nicht lesbar");
       const std::filesystem::path tmp = std::filesystem::temp_directory_path() /
                                         ("qxxls-" + std::to_string(os::processId()) + "-" + std::to_string(app.mappen.size()));
-      std::filesystem::create_directories(tmp);
+      std::error_code tmpEc;
+      os::makeDirectoriesNative(tmp.string(), tmpEc);
       // A profile of its own: with the clerk's LibreOffice open the
       // conversion would go to that instance and not happen.
       const os::ProcessResult r = os::startProgram(

@@ -15,6 +15,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/library_function.h"
 #include "platform/os/codepage.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/pdf/pdf.h"
 #include "platform/table/table.h"
@@ -1175,13 +1176,8 @@ bool speichereCsv(Mappe& m, const std::string& nativ, std::string& fehler) {
     }
     out += "\r\n";
   }
-  FILE* f = std::fopen(nativ.c_str(), "wb");
-  if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size()) {
-    if (f) std::fclose(f);
-    fehler = "nicht schreibbar";
-    return false;
-  }
-  if (std::fclose(f) != 0) {
+  std::error_code ec;
+  if (!os::writeFileNative(nativ, out, ec)) {
     fehler = "nicht schreibbar";
     return false;
   }
