@@ -12,15 +12,19 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "bench/demo_bench_util.h"
 
 namespace {
 
+// The company's SEPA settings (the file the run reads, in the copy) send
+// the files into the copy's R:\QX5\TEMP, never into the built demo.
 const char* kIni =
-    "aSepaDBI := INISet(INISet(INISet({}, 'PARAMETER', 'CI', 'DE98ZZZ09999999999'), 'PARAMETER-SZ', 'VERZ', "
-    "'R:\\QX5\\TEMP'), 'PARAMETER-LD', 'VERZ', 'R:\\QX5\\TEMP'), cp_sbnr := '007', cp_datum := '15.03.2024', "
+    "aSepaDBI := INISet(INISet(INISet(INIReadDBF(cSepaDBI := 'QxSepa_' + TRIM(cQXFirma) + '.DBI'), 'PARAMETER', "
+    "'CI', 'DE98ZZZ09999999999'), 'PARAMETER-SZ', 'VERZ', 'R:\\QX5\\TEMP'), 'PARAMETER-LD', 'VERZ', "
+    "'R:\\QX5\\TEMP'), INIWriteDBF(aSepaDBI, cSepaDBI), cp_sbnr := '007', cp_datum := '15.03.2024', "
     "nVerband := 0, nURV := 0, opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXSEPA_P', 'SEPAPOS'), "
     "opendbf('QXSEPA_S', 'SEPASPLIT'), opendbf('QXSEPA_SZ', 'SEPASONSZ'), 1";
 
@@ -49,7 +53,13 @@ const char* kLD =
     "SEPAPOS->SP_UDAT := '20230101', SEPAPOS->SP_MANART := IF(i % 3 == 0, '0', '1'), SEPAPOS->(DBUNLOCK())}), "
     "SEPAKOPF->(DBSETORDER(1), DBSEEK('LD24018889')), SEPAKOPF->ABANZAHL";
 
-void lauf(benchmark::State& state, const char* auftrag, const char* skript, const char* datei) {
+std::size_t zaehle(const std::string& text, const std::string& was) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(was); p != std::string::npos; p = text.find(was, p + was.size())) ++n;
+  return n;
+}
+
+void lauf(benchmark::State& state, const char* auftrag, const char* skript, const char* datei, const char* posten) {
   for (auto _ : state) {
     qx::benchutil::DemoKopie kopie("sepadatei_bench", true);
     if (!kopie.ok()) {
@@ -60,24 +70,29 @@ void lauf(benchmark::State& state, const char* auftrag, const char* skript, cons
                                 std::string("GuiTestScript(") + skript + "), t0 := SECONDS(), QxSepa_DatErst(), "
                                 "QxStrfile(STR(SECONDS() - t0, 10, 3), 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"});
     std::ifstream zeit(kopie.wurzel() / "QX5/TEMP/ZEIT.TXT");
-    std::ifstream xml(kopie.wurzel() / "QX5/TEMP" / datei);
+    std::ifstream xml(kopie.wurzel() / "QX5/TEMP" / datei, std::ios::binary);
     double s = 0;
     if (!ok || !(zeit >> s) || !xml) {
       state.SkipWithError("the run wrote no file");
       return;
     }
-    xml.seekg(0, std::ios::end);
-    state.counters["bytes"] = static_cast<double>(xml.tellg());
+    // the file holds all 9,999 payments or the run did not do its work
+    const std::string inhalt((std::istreambuf_iterator<char>(xml)), std::istreambuf_iterator<char>());
+    if (zaehle(inhalt, posten) != 9999) {
+      state.SkipWithError("the file does not hold the 9,999 payments");
+      return;
+    }
+    state.counters["bytes"] = static_cast<double>(inhalt.size());
     state.SetIterationTime(s);
   }
   state.SetItemsProcessed(state.iterations() * 9999);
 }
 
 void BM_DatErst_SZ9999(benchmark::State& state) {
-  lauf(state, kSZ, "{{'CLICK', 'OK'}, 13}", "SonstigeZahlung_24018888.XML");
+  lauf(state, kSZ, "{{'CLICK', 'OK'}, 13}", "SonstigeZahlung_24018888.XML", "<CdtTrfTxInf>");
 }
 void BM_DatErst_LD9999(benchmark::State& state) {
-  lauf(state, kLD, "{{'CLICK', 'Ja'}, {'CLICK', 'OK'}, 13}", "Basislastschrift_24018889.XML");
+  lauf(state, kLD, "{{'CLICK', 'Ja'}, {'CLICK', 'OK'}, 13}", "Basislastschrift_24018889.XML", "<DrctDbtTxInf>");
 }
 BENCHMARK(BM_DatErst_SZ9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_DatErst_LD9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
