@@ -1,13 +1,15 @@
 // The SEPA file run QxSepa_DatErst on orders of 9,999 positions (the most
 // a four-digit position number holds), in the demo's qxeval (headless) on a
 // copy of the demo company:
-//   BM_DatErst_SZ9999: an SZ order of 9,999 other payments: position run,
-//                      checks, path form, the pain.001 file, the head;
+//   BM_DatErst_SZ9999: an SZ order of 9,999 other payments built (the
+//                      position run and the head's totals, build_s) and
+//                      its file written: checks, path form, the pain.001
+//                      file, the head;
 //   BM_DatErst_LD9999: a debit order of 9,999 positions written again (the
 //                      positions kept): the pain.008 file with a first and a
 //                      recurring block, then the mandates' dates.
-// The time is the run's alone (SECONDS() around the call, read back from a
-// file); the order is built in the same program run before it.
+// The time is the runs' alone (SECONDS() around the calls, read back from a
+// file); the order's tables are filled in the same program run before.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -25,7 +27,7 @@ const char* kIni =
     "aSepaDBI := INISet(INISet(INISet(INIReadDBF(cSepaDBI := 'QxSepa_' + TRIM(cQXFirma) + '.DBI'), 'PARAMETER', "
     "'CI', 'DE98ZZZ09999999999'), 'PARAMETER-SZ', 'VERZ', 'R:\\QX5\\TEMP'), 'PARAMETER-LD', 'VERZ', "
     "'R:\\QX5\\TEMP'), INIWriteDBF(aSepaDBI, cSepaDBI), cp_sbnr := '007', cp_datum := '15.03.2024', "
-    "nVerband := 0, nURV := 0, opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXSEPA_P', 'SEPAPOS'), "
+    "nVerband := 0, nURV := 0, nBau := 0, opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXSEPA_P', 'SEPAPOS'), "
     "opendbf('QXSEPA_S', 'SEPASPLIT'), opendbf('QXSEPA_SZ', 'SEPASONSZ'), 1";
 
 const char* kSZ =
@@ -38,7 +40,8 @@ const char* kSZ =
     "SEPASONSZ->INHABER := 'Empf' + CHR(132) + 'nger ' + STR(i) + ' & Co', SEPASONSZ->VZWECK1 := 'Rechnung ' + STR(i), "
     "SEPASONSZ->(DBUNLOCK()), SEPASPLIT->(DBAPPEND()), SEPASPLIT->NUMMER := '24018888', SEPASPLIT->KONTONR := '4930', "
     "SEPASPLIT->BETRAG := 1 + i % 97, SEPASPLIT->SONSZNR := STRZERO(i, 4), SEPASPLIT->(DBUNLOCK())}), "
-    "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24018888')), QxSepa_PosLaufSonsZ(), QxSepa_KopfUpdate(), "
+    "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24018888')), nBau := SECONDS(), QxSepa_PosLaufSonsZ(), QxSepa_KopfUpdate(), "
+    "nBau := SECONDS() - nBau, "
     "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24018888')), SEPAKOPF->ABANZAHL";
 
 const char* kLD =
@@ -68,11 +71,11 @@ void lauf(benchmark::State& state, const char* auftrag, const char* skript, cons
     }
     const bool ok = kopie.lauf({kIni, auftrag,
                                 std::string("GuiTestScript(") + skript + "), t0 := SECONDS(), QxSepa_DatErst(), "
-                                "QxStrfile(STR(SECONDS() - t0, 10, 3), 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"});
+                                "QxStrfile(STR(nBau, 10, 3) + ' ' + STR(SECONDS() - t0, 10, 3), 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"});
     std::ifstream zeit(kopie.wurzel() / "QX5/TEMP/ZEIT.TXT");
     std::ifstream xml(kopie.wurzel() / "QX5/TEMP" / datei, std::ios::binary);
-    double s = 0;
-    if (!ok || !(zeit >> s) || !xml) {
+    double bau = 0, s = 0;
+    if (!ok || !(zeit >> bau >> s) || !xml) {
       state.SkipWithError("the run wrote no file");
       return;
     }
@@ -83,7 +86,8 @@ void lauf(benchmark::State& state, const char* auftrag, const char* skript, cons
       return;
     }
     state.counters["bytes"] = static_cast<double>(inhalt.size());
-    state.SetIterationTime(s);
+    state.counters["build_s"] = bau;
+    state.SetIterationTime(bau + s);
   }
   state.SetItemsProcessed(state.iterations() * 9999);
 }
