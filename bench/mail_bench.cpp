@@ -49,6 +49,11 @@ void BM_SendPass1000(benchmark::State& state) {
   for (const char* d : {"/QX5/EMAIL/OUT", "/QX5/EMAIL/MSG", "/QX5/EMAIL/LOG", "/QX5/TEMP"})
     std::filesystem::create_directories(dir.native() + d);
   Server server(dir.native() + "/smtp");
+  if (server.port() == 0) {
+    state.SkipWithError("the loopback SMTP server did not start (python3-aiosmtpd)");
+    qx::lang::setClock(nullptr);
+    return;
+  }
   em::versandPauseWert() = 0;
   Value mon = qx::monitor::newMonitor();
   qx::setPublic("oQxMonitor", mon);
@@ -67,10 +72,19 @@ void BM_SendPass1000(benchmark::State& state) {
     state.ResumeTiming();
     em::sendeEmails(o, "*.INI", "", false);
   }
-  state.counters["left"] = static_cast<double>(std::distance(
-      std::filesystem::directory_iterator(dir.native() + "/QX5/EMAIL/OUT"), std::filesystem::directory_iterator()));
+  const auto zahl = [](const std::string& d, const char* endung) {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(d)) n += e.path().extension() == endung;
+    return n;
+  };
+  const std::size_t left = zahl(dir.native() + "/QX5/EMAIL/OUT", ".INI"), sent = zahl(dir.native() + "/smtp", ".eml");
+  state.counters["left"] = static_cast<double>(left);
+  state.counters["sent"] = static_cast<double>(sent);
   qx::setPublic("oQxMonitor", Value());
   qx::lang::setClock(nullptr);
+  // a pass that delivered nothing has no time to report
+  if (left != 0 || sent != 1000 * static_cast<std::size_t>(state.iterations()))
+    state.SkipWithError("the pass did not deliver every mail to the server");
 }
 BENCHMARK(BM_SendPass1000)->Unit(benchmark::kSecond)->Iterations(1);
 

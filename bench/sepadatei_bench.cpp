@@ -1,27 +1,33 @@
 // The SEPA file run QxSepa_DatErst on orders of 9,999 positions (the most
 // a four-digit position number holds), in the demo's qxeval (headless) on a
 // copy of the demo company:
-//   BM_DatErst_SZ9999: an SZ order of 9,999 other payments: position run,
-//                      checks, path form, the pain.001 file, the head;
+//   BM_DatErst_SZ9999: an SZ order of 9,999 other payments built (the
+//                      position run and the head's totals, build_s) and
+//                      its file written: checks, path form, the pain.001
+//                      file, the head;
 //   BM_DatErst_LD9999: a debit order of 9,999 positions written again (the
 //                      positions kept): the pain.008 file with a first and a
 //                      recurring block, then the mandates' dates.
-// The time is the run's alone (SECONDS() around the call, read back from a
-// file); the order is built in the same program run before it.
+// The time is the runs' alone (SECONDS() around the calls, read back from a
+// file); the order's tables are filled in the same program run before.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "bench/demo_bench_util.h"
 
 namespace {
 
+// The company's SEPA settings (the file the run reads, in the copy) send
+// the files into the copy's R:\QX5\TEMP, never into the built demo.
 const char* kIni =
-    "aSepaDBI := INISet(INISet(INISet({}, 'PARAMETER', 'CI', 'DE98ZZZ09999999999'), 'PARAMETER-SZ', 'VERZ', "
-    "'R:\\QX5\\TEMP'), 'PARAMETER-LD', 'VERZ', 'R:\\QX5\\TEMP'), cp_sbnr := '007', cp_datum := '15.03.2024', "
-    "nVerband := 0, nURV := 0, opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXSEPA_P', 'SEPAPOS'), "
+    "aSepaDBI := INISet(INISet(INISet(INIReadDBF(cSepaDBI := 'QxSepa_' + TRIM(cQXFirma) + '.DBI'), 'PARAMETER', "
+    "'CI', 'DE98ZZZ09999999999'), 'PARAMETER-SZ', 'VERZ', 'R:\\QX5\\TEMP'), 'PARAMETER-LD', 'VERZ', "
+    "'R:\\QX5\\TEMP'), INIWriteDBF(aSepaDBI, cSepaDBI), cp_sbnr := '007', cp_datum := '15.03.2024', "
+    "nVerband := 0, nURV := 0, nBau := 0, opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXSEPA_P', 'SEPAPOS'), "
     "opendbf('QXSEPA_S', 'SEPASPLIT'), opendbf('QXSEPA_SZ', 'SEPASONSZ'), 1";
 
 const char* kSZ =
@@ -34,7 +40,8 @@ const char* kSZ =
     "SEPASONSZ->INHABER := 'Empf' + CHR(132) + 'nger ' + STR(i) + ' & Co', SEPASONSZ->VZWECK1 := 'Rechnung ' + STR(i), "
     "SEPASONSZ->(DBUNLOCK()), SEPASPLIT->(DBAPPEND()), SEPASPLIT->NUMMER := '24018888', SEPASPLIT->KONTONR := '4930', "
     "SEPASPLIT->BETRAG := 1 + i % 97, SEPASPLIT->SONSZNR := STRZERO(i, 4), SEPASPLIT->(DBUNLOCK())}), "
-    "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24018888')), QxSepa_PosLaufSonsZ(), QxSepa_KopfUpdate(), "
+    "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24018888')), nBau := SECONDS(), QxSepa_PosLaufSonsZ(), QxSepa_KopfUpdate(), "
+    "nBau := SECONDS() - nBau, "
     "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24018888')), SEPAKOPF->ABANZAHL";
 
 const char* kLD =
@@ -49,7 +56,13 @@ const char* kLD =
     "SEPAPOS->SP_UDAT := '20230101', SEPAPOS->SP_MANART := IF(i % 3 == 0, '0', '1'), SEPAPOS->(DBUNLOCK())}), "
     "SEPAKOPF->(DBSETORDER(1), DBSEEK('LD24018889')), SEPAKOPF->ABANZAHL";
 
-void lauf(benchmark::State& state, const char* auftrag, const char* skript, const char* datei) {
+std::size_t zaehle(const std::string& text, const std::string& was) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(was); p != std::string::npos; p = text.find(was, p + was.size())) ++n;
+  return n;
+}
+
+void lauf(benchmark::State& state, const char* auftrag, const char* skript, const char* datei, const char* posten) {
   for (auto _ : state) {
     qx::benchutil::DemoKopie kopie("sepadatei_bench", true);
     if (!kopie.ok()) {
@@ -58,26 +71,32 @@ void lauf(benchmark::State& state, const char* auftrag, const char* skript, cons
     }
     const bool ok = kopie.lauf({kIni, auftrag,
                                 std::string("GuiTestScript(") + skript + "), t0 := SECONDS(), QxSepa_DatErst(), "
-                                "QxStrfile(STR(SECONDS() - t0, 10, 3), 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"});
+                                "QxStrfile(STR(nBau, 10, 3) + ' ' + STR(SECONDS() - t0, 10, 3), 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"});
     std::ifstream zeit(kopie.wurzel() / "QX5/TEMP/ZEIT.TXT");
-    std::ifstream xml(kopie.wurzel() / "QX5/TEMP" / datei);
-    double s = 0;
-    if (!ok || !(zeit >> s) || !xml) {
+    std::ifstream xml(kopie.wurzel() / "QX5/TEMP" / datei, std::ios::binary);
+    double bau = 0, s = 0;
+    if (!ok || !(zeit >> bau >> s) || !xml) {
       state.SkipWithError("the run wrote no file");
       return;
     }
-    xml.seekg(0, std::ios::end);
-    state.counters["bytes"] = static_cast<double>(xml.tellg());
-    state.SetIterationTime(s);
+    // the file holds all 9,999 payments or the run did not do its work
+    const std::string inhalt((std::istreambuf_iterator<char>(xml)), std::istreambuf_iterator<char>());
+    if (zaehle(inhalt, posten) != 9999) {
+      state.SkipWithError("the file does not hold the 9,999 payments");
+      return;
+    }
+    state.counters["bytes"] = static_cast<double>(inhalt.size());
+    state.counters["build_s"] = bau;
+    state.SetIterationTime(bau + s);
   }
   state.SetItemsProcessed(state.iterations() * 9999);
 }
 
 void BM_DatErst_SZ9999(benchmark::State& state) {
-  lauf(state, kSZ, "{{'CLICK', 'OK'}, 13}", "SonstigeZahlung_24018888.XML");
+  lauf(state, kSZ, "{{'CLICK', 'OK'}, 13}", "SonstigeZahlung_24018888.XML", "<CdtTrfTxInf>");
 }
 void BM_DatErst_LD9999(benchmark::State& state) {
-  lauf(state, kLD, "{{'CLICK', 'Ja'}, {'CLICK', 'OK'}, 13}", "Basislastschrift_24018889.XML");
+  lauf(state, kLD, "{{'CLICK', 'Ja'}, {'CLICK', 'OK'}, 13}", "Basislastschrift_24018889.XML", "<DrctDbtTxInf>");
 }
 BENCHMARK(BM_DatErst_SZ9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_DatErst_LD9999)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -424,6 +424,24 @@ TEST_F(Senden, AFreshMarkerOrAnotherSenderHoldsTheRequestBack) {
   EXPECT_FALSE(out("M1.INI"));
 }
 
+// State files written in another case (a copy from another machine) count
+// as the run's own: a fresh marker holds the request back, and a failure
+// record goes on counting its attempts.
+TEST_F(Senden, StateFilesInAnotherCaseCount) {
+  anfrage("M2", "EMPFAENGER = \"m@example.org\"\r\nSENDER = \"a@demo.example\"\r\n");
+  write("k/QX5/EMAIL/OUT/m2.ok", "ok");
+  lauf();
+  EXPECT_EQ(server_->count(), 0);
+  EXPECT_TRUE(out("M2.INI"));
+  std::filesystem::remove(native("k/QX5/EMAIL/OUT/m2.ok"));
+  anfrage("F2", "SENDER = \"a@demo.example\"\r\nBETREFF = \"ohne Empfaenger\"\r\n");
+  write("k/QX5/EMAIL/OUT/f2.fff", "alt\r\n\r\nANZAHL-VERSUCHE  4  20261215/08:00");
+  lauf();
+  EXPECT_EQ(server_->count(), 1);
+  EXPECT_NE(read("k/QX5/EMAIL/OUT/f2.fff").find("ANZAHL-VERSUCHE  5  "), std::string::npos);
+  EXPECT_FALSE(out("F2.FFF")) << "no second failure record beside it";
+}
+
 TEST_F(Senden, TheRecipientLimitHoldsTheRestOfThePassBack) {
   konten(server_->port());
   set(o_, "nEinstellungenSendMaxAnz", Value(2));

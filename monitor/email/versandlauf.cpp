@@ -7,8 +7,12 @@
 // <name>.OK (a send in progress; created exclusively, so two runs cannot
 // both take the request), <name>.FFF (the failure record with its attempt
 // count), <name>.END (the request as sent).
+#include <sys/stat.h>
+
 #include <ctime>
+#include <filesystem>
 #include <functional>
+#include <unordered_map>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/appshell_services.h"
@@ -31,9 +35,23 @@ namespace qx::monitor::email {
 
 namespace {
 
-std::string lesen(const std::string& path) {
+// A path of this system (drive letter, backslashes) or, with Nativ, one of
+// the machine's own.
+struct Nativ {
+  std::string pfad;
+};
+
+os::File oeffnen(const std::string& path, os::Access a, os::Disposition how, std::error_code& ec) {
+  return os::File::open(path, a, os::Share::Shared, how, ec);
+}
+os::File oeffnen(const Nativ& path, os::Access a, os::Disposition how, std::error_code& ec) {
+  return os::File::openNative(path.pfad, a, os::Share::Shared, how, ec);
+}
+
+template <class Pfad>
+std::string lesen(const Pfad& path) {
   std::error_code ec;
-  os::File f = os::File::open(path, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+  os::File f = oeffnen(path, os::Access::Read, os::Disposition::OpenExisting, ec);
   if (ec || !f.isOpen()) return {};
   const std::int64_t n = f.size();
   std::string s(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
@@ -41,9 +59,10 @@ std::string lesen(const std::string& path) {
   return s;
 }
 
-bool schreiben(const std::string& path, const std::string& text, os::Disposition how = os::Disposition::CreateAlways) {
+template <class Pfad>
+bool schreiben(const Pfad& path, const std::string& text, os::Disposition how = os::Disposition::CreateAlways) {
   std::error_code ec;
-  os::File f = os::File::open(path, os::Access::ReadWrite, os::Share::Shared, how, ec);
+  os::File f = oeffnen(path, os::Access::ReadWrite, how, ec);
   if (ec || !f.isOpen()) return false;
   const std::int64_t at = how == os::Disposition::OpenAlways ? f.size() : 0;
   return f.writeAt(text.data(), text.size(), at) == static_cast<std::int64_t>(text.size());
@@ -53,6 +72,45 @@ void loeschen(const std::string& path) {
   std::error_code ec;
   os::deleteFile(path, ec);
 }
+void loeschen(const Nativ& path) {
+  std::error_code ec;
+  if (os::existsNative(path.pfad)) os::deleteNative(path.pfad, ec);
+}
+
+// The OUT folder during a send pass: its place on the machine found once,
+// and the names it held when the pass began, by their upper-case form.  The
+// state files of a request (.OK, .FFF) are mostly not there, and to know
+// that from a path of the system means reading the whole folder for the
+// name in another case, for each of them and each mail.  The pass names
+// them in upper case (as the request's path), as every send run does, so a
+// state file made meanwhile is found by its exact name; one in another
+// case was there at the start and is in the list.
+class Ausgang {
+ public:
+  explicit Ausgang(const std::string& folder) {
+    const os::MappedPath m = os::toNativePath(folder);
+    if (!m) return;
+    ordner_ = m.path.empty() || m.path.back() == '/' ? m.path : m.path + "/";
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(ordner_, ec)) {
+      const std::string n = e.path().filename().string();
+      auto& bisher = namen_[lang::upperText(n)];
+      if (bisher.empty() || n < bisher) bisher = n;
+    }
+  }
+  // The file `name` (upper case, no folder) of the folder.
+  Nativ datei(const std::string& name) const {
+    if (ordner_.empty()) return {};
+    if (os::existsNative(ordner_ + name)) return {ordner_ + name};
+    const auto it = namen_.find(name);
+    if (it != namen_.end() && os::existsNative(ordner_ + it->second)) return {ordner_ + it->second};
+    return {ordner_ + name};
+  }
+
+ private:
+  std::string ordner_;
+  std::unordered_map<std::string, std::string> namen_;
+};
 
 std::string iniText(const Value& ini, std::string_view key) {
   const Value v = INIFind(ini, Value("EMAIL"), key);
@@ -94,16 +152,17 @@ void nachricht(const Value& o, const std::string& user, const std::string& meldu
 // just after it (by the calendar day it would have expired at midnight and
 // the mail gone out twice), and one a few seconds ahead, from a machine
 // whose clock runs early, is fresh too.
-bool markieren(const std::string& ok) {
-  if (const auto t = os::lastWriteTime(ok)) {
-    const std::time_t then = std::chrono::system_clock::to_time_t(*t), now = std::time(nullptr);
+bool markieren(const Nativ& ok) {
+  struct stat st;
+  if (!ok.pfad.empty() && ::stat(ok.pfad.c_str(), &st) == 0) {
+    const std::time_t then = st.st_mtime, now = std::time(nullptr);
     if (now - then <= 600 && then - now <= 600) return false;
     loeschen(ok);  // an expired marker of a run that did not end
   }
-  return schreiben(ok, "ok", os::Disposition::CreateNew);
+  return !ok.pfad.empty() && schreiben(ok, "ok", os::Disposition::CreateNew);
 }
 
-int versuch(const std::string& fff) {
+int versuch(const Nativ& fff) {
   const std::string t = lesen(fff);
   const auto p = t.find("ANZAHL-VERSUCHE");
   if (p == std::string::npos) return 1;
@@ -259,6 +318,7 @@ int sendeEmails_(const Value& o, const std::string& maske, const std::string& fi
     if (ende) beenden();
     return 1;
   }
+  const Ausgang ausgang(out);
   set(o, "nAnzZuVerarbeiten", Value(static_cast<double>(files.size())));
   set(o, "cProgressCaption", Value("Versand " + konto));
   for (const std::string& f : files) {
@@ -277,14 +337,16 @@ int sendeEmails_(const Value& o, const std::string& maske, const std::string& fi
     if (lang::upperText(lesen(pfad)).find("[EMAIL]") == std::string::npos) continue;
     Value ini = INIRead(lesen(pfad));
     if (!filter.empty() && lang::upperText(iniText(ini, "SENDER")).rfind(lang::upperText(filter), 0) != 0) continue;
-    if (!markieren(name + ".OK")) continue;
+    const std::string stamm = lang::upperText(fname);
+    const Nativ ok = ausgang.datei(stamm + ".OK"), fff = ausgang.datei(stamm + ".FFF");
+    if (!markieren(ok)) continue;
     const int r = SMTPSendAttachmentWrapper(o, ini, f);
     if (r == 0) {
       loeschen(msg + fname + ".TXT");
       loeschen(msg + fname + ".INI");
       loeschen(pfad);
       loeschen(name + ".TXT");
-      loeschen(name + ".FFF");
+      loeschen(fff);
       if (istOn(iniText(ini, "VERSENDET-DAT"))) {
         ini = INISet(ini, Value("EMAIL"), "VERSDAT", Value(datkurz(publicText("cp_datum"))));
         ini = INISet(ini, Value("EMAIL"), "VERSZEIT", Value(jetzt()));
@@ -293,23 +355,23 @@ int sendeEmails_(const Value& o, const std::string& maske, const std::string& fi
       ++gesendet;
       nachricht(o, iniText(ini, "RANTWORT-VERSENDET"), "E-Mail versendet ! " + iniText(ini, "BETREFF"));
     } else if (r == 1) {
-      const int n = versuch(name + ".FFF");
+      const int n = versuch(fff);
       if (n > 10) {
         nachricht(o, iniText(ini, "KUERZEL-SENDER"),
                   "E-Mail konnte nicht versendet werden !\r\n" + ersterEmpfaenger(ini) + "  " + iniText(ini, "BETREFF"));
         std::error_code ec;
         os::copyFile(name + ".FFF", msg + fname + ".FFF", true, ec);
-        loeschen(name + ".FFF");
+        loeschen(fff);
         loeschen(pfad);
         loeschen(name + ".TXT");
       } else {
         char zahl3[16];
         std::snprintf(zahl3, sizeof zahl3, "%3d", n);
-        schreiben(name + ".FFF", text(o, "cLetzterFehler") + "\r\n\r\nANZAHL-VERSUCHE" + zahl3 + "  " +
+        schreiben(fff, text(o, "cLetzterFehler") + "\r\n\r\nANZAHL-VERSUCHE" + zahl3 + "  " +
                                      datkurz(publicText("cp_datum")) + "/" + jetzt());
       }
     }
-    loeschen(name + ".OK");
+    loeschen(ok);
   }
   resetProgress(o);
   if (ende) beenden();

@@ -322,6 +322,10 @@ int einzelLauf(const std::function<Bank(table::WorkArea&, std::string&)>& bankQu
   Lauf l = beginnen();
   if (!l.ok) return 0;
   int fehler = 0, n = 0;
+  // The positions and the lines' numbers go into their indexes in runs
+  // (table::IndexBatch), not one index write per record; a run is ended
+  // before waiting for a line another clerk holds.
+  table::IndexBatch positionen(l.pos), zeilenLauf(l.split);
   for (std::uint32_t rec : zeilen(l, 3)) {
     l.split->goTo(rec);
     if (n >= kMaxPositionen) {
@@ -330,6 +334,7 @@ int einzelLauf(const std::function<Bank(table::WorkArea&, std::string&)>& bankQu
     }
     std::string such;
     const Bank b = bankQuelle(*l.split, such);
+    positionen.step();
     if (!positionAnlegen(*l.pos, l.alt, l.nr, ++n, feld(*l.split, "KONTONR"), such, b)) {
       ++fehler;
       continue;
@@ -338,8 +343,15 @@ int einzelLauf(const std::function<Bank(table::WorkArea&, std::string&)>& bankQu
     zeileAddieren(*l.pos, *l.split, 1);
     fehler += bankPruefung(*l.pos);
     l.pos->unlock();
+    if (!l.split->rlock(rec)) {
+      positionen.pause();
+      zeilenLauf.pause();
+    }
+    zeilenLauf.step();
     zeileEintragen(*l.split, nr4(n), n);
   }
+  positionen.end();
+  zeilenLauf.end();
   beenden(l, false);
   return fehler;
 }
