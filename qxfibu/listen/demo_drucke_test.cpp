@@ -346,8 +346,9 @@ const DruckFall kDrucke[] = {
      "SUSA.PDF", {"Summen & Saldenliste", "Summe Sachkonten", "Ende der Summen & Saldenliste",
                   // a name of 40 characters, of which the intermediate table keeps 30
                   "1400    S Forderungen aus Lieferungen und Leistung "},
-     // the debtors' balance in 2025/01, the list's last period, under SALDO
-     "bestand(art('D'), '202501')", false, {}, {{"Summe Debitoren", "bestand(art('D'), '202501')", "SALDO"}}},
+     // the debtors' balance in 2025/01, the list's last period, under the
+     // period's balance (the column headed "Saldo", before "Saldo Jahr")
+     "bestand(art('D'), '202501')", false, {}, {{"Summe Debitoren", "bestand(art('D'), '202501')", "Saldo"}}},
     {"QXLISTEKBLATT.INI",
      {"INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + "
       "'SPALTE-PERIODE-BIS = \"2024/03\"' + CHR(13) + CHR(10)), 'QXLISTEKBLATT.DBI')",
