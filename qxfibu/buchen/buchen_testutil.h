@@ -29,6 +29,13 @@ inline std::string sachKonto(const std::string& nr, const std::string& bez, cons
          (bg == "B" ? "J" : "N") + "', KTO->(DBUNLOCK())))";
 }
 
+// SKR 03 accounts the demo chart lacks that tests post to, put in the chart.
+inline std::string weitereKonten() {
+  return sachKonto("1210", "Bank 2", "B") + ", " + sachKonto("2400", "Forderungsverluste") + ", " +
+         sachKonto("3731", "Erhaltene Skonti 7 % Vorsteuer") + ", " + sachKonto("4210", "Miete") + ", " +
+         sachKonto("8731", "Gew\xc3\xa4hrte Skonti 7 % USt");
+}
+
 // Account 3400 as an EU acquisition account: input tax 1574, output tax
 // 1774 at 19 % (both put in the chart when it lacks them).
 inline const char* kEuErwerbKonto =

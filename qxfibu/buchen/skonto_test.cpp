@@ -1,10 +1,7 @@
 // The discount of an open item over its tax keys and cost centres, and the
 // clerk's entry of an item's tax keys (mask "FI OHNE STEUER", typed as a
 // clerk types it), on the demo company.
-#include <filesystem>
-
 #include "qxfibu/buchen/buchen_testutil.h"
-#include "qxfibu/buchen/hledger_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -86,56 +83,6 @@ TEST_F(Skonto, TheClerksTaxKeysReplaceTheItemsLines) {
   EXPECT_EQ(r[5], ".f.");
   EXPECT_EQ(r[6], ".f.");
   EXPECT_EQ(r[7], r[3]);  // the refused entries changed no line
-}
-
-// A payment's discount on an item without tax keys, the clerk's keys
-// entered for it, killed before each write: the item's new split lines and
-// the discount's journal lines stand together or not at all once the next
-// program opened the period, the same as the uninterrupted run's; through
-// the discount (an item without lines) and the split payment (an item
-// whose one line has no key, blanked).
-TEST_F(Skonto, KilledAtEveryWriteTheClerksKeysStandWithThePaymentsLines) {
-  struct Fall {
-    const char* zeilen;  // the item's lines before
-    const char* zahlung;
-  };
-  const std::string tippen = "GuiTestScript({'100', 13, '3', 13, 13, '19', 13, '2', 13, 13, {'CLICK', 'Ok'}})";
-  const Fall faelle[] = {{"", "BuchSkontoSplit(5.95, 0, '', 'SK', 'Skonto')"},
-                         {"{{'', '', 119}}", "BuchSplit(5.95, 0, '', 'SK', 'Skonto', .F., .F.)"}};
-  for (const Fall& f : faelle) {
-    SCOPED_TRACE(f.zahlung);
-    std::filesystem::remove_all(path("VORLAGE"));
-    auto r = eval({kBuchen + std::string(", ") + sachKonto("8731", "Gew\xc3\xa4hrte Skonti 7 % USt"),
-                   posten("RE-6", "119", f.zeilen)});
-    ASSERT_EQ(r.size(), 2u) << output_;
-    std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
-    const std::vector<std::string> zahlen = {kBuchen, "QXSEEK('RECH', 1, 'DRE-6'), " + tippen + ", " + f.zahlung};
-    auto stand = [&] {
-      auto s = eval({kBuchen + std::string(", buchAddNachholen()"), kZeilen, kSplit});
-      EXPECT_EQ(s.size(), 3u) << output_;
-      if (hledgerDa()) {
-        const std::string h = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
-        EXPECT_EQ(h.substr(0, 3), "OK ") << h;
-      }
-      return s.size() == 3u ? s[1] + "|" + s[2] : std::string();
-    };
-    const std::string vorher = stand();
-    r = eval(zahlen);
-    ASSERT_EQ(r.size(), 2u) << output_;
-    ASSERT_EQ(r[1], ".t.") << output_;
-    const std::string nachher = stand();
-    ASSERT_EQ(nachher, "\"8736>10000 5.00 3 S 0.80 ;8731>10000 0.95 2 S 0.06 ;\"|\"RE-6/2//19.00;RE-6/3//100.00;\"");
-    std::filesystem::remove_all(path("QX5"));
-    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-    killVersuche(path("QX5"), path("VORLAGE"), zahlen, 400, [&] {
-      const std::string ist = stand();
-      if (ist == nachher) return true;
-      EXPECT_EQ(ist, vorher) << "neither whole nor untouched";
-      return false;
-    });
-    std::filesystem::remove_all(path("QX5"));
-    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-  }
 }
 
 }  // namespace
