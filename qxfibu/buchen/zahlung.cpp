@@ -292,6 +292,16 @@ void splitErsetzen(table::WorkArea& rech, table::WorkArea& split, const std::vec
   }
 }
 
+// Lets go of the item's old split lines a rewrite locked (splitErsetzen)
+// once the payment's lines are booked or refused.
+struct SplitFreigabe {
+  table::WorkArea& split;
+  bool gesperrt = false;
+  ~SplitFreigabe() {
+    if (gesperrt) split.unlock();
+  }
+};
+
 // The item's split lines for a payment's shares (SPLIT on the item's first
 // line, or none): its own when they carry tax keys, else the clerk's, whose
 // rewrite of the item's lines goes into `folgen` (empty when refused).
@@ -355,13 +365,7 @@ bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::s
   };
   // the clerk's keys for an item without: its lines rewritten with the payment's line
   BuchungsFolgen neu;
-  struct Freigeben {
-    table::WorkArea& split;
-    bool gesperrt = false;
-    ~Freigeben() {
-      if (gesperrt) split.unlock();
-    }
-  } freigeben{split};
+  SplitFreigabe freigeben{split};
   const bool ersteDa = ersteZeile();
   const std::optional<std::vector<SplitZeile>> splitz = zeilenZurZahlung(rech, split, key, ersteDa, neu);
   freigeben.gesperrt = !neu.leer();
@@ -464,13 +468,7 @@ bool BuchSkontoSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, 
   if (mitGegenkonto) return ende(false);
   // the clerk's keys for an item without lines: its lines rewritten with the payment's line
   BuchungsFolgen neu;
-  struct Freigeben {
-    table::WorkArea& split;
-    bool gesperrt = false;
-    ~Freigeben() {
-      if (gesperrt) split.unlock();
-    }
-  } freigeben{split};
+  SplitFreigabe freigeben{split};
   const std::optional<std::vector<SplitZeile>> splitz =
       ersteDa ? std::optional(splitZeilen(split, key)) : zeilenZurZahlung(rech, split, key, false, neu);
   freigeben.gesperrt = !neu.leer();
