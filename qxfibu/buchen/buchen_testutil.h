@@ -22,6 +22,21 @@ inline const char* kBuchen =
     "cStSH := \" \", cRechNr := \"\", cKST := \"\", cSplitNr := \"\", cKTO_disp := SPACE(7), nKTO_Summe := 0, "
     "cGKontonr := \"1200\", cSperre := \"\", OPENPERIODE(2024, 3)";
 
+// A general-ledger account ("B" balance sheet, "G" profit and loss) put in
+// the chart when it lacks it (a line on an account the chart lacks is refused).
+inline std::string sachKonto(const std::string& nr, const std::string& bez, const std::string& bg = "G") {
+  return "IF(KTO->(DBSEEK(PADR('" + nr + "', 7))), nil, (KTO->(DBAPPEND()), KTO->ART := 'S', KTO->KONTONR := '" + nr +
+         "', KTO->KONTOBEZ := '" + bez + "', KTO->B_G := '" + bg + "', KTO->KST_JN := 'N', KTO->SVORTRAG := '" +
+         (bg == "B" ? "J" : "N") + "', KTO->(DBUNLOCK())))";
+}
+
+// SKR 03 accounts the demo chart lacks that tests post to, put in the chart.
+inline std::string weitereKonten() {
+  return sachKonto("1210", "Bank 2", "B") + ", " + sachKonto("2400", "Forderungsverluste") + ", " +
+         sachKonto("3731", "Erhaltene Skonti 7 % Vorsteuer") + ", " + sachKonto("4210", "Miete") + ", " +
+         sachKonto("8731", "Gew\xc3\xa4hrte Skonti 7 % USt");
+}
+
 // Account 3400 as an EU acquisition account: input tax 1574, output tax
 // 1774 at 19 % (both put in the chart when it lacks them).
 inline const char* kEuErwerbKonto =

@@ -119,6 +119,19 @@ class FolgenMitgeben {
   FolgenMitgeben& operator=(const FolgenMitgeben&) = delete;
   bool genommen() const;
 };
+// While one lives, the first journal line that takes follow-ups takes these
+// too, besides those of a FolgenMitgeben around it (the item's split lines
+// a payment's tax entry rewrites); dropped when no line took them.
+class FolgenDazu {
+ public:
+  explicit FolgenDazu(BuchungsFolgen f);
+  ~FolgenDazu();
+  FolgenDazu(const FolgenDazu&) = delete;
+  FolgenDazu& operator=(const FolgenDazu&) = delete;
+
+ private:
+  std::size_t vorher_, anzahl_;
+};
 // While one lives, the lines booked do not take the follow-ups given (the
 // shares of a split booking before its last).
 struct FolgenHalten {

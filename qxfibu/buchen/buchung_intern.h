@@ -89,6 +89,15 @@ void folgenZaehlen(std::vector<absicht::Folge>& f);
 // booking's, each tested first.  False with the reason when a table of
 // theirs is not open.
 bool folgenMachen(const absicht::Eintrag& e, bool nachholen, std::string& fehler);
+// While one lives, the recovery makes the follow-ups of this group's lines
+// (its first line's entry and the further ones): a split line appended
+// for an item that a later line's move took along is not appended again.
+struct GruppeNachholen {
+  explicit GruppeNachholen(const absicht::Eintrag& gruppe);
+  ~GruppeNachholen();
+  GruppeNachholen(const GruppeNachholen&) = delete;
+  GruppeNachholen& operator=(const GruppeNachholen&) = delete;
+};
 // The change journal's line of the area's current record (updFibu), once:
 // in a recovery, not when the lines appended since kennVorher hold it.
 bool kennEinmal(table::WorkArea& a, const std::string& datei, const std::string& kennText, std::uint32_t kennVorher,

@@ -219,6 +219,12 @@ const char* kKreditorRechnung =
     "RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := 'ER-1', RECH->KONTONR := '70000', "
     "RECH->BETRAG := 238, RECH->BIS_ZAHL := 38, RECH->ST_SCHL := '9', RECH->(DBUNLOCK())";
 
+// The debtor invoice RE-6 of 10000 (119.00) without tax keys, and the
+// discount account 8731 of key 2 in the chart.
+const std::string kOhneSchluessel =
+    "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-6', RECH->KONTONR := '10000', "
+    "RECH->BETRAG := 119, RECH->(DBUNLOCK()), " + sachKonto("8731", "Gew\xc3\xa4hrte Skonti 7 % USt");
+
 class DZahlungEinheit : public DZahlung, public ::testing::WithParamInterface<ZahlungKill> {
  protected:
   // What the next program finds: the period opened (a unit in flight
@@ -237,7 +243,11 @@ class DZahlungEinheit : public DZahlung, public ::testing::WithParamInterface<Za
         "        if r['NUMMER'].strip():\n"
         "            print(t, r['ART'], r['NUMMER'].strip(), '%.2f' % (r['BIS_ZAHL'] or 0), '%.2f' % (r['BIS_SKONTO'] or 0), sep='|')\n"
         "for r in DBF(d + '/QXBZAHL.DBF', encoding='cp850'):\n"
-        "    print('Z', r['NUMMER'].strip(), '%.2f' % (r['BETRAG'] or 0), '%.2f' % (r['SKONTO'] or 0), r['BEL_NR'].strip(), sep='|')\n";
+        "    print('Z', r['NUMMER'].strip(), '%.2f' % (r['BETRAG'] or 0), '%.2f' % (r['SKONTO'] or 0), r['BEL_NR'].strip(), sep='|')\n"
+        "for t in ('QXSPLIT', 'QXALTS'):\n"
+        "    for r in DBF(d + '/' + t + '.DBF', encoding='cp850'):\n"
+        "        if r['NUMMER'].strip():\n"
+        "            print(t, r['NUMMER'].strip(), r['ST_SCHL'].strip(), '%.2f' % (r['BETRAG'] or 0), sep='|')\n";
     std::string out;
     os::test::runProgram({"/usr/bin/python3", "-c", skript, path("QX5/FIRMA1").string()}, out, false);
     if (hledgerDa()) {
@@ -250,7 +260,7 @@ class DZahlungEinheit : public DZahlung, public ::testing::WithParamInterface<Za
 
 TEST_P(DZahlungEinheit, KilledAtEveryWriteThePaymentStandsWholeOrNotAtAll) {
   const ZahlungKill& f = GetParam();
-  auto r = eval({kKontext + ", " + kKreditorRechnung});
+  auto r = eval({kKontext + ", " + kKreditorRechnung + ", " + kOhneSchluessel});
   ASSERT_EQ(r.size(), 1u) << output_;
   std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
   auto zuruecksetzen = [&] {
@@ -303,6 +313,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 "cOPBelNr := PADR('ER-1', 15), cBelNr := PADR('K-7', 15), cBuchArt := 'KZ ', "
                                 "cBuchText := PADR('Zahlung', 30), GuiTestScript({13}), STR(QxBuchOp('70000'), 2)",
                     "\" 0\"", "QXALTR|K|ER-1|238.00|0.00\nZ|ER-1|200.00|0.00|K-7\n"},
+        // the payment of an item without tax keys with its discount, the
+        // keys the clerk enters for it rewriting the item's split lines
+        ZahlungKill{"SkontoOhneSchluessel",
+                    "cRechArt := 'D', cSoll := PADR('1200', 7), cHaben := PADR('10000', 7), nBetrag := 113.05, "
+                    "nOPAusb := 5.95, cOPBelNr := PADR('RE-6', 15), cBelNr := PADR('K-8', 15), cBuchArt := 'DZ ', "
+                    "cBuchText := PADR('Zahlung', 30), "
+                    "GuiTestScript({'100', 13, '3', 13, 13, '19', 13, '2', 13, 13, {'CLICK', 'Ok'}, 13}), "
+                    "STR(QxBuchOp('10000'), 2)",
+                    "\" 0\"", "QXALTR|D|RE-6|"},
         // a new open item of the open-item payment (a payment on account of
         // 10000) and an invoice of the mask's save, each with its journal line
         ZahlungKill{"NeuerPosten", "cSoll := PADR('1200', 7), cHaben := PADR('10000', 7), nBetrag := 100, "

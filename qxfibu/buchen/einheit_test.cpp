@@ -174,8 +174,8 @@ TEST_F(Einheit, BadInputIsRefusedWithNothingWritten) {
 // A line that would post what the ledger cannot hold is refused before its
 // first write, with the booking mask's message where it has one: one side
 // without an account outside a split booking, a tax key the code
-// table lacks, an amount that is 0 once rounded, two personal accounts,
-// a voucher outside the company's range around the period, a tax against
+// table lacks, an amount that is 0 once rounded, an account the chart
+// lacks, two personal accounts, a voucher outside the company's range around the period, a tax against
 // the amount's sign.
 TEST_F(Einheit, ValuesTheLedgerCannotHoldAreRefusedBeforeTheFirstWrite) {
   struct Fall {
@@ -193,6 +193,9 @@ TEST_F(Einheit, ValuesTheLedgerCannotHoldAreRefusedBeforeTheFirstWrite) {
       {"", zeile("4200", "70000", "0.001"), "Der Betrag 0.001 ist 0 (BETRAG)"},
       {"", zeile("10000", "10001", "119"), "Soll/Haben Falsch ! (SOLL 10000 und HABEN 10001: zwei Personenkonten)"},
       {"", zeile("10000", "70000", "119"), "Soll/Haben Falsch ! (SOLL 10000 und HABEN 70000: zwei Personenkonten)"},
+      {"", zeile("4400", "70000", "119"), "Soll/Haben Falsch ! (SOLL 4400: nicht im Kontenplan)"},
+      {"", zeile("4200", "99999", "119"), "Soll/Haben Falsch ! (HABEN 99999: nicht im Kontenplan)"},
+      {"cSplitNr := \"START\", ", zeile("", "99999", "119"), "Soll/Haben Falsch ! (HABEN 99999: nicht im Kontenplan)"},
       {"cBuchDatumCheck := \"0\", cBelDat := \"20240415\", ", zeile("4200", "70000", "119"), "Datum Falsch ! (BEL_DAT \"20240415\")"},
       {"cBuchDatumCheck := \"1\", cBelDat := \"20240131\", ", zeile("4200", "70000", "119"), "Datum Falsch ! (BEL_DAT \"20240131\")"},
       {"cStSH := \"H\", ", zeile("10000", "8400", "119", "3", "-19"),

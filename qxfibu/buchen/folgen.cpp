@@ -48,6 +48,8 @@ thread_local int tHalten = 0;
 // that took follow-ups took (0: not taken).
 thread_local std::vector<absicht::Folge> tMit;
 thread_local std::size_t tMitGenommen = 0;
+// How many FolgenMitgeben live (a FolgenDazu adds to theirs).
+thread_local int tMitTiefe = 0;
 
 std::string nativ(const std::string& p) {
   if (!p.empty() && p[0] == '/') return p;
@@ -173,12 +175,26 @@ bool folgenZurueck() {
 FolgenMitgeben::FolgenMitgeben(BuchungsFolgen f) {
   tMit = std::move(f.folgen_);
   tMitGenommen = 0;
+  ++tMitTiefe;
 }
 FolgenMitgeben::~FolgenMitgeben() {
+  --tMitTiefe;
   tMit.clear();
   tMitGenommen = 0;
 }
 bool FolgenMitgeben::genommen() const { return tMitGenommen > 0; }
+
+FolgenDazu::FolgenDazu(BuchungsFolgen f) : vorher_(tMit.size()), anzahl_(f.folgen_.size()) {
+  for (absicht::Folge& x : f.folgen_) tMit.push_back(std::move(x));
+}
+FolgenDazu::~FolgenDazu() {
+  if (tMitTiefe == 0) {
+    tMit.clear();
+    tMitGenommen = 0;
+  } else if (tMit.size() >= vorher_ + anzahl_) {
+    tMit.resize(vorher_);  // no line took them: the outer ones wait alone
+  }
+}
 
 FolgenHalten::FolgenHalten() { ++tHalten; }
 FolgenHalten::~FolgenHalten() { --tHalten; }
@@ -459,7 +475,58 @@ bool weggezogen(const absicht::Eintrag& e, const absicht::Folge& u) {
   return false;
 }
 
+// The group whose lines the recovery makes (GruppeNachholen).
+thread_local const absicht::Eintrag* tGruppe = nullptr;
+
+// Was the item's split line of the follow-up (a line appended or changed
+// for the item) taken along by a later move of the unit's item, which is
+// made already?  Its recovery then makes nothing: the line went with the
+// item, and writing it again would leave it behind.
+bool zeileWeggezogen(const absicht::Eintrag& e, const absicht::Folge& u) {
+  std::string zeilenKey;
+  for (const char* name : {"ART", "FART", "NUMMER"}) {
+    const absicht::Folge::Feld* x = bewegung(u, name);
+    if (!x) return false;
+    const std::string w = ohneArt(u.art == 'A' ? x->nach : x->vor);
+    zeilenKey += name == std::string("NUMMER") ? w : w.substr(0, 1);
+  }
+  if (textutil::trim(zeilenKey).empty()) return false;
+  auto weg = [&](const absicht::Folge& f) {
+    if (f.art != 'M') return false;
+    const absicht::Folge::Feld* key = bewegung(f, "@KEY");
+    const absicht::Folge::Feld* zeilen = bewegung(f, "@ZEILEN");
+    if (!key || !zeilen || ohneArt(zeilen->nach) != u.datei) return false;
+    if (textutil::trim(ohneArt(key->vor)) != textutil::trim(zeilenKey)) return false;
+    table::WorkArea* a = flaeche(f);
+    return a && !haeltPosten(*a, f.satz, ohneArt(key->nach));
+  };
+  // the moves of the entry after it, and of the group's further lines
+  bool danach = false;
+  for (const absicht::Folge& f : e.folgen) {
+    if (danach && weg(f)) return true;
+    danach = danach || &f == &u;
+  }
+  if (tGruppe) {
+    const absicht::Eintrag* eintraege = tGruppe;
+    bool spaeter = false;
+    auto pruefen = [&](const absicht::Eintrag& x) {
+      if (spaeter)
+        for (const absicht::Folge& f : x.folgen)
+          if (weg(f)) return true;
+      spaeter = spaeter || x.satz == e.satz;
+      return false;
+    };
+    if (pruefen(*eintraege)) return true;
+    for (const absicht::Eintrag& w : eintraege->weitere)
+      if (pruefen(w)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+GruppeNachholen::GruppeNachholen(const absicht::Eintrag& gruppe) { tGruppe = &gruppe; }
+GruppeNachholen::~GruppeNachholen() { tGruppe = nullptr; }
 
 bool kennEinmal(table::WorkArea& a, const std::string& datei, const std::string& kennText, std::uint32_t kennVorher,
                 bool nachholen) {
@@ -516,6 +583,7 @@ bool folgenMachen(const absicht::Eintrag& e, bool nachholen, std::string& fehler
       continue;
     }
     if (f.art == 'U' && nachholen && weggezogen(e, f)) continue;
+    if ((f.art == 'U' || f.art == 'A') && nachholen && zeileWeggezogen(e, f)) continue;
     table::WorkArea* a = flaeche(f);
     if (!a) {
       fehler = "Die Tabelle " + f.datei + " ist nicht ge\x94" "ffnet.";

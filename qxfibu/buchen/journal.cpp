@@ -277,10 +277,16 @@ bool eingabePruefen(std::string_view cSoll, std::string_view cHaben, double nBet
   // nothing: the payment runs note an item's offset or settled share so.)
   if (textutil::trim(varText("cSplitNr")).empty() && soll.empty() != haben.empty())
     return ablehnen(std::string("Soll/Haben Falsch ! (") + (soll.empty() ? "SOLL" : "HABEN") + " leer ohne Splitbuchung)");
-  // two personal accounts are never booked against each other (the
-  // booking mask's own check); (an account the chart lacks still gets its
-  // totals row, as the posting's callers expect)
-  const std::string arten = soll.empty() || haben.empty() ? std::string() : kontoArt(soll) + kontoArt(haben);
+  // an account is one of the chart, and two personal accounts are never
+  // booked against each other (the booking mask's own checks): a line on
+  // an unknown account would open a totals row no account sheet shows
+  std::string arten;
+  for (const auto& [name, k] : {std::pair<const char*, const std::string&>{"SOLL", soll}, {"HABEN", haben}}) {
+    if (k.empty()) continue;
+    const std::string art = kontoArt(k);
+    if (art.empty()) return ablehnenKonto(name, k, "nicht im Kontenplan");
+    arten += art;
+  }
   if (arten.size() == 2 && arten.find('S') == std::string::npos)
     return ablehnen("Soll/Haben Falsch ! (SOLL " + soll + " und HABEN " + haben + ": zwei Personenkonten)");
   // the tax key is one of the code table (else the line would not balance)

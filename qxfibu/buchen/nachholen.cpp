@@ -293,6 +293,7 @@ bool nachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler) {
       buch->unlock();
     }
   }
+  GruppeNachholen gruppe(e);
   if (!zeileNachholen(e, zurueck, fehler)) return false;
   for (const absicht::Eintrag& w : e.weitere) {
     absicht::Eintrag z = w;

@@ -24,10 +24,10 @@ const char* kSplit =
     "LTRIM(STR(BETRAG, 14, 2)) + ';'}, {|| !EMPTY(NUMMER)})), cL";
 
 TEST_F(Skonto, TheDiscountOverTheKeysAndCostCentres) {
-  auto r = eval({kBuchen, "cKST := 'ALT'",
+  auto r = eval({kBuchen + std::string(", ") + sachKonto("8731", "Gew\xc3\xa4hrte Skonti 7 % USt"), "cKST := 'ALT'",
                  posten("RE-1", "226", "{{'3', '100', 119}, {'2', '200', 107}}"),
                  "BuchSkontoSplit(6.78, 0, '', 'SK', 'Skonto')", "cKST",
-                 // discounts with cost centres: 8736 requires one, 8731 is no account of the chart
+                 // discounts with cost centres: 8736 requires one, 8731 does not
                  "tfSkontoKst := .T., QXSEEK('KTO', 1, '8736   '), KTO->(RLOCK()), KTO->KST_JN := 'J', KTO->(DBUNLOCK()), " +
                      posten("RE-1", "226", "") + ", BuchSkontoSplit(6.78, 0, '', 'SK', 'Skonto')",
                  // a key without discount account: nothing at all

@@ -156,36 +156,162 @@ struct Anteil {
   double betrag = 0, fw = 0;
 };
 
+// A split line of an item: its tax key, cost centre and amount.
+struct SplitZeile {
+  std::string schluessel, kst;
+  double betrag = 0;
+};
+
+// The item's split lines from the current one on (SPLIT on the first line of the key).
+std::vector<SplitZeile> splitZeilen(table::WorkArea& split, const std::string& key) {
+  std::vector<SplitZeile> z;
+  for (; !split.eof() && (feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER")) == key; split.skip(1))
+    z.push_back({feld(split, "ST_SCHL"), feld(split, "KST"), zahl(split, "BETRAG")});
+  return z;
+}
+
 // The shares of an amount (and its foreign amount) over the item's split
-// lines from the current one on (SPLIT on the first line of the key): each
-// line's share in proportion to its part of the item's amount, the last one
-// taking the rest so that the shares add up exactly.  The cost centre is the
-// line's own, or `festeKst` for every share when one is given.
-std::vector<Anteil> anteileRechnen(table::WorkArea& split, table::WorkArea& rech, const std::string& key, double nBetrag,
+// lines: each line's share in proportion to its part of the item's amount,
+// the last one taking the rest so that the shares add up exactly.  The cost
+// centre is the line's own, or `festeKst` for every share when one is given.
+std::vector<Anteil> anteileRechnen(const std::vector<SplitZeile>& zeilen, table::WorkArea& rech, double nBetrag,
                                    double nFwBetrag, const std::optional<std::string>& festeKst) {
   const double gesamt = zahl(rech, "BETRAG");
   const std::string waehrung = nFwBetrag == 0 ? std::string() : postenWaehrung();
   const std::string belDat = varText("cBelDat");
   std::vector<Anteil> liste;
   double s = 0, sf = 0;
-  for (;;) {
+  for (std::size_t i = 0; i < zeilen.size(); ++i) {
     Anteil a;
-    a.betrag = chck(div(nBetrag * zahl(split, "BETRAG"), gesamt));  // N * line / item, decimal-safe
+    a.betrag = chck(div(nBetrag * zeilen[i].betrag, gesamt));  // N * line / item, decimal-safe
     if (nFwBetrag != 0) a.fw = Akt2FWR(a.betrag, waehrung, belDat);
-    a.schluessel = feld(split, "ST_SCHL");
-    a.kst = festeKst ? *festeKst : feld(split, "KST");
-    split.skip(1);
-    const bool letzte = split.eof() || (feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER")) != key;
-    if (letzte) {
+    a.schluessel = zeilen[i].schluessel;
+    a.kst = festeKst ? *festeKst : zeilen[i].kst;
+    if (i + 1 == zeilen.size()) {
       a.betrag = chck(nBetrag - s);
       a.fw = chck(nFwBetrag - sf);
     }
     s = chck(s + a.betrag);
     sf = chck(sf + a.fw);
     liste.push_back(a);
-    if (letzte) break;
   }
   return liste;
+}
+
+int kstLaenge() { return LaengeKST() > 0 ? LaengeKST() : 8; }
+std::string kstLeer() { return std::string(static_cast<std::size_t>(kstLaenge()), ' '); }
+
+// The clerk's tax keys of the item RECH stands on (mask "FI OHNE STEUER"):
+// up to three lines of key, cost centre and amount that make the item's
+// amount; none when the clerk leaves the mask or it cannot be shown.
+std::optional<std::vector<SplitZeile>> steuerErfragen() {
+  satz::KeepArea keep;
+  lang::PrivateScope scope;
+  table::WorkArea& rech = satz::areaOf("RECH", "BUCHSTEUERKORREKTUR");
+  const double gesamt = zahl(rech, "BETRAG");
+  lang::declarePrivate("nS_Betrag1", geldWert(gesamt));
+  for (const char* n : {"nS_Betrag2", "nS_Betrag3"}) lang::declarePrivate(n, geldWert(0));
+  for (const char* n : {"cS_Schl1", "cS_Schl2", "cS_Schl3"}) lang::declarePrivate(n, Value("   "));
+  for (const char* n : {"cS_Kst1", "cS_Kst2", "cS_Kst3"}) lang::declarePrivate(n, Value(kstLeer()));
+  if (!lang::isFunction("QXEMASK")) {
+    meldungText("Programmteil QXEMASK ist noch nicht verf\x81gbar.");
+    return std::nullopt;
+  }
+  for (;;) {
+    lang::callFunction("QXEMASK", {Value("FI OHNE STEUER"), Value("/T<Eingabe Steuerschl\x81ssel/T>)")});
+    if (lkey() == 27) return std::nullopt;
+    // a line with an amount needs its key, a key needs its amount; the lines make the item's amount
+    bool falsch = false;
+    double summe = 0;
+    for (int i = 1; i <= 3; ++i) {
+      const std::string n = std::to_string(i);
+      const double b = varZahl("nS_Betrag" + n);
+      const bool schluessel = !leer(varText("cS_Schl" + n));
+      if ((schluessel && chck(b) == 0) || (!schluessel && chck(b) != 0)) falsch = true;
+      summe += b;
+    }
+    if (chck(summe) == 0 || chck(summe) != chck(gesamt)) falsch = true;
+    if (!falsch) break;
+    if (lang::isFunction("QXMENU")) lang::callFunction("QXMENU", {Value("FALSCHE")});
+  }
+  std::vector<SplitZeile> zeilen;
+  for (int i = 1; i <= 3; ++i) {
+    const std::string n = std::to_string(i);
+    if (!leer(varText("cS_Schl" + n)))
+      zeilen.push_back({varText("cS_Schl" + n), varText("cS_Kst" + n), varZahl("nS_Betrag" + n)});
+  }
+  return zeilen;
+}
+
+// The split lines of the item RECH stands on replaced by `zeilen`: each old
+// line blanked (the change journal's "L"), each new one appended ("N").
+// With `folgen` the writes become follow-ups of the payment's line, the old
+// lines locked until it is booked (the caller unlocks SPLIT); without, they
+// are written at once.
+void splitErsetzen(table::WorkArea& rech, table::WorkArea& split, const std::vector<SplitZeile>& zeilen,
+                   BuchungsFolgen* folgen) {
+  const std::string key = feld(rech, "ART") + feld(rech, "FART") + feld(rech, "NUMMER");
+  const std::string kenn = "Splitt " + feld(rech, "FART") + " " + feld(rech, "NUMMER");
+  table::selectArea(split.number());
+  if (split.order() != 1) split.setOrder(1);
+  std::vector<std::uint32_t> alte;
+  if (split.seek(Value(key)))
+    for (; !split.eof() && feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER") == key; split.skip(1))
+      alte.push_back(split.recno());
+  for (std::uint32_t n : alte) {
+    split.goTo(n);
+    satzlock();
+    if (folgen) {
+      folgen->aendern(split, {{"ART", Value(" ")}, {"FART", Value(" ")}, {"NUMMER", Value(" ")}, {"ST_SCHL", Value(" ")},
+                              {"KST", Value(" ")}, {"BETRAG", geldWert(0)}},
+                      "QXSPLIT.DBF", "L", kenn);
+    } else {
+      updFibu("QXSPLIT.DBF", "L", kenn);
+      delsatz();
+      split.unlock();
+    }
+  }
+  for (const SplitZeile& z : zeilen) {
+    if (folgen) {
+      folgen->anhaengen(split, {{"ART", Value(feld(rech, "ART"))}, {"FART", Value(feld(rech, "FART"))},
+                                {"NUMMER", Value(feld(rech, "NUMMER"))}, {"ST_SCHL", Value(z.schluessel)},
+                                {"KST", Value(z.kst)}, {"BETRAG", geldWert(z.betrag)}},
+                        "QXSPLIT.DBF", "N", kenn);
+      continue;
+    }
+    table::selectArea(split.number());
+    satzadd();
+    text(split, "ART", feld(rech, "ART"));
+    text(split, "FART", feld(rech, "FART"));
+    text(split, "NUMMER", feld(rech, "NUMMER"));
+    text(split, "ST_SCHL", z.schluessel);
+    text(split, "KST", z.kst);
+    geld(split, "BETRAG", z.betrag);
+    updFibu("QXSPLIT.DBF", "N", kenn);
+    split.unlock();
+  }
+}
+
+// Lets go of the item's old split lines a rewrite locked (splitErsetzen)
+// once the payment's lines are booked or refused.
+struct SplitFreigabe {
+  table::WorkArea& split;
+  bool gesperrt = false;
+  ~SplitFreigabe() {
+    if (gesperrt) split.unlock();
+  }
+};
+
+// The item's split lines for a payment's shares (SPLIT on the item's first
+// line, or none): its own when they carry tax keys, else the clerk's, whose
+// rewrite of the item's lines goes into `folgen` (empty when refused).
+std::optional<std::vector<SplitZeile>> zeilenZurZahlung(table::WorkArea& rech, table::WorkArea& split,
+                                                        const std::string& key, bool ersteDa, BuchungsFolgen& folgen) {
+  if (ersteDa && !leer(feld(split, "ST_SCHL"))) return splitZeilen(split, key);
+  std::optional<std::vector<SplitZeile>> zeilen = steuerErfragen();
+  if (!zeilen || zeilen->empty()) return std::nullopt;
+  splitErsetzen(rech, split, *zeilen, &folgen);
+  return zeilen;
 }
 
 }  // namespace
@@ -237,11 +363,14 @@ bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::s
     if (split.order() != 1) split.setOrder(1);
     return split.seek(Value(key)) && !split.eof() && (feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER")) == key;
   };
-  if (!ersteZeile() || leer(feld(split, "ST_SCHL"))) {
-    if (!BuchSteuerKorrektur()) return false;
-    if (!ersteZeile() || leer(feld(split, "ST_SCHL"))) return false;
-  }
-  const std::vector<Anteil> anteile = anteileRechnen(split, rech, key, nBetrag, nFwBetrag, std::nullopt);
+  // the clerk's keys for an item without: its lines rewritten with the payment's line
+  BuchungsFolgen neu;
+  SplitFreigabe freigeben{split};
+  const bool ersteDa = ersteZeile();
+  const std::optional<std::vector<SplitZeile>> splitz = zeilenZurZahlung(rech, split, key, ersteDa, neu);
+  freigeben.gesperrt = !neu.leer();
+  if (!splitz) return false;
+  const std::vector<Anteil> anteile = anteileRechnen(*splitz, rech, nBetrag, nFwBetrag, std::nullopt);
   unsigned zeilen = 0;
   for (const Anteil& a : anteile) {
     if (a.betrag == 0) continue;
@@ -253,6 +382,7 @@ bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::s
     }
   }
   if (!buchAddMoeglich(zeilen)) return false;
+  FolgenDazu dazu(std::move(neu));
   for (const Anteil& a : anteile) {
     lang::setVariable("cKST", Value(a.kst));
     if (a.betrag == 0) continue;
@@ -265,9 +395,6 @@ bool BuchSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, std::s
 // ---- discounts and the tax keys of an item ------------------------------------
 
 namespace {
-
-int kstLaenge() { return LaengeKST() > 0 ? LaengeKST() : 8; }
-std::string kstLeer() { return std::string(static_cast<std::size_t>(kstLaenge()), ' '); }
 
 // Does the general-ledger account require a cost centre?  (Order 2 of the
 // chart: kind "S" + account number.)
@@ -339,11 +466,16 @@ bool BuchSkontoSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, 
   }
   if (!ohneSchluessel) return ende(BuchSkontoEinSplit(feld(rech, "ST_SCHL"), nBetrag, nFwBetrag, cKonto, cArt, cText, false));
   if (mitGegenkonto) return ende(false);
-  if (!ersteDa && !BuchSteuerKorrektur()) return ende(false);
-  if (!ersteZeile()) return ende(false);
+  // the clerk's keys for an item without lines: its lines rewritten with the payment's line
+  BuchungsFolgen neu;
+  SplitFreigabe freigeben{split};
+  const std::optional<std::vector<SplitZeile>> splitz =
+      ersteDa ? std::optional(splitZeilen(split, key)) : zeilenZurZahlung(rech, split, key, false, neu);
+  freigeben.gesperrt = !neu.leer();
+  if (!splitz) return ende(false);
   // every share and its account first, then all lines or none
-  const std::vector<Anteil> anteile = anteileRechnen(split, rech, key, nBetrag, nFwBetrag,
-                                                     mitSkontoKst() ? std::nullopt : std::optional(kstLeer()));
+  const std::vector<Anteil> anteile =
+      anteileRechnen(*splitz, rech, nBetrag, nFwBetrag, mitSkontoKst() ? std::nullopt : std::optional(kstLeer()));
   unsigned zeilen = 0;
   for (const Anteil& a : anteile) {
     if (leer(cKonto) && leer(splitKonto(a.schluessel, ""))) {
@@ -353,6 +485,7 @@ bool BuchSkontoSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, 
     if (a.betrag != 0) ++zeilen;
   }
   if (!buchAddMoeglich(zeilen)) return ende(false);
+  FolgenDazu dazu(std::move(neu));
   // the follow-ups of the payment go with its last line
   unsigned gebucht = 0;
   for (const Anteil& a : anteile) {
@@ -367,62 +500,11 @@ bool BuchSkontoSplit(double nBetrag, double nFwBetrag, std::string_view cKonto, 
 
 bool BuchSteuerKorrektur() {
   satz::KeepArea keep;
-  lang::PrivateScope scope;
-  table::WorkArea& rech = satz::areaOf("RECH", "BUCHSTEUERKORREKTUR");
-  table::WorkArea& split = satz::areaOf("SPLIT", "BUCHSTEUERKORREKTUR");
-  const double gesamt = zahl(rech, "BETRAG");
-  lang::declarePrivate("nS_Betrag1", geldWert(gesamt));
-  for (const char* n : {"nS_Betrag2", "nS_Betrag3"}) lang::declarePrivate(n, geldWert(0));
-  for (const char* n : {"cS_Schl1", "cS_Schl2", "cS_Schl3"}) lang::declarePrivate(n, Value("   "));
-  for (const char* n : {"cS_Kst1", "cS_Kst2", "cS_Kst3"}) lang::declarePrivate(n, Value(kstLeer()));
-  if (!lang::isFunction("QXEMASK")) {
-    meldungText("Programmteil QXEMASK ist noch nicht verf\x81gbar.");
-    return false;
-  }
-  for (;;) {
-    lang::callFunction("QXEMASK", {Value("FI OHNE STEUER"), Value("/T<Eingabe Steuerschl\x81ssel/T>)")});
-    if (lkey() == 27) return false;
-    // a line with an amount needs its key, a key needs its amount; the lines make the item's amount
-    bool falsch = false;
-    double summe = 0;
-    for (int i = 1; i <= 3; ++i) {
-      const std::string n = std::to_string(i);
-      const double b = varZahl("nS_Betrag" + n);
-      const bool schluessel = !leer(varText("cS_Schl" + n));
-      if ((schluessel && chck(b) == 0) || (!schluessel && chck(b) != 0)) falsch = true;
-      summe += b;
-    }
-    if (chck(summe) == 0 || chck(summe) != chck(gesamt)) falsch = true;
-    if (!falsch) break;
-    if (lang::isFunction("QXMENU")) lang::callFunction("QXMENU", {Value("FALSCHE")});
-  }
-  // the item's lines replaced
-  const std::string key = feld(rech, "ART") + feld(rech, "FART") + feld(rech, "NUMMER");
-  table::selectArea(split.number());
-  if (split.order() != 1) split.setOrder(1);
-  while (split.seek(Value(key)) && !split.eof() && feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER") == key) {
-    satzlock();
-    updFibu("QXSPLIT.DBF", "L", "Splitt " + feld(split, "FART") + " " + feld(split, "NUMMER"));
-    delsatz();
-    split.unlock();
-  }
-  bool da = false;
-  for (int i = 1; i <= 3; ++i) {
-    const std::string n = std::to_string(i);
-    if (leer(varText("cS_Schl" + n))) continue;
-    table::selectArea(split.number());
-    satzadd();
-    text(split, "ART", feld(rech, "ART"));
-    text(split, "FART", feld(rech, "FART"));
-    text(split, "NUMMER", feld(rech, "NUMMER"));
-    text(split, "ST_SCHL", varText("cS_Schl" + n));
-    text(split, "KST", varText("cS_Kst" + n));
-    geld(split, "BETRAG", varZahl("nS_Betrag" + n));
-    updFibu("QXSPLIT.DBF", "N", "Splitt " + feld(split, "FART") + " " + feld(split, "NUMMER"));
-    split.unlock();
-    da = true;
-  }
-  return da;
+  const std::optional<std::vector<SplitZeile>> zeilen = steuerErfragen();
+  if (!zeilen || zeilen->empty()) return false;
+  splitErsetzen(satz::areaOf("RECH", "BUCHSTEUERKORREKTUR"), satz::areaOf("SPLIT", "BUCHSTEUERKORREKTUR"), *zeilen,
+                nullptr);
+  return true;
 }
 
 int ProClose() {

@@ -101,7 +101,7 @@ TEST_F(Zahlung, BranchReferenceKeepsTheBranchNumbersBlanks) {
 }
 
 TEST_F(Zahlung, SplitBookingDividesOverTheItemsKeys) {
-  auto r = eval({kBuchen,
+  auto r = eval({kBuchen + std::string(", ") + weitereKonten(),
                  // 226.00 = 119.00 at 19 % + 107.00 at 7 %: the discount of 6.78 over both keys
                  posten("D", "RE-2", "10000", "226"), zeilen("D", "RE-2", "{{\"3\", \"100\", 119}, {\"2\", \"200\", 107}}"),
                  auf("D", "RE-2"), "BuchSplit(6.78, 0, \"\", \"SK\", \"Skonto RE-2\")", "cKST", kZeilen,

@@ -19,8 +19,9 @@ class Kassenbuch : public OhneBuchungen<FibuDemo> {
 };
 
 // The cash account 1000 current, an empty cash book of 2024/03 open, the
-// window's variables declared as the cash-book window does.
-const char* kKasse =
+// window's variables declared as the cash-book window does; the
+// entertainment account 4650 the lines go to in the chart.
+const std::string kKasse = sachKonto("4650", "Bewirtungskosten") + ", "
     "opendbf('QXKASSYS', 'KASSYS'), KASSYS->(DBGOTOP()), nB := 0, "
     "QXSEEK('INFO', 1, 'P0202403'), cDirPeriode := cQXLaufwerk + TRIM(INFO->TEXT1), "
     "QxFibuTabelle('QXKASBU', cDirPeriode, .T.), opendbf('QXKASBU', 'KASBU'), "

@@ -28,7 +28,7 @@ TEST_F(OpSach, TheListTextNamesEachAccountWithItsMarkers) {
 }
 
 TEST_F(OpSach, EachListedSideBecomesAnOpenItem) {
-  auto r = eval({kBuchen, opKonto("1590", " ", ""), opKonto("1591", " ", ""),
+  auto r = eval({kBuchen + std::string(", ") + sachKonto("1591", "Verrechnungskonto Durchlaufende Posten", "B"), opKonto("1590", " ", ""), opKonto("1591", " ", ""),
                  // a listed and an unlisted account; two listed accounts; none listed
                  "cBelNr := 'A-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0)",
                  "cBelNr := 'A-2', buchAdd('SA', '1591', '1590', 40, '', 0, 'x', '', 0)",
@@ -86,7 +86,8 @@ TEST_F(OpSach, NoListedAccountSaysSoAndMakesNothing) {
 // The list changes in another instance (its record and the list file): the
 // next posting here, a second on, follows it.
 TEST_F(OpSach, AListChangedElsewhereIsReadAgain) {
-  auto r = eval({kBuchen, opKonto("1590", " ", ""), "buchAdd('SA', '1591', '1200', 1, '', 0, 'x', '', 0)",
+  auto r = eval({kBuchen + std::string(", ") + sachKonto("1591", "Verrechnungskonto Durchlaufende Posten", "B"), opKonto("1590", " ", ""),
+                 "buchAdd('SA', '1591', '1200', 1, '', 0, 'x', '', 0)",
                  opKonto("1591", " ", ""), "QxStrfile('neu', cQXLaufwerk + cQXVerzeichniss + 'QXOPSACH.TXT', .F.)",
                  "SLEEP(110), buchAdd('SA', '1591', '1200', 2, '', 0, 'x', '', 0)", kOpOffen});
   ASSERT_EQ(r.size(), 7u) << output_;

@@ -14,6 +14,11 @@ namespace qx::fibu::test {
 
 class StornoDemo : public FibuDemo {
  protected:
+  // the accounts the reversal tests post to in the chart
+  void SetUp() override {
+    FibuDemo::SetUp();
+    ASSERT_EQ(eval({weitereKonten() + ", .T."}).size(), 1u) << output_;
+  }
   void hledgerPruefen() {
     if (!hledgerDa()) return;
     const std::string out = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
