@@ -36,13 +36,7 @@ class BankZeileBuchen : public OhneBuchungen<FibuDemo> {
         "for r in DBF(d + 'QXBVK.DBF', encoding='cp850'):\n"
         "    if r['UMSATZ']:\n"
         "        print('K', r['TAG'], '%.2f' % r['UMSATZ'], int(r['BUCH_SNR'] or 0), r['SACHBE'].strip(), sep='|')\n";
-    std::string out;
-    os::test::runProgram({"/usr/bin/python3", "-c", skript, path("QX5/FIRMA1").string()}, out, false);
-    if (hledgerDa()) {
-      const std::string h = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
-      EXPECT_EQ(h.substr(0, 3), "OK ") << h;
-    }
-    return out;
+    return dbfreadStand(path("QX5/FIRMA1").string(), skript);
   }
 };
 

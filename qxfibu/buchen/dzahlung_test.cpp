@@ -248,13 +248,7 @@ class DZahlungEinheit : public DZahlung, public ::testing::WithParamInterface<Za
         "    for r in DBF(d + '/' + t + '.DBF', encoding='cp850'):\n"
         "        if r['NUMMER'].strip():\n"
         "            print(t, r['NUMMER'].strip(), r['ST_SCHL'].strip(), '%.2f' % (r['BETRAG'] or 0), sep='|')\n";
-    std::string out;
-    os::test::runProgram({"/usr/bin/python3", "-c", skript, path("QX5/FIRMA1").string()}, out, false);
-    if (hledgerDa()) {
-      const std::string h = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
-      EXPECT_EQ(h.substr(0, 3), "OK ") << h;
-    }
-    return out;
+    return dbfreadStand(path("QX5/FIRMA1").string(), skript);
   }
 };
 

@@ -13,6 +13,8 @@
 // runs hledger over them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -203,6 +205,19 @@ enum class Eroeffnung { ohne, ausDenSummen };
 inline std::string hledgerVergleich(const std::string& firma, const std::string& perioden,
                                     Eroeffnung eroeffnung = Eroeffnung::ohne) {
   return hledgerSkript(kHledgerVergleich, {firma, perioden, eroeffnung == Eroeffnung::ausDenSummen ? "E" : "-"});
+}
+
+// The lines a python3 script prints of the company folder (its first
+// argument) as dbfread reads the tables, after the totals of 2024/03 were
+// checked against the journal by hledger: the state a kill trial compares.
+inline std::string dbfreadStand(const std::string& firma, const std::string& skript) {
+  std::string out;
+  os::test::runProgram({"/usr/bin/python3", "-c", skript, firma}, out, false);
+  if (hledgerDa()) {
+    const std::string h = hledgerVergleich(firma, "202403");
+    EXPECT_EQ(h.substr(0, 3), "OK ") << h;
+  }
+  return out;
 }
 
 }  // namespace qx::fibu::test

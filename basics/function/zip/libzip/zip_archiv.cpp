@@ -341,8 +341,9 @@ extern "C" __attribute__((visibility("default"))) void qx_zip_entpacken(const st
     }
     p.temp.clear();
     if (p.mtime != 0) {
-      const struct timespec zeiten[2] = {{p.mtime, 0}, {p.mtime, 0}};
-      ::utimensat(AT_FDCWD, p.target.c_str(), zeiten, 0);
+      std::error_code zeitEc;
+      std::filesystem::last_write_time(
+          p.target, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(p.mtime)), zeitEc);
     }
     done.push_back({p.shown, p.target});
   }
