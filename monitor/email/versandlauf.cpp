@@ -7,11 +7,12 @@
 // <name>.OK (a send in progress; created exclusively, so two runs cannot
 // both take the request), <name>.FFF (the failure record with its attempt
 // count), <name>.END (the request as sent).
-#include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <system_error>
 #include <unordered_map>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -153,9 +154,11 @@ void nachricht(const Value& o, const std::string& user, const std::string& meldu
 // the mail gone out twice), and one a few seconds ahead, from a machine
 // whose clock runs early, is fresh too.
 bool markieren(const Nativ& ok) {
-  struct stat st;
-  if (!ok.pfad.empty() && ::stat(ok.pfad.c_str(), &st) == 0) {
-    const std::time_t then = st.st_mtime, now = std::time(nullptr);
+  std::error_code ec;
+  const auto zeit = ok.pfad.empty() ? std::filesystem::file_time_type() : std::filesystem::last_write_time(ok.pfad, ec);
+  if (!ok.pfad.empty() && !ec) {
+    const std::time_t then = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(zeit)),
+                      now = std::time(nullptr);
     if (now - then <= 600 && then - now <= 600) return false;
     loeschen(ok);  // an expired marker of a run that did not end
   }
