@@ -385,9 +385,7 @@ std::string newPrintFile(std::string_view fallback, std::string_view base) {
   std::string folder;
   if (const char* env = std::getenv("QX_PRINT_DIR"); env && *env) folder = env;
   else folder = std::string(fallback);
-  if (!folder.empty() && folder[0] == '/')
-    if (MappedPath w = toWindowsPath(folder)) folder = w.path;
-  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  folder = folderText(folder);
   for (int n = 1; n < 100000; ++n) {
     std::string p = folder + std::string(base) + "-" + std::to_string(n) + ".pdf";
     if (!exists(p)) return p;

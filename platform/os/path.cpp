@@ -348,6 +348,20 @@ MappedPath toWindowsPath(std::string_view native) {
   return {out, {}};
 }
 
+std::string systemPathText(std::string_view path) {
+  if (path.empty() || path[0] != '/' || (path.size() > 1 && path[1] == '/')) return std::string(path);
+  if (MappedPath w = toWindowsPath(path)) return w.path;
+  return std::string(path);
+}
+
+std::string folderText(std::string_view folder) {
+  const std::size_t end = folder.find_last_not_of(' ');
+  if (end == std::string_view::npos) return {};
+  std::string f = systemPathText(folder.substr(0, end + 1));
+  if (f.back() != '\\' && f.back() != '/') f += f[0] == '/' && (f.size() < 2 || f[1] != '/') ? '/' : '\\';
+  return f;
+}
+
 std::string programNativePath() {
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);

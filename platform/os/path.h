@@ -45,6 +45,18 @@ MappedPath toNativePath(std::string_view windowsPath);
 // except the drive root ("K:\").
 MappedPath toWindowsPath(std::string_view nativePath);
 
+// A path text as the system names files: a Linux path (one leading '/',
+// as "/srv/datev/buch.txt") is given its Windows form on the drive whose
+// directory holds it; any other text, and a Linux path no drive holds, is
+// returned as given.
+std::string systemPathText(std::string_view path);
+
+// A folder ready to take a file name: trailing blanks removed, a Linux
+// folder given its Windows form (systemPathText), and one separator at its
+// end (a backslash, or '/' for a Linux folder no drive holds).  The empty
+// text for an empty folder or one of blanks.
+std::string folderText(std::string_view folder);
+
 // The directory a drive letter maps to, or an error for an unmapped drive.
 // The first time in a process that a drive turns out unmapped, the user is
 // told which variable to set: one line naming the drive and QX_DRIVE_<letter>

@@ -1,3 +1,4 @@
+#include "basics/function/helpers/pfad.h"
 #include "qxfibu/common/ablage.h"
 
 #include "basics/function/catalogue/qxads_server.h"
@@ -27,9 +28,7 @@ FirmenAblage::FirmenAblage(const std::string& firmenDir, bool eigene) : eigene_(
     server_ = amServer();
     return;
   }
-  std::string ini = firmenDir;
-  if (!ini.empty() && ini.back() != '\\') ini += '\\';
-  ini += "QXFIRMA.INI";
+  const std::string ini = PruefBackSlash(firmenDir) + "QXFIRMA.INI";
   if (!os::exists(QxGetDir(ini))) return;
   ini_ = INIRead(ini);
   server_ = ini_.isArray() && ads::ServerCompany(ini_);

@@ -117,7 +117,7 @@ int QxVerarbeitungSchnittstelleDatev() {
       lang::declarePrivate(e.var, v.isNumber() ? v : Value(0LL));
     } else {
       std::string t = textVon(INIFind(dbi, Value("WERTE"), e.key));
-      if (std::string_view(e.var) == "cDatevLaufwerk") t = PruefBackSlash(t);
+      if (std::string_view(e.var) == "cDatevLaufwerk") t = ordnerImFeld(t);
       lang::declarePrivate(e.var, Value(t));
     }
   }

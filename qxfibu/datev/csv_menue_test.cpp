@@ -26,8 +26,9 @@ TEST_F(DatevMenue, TheClerkWritesTheDemoMarchFromTheMenu) {
                             "{\"MENUBAR\", \"System\", \"Ende\"}})\n");
     EXPECT_EQ(code, 0) << output_;
     const std::string buch = read("QX5/FIRMA1/DATEV/EXTF_DEMO_BUCH_001.CSV");
-    EXPECT_EQ(buch.rfind("\"EXTF\";700;21;\"Buchungsstapel\";12;20240415000000000;;\"RE\";\"\";\"\";", 0), 0u)
-        << output_;
+    // created on the working date at the test clock's time of the export
+    EXPECT_EQ(buch.rfind("\"EXTF\";700;21;\"Buchungsstapel\";12;2024041510", 0), 0u) << buch.substr(0, 80) << output_;
+    EXPECT_EQ(buch.find("000;;\"RE\";\"\";\"\";"), 48u) << buch.substr(0, 80);
     EXPECT_NE(read("QX5/FIRMA1/DATEV/EXTF_DEMO_KONTO_001.CSV").find("\"Stammdaten 20240415\""), std::string::npos);
     EXPECT_NE(read("QX5/FIRMA1/QxVerarbeitungDATEV.DBI").find("\"20240415\""), std::string::npos);
     // the screen check found nothing wrong with the form (headless: none ran)

@@ -176,6 +176,31 @@ TEST_F(DatevCsv, TheDemoMarchGivesEXTFFilesThatTheReadersAccept) {
   EXPECT_NE(d.find("BERATERNR           = 1234567"), std::string::npos) << d;
 }
 
+// The target folder typed the Linux way, one not yet made: the files land
+// there and the settings keep the folder as typed, so the form shows it
+// so again (not with a backslash added to it).  The header's creation
+// stamp carries the export's time of day after the working date.
+TEST_F(DatevCsv, AFolderTypedTheLinuxWayTakesTheFilesAndTheHeaderTheExportsTime) {
+  const std::string ordner = path("EXPORT").string() + "/datev/";
+  exportieren("GuiTestClock(37230, '20240415'), INIWrite(INISet(INIRead('QxVerarbeitungDATEV.DBI'), 'WERTE', "
+              "'LAUFWERK', '" + ordner + "'), 'QxVerarbeitungDATEV.DBI')");
+  EXPECT_EQ(meldungen_, "2 DATEV-Datei(en) wurden erstellt\n") << output_;
+  const std::string buch = ordner + "EXTF_DEMO_BUCH_001.CSV";
+  EXPECT_EQ(lies({"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=24");
+  EXPECT_EQ(lies({"pruef", ordner + "EXTF_DEMO_KONTO_001.CSV"}).substr(0, 5), "kopf=");
+  EXPECT_EQ(lies({"dbf", ordner + "DEMO_BUCH_001.DBF"}).substr(0, 3), "24|");
+  EXPECT_NE(dbi().find("\"" + ordner + "\""), std::string::npos) << dbi();
+  // "20240415" + HHMMSS + "000", the time 10:20:30 or the few seconds the run took
+  const std::string kopf = os::test::readFile(buch);
+  const std::size_t p = kopf.find(";12;") + 4;
+  const std::string stempel = kopf.substr(p, kopf.find(';', p) - p);
+  ASSERT_EQ(stempel.size(), 17u) << stempel;
+  EXPECT_EQ(stempel.substr(0, 8), "20240415");
+  EXPECT_EQ(stempel.substr(14), "000");
+  EXPECT_GE(stempel.substr(8, 6), "102030") << stempel;
+  EXPECT_LT(stempel.substr(8, 6), "103000") << stempel;
+}
+
 // Esc in the form: no file is written, the settings stay as they were.
 TEST_F(DatevCsv, EscapeInTheFormWritesNothing) {
   const std::string vorher = dbi();

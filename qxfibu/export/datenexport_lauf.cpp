@@ -93,7 +93,7 @@ int QxZusatzpaketeDatenExport(const std::string& cModus, const std::string& cWer
     varSetzen("cExPortDatei",
               Value("FIBU_DATEN_EXPORT_" + (datum.size() >= 4 ? datum.substr(datum.size() - 4) : datum)));
   } else {
-    varSetzen("cExPortLaufwerk", Value(PruefBackSlash(textVar("cExPortLaufwerk"))));
+    varSetzen("cExPortLaufwerk", Value(ordnerImFeld(textVar("cExPortLaufwerk"))));
   }
   if (leer(textVar("cEinzelBuchung")) || nacht) varSetzen("cEinzelBuchung", Value("J"));
   if (varZahl("nAnzDatenSaetze") <= 1000) varSetzen("nAnzDatenSaetze", Value(nacht ? 9999999LL : 64000LL));

@@ -1,4 +1,5 @@
 // The exports' shared run pieces (export_gemeinsam.h).
+#include "platform/os/path.h"
 #include "qxfibu/export/export_gemeinsam.h"
 
 #include "basics/function/helpers/codepage.h"
@@ -47,7 +48,7 @@ std::string ohne(std::string s, const std::string& teil) {
 }
 
 std::string firmenOrdner(const std::string& verzeich) {
-  std::string dir = verzeich;
+  std::string dir = os::systemPathText(verzeich);
   if (dir.empty()) dir = firmaVerzeichnis();
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = textVar("cQXLaufwerk") + dir;
   return PruefBackSlash(dir);

@@ -84,7 +84,7 @@ int QxVerarbeitungIDEA() {
     const std::string datum = textVar("cp_datum");
     varSetzen("cIDEADatei", Value("FIBU_DATEN_IDEA_" + (datum.size() >= 4 ? datum.substr(datum.size() - 4) : datum)));
   } else {
-    varSetzen("cIDEALaufwerk", Value(PruefBackSlash(textVar("cIDEALaufwerk"))));
+    varSetzen("cIDEALaufwerk", Value(ordnerImFeld(textVar("cIDEALaufwerk"))));
   }
   vorgabe("cEinzelBuchung", "J");
   vorgabe("cSaldoVortrag", "J");

@@ -28,6 +28,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/dateien.h"
 #include "qxfibu/common/excel.h"
@@ -257,7 +258,7 @@ int importAusfuehren() {
   varSetzen("aINI", ini);
   einstellungenSchreiben(ini);
 
-  const std::string datei = textutil::rtrim(textVar("cExcelDatei"));
+  const std::string datei = os::systemPathText(textutil::rtrim(textVar("cExcelDatei")));
   if (datei.empty() || !Qxfile(DOS2OEM(datei))) {
     fortschritt.ende();
     QxMsgBox("Datei " + datei + " nicht vorhanden !");

@@ -32,6 +32,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/erstellsperre.h"
 #include "qxfibu/common/feldwert.h"
@@ -228,7 +229,7 @@ int BuchExc_StammImport(const std::string& cRegister) {
   varSetzen("n_lkey", Value(0LL));
   lang::callFunction("QXPROJEKT", {Value("QxFib_VerarbeitungExcelStammImport.MSK")});
   if (lkey() == 27) return 0;
-  const std::string datei = textutil::rtrim(textVar("cExcelDatei"));
+  const std::string datei = os::systemPathText(textutil::rtrim(textVar("cExcelDatei")));
   const std::string art = trim(textVar("cArt"));
   Fortschritt f("Import Stammdaten");
   ini = INISet(ini, Value("PARAMETER"), "STAMM-DIR", Value(datei));

@@ -15,6 +15,7 @@
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
@@ -56,8 +57,7 @@ void dateiUmbenennen(table::WorkArea& k, const std::string& art) {
   Value ini;
   if (!lang::tryGetVariable("aSepaDBI", ini) || !ini.isArray()) ini = einstellungenLesen();
   const Value v = INIFind(ini, Value("PARAMETER-" + (varZahl("nVerband") != 0 ? std::string("VB") : art)), "VERZ");
-  std::string verz = v.isText() ? textutil::rtrim(v.text()) : std::string();
-  if (!verz.empty() && verz.back() != '\\') verz += '\\';
+  const std::string verz = PruefBackSlash(v.isText() ? v.text() : std::string());
   const std::string name = zartName(art, varZahl("nVerband"), varZahl("nURV"), static_cast<int>(zahl(k, "ZART")), 2) + "_" +
                            textutil::rtrim(feld(k, "NUMMER")) + ".XML";
   const std::string datei = verz + name;

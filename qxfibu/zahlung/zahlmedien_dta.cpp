@@ -23,6 +23,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/textutil.h"
+#include "platform/os/path.h"
 #include "platform/table/workarea.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -302,7 +303,7 @@ void zweckZeilen(table::WorkArea& sz, bool ersteZeile) {
 
 // cDateiDTA from the path typed in the mask.
 std::string dateiPfad(const std::string& eingabe) {
-  const std::string t = textutil::rtrim(eingabe);
+  const std::string t = os::systemPathText(textutil::rtrim(eingabe));
   if (t.find(':') == std::string::npos && t.find('\\') == std::string::npos) return firmaVerzeichnis() + t;
   if (t.size() > 1 && t[1] == ':') return t;
   return textVar("cQXLaufwerk") + t;

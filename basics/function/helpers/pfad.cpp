@@ -7,22 +7,23 @@
 #include "platform/lang/registry.h"
 #include "platform/os/codepage.h"
 #include "platform/os/dir.h"
+#include "platform/os/path.h"
 
 namespace qx {
 
 std::string upperPath(std::string_view path) { return os::toUpper(os::CodePage::Cp1252, path); }
 
-std::string PruefBackSlash(std::string_view path) {
-  std::size_t end = path.find_last_not_of(' ');
-  if (end == std::string_view::npos) return {};
-  std::string p(path.substr(0, end + 1));
-  if (p.back() != '\\') p += '\\';
-  return p;
+std::string PruefBackSlash(std::string_view path) { return os::folderText(path); }
+
+std::string ordnerImFeld(std::string_view path) {
+  const std::size_t end = path.find_last_not_of(' ');
+  if (end != std::string_view::npos && path[0] == '/' && (path.size() < 2 || path[1] != '/')) return std::string(path.substr(0, end + 1));
+  return PruefBackSlash(path);
 }
 
 std::string QxDirMake(std::string_view path) {
   const std::string result(path);
-  std::string p(path);
+  std::string p = os::systemPathText(path);
   const bool network = p.compare(0, 2, "\\\\") == 0;
   if (!network) {
     if (p.size() < 3 || p[1] != ':' || p[2] != '\\') return result;

@@ -11,7 +11,13 @@ namespace qx {
 std::string upperPath(std::string_view path);
 
 // The path right-trimmed with one trailing backslash; "" for an empty path.
+// A Linux folder ("/srv/datev") is given its Windows form first, so every
+// folder setting may be typed the Linux way (os::folderText).
 std::string PruefBackSlash(std::string_view path);
+// A folder setting as its form shows it: a Linux folder as it was typed
+// (trailing blanks removed), any other through PruefBackSlash.  The run
+// joins names to PruefBackSlash of the setting.
+std::string ordnerImFeld(std::string_view path);
 // Creates the folders of a drive or network path level by level; returns the
 // argument unchanged.
 std::string QxDirMake(std::string_view path);

@@ -1,6 +1,8 @@
 #include "basics/function/helpers/pfad.h"
 
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "basics/function/ini/ini.h"
 #include "platform/lang/registry.h"
 
 namespace qx::test {
@@ -62,6 +64,33 @@ TEST_F(Installation, QxDirMakeCreatesDrivePathsOnly) {
 
   QxDirMake("K:\\U\\V  ");
   EXPECT_TRUE(std::filesystem::is_directory(native("k/U/V")));
+}
+
+// A folder setting typed the Linux way: PruefBackSlash gives it the form of
+// the drive whose directory holds it, so a name joined to it and the folder
+// levels QxDirMake makes land there (not on the current drive, not with
+// "/\" in the middle); the form's field keeps the Linux text as typed.
+TEST_F(Installation, AFolderTypedTheLinuxWayTakesItsDrive) {
+  const std::string k = native("k");
+  os::test::CwdGuard cwd(native("k/QX5"));
+  struct {
+    std::string in, out;
+  } cases[] = {
+      {k + "/QX5/DATEV", "K:\\QX5\\DATEV\\"},
+      {k + "/QX5/DATEV/  ", "K:\\QX5\\DATEV\\"},
+      {k, "K:\\"},
+      {"//SRV/QX", "//SRV/QX\\"},  // a network path written with slashes stays one
+      {"/kein/laufwerk", "/kein/laufwerk/"},  // no drive holds it (C: is mapped here)
+  };
+  for (auto& c : cases) EXPECT_EQ(PruefBackSlash(c.in), c.out) << c.in;
+  EXPECT_EQ(ordnerImFeld(k + "/QX5/DATEV/  "), k + "/QX5/DATEV/");
+  EXPECT_EQ(ordnerImFeld("K:\\QX5  "), "K:\\QX5\\");
+
+  QxDirMake(k + "/QX5/NEU/DATEV/");
+  EXPECT_TRUE(std::filesystem::is_directory(native("k/QX5/NEU/DATEV")));
+  strfile("ok", PruefBackSlash(k + "/QX5/NEU/DATEV") + "PROBE.DBF", false);
+  EXPECT_TRUE(std::filesystem::exists(native("k/QX5/NEU/DATEV/PROBE.DBF")));
+  EXPECT_EQ(INIFindBS(INIRead("[WERTE]\r\nVERZ = \"" + k + "/QX5/NEU\"\r\n"), Value("WERTE"), "VERZ"), "K:\\QX5\\NEU\\");
 }
 
 TEST_F(Installation, QxDirMakeOnNetworkPaths) {

@@ -7,6 +7,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 
 namespace qx {
 
@@ -159,9 +160,7 @@ std::string INIFindUpper(const Value& aIni, const Value& section, std::string_vi
 std::string INIFindBS(const Value& aIni, const Value& section, std::string_view key, std::string_view option) {
   Value v = INIFind(aIni, section, key, option);
   if (!v.isText() || ini::trim(v.text()).empty()) return {};
-  std::string d(ini::rtrim(v.text()));
-  if (d.back() != '\\') d += '\\';
-  return d;
+  return os::folderText(ini::rtrim(v.text()));
 }
 
 std::string INIFindOhne(const Value& aIni, const Value& section, std::string_view key) {
