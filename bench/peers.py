@@ -36,7 +36,7 @@ def parse():
     p.add_argument("--build", default=os.path.join(root, "build"))
     p.add_argument("--pairs", type=int, default=5)
     p.add_argument("--work", default="")
-    p.add_argument("--only", default="", help="comma-separated rows to run: susa, abschluss, kblatt, dbeval")
+    p.add_argument("--only", default="", help="comma-separated rows to run: susa, abschluss, kblatt, dbeval, datev")
     return p.parse_args()
 
 
@@ -111,9 +111,18 @@ def timed(argv, keep=True):
     return out, time.perf_counter() - t0
 
 
+SPANS = {}  # the runs of the last pairs() call: "ours" and "peer", seconds
+
+
+def span(side):
+    """The range of the last pairs() call's runs of one side."""
+    return f"{min(SPANS[side]):.2f}-{max(SPANS[side]):.2f} s"
+
+
 def pairs(n, ours, peer, before=None):
     """Medians of n alternated runs of ours and peer (each gives seconds)."""
     a, b = [], []
+    SPANS["ours"], SPANS["peer"] = a, b
     for i in range(n):
         for side in ((0, 1) if i % 2 == 0 else (1, 0)):
             if side == 0:
@@ -226,6 +235,53 @@ def main():
         _, q = pairs(args.pairs, ours([s]), sql("SELECT SUM(betrag) FROM buch;"))
         rows.append((f"DBEVAL summing BETRAG over the 12 journals ({ourSum})", o, f"the C reader ({cSum})", p, "<= 1.3"))
         rows.append(("  the same", o, f"SQLite SUM ({sqlSum})", q, "-"))
+
+    if want("datev"):
+        # W/6 over 2024/01-2024/12 into the company's DATEV folder; the
+        # settings written once before the timed runs.
+        nl = " + CHR(13) + CHR(10) + "
+        werte = ["'[WERTE]'", "'PERIODE-VON = \"2024/01\"'", "'PERIODE-BIS = \"2024/12\"'",
+                 "'LAUFWERK = cQXLaufwerk + cQXVerzeichniss + \"DATEV\\\"'", "'DATEI = \"DEMO\"'",
+                 "'OHNEBUCHTEXT = \"N\"'", "'BERATERNR = 1234567'", "'MANDANTENNR = 12345'",
+                 "'JAHRESBEGINN = \"20240101\"'", "'LNGSACHKT = 4'", "'ALLEKONTEN = \"N\"'"]
+        c.run([f"INIWrite(INIRead({nl.join(werte)}), 'QxVerarbeitungDATEV.DBI')"])
+        lauf = ["cp_datum := '15.01.2025', c_hwahl := 'W/6', GuiTestScript({{'CLICK', 'Exportieren'}, 13}), "
+                "QxVerarbeitungSchnittstelleDatev()"]
+        peerOut = os.path.join(work, "datev_peer.csv")
+        python = lambda: timed(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                 "datev_peer.py"), db, peerOut], keep=False)[1]
+        sqlOut = os.path.join(work, "datev_sqlite.csv")
+        cols = ["iif(betrag = 0, '', replace(printf('%.2f', abs(betrag)), '.', ','))",
+                "'\"' || iif(betrag < 0, 'H', 'S') || '\"'", "'\"EUR\"'", "''", "''", "''", "soll", "haben", "'\"\"'",
+                "'\"' || substr(bel_dat, 7, 2) || substr(bel_dat, 5, 2) || '\"'",
+                "'\"' || replace(bel_nr, '\"', '\"\"') || '\"'", "'\"\"'", "''", "'\"\"'"] + ["''"] * 22 + \
+               ["'\"\"'", "''", "''", "'\"\"'"] + ["''"] * 4
+        query = (f"SELECT {', '.join(cols)} FROM buch WHERE soll <> '' AND haben <> '' AND periode BETWEEN "
+                 "'202401' AND '202412' AND bel_nr GLOB 'B[0-9]*' ORDER BY rowid;")
+        sqlite = lambda: timed(["sqlite3", "-batch", db, ".mode list", ".separator ; \\r\\n",
+                                f".output {sqlOut}", query], keep=False)[1]
+        c.run(lauf)
+        python()
+        sqlite()
+        # the data lines of our files (the two head lines of each left out) for the bench's lines
+        ordner = os.path.join(c.firma, "DATEV")
+        ourLines, total = [], 0
+        for name in sorted(n for n in os.listdir(ordner) if n.startswith("EXTF_DEMO_BUCH_")):
+            with open(os.path.join(ordner, name), "rb") as f:
+                lines = f.read().split(b"\r\n")[2:-1]
+            total += len(lines)
+            ourLines += [l for l in lines if l.split(b";")[10][:2] == b'"B' and l.split(b";")[10][2:3].isdigit()]
+        peerLines = open(peerOut, "rb").read().split(b"\r\n")[:-1]
+        sqlLines = open(sqlOut, "rb").read().split(b"\r\n")[:-1]
+        if ourLines != peerLines or sqlLines != peerLines:
+            raise SystemExit(f"DATEV: our {len(ourLines)} lines, Python's {len(peerLines)}, sqlite3's "
+                             f"{len(sqlLines)} differ")
+        o, p = pairs(args.pairs, ours(lauf), python)
+        spans = (span("ours"), span("peer"))
+        _, q = pairs(args.pairs, ours(lauf), sqlite)
+        rows.append((f"DATEV EXTF export W/6, 2024 ({total} lines, {len(peerLines)} checked equal; ours {spans[0]})",
+                     o, f"Python's csv writer from SQLite ({spans[1]})", p, "<= 1.5"))
+        rows.append((f"  the same (ours {span('ours')})", o, f"sqlite3 list mode ({span('peer')})", q, "-"))
 
     print(f"{args.pairs} alternated pairs each, medians, load {os.getloadavg()[0]:.1f} at the end")
     print("| what | ours | peer in the same call | ratio | aim |")

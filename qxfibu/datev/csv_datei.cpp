@@ -30,13 +30,23 @@ namespace qx::fibu::datev {
 
 using lang::Value;
 
-std::string csvText(std::string_view wert) {
-  std::string s = "\"";
+namespace {
+
+void csvTextAn(std::string& s, std::string_view wert) {
+  s += '"';
   for (char c : wert) {
     if (c == '"') s += '"';
     s += c;
   }
-  return s + "\"";
+  s += '"';
+}
+
+}  // namespace
+
+std::string csvText(std::string_view wert) {
+  std::string s;
+  csvTextAn(s, wert);
+  return s;
 }
 
 namespace {
@@ -73,7 +83,32 @@ std::string csvZahl(double wert, int dezimalen) {
   return t;
 }
 
-void zeile(std::string& inhalt, const std::string& z) { inhalt += os::cp850ToCp1252(z + "\r\n"); }
+// A line in the DOS code page; the file's text is turned into the Windows
+// code page whole when it is complete.
+// A number field's stored text as csvZahl writes its value, when the field
+// has the column's decimals: the digits as they stand, the point a comma.
+// false (nothing written) for any other text, which then goes by its value.
+bool zahlAusFeld(std::string& inhalt, std::string_view roh, int feldDezimalen, int dezimalen) {
+  if (feldDezimalen != dezimalen) return false;
+  roh = textutil::rtrimView(textutil::ltrimView(roh));
+  std::size_t i = !roh.empty() && roh[0] == '-' ? 1 : 0;
+  const std::size_t ganz = i;
+  while (i < roh.size() && roh[i] >= '0' && roh[i] <= '9') ++i;
+  if (i == ganz) return false;  // a digit before the point, as the value's text has one
+  if (dezimalen > 0) {
+    if (i >= roh.size() || roh[i] != '.' || roh.size() - i - 1 != static_cast<std::size_t>(dezimalen)) return false;
+    for (std::size_t k = i + 1; k < roh.size(); ++k)
+      if (roh[k] < '0' || roh[k] > '9') return false;
+  } else if (i != roh.size()) {
+    return false;
+  }
+  const std::size_t von = inhalt.size();
+  inhalt += roh;
+  if (dezimalen > 0) inhalt[von + i] = ',';
+  return true;
+}
+
+void zeile(std::string& inhalt, const std::string& z) { inhalt.append(z).append("\r\n"); }
 
 void fehlDatei(const std::string& name) {
   Value liste = varWert("aDatevFehlDateien");
@@ -117,20 +152,40 @@ bool Datev_CSV(int nNr) {
   table::WorkArea& t = *table::areaByAlias("DATEV");
   fortschrittPhase(static_cast<double>(t.lastRec()), "Dateierstellung Datens\x84tze");
   const int anzahl = std::min<int>(static_cast<int>(felder.size()), t.fieldCount());
+  const std::vector<table::Field>& fs = t.fields();
+  inhalt.reserve(inhalt.size() + static_cast<std::size_t>(t.lastRec()) * 4 * felder.size());
   for (t.goTop(); !t.eof(); t.skip(1)) {
     fortschrittWeiter();
-    z.clear();
+    // Text and number fields straight from the record's bytes; a field of
+    // another kind through its value.
+    const char* satz = t.recordBytes();
     for (int i = 0; i < static_cast<int>(felder.size()); ++i) {
       const Spalte& s = felder[static_cast<std::size_t>(i)];
-      const Value v = i < anzahl ? t.get(i + 1) : Value();
-      if (s.text) z += csvText(textutil::trim(v.isText() ? v.text() : std::string()));
-      else if (v.isNumber() && v.asDouble() != 0) z += csvZahl(v.asDouble(), s.dezimalen);
-      z += ';';
+      const char art = i < anzahl ? fs[static_cast<std::size_t>(i)].type : 0;
+      if (s.text && art == 'C') {
+        const table::Field& f = fs[static_cast<std::size_t>(i)];
+        const std::string_view wert(satz + f.offset, static_cast<std::size_t>(f.len));
+        csvTextAn(inhalt, textutil::rtrimView(textutil::ltrimView(wert)));
+      } else if (!s.text && (art == 'N' || art == 'F')) {
+        const double n = t.numberIn(satz, i + 1);
+        if (n != 0) {
+          const table::Field& f = fs[static_cast<std::size_t>(i)];
+          if (!zahlAusFeld(inhalt, std::string_view(satz + f.offset, static_cast<std::size_t>(f.len)), f.dec,
+                           s.dezimalen))
+            inhalt += csvZahl(n, s.dezimalen);
+        }
+      } else {
+        const Value v = i < anzahl ? t.get(i + 1) : Value();
+        if (s.text) csvTextAn(inhalt, textutil::trim(v.isText() ? v.text() : std::string()));
+        else if (v.isNumber() && v.asDouble() != 0) inhalt += csvZahl(v.asDouble(), s.dezimalen);
+      }
+      inhalt += ';';
     }
-    if (!z.empty()) z.pop_back();
-    zeile(inhalt, z);
+    if (!felder.empty()) inhalt.pop_back();
+    inhalt += "\r\n";
   }
   closedbf("DATEV");
+  inhalt = os::cp850ToCp1252(inhalt);
 
   std::error_code ec;
   const std::string neu = os::writeBeside(ziel, inhalt, ec);

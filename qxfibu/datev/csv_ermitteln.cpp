@@ -4,6 +4,7 @@
 // QXDATEV.INI.  The tables are dBase files in the target folder, NAME_BUCH_nnn
 // and NAME_KONTO_nnn, at most nAnzDatenSaetze records each.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,17 @@ std::string ersteSieben(const Value& v) {
                    "DATEV_SchreibeDatenSatz", {Value(t.path()), Value(f.name), Value(static_cast<long long>(zeile)), v});
 }
 
+constexpr double kZehner[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // A number fits when it written with the field's decimals (rounded half
 // away from zero, as the table stores it) takes no more than its width:
 // the table's own number writer answers (asterisks when it does not fit).
+// A number well inside the field (room for a sign and the rounding) fits
+// without writing it: most of the values, the zeros above all.
 bool passt(double v, int len, int dec) {
+  const int stellen = len - dec - (dec > 0 ? 1 : 0) - 1;  // whole digits beside a sign
+  if (v == 0 && stellen >= 0) return true;
+  if (stellen >= 1 && stellen <= 15 && std::fabs(v) < kZehner[stellen] - 1) return true;
   return table::formatNumber(v, len, dec).find('*') == std::string::npos;
 }
 
@@ -82,6 +90,17 @@ void pruefen(table::WorkArea& t, const table::Field& f, std::size_t zeile, const
 const std::vector<lang::ExprRef>& feldAusdruecke(const Value& felder) {
   static thread_local std::vector<lang::ExprRef> cache;
   const auto& zeilen = felder.arr().items;
+  // A run compiles its definition once (its field lines do not change
+  // while it fills its tables).
+  if (LaufFunde* lauf = LaufFunde::aktuell()) {
+    if (lauf->felderVon != &felder.arr()) {
+      lauf->ausdruecke.clear();
+      for (std::size_t i = 1; i < zeilen.size(); ++i)
+        lauf->ausdruecke.push_back(zeilen[i].isText() ? lang::compile(zeilen[i].text()) : nullptr);
+      lauf->felderVon = &felder.arr();
+    }
+    return lauf->ausdruecke;
+  }
   bool gleich = cache.size() + 1 == zeilen.size();
   for (std::size_t i = 1; gleich && i < zeilen.size(); ++i)
     gleich = zeilen[i].isText() ? cache[i - 1] && cache[i - 1]->source() == zeilen[i].text() : !cache[i - 1];
@@ -123,10 +142,11 @@ int DATEV_SchreibeDatenSatz() {
       pruefen(*t, fs[i], i + 1, werte.back());
     }
   }
-  satzadd();
+  std::vector<std::pair<int, Value>> satz;
+  satz.reserve(werte.size());
   for (std::size_t i = 0; i < werte.size(); ++i)
-    if (!werte[i].isNil()) t->put(static_cast<int>(i + 1), werte[i]);
-  t->unlock();
+    if (!werte[i].isNil()) satz.emplace_back(static_cast<int>(i + 1), std::move(werte[i]));
+  satzaddMit(satz);
   return 0;
 }
 
@@ -135,6 +155,7 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
   if (dir.empty()) dir = firmaVerzeichnis();
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = textVar("cQXLaufwerk") + dir;
   table::KeepArea keep;
+  LaufFunde funde;
   opendbf("QXKTO", "ZWIKTO", "ZWIKTO", true, dir);
   opendbf("QXINFO", "ZWIINFO", "ZWIINFO", true, dir);
 
@@ -194,6 +215,7 @@ int DATEV_KontenErmitteln() {
   Value eu = INIFindArray(INIRead("QXLISTEZM.INI"), Value("EU-TABELLE"), "TABELLE");
   lang::declarePrivate("aEUIsoCodes", eu.isArray() ? eu : Value::newArray());
   table::KeepArea keep;
+  LaufFunde funde;
   neueTabelle();
   table::WorkArea* adr = table::areaByAlias("ADR");
   if (adr) {

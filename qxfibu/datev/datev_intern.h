@@ -2,9 +2,14 @@
 // (the private oProgress, when it holds a progress object) and VAL.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "platform/lang/eval.h"
 #include "platform/lang/value.h"
 
 namespace qx::fibu::datev {
@@ -19,5 +24,52 @@ double zahlVon(const lang::Value& v);
 // The last day of the month (the day before the next month's first); 0
 // for a month outside 1 to 12 or a year the calendar does not hold.
 int monatsEnde(int jahr, int monat);
+
+// While a run fills its intermediate tables: the record each lookup of the
+// field lines found, by area, order and key.  The same key again puts its
+// area on that record by number, where the seek would lead it, without
+// searching the index; the master data the lookups read (accounts, tax
+// keys, addresses) is not changed by the run.  One lives for a run; the
+// lookups seek as usual outside one.
+class LaufFunde {
+ public:
+  LaufFunde();
+  ~LaufFunde();
+  LaufFunde(const LaufFunde&) = delete;
+  LaufFunde& operator=(const LaufFunde&) = delete;
+
+  struct Fund {
+    std::string tabelle;  // the area's table when it was sought
+    std::uint32_t satz = 0;
+    bool eof = false;
+    // Fields of the record read so far, as stored.
+    std::vector<std::pair<std::string, std::string>> felder;
+  };
+  // The run's record of area `area` for the key, or nullptr before its
+  // first lookup; merken keeps the record a seek reached (nullptr for an
+  // area or order number too high to be kept).
+  Fund* fund(int area, int order, const std::string& key);
+  Fund* merken(int area, int order, const std::string& key, Fund f);
+  static LaufFunde* aktuell();
+
+  // The field lines of the run, compiled once: the definition array they
+  // were compiled from and its expressions.
+  const void* felderVon = nullptr;
+  std::vector<lang::ExprRef> ausdruecke;
+
+ private:
+  static std::string schluessel(int area, int order, const std::string& key);
+  std::unordered_map<std::string, Fund> funde_;
+  // The last few found, looked at first (a line asks for the same account
+  // and tax key several times).
+  struct Zuletzt {
+    int area = -1, order = -1;
+    std::string key;
+    Fund* fund = nullptr;
+  };
+  Zuletzt zuletzt_[4];
+  std::size_t naechster_ = 0;
+  LaufFunde* vorher_;
+};
 
 }  // namespace qx::fibu::datev

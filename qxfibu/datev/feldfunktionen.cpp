@@ -13,6 +13,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/datev/datev.h"
 #include "qxfibu/datev/datev_intern.h"
@@ -23,15 +24,51 @@ using lang::Value;
 
 namespace {
 
-// The value of expr on the record the seek reached.
-Value gesucht(const char* alias, int order, const std::string& key, const char* expr) {
-  return QXSEEK(alias, order, Value(key), Value(expr));
+thread_local LaufFunde* laufFunde = nullptr;
+
+// The area of alias on the record a QXSEEK of key in order `order` reaches
+// (the caller's area and the area's order as they were); at the end of the
+// area when the key is missing.  Within a run a key sought before goes to
+// its record by number, and `fund` is the run's note of that record.
+struct Treffer {
+  table::WorkArea& t;
+  LaufFunde::Fund* fund = nullptr;
+};
+
+Treffer suche(const char* alias, int order, const std::string& key) {
+  table::WorkArea& t = satz::areaOf(alias, "QXSEEK");
+  if (LaufFunde* f = laufFunde) {
+    LaufFunde::Fund* g = f->fund(t.number(), order, key);
+    if (g && g->tabelle == t.path()) {
+      if (g->eof != t.eof() || (!g->eof && t.recno() != g->satz)) {
+        table::AreaScope scope(t.number());
+        t.goTo(g->eof ? t.lastRec() + 1 : g->satz);
+      }
+      return {t, g};
+    }
+    QXSEEK(alias, order, Value(key));
+    return {t, f->merken(t.number(), order, key, {t.path(), t.recno(), t.eof(), {}})};
+  }
+  QXSEEK(alias, order, Value(key));
+  return {t};
+}
+
+// A field of the record the lookup reached, as it is stored (blank at the
+// end of the area).
+std::string feldText(const Treffer& r, std::string_view name) {
+  if (r.fund)
+    for (const auto& [n, w] : r.fund->felder)
+      if (n == name) return w;
+  const Value v = r.t.get(name);
+  std::string w = v.isText() ? v.text() : std::string();
+  if (r.fund) r.fund->felder.emplace_back(std::string(name), w);
+  return w;
 }
 
 // The DATEV tax code of a tax key (TEXT8 characters 1-2; two blanks when
 // the key is missing); INFO stays on the key's record.
 std::string steuerCode(const std::string& cSteuerSchl) {
-  return textVon(gesucht("INFO", 1, "ST" + cSteuerSchl, "left(info->text8,2)"));
+  return feldText(suche("INFO", 1, "ST" + cSteuerSchl), "TEXT8").substr(0, 2);
 }
 
 bool llCode(const std::string& code) { return std::string("91,92,94,95,").find(code + ",") != std::string::npos; }
@@ -46,10 +83,39 @@ std::string zwei(int n) {
 
 }  // namespace
 
+LaufFunde::LaufFunde() : vorher_(laufFunde) { laufFunde = this; }
+LaufFunde::~LaufFunde() { laufFunde = vorher_; }
+LaufFunde* LaufFunde::aktuell() { return laufFunde; }
+
+std::string LaufFunde::schluessel(int area, int order, const std::string& key) {
+  std::string s;
+  s.reserve(key.size() + 2);
+  s += static_cast<char>(area & 0xFF);
+  s += static_cast<char>(order & 0xFF);
+  return s += key;
+}
+
+LaufFunde::Fund* LaufFunde::fund(int area, int order, const std::string& key) {
+  if (area > 255 || order > 255 || area < 0 || order < 0) return nullptr;
+  for (const Zuletzt& z : zuletzt_)
+    if (z.fund && z.area == area && z.order == order && z.key == key) return z.fund;
+  const auto it = funde_.find(schluessel(area, order, key));
+  if (it == funde_.end()) return nullptr;
+  zuletzt_[naechster_++ % 4] = {area, order, key, &it->second};
+  return &it->second;
+}
+
+LaufFunde::Fund* LaufFunde::merken(int area, int order, const std::string& key, Fund f) {
+  if (area > 255 || order > 255 || area < 0 || order < 0) return nullptr;
+  Fund* g = &(funde_[schluessel(area, order, key)] = std::move(f));
+  zuletzt_[naechster_++ % 4] = {area, order, key, g};
+  return g;
+}
+
 std::string DATEV_GetDatevKtoNr(const std::string& cKontoNr) {
-  const Value r = QXSEEK("KTO", 1, Value(cKontoNr));
-  if (!(r.isText() && r.text() == kEofMarker)) {
-    const std::string d = textVon(lang::eval("KTO->DATEVKTO"));
+  const Treffer kto = suche("KTO", 1, cKontoNr);
+  if (!kto.t.eof()) {
+    const std::string d = feldText(kto, "DATEVKTO");
     if (!leer(d)) return d;
   }
   return cKontoNr;
@@ -57,8 +123,8 @@ std::string DATEV_GetDatevKtoNr(const std::string& cKontoNr) {
 
 std::string DATEV_GetDatevSteuerSchl(const std::string& cHaben, const std::string& cSoll,
                                      const std::string& cSteuerSchl) {
-  if (textVon(gesucht("KTO", 1, cHaben, "kto->datevauto")) == "J") return "";
-  if (textVon(gesucht("KTO", 1, cSoll, "kto->datevauto")) == "J") return "";
+  if (feldText(suche("KTO", 1, cHaben), "DATEVAUTO") == "J") return "";
+  if (feldText(suche("KTO", 1, cSoll), "DATEVAUTO") == "J") return "";
   return steuerCode(cSteuerSchl);
 }
 
@@ -78,7 +144,7 @@ Value DATEV_GetLLFunct(const std::string& cSteuerSchl) {
 
 std::string DATEV_GetUstIDNr(const std::string& cKontoNr, const std::string& cSteuerSchl) {
   if (!euCode(cSteuerSchl)) return "";
-  return textVon(gesucht("ADR", 1, cKontoNr, "adr->id_nr"));
+  return feldText(suche("ADR", 1, cKontoNr), "ID_NR");
 }
 
 Value DATEV_GetEUSteuer(const std::string& cSteuerSchl) {
@@ -111,7 +177,7 @@ std::string DATEV_GetLKZISO(const std::string& cLKZ) {
 }
 
 Value DATEV_GetZKode(const std::string& cZKode) {
-  const std::string key2 = textVon(gesucht("INFO", 1, "ZK" + cZKode, "info->key2"));
+  const std::string key2 = feldText(suche("INFO", 1, "ZK" + cZKode), "KEY2");
   if (!leer(key2)) return val(key2.substr(0, 3));
   return val(cZKode.substr(0, std::min<std::size_t>(3, cZKode.size())));
 }
