@@ -10,6 +10,7 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
+#include "basics/function/spreadsheet/lauf.h"
 #include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -158,6 +159,7 @@ bool LL_ExcelRun(const Value& aFelder) {
                                   : publicText("cQXLaufwerk") + "\\QXFIBU\\QXEXCEL\\QXEXCEL.EXE";
   closedbf("OUTEXCELDBF");
   const std::string datei = publicText("cExcelDatei");
+  spreadsheet::tabelleUebergeben(datei);
   const std::string skript = dbfNachScr(datei);
   const bool interpreter = lang::isFunction("qxexcelausgabe");
   if (!Qxfile(bruecke) && !interpreter) {

@@ -3,7 +3,11 @@
 #include "basics/function/spreadsheet/lauf.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <string_view>
+#include <system_error>
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
@@ -17,6 +21,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/path.h"
 
 namespace qx {
 
@@ -42,6 +47,17 @@ std::string naechsteZeile(std::string& rest) {
   while (!zeile.empty() && zeile.back() == ' ') zeile.pop_back();
   return zeile;
 }
+
+namespace {
+
+// Only blank lines and comments left in the rest of a script.
+bool keinBefehlMehr(std::string rest) {
+  while (!rest.empty())
+    if (!textutil::trim(ohneKommentar(naechsteZeile(rest))).empty()) return false;
+  return true;
+}
+
+}  // namespace
 
 std::string ohneKommentar(const std::string& zeile) {
   char quote = 0;
@@ -195,6 +211,55 @@ void befehlBlattEins(Lauf& l, std::string_view rest, std::string_view umrechnung
   autoSet(teil, textElement(a, 2, "WORKSHEETS"), wert);
 }
 
+// The size and time of a file's last change, "" when it is missing.
+std::string dateiStand(const std::string& windowsPfad) {
+  const os::MappedPath p = os::toNativePath(windowsPfad);
+  std::error_code ec;
+  if (!p) return {};
+  const auto groesse = std::filesystem::file_size(p.path, ec);
+  if (ec) return {};
+  const auto zeit = std::filesystem::last_write_time(p.path, ec);
+  if (ec) return {};
+  return std::to_string(groesse) + "/" + std::to_string(zeit.time_since_epoch().count());
+}
+
+// The data tables handed over by prints (tabelleUebergeben), by their
+// names in upper case, with their files' size and time then.
+std::mutex uebergabeMutex;
+std::map<std::string, std::string>& uebergeben() {
+  static std::map<std::string, std::string> m;
+  return m;
+}
+
+// Whether the table is one a print handed over, unchanged since; its note
+// is used up.
+bool uebergebenUnveraendert(const std::string& windowsPfad) {
+  const std::string stand = dateiStand(windowsPfad);
+  std::lock_guard lock(uebergabeMutex);
+  const auto it = uebergeben().find(lang::upperText(windowsPfad));
+  if (it == uebergeben().end()) return false;
+  const bool gleich = !stand.empty() && it->second == stand;
+  uebergeben().erase(it);
+  return gleich;
+}
+
+// The workbook the last SAVEAS wrote, opened again by the script's last
+// command from its unchanged file: it is taken back as it was saved (what
+// reading the file would give), and the run ends with it open.
+bool gesichertZurueck(Lauf& l, const std::string& name) {
+  if (!l.amEnde || !l.gesichert || l.gesichertStand.empty()) return false;
+  const std::string datei = lang::upperText(dateiPfad(*l.state, name));
+  const std::string gespeichert = lang::upperText(l.gesichert->datei);
+  if (datei != gespeichert && datei + "X" != gespeichert) return false;
+  if (dateiStand(l.gesichert->datei) != l.gesichertStand) return false;
+  l.gesichert->gespeichert = true;
+  l.gesichert->ooxml = true;
+  l.state->mappen.push_back(std::move(l.gesichert));
+  l.state->aktiv = static_cast<int>(l.state->mappen.size()) - 1;
+  l.gesichertStand.clear();
+  return true;
+}
+
 // USE: the workbook of a file.  false: the table is not free, the run ends.
 bool befehlUse(Lauf& l, const std::string& datei) {
   std::string name = datei;
@@ -210,7 +275,10 @@ bool befehlUse(Lauf& l, const std::string& datei) {
   }
   if (gross.find(".DBF") != std::string::npos) {
     const std::string pfad = dateiPfad(*l.state, name);
-    const Value ok = lang::callFunction("QxOkFile", {Value(pfad), Value(100.0)});
+    // A table free for exclusive use that no other program has written
+    // since this one closed it needs no pause to see it complete.
+    const double pause = uebergebenUnveraendert(pfad) ? 0 : 100;
+    const Value ok = lang::callFunction("QxOkFile", {Value(pfad), Value(pause)});
     const bool frei = ok.isLogical() && ok.logical();
     if (!frei) {
       l.app = Value();
@@ -222,6 +290,8 @@ bool befehlUse(Lauf& l, const std::string& datei) {
   if (gross.find(".CSV") == std::string::npos && gross.find(".XLS") == std::string::npos &&
       gross.find(".DBF") == std::string::npos && gross.find(".XLA") == std::string::npos)
     name += ".DBF";
+  if (gesichertZurueck(l, name)) return true;
+  l.gesichert.reset();
   autoCall(autoGet(l.app, "Workbooks"), "Open", {Value(name)});
   return true;
 }
@@ -231,6 +301,13 @@ bool beginnt(const std::string& zeile, std::string_view wort) {
 }
 
 }  // namespace
+
+void tabelleUebergeben(const std::string& windowsPfad) {
+  const std::string stand = dateiStand(windowsPfad);
+  std::lock_guard lock(uebergabeMutex);
+  if (uebergeben().size() > 64) uebergeben().clear();
+  if (!stand.empty()) uebergeben()[lang::upperText(windowsPfad)] = stand;
+}
 
 bool zeileAusfuehren(Lauf& l, std::string& zeile) {
   auto rest = [&](std::string_view wort) { return std::string_view(zeile).substr(wort.size()); };
@@ -291,9 +368,12 @@ bool zeileAusfuehren(Lauf& l, std::string& zeile) {
     autoSet(autoGet(l.app, "ActiveWindow"), "FreezePanes", Value(true));
   } else if (beginnt(zeile, "SAVEAS ")) {
     const Value wb = autoGet(l.app, "ActiveWorkbook");
+    std::shared_ptr<Mappe> mappe = l.state->aktiveMappeRef();
     autoCall(wb, "SaveAs", {Value(zeile.substr(7)), Value(1.0)});
     autoSet(wb, "Saved", Value(true));
     autoCall(autoGet(l.app, "Workbooks"), "Close");
+    l.gesichert = std::move(mappe);
+    l.gesichertStand = l.gesichert ? dateiStand(l.gesichert->datei) : std::string();
   } else if (beginnt(zeile, "SAVE")) {
     autoCall(autoGet(l.app, "ActiveWorkbook"), "Save");
     autoCall(autoGet(l.app, "Workbooks"), "Close");
@@ -368,6 +448,7 @@ int qxexcelausgabe(const std::string& scriptFile, const std::function<void(const
     lang::ErrorBlockScope trap(lang::eval("{|e| BREAK(e)}"));
     while (!text.empty()) {
       zeile = ohneKommentar(naechsteZeile(text));
+      l.amEnde = beginnt(zeile, "USE ") && keinBefehlMehr(text);
       if (!zeileAusfuehren(l, zeile)) return -1;  // the command told the user itself
     }
   } catch (const lang::BreakSignal&) {

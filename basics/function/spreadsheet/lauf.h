@@ -29,6 +29,12 @@ struct Lauf;
 // the run itself (its message is shown).
 bool zeileAusfuehren(Lauf& lauf, std::string& zeile);
 
+// The data table a print has just written and closed for the script it
+// runs next: this program was its last writer, so a USE of it passes over
+// the pause that waits for another writer to finish, as long as the file
+// keeps the size and the time of its last change it has now.
+void tabelleUebergeben(const std::string& windowsPfad);
+
 }  // namespace spreadsheet
 
 // Runs a spreadsheet command script file (default "QXEXCEL.TXT", read

@@ -17,6 +17,13 @@ struct Lauf {
   // Where the run's messages go when nobody may be asked to close a box
   // (an unattended caller); empty: a message box.
   std::function<void(const std::string&)> meldung;
+  // The workbook the last SAVEAS wrote and closed, with the size and time
+  // of its file then; `amEnde`: the line being run is the script's last
+  // command.  A USE of that unchanged file as the last command takes the
+  // workbook back instead of reading the file it was just written to.
+  std::shared_ptr<Mappe> gesichert;
+  std::string gesichertStand;
+  bool amEnde = false;
 };
 
 // A message of the run: to the caller's sink, else in a message box.

@@ -242,6 +242,44 @@ TEST_F(Tabellenskript, ATableSavedAsAWorkbookOpensAgainUnderItsName) {
   EXPECT_TRUE(enthaelt(zellen("c/QX5/TEMP/AUS.XLSX"), "DATEN!A1='Titel'"));
 }
 
+// A data table that a print has just written and handed over opens without
+// the pause that waits for another writer to finish; any other table, and a
+// handed-over one another writer changed since, waits for it (a second on
+// the test clock).
+TEST_F(Tabellenskript, ATableThePrintHandedOverOpensWithoutThePauseForAnotherWriter) {
+  daten();
+  const std::string skript = zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\DATEN.DBF", "SAVEAS C:\\QX5\\TEMP\\D.XLSX"});
+  auto dauer = [&] {
+    const std::int64_t vorher = clock_.nowMs();
+    EXPECT_EQ(lauf(skript), 0) << ::testing::PrintToString(boxen());
+    return clock_.nowMs() - vorher;
+  };
+  ss::tabelleUebergeben("C:\\QX5\\TEMP\\DATEN.DBF");
+  EXPECT_LT(dauer(), 1000);
+  EXPECT_GE(dauer(), 1000);  // the note is used up
+  ss::tabelleUebergeben("C:\\QX5\\TEMP\\DATEN.DBF");
+  daten(5);  // written again by someone else
+  EXPECT_GE(dauer(), 1000);
+  EXPECT_TRUE(enthaelt(zellen("c/QX5/TEMP/D.XLSX"), "DATEN!A6='1005'"));
+}
+
+// The script's last USE of the workbook its SAVEAS wrote takes that workbook
+// back without reading it; a file changed since is read (here a file that is
+// no workbook any more: the line fails).
+TEST_F(Tabellenskript, TheLastUseOfAWorkbookChangedSinceItsSaveReadsTheFile) {
+  daten();
+  const std::string vorne = "USE C:\\QX5\\TEMP\\DATEN.DBF\r\nSAVEAS C:\\QX5\\TEMP\\AUS.DBF\r\n";
+  EXPECT_EQ(lauf(vorne + "USE C:\\QX5\\TEMP\\AUS.DBF\r\n// fertig\r\n\r\n"), 0);
+  EXPECT_EQ(boxen(), std::vector<std::string>{"Excel-Ausgabe gespeichert: C:\\QX5\\TEMP\\AUS.XLSX"});
+  dialogs::reset();
+  dialogs::setConfirmBoxesAtOnce(true);
+  EXPECT_EQ(lauf(vorne + "QXFUNCTION strfile('kein Arbeitsbuch', 'C:\\QX5\\TEMP\\AUS.XLSX', .F.)\r\n"
+                         "USE C:\\QX5\\TEMP\\AUS.DBF\r\n"),
+            -1);
+  ASSERT_FALSE(boxen().empty());
+  EXPECT_EQ(boxen().front().rfind("FEHLER: Zeile USE", 0), 0u) << boxen().front();
+}
+
 // The comment cut of a line: a "//" inside a quoted text is part of it.
 TEST(Tabellenzeilen, CommentsAreCutOutsideQuotesOnly) {
   struct Fall {

@@ -463,7 +463,12 @@ void namenSchreiben(lxw_workbook* wb, const Mappe& m, const Name& n) {
 extern "C" __attribute__((visibility("default"))) bool qx_xlsx_speichern(Mappe& m, const std::string& nativ,
                                                                         std::string& fehler) {
   berechnen(m);
-  lxw_workbook* wb = workbook_new(nativ.c_str());
+  // Each row goes to the file's sheet part as soon as the next begins (the
+  // cells are written row after row): the writer holds one row, not the
+  // whole sheet, and the texts stand in their cells.
+  lxw_workbook_options optionen{};
+  optionen.constant_memory = LXW_TRUE;
+  lxw_workbook* wb = workbook_new_opt(nativ.c_str(), &optionen);
   if (!wb) {
     fehler = "nicht schreibbar";
     return false;
@@ -486,7 +491,14 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_speichern(Mappe& 
   }
   for (auto& [ws, bp] : blaetter) {
     Blatt& b = *bp;
-    std::map<int, std::size_t> laengen;
+    // The columns fitted to their contents and their longest shown texts.
+    std::vector<bool> anpassen;
+    for (const auto& [col, an] : b.autoBreite)
+      if (an && col >= 1 && col <= 16384) {
+        if (anpassen.size() < static_cast<std::size_t>(col)) anpassen.resize(static_cast<std::size_t>(col), false);
+        anpassen[static_cast<std::size_t>(col - 1)] = true;
+      }
+    std::vector<std::size_t> laengen(anpassen.size(), 0);
     for (const auto& [col, idx] : b.spaltenFormat) {
       lxw_format* x = lxwFormat(wb, b.formate[static_cast<std::size_t>(idx)], cache);
       const auto w = b.breiten.count(col) ? b.breiten[col] : LXW_DEF_COL_WIDTH;
@@ -503,13 +515,17 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_speichern(Mappe& 
       for (int c = 1; c <= static_cast<int>(zeile.size()); ++c) {
         const Zelle& z = zeile[static_cast<std::size_t>(c - 1)];
         const lxw_col_t lc = static_cast<lxw_col_t>(c - 1);
-        // The cell's own format over its row's and column's.
+        // The cell's own format over its row's and column's (most cells
+        // have none of them).
         Format f;
-        auto sf = b.spaltenFormat.find(c);
+        auto sf = b.spaltenFormat.empty() ? b.spaltenFormat.end() : b.spaltenFormat.find(c);
         if (sf != b.spaltenFormat.end()) f.ueber(b.formate[static_cast<std::size_t>(sf->second)]);
         if (zf != b.zeilenFormat.end()) f.ueber(b.formate[static_cast<std::size_t>(zf->second)]);
         if (z.format >= 0) f.ueber(b.formate[static_cast<std::size_t>(z.format)]);
-        lxw_format* x = f.leer() ? nullptr : lxwFormat(wb, f, cache);
+        const bool formatiert = sf != b.spaltenFormat.end() || zf != b.zeilenFormat.end() || z.format >= 0;
+        lxw_format* x = !formatiert || f.leer() ? nullptr : lxwFormat(wb, f, cache);
+        // The shown text's width only where the column is fitted to it.
+        const bool breite = c <= static_cast<int>(anpassen.size()) && anpassen[static_cast<std::size_t>(c - 1)];
         std::size_t len = 0;
         switch (z.art) {
           case Zelle::Art::Leer: {
@@ -529,7 +545,7 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_speichern(Mappe& 
           }
           case Zelle::Art::Zahl:
             worksheet_write_number(ws, lr, lc, z.zahl, x);
-            len = zellText(b, r, c).size();
+            if (breite) len = zellText(b, r, c).size();
             break;
           case Zelle::Art::Logisch:
             worksheet_write_boolean(ws, lr, lc, z.zahl != 0, x);
@@ -542,11 +558,11 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_speichern(Mappe& 
             } else {
               worksheet_write_formula_num(ws, lr, lc, en.c_str(), x, z.zahl);
             }
-            len = zellText(b, r, c).size();
+            if (breite) len = zellText(b, r, c).size();
             break;
           }
         }
-        laengen[c] = std::max(laengen[c], len);
+        if (breite) laengen[static_cast<std::size_t>(c - 1)] = std::max(laengen[static_cast<std::size_t>(c - 1)], len);
       }
     }
     for (const auto& [col, w] : b.breiten)
@@ -554,7 +570,8 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_speichern(Mappe& 
         worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), w, nullptr);
     for (const auto& [col, an] : b.autoBreite) {
       if (!an) continue;
-      const double w = std::clamp<double>(static_cast<double>(laengen[col]) + 2, 4, 100);
+      const std::size_t l = col >= 1 && static_cast<std::size_t>(col) <= laengen.size() ? laengen[static_cast<std::size_t>(col - 1)] : 0;
+      const double w = std::clamp<double>(static_cast<double>(l) + 2, 4, 100);
       lxw_format* x = b.spaltenFormat.count(col)
                           ? lxwFormat(wb, b.formate[static_cast<std::size_t>(b.spaltenFormat[col])], cache)
                           : nullptr;
