@@ -130,9 +130,8 @@ void detail::addEntry(FunctionEntry entry, std::string_view module) {
   std::string_view name = entry.name;
   auto& r = registry();
   std::unique_lock lock(r.mutex);
-  auto it = r.functions.find(name);
-  if (it == r.functions.end()) it = r.functions.emplace(std::string(name), decltype(it->second){}).first;
-  auto& entries = it->second;
+  // One hashing of the name whether it is new or known.
+  auto& entries = r.functions.try_emplace(std::string(name)).first->second;
   // A module registers its names one after the other: its upper-cased name
   // is made once for the run of them.
   const std::string_view given = module.empty() ? std::string_view("PLATFORM") : module;
