@@ -287,6 +287,29 @@ TEST_F(DatevCsv, TheTablesSplitAtTheirRecordCount) {
   }
 }
 
+// Within a run a lookup sought before goes to its record by number: what
+// follows it sees the account it stands on, although the counter account's
+// lookup moved KTO in between.  The second voucher field looks the debit
+// account up again and reads KTO's account number.
+TEST_F(DatevCsv, AfterARunsLookupTheAccountAreaStandsOnTheAccountLookedUp) {
+  auto r = evalM({"cp_datum := '15.04.2024', cVPeriode := '202403', cBPeriode := '202403', cKat := 'BUCHUNGEN', "
+                  "cDatevLaufwerk := cQXLaufwerk + cQXVerzeichniss, cDatevDatei := 'K_BUCH', nDateiNr := 1, "
+                  "nAnzDatenSaetze := 99999, nAnzDateien := 0, cLetzterExport := '', nBeraterNr := 1, nMandantenNr := 2, "
+                  "cJahresBeginn := '20240101', nLngSachkonten := 4, cOhneBuchText := '', "
+                  "aExcINI := INIRead('QxDATEV.INI'), aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'BUCHUNGEN-FELDER'})], "
+                  "aFelder[12] := 'BUCH->SOLL', aFelder[13] := '(DATEV_GetDatevKtoNr(BUCH->SOLL), KTO->KONTONR)', "
+                  "DATEV_BuchungenErmitteln('', ''), nDateiNr"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  const std::string py =
+      "from dbfread import DBF\nimport sys\nt = list(DBF(sys.argv[1], encoding='cp850'))\n"
+      "falsch = [(x['BELEGFELD1'], x['BELEGFELD2']) for x in t if x['BELEGFELD1'].strip() != x['BELEGFELD2'].strip()]\n"
+      "print(len(t), falsch[:3])\n";
+  os::test::writeFile(path("konto.py").string(), py);
+  EXPECT_EQ(os::test::shellOutput("/usr/bin/python3 '" + path("konto.py").string() + "' '" +
+                                  path("QX5/FIRMA1/K_BUCH_001.DBF").string() + "' 2>&1"),
+            "24 []\n");
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
 
