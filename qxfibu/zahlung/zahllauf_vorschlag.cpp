@@ -200,6 +200,32 @@ double OP_BERECH() {
   return kontoWert(g, textVar("cRechArt"), pad(textVar("cVerKTO"), 7));
 }
 
+namespace {
+
+// The line that sets the credit note RECH stands on off against the
+// account's payments (OP_GUT), made anew or renewed.
+void gutschriftZeile(table::WorkArea& r, table::WorkArea& s) {
+  lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
+  const std::string nr = sechsStellen(r.recno());
+  table::selectArea(s.number());
+  s.seek(Value(nr));
+  if (s.eof() || feld(s, "SATZNR") != nr) zeileAnlegen(false);
+  lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") - zahl(s, "ZAHLUNG"))));
+  lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") - zahl(s, "FW_ZAHLUNG"))));
+  const bool sk = skontoAbziehen(r);
+  const double offen = KZ_RDIF();
+  geld(s, "ZAHLUNG", sk ? -chck(offen - zahl(r, "SK_BETRAG")) : -offen);
+  geld(s, "SKONTO", sk ? -zahl(r, "SK_BETRAG") : 0);
+  text(s, "BANK_KTO", textVar("cBank"));
+  text(s, "UML_KTO", textVar("cUmlauf"));
+  s.unlock();
+  lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
+  lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
+  table::selectArea(r.number());
+}
+
+}  // namespace
+
 int OP_GUT(const std::string& sammKenn) {
   table::WorkArea& r = satz::areaOf("RECH", "OP_GUT");
   table::WorkArea& s = satz::areaOf("SZAHL", "OP_GUT");
@@ -212,23 +238,7 @@ int OP_GUT(const std::string& sammKenn) {
     if (gesperrt(r) || feld(r, "FART") == "R" || feld(r, "SAMMKENN") != sammKenn ||
         (verband && feld(r, "VERBAND") != textVar("cVerband")))
       continue;
-    lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
-    const std::string nr = sechsStellen(r.recno());
-    table::selectArea(s.number());
-    s.seek(Value(nr));
-    if (s.eof() || feld(s, "SATZNR") != nr) zeileAnlegen(false);
-    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") - zahl(s, "ZAHLUNG"))));
-    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") - zahl(s, "FW_ZAHLUNG"))));
-    const bool sk = skontoAbziehen(r);
-    const double offen = KZ_RDIF();
-    geld(s, "ZAHLUNG", sk ? -chck(offen - zahl(r, "SK_BETRAG")) : -offen);
-    geld(s, "SKONTO", sk ? -zahl(r, "SK_BETRAG") : 0);
-    text(s, "BANK_KTO", textVar("cBank"));
-    text(s, "UML_KTO", textVar("cUmlauf"));
-    s.unlock();
-    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
-    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
-    table::selectArea(r.number());
+    gutschriftZeile(r, s);
   }
   return 0;
 }
@@ -315,115 +325,122 @@ int KZ_AUTO() {
   };
   r.setOrder(2);
   r.seek(Value(art));
-  bool bewegt = false;
+  const std::string cVerband = textVar("cVerband");
   while (!r.eof() && g.text(f.art) == art1) {
-    const std::uint32_t rec = r.recno();
-    auto weiter = [&] {
-      if (bewegt) {
-        table::selectArea(r.number());
-        r.setOrder(2);
-        r.goTo(rec);
-        bewegt = false;
-      }
-      r.skip(1);
-    };
+    // One walk over the account's items: its value (as OP_BERECH counts
+    // it), the items the rules take and the credit notes OP_GUT would set
+    // off, in the account's order.
     const std::string konto = pad(g.text(f.konto), 7);
-    const std::string samm = g.text(f.samm);
-    if (empfKey.empty() || empfKey != konto + '\x01' + samm) {
-      empfKey = konto + '\x01' + samm;
-      empf = Empfaenger();
-      if (table::WorkArea* bank = table::areaByAlias("BANK")) {
-        const Value v = QXSEEK("BANK", 1, Value(konto));
-        empf.bankDa = !(v.isText() && v.text() == kEofMarker) && !bank->eof();
-        const bool inland = leer(feld(*bank, "BANKNAME")) || leer(feld(*bank, "BANKKONTO")) || leer(feld(*bank, "BLZ"));
-        const bool sepaLeer = leer(feld(*bank, "BIC")) || leer(feld(*bank, "IBAN"));
-        empf.ohneBank = ((druck == "D" || druck == "U") && inland && sepaLeer) || (azv && sepaLeer);
+    struct Kandidat {
+      std::uint32_t rec;
+      std::string samm;
+    };
+    std::vector<Kandidat> kandidaten, gutschriften;
+    double wert = 0;
+    for (; !r.eof() && g.text(f.art) == art1 && pad(g.text(f.konto), 7) == konto; r.skip(1)) {
+      const std::uint32_t rec = r.recno();
+      const std::string fart = g.text(f.fart), samm = g.text(f.samm);
+      const bool gesperrt = g.gesperrt();
+      if (!gesperrt && fart != "R" && (!verband || g.text(f.verband) == cVerband))
+        gutschriften.push_back({rec, samm});
+      if (!gesperrt && !g.fremd()) {
+        if (fart != "R") {
+          wert -= g.offen();
+        } else {
+          const double netto = g.offenNetto();
+          if (netto > 0 && !g.einzugKode(g.text(f.zkode)) && g.faellig(true)) wert += netto;
+        }
       }
-      if (!leer(filter)) {
-        table::KeepArea keep;
-        table::selectArea(r.number());
-        empf.filterOk = lang::eval(filter).isTrue();
+      if (empfKey.empty() || empfKey != konto + '\x01' + samm) {
+        empfKey = konto + '\x01' + samm;
+        empf = Empfaenger();
+        if (table::WorkArea* bank = table::areaByAlias("BANK")) {
+          const Value v = QXSEEK("BANK", 1, Value(konto));
+          empf.bankDa = !(v.isText() && v.text() == kEofMarker) && !bank->eof();
+          const bool inland = leer(feld(*bank, "BANKNAME")) || leer(feld(*bank, "BANKKONTO")) || leer(feld(*bank, "BLZ"));
+          const bool sepaLeer = leer(feld(*bank, "BIC")) || leer(feld(*bank, "IBAN"));
+          empf.ohneBank = ((druck == "D" || druck == "U") && inland && sepaLeer) || (azv && sepaLeer);
+        }
+        if (!leer(filter)) {
+          table::KeepArea keep;
+          table::selectArea(r.number());
+          empf.filterOk = lang::eval(filter).isTrue();
+        }
       }
-    }
-    // the item rules
-    if (g.text(f.fart) != "R" || g.fremd() || g.gesperrt() || g.offenNetto() < 0 ||
-        (!empf.bankDa && (druck == "D" || druck == "U")) || g.einzugKode(g.text(f.zkode)) ||
-        (verband && g.text(f.verband) != textVar("cVerband"))) {
-      weiter();
-      continue;
-    }
-    if (!leer(vk) && (konto < vk || konto > bk)) {
-      weiter();
-      continue;
-    }
-    if (!empf.filterOk) {
-      weiter();
-      continue;
-    }
-    const double skBetrag = zahlAn(r, f.skBetrag);
-    if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0) || !g.faellig(false)) {
-      weiter();
-      continue;
-    }
-    if (empf.ohneBank) {
-      weiter();
-      continue;
-    }
-    // the account step, once per account
-    if (konto != pad(textVar("cVerKTO"), 7)) {
-      lang::setVariable("cSammKenn", Value(samm));
-      lang::setVariable("cVerKTO", Value(konto));
-      std::string zahlart;
-      if (table::WorkArea* adr = table::areaByAlias("ADR")) {
-        const Value v = QXSEEK("ADR", 1, Value(konto));
-        if (!(v.isText() && v.text() == kEofMarker) && !adr->eof()) zahlart = trim(feld(*adr, "ZAHLART"));
-      }
-      lang::setVariable("nOPRec", Value(static_cast<double>(rec)));
-      const double op = chck(kontoWert(g, art, konto));
-      bewegt = true;
-      lang::setVariable("nOP", geldWert(op));
-      bool nehmen = !((op <= 0 && leer(textVar("cVerband"))) || zahlart == "K" ||
-                      (maxBetrag > 0 && maxBetrag < varZahl("nGesZahl") + op));
-      if (nehmen && !zahlart.empty()) nehmen = zahlart == trim(druck);
-      else if (nehmen) nehmen = !((vBetrag > 0 && op < vBetrag) || (bBetrag > 0 && op > bBetrag));
-      if (op <= 0 && leer(textVar("cVerband"))) ohneWert.emplace_back(trim(konto), op);
-      if (!nehmen) {
-        // the scan goes on at the next account's first item
-        table::selectArea(r.number());
-        r.setOrder(2);
-        r.seek(Value(art1 + konto));
-        while (!r.eof() && g.text(f.art) == art1 && pad(g.text(f.konto), 7) == konto) r.skip(1);
-        bewegt = false;
+      // the item rules
+      if (fart != "R" || g.fremd() || gesperrt || g.offenNetto() < 0 ||
+          (!empf.bankDa && (druck == "D" || druck == "U")) || g.einzugKode(g.text(f.zkode)) ||
+          (verband && g.text(f.verband) != cVerband))
         continue;
-      }
-      OP_GUT(samm);
+      if (!leer(vk) && (konto < vk || konto > bk)) continue;
+      if (!empf.filterOk) continue;
+      const double skBetrag = zahlAn(r, f.skBetrag);
+      if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0) || !g.faellig(false)) continue;
+      if (empf.ohneBank) continue;
+      kandidaten.push_back({rec, samm});
+    }
+    const bool ende = r.eof();
+    const std::uint32_t naechstes = ende ? 0 : r.recno();
+    auto naechstesKonto = [&] {
+      if (ende) return false;
       table::selectArea(r.number());
       r.setOrder(2);
-      r.goTo(rec);
-      bewegt = false;
-    }
-    // the invoice's line
-    const std::string nr = sechsStellen(rec);
-    lang::setVariable("cSatznr", Value(nr));
-    bool da;
-    {
-      table::KeepArea keep;
-      table::selectArea(s.number());
-      s.seek(Value(nr));
-      da = !s.eof() && feld(s, "SATZNR") == nr;
-    }
-    if (da || !beanspruchen()) {
-      weiter();
+      r.goTo(naechstes);
+      return true;
+    };
+    if (kandidaten.empty()) {
+      if (!naechstesKonto()) break;
       continue;
     }
-    lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
-    zeileAnlegen(true);
-    zeileVoll(true, g.skontoAbziehen());
-    s.unlock();
-    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
-    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
-    bewegt = true;
-    weiter();
+    // the account step, at the account's first item taken
+    const Kandidat& erster = kandidaten.front();
+    lang::setVariable("cSammKenn", Value(erster.samm));
+    lang::setVariable("cVerKTO", Value(konto));
+    std::string zahlart;
+    if (table::WorkArea* adr = table::areaByAlias("ADR")) {
+      const Value v = QXSEEK("ADR", 1, Value(konto));
+      if (!(v.isText() && v.text() == kEofMarker) && !adr->eof()) zahlart = trim(feld(*adr, "ZAHLART"));
+    }
+    lang::setVariable("nOPRec", Value(static_cast<double>(erster.rec)));
+    const double op = chck(wert);
+    lang::setVariable("nOP", geldWert(op));
+    bool nehmen = !((op <= 0 && leer(textVar("cVerband"))) || zahlart == "K" ||
+                    (maxBetrag > 0 && maxBetrag < varZahl("nGesZahl") + op));
+    if (nehmen && !zahlart.empty()) nehmen = zahlart == trim(druck);
+    else if (nehmen) nehmen = !((vBetrag > 0 && op < vBetrag) || (bBetrag > 0 && op > bBetrag));
+    if (op <= 0 && leer(textVar("cVerband"))) ohneWert.emplace_back(trim(konto), op);
+    if (nehmen) {
+      table::selectArea(r.number());
+      r.setOrder(2);
+      for (const Kandidat& k : gutschriften)
+        if (k.samm == erster.samm) {
+          r.goTo(k.rec);
+          gutschriftZeile(r, s);
+        }
+      // the invoices' lines
+      for (const Kandidat& k : kandidaten) {
+        table::selectArea(r.number());
+        r.setOrder(2);
+        r.goTo(k.rec);
+        const std::string nr = sechsStellen(k.rec);
+        lang::setVariable("cSatznr", Value(nr));
+        bool da;
+        {
+          table::KeepArea keep;
+          table::selectArea(s.number());
+          s.seek(Value(nr));
+          da = !s.eof() && feld(s, "SATZNR") == nr;
+        }
+        if (da || !beanspruchen()) continue;
+        lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
+        zeileAnlegen(true);
+        zeileVoll(true, g.skontoAbziehen());
+        s.unlock();
+        lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
+        lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
+      }
+    }
+    if (!naechstesKonto()) break;
   }
   if (sperre.an) {
     r.unlock();
