@@ -15,8 +15,6 @@ the 9,999 transactions and the same control sum.  The two alternate
 
   /usr/bin/python3 bench/sepadatei_peers.py [--build build] [--pairs 5]
 """
-import argparse
-import json
 import os
 import re
 import statistics
@@ -24,6 +22,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import peer_lauf
 
 N = 9999
 
@@ -106,25 +106,6 @@ with open(sys.argv[1], 'w', encoding='utf-8', newline='\r\n') as f:
 '''
 
 
-def parse():
-    p = argparse.ArgumentParser()
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    p.add_argument("--build", default=os.path.join(root, "build"))
-    p.add_argument("--pairs", type=int, default=5)
-    return p.parse_args()
-
-
-def ours(bench, work):
-    # the report goes to a file: the bench's qxeval runs print on stdout
-    report = os.path.join(work, "ours.json")
-    subprocess.run([bench, "--benchmark_filter=BM_DatErst_SZ9999/", "--benchmark_out=" + report,
-                    "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    with open(report) as f:
-        b = json.load(f)["benchmarks"][0]
-    if b.get("error_occurred"):
-        sys.exit("BM_DatErst_SZ9999: " + b.get("error_message", ""))
-    return b["real_time"] / 1000.0, int(b["bytes"])  # ms -> s
-
 
 def peer(script, datei):
     t0 = time.perf_counter()
@@ -139,19 +120,18 @@ def peer(script, datei):
 
 
 def main():
-    args = parse()
+    args = peer_lauf.parse()
     bench = os.path.join(os.path.abspath(args.build), "bin/sepadatei_bench")
     with tempfile.TemporaryDirectory(prefix="qxsepapeers.") as work:
         script, datei = os.path.join(work, "peer.py"), os.path.join(work, "pain001.xml")
         with open(script, "w") as f:
             f.write(PEER)
-        a, b = [], []
-        for i in range(args.pairs):
-            for side in ((0, 1) if i % 2 == 0 else (1, 0)):
-                if side == 0:
-                    a.append(ours(bench, work))
-                else:
-                    b.append(peer(script, datei))
+
+        def ours():
+            b, s = peer_lauf.bench_row(bench, "BM_DatErst_SZ9999", work)
+            return s, int(b["bytes"])
+
+        a, b = peer_lauf.alternated(args.pairs, ours, lambda: peer(script, datei))
     o, p = statistics.median(x[0] for x in a), statistics.median(x[0] for x in b)
     print(f"{args.pairs} alternated pairs, medians, load {os.getloadavg()[0]:.1f} at the end")
     print("| what | ours | peer in the same call | ratio | aim |")

@@ -17,8 +17,6 @@ ratio.
 
   /usr/bin/python3 bench/zahllauf_peers.py [--build build] [--pairs 5]
 """
-import argparse
-import json
 import os
 import sqlite3
 import statistics
@@ -26,6 +24,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import peer_lauf
 
 ITEMS = 100000
 
@@ -50,13 +50,6 @@ SELECT COUNT(*) || '|' || printf('%.2f', SUM(zahlung)) FROM szahl;
 """
 
 
-def parse():
-    p = argparse.ArgumentParser()
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    p.add_argument("--build", default=os.path.join(root, "build"))
-    p.add_argument("--pairs", type=int, default=5)
-    return p.parse_args()
-
 
 def database(path):
     db = sqlite3.connect(path)
@@ -77,18 +70,6 @@ def expected():
     return "%d|%.2f" % (ITEMS // 10, sum(betrag(i) for i in range(0, ITEMS, 10)))
 
 
-def ours(bench, work):
-    # the report goes to a file: the set-up's qxeval runs print on stdout
-    report = os.path.join(work, "ours.json")
-    subprocess.run([bench, "--benchmark_filter=BM_KzAuto100000/", "--benchmark_out=" + report,
-                    "--benchmark_out_format=json"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    with open(report) as f:
-        b = json.load(f)["benchmarks"][0]
-    if b.get("error_occurred"):
-        sys.exit("BM_KzAuto100000: " + b.get("error_message", ""))
-    return b["real_time"] / 1000.0  # ms -> s
-
-
 def peer(path):
     t0 = time.perf_counter()
     out = subprocess.run(["sqlite3", path], input=SQL.encode(), check=True, stdout=subprocess.PIPE).stdout
@@ -100,18 +81,13 @@ def peer(path):
 
 
 def main():
-    args = parse()
+    args = peer_lauf.parse()
     bench = os.path.join(os.path.abspath(args.build), "bin/zahllauf_bench")
     with tempfile.TemporaryDirectory(prefix="qxzahllaufpeers.") as work:
         path = os.path.join(work, "rech.db")
         database(path)
-        a, b = [], []
-        for i in range(args.pairs):
-            for side in ((0, 1) if i % 2 == 0 else (1, 0)):
-                if side == 0:
-                    a.append(ours(bench, work))
-                else:
-                    b.append(peer(path))
+        a, b = peer_lauf.alternated(args.pairs, lambda: peer_lauf.bench_row(bench, "BM_KzAuto100000", work)[1],
+                                    lambda: peer(path))
     o, p = statistics.median(a), statistics.median(b)
     print(f"{args.pairs} alternated pairs, medians, load {os.getloadavg()[0]:.1f} at the end")
     print("| what | ours | peer in the same call | ratio | aim |")
