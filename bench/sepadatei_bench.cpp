@@ -85,6 +85,16 @@ void lauf(benchmark::State& state, const char* auftrag, const char* skript, cons
       state.SkipWithError("the file does not hold the 9,999 payments");
       return;
     }
+    // its control sum is the positions' total (1 + i % 97 for i = 1 to
+    // 9,999, as the order was filled; bench/sepadatei_peers.py checks the
+    // peer's file against the same figure)
+    long long summe = 0;
+    for (int i = 1; i <= 9999; ++i) summe += 1 + i % 97;
+    const std::size_t c = inhalt.find("<CtrlSum>");
+    if (c == std::string::npos || inhalt.compare(c + 9, std::to_string(summe).size() + 3, std::to_string(summe) + ".00") != 0) {
+      state.SkipWithError("the file's control sum is not the positions' total");
+      return;
+    }
     state.counters["bytes"] = static_cast<double>(inhalt.size());
     state.counters["build_s"] = bau;
     state.SetIterationTime(bau + s);

@@ -186,6 +186,18 @@ struct VorschlagInstallation {
   bool lauf(const std::vector<std::string>& texte) const { return demo.lauf(texte); }
 };
 
+// The total of the bench's items the creditor proposal must pay (every
+// tenth item due by the limit; the demo's own due items come beside them),
+// as text: bench/zahllauf_peers.py checks SQLite's work table against the
+// same figure.
+std::string vorschlagSumme() {
+  double s = 0;
+  for (int i = 0; i < kVorschlagPosten; i += 10) s += betrag(i);
+  char t[32];
+  std::snprintf(t, sizeof t, "%.2f", s);
+  return t;
+}
+
 void BM_KzAuto100000(benchmark::State& state) {
   static VorschlagInstallation in("qxzahlvorschlagbench", false);
   const std::vector<std::string> texte = {
@@ -195,8 +207,10 @@ void BM_KzAuto100000(benchmark::State& state) {
       "cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., nGesZahl := 0, nFwGesZahl := 0, cKtoFilter := '', "
       "cAZVZahlung := '', cISOLandCode := 'DE', cDatei := 'R:\\QX5\\FIRMA1\\ZWIKZ'",
       "GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
-      "IF(SZAHL->(LASTREC()) >= " + std::to_string(kVorschlagPosten / 10) + ", 0, QUIT)"};
-  qx::benchutil::laufNachZurueck(state, in, texte, "the proposal failed or missed items");
+      "nN := 0, nS := 0, nG := 0, SZAHL->(DBEVAL({|| nG += ZAHLUNG, IF(LEFT(RECH_NR, 3) == 'ZV-', (nN++, nS += ZAHLUNG), "
+      "nil)})), IF(nN == " + std::to_string(kVorschlagPosten / 10) + " .AND. STR(nS, 14, 2) == STR(" + vorschlagSumme() +
+          ", 14, 2) .AND. STR(nGesZahl, 14, 2) == STR(nG, 14, 2), 0, QUIT)"};
+  qx::benchutil::laufNachZurueck(state, in, texte, "the proposal failed or its lines or total are not the due items'");
   state.SetItemsProcessed(state.iterations() * kVorschlagPosten);
 }
 BENCHMARK(BM_KzAuto100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

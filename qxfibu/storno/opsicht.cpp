@@ -54,6 +54,8 @@ int OP_SichtDef() {
   return 0;
 }
 
+int OP_Suche(int nFeld);
+
 Value OP_Sicht(int nKey) {
   if (nKey == 28) {
     const std::string art = varText("cOpRechArt") == "D" ? "K" : "D";
@@ -77,6 +79,24 @@ Value OP_Sicht(int nKey) {
   privat("xRet", Value(0LL));
   // the mask runner tests a quit key with the blank after it
   if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI OP SUCHE"), Value("/Q=27 /Q=-9 ")});
+  // The mask's search button leaves it with F10 without a field's check:
+  // the first field the clerk filled is searched then (none: the first
+  // field, which finds the first item of the kind), and a search without
+  // a hit is said.
+  if (!lang::getVariable("xRet").isArray() && lkey() == -9) {
+    static const char* const felder[] = {"cSuchBelNr", "cSuchKontoNr", "cSuchKode", "nSuchBetrag",
+                                         "cSuchFrist", "cSuchSkonto", "cSuchFremdb"};
+    int feld = 1;
+    for (int i = 0; i < 7; ++i) {
+      const Value v = lang::getVariable(felder[i]);
+      if (v.isText() ? !textutil::trim(v.text()).empty() : v.isNumber() && v.asDouble() != 0) {
+        feld = i + 1;
+        break;
+      }
+    }
+    if (OP_Suche(feld) != 9 && lang::isFunction("QxMsgBox"))
+      lang::callFunction("QxMsgBox", {Value("Kein offener Posten gefunden.")});
+  }
   return lang::getVariable("xRet");
 }
 

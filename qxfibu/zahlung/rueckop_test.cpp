@@ -49,6 +49,9 @@ const std::string kRopKontext =
     ", rpZeige := {|nr, kto| IF(QXSEEK('RECH', 1, EVAL(rpKey, nr, kto)) <> 'EOF()', 'O' + LTRIM(STR(RECH->BIS_ZAHL, 10, 2)) + "
     "'/' + LTRIM(STR(RECH->BIS_GUT, 10, 2)), IF(QXSEEK('ALTR', 1, EVAL(rpKey, nr, kto)) <> 'EOF()', 'A' + "
     "LTRIM(STR(ALTR->BIS_ZAHL, 10, 2)) + '/' + LTRIM(STR(ALTR->BIS_GUT, 10, 2)), '-'))}"
+    // the split lines of an item: "S" open ones "/" archived ones
+    ", rpTeileZeige := {|nr| nO := 0, nA := 0, SPLIT->(DBEVAL({|| nO++}, {|| TRIM(NUMMER) == nr})), "
+    "ALTS->(DBEVAL({|| nA++}, {|| TRIM(NUMMER) == nr})), 'S' + LTRIM(STR(nO)) + '/' + LTRIM(STR(nA))}"
     // the journal lines with an amount: "kind debit credit amount item group?;"
     ", rpJournal := {|| cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + ART + ' ' + TRIM(SOLL) + ' ' + "
     "TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 10, 2)) + ' ' + TRIM(RECH_NR) + ' ' + TRIM(STRTRAN(BUCH_TEXT, CHR(129), 'ue')) + ' ' + "
@@ -156,12 +159,13 @@ TEST_F(RueckLastschrift, APaymentRunsOffsetIsTakenOffItsItem) {
 // returned once more.  Each kill point ends as the uninterrupted return:
 // the same journal lines, history lines and items, no line applied twice,
 // the totals equal to the journal (hledger).  One invoice alone, and two
-// invoices as one group.
+// invoices as one group, also with split lines that move with them.
 struct RueckEinheitFall {
   const char* name;
   std::vector<std::pair<std::string, int>> rechnungen;  // number, amount
   int von, bis;                                         // kill points tried
   int schritt = 1;                                      // every n-th of them
+  int teile = 0;                                        // split lines of each invoice
 };
 
 class RueckEinheit : public RueckLastschrift, public ::testing::WithParamInterface<RueckEinheitFall> {};
@@ -171,8 +175,15 @@ TEST_P(RueckEinheit, KilledAtEveryWriteTheRerunEndsAsOneReturn) {
   std::string anlegen = ".T.", nummern, zeige = "''";
   for (const auto& [nr, b] : f.rechnungen) {
     anlegen += ", EVAL(rpItem, 'ALTR', '" + nr + "', " + std::to_string(b) + ", " + std::to_string(b) + ", 'D10000')";
+    // the invoice's split lines in the archive beside it, which move with it
+    for (int t = 1; t <= f.teile; ++t)
+      anlegen += ", ALTS->(DBAPPEND(), FIELDPUT(FIELDPOS('ART'), 'D'), FIELDPUT(FIELDPOS('FART'), 'R'), "
+                 "FIELDPUT(FIELDPOS('NUMMER'), '" + nr + "'), FIELDPUT(FIELDPOS('ST_SCHL'), '" + std::to_string(t) +
+                 "'), FIELDPUT(FIELDPOS('BETRAG'), " + std::to_string(b / f.teile) + "), DBUNLOCK())";
     nummern += std::string(nummern.empty() ? "" : ", ") + "'" + nr + "'";
     zeige += " + EVAL(rpZeige, '" + nr + "', 'D10000') + ' '";
+    if (f.teile > 0)
+      zeige += " + EVAL(rpTeileZeige, '" + nr + "') + ' '";
   }
   auto r = eval({kRopKontext, anlegen});
   ASSERT_EQ(r.size(), 2u) << output_;
@@ -188,13 +199,19 @@ TEST_P(RueckEinheit, KilledAtEveryWriteTheRerunEndsAsOneReturn) {
   const auto ganz = eval(ruecklauf);
   ASSERT_EQ(ganz.size(), 3u) << output_;
   ASSERT_EQ(ganz[1], ".t.") << output_;
+  // the returned invoices are open again with their split lines
+  if (f.teile > 0) {
+    EXPECT_NE(ganz[2].find("S" + std::to_string(f.teile) + "/0"), std::string::npos) << ganz[2];
+  }
   std::filesystem::copy(path("QX5"), path("GANZ"), std::filesystem::copy_options::recursive);
   // the intent file has its long region only where an entry outgrew its
   // page: a group (one line of each invoice, the return's line) does
   std::uintmax_t absicht = 0;
   for (const auto& d : std::filesystem::recursive_directory_iterator(path("GANZ")))
     if (d.path().filename() == "QXBUCH.INT") absicht = std::max(absicht, d.file_size());
-  EXPECT_EQ(absicht > 4096u * 257u, f.rechnungen.size() > 1) << absicht;
+  if (f.teile == 0) {
+    EXPECT_EQ(absicht > 4096u * 257u, f.rechnungen.size() > 1) << absicht;
+  }
   int getoetet = 0;
   bool durch = false;
   for (int n = f.von; n < f.bis && !durch; n += f.schritt) {
@@ -231,7 +248,11 @@ INSTANTIATE_TEST_SUITE_P(Schreibstellen, RueckEinheit,
                                            RueckEinheitFall{"sechs",
                                                             {{"RE-S1", 10}, {"RE-S2", 20}, {"RE-S3", 30}, {"RE-S4", 40},
                                                              {"RE-S5", 50}, {"RE-S6", 60}},
-                                                            1, 1000, 7}),
+                                                            1, 1000, 7},
+                                           // invoices with split lines, which move between archive and
+                                           // open items with them
+                                           RueckEinheitFall{"eine_teile", {{"RE-T1", 120}}, 1, 1000, 1, 2},
+                                           RueckEinheitFall{"zwei_teile", {{"RE-T2", 100}, {"RE-T3", 200}}, 1, 1000, 2, 2}),
                          [](const ::testing::TestParamInfo<RueckEinheitFall>& i) { return std::string(i.param.name); });
 
 }  // namespace

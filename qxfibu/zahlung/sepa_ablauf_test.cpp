@@ -22,7 +22,26 @@ class SepaAblauf : public SepaDemo {
     os::test::writeFile(path("QX5/FIRMA1/QXSB_FIRMA1_001.INFO").string(),
                         std::string("[BUCHEN]\r\nAKT-PERIODE=\"") + p + "\"\r\n");
   }
+  // The proposal's order, its file marked written (with the head's
+  // further fields), posted into May on the working date 31.12.2026 with
+  // the script steps after Verbuchen / Speichern given.
+  std::vector<std::string> imMaiGebucht(const std::string& kopf, const std::string& schritte) {
+    periode("202405");
+    auto t = offenePosten();
+    t.push_back(std::string("GuiTestScript({") + kAuftragMitVorschlag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')");
+    t.push_back("SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', " + kopf +
+                "SEPAKOPF->(DBUNLOCK())");
+    t.push_back("OPENPERIODE(2024, 5), nVor := BUCH->(LASTREC()), CLOSEPERIODE(), cp_datum := '31.12.2026', "
+                "GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, " + schritte + "27}), QxSepa('KZ')");
+    return t;
+  }
 };
+
+// The journal lines the posting added (after nVor) and their document dates.
+const char* kNeueBelegdaten =
+    "OPENPERIODE(2024, 5), cD := '', BUCH->(DBSETORDER(0), DBGOTOP(), "
+    "DBEVAL({|| cD := IF(BEL_DAT $ cD, cD, cD + BEL_DAT + ';')}, {|| RECNO() > nVor})), "
+    "LTRIM(STR(BUCH->(LASTREC()) - nVor)) + '|' + cD";
 
 const char* kZeilenText =
     "cS := '', SEPASPLIT->(DBSETORDER(3), DBSEEK('24010001'), DBEVAL({|| cS := cS + TRIM(BEL_NR) + ' ' + "
@@ -125,7 +144,7 @@ TEST_F(SepaAblauf, PostingSettlesPaysAndArchives) {
   periode("202405");
   auto t = offenePosten();
   t.push_back(std::string("GuiTestScript({") + kAuftragMitVorschlag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')");
-  t.push_back("SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', SEPAKOPF->(DBUNLOCK())");
+  t.push_back("SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', SEPAKOPF->ABDATUM := '20240518', SEPAKOPF->(DBUNLOCK())");
   t.push_back("GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 27}), QxSepa('KZ')");
   t.push_back("OPENPERIODE(2024, 5), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ := cJ + ART + ' ' + TRIM(SOLL) + '>' + "
               "TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 14, 2)) + ' ' + TRIM(RECH_NR) + ' ' + TRIM(BUCH_TEXT) + '|' + "
@@ -170,19 +189,31 @@ TEST_F(SepaAblauf, PostingSettlesPaysAndArchives) {
 // posting takes the order's execution date in May in its place, for every
 // line.
 TEST_F(SepaAblauf, PostingOutsideThePeriodTakesTheExecutionDate) {
-  periode("202405");
-  auto t = offenePosten();
-  t.push_back(std::string("GuiTestScript({") + kAuftragMitVorschlag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')");
-  t.push_back("SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', "
-              "SEPAKOPF->ABDATUM := '20240531', SEPAKOPF->(DBUNLOCK())");
-  t.push_back("OPENPERIODE(2024, 5), nVor := BUCH->(LASTREC()), CLOSEPERIODE(), cp_datum := '31.12.2026', "
-              "GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 27}), QxSepa('KZ')");
-  t.push_back("OPENPERIODE(2024, 5), cD := '', BUCH->(DBSETORDER(0), DBGOTOP(), "
-              "DBEVAL({|| cD := IF(BEL_DAT $ cD, cD, cD + BEL_DAT + ';')}, {|| RECNO() > nVor})), "
-              "LTRIM(STR(BUCH->(LASTREC()) - nVor)) + '|' + cD");
+  auto t = imMaiGebucht("SEPAKOPF->ABDATUM := '20240531', ", "");
+  t.push_back(kNeueBelegdaten);
   const auto r = eval(t);
   ASSERT_GE(r.size(), 1u) << output_;
   EXPECT_EQ(r.back(), "\"6|20240531;\"") << output_;
+}
+
+// Neither the working date (31.12.2026) nor the execution date (March)
+// lies in May: the posting asks first; "Nein" posts nothing and leaves
+// the order, "Ja" posts it with the working date.
+TEST_F(SepaAblauf, PostingWithBothDatesOutsideThePeriodAsksFirst) {
+  auto t = imMaiGebucht("", "{'CLICK', 'Nein'}, ");
+  t.push_back("OPENPERIODE(2024, 5), cN := LTRIM(STR(BUCH->(LASTREC()) - nVor)) + '|' + "
+              "IF(SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001')), SEPAKOPF->BPERIODE, 'weg'), CLOSEPERIODE(), cN");
+  t.push_back("GuiTestLog()");
+  t.push_back("GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, {'CLICK', 'Ja'}, 27}), QxSepa('KZ')");
+  t.push_back(kNeueBelegdaten);
+  const auto r = eval(t);
+  ASSERT_GE(r.size(), 4u) << output_;
+  const std::size_t n = r.size();
+  EXPECT_EQ(r[n - 4], "\"0|      \"") << output_;
+  EXPECT_NE(r[n - 3].find("Belegdatum 31.12.2026 liegt au\xC3\x9F" "erhalb der Periode 2024/05. Trotzdem buchen?"),
+            std::string::npos)
+      << r[n - 3];
+  EXPECT_EQ(r[n - 1], "\"6|20261231;\"") << output_;
 }
 
 // The refusals of the posting: no file, a period that is not registered

@@ -453,6 +453,19 @@ int verbuchen() {
     if (lang::isFunction("QXMENU")) call("QXMENU", {Value("FI PER GESPERRT")});
     return 0;
   }
+  // Neither the working date nor the execution date lies in the period:
+  // the clerk is asked before a document date outside it is posted.
+  {
+    const std::string bel = textutil::trim(textVar("cBelDat"));
+    if (!imZeitraum(bel, p)) {
+      const std::string tag = bel.size() == 8 ? bel.substr(6, 2) + "." + bel.substr(4, 2) + "." + bel.substr(0, 4) : bel;
+      if (!frage("", "Belegdatum " + tag + " liegt au\xE1" "erhalb der Periode " + p.substr(0, 4) + "/" + p.substr(4, 2) +
+                         ". Trotzdem buchen?")) {
+        schliessen();
+        return 0;
+      }
+    }
+  }
   table::selectArea(kopf->number());
   if (!kopf->isLocked(kopf->recno()) && !kopf->rlock(kopf->recno())) {
     schliessen();

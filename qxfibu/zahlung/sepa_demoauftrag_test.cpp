@@ -108,7 +108,15 @@ TEST_F(SepaDemoAuftrag, TheClerkProposesWritesChecksAndPostsTheDemoOrder) {
   if (!std::ifstream("/usr/bin/hledger")) GTEST_SKIP() << "no hledger";
   demoFirma();
   sepaOrdnerHier();
-  // the demo clerk posts into the period of the booking memory
+  // the demo clerk posts into the period of the booking memory, January
+  // 2025, where the order's execution date lies
+  {
+    std::string b = read("QX5/FIRMA1/QXSB_001.INFO");
+    const std::size_t a = b.find("AKT-PERIODE=\"");
+    ASSERT_NE(a, std::string::npos) << b;
+    b.replace(a + 13, 6, "202501");
+    os::test::writeFile(dir_ / "QX5/FIRMA1/QXSB_001.INFO", b);
+  }
   const std::string info = read("QX5/FIRMA1/QXSB_001.INFO");
   const std::size_t p = info.find("AKT-PERIODE=\"");
   ASSERT_NE(p, std::string::npos) << info;

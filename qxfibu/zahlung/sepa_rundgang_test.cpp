@@ -38,7 +38,7 @@ TEST_F(SepaRundgang, NewOrderProposalFileCheckAndPosting) {
       "'QxSepa_' + cQXFirma + '.DBI')",
       beleg("R", "RG-1", "70000", 250), beleg("R", "RG-2", "70001", 400.10), beleg("G", "GS-1", "70001", 30),
       "GuiTestScript({{'CLICK', 'Neu'}, "
-      "{'EVAL', \"cEMBankKontoNr := '1200   ', cEMUmlKonto := '1360   ', cEMABDatum := '20240318'\"}, "
+      "{'EVAL', \"cEMBankKontoNr := '1200   ', cEMUmlKonto := '1360   ', cEMABDatum := '20240517'\"}, "
       "{'CLICK', 'Speichern'}, {'CLICK', 'Offene Posten'}, {'CLICK', 'Vorschlag'}, {'EVAL', \"cEMFrist := '20240331'\"}, "
       "{'CLICK', 'Vorschlag'}, 27, {'CLICK', 'Ende'}, {'CLICK', 'Ende'}}), QxSepa('KZ')",
       // the order window again, on the new order

@@ -156,7 +156,7 @@ inline std::vector<std::string> abbruchAuftrag() {
           "cEMABDatum := '20240318'\"}, {'CLICK', 'Speichern'}, {'CLICK', 'Offene Posten'}, "
           "{'EVAL', \"SEPAOP->(DBGOTOP()), AEVAL(ARRAY(3), {|| QxSepa_Zahlung(0), SEPAOP->(DBSKIP())})\"}, 27, "
           "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')",
-          "SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', SEPAKOPF->(DBUNLOCK())",
+          "SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', SEPAKOPF->ABDATUM := '20240518', SEPAKOPF->(DBUNLOCK())",
           "a := INIReadDBF('QxSepa_' + cQXFirma + '.DBI'), a := INISet(a, 'PARAMETER-KZ', 'VERZ', 'R:\\QX5\\TEMP\\'), "
           "INIWriteDBF(a, 'QxSepa_' + cQXFirma + '.DBI'), QxStrfile('<xml/>', 'R:\\QX5\\TEMP\\Kreditorzahlung_24010001.XML', .F.)",
           "cS := '', SEPASPLIT->(DBSETORDER(3), DBSEEK('24010001'), DBEVAL({|| cS := cS + TRIM(BEL_NR) + '=' + "

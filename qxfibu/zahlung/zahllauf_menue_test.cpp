@@ -13,6 +13,10 @@
 // ctest entry).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
@@ -84,6 +88,104 @@ TEST_F(ZahllaufMenue, ACreditorRunIsProposedNumberedAndPostedFromTheBookingMask)
       EXPECT_EQ(h.substr(0, 3), "OK ") << h;
     }
     if (std::string(gui) == "qt") bilderBehalten("zahllauf", {"KZLAUF", "KZDRUCK"});
+  }
+}
+
+
+// The creditor run from the demo's menu item Buchen / Kreditorenzahlung on
+// the demo company with its bookings and a May invoice of creditor 70000
+// due on 10.06.2024: F5 proposes it (due and discount by 15.06.2024, account
+// 70000, with the account's credit note set off), and the window's title
+// then carries the proposal's total; the list holds the run's side in due
+// order (not only the item the start stood on) with the proposed lines;
+// F4 with the mask's search button finds the invoice, and says so when an
+// invoice is not there; every button of the list lies inside the window;
+// Esc closes it.
+class ZahllaufDemoMenue : public MenueProgramm<> {
+ protected:
+  // The dump's lines that contain each of the texts.
+  static std::vector<std::string> zeilen(const std::string& dump, const std::string& text) {
+    std::vector<std::string> z;
+    std::size_t a = 0;
+    while (a < dump.size()) {
+      std::size_t e = dump.find('\n', a);
+      if (e == std::string::npos) e = dump.size();
+      const std::string l = dump.substr(a, e - a);
+      if (l.find(text) != std::string::npos) z.push_back(l);
+      a = e + 1;
+    }
+    return z;
+  }
+  // The caption of a dump line.
+  static std::string caption(const std::string& l) {
+    const std::size_t a = l.find("caption=\"");
+    if (a == std::string::npos) return {};
+    return l.substr(a + 9, l.find('"', a + 9) - a - 9);
+  }
+  // x, y, w, h of a dump line (pos=x,y size=wxh).
+  static std::vector<int> rahmen(const std::string& l) {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::sscanf(l.c_str() + l.find("pos="), "pos=%d,%d size=%dx%d", &x, &y, &w, &h);
+    return {x, y, w, h};
+  }
+};
+
+TEST_F(ZahllaufDemoMenue, TheMenuRunShowsTheProposalItsTotalFindsTheInvoiceAndFitsItsButtons) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    std::string out;
+    ASSERT_EQ(qxeval({"RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := 'ER-2024-0510', "
+                      "RECH->KONTONR := '70000', RECH->DATUM := '20240510', RECH->PERIODE := '202405', "
+                      "RECH->BETRAG := 1190, RECH->FRIST := '20240610', RECH->(DBUNLOCK()), RECH->(RECNO())"},
+                     out),
+              0)
+        << out;
+    auto dump = [](const char* datei) {
+      return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump() + CHR(10) + Variable2Text(GuiTestLog()), 'R:\\") + datei +
+             "', .F.)\"}";
+    };
+    // the bank; F5: due and discount by 15.06.2024, accounts 70000 to
+    // 70000, F10, the hint; F4 twice with the search button
+    const std::string schritte = "{\"MENUBAR\", \"Buchen\", \"Kreditorenzahlung\"}, 13, 65652, \"20240615\", 13, "
+                                 "\"20240615\", 13, 13, 13, \"70000\", 13, \"70000\", 65657, 13, " +
+                                 dump("LAUF.TXT") + ", " + bildSchritt("KZVORSCHLAG") +
+                                 ", 65651, \"ER-2024-0510\", {\"CLICK\", \"Suchen\"}, " + dump("SUCHE.TXT") +
+                                 ", 65651, \"ER-2099-0001\", {\"CLICK\", \"Suchen\"}, 13, " + dump("NICHTS.TXT") +
+                                 ", 27, " + dump("ENDE.TXT") + ", 27, 27";
+    ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string lauf = read("LAUF.TXT");
+    // the invoice less the credit note GS-2025-011 of the same account
+    const std::vector<std::string> titel = zeilen(lauf, "caption=\"Zahlungen KZ Bank 1200");
+    ASSERT_EQ(titel.size(), 1u) << lauf;
+    EXPECT_EQ(caption(titel[0]), "Zahlungen KZ Bank 1200     Summe 1071.00 / 0.00") << lauf;
+    // the side's items in due order, the proposed invoice among them with its payment
+    const std::vector<std::string> rechnung = zeilen(lauf, "ER-2024-0510");
+    ASSERT_FALSE(rechnung.empty()) << lauf;
+    EXPECT_NE(caption(rechnung[0]).find("1190.00"), std::string::npos) << rechnung[0];
+    EXPECT_GE(zeilen(lauf, "caption=\"700").size() + zeilen(lauf, "caption=\"790").size(), 5u) << lauf;
+    // every button inside the row
+    const std::vector<std::string> reihe = zeilen(lauf, "#LISTE-BEFEHLE ");
+    ASSERT_EQ(reihe.size(), 1u) << lauf;
+    const int breite = rahmen(reihe[0])[2];
+    const std::vector<std::string> knoepfe = zeilen(lauf, "#LISTE-BEFEHLE-GRATABPUSHBUTTON");
+    EXPECT_EQ(knoepfe.size(), 10u) << lauf;
+    for (const std::string& k : knoepfe) {
+      const std::vector<int> r = rahmen(k);
+      EXPECT_TRUE(r[0] >= 0 && r[0] + r[2] <= breite) << k;
+    }
+    // the search: the list's cursor on the invoice
+    const std::string suche = read("SUCHE.TXT");
+    bool aufRechnung = false;
+    for (const std::string& z : zeilen(suche, "fg=0 bg=2"))
+      aufRechnung = aufRechnung || caption(z).find("ER-2024-0510") != std::string::npos;
+    EXPECT_TRUE(aufRechnung) << suche;
+    EXPECT_NE(read("NICHTS.TXT").find("Kein offener Posten gefunden."), std::string::npos) << read("NICHTS.TXT");
+    // Esc closes the run's window
+    EXPECT_TRUE(zeilen(read("ENDE.TXT"), "caption=\"Zahlungen KZ").empty()) << read("ENDE.TXT");
+    EXPECT_EQ(read("SHOT/KZVORSCHLAG.TXT"), std::string(gui) == "qt" ? "{}" : "") << read("SHOT/KZVORSCHLAG.TXT");
+    if (std::string(gui) == "qt") bilderBehalten("zahllauf", {"KZVORSCHLAG"});
   }
 }
 

@@ -31,6 +31,7 @@
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -478,6 +479,23 @@ QX_FUNCTION(LDFilter) {
   }
   lang::setVariable("tfLDFilter", Value(!an));
   return Value(1);
+}
+
+// KZahl_Titel(xErgebnis): the run form's title (its HAUPTMASKE :Title, the
+// work table's totals) shown afresh after a command of the list changed
+// them; returns xErgebnis, the command's result for the list.
+QX_FUNCTION(KZahl_Titel) {
+  Value form;
+  if (lang::tryGetVariable("oProjekt", form) && form.isObject() && lang::isMemberVar(form, "HauptDialog") &&
+      lang::isMemberVar(form, "aProjINI")) {
+    const Value dialog = lang::objectGet(form, "HauptDialog");
+    const std::string titel = INIFindOhne(lang::objectGet(form, "aProjINI"), Value("HAUPTMASKE"), ":Title");
+    if (dialog.isObject() && !textutil::trim(titel).empty()) {
+      const Value t = lang::eval(titel);
+      if (t.isText()) lang::objectSet(dialog, "Title", t);
+    }
+  }
+  return args[0];
 }
 
 // LD_OP_Sicht(): the open-item search, not while the direct-debit view is on.

@@ -28,7 +28,7 @@ TEST_F(ZahllaufStorno, EveryLineOfAPostedRunIsReversedAndTheItemsAreAsBefore) {
   t.insert(t.end(), {
       kLaufPosten,
       std::string("GuiTestScript({") + kAuftragMitVorschlag + "{'CLICK', 'Ende'}, 27}), QxSepa('KZ')",
-      "SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', SEPAKOPF->(DBUNLOCK())",
+      "SEPAKOPF->(DBSETORDER(2), DBSEEK('24010001'), RLOCK()), SEPAKOPF->ERSTDAT := '20240318', SEPAKOPF->ABDATUM := '20240518', SEPAKOPF->(DBUNLOCK())",
       "GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Speichern'}, 27}), QxSepa('KZ')",
       kLaufPosten,
       // the reversal form's context in 2024/05: every line of the run marked, then the run

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,42 +105,126 @@ bool aufKonto(table::WorkArea& r, const std::string& art, const std::string& kon
   return !r.eof() && feld(r, "ART") == pad(art, 1) && pad(feld(r, "KONTONR"), 7) == konto;
 }
 
-// Is the creditor item due under the proposal's date limits?
-bool faellig(table::WorkArea& r, bool fuerWert) {
-  const std::string bisFrist = textVar("cBisFrist"), bisSk = textVar("cBisSkonto"), skFilter = textVar("cSkFilter");
-  const std::string skDat = feld(r, "SK_DAT");
-  if (!leer(bisSk) && !leer(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(r, "SK_BETRAG") > 0)) return true;
-  if (fuerWert) {
-    if (leer(bisFrist) || feld(r, "FRIST") > bisFrist || (!leer(bisSk) && skDat > bisSk && zahl(r, "SK_BETRAG") > 0))
-      return false;
-    return true;
+// The RECH fields the creditor proposal reads for every item, their
+// positions looked up once per run (0: the table has no such field, which
+// reads as "" or 0 as by name).
+struct RechFelder {
+  int art, konto, fart, gesperrt, zkode, verband, samm, rsachbe, skDat, skBetrag, frist, betrag, bisZahl, bisSkonto,
+      bisGut, bisSons;
+  explicit RechFelder(table::WorkArea& r)
+      : art(r.fieldPos("ART")), konto(r.fieldPos("KONTONR")), fart(r.fieldPos("FART")),
+        gesperrt(r.fieldPos("GESPERRT")), zkode(r.fieldPos("ZKODE")), verband(r.fieldPos("VERBAND")),
+        samm(r.fieldPos("SAMMKENN")), rsachbe(r.fieldPos("RSACHBE")), skDat(r.fieldPos("SK_DAT")),
+        skBetrag(r.fieldPos("SK_BETRAG")), frist(r.fieldPos("FRIST")), betrag(r.fieldPos("BETRAG")),
+        bisZahl(r.fieldPos("BIS_ZAHL")), bisSkonto(r.fieldPos("BIS_SKONTO")), bisGut(r.fieldPos("BIS_GUT")),
+        bisSons(r.fieldPos("BIS_SONS")) {}
+};
+
+// The proposal's rules as the mask left them, read once per run: the same
+// tests as skontoAbziehen, faellig, KZ_RDIF, KZ_1RDIF and lockrech(0) on
+// the current item, and the direct-debit terms by code, each code asked once.
+struct Regeln {
+  table::WorkArea& r;
+  RechFelder f;
+  std::string skDef = trim(textVar("cSkDef")), heute = datkurz(textVar("cp_datum"));
+  std::string bisFrist = textVar("cBisFrist"), bisSk = textVar("cBisSkonto"), skFilter = textVar("cSkFilter");
+  std::string sb = trim(textVar("cp_sbnr"));
+  std::unordered_map<std::string, bool> einzugNach;
+
+  explicit Regeln(table::WorkArea& a) : r(a), f(a) {}
+  std::string text(int pos) const { return feldAn(r, pos); }
+  bool gesperrt() const {
+    const std::string g = text(f.gesperrt);
+    return g == "A" || g == "J";
   }
-  if (!leer(bisSk) && skDat > bisSk) return false;
-  return !leer(bisFrist) && feld(r, "FRIST") <= bisFrist;
+  bool skontoAbziehen() const {
+    if (skDef == "N") return false;
+    return !(skDef == "J" && text(f.skDat) < heute);
+  }
+  double offen() const {
+    return chck(zahlAn(r, f.betrag) -
+                (zahlAn(r, f.bisZahl) + zahlAn(r, f.bisSkonto) + zahlAn(r, f.bisGut) + zahlAn(r, f.bisSons)));
+  }
+  double offenNetto() const { return skontoAbziehen() ? chck(offen() - zahlAn(r, f.skBetrag)) : offen(); }
+  // another clerk holds the item
+  bool fremd() const {
+    const std::string h = text(f.rsachbe);
+    return !leer(h) && trim(h) != sb;
+  }
+  bool einzugKode(const std::string& zkode) {
+    auto it = einzugNach.find(zkode);
+    if (it == einzugNach.end()) it = einzugNach.emplace(zkode, einzug(zkode)).first;
+    return it->second;
+  }
+  // Is the creditor item due under the proposal's date limits?
+  bool faellig(bool fuerWert) const {
+    const std::string skDat = text(f.skDat);
+    if (!leer(bisSk) && !leer(skDat) && skDat <= bisSk && (skFilter == "B" || zahlAn(r, f.skBetrag) > 0)) return true;
+    if (fuerWert) {
+      if (leer(bisFrist) || text(f.frist) > bisFrist || (!leer(bisSk) && skDat > bisSk && zahlAn(r, f.skBetrag) > 0))
+        return false;
+      return true;
+    }
+    if (!leer(bisSk) && skDat > bisSk) return false;
+    return !leer(bisFrist) && text(f.frist) <= bisFrist;
+  }
+};
+
+// OP_BERECH over the account cVerKTO with the run's rules read once.
+double kontoWert(Regeln& g, const std::string& art, const std::string& konto) {
+  table::WorkArea& r = g.r;
+  const int ord = r.order();
+  table::selectArea(r.number());
+  r.setOrder(2);
+  r.seek(Value(pad(art, 1) + konto));
+  const std::string a1 = pad(art, 1);
+  double wert = 0;
+  for (; !r.eof() && g.text(g.f.art) == a1 && pad(g.text(g.f.konto), 7) == konto; r.skip(1)) {
+    if (g.gesperrt() || g.fremd()) continue;
+    if (g.text(g.f.fart) != "R") {
+      wert -= g.offen();
+      continue;
+    }
+    const double netto = g.offenNetto();
+    if (netto <= 0 || g.einzugKode(g.text(g.f.zkode))) continue;
+    if (g.faellig(true)) wert += netto;
+  }
+  r.setOrder(ord);
+  return wert;
 }
 
 }  // namespace
 
 double OP_BERECH() {
-  table::WorkArea& r = satz::areaOf("RECH", "OP_BERECH");
-  const std::string art = textVar("cRechArt"), konto = pad(textVar("cVerKTO"), 7);
-  const int ord = r.order();
-  table::selectArea(r.number());
-  r.setOrder(2);
-  r.seek(Value(pad(art, 1) + konto));
-  double wert = 0;
-  for (; aufKonto(r, art, konto); r.skip(1)) {
-    if (gesperrt(r) || !lockrech(0)) continue;
-    if (feld(r, "FART") != "R") {
-      wert -= KZ_RDIF();
-      continue;
-    }
-    if (KZ_1RDIF() <= 0 || einzug(feld(r, "ZKODE"))) continue;
-    if (faellig(r, true)) wert += KZ_1RDIF();
-  }
-  r.setOrder(ord);
-  return wert;
+  Regeln g(satz::areaOf("RECH", "OP_BERECH"));
+  return kontoWert(g, textVar("cRechArt"), pad(textVar("cVerKTO"), 7));
 }
+
+namespace {
+
+// The line that sets the credit note RECH stands on off against the
+// account's payments (OP_GUT), made anew or renewed.
+void gutschriftZeile(table::WorkArea& r, table::WorkArea& s) {
+  lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
+  const std::string nr = sechsStellen(r.recno());
+  table::selectArea(s.number());
+  s.seek(Value(nr));
+  if (s.eof() || feld(s, "SATZNR") != nr) zeileAnlegen(false);
+  lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") - zahl(s, "ZAHLUNG"))));
+  lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") - zahl(s, "FW_ZAHLUNG"))));
+  const bool sk = skontoAbziehen(r);
+  const double offen = KZ_RDIF();
+  geld(s, "ZAHLUNG", sk ? -chck(offen - zahl(r, "SK_BETRAG")) : -offen);
+  geld(s, "SKONTO", sk ? -zahl(r, "SK_BETRAG") : 0);
+  text(s, "BANK_KTO", textVar("cBank"));
+  text(s, "UML_KTO", textVar("cUmlauf"));
+  s.unlock();
+  lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
+  lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
+  table::selectArea(r.number());
+}
+
+}  // namespace
 
 int OP_GUT(const std::string& sammKenn) {
   table::WorkArea& r = satz::areaOf("RECH", "OP_GUT");
@@ -153,23 +238,7 @@ int OP_GUT(const std::string& sammKenn) {
     if (gesperrt(r) || feld(r, "FART") == "R" || feld(r, "SAMMKENN") != sammKenn ||
         (verband && feld(r, "VERBAND") != textVar("cVerband")))
       continue;
-    lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
-    const std::string nr = sechsStellen(r.recno());
-    table::selectArea(s.number());
-    s.seek(Value(nr));
-    if (s.eof() || feld(s, "SATZNR") != nr) zeileAnlegen(false);
-    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") - zahl(s, "ZAHLUNG"))));
-    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") - zahl(s, "FW_ZAHLUNG"))));
-    const bool sk = skontoAbziehen(r);
-    const double offen = KZ_RDIF();
-    geld(s, "ZAHLUNG", sk ? -chck(offen - zahl(r, "SK_BETRAG")) : -offen);
-    geld(s, "SKONTO", sk ? -zahl(r, "SK_BETRAG") : 0);
-    text(s, "BANK_KTO", textVar("cBank"));
-    text(s, "UML_KTO", textVar("cUmlauf"));
-    s.unlock();
-    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
-    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
-    table::selectArea(r.number());
+    gutschriftZeile(r, s);
   }
   return 0;
 }
@@ -222,109 +291,160 @@ int KZ_AUTO() {
   // notes outweigh the invoices: the clerk is told when nothing came of it.
   std::vector<std::pair<std::string, double>> ohneWert;
   const double anzVorher = varZahl("nAnzDat");
+  // Per item the rules are read from the run's copy (Regeln); what depends
+  // on the payee alone (bank details, the filter, which reads the account
+  // and the one-time address only, as filterBauen makes it) is worked out
+  // once per account and one-time address.  RECH is placed on the item
+  // again only after a step that moved it.
+  Regeln g(r);
+  const RechFelder& f = g.f;
+  const std::string art1 = pad(art, 1);
+  struct Empfaenger {
+    bool bankDa = false, ohneBank = false, filterOk = true;
+  };
+  std::string empfKey;
+  Empfaenger empf;
+  // The run holds the open items under one file lock when it can have it:
+  // each item it proposes is then claimed inside that lock instead of under
+  // a record lock of its own (lockrech(1)); the claims are written with the
+  // records and the lock is given up at the end.  When another clerk holds
+  // a lock the items are claimed one by one.
   table::selectArea(r.number());
+  struct DateiSperre {
+    table::WorkArea& r;
+    bool an;
+    ~DateiSperre() {
+      if (an) r.unlock();
+    }
+  } sperre{r, r.flock()};
+  auto beanspruchen = [&] {
+    if (!sperre.an) return lockrech(1);
+    if (g.fremd()) return false;
+    if (leer(g.text(f.rsachbe)) && !r.eof()) text(r, "RSACHBE", g.sb);
+    return true;
+  };
   r.setOrder(2);
   r.seek(Value(art));
-  while (!r.eof() && feld(r, "ART") == pad(art, 1)) {
-    const std::uint32_t rec = r.recno();
-    auto weiter = [&] {
+  const std::string cVerband = textVar("cVerband");
+  while (!r.eof() && g.text(f.art) == art1) {
+    // One walk over the account's items: its value (as OP_BERECH counts
+    // it), the items the rules take and the credit notes OP_GUT would set
+    // off, in the account's order.
+    const std::string konto = pad(g.text(f.konto), 7);
+    struct Kandidat {
+      std::uint32_t rec;
+      std::string samm;
+    };
+    std::vector<Kandidat> kandidaten, gutschriften;
+    double wert = 0;
+    for (; !r.eof() && g.text(f.art) == art1 && pad(g.text(f.konto), 7) == konto; r.skip(1)) {
+      const std::uint32_t rec = r.recno();
+      const std::string fart = g.text(f.fart), samm = g.text(f.samm);
+      const bool gesperrt = g.gesperrt();
+      if (!gesperrt && fart != "R" && (!verband || g.text(f.verband) == cVerband))
+        gutschriften.push_back({rec, samm});
+      if (!gesperrt && !g.fremd()) {
+        if (fart != "R") {
+          wert -= g.offen();
+        } else {
+          const double netto = g.offenNetto();
+          if (netto > 0 && !g.einzugKode(g.text(f.zkode)) && g.faellig(true)) wert += netto;
+        }
+      }
+      if (empfKey.empty() || empfKey != konto + '\x01' + samm) {
+        empfKey = konto + '\x01' + samm;
+        empf = Empfaenger();
+        if (table::WorkArea* bank = table::areaByAlias("BANK")) {
+          const Value v = QXSEEK("BANK", 1, Value(konto));
+          empf.bankDa = !(v.isText() && v.text() == kEofMarker) && !bank->eof();
+          const bool inland = leer(feld(*bank, "BANKNAME")) || leer(feld(*bank, "BANKKONTO")) || leer(feld(*bank, "BLZ"));
+          const bool sepaLeer = leer(feld(*bank, "BIC")) || leer(feld(*bank, "IBAN"));
+          empf.ohneBank = ((druck == "D" || druck == "U") && inland && sepaLeer) || (azv && sepaLeer);
+        }
+        if (!leer(filter)) {
+          table::KeepArea keep;
+          table::selectArea(r.number());
+          empf.filterOk = lang::eval(filter).isTrue();
+        }
+      }
+      // the item rules
+      if (fart != "R" || g.fremd() || gesperrt || g.offenNetto() < 0 ||
+          (!empf.bankDa && (druck == "D" || druck == "U")) || g.einzugKode(g.text(f.zkode)) ||
+          (verband && g.text(f.verband) != cVerband))
+        continue;
+      if (!leer(vk) && (konto < vk || konto > bk)) continue;
+      if (!empf.filterOk) continue;
+      const double skBetrag = zahlAn(r, f.skBetrag);
+      if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0) || !g.faellig(false)) continue;
+      if (empf.ohneBank) continue;
+      kandidaten.push_back({rec, samm});
+    }
+    const bool ende = r.eof();
+    const std::uint32_t naechstes = ende ? 0 : r.recno();
+    auto naechstesKonto = [&] {
+      if (ende) return false;
       table::selectArea(r.number());
       r.setOrder(2);
-      r.goTo(rec);
-      r.skip(1);
+      r.goTo(naechstes);
+      return true;
     };
-    const std::string konto = pad(feld(r, "KONTONR"), 7);
-    // the item rules
-    const bool bankDa = [&] {
-      table::WorkArea* bank = table::areaByAlias("BANK");
-      if (!bank) return false;
-      const Value v = QXSEEK("BANK", 1, Value(konto));
-      return !(v.isText() && v.text() == kEofMarker) && !bank->eof();
-    }();
-    if (feld(r, "FART") != "R" || !lockrech(0) || gesperrt(r) || KZ_1RDIF() < 0 ||
-        (!bankDa && (druck == "D" || druck == "U")) || einzug(feld(r, "ZKODE")) ||
-        (verband && feld(r, "VERBAND") != textVar("cVerband"))) {
-      weiter();
+    if (kandidaten.empty()) {
+      if (!naechstesKonto()) break;
       continue;
     }
-    if (!leer(vk) && (konto < vk || konto > bk)) {
-      weiter();
-      continue;
+    // the account step, at the account's first item taken
+    const Kandidat& erster = kandidaten.front();
+    lang::setVariable("cSammKenn", Value(erster.samm));
+    lang::setVariable("cVerKTO", Value(konto));
+    std::string zahlart;
+    if (table::WorkArea* adr = table::areaByAlias("ADR")) {
+      const Value v = QXSEEK("ADR", 1, Value(konto));
+      if (!(v.isText() && v.text() == kEofMarker) && !adr->eof()) zahlart = trim(feld(*adr, "ZAHLART"));
     }
-    if (!leer(filter) && !lang::eval(filter).isTrue()) {
-      weiter();
-      continue;
-    }
-    table::selectArea(r.number());
-    r.goTo(rec);
-    const double skBetrag = zahl(r, "SK_BETRAG");
-    if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0) || !faellig(r, false)) {
-      weiter();
-      continue;
-    }
-    if (table::WorkArea* bank = table::areaByAlias("BANK")) {
-      QXSEEK("BANK", 1, Value(konto));
-      const bool inland = leer(feld(*bank, "BANKNAME")) || leer(feld(*bank, "BANKKONTO")) || leer(feld(*bank, "BLZ"));
-      const bool sepaLeer = leer(feld(*bank, "BIC")) || leer(feld(*bank, "IBAN"));
-      if (((druck == "D" || druck == "U") && inland && sepaLeer) || (azv && sepaLeer)) {
-        weiter();
-        continue;
-      }
-    }
-    // the account step, once per account
-    table::selectArea(r.number());
-    r.goTo(rec);
-    if (konto != pad(textVar("cVerKTO"), 7)) {
-      const std::string samm = feld(r, "SAMMKENN");
-      lang::setVariable("cSammKenn", Value(samm));
-      lang::setVariable("cVerKTO", Value(konto));
-      std::string zahlart;
-      if (table::WorkArea* adr = table::areaByAlias("ADR")) {
-        const Value v = QXSEEK("ADR", 1, Value(konto));
-        if (!(v.isText() && v.text() == kEofMarker) && !adr->eof()) zahlart = trim(feld(*adr, "ZAHLART"));
-      }
-      lang::setVariable("nOPRec", Value(static_cast<double>(rec)));
-      const double op = chck(OP_BERECH());
-      lang::setVariable("nOP", geldWert(op));
-      bool nehmen = !((op <= 0 && leer(textVar("cVerband"))) || zahlart == "K" ||
-                      (maxBetrag > 0 && maxBetrag < varZahl("nGesZahl") + op));
-      if (nehmen && !zahlart.empty()) nehmen = zahlart == trim(druck);
-      else if (nehmen) nehmen = !((vBetrag > 0 && op < vBetrag) || (bBetrag > 0 && op > bBetrag));
-      if (op <= 0 && leer(textVar("cVerband"))) ohneWert.emplace_back(trim(konto), op);
-      if (!nehmen) {
-        // the scan goes on at the next account's first item
+    lang::setVariable("nOPRec", Value(static_cast<double>(erster.rec)));
+    const double op = chck(wert);
+    lang::setVariable("nOP", geldWert(op));
+    bool nehmen = !((op <= 0 && leer(textVar("cVerband"))) || zahlart == "K" ||
+                    (maxBetrag > 0 && maxBetrag < varZahl("nGesZahl") + op));
+    if (nehmen && !zahlart.empty()) nehmen = zahlart == trim(druck);
+    else if (nehmen) nehmen = !((vBetrag > 0 && op < vBetrag) || (bBetrag > 0 && op > bBetrag));
+    if (op <= 0 && leer(textVar("cVerband"))) ohneWert.emplace_back(trim(konto), op);
+    if (nehmen) {
+      table::selectArea(r.number());
+      r.setOrder(2);
+      for (const Kandidat& k : gutschriften)
+        if (k.samm == erster.samm) {
+          r.goTo(k.rec);
+          gutschriftZeile(r, s);
+        }
+      // the invoices' lines
+      for (const Kandidat& k : kandidaten) {
         table::selectArea(r.number());
         r.setOrder(2);
-        r.seek(Value(pad(art, 1) + konto));
-        while (aufKonto(r, art, konto)) r.skip(1);
-        continue;
+        r.goTo(k.rec);
+        const std::string nr = sechsStellen(k.rec);
+        lang::setVariable("cSatznr", Value(nr));
+        bool da;
+        {
+          table::KeepArea keep;
+          table::selectArea(s.number());
+          s.seek(Value(nr));
+          da = !s.eof() && feld(s, "SATZNR") == nr;
+        }
+        if (da || !beanspruchen()) continue;
+        lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
+        zeileAnlegen(true);
+        zeileVoll(true, g.skontoAbziehen());
+        s.unlock();
+        lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
+        lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
       }
-      OP_GUT(samm);
-      table::selectArea(r.number());
-      r.setOrder(2);
-      r.goTo(rec);
     }
-    // the invoice's line
-    const std::string nr = sechsStellen(rec);
-    lang::setVariable("cSatznr", Value(nr));
-    bool da;
-    {
-      table::KeepArea keep;
-      table::selectArea(s.number());
-      s.seek(Value(nr));
-      da = !s.eof() && feld(s, "SATZNR") == nr;
-    }
-    if (da || !lockrech(1)) {
-      weiter();
-      continue;
-    }
-    lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
-    zeileAnlegen(true);
-    zeileVoll(true, skontoAbziehen(r));
-    s.unlock();
-    lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
-    lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
-    weiter();
+    if (!naechstesKonto()) break;
+  }
+  if (sperre.an) {
+    r.unlock();
+    sperre.an = false;
   }
   table::selectArea(r.number());
   r.setOrder(5);
