@@ -1,0 +1,173 @@
+// A run of 10,000 postings by buchAdd, each with its journal line, two
+// totals rows and the tax row under their locks, three cross-reference
+// lines and the change journal, into a period of 20,000 lines: on the
+// company's folder and on a database server (a throwaway local PostgreSQL
+// cluster over loopback, the same company uploaded with its index files),
+// side by side in one run.  On the server each posting is one transaction.
+//   BM_BuchAddOrdner/0: the folder, the closing commit as a flush;
+//   BM_BuchAddOrdner/1: the folder, the commit with fdatasync of every
+//                       touched table (the default);
+//   BM_BuchAddServer:   the server (each posting's commit synchronous).
+// Aim: the server's run not slower than the folder's by more than 2x.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "basics/function/helpers/appshell_services.h"
+#include "basics/function/helpers/dateiart.h"
+#include "bench/bench_util.h"
+#include "bench/fibu_bench_util.h"
+#include "bench/pg_bench_util.h"
+#include "platform/lang/vars.h"
+#include "platform/server/session.h"
+#include "platform/server/transfer.h"
+#include "platform/table/workarea.h"
+#include "qxfibu/buchen/buchung.h"
+#include "qxfibu/common/tabdef.h"
+
+namespace {
+
+using qx::lang::Value;
+namespace table = qx::table;
+namespace fibu = qx::fibu;
+using qx::benchutil::fuelleTabelle;
+
+constexpr int kKonten = 200, kVorher = 20000;
+constexpr const char* kPeriode = "202403";
+
+std::string konto(int i) { return std::to_string(4000 + i % kKonten); }
+
+class Fixture {
+ public:
+  Fixture() {
+    if (!tmp_.ok() || !sicherung_.ok()) return;
+    dir_ = tmp_.windows() + "\\";
+    qx::benchutil::sachbearbeiter();
+    for (const char* t : {"QXKTO", "QXINFO"}) table::createTable(dir_ + fibu::tabelle(t)->datei, fibu::tabelle(t)->felder);
+    fuelleTabelle(dir_, "QXKTO", kKonten, [](table::WorkArea& a, int i) {
+      a.put("ART", Value("S"));
+      a.put("KONTONR", Value(konto(i)));
+    });
+    fuelleTabelle(dir_, "QXINFO", 2, [this](table::WorkArea& a, int i) {
+      if (i == 0) {
+        a.put("ART", Value("ST"));
+        a.put("KEY1", Value("9"));
+        a.put("TEXT1", Value("19.00"));
+        a.put("TEXT3", Value("B"));
+        a.put("TEXT5", Value("1576   "));
+      } else {
+        a.put("ART", Value("P0"));
+        a.put("KEY1", Value(kPeriode));
+        a.put("TEXT", Value(" "));
+        a.put("TEXT1", Value(dir_ + kPeriode + "\\"));
+      }
+    });
+    qx::benchutil::firmenDaten(dir_, true);
+    const std::string d = periode();
+    qx::QxIsDirCreate(d);
+    for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) table::createTable(d + fibu::tabelle(t)->datei, fibu::tabelle(t)->felder);
+    fuelleTabelle(d, "QXBUCH", kVorher, [&](table::WorkArea& a, int i) {
+      a.put("PERIODE", Value(kPeriode));
+      a.put("SOLL", Value(konto(i)));
+      a.put("HABEN", Value(konto(i + 1)));
+      a.put("BETRAG", Value(100.0));
+    });
+    fuelleTabelle(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
+      a.put("PERIODE", Value(kPeriode));
+      a.put("KONTONR", Value(konto(i)));
+    });
+    fuelleTabelle(d, "QXKTO_X", 2 * kVorher, [&](table::WorkArea& a, int i) {
+      a.put("PERIODE", Value(kPeriode));
+      a.put("KONTONR", Value(konto(i / 2 + i % 2)));
+      a.put("SATZNR", Value(static_cast<long long>(i / 2 + 1)));
+    });
+    table::closeAll();
+    qx::benchutil::ordnerSichern(tmp_.native(), sicherung_.native() + "/firma");
+    // the same company on the server
+    if (!cluster_.ok()) return;
+    session_ = std::make_shared<qx::server::ServerSession>(cluster_.settings());
+    table::dbeLoad("ADSDBE");
+    for (const auto& [ordner, t] : tabellen()) {
+      const fibu::TabellenDef* def = fibu::tabelle(t);
+      std::vector<std::string> ntx;
+      for (const auto& o : def->ordnungen) ntx.push_back(ordner + o.datei);
+      qx::server::upload(*session_, ordner + def->datei, ntx, true);
+    }
+    server_ = true;
+  }
+  ~Fixture() {
+    table::closeAll();
+    qx::server::installOpener(nullptr);
+  }
+  bool ok() const { return tmp_.ok() && sicherung_.ok(); }
+  bool server() const { return server_; }
+  std::string periode() const { return dir_ + kPeriode + "\\"; }
+
+  // The company's tables and the period opened shared through the engine,
+  // as a booking function has them; the folder's as the set-up left them.
+  void oeffne(bool server) {
+    table::closeAll();
+    qx::server::installOpener(server ? session_ : nullptr);
+    if (!server) qx::benchutil::ordnerZurueck(tmp_.native(), sicherung_.native() + "/firma");
+    for (const auto& [ordner, t] : tabellen()) {
+      const fibu::TabellenDef* def = fibu::tabelle(t);
+      table::WorkArea* a = table::useArea(true, server ? "ADSDBE" : "DBFNTX", ordner + def->datei, def->alias, true);
+      for (const auto& o : def->ordnungen) a->orderListAdd(ordner + o.datei);
+      if (!def->ordnungen.empty()) a->setOrder(1);
+      a->goTop();
+    }
+    const std::pair<const char*, Value> vars[] = {
+        {"cPeriode", Value(kPeriode)}, {"cBuchArt", Value("SA ")}, {"cBelNr", Value("B-1")},
+        {"cBelDat", Value(std::string(kPeriode) + "15")}, {"cStSH", Value("S")}, {"cRechNr", Value("")},
+        {"cKST", Value("")}, {"cSplitNr", Value("")}, {"cKTO_disp", Value("4000   ")}, {"nKTO_Summe", Value(0.0)}};
+    for (const auto& [n, v] : vars) qx::setPublic(n, v);
+  }
+
+ private:
+  std::vector<std::pair<std::string, const char*>> tabellen() const {
+    return {{dir_, "QXKTO"},       {dir_, "QXINFO"},        {dir_, "QXSYSDAT"},     {dir_, "QXKENN"},
+            {periode(), "QXBUCH"}, {periode(), "QXKTOSUM"}, {periode(), "QXKTO_X"}};
+  }
+
+  qx::benchutil::TempDir tmp_{"qxbuchensrvbench"}, sicherung_{"qxbuchensrvbench_kopie"};
+  qx::benchutil::PgCluster cluster_;
+  std::shared_ptr<qx::server::ServerSession> session_;
+  std::string dir_;
+  bool server_ = false;
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void lauf(benchmark::State& state, bool server, fibu::JournalCommit commit) {
+  Fixture& f = fixture();
+  if (!f.ok()) return state.SkipWithError("no temp folder");
+  if (server && !f.server()) return state.SkipWithError("no cluster");
+  f.oeffne(server);
+  fibu::setJournalCommit(commit);
+  int i = 0, refused = 0;
+  for (auto _ : state) {
+    if (!fibu::buchAdd("SA", konto(i), konto(i + 7), 119.0, "9", 19.0, "Buchung", "", 0)) ++refused;
+    ++i;
+  }
+  fibu::setJournalCommit(fibu::JournalCommit::Sync);
+  if (refused) state.SkipWithError(("refused: " + fibu::buchAddFehler()).c_str());
+  state.SetItemsProcessed(state.iterations());
+  table::closeAll();
+}
+
+void BM_BuchAddOrdner(benchmark::State& state) {
+  lauf(state, false, state.range(0) == 1 ? fibu::JournalCommit::Sync : fibu::JournalCommit::Flush);
+}
+void BM_BuchAddServer(benchmark::State& state) { lauf(state, true, fibu::JournalCommit::Sync); }
+
+BENCHMARK(BM_BuchAddOrdner)->Arg(0)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuchAddOrdner)->Arg(1)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuchAddServer)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
