@@ -11,8 +11,12 @@
 // Aim: the server's run not slower than the folder's by more than 2x.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
@@ -88,20 +92,20 @@ class Fixture {
     if (!cluster_.ok()) return;
     session_ = std::make_shared<qx::server::ServerSession>(cluster_.settings());
     table::dbeLoad("ADSDBE");
-    for (const auto& [ordner, t] : tabellen()) {
-      const fibu::TabellenDef* def = fibu::tabelle(t);
+    for (const Tabelle& t : tabellen()) {
       std::vector<std::string> ntx;
-      for (const auto& o : def->ordnungen) ntx.push_back(ordner + o.datei);
-      qx::server::upload(*session_, ordner + def->datei, ntx, true);
+      for (const std::string& o : t.ordnungen) ntx.push_back(t.ordner + o);
+      qx::server::upload(*session_, t.ordner + t.datei, ntx, true);
     }
     server_ = true;
   }
-  ~Fixture() {
-    table::closeAll();
-    qx::server::installOpener(nullptr);
-  }
+  // (the opener is put back by each run: the engine's opener, made after
+  // this object, is gone before this ends)
+  ~Fixture() { table::closeAll(); }
   bool ok() const { return tmp_.ok() && sicherung_.ok(); }
   bool server() const { return server_; }
+  // The round trips the thread's connection has made so far.
+  std::uint64_t trips() { return session_ ? session_->threadConnection(dir_)->roundTrips() : 0; }
   std::string periode() const { return dir_ + kPeriode + "\\"; }
 
   // The company's tables and the period opened shared through the engine,
@@ -110,11 +114,10 @@ class Fixture {
     table::closeAll();
     qx::server::installOpener(server ? session_ : nullptr);
     if (!server) qx::benchutil::ordnerZurueck(tmp_.native(), sicherung_.native() + "/firma");
-    for (const auto& [ordner, t] : tabellen()) {
-      const fibu::TabellenDef* def = fibu::tabelle(t);
-      table::WorkArea* a = table::useArea(true, server ? "ADSDBE" : "DBFNTX", ordner + def->datei, def->alias, true);
-      for (const auto& o : def->ordnungen) a->orderListAdd(ordner + o.datei);
-      if (!def->ordnungen.empty()) a->setOrder(1);
+    for (const Tabelle& t : tabellen()) {
+      table::WorkArea* a = table::useArea(true, server ? "ADSDBE" : "DBFNTX", t.ordner + t.datei, t.alias, true);
+      for (const std::string& o : t.ordnungen) a->orderListAdd(t.ordner + o);
+      if (!t.ordnungen.empty()) a->setOrder(1);
       a->goTop();
     }
     const std::pair<const char*, Value> vars[] = {
@@ -125,9 +128,22 @@ class Fixture {
   }
 
  private:
-  std::vector<std::pair<std::string, const char*>> tabellen() const {
-    return {{dir_, "QXKTO"},       {dir_, "QXINFO"},        {dir_, "QXSYSDAT"},     {dir_, "QXKENN"},
-            {periode(), "QXBUCH"}, {periode(), "QXKTOSUM"}, {periode(), "QXKTO_X"}};
+  // The tables a posting works with: the catalogued ones with their index
+  // files, the system data and the change journal (firmenDaten) without.
+  struct Tabelle {
+    std::string ordner, datei, alias;
+    std::vector<std::string> ordnungen;
+  };
+  std::vector<Tabelle> tabellen() const {
+    std::vector<Tabelle> v = {{dir_, "QXSYSDAT.DBF", "SYSDAT", {}}, {dir_, "QXKENN.DBF", "KENN", {}}};
+    for (const auto& [ordner, name] : {std::pair{dir_, "QXKTO"}, {dir_, "QXINFO"}, {periode(), "QXBUCH"},
+                                       {periode(), "QXKTOSUM"}, {periode(), "QXKTO_X"}}) {
+      const fibu::TabellenDef* d = fibu::tabelle(name);
+      Tabelle t{ordner, d->datei, d->alias, {}};
+      for (const auto& o : d->ordnungen) t.ordnungen.push_back(o.datei);
+      v.push_back(std::move(t));
+    }
+    return v;
   }
 
   qx::benchutil::TempDir tmp_{"qxbuchensrvbench"}, sicherung_{"qxbuchensrvbench_kopie"};
@@ -148,6 +164,7 @@ void lauf(benchmark::State& state, bool server, fibu::JournalCommit commit) {
   if (server && !f.server()) return state.SkipWithError("no cluster");
   f.oeffne(server);
   fibu::setJournalCommit(commit);
+  const std::uint64_t trips = server ? f.trips() : 0;
   int i = 0, refused = 0;
   for (auto _ : state) {
     if (!fibu::buchAdd("SA", konto(i), konto(i + 7), 119.0, "9", 19.0, "Buchung", "", 0)) ++refused;
@@ -156,7 +173,9 @@ void lauf(benchmark::State& state, bool server, fibu::JournalCommit commit) {
   fibu::setJournalCommit(fibu::JournalCommit::Sync);
   if (refused) state.SkipWithError(("refused: " + fibu::buchAddFehler()).c_str());
   state.SetItemsProcessed(state.iterations());
+  if (server) state.counters["trips/posting"] = static_cast<double>(f.trips() - trips) / std::max(i, 1);
   table::closeAll();
+  qx::server::installOpener(nullptr);
 }
 
 void BM_BuchAddOrdner(benchmark::State& state) {

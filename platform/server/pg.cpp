@@ -50,7 +50,14 @@ void killTrialStatement(const std::string& sql) {
 // nested, the connections that have begun a transaction in them (in the
 // order they began), and the level of a unit spoiled by a refused
 // statement (0: none) with the server's reason.
+// (tUnitAlive: the state is made and not gone yet; a connection that ends
+// after it, with a static object at the program's end, leaves it alone)
+thread_local bool tUnitAlive = false;
 struct UnitState {
+  UnitState() { tUnitAlive = true; }
+  ~UnitState() { tUnitAlive = false; }
+  UnitState(const UnitState&) = delete;
+  UnitState& operator=(const UnitState&) = delete;
   int depth = 0;
   std::vector<PgConnection*> joined;
   int spoiled = 0;
@@ -125,7 +132,7 @@ PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std:
 
 PgConnection::~PgConnection() {
   // (a connection that ends inside a unit takes its transaction with it)
-  std::erase(tUnit.joined, this);
+  if (tUnitAlive) std::erase(tUnit.joined, this);
   if (c_) PQfinish(c_);
 }
 
