@@ -9,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -27,6 +30,12 @@ namespace {
 
 using lang::Value;
 using table::WorkArea;
+
+// A text without its trailing blanks.
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
 
 // Runs f on a thread of its own (outside the calling thread's unit).
 void elsewhere(const std::function<void()>& f) { std::thread(f).join(); }
@@ -264,6 +273,86 @@ TEST_F(UnitTest, TwoClerksOnOneRecordLoseNoUpdate) {
   std::unique_ptr<ServerTable> t = ServerTable::open(c, "POSTEN", schema);
   t->goTo(1);
   EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 5.0 + 2 * kMal);
+}
+
+// A run of units (a record into each of two folders' tables per unit) on a
+// cluster of the test's own, the server restarted in the middle of one
+// unit, between its two appends: that unit fails and leaves nothing, the
+// run connects again and goes on; every other unit is there whole, each
+// once, in both tables.
+TEST(UnitRestart, AServerRestartedInTheMiddleOfARunLeavesEveryUnitWholeOrAbsent) {
+  const std::string dir = (std::filesystem::temp_directory_path() / ("qxpgrestart." + std::to_string(::getpid()))).string();
+  const std::string script = "timeout 200 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' ";
+  ASSERT_EQ(std::system((script + "start '" + dir + "' >/dev/null").c_str()), 0);
+  struct Stop {
+    std::string cmd;
+    ~Stop() {
+      table::closeAll();
+      installOpener(nullptr);
+      if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "pgcluster: stop failed\n");
+    }
+  } stop{script + "stop '" + dir + "' >/dev/null"};
+  const ConnectSettings settings = testing::settingsOf(dir);
+  const std::string firma = "C:\\NEUSTART\\", periode = firma + "202403\\";
+  table::dbeLoad("ADSDBE");
+  std::shared_ptr<ServerSession> session;
+  WorkArea* posten = nullptr;
+  WorkArea* journal = nullptr;
+  auto verbinden = [&] {
+    table::closeAll();
+    session = std::make_shared<ServerSession>(settings);
+    installOpener(session);
+    posten = table::useArea(true, "ADSDBE", firma + "POSTEN.DBF", "POSTEN", true);
+    journal = table::useArea(true, "ADSDBE", periode + "JOURNAL.DBF", "JOURNAL", true);
+  };
+  {
+    ServerSession s(settings);
+    s.create(firma + "POSTEN.DBF", {{"NAME", 'C', 10, 0}, {"NUM", 'N', 8, 2}}, {{"PNAME", "UPPER(NAME)"}});
+    s.create(periode + "JOURNAL.DBF", {{"TEXT", 'C', 10, 0}, {"BETRAG", 'N', 10, 2}}, {{"JTEXT", "TEXT"}});
+  }
+  verbinden();
+  ASSERT_NE(posten, nullptr);
+  ASSERT_NE(journal, nullptr);
+  auto anhaengen = [](WorkArea* w, const std::string& name, double betrag) {
+    table::AreaScope scope(w->number());
+    if (!w->append(true)) throw std::runtime_error("append refused");
+    w->put(1, Value(name));
+    w->put(2, Value(betrag));
+    w->unlock();
+  };
+  constexpr int kEinheiten = 40, kNeustart = 17;
+  std::set<std::string> gebucht;
+  int fehlgeschlagen = 0;
+  for (int i = 0; i < kEinheiten; ++i) {
+    const std::string name = "E" + std::to_string(i);
+    try {
+      Unit u;
+      anhaengen(posten, name, i);
+      if (i == kNeustart) {
+        ASSERT_EQ(std::system((script + "restart '" + dir + "' >/dev/null").c_str()), 0);
+      }
+      anhaengen(journal, name, i);
+      std::string grund;
+      if (!u.commit(grund)) throw std::runtime_error(grund);
+      gebucht.insert(name);
+    } catch (const std::exception&) {
+      ++fehlgeschlagen;
+      verbinden();
+    }
+  }
+  EXPECT_EQ(fehlgeschlagen, 1);
+  EXPECT_EQ(gebucht.count("E" + std::to_string(kNeustart)), 0u);
+  // what another clerk finds in both tables
+  table::closeAll();
+  PgConnection c(settings);
+  for (const std::string& path : {firma + "POSTEN.DBF", periode + "JOURNAL.DBF"}) {
+    std::unique_ptr<ServerTable> t = ServerTable::open(c, tableOf(path), schemaOf(path));
+    std::multiset<std::string> da;
+    t->setOrder(0);
+    for (t->goTop(); !t->eof(); t->skip()) da.insert(trimmed(t->get(1).text()));
+    EXPECT_EQ(da, std::multiset<std::string>(gebucht.begin(), gebucht.end())) << path;
+    EXPECT_EQ(t->lastRec(), gebucht.size()) << path;
+  }
 }
 
 }  // namespace

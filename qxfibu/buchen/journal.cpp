@@ -401,13 +401,25 @@ bool offeneNachholen(absicht::Datei& a) {
 }
 
 // The period's intent file, the unfinished bookings in it done first;
-// false, refused, when that fails.  A journal on the database server has
-// none (a = nullptr): its booking is one server transaction (ServerEinheit).
+// false, refused, when that fails.
 bool absichtBereit(table::WorkArea& buch, absicht::Datei*& a) {
-  a = nullptr;
-  if (buch.server()) return true;
   a = absichtDatei(buch);
   return a && offeneNachholen(*a);
+}
+
+
+// Does a follow-up write go to a table in a folder (or one not open)?  A
+// booking on the database server is one server transaction when all its
+// writes go to the server; one whose follow-ups also write to a folder's
+// tables (a run's work table, say) is a unit of the intent file as on the
+// folder, its statements each on their own, so that what a kill cuts is
+// finished by the next booking in both places.
+bool folgenImOrdner(const std::vector<absicht::Folge>& folgen) {
+  for (const absicht::Folge& f : folgen) {
+    const table::WorkArea* a = table::areaByAlias(f.alias);
+    if (!a || !a->server()) return true;
+  }
+  return false;
 }
 
 // The journal's creation lock (ErstellSperre): on its file for a folder's
@@ -422,15 +434,26 @@ class JournalSperre {
   ErstellSperre sperre_;
 };
 
+// Before a booking that is one server transaction: the unfinished bookings
+// of the period's intent file done on their own (they come from bookings
+// that also wrote a folder's tables), so that they stand whatever becomes
+// of this one.
+bool offeneVorher(table::WorkArea& buch) {
+  JournalSperre sperre(buch);
+  absicht::Datei* a = nullptr;
+  return absichtBereit(buch, a);
+}
+
 // A booking unit on the database server: every statement of it from here
 // on is one server transaction, committed by abschliessen(); left without
 // it (a refusal, an exception, a kill, a lost connection), nothing of the
 // booking stays.  The folder's unit is the intent file instead: for a
-// folder's journal this does nothing.
+// folder's journal, and for a booking that also writes a folder's tables
+// (ganz false), this does nothing.
 class ServerEinheit {
  public:
-  explicit ServerEinheit(table::WorkArea& buch) {
-    if (buch.server()) unit_.emplace();
+  ServerEinheit(table::WorkArea& buch, bool ganz) {
+    if (buch.server() && ganz) unit_.emplace();
   }
   bool aktiv() const { return unit_.has_value(); }
   // False, refused with the server's reason, when the commit failed (and
@@ -933,12 +956,14 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   // 1. the journal line: appended under the creation lock, after the
   //    unfinished bookings of the period are done and this one is recorded
   table::selectArea(buch.number());
-  ServerEinheit einheit(buch);
+  const bool ganzAmServer = buch.server() && !folgenImOrdner(buchen::folgenAnsehen()) && !folgenImOrdner(hook);
+  if (ganzAmServer && !offeneVorher(buch)) return false;
+  ServerEinheit einheit(buch, ganzAmServer);
   absicht::Datei* absicht = nullptr;
   absicht::Eintrag ein;
   {
     JournalSperre sperre(buch);
-    if (!absichtBereit(buch, absicht)) return false;
+    if (!einheit.aktiv() && !absichtBereit(buch, absicht)) return false;
     const std::uint32_t neu = buch.lastRec() + 1;
     if (neu > kJournalMaxSatz)
       return journalVoll(periode);
@@ -1013,9 +1038,7 @@ bool buchAddNachholen() {
   satz::KeepArea keep;
   const std::uint32_t stand = buch->recno();
   bool gut = false;
-  if (buch->server()) {
-    gut = true;  // (a booking on the server is whole or absent)
-  } else {
+  {
     JournalSperre sperre(*buch);
     absicht::Datei* a = absichtDatei(*buch);
     gut = a && offeneNachholen(*a);
@@ -1041,16 +1064,16 @@ bool folgenSchreiben(BuchungsFolgen f, std::uint32_t satz) {
   // recorded like a line, after the unfinished bookings of the period (on
   // the server one transaction)
   absicht::Datei* absicht = nullptr;
-  std::optional<ServerEinheit> einheit;
-  if (buch && buch->server()) {
-    einheit.emplace(*buch);
-  } else if (buch) {
+  const bool ganzAmServer = buch && buch->server() && !folgenImOrdner(e.folgen);
+  if (buch) {
     satz::KeepArea keep;
     JournalSperre sperre(*buch);
     absicht = absichtDatei(*buch);
     if (!absicht || !offeneNachholen(*absicht)) return false;
-    if (!absicht->beginnen(e)) absicht = nullptr;
+    if (ganzAmServer || !absicht->beginnen(e)) absicht = nullptr;
   }
+  std::optional<ServerEinheit> einheit;
+  if (ganzAmServer) einheit.emplace(*buch, true);
   std::string fehler;
   if (!folgenAusfuehren(e, fehler)) {
     QxError("Buchung: " + fehler);
@@ -1096,13 +1119,17 @@ bool BuchungsGruppe::schreiben() {
 
   // 1. the lines appended under the creation lock, after the unfinished
   //    bookings of the period are done and the whole group is recorded
-  ServerEinheit einheit(buch);
+  bool ordner = false;
+  for (const GruppenGlied& m : g.glieder) ordner = ordner || folgenImOrdner(m.folgen);
+  const bool ganzAmServer = buch.server() && !ordner;
+  if (ganzAmServer && !offeneVorher(buch)) return false;
+  ServerEinheit einheit(buch, ganzAmServer);
   absicht::Datei* absicht = nullptr;
   absicht::Eintrag ein;
   PlanVerwerfen verwerfen{true};
   {
     JournalSperre sperre(buch);
-    if (!absichtBereit(buch, absicht)) return false;
+    if (!einheit.aktiv() && !absichtBereit(buch, absicht)) return false;
     if (buch.lastRec() + static_cast<std::uint64_t>(g.zeilen()) > kJournalMaxSatz)
       return journalVoll(periode);
     gruppeNummern(buch, g, buch.lastRec() + 1);
@@ -1170,7 +1197,8 @@ bool BuchungsGruppe::schreiben() {
     // left in flight: the next booking of the period finishes the group
     // (on the server: the unit rolled back)
     table::selectArea(buch.number());
-    if (einheit.aktiv()) return ablehnen(std::string("Die Buchungsgruppe wurde zur\x81" "ckgenommen: ") + x.what());
+    if (einheit.aktiv())
+      return ablehnen(std::string("Die Buchungsgruppe wurde zur\x81" "ckgenommen: ") + x.what());
     return ablehnen(std::string("Die Buchungsgruppe ist abgebrochen und wird mit der n\x84" "chsten Buchung abgeschlossen: ") +
                     x.what());
   }
