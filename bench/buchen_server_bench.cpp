@@ -70,22 +70,7 @@ class Fixture {
     qx::benchutil::firmenDaten(dir_, true);
     const std::string d = periode();
     qx::QxIsDirCreate(d);
-    for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) table::createTable(d + fibu::tabelle(t)->datei, fibu::tabelle(t)->felder);
-    fuelleTabelle(d, "QXBUCH", kVorher, [&](table::WorkArea& a, int i) {
-      a.put("PERIODE", Value(kPeriode));
-      a.put("SOLL", Value(konto(i)));
-      a.put("HABEN", Value(konto(i + 1)));
-      a.put("BETRAG", Value(100.0));
-    });
-    fuelleTabelle(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
-      a.put("PERIODE", Value(kPeriode));
-      a.put("KONTONR", Value(konto(i)));
-    });
-    fuelleTabelle(d, "QXKTO_X", 2 * kVorher, [&](table::WorkArea& a, int i) {
-      a.put("PERIODE", Value(kPeriode));
-      a.put("KONTONR", Value(konto(i / 2 + i % 2)));
-      a.put("SATZNR", Value(static_cast<long long>(i / 2 + 1)));
-    });
+    qx::benchutil::periodeFuellen(d, kPeriode, kVorher, kKonten, konto);
     table::closeAll();
     qx::benchutil::ordnerSichern(tmp_.native(), sicherung_.native() + "/firma");
     // the same company on the server
