@@ -80,25 +80,7 @@ class Fixture {
   void periode(const std::string& p) {
     const std::string d = dir_ + p + "\\";
     qx::QxIsDirCreate(d);
-    for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) {
-      table::Structure s = fibu::tabelle(t)->felder;
-      table::createTable(d + fibu::tabelle(t)->datei, s);
-    }
-    fuelleTabelle(d, "QXBUCH", kVorher, [&](table::WorkArea& a, int i) {
-      a.put("PERIODE", Value(p));
-      a.put("SOLL", Value(konto(i)));
-      a.put("HABEN", Value(konto(i + 1)));
-      a.put("BETRAG", Value(100.0));
-    });
-    fuelleTabelle(d, "QXKTOSUM", kKonten, [&](table::WorkArea& a, int i) {
-      a.put("PERIODE", Value(p));
-      a.put("KONTONR", Value(konto(i)));
-    });
-    fuelleTabelle(d, "QXKTO_X", 2 * kVorher, [&](table::WorkArea& a, int i) {
-      a.put("PERIODE", Value(p));
-      a.put("KONTONR", Value(konto(i / 2 + i % 2)));
-      a.put("SATZNR", Value(static_cast<long long>(i / 2 + 1)));
-    });
+    qx::benchutil::periodeFuellen(d, p, kVorher, kKonten, konto);
   }
 
 

@@ -67,6 +67,30 @@ inline void firmenDaten(const std::string& dir, bool satz) {
   table::closeArea();
 }
 
+// A period's journal of `zeilen` lines (account konto(i) to konto(i + 1),
+// 100.00 each) in dir (the period folder, made before), a totals row for
+// each of `konten` accounts and two cross-reference lines per journal line,
+// with their orders; konto(i) names the i-th account.
+template <class K>
+void periodeFuellen(const std::string& dir, const std::string& p, int zeilen, int konten, K konto) {
+  for (const char* t : {"QXBUCH", "QXKTOSUM", "QXKTO_X"}) table::createTable(dir + fibu::tabelle(t)->datei, fibu::tabelle(t)->felder);
+  fuelleTabelle(dir, "QXBUCH", zeilen, [&](table::WorkArea& a, int i) {
+    a.put("PERIODE", lang::Value(p));
+    a.put("SOLL", lang::Value(konto(i)));
+    a.put("HABEN", lang::Value(konto(i + 1)));
+    a.put("BETRAG", lang::Value(100.0));
+  });
+  fuelleTabelle(dir, "QXKTOSUM", konten, [&](table::WorkArea& a, int i) {
+    a.put("PERIODE", lang::Value(p));
+    a.put("KONTONR", lang::Value(konto(i)));
+  });
+  fuelleTabelle(dir, "QXKTO_X", 2 * zeilen, [&](table::WorkArea& a, int i) {
+    a.put("PERIODE", lang::Value(p));
+    a.put("KONTONR", lang::Value(konto(i / 2 + i % 2)));
+    a.put("SATZNR", lang::Value(static_cast<long long>(i / 2 + 1)));
+  });
+}
+
 // Opens the system data shared as SYSDAT (on its record) and KENN.
 inline void oeffneFirmenDaten(const std::string& dir) {
   table::useArea(true, "DBFNTX", dir + "QXSYSDAT.DBF", "SYSDAT", true)->goTop();

@@ -6,7 +6,9 @@
 // table by the transfer tool.  QX_SERVER_BENCH_RECORDS sets the table's
 // size (default 200,000).  Aims: a seek under 100 us, a scan of 1M records
 // under 3 s, 5,000 appends per second in one process and 10,000 across
-// four, a transfer of 1M records under 30 s.
+// four, a transfer of 1M records under 30 s.  The appends inside a unit of
+// work (the server's transaction of a booking, 50 appends a unit on the
+// server; on the folder the same appends): 20,000 a second in one process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -23,10 +26,12 @@
 #include <unistd.h>
 
 #include "bench/bench_util.h"
+#include "bench/pg_bench_util.h"
 #include "platform/lang/value.h"
 #include "platform/os/system.h"
 #include "platform/server/session.h"
 #include "platform/server/transfer.h"
+#include "platform/server/unit.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
 
@@ -42,32 +47,7 @@ int records() {
   return n > 0 ? n : 200000;
 }
 
-// A cluster of the bench's own, stopped when the program ends.
-class Cluster {
- public:
-  Cluster() {
-    dir_ = (std::filesystem::temp_directory_path() / ("qxpgbench." + std::to_string(qx::os::processId()))).string();
-    cmd_ = "bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh'";
-    ok_ = std::system((cmd_ + " start '" + dir_ + "' >/dev/null").c_str()) == 0;
-    std::map<std::string, std::string> env;
-    std::ifstream in(dir_ + "/conn.env");
-    for (std::string line; std::getline(in, line);)
-      if (auto eq = line.find('='); eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
-    s_.host = env["QX_PG_HOST"];
-    s_.port = env["QX_PG_PORT"];
-    s_.user = env["QX_PG_USER"];
-    s_.database = env["QX_PG_DATABASE"];
-    s_.passFile = env["QX_PG_PASSFILE"];
-  }
-  ~Cluster() { std::system((cmd_ + " stop '" + dir_ + "' >/dev/null").c_str()); }
-  bool ok() const { return ok_; }
-  const qx::server::ConnectSettings& settings() const { return s_; }
-
- private:
-  std::string dir_, cmd_;
-  bool ok_ = false;
-  qx::server::ConnectSettings s_;
-};
+using Cluster = qx::benchutil::PgCluster;
 
 class Fixture {
  public:
@@ -205,6 +185,46 @@ void append(benchmark::State& st, bool server) {
 void BM_AppendNtx(benchmark::State& st) { append(st, false); }
 void BM_AppendServer(benchmark::State& st) { append(st, true); }
 
+// The appends of a booking unit: each record appended whole (appendFilled,
+// as the change journal's records and the posting's filled records are),
+// kUnit of them one unit of work: on the server one transaction, committed
+// at the unit's end; on the folder the same appends.
+void appendInUnit(benchmark::State& st, bool server) {
+  Fixture& f = fixture();
+  if (!f.ready()) return st.SkipWithError("no cluster");
+  constexpr int kUnit = 50;
+  WorkArea* kenn = f.openJournal(server, server ? "SUKENN" : "LUKENN");
+  qx::table::AreaScope scope(kenn->number());
+  int i = 0;
+  bool ok = true;
+  std::optional<qx::server::Unit> unit;
+  for (auto _ : st) {
+    if (server && !unit) unit.emplace();
+    ok = kenn->appendFilled({{1, Value("U" + std::to_string(i))},
+                             {2, Value("20261220")},
+                             {3, Value("01")},
+                             {4, Value("N")},
+                             {5, Value("BENCH.DBF")},
+                             {6, Value("Name " + std::to_string(i))}}) != 0 &&
+         ok;
+    if (++i % kUnit == 0 && unit) {
+      std::string reason;
+      ok = unit->commit(reason) && ok;
+      unit.reset();
+    }
+  }
+  if (unit) {
+    std::string reason;
+    ok = unit->commit(reason) && ok;
+    unit.reset();
+  }
+  if (!ok) st.SkipWithError("an append or a commit failed");
+  st.counters["appends/s"] = benchmark::Counter(static_cast<double>(i), benchmark::Counter::kIsRate);
+  qx::table::closeArea();
+}
+void BM_AppendInUnitNtx(benchmark::State& st) { appendInUnit(st, false); }
+void BM_AppendInUnitServer(benchmark::State& st) { appendInUnit(st, true); }
+
 // Four processes appending at once, each with sessions of its own.  Each
 // connects and opens its tables first and says so on a pipe; the clock
 // runs from the start signal, when all four are ready, to the end of the
@@ -292,6 +312,8 @@ BENCHMARK(BM_ScanNtx)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_ScanServer)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AppendNtx)->UseRealTime();
 BENCHMARK(BM_AppendServer)->UseRealTime();
+BENCHMARK(BM_AppendInUnitNtx)->UseRealTime();
+BENCHMARK(BM_AppendInUnitServer)->UseRealTime();
 BENCHMARK(BM_AppendFourNtx)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendFourServer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Upload)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,10 @@
 #                            127.0.0.1 and writes
 #                            DIR/conn.env (host, port, user, database and the
 #                            password file, PGPASSFILE, mode 0600)
+#   pgcluster.sh restart DIR stops the server (fast) and starts it again on
+#                            the same port, with what it had committed: the
+#                            clients' connections drop, as when a server is
+#                            restarted in the middle of their work
 #   pgcluster.sh stop DIR    stops it (fast, then immediate) and removes both
 #                            folders
 #
@@ -18,7 +22,7 @@ set -euo pipefail
 
 cmd=${1:-}
 dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|restart|stop DIR" >&2; exit 2; }
 dir=$(realpath -m -- "$dir")  # a relative DIR is the caller's, not the root's
 cd /  # the server's user may not enter the caller's folder
 
@@ -96,12 +100,19 @@ case "$cmd" in
       echo "QX_PG_PASSFILE=$dir/pgpass"
     } >"$dir/conn.env"
     ;;
+  restart)
+    data=$(cat "$dir/datadir" 2>/dev/null || true)
+    case "$data" in /var/tmp/qxpg.*) ;; *) echo "pgcluster: no cluster in $dir" >&2; exit 1 ;; esac
+    data="$data/db"
+    (close_inherited; as_server timeout 90 "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -m fast -w -t 30 restart \
+      </dev/null >/dev/null) || { cat "$data/server.log" >&2; exit 1; }
+    ;;
   stop)
     stop_cluster
     rm -rf "$dir"
     ;;
   *)
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|restart|stop DIR" >&2
     exit 2
     ;;
 esac

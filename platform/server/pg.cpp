@@ -46,6 +46,27 @@ void killTrialStatement(const std::string& sql) {
   if (statements.fetch_add(1) + 1 == killAt) std::_Exit(137);
 }
 
+// The calling thread's units of work (see Unit in pg.h): how deep they are
+// nested, the connections that have begun a transaction in them (in the
+// order they began), and the level of a unit spoiled by a refused
+// statement (0: none) with the server's reason.
+// (tUnitAlive: the state is made and not gone yet; a connection that ends
+// after it, with a static object at the program's end, leaves it alone)
+thread_local bool tUnitAlive = false;
+struct UnitState {
+  UnitState() { tUnitAlive = true; }
+  ~UnitState() { tUnitAlive = false; }
+  UnitState(const UnitState&) = delete;
+  UnitState& operator=(const UnitState&) = delete;
+  int depth = 0;
+  std::vector<PgConnection*> joined;
+  int spoiled = 0;
+  std::string reason;
+};
+thread_local UnitState tUnit;
+
+std::string savepoint(int level) { return "qx_unit" + std::to_string(level); }
+
 }  // namespace
 
 long PgResult::affected() const {
@@ -110,7 +131,38 @@ PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std:
 }
 
 PgConnection::~PgConnection() {
+  // (a connection that ends inside a unit takes its transaction with it)
+  if (tUnitAlive) std::erase(tUnit.joined, this);
   if (c_) PQfinish(c_);
+}
+
+void PgConnection::useSchema(const std::string& schema) {
+  if (searchPath_ == schema) return;
+  const std::string q = identifier(schema);
+  exec("CREATE SCHEMA IF NOT EXISTS " + q + "; SET search_path = " + q, "SCHEMA " + schema);
+  searchPath_ = schema;
+}
+
+bool PgConnection::joinUnit() {
+  if (tUnit.depth == 0) return PQtransactionStatus(c_) != PQTRANS_IDLE;
+  if (tUnit.spoiled)
+    fail(ErrorKind::Write, "The unit of work was given up: " + tUnit.reason, "unit");
+  if (unitLevel_ == tUnit.depth) return true;
+  std::string sql;
+  int from = unitLevel_ + 1;
+  if (unitLevel_ == 0) {
+    sql = "BEGIN";
+    from = 2;
+  }
+  for (int l = from; l <= tUnit.depth; ++l) sql += (sql.empty() ? "" : "; ") + std::string("SAVEPOINT ") + savepoint(l);
+  killTrialStatement(sql);
+  ++roundTrips_;
+  PGresult* r = PQexec(c_, sql.c_str());
+  if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) failWith(r, "BEGIN");
+  PQclear(r);
+  if (unitLevel_ == 0) tUnit.joined.push_back(this);
+  unitLevel_ = tUnit.depth;
+  return true;
 }
 
 PgResult PgConnection::exec(const std::string& sql, const std::string& what) {
@@ -118,6 +170,7 @@ PgResult PgConnection::exec(const std::string& sql, const std::string& what) {
 }
 
 PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what) {
+  joinUnit();
   std::vector<const char*> values(params.size());
   std::vector<int> lengths(params.size()), formats(params.size());
   for (std::size_t i = 0; i < params.size(); ++i) {
@@ -201,6 +254,12 @@ PGresult* PgConnection::answer() {
 
 void PgConnection::failWith(PGresult* r, const std::string& what) {
   std::string m = serverMessage(c_, r);
+  // (inside a unit the server's transaction is aborted with the statement:
+  // the unit is spoiled up to its innermost level)
+  if (unitLevel_ > 0 && tUnit.depth > 0 && !tUnit.spoiled) {
+    tUnit.spoiled = tUnit.depth;
+    tUnit.reason = what + ": " + m;
+  }
   const char* st8 = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
   const std::string state = st8 ? st8 : "";
   if (r) PQclear(r);
@@ -242,6 +301,7 @@ struct ParamArrays {
 
 PgResult PgConnection::run(const std::string& sql, const std::vector<PgParam>& params, const std::string& what,
                            bool binary) {
+  joinUnit();
   const std::string& name = preparedName(sql, static_cast<int>(params.size()), what);
   ParamArrays a(params);
   killTrialStatement(sql);
@@ -253,6 +313,95 @@ PgResult PgConnection::run(const std::string& sql, const std::vector<PgParam>& p
   const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failWith(r, what);
   return PgResult(r);
+}
+
+// ---- units of work
+
+Unit::Unit() : level_(++tUnit.depth) {}
+
+namespace {
+
+// Takes back what the units from `level` on sent through every connection
+// of the thread (the whole transaction for level 1, else back to the
+// level's savepoint).  A connection that is gone has lost it already.
+void rollBack(int level) {
+  for (PgConnection* c : tUnit.joined) {
+    if (c->unitLevelOf() < level) continue;
+    const std::string sql = level == 1 ? std::string("ROLLBACK")
+                                       : "ROLLBACK TO SAVEPOINT " + savepoint(level) + "; RELEASE SAVEPOINT " + savepoint(level);
+    PQclear(PQexec(c->raw(), sql.c_str()));
+    c->leftUnit(level - 1, false);
+  }
+  if (level == 1) tUnit.joined.clear();
+  if (tUnit.spoiled >= level) {
+    tUnit.spoiled = 0;
+    tUnit.reason.clear();
+  }
+}
+
+}  // namespace
+
+// (a unit that has committed is over: statements after its commit, still
+// inside its scope, are sent on their own again, or go to the outer unit)
+Unit::~Unit() {
+  if (done_) return;
+  rollBack(level_);
+  tUnit.depth = level_ - 1;
+}
+
+bool Unit::active() { return tUnit.depth > 0; }
+
+bool Unit::commit(std::string& reason) {
+  if (done_) return true;
+  done_ = true;
+  struct Over {
+    int level;
+    ~Over() { tUnit.depth = level - 1; }
+  } over{level_};
+  if (tUnit.spoiled) {
+    reason = tUnit.reason;
+    rollBack(level_);
+    return false;
+  }
+  if (level_ > 1) {
+    // the savepoint goes; its statements stay for the outer unit
+    for (PgConnection* c : tUnit.joined) {
+      if (c->unitLevelOf() < level_) continue;
+      try {
+        c->exec("RELEASE SAVEPOINT " + savepoint(level_), "COMMIT");
+      } catch (const std::exception& e) {
+        reason = e.what();
+        rollBack(level_);
+        return false;
+      }
+      c->leftUnit(level_ - 1, true);
+    }
+    return true;
+  }
+  // The outermost: each connection's transaction committed in turn (a
+  // transaction that was aborted answers COMMIT with ROLLBACK).
+  std::vector<PgConnection*> joined = std::move(tUnit.joined);
+  tUnit.joined.clear();
+  bool ok = true;
+  for (PgConnection* c : joined) {
+    if (!ok) {
+      PQclear(PQexec(c->raw(), "ROLLBACK"));
+      c->leftUnit(0, false);
+      continue;
+    }
+    killTrialStatement("COMMIT");
+    PGresult* r = PQexec(c->raw(), "COMMIT");
+    const bool committed = r && PQresultStatus(r) == PGRES_COMMAND_OK && std::string_view(PQcmdStatus(r)) == "COMMIT";
+    if (!committed) {
+      reason = "COMMIT: " + serverMessage(c->raw(), r);
+      if (r && PQresultStatus(r) == PGRES_COMMAND_OK) reason = "COMMIT: the server rolled the unit back";
+      ok = false;
+    }
+    if (r) PQclear(r);
+    c->leftUnit(0, committed);
+  }
+  if (tUnit.spoiled >= level_) tUnit.spoiled = 0;
+  return ok;
 }
 
 std::string PgConnection::identifier(std::string_view name) const {

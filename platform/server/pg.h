@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/server/unit.h"
+
 namespace qx::server {
 
 struct ConnectSettings {
@@ -115,6 +117,24 @@ class PgConnection {
   std::uint64_t roundTrips() const { return roundTrips_; }
   PGconn* raw() { return c_; }
 
+  // The connection's search path: the schema made when missing and set as
+  // the path, unless it is the one set last (tables opened through work
+  // areas name their schema and do not depend on it).
+  void useSchema(const std::string& schema);
+  // Takes part in the calling thread's unit of work (see Unit below): at
+  // the first statement inside the unit the connection begins a
+  // transaction (a savepoint for a nested unit).  True when it is inside a
+  // transaction now.  Every statement does this by itself.
+  bool joinUnit();
+  // (for Unit: the unit level this connection has begun, and its leaving
+  // the levels above `level`, their statements kept or taken back; taken
+  // back, so is a search path set in them)
+  int unitLevelOf() const { return unitLevel_; }
+  void leftUnit(int level, bool kept) {
+    if (!kept) searchPath_.clear();
+    unitLevel_ = level;
+  }
+
  private:
   const std::string& preparedName(const std::string& sql, int params, const std::string& what);
   [[noreturn]] void failWith(PGresult* r, const std::string& what);
@@ -132,6 +152,10 @@ class PgConnection {
   std::uint64_t roundTrips_ = 0;
   std::int64_t watchMicros_ = 300;  // how long awaitAnswer watches before it sleeps
   std::unordered_map<std::string, std::string> prepared_;  // statement -> its name
+  std::string searchPath_;  // the schema set last ("" unknown)
+  int unitLevel_ = 0;       // the thread's unit level this connection has begun (0: none)
 };
+
+// (Unit: unit.h)
 
 }  // namespace qx::server

@@ -54,10 +54,11 @@ class OwnCluster {
   pid_t owner_ = 0;
 };
 
-// The cluster's connection settings (from its conn.env).
-inline ConnectSettings clusterSettings() {
+// The connection settings of a cluster pgcluster.sh started in dir (from
+// its conn.env).
+inline ConnectSettings settingsOf(const std::string& dir) {
   std::map<std::string, std::string> env;
-  std::ifstream in(OwnCluster::get().dir() + "/conn.env");
+  std::ifstream in(dir + "/conn.env");
   for (std::string line; std::getline(in, line);) {
     auto eq = line.find('=');
     if (eq != std::string::npos) env[line.substr(0, eq)] = line.substr(eq + 1);
@@ -70,6 +71,9 @@ inline ConnectSettings clusterSettings() {
   s.passFile = env["QX_PG_PASSFILE"];
   return s;
 }
+
+// The test cluster's connection settings.
+inline ConnectSettings clusterSettings() { return settingsOf(OwnCluster::get().dir()); }
 
 // A schema of the test's own on the cluster.
 class ServerTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/lang/error.h"
@@ -31,13 +32,27 @@ bool validName(const std::string& n) {
 }
 
 // Commits on commit(); a transaction left without it is rolled back.
+// Inside the thread's unit of work it is a unit nested in it (a savepoint:
+// its statements commit with the unit).
 class Transaction {
  public:
-  Transaction(PgConnection& c, const std::string& what) : c_(c), what_(what) { c_.exec("BEGIN", what_); }
+  Transaction(PgConnection& c, const std::string& what) : c_(c), what_(what) {
+    if (Unit::active())
+      unit_.emplace();
+    else
+      c_.exec("BEGIN", what_);
+  }
   ~Transaction() {
-    if (!done_) PQclear(PQexec(c_.raw(), "ROLLBACK"));
+    if (!done_ && !unit_) PQclear(PQexec(c_.raw(), "ROLLBACK"));
   }
   void commit() {
+    done_ = true;
+    if (unit_) {
+      std::string reason;
+      if (!unit_->commit(reason)) fail(ErrorKind::Write, what_ + ": " + reason, what_);
+      return;
+    }
+    done_ = false;
     c_.exec("COMMIT", what_);
     done_ = true;
   }
@@ -45,6 +60,7 @@ class Transaction {
  private:
   PgConnection& c_;
   std::string what_;
+  std::optional<Unit> unit_;
   bool done_ = false;
 };
 
@@ -313,7 +329,7 @@ int ServerTable::addOrder(const OrderDef& od) {
     for (std::size_t i = 0; i < orders_.size(); ++i)
       text += (static_cast<int>(i + 1) == n ? o : orders_[i]).line();
     if (fresh) text += o.line();
-    c_.exec("UPDATE qx_tables SET orders = $2 WHERE tab = $1", {{name_}, {text}}, what);
+    c_.exec("UPDATE " + cat_ + " SET orders = $2 WHERE tab = $1", {{name_}, {text}}, what);
     tx.commit();
   }
   restore();
@@ -352,7 +368,7 @@ void ServerTable::forgetStatements() {
 }
 
 bool ServerTable::ordersAdded() {
-  PgResult r = c_.run("SELECT orders FROM qx_tables WHERE tab = $1", {{name_}}, what("APPEND"));
+  PgResult r = c_.run("SELECT orders FROM " + cat_ + " WHERE tab = $1", {{name_}}, what("APPEND"));
   if (r.rows() != 1) return false;
   std::vector<Order> now = ordersOf(std::string(r.get(0, 0)));
   if (now.size() <= orders_.size()) return false;
@@ -363,8 +379,14 @@ bool ServerTable::ordersAdded() {
   return true;
 }
 
-ServerTable::ServerTable(PgConnection& c, std::string name) : c_(c), name_(std::move(name)) {
-  qname_ = c_.identifier(name_);
+ServerTable::ServerTable(PgConnection& c, std::string name, std::string schema)
+    : c_(c), name_(std::move(name)), schema_(std::move(schema)) {
+  qname_ = qualified(c_, schema_, name_);
+  cat_ = qualified(c_, schema_, "qx_tables");
+}
+
+std::string ServerTable::qualified(const PgConnection& c, const std::string& schema, const std::string& name) {
+  return schema.empty() ? c.identifier(name) : c.identifier(schema) + "." + c.identifier(name);
 }
 
 ServerTable::~ServerTable() {
@@ -395,7 +417,7 @@ bool ServerTable::takeUseLock(bool exclusive) {
 
 void ServerTable::create(PgConnection& c, const std::string& name, const Structure& s,
                          const std::vector<OrderDef>& orders, const std::string* sampleRecord,
-                         const std::vector<std::string>* sampleMemos) {
+                         const std::vector<std::string>* sampleMemos, const std::string& schema) {
   if (!validName(name))
     fail(ErrorKind::Argument, "Table name " + name + " is not a server table name (letters, digits, _)", name);
   if (s.size() > static_cast<std::size_t>(kMaxFields))
@@ -403,7 +425,7 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
                                   " fields, more than the server takes (" + std::to_string(kMaxFields) + ")",
          name);
   const Structure norm = table::normaliseStructure(s, table::Flavor::DBase3);
-  ServerTable t(c, name);
+  ServerTable t(c, name, schema);
   t.structure_ = norm;
   t.fields_ = layout(norm);
   t.recordLength_ = 1;
@@ -421,13 +443,13 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
   for (const OrderDef& od : orders) orderText += t.sizedOrder(od).line();
   Transaction tx(c, "CREATE " + name);
   c.exec(
-      "CREATE TABLE IF NOT EXISTS qx_tables (tab text PRIMARY KEY, structure text NOT NULL, "
+      "CREATE TABLE IF NOT EXISTS " + t.cat_ + " (tab text PRIMARY KEY, structure text NOT NULL, "
       "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0, changed timestamptz)",
       "CREATE " + name);
   // (a catalogue made before the change stamp gets it)
-  c.exec("ALTER TABLE qx_tables ADD COLUMN IF NOT EXISTS changed timestamptz", "CREATE " + name);
+  c.exec("ALTER TABLE " + t.cat_ + " ADD COLUMN IF NOT EXISTS changed timestamptz", "CREATE " + name);
   c.exec("DROP TABLE IF EXISTS " + t.qname_, "CREATE " + name);
-  c.exec("DELETE FROM qx_tables WHERE tab = $1", {{name}}, "CREATE " + name);
+  c.exec("DELETE FROM " + t.cat_ + " WHERE tab = $1", {{name}}, "CREATE " + name);
   std::string ddl = "CREATE TABLE " + t.qname_ + " (qx_recno integer PRIMARY KEY, qx_deleted boolean NOT NULL DEFAULT false";
   for (const auto& f : norm) ddl += ", " + c.identifier(f.name) + " " + sqlType(f);
   for (std::size_t i = 0; i < orders.size(); ++i) ddl += ", qx_key" + std::to_string(i + 1) + " bytea NOT NULL";
@@ -441,63 +463,68 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
     c.exec("CREATE INDEX " + c.identifier(name + "_" + k) + " ON " + t.qname_ + " (" + k + ", qx_recno)",
            "CREATE " + name);
   }
-  c.exec("INSERT INTO qx_tables (tab, structure, orders, reccount, changed) VALUES ($1, $2, $3, 0, clock_timestamp())",
+  c.exec("INSERT INTO " + t.cat_ + " (tab, structure, orders, reccount, changed) VALUES ($1, $2, $3, 0, clock_timestamp())",
          {{name}, {encodeStructure(norm)}, {orderText}}, "CREATE " + name);
   tx.commit();
 }
 
-std::optional<ServerTable::Stamp> ServerTable::changeStamp(PgConnection& c, const std::string& name) {
+std::optional<ServerTable::Stamp> ServerTable::changeStamp(PgConnection& c, const std::string& name,
+                                                           const std::string& schema) {
   if (!validName(name)) return std::nullopt;
   // (read through the row as a whole: a catalogue made before the stamp
   // has no such column)
   PgResult r = c.run("SELECT floor(extract(epoch FROM s))::bigint, date_trunc('minute', s) < date_trunc('minute', "
-                     "clock_timestamp()) FROM (SELECT (to_jsonb(t) ->> 'changed')::timestamptz AS s FROM qx_tables t "
+                     "clock_timestamp()) FROM (SELECT (to_jsonb(t) ->> 'changed')::timestamptz AS s FROM " +
+                         qualified(c, schema, "qx_tables") + " t "
                      "WHERE tab = $1) x",
                      {{name}}, "CHANGED " + name);
   if (r.rows() != 1 || r.isNull(0, 0)) return std::nullopt;
   return Stamp{std::strtoll(std::string(r.get(0, 0)).c_str(), nullptr, 10), r.get(0, 1) == "t"};
 }
 
-std::optional<std::int64_t> ServerTable::changedAt(PgConnection& c, const std::string& name) {
-  const auto s = changeStamp(c, name);
+std::optional<std::int64_t> ServerTable::changedAt(PgConnection& c, const std::string& name, const std::string& schema) {
+  const auto s = changeStamp(c, name, schema);
   if (!s) return std::nullopt;
   return s->seconds;
 }
 
-bool ServerTable::drop(PgConnection& c, const std::string& name) {
+bool ServerTable::drop(PgConnection& c, const std::string& name, const std::string& schema) {
   if (!validName(name)) return false;
+  const std::string cat = qualified(c, schema, "qx_tables");
   Transaction tx(c, "DROP " + name);
-  c.exec("CREATE TABLE IF NOT EXISTS qx_tables (tab text PRIMARY KEY, structure text NOT NULL, "
+  c.exec("CREATE TABLE IF NOT EXISTS " + cat + " (tab text PRIMARY KEY, structure text NOT NULL, "
          "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0, changed timestamptz)",
          "DROP " + name);
-  PgResult r = c.exec("DELETE FROM qx_tables WHERE tab = $1", {{name}}, "DROP " + name);
-  c.exec("DROP TABLE IF EXISTS " + c.identifier(name), "DROP " + name);
+  PgResult r = c.exec("DELETE FROM " + cat + " WHERE tab = $1", {{name}}, "DROP " + name);
+  c.exec("DROP TABLE IF EXISTS " + qualified(c, schema, name), "DROP " + name);
   tx.commit();
   return r.affected() == 1;
 }
 
-std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name) {
+std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name, const std::string& schema) {
   if (!validName(name))
     fail(ErrorKind::Open, "Table name " + name + " is not a server table name (letters, digits, _)", name);
   // The catalogue's presence, the schema (for the lock key) and whether
   // the catalogue has the change stamp in one question, the table's row in
   // a second.
-  PgResult cat = c.run("SELECT to_regclass('qx_tables') IS NOT NULL, current_schema(), EXISTS (SELECT 1 FROM "
-                       "pg_attribute WHERE attrelid = to_regclass('qx_tables') AND attname = 'changed' AND NOT "
+  // (a schema named: the catalogue there, else the search path's)
+  const std::string catalogue = qualified(c, schema, "qx_tables");
+  PgResult cat = c.run("SELECT to_regclass($1::text) IS NOT NULL, COALESCE($2::text, current_schema()), EXISTS (SELECT 1 FROM "
+                       "pg_attribute WHERE attrelid = to_regclass($1::text) AND attname = 'changed' AND NOT "
                        "attisdropped)",
-                       {}, "OPEN " + name);
+                       {{catalogue}, schema.empty() ? PgParam{} : PgParam{schema}}, "OPEN " + name);
   PgResult r;
   if (cat.rows() == 1 && cat.get(0, 0) == "t")
-    r = c.run("SELECT structure, orders FROM qx_tables WHERE tab = $1", {{name}}, "OPEN " + name);
+    r = c.run("SELECT structure, orders FROM " + catalogue + " WHERE tab = $1", {{name}}, "OPEN " + name);
   if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
-  std::unique_ptr<ServerTable> t(new ServerTable(c, name));
+  std::unique_ptr<ServerTable> t(new ServerTable(c, name, schema));
   t->stamp_ = cat.get(0, 2) == "t";
   if (!t->stamp_) {
     // A catalogue made before the change stamp gets it (a column without
     // a default: no rewrite).  A user who may not change the catalogue
     // works on without it.
     try {
-      c.exec("ALTER TABLE qx_tables ADD COLUMN IF NOT EXISTS changed timestamptz", "OPEN " + name);
+      c.exec("ALTER TABLE " + catalogue + " ADD COLUMN IF NOT EXISTS changed timestamptz", "OPEN " + name);
       t->stamp_ = true;
     } catch (const table::TableError&) {
     }
@@ -615,7 +642,7 @@ void ServerTable::take(Row&& r) {
 }
 
 std::uint32_t ServerTable::lastRec() {
-  PgResult r = c_.run("SELECT reccount FROM qx_tables WHERE tab = $1", {{name_}}, what("LASTREC"));
+  PgResult r = c_.run("SELECT reccount FROM " + cat_ + " WHERE tab = $1", {{name_}}, what("LASTREC"));
   if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name_ + " is gone from the database server", name_);
   return static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
 }
@@ -1015,7 +1042,7 @@ const std::string& ServerTable::appendSql(bool record, bool checkTable) const {
       !record ? "" : tableLock_ ? ", true" : ", pg_try_advisory_lock(" + k + ", qx_recno)";
   sql = std::string("WITH ") +
         (checkTable ? "l AS MATERIALIZED (SELECT " + std::string(check) + k + ", 0) AS ok), " : "") +
-        "c AS (UPDATE qx_tables SET reccount = reccount + 1" + (stamp_ ? ", changed = clock_timestamp()" : "") +
+        "c AS (UPDATE " + cat_ + " SET reccount = reccount + 1" + (stamp_ ? ", changed = clock_timestamp()" : "") +
         " WHERE tab = $1" + (checkTable ? " AND (SELECT ok FROM l)" : "") +
         " RETURNING reccount) "
         "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno" + returned;
@@ -1061,7 +1088,7 @@ PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std
   if (r.rows() != 1) {
     restore();
     if (checkTable) {
-      PgResult cat = c_.run("SELECT 1 FROM qx_tables WHERE tab = $1", {{name_}}, what("APPEND"));
+      PgResult cat = c_.run("SELECT 1 FROM " + cat_ + " WHERE tab = $1", {{name_}}, what("APPEND"));
       if (cat.rows() == 1) fail(ErrorKind::Lock, "APPEND " + name_ + ": the table is locked by another session", name_);
       if (record) dropStrayShared();
     }
@@ -1136,7 +1163,7 @@ PgStatement ServerTable::writeStatement() const {
     // current minute, so most writes only read the catalogue row and
     // clerks do not queue on it.
     if (stamp_)
-      writeSql_ = "WITH s AS (UPDATE qx_tables SET changed = clock_timestamp() WHERE tab = $" + std::to_string(n + 1) +
+      writeSql_ = "WITH s AS (UPDATE " + cat_ + " SET changed = clock_timestamp() WHERE tab = $" + std::to_string(n + 1) +
                   " AND (changed IS NULL OR changed < date_trunc('minute', clock_timestamp()))) " + writeSql_;
   }
   PgStatement st{writeSql_, valueParams()};
@@ -1285,7 +1312,7 @@ void ServerTable::pack() {
             "(ORDER BY qx_recno) AS nr FROM " + qname_ + ") n WHERE t.qx_recno = n.alt",
             w);
     c_.exec("UPDATE " + qname_ + " SET qx_recno = -qx_recno", w);
-    c_.exec("UPDATE qx_tables SET reccount = (SELECT count(*) FROM " + qname_ + ")" +
+    c_.exec("UPDATE " + cat_ + " SET reccount = (SELECT count(*) FROM " + qname_ + ")" +
                 (stamp_ ? ", changed = clock_timestamp()" : "") + " WHERE tab = $1",
             {{name_}}, w);
     tx.commit();
@@ -1303,7 +1330,7 @@ void ServerTable::zap() {
     Transaction tx(c_, w);
     c_.exec("LOCK TABLE " + qname_ + " IN EXCLUSIVE MODE", w);
     c_.exec("DELETE FROM " + qname_, w);
-    PgResult r = c_.exec(std::string("UPDATE qx_tables SET reccount = 0") + (stamp_ ? ", changed = clock_timestamp()" : "") +
+    PgResult r = c_.exec("UPDATE " + cat_ + " SET reccount = 0" + std::string() + (stamp_ ? ", changed = clock_timestamp()" : "") +
                              " WHERE tab = $1",
                          {{name_}}, w);
     if (r.affected() != 1) fail(ErrorKind::Write, "ZAP " + name_ + ": the table is gone from the server's catalogue", name_);
@@ -1422,11 +1449,21 @@ bool ServerTable::flock() {
   return true;
 }
 
+// Inside the thread's unit of work the creation lock is the transaction's:
+// what was looked for and appended under it is seen by the next holder only
+// once the unit has committed, so it is held until then (its release is
+// the commit's or the rollback's).
 void ServerTable::creationLock() {
-  c_.run("SELECT pg_advisory_lock($1::integer, -2)", {{lockKey_}}, what("LOCK"));
+  const bool inUnit = Unit::active();
+  c_.run(inUnit ? "SELECT pg_advisory_xact_lock($1::integer, -2)" : "SELECT pg_advisory_lock($1::integer, -2)",
+         {{lockKey_}}, what("LOCK"));
+  creationHeld_.push_back(inUnit);
 }
 
 void ServerTable::creationUnlock() {
+  const bool inUnit = !creationHeld_.empty() && creationHeld_.back();
+  if (!creationHeld_.empty()) creationHeld_.pop_back();
+  if (inUnit) return;
   c_.run("SELECT pg_advisory_unlock($1::integer, -2)", {{lockKey_}}, what("UNLOCK"));
 }
 

@@ -44,9 +44,12 @@ class ServerTable : public RecordCursor {
   // takes them from its first record.
   static void create(PgConnection& c, const std::string& name, const table::Structure& s,
                      const std::vector<OrderDef>& orders, const std::string* sampleRecord = nullptr,
-                     const std::vector<std::string>* sampleMemos = nullptr);
-  // Opens a table created by create; the first order controls.
-  static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name);
+                     const std::vector<std::string>* sampleMemos = nullptr, const std::string& schema = {});
+  // Opens a table created by create; the first order controls.  schema:
+  // the table's schema, named in every statement (the connection's search
+  // path then does not matter, so one connection serves tables of every
+  // schema, in one transaction); "": the connection's search path.
+  static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name, const std::string& schema = {});
   // The first key of a table's advisory locks: a number of its schema and
   // name (FNV-1a) in the positive range.  Key 2 is 0 for the table lock,
   // -1 for the use lock of an open, -2 for the creation lock, else the
@@ -56,7 +59,7 @@ class ServerTable : public RecordCursor {
   // by create, set by every append, write, pack and zap, by an upload to
   // the file's own date; nullopt when the table is not on the server or
   // its catalogue keeps no stamp for it.
-  static std::optional<std::int64_t> changedAt(PgConnection& c, const std::string& name);
+  static std::optional<std::int64_t> changedAt(PgConnection& c, const std::string& name, const std::string& schema = {});
   // The stamp and whether it is settled: its minute is over, so that any
   // later change of the table moves it (a stamp of the current minute may
   // stay as it is through further writes of that minute).
@@ -64,9 +67,11 @@ class ServerTable : public RecordCursor {
     std::int64_t seconds = 0;
     bool settled = false;
   };
-  static std::optional<Stamp> changeStamp(PgConnection& c, const std::string& name);
+  static std::optional<Stamp> changeStamp(PgConnection& c, const std::string& name, const std::string& schema = {});
   // Removes a table; false when there was none.
-  static bool drop(PgConnection& c, const std::string& name);
+  static bool drop(PgConnection& c, const std::string& name, const std::string& schema = {});
+  // A name of the schema ("" the search path's) as statements name it.
+  static std::string qualified(const PgConnection& c, const std::string& schema, const std::string& name);
 
   ~ServerTable() override;
 
@@ -123,7 +128,8 @@ class ServerTable : public RecordCursor {
   // follows when there is none must not be separated by another session's
   // append.  Waits for it; it excludes nothing but itself (the records stay
   // free to lock, write and append), and the server drops it with the
-  // session, after the statement a killed client had sent has run.
+  // session, after the statement a killed client had sent has run.  Taken
+  // inside the thread's unit of work, it is held until the unit ends.
   void creationLock();
   void creationUnlock();
   std::vector<std::uint32_t> lockList() const { return locks_; }
@@ -200,7 +206,7 @@ class ServerTable : public RecordCursor {
     std::string key;                         // the controlling order's key
     std::vector<std::optional<std::string>> blocks;  // kept memo field bytes (scan)
   };
-  ServerTable(PgConnection& c, std::string name);
+  ServerTable(PgConnection& c, std::string name, std::string schema = {});
 
   std::string selectList() const;
   std::vector<Row> fetch(const std::string& whereAndOrder, const std::vector<PgParam>& params);
@@ -243,7 +249,7 @@ class ServerTable : public RecordCursor {
   void requireRecord(const char* op) const;
 
   PgConnection& c_;
-  std::string name_, qname_;
+  std::string name_, schema_, qname_, cat_;  // cat_: the schema's catalogue
   table::Structure structure_;
   std::vector<table::Field> fields_;
   std::vector<int> memoIndex_;  // field position - 1 -> index into memos, or -1
@@ -283,6 +289,7 @@ class ServerTable : public RecordCursor {
   bool tableLock_ = false, sharedLock_ = false;
   bool useLock_ = false, useExclusive_ = false;
   bool stamp_ = false;  // the catalogue keeps the change stamp
+  std::vector<bool> creationHeld_;  // creation locks taken: inside a unit (held to its end)?
   bool tryLock(const std::string& key2, bool shared);
   void release(const std::string& key2, bool shared);
 };

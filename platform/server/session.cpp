@@ -162,39 +162,43 @@ PgConnection& ServerSession::main() {
   return *main_;
 }
 
-std::shared_ptr<PgConnection> ServerSession::connectionFor(std::string_view path) {
-  const std::string schema = schemaOf(path);
+std::shared_ptr<PgConnection> ServerSession::threadConnection(std::string_view path) {
   std::lock_guard lk(m_);
   if (!main_) fail(ErrorKind::Open, "The session with the database server is closed", std::string(path));
-  auto key = std::make_pair(std::this_thread::get_id(), schema);
+  const auto key = std::this_thread::get_id();
   auto it = conns_.find(key);
   if (it != conns_.end() && PQstatus(it->second->raw()) == CONNECTION_OK) return it->second;
   auto c = std::make_shared<PgConnection>(settings_);
-  const std::string q = c->identifier(schema);
-  c->exec("CREATE SCHEMA IF NOT EXISTS " + q + "; SET search_path = " + q, "SCHEMA " + schema);
   conns_[key] = c;
   return c;
 }
 
+std::shared_ptr<PgConnection> ServerSession::connectionFor(std::string_view path) {
+  std::shared_ptr<PgConnection> c = threadConnection(path);
+  c->useSchema(schemaOf(path));
+  return c;
+}
+
 std::unique_ptr<table::ServerData> ServerSession::open(std::string_view path, bool shared, bool readOnly) {
-  std::shared_ptr<PgConnection> c = connectionFor(path);
-  std::unique_ptr<ServerTable> t = ServerTable::open(*c, tableOf(path));
+  std::shared_ptr<PgConnection> c = threadConnection(path);
+  std::unique_ptr<ServerTable> t = ServerTable::open(*c, tableOf(path), schemaOf(path));
   if (!t->takeUseLock(!shared)) return nullptr;
   return std::make_unique<ServerArea>(std::move(c), std::move(t), std::string(path), shared, readOnly);
 }
 
 void ServerSession::create(std::string_view path, const table::Structure& s, const std::vector<OrderDef>& orders) {
   std::shared_ptr<PgConnection> c = connectionFor(path);
-  ServerTable::create(*c, tableOf(path), s, orders);
+  ServerTable::create(*c, tableOf(path), s, orders, nullptr, nullptr, schemaOf(path));
 }
 
 bool ServerSession::exists(std::string_view path) {
-  std::shared_ptr<PgConnection> c = connectionFor(path);
-  PgResult r = c->exec(
-      "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() AND table_name = 'qx_tables'",
-      "EXISTS " + tableOf(path));
+  std::shared_ptr<PgConnection> c = threadConnection(path);
+  const std::string schema = schemaOf(path);
+  PgResult r = c->run("SELECT 1 FROM information_schema.tables WHERE table_schema = $1 AND table_name = 'qx_tables'",
+                      {{schema}}, "EXISTS " + tableOf(path));
   if (!r.rows()) return false;
-  PgResult t = c->exec("SELECT 1 FROM qx_tables WHERE tab = $1", {{tableOf(path)}}, "EXISTS " + tableOf(path));
+  PgResult t = c->run("SELECT 1 FROM " + ServerTable::qualified(*c, schema, "qx_tables") + " WHERE tab = $1",
+                      {{tableOf(path)}}, "EXISTS " + tableOf(path));
   return t.rows() > 0;
 }
 
@@ -206,7 +210,7 @@ std::optional<std::int64_t> ServerSession::changed(std::string_view path) {
 
 std::optional<ServerTable::Stamp> ServerSession::changeStamp(std::string_view path) {
   if (!exists(path)) return std::nullopt;
-  return ServerTable::changeStamp(*connectionFor(path), tableOf(path));
+  return ServerTable::changeStamp(*threadConnection(path), tableOf(path), schemaOf(path));
 }
 
 void installOpener(std::shared_ptr<ServerSession> session) {

@@ -7,7 +7,9 @@
 // meet, and a path names the same server table on every machine.
 //
 // libpq connections are not shared between threads: each thread that opens
-// a table gets connections of its own (one per schema).  All of them carry
+// a table gets a connection of its own, one for every schema: its work
+// areas name their tables with their schema, so the writes of one unit of
+// work (pg.h) to tables of several folders are one server transaction.  All of them carry
 // the session's clerk and program instance, so the server's activity views
 // name who holds a lock.  A work area keeps its connection alive while it
 // is open, also after the session was disconnected.
@@ -46,9 +48,12 @@ class ServerSession {
   // The first connection (queries that name no table).
   PgConnection& main();
 
-  // The calling thread's connection into the schema of a path's folder
-  // (the schema is made when missing).
+  // The calling thread's connection with the schema of a path's folder as
+  // its search path (the schema is made when missing), for statements that
+  // name tables without their schema.
   std::shared_ptr<PgConnection> connectionFor(std::string_view path);
+  // The calling thread's connection as it is (the one connectionFor gives).
+  std::shared_ptr<PgConnection> threadConnection(std::string_view path);
 
   // Opens a table by path for a work area; shared false: exclusively
   // (nullptr when another session has the table open, or when the table is
@@ -66,7 +71,7 @@ class ServerSession {
   ConnectSettings settings_;
   mutable std::mutex m_;
   std::unique_ptr<PgConnection> main_;
-  std::map<std::pair<std::thread::id, std::string>, std::shared_ptr<PgConnection>> conns_;
+  std::map<std::thread::id, std::shared_ptr<PgConnection>> conns_;
 };
 
 // Makes work areas of the server engines open their tables through this

@@ -185,8 +185,6 @@ bool Datei::beginnen(const Eintrag& e) {
 
 bool Datei::fertig() { return zustand(slot_, '\0'); }
 
-void Datei::journalSperren() { f_.lock(table::kLockBase - 1, 1, os::LockKind::Write, true); }
-void Datei::journalFreigeben() { f_.unlock(table::kLockBase - 1, 1); }
 
 bool Datei::lesen(int slot, Eintrag& e) const {
   std::string t(static_cast<std::size_t>(kSeite), '\0');

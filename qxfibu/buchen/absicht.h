@@ -45,9 +45,8 @@
 // A slot belongs to the thread holding the write lock on byte
 // 1,000,000,000 + i of the file (open-file-description lock, so it goes
 // with the thread's handle or the killed process at once).  A journal on
-// the database server has no file here to take its creation lock on (the
-// lock under which a booking finishes what others left, records its entry
-// and appends its line): byte 999,999,999 of the file stands for it.
+// the database server has no intent file: its booking is one server
+// transaction.
 //
 // A booking writes its entry, then its state byte 'B' (the entry counts from
 // that one-byte write on), then the tables, and at the end the state byte
@@ -116,11 +115,6 @@ class Datei {
   bool beginnen(const Eintrag& e);
   // The booking is whole: the slot is free again.
   bool fertig();
-
-  // The creation lock of the period's journal on the database server
-  // (waits for it), and its release.
-  void journalSperren();
-  void journalFreigeben();
 
   // Calls `f` for every booking in flight whose clerk is gone, and for this
   // handle's own one left by a failure; a slot is freed when `f` returns

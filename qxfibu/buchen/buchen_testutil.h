@@ -148,6 +148,13 @@ struct KillErgebnis {
   int ganz = 0, keine = 0;  // runs whose work stood whole / not at all
   bool durch = false;       // a run got through
 };
+// What the killed runs of a series are to leave: some whole and some
+// nothing (the kills came before, inside and after the work's writes; a
+// recovery finishes or takes back what was cut), nothing (the work is one
+// server transaction committed after the last write killed: only the run
+// that got through has it), or the work whole (every kill comes after that
+// commit).
+enum class KillFolge { Beides, Nichts, Ganz };
 // Runs `texte` killed before its n-th write (the kill-trial variable
 // `variable`, e.g. QX_TEST_KILL_AT_WRITE), n = 1, 2, ... below `bis`,
 // until a run gets through, with `zuruecksetzen()` putting the company back
@@ -156,7 +163,7 @@ struct KillErgebnis {
 // none of it stands).  Stops at the first failure.
 template <class Z, class F>
 KillErgebnis killVersucheMit(const std::string& variable, Z&& zuruecksetzen, const std::vector<std::string>& texte, int bis,
-                             F&& ganz) {
+                             F&& ganz, KillFolge folge = KillFolge::Beides) {
   KillErgebnis e;
   for (int n = 1; n < bis && !e.durch; ++n) {
     SCOPED_TRACE("killed at " + variable + "=" + std::to_string(n));
@@ -170,10 +177,21 @@ KillErgebnis killVersucheMit(const std::string& variable, Z&& zuruecksetzen, con
     ++(ganz() ? e.ganz : e.keine);
     if (::testing::Test::HasFailure()) break;
   }
-  // the kills came before, inside and after the work's writes
   EXPECT_TRUE(e.durch);
-  EXPECT_GT(e.ganz, 1);
-  EXPECT_GT(e.keine, 0);
+  switch (folge) {
+    case KillFolge::Beides:  // the kills came before, inside and after the work's writes
+      EXPECT_GT(e.ganz, 1);
+      EXPECT_GT(e.keine, 0);
+      break;
+    case KillFolge::Nichts:
+      EXPECT_EQ(e.ganz, 1) << "a killed run left the work";
+      EXPECT_GT(e.keine, 1);
+      break;
+    case KillFolge::Ganz:
+      EXPECT_GT(e.ganz, 1);
+      EXPECT_EQ(e.keine, 0) << "a killed run left nothing";
+      break;
+  }
   return e;
 }
 // The same killed before file writes (QX_TEST_KILL_AT_WRITE), with the

@@ -82,6 +82,8 @@ bool nachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler);
 // counts of the tables they append to; and given back when the line is
 // refused before its first write.
 std::vector<absicht::Folge> folgenNehmen();
+// Those folgenNehmen would take now, left where they are.
+std::vector<absicht::Folge> folgenAnsehen();
 void folgenZurueckgeben(std::vector<absicht::Folge> f);
 // The appends' record counts taken now (the tables they append to).
 void folgenZaehlen(std::vector<absicht::Folge>& f);

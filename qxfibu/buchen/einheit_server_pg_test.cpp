@@ -1,7 +1,8 @@
 // A journal line as one unit on a company whose tables live on the
-// database server: killed before any statement that changes the server's
-// tables, the booking is there whole or not at all once the period is
-// opened again, and no line is applied twice.
+// database server: the booking is one server transaction, so killed before
+// any statement that changes the server's tables (its commit included), it
+// is not there at all, and once through it is whole; no line is applied
+// twice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/lang/textutil.h"
 #include "platform/server/server_table.h"
 
 #include "qxfibu/buchen/buchen_testutil.h"
@@ -56,20 +56,16 @@ std::vector<Summe> summen(const std::string& t) {
   return v;
 }
 
-// The position (from 1) of a field of a server table.
-int feldNr(server::ServerTable& t, const char* name) {
-  for (std::size_t i = 0; i < t.fields().size(); ++i)
-    if (t.fields()[i].name == name) return static_cast<int>(i + 1);
-  return 0;
-}
-
 // One booking with tax on a split line (its split number its own record
 // number) on the server, killed before each of its changing statements in
 // turn (QX_TEST_KILL_AT_STATEMENT), the runs one after the other on the
 // same tables: after each the next program opens the period and finds every
 // line behind the start whole with its three cross-reference lines, and the
 // totals rows of its accounts equal to those at the start plus the lines
-// there, each once.  A run that got through added one line.
+// there, each once.  A run killed before the booking's commit added
+// nothing, one killed after it (at the program's end) and the run that got
+// through one line: the kills before the commit come first, then those
+// after it, never a line in between.
 TEST_F(ServerKopie, KilledAtEveryStatementABookingOnTheServerIsWholeOrAbsent) {
   ASSERT_GT(ohneDateien(srv_.path()), 10u);
   const std::string buchung =
@@ -81,7 +77,8 @@ TEST_F(ServerKopie, KilledAtEveryStatementABookingOnTheServerIsWholeOrAbsent) {
     const std::string nVor = "nVor := " + s[1];
     const std::vector<Summe> vorher = summen(s[2]);
     ASSERT_EQ(vorher.size(), 3u) << s[2];
-    int ganz = 0, abgebrochen = 0;
+    int ganz = 0, getoetet = 0;
+    bool nachCommit = false;
     bool durch = false;
     for (int n = 1; n <= 300 && !durch; ++n) {
       SCOPED_TRACE("killed at statement " + std::to_string(n));
@@ -119,99 +116,28 @@ TEST_F(ServerKopie, KilledAtEveryStatementABookingOnTheServerIsWholeOrAbsent) {
       if (durch) {
         EXPECT_EQ(k, ganz + 1);
       }
-      if (!durch && k > ganz) ++abgebrochen;
+      if (!durch && k > ganz) nachCommit = true;
+      if (!durch && k == ganz) {
+        EXPECT_FALSE(nachCommit) << "a kill before the commit after one after it";
+        ++getoetet;
+      }
       ganz = k;
       if (HasFailure()) break;
     }
     EXPECT_TRUE(durch);
-    // kills came inside the booking's statements, and were finished
-    EXPECT_GT(abgebrochen, 0);
-  });
-}
-
-// The server finishes a statement a killed client had sent (it commits or
-// rolls back when the statement has run), and the killed clerk's locks go
-// only with that.  The booking killed before the write of its first
-// cross-reference line leaves that line's record appended blank; here the
-// write is still under way: another session holds the record's lock while
-// the next program opens the period, and writes the line a second later.
-// The recovery waits for the lock and takes the line as the booking's own:
-// three cross-reference lines per journal line, none twice, and the
-// totals whole.
-TEST_F(ServerKopie, ARecoveryWaitsForTheKilledClerksLastWriteTheServerStillFinishes) {
-  ASSERT_GT(ohneDateien(srv_.path()), 10u);
-  const std::string buchung =
-      std::string(kBuchen) + ", cStSH := \"S\", buchAdd(\"SA\", \"4200\", \"70000\", 119, \"9\", 19, \"Buchung\", \"\", 0)";
-  aufServer([&] {
-    const auto s = eval({kBuchen, "BUCH->(LASTREC())", kKonten});
-    ASSERT_EQ(s.size(), 3u) << output_;
-    const std::uint32_t nVor = static_cast<std::uint32_t>(std::stoul(s[1]));
-    const std::vector<Summe> vorher = summen(s[2]);
-    ASSERT_EQ(vorher.size(), 3u) << s[2];
-    // the period's tables through a session of the test's own
-    const std::unique_ptr<server::PgConnection> sitzung = periodenSitzung();
-    ASSERT_TRUE(sitzung);
-    server::PgConnection& c = *sitzung;
-    // the first kill that leaves the last cross-reference line blank
-    std::unique_ptr<server::ServerTable> ktox;
-    std::uint32_t blank = 0, zeile = 0;
-    // (a kill that leaves no such line is finished by the next program, so
-    // the lines before the one found are whole bookings)
-    for (int n = 1; n <= 30 && !blank; ++n) {
-      const std::uint32_t vor = server::ServerTable::open(c, "QXBUCH")->lastRec();
-      evalMit({"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(n)}, {buchung, "\"fertig\""});
-      ktox = server::ServerTable::open(c, "QXKTO_X");
-      const std::uint32_t letzte = ktox->lastRec();
-      ktox->goTo(letzte);
-      if (server::ServerTable::open(c, "QXBUCH")->lastRec() == vor + 1 &&
-          textutil::trim(ktox->get(feldNr(*ktox, "KONTONR")).text()).empty()) {
-        blank = letzte;
-        zeile = vor + 1;
-        break;
-      }
-      ASSERT_EQ(eval({kBuchen}).size(), 1u) << output_;  // finished, before the next kill
-    }
-    ASSERT_NE(blank, 0u);
-    ASSERT_TRUE(ktox->rlock(blank));
-    std::string aus;
-    std::thread naechster([&] { qxeval({kBuchen}, aus); });
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    ktox->goTo(blank);
-    ktox->put(feldNr(*ktox, "KONTONR"), lang::Value(std::string("4200")));
-    ktox->put(feldNr(*ktox, "PERIODE"), lang::Value(std::string("202403")));
-    ktox->put(feldNr(*ktox, "S_H"), lang::Value(std::string("S")));
-    ktox->put(feldNr(*ktox, "ST_JN"), lang::Value(std::string("N")));
-    ktox->put(feldNr(*ktox, "SATZNR"), lang::Value(static_cast<long long>(zeile)));
-    ktox->unlock();
-    naechster.join();
-    // what the program after it finds
-    const auto zeilen = eval({kBuchen, "nVor := " + std::to_string(nVor), kQuer, kKonten});
-    const std::string& aus2 = output_;
-    ASSERT_EQ(zeilen.size(), 4u) << aus << aus2;
-    const int k = static_cast<int>(zeile - nVor);
-    std::string quer = "\"";
-    for (std::uint32_t i = nVor + 1; i <= zeile; ++i) {
-      const std::string nr = std::to_string(i);
-      quer += "4200SN" + nr + ";70000HN" + nr + ";1576SJ" + nr + ";";
-    }
-    EXPECT_EQ(sortiert(zeilen[2]), sortiert(quer + "\"")) << aus2;
-    const std::vector<Summe> jetzt = summen(zeilen[3]);
-    ASSERT_EQ(jetzt.size(), 3u) << aus2;
-    const double soll[] = {19, 100, 0}, haben[] = {0, 0, 119};
-    for (std::size_t i = 0; i < 3; ++i) {
-      EXPECT_NEAR(jetzt[i].soll, vorher[i].soll + k * soll[i], 0.001) << aus2;
-      EXPECT_NEAR(jetzt[i].haben, vorher[i].haben + k * haben[i], 0.001) << aus2;
-      EXPECT_EQ(jetzt[i].anzahl, vorher[i].anzahl + k) << aus2;
-    }
+    // the kills came at each of the booking's statements before its commit
+    // (its line, totals, cross-reference lines, change journal, the commit)
+    EXPECT_GT(getoetet, 8);
   });
 }
 
 // Two clerks post the first movement of the same new account at once on
 // the server.  The test's own session holds the totals table's lock, so
-// each clerk's append of the account's first totals row waits (and is
-// retried); the look for the row and the append are under the table's
-// creation lock, so the second clerk, let in after the first has appended,
-// finds that row: one row per account, holding both postings.
+// the first clerk's append of the account's first totals row waits (and is
+// retried), the second clerk waits for the journal's creation lock, which
+// the first holds until its booking's commit; the look for the row and the
+// append are under the table's creation lock, so the second clerk finds
+// the first one's row: one row per account, holding both postings.
 TEST_F(ServerKopie, FirstTotalsRowsAreMadeOnceBetweenClerksOnTheServer) {
   ASSERT_GT(ohneDateien(srv_.path()), 10u);
   const std::string post = "buchAdd(\"SA\", \"N0001\", \"M0001\", 1, \"\", 0, \"x\", \"\", 0)";
@@ -229,10 +155,8 @@ TEST_F(ServerKopie, FirstTotalsRowsAreMadeOnceBetweenClerksOnTheServer) {
     std::string out1, out2;
     std::thread a([&] { qxeval({kBuchen, post}, out1); });
     std::thread b([&] { qxeval({kBuchen, post}, out2); });
-    // both journal lines are there: both clerks are at the totals row
-    for (int i = 0; i < 600 && server::ServerTable::open(c, "QXBUCH")->lastRec() < vor + 2; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // (both clerks' programs started and at their booking)
+    std::this_thread::sleep_for(std::chrono::seconds(4));
     ktosum->unlock();
     a.join();
     b.join();

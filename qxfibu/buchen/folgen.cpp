@@ -274,6 +274,13 @@ std::vector<absicht::Folge> folgenNehmen() {
   return f;
 }
 
+std::vector<absicht::Folge> folgenAnsehen() {
+  if (tHalten > 0) return {};
+  std::vector<absicht::Folge> f = tFolgen;
+  f.insert(f.end(), tMit.begin(), tMit.end());
+  return f;
+}
+
 void folgenZurueckgeben(std::vector<absicht::Folge> f) {
   // the line that took them was refused: the mark waits for the next
   if (tMitGenommen > 0 && tMitGenommen <= f.size()) {

@@ -31,6 +31,7 @@
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/server/names.h"
+#include "platform/server/unit.h"
 #include "platform/table/server_data.h"
 #include "platform/table/locks.h"
 #include "platform/table/ntx.h"
@@ -406,30 +407,65 @@ bool absichtBereit(table::WorkArea& buch, absicht::Datei*& a) {
   return a && offeneNachholen(*a);
 }
 
-// The journal's creation lock: a folder's journal has it on its file
-// (ErstellSperre); one on the database server has no file here, and its
-// period's intent file holds it instead (absicht.h), so every clerk
-// booking into the period takes the same one.
+
+// Does a follow-up write go to a table in a folder (or one not open)?  A
+// booking on the database server is one server transaction when all its
+// writes go to the server; one whose follow-ups also write to a folder's
+// tables (a run's work table, say) is a unit of the intent file as on the
+// folder, its statements each on their own, so that what a kill cuts is
+// finished by the next booking in both places.
+bool folgenImOrdner(const std::vector<absicht::Folge>& folgen) {
+  for (const absicht::Folge& f : folgen) {
+    const table::WorkArea* a = table::areaByAlias(f.alias);
+    if (!a || !a->server()) return true;
+  }
+  return false;
+}
+
+// The journal's creation lock (ErstellSperre): on its file for a folder's
+// journal, the server's for one on the database server, where inside the
+// booking's transaction it is held until the commit, so the next clerk's
+// booking looks for the journal's end only once this one is there.
 class JournalSperre {
  public:
-  explicit JournalSperre(table::WorkArea& buch) {
-    if (!buch.server()) {
-      datei_.emplace(buch);
-      return;
-    }
-    std::string fehler;
-    absicht_ = absicht::Datei::fuer(nativ(buch.path()), fehler);
-    if (absicht_) absicht_->journalSperren();
-  }
-  ~JournalSperre() {
-    if (absicht_) absicht_->journalFreigeben();
-  }
-  JournalSperre(const JournalSperre&) = delete;
-  JournalSperre& operator=(const JournalSperre&) = delete;
+  explicit JournalSperre(table::WorkArea& buch) : sperre_(buch) {}
 
  private:
-  std::optional<ErstellSperre> datei_;
-  absicht::Datei* absicht_ = nullptr;
+  ErstellSperre sperre_;
+};
+
+// Before a booking that is one server transaction: the unfinished bookings
+// of the period's intent file done on their own (they come from bookings
+// that also wrote a folder's tables), so that they stand whatever becomes
+// of this one.
+bool offeneVorher(table::WorkArea& buch) {
+  JournalSperre sperre(buch);
+  absicht::Datei* a = nullptr;
+  return absichtBereit(buch, a);
+}
+
+// A booking unit on the database server: every statement of it from here
+// on is one server transaction, committed by abschliessen(); left without
+// it (a refusal, an exception, a kill, a lost connection), nothing of the
+// booking stays.  The folder's unit is the intent file instead: for a
+// folder's journal, and for a booking that also writes a folder's tables
+// (ganz false), this does nothing.
+class ServerEinheit {
+ public:
+  ServerEinheit(table::WorkArea& buch, bool ganz) {
+    if (buch.server() && ganz) unit_.emplace();
+  }
+  bool aktiv() const { return unit_.has_value(); }
+  // False, refused with the server's reason, when the commit failed (and
+  // nothing of the booking stays).
+  bool abschliessen() {
+    std::string grund;
+    if (!unit_ || unit_->commit(grund)) return true;
+    return ablehnen("Die Buchung ist auf dem Server nicht abzuschlie\xe1" "en: " + grund);
+  }
+
+ private:
+  std::optional<server::Unit> unit_;
 };
 
 bool journalVoll(const std::string& periode) {
@@ -920,11 +956,14 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   // 1. the journal line: appended under the creation lock, after the
   //    unfinished bookings of the period are done and this one is recorded
   table::selectArea(buch.number());
+  const bool ganzAmServer = buch.server() && !folgenImOrdner(buchen::folgenAnsehen()) && !folgenImOrdner(hook);
+  if (ganzAmServer && !offeneVorher(buch)) return false;
+  ServerEinheit einheit(buch, ganzAmServer);
   absicht::Datei* absicht = nullptr;
   absicht::Eintrag ein;
   {
     JournalSperre sperre(buch);
-    if (!absichtBereit(buch, absicht)) return false;
+    if (!einheit.aktiv() && !absichtBereit(buch, absicht)) return false;
     const std::uint32_t neu = buch.lastRec() + 1;
     if (neu > kJournalMaxSatz)
       return journalVoll(periode);
@@ -955,9 +994,14 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
     if (d.splitStart()) lang::setVariable("cSplitNr", Value(rechts(nr, 5)));
   } catch (const std::exception& e) {
     // taken back at once: the journal line blanked, its cross-reference
-    // lines gone, the accounts summed again
-    if (!absicht) throw;
+    // lines gone, the accounts summed again (on the server: the unit
+    // rolled back)
     const std::string grund = e.what();
+    if (einheit.aktiv()) {
+      table::selectArea(buch.number());
+      return ablehnen("Die Buchung wurde zur\x81" "ckgenommen: " + grund);
+    }
+    if (!absicht) throw;
     std::string fehler;
     if (buchen::nachholen(ein, true, fehler)) absicht->fertig();
     table::selectArea(buch.number());
@@ -969,16 +1013,19 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   if (!ein.folgen.empty()) {
     std::string fehler;
     if (!folgenAusfuehren(ein, fehler)) {
+      if (einheit.aktiv()) return ablehnen("Die Buchung wurde zur\x81" "ckgenommen: " + fehler);
       QxError("buchAdd: die Folgen der Buchung " + std::to_string(nr) + " sind offen: " + fehler);
       absicht = nullptr;
     }
   }
   if (absicht) absicht->fertig();
 
-  // 5. the ledger hook, on the whole booking
+  // 5. the ledger hook, on the whole booking (on the server inside its
+  //    transaction, committed then)
   table::selectArea(satz::areaOf("KTOSUM", "BUCHADD").number());
   if (!enthaelt(cSH, '-')) opSachBuch();
   table::selectArea(buch.number());
+  if (!einheit.abschliessen()) return false;
   buch.goTo(nr);
   return true;
 }
@@ -1014,22 +1061,26 @@ bool folgenSchreiben(BuchungsFolgen f, std::uint32_t satz) {
   e.folgen = std::move(f.folgen_);
   buchen::folgenZaehlen(e.folgen);
   if (table::WorkArea* k = table::areaByAlias("KENN")) e.kennVorher = k->lastRec();
-  // recorded like a line, after the unfinished bookings of the period
+  // recorded like a line, after the unfinished bookings of the period (on
+  // the server one transaction)
   absicht::Datei* absicht = nullptr;
+  const bool ganzAmServer = buch && buch->server() && !folgenImOrdner(e.folgen);
   if (buch) {
     satz::KeepArea keep;
     JournalSperre sperre(*buch);
     absicht = absichtDatei(*buch);
     if (!absicht || !offeneNachholen(*absicht)) return false;
-    if (!absicht->beginnen(e)) absicht = nullptr;
+    if (ganzAmServer || !absicht->beginnen(e)) absicht = nullptr;
   }
+  std::optional<ServerEinheit> einheit;
+  if (ganzAmServer) einheit.emplace(*buch, true);
   std::string fehler;
   if (!folgenAusfuehren(e, fehler)) {
     QxError("Buchung: " + fehler);
     return false;
   }
   if (absicht) absicht->fertig();
-  return true;
+  return !einheit || einheit->abschliessen();
 }
 
 // ---- 4b. a group of lines as one unit ----------------------------------------------
@@ -1068,12 +1119,17 @@ bool BuchungsGruppe::schreiben() {
 
   // 1. the lines appended under the creation lock, after the unfinished
   //    bookings of the period are done and the whole group is recorded
+  bool ordner = false;
+  for (const GruppenGlied& m : g.glieder) ordner = ordner || folgenImOrdner(m.folgen);
+  const bool ganzAmServer = buch.server() && !ordner;
+  if (ganzAmServer && !offeneVorher(buch)) return false;
+  ServerEinheit einheit(buch, ganzAmServer);
   absicht::Datei* absicht = nullptr;
   absicht::Eintrag ein;
   PlanVerwerfen verwerfen{true};
   {
     JournalSperre sperre(buch);
-    if (!absichtBereit(buch, absicht)) return false;
+    if (!einheit.aktiv() && !absichtBereit(buch, absicht)) return false;
     if (buch.lastRec() + static_cast<std::uint64_t>(g.zeilen()) > kJournalMaxSatz)
       return journalVoll(periode);
     gruppeNummern(buch, g, buch.lastRec() + 1);
@@ -1128,6 +1184,10 @@ bool BuchungsGruppe::schreiben() {
         teil.folgen = m.folgen;
         std::string fehler;
         if (!folgenAusfuehren(teil, fehler)) {
+          if (einheit.aktiv()) {
+            table::selectArea(buch.number());
+            return ablehnen("Die Buchungsgruppe wurde zur\x81" "ckgenommen: " + fehler);
+          }
           QxError("buchAdd: die Folgen der Buchung " + std::to_string(m.satz) + " sind offen: " + fehler);
           absicht = nullptr;
         }
@@ -1135,7 +1195,10 @@ bool BuchungsGruppe::schreiben() {
     }
   } catch (const std::exception& x) {
     // left in flight: the next booking of the period finishes the group
+    // (on the server: the unit rolled back)
     table::selectArea(buch.number());
+    if (einheit.aktiv())
+      return ablehnen(std::string("Die Buchungsgruppe wurde zur\x81" "ckgenommen: ") + x.what());
     return ablehnen(std::string("Die Buchungsgruppe ist abgebrochen und wird mit der n\x84" "chsten Buchung abgeschlossen: ") +
                     x.what());
   }
@@ -1150,6 +1213,7 @@ bool BuchungsGruppe::schreiben() {
     opSachBuch();
   }
   table::selectArea(buch.number());
+  if (!einheit.abschliessen()) return false;
   const std::uint32_t letzte = [&] {
     std::uint32_t n = 0;
     for (const GruppenGlied& m : g.glieder)

@@ -17,8 +17,7 @@ namespace {
 using OpSachServer = OhneBuchungen<ServerKopie>;
 
 // The live records of QXALTOP as kOpArchiv gives them, then "|" and the
-// number of deleted ones (a record whose append was killed before its
-// values, deleted by the recovery).
+// number of deleted ones.
 const char* kLebendArchiv =
     "opendbf('QXALTOP'), cA := '', nD := 0, ALTOP->(DBGOTOP(), DBEVAL({|| IF(DELETED(), nD := nD + 1, cA := cA + "
     "TRIM(KONTONR) + S_H + ' ' + LTRIM(STR(BETRAG, 14, 2)) + BUCH_SNR + '[' + ZBUCH_SNR + '];')})), closedbf('ALTOP'), "
@@ -29,8 +28,9 @@ const char* kLebendArchiv =
 // that change the server's tables (QX_TEST_KILL_AT_STATEMENT), with the
 // company's database and folder put back before each run, the next program
 // finds the line with its match done (the item archived once, blanked in
-// OP, no item of its own) or neither (the item open, nothing archived; a
-// record whose append was killed before its values is deleted).
+// OP, no item of its own) or neither (the item open, nothing archived).
+// The posting with its match is one server transaction: every killed run
+// leaves neither.
 TEST_F(OpSachServer, KilledAtEveryStatementTheLineAndItsMatchStandTogether) {
   ASSERT_GT(ohneDateien(srv_.path()), 10u);
   aufServer([&] {
@@ -61,7 +61,8 @@ TEST_F(OpSachServer, KilledAtEveryStatementTheLineAndItsMatchStandTogether) {
           EXPECT_EQ(r[2].substr(0, 2), "\"|") << output_;
           EXPECT_EQ(r[4], "\"0\"") << output_;
           return false;
-        });
+        },
+        KillFolge::Nichts);
   });
 }
 

@@ -7,7 +7,9 @@
 // run: after the next opening of the period the history line, the item's
 // settled part and its move into the archive with its split lines stand
 // as after one uninterrupted write-off, or none of them; the log line
-// comes after them, once.
+// comes after them, once.  The write-off's writes on the server are one
+// transaction: a kill at a statement leaves none of them, a kill at a file
+// write (after the commit) all of them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +47,6 @@ TEST_P(OpToolServer, AWriteOffKilledAtEachStepStandsWholeOrNotAtAll) {
         << output_;
     ASSERT_EQ(ausb(), 1u);
 
-    // (the trial checks that kills fell before the unit was recorded and after it)
     killVersucheMit(
         variable, [&] { standZurueck(); }, abschreiben, 400, [&] {
           const std::string ist = last({kAbschreibStand});
@@ -55,7 +56,8 @@ TEST_P(OpToolServer, AWriteOffKilledAtEachStepStandsWholeOrNotAtAll) {
           }
           EXPECT_LE(ausb(), ganz ? 1u : 0u);
           return ganz;
-        });
+        },
+        variable == "QX_TEST_KILL_AT_STATEMENT" ? KillFolge::Nichts : KillFolge::Ganz);
   });
 }
 

@@ -1,0 +1,359 @@
+// A unit of work on the server: the writes of one thread to tables of two
+// folders (two schemas) between a unit's start and its commit are one
+// server transaction; a unit left without commit, a killed client and a
+// lost connection leave nothing of it; a nested unit takes back only its
+// own; a refused statement spoils the unit.  Two clerks on one record lose
+// no update: a record written inside a unit stays locked until the commit.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/lang/value.h"
+#include "platform/server/pg_testcluster.h"
+#include "platform/server/server_table.h"
+#include "platform/server/session.h"
+#include "platform/server/unit.h"
+#include "platform/table/error.h"
+#include "platform/table/workarea.h"
+
+namespace qx::server {
+namespace {
+
+using lang::Value;
+using table::WorkArea;
+
+// A text without its trailing blanks.
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Runs f on a thread of its own (outside the calling thread's unit).
+void elsewhere(const std::function<void()>& f) { std::thread(f).join(); }
+
+class UnitTest : public testing::ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    firma_ = "C:\\" + schema_ + "\\";
+    periode_ = firma_ + "202403\\";
+    session_ = std::make_shared<ServerSession>(settings_);
+    installOpener(session_);
+    table::dbeLoad("ADSDBE");
+    session_->create(firma_ + "POSTEN.DBF", {{"NAME", 'C', 10, 0}, {"NUM", 'N', 8, 2}}, {{"PNAME", "UPPER(NAME)"}});
+    session_->create(periode_ + "JOURNAL.DBF", {{"TEXT", 'C', 10, 0}, {"BETRAG", 'N', 10, 2}}, {{"JTEXT", "TEXT"}});
+  }
+  void TearDown() override {
+    table::closeAll();
+    installOpener(nullptr);
+    session_.reset();
+    try {
+      PgConnection c(settings_);
+      c.exec("DROP SCHEMA IF EXISTS " + schemaOf(firma_ + "X.DBF") + " CASCADE; DROP SCHEMA IF EXISTS " +
+                 schemaOf(periode_ + "X.DBF") + " CASCADE",
+             "test schema");
+    } catch (...) {
+    }
+    ServerTest::TearDown();
+  }
+  // The rows of a table and its catalogue count, as another clerk reads
+  // them now ("rows/count").
+  std::string stand(const std::string& path) {
+    std::string s;
+    elsewhere([&] {
+      PgConnection c(settings_);
+      const std::string t = ServerTable::qualified(c, schemaOf(path), tableOf(path));
+      PgResult r = c.exec("SELECT (SELECT count(*) FROM " + t + ")::text || '/' || (SELECT reccount FROM " +
+                              ServerTable::qualified(c, schemaOf(path), "qx_tables") + " WHERE tab = '" +
+                              tableOf(path) + "')::text",
+                          "test");
+      s = std::string(r.get(0, 0));
+    });
+    return s;
+  }
+  // Appends a record to each table through work areas and fills it.
+  void beide(const std::string& name, double betrag) {
+    for (WorkArea* w : {posten_, journal_}) {
+      table::AreaScope scope(w->number());
+      ASSERT_TRUE(w->append(true));
+      w->put(1, Value(name));
+      w->put(2, Value(betrag));
+      w->unlock();
+    }
+  }
+  void oeffnen() {
+    posten_ = table::useArea(true, "ADSDBE", firma_ + "POSTEN.DBF", "POSTEN", true);
+    journal_ = table::useArea(true, "ADSDBE", periode_ + "JOURNAL.DBF", "JOURNAL", true);
+    ASSERT_NE(posten_, nullptr);
+    ASSERT_NE(journal_, nullptr);
+  }
+
+  std::string firma_, periode_;
+  std::shared_ptr<ServerSession> session_;
+  WorkArea* posten_ = nullptr;
+  WorkArea* journal_ = nullptr;
+};
+
+TEST_F(UnitTest, TheWritesToTwoFoldersAreOneTransactionCommittedAtTheEnd) {
+  oeffnen();
+  {
+    Unit u;
+    beide("Erste", 10);
+    // nothing is there for another clerk before the commit
+    EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "0/0");
+    EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "0/0");
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+    EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "1/1");
+    EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "1/1");
+    // the unit is over with its commit: what follows in its scope is
+    // written on its own (before, it began a transaction never committed)
+    beide("Danach", 15);
+    EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "2/2");
+    EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "2/2");
+  }
+  {
+    Unit u;
+    beide("Zweite", 20);
+  }  // left without commit
+  EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "2/2");
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "2/2");
+  // the next append takes the number the one taken back had
+  posten_->refresh();
+  {
+    table::AreaScope scope(posten_->number());
+    ASSERT_TRUE(posten_->append(true));
+    EXPECT_EQ(posten_->recno(), 3u);
+    posten_->unlock();
+  }
+  EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "3/3");
+}
+
+TEST_F(UnitTest, ANestedUnitTakesBackOnlyItsOwnAndARefusedStatementSpoilsTheUnit) {
+  oeffnen();
+  {
+    Unit aussen;
+    beide("Aussen", 1);
+    {
+      Unit innen;
+      beide("Innen", 2);
+    }  // taken back
+    {
+      Unit innen;
+      beide("Auch", 3);
+      std::string grund;
+      ASSERT_TRUE(innen.commit(grund)) << grund;
+    }
+    std::string grund;
+    ASSERT_TRUE(aussen.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "2/2");
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "2/2");
+  {
+    Unit u;
+    beide("Dritte", 4);
+    // a statement the server refuses: the unit is spoiled, what follows is
+    // refused unsent, and the commit takes back everything
+    PgConnection& c = *session_->threadConnection(firma_ + "POSTEN.DBF");
+    EXPECT_THROW(c.exec("SELECT 1/0", "test"), table::TableError);
+    const std::uint64_t vorher = c.roundTrips();
+    EXPECT_THROW(c.exec("SELECT 1", "test"), table::TableError);
+    EXPECT_EQ(c.roundTrips(), vorher);
+    std::string grund;
+    EXPECT_FALSE(u.commit(grund));
+    EXPECT_NE(grund.find("division by zero"), std::string::npos) << grund;
+  }
+  EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "2/2");
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "2/2");
+}
+
+// A clerk's program killed inside its unit (its child process ending as by
+// kill -9 after every write of the unit but before the commit), and a clerk
+// whose connection the server ends inside the unit: nothing of the unit
+// stays, in either folder.
+TEST_F(UnitTest, AKilledClientOrALostConnectionLeavesNothingOfTheUnit) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // (the child's own session: a connection is not shared across fork)
+    auto s = std::make_shared<ServerSession>(settings_);
+    installOpener(s);
+    oeffnen();
+    Unit u;
+    beide("Kind", 5);
+    beide("Kind2", 6);
+    std::_Exit(137);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 137);
+  EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "0/0");
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "0/0");
+
+  oeffnen();
+  {
+    Unit u;
+    beide("Verloren", 7);
+    const std::string pidText = std::to_string(session_->threadConnection(firma_ + "X.DBF")->backendPid());
+    elsewhere([&] {
+      PgConnection c(settings_);
+      c.exec("SELECT pg_terminate_backend($1::integer)", {{pidText}}, "test");
+    });
+    std::string grund;
+    EXPECT_FALSE(u.commit(grund));
+    EXPECT_FALSE(grund.empty());
+  }
+  EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "0/0");
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "0/0");
+}
+
+// Two clerks (two connections, each on a thread of its own) add to one
+// record in turn, each inside a unit: lock, read, write, release, commit.
+// The record written stays locked until the writer's commit, so the other
+// clerk's lock is refused until then and reads the committed value after:
+// no update is lost.
+TEST_F(UnitTest, TwoClerksOnOneRecordLoseNoUpdate) {
+  oeffnen();
+  {
+    table::AreaScope scope(posten_->number());
+    ASSERT_TRUE(posten_->append(true));
+    posten_->put(1, Value("Konto"));
+    posten_->put(2, Value(0.0));
+    posten_->unlock();
+  }
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  // the first clerk's write is sent and released, not committed
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> ta = ServerTable::open(a, "POSTEN", schema);
+  Unit u;
+  ASSERT_TRUE(ta->rlock(1));
+  ta->goTo(1);
+  ta->put(2, Value(5.0));
+  ta->unlock();
+  EXPECT_TRUE(ta->lockList().empty());
+  bool gesperrt = true;
+  elsewhere([&] {
+    PgConnection b(settings_);
+    std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+    gesperrt = !tb->rlock(1);
+  });
+  EXPECT_TRUE(gesperrt) << "the record is locked until the first clerk's commit";
+  std::string grund;
+  ASSERT_TRUE(u.commit(grund)) << grund;
+
+  // then both clerks in turn, many times
+  constexpr int kMal = 200;
+  auto clerk = [&] {
+    PgConnection c(settings_);
+    std::unique_ptr<ServerTable> t = ServerTable::open(c, "POSTEN", schema);
+    for (int i = 0; i < kMal; ++i) {
+      Unit unit;
+      while (!t->rlock(1)) std::this_thread::yield();
+      t->goTo(1);
+      t->put(2, Value(t->get(2).asDouble() + 1));
+      t->unlock();
+      std::string g;
+      ASSERT_TRUE(unit.commit(g)) << g;
+    }
+  };
+  std::thread eins(clerk), zwei(clerk);
+  eins.join();
+  zwei.join();
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(c, "POSTEN", schema);
+  t->goTo(1);
+  EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 5.0 + 2 * kMal);
+}
+
+// A run of units (a record into each of two folders' tables per unit) on a
+// cluster of the test's own, the server restarted in the middle of one
+// unit, between its two appends: that unit fails and leaves nothing, the
+// run connects again and goes on; every other unit is there whole, each
+// once, in both tables.
+TEST(UnitRestart, AServerRestartedInTheMiddleOfARunLeavesEveryUnitWholeOrAbsent) {
+  const std::string dir = (std::filesystem::temp_directory_path() / ("qxpgrestart." + std::to_string(::getpid()))).string();
+  const std::string script = "timeout 200 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' ";
+  ASSERT_EQ(std::system((script + "start '" + dir + "' >/dev/null").c_str()), 0);
+  struct Stop {
+    std::string cmd;
+    ~Stop() {
+      table::closeAll();
+      installOpener(nullptr);
+      if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "pgcluster: stop failed\n");
+    }
+  } stop{script + "stop '" + dir + "' >/dev/null"};
+  const ConnectSettings settings = testing::settingsOf(dir);
+  const std::string firma = "C:\\NEUSTART\\", periode = firma + "202403\\";
+  table::dbeLoad("ADSDBE");
+  std::shared_ptr<ServerSession> session;
+  WorkArea* posten = nullptr;
+  WorkArea* journal = nullptr;
+  auto verbinden = [&] {
+    table::closeAll();
+    session = std::make_shared<ServerSession>(settings);
+    installOpener(session);
+    posten = table::useArea(true, "ADSDBE", firma + "POSTEN.DBF", "POSTEN", true);
+    journal = table::useArea(true, "ADSDBE", periode + "JOURNAL.DBF", "JOURNAL", true);
+  };
+  {
+    ServerSession s(settings);
+    s.create(firma + "POSTEN.DBF", {{"NAME", 'C', 10, 0}, {"NUM", 'N', 8, 2}}, {{"PNAME", "UPPER(NAME)"}});
+    s.create(periode + "JOURNAL.DBF", {{"TEXT", 'C', 10, 0}, {"BETRAG", 'N', 10, 2}}, {{"JTEXT", "TEXT"}});
+  }
+  verbinden();
+  ASSERT_NE(posten, nullptr);
+  ASSERT_NE(journal, nullptr);
+  auto anhaengen = [](WorkArea* w, const std::string& name, double betrag) {
+    table::AreaScope scope(w->number());
+    if (!w->append(true)) throw std::runtime_error("append refused");
+    w->put(1, Value(name));
+    w->put(2, Value(betrag));
+    w->unlock();
+  };
+  constexpr int kEinheiten = 40, kNeustart = 17;
+  std::set<std::string> gebucht;
+  int fehlgeschlagen = 0;
+  for (int i = 0; i < kEinheiten; ++i) {
+    const std::string name = "E" + std::to_string(i);
+    try {
+      Unit u;
+      anhaengen(posten, name, i);
+      if (i == kNeustart) {
+        ASSERT_EQ(std::system((script + "restart '" + dir + "' >/dev/null").c_str()), 0);
+      }
+      anhaengen(journal, name, i);
+      std::string grund;
+      if (!u.commit(grund)) throw std::runtime_error(grund);
+      gebucht.insert(name);
+    } catch (const std::exception&) {
+      ++fehlgeschlagen;
+      verbinden();
+    }
+  }
+  EXPECT_EQ(fehlgeschlagen, 1);
+  EXPECT_EQ(gebucht.count("E" + std::to_string(kNeustart)), 0u);
+  // what another clerk finds in both tables
+  table::closeAll();
+  PgConnection c(settings);
+  for (const std::string& path : {firma + "POSTEN.DBF", periode + "JOURNAL.DBF"}) {
+    std::unique_ptr<ServerTable> t = ServerTable::open(c, tableOf(path), schemaOf(path));
+    std::multiset<std::string> da;
+    t->setOrder(0);
+    for (t->goTop(); !t->eof(); t->skip()) da.insert(trimmed(t->get(1).text()));
+    EXPECT_EQ(da, std::multiset<std::string>(gebucht.begin(), gebucht.end())) << path;
+    EXPECT_EQ(t->lastRec(), gebucht.size()) << path;
+  }
+}
+
+}  // namespace
+}  // namespace qx::server

@@ -1,0 +1,63 @@
+// The period index run on a company whose tables live on the database
+// server, killed before each of its statements that change the server's
+// tables (QX_TEST_KILL_AT_STATEMENT, every 7th statement), with the
+// company's database and folders put back before each run: the next run
+// ends as one uninterrupted run, with every journal line, totals row and
+// cross-reference line found through each order of its table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/perioden/server_firma_pg_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// A period's tables as "table:records/keys of order 1/keys of order 2...;"
+// and its totals as "account:debit/credit;".
+std::string periodenText(const std::string& p) {
+  return "OPENPERIODE(0, 0, '" + p + "'), cS := '" + p + " ', "
+         "AEVAL({'BUCH', 'KTOSUM', 'KTO_X'}, {|a| cS := cS + a + ':' + LTRIM(STR((a)->(LASTREC()))), "
+         "AEVAL(ARRAY((a)->(ORDCOUNT())), {|x, i| (a)->(DBSETORDER(i)), cS := cS + '/' + "
+         "LTRIM(STR((a)->(ORDKEYCOUNT())))}), cS := cS + ';'}), "
+         "KTOSUM->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| cS := cS + TRIM(KONTONR) + ':' + LTRIM(STR(SOLL, 14, 2)) + "
+         "'/' + LTRIM(STR(HABEN, 14, 2)) + ';'})), CLOSEPERIODE(), cS";
+}
+
+using IndexServer = OhneBuchungen<ServerFirma>;
+
+TEST_F(IndexServer, KilledAtEveryStatementTheNextRunEndsAsOneRun) {
+  ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
+  const std::vector<std::string> stand = {periodenText("202411"), periodenText("202412")};
+  const std::vector<std::string> lauf = {"STR(VerwPER_INDEX(), 1)"};
+  aufServer([&] {
+    auto r = eval({buchungen("202411"), buchungen("202412")});
+    ASSERT_EQ(r.size(), 2u) << output_;
+    ASSERT_EQ(r[0], "\"gebucht\"") << output_;
+    standMerken();
+    const std::vector<std::string> soll = eval(plus(lauf, stand), 120);
+    ASSERT_EQ(soll.size(), 3u) << output_;
+    ASSERT_EQ(soll[0], "\"1\"") << output_;
+    int getoetet = 0;
+    for (int n = 1; n < 20000; n += 7) {
+      SCOPED_TRACE("killed at statement " + std::to_string(n));
+      standZurueck();
+      std::string out;
+      const int rc = qxeval(lauf, out, {.sekunden = 120, .umgebung = {"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(n)}});
+      if (rc != 137) {
+        ASSERT_EQ(rc, 0) << out;
+        break;
+      }
+      ++getoetet;
+      const auto s = eval(plus(lauf, stand), 120);
+      EXPECT_EQ(s, soll) << output_;
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(getoetet, 5) << "the run was not killed at its statements";
+  });
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
