@@ -292,8 +292,11 @@ lang::Value Def_RechArt();
 // ---- invoices, saving -----------------------------------------------------------
 
 // The open item of the booking's invoice or credit note: 0 created
-// (nRGRecno its record), 1 nothing created.
-int QxBuchRech();
+// (nRGRecno its record), 1 nothing created.  Its split line for discount
+// with cost centre goes into `skontoZeile` for the caller's journal line
+// (FolgenDazu; a split record found stays locked until that line is
+// booked); without one it is written as a unit of its own.
+int QxBuchRech(BuchungsFolgen* skontoZeile = nullptr);
 int loeschRG();
 // The save of the booking mask: {field, message} refused, "cBuchArt"
 // posted and cleared, 0 nothing entered.
