@@ -358,8 +358,8 @@ int BuchKST(const lang::Value& taste);
 // "1+2", "1", "2" or "" for the cost centre the list stands on.
 std::string DispKST();
 
-// The tax key after input: F7 the lookup; an unknown key is reported with
-// "FI FALSCHE ST" and accepted.  Always 0.
+// The tax key after input: F7 the lookup; an unknown key is refused with
+// "FI FALSCHE ST", which names it, and keeps the focus (2); else 0.
 int Buch_NR_Steuer();
 // The tax line (sets nStBetrag): 50 blanks when there is no tax.
 std::string DispSteuer();

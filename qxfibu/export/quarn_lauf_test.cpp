@@ -132,11 +132,13 @@ TEST_F(QuarnLauf, BadPeriodsAreRefusedBeforeAnythingIsWritten) {
   };
   const Fall faelle[] = {
       {"2024/5", "2024/05", "Periode 2024/5 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
-      {"13/2024", "2024/05", "Periode 13/2024 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
+      {"14/2024", "2024/05", "Periode 14/2024 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
       {"2024/05", "2024/14", "Periode 2024/14 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
       {"2024/00", "2024/05", "Periode 2024/00 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
       {"2024/05", "2024/03", "Die Periode bis liegt vor der Periode von !\n"},
       {"202405", "202403", "Die Periode bis liegt vor der Periode von !\n"},
+      // May typed month first is May
+      {"05/2024", "2024/03", "Die Periode bis liegt vor der Periode von !\n"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.von + std::string(" ") + f.bis);
