@@ -210,25 +210,19 @@ bool abgleichSperren(table::WorkArea& op, std::uint32_t n, const std::string& ko
   return true;
 }
 
-// QXALTOP, opened for the matching when it is not open; it stays open
-// for the line's follow-ups.
-table::WorkArea* archivFlaeche() {
-  if (table::WorkArea* a = table::areaByAlias("ALTOP")) return a;
+// The table of the catalogue name under the alias, opened when it is not
+// open; it stays open (for the line's follow-ups).
+table::WorkArea* offeneFlaeche(const char* name, const char* alias) {
+  if (table::WorkArea* a = table::areaByAlias(alias)) return a;
   table::KeepArea keep;
   Value geoeffnet = Value::newArray();
-  ifopendbf(geoeffnet, "QXALTOP", "ALTOP");
-  return table::areaByAlias("ALTOP");
+  ifopendbf(geoeffnet, name, alias);
+  return table::areaByAlias(alias);
 }
-
-// OP, opened when it is not open (it stays open): the items of a line are
-// always planned with it, nothing is written after its unit.
-table::WorkArea* postenFlaeche() {
-  if (table::WorkArea* a = table::areaByAlias("OP")) return a;
-  table::KeepArea keep;
-  Value geoeffnet = Value::newArray();
-  ifopendbf(geoeffnet, "OP", "OP");
-  return table::areaByAlias("OP");
-}
+// QXALTOP for the matching; OP for every plan, so that a line's items are
+// always planned and nothing is written after its unit.
+table::WorkArea* archivFlaeche() { return offeneFlaeche("QXALTOP", "ALTOP"); }
+table::WorkArea* postenFlaeche() { return offeneFlaeche("OP", "OP"); }
 
 }  // namespace
 
