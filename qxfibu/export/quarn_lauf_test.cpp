@@ -149,6 +149,19 @@ TEST_F(QuarnLauf, BadPeriodsAreRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// The periods typed into the window as a clerk types them: "05/2024" in
+// the from field is May, so a range to "2024/03" is refused as reversed;
+// "2024/05" typed with its slash is May too.
+TEST_F(QuarnLauf, PeriodsTypedMonthFirstOrWithTheSlashAreRead) {
+  const std::string dbi = einstellungen("2024/03", "2024/03", "J");
+  lauf(dbi, "{'05/2024', 13, '2024/03', 13, {'CLICK', 'Exportieren'}, 13}");
+  EXPECT_EQ(meldungen_, "Die Periode bis liegt vor der Periode von !\n") << output_;
+  nichtsGeschrieben(dbi);
+  lauf(dbi, "{'2024/05', 13, '2024/04', 13, {'CLICK', 'Exportieren'}, 13}");
+  EXPECT_EQ(meldungen_, "Die Periode bis liegt vor der Periode von !\n") << output_;
+  nichtsGeschrieben(dbi);
+}
+
 // Only the bookings chosen: March's debtor and creditor bookings reach the
 // export table whole and balanced, the address and mandate tables are made
 // empty, nothing is left under the building names, the log holds the run's
