@@ -51,7 +51,11 @@ int Buch_NR_Steuer() {
   if (!leerWeiss(st) && !steuerSuchenFuer(st, varText("cStArt"))) {
     // refused: the message names the key, the field keeps the focus (a
     // voucher number typed ahead into it is never taken as a key)
-    rufe("QXMENU", {Value("FI FALSCHE ST")});
+    {
+      lang::PrivateScope meldung;
+      lang::declarePrivate("cFalscheSt", Value(st));  // the key the message names
+      rufe("QXMENU", {Value("FI FALSCHE ST")});
+    }
     rufe("Buch_EmaskReFresh");
     return 2;
   }
