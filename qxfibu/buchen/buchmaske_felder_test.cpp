@@ -86,5 +86,37 @@ TEST_F(BuchMaskeFelder, APaymentAsksForItsOpenItem) {
   EXPECT_EQ(datei("QX5/TEMP/OP.TXT"), "XX-99          |Falsche Rechnungsnr.|EMASK-OPBELEGNR");
 }
 
+
+// A voucher number typed ahead into the tax key ("KA-") is refused with a
+// message naming it and the field keeps the focus; a date typed with its
+// dots is that date, and one outside the period is taken only when the
+// clerk confirms it.
+TEST_F(BuchMaskeFelder, AnUnknownTaxKeyAndDatesTypedWithDots) {
+  const std::string fokus = "oProjekt:oEmask:oLastFocus:cRubrik";
+  const std::string skript =
+      "GuiTestScript({13, \"06.03.2024\", 13, " + notizSchritt("DAT.TXT", "cBelDat") + "\"4930\", 13, \"1200\", 13, \"119\", 13, "
+      "\"KA-\", 13, 13, " + notizSchritt("BOX.TXT", "GuiTestDump()") + notizSchritt("ST.TXT", "cSteuer + '|' + " + fokus) +
+      "27, 27})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')", "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/DAT.TXT"), "20240306");
+  EXPECT_EQ(datei("QX5/TEMP/ST.TXT"), "KA-|EMASK-STEUER");
+  EXPECT_NE(r[3].find("FI FALSCHE ST"), std::string::npos) << r[3];
+  // the tax line shows no rate for the unknown key
+  const std::string box = datei("QX5/TEMP/BOX.TXT");
+  EXPECT_NE(box.find("#EMASK-STEUER pos=192,173 size=48x19 focus fg=1 bg=0 font=10.Fixedsys buffer=\"KA-\""), std::string::npos) << box;
+  EXPECT_NE(box.find("#EMASK-STEUERZEILE pos=248,176 size=336x16 caption=\"\""), std::string::npos) << box;
+
+  // the 6th of May in the March period: not taken unless confirmed
+  const std::string mai =
+      "GuiTestScript({13, \"06.05.2024\", 13, {\"CLICK\", \"Nein\"}, " + notizSchritt("MAI1.TXT", "cBelDat + '|' + " + fokus) +
+      "\"06.05.2024\", 13, {\"CLICK\", \"Ja\"}, " + notizSchritt("MAI2.TXT", "cBelDat + '|' + " + fokus) + "27, 27})";
+  r = eval({"cp_sbnr := '001', c_hwahl := ''", mai, "QxBuchMaske('')", "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/MAI1.TXT"), "20240506|EMASK-BELDAT");
+  EXPECT_EQ(datei("QX5/TEMP/MAI2.TXT"), "20240506|EMASK-SOLL");
+  EXPECT_NE(r[3].find("FRAGE JN"), std::string::npos) << r[3];
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

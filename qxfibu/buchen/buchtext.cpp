@@ -49,8 +49,15 @@ int Buch_NR_Steuer() {
   // the key of the code under the booking's tax kind (a code may be
   // defined once per kind)
   if (!leerWeiss(st) && !steuerSuchenFuer(st, varText("cStArt"))) {
-    rufe("QXMENU", {Value("FI FALSCHE ST")});
-    return 0;
+    // refused: the message names the key, the field keeps the focus (a
+    // voucher number typed ahead into it is never taken as a key)
+    {
+      lang::PrivateScope meldung;
+      lang::declarePrivate("cFalscheSt", Value(st));  // the key the message names
+      rufe("QXMENU", {Value("FI FALSCHE ST")});
+    }
+    rufe("Buch_EmaskReFresh");
+    return 2;
   }
   rufe("Buch_EmaskReFresh");
   setLkey(0);
@@ -58,7 +65,13 @@ int Buch_NR_Steuer() {
 }
 
 std::string DispSteuer() {
-  const double st = chck(ErmSteuer(varText("cSteuer"), varZahl("nBetrag"), varText("cStArt")));
+  // an unknown key carries no tax (the line never shows another key's rate)
+  const std::string schl = varText("cSteuer");
+  if (!leerWeiss(schl) && !steuerSuchenFuer(schl, varText("cStArt"))) {
+    lang::setVariable("nStBetrag", geldWert(0));
+    return std::string(50, ' ');
+  }
+  const double st = chck(ErmSteuer(schl, varZahl("nBetrag"), varText("cStArt")));
   lang::setVariable("nStBetrag", geldWert(st));
   if (st == 0) return std::string(50, ' ');
   table::WorkArea& info = satz::areaOf("INFO", "DISPSTEUER");

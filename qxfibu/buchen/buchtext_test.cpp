@@ -38,6 +38,21 @@ TEST_F(BuchText, TheTaxLineAndAKnownKey) {
   EXPECT_EQ(r[3], "\"09    0\"");
 }
 
+// An unknown key is refused (the field keeps the focus, 2) with the
+// message naming it; the tax line shows no rate for it.
+using BuchTextMeldung = FibuDemoDatei;
+
+TEST_F(BuchTextMeldung, AnUnknownKeyIsRefusedNamingIt) {
+  auto r = eval({kKontext,
+                 "cSoll := PADR('4200', 7), cHaben := PADR('1200', 7), nBetrag := 119, BUCH_NR_SOLL(), BUCH_NR_HABEN(), "
+                 "cSteuer := 'KA-', n_lkey := 13, GuiTestScript({" + notizSchritt("BOX.TXT", "GuiTestDump()") + "13}), "
+                 "x := Buch_NR_Steuer(), STR(x, 1) + cSteuer + '|' + DispSteuer() + '|' + STR(nStBetrag, 6, 2)"});
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_EQ(r[1], "\"2KA-|" + std::string(50, ' ') + "|  0.00\"") << output_;
+  const std::string box = datei("QX5/TEMP/BOX.TXT");
+  EXPECT_NE(box.find("Der Steuerschl\x81ssel \"KA-\" ist nicht angelegt."), std::string::npos) << box;
+}
+
 // A stored short code of up to 10 characters is replaced on Enter by its
 // texts; an 11-character text and an unknown code stay as typed; Enter on
 // the first text does not save while the journal has a second text, Enter

@@ -292,8 +292,11 @@ lang::Value Def_RechArt();
 // ---- invoices, saving -----------------------------------------------------------
 
 // The open item of the booking's invoice or credit note: 0 created
-// (nRGRecno its record), 1 nothing created.
-int QxBuchRech();
+// (nRGRecno its record), 1 nothing created.  Its split line for discount
+// with cost centre goes into `skontoZeile` for the caller's journal line
+// (FolgenDazu; a split record found stays locked until that line is
+// booked); without one it is written as a unit of its own.
+int QxBuchRech(BuchungsFolgen* skontoZeile = nullptr);
 int loeschRG();
 // The save of the booking mask: {field, message} refused, "cBuchArt"
 // posted and cleared, 0 nothing entered.
@@ -355,8 +358,8 @@ int BuchKST(const lang::Value& taste);
 // "1+2", "1", "2" or "" for the cost centre the list stands on.
 std::string DispKST();
 
-// The tax key after input: F7 the lookup; an unknown key is reported with
-// "FI FALSCHE ST" and accepted.  Always 0.
+// The tax key after input: F7 the lookup; an unknown key is refused with
+// "FI FALSCHE ST", which names it, and keeps the focus (2); else 0.
 int Buch_NR_Steuer();
 // The tax line (sets nStBetrag): 50 blanks when there is no tax.
 std::string DispSteuer();

@@ -33,7 +33,7 @@ void QxBuchenDemo() {
            {"2. Buchungstext", {"  3", "cBtText2", 30, 3, 22, ""}}});
   maske("M", "FI FALSCHE ST",
         {{"I", "  1", "''", 0, 8, 10, " 11", " 60", 0},
-         {"T", "  1", "'Dieser Steuerschl\x81ssel ist nicht angelegt.'", 44, 1, 4, "", "", 0},
+         {"T", "  1", "'Der Steuerschl\x81ssel ' + IF(TYPE('cFalscheSt') == 'C', '\"' + TRIM(cFalscheSt) + '\" ', '') + 'ist nicht angelegt.'", 50, 1, 4, "", "", 0},
          {"P", "  1", "'OK'", 8, 3, 20, "O", "O", 1}});
   liste("FI RECH STEUER", "Steuerschl\x81ssel", "ST",
         {{"Kode", "LEFT(INFO->KEY1, 3)", 4}, {"Art", "LEFT(INFO->KEY2, 1)", 3}, {"Satz %", "LEFT(INFO->TEXT1, 6)", 6},

@@ -330,7 +330,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 "QXSEEK('H_KTO', 1, cHaben), defSteuer(cSoll, cHaben), cSteuer := '3', "
                                 "cKST := PADR('100', 8), nStBetrag := ErmSteuer(cSteuer, nBetrag), x := Buch_Save(''), "
                                 "IF(VALTYPE(x) == 'A', x[1] + ':' + x[2], VALTYPE(x) + IF(VALTYPE(x) == 'C', x, STR(x, 1)))",
-                    "\"CcBuchArt\"", "QXRECH|D|RE-7|0.00|0.00\n"}),
+                    "\"CcBuchArt\"", "QXRECH|D|RE-7|0.00|0.00\n"},
+        // an invoice whose counter account takes cost centres, in a company
+        // that books discounts with them: its discount split line goes with
+        // the invoice's journal line
+        ZahlungKill{"RechnungSkontoKst",
+                    "tfSkontoKst := .T., QXSEEK('KTO', 1, '8400   '), KTO->(RLOCK()), KTO->KST_JN := 'J', KTO->(DBUNLOCK()), "
+                    "cStArt := ' ', cKST2 := SPACE(8), cKTraeger := SPACE(10), cUStID := '', "
+                    "cAusbuchungOP := ' ', cBuchDatumCheck := '', nBank_F6_Buch := 0, "
+                    "cBankAktKontoNr := '1200', c_hwahl := '', cRechArt := ' ', cRechFArt := ' ', "
+                    "GuiTestScript({'Z10', 13}), cSoll := PADR('10000', 7), cHaben := PADR('8400', 7), "
+                    "nBetrag := 119, cBelNr := PADR('RE-8', 15), QXSEEK('S_KTO', 1, cSoll), "
+                    "QXSEEK('H_KTO', 1, cHaben), defSteuer(cSoll, cHaben), cSteuer := '3', "
+                    "cKST := PADR('100', 8), nStBetrag := ErmSteuer(cSteuer, nBetrag), x := Buch_Save(''), "
+                    "IF(VALTYPE(x) == 'A', x[1] + ':' + x[2], VALTYPE(x) + IF(VALTYPE(x) == 'C', x, STR(x, 1)))",
+                    "\"CcBuchArt\"", "QXSPLIT|RE-8|3|119.00\n"}),
     [](const ::testing::TestParamInfo<ZahlungKill>& i) { return std::string(i.param.name); });
 
 }  // namespace

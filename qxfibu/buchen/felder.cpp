@@ -155,12 +155,36 @@ Value BUCH_NR_ART() {
   return Value(0);
 }
 
+namespace {
+
+// Without the company's range check a voucher date outside the period's
+// month is taken only when the clerk confirms it (once per date and period).
+bool ausserhalbBestaetigt(const std::string& periode, const std::string& belDat) {
+  if (periode.size() < 6 || periode.substr(4, 2) == "13" || leerWeiss(belDat)) return true;
+  if (belDat.substr(0, 6) == periode.substr(0, 6)) return true;
+  thread_local std::string bestaetigt;
+  const std::string fall = periode.substr(0, 6) + belDat;
+  if (bestaetigt == fall) return true;
+  if (!lang::isFunction("QXMENU")) return false;
+  lang::PrivateScope frage;
+  const std::string d = belDat.size() >= 8 ? belDat.substr(6, 2) + "." + belDat.substr(4, 2) + "." + belDat.substr(0, 4) : belDat;
+  lang::declarePrivate("cMenuTxt", Value("Das Belegdatum " + d + " liegt nicht in der Periode " + periode.substr(4, 2) + "/" +
+                                         periode.substr(0, 4) + "."));
+  lang::declarePrivate("cMenu2Txt", Value(std::string("Trotzdem mit diesem Datum buchen ?")));
+  const Value a = lang::callFunction("QXMENU", {Value("FRAGE JN")});
+  if (!(a.isText() && textutil::trim(a.text()).rfind("J", 0) == 0)) return false;
+  bestaetigt = fall;
+  return true;
+}
+
+}  // namespace
+
 bool BUCH_CHECK_BelDatum() {
   const std::string periode = varText("cPeriode"), check = textutil::trim(varText("cBuchDatumCheck"));
-  if (periode.size() < 6 || periode.substr(4, 2) == "13" || check.empty()) return true;
+  if (periode.size() < 6 || periode.substr(4, 2) == "13") return true;
   char* end = nullptr;
   const long n = std::strtol(check.c_str(), &end, 10);
-  if (!(check == "0" || (end && *end == 0 && n > 0))) return true;
+  if (check.empty() || !(check == "0" || (end && *end == 0 && n > 0))) return ausserhalbBestaetigt(periode, varText("cBelDat"));
   const std::string erster = periode.substr(0, 6) + "01";
   const std::string von = datum::plusMonate(erster, static_cast<int>(-n));
   const std::string bis = datum::plusMonate(erster, static_cast<int>(n + 1));

@@ -21,19 +21,25 @@ TEST_F(Felder, TheVoucherDateAroundThePeriod) {
   struct Fall {
     const char *periode, *check, *datum;
     bool gut;
+    const char* antwort = "";  // the clerk's answer to the question, when one is asked
   };
   const Fall faelle[] = {
       {"202403", "1", "20240201", true},  {"202403", "1", "20240430", true},  {"202403", "1", "20240131", false},
       {"202403", "1", "20240501", false}, {"202312", "1", "20231101", true},  {"202312", "1", "20240131", true},
       {"202312", "1", "20231031", false}, {"202312", "1", "20240201", false}, {"202403", "0", "20240331", true},
-      {"202403", "0", "20240401", false}, {"202403", "", "19991231", true},   {"202403", "-1", "19991231", true},
-      {"202403", "x", "19991231", true},  {"202413", "0", "19991231", true},  {"202401", "2", "20231101", true},
+      {"202403", "0", "20240401", false}, {"202413", "0", "19991231", true},  {"202401", "2", "20231101", true},
       {"202401", "2", "20231031", false},
+      // without the range check a date outside the period's month is
+      // taken only when the clerk confirms it
+      {"202403", "", "20240331", true},
+      {"202403", "", "19991231", true, "Ja"},   {"202403", "-1", "20240506", true, "Ja"},
+      {"202403", "x", "20240507", false, "Nein"}, {"202405", "", "20521206", false, "Nein"},
   };
   std::vector<std::string> texte = {kFelder};
   for (const Fall& f : faelle)
     texte.push_back(std::string("cPeriode := '") + f.periode + "', cBuchDatumCheck := '" + f.check + "', cBelDat := '" +
-                    f.datum + "', BUCH_CHECK_BelDatum()");
+                    f.datum + "', " + (*f.antwort ? std::string("GuiTestScript({{'CLICK', '") + f.antwort + "'}}), " : "") +
+                    "BUCH_CHECK_BelDatum()");
   auto r = eval(texte);
   ASSERT_EQ(r.size(), texte.size()) << output_;
   for (std::size_t i = 0; i < std::size(faelle); ++i)

@@ -7,6 +7,8 @@
 // one item and one refusal.  The item's lock is released while the clerk
 // reviews its payment terms and taken again for the rest of the writing.
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fehlerlog.h"
@@ -79,7 +81,7 @@ void doppelt(const std::string& fart) {
 // The form the clerk reviews the payment terms of a new item in.
 inline constexpr const char* kZkodeMaske = "QxFib_RG_ZKode.MSK";
 
-int QxBuchRech() {
+int QxBuchRech(BuchungsFolgen* skontoZeile) {
   lang::PrivateScope scope;
   lang::declarePrivate("cSatzArt", Value("A1"));
   const std::string belNr = varText("cBelNr");
@@ -191,28 +193,33 @@ int QxBuchRech() {
   updFibu("QXRECH.DBF", "N", "Rg./Gut " + feld(rech, "FART") + " " + feld(rech, "NUMMER") + " KTO " + feld(rech, "KONTONR"));
   rech.unlock();
 
-  // a split line for discount with cost centre
+  // a split line for discount with cost centre: written with the item's
+  // journal line (the caller's unit), never before it
   Value skontoKst;
   const std::string kst = varText("cKST");
   if (kstJn == "J" && !leerWeiss(kst) && !leerWeiss(gegen) && lang::tryGetVariable("tfSkontoKst", skontoKst) && skontoKst.isTrue()) {
+    BuchungsFolgen eigene;
+    BuchungsFolgen& f = skontoZeile ? *skontoZeile : eigene;
     table::WorkArea& split = satz::areaOf("SPLIT", "QXBUCHRECH");
     table::selectArea(split.number());
     if (split.order() != 1) split.setOrder(1);
     const std::string steuer = pad(varText("cSteuer"), 3);
     const std::string skey = art + fart + pad(belNr, 15) + steuer + pad(kst, static_cast<std::size_t>(satz::fieldLen(split, "KST")));
+    const std::vector<std::pair<std::string, Value>> werte = {
+        {"ART", Value(art)},          {"FART", Value(fart)}, {"NUMMER", Value(belNr)},
+        {"ST_SCHL", Value(steuer)},   {"KST", Value(kst)},   {"BETRAG", geldWert(betrag < 0 ? -betrag : betrag)}};
     if (split.seek(Value(skey)) && !split.eof() &&
-        feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER") + feld(split, "ST_SCHL") + feld(split, "KST") == skey)
-      satzlock();
-    else
-      satzadd();
-    text(split, "ART", art);
-    text(split, "FART", fart);
-    text(split, "NUMMER", belNr);
-    text(split, "ST_SCHL", steuer);
-    text(split, "KST", kst);
-    geldFallsDa(split, "BETRAG", betrag < 0 ? -betrag : betrag);
-    updFibu("QXSPLIT.DBF", "?", "");
-    split.unlock();
+        feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER") + feld(split, "ST_SCHL") + feld(split, "KST") == skey) {
+      satzlock();  // held until the line is booked (the caller lets go of it)
+      f.aendern(split, werte, "QXSPLIT.DBF", "?", "");
+    } else {
+      f.anhaengen(split, werte, "QXSPLIT.DBF", "?", "");
+    }
+    if (!skontoZeile) {
+      // called by name: the line's write as a unit of its own
+      folgenSchreiben(std::move(eigene), 0);
+      split.unlock();
+    }
     table::selectArea(rech.number());
   }
   return 0;

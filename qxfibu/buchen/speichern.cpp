@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "basics/function/dialogs/task.h"
 #include "basics/function/helpers/fehlerlog.h"
@@ -337,9 +338,17 @@ Value Buch_Save(std::string_view cModus) {
   } else if ((rechA == "D" || rechA == "K") && ausb != "J" && mitPosten) {
     lang::PrivateScope scope;
     lang::declarePrivate("nRGRecno", Value(0));
-    // the item and its journal line are one unit
+    // the item and its journal line are one unit, and so are the line
+    // and the item's discount split line
     NeuerPosten einheit;
-    if (QxBuchRech() != 0) return Value(0);
+    BuchungsFolgen skontoZeile;
+    struct SplitFrei {
+      ~SplitFrei() {
+        if (table::WorkArea* s = table::areaByAlias("SPLIT")) s->unlock();
+      }
+    } splitFrei;
+    if (QxBuchRech(&skontoZeile) != 0) return Value(0);
+    FolgenDazu skontoMit(std::move(skontoZeile));
     if ((leerWeiss(soll) || leerWeiss(haben)) && nochBuchen()) splitten();
     table::WorkArea& rech = satz::areaOf("RECH", "BUCH_SAVE");
     const std::uint32_t rg = static_cast<std::uint32_t>(varZahl("nRGRecno"));

@@ -29,6 +29,7 @@
 #include "qxfibu/bwa/bwa_hosting.h"
 #include "qxfibu/bwa/bwa_kstquer.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/periode.h"
 
 namespace qx::fibu::bwa {
 
@@ -66,20 +67,7 @@ std::string periodeZeigen(const std::string& p) {
 
 // YYYYMM of a period typed as "2024/05", "05/2024" or "202405"; "" when the
 // text is none of them or the month is not 1 to 13.
-std::string periodeLesen(const std::string& eingabe) {
-  const std::string t = trim(eingabe);
-  std::string jahr, monat;
-  auto ziffern = [](const std::string& x) {
-    return !x.empty() && x.find_first_not_of("0123456789") == std::string::npos;
-  };
-  if (t.size() == 7 && t[4] == '/') jahr = t.substr(0, 4), monat = t.substr(5, 2);
-  else if (t.size() == 7 && t[2] == '/') jahr = t.substr(3, 4), monat = t.substr(0, 2);
-  else if (t.size() == 6) jahr = t.substr(0, 4), monat = t.substr(4, 2);
-  if (!ziffern(jahr) || !ziffern(monat)) return "";
-  const int m = std::stoi(monat);
-  if (m < 1 || m > 13) return "";
-  return jahr + monat;
-}
+std::string periodeLesen(const std::string& eingabe) { return periodeAusEingabe(eingabe); }
 
 // The period range the evaluation shows now: that of its first column of
 // one period (kind "2"), else the end of its first period-range column.

@@ -110,6 +110,19 @@ int PerGesperrt(std::string_view sperre) { return sperre.rfind("J", 0) == 0 ? 51
 
 int BMPAktiv(std::string_view aktiv) { return std::string_view("J ").find(aktiv) != std::string_view::npos ? 0 : 515; }
 
+// periode -> YYYY "/" MM | MM "/" YYYY | YYYYMM
+std::string periodeAusEingabe(std::string_view eingabe) {
+  const std::string t = textutil::trim(std::string(eingabe));
+  std::string jahr, monat;
+  if (t.size() == 7 && t[4] == '/') jahr = t.substr(0, 4), monat = t.substr(5, 2);
+  else if (t.size() == 7 && t[2] == '/') jahr = t.substr(3, 4), monat = t.substr(0, 2);
+  else if (t.size() == 6) jahr = t.substr(0, 4), monat = t.substr(4, 2);
+  const std::string p = jahr + monat;
+  if (p.size() != 6 || p.find_first_not_of("0123456789") != std::string::npos) return "";
+  const int m = (monat[0] - '0') * 10 + (monat[1] - '0');
+  return m >= 1 && m <= 13 ? p : "";
+}
+
 }  // namespace qx::fibu
 
 namespace {

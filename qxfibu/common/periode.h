@@ -26,6 +26,11 @@ int OPEN2PERIODE(int nSkip);
 int OPEN3PERIODE();
 int CLOSEPERIODE();
 int PerGesperrt(std::string_view sperre);
+
+// YYYYMM of a period as a clerk types it in a period field: "2024/05",
+// "05/2024" or "202405" (blanks around it allowed); "" when the text is
+// none of them or its month is not 1 to 13.
+std::string periodeAusEingabe(std::string_view eingabe);
 int BMPAktiv(std::string_view aktiv);
 
 }  // namespace qx::fibu

@@ -4,11 +4,22 @@
 #include <filesystem>
 
 #include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/common/periode.h"
 
 namespace qx::fibu::test {
 namespace {
 
 using Periode = OhneBuchungen<FibuDemo>;
+
+// A period field takes the period in each of the three ways a clerk
+// writes it, and nothing else.
+TEST(PeriodeAusEingabe, TakesTheThreeWaysOfWritingAPeriod) {
+  const std::pair<const char*, const char*> faelle[] = {
+      {"2024/05", "202405"}, {"05/2024", "202405"}, {"202405", "202405"}, {" 2024/13 ", "202413"},
+      {"2024//0", ""},       {"2024/00", ""},       {"2024/14", ""},      {"5/2024", ""},
+      {"2024/5", ""},        {"20245", ""},         {"", ""},             {"2024-05", ""}};
+  for (const auto& [eingabe, periode] : faelle) EXPECT_EQ(periodeAusEingabe(eingabe), periode) << eingabe;
+}
 
 // A line is written into the journal of 2024/13; only that period's journal
 // holds it, so each period opens from its own folder.

@@ -168,8 +168,11 @@ int QxVerarbeitungSchnittstelleDatev() {
   for (const Einstellung& e : kWerte) dbi = INISet(dbi, Value("WERTE"), e.key, varWert(e.var));
   INIWrite(dbi, kDbi);
 
-  varSetzen("cVPeriode", Value(ohne(textVar("cVPeriode"), "/")));
-  varSetzen("cBPeriode", Value(ohne(textVar("cBPeriode"), "/")));
+  // a period typed "2024/05", "05/2024" or "202405"
+  for (const char* v : {"cVPeriode", "cBPeriode"}) {
+    const std::string p = periodeAusEingabe(textVar(v));
+    varSetzen(v, Value(p.empty() ? ohne(textVar(v), "/") : p));
+  }
   varSetzen("cDatevLaufwerk", Value(PruefBackSlash(textutil::rtrim(textVar("cDatevLaufwerk")))));
   const std::string basis =
       ohne(ohne(textutil::upperAscii(textutil::rtrim(textVar("cDatevDatei"))), ".DBF"), ".XLS");

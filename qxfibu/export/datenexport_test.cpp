@@ -227,7 +227,7 @@ TEST_F(DatenExportLauf, BadPeriodsAreRefusedBeforeAnythingIsSavedOrWritten) {
   };
   const Fall faelle[] = {
       {"2024/5", "2024/05", "Periode 2024/5 ist ung\xc3\xbcltig (JJJJ/MM) !"},
-      {"13/2024", "2024/05", "Periode 13/2024 ist ung\xc3\xbcltig (JJJJ/MM) !"},
+      {"14/2024", "2024/05", "Periode 14/2024 ist ung\xc3\xbcltig (JJJJ/MM) !"},
       {"2024/03", "2024/14", "Periode 2024/14 ist ung\xc3\xbcltig (JJJJ/MM) !"},
       {"2024/04", "2024/03", "Die Periode bis liegt vor der Periode von !"},
   };

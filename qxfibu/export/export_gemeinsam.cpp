@@ -18,22 +18,13 @@
 #include "platform/lang/textutil.h"
 #include "platform/os/fileops.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/periode.h"
 
 namespace qx::fibu::exporte {
 
 using lang::Value;
 
-std::string periode(const std::string& eingabe) {
-  const std::string t = textutil::trim(eingabe);
-  std::string p;
-  if (t.size() == 7 && t[4] == '/') p = t.substr(0, 4) + t.substr(5);
-  else if (t.size() == 6) p = t;
-  if (p.size() != 6) return "";
-  for (char c : p)
-    if (c < '0' || c > '9') return "";
-  const int monat = std::stoi(p.substr(4));
-  return monat >= 1 && monat <= 13 ? p : "";
-}
+std::string periode(const std::string& eingabe) { return periodeAusEingabe(eingabe); }
 
 std::string periodenFehler(const std::string& von, const std::string& bis) {
   for (const std::string* v : {&von, &bis})

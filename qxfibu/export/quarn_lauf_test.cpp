@@ -132,11 +132,13 @@ TEST_F(QuarnLauf, BadPeriodsAreRefusedBeforeAnythingIsWritten) {
   };
   const Fall faelle[] = {
       {"2024/5", "2024/05", "Periode 2024/5 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
-      {"13/2024", "2024/05", "Periode 13/2024 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
+      {"14/2024", "2024/05", "Periode 14/2024 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
       {"2024/05", "2024/14", "Periode 2024/14 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
       {"2024/00", "2024/05", "Periode 2024/00 ist ung\xc3\xbcltig (JJJJ/MM) !\n"},
       {"2024/05", "2024/03", "Die Periode bis liegt vor der Periode von !\n"},
       {"202405", "202403", "Die Periode bis liegt vor der Periode von !\n"},
+      // May typed month first is May
+      {"05/2024", "2024/03", "Die Periode bis liegt vor der Periode von !\n"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.von + std::string(" ") + f.bis);
@@ -145,6 +147,19 @@ TEST_F(QuarnLauf, BadPeriodsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(meldungen_, f.meldung) << output_;
     nichtsGeschrieben(dbi);
   }
+}
+
+// The periods typed into the window as a clerk types them: "05/2024" in
+// the from field is May, so a range to "2024/03" is refused as reversed;
+// "2024/05" typed with its slash is May too.
+TEST_F(QuarnLauf, PeriodsTypedMonthFirstOrWithTheSlashAreRead) {
+  const std::string dbi = einstellungen("2024/03", "2024/03", "J");
+  lauf(dbi, "{'05/2024', 13, '2024/03', 13, {'CLICK', 'Exportieren'}, 13}");
+  EXPECT_EQ(meldungen_, "Die Periode bis liegt vor der Periode von !\n") << output_;
+  nichtsGeschrieben(dbi);
+  lauf(dbi, "{'2024/05', 13, '2024/04', 13, {'CLICK', 'Exportieren'}, 13}");
+  EXPECT_EQ(meldungen_, "Die Periode bis liegt vor der Periode von !\n") << output_;
+  nichtsGeschrieben(dbi);
 }
 
 // Only the bookings chosen: March's debtor and creditor bookings reach the

@@ -106,18 +106,20 @@ int opsach_add(std::string_view cSH) {
   table::WorkArea& op = satz::areaOf("OP", "OPSACH_ADD");
   const std::string snr = buchSnr(buch.recno());
   const bool soll = cSH == "S";
+  // the item as a unit of its own referring to the line (QXBUCH.INT): a
+  // kill leaves it whole or not there
+  BuchungsFolgen f;
+  f.anhaengen(op, {{"PERIODE", Value(feld(buch, "PERIODE"))},
+                   {"KONTONR", Value(feld(buch, soll ? "SOLL" : "HABEN"))},
+                   {"GKONTONR", Value(feld(buch, soll ? "HABEN" : "SOLL"))},
+                   {"S_H", Value(std::string(soll ? "S" : "H"))},
+                   {"BETRAG", geldWert(zahl(buch, "BETRAG"))},
+                   {"BUCH_TEXT", Value(feld(buch, "BUCH_TEXT"))},
+                   {"BEL_NR", Value(feld(buch, "BEL_NR"))},
+                   {"BEL_DAT", Value(feld(buch, "BEL_DAT"))},
+                   {"BUCH_SNR", Value(snr)}});
+  folgenSchreiben(std::move(f), buch.recno());
   table::selectArea(op.number());
-  satzadd();
-  text(op, "PERIODE", feld(buch, "PERIODE"));
-  text(op, "KONTONR", feld(buch, soll ? "SOLL" : "HABEN"));
-  text(op, "GKONTONR", feld(buch, soll ? "HABEN" : "SOLL"));
-  text(op, "S_H", soll ? "S" : "H");
-  geld(op, "BETRAG", zahl(buch, "BETRAG"));
-  text(op, "BUCH_TEXT", feld(buch, "BUCH_TEXT"));
-  text(op, "BEL_NR", feld(buch, "BEL_NR"));
-  text(op, "BEL_DAT", feld(buch, "BEL_DAT"));
-  text(op, "BUCH_SNR", snr);
-  op.unlock();
   return 0;
 }
 
@@ -208,15 +210,19 @@ bool abgleichSperren(table::WorkArea& op, std::uint32_t n, const std::string& ko
   return true;
 }
 
-// QXALTOP, opened for the matching when it is not open; it stays open
-// for the line's follow-ups.
-table::WorkArea* archivFlaeche() {
-  if (table::WorkArea* a = table::areaByAlias("ALTOP")) return a;
+// The table of the catalogue name under the alias, opened when it is not
+// open; it stays open (for the line's follow-ups).
+table::WorkArea* offeneFlaeche(const char* name, const char* alias) {
+  if (table::WorkArea* a = table::areaByAlias(alias)) return a;
   table::KeepArea keep;
   Value geoeffnet = Value::newArray();
-  ifopendbf(geoeffnet, "QXALTOP", "ALTOP");
-  return table::areaByAlias("ALTOP");
+  ifopendbf(geoeffnet, name, alias);
+  return table::areaByAlias(alias);
 }
+// QXALTOP for the matching; OP for every plan, so that a line's items are
+// always planned and nothing is written after its unit.
+table::WorkArea* archivFlaeche() { return offeneFlaeche("QXALTOP", "ALTOP"); }
+table::WorkArea* postenFlaeche() { return offeneFlaeche("OP", "OP"); }
 
 }  // namespace
 
@@ -252,17 +258,16 @@ bool opsach_Auto(std::string_view cKontoNr, std::string_view cAutoSH) {
     ifclosedbfAll(geoeffnet);
     return false;
   }
-  table::selectArea(alt->number());
-  satzadd();
-  SATZCOPY("OP");
-  text(*alt, "ZBUCH_SNR", "");
-  alt->unlock();
-  table::selectArea(op.number());
-  delsatz();
+  // the copy into QXALTOP and the item blanked as one unit referring to the
+  // line (QXBUCH.INT): a kill leaves the item open or archived once
+  BuchungsFolgen f;
+  f.anhaengen(*alt, archivWerte(op, ""));
+  f.aendern(op, leerWerte(op));
+  const bool ok = folgenSchreiben(std::move(f), buch.recno());
   op.unlock();
   ifclosedbfAll(geoeffnet);
   table::selectArea(op.number());
-  return true;
+  return ok;
 }
 
 namespace {
@@ -307,10 +312,9 @@ std::string liste() {
 
 namespace {
 
-// The hook on the line BUCH stands on; `geplant`: the open items of its
-// sides and their matches were given as the line's follow-ups already
-// (opsachPlanen), and only the clearing window is left.
-void opsachBuchen(bool geplant) {
+// The clearing window on the line BUCH stands on, for each listed side whose
+// account asks for it (its items and matches are written by then).
+void opsachFenster() {
   table::WorkArea* kto = table::areaByAlias("KTO");
   const std::uint32_t ktoSatz = kto ? kto->recno() : 0;
   const std::string l = liste();
@@ -323,12 +327,6 @@ void opsachBuchen(bool geplant) {
   table::KeepArea keep;
   for (const auto& [konto, seite] : {std::pair{soll, std::string("S")}, std::pair{haben, std::string("H")}}) {
     if (konto == soll ? !sollDa : !habenDa) continue;
-    if (!geplant) {
-      // called by name: matched or made an item of its own here
-      const bool automatisch = enthalten(l, konto + "-A" + seite);
-      if (automatisch && opsach_Auto(konto, seite)) continue;
-      opsach_add(seite);
-    }
     if (enthalten(l, konto + "-I") || enthalten(l, konto + "-" + seite)) ausbuchen(konto);
   }
   if (kto && ktoSatz) QXGOTO("KTO", ktoSatz);
@@ -342,7 +340,7 @@ void opsachBuchen(bool geplant) {
 void opsachPlanen(const std::function<Value(std::string_view)>& wert, BuchungsFolgen& f) {
   const std::string l = liste();
   if (l.size() < 2) return;
-  table::WorkArea* op = table::areaByAlias("OP");
+  table::WorkArea* op = postenFlaeche();
   if (!op) return;
   auto text = [&](const char* name) {
     const Value v = wert(name);
@@ -391,7 +389,7 @@ void opsachPlanen(const std::function<Value(std::string_view)>& wert, BuchungsFo
 // the rest on the line booked: what its plan held back (an OP not open)
 void opsachDanach() {
   tGesperrt.clear();  // the follow-ups' writes released them
-  opsachBuchen(table::areaByAlias("OP") != nullptr);
+  opsachFenster();
 }
 
 // the line refused after its plan: the items locked for it are free again
@@ -407,7 +405,18 @@ void opsachVerworfen() {
 
 }  // namespace
 
-void OpSach_buch() { opsachBuchen(false); }
+void OpSach_buch() {
+  // called by name on a line that stands already: its items and matches as
+  // one unit of their own referring to it (QXBUCH.INT), then the window
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  if (buch && !buch->eof() && !buch->deleted()) {
+    BuchungsFolgen f;
+    opsachPlanen([&](std::string_view name) { return buch->fieldPos(name) ? buch->get(name) : Value(); }, f);
+    folgenSchreiben(std::move(f), buch->recno());
+    opsachVerworfen();  // an item of a refused unit is free again
+  }
+  opsachFenster();
+}
 
 }  // namespace qx::fibu::kasse
 

@@ -151,6 +151,36 @@ TEST_F(OpSach, KilledAtEveryWriteTheLineAndItsMatchStandTogether) {
   });
 }
 
+// Called by name on a line booked without the hook (sides with "-"), the
+// hook's match is a unit of its own referring to the line: killed before
+// its n-th write (QX_TEST_KILL_AT_WRITE), the next program finds the item
+// archived once and blanked in OP, or open and not archived.
+TEST_F(OpSach, ByNameKilledAtEveryWriteTheMatchIsMadeWholeOrNotAtAll) {
+  auto r = eval({kBuchen, opKonto("1590", " ", "S"), "cBelNr := 'H-1', buchAdd('SA', '1200', '1590', 100, '', 0, 'x', '', 0)",
+                 "cBelNr := 'S-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0, 'SH-')", kOpOffen});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  ASSERT_EQ(r[4], "\"1590H1200 100.00 202403    1H-1;\"") << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::vector<std::string> aufruf = {kBuchen, "BUCH->(DBSETORDER(0), DBGOTO(LASTREC())), OpSach_buch()"};
+  const std::vector<std::string> danach = {
+      kBuchen, kOpOffen, kOpArchiv,
+      "nB := 0, OP->(DBSETORDER(0), DBEVAL({|| nB := nB + IF(EMPTY(KONTONR), 1, 0)}), DBSETORDER(1)), LTRIM(STR(nB))"};
+  killVersuche(path("QX5"), path("VORLAGE"), aufruf, 200, [&] {
+    r = eval(danach);
+    EXPECT_EQ(r.size(), 4u) << output_;
+    if (r.size() != 4) return false;
+    if (r[1] == "\"\"") {
+      EXPECT_EQ(r[2], "\"1590H 100.00    1[     ];\"") << output_;
+      EXPECT_EQ(r[3], "\"1\"") << output_;
+      return true;
+    }
+    EXPECT_EQ(r[1], "\"1590H1200 100.00 202403    1H-1;\"") << output_;
+    EXPECT_EQ(r[2], "\"\"") << output_;
+    EXPECT_EQ(r[3], "\"0\"") << output_;
+    return false;
+  });
+}
+
 // The whole bytes of a file.
 std::string lesen(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);

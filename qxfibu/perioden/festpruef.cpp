@@ -52,6 +52,9 @@ std::string naechste(table::WorkArea& info, const std::string& p) {
 }
 
 std::string ohneTrenner(const std::string& s) {
+  // "2024/05", "05/2024" or "202405"; anything else as typed, without the separator
+  const std::string p = periodeAusEingabe(s);
+  if (!p.empty()) return p;
   std::string t = trim(s);
   if (t.size() >= 5) t.erase(4, 1);
   return t;

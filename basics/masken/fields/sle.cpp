@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
@@ -405,6 +406,7 @@ Value EmaskSle::keyBoardSteuerung(long long nLastKey) {
   Value action;
 
   if (!flag("lEvent") || obj::member(ctl, "okStopEingabe").isTrue()) return me;
+  literalJetzt_ = std::exchange(literalWeiter_, 0);
 
   // Fixed characters of the picture fill an empty buffer.
   if (flag("lFestWert") && blank(buffer)) {
@@ -678,6 +680,9 @@ EmaskSle::EditOutcome EmaskSle::editKey(long long key, int start, int end, std::
   }
   // 9. Characters.
   if (ch != 0) {
+    // the literal the field stepped over after the last character, typed
+    // by the clerk too ("06.05.2024", "2024/05"): taken as typed, once
+    if (literalJetzt_ == start && start > 1 && ch == (datum ? '.' : picAt(start - 1))) return EditOutcome::Done;
     if (contains(pic, "J()") && std::string_view("nNjJ ").find(ch) == std::string_view::npos) {
       beep();
     } else if (datum) {
@@ -693,7 +698,10 @@ EmaskSle::EditOutcome EmaskSle::editKey(long long key, int start, int end, std::
       } else {
         if (insertMode() && start > 6) insertAt(buffer, start, ch);
         else putAt(buffer, start, ch);
-        if (start == 2 || start == 5) step += 1;
+        if (start == 2 || start == 5) {
+          step += 1;
+          literalWeiter_ = start + 2;
+        }
       }
       showText(firstN(buffer, nflg));
       step += 1;
@@ -709,8 +717,10 @@ EmaskSle::EditOutcome EmaskSle::editKey(long long key, int start, int end, std::
         }
         showText(firstN(buffer, nflg));
         if (fest && !zeit && start + 1 <= nflg &&
-            std::string_view("X9!0 ").find(picAt(start + 1)) == std::string_view::npos)
+            std::string_view("X9!0 ").find(picAt(start + 1)) == std::string_view::npos) {
           step += 1;
+          literalWeiter_ = start + 2;
+        }
       }
       step += 1;
     }

@@ -83,6 +83,10 @@ class EmaskSle : public gui::Sle {
   EditOutcome editKey(long long key, int start, int end, std::string& buffer, int& step, bool datum);
   void completeDateDot(std::string& buffer, int start, int& step);
   void pushUndo(const std::string& buffer);
+  // The position after a literal (a date's dot, a picture's fixed
+  // character) the last character stepped over by itself (0: none), and
+  // that of the key before the one being handled.
+  int literalWeiter_ = 0, literalJetzt_ = 0;
 };
 
 // The class, built on first use; EMASK_SLE() answers from the start.

@@ -54,6 +54,30 @@ TEST_F(DateField, ShowsAndStoresTheDateOfADateFieldAndOfAnEightCharacterText) {
   }
 }
 
+// The literal a field steps over by itself (a date's dot, the "/" of the
+// picture 9999/99), typed by the clerk too, is taken once: "06.05.2024" is
+// the 6th of May, "2024/05" is May 2024, as are the same without them.
+TEST_F(DateField, TheDotsAndSlashesTypedWithTheValueAreTakenOnce) {
+  struct Fall {
+    const char* extra;
+    const char* vorher;
+    const char* getippt;
+    const char* gehalten;
+  } faelle[] = {
+      {":cPict = \"D()\"\n", "20240315", "06.05.2024", "\"20240506\""},
+      {":cPict = \"D()\"\n", "20240315", "06052024", "\"20240506\""},
+      {":cPict = \"9999/99\"\n:nFlg = 7\n", "2024/03", "2024/05", "\"2024/05\""},
+      {":cPict = \"9999/99\"\n:nFlg = 7\n", "2024/03", "202405", "\"2024/05\""},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::string(f.extra) + f.getippt);
+    bind("cWert", Value(std::string(f.vorher)));
+    lang::getVariable("aSeen").arr().items.clear();
+    run(mask("cWert", f.extra), {Value(std::string(f.getippt)), Value(13), seeStep("cWert"), Value(27)});
+    EXPECT_EQ(seen(), (std::vector<std::string>{f.gehalten}));
+  }
+}
+
 // An empty date shows as an empty date form and stays empty when passed.
 TEST_F(DateField, AnEmptyDateStaysEmpty) {
   lang::eval("TERMIN->DATUM := CTOD('')");
