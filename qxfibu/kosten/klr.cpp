@@ -84,6 +84,34 @@ bool infoSperren(table::WorkArea& info) {
 
 bool journalSperren(table::WorkArea& buch);
 
+// A program killed between a line and its key leaves the journal's order
+// short of that line (the deletion list and the clerk's seek would miss it).
+bool ordnungKurz() {
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  return buch && !buch->server() && buch->index(1) && buch->keyCount(1) < buch->lastRec();
+}
+
+// Builds the short order again, but only as the journal's one user: the
+// journal is opened exclusively for it.  Other clerks' handles read the
+// order's pages as they stand; a build under them would empty the file they
+// read (the index file's own share check refuses it, and this area would be
+// left without its order).  While another clerk has the journal open, its
+// order stays as it is, whole but for the missing key, and the first clerk
+// to open the journal alone builds it.  Afterwards the journal is open
+// shared again, as before.
+void ordnungNeuAllein() {
+  table::KeepArea keep;
+  KLR_CLOSEPERIODE();
+  opendbf("QXK_BU", {}, {}, false, {}, false);
+  if (!table::netErr() && ordnungKurz()) {
+    table::WorkArea& buch = *table::areaByAlias("BUCH");
+    table::selectArea(buch.number());
+    buch.reindex();
+  }
+  KLR_CLOSEPERIODE();
+  opendbf("QXK_BU");
+}
+
 }  // namespace
 
 void KLR_OpenDBF() {
@@ -143,9 +171,8 @@ int KLR_OPENPERIODE(int nStep, bool lCreate) {
   if (!vorhanden(ordner + "QXK_BU.NTX") && lang::isFunction("QxIndex"))
     lang::callFunction("QxIndex", {Value("QXK_BU"), Value(false)});
   KLR_CLOSEPERIODE();
-  // (a line a killed program wrote without its key gets it at this open:
-  // the table engine repairs what killed writers left)
   opendbf("QXK_BU");
+  if (ordnungKurz()) ordnungNeuAllein();
   return 0;
 }
 
