@@ -24,6 +24,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
+#include "platform/table/killrepair.h"
 #include "platform/table/workarea.h"
 
 namespace qx::filial {
@@ -79,18 +80,6 @@ std::string blanksRight(std::uint32_t n, int width) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%*u", width, n);
   return buf;
-}
-
-// Is the current record empty in every field (as an append leaves it before
-// its values are written)?
-bool ganzLeer(table::WorkArea& a) {
-  if (a.eof() || a.deleted()) return false;
-  for (int i = 1; i <= a.fieldCount(); ++i) {
-    const Value v = a.get(i);
-    if (v.isNumber() ? v.asDouble() != 0 : v.isLogical() ? v.isTrue() : !rtrim(satz::valueText(v)).empty())
-      return false;
-  }
-  return true;
 }
 
 void markImported(table::WorkArea& zk) {
@@ -177,22 +166,8 @@ void IMP_RECUPD() {
   }
   if (art == "N" || (art == "?" && !found)) {
     if (!copyIn()) return;
-    // A cut in the middle of an append leaves the table's last record
-    // empty: the run that takes the import up fills that record (as an
-    // empty record is taken for the next new one anywhere here) instead of
-    // adding one beside it.
-    if (wieder) {
-      table::KeepArea keep;
-      table::selectArea(dst.number());
-      const std::uint32_t vorher = dst.recno();
-      dst.goTo(dst.lastRec());
-      if (ganzLeer(dst) && satzlock()) {
-        FIL_SATZCOPY("ZWIDATEI", ex, nur);
-        finish();
-        return;
-      }
-      dst.goTo(vorher);
-    }
+    // (an append cut off in a killed run left no record: the table engine
+    // removes an appended record killed before its values)
     // The new record is written with its values in one step.
     table::WorkArea* src = table::areaByAlias("ZWIDATEI");
     std::vector<std::pair<int, Value>> werte;
@@ -412,10 +387,10 @@ void importTable(const std::string& sec, const std::string& impArt) {
     katalogOeffnen(alias);
     setVar("nDateiClose", Value(1));
   }
-  // The cut-off run may have added records whose keys never reached the
-  // index files: their orders are built again before any entry is sought.
+  // Records a cut-off run added without their keys: the table engine gives
+  // them their keys (at the table's open, or here when it stayed open).
   if (varNumber("nImpWieder") > 0)
-    if (table::WorkArea* ziel = table::areaByAlias(alias)) ziel->reindex();
+    if (table::WorkArea* ziel = table::areaByAlias(alias)) table::repairKilledWriters(*ziel);
   std::string memoAlias;
   if (dbt.isArray() && !dbt.arr().items.empty()) {
     std::string felder;

@@ -8,7 +8,10 @@
 //   16 * (1+i)  slot i's state (16 bytes, i < kSlots):
 //                 0  kind: 0 or ' ' free, 'A' an append of record `from`
 //                    in flight (its blank may still be in the table), 'U'
-//                    a change of record `from`, 'X' appends of an exclusive
+//                    a change of record `from`, 'B' the appended record
+//                    `from` written blank on purpose (its keys may lag;
+//                    an 'A' record still blank is removed, a 'B' one
+//                    kept), 'X' appends of an exclusive
 //                    handle from record `from` on (to = 0xffffffff), 'R'
 //                    every order of the slot is built anew (a zap, a pack,
 //                    a batch of index changes)

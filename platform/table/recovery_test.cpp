@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "platform/lang/settings.h"
 #include "platform/os/os_testutil.h"
 #include "platform/table/bulk.h"
+#include "platform/table/killrepair.h"
 #include "platform/table/ntx.h"
 #include "platform/table/test_util.h"
 #include "platform/table/workarea.h"
@@ -106,6 +108,15 @@ void runOperation(const std::string& op, const std::string& dir) {
         w->put("NR", Value(static_cast<double>(100 + i)));
         w->unlock();
       }
+    } else if (op == "reserve") {
+      // A number kept blank on purpose, its values written later.
+      if (!w->append()) std::_Exit(3);
+      w->unlock();
+      w->goTo(kRecords + 1);
+      if (!w->rlock()) std::_Exit(3);
+      w->put("NAME", Value("LATER"));
+      w->put("NR", Value(300.0));
+      w->unlock();
     } else if (op == "update") {
       w->goTo(5);
       if (!w->rlock()) std::_Exit(3);
@@ -151,10 +162,13 @@ bool runChild(const std::string& op, const std::string& dir, int killAt) {
 
 // Opens the table as the next clerk does and compares each index with the
 // records: exactly one entry, under its key, for each record the order
-// takes, and each record found by a seek of its key.  A blank record is
-// refused before record blankFrom (an append killed before its values
-// leaves its record blank for its caller).  "" when whole.
-std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr, std::uint32_t blankFrom = 1u << 30) {
+// takes, and each record found by a seek of its key.  A live blank record
+// is refused before record blankFrom (an exclusive handle's append killed
+// before its values leaves its record blank for its caller; a shared
+// one's record is gone).  "" when whole.
+// A blank record kept on purpose (blankKeyed) has its keys.
+std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr, std::uint32_t blankFrom = 1u << 30,
+                  bool blankKeyed = false) {
   std::ostringstream bad;
   WorkArea* w = nullptr;
   try {
@@ -168,7 +182,8 @@ std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr,
   for (std::uint32_t r = 1; r <= last; ++r) {
     w->goTo(r);
     const std::string name = w->get("NAME").text();
-    if (name.find_first_not_of(' ') == std::string::npos && r < blankFrom) bad << "record " << r << " blank; ";
+    if (name.find_first_not_of(' ') == std::string::npos && !w->deleted() && r < blankFrom)
+      bad << "record " << r << " blank; ";
     if (names) names->push_back(name + (w->deleted() ? "*" : ""));
   }
   for (int i = 1; i <= 2; ++i) {
@@ -178,7 +193,8 @@ std::string check(const TempDir& dir, std::vector<std::string>* names = nullptr,
       if (i == 2 && w->deleted()) continue;
       // (a blank record of an append killed before its values gets its
       // keys with its values)
-      if (r >= blankFrom && std::string(w->recordBytes(), w->table().recordLength()) == w->table().blankRecord())
+      if (r >= blankFrom && !blankKeyed &&
+          std::string(w->recordBytes(), w->table().recordLength()) == w->table().blankRecord())
         continue;
       want.emplace(w->keyOf(i, w->recordBytes(), r), r);
     }
@@ -238,8 +254,9 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
     done = runChild(op, dir.path(""), n);
     if (!done) ++killed;
     std::vector<std::string> names;
-    const std::uint32_t blankFrom = op == "append" || op == "bulk" ? kRecords + 1 : 1u << 30;
-    EXPECT_EQ(check(dir, &names, blankFrom), "");
+    const std::uint32_t blankFrom = op == "bulk" || op == "reserve" ? kRecords + 1 : 1u << 30;
+    const bool blankKeyed = op == "reserve";
+    EXPECT_EQ(check(dir, &names, blankFrom, blankKeyed), "");
     if (op == "append" && haveOutsideReader()) {
       // The repaired file as an outside reader sees it: the same records.
       std::string want;
@@ -277,7 +294,7 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
     w->put("NR", Value(999.0));
     w->unlock();
     closeAll();
-    EXPECT_EQ(check(dir, nullptr, blankFrom), "");
+    EXPECT_EQ(check(dir, nullptr, blankFrom, blankKeyed), "");
     // Repaired and closed by every handle, the table leaves no intent file.
     EXPECT_FALSE(std::filesystem::exists(dir.native("BUCH.TIN")));
   }
@@ -285,7 +302,58 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
   EXPECT_GT(killed, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, KillTrial, ::testing::Values("append", "update", "delete", "pack", "bulk", "reindex"));
+INSTANTIATE_TEST_SUITE_P(Operations, KillTrial, ::testing::Values("append", "reserve", "update", "delete", "pack", "bulk",
+                                                                       "reindex"));
+
+// A clerk killed between his append's blank record and its values, while
+// another clerk appended behind it: the next open leaves no blank record.
+// The record, no longer the last, keeps its number as a deleted record.
+TEST(KilledAppend, ABlankRecordWithAnotherBehindItIsDeletedNotLeftBlank) {
+  settings();
+  TempDir dir;
+  makeTable(dir);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(ready[0]);
+    settings();
+    WorkArea* w = openTable(dir.path(""), true);
+    char c = w && w->append() ? 'A' : 'F';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+    for (;;) ::pause();  // killed here, its values never put
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'A');
+  // The other clerk's area stays open across the kill: it asks for the
+  // repair (an open would make it).
+  WorkArea* w = openTable(dir.path(""), true);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->append());
+  EXPECT_EQ(w->recno(), kRecords + 2u);
+  w->put("NAME", Value("OTHER"));
+  w->put("NR", Value(77.0));
+  w->unlock();
+  ::kill(pid, SIGKILL);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ::close(ready[0]);
+  repairKilledWriters(*w);
+  w->goTo(kRecords + 1);
+  EXPECT_TRUE(w->deleted());
+  w->setOrder(1);
+  EXPECT_TRUE(w->seek(Value(std::string(10, ' '))));
+  EXPECT_EQ(w->recno(), kRecords + 1u);
+  closeAll();
+  std::vector<std::string> names;
+  EXPECT_EQ(check(dir, &names), "");
+  ASSERT_EQ(names.size(), kRecords + 2u);
+  EXPECT_EQ(names[kRecords], std::string(10, ' ') + "*");
+  EXPECT_EQ(names[kRecords + 1], "OTHER     ");
+}
 
 // A table whose appender was killed between its records and their count
 // (the count lost records: the table is refused as damaged) is emptied by

@@ -49,6 +49,7 @@
 #include "platform/table/error.h"
 #include "platform/table/guarded.h"
 #include "platform/table/indexkey.h"
+#include "platform/table/killrepair.h"
 
 namespace qx::table {
 
@@ -180,7 +181,18 @@ struct AreaAccess {
     return std::unique_ptr<WorkArea>(new WorkArea(n, std::move(alias), std::move(d), std::move(eu)));
   }
   static void recover(WorkArea& a) { a.recoverIntents(); }
+  static void repair(WorkArea& a) {
+    if (a.srv_ || a.t_->readOnly() || a.dirty_ || a.appended_ || a.t_->fileLocked() ||
+        !a.t_->lockedRecords().empty())
+      return;
+    a.recoverIntents();
+    a.refresh();
+    if (!a.eof_ && a.recno_ > a.t_->recCount()) a.goTo(0);
+    else a.reloadBuffer();
+  }
 };
+
+void repairKilledWriters(WorkArea& a) { AreaAccess::repair(a); }
 
 // ---- the thread's areas --------------------------------------------------------
 
@@ -1489,6 +1501,11 @@ void WorkArea::markIntent(char kind, std::uint32_t from, std::uint32_t to) {
   }
   const char now = intent_->kind();
   if (now == 'R') return;  // every order is built anew: that covers any change
+  if (kind == 'B') {
+    // (an exclusive handle's appends are covered by its one state)
+    if (!t_->shared()) kind = 'A';
+    else if (intentOpen_ && now == 'A' && intent_->to() == to) from = std::min(from, intent_->from());
+  }
   if (kind == 'A' || kind == 'U') {
     if (!t_->shared()) {
       // An exclusive handle writes its appends in pieces, its keys at once:
@@ -1543,6 +1560,21 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
     // counted: the file ends at the count (outside readers read on to the
     // end marker).
     t_->resetCount(count);
+    tableWritten();
+  }
+  if (d.kind == 'A' && d.to >= 1 && d.to <= count &&
+      std::memcmp(t_->record(d.to), t_->blankRecord().data(), t_->recordLength()) == 0) {
+    // An append killed between its blank record and its values: the record
+    // goes, so that a record is there whole or not at all.  The last one is
+    // cut off; one another clerk appended behind stays as a deleted record
+    // (its number taken) with the keys of a deleted record.
+    if (d.to == count) {
+      t_->resetCount(--count);
+    } else {
+      std::string rec = t_->blankRecord();
+      Table::setDeleted(rec.data(), true);
+      t_->writeRecord(d.to, rec.data());
+    }
     tableWritten();
   }
   const std::size_t kept = orders_.size();
@@ -1729,6 +1761,11 @@ void WorkArea::flush() {
         moves = moves || oldFor_[i] != newFor_[i] || (newFor_[i] && oldKeys_[i] != newKeys_[i]);
     }
     if (moves) markIntent('U', recno_, recno_);
+    // An appended record that goes out blank is its owner's on purpose (a
+    // number kept for later values): named so, the next open gives it its
+    // keys instead of taking it for an append killed before its values.
+    if (wasAppended && std::memcmp(buf_.data(), t_->blankRecord().data(), t_->recordLength()) == 0)
+      markIntent('B', recno_, recno_);
     if (wasDirty) {
       t_->writeRecord(recno_, buf_.data());
       tableWritten();

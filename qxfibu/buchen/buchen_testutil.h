@@ -105,6 +105,30 @@ inline std::string ordnungenText() {
 }
 inline const std::string kOrdnungen = ordnungenText();
 
+// The live blank records of the booking's tables (cross-reference lines,
+// journal, totals): "<alias> <count>;" of each table that has any.  A
+// booking leaves none, so "" when a kill left every record whole or gone;
+// a run that blanks records (the reversal) leaves as many as without a
+// kill.
+inline std::string leereSaetzeText() {
+  struct T {
+    const char* alias;
+    int danach;
+    const char* leer;
+  };
+  std::string e = "cL := \"\"";
+  for (const T& t : {T{"KTO_X", 1, "EMPTY(KONTONR) .AND. SATZNR == 0"},
+                     T{"BUCH", 0, "EMPTY(SOLL) .AND. EMPTY(HABEN) .AND. BETRAG == 0"},
+                     T{"KTOSUM", 1, "EMPTY(PERIODE) .AND. EMPTY(KONTONR)"}}) {
+    const std::string a = t.alias;
+    e += ", nL := 0, " + a + "->(DBSETORDER(0), DBEVAL({|| nL := nL + 1}, {|| !DELETED() .AND. " + t.leer +
+         "}), DBSETORDER(" + std::to_string(t.danach) + ")), cL := cL + IF(nL > 0, \"" + a +
+         "\" + STR(nL) + \";\", \"\")";
+  }
+  return e + ", cL";
+}
+inline const std::string kLeereSaetze = leereSaetzeText();
+
 // "" when every order of kOrdnungen's reading finds every record of its
 // table, else the reading.
 inline std::string ordnungenKurz(const std::string& lesung) {

@@ -60,10 +60,11 @@ TEST_F(Einheit, KilledAtEveryWriteTheBookingIsWholeOrAbsent) {
   for (int n = 1; n <= 400; ++n) {
     const auto r = evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}, {buchung, "\"fertig\""});
     const bool durch = r.size() == 2 && r[1] == "\"fertig\"";
-    auto c = eval({std::string(kBuchen), kPruefung, kQuerLebend, kSummen, kSchluessel, kOrdnungen});
-    ASSERT_EQ(c.size(), 6u) << n << output_;
-    // no order short of its table
+    auto c = eval({std::string(kBuchen), kPruefung, kQuerLebend, kSummen, kSchluessel, kOrdnungen, kLeereSaetze});
+    ASSERT_EQ(c.size(), 7u) << n << output_;
+    // no order short of its table, no blank record
     EXPECT_EQ(ordnungenKurz(c[5]), "") << "kill at write " << n;
+    EXPECT_EQ(c[6], "\"\"") << "kill at write " << n;
     ASSERT_EQ(c[0], "0") << "kill at write " << n << ": " << output_;
     // every line of the journal is whole, with its three postings
     const int k = static_cast<int>(vorkommen(c[1], ";"));

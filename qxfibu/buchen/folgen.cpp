@@ -23,6 +23,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/path.h"
+#include "platform/table/killrepair.h"
 #include "platform/table/table.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/buchen/buchung_intern.h"
@@ -447,9 +448,10 @@ bool verschiebenMachen(const absicht::Folge& f, std::uint32_t kennVorher, bool n
   if (nachholen) {
     zielSichern(*zk, static_cast<std::uint32_t>(std::strtoul(vor->nach.c_str() + 1, nullptr, 10)));
     zielSichern(*zz, static_cast<std::uint32_t>(std::strtoul(vor->vor.c_str() + 1, nullptr, 10)));
-    // records a killed move blanked keep no key of the item
-    veralteteSchluessel(*kopf, 1, schluessel);
-    veralteteSchluessel(*z, 1, ohneArt(key->vor));
+    // records a killed move blanked keep no key of the item: the table
+    // engine repairs them (the tables may be open since before the kill)
+    table::repairKilledWriters(*kopf);
+    table::repairKilledWriters(*z);
   }
   if (!haeltPosten(*kopf, f.satz, schluessel)) return true;  // moved already
   std::vector<std::pair<std::string, Value>> werte;

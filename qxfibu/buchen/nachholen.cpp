@@ -30,6 +30,15 @@ namespace {
 
 bool geloescht(table::WorkArea& a) { return table::Table::isDeleted(a.recordBytes()); }
 
+// Record n of the journal as the table engine leaves an append killed
+// before its values when another record follows it: deleted and blank.
+bool leerGeloescht(table::WorkArea& buch, std::uint32_t n) {
+  buch.goTo(n);
+  if (buch.eof() || !geloescht(buch)) return false;
+  const std::string blank = leerBild(buch);
+  return std::string_view(buch.recordBytes() + 1, blank.size() - 1) == std::string_view(blank).substr(1);
+}
+
 // Locks record n of the area (waiting), selected and current.
 void sperren(table::WorkArea& a, std::uint32_t n) {
   table::selectArea(a.number());
@@ -138,8 +147,31 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
       fehler = "Der Eintrag passt nicht zum Journal.";
       return false;
     }
-    // never appended: nothing of the booking was written
-    if (e.satz == 0 || e.satz > buch.lastRec()) return true;
+    // The line's record is there, or gone as a killed append: the table
+    // engine cuts off an appended record killed before its values when it
+    // is the last, and deletes it blank when another follows it.  What the
+    // booking wrote before the line's values (its change-journal line)
+    // stands, so the line is completed from the entry: appended again at
+    // its number (the period's appends wait for this recovery), or taken
+    // back from its deletion.  A kill before the append ends the same way.
+    if (e.satz == 0 || e.satz > buch.lastRec() + 1) return true;
+    if (e.satz == buch.lastRec() + 1) {
+      // (a server table has its record whole or not at all)
+      if (zurueck || buch.server()) return true;
+      table::selectArea(buch.number());
+      satzadd();
+      const bool anSeinerStelle = buch.recno() == e.satz;
+      buch.unlock();
+      if (!anSeinerStelle) {
+        fehler = "Die Zeile der Buchung ist nicht an ihrer Stelle anzuh\x84ngen.";
+        return false;
+      }
+    } else if (leerGeloescht(buch, e.satz)) {
+      if (zurueck) return true;
+      sperren(buch, e.satz);
+      if (leerGeloescht(buch, e.satz)) buch.recall();
+      buch.unlock();
+    }
     const Zeile zeile = zeileAusBild(buch, e.bild);
     std::string periode;
     for (const auto& [n, v] : zeile)

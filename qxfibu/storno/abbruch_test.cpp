@@ -50,6 +50,10 @@ TEST_F(StornoAbbruch, KilledAtEveryWriteTheRerunEndsAsOneRun) {
   eval(lauf());
   const std::vector<std::string> soll = stand();
   ASSERT_EQ(soll.size(), 7u) << output_;
+  // the records the reversal blanks (its cross-reference lines): a kill
+  // leaves no blank record beside them
+  const std::vector<std::string> leerSoll = eval({kBuchen, kLeereSaetze});
+  ASSERT_EQ(leerSoll.size(), 2u) << output_;
   ASSERT_EQ(soll[4], a_ + " logged 1x");
   ASSERT_EQ(soll[5], b_ + " logged 1x");
   ASSERT_EQ(soll[3].find("119.00"), std::string::npos) << soll[3];
@@ -78,6 +82,7 @@ TEST_F(StornoAbbruch, KilledAtEveryWriteTheRerunEndsAsOneRun) {
     wieder.push_back("IF(AT('seit der Markierung', QxMemoRead('QXERROR.LOG')) > 0, QxMemoRead('QXERROR.LOG'), 'gut')");
     EXPECT_EQ(eval(wieder).back(), "\"gut\"") << output_;
     EXPECT_EQ(stand(), soll) << output_;
+    EXPECT_EQ(eval({kBuchen, kLeereSaetze}), leerSoll);
     hledgerPruefen();
     if (HasFailure()) break;
   }

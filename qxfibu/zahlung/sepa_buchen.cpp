@@ -41,10 +41,10 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/killrepair.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/common/schluessel.h"
 #include "qxfibu/zahlung/sepa.h"
 
 namespace qx::fibu::sepa {
@@ -184,9 +184,10 @@ bool schonKopiert(table::WorkArea& v, table::WorkArea& z) {
 // copy is there is only blanked, a head whose posting copy is there too.
 void archivieren(const std::string& nr, const std::string& info, const std::string& archivNr) {
   tabellenOeffnen(true);
-  // a run killed in a copy left it without its keys: found again below
-  for (const char* a : {"SEPAALTS", "SEPAALTP", "SEPAALTK"})
-    if (table::WorkArea* w = table::areaByAlias(a)) letzteSchluesselSichern(*w);
+  // a run killed in a copy or a blanking: made whole by the table engine
+  // (the tables may have been open since before the kill)
+  for (const char* a : {"SEPAALTS", "SEPAALTP", "SEPAALTK", "SEPASPLIT", "SEPAPOS"})
+    if (table::WorkArea* w = table::areaByAlias(a)) table::repairKilledWriters(*w);
   struct Paar {
     const char *von, *nach;
     int ordnung;
@@ -194,8 +195,6 @@ void archivieren(const std::string& nr, const std::string& info, const std::stri
   for (Paar p : {Paar{"SEPASPLIT", "SEPAALTS", 1}, Paar{"SEPAPOS", "SEPAALTP", 1}}) {
     table::WorkArea* v = table::areaByAlias(p.von);
     table::WorkArea* z = table::areaByAlias(p.nach);
-    // (a record blanked by a killed run still under the order's key)
-    veralteteSchluessel(*v, p.ordnung, nr);
     for (;;) {
       const Value r = QXSEEK(p.von, p.ordnung, Value(nr));
       if (!gefunden(r) || v->eof() || feld(*v, "NUMMER") != nr) break;
@@ -473,11 +472,11 @@ int verbuchen() {
   }
   text(*kopf, "BPERIODE", textVar("cPeriode"));
   kopf->commit();
-  // the records a killed run appended without their keys (history lines,
-  // items and their lines moved to the archive of settled items) are found
-  // again by the checks below
+  // the records a killed run appended (history lines, items and their lines
+  // moved to the archive of settled items) made whole by the table engine
+  // before the checks below look for them
   for (const char* a : {"BZAHL", "ALTR", "ALTS", "KENN"})
-    if (table::WorkArea* w = table::areaByAlias(a)) letzteSchluesselSichern(*w);
+    if (table::WorkArea* w = table::areaByAlias(a)) table::repairKilledWriters(*w);
   ausgleichErmitteln(zahlArten);
   lang::setVariable("cSicBelNr", Value(textVar("cBelNr")));
   const std::string sicBel = textVar("cBelNr");

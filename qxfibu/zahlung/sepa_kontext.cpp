@@ -28,7 +28,6 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/common/erstellsperre.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/common/schluessel.h"
 #include "qxfibu/zahlung/sepa.h"
 
 namespace qx::fibu::sepa {
@@ -62,21 +61,14 @@ bool tabellenOeffnen(bool archiv) {
   const char* live[][2] = {{"QXSEPA_K", "SEPAKOPF"}, {"QXSEPA_P", "SEPAPOS"}, {"QXSEPA_S", "SEPASPLIT"}};
   const char* alt[][2] = {{"QXALTSE_K", "SEPAALTK"}, {"QXALTSE_P", "SEPAALTP"}, {"QXALTSE_S", "SEPAALTS"}};
   satz::KeepArea keep;
-  // a posting killed in the middle of a record's copy or blanking left its
-  // keys behind it: mended as the tables are opened (the live tables hold
-  // the orders under way, few records; the archives are only appended to)
-  auto oeffnen = [](const char* datei, const char* alias, bool lebend) {
-    if (table::areaByAlias(alias)) return;
-    opendbf(datei, alias);
-    table::WorkArea* a = table::areaByAlias(alias);
-    if (!a) return;
-    letzteSchluesselSichern(*a);
-    if (lebend)
-      for (int o = 1; o <= a->orderCount(); ++o) veralteteSchluessel(*a, o, {});
+  // (a posting killed in the middle of a record's copy or blanking is made
+  // whole by the table engine as the tables are opened)
+  auto oeffnen = [](const char* datei, const char* alias) {
+    if (!table::areaByAlias(alias)) opendbf(datei, alias);
   };
-  for (auto& t : live) oeffnen(t[0], t[1], true);
+  for (auto& t : live) oeffnen(t[0], t[1]);
   if (archiv)
-    for (auto& t : alt) oeffnen(t[0], t[1], false);
+    for (auto& t : alt) oeffnen(t[0], t[1]);
   for (auto& t : live)
     if (!table::areaByAlias(t[1])) return false;
   if (archiv)

@@ -34,7 +34,6 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/feldwert.h"
-#include "qxfibu/common/schluessel.h"
 #include "qxfibu/zahlung/sepa.h"
 
 namespace qx::fibu::sepaxml {
@@ -220,8 +219,7 @@ int QxSepa_SonsZVerbuchen() {
   const std::string nummer = feld(*kopf, "NUMMER");
   if (leer(nummer)) {
     // the head of an order a killed run archived, blanked before its key
-    // followed: the orders' keys mended, nothing to post
-    veralteteSchluessel(*kopf, 1, "SZ");
+    // followed (the table engine mends its key): nothing to post
     QxMsgBox("Kein SEPA-Auftrag ausgew\x84hlt!");
     return 0;
   }

@@ -8,6 +8,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/catalogue/qxopen.h"
+#include "platform/gui/queue.h"
 #include "platform/lang/args.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/dates.h"
@@ -335,6 +336,31 @@ std::string keyValue(table::WorkArea& a) {
   return satz::rtrim(satz::valueText(lang::eval(expr)));
 }
 
+// Is the key Esc?
+bool istEsc(const gui::Event& e) {
+  if (e.code != gui::ev::kKeyboard || !e.mp1.isNumber()) return false;
+  const long long k = e.mp1.asInt();
+  return k == gui::key::kEsc || k == gui::key::kEscVirtual;
+}
+
+// A pause of satzlock's wait until `bis` (the runtime's clock), watching
+// the waiting thread's keys: true when the clerk pressed Esc.  Other keys
+// and events stay in the queue for what comes after the wait.
+bool pauseOhneEsc(std::int64_t bis) {
+  gui::GuiThread& t = gui::GuiThread::current();
+  bool esc = false;
+  while (!esc) {
+    if (t.discardIf(istEsc) > 0) {
+      esc = true;
+      break;
+    }
+    const std::int64_t jetzt = lang::clock().nowMs();
+    if (jetzt >= bis) break;
+    lang::clock().sleepUntil(std::min(bis, jetzt + kSatzlockEscBlickMs));
+  }
+  return esc;
+}
+
 // The implementation; the frame of satzlock itself is level 0 of the stack.
 bool satzlockHere() {
   table::WorkArea& a = satz::current("SATZLOCK");
@@ -356,22 +382,26 @@ bool satzlockHere() {
     std::string line = satz::dateNow() + "/" + satz::timeNow().substr(0, 5) + tail + " SB " +
                        satz::publicText("cp_sbnr") + " " + satz::publicText("cp_sbname") + "\r\n";
     strfile(line, "QXERROR_RLOCK.LOG", true);
-    // The waits grow from a tenth of a second to five seconds, and the
-    // whole wait has a bound: two instances that each hold what the other
-    // waits for would otherwise wait for ever.
+    // The wait has no end of its own: the waits grow from a tenth of a
+    // second to five seconds, the display box shows each try, the error log
+    // hears of a record still locked after many tries, and the clerk ends
+    // the wait with Esc (two instances that each hold what the other waits
+    // for are parted so), which refuses the lock.
+    const std::string titel = "Satzsperre nicht m\x94glich ! (Esc = Abbruch) ";
+    const std::string sperre = "Satzsperre  Alias " + alias + "  Satz " + nr + "  Inhalt: " + key;
     bool boxOpen = false;
     std::int64_t pauseMs = kSatzlockErstePauseMs;
-    const std::int64_t bis = lang::clock().nowMs() + kSatzlockGrenzeMs;
+    int versuche = 1;
     while (!a.rlock(recno)) {
-      if (lang::clock().nowMs() >= bis) {
-        if (boxOpen) CRTBOXClose();
-        QxError("Satzsperre  Alias " + alias + "  Satz " + nr + "  Inhalt: " + key, 10);
+      if (++versuche == kSatzlockVersucheBisLog) QxError(sperre, 10);
+      CRTBOX(Value(satz::timeNow() + tail), 10, 110, titel);
+      boxOpen = true;
+      if (pauseOhneEsc(lang::clock().nowMs() + pauseMs)) {
+        CRTBOXClose();
+        QxError(sperre + "  (Esc)", 10);
         QxMsgBox("Datensatz gesperrt ! " + alias);
         return false;
       }
-      CRTBOX(Value(satz::timeNow() + tail), 10, 110, "Satzsperre nicht m\x94glich ! ");
-      boxOpen = true;
-      lang::clock().sleepUntil(std::min(lang::clock().nowMs() + pauseMs, bis));
       pauseMs = std::min<std::int64_t>(pauseMs * 2, kSatzlockLetztePauseMs);
     }
     if (boxOpen) CRTBOXClose();

@@ -64,14 +64,21 @@ bool doppelkey(std::string_view keyExpression, const Value& key);
 bool delsatz();
 // Locks the current record, waiting while another instance holds it.  False at end of
 // file, where there is no record to lock (after its log entry and message),
-// and when the wait reached its bound (see below).
+// and when the clerk ended the wait with Esc (see below).
 bool satzlock();
 // The wait of satzlock for a record another instance holds: retries after
-// pauses that double from the first to the last length, until the bound;
-// then the refusal (error-log entry, message "Datensatz gesperrt ! " +
-// alias) and false.
+// pauses that double from the first to the last length, without end; the
+// display box shows each try, and the error log hears of the record once
+// after kSatzlockVersucheBisLog tries.  Esc in the waiting thread's queue
+// (looked for at least every kSatzlockEscBlickMs) ends the wait with the
+// refusal (error-log entry, message "Datensatz gesperrt ! " + alias) and
+// false.  The pauses follow the runtime's clock (a test clock moves them).
 inline constexpr std::int64_t kSatzlockErstePauseMs = 100;
 inline constexpr std::int64_t kSatzlockLetztePauseMs = 5000;
+inline constexpr std::int64_t kSatzlockEscBlickMs = 200;
+inline constexpr int kSatzlockVersucheBisLog = 100;
+// The bound of the runs' own waits in satzlock's manner that no clerk can
+// end (a file lock taken inside a run).
 inline constexpr std::int64_t kSatzlockGrenzeMs = 60000;
 bool IsSatzlock(std::string_view alias = {}, bool message = false);
 

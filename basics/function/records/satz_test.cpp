@@ -13,6 +13,7 @@
 
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/records/satz_testutil.h"
+#include "platform/gui/queue.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -397,10 +398,22 @@ TEST_F(SatzTest, TwoProcessesWaitForTheRecordLock) {
   ::close(toParent[1]);
 }
 
+// Esc for the waiting thread once its wait has shown `lines` tries (from
+// another thread, as the clerk's key comes from the screen).
+std::thread escNach(std::size_t lines, std::size_t (*shown)()) {
+  gui::GuiThreadRef wartend = gui::GuiThread::currentRef();
+  return std::thread([wartend, lines, shown] {
+    for (int i = 0; i < 100000 && shown() < lines; ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    wartend->post(gui::Event{gui::ev::kKeyboard, Value(gui::key::kEsc), Value(), nullptr});
+  });
+}
+
 // A record that stays locked: the retries come after pauses that double
-// from a tenth of a second up to five seconds, and after a minute the wait
-// ends with the refusal: one error-log entry, the message, false.
-TEST_F(SatzTest, ALockWaitEndsAtItsBoundWithTheRefusal) {
+// from a tenth of a second up to five seconds and go on past a minute and
+// past the hundredth try (which the error log hears of); the clerk's Esc
+// ends the wait with the refusal: the message, false, the box closed.
+// Other keys typed meanwhile stay for what comes after.
+TEST_F(SatzTest, ALockWaitGoesOnUntilTheClerkPressesEsc) {
   WorkArea& m = menu();
   m.goTo(1);
   auto holder = table::Table::open(dataPath("MENU.DBF"));
@@ -408,29 +421,42 @@ TEST_F(SatzTest, ALockWaitEndsAtItsBoundWithTheRefusal) {
   lang::VirtualClock vc;
   vc.setAutoAdvance(true);
   lang::setClock(&vc);
+  gui::GuiThread::current().post(gui::Event{gui::ev::kKeyboard, Value(static_cast<double>('x')), Value(), nullptr});
   const std::int64_t start = vc.nowMs();
+  std::thread esc = escNach(kSatzlockVersucheBisLog + 20, &waitLinesShown);
   const bool locked = satzlock();
+  esc.join();
   const std::int64_t waited = vc.nowMs() - start;
   lang::setClock(nullptr);
   EXPECT_FALSE(locked);
   EXPECT_TRUE(m.lockList().empty());
-  EXPECT_EQ(waited, 60000);
-  // 0.1 + 0.2 + 0.4 + 0.8 + 1.6 + 3.2 seconds, then eleven pauses of (at
-  // most) five up to the bound.
-  EXPECT_EQ(waitLinesShown(), 17u);
+  EXPECT_GT(waited, 100 * 5000);
+  EXPECT_GE(waitLinesShown(), kSatzlockVersucheBisLog + 20u);
+  ASSERT_FALSE(dialogs::crtTitles().empty());
+  EXPECT_EQ(dialogs::crtTitles()[0].rfind("Satzsperre nicht m\x94glich ! (Esc = Abbruch) ", 0), 0u);
   EXPECT_FALSE(dialogs::crtBox().open);
   const std::string log = read("k/QX5/FIRMA1/QXERROR.LOG");
-  EXPECT_NE(log.find("Satzsperre  Alias MENU  Satz 1  Inhalt: AA1"), std::string::npos);
-  EXPECT_EQ(log.find("Satzsperre  Alias", log.find("Satzsperre  Alias") + 1), std::string::npos);
+  const std::size_t first = log.find("Satzsperre  Alias MENU  Satz 1  Inhalt: AA1");
+  ASSERT_NE(first, std::string::npos) << log;
+  // once after the hundredth try, once for the Esc
+  const std::size_t second = log.find("Satzsperre  Alias", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(log.find("(Esc)", second), std::string::npos);
+  EXPECT_EQ(log.find("Satzsperre  Alias", second + 1), std::string::npos);
   EXPECT_EQ(read("k/QX5/FIRMA1/QXERROR_RLOCK.LOG").find("\r\n") + 2, read("k/QX5/FIRMA1/QXERROR_RLOCK.LOG").size());
   ASSERT_FALSE(dialogs::messageBoxes().empty());
   EXPECT_EQ(dialogs::messageBoxes().back().text, "Datensatz gesperrt ! MENU");
   EXPECT_EQ(publicText("CP_SATZLOCK_ERRORSYSMELDUNGEN"), "");
+  // the key typed before the Esc is still there; the Esc is gone
+  gui::GuiThread& t = gui::GuiThread::current();
+  ASSERT_EQ(t.pending(), 1u);
+  EXPECT_EQ(t.fetch(1).mp1.asInt(), 'x');
 }
 
 // Two program instances lock two records in opposite order, each then
-// waiting for the other's: the wait of satzlock ends with the refusal, its
-// caller lets its record go, and the other instance gets it.
+// waiting for the other's: the clerk ends the wait of satzlock with Esc,
+// it refuses the lock, its caller lets its record go, and the other
+// instance gets it.
 TEST_F(SatzTest, TwoInstancesLockingInOppositeOrderBothGetTheRefusal) {
   {
     WorkArea& m = menu();
@@ -473,7 +499,9 @@ TEST_F(SatzTest, TwoInstancesLockingInOppositeOrderBothGetTheRefusal) {
   lang::setClock(&vc);
   table::selectArea("MENU");
   m->goTo(1);
+  std::thread esc = escNach(3, &waitLinesShown);
   const bool locked = satzlock();
+  esc.join();
   lang::setClock(nullptr);
   int status = 0;
   EXPECT_FALSE(locked);

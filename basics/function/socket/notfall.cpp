@@ -201,7 +201,6 @@ long long importiereArtikel(table::WorkArea& art, const std::string& datei) {
   if (!kop) return 0;
   const std::vector<int> zuordnung = feldZuordnung(art, *kop);
   art.setOrder(1);
-  const std::size_t leerSchluessel = art.index(1) ? static_cast<std::size_t>(art.index(1)->spec().keySize) : 0;
   long long n = 0;
   const std::uint32_t last = kop->lastRec();
   for (std::uint32_t r = 1; r <= last; ++r) {
@@ -210,9 +209,7 @@ long long importiereArtikel(table::WorkArea& art, const std::string& datei) {
     art.setOrder(1);
     const auto v = werte(*kop, zuordnung);
     table::selectArea(art.number());
-    // A new article takes a blank record that a run stopped in its append
-    // left behind before the table grows.
-    const bool da = art.seek(artnr) || art.seek(Value(std::string(leerSchluessel, ' ')));
+    const bool da = art.seek(artnr);
     if (da) {
       if (!satzlock()) continue;
       uebertrage(art, v);
