@@ -903,13 +903,13 @@ int drucken(std::string_view pageFile, std::string_view printer, std::string_vie
   }
   const std::string drucker = trim(printer);
   if (drucker.empty()) {
-    QxMsgBox("Kein Drucker eingestellt. Der Druck liegt als PDF unter " + pdf);
+    QxMsgBoxHinweis("Kein Drucker eingestellt. Der Druck liegt als PDF unter " + os::toNativePath(pdf).path);
     return kOk;
   }
   // The system's print spooler, by argument vector (no shell).
   const os::ProcessResult r = os::startProgram("lp", {"-d", drucker, os::toNativePath(pdf).path}, true);
   if (!r.started || r.exitCode != 0) {
-    QxMsgBox("Drucker " + drucker + " nicht erreichbar. Der Druck liegt als PDF unter " + pdf);
+    QxMsgBox("Drucker " + drucker + " nicht erreichbar. Der Druck liegt als PDF unter " + os::toNativePath(pdf).path);
     return kFehler;
   }
   QxFileDelete(pdf);

@@ -7,7 +7,9 @@
 // Layout file (INI dialect, read as text, nothing evaluated):
 //   [QXLAYOUT]      ZEILEN = lines per page (60), TITEL = document title
 //   [KOPF]          the head lines of every page
-//   [SPALTEN]       one column per line: FIELD = width [R]  (R: right-aligned)
+//   [SPALTEN]       one column per line: FIELD = width [R] [U] ["head"]
+//                   (R: right-aligned; U: a longer text goes on over further
+//                   lines, broken at blanks, instead of being cut)
 //   [FUSS]          the lines printed after the table
 //   [ZEILE]         instead of columns: the lines of one position
 //   [ETIKETT]       the lines of one label (label projects)
