@@ -38,7 +38,9 @@ constexpr const char* kLayout =
     "[FUSS]\r\nSumme der Liste {SUMME:BETRAG:14R}\r\n";
 
 std::string gesehenesPdf;  // the text of the last preview shown
-void vorschauLesen(const std::string& pdf, const std::string&) {
+std::string gesehenerName;  // the name it was shown under
+void vorschauLesen(const std::string& pdf, const std::string& name) {
+  gesehenerName = name;
   gesehenesPdf = os::test::shellOutput("pdftotext -layout '" + os::toNativePath(pdf).path + "' - 2>&1");
 }
 
@@ -339,7 +341,11 @@ TEST_F(Druck, AStackJoinsItsPrintsIntoOnePreview) {
   EXPECT_EQ(lang::getVariable("nLiLaStapelAnzahl").asInt(), 2);
   EXPECT_NE(pdfText("c/QX5/TEMP/S.PDF").find("Kontenliste Datei"), std::string::npos);
   EXPECT_EQ(ll::seitenZahl("C:\\QX5\\TEMP\\LiLaStapelDruck2.LL"), 3);
+  gesehenerName.clear();
   LiLaDruckStapelEnde(Value(), Value());
+  // The preview (and what it saves and prints) is named after the first
+  // print, not after the stack's file.
+  EXPECT_EQ(gesehenerName, "LISTE.LST");
   const std::size_t a = gesehenesPdf.find("Kontenliste Erste"), b = gesehenesPdf.find("Kontenliste Zweite"),
                     c = gesehenesPdf.find("Kontenliste Dritte");
   ASSERT_NE(a, std::string::npos) << gesehenesPdf;
@@ -355,6 +361,24 @@ TEST_F(Druck, AStackJoinsItsPrintsIntoOnePreview) {
   // Without a stack every print shows its own preview again.
   LiLaDruck(Value(mitFirma(definition(""), "Allein")), Value());
   EXPECT_NE(gesehenesPdf.find("Kontenliste Allein"), std::string::npos);
+}
+
+// A stack printed without preview and without a printer lies in the print
+// folder under its first print's name.
+TEST_F(Druck, AStackPrintedLiesInThePrintFolderUnderItsFirstPrintsName) {
+  positionen(3);
+  write("k/QX5/FIRMA1/STAPEL.INI", "[PARAMETER]\r\nVORSCHAU = \"OFF\"\r\n");
+  LiLaDruckStapelStart();
+  LiLaDruck(Value(definition("")), Value());
+  LiLaDruck(Value(definition("")), Value());
+  dialogs::reset();
+  dialogs::setConfirmBoxesAtOnce(true);
+  LiLaDruckStapelEnde(Value("K:\\QX5\\FIRMA1\\STAPEL.INI"), Value(false));
+  EXPECT_EQ(gesehenesPdf, "");
+  ASSERT_TRUE(has("c/QX5/TEMP/LISTE-1.pdf"));
+  EXPECT_EQ(anzahl(pdfText("c/QX5/TEMP/LISTE-1.pdf"), "Kontenliste Demo GmbH"), 2);
+  for (const auto& e : std::filesystem::directory_iterator(native("c/QX5/TEMP")))
+    EXPECT_EQ(e.path().filename().string().rfind("LiLaStapelDruck", 0), std::string::npos) << e.path();
 }
 
 // Prints of one stack exported into the same file follow each other in

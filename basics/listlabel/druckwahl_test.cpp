@@ -9,6 +9,7 @@
 #include "basics/druck/lilafunktion.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/listlabel/binding.h"
 #include "platform/gui/driver.h"
 #include "platform/gui/runtime.h"
@@ -195,7 +196,8 @@ TEST_F(DruckWahl, TheOptionsDialogSendsThePrintWhereTheClerkChooses) {
       << dialogs::messageBoxes().back().text;
 
   // A print folder given as a Linux path takes the file as well, its name
-  // joined by one separator, and the clerk is told the whole name.
+  // joined by one separator, and the clerk is told the whole name as the
+  // file lies on this system (not as "C:\\..."), in the box for notices.
   std::filesystem::create_directories(native("c/QX5/DRUCK"));
   env_.set("QX_PRINT_DIR", native("c/QX5/DRUCK"));
   gui::driver::script(Value::array({Value::array({Value("CLICK"), Value("Drucker")}), Value(13)}));
@@ -203,8 +205,10 @@ TEST_F(DruckWahl, TheOptionsDialogSendsThePrintWhereTheClerkChooses) {
   EXPECT_TRUE(has("c/QX5/DRUCK/LISTE-1.pdf"));
   const std::string meldung = dialogs::messageBoxes().back().text;
   EXPECT_NE(meldung.find("Kein Drucker eingestellt"), std::string::npos) << meldung;
-  EXPECT_NE(meldung.find("DRUCK\\LISTE-1.pdf"), std::string::npos) << meldung;
-  EXPECT_EQ(meldung.find('/'), std::string::npos) << meldung;
+  EXPECT_NE(meldung.find(native("c/QX5/DRUCK") + "/LISTE-1.pdf"), std::string::npos) << meldung;
+  EXPECT_EQ(meldung.find('\\'), std::string::npos) << meldung;
+  EXPECT_EQ(meldung.find("C:"), std::string::npos) << meldung;
+  EXPECT_EQ(dialogs::messageBoxes().back().colour.asInt(), kHinweisFarbe);
   env_.set("QX_PRINT_DIR", "C:\\QX5\\TEMP");
 
   // USER: the same mode without the dialog; the print keeps its preview.

@@ -81,6 +81,9 @@ struct Spalte {
   std::string name;
   int breite = 10;
   bool rechts = false;
+  // "U": a text longer than the column goes on over further lines, broken
+  // at blanks, instead of being cut ("TEXT = 64U").
+  bool umbrechen = false;
   // The column's head on the page; the field's name when none is given
   // ("WERT1 = 20R \"Lfd. Jahr\"").
   std::string kopf;
@@ -143,6 +146,7 @@ bool leseLayout(std::string_view file, Layout& l) {
         const std::string v = upper(trim(roh));
         s.breite = std::max(1, std::atoi(v.c_str()));
         s.rechts = v.find('R') != std::string::npos;
+        s.umbrechen = v.find('U') != std::string::npos;
       }
       l.spalten.push_back(s);
     }
@@ -260,6 +264,25 @@ std::string pad(std::string v, int breite, bool rechts, bool schneiden) {
   if (static_cast<int>(v.size()) > breite) return schneiden ? v.substr(0, static_cast<std::size_t>(breite)) : v;
   const std::string fill(static_cast<std::size_t>(breite) - v.size(), ' ');
   return rechts ? fill + v : v + fill;
+}
+
+// A text as the lines of a column of that width, broken at blanks; a word
+// longer than the column is broken inside.
+std::vector<std::string> umbrochen(std::string_view v, int breite) {
+  std::vector<std::string> out;
+  const std::size_t b = static_cast<std::size_t>(std::max(1, breite));
+  std::string_view rest = v;
+  while (rest.size() > b) {
+    std::size_t schnitt = rest.substr(0, b + 1).rfind(' ');
+    if (schnitt == std::string_view::npos || schnitt == 0) schnitt = b;
+    std::string_view teil = rest.substr(0, schnitt);
+    while (!teil.empty() && teil.back() == ' ') teil.remove_suffix(1);
+    out.emplace_back(teil);
+    rest = rest.substr(schnitt);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  }
+  if (!rest.empty() || out.empty()) out.emplace_back(rest);
+  return out;
 }
 
 // Replaces the placeholders of a layout line.
@@ -737,6 +760,9 @@ int printFields(int job) {
   }
   std::string text, zellen;
   std::vector<std::string> balken;  // "Z" lines: the bars of bar-code cells
+  // The further lines of wrapping columns: each line's text so far, which
+  // is padded to the column where the next piece starts.
+  std::vector<std::string> weiter;
   int hoehe = 1;
   for (const Spalte& s : j->layout.spalten) {
     const Eintrag* e = wertVon(*j, s.name);
@@ -747,10 +773,26 @@ int printFields(int job) {
     if (e && istBalken(e->typ) && !trim(wert).empty())
       balken.push_back("Z \t" + std::to_string(e->typ) + "\t" + std::to_string(text.size()) + "\t" +
                        ohneTabs(trim(wert)));
-    text += pad(trim(wert).empty() ? std::string() : (s.rechts ? trim(wert) : wert), s.breite, s.rechts, !s.rechts);
+    std::string_view ohneEnde(wert);
+    while (!ohneEnde.empty() && ohneEnde.back() == ' ') ohneEnde.remove_suffix(1);
+    if (s.umbrechen && !s.rechts && static_cast<int>(ohneEnde.size()) > s.breite) {
+      const std::vector<std::string> teile = umbrochen(ohneEnde, s.breite);
+      const std::size_t spalte = text.size();
+      text += pad(teile[0], s.breite, false, true);
+      if (weiter.size() < teile.size() - 1) weiter.resize(teile.size() - 1);
+      for (std::size_t i = 1; i < teile.size(); ++i) {
+        std::string& w = weiter[i - 1];
+        if (w.size() < spalte) w.append(spalte - w.size(), ' ');
+        w += teile[i];
+      }
+    } else {
+      text += pad(trim(wert).empty() ? std::string() : (s.rechts ? trim(wert) : wert), s.breite, s.rechts, !s.rechts);
+    }
     zellen += '\t';
     zellen += ohneTabs(trim(wert));
   }
+  for (const std::string& w : weiter) text += "\n" + w;
+  hoehe += static_cast<int>(weiter.size());
   // A line with bar codes is taller by the bars above it.
   if (!balken.empty()) hoehe += kBalkenZeilen;
   if (j->zeilenBelegt + hoehe > j->layout.zeilen && j->zeilenBelegt > 0) return kSeiteVoll;
@@ -861,13 +903,13 @@ int drucken(std::string_view pageFile, std::string_view printer, std::string_vie
   }
   const std::string drucker = trim(printer);
   if (drucker.empty()) {
-    QxMsgBox("Kein Drucker eingestellt. Der Druck liegt als PDF unter " + pdf);
+    QxMsgBoxHinweis("Kein Drucker eingestellt. Der Druck liegt als PDF unter " + os::toNativePath(pdf).path);
     return kOk;
   }
   // The system's print spooler, by argument vector (no shell).
   const os::ProcessResult r = os::startProgram("lp", {"-d", drucker, os::toNativePath(pdf).path}, true);
   if (!r.started || r.exitCode != 0) {
-    QxMsgBox("Drucker " + drucker + " nicht erreichbar. Der Druck liegt als PDF unter " + pdf);
+    QxMsgBox("Drucker " + drucker + " nicht erreichbar. Der Druck liegt als PDF unter " + os::toNativePath(pdf).path);
     return kFehler;
   }
   QxFileDelete(pdf);

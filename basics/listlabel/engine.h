@@ -7,7 +7,9 @@
 // Layout file (INI dialect, read as text, nothing evaluated):
 //   [QXLAYOUT]      ZEILEN = lines per page (60), TITEL = document title
 //   [KOPF]          the head lines of every page
-//   [SPALTEN]       one column per line: FIELD = width [R]  (R: right-aligned)
+//   [SPALTEN]       one column per line: FIELD = width [R] [U] ["head"]
+//                   (R: right-aligned; U: a longer text goes on over further
+//                   lines, broken at blanks, instead of being cut)
 //   [FUSS]          the lines printed after the table
 //   [ZEILE]         instead of columns: the lines of one position
 //   [ETIKETT]       the lines of one label (label projects)
@@ -134,6 +136,13 @@ int drucken(std::string_view pageFile, std::string_view printer, std::string_vie
 // The page file of a project in a folder: folder + project base name
 // without folder and extension + ".LL".
 std::string seitenDatei(std::string_view project, std::string_view folder);
+// The name the prints in a page file go by in the preview and in the print
+// folder, for a page file whose own name says nothing of them (a stack of
+// prints is named after the project of its first print): empty when none
+// was given, and the page file's own name serves.
+void setDruckName(std::string_view pageFile, std::string_view name);
+std::string druckName(std::string_view pageFile);
+void vergissDruckName(std::string_view pageFile);
 // Pages in a page file; -1 when it is none.
 int seitenZahl(std::string_view file);
 // Appends the pages of source to target (target made when missing); the

@@ -115,7 +115,8 @@ const std::unordered_map<int, Antwort>& hauptFunktionen() {
            QxMsgBox("Vorschau nicht m\x94glich: " + fehler);
            return ll::kFehler;
          }
-         if (VorschauFenster f = gFenster.load()) f(pdf, text(a, 1));
+         const std::string name = ll::druckName(seiten);
+         if (VorschauFenster f = gFenster.load()) f(pdf, name.empty() ? text(a, 1) : name);
          return 0;
        }},
       {35, [](Argumente a) { return ll::print(zahl(a, 0)); }},  // LlPrint
@@ -213,7 +214,13 @@ const std::unordered_map<int, Antwort>& speicherFunktionen() {
       {28, [](Argumente a) {  // LlStgsysStoragePrint; the storage is named without its extension
          std::string datei = text(a, 0);
          if (lang::upperText(datei.size() >= 3 ? datei.substr(datei.size() - 3) : datei) != ".LL") datei += ".LL";
-         return ll::drucken(datei, text(a, 2), text(a, 8), zahl(a, 4), zahl(a, 5));
+         std::string titel = text(a, 8);
+         if (titel.empty()) {
+           titel = ll::druckName(datei);
+           if (const std::size_t bs = titel.find_last_of("\\/"); bs != std::string::npos) titel = titel.substr(bs + 1);
+           if (const std::size_t dot = titel.rfind('.'); dot != std::string::npos) titel = titel.substr(0, dot);
+         }
+         return ll::drucken(datei, text(a, 2), titel, zahl(a, 4), zahl(a, 5));
        }},
       {70, [](Argumente a) {  // LlStgsysStorageConvert
          std::string f, fehler;

@@ -166,6 +166,32 @@ std::string seitenDatei(std::string_view project, std::string_view folder) {
   return dir + lang::upperText(n) + ".LL";
 }
 
+namespace {
+
+std::mutex gNamenMutex;
+std::map<std::string, std::string>& druckNamen() {
+  static std::map<std::string, std::string> m;
+  return m;
+}
+
+}  // namespace
+
+void setDruckName(std::string_view pageFile, std::string_view name) {
+  std::lock_guard lock(gNamenMutex);
+  druckNamen()[lang::upperText(pageFile)] = std::string(name);
+}
+
+std::string druckName(std::string_view pageFile) {
+  std::lock_guard lock(gNamenMutex);
+  const auto it = druckNamen().find(lang::upperText(pageFile));
+  return it == druckNamen().end() ? std::string() : it->second;
+}
+
+void vergissDruckName(std::string_view pageFile) {
+  std::lock_guard lock(gNamenMutex);
+  druckNamen().erase(lang::upperText(pageFile));
+}
+
 int seitenZahl(std::string_view file) {
   const std::string native = os::toNativePath(file).path;
   Stand vorher;

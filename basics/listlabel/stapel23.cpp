@@ -122,10 +122,17 @@ int QxLuL23_DruckStapelAppendVersion() {
   if (neu < 0) return -1;
   const int vorher = ll::seitenZahl(stapel);
   if (vorher < 0) {
-    // The stack's reserved, still empty file takes the first print whole.
+    // The stack's reserved, still empty file takes the first print whole,
+    // and the stack goes by that print's name (the stack file's own,
+    // "LiLaStapelDruck2", says nothing of what it holds).
     if (!Qxfile(stapel) || QxfileSize(stapel) == 0) {
       if (!QXFILECOPY(druck, stapel)) return -1;
-      return ll::seitenZahl(stapel) == neu ? 0 : -1;
+      if (ll::seitenZahl(stapel) != neu) return -1;
+      const Value projekt = o->var("cLSTDatei");
+      std::string name = projekt.isText() ? projekt.text() : std::string();
+      if (const std::size_t bs = name.find_last_of("\\/"); bs != std::string::npos) name = name.substr(bs + 1);
+      if (!name.empty()) ll::setDruckName(stapel, name);
+      return 0;
     }
     return -1;
   }
@@ -148,6 +155,7 @@ void QxLuL23_DruckStapelEndeVersion(const Value& cINIDatei, const Value& lDoppel
     if (ls) druckAufrufe().lsExit();
     QxMsgBox("Report-Engine nicht verf\x81gbar");
     exporteVergessen(temp, stapel);
+    ll::vergissDruckName(temp + stapel + ".LL");
     lang::setVariable("cLiLaStapelDruck", Value(""));
     lang::setVariable("nLiLaStapelAnzahl", Value(0));
     return;
@@ -175,6 +183,7 @@ void QxLuL23_DruckStapelEndeVersion(const Value& cINIDatei, const Value& lDoppel
   druckAufrufe().llExit();
   druckAufrufe().lsExit();
   exporteVergessen(temp, stapel);
+  ll::vergissDruckName(temp + stapel + ".LL");
   // The name's reservation, when no print joined the stack.
   if (!stapel.empty() && Qxfile(temp + stapel + ".LL") && QxfileSize(temp + stapel + ".LL") == 0)
     QxFErase(temp + stapel + ".LL");

@@ -22,6 +22,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 
 namespace qx {
 
@@ -106,12 +107,13 @@ void zeige(const std::string& pdf, const std::string& titel) {
   // box grows to it instead of cutting the sentence before it.
   knopf(2, "Speichern", [pdf, basis] {
     const std::string ziel = druckOrdnerName(basis);
-    if (!ziel.empty() && QXFILECOPY(pdf, ziel)) QxMsgBox("Gespeichert als\r\n" + ziel);
+    if (!ziel.empty() && QXFILECOPY(pdf, ziel)) QxMsgBoxHinweis("Gespeichert als\r\n" + os::toNativePath(ziel).path);
     else QxMsgBox("Speichern nicht m\x94glich:\r\n" + ziel);
   });
   knopf(3, "Drucken", [pdf, basis] {
     const std::string ziel = druckOrdnerName(basis);
-    if (!ziel.empty() && QXFILECOPY(pdf, ziel)) QxMsgBox("Kein Drucker eingestellt. Der Druck liegt als PDF unter\r\n" + ziel);
+    if (!ziel.empty() && QXFILECOPY(pdf, ziel))
+      QxMsgBoxHinweis("Kein Drucker eingestellt. Der Druck liegt als PDF unter\r\n" + os::toNativePath(ziel).path);
     else QxMsgBox("Drucken nicht m\x94glich:\r\n" + ziel);
   });
   auto schliessen = knopf(4, "Schlie\xe1" "en", [fertig] { *fertig = true; });

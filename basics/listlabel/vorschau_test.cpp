@@ -5,6 +5,7 @@
 
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/listlabel/binding.h"
 #include "platform/gui/runtime.h"
 #include "platform/lang/eval.h"
@@ -44,7 +45,9 @@ TEST_F(VorschauFensterTest, TheScriptZoomsSavesAndClosesIt) {
   // The copy in the print folder (here the temp folder).
   EXPECT_TRUE(has("c/QX5/TEMP/LISTE-1.pdf"));
   ASSERT_FALSE(dialogs::messageBoxes().empty());
-  EXPECT_EQ(dialogs::messageBoxes().back().text, "Gespeichert als\r\nC:\\QX5\\TEMP\\LISTE-1.pdf");
+  // Told as the file lies on this system, in the box for notices.
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Gespeichert als\r\n" + native("c/QX5/TEMP/LISTE-1.pdf"));
+  EXPECT_EQ(dialogs::messageBoxes().back().colour.asInt(), kHinweisFarbe);
   const gui::PartRef aktiv = gui::activeWindow();
   EXPECT_TRUE(!aktiv || aktiv->captionText().rfind("Vorschau", 0) != 0) << "the window is gone";
 }

@@ -257,21 +257,32 @@ QX_FUNCTION(QxMonitorDef) {
 // QxMo_FrontZurueck(): the monitor runs beside the session: the window
 // that was active before its form was built is the active window again, so
 // the clerk's input and the main window's title stay where they were.  The
-// monitor's window also goes behind the session's windows, so that when
-// the clerk's active window closes, the window that takes over is one of
-// the session's (the front-most open one), never the monitor's.
+// monitor's window is a background task's, with nothing for the clerk to
+// read or do: it is hidden (its timer and the main window's right-mouse
+// menu keep working), so no small empty window stands over the main
+// window from the start, and when the clerk's active window closes, the
+// window that takes over is one of the session's, never the monitor's.
+// The monitor builds its form again when its commands are reloaded, which
+// shows the window once more: every build hides it again and, when the
+// build made it the active window, hands that to the session's front-most
+// window.
 QX_FUNCTION(QxMo_FrontZurueck) {
+  Value form;
+  qx::gui::PartRef eigenes;
+  if (qx::lang::tryGetVariable("oProjekt", form) && form.isObject()) eigenes = qx::gui::partOf(get(form, "HauptDialog"));
   Value vorher;
+  const bool erstesMal = qx::lang::tryGetVariable("oMoAktivVorher", vorher) && !vorher.isNil();
+  const qx::gui::PartRef w = erstesMal ? qx::gui::partOf(vorher) : qx::gui::PartRef();
+  if (eigenes && eigenes != w) {
+    eigenes->toBack();
+    eigenes->hide();
+    if (!erstesMal) qx::gui::activeWindowGone(eigenes.get());
+  }
   if (!qx::lang::tryGetVariable("oMoAktivVorher", vorher)) return Value(false);
   // Once per form: a later rebuild of the monitor's form must not take the
   // front from whatever window the clerk works in by then.
   qx::lang::setVariable("oMoAktivVorher", Value());
-  const qx::gui::PartRef w = qx::gui::partOf(vorher);
   if (!w || w->status() != 1) return Value(false);
-  Value form;
-  if (qx::lang::tryGetVariable("oProjekt", form) && form.isObject())
-    if (const qx::gui::PartRef eigenes = qx::gui::partOf(get(form, "HauptDialog")); eigenes && eigenes != w)
-      eigenes->toBack();
   qx::gui::setActiveWindow(w);
   {
     std::lock_guard lock(monitorFormMutex);

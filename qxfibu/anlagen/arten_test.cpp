@@ -124,6 +124,24 @@ TEST_F(AfaArten, ATypedTypeCodeIsCheckedAndCopied) {
   EXPECT_EQ(r[7], "\"         0XYZ       \"");
 }
 
+// An asset keeps its own years and percentage (the Laserdrucker runs on L10
+// with 5 years, 20 %; 3 years typed give 33.33 %), so a type's name that
+// states a rate misnames the schedules of such assets: every demo asset's
+// type names no percentage other than the asset's own, in both valuations.
+TEST_F(AfaArten, NoTypeNameStatesARateItsAssetsDoNotUse) {
+  auto r = eval({kRegister,
+                 "bPruef := {|cArt, nProz, cName, nAt| cName := TRIM(QXSEEK('INFO', 1, 'AF' + TRIM(cArt), 'INFO->TEXT1')), "
+                 "cName := IF(cName == 'EOF()', '?', cName), nAt := AT('%', cName), IF(cName == '?', TRIM(cArt) + ' fehlt;', "
+                 "IF(nAt > 0 .AND. VAL(SUBSTR(cName, RAT(' ', LEFT(cName, nAt - 2)) + 1)) <> nProz, "
+                 "TRIM(cArt) + ' ' + cName + ' /' + LTRIM(STR(nProz, 7, 2)) + ';', ''))}, .T.",
+                 "cZ := '', AFA->(DBEVAL({|| cZ := cZ + EVAL(bPruef, AFA->AFA_ART, AFA->AFA_PROZ) + "
+                 "EVAL(bPruef, AFA->AFA_2ART, AFA->AFA_2PROZ)})), cZ",
+                 "nTypen := 0, INFO->(DBEVAL({|| nTypen++}, {|| INFO->ART == 'AF'})), nTypen"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[2], "\"\"") << output_;
+  EXPECT_EQ(r[3], "4");
+}
+
 // The types' maintenance as a clerk works the list "FI AFA ART": keys
 // typed into the entry mask, the messages apart.
 using AfaArtenPflege = DefinitionDemo;
@@ -133,8 +151,8 @@ const char* kTypen =
     "TRIM(INFO->TEXT2) + '|' + LEFT(INFO->TEXT3, 6) + '|' + LEFT(INFO->TEXT4, 1) + '|' + TRIM(INFO->TEXT5) + ';'}, "
     "{|| INFO->ART == 'AF'})), cZ";
 const char* kAlteTypen =
-    "D25|Degressiv 25 %|D|4| 25.00|4|0;GWG|Geringwertig 100 %|L|1|100.00|4|0;L10|Linear 10 %|L|10| 10.00|3|0;"
-    "L10R|Linear 10 %, ganze Euro|L|10| 10.00|4|0;";
+    "D25|Degressiv nach Prozentsatz|D|4| 25.00|4|0;GWG|Geringwertig, linear|L|1|100.00|4|0;L10|Linear nach Nutzungsdauer|L|10| 10.00|3|0;"
+    "L10R|Linear, ganze Euro|L|10| 10.00|4|0;";
 
 // F1: a new type preset L, kind 1, memo value 1, the percentage as a
 // number text of width 6; left with Esc, without a code or with a code
@@ -176,11 +194,11 @@ TEST_F(AfaArtenPflege, ATypeInUseIsOnlyShownAnUnusedOneIsChangedAndDeleted) {
   EXPECT_EQ(r[4], std::string("\"") + kAlteTypen + "\"") << "a type in use is neither changed nor deleted";
   EXPECT_EQ(r[6], r[4]) << "GWG keeps its code and name";
   EXPECT_EQ(r[8],
-            "\"D25|Degressiv 25 %|D|4| 25.00|4|0;GWG|Sofortwertig 100 %|L|1| 12.25|4|0;L10|Linear 10 %|L|10| 10.00|3|0;"
-            "L10R|Linear 10 %, ganze Euro|L|10| 10.00|4|0;\"")
+            "\"D25|Degressiv nach Prozentsatz|D|4| 25.00|4|0;GWG|Sofortwertig, linear|L|1| 12.25|4|0;L10|Linear nach Nutzungsdauer|L|10| 10.00|3|0;"
+            "L10R|Linear, ganze Euro|L|10| 10.00|4|0;\"")
       << output_;
   EXPECT_EQ(r[10],
-            "\"D25|Degressiv 25 %|D|4| 25.00|4|0;L10|Linear 10 %|L|10| 10.00|3|0;L10R|Linear 10 %, ganze Euro|L|10| "
+            "\"D25|Degressiv nach Prozentsatz|D|4| 25.00|4|0;L10|Linear nach Nutzungsdauer|L|10| 10.00|3|0;L10R|Linear, ganze Euro|L|10| "
             "10.00|4|0;\"")
       << output_;
   EXPECT_NE(meldungen_.find("schon vorhanden"), std::string::npos) << meldungen_;

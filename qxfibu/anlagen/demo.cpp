@@ -352,10 +352,14 @@ void QxAnlagenDemo() {
   table::WorkArea& afa = satz::areaOf("AFA", "QxAnlagenDemo");
   if (afa.lastRec() == 0) {
     table::WorkArea& info = satz::areaOf("INFO", "QxAnlagenDemo");
-    const Typ typen[] = {{"L10", "L", "", "Linear 10 %", "10", " 10.00", "3"},
-                         {"D25", "D", "", "Degressiv 25 %", "4", " 25.00", "4"},
-                         {"L10R", "L", "J", "Linear 10 %, ganze Euro", "10", " 10.00", "4"},
-                         {"GWG", "L", "", "Geringwertig 100 %", "1", "100.00", "4"}};
+    // A type proposes the years and the percentage; the asset keeps its own
+    // copies and the schedule runs on them (3 years typed: 33.33 %). So the
+    // names say how a type computes, never a figure the asset may not have
+    // (the pick list shows 30 characters).
+    const Typ typen[] = {{"L10", "L", "", "Linear nach Nutzungsdauer", "10", " 10.00", "3"},
+                         {"D25", "D", "", "Degressiv nach Prozentsatz", "4", " 25.00", "4"},
+                         {"L10R", "L", "J", "Linear, ganze Euro", "10", " 10.00", "4"},
+                         {"GWG", "L", "", "Geringwertig, linear", "1", "100.00", "4"}};
     table::selectArea(info.number());
     for (const Typ& t : typen) {
       satzadd();

@@ -90,6 +90,11 @@ TEST_F(GuVOhnePosition, TheResultHoldsEveryAccountAndReductionsCarryTheirSign) {
   ASSERT_NE(erst, std::string::npos) << feh;
   EXPECT_NE(feh.find("-150,00", erst + 1), std::string::npos) << feh;
   EXPECT_NE(p.find("Bezeichnung"), std::string::npos) << p;
+  // The layout's long position texts print whole, on a further line in
+  // their column (they were cut at 60 characters).
+  EXPECT_NE(p.find("unfertigen Erzeugnissen"), std::string::npos) << p;
+  EXPECT_NE(p.find("Finanzanlageverm\xc3\xb6gens"), std::string::npos) << p;
+  EXPECT_NE(p.find("Umlaufverm\xc3\xb6gens"), std::string::npos) << p;
 }
 
 }  // namespace

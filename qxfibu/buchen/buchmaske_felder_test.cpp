@@ -48,7 +48,7 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
                  "'/' + TRIM(KST2) + ' ' + TRIM(BUCH_TEXT) + '|' + TRIM(BUCH_2TEXT) + ';'})), cJ"});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[2], "0") << output_;
-  EXPECT_EQ(datei("QX5/TEMP/STEUER.TXT"), "9  |Vorsteuer 19      19.00  19.00%");
+  EXPECT_EQ(datei("QX5/TEMP/STEUER.TXT"), "9  |Vorsteuer 19      19,00  19,00 %");
   EXPECT_EQ(datei("QX5/TEMP/Z1.TXT"),
             "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E OPBELEGNR:H STEUER:E BELNR:E FREMDBELNR:H KST:E KST2:S KTRAEGER:S "
             "BUCHTEXT:E BUCHTEXT2:E ");

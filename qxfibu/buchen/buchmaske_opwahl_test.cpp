@@ -59,7 +59,7 @@ TEST_F(BuchMaskeOpWahl, PostAtOnceAndTheViewFromTheList) {
   ASSERT_EQ(r.size(), 5u) << output_;
   const std::string sicht = datei("QX5/TEMP/SICHT.TXT");
   EXPECT_NE(sicht.find("Offener Posten RE-1"), std::string::npos) << sicht;
-  EXPECT_NE(sicht.find("Offen:" + std::string(14, ' ') + "100.00"), std::string::npos) << sicht;
+  EXPECT_NE(sicht.find("Offen:" + std::string(14, ' ') + "100,00"), std::string::npos) << sicht;
   // posted as a batch payment: Enter in its form takes RE-1 for the 95.00,
   // F10 books the payment share and the payment line; the entries cleared
   EXPECT_EQ(datei("QX5/TEMP/SOFORT.TXT"), "|0.00|B|Zahlungseingang 10000 K-5");

@@ -3,7 +3,10 @@
 // accepted), the tax line (DispSteuer), the two booking texts (a stored
 // text chosen on F7 or a short code expanded; Enter on the last text field
 // saves the booking) and the booking-text list's buttons (EIN_BTEXT).
+#include <algorithm>
+
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/helpers/zahltext.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
@@ -75,7 +78,10 @@ std::string DispSteuer() {
   lang::setVariable("nStBetrag", geldWert(st));
   if (st == 0) return std::string(50, ' ');
   table::WorkArea& info = satz::areaOf("INFO", "DISPSTEUER");
-  return pad(feld(info, "TEXT2"), 13) + lang::formatNumber(st, 10, 2) + " " + textutil::rtrim(feld(info, "TEXT1")) + "%";
+  // In the form's German number format, as the amounts beside it.
+  std::string satz = textutil::rtrim(feld(info, "TEXT1"));
+  std::replace(satz.begin(), satz.end(), '.', ',');
+  return pad(feld(info, "TEXT2"), 13) + DZ(st, 10, 2) + " " + satz + " %";
 }
 
 int OK_2BTEXT() {

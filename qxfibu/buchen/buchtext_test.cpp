@@ -34,7 +34,8 @@ TEST_F(BuchText, TheTaxLineAndAKnownKey) {
   EXPECT_EQ(r[1], "\"        50|   |leer    0.00\"");
   ASSERT_GE(r[2].size(), 4u);
   EXPECT_EQ(r[2].substr(0, 5), "\"9  |");
-  EXPECT_EQ(r[2], "\"9  |Vorsteuer 19      19.00  19.00%|   19.00\"");
+  // German notation, as the form's amounts beside it.
+  EXPECT_EQ(r[2], "\"9  |Vorsteuer 19      19,00  19,00 %|   19.00\"");
   EXPECT_EQ(r[3], "\"09    0\"");
 }
 

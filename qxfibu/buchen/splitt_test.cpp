@@ -141,7 +141,7 @@ TEST_F(Splitt, AKeyOfTwoKindsIsTheOneOfTheAccountsKind) {
   EXPECT_EQ(r[3], "\" 1070.00\"");
   EXPECT_EQ(r[4], "\" 1190.00\"");
   EXPECT_EQ(r[5], "\"  100.00\"");
-  EXPECT_EQ(r[6], "\"V  0|Steuer V           7.00   7.00%|    7.00\"") << output_;
+  EXPECT_EQ(r[6], "\"V  0|Steuer V           7,00   7,00 %|    7.00\"") << output_;
   EXPECT_EQ(r[7], "\" 13\"");
 }
 

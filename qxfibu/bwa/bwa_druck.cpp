@@ -257,6 +257,31 @@ int z28_DruckEinstell() {
   return 3;
 }
 
+// The head line that names the periods of the columns put out: each
+// column's head with its period or range of periods as YYYY/MM ("Monat
+// 2024/05   Jahr 2024/01-2024/12"); a column that compares others names
+// none.  BWASP stays on its record.
+std::string BWA_DruckPerioden() {
+  table::WorkArea* sp = table::areaByAlias("BWASP");
+  if (!sp) return {};
+  const Value liste = varWert("aDruckSpalte");
+  if (!liste.isArray()) return {};
+  const std::int64_t vorher = sp->recno();
+  auto periode = [](const std::string& p) { return p.substr(0, 4) + "/" + p.substr(4, 2); };
+  std::string out;
+  for (const Value& e : liste.arr().items) {
+    if (!e.isArray() || e.arr().items.size() < 5 || !e.arr().items[4].isNumber()) continue;
+    sp->goTo(e.arr().items[4].asInt());
+    const std::string von = trim(feld(*sp, "VONART")), bis = trim(feld(*sp, "BISART"));
+    if (von.size() != 6 || bis.size() != 6) continue;
+    const Value kopf = e.arr().items[2];
+    if (!out.empty()) out += "   ";
+    out += (kopf.isText() ? trim(kopf.text()) + " " : std::string()) + periode(von) + (bis == von ? "" : "-" + periode(bis));
+  }
+  sp->goTo(vorher);
+  return out;
+}
+
 }  // namespace qx::fibu::bwa
 
 namespace {
@@ -266,5 +291,6 @@ using qx::lang::Value;
 
 QX_FUNCTION(z28_druck) { return Value(b::z28_druck()); }
 QX_FUNCTION(z28_DruckEinstell) { return Value(b::z28_DruckEinstell()); }
+QX_FUNCTION(BWA_DruckPerioden) { return Value(b::BWA_DruckPerioden()); }
 
 }  // namespace

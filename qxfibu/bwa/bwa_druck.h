@@ -1,6 +1,8 @@
 // The output dialog of an evaluation.
 #pragma once
 
+#include <string>
+
 #include "platform/lang/value.h"
 
 namespace qx::fibu::bwa {
@@ -10,6 +12,8 @@ namespace qx::fibu::bwa {
 lang::Value druckSpalten(bool fuerExcel);
 // Print, designer, spreadsheet or hosting set-up of the open evaluation.  0.
 int z28_druck();
+// The periods of the columns put out, as the print's head names them.
+std::string BWA_DruckPerioden();
 // The settings dialog from the output mask; 3 (show the mask's fields again).
 int z28_DruckEinstell();
 

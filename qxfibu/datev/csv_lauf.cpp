@@ -228,10 +228,13 @@ int QxVerarbeitungSchnittstelleDatev() {
   }
 
   std::string text = StrTrim(varWert("nAnzDateien")) + " DATEV-Datei(en) wurden erstellt";
-  if (const std::string p = liste("aDatevFehlPerioden"); !p.empty()) text += "; Perioden nicht gelesen: " + p;
-  if (const std::string d = liste("aDatevFehlDateien"); !d.empty()) text += "; nicht geschrieben: " + d;
+  bool fehler = false;
+  if (const std::string p = liste("aDatevFehlPerioden"); !p.empty()) text += "; Perioden nicht gelesen: " + p, fehler = true;
+  if (const std::string d = liste("aDatevFehlDateien"); !d.empty()) text += "; nicht geschrieben: " + d, fehler = true;
   if (auto f = progressOf(varWert("oProgress"))) f->ende();
-  meldung(text);
+  // A run without a fault is reported as done, not as an alarm.
+  if (fehler) meldung(text);
+  else QxMsgBoxHinweis(text);
   return 0;
 }
 

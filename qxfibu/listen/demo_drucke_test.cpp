@@ -487,7 +487,8 @@ const DruckFall kDrucke[] = {
      {"cp_datum := '05.04.2024', cO := cQXLaufwerk + cQXVerzeichniss, opendbf('QXBWASYS'), aR := {}, "
       "cBWADruckAusgabe := 'DATEI', "
       "GuiTestScript({{'EVAL', 'z28_druck()'}, {'CLICK', 'Drucken'}, 13, 27}), BWASYS->(DBGOTO(1)), z28_sys(-1)"},
-     "BWA.PDF", {"Kurzfristige Erfolgsrechnung    BWA 01 Kurz-BWA", "Monat       Jahr   Differenz", "Betriebsergebnis"},
+     "BWA.PDF", {"Kurzfristige Erfolgsrechnung", "BWA 01 Kurz-BWA", "Monat 2024/01   Jahr 2024/01-2024/12",
+                 "Monat       Jahr   Differenz", "Betriebsergebnis"},
      // the year's operating result: the accounts of the evaluation's lines
      // over 2024, revenue positive
      "-bestand(set(z['KONTONR'].strip() for z in tabelle(firma, 'QXZ2801Z.DBF') if z['ART'] == '2'), '202413')",

@@ -90,14 +90,15 @@ void QxListenKBlattDemo() {
                        {"Buchungsarten (AR,ER)", E{"  8", "cBuchArten", 20, 8, 28, "@!"}},
                        {"Sortierung (1 Erfassung)", E{"  9", "nSortierung", 1, 9, 28, "9"}}});
   fortschrittMaske("FI LISTE JOURN");
-  // The journal's variants over ZWIPOS (filtered to the variants in use).
+  // The journal's variants over ZWIPOS (filtered to the variants in use);
+  // Enter prints the variant the list stands on, as in the other reports.
   definition::maske("S", "FI LISTE JOURN",
                     {{"I", "  1", "/T<Journal/T> /K2 /F2 Q=27", 0, 2, 6, "20", "76", 0},
                      {"B", "  1", ".T.", 0, 0, 0, "", "", 0},
                      {"T", "  1", "\"Variante\"", 0, 1, 0, "", "", 0},
                      {"P", "  1", "INIFind(aJOURNINI, 'JOURN-' + STRZERO(zwipos->(RECNO()), 2), 'NAME')", 40, 0, 0, "",
                       "", 0},
-                     {"M", "  1", "'Drucken'", 10, 18, 1, "=-5", "ListeJOURN(-5)", 0},
+                     {"M", "  1", "'Drucken'", 10, 18, 1, "=13", "ListeJOURN(-5)", 0},
                      {"M", "  2", "'Excel'", 10, 18, 13, "=-3", "ListeJOURN(-3)", 0},
                      {"M", "  3", "'Designer'", 10, 18, 25, "=-2", "ListeJOURN(-2)", 0},
                      {"M", "  4", "'Ende'", 10, 18, 37, "=27", "=27", 0}});

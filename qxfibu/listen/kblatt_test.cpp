@@ -187,8 +187,15 @@ TEST_F(KBlatt, TwoCompaniesGiveOneSheetWithOpeningRowsTaxAndContraAccounts) {
                         "390,00 S", "371,00 S", "119,00", "20.12.2024"})
     EXPECT_NE(p.find(z), std::string::npos) << z << "\n" << p;
   // The head names the carry-forward of a balance-sheet account in words.
-  EXPECT_NE(p.find("Perioden 2024/12-2025/01 Saldovortrag"), std::string::npos) << p;
+  EXPECT_NE(p.find("Perioden 2024/12-2025/01 mit Saldovortrag"), std::string::npos) << p;
   EXPECT_EQ(p.find("XX"), std::string::npos) << p;
+  // The opening balance stands in the balance column alone: the period's
+  // turnover below leaves it out, so it is no debit or credit of the sheet.
+  const std::size_t eb = p.find("Anfangsbestand");
+  ASSERT_NE(eb, std::string::npos) << p;
+  const std::string ebZeile = p.substr(eb, p.find('\n', eb) - eb);
+  EXPECT_NE(ebZeile.find("190,00 S"), std::string::npos) << ebZeile;
+  EXPECT_EQ(ebZeile.find("190,00"), ebZeile.rfind("190,00")) << ebZeile;
   // A row with a tax amount (B-1) keeps its credit and balance in the
   // columns of a row without (B-3) and under their headings.
   const std::string b = os::test::shellOutput("pdftotext -bbox '" + path("QX5/TEMP/KBLATT_1200.PDF").string() + "' - 2>&1");
@@ -239,7 +246,7 @@ TEST_F(KBlatt, TheNumericCarryForwardMonthGivesSaldoNeuAndPlaceholderRows) {
   for (const char* k : {"\"4200:12\"", "\"8400:12\"", "\"1200:XX\"", "\"1576:XX\""})
     EXPECT_NE(l[n - 2].find(k), std::string::npos) << k << " " << l[n - 2];
   EXPECT_EQ(l[n - 1], "{\"4200 12/24\"}") << output_;
-  EXPECT_NE(pdf("KBLATT_4200.PDF").find("Perioden 2024/12-2025/01 Saldo neu ab 12"), std::string::npos)
+  EXPECT_NE(pdf("KBLATT_4200.PDF").find("Perioden 2024/12-2025/01 ohne Saldovortrag: Saldo neu nach dem Ende des Geschaeftsjahres (Monat 12)"), std::string::npos)
       << pdf("KBLATT_4200.PDF");
 }
 

@@ -28,6 +28,11 @@ namespace fs = std::filesystem;
 using MonatMenue = MenueProgramm<FibuProgramm>;
 
 std::string bild(const char* name) { return bildSchritt(name) + ", "; }
+// The screen check of a form's window whether or not it is the active one.
+std::string formBild(const char* name, const char* maske) {
+  return std::string("{\"EVAL\", \"aF := GuiTestScreen(Projekt_getEvent('") + maske + "', 0), 'R:\\SHOT\\" + name +
+         ".PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), ''), 'R:\\SHOT\\" + name + ".TXT', .F.)\"}, ";
+}
 
 // A list of the Listen menu printed as the clerk picks it: the variant
 // list (its picture), Drucken on the first variant, the selection mask (its
@@ -111,6 +116,66 @@ TEST_F(MonatMenue, ARefusalIsReadAndTheMonthsListsPrintFromTheMenu) {
           << m.str() << "\n" << text;
     }
     if (unterQt) bilderBehalten("monat", kBilder);
+  }
+}
+
+// The demo's May 2024 from the menu, as far as it can be worked today:
+// Verwaltung / Kontoauszüge/Banksalden steps the overview to May (F3 twice
+// from the bank account's March) and imports May's statement there (F4),
+// then Listen / BWA prints May.  The payment run (Buchen /
+// Kreditorenzahlung, F5 Vorschlag, posting), the SEPA order (SEPA /
+// Überweisung Kreditoren) and the DATEV export to a Linux folder are not
+// steps of this test yet: their windows and folder settings are being
+// mended at the same time, and they join this month's test when that work
+// has landed.
+const char* const kMaiBilder[] = {"MAI_BANK", "MAI_IMPORT", "MAI_BWA"};
+
+TEST_F(MonatMenue, MayIsImportedIntoMayAndItsBwaPrintsFromTheMenu) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    gemeinsameTabellen();
+    fs::remove(dir_ / "TEMP/BWA.PDF");
+    const std::string n = "CHR(13) + CHR(10)";
+    const std::string mt940 =
+        "QxMemoWrite(':20:MAI' + " + n + " + ':25:37040044/0532013000' + " + n + " + ':28C:00020/001' + " + n +
+        " + ':60F:C240502EUR2177,50' + " + n + " + ':61:2405060506C300,00NTRFNONREF' + " + n +
+        " + ':86:166?20RE 2024-050?32Weber' + " + n + " + ':62F:C240506EUR2477,50' + " + n + " + '-' + " + n +
+        ", cQXLaufwerk + cQXVerzeichniss + 'BANK\\KA0020.STA')";
+    const std::string leeren = "65572, 65582, 65582, 65582, 65582, 65582, 65582, 65582, ";
+    const std::string script =
+        std::string("GuiTestClock(36000, '20240603')\nGuiTestScript({\"demo\", 13, ") + "{\"EVAL\", \"" + mt940 +
+        ", cBWADruckAusgabe := 'DATEI'\"}, " +
+        "{\"MENUBAR\", \"Verwaltung\", \"Kontoausz\x81" "ge/Banksalden\"}, 65650, 65650, " + bild("MAI_BANK") +
+        "65651, 13, " + formBild("MAI_IMPORT", "QxFib_BV_Alle.MSK") + "27, " +
+        "{\"MENUBAR\", \"Listen\", \"BWA\"}, 13, {\"CLICK\", \"Drucken\"}, " + bild("MAI_BWA") + "13, " + leeren +
+        "\"2024/05\", 13, " + leeren + "\"05/2024\", {\"CLICK\", \"Drucken\"}, 13, 27, 27, "
+        "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\SHOT\\LOG.TXT', .F.)\"}, "
+        "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+    ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string log = read("SHOT/LOG.TXT");
+    const bool unterQt = std::string(gui) == "qt";
+    for (const char* b : kMaiBilder) EXPECT_EQ(read(std::string("SHOT/") + b + ".TXT"), unterQt ? "{}" : "") << b;
+    // May's turnover (its line and the line's text) lies in 2024/05, the
+    // booked March got nothing.
+    std::string zeilen;
+    os::test::runProgram({"/usr/bin/python3", "-c",
+                          "import sys\nfrom dbfread import DBF\n"
+                          "for p in ('202403', '202405'):\n"
+                          "  n = sum(1 for r in DBF(sys.argv[1] + '/' + p + '/QXBVK.DBF', encoding='cp850')"
+                          " if r['UMSATZ'] and abs(r['UMSATZ'] - 300) < 0.005)\n"
+                          "  print(p, n, sep=':', end=';')\n",
+                          std::string(dir_ / "QX5/FIRMA1")},
+                         zeilen);
+    EXPECT_EQ(zeilen, "202403:0;202405:1;") << log << output_;
+    ASSERT_TRUE(fs::exists(dir_ / "TEMP/BWA.PDF")) << log << output_;
+    const std::string bwa = os::test::shellOutput("pdftotext -layout '" + std::string(dir_ / "TEMP/BWA.PDF") + "' - 2>&1");
+    EXPECT_NE(bwa.find("Betriebsergebnis"), std::string::npos) << bwa;
+    // the head names the month and the year the columns hold
+    EXPECT_NE(bwa.find("Monat 2024/05"), std::string::npos) << bwa;
+    EXPECT_NE(bwa.find("Jahr 2024/01-2024/12"), std::string::npos) << bwa;
+    if (unterQt) bilderBehalten("monat", kMaiBilder);
   }
 }
 

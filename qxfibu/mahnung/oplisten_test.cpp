@@ -70,6 +70,12 @@ TEST_F(OpListe, ADebtorVariantOverAnAccountRange) {
   EXPECT_EQ(zeile("R1").find(" 0 "), std::string::npos) << zeile("R1");
   EXPECT_NE(zeile("R3").find(" 1 "), std::string::npos) << zeile("R3");
   EXPECT_EQ(d.find("FAELLIG"), std::string::npos) << d;
+  // One company's items carry no company number: no empty column before
+  // the account, whose line begins where the list's head does.
+  const std::size_t r1 = d.find(zeile("R1"));
+  ASSERT_NE(r1, std::string::npos) << d;
+  const std::size_t anfang = d.rfind('\n', r1) + 1;
+  EXPECT_EQ(d.substr(anfang, 6), "10000 ") << d;
 }
 
 TEST_F(OpListe, VariantFiveSumsTheOpenAmountsPerLevel) {

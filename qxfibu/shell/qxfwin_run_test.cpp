@@ -344,6 +344,35 @@ TEST_F(QxfwinRun, AClosedWindowHandsTheFrontToTheMainWindowNotToTheMonitor) {
   EXPECT_NE(log.find("|\"O\""), std::string::npos) << log;  // the monitor ran beside
 }
 
+// The monitor is a background task of the session: its form runs (the
+// monitor object is there) but its window is hidden, so no small empty
+// "Monitor" window stands over the main window, which stays active; also
+// under Qt, where the monitor's first cycle builds its form again.
+TEST_F(QxfwinRun, TheMonitorRunsWithoutAWindowOverTheMainWindow) {
+  for (const char* gui : {"headless", "qt"}) {
+  SCOPED_TRACE(gui);
+  if (std::string(gui) == "qt") {
+    if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) break;
+    env_.set("QX_GUI", "qt");
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+  }
+  const std::string script =
+      "GuiTestScript({" + std::string(kLogin) + ", " + writeOut("GuiTestDump()") + ", " +
+      "{\"EVAL\", \"QxStrfile(GuiActiveWindow():title + '|' + Variable2Text(VALTYPE(oQxMonitor)), 'R:\\LOG.TXT', "
+      ".F.)\"}, {\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string dump = read("OUT.TXT");
+  const std::size_t m = dump.find("caption=\"Monitor\"");
+  ASSERT_NE(m, std::string::npos) << dump;
+  const std::size_t anfang = dump.rfind('\n', m) + 1;
+  const std::string zeile = dump.substr(anfang, dump.find('\n', m) - anfang);
+  EXPECT_NE(zeile.find(" hidden"), std::string::npos) << zeile;
+  const std::string log = read("LOG.TXT");
+  EXPECT_EQ(log.rfind("QX Demo Demo GmbH", 0), 0u) << log;
+  EXPECT_NE(log.find("|\"O\""), std::string::npos) << log;
+  }
+}
+
 // The marker of a running index run: a run killed while it worked leaves
 // it, and the start says so and how to go on instead of ending silently;
 // while a run holds the company's system table the start says that a run

@@ -70,7 +70,7 @@ const TabellenRegistrar reg({
     // credit balances of alternating accounts, debtors and creditors; WERT1
     // and WERT2 are filled only in the computation's copy ZWIBZPOS.
     {"QXBZPOS", "QXBZPOS.DBF", "BZ_POS", "", true,
-     {c("ART", 1), c("NR", 1), c("POSITION", 10), c("TEXT", 60), c("SUMSTELLE", 1), c("NEUESEITE", 1),
+     {c("ART", 1), c("NR", 1), c("POSITION", 10), c("TEXT", 120), c("SUMSTELLE", 1), c("NEUESEITE", 1),
       c("DRUCKART", 6), c("PASSIVPOS", 10), n("WERT1", 15, 2), n("WERT2", 15, 2)},
      {{"QXBZPOS.NTX", "ART+NR+POSITION"}},
      "Bilanz 32",

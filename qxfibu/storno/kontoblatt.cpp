@@ -318,8 +318,22 @@ int KB_BHist() {
   return 10;
 }
 
-int QxBuchKontoBlatt(std::string_view periode) {
+// From the menu (no period given) the sheet opens in the clerk's booking
+// period ([BUCHEN] AKT-PERIODE of the clerk's settings, where the booking
+// form left it); only without one, or when it is no longer in the register,
+// in the newest open period.
+int QxBuchKontoBlatt(std::string_view periodeText) {
   lang::PrivateScope scope;
+  std::string periode = textutil::trim(periodeText);
+  if (periode.empty() && lang::isFunction("GetSBBuchInfo")) {
+    const Value sb = lang::callFunction("GetSBBuchInfo", {});
+    const Value akt = sb.isArray() ? INIFind(sb, Value("BUCHEN"), "AKT-PERIODE") : Value();
+    const std::string p = akt.isText() ? textutil::trim(akt.text()) : std::string();
+    if (p.size() == 6 && table::areaByAlias("INFO")) {
+      const Value r = QXSEEK("INFO", 1, Value("P0" + p));
+      if (!(r.isText() && r.text() == kEofMarker)) periode = p;
+    }
+  }
   if (!stornoform::buchKontext(periode)) return 1;
   lang::declarePrivate("cSoll", Value(""));
   lang::declarePrivate("cHaben", Value(""));

@@ -111,8 +111,9 @@ class KontoBlattForm : public KontoBlattTest {
          "GuiTestClock(36000), GuiTestScript({{'CLICK', 'OK'}, {'EVAL', 'cD1 := GuiTestDump()'}, 65650, {'EVAL', 'cD2 := GuiTestDump(), "
          "aF := GuiTestScreen(NIL, cQXTemp + \"KBLATT.PNG\"), cF := IF(VALTYPE(aF) == \"A\", Variable2Text(aF), \"\")'}, "
          "27}), n := KontoBlatt('4200')",
-         "LTRIM(STR(n)) + '|' + IF('1.234,50' $ cD1 .AND. 'Periode 202403' $ cD1 .AND. !('April' $ cD1), 'march', cD1) + "
-         "'|' + IF('66,00' $ cD2 .AND. 'Periode 202404' $ cD2 .AND. !('Maerz' $ cD2), 'april', cD2) + '|' + cF + '|' + "
+         "LTRIM(STR(n)) + '|' + IF('1.234,50' $ cD1 .AND. 'Periode 2024/03' $ cD1 .AND. '15.03.2024' $ cD1 .AND. "
+         "!('20240315' $ cD1) .AND. !('April' $ cD1), 'march', cD1) + "
+         "'|' + IF('66,00' $ cD2 .AND. 'Periode 2024/04' $ cD2 .AND. !('Maerz' $ cD2), 'april', cD2) + '|' + cF + '|' + "
          "cPeriode + BUCH->PERIODE"});
     EXPECT_EQ(out, std::string("3|march|april|") + (std::string(gui) == "qt" ? "{}" : "") + "|202403202403") << output_;
   }
@@ -143,6 +144,18 @@ TEST_F(KontoBlattForm, TheSheetBeginsWithTheAccountChoice) {
     EXPECT_EQ(out, f.ergebnis) << f.konto << "/" << f.soll << " " << output_;
   }
 }
+// From the menu the sheet opens in the clerk's booking period (where the
+// booking form left it), not in the newest open period of the register.
+TEST_F(KontoBlattForm, FromTheMenuTheSheetOpensInTheClerksPeriod) {
+  const std::string out = ergebnis(
+      {std::string(kBuchen), "buchAdd('SA', '4200', '1200', 1234.5, '', 0, 'Maerz', '', 0), CLOSEPERIODE()",
+       "SetSBBuchInfo(INISet(GetSBBuchInfo(), 'BUCHEN', 'AKT-PERIODE', '202403')), cD := ''",
+       "GuiTestClock(36000), GuiTestScript({'4200', {'CLICK', 'OK'}, {'EVAL', 'cD := GuiTestDump()'}, 27}), "
+       "n := QxBuchKontoBlatt()",
+       "LTRIM(STR(n)) + '|' + IF('Periode 2024/03' $ cD .AND. '1.234,50' $ cD, 'march', cD)"});
+  EXPECT_EQ(out, "0|march") << output_;
+}
+
 TEST_F(KontoBlattForm, StepsThroughThePeriodsUnderQt) {
   if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
   pruefen("qt");

@@ -219,6 +219,20 @@ TEST_F(Uva, PrintRunGivesTheFormListsAndRemembersTheSelection) {
   // in German notation.
   for (const char* z : {"Jahr 2025 Monat 01", "Kz 41 800,00", "Kz 81 1.234,00 239,46", "Kz 89 1.000,00 190,00"})
     EXPECT_NE(f1.find(z), std::string::npos) << z << "\n" << f1 << output_;
+  // The first page is the return whole: its print date, the column heads
+  // and every field down to the advance payment, each amount in its column.
+  for (const char* z : {"Stand ", "Kz Grundlage Steuer", "Kz 61 190,00", "Kz 66 234,57", "Kz 67 0,00", "Kz 83 4,89"})
+    EXPECT_NE(f1.find(z), std::string::npos) << z << "\n" << f1;
+  const std::string roh = os::test::shellOutput("pdftotext -layout -f 1 -l 1 '" + path("QX5/TEMP/UVA.PDF").string() +
+                                                "' - 2>&1");
+  const auto spalteVon = [&](const std::string& vorn, const std::string& zahl) {
+    const std::size_t a = roh.find(vorn);
+    if (a == std::string::npos) return std::string::npos;
+    const std::size_t zeile = roh.rfind('\n', a) + 1, z = roh.find(zahl, a);
+    return z == std::string::npos ? z : z + zahl.size() - zeile;
+  };
+  EXPECT_EQ(spalteVon("Kz 66", "234,57"), spalteVon("Kz 81", "239,46")) << roh;
+  EXPECT_EQ(spalteVon("Kz 83", "4,89"), spalteVon("Kz 81", "239,46")) << roh;
   const std::string f2 = pdf("UVA.PDF", 2);
   // Input tax with its cents and 61, the EU acquisition's input tax, both
   // deductions printed positive as the filing carries them (Kz 67 empty);

@@ -492,7 +492,7 @@ int QxSepa_DatErst() {
   text(*kopf, "ERSTZEIT", lang::timeOfDayText(lang::clock().secondsSinceMidnight()));
   text(*kopf, "ERSTSB", satz::publicText("cp_sbnr"));
   kopf->commit();
-  QxMsgBox("SEPA-Datei " + pfad + " wurde erstellt");
+  QxMsgBoxHinweis("SEPA-Datei " + pfad + " wurde erstellt");
   return 0;
 }
 

@@ -163,7 +163,7 @@ std::vector<double> pauses() {
 }
 void noteMessageBox(std::string text, Value buttons) {
   std::lock_guard lock(state().mu);
-  record(state().msgBoxes, MsgBoxShown{std::move(text), std::move(buttons)});
+  record(state().msgBoxes, MsgBoxShown{std::move(text), std::move(buttons), Value()});
 }
 void scriptMsgBoxAnswer(Value answer) {
   std::lock_guard lock(state().mu);
@@ -334,7 +334,7 @@ class HeadlessDialogs final : public DialogHooks {
     {
       std::lock_guard lock(state().mu);
       auto& s = state();
-      record(s.msgBoxes, MsgBoxShown{std::string(text), buttons});
+      record(s.msgBoxes, MsgBoxShown{std::string(text), buttons, colour});
       if (!s.msgAnswers.empty()) return answer(s.msgAnswers, Value());
       if (s.confirmAtOnce && !dialogs::guiBoxesShown()) return firstButtonAnswer(buttons);
     }

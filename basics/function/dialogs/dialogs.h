@@ -25,6 +25,7 @@ using lang::Value;
 struct MsgBoxShown {
   std::string text;
   Value buttons;
+  Value colour;  // the window's colour number; NIL: the box's default
 };
 
 // One input box as it was shown.

@@ -44,6 +44,12 @@ Value QxMsgBox(std::string_view text, const Value& buttons) {
   return Value(1);  // the first button
 }
 
+Value QxMsgBoxHinweis(std::string_view text) {
+  if (DialogHooks* h = dialogHooks())
+    return h->messageBoxFull(text, Value(), Value(kHinweisFarbe), Value(kHinweisSchrift), Value(), Value());
+  return Value(1);
+}
+
 Value InputBox(const Value& value, std::string_view label, std::string_view title) {
   if (DialogHooks* h = dialogHooks()) return h->inputBox(value, label, title);
   return value;

@@ -91,6 +91,12 @@ void CRTBOXClose();
 
 // QxMsgBox(text [, buttons]): the modal message box; returns the answer.
 lang::Value QxMsgBox(std::string_view text, const lang::Value& buttons = {});
+// The message box for a notice that reports work done (a file written,
+// where a print lies): the same box in the dialog colours (colour numbers
+// 20, the dialog background, and 16, black text), not in the red of the
+// box's defaults, which stays with refusals and faults.
+inline constexpr int kHinweisFarbe = 20, kHinweisSchrift = 16;
+lang::Value QxMsgBoxHinweis(std::string_view text);
 
 // The modal input box for one value (see DialogHooks::inputBox).
 lang::Value InputBox(const lang::Value& value, std::string_view label, std::string_view title);
