@@ -144,8 +144,10 @@ lang::Value newQxSocket(const lang::Value& maskFile = {});
 // it listens on that object's nPort, keeps the listening socket's number
 // in its nSocket (0 when there is none, and again once it has ended) and
 // starts each connection as new(nSocket, oSocketServer) of `connection`,
-// whose members oSocketServer, nNr, nTimeOutRecv and nTimeOutSend (300)
-// come beside CLIENTTHREAD's.  Declared once; later calls do nothing.
+// whose members oSocketServer, nNr (its row), nTimeOutRecv and
+// nTimeOutSend (300, the waits of its transfers) and the method
+// Meldung(cText, nFehler) come beside CLIENTTHREAD's (anfrage.h).
+// Declared once; later calls do nothing.
 void declareServerThreadClasses(std::string_view listener, std::string_view connection);
 // ServerStart of the QXSOCKET `server` with a listener of `listenerClass`
 // made with `programServer`.
