@@ -52,6 +52,14 @@ class Server : public MonitorInstallation {
                                   "\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\nCONTROL={{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
     return port;
   }
+  // NORD on a free loopback port that lets its clients run the function
+  // `funktion` by FUNCT (and no supervised host).
+  void nordMitFunktion(const std::string& funktion) {
+    const std::string port = std::to_string(nordAufFreiemPort());
+    speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + port +
+                                  "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + port +
+                                  "\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\nFUNCT-ERLAUBT=\"" + funktion + "\"\r\n");
+  }
   // Runs the server process of NORD `mal` times in this process with a
   // stand-in for its window (`zwischen` between two runs); the results.
   std::vector<std::string> mitFenster(lang::NativeFn fenster, int mal,
@@ -295,10 +303,7 @@ TEST_F(Server, TheListenerAndItsConnectionsAreTheMonitorsThreadClasses) {
                  (server.isObject() ? std::string(server.object()->className()) : std::string()) + "|" +
                  std::to_string(t ? lang::args::intOr(t->var("nTimeOutRecv")) : 0));
   }, "QXVYKMONITOR");
-  const int port = nordAufFreiemPort();
-  speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + std::to_string(port) +
-                                "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(port) +
-                                "\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\nFUNCT-ERLAUBT=\"QxMoTest_Verbindung\"\r\n");
+  nordMitFunktion("QxMoTest_Verbindung");
   EXPECT_EQ(mitFenster(&klassenForm, 1)[0], "");
   ASSERT_TRUE(gKlassen.isArray());
   const auto& k = gKlassen.arr().items;
@@ -355,10 +360,7 @@ TEST_F(Server, AConnectionWaitsByItsOwnTimeOutAndReportsThroughItsMeldung) {
                              static_cast<std::size_t>(lang::args::intOr(t->var("nNr")) - 1));
     return Value(lang::args::textOr(feld(zeile, 3)) + "|" + std::to_string(lang::args::intOr(feld(zeile, 4))));
   }, "QXVYKMONITOR");
-  const int port = nordAufFreiemPort();
-  speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + std::to_string(port) +
-                                "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(port) +
-                                "\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\nFUNCT-ERLAUBT=\"QxMoTest_Frist\"\r\n");
+  nordMitFunktion("QxMoTest_Frist");
   EXPECT_EQ(mitFenster(&fristForm, 1)[0], "");
   ASSERT_EQ(gFrist.size(), 2u);
   // Meldung wrote the row's action, not its error mark.

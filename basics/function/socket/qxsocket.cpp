@@ -18,7 +18,6 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/tempdbf.h"
 #include "basics/function/socket/literal_reader.h"
-#include "basics/function/socket/zugriff.h"
 #include "platform/lang/args.h"
 #include "platform/lang/array_clone.h"
 #include "platform/lang/dates.h"
@@ -128,6 +127,16 @@ void setError(int status, const std::string* text) {
 }
 
 void setRequestLoop(RequestLoop loop) { requestLoop() = loop; }
+
+namespace {
+std::atomic<ZeilenMeldung>& zeilenMeldungZeiger() {
+  static std::atomic<ZeilenMeldung> f{nullptr};
+  return f;
+}
+ZeilenMeldung zeilenMeldung() { return zeilenMeldungZeiger().load(); }
+}  // namespace
+
+void setZeilenMeldung(ZeilenMeldung fn) { zeilenMeldungZeiger().store(fn); }
 
 std::string socketIniText(std::string_view key) { return iniText(key); }
 
@@ -612,7 +621,8 @@ void declareConnection(std::string_view name, bool eigene) {
         std::optional<Value> text;
         if (a.size() >= 1 && !a[0].isNil()) text = a[0];
         const bool fehler = a.size() >= 2 && lang::args::numberOr(a[1]) > 0;
-        ZeileMelden(lang::args::intOr(t.var("nNr")), std::move(text), 0, fehler ? 1 : 0);
+        if (ZeilenMeldung melden = zeilenMeldung())
+          melden(lang::args::intOr(t.var("nNr")), std::move(text), 0, fehler ? 1 : 0);
         return Value(t.shared_from_this());
       });
     }

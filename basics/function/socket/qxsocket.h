@@ -21,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -135,6 +136,12 @@ int priorityForSpeed(long long speed);
 // handler); without one a connection is closed at once.
 using RequestLoop = void (*)(ClientThread& thread, const lang::Value& self);
 void setRequestLoop(RequestLoop loop);
+
+// What the Meldung of a program's own connection does with its row (the
+// access list's writer, installed by zugriff.h): row number, text (nullopt
+// keeps the row's), commands and errors to add.
+using ZeilenMeldung = void (*)(long long row, std::optional<lang::Value> text, double count, double errors);
+void setZeilenMeldung(ZeilenMeldung fn);
 
 lang::Value newQxSocket(const lang::Value& maskFile = {});
 

@@ -75,6 +75,10 @@ void ZeileMelden(long long nr, std::optional<Value> text, double count, double e
   if (changed) postRefresh();
 }
 
+namespace {
+const bool kZeilenMeldung = (setZeilenMeldung(&ZeileMelden), true);
+}  // namespace
+
 void QxSocket_StatusMeldung(const std::string& text) {
   const long long nr = connectionRow();
   if (nr <= 0) return;

@@ -42,21 +42,13 @@ int MVProjekt::fontNumber() const {
   return n.isNumber() ? static_cast<int>(n.asInt()) : 1;
 }
 
-Value MVProjekt::ende() const {
+Value MVProjekt::gesperrt(const Value MVProjekt::*m) const {
   std::lock_guard lk(zustand_);
-  return Ende;
+  return this->*m;
 }
-void MVProjekt::setEnde(Value v) {
+void MVProjekt::setzeGesperrt(Value MVProjekt::*m, Value v) {
   std::lock_guard lk(zustand_);
-  Ende = std::move(v);
-}
-Value MVProjekt::schriftNr() const {
-  std::lock_guard lk(zustand_);
-  return nAktSchriftNr;
-}
-void MVProjekt::setSchriftNr(Value v) {
-  std::lock_guard lk(zustand_);
-  nAktSchriftNr = std::move(v);
+  this->*m = std::move(v);
 }
 
 Value MVProjekt::Schrift(const Value& xSchrift) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/lang/classes.h"
@@ -63,12 +64,14 @@ class MVProjekt : public lang::Object {
   // threads than the form's write them (a progress window's worker ends its
   // form through Ende; the elements' builders of a form run in a thread of
   // its own read the font while the form thread changes it).
-  Value ende() const;
-  void setEnde(Value v);
-  Value schriftNr() const;
-  void setSchriftNr(Value v);
+  Value ende() const { return gesperrt(&MVProjekt::Ende); }
+  void setEnde(Value v) { setzeGesperrt(&MVProjekt::Ende, std::move(v)); }
+  Value schriftNr() const { return gesperrt(&MVProjekt::nAktSchriftNr); }
+  void setSchriftNr(Value v) { setzeGesperrt(&MVProjekt::nAktSchriftNr, std::move(v)); }
 
  private:
+  Value gesperrt(const Value MVProjekt::*m) const;
+  void setzeGesperrt(Value MVProjekt::*m, Value v);
   mutable std::mutex zustand_;
   Value Ende{false}, nAktSchriftNr{1};
 };
