@@ -29,7 +29,7 @@ if [ "${QX_SANITIZE_KIND:-address}" = thread ]; then
     qx_gui_tests qx_net_tests
   # Races inside libraries that are not built with the checker (their own
   # locking is invisible to it) are suppressed in scripts/sanitize.supp's
-  # "race:" lines, each with its reason.
+  # "race:" and "called_from_lib:" lines, each with its reason.
   grep -E '^(race|thread|mutex|deadlock|signal|called_from_lib):' "$root/scripts/sanitize.supp" >"$build/tsan.supp" || true
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$build/tsan.supp
   # The socket tests of the base library by their suites (basics/function/socket).
@@ -54,7 +54,10 @@ entries() { grep -E -v '^[[:space:]]*(#|$)' "$supp" || true; }
 entries | grep -E '^leak:' >"$build/lsan.supp" || true
 entries | grep -E '^(interceptor_name|interceptor_via_fun|interceptor_via_lib|odr_violation):' >"$build/asan.supp" || true
 entries | grep -E -v '^(leak|interceptor_name|interceptor_via_fun|interceptor_via_lib|odr_violation|race|thread|mutex|deadlock|signal|called_from_lib):' >"$build/ubsan.supp" || true
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:suppressions=$build/asan.supp
+# verify_asan_link_order=0: the tests that run qxeval with the monitor's or
+# the mail gateway's library preloaded (LD_PRELOAD, as the program loads
+# them) put that library, itself built with the checker, before its runtime.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:verify_asan_link_order=0:suppressions=$build/asan.supp
 export LSAN_OPTIONS=suppressions=$build/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$build/ubsan.supp
 cd "$build"

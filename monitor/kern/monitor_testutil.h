@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/ini/ini.h"
@@ -120,9 +123,18 @@ class MonitorInstallation : public qx::test::Installation {
 
   static constexpr int start_ = 8 * 3600;
   int tag_ = 0;
-  // Never freed, as the runtime keeps its clocks: a thread that still looks
-  // at the clock after the test (a progress window's) finds it.
-  lang::VirtualClock& clock_ = *new lang::VirtualClock(8 * 3600.0, lang::julianFromYmd(2026, 12, 16));
+  // Kept for the process, as the runtime keeps its clocks: a thread that
+  // still looks at the clock after the test (a progress window's) finds it.
+  // They stay reachable from one list, so the leak checker does not count
+  // them as lost.
+  static lang::VirtualClock& neueUhr() {
+    static std::mutex m;
+    static auto* alle = new std::vector<std::unique_ptr<lang::VirtualClock>>;
+    std::lock_guard lk(m);
+    alle->push_back(std::make_unique<lang::VirtualClock>(8 * 3600.0, lang::julianFromYmd(2026, 12, 16)));
+    return *alle->back();
+  }
+  lang::VirtualClock& clock_ = neueUhr();
 };
 
 }  // namespace qx::monitor::test

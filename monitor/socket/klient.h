@@ -33,6 +33,7 @@
 // server (no failure), "noConn" no connection.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,10 +44,30 @@ namespace qx::monitor::socket {
 
 using lang::Value;
 
+// The monitor a client belongs to, named weakly: the monitor holds its
+// client (oAktiverSocket), so a strong reference back would keep both alive
+// for ever once neither is used any more.
+class MonitorRef {
+ public:
+  MonitorRef& operator=(const Value& v) {
+    w_ = v.isObject() ? v.object() : nullptr;
+    return *this;
+  }
+  operator Value() const {
+    if (lang::ObjectRef o = w_.lock()) return Value(std::move(o));
+    return Value();
+  }
+  bool isObject() const { return !w_.expired(); }
+  bool isNil() const { return w_.expired(); }
+
+ private:
+  std::weak_ptr<lang::Object> w_;
+};
+
 class ClientSocket : public lang::Object {
  public:
-  Value mon;    // the monitor object (nil outside a monitor)
-  Value cargo;  // the task's cargo {stop flag, queue, sign of life, results}
+  MonitorRef mon;  // the monitor object (nil outside a monitor)
+  Value cargo;     // the task's cargo {stop flag, queue, sign of life, results}
 };
 
 // QxSocket.DBI of the monitor's INI table as an INI array.

@@ -12,6 +12,8 @@
 #include <mutex>
 
 #include "basics/function/helpers/literal.h"
+#include "basics/function/socket/anfrage.h"
+#include "basics/function/socket/frame.h"
 #include "basics/function/socket/qxsocket.h"
 #include "basics/function/socket/ueberwachung.h"
 #include "monitor/kern/monitor_testutil.h"
@@ -49,6 +51,14 @@ class Server : public MonitorInstallation {
                                   "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(port) +
                                   "\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\nCONTROL={{'PC1',30,60,'A',{},'s','t',.T.}}\r\n");
     return port;
+  }
+  // NORD on a free loopback port that lets its clients run the function
+  // `funktion` by FUNCT (and no supervised host).
+  void nordMitFunktion(const std::string& funktion) {
+    const std::string port = std::to_string(nordAufFreiemPort());
+    speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + port +
+                                  "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + port +
+                                  "\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\nFUNCT-ERLAUBT=\"" + funktion + "\"\r\n");
   }
   // Runs the server process of NORD `mal` times in this process with a
   // stand-in for its window (`zwischen` between two runs); the results.
@@ -293,10 +303,7 @@ TEST_F(Server, TheListenerAndItsConnectionsAreTheMonitorsThreadClasses) {
                  (server.isObject() ? std::string(server.object()->className()) : std::string()) + "|" +
                  std::to_string(t ? lang::args::intOr(t->var("nTimeOutRecv")) : 0));
   }, "QXVYKMONITOR");
-  const int port = nordAufFreiemPort();
-  speichere("QxSocket.DBI", "[PARAMETER]\r\nCLIENT-PORTS={\"127.0.0.1:" + std::to_string(port) +
-                                "\"}\r\nCLIENT-VERSUCHE=1\r\n[NORD]\r\nPORT=127.0.0.1:" + std::to_string(port) +
-                                "\r\nCARGO_DIR=\"K:\\QX5\\CARGO\"\r\nFUNCT-ERLAUBT=\"QxMoTest_Verbindung\"\r\n");
+  nordMitFunktion("QxMoTest_Verbindung");
   EXPECT_EQ(mitFenster(&klassenForm, 1)[0], "");
   ASSERT_TRUE(gKlassen.isArray());
   const auto& k = gKlassen.arr().items;
@@ -308,6 +315,66 @@ TEST_F(Server, TheListenerAndItsConnectionsAreTheMonitorsThreadClasses) {
       << Variable2Text(k[4]);
   // Stopped with the window: no listening socket any more.
   EXPECT_EQ(lang::objectGet(lang::getVariable("oSocketServer"), "nSocket").asInt(), 0);
+}
+
+// A connection waits by its own time-outs and reports through its own
+// Meldung: a function the client has run shortens the connection's receive
+// time-out to one second and notes a text through Meldung; the client then
+// stays silent.  Its connection ends after that second, with the time-out
+// line in QXSOCKET_FEHLER.LOG, its row marked failed with the receive's
+// error text, and the FUNCT request noted in the server's log.
+std::vector<std::string> gFrist;
+Value feld(const Value& a, std::size_t i) {
+  return a.isArray() && a.arr().items.size() > i ? a.arr().items[i] : Value();
+}
+Value fristForm(lang::Args&) {
+  gFrist.clear();
+  const Value server = lang::getVariable("oSocketServer");
+  const Value listener = lang::objectGet(server, "oServerThread");
+  for (int i = 0; i < 500 && lang::objectGet(listener, "nListenPort").asInt() == 0; ++i) lang::sleepHundredths(1);
+  int e = 0;
+  const int s = net::connectTcp("127.0.0.1", static_cast<int>(lang::objectGet(listener, "nListenPort").asInt()), e);
+  if (s <= 0) return Value();
+  qx::socket::QxSocket_Send("START", Value(qx::socket::anmeldeText()), s);
+  Value ret;
+  const bool ok = qx::socket::QxSocket_Send("FUNCT", Value("QxMoTest_Frist()"), s, "Ret", &ret);
+  gFrist.push_back(ok ? Variable2Text(ret) : std::string("kein Ret"));
+  auto zeile = [&] { return feld(lang::objectGet(server, "aAktiveClients"), 0); };
+  for (int i = 0; i < 1000 && lang::args::intOr(feld(zeile(), 4)) != 1; ++i) lang::sleepHundredths(1);
+  gFrist.push_back(Variable2Text(feld(zeile(), 3)) + "|" + Variable2Text(feld(zeile(), 4)));
+  net::closeSocket(s);
+  return Value();
+}
+
+TEST_F(Server, AConnectionWaitsByItsOwnTimeOutAndReportsThroughItsMeldung) {
+  lang::setClock(nullptr);
+  setPublic("cp_sbnr", Value("007"));
+  setPublic("cp_sbname", Value("Buchhaltung"));
+  lang::registerFunction("QxMoTest_Frist", [](lang::Args&) {
+    const lang::ThreadRef t = lang::currentThread();
+    if (!t) return Value("kein Thread");
+    t->setVar("nTimeOutRecv", Value(1));
+    lang::ArgList a{Value("Frist 1 Sekunde"), Value(0)};
+    lang::objectCall(Value(lang::ObjectRef(t)), "Meldung", a.args());
+    const Value zeile = feld(lang::objectGet(t->var("oSocketServer"), "aAktiveClients"),
+                             static_cast<std::size_t>(lang::args::intOr(t->var("nNr")) - 1));
+    return Value(lang::args::textOr(feld(zeile, 3)) + "|" + std::to_string(lang::args::intOr(feld(zeile, 4))));
+  }, "QXVYKMONITOR");
+  nordMitFunktion("QxMoTest_Frist");
+  EXPECT_EQ(mitFenster(&fristForm, 1)[0], "");
+  ASSERT_EQ(gFrist.size(), 2u);
+  // Meldung wrote the row's action, not its error mark.
+  EXPECT_EQ(gFrist[0], "\"Frist 1 Sekunde|0\"");
+  EXPECT_EQ(gFrist[1], "\"ERROR:99 BYTES RECEIVED:0\"|1");
+  std::string fehlerLog;
+  std::string serverLog;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(tmp_.path())) {
+    const std::string name = f.path().filename().string();
+    if (name == "QXSOCKET_FEHLER.LOG") fehlerLog += os::test::readFile(f.path().string());
+    if (name.rfind("QxMonitor_SocketServer", 0) == 0) serverLog += os::test::readFile(f.path().string());
+  }
+  EXPECT_NE(fehlerLog.find(" Receive-Timout sec. 1\r\n"), std::string::npos) << fehlerLog;
+  EXPECT_NE(serverLog.find("QxMoTest_Frist() wird ausgef\x81hrt"), std::string::npos) << serverLog;
 }
 
 // The server window's data, read by a stand-in of the window in the

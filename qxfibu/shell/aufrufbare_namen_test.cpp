@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,11 +46,18 @@ std::vector<std::pair<std::string, std::string>> methoden() {
   return m;
 }
 
-// The classes of the methods, each once.
+// An entry written with the variable that holds the object while its form
+// is open (oEmask:GoEdit, oProjekt:oEmask), not with a class: an object
+// variable's name, "o" and an upper-case letter.
+bool variabel(const std::string& klasse) {
+  return klasse.size() > 1 && klasse[0] == 'o' && std::isupper(static_cast<unsigned char>(klasse[1]));
+}
+
+// The classes of the methods, each once (not the variables).
 std::vector<std::string> klassen() {
   std::vector<std::string> k;
   for (const auto& [klasse, methode] : methoden())
-    if (std::find(k.begin(), k.end(), klasse) == k.end()) k.push_back(klasse);
+    if (!variabel(klasse) && std::find(k.begin(), k.end(), klasse) == k.end()) k.push_back(klasse);
   return k;
 }
 
@@ -119,6 +128,7 @@ TEST(AufrufbareMethoden, EveryClassOfTheListHasItsMethods) {
   EXPECT_GT(m.size(), 50u);
   std::string fehlt;
   for (const auto& [klasse, methode] : m) {
+    if (variabel(klasse)) continue;  // through an open form, below
     const lang::ClassDef* def = lang::findClass(klasse);
     // A class is declared when its class function first runs, or (the
     // window of an entry mask and its elements) when its first form opens:
@@ -140,6 +150,51 @@ TEST(AufrufbareMethoden, EveryClassOfTheListHasItsMethods) {
       fehlt += klasse + ":" + methode + " ";
   }
   EXPECT_EQ(fehlt, "");
+}
+
+// The entries written with a variable are checked through a form that has
+// them: the special entries' form of the balance sheet, an entry mask, is
+// open while its oProjekt and oEmask (a variable, else the member of the
+// form that the mask's elements reach it by) tell their classes; each of those
+// classes has the entry's method or a member by that name (members such as
+// oEmask:oLastFocus are read and set by name).
+class AufrufbareNamenImFormular : public FibuDemo {};
+
+TEST_F(AufrufbareNamenImFormular, TheVariablesOfAnOpenFormHaveTheirEntries) {
+  std::vector<std::string> variablen;
+  for (const auto& [klasse, methode] : methoden())
+    if (variabel(klasse) && std::find(variablen.begin(), variablen.end(), klasse) == variablen.end())
+      variablen.push_back(klasse);
+  ASSERT_FALSE(variablen.empty());
+  std::string klassenText = "cKlassen := ''";
+  for (const std::string& v : variablen)
+    klassenText += " + IIF(TYPE('" + v + "') == 'O', " + v + ":className(), IIF(ISMEMBERVAR(oProjekt, '" + v +
+                   "') .AND. VALTYPE(oProjekt:" + v + ") == 'O', oProjekt:" + v + ":className(), '-')) + '|'";
+  const auto r = eval({"opendbf('QXBZSON'), cBPeriode := '202412', cp_sbnr := '007', cp_datum := '15.01.2025', "
+                       "cKlassen := ''",
+                       "GuiTestScript({{'EVAL', \"" + klassenText + "\"}, 27}), ListeBZ_SonEingabe()", "cKlassen"});
+  ASSERT_FALSE(r.empty()) << output_;
+  std::string klassen = r.back();
+  ASSERT_GE(klassen.size(), 2u) << output_;
+  klassen = klassen.substr(1, klassen.size() - 2);
+  std::map<std::string, std::string> klasseVon;
+  for (const std::string& v : variablen) {
+    const auto bar = klassen.find('|');
+    klasseVon[v] = klassen.substr(0, bar);
+    klassen = bar == std::string::npos ? std::string() : klassen.substr(bar + 1);
+  }
+  std::string fehlt;
+  for (const auto& [variable, methode] : methoden()) {
+    if (!variabel(variable)) continue;
+    const lang::ClassDef* def = lang::findClass(klasseVon[variable]);
+    const std::vector<std::string> mitglieder = def ? def->memberNames() : std::vector<std::string>{};
+    const bool mitglied = std::any_of(mitglieder.begin(), mitglieder.end(), [&](const std::string& n) {
+      return lang::namesEqual(n, methode);
+    });
+    if (!def || !(def->findMethod(methode) || def->findMember(methode) || mitglied))
+      fehlt += variable + "(" + klasseVon[variable] + "):" + methode + " ";
+  }
+  EXPECT_EQ(fehlt, "") << output_;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "basics/function/socket/anfrage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datei.h"
@@ -16,6 +18,7 @@
 #include "basics/function/socket/zugriff.h"
 #include "basics/function/socket/zulassung.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -61,6 +64,11 @@ struct Verbindung {
   Verbindung(ClientThread& t, Value s) : thread(t), self(std::move(s)) {}
   ClientThread& thread;
   Value self;
+  // The program's own server object of the connection (the monitor's), nil
+  // for the base server's connections, and then the side its transfers run
+  // for: the connection's own time-outs and its Meldung.
+  Value programmServer;
+  Seite* seite = nullptr;
   int socket = 0;
   std::string cStatus;
   std::string cVorSpann;
@@ -81,7 +89,21 @@ std::string alsText(const Value& content) {
   return {};
 }
 
+// The time-outs of a program's own connection are its members
+// nTimeOutRecv and nTimeOutSend, as they are when the transfer begins (a
+// function the connection runs may change them).
+void fristen(Verbindung& v) {
+  if (!v.seite) return;
+  const auto frist = [&](const char* name) {
+    const long long n = lang::args::intOr(v.thread.var(name));
+    return n > 0 ? static_cast<int>(std::min<long long>(n, 86400)) : 300;
+  };
+  v.seite->recvTimeout = frist("nTimeOutRecv");
+  v.seite->sendTimeout = frist("nTimeOutSend");
+}
+
 bool empfange(Verbindung& v) {
+  fristen(v);
   Value content;
   v.cVorSpann.clear();
   if (!QxSocket_Get(content, v.socket, &v.cVorSpann, v.self)) return false;
@@ -90,7 +112,19 @@ bool empfange(Verbindung& v) {
 }
 
 bool antworte(Verbindung& v, std::string_view status, const Value& value) {
+  fristen(v);
   return QxSocket_Send(status, value, v.socket, {}, nullptr, v.self);
+}
+
+// Notes the action of a request: the row's text, and, for a program's own
+// server with a log (Aufzeichnung), a line there under the row's client.
+void notiere(Verbindung& v, const std::string& text) {
+  QxSocket_Meldung(Value(text), 1);
+  if (!v.programmServer.isObject()) return;
+  const lang::ClassDef* def = v.programmServer.object()->classDef();
+  if (!def || !def->findMethod("Aufzeichnung")) return;
+  lang::ArgList a{Value(text), v.thread.var("nNr")};
+  lang::objectCall(v.programmServer, "Aufzeichnung", a.args());
 }
 
 // ---- logon ---------------------------------------------------------------------
@@ -174,6 +208,7 @@ bool anmelden(Verbindung& v) {
   }
   const long long nr = zeileAnmelden(sb, v.identitaet);
   lang::setVariable("nNr", Value(nr));
+  v.thread.setVar("nNr", Value(nr));
   v.cSbNr = textutil::rtrim(sb);
   v.thread.setVar("cSbNr", Value(v.cSbNr));
 
@@ -214,7 +249,7 @@ void logSchreiben(Verbindung& v) {
 
 bool funct(Verbindung& v) {
   const double start = jetzt();
-  QxSocket_Meldung(Value(v.cInhalt + " wird ausgef\x81hrt"), 1);
+  notiere(v, v.cInhalt + " wird ausgef\x81hrt");
   Value result;
   v.xWert = fuehreAus(v.cInhalt, result) ? result : Value(std::string(kFunctFehler));
   const bool ok = antworte(v, "Ret", v.xWert);
@@ -236,7 +271,7 @@ bool copy(Verbindung& v) {
   const std::string fid = param(v.cInhalt, "/FID=");
   const double fsize = std::atof(param(v.cInhalt, "/FSIZE=").c_str());
   const bool zip = beginnt(param(v.cInhalt, "/FZIP="), "ON");
-  QxSocket_Meldung(Value((zip ? "CopyZip: " : "Copy: ") + fname), 1);
+  notiere(v, (zip ? "CopyZip: " : "Copy: ") + fname);
   std::string fehler;
   if (!pfadErlaubt(fname) || (zip && !kennungSicher(fid))) {
     antworte(v, "FEHLER", Value("Datei konnte nicht angelegt werden"));
@@ -261,7 +296,7 @@ bool copyFrom(Verbindung& v) {
   const std::string fvon = param(v.cInhalt, "/FVON=");
   const std::string zip = param(v.cInhalt, "/FZIP=");
   const bool gepackt = zip == "RAR" || zip == "ON";
-  QxSocket_Meldung(Value((gepackt ? "CopyFromZip: " : "CopyFrom: ") + fvon), 1);
+  notiere(v, (gepackt ? "CopyFromZip: " : "CopyFrom: ") + fvon);
   if (!pfadErlaubt(fvon)) {
     // As a file that is not there: the client records it and goes on.
     return antworte(v, "COPY", Value("/ERROR=1/NOFILE=" + fvon));
@@ -289,7 +324,7 @@ bool fileCheck(Verbindung& v) {
     bereit = d != 0 && Qxfiledate(datei) == d && beginnt(Qxfiletime(datei), ftime) &&
              static_cast<double>(QxfileSize(datei)) == std::atof(param(v.cInhalt, "/FSIZE=").c_str());
   }
-  QxSocket_Meldung(Value(datei + " ReadCheck " + (bereit ? " " : " nicht ") + "ok zum Transfer"), 1);
+  notiere(v, datei + " ReadCheck " + (bereit ? " " : " nicht ") + "ok zum Transfer");
   return antworte(v, "READYCHECK", Value(bereit ? "VORHANDEN" : "NICHTVORH"));
 }
 
@@ -297,7 +332,7 @@ bool fileInfo(Verbindung& v) {
   const std::string name = param(v.cInhalt, "/FVON=");
   const std::string datei = QxGetDir(name);
   const bool da = pfadErlaubt(name) && Qxfile(datei);
-  QxSocket_Meldung(Value(datei + " ReadInfo " + datei + " " + (da ? " " : " nicht ") + " vorhanden"), 1);
+  notiere(v, datei + " ReadInfo " + datei + " " + (da ? " " : " nicht ") + " vorhanden");
   std::string info = da ? std::string() : std::string("/F=NO");
   const std::int32_t d = da ? Qxfiledate(datei) : 0;
   const std::string datum = d != 0 ? datumText(d) : std::string();
@@ -375,6 +410,21 @@ void execute(ClientThread& t, const Value& self) {
     v.socket = t.socket;
   }
   v.nStartSeconds = jetzt();
+  v.programmServer = t.var("oSocketServer");
+  // A program's own connection reports its transfer errors to its row
+  // (Meldung with nFehler 1, the text when there is one) instead of to the
+  // server object's error fields, and waits by its own time-outs.
+  Seite seite;
+  seite.fehler = [&v](int, const std::string* text) {
+    ZeileMelden(lang::args::intOr(v.thread.var("nNr")), text ? std::optional<Value>(Value(*text)) : std::nullopt, 0,
+                1);
+  };
+  std::optional<SeiteAktiv> aktiv;
+  if (v.programmServer.isObject()) {
+    v.seite = &seite;
+    fristen(v);
+    aktiv.emplace(seite);
+  }
   // The connection's context for the status functions; the server's own
   // start switches are not the peer's business.
   lang::declarePrivate("nNr", Value(0));

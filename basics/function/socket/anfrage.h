@@ -33,6 +33,12 @@
 // refused COPY target as one that cannot be created, a refused log file as
 // no log file.  A receive waits at most empfangsTimeout() (qxsocket.h) for
 // the next byte.
+// A program's own connection (a class of declareServerThreadClasses, made
+// with the program's server object) waits by its members nTimeOutRecv and
+// nTimeOutSend instead, reports its transfer errors through its Meldung
+// (its row, marked failed) and notes the action of every FUNCT, COPY,
+// COPYFROM, FILECHECK and FILEINFO also as a line of the server object's
+// Aufzeichnung (when it has one) under the row's client.
 #pragma once
 
 #include <string>

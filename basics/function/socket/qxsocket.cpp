@@ -128,6 +128,16 @@ void setError(int status, const std::string* text) {
 
 void setRequestLoop(RequestLoop loop) { requestLoop() = loop; }
 
+namespace {
+std::atomic<ZeilenMeldung>& zeilenMeldungZeiger() {
+  static std::atomic<ZeilenMeldung> f{nullptr};
+  return f;
+}
+ZeilenMeldung zeilenMeldung() { return zeilenMeldungZeiger().load(); }
+}  // namespace
+
+void setZeilenMeldung(ZeilenMeldung fn) { zeilenMeldungZeiger().store(fn); }
+
 std::string socketIniText(std::string_view key) { return iniText(key); }
 
 int priorityForSpeed(long long speed) {
@@ -573,7 +583,9 @@ void declareListener(std::string_view name, std::string_view connection) {
   }
 }
 
-void declareConnection(std::string_view name) {
+// `eigene`: a program's own connection class (the monitor's), which also
+// has the method Meldung.
+void declareConnection(std::string_view name, bool eigene) {
   {
     lang::ClassBuilder<ClientThread> b(name);
     b.parent("Thread");
@@ -600,6 +612,20 @@ void declareConnection(std::string_view name) {
       clientExecute(t, Value(t.shared_from_this()));
       return Value();
     });
+    if (eigene) {
+      // Meldung(cText, nFehler): the connection's current action into its
+      // row (nNr) of the connection list, the row marked failed for an
+      // nFehler above 0, and the server's display told to refresh.  Without
+      // a text the row keeps its action; without a row nothing happens.
+      b.method("Meldung", [](ClientThread& t, lang::Args& a) {
+        std::optional<Value> text;
+        if (a.size() >= 1 && !a[0].isNil()) text = a[0];
+        const bool fehler = a.size() >= 2 && lang::args::numberOr(a[1]) > 0;
+        if (ZeilenMeldung melden = zeilenMeldung())
+          melden(lang::args::intOr(t.var("nNr")), std::move(text), 0, fehler ? 1 : 0);
+        return Value(t.shared_from_this());
+      });
+    }
     b.build();
   }
 }
@@ -640,7 +666,7 @@ bool declareClasses() {
     b.build();
   }
   declareListener("SERVERTHREAD", "CLIENTTHREAD");
-  declareConnection("CLIENTTHREAD");
+  declareConnection("CLIENTTHREAD", false);
   return true;
 }
 
@@ -652,7 +678,7 @@ void declareServerThreadClasses(std::string_view listener, std::string_view conn
   static std::mutex m;
   std::lock_guard lock(m);
   if (lang::findClass(listener)) return;
-  declareConnection(connection);
+  declareConnection(connection, true);
   declareListener(listener, connection);
 }
 

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -136,6 +137,12 @@ int priorityForSpeed(long long speed);
 using RequestLoop = void (*)(ClientThread& thread, const lang::Value& self);
 void setRequestLoop(RequestLoop loop);
 
+// What the Meldung of a program's own connection does with its row (the
+// access list's writer, installed by zugriff.h): row number, text (nullopt
+// keeps the row's), commands and errors to add.
+using ZeilenMeldung = void (*)(long long row, std::optional<lang::Value> text, double count, double errors);
+void setZeilenMeldung(ZeilenMeldung fn);
+
 lang::Value newQxSocket(const lang::Value& maskFile = {});
 
 // A program's own listener and connection classes (the monitor's), under
@@ -144,8 +151,10 @@ lang::Value newQxSocket(const lang::Value& maskFile = {});
 // it listens on that object's nPort, keeps the listening socket's number
 // in its nSocket (0 when there is none, and again once it has ended) and
 // starts each connection as new(nSocket, oSocketServer) of `connection`,
-// whose members oSocketServer, nNr, nTimeOutRecv and nTimeOutSend (300)
-// come beside CLIENTTHREAD's.  Declared once; later calls do nothing.
+// whose members oSocketServer, nNr (its row), nTimeOutRecv and
+// nTimeOutSend (300, the waits of its transfers) and the method
+// Meldung(cText, nFehler) come beside CLIENTTHREAD's (anfrage.h).
+// Declared once; later calls do nothing.
 void declareServerThreadClasses(std::string_view listener, std::string_view connection);
 // ServerStart of the QXSOCKET `server` with a listener of `listenerClass`
 // made with `programServer`.

@@ -51,8 +51,14 @@ std::string laufzeitText(double seconds) {
 }
 
 void QxSocket_Meldung(std::optional<Value> text, double count, double errors) {
-  const long long nr = connectionRow();
+  ZeileMelden(connectionRow(), std::move(text), count, errors);
+}
+
+void ZeileMelden(long long nr, std::optional<Value> text, double count, double errors) {
   if (nr <= 0) return;
+  // The running time counts from the start of the calling connection's
+  // loop: only that connection's own thread renews it.
+  const bool eigene = nr == connectionRow();
   const double running = lang::clock().secondsSinceMidnight() - startSeconds();
   bool changed = false;
   withAccessList([&](Value& list) {
@@ -60,7 +66,7 @@ void QxSocket_Meldung(std::optional<Value> text, double count, double errors) {
     Value& row = list.arr().items[static_cast<std::size_t>(nr - 1)];
     if (!row.isArray() || row.arr().items.size() < kRowColumns) return;
     auto& c = row.arr().items;
-    c[3] = Value(laufzeitText(running));
+    if (eigene) c[3] = Value(laufzeitText(running));
     c[5] = lang::wholeNumberValue(numberOf(c[5]) + count);
     c[6] = lang::wholeNumberValue(numberOf(c[6]) + errors);
     if (text) c[4] = *text;
@@ -68,6 +74,10 @@ void QxSocket_Meldung(std::optional<Value> text, double count, double errors) {
   });
   if (changed) postRefresh();
 }
+
+namespace {
+const bool kZeilenMeldung = (setZeilenMeldung(&ZeileMelden), true);
+}  // namespace
 
 void QxSocket_StatusMeldung(const std::string& text) {
   const long long nr = connectionRow();

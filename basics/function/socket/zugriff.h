@@ -33,6 +33,9 @@ std::string laufzeitText(double seconds);
 // text: nullopt when called without arguments (only the running time and
 // the display are renewed).
 void QxSocket_Meldung(std::optional<lang::Value> text, double count = 0, double errors = 0);
+// The same for row `nr` of the list (a connection thread's member nNr,
+// when the caller is not that thread); nothing for 0 or a row beyond it.
+void ZeileMelden(long long nr, std::optional<lang::Value> text, double count = 0, double errors = 0);
 void QxSocket_StatusMeldung(const std::string& text);
 // Column `column` of the row shown by the current record of SOCKETLOG.
 lang::Value Socket_disp(int column);

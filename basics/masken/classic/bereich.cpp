@@ -7,6 +7,7 @@
 #include "basics/function/records/satz.h"
 #include "basics/masken/classic/bedingung.h"
 #include "basics/masken/classic/emaske.h"
+#include "basics/masken/classic/lauf.h"
 #include "basics/masken/classic/tastatur_sle.h"
 #include "platform/gui/event.h"
 #include "platform/gui/queue.h"
@@ -616,6 +617,68 @@ void MaskenBereichRegistrieren() {
     b.method("_CheckBoxTastatur", [](M& m, lang::Args&) { return m._CheckBoxTastatur(); });
     b.method("_VorCheckBox", [](M& m, lang::Args& a) { return m._VorCheckBox(textArg(a, 0)); });
     b.method("_NachCheckBox", [](M& m, lang::Args& a) { return m._NachCheckBox(textArg(a, 0)); });
+    // The field hooks by name.  The binders without arguments read the
+    // field record current in work area EMASK (as the mask's builder has
+    // it); KeyBoardSteuerung handles the key by the context bound into the
+    // field when it was built (the same record's picture, length, decimals
+    // and name that the further arguments repeat).
+    b.method("_KeyBoardSteuerung", [](M& m, lang::Args&) { return m._KeyBoardSteuerung(); });
+    b.method("KeyBoardSteuerung", [](M& m, lang::Args& a) {
+      auto feld = std::dynamic_pointer_cast<XbpGet>(gui::partOf(a.size() > 2 ? a[2] : Value()));
+      if (!feld || a.size() == 0 || !a[0].isNumber()) lang::args::argError("KeyBoardSteuerung", a);
+      m.TasteImFeld(zahlArg(a, 0), *feld);
+      return Value();
+    });
+    b.method("_LesenSpeichern", [](M& m, lang::Args&) {
+      DatenLink link;
+      link.cMacro = lang::eval("TRIM(EMASK->NAME)").text();
+      link.nFlg = static_cast<int>(lang::eval("EMASK->FLG").asInt());
+      link.nNachKomma = static_cast<int>(lang::eval("EMASK->NKOMMA").asInt());
+      link.cPict = lang::eval("TRIM(EMASK->PICT)").text();
+      return m._LesenSpeichern(std::move(link));
+    });
+    b.method("LesenSpeichern", [](M& m, lang::Args& a) {
+      DatenLink link;
+      link.cMacro = textutil::trim(textArg(a, 2));
+      link.nFlg = zahlArg(a, 3);
+      link.nNachKomma = zahlArg(a, 4);
+      link.cPict = textutil::trim(textArg(a, 5));
+      return LesenSpeichern(m.maskenDaten(), link, zahlArg(a, 0), a.size() > 1 ? a[1] : Value());
+    });
+    b.method("_VorFeld", [](M& m, lang::Args& a) { return m._VorFeld(textArg(a, 0)); });
+    b.method("VorFeld", [](M& m, lang::Args& a) {
+      gui::PartRef feld = gui::partOf(a.size() > 1 ? a[1] : Value());
+      if (!feld) lang::args::argError("VorFeld", a);
+      m.VorFeld(textArg(a, 0), *feld);
+      return Value();
+    });
+    b.method("_NachFeld", [](M& m, lang::Args& a) {
+      return m._NachFeld(textArg(a, 0), a.size() > 1 && a[1].isTrue(), textArg(a, 2));
+    });
+    b.method("NachFeld", [](M& m, lang::Args& a) {
+      gui::PartRef feld = gui::partOf(a.size() > 1 ? a[1] : Value());
+      if (!feld) lang::args::argError("NachFeld", a);
+      m.NachFeld(textArg(a, 0), *feld, a.size() > 2 && a[2].isTrue(), textArg(a, 3));
+      return Value();
+    });
+    b.method("_SayFelder", [](M& m, lang::Args&) {
+      return m._SayFelder(lang::eval("TRIM(EMASK->SAY_ALIAS)").text(),
+                          static_cast<int>(lang::eval("EMASK->SAY_NTX").asInt()),
+                          lang::eval("TRIM(EMASK->SAY_SUCH)").text(), lang::eval("TRIM(EMASK->SAY_DISP)").text());
+    });
+    // HandleDragEnter(aState, oData) and the drop block of _HandleDragDrop
+    // (cMacro), which runs the command with the area's dropped file list.
+    b.method("HandleDragEnter", [](M& m, lang::Args& a) {
+      m.HandleDragEnter(a.size() > 1 ? a[1] : Value());
+      return Value();
+    });
+    b.method("_HandleDragDrop", [](M& m, lang::Args& a) {
+      std::weak_ptr<MaskenBereich> w = std::static_pointer_cast<MaskenBereich>(m.shared_from_this());
+      return Value(lang::makeBlock([w, befehl = textArg(a, 0)](lang::Args&) -> Value {
+        if (auto bereich = w.lock()) HandleDragDrop(bereich->currdata, befehl);
+        return Value();
+      }));
+    });
     b.build();
     return true;
   }();

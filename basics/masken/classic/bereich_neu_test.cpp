@@ -49,5 +49,21 @@ TEST_F(AreaByName, ParametersGiveTheRunTextAliasAndButtons) {
   EXPECT_EQ(lang::objectGet(b, "aPushButton").arr().items.size(), 2u);
 }
 
+// The field hooks are the area's methods by their names: the data link
+// reads and stores the source it is given, the binders give blocks.
+TEST_F(AreaByName, TheFieldHooksAreMethodsByTheirNames) {
+  lang::declarePrivate("oFenster", fenster_->self());
+  lang::declarePrivate("cQuelle", Value("Alt"));
+  Value b = lang::eval("MVEmask_AnzeigeBereich():new('EMASKDEMO', '1', oFenster)");
+  ASSERT_TRUE(b.isObject());
+  lang::declarePrivate("oBereich", b);
+  EXPECT_EQ(lang::eval("oBereich:LesenSpeichern(0, nil, 'cQuelle', 6, 0, '')").text(), "Alt");
+  lang::eval("oBereich:LesenSpeichern(1, 'neu', 'cQuelle', 6, 0, '@!')");
+  EXPECT_EQ(lang::eval("cQuelle").text(), "NEU   ");
+  for (const char* binder : {"oBereich:_VorFeld('')", "oBereich:_NachFeld('', .F., '')", "oBereich:_KeyBoardSteuerung()",
+                             "oBereich:_HandleDragDrop('cQuelle := 1')"})
+    EXPECT_EQ(lang::eval(std::string("VALTYPE(") + binder + ")").text(), "B") << binder;
+}
+
 }  // namespace
 }  // namespace qx::classic

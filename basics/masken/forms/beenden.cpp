@@ -19,8 +19,8 @@ using obj::at;
 using obj::len;
 
 bool beenden(MVProjekt& form) {
-  if (!form.Ende.isTrue()) return true;
-  form.Ende = Value(false);
+  if (!form.ende().isTrue()) return true;
+  form.setEnde(Value(false));
   Value lkey = variableOrNil("n_lkey");
   if (lkey.isNumber() && lkey.asDouble() == 1) {
     // An end request with n_lkey 1 minimises the program's main window.
@@ -32,12 +32,12 @@ bool beenden(MVProjekt& form) {
   }
   if (form.oEmask.isObject()) {
     const bool allowed = obj::call(form.oEmask, "Ende").isTrue();
-    form.Ende = Value(!allowed);
+    form.setEnde(Value(!allowed));
     Value status = obj::member(form.oEmask, "nStatus");
     const long long s = status.isNumber() ? status.asInt() : 0;
     if (s == 6) return true;
     if (s == 5) {
-      form.Ende = Value(allowed);
+      form.setEnde(Value(allowed));
       return !allowed;
     }
     return false;

@@ -75,9 +75,9 @@ TEST_F(Ending, EntryMaskStatusDecidesWhetherTheFormEnds) {
       lang::objectSet(f->oEmask, "lErlaubt", Value(c.allowed));
     }
     EXPECT_TRUE(beenden(*f));  // no end request
-    f->Ende = Value(true);
+    f->setEnde(Value(true));
     EXPECT_EQ(beenden(*f), c.goesOn);
-    EXPECT_EQ(f->Ende.isTrue(), c.endAfter);
+    EXPECT_EQ(f->ende().isTrue(), c.endAfter);
   }
 }
 
@@ -87,9 +87,9 @@ TEST_F(Ending, LastKeyOneMinimisesTheMainWindowInstead) {
   haupt->create();
   setPublic("oQXHaupt", haupt->self());
   setPublic("n_lkey", Value(1));
-  f->Ende = Value(true);
+  f->setEnde(Value(true));
   EXPECT_TRUE(beenden(*f));
-  EXPECT_FALSE(f->Ende.isTrue());
+  EXPECT_FALSE(f->ende().isTrue());
   EXPECT_EQ(haupt->frameState(), 1);
 }
 
@@ -137,7 +137,7 @@ TEST_F(Ending, TaskListClosesTheTasksOwnFormsNotTheHost) {
   EXPECT_EQ(one.result.asInt(), 0);
   EXPECT_EQ(lastKey(), 27);  // ended by the EXIT command
   EXPECT_EQ(obj::len(f->oTaskListe), 0u);
-  EXPECT_FALSE(f->Ende.isTrue());  // the host got no EXIT
+  EXPECT_FALSE(f->ende().isTrue());  // the host got no EXIT
   EXPECT_EQ(gui::GuiThread::current().peekCode(), 0);
 }
 
@@ -148,7 +148,7 @@ TEST_F(Ending, TaskWithoutAFormOfItsOwnIsDroppedUnclosed) {
   f->oTaskListe = Value::array({task, Value(5)});
   CloseTaskListe(*f);
   EXPECT_EQ(obj::len(f->oTaskListe), 0u);
-  EXPECT_FALSE(f->Ende.isTrue());
+  EXPECT_FALSE(f->ende().isTrue());
   EXPECT_EQ(gui::GuiThread::current().peekCode(), 0);  // nothing was posted to the host
 }
 

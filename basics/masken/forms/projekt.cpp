@@ -37,12 +37,24 @@ Value merged(Value stored, const Value& mask) {
 
 }  // namespace
 
-int MVProjekt::fontNumber() const { return nAktSchriftNr.isNumber() ? static_cast<int>(nAktSchriftNr.asInt()) : 1; }
+int MVProjekt::fontNumber() const {
+  const Value n = schriftNr();
+  return n.isNumber() ? static_cast<int>(n.asInt()) : 1;
+}
+
+Value MVProjekt::gesperrt(const Value MVProjekt::*m) const {
+  std::lock_guard lk(zustand_);
+  return this->*m;
+}
+void MVProjekt::setzeGesperrt(Value MVProjekt::*m, Value v) {
+  std::lock_guard lk(zustand_);
+  this->*m = std::move(v);
+}
 
 Value MVProjekt::Schrift(const Value& xSchrift) {
   int current = fontNumber();
   Value entry = forms::Schrift(current, xSchrift.isNil() ? Value(current) : xSchrift);
-  nAktSchriftNr = Value(current);
+  setSchriftNr(Value(current));
   return entry;
 }
 
@@ -67,12 +79,12 @@ void MVProjekt::init(const Value& projIni, const Value& name, const Value& paren
   DBIReadAppend(aProjINI);
 
   Value schrift = INIFindNum(aProjINI, userThenMask(), "SCHRIFT");
-  nAktSchriftNr = Value(schrift.isNumber() && schrift.asInt() != 0 ? schrift.asInt() : 1LL);
+  setSchriftNr(Value(schrift.isNumber() && schrift.asInt() != 0 ? schrift.asInt() : 1LL));
   Value entry = Schrift();
   aRaster = entry.isArray() && entry.arr().items.size() >= 2 ? entry.arr().items[1] : Value();
 
   aPosSize = Value();
-  Ende = Value(false);
+  setEnde(Value(false));
   aDialoge = empty();
   aAlleObjekte = empty();
   aBrowser = empty();
@@ -160,7 +172,9 @@ void registerMVProjekt() {
       .member("cSeite", &MVProjekt::cSeite)
       .member("aDialoge", &MVProjekt::aDialoge)
       .member("aAlleObjekte", &MVProjekt::aAlleObjekte)
-      .member("nAktSchriftNr", &MVProjekt::nAktSchriftNr)
+      .property(
+          "nAktSchriftNr", [](MVProjekt& p) { return p.schriftNr(); },
+          [](MVProjekt& p, const Value& v) { p.setSchriftNr(v); })
       .member("aFocusObjekte", &MVProjekt::aFocusObjekte)
       .member("nFocusAktPointer", &MVProjekt::nFocusAktPointer)
       .member("aBrowser", &MVProjekt::aBrowser)
@@ -169,7 +183,8 @@ void registerMVProjekt() {
       .member("aRaster", &MVProjekt::aRaster)
       .member("cProjINIDateiName", &MVProjekt::cProjINIDateiName)
       .member("aProjINI", &MVProjekt::aProjINI)
-      .member("Ende", &MVProjekt::Ende)
+      .property(
+          "Ende", [](MVProjekt& p) { return p.ende(); }, [](MVProjekt& p, const Value& v) { p.setEnde(v); })
       .member("DeAktiv", &MVProjekt::DeAktiv)
       .member("aPosSize", &MVProjekt::aPosSize)
       .member("aUserIni", &MVProjekt::aUserIni)

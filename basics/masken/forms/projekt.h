@@ -15,7 +15,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/lang/classes.h"
@@ -28,8 +30,8 @@ using lang::Value;
 class MVProjekt : public lang::Object {
  public:
   // In the order of the class's member table.
-  Value HauptDialog, cSeite{"1"}, aDialoge, aAlleObjekte, nAktSchriftNr{1}, aFocusObjekte, nFocusAktPointer{0},
-      aBrowser, nNrAktBrowser{0}, aBrowserInfoGoTo, aRaster, cProjINIDateiName{""}, aProjINI, Ende{false},
+  Value HauptDialog, cSeite{"1"}, aDialoge, aAlleObjekte, aFocusObjekte, nFocusAktPointer{0},
+      aBrowser, nNrAktBrowser{0}, aBrowserInfoGoTo, aRaster, cProjINIDateiName{""}, aProjINI,
       DeAktiv{false}, aPosSize, aUserIni, aBefehle, DBIWrite{false}, aMenu, aVerdeckteObjekte, aVisibleX,
       nPosObjektOben{0}, nPosObjektUnten{0}, aBrowserMarkierung, cargo, aKeyboard, oEmask, oEMaskGoFeld,
       xReturn{0}, aRechteMausMenu, aFont, nLoopInterval{0}, ohneFocus{false}, oQxTaskThread, nTaskModus{0},
@@ -57,6 +59,21 @@ class MVProjekt : public lang::Object {
   void DBIReadAppend(const Value& projIni);
   // The current font number as a C++ number.
   int fontNumber() const;
+
+  // The members Ende and nAktSchriftNr, under the form's own lock: other
+  // threads than the form's write them (a progress window's worker ends its
+  // form through Ende; the elements' builders of a form run in a thread of
+  // its own read the font while the form thread changes it).
+  Value ende() const { return gesperrt(&MVProjekt::Ende); }
+  void setEnde(Value v) { setzeGesperrt(&MVProjekt::Ende, std::move(v)); }
+  Value schriftNr() const { return gesperrt(&MVProjekt::nAktSchriftNr); }
+  void setSchriftNr(Value v) { setzeGesperrt(&MVProjekt::nAktSchriftNr, std::move(v)); }
+
+ private:
+  Value gesperrt(const Value MVProjekt::*m) const;
+  void setzeGesperrt(Value MVProjekt::*m, Value v);
+  mutable std::mutex zustand_;
+  Value Ende{false}, nAktSchriftNr{1};
 };
 
 // Makes the class known by name (done when the library loads).

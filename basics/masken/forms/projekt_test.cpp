@@ -26,14 +26,14 @@ class FormObject : public test::FormContextTest {
 TEST_F(FormObject, DefaultsOfAPlainMask) {
   auto p = make("[HAUPTMASKE]\nPOSSIZE = {{0,0},{10,10}}\n");
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->nAktSchriftNr.asInt(), 1);
+  EXPECT_EQ(p->schriftNr().asInt(), 1);
   EXPECT_EQ(p->cSeite.text(), "1");
   EXPECT_EQ(Variable2Text(p->aTouch), "{.f.,.f.,.f.,nil}");
   EXPECT_EQ(Variable2Text(p->aRechteMausMenu), "{nil,nil,nil,nil}");
   EXPECT_EQ(Variable2Text(p->aStatusZeile), "{.f.,nil,.f.,nil,nil}");
   EXPECT_EQ(Variable2Text(p->aLastKey), "{0,0,0}");
   EXPECT_EQ(p->xReturn.asInt(), 0);
-  EXPECT_FALSE(p->Ende.isTrue());
+  EXPECT_FALSE(p->ende().isTrue());
   EXPECT_TRUE(p->HauptDialog.isNil());
   EXPECT_EQ(Variable2Text(p->aMSKVariablen), "{}");
   EXPECT_EQ(p->cProjINIDateiName.text(), "KUNDE.MSK");
@@ -45,7 +45,7 @@ TEST_F(FormObject, ClerksFontZeroMeansFontOneNotTheMasks) {
                                                  "{\"9.A\",{8,15},.t.,1,1},{\"10.A\",{9,16},.t.,1,1}}\n")));
   storeLayout("[USER-HAUPTMASKE]\nSCHRIFT = 0\n");
   auto p = make("[HAUPTMASKE]\nSCHRIFT = 3\n");
-  EXPECT_EQ(p->nAktSchriftNr.asInt(), 1);
+  EXPECT_EQ(p->schriftNr().asInt(), 1);
   EXPECT_EQ(Variable2Text(p->aRaster), "{7,14}");
   lang::declarePublic("AP_Projekt", INIRead(crlf("[PARAMETER]\nFONT-TABELLE = {{\"8.A\",{7,14},.t.,1,1},"
                                                  "{\"9.A\",{8,15},.t.,1,1},{\"10.A\",{9,16},.t.,1,1}}\n")));

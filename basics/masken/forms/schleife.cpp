@@ -110,7 +110,7 @@ void runCommand(MVProjekt& f, const std::string& eventText, const Value& target)
     obj::callIfThere("Projekt_RechteMausMenuGesamt", {target, v});
   } else if (startsWith(u, "EXIT")) {
     setLastKey(27);
-    f.Ende = Value(true);
+    f.setEnde(Value(true));
   } else if (startsWith(cmd, "::KeyBoardSteuerung") && target.isObject()) {
     afterCommand(f, obj::call(target, "KeyBoardSteuerung"));
   } else {
@@ -271,7 +271,7 @@ void pass(FormRun& run, MVProjekt& f, LoopState& st, const gui::Event& e) {
       for (std::size_t i = 2; i <= len(def); ++i)
         if (at(def, i).isText()) evalText(at(def, i).text());
       lang::setVariable("nZeitStart", Value(secondsNow()));
-      if (f.Ende.isTrue()) return;
+      if (f.ende().isTrue()) return;
       if (!(at(def, 2).isLogical() && !at(def, 2).logical())) Projekt_RefreshObjekt(Value("*"), run.form);
       if (interval == 99) f.nLoopInterval = at(def, 1);
       if (!e.target) return;
@@ -315,18 +315,18 @@ void pass(FormRun& run, MVProjekt& f, LoopState& st, const gui::Event& e) {
     } else if (Value b = currentBrowser(f); b.isObject()) {
       obj::call(b, "Steuerung", {Value(lkey)});
     } else {
-      f.Ende = Value(true);
+      f.setEnde(Value(true));
     }
   } else if (e.code == gui::ev::kKeyboard && noBrowser) {
     const long long key = e.mp1.isNumber() ? e.mp1.asInt() : 0;
     if (key == gui::key::kEsc && !run.okEscapeOFF) {
       setLastKey(27);
-      f.Ende = Value(true);
+      f.setEnde(Value(true));
       return;
     }
     if (key == kF10 && !startsWith(INIFindUpper(f.aProjINI, kMask, "F10"), "OFF")) {
       setLastKey(-9);
-      f.Ende = Value(true);
+      f.setEnde(Value(true));
       return;
     }
   } else if (e.code == gui::ev::kKeyboard &&
@@ -456,7 +456,7 @@ Value ending(FormRun& run, MVProjekt& f) {
   destroyWindow(f.HauptDialog);
   obj::callIfThere("TabBrowser_Ende", {self});
   Value result = f.xReturn;
-  f.Ende = Value(true);
+  f.setEnde(Value(true));
   if (lang::isPrivate("oProjekt")) lang::setVariable("oProjekt", Value());
 
   Value haupt = run.savedHaupt;
@@ -491,7 +491,7 @@ class LoopGuard {
       stopToolTips();
       destroyWindow(f_.HauptDialog);
       obj::callIfThere("TabBrowser_Ende", {run_.form});
-      f_.Ende = Value(true);
+      f_.setEnde(Value(true));
     } catch (...) {
       // Already leaving through an error: nothing more can be given back.
     }
@@ -522,7 +522,7 @@ Value mainWindow(MVProjekt& form, std::size_t position, const Value& parent, con
 
 void create(MVProjekt& form, const Value&, const Value&) {
   if (!gui::partOf(form.HauptDialog)) {
-    form.Ende = Value(true);
+    form.setEnde(Value(true));
     return;
   }
   createForm(form);

@@ -9,6 +9,7 @@
 #include "basics/function/helpers/param.h"
 #include "basics/masken/forms/werte.h"
 #include "platform/lang/args.h"
+#include "platform/lang/array_clone.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -118,8 +119,16 @@ void Projekt_GetFontInfo(int nFontNr, const Value& aFont) {
   }
   lang::PrivateScope scope;
   lang::declarePrivate("oFont", Value());
+  // The table is shared by the forms of every thread (the settings mask's):
+  // its entries are read and stored under the settings lock, the font is
+  // opened and measured outside it (the measurer may wait for the window
+  // thread, which may ask for a font itself).
   auto& entries = aFont.arr().items;
-  std::size_t at = static_cast<std::size_t>(nFontNr) - 1;
+  const std::size_t at = static_cast<std::size_t>(nFontNr) - 1;
+  auto eintrag = [&] {
+    std::lock_guard lock(settingsMutex());
+    return at < entries.size() && entries[at].isArray() ? lang::cloneArrayDeep(entries[at]) : Value();
+  };
   std::optional<FontMetrics> open;
   auto openFont = [&](const Value& entry) {
     Value text = field(entry, 1);
@@ -127,12 +136,14 @@ void Projekt_GetFontInfo(int nFontNr, const Value& aFont) {
     if (open) lang::setVariable("oFont", open->font);
   };
 
+  Value entry = eintrag();
   // A substitute: field 8 names, while the font is open, another entry by
   // the beginning of its font text; that entry takes this one's place.
-  if (field(entries[at], 8).isText()) {
-    openFont(entries[at]);
-    Value name = lang::eval(field(entries[at], 8).text());
+  if (field(entry, 8).isText()) {
+    openFont(entry);
+    Value name = lang::eval(field(entry, 8).text());
     if (name.isText() && !name.text().empty()) {
+      std::lock_guard lock(settingsMutex());
       for (const Value& other : entries) {
         Value t = field(other, 1);
         if (t.isText() && t.text().starts_with(name.text())) {
@@ -141,23 +152,28 @@ void Projekt_GetFontInfo(int nFontNr, const Value& aFont) {
         }
       }
     }
+    entry = eintrag();
   }
-  Value& entry = entries[at];
   if (entry.isArray() && !field(entry, 2).isArray()) {
     if (!open) openFont(entry);
     if (open) {
       int width = open->width;
       if (!field(entry, 3).isTrue()) width += static_cast<int>(width * 0.4);
       int height = open->height + static_cast<int>(open->height * 0.1);
-      auto& items = entry.arr().items;
-      if (items.size() < 2) items.resize(2);
-      items[1] = arrayOf({Value(width), Value(height)});
+      std::lock_guard lock(settingsMutex());
+      if (at < entries.size() && entries[at].isArray()) {
+        auto& items = entries[at].arr().items;
+        if (items.size() < 2) items.resize(2);
+        items[1] = arrayOf({Value(width), Value(height)});
+      }
     }
   }
   if (open) {
     Value ap;
-    std::lock_guard lock(settingsMutex());
-    if (lang::tryGetVariable("AP_Projekt", ap) && ap.isArray()) INISet(ap, kParameter, "FONT-TABELLE", aFont);
+    {
+      std::lock_guard lock(settingsMutex());
+      if (lang::tryGetVariable("AP_Projekt", ap) && ap.isArray()) INISet(ap, kParameter, "FONT-TABELLE", aFont);
+    }
     // The font lives for this call only.
     if (open->font.isObject()) {
       lang::ArgList none(lang::Values{});
@@ -188,6 +204,7 @@ Value Schrift(int& current, const Value& xSchrift) {
   int n = current;
   if (xSchrift.isText()) {
     const std::string& s = xSchrift.text();
+    std::lock_guard lock(settingsMutex());
     const Value& entry = table.arr().items[static_cast<std::size_t>(current) - 1];
     std::size_t step = 0;
     if (s.starts_with("+1"))
@@ -208,7 +225,9 @@ Value Schrift(int& current, const Value& xSchrift) {
   if (n > count) n = count;
   if (n < 1) n = current;
   Projekt_GetFontInfo(n, table);
-  return table.arr().items[static_cast<std::size_t>(n) - 1];
+  // The caller's own copy: the shared entry may be stored into meanwhile.
+  std::lock_guard lock(settingsMutex());
+  return lang::cloneArrayDeep(table.arr().items[static_cast<std::size_t>(n) - 1]);
 }
 
 QX_FUNCTION(QxProjekt_Touch) {

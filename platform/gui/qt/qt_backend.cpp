@@ -47,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 
 #include "platform/gui/browse.h"
 #include "platform/gui/content.h"
@@ -1148,16 +1149,39 @@ void QtBackend::notify(Part& p, const std::string& what) {
     // shows the image.
     Rect r = p.rect();
     QImage img = rasterise(p.drawOps(), r.w, r.h, p.effectiveFont());
-    QMetaObject::invokeMethod(ctx_, [this, id, img] {
+    postToQt([this, id, img] {
       if (Peer* peer = peerOf(id)) {
         peer->backing = img;
         if (peer->client) peer->client->update();
         if (peer->overlay) peer->overlay->update();
       }
-    }, Qt::QueuedConnection);
+    });
     return;
   }
-  QMetaObject::invokeMethod(ctx_, [this, id, weak, what] { apply(id, weak.lock(), what); }, Qt::QueuedConnection);
+  postToQt([this, id, weak, what] { apply(id, weak.lock(), what); });
+}
+
+namespace {
+std::mutex& postMutex() {
+  static std::mutex m;
+  return m;
+}
+}  // namespace
+
+// Qt's queue of posted calls is guarded by a lock the thread checker cannot
+// see (a futex inside Qt Core).  The poster holds a lock of its own while it
+// posts, and the window thread takes that lock before it runs the call: what
+// the poster wrote for the call (the call itself, its captures) happens
+// before the call, for the checker too.
+void QtBackend::postToQt(std::function<void()> f) {
+  std::lock_guard lk(postMutex());
+  QMetaObject::invokeMethod(
+      ctx_,
+      [f = std::move(f)] {
+        { std::lock_guard seen(postMutex()); }
+        f();
+      },
+      Qt::QueuedConnection);
 }
 
 void QtBackend::runOnQt(const std::function<void()>& f) {
@@ -1165,7 +1189,20 @@ void QtBackend::runOnQt(const std::function<void()>& f) {
     f();
     return;
   }
-  QMetaObject::invokeMethod(ctx_, f, Qt::BlockingQueuedConnection);
+  // Besides Qt's own wait (a semaphore on a futex, which the thread checker
+  // cannot see), the window thread runs f under a lock the caller takes
+  // after the call: what f wrote (on the caller's stack too) is the
+  // caller's to read then, and the checker sees it so.  A call Qt drops
+  // (the window thread ended) leaves the lock free.
+  std::mutex m;
+  QMetaObject::invokeMethod(
+      ctx_,
+      [&m, &f] {
+        std::lock_guard lk(m);
+        f();
+      },
+      Qt::BlockingQueuedConnection);
+  std::lock_guard lk(m);
 }
 
 void QtBackend::sync() {

@@ -71,6 +71,8 @@ class QtBackend : public Backend {
   void sync();
   // Runs f on the Qt thread and waits for it.
   void runOnQt(const std::function<void()>& f);
+  // Queues f for the window thread (see qt_backend.cpp).
+  void postToQt(std::function<void()> f);
   // The rendered window of a part (its top-level peer, client area), or a
   // null image when it has no peer.  Waits for pending commands first, and
   // for the events they posted (as capture, screenCheck and rectInWindow
