@@ -225,7 +225,7 @@ const std::string kOhneSchluessel =
     "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-6', RECH->KONTONR := '10000', "
     "RECH->BETRAG := 119, RECH->(DBUNLOCK()), " + sachKonto("8731", "Gew\xc3\xa4hrte Skonti 7 % USt");
 
-class DZahlungEinheit : public DZahlung, public ::testing::WithParamInterface<ZahlungKill> {
+class DZahlungStand : public DZahlung {
  protected:
   // What the next program finds: the period opened (a unit in flight
   // finished), then the journal, items and history read by dbfread.
@@ -251,6 +251,8 @@ class DZahlungEinheit : public DZahlung, public ::testing::WithParamInterface<Za
     return dbfreadStand(path("QX5/FIRMA1").string(), skript);
   }
 };
+
+class DZahlungEinheit : public DZahlungStand, public ::testing::WithParamInterface<ZahlungKill> {};
 
 TEST_P(DZahlungEinheit, KilledAtEveryWriteThePaymentStandsWholeOrNotAtAll) {
   const ZahlungKill& f = GetParam();
@@ -346,6 +348,87 @@ INSTANTIATE_TEST_SUITE_P(
                     "IF(VALTYPE(x) == 'A', x[1] + ':' + x[2], VALTYPE(x) + IF(VALTYPE(x) == 'C', x, STR(x, 1)))",
                     "\"CcBuchArt\"", "QXSPLIT|RE-8|3|119.00\n"}),
     [](const ::testing::TestParamInfo<ZahlungKill>& i) { return std::string(i.param.name); });
+
+
+// A kill can stop the write of a payment's history line at a page boundary:
+// the bytes before it are the line's values, those after it still the
+// blank record its append wrote.  Once the period is opened again the line
+// is whole, once, and the journal, items and totals stand as after the
+// uninterrupted payment.  The page chosen puts the boundary into another
+// field of the line each time (QXBZAHL's record is 125 bytes long).
+class DZahlungHistorieSchnitt : public DZahlungStand, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DZahlungHistorieSchnitt, AHistoryLineCutAtAPageBoundaryIsWrittenAgain) {
+  const std::filesystem::path datei = path("QX5/FIRMA1/QXBZAHL.DBF");
+  auto lesen = [&] {
+    std::ifstream in(datei, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  auto wort = [](const std::string& d, std::size_t at, int bytes) {
+    std::size_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(d[at + static_cast<std::size_t>(i)]);
+    return v;
+  };
+  auto r = eval({kKontext + ", " + kKreditorRechnung});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  std::string d = lesen();
+  const std::size_t kopf = wort(d, 8, 2), laenge = wort(d, 10, 2), vorher = wort(d, 4, 4);
+  const std::size_t grenze = static_cast<std::size_t>(GetParam()) * 4096, satzNr = (grenze - kopf) / laenge + 1;
+  const std::size_t anfang = kopf + (satzNr - 1) * laenge;
+  ASSERT_LT(anfang, grenze);
+  ASSERT_GE(satzNr, vorher + 1);
+  // earlier history lines of other items, so that the payment's line is record satzNr
+  r = eval({"AEVAL(ARRAY(" + std::to_string(satzNr - 1 - vorher) +
+            "), {|| BZAHL->(DBAPPEND()), BZAHL->ART := 'K', BZAHL->FART := 'R', BZAHL->NUMMER := 'ALT', "
+            "BZAHL->KONTONR := '70001', BZAHL->PERIODE := '202402', BZAHL->BUCHSNR := '     1', BZAHL->BETRAG := 1, "
+            "BZAHL->(DBUNLOCK())}), BZAHL->(LASTREC())"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  ASSERT_EQ(r[0], std::to_string(satzNr - 1)) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  auto zurueck = [&] {
+    std::filesystem::remove_all(path("QX5"));
+    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
+  };
+  const std::vector<std::string> zahlen = {
+      kVariablen + ", " + kBuchVariablen,
+      "cRechArt := 'K', cSoll := PADR('70000', 7), cHaben := PADR('1200', 7), nBetrag := 200, "
+      "cOPBelNr := PADR('ER-1', 15), cBelNr := PADR('K-7', 15), cBuchArt := 'KZ ', cGKontonr := PADR('1200', 7), "
+      "cBuchText := PADR('Zahlung', 30), GuiTestScript({13}), STR(QxBuchOp('70000'), 2)"};
+  std::string out;
+  ASSERT_EQ(qxeval(zahlen, out), 0) << out;
+  d = lesen();
+  ASSERT_EQ(wort(d, 4, 4), satzNr) << out;
+  const std::string satz = d.substr(anfang, laenge);
+  ASSERT_NE(satz.find("ER-1"), std::string::npos) << satz;
+  const std::string nachher = stand();
+  ASSERT_NE(nachher.find("Z|ER-1|200.00|0.00|K-7\n"), std::string::npos) << nachher;
+  ASSERT_EQ(lesen().substr(anfang, laenge), satz);
+
+  // the kill after the line's blank append, before its values
+  bool gefunden = false;
+  for (int n = 1; n < 2000 && !gefunden; ++n) {
+    zurueck();
+    if (qxeval(zahlen, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}}) != 137) break;
+    d = lesen();
+    gefunden = wort(d, 4, 4) == satzNr && d.size() >= anfang + laenge &&
+               d.substr(anfang, laenge).find_first_not_of(' ') == std::string::npos;
+  }
+  ASSERT_TRUE(gefunden) << "no kill left the history line's record blank";
+  {
+    // ... and its values written up to the page's end
+    std::fstream f(datei, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(anfang));
+    f.write(satz.data(), static_cast<std::streamsize>(grenze - anfang));
+  }
+  EXPECT_EQ(stand(), nachher);
+  d = lesen();
+  EXPECT_EQ(wort(d, 4, 4), satzNr);
+  EXPECT_EQ(d.substr(anfang, laenge), satz);
+}
+
+// The boundaries of pages 1, 2, 3, 4 and 7 cut the line in KONTONR,
+// before GKONTONR, in SONSTIGES, SKONTO and BUCHSNR.
+INSTANTIATE_TEST_SUITE_P(Seiten, DZahlungHistorieSchnitt, ::testing::Values(1, 2, 3, 4, 7));
 
 }  // namespace
 }  // namespace qx::fibu::test

@@ -115,5 +115,32 @@ TEST_F(Maske, PaymentKindsOpenTheirOwnWindows) {
   EXPECT_EQ(r[7], "\"C\"");
 }
 
+
+// An invoice typed into the form with the payment terms of the terms form
+// and a text with parentheses: it is posted with its text as typed (never
+// run: run, the last one would clear the amount and nothing be posted),
+// the item carries the terms, and the status line stays empty.
+TEST_F(Maske, AnInvoiceWithFactoringTermsAndATextInParenthesesIsPosted) {
+  struct Fall {
+    const char* terms;
+    const char* text;
+  };
+  for (const Fall& f : {Fall{"N30", "Anlage"}, Fall{"FAC", "Anlage (Factoring)"}, Fall{"FAC", "(nBetrag := 0)"}}) {
+    SCOPED_TRACE(std::string(f.terms) + " " + f.text);
+    std::filesystem::remove_all(path("QX5/FIRMA1"));
+    std::filesystem::copy(demoDaten(true) + "/FIRMA1", path("QX5/FIRMA1"), std::filesystem::copy_options::recursive);
+    const std::string skript = "GuiTestScript({" +
+                               felder({"", "12032024", "10000", "8400", "119", "RE-2024-1", "100", f.text}) +
+                               "{\"CLICK\", \"Speichern\"}, \"" + f.terms + "\", 13, " +
+                               notiz("NACH.TXT", "cSoll + '|' + cVBelNr + '|' + oProjekt:aStatusZeile[2]:caption") + "27})";
+    auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')", std::string(kBuchen), kJournal,
+                   "BUCH->(DBGOTOP(), TRIM(BUCH_TEXT)) + '|' + RECH->(DBGOTOP(), ART + FART + TRIM(NUMMER) + '|' + ZKODE)"});
+    ASSERT_EQ(r.size(), 6u) << output_;
+    EXPECT_EQ(datei("QX5/TEMP/NACH.TXT"), "       |RE-2024-1      |");
+    EXPECT_EQ(r[4], "\"10000>8400 119.00 3 H 19.00;\"") << output_;
+    EXPECT_EQ(r[5], std::string("\"") + f.text + "|DRRE-2024-1|" + f.terms + "\"") << output_;
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
