@@ -10,6 +10,8 @@
 // one uninterrupted run leaves, and the totals are those before the two
 // bookings were posted (and those hledger rebuilds from the journal): no
 // line taken off twice, none left half taken off, each line logged once.
+// Each line's removal is one server transaction: right after every kill,
+// before the rerun, the server's totals equal its journal too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +88,11 @@ TEST_P(StornoServer, KilledAtEachStepTheRerunEndsAsOneRun) {
         break;
       }
       ++getoetet;
+      // what the kill left on the server is whole: each line's removal is
+      // one server transaction, so the totals still equal the journal
+      // before the rerun finishes anything
+      const std::string hlTot = hledgerAufServer({"202403"});
+      EXPECT_EQ(hlTot.substr(0, 3), "OK ") << hlTot;
       r = eval(lauf());
       EXPECT_EQ(r.size(), 4u) << output_;
       EXPECT_EQ(stand(), soll) << output_;

@@ -3,9 +3,11 @@
 // a killed run finished by the next one.
 #include "qxfibu/storno/einheit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fehlerlog.h"
@@ -13,6 +15,7 @@
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
+#include "platform/server/unit.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/erstellsperre.h"
 #include "qxfibu/common/feldwert.h"
@@ -139,6 +142,18 @@ std::string periodenOrdner() {
   return periodenVerzeichnis(feld(*info, "TEXT1"));
 }
 
+// The tables a removal changes, their buffers written (flushed, or
+// committed when `ganz`).
+void flaechenSchreiben(bool ganz) {
+  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "OP"})
+    if (table::WorkArea* w = table::areaByAlias(a)) ganz ? w->commit() : w->flush();
+}
+
+// Is the journal's current line blanked (removed)?
+bool zeileEntfernt(table::WorkArea& buch) {
+  return leer(feld(buch, "SOLL")) && leer(feld(buch, "HABEN")) && zahl(buch, "BETRAG") == 0;
+}
+
 }  // namespace
 
 // What the file says of a killed run's unit.
@@ -173,8 +188,7 @@ void EinheitDatei::schreiben(const std::string& zeilen) {
 // A step's mark follows its writes: whatever the step left in a work area's
 // buffer reaches the file first.
 void EinheitDatei::erledigt(int schritt) {
-  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "OP"})
-    if (table::WorkArea* w = table::areaByAlias(a)) w->flush();
+  flaechenSchreiben(false);
   schreiben("S;" + std::to_string(schritt) + "\r\n");
 }
 
@@ -243,11 +257,13 @@ std::uint32_t EinheitDatei::nachholen() {
   satzlock();
   buch.refresh();
   buch.goTo(st.plan.satz);
-  laufen(st.plan, &st);
+  // on the server the steps after the log are one transaction: a line
+  // already blanked is the sign that it was committed, else none of them
+  // stays and they are made again
+  if (!buch.server() || !zeileEntfernt(buch)) laufen(st.plan, &st);
   table::selectArea(buch.number());
   buch.unlock();
-  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN", "BZAHL", "OP"})
-    if (table::WorkArea* w = table::areaByAlias(a)) w->commit();
+  flaechenSchreiben(true);
   leeren();
   if (vorher) buch.goTo(vorher);
   return st.plan.satz;
@@ -307,16 +323,24 @@ bool summenVorher(void* c, std::uint32_t satz, double betrag, double fw, double 
 
 }  // namespace
 
+// Steps 1 .. n+5 of a journal on the database server are one server
+// transaction, committed after the line is blanked: they carry no marks and
+// note no rows, a kill before the commit leaves none of them, and the next
+// run, finding the line not blanked, makes them all again (the log, a file,
+// keeps its mark).
 void EinheitDatei::laufen(const Einheit& e, const Stand* stand) {
   table::WorkArea& buch = satz::areaOf("BUCH", "STOR_BUCH");
   const int n = static_cast<int>(e.summen.size());
-  const int erledigtBis = stand ? stand->erledigt : 0;
+  const bool amServer = buch.server();
+  const int erledigtBis = stand ? (amServer ? std::min(stand->erledigt, 1) : stand->erledigt) : 0;
   auto zurBuchung = [&] {
     table::selectArea(buch.number());
     buch.goTo(e.satz);
   };
+  std::optional<server::Unit> unit;
   for (int i = erledigtBis; i <= n + 5; ++i) {
-    const bool pruefen = stand && i == erledigtBis;
+    const bool pruefen = stand && i == erledigtBis && !(amServer && i > 0);
+    if (amServer && i > 0 && !unit) unit.emplace();
     zurBuchung();
     if (i == 0) {
       // the log line, unless the killed run wrote it already
@@ -342,7 +366,7 @@ void EinheitDatei::laufen(const Einheit& e, const Stand* stand) {
                         d->schreiben("V;" + std::to_string(schritt) + ";" + std::to_string(satz) + ";" + zahlText(b) +
                                      ";" + zahlText(fw) + ";" + zahlText(a) + "\r\n");
                       }};
-      summenSchrittMachen(*k.s, summenVorher, &k);
+      summenSchrittMachen(*k.s, unit ? nullptr : summenVorher, &k);
     } else if (i == n + 1) {
       querzeilenLoeschen(e.querzeilen);
     } else if (i == n + 2) {
@@ -354,7 +378,15 @@ void EinheitDatei::laufen(const Einheit& e, const Stand* stand) {
     } else {
       delsatz();
     }
-    erledigt(i);
+    if (unit)
+      flaechenSchreiben(false);
+    else
+      erledigt(i);
+  }
+  if (unit) {
+    std::string grund;
+    if (!unit->commit(grund))
+      lang::raiseError(lang::kGenWrite, "Write error", "STOR_BUCH", {Value("Server: " + grund)});
   }
   zurBuchung();
 }

@@ -29,6 +29,11 @@
 // change journal, n+5 the journal line blanked.  The file is locked (its
 // first byte) while a unit runs, so two clerks reversing in one period take
 // turns and a unit whose lock is free belongs to a process that is gone.
+//
+// A journal on the database server keeps the plan and the log's mark, but
+// its steps 1 .. n+5 are one server transaction (server::Unit) without
+// marks: the line blanked shows that it was committed, a line not blanked
+// that none of them stays.
 #pragma once
 
 #include <cstdint>
