@@ -4,6 +4,7 @@
 // the same to command texts.
 #include "qxfibu/zahlung/sepa_xml.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -198,10 +199,52 @@ std::string Kompakt(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// What each stored byte becomes in the file: the letter goes to the Windows
+// code page and back to 850 (what the desktop's ANSI-to-OEM step did), then
+// to UTF-8.  Each step maps byte by byte, so the chain is worked out once
+// per byte; a chunk is then one lookup a byte.
+struct Utf8Folge {
+  char b[4];
+  unsigned char n;
+};
+const std::array<Utf8Folge, 256>& utf8Tabelle() {
+  static const std::array<Utf8Folge, 256> t = [] {
+    std::array<Utf8Folge, 256> out{};
+    for (int i = 0; i < 256; ++i) {
+      const char c = static_cast<char>(i);
+      const std::string u = os::cp850ToUtf8(os::cp1252ToCp850(DOS2OEM(std::string_view(&c, 1))));
+      Utf8Folge& f = out[static_cast<std::size_t>(i)];
+      f.n = static_cast<unsigned char>(std::min<std::size_t>(u.size(), sizeof f.b));
+      for (std::size_t k = 0; k < f.n; ++k) f.b[k] = u[k];
+    }
+    return out;
+  }();
+  return t;
+}
+
+}  // namespace
+
+void ChunkUtf8Anhaengen(std::string& out, std::string_view chunk850) {
+  const std::array<Utf8Folge, 256>& t = utf8Tabelle();
+  std::size_t i = 0;
+  while (i < chunk850.size()) {
+    // runs of plain ASCII, the most of a file, go in whole
+    std::size_t j = i;
+    while (j < chunk850.size() && static_cast<unsigned char>(chunk850[j]) < 0x80) ++j;
+    out.append(chunk850.data() + i, j - i);
+    if (j == chunk850.size()) break;
+    const Utf8Folge& f = t[static_cast<unsigned char>(chunk850[j])];
+    out.append(f.b, f.n);
+    i = j + 1;
+  }
+}
+
 std::string ChunkUtf8(std::string_view chunk850) {
-  // The stored letters go to the Windows code page and back to 850 (what the
-  // desktop's ANSI-to-OEM step did), then the text to UTF-8.
-  return os::cp850ToUtf8(os::cp1252ToCp850(DOS2OEM(chunk850)));
+  std::string out;
+  ChunkUtf8Anhaengen(out, chunk850);
+  return out;
 }
 
 // ---- blocks ----------------------------------------------------------------
@@ -443,7 +486,7 @@ bool XmlDatei::flush() {
 
 bool XmlDatei::schreibe(std::string_view chunk850) {
   if (!offen_ || !fehler_.empty()) return false;
-  puffer_ += ChunkUtf8(chunk850);
+  ChunkUtf8Anhaengen(puffer_, chunk850);
   if (puffer_.size() >= 64 * 1024) return flush();
   return true;
 }
