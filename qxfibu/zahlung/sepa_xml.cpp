@@ -282,10 +282,9 @@ std::string GruppenKopf(const Kopf& k, std::int64_t anzahl, std::int64_t cent) {
 namespace {
 
 // The pieces both kinds of file share; rolle is the party a piece belongs
-// to, "Cdtr" or "Dbtr", and the tags are built from it.
-
-// The pieces are appended to the text s of their block, each line as
-// zeile and element build it (the transactions are the bulk of a file).
+// to, "Cdtr" or "Dbtr", and the tags are built from it.  Each piece is
+// appended to the text s of its block, line by line as zeile and element
+// build them (the transactions are the bulk of a file).
 
 // blanks, then the tag <rolle suffix> (schluss: </rolle suffix>), CR LF
 void tagZeile(std::string& s, int ind, bool schluss, std::string_view rolle, std::string_view suffix) {
@@ -299,22 +298,24 @@ void partei(std::string& s, int ind, std::string_view rolle, std::string_view na
   tagZeile(s, ind, true, rolle, "");
 }
 
+// <rolle suffix><innen><tag>wert</tag></innen></rolle suffix>
+void zweiStufen(std::string& s, int ind, std::string_view rolle, std::string_view suffix, std::string_view innen,
+                std::string_view tag, std::string_view wert) {
+  tagZeile(s, ind, false, rolle, suffix);
+  tagZeile(s, ind + 2, false, innen, "");
+  elementAn(s, ind + 4, tag, wert);
+  tagZeile(s, ind + 2, true, innen, "");
+  tagZeile(s, ind, true, rolle, suffix);
+}
+
 // <rolleAcct><Id><IBAN>iban</IBAN></Id></rolleAcct>
 void konto(std::string& s, int ind, std::string_view rolle, std::string_view iban) {
-  tagZeile(s, ind, false, rolle, "Acct");
-  zeileAn(s, ind + 2, "<Id>");
-  elementAn(s, ind + 4, "IBAN", iban);
-  zeileAn(s, ind + 2, "</Id>");
-  tagZeile(s, ind, true, rolle, "Acct");
+  zweiStufen(s, ind, rolle, "Acct", "Id", "IBAN", iban);
 }
 
 // <rolleAgt><FinInstnId><BIC>bic</BIC></FinInstnId></rolleAgt>
 void institut(std::string& s, int ind, std::string_view rolle, std::string_view bic) {
-  tagZeile(s, ind, false, rolle, "Agt");
-  zeileAn(s, ind + 2, "<FinInstnId>");
-  elementAn(s, ind + 4, "BIC", bic);
-  zeileAn(s, ind + 2, "</FinInstnId>");
-  tagZeile(s, ind, true, rolle, "Agt");
+  zweiStufen(s, ind, rolle, "Agt", "FinInstnId", "BIC", bic);
 }
 
 // The opening of a payment block up to the service level; PmtTpInf stays
