@@ -19,6 +19,7 @@
 // (from its last collection, or from its signature while never used).
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,12 +133,13 @@ void restLoeschen(table::WorkArea& pos, AltePositionen& a) {
 }
 
 // The next record for a position, current and locked: an old position of
-// the order, blanked, or a new record.
-bool positionsSatz(table::WorkArea& pos, AltePositionen& a) {
+// the order, blanked, or a new record.  Under the table's file lock
+// (dateiGesperrt) a record needs no lock of its own.
+bool positionsSatz(table::WorkArea& pos, AltePositionen& a, bool dateiGesperrt) {
   table::selectArea(pos.number());
   if (a.naechste < a.recs.size()) {
     pos.goTo(a.recs[a.naechste++]);
-    if (!satzlock()) return false;
+    if (!dateiGesperrt && !satzlock()) return false;
     delsatz();
     return true;
   }
@@ -146,8 +148,8 @@ bool positionsSatz(table::WorkArea& pos, AltePositionen& a) {
 
 // A new position record (locked) with the fields every run writes.
 bool positionAnlegen(table::WorkArea& pos, AltePositionen& alt, const std::string& nr, int n, const std::string& konto,
-                     const std::string& such, const Bank& b) {
-  if (!positionsSatz(pos, alt)) return false;
+                     const std::string& such, const Bank& b, bool dateiGesperrt = false) {
+  if (!positionsSatz(pos, alt, dateiGesperrt)) return false;
   text(pos, "NUMMER", nr);
   text(pos, "POSNR", nr4(n));
   text(pos, "KONTONR", konto);
@@ -203,12 +205,15 @@ double vorzeichen(const std::string& fart) {
   return textVar("cRechFArt") == "G" ? -f : f;
 }
 
-void zeileEintragen(table::WorkArea& s, const std::string& posnr, int m) {
+// dateiGesperrt: the run holds the table's file lock, which the line's
+// write keeps (flushed, not unlocked).
+void zeileEintragen(table::WorkArea& s, const std::string& posnr, int m, bool dateiGesperrt = false) {
   table::selectArea(s.number());
-  if (!satzlock()) return;
+  if (!dateiGesperrt && !satzlock()) return;
   text(s, "POSNR", posnr);
   text(s, "SPLITNR", nr4(m));
-  s.unlock();
+  if (dateiGesperrt) s.flush();
+  else s.unlock();
 }
 
 void zeileAddieren(table::WorkArea& pos, table::WorkArea& s, double f) {
@@ -322,11 +327,23 @@ int einzelLauf(const std::function<Bank(table::WorkArea&, std::string&)>& bankQu
   Lauf l = beginnen();
   if (!l.ok) return 0;
   int fehler = 0, n = 0;
-  // The positions and the lines' numbers go into their indexes in runs
-  // (table::IndexBatch), not one index write per record; a run is ended
-  // before waiting for a line another clerk holds.
-  table::IndexBatch positionen(l.pos), zeilenLauf(l.split);
-  for (std::uint32_t rec : zeilen(l, 3)) {
+  // Both tables are held by their file locks for the run when both can be
+  // had at once: then no record takes a lock of its own, each written
+  // record is flushed, not unlocked, and the indexes take the whole run as
+  // one batch.  Otherwise (another clerk holds a record or the file) the
+  // records are locked one by one, and the positions and the lines'
+  // numbers go into their indexes in runs (table::IndexBatch), not one
+  // index write per record; a run is ended before waiting for a line
+  // another clerk holds.
+  const std::vector<std::uint32_t> recs = zeilen(l, 3);
+  bool gesperrt = l.pos->flock();
+  if (gesperrt && !l.split->flock()) {
+    l.pos->unlock();
+    gesperrt = false;
+  }
+  const int lauflaenge = gesperrt ? std::numeric_limits<int>::max() : 256;
+  table::IndexBatch positionen(l.pos, lauflaenge), zeilenLauf(l.split, lauflaenge);
+  for (std::uint32_t rec : recs) {
     l.split->goTo(rec);
     if (n >= kMaxPositionen) {
       ++fehler;
@@ -335,23 +352,31 @@ int einzelLauf(const std::function<Bank(table::WorkArea&, std::string&)>& bankQu
     std::string such;
     const Bank b = bankQuelle(*l.split, such);
     positionen.step();
-    if (!positionAnlegen(*l.pos, l.alt, l.nr, ++n, feld(*l.split, "KONTONR"), such, b)) {
+    if (!positionAnlegen(*l.pos, l.alt, l.nr, ++n, feld(*l.split, "KONTONR"), such, b, gesperrt)) {
       ++fehler;
       continue;
     }
     l.split->goTo(rec);
     zeileAddieren(*l.pos, *l.split, 1);
     fehler += bankPruefung(*l.pos);
-    l.pos->unlock();
-    if (!l.split->rlock(rec)) {
-      positionen.pause();
-      zeilenLauf.pause();
+    if (gesperrt) {
+      l.pos->flush();
+    } else {
+      l.pos->unlock();
+      if (!l.split->rlock(rec)) {
+        positionen.pause();
+        zeilenLauf.pause();
+      }
     }
     zeilenLauf.step();
-    zeileEintragen(*l.split, nr4(n), n);
+    zeileEintragen(*l.split, nr4(n), n, gesperrt);
   }
   positionen.end();
   zeilenLauf.end();
+  if (gesperrt) {
+    l.pos->unlock();
+    l.split->unlock();
+  }
   beenden(l, false);
   return fehler;
 }

@@ -4,6 +4,7 @@
 // the same to command texts.
 #include "qxfibu/zahlung/sepa_xml.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -113,15 +114,23 @@ bool datumGueltig(std::string_view d) { return d.size() == 8 && lang::stod(d) !=
 // one character they stand for).
 std::size_t zeichenLaenge(std::string_view s) { return s.size(); }
 
+// A line of the file appended to s: blanks, the text, CR LF; an element
+// on a line of its own.
+void zeileAn(std::string& s, int blanks, std::string_view text) {
+  s.append(static_cast<std::size_t>(blanks), ' ').append(text).append("\r\n");
+}
+void elementAn(std::string& s, int blanks, std::string_view tag, std::string_view wert) {
+  s.append(static_cast<std::size_t>(blanks), ' ');
+  s.append("<").append(tag).append(">").append(wert).append("</").append(tag).append(">\r\n");
+}
 std::string zeile(int blanks, std::string_view text) {
-  std::string z(static_cast<std::size_t>(blanks), ' ');
-  z.append(text);
-  z.append("\r\n");
+  std::string z;
+  zeileAn(z, blanks, text);
   return z;
 }
 std::string element(int blanks, std::string_view tag, std::string_view wert) {
-  std::string z(static_cast<std::size_t>(blanks), ' ');
-  z.append("<").append(tag).append(">").append(wert).append("</").append(tag).append(">\r\n");
+  std::string z;
+  elementAn(z, blanks, tag, wert);
   return z;
 }
 
@@ -198,10 +207,52 @@ std::string Kompakt(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// What each stored byte becomes in the file: the letter goes to the Windows
+// code page and back to 850 (what the desktop's ANSI-to-OEM step did), then
+// to UTF-8.  Each step maps byte by byte, so the chain is worked out once
+// per byte; a chunk is then one lookup a byte.
+struct Utf8Folge {
+  char b[4];
+  unsigned char n;
+};
+const std::array<Utf8Folge, 256>& utf8Tabelle() {
+  static const std::array<Utf8Folge, 256> t = [] {
+    std::array<Utf8Folge, 256> out{};
+    for (int i = 0; i < 256; ++i) {
+      const char c = static_cast<char>(i);
+      const std::string u = os::cp850ToUtf8(os::cp1252ToCp850(DOS2OEM(std::string_view(&c, 1))));
+      Utf8Folge& f = out[static_cast<std::size_t>(i)];
+      f.n = static_cast<unsigned char>(std::min<std::size_t>(u.size(), sizeof f.b));
+      for (std::size_t k = 0; k < f.n; ++k) f.b[k] = u[k];
+    }
+    return out;
+  }();
+  return t;
+}
+
+}  // namespace
+
+void ChunkUtf8Anhaengen(std::string& out, std::string_view chunk850) {
+  const std::array<Utf8Folge, 256>& t = utf8Tabelle();
+  std::size_t i = 0;
+  while (i < chunk850.size()) {
+    // runs of plain ASCII, the most of a file, go in whole
+    std::size_t j = i;
+    while (j < chunk850.size() && static_cast<unsigned char>(chunk850[j]) < 0x80) ++j;
+    out.append(chunk850.data() + i, j - i);
+    if (j == chunk850.size()) break;
+    const Utf8Folge& f = t[static_cast<unsigned char>(chunk850[j])];
+    out.append(f.b, f.n);
+    i = j + 1;
+  }
+}
+
 std::string ChunkUtf8(std::string_view chunk850) {
-  // The stored letters go to the Windows code page and back to 850 (what the
-  // desktop's ANSI-to-OEM step did), then the text to UTF-8.
-  return os::cp850ToUtf8(os::cp1252ToCp850(DOS2OEM(chunk850)));
+  std::string out;
+  ChunkUtf8Anhaengen(out, chunk850);
+  return out;
 }
 
 // ---- blocks ----------------------------------------------------------------
@@ -231,26 +282,40 @@ std::string GruppenKopf(const Kopf& k, std::int64_t anzahl, std::int64_t cent) {
 namespace {
 
 // The pieces both kinds of file share; rolle is the party a piece belongs
-// to, "Cdtr" or "Dbtr", and the tags are built from it.
+// to, "Cdtr" or "Dbtr", and the tags are built from it.  Each piece is
+// appended to the text s of its block, line by line as zeile and element
+// build them (the transactions are the bulk of a file).
+
+// blanks, then the tag <rolle suffix> (schluss: </rolle suffix>), CR LF
+void tagZeile(std::string& s, int ind, bool schluss, std::string_view rolle, std::string_view suffix) {
+  s.append(static_cast<std::size_t>(ind), ' ').append(schluss ? "</" : "<").append(rolle).append(suffix).append(">\r\n");
+}
 
 // <rolle><Nm>name</Nm></rolle>
-std::string partei(int ind, std::string_view rolle, std::string_view name) {
-  const std::string r(rolle);
-  return zeile(ind, "<" + r + ">") + element(ind + 2, "Nm", Text2XML(name)) + zeile(ind, "</" + r + ">");
+void partei(std::string& s, int ind, std::string_view rolle, std::string_view name) {
+  tagZeile(s, ind, false, rolle, "");
+  elementAn(s, ind + 2, "Nm", Text2XML(name));
+  tagZeile(s, ind, true, rolle, "");
+}
+
+// <rolle suffix><innen><tag>wert</tag></innen></rolle suffix>
+void zweiStufen(std::string& s, int ind, std::string_view rolle, std::string_view suffix, std::string_view innen,
+                std::string_view tag, std::string_view wert) {
+  tagZeile(s, ind, false, rolle, suffix);
+  tagZeile(s, ind + 2, false, innen, "");
+  elementAn(s, ind + 4, tag, wert);
+  tagZeile(s, ind + 2, true, innen, "");
+  tagZeile(s, ind, true, rolle, suffix);
 }
 
 // <rolleAcct><Id><IBAN>iban</IBAN></Id></rolleAcct>
-std::string konto(int ind, std::string_view rolle, std::string_view iban) {
-  const std::string r(rolle);
-  return zeile(ind, "<" + r + "Acct>") + zeile(ind + 2, "<Id>") + element(ind + 4, "IBAN", iban) +
-         zeile(ind + 2, "</Id>") + zeile(ind, "</" + r + "Acct>");
+void konto(std::string& s, int ind, std::string_view rolle, std::string_view iban) {
+  zweiStufen(s, ind, rolle, "Acct", "Id", "IBAN", iban);
 }
 
 // <rolleAgt><FinInstnId><BIC>bic</BIC></FinInstnId></rolleAgt>
-std::string institut(int ind, std::string_view rolle, std::string_view bic) {
-  const std::string r(rolle);
-  return zeile(ind, "<" + r + "Agt>") + zeile(ind + 2, "<FinInstnId>") + element(ind + 4, "BIC", bic) +
-         zeile(ind + 2, "</FinInstnId>") + zeile(ind, "</" + r + "Agt>");
+void institut(std::string& s, int ind, std::string_view rolle, std::string_view bic) {
+  zweiStufen(s, ind, rolle, "Agt", "FinInstnId", "BIC", bic);
 }
 
 // The opening of a payment block up to the service level; PmtTpInf stays
@@ -273,25 +338,36 @@ std::string blockAnfang(const Kopf& k, const char* seq, const char* methode, std
 // After the date: the own account's holder, account and bank (the
 // creditor of a debit, the debtor of a transfer), and the charges.
 std::string blockKonto(const Kopf& k, std::string_view rolle) {
-  return partei(6, rolle, k.inhaber) + konto(6, rolle, k.iban) + institut(6, rolle, k.bic) +
-         zeile(6, "<ChrgBr>SLEV</ChrgBr>");
+  std::string s;
+  partei(s, 6, rolle, k.inhaber);
+  konto(s, 6, rolle, k.iban);
+  institut(s, 6, rolle, k.bic);
+  zeileAn(s, 6, "<ChrgBr>SLEV</ChrgBr>");
+  return s;
 }
 
 // A transaction's payee or payer (bank, name, account) and its remittance
 // text, and the transaction's end tag.
-std::string transaktionsEnde(const Posten& p, std::string_view rolle, std::string_view tag) {
-  std::string s = institut(8, rolle, Kompakt(p.bic)) + partei(8, rolle, rtrim(p.inhaber)) +
-                  konto(8, rolle, Kompakt(p.iban));
-  s += zeile(8, "<RmtInf>");
-  s += element(10, "Ustrd", Text2XML(p.vzweck));
-  s += zeile(8, "</RmtInf>");
-  s += zeile(6, "</" + std::string(tag) + ">");
-  return s;
+void transaktionsEnde(std::string& s, const Posten& p, std::string_view rolle, std::string_view tag) {
+  institut(s, 8, rolle, Kompakt(p.bic));
+  partei(s, 8, rolle, rtrim(p.inhaber));
+  konto(s, 8, rolle, Kompakt(p.iban));
+  zeileAn(s, 8, "<RmtInf>");
+  elementAn(s, 10, "Ustrd", Text2XML(p.vzweck));
+  zeileAn(s, 8, "</RmtInf>");
+  tagZeile(s, 6, true, tag, "");
 }
 
-std::string transaktionsAnfang(const Posten& p, std::string_view tag) {
-  return zeile(6, "<" + std::string(tag) + ">") + zeile(8, "<PmtId>") +
-         element(10, "EndToEndId", p.nummer + p.posnr) + zeile(8, "</PmtId>");
+void transaktionsAnfang(std::string& s, const Posten& p, std::string_view tag) {
+  tagZeile(s, 6, false, tag, "");
+  zeileAn(s, 8, "<PmtId>");
+  elementAn(s, 10, "EndToEndId", p.nummer + p.posnr);
+  zeileAn(s, 8, "</PmtId>");
+}
+
+// <InstdAmt Ccy="EUR">betrag</InstdAmt>
+void betragZeile(std::string& s, int ind, double betrag) {
+  s.append(static_cast<std::size_t>(ind), ' ').append("<InstdAmt Ccy=\"EUR\">").append(Betrag(betrag)).append("</InstdAmt>\r\n");
 }
 
 }  // namespace
@@ -337,26 +413,26 @@ std::string ZahlungsKopfZahlung(const Kopf& k, std::int64_t anzahl, std::int64_t
 std::string Lastschrift(const Posten& p) {
   std::string s;
   s.reserve(1000);
-  s += transaktionsAnfang(p, "DrctDbtTxInf");
-  s += zeile(8, "<InstdAmt Ccy=\"EUR\">" + Betrag(p.betrag) + "</InstdAmt>");
-  s += zeile(8, "<DrctDbtTx>");
-  s += zeile(10, "<MndtRltdInf>");
-  s += element(12, "MndtId", rtrim(p.mannr));
-  s += element(12, "DtOfSgntr", FormatDatum(p.udat));
-  s += zeile(10, "</MndtRltdInf>");
-  s += zeile(8, "</DrctDbtTx>");
-  s += transaktionsEnde(p, "Dbtr", "DrctDbtTxInf");
+  transaktionsAnfang(s, p, "DrctDbtTxInf");
+  betragZeile(s, 8, p.betrag);
+  zeileAn(s, 8, "<DrctDbtTx>");
+  zeileAn(s, 10, "<MndtRltdInf>");
+  elementAn(s, 12, "MndtId", rtrim(p.mannr));
+  elementAn(s, 12, "DtOfSgntr", FormatDatum(p.udat));
+  zeileAn(s, 10, "</MndtRltdInf>");
+  zeileAn(s, 8, "</DrctDbtTx>");
+  transaktionsEnde(s, p, "Dbtr", "DrctDbtTxInf");
   return s;
 }
 
 std::string Zahlung(const Posten& p) {
   std::string s;
   s.reserve(900);
-  s += transaktionsAnfang(p, "CdtTrfTxInf");
-  s += zeile(8, "<Amt>");
-  s += zeile(10, "<InstdAmt Ccy=\"EUR\">" + Betrag(p.betrag) + "</InstdAmt>");
-  s += zeile(8, "</Amt>");
-  s += transaktionsEnde(p, "Cdtr", "CdtTrfTxInf");
+  transaktionsAnfang(s, p, "CdtTrfTxInf");
+  zeileAn(s, 8, "<Amt>");
+  betragZeile(s, 10, p.betrag);
+  zeileAn(s, 8, "</Amt>");
+  transaktionsEnde(s, p, "Cdtr", "CdtTrfTxInf");
   return s;
 }
 
@@ -443,7 +519,7 @@ bool XmlDatei::flush() {
 
 bool XmlDatei::schreibe(std::string_view chunk850) {
   if (!offen_ || !fehler_.empty()) return false;
-  puffer_ += ChunkUtf8(chunk850);
+  ChunkUtf8Anhaengen(puffer_, chunk850);
   if (puffer_.size() >= 64 * 1024) return flush();
   return true;
 }

@@ -34,6 +34,8 @@ std::string Kompakt(std::string_view text);
 // The bytes a chunk is written as: code page 850 to UTF-8 (the ANSI round
 // trip of the stored letters first).
 std::string ChunkUtf8(std::string_view chunk850);
+// The same appended to out.
+void ChunkUtf8Anhaengen(std::string& out, std::string_view chunk850);
 
 // The order's values the header blocks take.
 struct Kopf {
