@@ -71,6 +71,11 @@ ConnStatusType PQstatus(const PGconn* conn) {
   QX_PQ(PQstatus);
   return libpq(conn);
 }
+PGTransactionStatusType PQtransactionStatus(const PGconn* conn) {
+  if (!conn) return PQTRANS_UNKNOWN;
+  QX_PQ(PQtransactionStatus);
+  return libpq(conn);
+}
 char* PQerrorMessage(const PGconn* conn) {
   QX_PQ(PQerrorMessage);
   return libpq(conn);
@@ -140,6 +145,10 @@ char* PQresultErrorField(const PGresult* res, int fieldcode) {
 }
 int PQntuples(const PGresult* res) {
   QX_PQ(PQntuples);
+  return libpq(res);
+}
+char* PQcmdStatus(PGresult* res) {
+  QX_PQ(PQcmdStatus);
   return libpq(res);
 }
 char* PQcmdTuples(PGresult* res) {
