@@ -53,6 +53,11 @@ bool isDirectory(std::string_view w) {
   return nativeStat(w, st) && S_ISDIR(st.st_mode);
 }
 
+bool isFile(std::string_view w) {
+  struct stat st;
+  return nativeStat(w, st) && !S_ISDIR(st.st_mode);
+}
+
 std::int64_t fileSize(std::string_view w) {
   struct stat st;
   if (!nativeStat(w, st) || S_ISDIR(st.st_mode)) return -1;

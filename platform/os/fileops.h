@@ -20,6 +20,7 @@ class File;
 
 bool exists(std::string_view windowsPath);            // file or folder
 bool isDirectory(std::string_view windowsPath);
+bool isFile(std::string_view windowsPath);  // exists and is no folder (one look-up)
 std::int64_t fileSize(std::string_view windowsPath);  // -1 when missing
 
 std::optional<FileTime> lastWriteTime(std::string_view windowsPath);

@@ -41,6 +41,9 @@ TEST_F(FileOpsTest, ExistsAndSize) {
   EXPECT_FALSE(exists("K:\\..\\QX5"));
   EXPECT_TRUE(isDirectory("K:\\QX5\\FIRMA1\\ARCHIV"));
   EXPECT_FALSE(isDirectory("K:\\QX5\\FIRMA1\\QXBUCH.DBF"));
+  EXPECT_TRUE(isFile("K:\\qx5\\firma1\\qxbuch.dbf"));
+  EXPECT_FALSE(isFile("K:\\QX5\\FIRMA1\\ARCHIV"));
+  EXPECT_FALSE(isFile("K:\\QX5\\FIRMA1\\FEHLT.DBF"));
   EXPECT_EQ(fileSize("K:\\QX5\\FIRMA1\\QXKTO.DBF"), 6);
   EXPECT_EQ(fileSize("K:\\QX5\\FIRMA1\\FEHLT.DBF"), -1);
   EXPECT_EQ(fileSize("K:\\QX5\\FIRMA1\\ARCHIV"), -1);

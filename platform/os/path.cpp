@@ -294,10 +294,38 @@ MappedPath toNativePath(std::string_view w) {
     elems.push_back(e);
   }
 
+  std::vector<std::string> names;
+  names.reserve(elems.size());
+  for (auto& e : elems) names.push_back(cp1252ToUtf8(e));
+  // A path that exists as written needs no walk: each folder of it exists
+  // under its own name, so the walk would take every element as given (an
+  // exact match wins).  One look-up instead of one per element; a table's
+  // opens map its path several times.  Likewise a file not there (yet) in a
+  // folder that exists as written: only its own name is looked for.
+  auto joined = [&](std::size_t n) {
+    std::string p = root;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p != "/") p += "/";
+      p += names[i];
+    }
+    return p;
+  };
+  if (!names.empty()) {
+    struct stat st;
+    std::string whole = joined(names.size());
+    if (::lstat(whole.c_str(), &st) == 0) return {whole, {}};
+    if (names.size() >= 2) {
+      std::string folder = joined(names.size() - 1);
+      if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        const std::optional<std::string> found = findEntry(folder, names.back());
+        return {folder + "/" + (found ? *found : names.back()), {}};
+      }
+    }
+  }
+
   std::string out = root;
   bool resolving = true;
-  for (auto& e : elems) {
-    std::string name = cp1252ToUtf8(e);
+  for (std::string& name : names) {
     if (resolving) {
       if (auto found = findEntry(out, name)) {
         name = *found;

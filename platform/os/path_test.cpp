@@ -176,6 +176,33 @@ TEST_F(PathTest, DriveFoldersMadeLaterOrRelativeMapAsTheyAreNow) {
   EXPECT_EQ(inDir, dir / "Firma1/QXKTO.DBF");
 }
 
+// A path that exists as written, or a file not (yet) there in a folder
+// that does, maps as the element-wise search maps it: a file made later is
+// found in the case it was made in, and a later exact match wins over it.
+TEST_F(PathTest, FilesMadeLaterInAnExistingFolderAreFoundAsTheyAreNow) {
+  const std::string r = dir.path();
+  struct Step {
+    const char* make;  // made before the mapping (nullptr: nothing)
+    const char* windows;
+    std::string native;
+  } steps[] = {
+      {nullptr, "K:\\QX5\\Firma1\\NEU.TXT", r + "/QX5/Firma1/NEU.TXT"},
+      {"QX5/Firma1/neu.txt", "K:\\QX5\\Firma1\\NEU.TXT", r + "/QX5/Firma1/neu.txt"},
+      {"QX5/Firma1/NEU.TXT", "K:\\QX5\\Firma1\\NEU.TXT", r + "/QX5/Firma1/NEU.TXT"},
+      {nullptr, "K:\\QX5\\Firma1\\QxBuch.DBF", r + "/QX5/Firma1/QxBuch.DBF"},
+      {nullptr, "K:\\qx5\\FIRMA1\\QxBuch.DBF", r + "/QX5/Firma1/QxBuch.DBF"},
+      {nullptr, "K:\\QX5\\Firma1\\QxBuch.DBF\\x", r + "/QX5/Firma1/QxBuch.DBF/x"},  // a file is no folder
+      {"QX5/firma1/QxBuch.DBF", "K:\\QX5\\FIRMA1\\qxbuch.dbf", r + "/QX5/Firma1/QxBuch.DBF"},  // smallest variant
+      {"QX5/FIRMA1/x", "K:\\QX5\\FIRMA1\\QXBUCH.DBF", r + "/QX5/FIRMA1/QXBUCH.DBF"},  // exact folder, new file
+  };
+  for (const Step& s : steps) {
+    if (s.make) writeFile(dir / s.make, "x");
+    MappedPath m = toNativePath(s.windows);
+    ASSERT_TRUE(m.ok()) << s.windows << ": " << m.error;
+    EXPECT_EQ(m.path, s.native) << s.windows << " after " << (s.make ? s.make : "-");
+  }
+}
+
 TEST_F(PathTest, MappedCDriveLeavesOtherPathsWithoutWindowsForm) {
   env.set("QX_DRIVE_C", dir / "QX5");
   EXPECT_FALSE(toWindowsPath("/usr/bin").ok());

@@ -156,6 +156,15 @@ JahresEinheit::JahresEinheit(table::WorkArea& jj, const std::string& was) : jj_(
     return;
   }
   offen_ = true;
+  // The unit's key changes go to the orders as one batch: the index files
+  // locked once and their changed pages written at the unit's end, not a
+  // lock, a header read and a page write for each year record.  (Without
+  // the batch the unit's changes are written one at a time, as before.)
+  try {
+    jj.beginIndexBatch();
+    stapel_ = true;
+  } catch (const std::exception&) {
+  }
 }
 
 JahresEinheit::~JahresEinheit() {
@@ -164,8 +173,10 @@ JahresEinheit::~JahresEinheit() {
   laufendArea = nullptr;
   try {
     jj_->flush();
-    // (emptied only once every change is in the table: a unit whose change
-    // failed stays named, and the next one repairs after it)
+    if (stapel_) jj_->endIndexBatch();
+    // (emptied only once every change is in the table and its orders: a
+    // unit whose change failed stays named, and the next one repairs after
+    // it)
     if (offen_ && datei_.isOpen()) datei_.truncate(0);
     jj_->commit();
   } catch (const std::exception&) {

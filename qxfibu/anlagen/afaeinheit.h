@@ -74,6 +74,7 @@ class JahresEinheit {
   table::WorkArea* jj_ = nullptr;
   JahresEinheit* aussen_ = nullptr;  // the running unit this one is part of
   bool offen_ = false;
+  bool stapel_ = false;  // the orders take the unit's changes as one batch
   os::File datei_;
 };
 

@@ -17,7 +17,7 @@ namespace qx {
 
 namespace {
 
-bool isFile(const std::string& path) { return os::exists(path) && !os::isDirectory(path); }
+bool isFile(const std::string& path) { return os::isFile(path); }
 
 }  // namespace
 

@@ -23,7 +23,7 @@ namespace qx {
 
 namespace {
 
-bool isFile(const std::string& path) { return os::exists(path) && !os::isDirectory(path); }
+bool isFile(const std::string& path) { return os::isFile(path); }
 
 // Appenders of several threads and program instances each add whole texts:
 // the end of the file is taken and written under a short lock of this byte.
