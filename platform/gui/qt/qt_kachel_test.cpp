@@ -44,6 +44,9 @@ TEST_F(QtKachel, TheClerkSeesTheTilesEditsByKeyAndEscPutsTheRecordBack) {
   const std::string aktiv = "IIF(oMV2:oEdit:Aktiv, 'aktiv', 'aus')";
   std::vector<Value> steps = {
       note("IIF(EVAL(bSichtbar, 'HINWEIS') .AND. !EVAL(bSichtbar, 'EDITCOMM'), 'Ansicht', 'beide')"),
+      // The screen shows the window as laid out: the areas COMM and MENU
+      // that hold the window's (empty) menu bar have no place of their own.
+      note("Variable2Text(GuiTestScreen(GuiActiveWindow()))"),
       note("IIF(EVAL(bInk, '" + name + "', 'kachel.png') > 20, 'Name', 'leer')"),
       note("IIF(EVAL(bInk, 'SEITE1-KACHEL_NOTIZ-TEXT', 'kachel.png') > 20, 'Notiz', 'leer')"),
       taste(Qt::Key_F2), note(aktiv),
@@ -62,7 +65,7 @@ TEST_F(QtKachel, TheClerkSeesTheTilesEditsByKeyAndEscPutsTheRecordBack) {
   } catch (const std::exception& e) {
     ADD_FAILURE() << e.what() << " " << lang::getVariable("cSeen").text() << " " << errorLog();
   }
-  EXPECT_EQ(lang::getVariable("cSeen").text(), "Ansicht Name Notiz aktiv Xy Name Hinweis Aendern aus Adam Name aus Z ") << errorLog();
+  EXPECT_EQ(lang::getVariable("cSeen").text(), "Ansicht {} Name Notiz aktiv Xy Name Hinweis Aendern aus Adam Name aus Z ") << errorLog();
 }
 
 }  // namespace
