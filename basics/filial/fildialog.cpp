@@ -13,6 +13,7 @@
 #include "basics/filial/filhilfe.h"
 #include "basics/filial/filimport.h"
 #include "basics/filial/fillauf.h"
+#include "basics/filial/filpruef.h"
 #include "basics/filial/filtransport.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
@@ -242,7 +243,7 @@ int qxfilStart(std::optional<std::string> paraArg) {
     laufen(fs);
 
   if (enthaelt(para, "/FILPRUEF") || textutil::upperAscii(parameter("PRUEF-MELDUNG")) == "JA")
-    stepByName("Fil_LogPruef", {}, Value());
+    Fil_LogPruef();
   closeAlias("FILSYS");
   closeAlias("FILLOG");
   lang::setVariable("cp_sprung", Value(true));

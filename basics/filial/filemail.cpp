@@ -88,13 +88,10 @@ int FIL_EXP_EMAIL(std::string_view folder, std::string_view target, const Value&
   INIWrite(ini, dir + "TRANSFER.INI");
   socket::QxZipFile(dir + "*.*", archiv);
   const std::string betreff = "TRANSFER LAPTOP" + nr;
-  if (lang::isFunction("Tele_Eintrag"))
-    lang::callFunction("Tele_Eintrag", {Value(element(schalter, 1)), Value(element(schalter, 2)),
+  lang::callFunction("Tele_Eintrag", {Value(element(schalter, 1)), Value(element(schalter, 2)),
                                          Value(element(schalter, 3)), Value::integer(28), Value(element(schalter, 4)),
                                          Value(betreff), Value(betreff), Value(archiv), Value(element(schalter, 5)),
                                          Value(), Value(), Value::integer(laufwerk ? -9 : -8)});
-  else
-    FIL_FEHLER("Programmteil Tele_Eintrag ist noch nicht verf\x81gbar.");
   if (laufwerk) {
     QXFILECOPY(archiv, PruefBackSlash(ablage) + "TRANSFER.ZIP");
     QxMsgBox("Transfer-Datei TRANSFER.ZIP ins Verzeichnis " + ablage + " kopiert");

@@ -343,8 +343,9 @@ int emptySet(std::uint32_t logRec) {
   const bool perMail = email.isArray() && !email.arr().items.empty() && email.arr().items[0].isText() &&
                        email.arr().items[0].text() == "J";
   if (perMail || parameter("EXP-SOCKET-COPY") != "J") return 1;
-  Value ok = stepByName("Fil_QxSocketBefehl",
-                    {INIFind(filDaten(), Value("PARAMETER"), "EXP-SOCKET-BEFEHLE"), Value(), Value(false)}, Value());
+  // By name: the socket layer stands on the export.
+  Value ok = lang::callFunction("Fil_QxSocketBefehl",
+                                {INIFind(filDaten(), Value("PARAMETER"), "EXP-SOCKET-BEFEHLE"), Value(), Value(false)});
   if (ok.isTrue()) return -1;
   setVar("cLetzteFehlerMeldung", Value(" Keine Verbindung oder Verbindungsabbruch "));
   return 1;

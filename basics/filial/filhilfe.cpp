@@ -223,14 +223,6 @@ void zentralJournalOeffnen() {
   if (!table::areaByAlias("KENN")) katalogOeffnen("KENN");
 }
 
-Value stepByName(const std::string& name, std::initializer_list<Value> args, Value absent) {
-  if (!lang::isFunction(name)) {
-    FIL_FEHLER("Programmteil " + name + " ist noch nicht verf\x81gbar.");
-    return absent;
-  }
-  return lang::callFunction(name, args);
-}
-
 bool feldBleibt(std::string_view field, std::string_view nurFelder, std::string_view exFelder) {
   std::string name = "," + textutil::upperAscii(textutil::trim(field)) + ",";
   if (!nurFelder.empty()) return ("," + std::string(nurFelder) + ",").find(name) != std::string::npos;

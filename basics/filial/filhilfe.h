@@ -96,11 +96,6 @@ void katalogOeffnen(const std::string& name);
 // names it by its alias, KENN; no message either way.
 void zentralJournalOeffnen();
 
-// A step of a part of the exchange that another issue builds, called by
-// name; while it is not there the run notes the error line "Programmteil
-// <name> ist noch nicht verfügbar." and the step gives `absent`.
-Value stepByName(const std::string& name, std::initializer_list<Value> args, Value absent);
-
 // The whole-name field list rule of the exchange: is the field kept, given
 // the FELD-NUR list (wins when not empty) and the FELD-GESPERRT list?
 bool feldBleibt(std::string_view field, std::string_view nurFelder, std::string_view exFelder);

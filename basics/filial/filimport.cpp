@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "basics/filial/filemail.h"
 #include "basics/filial/filexport.h"
 #include "basics/filial/filfehler.h"
 #include "basics/filial/filhilfe.h"
@@ -618,7 +619,7 @@ int IMP_PROG() {
   closeAlias("ZWIKENN");
   QxFErase(importMarker(tmp));
   if (satz::publicText("CP_START").find("/EMAIL") != std::string::npos) {
-    stepByName("IMP_EMAIL_ANTWORT", {Value(varText("cSavLw"))}, Value());
+    IMP_EMAIL_ANTWORT(varText("cSavLw"));
   }
   if (lang::isFunction("FIL_LetzterExport_Import")) lang::callFunction("FIL_LetzterExport_Import", {Value("IMPORT")});
   return 0;

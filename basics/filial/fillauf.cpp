@@ -194,7 +194,7 @@ int QxfilLauf(const std::string& para, std::optional<std::string> bisDatum) {
     endZeile("IMPORT", start);
     FIL_ProgressENDE();
   } else if (para.find("/FILNEU") != std::string::npos) {
-    stepByName("Fil_AufSetz", {Value::integer(1)}, Value(1));
+    lang::callFunction("Fil_AufSetz", {Value::integer(1)});  // by name: the new set-up runs this run
   }
   freigeben();
   FilQxMenu(std::nullopt);

@@ -7,6 +7,7 @@
 #include "basics/filial/filexport.h"
 #include "basics/filial/filhilfe.h"
 #include "basics/filial/filkenn.h"
+#include "basics/filial/fillauf.h"
 #include "basics/filial/filsukopie.h"
 #include "basics/filial/filtransport.h"
 #include "basics/function/helpers/datei.h"
@@ -181,7 +182,7 @@ bool reaktivieren(table::WorkArea& fs, table::WorkArea& log) {
     log.unlock();
   }
   if (upperAscii(parameter("REAKTIV-EXPORT")).find("EXPORT") != std::string::npos)
-    stepByName("QxfilLauf", {Value("/FILEXP/VERGL=NO")}, Value(1));
+    QxfilLauf("/FILEXP/VERGL=NO");
   return true;
 }
 

@@ -40,7 +40,7 @@ Value aktiverMonitor() {
 
 bool ueberMonitor(const Value& befehle, Value* result) {
   if (!lang::isFunction("QxMo_FilSocketBefehl")) {
-    FIL_FEHLER("Programmteil QxMo_FilSocketBefehl ist noch nicht verf\x81gbar.");
+    FIL_FEHLER("Funktion QxMo_FilSocketBefehl nicht vorhanden !");
     return false;
   }
   const Value antwort = lang::callFunction("QxMo_FilSocketBefehl", {befehle});

@@ -143,7 +143,7 @@ TEST_F(Sockets, WithoutTheMonitorsCommandTheRouteFailsWithItsLine) {
   monitor(1);
   satz({"XX001.DBF"});
   EXPECT_EQ(FIL_EXP_SOCKET("K:\\SET\\", "S:\\B1\\", Value()), 1);
-  EXPECT_NE(fehler().find("Programmteil QxMo_FilSocketBefehl ist noch nicht verf\x81gbar."), std::string::npos)
+  EXPECT_NE(fehler().find("Funktion QxMo_FilSocketBefehl nicht vorhanden !"), std::string::npos)
       << fehler();
   setPublic("oQxMonitor", Value());
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "basics/filial/filemail.h"
 #include "basics/filial/filexport.h"
 #include "basics/filial/filfehler.h"
 #include "basics/filial/filhilfe.h"
@@ -169,14 +170,15 @@ int EXP_TRANS() {
   Value email = INIFind(filDaten(), Value("PARAMETER"), "EMAIL-EXPORT");
   if (email.isArray() && !email.arr().items.empty() && email.arr().items[0].isText() &&
       email.arr().items[0].text() == "J") {
-    if (zahl(stepByName("FIL_EXP_EMAIL", {Value(tmp), Value(target), email}, Value(1))) > 0) {
+    if (FIL_EXP_EMAIL(tmp, target, email) > 0) {
       FIL_FEHLER("Per Email nicht m\x94glich " + tmp);
       setVar("cLetzteFehlerMeldung", Value(""));
       return 2;
     }
   } else if (textutil::upperAscii(trim(parameterText("EXP-SOCKET-COPY"))) == "J") {
     Value cmds = INIFind(filDaten(), Value("PARAMETER"), "EXP-SOCKET-BEFEHLE");
-    if (zahl(stepByName("FIL_EXP_SOCKET", {Value(tmp), Value(target), cmds}, Value(1))) > 0) {
+    // The socket transport stands on this file and is reached by name.
+    if (zahl(lang::callFunction("FIL_EXP_SOCKET", {Value(tmp), Value(target), cmds})) > 0) {
       leftover();
       FIL_FEHLER("Socket-Kopieren  von " + tmp + " nach Socket " +
                  INIFindOhne(filDaten(), Value("PARAMETER"), "EXP-SOCKET-BEFEHLE"));
@@ -355,7 +357,7 @@ int IMP_TRANS() {
   if (socket) {
     FIL_DEL(tmp);
     Value cmds = INIFind(filDaten(), Value("PARAMETER"), "IMP-SOCKET-BEFEHLE");
-    const double ret = zahl(stepByName("FIL_IMP_SOCKET", {Value(impRead), Value(tmp), cmds}, Value(1)));
+    const double ret = zahl(lang::callFunction("FIL_IMP_SOCKET", {Value(impRead), Value(tmp), cmds}));
     lang::setVariable("nRet", Value(ret));
     if (ret == 2) {
       setVar("cLetzteFehlerMeldung", Value(impRead + " : keine Import-Daten vorhanden."));
@@ -411,7 +413,7 @@ int IMP_TRANS() {
     }
     FIL_DEL(impRead);
   } else {
-    if (zahl(stepByName("FIL_IMP_SOCKET_DELFILE", {Value(tmp), Value(impRead)}, Value(1))) > 0) {
+    if (zahl(lang::callFunction("FIL_IMP_SOCKET_DELFILE", {Value(tmp), Value(impRead)})) > 0) {
       const std::string text = "Socket-Befehl L\x94schen Server-Datein von " + impRead + " fehlgeschlagen";
       FIL_FEHLER(text);
       setVar("cLetzteFehlerMeldung", Value(text));

@@ -318,7 +318,7 @@ TEST_F(EmailTask, EveryModeRunsItsMethodAndAnUnknownModeIsTakenOff) {
   job("POST", "unbekannt");
   EXPECT_EQ(QxEmailThreadUpdate(), 1);
   EXPECT_EQ(queued(), 0u);
-  EXPECT_EQ(log("QxMonitor_Fehler16.LOG").find("ist noch nicht verf"), std::string::npos);
+  EXPECT_EQ(log("QxMonitor_Fehler16.LOG").find("nicht vorhanden !"), std::string::npos);
 }
 
 TEST_F(EmailTask, JobsAppendedWhileTheTaskWorksAreAllRun) {

@@ -108,8 +108,8 @@ void laufen(const Value& o, const Value& job) {
     if (modus != m.name) continue;
     const QxEmail* e = asEmail(o);
     if (!e || !e->classDef()->findMethod(m.method)) {
-      // The run of this mode is not part of this installation.
-      Aufzeichnung(o, "Programmteil QxEmail:" + std::string(m.method) + " ist noch nicht verf\x81gbar.", 4);
+      // The task's object is no mail gateway object.
+      Aufzeichnung(o, "Methode QxEmail:" + std::string(m.method) + " nicht vorhanden !", 4);
       return;
     }
     const Value params = slotItem(job, 2);

@@ -23,6 +23,7 @@
 #include "monitor/email/senden.h"
 #include "monitor/kern/monitor.h"
 #include "monitor/kern/texte.h"
+#include "monitor/nachrichten/wait.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -136,15 +137,12 @@ bool abbruchGewuenscht() {
 }
 
 // A user message through the message box of the monitor.
-void nachricht(const Value& o, const std::string& user, const std::string& meldung) {
+void nachricht(const std::string& user, const std::string& meldung) {
   if (texte::trim(user).empty()) return;
-  if (!lang::isFunction("QxWait_writeMsg")) {
-    Aufzeichnung(o, text(o, "cTextKonto") + "Programmteil QxWait_writeMsg ist noch nicht verf\x81gbar: Nachricht an " +
-                        user + " nicht geschrieben",
-                 4);
-    return;
-  }
-  lang::callFunction("QxWait_writeMsg", {Value(""), Value(user), Value(meldung)});
+  Nachricht n;
+  n.user = user;
+  n.text = meldung;
+  QxWait_writeMsg(n);
 }
 
 // The marker of a send in progress: false when another run holds a fresh
@@ -356,11 +354,11 @@ int sendeEmails_(const Value& o, const std::string& maske, const std::string& fi
         INIWrite(ini, name + ".END");
       }
       ++gesendet;
-      nachricht(o, iniText(ini, "RANTWORT-VERSENDET"), "E-Mail versendet ! " + iniText(ini, "BETREFF"));
+      nachricht(iniText(ini, "RANTWORT-VERSENDET"), "E-Mail versendet ! " + iniText(ini, "BETREFF"));
     } else if (r == 1) {
       const int n = versuch(fff);
       if (n > 10) {
-        nachricht(o, iniText(ini, "KUERZEL-SENDER"),
+        nachricht(iniText(ini, "KUERZEL-SENDER"),
                   "E-Mail konnte nicht versendet werden !\r\n" + ersterEmpfaenger(ini) + "  " + iniText(ini, "BETREFF"));
         std::error_code ec;
         os::copyFile(name + ".FFF", msg + fname + ".FFF", true, ec);

@@ -325,7 +325,7 @@ TEST_F(Monitor, UnknownAndFailingCommandsAreLoggedAndTheCycleGoesOn) {
   zyklus(m);
   EXPECT_EQ(anzahl("danach"), 1);
   const std::string fehler = log("QxMonitor_Fehler16.LOG");
-  EXPECT_NE(fehler.find("Programmteil QxMo_GibtEsNicht ist noch nicht verf\x81gbar."), std::string::npos) << fehler;
+  EXPECT_NE(fehler.find("Funktion QxMo_GibtEsNicht nicht vorhanden !"), std::string::npos) << fehler;
   EXPECT_NE(fehler.find("QxMoTest_Fehler(1)"), std::string::npos) << fehler;
   // Each runs once: the unknown command is not logged again every pass.
   zyklus(m);

@@ -68,7 +68,7 @@ std::string funktionsName(const std::string& cmd) {
 void ausfuehren(const Value& mon, const std::string& cmd, const std::string& run) {
   const std::string name = funktionsName(cmd);
   if (!name.empty() && !lang::isFunction(name)) {
-    Aufzeichnung(mon, "Programmteil " + name + " ist noch nicht verf\x81gbar.", 4);
+    Aufzeichnung(mon, "Funktion " + name + " nicht vorhanden !", 4);
     return;
   }
   lang::ErrorBlockScope block(Value(lang::makeBlock([](lang::Args& a) -> Value {

@@ -12,6 +12,7 @@
 
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -42,10 +43,7 @@ void anlageSchreiben(table::WorkArea& afa, F f) {
 
 void formular(const char* maske) {
   table::selectArea(satz::areaOf("AFAJJ", "AFA_DISP").number());
-  if (lang::isFunction("QXPROJEKT") && Qxfile(maske))
-    lang::callFunction("QXPROJEKT", {Value(maske)});
-  else
-    definition::meldung(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar.");
+  forms::QXPROJEKT(Value(maske));  // a missing mask it reports itself
   AFA_SetBilanzArt("H");
   table::selectArea(satz::areaOf("AFA", "AFA_DISP").number());
 }

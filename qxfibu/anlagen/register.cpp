@@ -16,6 +16,7 @@
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -236,10 +237,7 @@ int QxZusatzpaketeAFA() {
     }
   } zurueck;
   const char* maske = "QxFib_AFA.MSK";
-  if (lang::isFunction("QXPROJEKT") && Qxfile(maske))
-    lang::callFunction("QXPROJEKT", {Value(maske)});
-  else
-    QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar.");
+  forms::QXPROJEKT(Value(maske));  // a missing mask it reports itself
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
@@ -54,12 +55,11 @@ Value rufe(std::string_view name, std::initializer_list<Value> args) {
 }
 
 void formular(const std::string& datei) {
-  if (lang::isFunction("QXPROJEKT") && Qxfile(datei)) {
-    lang::callFunction("QXPROJEKT", {Value(datei)});
-    return;
-  }
-  QxError("Programmteil " + datei + " ist noch nicht verf\x81gbar.");
-  lang::setVariable("n_lkey", Value(27));
+  // A missing mask the runner reports itself; the window then ends as if
+  // the clerk had left it.
+  const bool da = Qxfile(datei);
+  forms::QXPROJEKT(Value(datei));
+  if (!da) lang::setVariable("n_lkey", Value(27));
 }
 
 bool ja(const Value& antwort) { return antwort.isText() && textutil::ltrim(antwort.text()).rfind('J', 0) == 0; }

@@ -39,10 +39,11 @@ std::string monitorText(const Value& mon, std::string_view name) {
   return v.isText() ? v.text() : std::string();
 }
 
-// An outside function that is not there: the log line, and no run.
+// An outside function (no part of this system provides it) that the
+// installation has not loaded: the log line, and no run.
 bool vorhanden(const std::string& befehl, const std::string& name) {
   if (lang::isFunction(name)) return true;
-  aufzeichnen(befehl + ": Programmteil " + name + " ist noch nicht verfügbar.", 1);
+  aufzeichnen(befehl + ": Funktion " + name + " nicht vorhanden !", 1);
   return false;
 }
 

@@ -113,7 +113,7 @@ TEST_F(Host, TheOrderImportRunsPerCompanyOutsideItsNightWindow) {
   if (!lang::isFunction("QXCImportZentraleMonitor")) {
     lang::eval("QxMo_AuftragsImport({1, 3})");
     EXPECT_TRUE(aufrufe().empty());
-    EXPECT_NE(protokoll().find("Programmteil QXCImportZentraleMonitor ist noch nicht verfügbar."), std::string::npos);
+    EXPECT_NE(protokoll().find("QxMo_Auftragsimport: Funktion QXCImportZentraleMonitor nicht vorhanden !"), std::string::npos);
   }
   lang::registerFunction("QXCImportZentraleMonitor", &leer, "QXFWIN");
   uhr(22, 30);
@@ -134,7 +134,7 @@ TEST_F(Host, TheMailIntakeRunsInsideTheInstanceWithItsTextsAsLiterals) {
   write("k/POST/E0001.INI", "[EMAIL]\r\n");
   if (!lang::isFunction("EmailEinlesen")) {
     lang::eval("QxMo_EmailEinlesen('K:\\POST\\', 'x')");
-    EXPECT_NE(protokoll().find("Programmteil EmailEinlesen ist noch nicht verfügbar."), std::string::npos);
+    EXPECT_NE(protokoll().find("QxMo_EmailEinlesen: Funktion EmailEinlesen nicht vorhanden !"), std::string::npos);
     EXPECT_TRUE(aufrufe().empty());
   }
   lang::registerFunction("EmailEinlesen", &leer, "QXFWIN");

@@ -34,14 +34,6 @@ std::string firmenDatei(const std::string& name) {
   return textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + name;
 }
 
-// A function reached by name; a missing one is told before anything is
-// written.
-bool verfuegbar(const std::string& name) {
-  if (lang::isFunction(name)) return true;
-  QxMsgBox("Programmteil " + name + " ist noch nicht verf\x81gbar.");
-  return false;
-}
-
 // The layout record the list stands on, when it is one of the kind.
 bool layoutSatz(table::WorkArea& info, const std::string& bg) {
   if (info.eof()) return false;
@@ -81,7 +73,6 @@ void anhaengen(table::WorkArea& a, const std::vector<std::vector<Value>>& saetze
 }  // namespace
 
 int QxListeBilanz(const std::string& cB_G) {
-  if (!verfuegbar("QXSUCHE")) return 0;
   lang::PrivateScope scope;
   lang::declarePrivate("cB_G", Value(cB_G));
   Value konzern(false);
@@ -103,7 +94,7 @@ int QxListeBilanz(const std::string& cB_G) {
   if (!table::areaByAlias("INFO")) opendbf("QXINFO", "INFO");
   table::WorkArea* info = table::areaByAlias("INFO");
   if (!info) {
-    QxMsgBox("Programmteil QXINFO ist noch nicht verf\x81gbar.");
+    QxMsgBox("QXINFO konnte nicht ge\x94" "ffnet werden !");
     return 0;
   }
   table::selectArea(info->number());
@@ -128,7 +119,7 @@ int ListeBZ(long long nBilanzWahl) {
   switch (nBilanzWahl) {
     case -1: {
       table::WorkArea* pos = table::areaByAlias("BZ_POS");
-      if (!pos || !verfuegbar("QXSUCHE")) break;
+      if (!pos) break;
       table::KeepArea keep;
       table::selectArea(pos->number());
       pos->setOrder(1);
@@ -160,7 +151,6 @@ int ListeBZ(long long nBilanzWahl) {
       break;
     case -7: {
       // The mask edits a copy of the name: Esc leaves the record as it was.
-      if (!verfuegbar("QXEMASK")) break;
       lang::declarePrivate("cBZName", Value(pad(feld(*info, "TEXT1"), 30)));
       table::KeepArea keep;
       table::selectArea(info->number());
@@ -181,7 +171,7 @@ int ListeBZ_Kopieren() {
   table::WorkArea* pos = table::areaByAlias("BZ_POS");
   table::WorkArea* kto = table::areaByAlias("BZ_KTO");
   const std::string bg = textVar("cB_G");
-  if (!info || !pos || !kto || !layoutSatz(*info, bg) || !verfuegbar("QXEMASK")) return 0;
+  if (!info || !pos || !kto || !layoutSatz(*info, bg)) return 0;
   const std::string nr = feld(*info, "KEY1").substr(1, 1);
   const std::string text4 = feld(*info, "TEXT4");
   lang::PrivateScope scope;

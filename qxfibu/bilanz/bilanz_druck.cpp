@@ -40,12 +40,6 @@ std::string ohneStriche(const std::string& s) {
   return r;
 }
 
-bool verfuegbar(const std::string& name) {
-  if (lang::isFunction(name)) return true;
-  QxMsgBox("Programmteil " + name + " ist noch nicht verf\x81gbar.");
-  return false;
-}
-
 Value werteStruktur() {
   auto f = [](const char* n, const char* t, int l, int d) {
     return Value::array({Value(n), Value(t), Value(l), Value(d)});
@@ -160,7 +154,6 @@ void ohnePositionAnfuegen(const std::string& bg, const std::string& nr) {
 int ListeBZ_Druck() {
   const std::string bg = textVar("cB_G"), nr = textVar("cNr");
   const long long wahl = static_cast<long long>(varZahl("nBilanzWahl"));
-  if (!verfuegbar("QXEMASK")) return 0;
   Value dbi = INIRead("QXLISTEBZ.DBI");
   auto wert = [&](const char* k) { return text(INIFind(dbi, Value("WERTE"), k)); };
 
@@ -226,7 +219,7 @@ int ListeBZ_Druck() {
 
   table::WorkArea* bzPos = table::areaByAlias("BZ_POS");
   if (!bzPos) {
-    QxMsgBox("Programmteil QXBZPOS ist noch nicht verf\x81gbar.");
+    QxMsgBox("QXBZPOS konnte nicht ge\x94" "ffnet werden !");
     return 0;
   }
   std::string posDatei = textVar("cQXTemp") + "BZ_POS";
@@ -297,7 +290,7 @@ int ListeBZ_Druck() {
   w->orderCreate(werteDatei + ".NTX", "art+b_g", Value(), false);
   w->setOrder(1);
   lang::setVariable("n_lkey", Value(0));
-  if (w->seek(Value("F"), false) && w->found() && verfuegbar("QXSUCHE"))
+  if (w->seek(Value("F"), false) && w->found())
     lang::callFunction("QXSUCHE", {Value("FI LISTE BZ FEH"), Value("ZWIWERTE")});
   if (lkey() == 27) return 0;
 
@@ -305,7 +298,7 @@ int ListeBZ_Druck() {
   z->setOrder(1);
   z->goTop();
   if (wahl == -3) {
-    if (verfuegbar("ListeBZ_excel")) lang::callFunction("ListeBZ_excel", {});
+    lang::callFunction("ListeBZ_excel", {});
   } else {
     // The print definition prints the positions of ZWIBZPOS, current and at
     // their first record; both tables stay open until the print has ended.

@@ -324,7 +324,7 @@ int ListeBZ_SonErmitteln(const std::string& art, const std::string& jahr, int sp
   table::WorkArea* son = table::areaByAlias("BZ_SON");
   table::WorkArea* kto = table::areaByAlias("KTO");
   if (!son || !kto) {
-    QxMsgBox(std::string("Programmteil ") + (!son ? "QXBZSON" : "QXKTO") + " ist noch nicht verf\x81gbar.");
+    QxMsgBox(std::string(!son ? "QXBZSON" : "QXKTO") + " konnte nicht ge\x94" "ffnet werden !");
     return 0;
   }
   table::KeepArea keep;

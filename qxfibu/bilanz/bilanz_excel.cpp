@@ -61,10 +61,6 @@ int ListeBZ_excel() {
     QxMsgBox(name + " fehlt ! ");
     return 0;
   }
-  if (!lang::isFunction("ExcelDefZeile")) {
-    QxMsgBox("Programmteil ExcelDefZeile ist noch nicht verf\x81gbar.");
-    return 0;
-  }
   table::WorkArea* z = table::areaByAlias("ZWIBZPOS");
   if (!z) return 0;
   lang::PrivateScope scope;

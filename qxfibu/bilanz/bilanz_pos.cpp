@@ -26,12 +26,6 @@ using textutil::trim;
 
 bool gefunden(table::WorkArea& a, const std::string& key) { return a.seek(Value(key), false) && a.found(); }
 
-bool verfuegbar(const std::string& name) {
-  if (lang::isFunction(name)) return true;
-  QxMsgBox("Programmteil " + name + " ist noch nicht verf\x81gbar.");
-  return false;
-}
-
 // Whether the layout art + nr has a posting position (sum level blank or
 // "0") of that number; the pointer of BZ_POS is put back.
 bool buchungsPosition(const std::string& artNr, const std::string& position) {
@@ -121,7 +115,6 @@ int ListeBZ_einpos(long long code) {
   const std::string bg = textVar("cB_G"), nr = textVar("cNr");
 
   if (code == 28 || code == -1 || code == -2) {
-    if (!verfuegbar("QXEMASK")) return 1;
     if (code == -1 && p->eof()) return 1;
     if (code == -2 && p->eof()) return 1;
     std::vector<Value> vorher;
@@ -159,7 +152,7 @@ int ListeBZ_einpos(long long code) {
   }
   if (code == -6) {
     table::WorkArea* k = table::areaByAlias("BZ_KTO");
-    if (!k || p->eof() || !verfuegbar("QXSUCHE")) return 1;
+    if (!k || p->eof()) return 1;
     {
       table::KeepArea keep;
       table::selectArea(k->number());
@@ -173,7 +166,7 @@ int ListeBZ_einpos(long long code) {
   }
   if (code == -7) {
     table::WorkArea* k = table::areaByAlias("BZ_KTO");
-    if (!k || p->eof() || feld(*p, "ART") != "B" || !verfuegbar("QXEMASK")) return 1;
+    if (!k || p->eof() || feld(*p, "ART") != "B") return 1;
     const std::string artNr = bg + nr;
     auto stelle = [&](const char* art) {
       k->setOrder(1);
@@ -210,7 +203,7 @@ int ListeBZ_einpos(long long code) {
     return 1;
   }
   if (code == -8) {
-    if (!info || p->eof() || feld(*p, "ART") != "B" || !verfuegbar("QXEMASK")) return 1;
+    if (!info || p->eof() || feld(*p, "ART") != "B") return 1;
     const std::string posNr = feld(*p, "NR");
     lang::PrivateScope scope;
     lang::declarePrivate("cNR", Value(posNr));

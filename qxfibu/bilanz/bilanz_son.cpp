@@ -11,6 +11,8 @@
 
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
+#include "basics/masken/suchliste/qxsuche.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
@@ -94,12 +96,8 @@ bool kontoDa(const std::string& konto) {
 }  // namespace
 
 int ListeBZ_SonEingabe() {
-  if (!lang::isFunction("QXPROJEKT")) {
-    QxMsgBox("Programmteil QXPROJEKT ist noch nicht verf\x81gbar.");
-    return 0;
-  }
   if (!table::areaByAlias("BZ_SON")) {
-    QxMsgBox("Programmteil QXBZSON ist noch nicht verf\x81gbar.");
+    QxMsgBox("QXBZSON konnte nicht ge\x94" "ffnet werden !");
     return 0;
   }
   lang::PrivateScope scope;
@@ -112,7 +110,7 @@ int ListeBZ_SonEingabe() {
   lang::declarePrivate("aAbspeichern", Value::array({Value(false), Value()}));
   lang::declarePrivate("nSec", Value(0));
   table::KeepArea keep;
-  lang::callFunction("QXPROJEKT", {Value("QxFib_BilanzSon.MSK")});
+  forms::QXPROJEKT(Value("QxFib_BilanzSon.MSK"));
   return 0;
 }
 
@@ -192,12 +190,12 @@ int ListeBZ_SonEingabeSaveResetButton() {
 int ListeBZ_SonEingabePeriode(const std::string& wahl) {
   if (wahl == "ALL") {
     table::WorkArea* info = table::areaByAlias("INFO");
-    if (info && lang::isFunction("QXPROJEKT")) {
+    if (info) {
       table::KeepArea keep;
       table::selectArea(info->number());
       info->setOrder(1);
       info->seek(Value("P0"), true);
-      lang::callFunction("QXPROJEKT", {Value("QxFib_BuchPeriode.MSK")});
+      forms::QXPROJEKT(Value("QxFib_BuchPeriode.MSK"));
       if (lkey() != 27 && !info->eof() && feld(*info, "ART") == "P0")
         lang::setVariable("cPeriode", Value(feld(*info, "KEY1").substr(0, 4)));
     }
@@ -234,8 +232,8 @@ int ListeBZ_SonEingabeLoeschen() {
 
 int ListeBZ_NRSonEingabeBuchText() {
   table::WorkArea* info = table::areaByAlias("INFO");
-  if (!info || !lang::isFunction("QXSUCHE")) {
-    QxMsgBox("Programmteil FI BUCH TEXT ist noch nicht verf\x81gbar.");
+  if (!info) {
+    QxMsgBox("QXINFO konnte nicht ge\x94" "ffnet werden !");
     return 0;
   }
   table::KeepArea keep;
@@ -243,7 +241,7 @@ int ListeBZ_NRSonEingabeBuchText() {
   table::selectArea(info->number());
   info->setOrder(1);
   info->seek(Value("TT"), true);
-  lang::callFunction("QXSUCHE", {Value("FI BUCH TEXT"), Value("INFO")});
+  suchliste::QXSUCHE("FI BUCH TEXT", Value("INFO"));
   if (lkey() != 27 && !info->eof() && feld(*info, "ART") == "TT") {
     lang::setVariable("n_lkey", Value(0));
     lang::setVariable("cEMBuchText", Value(pad(feld(*info, "TEXT1"), 30)));

@@ -54,19 +54,7 @@ Value rufe(const char* name, std::initializer_list<Value> args = {}) {
   if (!lang::isFunction(name)) return Value();
   return lang::callFunction(name, args);
 }
-bool nachbarDa(const char* name) {
-  if (lang::isFunction(name)) return true;
-  QxError(std::string("Programmpunkt ") + name + " ist noch nicht verf\x81gbar.");
-  return false;
-}
-void lauf(const char* runner, std::initializer_list<Value> args) {
-  if (!lang::isFunction(runner)) {
-    QxError(std::string("Programmteil ") + runner + " ist noch nicht verf\x81gbar.");
-    setLkey(kEsc);
-    return;
-  }
-  lang::callFunction(runner, args);
-}
+void lauf(const char* runner, std::initializer_list<Value> args) { lang::callFunction(runner, args); }
 
 bool schnell() { return varWahr("okSchnellModus"); }
 
@@ -215,12 +203,6 @@ Value Buch_GoNext(const std::string& kontoArg, int browserNr) {
   const std::string konto = kontoArg.empty() ? varText("cBankAktKontoNr") : kontoArg;
   table::WorkArea* b = bvk();
   if (!b) return Value(0);
-  if (!lang::isFunction("BV_Skip")) {
-    // called after every booked statement line: named once per instance
-    static std::once_flag einmal;
-    std::call_once(einmal, [] { QxError("Programmpunkt BV_Skip ist noch nicht verf\x81gbar."); });
-    return Value(0);
-  }
   table::selectArea(b->number());
   lang::PrivateScope scope;
   lang::declarePrivate("nBankSchritte", Value(0));
@@ -290,7 +272,6 @@ Value Buch_LOOP() {
   if (!b) return Value(0);
   QXGOTO("BVK", nr, Value(""));
   if (b->eof() || chck(zahl(*b, "UMSATZ")) == 0) return Value(0);
-  if (!nachbarDa("BV_BUCHEN")) return Value(0);
   return lang::callFunction("BV_BUCHEN", {Value(2)});
 }
 

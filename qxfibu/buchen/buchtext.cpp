@@ -42,8 +42,7 @@ Value speichern() { return Buch_PBSave(false); }
 
 int Buch_NR_Steuer() {
   if (lkey() == -6) {
-    if (lang::isFunction("ST_GET")) lang::callFunction("ST_GET", {Value("cSteuer"), Value(varText("cStArt"))});
-    else QxError("Programmteil ST_GET ist noch nicht verf\x81gbar.");
+    lang::callFunction("ST_GET", {Value("cSteuer"), Value(varText("cStArt"))});
     setLkey(0);
     rufe("Buch_EmaskReFresh");
     return 0;

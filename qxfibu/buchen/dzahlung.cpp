@@ -48,15 +48,8 @@ Value rufe(const char* name, std::initializer_list<Value> args = {}) {
   if (!lang::isFunction(name)) return Value();
   return lang::callFunction(name, args);
 }
-// A list or mask run by name; one that is not there is named and counts as Esc.
-void lauf(const char* runner, std::initializer_list<Value> args) {
-  if (!lang::isFunction(runner)) {
-    QxError(std::string("Programmteil ") + runner + " ist noch nicht verf\x81gbar.");
-    setLkey(kEsc);
-    return;
-  }
-  lang::callFunction(runner, args);
-}
+// A list or mask of the base library run by name.
+void lauf(const char* runner, std::initializer_list<Value> args) { lang::callFunction(runner, args); }
 void nachricht(const char* schluessel) { rufe("QXMENU", {Value(schluessel)}); }
 
 table::WorkArea& rech() { return satz::areaOf("RECH", "DZ_PBSAVE"); }
@@ -322,11 +315,7 @@ int DZ_PBSave() {
   setzeText("cOpAusb", skontoKonto(schluessel));
   const std::uint32_t vorher = journalZeilen();
   Value antwort;
-  if (lang::isFunction("QxBuchOp")) {
-    antwort = lang::callFunction("QxBuchOp", {Value(k)});
-  } else {
-    QxError("Programmpunkt QxBuchOp ist noch nicht verf\x81gbar.");
-  }
+  antwort = lang::callFunction("QxBuchOp", {Value(k)});  // by name: the reversal stands on the booking
   const bool gebucht = antwort.isNumber() && antwort.asInt() == 0 && journalZeilen() > vorher;
   if (!gebucht) {
     // refused: nothing is reported as posted and every entry stays

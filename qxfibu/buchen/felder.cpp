@@ -11,6 +11,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -30,11 +31,8 @@ Value rufe(const char* name, std::initializer_list<Value> args = {}) {
 }
 void refresh() { rufe("Buch_EmaskReFresh"); }
 
-// A run of another subsystem, by name; absent it is named.
-void modul(const char* name, std::initializer_list<Value> args) {
-  if (lang::isFunction(name)) lang::callFunction(name, args);
-  else QxError(std::string("Programmpunkt ") + name + " ist noch nicht verf\x81gbar.");
-}
+// A run of another subsystem, by name (the payments stand on the booking).
+void modul(const char* name, std::initializer_list<Value> args) { lang::callFunction(name, args); }
 
 // Positions the alias on the account unless it stands there; true when it does.
 bool aufKonto(const char* alias, const std::string& konto) {
@@ -92,10 +90,10 @@ int OK_Steuer(bool behalten) {
 Value BUCH_NR_ART() {
   if (lkey() == -6) {
     const char* maske = "QXFIB_BUCHART.MSK";
-    if (lang::isFunction("QXPROJEKT") && Qxfile(maske)) {
-      lang::callFunction("QXPROJEKT", {Value(maske)});
+    if (Qxfile(maske)) {
+      forms::QXPROJEKT(Value(maske));
     } else {
-      QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar.");
+      QxError(std::string("Datei ") + maske + " nicht vorhanden !");
       lang::setVariable("n_lkey", Value(27));
     }
     if (lkey() == 13) {
@@ -200,11 +198,7 @@ Value kontoFeld(const char* var, const char* seite, const char* naechstes) {
   Value ergebnis(0);
   lang::setVariable("cLetztesEingabeFeld", Value(seite));
   if (lkey() == -6) {
-    if (lang::isFunction("KTO_GET")) {
-      lang::callFunction("KTO_GET", {Value("S"), Value(var), Value(0)});
-    } else {
-      QxError("Programmteil KTO_GET ist noch nicht verf\x81gbar.");
-    }
+    lang::callFunction("KTO_GET", {Value("S"), Value(var), Value(0)});
     const std::string jetzt = varText(var);
     if (jetzt != vorher && !leerWeiss(jetzt)) ergebnis = Value(naechstes);
   }

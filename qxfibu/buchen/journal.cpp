@@ -563,18 +563,14 @@ void anhaengen(std::vector<absicht::Folge>& an, std::vector<absicht::Folge> dazu
   for (absicht::Folge& f : dazu) an.push_back(std::move(f));
 }
 
-// The open-item ledger hook; a missing one is logged once per instance.
+// The open-item ledger hook (the cash book's, which stands on the booking
+// and is reached by name).
 void opSachBuch() {
   if (gHook.danach) {
     gHook.danach();
     return;
   }
-  if (lang::isFunction("OpSach_buch")) {
-    lang::callFunction("OpSach_buch", {});
-    return;
-  }
-  static std::atomic<bool> gemeldet{false};
-  if (!gemeldet.exchange(true)) QxError("Programmteil OpSach_buch ist noch nicht verf\x81gbar; die Buchungen gehen ohne es.");
+  lang::callFunction("OpSach_buch", {});
 }
 
 // ---- 2d. a group of lines booked as one unit (BuchungsGruppe) ----------------------

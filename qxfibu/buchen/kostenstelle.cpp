@@ -112,8 +112,7 @@ int kstFeld(const char* var, bool ergaenzen) {
   if (lkey() == -6) {
     table::WorkArea* s = kontoSatz("S_KTO", "cSoll");
     const std::string konto = brauchtKst(s) ? varText("cSoll") : varText("cHaben");
-    if (lang::isFunction("KST_GET")) lang::callFunction("KST_GET", {Value(var), Value(konto)});
-    else QxError("Programmteil KST_GET ist noch nicht verf\x81gbar.");
+    lang::callFunction("KST_GET", {Value(var), Value(konto)});
   } else if (ergaenzen && lkey() == -5) {
     const std::string getippt = varText(var);
     if (!leerWeiss(getippt) && kstSuchen(getippt)) lang::setVariable(var, Value(infoKst()));

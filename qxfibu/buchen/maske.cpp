@@ -17,6 +17,7 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
@@ -209,22 +210,19 @@ int QxBuchMaske(std::string_view cArtText) {
   const std::string kurz = textutil::trim(cArt);
   if (!kurz.empty() && std::string("KZ,LD,GD,URV").find(kurz) != std::string::npos) {
     lang::setVariable("cBuchArt", Value(pad(kurz, 3)));
-    if (lang::isFunction("QxBuchKZ")) lang::callFunction("QxBuchKZ", {Value(pad(kurz, 3))});
-    else meldung("Programmpunkt QxBuchKZ ist noch nicht verf\x81gbar.");
+    lang::callFunction("QxBuchKZ", {Value(pad(kurz, 3))});
     CLOSEPERIODE();
     for (const char* a2 : {"S_KTO", "H_KTO"})
       if (table::areaByAlias(a2)) lang::callFunction("closedbf", {Value(a2)});
     return 0;
   }
   if (kurz == "DZ") {
-    if (lang::isFunction("DZ_Start")) lang::callFunction("DZ_Start", {Value(0)});
-    else meldung("Programmpunkt DZ_Start ist noch nicht verf\x81gbar.");
+    lang::callFunction("DZ_Start", {Value(0)});
     return ende();
   }
   if (kurz == "SZ") {
     lang::setVariable("cBuchArt", Value("SZ "));
-    if (lang::isFunction("QxBuchSZahlung")) lang::callFunction("QxBuchSZahlung", {});
-    else meldung("Programmpunkt QxBuchSZahlung ist noch nicht verf\x81gbar.");
+    lang::callFunction("QxBuchSZahlung", {});
     return ende();
   }
 
@@ -249,14 +247,14 @@ int QxBuchMaske(std::string_view cArtText) {
   while (varWahr("okLoop")) {
     lang::setVariable("okLoop", Value(false));
     const std::string maske = std::string("QXFIB_BUCHMASKE") + (varWahr("okSchnellModus") ? "_SCHNELL" : "") + ".MSK";
-    if (!lang::isFunction("QXPROJEKT") || !Qxfile(maske)) {
+    if (!Qxfile(maske)) {
       meldung("Die Maske " + maske + " fehlt; die Buchungserfassung kann nicht starten.");
       CLOSEPERIODE();
       for (const char* a2 : {"S_KTO", "H_KTO"})
         if (table::areaByAlias(a2)) lang::callFunction("closedbf", {Value(a2)});
       return 1;
     }
-    lang::callFunction("QXPROJEKT", {Value(maske)});
+    forms::QXPROJEKT(Value(maske));
     lang::setVariable("aDisplayFelder", Value::newArray());
   }
   return ende();
@@ -388,11 +386,11 @@ int Buch_PBZurP(bool ohneRefresh) { return schritt(-1, ohneRefresh); }
 int Buch_PBAllP(bool ohneRefresh) {
   const std::string alt = varText("cPeriode");
   const char* maske = "QxFib_BuchPeriode.MSK";
-  if (!lang::isFunction("QXPROJEKT") || !Qxfile(maske)) {
-    QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar.");
+  if (!Qxfile(maske)) {
+    QxError(std::string("Datei ") + maske + " nicht vorhanden !");
   } else {
     QXSEEK("INFO", 1, Value("P0"));
-    lang::callFunction("QXPROJEKT", {Value(maske)});
+    forms::QXPROJEKT(Value(maske));
     if (lkey() != 27) wechsel(feld(satz::areaOf("INFO", "BUCH_PBALLP"), "KEY1").substr(0, 6), alt);
   }
   if (!ohneRefresh) Buch_ReFresh();

@@ -20,6 +20,7 @@
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/zahltext.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "basics/function/helpers/dateiart.h"
 #include "platform/lang/registry.h"
@@ -52,16 +53,8 @@ table::WorkArea& rech() { return satz::areaOf("RECH", "BUCH_NR_OP"); }
 
 bool fremdModus() { return varZahl("CP_FWR") > 0; }
 
-// A classic mask or list run by name; one that is not there is named in the
-// log and counts as Esc.
-void lauf(const char* runner, std::initializer_list<Value> args) {
-  if (!lang::isFunction(runner)) {
-    QxError(std::string("Programmteil ") + runner + " ist noch nicht verf\x81gbar.");
-    setLkey(kEsc);
-    return;
-  }
-  lang::callFunction(runner, args);
-}
+// A classic mask or list of the base library run by name.
+void lauf(const char* runner, std::initializer_list<Value> args) { lang::callFunction(runner, args); }
 
 bool hatFremdKode(table::WorkArea& r) { return !leerWeiss(feld(r, "FW_KODE")) && !leerWeiss(varText("cFKode")); }
 
@@ -115,11 +108,11 @@ Value BUCH_NR_OP() {
     const int ordnung = r.order();
     QXSEEK("RECH", 2, Value(varText("cRechArt") + varText("cKontoNr")), Value(""), 2);
     const char* maske = "QxFib_BuchOPBeleg.MSK";
-    if (!lang::isFunction("QXPROJEKT") || !Qxfile(maske)) {
-      QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar.");
+    if (!Qxfile(maske)) {
+      QxError(std::string("Datei ") + maske + " nicht vorhanden !");
       setLkey(kEsc);
     } else {
-      lang::callFunction("QXPROJEKT", {Value(maske)});
+      forms::QXPROJEKT(Value(maske));
     }
     if (r.order() != ordnung) r.setOrder(ordnung);
     if (lkey() == 28) {

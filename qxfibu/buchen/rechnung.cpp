@@ -174,15 +174,13 @@ int QxBuchRech(BuchungsFolgen* skontoZeile) {
   if (ktoDa && feld(kto, "SAMMEL") == "J") {
     // the one-time address of a collective account's item; the item is not
     // locked while the address mask waits, only for the write after it
-    if (lang::isFunction("RGSamm_adressen")) {
+    {
       rech.unlock();
-      const Value kenn = lang::callFunction("RGSamm_adressen", {rech.get("SAMMKENN")});
+      const Value kenn = RGSamm_adressen(rech.get("SAMMKENN"));
       table::selectArea(rech.number());
       rech.goTo(nr);
       satzlock();
       rech.put("SAMMKENN", kenn);
-    } else {
-      QxError("Programmteil RGSamm_adressen ist noch nicht verf\x81gbar; das Sammelkonto bekommt keine Adresse.");
     }
   }
   table::selectArea(rech.number());

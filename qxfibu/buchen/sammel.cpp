@@ -25,6 +25,8 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/classic/emaske.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -97,14 +99,9 @@ void falsch() {
   if (lang::isFunction("QXMENU")) lang::callFunction("QXMENU", {Value("FALSCHE")});
 }
 
-// A classic mask by name; one that cannot run counts as Esc.
+// A classic mask with Esc allowed.
 void emaske(const char* name) {
-  if (!lang::isFunction("QXEMASK")) {
-    QxError(std::string("Programmteil QXEMASK ist noch nicht verf\x81gbar."));
-    setLkey(27);
-    return;
-  }
-  lang::callFunction("QXEMASK", {Value(name), Value("/ESC=on")});
+  classic::QXEMASK(name, "/ESC=on");
 }
 
 // Is SAMM (order 2) on the record of exactly this search code?
@@ -305,10 +302,10 @@ void RGSICHT(int nModus) {
     kennungSuchen(s, feld(rech, "SAMMKENN"));
     Value wahl = lang::isFunction("QXMENU") ? lang::callFunction("QXMENU", {Value("FI RG SAMM")}) : Value("X");
     lang::setVariable("cWahl", wahl.isText() ? Value(textutil::trim(wahl.text())) : Value("X"));
-  } else if (lang::isFunction("QXPROJEKT") && Qxfile("QxFib_RG_Sicht.MSK")) {
-    lang::callFunction("QXPROJEKT", {Value("QxFib_RG_Sicht.MSK")});
+  } else if (Qxfile("QxFib_RG_Sicht.MSK")) {
+    forms::QXPROJEKT(Value("QxFib_RG_Sicht.MSK"));
   } else {
-    QxError("Programmpunkt QxFib_RG_Sicht.MSK ist noch nicht verf\x81gbar.");
+    QxError("Datei QxFib_RG_Sicht.MSK nicht vorhanden !");
     lang::setVariable("cWahl", Value("X"));
   }
   const std::string wahl = textutil::trim(varText("cWahl"));
@@ -333,8 +330,7 @@ void RGSICHT(int nModus) {
       }
     } else if (wahl.empty()) {
       const char* form = "QxFib_RG_ZKond.MSK";
-      if (lang::isFunction("QXPROJEKT") && Qxfile(form)) lang::callFunction("QXPROJEKT", {Value(form)});
-      else QxError(std::string("Programmpunkt ") + form + " ist noch nicht verf\x81gbar.");
+      forms::QXPROJEKT(Value(form));  // a missing mask it reports itself
     } else {
       lang::declarePrivate("cFremdNr", Value(feld(rech, "FREMDNR")));
       emaske("FI RG FREMDB");

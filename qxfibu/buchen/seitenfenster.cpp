@@ -79,8 +79,8 @@ void starten(const std::string& maske, const std::string& aufruf, const char* ta
     // and not started
     const std::string funktion = aufruf.substr(0, aufruf.find('('));
     if (!lang::isFunction(funktion) || !Qxfile(maske)) {
-      const std::string text = "Programmpunkt " + (lang::isFunction(funktion) ? maske : funktion) +
-                               " ist noch nicht verf\x81gbar.";
+      const std::string text = lang::isFunction(funktion) ? "Datei " + maske + " nicht vorhanden !"
+                                                          : "Funktion " + funktion + " nicht vorhanden !";
       if (lang::isFunction("QxMsgBox")) lang::callFunction("QxMsgBox", {Value(text)});
       else QxError(text);
       return;

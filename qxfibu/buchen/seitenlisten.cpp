@@ -19,6 +19,7 @@
 #include "basics/function/dialogs/task.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
@@ -90,11 +91,7 @@ void rechteLaden() { rufe("Passw_Sperre", {Value("X"), Value("X"), Value("X"), V
 void formLaufen(const std::string& maske) {
   const Value task = variable("oQxTaskThread");
   const Value owner = task.isObject() && lang::isMemberVar(task, "oQxHauptSic") ? lang::objectGet(task, "oQxHauptSic") : Value();
-  if (!lang::isFunction("QXPROJEKT")) {
-    QxError("Programmteil QXPROJEKT ist noch nicht verf\x81gbar.");
-    return;
-  }
-  lang::callFunction("QXPROJEKT", {Value(maske), Value(), owner, Value(), Value(false)});
+  forms::QXPROJEKT(Value(maske), Value(), owner, Value(), Value(false));
 }
 
 // A copy of the cargo of the window's task when it asks for a refresh (flag
@@ -370,8 +367,7 @@ int Buch_XT_KAUSZUGReFresh() {
     // reload after the step would put the cursor back on its old row
     browserLaden("REFRESH");
     cursorSatzWaehlen();
-    if (lang::isFunction("Buch_GoNext")) lang::callFunction("Buch_GoNext", {Value(varText("cBankKontoNr")), Value(1)});
-    else QxError("Programmpunkt Buch_GoNext ist noch nicht verf\x81gbar.");
+    lang::callFunction("Buch_GoNext", {Value(varText("cBankKontoNr")), Value(1)});
   } else {
     browserLaden("HOME");
   }

@@ -37,25 +37,9 @@ namespace {
 
 Value refuse(const char* feldName, const char* meldung) { return Value::array({Value(feldName), Value(meldung)}); }
 
-// The first neighbour of this save that was not there ("" none).
-std::string& fehlenderNachbar() {
-  static thread_local std::string name;
-  return name;
-}
-
-// A neighbour of the save, called by name; absent it is named and the
-// booking posts nothing (nBetrag 0, n_lkey 27 for the rest of the save,
-// which then refuses with every entry kept).
-void nachbar(const char* name) {
-  if (lang::isFunction(name)) {
-    lang::callFunction(name, {});
-    return;
-  }
-  QxError(std::string("Programmpunkt ") + name + " ist noch nicht verf\x81gbar.");
-  if (fehlenderNachbar().empty()) fehlenderNachbar() = name;
-  lang::setVariable("nBetrag", geldWert(0));
-  lang::setVariable("n_lkey", Value(27));
-}
+// A neighbour of the save (the split, the reversal and the payments, which
+// stand on the booking), called by name.
+void nachbar(const char* name) { lang::callFunction(name, {}); }
 
 bool kstPflicht(const char* alias, const std::string& konto) {
   table::WorkArea* a = table::areaByAlias(alias);
@@ -324,8 +308,6 @@ Value Buch_Save(std::string_view cModus) {
 
   // the posting, by kind
   table::WorkArea& buch = satz::areaOf("BUCH", "BUCH_SAVE");
-  fehlenderNachbar().clear();
-  const Value betragVorher = geldWert(varZahl("nBetrag"));
   const std::uint32_t letzteVorher = buch.lastRec();
   const std::string art = textutil::trim(buchArt), rechA = varText("cRechArt"), ausb = varText("cAusbuchungOP");
   if (art == "ROP" || art == "RLD") {
@@ -373,15 +355,6 @@ Value Buch_Save(std::string_view cModus) {
     journalZeile("");
   }
   const bool geschrieben = buch.recno() > letzteVorher && !buch.eof();
-  if (!geschrieben && !fehlenderNachbar().empty()) {
-    // a part of the program this booking needs is not there: nothing was
-    // posted, the clerk keeps every entry and is told why
-    const std::string meldung = "Programmpunkt " + fehlenderNachbar() + " ist noch nicht verf\x81gbar.";
-    fehlenderNachbar().clear();
-    lang::setVariable("nBetrag", betragVorher);
-    lang::setVariable("n_lkey", Value(0));
-    return Value::array({Value("cBuchArt"), Value(meldung)});
-  }
 
   // after posting
   if (lang::isFunction("Buch_XT_Load"))

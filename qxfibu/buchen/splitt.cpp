@@ -19,6 +19,7 @@
 
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -254,12 +255,7 @@ int QxBUCHSplitt() {
   while (chck(varZahl("nBetrag")) != 0) {
     table::selectArea(zwi.number());
     zwi.goTop();
-    if (!lang::isFunction("QXPROJEKT")) {
-      QxError("Programmpunkt QXPROJEKT ist noch nicht verf\x81gbar.");
-      setze("nBetrag", geldWert(0));
-      break;
-    }
-    lang::callFunction("QXPROJEKT", {Value("QxFib_Splitbuchmaske.MSK")});
+    forms::QXPROJEKT(Value("QxFib_Splitbuchmaske.MSK"));
     const bool fw = varZahl("CP_FWR") == 2;
     const bool voll = fw ? chck(varZahl("nFBetrag")) == chck(varZahl("nFwGesBrutto"))
                          : chck(varZahl("nBetrag")) == chck(varZahl("nGesBrutto"));

@@ -81,8 +81,7 @@ int kstFeld(const char* var, const char* info, bool erster) {
   const int k = lkey();
   if (k == -9) return 0;
   if (k == -6) {
-    if (lang::isFunction("KST_GET")) lang::callFunction("KST_GET", {Value(var), Value(varText("cEMKontoNr"))});
-    else QxError("Programmteil KST_GET ist noch nicht verf\x81gbar.");
+    lang::callFunction("KST_GET", {Value(var), Value(varText("cEMKontoNr"))});
     setLkey(0);
   } else if (k == -5) {
     const std::string t = textutil::trim(varText(var));

@@ -14,6 +14,7 @@
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/zahltext.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/classic/emaske.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -213,12 +214,8 @@ std::optional<std::vector<SplitZeile>> steuerErfragen() {
   for (const char* n : {"nS_Betrag2", "nS_Betrag3"}) lang::declarePrivate(n, geldWert(0));
   for (const char* n : {"cS_Schl1", "cS_Schl2", "cS_Schl3"}) lang::declarePrivate(n, Value("   "));
   for (const char* n : {"cS_Kst1", "cS_Kst2", "cS_Kst3"}) lang::declarePrivate(n, Value(kstLeer()));
-  if (!lang::isFunction("QXEMASK")) {
-    meldungText("Programmteil QXEMASK ist noch nicht verf\x81gbar.");
-    return std::nullopt;
-  }
   for (;;) {
-    lang::callFunction("QXEMASK", {Value("FI OHNE STEUER"), Value("/T<Eingabe Steuerschl\x81ssel/T>)")});
+    classic::QXEMASK("FI OHNE STEUER", "/T<Eingabe Steuerschl\x81ssel/T>)");
     if (lkey() == 27) return std::nullopt;
     // a line with an amount needs its key, a key needs its amount; the lines make the item's amount
     bool falsch = false;

@@ -8,6 +8,8 @@
 
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/classic/emaske.h"
+#include "basics/masken/suchliste/qxsuche.h"
 #include "platform/lang/args.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/format.h"
@@ -215,13 +217,9 @@ int NR_ZKODE() {
   table::WorkArea& r = satz::areaOf("RECH", "NR_ZKODE");
   RechGesperrt sperre;
   if (lkey() == -6) {
-    if (lang::isFunction("QXSUCHE")) {
-      QXSEEK("INFO", 1, Value("ZK"));
-      lang::callFunction("QXSUCHE", {Value("FI RECH ZKODE")});
-      if (lkey() != 27) r.put("ZKODE", Value(pad(feld(satz::areaOf("INFO", "NR_ZKODE"), "KEY1"), 3)));
-    } else {
-      QxError("Programmteil QXSUCHE ist noch nicht verf\x81gbar.");
-    }
+    QXSEEK("INFO", 1, Value("ZK"));
+    suchliste::QXSUCHE("FI RECH ZKODE");
+    if (lkey() != 27) r.put("ZKODE", Value(pad(feld(satz::areaOf("INFO", "NR_ZKODE"), "KEY1"), 3)));
     lang::setVariable("n_lkey", Value(0));
   }
   const std::string code = feld(r, "ZKODE");
@@ -238,17 +236,15 @@ int NR_ZKODE() {
 // are computed anew from it.
 int GET_VALUTA() {
   table::WorkArea& r = satz::areaOf("RECH", "GET_VALUTA");
-  if (lang::isFunction("QXEMASK")) {
+  {
     lang::PrivateScope scope;
     lang::declarePrivate("cValuta", Value(pad(feld(r, "VALUTA"), 8)));
-    lang::callFunction("QXEMASK", {Value("FI RECH VALUTA")});
+    classic::QXEMASK("FI RECH VALUTA");
     if (lkey() != 27) {
       RechGesperrt sperre;
       const std::string valuta = textutil::trim(lang::args::textOr(lang::getVariable("cValuta")));
       if (valuta.empty() || [&] { int y, m, d; return datum::lesen(valuta, y, m, d); }()) r.put("VALUTA", Value(valuta));
     }
-  } else {
-    QxError("Programmteil QXEMASK ist noch nicht verf\x81gbar.");
   }
   lang::setVariable("n_lkey", Value(0));
   RechGesperrt sperre;
@@ -259,13 +255,9 @@ int GET_STEUER() {
   table::WorkArea& r = satz::areaOf("RECH", "GET_STEUER");
   RechGesperrt sperre;
   if (lkey() == -6) {
-    if (lang::isFunction("QXSUCHE")) {
-      QXSEEK("INFO", 1, Value("ST"));
-      lang::callFunction("QXSUCHE", {Value("FI RECH STEUER")});
-      if (lkey() != 27) r.put("ST_SCHL", Value(pad(feld(satz::areaOf("INFO", "GET_STEUER"), "KEY1"), 3)));
-    } else {
-      QxError("Programmteil QXSUCHE ist noch nicht verf\x81gbar.");
-    }
+    QXSEEK("INFO", 1, Value("ST"));
+    suchliste::QXSUCHE("FI RECH STEUER");
+    if (lkey() != 27) r.put("ST_SCHL", Value(pad(feld(satz::areaOf("INFO", "GET_STEUER"), "KEY1"), 3)));
     lang::setVariable("n_lkey", Value(0));
   }
   return textutil::trim(feld(r, "ST_SCHL")).empty() ? 1 : 0;

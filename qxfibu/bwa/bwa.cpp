@@ -94,7 +94,7 @@ void schliesse(const std::string& alias) {
 
 bool rufeTeil(const std::string& name, std::initializer_list<Value> args, Value* ergebnis) {
   if (!lang::isFunction(name)) {
-    meldung("Programmteil " + name + " ist noch nicht verf\x81gbar.");
+    meldung("Funktion " + name + " nicht vorhanden !");
     return false;
   }
   const Value r = lang::callFunction(name, args);

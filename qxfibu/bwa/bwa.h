@@ -66,8 +66,8 @@ void satzLeeren(table::WorkArea& a);
 // index files made afresh (record order active); nullptr when it is in use.
 table::WorkArea* zeilenOeffnen(const std::string& b);
 
-// Calls a function by name; when it is not there the clerk is told
-// "Programmteil <name> ist noch nicht verfügbar." and false comes back.
+// Calls a function by name; when no part of the program registers it the
+// clerk is told "Funktion <name> nicht vorhanden !" and false comes back.
 bool rufeTeil(const std::string& name, std::initializer_list<lang::Value> args, lang::Value* ergebnis = nullptr);
 // Calls a function by name when it is there (no message otherwise).
 lang::Value rufe(const std::string& name, std::initializer_list<lang::Value> args = {});

@@ -30,6 +30,7 @@
 #include "platform/os/fileops.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/bwa/bwa.h"
+#include "qxfibu/bwa/bwa_druck.h"
 #include "qxfibu/bwa/tabellen_bwa.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/lookup.h"
@@ -203,13 +204,7 @@ void oeffnen(table::WorkArea& sys) {
     table::selectArea("BWA");
     table::areaByAlias("BWA")->goTop();
     if (unbeaufsichtigt()) {
-      if (lang::isFunction("z28_druck")) {
-        lang::callFunction("z28_druck");
-      } else {
-        table::selectArea("BWASYS");
-        BWA_Hosting_CRT("FEHLER Programmteil z28_druck ist noch nicht verf\x81gbar.");
-        exitCode(2);
-      }
+      z28_druck();
     } else {
       char t[8];
       std::snprintf(t, sizeof t, "%2u", rec);

@@ -22,6 +22,7 @@
 #include "basics/function/helpers/winapi.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
+#include "basics/function/spreadsheet/hilfen.h"
 #include "basics/function/spreadsheet/lauf.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
@@ -34,10 +35,6 @@ namespace qx::fibu {
 namespace {
 
 using lang::Value;
-
-void ersetzen(std::string& s, std::string_view was, std::string_view durch) {
-  for (std::size_t p = 0; (p = s.find(was, p)) != std::string::npos; p += durch.size()) s.replace(p, was.size(), durch);
-}
 
 // The text of the connection to the spreadsheet file.
 std::string verbindung(const std::string& datei) {
@@ -52,19 +49,11 @@ void verbinden(const std::string& text) {
 
 }  // namespace
 
+// The base library's template lines without its CrLf: a value given for p1
+// that holds "p2" is inserted as it is, not expanded again.
 std::string ExcelDefZeile(std::string zeile, const std::string& p1, const std::string& p2, const std::string& p3,
                           const std::string& p4) {
-  ersetzen(zeile, "~", "'");
-  table::WorkArea& excel = satz::areaOf("excel", "EXCELDEFZEILE");
-  const long long z = static_cast<long long>(excel.lastRec());
-  for (int i = 1; i <= 7; ++i) ersetzen(zeile, "##+" + std::to_string(i), std::to_string(z + i));
-  for (int i = 1; i <= 7; ++i) ersetzen(zeile, "##-" + std::to_string(i), std::to_string(z - i));
-  ersetzen(zeile, "##", std::to_string(z));
-  ersetzen(zeile, "p1", p1);
-  ersetzen(zeile, "p2", p2);
-  ersetzen(zeile, "p3", p3);
-  ersetzen(zeile, "p4", p4);
-  return DOS2OEM(zeile);
+  return spreadsheet::ExcelDefZeile(zeile, p1, p2, p3, p4, false);
 }
 
 std::string z28_char(int n) {
@@ -102,10 +91,6 @@ int QxRunFibuExcel(const std::string& daten, const std::string& script) {
   lang::tryGetVariable("aINIFirma", firma);
   const Value intern = firma.isArray() ? INIFind(firma, Value("PARAMETER"), "EXCEL-INTERN") : Value();
   if (intern.isText() && textutil::upperAscii(textutil::trim(intern.text())) == "ON") {
-    if (!lang::isFunction("qxexcelausgabe")) {
-      QxError("Programmteil qxexcelausgabe ist noch nicht verf\x81gbar: " + script + " nicht ausgef\x81hrt.");
-      return 1;
-    }
     // a script whose line failed is not success
     return qxexcelausgabe(script) == 0 ? 0 : 1;
   }

@@ -17,19 +17,19 @@ TEST_F(Excel, ScriptLinesForTheCurrentRowAndColumnLetters) {
   auto r = eval({"DBCREATE(\"R:\\QX5\\TEMP\\XL\", {{\"A\", \"C\", 1, 0}}), DBUSEAREA(.T., , \"R:\\QX5\\TEMP\\XL\", "
                  "\"excel\"), AEVAL(ARRAY(12), {|| DBAPPEND()}), ExcelDefZeile(\"=SUMME(C##-3:C##-1)\")",
                  "ExcelDefZeile(\"~Tabelle1~!A##\") + \"|\" + ExcelDefZeile(\"##+8|##-10|##+7\")",
-                 "ExcelDefZeile(\"p1-p2-P1-xp3p4\", \"a\", \"b\") + \"|\" + ExcelDefZeile(\"M\" + CHR(132) + \"rz\")",
+                 "ExcelDefZeile(\"p1-p2-P1-xp3p4\", \"a\", \"b\") + \"|\" + ExcelDefZeile(\"M\" + CHR(132) + \"rz\") + "
+                 "\"|\" + ExcelDefZeile(\"p1/p2 CrLf\", \"Kap2\", \"x\")",
                  "z28_char(1) + z28_char(26) + z28_char(27) + z28_char(52) + z28_char(53) + z28_char(702)"});
   ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_EQ(r[0], "\"=SUMME(C9:C11)\"");
   EXPECT_EQ(r[1], "\"'Tabelle1'!A12|12+8|110|19\"");
-  EXPECT_EQ(r[2], "\"a-b-P1-x|M\xC3\xB5rz\"");
+  // A value holding "p2" is not expanded again; "CrLf" stays.
+  EXPECT_EQ(r[2], "\"a-b-P1-x|M\xC3\xB5rz|Kap2/x CrLf\"");
   EXPECT_EQ(r[3], "\"AZAAAZBAZZ\"");
 }
 
 // Without the bridge program the clerk is told the data file and the call
-// answers 1, the interpreter does not stand in; the interpreter in this
-// process, named in the settings but absent, is noted in the log and
-// answers 1 too; the bridge gets the script's path as its one argument,
+// answers 1, the interpreter does not stand in; the bridge gets the script's path as its one argument,
 // blanks and all.
 TEST_F(Excel, HandOverToInterpreterOrBridge) {
   os::test::writeFile(path("QX5/TEMP/XL.SCR").string(), "SAVEAS R:\\QX5\\TEMP\\XL.XLSX\r\n");
@@ -43,10 +43,6 @@ TEST_F(Excel, HandOverToInterpreterOrBridge) {
   EXPECT_EQ(r[0], "1");
   EXPECT_NE(r[4].find("Datei R:\\QX5\\TEMP\\XL.DBF erstellt !"), std::string::npos) << r[4];
   EXPECT_FALSE(std::filesystem::exists(path("QX5/TEMP/XL.XLSX"))) << "the script is not run without the setting";
-  if (!qx::lang::isFunction("qxexcelausgabe")) {
-    EXPECT_EQ(r[1], "1");
-    EXPECT_NE(os::test::readFile(path("QX5/FIRMA1/QXERROR.LOG").string()).find("qxexcelausgabe"), std::string::npos);
-  }
   EXPECT_EQ(r[2], "1") << "no ODBC connection";
   EXPECT_EQ(r[3], "1") << "the file is missing";
 

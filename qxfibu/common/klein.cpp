@@ -119,13 +119,10 @@ QX_FUNCTION(ADMVersion) { return Value(false); }
 // SUCHE_KTOFreitextMSK(): after the input of the form element KOPF-FREITEXT
 // the free-text account search runs; its rows reload the form's first
 // browser, else the element is refreshed.  The search and the form's
-// services are reached by name (an absent search is noted in the log).
+// services are reached by name.
 QX_FUNCTION(SUCHE_KTOFreitextMSK) {
   Value treffer;
-  if (qx::lang::isFunction("Suche_KTOFreitext"))
-    treffer = qx::lang::callFunction("Suche_KTOFreitext", {Value("KOPF-FREITEXT")});
-  else
-    qx::QxError("Programmteil Suche_KTOFreitext ist noch nicht verf\x81gbar.");
+  treffer = qx::lang::callFunction("Suche_KTOFreitext", {Value("KOPF-FREITEXT")});
   Value projekt;
   if (treffer.isArray() && treffer.arr().items.size() >= 3 && qx::lang::tryGetVariable("oProjekt", projekt) &&
       projekt.isObject() && qx::lang::isMemberVar(projekt, "aBrowser")) {

@@ -12,6 +12,7 @@
 // noted in the error log and answers 1 (nothing printed), after the table's
 // order, record and the caller's work area are put back.
 #include "basics/function/helpers/dateiart.h"
+#include "basics/druck/lilafunktion.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
@@ -139,18 +140,12 @@ int QxLilaDruck(lang::Args& args) {
   const std::string ini = ausMuster("cLilaDruINI", "QXMUSTER.INI");
   ausMuster("cLilaDruLST", "QXMUSTER.LST");
   if (testModus()) LilaDruckSelbstTest();
-  int ergebnis = 0;
   const std::string schalter = lkey() == -8 || excel ? "/START /EXCEL" : "";
-  if (lang::isFunction("LiLaDruck")) {
-    lang::callFunction("LiLaDruck", {Value(ini), Value(schalter)});
-  } else {
-    QxError("Programmteil LiLaDruck ist noch nicht verf\x81gbar: " + ini + " nicht gedruckt.");
-    ergebnis = 1;
-  }
+  LiLaDruck(Value(ini), Value(schalter));
   a.setOrder(nOrd);
   a.goTo(nRec);
   if (nSelect) table::selectArea(nSelect);
-  return ergebnis;
+  return 0;
 }
 
 }  // namespace qx::fibu

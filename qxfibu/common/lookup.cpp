@@ -62,12 +62,12 @@ bool erlaubt(table::WorkArea& info, std::string_view kontoText) {
   return ok;
 }
 
-// Runs a search list or form by name; a screen that is not there counts as
-// left with Esc (its runner says why).
+// Runs a search list or form of the base library by name; a form whose mask
+// file is not there counts as left with Esc.
 void zeige(const char* runner, const char* name, const char* alias = nullptr) {
   const bool form = std::string_view(runner) == "QXPROJEKT";
-  if (!lang::isFunction(runner) || (form && !Qxfile(name))) {
-    QxError(std::string("Programmteil ") + name + " ist noch nicht verf\x81gbar.");
+  if (form && !Qxfile(name)) {
+    QxError(std::string("Datei ") + name + " nicht vorhanden !");
     setLkey(kEsc);
     return;
   }

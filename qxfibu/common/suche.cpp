@@ -5,6 +5,7 @@
 // masks are definition data run by name; the state they share with these
 // functions lives in private variables of the search's own call.
 #include "basics/function/records/satz.h"
+#include "basics/masken/classic/emaske.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
@@ -34,12 +35,7 @@ void deklariere(const char* name, const Value& v) {
   else lang::declarePrivate(name, v);
 }
 void maske(const char* name, const char* parameter) {
-  if (lang::isFunction("QXEMASK")) {
-    lang::callFunction("QXEMASK", {Value(name), Value(parameter)});
-  } else {
-    lang::callFunction("QxError", {Value(std::string("Programmteil ") + name + " ist noch nicht verf\x81gbar.")});
-    lang::setVariable("n_lkey", Value(27));
-  }
+  classic::QXEMASK(name, parameter);
 }
 void auffrischen(const std::string& rubrik) {
   if (!rubrik.empty() && lang::isFunction("Projekt_RefreshObjekt"))

@@ -24,6 +24,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -145,12 +146,8 @@ int QxVerarbeitungSchnittstelleDatev() {
   if (varZahl("nLngSachkonten") == 0) varSetzen("nLngSachkonten", Value(8LL));
   if (textVar("cJahresBeginn").empty()) varSetzen("cJahresBeginn", Value(jahr + "0101"));
 
-  if (!lang::isFunction("QXPROJEKT")) {
-    meldung("Programmteil QXPROJEKT ist noch nicht verf\x81gbar.");
-    return 0;
-  }
   varSetzen("n_lkey", Value(0LL));
-  lang::callFunction("QXPROJEKT", {Value("QxFib_DATEV.MSK")});
+  forms::QXPROJEKT(Value("QxFib_DATEV.MSK"));
   if (lkey() == 27) return 0;
 
   // The window shown from here on; the texts of the object made above.

@@ -186,7 +186,7 @@ void DatevDatenErstellen() {
     // told so once, and nothing is written)
     kunden.selbst = !opendbf("QXKUNDE", "KUNDE", "KUNDE", false, "", true).empty();
     if (!table::areaByAlias("KUNDE")) {
-      QxMsgBox("Programmteil QXKUNDE ist noch nicht verf\x81gbar.");
+      QxMsgBox("QXKUNDE konnte nicht ge\x94" "ffnet werden !");
       return;
     }
   }

@@ -239,7 +239,7 @@ TEST_F(DatevSteuerdatei, NoKindOnlyTheLabelAndRefusalsWriteNothing) {
   EXPECT_EQ(r[1], "'{\"QXMENU: FI DATEV START\",\"QXMENU: FI DATEV OK\"}|J'");
   EXPECT_EQ(r[2], "'{\"QXMENU: FI DATEV BUCH\"}| '");
   EXPECT_EQ(r[3], "'{\"QXMENU: FI DATEV START\"}|  1'");
-  EXPECT_NE(r[4].find("Programmteil QXKUNDE ist noch nicht verf"), std::string::npos) << r[4];
+  EXPECT_NE(r[4].find("QXKUNDE konnte nicht ge"), std::string::npos) << r[4];
   EXPECT_EQ(r[4].find("FI DATEV START"), std::string::npos) << r[4];
   EXPECT_EQ(output_.find("FI DATEV START", output_.find("|  1'")), std::string::npos) << output_;
   EXPECT_FALSE(da("DV01.")) << output_;

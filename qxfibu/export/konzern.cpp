@@ -24,6 +24,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -175,11 +176,7 @@ int QxZusatzpaketeKonzern() {
     varSetzen("nDruckArt", INIFindNum(dbi, Value("VARIABLEN"), "DRUCKART"));
     varSetzen("nSortierung", INIFindNum(dbi, Value("VARIABLEN"), "SORTIERUNG"));
   }
-  if (!lang::isFunction("QXPROJEKT")) {
-    QxMsgBox("Programmteil QXPROJEKT ist noch nicht verf\x81gbar.");
-    return 0;
-  }
-  lang::callFunction("QXPROJEKT", {Value("QxFib_Zusatzpakete_Konzern.MSK")});
+  forms::QXPROJEKT(Value("QxFib_Zusatzpakete_Konzern.MSK"));
   Value a = varWert("aDBI");
   for (auto [key, var] : {std::pair{"TITEL", "cTitel"}, {"DRUCKART", "nDruckArt"}, {"SELEKTION", "cSelektion"},
                           {"JAHR", "cJahr"}, {"SORTIERUNG", "nSortierung"}})

@@ -20,6 +20,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -128,11 +129,6 @@ bool pruefen() {
       return false;
     }
   }
-  for (const Art& a : kArten)
-    if (gewaehlt(a.schalter) && !lang::isFunction(a.funktion)) {
-      QxMsgBox(std::string("Programmteil ") + a.funktion + " ist noch nicht verf\x81gbar.");
-      return false;
-    }
   return true;
 }
 
@@ -160,12 +156,8 @@ int QxVerarbeitungSchnittstelleQuarn() {
   }
   if (textVar("cBPeriode").empty()) varSetzen("cBPeriode", Value(textVar("cVPeriode")));
 
-  if (!lang::isFunction("QXPROJEKT")) {
-    QxMsgBox("Programmteil QXPROJEKT ist noch nicht verf\x81gbar.");
-    return 0;
-  }
   varSetzen("n_lkey", Value(0LL));
-  lang::callFunction("QXPROJEKT", {Value("QxFib_VerarbeitungSchnittstelleQuarn.MSK")});
+  forms::QXPROJEKT(Value("QxFib_VerarbeitungSchnittstelleQuarn.MSK"));
   if (lkey() == 27) return 0;
   if (!gewaehlt("cAdrDaten") && !gewaehlt("cBuchungen") && !gewaehlt("cMandate")) return 0;
   if (!pruefen()) return 0;

@@ -71,7 +71,7 @@ int QxQuarn_BuchungsLoeschLauf() {
 
   lang::loadLibrary("QxvykConnect.DLL");
   if (!lang::isFunction("QxCo_QuarnLoeschLauf")) {
-    QxMsgBox("Programmteil QxCo_QuarnLoeschLauf ist noch nicht verf\x81gbar.");
+    QxMsgBox("Funktion QxCo_QuarnLoeschLauf nicht vorhanden !");
     return 1;
   }
   const Value r = lang::callFunction("QxCo_QuarnLoeschLauf", {Value(mandant), Value(stichtag)});

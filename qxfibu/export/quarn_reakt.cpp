@@ -17,6 +17,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/eval.h"
@@ -92,10 +93,7 @@ int QxQuarn_ReAktDisplay() {
   }
   table::selectArea("BUCH");
   table::areaByAlias("BUCH")->setOrder(0);
-  if (lang::isFunction("QXPROJEKT"))
-    lang::callFunction("QXPROJEKT", {Value("QxFib_VerarbeitungSchnittstelleQuarnReAkt.MSK")});
-  else
-    QxMsgBox("Programmteil QXPROJEKT ist noch nicht verf\x81gbar.");
+  forms::QXPROJEKT(Value("QxFib_VerarbeitungSchnittstelleQuarnReAkt.MSK"));
   CLOSEPERIODE();
   return 0;
 }

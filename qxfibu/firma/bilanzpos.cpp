@@ -8,6 +8,7 @@
 // QXBZPOS (BZ_POS, order ART + NR + POSITION); every write locks the single
 // assignment it changes.
 #include "basics/function/records/satz.h"
+#include "basics/masken/suchliste/qxsuche.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -54,7 +55,7 @@ int BZ_PosDef(const std::string& ktoAlias, const std::string& nr, const Value& v
   table::WorkArea* bzKto = table::areaByAlias("BZ_KTO");
   table::WorkArea* bzPos = table::areaByAlias("BZ_POS");
   if (!kto || !bzKto || !bzPos) {
-    nichtVerfuegbar(!kto ? ktoAlias : !bzKto ? std::string("QXBZKTO") : std::string("QXBZPOS"));
+    tabelleFehlt(!kto ? ktoAlias : !bzKto ? std::string("QXBZKTO") : std::string("QXBZPOS"));
     return 1;
   }
   const std::string eigeneArt = feldText(*kto, "B_G");
@@ -71,8 +72,7 @@ int BZ_PosDef(const std::string& ktoAlias, const std::string& nr, const Value& v
     table::selectArea(bzPos->number());
     bzPos->setOrder(1);
     if (!(bzPos->seek(Value(art + nr + padr(pos, 10)), false) && bzPos->found())) bzPos->seek(Value(art + nr), true);
-    if (lang::isFunction("QXSUCHE")) lang::callFunction("QXSUCHE", {Value("FI BZ POS DISP"), Value("BZ_POS")});
-    else nichtVerfuegbar("QXSUCHE");
+    suchliste::QXSUCHE("FI BZ POS DISP", Value("BZ_POS"));
     const long long taste = variablenZahl("n_lkey");
     if (taste != -9 && taste != 27 && !bzPos->eof()) {
       pos = feldText(*bzPos, "POSITION");

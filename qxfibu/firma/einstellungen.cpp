@@ -17,6 +17,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/classic/emaske.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -101,8 +102,7 @@ int nameUndTitel(table::WorkArea& firma) {
   lang::declarePrivate("cFirmaName", Value(padr(feldText(*sys, "FIRMA_NAME"), 30)));
   lang::declarePrivate("aIni", aIni);
   lang::declarePrivate("cFAKode", Value(padr(text(INIFind(aIni, Value("MSK"), "TITLE")), 9)));
-  if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI MAN NAME"), Value("/ESC=on")});
-  else nichtVerfuegbar("QXEMASK");
+  classic::QXEMASK("FI MAN NAME", "/ESC=on");
   const std::string titel = textutil::trim(textVar("cFAKode"));
   const std::string name = textutil::trim(textVar("cFirmaName"));
   {
@@ -121,11 +121,7 @@ int nameUndTitel(table::WorkArea& firma) {
 int nachtlauf(table::WorkArea& firma, Value aDbi, const std::string& datei) {
   for (const Aufgabe& a : kNachtlauf)
     lang::declarePrivate(a.var, Value(text(INIFind(aDbi, Value("NACHTLAUF"), a.key)) + std::string(a.raum, ' ')));
-  if (!lang::isFunction("QXEMASK")) {
-    nichtVerfuegbar("QXEMASK");
-    return 0;
-  }
-  lang::callFunction("QXEMASK", {Value("FI NACHTLAUF"), Value("/ESC=on /T<Nachtlauf/T>")});
+  classic::QXEMASK("FI NACHTLAUF", "/ESC=on /T<Nachtlauf/T>");
   if (variablenZahl("n_lkey") == 27) return 0;
   auto wert = [](const char* var) { return textutil::trim(textVar(var)); };
   const std::string jn = wert("cIndex") + wert("cIndexBuch") + wert("cOP") + wert("cTausch") + wert("cReorg") +
@@ -158,22 +154,13 @@ int gruppenSperre(table::WorkArea& firma) {
   }
   // The clerk marks the groups on a copy; the record is locked for the write.
   lang::declarePrivate("cFirmaGrpSperre", Value(feldText(firma, "GRP_SPERRE")));
-  if (lang::isFunction("GetKontenSperre")) {
-    lang::callFunction("GetKontenSperre", {Value("cFirmaGrpSperre")});
-  } else {
-    nichtVerfuegbar("GetKontenSperre");
-    return 0;
-  }
+  lang::callFunction("GetKontenSperre", {Value("cFirmaGrpSperre")});
   Schreibsperre sperre(firma);
   if (sperre.ok()) firma.put("GRP_SPERRE", Value(textutil::trim(textVar("cFirmaGrpSperre"))));
   return 0;
 }
 
 int datenExport(table::WorkArea& firma) {
-  if (!lang::isFunction("QxZusatzpaketeDatenExport")) {
-    nichtVerfuegbar("QxZusatzpaketeDatenExport");
-    return 1;
-  }
   lang::callFunction("QxZusatzpaketeDatenExport",
                      {Value("EINGABE NACHTLAUF"), Value(firmaOrdner(firma) + "QxZusatzpaketeDatenExportNachtLauf.DBI")});
   return 1;

@@ -83,8 +83,6 @@ void setzeTaste(long long taste) {
   else setPublic("n_lkey", Value(taste));
 }
 
-void nichtVerfuegbar(std::string_view name) {
-  QxError("Programmpunkt " + std::string(name) + " ist noch nicht verf\x81gbar.");
-}
+void tabelleFehlt(std::string_view name) { QxError(std::string(name) + " konnte nicht ge\x94" "ffnet werden !"); }
 
 }  // namespace qx::fibu::firma

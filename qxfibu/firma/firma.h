@@ -48,8 +48,8 @@ bool aktiv(table::WorkArea& firma);
 // public).
 void setzeTaste(long long taste);
 
-// "Programmpunkt <name> ist noch nicht verfügbar." for a part called by name
-// that is not there.
-void nichtVerfuegbar(std::string_view name);
+// "<name> konnte nicht geöffnet werden !" for a table the run needs that is
+// not open.
+void tabelleFehlt(std::string_view name);
 
 }  // namespace qx::fibu::firma

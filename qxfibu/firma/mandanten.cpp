@@ -12,6 +12,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/records/dbfclose.h"
 #include "platform/lang/error.h"
@@ -30,12 +31,8 @@ constexpr const char* kListe = "QxFib_VerwMandanten.MSK";
 constexpr const char* kWahl = "QXFIB_MANDANTEN_BROWSER.MSK";
 
 bool formDa(const char* form) {
-  if (!lang::isFunction("QXPROJEKT")) {
-    nichtVerfuegbar("QXPROJEKT");
-    return false;
-  }
   if (!Qxfile(publicText("cQXExeLaufwerk") + publicText("cQXExeVerzeichniss") + form) && !Qxfile(form)) {
-    nichtVerfuegbar(form);
+    QxError(std::string("Datei ") + form + " nicht vorhanden !");
     return false;
   }
   return true;

@@ -23,6 +23,7 @@
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/classic/emaske.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -160,7 +161,7 @@ void kopien(Lauf& l, bool debKre, bool afa) {
 int VerwMan_Neu() {
   table::WorkArea* firma = table::areaByAlias("FIRMA");
   if (!firma) {
-    nichtVerfuegbar("QXFIRMA");
+    tabelleFehlt("QXFIRMA");
     return 0;
   }
   table::KeepArea keep;
@@ -175,11 +176,7 @@ int VerwMan_Neu() {
   for (const char* v : {"cDebKTO", "cKreKTO", "cSachKto"}) lang::declarePrivate(v, Value(std::string(7, ' ')));
   lang::declarePrivate("cWr", Value(std::string(3, ' ')));
   lang::declarePrivate("cGetPer", Value("200112"));
-  if (!lang::isFunction("QXEMASK")) {
-    nichtVerfuegbar("QXEMASK");
-    return 0;
-  }
-  lang::callFunction("QXEMASK", {Value("FI VERW MAN NEU"), Value("/Q=-5 /Q=-9 /Q=27 /T<Mandant Nauanlage/T>")});
+  classic::QXEMASK("FI VERW MAN NEU", "/Q=-5 /Q=-9 /Q=27 /T<Mandant Nauanlage/T>");
   const std::string name = textutil::trim(textVar("cFName"));
   const std::string kurz = textutil::trim(textVar("cKurzBez"));
   const std::string sk04 = textutil::trim(textVar("cSK04"));

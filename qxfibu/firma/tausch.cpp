@@ -30,6 +30,8 @@
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/journal.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/classic/emaske.h"
+#include "basics/masken/suchliste/qxsuche.h"
 #include "platform/lang/args.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -473,12 +475,10 @@ int QxTausch(int para) {
   tausch()->setOrder(1);
   if (para == 1) {
     Tausch_Lauf(1);
-  } else if (lang::isFunction("QXSUCHE")) {
+  } else {
     table::selectArea("TAUSCH");
     tausch()->goTop();
-    lang::callFunction("QXSUCHE", {Value("TAUSCH"), Value("TAUSCH")});
-  } else {
-    nichtVerfuegbar("QXSUCHE");
+    suchliste::QXSUCHE("TAUSCH", Value("TAUSCH"));
   }
   if (!offen) closedbf("TAUSCH");
   return 0;
@@ -496,8 +496,7 @@ int Tausch_up(long long taste) {
     else satzlock();
     t->put("NR", Value(textVar("cAktNr")));
     t->put("SB", Value(publicText("cp_sbnr")));
-    if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("TAUSCH"), Value("/ESC=on")});
-    else nichtVerfuegbar("QXEMASK");
+    classic::QXEMASK("TAUSCH", "/ESC=on");
     table::selectArea(t->number());
     const std::string nr = feldText(*t, "NR");
     const bool leer = textutil::trim(feldText(*t, "ALT")).empty() || textutil::trim(feldText(*t, "NEU")).empty() ||

@@ -162,10 +162,9 @@ int opsach_disp(std::string_view cKontoNr, int nAusbuch) {
   if (nAusbuch == 1 && !op.eof())
     lang::setVariable(sollSeite(op) ? "nOPSollRec" : "nOPHabenRec", Value(static_cast<long long>(op.recno())));
   const char* maske = "qxfib_zusatzpakete_opsachbuchungen.MSK";
-  if (!lang::isFunction("QXPROJEKT") || !Qxfile(maske)) {
+  if (!Qxfile(maske)) {
     static std::atomic<bool> gemeldet{false};  // one line per instance
-    if (!gemeldet.exchange(true))
-      QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar; die offenen Posten bleiben offen.");
+    if (!gemeldet.exchange(true)) QxError(std::string("Datei ") + maske + " nicht vorhanden !");
     return 0;
   }
   op.setOrder(1);

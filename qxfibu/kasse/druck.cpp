@@ -8,6 +8,7 @@
 #include <string>
 
 #include "basics/function/records/dbfclose.h"
+#include "basics/druck/lilafunktion.h"
 #include "platform/lang/args.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/kasse/kasse_intern.h"
@@ -51,8 +52,7 @@ int KASSE_DRUCK() {
     table::WorkArea& kas = satz::areaOf("KASBU", "KASSE_DRUCK");
     table::selectArea(kas.number());
     QXSEEK("KASBU", 1, Value(zeilenKey()));
-    if (!lang::isFunction("LiLaDruck")) melden("Programmteil LiLaDruck ist noch nicht verf\x81gbar; es wird nichts gedruckt.");
-    else rufe("LiLaDruck", {Value(def), Value(k == -3 ? "/START /EXCEL" : "")});
+    LiLaDruck(Value(def), Value(k == -3 ? "/START /EXCEL" : ""));
   }
   return 1;
 }

@@ -424,10 +424,6 @@ long kassePosten() {
   const std::string konto = kasseKonto();
   const std::string periode = textVar("cPeriode");
   table::WorkArea& kas = satz::areaOf("KASBU", "KASSE_BUCH");
-  if (!lang::isFunction("buchAdd")) {
-    melden("Programmteil buchAdd ist noch nicht verf\x81gbar; es wird nichts gebucht.");
-    return -1;
-  }
   table::WorkArea* buchArea = table::areaByAlias("BUCH");
   if (!buchArea) {
     melden("Das Journal der Periode ist nicht ge\x94" "ffnet; es wird nichts gebucht.");

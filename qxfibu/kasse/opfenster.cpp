@@ -13,6 +13,7 @@
 #include <string>
 
 #include "basics/function/catalogue/qxopen.h"
+#include "basics/druck/lilafunktion.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
@@ -109,10 +110,8 @@ int Z2_OPSACH(int nTaste) {
     table::selectArea(op.number());
     if (nTaste == -5) {
       QXSEEK("OP", 1, Value(konto));
-      if (!lang::isFunction("LiLaDruck")) melden("Programmteil LiLaDruck ist noch nicht verf\x81gbar; es wird nichts gedruckt.");
-      else rufe("LiLaDruck", {Value(satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") +
-                                    "QXLISTEOPSACHKONTO.INI"),
-                              Value("")});
+      LiLaDruck(Value(satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") + "QXLISTEOPSACHKONTO.INI"),
+                Value(""));
     } else {
       z2_opSaldo();
       const char* form = "QxFib_Zusatzpakete_OPSachOP.MSK";

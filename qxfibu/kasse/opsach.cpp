@@ -30,6 +30,7 @@
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
@@ -178,16 +179,16 @@ std::uint32_t abgleichWaehlen(const std::string& konto, const std::string& seite
     genommen = kandidaten[0];
   } else if (kandidaten.size() > 1) {
     const char* maske = "QXFib_ZUSATZPAKETE_OPSACHAUTO.MSK";
-    if (lang::isFunction("QXPROJEKT") && Qxfile(maske)) {
+    if (Qxfile(maske)) {
       table::selectArea(op.number());
       op.goTo(kandidaten[0]);
-      lang::callFunction("QXPROJEKT", {Value(maske)});
+      forms::QXPROJEKT(Value(maske));
       const std::uint32_t steht = op.recno();
       if (varWahr("okLoesch"))
         for (std::uint32_t n : kandidaten)
           if (n == steht) genommen = n;
     } else {
-      QxError(std::string("Programmteil ") + maske + " ist noch nicht verf\x81gbar; die Buchungszeile bleibt ein offener Posten.");
+      QxError(std::string("Datei ") + maske + " nicht vorhanden !");
     }
   }
   return genommen > op.lastRec() ? 0 : genommen;
@@ -272,18 +273,8 @@ bool opsach_Auto(std::string_view cKontoNr, std::string_view cAutoSH) {
 
 namespace {
 
-// The clearing window of an account, when it is there.
-void ausbuchen(const std::string& konto) {
-  if (lang::isFunction("opsach_disp")) {
-    lang::callFunction("opsach_disp", {Value(konto), Value(1)});
-    return;
-  }
-  static bool gemeldet = false;
-  if (!gemeldet) {
-    gemeldet = true;
-    QxError("Programmteil opsach_disp ist noch nicht verf\x81gbar; die offenen Posten werden ohne es gef\x81hrt.");
-  }
-}
+// The clearing window of an account.
+void ausbuchen(const std::string& konto) { lang::callFunction("opsach_disp", {Value(konto), Value(1)}); }
 
 // The list text of the instance, built when it has none, again when it is
 // empty or the list file changed since it was built.

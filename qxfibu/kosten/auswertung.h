@@ -6,12 +6,35 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
+
+namespace qx::table {
+class WorkArea;
+}
 
 namespace qx::fibu::kosten {
 
 // The first n characters of s (all of s when shorter).
 inline std::string links(const std::string& s, std::size_t n) { return s.substr(0, std::min(n, s.size())); }
+
+// What an evaluation does with one record of a journal.
+using JournalZeile = std::function<void(table::WorkArea&)>;
+// The journals of the registered periods up to bP, from the register record
+// the period register (ZWIINFO, kind P0, order 1) stands on: for each period
+// vorPeriode(periode) runs, cPeriode and cDirPeriode (lw + the register's
+// folder) are set, and its journal QXBUCH and then, where the period has
+// one, its cost journal QXK_BU (cKLRDirPeriode set) are opened in turn
+// under ZWIBUCH, in record order.  zeile(area, klr) gives the handler of
+// each record of that journal (an empty one passes them over); the progress
+// bar shows text(periode, " wird bearbeitet. ") and text(periode, " KLR
+// wird bearbeitet. ").  nachPeriode runs after each period.  REQUIRES: the
+// caller's privates cPeriode and cDirPeriode.
+void periodenJournale(table::WorkArea& info, const std::string& bP, const std::string& lw,
+                      const std::function<std::string(const std::string&, const char*)>& text,
+                      const std::function<JournalZeile(table::WorkArea&, bool klr)>& zeile,
+                      const std::function<void(const std::string&)>& vorPeriode,
+                      const std::function<void()>& nachPeriode);
 // The dialect's "<" and ">" of texts over the right-hand text's length: a
 // trimmed upper bound acts as a prefix.
 inline int vergleich(const std::string& a, const std::string& b) { return links(a, b.size()).compare(b); }

@@ -264,47 +264,26 @@ int ermitteln(BabLauf& l, const std::string& name, const std::string& ordnerIn) 
   } sammeln(l);
   info->setOrder(1);
   info->seek(Value("P0" + vP), true);
-  while (!info->eof() && feld(*info, "ART") == "P0") {
-    const std::string periode = links(feld(*info, "KEY1"), 6);
-    const std::uint32_t registerSatz = info->recno();
-    if (periode > bP) break;
-    const std::string dirPeriode = lw + trim(feld(*info, "TEXT1"));
-    lang::setVariable("cPeriode", Value(periode));
-    lang::setVariable("cDirPeriode", Value(dirPeriode));
-    closedbf("ZWIBUCH");
-    if (!opendbf("QXBUCH", "ZWIBUCH", {}, false).empty() && table::areaByAlias("ZWIBUCH")) {
-      table::WorkArea& b = *table::areaByAlias("ZWIBUCH");
-      b.setOrder(0);
-      QxProgressSet(b.lastRec(), periodenText(name, periode, " wird bearbeitet. "));
-      const BuchFelder f(b);
-      for (b.goTop(); !b.eof(); b.skip(1)) {
-        QxProgressLauf();
-        const std::string kst = feldAn(b, f.kst), ktr = f.ktr ? feldAn(b, f.ktr) : std::string();
-        const std::string stSH = feldAn(b, f.stSH);
-        const double betrag = zahlAn(b, f.betrag), st = zahlAn(b, f.stBetrag);
-        einzelwerte(l, feldAn(b, f.soll), ktr, kst, 1, stSH == "S" ? betrag - st : betrag);
-        einzelwerte(l, feldAn(b, f.haben), ktr, kst, -1, stSH == "H" ? betrag - st : betrag);
-      }
-    }
-    closedbf("ZWIBUCH");
-    lang::setVariable("cKLRDirPeriode", Value(dirPeriode));
-    if (Qxfile(dirPeriode + "QXK_BU.DBF") && !opendbf("QXK_BU", "ZWIBUCH", {}, false).empty() &&
-        table::areaByAlias("ZWIBUCH")) {
-      table::WorkArea& b = *table::areaByAlias("ZWIBUCH");
-      b.setOrder(0);
-      QxProgressSet(b.lastRec(), periodenText(name, periode, " KLR wird bearbeitet. "));
-      const BuchFelder f(b);
-      for (b.goTop(); !b.eof(); b.skip(1)) {
-        QxProgressLauf();
-        einzelwerte(l, feldAn(b, f.soll), feldAn(b, f.ktr), feldAn(b, f.kst), 1, zahlAn(b, f.betrag));
-      }
-    }
-    closedbf("ZWIBUCH");
-    if (l.werte) l.werte->commit();
-    info->setOrder(1);
-    info->goTo(registerSatz);
-    info->skip(1);
-  }
+  periodenJournale(
+      *info, bP, lw, [&](const std::string& periode, const char* was) { return periodenText(name, periode, was); },
+      [&](table::WorkArea& b, bool klr) -> JournalZeile {
+        const BuchFelder f(b);
+        if (klr)
+          return [&l, f](table::WorkArea& z) {
+            einzelwerte(l, feldAn(z, f.soll), feldAn(z, f.ktr), feldAn(z, f.kst), 1, zahlAn(z, f.betrag));
+          };
+        return [&l, f](table::WorkArea& z) {
+          const std::string kst = feldAn(z, f.kst), ktr = f.ktr ? feldAn(z, f.ktr) : std::string();
+          const std::string stSH = feldAn(z, f.stSH);
+          const double betrag = zahlAn(z, f.betrag), st = zahlAn(z, f.stBetrag);
+          einzelwerte(l, feldAn(z, f.soll), ktr, kst, 1, stSH == "S" ? betrag - st : betrag);
+          einzelwerte(l, feldAn(z, f.haben), ktr, kst, -1, stSH == "H" ? betrag - st : betrag);
+        };
+      },
+      [](const std::string&) {},
+      [&] {
+        if (l.werte) l.werte->commit();
+      });
   summenSchreiben(l);
   if (l.werte) l.werte->commit();
   table::selectArea("ZWIWERTE");
@@ -376,6 +355,45 @@ std::string spalte(int n) {
 std::string zeilenNr(long long n) { return trim(lang::formatNumber(static_cast<double>(n), 6, 0)); }
 
 }  // namespace
+
+void periodenJournale(table::WorkArea& info, const std::string& bP, const std::string& lw,
+                      const std::function<std::string(const std::string&, const char*)>& text,
+                      const std::function<JournalZeile(table::WorkArea&, bool klr)>& zeile,
+                      const std::function<void(const std::string&)>& vorPeriode,
+                      const std::function<void()>& nachPeriode) {
+  // One journal under ZWIBUCH, record by record, and closed again.
+  auto durch = [&](const char* katalog, const std::string& periode, bool klr) {
+    table::WorkArea* b = !opendbf(katalog, "ZWIBUCH", {}, false).empty() ? table::areaByAlias("ZWIBUCH") : nullptr;
+    if (b) {
+      b->setOrder(0);
+      b->goTop();
+      QxProgressSet(b->lastRec(), text(periode, klr ? " KLR wird bearbeitet. " : " wird bearbeitet. "));
+      if (const JournalZeile z = zeile(*b, klr))
+        for (; !b->eof(); b->skip(1)) {
+          QxProgressLauf();
+          z(*b);
+        }
+    }
+    closedbf("ZWIBUCH");
+  };
+  while (!info.eof() && feld(info, "ART") == "P0") {
+    const std::string periode = links(feld(info, "KEY1"), 6);
+    const std::uint32_t registerSatz = info.recno();
+    if (periode > bP) break;
+    vorPeriode(periode);
+    const std::string dirPeriode = lw + trim(feld(info, "TEXT1"));
+    lang::setVariable("cPeriode", Value(periode));
+    lang::setVariable("cDirPeriode", Value(dirPeriode));
+    closedbf("ZWIBUCH");
+    durch("QXBUCH", periode, false);
+    lang::setVariable("cKLRDirPeriode", Value(dirPeriode));
+    if (Qxfile(dirPeriode + "QXK_BU.DBF")) durch("QXK_BU", periode, true);
+    nachPeriode();
+    info.setOrder(1);
+    info.goTo(registerSatz);
+    info.skip(1);
+  }
+}
 
 int BAB_Seite(const std::string& art, const std::string& ktr, const std::string& kst, double vz, double betrag,
               bool nurEintrag) {

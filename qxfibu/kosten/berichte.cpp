@@ -741,58 +741,32 @@ int ermitteln(Lauf& l, const std::string& cFirmaName, const std::string& cFirmaD
   auto text = [&](const std::string& p, const char* was) {
     return trim(cFirmaName) + " Periode " + p.substr(0, 4) + "/" + p.substr(4, 2) + was;
   };
-  while (!info->eof() && feld(*info, "ART") == "P0") {
-    const std::string periode = links(feld(*info, "KEY1"), 6);
-    const std::uint32_t registerSatz = info->recno();
-    if (periode > bP) break;
-    l.periode = periode;
-    const std::string dirPeriode = lw + trim(feld(*info, "TEXT1"));
-    lang::setVariable("cPeriode", Value(periode));
-    lang::setVariable("cDirPeriode", Value(dirPeriode));
-    closedbf("ZWIBUCH");
-    if (!opendbf("QXBUCH", "ZWIBUCH", {}, false).empty() && (l.buch = table::areaByAlias("ZWIBUCH"))) {
-      table::WorkArea& z = *l.buch;
-      z.setOrder(0);
-      z.goTop();
-      QxProgressSet(z.lastRec(), text(periode, " wird bearbeitet. "));
-      const int fNr = z.fieldPos(b.feld);
-      if (fNr) {
-        const int fSoll = z.fieldPos("SOLL"), fHaben = z.fieldPos("HABEN"), fSH = z.fieldPos("ST_SH"),
-                  fBetrag = z.fieldPos("BETRAG"), fSt = z.fieldPos("ST_BETRAG");
-        for (; !z.eof(); z.skip(1)) {
-          QxProgressLauf();
-          const std::string nr = feldAn(z, fNr);
-          if (leer(nr)) continue;
-          const std::string sh = feldAn(z, fSH);
-          const double betrag = zahlAn(z, fBetrag), st = zahlAn(z, fSt);
-          einzelwerte(l, feldAn(z, fSoll), nr, 1, betrag - (sh == "S" ? st : 0));
-          einzelwerte(l, feldAn(z, fHaben), nr, -1, betrag - (sh == "H" ? st : 0));
-        }
-      }
-    }
-    closedbf("ZWIBUCH");
-    l.buch = nullptr;
-    lang::setVariable("cKLRDirPeriode", Value(dirPeriode));
-    if (Qxfile(dirPeriode + "QXK_BU.DBF") && !opendbf("QXK_BU", "ZWIBUCH", {}, false).empty() &&
-        (l.buch = table::areaByAlias("ZWIBUCH"))) {
-      table::WorkArea& z = *l.buch;
-      z.setOrder(0);
-      z.goTop();
-      QxProgressSet(z.lastRec(), text(periode, " KLR wird bearbeitet. "));
-      const int fNr = z.fieldPos(b.feld), fSoll = z.fieldPos("SOLL"), fBetrag = z.fieldPos("BETRAG");
-      for (; fNr && !z.eof(); z.skip(1)) {
-        QxProgressLauf();
-        const std::string nr = feldAn(z, fNr);
-        if (!leer(nr)) einzelwerte(l, feldAn(z, fSoll), nr, 1, zahlAn(z, fBetrag));
-      }
-    }
-    closedbf("ZWIBUCH");
-    l.buch = nullptr;
-    l.werte->commit();
-    info->setOrder(1);
-    info->goTo(registerSatz);
-    info->skip(1);
-  }
+  periodenJournale(
+      *info, bP, lw, text,
+      [&](table::WorkArea& z, bool klr) -> JournalZeile {
+        l.buch = &z;
+        const int fNr = z.fieldPos(b.feld), fSoll = z.fieldPos("SOLL"), fBetrag = z.fieldPos("BETRAG");
+        if (!fNr) return {};
+        if (klr)
+          return [&l, fNr, fSoll, fBetrag](table::WorkArea& a) {
+            const std::string nr = feldAn(a, fNr);
+            if (!leer(nr)) einzelwerte(l, feldAn(a, fSoll), nr, 1, zahlAn(a, fBetrag));
+          };
+        const int fHaben = z.fieldPos("HABEN"), fSH = z.fieldPos("ST_SH"), fSt = z.fieldPos("ST_BETRAG");
+        return [&l, fNr, fSoll, fBetrag, fHaben, fSH, fSt](table::WorkArea& a) {
+          const std::string nr = feldAn(a, fNr);
+          if (leer(nr)) return;
+          const std::string sh = feldAn(a, fSH);
+          const double betrag = zahlAn(a, fBetrag), st = zahlAn(a, fSt);
+          einzelwerte(l, feldAn(a, fSoll), nr, 1, betrag - (sh == "S" ? st : 0));
+          einzelwerte(l, feldAn(a, fHaben), nr, -1, betrag - (sh == "H" ? st : 0));
+        };
+      },
+      [&](const std::string& periode) { l.periode = periode; },
+      [&] {
+        l.buch = nullptr;
+        l.werte->commit();
+      });
   summenSchreiben(l);
   l.werte->commit();
   table::selectArea("ZWIWERTE");

@@ -47,7 +47,6 @@ void ListeFor_excel() {
     QxMsgBox("QXEXCEL_FOR.INI fehlt ! ");
     return;
   }
-  if (opExcelFehltTeil({"ExcelDefZeile", "z28_char"})) return;
   table::WorkArea& zw = satz::areaOf("ZWIWERTE", "LISTEFOR_EXCEL");
   table::WorkArea& def = satz::areaOf("LFSYS", "LISTEFOR_EXCEL");
   const bool proKonto = feld(def, "ZEILENART") == "K";

@@ -110,7 +110,7 @@ std::string firmenOrdner() {
 
 Value listenTeil(const std::string& name, std::initializer_list<Value> args) {
   if (!lang::isFunction(name)) {
-    QxMsgBox("Programmteil " + name + " ist noch nicht verf\x81gbar.");
+    QxMsgBox("Funktion " + name + " nicht vorhanden !");
     return Value();
   }
   return lang::callFunction(name, args);

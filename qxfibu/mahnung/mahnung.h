@@ -81,8 +81,8 @@ std::string firmenOrdner();
 
 // ---- shared by the item lists (open items, invoices, ageing, dunning) ----
 
-// A function of another part by name; when it is not there, says
-// "Programmteil <name> ist noch nicht verfügbar." and gives NIL.
+// A function of another part by name; when no part of the program
+// registers it, says "Funktion <name> nicht vorhanden !" and gives NIL.
 lang::Value listenTeil(const std::string& name, std::initializer_list<lang::Value> args);
 // The list currency's rate at the working date: FwrErmKurs run (when it is
 // there) with the current area kept; true when the list may go on, false

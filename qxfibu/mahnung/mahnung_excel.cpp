@@ -137,8 +137,7 @@ int Mahn_excel() {
   }
   strfile(erweitert(ini, "GESAMT"), script, true);
   closedbf("EXCEL");
-  if (lang::isFunction("QxRunFibuExcel")) lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
-  else QxMsgBox("Programmteil QxRunFibuExcel ist noch nicht verf\x81gbar.");
+  lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
   return 0;
 }
 

@@ -39,6 +39,7 @@
 #include "qxfibu/mahnung/mahnung.h"
 #include "qxfibu/mahnung/oplisten.h"
 #include "qxfibu/listen/rahmen.h"
+#include "qxfibu/perioden/blog.h"
 
 namespace qx::fibu::listen {
 
@@ -352,13 +353,7 @@ int QxListeOpDruck() {
         lang::setVariable("cOPZumDat", Value(b + tag));
         break;
       }
-    if (!lang::isFunction("BLOG_CreateOp")) {
-      QxMsgBox("Programmteil BLOG_CreateOp ist noch nicht verf\x81gbar.");
-      return 0;
-    }
-    const Value rc = lang::callFunction("BLOG_CreateOp", {Value(v), Value(b), Value(textVar("cKTOArt")),
-                                                          Value(textVar("cRoDifferenz"))});
-    if (!(rc.isNumber() && rc.asInt() == 0)) {
+    if (perioden::BLOG_CreateOp(v, b, textVar("cKTOArt"), textVar("cRoDifferenz")) != 0) {
       QxMsgBox("** Fehler ** QXBLOG.LOG");
       return 0;
     }

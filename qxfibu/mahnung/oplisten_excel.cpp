@@ -46,14 +46,6 @@ std::string zahlText(long long n) { return std::to_string(n); }
 
 }  // namespace
 
-bool opExcelFehltTeil(std::initializer_list<const char*> namen) {
-  for (const char* n : namen)
-    if (!lang::isFunction(n)) {
-      QxMsgBox(std::string("Programmteil ") + n + " ist noch nicht verf\x81gbar.");
-      return true;
-    }
-  return false;
-}
 
 int op_excel(bool iVNRListe) {
   const std::string pfad = firmenOrdner() + "QXEXCEL_OP.INI";
@@ -61,7 +53,6 @@ int op_excel(bool iVNRListe) {
     QxMsgBox("QXEXCEL_OP.INI fehlt ! ");
     return 0;
   }
-  if (opExcelFehltTeil({"ExcelDefZeile", "SumRBuch", "SumRBuchFwr"})) return 0;
   table::WorkArea& rech = satz::areaOf("RECH", "OP_EXCEL");
 
   lang::PrivateScope scope;

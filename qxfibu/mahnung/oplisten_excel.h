@@ -19,7 +19,4 @@ int op_excel(bool iVNRListe);
 // One unattended op_excel per representative of cVnrListe.
 void op_excel_Nach_VNRListe();
 
-// A function of another part the output calls by name is missing: says
-// "Programmteil <name> ist noch nicht verfügbar." and answers true.
-bool opExcelFehltTeil(std::initializer_list<const char*> namen);
 }  // namespace qx::fibu::listen

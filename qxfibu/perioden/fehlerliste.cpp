@@ -4,6 +4,7 @@
 // line and its change-journal line only; the closing run rebuilds the
 // totals from the journal.
 #include "basics/function/catalogue/qxopen.h"
+#include "basics/druck/lilafunktion.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/dbfclose.h"
@@ -30,15 +31,8 @@ bool splitArt(const std::string& art) {
   return art == " Y" || art == "Y " || art == "DU" || art == "DY" || art == "KU" || art == "KY";
 }
 
-// The print of the list through the report engine, by name; without it one
-// log line and nothing printed.
-void drucken(const std::string& schalter) {
-  if (!lang::isFunction("LiLaDruck")) {
-    QxError("Programmteil LiLaDruck ist noch nicht verf\x81gbar; die Fehlerliste wird nicht gedruckt.");
-    return;
-  }
-  lang::callFunction("LiLaDruck", {Value(kDruck), Value(schalter)});
-}
+// The print of the list through the report engine.
+void drucken(const std::string& schalter) { LiLaDruck(Value(kDruck), Value(schalter)); }
 
 }  // namespace
 

@@ -4,11 +4,11 @@
 // every difference is one line of the log QxFestschreibung.LOG in the
 // clerk's temp folder, named to the clerk in the display box at the end.
 //
-// The copy holds scrambled transfer records; reading them back needs the
-// record transfer importer.  Where it is not there, the block of a
-// committed period says that it could not be checked (never "Keine
-// Veraenderungen"), and the run goes on.  A thirteenth period in the
-// register is examined after the twelfth of its year.
+// The copy holds scrambled transfer records, read back by the record
+// transfer importer.  Where the copy is missing, the block of a committed
+// period says that it could not be checked (never "Keine Veraenderungen"),
+// and the run goes on.  A thirteenth period in the register is examined
+// after the twelfth of its year.
 #include <cstdio>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -94,7 +94,6 @@ int VerwPer_FestSchreibenPruefLauf() {
   }
   std::string text = "Prueflauf " + satz::publicText("cp_datum") + " " + satz::publicText("cp_sbnr") + " " +
                      satz::publicText("cp_sbname") + "\r\n";
-  const bool import = lang::isFunction("QxTransfer_ImportTextToDBF");
   for (std::string p = von; std::atol(p.c_str()) <= std::atol(bis.c_str()) && p.size() == 6; p = naechste(info, p)) {
     table::selectArea(info.number());
     const bool da = registriert(info, p);
@@ -109,12 +108,8 @@ int VerwPer_FestSchreibenPruefLauf() {
                              t2.substr(16, 2) + ")\r\n" + kGleich + "\r\n";
     const std::string dir = periodenVerzeichnis(feld(info, "TEXT1"));
     lang::setVariable("cDirPeriode", Value(dir));
-    if (!import || !vorhanden(dir + "QXBUCH_TRA.DBF")) {
-      if (!import)
-        QxError("Programmteil QxTransfer_ImportTextToDBF ist noch nicht verf\x81gbar: Periode " + p + " nicht gepr\x81" "ft.");
-      text += kopf + (import ? "Festgeschriebene Kopie QXBUCH_TRA.DBF fehlt: nicht gepr\x81" "ft"
-                             : "Satz\x81" "bertragung nicht verf\x81gbar: nicht gepr\x81" "ft") +
-              "\r\n" + kStrich + "\r\n\r\n\r\n";
+    if (!vorhanden(dir + "QXBUCH_TRA.DBF")) {
+      text += kopf + "Festgeschriebene Kopie QXBUCH_TRA.DBF fehlt: nicht gepr\x81" "ft" + "\r\n" + kStrich + "\r\n\r\n\r\n";
       continue;
     }
     CLOSEPERIODE();

@@ -79,10 +79,11 @@ void gesamt(const std::string& zeile) {
   lang::setVariable("cNachtlaufTextGesamt", Value(textVar("cNachtlaufTextGesamt") + "\r" + zeile));
 }
 
-// A part called by name; false (one log line) when it is not there.
+// A function called by name; false (one log line) when no part of the
+// program registers it.
 bool da(const char* name) {
   if (lang::isFunction(name)) return true;
-  QxError(std::string("Nachtlauf: Programmteil ") + name + " ist noch nicht verf\x81gbar.");
+  QxError(std::string("Nachtlauf: Funktion ") + name + " nicht vorhanden !");
   return false;
 }
 

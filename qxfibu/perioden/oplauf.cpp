@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
+#include "basics/druck/lilafunktion.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/dbfclose.h"
+#include "basics/function/records/dbfpruef.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/args.h"
@@ -36,10 +38,6 @@
 #include "qxfibu/common/updfibu.h"
 #include "qxfibu/perioden/intern.h"
 #include "qxfibu/perioden/perioden.h"
-
-namespace qx::fibu {
-std::string SATZINHALT(std::string_view alias, std::string_view trenn, std::string_view trenn2);
-}
 
 namespace qx::fibu::perioden {
 
@@ -138,7 +136,7 @@ void QxLauf_Del_OP() {
   }
   const std::string firma = firmenVerzeichnis();
   strfile(satz::publicText("cp_datum") + " " + satz::publicText("cp_sbnr") + " V/2 " + fuenf(rech.recno()) +
-              fibu::SATZINHALT("RECH", ";", ",") + "\r\n",
+              SATZINHALT("RECH", ";", ",") + "\r\n",
           firma + "QXOPDEL.TXT", true);
   const std::string art = feld(rech, "ART"), fart = feld(rech, "FART"), konto = feld(rech, "KONTONR");
   const double rest = zahl(rech, "BETRAG") - zahl(rech, "BIS_ZAHL") - zahl(rech, "BIS_SKONTO") - zahl(rech, "BIS_GUT") -
@@ -402,12 +400,7 @@ void QxVerarbeitungOpLauf(bool batch) {
     if (!batch) {
       zwi.goTop();
       QxLauf_NachPos(0);
-      if (lang::isFunction("LiLaDruck")) {
-        lang::callFunction("LiLaDruck", {Value("QXLISTEOpLauf.INI"), Value(textVar("cExcel") == "J" ? "/START /EXCEL" : "")});
-      } else {
-        QxError("Programmteil LiLaDruck ist noch nicht verf\x81gbar: QXLISTEOpLauf.INI nicht gedruckt.");
-        box("Die Differenzliste kann nicht gedruckt werden: der Listendruck ist nicht verf\x81gbar.");
-      }
+      LiLaDruck(Value("QXLISTEOpLauf.INI"), Value(textVar("cExcel") == "J" ? "/START /EXCEL" : ""));
     }
   }
   closedbf("ZWI");

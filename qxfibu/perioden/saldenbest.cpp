@@ -15,12 +15,14 @@
 #include <cstdio>
 
 #include "basics/function/catalogue/qxopen.h"
+#include "basics/druck/lilafunktion.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/error.h"
@@ -64,8 +66,7 @@ void formEnde() {
 }
 
 void form(const char* maske) {
-  if (lang::isFunction("QXPROJEKT")) lang::callFunction("QXPROJEKT", {Value(maske)});
-  else QxError(std::string("Programmteil QXPROJEKT ist noch nicht verf\x81gbar: ") + maske + " nicht ge\x94" "ffnet.");
+  forms::QXPROJEKT(Value(maske));
 }
 
 table::WorkArea& saldenb() { return satz::areaOf("SALDENB", "QXSB"); }
@@ -125,11 +126,7 @@ void stempeln(table::WorkArea& s) {
 }
 
 bool drucken(const char* ini, const char* schalter = "") {
-  if (!lang::isFunction("LiLaDruck")) {
-    QxError(std::string("Programmteil LiLaDruck ist noch nicht verf\x81gbar: ") + ini + " nicht gedruckt.");
-    return false;
-  }
-  lang::callFunction("LiLaDruck", {Value(ini), Value(schalter)});
+  LiLaDruck(Value(ini), Value(schalter));
   return true;
 }
 
@@ -500,8 +497,7 @@ int QxSb_DruckOP(const std::string& konto) {
       if (op->seek(Value(art + konto)) && !op->eof()) {
         // the open-items list belongs to the open-item reports
         if (Qxfile("QXLISTEOP.INI")) drucken("QXLISTEOP.INI");
-        else QxError("Programmteil QXLISTEOP.INI (Offene-Posten-Liste) ist noch nicht verf\x81gbar: OP-Liste " +
-                     textutil::trim(konto) + " nicht gedruckt.");
+        else QxError("Datei QXLISTEOP.INI nicht vorhanden ! OP-Liste " + textutil::trim(konto) + " nicht gedruckt.");
       }
       closedbf("RECH");
     }

@@ -36,6 +36,35 @@ std::string withoutMarks(std::string s) {
   return out;
 }
 
+// The lines of a text that tell the clerk of a part of the program that is
+// not there: "... ist noch nicht verfügbar." and the
+// message of a function that no part registers ("Funktion ... nicht
+// vorhanden !").
+std::string fehlendeTeile(const std::string& text) {
+  std::string treffer;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t nl = text.find('\n', from);
+    if (nl == std::string::npos) nl = text.size();
+    const std::string line = text.substr(from, nl - from);
+    from = nl + 1;
+    const std::size_t f = line.find("Funktion ");
+    if (line.find("noch nicht verf") != std::string::npos ||
+        (f != std::string::npos && line.find(" nicht vorhanden", f) != std::string::npos))
+      treffer += line + "\n";
+  }
+  return treffer;
+}
+
+// Every log file a run left below the folder, one after the other.
+std::string alleLogs(const fs::path& dir) {
+  std::string all;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && (e.path().extension() == ".LOG" || e.path().extension() == ".log"))
+      all += e.path().filename().string() + ": " + os::test::readFile(e.path()) + "\n";
+  return all;
+}
+
 // The items of the demo menu file in menu order: {"caption", "code", ...}
 // lines of the MENU-nnn sections (separators left out).
 std::vector<Item> demoItems() {
@@ -116,7 +145,8 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
            "bWalkStatus := {|o, z| IF(TYPE('oProjekt') == 'O', (z := oProjekt:aStatusZeile, IF(z[1], "
            "QxStrfile(STR(nWalk, 3) + ' ' + Variable2Text(o:title) + ' ' + LTRIM(STR(z[2]:currentSize()[2])) + ' ' + "
            "LTRIM(STR(oProjekt:aRaster[2])) + CHR(13) + CHR(10), 'R:\\STATUS.TXT', .T.), nil)), nil)}\n"
-           "bWalkClose := {|o| IF(nEsc == 0, (EVAL(bWalkShot, o), EVAL(bWalkStatus, o)), nil), nEsc := nEsc + 1, QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + "
+           "bWalkClose := {|o| IF(nEsc == 0, (EVAL(bWalkShot, o), EVAL(bWalkStatus, o), "
+           "QxStrfile(GuiTestDump(o), 'R:\\FENSTER.TXT', .T.)), nil), nEsc := nEsc + 1, QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + "
            "Variable2Text(o:title) + CHR(13) + CHR(10), 'R:\\FRONT.TXT', .T.), "
            "GuiTestScript({IF(nEsc > 6, {'CLOSE'}, 27), {'EVAL', 'EVAL(bWalk)'}})}\n"
            "bWalk := {|o| o := EVAL(bWalkFront), IF(EVAL(bWalkMain, o), EVAL(bWalkNext), EVAL(bWalkClose, o))}\n"
@@ -145,10 +175,13 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
     for (const char* caption : {"Kostenarten", "Kostenstellen", "Gruppen Kostenarten", "Gruppen Kostenstellen"}) {
       EXPECT_NE(read("FRONT.TXT").find(std::string(" MV \"") + caption + "\""), std::string::npos)
           << caption << read("FRONT.TXT");
-      EXPECT_EQ(walked.find("Programmpunkt \"" + std::string(caption) + "\" (Y/"), std::string::npos)
-          << caption << walked;
     }
     EXPECT_EQ(walked.find("GUI waits for input"), std::string::npos) << walked;
+    // No item tells of a part of the program that is not there, in a
+    // message, a log or a status line.
+    EXPECT_EQ(fehlendeTeile(walked), "");
+    EXPECT_EQ(fehlendeTeile(alleLogs(dir_.path())), "");
+    EXPECT_EQ(fehlendeTeile(read("FENSTER.TXT")), "");
     // Help without its file: three lines of the message box, none run
     // into the next.
     EXPECT_NE(walked.find("Hilfe-Datei nicht vorhanden!; kopieren Sie die  qxhandbuch.chm  nach; R:\\QX5\\"),
@@ -200,7 +233,8 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
   }
   // What a walk leaves behind, so that the next one starts afresh.
   void forget() {
-    for (const char* f : {"WALK.TXT", "FRONT.TXT", "SCREEN.TXT", "STATUS.TXT", "DUMP.TXT", "TEMP/QXFIBU_ERROR.LOG"})
+    for (const char* f : {"WALK.TXT", "FRONT.TXT", "SCREEN.TXT", "STATUS.TXT", "FENSTER.TXT", "DUMP.TXT",
+                          "TEMP/QXFIBU_ERROR.LOG"})
       fs::remove(dir_ / f);
     fs::remove_all(dir_ / "SHOT");
     fs::create_directories(dir_ / "SHOT");

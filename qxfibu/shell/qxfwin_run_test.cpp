@@ -54,7 +54,7 @@ TEST_F(QxfwinRun, LogsInShowsTheMenuAndEnds) {
   // Z/O found the connect library's entry (this copy of the demo has no
   // client table, so no window comes; the window itself is the connect
   // library's test).
-  EXPECT_EQ(log.find("(Z/O: qxco_start) ist noch nicht verf\x81gbar."), std::string::npos) << log;
+  EXPECT_EQ(log.find("Funktion qxco_start nicht vorhanden !"), std::string::npos) << log;
   // After the pick: not busy, the title without the choice's prefix.
   EXPECT_NE(log.find("|.t.|QX Demo Demo GmbH"), std::string::npos) << log;
   EXPECT_EQ(log.find("Connect QX Demo"), std::string::npos) << log;

@@ -100,22 +100,14 @@ class DispatchGuard {
   std::string remembered_;
 };
 
-// The caption of the item being dispatched (the menu's title of the
-// choice), for the clerk's messages; empty for a dispatch without one.
-thread_local std::string tCaption;
+// The dispatcher's message for a target that no part of the program
+// registers (a library not loaded, an outside function).
+void notAvailable(const std::string& function) { message("Funktion " + function + " nicht vorhanden !"); }
 
-void notAvailable(const std::string& code, const std::string& function) {
-  const std::string caption = textutil::trim(tCaption);
-  if (caption.empty())
-    message("Programmpunkt " + code + " (" + function + ") ist noch nicht verf\x81gbar.");
-  else
-    message("Programmpunkt \"" + caption + "\" (" + code + ": " + function + ") ist noch nicht verf\x81gbar.");
-}
-
-// Calls a target by name; a target that is not there says so.
-void callTarget(const std::string& code, const std::string& function, const std::vector<Value>& args) {
+// Calls a target of the code table by name.
+void callTarget(const std::string& function, const std::vector<Value>& args) {
   if (!lang::isFunction(function)) {
-    notAvailable(code, function);
+    notAvailable(function);
     return;
   }
   lang::ArgList list(args);
@@ -149,10 +141,10 @@ void costGroups(const char* art, const char* alias, const std::string& cTitel) {
 }
 
 // Codes whose target is more than one call.
-bool special(const std::string& entry, const std::string& code, const std::string& cTitel) {
+bool special(const std::string& entry, const std::string& cTitel) {
   if (entry == "Z/4") {
     if (!lang::isFunction("qxfilStart")) {
-      notAvailable(code, "qxfilStart");
+      notAvailable("qxfilStart");
       return true;
     }
     lang::callFunction("closedbf", {Value("BUCH")});
@@ -180,11 +172,11 @@ bool special(const std::string& entry, const std::string& code, const std::strin
       lang::callFunction("qxco_start");
     } else {
       logLine("Programmteil qxco_start nicht vorhanden");
-      notAvailable(code, "qxco_start");
+      notAvailable("qxco_start");
     }
   } else if (entry == "O/2") {
     if (!lang::isFunction("QXMONITORLOGDISPLAY")) {
-      notAvailable(code, "QXMONITORLOGDISPLAY");
+      notAvailable("QXMONITORLOGDISPLAY");
       return true;
     }
     lang::callFunction("QxTaskCreate",
@@ -288,11 +280,6 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
     return;
   }
   DispatchGuard guard;
-  struct CaptionScope {
-    std::string before = tCaption;
-    ~CaptionScope() { tCaption = before; }
-  } captionScope;
-  tCaption = cTitel;
   const bool fromMenu = !nItem.isNil();
   if (fromMenu) {
     Value flag;
@@ -372,11 +359,11 @@ void QXWAHL(const std::string& cWahlIn, const Value& /*oMenu*/, const Value& nIt
   }
   // Nothing of an item whose part is not all there runs: it says so.
   if (const std::string fehlt = wahlFehlt(*ziel); !fehlt.empty() && ziel->code != "Z/O") {
-    notAvailable(cWahl, fehlt);
+    notAvailable(fehlt);
     return;
   }
-  if (special(ziel->code, cWahl, cTitel)) return;
-  callTarget(cWahl, ziel->function, ziel->args);
+  if (special(ziel->code, cTitel)) return;
+  callTarget(ziel->function, ziel->args);
 }
 
 // ---- small services ------------------------------------------------------------

@@ -7,11 +7,13 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
+#include "qxfibu/common/dateien.h"
 #include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
@@ -108,8 +110,8 @@ QX_FUNCTION(Verw_Bank_LogEintrag) { return Value(fibu::Verw_Bank_LogEintrag(text
 QX_FUNCTION(Verw_Bank) {
   const std::string art = textOr(args[0]) == "K" ? "K" : "D";
   const std::string maske = art == "K" ? "QxFib_VerwKreditorBank.MSK" : "QxFib_VerwDebitorBank.MSK";
-  if (!qx::lang::isFunction("QXPROJEKT") || !qx::Qxfile(maske)) {
-    qx::QxError("Programmteil " + maske + " ist noch nicht verf\x81gbar.");
+  if (!qx::Qxfile(maske)) {
+    qx::QxError("Datei " + maske + " nicht vorhanden !");
     return Value(0);
   }
   qx::lang::PrivateScope scope;
@@ -132,7 +134,7 @@ QX_FUNCTION(Verw_Bank) {
   qx::lang::declarePrivate("cSicIban", Value(fibu::feld(bank, "IBAN")));
   qx::lang::declarePrivate("cSicBic", Value(fibu::feld(bank, "BIC")));
   qx::lang::declarePrivate("cSicInhaber", Value(fibu::feld(bank, "INHABER")));
-  qx::lang::callFunction("QXPROJEKT", {Value(maske)});
+  qx::forms::QXPROJEKT(Value(maske));
   qx::table::selectArea(bank.number());
   if (fibu::leer(fibu::feld(bank, "BANKKONTO") + fibu::feld(bank, "IBAN"))) {
     qx::delsatz();
@@ -154,8 +156,7 @@ QX_FUNCTION(Verw_Bank) {
   Value n;
   const bool esc = qx::lang::tryGetVariable("n_lkey", n) && n.isNumber() && n.asInt() == 27;
   if (!esc) {
-    if (qx::lang::isFunction("Verw_Bank_QXWINAbgleichAuto")) qx::lang::callFunction("Verw_Bank_QXWINAbgleichAuto", {});
-    else qx::QxError("Programmteil Verw_Bank_QXWINAbgleichAuto ist noch nicht verf\x81gbar.");
+    qx::lang::callFunction("Verw_Bank_QXWINAbgleichAuto", {});
     fibu::Verw_Bank_LogEintrag(art);
   }
   return Value(0);
@@ -172,7 +173,6 @@ QX_FUNCTION(Verw_ISOTabelle) {
     if (qx::lang::isFunction("QxMsgBox")) qx::lang::callFunction("QxMsgBox", {Value("Datei " + pfad + " nicht vorhanden")});
     return Value(0);
   }
-  if (qx::lang::isFunction("QxRunStart")) qx::lang::callFunction("QxRunStart", {Value(pfad)});
-  else qx::QxError("Programmteil QxRunStart ist noch nicht verf\x81gbar.");
+  fibu::QxRunStart(pfad);
   return Value(0);
 }

@@ -86,8 +86,7 @@ void sperreGruppen(table::WorkArea& kto, const std::string& alias) {
   table::KeepArea keep;
   table::selectArea(kto.number());
   if (kto.eof() || !satzlock()) return;
-  if (lang::isFunction("GetKontenSperre")) lang::callFunction("GetKontenSperre", {Value(alias + "->GRP_SPERRE")});
-  else QxError("Programmteil GetKontenSperre ist noch nicht verf\x81gbar.");
+  lang::callFunction("GetKontenSperre", {Value(alias + "->GRP_SPERRE")});
   kto.unlock();
 }
 

@@ -46,13 +46,13 @@ inline void meldung(const std::string& text) {
 }
 
 // A runner of the base library (QXEMASK, QXSUCHE, QXMENU, QXPROJEKT) by
-// name; a form must exist as a file.  An absent one says so, counts as left
-// with Esc and answers nil.
+// name.  A form whose mask file is missing says so, counts as left with Esc
+// and answers nil.
 inline Value laufe(const char* runner, std::initializer_list<Value> args) {
   const bool form = std::string_view(runner) == "QXPROJEKT";
   const std::string name = args.size() && args.begin()->isText() ? args.begin()->text() : std::string(runner);
-  if (!lang::isFunction(runner) || (form && !Qxfile(name))) {
-    QxError("Programmteil " + name + " ist noch nicht verf\x81gbar.");
+  if (form && !Qxfile(name)) {
+    QxError("Datei " + name + " nicht vorhanden !");
     setLkey(kEsc);
     return {};
   }

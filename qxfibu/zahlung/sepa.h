@@ -98,8 +98,8 @@ void archivieren(const std::string& nr, const std::string& info, const std::stri
 // The remittance text of the current position.
 std::string verwendungszweck(int modus);
 
-// "Programmteil <name> ist noch nicht verfügbar." when a function the
-// order module calls by name is absent; "" when every name is there.
+// "Funktion <name> nicht vorhanden !" when a function the order module
+// calls by name is absent; "" when every name is there.
 std::string fehlendesProgramm(std::initializer_list<const char*> namen);
 
 // A message box with an OK button (nothing headless without a script).

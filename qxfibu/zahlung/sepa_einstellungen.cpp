@@ -14,6 +14,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/registry.h"
@@ -127,11 +128,11 @@ int eigenschaften() {
       lang::declarePrivate(kZeitVars[i], Value(text(INIFind(ini, Value("FRISTEN"), kFristen[i].zeit))));
     maske = "QxFib_SEPA_EigenschaftenLD.MSK";
   }
-  if (!lang::isFunction("QXPROJEKT") || !Qxfile(maske)) {
-    meldung("Programmteil " + maske + " ist noch nicht verf\x81gbar.");
+  if (!Qxfile(maske)) {
+    meldung("Datei " + maske + " nicht vorhanden !");
     return 0;
   }
-  lang::callFunction("QXPROJEKT", {Value(maske)});
+  forms::QXPROJEKT(Value(maske));
   return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "basics/function/records/satz.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/masken/forms/runner.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
@@ -135,11 +136,11 @@ void auffrischen(const char* rubrik) {
 }
 
 bool formular(const std::string& maske) {
-  if (!lang::isFunction("QXPROJEKT") || !Qxfile(maske)) {
-    meldung("Programmteil " + maske + " ist noch nicht verf\x81gbar.");
+  if (!Qxfile(maske)) {
+    meldung("Datei " + maske + " nicht vorhanden !");
     return false;
   }
-  lang::callFunction("QXPROJEKT", {Value(maske)});
+  forms::QXPROJEKT(Value(maske));
   return true;
 }
 
@@ -185,7 +186,7 @@ std::string zartName(std::string_view art, double verband, double urv, int zart,
 
 std::string fehlendesProgramm(std::initializer_list<const char*> namen) {
   for (const char* n : namen)
-    if (!lang::isFunction(n)) return std::string("Programmteil ") + n + " ist noch nicht verf\x81gbar.";
+    if (!lang::isFunction(n)) return std::string("Funktion ") + n + " nicht vorhanden !";
   return {};
 }
 
@@ -233,11 +234,11 @@ QX_FUNCTION(QxSepa) {
   if (varZahl("nVerband") != 0 && textVar("cp_para").find("VERBAND=on") == std::string::npos) return Value(0);
   sepa::tabellenOeffnen();
   const std::string maske = "QxFib_SEPA_Auftraege.MSK";
-  if (!qx::lang::isFunction("QXPROJEKT") || !qx::Qxfile(maske)) {
-    sepa::meldung("Programmteil " + maske + " ist noch nicht verf\x81gbar.");
+  if (!qx::Qxfile(maske)) {
+    sepa::meldung("Datei " + maske + " nicht vorhanden !");
     return Value(0);
   }
-  qx::lang::callFunction("QXPROJEKT", {Value(maske)});
+  qx::forms::QXPROJEKT(Value(maske));
   return Value(0);
 }
 

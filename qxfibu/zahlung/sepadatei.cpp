@@ -63,7 +63,7 @@ std::string trimR(std::string_view s) { return textutil::rtrim(s); }
 
 bool fehlt(std::string_view name) {
   if (lang::isFunction(name)) return false;
-  QxMsgBox("Programmteil " + std::string(name) + " ist noch nicht verf\x81gbar.");
+  QxMsgBox("Funktion " + std::string(name) + " nicht vorhanden !");
   return true;
 }
 

@@ -230,10 +230,7 @@ int sonsz_druck() {
   const std::string datei = textVar("cDatei") + ".DBF";
   closedbf("SONSZ");
   if (table::useArea(true, "", datei, "SZAHL", false)) {
-    if (lang::isFunction("qxListeZTraeger"))
-      lang::callFunction("qxListeZTraeger", {varWert("nInfoBankRecno"), Value("SZ")});
-    else
-      sepa::meldung("Programmteil qxListeZTraeger ist noch nicht verf\x81gbar.");
+    lang::callFunction("qxListeZTraeger", {varWert("nInfoBankRecno"), Value("SZ")});
     closedbf("SZAHL");
   }
   table::useArea(true, "", datei, "SONSZ", false);

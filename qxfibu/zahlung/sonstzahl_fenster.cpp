@@ -230,8 +230,7 @@ int SONSZ_EIN(int code) {
     return 10;
   }
   if (code == -7) {
-    if (lang::isFunction("QxListeSZ")) lang::callFunction("QxListeSZ", {});
-    else sepa::meldung("Programmteil QxListeSZ ist noch nicht verf\x81gbar.");
+    lang::callFunction("QxListeSZ", {});
     return 10;
   }
   return 0;

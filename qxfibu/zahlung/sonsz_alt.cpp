@@ -58,7 +58,7 @@ std::string bicDerBlz(const std::string& blz) {
 int altZahlungenUebernehmen() {
   table::WorkArea* sz = table::areaByAlias("SEPASONSZ");
   if (!sz) return 0;
-  std::string fehlt = KatalogEintrag("QXALTSO", false).empty() ? "Programmteil QXALTSO ist noch nicht verf\x81gbar."
+  std::string fehlt = KatalogEintrag("QXALTSO", false).empty() ? "QXALTSO in QXOPEN.INI nicht vorhanden !"
                                                               : fehlendesProgramm({"GetIbanNr"});
   if (!fehlt.empty()) {
     meldung(fehlt);

@@ -46,7 +46,7 @@ table::WorkArea* area(std::string_view alias) { return table::areaByAlias(alias)
 
 bool fehlt(std::string_view name) {
   if (lang::isFunction(name)) return false;
-  QxMsgBox("Programmteil " + std::string(name) + " ist noch nicht verf\x81gbar.");
+  QxMsgBox("Funktion " + std::string(name) + " nicht vorhanden !");
   return true;
 }
 

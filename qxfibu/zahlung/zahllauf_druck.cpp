@@ -81,7 +81,7 @@ bool okDruck() { return varWahr("okDruck"); }
 
 bool vorhanden(const char* name) {
   if (lang::isFunction(name)) return true;
-  sepa::meldung(std::string("Programmteil ") + name + " ist noch nicht verf\x81gbar.");
+  sepa::meldung(std::string("Funktion ") + name + " nicht vorhanden !");
   return false;
 }
 

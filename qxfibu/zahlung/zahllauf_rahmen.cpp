@@ -504,9 +504,5 @@ QX_FUNCTION(LD_OP_Sicht) {
     sepa::meldung("Vorher Filter abschalten !");
     return Value(0);
   }
-  if (!lang::isFunction("OP_Sicht")) {
-    sepa::meldung("Programmteil OP_Sicht ist noch nicht verf\x81gbar.");
-    return Value(0);
-  }
   return lang::callFunction("OP_Sicht", {Value(-3), Value("FI OP SUCHE")});
 }

@@ -123,7 +123,7 @@ void QxAppendTXT(std::string_view alias, std::string_view file, std::string_view
 }
 
 std::string ExcelDefZeile(std::string_view cZeile, std::string_view p1, std::string_view p2, std::string_view p3,
-                          std::string_view p4) {
+                          std::string_view p4, bool mitCrLf) {
   using textutil::replaceAll;
   auto anzahl = [] {
     table::WorkArea* a = table::areaByAlias("excel");
@@ -140,7 +140,7 @@ std::string ExcelDefZeile(std::string_view cZeile, std::string_view p1, std::str
     if (out.find(m) != std::string::npos) out = replaceAll(out, m, std::to_string(anzahl() - k));
   }
   if (out.find("##") != std::string::npos) out = replaceAll(out, "##", std::to_string(anzahl()));
-  out = replaceAll(out, "CrLf", "\r\n");
+  if (mitCrLf) out = replaceAll(out, "CrLf", "\r\n");
   // The caller's values in one pass: an inserted value is not searched for
   // the later markers again.
   const std::string_view werte[4] = {p1, p2, p3, p4};

@@ -29,8 +29,9 @@ void QxAppendTXT(std::string_view alias, std::string_view file, std::string_view
 // count of the work area excel, "~" for an apostrophe, "CrLf", and the
 // caller's values p1 to p4 (each inserted once: a value holding "p2" stays
 // as it is); the result in the Windows code page.
+// The accounting's lines (mitCrLf false) keep "CrLf" as it stands.
 std::string ExcelDefZeile(std::string_view cZeile, std::string_view p1 = {}, std::string_view p2 = {},
-                          std::string_view p3 = {}, std::string_view p4 = {});
+                          std::string_view p3 = {}, std::string_view p4 = {}, bool mitCrLf = true);
 
 // The German letters of a sheet text from the Windows into the DOS code page.
 std::string ExcelOEM2DOS(std::string_view cZeile);

@@ -1477,6 +1477,15 @@ void QtBackend::checkChildren(const Part& p, std::vector<std::string>& faults) {
     }
     QWidget* host = o->parentWidget();
     const QRect g = o->geometry();
+    // An area of no extent without a text or parts of its own (the area
+    // that holds the window's menu bar, which Qt draws in the frame, has
+    // the bar's place in the client area: none) shows nothing anywhere.
+    if (g.isEmpty() && c->captionText().empty() && !dynamic_cast<Static*>(c.get())) {
+      bool holdsNothing = true;
+      for (const PartRef& inner : c->childList())
+        if (!dynamic_cast<DrawingArea*>(inner.get()) || !inner->childList().empty()) holdsNothing = false;
+      if (holdsNothing) continue;
+    }
     if (host) {
       // Inside what its parent shows.
       if (!host->rect().contains(g))

@@ -23,6 +23,11 @@ class QtKachel : public test::QtFensterTest {
     lang::eval("DBUSEAREA(.T., 'DBFNTX', 'C:\\QX5\\PROG\\MVQ.DBF', 'MVDEMO', .T.)");
     lang::eval("(DBAPPEND(), FIELDPUT(1, 'Adam'), FIELDPUT(2, 'Bonn'), FIELDPUT(3, 'Kunde seit 2019'), DBRUNLOCK(), DBGOTOP())");
     declareTasteUndInk();
+    // bSichtbar(cName): whether the named part of the window in front is shown.
+    lang::declarePrivate("bSichtbar", Value(lang::makeBlock([this](lang::Args& a) {
+                           PartRef p = driver::find(a[0].text(), activeWindow());
+                           return Value(p && p->visibleFlag());
+                         })));
   }
   void TearDown() override {
     scope_.reset();
@@ -38,12 +43,17 @@ TEST_F(QtKachel, TheClerkSeesTheTilesEditsByKeyAndEscPutsTheRecordBack) {
   const std::string name = "SEITE1-KACHEL_ADRESSE-NAME";
   const std::string aktiv = "IIF(oMV2:oEdit:Aktiv, 'aktiv', 'aus')";
   std::vector<Value> steps = {
+      note("IIF(EVAL(bSichtbar, 'HINWEIS') .AND. !EVAL(bSichtbar, 'EDITCOMM'), 'Ansicht', 'beide')"),
+      // The screen shows the window as laid out: the areas COMM and MENU
+      // that hold the window's (empty) menu bar have no place of their own.
+      note("Variable2Text(GuiTestScreen(GuiActiveWindow()))"),
       note("IIF(EVAL(bInk, '" + name + "', 'kachel.png') > 20, 'Name', 'leer')"),
       note("IIF(EVAL(bInk, 'SEITE1-KACHEL_NOTIZ-TEXT', 'kachel.png') > 20, 'Notiz', 'leer')"),
       taste(Qt::Key_F2), note(aktiv),
       taste(Qt::Key_X, "X"), taste(Qt::Key_Y, "y"), note("TRIM(MVDEMO->NAME)"),
       note("IIF(EVAL(bInk, '" + name + "', 'kachel_edit.png') > 20, 'Name', 'leer')"),
       note("IIF(EVAL(bInk, 'EDITCOMM', 'kachel_edit.png') > 20, 'Hinweis', 'leer')"),
+      note("IIF(EVAL(bSichtbar, 'EDITCOMM') .AND. !EVAL(bSichtbar, 'HINWEIS'), 'Aendern', 'beide')"),
       taste(Qt::Key_Escape), note(aktiv), note("TRIM(MVDEMO->NAME)"),
       note("IIF(EVAL(bInk, '" + name + "', 'kachel_zurueck.png') > 20, 'Name', 'leer')"),
       taste(Qt::Key_F2), taste(Qt::Key_Z, "Z"), taste(Qt::Key_F10), note(aktiv), note("TRIM(MVDEMO->NAME)"),
@@ -55,7 +65,7 @@ TEST_F(QtKachel, TheClerkSeesTheTilesEditsByKeyAndEscPutsTheRecordBack) {
   } catch (const std::exception& e) {
     ADD_FAILURE() << e.what() << " " << lang::getVariable("cSeen").text() << " " << errorLog();
   }
-  EXPECT_EQ(lang::getVariable("cSeen").text(), "Name Notiz aktiv Xy Name Hinweis aus Adam Name aus Z ") << errorLog();
+  EXPECT_EQ(lang::getVariable("cSeen").text(), "Ansicht {} Name Notiz aktiv Xy Name Hinweis Aendern aus Adam Name aus Z ") << errorLog();
 }
 
 }  // namespace

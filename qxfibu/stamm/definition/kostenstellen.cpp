@@ -60,7 +60,6 @@ void aufteilung(table::WorkArea& a) {
   for (;;) {
     table::selectArea(e.number());
     QXSEEK("ERINFO", 1, Value("K1" + kst), Value(""), 1);
-    if (!vorhanden("QXSUCHE")) break;
     lang::callFunction("QXSUCHE", {Value("FI DEF KST AUF"), Value("ERINFO")});
     QXSEEK("ERINFO", 1, Value("K1" + kst), Value(""), 1);
     gesamt = 0;

@@ -38,19 +38,7 @@ void setLkey(int n) {
   else lang::declarePublic("n_lkey", Value(n));
 }
 
-bool vorhanden(const char* name) {
-  if (lang::isFunction(name)) return true;
-  meldung(std::string("Programmteil ") + name + " ist noch nicht verf\x81gbar.");
-  return false;
-}
-
-Value laufe(const char* name, std::initializer_list<Value> args) {
-  if (!vorhanden(name)) {
-    setLkey(27);
-    return Value();
-  }
-  return lang::callFunction(name, args);
-}
+Value laufe(const char* name, std::initializer_list<Value> args) { return lang::callFunction(name, args); }
 
 void codeListe(std::string_view operation, const char* art, const char* liste) {
   table::selectArea(info(operation).number());
@@ -59,7 +47,6 @@ void codeListe(std::string_view operation, const char* art, const char* liste) {
 }
 
 std::string frage(const char* maske) {
-  if (!vorhanden("QXMENU")) return {};
   const Value a = lang::callFunction("QXMENU", {Value(maske)});
   return a.isText() ? textutil::trim(a.text()) : std::string();
 }

@@ -37,16 +37,13 @@ table::WorkArea& info(std::string_view operation);
 
 void setLkey(int n);
 
-// A runner of the base library called by name (QXSUCHE, QXEMASK, QXMENU,
-// QXPROJEKT, LiLaDruck ...).  An absent one shows "Programmteil <name> ist
-// noch nicht verfügbar.", sets n_lkey to 27 (as if the clerk had left the
-// mask) and answers nil.
+// A runner of the base library or a function of the accounting called by
+// name (QXSUCHE, QXEMASK, QXMENU, QXPROJEKT, LiLaDruck, KTO_GET ...), with
+// the runtime's error for a name no part of the program registers.
 Value laufe(const char* name, std::initializer_list<Value> args);
 // The code list of one kind: the code table selected, positioned on the
 // first record of the kind (ART), and the classic search list run over it.
 void codeListe(std::string_view operation, const char* art, const char* liste);
-// True when the name is there; otherwise shows the not-available message.
-bool vorhanden(const char* name);
 // The trimmed answer of a stored question (QXMENU).
 std::string frage(const char* maske);
 // A plain message box with one text.

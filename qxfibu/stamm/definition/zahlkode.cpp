@@ -38,7 +38,6 @@ Gepackt packen(std::initializer_list<std::tuple<const char*, int, int>> teile) {
 }
 
 void neuBerechnen(const std::string& code) {
-  if (!vorhanden("DefZkode")) return;
   const ZahlkodeNeuberechnung n = zahlkodeNeuBerechnen(code);
   meldung(std::to_string(n.neu) + " offene Posten neu berechnet, " + std::to_string(n.imLauf) +
           " im Zahlungslauf und " + std::to_string(n.bezahlt) + " mit Zahlungen \x81" "bersprungen.");
