@@ -15,13 +15,14 @@ after the peer's rows have been checked against the schedule.
 
   /usr/bin/python3 bench/anlagen_peers.py [--build build] [--pairs 5]
 """
-import argparse
 import json
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
+
+from peer_lauf import parse
 
 ASSETS = 10000
 
@@ -43,14 +44,6 @@ for table in ("jahr", "jahr2"):
             db.executemany("INSERT INTO " + table + " VALUES (?, ?, ?, ?, ?, ?, ?, ?)", zeilen)
 print(time.perf_counter() - t0)
 ''' % ASSETS
-
-
-def parse():
-    p = argparse.ArgumentParser()
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    p.add_argument("--build", default=os.path.join(root, "build"))
-    p.add_argument("--pairs", type=int, default=5)
-    return p.parse_args()
 
 
 def database(path):

@@ -1,6 +1,7 @@
 """What the pairing scripts of a bench beside its peer share: the command
 line, one bench row's time read from its JSON report, and the alternated
-pairs.  Imported by bench/zahllauf_peers.py and bench/sepadatei_peers.py."""
+pairs.  Imported by bench/zahllauf_peers.py, bench/sepadatei_peers.py and
+bench/anlagen_peers.py (its command line)."""
 import argparse
 import json
 import os
