@@ -270,6 +270,105 @@ TEST_F(MenuWalk, EveryDemoItemKeepsTheProgramRunningUnderQtAt120PixelsPerInch) {
   EXPECT_NE(read("DUMP.TXT").find("GuiStatic #oStaticBMP3 pos=155,45 "), std::string::npos) << read("DUMP.TXT");
 }
 
+// A walk through the buttons and function keys of every window the demo
+// menu opens: each item picked, then in the window in front each of its
+// push buttons clicked and each of F2-F10 pressed in turn, whatever that
+// opens closed with Esc (Close after six), the item picked again when an
+// action ended its window.  R:\FORMS.TXT gets one line per action with the
+// texts it showed, R:\FENSTER.TXT the window after each action (its status
+// line included) and every window that had to be closed.
+std::string formWalkScript(const std::vector<Item>& items) {
+  std::string list;
+  for (const Item& i : items) {
+    if (i.code.rfind("9/", 0) == 0) continue;  // the end items end the program
+    if (!list.empty()) list += ", ";
+    list += "{\"" + i.menu + "\", \"" + i.caption + "\"}";
+  }
+  return "GuiTestClock(36000, '01.03.2027')\n"
+         "aWalk := {" + list + "}\n"
+         "nWalk := 0\n"
+         "oForm := nil\n"
+         "aAct := {}\n"
+         "nAct := 0\n"
+         "nTries := 0\n"
+         "nEsc := 0\n"
+         "bFwMain := {|o| VALTYPE(o) != 'O' .OR. o:className() == 'QXHAUPT'}\n"
+         "bFwNote := {|c| QxStrfile(STR(nWalk, 3) + ' ' + c + ' ' + Variable2Text(GuiTestLog()) + CHR(13) + CHR(10), "
+         "'R:\\FORMS.TXT', .T.)}\n"
+         // The names of the push buttons a clerk can press (shown and
+         // enabled, in shown parents): the rubric, else the caption.
+         "bFwName := {|c| IF(VALTYPE(c:rubric) == 'C' .AND. !EMPTY(c:rubric), c:rubric, c:caption)}\n"
+         "bFwButtons := {|o, a| AEVAL(o:childList(), {|c| IF(c:isVisible() .AND. c:isEnabled(), "
+         "(IF('PUSHBUTTON' $ UPPER(c:className()) .AND. VALTYPE(EVAL(bFwName, c)) == 'C' .AND. !EMPTY(EVAL(bFwName, c)), "
+         "AADD(a, EVAL(bFwName, c)), nil), EVAL(bFwButtons, c, a)), nil)}), a}\n"
+         // A button still pressable in the window now (else skipped).
+         "bFwStep := {|x| IF(VALTYPE(x) == 'C', IF(ASCAN(EVAL(bFwButtons, oForm, {}), {|n| n == x}) > 0, "
+         "{'CLICK', x}, {'WAIT', 0}), x)}\n"
+         "bFwNext := {|| EVAL(bFwNote, 'item'), oForm := nil, aAct := {}, nAct := 0, nTries := 0, nEsc := 0, "
+         "nWalk := nWalk + 1, IF(nWalk <= LEN(aWalk), "
+         "GuiTestScript({{'MENUBAR', aWalk[nWalk][1], aWalk[nWalk][2]}, {'EVAL', 'EVAL(bFwalk)'}}), "
+         "GuiTestScript({{'MENUBAR', 'System', 'Ende'}}))}\n"
+         // Back at the main window: the item once more while actions are
+         // left (bounded by their number), else the next item.
+         "bFwMainWaits := {|| IF(nWalk > 0 .AND. nAct < LEN(aAct) .AND. nTries <= LEN(aAct), "
+         "(nTries := nTries + 1, oForm := nil, nEsc := 0, "
+         "GuiTestScript({{'MENUBAR', aWalk[nWalk][1], aWalk[nWalk][2]}, {'EVAL', 'EVAL(bFwalk)'}})), EVAL(bFwNext))}\n"
+         "bFwAct := {|| IF(nAct > 0, (EVAL(bFwNote, Variable2Text(aAct[nAct])), "
+         "QxStrfile(GuiTestDump(oForm), 'R:\\FENSTER.TXT', .T.)), nil), nEsc := 0, nAct := nAct + 1, "
+         "IF(nAct <= LEN(aAct), GuiTestScript({EVAL(bFwStep, aAct[nAct]), {'EVAL', 'EVAL(bFwalk)'}}), EVAL(bFwClose, oForm))}\n"
+         "bFwStart := {|o| oForm := o, IF(nAct == 0, (aAct := {65649, 65650, 65651, 65652, 65653, 65654, 65655, "
+         "65656, 65657}, EVAL(bFwButtons, o, aAct)), nil), EVAL(bFwAct)}\n"
+         "bFwClose := {|o| IF(nEsc == 0 .AND. !(o == oForm), QxStrfile(GuiTestDump(o), 'R:\\FENSTER.TXT', .T.), nil), "
+         "nEsc := nEsc + 1, QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + Variable2Text(o:title) + "
+         "CHR(13) + CHR(10), 'R:\\FRONT.TXT', .T.), "
+         "GuiTestScript({IF(nEsc > 6, {'CLOSE'}, 27), {'EVAL', 'EVAL(bFwalk)'}})}\n"
+         "bFwalk := {|o| o := GuiActiveWindow(), IF(EVAL(bFwMain, o), EVAL(bFwMainWaits), IF(oForm == nil, "
+         "EVAL(bFwStart, o), IF(o == oForm .AND. nAct < LEN(aAct) .AND. nEsc < 20, EVAL(bFwAct), "
+         "EVAL(bFwClose, o))))}\n"
+         "GuiTestScript({\"demo\", 13, {\"EVAL\", \"EVAL(bFwalk)\"}})\n";
+}
+
+// What the booking form opens in front of itself (a button, a function key)
+// is the active window, so that Esc and a close request reach it and not
+// the form it holds; Esc closes it and the form takes input again.
+TEST_F(MenuWalk, WhatTheBookingFormOpensIsTheActiveWindow) {
+  for (const char* action : {"{\"CLICK\", \"Perioden\"}", "65654"}) {
+    SCOPED_TRACE(action);
+    fs::remove(dir_ / "A.TXT");
+    const std::string title = "{\"EVAL\", \"QxStrfile(Variable2Text(GuiActiveWindow():title), 'R:\\A.TXT', .T.)\"}";
+    const std::string steps = "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, " + std::string(action) + ", " +
+                              title + ", 27, " + title + ", {\"CLICK\", \"Ende\"}";
+    ASSERT_EQ(alsSachbearbeiter(steps), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string shown = read("A.TXT");
+    // First the window opened, after Esc the form again.
+    EXPECT_NE(shown.find("\"Buchungserfassung\""), 0u) << shown;
+    EXPECT_NE(shown.find("\"Buchungserfassung\""), std::string::npos) << shown;
+  }
+}
+
+// The walk finds two faults it cannot get past yet, so it is kept disabled
+// until they are mended: Esc while a push button of a form has the focus
+// (after a click on it) does not leave the form, nor does a close request,
+// so the walk waits at the booking form after "REGISTER-1"; and a function
+// key on the UVA list ends the program with "Variable does not exist" (aUVA,
+// in QxLuL23_Designer).
+TEST_F(MenuWalk, DISABLED_EveryButtonAndFunctionKeyOfTheDemoFormsHeadless) {
+  const std::vector<Item> items = demoItems();
+  ASSERT_GT(items.size(), 60u);
+  const int code = qxfwin(formWalkScript(items));
+  const std::string front = read("FRONT.TXT");
+  ASSERT_EQ(code, 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("FORMS.TXT") << front.substr(0, 2000);
+  EXPECT_FALSE(fs::exists(dir_ / "TEMP/QXFIBU_ERROR.LOG")) << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string walked = read("FORMS.TXT");
+  // The booking form's buttons and keys were among them.
+  EXPECT_NE(walked.find("65657"), std::string::npos) << walked;
+  EXPECT_NE(walked.find("\"SPEICHERN\""), std::string::npos) << walked;
+  EXPECT_EQ(walked.find("GUI waits for input"), std::string::npos) << walked;
+  EXPECT_EQ(fehlendeTeile(walked), "");
+  EXPECT_EQ(fehlendeTeile(alleLogs(dir_.path())), "");
+  EXPECT_EQ(fehlendeTeile(read("FENSTER.TXT")), "");
+}
+
 // The days on which dated windows went wrong before, or may: a Monday and a
 // Sunday, the 1st, 28th, 29th, 30th and 31st of a month, 29 February, the
 // year's last and first day, a Monday in a month's first week, a month
