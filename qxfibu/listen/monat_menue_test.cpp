@@ -17,8 +17,11 @@
 #include <vector>
 
 #include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
+#include "qxfibu/datev/csv_testutil.h"
+#include "qxfibu/zahlung/sepadatei_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -119,24 +122,54 @@ TEST_F(MonatMenue, ARefusalIsReadAndTheMonthsListsPrintFromTheMenu) {
   }
 }
 
-// The demo's May 2024 from the menu, as far as it can be worked today:
-// Verwaltung / Kontoauszüge/Banksalden steps the overview to May (F3 twice
-// from the bank account's March) and imports May's statement there (F4),
-// then Listen / BWA prints May.  The payment run (Buchen /
-// Kreditorenzahlung, F5 Vorschlag, posting), the SEPA order (SEPA /
-// Überweisung Kreditoren) and the DATEV export to a Linux folder are not
-// steps of this test yet: their windows and folder settings are being
-// mended at the same time, and they join this month's test when that work
-// has landed.
-const char* const kMaiBilder[] = {"MAI_BANK", "MAI_IMPORT", "MAI_BWA"};
+// The demo's May 2024 worked from the menu on the last day of the month,
+// by keys and buttons as the clerk works it (a creditor invoice of the
+// month, ER-2024-0510 of Kunze for 1,190.00 due on 10.06.2024, lies among
+// the open items):
+//  1. Buchen / Buchungserfassung, "Periode >" twice: the clerk's period is
+//     2024/05;
+//  2. Verwaltung / KontoauszÃ¼ge/Banksalden steps the overview to May (F3
+//     twice from the bank account's March) and imports May's statement
+//     there (F4);
+//  3. Buchen / Kreditorenzahlung: the bank, F5 Vorschlag with due and
+//     discount dates 15.06.2024 for account 70000, the proposal (the
+//     invoice less Kunze's credit note GS-2025-011), F10 Verbuchen under
+//     the voucher number KZ-2024-05;
+//  4. SEPA / Ãœberweisung Kreditoren: F2 sets the demo order's execution
+//     date to 31.05.2024, F6 writes its file, PrÃ¼fen, Verbuchen under
+//     SEPA-2024-05;
+//  5. Verarbeitung / DATEV: May into a folder typed the Linux way;
+//  6. Listen / BWA prints May.
+// Then outside readers check every figure: dbfread the journal, open
+// items and totals; xmllint and a Python reader the SEPA file; Python's
+// csv module the DATEV files, whose amounts hledger balances against the
+// journal; hledger the month's totals against its journal; pdftotext the
+// BWA.
+const char* const kMaiBilder[] = {"MAI_BANK",    "MAI_IMPORT",   "MAI_KZVORSCHLAG", "MAI_KZBUCHEN",
+                                  "MAI_SEPAKOPF", "MAI_SEPADATEI", "MAI_SEPABUCHEN", "MAI_DATEV",
+                                  "MAI_BWA"};
 
-TEST_F(MonatMenue, MayIsImportedIntoMayAndItsBwaPrintsFromTheMenu) {
+TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
   for (const char* gui : oberflaechen()) {
     SCOPED_TRACE(gui);
     env_.set("QX_GUI", gui);
     demoFirma();
     gemeinsameTabellen();
     fs::remove(dir_ / "TEMP/BWA.PDF");
+    // The demo's SEPA settings name the installation's folder (Q:); this
+    // copy of the company writes into its own.
+    os::test::writeFile(dir_ / "QX5/FIRMA1/QxSepa_FIRMA1.DBI",
+                        std::regex_replace(read("QX5/FIRMA1/QxSepa_FIRMA1.DBI"),
+                                           std::regex("Q:\\\\QX5\\\\FIRMA1\\\\SEPA\\\\"), "R:\\QX5\\FIRMA1\\SEPA\\"));
+    fs::create_directories(dir_ / "QX5/FIRMA1/SEPA");
+    const std::string datev = std::string(dir_ / "EXPORT/datev") + "/";
+    std::string out;
+    ASSERT_EQ(qxeval({"RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := 'ER-2024-0510', "
+                      "RECH->KONTONR := '70000', RECH->DATUM := '20240510', RECH->PERIODE := '202405', "
+                      "RECH->BETRAG := 1190, RECH->FRIST := '20240610', RECH->(DBUNLOCK()), RECH->(RECNO())"},
+                     out),
+              0)
+        << out;
     const std::string n = "CHR(13) + CHR(10)";
     const std::string mt940 =
         "QxMemoWrite(':20:MAI' + " + n + " + ':25:37040044/0532013000' + " + n + " + ':28C:00020/001' + " + n +
@@ -145,10 +178,29 @@ TEST_F(MonatMenue, MayIsImportedIntoMayAndItsBwaPrintsFromTheMenu) {
         ", cQXLaufwerk + cQXVerzeichniss + 'BANK\\KA0020.STA')";
     const std::string leeren = "65572, 65582, 65582, 65582, 65582, 65582, 65582, 65582, ";
     const std::string script =
-        std::string("GuiTestClock(36000, '20240603')\nGuiTestScript({\"demo\", 13, ") + "{\"EVAL\", \"" + mt940 +
+        std::string("GuiTestClock(36000, '20240531')\nGuiTestScript({\"demo\", 13, ") + "{\"EVAL\", \"" + mt940 +
         ", cBWADruckAusgabe := 'DATEI'\"}, " +
+        // 1. the clerk's period
+        "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"CLICK\", \"Periode >\"}, {\"CLICK\", \"Periode >\"}, "
+        "{\"CLICK\", \"Ende\"}, " +
+        // 2. the statement
         "{\"MENUBAR\", \"Verwaltung\", \"Kontoausz\x81" "ge/Banksalden\"}, 65650, 65650, " + bild("MAI_BANK") +
         "65651, 13, " + formBild("MAI_IMPORT", "QxFib_BV_Alle.MSK") + "27, " +
+        // 3. the payment run: the bank; F5 due and discount by 15.06.2024,
+        // accounts 70000 to 70000, F10, the hint; F10 the posting
+        "{\"MENUBAR\", \"Buchen\", \"Kreditorenzahlung\"}, 13, 65652, \"20240615\", 13, \"20240615\", 13, 13, 13, "
+        "\"70000\", 13, \"70000\", 65657, 13, " + bild("MAI_KZVORSCHLAG") + "65657, \"KZ-2024-05\", " +
+        bild("MAI_KZBUCHEN") + "{\"CLICK\", \"Speichern\"}, 27, " +
+        // 4. the SEPA order: F2 its execution date, F6 the file, the check,
+        // the posting
+        "{\"MENUBAR\", \"SEPA\", \"\x9A" "berweisung Kreditoren\"}, 65649, 13, 13, \"20240531\", " +
+        bild("MAI_SEPAKOPF") + "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ende\"}, 65653, " + bild("MAI_SEPADATEI") +
+        "{\"CLICK\", \"OK\"}, 13, {\"CLICK\", \"Pr\x81" "fen\"}, {\"CLICK\", \"Verbuchen\"}, \"SEPA-2024-05\", " +
+        bild("MAI_SEPABUCHEN") + "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ende\"}, " +
+        // 5. DATEV: May, the folder typed the Linux way
+        "{\"MENUBAR\", \"Verarbeitung\", \"DATEV\"}, \"2024/05\", 13, \"2024/05\", 13, \"" + datev + "\", " +
+        bild("MAI_DATEV") + "{\"CLICK\", \"Exportieren\"}, 13, " +
+        // 6. the BWA
         "{\"MENUBAR\", \"Listen\", \"BWA\"}, 13, {\"CLICK\", \"Drucken\"}, " + bild("MAI_BWA") + "13, " + leeren +
         "\"2024/05\", 13, " + leeren + "\"05/2024\", {\"CLICK\", \"Drucken\"}, 13, 27, 27, "
         "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\SHOT\\LOG.TXT', .F.)\"}, "
@@ -157,8 +209,9 @@ TEST_F(MonatMenue, MayIsImportedIntoMayAndItsBwaPrintsFromTheMenu) {
     const std::string log = read("SHOT/LOG.TXT");
     const bool unterQt = std::string(gui) == "qt";
     for (const char* b : kMaiBilder) EXPECT_EQ(read(std::string("SHOT/") + b + ".TXT"), unterQt ? "{}" : "") << b;
-    // May's turnover (its line and the line's text) lies in 2024/05, the
-    // booked March got nothing.
+    const std::string firma = dir_ / "QX5/FIRMA1";
+    // 2. May's turnover (its line and the line's text) lies in 2024/05,
+    // the booked March got nothing.
     std::string zeilen;
     os::test::runProgram({"/usr/bin/python3", "-c",
                           "import sys\nfrom dbfread import DBF\n"
@@ -166,9 +219,68 @@ TEST_F(MonatMenue, MayIsImportedIntoMayAndItsBwaPrintsFromTheMenu) {
                           "  n = sum(1 for r in DBF(sys.argv[1] + '/' + p + '/QXBVK.DBF', encoding='cp850')"
                           " if r['UMSATZ'] and abs(r['UMSATZ'] - 300) < 0.005)\n"
                           "  print(p, n, sep=':', end=';')\n",
-                          std::string(dir_ / "QX5/FIRMA1")},
+                          firma},
                          zeilen);
     EXPECT_EQ(zeilen, "202403:0;202405:1;") << log << output_;
+    // 3, 4. May's journal: the run's invoice less the credit note under
+    // KZ-2024-05, the order's two invoices under SEPA-2024-05, each to the
+    // transit account, all dated 31.05.2024; the items settled into the
+    // archive; the totals of the month
+    const std::string leser =
+        "from dbfread import DBF\nimport sys\nd = sys.argv[1] + '/'\n"
+        "for r in DBF(d + '202405/QXBUCH.DBF', encoding='cp850'):\n"
+        "    print(r['ART'], r['SOLL'].strip(), r['HABEN'].strip(), '%.2f' % r['BETRAG'], r['BEL_DAT'], "
+        "r['BEL_NR'].strip(), r['RECH_NR'].strip(), r['PERIODE'], sep='|')\n"
+        "for t in ('QXRECH', 'QXALTR'):\n"
+        "    for r in DBF(d + t + '.DBF', encoding='cp850'):\n"
+        "        if r['NUMMER'].strip() in ('ER-2024-0510', 'GS-2025-011', 'ER-2024-103', 'ER-2024-104'):\n"
+        "            print(t, r['NUMMER'].strip(), *('%.2f' % (r[f] or 0) for f in ('BETRAG', 'BIS_ZAHL', 'BIS_GUT', "
+        "'BIS_SKONTO', 'BIS_SEPA')), sep='|')\n"
+        "for r in DBF(d + '202405/QXKTOSUM.DBF', encoding='cp850'):\n"
+        "    if r['KONTONR'].strip() in ('1360', '70000', '70003'):\n"
+        "        print('SUM', r['KONTONR'].strip(), '%.2f' % r['SOLL'], '%.2f' % r['HABEN'], sep='|')\n";
+    out.clear();
+    os::test::runProgram({"/usr/bin/python3", "-c", leser, firma}, out, false);
+    EXPECT_EQ(out,
+              "KB|||119.00|20240531|KZ-2024-05|GS-2025-011|202405\n"
+              "KA|||119.00|20240531|KZ-2024-05|ER-2024-0510|202405\n"
+              "KZ|70000|1360|1071.00|20240531|KZ-2024-05|ER-2024-0510|202405\n"
+              "KZ|70003|1360|2000.00|20240531|SEPA-2024-05|ER-2024-103|202405\n"
+              "KZ|70003|1360|800.00|20240531|SEPA-2024-05|ER-2024-104|202405\n"
+              // amount, paid, set off by credit note, discount, in an order
+              "QXALTR|GS-2025-011|119.00|0.00|119.00|0.00|0.00\n"
+              "QXALTR|ER-2024-0510|1190.00|1071.00|119.00|0.00|0.00\n"
+              "QXALTR|ER-2024-103|2000.00|2000.00|0.00|0.00|0.00\n"
+              "QXALTR|ER-2024-104|800.00|800.00|0.00|0.00|0.00\n"
+              "SUM|70000|1071.00|0.00\nSUM|70003|2800.00|0.00\nSUM|1360|0.00|3871.00\n")
+        << log << output_;
+    // 4. the order's file: the bank's schema, two transfers of 2,800.00
+    std::string sepa;
+    for (const auto& e : fs::directory_iterator(dir_ / "QX5/FIRMA1/SEPA"))
+      if (e.path().extension() == ".XML") sepa = e.path().string();
+    ASSERT_FALSE(sepa.empty()) << log;
+    EXPECT_EQ(sepaSchemaPruefung(sepa, false), "OK");
+    EXPECT_EQ(sepaSummen(sepa), "n=1 sum=2800.00 blocks=TRF");
+    EXPECT_NE(os::test::readFile(sepa).find("<ReqdExctnDt>2024-05-31</ReqdExctnDt>"), std::string::npos);
+    // 5. the DATEV files in the folder as typed: May's header, as many
+    // columns in every line as names, the three complete lines with their
+    // amounts and dates, their balances by account those of the journal
+    const std::string buch = datev + "EXTF_DEMO_BUCH_001.CSV";
+    const std::string skript = std::string(dir_ / "leser.py");
+    EXPECT_EQ(datevLesen(skript, {"pruef", buch}), "kopf=EXTF;700;21;Buchungsstapel;12|namen=44|zeilen=3") << log;
+    EXPECT_EQ(datevLesen(skript, {"streng", buch}), "OK 3");
+    EXPECT_EQ(datevLesen(skript, {"pruef", datev + "EXTF_DEMO_KONTO_001.CSV"}).substr(0, 5), "kopf=");
+    EXPECT_EQ(datevLesen(skript, {"spalte", buch, "Umsatz (ohne Soll/Haben-Kz)"}), "1071,00|2000,00|800,00");
+    EXPECT_EQ(datevLesen(skript, {"spalte", buch, "Belegdatum"}), "3105|3105|3105");
+    EXPECT_NE(os::test::readFile(buch).find(";20240501;20240531;\"Buchungen 2024/05\";"), std::string::npos)
+        << os::test::readFile(buch).substr(0, 200);
+    if (hledgerDa()) {
+      EXPECT_EQ(datevLesen(skript, {"hledger", buch, firma, "202405"}).substr(0, 3), "OK ");
+      // the month's totals equal its journal
+      const std::string h = hledgerVergleich(firma, "202405", Eroeffnung::ausDenSummen);
+      EXPECT_EQ(h.substr(0, 3), "OK ") << h;
+    }
+    // 6. the BWA of May
     ASSERT_TRUE(fs::exists(dir_ / "TEMP/BWA.PDF")) << log << output_;
     const std::string bwa = os::test::shellOutput("pdftotext -layout '" + std::string(dir_ / "TEMP/BWA.PDF") + "' - 2>&1");
     EXPECT_NE(bwa.find("Betriebsergebnis"), std::string::npos) << bwa;
