@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,40 @@ TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
     // the head names the month and the year the columns hold
     EXPECT_NE(bwa.find("Monat 2024/05"), std::string::npos) << bwa;
     EXPECT_NE(bwa.find("Jahr 2024/01-2024/12"), std::string::npos) << bwa;
+    // Its figures, month and year, are those of the totals tables read by
+    // dbfread (credit positive) over the accounts of the demo's lines (the
+    // names' tails):
+    // May posted payments only, so its month is 0,00 throughout.
+    const std::string summen =
+        "from dbfread import DBF\nimport sys\nfrom decimal import Decimal\n"
+        "zeilen = [('Umsatzerl', ('8300', '8400')), ('Wareneinsatz', ('3400', '3736')), ('Raumkosten', ('4200',)), "
+        "('robedarf', ('4930',))]\n"
+        "def saldo(perioden, konten):\n"
+        "    s = Decimal(0)\n"
+        "    for p in perioden:\n"
+        "        for r in DBF(sys.argv[1] + '/' + p + '/QXKTOSUM.DBF', encoding='cp850'):\n"
+        "            if r['KONTONR'].strip() in konten: s += Decimal(str(r['HABEN'])) - Decimal(str(r['SOLL']))\n"
+        "    return s.quantize(Decimal('0.01'))\n"
+        "def de(x): return '{:,.2f}'.format(x).replace(',', 'X').replace('.', ',').replace('X', '.')\n"
+        "jahr = ['2024%02d' % m for m in range(1, 13)]\n"
+        "for name, konten in zeilen:\n"
+        "    print(name, de(saldo(['202405'], konten)), de(saldo(jahr, konten)))\n";
+    out.clear();
+    os::test::runProgram({"/usr/bin/python3", "-c", summen, firma}, out, false);
+    std::istringstream erwartet(out);
+    int gelesen = 0;
+    for (std::string z; std::getline(erwartet, z); ++gelesen) {
+      std::istringstream w(z);
+      std::string name, monat, jahr;
+      w >> name >> monat >> jahr;
+      SCOPED_TRACE(z);
+      EXPECT_EQ(monat, "0,00");
+      // the line: name, month, year, the difference
+      const std::regex zeile("(^|\\n)\\S*" + name + "\\S*\\s+" + std::regex_replace(monat, std::regex("\\."), "\\.") +
+                             "\\s+" + std::regex_replace(jahr, std::regex("[.-]"), "\\$&") + "\\s+\\S+\\n");
+      EXPECT_TRUE(std::regex_search(bwa, zeile)) << bwa;
+    }
+    EXPECT_EQ(gelesen, 4) << out;
     if (unterQt) bilderBehalten("monat", kMaiBilder);
   }
 }
