@@ -23,6 +23,7 @@
 #include "qxfibu/common/menue_testutil.h"
 #include "qxfibu/datev/csv_testutil.h"
 #include "qxfibu/zahlung/sepadatei_testutil.h"
+#include "qxfibu/zahlung/zahllauf_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -165,12 +166,7 @@ TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
     fs::create_directories(dir_ / "QX5/FIRMA1/SEPA");
     const std::string datev = std::string(dir_ / "EXPORT/datev") + "/";
     std::string out;
-    ASSERT_EQ(qxeval({"RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := 'ER-2024-0510', "
-                      "RECH->KONTONR := '70000', RECH->DATUM := '20240510', RECH->PERIODE := '202405', "
-                      "RECH->BETRAG := 1190, RECH->FRIST := '20240610', RECH->(DBUNLOCK()), RECH->(RECNO())"},
-                     out),
-              0)
-        << out;
+    ASSERT_EQ(qxeval({kMaiRechnung70000}, out), 0) << out;
     const std::string n = "CHR(13) + CHR(10)";
     const std::string mt940 =
         "QxMemoWrite(':20:MAI' + " + n + " + ':25:37040044/0532013000' + " + n + " + ':28C:00020/001' + " + n +

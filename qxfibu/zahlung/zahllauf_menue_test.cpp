@@ -21,6 +21,7 @@
 #include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
+#include "qxfibu/zahlung/zahllauf_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -136,12 +137,7 @@ TEST_F(ZahllaufDemoMenue, TheMenuRunShowsTheProposalItsTotalFindsTheInvoiceAndFi
     env_.set("QX_GUI", gui);
     demoFirma();
     std::string out;
-    ASSERT_EQ(qxeval({"RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := 'ER-2024-0510', "
-                      "RECH->KONTONR := '70000', RECH->DATUM := '20240510', RECH->PERIODE := '202405', "
-                      "RECH->BETRAG := 1190, RECH->FRIST := '20240610', RECH->(DBUNLOCK()), RECH->(RECNO())"},
-                     out),
-              0)
-        << out;
+    ASSERT_EQ(qxeval({kMaiRechnung70000}, out), 0) << out;
     auto dump = [](const char* datei) {
       return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump() + CHR(10) + Variable2Text(GuiTestLog()), 'R:\\") + datei +
              "', .F.)\"}";

@@ -18,4 +18,11 @@ inline std::string zahllaufPosten(const char* nr, const char* fart, const char* 
          std::to_string(zahlung) + ", SZAHL->LFDNR := '" + lfdnr + "', SZAHL->(DBUNLOCK()), .T.";
 }
 
+// A May invoice of creditor 70000 due on 10.06.2024, ER-2024-0510 for
+// 1,190.00 (the demo has none in May), as a qxeval expression.
+inline const char* kMaiRechnung70000 =
+    "RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := 'ER-2024-0510', "
+    "RECH->KONTONR := '70000', RECH->DATUM := '20240510', RECH->PERIODE := '202405', "
+    "RECH->BETRAG := 1190, RECH->FRIST := '20240610', RECH->(DBUNLOCK()), RECH->(RECNO())";
+
 }  // namespace qx::fibu::test
