@@ -124,8 +124,8 @@ TEST_F(MonatMenue, ARefusalIsReadAndTheMonthsListsPrintFromTheMenu) {
   }
 }
 
-// The demo's May 2024 worked from the menu on the last day of the month,
-// by keys and buttons as the clerk works it (a creditor invoice of the
+// The demo's May 2024 worked from the menu on 03.06.2024, by keys and
+// buttons as the clerk works it (a creditor invoice of the
 // month, ER-2024-0510 of Kunze for 1,190.00 due on 10.06.2024, lies among
 // the open items):
 //  1. Buchen / Buchungserfassung, "Periode >" twice: the clerk's period is
@@ -136,10 +136,10 @@ TEST_F(MonatMenue, ARefusalIsReadAndTheMonthsListsPrintFromTheMenu) {
 //  3. Buchen / Kreditorenzahlung: the bank, F5 Vorschlag with due and
 //     discount dates 15.06.2024 for account 70000, the proposal (the
 //     invoice less Kunze's credit note GS-2025-011), F10 Verbuchen under
-//     the voucher number KZ-2024-05;
+//     the voucher number KZ-2024-05 dated 31.05.2024;
 //  4. SEPA / Überweisung Kreditoren: F2 sets the demo order's execution
 //     date to 31.05.2024, F6 writes its file, Prüfen, Verbuchen under
-//     SEPA-2024-05;
+//     SEPA-2024-05 on the execution date the mask offers;
 //  5. Verarbeitung / DATEV: May into a folder typed the Linux way;
 //  6. Listen / BWA prints May.
 // Then outside readers check every figure: dbfread the journal, open
@@ -175,7 +175,7 @@ TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
         ", cQXLaufwerk + cQXVerzeichniss + 'BANK\\KA0020.STA')";
     const std::string leeren = "65572, 65582, 65582, 65582, 65582, 65582, 65582, 65582, ";
     const std::string script =
-        std::string("GuiTestClock(36000, '20240531')\nGuiTestScript({\"demo\", 13, ") + "{\"EVAL\", \"" + mt940 +
+        std::string("GuiTestClock(36000, '20240603')\nGuiTestScript({\"demo\", 13, ") + "{\"EVAL\", \"" + mt940 +
         ", cBWADruckAusgabe := 'DATEI'\"}, " +
         // 1. the clerk's period
         "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"CLICK\", \"Periode >\"}, {\"CLICK\", \"Periode >\"}, "
@@ -184,16 +184,18 @@ TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
         "{\"MENUBAR\", \"Verwaltung\", \"Kontoausz\x81" "ge/Banksalden\"}, 65650, 65650, " + bild("MAI_BANK") +
         "65651, 13, " + formBild("MAI_IMPORT", "QxFib_BV_Alle.MSK") + "27, " +
         // 3. the payment run: the bank; F5 due and discount by 15.06.2024,
-        // accounts 70000 to 70000, F10, the hint; F10 the posting
+        // accounts 70000 to 70000, F10, the hint; F10 the posting, its
+        // voucher number and May's last day for its date
         "{\"MENUBAR\", \"Buchen\", \"Kreditorenzahlung\"}, 13, 65652, \"20240615\", 13, \"20240615\", 13, 13, 13, "
-        "\"70000\", 13, \"70000\", 65657, 13, " + bild("MAI_KZVORSCHLAG") + "65657, \"KZ-2024-05\", " +
+        "\"70000\", 13, \"70000\", 65657, 13, " + bild("MAI_KZVORSCHLAG") + "65657, \"KZ-2024-05\", 13, \"20240531\", " +
         bild("MAI_KZBUCHEN") + "{\"CLICK\", \"Speichern\"}, 27, " +
         // 4. the SEPA order: F2 its execution date, F6 the file, the check,
-        // the posting
+        // the posting (its mask offers the execution date)
         "{\"MENUBAR\", \"SEPA\", \"\x9A" "berweisung Kreditoren\"}, 65649, 13, 13, \"20240531\", " +
         bild("MAI_SEPAKOPF") + "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ende\"}, 65653, " + bild("MAI_SEPADATEI") +
         "{\"CLICK\", \"OK\"}, 13, {\"CLICK\", \"Pr\x81" "fen\"}, {\"CLICK\", \"Verbuchen\"}, \"SEPA-2024-05\", " +
-        bild("MAI_SEPABUCHEN") + "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ende\"}, " +
+        bild("MAI_SEPABUCHEN") + "{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\SHOT\\SEPABUCHEN.DUMP', .F.)\"}, "
+        "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ende\"}, " +
         // 5. DATEV: May, the folder typed the Linux way
         "{\"MENUBAR\", \"Verarbeitung\", \"DATEV\"}, \"2024/05\", 13, \"2024/05\", 13, \"" + datev + "\", " +
         bild("MAI_DATEV") + "{\"CLICK\", \"Exportieren\"}, 13, " +
@@ -251,7 +253,9 @@ TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
               "QXALTR|ER-2024-104|800.00|800.00|0.00|0.00|0.00\n"
               "SUM|70000|1071.00|0.00\nSUM|70003|2800.00|0.00\nSUM|1360|0.00|3871.00\n")
         << log << output_;
-    // 4. the order's file: the bank's schema, two transfers of 2,800.00
+    const std::string sepaMaske = read("SHOT/SEPABUCHEN.DUMP");
+    EXPECT_NE(sepaMaske.find("buffer=\"20240531\""), std::string::npos) << sepaMaske;
+    // 4. the order's file: the bank's schema, one transfer of 2,800.00
     std::string sepa;
     for (const auto& e : fs::directory_iterator(dir_ / "QX5/FIRMA1/SEPA"))
       if (e.path().extension() == ".XML") sepa = e.path().string();

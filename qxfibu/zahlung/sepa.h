@@ -106,6 +106,13 @@ std::string fehlendesProgramm(std::initializer_list<const char*> namen);
 void meldung(const std::string& text);
 // A Yes/No question; true for Yes.
 bool frage(const std::string& titel, const std::string& text);
+// True when a date YYYYMMDD lies in the booking period YYYYMM (a period
+// 13 takes the year's December).
+bool imZeitraum(const std::string& datum, const std::string& periode);
+// True when the voucher date YYYYMMDD lies in the booking period YYYYMM,
+// or the clerk confirms a date outside it ("Belegdatum ... liegt
+// außerhalb der Periode ... Trotzdem buchen?").
+bool belegdatumBestaetigt(const std::string& datum, const std::string& periode);
 
 // ---- turnover-refund statements (sepa_urv.cpp) ---------------------------------
 // The customer key of a refund item's number: its first 7 characters up to

@@ -379,15 +379,20 @@ bool buchen(const std::string& art, const std::string& soll, const std::string& 
   return ok.isTrue();
 }
 
-// True when a date YYYYMMDD lies in the booking period YYYYMM (a period
-// 13 takes the year's December).
+}  // namespace
+
 bool imZeitraum(const std::string& datum, const std::string& periode) {
   if (datum.size() != 8 || periode.size() != 6) return false;
   if (periode.substr(4, 2) == "13") return datum.compare(0, 6, periode.substr(0, 4) + "12") == 0;
   return datum.compare(0, 6, periode) == 0;
 }
 
-}  // namespace
+bool belegdatumBestaetigt(const std::string& datum, const std::string& periode) {
+  if (imZeitraum(datum, periode)) return true;
+  const std::string tag = datum.size() == 8 ? datum.substr(6, 2) + "." + datum.substr(4, 2) + "." + datum.substr(0, 4) : datum;
+  return frage("", "Belegdatum " + tag + " liegt au\xE1" "erhalb der Periode " + periode.substr(0, 4) + "/" +
+                       periode.substr(4, 2) + ". Trotzdem buchen?");
+}
 
 int verbuchen() {
   table::WorkArea* kopf = table::areaByAlias("SEPAKOPF");
@@ -454,16 +459,9 @@ int verbuchen() {
   }
   // Neither the working date nor the execution date lies in the period:
   // the clerk is asked before a document date outside it is posted.
-  {
-    const std::string bel = textutil::trim(textVar("cBelDat"));
-    if (!imZeitraum(bel, p)) {
-      const std::string tag = bel.size() == 8 ? bel.substr(6, 2) + "." + bel.substr(4, 2) + "." + bel.substr(0, 4) : bel;
-      if (!frage("", "Belegdatum " + tag + " liegt au\xE1" "erhalb der Periode " + p.substr(0, 4) + "/" + p.substr(4, 2) +
-                         ". Trotzdem buchen?")) {
-        schliessen();
-        return 0;
-      }
-    }
+  if (!belegdatumBestaetigt(textutil::trim(textVar("cBelDat")), p)) {
+    schliessen();
+    return 0;
   }
   table::selectArea(kopf->number());
   if (!kopf->isLocked(kopf->recno()) && !kopf->rlock(kopf->recno())) {

@@ -102,11 +102,9 @@ void demo() {
     return a;
   });
   lang::callFunction("QxSepa_FristenVorbelegen", {});
-  // the classic masks of the posting and of the discount without tax key
+  // the classic masks of the discount without tax key (the posting's,
+  // "FI KZ VERBUCHEN", is the payment run's)
   definition::maskenOeffnen();
-  definition::eingabe("FI KZ VERBUCHEN", "SEPA-Auftrag verbuchen",
-                      {{"Belegnummer", {"  1", "cBelNr", 15, 1, 24, ""}},
-                       {"Belegdatum (JJJJMMTT)", {"  2", "cBelDat", 8, 2, 24, ""}}});
   // the batch print of turnover-refund statements: how many lines to pass
   // over, and its progress window
   definition::maske("M", "FI KZ PROGRESS",

@@ -489,6 +489,11 @@ int KZ_Verbuchen() {
     s.setOrder(1);
     return 0;
   }
+  // a voucher date outside the booking period only when the clerk says so
+  if (!sepa::belegdatumBestaetigt(trim(textVar("cBelDat")), trim(textVar("cPeriode")))) {
+    s.setOrder(1);
+    return 0;
+  }
   const Value sicBelNr = varWert("cBelNr");
   // the table of posted lines, open while lines are posted (a unit left in
   // flight appends its copy there)

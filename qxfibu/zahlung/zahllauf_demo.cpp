@@ -84,7 +84,11 @@ void QxZahllaufDemo() {
   hinweis("FI KZ FEHL 2", "Gutschriften \x81" "bersteigen Zahlungen: erst die Zahlungen pr\x81" "fen !");
   // the posting
   hinweis("FI KZ FEHL 1", "Gutschriften eines Empf\x84ngers \x81" "bersteigen seine Zahlungen !");
-  eingabe("FI KZ VERBUCHEN", "Zahlungen verbuchen", {{"Belegnummer", {"  1", "cBelNr", 15, 1, 30, ""}}});
+  // the posting mask, shared with the SEPA order's posting: the voucher
+  // number and the voucher date (the working date, or the order's
+  // execution date when that lies in the period)
+  eingabe("FI KZ VERBUCHEN", "Zahlungen verbuchen",
+          {{"Belegnummer", {"  1", "cBelNr", 15, 1, 30, ""}}, {"Belegdatum (JJJJMMTT)", {"  2", "cBelDat", 8, 2, 30, ""}}});
   // the print dialog of direct-debit runs (domestic "FI DRUCK LD ", abroad
   // "FI DRUCK LD AZV"): the run's lines with their numbers; F1 numbers
   // from the current line on, F2 numbers the line, F7 makes the payment

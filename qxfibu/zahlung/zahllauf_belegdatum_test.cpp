@@ -1,0 +1,74 @@
+// The voucher date of a creditor payment run posted from the demo's menu
+// into May on the working date 03.06.2024: the posting mask offers the
+// date beside the voucher number, a date typed there is the journal's, and
+// a date left outside the period is posted only when the clerk confirms
+// it.  The SEPA posting shares the mask: it offers the order's execution
+// date there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/zahlung/zahllauf_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+using ZahllaufBelegdatum = FibuProgramm;
+
+// The journal of 2024/05 as dbfread reads it: "kind|voucher date|number;".
+std::string maiJournal(const std::string& firma) {
+  std::string out;
+  os::test::runProgram({"/usr/bin/python3", "-c",
+                        "from dbfread import DBF\nimport sys\n"
+                        "print(''.join('%s|%s|%s;' % (r['ART'], r['BEL_DAT'], r['BEL_NR'].strip()) for r in "
+                        "DBF(sys.argv[1] + '/202405/QXBUCH.DBF', encoding='cp850')), end='')\n",
+                        firma},
+                       out, false);
+  return out;
+}
+
+TEST_F(ZahllaufBelegdatum, TheRunsMaskOffersTheDateAndADateOutsideThePeriodIsAskedFor) {
+  struct Fall {
+    const char* name;
+    std::string schritte;  // after the voucher number
+    std::string journal;
+    bool gefragt;
+  };
+  const Fall faelle[] = {
+      {"typed", "13, \"20240531\", {\"CLICK\", \"Speichern\"}, ",
+       "KB|20240531|KZ-2024-05;KA|20240531|KZ-2024-05;KZ|20240531|KZ-2024-05;", false},
+      {"left, no", "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Nein\"}, ", "", true},
+      {"left, yes", "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ja\"}, ",
+       "KB|20240603|KZ-2024-05;KA|20240603|KZ-2024-05;KZ|20240603|KZ-2024-05;", true},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    demoFirma();
+    std::string out;
+    ASSERT_EQ(qxeval({kMaiRechnung70000}, out), 0) << out;
+    // the clerk's period May; the run, its proposal for 70000 by
+    // 15.06.2024, F10 and the mask; the mask's dump; the messages
+    const std::string script =
+        "GuiTestClock(36000, '20240603')\nGuiTestScript({\"demo\", 13, "
+        "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"CLICK\", \"Periode >\"}, {\"CLICK\", \"Periode >\"}, "
+        "{\"CLICK\", \"Ende\"}, {\"MENUBAR\", \"Buchen\", \"Kreditorenzahlung\"}, 13, 65652, \"20240615\", 13, "
+        "\"20240615\", 13, 13, 13, \"70000\", 13, \"70000\", 65657, 13, 65657, \"KZ-2024-05\", "
+        "{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\MASKE.TXT', .F.), GuiTestLog()\"}, " + f.schritte +
+        "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, 27, "
+        "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+    ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    const std::string maske = read("MASKE.TXT");
+    EXPECT_NE(maske.find("caption=\"Belegdatum (JJJJMMTT)\""), std::string::npos) << maske;
+    EXPECT_NE(maske.find("buffer=\"20240603\""), std::string::npos) << maske;
+    EXPECT_EQ(maiJournal(dir_ / "QX5/FIRMA1"), f.journal) << read("LOG.TXT");
+    EXPECT_EQ(read("LOG.TXT").find("Belegdatum 03.06.2024 liegt au\xE1" "erhalb der Periode 2024/05. Trotzdem buchen?") !=
+                  std::string::npos,
+              f.gefragt)
+        << read("LOG.TXT");
+  }
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
