@@ -111,7 +111,8 @@ bool frage(const std::string& titel, const std::string& text);
 bool imZeitraum(const std::string& datum, const std::string& periode);
 // True when the voucher date YYYYMMDD lies in the booking period YYYYMM,
 // or the clerk confirms a date outside it ("Belegdatum ... liegt
-// außerhalb der Periode ... Trotzdem buchen?").
+// außerhalb der Periode ... Trotzdem buchen?"); a text that is no date
+// of the calendar is refused with a message.
 bool belegdatumBestaetigt(const std::string& datum, const std::string& periode);
 
 // ---- turnover-refund statements (sepa_urv.cpp) ---------------------------------

@@ -388,6 +388,13 @@ bool imZeitraum(const std::string& datum, const std::string& periode) {
 }
 
 bool belegdatumBestaetigt(const std::string& datum, const std::string& periode) {
+  // a date of the calendar: it reads back as typed
+  const Value d = lang::callFunction("STOD", {Value(datum)});
+  const Value zurueck = lang::callFunction("DTOS", {d});
+  if (datum.size() != 8 || !zurueck.isText() || zurueck.text() != datum) {
+    meldung("Belegdatum " + datum + " ist kein g\x81ltiges Datum (JJJJMMTT) !");
+    return false;
+  }
   if (imZeitraum(datum, periode)) return true;
   const std::string tag = datum.size() == 8 ? datum.substr(6, 2) + "." + datum.substr(4, 2) + "." + datum.substr(0, 4) : datum;
   return frage("", "Belegdatum " + tag + " liegt au\xE1" "erhalb der Periode " + periode.substr(0, 4) + "/" +

@@ -2,7 +2,7 @@
 // into May on the working date 03.06.2024: the posting mask offers the
 // date beside the voucher number, a date typed there is the journal's, and
 // a date left outside the period is posted only when the clerk confirms
-// it.  The SEPA posting shares the mask: it offers the order's execution
+// it; a text that is no date is refused.  The SEPA posting shares the mask: it offers the order's execution
 // date there.
 #include <gtest/gtest.h>
 
@@ -34,14 +34,18 @@ TEST_F(ZahllaufBelegdatum, TheRunsMaskOffersTheDateAndADateOutsideThePeriodIsAsk
     const char* name;
     std::string schritte;  // after the voucher number
     std::string journal;
-    bool gefragt;
+    const char* meldung;  // in the log, "" none
   };
+  const char* frage = "Belegdatum 03.06.2024 liegt au\xE1" "erhalb der Periode 2024/05. Trotzdem buchen?";
   const Fall faelle[] = {
       {"typed", "13, \"20240531\", {\"CLICK\", \"Speichern\"}, ",
-       "KB|20240531|KZ-2024-05;KA|20240531|KZ-2024-05;KZ|20240531|KZ-2024-05;", false},
-      {"left, no", "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Nein\"}, ", "", true},
+       "KB|20240531|KZ-2024-05;KA|20240531|KZ-2024-05;KZ|20240531|KZ-2024-05;", ""},
+      {"left, no", "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Nein\"}, ", "", frage},
       {"left, yes", "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ja\"}, ",
-       "KB|20240603|KZ-2024-05;KA|20240603|KZ-2024-05;KZ|20240603|KZ-2024-05;", true},
+       "KB|20240603|KZ-2024-05;KA|20240603|KZ-2024-05;KZ|20240603|KZ-2024-05;", frage},
+      // no day of the calendar: refused, nothing posted
+      {"no date", "13, \"20240532\", {\"CLICK\", \"Speichern\"}, 13, ", "",
+       "Belegdatum 20240532 ist kein g\x81ltiges Datum (JJJJMMTT) !"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.name);
@@ -63,10 +67,9 @@ TEST_F(ZahllaufBelegdatum, TheRunsMaskOffersTheDateAndADateOutsideThePeriodIsAsk
     EXPECT_NE(maske.find("caption=\"Belegdatum (JJJJMMTT)\""), std::string::npos) << maske;
     EXPECT_NE(maske.find("buffer=\"20240603\""), std::string::npos) << maske;
     EXPECT_EQ(maiJournal(dir_ / "QX5/FIRMA1"), f.journal) << read("LOG.TXT");
-    EXPECT_EQ(read("LOG.TXT").find("Belegdatum 03.06.2024 liegt au\xE1" "erhalb der Periode 2024/05. Trotzdem buchen?") !=
-                  std::string::npos,
-              f.gefragt)
-        << read("LOG.TXT");
+    const std::string log = read("LOG.TXT");
+    if (*f.meldung) EXPECT_NE(log.find(f.meldung), std::string::npos) << log;
+    else EXPECT_EQ(log.find("Belegdatum"), std::string::npos) << log;
   }
 }
 
