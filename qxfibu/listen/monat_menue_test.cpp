@@ -5,7 +5,8 @@
 // line that can be read; then Listen / Summen und Salden, Journal,
 // Kontenblatt and UVA each print the month from their variant list and
 // selection mask into a PDF, which is read back: the company, the print
-// date, the page, German amounts and the month's figures.  Under Qt
+// date, the page, German amounts and the month's figures.  The open May
+// is worked from its bank statement to its BWA (the second test).  Under Qt
 // nothing of a window may lie outside its client area or its parent (the
 // screen checks are empty); the pictures of every window passed through
 // are kept in <screenshots>/monat.
