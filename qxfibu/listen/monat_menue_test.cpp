@@ -207,6 +207,13 @@ TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
         "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
     ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     const std::string log = read("SHOT/LOG.TXT");
+    // what the clerk was told on the way: the proposal made, the order's
+    // file and the two DATEV files written; no fault of the check, no date
+    // outside the month asked about
+    for (const char* z : {"QXMENU: FI KZ ZAHL", "Kreditorzahlung_25010001.XML wurde erstellt",
+                          "QxMsgBox: 2 DATEV-Datei(en) wurden erstellt"})
+      EXPECT_NE(log.find(z), std::string::npos) << z << "\n" << log;
+    for (const char* z : {"Fehler", "Trotzdem buchen"}) EXPECT_EQ(log.find(z), std::string::npos) << z << "\n" << log;
     const bool unterQt = std::string(gui) == "qt";
     for (const char* b : kMaiBilder) EXPECT_EQ(read(std::string("SHOT/") + b + ".TXT"), unterQt ? "{}" : "") << b;
     const std::string firma = dir_ / "QX5/FIRMA1";
