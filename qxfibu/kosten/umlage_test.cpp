@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/kosten/umlage_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -19,24 +20,6 @@ namespace {
 // whose cost journals are empty.
 using KostenUmlage = OhneBuchungen<FibuDemo>;
 
-// The booking mask's state in March 2024: an allocation of `betrag` of
-// type UML (reference quantity 3) on cost type 4200, cost centre 100.
-std::string maske(const std::string& betrag, const std::string& bezug = "3") {
-  return "cPeriode := '202403', cSperre := ' ', cKLRDirPeriode := '', c_hwahl := 'Y/7', cp_datum := '15.03.2024', "
-         "cp_sbnr := 'ANNA', "
-         "KLR_OpenDBF(), KLR_OPENPERIODE(0), cBuchArt := 'UML', cBelNr := KLR_LFDNR(), cBeldat := '20240315', "
-         "cSoll := PADR('4200', 7), cHaben := SPACE(7), cKST := PADR('100', 8), cKST2 := SPACE(8), cKTraeger := SPACE(10), "
-         "nBetrag := " + betrag + ", nBezug := " + bezug + ", nUmlage := 1, cBuchText := PADR('Umlage', 30), "
-         "c2BuchText := SPACE(30), cSplitNr := '', cVSoll := SPACE(7), cVKST := SPACE(8), cVKTRAEGER := SPACE(10), "
-         "cVBuchText := SPACE(30), c2VBuchText := SPACE(30), nVBezug := 0, cLetztesEingabeFeld := '', n_lkey := 0, .T.";
-}
-
-// A new row typed into the list's entry mask (F1 in the list): cost type,
-// cost centre, cost unit, amount, reference quantity, text; F10 saves it.
-std::string zeile(const std::string& kst, const std::string& betrag, const std::string& bezug, const std::string& text) {
-  return "'4930', 13, '" + kst + "', 13, 13, " + (betrag.empty() ? "" : "'" + betrag + "', ") + "13, " +
-         (bezug.empty() ? "" : "'" + bezug + "', ") + "13, '" + text + "', 65657";
-}
 
 // The journal's lines in record order: SNR|SPLITNR|cost type|KST|amount|reference|text.
 const char* kJournal =
@@ -149,10 +132,7 @@ class KostenUmlageAbbruch : public OhneBuchungen<FibuDemo> {
     std::filesystem::remove_all(path("QX5/FIRMA1"));
     std::filesystem::copy(path("VORLAGE"), path("QX5/FIRMA1"), std::filesystem::copy_options::recursive);
   }
-  std::vector<std::string> lauf() {
-    return {maske("100"), "GuiTestScript({65648, " + zeile("100", "", "1", "Eins") + ", " + zeile("200", "", "1", "Zwei") +
-                              ", " + zeile("300", "", "1", "Drei") + "}), STR(KLR_Buch_PBSave(), 2)"};
-  }
+  std::vector<std::string> lauf() { return umlageLauf(); }
   // The lines of the group, by our reader and by dbfread.
   std::string dbfread() {
     std::string out;
@@ -175,9 +155,7 @@ TEST_F(KostenUmlageAbbruch, KilledAtEveryWriteAGroupIsWholeOrShownAndRemovedAsIn
   const std::string ganz = "2|00002|33.33;3|00002|33.33;4|00002|33.34;5|00002|100.00;";
   const std::vector<std::string> teile = {"", "2|00002|33.33;", "2|00002|33.33;3|00002|33.33;",
                                           "2|00002|33.33;3|00002|33.33;4|00002|33.34;"};
-  const std::string zeilen =
-      "cL := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cL += IF(EMPTY(SPLITNR), '', LTRIM(SNR) + "
-      "'|' + SPLITNR + '|' + LTRIM(STR(BETRAG, 10, 2)) + ';')}), DBSETORDER(1)), cL";
+  const std::string zeilen = kUmlageZeilen;
   // the lines the journal's order holds: every record once
   const std::string ordnung = "nI := 0, BUCH->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nI++})), STR(nI - BUCH->(LASTREC()), 2)";
   const std::string offen = "cO := '', GuiTestScript({{'EVAL', 'cO := cKLROffeneGruppen'}, 27}), KLR_STORNO(), cO";
