@@ -23,7 +23,7 @@ TEST_F(KostenUmlageServer, KilledAtEveryStatementTheGroupIsWholeOrAbsent) {
   ASSERT_GT(ohneDateien(srv_.path()), 10u);
   const std::string offen = "cO := '', GuiTestScript({{'EVAL', 'cO := cKLROffeneGruppen'}, 27}), KLR_STORNO(), cO";
   aufServer([&] {
-    auto r = eval({maske("0"), kUmlageZeilen});
+    auto r = eval({umlageMaske("0"), kUmlageZeilen});
     ASSERT_EQ(r.size(), 2u) << output_;
     const std::string vorher = r[1];
     standMerken();
@@ -45,7 +45,7 @@ TEST_F(KostenUmlageServer, KilledAtEveryStatementTheGroupIsWholeOrAbsent) {
         break;
       }
       ++getoetet;
-      r = eval({maske("0"), kUmlageZeilen, offen});
+      r = eval({umlageMaske("0"), kUmlageZeilen, offen});
       ASSERT_EQ(r.size(), 3u) << output_;
       if (r[1] == vorher) ++keine;
       else EXPECT_EQ(r[1], ganz) << "a part of the group stayed";
