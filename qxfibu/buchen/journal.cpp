@@ -538,12 +538,12 @@ class SyncAmEnde {
   std::vector<std::string> aliase_;
 };
 
-// The entry's follow-up writes made and their tables committed; false with
-// the reason when one failed.
-bool folgenAusfuehren(const absicht::Eintrag& e, std::string& fehler) {
+// The entry's follow-up writes made (by a recovery: each once) and their
+// tables committed; false with the reason when one failed.
+bool folgenAusfuehren(const absicht::Eintrag& e, std::string& fehler, bool nachholen = false) {
   bool gut = false;
   try {
-    gut = buchen::folgenMachen(e, false, fehler);
+    gut = buchen::folgenMachen(e, nachholen, fehler);
   } catch (const std::exception& x) {
     fehler = x.what();
   }
@@ -561,18 +561,7 @@ bool ordnerFolgen(const absicht::Eintrag& e, bool nachholen, std::string& fehler
     teil.satz = z.satz;
     teil.kennVorher = e.kennVorher;
     teil.folgen = folgenTeil(z.folgen, true);
-    if (teil.folgen.empty()) return true;
-    if (nachholen) {
-      bool gut = false;
-      try {
-        gut = buchen::folgenMachen(teil, true, fehler);
-      } catch (const std::exception& x) {
-        fehler = x.what();
-      }
-      for (const absicht::Folge& f : teil.folgen) commitFlaeche(f.alias.c_str());
-      return gut;
-    }
-    return folgenAusfuehren(teil, fehler);
+    return teil.folgen.empty() || folgenAusfuehren(teil, fehler, nachholen);
   };
   if (!machen(e)) return false;
   for (const absicht::Eintrag& w : e.weitere)
