@@ -130,6 +130,7 @@ JahresEinheit::JahresEinheit(table::WorkArea& jj, const std::string& was) : jj_(
   laufend = this;
   laufendArea = &jj;
   if (jj.server()) {
+    transaktion_.emplace();
     offen_ = true;
     return;
   }
@@ -178,9 +179,14 @@ JahresEinheit::~JahresEinheit() {
     // unit whose change failed stays named, and the next one repairs after
     // it)
     if (offen_ && datei_.isOpen()) datei_.truncate(0);
+    if (std::string grund; transaktion_ && !transaktion_->commit(grund))
+      QxError("Anlagen: Die \x8enderung von " + jj_->path() + " ist auf dem Server nicht abzuschlie\xe1" "en; die "
+              "Abschreibungswerte bleiben, wie sie waren: " + grund);
     jj_->commit();
   } catch (const std::exception&) {
   }
+  // (a transaction not committed is rolled back before the lock goes)
+  transaktion_.reset();
   jj_->unlock();
 }
 

@@ -30,14 +30,19 @@
 // it whole.
 //
 // A unit of the area inside a running one is part of the running one.  A
-// table on the database server keeps its keys with its records: there the
-// unit is the file lock alone.
+// table on the database server keeps its keys with its records and needs
+// no unit file: there the unit is the file lock and one server transaction
+// (server::Unit) over every statement of it, committed at its end, so that
+// a kill or a lost connection before the commit leaves nothing of the
+// change, after it all of it.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/os/file.h"
+#include "platform/server/unit.h"
 
 namespace qx::table {
 class WorkArea;
@@ -76,6 +81,7 @@ class JahresEinheit {
   bool offen_ = false;
   bool stapel_ = false;  // the orders take the unit's changes as one batch
   os::File datei_;
+  std::optional<server::Unit> transaktion_;  // on the database server
 };
 
 }  // namespace qx::fibu::anlagen

@@ -7,8 +7,10 @@
 // The acquisition date is edited as the text cZugang and reaches ZUGANG
 // only as a calendar date (or blank): a wrong date typed and then left
 // with Esc must not stay in the asset.
+#include <optional>
 #include <string>
 
+#include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/zahltext.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
@@ -16,6 +18,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/unit.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/anlagen/afaeinheit.h"
 #include "qxfibu/anlagen/anlagen.h"
@@ -192,14 +195,25 @@ void reorgLauf(table::WorkArea& afa, bool steuer) {
 
 }  // namespace
 
+// With the register on the database server the whole reorganisation, both
+// passes and the marks of the protected schedules, is one server
+// transaction (each pass's unit a part of it): killed before its commit it
+// leaves the year tables as they were, after it both rebuilt.
 int afa_reorg() {
   const std::string a = definition::frage("LAUF STARTEN");
   if (a.rfind('J', 0) != 0) return 0;
   table::WorkArea& afa = satz::areaOf("AFA", "AFA_REORG");
+  std::optional<server::Unit> transaktion;
+  if (afa.server()) transaktion.emplace();
   reorgLauf(afa, false);
   reorgLauf(afa, true);
   AFA_SetBilanzArt("H");
   table::selectArea(afa.number());
+  if (std::string grund; transaktion && !transaktion->commit(grund)) {
+    QxError("Anlagen: Die Reorganisation ist auf dem Server nicht abzuschlie\xe1" "en; die Abschreibungswerte "
+            "bleiben, wie sie waren: " + grund);
+    return 0;
+  }
   return 1;
 }
 

@@ -7,35 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/anlagen/anlagen_testutil.h"
+#include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
 using Afa = FibuDemo;
-
-// The register's state and tables, as the register run opens them.
-const std::string kRegisterWerte = std::string(kM001Schlicht) +
-    "aAFADBF := {}, cBilanzArt := 'H', cLastBilanzArt := 'H', cAfaUpdate := '', cAfa2Update := '', "
-    "ifopendbf(aAFADBF, 'QXAFASYS', 'AFASYS'), ifopendbf(aAFADBF, 'QXAFA', 'AFA'), "
-    "ifopendbf(aAFADBF, 'QXAFAJAHR', 'AFAJJ'), ifopendbf(aAFADBF, 'QXAFATZUGANG', 'TZUGANG'), .T.";
-
-// A depreciation type of the code table.
-std::string typ(const std::string& code, const std::string& methode, const std::string& rund, const std::string& art,
-                 const std::string& rest) {
-  return "INFO->(DBAPPEND()), INFO->ART := 'AF', INFO->KEY1 := '" + code + "', INFO->KEY2 := '" + methode +
-         "', INFO->TEXT := '" + rund + "', INFO->TEXT4 := '" + art + "', INFO->TEXT5 := '" + rest +
-         "', INFO->(DBUNLOCK()), .T.";
-}
-
-// A new asset with its commercial valuation, its schedule built.
-std::string anlage(const std::string& snr, const std::string& zugang, const std::string& betrag, const std::string& art,
-                   int jahre, const std::string& proz) {
-  return "AFA->(DBAPPEND()), AFA->SNR := '" + snr + "', AFA->ZUGANG := '" + zugang + "', AFA->BETRAG := " + betrag +
-         ", AFA->AFA_ART := '" + art + "', AFA->AFA_JAHRE := " + std::to_string(jahre) + ", AFA->AFA_PROZ := " + proz +
-         ", AFA->(DBUNLOCK()), afa_werte('LOESCH_JJ NEU')";
-}
 
 // The asset's year table: JAHR months amount percent book value; ...
 const char* kPlan =
@@ -98,8 +76,8 @@ TEST_F(Afa, TheWorkedSchedulesOfEveryKind) {
   int nr = 900;
   for (const Fall& f : faelle) {
     const std::string code = "T" + std::to_string(++nr);
-    auto r = eval({kRegisterWerte, typ(code, f.methode, f.rund, f.art, f.rest),
-                   anlage(" " + std::to_string(nr), f.zugang, f.betrag, code, f.jahre, f.proz), kPlan});
+    auto r = eval({kRegisterWerte, afaTyp(code, f.methode, f.rund, f.art, f.rest),
+                   afaAnlage(" " + std::to_string(nr), f.zugang, f.betrag, code, f.jahre, f.proz), kPlan});
     ASSERT_EQ(r.size(), 4u) << f.name << output_;
     EXPECT_EQ(r[3], "\"" + f.plan + "\"") << f.name;
   }
@@ -107,7 +85,7 @@ TEST_F(Afa, TheWorkedSchedulesOfEveryKind) {
 
 TEST_F(Afa, AFiscalYearEndingInJuneMovesTheScheduleToTheNextYear) {
   auto r = eval({"SYSDAT->(RLOCK()), SYSDAT->SVOR_LETZT := 6, SYSDAT->(DBUNLOCK())", kRegisterWerte,
-                 typ("TT", "L", "", "3", "0"), anlage("  901", "20200915", "12000", "TT", 10, "10"),
+                 afaTyp("TT", "L", "", "3", "0"), afaAnlage("  901", "20200915", "12000", "TT", 10, "10"),
                  kPlan, "LEFT(cP, 60)"});
   ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(r[5], "\"2021 10.0 1000.00 8.33 11000.00;2022 12.0 1200.00 10.00 9800\"");
@@ -153,7 +131,7 @@ TEST_F(Afa, TheNumberFitter) {
 // The tax valuation's table under AFAJJ only while asked for; the call
 // ends on the commercial one.
 TEST_F(Afa, TheTaxScheduleGoesToItsOwnTable) {
-  auto r = eval({kRegisterWerte, typ("TT", "L", "", "4", "0"),
+  auto r = eval({kRegisterWerte, afaTyp("TT", "L", "", "4", "0"),
                  "AFA->(DBAPPEND()), AFA->SNR := '  901', AFA->ZUGANG := '20240102', AFA->BETRAG := 1000, "
                  "AFA->AFA_2ART := 'TT', AFA->AFA_2JAHRE := 2, AFA->AFA_2PROZ := 50, AFA->(DBUNLOCK()), "
                  "afa_werte('LOESCH_JJ NEU', 'S')",
@@ -182,7 +160,7 @@ TEST_F(Afa, TheSwitchReachesTheTaxTableWhenTheCallerOpenedTheCommercialOne) {
                    "ifopendbf(aAFADBF, 'QXAFASYS', 'AFASYS'), ifopendbf(aAFADBF, 'QXAFA', 'AFA'), "
                    "ifopendbf(aAFADBF, 'QXAFATZUGANG', 'TZUGANG'), " + std::string(oeffnen) +
                        ", nJJ := AFAJJ->(LASTREC()), .T.",
-                   typ("TT", "L", "", "4", "0"),
+                   afaTyp("TT", "L", "", "4", "0"),
                    "AFA->(DBAPPEND()), AFA->SNR := '  901', AFA->ZUGANG := '20240102', AFA->BETRAG := 1000, "
                    "AFA->AFA_2ART := 'TT', AFA->AFA_2JAHRE := 2, AFA->AFA_2PROZ := 50, AFA->(DBUNLOCK()), "
                    "afa_werte('LOESCH_JJ NEU', 'S')",
@@ -205,7 +183,7 @@ TEST_F(Afa, TheSwitchReachesTheTaxTableWhenTheCallerOpenedTheCommercialOne) {
 // rebuild changes the cost (12,000.00 and 6,000.00 in turn), so that a
 // rebuild broken off leaves a mixture of the two schedules.
 TEST_F(Afa, ARebuildKilledAtAnyWriteIsBuiltAgain) {
-  auto erst = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "6000", "TT", 10, "10"), kPlan,
+  auto erst = eval({kRegisterWerte, afaTyp("TT", "L", "", "3", "0"), afaAnlage("  901", "20200415", "6000", "TT", 10, "10"), kPlan,
                     "AFA->(RLOCK()), AFA->BETRAG := 12000, AFA->(DBUNLOCK()), afa_werte('LOESCH_JJ NEU')", kPlan});
   ASSERT_EQ(erst.size(), 6u) << output_;
   const std::string ganz6000 = erst[3], ganz12000 = erst[5];
@@ -281,10 +259,10 @@ class AfaAbbruch : public FibuDemo {
 // record order) and the year table as an uninterrupted rebuild leaves it.
 TEST_F(AfaAbbruch, ThreeRebuildsKilledAtEveryWriteEndAsAnUninterruptedOne) {
   const std::vector<std::string> snrs = {"  901", "  902", "  903"};
-  std::vector<std::string> anlegen = {kRegisterWerte, typ("TT", "L", "", "3", "0"), typ("TD", "D", "", "4", "0")};
-  anlegen.push_back(anlage("  901", "20200415", "12000", "TT", 10, "10"));
-  anlegen.push_back(anlage("  902", "20210110", "5000", "TD", 5, "20"));
-  anlegen.push_back(anlage("  903", "20190701", "800", "TT", 4, "25"));
+  std::vector<std::string> anlegen = {kRegisterWerte, afaTyp("TT", "L", "", "3", "0"), afaTyp("TD", "D", "", "4", "0")};
+  anlegen.push_back(afaAnlage("  901", "20200415", "12000", "TT", 10, "10"));
+  anlegen.push_back(afaAnlage("  902", "20210110", "5000", "TD", 5, "20"));
+  anlegen.push_back(afaAnlage("  903", "20190701", "800", "TT", 4, "25"));
   ASSERT_EQ(eval(anlegen).size(), anlegen.size()) << output_;
   // the run: new costs and useful lives, each schedule rebuilt
   std::vector<std::string> lauf = {kRegisterWerte, "AFA->(DBSETORDER(3)), .T."};
@@ -312,38 +290,9 @@ TEST_F(AfaAbbruch, ThreeRebuildsKilledAtEveryWriteEndAsAnUninterruptedOne) {
 // index run between, leaves both year tables as an uninterrupted one does,
 // each asset with exactly its year records.
 TEST_F(AfaAbbruch, AReorganisationKilledAtEveryWriteEndsAsAnUninterruptedOne) {
-  const std::vector<std::string> snrs = {"  901", "  902", "  903"};
-  std::vector<std::string> anlegen = {kRegisterWerte, typ("TT", "L", "", "3", "0"), typ("TD", "D", "", "4", "0")};
-  const char* daten[] = {"AFA->ZUGANG := '20200415', AFA->BETRAG := 12000, AFA->AFA_ART := 'TT', AFA->AFA_JAHRE := 10, "
-                         "AFA->AFA_PROZ := 10, AFA->AFA_2ART := 'TD', AFA->AFA_2JAHRE := 4, AFA->AFA_2PROZ := 25",
-                         "AFA->ZUGANG := '20210110', AFA->BETRAG := 5000, AFA->AFA_ART := 'TD', AFA->AFA_JAHRE := 5, "
-                         "AFA->AFA_PROZ := 20, AFA->AFA_2ART := 'TT', AFA->AFA_2JAHRE := 5, AFA->AFA_2PROZ := 20",
-                         "AFA->ZUGANG := '20190701', AFA->BETRAG := 800, AFA->AFA_ART := 'TT', AFA->AFA_JAHRE := 4, "
-                         "AFA->AFA_PROZ := 25, AFA->AFA_2ART := 'TT', AFA->AFA_2JAHRE := 2, AFA->AFA_2PROZ := 50"};
-  for (std::size_t i = 0; i < snrs.size(); ++i)
-    anlegen.push_back("AFA->(DBAPPEND()), AFA->SNR := '" + snrs[i] + "', " + daten[i] +
-                      ", AFA->(DBUNLOCK()), afa_werte('LOESCH_JJ NEU'), afa_werte('LOESCH_JJ NEU', 'S')");
-  // (a schedule protected by hand is kept by the first run that meets its
-  // mark, a killed one too, and rebuilt by the next: none is protected)
-  anlegen.push_back("AFA->(DBSETORDER(0), DBEVAL({|| RLOCK(), AFA->AFA_SCHUTZ := ' ', AFA->AFA_2SCHUT := ' ', "
-                    "DBUNLOCK()})), .T.");
-  // the costs change; the schedules follow with the reorganisation
-  anlegen.push_back("AFA->(DBSETORDER(3)), AEVAL({{'  901', 9000}, {'  902', 7500}, {'  903', 1000}}, {|a| "
-                    "AFA->(DBSEEK(a[1], .F.)), AFA->(RLOCK()), AFA->BETRAG := a[2], AFA->(DBUNLOCK())}), .T.");
+  const std::vector<std::string> anlegen = reorgAnlegen();
   ASSERT_EQ(eval(anlegen).size(), anlegen.size()) << output_;
-  const std::vector<std::string> lauf = {kRegisterWerte, "GuiTestScript({'J'}), STR(afa_reorg(), 1)", "'fertig'"};
-  std::vector<std::string> stand;
-  for (const char* t : {"QXAFAJAHR", "QXAFA2JAHR"}) {
-    // through the order, each of the three assets' schedules
-    for (const std::string& s : snrs)
-      stand.push_back(std::string("opendbf('") + t + "', 'JJ'), cP := '', JJ->(DBSEEK('" + s +
-                      "'), DBEVAL({|| cP += TRIM(JAHR) + POS + STR(BETRAG, 12, 2) + STR(BUCH_WERT, 12, 2) + ';'}, , "
-                      "{|| SNR == '" + s + "'})), closedbf('JJ'), cP");
-    // in record order, every record that is not blank, and the length
-    stand.push_back(std::string("opendbf('") + t + "', 'JJ'), aS := {}, JJ->(DBSETORDER(0), DBEVAL({|| AADD(aS, SNR + "
-                    "JAHR + POS + STR(BETRAG, 12, 2) + STR(BUCH_WERT, 12, 2))}, {|| !EMPTY(SNR)})), ASORT(aS), "
-                    "cS := LTRIM(STR(JJ->(LASTREC()))) + ':', AEVAL(aS, {|x| cS += x + ';'}), closedbf('JJ'), cS");
-  }
+  const std::vector<std::string> lauf = reorgLauf(), stand = reorgStand();
   std::vector<std::string> soll;
   EXPECT_GT(beiJedemSchreiben(lauf, stand, &soll), 40);
   ASSERT_FALSE(soll.empty());
@@ -351,7 +300,7 @@ TEST_F(AfaAbbruch, AReorganisationKilledAtEveryWriteEndsAsAnUninterruptedOne) {
 }
 
 TEST_F(Afa, TwoRebuildsAtOnceLeaveOneSchedule) {
-  auto r = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "12000", "TT", 10, "10")});
+  auto r = eval({kRegisterWerte, afaTyp("TT", "L", "", "3", "0"), afaAnlage("  901", "20200415", "12000", "TT", 10, "10")});
   ASSERT_EQ(r.size(), 3u) << output_;
   std::string laeufe = "AFA->(DBSETORDER(3), DBSEEK('  901', .F.))";
   for (int i = 0; i < 6; ++i) laeufe += ", afa_werte('LOESCH_JJ NEU')";
@@ -367,8 +316,8 @@ TEST_F(Afa, TwoRebuildsAtOnceLeaveOneSchedule) {
 // same table: a record one of them has just taken is never taken by the
 // other, so both schedules stay whole, each of its eleven records once.
 TEST_F(Afa, TwoRebuildsOfTwoAssetsAtOnceTakeEachBlankRecordOnce) {
-  auto r = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "12000", "TT", 10, "10"),
-                 anlage("  902", "20210415", "6000", "TT", 10, "10")});
+  auto r = eval({kRegisterWerte, afaTyp("TT", "L", "", "3", "0"), afaAnlage("  901", "20200415", "12000", "TT", 10, "10"),
+                 afaAnlage("  902", "20210415", "6000", "TT", 10, "10")});
   ASSERT_EQ(r.size(), 4u) << output_;
   auto laeufe = [](const char* snr) {
     std::string l = std::string("AFA->(DBSETORDER(3), DBSEEK('") + snr + "', .F.))";
@@ -402,7 +351,7 @@ TEST_F(Afa, TwoRebuildsOfTwoAssetsAtOnceTakeEachBlankRecordOnce) {
 // record is appended.
 TEST_F(Afa, ChangesByHandAreRecalculated) {
   const std::string jahr = "AFAJJ->(DBSEEK(AFA->SNR + '";
-  auto r = eval({kRegisterWerte, typ("TT", "L", "", "3", "0"), anlage("  901", "20200415", "12000", "TT", 10, "10"),
+  auto r = eval({kRegisterWerte, afaTyp("TT", "L", "", "3", "0"), afaAnlage("  901", "20200415", "12000", "TT", 10, "10"),
                  kPlan,
                  jahr + "2022'), RLOCK()), AFAJJ->BETRAG := 0, AFAJJ->PROZ := 20, " + jahr +
                      "2023'), RLOCK()), AFAJJ->BETRAG := 600, AFAJJ->PROZ := 0, AFAJJ->(DBUNLOCK()), "
@@ -457,8 +406,8 @@ TEST_F(Afa, AMethodSwitchMarkedByHandRecalculatesFromThatYearOn) {
   int nr = 910;
   for (const Wechsel& f : faelle) {
     const std::string code = "W" + std::to_string(++nr);
-    auto r = eval({kRegisterWerte, typ(code, f.methode, "", "4", "0"),
-                   anlage(" " + std::to_string(nr), "20240102", "10000", code, f.jahre, f.proz),
+    auto r = eval({kRegisterWerte, afaTyp(code, f.methode, "", "4", "0"),
+                   afaAnlage(" " + std::to_string(nr), "20240102", "10000", code, f.jahre, f.proz),
                    std::string("AFAJJ->(DBSEEK(AFA->SNR + '2026'), RLOCK()), AFAJJ->LINEAR := '") + f.marke +
                        "', AFAJJ->(DBUNLOCK()), afa_werte('AEN')",
                    kPlan, kLinear});
@@ -482,7 +431,7 @@ TEST_F(Afa, SpecialDepreciationIsOffsetInTheFollowingYears) {
     return std::string("AFAJJ->(DBSEEK(AFA->SNR + '") + jahr + "'), RLOCK()), AFAJJ->SON_PROZ := " + proz +
            ", AFAJJ->SON_BETRAG := " + betrag + ", AFAJJ->(DBUNLOCK()), .T.";
   };
-  auto r = eval({kRegisterWerte, typ("SO", "L", "", "4", "0"), anlage("  931", "20240102", "10000", "SO", 10, "10"),
+  auto r = eval({kRegisterWerte, afaTyp("SO", "L", "", "4", "0"), afaAnlage("  931", "20240102", "10000", "SO", 10, "10"),
                  setze("2025", "20", "2000"), "afa_werte('SONDER')", kSonder,
                  // again from 2026: 20 % over 84 months leaves 0.02 % and 2.00 to the last year
                  "afa_werte('LOESCH_SON')", setze("2026", "20", "2000"), "afa_werte('SONDER')", kSonder,

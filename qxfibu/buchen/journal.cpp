@@ -392,10 +392,16 @@ absicht::Eintrag eintrag(table::WorkArea& buch, const buchen::Zeile& zeile, std:
   return e;
 }
 
-// The period's bookings in flight whose clerk is gone: finished.
+bool geteiltNachholen(table::WorkArea& buch, const absicht::Eintrag& e, std::string& fehler);
+
+// The period's bookings in flight whose clerk is gone: finished (one of a
+// journal on the database server: geteiltNachholen).
 bool offeneNachholen(absicht::Datei& a) {
   std::string fehler;
-  const bool gut = a.offeneAbarbeiten([&](const absicht::Eintrag& e) { return buchen::nachholen(e, false, fehler); });
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  const bool gut = a.offeneAbarbeiten([&](const absicht::Eintrag& e) {
+    return buch && buch->server() ? geteiltNachholen(*buch, e, fehler) : buchen::nachholen(e, false, fehler);
+  });
   if (!gut) return ablehnen("Eine abgebrochene Buchung der Periode ist nicht abzuschlie\xe1" "en: " + fehler);
   return true;
 }
@@ -410,16 +416,29 @@ bool absichtBereit(table::WorkArea& buch, absicht::Datei*& a) {
 
 // Does a follow-up write go to a table in a folder (or one not open)?  A
 // booking on the database server is one server transaction when all its
-// writes go to the server; one whose follow-ups also write to a folder's
-// tables (a run's work table, say) is a unit of the intent file as on the
-// folder, its statements each on their own, so that what a kill cuts is
-// finished by the next booking in both places.
+// writes go to the server.  One whose follow-ups also write to a folder's
+// tables (a run's work table, say) is split (geteilt): everything on the
+// server is one transaction, and the folder's follow-ups are written after
+// its commit, recorded in the intent file until then.  A kill before the
+// commit leaves nothing in either place (a mark in the folder never says
+// done for a booking the server rolled back); after it the next booking
+// of the period writes the folder's follow-ups (geteiltNachholen).  The
+// follow-ups of a line booked already (folgenSchreiben) have no line to
+// tell their commit by: they are a unit of the intent file as on the
+// folder, their statements each on their own.
+bool imOrdner(const absicht::Folge& f) {
+  const table::WorkArea* a = table::areaByAlias(f.alias);
+  return !a || !a->server();
+}
 bool folgenImOrdner(const std::vector<absicht::Folge>& folgen) {
-  for (const absicht::Folge& f : folgen) {
-    const table::WorkArea* a = table::areaByAlias(f.alias);
-    if (!a || !a->server()) return true;
-  }
-  return false;
+  return std::any_of(folgen.begin(), folgen.end(), imOrdner);
+}
+// The follow-ups in a folder (ordner) or those on the server.
+std::vector<absicht::Folge> folgenTeil(const std::vector<absicht::Folge>& folgen, bool ordner) {
+  std::vector<absicht::Folge> t;
+  for (const absicht::Folge& f : folgen)
+    if (imOrdner(f) == ordner) t.push_back(f);
+  return t;
 }
 
 // The journal's creation lock (ErstellSperre): on its file for a folder's
@@ -519,18 +538,55 @@ class SyncAmEnde {
   std::vector<std::string> aliase_;
 };
 
-// The entry's follow-up writes made and their tables committed; false with
-// the reason when one failed.
-bool folgenAusfuehren(const absicht::Eintrag& e, std::string& fehler) {
+// The entry's follow-up writes made (by a recovery: each once) and their
+// tables committed; false with the reason when one failed.
+bool folgenAusfuehren(const absicht::Eintrag& e, std::string& fehler, bool nachholen = false) {
   bool gut = false;
   try {
-    gut = buchen::folgenMachen(e, false, fehler);
+    gut = buchen::folgenMachen(e, nachholen, fehler);
   } catch (const std::exception& x) {
     fehler = x.what();
   }
   for (const absicht::Folge& f : e.folgen) commitFlaeche(f.alias.c_str());
   commitFlaeche("KENN");
   return gut;
+}
+
+// The folder's follow-ups of a split booking (its entry and the further
+// lines of its group), made after the server's commit; false with the
+// reason when one failed (the entry stays for the recovery).
+bool ordnerFolgen(const absicht::Eintrag& e, bool nachholen, std::string& fehler) {
+  auto machen = [&](const absicht::Eintrag& z) {
+    absicht::Eintrag teil;
+    teil.satz = z.satz;
+    teil.kennVorher = e.kennVorher;
+    teil.folgen = folgenTeil(z.folgen, true);
+    return teil.folgen.empty() || folgenAusfuehren(teil, fehler, nachholen);
+  };
+  if (!machen(e)) return false;
+  for (const absicht::Eintrag& w : e.weitere)
+    if (!machen(w)) return false;
+  return true;
+}
+
+// A split booking left in flight on the database server: its server part
+// committed or rolled back whole, told by its first journal line, which
+// stands at its number as the entry holds it only after the commit (the
+// journal's creation lock, held by the booking until then, keeps every
+// other line off that number meanwhile).  Committed: the folder's
+// follow-ups are made, each once; rolled back: nothing is.  Follow-ups
+// alone (no line) are finished as on the folder.
+bool geteiltNachholen(table::WorkArea& buch, const absicht::Eintrag& e, std::string& fehler) {
+  const absicht::Eintrag* erste = e.bild.empty() ? nullptr : &e;
+  for (const absicht::Eintrag& w : e.weitere)
+    if (!erste && !w.bild.empty()) erste = &w;
+  if (!erste) return buchen::nachholen(e, false, fehler);
+  table::KeepArea keep;
+  buch.goTo(erste->satz);
+  const bool committed = !buch.eof() && erste->bild.size() == buchen::bildLaenge(buch) &&
+                         std::string_view(buch.recordBytes() + 1, erste->bild.size() - 1) ==
+                             std::string_view(erste->bild).substr(1);
+  return !committed || ordnerFolgen(e, true, fehler);
 }
 
 ZeilenHook gHook;
@@ -952,14 +1008,21 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   // 1. the journal line: appended under the creation lock, after the
   //    unfinished bookings of the period are done and this one is recorded
   table::selectArea(buch.number());
-  const bool ganzAmServer = buch.server() && !folgenImOrdner(buchen::folgenAnsehen()) && !folgenImOrdner(hook);
-  if (ganzAmServer && !offeneVorher(buch)) return false;
-  ServerEinheit einheit(buch, ganzAmServer);
+  const bool geteilt = buch.server() && (folgenImOrdner(buchen::folgenAnsehen()) || folgenImOrdner(hook));
+  if (buch.server() && !offeneVorher(buch)) return false;
+  ServerEinheit einheit(buch, buch.server());
   absicht::Datei* absicht = nullptr;
   absicht::Eintrag ein;
   {
     JournalSperre sperre(buch);
-    if (!einheit.aktiv() && !absichtBereit(buch, absicht)) return false;
+    // (a split booking's handle on the intent file without a recovery:
+    // the one before the transaction has run, and what one did inside it
+    // would go with a rollback)
+    if (geteilt) {
+      if (!(absicht = absichtDatei(buch))) return false;
+    } else if (!einheit.aktiv() && !absichtBereit(buch, absicht)) {
+      return false;
+    }
     const std::uint32_t neu = buch.lastRec() + 1;
     if (neu > kJournalMaxSatz)
       return journalVoll(periode);
@@ -1006,15 +1069,23 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   verwerfen.aktiv = false;
   // 4. the follow-up writes of the line (payment history, open item, the
   //    caller's mark); when one fails the entry stays for the recovery
+  //    (of a split booking those on the server; the folder's follow the
+  //    commit)
   if (!ein.folgen.empty()) {
     std::string fehler;
-    if (!folgenAusfuehren(ein, fehler)) {
+    absicht::Eintrag amServer;
+    if (geteilt) {
+      amServer.satz = ein.satz;
+      amServer.kennVorher = ein.kennVorher;
+      amServer.folgen = folgenTeil(ein.folgen, false);
+    }
+    if (!folgenAusfuehren(geteilt ? amServer : ein, fehler)) {
       if (einheit.aktiv()) return ablehnen("Die Buchung wurde zur\x81" "ckgenommen: " + fehler);
       QxError("buchAdd: die Folgen der Buchung " + std::to_string(nr) + " sind offen: " + fehler);
       absicht = nullptr;
     }
   }
-  if (absicht) absicht->fertig();
+  if (absicht && !geteilt) absicht->fertig();
 
   // 5. the ledger hook, on the whole booking (on the server inside its
   //    transaction, committed then)
@@ -1022,6 +1093,12 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   if (!enthaelt(cSH, '-')) opSachBuch();
   table::selectArea(buch.number());
   if (!einheit.abschliessen()) return false;
+  if (geteilt) {
+    std::string fehler;
+    if (ordnerFolgen(ein, false, fehler)) absicht->fertig();
+    else QxError("buchAdd: die Folgen der Buchung " + std::to_string(nr) + " sind offen: " + fehler);
+    table::selectArea(buch.number());
+  }
   buch.goTo(nr);
   return true;
 }
@@ -1117,15 +1194,23 @@ bool BuchungsGruppe::schreiben() {
   //    bookings of the period are done and the whole group is recorded
   bool ordner = false;
   for (const GruppenGlied& m : g.glieder) ordner = ordner || folgenImOrdner(m.folgen);
-  const bool ganzAmServer = buch.server() && !ordner;
-  if (ganzAmServer && !offeneVorher(buch)) return false;
-  ServerEinheit einheit(buch, ganzAmServer);
+  const bool geteilt = buch.server() && ordner && g.zeilen() > 0;
+  const bool amServer = buch.server() && (!ordner || geteilt);
+  if (amServer && !offeneVorher(buch)) return false;
+  ServerEinheit einheit(buch, amServer);
   absicht::Datei* absicht = nullptr;
   absicht::Eintrag ein;
   PlanVerwerfen verwerfen{true};
   {
     JournalSperre sperre(buch);
-    if (!einheit.aktiv() && !absichtBereit(buch, absicht)) return false;
+    // (a split booking's handle on the intent file without a recovery:
+    // the one before the transaction has run, and what one did inside it
+    // would go with a rollback)
+    if (geteilt) {
+      if (!(absicht = absichtDatei(buch))) return false;
+    } else if (!einheit.aktiv() && !absichtBereit(buch, absicht)) {
+      return false;
+    }
     if (buch.lastRec() + static_cast<std::uint64_t>(g.zeilen()) > kJournalMaxSatz)
       return journalVoll(periode);
     gruppeNummern(buch, g, buch.lastRec() + 1);
@@ -1177,7 +1262,7 @@ bool BuchungsGruppe::schreiben() {
         absicht::Eintrag teil;
         teil.satz = m.satz;
         teil.kennVorher = ein.kennVorher;
-        teil.folgen = m.folgen;
+        teil.folgen = geteilt ? folgenTeil(m.folgen, false) : m.folgen;
         std::string fehler;
         if (!folgenAusfuehren(teil, fehler)) {
           if (einheit.aktiv()) {
@@ -1199,7 +1284,7 @@ bool BuchungsGruppe::schreiben() {
                     x.what());
   }
   sync.schreiben();
-  if (absicht) absicht->fertig();
+  if (absicht && !geteilt) absicht->fertig();
 
   // 3. the ledger hook, on each line of the whole group
   for (const GruppenGlied& m : g.glieder) {
@@ -1210,6 +1295,13 @@ bool BuchungsGruppe::schreiben() {
   }
   table::selectArea(buch.number());
   if (!einheit.abschliessen()) return false;
+  // 4. a split group's follow-ups in the folder, after the commit
+  if (geteilt) {
+    std::string fehler;
+    if (ordnerFolgen(ein, false, fehler)) absicht->fertig();
+    else QxError("buchAdd: die Folgen der Buchungsgruppe sind offen: " + fehler);
+    table::selectArea(buch.number());
+  }
   const std::uint32_t letzte = [&] {
     std::uint32_t n = 0;
     for (const GruppenGlied& m : g.glieder)

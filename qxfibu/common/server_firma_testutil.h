@@ -34,7 +34,7 @@ class ServerKopie : public FibuDemo {
   void SetUp() override {
     FibuDemo::SetUp();
     ntx_ = dir_.path();
-    settings_ = server::testing::clusterSettings();
+    settings_ = cluster();
     ASSERT_FALSE(settings_.port.empty()) << "no test cluster";
     static int n = 0;
     database_ = "kopie_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
@@ -48,6 +48,9 @@ class ServerKopie : public FibuDemo {
     admin.exec("CREATE DATABASE " + database_ + " TEMPLATE " + vorlage, "test database");
     schalter("ON");
   }
+  // The server the copy goes to: the tests' cluster (a test that restarts
+  // its server has one of its own).
+  virtual server::ConnectSettings cluster() { return server::testing::clusterSettings(); }
   // A killed clerk's server session lives on until its backend notices the
   // closed connection (under load that can take a while), and holds its
   // locks and its open transaction meanwhile: the next run would find the
@@ -77,7 +80,7 @@ class ServerKopie : public FibuDemo {
   }
   void TearDown() override {
     try {
-      server::PgConnection admin(server::testing::clusterSettings());
+      server::PgConnection admin(settings_);
       admin.exec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)", "test database");
       if (!stand_.empty()) admin.exec("DROP DATABASE IF EXISTS " + stand_ + " WITH (FORCE)", "snapshot");
     } catch (...) {

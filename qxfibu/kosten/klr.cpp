@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
 #include "platform/os/fileops.h"
+#include "platform/server/unit.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
@@ -294,10 +297,25 @@ bool KLR_buchAddGruppe(const std::vector<KostenZeile>& zeilen, std::string& cSpl
   const std::uint32_t erste = buch.lastRec() + 1;
   // The whole group fits its numbers before its first line is written.
   breiteTesten(erste + static_cast<std::uint32_t>(zeilen.size()) - 1);
-  GruppenVermerk vermerk(varText("cKLRDirPeriode"), erste, static_cast<std::uint32_t>(zeilen.size()));
+  // A journal on the database server takes the group as one server
+  // transaction, committed before the table lock goes: a kill or a lost
+  // connection before the commit leaves none of its lines, so it needs no
+  // note.  A folder's journal notes the group beside it (vermerk.h).
+  std::optional<server::Unit> transaktion;
+  std::optional<GruppenVermerk> vermerk;
+  if (buch.server())
+    transaktion.emplace();
+  else
+    vermerk.emplace(varText("cKLRDirPeriode"), erste, static_cast<std::uint32_t>(zeilen.size()));
   cSplitNr = "START";
   for (const KostenZeile& z : zeilen) zeileAnhaengen(buch, z, cSplitNr, true);
-  vermerk.fertig();
+  if (vermerk) vermerk->fertig();
+  if (std::string grund; transaktion && !transaktion->commit(grund)) {
+    if (lang::isFunction("meldung"))
+      lang::callFunction("meldung", {Value("Die Umlage ist auf dem Server nicht abzuschlie\xe1" "en: " + grund),
+                                     Value("Die Umlage wurde nicht gebucht.")});
+    return false;
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/kosten/umlage_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -19,24 +20,6 @@ namespace {
 // whose cost journals are empty.
 using KostenUmlage = OhneBuchungen<FibuDemo>;
 
-// The booking mask's state in March 2024: an allocation of `betrag` of
-// type UML (reference quantity 3) on cost type 4200, cost centre 100.
-std::string maske(const std::string& betrag, const std::string& bezug = "3") {
-  return "cPeriode := '202403', cSperre := ' ', cKLRDirPeriode := '', c_hwahl := 'Y/7', cp_datum := '15.03.2024', "
-         "cp_sbnr := 'ANNA', "
-         "KLR_OpenDBF(), KLR_OPENPERIODE(0), cBuchArt := 'UML', cBelNr := KLR_LFDNR(), cBeldat := '20240315', "
-         "cSoll := PADR('4200', 7), cHaben := SPACE(7), cKST := PADR('100', 8), cKST2 := SPACE(8), cKTraeger := SPACE(10), "
-         "nBetrag := " + betrag + ", nBezug := " + bezug + ", nUmlage := 1, cBuchText := PADR('Umlage', 30), "
-         "c2BuchText := SPACE(30), cSplitNr := '', cVSoll := SPACE(7), cVKST := SPACE(8), cVKTRAEGER := SPACE(10), "
-         "cVBuchText := SPACE(30), c2VBuchText := SPACE(30), nVBezug := 0, cLetztesEingabeFeld := '', n_lkey := 0, .T.";
-}
-
-// A new row typed into the list's entry mask (F1 in the list): cost type,
-// cost centre, cost unit, amount, reference quantity, text; F10 saves it.
-std::string zeile(const std::string& kst, const std::string& betrag, const std::string& bezug, const std::string& text) {
-  return "'4930', 13, '" + kst + "', 13, 13, " + (betrag.empty() ? "" : "'" + betrag + "', ") + "13, " +
-         (bezug.empty() ? "" : "'" + bezug + "', ") + "13, '" + text + "', 65657";
-}
 
 // The journal's lines in record order: SNR|SPLITNR|cost type|KST|amount|reference|text.
 const char* kJournal =
@@ -45,9 +28,9 @@ const char* kJournal =
     "TRIM(BUCH_TEXT)) + ';'}), DBSETORDER(1)), cL";
 
 TEST_F(KostenUmlage, ThreeRowsByReferenceQuantityTake33_33Twice33_34AndTheListEndsByItself) {
-  auto r = eval({maske("100"),
-                 "GuiTestScript({65648, " + zeile("100", "", "1", "Eins") + ", " + zeile("200", "", "1", "Zwei") + ", " +
-                     zeile("300", "", "1", "Drei") + "}), STR(KLR_Buch_PBSave(), 2) + '|' + cSplitNr + '|' + STR(nUmlage, 1)",
+  auto r = eval({umlageMaske("100"),
+                 "GuiTestScript({65648, " + umlageZeile("100", "", "1", "Eins") + ", " + umlageZeile("200", "", "1", "Zwei") + ", " +
+                     umlageZeile("300", "", "1", "Drei") + "}), STR(KLR_Buch_PBSave(), 2) + '|' + cSplitNr + '|' + STR(nUmlage, 1)",
                  kJournal});
   ASSERT_EQ(r.size(), 3u) << output_;
   EXPECT_EQ(r[1], "\"11||1\"") << output_;
@@ -64,13 +47,13 @@ TEST_F(KostenUmlage, ThreeRowsByReferenceQuantityTake33_33Twice33_34AndTheListEn
 // A negative booking spread by typed amounts: every line carries the
 // booking's sign; a typed amount derives the reference quantity.
 TEST_F(KostenUmlage, ANegativeBookingPostsEveryLineWithItsSign) {
-  auto r = eval({maske("-250", "0"),
-                 "GuiTestScript({65648, " + zeile("100", "150", "", "A") + ", " + zeile("200", "100", "", "B") +
+  auto r = eval({umlageMaske("-250", "0"),
+                 "GuiTestScript({65648, " + umlageZeile("100", "150", "", "A") + ", " + umlageZeile("200", "100", "", "B") +
                      "}), STR(KLR_Buch_PBSave(), 2)",
                  kJournal,
                  // with a reference quantity, a typed amount gives the row's
-                 maske("-250", "5") + ", GuiTestScript({65648, " + zeile("100", "150", "", "C") + ", " +
-                     zeile("200", "100", "7", "D") + "}), STR(KLR_Buch_PBSave(), 2)",
+                 umlageMaske("-250", "5") + ", GuiTestScript({65648, " + umlageZeile("100", "150", "", "C") + ", " +
+                     umlageZeile("200", "100", "7", "D") + "}), STR(KLR_Buch_PBSave(), 2)",
                  kJournal});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[1], "\"11\"") << output_;
@@ -118,17 +101,17 @@ TEST_F(KostenUmlage, ADerivedRowTakesARestOfUpToSixCents) {
 // list after the rows add up asks first, and "Nein" brings the list back;
 // an allocation abandoned with "Ja" posts nothing.
 TEST_F(KostenUmlage, TheListsRowsFollowTheirTotalsAndAnAbandonedAllocationPostsNothing) {
-  auto r = eval({maske("100", "0"),
+  auto r = eval({umlageMaske("100", "0"),
                  // a row without cost type ("FALSCHE", removed), 60, a new row left
                  // with Esc, Esc in the list: "Nein" and the list again; 60 changed
                  // to 70, then deleted; 100 ends the list by itself
                  "GuiTestScript({65648, 13, 13, 13, '5', 13, 13, 'x', 65657, {'CLICK', 'Ok'}, 65648, " +
-                     zeile("100", "60", "", "A") + ", 27, 27, {'CLICK', 'Nein'}, 65649, 13, 13, 13, '70', 13, 13, 'A2', "
-                     "65657, 27, 65652, 65648, " + zeile("200", "100", "", "B") + "}), STR(KLR_Buch_PBSave(), 2)",
+                     umlageZeile("100", "60", "", "A") + ", 27, 27, {'CLICK', 'Nein'}, 65649, 13, 13, 13, '70', 13, 13, 'A2', "
+                     "65657, 27, 65652, 65648, " + umlageZeile("200", "100", "", "B") + "}), STR(KLR_Buch_PBSave(), 2)",
                  kJournal,
                  "cL := '', AEVAL(GuiTestLog(), {|x| IF(LEFT(x, 7) == 'QXMENU:', cL += x + ';', NIL)}), cL",
                  // abandoned: nothing posted, the amount is 0 during the save
-                 maske("100", "0") + ", GuiTestScript({65648, " + zeile("100", "40", "", "C") +
+                 umlageMaske("100", "0") + ", GuiTestScript({65648, " + umlageZeile("100", "40", "", "C") +
                      ", 27, 27, {'CLICK', 'Ja'}}), nL := BUCH->(LASTREC()), STR(KLR_Buch_PBSave(), 2) + STR(BUCH->(LASTREC()) - nL, 2)"});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[1], "\"11\"") << output_;
@@ -149,10 +132,7 @@ class KostenUmlageAbbruch : public OhneBuchungen<FibuDemo> {
     std::filesystem::remove_all(path("QX5/FIRMA1"));
     std::filesystem::copy(path("VORLAGE"), path("QX5/FIRMA1"), std::filesystem::copy_options::recursive);
   }
-  std::vector<std::string> lauf() {
-    return {maske("100"), "GuiTestScript({65648, " + zeile("100", "", "1", "Eins") + ", " + zeile("200", "", "1", "Zwei") +
-                              ", " + zeile("300", "", "1", "Drei") + "}), STR(KLR_Buch_PBSave(), 2)"};
-  }
+  std::vector<std::string> lauf() { return umlageLauf(); }
   // The lines of the group, by our reader and by dbfread.
   std::string dbfread() {
     std::string out;
@@ -169,15 +149,13 @@ class KostenUmlageAbbruch : public OhneBuchungen<FibuDemo> {
 
 TEST_F(KostenUmlageAbbruch, KilledAtEveryWriteAGroupIsWholeOrShownAndRemovedAsIncomplete) {
   // the period's own journal with one plain line before the allocation
-  auto p = eval({maske("0"), "KLR_buchAdd('STD', 'K000001', '20240315', '4200', '', '100', '', 55.25, 0, 'vorher', '', '')"});
+  auto p = eval({umlageMaske("0"), "KLR_buchAdd('STD', 'K000001', '20240315', '4200', '', '100', '', 55.25, 0, 'vorher', '', '')"});
   ASSERT_EQ(p.size(), 2u) << output_;
   std::filesystem::copy(path("QX5/FIRMA1"), path("VORLAGE"), std::filesystem::copy_options::recursive);
   const std::string ganz = "2|00002|33.33;3|00002|33.33;4|00002|33.34;5|00002|100.00;";
   const std::vector<std::string> teile = {"", "2|00002|33.33;", "2|00002|33.33;3|00002|33.33;",
                                           "2|00002|33.33;3|00002|33.33;4|00002|33.34;"};
-  const std::string zeilen =
-      "cL := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cL += IF(EMPTY(SPLITNR), '', LTRIM(SNR) + "
-      "'|' + SPLITNR + '|' + LTRIM(STR(BETRAG, 10, 2)) + ';')}), DBSETORDER(1)), cL";
+  const std::string zeilen = kUmlageZeilen;
   // the lines the journal's order holds: every record once
   const std::string ordnung = "nI := 0, BUCH->(DBSETORDER(1), DBGOTOP(), DBEVAL({|| nI++})), STR(nI - BUCH->(LASTREC()), 2)";
   const std::string offen = "cO := '', GuiTestScript({{'EVAL', 'cO := cKLROffeneGruppen'}, 27}), KLR_STORNO(), cO";
@@ -189,14 +167,14 @@ TEST_F(KostenUmlageAbbruch, KilledAtEveryWriteAGroupIsWholeOrShownAndRemovedAsIn
     const int rc = qxeval(lauf(), out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
     if (rc != 137) {
       ASSERT_EQ(rc, 0) << out;
-      auto r = eval({maske("0"), zeilen, offen});
+      auto r = eval({umlageMaske("0"), zeilen, offen});
       ASSERT_EQ(r.size(), 3u) << output_;
       EXPECT_EQ(r[1], "\"" + ganz + "\"") << output_;
       EXPECT_EQ(r[2], "\"\"") << output_;
       break;
     }
     ++getoetet;
-    auto r = eval({maske("0"), zeilen, ordnung, offen});
+    auto r = eval({umlageMaske("0"), zeilen, ordnung, offen});
     ASSERT_EQ(r.size(), 4u) << output_;
     const std::string stand = r[1].substr(1, r[1].size() - 2);
     const bool istGanz = stand == ganz;
@@ -221,7 +199,7 @@ TEST_F(KostenUmlageAbbruch, KilledAtEveryWriteAGroupIsWholeOrShownAndRemovedAsIn
     }
     if (!stand.empty()) {
       // any line of the group deletes all of it, and its note
-      auto l = eval({maske("0"), "BUCH->(DBSETORDER(0), DBGOTO(2), DBSETORDER(1)), GuiTestScript({{'CLICK', 'Ja'}}), "
+      auto l = eval({umlageMaske("0"), "BUCH->(DBSETORDER(0), DBGOTO(2), DBSETORDER(1)), GuiTestScript({{'CLICK', 'Ja'}}), "
                                  "STR(KLR_STORNO_LOESCH(), 1)",
                      zeilen, offen});
       ASSERT_EQ(l.size(), 4u) << output_;
@@ -252,7 +230,7 @@ using KostenStorno = OhneBuchungen<FibuDemo>;
 // SPLITNR, also one that does not lie next to the others.
 TEST_F(KostenStorno, ALineGoesAloneAndAGroupGoesWholeWhereverItsLinesLie) {
   const std::string add = "KLR_buchAdd('STD', 'K1', '20240315', '4200', '', '100', '', ";
-  auto r = eval({maske("0"),
+  auto r = eval({umlageMaske("0"),
                  add + "10, 0, 'a', '', '')", add + "20, 0, 'b', '', '')",
                  // a group of three whose last line lies after a single line
                  "cS := 'START', " + add + "1, 0, 'g1', '', @cS), " + add + "2, 0, 'g2', '', @cS), " + add +

@@ -1,8 +1,12 @@
 // The recording of a dunning run on a company whose tables live on the
 // database server, killed before each statement that changes the server's
-// tables (QX_TEST_KILL_AT_STATEMENT), some between its items, and started
-// again the same day: each item ends with the level and date one
-// uninterrupted recording gives it, none raised a second level.
+// tables (QX_TEST_KILL_AT_STATEMENT), and started again the same day: the
+// recording is one server transaction, so right after each kill either no
+// item and address is raised (a kill before the commit: the proposals
+// stay, and the next recording raises them all) or every one is (after it:
+// the next recording finds them raised on the run's date), never a part;
+// each item ends with the level and date one uninterrupted recording gives
+// it, none raised a second level.
 #include <gtest/gtest.h>
 
 #include "qxfibu/common/server_firma_testutil.h"
@@ -26,7 +30,7 @@ TEST_F(MahnAbbruchServer, ARecordingKilledAtEveryStatementAndRepeatedRaisesEachI
     ASSERT_EQ(r.size(), 3u) << output_;
     ASSERT_EQ(r.back(), kVerbucht) << output_;
 
-    int getoetet = 0, mitten = 0;
+    int getoetet = 0, vorher = 0;
     for (int n = 1; n < 300; ++n) {
       SCOPED_TRACE("killed at statement " + std::to_string(n));
       standZurueck();
@@ -37,18 +41,18 @@ TEST_F(MahnAbbruchServer, ARecordingKilledAtEveryStatementAndRepeatedRaisesEachI
         break;
       }
       ++getoetet;
-      // what the killed recording left: a part of the items raised counts
-      // as a kill inside the recording's writes
+      // what the killed recording left: all of it or nothing
       r = eval({kStufen});
       ASSERT_EQ(r.size(), 1u) << output_;
-      if (r[0] != kVorgeschlagen && r[0] != kVerbucht) ++mitten;
+      if (r[0] == kVorgeschlagen) ++vorher;
+      else EXPECT_EQ(r[0], kVerbucht) << "a part of the recording stayed";
       r = eval(verbuchen());
       ASSERT_EQ(r.size(), 3u) << output_;
       EXPECT_EQ(r.back(), kVerbucht) << output_;
       if (HasFailure()) break;
     }
     EXPECT_GT(getoetet, 5) << "the recording was not killed at its statements";
-    EXPECT_GT(mitten, 2) << "no kill fell between the recording's items";
+    EXPECT_GT(vorher, 5) << "no kill fell before the recording's commit";
   });
 }
 

@@ -8,16 +8,28 @@
 // started again the same day raises each item once).  Items
 // booked after the run were on no notice and stay as they are; proposals
 // whose notice was not printed change nothing.
+//
+// With the open items on the database server the recording is one server
+// transaction (server::Unit), committed before the work table is emptied:
+// a kill or a lost connection before the commit leaves no item raised and
+// the proposals kept, so the next recording raises them all; after it,
+// the next recording finds every item raised on the run's date and raises
+// none again.  (The records written stay locked until the commit.)  On a
+// folder each item is written on its own, and the run's date tells the
+// next recording which were raised.
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/unit.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/mahnstufe.h"
 #include "qxfibu/common/updfibu.h"
@@ -72,6 +84,8 @@ int mahnBuchen() {
     for (pos->goTop(); !pos->eof(); pos->skip(1))
       if (!pos->deleted()) positionen[feld(*pos, "KONTONR")].push_back(pos->recno());
 
+  std::optional<server::Unit> unit;
+  if (rech.server()) unit.emplace();
   for (mahn.goTop(); !mahn.eof(); mahn.skip(1)) {
     if (feld(mahn, "DRUCK") == "N" || feld(mahn, "GEDRUCKT") != "J") continue;
     const std::string konto = feld(mahn, "KONTONR");
@@ -115,6 +129,11 @@ int mahnBuchen() {
   rech.commit();
   if (adr) adr->commit();
   if (table::WorkArea* kenn = table::areaByAlias("KENN")) kenn->commit();
+  if (std::string grund; unit && !unit->commit(grund)) {
+    QxError("Mahnlauf: Die Verbuchung ist auf dem Server nicht abzuschlie\xe1" "en (nichts ist verbucht, die "
+            "Vorschl\x84ge bleiben): " + grund);
+    return 0;
+  }
 
   table::selectArea(mahn.number());
   mahn.orderListClear();

@@ -1,17 +1,21 @@
 // The closing run on a company whose tables live on the database server,
-// killed before each statement that changes the server's tables
+// killed before a statement that changes the server's tables
 // (QX_TEST_KILL_AT_STATEMENT): the next unattended run ends without a
 // finding, leaves no period at "ABBRUCH", and gives the totals of every
 // period and the register of one uninterrupted run; those totals are the ones hledger
 // rebuilds from the journals.  The run sends about 1,700 statements, each
-// trial a run and its check (2-3 s): every fourth statement is tried, the
-// kill points dealt out to 14 tests (every 56th statement each, from
-// its own first), which ctest runs side by side.  A run killed while it
+// trial a run and its check (2-3 s).  Stepped: every fourth statement is
+// tried, the kill points dealt out to 14 tests (every 56th statement each,
+// from its own first), which ctest runs side by side.  At random: a few
+// statements drawn by a seeded generator (the seed in every failure;
+// QX_TEST_KILL_SEED repeats it).  A run killed while it
 // makes the next period (2025/02) at its end leaves that period's folder
 // and some of its tables without the register's record: the next run makes
 // the period whole, so the register's comparison holds it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,57 +41,86 @@ const char* kRegister =
     "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(INFO->KEY1) + ':' + STRTRAN(TRIM(INFO->TEXT4), DTOS(DATE()), 'D') + "
     "';'}, {|| INFO->ART == 'P0' .AND. INFO->KEY1 >= '202410' .AND. INFO->KEY1 <= '202502'})), cZ";
 
-class AbschlussServer : public OhneBuchungen<ServerFirma>, public ::testing::WithParamInterface<int> {};
+class AbschlussServerLauf : public OhneBuchungen<ServerFirma> {
+ protected:
+  // The company booked and kept, one uninterrupted run checked, then a run
+  // killed at each statement `stelle` gives (until it gives none), each
+  // followed by the next run and its check; the number of runs killed.
+  // `stelle` hears whether its last statement killed the run.
+  int abbrechen(const std::function<std::optional<int>(bool)>& stelle) {
+    const std::vector<std::string> perioden = {"202411", "202412", "202413", "202501"};
+    // the register and the totals, and the same after the next run
+    std::vector<std::string> stand = {kRegister};
+    for (const std::string& p : perioden) stand.push_back(summenText(p));
+    const std::vector<std::string> pruefen =
+        plus({"cNachtlaufText := '', STR(VerwPER_ABSCHL(1), 1) + '|' + cNachtlaufText"}, stand);
+    int getoetet = 0;
+    aufServer([&] {
+      // bookings in November and December, December the year's end
+      auto r = eval({buchungen("202411"), buchungen("202412"),
+                     "SYSDAT->(RLOCK()), SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK())"});
+      ASSERT_EQ(r.size(), 3u) << output_;
+      ASSERT_EQ(r[0], "\"gebucht\"") << output_;
+      ASSERT_EQ(r[1], "\"gebucht\"") << output_;
+      standMerken();
+      r = eval({"STR(VerwPER_ABSCHL(2), 1)"}, 120);
+      ASSERT_EQ(r, std::vector<std::string>{"\"1\""}) << output_;
+      const std::vector<std::string> soll = plus({"\"1|Abschlusslauf:  ok\""}, eval(stand, 120));
+      ASSERT_EQ(soll.size(), pruefen.size()) << output_;
+      EXPECT_EQ(soll[1], "\"202410:D;202411:D;202412:D<J>;202413:D;202501:D;202502:;\"") << output_;
+      // (the uninterrupted run made the next period)
+      r = eval({"INFO->(DBSETORDER(1), DBSEEK('P0202502'))"});
+      EXPECT_EQ(r, std::vector<std::string>{".t."}) << output_;
+      EXPECT_NE(soll[2].find("1400:"), std::string::npos) << soll[2];
+      const std::string hl = hledgerAufServer(perioden, Eroeffnung::ausDenSummen);
+      EXPECT_EQ(hl.substr(0, 3), "OK ") << hl;
+      if (HasFailure()) return;
+
+      bool getroffen = true;
+      for (std::optional<int> n; (n = stelle(getroffen));) {
+        SCOPED_TRACE("killed at statement " + std::to_string(*n));
+        standZurueck();
+        std::string out;
+        const int rc = qxeval({"STR(VerwPER_ABSCHL(2), 1)"}, out,
+                              {.sekunden = 120, .umgebung = {"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(*n)}});
+        getroffen = rc == 137;
+        if (!getroffen) {
+          ASSERT_EQ(rc, 0) << out;
+          continue;
+        }
+        ++getoetet;
+        auto s = eval(pruefen, 120);
+        ASSERT_EQ(s.size(), pruefen.size()) << "the next run did not end\n" << output_;
+        EXPECT_EQ(s, soll) << output_;
+        if (HasFailure()) break;
+      }
+    });
+    return getoetet;
+  }
+};
+
+class AbschlussServer : public AbschlussServerLauf, public ::testing::WithParamInterface<int> {};
 
 TEST_P(AbschlussServer, KilledAtEveryStatementTheNextRunEndsAsOneRun) {
-  const int erste = GetParam();
   ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
-  const std::vector<std::string> perioden = {"202411", "202412", "202413", "202501"};
-  // the register and the totals, and the same after the next run
-  std::vector<std::string> stand = {kRegister};
-  for (const std::string& p : perioden) stand.push_back(summenText(p));
-  const std::vector<std::string> pruefen =
-      plus({"cNachtlaufText := '', STR(VerwPER_ABSCHL(1), 1) + '|' + cNachtlaufText"}, stand);
-  aufServer([&] {
-    // bookings in November and December, December the year's end
-    auto r = eval({buchungen("202411"), buchungen("202412"),
-                   "SYSDAT->(RLOCK()), SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK())"});
-    ASSERT_EQ(r.size(), 3u) << output_;
-    ASSERT_EQ(r[0], "\"gebucht\"") << output_;
-    ASSERT_EQ(r[1], "\"gebucht\"") << output_;
-    standMerken();
-    r = eval({"STR(VerwPER_ABSCHL(2), 1)"}, 120);
-    ASSERT_EQ(r, std::vector<std::string>{"\"1\""}) << output_;
-    const std::vector<std::string> soll = plus({"\"1|Abschlusslauf:  ok\""}, eval(stand, 120));
-    ASSERT_EQ(soll.size(), pruefen.size()) << output_;
-    EXPECT_EQ(soll[1], "\"202410:D;202411:D;202412:D<J>;202413:D;202501:D;202502:;\"") << output_;
-    // (the uninterrupted run made the next period)
-    r = eval({"INFO->(DBSETORDER(1), DBSEEK('P0202502'))"});
-    EXPECT_EQ(r, std::vector<std::string>{".t."}) << output_;
-    EXPECT_NE(soll[2].find("1400:"), std::string::npos) << soll[2];
-    const std::string hl = hledgerAufServer(perioden, Eroeffnung::ausDenSummen);
-    EXPECT_EQ(hl.substr(0, 3), "OK ") << hl;
-    if (HasFailure()) return;
-
-    int getoetet = 0;
-    for (int n = 1 + (erste - 1) * kSchritt; n < 20000; n += kTeile * kSchritt) {
-      SCOPED_TRACE("killed at statement " + std::to_string(n));
-      standZurueck();
-      std::string out;
-      const int rc = qxeval({"STR(VerwPER_ABSCHL(2), 1)"}, out,
-                            {.sekunden = 120, .umgebung = {"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(n)}});
-      if (rc != 137) {
-        ASSERT_EQ(rc, 0) << out;
-        break;
-      }
-      ++getoetet;
-      auto s = eval(pruefen, 120);
-      ASSERT_EQ(s.size(), pruefen.size()) << "the next run did not end\n" << output_;
-      EXPECT_EQ(s, soll) << output_;
-      if (HasFailure()) break;
-    }
-    EXPECT_GT(getoetet, 20) << "the run was not killed at its statements";
+  int n = 1 + (GetParam() - 1) * kSchritt;
+  const int getoetet = abbrechen([&](bool getroffen) -> std::optional<int> {
+    if (!getroffen || n >= 20000) return std::nullopt;
+    const int jetzt = n;
+    n += kTeile * kSchritt;
+    return jetzt;
   });
+  EXPECT_GT(getoetet, 20) << "the run was not killed at its statements";
+}
+
+using AbschlussServerZufall = AbschlussServerLauf;
+
+TEST_F(AbschlussServerZufall, KilledAtRandomStatementsTheNextRunEndsAsOneRun) {
+  ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
+  ZufallsStellen stellen(2000);
+  SCOPED_TRACE(stellen.saat());
+  EXPECT_EQ(abbrechen([&](bool getroffen) { return stellen.naechste(getroffen, 6); }), 6)
+      << "the run was not killed at six statements";
 }
 
 INSTANTIATE_TEST_SUITE_P(Teile, AbschlussServer, ::testing::Range(1, kTeile + 1));

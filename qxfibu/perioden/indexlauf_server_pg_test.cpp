@@ -1,11 +1,14 @@
 // The period index run on a company whose tables live on the database
-// server, killed before each of its statements that change the server's
-// tables (QX_TEST_KILL_AT_STATEMENT, every 7th statement), with the
-// company's database and folders put back before each run: the next run
-// ends as one uninterrupted run, with every journal line, totals row and
-// cross-reference line found through each order of its table.
+// server, killed before one of its statements that change the server's
+// tables (QX_TEST_KILL_AT_STATEMENT: every 7th statement in turn, or a few
+// drawn at random by a seeded generator, the seed in every failure), with
+// the company's database and folders put back before each run: the next
+// run ends as one uninterrupted run, with every journal line, totals row
+// and cross-reference line found through each order of its table.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,37 +29,63 @@ std::string periodenText(const std::string& p) {
          "'/' + LTRIM(STR(HABEN, 14, 2)) + ';'})), CLOSEPERIODE(), cS";
 }
 
-using IndexServer = OhneBuchungen<ServerFirma>;
+class IndexServer : public OhneBuchungen<ServerFirma> {
+ protected:
+  // The company booked and kept, one uninterrupted run, then a run killed
+  // at each statement `stelle` gives (told whether its last one killed the
+  // run) and the next run, checked; the number of runs killed.
+  int abbrechen(const std::function<std::optional<int>(bool)>& stelle) {
+    const std::vector<std::string> stand = {periodenText("202411"), periodenText("202412")};
+    const std::vector<std::string> lauf = {"STR(VerwPER_INDEX(), 1)"};
+    int getoetet = 0;
+    aufServer([&] {
+      auto r = eval({buchungen("202411"), buchungen("202412")});
+      ASSERT_EQ(r.size(), 2u) << output_;
+      ASSERT_EQ(r[0], "\"gebucht\"") << output_;
+      standMerken();
+      const std::vector<std::string> soll = eval(plus(lauf, stand), 120);
+      ASSERT_EQ(soll.size(), 3u) << output_;
+      ASSERT_EQ(soll[0], "\"1\"") << output_;
+      bool getroffen = true;
+      for (std::optional<int> n; (n = stelle(getroffen));) {
+        SCOPED_TRACE("killed at statement " + std::to_string(*n));
+        standZurueck();
+        std::string out;
+        const int rc =
+            qxeval(lauf, out, {.sekunden = 120, .umgebung = {"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(*n)}});
+        getroffen = rc == 137;
+        if (!getroffen) {
+          ASSERT_EQ(rc, 0) << out;
+          continue;
+        }
+        ++getoetet;
+        const auto s = eval(plus(lauf, stand), 120);
+        EXPECT_EQ(s, soll) << output_;
+        if (HasFailure()) break;
+      }
+    });
+    return getoetet;
+  }
+};
 
 TEST_F(IndexServer, KilledAtEveryStatementTheNextRunEndsAsOneRun) {
   ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
-  const std::vector<std::string> stand = {periodenText("202411"), periodenText("202412")};
-  const std::vector<std::string> lauf = {"STR(VerwPER_INDEX(), 1)"};
-  aufServer([&] {
-    auto r = eval({buchungen("202411"), buchungen("202412")});
-    ASSERT_EQ(r.size(), 2u) << output_;
-    ASSERT_EQ(r[0], "\"gebucht\"") << output_;
-    standMerken();
-    const std::vector<std::string> soll = eval(plus(lauf, stand), 120);
-    ASSERT_EQ(soll.size(), 3u) << output_;
-    ASSERT_EQ(soll[0], "\"1\"") << output_;
-    int getoetet = 0;
-    for (int n = 1; n < 20000; n += 7) {
-      SCOPED_TRACE("killed at statement " + std::to_string(n));
-      standZurueck();
-      std::string out;
-      const int rc = qxeval(lauf, out, {.sekunden = 120, .umgebung = {"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(n)}});
-      if (rc != 137) {
-        ASSERT_EQ(rc, 0) << out;
-        break;
-      }
-      ++getoetet;
-      const auto s = eval(plus(lauf, stand), 120);
-      EXPECT_EQ(s, soll) << output_;
-      if (HasFailure()) break;
-    }
-    EXPECT_GT(getoetet, 5) << "the run was not killed at its statements";
+  int n = 1;
+  const int getoetet = abbrechen([&](bool getroffen) -> std::optional<int> {
+    if (!getroffen || n >= 20000) return std::nullopt;
+    const int jetzt = n;
+    n += 7;
+    return jetzt;
   });
+  EXPECT_GT(getoetet, 5) << "the run was not killed at its statements";
+}
+
+TEST_F(IndexServer, KilledAtRandomStatementsTheNextRunEndsAsOneRun) {
+  ASSERT_GT(ohnePeriodenDateien(srv_.path()), 10u);
+  ZufallsStellen stellen(400);
+  SCOPED_TRACE(stellen.saat());
+  EXPECT_EQ(abbrechen([&](bool getroffen) { return stellen.naechste(getroffen, 8); }), 8)
+      << "the run was not killed at eight statements";
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +42,37 @@ inline std::string satzliste(const std::string& alias) {
          "IF(VALTYPE(v) == 'N', STR(v, 20, 4), IF(VALTYPE(v) == 'D', DTOS(v), "
          "IF(VALTYPE(v) == 'L', IF(v, 'T', 'F'), VALTYPE(v))))) + '|'}), cS := cS + '~'})), cS";
 }
+
+// Kill points of a run drawn at random from 1 .. `hoch` (about the number
+// of statements the run sends): the generator's seed comes from
+// QX_TEST_KILL_SEED when set, else a fresh one, and saat() names it for the
+// failure messages.  naechste() is told whether the last point killed the
+// run; one that did not lies beyond the run's end, and the points are drawn
+// below it from then on.  None (the trial is over) after `anzahl` kills, or
+// after four times as many draws.
+class ZufallsStellen {
+ public:
+  explicit ZufallsStellen(int hoch) : hoch_(hoch) {
+    const char* s = std::getenv("QX_TEST_KILL_SEED");
+    saat_ = s && *s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : std::random_device{}();
+    zufall_.seed(saat_);
+  }
+  std::string saat() const { return "kill points of seed " + std::to_string(saat_) + " (QX_TEST_KILL_SEED)"; }
+  std::optional<int> naechste(bool getroffen, int anzahl) {
+    if (letzte_ > 0) {
+      if (getroffen) ++treffer_;
+      else hoch_ = std::max(1, letzte_ - 1);
+    }
+    if (treffer_ >= anzahl || ++zuege_ > 4 * anzahl) return std::nullopt;
+    letzte_ = std::uniform_int_distribution<int>(1, hoch_)(zufall_);
+    return letzte_;
+  }
+
+ private:
+  int hoch_, letzte_ = 0, treffer_ = 0, zuege_ = 0;
+  unsigned saat_ = 0;
+  std::mt19937 zufall_;
+};
 
 // The two copies of the common server fixture, with the period tests'
 // comparison of table listings.

@@ -8,7 +8,10 @@
 // (QX_TEST_KILL_AT_WRITE: the work table's marks, the intent files), and
 // run again, the posting ends exactly as one uninterrupted posting: the
 // same journal lines, items, history lines and posted copies, none posted
-// twice, and the totals those hledger rebuilds from the journal.
+// twice, and the totals those hledger rebuilds from the journal.  Each
+// line's bookings on the server are one server transaction (the work
+// table's marks follow its commit): right after every kill, before the
+// rerun, the server's totals equal its journal too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,6 +109,8 @@ TEST_P(ZahllaufServer, KilledAtEachStepTheRerunEndsAsOnePosting) {
         break;
       }
       ++getoetet;
+      const std::string gleich = hledgerAufServer({"202403"});
+      EXPECT_EQ(gleich.substr(0, 3), "OK ") << "right after the kill: " << gleich;
       r = eval(plus(kLauf, kBefund));
       ASSERT_EQ(r.size(), kLauf.size() + kBefund.size()) << output_;
       EXPECT_EQ(std::vector<std::string>(r.end() - static_cast<std::ptrdiff_t>(kBefund.size()), r.end()), soll)
