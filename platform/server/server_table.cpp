@@ -1629,6 +1629,11 @@ void ServerTable::creationLock() {
   c_.run(inUnit ? "SELECT pg_advisory_xact_lock($1::integer, -2)" : "SELECT pg_advisory_lock($1::integer, -2)",
          {{lockKey_}}, what("LOCK"));
   creationHeld_.push_back(inUnit);
+  // (the look for the record that follows must see another clerk's append
+  // committed before the lock: nothing read before it is kept)
+  changing();
+  ahead_.clear();
+  if (PgConnection::TableNote* n = c_.note(qname_); n && !n->appended) n->count.reset();
 }
 
 void ServerTable::creationUnlock() {

@@ -351,6 +351,24 @@ TEST_F(UnitTest, AUnitReadsATableOnceAndALockedRecordFreshFromTheServer) {
   EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 11);
   ASSERT_TRUE(t->seek(Value("BERT")));
   EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 21);
+  // a look for a record under the creation lock sees another clerk's
+  // append made after the unit first looked
+  {
+    Unit u;
+    EXPECT_FALSE(t->seek(Value("CARL")));
+    elsewhere([&] {
+      PgConnection b(settings_);
+      std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+      tb->appendFilled({{1, Value("Carl")}});
+    });
+    EXPECT_FALSE(t->seek(Value("CARL"))) << "unlocked, the unit's look as it made it";
+    t->creationLock();
+    EXPECT_TRUE(t->seek(Value("CARL")));
+    EXPECT_EQ(t->recno(), 3u);
+    t->creationUnlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
 }
 
 // Appends of whole records inside a unit, after its first, are sent
