@@ -1307,8 +1307,9 @@ PgStatement ServerTable::writeStatement() const {
       writeSql_ = "WITH s AS (UPDATE " + cat_ + " SET changed = clock_timestamp() WHERE tab = $" + std::to_string(n + 1) +
                   " AND (changed IS NULL OR changed < date_trunc('minute', clock_timestamp()))) " + writeSql_;
   }
-  // (the row as the server now holds it comes back: see keepWritten)
-  PgStatement st{writeSql_ + " RETURNING " + selectList(), valueParams()};
+  // (inside a unit the row as the server now holds it comes back: see
+  // keepWritten)
+  PgStatement st{writeSql_ + " RETURNING " + (Unit::active() ? selectList() : std::string("qx_recno")), valueParams()};
   st.params.push_back({std::to_string(recno_)});
   // (the catalogue row's name after the record number, for the stamp)
   if (stamp_) st.params.push_back({name_});
