@@ -111,6 +111,18 @@ int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams, const c
   QX_PQ(PQsendQueryPrepared);
   return libpq(conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
 }
+int PQenterPipelineMode(PGconn* conn) {
+  QX_PQ(PQenterPipelineMode);
+  return libpq(conn);
+}
+int PQexitPipelineMode(PGconn* conn) {
+  QX_PQ(PQexitPipelineMode);
+  return libpq(conn);
+}
+int PQpipelineSync(PGconn* conn) {
+  QX_PQ(PQpipelineSync);
+  return libpq(conn);
+}
 PGresult* PQgetResult(PGconn* conn) {
   QX_PQ(PQgetResult);
   return libpq(conn);

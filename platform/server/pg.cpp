@@ -143,25 +143,59 @@ void PgConnection::useSchema(const std::string& schema) {
   searchPath_ = schema;
 }
 
-bool PgConnection::joinUnit() {
-  if (tUnit.depth == 0) return PQtransactionStatus(c_) != PQTRANS_IDLE;
+std::vector<std::string> PgConnection::unitStatements() {
+  if (tUnit.depth == 0 || unitLevel_ == tUnit.depth) {
+    if (tUnit.depth && tUnit.spoiled)
+      fail(ErrorKind::Write, "The unit of work was given up: " + tUnit.reason, "unit");
+    return {};
+  }
   if (tUnit.spoiled)
     fail(ErrorKind::Write, "The unit of work was given up: " + tUnit.reason, "unit");
-  if (unitLevel_ == tUnit.depth) return true;
-  std::string sql;
+  std::vector<std::string> sql;
   int from = unitLevel_ + 1;
   if (unitLevel_ == 0) {
-    sql = "BEGIN";
+    sql.emplace_back("BEGIN");
     from = 2;
   }
-  for (int l = from; l <= tUnit.depth; ++l) sql += (sql.empty() ? "" : "; ") + std::string("SAVEPOINT ") + savepoint(l);
-  killTrialStatement(sql);
-  ++roundTrips_;
-  PGresult* r = PQexec(c_, sql.c_str());
-  if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) failWith(r, "BEGIN");
-  PQclear(r);
+  for (int l = from; l <= tUnit.depth; ++l) sql.push_back("SAVEPOINT " + savepoint(l));
+  std::string all;
+  for (const std::string& q : sql) all += (all.empty() ? "" : "; ") + q;
+  killTrialStatement(all);
+  return sql;
+}
+
+void PgConnection::joined() {
   if (unitLevel_ == 0) tUnit.joined.push_back(this);
   unitLevel_ = tUnit.depth;
+}
+
+void PgConnection::leftUnit(int level, bool kept) {
+  if (!kept) searchPath_.clear();
+  unitLevel_ = level;
+  if (level == 0) {
+    ++transaction_;
+    notes_.clear();
+  } else if (!kept) {
+    // (what the nested unit appended and wrote is taken back)
+    for (auto& [table, n] : notes_) {
+      n.count.reset();
+      ++n.writes;
+    }
+  }
+}
+
+bool PgConnection::joinUnit() {
+  settle();
+  if (tUnit.depth == 0) return PQtransactionStatus(c_) != PQTRANS_IDLE;
+  const std::vector<std::string> sql = unitStatements();
+  if (sql.empty()) return true;
+  std::string all;
+  for (const std::string& q : sql) all += (all.empty() ? "" : "; ") + q;
+  ++roundTrips_;
+  PGresult* r = PQexec(c_, all.c_str());
+  if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) failWith(r, "BEGIN");
+  PQclear(r);
+  joined();
   return true;
 }
 
@@ -170,6 +204,7 @@ PgResult PgConnection::exec(const std::string& sql, const std::string& what) {
 }
 
 PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what) {
+  settle();
   joinUnit();
   std::vector<const char*> values(params.size());
   std::vector<int> lengths(params.size()), formats(params.size());
@@ -301,18 +336,156 @@ struct ParamArrays {
 
 PgResult PgConnection::run(const std::string& sql, const std::vector<PgParam>& params, const std::string& what,
                            bool binary) {
-  joinUnit();
-  const std::string& name = preparedName(sql, static_cast<int>(params.size()), what);
-  ParamArrays a(params);
-  killTrialStatement(sql);
+  std::vector<PgResult> r = runAll({{sql, params}}, what, binary);
+  return std::move(r.back());
+}
+
+// One statement alone is sent and answered as before; with the statements
+// that bring the connection into the unit, or with others, they go in one
+// pipeline ended by one synchronisation: one round trip.
+std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& statements, const std::string& what,
+                                           bool binary) {
+  std::vector<const std::string*> names;
+  names.reserve(statements.size());
+  if (tUnit.depth && tUnit.spoiled)
+    fail(ErrorKind::Write, "The unit of work was given up: " + tUnit.reason, "unit");
+  for (const PgStatement& st : statements) {
+    // (a statement is prepared, a round trip of its own, outside the pipeline)
+    if (!ahead_.empty() && !prepared_.count(st.sql)) settle();
+    names.push_back(&preparedName(st.sql, static_cast<int>(st.params.size()), what));
+  }
+  const std::vector<std::string> begin = unitStatements();
+  std::vector<PgResult> out;
+  out.reserve(statements.size());
+  const std::size_t pending = ahead_.size();
+  if (begin.empty() && statements.size() == 1 && pending == 0) {
+    const PgStatement& st = statements.front();
+    ParamArrays a(st.params);
+    killTrialStatement(st.sql);
+    ++roundTrips_;
+    PGresult* r = nullptr;
+    if (PQsendQueryPrepared(c_, names.front()->c_str(), static_cast<int>(st.params.size()), a.values.data(),
+                            a.lengths.data(), a.formats.data(), binary ? 1 : 0) == 1)
+      r = answer();
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) failWith(r, what);
+    out.emplace_back(r);
+    return out;
+  }
+  if (pending == 0 && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
+  const std::vector<std::string> aheadWhat = std::move(ahead_);
+  ahead_.clear();
+  bool sent = true;
+  for (const std::string& q : begin)
+    sent = sent && PQsendQueryParams(c_, q.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  for (std::size_t i = 0; i < statements.size() && sent; ++i) {
+    const PgStatement& st = statements[i];
+    ParamArrays a(st.params);
+    killTrialStatement(st.sql);
+    sent = PQsendQueryPrepared(c_, names[i]->c_str(), static_cast<int>(st.params.size()), a.values.data(),
+                               a.lengths.data(), a.formats.data(), binary ? 1 : 0) == 1;
+  }
+  sent = sent && PQpipelineSync(c_) == 1;
+  // (the transaction is begun as soon as BEGIN is sent: a failure from
+  // here on is the unit's, and its end rolls it back)
+  if (!begin.empty()) joined();
+  if (!sent) {
+    PQexitPipelineMode(c_);
+    failWith(nullptr, what);
+  }
   ++roundTrips_;
-  PGresult* r = nullptr;
-  if (PQsendQueryPrepared(c_, name.c_str(), static_cast<int>(params.size()), a.values.data(), a.lengths.data(),
-                          a.formats.data(), binary ? 1 : 0) == 1)
-    r = answer();
-  const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-  if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) failWith(r, what);
-  return PgResult(r);
+  // The results in turn: each statement's, then a null; last the
+  // synchronisation.  The first failure is kept; after it the server
+  // skips the rest of the pipeline.
+  PGresult* failed = nullptr;
+  std::string failedWhat = what, refused;
+  const std::size_t queries = pending + begin.size() + statements.size();
+  const auto start = awaitAnswer();
+  bool first = true;
+  for (std::size_t q = 0; q <= queries; ++q) {
+    for (;;) {
+      awaitAnswer();
+      PGresult* r = PQgetResult(c_);
+      if (!r) {
+        if (PQstatus(c_) != CONNECTION_OK) q = queries;  // (the connection is gone: nothing more comes)
+        break;
+      }
+      if (std::exchange(first, false)) answered(start);
+      const ExecStatusType st = PQresultStatus(r);
+      if (st == PGRES_PIPELINE_SYNC) {
+        PQclear(r);
+        q = queries;
+        break;
+      }
+      if (q < pending && st == PGRES_TUPLES_OK && PQntuples(r) != 1) {
+        // (a statement sent ahead that did not do what its sender knew it
+        // would: the server took it, the unit is given up all the same)
+        if (refused.empty()) refused = aheadWhat[q] + ": refused by the server";
+        PQclear(r);
+      } else if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+        if (q >= pending + begin.size() && out.size() < statements.size()) out.emplace_back(r);
+        else PQclear(r);
+      } else if (!failed && st != PGRES_PIPELINE_ABORTED) {
+        failed = r;
+        if (q < pending) failedWhat = aheadWhat[q];
+      } else {
+        PQclear(r);
+      }
+    }
+  }
+  PQexitPipelineMode(c_);
+  if (failed || out.size() != statements.size()) failWith(failed, failedWhat);
+  if (!refused.empty()) {
+    if (unitLevel_ > 0 && tUnit.depth > 0 && !tUnit.spoiled) {
+      tUnit.spoiled = tUnit.depth;
+      tUnit.reason = refused;
+    }
+    fail(ErrorKind::Write, refused, what);
+  }
+  return out;
+}
+
+void PgConnection::sendAhead(const PgStatement& st, const std::string& what) {
+  if (unitLevel_ == 0 || unitLevel_ != tUnit.depth || tUnit.spoiled || !prepared_.count(st.sql) || ahead_.size() >= 500) {
+    PgResult r = run(st.sql, st.params, what);
+    if (r.rows() != 1) {
+      if (tUnit.depth && !tUnit.spoiled) {
+        tUnit.spoiled = tUnit.depth;
+        tUnit.reason = what + ": refused";
+      }
+      fail(ErrorKind::Write, what + ": refused", what);
+    }
+    return;
+  }
+  if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
+  ParamArrays a(st.params);
+  killTrialStatement(st.sql);
+  const int sent = PQsendQueryPrepared(c_, prepared_.at(st.sql).c_str(), static_cast<int>(st.params.size()),
+                                       a.values.data(), a.lengths.data(), a.formats.data(), 0);
+  ahead_.push_back(what);
+  if (sent != 1) settle();
+}
+
+void PgConnection::settle() {
+  if (!ahead_.empty()) runAll({}, ahead_.back());
+}
+
+void PgConnection::dropAhead() {
+  if (ahead_.empty()) return;
+  ahead_.clear();
+  if (PQpipelineSync(c_) == 1) {
+    for (;;) {
+      PGresult* r = PQgetResult(c_);
+      if (!r) {
+        if (PQstatus(c_) != CONNECTION_OK) break;
+        continue;
+      }
+      const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      PQclear(r);
+      if (end) break;
+    }
+  }
+  PQexitPipelineMode(c_);
 }
 
 // ---- units of work
@@ -329,6 +502,7 @@ void rollBack(int level) {
     if (c->unitLevelOf() < level) continue;
     const std::string sql = level == 1 ? std::string("ROLLBACK")
                                        : "ROLLBACK TO SAVEPOINT " + savepoint(level) + "; RELEASE SAVEPOINT " + savepoint(level);
+    c->dropAhead();
     PQclear(PQexec(c->raw(), sql.c_str()));
     c->leftUnit(level - 1, false);
   }
@@ -383,8 +557,20 @@ bool Unit::commit(std::string& reason) {
   std::vector<PgConnection*> joined = std::move(tUnit.joined);
   tUnit.joined.clear();
   bool ok = true;
+  // (what was sent ahead is answered first, on every connection before any
+  // commits: a failure there is the unit's)
+  for (PgConnection* c : joined) {
+    if (!ok) break;
+    try {
+      c->settle();
+    } catch (const std::exception& e) {
+      reason = e.what();
+      ok = false;
+    }
+  }
   for (PgConnection* c : joined) {
     if (!ok) {
+      c->dropAhead();
       PQclear(PQexec(c->raw(), "ROLLBACK"));
       c->leftUnit(0, false);
       continue;

@@ -107,6 +107,27 @@ class PgConnection {
   // this way must give columns of fixed types (cast a varchar to text).
   PgResult run(const std::string& sql, const std::vector<PgParam>& params, const std::string& what,
                bool binary = false);
+  // Runs statements prepared as run() prepares them one after the other in
+  // one round trip (the client library's pipeline: the server runs them in
+  // turn, each seeing what the one before did); their results in order.  A
+  // failure throws as run() does, with the first refused statement's
+  // message (the statements after it are not run).  Outside a unit the
+  // statements are one transaction of their own.
+  std::vector<PgResult> runAll(const std::vector<PgStatement>& statements, const std::string& what,
+                               bool binary = false);
+  // Inside the thread's unit: sends a statement (prepared as run()
+  // prepares it) that must give one row, without waiting for its answer,
+  // for a caller that knows what it will do (see ServerTable::appendFilled).
+  // The answers are taken with the next statement that waits (in its
+  // round trip) or by settle(); a failure among them is reported there,
+  // naming this statement's what, and spoils the unit, whose end then
+  // rolls it back.  Outside a unit it waits as run() does.
+  void sendAhead(const PgStatement& statement, const std::string& what);
+  // Waits for the answers of the statements sent ahead (see sendAhead).
+  void settle();
+  // (for Unit: the statements sent ahead are dropped, their transaction
+  // is rolled back)
+  void dropAhead();
   // A name quoted for SQL (as the server quotes identifiers).
   std::string identifier(std::string_view name) const;
   // The server's process for this session (its activity views name it).
@@ -130,10 +151,24 @@ class PgConnection {
   // the levels above `level`, their statements kept or taken back; taken
   // back, so is a search path set in them)
   int unitLevelOf() const { return unitLevel_; }
-  void leftUnit(int level, bool kept) {
-    if (!kept) searchPath_.clear();
-    unitLevel_ = level;
-  }
+  void leftUnit(int level, bool kept);
+
+  // What this connection knows of a table (by its name as statements name
+  // it) within its transaction of the thread's unit: nullptr when it is in
+  // none.  The notes go with the transaction's end; a nested unit taken
+  // back takes back the counts and counts as a write.  (ServerTable keeps
+  // reads by them: see its reads inside a unit.)
+  struct TableNote {
+    std::uint64_t writes = 0;  // writes and appends of the table through this connection
+    bool changing = false;     // written or locked by this connection in the transaction
+    std::optional<std::uint32_t> count;  // the record count as read or as an own append made it
+    bool appended = false;      // the count is an own append's: the catalogue row is the transaction's
+    bool sharedHeld = false;    // the transaction holds the table's shared lock (an own append's)
+  };
+  TableNote* note(const std::string& table) { return unitLevel_ > 0 ? &notes_[table] : nullptr; }
+  // A number of the connection's transaction in the thread's unit: it
+  // changes whenever such a transaction ends.
+  std::uint64_t transactionNumber() const { return transaction_; }
 
  private:
   const std::string& preparedName(const std::string& sql, int params, const std::string& what);
@@ -154,6 +189,14 @@ class PgConnection {
   std::unordered_map<std::string, std::string> prepared_;  // statement -> its name
   std::string searchPath_;  // the schema set last ("" unknown)
   int unitLevel_ = 0;       // the thread's unit level this connection has begun (0: none)
+  std::uint64_t transaction_ = 1;
+  std::unordered_map<std::string, TableNote> notes_;
+  std::vector<std::string> ahead_;  // the what of each statement sent ahead, in order
+  // The statements that bring the connection into the thread's unit
+  // (BEGIN, SAVEPOINTs), counted as sent; none when it is in it or there
+  // is no unit.  joined(): they were sent.
+  std::vector<std::string> unitStatements();
+  void joined();
 };
 
 // (Unit: unit.h)

@@ -237,6 +237,7 @@ void ServerTable::scan(const ScanFn& f) {
 
 int ServerTable::addOrder(const OrderDef& od) {
   flush();
+  changing();
   auto same = [&](const Order& o) {
     if (o.def.name.size() != od.name.size()) return false;
     for (std::size_t i = 0; i < od.name.size(); ++i)
@@ -363,8 +364,8 @@ void ServerTable::forgetStatements() {
     for (auto& byCheck : byRecord)
       for (std::string& sql : byCheck) sql.clear();
   writeSql_.clear();
-  for (auto& bySize : releaseSql_)
-    for (std::string& sql : bySize) sql.clear();
+  cache_ = ReadCache{};
+  ownRow_.reset();
 }
 
 bool ServerTable::ordersAdded() {
@@ -578,27 +579,80 @@ std::string ServerTable::visibleCond() const {
   return lang::threadSettings().deleted ? " AND NOT qx_deleted" : "";
 }
 
+PgStatement ServerTable::readStatement(const std::string& whereAndOrder, const std::vector<PgParam>& params) const {
+  return {"SELECT " + selectList() + " FROM " + qname_ + " WHERE " + whereAndOrder, params};
+}
+
+// Inside a unit the rows read of a table this connection has neither
+// written nor locked in the unit's transaction are kept, and the same read
+// again is answered from them: the unit sees such a table as it found it
+// at its first read of those rows, as if its reads had all been made then
+// (which is all a read without a lock can rely on; another clerk's write
+// may come just after it anyway).  A record locked for writing is read
+// from the server when it is locked (rlock), and from then on the table
+// is the unit's own: its reads go to the server, which shows the unit's
+// own writes.  The kept rows go with the unit's transaction.
+ServerTable::ReadCache* ServerTable::readCache() {
+  if (withBlocks_) return nullptr;
+  const PgConnection::TableNote* n = c_.note(qname_);
+  if (!n || n->changing) return nullptr;
+  if (cache_.transaction != c_.transactionNumber()) {
+    cache_ = ReadCache{};
+    cache_.transaction = c_.transactionNumber();
+  }
+  return &cache_;
+}
+
+std::string ServerTable::cacheKey(const std::string& whereAndOrder, const std::vector<PgParam>& params) const {
+  std::string k = std::to_string(ctl_) + '\n' + whereAndOrder;
+  for (const PgParam& p : params) {
+    k += p.value ? '\x01' : '\x02';
+    if (p.value) k += std::to_string(p.value->size()) + ':' + *p.value;
+  }
+  return k;
+}
+
 std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrder, const std::vector<PgParam>& params) {
+  std::string key;
+  if (ReadCache* rc = readCache()) {
+    key = cacheKey(whereAndOrder, params);
+    if (auto it = rc->reads.find(key); it != rc->reads.end()) return it->second;
+  }
   ++reads_;
   // Binary results: the record number as 4 bytes, the mark as one, the key
   // as its bytes; every other column is a text.
-  PgResult r = c_.run("SELECT " + selectList() + " FROM " + qname_ + " WHERE " + whereAndOrder, params,
-                      what("READ"), true);
+  const PgStatement st = readStatement(whereAndOrder, params);
+  PgResult r = c_.run(st.sql, st.params, what("READ"), true);
+  std::vector<Row> rows = rowsOf(r, 0);
+  keep(key.empty() ? cacheKey(whereAndOrder, params) : key, rows);
+  return rows;
+}
+
+void ServerTable::keep(const std::string& key, const std::vector<Row>& rows) {
+  ReadCache* rc = readCache();
+  if (!rc || rows.size() > static_cast<std::size_t>(kWindow) || rc->rows + rows.size() > kCachedRows) return;
+  rc->rows += rows.size();
+  for (const Row& row : rows) rc->records[(std::uint64_t(ctl_) << 32) | row.recno] = row;
+  rc->reads.emplace(key, rows);
+}
+
+// The rows of a result whose columns from `from` on are selectList()'s.
+std::vector<ServerTable::Row> ServerTable::rowsOf(const PgResult& r, int from) const {
   std::vector<Row> rows(static_cast<std::size_t>(r.rows()));
   for (int i = 0; i < r.rows(); ++i) {
     Row& row = rows[static_cast<std::size_t>(i)];
-    const std::string_view rn = r.get(i, 0);
+    const std::string_view rn = r.get(i, from);
     if (rn.size() != 4) fail(ErrorKind::Corruption, "READ " + name_ + ": unexpected record number from the server", name_);
     row.recno = (std::uint32_t{static_cast<unsigned char>(rn[0])} << 24) |
                 (std::uint32_t{static_cast<unsigned char>(rn[1])} << 16) |
                 (std::uint32_t{static_cast<unsigned char>(rn[2])} << 8) | std::uint32_t{static_cast<unsigned char>(rn[3])};
     row.rec = blank_;
-    const std::string_view del = r.get(i, 1);
+    const std::string_view del = r.get(i, from + 1);
     row.rec[0] = !del.empty() && del[0] ? table::kDeletedFlag : table::kLiveFlag;
     row.memos.resize(memos_.size());
     for (std::size_t f = 0; f < fields_.size(); ++f) {
       const Field& fd = fields_[f];
-      const int col = static_cast<int>(f) + 2;
+      const int col = from + static_cast<int>(f) + 2;
       if (r.isNull(i, col)) continue;
       std::string_view v = r.get(i, col);
       char* dst = row.rec.data() + fd.offset;
@@ -619,7 +673,7 @@ std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrde
         case 'M': row.memos[static_cast<std::size_t>(memoIndex_[f])] = os::utf8ToCp850(v); break;
       }
     }
-    int col = static_cast<int>(fields_.size()) + 2;
+    int col = from + static_cast<int>(fields_.size()) + 2;
     if (ctl_) row.key = std::string(r.get(i, col++));
     if (withBlocks_) {
       row.blocks.resize(memos_.size());
@@ -641,10 +695,44 @@ void ServerTable::take(Row&& r) {
   dirty_ = false;
 }
 
+// Inside a unit the count read is kept as the rows read are (see
+// readCache), and an append of the unit's sets it: from the append to the
+// unit's end the catalogue row is the unit's, no other clerk appends.
 std::uint32_t ServerTable::lastRec() {
+  if (const PgConnection::TableNote* n = c_.note(qname_); n && n->count) return *n->count;
   PgResult r = c_.run("SELECT reccount FROM " + cat_ + " WHERE tab = $1", {{name_}}, what("LASTREC"));
   if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name_ + " is gone from the database server", name_);
-  return static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+  const auto count = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+  if (PgConnection::TableNote* n = c_.note(qname_)) n->count = count;
+  return count;
+}
+
+void ServerTable::changing() {
+  cache_ = ReadCache{};
+  if (PgConnection::TableNote* n = c_.note(qname_)) {
+    n->changing = true;
+    ++n->writes;
+  }
+}
+
+void ServerTable::keepWritten(const PgResult& r) {
+  ownRow_.reset();
+  const PgConnection::TableNote* n = c_.note(qname_);
+  if (!n || r.rows() != 1) return;
+  std::vector<Row> rows = rowsOf(r, 0);
+  ownRow_ = OwnRow{std::move(rows.front()), c_.transactionNumber(), n->writes, ctl_};
+}
+
+bool ServerTable::takeOwnRow(std::uint32_t n) {
+  if (!ownRow_ || ownRow_->row.recno != n || ownRow_->order != ctl_) return false;
+  const PgConnection::TableNote* note = c_.note(qname_);
+  if (!note || ownRow_->transaction != c_.transactionNumber() || ownRow_->writes != note->writes) {
+    ownRow_.reset();
+    return false;
+  }
+  Row copy = ownRow_->row;
+  take(std::move(copy));
+  return true;
 }
 
 std::uint32_t ServerTable::recno() const {
@@ -746,6 +834,16 @@ void ServerTable::goTo(std::uint32_t n) {
   // have changed it since; nothing to read.
   if (appended_ && !dirty_ && !eof_ && n == recno_ && holds(n)) return;
   flush();
+  // A record this area wrote in the unit's transaction: the server's row
+  // lock keeps it as written until the unit ends.
+  if (takeOwnRow(n)) return;
+  if (ReadCache* rc = readCache()) {
+    if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | n); it != rc->records.end()) {
+      Row copy = it->second;
+      take(std::move(copy));
+      return;
+    }
+  }
   auto rows = fetch("qx_recno = $1::integer", {{std::to_string(n)}});
   if (rows.empty())
     goEof();
@@ -756,6 +854,8 @@ void ServerTable::goTo(std::uint32_t n) {
 void ServerTable::skip(std::int64_t n) {
   flush();
   if (n == 0) {
+    // (the record as the server has it now: nothing kept)
+    cache_ = ReadCache{};
     if (!eof_) goTo(recno_);
     return;
   }
@@ -1096,6 +1196,15 @@ PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std
   }
   if (record && checkTable) sharedLock_ = true;
   recno_ = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+  // (inside a unit the catalogue row is the unit's from here to its end:
+  // the new record's number is the count)
+  changing();
+  if (PgConnection::TableNote* n = c_.note(qname_)) {
+    n->count = recno_;
+    n->appended = true;
+    // (a filled append checking the table takes its shared lock for the transaction)
+    if (!record && checkTable) n->sharedHeld = true;
+  }
   eofRecno_ = false;
   eof_ = bof_ = false;
   found_ = false;
@@ -1146,6 +1255,38 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
   }
   eof_ = wasEof;
   if (deleted) buf_[0] = table::kDeletedFlag;
+  // Inside a unit that has appended to the table the catalogue row and
+  // the table's shared lock are the unit's until its end: the record's
+  // number is the count's next, and nothing can refuse the append; it is
+  // sent without waiting for its answer (see PgConnection::sendAhead),
+  // so a run of appends costs one round trip.
+  PgConnection::TableNote* n = c_.note(qname_);
+  if (n && n->appended && n->count && (tableLock_ || sharedLock_ || n->sharedHeld)) {
+    const bool checkTable = !tableLock_ && !sharedLock_;
+    PgStatement st;
+    try {
+      st.params = valueParams();
+    } catch (...) {
+      buf_ = std::move(oldBuf);
+      memos_ = std::move(oldMemos);
+      dirty_ = false;
+      throw;
+    }
+    st.params.insert(st.params.begin(), PgParam{name_});
+    if (checkTable) st.params.push_back({lockKey_});
+    st.sql = appendSql(false, checkTable);
+    c_.sendAhead(st, what("APPEND"));
+    recno_ = *n->count + 1;
+    n->count = recno_;
+    changing();
+    eofRecno_ = false;
+    eof_ = bof_ = false;
+    found_ = false;
+    dirty_ = false;
+    appended_ = false;
+    key_ = ctl_ ? *st.params[1 + keyParam(ctl_)].value : std::string();
+    return recno_;
+  }
   runAppend(false, std::move(oldBuf), std::move(oldMemos));
   appended_ = false;
   return recno_;
@@ -1166,7 +1307,9 @@ PgStatement ServerTable::writeStatement() const {
       writeSql_ = "WITH s AS (UPDATE " + cat_ + " SET changed = clock_timestamp() WHERE tab = $" + std::to_string(n + 1) +
                   " AND (changed IS NULL OR changed < date_trunc('minute', clock_timestamp()))) " + writeSql_;
   }
-  PgStatement st{writeSql_, valueParams()};
+  // (inside a unit the row as the server now holds it comes back: see
+  // keepWritten)
+  PgStatement st{writeSql_ + " RETURNING " + (Unit::active() ? selectList() : std::string("qx_recno")), valueParams()};
   st.params.push_back({std::to_string(recno_)});
   // (the catalogue row's name after the record number, for the stamp)
   if (stamp_) st.params.push_back({name_});
@@ -1185,23 +1328,18 @@ PgStatement ServerTable::writeStatement() const {
 // the list of them).
 PgStatement ServerTable::releasingWrite() const {
   const bool several = locks_.size() > 1;
-  std::string& sql = releaseSql_[several ? 1 : 0][sharedLock_ ? 1 : 0];
   PgStatement st = writeStatement();
-  if (sql.empty()) {
-    const std::string k = "$" + std::to_string(st.params.size() + 1) + "::integer";
-    const std::string r = "$" + std::to_string(st.params.size() + 2);
-    // (the transaction's hold first, then the session's given up: CASE
-    // decides in that order)
-    sql = st.sql + " RETURNING " +
-          (several ? "(SELECT count(CASE WHEN pg_try_advisory_xact_lock(" + k + ", r) THEN pg_advisory_unlock(" + k +
-                         ", r) END) FROM unnest(" + r + "::integer[]) AS r)"
-                   : "CASE WHEN pg_try_advisory_xact_lock(" + k + ", " + r + "::integer) THEN pg_advisory_unlock(" +
-                         k + ", " + r + "::integer) END");
-    if (sharedLock_)
-      sql += ", CASE WHEN pg_try_advisory_xact_lock_shared(" + k + ", 0) THEN pg_advisory_unlock_shared(" + k +
-             ", 0) END";
-  }
-  st.sql = sql;
+  const std::string k = "$" + std::to_string(st.params.size() + 1) + "::integer";
+  const std::string r = "$" + std::to_string(st.params.size() + 2);
+  // (the transaction's hold first, then the session's given up: CASE
+  // decides in that order)
+  st.sql += several ? ", (SELECT count(CASE WHEN pg_try_advisory_xact_lock(" + k + ", r) THEN pg_advisory_unlock(" + k +
+                          ", r) END) FROM unnest(" + r + "::integer[]) AS r)"
+                    : ", CASE WHEN pg_try_advisory_xact_lock(" + k + ", " + r + "::integer) THEN pg_advisory_unlock(" +
+                          k + ", " + r + "::integer) END";
+  if (sharedLock_)
+    st.sql += ", CASE WHEN pg_try_advisory_xact_lock_shared(" + k + ", 0) THEN pg_advisory_unlock_shared(" + k +
+              ", 0) END";
   st.params.push_back({lockKey_});
   st.params.push_back({several ? lockArray() : std::to_string(locks_.front())});
   return st;
@@ -1223,11 +1361,13 @@ void ServerTable::written(const std::vector<PgParam>& params) {
 void ServerTable::flush() {
   if (!dirty_ || eof_) return;
   const PgStatement st = writeStatement();
-  PgResult r = c_.run(st.sql, st.params, what("WRITE"));
+  PgResult r = c_.run(st.sql, st.params, what("WRITE"), true);
   if (r.affected() != 1)
     fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
          name_);
   written(st.params);
+  changing();
+  keepWritten(r);
 }
 
 void ServerTable::deleteRecord() {
@@ -1274,11 +1414,26 @@ bool ServerTable::rlock(std::uint32_t n) {
   if (std::find(locks_.begin(), locks_.end(), n) != locks_.end() || tableLock_) return true;
   flush();
   if (n < 1 || n > 0x7fffffffu) return false;
-  if (!sharedLock_) {
-    if (!tryLock("0", true)) return false;  // another session holds the table lock
-    sharedLock_ = true;
-  }
-  if (!tryLock(std::to_string(n), false)) {
+  // The table's shared lock (unless held) and the record's in one
+  // statement, and the record read as it stands now that it is ours (a
+  // row read before the lock may be another clerk's older state of it):
+  // one round trip.  (The read is a statement of its own, after the lock,
+  // so it sees every write committed before the lock was had.)
+  const std::string nr = std::to_string(n);
+  std::vector<PgStatement> st;
+  if (sharedLock_)
+    st.push_back({"SELECT true, pg_try_advisory_lock($1::integer, $2::integer)", {{lockKey_}, {nr}}});
+  else
+    st.push_back({"SELECT s.ok, CASE WHEN s.ok THEN pg_try_advisory_lock($1::integer, $2::integer) ELSE false END "
+                  "FROM (SELECT pg_try_advisory_lock_shared($1::integer, 0) AS ok OFFSET 0) s",
+                  {{lockKey_}, {nr}}});
+  const bool reread = n == recno_ && !eof_;
+  if (reread) st.push_back(readStatement("qx_recno = $1::integer", {{nr}}));
+  std::vector<PgResult> r = c_.runAll(st, what("LOCK"), true);
+  auto yes = [&](int col) { return r[0].rows() == 1 && r[0].get(0, col) == std::string_view("\x01", 1); };
+  if (!yes(0)) return false;  // another session holds the table lock
+  sharedLock_ = true;
+  if (!yes(1)) {
     if (locks_.empty()) {
       release("0", true);
       sharedLock_ = false;
@@ -1286,22 +1441,31 @@ bool ServerTable::rlock(std::uint32_t n) {
     return false;
   }
   locks_.push_back(n);
-  // Read the record as it stands now that it is ours; a row read ahead
-  // before the lock may be another clerk's older state of it.
+  changing();
   ahead_.clear();
-  if (n == recno_ && !eof_) goTo(n);
+  refills_ = 0;
+  if (reread) {
+    ++reads_;
+    std::vector<Row> rows = rowsOf(r[1], 0);
+    if (rows.empty())
+      goEof();
+    else
+      take(std::move(rows.front()));
+  }
   return true;
 }
 
 void ServerTable::refresh() {
   flush();
   ahead_.clear();
+  cache_ = ReadCache{};
   appended_ = false;
 }
 
 void ServerTable::pack() {
   flush();
   ahead_.clear();
+  changing();
   const std::string w = what("PACK");
   {
     Transaction tx(c_, w);
@@ -1317,12 +1481,15 @@ void ServerTable::pack() {
             {{name_}}, w);
     tx.commit();
   }
+  changing();
+  if (PgConnection::TableNote* n = c_.note(qname_)) n->count.reset();
   goTop();
 }
 
 void ServerTable::zap() {
   flush();
   ahead_.clear();
+  changing();
   // The record locks go with the records (the table lock stays).
   while (!locks_.empty()) runlock(locks_.back());
   const std::string w = what("ZAP");
@@ -1336,6 +1503,8 @@ void ServerTable::zap() {
     if (r.affected() != 1) fail(ErrorKind::Write, "ZAP " + name_ + ": the table is gone from the server's catalogue", name_);
     tx.commit();
   }
+  changing();
+  if (PgConnection::TableNote* n = c_.note(qname_)) n->count.reset();
   goTop();
 }
 
@@ -1361,11 +1530,12 @@ void ServerTable::unlock() {
       const PgStatement st = releasingWrite();
       PgResult r;
       try {
-        r = c_.run(st.sql, st.params, what("WRITE"));
+        r = c_.run(st.sql, st.params, what("WRITE"), true);
       } catch (const table::TableError&) {
         retakeLocks();
         throw;
       }
+      changing();
       if (r.affected() != 1) {
         // (the record is gone from the server: the locks go all the same)
         releaseLocks();
@@ -1374,6 +1544,7 @@ void ServerTable::unlock() {
       }
       locksGone();
       written(st.params);
+      keepWritten(r);
     } else {
       releaseLocks();
     }
@@ -1445,6 +1616,7 @@ bool ServerTable::flock() {
   while (!locks_.empty()) runlock(locks_.back());
   if (!tryLock("0", false)) return false;
   tableLock_ = true;
+  changing();
   ahead_.clear();
   return true;
 }
@@ -1458,6 +1630,11 @@ void ServerTable::creationLock() {
   c_.run(inUnit ? "SELECT pg_advisory_xact_lock($1::integer, -2)" : "SELECT pg_advisory_lock($1::integer, -2)",
          {{lockKey_}}, what("LOCK"));
   creationHeld_.push_back(inUnit);
+  // (the look for the record that follows must see another clerk's append
+  // committed before the lock: nothing read before it is kept)
+  changing();
+  ahead_.clear();
+  if (PgConnection::TableNote* n = c_.note(qname_); n && !n->appended) n->count.reset();
 }
 
 void ServerTable::creationUnlock() {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -209,7 +210,40 @@ class ServerTable : public RecordCursor {
   ServerTable(PgConnection& c, std::string name, std::string schema = {});
 
   std::string selectList() const;
+  PgStatement readStatement(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
   std::vector<Row> fetch(const std::string& whereAndOrder, const std::vector<PgParam>& params);
+  // The rows of a result whose columns from `from` on are selectList()'s.
+  std::vector<Row> rowsOf(const PgResult& r, int from) const;
+  // The reads kept inside a unit (see readCache in the source): each
+  // read's rows by its statement, and the records among them.
+  struct ReadCache {
+    std::uint64_t transaction = 0;
+    std::unordered_map<std::string, std::vector<Row>> reads;
+    std::unordered_map<std::uint64_t, Row> records;  // (order << 32 | record number)
+    std::size_t rows = 0;
+  };
+  static constexpr std::size_t kCachedRows = 4096;  // at most, per area and unit
+  // The area's kept reads when they may be used and added to now, else
+  // nullptr.
+  ReadCache* readCache();
+  std::string cacheKey(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
+  void keep(const std::string& key, const std::vector<Row>& rows);
+  // This connection writes or locks the table: inside a unit its reads go
+  // to the server from now on.
+  void changing();
+  // The record a write of the unit's transaction made, as the server
+  // returned it: until the unit ends nobody else can change it, so going
+  // to it again needs no read while the area has not written the table
+  // since.
+  struct OwnRow {
+    Row row;
+    std::uint64_t transaction = 0, writes = 0;
+    int order = 0;
+  };
+  std::optional<OwnRow> ownRow_;
+  ReadCache cache_;
+  void keepWritten(const PgResult& r);
+  bool takeOwnRow(std::uint32_t n);
   // Takes the first of the rows and keeps the rest as the window ahead.
   bool takeWindow(std::vector<Row>&& rows, bool forward);
   // A seek that the rows read ahead can answer without the server.
@@ -262,7 +296,7 @@ class ServerTable : public RecordCursor {
   // write and of a write that releases the locks (by whether one record or
   // several, and whether with the shared table lock), made once per table
   // and layout (an added order makes them anew).
-  mutable std::string appendSql_[2][2][2], writeSql_, releaseSql_[2][2];
+  mutable std::string appendSql_[2][2][2], writeSql_;
   const std::string& appendSql(bool record, bool checkTable) const;
   PgResult runAppend(bool record, std::string oldBuf, std::vector<std::string> oldMemos);
 

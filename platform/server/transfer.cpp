@@ -53,6 +53,7 @@ std::string dirOf(const std::string& path) {
 class Copy {
  public:
   Copy(PgConnection& c, const std::string& sql, const std::string& what) : c_(c), what_(what) {
+    c_.settle();  // (statements sent ahead are answered first)
     PgResult r(PQexec(c_.raw(), sql.c_str()));
     if (PQresultStatus(r.raw()) != PGRES_COPY_IN)
       fail(ErrorKind::Write, what_ + ": " + PQerrorMessage(c_.raw()), what_);

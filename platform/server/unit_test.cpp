@@ -275,6 +275,173 @@ TEST_F(UnitTest, TwoClerksOnOneRecordLoseNoUpdate) {
   EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 5.0 + 2 * kMal);
 }
 
+// Inside a unit a read of a table the unit has neither written nor locked
+// is made once: the same seek, the same record and the count again cost no
+// round trip.  Locking a record reads it from the server, so another
+// clerk's committed write is seen; from then on, and after an own write,
+// the table's reads go to the server (the unit sees its own writes).  The
+// next unit reads afresh, and so does every read outside a unit.
+TEST_F(UnitTest, AUnitReadsATableOnceAndALockedRecordFreshFromTheServer) {
+  oeffnen();
+  beide("Anna", 1);
+  beide("Bert", 2);
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  auto anderer = [&](std::uint32_t nr, double wert) {
+    elsewhere([&] {
+      PgConnection b(settings_);
+      std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+      ASSERT_TRUE(tb->rlock(nr));
+      tb->goTo(nr);
+      tb->put(2, Value(wert));
+      tb->unlock();
+    });
+  };
+  {
+    // (the lock's statement prepared on the connection: a round trip of its own, once)
+    std::unique_ptr<ServerTable> t2 = ServerTable::open(a, "POSTEN", schema);
+    ASSERT_TRUE(t2->rlock(1));
+    t2->unlock();
+  }
+  {
+    Unit u;
+    std::uint64_t vorher = 0;
+    // (the first round reads, the second seeks from another place)
+    for (int i = 0; i < 5; ++i) {
+      if (i == 2) vorher = a.roundTrips();
+      ASSERT_TRUE(t->seek(Value("BERT")));
+      EXPECT_EQ(t->recno(), 2u);
+      t->goTo(1);
+      EXPECT_EQ(trimmed(t->get(1).text()), "Anna");
+      EXPECT_EQ(t->lastRec(), 2u);
+    }
+    EXPECT_EQ(a.roundTrips(), vorher) << "the repeated reads were answered from the unit's rows";
+    // another clerk changes record 2: locked, it is read as committed, in one round trip
+    anderer(2, 20);
+    t->goTo(2);
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 2) << "unlocked, the unit's row as it read it";
+    const std::uint64_t vorSperre = a.roundTrips();
+    ASSERT_TRUE(t->rlock(2));
+    EXPECT_EQ(a.roundTrips(), vorSperre + 1);
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 20);
+    // the unit's own write is what its reads show
+    t->put(2, Value(21.0));
+    t->flush();
+    ASSERT_TRUE(t->seek(Value("BERT")));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 21);
+    t->goTo(1);
+    t->goTo(2);
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 21);
+    t->unlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  // the next unit and a read outside one see what others committed since
+  anderer(1, 10);
+  {
+    Unit u;
+    t->goTo(1);
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 10);
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  anderer(1, 11);
+  t->goTo(1);
+  EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 11);
+  ASSERT_TRUE(t->seek(Value("BERT")));
+  EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 21);
+  // a look for a record under the creation lock sees another clerk's
+  // append made after the unit first looked
+  {
+    Unit u;
+    EXPECT_FALSE(t->seek(Value("CARL")));
+    elsewhere([&] {
+      PgConnection b(settings_);
+      std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+      tb->appendFilled({{1, Value("Carl")}});
+    });
+    EXPECT_FALSE(t->seek(Value("CARL"))) << "unlocked, the unit's look as it made it";
+    t->creationLock();
+    EXPECT_TRUE(t->seek(Value("CARL")));
+    EXPECT_EQ(t->recno(), 3u);
+    t->creationUnlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+}
+
+// Appends of whole records inside a unit, after its first, are sent
+// without waiting (their numbers follow the count, which is the unit's):
+// a run of them costs one round trip more than its first, and after the
+// commit they are there in order.  A nested unit taken back takes its
+// appends and their count back.  One the server refuses spoils the unit:
+// its commit fails and nothing of it stays.
+TEST_F(UnitTest, AppendsInAUnitAreSentAheadAndARefusedOneSpoilsTheUnit) {
+  const std::string schema = schemaOf(periode_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "JOURNAL", schema);
+  constexpr int kZeilen = 100;
+  {
+    Unit u;
+    EXPECT_EQ(t->appendFilled({{1, Value("Z1")}, {2, Value(1.0)}}), 1u);
+    const std::uint64_t vorher = a.roundTrips();
+    for (int i = 2; i <= kZeilen; ++i)
+      EXPECT_EQ(t->appendFilled({{1, Value("Z" + std::to_string(i))}, {2, Value(i * 1.0)}}), static_cast<std::uint32_t>(i));
+    EXPECT_EQ(t->lastRec(), static_cast<std::uint32_t>(kZeilen));
+    {
+      Unit innen;
+      EXPECT_EQ(t->appendFilled({{1, Value("weg")}}), static_cast<std::uint32_t>(kZeilen + 1));
+    }
+    EXPECT_EQ(t->lastRec(), static_cast<std::uint32_t>(kZeilen));
+    EXPECT_LE(a.roundTrips(), vorher + 4);
+    EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "0/0") << "nothing is seen before the commit";
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kZeilen) + "/" + std::to_string(kZeilen));
+  for (std::uint32_t n : {1u, 50u, 100u}) {
+    t->goTo(n);
+    EXPECT_EQ(trimmed(t->get(1).text()), "Z" + std::to_string(n));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), n * 1.0);
+  }
+  // a record the server refuses, sent ahead between two others
+  {
+    std::unique_ptr<PgConnection> b = std::make_unique<PgConnection>(settings_);
+    b->exec("ALTER TABLE " + ServerTable::qualified(*b, schema, "JOURNAL") + " ADD CONSTRAINT kein_boese CHECK (rtrim(\"TEXT\") <> 'BOESE')",
+            "test");
+  }
+  {
+    Unit u;
+    t->appendFilled({{1, Value("gut")}});
+    bool abgelehnt = false;
+    try {
+      t->appendFilled({{1, Value("BOESE")}});
+      t->appendFilled({{1, Value("auch gut")}});
+      t->goTo(1);
+      t->lastRec();
+      t->goTo(2);
+      t->seek(Value("Z"));
+    } catch (const table::TableError& e) {
+      abgelehnt = true;
+      EXPECT_NE(std::string(e.what()).find("APPEND JOURNAL"), std::string::npos) << e.what();
+    }
+    std::string grund;
+    EXPECT_FALSE(u.commit(grund));
+    EXPECT_TRUE(abgelehnt || !grund.empty());
+    EXPECT_NE(grund.find("JOURNAL"), std::string::npos) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kZeilen) + "/" + std::to_string(kZeilen));
+  // and the connection works on
+  {
+    Unit u;
+    EXPECT_EQ(t->appendFilled({{1, Value("danach")}}), static_cast<std::uint32_t>(kZeilen + 1));
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kZeilen + 1) + "/" + std::to_string(kZeilen + 1));
+}
+
 // A run of units (a record into each of two folders' tables per unit) on a
 // cluster of the test's own, the server restarted in the middle of one
 // unit, between its two appends: that unit fails and leaves nothing, the
