@@ -197,7 +197,9 @@ Module& alle() {
   static Module* m = new Module;  // threads ending at exit still release theirs
   return *m;
 }
-const bool gRegistriert = (alle(), true);
+// The modules and their some 800 functions are made when the first binding
+// function is asked for by name (or a module used from C++), not at load.
+const bool gRegistriert = (lang::deferFunctions({"QX_LL", "QX_LS"}, [] { alle(); }), true);
 
 Modul* finde(std::string_view version, std::string_view bibliothek) {
   for (Modul& m : alle().module)
