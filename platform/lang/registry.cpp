@@ -99,6 +99,9 @@ struct Registry {
   std::vector<std::unique_ptr<Deferred>> deferred;
   // Set while a batch of deferred may still have to run.
   std::atomic<bool> anyDeferred{false};
+  // One bit per the first three letters of the batches' prefixes
+  // (prefixKey), so most names pass by without the lock.
+  std::atomic<std::uint64_t> deferredKeys{0};
 
   FunctionEntry* newEntry() {
     if (count % kBlock == 0) blocks.push_back(std::make_unique<FunctionEntry[]>(kBlock));
@@ -141,9 +144,21 @@ bool startsWithUpper(std::string_view name, const std::string& upperPrefix) {
   return true;
 }
 
+// The bit of a name's first three letters (any case) among 64.
+std::uint64_t prefixKey(std::string_view name) {
+  const unsigned k = static_cast<unsigned char>(upperAscii(name[0])) * 961u +
+                     static_cast<unsigned char>(upperAscii(name[1])) * 31u + static_cast<unsigned char>(upperAscii(name[2]));
+  return std::uint64_t{1} << (k % 64);
+}
+
+// Set on the thread while it runs a deferred batch: its own registrations
+// do not look for batches again.
+thread_local bool tProviding = false;
+
 // Runs the deferred batches a name may belong to, each once.
 void provideFor(Registry& r, std::string_view name) {
-  if (!r.anyDeferred.load(std::memory_order_acquire)) return;
+  if (tProviding || !r.anyDeferred.load(std::memory_order_acquire)) return;
+  if (name.size() >= 3 && !(r.deferredKeys.load(std::memory_order_acquire) & prefixKey(name))) return;
   std::vector<std::pair<Deferred*, void (*)()>> due;
   bool pending = false;
   {
@@ -159,7 +174,13 @@ void provideFor(Registry& r, std::string_view name) {
     }
   }
   for (auto [d, registerAll] : due) {
-    std::call_once(d->once, registerAll);
+    std::call_once(d->once, [registerAll] {
+      tProviding = true;
+      struct Reset {
+        ~Reset() { tProviding = false; }
+      } reset;
+      registerAll();
+    });
     std::unique_lock lock(r.mutex);
     d->registerAll = nullptr;  // done: later look-ups skip it
   }
@@ -170,11 +191,16 @@ void provideFor(Registry& r, std::string_view name) {
 
 void deferFunctions(std::initializer_list<std::string_view> prefixes, void (*registerAll)()) {
   auto d = std::make_unique<Deferred>();
-  for (std::string_view p : prefixes) d->prefixes.push_back(upperName(p));
+  std::uint64_t keys = 0;
+  for (std::string_view p : prefixes) {
+    d->prefixes.push_back(upperName(p));
+    keys |= p.size() >= 3 ? prefixKey(p) : ~std::uint64_t{0};
+  }
   d->registerAll = registerAll;
   auto& r = registry();
   std::unique_lock lock(r.mutex);
   r.deferred.push_back(std::move(d));
+  r.deferredKeys.fetch_or(keys, std::memory_order_release);
   r.anyDeferred.store(true, std::memory_order_release);
 }
 
@@ -225,6 +251,9 @@ void detail::addEntry(FunctionEntry entry, std::string_view module) {
   const std::string_view name = entry.name;
   const std::size_t hash = NameHash{}(name);
   auto& r = registry();
+  // A name of a batch not made yet: the batch first, so its entries keep
+  // their place before later registrations of the name.
+  provideFor(r, name);
   std::unique_lock lock(r.mutex);
   // A module registers its names one after the other: its upper-cased name
   // is made once for the run of them.

@@ -138,6 +138,16 @@ TEST(LangRegistry, DeferredFunctionsRegisterOnceAtTheFirstLookUpOfTheirPrefix) {
   EXPECT_EQ(gDeferredRuns.load(), 1);
 }
 
+void registerEarlyBatch() { registerFunction("LR_Early_One", &answerA, "QXVYKBASICS"); }
+
+TEST(LangRegistry, ADeferredBatchKeepsItsPlaceBeforeLaterRegistrationsOfItsNames) {
+  deferFunctions({"LR_EARLY_"}, &registerEarlyBatch);
+  registerFunction("LR_Early_One", &answerB, "QXVYKMONITOR");
+  // The first registered wins for a caller of a third module: the batch's.
+  EXPECT_EQ(findFunction("LR_EARLY_ONE", "QXVYKCONNECT")->fn, &answerA);
+  EXPECT_EQ(functionModules("LR_Early_One"), (std::vector<std::string>{"QXVYKBASICS", "QXVYKMONITOR"}));
+}
+
 TEST(LangRegistry, UnknownFunctionRaises) {
   EXPECT_FALSE(isFunction("LR_NO_SUCH_FUNCTION"));
   try {
