@@ -189,15 +189,20 @@ struct Module {
       ll.cTemplate.resize(ll.funktionen.size());
       ls.cTemplate.resize(ls.funktionen.size());
     }
-    for (Modul& m : module)
-      for (const Funktion& f : m.funktionen) lang::registerFunction(f.name, &aufrufen, &f, QX_MODULE);
   }
 };
 Module& alle() {
   static Module* m = new Module;  // threads ending at exit still release theirs
   return *m;
 }
-const bool gRegistriert = (alle(), true);
+// The modules are made at their first use, and their some 800 functions are
+// registered when the first binding function is asked for by name, not at
+// load.
+void registrieren() {
+  for (Modul& m : alle().module)
+    for (const Funktion& f : m.funktionen) lang::registerFunction(f.name, &aufrufen, &f, QX_MODULE);
+}
+const bool gRegistriert = (lang::deferFunctions({"QX_LL", "QX_LS"}, &registrieren), true);
 
 Modul* finde(std::string_view version, std::string_view bibliothek) {
   for (Modul& m : alle().module)

@@ -188,8 +188,21 @@ bool ClassDef::isDerivedFrom(std::string_view className) const {
   return false;
 }
 
+bool ClassDef::indexed() const {
+  if (!registered_) return false;
+  std::call_once(indexOnce_, [this] {
+    // The first declaration of a name wins: the class's own before its parents'.
+    for (const ClassDef* c = this; c; c = c->parent_) {
+      for (auto& m : c->members_) memberIndex_.emplace(m.name, &m);
+      for (auto& [n, m] : c->methods_) methodIndex_.emplace(n, &m);
+    }
+    for (std::size_t i = 0; i < allVars_.size(); ++i) varIndex_.emplace(allVars_[i].name, static_cast<int>(i));
+  });
+  return true;
+}
+
 const ClassDef::Member* ClassDef::findMember(std::string_view name) const {
-  if (indexed_) {
+  if (indexed()) {
     auto it = memberIndex_.find(name);
     return it == memberIndex_.end() ? nullptr : it->second;
   }
@@ -200,7 +213,7 @@ const ClassDef::Member* ClassDef::findMember(std::string_view name) const {
 }
 
 int ClassDef::findVar(std::string_view name) const {
-  if (indexed_) {
+  if (indexed()) {
     auto it = varIndex_.find(name);
     return it == varIndex_.end() ? -1 : it->second;
   }
@@ -210,7 +223,7 @@ int ClassDef::findVar(std::string_view name) const {
 }
 
 const Method* ClassDef::findMethod(std::string_view name) const {
-  if (indexed_) {
+  if (indexed()) {
     auto it = methodIndex_.find(name);
     return it == methodIndex_.end() ? nullptr : it->second;
   }
@@ -271,14 +284,7 @@ const ClassDef* findClass(std::string_view name) {
 
 const ClassDef& registerClass(std::unique_ptr<ClassDef> def, std::string_view module) {
   def->classObject_ = std::make_shared<ClassObject>(def.get());
-  // The first declaration of a name wins: the class's own before its parents'.
-  for (const ClassDef* c = def.get(); c; c = c->parent_) {
-    for (auto& m : c->members_) def->memberIndex_.emplace(m.name, &m);
-    for (auto& [n, m] : c->methods_) def->methodIndex_.emplace(n, &m);
-  }
-  for (std::size_t i = 0; i < def->allVars_.size(); ++i)
-    def->varIndex_.emplace(def->allVars_[i].name, static_cast<int>(i));
-  def->indexed_ = true;
+  def->registered_ = true;
   const ClassDef* d = def.get();
   {
     auto& t = classTable();

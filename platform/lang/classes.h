@@ -149,14 +149,19 @@ class ClassDef {
   bool (*isInstance_)(const Object*) = nullptr;
   ObjectRef classObject_;
   // Look-up tables over the class and its parents (the class's own names
-  // first), made when the class is registered; the name lists above stay
+  // first), made at the first look-up of a registered class (most classes
+  // a program declares are never used in a run); the name lists above stay
   // the declaration.
-  std::unordered_map<std::string, const Member*, NameHash, NameEq> memberIndex_;
-  std::unordered_map<std::string, const Method*, NameHash, NameEq> methodIndex_;
+  mutable std::unordered_map<std::string, const Member*, NameHash, NameEq> memberIndex_;
+  mutable std::unordered_map<std::string, const Method*, NameHash, NameEq> methodIndex_;
   // Position of each member held by name in an object's value list (the
   // first declaration of a name, as the parents' vars come first).
-  std::unordered_map<std::string, int, NameHash, NameEq> varIndex_;
-  bool indexed_ = false;
+  mutable std::unordered_map<std::string, int, NameHash, NameEq> varIndex_;
+  bool registered_ = false;
+  mutable std::once_flag indexOnce_;
+  // The tables above, made once; false before the class is registered
+  // (look-ups then walk the lists).
+  bool indexed() const;
   // Index of the member held by name, -1 when the class has none.
   int findVar(std::string_view name) const;
 

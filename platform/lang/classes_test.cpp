@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
@@ -90,6 +92,30 @@ void declareBaseAndDerived() {
 Value make(std::string_view cls) {
   ArgList none{};
   return objectCall(callFunction(cls, {}), "new", none.args());
+}
+
+TEST(LangClasses, ThreadsFirstUsingAClassFindItsNamesAlike) {
+  // The class's look-up tables are made at its first look-up, which here
+  // several threads make at once.
+  ClassBuilder<Base>("LcFirstUse")
+      .var("cName", Value("first"))
+      .member("label", &Base::label)
+      .method("hit", [](Base& b, Args&) { return Value(++b.hits); })
+      .build();
+  std::vector<std::thread> threads;
+  std::atomic<int> ok{0};
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&ok] {
+      const ClassDef* c = findClass("lcfirstuse");
+      if (c && c->findMethod("HIT") && c->findMember("Label") && !c->findMember("cName") && !c->findMethod("nope"))
+        ++ok;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ok.load(), 8);
+  Value o = make("LcFirstUse");
+  ArgList none{};
+  EXPECT_EQ(objectCall(o, "hit", none.args()).asInt(), 1);
+  EXPECT_EQ(objectGet(o, "cname").text(), "first");
 }
 
 TEST(LangClasses, InheritanceMembersAndOverrides) {

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/lang/error.h"
 #include "platform/os/library.h"
@@ -60,20 +62,74 @@ void addEntry(FunctionEntry entry, std::string_view module);
 
 namespace {
 
+// A name's place in the registry's table: the hash of the name and the
+// first entry registered under it (the others follow by nextModule).
+struct Slot {
+  std::size_t hash = 0;
+  FunctionEntry* first = nullptr;
+};
+
+// A batch of deferFunctions.
+struct Deferred {
+  std::vector<std::string> prefixes;  // upper case
+  void (*registerAll)() = nullptr;
+  std::once_flag once;
+};
+
 struct Registry {
   // Room for the runtime's functions from the start: growing the table
-  // rehashed every name several times while the program started.
-  Registry() { functions.reserve(8192); }
+  // rehashes every name while the program starts.
+  Registry() : slots(8192) {}
   std::shared_mutex mutex;
   // Counts registrations; per-thread look-up caches are valid while it
   // stays the same.
   std::atomic<std::uint64_t> generation{1};
-  // Name -> the entries of each module that registered it, in order.
-  std::unordered_map<std::string, std::vector<std::unique_ptr<FunctionEntry>>, NameHash, NameEq>
-      functions;
+  // The entries, in blocks that never move (callers keep pointers), made as
+  // the functions register: a registration allocates nothing of its own but
+  // a name longer than a short text.
+  static constexpr std::size_t kBlock = 512;
+  std::vector<std::unique_ptr<FunctionEntry[]>> blocks;
+  std::size_t count = 0;
+  // Open addressing over the names (a power of two, at most 70 % used).
+  std::vector<Slot> slots;
+  std::size_t names = 0;
   std::vector<ModuleInfo> modules;
   // The module of the last registration, as given and upper-cased.
   std::string lastModule, lastUpper;
+  std::vector<std::unique_ptr<Deferred>> deferred;
+  // Set while a batch of deferred may still have to run.
+  std::atomic<bool> anyDeferred{false};
+  // One bit per the first three letters of the batches' prefixes
+  // (prefixKey), so most names pass by without the lock.
+  std::atomic<std::uint64_t> deferredKeys{0};
+
+  FunctionEntry* newEntry() {
+    if (count % kBlock == 0) blocks.push_back(std::make_unique<FunctionEntry[]>(kBlock));
+    return &blocks.back()[count++ % kBlock];
+  }
+  // The slot holding the name, or the empty slot where it would go.
+  Slot& slotOf(std::string_view name, std::size_t hash) {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& s = slots[i];
+      if (!s.first || (s.hash == hash && namesEqual(s.first->name, name))) return s;
+    }
+  }
+  const FunctionEntry* first(std::string_view name) {
+    const Slot& s = slotOf(name, NameHash{}(name));
+    return s.first;
+  }
+  void grow() {
+    std::vector<Slot> old(slots.size() * 2);
+    old.swap(slots);
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& s : old) {
+      if (!s.first) continue;
+      std::size_t i = s.hash & mask;
+      while (slots[i].first) i = (i + 1) & mask;
+      slots[i] = s;
+    }
+  }
 };
 
 Registry& registry() {
@@ -81,7 +137,72 @@ Registry& registry() {
   return *r;
 }
 
+bool startsWithUpper(std::string_view name, const std::string& upperPrefix) {
+  if (name.size() < upperPrefix.size()) return false;
+  for (std::size_t i = 0; i < upperPrefix.size(); ++i)
+    if (upperAscii(name[i]) != upperPrefix[i]) return false;
+  return true;
+}
+
+// The bit of a name's first three letters (any case) among 64.
+std::uint64_t prefixKey(std::string_view name) {
+  const unsigned k = static_cast<unsigned char>(upperAscii(name[0])) * 961u +
+                     static_cast<unsigned char>(upperAscii(name[1])) * 31u + static_cast<unsigned char>(upperAscii(name[2]));
+  return std::uint64_t{1} << (k % 64);
+}
+
+// Set on the thread while it runs a deferred batch: its own registrations
+// do not look for batches again.
+thread_local bool tProviding = false;
+
+// Runs the deferred batches a name may belong to, each once.
+void provideFor(Registry& r, std::string_view name) {
+  if (tProviding || !r.anyDeferred.load(std::memory_order_acquire)) return;
+  if (name.size() >= 3 && !(r.deferredKeys.load(std::memory_order_acquire) & prefixKey(name))) return;
+  std::vector<std::pair<Deferred*, void (*)()>> due;
+  bool pending = false;
+  {
+    std::shared_lock lock(r.mutex);
+    for (auto& d : r.deferred) {
+      if (!d->registerAll) continue;
+      pending = true;
+      for (const std::string& p : d->prefixes)
+        if (startsWithUpper(name, p)) {
+          due.emplace_back(d.get(), d->registerAll);
+          break;
+        }
+    }
+  }
+  for (auto [d, registerAll] : due) {
+    std::call_once(d->once, [registerAll] {
+      tProviding = true;
+      struct Reset {
+        ~Reset() { tProviding = false; }
+      } reset;
+      registerAll();
+    });
+    std::unique_lock lock(r.mutex);
+    d->registerAll = nullptr;  // done: later look-ups skip it
+  }
+  if (!pending) r.anyDeferred.store(false, std::memory_order_release);
+}
+
 }  // namespace
+
+void deferFunctions(std::initializer_list<std::string_view> prefixes, void (*registerAll)()) {
+  auto d = std::make_unique<Deferred>();
+  std::uint64_t keys = 0;
+  for (std::string_view p : prefixes) {
+    d->prefixes.push_back(upperName(p));
+    keys |= p.size() >= 3 ? prefixKey(p) : ~std::uint64_t{0};
+  }
+  d->registerAll = registerAll;
+  auto& r = registry();
+  std::unique_lock lock(r.mutex);
+  r.deferred.push_back(std::move(d));
+  r.deferredKeys.fetch_or(keys, std::memory_order_release);
+  r.anyDeferred.store(true, std::memory_order_release);
+}
 
 Value& Args::ref(std::size_t i) noexcept {
   if (i < 64 && (sharedMask_ >> i) & 1u) {
@@ -127,11 +248,13 @@ void registerFunction(std::string_view name, NativeFnData fn, const void* data,
 }
 
 void detail::addEntry(FunctionEntry entry, std::string_view module) {
-  std::string_view name = entry.name;
+  const std::string_view name = entry.name;
+  const std::size_t hash = NameHash{}(name);
   auto& r = registry();
+  // A name of a batch not made yet: the batch first, so its entries keep
+  // their place before later registrations of the name.
+  provideFor(r, name);
   std::unique_lock lock(r.mutex);
-  // One hashing of the name whether it is new or known.
-  auto& entries = r.functions.try_emplace(std::string(name)).first->second;
   // A module registers its names one after the other: its upper-cased name
   // is made once for the run of them.
   const std::string_view given = module.empty() ? std::string_view("PLATFORM") : module;
@@ -139,8 +262,10 @@ void detail::addEntry(FunctionEntry entry, std::string_view module) {
     r.lastModule.assign(given);
     r.lastUpper = upperName(given);
   }
-  std::string mod = r.lastUpper;
-  for (auto& e : entries) {
+  const std::string& mod = r.lastUpper;
+  Slot* slot = &r.slotOf(name, hash);
+  FunctionEntry** link = &slot->first;
+  for (FunctionEntry* e = slot->first; e; e = e->nextModule) {
     if (e->module == mod) {  // a module re-registering a name replaces its own entry
       e->fn = entry.fn;
       e->fnData = entry.fnData;
@@ -149,9 +274,18 @@ void detail::addEntry(FunctionEntry entry, std::string_view module) {
       e->piece = entry.piece;
       return;
     }
+    link = &e->nextModule;
   }
-  entry.module = std::move(mod);
-  entries.push_back(std::make_unique<FunctionEntry>(std::move(entry)));
+  FunctionEntry* e = r.newEntry();
+  *e = std::move(entry);
+  e->module = mod;
+  e->nextModule = nullptr;
+  const bool newName = !slot->first;
+  *link = e;
+  if (newName) {
+    slot->hash = hash;
+    if (++r.names * 10 >= r.slots.size() * 7) r.grow();
+  }
   r.generation.fetch_add(1, std::memory_order_release);
 }
 
@@ -171,22 +305,22 @@ struct LookupCache {
 
 const FunctionEntry* findLocked(Registry& r, std::string_view name, std::string_view callerModule,
                                 bool& single) {
+  provideFor(r, name);
   std::shared_lock lock(r.mutex);
-  auto it = r.functions.find(name);
+  const FunctionEntry* first = r.first(name);
   single = false;
-  if (it == r.functions.end() || it->second.empty()) return nullptr;
-  const auto& entries = it->second;
-  if (entries.size() == 1) {
+  if (!first) return nullptr;
+  if (!first->nextModule) {
     single = true;
-    return entries.front().get();
+    return first;
   }
   std::string_view caller = callerModule.empty() ? std::string_view(currentModule()) : callerModule;
   if (!caller.empty())
-    for (auto& e : entries)
-      if (namesEqual(e->module, caller)) return e.get();
-  for (auto& e : entries)
-    if (e->module == "PLATFORM") return e.get();
-  return entries.front().get();
+    for (const FunctionEntry* e = first; e; e = e->nextModule)
+      if (namesEqual(e->module, caller)) return e;
+  for (const FunctionEntry* e = first; e; e = e->nextModule)
+    if (e->module == "PLATFORM") return e;
+  return first;
 }
 
 }  // namespace
@@ -226,11 +360,10 @@ std::uint64_t registryGeneration() noexcept {
 
 std::vector<std::string> functionModules(std::string_view name) {
   auto& r = registry();
+  provideFor(r, name);
   std::shared_lock lock(r.mutex);
   std::vector<std::string> mods;
-  auto it = r.functions.find(name);
-  if (it != r.functions.end())
-    for (auto& e : it->second) mods.push_back(e->module);
+  for (const FunctionEntry* e = r.first(name); e; e = e->nextModule) mods.push_back(e->module);
   return mods;
 }
 

@@ -105,6 +105,9 @@ struct FunctionEntry {
   // Set for a text piece function (readsOnly too): fn gives Value(piece)
   // where piece succeeds and raises where it fails.
   TextPieceFn piece = nullptr;
+  // The registry's own link: the entry of the next module that registered
+  // the same name (nullptr for the last).
+  FunctionEntry* nextModule = nullptr;
 };
 
 // Registers a function under its name for a module ("QXVYKBASICS", ...).
@@ -116,6 +119,15 @@ void registerFunction(std::string_view name, NativeFnData fn, const void* data,
 // Registers a text piece function: fn is the ordinary call, piece its
 // value as a view (see TextPieceFn).
 void registerTextPiece(std::string_view name, NativeFn fn, TextPieceFn piece, std::string_view module);
+
+// A batch of functions registered only when first asked for: registerAll
+// runs once (on whichever thread asks first; the others wait for it) the
+// first time a name beginning with one of the prefixes (any case) is looked
+// up, or a module list of such a name is asked.  For a deliverable's large
+// tables of names that a run rarely calls (the report engine's binding):
+// their names are all found as if registered at load time.  registerAll
+// must not look up functions itself.
+void deferFunctions(std::initializer_list<std::string_view> prefixes, void (*registerAll)());
 
 // Which function a call by name reaches when several deliverables registered
 // the name: the caller's own module's function first, then the platform's

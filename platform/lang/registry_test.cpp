@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/lang/error.h"
 #include "platform/lang/library_function.h"
 
@@ -72,6 +79,73 @@ TEST(LangRegistry, WithoutCallerOrPlatformEntryTheFirstRegisteredWins) {
   registerFunction("LR_TWICE", &answerB, "QXVYKMONITOR");
   EXPECT_EQ(callFunction("LR_TWICE", {}).text(), "B");
   EXPECT_EQ(functionModules("lr_twice").size(), 2u);
+}
+
+Value answerNumber(Args&, const void* data) { return Value(static_cast<long long>(reinterpret_cast<std::intptr_t>(data))); }
+
+TEST(LangRegistry, EveryOfManyNamesIsFoundAsRegistered) {
+  // More names than the table holds at the start: it grows while they
+  // register, and every entry found before keeps its address.
+  constexpr int kNames = 20000;
+  const FunctionEntry* early = nullptr;
+  for (int i = 0; i < kNames; ++i) {
+    registerFunction("LR_Many_" + std::to_string(i), &answerNumber, reinterpret_cast<const void*>(std::intptr_t{i}),
+                     "QXVYKBASICS");
+    if (i == 10) early = findFunction("LR_MANY_10");
+  }
+  for (int i = 0; i < kNames; i += 7) {
+    const FunctionEntry* e = findFunction("lr_many_" + std::to_string(i));
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_EQ(e->name, "LR_Many_" + std::to_string(i));
+    EXPECT_EQ(e->module, "QXVYKBASICS");
+    EXPECT_EQ(callFunction(e->name, {}).asInt(), i);
+  }
+  EXPECT_EQ(findFunction("LR_MANY_10"), early);
+  EXPECT_FALSE(isFunction("LR_Many_" + std::to_string(kNames)));
+}
+
+std::atomic<int> gDeferredRuns{0};
+void registerDeferredBatch() {
+  ++gDeferredRuns;
+  // Long enough to keep the other threads waiting at their first look-up.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 300; ++i)
+    registerFunction("LR_Later_" + std::to_string(i), &answerNumber, reinterpret_cast<const void*>(std::intptr_t{i}),
+                     "QXVYKBASICS");
+  registerFunction("lr_lateX", &answerA, "QXVYKBASICS");
+}
+
+TEST(LangRegistry, DeferredFunctionsRegisterOnceAtTheFirstLookUpOfTheirPrefix) {
+  deferFunctions({"LR_LATER_", "LR_LATEX"}, &registerDeferredBatch);
+  // Names of other prefixes do not make them.
+  EXPECT_FALSE(isFunction("LR_LATE"));
+  EXPECT_TRUE(functionModules("LR_NOT_LATER").empty());
+  EXPECT_EQ(gDeferredRuns.load(), 0);
+  // Threads asking at the same time each find their name, the batch run once.
+  std::vector<std::thread> threads;
+  std::atomic<int> found{0};
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([t, &found] {
+      const FunctionEntry* e = findFunction("lr_later_" + std::to_string(t * 37));
+      if (e && callFunction(e->name, {}).asInt() == t * 37) ++found;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(found.load(), 8);
+  EXPECT_EQ(gDeferredRuns.load(), 1);
+  EXPECT_EQ(functionModules("LR_LATEX").size(), 1u);
+  EXPECT_EQ(callFunction("LR_LateX", {}).text(), "A");
+  EXPECT_FALSE(isFunction("LR_Later_300"));
+  EXPECT_EQ(gDeferredRuns.load(), 1);
+}
+
+void registerEarlyBatch() { registerFunction("LR_Early_One", &answerA, "QXVYKBASICS"); }
+
+TEST(LangRegistry, ADeferredBatchKeepsItsPlaceBeforeLaterRegistrationsOfItsNames) {
+  deferFunctions({"LR_EARLY_"}, &registerEarlyBatch);
+  registerFunction("LR_Early_One", &answerB, "QXVYKMONITOR");
+  // The first registered wins for a caller of a third module: the batch's.
+  EXPECT_EQ(findFunction("LR_EARLY_ONE", "QXVYKCONNECT")->fn, &answerA);
+  EXPECT_EQ(functionModules("LR_Early_One"), (std::vector<std::string>{"QXVYKBASICS", "QXVYKMONITOR"}));
 }
 
 TEST(LangRegistry, UnknownFunctionRaises) {

@@ -285,6 +285,11 @@ MappedPath toNativePath(std::string_view w) {
 
   std::vector<std::string> elems = base;
   for (auto& e : splitElements(rest, '\\', '/')) {
+    // A colon stands only after a drive letter: a name holding one (a full
+    // path put behind a folder, "..\\PUBLIC_MSK\\R:\\QX5\\X.INI") names no
+    // file, and is not looked for by listing the folders on the way.
+    if (e.find(':') != std::string::npos)
+      return {{}, "the path " + std::string(w) + " holds a colon inside a name"};
     if (e == ".") continue;
     if (e == "..") {
       if (elems.empty()) return {{}, "the path " + std::string(w) + " leaves the directory of its drive"};

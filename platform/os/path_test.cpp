@@ -74,6 +74,8 @@ TEST_F(PathTest, RefusedPaths) {
   const char* cases[] = {
       "K:\\..\\etc\\passwd",  "K:\\QX5\\..\\..\\x", "K:..",  "K:\\QX5\\FIRMA1\\..\\..\\..\\QX5",
       "Z:\\QX5\\X.DBF",      "\\\\server\\share\\x", "",     "\\\\srv\\daten\\..\\..\\x",
+      // a full path behind a folder: no name holds a colon
+      "K:\\QX5\\PUBLIC_MSK\\K:\\QX5\\FIRMA1\\QXBUCH.DBF", "K:\\QX5\\Firma1\\x:y",
   };
   env.set("QX_UNC_srv_daten", dir / "share");
   for (const char* c : cases) {
@@ -113,6 +115,8 @@ TEST_F(PathTest, RelativePathsStartAtTheCurrentFolder) {
   EXPECT_EQ(m.path, dir / "QX5/Firma1");
   EXPECT_FALSE(toNativePath("..\\..\\etc").ok());
   EXPECT_TRUE(toNativePath("..\\QX5").ok());
+  // the shared-mask try of a name that has its drive already
+  EXPECT_FALSE(toNativePath("..\\PUBLIC_MSK\\K:\\QX5\\Firma1\\qxbuch.dbf").ok());
 }
 
 TEST_F(PathTest, LinuxToWindows) {
