@@ -93,6 +93,23 @@ void runOperation(const std::string& op, const std::string& dir) {
       w->put("NAME", Value("B" + std::to_string(i)));
       w->put("NR", Value(static_cast<double>(200 + i)));
     }
+  } else if (op == "lockedbatch" || op == "exclusivebatch") {
+    // A run in an index batch, shared under the file lock (its appends held
+    // in memory) or exclusive: appends and a change of a key field, the
+    // records written at the batch's end, before its keys.
+    WorkArea* w = openTable(dir, op == "lockedbatch");
+    if (!w->flock()) std::_Exit(3);
+    IndexBatch batch(w, 1000);
+    for (int i = 0; i < 40; ++i) {
+      batch.step();
+      if (!w->append(false)) std::_Exit(3);
+      w->put("NAME", Value("L" + std::to_string(i)));
+      w->put("NR", Value(static_cast<double>(400 + i)));
+    }
+    w->goTo(4);
+    w->put("NAME", Value("C04"));
+    batch.end();
+    w->unlock();
   } else if (op == "tablebulk") {
     // Records appended to the file alone, the count after them.
     auto t = Table::open(dir + "\\BUCH.DBF", OpenOptions{.shared = false});
@@ -303,7 +320,7 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KillTrial, ::testing::Values("append", "reserve", "update", "delete", "pack", "bulk",
-                                                                       "reindex"));
+                                                                       "reindex", "lockedbatch", "exclusivebatch"));
 
 // A clerk killed between his append's blank record and its values, while
 // another clerk appended behind it: the next open leaves no blank record.

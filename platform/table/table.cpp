@@ -521,19 +521,27 @@ void Table::rereadRecord(std::uint32_t n) {
 }
 
 std::uint32_t Table::refreshCount() {
+  // Under the own file lock nobody else appends: the count read at the lock,
+  // raised by the own appends, is the file's (held appends stay held).
+  if (shared_ && fileLocked_) return h_.recCount;
   writePending();
+  h_.recCount = refreshCountNoWrite();
+  return h_.recCount;
+}
+
+std::uint32_t Table::refreshCountNoWrite() {
   std::uint8_t fixed[8];
   if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
   std::uint32_t count = le32(fixed + 4);
   std::int64_t need = h_.headerLen + static_cast<std::int64_t>(count) * h_.recordLen;
   if (need > file_.size()) fail(ErrorKind::Corruption, "damaged table (record count beyond end of file)", path_);
-  h_.recCount = count;
   return count;
 }
 
 void Table::refresh() {
   dropCache();
-  refreshCount();
+  writePending();
+  h_.recCount = refreshCountNoWrite();
 }
 
 void Table::commit() {
@@ -571,8 +579,11 @@ std::uint32_t Table::appendRecord(const char* data) { return appendRecord(data, 
 
 std::uint32_t Table::appendRecord(const char* data, const std::function<void(std::uint32_t)>& beforeWrite) {
   requireWritable();
-  if (!shared_) {
-    // Nobody else has the file open: the count in memory is the authority.
+  if (!shared_ || (holdAppends_ && fileLocked_)) {
+    // Nobody else has the file open, or nobody else may append or write
+    // while this handle holds the file lock (an append needs the lock of
+    // its record, which lies inside the file lock's range): the count in
+    // memory is the authority (read at the lock).
     if (h_.recCount == 0xffffffffu) fail(ErrorKind::Write, "table full", path_);
     std::uint32_t n = h_.recCount + 1;
     if (beforeWrite) beforeWrite(n);
@@ -580,7 +591,8 @@ std::uint32_t Table::appendRecord(const char* data, const std::function<void(std
     pending_.append(data, h_.recordLen);
     h_.recCount = n;
     dateDirty_ = true;
-    locks_.emplace_hint(locks_.end(), n);  // n is the largest yet: constant time
+    // (under the file lock every record counts as locked)
+    if (!shared_) locks_.emplace_hint(locks_.end(), n);  // n is the largest yet: constant time
     if (pending_.size() >= kPendingBytes) writePending();
     return n;
   }
@@ -679,7 +691,29 @@ bool Table::lockFile() {
   return true;
 }
 
+void Table::holdAppends(bool hold) {
+  if (!hold) writePending();
+  holdAppends_ = hold;
+}
+
 void Table::unlockAll() {
+  if (shared_ && pendingFirst_) {
+    // The appends held under the file lock reach the file before it goes
+    // (the lock goes even when they cannot be written).
+    try {
+      writePending();
+    } catch (...) {
+      if (pendingFirst_) h_.recCount = pendingFirst_ - 1;  // what the file counts
+      pending_.clear();
+      pendingFirst_ = 0;
+      countBehind_ = false;
+      dropCache();
+      if (fileLocked_) file_.unlock(kFileLockOffset, kFileLockLength);
+      locks_.clear();
+      fileLocked_ = false;
+      throw;
+    }
+  }
   if (shared_) {
     if (fileLocked_) {
       file_.unlock(kFileLockOffset, kFileLockLength);

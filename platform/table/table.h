@@ -115,9 +115,10 @@ class Table {
   // Appends a record; returns its number.  In shared mode the new record is
   // locked by this handle (other locks are kept); 0 when it could not be
   // locked because another handle holds the file lock.  An exclusive handle
-  // collects appended records in memory and writes them in large pieces,
-  // each followed by the header's count, and at commit and close; so the
-  // count in the file never counts a record that is not written.
+  // (and a shared one holding its appends, holdAppends) collects appended
+  // records in memory and writes them in large pieces, each followed by the
+  // header's count, and at commit and close; so the count in the file never
+  // counts a record that is not written.
   std::uint32_t appendRecord(const char* data);
   // The same, calling beforeWrite with the record's number once it is
   // known and before anything of the record reaches the file (under the
@@ -125,6 +126,17 @@ class Table {
   std::uint32_t appendRecord(const char* data, const std::function<void(std::uint32_t)>& beforeWrite);
   // A blank live record (made once, when the table is opened).
   const std::string& blankRecord() const { return blank_; }
+  // A shared handle that holds the file lock and has been told to hold its
+  // appends (a work area in an index batch, which keeps the keys of its
+  // records from other handles until its end anyway) collects appended
+  // records in memory as an exclusive handle does: nobody else can append
+  // or write under the file lock, so the count in memory is the
+  // authority.  They are written, records first and the count after, in
+  // large pieces, by writePending(), at the file lock's release, at commit
+  // and refresh, and when holding is turned off.  Other handles see them
+  // from then on.
+  void holdAppends(bool hold);
+  bool holdsAppends() const { return holdAppends_ && (fileLocked_ || !shared_); }
 
   // Field values of a record buffer (0-based field index).  Memo texts are
   // read from and written to the memo file at once; putField stores the new
@@ -225,6 +237,7 @@ class Table {
   bool singleHolds(std::uint32_t n) const { return lastCount_ == 1 && lastData_ == single_.data() && n == lastFirst_; }
   void dropCache();
   void writeHeaderCount();
+  std::uint32_t refreshCountNoWrite();  // the header's count as the file has it now
   void rereadRecord(std::uint32_t n);
 
   os::File file_;
@@ -237,6 +250,7 @@ class Table {
   bool fileLocked_ = false;
   bool dateDirty_ = false;
   bool countDamaged_ = false;
+  bool holdAppends_ = false;
   std::uint32_t physical_ = 0;  // whole records in the file at the open
   std::set<std::uint32_t> locks_;
 
@@ -307,7 +321,8 @@ class Table {
   std::vector<std::unique_ptr<char[]>> aloneChunks_;
   std::size_t maxAlone_ = 0;
 
-  // Exclusive handles: appended records not yet written (records
+  // Exclusive handles and shared ones holding their appends under the file
+  // lock: appended records not yet written (records
   // pendingFirst_ .. h_.recCount), and whether the header's count in the
   // file is behind h_.recCount.
   std::string pending_;

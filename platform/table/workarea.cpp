@@ -1501,14 +1501,17 @@ void WorkArea::markIntent(char kind, std::uint32_t from, std::uint32_t to) {
   }
   const char now = intent_->kind();
   if (now == 'R') return;  // every order is built anew: that covers any change
+  // A handle that collects its appends in memory (exclusive, or holding
+  // them under the file lock) is the table's only writer.
+  const bool alone = !t_->shared() || t_->holdsAppends();
   if (kind == 'B') {
-    // (an exclusive handle's appends are covered by its one state)
-    if (!t_->shared()) kind = 'A';
+    // (the appends of a handle alone are covered by its one state)
+    if (alone) kind = 'A';
     else if (intentOpen_ && now == 'A' && intent_->to() == to) from = std::min(from, intent_->from());
   }
   if (kind == 'A' || kind == 'U') {
-    if (!t_->shared()) {
-      // An exclusive handle writes its appends in pieces, its keys at once:
+    if (alone) {
+      // Such a handle writes its appends in pieces, its keys at once:
       // one state from the lowest record it changed on covers them all.
       if (now == 'X' && intent_->from() <= from) return;
       if (now == 'X') from = std::min(from, intent_->from());
@@ -1548,9 +1551,11 @@ void WorkArea::recoverIntents() {
 
 bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
   std::uint32_t count = t_->refreshCount();
-  if (d.kind == 'X' && t_->countDamaged() && d.from <= count + 1) {
-    // An exclusive writer killed between its appended records and their
-    // count: the records are whole, and its orders hold their keys.
+  if ((d.kind == 'X' || d.kind == 'R') && t_->countDamaged() && d.from <= count + 1) {
+    // A writer that collected its appends (exclusive, or holding them in
+    // an index batch under the file lock) killed between its appended
+    // records and their count: the records are whole, and its orders hold
+    // their keys (or are built anew).
     count = t_->recordsInFile();
     t_->resetCount(count);
     tableWritten();
@@ -1940,6 +1945,10 @@ void WorkArea::beginIndexBatch() {
       for (std::size_t i = 0; i < begun; ++i) orders_[i].idx->endBatch();
       throw;
     }
+    // Under the file lock the batch's appends wait in memory too: nobody
+    // else sees them before its keys anyway (endIndexBatch writes them
+    // before the index pages).
+    t_->holdAppends(true);
   });
 }
 
@@ -1952,6 +1961,12 @@ void WorkArea::endIndexBatch() {
       flush();
     } catch (...) {
       first = std::current_exception();
+    }
+    try {
+      // The records before their keys.
+      t_->holdAppends(false);
+    } catch (...) {
+      if (!first) first = std::current_exception();
     }
     for (Order& o : orders_) {
       try {
