@@ -34,6 +34,9 @@ constexpr std::uint32_t kScanGroup = 4;
 // The misses in a row, each right behind the records read last, after
 // which whole blocks are read.
 constexpr std::uint32_t kRun = 3;
+// How far behind the records read last a miss may lie and still continue
+// their run.
+constexpr std::uint32_t kRunGap = 8;
 // A record read alone (see Table::alone_) copies its own bytes only: the
 // lines of a few accounts, one in a hundred records, read a fifteenth of
 // what pages of 4 KiB read, into memory that grows with them alone.
@@ -284,6 +287,7 @@ void Table::dropCache() {
   sequential_ = 0;
   nextRead_ = 0;
   missRun_ = 0;
+  steppedRun_ = false;
 }
 
 // Every record read alone forgotten; the slots stay for the next ones.
@@ -333,7 +337,11 @@ const char* Table::readAlone(std::uint32_t n, std::uint32_t no) {
 
 Table::Block& Table::load(std::uint32_t no) {
   sequential_ = no == lastLoaded_ + 1 ? sequential_ + 1 : 0;
-  const bool scanning = sequential_ >= kScanRun;
+  // Only a read of every record in turn is a scan that may cycle through a
+  // few buffers: blocks reached in steps, or after records of them were
+  // read alone (an order's walk), are read again soon (the items it
+  // chose), so they stay cached.
+  const bool scanning = sequential_ >= kScanRun && !steppedRun_ && !(no < alone_.size() && alone_[no].count > 0);
   const std::uint64_t first = static_cast<std::uint64_t>(no) * perBlock_;
   const std::uint64_t left = h_.recCount - std::min<std::uint64_t>(h_.recCount, first);
   // A long scan reads the blocks after this one that are not cached with
@@ -455,7 +463,13 @@ const char* Table::recordSlow(std::uint32_t n) {
     // run (a scan) reads whole blocks.  Other misses (records reached
     // through an index, scattered over the file) read their record alone:
     // a whole block for each would read the file many times over.
-    missRun_ = n == nextRead_ ? missRun_ + 1 : 0;
+    // A miss a few records behind them (an order that goes through the
+    // file in small steps: the items of two accounts that alternate)
+    // continues it too, but such a run is no scan (see load()).
+    const bool near = nextRead_ && n > nextRead_ && n - nextRead_ < kRunGap;
+    missRun_ = n == nextRead_ || near ? missRun_ + 1 : 0;
+    if (missRun_ <= 1) steppedRun_ = near;
+    else if (near) steppedRun_ = true;
     const bool run = missRun_ >= kRun;
     // A random read that misses a full cache would throw another block
     // out for one record: read the record into single_.  A second miss in
@@ -685,6 +699,7 @@ bool Table::lockFile() {
     if (!file_.lock(kFileLockOffset, kFileLockLength, os::LockKind::Write, false)) return false;
     // Own record locks merge into the range.
     locks_.clear();
+    ++fileLocks_;
     refresh();
   }
   fileLocked_ = true;

@@ -161,6 +161,10 @@ class Table {
   void unlockAll();  // record locks and the file lock
   bool isLocked(std::uint32_t n) const;
   bool fileLocked() const { return fileLocked_; }
+  // Raised by every file lock a shared handle takes: an index whose pages
+  // are trusted under the file lock (NtxIndex::guardBy) checks its header
+  // once in each.
+  std::uint64_t fileLockCount() const { return fileLocks_; }
   std::vector<std::uint32_t> lockedRecords() const;
 
   // Makes own writes reach the file system and other handles' changes visible.
@@ -251,6 +255,7 @@ class Table {
   bool dateDirty_ = false;
   bool countDamaged_ = false;
   bool holdAppends_ = false;
+  std::uint64_t fileLocks_ = 0;
   std::uint32_t physical_ = 0;  // whole records in the file at the open
   std::set<std::uint32_t> locks_;
 
@@ -289,6 +294,7 @@ class Table {
   // is the record behind those read last.
   std::uint32_t nextRead_ = 0;
   std::uint32_t missRun_ = 0;
+  bool steppedRun_ = false;  // the run went on by misses a few records apart
   // The records read alone, by block number: at most aloneBeforeBlock_ in
   // a block, whose next miss reads it whole (reads that come back to a
   // block again and again, the lines of many accounts, cost a few calls
