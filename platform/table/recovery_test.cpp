@@ -274,7 +274,7 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
     const std::uint32_t blankFrom = op == "bulk" || op == "reserve" ? kRecords + 1 : 1u << 30;
     const bool blankKeyed = op == "reserve";
     EXPECT_EQ(check(dir, &names, blankFrom, blankKeyed), "");
-    if (op == "append" && haveOutsideReader()) {
+    if ((op == "append" || op == "lockedbatch") && haveOutsideReader()) {
       // The repaired file as an outside reader sees it: the same records.
       std::string want;
       for (int pass = 0; pass < 2; ++pass)

@@ -321,6 +321,8 @@ const char* Table::readAlone(std::uint32_t n, std::uint32_t no) {
   if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
   if (got != static_cast<std::int64_t>(h_.recordLen))
     fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
+  if (!held_.empty())
+    if (auto it = held_.find(n); it != held_.end()) std::memcpy(slot, it->second.data(), h_.recordLen);
   aloneFree_.pop_back();
   if (alone_.size() <= no) alone_.resize(static_cast<std::size_t>(no) + 1);
   Alone& a = alone_[no];
@@ -372,6 +374,15 @@ Table::Block& Table::load(std::uint32_t no) {
   if (wantBytes) got = file_.readAtParts(parts, group, off);
   if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
   std::uint64_t loaded = static_cast<std::uint64_t>(got) / h_.recordLen;
+  if (!held_.empty()) {
+    // The held writes over what the file still has.
+    const std::uint32_t from = static_cast<std::uint32_t>(first + 1);
+    for (auto it = held_.lower_bound(from); it != held_.end() && it->first < from + loaded; ++it) {
+      const std::uint64_t k = it->first - from;
+      std::memcpy(blocks[k / perBlock_]->data.get() + static_cast<std::size_t>(k % perBlock_) * h_.recordLen,
+                  it->second.data(), h_.recordLen);
+    }
+  }
   for (std::uint32_t j = 0; j < group; ++j) {
     const std::uint64_t at = static_cast<std::uint64_t>(j) * perBlock_;
     blocks[j]->loaded = static_cast<std::uint32_t>(std::min<std::uint64_t>(perBlock_, loaded - std::min(loaded, at)));
@@ -509,6 +520,8 @@ const char* Table::readSingle(std::uint32_t n) {
   if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
   if (got != static_cast<std::int64_t>(h_.recordLen))
     fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
+  if (!held_.empty())
+    if (auto it = held_.find(n); it != held_.end()) std::memcpy(single_.data(), it->second.data(), h_.recordLen);
   lastData_ = single_.data();
   lastFirst_ = n;
   lastCount_ = 1;
@@ -554,6 +567,9 @@ std::uint32_t Table::refreshCountNoWrite() {
 
 void Table::refresh() {
   dropCache();
+  // (under the own file lock nobody else writes: the count stays, and so
+  // do the held writes)
+  if (shared_ && fileLocked_) return;
   writePending();
   h_.recCount = refreshCountNoWrite();
 }
@@ -578,9 +594,16 @@ void Table::writeRecord(std::uint32_t n, const char* data) {
     dateDirty_ = true;
     return;
   }
-  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
-  if (file_.writeAt(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
-  dateDirty_ = true;
+  if (shared_ && fileLocked_ && holdAppends_) {
+    // Held with the appends: written, records in their order and those
+    // that follow one another with one call, by writePending().
+    held_[n].assign(data, h_.recordLen);
+    dateDirty_ = true;
+  } else {
+    std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
+    if (file_.writeAt(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
+    dateDirty_ = true;
+  }
   if (singleHolds(n)) std::memcpy(single_.data(), data, h_.recordLen);
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
   if (char* slot = aloneHolds(n, no)) std::memcpy(slot, data, h_.recordLen);
@@ -712,15 +735,16 @@ void Table::holdAppends(bool hold) {
 }
 
 void Table::unlockAll() {
-  if (shared_ && pendingFirst_) {
-    // The appends held under the file lock reach the file before it goes
-    // (the lock goes even when they cannot be written).
+  if (shared_ && (pendingFirst_ || !held_.empty())) {
+    // The appends and writes held under the file lock reach the file before
+    // it goes (the lock goes even when they cannot be written).
     try {
       writePending();
     } catch (...) {
       if (pendingFirst_) h_.recCount = pendingFirst_ - 1;  // what the file counts
       pending_.clear();
       pendingFirst_ = 0;
+      held_.clear();
       countBehind_ = false;
       dropCache();
       if (fileLocked_) file_.unlock(kFileLockOffset, kFileLockLength);
@@ -745,6 +769,23 @@ bool Table::isLocked(std::uint32_t n) const { return fileLocked_ || locks_.count
 std::vector<std::uint32_t> Table::lockedRecords() const { return {locks_.begin(), locks_.end()}; }
 
 void Table::writePending() {
+  if (!held_.empty()) {
+    // Records that follow one another with one call, in their order.
+    std::string run;
+    auto it = held_.begin();
+    while (it != held_.end()) {
+      const std::uint32_t first = it->first;
+      run.clear();
+      std::uint32_t next = first;
+      for (; it != held_.end() && it->first == next && run.size() < kPendingBytes; ++it, ++next) run += it->second;
+      const std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first - 1) * h_.recordLen;
+      if (file_.writeAt(run.data(), run.size(), off) != static_cast<std::int64_t>(run.size())) {
+        held_.erase(held_.begin(), it);  // (those before this run are written)
+        fail(ErrorKind::Write, "cannot write table", path_, errno);
+      }
+    }
+    held_.clear();
+  }
   if (pendingFirst_) {
     // Records first, count after: a process dying in between leaves the
     // count of the records written before.

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -131,10 +132,11 @@ class Table {
   // records from other handles until its end anyway) collects appended
   // records in memory as an exclusive handle does: nobody else can append
   // or write under the file lock, so the count in memory is the
-  // authority.  They are written, records first and the count after, in
-  // large pieces, by writePending(), at the file lock's release, at commit
-  // and refresh, and when holding is turned off.  Other handles see them
-  // from then on.
+  // authority.  Its writes of records in the file wait with them.  They
+  // are written, the changed records first, then the appended ones and the
+  // count, in large pieces, by writePending(), at the file lock's release,
+  // at commit and refresh, and when holding is turned off.  Other handles
+  // see them from then on.
   void holdAppends(bool hold);
   bool holdsAppends() const { return holdAppends_ && (fileLocked_ || !shared_); }
 
@@ -180,7 +182,8 @@ class Table {
   // then the header's count.  The destructor does it too but cannot report a
   // failure: owners call this (or commit) before they let a handle go.
   void writePending();
-  // Drops the cache and reads the record count fresh.
+  // Drops the cache and reads the record count fresh (under the own file
+  // lock the count and the held writes stay: nobody else writes).
   void refresh();
 
   // Sets the table's count to `count` records, fewer than it counts or up
@@ -333,6 +336,9 @@ class Table {
   // file is behind h_.recCount.
   std::string pending_;
   std::uint32_t pendingFirst_ = 0;
+  // Writes of records in the file that a shared handle holds with its
+  // appends, by record number.
+  std::map<std::uint32_t, std::string> held_;
   bool countBehind_ = false;
 
   std::string blank_;      // blankRecord()
