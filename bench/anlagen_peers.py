@@ -4,7 +4,8 @@ schedules into SQLite, as a user would time them.
 
 Ours: anlagen_bench's BM_Reorg10000 (10,000 assets, both valuations, each
 schedule ten years and its total: 220,000 year records written again; the
-bench's own time of the run, its setup outside it).  The peer: a Python
+bench's own time of the run, its setup outside it) and BM_Reorg10000Neu
+(the tax year table empty: 110,000 records written again, 110,000 new).  The peer: a Python
 program with sqlite3 on a database holding the same two year tables (one
 row per year and one total row per asset, indexed on SNR + JAHR + POS) that
 deletes every asset's rows and inserts its schedule again, computed the
@@ -75,12 +76,12 @@ def check(path):
     db.close()
 
 
-def ours(bench):
-    out = subprocess.run([bench, "--benchmark_filter=BM_Reorg10000$", "--benchmark_format=json"], check=True,
+def ours(bench, row):
+    out = subprocess.run([bench, "--benchmark_filter=" + row + "(/|$)", "--benchmark_format=json"], check=True,
                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
     b = json.loads(out)["benchmarks"][0]
     if b.get("error_occurred"):
-        sys.exit("BM_Reorg10000: " + b.get("error_message", ""))
+        sys.exit(row + ": " + b.get("error_message", ""))
     return b["real_time"] / 1000.0  # ms
 
 
@@ -97,20 +98,23 @@ def main():
         with open(script, "w") as f:
             f.write(PEER)
         database(path)
-        a, b = [], []
+        a, n, b = [], [], []
         for i in range(args.pairs):
             for side in ((0, 1) if i % 2 == 0 else (1, 0)):
                 if side == 0:
-                    a.append(ours(bench))
+                    a.append(ours(bench, "BM_Reorg10000"))
+                    n.append(ours(bench, "BM_Reorg10000Neu"))
                 else:
                     b.append(peer(script, path))
         check(path)
-    o, p = statistics.median(a), statistics.median(b)
+    o, on, p = statistics.median(a), statistics.median(n), statistics.median(b)
     print(f"{args.pairs} alternated pairs, medians, load {os.getloadavg()[0]:.1f} at the end")
     print("| what | ours | peer in the same call | ratio | aim |")
     print("|---|---|---|---|---|")
     print(f"| reorganisation, 10,000 assets, 220,000 year records (BM_Reorg10000) | {o:.3f} s | "
           f"Python sqlite3, the same schedules {p:.3f} s | {o / p:.2f} | <= 1.5 |")
+    print(f"| the same, the tax year table empty: 110,000 written again, 110,000 new (BM_Reorg10000Neu) | {on:.3f} s | "
+          f"the same peer {p:.3f} s | {on / p:.2f} | <= 1.5 |")
 
 
 if __name__ == "__main__":

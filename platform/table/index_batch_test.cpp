@@ -123,6 +123,59 @@ TEST_F(AreaBatchTest, LinesAppendedInRunsAreFoundByTheAreaAndByAnotherProcess) {
   EXPECT_EQ(missing(*again, 700), 0);
 }
 
+// Under the table's file lock a run's appends and changes wait in memory
+// until the run's end: the area reads them back (also after its cache is
+// dropped), another handle sees the table as it was, and from the end on
+// it sees them all.
+TEST_F(AreaBatchTest, ARunUnderTheFileLockIsSeenWholeByOthersAtItsEnd) {
+  WorkArea* w = openShared();
+  ASSERT_NE(w, nullptr);
+  {
+    IndexBatch batch(w, 1000);
+    appendLines(*w, batch, 1, 300);
+  }
+  auto other = Table::open(dir.path("LINES.DBF"));
+  ASSERT_TRUE(w->flock());
+  {
+    IndexBatch batch(w, 100000);
+    for (int i = 301; i <= 400; ++i) {
+      batch.step();
+      ASSERT_TRUE(w->append(false));
+      w->put("NAME", Value(name(i)));
+      w->put("NR", Value(static_cast<double>(i)));
+    }
+    for (std::uint32_t r = 100; r <= 120; ++r) {
+      batch.step();
+      w->goTo(r);
+      w->put("NR", Value(static_cast<double>(5000 + r)));
+    }
+    w->flush();
+    w->table().refresh();  // the cache dropped: the held writes are read back all the same
+    w->setOrder(0);
+    w->goTo(110);
+    EXPECT_EQ(w->get("NR").asDouble(), 5110.0);
+    w->goTo(350);
+    EXPECT_EQ(w->get("NR").asDouble(), 350.0);
+    EXPECT_EQ(other->refreshCount(), 300u);
+    EXPECT_EQ(other->getField(other->record(110), 1).asDouble(), 110.0);
+  }
+  w->unlock();
+  other->refresh();
+  EXPECT_EQ(other->refreshCount(), 400u);
+  EXPECT_EQ(other->getField(other->record(110), 1).asDouble(), 5110.0);
+  EXPECT_EQ(other->getField(other->record(400), 1).asDouble(), 400.0);
+  closeAll();
+  WorkArea* again = openShared();
+  ASSERT_NE(again, nullptr);
+  for (int o = 1; o <= 2; ++o) EXPECT_EQ(again->index(o)->check(), 400u);
+  again->setOrder(2);
+  EXPECT_TRUE(again->seek(Value(std::string("    5110"))));
+  EXPECT_EQ(again->recno(), 110u);
+  again->setOrder(1);
+  EXPECT_TRUE(again->seek(Value(name(377))));
+  EXPECT_EQ(again->recno(), 377u);
+}
+
 // A program killed in a run leaves lines in the table that its indexes may
 // lack, and the indexes marked: the next open builds them anew from the
 // table, and every line is found through both.

@@ -11,10 +11,13 @@
 //                    a change of record `from`, 'B' the appended record
 //                    `from` written blank on purpose (its keys may lag;
 //                    an 'A' record still blank is removed, a 'B' one
-//                    kept), 'X' appends of an exclusive
-//                    handle from record `from` on (to = 0xffffffff), 'R'
-//                    every order of the slot is built anew (a zap, a pack,
-//                    a batch of index changes)
+//                    kept), 'X' changes and appends of a handle that
+//                    collects its appends (exclusive, or holding them under
+//                    the file lock) from record `from` on (to = 0xffffffff),
+//                    'R' every order of the slot is built anew (a zap, a
+//                    pack, a batch of index changes); after 'X' and 'R' the
+//                    whole records written behind a count the kill kept
+//                    from being raised are counted
 //                 4  uint32 from, 8 uint32 to (records from .. to may
 //                    disagree with the orders; entries naming a record past
 //                    the table's count are stale), 12 reserved (0)

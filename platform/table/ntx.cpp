@@ -741,23 +741,53 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   std::size_t slot = off / kPageSize;
   if (slot < fast_.size() && fast_[slot] && off % kPageSize == 0) return fast_[slot];
   if (slot < cache_.size() && cache_[slot] && off % kPageSize == 0) return remember(slot);  // cached by writeNode()
-  PageRef pg = newPage();
   std::optional<FileRangeLock> rl;
   if (shared_ && !lockHeld_) {
-    checkNoBatchElsewhere();
-    rl.emplace(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
-    if (takeNewHeader()) throw Restart{};  // start again on the new version
+    const bool held = guard_ && guard_->fileLocked();
+    if (!held || guardLock_ != guard_->fileLockCount()) {
+      checkNoBatchElsewhere();
+      rl.emplace(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
+      if (takeNewHeader()) throw Restart{};  // start again on the new version
+      if (held) guardLock_ = guard_->fileLockCount();
+    }
   }
   if (static_cast<std::int64_t>(off) + kPageSize > fileSize_ || off % kPageSize != 0 || off == 0)
     fail(ErrorKind::Corruption, "damaged index (page outside the file)", path_);
-  if (file_.readAt(pg->data(), kPageSize, off) != kPageSize) fail(ErrorKind::Read, "cannot read index", path_, errno);
+  // The pages after this one that are not cached come along when the
+  // reads go forward in small steps; they are of the same version (read in
+  // the same lock), and one that is no page of the tree now (a free one)
+  // is not kept.
+  std::size_t group = 1;
+  if (lastMiss_ && off > lastMiss_ && off - lastMiss_ <= 4u * kPageSize)
+    while (group < kReadAhead && static_cast<std::int64_t>(off) + static_cast<std::int64_t>(group + 1) * kPageSize <= fileSize_ &&
+           !(slot + group < cache_.size() && cache_[slot + group]))
+      ++group;
+  PageRef pgs[kReadAhead];
+  os::File::ReadPart parts[kReadAhead];
+  for (std::size_t j = 0; j < group; ++j) {
+    pgs[j] = newPage();
+    parts[j] = {pgs[j]->data(), static_cast<std::size_t>(kPageSize)};
+  }
+  const std::int64_t got = group == 1 ? file_.readAt(pgs[0]->data(), kPageSize, off) : file_.readAtParts(parts, group, off);
+  if (got < kPageSize) fail(ErrorKind::Read, "cannot read index", path_, errno);
   rl.reset();
-  validatePage(pg->data(), off);
-  const std::uint8_t* data = pg->data();
-  if (cache_.size() <= slot) cache_.resize(slot + 1);
-  cache_[slot] = std::move(pg);
-  ++cached_;
-  remember(slot);
+  lastMiss_ = off + static_cast<std::uint32_t>((group - 1) * kPageSize);
+  validatePage(pgs[0]->data(), off);
+  const std::uint8_t* data = pgs[0]->data();
+  if (cache_.size() <= slot + group - 1) cache_.resize(slot + group);
+  for (std::size_t j = 0; j < group; ++j) {
+    if (j > 0) {
+      if (got < static_cast<std::int64_t>((j + 1) * kPageSize)) break;
+      try {
+        validatePage(pgs[j]->data(), off + static_cast<std::uint32_t>(j * kPageSize));
+      } catch (const TableError&) {
+        continue;
+      }
+    }
+    cache_[slot + j] = std::move(pgs[j]);
+    ++cached_;
+    remember(slot + j);
+  }
   return data;
 }
 
@@ -1481,8 +1511,7 @@ void NtxIndex::endBatch() {
   if (!batch_) return;
   batch_ = false;  // from here every write goes to the file
   try {
-    std::sort(dirty_.begin(), dirty_.end());  // pages at the end of the file in their order
-    for (std::uint32_t off : dirty_) writePage(cache_[off / kPageSize]->data(), off);
+    writeDirtyPages();
     hdr_.sig = static_cast<std::uint16_t>(hdr_.sig & ~kBatchMark);
     writeHeader();
   } catch (...) {
@@ -1499,6 +1528,37 @@ void NtxIndex::endBatch() {
   std::lock_guard lk(b.mu);
   b.held.erase(batchFile_);
   b.count.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+// The batch's changed pages in their order, the pages that follow one
+// another in the file with one write (the mark in the header covers a
+// batch written half: the index is built again).
+void NtxIndex::writeDirtyPages() {
+  std::sort(dirty_.begin(), dirty_.end());  // pages at the end of the file in their order
+  if (writesLeft_ >= 0) {
+    // (a crash test counts the writes of pages)
+    for (std::uint32_t off : dirty_) writePage(cache_[off / kPageSize]->data(), off);
+    return;
+  }
+  constexpr std::size_t kRunPages = 64;
+  std::vector<std::uint8_t> run;
+  for (std::size_t i = 0; i < dirty_.size();) {
+    std::size_t j = i + 1;
+    while (j < dirty_.size() && j - i < kRunPages && dirty_[j] == dirty_[j - 1] + kPageSize) ++j;
+    if (j - i == 1) {
+      writePage(cache_[dirty_[i] / kPageSize]->data(), dirty_[i]);
+    } else {
+      run.resize((j - i) * kPageSize);
+      for (std::size_t k = i; k < j; ++k)
+        std::memcpy(run.data() + (k - i) * kPageSize, cache_[dirty_[k] / kPageSize]->data(), kPageSize);
+      const std::uint32_t first = dirty_[i];
+      if (file_.writeAt(run.data(), run.size(), first) != static_cast<std::int64_t>(run.size()))
+        fail(ErrorKind::Write, "cannot write index", path_, errno);
+      const std::int64_t end = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(run.size());
+      if (end > fileSize_) fileSize_ = end;
+    }
+    i = j;
+  }
 }
 
 // A change in the batch or its writing failed: the file keeps the mark (the

@@ -209,6 +209,12 @@ class NtxIndex {
   // Drops the cache and reads the header fresh (other processes' changes);
   // in a batch the cached pages are the newest, so nothing happens.
   void refresh();
+  // The table of this index: while its handle holds the table's file lock
+  // no other handle changes the index (every change of it comes with a
+  // write of the table, which needs a lock inside the file lock's range),
+  // so once the header was read under the index lock in that file lock,
+  // pages are read without the index lock and the header.
+  void guardBy(const Table* t) { guard_ = t; }
 
   // A batch of changes (see above).  endBatch() writes it; a failure there
   // or in a change of the batch leaves the index marked as damaged.  The
@@ -217,6 +223,8 @@ class NtxIndex {
   void beginBatch();
   void endBatch();
   bool inBatch() const { return batch_; }
+  // Changed pages a batch keeps in memory.
+  std::size_t batchPages() const { return dirty_.size(); }
   // Walks the whole tree and checks order, page structure and depth;
   // throws TableError(Corruption).  Returns the number of keys.
   std::uint64_t check();
@@ -336,6 +344,14 @@ class NtxIndex {
   bool readOnly_ = false;
   bool lockHeld_ = false;  // the index lock is held: pages are read straight from the file
   bool hdrStale_ = false;  // a change failed half way: the header is read again
+  const Table* guard_ = nullptr;  // see guardBy()
+  std::uint64_t guardLock_ = 0;   // the guard's file lock in which the header was read last
+  // The page read from the file last: a read a few pages behind it (a walk
+  // through leaves the tree keeps near each other) reads the pages after
+  // it too, with the same call.
+  std::uint32_t lastMiss_ = 0;
+  static constexpr std::size_t kReadAhead = 16;
+  void writeDirtyPages();
   int writesLeft_ = -1;    // see failWritesAfter()
   Header hdr_;
   std::int64_t fileSize_ = 0;

@@ -93,6 +93,23 @@ void runOperation(const std::string& op, const std::string& dir) {
       w->put("NAME", Value("B" + std::to_string(i)));
       w->put("NR", Value(static_cast<double>(200 + i)));
     }
+  } else if (op == "lockedbatch" || op == "exclusivebatch") {
+    // A run in an index batch, shared under the file lock (its appends held
+    // in memory) or exclusive: appends and a change of a key field, the
+    // records written at the batch's end, before its keys.
+    WorkArea* w = openTable(dir, op == "lockedbatch");
+    if (!w->flock()) std::_Exit(3);
+    IndexBatch batch(w, 1000);
+    for (int i = 0; i < 40; ++i) {
+      batch.step();
+      if (!w->append(false)) std::_Exit(3);
+      w->put("NAME", Value("L" + std::to_string(i)));
+      w->put("NR", Value(static_cast<double>(400 + i)));
+    }
+    w->goTo(4);
+    w->put("NAME", Value("C04"));
+    batch.end();
+    w->unlock();
   } else if (op == "tablebulk") {
     // Records appended to the file alone, the count after them.
     auto t = Table::open(dir + "\\BUCH.DBF", OpenOptions{.shared = false});
@@ -257,7 +274,7 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
     const std::uint32_t blankFrom = op == "bulk" || op == "reserve" ? kRecords + 1 : 1u << 30;
     const bool blankKeyed = op == "reserve";
     EXPECT_EQ(check(dir, &names, blankFrom, blankKeyed), "");
-    if (op == "append" && haveOutsideReader()) {
+    if ((op == "append" || op == "lockedbatch") && haveOutsideReader()) {
       // The repaired file as an outside reader sees it: the same records.
       std::string want;
       for (int pass = 0; pass < 2; ++pass)
@@ -303,7 +320,7 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KillTrial, ::testing::Values("append", "reserve", "update", "delete", "pack", "bulk",
-                                                                       "reindex"));
+                                                                       "reindex", "lockedbatch", "exclusivebatch"));
 
 // A clerk killed between his append's blank record and its values, while
 // another clerk appended behind it: the next open leaves no blank record.

@@ -34,6 +34,9 @@ constexpr std::uint32_t kScanGroup = 4;
 // The misses in a row, each right behind the records read last, after
 // which whole blocks are read.
 constexpr std::uint32_t kRun = 3;
+// How far behind the records read last a miss may lie and still continue
+// their run.
+constexpr std::uint32_t kRunGap = 8;
 // A record read alone (see Table::alone_) copies its own bytes only: the
 // lines of a few accounts, one in a hundred records, read a fifteenth of
 // what pages of 4 KiB read, into memory that grows with them alone.
@@ -284,6 +287,7 @@ void Table::dropCache() {
   sequential_ = 0;
   nextRead_ = 0;
   missRun_ = 0;
+  steppedRun_ = false;
 }
 
 // Every record read alone forgotten; the slots stay for the next ones.
@@ -317,6 +321,8 @@ const char* Table::readAlone(std::uint32_t n, std::uint32_t no) {
   if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
   if (got != static_cast<std::int64_t>(h_.recordLen))
     fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
+  if (!held_.empty())
+    if (auto it = held_.find(n); it != held_.end()) std::memcpy(slot, it->second.data(), h_.recordLen);
   aloneFree_.pop_back();
   if (alone_.size() <= no) alone_.resize(static_cast<std::size_t>(no) + 1);
   Alone& a = alone_[no];
@@ -333,7 +339,11 @@ const char* Table::readAlone(std::uint32_t n, std::uint32_t no) {
 
 Table::Block& Table::load(std::uint32_t no) {
   sequential_ = no == lastLoaded_ + 1 ? sequential_ + 1 : 0;
-  const bool scanning = sequential_ >= kScanRun;
+  // Only a read of every record in turn is a scan that may cycle through a
+  // few buffers: blocks reached in steps, or after records of them were
+  // read alone (an order's walk), are read again soon (the items it
+  // chose), so they stay cached.
+  const bool scanning = sequential_ >= kScanRun && !steppedRun_ && !(no < alone_.size() && alone_[no].count > 0);
   const std::uint64_t first = static_cast<std::uint64_t>(no) * perBlock_;
   const std::uint64_t left = h_.recCount - std::min<std::uint64_t>(h_.recCount, first);
   // A long scan reads the blocks after this one that are not cached with
@@ -364,6 +374,15 @@ Table::Block& Table::load(std::uint32_t no) {
   if (wantBytes) got = file_.readAtParts(parts, group, off);
   if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
   std::uint64_t loaded = static_cast<std::uint64_t>(got) / h_.recordLen;
+  if (!held_.empty()) {
+    // The held writes over what the file still has.
+    const std::uint32_t from = static_cast<std::uint32_t>(first + 1);
+    for (auto it = held_.lower_bound(from); it != held_.end() && it->first < from + loaded; ++it) {
+      const std::uint64_t k = it->first - from;
+      std::memcpy(blocks[k / perBlock_]->data.get() + static_cast<std::size_t>(k % perBlock_) * h_.recordLen,
+                  it->second.data(), h_.recordLen);
+    }
+  }
   for (std::uint32_t j = 0; j < group; ++j) {
     const std::uint64_t at = static_cast<std::uint64_t>(j) * perBlock_;
     blocks[j]->loaded = static_cast<std::uint32_t>(std::min<std::uint64_t>(perBlock_, loaded - std::min(loaded, at)));
@@ -455,7 +474,13 @@ const char* Table::recordSlow(std::uint32_t n) {
     // run (a scan) reads whole blocks.  Other misses (records reached
     // through an index, scattered over the file) read their record alone:
     // a whole block for each would read the file many times over.
-    missRun_ = n == nextRead_ ? missRun_ + 1 : 0;
+    // A miss a few records behind them (an order that goes through the
+    // file in small steps: the items of two accounts that alternate)
+    // continues it too, but such a run is no scan (see load()).
+    const bool near = nextRead_ && n > nextRead_ && n - nextRead_ < kRunGap;
+    missRun_ = n == nextRead_ || near ? missRun_ + 1 : 0;
+    if (missRun_ <= 1) steppedRun_ = near;
+    else if (near) steppedRun_ = true;
     const bool run = missRun_ >= kRun;
     // A random read that misses a full cache would throw another block
     // out for one record: read the record into single_.  A second miss in
@@ -495,6 +520,8 @@ const char* Table::readSingle(std::uint32_t n) {
   if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
   if (got != static_cast<std::int64_t>(h_.recordLen))
     fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
+  if (!held_.empty())
+    if (auto it = held_.find(n); it != held_.end()) std::memcpy(single_.data(), it->second.data(), h_.recordLen);
   lastData_ = single_.data();
   lastFirst_ = n;
   lastCount_ = 1;
@@ -521,19 +548,30 @@ void Table::rereadRecord(std::uint32_t n) {
 }
 
 std::uint32_t Table::refreshCount() {
+  // Under the own file lock nobody else appends: the count read at the lock,
+  // raised by the own appends, is the file's (held appends stay held).
+  if (shared_ && fileLocked_) return h_.recCount;
   writePending();
+  h_.recCount = refreshCountNoWrite();
+  return h_.recCount;
+}
+
+std::uint32_t Table::refreshCountNoWrite() {
   std::uint8_t fixed[8];
   if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
   std::uint32_t count = le32(fixed + 4);
   std::int64_t need = h_.headerLen + static_cast<std::int64_t>(count) * h_.recordLen;
   if (need > file_.size()) fail(ErrorKind::Corruption, "damaged table (record count beyond end of file)", path_);
-  h_.recCount = count;
   return count;
 }
 
 void Table::refresh() {
   dropCache();
-  refreshCount();
+  // (under the own file lock nobody else writes: the count stays, and so
+  // do the held writes)
+  if (shared_ && fileLocked_) return;
+  writePending();
+  h_.recCount = refreshCountNoWrite();
 }
 
 void Table::commit() {
@@ -556,9 +594,16 @@ void Table::writeRecord(std::uint32_t n, const char* data) {
     dateDirty_ = true;
     return;
   }
-  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
-  if (file_.writeAt(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
-  dateDirty_ = true;
+  if (shared_ && fileLocked_ && holdAppends_) {
+    // Held with the appends: written, records in their order and those
+    // that follow one another with one call, by writePending().
+    held_[n].assign(data, h_.recordLen);
+    dateDirty_ = true;
+  } else {
+    std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
+    if (file_.writeAt(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
+    dateDirty_ = true;
+  }
   if (singleHolds(n)) std::memcpy(single_.data(), data, h_.recordLen);
   std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
   if (char* slot = aloneHolds(n, no)) std::memcpy(slot, data, h_.recordLen);
@@ -571,8 +616,11 @@ std::uint32_t Table::appendRecord(const char* data) { return appendRecord(data, 
 
 std::uint32_t Table::appendRecord(const char* data, const std::function<void(std::uint32_t)>& beforeWrite) {
   requireWritable();
-  if (!shared_) {
-    // Nobody else has the file open: the count in memory is the authority.
+  if (!shared_ || (holdAppends_ && fileLocked_)) {
+    // Nobody else has the file open, or nobody else may append or write
+    // while this handle holds the file lock (an append needs the lock of
+    // its record, which lies inside the file lock's range): the count in
+    // memory is the authority (read at the lock).
     if (h_.recCount == 0xffffffffu) fail(ErrorKind::Write, "table full", path_);
     std::uint32_t n = h_.recCount + 1;
     if (beforeWrite) beforeWrite(n);
@@ -580,7 +628,8 @@ std::uint32_t Table::appendRecord(const char* data, const std::function<void(std
     pending_.append(data, h_.recordLen);
     h_.recCount = n;
     dateDirty_ = true;
-    locks_.emplace_hint(locks_.end(), n);  // n is the largest yet: constant time
+    // (under the file lock every record counts as locked)
+    if (!shared_) locks_.emplace_hint(locks_.end(), n);  // n is the largest yet: constant time
     if (pending_.size() >= kPendingBytes) writePending();
     return n;
   }
@@ -673,13 +722,37 @@ bool Table::lockFile() {
     if (!file_.lock(kFileLockOffset, kFileLockLength, os::LockKind::Write, false)) return false;
     // Own record locks merge into the range.
     locks_.clear();
+    ++fileLocks_;
     refresh();
   }
   fileLocked_ = true;
   return true;
 }
 
+void Table::holdAppends(bool hold) {
+  if (!hold) writePending();
+  holdAppends_ = hold;
+}
+
 void Table::unlockAll() {
+  if (shared_ && (pendingFirst_ || !held_.empty())) {
+    // The appends and writes held under the file lock reach the file before
+    // it goes (the lock goes even when they cannot be written).
+    try {
+      writePending();
+    } catch (...) {
+      if (pendingFirst_) h_.recCount = pendingFirst_ - 1;  // what the file counts
+      pending_.clear();
+      pendingFirst_ = 0;
+      held_.clear();
+      countBehind_ = false;
+      dropCache();
+      if (fileLocked_) file_.unlock(kFileLockOffset, kFileLockLength);
+      locks_.clear();
+      fileLocked_ = false;
+      throw;
+    }
+  }
   if (shared_) {
     if (fileLocked_) {
       file_.unlock(kFileLockOffset, kFileLockLength);
@@ -696,6 +769,23 @@ bool Table::isLocked(std::uint32_t n) const { return fileLocked_ || locks_.count
 std::vector<std::uint32_t> Table::lockedRecords() const { return {locks_.begin(), locks_.end()}; }
 
 void Table::writePending() {
+  if (!held_.empty()) {
+    // Records that follow one another with one call, in their order.
+    std::string run;
+    auto it = held_.begin();
+    while (it != held_.end()) {
+      const std::uint32_t first = it->first;
+      run.clear();
+      std::uint32_t next = first;
+      for (; it != held_.end() && it->first == next && run.size() < kPendingBytes; ++it, ++next) run += it->second;
+      const std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first - 1) * h_.recordLen;
+      if (file_.writeAt(run.data(), run.size(), off) != static_cast<std::int64_t>(run.size())) {
+        held_.erase(held_.begin(), it);  // (those before this run are written)
+        fail(ErrorKind::Write, "cannot write table", path_, errno);
+      }
+    }
+    held_.clear();
+  }
   if (pendingFirst_) {
     // Records first, count after: a process dying in between leaves the
     // count of the records written before.

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -115,9 +116,10 @@ class Table {
   // Appends a record; returns its number.  In shared mode the new record is
   // locked by this handle (other locks are kept); 0 when it could not be
   // locked because another handle holds the file lock.  An exclusive handle
-  // collects appended records in memory and writes them in large pieces,
-  // each followed by the header's count, and at commit and close; so the
-  // count in the file never counts a record that is not written.
+  // (and a shared one holding its appends, holdAppends) collects appended
+  // records in memory and writes them in large pieces, each followed by the
+  // header's count, and at commit and close; so the count in the file never
+  // counts a record that is not written.
   std::uint32_t appendRecord(const char* data);
   // The same, calling beforeWrite with the record's number once it is
   // known and before anything of the record reaches the file (under the
@@ -125,6 +127,18 @@ class Table {
   std::uint32_t appendRecord(const char* data, const std::function<void(std::uint32_t)>& beforeWrite);
   // A blank live record (made once, when the table is opened).
   const std::string& blankRecord() const { return blank_; }
+  // A shared handle that holds the file lock and has been told to hold its
+  // appends (a work area in an index batch, which keeps the keys of its
+  // records from other handles until its end anyway) collects appended
+  // records in memory as an exclusive handle does: nobody else can append
+  // or write under the file lock, so the count in memory is the
+  // authority.  Its writes of records in the file wait with them.  They
+  // are written, the changed records first, then the appended ones and the
+  // count, in large pieces, by writePending(), at the file lock's release,
+  // at commit and refresh, and when holding is turned off.  Other handles
+  // see them from then on.
+  void holdAppends(bool hold);
+  bool holdsAppends() const { return holdAppends_ && (fileLocked_ || !shared_); }
 
   // Field values of a record buffer (0-based field index).  Memo texts are
   // read from and written to the memo file at once; putField stores the new
@@ -149,6 +163,10 @@ class Table {
   void unlockAll();  // record locks and the file lock
   bool isLocked(std::uint32_t n) const;
   bool fileLocked() const { return fileLocked_; }
+  // Raised by every file lock a shared handle takes: an index whose pages
+  // are trusted under the file lock (NtxIndex::guardBy) checks its header
+  // once in each.
+  std::uint64_t fileLockCount() const { return fileLocks_; }
   std::vector<std::uint32_t> lockedRecords() const;
 
   // Makes own writes reach the file system and other handles' changes visible.
@@ -164,7 +182,8 @@ class Table {
   // then the header's count.  The destructor does it too but cannot report a
   // failure: owners call this (or commit) before they let a handle go.
   void writePending();
-  // Drops the cache and reads the record count fresh.
+  // Drops the cache and reads the record count fresh (under the own file
+  // lock the count and the held writes stay: nobody else writes).
   void refresh();
 
   // Sets the table's count to `count` records, fewer than it counts or up
@@ -225,6 +244,7 @@ class Table {
   bool singleHolds(std::uint32_t n) const { return lastCount_ == 1 && lastData_ == single_.data() && n == lastFirst_; }
   void dropCache();
   void writeHeaderCount();
+  std::uint32_t refreshCountNoWrite();  // the header's count as the file has it now
   void rereadRecord(std::uint32_t n);
 
   os::File file_;
@@ -237,6 +257,8 @@ class Table {
   bool fileLocked_ = false;
   bool dateDirty_ = false;
   bool countDamaged_ = false;
+  bool holdAppends_ = false;
+  std::uint64_t fileLocks_ = 0;
   std::uint32_t physical_ = 0;  // whole records in the file at the open
   std::set<std::uint32_t> locks_;
 
@@ -275,6 +297,7 @@ class Table {
   // is the record behind those read last.
   std::uint32_t nextRead_ = 0;
   std::uint32_t missRun_ = 0;
+  bool steppedRun_ = false;  // the run went on by misses a few records apart
   // The records read alone, by block number: at most aloneBeforeBlock_ in
   // a block, whose next miss reads it whole (reads that come back to a
   // block again and again, the lines of many accounts, cost a few calls
@@ -307,11 +330,15 @@ class Table {
   std::vector<std::unique_ptr<char[]>> aloneChunks_;
   std::size_t maxAlone_ = 0;
 
-  // Exclusive handles: appended records not yet written (records
+  // Exclusive handles and shared ones holding their appends under the file
+  // lock: appended records not yet written (records
   // pendingFirst_ .. h_.recCount), and whether the header's count in the
   // file is behind h_.recCount.
   std::string pending_;
   std::uint32_t pendingFirst_ = 0;
+  // Writes of records in the file that a shared handle holds with its
+  // appends, by record number.
+  std::map<std::uint32_t, std::string> held_;
   bool countBehind_ = false;
 
   std::string blank_;      // blankRecord()

@@ -230,7 +230,10 @@ class AreaSet {
       a->flush();
       // The records an exclusive table still holds in memory reach the file
       // here, where a failure is reported (a destructor could only drop it).
-      if (!a->server()) guarded("DBCLOSEAREA", [&] { a->table().writePending(); });
+      if (!a->server()) guarded("DBCLOSEAREA", [&] {
+          a->table().writePending();
+          a->endAloneBatch();
+        });
     } catch (...) {
       failed = std::current_exception();
     }
@@ -1049,6 +1052,7 @@ bool WorkArea::seek(const lang::Value& key, std::optional<bool> soft, bool last)
 void WorkArea::openOrder(const std::string& path, bool fromFile) {
   Order o;
   o.idx = NtxIndex::open(path, t_->shared(), t_->readOnly());
+  o.idx->guardBy(t_.get());
   // The header's expressions are evaluated at every change: an order read
   // from a file runs only plain ones or the catalogue's (indexkey.h).
   if (fromFile) requireTrustedIndexExpressions(path, o.idx->keyExpr(), o.idx->forExpr(), *t_, alias_);
@@ -1094,6 +1098,7 @@ int WorkArea::orderListAdd(std::string_view path) {
 void WorkArea::orderListClear() {
   guarded("ORDLISTCLEAR", [&] {
     flush();
+    if (!srv_) endAloneBatch();
     orders_.clear();
     ordersChanged_ = true;
     srvOrders_.clear();
@@ -1464,12 +1469,14 @@ void WorkArea::reindex() {
   guarded("REINDEX", [&] {
     flush();
     if (srv_) return;  // the server keeps its orders up to date with every write
+    endAloneBatch();
     for (std::size_t i = 0; i < orders_.size(); ++i) {
       Order& o = orders_[i];
       IndexSpec spec = o.idx->spec();
       o.idx.reset();
       buildIndexFile(o.bag, spec, o.key, o.cond);
       o.idx = NtxIndex::open(o.bag, t_->shared(), t_->readOnly());
+      o.idx->guardBy(t_.get());
       orderWritten(o);
     }
     unsync();
@@ -1501,14 +1508,17 @@ void WorkArea::markIntent(char kind, std::uint32_t from, std::uint32_t to) {
   }
   const char now = intent_->kind();
   if (now == 'R') return;  // every order is built anew: that covers any change
+  // A handle that collects its appends in memory (exclusive, or holding
+  // them under the file lock) is the table's only writer.
+  const bool alone = !t_->shared() || t_->holdsAppends();
   if (kind == 'B') {
-    // (an exclusive handle's appends are covered by its one state)
-    if (!t_->shared()) kind = 'A';
+    // (the appends of a handle alone are covered by its one state)
+    if (alone) kind = 'A';
     else if (intentOpen_ && now == 'A' && intent_->to() == to) from = std::min(from, intent_->from());
   }
   if (kind == 'A' || kind == 'U') {
-    if (!t_->shared()) {
-      // An exclusive handle writes its appends in pieces, its keys at once:
+    if (alone) {
+      // Such a handle writes its appends in pieces, its keys at once:
       // one state from the lowest record it changed on covers them all.
       if (now == 'X' && intent_->from() <= from) return;
       if (now == 'X') from = std::min(from, intent_->from());
@@ -1548,9 +1558,11 @@ void WorkArea::recoverIntents() {
 
 bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
   std::uint32_t count = t_->refreshCount();
-  if (d.kind == 'X' && t_->countDamaged() && d.from <= count + 1) {
-    // An exclusive writer killed between its appended records and their
-    // count: the records are whole, and its orders hold their keys.
+  if ((d.kind == 'X' || d.kind == 'R') && t_->countDamaged() && d.from <= count + 1) {
+    // A writer that collected its appends (exclusive, or holding them in
+    // an index batch under the file lock) killed between its appended
+    // records and their count: the records are whole, and its orders hold
+    // their keys (or are built anew).
     count = t_->recordsInFile();
     t_->resetCount(count);
     tableWritten();
@@ -1770,6 +1782,7 @@ void WorkArea::flush() {
       t_->writeRecord(recno_, buf_.data());
       tableWritten();
     }
+    if (orders && !t_->shared()) beginAloneBatch();
     for (std::size_t i = 0; i < orders; ++i) {
       Order& o = orders_[i];
       const bool nf = newFor_[i] != 0;
@@ -1916,11 +1929,59 @@ void WorkArea::commit() {
       srvSync();
       return;
     }
+    endAloneBatch();
     t_->commit();
     for (Order& o : orders_) o.idx->refresh();
     unsync();
     reloadBuffer();
   });
+}
+
+// An exclusive table's key changes go to its orders in a batch the area
+// keeps by itself: nobody else reads the index files while the table is
+// open alone, and the pages are written once, at commit, close, reindex
+// and when the batch has grown large, not a page and the header for each
+// key.  Killed meanwhile, the orders are built anew at the next open (as
+// after any batch).
+void WorkArea::beginAloneBatch() {
+  if (aloneBatch_) {
+    std::size_t pages = 0;
+    for (const Order& o : orders_) pages += o.idx->batchPages();
+    if (pages < kAloneBatchPages) return;
+    endAloneBatch();
+  }
+  if (orders_.empty() || t_->readOnly() || orders_.front().idx->inBatch()) return;
+  markIntent('R', 0, 0);
+  std::size_t begun = 0;
+  try {
+    for (; begun < orders_.size(); ++begun) orders_[begun].idx->beginBatch();
+  } catch (...) {
+    for (std::size_t i = 0; i < begun; ++i) orders_[i].idx->endBatch();
+    throw;
+  }
+  aloneBatch_ = true;
+}
+
+void WorkArea::endAloneBatch() {
+  if (!aloneBatch_) return;
+  aloneBatch_ = false;
+  // The records before their keys; every index ends its batch, even when
+  // one fails (that one stays marked).
+  std::exception_ptr first;
+  try {
+    t_->writePending();
+  } catch (...) {
+    first = std::current_exception();
+  }
+  for (Order& o : orders_) {
+    try {
+      o.idx->endBatch();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+  if (intent_ && intent_->kind() == 'R') intent_->clear();
 }
 
 void WorkArea::setScratch() {
@@ -1932,6 +1993,8 @@ void WorkArea::beginIndexBatch() {
     flush();
     if (srv_) return;
     std::size_t begun = 0;
+    // (the area's own batch of an exclusive table goes on as this one)
+    aloneBatch_ = false;
     // A batch killed midway leaves its indexes marked: the next open builds them anew.
     if (!orders_.empty()) markIntent('R', 0, 0);
     try {
@@ -1940,6 +2003,10 @@ void WorkArea::beginIndexBatch() {
       for (std::size_t i = 0; i < begun; ++i) orders_[i].idx->endBatch();
       throw;
     }
+    // Under the file lock the batch's appends wait in memory too: nobody
+    // else sees them before its keys anyway (endIndexBatch writes them
+    // before the index pages).
+    t_->holdAppends(true);
   });
 }
 
@@ -1953,6 +2020,12 @@ void WorkArea::endIndexBatch() {
     } catch (...) {
       first = std::current_exception();
     }
+    try {
+      // The records before their keys.
+      t_->holdAppends(false);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
     for (Order& o : orders_) {
       try {
         o.idx->endBatch();
@@ -1960,6 +2033,7 @@ void WorkArea::endIndexBatch() {
         if (!first) first = std::current_exception();
       }
     }
+    aloneBatch_ = false;
     if (first) std::rethrow_exception(first);
     if (intent_ && intent_->kind() == 'R') intent_->clear();
     intentDone();
@@ -2050,6 +2124,7 @@ void WorkArea::zap() {
       goTop();
       return;
     }
+    endAloneBatch();
     if (!orders_.empty()) markIntent('R', 0, 0);
     t_->zap();
     tableWritten();
@@ -2073,6 +2148,7 @@ void WorkArea::pack() {
       goTop();
       return;
     }
+    endAloneBatch();
     if (!orders_.empty()) markIntent('R', 0, 0);
     t_->pack();
     tableWritten();

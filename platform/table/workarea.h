@@ -340,6 +340,11 @@ class WorkArea {
                       const lang::ExprRef& cond);
   void tableWritten();
   void orderWritten(Order& o);
+  // The batch an exclusive table's orders take their key changes in.
+  static constexpr std::size_t kAloneBatchPages = 8192;
+  void beginAloneBatch();
+  void endAloneBatch();
+  bool aloneBatch_ = false;
 
   int number_;
   std::string alias_;

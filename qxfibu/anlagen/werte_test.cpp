@@ -282,7 +282,9 @@ TEST_F(AfaAbbruch, ThreeRebuildsKilledAtEveryWriteEndAsAnUninterruptedOne) {
                     "AEVAL(aS, {|x| cS += x + ';'}), cS");
   }
   stand.push_back("LTRIM(STR(AFAJJ->(LASTREC())))");
-  EXPECT_GT(beiJedemSchreiben(lauf, stand), 40);
+  // (the year records of a unit reach the file with few writes, after its
+  // index batch: some 34 places to be killed at)
+  EXPECT_GT(beiJedemSchreiben(lauf, stand), 25);
 }
 
 // The reorganisation over both valuations, killed at each write in turn,
@@ -294,7 +296,7 @@ TEST_F(AfaAbbruch, AReorganisationKilledAtEveryWriteEndsAsAnUninterruptedOne) {
   ASSERT_EQ(eval(anlegen).size(), anlegen.size()) << output_;
   const std::vector<std::string> lauf = reorgLauf(), stand = reorgStand();
   std::vector<std::string> soll;
-  EXPECT_GT(beiJedemSchreiben(lauf, stand, &soll), 40);
+  EXPECT_GT(beiJedemSchreiben(lauf, stand, &soll), 25);  // (see above)
   ASSERT_FALSE(soll.empty());
   EXPECT_NE(soll[0].find("9000.00"), std::string::npos) << soll[0];
 }

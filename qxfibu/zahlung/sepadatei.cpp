@@ -101,18 +101,29 @@ Kopf kopfWerte(table::WorkArea& k, const std::string& erstellt, const std::strin
   return w;
 }
 
+// The position table's fields a file run reads for every position, their
+// places looked up once per pass (0: the table has no such field, which
+// reads as "" or 0 as by name).
+struct PosFelder {
+  int nummer, posnr, betrag, iban, bic, inhaber, mannr, udat, manart;
+  explicit PosFelder(table::WorkArea& p)
+      : nummer(p.fieldPos("NUMMER")), posnr(p.fieldPos("POSNR")), betrag(p.fieldPos("BETRAG")),
+        iban(p.fieldPos("IBAN")), bic(p.fieldPos("BIC")), inhaber(p.fieldPos("INHABER")),
+        mannr(p.fieldPos("SP_MANNR")), udat(p.fieldPos("SP_UDAT")), manart(p.fieldPos("SP_MANART")) {}
+};
+
 // The current position's values; the remittance text through the order
 // subsystem (its one-line form), once per position in a file run.
-Posten postenWerte(table::WorkArea& p) {
+Posten postenWerte(table::WorkArea& p, const PosFelder& f) {
   Posten w;
-  w.nummer = feld(p, "NUMMER");
-  w.posnr = feld(p, "POSNR");
-  w.betrag = zahl(p, "BETRAG");
-  w.iban = feld(p, "IBAN");
-  w.bic = feld(p, "BIC");
-  w.inhaber = feld(p, "INHABER");
-  if (p.fieldPos("SP_MANNR")) w.mannr = feld(p, "SP_MANNR");
-  if (p.fieldPos("SP_UDAT")) w.udat = feld(p, "SP_UDAT");
+  w.nummer = feldAn(p, f.nummer);
+  w.posnr = feldAn(p, f.posnr);
+  w.betrag = zahlAn(p, f.betrag);
+  w.iban = feldAn(p, f.iban);
+  w.bic = feldAn(p, f.bic);
+  w.inhaber = feldAn(p, f.inhaber);
+  if (f.mannr) w.mannr = feldAn(p, f.mannr);
+  if (f.udat) w.udat = feldAn(p, f.udat);
   const std::uint32_t satzNr = p.recno();
   if (tVZwecke) {
     const auto it = tVZwecke->find(satzNr);
@@ -207,9 +218,10 @@ bool TransaktionenSchreiben(bool lastschrift, int nArt) {
   const std::string ziffer = std::to_string(nArt);
   table::selectArea(pos->number());
   QXSEEK("SEPAPOS", 1, Value(nummer));
+  const PosFelder f(*pos);
   for (; aufAuftrag(*pos, nummer); pos->skip(1)) {
-    if (lastschrift && feld(*pos, "SP_MANART") != ziffer) continue;
-    const Posten p = postenWerte(*pos);
+    if (lastschrift && feldAn(*pos, f.manart) != ziffer) continue;
+    const Posten p = postenWerte(*pos, f);
     if (!schreiben(lastschrift ? Lastschrift(p) : Zahlung(p))) return false;
     fortschrittPlus();
     table::selectArea(pos->number());
@@ -259,14 +271,15 @@ std::string PositionenPruefen(bool lastschrift, const std::string& nummer, Summe
   if (!pos) return "Positionen des Auftrags nicht ge\x94" "ffnet!";
   table::selectArea(pos->number());
   QXSEEK("SEPAPOS", 1, Value(nummer));
+  const PosFelder pf(*pos);
   for (; aufAuftrag(*pos, nummer); pos->skip(1)) {
-    const Posten p = postenWerte(*pos);
+    const Posten p = postenWerte(*pos, pf);
     table::selectArea(pos->number());
     const std::string f = PruefePosten(p, lastschrift);
     if (!f.empty()) return f;
     const std::int64_t c = Cent(p.betrag);
     if (lastschrift) {
-      const std::string art = feld(*pos, "SP_MANART");
+      const std::string art = feldAn(*pos, pf.manart);
       if (art == "0") ++s.anz0, s.cent0 += c;
       else if (art == "1") ++s.anz1, s.cent1 += c;
       else return "Position " + trimR(p.posnr) + ": Lastschriftfolge fehlt (weder Erst- noch Folgelastschrift)!";
