@@ -144,6 +144,10 @@ void EmaskSle::showText(const std::string& text) {
 
 void EmaskSle::readIn() {
   Value v = lesenSpeichern(false, Value());
+  {
+    std::lock_guard lock(mutex);
+    gelesen_ = v.isText() ? v.text() : std::string();
+  }
   showText(v.isText() ? v.text() : std::string());
 }
 
@@ -305,6 +309,10 @@ int EmaskSle::feldPruefen() {
     return 0;
   }
   if (contains(pic, "D()")) {
+    {
+      std::lock_guard lock(mutex);
+      if (text == gelesen_) return 0;
+    }
     bool invalid = false;
     const std::string held = completeDate(text, workingDate(), invalid);
     showText(datlang(held));

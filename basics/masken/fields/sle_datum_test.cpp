@@ -78,6 +78,18 @@ TEST_F(DateField, TheDotsAndSlashesTypedWithTheValueAreTakenOnce) {
   }
 }
 
+// A date field the clerk left as it was shown is not written back when the
+// form ends: a date the first field's check set meanwhile (and then ended
+// the form with 9) stays.
+TEST_F(DateField, ADateLeftAsShownKeepsWhatTheFormsCheckSet) {
+  bind("cCode", Value(std::string("  ")));
+  bind("cTermin", Value(std::string("20240315")));
+  run("[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[CODE]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=cCode\n"
+      ":UPR_NachEingabe = \"(cTermin := '20240501', 9)\"\n[FELD]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=cTermin\n:cPict = \"D()\"\n",
+      {Value(std::string("N3")), Value(13)});
+  EXPECT_EQ(lang::eval("cTermin").text(), "20240501");
+}
+
 // An empty date shows as an empty date form and stays empty when passed.
 TEST_F(DateField, AnEmptyDateStaysEmpty) {
   lang::eval("TERMIN->DATUM := CTOD('')");
