@@ -119,6 +119,9 @@ bool belegDatumFalsch(const std::string& periode, const std::string& belDat);
 // and in its foreign currency.
 double DZ_RDIF(table::WorkArea& r);
 double FwDZ_RDIF(table::WorkArea& r);
+// cSperre from the period register's lock of cPeriode as it stands now
+// (the clerk's "X" stays; nothing changes when the period is not there).
+void Buch_SperreAuffrischen();
 }  // namespace qx::fibu
 
 namespace qx::fibu::datum {
