@@ -91,6 +91,9 @@ class EmaskSle : public gui::Sle {
   // left as it was shown is not written back when the form's check runs,
   // so a value the form's code set meanwhile stays.
   std::string gelesen_;
+  // A fixed character of the picture was typed ahead of its place: the
+  // entry goes on as typed, without stepping over the picture's literals.
+  bool wieGetippt_ = false;
 };
 
 // The class, built on first use; EMASK_SLE() answers from the start.

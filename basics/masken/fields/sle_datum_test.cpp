@@ -68,6 +68,9 @@ TEST_F(DateField, TheDotsAndSlashesTypedWithTheValueAreTakenOnce) {
       {":cPict = \"D()\"\n", "20240315", "06052024", "\"20240506\""},
       {":cPict = \"9999/99\"\n:nFlg = 7\n", "2024/03", "2024/05", "\"2024/05\""},
       {":cPict = \"9999/99\"\n:nFlg = 7\n", "2024/03", "202405", "\"2024/05\""},
+      // the month first: its slash typed ahead of the picture's, the text
+      // kept as typed for the program's period reader
+      {":cPict = \"9999/99\"\n:nFlg = 7\n", "2024/03", "05/2024", "\"05/2024\""},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(std::string(f.extra) + f.getippt);
