@@ -72,7 +72,9 @@ void Buch_SperreAuffrischen() {
     gefunden = feld(a, "ART") == "P0" && feld(a, "KEY1").substr(0, 6) == periode;
     return gefunden;
   });
-  if (gefunden) lang::setVariable("cSperre", Value(sperre));
+  // only a lock set meanwhile is taken: a lock the form was opened with
+  // (or its caller set) stays until the period is opened again
+  if (gefunden && PerGesperrt(sperre) != 0) lang::setVariable("cSperre", Value(sperre));
 }
 
 std::string Buch_PeriodeZeile() {
