@@ -22,6 +22,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/periode.h"
 #include "qxfibu/bilanz/bilanz.h"
 #include "qxfibu/listen/susa_druck.h"
 
@@ -187,6 +188,7 @@ int ListeBZ_Druck() {
   lang::callFunction("QXEMASK", {Value("FI LISTE BZ"),
                                  Value(std::string("/ESC=on ") + (bg == "B" ? "/T<Bilanz/T>" : "/T<G&V/T>"))});
   if (lkey() == 27) return 0;
+  periodenFelderLesen({"cVPeriode", "cBPeriode", "cVJahr", "cBJahr"});
 
   // A column of kind "M" reads its range: one that ends before it starts is
   // refused before anything is stored.

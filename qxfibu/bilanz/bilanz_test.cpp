@@ -329,6 +329,23 @@ TEST_F(BilanzDemoLayout, BadInputIsRefusedWithAMessage) {
   EXPECT_EQ(text.find("0,00"), std::string::npos) << text;
 }
 
+// Periods typed as "05/2024" or "202405" are May 2024 as "2024/05" is: a
+// range typed backwards so is refused naming both periods as the fields
+// show them.
+TEST_F(BilanzDemoLayout, PeriodsTypedAnyOfTheThreeWaysAreReadAlike) {
+  const std::string leeren = "65572, 65582, 65582, 65582, 65582, 65582, 65582, 65582, ";
+  for (const auto& [von, bis] : {std::pair{"05/2024", "202403"}, std::pair{"202405", "03/2024"}}) {
+    SCOPED_TRACE(von);
+    const auto l = eval({gedaechtnis({{"ART-SALDO1", "M"}}),
+                         "cBZAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, " + leeren + "'" + von + "', 13, " +
+                             leeren + "'" + bis + "', {'CLICK', 'Speichern'}, 27}), QxListeBilanz('B')",
+                         "GuiTestLog()"});
+    ASSERT_FALSE(l.empty()) << output_;
+    EXPECT_NE(l.back().find("Periodenbereich falsch: 2024/05 liegt nach 2024/03 !"), std::string::npos)
+        << l.back() << output_;
+  }
+}
+
 TEST_F(BilanzDemoLayout, EscInTheSelectionStoresNothing) {
   const auto l = eval({"GuiTestScript({{'CLICK', 'Drucken'}, 27, 27}), QxListeBilanz('B')",
                        "{LEN(INIRead('QXLISTEBZ.DBI')), FILE(cQXTemp + 'BZ_WERTE.DBF')}"});

@@ -1,7 +1,10 @@
 // What the booking form shows beside its fields, so the clerk sees what is
 // checked before saving: the name of an account (Buch_KontoName) and of a
 // cost centre (Buch_KstName), and the period with its lock state
-// (Buch_PeriodeZeile).  The lookups leave the tables where they stood: the
+// (Buch_PeriodeZeile) as the period register holds it now: a lock set in the
+// period window while the form is open shows when the line is drawn again
+// (the form's window refreshes it when it is activated) and the save
+// refuses the booking (Buch_SperreAuffrischen).  The lookups leave the tables where they stood: the
 // form's callbacks and the save rely on the record an alias is on.
 #include <functional>
 
@@ -59,9 +62,25 @@ std::string Buch_KstName(const std::string& kst) {
   });
 }
 
+void Buch_SperreAuffrischen() {
+  const std::string p = varText("cPeriode");
+  if (p.size() < 6 || !lang::variableExists("cSperre") || varText("cSperre").rfind("X", 0) == 0) return;
+  if (!table::areaByAlias("INFO")) return;
+  const std::string periode = p.substr(0, 6);
+  bool gefunden = false;
+  const std::string sperre = nachschlagen("INFO", "P0" + periode, "TEXT", [&](table::WorkArea& a) {
+    gefunden = feld(a, "ART") == "P0" && feld(a, "KEY1").substr(0, 6) == periode;
+    return gefunden;
+  });
+  // only a lock set meanwhile is taken: a lock the form was opened with
+  // (or its caller set) stays until the period is opened again
+  if (gefunden && PerGesperrt(sperre) != 0) lang::setVariable("cSperre", Value(sperre));
+}
+
 std::string Buch_PeriodeZeile() {
   const std::string p = varText("cPeriode");
   if (p.size() < 6) return {};
+  Buch_SperreAuffrischen();
   return "Periode " + p.substr(0, 4) + "/" + p.substr(4, 2) +
          (PerGesperrt(varText("cSperre")) != 0 ? "  gesperrt" : "  offen");
 }
@@ -76,3 +95,10 @@ using qx::lang::args::textOr;
 QX_FUNCTION(Buch_KontoName) { return Value(qx::fibu::Buch_KontoName(textOr(args[0]))); }
 QX_FUNCTION(Buch_KstName) { return Value(qx::fibu::Buch_KstName(textOr(args[0]))); }
 QX_FUNCTION(Buch_PeriodeZeile) { return Value(qx::fibu::Buch_PeriodeZeile()); }
+// The form's window activated: the period line drawn again with the
+// register's lock state.
+QX_FUNCTION(Buch_PeriodeAnzeigen) {
+  if (qx::lang::variableExists("oProjekt") && qx::lang::isFunction("Projekt_RefreshObjekt"))
+    qx::lang::callFunction("Projekt_RefreshObjekt", {Value::array({Value("EMASK-PERIODE")})});
+  return Value();
+}

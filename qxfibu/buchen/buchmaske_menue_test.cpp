@@ -48,5 +48,43 @@ TEST_F(BuchMaskeMenue, ABookingWithCostCentreAndTextFromTheMenu) {
   }
 }
 
+// The booking form stays open while the clerk locks its period in the
+// period window (Verwaltung / Perioden, F2 on 2024/03, "Ja"): back in the
+// form its period line says "gesperrt", and a booking saved there is
+// refused with the period lock's reason, nothing written to the journal.
+TEST_F(BuchMaskeMenue, APeriodLockedWhileTheFormIsOpenShowsAndRefusesTheBooking) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    auto dump = [](const char* datei) {
+      return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump() + CHR(10) + Variable2Text(GuiTestLog()), 'R:\\") + datei +
+             "', .F.)\"}";
+    };
+    const std::string schritte = buchungserfassung("14032024") + ", " + dump("VORHER.TXT") +
+                                 ", {\"CLICK\", \"FIRMENZEILE\"}, {\"MENUBAR\", \"Verwaltung\", \"Perioden\"}, "
+                                 "65576, 65576, 65649, \"j\", 27, {\"CLICK\", \"EMASK-SOLL\"}, " +
+                                 dump("GESPERRT.TXT") + ", " + bildSchritt("GESPERRT") +
+                                 ", \"4930\", 13, \"1200\", 13, \"119\", 13, {\"CLICK\", \"Speichern\"}, " +
+                                 dump("ABGELEHNT.TXT") + ", 27";
+    ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_NE(read("VORHER.TXT").find("caption=\"Periode 2024/03  offen\""), std::string::npos) << read("VORHER.TXT");
+    EXPECT_NE(read("GESPERRT.TXT").find("caption=\"Periode 2024/03  gesperrt\""), std::string::npos)
+        << read("GESPERRT.TXT");
+    EXPECT_NE(read("ABGELEHNT.TXT").find("Periode ist gesperrt, Eingabe nicht M\x94glich !"), std::string::npos)
+        << read("ABGELEHNT.TXT");
+    EXPECT_EQ(read("SHOT/GESPERRT.TXT"), std::string(gui) == "qt" ? "{}" : "");
+    const std::string skript =
+        "from dbfread import DBF\nimport sys\n"
+        "print(len(list(DBF(sys.argv[1] + '/202403/QXBUCH.DBF'))))\n"
+        "for r in DBF(sys.argv[1] + '/QXINFO.DBF', encoding='cp850'):\n"
+        "    if r['ART'] == 'P0' and r['KEY1'].strip() == '202403': print(r['TEXT'])\n";
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
+    EXPECT_EQ(out, "0\nJ\n") << output_;
+    if (std::string(gui) == "qt") bilderBehalten("buchen", {"GESPERRT"});
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -119,6 +119,10 @@ bool belegDatumFalsch(const std::string& periode, const std::string& belDat);
 // and in its foreign currency.
 double DZ_RDIF(table::WorkArea& r);
 double FwDZ_RDIF(table::WorkArea& r);
+// cSperre "J" when the period register has cPeriode locked now (a lock set
+// since the period was opened); the clerk's "X" stays, and nothing changes
+// when the period is not there or not locked.
+void Buch_SperreAuffrischen();
 }  // namespace qx::fibu
 
 namespace qx::fibu::datum {

@@ -234,22 +234,34 @@ TEST_F(Sammel, TheViewOfAnItem) {
   EXPECT_EQ(r[7], "\"N30|20240409\"") << output_;
 }
 
-// The item's view and the item choice show dates as DD.MM.YYYY and amounts
-// in the German number format, as the rest of the screens do (no
-// "20240310" and no "1190.00" beside "1.190,00").
+// The item's view, the item choice and both payment-terms forms show dates
+// as DD.MM.YYYY and amounts in the German number format, as the rest of
+// the screens do (no "20240310" and no "1190.00" beside "1.190,00").
 TEST_F(Sammel, TheItemScreensShowGermanDatesAndAmounts) {
   auto r = eval({kKontext,
                  "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-9', "
                  "RECH->KONTONR := '10000', RECH->BETRAG := 1190, RECH->DATUM := '20240310', RECH->SK_DAT := '20240320', "
                  "RECH->FRIST := '20240409', RECH->ZKODE := 'Z10', RECH->(DBUNLOCK()), nD := RECH->(RECNO()), cD1 := '', "
-                 "cD2 := '', 'ok'",
+                 "cD2 := '', cD3 := '', cD4 := '', 'ok'",
                  "RECH->(DBGOTO(nD)), GuiTestScript({{'EVAL', 'cD1 := GuiTestDump()'}, 27}), RGSICHT(1), 'ok'",
                  "cRechArt := 'D', cKontoNr := PADR('10000', 7), RECH->(DBSETORDER(2), DBSEEK('D10000')), "
                  "GuiTestScript({{'EVAL', 'cD2 := GuiTestDump()'}, 27}), QXPROJEKT('QxFib_BuchOPBeleg.MSK'), 'ok'",
+                 // the payment terms of the view and of a new item
+                 "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Zahlungsbedingungen'}, {'EVAL', 'cD3 := GuiTestDump()'}, "
+                 "{'CLICK', 'Ende'}}), RGSICHT(1), 'ok'",
+                 "RECH->(DBGOTO(nD)), GuiTestScript({{'EVAL', 'cD4 := GuiTestDump()'}, 27}), QXPROJEKT('QxFib_RG_ZKode.MSK'), 'ok'",
                  "cZ := '', AEVAL({cD1, cD2}, {|c| cZ := cZ + IF('10.03.2024' $ c, 'D', '') + IF('09.04.2024' $ c, 'F', '') + "
-                 "IF('1.190,00' $ c, 'B', '') + IF('20240310' $ c .OR. '20240409' $ c .OR. '1190.00' $ c, 'roh', '') + ';'}), cZ"});
-  ASSERT_GE(r.size(), 4u) << output_;
-  EXPECT_EQ(r.back(), "\"DFB;DFB;\"") << output_;
+                 "IF('1.190,00' $ c, 'B', '') + IF('20240310' $ c .OR. '20240409' $ c .OR. '1190.00' $ c, 'roh', '') + ';'}), cZ",
+                 "cZ := '', AEVAL({cD3, cD4}, {|c| cZ := cZ + IF('20.03.2024' $ c, 'S', '') + IF('09.04.2024' $ c, 'F', '') + "
+                 "IF('20240320' $ c .OR. '20240409' $ c, 'roh', '') + ';'}), cZ",
+                 // a due date typed as the clerk does, with or without its dots, is held as YYYYMMDD
+                 "RECH->(DBGOTO(nD)), GuiTestScript({{'CLICK', 'Zahlungsbedingungen'}, {'CLICK', 'FRIST'}, '30.04.2024', 13, "
+                 "{'CLICK', 'SKDAT'}, '25042024', 13, {'CLICK', 'Ende'}}), RGSICHT(), RECH->(DBGOTO(nD)), "
+                 "RECH->FRIST + '|' + RECH->SK_DAT"});
+  ASSERT_GE(r.size(), 8u) << output_;
+  EXPECT_EQ(r[r.size() - 3], "\"DFB;DFB;\"") << output_;
+  EXPECT_EQ(r[r.size() - 2], "\"SF;SF;\"") << output_;
+  EXPECT_EQ(r.back(), "\"20240430|20240425\"") << output_;
 }
 
 }  // namespace

@@ -249,7 +249,9 @@ Value Buch_Save(std::string_view cModus) {
   const std::string soll = varText("cSoll"), haben = varText("cHaben"), belNr = varText("cBelNr");
   const std::string periode = varText("cPeriode"), fKode = varText("cFKode"), buchArt = varText("cBuchArt");
   const bool dz = cModus == "DZ";
-  // 1-3 period lock and cost centre
+  // 1-3 period lock (as the register holds it now: the period window may
+  // have locked it since the form opened it) and cost centre
+  Buch_SperreAuffrischen();
   if (varText("cSperre").rfind("J", 0) == 0) return refuse("cBuchArt", "Periode ist gesperrt, Eingabe nicht M\x94glich !");
   const bool kstS = kstPflicht("S_KTO", soll), kstH = kstPflicht("H_KTO", haben);
   if (kstS || kstH) {

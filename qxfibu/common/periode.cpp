@@ -123,6 +123,13 @@ std::string periodeAusEingabe(std::string_view eingabe) {
   return m >= 1 && m <= 13 ? p : "";
 }
 
+void periodenFelderLesen(std::initializer_list<std::string_view> namen) {
+  for (std::string_view name : namen) {
+    const std::string p = periodeAusEingabe(variableText(name));
+    if (!p.empty()) lang::setVariable(name, Value(p.substr(0, 4) + "/" + p.substr(4, 2)));
+  }
+}
+
 }  // namespace qx::fibu
 
 namespace {

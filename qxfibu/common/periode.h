@@ -4,6 +4,7 @@
 // under the aliases BUCH, KTOSUM (also S_KTOSUM, H_KTOSUM) and KTO_X.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ int PerGesperrt(std::string_view sperre);
 // "05/2024" or "202405" (blanks around it allowed); "" when the text is
 // none of them or its month is not 1 to 13.
 std::string periodeAusEingabe(std::string_view eingabe);
+// The period variables of a mask as the clerk typed them (any of the three
+// ways above) put in the form its period fields show, "2024/05"; a text
+// that is none of them stays as typed, for the run's own check.
+void periodenFelderLesen(std::initializer_list<std::string_view> namen);
 int BMPAktiv(std::string_view aktiv);
 
 }  // namespace qx::fibu

@@ -22,6 +22,7 @@
 #include "platform/pdf/qpdf.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/periode.h"
 #include "qxfibu/listen/susa_druck.h"
 #include "qxfibu/ust/uva.h"
 
@@ -154,6 +155,7 @@ int ListeUVA_Druck() {
   if (!vorhanden("QXEMASK")) return 0;
   lang::callFunction("QXEMASK", {Value("FI LISTE UVA"), Value("/ESC=on /T<Umsatzsteuer-Voranmeldung/T>")});
   if (lkey() == 27) return 0;
+  periodenFelderLesen({"cVPeriode", "cBPeriode"});
 
   lang::declarePrivate("cSicFwDatum", Value(datkurz(varText("cp_datum"))));
   lang::declarePrivate("nFwKurs", Value(0));

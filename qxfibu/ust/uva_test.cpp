@@ -287,6 +287,24 @@ TEST_F(Uva, ACleanMonthReachesTheFilingTwoMonthsDoNot) {
       << l.back();
 }
 
+// The month typed into the mask as "01/2025" or "202501" is January 2025
+// as "2025/01" is: its return reaches the filing, and the mask's memory
+// keeps it as the field shows it.
+TEST_F(Uva, APeriodTypedAnyOfTheThreeWaysIsThatMonth) {
+  const std::string leeren = "65572, 65582, 65582, 65582, 65582, 65582, 65582, 65582, ";
+  for (const char* monat : {"01/2025", "202501"}) {
+    SCOPED_TRACE(monat);
+    const auto l = eval({kUvaVariablen, "cPeriode := '202501', OPENPERIODE(2025, 1)",
+                         uvaBuche("U-1", "H", "1200", "8400", 119, "3", 19), "CLOSEPERIODE()",
+                         lauf("2024/06", "2024/06", "{'NEIN', 'NEIN', 'NEIN', 'JA'}",
+                              "{" + leeren + "'" + monat + "', 13, " + leeren + "'" + monat + "', {'CLICK', 'Speichern'}, 13}"),
+                         "GuiTestLog()", "INIFind(INIRead('QXLISTEUVA.DBI'), 'WERTE', 'SPALTE-PERIODE-BIS')"});
+    ASSERT_GE(l.size(), 2u) << output_;
+    EXPECT_NE(l[l.size() - 2].find("Elster-INI nicht vorhanden!"), std::string::npos) << l[l.size() - 2];
+    EXPECT_EQ(l.back(), "\"2025/01\"") << output_;
+  }
+}
+
 TEST_F(Uva, AnUnreadablePeriodStopsTheRun) {
   std::filesystem::remove(path("QX5/FIRMA1/202501/QXBUCH.DBF"));
   const auto l =

@@ -33,6 +33,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/common/dateien.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/common/periode.h"
 #include "qxfibu/ust/elster.h"
 #include "qxfibu/ust/elster_eric.h"
 #include "qxfibu/listen/susa_druck.h"
@@ -304,6 +305,7 @@ int ListeZM_Wahl(long long nWahl) {
     if (lang::isFunction("QXEMASK"))
       lang::callFunction("QXEMASK", {Value("FI LISTE ZM"), Value("/ESC=on /T<Zusammenfassende Meldung (Werte ermitteln)/T>")});
     if (lkey() == 27 || trim(textVar("cVPeriode")).empty()) return 0;
+    periodenFelderLesen({"cVPeriode", "cBPeriode"});
     if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
     const std::string von = textVar("cVPeriode"), bis = textVar("cBPeriode");
     lang::setVariable("cZeitraum", Value(ListeZM_Zeitraum(teil(von, 6, 2), teil(bis, 6, 2))));

@@ -127,6 +127,26 @@ TEST_F(Zm, TheQuarterIsComputedAndItsFileStoredForUpload) {
       << ids;
 }
 
+// The quarter's periods typed as a clerk types them, "2024/07", "07/2024"
+// or "202407", are the same quarter: its rows are computed alike.
+TEST_F(Zm, PeriodsTypedAnyOfTheThreeWaysAreTheQuarter) {
+  const std::string leeren = "65572, 65582, 65582, 65582, 65582, 65582, 65582, 65582, ";
+  std::vector<std::string> laeufe;
+  for (const auto& [von, bis] : {std::pair{"2024/07", "2024/09"}, std::pair{"07/2024", "09/2024"},
+                                 std::pair{"202407", "202409"}}) {
+    laeufe.push_back("GuiTestScript({{'CLICK', 'Ermitteln'}, " + leeren + "'" + von + "', 13, " + leeren + "'" + bis +
+                     "', {'CLICK', 'Speichern'}, 13, 27}), QxListeZM()");
+    laeufe.push_back(kKopf);
+  }
+  const auto l = eval(mit(laeufe));
+  ASSERT_GE(l.size(), 6u) << output_;
+  for (std::size_t i = l.size() - 5; i < l.size(); i += 2)
+    EXPECT_EQ(l[i],
+              "{\"AT|U13585627| |800.00|2024|3. Quartal\",\"FR|40303265045|S|300.00|2024|3. Quartal\","
+              "\"NL|004495445B01| |500.00|2024|3. Quartal\"}")
+        << i << output_;
+}
+
 TEST_F(Zm, ADomesticCustomerAndMonth13AreRefused) {
   const auto l = eval(mit(
       {"INFO->(DBSEEK('ST' + PADR('3', 15))), INFO->(RLOCK()), INFO->TEXT6 := '41', INFO->(DBUNLOCK())",

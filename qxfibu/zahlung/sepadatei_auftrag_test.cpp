@@ -81,8 +81,9 @@ class SepaAuftrag : public FibuDemoDatei {
   std::string ordner() { return "QX5/TEMP/SEPA/"; }
 };
 
+// The path dialog confirmed with Enter, as the clerk does.
 TEST_F(SepaAuftrag, AnSZOrderBecomesAValidCreditTransferFile) {
-  auto r = eval({kSZ, "GuiTestScript({{'CLICK', 'OK'}, 13}), QxSepa_DatErst()", "GuiTestLog()", kKopf});
+  auto r = eval({kSZ, "GuiTestScript({13, 13}), QxSepa_DatErst()", "GuiTestLog()", kKopf});
   ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_EQ(r[0], "\"     2        120.49\"") << output_;
   const std::string datei = path(ordner() + "SonstigeZahlung_24010001.XML").string();

@@ -27,9 +27,12 @@ TEST_F(SepaDateiForm, ThePathFormTakesAFolderAndAFileName) {
       {"R:\\QX5\\FEHLT\\SEPA.XML", "R:\\QX5\\FEHLT\\SEPA.XML|.F.", "Ung\xc3\xbcltige Pfadangabe!"},
       {"R:\\QX5\\TEMP\\", "R:\\QX5\\TEMP\\|.F.", "Ung\xc3\xbcltige Dateiangabe!"},
   };
+  // OK clicked, Enter in the path as the clerk confirms it, or Enter on OK
+  for (const char* ok : {"{'CLICK', 'OK'}", "13", "9, 13"})
   for (const Fall& f : faelle) {
+    SCOPED_TRACE(ok);
     auto r = eval({std::string("cEMSepaXMLPfad := PADR('") + f.pfad + "', 120), lSepaPfadOk := .F., "
-                   "GuiTestScript({{'CLICK', 'OK'}, 13, 27}), QXPROJEKT('QxFib_Sepa_DatErst.MSK'), "
+                   "GuiTestScript({" + ok + ", 13, 27}), QXPROJEKT('QxFib_Sepa_DatErst.MSK'), "
                    "IF(lSepaPfadOk, cEMSepaXMLPfad + '|.T.', TRIM(cEMSepaXMLPfad) + '|.F.')",
                    "GuiTestLog()"});
     ASSERT_EQ(r.size(), 2u) << output_;
@@ -37,6 +40,15 @@ TEST_F(SepaDateiForm, ThePathFormTakesAFolderAndAFileName) {
     if (*f.meldung) EXPECT_NE(r[1].find(f.meldung), std::string::npos) << f.pfad << "\n" << r[1];
     else EXPECT_EQ(r[1].find("ltige"), std::string::npos) << r[1];
   }
+}
+
+// A path the clerk types, confirmed with Enter, is the path checked and kept.
+TEST_F(SepaDateiForm, EnterConfirmsTheTypedPath) {
+  auto r = eval({"cEMSepaXMLPfad := SPACE(120), lSepaPfadOk := .F., "
+                 "GuiTestScript({'R:\\QX5\\TEMP\\GETIPPT.XML', 13}), QXPROJEKT('QxFib_Sepa_DatErst.MSK'), "
+                 "IF(lSepaPfadOk, cEMSepaXMLPfad + '|.T.', TRIM(cEMSepaXMLPfad) + '|.F.')"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0], "\"R:\\QX5\\TEMP\\GETIPPT.XML|.T.\"") << output_;
 }
 
 TEST_F(SepaDateiForm, TheChunkWriterCreatesAppendsReplacesAndReports) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,8 @@ TEST_F(ZahllaufMenue, ACreditorRunIsProposedNumberedAndPostedFromTheBookingMask)
 // then carries the proposal's total; the list holds the run's side in due
 // order (not only the item the start stood on) with the proposed lines;
 // F4 with the mask's search button finds the invoice, and says so when an
-// invoice is not there; every button of the list lies inside the window;
+// invoice is not there; the amounts of the title and the list are in the
+// German form (1.190,00); every button of the list lies inside the window;
 // Esc closes it.
 class ZahllaufDemoMenue : public MenueProgramm<> {
  protected:
@@ -155,11 +157,15 @@ TEST_F(ZahllaufDemoMenue, TheMenuRunShowsTheProposalItsTotalFindsTheInvoiceAndFi
     // the invoice less the credit note GS-2025-011 of the same account
     const std::vector<std::string> titel = zeilen(lauf, "caption=\"Zahlungen KZ Bank 1200");
     ASSERT_EQ(titel.size(), 1u) << lauf;
-    EXPECT_EQ(caption(titel[0]), "Zahlungen KZ Bank 1200     Summe 1071.00 / 0.00") << lauf;
+    EXPECT_EQ(caption(titel[0]), "Zahlungen KZ Bank 1200     Summe 1.071,00 / 0,00") << lauf;
+    // every amount of the list in the German form, none as "1190.00"
+    const std::regex punkt("[0-9]\\.[0-9][0-9]([^0-9]|$)");
+    for (const std::string& z : zeilen(lauf, "#LISTE-DISPLAY-DATEN-POS-"))
+      EXPECT_FALSE(std::regex_search(caption(z), punkt)) << z;
     // the side's items in due order, the proposed invoice among them with its payment
     const std::vector<std::string> rechnung = zeilen(lauf, "ER-2024-0510");
     ASSERT_FALSE(rechnung.empty()) << lauf;
-    EXPECT_NE(caption(rechnung[0]).find("1190.00"), std::string::npos) << rechnung[0];
+    EXPECT_NE(caption(rechnung[0]).find("1.190,00"), std::string::npos) << rechnung[0];
     EXPECT_GE(zeilen(lauf, "caption=\"700").size() + zeilen(lauf, "caption=\"790").size(), 5u) << lauf;
     // every button inside the row
     const std::vector<std::string> reihe = zeilen(lauf, "#LISTE-BEFEHLE ");

@@ -144,6 +144,11 @@ void EmaskSle::showText(const std::string& text) {
 
 void EmaskSle::readIn() {
   Value v = lesenSpeichern(false, Value());
+  {
+    std::lock_guard lock(mutex);
+    gelesen_ = v.isText() ? v.text() : std::string();
+    wieGetippt_ = false;
+  }
   showText(v.isText() ? v.text() : std::string());
 }
 
@@ -305,6 +310,10 @@ int EmaskSle::feldPruefen() {
     return 0;
   }
   if (contains(pic, "D()")) {
+    {
+      std::lock_guard lock(mutex);
+      if (text == gelesen_) return 0;
+    }
     bool invalid = false;
     const std::string held = completeDate(text, workingDate(), invalid);
     showText(datlang(held));
@@ -707,6 +716,13 @@ EmaskSle::EditOutcome EmaskSle::editKey(long long key, int start, int end, std::
       step += 1;
     } else {
       if (picAt(start) != '?') {
+        // A fixed character of the picture typed ahead of its place
+        // ("05/2024" in a 9999/99 field): the rest of this entry goes where
+        // it is typed, and the field keeps the text as typed for the
+        // program to read.
+        auto frei = [](char p) { return std::string_view("X9!0 ").find(p) != std::string_view::npos; };
+        if (fest && !zeit && frei(picAt(start)) && !frei(ch))
+          for (int p = start + 1; p <= nflg && !wieGetippt_; ++p) wieGetippt_ = picAt(p) == ch;
         char c = ch;
         if (picAt(start) == '!') c = lang::upperText(std::string(1, c))[0];
         if (insertMode() && !fest) insertAt(buffer, start, c);
@@ -716,7 +732,7 @@ EmaskSle::EditOutcome EmaskSle::editKey(long long key, int start, int end, std::
           return EditOutcome::ReturnSelf;
         }
         showText(firstN(buffer, nflg));
-        if (fest && !zeit && start + 1 <= nflg &&
+        if (fest && !zeit && !wieGetippt_ && start + 1 <= nflg &&
             std::string_view("X9!0 ").find(picAt(start + 1)) == std::string_view::npos) {
           step += 1;
           literalWeiter_ = start + 2;

@@ -87,6 +87,13 @@ class EmaskSle : public gui::Sle {
   // character) the last character stepped over by itself (0: none), and
   // that of the key before the one being handled.
   int literalWeiter_ = 0, literalJetzt_ = 0;
+  // The text the field last read in from its bound value: a date the clerk
+  // left as it was shown is not written back when the form's check runs,
+  // so a value the form's code set meanwhile stays.
+  std::string gelesen_;
+  // A fixed character of the picture was typed ahead of its place: the
+  // entry goes on as typed, without stepping over the picture's literals.
+  bool wieGetippt_ = false;
 };
 
 // The class, built on first use; EMASK_SLE() answers from the start.

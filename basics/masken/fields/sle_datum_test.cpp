@@ -68,6 +68,9 @@ TEST_F(DateField, TheDotsAndSlashesTypedWithTheValueAreTakenOnce) {
       {":cPict = \"D()\"\n", "20240315", "06052024", "\"20240506\""},
       {":cPict = \"9999/99\"\n:nFlg = 7\n", "2024/03", "2024/05", "\"2024/05\""},
       {":cPict = \"9999/99\"\n:nFlg = 7\n", "2024/03", "202405", "\"2024/05\""},
+      // the month first: its slash typed ahead of the picture's, the text
+      // kept as typed for the program's period reader
+      {":cPict = \"9999/99\"\n:nFlg = 7\n", "2024/03", "05/2024", "\"05/2024\""},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(std::string(f.extra) + f.getippt);
@@ -76,6 +79,18 @@ TEST_F(DateField, TheDotsAndSlashesTypedWithTheValueAreTakenOnce) {
     run(mask("cWert", f.extra), {Value(std::string(f.getippt)), Value(13), seeStep("cWert"), Value(27)});
     EXPECT_EQ(seen(), (std::vector<std::string>{f.gehalten}));
   }
+}
+
+// A date field the clerk left as it was shown is not written back when the
+// form ends: a date the first field's check set meanwhile (and then ended
+// the form with 9) stays.
+TEST_F(DateField, ADateLeftAsShownKeepsWhatTheFormsCheckSet) {
+  bind("cCode", Value(std::string("  ")));
+  bind("cTermin", Value(std::string("20240315")));
+  run("[HAUPTMASKE]\nPOSSIZE={{100,100},{600,400}}\n[CODE]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=cCode\n"
+      ":UPR_NachEingabe = \"(cTermin := '20240501', 9)\"\n[FELD]\nOBJEKT=\"EM_SLE\"\nEINGABEFELD=cTermin\n:cPict = \"D()\"\n",
+      {Value(std::string("N3")), Value(13)});
+  EXPECT_EQ(lang::eval("cTermin").text(), "20240501");
 }
 
 // An empty date shows as an empty date form and stays empty when passed.
