@@ -346,6 +346,25 @@ TEST_F(MenuWalk, WhatTheBookingFormOpensIsTheActiveWindow) {
   }
 }
 
+
+// Esc and a close request end the booking form also when a tab button has
+// the focus (the clerk clicked it): on the journal's tab and on a bank
+// account's, whose list has commands of its own and so must have Esc among
+// them (a list with commands takes Esc only as one of them).
+TEST_F(MenuWalk, EscAndCloseEndTheBookingFormOnEveryTab) {
+  for (const char* tab : {"REGISTER-1", "REGISTER-2"}) {
+    for (const char* leave : {"27", "{\"CLOSE\"}"}) {
+      SCOPED_TRACE(std::string(tab) + " " + leave);
+      fs::remove(dir_ / "A.TXT");
+      const std::string steps = "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"CLICK\", \"" + std::string(tab) +
+                                "\"}, " + leave +
+                                ", {\"EVAL\", \"QxStrfile(GuiActiveWindow():className(), 'R:\\A.TXT', .F.)\"}";
+      ASSERT_EQ(alsSachbearbeiter(steps), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+      EXPECT_EQ(read("A.TXT"), "QXHAUPT");
+    }
+  }
+}
+
 // The walk finds two faults it cannot get past yet, so it is kept disabled
 // until they are mended: Esc while a push button of a form has the focus
 // (after a click on it) does not leave the form, nor does a close request,
