@@ -365,6 +365,19 @@ TEST_F(MenuWalk, EscAndCloseEndTheBookingFormOnEveryTab) {
   }
 }
 
+// The columns of the receivables ageing list (Listen / Forderungen, F2
+// Spalten) show their day ranges: each cell of the column list is a text,
+// the numbers of days too.
+TEST_F(MenuWalk, TheAgeingListsColumnsShowTheirDays) {
+  const std::string steps =
+      "{\"MENUBAR\", \"Listen\", \"Forderungen\"}, 65649, "
+      "{\"EVAL\", \"QxStrfile(Variable2Text(GuiActiveWindow():title) + CHR(10) + GuiTestDump(GuiActiveWindow()), 'R:\\D.TXT', .F.)\"}, 27, 27";
+  ASSERT_EQ(alsSachbearbeiter(steps), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string shown = read("D.TXT");
+  EXPECT_EQ(shown.rfind("\"Spalten\"", 0), 0u) << shown;
+  EXPECT_NE(shown.find("[02  1-30 Tage                -30        -1      -    J   J]"), std::string::npos) << shown;
+}
+
 // The walk finds two faults it cannot get past yet, so it is kept disabled
 // until they are mended: Esc while a push button of a form has the focus
 // (after a click on it) does not leave the form, nor does a close request,
