@@ -172,10 +172,6 @@ int ListeUVA(const Value& nUVAWahl) {
   const long long code = nUVAWahl.isNumber() ? nUVAWahl.asInt() : 0;
   switch (code) {
     case -2:
-      // The designer runs from the form, whose run lets INI errors reach the
-      // error handler; the report's values name the print run's aUVA, which
-      // the designer has not: there they read as the marker text.
-      lang::declarePrivate("IniMacroAufruf", Value(false));
       LiLaDruck(Value(berichtDatei()), Value("/DESIGNER"));
       break;
     case -3:

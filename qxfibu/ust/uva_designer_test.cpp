@@ -2,7 +2,7 @@
 // while the form runs: the form's run makes INI errors reach the error
 // handler, yet the report's header values name the position totals aUVA,
 // which only a print run holds.  In the designer such a value is the
-// marker text, as in the other lists' designers.
+// marker text (the designer takes it so for every list).
 #include <gtest/gtest.h>
 
 #include "qxfibu/firma/firma_testutil.h"
