@@ -321,7 +321,9 @@ std::string formWalkScript(const std::vector<Item>& items) {
          "bFwClose := {|o| IF(nEsc == 0 .AND. !(o == oForm), QxStrfile(GuiTestDump(o), 'R:\\FENSTER.TXT', .T.), nil), "
          "nEsc := nEsc + 1, QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + Variable2Text(o:title) + "
          "CHR(13) + CHR(10), 'R:\\FRONT.TXT', .T.), "
-         "GuiTestScript({IF(nEsc > 6, {'CLOSE'}, 27), {'EVAL', 'EVAL(bFwalk)'}})}\n"
+         "IF(nEsc > 12, (QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + Variable2Text(o:title), "
+         "'R:\\STUCK.TXT', .F.), nEsc := 'stays open' + 0), "
+         "GuiTestScript({IF(nEsc > 6, {'CLOSE'}, 27), {'EVAL', 'EVAL(bFwalk)'}}))}\n"
          "bFwalk := {|o| o := GuiActiveWindow(), IF(EVAL(bFwMain, o), EVAL(bFwMainWaits), IF(oForm == nil, "
          "EVAL(bFwStart, o), IF(o == oForm .AND. nAct < LEN(aAct) .AND. nEsc < 20, EVAL(bFwAct), "
          "EVAL(bFwClose, o))))}\n"
@@ -378,6 +380,20 @@ TEST_F(MenuWalk, TheAgeingListsColumnsShowTheirDays) {
   EXPECT_NE(shown.find("[02  1-30 Tage                -30        -1      -    J   J]"), std::string::npos) << shown;
 }
 
+// The form designer's font choice (Eigenschaften / Schrift) lists the fonts
+// of the settings' font table, and Esc leaves it for the property window.
+TEST_F(MenuWalk, TheFormDesignersFontChoiceListsTheFontsAndEscLeavesIt) {
+  const std::string title = "{\"EVAL\", \"QxStrfile(Variable2Text(GuiActiveWindow():title) + ' ', 'R:\\A.TXT', .T.)\"}";
+  // The rows' area is shown (hidden when the list could not load).
+  const std::string rows =
+      "{\"EVAL\", \"QxStrfile(IF('#SCHRIFTEN-DISPLAY-DATEN pos=0,0 size=365x277 border' $ "
+      "GuiTestDump(GuiActiveWindow()), 'rows ', 'no rows '), 'R:\\A.TXT', .T.)\"}";
+  const std::string steps = "{\"MENUBAR\", \"System\", \"Formular-Designer\"}, 65649, {\"CLICK\", \"BSCHRIFT\"}, " +
+                            title + ", " + rows + ", 27, " + title + ", 27, 27";
+  ASSERT_EQ(alsSachbearbeiter(steps), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_EQ(read("A.TXT"), "\"Schriften\" rows \"Eigenschaften\" ");
+}
+
 // The walk finds two faults it cannot get past yet, so it is kept disabled
 // until they are mended: Esc while a push button of a form has the focus
 // (after a click on it) does not leave the form, nor does a close request,
@@ -389,6 +405,8 @@ TEST_F(MenuWalk, DISABLED_EveryButtonAndFunctionKeyOfTheDemoFormsHeadless) {
   ASSERT_GT(items.size(), 60u);
   const int code = qxfwin(formWalkScript(items));
   const std::string front = read("FRONT.TXT");
+  // A window that neither Esc nor a close request ends stops the walk.
+  EXPECT_EQ(read("STUCK.TXT"), "");
   ASSERT_EQ(code, 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("FORMS.TXT") << front.substr(0, 2000);
   EXPECT_FALSE(fs::exists(dir_ / "TEMP/QXFIBU_ERROR.LOG")) << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string walked = read("FORMS.TXT");
