@@ -394,13 +394,9 @@ TEST_F(MenuWalk, TheFormDesignersFontChoiceListsTheFontsAndEscLeavesIt) {
   EXPECT_EQ(read("A.TXT"), "\"Schriften\" rows \"Eigenschaften\" ");
 }
 
-// The walk finds two faults it cannot get past yet, so it is kept disabled
-// until they are mended: Esc while a push button of a form has the focus
-// (after a click on it) does not leave the form, nor does a close request,
-// so the walk waits at the booking form after "REGISTER-1"; and a function
-// key on the UVA list ends the program with "Variable does not exist" (aUVA,
-// in QxLuL23_Designer).
-TEST_F(MenuWalk, DISABLED_EveryButtonAndFunctionKeyOfTheDemoFormsHeadless) {
+// The walk headless: every item reached, the program ends by System / Ende,
+// and no message, log or window tells of a missing part of the program.
+TEST_F(MenuWalk, EveryButtonAndFunctionKeyOfTheDemoFormsHeadless) {
   const std::vector<Item> items = demoItems();
   ASSERT_GT(items.size(), 60u);
   const int code = qxfwin(formWalkScript(items));
@@ -410,6 +406,11 @@ TEST_F(MenuWalk, DISABLED_EveryButtonAndFunctionKeyOfTheDemoFormsHeadless) {
   ASSERT_EQ(code, 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("FORMS.TXT") << front.substr(0, 2000);
   EXPECT_FALSE(fs::exists(dir_ / "TEMP/QXFIBU_ERROR.LOG")) << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string walked = read("FORMS.TXT");
+  // Every item was reached: one line as each is left, one at the start.
+  std::size_t left = 0, expected = 1;
+  for (std::size_t p = 0; (p = walked.find(" item ", p)) != std::string::npos; ++p) ++left;
+  for (const Item& i : items) expected += i.code.rfind("9/", 0) != 0;
+  EXPECT_EQ(left, expected) << walked;
   // The booking form's buttons and keys were among them.
   EXPECT_NE(walked.find("65657"), std::string::npos) << walked;
   EXPECT_NE(walked.find("\"SPEICHERN\""), std::string::npos) << walked;
