@@ -239,6 +239,8 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
     fs::remove_all(dir_ / "SHOT");
     fs::create_directories(dir_ / "SHOT");
   }
+  // The walk of every button and function key of the demo forms.
+  void formWalk();
   std::size_t shots_ = 0;
   bool xcb_ = false;
 };
@@ -396,7 +398,16 @@ TEST_F(MenuWalk, TheFormDesignersFontChoiceListsTheFontsAndEscLeavesIt) {
 
 // The walk headless: every item reached, the program ends by System / Ende,
 // and no message, log or window tells of a missing part of the program.
-TEST_F(MenuWalk, EveryButtonAndFunctionKeyOfTheDemoFormsHeadless) {
+TEST_F(MenuWalk, EveryButtonAndFunctionKeyOfTheDemoFormsHeadless) { formWalk(); }
+
+// The same walk under the Qt backend offscreen.
+TEST_F(MenuWalk, EveryButtonAndFunctionKeyOfTheDemoFormsUnderQt) {
+  if (!mitQt()) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  formWalk();
+}
+
+void MenuWalk::formWalk() {
   const std::vector<Item> items = demoItems();
   ASSERT_GT(items.size(), 60u);
   const int code = qxfwin(formWalkScript(items));
