@@ -300,8 +300,12 @@ std::string formWalkScript(const std::vector<Item>& items) {
          // The names of the push buttons a clerk can press (shown and
          // enabled, in shown parents): the rubric, else the caption.
          "bFwName := {|c| IF(VALTYPE(c:rubric) == 'C' .AND. !EMPTY(c:rubric), c:rubric, c:caption)}\n"
+         // Left out: the form designer's Speichern, which writes the demo's
+         // mask into the program folder that every test shares.
+         "aFwOhne := {'BSAVE'}\n"
          "bFwButtons := {|o, a| AEVAL(o:childList(), {|c| IF(c:isVisible() .AND. c:isEnabled(), "
-         "(IF('PUSHBUTTON' $ UPPER(c:className()) .AND. VALTYPE(EVAL(bFwName, c)) == 'C' .AND. !EMPTY(EVAL(bFwName, c)), "
+         "(IF('PUSHBUTTON' $ UPPER(c:className()) .AND. VALTYPE(EVAL(bFwName, c)) == 'C' .AND. !EMPTY(EVAL(bFwName, c)) "
+         ".AND. ASCAN(aFwOhne, EVAL(bFwName, c)) == 0, "
          "AADD(a, EVAL(bFwName, c)), nil), EVAL(bFwButtons, c, a)), nil)}), a}\n"
          // A button still pressable in the window now (else skipped).
          "bFwStep := {|x| IF(VALTYPE(x) == 'C', IF(ASCAN(EVAL(bFwButtons, oForm, {}), {|n| n == x}) > 0, "
@@ -407,10 +411,27 @@ TEST_F(MenuWalk, EveryButtonAndFunctionKeyOfTheDemoFormsUnderQt) {
   formWalk();
 }
 
+// The masks of the program folder (Q:\QX5, shared by every test) with their
+// times; the tile view's forms, which it makes anew on each opening, left out.
+std::map<std::string, fs::file_time_type> programmMasken() {
+  std::map<std::string, fs::file_time_type> m;
+  for (const auto& e : fs::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
+    if (e.is_regular_file() && e.path().extension() == ".MSK" &&
+        e.path().filename().string().find("_MV2_FORM") == std::string::npos)
+      m[e.path().filename().string()] = e.last_write_time();
+  return m;
+}
+
 void MenuWalk::formWalk() {
   const std::vector<Item> items = demoItems();
   ASSERT_GT(items.size(), 60u);
+  const auto masken = programmMasken();
   const int code = qxfwin(formWalkScript(items));
+  // Nothing the walk pressed wrote a mask of the program.
+  for (const auto& [name, zeit] : programmMasken()) {
+    const auto vorher = masken.find(name);
+    EXPECT_TRUE(vorher != masken.end() && vorher->second == zeit) << name;
+  }
   const std::string front = read("FRONT.TXT");
   // A window that neither Esc nor a close request ends stops the walk.
   EXPECT_EQ(read("STUCK.TXT"), "");
