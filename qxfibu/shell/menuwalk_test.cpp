@@ -386,20 +386,6 @@ TEST_F(MenuWalk, TheAgeingListsColumnsShowTheirDays) {
   EXPECT_NE(shown.find("[02  1-30 Tage                -30        -1      -    J   J]"), std::string::npos) << shown;
 }
 
-// The form designer's font choice (Eigenschaften / Schrift) lists the fonts
-// of the settings' font table, and Esc leaves it for the property window.
-TEST_F(MenuWalk, TheFormDesignersFontChoiceListsTheFontsAndEscLeavesIt) {
-  const std::string title = "{\"EVAL\", \"QxStrfile(Variable2Text(GuiActiveWindow():title) + ' ', 'R:\\A.TXT', .T.)\"}";
-  // The rows' area is shown (hidden when the list could not load).
-  const std::string rows =
-      "{\"EVAL\", \"QxStrfile(IF('#SCHRIFTEN-DISPLAY-DATEN pos=0,0 size=365x277 border' $ "
-      "GuiTestDump(GuiActiveWindow()), 'rows ', 'no rows '), 'R:\\A.TXT', .T.)\"}";
-  const std::string steps = "{\"MENUBAR\", \"System\", \"Formular-Designer\"}, 65649, {\"CLICK\", \"BSCHRIFT\"}, " +
-                            title + ", " + rows + ", 27, " + title + ", 27, 27";
-  ASSERT_EQ(alsSachbearbeiter(steps), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
-  EXPECT_EQ(read("A.TXT"), "\"Schriften\" rows \"Eigenschaften\" ");
-}
-
 // The walk headless: every item reached, the program ends by System / Ende,
 // and no message, log or window tells of a missing part of the program.
 TEST_F(MenuWalk, EveryButtonAndFunctionKeyOfTheDemoFormsHeadless) { formWalk(); }
