@@ -321,6 +321,25 @@ TEST_F(Druck, CallsWithoutDefinitionOrWithAnotherOne) {
   }
 }
 
+// The designer opened from a running form (whose INI errors reach the
+// error handler): a head value naming what only the print holds (a total
+// of the run, a table the run opens) does not end the program; the designer
+// is reached and refused with its message, and the form's switch stays.
+TEST_F(Druck, TheDesignerFromARunningFormTakesValuesItCannotKnow) {
+  dialogs::reset();
+  dialogs::setConfirmBoxesAtOnce(true);
+  lang::setVariable("IniMacroAufruf", Value(true));
+  const std::string def =
+      definition(alsPdf("D.PDF"), "[KOPF]\r\nSUMME = aNurImDruck[81][2]\r\nNAME = NURIMDRUCK->NAME\r\n");
+  const Value r = LiLaDruck(Value(def), Value("/DESIGNER"));
+  EXPECT_TRUE(lang::getVariable("IniMacroAufruf").isTrue());
+  lang::setVariable("IniMacroAufruf", Value(false));
+  ASSERT_TRUE(r.isNumber());
+  EXPECT_EQ(r.asInt(), 0);
+  ASSERT_FALSE(dialogs::messageBoxes().empty());
+  EXPECT_EQ(dialogs::messageBoxes().back().text.rfind("Designer kann nicht Ausgef\x81hrt werden. Fehler ", 0), 0u);
+}
+
 TEST_F(Druck, AStackJoinsItsPrintsIntoOnePreview) {
   positionen(3);
   write("c/QX5/TEMP/LiLaStapelDruck.LL", "alt");

@@ -555,6 +555,12 @@ void QxLuL23_Designer(std::string_view cINIDatei, std::string_view cLiLaPara) {
   lang::declarePrivate("cINIDatei", Value(std::string(cINIDatei)));
   lang::declarePrivate("cLiLaPara", Value(std::string(cLiLaPara)));
   lang::declarePrivate("cFeldName", Value(""));
+  // The designer shows the definition's names with sample contents; what a
+  // value names that only the print run holds (its totals, its open
+  // tables) is not there yet and reads as the marker text, also when the
+  // designer is opened from a running form, whose errors in INI values
+  // otherwise reach the error handler.
+  lang::declarePrivate("IniMacroAufruf", Value(false));
   if (!lila()) return;
   const Value jobH = QxLuL23_Def(false);
   if (!jobH.isNumber()) {

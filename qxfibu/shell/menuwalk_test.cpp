@@ -239,6 +239,8 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
     fs::remove_all(dir_ / "SHOT");
     fs::create_directories(dir_ / "SHOT");
   }
+  // The walk of every button and function key of the demo forms.
+  void formWalk();
   std::size_t shots_ = 0;
   bool xcb_ = false;
 };
@@ -298,8 +300,12 @@ std::string formWalkScript(const std::vector<Item>& items) {
          // The names of the push buttons a clerk can press (shown and
          // enabled, in shown parents): the rubric, else the caption.
          "bFwName := {|c| IF(VALTYPE(c:rubric) == 'C' .AND. !EMPTY(c:rubric), c:rubric, c:caption)}\n"
+         // Left out: the form designer's Speichern, which writes the demo's
+         // mask into the program folder that every test shares.
+         "aFwOhne := {'BSAVE'}\n"
          "bFwButtons := {|o, a| AEVAL(o:childList(), {|c| IF(c:isVisible() .AND. c:isEnabled(), "
-         "(IF('PUSHBUTTON' $ UPPER(c:className()) .AND. VALTYPE(EVAL(bFwName, c)) == 'C' .AND. !EMPTY(EVAL(bFwName, c)), "
+         "(IF('PUSHBUTTON' $ UPPER(c:className()) .AND. VALTYPE(EVAL(bFwName, c)) == 'C' .AND. !EMPTY(EVAL(bFwName, c)) "
+         ".AND. ASCAN(aFwOhne, EVAL(bFwName, c)) == 0, "
          "AADD(a, EVAL(bFwName, c)), nil), EVAL(bFwButtons, c, a)), nil)}), a}\n"
          // A button still pressable in the window now (else skipped).
          "bFwStep := {|x| IF(VALTYPE(x) == 'C', IF(ASCAN(EVAL(bFwButtons, oForm, {}), {|n| n == x}) > 0, "
@@ -321,7 +327,9 @@ std::string formWalkScript(const std::vector<Item>& items) {
          "bFwClose := {|o| IF(nEsc == 0 .AND. !(o == oForm), QxStrfile(GuiTestDump(o), 'R:\\FENSTER.TXT', .T.), nil), "
          "nEsc := nEsc + 1, QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + Variable2Text(o:title) + "
          "CHR(13) + CHR(10), 'R:\\FRONT.TXT', .T.), "
-         "GuiTestScript({IF(nEsc > 6, {'CLOSE'}, 27), {'EVAL', 'EVAL(bFwalk)'}})}\n"
+         "IF(nEsc > 12, (QxStrfile(STR(nWalk, 3) + ' ' + o:className() + ' ' + Variable2Text(o:title), "
+         "'R:\\STUCK.TXT', .F.), nEsc := 'stays open' + 0), "
+         "GuiTestScript({IF(nEsc > 6, {'CLOSE'}, 27), {'EVAL', 'EVAL(bFwalk)'}}))}\n"
          "bFwalk := {|o| o := GuiActiveWindow(), IF(EVAL(bFwMain, o), EVAL(bFwMainWaits), IF(oForm == nil, "
          "EVAL(bFwStart, o), IF(o == oForm .AND. nAct < LEN(aAct) .AND. nEsc < 20, EVAL(bFwAct), "
          "EVAL(bFwClose, o))))}\n"
@@ -346,20 +354,81 @@ TEST_F(MenuWalk, WhatTheBookingFormOpensIsTheActiveWindow) {
   }
 }
 
-// The walk finds two faults it cannot get past yet, so it is kept disabled
-// until they are mended: Esc while a push button of a form has the focus
-// (after a click on it) does not leave the form, nor does a close request,
-// so the walk waits at the booking form after "REGISTER-1"; and a function
-// key on the UVA list ends the program with "Variable does not exist" (aUVA,
-// in QxLuL23_Designer).
-TEST_F(MenuWalk, DISABLED_EveryButtonAndFunctionKeyOfTheDemoFormsHeadless) {
+
+// Esc and a close request end the booking form also when a tab button has
+// the focus (the clerk clicked it): on the journal's tab and on a bank
+// account's, whose list has commands of its own and so must have Esc among
+// them (a list with commands takes Esc only as one of them).
+TEST_F(MenuWalk, EscAndCloseEndTheBookingFormOnEveryTab) {
+  for (const char* tab : {"REGISTER-1", "REGISTER-2"}) {
+    for (const char* leave : {"27", "{\"CLOSE\"}"}) {
+      SCOPED_TRACE(std::string(tab) + " " + leave);
+      fs::remove(dir_ / "A.TXT");
+      const std::string steps = "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"CLICK\", \"" + std::string(tab) +
+                                "\"}, " + leave +
+                                ", {\"EVAL\", \"QxStrfile(GuiActiveWindow():className(), 'R:\\A.TXT', .F.)\"}";
+      ASSERT_EQ(alsSachbearbeiter(steps), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+      EXPECT_EQ(read("A.TXT"), "QXHAUPT");
+    }
+  }
+}
+
+// The columns of the receivables ageing list (Listen / Forderungen, F2
+// Spalten) show their day ranges: each cell of the column list is a text,
+// the numbers of days too.
+TEST_F(MenuWalk, TheAgeingListsColumnsShowTheirDays) {
+  const std::string steps =
+      "{\"MENUBAR\", \"Listen\", \"Forderungen\"}, 65649, "
+      "{\"EVAL\", \"QxStrfile(Variable2Text(GuiActiveWindow():title) + CHR(10) + GuiTestDump(GuiActiveWindow()), 'R:\\D.TXT', .F.)\"}, 27, 27";
+  ASSERT_EQ(alsSachbearbeiter(steps), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string shown = read("D.TXT");
+  EXPECT_EQ(shown.rfind("\"Spalten\"", 0), 0u) << shown;
+  EXPECT_NE(shown.find("[02  1-30 Tage                -30        -1      -    J   J]"), std::string::npos) << shown;
+}
+
+// The walk headless: every item reached, the program ends by System / Ende,
+// and no message, log or window tells of a missing part of the program.
+TEST_F(MenuWalk, EveryButtonAndFunctionKeyOfTheDemoFormsHeadless) { formWalk(); }
+
+// The same walk under the Qt backend offscreen.
+TEST_F(MenuWalk, EveryButtonAndFunctionKeyOfTheDemoFormsUnderQt) {
+  if (!mitQt()) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  formWalk();
+}
+
+// The masks of the program folder (Q:\QX5, shared by every test) with their
+// times; the tile view's forms, which it makes anew on each opening, left out.
+std::map<std::string, fs::file_time_type> programmMasken() {
+  std::map<std::string, fs::file_time_type> m;
+  for (const auto& e : fs::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5"))
+    if (e.is_regular_file() && e.path().extension() == ".MSK" &&
+        e.path().filename().string().find("_MV2_FORM") == std::string::npos)
+      m[e.path().filename().string()] = e.last_write_time();
+  return m;
+}
+
+void MenuWalk::formWalk() {
   const std::vector<Item> items = demoItems();
   ASSERT_GT(items.size(), 60u);
+  const auto masken = programmMasken();
   const int code = qxfwin(formWalkScript(items));
+  // Nothing the walk pressed wrote a mask of the program.
+  for (const auto& [name, zeit] : programmMasken()) {
+    const auto vorher = masken.find(name);
+    EXPECT_TRUE(vorher != masken.end() && vorher->second == zeit) << name;
+  }
   const std::string front = read("FRONT.TXT");
+  // A window that neither Esc nor a close request ends stops the walk.
+  EXPECT_EQ(read("STUCK.TXT"), "");
   ASSERT_EQ(code, 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("FORMS.TXT") << front.substr(0, 2000);
   EXPECT_FALSE(fs::exists(dir_ / "TEMP/QXFIBU_ERROR.LOG")) << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string walked = read("FORMS.TXT");
+  // Every item was reached: one line as each is left, one at the start.
+  std::size_t left = 0, expected = 1;
+  for (std::size_t p = 0; (p = walked.find(" item ", p)) != std::string::npos; ++p) ++left;
+  for (const Item& i : items) expected += i.code.rfind("9/", 0) != 0;
+  EXPECT_EQ(left, expected) << walked;
   // The booking form's buttons and keys were among them.
   EXPECT_NE(walked.find("65657"), std::string::npos) << walked;
   EXPECT_NE(walked.find("\"SPEICHERN\""), std::string::npos) << walked;

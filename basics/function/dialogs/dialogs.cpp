@@ -243,6 +243,12 @@ std::shared_ptr<gui::CrtWindow> openCrtBox(int rows, int columns, const std::str
     box->taskList = true;
   }
   box->create();
+  // The clerk closes the box as any window: it ends as CRTBOX() ends it
+  // (the next line opens a new one).
+  box->setSlot(gui::Slot::Close, lang::makeBlock([](lang::Args&) {
+    CRTBOXClose();
+    return Value();
+  }));
   box->setColour("N/W, W+/B, B/W, R/W, W+/N");
   box->clear(0, 0, box->rows() - 1, box->cols() - 1);
   box->setCursor(0, 0);

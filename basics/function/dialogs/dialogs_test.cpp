@@ -220,5 +220,26 @@ TEST_F(Installation, DisplayBoxIsATextWindowThatKeepsItsNewestRows) {
   EXPECT_TRUE(publicValue("oCRTBox").isNil());
 }
 
+// A close request to the box (the clerk closed its window) ends it as
+// CRTBOX() does; the next line opens a new box.
+TEST_F(Installation, DisplayBoxClosesOnACloseRequest) {
+  CRTBOXClose();
+  CRTBOX(Value("Die Kassenzeile wurde nicht gespeichert"));
+  auto box = std::dynamic_pointer_cast<gui::CrtWindow>(publicValue("oCRTBox").object());
+  ASSERT_TRUE(box);
+  box->post(gui::ev::kClose);
+  gui::Event e = gui::GuiThread::current().fetch(1);
+  ASSERT_EQ(e.code, gui::ev::kClose);
+  gui::dispatch(e);
+  EXPECT_EQ(box->status(), 0);
+  EXPECT_FALSE(dialogs::crtBox().open);
+  EXPECT_TRUE(publicValue("oCRTBox").isNil());
+  CRTBOX(Value("wieder da"));
+  auto again = std::dynamic_pointer_cast<gui::CrtWindow>(publicValue("oCRTBox").object());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status(), 1);
+  CRTBOXClose();
+}
+
 }  // namespace
 }  // namespace qx::test
