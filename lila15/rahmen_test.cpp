@@ -270,7 +270,7 @@ TEST_F(Rahmen, WrappersPassArgumentsByTheirRows) {
   lang::eval("LlDefineVariable(1, cName, 'Inhalt')");
   EXPECT_EQ(lang::getVariable("cName").text(), "FELD");
   lang::eval("LlStgsysStoragePrint('A', '', 'P1', 'P2', 1, 9999, 1, 1, 'Doc', 0)");
-  const auto& sa = bindung::doppelAufrufe().back().argumente;
+  const auto sa = bindung::doppelAufrufe().back().argumente;
   ASSERT_EQ(sa.size(), 10u);
   EXPECT_EQ(sa[0].text(), "A");
   EXPECT_EQ(sa[2].text(), "P1");

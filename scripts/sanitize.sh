@@ -43,8 +43,11 @@ if [ "${QX_SANITIZE_KIND:-address}" = thread ]; then
 fi
 build=${QX_SAN_BUILD_DIR:-$root/build-san}
 if [ ! -f "$build/build.ninja" ]; then
+  # Line tables only (-g1), compressed (-gz): the reports' stacks name
+  # function, file and line, and the build takes a fraction of the disk
+  # that full debug information of every checked object and program fills.
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_SANITIZE=ON \
-    -DQX_WERROR=OFF >/dev/null
+    -DQX_WERROR=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -gz=zlib -DNDEBUG" >/dev/null
 fi
 cmake --build "$build" -j "$jobs"
 # scripts/sanitize.supp: the suppressions, each with its reason; every

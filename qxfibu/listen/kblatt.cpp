@@ -155,7 +155,7 @@ class Zeile {
     s = s.substr(0, static_cast<std::size_t>(f.len));
     char* p = rec_.data() + f.f->offset;
     if (f.f->type == 'C') {
-      std::memcpy(p, s.data(), s.size());
+      if (!s.empty()) std::memcpy(p, s.data(), s.size());  // an empty text may have no storage
       std::memset(p + s.size(), ' ', static_cast<std::size_t>(f.len) - s.size());
       return;
     }

@@ -671,11 +671,12 @@ bool MVSuche::PushButton(bool tfPushButton, long long nTab, std::optional<long l
   }
   if (!IstFunktionsaufruf(rueck)) return false;
 
-  // The function call.
-  table::WorkArea& area = nav_->area();
+  // The function call.  It may close the list's table and open it again
+  // (a run into another period does): the work area is looked up anew
+  // after it.
   browse_->disable();
-  table::selectArea(area.number());
-  const std::uint32_t satzVorher = area.recno();
+  table::selectArea(nav_->area().number());
+  const std::uint32_t satzVorher = nav_->area().recno();
   bool lief = false;
   long long ergebnis = 0;
   if ((taste == -1 || taste == -4) && (hat(caption, "\x8E" "ND") || hat(caption, "L\x99SCH")) && !nav_->haelt()) {
@@ -686,7 +687,7 @@ bool MVSuche::PushButton(bool tfPushButton, long long nTab, std::optional<long l
     Value r = lang::eval(aufruf);
     lief = true;
     ergebnis = r.isNumber() ? r.asInt() : 0;
-    table::selectArea(area.number());
+    table::selectArea(nav_->area().number());
     captionsErneuern(aKopfFunktion);
     Value folge;
     if (lang::tryGetVariable("aFuncTastaturfolge", folge) && folge.isArray())
@@ -694,6 +695,7 @@ bool MVSuche::PushButton(bool tfPushButton, long long nTab, std::optional<long l
   } else {
     QxMsgBox("Funktion " + rueck + " nicht vorhanden");
   }
+  table::WorkArea& area = nav_->area();
   table::selectArea(area.number());
   browse_->enable();
   if (lief && ergebnis < 0) {

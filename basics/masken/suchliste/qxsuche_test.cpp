@@ -177,6 +177,11 @@ TEST_F(QxSucheTest, ButtonFunctionResults) {
       {"PW->(DBGOTO(10))", 9, {Value(13)}, 13, "BERTA"},
       // 11 puts the cursor back on the screen row it had (row 2).
       {"PW->(DBGOTO(10))", 11, {Value(13)}, 13, "DORA"},
+      // A function that closes the list's table and opens it again (a run
+      // into another period does): 0 still goes back to that record.
+      {"PW->(DBGOTO(10)), PW->(DBCLOSEAREA()), DBUSEAREA(.F., , 'K:\\QX5\\FIRMA1\\PW', 'PW'), "
+       "PW->(ORDLISTADD('K:\\QX5\\FIRMA1\\PW'))",
+       0, {Value(13)}, 13, "DORA"},
   };
   for (const Case& c : cases) {
     area().goTo(1);

@@ -65,6 +65,11 @@ class QtFormResize : public forms::test::RealBuildersFormTest {
                            });
                            for (int i = 0; i < 500 && top->rect().w != 600; ++i)
                              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                           // The window thread sets the model's size first and
+                           // then posts the resize the form lays itself out
+                           // on: a call after it on that thread returns once
+                           // the events are there, ahead of the next step.
+                           b->sync();
                            return Value(top->rect().w == 600);
                          })));
   }
