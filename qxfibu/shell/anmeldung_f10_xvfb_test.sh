@@ -59,6 +59,10 @@ cd "$tmp/QX5"
 QX_DRIVE_Q="$tmp" timeout 120 ./qxfwin '/TEMP=Q:\QX5\TEMP\' >"$tmp/qxfwin.out" 2>&1 &
 pid=$!
 wait_for 60 login_shown || { echo "FAIL: no login window"; cat "$tmp/qxfwin.out"; exit 1; }
+# The clerk types once the login window has the keyboard and its field is up.
+login_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(window_named Anmeldung)" ]; }
+wait_for 30 login_focused || { echo "FAIL: the login window never had the keyboard"; exit 1; }
+sleep 1
 xdotool type --delay 30 demo
 xdotool key Return
 wait_for 30 login_gone || { echo "FAIL: the login window stays"; exit 1; }
