@@ -173,7 +173,9 @@ void provideFor(Registry& r, std::string_view name) {
         }
     }
   }
-  for (auto [d, registerAll] : due) {
+  for (const auto& [d, batch] : due) {
+    // a plain copy for the lambda (clang 14 captures no structured binding)
+    void (*registerAll)() = batch;
     std::call_once(d->once, [registerAll] {
       tProviding = true;
       struct Reset {
