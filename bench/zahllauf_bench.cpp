@@ -18,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -212,6 +214,14 @@ void BM_KzAuto100000(benchmark::State& state) {
           ", 14, 2) .AND. STR(nGesZahl, 14, 2) == STR(nG, 14, 2), 0, QUIT)"};
   qx::benchutil::laufNachZurueck(state, in, texte, "the proposal failed or its lines or total are not the due items'");
   state.SetItemsProcessed(state.iterations() * kVorschlagPosten);
+  // QX_BENCH_ERGEBNIS=<folder>: the last run's work table and open items
+  // copied there, to compare the results of two builds (dbfread).
+  if (const char* ziel = std::getenv("QX_BENCH_ERGEBNIS"); ziel && *ziel && in.ok) {
+    namespace fs = std::filesystem;
+    fs::create_directories(ziel);
+    for (const char* t : {"ZWIKZ.DBF", "QXRECH.DBF"})
+      fs::copy_file(in.demo.firma() / t, fs::path(ziel) / t, fs::copy_options::overwrite_existing);
+  }
 }
 BENCHMARK(BM_KzAuto100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

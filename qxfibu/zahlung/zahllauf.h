@@ -46,6 +46,31 @@ int FwKZahlPruef(double pruefen, int seite);
 // A new line of SZAHL for the item RECH stands on, with the run's bank and
 // transit account (and association); SZAHL selected, on the line.
 void zeileAnlegen(bool mitVerband);
+// zeileAnlegen and zeileVoll's house-currency part for a run that writes
+// many lines: the fields' positions in both tables and the run's bank,
+// transit account and association looked up once, when it is made.
+class Zeilenschreiber {
+ public:
+  Zeilenschreiber(table::WorkArea& s, table::WorkArea& r);
+  // The new line for the item RECH stands on; satzNr is its record number
+  // as six places, right aligned.
+  void anlegen(const std::string& satzNr, bool mitVerband);
+  // zeileVoll(true, skonto) on the current line.
+  void vollHaus(bool skonto);
+  // ZAHLUNG and FW_ZAHLUNG of the current line as stored.
+  double zahlung() const;
+  double fwZahlung() const;
+
+ private:
+  void setzeText(int pos, std::string_view wert);
+  void setzeGeld(int pos, std::string_view name, double betrag);
+  table::WorkArea& s_;
+  table::WorkArea& r_;
+  int sSatznr_, sKonto_, sUml_, sBank_, sVerband_, sRechNr_, sRechArt_, sSuch_, sSamm_, sZahlung_, sSkonto_,
+      sFwZahlung_;
+  int rKonto_, rNummer_, rArt_, rSuch_, rSamm_, rBetrag_, rBisZahl_, rBisSkonto_, rBisGut_, rBisSons_, rSkBetrag_;
+  std::string umlauf_, bank_, verband_;
+};
 // The current line pays the rest of its item: in house currency what is
 // open less the discount when taken; in the item's currency its open
 // foreign amount less the discount at its rate, converted with the

@@ -107,31 +107,68 @@ int FwKZahlPruef(double pruefen, int seite) {
   return 1;
 }
 
-void zeileAnlegen(bool mitVerband) {
-  table::WorkArea& s = szahl("ZEILEANLEGEN");
-  table::WorkArea& r = rech("ZEILEANLEGEN");
-  table::selectArea(s.number());
+Zeilenschreiber::Zeilenschreiber(table::WorkArea& s, table::WorkArea& r)
+    : s_(s), r_(r), sSatznr_(s.fieldPos("SATZNR")), sKonto_(s.fieldPos("KONTONR")), sUml_(s.fieldPos("UML_KTO")),
+      sBank_(s.fieldPos("BANK_KTO")), sVerband_(s.fieldPos("VERBAND")), sRechNr_(s.fieldPos("RECH_NR")),
+      sRechArt_(s.fieldPos("RECHART")), sSuch_(s.fieldPos("SUCHKODE")), sSamm_(s.fieldPos("SAMMKENN")),
+      sZahlung_(s.fieldPos("ZAHLUNG")), sSkonto_(s.fieldPos("SKONTO")), sFwZahlung_(s.fieldPos("FW_ZAHLUNG")),
+      rKonto_(r.fieldPos("KONTONR")), rNummer_(r.fieldPos("NUMMER")), rArt_(r.fieldPos("ART")),
+      rSuch_(r.fieldPos("SUCHKODE")), rSamm_(r.fieldPos("SAMMKENN")), rBetrag_(r.fieldPos("BETRAG")),
+      rBisZahl_(r.fieldPos("BIS_ZAHL")), rBisSkonto_(r.fieldPos("BIS_SKONTO")), rBisGut_(r.fieldPos("BIS_GUT")),
+      rBisSons_(r.fieldPos("BIS_SONS")), rSkBetrag_(r.fieldPos("SK_BETRAG")), umlauf_(textVar("cUmlauf")),
+      bank_(textVar("cBank")), verband_(textVar("cVerband")) {}
+
+// As fibu::text: cut to the field's width, nothing when there is no field.
+void Zeilenschreiber::setzeText(int pos, std::string_view wert) {
+  if (!pos) return;
+  const int len = s_.fields()[static_cast<std::size_t>(pos - 1)].len;
+  if (len <= 0) return;
+  s_.put(pos, Value(std::string(wert.substr(0, static_cast<std::size_t>(len)))));
+}
+
+// As fibu::geld (a missing field is refused by name as there).
+void Zeilenschreiber::setzeGeld(int pos, std::string_view name, double betrag) {
+  if (pos) s_.put(pos, geldWert(betrag));
+  else geld(s_, name, betrag);
+}
+
+void Zeilenschreiber::anlegen(const std::string& satzNr, bool mitVerband) {
+  table::selectArea(s_.number());
   satzadd();
+  setzeText(sSatznr_, satzNr);
+  setzeText(sKonto_, feldAn(r_, rKonto_));
+  setzeText(sUml_, umlauf_);
+  setzeText(sBank_, bank_);
+  if (mitVerband) setzeText(sVerband_, verband_);
+  setzeText(sRechNr_, feldAn(r_, rNummer_));
+  setzeText(sRechArt_, feldAn(r_, rArt_));
+  setzeText(sSuch_, feldAn(r_, rSuch_));
+  setzeText(sSamm_, feldAn(r_, rSamm_));
+}
+
+void Zeilenschreiber::vollHaus(bool skonto) {
+  const double offen = zahlAn(r_, rBetrag_) - zahlAn(r_, rBisZahl_) - zahlAn(r_, rBisSkonto_) -
+                       zahlAn(r_, rBisGut_) - zahlAn(r_, rBisSons_);
+  const double sk = skonto ? zahlAn(r_, rSkBetrag_) : 0;
+  setzeGeld(sZahlung_, "ZAHLUNG", chck(offen - sk));
+  setzeGeld(sSkonto_, "SKONTO", sk);
+}
+
+double Zeilenschreiber::zahlung() const { return zahlAn(s_, sZahlung_); }
+double Zeilenschreiber::fwZahlung() const { return zahlAn(s_, sFwZahlung_); }
+
+void zeileAnlegen(bool mitVerband) {
+  table::WorkArea& r = rech("ZEILEANLEGEN");
   const std::string nr = std::to_string(r.recno());
-  text(s, "SATZNR", nr.size() >= 6 ? nr : std::string(6 - nr.size(), ' ') + nr);
-  text(s, "KONTONR", feld(r, "KONTONR"));
-  text(s, "UML_KTO", textVar("cUmlauf"));
-  text(s, "BANK_KTO", textVar("cBank"));
-  if (mitVerband) text(s, "VERBAND", textVar("cVerband"));
-  text(s, "RECH_NR", feld(r, "NUMMER"));
-  text(s, "RECHART", feld(r, "ART"));
-  text(s, "SUCHKODE", feld(r, "SUCHKODE"));
-  text(s, "SAMMKENN", feld(r, "SAMMKENN"));
+  Zeilenschreiber(szahl("ZEILEANLEGEN"), r).anlegen(nr.size() >= 6 ? nr : std::string(6 - nr.size(), ' ') + nr,
+                                                     mitVerband);
 }
 
 void zeileVoll(bool haus, bool skonto) {
   table::WorkArea& s = szahl("ZEILEVOLL");
   table::WorkArea& r = rech("ZEILEVOLL");
   if (haus) {
-    const double offen = zahl(r, "BETRAG") - zahl(r, "BIS_ZAHL") - zahl(r, "BIS_SKONTO") - zahl(r, "BIS_GUT") -
-                         zahl(r, "BIS_SONS");
-    geld(s, "ZAHLUNG", chck(offen - (skonto ? zahl(r, "SK_BETRAG") : 0)));
-    geld(s, "SKONTO", skonto ? zahl(r, "SK_BETRAG") : 0);
+    Zeilenschreiber(s, r).vollHaus(skonto);
     return;
   }
   geld(s, "FW_SKONTO", skonto ? chck(zahl(r, "FW_BETRAG") * 0.01 * zahl(r, "SK_PROZ")) : 0);

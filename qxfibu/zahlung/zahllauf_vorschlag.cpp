@@ -120,9 +120,22 @@ struct RechFelder {
         bisSons(r.fieldPos("BIS_SONS")) {}
 };
 
+// Blank: nothing but spaces (fibu::leer without a copy).
+bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+// Is the account text v, cut or filled to 7 places, the account konto (7)?
+bool aufSieben(std::string_view v, std::string_view konto) {
+  v = v.substr(0, 7);
+  return v == konto.substr(0, v.size()) && blank(konto.substr(v.size()));
+}
+
 // The proposal's rules as the mask left them, read once per run: the same
 // tests as skontoAbziehen, faellig, KZ_RDIF, KZ_1RDIF and lockrech(0) on
 // the current item, and the direct-debit terms by code, each code asked once.
+// A table file's character fields are read as views of the current record's
+// bytes and its numbers straight from them (the values get() gives); a
+// server table's values are fetched and kept one per field until it is
+// read again.
 struct Regeln {
   table::WorkArea& r;
   RechFelder f;
@@ -130,11 +143,29 @@ struct Regeln {
   std::string bisFrist = textVar("cBisFrist"), bisSk = textVar("cBisSkonto"), skFilter = textVar("cSkFilter");
   std::string sb = trim(textVar("cp_sbnr"));
   std::unordered_map<std::string, bool> einzugNach;
+  // per field position: a character field read from the bytes
+  std::vector<char> roh;
+  mutable std::vector<std::string> wert;
 
-  explicit Regeln(table::WorkArea& a) : r(a), f(a) {}
-  std::string text(int pos) const { return feldAn(r, pos); }
+  explicit Regeln(table::WorkArea& a) : r(a), f(a) {
+    const std::vector<table::Field>& fs = a.fields();
+    roh.assign(fs.size() + 1, 0);
+    wert.resize(fs.size() + 1);
+    if (!a.server())
+      for (std::size_t i = 0; i < fs.size(); ++i) roh[i + 1] = fs[i].type == 'C';
+  }
+  std::string_view text(int pos) const {
+    if (!pos) return {};
+    const std::size_t p = static_cast<std::size_t>(pos);
+    if (roh[p]) {
+      const table::Field& fd = r.fields()[p - 1];
+      return std::string_view(r.recordBytes() + fd.offset, static_cast<std::size_t>(fd.len));
+    }
+    return wert[p] = feldAn(r, pos);
+  }
+  double zahl(int pos) const { return r.server() ? zahlAn(r, pos) : r.numberIn(r.recordBytes(), pos); }
   bool gesperrt() const {
-    const std::string g = text(f.gesperrt);
+    const std::string_view g = text(f.gesperrt);
     return g == "A" || g == "J";
   }
   bool skontoAbziehen() const {
@@ -142,26 +173,25 @@ struct Regeln {
     return !(skDef == "J" && text(f.skDat) < heute);
   }
   double offen() const {
-    return chck(zahlAn(r, f.betrag) -
-                (zahlAn(r, f.bisZahl) + zahlAn(r, f.bisSkonto) + zahlAn(r, f.bisGut) + zahlAn(r, f.bisSons)));
+    return chck(zahl(f.betrag) - (zahl(f.bisZahl) + zahl(f.bisSkonto) + zahl(f.bisGut) + zahl(f.bisSons)));
   }
-  double offenNetto() const { return skontoAbziehen() ? chck(offen() - zahlAn(r, f.skBetrag)) : offen(); }
+  double offenNetto() const { return skontoAbziehen() ? chck(offen() - zahl(f.skBetrag)) : offen(); }
   // another clerk holds the item
   bool fremd() const {
-    const std::string h = text(f.rsachbe);
-    return !leer(h) && trim(h) != sb;
+    const std::string_view h = text(f.rsachbe);
+    return !blank(h) && textutil::rtrimView(textutil::ltrimView(h)) != sb;
   }
-  bool einzugKode(const std::string& zkode) {
-    auto it = einzugNach.find(zkode);
-    if (it == einzugNach.end()) it = einzugNach.emplace(zkode, einzug(zkode)).first;
+  bool einzugKode(std::string_view zkode) {
+    auto it = einzugNach.find(std::string(zkode));
+    if (it == einzugNach.end()) it = einzugNach.emplace(std::string(zkode), einzug(std::string(zkode))).first;
     return it->second;
   }
   // Is the creditor item due under the proposal's date limits?
   bool faellig(bool fuerWert) const {
-    const std::string skDat = text(f.skDat);
-    if (!leer(bisSk) && !leer(skDat) && skDat <= bisSk && (skFilter == "B" || zahlAn(r, f.skBetrag) > 0)) return true;
+    const std::string_view skDat = text(f.skDat);
+    if (!leer(bisSk) && !blank(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(f.skBetrag) > 0)) return true;
     if (fuerWert) {
-      if (leer(bisFrist) || text(f.frist) > bisFrist || (!leer(bisSk) && skDat > bisSk && zahlAn(r, f.skBetrag) > 0))
+      if (leer(bisFrist) || text(f.frist) > bisFrist || (!leer(bisSk) && skDat > bisSk && zahl(f.skBetrag) > 0))
         return false;
       return true;
     }
@@ -179,7 +209,7 @@ double kontoWert(Regeln& g, const std::string& art, const std::string& konto) {
   r.seek(Value(pad(art, 1) + konto));
   const std::string a1 = pad(art, 1);
   double wert = 0;
-  for (; !r.eof() && g.text(g.f.art) == a1 && pad(g.text(g.f.konto), 7) == konto; r.skip(1)) {
+  for (; !r.eof() && g.text(g.f.art) == a1 && aufSieben(g.text(g.f.konto), konto); r.skip(1)) {
     if (g.gesperrt() || g.fremd()) continue;
     if (g.text(g.f.fart) != "R") {
       wert -= g.offen();
@@ -299,10 +329,12 @@ int KZ_AUTO() {
   Regeln g(r);
   const RechFelder& f = g.f;
   const std::string art1 = pad(art, 1);
+  const bool druckBank = druck == "D" || druck == "U";
   struct Empfaenger {
     bool bankDa = false, ohneBank = false, filterOk = true;
   };
-  std::string empfKey;
+  bool empfDa = false;
+  std::string empfKonto, empfSamm;
   Empfaenger empf;
   // The run holds the open items under one file lock when it can have it:
   // each item it proposes is then claimed inside that lock instead of under
@@ -317,15 +349,26 @@ int KZ_AUTO() {
       if (an) r.unlock();
     }
   } sperre{r, r.flock()};
+  const int rsachbeLen = f.rsachbe ? r.fields()[static_cast<std::size_t>(f.rsachbe - 1)].len : 0;
+  const Value sbWert(g.sb.substr(0, static_cast<std::size_t>(std::max(rsachbeLen, 0))));
   auto beanspruchen = [&] {
     if (!sperre.an) return lockrech(1);
     if (g.fremd()) return false;
-    if (leer(g.text(f.rsachbe)) && !r.eof()) text(r, "RSACHBE", g.sb);
+    if (rsachbeLen > 0 && blank(g.text(f.rsachbe)) && !r.eof()) r.put(f.rsachbe, sbWert);
     return true;
   };
+  // The lines are written with the field positions looked up once; the
+  // counts and totals of the run are kept here and given to their
+  // variables after each account's lines (before anything that reads them).
+  Zeilenschreiber zeilen(s, r);
+  // A work table opened for this clerk alone that held no line when the run
+  // began cannot hold a line of an invoice before the run writes it (each
+  // invoice is taken once): it is not searched for one.
+  const bool ohneAlteZeilen = !s.shared() && !s.server() && s.lastRec() == 0;
   r.setOrder(2);
   r.seek(Value(art));
   const std::string cVerband = textVar("cVerband");
+  const bool ohneVerband = leer(cVerband);
   while (!r.eof() && g.text(f.art) == art1) {
     // One walk over the account's items: its value (as OP_BERECH counts
     // it), the items the rules take and the credit notes OP_GUT would set
@@ -337,29 +380,34 @@ int KZ_AUTO() {
     };
     std::vector<Kandidat> kandidaten, gutschriften;
     double wert = 0;
-    for (; !r.eof() && g.text(f.art) == art1 && pad(g.text(f.konto), 7) == konto; r.skip(1)) {
+    for (; !r.eof() && g.text(f.art) == art1 && aufSieben(g.text(f.konto), konto); r.skip(1)) {
       const std::uint32_t rec = r.recno();
-      const std::string fart = g.text(f.fart), samm = g.text(f.samm);
-      const bool gesperrt = g.gesperrt();
-      if (!gesperrt && fart != "R" && (!verband || g.text(f.verband) == cVerband))
-        gutschriften.push_back({rec, samm});
-      if (!gesperrt && !g.fremd()) {
-        if (fart != "R") {
+      const bool rechnung = g.text(f.fart) == "R";
+      const std::string_view samm = g.text(f.samm);
+      const bool gesperrt = g.gesperrt(), fremd = g.fremd();
+      const bool imVerband = !verband || g.text(f.verband) == cVerband;
+      if (!gesperrt && !rechnung && imVerband) gutschriften.push_back({rec, std::string(samm)});
+      // the item's open amount net of the discount the rule grants, and
+      // whether its terms are a direct debit (asked only where it counts)
+      const double netto = g.offenNetto();
+      if (!gesperrt && !fremd) {
+        if (!rechnung) {
           wert -= g.offen();
-        } else {
-          const double netto = g.offenNetto();
-          if (netto > 0 && !g.einzugKode(g.text(f.zkode)) && g.faellig(true)) wert += netto;
+        } else if (netto > 0 && !g.einzugKode(g.text(f.zkode)) && g.faellig(true)) {
+          wert += netto;
         }
       }
-      if (empfKey.empty() || empfKey != konto + '\x01' + samm) {
-        empfKey = konto + '\x01' + samm;
+      if (!empfDa || empfKonto != konto || empfSamm != samm) {
+        empfDa = true;
+        empfKonto = konto;
+        empfSamm = samm;
         empf = Empfaenger();
         if (table::WorkArea* bank = table::areaByAlias("BANK")) {
           const Value v = QXSEEK("BANK", 1, Value(konto));
           empf.bankDa = !(v.isText() && v.text() == kEofMarker) && !bank->eof();
           const bool inland = leer(feld(*bank, "BANKNAME")) || leer(feld(*bank, "BANKKONTO")) || leer(feld(*bank, "BLZ"));
           const bool sepaLeer = leer(feld(*bank, "BIC")) || leer(feld(*bank, "IBAN"));
-          empf.ohneBank = ((druck == "D" || druck == "U") && inland && sepaLeer) || (azv && sepaLeer);
+          empf.ohneBank = (druckBank && inland && sepaLeer) || (azv && sepaLeer);
         }
         if (!leer(filter)) {
           table::KeepArea keep;
@@ -368,16 +416,15 @@ int KZ_AUTO() {
         }
       }
       // the item rules
-      if (fart != "R" || g.fremd() || gesperrt || g.offenNetto() < 0 ||
-          (!empf.bankDa && (druck == "D" || druck == "U")) || g.einzugKode(g.text(f.zkode)) ||
-          (verband && g.text(f.verband) != cVerband))
+      if (!rechnung || fremd || gesperrt || netto < 0 || (!empf.bankDa && druckBank) ||
+          g.einzugKode(g.text(f.zkode)) || !imVerband)
         continue;
       if (!leer(vk) && (konto < vk || konto > bk)) continue;
       if (!empf.filterOk) continue;
-      const double skBetrag = zahlAn(r, f.skBetrag);
+      const double skBetrag = g.zahl(f.skBetrag);
       if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0) || !g.faellig(false)) continue;
       if (empf.ohneBank) continue;
-      kandidaten.push_back({rec, samm});
+      kandidaten.push_back({rec, std::string(samm)});
     }
     const bool ende = r.eof();
     const std::uint32_t naechstes = ende ? 0 : r.recno();
@@ -404,11 +451,11 @@ int KZ_AUTO() {
     lang::setVariable("nOPRec", Value(static_cast<double>(erster.rec)));
     const double op = chck(wert);
     lang::setVariable("nOP", geldWert(op));
-    bool nehmen = !((op <= 0 && leer(textVar("cVerband"))) || zahlart == "K" ||
+    bool nehmen = !((op <= 0 && ohneVerband) || zahlart == "K" ||
                     (maxBetrag > 0 && maxBetrag < varZahl("nGesZahl") + op));
     if (nehmen && !zahlart.empty()) nehmen = zahlart == trim(druck);
     else if (nehmen) nehmen = !((vBetrag > 0 && op < vBetrag) || (bBetrag > 0 && op > bBetrag));
-    if (op <= 0 && leer(textVar("cVerband"))) ohneWert.emplace_back(trim(konto), op);
+    if (op <= 0 && ohneVerband) ohneWert.emplace_back(trim(konto), op);
     if (nehmen) {
       table::selectArea(r.number());
       r.setOrder(2);
@@ -418,27 +465,31 @@ int KZ_AUTO() {
           gutschriftZeile(r, s);
         }
       // the invoices' lines
+      double anzahl = varZahl("nAnzDat"), ges = varZahl("nGesZahl"), fwGes = varZahl("nFwGesZahl");
+      std::string nr;
       for (const Kandidat& k : kandidaten) {
         table::selectArea(r.number());
-        r.setOrder(2);
         r.goTo(k.rec);
-        const std::string nr = sechsStellen(k.rec);
-        lang::setVariable("cSatznr", Value(nr));
-        bool da;
-        {
+        nr = sechsStellen(k.rec);
+        bool da = false;
+        if (!ohneAlteZeilen) {
           table::KeepArea keep;
           table::selectArea(s.number());
           s.seek(Value(nr));
           da = !s.eof() && feld(s, "SATZNR") == nr;
         }
         if (da || !beanspruchen()) continue;
-        lang::setVariable("nAnzDat", Value(varZahl("nAnzDat") + 1));
-        zeileAnlegen(true);
-        zeileVoll(true, g.skontoAbziehen());
+        ++anzahl;
+        zeilen.anlegen(nr, true);
+        zeilen.vollHaus(g.skontoAbziehen());
         s.unlock();
-        lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
-        lang::setVariable("nFwGesZahl", geldWert(chck(varZahl("nFwGesZahl") + zahl(s, "FW_ZAHLUNG"))));
+        ges = chck(ges + zeilen.zahlung());
+        fwGes = chck(fwGes + zeilen.fwZahlung());
       }
+      if (!nr.empty()) lang::setVariable("cSatznr", Value(nr));
+      lang::setVariable("nAnzDat", Value(anzahl));
+      lang::setVariable("nGesZahl", geldWert(ges));
+      lang::setVariable("nFwGesZahl", geldWert(fwGes));
     }
     if (!naechstesKonto()) break;
   }
