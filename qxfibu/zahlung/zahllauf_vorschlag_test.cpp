@@ -151,5 +151,37 @@ TEST_F(ZahllaufVorschlag, NothingProposedBecauseTheCreditNoteOutweighsSaysWhy) {
   EXPECT_EQ(r[5].find("FI KZ ZAHL"), std::string::npos) << r[5];
 }
 
+
+// The run's count and total go on from account to account: the maximum
+// (150) takes the first account's 160 minus its credit note and leaves out
+// the second account's 80, which would pass it.  A second run into the same
+// work table without a maximum adds the second account and proposes no item
+// of the first one again.
+TEST_F(ZahllaufVorschlag, TheMaximumCountsTheAccountsBeforeAndARunAgainAddsNoItemTwice) {
+  const std::string lauf = std::string(kKreditorLauf) + ", cDruckArt := 'S', .T.";
+  const char* stand =
+      "cL := '', SZAHL->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(RECH->(DBGOTO(VAL(SZAHL->SATZNR)), NUMMER)) + ' ' + "
+      "LTRIM(STR(SZAHL->ZAHLUNG, 14, 2)) + ';'}, {|| !DELETED() .AND. !EMPTY(SATZNR)})), cH := '', "
+      "AEVAL({'KA-1', 'KA-2', 'KA-3'}, {|x| QXSEEK('RECH', 1, 'K' + PADR(x, 15)), cH := cH + x + '=' + "
+      "TRIM(RECH->RSACHBE) + ';'}), cL + ' ' + LTRIM(STR(nGesZahl, 14, 2)) + ' ' + cH";
+  const std::vector<std::string> t = {
+      lauf,
+      kreditor("KA-1", "R", "70000", 100, "20250110"),
+      kreditor("KA-2", "R", "70000", 60, "20250112"),
+      kreditor("KG-1", "G", "70000", 20, "20250101"),
+      kreditor("KA-3", "R", "70001", 80, "20250111"),
+      "GuiTestScript({'20250131', 13, 13, 13, 13, 13, 13, '150', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+      stand,
+      "GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+      stand,
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[5], "7") << output_;
+  EXPECT_EQ(r[6], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00; 140.00 KA-1=001;KA-2=001;KA-3=;\"") << output_;
+  EXPECT_EQ(r[7], "7") << output_;
+  EXPECT_EQ(r[8], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00;KA-3 80.00; 220.00 KA-1=001;KA-2=001;KA-3=001;\"") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
