@@ -334,6 +334,7 @@ int KZ_AUTO() {
     bool bankDa = false, ohneBank = false, filterOk = true;
   };
   bool empfDa = false;
+  lang::ExprRef filterAusdruck;  // compiled at the first payee
   std::string empfKonto, empfSamm;
   Empfaenger empf;
   // The run holds the open items under one file lock when it can have it:
@@ -412,7 +413,8 @@ int KZ_AUTO() {
         if (!leer(filter)) {
           table::KeepArea keep;
           table::selectArea(r.number());
-          empf.filterOk = lang::eval(filter).isTrue();
+          if (!filterAusdruck) filterAusdruck = lang::compile(filter);
+          empf.filterOk = filterAusdruck->eval().isTrue();
         }
       }
       // the item rules
