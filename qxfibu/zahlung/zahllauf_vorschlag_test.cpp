@@ -183,5 +183,26 @@ TEST_F(ZahllaufVorschlag, TheMaximumCountsTheAccountsBeforeAndARunAgainAddsNoIte
   EXPECT_EQ(r[8], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00;KA-3 80.00; 220.00 KA-1=001;KA-2=001;KA-3=001;\"") << output_;
 }
 
+
+// OP_BERECH, the open value of account cVerKTO under the limits: the due
+// invoice less its paid part and the credit note; not the invoice due
+// later, another clerk's, a blocked one or another account's.
+TEST_F(ZahllaufVorschlag, TheAccountsValueCountsItsDueInvoicesLessItsCreditNotes) {
+  const std::vector<std::string> t = {
+      kKreditorLauf,
+      kreditor("KA-1", "R", "70000", 100, "20250110", ", RECH->BIS_ZAHL := 20"),
+      kreditor("KA-2", "R", "70000", 50, "20250301"),
+      kreditor("KG-1", "G", "70000", 30, "20250101"),
+      kreditor("KA-3", "R", "70000", 40, "20250105", ", RECH->RSACHBE := '002'"),
+      kreditor("KA-4", "R", "70000", 25, "20250105", ", RECH->GESPERRT := 'J'"),
+      kreditor("KA-5", "R", "70001", 70, "20250105"),
+      "cSkDef := 'J', cBisFrist := '20250131', cBisSkonto := SPACE(8), cSkFilter := ' ', cVerKTO := '70000', "
+      "LTRIM(STR(OP_BERECH(), 14, 2)) + '/' + LTRIM(STR(RECH->(INDEXORD())))",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[7], "\"50.00/1\"") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
