@@ -159,11 +159,6 @@ TEST_F(ZahllaufVorschlag, NothingProposedBecauseTheCreditNoteOutweighsSaysWhy) {
 // of the first one again.
 TEST_F(ZahllaufVorschlag, TheMaximumCountsTheAccountsBeforeAndARunAgainAddsNoItemTwice) {
   const std::string lauf = std::string(kKreditorLauf) + ", cDruckArt := 'S', .T.";
-  const char* stand =
-      "cL := '', SZAHL->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(RECH->(DBGOTO(VAL(SZAHL->SATZNR)), NUMMER)) + ' ' + "
-      "LTRIM(STR(SZAHL->ZAHLUNG, 14, 2)) + ';'}, {|| !DELETED() .AND. !EMPTY(SATZNR)})), cH := '', "
-      "AEVAL({'KA-1', 'KA-2', 'KA-3'}, {|x| QXSEEK('RECH', 1, 'K' + PADR(x, 15)), cH := cH + x + '=' + "
-      "TRIM(RECH->RSACHBE) + ';'}), cL + ' ' + LTRIM(STR(nGesZahl, 14, 2)) + ' ' + cH";
   const std::vector<std::string> t = {
       lauf,
       kreditor("KA-1", "R", "70000", 100, "20250110"),
@@ -171,16 +166,16 @@ TEST_F(ZahllaufVorschlag, TheMaximumCountsTheAccountsBeforeAndARunAgainAddsNoIte
       kreditor("KG-1", "G", "70000", 20, "20250101"),
       kreditor("KA-3", "R", "70001", 80, "20250111"),
       "GuiTestScript({'20250131', 13, 13, 13, 13, 13, 13, '150', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
-      stand,
+      kKreditorStand,
       "GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
-      stand,
+      kKreditorStand,
   };
   const auto r = eval(t);
   ASSERT_EQ(r.size(), t.size()) << output_;
   EXPECT_EQ(r[5], "7") << output_;
-  EXPECT_EQ(r[6], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00; 140.00 KA-1=001;KA-2=001;KA-3=;\"") << output_;
+  EXPECT_EQ(r[6], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00; 140.00 KA-1=001;KA-2=001;KA-3=;KG-1=;KA-9=;\"") << output_;
   EXPECT_EQ(r[7], "7") << output_;
-  EXPECT_EQ(r[8], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00;KA-3 80.00; 220.00 KA-1=001;KA-2=001;KA-3=001;\"") << output_;
+  EXPECT_EQ(r[8], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00;KA-3 80.00; 220.00 KA-1=001;KA-2=001;KA-3=001;KG-1=;KA-9=;\"") << output_;
 }
 
 
