@@ -200,6 +200,17 @@ std::string vorschlagSumme() {
   return t;
 }
 
+// QX_BENCH_ERGEBNIS=<folder>: the last run's work table and open items
+// copied there, to compare the results of two builds (dbfread).
+void ergebnisKopieren(const VorschlagInstallation& in, const char* arbeitsTabelle) {
+  const char* ziel = std::getenv("QX_BENCH_ERGEBNIS");
+  if (!ziel || !*ziel || !in.ok) return;
+  namespace fs = std::filesystem;
+  fs::create_directories(ziel);
+  for (const char* t : {arbeitsTabelle, "QXRECH.DBF"})
+    fs::copy_file(in.demo.firma() / t, fs::path(ziel) / t, fs::copy_options::overwrite_existing);
+}
+
 void BM_KzAuto100000(benchmark::State& state) {
   static VorschlagInstallation in("qxzahlvorschlagbench", false);
   const std::vector<std::string> texte = {
@@ -214,14 +225,7 @@ void BM_KzAuto100000(benchmark::State& state) {
           ", 14, 2) .AND. STR(nGesZahl, 14, 2) == STR(nG, 14, 2), 0, QUIT)"};
   qx::benchutil::laufNachZurueck(state, in, texte, "the proposal failed or its lines or total are not the due items'");
   state.SetItemsProcessed(state.iterations() * kVorschlagPosten);
-  // QX_BENCH_ERGEBNIS=<folder>: the last run's work table and open items
-  // copied there, to compare the results of two builds (dbfread).
-  if (const char* ziel = std::getenv("QX_BENCH_ERGEBNIS"); ziel && *ziel && in.ok) {
-    namespace fs = std::filesystem;
-    fs::create_directories(ziel);
-    for (const char* t : {"ZWIKZ.DBF", "QXRECH.DBF"})
-      fs::copy_file(in.demo.firma() / t, fs::path(ziel) / t, fs::copy_options::overwrite_existing);
-  }
+  ergebnisKopieren(in, "ZWIKZ.DBF");
 }
 BENCHMARK(BM_KzAuto100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
@@ -242,6 +246,7 @@ void BM_LastAuto100000(benchmark::State& state) {
       "IF(SZAHL->(LASTREC()) >= " + std::to_string(kVorschlagPosten / 10) + ", 0, QUIT)"};
   qx::benchutil::laufNachZurueck(state, in, texte, "the proposal failed or missed items");
   state.SetItemsProcessed(state.iterations() * kVorschlagPosten);
+  ergebnisKopieren(in, "ZWILD.DBF");
 }
 BENCHMARK(BM_LastAuto100000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

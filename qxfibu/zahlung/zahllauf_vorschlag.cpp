@@ -85,10 +85,13 @@ void indexSatznr(table::WorkArea& s) {
   lang::callFunction("ORDCREATE", {Value(textVar("cDatei") + ".NTX"), Value(), Value("SATZNR")});
 }
 
-// A proposal line for the item RECH stands on.
-void zeileSchreiben(table::WorkArea& s, table::WorkArea& r, bool gutschriftNegativ) {
-  zeileAnlegen(false);
-  zeileVoll(varZahl("CP_FWR") == 0 || leer(feld(r, "FW_KODE")), skontoAbziehen(r));
+// A proposal line for the item RECH stands on, written by the run's
+// Zeilenschreiber.
+void zeileSchreiben(Zeilenschreiber& z, table::WorkArea& s, table::WorkArea& r, bool gutschriftNegativ) {
+  z.anlegen(sechsStellen(r.recno()), false);
+  const bool haus = varZahl("CP_FWR") == 0 || leer(feld(r, "FW_KODE")), sk = skontoAbziehen(r);
+  if (haus) z.vollHaus(sk);
+  else zeileVoll(false, sk);
   if (gutschriftNegativ)
     for (const char* f : {"ZAHLUNG", "SKONTO", "FW_ZAHLUNG", "FW_SKONTO"}) geld(s, f, -zahl(s, f));
   lang::setVariable("nGesZahl", geldWert(chck(varZahl("nGesZahl") + zahl(s, "ZAHLUNG"))));
@@ -560,6 +563,7 @@ int LAST_AUTO() {
   const double maxBetrag = varZahl("nMaxBetrag");
   const std::string sb = trim(textVar("cp_sbnr"));
   long fremd = 0;
+  Zeilenschreiber schreiber(s, r);
   // the first pass over the side's items by due date
   table::selectArea(r.number());
   r.setOrder(5);
@@ -615,7 +619,7 @@ int LAST_AUTO() {
       ++fremd;
       continue;
     }
-    zeileSchreiben(s, r, gutschrift);
+    zeileSchreiben(schreiber, s, r, gutschrift);
     table::selectArea(r.number());
     r.goTo(rec);
   }
