@@ -154,19 +154,26 @@ int KLR_OPENPERIODE(int nStep, bool lCreate) {
   KLR_CLOSEPERIODE();
   std::string ordner = dir;
   if (lCreate && !hatJournal(ordner)) {
-    // The new journal and its order are made under other names and then
-    // renamed, the order first: a program killed while it made them leaves
-    // no journal (made afresh next time), never one with half an order.
-    const TabellenDef* d = tabelle("QXK_BU");
-    TabellenDef neu = *d;
+    TabellenDef neu = *tabelle("QXK_BU");
     if (!struktur.empty()) neu.felder = struktur;
-    neu.datei = "QXKBUNEU.DBF";
-    for (auto& o : neu.ordnungen) o.datei = "QXKBUNEU.NTX";
-    tabelleAnlegen(neu, ordner, true);
-    std::error_code ec;
-    if (os::exists(ordner + "QXKBUNEU.DBF")) {
-      os::replaceFile(ordner + "QXKBUNEU.NTX", ordner + "QXK_BU.NTX", ec);
-      if (!ec) os::replaceFile(ordner + "QXKBUNEU.DBF", ordner + "QXK_BU.DBF", ec);
+    if (amServer()) {
+      // A company on the database server makes the journal there under its
+      // own name: the server makes the table whole or not at all, and a
+      // journal left without its order gets it from the order check below.
+      tabelleAnlegen(neu, ordner, true);
+    } else {
+      // The new journal and its order are made under other names and then
+      // renamed, the order first: a program killed while it made them
+      // leaves no journal (made afresh next time), never one with half an
+      // order.
+      neu.datei = "QXKBUNEU.DBF";
+      for (auto& o : neu.ordnungen) o.datei = "QXKBUNEU.NTX";
+      tabelleAnlegen(neu, ordner, true);
+      std::error_code ec;
+      if (os::exists(ordner + "QXKBUNEU.DBF")) {
+        os::replaceFile(ordner + "QXKBUNEU.NTX", ordner + "QXK_BU.NTX", ec);
+        if (!ec) os::replaceFile(ordner + "QXKBUNEU.DBF", ordner + "QXK_BU.DBF", ec);
+      }
     }
   }
   if (!hatJournal(ordner)) ordner = firmenOrdner();
