@@ -40,7 +40,13 @@ using lang::Value;
 
 namespace {
 
+// The four digits of a position or line number (printf's %04d).
 std::string nr4(int n) {
+  if (n >= 0 && n <= 9999) {
+    std::string s(4, '0');
+    for (std::size_t i = 4; i-- > 0 && n; n /= 10) s[i] = static_cast<char>('0' + n % 10);
+    return s;
+  }
   char b[24];
   std::snprintf(b, sizeof b, "%04d", n);
   return b;
