@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "basics/function/helpers/codepage.h"
@@ -137,11 +138,21 @@ std::string element(int blanks, std::string_view tag, std::string_view wert) {
 std::string zahl(std::int64_t n) { return std::to_string(n); }
 std::string centText(std::int64_t cent) {
   const bool neg = cent < 0;
-  const std::uint64_t a = neg ? static_cast<std::uint64_t>(-cent) : static_cast<std::uint64_t>(cent);
+  std::uint64_t a = neg ? 0 - static_cast<std::uint64_t>(cent) : static_cast<std::uint64_t>(cent);
+  // the digits from the back: two decimals, the point, the whole part
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%llu.%02llu", neg ? "-" : "", static_cast<unsigned long long>(a / 100),
-                static_cast<unsigned long long>(a % 100));
-  return buf;
+  char* p = buf + sizeof buf;
+  *--p = static_cast<char>('0' + a % 10);
+  a /= 10;
+  *--p = static_cast<char>('0' + a % 10);
+  a /= 10;
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + a % 10);
+    a /= 10;
+  } while (a);
+  if (neg) *--p = '-';
+  return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
 const char* kXsi = "http://www.w3.org/2001/XMLSchema-instance";
@@ -240,6 +251,11 @@ void ChunkUtf8Anhaengen(std::string& out, std::string_view chunk850) {
   while (i < chunk850.size()) {
     // runs of plain ASCII, the most of a file, go in whole
     std::size_t j = i;
+    // eight bytes at a time while none of them has its high bit set
+    for (std::uint64_t w; j + 8 <= chunk850.size(); j += 8) {
+      std::memcpy(&w, chunk850.data() + j, 8);
+      if (w & 0x8080808080808080ULL) break;
+    }
     while (j < chunk850.size() && static_cast<unsigned char>(chunk850[j]) < 0x80) ++j;
     out.append(chunk850.data() + i, j - i);
     if (j == chunk850.size()) break;
