@@ -11,9 +11,12 @@ the same 9,999 payments (the same amounts, IBAN, BIC, names with an
 umlaut and an ampersand, purposes; one line per element, indented),
 escaping its texts, its whole run timed.  The peer's file is checked for
 the 9,999 transactions and the same control sum.  The two alternate
-`--pairs` times; the table gives the medians and the ratio.
+`--pairs` times; the table gives the medians and the ratio.  With --base
+OTHER_BUILD the other build's bench (e.g. main's) runs in every round too,
+so old and new are timed beside the same peer; the table gives each
+side's range, median and ratio to the peer.
 
-  /usr/bin/python3 bench/sepadatei_peers.py [--build build] [--pairs 5]
+  /usr/bin/python3 bench/sepadatei_peers.py [--build build] [--base OTHER_BUILD] [--pairs 5]
 """
 import os
 import re
@@ -22,6 +25,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import argparse
 
 import peer_lauf
 
@@ -119,25 +124,48 @@ def peer(script, datei):
     return seconds, len(text.encode("utf-8"))
 
 
+def parse():
+    p = argparse.ArgumentParser()
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    p.add_argument("--build", default=os.path.join(root, "build"))
+    p.add_argument("--base", help="another build folder whose bench runs in every round too")
+    p.add_argument("--pairs", type=int, default=5)
+    return p.parse_args()
+
+
+def span(xs):
+    return f"{min(xs):.3f}-{max(xs):.3f} s"
+
+
 def main():
-    args = peer_lauf.parse()
-    bench = os.path.join(os.path.abspath(args.build), "bin/sepadatei_bench")
+    args = parse()
+    benches = {"ours": os.path.join(os.path.abspath(args.build), "bin/sepadatei_bench")}
+    if args.base:
+        benches["base"] = os.path.join(os.path.abspath(args.base), "bin/sepadatei_bench")
     with tempfile.TemporaryDirectory(prefix="qxsepapeers.") as work:
         script, datei = os.path.join(work, "peer.py"), os.path.join(work, "pain001.xml")
         with open(script, "w") as f:
             f.write(PEER)
 
-        def ours():
+        def lauf(bench):
             b, s = peer_lauf.bench_row(bench, "BM_DatErst_SZ9999", work)
-            return s, int(b["bytes"])
+            return s, int(b["bytes"]), b["build_s"]
 
-        a, b = peer_lauf.alternated(args.pairs, ours, lambda: peer(script, datei))
-    o, p = statistics.median(x[0] for x in a), statistics.median(x[0] for x in b)
-    print(f"{args.pairs} alternated pairs, medians, load {os.getloadavg()[0]:.1f} at the end")
-    print("| what | ours | peer in the same call | ratio | aim |")
+        seiten = [("peer", lambda: peer(script, datei))] + [(k, (lambda b=b: lauf(b))) for k, b in benches.items()]
+        r = {k: [] for k, _ in seiten}
+        for i in range(args.pairs):
+            for k, f in (seiten if i % 2 == 0 else list(reversed(seiten))):
+                r[k].append(f())
+    p = statistics.median(x[0] for x in r["peer"])
+    print(f"{args.pairs} alternated rounds, load {os.getloadavg()[0]:.1f} at the end")
+    print("| what | time (range) | of it the order built | median | ratio to the peer |")
     print("|---|---|---|---|---|")
-    print(f"| SEPA pain.001, 9,999 payments, order and file (BM_DatErst_SZ9999, {a[0][1]:,} bytes) | {o:.3f} s | "
-          f"Python writer of the same file ({b[0][1]:,} bytes) {p:.3f} s | {o / p:.2f} | <= 1.5 |")
+    for k in benches:
+        o = statistics.median(x[0] for x in r[k])
+        print(f"| {k}: BM_DatErst_SZ9999 ({r[k][0][1]:,} bytes) | {span([x[0] for x in r[k]])} | "
+              f"{min(x[2] for x in r[k]):.3f}-{max(x[2] for x in r[k]):.3f} s | {o:.3f} s | {o / p:.2f} |")
+    print(f"| peer: Python writer of the same file ({r['peer'][0][1]:,} bytes) | {span([x[0] for x in r['peer']])} | - | "
+          f"{p:.3f} s | <= 1.5 aimed |")
 
 
 if __name__ == "__main__":

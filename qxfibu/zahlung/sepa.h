@@ -27,6 +27,27 @@ inline constexpr int kNummerBreite = 11;  // order number: 8, or 8 + "-" + 2 in 
 inline constexpr int kPosBreite = 4;      // POSNR, SPLITNR
 inline constexpr int kMaxPositionen = 9999;
 
+// A field of an open table by its place, looked up once for a run that
+// reads or writes it on many records (the by-name readers and writers look
+// the name up on every call).  It behaves as they do: a field the table
+// does not have (pos 0) reads as "" or 0 and takes no text (feld, zahl,
+// text); an amount or a value for it is the runtime error "Field does not
+// exist" (geld, WorkArea::put by name).
+struct Feld {
+  const char* name = "";
+  int pos = 0;
+  std::size_t breite = 0;
+  Feld() = default;
+  Feld(table::WorkArea& a, const char* feldName);
+  std::string text(table::WorkArea& a) const;
+  double zahl(table::WorkArea& a) const;
+  // A text cut to the field's width.
+  void setzen(table::WorkArea& a, std::string_view s) const;
+  // An amount rounded to the cent (geldWert).
+  void geld(table::WorkArea& a, double v) const;
+  void wert(table::WorkArea& a, const lang::Value& v) const;
+};
+
 // The settings file of the company: "QxSepa_" + cQXFirma + ".DBI".
 std::string einstellungsDatei();
 // The settings read afresh (an empty array when there is none yet).

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,13 @@ using lang::Value;
 
 namespace {
 
+// The four digits of a position or line number (printf's %04d).
 std::string nr4(int n) {
+  if (n >= 0 && n <= 9999) {
+    std::string s(4, '0');
+    for (std::size_t i = 4; i-- > 0 && n; n /= 10) s[i] = static_cast<char>('0' + n % 10);
+    return s;
+  }
   char b[24];
   std::snprintf(b, sizeof b, "%04d", n);
   return b;
@@ -93,14 +100,24 @@ Bank bankDerZeile(table::WorkArea& s, bool regelB) {
   return b;
 }
 
-std::string suchkode(table::WorkArea& s) {
-  table::WorkArea* rech = table::areaByAlias("RECH");
-  if (!rech) return {};
-  const std::string key =
-      pad(textVar("cOPArt"), 1) + pad(feld(s, "BEL_NR"), 15) + pad(feld(s, "FART"), 1) + pad(feld(s, "KONTONR"), 7);
-  if (!gefunden(QXSEEK("RECH", 1, Value(key)))) return {};
-  return feld(*rech, "SUCHKODE");
-}
+// The fields of the positions and the item lines a run reads and writes,
+// their places looked up once a run.
+struct PosFelder {
+  Feld nummer, posnr, konto, sbnr, sbname, datum, uhrzeit, such, iban, bic, inhaber, mannr, udat, ldat, manart, betrag,
+      rbetrag, gbetrag, skbetrag, anz;
+  explicit PosFelder(table::WorkArea& p)
+      : nummer(p, "NUMMER"), posnr(p, "POSNR"), konto(p, "KONTONR"), sbnr(p, "SB_NR"), sbname(p, "SB_NAME"),
+        datum(p, "DATUM"), uhrzeit(p, "UHRZEIT"), such(p, "SUCHKODE"), iban(p, "IBAN"), bic(p, "BIC"),
+        inhaber(p, "INHABER"), mannr(p, "SP_MANNR"), udat(p, "SP_UDAT"), ldat(p, "SP_LDAT"), manart(p, "SP_MANART"),
+        betrag(p, "BETRAG"), rbetrag(p, "RBETRAG"), gbetrag(p, "GBETRAG"), skbetrag(p, "SKBETRAG"), anz(p, "ANZ") {}
+};
+
+struct ZeilenFelder {
+  Feld nummer, konto, fart, belnr, sammkenn, sonsznr, betrag, skonto, posnr, splitnr;
+  explicit ZeilenFelder(table::WorkArea& s)
+      : nummer(s, "NUMMER"), konto(s, "KONTONR"), fart(s, "FART"), belnr(s, "BEL_NR"), sammkenn(s, "SAMMKENN"),
+        sonsznr(s, "SONSZNR"), betrag(s, "BETRAG"), skonto(s, "SKONTO"), posnr(s, "POSNR"), splitnr(s, "SPLITNR") {}
+};
 
 // The order's existing positions in the order of index 1 (order number and
 // position number): the run writes its positions into these records, one
@@ -112,13 +129,37 @@ struct AltePositionen {
   std::size_t naechste = 0;
 };
 
-AltePositionen altePositionen(table::WorkArea& pos, const std::string& nr) {
-  AltePositionen a;
+// A run over one order: its tables and their fields, and what the window's
+// context gives every position of the run (clerk, working date, the item
+// kind of the open items).
+struct Lauf {
+  table::WorkArea* kopf = nullptr;
+  table::WorkArea* pos = nullptr;
+  table::WorkArea* split = nullptr;
+  std::optional<PosFelder> pf;
+  std::optional<ZeilenFelder> sf;
+  std::string nr;
+  std::string sbnr, sbname, datum, opArt, rechFArt;
+  AltePositionen alt;
+  bool ok = false;
+};
+
+std::string suchkode(Lauf& l) {
+  table::WorkArea* rech = table::areaByAlias("RECH");
+  if (!rech) return {};
+  table::WorkArea& s = *l.split;
+  const std::string key = pad(l.opArt, 1) + pad(l.sf->belnr.text(s), 15) + pad(l.sf->fart.text(s), 1) +
+                          pad(l.sf->konto.text(s), 7);
+  if (!gefunden(QXSEEK("RECH", 1, Value(key)))) return {};
+  return feld(*rech, "SUCHKODE");
+}
+
+void altePositionen(Lauf& l) {
+  table::WorkArea& pos = *l.pos;
   table::selectArea(pos.number());
   pos.setOrder(1);
-  pos.seek(Value(nr));
-  for (; !pos.eof() && feld(pos, "NUMMER") == nr; pos.skip(1)) a.recs.push_back(pos.recno());
-  return a;
+  pos.seek(Value(l.nr));
+  for (; !pos.eof() && l.pf->nummer.text(pos) == l.nr; pos.skip(1)) l.alt.recs.push_back(pos.recno());
 }
 
 // Blanks the records of the old positions the run has not reused.
@@ -147,26 +188,28 @@ bool positionsSatz(table::WorkArea& pos, AltePositionen& a, bool dateiGesperrt) 
 }
 
 // A new position record (locked) with the fields every run writes.
-bool positionAnlegen(table::WorkArea& pos, AltePositionen& alt, const std::string& nr, int n, const std::string& konto,
-                     const std::string& such, const Bank& b, bool dateiGesperrt = false) {
-  if (!positionsSatz(pos, alt, dateiGesperrt)) return false;
-  text(pos, "NUMMER", nr);
-  text(pos, "POSNR", nr4(n));
-  text(pos, "KONTONR", konto);
-  text(pos, "SB_NR", textVar("cp_sbnr"));
-  text(pos, "SB_NAME", textVar("cp_sbname"));
-  text(pos, "DATUM", arbeitsDatum());
-  text(pos, "UHRZEIT", uhrzeit());
-  text(pos, "SUCHKODE", such);
-  text(pos, "IBAN", b.iban);
-  text(pos, "BIC", b.bic);
-  text(pos, "INHABER", b.inhaber);
-  for (const char* f : {"BETRAG", "RBETRAG", "GBETRAG", "SKBETRAG"}) geld(pos, f, 0);
-  pos.put("ANZ", Value(0));
+bool positionAnlegen(Lauf& l, int n, const std::string& konto, const std::string& such, const Bank& b,
+                     bool dateiGesperrt = false) {
+  table::WorkArea& pos = *l.pos;
+  if (!positionsSatz(pos, l.alt, dateiGesperrt)) return false;
+  const PosFelder& f = *l.pf;
+  f.nummer.setzen(pos, l.nr);
+  f.posnr.setzen(pos, nr4(n));
+  f.konto.setzen(pos, konto);
+  f.sbnr.setzen(pos, l.sbnr);
+  f.sbname.setzen(pos, l.sbname);
+  f.datum.setzen(pos, l.datum);
+  f.uhrzeit.setzen(pos, uhrzeit());
+  f.such.setzen(pos, such);
+  f.iban.setzen(pos, b.iban);
+  f.bic.setzen(pos, b.bic);
+  f.inhaber.setzen(pos, b.inhaber);
+  for (const Feld* g : {&f.betrag, &f.rbetrag, &f.gbetrag, &f.skbetrag}) g->geld(pos, 0);
+  f.anz.wert(pos, Value(0));
   return true;
 }
 
-void mandatSetzen(table::WorkArea& pos, const std::string& konto, int zart) {
+void mandatSetzen(Lauf& l, const std::string& konto, int zart) {
   table::WorkArea* bank = table::areaByAlias("BANK");
   std::string mannr, udat, ldat;
   if (bank && gefunden(QXSEEK("BANK", 1, Value(konto))) && feld(*bank, "KONTONR") == konto) {
@@ -175,23 +218,27 @@ void mandatSetzen(table::WorkArea& pos, const std::string& konto, int zart) {
     udat = feld(*bank, "SP_UDAT" + n);
     ldat = feld(*bank, "SP_LDAT" + n);
   }
-  text(pos, "SP_MANNR", mannr);
-  text(pos, "SP_UDAT", udat);
-  text(pos, "SP_LDAT", ldat);
-  text(pos, "SP_MANART", leer(ldat) ? "0" : "1");
+  table::WorkArea& pos = *l.pos;
+  l.pf->mannr.setzen(pos, mannr);
+  l.pf->udat.setzen(pos, udat);
+  l.pf->ldat.setzen(pos, ldat);
+  l.pf->manart.setzen(pos, leer(ldat) ? "0" : "1");
 }
 
 // 1 when the position fails the bank-data check.
 // Every run tests the IBAN (also the turnover refunds, whose check once
 // left it out) and the BIC's form: a file never carries an invalid one.
-int bankPruefung(table::WorkArea& pos) {
-  const std::string iban = textutil::rtrim(feld(pos, "IBAN"));
-  if (chck(zahl(pos, "BETRAG")) <= 0 || iban.empty() || !ibanGueltig(iban) || !bicGueltig(feld(pos, "BIC"))) return 1;
+int bankPruefung(Lauf& l) {
+  table::WorkArea& pos = *l.pos;
+  const std::string iban = textutil::rtrim(l.pf->iban.text(pos));
+  if (chck(l.pf->betrag.zahl(pos)) <= 0 || iban.empty() || !ibanGueltig(iban) || !bicGueltig(l.pf->bic.text(pos)))
+    return 1;
   return 0;
 }
 
-int mandatPruefung(table::WorkArea& pos, const std::string& abdatum) {
-  const std::string mannr = feld(pos, "SP_MANNR"), udat = feld(pos, "SP_UDAT"), ldat = feld(pos, "SP_LDAT");
+int mandatPruefung(Lauf& l, const std::string& abdatum) {
+  table::WorkArea& pos = *l.pos;
+  const std::string mannr = l.pf->mannr.text(pos), udat = l.pf->udat.text(pos), ldat = l.pf->ldat.text(pos);
   if (leer(mannr) || leer(udat)) return 1;
   const std::int32_t ab = lang::stod(abdatum);
   if (ab == 0) return 0;
@@ -200,39 +247,34 @@ int mandatPruefung(table::WorkArea& pos, const std::string& abdatum) {
   return 0;
 }
 
-double vorzeichen(const std::string& fart) {
+double vorzeichen(const Lauf& l, const std::string& fart) {
   const double f = fart == "R" ? 1.0 : -1.0;
-  return textVar("cRechFArt") == "G" ? -f : f;
+  return l.rechFArt == "G" ? -f : f;
 }
 
 // dateiGesperrt: the run holds the table's file lock, which the line's
 // write keeps (flushed, not unlocked).
-void zeileEintragen(table::WorkArea& s, const std::string& posnr, int m, bool dateiGesperrt = false) {
+void zeileEintragen(Lauf& l, const std::string& posnr, int m, bool dateiGesperrt = false) {
+  table::WorkArea& s = *l.split;
   table::selectArea(s.number());
   if (!dateiGesperrt && !satzlock()) return;
-  text(s, "POSNR", posnr);
-  text(s, "SPLITNR", nr4(m));
+  l.sf->posnr.setzen(s, posnr);
+  l.sf->splitnr.setzen(s, nr4(m));
   if (dateiGesperrt) s.flush();
   else s.unlock();
 }
 
-void zeileAddieren(table::WorkArea& pos, table::WorkArea& s, double f) {
-  const double betrag = zahl(s, "BETRAG"), skonto = zahl(s, "SKONTO");
-  geld(pos, "BETRAG", zahl(pos, "BETRAG") + betrag * f);
-  if (feld(s, "FART") == "R") geld(pos, "RBETRAG", zahl(pos, "RBETRAG") + betrag);
-  else geld(pos, "GBETRAG", zahl(pos, "GBETRAG") + betrag);
-  geld(pos, "SKBETRAG", zahl(pos, "SKBETRAG") + skonto * f);
-  pos.put("ANZ", Value(zahl(pos, "ANZ") + 1));
+void zeileAddieren(Lauf& l, double f) {
+  table::WorkArea& pos = *l.pos;
+  table::WorkArea& s = *l.split;
+  const PosFelder& p = *l.pf;
+  const double betrag = l.sf->betrag.zahl(s), skonto = l.sf->skonto.zahl(s);
+  p.betrag.geld(pos, p.betrag.zahl(pos) + betrag * f);
+  if (l.sf->fart.text(s) == "R") p.rbetrag.geld(pos, p.rbetrag.zahl(pos) + betrag);
+  else p.gbetrag.geld(pos, p.gbetrag.zahl(pos) + betrag);
+  p.skbetrag.geld(pos, p.skbetrag.zahl(pos) + skonto * f);
+  p.anz.wert(pos, Value(p.anz.zahl(pos) + 1));
 }
-
-struct Lauf {
-  table::WorkArea* kopf = nullptr;
-  table::WorkArea* pos = nullptr;
-  table::WorkArea* split = nullptr;
-  std::string nr;
-  AltePositionen alt;
-  bool ok = false;
-};
 
 Lauf beginnen() {
   Lauf l;
@@ -241,8 +283,15 @@ Lauf beginnen() {
   l.pos = table::areaByAlias("SEPAPOS");
   l.split = table::areaByAlias("SEPASPLIT");
   if (!l.pos || !l.split) return l;
+  l.pf.emplace(*l.pos);
+  l.sf.emplace(*l.split);
   l.nr = pad(textVar("cAuftragsnummer"), kNummerBreite);
-  l.alt = altePositionen(*l.pos, l.nr);
+  l.sbnr = textVar("cp_sbnr");
+  l.sbname = textVar("cp_sbname");
+  l.datum = arbeitsDatum();
+  l.opArt = textVar("cOPArt");
+  l.rechFArt = textVar("cRechFArt");
+  altePositionen(l);
   l.ok = true;
   return l;
 }
@@ -260,7 +309,7 @@ std::vector<std::uint32_t> zeilen(Lauf& l, int ordnung) {
   table::selectArea(l.split->number());
   l.split->setOrder(ordnung);
   l.split->seek(Value(l.nr));
-  for (; !l.split->eof() && feld(*l.split, "NUMMER") == l.nr; l.split->skip(1)) r.push_back(l.split->recno());
+  for (; !l.split->eof() && l.sf->nummer.text(*l.split) == l.nr; l.split->skip(1)) r.push_back(l.split->recno());
   return r;
 }
 
@@ -278,14 +327,14 @@ int posLauf() {
   auto abschliessen = [&] {
     if (!offen) return;
     table::selectArea(l.pos->number());
-    fehler += bankPruefung(*l.pos);
-    if (ld) fehler += mandatPruefung(*l.pos, abdatum);
+    fehler += bankPruefung(l);
+    if (ld) fehler += mandatPruefung(l, abdatum);
     offen = false;
   };
   for (std::uint32_t rec : zeilen(l, 4)) {
     l.split->goTo(rec);
-    const std::string konto = feld(*l.split, "KONTONR");
-    const std::string g = konto + "|" + feld(*l.split, "SAMMKENN");
+    const std::string konto = l.sf->konto.text(*l.split);
+    const std::string g = konto + "|" + l.sf->sammkenn.text(*l.split);
     if (!offen || g != gruppe) {
       abschliessen();
       if (n >= kMaxPositionen || m >= kMaxPositionen) {
@@ -293,12 +342,12 @@ int posLauf() {
         continue;
       }
       const Bank b = bankDerZeile(*l.split, false);
-      const std::string such = suchkode(*l.split);
-      if (!positionAnlegen(*l.pos, l.alt, l.nr, ++n, konto, such, b)) {
+      const std::string such = suchkode(l);
+      if (!positionAnlegen(l, ++n, konto, such, b)) {
         ++fehler;
         continue;
       }
-      if (ld) mandatSetzen(*l.pos, konto, zart);
+      if (ld) mandatSetzen(l, konto, zart);
       gruppe = g;
       offen = true;
       l.split->goTo(rec);
@@ -310,9 +359,9 @@ int posLauf() {
       table::selectArea(l.pos->number());
       satzlock();
     }
-    zeileAddieren(*l.pos, *l.split, vorzeichen(feld(*l.split, "FART")));
+    zeileAddieren(l, vorzeichen(l, l.sf->fart.text(*l.split)));
     l.pos->unlock();
-    zeileEintragen(*l.split, feld(*l.pos, "POSNR"), ++m);
+    zeileEintragen(l, l.pf->posnr.text(*l.pos), ++m);
   }
   abschliessen();
   beenden(l, true);
@@ -323,7 +372,7 @@ namespace {
 
 // One position per line (turnover refunds, other payments): the bank
 // source gives the payee's bank data and search code of the current line.
-int einzelLauf(const std::function<Bank(table::WorkArea&, std::string&)>& bankQuelle) {
+int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle) {
   Lauf l = beginnen();
   if (!l.ok) return 0;
   int fehler = 0, n = 0;
@@ -350,15 +399,15 @@ int einzelLauf(const std::function<Bank(table::WorkArea&, std::string&)>& bankQu
       continue;
     }
     std::string such;
-    const Bank b = bankQuelle(*l.split, such);
+    const Bank b = bankQuelle(l, such);
     positionen.step();
-    if (!positionAnlegen(*l.pos, l.alt, l.nr, ++n, feld(*l.split, "KONTONR"), such, b, gesperrt)) {
+    if (!positionAnlegen(l, ++n, l.sf->konto.text(*l.split), such, b, gesperrt)) {
       ++fehler;
       continue;
     }
     l.split->goTo(rec);
-    zeileAddieren(*l.pos, *l.split, 1);
-    fehler += bankPruefung(*l.pos);
+    zeileAddieren(l, 1);
+    fehler += bankPruefung(l);
     if (gesperrt) {
       l.pos->flush();
     } else {
@@ -369,7 +418,7 @@ int einzelLauf(const std::function<Bank(table::WorkArea&, std::string&)>& bankQu
       }
     }
     zeilenLauf.step();
-    zeileEintragen(*l.split, nr4(n), n, gesperrt);
+    zeileEintragen(l, nr4(n), n, gesperrt);
   }
   positionen.end();
   zeilenLauf.end();
@@ -384,23 +433,29 @@ int einzelLauf(const std::function<Bank(table::WorkArea&, std::string&)>& bankQu
 }  // namespace
 
 int posLaufURV() {
-  return einzelLauf([](table::WorkArea& s, std::string& such) {
-    such = suchkode(s);
-    return bankDerZeile(s, true);
+  return einzelLauf([](Lauf& l, std::string& such) {
+    such = suchkode(l);
+    return bankDerZeile(*l.split, true);
   });
 }
 
 int posLaufSonsZ() {
   table::WorkArea* sz = table::areaByAlias("SEPASONSZ");
   const std::string nr = pad(textVar("cAuftragsnummer"), kNummerBreite);
-  return einzelLauf([&](table::WorkArea& s, std::string& such) {
+  struct {
+    Feld nummer, sonsznr, such, iban, bic, inhaber;
+  } f;
+  if (sz) f = {{*sz, "NUMMER"}, {*sz, "SONSZNR"}, {*sz, "SUCHKODE"}, {*sz, "IBAN"}, {*sz, "BIC"}, {*sz, "INHABER"}};
+  return einzelLauf([&](Lauf& l, std::string& such) {
     Bank b;
-    if (sz && gefunden(QXSEEK("SEPASONSZ", 1, Value(nr + feld(s, "SONSZNR")))) && feld(*sz, "NUMMER") == nr &&
-        feld(*sz, "SONSZNR") == feld(s, "SONSZNR")) {
-      such = feld(*sz, "SUCHKODE");
-      b.iban = ibanNormal(textutil::rtrim(feld(*sz, "IBAN")));
-      b.bic = ibanNormal(textutil::rtrim(feld(*sz, "BIC")));
-      b.inhaber = textutil::trim(feld(*sz, "INHABER"));
+    if (!sz) return b;
+    const std::string sonsznr = l.sf->sonsznr.text(*l.split);
+    if (gefunden(QXSEEK("SEPASONSZ", 1, Value(nr + sonsznr))) && f.nummer.text(*sz) == nr &&
+        f.sonsznr.text(*sz) == sonsznr) {
+      such = f.such.text(*sz);
+      b.iban = ibanNormal(textutil::rtrim(f.iban.text(*sz)));
+      b.bic = ibanNormal(textutil::rtrim(f.bic.text(*sz)));
+      b.inhaber = textutil::trim(f.inhaber.text(*sz));
     }
     return b;
   });
@@ -416,9 +471,9 @@ int posLaufVerband() {
   }
   const std::string vkto = l.kopf ? feld(*l.kopf, "VERBANDKTO") : std::string();
   l.split->goTo(recs.front());
-  const std::string konto = feld(*l.split, "KONTONR"), such = suchkode(*l.split);
+  const std::string konto = l.sf->konto.text(*l.split), such = suchkode(l);
   Bank b = bankDesKontos(vkto);
-  if (!positionAnlegen(*l.pos, l.alt, l.nr, 1, konto, such, b)) {
+  if (!positionAnlegen(l, 1, konto, such, b)) {
     beenden(l, true);
     return 1;
   }
@@ -429,11 +484,11 @@ int posLaufVerband() {
       ++fehler;
       continue;
     }
-    zeileAddieren(*l.pos, *l.split, vorzeichen(feld(*l.split, "FART")));
-    zeileEintragen(*l.split, "0001", ++m);
+    zeileAddieren(l, vorzeichen(l, l.sf->fart.text(*l.split)));
+    zeileEintragen(l, "0001", ++m);
   }
   table::selectArea(l.pos->number());
-  fehler += bankPruefung(*l.pos);
+  fehler += bankPruefung(l);
   l.pos->unlock();
   beenden(l, true);
   return fehler ? 1 : 0;
@@ -447,12 +502,13 @@ int kopfUpdate() {
   const std::string nr = pad(textVar("cAuftragsnummer"), kNummerBreite);
   double summe = 0;
   int anzahl = 0;
+  const Feld nummer(*pos, "NUMMER"), betrag(*pos, "BETRAG");
   table::selectArea(pos->number());
   pos->setOrder(1);
   pos->seek(Value(nr));
-  for (; !pos->eof() && feld(*pos, "NUMMER") == nr; pos->skip(1)) {
+  for (; !pos->eof() && nummer.text(*pos) == nr; pos->skip(1)) {
     ++anzahl;
-    summe += zahl(*pos, "BETRAG");
+    summe += betrag.zahl(*pos);
   }
   table::selectArea(kopf->number());
   if (kopf->eof() || feld(*kopf, "NUMMER") != nr) return 0;

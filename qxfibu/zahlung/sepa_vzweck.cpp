@@ -36,6 +36,43 @@ std::string fremdNr(const std::string& bel, const std::string& fremd) {
   return bel;
 }
 
+// The fields the text is read from, their places kept per open table (the
+// file writer asks for the text of every position of an order): a table
+// opened anew (another work area) has them looked up again.
+struct Felder {
+  std::uint64_t pos = 0, split = 0, sz = 0;
+  Feld posnr;
+  Feld sNummer, sPosnr, sSonsznr, sFart, sBelnr, sFremdnr, sSkonto, sBetrag;
+  Feld zNummer, zSonsznr, zVzweck[4];
+};
+
+Felder& felder(table::WorkArea& pos, table::WorkArea& split, table::WorkArea* sz) {
+  thread_local Felder f;
+  if (f.pos != pos.token()) {
+    f.posnr = Feld(pos, "POSNR");
+    f.pos = pos.token();
+  }
+  if (f.split != split.token()) {
+    f.sNummer = Feld(split, "NUMMER");
+    f.sPosnr = Feld(split, "POSNR");
+    f.sSonsznr = Feld(split, "SONSZNR");
+    f.sFart = Feld(split, "FART");
+    f.sBelnr = Feld(split, "BEL_NR");
+    f.sFremdnr = Feld(split, "FREMDNR");
+    f.sSkonto = Feld(split, "SKONTO");
+    f.sBetrag = Feld(split, "BETRAG");
+    f.split = split.token();
+  }
+  if (sz && f.sz != sz->token()) {
+    f.zNummer = Feld(*sz, "NUMMER");
+    f.zSonsznr = Feld(*sz, "SONSZNR");
+    static const char* const kVzweck[4] = {"VZWECK1", "VZWECK2", "VZWECK3", "VZWECK4"};
+    for (int i = 0; i < 4; ++i) f.zVzweck[i] = Feld(*sz, kVzweck[i]);
+    f.sz = sz->token();
+  }
+  return f;
+}
+
 }  // namespace
 
 std::string verwendungszweck(int modus) {
@@ -44,32 +81,34 @@ std::string verwendungszweck(int modus) {
   table::WorkArea* split = table::areaByAlias("SEPASPLIT");
   const std::string kopf = "RGNR/SKONTO/ZAHLBETRAG";
   if (!pos || !split) return kopf;
+  const bool sonstige = textVar("cBuchArt") == "SZ";
+  table::WorkArea* sz = sonstige ? table::areaByAlias("SEPASONSZ") : nullptr;
+  const Felder& f = felder(*pos, *split, sz);
   const std::string nr = pad(textVar("cAuftragsnummer"), kNummerBreite);
-  const std::string posnr = feld(*pos, "POSNR");
+  const std::string posnr = f.posnr.text(*pos);
   table::selectArea(split->number());
   split->setOrder(1);
   split->seek(Value(nr + posnr));
-  if (textVar("cBuchArt") == "SZ") {
+  if (sonstige) {
     if (modus == 2) trenn.clear();
     std::string v[4];
-    table::WorkArea* sz = table::areaByAlias("SEPASONSZ");
-    if (sz && !split->eof() && feld(*split, "NUMMER") == nr && feld(*split, "POSNR") == posnr) {
-      const std::string sznr = feld(*split, "SONSZNR");
+    if (sz && !split->eof() && f.sNummer.text(*split) == nr && f.sPosnr.text(*split) == posnr) {
+      const std::string sznr = f.sSonsznr.text(*split);
       const Value g = QXSEEK("SEPASONSZ", 1, Value(nr + sznr));
-      if (!(g.isText() && g.text() == kEofMarker) && feld(*sz, "NUMMER") == nr && feld(*sz, "SONSZNR") == sznr)
-        for (int i = 0; i < 4; ++i) v[i] = feld(*sz, "VZWECK" + std::to_string(i + 1));
+      if (!(g.isText() && g.text() == kEofMarker) && f.zNummer.text(*sz) == nr && f.zSonsznr.text(*sz) == sznr)
+        for (int i = 0; i < 4; ++i) v[i] = f.zVzweck[i].text(*sz);
     }
     table::selectArea(split->number());
     return v[0] + trenn + v[1] + trenn + v[2] + trenn + v[3];
   }
   std::string detail = kopf, kompakt, nummern;
   int zeilen = 0;
-  for (; !split->eof() && feld(*split, "NUMMER") == nr && feld(*split, "POSNR") == posnr; split->skip(1)) {
-    const double s = feld(*split, "FART") == "R" ? 1.0 : -1.0;
-    const std::string d = fremdNr(feld(*split, "BEL_NR"), feld(*split, "FREMDNR"));
-    detail += trenn + textutil::trim(d) + "/" + betragText(zahl(*split, "SKONTO") * s) + "/" +
-              betragText(zahl(*split, "BETRAG") * s);
-    kompakt += textutil::rtrim(d) + "/" + betragText(zahl(*split, "BETRAG") * s) + " ";
+  for (; !split->eof() && f.sNummer.text(*split) == nr && f.sPosnr.text(*split) == posnr; split->skip(1)) {
+    const double s = f.sFart.text(*split) == "R" ? 1.0 : -1.0;
+    const std::string d = fremdNr(f.sBelnr.text(*split), f.sFremdnr.text(*split));
+    detail += trenn + textutil::trim(d) + "/" + betragText(f.sSkonto.zahl(*split) * s) + "/" +
+              betragText(f.sBetrag.zahl(*split) * s);
+    kompakt += textutil::rtrim(d) + "/" + betragText(f.sBetrag.zahl(*split) * s) + " ";
     nummern += textutil::rtrim(d) + " ";
     ++zeilen;
   }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "basics/function/helpers/codepage.h"
@@ -137,11 +138,21 @@ std::string element(int blanks, std::string_view tag, std::string_view wert) {
 std::string zahl(std::int64_t n) { return std::to_string(n); }
 std::string centText(std::int64_t cent) {
   const bool neg = cent < 0;
-  const std::uint64_t a = neg ? static_cast<std::uint64_t>(-cent) : static_cast<std::uint64_t>(cent);
+  std::uint64_t a = neg ? 0 - static_cast<std::uint64_t>(cent) : static_cast<std::uint64_t>(cent);
+  // the digits from the back: two decimals, the point, the whole part
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%s%llu.%02llu", neg ? "-" : "", static_cast<unsigned long long>(a / 100),
-                static_cast<unsigned long long>(a % 100));
-  return buf;
+  char* p = buf + sizeof buf;
+  *--p = static_cast<char>('0' + a % 10);
+  a /= 10;
+  *--p = static_cast<char>('0' + a % 10);
+  a /= 10;
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + a % 10);
+    a /= 10;
+  } while (a);
+  if (neg) *--p = '-';
+  return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
 }
 
 const char* kXsi = "http://www.w3.org/2001/XMLSchema-instance";
@@ -240,6 +251,11 @@ void ChunkUtf8Anhaengen(std::string& out, std::string_view chunk850) {
   while (i < chunk850.size()) {
     // runs of plain ASCII, the most of a file, go in whole
     std::size_t j = i;
+    // eight bytes at a time while none of them has its high bit set
+    for (std::uint64_t w; j + 8 <= chunk850.size(); j += 8) {
+      std::memcpy(&w, chunk850.data() + j, 8);
+      if (w & 0x8080808080808080ULL) break;
+    }
     while (j < chunk850.size() && static_cast<unsigned char>(chunk850[j]) < 0x80) ++j;
     out.append(chunk850.data() + i, j - i);
     if (j == chunk850.size()) break;
@@ -410,9 +426,7 @@ std::string ZahlungsKopfZahlung(const Kopf& k, std::int64_t anzahl, std::int64_t
   return s;
 }
 
-std::string Lastschrift(const Posten& p) {
-  std::string s;
-  s.reserve(1000);
+void LastschriftAn(std::string& s, const Posten& p) {
   transaktionsAnfang(s, p, "DrctDbtTxInf");
   betragZeile(s, 8, p.betrag);
   zeileAn(s, 8, "<DrctDbtTx>");
@@ -422,17 +436,27 @@ std::string Lastschrift(const Posten& p) {
   zeileAn(s, 10, "</MndtRltdInf>");
   zeileAn(s, 8, "</DrctDbtTx>");
   transaktionsEnde(s, p, "Dbtr", "DrctDbtTxInf");
+}
+
+void ZahlungAn(std::string& s, const Posten& p) {
+  transaktionsAnfang(s, p, "CdtTrfTxInf");
+  zeileAn(s, 8, "<Amt>");
+  betragZeile(s, 10, p.betrag);
+  zeileAn(s, 8, "</Amt>");
+  transaktionsEnde(s, p, "Cdtr", "CdtTrfTxInf");
+}
+
+std::string Lastschrift(const Posten& p) {
+  std::string s;
+  s.reserve(1000);
+  LastschriftAn(s, p);
   return s;
 }
 
 std::string Zahlung(const Posten& p) {
   std::string s;
   s.reserve(900);
-  transaktionsAnfang(s, p, "CdtTrfTxInf");
-  zeileAn(s, 8, "<Amt>");
-  betragZeile(s, 10, p.betrag);
-  zeileAn(s, 8, "</Amt>");
-  transaktionsEnde(s, p, "Cdtr", "CdtTrfTxInf");
+  ZahlungAn(s, p);
   return s;
 }
 
@@ -462,20 +486,21 @@ std::string PruefeKopf(const Kopf& k, std::string_view heute) {
 }
 
 std::string PruefePosten(const Posten& p, bool lastschrift) {
-  const std::string pos = "Position " + rtrim(p.posnr) + ": ";
+  // the message of a position that fails (built only then)
+  auto fehler = [&p](const std::string& was) { return "Position " + rtrim(p.posnr) + ": " + was; };
   const std::int64_t c = Cent(p.betrag);
-  if (c < 1 || c > 99999999999LL) return pos + "Betrag " + Betrag(p.betrag) + " ist nicht zul\x84ssig!";
-  if (!idMuster(p.nummer + p.posnr, true)) return pos + "Positionsnummer ist in der SEPA-Datei nicht zul\x84ssig!";
-  if (!ibanMuster(Kompakt(p.iban))) return pos + "IBAN " + rtrim(p.iban) + " ung\x81ltig!";
-  if (!bicMuster(Kompakt(p.bic))) return pos + "BIC " + rtrim(p.bic) + " ung\x81ltig!";
+  if (c < 1 || c > 99999999999LL) return fehler("Betrag " + Betrag(p.betrag) + " ist nicht zul\x84ssig!");
+  if (!idMuster(p.nummer + p.posnr, true)) return fehler("Positionsnummer ist in der SEPA-Datei nicht zul\x84ssig!");
+  if (!ibanMuster(Kompakt(p.iban))) return fehler("IBAN " + rtrim(p.iban) + " ung\x81ltig!");
+  if (!bicMuster(Kompakt(p.bic))) return fehler("BIC " + rtrim(p.bic) + " ung\x81ltig!");
   const std::string name = rtrim(p.inhaber);
-  if (name.empty()) return pos + "Kontoinhaber fehlt!";
-  if (name.size() > 70) return pos + "Kontoinhaber ist l\x84nger als 70 Zeichen!";
-  if (rtrim(p.vzweck).empty()) return pos + "Verwendungszweck fehlt!";
-  if (p.vzweck.size() > 140) return pos + "Verwendungszweck ist l\x84nger als 140 Zeichen!";
+  if (name.empty()) return fehler("Kontoinhaber fehlt!");
+  if (name.size() > 70) return fehler("Kontoinhaber ist l\x84nger als 70 Zeichen!");
+  if (rtrim(p.vzweck).empty()) return fehler("Verwendungszweck fehlt!");
+  if (p.vzweck.size() > 140) return fehler("Verwendungszweck ist l\x84nger als 140 Zeichen!");
   if (lastschrift) {
-    if (!idMuster(rtrim(p.mannr), false)) return pos + "Mandatsnummer " + rtrim(p.mannr) + " ung\x81ltig!";
-    if (!datumGueltig(p.udat)) return pos + "Unterschriftsdatum des Mandats fehlt oder ist ung\x81ltig!";
+    if (!idMuster(rtrim(p.mannr), false)) return fehler("Mandatsnummer " + rtrim(p.mannr) + " ung\x81ltig!");
+    if (!datumGueltig(p.udat)) return fehler("Unterschriftsdatum des Mandats fehlt oder ist ung\x81ltig!");
   }
   return {};
 }

@@ -68,6 +68,9 @@ std::string ZahlungsKopfZahlung(const Kopf& k, std::int64_t anzahl, std::int64_t
 // Block 3a / 3b: one transaction.
 std::string Lastschrift(const Posten& p);
 std::string Zahlung(const Posten& p);
+// The same appended to s.
+void LastschriftAn(std::string& s, const Posten& p);
+void ZahlungAn(std::string& s, const Posten& p);
 // Block 4 and block 5.
 std::string BlockEnde();
 std::string DokumentEnde(bool lastschrift);

@@ -52,8 +52,17 @@ TEST(SepaXmlText, FormsDatesOffsetsAndAmounts) {
   EXPECT_EQ(Betrag(1234567.25), "1234567.25");
   EXPECT_EQ(Betrag(-0.5), "-0.50");
   EXPECT_EQ(Betrag(0.1 + 0.2), "0.30");
+  EXPECT_EQ(Betrag(0), "0.00");
+  EXPECT_EQ(Betrag(0.05), "0.05");
+  EXPECT_EQ(Betrag(-12.3), "-12.30");
+  EXPECT_EQ(Betrag(999999999.99), "999999999.99");
   EXPECT_EQ(Kompakt(" de89 3704 0044 0532 0130 00 "), "DE89370400440532013000");
   EXPECT_EQ(ChunkUtf8("M\x81ller \x84\x94\x8e\x99\x9a\xe1 x"), "M\xc3\xbcller \xc3\xa4\xc3\xb6\xc3\x84\xc3\x96\xc3\x9c\xc3\x9f x");
+  // letters behind and inside long runs of plain characters (read eight at a time)
+  EXPECT_EQ(ChunkUtf8("0123456789abcdefg\x81" "012345678\x84" "01234567"),
+            "0123456789abcdefg\xc3\xbc" "012345678\xc3\xa4" "01234567");
+  EXPECT_EQ(ChunkUtf8("01234567\x94"), "01234567\xc3\xb6");
+  EXPECT_EQ(ChunkUtf8("\xe1" "0123456789abcdef"), "\xc3\x9f" "0123456789abcdef");
 }
 
 Kopf kopf(bool ld) {

@@ -219,10 +219,14 @@ bool TransaktionenSchreiben(bool lastschrift, int nArt) {
   table::selectArea(pos->number());
   QXSEEK("SEPAPOS", 1, Value(nummer));
   const PosFelder f(*pos);
+  std::string chunk;
   for (; aufAuftrag(*pos, nummer); pos->skip(1)) {
     if (lastschrift && feldAn(*pos, f.manart) != ziffer) continue;
     const Posten p = postenWerte(*pos, f);
-    if (!schreiben(lastschrift ? Lastschrift(p) : Zahlung(p))) return false;
+    chunk.clear();
+    if (lastschrift) LastschriftAn(chunk, p);
+    else ZahlungAn(chunk, p);
+    if (!schreiben(chunk)) return false;
     fortschrittPlus();
     table::selectArea(pos->number());
   }
