@@ -1,6 +1,8 @@
 // The process entry of the Qt backend: QApplication on the first thread,
 // the program on a second one.
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMetaObject>
 #include <QThread>
 #include <atomic>
@@ -48,6 +50,18 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
       }
       return true;
     });
+    // The font database (fontconfig's list of every installed face) and
+    // the widgets' font are set up on this thread while the program opens
+    // its company, before its first window asks for font metrics: the two
+    // would otherwise follow each other.  The database is one for all
+    // threads and guarded by Qt; only the first to ask builds it.
+    QMetaObject::invokeMethod(
+        &app,
+        [] {
+          (void)QFontDatabase::families();
+          (void)QFontMetrics(QApplication::font()).height();
+        },
+        Qt::QueuedConnection);
     std::thread programThread([&] {
       const int result = program();
       rc = result;
