@@ -1526,25 +1526,40 @@ void ServerTable::unlock() {
     if (dirty_ && !eof_) {
       // The pending write and the release of every lock in one statement
       // and one transaction (releasingWrite): one round trip.  A failed
-      // write throws before anything is given up; the locks stay.
+      // write throws before anything is given up; the locks stay (but see
+      // the unit's below).
       const PgStatement st = releasingWrite();
-      PgResult r;
-      try {
-        r = c_.run(st.sql, st.params, what("WRITE"), true);
-      } catch (const table::TableError&) {
-        retakeLocks();
-        throw;
+      if (c_.sendsAhead(st.sql)) {
+        // Inside the unit (once the statement is prepared) it is sent
+        // without waiting for its answer, and the row it returns is not
+        // kept (going to the record again reads it).  Should the server
+        // refuse it, the unit is spoiled, and once it is rolled back the
+        // locks are given up all the same (releaseUnreleased): the area
+        // holds them no more from here on.
+        c_.sendAhead(st, what("WRITE"), PgConnection::LockRelease{lockKey_, locks_, sharedLock_});
+        changing();
+        locksGone();
+        written(st.params);
+        ownRow_.reset();
+      } else {
+        PgResult r;
+        try {
+          r = c_.run(st.sql, st.params, what("WRITE"), true);
+        } catch (const table::TableError&) {
+          retakeLocks();
+          throw;
+        }
+        changing();
+        if (r.affected() != 1) {
+          // (the record is gone from the server: the locks go all the same)
+          releaseLocks();
+          fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
+               name_);
+        }
+        locksGone();
+        written(st.params);
+        keepWritten(r);
       }
-      changing();
-      if (r.affected() != 1) {
-        // (the record is gone from the server: the locks go all the same)
-        releaseLocks();
-        fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
-             name_);
-      }
-      locksGone();
-      written(st.params);
-      keepWritten(r);
     } else {
       releaseLocks();
     }
