@@ -468,8 +468,22 @@ TEST_F(UnitTest, ReleasingWritesInAUnitAreSentAheadAndARefusedOneLeavesNoLock) {
     const std::uint64_t vorher = a.roundTrips();
     for (std::uint32_t n = 2; n <= kSaetze; ++n) aendern(n, "M" + std::to_string(n));
     EXPECT_LE(a.roundTrips(), vorher + 2 * (kSaetze - 1)) << "the writes went with the next reads";
+    // the record written is the unit's until its end: going to it again
+    // reads nothing, and it is what the server holds
+    t->goTo(1);
+    aendern(5, "M5");
+    t->goTo(4);
+    const std::uint64_t vorGehen = a.roundTrips();
+    t->goTo(5);
+    EXPECT_EQ(a.roundTrips(), vorGehen);
+    EXPECT_EQ(trimmed(t->get(1).text()), "M5");
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 7.5);
+    const std::string behalten(t->recordBytes(), 19);
     std::string grund;
     ASSERT_TRUE(u.commit(grund)) << grund;
+    t->goTo(4);
+    t->goTo(5);
+    EXPECT_EQ(std::string(t->recordBytes(), 19), behalten);
   }
   for (std::uint32_t n : {1u, 10u, kSaetze}) {
     t->goTo(n);
