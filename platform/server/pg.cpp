@@ -373,7 +373,7 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
     return out;
   }
   if (pending == 0 && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
-  const std::vector<std::string> aheadWhat = std::move(ahead_);
+  const std::vector<Ahead> aheadList = std::move(ahead_);
   ahead_.clear();
   bool sent = true;
   for (const std::string& q : begin)
@@ -417,17 +417,21 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
         q = queries;
         break;
       }
+      // (a statement sent ahead that gave up locks and did not run as its
+      // sender knew it would: the locks are still held)
+      if (q < pending && aheadList[q].release && !(st == PGRES_TUPLES_OK && PQntuples(r) == 1))
+        unreleased_.push_back(*aheadList[q].release);
       if (q < pending && st == PGRES_TUPLES_OK && PQntuples(r) != 1) {
         // (a statement sent ahead that did not do what its sender knew it
         // would: the server took it, the unit is given up all the same)
-        if (refused.empty()) refused = aheadWhat[q] + ": refused by the server";
+        if (refused.empty()) refused = aheadList[q].what + ": refused by the server";
         PQclear(r);
       } else if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
         if (q >= pending + begin.size() && out.size() < statements.size()) out.emplace_back(r);
         else PQclear(r);
       } else if (!failed && st != PGRES_PIPELINE_ABORTED) {
         failed = r;
-        if (q < pending) failedWhat = aheadWhat[q];
+        if (q < pending) failedWhat = aheadList[q].what;
       } else {
         PQclear(r);
       }
@@ -445,8 +449,12 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   return out;
 }
 
-void PgConnection::sendAhead(const PgStatement& st, const std::string& what) {
-  if (unitLevel_ == 0 || unitLevel_ != tUnit.depth || tUnit.spoiled || !prepared_.count(st.sql) || ahead_.size() >= 500) {
+bool PgConnection::sendsAhead(const std::string& sql) const {
+  return unitLevel_ > 0 && unitLevel_ == tUnit.depth && !tUnit.spoiled && prepared_.count(sql) && ahead_.size() < 500;
+}
+
+void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std::optional<LockRelease> release) {
+  if (!sendsAhead(st.sql)) {
     PgResult r = run(st.sql, st.params, what);
     if (r.rows() != 1) {
       if (tUnit.depth && !tUnit.spoiled) {
@@ -462,30 +470,55 @@ void PgConnection::sendAhead(const PgStatement& st, const std::string& what) {
   killTrialStatement(st.sql);
   const int sent = PQsendQueryPrepared(c_, prepared_.at(st.sql).c_str(), static_cast<int>(st.params.size()),
                                        a.values.data(), a.lengths.data(), a.formats.data(), 0);
-  ahead_.push_back(what);
+  ahead_.push_back({what, std::move(release)});
   if (sent != 1) settle();
 }
 
 void PgConnection::settle() {
-  if (!ahead_.empty()) runAll({}, ahead_.back());
+  if (!ahead_.empty()) runAll({}, ahead_.back().what);
 }
 
 void PgConnection::dropAhead() {
   if (ahead_.empty()) return;
+  const std::vector<Ahead> list = std::move(ahead_);
   ahead_.clear();
   if (PQpipelineSync(c_) == 1) {
+    // (each statement's results, then a null; a statement giving up locks
+    // that did not run as its sender knew it would leaves them held)
+    std::size_t q = 0;
+    bool ran = false;
     for (;;) {
       PGresult* r = PQgetResult(c_);
       if (!r) {
         if (PQstatus(c_) != CONNECTION_OK) break;
+        if (q < list.size() && list[q].release && !ran) unreleased_.push_back(*list[q].release);
+        ++q;
+        ran = false;
         continue;
       }
-      const bool end = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+      const ExecStatusType st = PQresultStatus(r);
+      ran = ran || (st == PGRES_TUPLES_OK && PQntuples(r) == 1);
       PQclear(r);
-      if (end) break;
+      if (st == PGRES_PIPELINE_SYNC) break;
     }
   }
   PQexitPipelineMode(c_);
+}
+
+void PgConnection::releaseUnreleased() {
+  const std::vector<LockRelease> list = std::move(unreleased_);
+  unreleased_.clear();
+  if (PQstatus(c_) != CONNECTION_OK) return;  // (the session's locks went with it)
+  for (const LockRelease& l : list) {
+    std::string records = "{";
+    for (std::size_t i = 0; i < l.records.size(); ++i) records += (i ? "," : "") + std::to_string(l.records[i]);
+    records += "}";
+    const std::string sql =
+        std::string("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r)") +
+        (l.shared ? ", pg_advisory_unlock_shared($1::integer, 0)" : "");
+    const char* values[] = {l.key.c_str(), records.c_str()};
+    PQclear(PQexecParams(c_, sql.c_str(), 2, nullptr, values, nullptr, nullptr, 0));
+  }
 }
 
 // ---- units of work
@@ -504,6 +537,7 @@ void rollBack(int level) {
                                        : "ROLLBACK TO SAVEPOINT " + savepoint(level) + "; RELEASE SAVEPOINT " + savepoint(level);
     c->dropAhead();
     PQclear(PQexec(c->raw(), sql.c_str()));
+    c->releaseUnreleased();
     c->leftUnit(level - 1, false);
   }
   if (level == 1) tUnit.joined.clear();
@@ -572,6 +606,7 @@ bool Unit::commit(std::string& reason) {
     if (!ok) {
       c->dropAhead();
       PQclear(PQexec(c->raw(), "ROLLBACK"));
+      c->releaseUnreleased();
       c->leftUnit(0, false);
       continue;
     }

@@ -117,12 +117,29 @@ class PgConnection {
                                bool binary = false);
   // Inside the thread's unit: sends a statement (prepared as run()
   // prepares it) that must give one row, without waiting for its answer,
-  // for a caller that knows what it will do (see ServerTable::appendFilled).
+  // for a caller that knows what it will do (see ServerTable::appendFilled
+  // and ServerTable::unlock; release: the locks it gives up, see
+  // releaseUnreleased).
   // The answers are taken with the next statement that waits (in its
   // round trip) or by settle(); a failure among them is reported there,
   // naming this statement's what, and spoils the unit, whose end then
   // rolls it back.  Outside a unit it waits as run() does.
-  void sendAhead(const PgStatement& statement, const std::string& what);
+  // The record locks of the session a statement sent ahead gives up (a
+  // releasing write, ServerTable::unlock): the table's first lock key, the
+  // records, and whether its shared lock too.
+  struct LockRelease {
+    std::string key;
+    std::vector<std::uint32_t> records;
+    bool shared = false;
+  };
+  void sendAhead(const PgStatement& statement, const std::string& what, std::optional<LockRelease> release = {});
+  // Would sendAhead send this statement without waiting (inside the unit,
+  // nothing refused, the statement prepared)?
+  bool sendsAhead(const std::string& sql) const;
+  // (for Unit, after a rollback: the locks that statements sent ahead
+  // were to give up and did not, refused or not run, are given up, as
+  // their senders hold them no more)
+  void releaseUnreleased();
   // Waits for the answers of the statements sent ahead (see sendAhead).
   void settle();
   // (for Unit: the statements sent ahead are dropped, their transaction
@@ -191,7 +208,12 @@ class PgConnection {
   int unitLevel_ = 0;       // the thread's unit level this connection has begun (0: none)
   std::uint64_t transaction_ = 1;
   std::unordered_map<std::string, TableNote> notes_;
-  std::vector<std::string> ahead_;  // the what of each statement sent ahead, in order
+  struct Ahead {
+    std::string what;
+    std::optional<LockRelease> release;
+  };
+  std::vector<Ahead> ahead_;  // each statement sent ahead, in order
+  std::vector<LockRelease> unreleased_;
   // The statements that bring the connection into the thread's unit
   // (BEGIN, SAVEPOINTs), counted as sent; none when it is in it or there
   // is no unit.  joined(): they were sent.

@@ -93,6 +93,23 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(a, b - a + 1));
 }
 
+// Is the text of a number as the server gives a numeric of dec decimals
+// back: a "-" only before one that is not 0, no "+", no leading zero but
+// the one before the point, exactly dec decimals (no point for none)?
+bool numberAsStored(const std::string& t, int dec) {
+  const bool minus = !t.empty() && t[0] == '-';
+  const std::size_t from = minus ? 1 : 0, point = t.find('.', from);
+  const std::string whole = t.substr(from, point == std::string::npos ? std::string::npos : point - from);
+  const std::string frac = point == std::string::npos ? std::string() : t.substr(point + 1);
+  if (whole.empty() || whole.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (whole.size() > 1 && whole[0] == '0') return false;
+  if (dec == 0 ? point != std::string::npos
+               : point == std::string::npos || frac.size() != static_cast<std::size_t>(dec) ||
+                     frac.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  return !(minus && whole == "0" && frac.find_first_not_of('0') == std::string::npos);
+}
+
 std::string encodeStructure(const Structure& s) {
   std::string t;
   for (const auto& f : s)
@@ -721,6 +738,39 @@ void ServerTable::keepWritten(const PgResult& r) {
   if (!n || r.rows() != 1) return;
   std::vector<Row> rows = rowsOf(r, 0);
   ownRow_ = OwnRow{std::move(rows.front()), c_.transactionNumber(), n->writes, ctl_};
+}
+
+// A write sent ahead returns nothing to keep; the record as the server
+// will hold it is the area's buffer when every field of it reads back as
+// it stands (a number as the server writes it: no sign of a zero, no
+// leading zero or "+", the field's decimals; a logical as T, F or blank).
+// Else going to the record again reads it.
+void ServerTable::keepSent() {
+  ownRow_.reset();
+  const PgConnection::TableNote* n = c_.note(qname_);
+  if (!n || (buf_[0] != table::kDeletedFlag && buf_[0] != table::kLiveFlag)) return;
+  for (const Field& f : fields_) {
+    const std::string_view b(buf_.data() + f.offset, static_cast<std::size_t>(f.len));
+    const std::string t = trimmed(b);
+    switch (f.type) {
+      case 'C': break;
+      case 'N':
+      case 'F':
+        // (right-aligned, as a read places it)
+        if (!t.empty() && (b.back() == ' ' || !numberAsStored(t, f.dec))) return;
+        break;
+      case 'D':
+        if (!t.empty() && (t.size() != 8 || t.find_first_not_of("0123456789") != std::string::npos)) return;
+        break;
+      case 'L':
+        if (!(t.empty() || t == "T" || t == "F")) return;
+        break;
+      default:
+        if (b != std::string_view(blank_.data() + f.offset, b.size())) return;
+    }
+  }
+  Row row{recno_, buf_, memos_, key_, {}};
+  ownRow_ = OwnRow{std::move(row), c_.transactionNumber(), n->writes, ctl_};
 }
 
 bool ServerTable::takeOwnRow(std::uint32_t n) {
@@ -1526,25 +1576,40 @@ void ServerTable::unlock() {
     if (dirty_ && !eof_) {
       // The pending write and the release of every lock in one statement
       // and one transaction (releasingWrite): one round trip.  A failed
-      // write throws before anything is given up; the locks stay.
+      // write throws before anything is given up; the locks stay (but see
+      // the unit's below).
       const PgStatement st = releasingWrite();
-      PgResult r;
-      try {
-        r = c_.run(st.sql, st.params, what("WRITE"), true);
-      } catch (const table::TableError&) {
-        retakeLocks();
-        throw;
+      if (c_.sendsAhead(st.sql)) {
+        // Inside the unit (once the statement is prepared) it is sent
+        // without waiting for its answer (the row kept is the buffer, see
+        // keepSent).  Should the server
+        // refuse it, the unit is spoiled, and once it is rolled back the
+        // locks are given up all the same (releaseUnreleased): the area
+        // holds them no more from here on.
+        c_.sendAhead(st, what("WRITE"), PgConnection::LockRelease{lockKey_, locks_, sharedLock_});
+        changing();
+        locksGone();
+        written(st.params);
+        keepSent();
+      } else {
+        PgResult r;
+        try {
+          r = c_.run(st.sql, st.params, what("WRITE"), true);
+        } catch (const table::TableError&) {
+          retakeLocks();
+          throw;
+        }
+        changing();
+        if (r.affected() != 1) {
+          // (the record is gone from the server: the locks go all the same)
+          releaseLocks();
+          fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
+               name_);
+        }
+        locksGone();
+        written(st.params);
+        keepWritten(r);
       }
-      changing();
-      if (r.affected() != 1) {
-        // (the record is gone from the server: the locks go all the same)
-        releaseLocks();
-        fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
-             name_);
-      }
-      locksGone();
-      written(st.params);
-      keepWritten(r);
     } else {
       releaseLocks();
     }

@@ -243,6 +243,9 @@ class ServerTable : public RecordCursor {
   std::optional<OwnRow> ownRow_;
   ReadCache cache_;
   void keepWritten(const PgResult& r);
+  // The same for a write sent ahead, from the area's buffer when it reads
+  // back as it stands.
+  void keepSent();
   bool takeOwnRow(std::uint32_t n);
   // Takes the first of the rows and keeps the rest as the window ahead.
   bool takeWindow(std::vector<Row>&& rows, bool forward);

@@ -442,6 +442,92 @@ TEST_F(UnitTest, AppendsInAUnitAreSentAheadAndARefusedOneSpoilsTheUnit) {
   EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kZeilen + 1) + "/" + std::to_string(kZeilen + 1));
 }
 
+// Inside a unit the write of a locked record that gives its lock up
+// (unlock) is sent without waiting: a run of "lock, change, unlock" costs
+// the lock's round trip a record.  One the server refuses spoils the unit:
+// nothing of it stays, and once it has ended the records are free for
+// another clerk (the area holds no lock any more), whether the refusal
+// came with a later statement or with the commit.
+TEST_F(UnitTest, ReleasingWritesInAUnitAreSentAheadAndARefusedOneLeavesNoLock) {
+  oeffnen();
+  constexpr std::uint32_t kSaetze = 20;
+  for (std::uint32_t i = 1; i <= kSaetze; ++i) beide("N" + std::to_string(i), i);
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  auto aendern = [&](std::uint32_t n, const std::string& text) {
+    t->goTo(n);
+    ASSERT_TRUE(t->rlock(n));
+    t->put(1, Value(text));
+    t->put(2, Value(n * 1.5));
+    t->unlock();
+  };
+  {
+    Unit u;
+    aendern(1, "M1");  // (the statements prepared: round trips of their own, once)
+    const std::uint64_t vorher = a.roundTrips();
+    for (std::uint32_t n = 2; n <= kSaetze; ++n) aendern(n, "M" + std::to_string(n));
+    EXPECT_LE(a.roundTrips(), vorher + 2 * (kSaetze - 1)) << "the writes went with the next reads";
+    // the record written is the unit's until its end: going to it again
+    // reads nothing, and it is what the server holds
+    t->goTo(1);
+    aendern(5, "M5");
+    t->goTo(4);
+    const std::uint64_t vorGehen = a.roundTrips();
+    t->goTo(5);
+    EXPECT_EQ(a.roundTrips(), vorGehen);
+    EXPECT_EQ(trimmed(t->get(1).text()), "M5");
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 7.5);
+    const std::string behalten(t->recordBytes(), 19);
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+    t->goTo(4);
+    t->goTo(5);
+    EXPECT_EQ(std::string(t->recordBytes(), 19), behalten);
+  }
+  for (std::uint32_t n : {1u, 10u, kSaetze}) {
+    t->goTo(n);
+    EXPECT_EQ(trimmed(t->get(1).text()), "M" + std::to_string(n));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), n * 1.5);
+  }
+  {
+    PgConnection b(settings_);
+    b.exec("ALTER TABLE " + ServerTable::qualified(b, schema, "POSTEN") +
+               " ADD CONSTRAINT kein_boese CHECK (rtrim(\"NAME\") <> 'BOESE')",
+           "test");
+  }
+  for (const bool mitCommit : {false, true}) {
+    SCOPED_TRACE(mitCommit ? "refused at the commit" : "refused at the next read");
+    {
+      Unit u;
+      bool abgelehnt = false;
+      try {
+        aendern(1, "gut");
+        aendern(2, "BOESE");
+        if (!mitCommit) aendern(3, "auch gut");
+      } catch (const table::TableError& e) {
+        abgelehnt = true;
+        EXPECT_NE(std::string(e.what()).find("WRITE POSTEN"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(abgelehnt, !mitCommit);
+      std::string grund;
+      EXPECT_FALSE(u.commit(grund));
+      EXPECT_TRUE(abgelehnt || grund.find("POSTEN") != std::string::npos) << grund;
+    }
+    EXPECT_TRUE(t->lockList().empty());
+    elsewhere([&] {
+      PgConnection b(settings_);
+      std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+      for (std::uint32_t n : {1u, 2u, 3u}) {
+        EXPECT_TRUE(tb->rlock(n)) << "record " << n << " is free";
+        tb->goTo(n);
+        EXPECT_EQ(trimmed(tb->get(1).text()), "M" + std::to_string(n)) << "nothing of the unit stays";
+      }
+      tb->unlock();
+    });
+  }
+}
+
 // A run of units (a record into each of two folders' tables per unit) on a
 // cluster of the test's own, the server restarted in the middle of one
 // unit, between its two appends: that unit fails and leaves nothing, the

@@ -1,6 +1,7 @@
 // The intent file of a period folder: see absicht.h.
 #include "qxfibu/buchen/absicht.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -235,6 +236,12 @@ bool Datei::lesen(int slot, Eintrag& e) const {
     p = q + 1;
   }
   return true;
+}
+
+bool Datei::offeneDa() const {
+  char z[kSlots];
+  char* ende = z + std::max<std::int64_t>(f_.readAt(z, sizeof z, kZustand), 0);
+  return std::find(z, ende, 'B') != ende;
 }
 
 bool Datei::offeneAbarbeiten(const std::function<bool(const Eintrag&)>& f) {

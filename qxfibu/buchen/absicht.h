@@ -121,6 +121,10 @@ class Datei {
   // true.  Cheap when there is none: one read of the state bytes.
   // False when an `f` returned false (the slot stays for the next try).
   bool offeneAbarbeiten(const std::function<bool(const Eintrag&)>& f);
+  // Is any booking in flight (a clerk's at work, one whose clerk is gone,
+  // or this handle's own)?  One read of the state bytes; false: there is
+  // nothing offeneAbarbeiten would do.
+  bool offeneDa() const;
 
  private:
   Datei() = default;

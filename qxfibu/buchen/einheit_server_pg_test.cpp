@@ -171,5 +171,51 @@ TEST_F(ServerKopie, FirstTotalsRowsAreMadeOnceBetweenClerksOnTheServer) {
   });
 }
 
+// A booking refused by its checks (an account the chart lacks, found
+// after the booking's first reads on the server, which are its unit's)
+// leaves no transaction open: while the clerk's program goes on (its next
+// read on its own, then a pause), its session is idle, not inside a
+// transaction, and another session takes the chart's table alone at once.
+TEST_F(ServerKopie, ARefusedBookingLeavesNoTransactionOpenOnTheServer) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  aufServer([&] {
+    std::string out;
+    std::thread clerk([&] {
+      qxeval({kBuchen, "buchAdd(\"SA\", \"4200\", \"9999999\", 119, \"9\", 19, \"x\", \"\", 0)",
+              "SYSDAT->(DBGOTO(1))", "SLEEP(600)", "\"fertig\""},
+             out);
+    });
+    server::ConnectSettings st = settings_;
+    st.database = database_;
+    server::PgConnection c(st);
+    // (the clerk's session once it has run the read after the booking)
+    std::string state;
+    for (int i = 0; i < 1500 && state.empty(); ++i) {
+      const server::PgResult r = c.exec(
+          "SELECT state FROM pg_stat_activity WHERE datname = $1 AND application_name LIKE 'qx %' "
+          "AND query LIKE '%QXSYSDAT%qx_recno%' AND state <> 'active'",
+          {{database_}}, "sessions");
+      if (r.rows() == 1) state = std::string(r.get(0, 0));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(state, "idle");
+    const server::PgResult kto = c.exec(
+        "SELECT quote_ident(table_schema) || '.\"QXKTO\"' FROM information_schema.tables WHERE table_name = 'QXKTO'",
+        "chart");
+    ASSERT_EQ(kto.rows(), 1);
+    std::string gesperrt;
+    try {
+      c.exec("BEGIN; LOCK TABLE " + std::string(kto.get(0, 0)) + " IN ACCESS EXCLUSIVE MODE NOWAIT; ROLLBACK", "lock");
+    } catch (const std::exception& e) {
+      gesperrt = e.what();
+      c.exec("ROLLBACK", "lock");
+    }
+    EXPECT_EQ(gesperrt, "");
+    clerk.join();
+    // (refused, and the program went on to its end)
+    EXPECT_NE(out.find(".f.\nnil\nnil\n\"fertig\""), std::string::npos) << out;
+  });
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

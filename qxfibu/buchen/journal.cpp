@@ -453,16 +453,6 @@ class JournalSperre {
   ErstellSperre sperre_;
 };
 
-// Before a booking that is one server transaction: the unfinished bookings
-// of the period's intent file done on their own (they come from bookings
-// that also wrote a folder's tables), so that they stand whatever becomes
-// of this one.
-bool offeneVorher(table::WorkArea& buch) {
-  JournalSperre sperre(buch);
-  absicht::Datei* a = nullptr;
-  return absichtBereit(buch, a);
-}
-
 // A booking unit on the database server: every statement of it from here
 // on is one server transaction, committed by abschliessen(); left without
 // it (a refusal, an exception, a kill, a lost connection), nothing of the
@@ -482,10 +472,39 @@ class ServerEinheit {
     if (!unit_ || unit_->commit(grund)) return true;
     return ablehnen("Die Buchung ist auf dem Server nicht abzuschlie\xe1" "en: " + grund);
   }
+  // The unit given up (rolled back) and begun anew: for what must stand on
+  // its own between its reads and its writes (offeneVorher).
+  template <class F>
+  bool neuBeginnen(F dazwischen) {
+    const bool war = aktiv();
+    unit_.reset();
+    const bool gut = dazwischen();
+    if (war) unit_.emplace();
+    return gut;
+  }
 
  private:
   std::optional<server::Unit> unit_;
 };
+
+// Before a booking that is one server transaction: the unfinished bookings
+// of the period's intent file done on their own (they come from bookings
+// that also wrote a folder's tables), so that they stand whatever becomes
+// of this one.  With no booking in flight in the file there is none to do,
+// and the creation lock is not needed to tell so: a booking that records
+// its entry after the look is one that began after it.  Else, under the
+// lock, outside the booking's unit (einheit: its reads so far are given
+// up, its transaction begins anew).
+bool offeneVorher(table::WorkArea& buch, ServerEinheit* einheit = nullptr) {
+  absicht::Datei* a = absichtDatei(buch);
+  if (!a) return false;
+  if (!a->offeneDa()) return true;
+  auto nachholen = [&] {
+    JournalSperre sperre(buch);
+    return offeneNachholen(*a);
+  };
+  return einheit ? einheit->neuBeginnen(nachholen) : nachholen();
+}
 
 bool journalVoll(const std::string& periode) {
   return ablehnen("Das Journal der Periode " + periode + " ist voll (" + std::to_string(kJournalMaxSatz) +
@@ -977,6 +996,13 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   const std::string cSH = cSHText.empty() ? std::string("SH") : std::string(cSHText);
   if (!variablenPruefen()) return false;
   table::WorkArea& buch = satz::areaOf("BUCH", "BUCHADD");
+  // On the database server the booking is one unit from its first read
+  // (a line kept for a group's write has the group's): the checks' reads
+  // of the chart, the codes and the totals are its transaction's, and a
+  // table it has neither written nor locked is read once in it, so the
+  // posting's own seeks of the same records cost nothing.  A refusal on
+  // the way ends it with nothing written.
+  ServerEinheit einheit(buch, buch.server() && !tGruppe);
   const std::string periode = varText("cPeriode");
   if (!periodePruefen(buch, periode)) return false;
   const bool ohneFw = textutil::trim(cFwKode).empty();
@@ -1009,8 +1035,7 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   //    unfinished bookings of the period are done and this one is recorded
   table::selectArea(buch.number());
   const bool geteilt = buch.server() && (folgenImOrdner(buchen::folgenAnsehen()) || folgenImOrdner(hook));
-  if (buch.server() && !offeneVorher(buch)) return false;
-  ServerEinheit einheit(buch, buch.server());
+  if (buch.server() && !offeneVorher(buch, &einheit)) return false;
   absicht::Datei* absicht = nullptr;
   absicht::Eintrag ein;
   {
