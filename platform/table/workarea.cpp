@@ -514,9 +514,9 @@ struct FileGen {
 
 namespace {
 
-std::shared_ptr<FileGen> fileGen(std::string_view windowsPath) {
-  os::MappedPath m = os::toNativePath(windowsPath);
-  std::string key = m.ok() ? m.path : std::string(windowsPath);
+// The counter of a file by its Linux path (an open handle's, which needs
+// no mapping again).
+std::shared_ptr<FileGen> fileGenNative(const std::string& key) {
   static std::mutex mu;
   static std::unordered_map<std::string, std::weak_ptr<FileGen>> gens;
   std::lock_guard lk(mu);
@@ -527,6 +527,11 @@ std::shared_ptr<FileGen> fileGen(std::string_view windowsPath) {
   auto g = std::make_shared<FileGen>();
   w = g;
   return g;
+}
+
+std::shared_ptr<FileGen> fileGen(std::string_view windowsPath) {
+  os::MappedPath m = os::toNativePath(windowsPath);
+  return fileGenNative(m.ok() ? m.path : std::string(windowsPath));
 }
 
 // Raises the counter for an own write; an own write needs no refresh, but
@@ -563,7 +568,7 @@ WorkArea::WorkArea(int number, std::string alias, std::unique_ptr<Table> t, Engi
     : number_(number), alias_(std::move(alias)), token_(++g_tokens), engine_(std::move(engine)), t_(std::move(t)) {
   buf_ = t_->blankRecord();
   recno_ = t_->recCount() + 1;
-  tableGen_ = fileGen(t_->path());
+  tableGen_ = fileGenNative(t_->nativePath());
   tableSeen_ = tableGen_->v.load(std::memory_order_acquire);
 }
 
@@ -1061,7 +1066,7 @@ void WorkArea::openOrder(const std::string& path, bool fromFile) {
   if (!o.idx->forExpr().empty()) o.cond = lang::compile(o.idx->forExpr());
   o.bag = path;
   o.name = baseNameUpper(path);
-  o.gen = fileGen(path);
+  o.gen = fileGenNative(o.idx->nativePath());
   o.seen = o.gen->v.load(std::memory_order_acquire);
   orders_.push_back(std::move(o));
   ordersChanged_ = true;
