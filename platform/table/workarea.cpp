@@ -2312,8 +2312,10 @@ void WorkArea::eval(const lang::Value& block, const Scope& scope) {
 void WorkArea::evalInOrder(const lang::RecordBlock& body, bool fromTop) {
   flush();
   if (fromTop) goTop();
+  bool ran = false;  // the block ran on the current record already
   while (!eof_) {
-    body.run();
+    if (!ran) body.run();
+    ran = false;
     if (srv_ || ctl_ || !filter_.isNil() || !clients_.empty() || dirty_ || appended_) {
       skip(1);
       continue;
@@ -2321,8 +2323,57 @@ void WorkArea::evalInOrder(const lang::RecordBlock& body, bool fromTop) {
     guarded("DBSKIP", [&] {
       syncCaches();
       bof_ = false;
-      if (!stepRecord(true)) goEof();
+      if (evalOnward(body)) ran = true;
+      else goEof();
     });
+  }
+}
+
+// The records after the current one in the file's order, the block run on
+// each as the table's cache holds it, as an index key is evaluated on a
+// record (withRecord): the block reads fields and variables only
+// (RecordBlock::direct), so the record is not copied into the area's
+// buffer first.  The area stays on its record meanwhile, so that code the
+// block may still run (an operator of an object, an error handler) finds
+// the area whole; when that code moved or changed the area, the pass goes
+// on from where it left it (true).  Each step is the step stepRecord(true)
+// takes (deleted records passed by when they are hidden, the count read
+// again at the end, other handles' writes of this process seen).  The
+// block's error leaves its record the current one.  False at the end.
+bool WorkArea::evalOnward(const lang::RecordBlock& body) {
+  const std::uint32_t at = recno_;
+  const char* const outer = evalRec_;
+  const std::uint32_t outerRecno = evalRecno_;
+  struct Restore {
+    WorkArea* a;
+    const char* rec;
+    std::uint32_t recno;
+    ~Restore() {
+      a->evalRec_ = rec;
+      a->evalRecno_ = recno;
+    }
+  } restore{this, outer, outerRecno};
+  auto moved = [&] {
+    return recno_ != at || eof_ || dirty_ || appended_ || srv_ || ctl_ || !filter_.isNil() || !clients_.empty();
+  };
+  for (std::uint32_t m = at + 1;; ++m) {
+    if (m > t_->recCount() && m > t_->refreshCount()) return false;
+    const char* r = t_->record(m);
+    if (r[0] == kDeletedFlag && lang::threadSettings().deleted) continue;
+    evalRec_ = r;
+    evalRecno_ = m;
+    try {
+      body.run();
+    } catch (...) {
+      evalRec_ = outer;
+      evalRecno_ = outerRecno;
+      if (!moved()) load(m);
+      throw;
+    }
+    evalRec_ = outer;
+    evalRecno_ = outerRecno;
+    if (moved()) return true;
+    syncCaches();
   }
 }
 
