@@ -712,17 +712,27 @@ int WorkArea::srvOrder(int n) const {
 
 WorkArea::~WorkArea() = default;
 
+namespace {
+
+// Puts an area's record under evaluation (evalRec_, evalRecno_) back as it
+// was when it goes.
+struct KeepEvalRecord {
+  const char*& rec;
+  std::uint32_t& recno;
+  const char* const oldRec = rec;
+  const std::uint32_t oldRecno = recno;
+  void back() {
+    rec = oldRec;
+    recno = oldRecno;
+  }
+  ~KeepEvalRecord() { back(); }
+};
+
+}  // namespace
+
 template <class F>
 lang::Value WorkArea::withRecord(const char* rec, std::uint32_t recno, F f) {
-  struct Restore {
-    WorkArea* a;
-    const char* rec;
-    std::uint32_t recno;
-    ~Restore() {
-      a->evalRec_ = rec;
-      a->evalRecno_ = recno;
-    }
-  } restore{this, evalRec_, evalRecno_};
+  KeepEvalRecord keep{evalRec_, evalRecno_};
   evalRec_ = rec;
   evalRecno_ = recno;
   AreaScope scope(number_);
@@ -2342,17 +2352,7 @@ void WorkArea::evalInOrder(const lang::RecordBlock& body, bool fromTop) {
 // block's error leaves its record the current one.  False at the end.
 bool WorkArea::evalOnward(const lang::RecordBlock& body) {
   const std::uint32_t at = recno_;
-  const char* const outer = evalRec_;
-  const std::uint32_t outerRecno = evalRecno_;
-  struct Restore {
-    WorkArea* a;
-    const char* rec;
-    std::uint32_t recno;
-    ~Restore() {
-      a->evalRec_ = rec;
-      a->evalRecno_ = recno;
-    }
-  } restore{this, outer, outerRecno};
+  KeepEvalRecord keep{evalRec_, evalRecno_};
   auto moved = [&] {
     return recno_ != at || eof_ || dirty_ || appended_ || srv_ || ctl_ || !filter_.isNil() || !clients_.empty();
   };
@@ -2365,13 +2365,11 @@ bool WorkArea::evalOnward(const lang::RecordBlock& body) {
     try {
       body.run();
     } catch (...) {
-      evalRec_ = outer;
-      evalRecno_ = outerRecno;
+      keep.back();
       if (!moved()) load(m);
       throw;
     }
-    evalRec_ = outer;
-    evalRecno_ = outerRecno;
+    keep.back();
     if (moved()) return true;
     syncCaches();
   }
