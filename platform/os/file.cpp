@@ -96,6 +96,16 @@ void File::close() {
 File File::open(std::string_view windowsPath, Access access, Share share, Disposition disposition,
                 std::error_code& ec) {
   ec.clear();
+  if (disposition == Disposition::OpenExisting) {
+    // A file that is there as written opens without a look-up first (the
+    // mapping would give this very path); only a miss looks for the names
+    // without regard to case.
+    if (MappedPath written = nativePathAsWritten(windowsPath)) {
+      File f = openNative(written.path, access, share, disposition, ec);
+      if (f.isOpen() || (ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)) return f;
+      ec.clear();
+    }
+  }
   MappedPath mapped = toNativePath(windowsPath);
   if (!mapped) {
     ec = std::make_error_code(std::errc::no_such_file_or_directory);

@@ -126,6 +126,40 @@ TEST_F(FileTest, RunningProgramCanBeReadAndCopied) {
   EXPECT_EQ(std::string(magic + 1, 3), "ELF");
 }
 
+// An existing file opens under the name as written when it is there as
+// written, else under the name found without regard to case (an exact
+// name wins over a case variant); a folder on the way in other letters, a
+// missing file and a folder named as a file give what the mapping gives.
+TEST_F(FileTest, OpeningFindsTheFileAsWrittenOrByItsCaseVariant) {
+  test::writeFile(dir / "DATEN/qxkto.dbf", "konten");
+  test::writeFile(dir / "DATEN/QXOP.DBF", "exakt");
+  test::writeFile(dir / "DATEN/qxop.dbf", "klein");
+  std::filesystem::create_directories(dir / "Daten2");
+  test::writeFile(dir / "Daten2/Liste.Txt", "liste");
+  auto content = [&](const char* path) {
+    File f = open(path, Access::Read, Share::Shared);
+    if (!f.isOpen()) return std::string("(not open)");
+    std::string s(static_cast<std::size_t>(f.size()), '\0');
+    f.readAt(s.data(), s.size(), 0);
+    return s;
+  };
+  EXPECT_EQ(content("K:\\DATEN\\QXBUCH.DBF"), "0123456789");
+  EXPECT_EQ(content("K:\\DATEN\\QXKTO.DBF"), "konten");
+  EXPECT_EQ(content("K:\\DATEN\\QXOP.DBF"), "exakt");
+  EXPECT_EQ(content("K:\\DATEN\\qxop.dbf"), "klein");
+  EXPECT_EQ(content("K:\\DATEN2\\LISTE.TXT"), "liste");
+  {
+    File f = open("K:\\daten\\qxkto.DBF", Access::Read, Share::Shared);
+    ASSERT_TRUE(f.isOpen());
+    EXPECT_EQ(f.nativePath(), dir / "DATEN/qxkto.dbf");
+  }
+  EXPECT_EQ(openError("K:\\DATEN\\FEHLT.DBF", Access::Read, Share::Shared),
+            std::make_error_code(std::errc::no_such_file_or_directory));
+  EXPECT_EQ(openError("K:\\DATEN\\QXBUCH.DBF\\X", Access::Read, Share::Shared),
+            std::make_error_code(std::errc::not_a_directory));
+  EXPECT_EQ(openError("K:\\daten2", Access::Read, Share::Shared), std::make_error_code(std::errc::is_a_directory));
+}
+
 TEST_F(FileTest, Dispositions) {
   EXPECT_EQ(openError("K:\\DATEN\\NEU.DBF", Access::ReadWrite, Share::Shared),
             std::make_error_code(std::errc::no_such_file_or_directory));

@@ -36,9 +36,15 @@ FileTime fromTimespec(std::int64_t sec, std::int64_t nsec) {
                                                                  std::chrono::nanoseconds(nsec)));
 }
 
+// The status of the file a path text names (a symbolic link followed).
+// The mapping's own look-up of a path that exists as written is that
+// status unless it found a link.
 bool nativeStat(std::string_view w, struct stat& st) {
-  MappedPath m = toNativePath(w);
-  return m && ::stat(m.path.c_str(), &st) == 0;
+  bool found = false;
+  MappedPath m = toNativePath(w, st, found);
+  if (!m) return false;
+  if (found && !S_ISLNK(st.st_mode)) return true;
+  return ::stat(m.path.c_str(), &st) == 0;
 }
 
 }  // namespace

@@ -49,6 +49,26 @@ TEST_F(FileOpsTest, ExistsAndSize) {
   EXPECT_EQ(fileSize("K:\\QX5\\FIRMA1\\ARCHIV"), -1);
 }
 
+// The status a path's mapping found is the file's own unless it found a
+// symbolic link: a link is followed (to a file, to a folder), a dangling
+// one names nothing, and a name found only without regard to case has its
+// own status too.
+TEST_F(FileOpsTest, StatusFollowsLinksTheMappingFound) {
+  std::filesystem::create_symlink(dir / "QX5/FIRMA1/QXBUCH.DBF", dir / "QX5/FIRMA1/LINK.DBF");
+  std::filesystem::create_symlink(dir / "QX5/FIRMA1/Archiv", dir / "QX5/FIRMA1/ALTLINK");
+  std::filesystem::create_symlink(dir / "QX5/FIRMA1/WEG.DBF", dir / "QX5/FIRMA1/TOT.DBF");
+  EXPECT_TRUE(isFile("K:\\QX5\\FIRMA1\\LINK.DBF"));
+  EXPECT_EQ(fileSize("K:\\QX5\\FIRMA1\\LINK.DBF"), 9);  // "buchungen", not the link's own size
+  EXPECT_TRUE(isDirectory("K:\\QX5\\FIRMA1\\ALTLINK"));
+  EXPECT_FALSE(isFile("K:\\QX5\\FIRMA1\\ALTLINK"));
+  EXPECT_EQ(fileSize("K:\\QX5\\FIRMA1\\ALTLINK"), -1);
+  EXPECT_FALSE(exists("K:\\QX5\\FIRMA1\\TOT.DBF"));
+  EXPECT_FALSE(isFile("K:\\QX5\\FIRMA1\\TOT.DBF"));
+  EXPECT_EQ(fileSize("K:\\QX5\\FIRMA1\\QXBUCH.DBF"), 9);
+  EXPECT_EQ(fileSize("K:\\QX5\\FIRMA1\\qxkto.dbf"), 6);
+  EXPECT_TRUE(isDirectory("K:\\qx5\\firma1\\archiv"));
+}
+
 TEST_F(FileOpsTest, LastWriteAndCreationTime) {
   const char* p = "K:\\QX5\\FIRMA1\\QXBUCH.DBF";
   auto t = system_clock::time_point(seconds(1700000000) + milliseconds(250));

@@ -228,11 +228,15 @@ bool sameFileName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && upperName(a) == upperName(b);
 }
 
-MappedPath toNativePath(std::string_view w) {
+namespace {
+
+// The text work of a mapping, without a look-up in the file system: the
+// directory the path starts from (`root`) and its elements below it in
+// UTF-8 (`names`), or why it cannot be mapped.
+MappedPath splitPath(std::string_view w, std::string& root, std::vector<std::string>& names) {
   if (w.empty()) return {{}, "empty path"};
   if (w.find('\0') != std::string_view::npos) return {{}, "path contains a NUL character"};
 
-  std::string root;
   std::vector<std::string> base;  // elements below root the path starts from
   std::string_view rest;
   std::string display;  // how the refused path is named in errors
@@ -299,26 +303,54 @@ MappedPath toNativePath(std::string_view w) {
     elems.push_back(e);
   }
 
-  std::vector<std::string> names;
+  names.clear();
   names.reserve(elems.size());
   for (auto& e : elems) names.push_back(cp1252ToUtf8(e));
+  return {};
+}
+
+std::string joinedPath(const std::string& root, const std::vector<std::string>& names, std::size_t n) {
+  std::string p = root;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p != "/") p += "/";
+    p += names[i];
+  }
+  return p;
+}
+
+}  // namespace
+
+MappedPath nativePathAsWritten(std::string_view w) {
+  std::string root;
+  std::vector<std::string> names;
+  if (MappedPath r = splitPath(w, root, names); !r) return r;
+  return {joinedPath(root, names, names.size()), {}};
+}
+
+MappedPath toNativePath(std::string_view w) {
+  struct stat seen;
+  bool found = false;
+  return toNativePath(w, seen, found);
+}
+
+MappedPath toNativePath(std::string_view w, struct ::stat& seen, bool& found) {
+  found = false;
+  std::string root;
+  std::vector<std::string> names;
+  if (MappedPath r = splitPath(w, root, names); !r) return r;
   // A path that exists as written needs no walk: each folder of it exists
   // under its own name, so the walk would take every element as given (an
   // exact match wins).  One look-up instead of one per element; a table's
   // opens map its path several times.  Likewise a file not there (yet) in a
   // folder that exists as written: only its own name is looked for.
-  auto joined = [&](std::size_t n) {
-    std::string p = root;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (p != "/") p += "/";
-      p += names[i];
-    }
-    return p;
-  };
+  auto joined = [&](std::size_t n) { return joinedPath(root, names, n); };
   if (!names.empty()) {
     struct stat st;
     std::string whole = joined(names.size());
-    if (::lstat(whole.c_str(), &st) == 0) return {whole, {}};
+    if (::lstat(whole.c_str(), &seen) == 0) {
+      found = true;
+      return {whole, {}};
+    }
     if (names.size() >= 2) {
       std::string folder = joined(names.size() - 1);
       if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {

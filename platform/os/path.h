@@ -27,6 +27,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;  // <sys/stat.h>
+
 namespace qx::os {
 
 // The result of a mapping: the path, or the reason it could not be mapped.
@@ -39,6 +41,16 @@ struct MappedPath {
 
 // Windows path text -> Linux path (UTF-8, no trailing slash except "/").
 MappedPath toNativePath(std::string_view windowsPath);
+// The same, telling what the mapping's look-up found when the whole path
+// exists as written: `found` true and `seen` its lstat (a caller that
+// wants the file's own status needs no second call unless it is a
+// symbolic link).
+MappedPath toNativePath(std::string_view windowsPath, struct ::stat& seen, bool& found);
+// The Linux path of a Windows path text as written (each element under
+// its own name, no look-up in the file system), or why it cannot be
+// mapped.  toNativePath gives this path whenever it exists; an opener that
+// finds the file there needs no look-up first.
+MappedPath nativePathAsWritten(std::string_view windowsPath);
 
 // Linux path (absolute, or relative to the current directory) -> Windows
 // path text in code page 1252.  A directory gets no trailing backslash

@@ -427,6 +427,60 @@ TEST(Table, RecordsByTheBlockAreTheRecordsOneByOne) {
   scan(*own, total - perBlock, total + 40);
 }
 
+// Fields by name: letters in any case and blanks left out; a name of ten
+// characters, and names one a prefix of another, each find their own
+// field and no other; a name one longer or shorter finds none.  A header
+// from elsewhere may hold a name of eleven characters.  Two hundred fields
+// each find their own.
+TEST(Table, FieldsByNameIgnoreCaseAndBlanksAndNeverTakeAPrefix) {
+  TempDir dir;
+  const std::string path = dir.path("NAMES.DBF");
+  Table::create(path, {{"KONTO", 'C', 5, 0}, {"KONTO1", 'C', 5, 0}, {"KONTO12", 'C', 5, 0}, {"KONT", 'C', 5, 0},
+                       {"K", 'C', 1, 0}, {"ABCDEFGHIJ", 'N', 9, 2}, {"ABCDEFGHI", 'C', 3, 0}, {"BETRAG_S", 'N', 9, 2},
+                       {"BETRAG", 'N', 9, 2}});
+  auto t = Table::open(path);
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"KONTO", 0},      {"konto", 0},       {"Konto1", 1},     {" KONTO 12 ", 2}, {"kont", 3},
+      {"k", 4},          {"ABCDEFGHIJ", 5},  {"abcdefghij", 5}, {"ABCDEFGHI", 6},  {"ABCDEFGHIJK", -1},
+      {"ABCDEFGH", -1},  {"BETRAG", 8},      {"betrag_s", 7},   {"BETRAG_", -1},   {"BETRA", -1},
+      {"KONTO123", -1},  {"", -1},           {"   ", -1},       {"KONTOX", -1},    {"ÄBCDEFGHIJ", -1},
+      {"a very long name beyond every field", -1}};
+  for (const auto& [name, want] : cases) EXPECT_EQ(t->fieldIndex(name), want) << "'" << name << "'";
+  t.reset();
+
+  // A header written elsewhere: eleven characters.
+  Header h = makeHeader(normaliseStructure({{"A", 'C', 2, 0}, {"B", 'C', 2, 0}, {"C", 'C', 2, 0}}, Flavor::DBase3),
+                        Flavor::DBase3, 2026, 1, 1);
+  h.fields[0].name = "ELEVENCHAR";
+  h.fields[1].name = "ELEVENCHAR";
+  h.fields[2].name = "ELEVENCHAR";
+  {
+    std::string bytes = encodeHeader(h);  // (ten characters a name; the eleventh put in its place)
+    bytes[kDescriptorSize + 10] = 'S';
+    bytes[kDescriptorSize * 3 + 10] = 'Z';
+    bytes.push_back(0x1A);
+    std::ofstream f(dir.native("FOREIGN.DBF"), std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  auto foreign = Table::open(dir.path("FOREIGN.DBF"));
+  EXPECT_EQ(foreign->fieldIndex("elevenchars"), 0);
+  EXPECT_EQ(foreign->fieldIndex("ELEVENCHAR"), 1);
+  EXPECT_EQ(foreign->fieldIndex("Eleven CharZ"), 2);
+  EXPECT_EQ(foreign->fieldIndex("ELEVENCHARSX"), -1);
+  EXPECT_EQ(foreign->fieldIndex("ELEVENCHARX"), -1);
+
+  Structure many;
+  for (int i = 1; i <= 200; ++i) many.push_back({"F" + std::to_string(i), 'C', 1, 0});
+  Table::create(dir.path("MANY.DBF"), many);
+  auto m = Table::open(dir.path("MANY.DBF"));
+  for (int i = 1; i <= 200; ++i) {
+    ASSERT_EQ(m->fieldIndex("F" + std::to_string(i)), i - 1) << i;
+    ASSERT_EQ(m->fieldIndex("f" + std::to_string(i)), i - 1) << i;
+  }
+  EXPECT_EQ(m->fieldIndex("F0"), -1);
+  EXPECT_EQ(m->fieldIndex("F201"), -1);
+}
+
 TEST(DbfFormat, StructureChecks) {
   EXPECT_THROW(normaliseStructure({}, Flavor::DBase3), TableError);
   EXPECT_THROW(normaliseStructure({{"1ABC", 'C', 5, 0}}, Flavor::DBase3), TableError);

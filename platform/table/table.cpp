@@ -192,6 +192,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
       static_cast<std::uint8_t>(std::clamp<std::uint32_t>(t->perBlock_ / 4, 4, Table::kAloneBeforeBlock));
   t->maxAlone_ = std::max<std::size_t>(64, cacheBytes / kAloneShare / std::max<std::size_t>(1, t->h_.recordLen));
   t->arena_ = std::make_unique<CacheArena>(perBlockBytes);
+  t->indexNames();
   t->blank_.assign(t->h_.recordLen, ' ');
   for (const Field& f : t->h_.fields) blankField(f, t->blank_.data());
   if (!o.readOnly && os::existsNative(packPath(t->file_.nativePath()))) {
@@ -219,36 +220,54 @@ Table::~Table() {
   }
 }
 
-// The name matches with its blanks left out and its letters raised; compared
-// byte by byte, so a lookup (every put by name makes one) allocates nothing.
-// A name already in that form (the usual case) is compared whole.
-int Table::fieldIndex(std::string_view name) const {
-  bool plain = true;
-  for (char c : name)
-    if (c == ' ' || textutil::upperAscii(c) != c) {
-      plain = false;
-      break;
-    }
-  if (plain) {
-    for (std::size_t i = 0; i < h_.fields.size(); ++i)
-      if (h_.fields[i].name == name) return static_cast<int>(i);
-    return -1;
-  }
+namespace {
+
+// FNV-1a over a field name's bytes.
+std::uint32_t nameHash(const char* p, std::size_t n) {
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 16777619u;
+  return h;
+}
+
+}  // namespace
+
+void Table::indexNames() {
+  std::size_t size = 16;
+  while (size < 2 * h_.fields.size()) size *= 2;
+  nameSlots_.assign(size, 0);
+  longestName_ = 0;
   for (std::size_t i = 0; i < h_.fields.size(); ++i) {
-    const std::string& f = h_.fields[i].name;
-    std::size_t k = 0;
-    bool same = true;
-    for (char c : name) {
-      if (c == ' ') continue;
-      if (k == f.size() || f[k] != textutil::upperAscii(c)) {
-        same = false;
+    const std::string& n = h_.fields[i].name;
+    longestName_ = std::max(longestName_, n.size());
+    for (std::size_t at = nameHash(n.data(), n.size()) & (size - 1);; at = (at + 1) & (size - 1)) {
+      if (!nameSlots_[at]) {
+        nameSlots_[at] = static_cast<std::uint16_t>(i + 1);
         break;
       }
-      ++k;
+      if (h_.fields[nameSlots_[at] - 1u].name == n) break;  // (a header never holds a name twice)
     }
-    if (same && k == f.size()) return static_cast<int>(i);
   }
-  return -1;
+}
+
+// The name matches with its blanks left out and its letters raised: put in
+// that form on the stack (a lookup, which every put by name makes,
+// allocates nothing) and found by its hash.
+int Table::fieldIndex(std::string_view name) const {
+  char buf[32];
+  std::size_t n = 0;
+  for (char c : name) {
+    if (c == ' ') continue;
+    if (n == longestName_ || n == sizeof buf) return -1;  // longer than any field's name
+    buf[n++] = textutil::upperAscii(c);
+  }
+  if (nameSlots_.empty()) return -1;
+  const std::string_view want(buf, n);
+  const std::size_t mask = nameSlots_.size() - 1;
+  for (std::size_t at = nameHash(buf, n) & mask;; at = (at + 1) & mask) {
+    const std::uint16_t slot = nameSlots_[at];
+    if (!slot) return -1;
+    if (h_.fields[slot - 1u].name == want) return slot - 1;
+  }
 }
 
 Structure Table::structure() const {

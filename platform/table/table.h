@@ -341,6 +341,12 @@ class Table {
   std::map<std::uint32_t, std::string> held_;
   bool countBehind_ = false;
 
+  // The fields by name: field index + 1 at the slot of its name's hash
+  // (open addressing, a power of two long, 0 empty).
+  std::vector<std::uint16_t> nameSlots_;
+  std::size_t longestName_ = 0;
+  void indexNames();
+
   std::string blank_;      // blankRecord()
   std::string appendBuf_;  // a shared append's record and end-of-file marker
 };

@@ -514,9 +514,9 @@ struct FileGen {
 
 namespace {
 
-std::shared_ptr<FileGen> fileGen(std::string_view windowsPath) {
-  os::MappedPath m = os::toNativePath(windowsPath);
-  std::string key = m.ok() ? m.path : std::string(windowsPath);
+// The counter of a file by its Linux path (an open handle's, which needs
+// no mapping again).
+std::shared_ptr<FileGen> fileGenNative(const std::string& key) {
   static std::mutex mu;
   static std::unordered_map<std::string, std::weak_ptr<FileGen>> gens;
   std::lock_guard lk(mu);
@@ -527,6 +527,11 @@ std::shared_ptr<FileGen> fileGen(std::string_view windowsPath) {
   auto g = std::make_shared<FileGen>();
   w = g;
   return g;
+}
+
+std::shared_ptr<FileGen> fileGen(std::string_view windowsPath) {
+  os::MappedPath m = os::toNativePath(windowsPath);
+  return fileGenNative(m.ok() ? m.path : std::string(windowsPath));
 }
 
 // Raises the counter for an own write; an own write needs no refresh, but
@@ -563,7 +568,7 @@ WorkArea::WorkArea(int number, std::string alias, std::unique_ptr<Table> t, Engi
     : number_(number), alias_(std::move(alias)), token_(++g_tokens), engine_(std::move(engine)), t_(std::move(t)) {
   buf_ = t_->blankRecord();
   recno_ = t_->recCount() + 1;
-  tableGen_ = fileGen(t_->path());
+  tableGen_ = fileGenNative(t_->nativePath());
   tableSeen_ = tableGen_->v.load(std::memory_order_acquire);
 }
 
@@ -707,17 +712,27 @@ int WorkArea::srvOrder(int n) const {
 
 WorkArea::~WorkArea() = default;
 
+namespace {
+
+// Puts an area's record under evaluation (evalRec_, evalRecno_) back as it
+// was when it goes.
+struct KeepEvalRecord {
+  const char*& rec;
+  std::uint32_t& recno;
+  const char* const oldRec = rec;
+  const std::uint32_t oldRecno = recno;
+  void back() {
+    rec = oldRec;
+    recno = oldRecno;
+  }
+  ~KeepEvalRecord() { back(); }
+};
+
+}  // namespace
+
 template <class F>
 lang::Value WorkArea::withRecord(const char* rec, std::uint32_t recno, F f) {
-  struct Restore {
-    WorkArea* a;
-    const char* rec;
-    std::uint32_t recno;
-    ~Restore() {
-      a->evalRec_ = rec;
-      a->evalRecno_ = recno;
-    }
-  } restore{this, evalRec_, evalRecno_};
+  KeepEvalRecord keep{evalRec_, evalRecno_};
   evalRec_ = rec;
   evalRecno_ = recno;
   AreaScope scope(number_);
@@ -1061,7 +1076,7 @@ void WorkArea::openOrder(const std::string& path, bool fromFile) {
   if (!o.idx->forExpr().empty()) o.cond = lang::compile(o.idx->forExpr());
   o.bag = path;
   o.name = baseNameUpper(path);
-  o.gen = fileGen(path);
+  o.gen = fileGenNative(o.idx->nativePath());
   o.seen = o.gen->v.load(std::memory_order_acquire);
   orders_.push_back(std::move(o));
   ordersChanged_ = true;
@@ -2307,8 +2322,10 @@ void WorkArea::eval(const lang::Value& block, const Scope& scope) {
 void WorkArea::evalInOrder(const lang::RecordBlock& body, bool fromTop) {
   flush();
   if (fromTop) goTop();
+  bool ran = false;  // the block ran on the current record already
   while (!eof_) {
-    body.run();
+    if (!ran) body.run();
+    ran = false;
     if (srv_ || ctl_ || !filter_.isNil() || !clients_.empty() || dirty_ || appended_) {
       skip(1);
       continue;
@@ -2316,8 +2333,45 @@ void WorkArea::evalInOrder(const lang::RecordBlock& body, bool fromTop) {
     guarded("DBSKIP", [&] {
       syncCaches();
       bof_ = false;
-      if (!stepRecord(true)) goEof();
+      if (evalOnward(body)) ran = true;
+      else goEof();
     });
+  }
+}
+
+// The records after the current one in the file's order, the block run on
+// each as the table's cache holds it, as an index key is evaluated on a
+// record (withRecord): the block reads fields and variables only
+// (RecordBlock::direct), so the record is not copied into the area's
+// buffer first.  The area stays on its record meanwhile, so that code the
+// block may still run (an operator of an object, an error handler) finds
+// the area whole; when that code moved or changed the area, the pass goes
+// on from where it left it (true).  Each step is the step stepRecord(true)
+// takes (deleted records passed by when they are hidden, the count read
+// again at the end, other handles' writes of this process seen).  The
+// block's error leaves its record the current one.  False at the end.
+bool WorkArea::evalOnward(const lang::RecordBlock& body) {
+  const std::uint32_t at = recno_;
+  KeepEvalRecord keep{evalRec_, evalRecno_};
+  auto moved = [&] {
+    return recno_ != at || eof_ || dirty_ || appended_ || srv_ || ctl_ || !filter_.isNil() || !clients_.empty();
+  };
+  for (std::uint32_t m = at + 1;; ++m) {
+    if (m > t_->recCount() && m > t_->refreshCount()) return false;
+    const char* r = t_->record(m);
+    if (r[0] == kDeletedFlag && lang::threadSettings().deleted) continue;
+    evalRec_ = r;
+    evalRecno_ = m;
+    try {
+      body.run();
+    } catch (...) {
+      keep.back();
+      if (!moved()) load(m);
+      throw;
+    }
+    keep.back();
+    if (moved()) return true;
+    syncCaches();
   }
 }
 

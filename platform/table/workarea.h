@@ -290,6 +290,7 @@ class WorkArea {
   // DBEVAL's pass over every record (or the rest) in the table's order
   // for a block that runs without a call (lang::RecordBlock).
   void evalInOrder(const lang::RecordBlock& body, bool fromTop);
+  bool evalOnward(const lang::RecordBlock& body);
   void goEof();
   bool visibleAt();  // on buf_
   bool stepRecord(bool forward);

@@ -603,6 +603,61 @@ TEST_F(WorkAreaTest, DbEvalRunsRunningSumsAsTheCalledBlock) {
   EXPECT_EQ(currentAreaNumber(), area);
 }
 
+// A pass of a running sum reads the records after the first one as the
+// table's cache holds them: another alias of the table in this process
+// that changed a record and appended one since the last pass is seen, a
+// deleted record in the middle is passed by when deleted ones are hidden,
+// and an error at a later record stops the pass there, with the sum and
+// the record the called block leaves.
+TEST_F(WorkAreaTest, DbEvalOnTheCachedRecordsSeesOtherAliasesAndStopsAtAnError) {
+  createTable(p("POS"), {{"BETRAG", 'N', 10, 2}, {"MENGE", 'N', 5, 0}});
+  WorkArea* a = useArea(true, "", p("POS"), "P1", true);
+  ASSERT_NE(a, nullptr);
+  const double betrag[] = {1.5, 2.25, 3, 4.75, 5, 6.5, 7};
+  const int menge[] = {1, 2, 4, 0, 5, 2, 1};
+  for (int i = 0; i < 7; ++i) {
+    ASSERT_TRUE(a->append());
+    a->put("BETRAG", Value(betrag[i]));
+    a->put("MENGE", Value(static_cast<long long>(menge[i])));
+  }
+  a->unlock();
+  a->commit();
+  lang::declarePublic("nS", Value(0));
+  lang::declarePublic("bB", Value());
+  ev("DBSELECTAREA('P1')");
+  EXPECT_EQ(ev("nS := 0, DBEVAL({|| nS += BETRAG}), nS").asDouble(), 30.0);
+  WorkArea* b = useArea(true, "", p("POS"), "P2", true);
+  ASSERT_NE(b, nullptr);
+  b->goTo(3);
+  ASSERT_TRUE(b->rlock());
+  b->put("BETRAG", Value(103.0));
+  ASSERT_TRUE(b->append());
+  b->put("BETRAG", Value(0.5));
+  b->unlock();
+  ev("DBSELECTAREA('P1')");
+  EXPECT_EQ(ev("nS := 0, DBEVAL({|| nS += BETRAG}), nS").asDouble(), 130.5);
+  ev("DBGOTO(5), DBRLOCK(), DBDELETE(), DBUNLOCK(), DBCOMMIT()");
+  lang::threadSettings().deleted = true;
+  EXPECT_EQ(ev("nS := 0, DBEVAL({|| nS += BETRAG}), nS").asDouble(), 125.5);
+  lang::threadSettings().deleted = false;
+  EXPECT_EQ(ev("nS := 0, DBEVAL({|| nS += BETRAG}), nS").asDouble(), 130.5);
+  // BETRAG / MENGE: record 4 divides by zero.
+  auto pass = [&](const std::string& text) {
+    std::string out;
+    try {
+      ev(text);
+      out = "done";
+    } catch (const lang::RuntimeError& e) {
+      out = "error " + std::to_string(e.info()->genCode) + " " + e.info()->operation;
+    }
+    return out + ", nS " + std::to_string(evNum("nS")) + " at " + std::to_string(evNum("RECNO()"));
+  };
+  const std::string fast = pass("nS := 0, DBEVAL({|| nS += BETRAG / MENGE})");
+  const std::string called = pass("nS := 0, bB := {|| nS += BETRAG / MENGE}, DBEVAL({|| EVAL(bB)})");
+  EXPECT_EQ(fast, called);
+  EXPECT_NE(fast.find(" at 4"), std::string::npos) << fast;
+}
+
 // Conditions on fields read straight from the record's bytes (the quick
 // compare) count the same records as with the fields' values (FIELDGET,
 // which the quick compare never takes): numbers with and without
