@@ -96,6 +96,12 @@ PGresult* PQexec(PGconn* conn, const char* query) {
   QX_PQ(PQexec);
   return libpq(conn, query);
 }
+PGresult* PQexecParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
+                       const char* const* paramValues, const int* paramLengths, const int* paramFormats,
+                       int resultFormat) {
+  QX_PQ(PQexecParams);
+  return libpq(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
+}
 PGresult* PQprepare(PGconn* conn, const char* stmtName, const char* query, int nParams, const Oid* paramTypes) {
   QX_PQ(PQprepare);
   return libpq(conn, stmtName, query, nParams, paramTypes);

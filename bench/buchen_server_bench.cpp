@@ -7,7 +7,9 @@
 //   BM_BuchAddOrdner/0: the folder, the closing commit as a flush;
 //   BM_BuchAddOrdner/1: the folder, the commit with fdatasync of every
 //                       touched table (the default);
-//   BM_BuchAddServer:   the server (each posting's commit synchronous).
+//   BM_BuchAddServer:   the server (the client waits for each posting's
+//                       commit; the cluster flushes commits to disk only
+//                       with QX_PG_DURABLE=1, the fair pair for mode 1).
 // Aim: the server's run not slower than the folder's by more than 2x.
 #include <benchmark/benchmark.h>
 

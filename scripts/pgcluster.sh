@@ -17,7 +17,8 @@
 # The server never runs as root: when started by root, initdb and pg_ctl run
 # as the system user "postgres" (made by the postgresql package).  The
 # password is random, handed to initdb in a file and to clients only through
-# the password file.  Every step is bounded by a timeout.
+# the password file.  Every step is bounded by a timeout.  The cluster does
+# not flush its commits to disk unless QX_PG_DURABLE=1 is set.
 set -euo pipefail
 
 cmd=${1:-}
@@ -84,9 +85,14 @@ case "$cmd" in
       echo "port = $port"
       echo "unix_socket_directories = '$data'"
       echo "max_connections = 400"
-      echo "fsync = off"
-      echo "synchronous_commit = off"
-      echo "full_page_writes = off"
+      # The tests want speed, not durability; QX_PG_DURABLE=1 keeps the
+      # server's defaults (every commit flushed to disk), for benchmarks that
+      # compare the server with the folder's synchronous mode.
+      if [ "${QX_PG_DURABLE:-0}" != 1 ]; then
+        echo "fsync = off"
+        echo "synchronous_commit = off"
+        echo "full_page_writes = off"
+      fi
     } >>"$data/postgresql.conf"
     (close_inherited; as_server timeout 60 "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -w -t 30 start \
       </dev/null >/dev/null) || { cat "$data/server.log" >&2; exit 1; }
