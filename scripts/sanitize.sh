@@ -9,6 +9,11 @@
 # The build is the normal one's (unity batches, precompiled headers, ccache;
 # no benchmarks), with as many jobs as CMAKE_BUILD_PARALLEL_LEVEL (or
 # QX_JOBS) allows on a shared machine, 4 when neither is set.
+# Each checked program runs several times slower, so in this build every
+# test's time limit is its normal one times QX_SANITIZE_TIMEOUT_FACTOR (4;
+# cmake/qx.cmake), and the shuffled rounds ("<binary>.shuffled*") are left
+# out: they run again in one process the tests that already ran each alone
+# under the checker here, and take up to a quarter of an hour each.
 #
 # QX_SANITIZE_KIND=thread builds with the thread sanitizer instead
 # (-DQX_SANITIZE_THREAD=ON) into build-tsan/ (or $QX_SAN_BUILD_DIR) the test
