@@ -65,6 +65,13 @@ entries | grep -E -v '^(leak|interceptor_name|interceptor_via_fun|interceptor_vi
 # verify_asan_link_order=0: the tests that run qxeval with the monitor's or
 # the mail gateway's library preloaded (LD_PRELOAD, as the program loads
 # them) put that library, itself built with the checker, before its runtime.
+# No session bus: without an address, libdbus (under Qt's xcb platform, the
+# tests on an X server) forks from one of Qt's threads to start one, and the
+# child allocates before its exec; the checker's allocator, unlike glibc's,
+# is not made ready for a fork, so that child hangs for good on the lock
+# another thread held at the fork, and with it the program.  An address
+# where no bus listens is refused at once, and no child is started.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$build/no-session-bus}
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:verify_asan_link_order=0:suppressions=$build/asan.supp
 export LSAN_OPTIONS=suppressions=$build/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$build/ubsan.supp
