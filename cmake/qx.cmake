@@ -189,7 +189,20 @@ endfunction()
 # every n-th test and shuffles its share), so the round takes no longer than
 # the single runs; by default one shard per 24 source files.  The shuffled
 # runs are the longest, so ctest is told to start them first (COST).
+#
+# A sanitizer build (QX_SANITIZE, scripts/sanitize.sh) runs each program
+# several times slower: ctest reads cmake/sanitize_limits.cmake.in before any
+# test file there and multiplies every test's TIMEOUT by
+# QX_SANITIZE_TIMEOUT_FACTOR.  The shuffled rounds are left out there: they
+# run the tests again that already ran each alone under the checker.
 include(GoogleTest)
+set(QX_SANITIZE_TIMEOUT_FACTOR 4 CACHE STRING "Factor of every test's time limit in a sanitizer build")
+if(QX_SANITIZE)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/sanitize_limits.cmake.in
+                 ${CMAKE_BINARY_DIR}/sanitize_limits.cmake @ONLY)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+               ${CMAKE_BINARY_DIR}/sanitize_limits.cmake)
+endif()
 function(qx_test_binary name)
   cmake_parse_arguments(QX "" "SHUFFLE_SHARDS;PCH" "SOURCES;LIBS;WHOLE" ${ARGN})
   # test_folder.cpp: each test program works in a temporary folder of its own.
@@ -208,6 +221,9 @@ function(qx_test_binary name)
   string(REGEX REPLACE "_tests$" "" prefix ${name})
   gtest_discover_tests(${name} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
+  if(QX_SANITIZE)
+    return()
+  endif()
   set(shards ${QX_SHUFFLE_SHARDS})
   if(NOT shards)
     list(LENGTH QX_SOURCES count)

@@ -9,6 +9,11 @@
 # The build is the normal one's (unity batches, precompiled headers, ccache;
 # no benchmarks), with as many jobs as CMAKE_BUILD_PARALLEL_LEVEL (or
 # QX_JOBS) allows on a shared machine, 4 when neither is set.
+# Each checked program runs several times slower, so in this build every
+# test's time limit is its normal one times QX_SANITIZE_TIMEOUT_FACTOR (4;
+# cmake/qx.cmake), and the shuffled rounds ("<binary>.shuffled*") are left
+# out: they run again in one process the tests that already ran each alone
+# under the checker here, and take up to a quarter of an hour each.
 #
 # QX_SANITIZE_KIND=thread builds with the thread sanitizer instead
 # (-DQX_SANITIZE_THREAD=ON) into build-tsan/ (or $QX_SAN_BUILD_DIR) the test
@@ -60,6 +65,13 @@ entries | grep -E -v '^(leak|interceptor_name|interceptor_via_fun|interceptor_vi
 # verify_asan_link_order=0: the tests that run qxeval with the monitor's or
 # the mail gateway's library preloaded (LD_PRELOAD, as the program loads
 # them) put that library, itself built with the checker, before its runtime.
+# No session bus: without an address, libdbus (under Qt's xcb platform, the
+# tests on an X server) forks from one of Qt's threads to start one, and the
+# child allocates before its exec; the checker's allocator, unlike glibc's,
+# is not made ready for a fork, so that child hangs for good on the lock
+# another thread held at the fork, and with it the program.  An address
+# where no bus listens is refused at once, and no child is started.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$build/no-session-bus}
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:verify_asan_link_order=0:suppressions=$build/asan.supp
 export LSAN_OPTIONS=suppressions=$build/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$build/ubsan.supp
