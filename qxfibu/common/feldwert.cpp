@@ -44,12 +44,24 @@ void text(table::WorkArea& a, std::string_view name, std::string_view s) {
   a.put(name, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
 }
 
+void textAn(table::WorkArea& a, int pos, std::string_view s) {
+  if (!pos) return;
+  const int len = a.fields()[static_cast<std::size_t>(pos - 1)].len;
+  if (len <= 0) return;
+  a.put(pos, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
+}
+
 Value geldWert(double v) {
   const double r = chck(v);
   return lang::numberValue(r == 0 ? 0.0 : r, 2);
 }
 
 void geld(table::WorkArea& a, std::string_view name, double v) { a.put(name, geldWert(v)); }
+
+void geldAn(table::WorkArea& a, int pos, std::string_view name, double v) {
+  if (pos) a.put(pos, geldWert(v));
+  else geld(a, name, v);
+}
 
 void geldFallsDa(table::WorkArea& a, std::string_view name, double v) {
   if (a.fieldPos(name)) a.put(name, geldWert(v));

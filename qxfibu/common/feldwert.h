@@ -41,11 +41,16 @@ double zahlAn(table::WorkArea& a, int pos);
 // A text into a character field, cut to the field's width; nothing when the
 // area has no such field.
 void text(table::WorkArea& a, std::string_view name, std::string_view s);
+// The same by the field's position (0: nothing).
+void textAn(table::WorkArea& a, int pos, std::string_view s);
 // An amount rounded to the cent, as a 2-decimal number (never a negative zero).
 lang::Value geldWert(double v);
 // geldWert into a number field; a field the area does not have is the
 // runtime error "Field does not exist".
 void geld(table::WorkArea& a, std::string_view name, double v);
+// The same by the field's position; at 0 (no such field) by its name, so
+// that the missing field is that error.
+void geldAn(table::WorkArea& a, int pos, std::string_view name, double v);
 // geldWert into a number field; nothing when the area has no such field.
 void geldFallsDa(table::WorkArea& a, std::string_view name, double v);
 

@@ -36,7 +36,6 @@ inline constexpr int kMaxPositionen = 9999;
 struct Feld {
   const char* name = "";
   int pos = 0;
-  std::size_t breite = 0;
   Feld() = default;
   Feld(table::WorkArea& a, const char* feldName);
   std::string text(table::WorkArea& a) const;

@@ -6,22 +6,15 @@
 
 namespace qx::fibu::sepa {
 
-Feld::Feld(table::WorkArea& a, const char* feldName) : name(feldName), pos(a.fieldPos(feldName)) {
-  if (pos) breite = static_cast<std::size_t>(a.fields()[static_cast<std::size_t>(pos - 1)].len);
-}
+Feld::Feld(table::WorkArea& a, const char* feldName) : name(feldName), pos(a.fieldPos(feldName)) {}
 
 std::string Feld::text(table::WorkArea& a) const { return feldAn(a, pos); }
 
 double Feld::zahl(table::WorkArea& a) const { return zahlAn(a, pos); }
 
-void Feld::setzen(table::WorkArea& a, std::string_view s) const {
-  if (pos && breite > 0) a.put(pos, lang::Value(std::string(s.substr(0, breite))));
-}
+void Feld::setzen(table::WorkArea& a, std::string_view s) const { textAn(a, pos, s); }
 
-void Feld::geld(table::WorkArea& a, double v) const {
-  if (pos) a.put(pos, geldWert(v));
-  else fibu::geld(a, name, v);
-}
+void Feld::geld(table::WorkArea& a, double v) const { geldAn(a, pos, name, v); }
 
 void Feld::wert(table::WorkArea& a, const lang::Value& v) const {
   if (pos) a.put(pos, v);

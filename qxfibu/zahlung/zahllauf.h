@@ -62,8 +62,6 @@ class Zeilenschreiber {
   double fwZahlung() const;
 
  private:
-  void setzeText(int pos, std::string_view wert);
-  void setzeGeld(int pos, std::string_view name, double betrag);
   table::WorkArea& s_;
   table::WorkArea& r_;
   int sSatznr_, sKonto_, sUml_, sBank_, sVerband_, sRechNr_, sRechArt_, sSuch_, sSamm_, sZahlung_, sSkonto_,

@@ -118,40 +118,26 @@ Zeilenschreiber::Zeilenschreiber(table::WorkArea& s, table::WorkArea& r)
       rBisSons_(r.fieldPos("BIS_SONS")), rSkBetrag_(r.fieldPos("SK_BETRAG")), umlauf_(textVar("cUmlauf")),
       bank_(textVar("cBank")), verband_(textVar("cVerband")) {}
 
-// As fibu::text: cut to the field's width, nothing when there is no field.
-void Zeilenschreiber::setzeText(int pos, std::string_view wert) {
-  if (!pos) return;
-  const int len = s_.fields()[static_cast<std::size_t>(pos - 1)].len;
-  if (len <= 0) return;
-  s_.put(pos, Value(std::string(wert.substr(0, static_cast<std::size_t>(len)))));
-}
-
-// As fibu::geld (a missing field is refused by name as there).
-void Zeilenschreiber::setzeGeld(int pos, std::string_view name, double betrag) {
-  if (pos) s_.put(pos, geldWert(betrag));
-  else geld(s_, name, betrag);
-}
-
 void Zeilenschreiber::anlegen(const std::string& satzNr, bool mitVerband) {
   table::selectArea(s_.number());
   satzadd();
-  setzeText(sSatznr_, satzNr);
-  setzeText(sKonto_, feldAn(r_, rKonto_));
-  setzeText(sUml_, umlauf_);
-  setzeText(sBank_, bank_);
-  if (mitVerband) setzeText(sVerband_, verband_);
-  setzeText(sRechNr_, feldAn(r_, rNummer_));
-  setzeText(sRechArt_, feldAn(r_, rArt_));
-  setzeText(sSuch_, feldAn(r_, rSuch_));
-  setzeText(sSamm_, feldAn(r_, rSamm_));
+  textAn(s_, sSatznr_, satzNr);
+  textAn(s_, sKonto_, feldAn(r_, rKonto_));
+  textAn(s_, sUml_, umlauf_);
+  textAn(s_, sBank_, bank_);
+  if (mitVerband) textAn(s_, sVerband_, verband_);
+  textAn(s_, sRechNr_, feldAn(r_, rNummer_));
+  textAn(s_, sRechArt_, feldAn(r_, rArt_));
+  textAn(s_, sSuch_, feldAn(r_, rSuch_));
+  textAn(s_, sSamm_, feldAn(r_, rSamm_));
 }
 
 void Zeilenschreiber::vollHaus(bool skonto) {
   const double offen = zahlAn(r_, rBetrag_) - zahlAn(r_, rBisZahl_) - zahlAn(r_, rBisSkonto_) -
                        zahlAn(r_, rBisGut_) - zahlAn(r_, rBisSons_);
   const double sk = skonto ? zahlAn(r_, rSkBetrag_) : 0;
-  setzeGeld(sZahlung_, "ZAHLUNG", chck(offen - sk));
-  setzeGeld(sSkonto_, "SKONTO", sk);
+  geldAn(s_, sZahlung_, "ZAHLUNG", chck(offen - sk));
+  geldAn(s_, sSkonto_, "SKONTO", sk);
 }
 
 double Zeilenschreiber::zahlung() const { return zahlAn(s_, sZahlung_); }
