@@ -11,6 +11,10 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/fortschritt.h"
@@ -20,10 +24,12 @@
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/dbf_format.h"
 #include "platform/table/guarded.h"
+#include "platform/table/ntx.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
@@ -280,7 +286,205 @@ std::string KBlattProtokoll::meldung() const {
   return trim(t);
 }
 
-int ListeKBlatt_PeriodenWerte() {
+namespace {
+
+// Lines read ahead at most before the rows of their accounts are written:
+// the lines of a group of accounts, or a part of one account's.  A test's
+// qxeval sets another number in QX_KBLATT_VORRAT (0: each account walks
+// its lines through the area instead).
+std::size_t vorratLinien() {
+  static const std::size_t n = [] {
+    const char* e = std::getenv("QX_KBLATT_VORRAT");
+    return e && *e ? static_cast<std::size_t>(std::strtoull(e, nullptr, 10)) : std::size_t{8192};
+  }();
+  return n;
+}
+
+// Record bytes kept side by side in pieces of 64 KiB, which stay for the
+// next group: the memory of a run does not grow with its lines, and no
+// large block is given back to the heap between groups.
+class KBlattAblage {
+ public:
+  // (a record is at most 65,535 bytes: it fits a piece)
+  const char* ablegen(const char* rec, std::size_t len) {
+    if (inGebrauch_ == 0 || bei_ + len > kStueck) {
+      if (inGebrauch_ == stuecke_.size()) stuecke_.emplace_back(new char[kStueck]);
+      ++inGebrauch_;
+      bei_ = 0;
+    }
+    char* p = stuecke_[inGebrauch_ - 1].get() + bei_;
+    std::memcpy(p, rec, len);
+    bei_ += len;
+    return p;
+  }
+  void leeren() { inGebrauch_ = bei_ = 0; }
+
+ private:
+  static constexpr std::size_t kStueck = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> stuecke_;
+  std::size_t inGebrauch_ = 0, bei_ = 0;  // pieces in use, bytes used of the last
+};
+
+// The cross-reference lines of a period's accounts and the journal records
+// they name, read ahead by ListeKBlatt_Ermitteln for a group of accounts:
+// each account's entries found through KTO_X's order on PERIODE+KONTONR by
+// their keys alone, then the cross-reference records read in record order,
+// then the journal records they name in record order, each once.  The rows
+// are written afterwards, account by account, from what was read, in the
+// order the walk of each account through the order gives; an account with
+// more lines than a group holds is read on in parts while its rows are
+// written.  Only for tables in files whose areas this run opened (so no
+// filter); a server table takes the walk.
+struct KBlattVorrat {
+  struct Linie {
+    std::uint32_t x = 0;         // the KTO_X record
+    const char* xSatz = nullptr;  // its bytes
+    const char* bSatz = nullptr;  // its journal record's bytes (nullptr: none)
+  };
+  struct Konto {
+    std::string schluessel;        // PERIODE+KONTONR sought
+    std::size_t von = 0, bis = 0;  // its lines: those of the key, then the entry after them
+    bool gefunden = false;         // a visible entry with the key
+    bool grenze = false;           // the last line is the entry after the key's
+    std::string grenzeKey;         // that entry's key
+    bool mehr = false;             // more entries with the key follow (weiterKey, weiterSatz)
+    std::string weiterKey;
+    std::uint32_t weiterSatz = 0;
+  };
+  std::vector<Linie> linien;
+  std::vector<Konto> konten;
+  KBlattAblage ktoxSaetze, buchSaetze;
+  std::int64_t buchAnzahl = 0;
+  long long ktoxAnzahl = 0;  // KTO_X's count, for the progress
+  void leeren() {
+    linien.clear();
+    konten.clear();
+    ktoxSaetze.leeren();
+    buchSaetze.leeren();
+  }
+};
+
+// Can the period's tables be read ahead (files, KTO_X with its order 1)?
+bool vorratMoeglich() {
+  table::WorkArea* ktox = table::areaByAlias("KTO_X");
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  return ktox && buch && !ktox->server() && !buch->server() && ktox->orderCount() >= 1;
+}
+
+// Gathers the entries of k's key by the order alone, from where the order
+// stands, at most `platz` of them.
+void vorratSammeln(KBlattVorrat& v, KBlattVorrat::Konto& k, table::NtxIndex& idx, std::size_t platz) {
+  const std::string_view key = std::string_view(k.schluessel).substr(0, static_cast<std::size_t>(idx.keySize()));
+  k.von = v.linien.size();
+  k.grenze = k.mehr = false;
+  std::size_t n = 0;
+  while (!idx.eof() && idx.key().compare(0, key.size(), key) == 0) {
+    if (n == platz) {
+      k.mehr = true;
+      k.weiterKey = idx.key();
+      k.weiterSatz = idx.recno();
+      break;
+    }
+    v.linien.emplace_back().x = idx.recno();
+    ++n;
+    if (!idx.next()) break;
+  }
+  // The walk of the area goes on while the records it reaches have the
+  // key: the entry after the key's is read too.
+  if (!k.mehr && !idx.eof()) {
+    v.linien.emplace_back().x = idx.recno();
+    k.grenze = true;
+    k.grenzeKey = idx.key();
+  }
+  k.bis = v.linien.size();
+}
+
+// The entries of the account of ZWIKTO in the period, by their keys.
+void vorratKonto(KBlattVorrat& v, table::WorkArea& kto, const std::string& periode) {
+  table::NtxIndex& idx = *table::areaByAlias("KTO_X")->index(1);
+  KBlattVorrat::Konto& k = v.konten.emplace_back();
+  k.schluessel = periode + pad(feld(kto, "KONTONR"), 7);
+  idx.seek(std::string_view(k.schluessel).substr(0, static_cast<std::size_t>(idx.keySize())), false);
+  vorratSammeln(v, k, idx, vorratLinien() - std::min(vorratLinien() - 1, v.linien.size()));
+}
+
+// Is a cross-reference record the one of the key (PERIODE+KONTONR)?
+bool hatSchluessel(const Feld& xPeriode, const Feld& xKonto, std::string_view schluessel, const char* x) {
+  const std::string_view xp = xPeriode.in(x), xk = xKonto.in(x);
+  return schluessel.substr(0, xp.size()) == xp && schluessel.substr(std::min(xp.size(), schluessel.size())) == xk;
+}
+
+// Reads the records of the lines gathered: the cross-reference records,
+// then the journal records, each in record order.
+void vorratLesen(KBlattVorrat& v) {
+  table::WorkArea& ktox = *table::areaByAlias("KTO_X");
+  table::WorkArea& buchA = *table::areaByAlias("BUCH");
+  table::Table& xt = ktox.table();
+  const std::size_t xLaenge = xt.recordLength();
+  const Feld xPeriode(ktox, "PERIODE"), xKonto(ktox, "KONTONR"), xSatz(ktox, "SATZNR");
+  const bool ohneGeloeschte = lang::threadSettings().deleted;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> folge;  // record, line
+  folge.reserve(v.linien.size());
+  for (std::uint32_t i = 0; i < v.linien.size(); ++i) folge.emplace_back(v.linien[i].x, i);
+  std::sort(folge.begin(), folge.end());
+  const char* zuletzt = nullptr;
+  for (std::size_t j = 0; j < folge.size(); ++j) {
+    const auto [x, i] = folge[j];
+    if (j == 0 || x != folge[j - 1].first)
+      // (a record the order names beyond the table's end fails as the area's step does)
+      zuletzt = v.ktoxSaetze.ablegen(table::guarded("DBSKIP", [&] { return xt.record(x); }), xLaenge);
+    v.linien[i].xSatz = zuletzt;
+  }
+  // The journal: the area first takes what other handles of this process wrote.
+  buchA.goTo(buchA.recno());
+  table::Table& bt = buchA.table();
+  v.buchAnzahl = static_cast<std::int64_t>(buchA.lastRec());
+  const std::size_t bLaenge = bt.recordLength();
+  folge.clear();
+  for (const KBlattVorrat::Konto& k : v.konten) {
+    for (std::size_t i = k.von; i < k.bis; ++i) {
+      const char* r = v.linien[i].xSatz;
+      const long long nr = static_cast<long long>(xSatz.zahlIn(r));
+      if (!(ohneGeloeschte && table::Table::isDeleted(r)) && hatSchluessel(xPeriode, xKonto, k.schluessel, r) &&
+          nr > 0 && nr <= v.buchAnzahl)
+        folge.emplace_back(static_cast<std::uint32_t>(nr), static_cast<std::uint32_t>(i));
+    }
+  }
+  std::sort(folge.begin(), folge.end());
+  for (std::size_t j = 0; j < folge.size(); ++j) {
+    const auto [nr, i] = folge[j];
+    if (j == 0 || nr != folge[j - 1].first) zuletzt = v.buchSaetze.ablegen(bt.record(nr), bLaenge);
+    v.linien[i].bSatz = zuletzt;
+  }
+  // As the area's seek: found when an entry with the key is not hidden.
+  for (KBlattVorrat::Konto& k : v.konten)
+    for (std::size_t i = k.von; i < k.bis - (k.grenze ? 1 : 0) && !k.gefunden; ++i)
+      k.gefunden = !(ohneGeloeschte && table::Table::isDeleted(v.linien[i].xSatz));
+}
+
+// The next part of the lines of account k, the last of the group: the
+// group's other lines are done.
+void vorratWeiter(KBlattVorrat& v, std::size_t k) {
+  table::NtxIndex& idx = *table::areaByAlias("KTO_X")->index(1);
+  KBlattVorrat::Konto konto = std::move(v.konten[k]);
+  v.leeren();
+  v.konten.resize(k + 1);
+  // (an entry gone meanwhile: the walk goes on from the next one)
+  idx.seekEntry(konto.weiterKey, konto.weiterSatz);
+  vorratSammeln(v, konto, idx, vorratLinien());
+  v.konten[k] = std::move(konto);
+  vorratLesen(v);
+}
+
+int periodenWerte(KBlattVorrat* vorrat, std::size_t kontoNr);
+
+}  // namespace
+
+int ListeKBlatt_PeriodenWerte() { return periodenWerte(nullptr, 0); }
+
+namespace {
+
+int periodenWerte(KBlattVorrat* vorrat, std::size_t kontoNr) {
   table::WorkArea* ktoP = table::areaByAlias("ZWIKTO");
   table::WorkArea* werteP = table::areaByAlias("ZWIWERTE");
   table::WorkArea* ktoxP = table::areaByAlias("KTO_X");
@@ -383,7 +587,16 @@ int ListeKBlatt_PeriodenWerte() {
 
   if (ktox.order() != 1) ktox.setOrder(1);
   const std::string schluessel = periode + konto;
-  if (!ktox.seek(Value(schluessel), false)) {
+  const bool vorab = vorrat != nullptr;
+  bool gefunden = false;
+  if (vorab) {
+    // (a part read ahead whose entries are all hidden: the next one)
+    while (!vorrat->konten[kontoNr].gefunden && vorrat->konten[kontoNr].mehr) vorratWeiter(*vorrat, kontoNr);
+    gefunden = vorrat->konten[kontoNr].gefunden;
+  } else {
+    gefunden = ktox.seek(Value(schluessel), false);
+  }
+  if (!gefunden) {
     table::WorkArea* sys = table::areaByAlias("SYSDAT");
     const long long svor = sys ? ganzzahl(*sys, "SVOR_LETZT", -1) : -1;
     const long long monat = periode.size() >= 6 ? std::atoll(periode.substr(4, 2).c_str()) : -2;
@@ -418,38 +631,36 @@ int ListeKBlatt_PeriodenWerte() {
       bKst(buch, "KST"), bKst2(buch, "KST2"), bKtraeger(buch, "KTRAEGER"), bStSchl(buch, "ST_SCHL"),
       bJournal(buch, "JOURNAL"), bRechNr(buch, "RECH_NR"), bEinDat(buch, "EIN_DAT"), bSplit(buch, "SPLITNR"),
       bEinUhr(buch, "EIN_UHR"), bArt(buch, "ART"), bBuchArt(buch, "BUCH_ART"), bUstid(buch, "USTID");
-  const std::int64_t buchSaetze = static_cast<std::int64_t>(buch.lastRec());
-  // The journal records are read where the table keeps them, without a
-  // copy into the area (a server table: the area goes onto each); the area
-  // first takes what other handles of this process wrote.
+  // Without lines read ahead the journal records are read where the table
+  // keeps them, without a copy into the area (a server table: the area
+  // goes onto each); the area first takes what other handles of this
+  // process wrote.
   table::Table* buchDatei = buch.server() ? nullptr : &buch.table();
-  if (buchDatei) buch.goTo(buch.recno());
-  const std::string_view schluesselView(schluessel);
-  long long fehlerhaft = 0;
-  for (; !ktox.eof(); ktox.skip(1)) {
-    const char* x = ktox.recordBytes();
-    const std::string_view xp = xPeriode.in(x), xk = xKonto.in(x);
-    if (schluesselView.substr(0, xp.size()) != xp || schluesselView.substr(xp.size()) != xk) break;
-    const long long nr = static_cast<long long>(xSatz.zahlIn(x));
-    const std::string_view sh = xSh.in(x), stjn = xStJn.in(x);
+  std::int64_t buchSaetze = 0;
+  if (vorab) {
+    buchSaetze = vorrat->buchAnzahl;
+  } else {
+    buchSaetze = static_cast<std::int64_t>(buch.lastRec());
+    if (buchDatei) buch.goTo(buch.recno());
+  }
+  // The journal record of a line; nullptr when it is missing.
+  auto journal = [&](long long nr) -> const char* {
     // As QXGOTO: a number outside the table goes to the end.
-    const bool drin = nr > 0 && nr <= buchSaetze;
-    // A line whose journal record is missing, blanked (a logical delete)
-    // or another period's or another account's lists nothing and is told.
-    if (!drin) {
-      ++fehlerhaft;
-      continue;
-    }
-    const char* b = nullptr;
-    if (buchDatei) {
-      b = buchDatei->record(static_cast<std::uint32_t>(nr));
-    } else {
-      buch.goTo(static_cast<std::uint32_t>(nr));
-      if (!buch.eof()) b = buch.recordBytes();
-    }
+    if (nr <= 0 || nr > buchSaetze) return nullptr;
+    if (buchDatei) return buchDatei->record(static_cast<std::uint32_t>(nr));
+    buch.goTo(static_cast<std::uint32_t>(nr));
+    return buch.eof() ? nullptr : buch.recordBytes();
+  };
+  auto passt = [&](const char* x) { return hatSchluessel(xPeriode, xKonto, schluessel, x); };
+  long long fehlerhaft = 0;
+  // The rows of one line: its cross-reference record's S_H, ST_JN and
+  // EUBETRAG and its journal record b.  A line whose journal record is
+  // missing, blanked (a logical delete) or another period's or another
+  // account's lists nothing and is told.
+  auto linie = [&](long long nr, std::string_view sh, std::string_view stjn, double euX, const char* b) {
     if (!b) {
       ++fehlerhaft;
-      continue;
+      return;
     }
     const std::string_view soll = bSoll.in(b), haben = bHaben.in(b);
     const bool steuerZeile = beginntMit(stjn, "J") || beginntMit(stjn, "I");
@@ -457,7 +668,7 @@ int ListeKBlatt_PeriodenWerte() {
                        (!steuerZeile && pad(sh == "S" ? soll : haben, 7) != konto);
     if (fremd) {
       ++fehlerhaft;
-      continue;
+      return;
     }
     const std::string_view g = sh == "S" ? haben : soll;
     const double betrag = bBetrag.zahlIn(b), fwBetrag = bFwBetrag.zahlIn(b);
@@ -472,7 +683,7 @@ int ListeKBlatt_PeriodenWerte() {
     if (beginntMit(stjn, "J")) {
       a = t;
     } else if (beginntMit(stjn, "I")) {
-      const double eu = mitEu ? xEu.zahlIn(x) : 0.0;
+      const double eu = mitEu ? euX : 0.0;
       a = eu != 0 ? fw.betrag(kontoFw, eu, eu, &umgerechnet) : kblattEuSteuer(a, euSatz);
     }
     const std::string_view belDat = bBelDat.in(b);
@@ -490,7 +701,7 @@ int ListeKBlatt_PeriodenWerte() {
         wText.schreib(werte, "Verdichtet 2");
       }
       werte.unlock();
-      continue;
+      return;
     }
     if (!alleFelder) zeile.neu();
     zeile.text(wKonto, konto);
@@ -523,6 +734,52 @@ int ListeKBlatt_PeriodenWerte() {
     zeile.text(wBuchArt, bBuchArt.in(b));
     zeile.text(wUstid, ustid ? bUstid.in(b) : "");
     anhaengen();
+  };
+  auto ausSatz = [&](const char* x) {
+    const long long nr = static_cast<long long>(xSatz.zahlIn(x));
+    linie(nr, xSh.in(x), xStJn.in(x), mitEu ? xEu.zahlIn(x) : 0.0, journal(nr));
+  };
+  if (vorab) {
+    const bool ohneGeloeschte = lang::threadSettings().deleted;
+    bool weiter = true;
+    for (;;) {
+      const KBlattVorrat::Konto& k = vorrat->konten[kontoNr];
+      for (std::size_t i = k.von; i < k.bis && weiter; ++i) {
+        const KBlattVorrat::Linie& l = vorrat->linien[i];
+        if (ohneGeloeschte && table::Table::isDeleted(l.xSatz)) continue;
+        if (!passt(l.xSatz)) {
+          weiter = false;
+          break;
+        }
+        const long long nr = static_cast<long long>(xSatz.zahlIn(l.xSatz));
+        linie(nr, xSh.in(l.xSatz), xStJn.in(l.xSatz), mitEu ? xEu.zahlIn(l.xSatz) : 0.0, l.bSatz);
+      }
+      if (!weiter || !k.mehr) break;
+      vorratWeiter(*vorrat, kontoNr);
+    }
+    // The entry after the key's was hidden or had the key in its record
+    // too (an order behind its records): the walk goes on through the
+    // order as the area's steps would.
+    const KBlattVorrat::Konto& k = vorrat->konten[kontoNr];
+    if (weiter && k.grenze) {
+      table::NtxIndex& idx = *ktox.index(1);
+      if (idx.seekEntry(k.grenzeKey, vorrat->linien[k.bis - 1].x)) {
+        while (idx.next()) {
+          const char* x = table::guarded("DBSKIP", [&] { return ktox.table().record(idx.recno()); });
+          if (ohneGeloeschte && table::Table::isDeleted(x)) continue;
+          if (!passt(x)) break;
+          // (copied: reading the journal may not move this view)
+          const std::string satz(x, ktox.table().recordLength());
+          ausSatz(satz.data());
+        }
+      }
+    }
+  } else {
+    for (; !ktox.eof(); ktox.skip(1)) {
+      const char* x = ktox.recordBytes();
+      if (!passt(x)) break;
+      ausSatz(x);
+    }
   }
   if (fehlerhaft) {
     KBlattProtokoll& p = kblattProtokoll();
@@ -533,6 +790,8 @@ int ListeKBlatt_PeriodenWerte() {
   if (umgerechnet) umgerechnetMerken(konto);
   return 0;
 }
+
+}  // namespace
 
 int ListeKBlatt_Filter() {
   if (!beginntMit(textVar("cBeBucht"), "J")) return 0;
@@ -566,7 +825,9 @@ int ListeKBlatt_Filter() {
       if (!bebucht[konto.text(*w)]) w->deleteRecord();
   }
   w->orderListClear();
-  w->pack();
+  // With every account booked no row is deleted: nothing to pack.
+  if (alle && !std::getenv("QX_TMP_PACK")) w->goTop();
+  else w->pack();
   return 0;
 }
 
@@ -596,36 +857,61 @@ int ListeKBlatt_Ermitteln(const std::string& cName, const std::string& cDir) {
   lang::declarePrivate("cKBlattEBPeriode", Value(""));
   lang::declarePrivate("cKBlattFirma", Value(trim(cName)));
 
-  auto rechneKonto = [&](const std::string& periode) {
+  auto rechneKonto = [&](const std::string& periode, KBlattVorrat* v, std::size_t k) {
     table::WorkArea* x = table::areaByAlias("KTO_X");
-    QxProgressSet(x ? x->lastRec() : 0, trim(cName) + " Periode " + periode.substr(0, 4) + "/" +
-                                             periode.substr(periode.size() - 2) + " Konto " + feld(kto, "KONTONR") +
-                                             " wird bearbeitet. ");
+    const long long saetze = v ? v->ktoxAnzahl : x ? static_cast<long long>(x->lastRec()) : 0;
+    QxProgressSet(saetze, trim(cName) + " Periode " + periode.substr(0, 4) + "/" + periode.substr(periode.size() - 2) +
+                              " Konto " + feld(kto, "KONTONR") + " wird bearbeitet. ");
     kontoMerken(kto, periode);
-    ListeKBlatt_PeriodenWerte();
+    periodenWerte(v, k);
   };
 
   periodenDurchlaufen(
       info, vP, bP,
       [&](const std::string& periode) {
         if (textVar("cKBlattEBPeriode").empty()) lang::setVariable("cKBlattEBPeriode", Value(periode));
+        // The accounts of the run, in its order.
+        std::vector<std::uint32_t> konten;
+        kto.setOrder(2);
         if (einzeln) {
-          kto.setOrder(2);
-          for (ewahl->goTop(); !ewahl->eof(); ewahl->skip(1)) {
-            if (!kto.seek(Value(art + pad(feld(*ewahl, "KONTONR"), 7)), false)) continue;
-            rechneKonto(periode);
-          }
+          for (ewahl->goTop(); !ewahl->eof(); ewahl->skip(1))
+            if (kto.seek(Value(art + pad(feld(*ewahl, "KONTONR"), 7)), false)) konten.push_back(kto.recno());
         } else {
-          kto.setOrder(2);
           kto.seek(Value(art + von), true);
-          while (!kto.eof() && beginntMit(feld(kto, "ART"), art) &&
-                 (von.empty() || pad(feld(kto, "KONTONR"), 7) <= bis)) {
-            const std::uint32_t satz = kto.recno();
-            rechneKonto(periode);
-            kto.goTo(satz);
-            kto.skip(1);
-          }
+          for (; !kto.eof() && beginntMit(feld(kto, "ART"), art) && (von.empty() || pad(feld(kto, "KONTONR"), 7) <= bis);
+               kto.skip(1))
+            konten.push_back(kto.recno());
         }
+        if (!vorratMoeglich() || vorratLinien() == 0) {
+          for (const std::uint32_t satz : konten) {
+            kto.goTo(satz);
+            rechneKonto(periode, nullptr, 0);
+          }
+          return;
+        }
+        // The lines of a group of accounts read ahead, then their rows
+        // written account by account.
+        KBlattVorrat v;
+        table::WorkArea& ktox = *table::areaByAlias("KTO_X");
+        if (ktox.order() != 1) ktox.setOrder(1);
+        ktox.goTo(ktox.recno());  // takes what other handles of this process wrote
+        v.ktoxAnzahl = static_cast<long long>(ktox.lastRec());
+        std::size_t erstes = 0;
+        auto gruppe = [&](std::size_t ende) {
+          vorratLesen(v);
+          for (std::size_t i = erstes; i < ende; ++i) {
+            kto.goTo(konten[i]);
+            rechneKonto(periode, &v, i - erstes);
+          }
+          v.leeren();
+          erstes = ende;
+        };
+        for (std::size_t i = 0; i < konten.size(); ++i) {
+          kto.goTo(konten[i]);
+          vorratKonto(v, kto, periode);
+          if (v.linien.size() >= vorratLinien() || v.konten.back().mehr) gruppe(i + 1);
+        }
+        if (erstes < konten.size()) gruppe(konten.size());
       },
       [&](const std::string& periode) {
         kblattProtokoll().perioden.push_back((trim(cName).empty() ? "" : trim(cName) + " ") + periodeText(periode));
