@@ -826,7 +826,7 @@ int ListeKBlatt_Filter() {
   }
   w->orderListClear();
   // With every account booked no row is deleted: nothing to pack.
-  if (alle && !std::getenv("QX_TMP_PACK")) w->goTop();
+  if (alle) w->goTop();
   else w->pack();
   return 0;
 }

@@ -443,6 +443,60 @@ TEST_F(KBlatt, TheRunsOwnRowFindingGivesTheRowsOfTheIndexedPath) {
   }
 }
 
+// The computation reads a period's lines ahead for a group of accounts
+// (QX_KBLATT_VORRAT lines at most, 0: each account walks its lines through
+// the area): the rows are those of the walk whatever the group's size.
+// The accounts' lines lie in many places of the tables, one is reversed,
+// the opening rows carry balances, and the first two entries of 4200 name
+// 1576 in their records (an order behind its records): the walk of 1576
+// goes on into them and tells their lines as another's, and 4200 finds an
+// entry but lists none of its lines.
+TEST_F(KBlatt, TheLinesReadAheadGiveTheRowsOfTheWalk) {
+  auto t = kFirma1;
+  t.insert(t.end() - 1,
+           {listenBuchung("M-1", "20250111", " ", "1200", "8400", 11, "", 0, "Eins"),
+            listenBuchung("M-2", "20250112", "S", "4200", "1200", 23.8, "9", 3.8, "Zwei"),
+            listenBuchung("M-3", "20250112", " ", "8400", "1200", 5, "", 0, "Drei"),
+            listenBuchung("M-4", "20250113", " ", "1200", "8400", -11, "", 0, "Eins storniert"),
+            listenBuchung("M-5", "20250114", " ", "1200", "4200", 9, "", 0, "Fuenf"),
+            listenBuchung("M-6", "20250114", "S", "4200", "1200", 11.9, "9", 1.9, "Sechs"),
+            // the records of the first two 4200 entries name 1576, their order entries stay
+            "KTO_X->(DBSETORDER(1), DBSEEK('2025014200   ')), nX := KTO_X->(RECNO()), KTO_X->(DBSKIP()), "
+            "nY := KTO_X->(RECNO()), DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\202501\\QXKTO_X', 'XO', .T.), "
+            "XO->(DBGOTO(nX), RLOCK()), XO->KONTONR := '1576', XO->(DBGOTO(nY), RLOCK()), XO->KONTONR := '1576', "
+            "XO->(DBCOMMIT(), DBUNLOCK(), DBCLOSEAREA()), KTO_X->(DBSEEK('2025014200   '), RECNO()) == nX .AND. "
+            "KTO_X->KONTONR = '1576'"});
+  t.push_back(gedaechtnis({{"SPALTE-PERIODE-VON", "2024/12"}, {"SPALTE-PERIODE-BIS", "2025/01"}, {"VORSCHAU-001", "N"}}));
+  const auto vorher = eval(t);
+  ASSERT_GE(vorher.size(), 3u) << output_;
+  ASSERT_EQ(vorher[vorher.size() - 3], ".t.") << output_;
+  for (const char* variante : {"01", "02"}) {
+    const std::vector<std::string> v = {
+        lauf(variante, -5), kSaetze,
+        "aN := {}, IF(SELECT('NEUKTO') == 0, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'NEUKTO', 'NEUKTO', .T.), nil), "
+        "NEUKTO->(DBGOTOP(), DBEVAL({|| AADD(aN, KONTONR + SALDONEU + KONTOBEZ)})), aN",
+        "GuiTestLog()"};
+    env_.set("QX_KBLATT_VORRAT", "0");
+    const auto walk = eval(v);
+    const std::string walkOutput = output_;
+    ASSERT_GE(walk.size(), 3u) << walkOutput;
+    // the walk itself: the reversed line is listed; 4200 lists no line of
+    // January, and the lines its first entries name for 1576 are told
+    const std::string& zeilen = walk[walk.size() - 3];
+    EXPECT_NE(zeilen.find("Eins storniert"), std::string::npos) << zeilen;
+    EXPECT_EQ(zeilen.find("\"4200   01/25"), std::string::npos) << zeilen;
+    EXPECT_NE(walk.back().find("2 Buchungszeile(n) ohne gueltigen Journalsatz uebergangen"), std::string::npos)
+        << walkOutput;
+    for (const char* gruppe : {"1", "2", "3", ""}) {
+      env_.set("QX_KBLATT_VORRAT", gruppe);
+      const auto r = eval(v);
+      ASSERT_GE(r.size(), 3u) << output_;
+      for (std::size_t i = 1; i <= 3; ++i)
+        EXPECT_EQ(r[r.size() - i], walk[walk.size() - i]) << variante << " group " << gruppe << "\n" << output_;
+    }
+  }
+}
+
 // The output order the run puts together from the fields' bytes is the
 // order ORDCREATE builds from the index's own key text, for the voucher
 // order and the entry order, over two companies' rows of December and
