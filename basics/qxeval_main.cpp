@@ -37,8 +37,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -319,6 +319,20 @@ PromptWord promptWord(std::string_view line) {
   return PromptWord::None;
 }
 
+// Reads the next line of standard input without its line end; false at the
+// end of the input.  Through stdio, not iostreams: the iostreams' set-up
+// (their locale among it) is work every start would pay for a prompt that
+// most runs never show.
+bool readLine(std::string& line) {
+  static char* buf = nullptr;
+  static std::size_t cap = 0;
+  const ssize_t n = ::getline(&buf, &cap, stdin);
+  if (n < 0) return false;
+  line.assign(buf, static_cast<std::size_t>(n));
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return true;
+}
+
 // The error log gets the hints of the path mapping too.
 void logNotice(std::string_view line) {
   try {
@@ -383,7 +397,7 @@ int evalMain(int argc, char** argv) {
       std::fputs("> ", stdout);
       std::fflush(stdout);
     }
-    if (!std::getline(std::cin, text)) break;
+    if (!readLine(text)) break;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     if (text.find_first_not_of(" \t") == std::string::npos) continue;
     const PromptWord word = promptWord(text);

@@ -12,7 +12,11 @@ build), this build's and the peer, the order turning each round, so the
 two builds see the same machine load.  Prints one table: medians and
 ranges, the ratios to the peer, and the machine load.
 
-  /usr/bin/python3 bench/start_peers.py --base OTHER_BUILD [--build build] [--pairs 7] [--work DIR]
+  /usr/bin/python3 bench/start_peers.py --base OTHER_BUILD [--build build] [--pairs 7] [--work DIR] [--copy]
+
+--copy times copies of both demo folders made one after the other in the
+work folder, so that neither build gains from how its files came into the
+page cache.
 
 A --work folder is kept and reused as peers.py does (its large company).
 """
@@ -35,6 +39,8 @@ def parse():
     p.add_argument("--base", required=True, help="the other build folder (its demo/QX5/qxeval)")
     p.add_argument("--pairs", type=int, default=7)
     p.add_argument("--work", default="")
+    p.add_argument("--copy", action="store_true",
+                   help="time copies of both builds' demo folders made side by side in the work folder")
     return p.parse_args()
 
 
@@ -59,6 +65,15 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix="qxstartpeers.")
     os.makedirs(work, exist_ok=True)
     builds = {"base": os.path.abspath(args.base), "ours": os.path.abspath(args.build)}
+    if args.copy:
+        # The program files as the linker and the demo step left them in the
+        # page cache start measurably slower than the same files copied (about
+        # a millisecond here): both builds are timed from fresh copies.
+        for k, b in builds.items():
+            copy = os.path.join(work, "build-" + k)
+            shutil.rmtree(copy, ignore_errors=True)
+            shutil.copytree(os.path.join(b, "demo"), os.path.join(copy, "demo"), symlinks=True)
+            builds[k] = copy
     companies = {k: peers.Company(b, work) for k, b in builds.items()}
     c = companies["ours"]
     reader = os.path.join(work, "peers_reader")

@@ -151,6 +151,8 @@ std::uint64_t prefixKey(std::string_view name) {
   return std::uint64_t{1} << (k % 64);
 }
 
+void drainQueued();
+
 // Set on the thread while it runs a deferred batch: its own registrations
 // do not look for batches again.
 thread_local bool tProviding = false;
@@ -192,6 +194,8 @@ void provideFor(Registry& r, std::string_view name) {
 }  // namespace
 
 void deferFunctions(std::initializer_list<std::string_view> prefixes, void (*registerAll)()) {
+  // The functions queued before the batch are registered before it.
+  drainQueued();
   auto d = std::make_unique<Deferred>();
   std::uint64_t keys = 0;
   for (std::string_view p : prefixes) {
@@ -249,14 +253,14 @@ void registerFunction(std::string_view name, NativeFnData fn, const void* data,
   detail::addEntry(std::move(e), module);
 }
 
-void detail::addEntry(FunctionEntry entry, std::string_view module) {
+namespace {
+
+// Puts an entry under its name.  REQUIRES: r.mutex held exclusively, and
+// the name's deferred batches run (provideFor).  The caller counts the
+// registration in r.generation.
+void insertLocked(Registry& r, FunctionEntry&& entry, std::string_view module) {
   const std::string_view name = entry.name;
   const std::size_t hash = NameHash{}(name);
-  auto& r = registry();
-  // A name of a batch not made yet: the batch first, so its entries keep
-  // their place before later registrations of the name.
-  provideFor(r, name);
-  std::unique_lock lock(r.mutex);
   // A module registers its names one after the other: its upper-cased name
   // is made once for the run of them.
   const std::string_view given = module.empty() ? std::string_view("PLATFORM") : module;
@@ -288,6 +292,83 @@ void detail::addEntry(FunctionEntry entry, std::string_view module) {
     slot->hash = hash;
     if (++r.names * 10 >= r.slots.size() * 7) r.grow();
   }
+}
+
+// True when a deferred batch not made yet may hold the name (it then runs
+// before the name is registered).  REQUIRES: r.mutex held.
+bool batchMayHold(const Registry& r, std::string_view name) {
+  if (!r.anyDeferred.load(std::memory_order_acquire)) return false;
+  if (name.size() >= 3 && !(r.deferredKeys.load(std::memory_order_acquire) & prefixKey(name))) return false;
+  for (const auto& d : r.deferred) {
+    if (!d->registerAll) continue;
+    for (const std::string& p : d->prefixes)
+      if (startsWithUpper(name, p)) return true;
+  }
+  return false;
+}
+
+// The registrars' queue: the newest first, each pointing to the one queued
+// before it.  `undrained` counts the queued functions not yet in the table
+// (also while a drain takes them in), so a look-up waits for a drain in
+// progress instead of missing its names.
+constinit std::atomic<const detail::Registrar*> gQueued{nullptr};
+constinit std::atomic<std::size_t> gUndrained{0};
+constinit std::mutex gDrainMutex;
+// Set on the thread while it drains: what a deferred batch registers from
+// inside the drain goes straight in.
+thread_local bool tDraining = false;
+
+// Takes the queued registrars into the table, oldest first, under one lock.
+void drainQueued() {
+  if (gUndrained.load(std::memory_order_acquire) == 0 || tDraining) return;
+  std::lock_guard drainLock(gDrainMutex);
+  const detail::Registrar* chain = gQueued.exchange(nullptr, std::memory_order_acq_rel);
+  if (!chain) return;  // another thread took them in while this one waited
+  std::vector<const detail::Registrar*> order;
+  for (const detail::Registrar* q = chain; q; q = q->next_) order.push_back(q);
+  tDraining = true;
+  struct Reset {
+    ~Reset() { tDraining = false; }
+  } reset;
+  auto& r = registry();
+  {
+    std::unique_lock lock(r.mutex);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      const detail::Registrar& q = **it;
+      const std::string_view name = q.name_;
+      if (batchMayHold(r, name)) {
+        lock.unlock();
+        provideFor(r, name);
+        lock.lock();
+      }
+      insertLocked(r, FunctionEntry{std::string(name), q.fn_, {}, nullptr, nullptr, q.readsOnly_, q.piece_},
+                   q.module_ ? std::string_view(q.module_) : std::string_view());
+    }
+    r.generation.fetch_add(1, std::memory_order_release);
+  }
+  gUndrained.fetch_sub(order.size(), std::memory_order_release);
+}
+
+}  // namespace
+
+void detail::Registrar::queue(Registrar* r) noexcept {
+  gUndrained.fetch_add(1, std::memory_order_acq_rel);
+  const Registrar* head = gQueued.load(std::memory_order_relaxed);
+  do {
+    r->next_ = head;
+  } while (!gQueued.compare_exchange_weak(head, r, std::memory_order_release, std::memory_order_relaxed));
+}
+
+void detail::addEntry(FunctionEntry entry, std::string_view module) {
+  // What static objects queued before comes first.
+  drainQueued();
+  const std::string_view name = entry.name;
+  auto& r = registry();
+  // A name of a batch not made yet: the batch first, so its entries keep
+  // their place before later registrations of the name.
+  provideFor(r, name);
+  std::unique_lock lock(r.mutex);
+  insertLocked(r, std::move(entry), module);
   r.generation.fetch_add(1, std::memory_order_release);
 }
 
@@ -328,6 +409,7 @@ const FunctionEntry* findLocked(Registry& r, std::string_view name, std::string_
 }  // namespace
 
 const FunctionEntry* findFunction(std::string_view name, std::string_view callerModule) {
+  drainQueued();
   auto& r = registry();
   thread_local LookupCache cache;
   std::uint64_t gen = r.generation.load(std::memory_order_acquire);
@@ -357,10 +439,12 @@ const FunctionEntry* findFunction(std::string_view name, std::string_view caller
 bool isFunction(std::string_view name) { return findFunction(name) != nullptr; }
 
 std::uint64_t registryGeneration() noexcept {
+  drainQueued();
   return registry().generation.load(std::memory_order_acquire);
 }
 
 std::vector<std::string> functionModules(std::string_view name) {
+  drainQueued();
   auto& r = registry();
   provideFor(r, name);
   std::shared_lock lock(r.mutex);

@@ -184,15 +184,43 @@ std::vector<std::string> libraryCandidates(std::string_view fileName);
 #endif
 
 namespace detail {
+// A function registered by a static object of its translation unit (the
+// QX_FUNCTION macros below).  The constructor only puts the object on a
+// queue: it allocates nothing and takes no lock, so the thousands of them
+// cost the program's start next to nothing.  The registry takes the queued
+// functions in, in the order their objects were made, before it next
+// registers, looks up or counts anything, so every caller sees them exactly
+// as if each had been registered when its object was made.
+// REQUIRES: static storage duration (the queue keeps a pointer to the
+// object, and the name and module texts are kept until then as given).
 struct Registrar {
-  Registrar(const char* name, NativeFn fn, const char* module, bool readsOnly = false) {
-    registerFunction(name, fn, module, readsOnly);
+  Registrar(const char* name, NativeFn fn, const char* module, bool readsOnly = false) noexcept
+      : name_(name), module_(module), fn_(fn), readsOnly_(readsOnly) {
+    queue(this);
   }
+  Registrar(const Registrar&) = delete;
+  Registrar& operator=(const Registrar&) = delete;
+
+  const char* name_;
+  const char* module_;
+  NativeFn fn_;
+  TextPieceFn piece_ = nullptr;
+  bool readsOnly_;
+  const Registrar* next_ = nullptr;  // the one queued before
+
+ protected:
+  Registrar(const char* name, NativeFn fn, TextPieceFn piece, const char* module) noexcept
+      : name_(name), module_(module), fn_(fn), piece_(piece), readsOnly_(true) {
+    queue(this);
+  }
+
+ private:
+  static void queue(Registrar* r) noexcept;
 };
-struct PieceRegistrar {
-  PieceRegistrar(const char* name, NativeFn fn, TextPieceFn piece, const char* module) {
-    registerTextPiece(name, fn, piece, module);
-  }
+// A text piece function's registrar (registerTextPiece).
+struct PieceRegistrar : Registrar {
+  PieceRegistrar(const char* name, NativeFn fn, TextPieceFn piece, const char* module) noexcept
+      : Registrar(name, fn, piece, module) {}
 };
 }  // namespace detail
 

@@ -148,6 +148,41 @@ TEST(LangRegistry, ADeferredBatchKeepsItsPlaceBeforeLaterRegistrationsOfItsNames
   EXPECT_EQ(functionModules("LR_Early_One"), (std::vector<std::string>{"QXVYKBASICS", "QXVYKMONITOR"}));
 }
 
+// Static registrars of this file: queued before main runs, taken in at the
+// first look-up in the order they were made.
+Value answerC(Args&) { return Value("C"); }
+const detail::Registrar gQueuedMonitor{"LR_QUEUED", &answerA, "QXVYKMONITOR"};
+const detail::Registrar gQueuedConnect{"LR_QUEUED", &answerB, "QXVYKCONNECT"};
+const detail::Registrar gQueuedMonitorAgain{"LR_QUEUED", &answerC, "QXVYKMONITOR"};
+
+TEST(LangRegistry, StaticRegistrarsCountInTheOrderTheirObjectsWereMade) {
+  EXPECT_EQ(functionModules("lr_queued"), (std::vector<std::string>{"QXVYKMONITOR", "QXVYKCONNECT"}));
+  // The module's second registrar replaced its first; the first module's
+  // entry wins for a caller of a third module.
+  EXPECT_EQ(findFunction("LR_QUEUED", "QXFWIN")->fn, &answerC);
+  EXPECT_EQ(findFunction("LR_QUEUED", "QXVYKCONNECT")->fn, &answerB);
+}
+
+void registerQueuedBatch() { registerFunction("LR_QBATCH_ONE", &answerB, "QXVYKCONNECT"); }
+
+TEST(LangRegistry, ARegistrarMadeLaterIsSeenAtOnceAndKeepsItsPlaceAroundABatch) {
+  registerFunction("LR_LATE_QUEUED", &answerA, "QXVYKMONITOR");
+  ASSERT_EQ(findFunction("LR_LATE_QUEUED", "QXVYKCONNECT")->fn, &answerA);  // remembered as the only one
+  const std::uint64_t generation = registryGeneration();
+  static const detail::Registrar late{"LR_LATE_QUEUED", &answerB, "QXVYKCONNECT"};
+  // The next look-up finds the new entry, not the one remembered before.
+  EXPECT_EQ(findFunction("LR_LATE_QUEUED", "QXVYKCONNECT")->fn, &answerB);
+  EXPECT_NE(registryGeneration(), generation);
+
+  // A registrar made before a batch is declared comes before the batch's
+  // entries, one made after it after them.
+  static const detail::Registrar before{"LR_QBATCH_ONE", &answerA, "QXVYKMONITOR"};
+  deferFunctions({"LR_QBATCH_"}, &registerQueuedBatch);
+  static const detail::Registrar after{"LR_QBATCH_ONE", &answerC, "QXFWIN"};
+  EXPECT_EQ(functionModules("LR_QBATCH_ONE"),
+            (std::vector<std::string>{"QXVYKMONITOR", "QXVYKCONNECT", "QXFWIN"}));
+}
+
 TEST(LangRegistry, UnknownFunctionRaises) {
   EXPECT_FALSE(isFunction("LR_NO_SUCH_FUNCTION"));
   try {

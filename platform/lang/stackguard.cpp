@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/os/system.h"
+
 namespace qx::lang {
 
 namespace {
@@ -34,10 +36,19 @@ struct StackBounds {
 
 StackBounds findBounds() {
   StackBounds b;
+  // The first thread's without the C library's reading of every mapping
+  // of the process.
+  std::uintptr_t low = 0;
+  std::size_t size = 0;
+  if (os::firstThreadStack(low, size)) {
+    b.low = low;
+    if (b.reserve > size / 2) b.reserve = size / 2;
+    return b;
+  }
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) != 0) return b;
   void* addr = nullptr;
-  std::size_t size = 0;
+  size = 0;
   if (pthread_attr_getstack(&attr, &addr, &size) == 0 && addr && size) {
     b.low = reinterpret_cast<std::uintptr_t>(addr);
     if (b.reserve > size / 2) b.reserve = size / 2;

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -159,6 +160,65 @@ EntryCache& entryCache() {
   return *c;
 }
 
+// The names of a folder, upper-cased, each with the entry it stands for (the
+// smallest of its case variants), remembered per process while the folder
+// stays as it was listed: a start looks for the same missing files (and
+// several missing names) in the same folders again and again.  A listing is
+// used only while the folder's device, inode, change and modification times
+// are those it was made under, and is kept only when the folder's contents
+// last changed at least two seconds before the listing: a change made after
+// it then gives the folder a later modification time, even with the file
+// system's coarse clock.
+class ListingCache {
+ public:
+  struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{};
+    timespec ctime{};
+    bool operator==(const Identity& o) const {
+      return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+             ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+  };
+  using Names = std::unordered_map<std::string, std::string>;  // upper-cased -> as on disk
+
+  // The entry for `want` (upper-cased) of the folder as listed under `id`:
+  // nullopt when no listing is kept for it, else the entry or "".
+  std::optional<std::string> find(const std::string& dir, const Identity& id, const std::string& want) {
+    std::lock_guard lock(mutex_);
+    auto it = map_.find(dir);
+    if (it == map_.end()) return std::nullopt;
+    if (!(it->second.id == id)) {
+      map_.erase(it);
+      return std::nullopt;
+    }
+    auto n = it->second.names.find(want);
+    return n == it->second.names.end() ? std::string() : n->second;
+  }
+  void put(const std::string& dir, const Identity& id, Names names) {
+    std::lock_guard lock(mutex_);
+    if (map_.size() >= 64) map_.clear();
+    map_[dir] = {id, std::move(names)};
+  }
+
+ private:
+  struct Listing {
+    Identity id;
+    Names names;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Listing> map_;
+};
+
+ListingCache& listingCache() {
+  static ListingCache* c = new ListingCache;
+  return *c;
+}
+
+// Folders of more names than this are listed each time, not remembered.
+constexpr std::size_t kListingMax = 4096;
+
 // Finds the entry of dir whose name equals name (UTF-8) without regard to
 // case.  An exact match wins; among case variants the smallest name is taken
 // so the choice does not depend on directory order.
@@ -173,15 +233,41 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
     if (::lstat(at.c_str(), &st) == 0) return known;
     entryCache().drop(key);
   }
+  // The folder's times are taken before it is read: a change while it is
+  // read leaves the listing with times that no longer match.
+  ListingCache::Identity id;
+  if (::stat(dir.c_str(), &st) == 0) {
+    id = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+    if (auto listed = listingCache().find(dir, id, want)) {
+      if (listed->empty()) return std::nullopt;
+      entryCache().put(key, *listed);
+      return listed;
+    }
+  }
   DIR* d = ::opendir(dir.c_str());
   if (!d) return std::nullopt;
+  ListingCache::Names names;
+  bool keep = true;
   std::optional<std::string> best;
   while (dirent* e = ::readdir(d)) {
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
-    if (upperName(utf8ToCp1252(n)) == want && (!best || n < *best)) best = std::string(n);
+    std::string up = upperName(utf8ToCp1252(n));
+    if (up == want && (!best || n < *best)) best = std::string(n);
+    if (!keep) continue;
+    if (names.size() >= kListingMax) {
+      keep = false;
+      names.clear();
+      continue;
+    }
+    auto [at, added] = names.try_emplace(std::move(up), n);
+    if (!added && n < at->second) at->second = std::string(n);
   }
   ::closedir(d);
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  if (keep && id.ino != 0 && id.mtime.tv_sec + 2 <= now.tv_sec)
+    listingCache().put(dir, id, std::move(names));
   if (best) entryCache().put(key, *best);
   return best;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "platform/os/os_testutil.h"
 
@@ -204,6 +206,39 @@ TEST_F(PathTest, FilesMadeLaterInAnExistingFolderAreFoundAsTheyAreNow) {
     MappedPath m = toNativePath(s.windows);
     ASSERT_TRUE(m.ok()) << s.windows << ": " << m.error;
     EXPECT_EQ(m.path, s.native) << s.windows << " after " << (s.make ? s.make : "-");
+  }
+}
+
+// A folder's listing is remembered while the folder stays unchanged; a
+// change to it (a new name, a rename, a removal) is seen at the next
+// look-up.
+TEST_F(PathTest, ARememberedFolderListingNeverHidesAChange) {
+  const std::string r = dir.path();
+  const auto folder = dir / "QX5/Firma1";
+  auto native = [](const char* w) {
+    MappedPath m = toNativePath(w);
+    return m.ok() ? m.path : "error: " + m.error;
+  };
+  struct Step {
+    const char* windows;
+    std::string before;                                   // the look-up before the change
+    std::function<void(const std::filesystem::path&)> change;
+    std::string after;                                    // and after it
+  } steps[] = {
+      {"K:\\QX5\\FIRMA1\\NEU.TXT", r + "/QX5/Firma1/NEU.TXT",
+       [](const auto& f) { writeFile(f / "neu.txt", "x"); }, r + "/QX5/Firma1/neu.txt"},
+      {"K:\\QX5\\FIRMA1\\ALT.TXT", r + "/QX5/Firma1/ALT.TXT",
+       [](const auto& f) { std::filesystem::rename(f / "neu.txt", f / "alt.txt"); }, r + "/QX5/Firma1/alt.txt"},
+      {"K:\\QX5\\FIRMA1\\QXKTO.DBF", r + "/QX5/Firma1/qxkto.dbf",
+       [](const auto& f) { std::filesystem::remove(f / "qxkto.dbf"); }, r + "/QX5/Firma1/QXKTO.DBF"},
+  };
+  for (const Step& s : steps) {
+    // A folder last changed long ago: its listing is kept.
+    std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_EQ(native(s.windows), s.before) << s.windows;
+    EXPECT_EQ(native("K:\\QX5\\FIRMA1\\OTHER.TXT"), r + "/QX5/Firma1/OTHER.TXT");  // served from the listing
+    s.change(folder);
+    EXPECT_EQ(native(s.windows), s.after) << s.windows << " after the change";
   }
 }
 

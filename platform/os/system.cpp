@@ -6,7 +6,9 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -140,6 +142,34 @@ int bindProcessToProcessor(long long n) {
   if (allowed.empty()) return -1;
   const int c = n >= 1 && n <= static_cast<long long>(allowed.size()) ? allowed[static_cast<std::size_t>(n - 1)] : allowed[0];
   return setProcessProcessors({c}) ? c : -1;
+}
+
+// The C library's mark of the first thread's start frame (its loader's).
+extern "C" void* __libc_stack_end;
+
+bool firstThreadStack(std::uintptr_t& low, std::size_t& size) {
+  if (::gettid() != ::getpid()) return false;
+  rlimit rl;
+  if (::getrlimit(RLIMIT_STACK, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur > (std::uint64_t{1} << 30))
+    return false;
+  // The name the program was started by is the last text the kernel puts
+  // on the stack, followed by one null pointer at the stack's top.
+  const auto* execfn = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (!execfn || page <= 0) return false;
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(execfn) + std::strlen(execfn) + 1 + sizeof(void*);
+  const std::uintptr_t top = (end + static_cast<std::uintptr_t>(page) - 1) & ~(static_cast<std::uintptr_t>(page) - 1);
+  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  if (top < rl.rlim_cur || here >= top || here < top - rl.rlim_cur) return false;
+  // As the C library counts it: the stack ends with the page holding its
+  // start frame; the arguments and environment above it are not counted,
+  // and the size is cut to whole pages.
+  const std::uintptr_t pageMask = ~(static_cast<std::uintptr_t>(page) - 1);
+  const std::uintptr_t stackEnd = (reinterpret_cast<std::uintptr_t>(__libc_stack_end) & pageMask) + page;
+  if (stackEnd > top || top - stackEnd >= rl.rlim_cur) return false;
+  size = static_cast<std::size_t>((rl.rlim_cur - (top - stackEnd)) & pageMask);
+  low = stackEnd - size;
+  return true;
 }
 
 }  // namespace qx::os

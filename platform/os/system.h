@@ -69,4 +69,12 @@ int bindProcessToProcessor(long long n);
 // ignores it.
 void adviseHugePages(void* p, std::size_t n);
 
+// The stack of the process's first thread as pthread_getattr_np gives it
+// (its lowest address and its size: the stack limit below the top of the
+// stack), worked out from the limit and the end of the start data the
+// kernel puts at the top, without pthread_getattr_np's reading of
+// /proc/self/maps.  False on any other thread, and when the limit is
+// unlimited or the data does not fit: the caller then asks pthread.
+bool firstThreadStack(std::uintptr_t& low, std::size_t& size);
+
 }  // namespace qx::os

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sched.h>
 
 #include <atomic>
@@ -19,6 +21,31 @@ namespace {
 
 using test::EnvGuard;
 using test::TempDir;
+
+// The first thread's stack as the C library gives it, without its reading
+// of the process's mappings; other threads ask the C library.
+TEST(SystemTest, TheFirstThreadsStackIsTheOneTheCLibraryGives) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_getattr_np(pthread_self(), &attr), 0);
+  void* addr = nullptr;
+  std::size_t size = 0;
+  ASSERT_EQ(pthread_attr_getstack(&attr, &addr, &size), 0);
+  pthread_attr_destroy(&attr);
+  std::uintptr_t low = 0;
+  std::size_t mine = 0;
+  rlimit rl;
+  ASSERT_EQ(getrlimit(RLIMIT_STACK, &rl), 0);
+  if (rl.rlim_cur == RLIM_INFINITY) {
+    EXPECT_FALSE(firstThreadStack(low, mine));  // the C library's answer stands
+    return;
+  }
+  ASSERT_TRUE(firstThreadStack(low, mine));
+  EXPECT_EQ(low, reinterpret_cast<std::uintptr_t>(addr));
+  EXPECT_EQ(mine, size);
+  bool other = true;
+  std::thread([&] { other = firstThreadStack(low, mine); }).join();
+  EXPECT_FALSE(other);
+}
 
 TEST(SystemTest, HostUserAndProcess) {
   char host[256] = {};
