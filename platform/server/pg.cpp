@@ -176,9 +176,13 @@ void PgConnection::leftUnit(int level, bool kept) {
     ++transaction_;
     notes_.clear();
   } else if (!kept) {
-    // (what the nested unit appended and wrote is taken back)
+    // (what the nested unit appended and wrote is taken back, and with it
+    // the locks it had for its transaction: the catalogue row may be free
+    // again)
     for (auto& [table, n] : notes_) {
       n.count.reset();
+      n.appended = false;
+      n.sharedHeld = false;
       ++n.writes;
     }
   }

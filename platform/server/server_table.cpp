@@ -379,7 +379,8 @@ std::vector<ServerTable::Order> ServerTable::ordersOf(const std::string& text) c
 void ServerTable::forgetStatements() {
   for (auto& byRecord : appendSql_)
     for (auto& byCheck : byRecord)
-      for (std::string& sql : byCheck) sql.clear();
+      for (auto& byLock : byCheck)
+        for (std::string& sql : byLock) sql.clear();
   writeSql_.clear();
   cache_ = ReadCache{};
   ownRow_.reset();
@@ -638,9 +639,26 @@ std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrde
   ++reads_;
   // Binary results: the record number as 4 bytes, the mark as one, the key
   // as its bytes; every other column is a text.
-  const PgStatement st = readStatement(whereAndOrder, params);
+  PgStatement st = readStatement(whereAndOrder, params);
+  // Inside a unit the count comes with the rows, as the same statement saw
+  // it, and is kept when the unit has none yet (a lock's check of the
+  // record against the count, or the end's number, then needs no trip).
+  const bool withCount = Unit::active();
+  if (withCount) {
+    st.sql = "SELECT " + selectList() + ", (SELECT reccount FROM " + cat_ + " WHERE tab = $" +
+             std::to_string(st.params.size() + 1) + ")::text FROM " + qname_ + " WHERE " + whereAndOrder;
+    st.params.push_back({name_});
+  }
   PgResult r = c_.run(st.sql, st.params, what("READ"), true);
   std::vector<Row> rows = rowsOf(r, 0);
+  if (withCount && r.rows() > 0) {
+    int col = static_cast<int>(fields_.size()) + 2 + (ctl_ ? 1 : 0);
+    if (withBlocks_)
+      for (const Field& f : fields_) col += f.type == 'M' ? 1 : 0;
+    PgConnection::TableNote* n = c_.note(qname_);
+    if (n && !n->count && !r.isNull(0, col))
+      n->count = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, col)).c_str(), nullptr, 10));
+  }
   keep(key.empty() ? cacheKey(whereAndOrder, params) : key, rows);
   return rows;
 }
@@ -1173,8 +1191,8 @@ std::vector<PgParam> ServerTable::valueParams() const {
 // the session, which its record lock goes with, a filled one only for the
 // transaction.  $1 the table's name, then the values as valueParams()
 // gives them, then the lock key when the statement uses it.
-const std::string& ServerTable::appendSql(bool record, bool checkTable) const {
-  std::string& sql = appendSql_[record ? 1 : 0][checkTable ? 1 : 0][tableLock_ ? 1 : 0];
+const std::string& ServerTable::appendSql(bool record, bool checkTable, bool ahead) const {
+  std::string& sql = appendSql_[record ? 1 : 0][checkTable ? 1 : 0][tableLock_ ? 1 : 0][ahead ? 1 : 0];
   if (!sql.empty()) return sql;
   std::string cols = "qx_recno, qx_deleted", vals = "c.reccount, $2::boolean";
   int n = 3;
@@ -1190,12 +1208,17 @@ const std::string& ServerTable::appendSql(bool record, bool checkTable) const {
   const char* check = record ? "pg_try_advisory_lock_shared(" : "pg_try_advisory_xact_lock_shared(";
   const std::string returned =
       !record ? "" : tableLock_ ? ", true" : ", pg_try_advisory_lock(" + k + ", qx_recno)";
+  const std::string insert = "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno";
   sql = std::string("WITH ") +
         (checkTable ? "l AS MATERIALIZED (SELECT " + std::string(check) + k + ", 0) AS ok), " : "") +
         "c AS (UPDATE " + cat_ + " SET reccount = reccount + 1" + (stamp_ ? ", changed = clock_timestamp()" : "") +
-        " WHERE tab = $1" + (checkTable ? " AND (SELECT ok FROM l)" : "") +
-        " RETURNING reccount) "
-        "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno" + returned;
+        " WHERE tab = $1" + (checkTable ? " AND (SELECT ok FROM l)" : "") + " RETURNING reccount) ";
+  // (sent ahead, a record append whose record lock is not had gives no
+  // row, as a refused one does: see append)
+  if (ahead && record && !tableLock_)
+    sql += ", i AS (" + insert + ") SELECT qx_recno FROM i WHERE pg_try_advisory_lock(" + k + ", qx_recno)";
+  else
+    sql += insert + returned;
   return sql;
 }
 
@@ -1276,6 +1299,39 @@ void ServerTable::append(bool releaseLocks) {
   std::string oldBuf = std::exchange(buf_, blank_);
   std::vector<std::string> oldMemos = memos_;
   for (auto& m : memos_) m.clear();
+  // Inside a unit that has appended to the table and holds its shared
+  // lock (its own, or its transaction's from a releasing write) the
+  // catalogue row is the unit's: the record's number is the count's next,
+  // and the append is sent without waiting for its answer (as
+  // appendFilled's).  The record's lock, had with it, is one no other
+  // session can hold but through a lock of a record that was not there;
+  // should it not be had, the append gives no row and spoils the unit.
+  PgConnection::TableNote* n = c_.note(qname_);
+  if (n && n->appended && n->count && !tableLock_ && (sharedLock_ || n->sharedHeld)) {
+    const bool checkTable = !sharedLock_;
+    PgStatement st{appendSql(true, checkTable, true), valueParams()};
+    st.params.insert(st.params.begin(), PgParam{name_});
+    st.params.push_back({lockKey_});
+    try {
+      c_.sendAhead(st, what("APPEND"));
+    } catch (...) {
+      buf_ = std::move(oldBuf);
+      memos_ = std::move(oldMemos);
+      throw;
+    }
+    if (checkTable) sharedLock_ = true;
+    recno_ = *n->count + 1;
+    n->count = recno_;
+    changing();
+    locks_.push_back(recno_);
+    eofRecno_ = false;
+    eof_ = bof_ = false;
+    found_ = false;
+    dirty_ = false;
+    key_ = ctl_ ? *st.params[1 + keyParam(ctl_)].value : std::string();
+    appended_ = true;
+    return;
+  }
   PgResult r = runAppend(true, std::move(oldBuf), std::move(oldMemos));
   if (!tableLock_) {
     if (r.get(0, 1) != "t")
@@ -1579,6 +1635,9 @@ void ServerTable::unlock() {
       // write throws before anything is given up; the locks stay (but see
       // the unit's below).
       const PgStatement st = releasingWrite();
+      // (a releasing write hands the shared table lock to its transaction:
+      // inside a unit it is held to the unit's end)
+      if (PgConnection::TableNote* n = c_.note(qname_); n && sharedLock_) n->sharedHeld = true;
       if (c_.sendsAhead(st.sql)) {
         // Inside the unit (once the statement is prepared) it is sent
         // without waiting for its answer (the row kept is the buffer, see
@@ -1692,14 +1751,24 @@ bool ServerTable::flock() {
 // the commit's or the rollback's).
 void ServerTable::creationLock() {
   const bool inUnit = Unit::active();
-  c_.run(inUnit ? "SELECT pg_advisory_xact_lock($1::integer, -2)" : "SELECT pg_advisory_lock($1::integer, -2)",
-         {{lockKey_}}, what("LOCK"));
+  // (inside a unit the count as it stands once the lock is had comes in
+  // the same round trip: the look for the end that follows needs it)
+  std::optional<std::uint32_t> count;
+  if (inUnit) {
+    std::vector<PgResult> r = c_.runAll({{"SELECT pg_advisory_xact_lock($1::integer, -2)", {{lockKey_}}},
+                                         {"SELECT reccount FROM " + cat_ + " WHERE tab = $1", {{name_}}}},
+                                        what("LOCK"));
+    if (r[1].rows() == 1)
+      count = static_cast<std::uint32_t>(std::strtoul(std::string(r[1].get(0, 0)).c_str(), nullptr, 10));
+  } else {
+    c_.run("SELECT pg_advisory_lock($1::integer, -2)", {{lockKey_}}, what("LOCK"));
+  }
   creationHeld_.push_back(inUnit);
   // (the look for the record that follows must see another clerk's append
   // committed before the lock: nothing read before it is kept)
   changing();
   ahead_.clear();
-  if (PgConnection::TableNote* n = c_.note(qname_); n && !n->appended) n->count.reset();
+  if (PgConnection::TableNote* n = c_.note(qname_); n && !n->appended) n->count = count;
 }
 
 void ServerTable::creationUnlock() {

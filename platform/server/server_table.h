@@ -295,12 +295,13 @@ class ServerTable : public RecordCursor {
   std::vector<Order> orders_;
   int ctl_ = 0;
   // The statements of an append (by whether it locks the record, whether
-  // it checks the table lock and whether the table lock is held), of a
+  // it checks the table lock, whether the table lock is held and whether
+  // it is sent ahead), of a
   // write and of a write that releases the locks (by whether one record or
   // several, and whether with the shared table lock), made once per table
   // and layout (an added order makes them anew).
-  mutable std::string appendSql_[2][2][2], writeSql_;
-  const std::string& appendSql(bool record, bool checkTable) const;
+  mutable std::string appendSql_[2][2][2][2], writeSql_;
+  const std::string& appendSql(bool record, bool checkTable, bool ahead = false) const;
   PgResult runAppend(bool record, std::string oldBuf, std::vector<std::string> oldMemos);
 
   std::string buf_;

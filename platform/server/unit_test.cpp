@@ -528,6 +528,128 @@ TEST_F(UnitTest, ReleasingWritesInAUnitAreSentAheadAndARefusedOneLeavesNoLock) {
   }
 }
 
+// Inside a unit the table's count comes with the unit's reads of it and
+// with its creation lock (as the server stands once the lock is had): the
+// look for the end after either costs no round trip.
+TEST_F(UnitTest, AUnitsCountComesWithItsReadsAndWithTheCreationLock) {
+  oeffnen();
+  beide("Anna", 1);
+  beide("Bert", 2);
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  auto einheit = [&](bool messen) {
+    Unit u;
+    t->goTo(2);
+    std::uint64_t vorher = a.roundTrips();
+    const std::uint32_t zahl = t->lastRec();
+    if (messen) {
+      EXPECT_EQ(zahl, 2u);
+      EXPECT_EQ(a.roundTrips(), vorher) << "the count came with the read";
+    }
+    // another clerk appends; the creation lock brings the count as it now is
+    if (messen)
+      elsewhere([&] {
+        PgConnection b(settings_);
+        std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+        tb->appendFilled({{1, Value("Cora")}});
+      });
+    vorher = a.roundTrips();
+    t->creationLock();
+    const std::uint32_t ende = t->lastRec();
+    if (messen) {
+      EXPECT_EQ(ende, 3u);
+      EXPECT_EQ(a.roundTrips(), vorher + 1) << "the lock and the count in one round trip";
+    }
+    t->creationUnlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  };
+  einheit(false);  // (the statements prepared: round trips of their own, once)
+  einheit(true);
+}
+
+// Inside a unit a record append after the unit's first to the table is
+// sent without waiting for its answer: its number is the count's next, as
+// the catalogue row is the unit's.  Its record lock is had with it; when
+// another session holds that lock (a lock taken on a record that was not
+// there yet), the append gives no row and spoils the unit: nothing of it
+// stays, and the area holds no lock afterwards.
+TEST_F(UnitTest, RecordAppendsAfterAUnitsFirstAreSentAheadAndARefusedOneSpoilsTheUnit) {
+  const std::string schema = schemaOf(periode_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "JOURNAL", schema);
+  auto zeile = [&](const std::string& text) {
+    t->append();
+    t->put(1, Value(text));
+    t->put(2, Value(1.0 * t->recno()));
+    t->unlock();
+  };
+  {
+    Unit u;  // (the statements prepared: round trips of their own, once)
+    zeile("V1");
+    zeile("V2");
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  constexpr std::uint32_t kZeilen = 10;
+  {
+    Unit u;
+    zeile("Z3");
+    const std::uint64_t vorher = a.roundTrips();
+    for (std::uint32_t n = 4; n <= kZeilen; ++n) {
+      zeile("Z" + std::to_string(n));
+      EXPECT_EQ(t->recno(), n);
+    }
+    EXPECT_EQ(a.roundTrips(), vorher) << "the appends and their writes went ahead";
+    EXPECT_EQ(t->lastRec(), kZeilen);
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kZeilen) + "/" + std::to_string(kZeilen));
+  for (std::uint32_t n : {3u, 7u, kZeilen}) {
+    t->goTo(n);
+    EXPECT_EQ(trimmed(t->get(1).text()), "Z" + std::to_string(n));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), n * 1.0);
+  }
+  EXPECT_TRUE(t->lockList().empty());
+  // another session holds the lock of the record after the next
+  PgConnection b(settings_);
+  std::unique_ptr<ServerTable> tb = ServerTable::open(b, "JOURNAL", schema);
+  ASSERT_TRUE(tb->rlock(kZeilen + 2));
+  {
+    Unit u;
+    bool abgelehnt = false;
+    try {
+      zeile("gut");
+      zeile("besetzt");
+      zeile("danach");
+      t->goTo(1);
+    } catch (const table::TableError& e) {
+      abgelehnt = true;
+      EXPECT_NE(std::string(e.what()).find("APPEND JOURNAL"), std::string::npos) << e.what();
+    }
+    std::string grund;
+    EXPECT_FALSE(u.commit(grund));
+    EXPECT_TRUE(abgelehnt || grund.find("APPEND JOURNAL") != std::string::npos) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kZeilen) + "/" + std::to_string(kZeilen));
+  EXPECT_TRUE(t->lockList().empty());
+  tb->runlock(kZeilen + 2);
+  // this session holds none of the table's locks: another takes the table lock
+  EXPECT_TRUE(tb->flock());
+  tb->unlock();
+  // and the connection works on
+  {
+    Unit u;
+    zeile("neu");
+    EXPECT_EQ(t->recno(), kZeilen + 1);
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kZeilen + 1) + "/" + std::to_string(kZeilen + 1));
+}
+
 // A run of units (a record into each of two folders' tables per unit) on a
 // cluster of the test's own, the server restarted in the middle of one
 // unit, between its two appends: that unit fails and leaves nothing, the
