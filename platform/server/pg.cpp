@@ -184,6 +184,7 @@ void PgConnection::leftUnit(int level, bool kept) {
       n.appended = false;
       n.sharedHeld = false;
       ++n.writes;
+      ++n.moved;
     }
   }
 }

@@ -181,6 +181,8 @@ class PgConnection {
     std::optional<std::uint32_t> count;  // the record count as read or as an own append made it
     bool appended = false;      // the count is an own append's: the catalogue row is the transaction's
     bool sharedHeld = false;    // the transaction holds the table's shared lock (an own append's)
+    std::uint64_t moved = 0;    // changes that may move records between reads (appends, key changes...)
+    std::vector<std::uint32_t> touched;  // records locked or written in place, in turn
   };
   TableNote* note(const std::string& table) { return unitLevel_ > 0 ? &notes_[table] : nullptr; }
   // A number of the connection's transaction in the thread's unit: it

@@ -601,22 +601,42 @@ PgStatement ServerTable::readStatement(const std::string& whereAndOrder, const s
   return {"SELECT " + selectList() + " FROM " + qname_ + " WHERE " + whereAndOrder, params};
 }
 
-// Inside a unit the rows read of a table this connection has neither
-// written nor locked in the unit's transaction are kept, and the same read
-// again is answered from them: the unit sees such a table as it found it
-// at its first read of those rows, as if its reads had all been made then
+// Inside a unit the rows read of a table are kept, and the same read
+// again is answered from them: the unit sees the table as it found it at
+// its first read of those rows, as if its reads had all been made then
 // (which is all a read without a lock can rely on; another clerk's write
-// may come just after it anyway).  A record locked for writing is read
-// from the server when it is locked (rlock), and from then on the table
-// is the unit's own: its reads go to the server, which shows the unit's
-// own writes.  The kept rows go with the unit's transaction.
+// may come just after it anyway), but for its own changes.  A record
+// locked for writing is read from the server when it is locked (rlock).
+// What the unit's transaction locks or writes through this connection
+// (any area of the table) is noted with the table: a record locked, or
+// written with its keys and deletion mark as they were, drops the kept
+// reads that hold it (the next read of it goes to the server, which shows
+// the unit's own write); an append, a write that moves a record in an
+// order or hides or shows it, the creation lock, the table lock, pack and
+// zap drop every kept read (a kept read may lack a record that now
+// belongs in it).  The kept rows go with the unit's transaction.
 ServerTable::ReadCache* ServerTable::readCache() {
   if (withBlocks_) return nullptr;
   const PgConnection::TableNote* n = c_.note(qname_);
-  if (!n || n->changing) return nullptr;
-  if (cache_.transaction != c_.transactionNumber()) {
+  if (!n) return nullptr;
+  if (cache_.transaction != c_.transactionNumber() || cache_.moved != n->moved) {
     cache_ = ReadCache{};
     cache_.transaction = c_.transactionNumber();
+    cache_.moved = n->moved;
+    cache_.touched = n->touched.size();
+  }
+  for (; cache_.touched < n->touched.size(); ++cache_.touched) {
+    const std::uint32_t r = n->touched[cache_.touched];
+    for (auto it = cache_.reads.begin(); it != cache_.reads.end();) {
+      const bool holds = std::any_of(it->second.begin(), it->second.end(), [r](const Row& row) { return row.recno == r; });
+      if (holds) {
+        cache_.rows -= it->second.size();
+        it = cache_.reads.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (std::uint64_t o = 0; o <= orders_.size(); ++o) cache_.records.erase((o << 32) | r);
   }
   return &cache_;
 }
@@ -728,6 +748,7 @@ void ServerTable::take(Row&& r) {
   key_ = std::move(r.key);
   eof_ = bof_ = false;
   dirty_ = false;
+  taken();
 }
 
 // Inside a unit the count read is kept as the rows read are (see
@@ -747,7 +768,34 @@ void ServerTable::changing() {
   if (PgConnection::TableNote* n = c_.note(qname_)) {
     n->changing = true;
     ++n->writes;
+    ++n->moved;
   }
+}
+
+void ServerTable::touching(std::uint32_t r) {
+  if (PgConnection::TableNote* n = c_.note(qname_)) {
+    n->changing = true;
+    ++n->writes;
+    n->touched.push_back(r);
+  } else {
+    cache_ = ReadCache{};
+  }
+}
+
+void ServerTable::wrote(const std::vector<PgParam>& params) {
+  bool kept = takenRecno_ == recno_ && takenRec_.size() == buf_.size() && takenRec_[0] == buf_[0];
+  for (int i = 1; kept && i <= static_cast<int>(orders_.size()); ++i) {
+    const PgParam& k = params[keyParam(i)];
+    kept = k.value && keyOn(orders_[static_cast<std::size_t>(i - 1)], takenRec_.data(), takenMemos_) == *k.value;
+  }
+  if (kept) touching(recno_);
+  else changing();
+}
+
+void ServerTable::taken() {
+  takenRecno_ = recno_;
+  takenRec_ = buf_;
+  takenMemos_ = memos_;
 }
 
 void ServerTable::keepWritten(const PgResult& r) {
@@ -814,6 +862,7 @@ std::uint32_t ServerTable::recno() const {
 
 void ServerTable::goEof() {
   appended_ = false;
+  takenRecno_ = 0;
   eofRecno_ = true;
   buf_ = blank_;
   for (auto& m : memos_) m.clear();
@@ -1284,6 +1333,7 @@ PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std
   dirty_ = false;
   // (the record's key, as the append stored it; $1 the name comes first)
   key_ = ctl_ ? *params[1 + keyParam(ctl_)].value : std::string();
+  taken();
   return r;
 }
 
@@ -1330,6 +1380,7 @@ void ServerTable::append(bool releaseLocks) {
     dirty_ = false;
     key_ = ctl_ ? *st.params[1 + keyParam(ctl_)].value : std::string();
     appended_ = true;
+    taken();
     return;
   }
   PgResult r = runAppend(true, std::move(oldBuf), std::move(oldMemos));
@@ -1391,6 +1442,7 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
     dirty_ = false;
     appended_ = false;
     key_ = ctl_ ? *st.params[1 + keyParam(ctl_)].value : std::string();
+    taken();
     return recno_;
   }
   runAppend(false, std::move(oldBuf), std::move(oldMemos));
@@ -1462,6 +1514,7 @@ void ServerTable::written(const std::vector<PgParam>& params) {
   appended_ = false;
   ahead_.clear();
   key_ = ctl_ ? *params[keyParam(ctl_)].value : std::string();
+  taken();
 }
 
 void ServerTable::flush() {
@@ -1471,8 +1524,8 @@ void ServerTable::flush() {
   if (r.affected() != 1)
     fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
          name_);
+  wrote(st.params);
   written(st.params);
-  changing();
   keepWritten(r);
 }
 
@@ -1547,7 +1600,7 @@ bool ServerTable::rlock(std::uint32_t n) {
     return false;
   }
   locks_.push_back(n);
-  changing();
+  touching(n);
   ahead_.clear();
   refills_ = 0;
   if (reread) {
@@ -1646,7 +1699,7 @@ void ServerTable::unlock() {
         // locks are given up all the same (releaseUnreleased): the area
         // holds them no more from here on.
         c_.sendAhead(st, what("WRITE"), PgConnection::LockRelease{lockKey_, locks_, sharedLock_});
-        changing();
+        wrote(st.params);
         locksGone();
         written(st.params);
         keepSent();
@@ -1658,7 +1711,7 @@ void ServerTable::unlock() {
           retakeLocks();
           throw;
         }
-        changing();
+        wrote(st.params);
         if (r.affected() != 1) {
           // (the record is gone from the server: the locks go all the same)
           releaseLocks();

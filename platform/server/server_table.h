@@ -218,6 +218,8 @@ class ServerTable : public RecordCursor {
   // read's rows by its statement, and the records among them.
   struct ReadCache {
     std::uint64_t transaction = 0;
+    std::uint64_t moved = 0;      // the table note's count of moving changes it was made at
+    std::size_t touched = 0;      // the note's touched records it has dropped the reads of
     std::unordered_map<std::string, std::vector<Row>> reads;
     std::unordered_map<std::uint64_t, Row> records;  // (order << 32 | record number)
     std::size_t rows = 0;
@@ -228,9 +230,22 @@ class ServerTable : public RecordCursor {
   ReadCache* readCache();
   std::string cacheKey(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
   void keep(const std::string& key, const std::vector<Row>& rows);
-  // This connection writes or locks the table: inside a unit its reads go
-  // to the server from now on.
+  // This connection changes the table so that any kept read may be wrong
+  // (an append, a record moved in an order, a table lock...): inside a
+  // unit every area's kept reads of it go.
   void changing();
+  // This connection locks or writes record r (its keys and mark as they
+  // were): the kept reads that hold it go.
+  void touching(std::uint32_t r);
+  // After a write with these parameters (valueParams' first): touching
+  // when the record's keys and mark are those it was taken with, else
+  // changing.
+  void wrote(const std::vector<PgParam>& params);
+  // The record as the server holds it now is the buffer (see wrote).
+  void taken();
+  std::uint32_t takenRecno_ = 0;
+  std::string takenRec_;
+  std::vector<std::string> takenMemos_;
   // The record a write of the unit's transaction made, as the server
   // returned it: until the unit ends nobody else can change it, so going
   // to it again needs no read while the area has not written the table

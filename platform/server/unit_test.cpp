@@ -569,6 +569,61 @@ TEST_F(UnitTest, AUnitsCountComesWithItsReadsAndWithTheCreationLock) {
   einheit(true);
 }
 
+// Inside a unit a record locked or written in place drops only the kept
+// reads that hold it, for every area of the table on the connection; a
+// write that moves a record in an order drops them all: a kept read never
+// lacks the unit's own changes.
+TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
+  oeffnen();
+  const char* namen[] = {"Anna", "Bert", "Cora", "Dora", "Emil", "Fritz", "Gerd", "Hans"};
+  for (int i = 0; i < 8; ++i) beide(namen[i], i + 1);
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  std::unique_ptr<ServerTable> t2 = ServerTable::open(a, "POSTEN", schema);
+  auto aendern = [&](ServerTable& x, std::uint32_t n, int feld, const Value& v) {
+    x.goTo(n);
+    ASSERT_TRUE(x.rlock(n));
+    x.put(feld, v);
+    x.unlock();
+  };
+  {
+    Unit u;  // (the statements prepared: round trips of their own, once)
+    ASSERT_TRUE(t->seek(Value("ANNA")));
+    aendern(*t, 1, 2, Value(1.0));
+    aendern(*t2, 8, 2, Value(8.0));
+    ASSERT_TRUE(t->seek(Value("HANS")));
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  {
+    Unit u;
+    ASSERT_TRUE(t->seek(Value("ANNA")));
+    ASSERT_TRUE(t->seek(Value("HANS")));
+    const std::uint64_t vorher = a.roundTrips();
+    aendern(*t, 1, 2, Value(10.0));
+    ASSERT_TRUE(t->seek(Value("HANS")));
+    EXPECT_EQ(a.roundTrips(), vorher + 1) << "the lock's trip only: the kept read of another record stays";
+    ASSERT_TRUE(t->seek(Value("ANNA")));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 10) << "the record written is read again";
+    EXPECT_EQ(a.roundTrips(), vorher + 2);
+    // another area of the connection writes Hans: this area's kept read of it goes
+    aendern(*t2, 8, 2, Value(80.0));
+    ASSERT_TRUE(t->seek(Value("HANS")));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 80);
+    // Bert renamed Gustav lands between Gerd and Hans: every kept read goes
+    ASSERT_TRUE(t->seek(Value("GERD")));
+    aendern(*t, 2, 1, Value("Gustav"));
+    ASSERT_TRUE(t->seek(Value("GERD")));
+    t->skip(1);
+    ASSERT_FALSE(t->eof());
+    EXPECT_EQ(trimmed(t->get(1).text()), "Gustav");
+    EXPECT_FALSE(t->seek(Value("BERT")));
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+}
+
 // Inside a unit a record append after the unit's first to the table is
 // sent without waiting for its answer: its number is the count's next, as
 // the catalogue row is the unit's.  Its record lock is had with it; when
