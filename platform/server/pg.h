@@ -188,6 +188,9 @@ class PgConnection {
   // A number of the connection's transaction in the thread's unit: it
   // changes whenever such a transaction ends.
   std::uint64_t transactionNumber() const { return transaction_; }
+  // Did the connection's transaction of that number commit, with no
+  // nested unit of it taken back?
+  bool committed(std::uint64_t transaction) const { return committed_ == transaction; }
 
  private:
   const std::string& preparedName(const std::string& sql, int params, const std::string& what);
@@ -209,6 +212,8 @@ class PgConnection {
   std::string searchPath_;  // the schema set last ("" unknown)
   int unitLevel_ = 0;       // the thread's unit level this connection has begun (0: none)
   std::uint64_t transaction_ = 1;
+  std::uint64_t committed_ = 0;  // the number of the transaction committed whole last
+  std::uint64_t takenBack_ = 0;  // the last transaction a nested unit was taken back in
   std::unordered_map<std::string, TableNote> notes_;
   struct Ahead {
     std::string what;

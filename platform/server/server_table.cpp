@@ -227,6 +227,7 @@ ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
 }
 
 void ServerTable::scan(const ScanFn& f) {
+  load();
   flush();
   const int savedCtl = ctl_;
   ctl_ = 0;
@@ -253,6 +254,7 @@ void ServerTable::scan(const ScanFn& f) {
 }
 
 int ServerTable::addOrder(const OrderDef& od) {
+  load();
   flush();
   changing();
   auto same = [&](const Order& o) {
@@ -792,7 +794,27 @@ void ServerTable::wrote(const std::vector<PgParam>& params) {
   else changing();
 }
 
+void ServerTable::load() const {
+  if (!pending_) return;
+  auto* self = const_cast<ServerTable*>(this);
+  self->pending_ = false;
+  if (self->takeOwnRow(recno_)) return;
+  if (ReadCache* rc = self->readCache()) {
+    if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | recno_); it != rc->records.end()) {
+      Row copy = it->second;
+      self->take(std::move(copy));
+      return;
+    }
+  }
+  auto rows = self->fetch("qx_recno = $1::integer", {{std::to_string(recno_)}});
+  if (rows.empty())
+    self->goEof();
+  else
+    self->take(std::move(rows.front()));
+}
+
 void ServerTable::taken() {
+  pending_ = false;
   takenRecno_ = recno_;
   takenRec_ = buf_;
   takenMemos_ = memos_;
@@ -861,6 +883,7 @@ std::uint32_t ServerTable::recno() const {
 }
 
 void ServerTable::goEof() {
+  pending_ = false;
   appended_ = false;
   takenRecno_ = 0;
   eofRecno_ = true;
@@ -951,6 +974,20 @@ void ServerTable::goTo(std::uint32_t n) {
   // have changed it since; nothing to read.
   if (appended_ && !dirty_ && !eof_ && n == recno_ && holds(n)) return;
   flush();
+  // A record this area wrote in a transaction that has committed is there
+  // (no record leaves an open table but by pack or zap, which hold it
+  // alone): the area stands on it, and reads it when something of it is
+  // read (load), as it is then; nothing of the write is kept for that.
+  if (ownRow_ && ownRow_->row.recno == n && ownRow_->order == ctl_ && c_.committed(ownRow_->transaction)) {
+    recno_ = n;
+    eofRecno_ = false;
+    eof_ = bof_ = false;
+    dirty_ = false;
+    appended_ = false;
+    takenRecno_ = 0;
+    pending_ = true;
+    return;
+  }
   // A record this area wrote in the unit's transaction: the server's row
   // lock keeps it as written until the unit ends.
   if (takeOwnRow(n)) return;
@@ -969,6 +1006,7 @@ void ServerTable::goTo(std::uint32_t n) {
 }
 
 void ServerTable::skip(std::int64_t n) {
+  load();
   flush();
   if (n == 0) {
     // (the record as the server has it now: nothing kept)
@@ -1070,12 +1108,14 @@ std::string ServerTable::seekBytes(const Order& o, const lang::Value& key) const
 }
 
 bool ServerTable::keyBegins(const lang::Value& key) const {
+  load();
   if (!ctl_ || eof_) return false;
   const std::string k = seekBytes(orders_[static_cast<std::size_t>(ctl_ - 1)], key);
   return key_.compare(0, k.size(), k) == 0;
 }
 
 std::uint64_t ServerTable::keyNo(int n) {
+  load();
   if (eof_ || n < 0 || n > static_cast<int>(orders_.size())) return 0;
   flush();
   PgResult r;
@@ -1099,6 +1139,7 @@ std::uint64_t ServerTable::keyCount() {
 }
 
 void ServerTable::setDeleted(bool deleted) {
+  load();
   requireRecord(deleted ? "DELETE" : "RECALL");
   buf_[0] = deleted ? table::kDeletedFlag : table::kLiveFlag;
   dirty_ = true;
@@ -1109,6 +1150,7 @@ bool ServerTable::holds(std::uint32_t n) const {
 }
 
 int ServerTable::setOrder(int n) {
+  load();
   const int old = ctl_;
   if (n < 0 || n > static_cast<int>(orders_.size())) return old;
   flush();
@@ -1121,6 +1163,7 @@ int ServerTable::setOrder(int n) {
 // ---- fields
 
 lang::Value ServerTable::get(int pos) {
+  load();
   if (pos < 1 || pos > fieldCount())
     fail(ErrorKind::Argument, "Table " + name_ + ": no field " + std::to_string(pos), name_);
   const Field& f = fields_[static_cast<std::size_t>(pos - 1)];
@@ -1133,6 +1176,7 @@ void ServerTable::requireRecord(const char* op) const {
 }
 
 void ServerTable::put(int pos, const lang::Value& v) {
+  load();
   requireRecord("REPLACE");
   if (pos < 1 || pos > fieldCount())
     fail(ErrorKind::Argument, "Table " + name_ + ": no field " + std::to_string(pos), name_);
@@ -1339,6 +1383,7 @@ PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std
 
 void ServerTable::append(bool releaseLocks) {
   flush();
+  PendingBack back{pending_};
   // The new record comes locked, the area's other record locks go (unless
   // kept), as in the NTX engine; another session's table lock refuses the
   // append.
@@ -1394,6 +1439,7 @@ void ServerTable::append(bool releaseLocks) {
 
 std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) {
   flush();
+  PendingBack back{pending_};
   ahead_.clear();
   // The record is made here first (every value checked as a put checks
   // it), then sent; a value that does not fit sends nothing.

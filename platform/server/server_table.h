@@ -20,6 +20,7 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,7 +86,10 @@ class ServerTable : public RecordCursor {
   bool eof() const override { return eof_; }
   bool bof() const override { return bof_; }
   bool found() const override { return found_; }
-  bool deleted() const override { return !eof_ && buf_[0] == table::kDeletedFlag; }
+  bool deleted() const override {
+    load();
+    return !eof_ && buf_[0] == table::kDeletedFlag;
+  }
   std::uint32_t lastRec() override;
   int setOrder(int n) override;
   int fieldCount() const override { return static_cast<int>(fields_.size()); }
@@ -150,7 +154,10 @@ class ServerTable : public RecordCursor {
   // visible records, and the count of visible records.
   std::uint64_t keyNo(int n);
   std::uint64_t keyCount();
-  const char* recordBytes() const { return buf_.data(); }
+  const char* recordBytes() const {
+    load();
+    return buf_.data();
+  }
   // Every record in record order (deleted ones too), read in pages: its
   // number, its bytes (memo fields blank), the memo texts and the memo
   // fields' bytes as an upload kept them (nullopt: none kept).
@@ -243,6 +250,19 @@ class ServerTable : public RecordCursor {
   void wrote(const std::vector<PgParam>& params);
   // The record as the server holds it now is the buffer (see wrote).
   void taken();
+  // The area stands on a record not read yet (see goTo): it is read at the
+  // first look at it.
+  bool pending_ = false;
+  void load() const;
+  // (an append that fails leaves the area where it stood, read or not)
+  struct PendingBack {
+    bool& pending;
+    bool was = std::exchange(pending, false);
+    int exceptions = std::uncaught_exceptions();
+    ~PendingBack() {
+      if (std::uncaught_exceptions() > exceptions) pending = was;
+    }
+  };
   std::uint32_t takenRecno_ = 0;
   std::string takenRec_;
   std::vector<std::string> takenMemos_;

@@ -624,6 +624,58 @@ TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
   }
 }
 
+// After a unit's commit, going to a record the area wrote in it costs no
+// round trip: the record is read at the first look at it, as it is then
+// (another clerk's write after the commit shows).  A record written in a
+// unit rolled back is read at once (it may not be there).
+TEST_F(UnitTest, ARecordWrittenInACommittedUnitIsReadOnlyWhenLookedAt) {
+  oeffnen();
+  beide("Anna", 1);
+  beide("Bert", 2);
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  auto schreiben = [&](std::uint32_t n, double wert) {
+    Unit u;
+    t->goTo(n);
+    ASSERT_TRUE(t->rlock(n));
+    t->put(2, Value(wert));
+    t->unlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  };
+  schreiben(1, 5);  // (the statements prepared: round trips of their own, once)
+  schreiben(2, 7);
+  std::uint64_t vorher = a.roundTrips();
+  t->goTo(2);
+  EXPECT_EQ(a.roundTrips(), vorher) << "standing on the record reads nothing";
+  EXPECT_EQ(t->recno(), 2u);
+  EXPECT_FALSE(t->eof());
+  elsewhere([&] {
+    PgConnection b(settings_);
+    std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+    ASSERT_TRUE(tb->rlock(2));
+    tb->goTo(2);
+    tb->put(2, Value(70.0));
+    tb->unlock();
+  });
+  EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 70) << "read when looked at, as it is then";
+  EXPECT_EQ(trimmed(t->get(1).text()), "Bert");
+  EXPECT_EQ(a.roundTrips(), vorher + 1);
+  // the record a rolled-back unit appended and wrote is not there
+  {
+    Unit u;
+    t->append();
+    t->put(1, Value("weg"));
+    t->unlock();
+  }
+  t->goTo(1);
+  vorher = a.roundTrips();
+  t->goTo(3);
+  EXPECT_TRUE(t->eof());
+  EXPECT_GT(a.roundTrips(), vorher);
+}
+
 // Inside a unit a record append after the unit's first to the table is
 // sent without waiting for its answer: its number is the count's next, as
 // the catalogue row is the unit's.  Its record lock is had with it; when
