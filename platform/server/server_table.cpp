@@ -1086,9 +1086,16 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
       return true;
     }
   }
-  auto rows = fetch(col + " >= $1::bytea" + visibleCond() + " ORDER BY " + col + ", qx_recno LIMIT " +
-                        std::to_string(kSeekWindow),
-                    {{k, true}});
+  const std::string where =
+      col + " >= $1::bytea" + visibleCond() + " ORDER BY " + col + ", qx_recno LIMIT " + std::to_string(kSeekWindow);
+  std::vector<Row> rows;
+  if (!keptSeek(k, rows)) {
+    rows = fetch(where, {{k, true}});
+    // (kept, the read answers the unit's later seeks of keys it covers)
+    if (ReadCache* rc = readCache(); rc && rc->reads.count(cacheKey(where, {{k, true}})))
+      rc->seeks.push_back({ctl_, lang::threadSettings().deleted, k, rows.size() < static_cast<std::size_t>(kSeekWindow),
+                           cacheKey(where, {{k, true}})});
+  }
   if (rows.empty()) {
     goEof();
     return false;
@@ -1100,6 +1107,28 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
   }
   takeWindow(std::move(rows), true);
   return found_;
+}
+
+// A seek's read kept in the unit holds every record from its key on in
+// the order, up to its last row (or to the end, when it got fewer rows than
+// it asked for): a seek of a key in that span is answered by its rows from
+// the first with a key not below the one sought.
+bool ServerTable::keptSeek(const std::string& k, std::vector<Row>& rows) {
+  ReadCache* rc = readCache();
+  if (!rc) return false;
+  const bool deleted = lang::threadSettings().deleted;
+  for (const ReadCache::Seek& s : rc->seeks) {
+    if (s.order != ctl_ || s.deleted != deleted || k < s.from) continue;
+    auto it = rc->reads.find(s.read);
+    if (it == rc->reads.end()) continue;
+    const std::vector<Row>& kept = it->second;
+    std::size_t i = 0;
+    while (i < kept.size() && kept[i].key < k) ++i;
+    if (i == kept.size() && !s.toEnd) continue;
+    rows.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
+    return true;
+  }
+  return false;
 }
 
 std::string ServerTable::seekBytes(const Order& o, const lang::Value& key) const {

@@ -230,7 +230,18 @@ class ServerTable : public RecordCursor {
     std::unordered_map<std::string, std::vector<Row>> reads;
     std::unordered_map<std::uint64_t, Row> records;  // (order << 32 | record number)
     std::size_t rows = 0;
+    // The seeks among the reads: their order, DELETED setting, key, whether
+    // they reached the end, and their read.
+    struct Seek {
+      int order = 0;
+      bool deleted = false;
+      std::string from;
+      bool toEnd = false;
+      std::string read;
+    };
+    std::vector<Seek> seeks;
   };
+  bool keptSeek(const std::string& k, std::vector<Row>& rows);
   static constexpr std::size_t kCachedRows = 4096;  // at most, per area and unit
   // The area's kept reads when they may be used and added to now, else
   // nullptr.

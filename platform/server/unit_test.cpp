@@ -624,6 +624,43 @@ TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
   }
 }
 
+// Inside a unit a seek's kept read answers later seeks of the keys it
+// covers (from its key to its last row, or to the end when it got fewer
+// rows than it asked for); a key beyond them is read from the server.
+TEST_F(UnitTest, AKeptSeekAnswersTheSeeksOfTheKeysItCovers) {
+  oeffnen();
+  const char* namen[] = {"Anna", "Bert", "Cora", "Dora", "Emil", "Fritz", "Gerd", "Hans"};
+  for (int i = 0; i < 8; ++i) beide(namen[i], i + 1);
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  {
+    Unit u;
+    ASSERT_TRUE(t->seek(Value("ANNA")));  // (Anna to Dora)
+    ASSERT_TRUE(t->seek(Value("GERD")));  // (Gerd and Hans: to the end)
+    t->goTo(5);
+    const std::uint64_t vorher = a.roundTrips();
+    ASSERT_TRUE(t->seek(Value("CORA")));
+    EXPECT_EQ(t->recno(), 3u);
+    t->skip(1);
+    EXPECT_EQ(trimmed(t->get(1).text()), "Dora");
+    t->goTo(5);
+    EXPECT_FALSE(t->seek(Value("BERTA")));
+    EXPECT_TRUE(t->eof());
+    EXPECT_FALSE(t->seek(Value("BERTA"), true));
+    EXPECT_EQ(t->recno(), 3u) << "soft: on the next key";
+    ASSERT_TRUE(t->seek(Value("HANS")));
+    EXPECT_EQ(t->recno(), 8u);
+    EXPECT_FALSE(t->seek(Value("ZORA")));
+    EXPECT_EQ(a.roundTrips(), vorher) << "answered by the kept seeks";
+    ASSERT_TRUE(t->seek(Value("EMIL")));
+    EXPECT_EQ(t->recno(), 5u);
+    EXPECT_EQ(a.roundTrips(), vorher + 1) << "beyond the kept seeks: read";
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+}
+
 // After a unit's commit, going to a record the area wrote in it costs no
 // round trip: the record is read at the first look at it, as it is then
 // (another clerk's write after the commit shows).  A record written in a
