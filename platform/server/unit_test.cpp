@@ -90,6 +90,12 @@ class UnitTest : public testing::ServerTest {
       w->unlock();
     }
   }
+  // Opens the tables with eight records, Anna to Hans (record n: amount n).
+  void achtNamen() {
+    oeffnen();
+    const char* namen[] = {"Anna", "Bert", "Cora", "Dora", "Emil", "Fritz", "Gerd", "Hans"};
+    for (int i = 0; i < 8; ++i) beide(namen[i], i + 1);
+  }
   void oeffnen() {
     posten_ = table::useArea(true, "ADSDBE", firma_ + "POSTEN.DBF", "POSTEN", true);
     journal_ = table::useArea(true, "ADSDBE", periode_ + "JOURNAL.DBF", "JOURNAL", true);
@@ -279,8 +285,8 @@ TEST_F(UnitTest, TwoClerksOnOneRecordLoseNoUpdate) {
 // is made once: the same seek, the same record and the count again cost no
 // round trip.  Locking a record reads it from the server, so another
 // clerk's committed write is seen; from then on, and after an own write,
-// the table's reads go to the server (the unit sees its own writes).  The
-// next unit reads afresh, and so does every read outside a unit.
+// that record's reads go to the server (the unit sees its own writes).
+// The next unit reads afresh, and so does every read outside a unit.
 TEST_F(UnitTest, AUnitReadsATableOnceAndALockedRecordFreshFromTheServer) {
   oeffnen();
   beide("Anna", 1);
@@ -574,9 +580,7 @@ TEST_F(UnitTest, AUnitsCountComesWithItsReadsAndWithTheCreationLock) {
 // write that moves a record in an order drops them all: a kept read never
 // lacks the unit's own changes.
 TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
-  oeffnen();
-  const char* namen[] = {"Anna", "Bert", "Cora", "Dora", "Emil", "Fritz", "Gerd", "Hans"};
-  for (int i = 0; i < 8; ++i) beide(namen[i], i + 1);
+  achtNamen();
   const std::string schema = schemaOf(firma_ + "X.DBF");
   PgConnection a(settings_);
   std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
@@ -628,9 +632,7 @@ TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
 // covers (from its key to its last row, or to the end when it got fewer
 // rows than it asked for); a key beyond them is read from the server.
 TEST_F(UnitTest, AKeptSeekAnswersTheSeeksOfTheKeysItCovers) {
-  oeffnen();
-  const char* namen[] = {"Anna", "Bert", "Cora", "Dora", "Emil", "Fritz", "Gerd", "Hans"};
-  for (int i = 0; i < 8; ++i) beide(namen[i], i + 1);
+  achtNamen();
   const std::string schema = schemaOf(firma_ + "X.DBF");
   PgConnection a(settings_);
   std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
@@ -666,9 +668,7 @@ TEST_F(UnitTest, AKeptSeekAnswersTheSeeksOfTheKeysItCovers) {
 // (another clerk's write after the commit shows).  A record written in a
 // unit rolled back is read at once (it may not be there).
 TEST_F(UnitTest, ARecordWrittenInACommittedUnitIsReadOnlyWhenLookedAt) {
-  oeffnen();
-  beide("Anna", 1);
-  beide("Bert", 2);
+  achtNamen();
   const std::string schema = schemaOf(firma_ + "X.DBF");
   PgConnection a(settings_);
   std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
@@ -708,7 +708,7 @@ TEST_F(UnitTest, ARecordWrittenInACommittedUnitIsReadOnlyWhenLookedAt) {
   }
   t->goTo(1);
   vorher = a.roundTrips();
-  t->goTo(3);
+  t->goTo(9);
   EXPECT_TRUE(t->eof());
   EXPECT_GT(a.roundTrips(), vorher);
 }
