@@ -173,13 +173,22 @@ void PgConnection::leftUnit(int level, bool kept) {
   if (!kept) searchPath_.clear();
   unitLevel_ = level;
   if (level == 0) {
+    // (a transaction that took back a nested unit's statements may lack a
+    // record an area wrote in it: it does not count as committed whole)
+    if (kept && takenBack_ != transaction_) committed_ = transaction_;
     ++transaction_;
     notes_.clear();
   } else if (!kept) {
-    // (what the nested unit appended and wrote is taken back)
+    takenBack_ = transaction_;
+    // (what the nested unit appended and wrote is taken back, and with it
+    // the locks it had for its transaction: the catalogue row may be free
+    // again)
     for (auto& [table, n] : notes_) {
       n.count.reset();
+      n.appended = false;
+      n.sharedHeld = false;
       ++n.writes;
+      ++n.moved;
     }
   }
 }

@@ -181,11 +181,16 @@ class PgConnection {
     std::optional<std::uint32_t> count;  // the record count as read or as an own append made it
     bool appended = false;      // the count is an own append's: the catalogue row is the transaction's
     bool sharedHeld = false;    // the transaction holds the table's shared lock (an own append's)
+    std::uint64_t moved = 0;    // changes that may move records between reads (appends, key changes...)
+    std::vector<std::uint32_t> touched;  // records locked or written in place, in turn
   };
   TableNote* note(const std::string& table) { return unitLevel_ > 0 ? &notes_[table] : nullptr; }
   // A number of the connection's transaction in the thread's unit: it
   // changes whenever such a transaction ends.
   std::uint64_t transactionNumber() const { return transaction_; }
+  // Did the connection's transaction of that number commit, with no
+  // nested unit of it taken back?
+  bool committed(std::uint64_t transaction) const { return committed_ == transaction; }
 
  private:
   const std::string& preparedName(const std::string& sql, int params, const std::string& what);
@@ -207,6 +212,8 @@ class PgConnection {
   std::string searchPath_;  // the schema set last ("" unknown)
   int unitLevel_ = 0;       // the thread's unit level this connection has begun (0: none)
   std::uint64_t transaction_ = 1;
+  std::uint64_t committed_ = 0;  // the number of the transaction committed whole last
+  std::uint64_t takenBack_ = 0;  // the last transaction a nested unit was taken back in
   std::unordered_map<std::string, TableNote> notes_;
   struct Ahead {
     std::string what;

@@ -227,6 +227,7 @@ ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
 }
 
 void ServerTable::scan(const ScanFn& f) {
+  load();
   flush();
   const int savedCtl = ctl_;
   ctl_ = 0;
@@ -253,6 +254,7 @@ void ServerTable::scan(const ScanFn& f) {
 }
 
 int ServerTable::addOrder(const OrderDef& od) {
+  load();
   flush();
   changing();
   auto same = [&](const Order& o) {
@@ -379,7 +381,8 @@ std::vector<ServerTable::Order> ServerTable::ordersOf(const std::string& text) c
 void ServerTable::forgetStatements() {
   for (auto& byRecord : appendSql_)
     for (auto& byCheck : byRecord)
-      for (std::string& sql : byCheck) sql.clear();
+      for (auto& byLock : byCheck)
+        for (std::string& sql : byLock) sql.clear();
   writeSql_.clear();
   cache_ = ReadCache{};
   ownRow_.reset();
@@ -600,22 +603,42 @@ PgStatement ServerTable::readStatement(const std::string& whereAndOrder, const s
   return {"SELECT " + selectList() + " FROM " + qname_ + " WHERE " + whereAndOrder, params};
 }
 
-// Inside a unit the rows read of a table this connection has neither
-// written nor locked in the unit's transaction are kept, and the same read
-// again is answered from them: the unit sees such a table as it found it
-// at its first read of those rows, as if its reads had all been made then
+// Inside a unit the rows read of a table are kept, and the same read
+// again is answered from them: the unit sees the table as it found it at
+// its first read of those rows, as if its reads had all been made then
 // (which is all a read without a lock can rely on; another clerk's write
-// may come just after it anyway).  A record locked for writing is read
-// from the server when it is locked (rlock), and from then on the table
-// is the unit's own: its reads go to the server, which shows the unit's
-// own writes.  The kept rows go with the unit's transaction.
+// may come just after it anyway), but for its own changes.  A record
+// locked for writing is read from the server when it is locked (rlock).
+// What the unit's transaction locks or writes through this connection
+// (any area of the table) is noted with the table: a record locked, or
+// written with its keys and deletion mark as they were, drops the kept
+// reads that hold it (the next read of it goes to the server, which shows
+// the unit's own write); an append, a write that moves a record in an
+// order or hides or shows it, the creation lock, the table lock, pack and
+// zap drop every kept read (a kept read may lack a record that now
+// belongs in it).  The kept rows go with the unit's transaction.
 ServerTable::ReadCache* ServerTable::readCache() {
   if (withBlocks_) return nullptr;
   const PgConnection::TableNote* n = c_.note(qname_);
-  if (!n || n->changing) return nullptr;
-  if (cache_.transaction != c_.transactionNumber()) {
+  if (!n) return nullptr;
+  if (cache_.transaction != c_.transactionNumber() || cache_.moved != n->moved) {
     cache_ = ReadCache{};
     cache_.transaction = c_.transactionNumber();
+    cache_.moved = n->moved;
+    cache_.touched = n->touched.size();
+  }
+  for (; cache_.touched < n->touched.size(); ++cache_.touched) {
+    const std::uint32_t r = n->touched[cache_.touched];
+    for (auto it = cache_.reads.begin(); it != cache_.reads.end();) {
+      const bool holds = std::any_of(it->second.begin(), it->second.end(), [r](const Row& row) { return row.recno == r; });
+      if (holds) {
+        cache_.rows -= it->second.size();
+        it = cache_.reads.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (std::uint64_t o = 0; o <= orders_.size(); ++o) cache_.records.erase((o << 32) | r);
   }
   return &cache_;
 }
@@ -638,9 +661,26 @@ std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrde
   ++reads_;
   // Binary results: the record number as 4 bytes, the mark as one, the key
   // as its bytes; every other column is a text.
-  const PgStatement st = readStatement(whereAndOrder, params);
+  PgStatement st = readStatement(whereAndOrder, params);
+  // Inside a unit the count comes with the rows, as the same statement saw
+  // it, and is kept when the unit has none yet (a lock's check of the
+  // record against the count, or the end's number, then needs no trip).
+  const bool withCount = Unit::active();
+  if (withCount) {
+    st.sql = "SELECT " + selectList() + ", (SELECT reccount FROM " + cat_ + " WHERE tab = $" +
+             std::to_string(st.params.size() + 1) + ")::text FROM " + qname_ + " WHERE " + whereAndOrder;
+    st.params.push_back({name_});
+  }
   PgResult r = c_.run(st.sql, st.params, what("READ"), true);
   std::vector<Row> rows = rowsOf(r, 0);
+  if (withCount && r.rows() > 0) {
+    int col = static_cast<int>(fields_.size()) + 2 + (ctl_ ? 1 : 0);
+    if (withBlocks_)
+      for (const Field& f : fields_) col += f.type == 'M' ? 1 : 0;
+    PgConnection::TableNote* n = c_.note(qname_);
+    if (n && !n->count && !r.isNull(0, col))
+      n->count = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, col)).c_str(), nullptr, 10));
+  }
   keep(key.empty() ? cacheKey(whereAndOrder, params) : key, rows);
   return rows;
 }
@@ -710,6 +750,7 @@ void ServerTable::take(Row&& r) {
   key_ = std::move(r.key);
   eof_ = bof_ = false;
   dirty_ = false;
+  taken();
 }
 
 // Inside a unit the count read is kept as the rows read are (see
@@ -729,7 +770,54 @@ void ServerTable::changing() {
   if (PgConnection::TableNote* n = c_.note(qname_)) {
     n->changing = true;
     ++n->writes;
+    ++n->moved;
   }
+}
+
+void ServerTable::touching(std::uint32_t r) {
+  if (PgConnection::TableNote* n = c_.note(qname_)) {
+    n->changing = true;
+    ++n->writes;
+    n->touched.push_back(r);
+  } else {
+    cache_ = ReadCache{};
+  }
+}
+
+void ServerTable::wrote(const std::vector<PgParam>& params) {
+  bool kept = takenRecno_ == recno_ && takenRec_.size() == buf_.size() && takenRec_[0] == buf_[0];
+  for (int i = 1; kept && i <= static_cast<int>(orders_.size()); ++i) {
+    const PgParam& k = params[keyParam(i)];
+    kept = k.value && keyOn(orders_[static_cast<std::size_t>(i - 1)], takenRec_.data(), takenMemos_) == *k.value;
+  }
+  if (kept) touching(recno_);
+  else changing();
+}
+
+void ServerTable::load() const {
+  if (!pending_) return;
+  auto* self = const_cast<ServerTable*>(this);
+  self->pending_ = false;
+  if (self->takeOwnRow(recno_)) return;
+  if (ReadCache* rc = self->readCache()) {
+    if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | recno_); it != rc->records.end()) {
+      Row copy = it->second;
+      self->take(std::move(copy));
+      return;
+    }
+  }
+  auto rows = self->fetch("qx_recno = $1::integer", {{std::to_string(recno_)}});
+  if (rows.empty())
+    self->goEof();
+  else
+    self->take(std::move(rows.front()));
+}
+
+void ServerTable::taken() {
+  pending_ = false;
+  takenRecno_ = recno_;
+  takenRec_ = buf_;
+  takenMemos_ = memos_;
 }
 
 void ServerTable::keepWritten(const PgResult& r) {
@@ -795,7 +883,9 @@ std::uint32_t ServerTable::recno() const {
 }
 
 void ServerTable::goEof() {
+  pending_ = false;
   appended_ = false;
+  takenRecno_ = 0;
   eofRecno_ = true;
   buf_ = blank_;
   for (auto& m : memos_) m.clear();
@@ -884,6 +974,20 @@ void ServerTable::goTo(std::uint32_t n) {
   // have changed it since; nothing to read.
   if (appended_ && !dirty_ && !eof_ && n == recno_ && holds(n)) return;
   flush();
+  // A record this area wrote in a transaction that has committed is there
+  // (no record leaves an open table but by pack or zap, which hold it
+  // alone): the area stands on it, and reads it when something of it is
+  // read (load), as it is then; nothing of the write is kept for that.
+  if (ownRow_ && ownRow_->row.recno == n && ownRow_->order == ctl_ && c_.committed(ownRow_->transaction)) {
+    recno_ = n;
+    eofRecno_ = false;
+    eof_ = bof_ = false;
+    dirty_ = false;
+    appended_ = false;
+    takenRecno_ = 0;
+    pending_ = true;
+    return;
+  }
   // A record this area wrote in the unit's transaction: the server's row
   // lock keeps it as written until the unit ends.
   if (takeOwnRow(n)) return;
@@ -902,6 +1006,7 @@ void ServerTable::goTo(std::uint32_t n) {
 }
 
 void ServerTable::skip(std::int64_t n) {
+  load();
   flush();
   if (n == 0) {
     // (the record as the server has it now: nothing kept)
@@ -981,9 +1086,16 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
       return true;
     }
   }
-  auto rows = fetch(col + " >= $1::bytea" + visibleCond() + " ORDER BY " + col + ", qx_recno LIMIT " +
-                        std::to_string(kSeekWindow),
-                    {{k, true}});
+  const std::string where =
+      col + " >= $1::bytea" + visibleCond() + " ORDER BY " + col + ", qx_recno LIMIT " + std::to_string(kSeekWindow);
+  std::vector<Row> rows;
+  if (!keptSeek(k, rows)) {
+    rows = fetch(where, {{k, true}});
+    // (kept, the read answers the unit's later seeks of keys it covers)
+    if (ReadCache* rc = readCache(); rc && rc->reads.count(cacheKey(where, {{k, true}})))
+      rc->seeks.push_back({ctl_, lang::threadSettings().deleted, k, rows.size() < static_cast<std::size_t>(kSeekWindow),
+                           cacheKey(where, {{k, true}})});
+  }
   if (rows.empty()) {
     goEof();
     return false;
@@ -997,18 +1109,42 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
   return found_;
 }
 
+// A seek's read kept in the unit holds every record from its key on in
+// the order, up to its last row (or to the end, when it got fewer rows than
+// it asked for): a seek of a key in that span is answered by its rows from
+// the first with a key not below the one sought.
+bool ServerTable::keptSeek(const std::string& k, std::vector<Row>& rows) {
+  ReadCache* rc = readCache();
+  if (!rc) return false;
+  const bool deleted = lang::threadSettings().deleted;
+  for (const ReadCache::Seek& s : rc->seeks) {
+    if (s.order != ctl_ || s.deleted != deleted || k < s.from) continue;
+    auto it = rc->reads.find(s.read);
+    if (it == rc->reads.end()) continue;
+    const std::vector<Row>& kept = it->second;
+    std::size_t i = 0;
+    while (i < kept.size() && kept[i].key < k) ++i;
+    if (i == kept.size() && !s.toEnd) continue;
+    rows.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
+    return true;
+  }
+  return false;
+}
+
 std::string ServerTable::seekBytes(const Order& o, const lang::Value& key) const {
   return key.isText() ? key.text().substr(0, static_cast<std::size_t>(o.keySize))
                       : table::indexKeyBytes(key, o.keySize, o.keyDec);
 }
 
 bool ServerTable::keyBegins(const lang::Value& key) const {
+  load();
   if (!ctl_ || eof_) return false;
   const std::string k = seekBytes(orders_[static_cast<std::size_t>(ctl_ - 1)], key);
   return key_.compare(0, k.size(), k) == 0;
 }
 
 std::uint64_t ServerTable::keyNo(int n) {
+  load();
   if (eof_ || n < 0 || n > static_cast<int>(orders_.size())) return 0;
   flush();
   PgResult r;
@@ -1032,6 +1168,7 @@ std::uint64_t ServerTable::keyCount() {
 }
 
 void ServerTable::setDeleted(bool deleted) {
+  load();
   requireRecord(deleted ? "DELETE" : "RECALL");
   buf_[0] = deleted ? table::kDeletedFlag : table::kLiveFlag;
   dirty_ = true;
@@ -1042,6 +1179,7 @@ bool ServerTable::holds(std::uint32_t n) const {
 }
 
 int ServerTable::setOrder(int n) {
+  load();
   const int old = ctl_;
   if (n < 0 || n > static_cast<int>(orders_.size())) return old;
   flush();
@@ -1054,6 +1192,7 @@ int ServerTable::setOrder(int n) {
 // ---- fields
 
 lang::Value ServerTable::get(int pos) {
+  load();
   if (pos < 1 || pos > fieldCount())
     fail(ErrorKind::Argument, "Table " + name_ + ": no field " + std::to_string(pos), name_);
   const Field& f = fields_[static_cast<std::size_t>(pos - 1)];
@@ -1066,6 +1205,7 @@ void ServerTable::requireRecord(const char* op) const {
 }
 
 void ServerTable::put(int pos, const lang::Value& v) {
+  load();
   requireRecord("REPLACE");
   if (pos < 1 || pos > fieldCount())
     fail(ErrorKind::Argument, "Table " + name_ + ": no field " + std::to_string(pos), name_);
@@ -1173,8 +1313,8 @@ std::vector<PgParam> ServerTable::valueParams() const {
 // the session, which its record lock goes with, a filled one only for the
 // transaction.  $1 the table's name, then the values as valueParams()
 // gives them, then the lock key when the statement uses it.
-const std::string& ServerTable::appendSql(bool record, bool checkTable) const {
-  std::string& sql = appendSql_[record ? 1 : 0][checkTable ? 1 : 0][tableLock_ ? 1 : 0];
+const std::string& ServerTable::appendSql(bool record, bool checkTable, bool ahead) const {
+  std::string& sql = appendSql_[record ? 1 : 0][checkTable ? 1 : 0][tableLock_ ? 1 : 0][ahead ? 1 : 0];
   if (!sql.empty()) return sql;
   std::string cols = "qx_recno, qx_deleted", vals = "c.reccount, $2::boolean";
   int n = 3;
@@ -1190,12 +1330,17 @@ const std::string& ServerTable::appendSql(bool record, bool checkTable) const {
   const char* check = record ? "pg_try_advisory_lock_shared(" : "pg_try_advisory_xact_lock_shared(";
   const std::string returned =
       !record ? "" : tableLock_ ? ", true" : ", pg_try_advisory_lock(" + k + ", qx_recno)";
+  const std::string insert = "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno";
   sql = std::string("WITH ") +
         (checkTable ? "l AS MATERIALIZED (SELECT " + std::string(check) + k + ", 0) AS ok), " : "") +
         "c AS (UPDATE " + cat_ + " SET reccount = reccount + 1" + (stamp_ ? ", changed = clock_timestamp()" : "") +
-        " WHERE tab = $1" + (checkTable ? " AND (SELECT ok FROM l)" : "") +
-        " RETURNING reccount) "
-        "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno" + returned;
+        " WHERE tab = $1" + (checkTable ? " AND (SELECT ok FROM l)" : "") + " RETURNING reccount) ";
+  // (sent ahead, a record append whose record lock is not had gives no
+  // row, as a refused one does: see append)
+  if (ahead && record && !tableLock_)
+    sql += ", i AS (" + insert + ") SELECT qx_recno FROM i WHERE pg_try_advisory_lock(" + k + ", qx_recno)";
+  else
+    sql += insert + returned;
   return sql;
 }
 
@@ -1261,11 +1406,13 @@ PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std
   dirty_ = false;
   // (the record's key, as the append stored it; $1 the name comes first)
   key_ = ctl_ ? *params[1 + keyParam(ctl_)].value : std::string();
+  taken();
   return r;
 }
 
 void ServerTable::append(bool releaseLocks) {
   flush();
+  PendingBack back{pending_};
   // The new record comes locked, the area's other record locks go (unless
   // kept), as in the NTX engine; another session's table lock refuses the
   // append.
@@ -1276,6 +1423,40 @@ void ServerTable::append(bool releaseLocks) {
   std::string oldBuf = std::exchange(buf_, blank_);
   std::vector<std::string> oldMemos = memos_;
   for (auto& m : memos_) m.clear();
+  // Inside a unit that has appended to the table and holds its shared
+  // lock (its own, or its transaction's from a releasing write) the
+  // catalogue row is the unit's: the record's number is the count's next,
+  // and the append is sent without waiting for its answer (as
+  // appendFilled's).  The record's lock, had with it, is one no other
+  // session can hold but through a lock of a record that was not there;
+  // should it not be had, the append gives no row and spoils the unit.
+  PgConnection::TableNote* n = c_.note(qname_);
+  if (n && n->appended && n->count && !tableLock_ && (sharedLock_ || n->sharedHeld)) {
+    const bool checkTable = !sharedLock_;
+    PgStatement st{appendSql(true, checkTable, true), valueParams()};
+    st.params.insert(st.params.begin(), PgParam{name_});
+    st.params.push_back({lockKey_});
+    try {
+      c_.sendAhead(st, what("APPEND"));
+    } catch (...) {
+      buf_ = std::move(oldBuf);
+      memos_ = std::move(oldMemos);
+      throw;
+    }
+    if (checkTable) sharedLock_ = true;
+    recno_ = *n->count + 1;
+    n->count = recno_;
+    changing();
+    locks_.push_back(recno_);
+    eofRecno_ = false;
+    eof_ = bof_ = false;
+    found_ = false;
+    dirty_ = false;
+    key_ = ctl_ ? *st.params[1 + keyParam(ctl_)].value : std::string();
+    appended_ = true;
+    taken();
+    return;
+  }
   PgResult r = runAppend(true, std::move(oldBuf), std::move(oldMemos));
   if (!tableLock_) {
     if (r.get(0, 1) != "t")
@@ -1287,6 +1468,7 @@ void ServerTable::append(bool releaseLocks) {
 
 std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) {
   flush();
+  PendingBack back{pending_};
   ahead_.clear();
   // The record is made here first (every value checked as a put checks
   // it), then sent; a value that does not fit sends nothing.
@@ -1335,6 +1517,7 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
     dirty_ = false;
     appended_ = false;
     key_ = ctl_ ? *st.params[1 + keyParam(ctl_)].value : std::string();
+    taken();
     return recno_;
   }
   runAppend(false, std::move(oldBuf), std::move(oldMemos));
@@ -1406,6 +1589,7 @@ void ServerTable::written(const std::vector<PgParam>& params) {
   appended_ = false;
   ahead_.clear();
   key_ = ctl_ ? *params[keyParam(ctl_)].value : std::string();
+  taken();
 }
 
 void ServerTable::flush() {
@@ -1415,8 +1599,8 @@ void ServerTable::flush() {
   if (r.affected() != 1)
     fail(ErrorKind::Write, "WRITE " + name_ + ": record " + std::to_string(recno_) + " is missing on the server",
          name_);
+  wrote(st.params);
   written(st.params);
-  changing();
   keepWritten(r);
 }
 
@@ -1491,7 +1675,7 @@ bool ServerTable::rlock(std::uint32_t n) {
     return false;
   }
   locks_.push_back(n);
-  changing();
+  touching(n);
   ahead_.clear();
   refills_ = 0;
   if (reread) {
@@ -1579,6 +1763,9 @@ void ServerTable::unlock() {
       // write throws before anything is given up; the locks stay (but see
       // the unit's below).
       const PgStatement st = releasingWrite();
+      // (a releasing write hands the shared table lock to its transaction:
+      // inside a unit it is held to the unit's end)
+      if (PgConnection::TableNote* n = c_.note(qname_); n && sharedLock_) n->sharedHeld = true;
       if (c_.sendsAhead(st.sql)) {
         // Inside the unit (once the statement is prepared) it is sent
         // without waiting for its answer (the row kept is the buffer, see
@@ -1587,7 +1774,7 @@ void ServerTable::unlock() {
         // locks are given up all the same (releaseUnreleased): the area
         // holds them no more from here on.
         c_.sendAhead(st, what("WRITE"), PgConnection::LockRelease{lockKey_, locks_, sharedLock_});
-        changing();
+        wrote(st.params);
         locksGone();
         written(st.params);
         keepSent();
@@ -1599,7 +1786,7 @@ void ServerTable::unlock() {
           retakeLocks();
           throw;
         }
-        changing();
+        wrote(st.params);
         if (r.affected() != 1) {
           // (the record is gone from the server: the locks go all the same)
           releaseLocks();
@@ -1692,14 +1879,24 @@ bool ServerTable::flock() {
 // the commit's or the rollback's).
 void ServerTable::creationLock() {
   const bool inUnit = Unit::active();
-  c_.run(inUnit ? "SELECT pg_advisory_xact_lock($1::integer, -2)" : "SELECT pg_advisory_lock($1::integer, -2)",
-         {{lockKey_}}, what("LOCK"));
+  // (inside a unit the count as it stands once the lock is had comes in
+  // the same round trip: the look for the end that follows needs it)
+  std::optional<std::uint32_t> count;
+  if (inUnit) {
+    std::vector<PgResult> r = c_.runAll({{"SELECT pg_advisory_xact_lock($1::integer, -2)", {{lockKey_}}},
+                                         {"SELECT reccount FROM " + cat_ + " WHERE tab = $1", {{name_}}}},
+                                        what("LOCK"));
+    if (r[1].rows() == 1)
+      count = static_cast<std::uint32_t>(std::strtoul(std::string(r[1].get(0, 0)).c_str(), nullptr, 10));
+  } else {
+    c_.run("SELECT pg_advisory_lock($1::integer, -2)", {{lockKey_}}, what("LOCK"));
+  }
   creationHeld_.push_back(inUnit);
   // (the look for the record that follows must see another clerk's append
   // committed before the lock: nothing read before it is kept)
   changing();
   ahead_.clear();
-  if (PgConnection::TableNote* n = c_.note(qname_); n && !n->appended) n->count.reset();
+  if (PgConnection::TableNote* n = c_.note(qname_); n && !n->appended) n->count = count;
 }
 
 void ServerTable::creationUnlock() {

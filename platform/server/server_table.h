@@ -20,6 +20,7 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,7 +86,10 @@ class ServerTable : public RecordCursor {
   bool eof() const override { return eof_; }
   bool bof() const override { return bof_; }
   bool found() const override { return found_; }
-  bool deleted() const override { return !eof_ && buf_[0] == table::kDeletedFlag; }
+  bool deleted() const override {
+    load();
+    return !eof_ && buf_[0] == table::kDeletedFlag;
+  }
   std::uint32_t lastRec() override;
   int setOrder(int n) override;
   int fieldCount() const override { return static_cast<int>(fields_.size()); }
@@ -150,7 +154,10 @@ class ServerTable : public RecordCursor {
   // visible records, and the count of visible records.
   std::uint64_t keyNo(int n);
   std::uint64_t keyCount();
-  const char* recordBytes() const { return buf_.data(); }
+  const char* recordBytes() const {
+    load();
+    return buf_.data();
+  }
   // Every record in record order (deleted ones too), read in pages: its
   // number, its bytes (memo fields blank), the memo texts and the memo
   // fields' bytes as an upload kept them (nullopt: none kept).
@@ -218,19 +225,58 @@ class ServerTable : public RecordCursor {
   // read's rows by its statement, and the records among them.
   struct ReadCache {
     std::uint64_t transaction = 0;
+    std::uint64_t moved = 0;      // the table note's count of moving changes it was made at
+    std::size_t touched = 0;      // the note's touched records it has dropped the reads of
     std::unordered_map<std::string, std::vector<Row>> reads;
     std::unordered_map<std::uint64_t, Row> records;  // (order << 32 | record number)
     std::size_t rows = 0;
+    // The seeks among the reads: their order, DELETED setting, key, whether
+    // they reached the end, and their read.
+    struct Seek {
+      int order = 0;
+      bool deleted = false;
+      std::string from;
+      bool toEnd = false;
+      std::string read;
+    };
+    std::vector<Seek> seeks;
   };
+  bool keptSeek(const std::string& k, std::vector<Row>& rows);
   static constexpr std::size_t kCachedRows = 4096;  // at most, per area and unit
   // The area's kept reads when they may be used and added to now, else
   // nullptr.
   ReadCache* readCache();
   std::string cacheKey(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
   void keep(const std::string& key, const std::vector<Row>& rows);
-  // This connection writes or locks the table: inside a unit its reads go
-  // to the server from now on.
+  // This connection changes the table so that any kept read may be wrong
+  // (an append, a record moved in an order, a table lock...): inside a
+  // unit every area's kept reads of it go.
   void changing();
+  // This connection locks or writes record r (its keys and mark as they
+  // were): the kept reads that hold it go.
+  void touching(std::uint32_t r);
+  // After a write with these parameters (valueParams' first): touching
+  // when the record's keys and mark are those it was taken with, else
+  // changing.
+  void wrote(const std::vector<PgParam>& params);
+  // The record as the server holds it now is the buffer (see wrote).
+  void taken();
+  // The area stands on a record not read yet (see goTo): it is read at the
+  // first look at it.
+  bool pending_ = false;
+  void load() const;
+  // (an append that fails leaves the area where it stood, read or not)
+  struct PendingBack {
+    bool& pending;
+    bool was = std::exchange(pending, false);
+    int exceptions = std::uncaught_exceptions();
+    ~PendingBack() {
+      if (std::uncaught_exceptions() > exceptions) pending = was;
+    }
+  };
+  std::uint32_t takenRecno_ = 0;
+  std::string takenRec_;
+  std::vector<std::string> takenMemos_;
   // The record a write of the unit's transaction made, as the server
   // returned it: until the unit ends nobody else can change it, so going
   // to it again needs no read while the area has not written the table
@@ -295,12 +341,13 @@ class ServerTable : public RecordCursor {
   std::vector<Order> orders_;
   int ctl_ = 0;
   // The statements of an append (by whether it locks the record, whether
-  // it checks the table lock and whether the table lock is held), of a
+  // it checks the table lock, whether the table lock is held and whether
+  // it is sent ahead), of a
   // write and of a write that releases the locks (by whether one record or
   // several, and whether with the shared table lock), made once per table
   // and layout (an added order makes them anew).
-  mutable std::string appendSql_[2][2][2], writeSql_;
-  const std::string& appendSql(bool record, bool checkTable) const;
+  mutable std::string appendSql_[2][2][2][2], writeSql_;
+  const std::string& appendSql(bool record, bool checkTable, bool ahead = false) const;
   PgResult runAppend(bool record, std::string oldBuf, std::vector<std::string> oldMemos);
 
   std::string buf_;

@@ -90,6 +90,12 @@ class UnitTest : public testing::ServerTest {
       w->unlock();
     }
   }
+  // Opens the tables with eight records, Anna to Hans (record n: amount n).
+  void achtNamen() {
+    oeffnen();
+    const char* namen[] = {"Anna", "Bert", "Cora", "Dora", "Emil", "Fritz", "Gerd", "Hans"};
+    for (int i = 0; i < 8; ++i) beide(namen[i], i + 1);
+  }
   void oeffnen() {
     posten_ = table::useArea(true, "ADSDBE", firma_ + "POSTEN.DBF", "POSTEN", true);
     journal_ = table::useArea(true, "ADSDBE", periode_ + "JOURNAL.DBF", "JOURNAL", true);
@@ -279,8 +285,8 @@ TEST_F(UnitTest, TwoClerksOnOneRecordLoseNoUpdate) {
 // is made once: the same seek, the same record and the count again cost no
 // round trip.  Locking a record reads it from the server, so another
 // clerk's committed write is seen; from then on, and after an own write,
-// the table's reads go to the server (the unit sees its own writes).  The
-// next unit reads afresh, and so does every read outside a unit.
+// that record's reads go to the server (the unit sees its own writes).
+// The next unit reads afresh, and so does every read outside a unit.
 TEST_F(UnitTest, AUnitReadsATableOnceAndALockedRecordFreshFromTheServer) {
   oeffnen();
   beide("Anna", 1);
@@ -526,6 +532,266 @@ TEST_F(UnitTest, ReleasingWritesInAUnitAreSentAheadAndARefusedOneLeavesNoLock) {
       tb->unlock();
     });
   }
+}
+
+// Inside a unit the table's count comes with the unit's reads of it and
+// with its creation lock (as the server stands once the lock is had): the
+// look for the end after either costs no round trip.
+TEST_F(UnitTest, AUnitsCountComesWithItsReadsAndWithTheCreationLock) {
+  oeffnen();
+  beide("Anna", 1);
+  beide("Bert", 2);
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  auto einheit = [&](bool messen) {
+    Unit u;
+    t->goTo(2);
+    std::uint64_t vorher = a.roundTrips();
+    const std::uint32_t zahl = t->lastRec();
+    if (messen) {
+      EXPECT_EQ(zahl, 2u);
+      EXPECT_EQ(a.roundTrips(), vorher) << "the count came with the read";
+    }
+    // another clerk appends; the creation lock brings the count as it now is
+    if (messen)
+      elsewhere([&] {
+        PgConnection b(settings_);
+        std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+        tb->appendFilled({{1, Value("Cora")}});
+      });
+    vorher = a.roundTrips();
+    t->creationLock();
+    const std::uint32_t ende = t->lastRec();
+    if (messen) {
+      EXPECT_EQ(ende, 3u);
+      EXPECT_EQ(a.roundTrips(), vorher + 1) << "the lock and the count in one round trip";
+    }
+    t->creationUnlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  };
+  einheit(false);  // (the statements prepared: round trips of their own, once)
+  einheit(true);
+}
+
+// Inside a unit a record locked or written in place drops only the kept
+// reads that hold it, for every area of the table on the connection; a
+// write that moves a record in an order drops them all: a kept read never
+// lacks the unit's own changes.
+TEST_F(UnitTest, AUnitsOwnChangesDropTheKeptReadsTheyConcern) {
+  achtNamen();
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  std::unique_ptr<ServerTable> t2 = ServerTable::open(a, "POSTEN", schema);
+  auto aendern = [&](ServerTable& x, std::uint32_t n, int feld, const Value& v) {
+    x.goTo(n);
+    ASSERT_TRUE(x.rlock(n));
+    x.put(feld, v);
+    x.unlock();
+  };
+  {
+    Unit u;  // (the statements prepared: round trips of their own, once)
+    ASSERT_TRUE(t->seek(Value("ANNA")));
+    aendern(*t, 1, 2, Value(1.0));
+    aendern(*t2, 8, 2, Value(8.0));
+    ASSERT_TRUE(t->seek(Value("HANS")));
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  {
+    Unit u;
+    ASSERT_TRUE(t->seek(Value("ANNA")));
+    ASSERT_TRUE(t->seek(Value("HANS")));
+    const std::uint64_t vorher = a.roundTrips();
+    aendern(*t, 1, 2, Value(10.0));
+    ASSERT_TRUE(t->seek(Value("HANS")));
+    EXPECT_EQ(a.roundTrips(), vorher + 1) << "the lock's trip only: the kept read of another record stays";
+    ASSERT_TRUE(t->seek(Value("ANNA")));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 10) << "the record written is read again";
+    EXPECT_EQ(a.roundTrips(), vorher + 2);
+    // another area of the connection writes Hans: this area's kept read of it goes
+    aendern(*t2, 8, 2, Value(80.0));
+    ASSERT_TRUE(t->seek(Value("HANS")));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 80);
+    // Bert renamed Gustav lands between Gerd and Hans: every kept read goes
+    ASSERT_TRUE(t->seek(Value("GERD")));
+    aendern(*t, 2, 1, Value("Gustav"));
+    ASSERT_TRUE(t->seek(Value("GERD")));
+    t->skip(1);
+    ASSERT_FALSE(t->eof());
+    EXPECT_EQ(trimmed(t->get(1).text()), "Gustav");
+    EXPECT_FALSE(t->seek(Value("BERT")));
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+}
+
+// Inside a unit a seek's kept read answers later seeks of the keys it
+// covers (from its key to its last row, or to the end when it got fewer
+// rows than it asked for); a key beyond them is read from the server.
+TEST_F(UnitTest, AKeptSeekAnswersTheSeeksOfTheKeysItCovers) {
+  achtNamen();
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  {
+    Unit u;
+    ASSERT_TRUE(t->seek(Value("ANNA")));  // (Anna to Dora)
+    ASSERT_TRUE(t->seek(Value("GERD")));  // (Gerd and Hans: to the end)
+    t->goTo(5);
+    const std::uint64_t vorher = a.roundTrips();
+    ASSERT_TRUE(t->seek(Value("CORA")));
+    EXPECT_EQ(t->recno(), 3u);
+    t->skip(1);
+    EXPECT_EQ(trimmed(t->get(1).text()), "Dora");
+    t->goTo(5);
+    EXPECT_FALSE(t->seek(Value("BERTA")));
+    EXPECT_TRUE(t->eof());
+    EXPECT_FALSE(t->seek(Value("BERTA"), true));
+    EXPECT_EQ(t->recno(), 3u) << "soft: on the next key";
+    ASSERT_TRUE(t->seek(Value("HANS")));
+    EXPECT_EQ(t->recno(), 8u);
+    EXPECT_FALSE(t->seek(Value("ZORA")));
+    EXPECT_EQ(a.roundTrips(), vorher) << "answered by the kept seeks";
+    ASSERT_TRUE(t->seek(Value("EMIL")));
+    EXPECT_EQ(t->recno(), 5u);
+    EXPECT_EQ(a.roundTrips(), vorher + 1) << "beyond the kept seeks: read";
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+}
+
+// After a unit's commit, going to a record the area wrote in it costs no
+// round trip: the record is read at the first look at it, as it is then
+// (another clerk's write after the commit shows).  A record written in a
+// unit rolled back is read at once (it may not be there).
+TEST_F(UnitTest, ARecordWrittenInACommittedUnitIsReadOnlyWhenLookedAt) {
+  achtNamen();
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  auto schreiben = [&](std::uint32_t n, double wert) {
+    Unit u;
+    t->goTo(n);
+    ASSERT_TRUE(t->rlock(n));
+    t->put(2, Value(wert));
+    t->unlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  };
+  schreiben(1, 5);  // (the statements prepared: round trips of their own, once)
+  schreiben(2, 7);
+  std::uint64_t vorher = a.roundTrips();
+  t->goTo(2);
+  EXPECT_EQ(a.roundTrips(), vorher) << "standing on the record reads nothing";
+  EXPECT_EQ(t->recno(), 2u);
+  EXPECT_FALSE(t->eof());
+  elsewhere([&] {
+    PgConnection b(settings_);
+    std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+    ASSERT_TRUE(tb->rlock(2));
+    tb->goTo(2);
+    tb->put(2, Value(70.0));
+    tb->unlock();
+  });
+  EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 70) << "read when looked at, as it is then";
+  EXPECT_EQ(trimmed(t->get(1).text()), "Bert");
+  EXPECT_EQ(a.roundTrips(), vorher + 1);
+  // the record a rolled-back unit appended and wrote is not there
+  {
+    Unit u;
+    t->append();
+    t->put(1, Value("weg"));
+    t->unlock();
+  }
+  t->goTo(1);
+  vorher = a.roundTrips();
+  t->goTo(9);
+  EXPECT_TRUE(t->eof());
+  EXPECT_GT(a.roundTrips(), vorher);
+}
+
+// Inside a unit a record append after the unit's first to the table is
+// sent without waiting for its answer: its number is the count's next, as
+// the catalogue row is the unit's.  Its record lock is had with it; when
+// another session holds that lock (a lock taken on a record that was not
+// there yet), the append gives no row and spoils the unit: nothing of it
+// stays, and the area holds no lock afterwards.
+TEST_F(UnitTest, RecordAppendsAfterAUnitsFirstAreSentAheadAndARefusedOneSpoilsTheUnit) {
+  const std::string schema = schemaOf(periode_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "JOURNAL", schema);
+  auto zeile = [&](const std::string& text) {
+    t->append();
+    t->put(1, Value(text));
+    t->put(2, Value(1.0 * t->recno()));
+    t->unlock();
+  };
+  {
+    Unit u;  // (the statements prepared: round trips of their own, once)
+    zeile("V1");
+    zeile("V2");
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  constexpr std::uint32_t kZeilen = 10;
+  {
+    Unit u;
+    zeile("Z3");
+    const std::uint64_t vorher = a.roundTrips();
+    for (std::uint32_t n = 4; n <= kZeilen; ++n) {
+      zeile("Z" + std::to_string(n));
+      EXPECT_EQ(t->recno(), n);
+    }
+    EXPECT_EQ(a.roundTrips(), vorher) << "the appends and their writes went ahead";
+    EXPECT_EQ(t->lastRec(), kZeilen);
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kZeilen) + "/" + std::to_string(kZeilen));
+  for (std::uint32_t n : {3u, 7u, kZeilen}) {
+    t->goTo(n);
+    EXPECT_EQ(trimmed(t->get(1).text()), "Z" + std::to_string(n));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), n * 1.0);
+  }
+  EXPECT_TRUE(t->lockList().empty());
+  // another session holds the lock of the record after the next
+  PgConnection b(settings_);
+  std::unique_ptr<ServerTable> tb = ServerTable::open(b, "JOURNAL", schema);
+  ASSERT_TRUE(tb->rlock(kZeilen + 2));
+  {
+    Unit u;
+    bool abgelehnt = false;
+    try {
+      zeile("gut");
+      zeile("besetzt");
+      zeile("danach");
+      t->goTo(1);
+    } catch (const table::TableError& e) {
+      abgelehnt = true;
+      EXPECT_NE(std::string(e.what()).find("APPEND JOURNAL"), std::string::npos) << e.what();
+    }
+    std::string grund;
+    EXPECT_FALSE(u.commit(grund));
+    EXPECT_TRUE(abgelehnt || grund.find("APPEND JOURNAL") != std::string::npos) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kZeilen) + "/" + std::to_string(kZeilen));
+  EXPECT_TRUE(t->lockList().empty());
+  tb->runlock(kZeilen + 2);
+  // this session holds none of the table's locks: another takes the table lock
+  EXPECT_TRUE(tb->flock());
+  tb->unlock();
+  // and the connection works on
+  {
+    Unit u;
+    zeile("neu");
+    EXPECT_EQ(t->recno(), kZeilen + 1);
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kZeilen + 1) + "/" + std::to_string(kZeilen + 1));
 }
 
 // A run of units (a record into each of two folders' tables per unit) on a
