@@ -25,6 +25,20 @@ void FormSignal::endeMelden() {
   cv_.notify_all();
 }
 
+void FormSignal::fensterMelden() {
+  {
+    std::lock_guard lock(mu_);
+    fenster_ = true;
+    ++gen_;
+  }
+  cv_.notify_all();
+}
+
+bool FormSignal::fensterGemeldet() const {
+  std::lock_guard lock(mu_);
+  return fenster_;
+}
+
 bool FormSignal::endeGemeldet() const {
   std::lock_guard lock(mu_);
   return ende_;

@@ -1,6 +1,6 @@
 // How a thread that runs a form (the form thread of the dialogs) tells the
 // threads that wait for it that something changed: the form handed itself
-// over, the form ended, the thread's body ended.  A waiter names its own
+// over, its window opened, the form ended, the thread's body ended.  A waiter names its own
 // condition and wakes at once on every change instead of sleeping in steps.
 //
 // The progress window (this folder) waits through it for a thread it only
@@ -32,6 +32,11 @@ class FormSignal {
   // waiters.
   void endeMelden();
   bool endeGemeldet() const;
+  // The form's window is open (shown, modal when it is to be) and its
+  // event loop about to begin: the form runtime marks it and wakes the
+  // waiters.
+  void fensterMelden();
+  bool fensterGemeldet() const;
 
   // Waits until done() holds, at most `ms` milliseconds; true when it does.
   // done() is checked at every signal, and also every `nachsehenMs` (> 0)
@@ -43,7 +48,7 @@ class FormSignal {
   mutable std::mutex mu_;
   std::condition_variable cv_;
   std::uint64_t gen_ = 0;
-  bool ende_ = false;
+  bool ende_ = false, fenster_ = false;
 };
 
 // The signal of a thread object that has one; nullptr for any other value.

@@ -214,27 +214,32 @@ bool formThreadFertig(const Value& thread) {
   return !lang::objectGet(thread, "active").isTrue();
 }
 
-// The form thread's window is open: the thread waits for input with
-// nothing left to handle.
-bool formThreadWartet(const Value& thread) {
+// The form thread waits for input with nothing left to handle.
+bool wartetAufEingabe(const Value& thread) {
   auto* t = dynamic_cast<lang::Thread*>(thread.object().get());
   gui::GuiThreadRef g = t ? gui::GuiThread::find(t->id()) : nullptr;
   std::int64_t deadline;
   return g && g->idle(&deadline) && g->pending() == 0;
 }
 
+// The form thread's window is open: the form runtime has said so (a thread
+// without the signal: it waits for input), or the thread has ended.
+bool fensterOffen(const Value& thread) {
+  if (formThreadFertig(thread)) return true;
+  if (FormSignal* s = formSignalOf(thread)) return s->fensterGemeldet();
+  return wartetAufEingabe(thread);
+}
+
 // Waits until the form thread shows its window or has ended (without a
-// form): first for the form's hand-over (signalled; a window that waits for
-// input without handing its form over is looked for every 10 ms), then, at
-// most the 20 hundredths the start gives a new window, for the handed-over
-// form's window to wait for input, looked for every millisecond: the form
-// hands itself over while it is built, a moment before its window opens.
+// form): first for the form's hand-over or its window (signalled; a thread
+// that waits for input is looked for every 10 ms), then, at most the 20
+// hundredths the start gives a new window, for the window to open (the form
+// hands itself over while it is built, a moment before its window opens).
 void warteAufFenster(const Value& thread) {
   if (!thread.isObject()) return;
   auto uebergeben = [&] { return lang::objectGet(thread, "oProjekt").isObject(); };
-  warteAufFormThread(thread, [&] { return formThreadFertig(thread) || uebergeben() || formThreadWartet(thread); }, 10);
-  if (uebergeben())
-    warteAufFormThread(thread, [&] { return formThreadFertig(thread) || formThreadWartet(thread); }, 1, 200);
+  warteAufFormThread(thread, [&] { return fensterOffen(thread) || uebergeben() || wartetAufEingabe(thread); }, 10);
+  warteAufFormThread(thread, [&] { return fensterOffen(thread); }, 0, 200);
 }
 
 }  // namespace
@@ -486,7 +491,7 @@ void QxProgress::ende(const std::string& logFile) {
     // the body's end is signalled, the thread's own end follows it at once
     // (the runtime's thread wakes its waiters when it has ended).
     warteAufFormThread(thread, fertig);
-    if (auto* t = dynamic_cast<lang::Thread*>(thread.object().get())) t->wait(4000);
+    if (auto* t = dynamic_cast<lang::Thread*>(thread.object().get()); t && fertig()) t->wait(4000);
   }
   {
     std::lock_guard lk(mu_);
