@@ -108,6 +108,20 @@ TEST_F(FormThread, StopBeforeTheHandOverStillEndsTheForm) {
   }
 }
 
+TEST_F(FormThread, TheWindowIsMarkedOpenOnceItIsShown) {
+  Value t = newProjektThread(Value(kMask));
+  auto pt = threadOf(t);
+  EXPECT_FALSE(pt->fensterGemeldet());
+  start(t);
+  ASSERT_TRUE(eventually([&] { return pt->fensterGemeldet(); })) << "the form runtime never marked the window";
+  const gui::PartRef w = gui::partOf(lang::objectGet(pt->form(), "HauptDialog"));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->status(), 1);
+  EXPECT_TRUE(w->visibleFlag());
+  pt->stop();
+  ASSERT_TRUE(eventually([&] { return !pt->active(); }));
+}
+
 // On a clock that moves only when the test moves it, so every wait of the
 // form thread that counts on the clock shows: the form thread's own signals
 // end its waits, the clock only their bounds and the fixed pauses.
