@@ -107,11 +107,12 @@ void ProjektThread::execute() {
   const std::string mask = textOr(var("cMSK"));
   const bool isText = mask.find("\r\n") != std::string::npos;
   if (!stopRequested() && (isText || Qxfile(mask))) {
+    // The end flag first: whoever sees the form gone sees it ended.
     struct Ended {
       ProjektThread& t;
       ~Ended() {
-        t.handOver(Value());
         t.setVar("okAbbruch", Value(false));
+        t.handOver(Value());
       }
     } ended{*this};
     lang::callFunction("QXPROJEKT", {Value(mask)});  // by name: the form runtime lives above this folder
@@ -124,7 +125,10 @@ void ProjektThread::execute() {
   }
 }
 
-void ProjektThread::atEnd() { setVar("okAbbruch", Value(false)); }
+void ProjektThread::atEnd() {
+  setVar("okAbbruch", Value(false));
+  endeMelden();
+}
 
 Value ProjektThread::cargoValue() const {
   std::lock_guard lock(mu_);
@@ -146,6 +150,7 @@ void ProjektThread::handOver(const Value& form) {
     std::lock_guard lock(mu_);
     form_ = form;
   }
+  melden();
   if (form.isObject() && stopRequested()) endForm(form);
 }
 
@@ -160,7 +165,8 @@ void ProjektThread::stop() {
     return;
   }
   endForm(form);
-  for (int i = 0; i < 200 && this->form().isObject() && active(); ++i) lang::sleepHundredths(20);
+  // Up to 200 rounds of 20 hundredths; the form's end wakes the wait.
+  warten([&] { return !this->form().isObject() || endeGemeldet() || !active(); }, 200 * 200);
 }
 
 bool ProjektThread::ok() {

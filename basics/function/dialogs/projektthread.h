@@ -16,7 +16,10 @@
 // The form runtime lives above this folder: QXPROJEKT is called by name.
 //
 // Two threads share the object; its members are held by name under the
-// object's lock.  A stop that comes before the form handed itself over is
+// object's lock.  Each change that a waiter may wait for (the hand-over, the
+// form's end, the end of the body) is signalled (FormSignal), so stop and
+// the progress window wake at once instead of sleeping in steps.  A stop
+// that comes before the form handed itself over is
 // remembered, and the form that hands itself over later is ended at once,
 // so no form outlives its stop.  The thread restores nothing program-wide
 // when it ends: everything it changed was its own private.
@@ -26,6 +29,7 @@
 #include <mutex>
 #include <string>
 
+#include "basics/function/helpers/formsignal.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/value.h"
 
@@ -33,13 +37,13 @@ namespace qx::dialogs {
 
 using lang::Value;
 
-class ProjektThread : public lang::Thread {
+class ProjektThread : public lang::Thread, public FormSignal {
  public:
   void init(lang::Args& a);
   void execute();
   void atEnd();
-  // Ends the form and waits for it (at most 200 rounds of 0.2 s, fewer when
-  // the thread ends without a form).
+  // Ends the form and waits for it: returns as soon as the form has gone or
+  // the thread has ended, at the latest after 40 s.
   void stop();
   // One step of the creating thread: counts it, refreshes the form's cargo
   // expression; false once the form has ended (cancelled).

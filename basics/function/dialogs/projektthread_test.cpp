@@ -4,6 +4,7 @@
 #include "basics/function/dialogs/projektthread.h"
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -11,7 +12,10 @@
 #include "basics/function/helpers/literal.h"
 #include "basics/function/dialogs/dialogs_testutil.h"
 #include "basics/masken/forms/formular_testutil.h"
+#include "platform/gui/part.h"
+#include "platform/gui/queue.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 
 namespace qx::dialogs {
@@ -102,6 +106,130 @@ TEST_F(FormThread, StopBeforeTheHandOverStillEndsTheForm) {
     EXPECT_FALSE(lang::objectGet(t, "okAbbruch").isTrue());
     EXPECT_FALSE(pt->form().isObject());
   }
+}
+
+TEST_F(FormThread, TheWindowIsMarkedOpenOnceItIsShown) {
+  Value t = newProjektThread(Value(kMask));
+  auto pt = threadOf(t);
+  EXPECT_FALSE(pt->fensterGemeldet());
+  start(t);
+  ASSERT_TRUE(eventually([&] { return pt->fensterGemeldet(); })) << "the form runtime never marked the window";
+  const gui::PartRef w = gui::partOf(lang::objectGet(pt->form(), "HauptDialog"));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->status(), 1);
+  EXPECT_TRUE(w->visibleFlag());
+  pt->stop();
+  ASSERT_TRUE(eventually([&] { return !pt->active(); }));
+}
+
+// On a clock that moves only when the test moves it, so every wait of the
+// form thread that counts on the clock shows: the form thread's own signals
+// end its waits, the clock only their bounds and the fixed pauses.
+class FormThreadOnTheTestClock : public FormThread {
+ protected:
+  // The object is made on the fixture's clock (its making pauses 10
+  // hundredths); from then on the test's clock counts.
+  Value make(const std::string& mask) {
+    Value t = newProjektThread(Value(mask), Value("Titel"), Value(5));
+    clock_ = new lang::VirtualClock(36000);  // never freed: a thread may still look at it
+    lang::setClock(clock_);
+    return t;
+  }
+  void TearDown() override {
+    // Whatever still sleeps on the test clock wakes (a test that failed).
+    for (int i = 0; clock_ && i < 1000 && (clock_->sleepers() > 0 || (stopped_.valid() && !ready(stopped_))); ++i) {
+      clock_->advance(1000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (stopped_.valid()) stopped_.wait();
+    gui::driver::useVirtualClock(36000);
+    FormThread::TearDown();
+  }
+  // Runs stop in a thread of its own; the test moves the clock meanwhile.
+  std::future<void>& stopAsync(const std::shared_ptr<ProjektThread>& pt) {
+    stopped_ = std::async(std::launch::async, [pt] { pt->stop(); });
+    return stopped_;
+  }
+  static bool waitsForInput(const std::shared_ptr<ProjektThread>& pt) {
+    gui::GuiThreadRef g = gui::GuiThread::find(pt->id());
+    std::int64_t deadline;
+    return g && g->idle(&deadline);
+  }
+  static bool ready(std::future<void>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  }
+  lang::VirtualClock* clock_ = nullptr;
+  std::future<void> stopped_;
+};
+
+TEST_F(FormThreadOnTheTestClock, StopReturnsAsSoonAsTheFormHasGone) {
+  Value t = make(kMask);
+  auto pt = threadOf(t);
+  start(t);
+  ASSERT_TRUE(eventually([&] { return pt->form().isObject() && waitsForInput(pt); }));
+  const int s0 = clock_->sleepers();
+  const std::int64_t t0 = clock_->nowMs();
+  auto& stopped = stopAsync(pt);
+  // stop's pause of 10 hundredths before it ends the form
+  ASSERT_TRUE(eventually([&] { return clock_->sleepers() > s0; }));
+  clock_->advance(100);
+  ASSERT_TRUE(eventually([&] { return ready(stopped); })) << "stop waited on the clock after the form had gone";
+  EXPECT_EQ(clock_->nowMs() - t0, 100) << "only the pause";
+  EXPECT_FALSE(pt->form().isObject());
+  EXPECT_FALSE(pt->ok());
+  ASSERT_TRUE(eventually([&] { return !pt->active(); }));
+}
+
+TEST_F(FormThreadOnTheTestClock, TheUserEndsTheFormAndStopThenReturnsAtOnce) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("nSchritt", Value(1));  // the form's progress expression
+  Value t = make(kMask);
+  auto pt = threadOf(t);
+  start(t);
+  ASSERT_TRUE(eventually([&] { return pt->form().isObject(); }));
+  EXPECT_TRUE(pt->ok());
+  // The clerk closes the window.
+  gui::PartRef w = gui::partOf(lang::objectGet(pt->form(), "HauptDialog"));
+  ASSERT_TRUE(w);
+  w->post(gui::ev::kClose);
+  ASSERT_TRUE(eventually([&] { return !lang::objectGet(t, "okAbbruch").isTrue(); }));
+  EXPECT_FALSE(pt->ok()) << "ok tells the run that the clerk cancelled";
+  // Whoever sees the form ended finds it gone, and stop has nothing to wait for.
+  EXPECT_FALSE(pt->form().isObject());
+  const std::int64_t t0 = clock_->nowMs();
+  auto& stopped = stopAsync(pt);
+  ASSERT_TRUE(eventually([&] { return ready(stopped); })) << "stop waited for a form that had ended";
+  EXPECT_EQ(clock_->nowMs(), t0);
+  EXPECT_EQ(lang::objectGet(t, "nZZ").asInt(), 2);
+}
+
+TEST_F(FormThreadOnTheTestClock, StopGivesUpOnAFormThatDoesNotEndAfterFortySeconds) {
+  // The form hands itself over and then sleeps for 1,000 seconds: its loop
+  // does not see the end event before that.
+  const std::string stuck = forms::test::crlf(
+      "[HAUPTMASKE]\n"
+      "Start = {50, oThread:oProjekt := oProjekt, SLEEP(100000)}\n");
+  Value t = make(stuck);
+  auto pt = threadOf(t);
+  start(t);
+  ASSERT_TRUE(eventually([&] { return pt->form().isObject() && clock_->sleepers() >= 1; }));
+  const std::int64_t t0 = clock_->nowMs();
+  auto& stopped = stopAsync(pt);
+  ASSERT_TRUE(eventually([&] { return clock_->sleepers() >= 2; }));  // the pause
+  clock_->advance(100);
+  // the end flag set, stop waits for the form
+  const Value form = pt->form();
+  ASSERT_TRUE(eventually([&] { return lang::objectGet(form, "Ende").isTrue() && clock_->sleepers() >= 2; }));
+  clock_->advance(39900);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(ready(stopped)) << "gave up before 40 s";
+  clock_->advance(100);
+  ASSERT_TRUE(eventually([&] { return ready(stopped); })) << "stop waited longer than 40 s";
+  EXPECT_EQ(clock_->nowMs() - t0, 40100);
+  EXPECT_TRUE(pt->form().isObject()) << "the form is left running";
+  // Its sleep over, the form sees its end flag at its next event.
+  clock_->advance(1000000);
+  ASSERT_TRUE(eventually([&] { return !pt->active(); }));
 }
 
 TEST_F(FormThread, ExpressionsMakeAndDriveTheThread) {

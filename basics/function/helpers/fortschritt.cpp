@@ -12,6 +12,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/formsignal.h"
 #include "platform/gui/event.h"
 #include "platform/gui/part.h"
 #include "platform/gui/queue.h"
@@ -187,26 +188,58 @@ std::string count(double n) {
 // The form's element (an object of the form runtime) as a part of the GUI.
 gui::PartRef partOfElement(const Value& e) { return gui::partOf(e); }
 
-// Waits up to 40 s until the form thread has done its part.  The wait is
-// counted in real time: a scripted run's virtual clock passes a SLEEP at
-// once, so a wait counted on it would not wait for the other thread at all,
-// and a progress window still opening or closing would take the next input
-// meant for the window after it.
+// Waits until the form thread has done its part, at most `bisMs` (40 s
+// unless told).  The form thread signals its hand-over, its form's end and
+// its body's end, and the wait wakes at each; a part of the condition that
+// nobody signals (a window waiting for input) is looked at every
+// `nachsehenMs` (> 0).  The wait is counted in real time unless a test
+// moves the clock (see formsignal.h): a scripted run's virtual clock would
+// not wait for the other thread at all, and a progress window still opening
+// or closing would take the next input meant for the window after it.  A
+// thread without the signal is looked at every 10 ms.
 template <class Done>
-void warteAufFormThread(Done done) {
-  const auto bis = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+void warteAufFormThread(const Value& thread, Done done, std::int64_t nachsehenMs = 0, std::int64_t bisMs = 40000) {
+  if (FormSignal* s = formSignalOf(thread)) {
+    s->warten(done, bisMs, nachsehenMs);
+    return;
+  }
+  const auto bis = std::chrono::steady_clock::now() + std::chrono::milliseconds(bisMs);
   while (!done() && std::chrono::steady_clock::now() < bis) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
-// The form thread shows its window: it has handed its form over, it waits
-// for input (its window is open), or it has ended (without a form).
-bool formThreadZeigt(const Value& thread) {
-  if (!thread.isObject() || !lang::objectGet(thread, "active").isTrue()) return true;
-  if (lang::objectGet(thread, "oProjekt").isObject()) return true;
+// The thread's body has ended (signalled, or the thread is no longer
+// running).
+bool formThreadFertig(const Value& thread) {
+  if (FormSignal* s = formSignalOf(thread); s && s->endeGemeldet()) return true;
+  return !lang::objectGet(thread, "active").isTrue();
+}
+
+// The form thread waits for input with nothing left to handle.
+bool wartetAufEingabe(const Value& thread) {
   auto* t = dynamic_cast<lang::Thread*>(thread.object().get());
   gui::GuiThreadRef g = t ? gui::GuiThread::find(t->id()) : nullptr;
   std::int64_t deadline;
   return g && g->idle(&deadline) && g->pending() == 0;
+}
+
+// The form thread's window is open: the form runtime has said so (a thread
+// without the signal: it waits for input), or the thread has ended.
+bool fensterOffen(const Value& thread) {
+  if (formThreadFertig(thread)) return true;
+  if (FormSignal* s = formSignalOf(thread)) return s->fensterGemeldet();
+  return wartetAufEingabe(thread);
+}
+
+// Waits until the form thread shows its window or has ended (without a
+// form): first for the form's hand-over or its window (signalled; a thread
+// that waits for input is looked for every 10 ms), then, at most the 20
+// hundredths the start gives a new window, for the window to open (the form
+// hands itself over while it is built, a moment before its window opens).
+void warteAufFenster(const Value& thread) {
+  if (!thread.isObject()) return;
+  auto uebergeben = [&] { return lang::objectGet(thread, "oProjekt").isObject(); };
+  warteAufFormThread(thread, [&] { return fensterOffen(thread) || uebergeben() || wartetAufEingabe(thread); }, 10);
+  warteAufFormThread(thread, [&] { return fensterOffen(thread); }, 0, 200);
 }
 
 }  // namespace
@@ -240,7 +273,7 @@ void QxProgress::start(const std::string& mask) {
   // The window is open before the caller goes on: a window the caller
   // opens next (a message box) stays above it, and input meant for that
   // window does not reach the progress window opening late.
-  warteAufFormThread([&] { return formThreadZeigt(thread); });
+  warteAufFenster(thread);
 }
 
 void QxProgress::wechsel(const Value& max, const Value& text, bool log, const Value& file) {
@@ -418,7 +451,7 @@ void QxProgress::waitAnzeige() {
     std::lock_guard lk(mu_);
     thread = oThread;
   }
-  warteAufFormThread([&] { return formThreadZeigt(thread); });
+  warteAufFenster(thread);
 }
 
 void QxProgress::ende(const std::string& logFile) {
@@ -443,19 +476,22 @@ void QxProgress::ende(const std::string& logFile) {
   }
   if (thread.isObject()) {
     auto formOf = [&] { return lang::objectGet(thread, "oProjekt"); };
-    auto running = [&] { return lang::objectGet(thread, "active").isTrue(); };
+    auto fertig = [&] { return formThreadFertig(thread); };
     // A thread that ended without a form is not waited for.
-    warteAufFormThread([&] { return formOf().isObject() || !running(); });
+    warteAufFormThread(thread, [&] { return formOf().isObject() || fertig(); });
     Value form = formOf();
     if (form.isObject()) {
       lang::objectSet(form, "Ende", Value(true));
       if (gui::PartRef w = gui::partOf(lang::objectGet(form, "HauptDialog"))) w->post(gui::ev::kQuit);
-      warteAufFormThread([&] { return !formOf().isObject() || !running(); });
+      warteAufFormThread(thread, [&] { return !formOf().isObject() || fertig(); });
     }
     lang::ArgList none{};
     lang::objectCall(thread, "stop", none.args());
-    // The window is gone before the caller goes on to its next window.
-    warteAufFormThread([&] { return !running(); });
+    // The window is gone before the caller goes on to its next window:
+    // the body's end is signalled, the thread's own end follows it at once
+    // (the runtime's thread wakes its waiters when it has ended).
+    warteAufFormThread(thread, fertig);
+    if (auto* t = dynamic_cast<lang::Thread*>(thread.object().get()); t && fertig()) t->wait(4000);
   }
   {
     std::lock_guard lk(mu_);

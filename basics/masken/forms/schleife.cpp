@@ -21,6 +21,7 @@
 
 #include "basics/function/dialogs/msgbox.h"
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/helpers/formsignal.h"
 #include "basics/function/helpers/param.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/ini/ini.h"
@@ -560,6 +561,9 @@ void start(FormRun& run) {
   }
   lang::setVariable("oQXHaupt", f->HauptDialog);
   startToolTips();
+  // A form run by a form thread tells those waiting for it that its window
+  // is open.
+  if (FormSignal* s = formSignalOf(variableOrNil("oThread"))) s->fensterMelden();
   // The form a task thread runs, for the host's CloseTaskListe; the task's
   // oProjekt names it too unless a hosting form was stored there.
   const Value taskThread = variableOrNil("oQxTaskThread");
