@@ -853,7 +853,7 @@ void Table::writeHeld() {
   // them: nobody else writes while the writes are held), with one call.
   const std::size_t len = h_.recordLen;
   const std::uint32_t gap = static_cast<std::uint32_t>(std::max<std::size_t>(1, kMergeGapBytes / std::max<std::size_t>(1, len)));
-  std::string run;
+  std::string& run = heldRun_;  // (kept: a fresh piece of this size each time costs its page faults)
   auto it = held_.begin();
   while (it != held_.end()) {
     const std::uint32_t first = it->first;
