@@ -549,6 +549,8 @@ void WorkArea::orderWritten(Order& o) { bump(*o.gen, o.seen); }
 void WorkArea::syncCaches() {
   std::uint64_t v = tableGen_->v.load(std::memory_order_acquire);
   if (v != tableSeen_) {
+    // (another handle's changes that wait under its file lock reach the file first)
+    writeWaitingRecords();
     t_->refresh();
     tableSeen_ = v;
   }
