@@ -856,6 +856,7 @@ void Table::writeHeld() {
   std::string& run = heldRun_;  // (kept: a fresh piece of this size each time costs its page faults)
   auto it = held_.begin();
   while (it != held_.end()) {
+    const auto from = it;
     const std::uint32_t first = it->first;
     run.clear();
     std::uint32_t next = first;
@@ -874,7 +875,7 @@ void Table::writeHeld() {
     }
     const std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first - 1) * len;
     if (file_.writeAt(run.data(), run.size(), off) != static_cast<std::int64_t>(run.size())) {
-      held_.erase(held_.begin(), it);  // (those before this run are written)
+      held_.erase(held_.begin(), from);  // (those before this run are written; this run's stay)
       fail(ErrorKind::Write, "cannot write table", path_, errno);
     }
   }
