@@ -154,6 +154,7 @@ class TextWriter {
 
  private:
   void drain() {
+    writeWaitingRecords();  // (the tables' changes reach their files first)
     if (f_.writeAt(buf_.data(), buf_.size(), off_) != static_cast<std::int64_t>(buf_.size()))
       fail(ErrorKind::Write, "cannot write file", path_, errno);
     off_ += static_cast<std::int64_t>(buf_.size());

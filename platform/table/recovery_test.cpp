@@ -1,6 +1,7 @@
 // A table and its indexes after a writer killed at each of its writes: an
 // append, a change of key fields, a delete, a pack, an exclusive handle's
-// appends and a rebuild of the indexes, each run by a child
+// appends, a rebuild of the indexes and claims under the file lock with
+// lines in another table, each run by a child
 // process that ends at its n-th write (QX_TEST_KILL_AT_WRITE), then the
 // table opened as the next clerk opens it and every record sought through
 // every index.
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,8 @@ using lang::Value;
 using testing::TempDir;
 
 constexpr int kRecords = 12;
+// The records the claims op claims (see runOperation).
+constexpr int kClaimed[] = {1, 2, 4, 7, 9, 10, 12};
 
 std::string nameOf(int i) {
   char b[16];
@@ -61,7 +65,8 @@ WorkArea* openTable(const std::string& dir, bool shared) {
 // Twelve records, the 3rd and the 8th deleted; one order by name, one by
 // number of the records not deleted.
 void makeTable(const TempDir& dir) {
-  createTable(dir.path("BUCH"), {{"NAME", 'C', 10, 0}, {"NR", 'N', 8, 0}});
+  createTable(dir.path("BUCH"), {{"NAME", 'C', 10, 0}, {"NR", 'N', 8, 0}, {"HALTER", 'C', 3, 0}});
+  createTable(dir.path("ZEILEN"), {{"SATZ", 'N', 6, 0}});
   WorkArea* w = useArea(true, "", dir.path("BUCH"), "", false);
   ASSERT_NE(w, nullptr);
   for (int i = 1; i <= kRecords; ++i) {
@@ -109,6 +114,24 @@ void runOperation(const std::string& op, const std::string& dir) {
     w->goTo(4);
     w->put("NAME", Value("C04"));
     batch.end();
+    w->unlock();
+  } else if (op == "claims") {
+    // A payment run's claims under the file lock (a field in no key, the
+    // records a few apart, their writes waiting), each followed by a line
+    // of another table naming its record, and between them a change of a
+    // key field (written at once, after the claims before it).
+    WorkArea* w = openTable(dir, true);
+    WorkArea* z = useArea(true, "", dir + "\\ZEILEN", "", true);
+    if (!w || !z || !w->flock()) std::_Exit(3);
+    for (int r : kClaimed) {
+      w->goTo(static_cast<std::uint32_t>(r));
+      w->put("HALTER", Value("001"));
+      if (r == 7) w->put("NAME", Value("C07"));
+      w->flush();  // (as the step to the next item writes it)
+      if (!z->append()) std::_Exit(3);
+      z->put("SATZ", Value(static_cast<double>(r)));
+      z->unlock();
+    }
     w->unlock();
   } else if (op == "tablebulk") {
     // Records appended to the file alone, the count after them.
@@ -287,6 +310,31 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
         }
       EXPECT_EQ(outsideRead(dir), want);
     }
+    if (op == "claims") {
+      // Every line's record is claimed, the records between them kept as
+      // they were: the claims reached the file before the lines.
+      WorkArea* b = useArea(true, "", dir.path("BUCH"), "", true);
+      WorkArea* z = useArea(true, "", dir.path("ZEILEN"), "", true);
+      ASSERT_TRUE(b && z);
+      std::set<int> lines;
+      for (std::uint32_t i = 1; i <= z->lastRec(); ++i) {
+        z->goTo(i);
+        lines.insert(static_cast<int>(z->get("SATZ").asDouble()));
+      }
+      for (int r = 1; r <= kRecords; ++r) {
+        b->goTo(static_cast<std::uint32_t>(r));
+        const bool claimed = b->get("HALTER").text() == "001";
+        if (lines.count(r)) {
+          EXPECT_TRUE(claimed) << "line of record " << r << " without its claim";
+        }
+        if (!std::count(std::begin(kClaimed), std::end(kClaimed), r)) {
+          EXPECT_FALSE(claimed) << r;
+        }
+        const std::string name = b->get("NAME").text();
+        EXPECT_TRUE(name == nameOf(r) + "       " || (r == 7 && name == "C07       ")) << r << ": " << name;
+      }
+      closeAll();
+    }
     if (op == "pack") {
       // The table is the one before the pack or the packed one, never a mixture.
       std::vector<std::string> before, packed;
@@ -320,7 +368,8 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KillTrial, ::testing::Values("append", "reserve", "update", "delete", "pack", "bulk",
-                                                                       "reindex", "lockedbatch", "exclusivebatch"));
+                                                                       "reindex", "lockedbatch", "exclusivebatch",
+                                                                       "claims"));
 
 // A clerk killed between his append's blank record and its values, while
 // another clerk appended behind it: the next open leaves no blank record.

@@ -45,6 +45,17 @@ constexpr std::size_t kAloneShare = 4;
 // Bytes of one chunk of slots for records read alone.
 constexpr std::size_t kAloneChunkBytes = 64 * 1024;
 
+// Waiting record writes (Table::writeRecord mayWait) closer than this to
+// the next one are written in one call with the records between them.
+constexpr std::size_t kMergeGapBytes = 8 * 1024;
+
+// The table handles of this thread with waiting record writes, in the
+// order they began waiting.
+std::vector<Table*>& waitingTables() {
+  thread_local std::vector<Table*> w;
+  return w;
+}
+
 // Today's date for the header, worked out again only when the second has
 // changed: every append stamps the header, and the calendar date of the
 // current time costs more than the rest of the header.
@@ -218,6 +229,36 @@ Table::~Table() {
     unlockAll();
   } catch (...) {
   }
+  stopWaiting();
+}
+
+void writeWaitingRecords(const Table* except) {
+  std::vector<Table*>& w = waitingTables();
+  // A handle leaves the list once its writes are written; one that is
+  // writing them now (and so writes the others first) is passed over.
+  for (;;) {
+    Table* t = nullptr;
+    for (Table* c : w)
+      if (c != except && !c->draining_) {
+        t = c;
+        break;
+      }
+    if (!t) return;
+    t->writePending();
+  }
+}
+
+void Table::startWaiting() {
+  if (waiting_) return;
+  waitingTables().push_back(this);
+  waiting_ = true;
+}
+
+void Table::stopWaiting() noexcept {
+  if (!waiting_) return;
+  std::vector<Table*>& w = waitingTables();
+  w.erase(std::remove(w.begin(), w.end(), this), w.end());
+  waiting_ = false;
 }
 
 namespace {
@@ -602,7 +643,7 @@ void Table::commit() {
 
 // ---- writing ---------------------------------------------------------------
 
-void Table::writeRecord(std::uint32_t n, const char* data) {
+void Table::writeRecord(std::uint32_t n, const char* data, bool mayWait) {
   requireWritable();
   if (n == 0 || (n > h_.recCount && n > refreshCount()))
     fail(ErrorKind::Argument, "record " + std::to_string(n) + " does not exist", path_);
@@ -618,7 +659,16 @@ void Table::writeRecord(std::uint32_t n, const char* data) {
     // that follow one another with one call, by writePending().
     held_[n].assign(data, h_.recordLen);
     dateDirty_ = true;
+  } else if (shared_ && fileLocked_ && mayWait) {
+    // Nobody else writes under the file lock, and the record's keys stay:
+    // it waits with the others (see writeWaitingRecords).
+    held_[n].assign(data, h_.recordLen);
+    dateDirty_ = true;
+    startWaiting();
+    if (held_.size() * h_.recordLen >= kPendingBytes) writePending();
   } else {
+    // The waiting writes of every handle, this one's too, go first.
+    writeWaitingRecords();
     std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
     if (file_.writeAt(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
     dateDirty_ = true;
@@ -652,6 +702,7 @@ std::uint32_t Table::appendRecord(const char* data, const std::function<void(std
     if (pending_.size() >= kPendingBytes) writePending();
     return n;
   }
+  writeWaitingRecords();
   // What needs no lock is ready before the append lock is taken, so that
   // other appenders wait for nothing but the file's own calls.
   appendBuf_.assign(data, h_.recordLen);
@@ -749,7 +800,8 @@ bool Table::lockFile() {
 }
 
 void Table::holdAppends(bool hold) {
-  if (!hold) writePending();
+  // (waiting writes go before a batch begins: its held ones wait for its end)
+  if (!hold || waiting_) writePending();
   holdAppends_ = hold;
 }
 
@@ -787,24 +839,61 @@ bool Table::isLocked(std::uint32_t n) const { return fileLocked_ || locks_.count
 
 std::vector<std::uint32_t> Table::lockedRecords() const { return {locks_.begin(), locks_.end()}; }
 
-void Table::writePending() {
-  if (!held_.empty()) {
-    // Records that follow one another with one call, in their order.
-    std::string run;
-    auto it = held_.begin();
-    while (it != held_.end()) {
-      const std::uint32_t first = it->first;
-      run.clear();
-      std::uint32_t next = first;
-      for (; it != held_.end() && it->first == next && run.size() < kPendingBytes; ++it, ++next) run += it->second;
-      const std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first - 1) * h_.recordLen;
-      if (file_.writeAt(run.data(), run.size(), off) != static_cast<std::int64_t>(run.size())) {
-        held_.erase(held_.begin(), it);  // (those before this run are written)
-        fail(ErrorKind::Write, "cannot write table", path_, errno);
+const char* Table::cachedRecord(std::uint32_t n) const {
+  if (n == 0) return nullptr;
+  const std::uint32_t idx = n - 1, no = idx / perBlock_, r = idx % perBlock_;
+  if (const std::size_t slot = slotOf(no); slot && holds(blocks_[slot - 1], r))
+    return blocks_[slot - 1].data.get() + static_cast<std::size_t>(r) * h_.recordLen;
+  return aloneHolds(n, no);
+}
+
+void Table::writeHeld() {
+  // Records in their order; those that follow one another, or lie a few
+  // records apart with the records between them cached (as the file has
+  // them: nobody else writes while the writes are held), with one call.
+  const std::size_t len = h_.recordLen;
+  const std::uint32_t gap = static_cast<std::uint32_t>(std::max<std::size_t>(1, kMergeGapBytes / std::max<std::size_t>(1, len)));
+  std::string& run = heldRun_;  // (kept: a fresh piece of this size each time costs its page faults)
+  auto it = held_.begin();
+  while (it != held_.end()) {
+    const auto from = it;
+    const std::uint32_t first = it->first;
+    run.clear();
+    std::uint32_t next = first;
+    while (it != held_.end() && run.size() < kPendingBytes) {
+      if (it->first != next) {
+        if (it->first - next > gap) break;
+        std::uint32_t k = next;
+        for (; k < it->first && cachedRecord(k); ++k) {
+        }
+        if (k < it->first) break;
+        for (k = next; k < it->first; ++k) run.append(cachedRecord(k), len);
       }
+      run += it->second;
+      next = it->first + 1;
+      ++it;
     }
-    held_.clear();
+    const std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first - 1) * len;
+    if (file_.writeAt(run.data(), run.size(), off) != static_cast<std::int64_t>(run.size())) {
+      held_.erase(held_.begin(), from);  // (those before this run are written; this run's stay)
+      fail(ErrorKind::Write, "cannot write table", path_, errno);
+    }
   }
+  held_.clear();
+}
+
+void Table::writePending() {
+  if (!held_.empty() || pendingFirst_ || countBehind_) {
+    // This handle's writes come after every other handle's waiting ones.
+    draining_ = true;
+    struct Draining {
+      bool& on;
+      ~Draining() { on = false; }
+    } draining{draining_};
+    writeWaitingRecords(this);
+    if (!held_.empty()) writeHeld();  // (a failure leaves the rest waiting)
+  }
+  stopWaiting();
   if (pendingFirst_) {
     // Records first, count after: a process dying in between leaves the
     // count of the records written before.
@@ -827,6 +916,7 @@ void Table::writePending() {
 // ---- zap and pack -----------------------------------------------------------
 
 void Table::writeHeaderCount() {
+  writeWaitingRecords(this);
   lang::Ymd d = todayYmd();
   std::uint8_t hdr[8] = {};
   patchCount(hdr, h_.recCount, d.year, d.month, d.day);

@@ -111,8 +111,17 @@ class Table {
     return p;
   }
   // Writes a whole record (recordLength bytes).  In shared mode the record
-  // must be locked by this handle (or the file locked).
-  void writeRecord(std::uint32_t n, const char* data);
+  // must be locked by this handle (or the file locked).  mayWait: the
+  // change moves none of the record's index keys, so under the handle's
+  // file lock it may wait in memory and go to the file with the other
+  // waiting records, those close to one another in one call (the records
+  // between them, which nobody else can change under the lock, written
+  // again as they are).  Waiting records are written before anything else
+  // of this thread's tables reaches a file (writeWaitingRecords), so that
+  // the files change in the order the writes were made; and at the file
+  // lock's release, at commit and refresh, when they amount to a piece of
+  // kPendingBytes, and before any write of this table that does not wait.
+  void writeRecord(std::uint32_t n, const char* data, bool mayWait = false);
   // Appends a record; returns its number.  In shared mode the new record is
   // locked by this handle (other locks are kept); 0 when it could not be
   // locked because another handle holds the file lock.  An exclusive handle
@@ -244,6 +253,16 @@ class Table {
   bool singleHolds(std::uint32_t n) const { return lastCount_ == 1 && lastData_ == single_.data() && n == lastFirst_; }
   void dropCache();
   void writeHeaderCount();
+  // The bytes of record n as this handle has them without reading (a
+  // loaded block or a record read alone), nullptr when it has not.
+  const char* cachedRecord(std::uint32_t n) const;
+  // Writes the held records (held_), in their order; records close to one
+  // another in one call with the cached records between them.
+  void writeHeld();
+  // This handle's waiting records are in the thread's list of them.
+  void startWaiting();
+  void stopWaiting() noexcept;
+  friend void writeWaitingRecords(const Table* except);
   std::uint32_t refreshCountNoWrite();  // the header's count as the file has it now
   void rereadRecord(std::uint32_t n);
 
@@ -337,8 +356,12 @@ class Table {
   std::string pending_;
   std::uint32_t pendingFirst_ = 0;
   // Writes of records in the file that a shared handle holds with its
-  // appends, by record number.
+  // appends, or that wait under its file lock (writeRecord mayWait), by
+  // record number.
   std::map<std::uint32_t, std::string> held_;
+  std::string heldRun_;    // writeHeld's buffer
+  bool waiting_ = false;   // held_ holds waiting writes; the handle is in the thread's list
+  bool draining_ = false;  // writePending is writing them (and the others' first)
   bool countBehind_ = false;
 
   // The fields by name: field index + 1 at the slot of its name's hash
@@ -350,5 +373,12 @@ class Table {
   std::string blank_;      // blankRecord()
   std::string appendBuf_;  // a shared append's record and end-of-file marker
 };
+
+// Writes the records this thread's table handles let wait (writeRecord
+// mayWait), of every handle but `except`: called before any other write of
+// the table engine reaches a file, so that a process killed at any write
+// leaves the files as a prefix of its writes in their order (the claims of
+// open items before the payment lines made for them).
+void writeWaitingRecords(const Table* except = nullptr);
 
 }  // namespace qx::table

@@ -549,6 +549,8 @@ void WorkArea::orderWritten(Order& o) { bump(*o.gen, o.seen); }
 void WorkArea::syncCaches() {
   std::uint64_t v = tableGen_->v.load(std::memory_order_acquire);
   if (v != tableSeen_) {
+    // (another handle's changes that wait under its file lock reach the file first)
+    writeWaitingRecords();
     t_->refresh();
     tableSeen_ = v;
   }
@@ -1720,14 +1722,22 @@ void WorkArea::requireWrite() {
   if (shared() && !isLocked(recno_)) lang::raiseError(lang::kGenLock, "Lock required", alias_);
 }
 
+// The record as it was before its first change: its old keys are worked
+// out from these bytes when the change is written, and only for orders
+// whose key may have moved.
 void WorkArea::snapshotKeys() {
-  oldKeys_.resize(orders_.size());
-  oldFor_.resize(orders_.size());
-  for (std::size_t i = 0; i < orders_.size(); ++i) {
-    oldFor_[i] = forOk(orders_[i], buf_.data(), recno_);
-    oldKeys_[i] = keyOf(static_cast<int>(i + 1), buf_.data(), recno_);
-  }
+  if (oldRec_.size() == buf_.size()) std::memcpy(oldRec_.data(), buf_.data(), buf_.size());
+  else oldRec_ = buf_;
   keysTaken_ = true;
+}
+
+bool WorkArea::keyFieldsSame(const Order& o) const {
+  // (the key's bytes are these fields' bytes: unchanged fields, unchanged key)
+  if (o.keyFields.empty() || o.cond) return false;
+  for (const Field* f : o.keyFields)
+    if (std::memcmp(oldRec_.data() + f->offset, buf_.data() + f->offset, static_cast<std::size_t>(f->len)) != 0)
+      return false;
+  return true;
 }
 
 void WorkArea::put(int pos, const lang::Value& v) {
@@ -1777,15 +1787,31 @@ void WorkArea::flush() {
   guarded("DBCOMMIT", [&] {
     // The new keys first: a change that moves a key is named in the intent
     // file before the record is written (an append was named by append()).
+    // An order whose key is character fields that kept their bytes keeps
+    // the record where it is: nothing of it is worked out or touched.
+    // Every other order's old and new keys are computed (a key expression
+    // may call anything) and compared.
     const std::size_t orders = orders_.size();
     newKeys_.resize(orders);
     newFor_.resize(orders);
+    oldKeys_.resize(orders);
+    oldFor_.resize(orders);
+    keySame_.assign(orders, 0);
     bool moves = false;
     for (std::size_t i = 0; i < orders; ++i) {
+      const bool before = !wasAppended && keysTaken_;
+      if (before && keyFieldsSame(orders_[i])) {
+        keySame_[i] = 1;
+        continue;
+      }
       newFor_[i] = forOk(orders_[i], buf_.data(), recno_);
       newKeys_[i] = keyOf(static_cast<int>(i + 1), buf_.data(), recno_);
-      if (!wasAppended && keysTaken_)
-        moves = moves || oldFor_[i] != newFor_[i] || (newFor_[i] && oldKeys_[i] != newKeys_[i]);
+      if (before) {
+        oldFor_[i] = forOk(orders_[i], oldRec_.data(), recno_);
+        oldKeys_[i] = keyOf(static_cast<int>(i + 1), oldRec_.data(), recno_);
+        if (oldFor_[i] == newFor_[i] && (!newFor_[i] || oldKeys_[i] == newKeys_[i])) keySame_[i] = 1;
+        else moves = true;
+      }
     }
     if (moves) markIntent('U', recno_, recno_);
     // An appended record that goes out blank is its owner's on purpose (a
@@ -1794,12 +1820,14 @@ void WorkArea::flush() {
     if (wasAppended && std::memcmp(buf_.data(), t_->blankRecord().data(), t_->recordLength()) == 0)
       markIntent('B', recno_, recno_);
     if (wasDirty) {
-      t_->writeRecord(recno_, buf_.data());
+      // A change that moves no key may wait under the file lock (Table::writeRecord).
+      t_->writeRecord(recno_, buf_.data(), !wasAppended && keysTaken_ && !moves);
       tableWritten();
     }
-    if (orders && !t_->shared()) beginAloneBatch();
+    if (orders && !t_->shared() && !(keysTaken_ && !wasAppended && !moves)) beginAloneBatch();
     for (std::size_t i = 0; i < orders; ++i) {
       Order& o = orders_[i];
+      if (keySame_[i]) continue;
       const bool nf = newFor_[i] != 0;
       const std::string& nk = newKeys_[i];
       bool changed = false;

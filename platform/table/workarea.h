@@ -306,6 +306,9 @@ class WorkArea {
   void unsync();
   template <class F> lang::Value withRecord(const char* rec, std::uint32_t recno, F f);
   void snapshotKeys();
+  // Does order o's key read only character fields whose bytes the change
+  // left as they were (oldRec_ against buf_)?
+  bool keyFieldsSame(const Order& o) const;
   bool forOk(Order& o, const char* rec, std::uint32_t recno);
   // The character fields a key text names joined by "+" (each in any case,
   // blanks around it), whose bytes side by side are the evaluated key;
@@ -366,8 +369,10 @@ class WorkArea {
   std::uint32_t recno_ = 0;
   bool eof_ = true, bof_ = true, found_ = false;
   bool dirty_ = false, appended_ = false, deleting_ = false;
+  std::string oldRec_;  // the record before its first change (snapshotKeys)
   std::vector<std::string> oldKeys_;
   std::vector<char> oldFor_;
+  std::vector<char> keySame_;  // flush(): the order's key and condition did not change
   std::vector<std::string> newKeys_;  // flush()'s keys, kept for their room
   std::vector<char> newFor_;
   bool keysTaken_ = false;

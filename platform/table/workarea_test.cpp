@@ -157,6 +157,49 @@ TEST_F(WorkAreaTest, ExpressionsReachFieldsOfCurrentAndAliasedAreas) {
   EXPECT_EQ(evText("ALIAS(2)"), "");
 }
 
+// Under the file lock a change that moves no key waits in memory: another
+// alias of the table in this process sees it at once, the file has it by
+// the lock's release, and a change that moves a key writes the waiting
+// ones before itself; the records between them stay as they were.
+TEST_F(WorkAreaTest, ChangesWaitingUnderTheFileLockAreSeenByAnotherAliasAndWrittenInTheirOrder) {
+  makeKunden({"A", "B", "C", "D", "E", "F", "G", "H"});
+  WorkArea* a = useArea(true, "", p("KUNDEN"), "A", true);
+  ASSERT_NE(a, nullptr);
+  a->orderCreate(p("KNAME"), "NAME", {}, false);
+  WorkArea* b = useArea(true, "", p("KUNDEN"), "B", true);
+  ASSERT_NE(b, nullptr);
+  auto fileNr = [&](std::uint32_t n) {
+    auto t = Table::open(p("KUNDEN.DBF"));
+    return t->getField(t->record(n), 1).asDouble();
+  };
+  ASSERT_TRUE(a->flock());
+  a->goTo(2);
+  a->put("NR", Value(99.0));
+  a->goTo(4);
+  a->put("NR", Value(77.0));
+  a->goTo(5);
+  b->goTo(2);
+  EXPECT_EQ(b->get("NR").asDouble(), 99.0);
+  b->goTo(4);
+  EXPECT_EQ(b->get("NR").asDouble(), 77.0);
+  a->goTo(6);
+  a->put("NR", Value(55.0));
+  a->goTo(8);
+  a->put("NR", Value(44.0));
+  a->put("NAME", Value("Z"));  // a key moves: the waiting change of record 6 goes first
+  a->goTo(1);
+  EXPECT_EQ(fileNr(6), 55.0);
+  EXPECT_EQ(fileNr(8), 44.0);
+  a->put("NR", Value(11.0));
+  a->goTo(3);
+  a->unlock();
+  const std::vector<double> want = {11.0, 99.0, 4.5, 77.0, 7.5, 55.0, 10.5, 44.0};
+  for (std::uint32_t n = 1; n <= 8; ++n) EXPECT_EQ(fileNr(n), want[n - 1]) << n;
+  a->setOrder(1);
+  EXPECT_TRUE(a->seek(Value("Z")));
+  EXPECT_EQ(a->recno(), 8u);
+}
+
 TEST_F(WorkAreaTest, SeekSkipWithOrderFilterAndDeletedSetting) {
   std::vector<std::string> names = {"Meier", "Abel", "Zorn", "Huber", "Klein", "Berg", "Mayer", "Adam"};
   makeKunden(names);
