@@ -114,7 +114,24 @@ gui::PartRef MagicHelp::tip() const {
   return tip_;
 }
 
+bool MagicHelp::waitLeft(std::chrono::milliseconds limit) {
+  std::unique_lock lock(napMu_);
+  return leftCv_.wait_for(lock, limit, [&] { return left_ || !active(); });
+}
+
 void MagicHelp::execute() {
+  // However the loop ends (a stop, an error, the quit below), whoever waits
+  // for it hears so.
+  struct Left {
+    MagicHelp& m;
+    ~Left() {
+      {
+        std::lock_guard lock(m.napMu_);
+        m.left_ = true;
+      }
+      m.leftCv_.notify_all();
+    }
+  } left{*this};
   while (aktiv()) {
     nap();
     if (!aktiv()) break;

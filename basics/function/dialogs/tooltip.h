@@ -29,6 +29,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -67,6 +68,9 @@ class MagicHelp : public lang::Thread {
   int passCount() const noexcept { return passes_.load(); }
   // Whether the watch loop sleeps between two passes now.
   bool napping() const noexcept { return napping_.load(); }
+  // Waits, in real time and at most `limit`, until the watch loop has left
+  // (its tip gone) or the thread is not running: true when so.
+  bool waitLeft(std::chrono::milliseconds limit);
 
   // Members by name, as expressions read and set them.
   Value get(const char* name) const;
@@ -97,6 +101,8 @@ class MagicHelp : public lang::Thread {
   double restStart_ = 0;
   std::atomic<int> passes_{0};
   std::atomic<bool> napping_{false};
+  bool left_ = false;  // the watch loop has left (under napMu_)
+  std::condition_variable leftCv_;
 };
 
 // The desktop position of a point given relative to the element: the

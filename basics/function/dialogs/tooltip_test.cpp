@@ -204,9 +204,14 @@ TEST_F(ToolTips, StoppingEndsTheThreadAndTakesTheTipAway) {
     ASSERT_TRUE(eventually([&] { return watcher->passCount() > before && watcher->napping(); }));
   }
   ASSERT_TRUE(watcher->tipShown());
+  EXPECT_FALSE(watcher->waitLeft(std::chrono::milliseconds(0)));
   lang::PrivateScope scope;
   lang::declarePrivate("oHelp", w);
   lang::eval("oHelp:Aktiv := .f.");
+  // The stop is heard at once, with the clock standing still; the tip has
+  // gone by then.
+  ASSERT_TRUE(watcher->waitLeft(std::chrono::seconds(2)));
+  EXPECT_FALSE(watcher->tipShown());
   clock_.advance(100);
   ASSERT_TRUE(eventually([&] { return !watcher->active(); }));
   EXPECT_FALSE(watcher->tipShown());

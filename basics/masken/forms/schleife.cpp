@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "basics/function/dialogs/msgbox.h"
+#include "basics/function/dialogs/tooltip.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/formsignal.h"
 #include "basics/function/helpers/param.h"
@@ -406,9 +407,19 @@ void stopToolTips() {
     lang::setVariable("CP_oHelp", Value());
     // The watcher leaves within a moment; waiting for it means no watcher
     // outlives the form it watched (and what the form's caller frees).  The
-    // wait is in real time: a wait on a virtual clock could move it.
-    if (auto watcher = std::dynamic_pointer_cast<lang::Thread>(help.object()))
-      for (int i = 0; i < 2000 && watcher->active(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // wait is in real time, at most 2 s: a wait on a virtual clock could
+    // move it.  The tool-tip watcher says when its loop has left; its thread
+    // ends right after that.
+    if (auto watcher = std::dynamic_pointer_cast<lang::Thread>(help.object())) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      if (auto magic = std::dynamic_pointer_cast<dialogs::MagicHelp>(watcher)) magic->waitLeft(std::chrono::seconds(2));
+      for (int spins = 0; watcher->active() && std::chrono::steady_clock::now() < until; ++spins) {
+        if (spins < 1000)
+          std::this_thread::yield();
+        else
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
   }
 }
 
