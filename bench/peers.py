@@ -233,7 +233,7 @@ def main():
         sqlSum = timed(["sqlite3", db, "SELECT printf('%.2f', SUM(betrag)) FROM buch;"])[0].decode().strip()
         o, p = pairs(args.pairs, ours([s]), lambda: timed([reader, "sum", "BETRAG"] + c.journals(), keep=False)[1])
         _, q = pairs(args.pairs, ours([s]), sql("SELECT SUM(betrag) FROM buch;"))
-        rows.append((f"DBEVAL summing BETRAG over the 12 journals ({ourSum})", o, f"the C reader ({cSum})", p, "<= 1.3"))
+        rows.append((f"DBEVAL summing BETRAG over the 12 journals ({ourSum})", o, f"the C reader ({cSum})", p, "<= 1.2"))
         rows.append(("  the same", o, f"SQLite SUM ({sqlSum})", q, "-"))
 
     if want("datev"):

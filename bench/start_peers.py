@@ -13,6 +13,7 @@ two builds see the same machine load.  Prints one table: medians and
 ranges, the ratios to the peer, and the machine load.
 
   /usr/bin/python3 bench/start_peers.py --base OTHER_BUILD [--build build] [--pairs 7] [--work DIR] [--copy]
+                                        [--only start,kblatt,dbeval]
 
 --copy times copies of both demo folders made one after the other in the
 work folder, so that neither build gains from how its files came into the
@@ -39,6 +40,7 @@ def parse():
     p.add_argument("--base", required=True, help="the other build folder (its demo/QX5/qxeval)")
     p.add_argument("--pairs", type=int, default=7)
     p.add_argument("--work", default="")
+    p.add_argument("--only", default="", help="comma-separated rows to run: start, kblatt, dbeval")
     p.add_argument("--copy", action="store_true",
                    help="time copies of both builds' demo folders made side by side in the work folder")
     return p.parse_args()
@@ -88,42 +90,18 @@ def main():
         peers.load(reader, c, db, os.path.join(work, "lines.csv"))
 
     table = []
+    want = lambda row: not args.only or row in args.only.split(",")
     # the bare start: the text "1" after the catalogue
-    for k, co in companies.items():
+    for k, co in (companies.items() if want("start") else ()):
         if co.run(["1"])[0][-1] != "1":
             raise SystemExit(f"{k}: the bare start did not print 1")
-    r = rounds(args.pairs * 2, {k: (lambda co=co: co.run(["1"])[1]) for k, co in companies.items()})
-    table.append(("bare qxeval start, catalogue opened", r["base"], r["ours"], None, "-"))
-
-    # the account sheet, 10 accounts
-    peers.kblattWahl(c, "20001", "20010")
-    got = {k: co.run(peers.kblatt("20001", "20010"))[0][-1] for k, co in companies.items()}
-    sheet = ("SELECT soll AS konto, periode, bel_dat, bel_nr, betrag, 0, haben FROM buch WHERE soll BETWEEN "
-             "'20001' AND '20010' UNION ALL SELECT haben, periode, bel_dat, bel_nr, 0, betrag, soll FROM buch "
-             "WHERE haben BETWEEN '20001' AND '20010' ORDER BY 1, 2, 3;")
-    # the sheet's table holds a few lines more than SQLite's rows (its own
-    # head lines); the two builds' tables are the same
-    lines = subprocess.run(["sqlite3", db, sheet], stdout=subprocess.PIPE, check=True).stdout.count(b"\n")
-    rows = int(got["ours"])
-    if len(set(got.values())) != 1 or not lines <= rows <= lines + 12:
-        raise SystemExit(f"account sheet: rows {got}, SQLite {lines}")
-    runs = {k: (lambda co=co: co.run(peers.kblatt("20001", "20010"))[1]) for k, co in companies.items()}
-    runs["peer"] = lambda: peers.timed(["sqlite3", db, sheet], keep=False)[1]
-    r = rounds(args.pairs * 3, runs)
-    table.append((f"account sheet, 10 accounts ({rows} rows; SQLite {lines})", r["base"], r["ours"], ("SQLite", r["peer"]), "< 1"))
-
-    # DBEVAL over the 12 journals
-    s = ("nS := 0, AEVAL({" + ", ".join(f"'{p}'" for p in peers.PERIODS) + "}, {|p| DBUSEAREA(.T., 'DBFNTX', "
-         "cQXLaufwerk + cQXVerzeichniss + p + '\\QXBUCH.DBF', 'S', .T., .T.), S->(DBEVAL({|| nS += BETRAG})), "
-         "S->(DBCLOSEAREA())}), LTRIM(STR(nS, 16, 2))")
-    sums = {k: co.run([s])[0][-1].strip('"') for k, co in companies.items()}
-    cSum = peers.timed([reader, "sum", "BETRAG"] + c.journals())[0].decode().strip()
-    if set(sums.values()) != {cSum}:
-        raise SystemExit(f"DBEVAL: sums {sums}, C reader {cSum}")
-    runs = {k: (lambda co=co: co.run([s])[1]) for k, co in companies.items()}
-    runs["peer"] = lambda: peers.timed([reader, "sum", "BETRAG"] + c.journals(), keep=False)[1]
-    r = rounds(args.pairs * 3, runs)
-    table.append((f"DBEVAL summing BETRAG, 1M lines ({cSum})", r["base"], r["ours"], ("C reader", r["peer"]), "<= 1.2"))
+    if want("start"):
+        r = rounds(args.pairs * 2, {k: (lambda co=co: co.run(["1"])[1]) for k, co in companies.items()})
+        table.append(("bare qxeval start, catalogue opened", r["base"], r["ours"], None, "-"))
+    if want("kblatt"):
+        kblatt(args, c, companies, db, table)
+    if want("dbeval"):
+        dbeval(args, c, companies, reader, table)
 
     print(f"{args.pairs * 3} rounds each (bare start {args.pairs * 2}), order turning, medians (range), "
           f"load {os.getloadavg()[0]:.1f} at the end")
@@ -140,6 +118,48 @@ def main():
         print(f"| {what} | {span(base)} | {span(ours)} | {ptext} | {ratios} | {aim} |")
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def kblatt(args, c, companies, db, table):
+    """The account sheet of 10 accounts, both builds and SQLite."""
+    peers.kblattWahl(c, "20001", "20010")
+    got = {k: co.run(peers.kblatt("20001", "20010"))[0][-1] for k, co in companies.items()}
+    sheet = ("SELECT soll AS konto, periode, bel_dat, bel_nr, betrag, 0, haben FROM buch WHERE soll BETWEEN "
+             "'20001' AND '20010' UNION ALL SELECT haben, periode, bel_dat, bel_nr, 0, betrag, soll FROM buch "
+             "WHERE haben BETWEEN '20001' AND '20010' ORDER BY 1, 2, 3;")
+    # the sheet's table holds a few lines more than SQLite's rows (its own
+    # head lines); the two builds' tables are the same
+    lines = subprocess.run(["sqlite3", db, sheet], stdout=subprocess.PIPE, check=True).stdout.count(b"\n")
+    rows = int(got["ours"])
+    if len(set(got.values())) != 1 or not lines <= rows <= lines + 12:
+        raise SystemExit(f"account sheet: rows {got}, SQLite {lines}")
+    runs = {k: (lambda co=co: co.run(peers.kblatt("20001", "20010"))[1]) for k, co in companies.items()}
+    runs["peer"] = lambda: peers.timed(["sqlite3", db, sheet], keep=False)[1]
+    r = rounds(args.pairs * 3, runs)
+    table.append((f"account sheet, 10 accounts ({rows} rows; SQLite {lines})", r["base"], r["ours"], ("SQLite", r["peer"]), "< 1"))
+
+
+def dbeval(args, c, companies, reader, table):
+    """DBEVAL over the 12 journals, both builds and the C reader.  Before
+    the timing, the two builds' sums must be the same double (printed with
+    12 decimals, more digits than a double holds) and, to 2 decimals, the
+    reader's."""
+    loop = ("nS := 0, AEVAL({" + ", ".join(f"'{p}'" for p in peers.PERIODS) + "}, {|p| DBUSEAREA(.T., 'DBFNTX', "
+            "cQXLaufwerk + cQXVerzeichniss + p + '\\QXBUCH.DBF', 'S', .T., .T.), S->(DBEVAL({|| nS += BETRAG})), "
+            "S->(DBCLOSEAREA())})")
+    s = loop + ", LTRIM(STR(nS, 16, 2))"
+    exact = {k: co.run([loop + ", LTRIM(STR(nS, 30, 12))"])[0][-1].strip('"') for k, co in companies.items()}
+    if len(set(exact.values())) != 1:
+        raise SystemExit(f"DBEVAL: the builds' sums differ: {exact}")
+    sums = {k: co.run([s])[0][-1].strip('"') for k, co in companies.items()}
+    cSum = peers.timed([reader, "sum", "BETRAG"] + c.journals())[0].decode().strip()
+    if set(sums.values()) != {cSum}:
+        raise SystemExit(f"DBEVAL: sums {sums}, C reader {cSum}")
+    runs = {k: (lambda co=co: co.run([s])[1]) for k, co in companies.items()}
+    runs["peer"] = lambda: peers.timed([reader, "sum", "BETRAG"] + c.journals(), keep=False)[1]
+    r = rounds(args.pairs * 3, runs)
+    table.append((f"DBEVAL summing BETRAG, 1M lines ({cSum}; both builds {exact['ours']})", r["base"], r["ours"],
+                  ("C reader", r["peer"]), "<= 1.2"))
 
 
 if __name__ == "__main__":

@@ -55,22 +55,54 @@ inline constexpr PointMasks kPointMasks = [] {
 }();
 #endif
 
+// b / 10^d as the nearest double, for b < 10^d and d = 1, 2, 3 (the
+// compiler rounds these divisions correctly, as the run-time one does).
+struct Fractions {
+  double d1[10], d2[100], d3[1000];
+};
+inline constexpr Fractions kFractions = [] {
+  Fractions f{};
+  for (int b = 0; b < 10; ++b) f.d1[b] = b / 10.0;
+  for (int b = 0; b < 100; ++b) f.d2[b] = b / 100.0;
+  for (int b = 0; b < 1000; ++b) f.d3[b] = b / 1000.0;
+  return f;
+}();
+inline constexpr const double* kFraction[4] = {nullptr, kFractions.d1, kFractions.d2, kFractions.d3};
+
+// A number with d = 1, 2 or 3 decimals, whole part a and decimals b (the
+// integer m = a * 10^d + b below 2^53), is read as a + b / 10^d in doubles,
+// one addition instead of the division m / 10^d, and gives the same double:
+// with x = m / 10^d in [2^k, 2^(k+1)), every rounding boundary near x is a
+// multiple of 2^(k-54), and x, a multiple of 1 / 10^d, is either one of
+// them (then b / 10^d is exact, and so is the sum before its rounding) or
+// at least 2^(k-54) / 10^d away from each; the table's b / 10^d is off by
+// at most 2^-54, less than that distance once 2^k > 10^d, i.e. a >= 2 * 10^d.
+// Below that only the whole parts named here round differently (1..7 for 2
+// decimals, up to 31 for 3; found by trying every a < 2 * 10^d against
+// strtod, as fieldread_test does): these take the division.
+inline constexpr std::uint64_t kSumFrom[4] = {0, 0, 8, 32};
+// Whole parts below these keep m below 2^53.
+inline constexpr std::uint64_t kWholeLimit[4] = {kExactLimit, kExactLimit / 10, kExactLimit / 100,
+                                                 kExactLimit / 1000};
+
 }  // namespace fieldread
+
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
+namespace fieldread {
+
+enum class Form { Other, Blank, Digits };
 
 // The form the engine writes, read a whole field at once: blanks, an
 // optional minus, digits and, for a field with decimals, the point in its
 // place (len - dec - 1) with digits after it; 8 to 16 places.  The field is
-// laid right aligned into 16 bytes (blanks in front), classified in one go,
-// and its digits (blanks and sign as leading zeros, the point squeezed out)
-// make the integer m; the number is m / 10^dec, negative when neg.  A field
-// of blanks only is m = 0.  Only the field's own bytes are read.  False (m
-// and neg untouched) for any other text and for m past 2^53; such texts take
-// decodeField's general way.
-[[gnu::always_inline]] inline bool fixedNumber(const char* p, int len, int dec, std::uint64_t& m, bool& neg) noexcept {
-#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
-  using fieldread::load8;
-  if constexpr (std::endian::native != std::endian::little) return false;
-  if (len < 8 || len > 16 || dec < 0 || dec >= len) return false;
+// laid right aligned into 16 bytes (blanks in front) and classified in one
+// go.  Digits: values holds each byte's digit value (0 for blanks, sign and
+// point; byte 15 the field's last), neg the sign.  Blank: a field of blanks
+// only.  Other: any other text (values and neg untouched).  Only the
+// field's own bytes are read.
+[[gnu::always_inline]] inline Form writtenForm(const char* p, int len, int dec, __m128i& values, bool& neg) noexcept {
+  if constexpr (std::endian::native != std::endian::little) return Form::Other;
+  if (len < 8 || len > 16 || dec < 0 || dec >= len) return Form::Other;
   constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
   // Bytes 0..7 and 8..15 of the right-aligned text, from two loads inside the field.
   const unsigned pad = static_cast<unsigned>(16 - len);  // blanks put in front: 0..8
@@ -86,18 +118,13 @@ inline constexpr PointMasks kPointMasks = [] {
   // Blanks only in front, the point (if the field has decimals) in its
   // place, a minus (if any) right after the blanks, digits everywhere else
   // and at least one.
-  if (blanks & (blanks + 1)) return false;
+  if (blanks & (blanks + 1)) return Form::Other;
   // A field of blanks only (a blank record's number) is 0, as the general
   // way reads it; checked only where the written form is not found.
-  const auto blank = [&] {
-    if (blanks != 0xFFFFu) return false;
-    m = 0;
-    neg = false;
-    return true;
-  };
+  const Form blank = blanks == 0xFFFFu ? Form::Blank : Form::Other;
   unsigned point = 0;
   if (dec) {
-    if (p[len - dec - 1] != '.') return blank();
+    if (p[len - dec - 1] != '.') return blank;
     point = 1u << (15 - dec);
   }
   const unsigned rest = ~blanks & 0xFFFFu & ~point;
@@ -105,18 +132,18 @@ inline constexpr PointMasks kPointMasks = [] {
   if (digits != rest) {
     const unsigned lead = blanks + 1;  // the byte after the blanks
     minus = lead < 0x10000u && lead != point && p[std::countr_zero(lead) - static_cast<int>(pad)] == '-';
-    if (!minus || digits != (rest & ~lead)) return false;
+    if (!minus || digits != (rest & ~lead)) return Form::Other;
   }
-  if (digits == 0) return blank();
-  // Digit values, zero for blanks, sign and point; the digits before the
-  // point move one place on, over it.
-  const auto* masks = &fieldread::kPointMasks;
-  const __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(masks->before[dec].b));
-  const __m128i after = _mm_load_si128(reinterpret_cast<const __m128i*>(masks->after[dec].b));
-  __m128i values = _mm_and_si128(t, isDigit);
-  values = _mm_or_si128(_mm_and_si128(values, after), _mm_slli_si128(_mm_and_si128(values, before), 1));
-  // Sixteen digits to two numbers of eight: pairs (the first byte the tens),
-  // then fours, then eights, by multiply-adds of 16-bit lanes.
+  if (digits == 0) return blank;
+  values = _mm_and_si128(t, isDigit);
+  neg = minus;
+  return Form::Digits;
+}
+
+// The integer sixteen digit values spell (byte 15 the ones): pairs (the
+// first byte the tens), then fours, then eights, by multiply-adds of 16-bit
+// lanes, and the two eights joined.
+[[gnu::always_inline]] inline std::uint64_t spelled(__m128i values) noexcept {
   const __m128i zero = _mm_setzero_si128();
   const __m128i tensAndOnes = _mm_set1_epi32(0x0001000A);
   const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(values, zero), tensAndOnes),
@@ -124,7 +151,32 @@ inline constexpr PointMasks kPointMasks = [] {
   const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
   const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
   const std::uint64_t two = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
-  const std::uint64_t whole = (two & 0xFFFFFFFFu) * 100000000u + (two >> 32);
+  return (two & 0xFFFFFFFFu) * 100000000u + (two >> 32);
+}
+
+// The digits without the point: those before it move one place on, over it.
+[[gnu::always_inline]] inline std::uint64_t allDigits(__m128i values, int dec) noexcept {
+  const auto* masks = &kPointMasks;
+  const __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(masks->before[dec].b));
+  const __m128i after = _mm_load_si128(reinterpret_cast<const __m128i*>(masks->after[dec].b));
+  return spelled(_mm_or_si128(_mm_and_si128(values, after), _mm_slli_si128(_mm_and_si128(values, before), 1)));
+}
+
+}  // namespace fieldread
+#endif
+
+// The written form (fieldread::writtenForm) as the integer m its digits
+// make (blanks and sign as leading zeros, the point squeezed out); the
+// number is m / 10^dec, negative when neg.  A field of blanks only is
+// m = 0.  False (m and neg untouched) for any other text and for m past
+// 2^53; such texts take decodeField's general way.
+[[gnu::always_inline]] inline bool fixedNumber(const char* p, int len, int dec, std::uint64_t& m, bool& neg) noexcept {
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
+  __m128i values;
+  bool minus = false;
+  const fieldread::Form form = fieldread::writtenForm(p, len, dec, values, minus);
+  if (form == fieldread::Form::Other) return false;
+  const std::uint64_t whole = form == fieldread::Form::Blank ? 0 : fieldread::allDigits(values, dec);
   if (whole > fieldread::kExactLimit) return false;
   m = whole;
   neg = minus;
@@ -135,23 +187,76 @@ inline constexpr PointMasks kPointMasks = [] {
 #endif
 }
 
+// The value of the written form (fieldread::writtenForm), the very number
+// strtod reads from the text: an integer (isInt, i) for a field without
+// decimals below 10^15, else the double d, the nearest to m / 10^dec (m as
+// fixedNumber gives it): m and 10^dec are both exact doubles, so the one
+// division rounds correctly; with 1 to 3 decimals the whole part plus the
+// decimals' table entry gives the same double (fieldread::kSumFrom) sooner.
+// False for the texts fixedNumber leaves to the general way, and for a few
+// more near 2^53 (which the general way reads the same).
+[[gnu::always_inline]] inline bool fixedValue(const char* p, int len, int dec, bool& isInt, long long& i,
+                                              double& d) noexcept {
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
+  using namespace fieldread;
+  __m128i values;
+  bool neg = false;
+  const Form form = writtenForm(p, len, dec, values, neg);
+  if (form == Form::Other) return false;
+  if (form == Form::Blank) {
+    isInt = dec == 0;
+    i = 0;
+    d = 0;
+    return true;
+  }
+  if (dec >= 1 && dec <= 3) {
+    // The whole part: the digits before the point moved past the decimals.
+    const __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(kPointMasks.before[dec].b));
+    const __m128i w = _mm_and_si128(values, before);
+    const std::uint64_t a = spelled(dec == 1 ? _mm_slli_si128(w, 2) : dec == 2 ? _mm_slli_si128(w, 3)
+                                                                               : _mm_slli_si128(w, 4));
+    if (a >= kWholeLimit[dec]) return false;
+    // The decimals, digits (writtenForm saw to it).
+    const auto digit = [&](int k) { return static_cast<unsigned>(p[len - k] - '0'); };
+    const unsigned b = dec == 1 ? digit(1) : dec == 2 ? digit(2) * 10 + digit(1)
+                                                      : digit(3) * 100 + digit(2) * 10 + digit(1);
+    const double r = a >= kSumFrom[dec]
+                         ? static_cast<double>(a) + kFraction[dec][b]
+                         : static_cast<double>(a * static_cast<std::uint64_t>(kPow10[dec]) + b) / kPow10[dec];
+    isInt = false;
+    d = neg ? -r : r;
+    return true;
+  }
+  const std::uint64_t m = allDigits(values, dec);
+  if (m > kExactLimit) return false;
+  if (dec == 0 && m < 1000000000000000u) {
+    isInt = true;
+    i = neg ? -static_cast<long long>(m) : static_cast<long long>(m);
+    return true;
+  }
+  const double r = static_cast<double>(m) / kPow10[dec];
+  isInt = false;
+  d = neg ? -r : r;
+  return true;
+#else
+  (void)p, (void)len, (void)dec, (void)isInt, (void)i, (void)d;
+  return false;
+#endif
+}
+
 // The value of a numeric field (N, F) by the general way; see numberField.
 lang::Value numberFieldText(const Field& f, const char* record);
 
 // The value of a numeric field (N, F): a whole number of a field without
 // decimals below 10^15 is an integer of the field's width, anything else a
 // number with the field's width and decimals.  The written form is read
-// here: m and 10^dec are both exact doubles, so the one division rounds
-// correctly and gives the very double strtod reads from the text.
+// here (fixedValue), the very double strtod reads from the text.
 [[gnu::always_inline]] inline lang::Value numberField(const Field& f, const char* record) {
-  std::uint64_t m;
-  bool neg;
-  if (fixedNumber(record + f.offset, f.len, f.dec, m, neg)) [[likely]] {
-    if (f.dec == 0 && m < 1000000000000000u)
-      return lang::Value::integer(neg ? -static_cast<std::int64_t>(m) : static_cast<std::int64_t>(m), f.len);
-    const double d = static_cast<double>(m) / fieldread::kPow10[f.dec];
-    return lang::Value::number(neg ? -d : d, f.len, f.dec);
-  }
+  bool isInt;
+  long long i;
+  double d;
+  if (fixedValue(record + f.offset, f.len, f.dec, isInt, i, d)) [[likely]]
+    return isInt ? lang::Value::integer(i, f.len) : lang::Value::number(d, f.len, f.dec);
   return numberFieldText(f, record);
 }
 
@@ -177,17 +282,9 @@ lang::Value numberFieldText(const Field& f, const char* record);
   switch (f.type) {
     case 'N':
     case 'F': {
-      std::uint64_t m;
-      bool neg;
-      if (fixedNumber(record + f.offset, f.len, f.dec, m, neg)) [[likely]] {
-        if (f.dec == 0 && m < 1000000000000000u) {
-          out.kind = Kind::Int;
-          out.i = neg ? -static_cast<long long>(m) : static_cast<long long>(m);
-        } else {
-          const double d = static_cast<double>(m) / fieldread::kPow10[f.dec];
-          out.kind = Kind::Dbl;
-          out.d = neg ? -d : d;
-        }
+      bool isInt;
+      if (fixedValue(record + f.offset, f.len, f.dec, isInt, out.i, out.d)) [[likely]] {
+        out.kind = isInt ? Kind::Int : Kind::Dbl;
         return true;
       }
       const lang::Value v = numberFieldText(f, record);  // a number, built without memory of its own

@@ -1,0 +1,155 @@
+// The caller's-loop read of numeric fields (fieldread.h) against strtod:
+// every double it gives must have the very bits strtod reads from the
+// field's text, whichever way it took (the table of decimals, the
+// division, the general way).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "platform/table/fieldread.h"
+
+namespace qx::table {
+namespace {
+
+using lang::Value;
+
+Field numericField(int len, int dec) {
+  Field f;
+  f.name = "BETRAG";
+  f.type = 'N';
+  f.len = len;
+  f.dec = dec;
+  f.offset = 1;
+  return f;
+}
+
+// The record " " + the field's text.
+std::string recordOf(const std::string& text) { return " " + text; }
+
+// strtod of the text with its blanks, the reference.
+double strtodOf(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// numberField and readField on the field text give strtod's double (an
+// integer where a field without decimals holds a whole number below 10^15).
+::testing::AssertionResult readsAsStrtod(const std::string& text, int dec) {
+  const int len = static_cast<int>(text.size());
+  const Field f = numericField(len, dec);
+  const std::string rec = recordOf(text);
+  const double want = strtodOf(text);
+  const bool wantInt = dec == 0 && std::fabs(want) < 1e15 && want == std::floor(want);
+  const Value v = numberField(f, rec.data());
+  lang::FieldRead r;
+  const bool typed = readField(f, rec.data(), r);
+  const bool valueOk = v.isNumber() && v.isInteger() == wantInt && v.width() == len &&
+                       (wantInt || v.decimals() == dec) && sameBits(v.asDouble(), wantInt ? want + 0.0 : want);
+  const bool readOk = typed && (wantInt ? r.kind == lang::FieldRead::Kind::Int && r.i == static_cast<long long>(want)
+                                        : r.kind == lang::FieldRead::Kind::Dbl && sameBits(r.d, want));
+  if (valueOk && readOk) return ::testing::AssertionSuccess();
+  char b[200];
+  std::snprintf(b, sizeof b, "'%s' (%d decimals): value %.17g (int %d), typed %.17g, strtod %.17g", text.c_str(), dec,
+                v.asDouble(), v.isInteger(), r.kind == lang::FieldRead::Kind::Int ? static_cast<double>(r.i) : r.d,
+                want);
+  return ::testing::AssertionFailure() << b;
+}
+
+// a.b with dec decimals (b below 10^dec), the sign in front, right aligned
+// in len places.
+std::string fieldText(bool neg, unsigned long long a, unsigned long long b, int dec, int len) {
+  char buf[64];
+  const int n = dec ? std::snprintf(buf, sizeof buf, "%s%llu.%0*llu", neg ? "-" : "", a, dec, b)
+                    : std::snprintf(buf, sizeof buf, "%s%llu", neg ? "-" : "", a);
+  return std::string(static_cast<std::size_t>(std::max(0, len - n)), ' ') + buf;
+}
+
+// Below twice 10^decimals the sum of the whole part and the decimals'
+// table entry is not proven to round as the division does; here every such
+// number, of each sign and several widths, is read against strtod (the
+// whole parts that round differently take the division).  A read that
+// multiplied by 0.01 instead of dividing by 100 fails here (1.14 among
+// others).
+TEST(FieldRead, EveryNumberWithASmallWholePartReadsAsStrtod) {
+#if !(defined(__SSE2__) && defined(__SIZEOF_INT128__))
+  GTEST_SKIP() << "the inline read needs SSE2; every number takes the general way";
+#endif
+  for (int dec = 1; dec <= 3; ++dec) {
+    const unsigned long long scale = static_cast<unsigned long long>(fieldread::kPow10[dec]);
+    for (unsigned long long a = 0; a < 2 * scale; ++a)
+      for (unsigned long long b = 0; b < scale; ++b) {
+        const bool neg = (a + b) % 2 != 0;
+        const int len = 8 + static_cast<int>((a * 7 + b) % 9);  // 8..16
+        ASSERT_TRUE(readsAsStrtod(fieldText(neg, a, b, dec, len), dec));
+      }
+  }
+}
+
+// Random numbers as the engine writes them, every width the inline read
+// takes and some beside (7, 17, 20 places go the general way), 0 to 15
+// decimals, any count of digits up to the width (past 2^53 too, which the
+// general way reads), either sign.
+TEST(FieldRead, RandomWrittenNumbersReadAsStrtod) {
+  std::mt19937_64 rng(20270101);
+  for (int round = 0; round < 1500000; ++round) {
+    static const int widths[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20};
+    const int len = widths[rng() % (sizeof widths / sizeof widths[0])];
+    const int dec = static_cast<int>(rng() % static_cast<unsigned>(std::min(16, len - 1)));
+    const bool neg = rng() % 2 != 0;
+    // Room for the digits: the width less the point and the sign.
+    const int room = len - (dec ? 1 : 0) - (neg ? 1 : 0);
+    const int wholeDigits = room - dec <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(room - dec + 1));
+    unsigned long long a = 0, b = 0;
+    for (int i = 0; i < wholeDigits && i < 19; ++i) a = a * 10 + rng() % 10;
+    for (int i = 0; i < dec; ++i) b = b * 10 + rng() % 10;
+    if (dec && wholeDigits == 0 && rng() % 2) {
+      // ".25" without a whole digit, as strtod takes it
+      std::string t = fieldText(neg, 0, b, dec, 0);
+      t.erase(t.find('0'), 1);
+      if (static_cast<int>(t.size()) <= len) {
+        ASSERT_TRUE(readsAsStrtod(std::string(static_cast<std::size_t>(len) - t.size(), ' ') + t, dec));
+        continue;
+      }
+    }
+    const std::string t = fieldText(neg, a, b, dec, len);
+    if (static_cast<int>(t.size()) != len) continue;
+    ASSERT_TRUE(readsAsStrtod(t, dec));
+  }
+}
+
+// The edges: a field of blanks only (0, never -0), minus zero, the whole
+// parts that take the division and those right above them, the longest
+// whole parts of 16 places, numbers around 2^53 and 10^15 without decimals,
+// texts not in the written form (the general way: blanks after the digits,
+// a point in a field without decimals).
+TEST(FieldRead, EdgesReadAsStrtod) {
+  struct Case {
+    const char* text;
+    int dec;
+  } cases[] = {
+      {"              ", 2}, {"        ", 0},          {"                ", 15}, {"         -0.00", 2},
+      {"        -0", 0},     {"     -0.000", 3},       {"          7.99", 2},    {"          8.01", 2},
+      {"       -1.14", 2},   {"     31.999", 3},       {"     32.001", 3},      {"       .25", 2},
+      {"      -.25", 2},     {"90071992547409.9", 1}, {"90071992547410.0", 1}, {"9007199254740.99", 2},
+      {"9007199254741.00", 2}, {"900719925474.099", 3}, {"900719925474.100", 3}, {"9007199254740993", 0},
+      {"9007199254740992", 0}, {" 999999999999999", 0}, {"1000000000000000", 0}, {"-99999999999.99", 2},
+      {"12345678.9", 1},     {"  0.1", 1},            {"1.5     ", 1},          {"        0.", 0},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(readsAsStrtod(c.text, c.dec));
+  // A blank field reads as +0 with decimals, as the integer 0 without.
+  const std::string blank = recordOf("              ");
+  const Value v = numberField(numericField(14, 2), blank.data());
+  EXPECT_FALSE(std::signbit(v.asDouble()));
+  EXPECT_FALSE(v.isInteger());
+  EXPECT_TRUE(numberField(numericField(14, 0), blank.data()).isInteger());
+  const std::string minusZero = recordOf("         -0.00");
+  EXPECT_TRUE(std::signbit(numberField(numericField(14, 2), minusZero.data()).asDouble()));
+}
+
+}  // namespace
+}  // namespace qx::table
