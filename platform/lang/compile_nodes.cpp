@@ -439,6 +439,19 @@ Value NameNode::update(Frame& f, BinOp op, const Value& rhs, bool returnOld) con
   return updateVar(name_, op, rhs, returnOld);
 }
 
+void NameNode::updateOnly(Frame& f, BinOp op, const Value& rhs) const {
+  if (!fieldPos()) {
+    Value* slot = slotEntry(*f.th).slot;
+    // Arithmetic on two numbers runs no code, so the slot stays where it is
+    // and nothing else sees the variable meanwhile; an error leaves it as it was.
+    if (slot && slot->isNumber() && rhs.isNumber()) {
+      *slot = binaryOp(op, *slot, rhs);
+      return;
+    }
+  }
+  (void)update(f, op, rhs, false);
+}
+
 Value* NameNode::refSlot(Frame&) const {
   if (fieldPos()) return nullptr;  // a field goes by value
   Value* s = memvarSlot(name_);
@@ -896,6 +909,12 @@ Value UpdateNode::eval(Frame& f) const {
   return target_->update(f, op_, rhs, returnOld_);
 }
 
+void UpdateNode::run(Frame& f) const {
+  Value rhs = value_ ? value_->eval(f) : Value(1);
+  if (target_->kind() == NodeKind::Name) return static_cast<const NameNode*>(target_.get())->updateOnly(f, op_, rhs);
+  (void)target_->update(f, op_, rhs, returnOld_);
+}
+
 Value SelfNode::eval(Frame&) const { return currentSelf(); }
 
 Value BlockNode::eval(Frame& f) const { return Value(BlockRef(std::make_shared<TextBlock>(code_, f.self))); }
@@ -1071,6 +1090,8 @@ void RecordBlock::run() const {
   // parameters, the captured environment), one nesting level deeper.
   Frame f{&th, nullptr, outer_, {}};
   NestGuard g(th);
+  // (the block's value is not wanted: a running sum changes its variable in place)
+  if (body_->kind() == NodeKind::Update) return static_cast<const UpdateNode*>(body_)->run(f);
   body_->eval(f);
 }
 

@@ -283,6 +283,10 @@ class NameNode final : public Node {
   bool assignable() const override { return true; }
   void assign(Frame& f, Value v) const override;
   Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
+  // update() for its effect alone (a running sum's step): the thread's
+  // private number changed where it stands, without copies of the old and
+  // the new value.
+  void updateOnly(Frame& f, BinOp op, const Value& rhs) const;
   Value* refSlot(Frame& f) const override;
   // The value without a copy when it is the thread's private; otherwise
   // (field, public) read into tmp.  The pointer is good until code runs that
@@ -669,6 +673,8 @@ class UpdateNode final : public Node {
   UpdateNode(NodePtr target, BinOp op, NodePtr value, bool returnOld)
       : target_(std::move(target)), value_(std::move(value)), op_(op), returnOld_(returnOld) {}
   Value eval(Frame& f) const override;
+  // eval() for its effect alone (the value is not wanted).
+  void run(Frame& f) const;
   NodeKind kind() const override { return NodeKind::Update; }
   const Node* target() const noexcept { return target_.get(); }
   const Node* value() const noexcept { return value_.get(); }  // nullptr: ++ or --
