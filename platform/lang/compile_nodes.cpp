@@ -445,7 +445,9 @@ void NameNode::updateOnly(Frame& f, BinOp op, const Value& rhs) const {
     // Arithmetic on two numbers runs no code, so the slot stays where it is
     // and nothing else sees the variable meanwhile; an error leaves it as it was.
     if (slot && slot->isNumber() && rhs.isNumber()) {
-      *slot = binaryOp(op, *slot, rhs);
+      // (assigned as a copy: for a number only its few bytes are written)
+      const Value r = binaryOp(op, *slot, rhs);
+      *slot = r;
       return;
     }
   }
@@ -911,7 +913,7 @@ Value UpdateNode::eval(Frame& f) const {
 
 void UpdateNode::run(Frame& f) const {
   Value rhs = value_ ? value_->eval(f) : Value(1);
-  if (target_->kind() == NodeKind::Name) return static_cast<const NameNode*>(target_.get())->updateOnly(f, op_, rhs);
+  if (target_->leaf == Leaf::Name) return static_cast<const NameNode*>(target_.get())->updateOnly(f, op_, rhs);
   (void)target_->update(f, op_, rhs, returnOld_);
 }
 
