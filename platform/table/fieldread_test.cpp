@@ -19,15 +19,8 @@ namespace {
 
 using lang::Value;
 
-Field numericField(int len, int dec) {
-  Field f;
-  f.name = "BETRAG";
-  f.type = 'N';
-  f.len = len;
-  f.dec = dec;
-  f.offset = 1;
-  return f;
-}
+// A numeric field right after the record's flag byte.
+Field numericField(int len, int dec) { return Field{{"BETRAG", 'N', len, dec}, 1}; }
 
 // The record " " + the field's text.
 std::string recordOf(const std::string& text) { return " " + text; }
