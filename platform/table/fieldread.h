@@ -53,6 +53,21 @@ inline constexpr PointMasks kPointMasks = [] {
     }
   return m;
 }();
+
+// For each count of blanks put in front (0..8), the bytes kept of a
+// 16-byte load that ends with the field, and the blanks for the others.
+struct PadMasks {
+  ByteMask keep[9], fill[9];
+};
+inline constexpr PadMasks kPadMasks = [] {
+  PadMasks m{};
+  for (int pad = 0; pad <= 8; ++pad)
+    for (int i = 0; i < 16; ++i) {
+      m.keep[pad].b[i] = i >= pad ? 0xFF : 0;
+      m.fill[pad].b[i] = i >= pad ? 0 : ' ';
+    }
+  return m;
+}();
 #endif
 
 // b / 10^d as the nearest double, for b < 10^d and d = 1, 2, 3 (the
@@ -99,18 +114,27 @@ enum class Form { Other, Blank, Digits };
 // go.  Digits: values holds each byte's digit value (0 for blanks, sign and
 // point; byte 15 the field's last), neg the sign.  Blank: a field of blanks
 // only.  Other: any other text (values and neg untouched).  Only the
-// field's own bytes are read.
-[[gnu::always_inline]] inline Form writtenForm(const char* p, int len, int dec, __m128i& values, bool& neg) noexcept {
+// field's own bytes are read, unless room: then the 16 bytes that end with
+// the field (the caller knows they lie in the record) are read at once.
+[[gnu::always_inline]] inline Form writtenForm(const char* p, int len, int dec, bool room, __m128i& values,
+                                               bool& neg) noexcept {
   if constexpr (std::endian::native != std::endian::little) return Form::Other;
   if (len < 8 || len > 16 || dec < 0 || dec >= len) return Form::Other;
-  constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-  // Bytes 0..7 and 8..15 of the right-aligned text, from two loads inside the field.
   const unsigned pad = static_cast<unsigned>(16 - len);  // blanks put in front: 0..8
-  const std::uint64_t hi = load8(p + len - 8);
-  const std::uint64_t first = load8(p);
-  const std::uint64_t lo =
-      pad == 8 ? kBlanks : (first << (8 * pad)) | (kBlanks & ((std::uint64_t{1} << (8 * pad)) - 1));
-  const __m128i v = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+  __m128i v;
+  if (room) {
+    const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + len - 16));
+    v = _mm_or_si128(_mm_and_si128(raw, _mm_load_si128(reinterpret_cast<const __m128i*>(kPadMasks.keep[pad].b))),
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(kPadMasks.fill[pad].b)));
+  } else {
+    // Bytes 0..7 and 8..15 of the right-aligned text, from two loads inside the field.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    const std::uint64_t hi = load8(p + len - 8);
+    const std::uint64_t first = load8(p);
+    const std::uint64_t lo =
+        pad == 8 ? kBlanks : (first << (8 * pad)) | (kBlanks & ((std::uint64_t{1} << (8 * pad)) - 1));
+    v = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+  }
   const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('0'));
   const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t);
   const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
@@ -135,7 +159,9 @@ enum class Form { Other, Blank, Digits };
     if (!minus || digits != (rest & ~lead)) return Form::Other;
   }
   if (digits == 0) return blank;
-  values = _mm_and_si128(t, isDigit);
+  // (blanks, minus and point are below '0': the saturating subtraction
+  // makes them 0 without waiting for the classification)
+  values = _mm_subs_epu8(v, _mm_set1_epi8('0'));
   neg = minus;
   return Form::Digits;
 }
@@ -174,7 +200,7 @@ enum class Form { Other, Blank, Digits };
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__)
   __m128i values;
   bool minus = false;
-  const fieldread::Form form = fieldread::writtenForm(p, len, dec, values, minus);
+  const fieldread::Form form = fieldread::writtenForm(p, len, dec, false, values, minus);
   if (form == fieldread::Form::Other) return false;
   const std::uint64_t whole = form == fieldread::Form::Blank ? 0 : fieldread::allDigits(values, dec);
   if (whole > fieldread::kExactLimit) return false;
@@ -195,13 +221,14 @@ enum class Form { Other, Blank, Digits };
 // decimals' table entry gives the same double (fieldread::kSumFrom) sooner.
 // False for the texts fixedNumber leaves to the general way, and for a few
 // more near 2^53 (which the general way reads the same).
-[[gnu::always_inline]] inline bool fixedValue(const char* p, int len, int dec, bool& isInt, long long& i,
+// room: the 16 bytes that end with the field may be read (writtenForm).
+[[gnu::always_inline]] inline bool fixedValue(const char* p, int len, int dec, bool room, bool& isInt, long long& i,
                                               double& d) noexcept {
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__)
   using namespace fieldread;
   __m128i values;
   bool neg = false;
-  const Form form = writtenForm(p, len, dec, values, neg);
+  const Form form = writtenForm(p, len, dec, room, values, neg);
   if (form == Form::Other) return false;
   if (form == Form::Blank) {
     isInt = dec == 0;
@@ -210,11 +237,10 @@ enum class Form { Other, Blank, Digits };
     return true;
   }
   if (dec >= 1 && dec <= 3) {
-    // The whole part: the digits before the point moved past the decimals.
-    const __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(kPointMasks.before[dec].b));
-    const __m128i w = _mm_and_si128(values, before);
-    const std::uint64_t a = spelled(dec == 1 ? _mm_slli_si128(w, 2) : dec == 2 ? _mm_slli_si128(w, 3)
-                                                                               : _mm_slli_si128(w, 4));
+    // The whole part: the digits before the point moved past the decimals
+    // (which, with the point, fall off the end).
+    const std::uint64_t a = spelled(dec == 1 ? _mm_slli_si128(values, 2) : dec == 2 ? _mm_slli_si128(values, 3)
+                                                                                    : _mm_slli_si128(values, 4));
     if (a >= kWholeLimit[dec]) return false;
     // The decimals, digits (writtenForm saw to it).
     const auto digit = [&](int k) { return static_cast<unsigned>(p[len - k] - '0'); };
@@ -239,7 +265,7 @@ enum class Form { Other, Blank, Digits };
   d = neg ? -r : r;
   return true;
 #else
-  (void)p, (void)len, (void)dec, (void)isInt, (void)i, (void)d;
+  (void)p, (void)len, (void)dec, (void)room, (void)isInt, (void)i, (void)d;
   return false;
 #endif
 }
@@ -255,7 +281,7 @@ lang::Value numberFieldText(const Field& f, const char* record);
   bool isInt;
   long long i;
   double d;
-  if (fixedValue(record + f.offset, f.len, f.dec, isInt, i, d)) [[likely]]
+  if (fixedValue(record + f.offset, f.len, f.dec, f.offset + f.len >= 16, isInt, i, d)) [[likely]]
     return isInt ? lang::Value::integer(i, f.len) : lang::Value::number(d, f.len, f.dec);
   return numberFieldText(f, record);
 }
@@ -283,7 +309,7 @@ lang::Value numberFieldText(const Field& f, const char* record);
     case 'N':
     case 'F': {
       bool isInt;
-      if (fixedValue(record + f.offset, f.len, f.dec, isInt, out.i, out.d)) [[likely]] {
+      if (fixedValue(record + f.offset, f.len, f.dec, f.offset + f.len >= 16, isInt, out.i, out.d)) [[likely]] {
         out.kind = isInt ? Kind::Int : Kind::Dbl;
         return true;
       }

@@ -19,11 +19,20 @@ namespace {
 
 using lang::Value;
 
-// A numeric field right after the record's flag byte.
-Field numericField(int len, int dec) { return Field{{"BETRAG", 'N', len, dec}, 1}; }
+// A numeric field at offset in its record (1: right after the flag byte).
+Field numericField(int len, int dec, int offset = 1) { return Field{{"BETRAG", 'N', len, dec}, offset}; }
 
 // The record " " + the field's text.
 std::string recordOf(const std::string& text) { return " " + text; }
+// The same field text after 19 bytes that look like a number's (the
+// inline read then loads the 16 bytes ending with the field at once, and
+// must not take any of these).
+constexpr int kLateOffset = 20;
+std::string lateRecordOf(const std::string& text) {
+  const std::string before = " 9-1.5-.99.1234-8.70";
+  static_assert(kLateOffset == 20);
+  return before + text;
+}
 
 // strtod of the text with its blanks, the reference.
 double strtodOf(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
@@ -31,26 +40,30 @@ double strtodOf(const std::string& text) { return std::strtod(text.c_str(), null
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // numberField and readField on the field text give strtod's double (an
-// integer where a field without decimals holds a whole number below 10^15).
+// integer where a field without decimals holds a whole number below 10^15),
+// the field right after the flag byte and late in its record.
 ::testing::AssertionResult readsAsStrtod(const std::string& text, int dec) {
   const int len = static_cast<int>(text.size());
-  const Field f = numericField(len, dec);
-  const std::string rec = recordOf(text);
   const double want = strtodOf(text);
-  const bool wantInt = dec == 0 && std::fabs(want) < 1e15 && want == std::floor(want);
-  const Value v = numberField(f, rec.data());
-  lang::FieldRead r;
-  const bool typed = readField(f, rec.data(), r);
-  const bool valueOk = v.isNumber() && v.isInteger() == wantInt && v.width() == len &&
-                       (wantInt || v.decimals() == dec) && sameBits(v.asDouble(), wantInt ? want + 0.0 : want);
-  const bool readOk = typed && (wantInt ? r.kind == lang::FieldRead::Kind::Int && r.i == static_cast<long long>(want)
-                                        : r.kind == lang::FieldRead::Kind::Dbl && sameBits(r.d, want));
-  if (valueOk && readOk) return ::testing::AssertionSuccess();
-  char b[200];
-  std::snprintf(b, sizeof b, "'%s' (%d decimals): value %.17g (int %d), typed %.17g, strtod %.17g", text.c_str(), dec,
-                v.asDouble(), v.isInteger(), r.kind == lang::FieldRead::Kind::Int ? static_cast<double>(r.i) : r.d,
-                want);
-  return ::testing::AssertionFailure() << b;
+  for (int offset : {1, kLateOffset}) {
+    const Field f = numericField(len, dec, offset);
+    const std::string rec = offset == 1 ? recordOf(text) : lateRecordOf(text);
+    const bool wantInt = dec == 0 && std::fabs(want) < 1e15 && want == std::floor(want);
+    const Value v = numberField(f, rec.data());
+    lang::FieldRead r;
+    const bool typed = readField(f, rec.data(), r);
+    const bool valueOk = v.isNumber() && v.isInteger() == wantInt && v.width() == len &&
+                         (wantInt || v.decimals() == dec) && sameBits(v.asDouble(), wantInt ? want + 0.0 : want);
+    const bool readOk = typed && (wantInt ? r.kind == lang::FieldRead::Kind::Int && r.i == static_cast<long long>(want)
+                                          : r.kind == lang::FieldRead::Kind::Dbl && sameBits(r.d, want));
+    if (valueOk && readOk) continue;
+    char b[220];
+    std::snprintf(b, sizeof b, "'%s' (%d decimals, offset %d): value %.17g (int %d), typed %.17g, strtod %.17g",
+                  text.c_str(), dec, offset, v.asDouble(), v.isInteger(),
+                  r.kind == lang::FieldRead::Kind::Int ? static_cast<double>(r.i) : r.d, want);
+    return ::testing::AssertionFailure() << b;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 // a.b with dec decimals (b below 10^dec), the sign in front, right aligned
