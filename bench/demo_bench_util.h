@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -134,14 +135,42 @@ inline std::string konsolidierung(int n) {
   return konso + "}";
 }
 
+// What the qxeval runs of a bench row cost the kernel, from the waited
+// children's usage: page faults (minor ones: memory the kernel hands out
+// or maps in) and kernel and user time, per run, as the row's counters.
+class KindAufwand {
+ public:
+  KindAufwand() : vorher_(jetzt()) {}
+  void melden(benchmark::State& state) const {
+    const rusage n = jetzt();
+    const double laeufe = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    auto ms = [](const timeval& a, const timeval& b) {
+      return static_cast<double>(b.tv_sec - a.tv_sec) * 1e3 + static_cast<double>(b.tv_usec - a.tv_usec) / 1e3;
+    };
+    state.counters["minflt"] = static_cast<double>(n.ru_minflt - vorher_.ru_minflt) / laeufe;
+    state.counters["sys_ms"] = ms(vorher_.ru_stime, n.ru_stime) / laeufe;
+    state.counters["user_ms"] = ms(vorher_.ru_utime, n.ru_utime) / laeufe;
+  }
+
+ private:
+  static rusage jetzt() {
+    rusage r{};
+    ::getrusage(RUSAGE_CHILDREN, &r);
+    return r;
+  }
+  rusage vorher_;
+};
+
 // One whole run of qxeval per iteration on an installation (its `ok` and
 // `lauf`) with the texts; `fehler` when a run fails (its texts end with
 // QUIT when the result is not what the bench expects).
 template <class Installation>
 void laufMessen(benchmark::State& state, Installation& in, const std::vector<std::string>& texte, const char* fehler) {
   if (!in.ok) return state.SkipWithError("no installation");
+  const KindAufwand aufwand;
   for (auto _ : state)
     if (!in.lauf(texte)) state.SkipWithError(fehler);
+  aufwand.melden(state);
 }
 
 // One whole run per iteration as laufMessen, each on the installation as
@@ -149,6 +178,7 @@ void laufMessen(benchmark::State& state, Installation& in, const std::vector<std
 template <class Installation>
 void laufNachZurueck(benchmark::State& state, Installation& in, const std::vector<std::string>& texte, const char* fehler) {
   if (!in.ok) return state.SkipWithError("no installation");
+  const KindAufwand aufwand;
   for (auto _ : state) {
     state.PauseTiming();
     in.zurueck();
@@ -158,6 +188,7 @@ void laufNachZurueck(benchmark::State& state, Installation& in, const std::vecto
       break;
     }
   }
+  aufwand.melden(state);
 }
 
 // The bare start and end of qxeval, the cost in every figure of the

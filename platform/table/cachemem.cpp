@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <vector>
 
-#include "platform/os/system.h"
+#include "platform/os/pages.h"
 
 namespace qx::table {
 
@@ -78,12 +77,19 @@ void freeHeapPiece(void* p, std::size_t size) noexcept {
 }
 }  // namespace
 
+namespace {
+std::size_t regionBytes(std::size_t bytes) {
+  return (bytes + CacheArena::kRegion - 1) / CacheArena::kRegion * CacheArena::kRegion;
+}
+}  // namespace
+
+// A vector's room grows by doubling and is filled as it grows: its pages
+// come when first written (making them all present now would zero room
+// that may stay unused).
 void* allocateLarge(std::size_t bytes) {
   if (bytes < kLargeFrom) return ::operator new(bytes);
-  const std::size_t size = (bytes + CacheArena::kRegion - 1) / CacheArena::kRegion * CacheArena::kRegion;
-  void* p = std::aligned_alloc(CacheArena::kRegion, size);
+  void* p = os::mapRegion(regionBytes(bytes), {.hugePages = true, .populate = false});
   if (!p) throw std::bad_alloc();
-  os::adviseHugePages(p, size);
   return p;
 }
 
@@ -91,11 +97,11 @@ void freeLarge(void* p, std::size_t bytes) noexcept {
   if (bytes < kLargeFrom)
     ::operator delete(p);
   else
-    std::free(p);
+    os::unmapRegion(p, regionBytes(bytes));
 }
 
 CacheArena::~CacheArena() {
-  for (char* r : regions_) std::free(r);
+  for (char* r : regions_) os::unmapRegion(r, kRegion);
 }
 
 bool CacheArena::inRegion(const void* p) const noexcept {
@@ -112,10 +118,13 @@ void* CacheArena::take() {
     p = heapPiece(piece_);
   } else {
     if (static_cast<std::size_t>(end_ - next_) < piece_) {
-      void* r = std::aligned_alloc(kRegion, kRegion);
+      // A region is filled piece by piece as the cache grows: its pages
+      // are made present in one call (one huge page when the system has
+      // one free, else 512 pages without a fault for each), not one fault
+      // per 4 KiB as the blocks are read into it.  Huge pages are only a
+      // hint: without them the region works alike.
+      void* r = os::mapRegion(kRegion, {.hugePages = true, .populate = true});
       if (!r) throw std::bad_alloc();
-      // Only a hint: without huge pages the region works as well.
-      os::adviseHugePages(r, kRegion);
       regions_.push_back(static_cast<char*>(r));
       next_ = static_cast<char*>(r);
       end_ = next_ + kRegion;

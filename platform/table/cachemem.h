@@ -5,9 +5,11 @@
 // places of caches tens of megabytes large; with memory mapped in 4 KiB
 // pages most such reads miss the processor's address translation cache as
 // well.  Once a handle holds more than 2 MiB of pieces, further pieces come
-// from 2 MiB regions the kernel is asked to back with huge pages; a small
-// cache (most handles) takes its pieces from the ordinary heap, one by one.
-// One handle serves one thread, so is its arena.
+// from 2 MiB regions mapped from the kernel (os::mapRegion), asked to be
+// backed with huge pages and made present at once, and unmapped with the
+// arena, so their memory goes back to the system when the handle closes;
+// a small cache (most handles) takes its pieces from the ordinary heap,
+// one by one.  One handle serves one thread, so is its arena.
 #pragma once
 
 #include <cstddef>
@@ -45,8 +47,9 @@ class CacheArena {
 };
 
 // Memory for the large arrays of an index build, which its sort and its
-// tree writing reach all over: from 4 MiB on in whole 2 MiB regions advised
-// for huge pages, below that from the heap.
+// tree writing reach all over: from 4 MiB on in whole 2 MiB regions mapped
+// from the kernel and advised for huge pages (given back to the system when
+// freed), below that from the heap.
 void* allocateLarge(std::size_t bytes);
 void freeLarge(void* p, std::size_t bytes) noexcept;
 

@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <vector>
+
+#include <unistd.h>
+
+#include "platform/os/pages.h"
 
 namespace qx::table {
 namespace {
@@ -88,6 +94,68 @@ TEST(CacheArena, AClosedHandlesBlocksServeOnlyBlocksOfTheirSize) {
   EXPECT_EQ(h[kSmaller - 1], 0x5a);
   for (void* p : taken) next.give(p);
   live.give(held);
+}
+
+// The process's resident memory now, in bytes (from /proc/self/statm).
+std::size_t resident() {
+  std::ifstream f("/proc/self/statm");
+  std::size_t size = 0, pages = 0;
+  f >> size >> pages;
+  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A large cache's memory goes back to the system when its handle closes,
+// also after the program has freed large blocks before (which make the C
+// library keep such memory in its heap instead of giving it back).
+TEST(CacheArena, ALargeCachesMemoryGoesBackToTheSystemWhenItCloses) {
+  {
+    // A large block freed raises the C library's limits for giving
+    // memory back: from then on it keeps freed blocks below them.
+    void* big = std::malloc(24u << 20);
+    ASSERT_NE(big, nullptr);
+    std::memset(big, 1, 24u << 20);
+    std::free(big);
+  }
+  constexpr std::size_t kPiece = 65520;
+  constexpr std::size_t kPieces = 400;  // about 25 MiB: the first 2 MiB from the heap, the rest in regions
+  const std::size_t before = resident();
+  std::size_t filled = 0;
+  {
+    CacheArena arena(kPiece);
+    std::vector<void*> pieces;
+    for (std::size_t i = 0; i < kPieces; ++i) {
+      pieces.push_back(arena.take());
+      std::memset(pieces.back(), static_cast<int>(i & 0xff), kPiece);
+    }
+    filled = resident();
+    for (void* p : pieces) arena.give(p);
+  }
+  ASSERT_GT(filled, before + (20u << 20));
+  EXPECT_LT(resident(), before + (6u << 20)) << "before " << before << ", filled " << filled;
+}
+
+// A region's pages are present as soon as the arena maps it (made present
+// in one call), before any block is read into it.
+TEST(CacheArena, ARegionsPagesArePresentOnceItIsTaken) {
+  {
+    void* probe = os::mapRegion(os::kPageRegion, {});
+    ASSERT_NE(probe, nullptr);
+    const bool can = os::populateRegion(probe, os::kPageRegion);
+    os::unmapRegion(probe, os::kPageRegion);
+    if (!can) GTEST_SKIP() << "the kernel cannot make a region's pages present in one call";
+  }
+  constexpr std::size_t kPiece = 65520;
+  CacheArena arena(kPiece);
+  std::vector<void*> pieces;
+  // The heap's pieces first (written, as a block read writes them).
+  while (pieces.size() * kPiece < CacheArena::kRegion) {
+    pieces.push_back(arena.take());
+    std::memset(pieces.back(), 0, kPiece);
+  }
+  const std::size_t before = resident();
+  pieces.push_back(arena.take());  // the first piece of the first region, not written
+  EXPECT_GT(resident(), before + CacheArena::kRegion * 3 / 4);
+  for (void* p : pieces) arena.give(p);
 }
 
 }  // namespace

@@ -366,30 +366,42 @@ void Table::forgetAlone(std::uint32_t no) {
   lastCount_ = 0;  // the last view may have been one of them
 }
 
-// Reads record n (of block `no`, whole in the file) alone into a slot.
-const char* Table::readAlone(std::uint32_t n, std::uint32_t no) {
-  if (aloneCount_ >= maxAlone_) clearAlone();
+// A free slot for a record read alone (it stays among the free ones until
+// taken from them).
+char* Table::freeAloneSlot() {
   if (aloneFree_.empty()) {
     const std::size_t per = std::max<std::size_t>(1, kAloneChunkBytes / h_.recordLen);
     aloneChunks_.emplace_back(new char[per * h_.recordLen]);  // not zeroed: each slot is read into first
     char* base = aloneChunks_.back().get();
     for (std::size_t k = per; k-- > 0;) aloneFree_.push_back(base + k * h_.recordLen);
   }
-  char* slot = aloneFree_.back();
-  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
-  std::int64_t got = file_.readAt(slot, h_.recordLen, off);
-  if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
-  if (got != static_cast<std::int64_t>(h_.recordLen))
-    fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
+  return aloneFree_.back();
+}
+
+// Record n (of block `no`) has been read into `slot`, taken from the free
+// ones: a waiting write over what the file has.
+void Table::keepAlone(std::uint32_t n, std::uint32_t no, char* slot) {
   if (!held_.empty())
     if (auto it = held_.find(n); it != held_.end()) std::memcpy(slot, it->second.data(), h_.recordLen);
-  aloneFree_.pop_back();
   if (alone_.size() <= no) alone_.resize(static_cast<std::size_t>(no) + 1);
   Alone& a = alone_[no];
   a.rec[a.count] = n;
   a.slot[a.count] = slot;
   ++a.count;
   ++aloneCount_;
+}
+
+// Reads record n (of block `no`, whole in the file) alone into a slot.
+const char* Table::readAlone(std::uint32_t n, std::uint32_t no) {
+  if (aloneCount_ >= maxAlone_) clearAlone();
+  char* slot = freeAloneSlot();
+  std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
+  std::int64_t got = file_.readAt(slot, h_.recordLen, off);
+  if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
+  if (got != static_cast<std::int64_t>(h_.recordLen))
+    fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
+  aloneFree_.pop_back();
+  keepAlone(n, no, slot);
   nextRead_ = n + 1;
   lastData_ = slot;
   lastFirst_ = n;
@@ -397,13 +409,100 @@ const char* Table::readAlone(std::uint32_t n, std::uint32_t no) {
   return slot;
 }
 
-Table::Block& Table::load(std::uint32_t no) {
+void Table::readAhead(const std::uint32_t* recs, std::size_t count) {
+  lastCount_ = 0;
+  // The records in the file that are not cached, each once.
+  const std::uint64_t inFile = pendingFirst_ ? pendingFirst_ - 1u : h_.recCount;
+  std::vector<std::uint32_t>& want = aheadWant_;
+  want.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t n = recs[i];
+    if (n == 0 || n > inFile || (!want.empty() && n <= want.back()) || cachedRecord(n)) continue;
+    want.push_back(n);
+  }
+  if (want.empty()) return;
+  // The reads ahead leave the guesses of what the reads that follow do
+  // (a scan, a run) as they were.
+  const std::uint32_t nextRead = nextRead_, missRun = missRun_, lastLoaded = lastLoaded_, sequential = sequential_;
+  const bool steppedRun = steppedRun_;
+  std::vector<std::uint32_t>& alone = aheadAlone_;
+  alone.clear();
+  // A batch never reads more blocks than the cache holds (it would throw
+  // out its own).
+  std::size_t blocksLeft = maxBlocks_;
+  for (std::size_t i = 0; i < want.size();) {
+    const std::uint32_t no = (want[i] - 1) / perBlock_;
+    std::size_t j = i;
+    while (j < want.size() && (want[j] - 1) / perBlock_ == no) ++j;
+    const std::size_t have = no < alone_.size() ? alone_[no].count : 0;
+    if (have + (j - i) > aloneBeforeBlock_) {
+      if (blocksLeft) {
+        --blocksLeft;
+        load(no, true);
+      }
+    } else {
+      alone.insert(alone.end(), want.begin() + static_cast<std::ptrdiff_t>(i), want.begin() + static_cast<std::ptrdiff_t>(j));
+    }
+    i = j;
+  }
+  if (!alone.empty()) {
+    if (aloneCount_ + alone.size() > maxAlone_) clearAlone();
+    readAheadAlone(alone.data(), std::min(alone.size(), maxAlone_));
+  }
+  nextRead_ = nextRead;
+  missRun_ = missRun;
+  lastLoaded_ = lastLoaded;
+  sequential_ = sequential;
+  steppedRun_ = steppedRun;
+  lastCount_ = 0;
+}
+
+// Reads records (ascending, in the file, not cached, room for them among
+// the records read alone, fewer than aloneBeforeBlock_ in a block with
+// those read alone before) alone into slots: those less than
+// kAheadGapBytes apart with one call, the bytes between them into a
+// scratch buffer.
+void Table::readAheadAlone(const std::uint32_t* recs, std::size_t count) {
+  constexpr std::size_t kParts = 16;  // a record and the gap before it: two parts each
+  const std::int64_t len = static_cast<std::int64_t>(h_.recordLen);
+  auto offset = [&](std::uint32_t n) { return static_cast<std::int64_t>(h_.headerLen) + (n - 1) * len; };
+  if (!aheadGap_) aheadGap_.reset(new char[kAheadGapBytes]);
+  os::File::ReadPart parts[kParts];
+  char* slots[kParts];
+  for (std::size_t i = 0; i < count;) {
+    const std::int64_t from = offset(recs[i]);
+    std::int64_t end = from;
+    std::size_t k = 0, p = 0;
+    while (i + k < count && p + 2 <= kParts) {
+      const std::int64_t gap = offset(recs[i + k]) - end;
+      if (k > 0 && gap > static_cast<std::int64_t>(kAheadGapBytes)) break;
+      if (gap > 0) parts[p++] = {aheadGap_.get(), static_cast<std::size_t>(gap)};
+      slots[k] = freeAloneSlot();
+      aloneFree_.pop_back();
+      parts[p++] = {slots[k], h_.recordLen};
+      end = offset(recs[i + k]) + len;
+      ++k;
+    }
+    const std::int64_t got = file_.readAtParts(parts, p, from);
+    std::size_t kept = 0;
+    // (a file that ended short: the records it did not give are read when asked)
+    for (; got >= 0 && kept < k && from + got >= offset(recs[i + kept]) + len; ++kept)
+      keepAlone(recs[i + kept], (recs[i + kept] - 1) / perBlock_, slots[kept]);
+    for (std::size_t r = k; r-- > kept;) aloneFree_.push_back(slots[r]);
+    if (got < 0) fail(ErrorKind::Read, "cannot read table", path_, errno);
+    i += k;
+  }
+}
+
+// (ahead: a block readAhead reads, never as a part of a scan)
+Table::Block& Table::load(std::uint32_t no, bool ahead) {
   sequential_ = no == lastLoaded_ + 1 ? sequential_ + 1 : 0;
   // Only a read of every record in turn is a scan that may cycle through a
   // few buffers: blocks reached in steps, or after records of them were
   // read alone (an order's walk), are read again soon (the items it
   // chose), so they stay cached.
-  const bool scanning = sequential_ >= kScanRun && !steppedRun_ && !(no < alone_.size() && alone_[no].count > 0);
+  const bool scanning =
+      !ahead && sequential_ >= kScanRun && !steppedRun_ && !(no < alone_.size() && alone_[no].count > 0);
   const std::uint64_t first = static_cast<std::uint64_t>(no) * perBlock_;
   const std::uint64_t left = h_.recCount - std::min<std::uint64_t>(h_.recCount, first);
   // A long scan reads the blocks after this one that are not cached with

@@ -110,6 +110,21 @@ class Table {
     count = at < lastCount_ && p == lastData_ + static_cast<std::size_t>(at) * h_.recordLen ? lastCount_ - at : 1;
     return p;
   }
+  // Reads the records `recs` (record numbers in ascending order) into this
+  // handle's cache with few system calls, so that the record() calls for
+  // them that follow find them there: a block that holds more of them than
+  // the records read alone in a block may be (see alone_) is read whole,
+  // the others are read alone, those lying close to one another (less
+  // than kAheadGapBytes between them) with one call, whose gaps go into
+  // a scratch buffer.  Numbers beyond the count, records cached already,
+  // appended ones not yet written and what would not fit the cache are
+  // passed over (record() reads them when asked).  The records read are
+  // cached as any others: trusted until refresh(), commit() or a lock, a
+  // waiting write (writeRecord mayWait) over what the file has.  Views of
+  // records taken before are no longer valid.
+  void readAhead(const std::uint32_t* recs, std::size_t count);
+  static constexpr std::size_t kAheadGapBytes = 4096;
+
   // Writes a whole record (recordLength bytes).  In shared mode the record
   // must be locked by this handle (or the file locked).  mayWait: the
   // change moves none of the record's index keys, so under the handle's
@@ -241,9 +256,12 @@ class Table {
   [[noreturn]] void badFieldIndex() const;
   lang::Value memoField(const Field& f, const char* rec) const;
   void requireExclusive(const char* what) const;
-  Block& load(std::uint32_t blockNo);
+  Block& load(std::uint32_t blockNo, bool ahead = false);
   bool holds(const Block& b, std::uint32_t r) const { return r < b.loaded; }
   const char* readAlone(std::uint32_t n, std::uint32_t blockNo);
+  char* freeAloneSlot();
+  void keepAlone(std::uint32_t n, std::uint32_t blockNo, char* slot);
+  void readAheadAlone(const std::uint32_t* recs, std::size_t count);
   void forgetAlone(std::uint32_t blockNo);
   void clearAlone();
   Block& place(std::uint32_t blockNo, bool scanning);
@@ -348,6 +366,9 @@ class Table {
   std::vector<char*> aloneFree_;
   std::vector<std::unique_ptr<char[]>> aloneChunks_;
   std::size_t maxAlone_ = 0;
+  // readAhead's lists and the buffer its gaps are read into.
+  std::vector<std::uint32_t> aheadWant_, aheadAlone_;
+  std::unique_ptr<char[]> aheadGap_;
 
   // Exclusive handles and shared ones holding their appends under the file
   // lock: appended records not yet written (records

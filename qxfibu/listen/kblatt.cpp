@@ -427,6 +427,16 @@ void vorratLesen(KBlattVorrat& v) {
   folge.reserve(v.linien.size());
   for (std::uint32_t i = 0; i < v.linien.size(); ++i) folge.emplace_back(v.linien[i].x, i);
   std::sort(folge.begin(), folge.end());
+  // The records wanted, each once, read into the table's cache with few
+  // calls first (they lie too far apart for block reads).
+  std::vector<std::uint32_t> saetze;
+  auto vorausLesen = [&](table::Table& t) {
+    saetze.clear();
+    for (const auto& f : folge)
+      if (saetze.empty() || saetze.back() != f.first) saetze.push_back(f.first);
+    t.readAhead(saetze.data(), saetze.size());
+  };
+  vorausLesen(xt);
   const char* zuletzt = nullptr;
   for (std::size_t j = 0; j < folge.size(); ++j) {
     const auto [x, i] = folge[j];
@@ -451,6 +461,7 @@ void vorratLesen(KBlattVorrat& v) {
     }
   }
   std::sort(folge.begin(), folge.end());
+  vorausLesen(bt);
   for (std::size_t j = 0; j < folge.size(); ++j) {
     const auto [nr, i] = folge[j];
     if (j == 0 || nr != folge[j - 1].first) zuletzt = v.buchSaetze.ablegen(bt.record(nr), bLaenge);

@@ -1,0 +1,33 @@
+// Memory taken straight from the kernel for the table engine's large
+// caches, and given straight back.
+//
+// A heap block of megabytes comes back to the heap when freed, not to the
+// system, and its pages are handed out one 4 KiB fault at a time when
+// first written.  A region mapped here is aligned to 2 MiB (so the kernel
+// may back it with huge pages), its pages are all made present in one call
+// when asked (the kernel still zeroes them, but without a fault per page),
+// and unmapping it returns them to the system at once.
+#pragma once
+
+#include <cstddef>
+
+namespace qx::os {
+
+constexpr std::size_t kPageRegion = std::size_t{2} << 20;
+
+struct RegionUse {
+  bool hugePages = false;  // ask for huge pages (a hint: without them it works alike)
+  bool populate = false;   // make every page present now, in one call
+};
+
+// `bytes` (a multiple of kPageRegion) of zeroed memory at a kPageRegion
+// boundary; nullptr when the system has none to give.
+void* mapRegion(std::size_t bytes, RegionUse use);
+// Makes the pages of p .. p + bytes present now (p and bytes as mapRegion
+// gives them); false when the system cannot (the pages then come when first
+// written, as without it).
+bool populateRegion(void* p, std::size_t bytes);
+// Gives back a region mapRegion gave (the same bytes).
+void unmapRegion(void* p, std::size_t bytes) noexcept;
+
+}  // namespace qx::os
