@@ -282,6 +282,25 @@ void PgConnection::answered(std::chrono::steady_clock::time_point start) {
   watchMicros_ = waited.count() <= kLongestWatch ? kLongestWatch : std::max(kShortestWatch, watchMicros_ / 2);
 }
 
+// The next result of a pipeline's answer (see runAll): nullptr after each
+// statement's results; the synchronisation (not handed out) and a lost
+// connection end the answer (done).
+PGresult* PgConnection::nextInPipeline(bool& done, bool& first, std::chrono::steady_clock::time_point start) {
+  awaitAnswer();
+  PGresult* r = PQgetResult(c_);
+  if (!r) {
+    if (PQstatus(c_) != CONNECTION_OK) done = true;  // (the connection is gone: nothing more comes)
+    return nullptr;
+  }
+  if (std::exchange(first, false)) answered(start);
+  if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+    PQclear(r);
+    done = true;
+    return nullptr;
+  }
+  return r;
+}
+
 // The result of the one statement sent, as PQexec gives it: the last
 // result, or the first failure.
 PGresult* PgConnection::answer() {
@@ -439,21 +458,10 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   const std::size_t queries = own + statements.size();
   const auto start = awaitAnswer();
   bool first = true;
-  for (std::size_t q = 0; q <= queries; ++q) {
-    for (;;) {
-      awaitAnswer();
-      PGresult* r = PQgetResult(c_);
-      if (!r) {
-        if (PQstatus(c_) != CONNECTION_OK) q = queries;  // (the connection is gone: nothing more comes)
-        break;
-      }
-      if (std::exchange(first, false)) answered(start);
+  bool done = false;
+  for (std::size_t q = 0; q <= queries && !done; ++q) {
+    while (PGresult* r = nextInPipeline(done, first, start)) {
       const ExecStatusType st = PQresultStatus(r);
-      if (st == PGRES_PIPELINE_SYNC) {
-        PQclear(r);
-        q = queries;
-        break;
-      }
       // (a statement sent ahead that gave up locks and did not run as its
       // sender knew it would: the locks are still held)
       if (q < pending && aheadList[q].release && !(st == PGRES_TUPLES_OK && PQntuples(r) == 1))
@@ -566,21 +574,10 @@ bool PgConnection::commitWithAhead(std::string& reason) {
   const std::size_t queries = list.size() + 1;
   const auto start = awaitAnswer();
   bool first = true;
-  for (std::size_t q = 0; sent && q <= queries; ++q) {
-    for (;;) {
-      awaitAnswer();
-      PGresult* r = PQgetResult(c_);
-      if (!r) {
-        if (PQstatus(c_) != CONNECTION_OK) q = queries;
-        break;
-      }
-      if (std::exchange(first, false)) answered(start);
+  bool done = !sent;
+  for (std::size_t q = 0; q <= queries && !done; ++q) {
+    while (PGresult* r = nextInPipeline(done, first, start)) {
       const ExecStatusType st = PQresultStatus(r);
-      if (st == PGRES_PIPELINE_SYNC) {
-        PQclear(r);
-        q = queries;
-        break;
-      }
       const bool oneRow = st == PGRES_TUPLES_OK && PQntuples(r) == 1;
       if (q < list.size()) {
         if (list[q].release && !oneRow) unreleased_.push_back(*list[q].release);

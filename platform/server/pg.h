@@ -251,6 +251,7 @@ class PgConnection {
   void answered(std::chrono::steady_clock::time_point start);
   // Waits for and takes the answer to the one statement sent.
   PGresult* answer();
+  PGresult* nextInPipeline(bool& done, bool& first, std::chrono::steady_clock::time_point start);
 
   PGconn* c_ = nullptr;
   std::uint64_t roundTrips_ = 0;

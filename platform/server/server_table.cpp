@@ -176,6 +176,19 @@ lang::Value compileKey(const std::vector<Field>& fields, const std::string& key,
 // the transaction and a COMMIT sent after it in the same pipeline cannot
 // commit it.  The message holds kRefusedMarker (pg.h).  The row gives the
 // columns of qx_r and a last one of its own.
+// The controlling order set for a while, back when the scope ends.
+class OrderFor {
+ public:
+  OrderFor(int& ctl, int order) : ctl_(ctl), was_(std::exchange(ctl, order)) {}
+  ~OrderFor() { ctl_ = was_; }
+  OrderFor(const OrderFor&) = delete;
+  OrderFor& operator=(const OrderFor&) = delete;
+
+ private:
+  int& ctl_;
+  int was_;
+};
+
 std::string failingWhenRefused(const std::string& with, const std::string& last) {
   return (with.empty() ? std::string("WITH ") : with + ", ") + "qx_r AS (" + last +
          ") SELECT qx_r.*, qx_c.ok FROM (SELECT CASE WHEN EXISTS (SELECT 1 FROM qx_r) THEN 0 ELSE "
@@ -740,11 +753,7 @@ void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
                   }});
     return;
   }
-  struct Back {
-    int& ctl;
-    int was;
-    ~Back() { ctl = was; }
-  } back{ctl_, std::exchange(ctl_, order)};
+  OrderFor in(ctl_, order);
   for (const lang::Value& key : keys) {
     const std::string k = seekBytes(orders_[static_cast<std::size_t>(order - 1)], key);
     std::vector<Row> kept;
@@ -753,14 +762,8 @@ void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
     const std::uint64_t transaction = c_.transactionNumber();
     c_.queueRead({this, ck, unitRead(where, {{k, true}}), [this, order, k, ck, transaction](const PgResult& r) {
                     if (order > orderCount() || c_.transactionNumber() != transaction) return;
-                    const int was = std::exchange(ctl_, order);
-                    try {
-                      keepSeek(k, rowsRead(r, ck));
-                    } catch (...) {
-                      ctl_ = was;
-                      throw;
-                    }
-                    ctl_ = was;
+                    OrderFor then(ctl_, order);
+                    keepSeek(k, rowsRead(r, ck));
                   }});
   }
 }
@@ -1757,11 +1760,7 @@ void ServerTable::willLock(int order, const std::vector<lang::Value>& keys) {
   if (prelockTransaction_ != c_.transactionNumber()) prelocked_.clear();
   std::vector<std::uint32_t> recs;
   {
-    struct Back {
-      int& ctl;
-      int was;
-      ~Back() { ctl = was; }
-    } back{ctl_, std::exchange(ctl_, order)};
+    OrderFor in(ctl_, order);
     for (const lang::Value& key : keys) {
       const std::string k = seekBytes(orders_[static_cast<std::size_t>(order - 1)], key);
       std::vector<Row> rows;
@@ -1776,9 +1775,10 @@ void ServerTable::willLock(int order, const std::vector<lang::Value>& keys) {
   std::string list = "{";
   for (std::size_t i = 0; i < recs.size(); ++i) list += (i ? "," : "") + std::to_string(recs[i]);
   list += "}";
-  const int was = std::exchange(ctl_, order);
   std::vector<PgResult> r;
-  try {
+  std::vector<Row> fresh;
+  {
+    OrderFor in(ctl_, order);
     // (the records had, in the order tried)
     r = c_.runAll({{"SELECT s.ok, CASE WHEN s.ok THEN (SELECT array_agg(r) FROM unnest($2::integer[]) AS r WHERE "
                     "pg_try_advisory_lock($1::integer, r))::text END "
@@ -1786,14 +1786,11 @@ void ServerTable::willLock(int order, const std::vector<lang::Value>& keys) {
                     {{lockKey_}, {list}}},
                    unitRead("qx_recno = ANY($1::integer[])", {{list}})},
                   what("LOCK"), true);
-  } catch (...) {
-    ctl_ = was;
-    throw;
+    fresh = rowsOf(r[1], 0);
   }
   const bool shared = r[0].rows() == 1 && r[0].get(0, 0) == std::string_view("\x01", 1);
   const std::string got = shared && !r[0].isNull(0, 1) ? std::string(r[0].get(0, 1)) : std::string("{}");
   if (!shared || got != list) {
-    ctl_ = was;
     // (given up at once: those had)
     if (shared)
       c_.run("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r), "
@@ -1804,8 +1801,6 @@ void ServerTable::willLock(int order, const std::vector<lang::Value>& keys) {
   c_.releaseAtUnitEnd({lockKey_, recs, true});
   prelocked_.insert(prelocked_.end(), recs.begin(), recs.end());
   prelockTransaction_ = c_.transactionNumber();
-  std::vector<Row> fresh = rowsOf(r[1], 0);
-  ctl_ = was;
   reads_ += 1;
   // (the earlier changes of the unit first, then these records noted as
   // locked for every area of the table, this one's kept reads brought up
