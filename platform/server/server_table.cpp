@@ -167,15 +167,6 @@ lang::Value compileKey(const std::vector<Field>& fields, const std::string& key,
   }
 }
 
-// A statement sent ahead (see PgConnection::sendAhead) that must give one
-// row, made to fail when it gives none: its last part (`last`, after the
-// common table expressions `with`, "" for none) becomes the expression
-// qx_r, and the row read with it raises a server error when qx_r is
-// empty: a text cast to a number (set_config, being volatile, is computed
-// only when that branch is taken, never ahead), so that a refusal aborts
-// the transaction and a COMMIT sent after it in the same pipeline cannot
-// commit it.  The message holds kRefusedMarker (pg.h).  The row gives the
-// columns of qx_r and a last one of its own.
 // The controlling order set for a while, back when the scope ends.
 class OrderFor {
  public:
@@ -189,6 +180,15 @@ class OrderFor {
   int was_;
 };
 
+// A statement sent ahead (see PgConnection::sendAhead) that must give one
+// row, made to fail when it gives none: its last part (`last`, after the
+// common table expressions `with`, "" for none) becomes the expression
+// qx_r, and the row read with it raises a server error when qx_r is
+// empty: a text cast to a number (set_config, being volatile, is computed
+// only when that branch is taken, never ahead), so that a refusal aborts
+// the transaction and a COMMIT sent after it in the same pipeline cannot
+// commit it.  The message holds kRefusedMarker (pg.h).  The row gives the
+// columns of qx_r and a last one of its own.
 std::string failingWhenRefused(const std::string& with, const std::string& last) {
   return (with.empty() ? std::string("WITH ") : with + ", ") + "qx_r AS (" + last +
          ") SELECT qx_r.*, qx_c.ok FROM (SELECT CASE WHEN EXISTS (SELECT 1 FROM qx_r) THEN 0 ELSE "
