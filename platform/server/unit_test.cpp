@@ -90,6 +90,14 @@ class UnitTest : public testing::ServerTest {
       w->unlock();
     }
   }
+  // Appends a journal record with the text and its own number as amount,
+  // locked, written and unlocked.
+  static void journalZeile(ServerTable& t, const std::string& text) {
+    t.append();
+    t.put(1, Value(text));
+    t.put(2, Value(1.0 * t.recno()));
+    t.unlock();
+  }
   // Opens the tables with eight records, Anna to Hans (record n: amount n).
   void achtNamen() {
     oeffnen();
@@ -842,12 +850,7 @@ TEST_F(UnitTest, TheStatementsSentAheadGoWithTheCommitAndARefusedOneCommitsNothi
   const std::string schema = schemaOf(periode_ + "X.DBF");
   PgConnection a(settings_);
   std::unique_ptr<ServerTable> t = ServerTable::open(a, "JOURNAL", schema);
-  auto zeile = [&](const std::string& text) {
-    t->append();
-    t->put(1, Value(text));
-    t->put(2, Value(1.0 * t->recno()));
-    t->unlock();
-  };
+  auto zeile = [&](const std::string& text) { journalZeile(*t, text); };
   auto einheit = [&](const std::vector<std::string>& texte, std::string& grund) {
     Unit u;
     for (const std::string& x : texte) zeile(x);
@@ -893,12 +896,7 @@ TEST_F(UnitTest, RecordAppendsAfterAUnitsFirstAreSentAheadAndARefusedOneSpoilsTh
   const std::string schema = schemaOf(periode_ + "X.DBF");
   PgConnection a(settings_);
   std::unique_ptr<ServerTable> t = ServerTable::open(a, "JOURNAL", schema);
-  auto zeile = [&](const std::string& text) {
-    t->append();
-    t->put(1, Value(text));
-    t->put(2, Value(1.0 * t->recno()));
-    t->unlock();
-  };
+  auto zeile = [&](const std::string& text) { journalZeile(*t, text); };
   {
     Unit u;  // (the statements prepared: round trips of their own, once)
     zeile("V1");
