@@ -173,11 +173,18 @@ void PgConnection::leftUnit(int level, bool kept) {
   if (!kept) searchPath_.clear();
   unitLevel_ = level;
   if (level == 0) {
+    if (!atUnitEnd_.empty()) {
+      for (LockRelease& l : atUnitEnd_)
+        if (!l.records.empty() || l.shared) unreleased_.push_back(std::move(l));
+      atUnitEnd_.clear();
+      releaseUnreleased();
+    }
     // (a transaction that took back a nested unit's statements may lack a
     // record an area wrote in it: it does not count as committed whole)
     if (kept && takenBack_ != transaction_) committed_ = transaction_;
     ++transaction_;
     notes_.clear();
+    hinted_.clear();
   } else if (!kept) {
     takenBack_ = transaction_;
     // (what the nested unit appended and wrote is taken back, and with it
@@ -275,6 +282,25 @@ void PgConnection::answered(std::chrono::steady_clock::time_point start) {
   watchMicros_ = waited.count() <= kLongestWatch ? kLongestWatch : std::max(kShortestWatch, watchMicros_ / 2);
 }
 
+// The next result of a pipeline's answer (see runAll): nullptr after each
+// statement's results; the synchronisation (not handed out) and a lost
+// connection end the answer (done).
+PGresult* PgConnection::nextInPipeline(bool& done, bool& first, std::chrono::steady_clock::time_point start) {
+  awaitAnswer();
+  PGresult* r = PQgetResult(c_);
+  if (!r) {
+    if (PQstatus(c_) != CONNECTION_OK) done = true;  // (the connection is gone: nothing more comes)
+    return nullptr;
+  }
+  if (std::exchange(first, false)) answered(start);
+  if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+    PQclear(r);
+    done = true;
+    return nullptr;
+  }
+  return r;
+}
+
 // The result of the one statement sent, as PQexec gives it: the last
 // result, or the first failure.
 PGresult* PgConnection::answer() {
@@ -307,6 +333,12 @@ void PgConnection::failWith(PGresult* r, const std::string& what) {
   const char* st8 = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
   const std::string state = st8 ? st8 : "";
   if (r) PQclear(r);
+  // (a statement sent ahead that was refused: see kRefusedMarker)
+  if (m.find(kRefusedMarker) != std::string::npos) {
+    if (unitLevel_ > 0 && tUnit.depth > 0 && tUnit.reason.find(kRefusedMarker) != std::string::npos)
+      tUnit.reason = what + ": refused by the server";
+    fail(ErrorKind::Write, what + ": refused by the server", what);
+  }
   ErrorKind kind = ErrorKind::Write;
   if (PQstatus(c_) != CONNECTION_OK)
     kind = ErrorKind::Open;  // the server went away
@@ -354,20 +386,28 @@ PgResult PgConnection::run(const std::string& sql, const std::vector<PgParam>& p
 // pipeline ended by one synchronisation: one round trip.
 std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& statements, const std::string& what,
                                            bool binary) {
-  std::vector<const std::string*> names;
+  std::vector<const std::string*> names, hintNames;
   names.reserve(statements.size());
   if (tUnit.depth && tUnit.spoiled)
     fail(ErrorKind::Write, "The unit of work was given up: " + tUnit.reason, "unit");
+  // (the reads queued by hints go with this trip, before its statements)
+  std::vector<HintedRead> hints = std::move(hinted_);
+  hinted_.clear();
+  if (tUnit.depth == 0) hints.clear();
+  for (const HintedRead& h : hints) {
+    if (!ahead_.empty() && !prepared_.count(h.statement.sql)) settle();
+    hintNames.push_back(&preparedName(h.statement.sql, static_cast<int>(h.statement.params.size()), what));
+  }
   for (const PgStatement& st : statements) {
     // (a statement is prepared, a round trip of its own, outside the pipeline)
     if (!ahead_.empty() && !prepared_.count(st.sql)) settle();
     names.push_back(&preparedName(st.sql, static_cast<int>(st.params.size()), what));
   }
   const std::vector<std::string> begin = unitStatements();
-  std::vector<PgResult> out;
+  std::vector<PgResult> out, hintOut;
   out.reserve(statements.size());
   const std::size_t pending = ahead_.size();
-  if (begin.empty() && statements.size() == 1 && pending == 0) {
+  if (begin.empty() && statements.size() == 1 && pending == 0 && hints.empty()) {
     const PgStatement& st = statements.front();
     ParamArrays a(st.params);
     killTrialStatement(st.sql);
@@ -387,6 +427,12 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   bool sent = true;
   for (const std::string& q : begin)
     sent = sent && PQsendQueryParams(c_, q.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  for (std::size_t i = 0; i < hints.size() && sent; ++i) {
+    const PgStatement& st = hints[i].statement;
+    ParamArrays a(st.params);
+    sent = PQsendQueryPrepared(c_, hintNames[i]->c_str(), static_cast<int>(st.params.size()), a.values.data(),
+                               a.lengths.data(), a.formats.data(), 1) == 1;
+  }
   for (std::size_t i = 0; i < statements.size() && sent; ++i) {
     const PgStatement& st = statements[i];
     ParamArrays a(st.params);
@@ -408,24 +454,14 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   // skips the rest of the pipeline.
   PGresult* failed = nullptr;
   std::string failedWhat = what, refused;
-  const std::size_t queries = pending + begin.size() + statements.size();
+  const std::size_t hintsFrom = pending + begin.size(), own = hintsFrom + hints.size();
+  const std::size_t queries = own + statements.size();
   const auto start = awaitAnswer();
   bool first = true;
-  for (std::size_t q = 0; q <= queries; ++q) {
-    for (;;) {
-      awaitAnswer();
-      PGresult* r = PQgetResult(c_);
-      if (!r) {
-        if (PQstatus(c_) != CONNECTION_OK) q = queries;  // (the connection is gone: nothing more comes)
-        break;
-      }
-      if (std::exchange(first, false)) answered(start);
+  bool done = false;
+  for (std::size_t q = 0; q <= queries && !done; ++q) {
+    while (PGresult* r = nextInPipeline(done, first, start)) {
       const ExecStatusType st = PQresultStatus(r);
-      if (st == PGRES_PIPELINE_SYNC) {
-        PQclear(r);
-        q = queries;
-        break;
-      }
       // (a statement sent ahead that gave up locks and did not run as its
       // sender knew it would: the locks are still held)
       if (q < pending && aheadList[q].release && !(st == PGRES_TUPLES_OK && PQntuples(r) == 1))
@@ -436,7 +472,8 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
         if (refused.empty()) refused = aheadList[q].what + ": refused by the server";
         PQclear(r);
       } else if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
-        if (q >= pending + begin.size() && out.size() < statements.size()) out.emplace_back(r);
+        if (q >= own && out.size() < statements.size()) out.emplace_back(r);
+        else if (q >= hintsFrom && q < own && hintOut.size() < hints.size()) hintOut.emplace_back(r);
         else PQclear(r);
       } else if (!failed && st != PGRES_PIPELINE_ABORTED) {
         failed = r;
@@ -455,7 +492,38 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
     }
     fail(ErrorKind::Write, refused, what);
   }
+  if (hintOut.size() == hints.size())
+    for (std::size_t i = 0; i < hints.size(); ++i) hints[i].take(hintOut[i]);
   return out;
+}
+
+void PgConnection::queueRead(HintedRead read) {
+  if (tUnit.depth == 0 || tUnit.spoiled || hinted_.size() >= 64) return;
+  hinted_.push_back(std::move(read));
+}
+
+bool PgConnection::hinted(const void* owner, const std::string& key) const {
+  return std::any_of(hinted_.begin(), hinted_.end(),
+                     [&](const HintedRead& h) { return h.owner == owner && h.key == key; });
+}
+
+void PgConnection::sendHinted() {
+  if (hinted_.empty()) return;
+  if (tUnit.depth == 0) {
+    hinted_.clear();
+    return;
+  }
+  runAll({}, "READ");
+}
+
+void PgConnection::dropHinted(const void* owner) {
+  std::erase_if(hinted_, [owner](const HintedRead& h) { return h.owner == owner; });
+}
+
+void PgConnection::prepare(const std::string& sql, int params, const std::string& what) {
+  if (prepared_.count(sql)) return;
+  settle();
+  preparedName(sql, params, what);
 }
 
 bool PgConnection::sendsAhead(const std::string& sql) const {
@@ -479,12 +547,60 @@ void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std
   killTrialStatement(st.sql);
   const int sent = PQsendQueryPrepared(c_, prepared_.at(st.sql).c_str(), static_cast<int>(st.params.size()),
                                        a.values.data(), a.lengths.data(), a.formats.data(), 0);
-  ahead_.push_back({what, std::move(release)});
+  ahead_.push_back({what, std::move(release), st.sql.find(kRefusedMarker) != std::string::npos});
   if (sent != 1) settle();
 }
 
 void PgConnection::settle() {
   if (!ahead_.empty()) runAll({}, ahead_.back().what);
+}
+
+bool PgConnection::commitsWithAhead() const {
+  return !ahead_.empty() && std::all_of(ahead_.begin(), ahead_.end(), [](const Ahead& a) { return a.failsWhenRefused; });
+}
+
+// The statements sent ahead, then the COMMIT, then the synchronisation:
+// one round trip.  After a failure the server skips the rest of the
+// pipeline, the COMMIT with it (its result: aborted).
+bool PgConnection::commitWithAhead(std::string& reason) {
+  const std::vector<Ahead> list = std::move(ahead_);
+  ahead_.clear();
+  killTrialStatement("COMMIT");
+  bool sent = PQsendQueryParams(c_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+  sent = sent && PQpipelineSync(c_) == 1;
+  ++roundTrips_;
+  bool committed = false;
+  std::string failed;
+  const std::size_t queries = list.size() + 1;
+  const auto start = awaitAnswer();
+  bool first = true;
+  bool done = !sent;
+  for (std::size_t q = 0; q <= queries && !done; ++q) {
+    while (PGresult* r = nextInPipeline(done, first, start)) {
+      const ExecStatusType st = PQresultStatus(r);
+      const bool oneRow = st == PGRES_TUPLES_OK && PQntuples(r) == 1;
+      if (q < list.size()) {
+        if (list[q].release && !oneRow) unreleased_.push_back(*list[q].release);
+        if (!oneRow && st != PGRES_PIPELINE_ABORTED && failed.empty()) {
+          const std::string m = serverMessage(c_, r);
+          failed = list[q].what + (m.find(kRefusedMarker) != std::string::npos || st == PGRES_TUPLES_OK
+                                       ? std::string(": refused by the server")
+                                       : ": " + m);
+        }
+      } else if (q == list.size()) {
+        committed = st == PGRES_COMMAND_OK && std::string_view(PQcmdStatus(r)) == "COMMIT";
+        if (!committed && failed.empty() && st != PGRES_PIPELINE_ABORTED)
+          failed = "COMMIT: " + serverMessage(c_, r);
+      }
+      PQclear(r);
+    }
+  }
+  PQexitPipelineMode(c_);
+  if (committed) return true;
+  reason = !failed.empty() ? failed : "COMMIT: " + serverMessage(c_, nullptr);
+  PQclear(PQexec(c_, "ROLLBACK"));
+  releaseUnreleased();
+  return false;
 }
 
 void PgConnection::dropAhead() {
@@ -512,6 +628,27 @@ void PgConnection::dropAhead() {
     }
   }
   PQexitPipelineMode(c_);
+}
+
+void PgConnection::releaseAtUnitEnd(LockRelease locks) { atUnitEnd_.push_back(std::move(locks)); }
+
+bool PgConnection::handOver(const std::string& key, std::uint32_t r) {
+  for (LockRelease& l : atUnitEnd_)
+    if (l.key == key)
+      if (auto it = std::find(l.records.begin(), l.records.end(), r); it != l.records.end()) {
+        l.records.erase(it);
+        return true;
+      }
+  return false;
+}
+
+bool PgConnection::handOverShared(const std::string& key) {
+  for (LockRelease& l : atUnitEnd_)
+    if (l.key == key && l.shared) {
+      l.shared = false;
+      return true;
+    }
+  return false;
 }
 
 void PgConnection::releaseUnreleased() {
@@ -599,6 +736,14 @@ bool Unit::commit(std::string& reason) {
   // transaction that was aborted answers COMMIT with ROLLBACK).
   std::vector<PgConnection*> joined = std::move(tUnit.joined);
   tUnit.joined.clear();
+  // (one connection, its statements sent ahead failing when refused: they
+  // go with its COMMIT, one round trip)
+  if (joined.size() == 1 && joined.front()->commitsWithAhead()) {
+    const bool committed = joined.front()->commitWithAhead(reason);
+    joined.front()->leftUnit(0, committed);
+    if (tUnit.spoiled >= level_) tUnit.spoiled = 0;
+    return committed;
+  }
   bool ok = true;
   // (what was sent ahead is answered first, on every connection before any
   // commits: a failure there is the unit's)
@@ -620,6 +765,7 @@ bool Unit::commit(std::string& reason) {
       continue;
     }
     killTrialStatement("COMMIT");
+    c->countTrip();
     PGresult* r = PQexec(c->raw(), "COMMIT");
     const bool committed = r && PQresultStatus(r) == PGRES_COMMAND_OK && std::string_view(PQcmdStatus(r)) == "COMMIT";
     if (!committed) {

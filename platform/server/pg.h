@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,11 @@ struct PgStatement {
   std::vector<PgParam> params;
 };
 
+// The text of the server error a statement sent ahead raises when it is
+// refused (so that its transaction is aborted: see sendAhead); reported
+// as the refusal it is.
+inline constexpr const char* kRefusedMarker = "qx: refused";
+
 class PgConnection {
  public:
   // Connects; a refused connection throws TableError(Open) with the
@@ -133,6 +139,9 @@ class PgConnection {
     bool shared = false;
   };
   void sendAhead(const PgStatement& statement, const std::string& what, std::optional<LockRelease> release = {});
+  // Prepares a statement as run() does at its first use (a round trip
+  // once), for one that will be sent ahead.
+  void prepare(const std::string& sql, int params, const std::string& what);
   // Would sendAhead send this statement without waiting (inside the unit,
   // nothing refused, the statement prepared)?
   bool sendsAhead(const std::string& sql) const;
@@ -142,9 +151,46 @@ class PgConnection {
   void releaseUnreleased();
   // Waits for the answers of the statements sent ahead (see sendAhead).
   void settle();
+  // (for Unit, the outermost commit of a unit this connection alone is in:
+  // can the statements sent ahead go with the COMMIT, each failing when it
+  // is refused, so that a refusal aborts the transaction before the COMMIT
+  // and the COMMIT is not carried out?  Then commitWithAhead sends the
+  // COMMIT after them and waits once: true when committed, else false with
+  // the reason (the refused statement's, as settle() reports it), the
+  // transaction rolled back and the locks it was to give up given up.)
+  bool commitsWithAhead() const;
+  bool commitWithAhead(std::string& reason);
+  // Reads a caller knows it will make (a hint, see ServerTable::willSeek),
+  // queued inside the thread's unit and sent in the pipeline of the
+  // connection's next round trip, before that trip's own statements, so
+  // that reads of several tables cost one trip; each answer is handed to
+  // its taker (prepared as run() prepares it, in the binary form).  A trip
+  // that fails hands none over.  The queue goes with the unit's
+  // transaction.  owner and key name the read (hinted(): is it queued?).
+  struct HintedRead {
+    const void* owner = nullptr;
+    std::string key;
+    PgStatement statement;
+    std::function<void(const PgResult&)> take;
+  };
+  void queueRead(HintedRead read);
+  bool hinted(const void* owner, const std::string& key) const;
+  // Sends the queued reads now (one round trip; none queued: nothing).
+  void sendHinted();
+  // Forgets the reads an owner queued (it goes away).
+  void dropHinted(const void* owner);
   // (for Unit: the statements sent ahead are dropped, their transaction
   // is rolled back)
   void dropAhead();
+  // Record locks (and a shared table lock) this session took for a caller
+  // before it asks for them (see ServerTable::willLock): those not handed
+  // over by the end of the thread's outermost unit are given up then,
+  // after its commit or rollback.  handOver: record r of the table's key
+  // is the caller's now (false when it is not among them); handOverShared:
+  // the shared table lock taken with them is (false when none is left).
+  void releaseAtUnitEnd(LockRelease locks);
+  bool handOver(const std::string& key, std::uint32_t r);
+  bool handOverShared(const std::string& key);
   // A name quoted for SQL (as the server quotes identifiers).
   std::string identifier(std::string_view name) const;
   // The server's process for this session (its activity views name it).
@@ -153,6 +199,7 @@ class PgConnection {
   // The times this connection has waited for the server's answer (each
   // statement or preparation is one).
   std::uint64_t roundTrips() const { return roundTrips_; }
+  void countTrip() { ++roundTrips_; }  // (for Unit: its COMMIT)
   PGconn* raw() { return c_; }
 
   // The connection's search path: the schema made when missing and set as
@@ -204,6 +251,7 @@ class PgConnection {
   void answered(std::chrono::steady_clock::time_point start);
   // Waits for and takes the answer to the one statement sent.
   PGresult* answer();
+  PGresult* nextInPipeline(bool& done, bool& first, std::chrono::steady_clock::time_point start);
 
   PGconn* c_ = nullptr;
   std::uint64_t roundTrips_ = 0;
@@ -218,9 +266,11 @@ class PgConnection {
   struct Ahead {
     std::string what;
     std::optional<LockRelease> release;
+    bool failsWhenRefused = false;  // the statement raises an error when refused
   };
   std::vector<Ahead> ahead_;  // each statement sent ahead, in order
-  std::vector<LockRelease> unreleased_;
+  std::vector<HintedRead> hinted_;  // reads queued by hints, in order
+  std::vector<LockRelease> unreleased_, atUnitEnd_;
   // The statements that bring the connection into the thread's unit
   // (BEGIN, SAVEPOINTs), counted as sent; none when it is in it or there
   // is no unit.  joined(): they were sent.

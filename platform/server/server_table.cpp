@@ -167,6 +167,35 @@ lang::Value compileKey(const std::vector<Field>& fields, const std::string& key,
   }
 }
 
+// The controlling order set for a while, back when the scope ends.
+class OrderFor {
+ public:
+  OrderFor(int& ctl, int order) : ctl_(ctl), was_(std::exchange(ctl, order)) {}
+  ~OrderFor() { ctl_ = was_; }
+  OrderFor(const OrderFor&) = delete;
+  OrderFor& operator=(const OrderFor&) = delete;
+
+ private:
+  int& ctl_;
+  int was_;
+};
+
+// A statement sent ahead (see PgConnection::sendAhead) that must give one
+// row, made to fail when it gives none: its last part (`last`, after the
+// common table expressions `with`, "" for none) becomes the expression
+// qx_r, and the row read with it raises a server error when qx_r is
+// empty: a text cast to a number (set_config, being volatile, is computed
+// only when that branch is taken, never ahead), so that a refusal aborts
+// the transaction and a COMMIT sent after it in the same pipeline cannot
+// commit it.  The message holds kRefusedMarker (pg.h).  The row gives the
+// columns of qx_r and a last one of its own.
+std::string failingWhenRefused(const std::string& with, const std::string& last) {
+  return (with.empty() ? std::string("WITH ") : with + ", ") + "qx_r AS (" + last +
+         ") SELECT qx_r.*, qx_c.ok FROM (SELECT CASE WHEN EXISTS (SELECT 1 FROM qx_r) THEN 0 ELSE "
+         "set_config('qx.refused', '" + std::string(kRefusedMarker) + "', true)::integer END AS ok) qx_c "
+         "LEFT JOIN qx_r ON true";
+}
+
 }  // namespace
 
 std::int32_t ServerTable::lockKeyOf(const std::string& schema, const std::string& table) {
@@ -411,6 +440,7 @@ std::string ServerTable::qualified(const PgConnection& c, const std::string& sch
 }
 
 ServerTable::~ServerTable() {
+  c_.dropHinted(this);
   try {
     flush();
   } catch (...) {
@@ -659,30 +689,83 @@ std::vector<ServerTable::Row> ServerTable::fetch(const std::string& whereAndOrde
     if (auto it = rc->reads.find(key); it != rc->reads.end()) return it->second;
   }
   ++reads_;
-  // Binary results: the record number as 4 bytes, the mark as one, the key
-  // as its bytes; every other column is a text.
+  const PgStatement st = unitRead(whereAndOrder, params);
+  PgResult r = c_.run(st.sql, st.params, what("READ"), true);
+  return rowsRead(r, key.empty() ? cacheKey(whereAndOrder, params) : key);
+}
+
+// Binary results: the record number as 4 bytes, the mark as one, the key
+// as its bytes; every other column is a text.  Inside a unit the count
+// comes with the rows, as the same statement saw it, and is kept when the
+// unit has none yet (a lock's check of the record against the count, or
+// the end's number, then needs no trip).
+PgStatement ServerTable::unitRead(const std::string& whereAndOrder, const std::vector<PgParam>& params) const {
   PgStatement st = readStatement(whereAndOrder, params);
-  // Inside a unit the count comes with the rows, as the same statement saw
-  // it, and is kept when the unit has none yet (a lock's check of the
-  // record against the count, or the end's number, then needs no trip).
-  const bool withCount = Unit::active();
-  if (withCount) {
+  if (Unit::active()) {
     st.sql = "SELECT " + selectList() + ", (SELECT reccount FROM " + cat_ + " WHERE tab = $" +
              std::to_string(st.params.size() + 1) + ")::text FROM " + qname_ + " WHERE " + whereAndOrder;
     st.params.push_back({name_});
   }
-  PgResult r = c_.run(st.sql, st.params, what("READ"), true);
+  return st;
+}
+
+std::vector<ServerTable::Row> ServerTable::rowsRead(const PgResult& r, const std::string& key) {
   std::vector<Row> rows = rowsOf(r, 0);
-  if (withCount && r.rows() > 0) {
-    int col = static_cast<int>(fields_.size()) + 2 + (ctl_ ? 1 : 0);
-    if (withBlocks_)
-      for (const Field& f : fields_) col += f.type == 'M' ? 1 : 0;
+  int col = static_cast<int>(fields_.size()) + 2 + (ctl_ ? 1 : 0);
+  if (withBlocks_)
+    for (const Field& f : fields_) col += f.type == 'M' ? 1 : 0;
+  if (r.rows() > 0 && PQnfields(r.raw()) > col) {
     PgConnection::TableNote* n = c_.note(qname_);
     if (n && !n->count && !r.isNull(0, col))
       n->count = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, col)).c_str(), nullptr, 10));
   }
-  keep(key.empty() ? cacheKey(whereAndOrder, params) : key, rows);
+  keep(key, rows);
   return rows;
+}
+
+// The seek's read (see seek) of key bytes k in the controlling order.
+std::string ServerTable::seekWhere() const {
+  const std::string col = "qx_key" + std::to_string(ctl_);
+  return col + " >= $1::bytea" + visibleCond() + " ORDER BY " + col + ", qx_recno LIMIT " + std::to_string(kSeekWindow);
+}
+
+void ServerTable::keepSeek(const std::string& k, const std::vector<Row>& rows) {
+  const std::string key = cacheKey(seekWhere(), {{k, true}});
+  if (ReadCache* rc = readCache(); rc && rc->reads.count(key))
+    rc->seeks.push_back({ctl_, lang::threadSettings().deleted, k, rows.size() < static_cast<std::size_t>(kSeekWindow), key});
+}
+
+// A hint: each key's seek read queued on the connection as seek would make
+// it in that order (those a kept seek answers already and those queued
+// are left out); its answer kept as the seek's own would be.  Order 0:
+// the record count alone, unless it is known.  Only inside a unit, where
+// the reads are kept.
+void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
+  if (!Unit::active() || order < 0 || order > orderCount()) return;
+  if (order == 0) {
+    const PgConnection::TableNote* n = c_.note(qname_);
+    if ((n && n->count) || c_.hinted(this, "count")) return;
+    c_.queueRead({this, "count", {"SELECT reccount::text FROM " + cat_ + " WHERE tab = $1", {{name_}}},
+                  [this](const PgResult& r) {
+                    PgConnection::TableNote* note = c_.note(qname_);
+                    if (note && !note->count && r.rows() == 1 && !r.isNull(0, 0))
+                      note->count = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+                  }});
+    return;
+  }
+  OrderFor in(ctl_, order);
+  for (const lang::Value& key : keys) {
+    const std::string k = seekBytes(orders_[static_cast<std::size_t>(order - 1)], key);
+    std::vector<Row> kept;
+    const std::string where = seekWhere(), ck = cacheKey(where, {{k, true}});
+    if (keptSeek(k, kept) || c_.hinted(this, ck)) continue;
+    const std::uint64_t transaction = c_.transactionNumber();
+    c_.queueRead({this, ck, unitRead(where, {{k, true}}), [this, order, k, ck, transaction](const PgResult& r) {
+                    if (order > orderCount() || c_.transactionNumber() != transaction) return;
+                    OrderFor then(ctl_, order);
+                    keepSeek(k, rowsRead(r, ck));
+                  }});
+  }
 }
 
 void ServerTable::keep(const std::string& key, const std::vector<Row>& rows) {
@@ -757,6 +840,7 @@ void ServerTable::take(Row&& r) {
 // readCache), and an append of the unit's sets it: from the append to the
 // unit's end the catalogue row is the unit's, no other clerk appends.
 std::uint32_t ServerTable::lastRec() {
+  if (c_.hinted(this, "count")) c_.sendHinted();
   if (const PgConnection::TableNote* n = c_.note(qname_); n && n->count) return *n->count;
   PgResult r = c_.run("SELECT reccount FROM " + cat_ + " WHERE tab = $1", {{name_}}, what("LASTREC"));
   if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name_ + " is gone from the database server", name_);
@@ -1086,15 +1170,14 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
       return true;
     }
   }
-  const std::string where =
-      col + " >= $1::bytea" + visibleCond() + " ORDER BY " + col + ", qx_recno LIMIT " + std::to_string(kSeekWindow);
+  const std::string where = seekWhere();
+  // (a read hinted and not sent yet goes now, with the others queued)
+  if (c_.hinted(this, cacheKey(where, {{k, true}}))) c_.sendHinted();
   std::vector<Row> rows;
   if (!keptSeek(k, rows)) {
     rows = fetch(where, {{k, true}});
     // (kept, the read answers the unit's later seeks of keys it covers)
-    if (ReadCache* rc = readCache(); rc && rc->reads.count(cacheKey(where, {{k, true}})))
-      rc->seeks.push_back({ctl_, lang::threadSettings().deleted, k, rows.size() < static_cast<std::size_t>(kSeekWindow),
-                           cacheKey(where, {{k, true}})});
+    keepSeek(k, rows);
   }
   if (rows.empty()) {
     goEof();
@@ -1331,16 +1414,19 @@ const std::string& ServerTable::appendSql(bool record, bool checkTable, bool ahe
   const std::string returned =
       !record ? "" : tableLock_ ? ", true" : ", pg_try_advisory_lock(" + k + ", qx_recno)";
   const std::string insert = "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM c RETURNING qx_recno";
-  sql = std::string("WITH ") +
-        (checkTable ? "l AS MATERIALIZED (SELECT " + std::string(check) + k + ", 0) AS ok), " : "") +
-        "c AS (UPDATE " + cat_ + " SET reccount = reccount + 1" + (stamp_ ? ", changed = clock_timestamp()" : "") +
-        " WHERE tab = $1" + (checkTable ? " AND (SELECT ok FROM l)" : "") + " RETURNING reccount) ";
-  // (sent ahead, a record append whose record lock is not had gives no
-  // row, as a refused one does: see append)
+  const std::string with =
+      std::string("WITH ") + (checkTable ? "l AS MATERIALIZED (SELECT " + std::string(check) + k + ", 0) AS ok), " : "") +
+      "c AS (UPDATE " + cat_ + " SET reccount = reccount + 1" + (stamp_ ? ", changed = clock_timestamp()" : "") +
+      " WHERE tab = $1" + (checkTable ? " AND (SELECT ok FROM l)" : "") + " RETURNING reccount)";
+  // (sent ahead, a record append whose record lock is not had is refused,
+  // as one the table lock refuses: see append; a refusal fails there)
   if (ahead && record && !tableLock_)
-    sql += ", i AS (" + insert + ") SELECT qx_recno FROM i WHERE pg_try_advisory_lock(" + k + ", qx_recno)";
+    sql = failingWhenRefused(with + ", i AS (" + insert + ")",
+                             "SELECT qx_recno FROM i WHERE pg_try_advisory_lock(" + k + ", qx_recno)");
+  else if (ahead)
+    sql = failingWhenRefused(with, insert + returned);
   else
-    sql += insert + returned;
+    sql = with + " " + insert + returned;
   return sql;
 }
 
@@ -1391,6 +1477,10 @@ PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std
   }
   if (record && checkTable) sharedLock_ = true;
   recno_ = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+  // (inside a unit the appends after this one are sent ahead: their
+  // statement is prepared with this one's, see append and appendFilled)
+  if (Unit::active() && !tableLock_)
+    c_.prepare(appendSql(record, record ? false : checkTable, true), static_cast<int>(params.size()), what("APPEND"));
   // (inside a unit the catalogue row is the unit's from here to its end:
   // the new record's number is the count)
   changing();
@@ -1506,7 +1596,7 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
     }
     st.params.insert(st.params.begin(), PgParam{name_});
     if (checkTable) st.params.push_back({lockKey_});
-    st.sql = appendSql(false, checkTable);
+    st.sql = appendSql(false, checkTable, true);
     c_.sendAhead(st, what("APPEND"));
     recno_ = *n->count + 1;
     n->count = recno_;
@@ -1536,13 +1626,16 @@ PgStatement ServerTable::writeStatement() const {
     // The change stamp to the minute: set only when it is older than the
     // current minute, so most writes only read the catalogue row and
     // clerks do not queue on it.
+    writeWith_.clear();
     if (stamp_)
-      writeSql_ = "WITH s AS (UPDATE " + cat_ + " SET changed = clock_timestamp() WHERE tab = $" + std::to_string(n + 1) +
-                  " AND (changed IS NULL OR changed < date_trunc('minute', clock_timestamp()))) " + writeSql_;
+      writeWith_ = "WITH s AS (UPDATE " + cat_ + " SET changed = clock_timestamp() WHERE tab = $" +
+                   std::to_string(n + 1) + " AND (changed IS NULL OR changed < date_trunc('minute', clock_timestamp())))";
   }
   // (inside a unit the row as the server now holds it comes back: see
   // keepWritten)
-  PgStatement st{writeSql_ + " RETURNING " + (Unit::active() ? selectList() : std::string("qx_recno")), valueParams()};
+  PgStatement st{(writeWith_.empty() ? std::string() : writeWith_ + " ") + writeSql_ + " RETURNING " +
+                     (Unit::active() ? selectList() : std::string("qx_recno")),
+                 valueParams()};
   st.params.push_back({std::to_string(recno_)});
   // (the catalogue row's name after the record number, for the stamp)
   if (stamp_) st.params.push_back({name_});
@@ -1559,9 +1652,13 @@ PgStatement ServerTable::writeStatement() const {
 // locks are given up only by the unlock, which nothing rolls back).  The
 // parameters: the write's, then the lock key and the record number (or
 // the list of them).
-PgStatement ServerTable::releasingWrite() const {
+PgStatement ServerTable::releasingWrite(bool ahead) const {
   const bool several = locks_.size() > 1;
   PgStatement st = writeStatement();
+  // (sent ahead: the form that fails when the record is not there, see
+  // failingWhenRefused; its UPDATE is the last part)
+  const std::string with = writeWith_;
+  if (ahead) st.sql.erase(0, with.empty() ? 0 : with.size() + 1);
   const std::string k = "$" + std::to_string(st.params.size() + 1) + "::integer";
   const std::string r = "$" + std::to_string(st.params.size() + 2);
   // (the transaction's hold first, then the session's given up: CASE
@@ -1575,6 +1672,7 @@ PgStatement ServerTable::releasingWrite() const {
               ", 0) END";
   st.params.push_back({lockKey_});
   st.params.push_back({several ? lockArray() : std::to_string(locks_.front())});
+  if (ahead) st.sql = failingWhenRefused(with, st.sql);
   return st;
 }
 
@@ -1644,10 +1742,147 @@ void ServerTable::release(const std::string& key2, bool shared) {
          {{lockKey_}, {key2}}, what("UNLOCK"));
 }
 
+// The records the seeks of the keys find, as the unit's kept seeks hold
+// them, locked in one round trip with the table's shared lock (a hold of
+// its own) and read again after the locks in the same trip.  The locks
+// are only tried, never waited for, so the batch cannot hold up another
+// clerk's (nor be held up); they are tried in the order of the record
+// numbers, so two clerks' batches over the same records meet at the
+// lowest first.  When one is not had the batch gives up all of them at
+// once and the caller's own locks go as they do without it (rlock, its
+// waits and its refusal unchanged).  Had, each stays the session's until
+// the area locks it (rlock hands it over without a trip) or the unit ends
+// (then it is given up).  The rows read after the locks replace the kept
+// ones they are newer than (their key and mark unchanged, else the kept
+// read goes), so the seeks that follow stand on them as they are now.
+void ServerTable::willLock(int order, const std::vector<lang::Value>& keys) {
+  if (!Unit::active() || tableLock_ || order < 1 || order > orderCount() || !c_.note(qname_)) return;
+  if (prelockTransaction_ != c_.transactionNumber()) prelocked_.clear();
+  std::vector<std::uint32_t> recs;
+  {
+    OrderFor in(ctl_, order);
+    for (const lang::Value& key : keys) {
+      const std::string k = seekBytes(orders_[static_cast<std::size_t>(order - 1)], key);
+      std::vector<Row> rows;
+      if (!keptSeek(k, rows) || rows.empty() || rows.front().key.compare(0, k.size(), k) != 0) continue;
+      const std::uint32_t n = rows.front().recno;
+      if (!holds(n) && std::find(prelocked_.begin(), prelocked_.end(), n) == prelocked_.end()) recs.push_back(n);
+    }
+  }
+  std::sort(recs.begin(), recs.end());
+  recs.erase(std::unique(recs.begin(), recs.end()), recs.end());
+  if (recs.size() < 2) return;  // (one: its rlock is one trip as it is)
+  std::string list = "{";
+  for (std::size_t i = 0; i < recs.size(); ++i) list += (i ? "," : "") + std::to_string(recs[i]);
+  list += "}";
+  std::vector<PgResult> r;
+  std::vector<Row> fresh;
+  {
+    OrderFor in(ctl_, order);
+    // (the records had, in the order tried)
+    r = c_.runAll({{"SELECT s.ok, CASE WHEN s.ok THEN (SELECT array_agg(r) FROM unnest($2::integer[]) AS r WHERE "
+                    "pg_try_advisory_lock($1::integer, r))::text END "
+                    "FROM (SELECT pg_try_advisory_lock_shared($1::integer, 0) AS ok OFFSET 0) s",
+                    {{lockKey_}, {list}}},
+                   unitRead("qx_recno = ANY($1::integer[])", {{list}})},
+                  what("LOCK"), true);
+    fresh = rowsOf(r[1], 0);
+  }
+  const bool shared = r[0].rows() == 1 && r[0].get(0, 0) == std::string_view("\x01", 1);
+  const std::string got = shared && !r[0].isNull(0, 1) ? std::string(r[0].get(0, 1)) : std::string("{}");
+  if (!shared || got != list) {
+    // (given up at once: those had)
+    if (shared)
+      c_.run("SELECT (SELECT count(pg_advisory_unlock($1::integer, r)) FROM unnest($2::integer[]) AS r), "
+             "pg_advisory_unlock_shared($1::integer, 0)",
+             {{lockKey_}, {got}}, what("UNLOCK"));
+    return;
+  }
+  c_.releaseAtUnitEnd({lockKey_, recs, true});
+  prelocked_.insert(prelocked_.end(), recs.begin(), recs.end());
+  prelockTransaction_ = c_.transactionNumber();
+  reads_ += 1;
+  // (the earlier changes of the unit first, then these records noted as
+  // locked for every area of the table, this one's kept reads brought up
+  // to date instead of dropped)
+  ReadCache* rc = readCache();
+  for (std::uint32_t n : recs) touching(n);
+  ahead_.clear();
+  refills_ = 0;
+  const PgConnection::TableNote* note = c_.note(qname_);
+  if (!rc || !note) return;
+  rc->touched = note->touched.size();
+  const std::string prefix = std::to_string(order) + '\n';
+  for (auto it = rc->reads.begin(); it != rc->reads.end();) {
+    bool drop = false;
+    for (Row& row : it->second) {
+      auto f = std::find_if(fresh.begin(), fresh.end(), [&](const Row& x) { return x.recno == row.recno; });
+      if (std::find(recs.begin(), recs.end(), row.recno) == recs.end()) continue;
+      if (it->first.compare(0, prefix.size(), prefix) != 0 || f == fresh.end() || f->key != row.key || f->rec[0] != row.rec[0]) {
+        drop = true;
+        break;
+      }
+      row = *f;
+    }
+    if (drop) {
+      rc->rows -= it->second.size();
+      it = rc->reads.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (std::uint32_t n : recs) {
+    for (std::uint64_t o = 0; o <= orders_.size(); ++o) rc->records.erase((o << 32) | n);
+    auto f = std::find_if(fresh.begin(), fresh.end(), [&](const Row& x) { return x.recno == n; });
+    if (f != fresh.end()) rc->records[(std::uint64_t(order) << 32) | n] = *f;
+  }
+}
+
+// A record a batch locked for this area (willLock), handed over: no trip.
+// The table's shared lock goes with it (the batch's, or the one the
+// unit's transaction holds from a releasing write); without either it is
+// locked as usual.
+bool ServerTable::takePrelocked(std::uint32_t n) {
+  auto it = std::find(prelocked_.begin(), prelocked_.end(), n);
+  if (it == prelocked_.end()) return false;
+  const PgConnection::TableNote* note = c_.note(qname_);
+  if (!note || prelockTransaction_ != c_.transactionNumber()) {
+    prelocked_.clear();
+    return false;
+  }
+  if (!sharedLock_) {
+    if (c_.handOverShared(lockKey_)) sharedLock_ = true;
+    else if (!note->sharedHeld) return false;
+  }
+  if (!c_.handOver(lockKey_, n)) {
+    prelocked_.erase(it);
+    return false;
+  }
+  prelocked_.erase(it);
+  locks_.push_back(n);
+  ahead_.clear();
+  refills_ = 0;
+  // (standing on it: the row as read after the lock, kept by willLock)
+  if (n == recno_ && !eof_) {
+    pending_ = false;
+    if (ReadCache* rc = readCache())
+      if (auto f = rc->records.find((std::uint64_t(ctl_) << 32) | n); f != rc->records.end()) {
+        Row copy = f->second;
+        take(std::move(copy));
+        return true;
+      }
+    auto rows = fetch("qx_recno = $1::integer", {{std::to_string(n)}});
+    if (rows.empty()) goEof();
+    else take(std::move(rows.front()));
+  }
+  return true;
+}
+
 bool ServerTable::rlock(std::uint32_t n) {
   if (std::find(locks_.begin(), locks_.end(), n) != locks_.end() || tableLock_) return true;
   flush();
   if (n < 1 || n > 0x7fffffffu) return false;
+  if (takePrelocked(n)) return true;
   // The table's shared lock (unless held) and the record's in one
   // statement, and the record read as it stands now that it is ours (a
   // row read before the lock may be another clerk's older state of it):
@@ -1762,7 +1997,7 @@ void ServerTable::unlock() {
       // and one transaction (releasingWrite): one round trip.  A failed
       // write throws before anything is given up; the locks stay (but see
       // the unit's below).
-      const PgStatement st = releasingWrite();
+      const PgStatement st = releasingWrite(false);
       // (a releasing write hands the shared table lock to its transaction:
       // inside a unit it is held to the unit's end)
       if (PgConnection::TableNote* n = c_.note(qname_); n && sharedLock_) n->sharedHeld = true;
@@ -1773,7 +2008,7 @@ void ServerTable::unlock() {
         // refuse it, the unit is spoiled, and once it is rolled back the
         // locks are given up all the same (releaseUnreleased): the area
         // holds them no more from here on.
-        c_.sendAhead(st, what("WRITE"), PgConnection::LockRelease{lockKey_, locks_, sharedLock_});
+        c_.sendAhead(releasingWrite(true), what("WRITE"), PgConnection::LockRelease{lockKey_, locks_, sharedLock_});
         wrote(st.params);
         locksGone();
         written(st.params);
@@ -1787,6 +2022,11 @@ void ServerTable::unlock() {
           throw;
         }
         wrote(st.params);
+        // (the releasing writes after this one in the unit are sent ahead)
+        if (Unit::active() && r.affected() == 1) {
+          const PgStatement ahead = releasingWrite(true);
+          c_.prepare(ahead.sql, static_cast<int>(ahead.params.size()), what("WRITE"));
+        }
         if (r.affected() != 1) {
           // (the record is gone from the server: the locks go all the same)
           releaseLocks();

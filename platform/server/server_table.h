@@ -91,6 +91,18 @@ class ServerTable : public RecordCursor {
     return !eof_ && buf_[0] == table::kDeletedFlag;
   }
   std::uint32_t lastRec() override;
+  // A hint inside the thread's unit: the caller is about to seek these
+  // keys in order n (1..; 0: it is about to ask for the record count).
+  // Their reads are queued on the connection and go with its next round
+  // trip, those of other tables with them; the answers are kept as the
+  // seeks' own would be, so the seeks that follow cost no trip.  Outside
+  // a unit, and for keys a kept seek answers already, nothing is done.
+  void willSeek(int n, const std::vector<lang::Value>& keys);
+  // A hint inside the unit: the caller is about to lock the records the
+  // seeks of these keys in order n find (as the unit's kept seeks hold
+  // them, see the source); two or more are locked together in one round
+  // trip, and rlock hands them over without one.
+  void willLock(int n, const std::vector<lang::Value>& keys);
   int setOrder(int n) override;
   int fieldCount() const override { return static_cast<int>(fields_.size()); }
   lang::Value get(int pos) override;
@@ -242,6 +254,14 @@ class ServerTable : public RecordCursor {
     std::vector<Seek> seeks;
   };
   bool keptSeek(const std::string& k, std::vector<Row>& rows);
+  // A seek's read (where and order) in the controlling order, and its rows
+  // kept as a seek of key bytes k (after fetch or a hinted read).
+  std::string seekWhere() const;
+  void keepSeek(const std::string& k, const std::vector<Row>& rows);
+  // A read's statement (inside a unit with the record count) and its
+  // result taken: the count noted, the rows kept under the read's key.
+  PgStatement unitRead(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
+  std::vector<Row> rowsRead(const PgResult& r, const std::string& key);
   static constexpr std::size_t kCachedRows = 4096;  // at most, per area and unit
   // The area's kept reads when they may be used and added to now, else
   // nullptr.
@@ -312,7 +332,8 @@ class ServerTable : public RecordCursor {
   PgStatement writeStatement() const;
   // The same UPDATE giving up the area's record locks (and its shared
   // table lock) when its transaction commits (see unlock()).
-  PgStatement releasingWrite() const;
+  // ahead: the form sent ahead, failing when the record is not there.
+  PgStatement releasingWrite(bool ahead) const;
   // After a write: the window and the key as the record now is (the
   // controlling order's key as the write's parameters hold it).
   void written(const std::vector<PgParam>& params);
@@ -346,7 +367,7 @@ class ServerTable : public RecordCursor {
   // write and of a write that releases the locks (by whether one record or
   // several, and whether with the shared table lock), made once per table
   // and layout (an added order makes them anew).
-  mutable std::string appendSql_[2][2][2][2], writeSql_;
+  mutable std::string appendSql_[2][2][2][2], writeSql_, writeWith_;  // writeWith_: its "WITH s AS (...)" or ""
   const std::string& appendSql(bool record, bool checkTable, bool ahead = false) const;
   PgResult runAppend(bool record, std::string oldBuf, std::vector<std::string> oldMemos);
 
@@ -375,6 +396,9 @@ class ServerTable : public RecordCursor {
   bool stamp_ = false;  // the catalogue keeps the change stamp
   std::vector<bool> creationHeld_;  // creation locks taken: inside a unit (held to its end)?
   bool tryLock(const std::string& key2, bool shared);
+  std::vector<std::uint32_t> prelocked_;  // records willLock locked, not handed over yet
+  std::uint64_t prelockTransaction_ = 0;
+  bool takePrelocked(std::uint32_t n);
   void release(const std::string& key2, bool shared);
 };
 

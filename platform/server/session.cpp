@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/server/hints.h"
 #include "platform/server/server_table.h"
 #include "platform/table/error.h"
 
@@ -18,7 +19,7 @@ std::size_t nameStart(std::string_view path) {
 }
 
 // A server table as a work area uses it.
-class ServerArea final : public table::ServerData {
+class ServerArea final : public table::ServerData, public SeekHints {
  public:
   ServerArea(std::shared_ptr<PgConnection> c, std::unique_ptr<ServerTable> t, std::string path, bool shared,
              bool readOnly)
@@ -42,6 +43,21 @@ class ServerArea final : public table::ServerData {
   bool bof() const override { return t_->bof(); }
   bool deleted() const override { return t_->deleted(); }
   std::uint32_t lastRec() override { return t_->lastRec(); }
+  void willSeek(const std::string& order, const std::vector<lang::Value>& keys) override {
+    const int n = orderNumber(order);
+    if (n || (order.empty() && keys.empty())) t_->willSeek(n, keys);
+  }
+  void willLock(const std::string& order, const std::vector<lang::Value>& keys) override {
+    if (const int n = orderNumber(order); n && shared_) t_->willLock(n, keys);
+  }
+  // The server's number of the order of that name, 0 when none.
+  int orderNumber(const std::string& order) const {
+    std::string name = order;
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (int i = 1; i <= t_->orderCount() && !name.empty(); ++i)
+      if (orderName(i) == name) return i;
+    return 0;
+  }
   void refresh() override { t_->refresh(); }
   void pack() override { t_->pack(); }
   void zap() override { t_->zap(); }

@@ -90,6 +90,14 @@ class UnitTest : public testing::ServerTest {
       w->unlock();
     }
   }
+  // Appends a journal record with the text and its own number as amount,
+  // locked, written and unlocked.
+  static void journalZeile(ServerTable& t, const std::string& text) {
+    t.append();
+    t.put(1, Value(text));
+    t.put(2, Value(1.0 * t.recno()));
+    t.unlock();
+  }
   // Opens the tables with eight records, Anna to Hans (record n: amount n).
   void achtNamen() {
     oeffnen();
@@ -663,6 +671,51 @@ TEST_F(UnitTest, AKeptSeekAnswersTheSeeksOfTheKeysItCovers) {
   }
 }
 
+// Inside a unit the seeks a caller names beforehand (willSeek) and a
+// record count go to the server together in one round trip, for two
+// tables of two folders alike, and the seeks that follow are answered from
+// them (hits, a miss, a soft seek); a key not named is read as before.
+// A hint outside a unit does nothing.
+TEST_F(UnitTest, HintedSeeksOfTwoTablesGoInOneRoundTrip) {
+  achtNamen();
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> p = ServerTable::open(a, "POSTEN", schemaOf(firma_ + "X.DBF"));
+  std::unique_ptr<ServerTable> j = ServerTable::open(a, "JOURNAL", schemaOf(periode_ + "X.DBF"));
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
+    SCOPED_TRACE(runde);
+    p->willSeek(1, {Value("ANNA")});  // (outside a unit: nothing)
+    p->goTo(5);  // (no rows read ahead to answer the seeks)
+    j->goTo(5);
+    Unit u;
+    const std::uint64_t vorher = a.roundTrips();
+    p->willSeek(1, {Value("CORA"), Value("HANS"), Value("BERTA")});
+    j->willSeek(1, {Value("Emil")});
+    j->willSeek(0, {});
+    EXPECT_EQ(a.roundTrips(), vorher) << "a hint sends nothing by itself";
+    ASSERT_TRUE(p->seek(Value("CORA")));
+    EXPECT_EQ(p->recno(), 3u);
+    const std::uint64_t eine = a.roundTrips();
+    ASSERT_TRUE(p->seek(Value("HANS")));
+    EXPECT_EQ(p->recno(), 8u);
+    EXPECT_FALSE(p->seek(Value("BERTA")));
+    EXPECT_TRUE(p->eof());
+    EXPECT_FALSE(p->seek(Value("BERTA"), true));
+    EXPECT_EQ(p->recno(), 3u) << "soft: on the next key";
+    ASSERT_TRUE(j->seek(Value("Emil")));
+    EXPECT_EQ(j->recno(), 5u);
+    EXPECT_EQ(j->lastRec(), 8u);
+    if (runde == 1) {
+      EXPECT_EQ(eine, vorher + 1);
+      EXPECT_EQ(a.roundTrips(), eine) << "answered by the hinted reads";
+    }
+    const std::uint64_t danach = a.roundTrips();
+    ASSERT_TRUE(p->seek(Value("ANNA")));
+    EXPECT_EQ(a.roundTrips(), danach + 1) << "not named (nor named outside the unit): read";
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+}
+
 // After a unit's commit, going to a record the area wrote in it costs no
 // round trip: the record is read at the first look at it, as it is then
 // (another clerk's write after the commit shows).  A record written in a
@@ -713,6 +766,126 @@ TEST_F(UnitTest, ARecordWrittenInACommittedUnitIsReadOnlyWhenLookedAt) {
   EXPECT_GT(a.roundTrips(), vorher);
 }
 
+// Inside a unit the records of seeks made before, named before their locks
+// (willLock), are locked together in one round trip and read again after
+// the locks: their rlock costs none and the area stands on the record as
+// it is now (another clerk's write after the unit's seek shows: no lost
+// update).  A record another session holds makes the batch take none: its
+// rlock is refused as without the batch and the others are locked one by
+// one.  A record the batch locked and nobody asked for is free again once
+// the unit has ended.
+TEST_F(UnitTest, RecordsNamedBeforeTheirLocksAreLockedInOneRoundTrip) {
+  achtNamen();
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_), b(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+  const std::vector<Value> namen = {Value("HANS"), Value("BERT"), Value("EMIL")};
+  auto suchen = [&] {
+    t->goTo(1);  // (no rows read ahead to answer the seeks)
+    for (const Value& n : namen) ASSERT_TRUE(t->seek(n));
+  };
+  auto sperren = [&](const Value& n, bool frei) {
+    ASSERT_TRUE(t->seek(n));
+    EXPECT_EQ(t->rlock(t->recno()), frei) << n.text();
+  };
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
+    SCOPED_TRACE(runde);
+    Unit u;
+    suchen();
+    // another clerk writes Bert after the unit's seek
+    elsewhere([&] {
+      ASSERT_TRUE(tb->rlock(2));
+      tb->goTo(2);
+      tb->put(2, Value(20.0 + runde));
+      tb->unlock();
+    });
+    const std::uint64_t vorher = a.roundTrips();
+    t->willLock(1, namen);
+    for (const Value& n : {Value("EMIL"), Value("BERT")}) sperren(n, true);
+    if (runde == 1) {
+      EXPECT_EQ(a.roundTrips(), vorher + 1) << "locked in one trip, handed over without one";
+    }
+    EXPECT_EQ(t->recno(), 2u);
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 20.0 + runde) << "the record as it is now";
+    elsewhere([&] {
+      EXPECT_FALSE(tb->rlock(8)) << "the batch's lock holds";
+      EXPECT_FALSE(tb->rlock(5));
+    });
+    t->unlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+    EXPECT_TRUE(tb->rlock(8)) << "not asked for: free after the unit";
+    EXPECT_TRUE(tb->rlock(5));
+    tb->unlock();
+  }
+  // Emil is another session's: the batch takes none
+  ASSERT_TRUE(tb->rlock(5));
+  {
+    Unit u;
+    suchen();
+    t->willLock(1, namen);
+    elsewhere([&] {
+      EXPECT_TRUE(tb->rlock(8)) << "Hans is not held by the batch";
+      tb->runlock(8);
+    });
+    sperren(Value("BERT"), true);
+    sperren(Value("EMIL"), false);
+    EXPECT_EQ(t->lockList(), std::vector<std::uint32_t>{2u});
+    t->unlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  tb->unlock();
+  EXPECT_TRUE(tb->flock()) << "the session holds none of the table's locks";
+  tb->unlock();
+}
+
+// At a unit's commit the statements still sent ahead go with the COMMIT in
+// one round trip.  Each of them fails when it is refused, so a refused one
+// aborts the transaction before the COMMIT, which then commits nothing:
+// the commit reports the refusal, nothing of the unit stays and the
+// session holds none of its locks.
+TEST_F(UnitTest, TheStatementsSentAheadGoWithTheCommitAndARefusedOneCommitsNothing) {
+  const std::string schema = schemaOf(periode_ + "X.DBF");
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "JOURNAL", schema);
+  auto zeile = [&](const std::string& text) { journalZeile(*t, text); };
+  auto einheit = [&](const std::vector<std::string>& texte, std::string& grund) {
+    Unit u;
+    for (const std::string& x : texte) zeile(x);
+    return u.commit(grund);
+  };
+  std::string grund;
+  ASSERT_TRUE(einheit({"V1", "V2", "V3"}, grund)) << grund;  // (the statements prepared, once)
+  {
+    Unit u;
+    zeile("Z4");
+    const std::uint64_t vorher = a.roundTrips();
+    zeile("Z5");
+    zeile("Z6");
+    ASSERT_TRUE(u.commit(grund)) << grund;
+    EXPECT_EQ(a.roundTrips(), vorher + 1) << "the appends, their writes and the commit in one round trip";
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "6/6");
+  t->goTo(6);
+  EXPECT_EQ(trimmed(t->get(1).text()), "Z6");
+  // another session holds the lock of the record after the next
+  PgConnection b(settings_);
+  std::unique_ptr<ServerTable> tb = ServerTable::open(b, "JOURNAL", schema);
+  ASSERT_TRUE(tb->rlock(8));
+  grund.clear();
+  EXPECT_FALSE(einheit({"gut", "besetzt", "danach"}, grund));
+  EXPECT_NE(grund.find("APPEND JOURNAL: refused by the server"), std::string::npos) << grund;
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "6/6") << "nothing of the refused unit committed";
+  EXPECT_TRUE(t->lockList().empty());
+  tb->runlock(8);
+  EXPECT_TRUE(tb->flock()) << "this session holds none of the table's locks";
+  tb->unlock();
+  ASSERT_TRUE(einheit({"neu"}, grund)) << grund;
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "7/7");
+}
+
 // Inside a unit a record append after the unit's first to the table is
 // sent without waiting for its answer: its number is the count's next, as
 // the catalogue row is the unit's.  Its record lock is had with it; when
@@ -723,12 +896,7 @@ TEST_F(UnitTest, RecordAppendsAfterAUnitsFirstAreSentAheadAndARefusedOneSpoilsTh
   const std::string schema = schemaOf(periode_ + "X.DBF");
   PgConnection a(settings_);
   std::unique_ptr<ServerTable> t = ServerTable::open(a, "JOURNAL", schema);
-  auto zeile = [&](const std::string& text) {
-    t->append();
-    t->put(1, Value(text));
-    t->put(2, Value(1.0 * t->recno()));
-    t->unlock();
-  };
+  auto zeile = [&](const std::string& text) { journalZeile(*t, text); };
   {
     Unit u;  // (the statements prepared: round trips of their own, once)
     zeile("V1");

@@ -30,6 +30,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "platform/server/hints.h"
 #include "platform/server/names.h"
 #include "platform/server/unit.h"
 #include "platform/table/server_data.h"
@@ -141,6 +142,41 @@ bool periodePruefen(table::WorkArea& buch, const std::string& periode) {
   if (!gleichesJournal(buch, periodenVerzeichnis(text1) + "QXBUCH.DBF"))
     return ablehnen("Das ge\x94" "ffnete Journal geh\x94rt nicht zur Periode " + periode + ".");
   return true;
+}
+
+// On the database server: the seeks a line's checks are about to make in
+// the work area of that alias (its first order), named to it beforehand,
+// so that the reads of several tables go to the server in one round trip
+// (an order "" and no keys: the record count).  Nothing for a folder's
+// table.
+void vorauslesen(const char* alias, const std::vector<Value>& keys, bool zahl = false) {
+  table::WorkArea* a = table::areaByAlias(alias);
+  if (server::SeekHints* s = a ? server::seekHints(a->server()) : nullptr)
+    s->willSeek(zahl ? std::string() : a->orderName(1), keys);
+}
+
+// Before a line's checks inside its server unit: the period and the tax
+// key in the code table, the accounts in the chart, their totals rows and
+// the journal's count (the tax account's come with its look in the chart,
+// see SumKonto).
+void zeileVorauslesen(const std::string& periode, std::string_view cSoll, std::string_view cHaben,
+                      std::string_view cStSchl) {
+  std::vector<Value> konten, summen;
+  for (std::string_view k : {cSoll, cHaben}) {
+    const std::string nr = textutil::trim(std::string(k));
+    if (nr.empty() || nr.size() > 7) continue;
+    konten.emplace_back(pad(nr, 7));
+    summen.emplace_back(pad(periode, 6) + pad(nr, 7));
+  }
+  std::vector<Value> kodes{Value("P0" + periode)};
+  if (const std::string schl = textutil::trim(std::string(cStSchl)); !schl.empty()) {
+    const int len = satz::fieldLen(satz::areaOf("INFO", "BUCHADD"), "KEY1");
+    kodes.emplace_back("ST" + pad(schl, static_cast<std::size_t>(len > 0 ? len : 15)));
+  }
+  vorauslesen("INFO", kodes);
+  vorauslesen("KTO", konten);
+  vorauslesen("KTOSUM", summen);
+  vorauslesen("BUCH", {}, true);
 }
 
 // The posting variables a call requires.
@@ -731,6 +767,14 @@ static void zeilePosten(table::WorkArea& buch, const buchen::Zeile& zeile, const
   updFibu(periode + ".PER", "N",
           "Buchung S " + feld(buch, "SOLL") + " H " + feld(buch, "HABEN") + lang::formatNumber(zahl(buch, "BETRAG"), 12, 2));
   buch.unlock();
+  // (on the server: the totals rows the line changes, named before their
+  // locks, are locked together)
+  if (table::WorkArea* ktosum = server::Unit::active() ? table::areaByAlias("KTOSUM") : nullptr)
+    if (server::SeekHints* s = server::seekHints(ktosum->server())) {
+      std::vector<Value> keys;
+      for (const buchen::Posten& p : buchen::planen(zeile, cSH)) keys.emplace_back(pad(periode, 6) + p.konto);
+      s->willLock(ktosum->orderName(1), keys);
+    }
   SumKontoSH(cSH);
   for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN"}) commitFlaeche(a);
 }
@@ -863,6 +907,9 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
   table::WorkArea& ktox = satz::areaOf("KTO_X", "SUMKONTO");
   table::WorkArea& buch = satz::areaOf("BUCH", "SUMKONTO");
 
+  // (planning the line's checks: the account's totals row, which they look
+  // at next, read with the account in the chart when it is not yet)
+  if (buchen::tPlan) vorauslesen("KTOSUM", {Value(pad(varText("cPeriode"), 6) + konto)});
   QXSEEK("KTO", 1, Value(konto));
   const bool ktoDa = !kto.eof() && feld(kto, "KONTONR") == konto;
   const std::string ktoFw = ktoDa ? feld(kto, "FW_KODE") : std::string();
@@ -1004,6 +1051,7 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
   // the way ends it with nothing written.
   ServerEinheit einheit(buch, buch.server() && !tGruppe);
   const std::string periode = varText("cPeriode");
+  if (einheit.aktiv()) zeileVorauslesen(periode, cSoll, cHaben, cStSchl);
   if (!periodePruefen(buch, periode)) return false;
   const bool ohneFw = textutil::trim(cFwKode).empty();
   const double fw = ohneFw ? 0.0 : nFwBetrag;

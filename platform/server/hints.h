@@ -1,0 +1,33 @@
+// Hints a work area's caller gives the server engine about the reads it is
+// about to make (declared apart from the engine, so that the posting runs
+// give them without the client library's headers).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/lang/value.h"
+#include "platform/table/server_data.h"
+
+namespace qx::server {
+
+class SeekHints {
+ public:
+  virtual ~SeekHints() = default;
+  // The caller is about to seek these keys in the order of that name (an
+  // index's base name; "" and no keys: it is about to ask for the record
+  // count).  The engine may read them ahead, with other tables' hinted
+  // reads in one round trip (see ServerTable::willSeek); nothing else
+  // changes.
+  virtual void willSeek(const std::string& order, const std::vector<lang::Value>& keys) = 0;
+  // The caller is about to lock the records these seeks find (and has
+  // sought them before): the engine may lock them together, in one round
+  // trip (see ServerTable::willLock); a lock not had there is asked for as
+  // without the hint.
+  virtual void willLock(const std::string& order, const std::vector<lang::Value>& keys) = 0;
+};
+
+// The hints of a work area's server table; nullptr for a folder's table.
+inline SeekHints* seekHints(table::ServerData* s) { return dynamic_cast<SeekHints*>(s); }
+
+}  // namespace qx::server
