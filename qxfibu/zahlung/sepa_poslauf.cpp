@@ -451,7 +451,10 @@ struct SonsZStand {
 };
 thread_local SonsZStand tStand;
 
-SonsZStand standJetzt(Lauf& l, table::WorkArea& quelle) {
+// The state now; the digests of positions and lines are walked unless the
+// run gives those it took of the records it wrote.
+SonsZStand standJetzt(Lauf& l, table::WorkArea& quelle, const Abdruck* positionen = nullptr,
+                      const Abdruck* zeilen = nullptr) {
   SonsZStand s;
   s.pos = l.pos->table().nativePath();
   s.split = l.split->table().nativePath();
@@ -461,8 +464,8 @@ SonsZStand standJetzt(Lauf& l, table::WorkArea& quelle) {
   s.sbname = l.sbname;
   s.datum = l.datum;
   s.deleted = lang::threadSettings().deleted;
-  s.positionen = abdruck(*l.pos, 1, l.nr);
-  s.zeilen = abdruck(*l.split, 3, l.nr);
+  s.positionen = positionen ? *positionen : abdruck(*l.pos, 1, l.nr);
+  s.zeilen = zeilen ? *zeilen : abdruck(*l.split, 3, l.nr);
   // (the other payments' area is left on its record and in its order)
   const int ordnung = quelle.order();
   const std::uint32_t satz = quelle.recno();
@@ -519,10 +522,21 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table
   const std::vector<std::uint32_t> recs = zeilen(l, 3);
   const int lauflaenge = gesperrt ? std::numeric_limits<int>::max() : 256;
   table::IndexBatch positionen(l.pos, lauflaenge), zeilenLauf(l.split, lauflaenge);
+  // The digests of the state the run leaves, of the records as written: the
+  // lines in the order walked (the run moves none of their index 3 keys),
+  // the positions in their numbers' order, which is index 1's (the old
+  // ones left over are blanked, so no longer the order's).
+  Abdruck posAbdruck, zeilAbdruck;
+  const std::size_t posLaenge = merken ? l.pos->table().recordLength() : 0;
+  const std::size_t zeilLaenge = merken ? l.split->table().recordLength() : 0;
+  auto zeileGemerkt = [&](std::uint32_t rec) {
+    if (merken) zeilAbdruck.satz(rec, l.split->recordBytes(), zeilLaenge);
+  };
   for (std::uint32_t rec : recs) {
     l.split->goTo(rec);
     if (n >= kMaxPositionen) {
       ++fehler;
+      zeileGemerkt(rec);
       continue;
     }
     std::string such;
@@ -530,6 +544,8 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table
     positionen.step();
     if (!positionAnlegen(l, ++n, l.sf->konto.text(*l.split), such, b, gesperrt)) {
       ++fehler;
+      l.split->goTo(rec);
+      zeileGemerkt(rec);
       continue;
     }
     l.split->goTo(rec);
@@ -537,6 +553,7 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table
     fehler += bankPruefung(l);
     if (gesperrt) {
       l.pos->flush();
+      if (merken) posAbdruck.satz(l.pos->recno(), l.pos->recordBytes(), posLaenge);
     } else {
       l.pos->unlock();
       if (!l.split->rlock(rec)) {
@@ -546,6 +563,7 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table
     }
     zeilenLauf.step();
     zeileEintragen(l, nr4(n), n, gesperrt);
+    zeileGemerkt(rec);
   }
   positionen.end();
   zeilenLauf.end();
@@ -554,7 +572,7 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table
     // that the state kept is the one the run leaves
     restLoeschen(*l.pos, l.alt, true);
     if (merken) {
-      tStand = standJetzt(l, *stand);
+      tStand = standJetzt(l, *stand, &posAbdruck, &zeilAbdruck);
       tStand.fehler = fehler;
       tStand.gueltig = true;
     }
