@@ -35,9 +35,11 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/dates.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
+#include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
@@ -61,7 +63,19 @@ std::string nr4(int n) {
   return b;
 }
 
-std::string uhrzeit() { return satz::timeNow(); }
+// The time of day as text (satz::timeNow's): written anew only when the
+// clock has reached another second since the last call of the thread.
+const std::string& uhrzeit() {
+  thread_local long sekunde = -1;
+  thread_local std::string text;
+  const double s = lang::clock().secondsSinceMidnight();
+  const long ganz = static_cast<long>(s);
+  if (ganz != sekunde || text.empty()) {
+    text = lang::timeOfDayText(s);
+    sekunde = ganz;
+  }
+  return text;
+}
 
 bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); }
 

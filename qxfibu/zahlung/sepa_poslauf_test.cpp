@@ -154,6 +154,8 @@ TEST_F(SepaPosLauf, ARunAgainOnAnUnchangedOrderKeepsItsPositionsAndEveryChangeIs
     EXPECT_EQ(r[vorne + 4 * i + 1], p.substr(bar + 1)) << f.was;
     EXPECT_EQ(r[vorne + 4 * i + 2], "\"" + p.substr(0, bar) + "\"") << f.was;
   }
+  // the run after the first change was a second later: its time of day
+  EXPECT_NE(r[vorne + 3], r[6]) << "a rebuilt position kept the time of an earlier run";
   // the clerk's change reaches every position
   EXPECT_EQ(r.back().substr(0, 5), "\"002 ") << r.back();
 }
