@@ -102,9 +102,29 @@ std::string ziffern(std::string_view s, std::size_t n) {
 
 }  // namespace
 
+// The same test as the remainder of umgestellt's digits, taken as the
+// characters are read (no text is built: the position runs test every
+// payee's IBAN).
 bool IsValidIBAN(std::string_view iban) {
-  const std::string d = umgestellt(iban);
-  return !d.empty() && CheckModularArithmeticModulus(d, 97) == 1;
+  const std::string_view t = textutil::rtrimView(textutil::ltrimView(iban));
+  auto gross = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  if (t.size() < 5) return false;
+  const char land[2] = {gross(t[0]), gross(t[1])};
+  if (t.size() != laengeDesLandes(std::string_view(land, 2))) return false;
+  if (t[2] < '0' || t[2] > '9' || t[3] < '0' || t[3] > '9') return false;
+  int r = 0;
+  auto weiter = [&](char c) {
+    c = gross(c);
+    if (c >= '0' && c <= '9') r = (r * 10 + (c - '0')) % 97;
+    else if (c >= 'A' && c <= 'Z') r = (r * 100 + (c - 55)) % 97;  // a letter is two digits, 10 to 35
+    else return false;
+    return true;
+  };
+  for (std::size_t i = 4; i < t.size(); ++i)
+    if (!weiter(t[i])) return false;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (!weiter(t[i])) return false;
+  return r == 1;
 }
 
 // Country + check digits + bank code (8 digits) + account number (10

@@ -17,10 +17,14 @@ namespace {
 
 TEST(Iban, ChecksTheStandardsExamples) {
   for (const char* gut : {"DE89370400440532013000", "de89370400440532013000", "  GB29NWBK60161331926819 ",
-                          "FR1420041010050500013M02606", "CH9300762011623852957"})
+                          "FR1420041010050500013M02606", "CH9300762011623852957", "gb29nwbk60161331926819",
+                          "fr1420041010050500013m02606"})
     EXPECT_TRUE(IsValidIBAN(gut)) << gut;
   for (const char* schlecht : {"DE88370400440532013000", "DE89370400440532013001", "", "DE89 3704 0044 0532 0130 00",
-                               "DE0037040044053201300", "GB29NWBK6016133192681912345678901234"})
+                               "DE0037040044053201300", "GB29NWBK6016133192681912345678901234",
+                               // the right length with a character that is no digit or letter
+                               "DE8937040044053201300-", "DE89370400440532 13000", "DE89370400440532013\xc3" "00",
+                               "GB29NWBK60161331926819X", "XX89370400440532013000", "DEX9370400440532013000"})
     EXPECT_FALSE(IsValidIBAN(schlecht)) << schlecht;
 }
 

@@ -17,7 +17,15 @@
 // a failed check.  A direct-debit mandate fails when it is missing, has no
 // signature date, or lies more than 1080 days before the collection date
 // (from its last collection, or from its signature while never used).
+//
+// The other-payments run is called twice for one order in a row: by the
+// other-payments selection and again by the file run just before it writes
+// the file.  A run that finds the order as its last run on this thread left
+// it takes that run's positions as they are and answers its count (see
+// SonsZStand): rebuilding them would write the same records again.
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -27,8 +35,11 @@
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/dates.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
+#include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
@@ -52,7 +63,19 @@ std::string nr4(int n) {
   return b;
 }
 
-std::string uhrzeit() { return satz::timeNow(); }
+// The time of day as text (satz::timeNow's): written anew only when the
+// clock has reached another second since the last call of the thread.
+const std::string& uhrzeit() {
+  thread_local long sekunde = -1;
+  thread_local std::string text;
+  const double s = lang::clock().secondsSinceMidnight();
+  const long ganz = static_cast<long>(s);
+  if (ganz != sekunde || text.empty()) {
+    text = lang::timeOfDayText(s);
+    sekunde = ganz;
+  }
+  return text;
+}
 
 bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); }
 
@@ -162,14 +185,17 @@ void altePositionen(Lauf& l) {
   for (; !pos.eof() && l.pf->nummer.text(pos) == l.nr; pos.skip(1)) l.alt.recs.push_back(pos.recno());
 }
 
-// Blanks the records of the old positions the run has not reused.
-void restLoeschen(table::WorkArea& pos, AltePositionen& a) {
+// Blanks the records of the old positions the run has not reused.  Under
+// the table's file lock (dateiGesperrt) a record needs no lock of its own
+// and is flushed, the file lock kept.
+void restLoeschen(table::WorkArea& pos, AltePositionen& a, bool dateiGesperrt = false) {
   table::selectArea(pos.number());
   for (; a.naechste < a.recs.size(); ++a.naechste) {
     pos.goTo(a.recs[a.naechste]);
-    if (!satzlock()) continue;
+    if (!dateiGesperrt && !satzlock()) continue;
     delsatz();
-    pos.unlock();
+    if (dateiGesperrt) pos.flush();
+    else pos.unlock();
   }
 }
 
@@ -276,7 +302,7 @@ void zeileAddieren(Lauf& l, double f) {
   p.anz.wert(pos, Value(p.anz.zahl(pos) + 1));
 }
 
-Lauf beginnen() {
+Lauf beginnen(bool altePositionenLesen = true) {
   Lauf l;
   if (varWahr("tfErstellt")) return l;
   l.kopf = table::areaByAlias("SEPAKOPF");
@@ -291,7 +317,7 @@ Lauf beginnen() {
   l.datum = arbeitsDatum();
   l.opArt = textVar("cOPArt");
   l.rechFArt = textVar("cRechFArt");
-  altePositionen(l);
+  if (altePositionenLesen) altePositionen(l);
   l.ok = true;
   return l;
 }
@@ -370,10 +396,116 @@ int posLauf() {
 
 namespace {
 
+// A digest of the records of a walk: their numbers and bytes in the order
+// walked.  Each step is a one-to-one map of the digest so far, so a walk
+// that differs from another in a single record, number or byte never gives
+// the same digest.
+struct Abdruck {
+  std::uint64_t h = 0x243F6A8885A308D3ull;
+  std::uint64_t saetze = 0;
+  void mische(std::uint64_t w) { h = (std::rotl(h, 29) ^ w) * 0x9E3779B97F4A7C15ull; }
+  void satz(std::uint32_t nr, const char* p, std::size_t len) {
+    ++saetze;
+    mische(nr);
+    mische(len);
+    std::size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      mische(w);
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, p + i, len - i);
+    mische(w);
+  }
+  bool operator==(const Abdruck&) const = default;
+};
+
+// The order's records in the area's index `ordnung` (its key begins with
+// the order number): every visible record from the order's first key on
+// while NUMMER is the order's number, as a seek and a walk there see them.
+Abdruck abdruck(table::WorkArea& a, int ordnung, const std::string& nr) {
+  Abdruck d;
+  const Feld nummer(a, "NUMMER");
+  a.setOrder(ordnung);
+  a.seek(Value(nr));
+  const std::size_t len = a.table().recordLength();
+  for (; !a.eof() && nummer.text(a) == nr; a.skip(1)) d.satz(a.recno(), a.recordBytes(), len);
+  return d;
+}
+
+// What the last other-payments run of this thread built from, taken while it
+// still held the files of the positions and the lines:
+// - the three table files it worked on, the order number, the clerk's
+//   number and name and the working date (written into every position),
+//   the deleted setting;
+// - the order's positions (index 1) and lines (index 3) with their record
+//   numbers and bytes as the run left them, and the order's other payments
+//   (index 1 of QXSEPA_SZ, whose keys are the seeks of the run) as it read
+//   them;
+// - its count of failed checks.
+// A run that finds all of it the same, under the same two file locks,
+// would write every position into the record it has now with the bytes
+// it has now (only the time of day of the run would differ) and count the
+// same checks: it keeps the positions and answers that count.  Any change
+// (a line, an other payment or a position changed, added, removed or
+// deleted, by this program or, once its caches see it, by another; a record
+// moved in an index; the clerk or the working date changed), another file
+// under one of the aliases, a server table, or a last run that could not
+// hold both files makes it build the positions anew.  (The file run opens
+// the other payments' table again for itself: the walk then reads that
+// table from the file.)
+struct SonsZStand {
+  bool gueltig = false;
+  std::string pos, split, quelle;
+  std::string nr, sbnr, sbname, datum;
+  bool deleted = false;
+  Abdruck positionen, zeilen, zahlungen;
+  int fehler = 0;
+};
+thread_local SonsZStand tStand;
+
+// The state now; the digests of positions and lines are walked unless the
+// run gives those it took of the records it wrote.
+SonsZStand standJetzt(Lauf& l, table::WorkArea& quelle, const Abdruck* positionen = nullptr,
+                      const Abdruck* zeilen = nullptr) {
+  SonsZStand s;
+  s.pos = l.pos->table().nativePath();
+  s.split = l.split->table().nativePath();
+  s.quelle = quelle.table().nativePath();
+  s.nr = l.nr;
+  s.sbnr = l.sbnr;
+  s.sbname = l.sbname;
+  s.datum = l.datum;
+  s.deleted = lang::threadSettings().deleted;
+  s.positionen = positionen ? *positionen : abdruck(*l.pos, 1, l.nr);
+  s.zeilen = zeilen ? *zeilen : abdruck(*l.split, 3, l.nr);
+  // (the other payments' area is left on its record and in its order)
+  const int ordnung = quelle.order();
+  const std::uint32_t satz = quelle.recno();
+  s.zahlungen = abdruck(quelle, 1, l.nr);
+  quelle.setOrder(ordnung);
+  quelle.goTo(satz);
+  return s;
+}
+
+bool gleicherStand(const SonsZStand& a, const SonsZStand& b) {
+  return a.gueltig && a.pos == b.pos && a.split == b.split && a.quelle == b.quelle && a.nr == b.nr && a.sbnr == b.sbnr &&
+         a.sbname == b.sbname && a.datum == b.datum && a.deleted == b.deleted && a.positionen == b.positionen &&
+         a.zeilen == b.zeilen && a.zahlungen == b.zahlungen;
+}
+
+bool dateiTabellen(const Lauf& l, const table::WorkArea* quelle) {
+  return quelle && !l.pos->server() && !l.split->server() && !quelle->server();
+}
+
 // One position per line (turnover refunds, other payments): the bank
 // source gives the payee's bank data and search code of the current line.
-int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle) {
-  Lauf l = beginnen();
+// stand: the table of the other payments when the run is an other-payments
+// run, whose state is kept for the next run (SonsZStand); nullptr for the
+// turnover refunds, which read the shared bank, address and item tables.
+int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table::WorkArea* stand = nullptr) {
+  Lauf l = beginnen(false);
   if (!l.ok) return 0;
   int fehler = 0, n = 0;
   // Both tables are held by their file locks for the run when both can be
@@ -384,18 +516,41 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle) {
   // numbers go into their indexes in runs (table::IndexBatch), not one
   // index write per record; a run is ended before waiting for a line
   // another clerk holds.
-  const std::vector<std::uint32_t> recs = zeilen(l, 3);
   bool gesperrt = l.pos->flock();
   if (gesperrt && !l.split->flock()) {
     l.pos->unlock();
     gesperrt = false;
   }
+  const bool merken = gesperrt && dateiTabellen(l, stand);
+  if (merken && tStand.gueltig) {
+    SonsZStand jetzt = standJetzt(l, *stand);
+    if (gleicherStand(tStand, jetzt)) {
+      l.pos->unlock();
+      l.split->unlock();
+      beenden(l, false);
+      return tStand.fehler;
+    }
+  }
+  tStand.gueltig = false;
+  altePositionen(l);
+  const std::vector<std::uint32_t> recs = zeilen(l, 3);
   const int lauflaenge = gesperrt ? std::numeric_limits<int>::max() : 256;
   table::IndexBatch positionen(l.pos, lauflaenge), zeilenLauf(l.split, lauflaenge);
+  // The digests of the state the run leaves, of the records as written: the
+  // lines in the order walked (the run moves none of their index 3 keys),
+  // the positions in their numbers' order, which is index 1's (the old
+  // ones left over are blanked, so no longer the order's).
+  Abdruck posAbdruck, zeilAbdruck;
+  const std::size_t posLaenge = merken ? l.pos->table().recordLength() : 0;
+  const std::size_t zeilLaenge = merken ? l.split->table().recordLength() : 0;
+  auto zeileGemerkt = [&](std::uint32_t rec) {
+    if (merken) zeilAbdruck.satz(rec, l.split->recordBytes(), zeilLaenge);
+  };
   for (std::uint32_t rec : recs) {
     l.split->goTo(rec);
     if (n >= kMaxPositionen) {
       ++fehler;
+      zeileGemerkt(rec);
       continue;
     }
     std::string such;
@@ -403,6 +558,8 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle) {
     positionen.step();
     if (!positionAnlegen(l, ++n, l.sf->konto.text(*l.split), such, b, gesperrt)) {
       ++fehler;
+      l.split->goTo(rec);
+      zeileGemerkt(rec);
       continue;
     }
     l.split->goTo(rec);
@@ -410,6 +567,7 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle) {
     fehler += bankPruefung(l);
     if (gesperrt) {
       l.pos->flush();
+      if (merken) posAbdruck.satz(l.pos->recno(), l.pos->recordBytes(), posLaenge);
     } else {
       l.pos->unlock();
       if (!l.split->rlock(rec)) {
@@ -419,10 +577,19 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle) {
     }
     zeilenLauf.step();
     zeileEintragen(l, nr4(n), n, gesperrt);
+    zeileGemerkt(rec);
   }
   positionen.end();
   zeilenLauf.end();
   if (gesperrt) {
+    // the old positions left over are blanked under the file lock too, so
+    // that the state kept is the one the run leaves
+    restLoeschen(*l.pos, l.alt, true);
+    if (merken) {
+      tStand = standJetzt(l, *stand, &posAbdruck, &zeilAbdruck);
+      tStand.fehler = fehler;
+      tStand.gueltig = true;
+    }
     l.pos->unlock();
     l.split->unlock();
   }
@@ -458,7 +625,7 @@ int posLaufSonsZ() {
       b.inhaber = textutil::trim(f.inhaber.text(*sz));
     }
     return b;
-  });
+  }, sz);
 }
 
 int posLaufVerband() {

@@ -86,5 +86,79 @@ TEST_F(SepaPosLauf, ARerunWithFewerOrMorePaymentsLeavesExactlyTheirPositions) {
   EXPECT_EQ(r[23], "\"" + pos("0001", 99, "Empf 0001") + "\"");
 }
 
+
+// A field of other payment n of order 24010001, set through `alias` (an
+// area of QXSEPA_SZ).
+std::string sonstigeSetzen(const char* alias, int n, const char* feld, const std::string& wert) {
+  return std::string(alias) + "->(DBSETORDER(1), DBSEEK(PADR('24010001', 11) + '000" + std::to_string(n) +
+         "'), RLOCK(), FIELDPUT(FIELDPOS('" + feld + "'), " + wert + "), DBUNLOCK())";
+}
+
+// The first position's clerk and time of the run.
+const char* kStempel =
+    "SEPAPOS->(DBSETORDER(1), DBSEEK(PADR(cAuftragsnummer, 11)), TRIM(SB_NR) + ' ' + UHRZEIT)";
+
+// The run called again on an order as its last run left it (the file run
+// after the other-payments selection) keeps the positions, time of the run
+// included, and answers the same count; every change of what the run reads
+// is taken by the next run.
+TEST_F(SepaPosLauf, ARunAgainOnAnUnchangedOrderKeepsItsPositionsAndEveryChangeIsTaken) {
+  const std::string lauf = "QxSepa_PosLaufSonsZ()";
+  struct Fall {
+    const char* was;
+    std::string aenderung;
+    const char* positionen;  // the first position's bank data and holder, then the count
+  };
+  const Fall faelle[] = {
+      {"an other payment's IBAN", sonstigeSetzen("SEPASONSZ", 1, "IBAN", "'DE89370400440532013000'"),
+       "DE89370400440532013000 BYLADEM1001 Empf 0001|1"},
+      {"an other payment through another area", sonstigeSetzen("SZ2", 1, "INHABER", "'Neu'"),
+       "DE89370400440532013000 BYLADEM1001 Neu|1"},
+      {"a position by hand",
+       "SEPAPOS->(DBSETORDER(1), DBSEEK(PADR('24010001', 11)), RLOCK(), FIELDPUT(FIELDPOS('INHABER'), 'Hand'), DBUNLOCK())",
+       "DE89370400440532013000 BYLADEM1001 Neu|1"},
+      {"the bad IBAN mended", sonstigeSetzen("SEPASONSZ", 3, "IBAN", "'DE02120300000000202051'"),
+       "DE89370400440532013000 BYLADEM1001 Neu|0"},
+      {"an other payment's number, so its line finds none",
+       sonstigeSetzen("SEPASONSZ", 1, "SONSZNR", "'0009'"), "  |1"},
+      {"the clerk", "cp_sbnr := '002'", "  |1"},
+  };
+  std::vector<std::string> t = {
+      std::string(kSepaTabellen) + ", opendbf('QXSEPA_SZ', 'SEPASONSZ'), opendbf('QXSEPA_SZ', 'SZ2'), "
+      "cBuchArt := 'SZ', cOPArt := 'D', cRechFArt := 'R'",
+      zahlung("24010001", 1, 10), zahlung("24010001", 2, 20), zahlung("24010001", 3, 30),
+      sonstigeSetzen("SEPASONSZ", 3, "IBAN", "'DE00120300000000202051'"),
+      lauf, kStempel, kPositionen, "SLEEP(110)", lauf, kStempel, kPositionen};
+  const std::size_t vorne = t.size();
+  const std::string erste =
+      "SEPAPOS->(DBSETORDER(1), DBSEEK(PADR(cAuftragsnummer, 11)), TRIM(IBAN) + ' ' + TRIM(BIC) + ' ' + TRIM(INHABER))";
+  for (const Fall& f : faelle) {
+    t.push_back(f.aenderung);
+    t.push_back(lauf);
+    t.push_back(erste);
+    t.push_back(kStempel);
+  }
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  // the first run: payment 3's IBAN fails; run again after a second: the
+  // same positions, written at the same time, the same count
+  EXPECT_EQ(r[5], "1") << output_;
+  EXPECT_EQ(r[9], "1") << output_;
+  EXPECT_EQ(r[11], r[7]);
+  EXPECT_EQ(r[10], r[6]) << "the positions were built again";
+  std::string zaehler = r[9];
+  for (std::size_t i = 0; i < std::size(faelle); ++i) {
+    const Fall& f = faelle[i];
+    const std::string p = f.positionen;
+    const std::size_t bar = p.find('|');
+    EXPECT_EQ(r[vorne + 4 * i + 1], p.substr(bar + 1)) << f.was;
+    EXPECT_EQ(r[vorne + 4 * i + 2], "\"" + p.substr(0, bar) + "\"") << f.was;
+  }
+  // the run after the first change was a second later: its time of day
+  EXPECT_NE(r[vorne + 3], r[6]) << "a rebuilt position kept the time of an earlier run";
+  // the clerk's change reaches every position
+  EXPECT_EQ(r.back().substr(0, 5), "\"002 ") << r.back();
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -13,6 +13,7 @@
 #include "platform/os/os_testutil.h"
 #include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
+#include "qxfibu/zahlung/sepa_testutil.h"
 #include "qxfibu/zahlung/sepadatei_testutil.h"
 
 namespace qx::fibu::test {
@@ -101,6 +102,32 @@ TEST_F(SepaAuftrag, AnSZOrderBecomesAValidCreditTransferFile) {
   EXPECT_NE(x.find("<CreDtTm>2024-03-15T"), std::string::npos);
   EXPECT_EQ(r[3], "\"20240315|007  \"");
   EXPECT_FALSE(std::filesystem::exists(datei + ".TMP"));
+}
+
+// The file run right after the selection's position run keeps the
+// positions that run built; the file is the one written from positions the
+// file run builds itself (in a later run of the program), byte for byte
+// apart from the creation time.
+TEST_F(SepaAuftrag, TheFileIsTheSameWhenTheFileRunKeepsTheSelectionsPositions) {
+  const std::string datei = path(ordner() + "SonstigeZahlung_24010001.XML").string();
+  auto ohneZeit = [](std::string x) {
+    const std::size_t a = x.find("<CreDtTm>"), e = x.find("</CreDtTm>");
+    return a == std::string::npos || e == std::string::npos ? x : x.erase(a, e - a);
+  };
+  auto r = eval({kSZ, "GuiTestScript({13, 13}), QxSepa_DatErst()", kPositionen});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  ASSERT_TRUE(std::filesystem::exists(datei)) << output_;
+  EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
+  const std::string behalten = os::test::readFile(datei), positionen = r[2];
+  demoFirma();
+  r = eval({kSZ});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  r = eval({kSZWieder, "GuiTestScript({13, 13}), QxSepa_DatErst()", kPositionen});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  ASSERT_TRUE(std::filesystem::exists(datei)) << output_;
+  EXPECT_EQ(r[2], positionen);
+  EXPECT_EQ(ohneZeit(os::test::readFile(datei)), ohneZeit(behalten));
+  EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
 }
 
 // The message that the file is written stands alone: the progress window of
