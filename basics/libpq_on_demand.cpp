@@ -165,6 +165,10 @@ int PQntuples(const PGresult* res) {
   QX_PQ(PQntuples);
   return libpq(res);
 }
+int PQnfields(const PGresult* res) {
+  QX_PQ(PQnfields);
+  return libpq(res);
+}
 char* PQcmdStatus(PGresult* res) {
   QX_PQ(PQcmdStatus);
   return libpq(res);
