@@ -25,17 +25,19 @@ using lang::Value;
 constinit std::mutex gWarteMutex;
 constinit const TabellenRegistrar* gWartend = nullptr;
 
-// The definitions, with the lists of every registrar made so far.
+// The definitions, with the lists of every registrar made so far.  Made at
+// the first look, they are kept to the process's end (never destroyed), so
+// code running at exit still finds them.
 std::vector<TabellenDef>& alle() {
-  static std::vector<TabellenDef> v;
+  static std::vector<TabellenDef>* v = new std::vector<TabellenDef>;
   std::lock_guard lock(gWarteMutex);
   if (gWartend) {
     std::vector<const TabellenRegistrar*> folge;
     for (const TabellenRegistrar* r = std::exchange(gWartend, nullptr); r; r = r->next_) folge.push_back(r);
     for (auto it = folge.rbegin(); it != folge.rend(); ++it)
-      for (auto& d : (*it)->liste_()) v.push_back(std::move(d));
+      for (auto& d : (*it)->liste_()) v->push_back(std::move(d));
   }
-  return v;
+  return *v;
 }
 
 std::string gross(std::string_view s) {
