@@ -63,10 +63,17 @@ void addEntry(FunctionEntry entry, std::string_view module);
 namespace {
 
 // A name's place in the registry's table: the hash of the name and the
-// first entry registered under it (the others follow by nextModule).
+// first entry registered under it (the others follow by nextModule).  A name
+// that only a static registrar has registered so far keeps that registrar
+// instead (pending): its entry is made when the name is first looked up or
+// registered again, so the thousands of functions a start never calls cost
+// no entry, no copy of their names and no fresh memory.
 struct Slot {
   std::size_t hash = 0;
   FunctionEntry* first = nullptr;
+  const detail::Registrar* pending = nullptr;
+  bool used() const { return first || pending; }
+  std::string_view name() const { return first ? std::string_view(first->name) : std::string_view(pending->name_); }
 };
 
 // A batch of deferFunctions.
@@ -112,21 +119,27 @@ struct Registry {
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       Slot& s = slots[i];
-      if (!s.first || (s.hash == hash && namesEqual(s.first->name, name))) return s;
+      if (!s.used() || (s.hash == hash && namesEqual(s.name(), name))) return s;
     }
   }
-  const FunctionEntry* first(std::string_view name) {
-    const Slot& s = slotOf(name, NameHash{}(name));
-    return s.first;
+  // Makes the entry of a slot's pending registrar.  REQUIRES: mutex held
+  // exclusively.
+  void materialize(Slot& s) {
+    const detail::Registrar& q = *s.pending;
+    FunctionEntry* e = newEntry();
+    *e = FunctionEntry{std::string(q.name_), q.fn_, upperName(q.module_ ? std::string_view(q.module_) : "PLATFORM"),
+                       nullptr, nullptr, q.readsOnly_, q.piece_};
+    s.first = e;
+    s.pending = nullptr;
   }
   void grow() {
     std::vector<Slot> old(slots.size() * 2);
     old.swap(slots);
     const std::size_t mask = slots.size() - 1;
     for (const Slot& s : old) {
-      if (!s.first) continue;
+      if (!s.used()) continue;
       std::size_t i = s.hash & mask;
-      while (slots[i].first) i = (i + 1) & mask;
+      while (slots[i].used()) i = (i + 1) & mask;
       slots[i] = s;
     }
   }
@@ -270,6 +283,7 @@ void insertLocked(Registry& r, FunctionEntry&& entry, std::string_view module) {
   }
   const std::string& mod = r.lastUpper;
   Slot* slot = &r.slotOf(name, hash);
+  if (slot->pending) r.materialize(*slot);
   FunctionEntry** link = &slot->first;
   for (FunctionEntry* e = slot->first; e; e = e->nextModule) {
     if (e->module == mod) {  // a module re-registering a name replaces its own entry
@@ -341,6 +355,15 @@ void drainQueued() {
         provideFor(r, name);
         lock.lock();
       }
+      const std::size_t hash = NameHash{}(name);
+      Slot& slot = r.slotOf(name, hash);
+      if (!slot.used()) {
+        // A new name: its entry is made when it is first asked for.
+        slot.hash = hash;
+        slot.pending = &q;
+        if (++r.names * 10 >= r.slots.size() * 7) r.grow();
+        continue;
+      }
       insertLocked(r, FunctionEntry{std::string(name), q.fn_, {}, nullptr, nullptr, q.readsOnly_, q.piece_},
                    q.module_ ? std::string_view(q.module_) : std::string_view());
     }
@@ -381,6 +404,25 @@ struct CachedName {
   const FunctionEntry* single = nullptr;
   std::vector<std::pair<std::string, const FunctionEntry*>> byCaller;
 };
+// The first entry registered under the name (nullptr when none); a pending
+// registrar's entry is made first, under the exclusive lock.  REQUIRES: lock
+// holds r.mutex shared, and holds it again on return.
+const FunctionEntry* firstEntry(Registry& r, std::string_view name, std::shared_lock<std::shared_mutex>& lock) {
+  const std::size_t hash = NameHash{}(name);
+  const Slot* s = &r.slotOf(name, hash);
+  if (s->pending) {
+    lock.unlock();
+    {
+      std::unique_lock exclusive(r.mutex);
+      Slot& t = r.slotOf(name, hash);
+      if (t.pending) r.materialize(t);
+    }
+    lock.lock();
+    s = &r.slotOf(name, hash);
+  }
+  return s->first;
+}
+
 struct LookupCache {
   std::uint64_t generation = 0;
   std::unordered_map<std::string, CachedName, NameHash, NameEq> names;
@@ -390,7 +432,7 @@ const FunctionEntry* findLocked(Registry& r, std::string_view name, std::string_
                                 bool& single) {
   provideFor(r, name);
   std::shared_lock lock(r.mutex);
-  const FunctionEntry* first = r.first(name);
+  const FunctionEntry* first = firstEntry(r, name, lock);
   single = false;
   if (!first) return nullptr;
   if (!first->nextModule) {
@@ -449,7 +491,7 @@ std::vector<std::string> functionModules(std::string_view name) {
   provideFor(r, name);
   std::shared_lock lock(r.mutex);
   std::vector<std::string> mods;
-  for (const FunctionEntry* e = r.first(name); e; e = e->nextModule) mods.push_back(e->module);
+  for (const FunctionEntry* e = firstEntry(r, name, lock); e; e = e->nextModule) mods.push_back(e->module);
   return mods;
 }
 

@@ -183,6 +183,43 @@ TEST(LangRegistry, ARegistrarMadeLaterIsSeenAtOnceAndKeepsItsPlaceAroundABatch) 
             (std::vector<std::string>{"QXVYKMONITOR", "QXVYKCONNECT", "QXFWIN"}));
 }
 
+// A name that only a static registrar has registered gets its entry when it
+// is first asked for or registered again: the entry is the one a
+// registration at load time would have made.
+bool pieceX(const Args&, std::string_view& piece) {
+  piece = "x";
+  return true;
+}
+const detail::PieceRegistrar gPendingPiece{"LR_PENDING_PIECE", &answerA, &pieceX, "qxvykbasics"};
+const detail::Registrar gPendingReading{"lr_pending_reading", &answerB, "QXVYKBASICS", true};
+const detail::Registrar gPendingAgain{"LR_PENDING_AGAIN", &answerA, "QXVYKMONITOR"};
+const detail::Registrar gPendingOther{"LR_PENDING_OTHER", &answerA, "QXVYKMONITOR"};
+
+TEST(LangRegistry, AStaticRegistrarsEntryIsTheOneItsRegistrationWouldHaveMade) {
+  const FunctionEntry* p = findFunction("lr_pending_Piece");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->name, "LR_PENDING_PIECE");
+  EXPECT_EQ(p->module, "QXVYKBASICS");
+  EXPECT_EQ(p->fn, &answerA);
+  EXPECT_EQ(p->piece, &pieceX);
+  EXPECT_TRUE(p->readsOnly);
+  EXPECT_EQ(findFunction("LR_PENDING_PIECE", "QXFWIN"), p);
+  const FunctionEntry* r = findFunction("LR_PENDING_READING");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->name, "lr_pending_reading");
+  EXPECT_TRUE(r->readsOnly);
+  EXPECT_EQ(r->piece, nullptr);
+  // Registered again by its own module before anyone asked: that module's
+  // function replaces it; by another module: it stays first.
+  registerFunction("LR_PENDING_AGAIN", &answerC, "QXVYKMONITOR");
+  EXPECT_EQ(functionModules("LR_PENDING_AGAIN"), (std::vector<std::string>{"QXVYKMONITOR"}));
+  EXPECT_EQ(findFunction("LR_PENDING_AGAIN")->fn, &answerC);
+  registerFunction("LR_PENDING_OTHER", &answerB, "QXVYKCONNECT");
+  EXPECT_EQ(functionModules("LR_PENDING_OTHER"), (std::vector<std::string>{"QXVYKMONITOR", "QXVYKCONNECT"}));
+  EXPECT_EQ(findFunction("LR_PENDING_OTHER", "QXFWIN")->fn, &answerA);
+  EXPECT_EQ(findFunction("LR_PENDING_OTHER", "QXVYKCONNECT")->fn, &answerB);
+}
+
 TEST(LangRegistry, UnknownFunctionRaises) {
   EXPECT_FALSE(isFunction("LR_NO_SUCH_FUNCTION"));
   try {

@@ -31,7 +31,7 @@ table::Structure afaFelder() {
           c("ABBERART", 1),    n("ABAFA", 12, 2),    c("ABMAN_JN", 1),     n("ABMAN_AFA", 12, 2)};
 }
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     // LFDNR the last asset number given out; SORTART + the list's suffix
     // the sort order chosen for a list of the register form.
     {"QXAFASYS", "QXAFASYS.DBF", "AFASYS", "", false, {n("LFDNR", 5), c("SORTART1", 2), c("SORTART2", 2)}, {},
@@ -50,7 +50,7 @@ const TabellenRegistrar reg({
      "Anlagen 42", "Partial additions and disposals of the assets, their yearly values, ancillary costs"},
     {"QXAFAKST", "QXAFAKST.DBF", "AFAKST", "", false, {c("SNR", 5), c("KST", 8), n("PROZ", 6, 2)},
      {{"QXAFAKST.NTX", "SNR+KST"}}, "Anlagen 42", "Cost-centre shares of the assets"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

@@ -29,7 +29,7 @@ table::Structure zwiFelder() {
   return s;
 }
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXBVALLE", "QXBVALLE.DBF", "BVALLE", "cQXLaufwerk+cQXHauptVerzeichnis", false,
      {c("KONTONR", 7), c("BANKKTO", 15), c("BANKNAME", 30), c("DIRBANK", 60), c("STA_DIR", 60), n("L_SALDO", 14, 2),
       c("L_PERIODE", 6), c("L_DATUM", 8), n("L_ANZBUCH", 7), n("ANZBUCH", 9)},
@@ -46,7 +46,7 @@ const TabellenRegistrar reg({
      {{"QXBVZWI.NTX", "BANKKTO+DATKKURZ(buch_dat)+datkkurz(valuta)"}},
      "Kontoauszug 37",
      "Work table of the statement import: one record per turnover read; SIC\\QXBVZWI.DBF carries the rest over"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

@@ -86,7 +86,7 @@ std::vector<TabellenDef> vorlagen() {
   return d;
 }
 
-const TabellenRegistrar reg(vorlagen());
+const TabellenRegistrar reg(&vorlagen);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
@@ -19,9 +20,24 @@ namespace {
 
 using lang::Value;
 
+// The registrars not taken in yet, the newest first (each registrar names
+// the one made before it).
+constinit std::mutex gWarteMutex;
+constinit const TabellenRegistrar* gWartend = nullptr;
+
+// The definitions, with the lists of every registrar made so far.  Made at
+// the first look, they are kept to the process's end (never destroyed), so
+// code running at exit still finds them.
 std::vector<TabellenDef>& alle() {
-  static std::vector<TabellenDef> v;
-  return v;
+  static std::vector<TabellenDef>* v = new std::vector<TabellenDef>;
+  std::lock_guard lock(gWarteMutex);
+  if (gWartend) {
+    std::vector<const TabellenRegistrar*> folge;
+    for (const TabellenRegistrar* r = std::exchange(gWartend, nullptr); r; r = r->next_) folge.push_back(r);
+    for (auto it = folge.rbegin(); it != folge.rend(); ++it)
+      for (auto& d : (*it)->liste_()) v->push_back(std::move(d));
+  }
+  return *v;
 }
 
 std::string gross(std::string_view s) {
@@ -43,8 +59,10 @@ bool zweiteSicht(const TabellenDef& d) {
 
 }  // namespace
 
-TabellenRegistrar::TabellenRegistrar(std::vector<TabellenDef> defs) {
-  for (auto& d : defs) alle().push_back(std::move(d));
+TabellenRegistrar::TabellenRegistrar(Liste liste) noexcept : liste_(liste) {
+  std::lock_guard lock(gWarteMutex);
+  next_ = gWartend;
+  gWartend = this;
 }
 
 const std::vector<TabellenDef>& tabellen() { return alle(); }

@@ -60,12 +60,26 @@ inline table::FieldDef c(const char* name, int len) { return {name, 'C', len, 0}
 inline table::FieldDef n(const char* name, int len, int dec = 0) { return {name, 'N', len, dec}; }
 }  // namespace felder
 
-// Registers definitions at load time (one registrar per source file).
+// Registers a source file's definitions (one registrar per source file):
+//   const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {...}; });
+// At load time the registrar only puts itself on a queue (no allocation, no
+// lock); its list is made the first time anything asks for the definitions,
+// together with every list queued before it, in the order the registrars were
+// made, so the definitions read as if each list had been registered at load
+// time.  A start that never asks builds none of them.  The list must not ask
+// for definitions itself (tabellen, tabelle, feld).
+// REQUIRES: static storage duration (the queue keeps a pointer to it).
 struct TabellenRegistrar {
-  explicit TabellenRegistrar(std::vector<TabellenDef> defs);
+  using Liste = std::vector<TabellenDef> (*)();
+  explicit TabellenRegistrar(Liste liste) noexcept;
+  TabellenRegistrar(const TabellenRegistrar&) = delete;
+  TabellenRegistrar& operator=(const TabellenRegistrar&) = delete;
+
+  Liste liste_;
+  const TabellenRegistrar* next_ = nullptr;  // the one made before it
 };
 
-// Every registered definition, in the order of registration.
+// Every registered definition, in the order the registrars were made.
 const std::vector<TabellenDef>& tabellen();
 // The definition of a catalogue name (any case); nullptr when none.
 const TabellenDef* tabelle(std::string_view name);

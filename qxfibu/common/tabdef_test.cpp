@@ -4,6 +4,8 @@
 // chart with valid IBANs and BICs (python3-stdnum).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -101,6 +103,57 @@ TEST(TabellenDef, ASecondEntryOverATablesFileIsLeftOutOfTheIndexRun) {
 
 // Each table has one definition: a second one of the same name would make
 // a second catalogue entry that the index run works through twice.
+// A registrar's list is made when the definitions are first asked for, not
+// when the registrar is made, and the lists come in the order their
+// registrars were made, each made once.
+int gListeA = 0, gListeB = 0;
+std::vector<TabellenDef> listeA() {
+  ++gListeA;
+  return {{"QXT_SPAET_A", "QXTSA.DBF", "TSA", "", false, {{"NR", 'N', 4, 0}}, {}, "Test", "a"}};
+}
+std::vector<TabellenDef> listeB() {
+  ++gListeB;
+  return {{"QXT_SPAET_B1", "QXTSB1.DBF", "TSB1", "", false, {{"NR", 'N', 4, 0}}, {}, "Test", "b1"},
+          {"QXT_SPAET_B2", "QXTSB2.DBF", "TSB2", "", false, {{"NR", 'N', 4, 0}}, {}, "Test", "b2"}};
+}
+
+// The check runs in a child process of its own, so the test's definitions
+// never reach the catalogue the other tests of the program compare.
+std::string spaeteListenPruefen() {
+  std::string fehler;
+  auto pruefe = [&](bool ok, const char* was) {
+    if (!ok) fehler += std::string(was) + "\n";
+  };
+  const std::size_t vorher = tabellen().size();
+  pruefe(tabelle("QXBUCH") != nullptr, "QXBUCH is defined");
+  static const TabellenRegistrar a(&listeA);
+  static const TabellenRegistrar b(&listeB);
+  pruefe(gListeA + gListeB == 0, "no list made by its registrar");
+  const TabellenDef* b2 = tabelle("qxt_spaet_b2");
+  pruefe(b2 && b2->alias == "TSB2", "the later list's table is found");
+  const auto& t = tabellen();
+  pruefe(t.size() == vorher + 3, "three definitions more");
+  if (t.size() == vorher + 3) {
+    pruefe(t[vorher].name == "QXT_SPAET_A", "A first");
+    pruefe(t[vorher + 1].name == "QXT_SPAET_B1", "B1 second");
+    pruefe(t[vorher + 2].name == "QXT_SPAET_B2", "B2 third");
+  }
+  pruefe(katalogText().find("[QXT_SPAET_B1]") != std::string::npos, "in the catalogue text");
+  pruefe(gListeA == 1 && gListeB == 1, "each list made once");
+  pruefe(tabellen().size() == vorher + 3, "asked again, no more definitions");
+  return fehler;
+}
+
+TEST(TabellenRegistrar, AListIsMadeWhenTheDefinitionsAreFirstAskedForInTheRegistrarsOrder) {
+  EXPECT_EXIT(
+      {
+        const std::string fehler = spaeteListenPruefen();
+        std::fputs(fehler.c_str(), stderr);
+        std::_Exit(fehler.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(TabellenDef, EveryTableIsDefinedOnce) {
   std::set<std::string> namen;
   for (const auto& d : tabellen()) EXPECT_TRUE(namen.insert(d.name).second) << d.name;

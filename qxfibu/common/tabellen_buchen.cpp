@@ -36,7 +36,7 @@ table::Structure buchFelder() {
           c("DATUM_DSC", 13), c("USTID", 14), c("FIB_DAT", 8)};
 }
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXBUCH", "QXBUCH.DBF", "BUCH", "cDirPeriode", false,
      buchFelder(),
      // a clerk's newest lines first (DATUM_DSC: the entry date and record
@@ -106,7 +106,7 @@ const TabellenRegistrar reg({
      {{"OPKONSOL.NTX", "ART+NUMMER+FART+KONTONR"}},
      "Perioden 25",
      "Open items at a past date: the fields of QXRECH, rebuilt in the temp folder"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

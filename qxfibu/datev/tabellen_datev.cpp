@@ -16,7 +16,7 @@ namespace {
 
 using namespace felder;
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXFVORL", "QXFVORL.DBF", "VORL", "", false,
      {n("PER_JAHR", 4),   n("PER_MONAT", 2), c("NUR_SALDO", 1), c("NUR_VORZ", 1),  n("NUR_BELNR", 6),
       c("NUR_KTOS", 7),   c("NUR_KTOD", 7),  c("NUR_KTOK", 7),  c("ART", 10),      c("BERNRNEU", 7),
@@ -35,7 +35,7 @@ const TabellenRegistrar reg({
     {"QXFUMDEF", "QXFUMDEF.DBF", "UMDEF", "", false,
      {c("KONTONR", 7), c("DATEV", 7), c("DATEVGKTO", 7), c("AUSGRENZEN", 1)}, {{"QXUMDEF.NTX", "KONTONR"}},
      "DATEV 45", "Account re-mapping of the DATEV export (DATEV number, balance counter account, exclusion)"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

@@ -11,7 +11,7 @@ namespace {
 
 using namespace felder;
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXCO_SYS", "QXCO_SYS.DBF", "CONNECTSYS", "cQXLaufwerk+cQXHauptVerzeichnis", false,
      {c("MANDANTNR", 10), c("NAME", 40), c("HAUPTVERZ", 100), table::FieldDef{"INI", 'M', 10, 0}},
      {},
@@ -28,7 +28,7 @@ const TabellenRegistrar reg({
      {},
      "Export 47",
      "Group consolidation lines of a year: group company, area, both accounts and kinds, the journal line"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

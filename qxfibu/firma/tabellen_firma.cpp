@@ -15,7 +15,7 @@ namespace {
 
 using namespace felder;
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXFIRMA", "QXFIRMA.DBF", "FIRMA", "cQXLaufwerk+cQXHauptVerzeichnis", false,
      {c("NAME", 30), c("VERZEICH", 60), c("AKTIV", 1), c("GRP_SPERRE", 26), c("ABSCHLUSS", 1),
       c("TAUSCHLAUF", 1)},
@@ -35,7 +35,7 @@ const TabellenRegistrar reg({
      {{"QXTAUSCH.NTX", "ERLEDIGT+NR"}},
      "Stammdaten 23",
      "Key exchange pairs: kind NR, old key ALT, new key NEU; ERLEDIGT blank = pending, J = done"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

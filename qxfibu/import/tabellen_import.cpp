@@ -12,14 +12,14 @@ namespace {
 
 using namespace felder;
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXIMPLOG", "QXIMPLOG.DBF", "IMPLOG", "", false,
      {c("SCHLUESSEL", 16), c("DATEI", 60), n("SATZ", 7), c("PERIODE", 6), c("BELEGNR", 15), n("BETRAG", 14, 2),
       c("DATUM", 8), c("SACHBE", 5), n("BUCHSNR", 7)},
      {{"QXIMPLOG.NTX", "SCHLUESSEL"}},
      "Import 48",
      "Rows of booking-import files that were posted: digest of file, row and content, the period and journal line"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

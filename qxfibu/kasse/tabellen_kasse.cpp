@@ -21,7 +21,7 @@ table::Structure stdbuFelder() {
           c("PERIODE", 6),   c("SACHBE", 5), c("BEL_DAT", 8)};
 }
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"OP", "QXOPSACH.DBF", "OP", "", true, opFelder(),
      {{"QXOPSACH1.NTX", "KONTONR+PERIODE+BUCH_SNR"}, {"QXOPSACH2.NTX", "BUCH_SNR"}},
      "Kasse 41",
@@ -63,7 +63,7 @@ const TabellenRegistrar reg({
     {"QXWIELAUF", "QXWIELAUF.DBF", "STDLAUF", "", false,
      {c("KENNUNG", 8), n("SATZ", 7), c("PERIODE", 6), c("FERTIG", 1), c("BEL_NR", 15)}, {}, "Kasse 41",
      "Run log of the recurring templates' posting run: the lines not posted yet of a run cut short"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

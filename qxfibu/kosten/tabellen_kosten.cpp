@@ -31,7 +31,7 @@ table::Structure journal() {
           c("KTRAEGER", 10), c("SPLITNR", 5),    c("FIL_NR", 3),     c("SNR", 5),     c("DATUM_DSC", 13)};
 }
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXK_ART", "QXK_ART.DBF", "KOART", "", false,
      stamm(7, {c("PRI_SEK", 1), c("TYPE", 4), c("GRUPPE", 4), c("VONDAT", 8), c("BISDAT", 8)}),
      {{"QXK_ART.NTX", "NUMMER"}}, "Kostenrechnung 43",
@@ -70,7 +70,7 @@ const TabellenRegistrar reg({
     {"QXK_WIEPOS", "QXK_WIEPOS.DBF", "BUCH", "", false,
      mitFeldern(journal(), {c("LZ_START", 8), c("LZ_ENDE", 8), c("MERKER", 1)}), {{"*.NTX", "SNR"}},
      "Kostenrechnung 43", "Lines of a recurring cost booking head", "cWiePos"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

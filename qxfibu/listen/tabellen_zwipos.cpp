@@ -8,13 +8,13 @@
 namespace qx::fibu {
 namespace {
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXZWIPOS", "QXZWIPOS.DBF", "ZWIPOS", "", false,
      {{"NR", 'N', 4, 0}},
      {},
      "Listen 29",
      "Row table of lists over computed rows: record n = row n (report variants, chosen companies)"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

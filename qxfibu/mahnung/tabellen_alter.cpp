@@ -10,7 +10,7 @@ namespace {
 
 using namespace felder;
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXLFSYS", "QXLFSYS.DBF", "LFSYS", "", false,
      {c("NR", 3), c("ART", 1), c("ZEILENART", 1), n("SORT", 2), c("BEZEICH", 30)},
      {},
@@ -22,7 +22,7 @@ const TabellenRegistrar reg({
      {},
      "Listen 30",
      "Column template of the receivables ageing list's column tables QXLFJ<nr>"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

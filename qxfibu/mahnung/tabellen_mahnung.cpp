@@ -10,7 +10,7 @@ namespace {
 
 using namespace felder;
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXMAHN", "QXMAHN.DBF", "QXMAHN", "", false,
      {c("KONTONR", 7), c("SUCHKODE", 15), c("VERNR", 5), c("VNR", 5), c("DRUCK", 1), n("SALDO", 14, 2),
       n("FSALDO", 14, 2), n("FW_SALDO", 14, 2), n("FW_FSALDO", 14, 2), c("MAHN_STUFE", 1), c("MAHN_DAT", 8),
@@ -19,7 +19,7 @@ const TabellenRegistrar reg({
      {},
      "Mahnwesen 30",
      "Template of the dunning work table QXAKTMA: one proposal row per debtor account"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

@@ -12,7 +12,7 @@ namespace {
 
 using namespace felder;
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXBVK", "QXBVK.DBF", "BVK", "cDirPeriode", false,
      {c("PERIODE", 6), c("KONTONR", 7), c("TAG", 2), c("LFDNR", 3), c("TEXT", 27), c("PNNR", 6), c("VALUTA", 8),
       n("UMSATZ", 12, 2), n("SALDO", 12, 2), c("GKONTONR", 7), n("BUCH_SNR", 6), n("AGEBER_SNR", 7), c("BLZ", 8),
@@ -59,7 +59,7 @@ const TabellenRegistrar reg({
     {"QXBUCH_TRA", "QXBUCH_TRA.DBF", "BUCH_TRA", "cDirPeriode", false, {{"TRADATEI", 'M', 10, 0}}, {},
      "Perioden 25",
      "Committed copy of a period's journal: the transfer record of every line"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

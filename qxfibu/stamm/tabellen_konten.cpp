@@ -19,7 +19,7 @@ table::Structure infoFelder() {
 // tax of a booking on the account (at EU_STSATZ), as the posting reads them;
 // a chart of older files keeps them as logical markers, which name no
 // account and post nothing.
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXKTO", "QXKTO.DBF", "KTO", "", true,
      {c("ART", 1),        c("KONTONR", 7),   c("KONTOBEZ", 40),  c("SUCHKODE", 15),  c("B_G", 1),
       c("ZKODE", 3),      c("KONSONR", 10),  c("KONSOBER", 10),  c("GRP_SPERRE", 26), c("VERBAND", 7),
@@ -96,7 +96,7 @@ const TabellenRegistrar reg({
      {{"QXKURS.NTX", kKursSchluessel}},
      "Schluessel 40",
      "Exchange rates: home amount per unit of a currency from a date on"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

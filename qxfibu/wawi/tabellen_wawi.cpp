@@ -188,7 +188,7 @@ std::vector<TabellenDef> alle() {
   return d;
 }
 
-const TabellenRegistrar reg(alle());
+const TabellenRegistrar reg(&alle);
 
 }  // namespace
 }  // namespace qx::fibu

@@ -52,7 +52,7 @@ std::vector<Ordnung> splitOrdnungen(const char* p) {
           {std::string(p) + "4.NTX", "NUMMER+KONTONR+SAMMKENN+FART+BEL_NR"}};
 }
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXSEPA_K", "QXSEPA_K.DBF", "SEPAKOPF", "", false, kopfFelder(), kopfOrdnungen("QXSEPAK"), "SEPA 38",
      "SEPA order heads: kind, number, own bank, transit account, dates, totals"},
     {"QXSEPA_P", "QXSEPA_P.DBF", "SEPAPOS", "", false, posFelder(), posOrdnungen("QXSEPAP"), "SEPA 38",
@@ -65,7 +65,7 @@ const TabellenRegistrar reg({
      "Archive of SEPA order positions: the fields of QXSEPA_P"},
     {"QXALTSE_S", "QXALTSE_S.DBF", "SEPAALTS", "", false, splitFelder(), splitOrdnungen("QXALTSES"), "SEPA 38",
      "Archive of SEPA order item lines: the fields of QXSEPA_S"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

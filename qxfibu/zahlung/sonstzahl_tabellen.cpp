@@ -27,12 +27,12 @@ const table::Structure kZahlung = {
     c("VZWECK3", 27),   c("KONTONR", 7),     c("SAMMKENN", 20), c("LFDNR", 12),   n("BUCHRECNO", 10),
     c("BUCHKENN", 20)};
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXSONSZ", "QXSONSZ.DBF", "SONSZ", "", false, kZahlung, {}, "Zahlung 35",
      "Template of the clerks' work tables of other payments"},
     {"QXALTSO", "QXALTSO.DBF", "ALTSO", "", false, kZahlung, {}, "Zahlung 35",
      "The posted other payments of the payment runs"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

@@ -42,7 +42,7 @@ std::vector<F> sonszFelder() {
   return f;
 }
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXSEPA_SZ", "QXSEPA_SZ.DBF", "SEPASONSZ", "", false,
      sonszFelder(),
      // the payments of an order by number; the recipients; an order's
@@ -69,7 +69,7 @@ const TabellenRegistrar reg({
      {{"QXSONSE1.NTX", "SUCHKODE"}},
      "SEPA 39",
      "Recipients of other payments"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

@@ -8,10 +8,10 @@ namespace {
 
 using namespace felder;
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXROP", "QXROP.DBF", "ROP", "", false, {c("ART", 1), c("FART", 1), c("NUMMER", 15), c("KONTONR", 7)}, {},
      "Zahlung 36", "Invoices reopened by a returned direct debit, for the merchandise-management transfer"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

@@ -32,7 +32,7 @@ const table::Structure kZeile = {
     n("KURSDIF", 14, 2),  n("AUSGL", 14, 2),     n("FW_AUSGL", 14, 2),  c("LFDNR", 12),       n("SCHECKUEB", 14, 2),
     n("BUCHRECNO", 10)};
 
-const TabellenRegistrar reg({
+const TabellenRegistrar reg([]() -> std::vector<TabellenDef> { return {
     {"QXSZAHL", "QXSZAHL.DBF", "SZAHL", "", false, kZeile,
      {{"QXSZAHL.NTX", "SATZNR"}},
      "Zahlung 35",
@@ -42,7 +42,7 @@ const TabellenRegistrar reg({
      {{"QXUML.NTX", "KONTONR+RECH_NR"}},
      "Zahlung 35",
      "The posted lines of the payment runs"},
-});
+}; });
 
 }  // namespace
 }  // namespace qx::fibu

@@ -61,14 +61,16 @@ void DeclareStartPublics(std::string_view startText) {
     setPublic(name, Value(""));
   }
   setPublic("aPublicGeladeneProgramme", Value::newArray());
+  // The program's own path is resolved once for the drives and its own drive.
+  const std::string program = ProgramFile();
   std::string drive, exeDir, firma, dataDir, dirMenu, temp;
-  LaufwerkDef(drive, exeDir, firma, dataDir, dirMenu, temp);
+  LaufwerkDefFuer(program, drive, exeDir, firma, dataDir, dirMenu, temp);
   setPublic("cQXLaufwerk", Value(drive));
   setPublic("cQXExeVerzeichniss", Value(exeDir));
   setPublic("cQXFirma", Value(firma));
   setPublic("cQXVerzeichniss", Value(dataDir));
   setPublic("cQXTemp", Value(temp));
-  setPublic("cQXExeLaufwerk", Value(ProgramFile().substr(0, 2)));
+  setPublic("cQXExeLaufwerk", Value(program.substr(0, 2)));
   setPublic("cp_datum", Value(todayText()));
 }
 
