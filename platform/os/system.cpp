@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/auxv.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -100,8 +99,6 @@ std::vector<ProcessEntry> processList() {
   ::closedir(d);
   return out;
 }
-
-void adviseHugePages(void* p, std::size_t n) { ::madvise(p, n, MADV_HUGEPAGE); }
 
 std::vector<int> allowedProcessors() {
   std::vector<int> out;

@@ -64,11 +64,6 @@ bool setProcessProcessors(const std::vector<int>& processors);
 // processor's number (0-based) or -1 when the binding was refused.
 int bindProcessToProcessor(long long n);
 
-// A hint that the memory p .. p + n (aligned to 2 MiB, n a multiple of it)
-// is read at random and best backed by huge pages; a system without them
-// ignores it.
-void adviseHugePages(void* p, std::size_t n);
-
 // The stack of the process's first thread as pthread_getattr_np gives it
 // (its lowest address and its size: the stack limit below the top of the
 // stack), worked out from the limit and the end of the start data the
