@@ -1070,6 +1070,28 @@ TEST_F(ConnectMandant, ChangingTheClientOpensTheChosenOne) {
   EXPECT_EQ(log.arr().items[0].arr().items.size(), 10u);
 }
 
+// A run from the window goes on the client chosen in the list even when the
+// list's after-input action has not taken the choice in: the chosen client's
+// tables and settings are opened first, not those of the one open before.
+TEST_F(ConnectMandant, AWindowRunTakesInAChoiceNotYetTakenIn) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("aMandantINI", Value(""));
+  lang::declarePrivate("cLogVerz", Value(""));
+  lang::declarePrivate("aLog", Value::newArray());
+  lang::declarePrivate("cLogWahl", Value("P"));
+  lang::declarePrivate("cMandantWahl", Value("1"));
+  lang::declarePrivate("cSicMandantWahl", Value("1"));
+  lang::declarePublic("cQXVerzeichniss", Value("\\QXFIBU\\"));
+  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  lang::setVariable("cMandantWahl", Value("10"));
+  lang::evalCommand("GuiTestScript({13})");
+  EXPECT_EQ(QxCo_GesamtLaufExport(), 0);
+  EXPECT_EQ(gui::driver::stepsLeft(), 0);
+  EXPECT_EQ(lang::getVariable("cSicMandantWahl").text(), "10");
+  EXPECT_EQ(INIFind(lang::getVariable("aMandantINI"), Value("SQL"), "SERVERNAME").text(), "db10");
+  EXPECT_NE(datei("CO/10/LOG/QXCO_PROTOKOLL16.LOG").find("VELKA Vorbereitung gestartet"), std::string::npos);
+  EXPECT_EQ(datei("CO/1/LOG/QXCO_PROTOKOLL16.LOG").find("VELKA Vorbereitung gestartet"), std::string::npos);
+}
 
 // The import definition dialogs through their masks: the properties store
 // the chosen table's number and name, the compare table, file, condition,

@@ -665,7 +665,8 @@ def qxfwin_on_xvfb(base, home, skript):
             f.write(skript)
         env = dict(os.environ, QX_DRIVE_Q=base, ODBCSYSINI=os.path.join(SRC, "demo", "QX5"),
                    QX_CONNECT_KEYFILE=os.path.join(base, "connect.key"), DISPLAY=display, QX_GUI="qt",
-                   QT_QPA_PLATFORM="xcb", QX_GUI_SCRIPT=os.path.join(base, "SKRIPT.TXT"))
+                   QT_QPA_PLATFORM="xcb", QX_GUI_SCRIPT=os.path.join(base, "SKRIPT.TXT"),
+                   QX_GUI_SCRIPT_TRACE=os.path.join(base, "SHOT", "TRACE.TXT"))
         env.pop("WAYLAND_DISPLAY", None)
         p = subprocess.run(["timeout", "180", os.path.join(home, "qxfwin"), "/D=Q:/TEMP=Q:\\QX5\\TEMP\\"],
                            capture_output=True, text=True, env=env, cwd=home)
@@ -695,6 +696,17 @@ def keep_shots(base, folder, names):
 def shot_text(base, n):
     p = os.path.join(base, "SHOT", n)
     return open(p, encoding="cp1252", errors="replace").read() if os.path.exists(p) else ""
+
+
+def logs(home):
+    """The clients' logs of the run, for a failure's message."""
+    out = []
+    for nr in ("01", "02", "03"):
+        d = os.path.join(home, "CONNECT", nr, "LOG")
+        for f in sorted(os.listdir(d)) if os.path.isdir(d) else []:
+            with open(os.path.join(d, f), encoding="cp850", errors="replace") as t:
+                out.append("--- %s/%s\n%s" % (nr, f, t.read()[-1500:]))
+    return "\n".join(out)
 
 
 def screen_possible():
@@ -781,7 +793,7 @@ def run_screen_shop(s, ftp_port):
         check("screen shop: the window shows client 02's run", "Transfer : Set-Bestand; 3 Datens" in nachher and
               "Transfer beendet: 5 Datenbanken" in nachher, nachher[:3000])
         box = shot_text(base, "BOX.TXT")
-        check("screen shop: the box says the export ended", "Export beendet!" in box, box[:2000])
+        check("screen shop: the box says the export ended", "Export beendet!" in box, box[:2000] + logs(home) + "\n--- steps\n" + shot_text(base, "TRACE.TXT")[-6000:])
         got = sql(s, "SELECT shopkenn, artnr, artkenn FROM s_articles_details ORDER BY shopkenn;", db)
         check("screen shop: variants in the server", got == "ARTA0009\t1005.XYZ.1000\tAGRG0100\n"
               "ARTA0010\t1006.XYZ.1000\tAGRG0100\nARTA0012\t1008.XYZ.1000\tAGRG0300\n", got)

@@ -26,6 +26,8 @@ namespace qx::connect {
 
 using intern::einfacherName;
 using intern::feldText;
+using intern::textVar;
+using lang::Value;
 
 namespace {
 
@@ -40,8 +42,17 @@ table::WorkArea* mandantSperren() {
 
 // A full run from the window: the chosen client checked and locked for the
 // run.  0 after the run (whatever its steps gave), 1 when the check failed.
+// A choice of the window's list the window has not taken in yet (its
+// after-input action ran before the choice reached the bound variable, or
+// not at all) is taken in first: a run must not work in the chosen client's
+// folder with the other client's tables and server settings.
 template <class Lauf>
 int imFenster(Lauf lauf) {
+  Value offen;
+  if (lang::tryGetVariable("cSicMandantWahl", offen) && offen.isText() &&
+      textutil::rtrim(offen.text()) != textutil::rtrim(textVar("cMandantWahl")) &&
+      stehtAufMandant(textVar("cMandantWahl")))
+    QxCo_MandantWechsel();
   if (!pruefeMandant()) return 1;
   table::WorkArea* s = mandantSperren();
   if (!s) {
