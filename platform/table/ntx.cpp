@@ -1923,10 +1923,36 @@ bool NtxIndex::findEntry(const std::string& key, std::uint32_t rec, std::vector<
   return found;
 }
 
+// The common removal: the leaf keeps at least half a page, so the entries
+// behind the removed one move down by one item within the page and the slot
+// left free behind them is cleared (the page then reads as encodePage makes
+// it); the page is written in place, then the header: the same writes, in
+// the same order, as the one-page change of the general way.
+bool NtxIndex::removeFromLeaf(const Pos& at, bool root) {
+  const int ks = hdr_.keySize, itemSize = ks + 8, maxItems = hdr_.maxItems;
+  const std::uint8_t* p = page(at.page);
+  const int n = count(p);
+  if (hdr_.itemSize != itemSize || at.idx < 0 || at.idx >= n || n > maxItems || (!root && n - 1 < hdr_.half) ||
+      childOf(item(p, n)) != 0 || childOf(item(p, at.idx)) != 0)
+    return false;
+  const int base = 2 + 2 * (maxItems + 1);
+  for (int i = 0; i <= maxItems; ++i)
+    if (le16(p + 2 + 2 * i) != static_cast<std::uint32_t>(base + i * itemSize)) return false;
+  std::uint8_t* q = cache_[at.page / kPageSize]->data();  // page() has just cached it
+  std::uint8_t* it = q + base + at.idx * itemSize;
+  std::memmove(it, it + itemSize, static_cast<std::size_t>(n - at.idx) * static_cast<std::size_t>(itemSize));
+  std::memset(q + base + n * itemSize, 0, static_cast<std::size_t>(itemSize));
+  put16(q, static_cast<std::uint32_t>(n - 1));
+  writePage(q, at.page);
+  writeHeader();
+  return true;
+}
+
 bool NtxIndex::removeLocked(const std::string& key, std::uint32_t rec) {
   Change ch;
   std::vector<Pos>& path = ch.path;
   if (!findEntry(key, rec, path)) return false;
+  if (removeFromLeaf(path.back(), path.size() == 1)) return true;
   std::size_t level = path.size() - 1;
   Node nd = readNode(path[level].page);
   std::size_t i = static_cast<std::size_t>(path[level].idx);
