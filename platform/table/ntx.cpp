@@ -1840,6 +1840,19 @@ bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
   return true;
 }
 
+namespace {
+
+// Where item 0 of the page lies when its items lie one after the other at
+// ascending offsets, as encodePage lays them out; -1 otherwise.
+int canonicalBase(const std::uint8_t* p, int maxItems, int itemSize) {
+  const int base = 2 + 2 * (maxItems + 1);
+  for (int i = 0; i <= maxItems; ++i)
+    if (le16(p + 2 + 2 * i) != static_cast<std::uint32_t>(base + i * itemSize)) return -1;
+  return base;
+}
+
+}  // namespace
+
 // The common insertion: the leaf has room, so the entries behind the new
 // one move up by one item within the page (the layout encodePage makes
 // keeps them at ascending offsets) and the page is written in place, then
@@ -1851,9 +1864,8 @@ bool NtxIndex::insertIntoLeaf(const Pos& at, const std::string& key, std::uint32
   const int n = count(p);
   if (n + 1 > maxItems || hdr_.itemSize != itemSize || at.idx < 0 || at.idx > n || childOf(item(p, n)) != 0)
     return false;
-  const int base = 2 + 2 * (maxItems + 1);
-  for (int i = 0; i <= maxItems; ++i)
-    if (le16(p + 2 + 2 * i) != static_cast<std::uint32_t>(base + i * itemSize)) return false;
+  const int base = canonicalBase(p, maxItems, itemSize);
+  if (base < 0) return false;
   std::uint8_t* q = cache_[at.page / kPageSize]->data();  // page() has just cached it
   std::uint8_t* it = q + base + at.idx * itemSize;
   std::memmove(it + itemSize, it, static_cast<std::size_t>(n - at.idx + 1) * static_cast<std::size_t>(itemSize));
@@ -1923,10 +1935,35 @@ bool NtxIndex::findEntry(const std::string& key, std::uint32_t rec, std::vector<
   return found;
 }
 
+// The common removal: the leaf keeps at least half a page, so the entries
+// behind the removed one move down by one item within the page and the slot
+// left free behind them is cleared (the page then reads as encodePage makes
+// it); the page is written in place, then the header: the same writes, in
+// the same order, as the one-page change of the general way.
+bool NtxIndex::removeFromLeaf(const Pos& at, bool root) {
+  const int ks = hdr_.keySize, itemSize = ks + 8, maxItems = hdr_.maxItems;
+  const std::uint8_t* p = page(at.page);
+  const int n = count(p);
+  if (hdr_.itemSize != itemSize || at.idx < 0 || at.idx >= n || n > maxItems || (!root && n - 1 < hdr_.half) ||
+      childOf(item(p, n)) != 0 || childOf(item(p, at.idx)) != 0)
+    return false;
+  const int base = canonicalBase(p, maxItems, itemSize);
+  if (base < 0) return false;
+  std::uint8_t* q = cache_[at.page / kPageSize]->data();  // page() has just cached it
+  std::uint8_t* it = q + base + at.idx * itemSize;
+  std::memmove(it, it + itemSize, static_cast<std::size_t>(n - at.idx) * static_cast<std::size_t>(itemSize));
+  std::memset(q + base + n * itemSize, 0, static_cast<std::size_t>(itemSize));
+  put16(q, static_cast<std::uint32_t>(n - 1));
+  writePage(q, at.page);
+  writeHeader();
+  return true;
+}
+
 bool NtxIndex::removeLocked(const std::string& key, std::uint32_t rec) {
   Change ch;
   std::vector<Pos>& path = ch.path;
   if (!findEntry(key, rec, path)) return false;
+  if (removeFromLeaf(path.back(), path.size() == 1)) return true;
   std::size_t level = path.size() - 1;
   Node nd = readNode(path[level].page);
   std::size_t i = static_cast<std::size_t>(path[level].idx);

@@ -332,6 +332,10 @@ class NtxIndex {
   // full or not in the canonical layout (the caller takes the general way).
   bool insertIntoLeaf(const Pos& at, const std::string& key, std::uint32_t rec);
   bool removeLocked(const std::string& key, std::uint32_t rec);
+  // Takes the entry at `at` out of a leaf that keeps half a page (or is the
+  // root), in place; false when it would fall below half, the page is not a
+  // leaf or not in the canonical layout (the caller takes the general way).
+  bool removeFromLeaf(const Pos& at, bool root);
   // REQUIRES: the node is a page of the tree that fell below half a page.
   // Refills it from a sibling or merges it; returns false when done, true
   // when the parent (now nd, one level up) lost a key and may need the same.

@@ -119,6 +119,37 @@ TEST(Ntx, RandomInsertsAndDeletesMatchASortedScan) {
   expectSame(*again, want);
 }
 
+// A key taken out of a leaf (its first, one inside, its last) leaves the
+// page byte for byte as a page of the remaining keys is written whole, and
+// the entries as they were without it.
+TEST(Ntx, ALeafAKeyIsTakenFromReadsAsThePageOfTheKeysLeft) {
+  TempDir dir;
+  const std::string path = dir.path("L.NTX"), fresh = dir.path("F.NTX");
+  std::set<Entry> want;
+  NtxBuilder b(spec(20));
+  const auto key = [](std::uint32_t k) { return "K" + std::to_string(k) + std::string(18, ' '); };
+  for (std::uint32_t rec = 1; rec <= 10; ++rec) {
+    want.insert({key(rec % 4), rec});
+    b.add(key(rec % 4), rec);
+  }
+  b.write(path);
+  auto x = NtxIndex::open(path, false);
+  for (const Entry& e : std::vector<Entry>{*want.begin(), {key(2), 6}, *want.rbegin()}) {
+    ASSERT_TRUE(x->remove(e.first, e.second)) << e.first << " " << e.second;
+    want.erase(e);
+    expectSame(*x, want);
+  }
+  x.reset();
+  NtxBuilder left(spec(20));
+  for (const Entry& e : want) left.add(e.first, e.second);
+  left.write(fresh);
+  const std::string got = testing::readFile(dir.native("L.NTX")), made = testing::readFile(dir.native("F.NTX"));
+  ASSERT_EQ(got.size(), 2048u);
+  ASSERT_EQ(made.size(), 2048u);
+  EXPECT_EQ(got.substr(1024), made.substr(1024));
+  expectSame(*NtxIndex::open(path), want);
+}
+
 // Builds an index of `count` random 8-byte keys (records 1..count) and
 // returns its entries.
 std::set<Entry> buildRandom(const std::string& path, std::uint32_t count, std::mt19937& rng) {
