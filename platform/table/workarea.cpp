@@ -1075,6 +1075,7 @@ void WorkArea::openOrder(const std::string& path, bool fromFile) {
   if (fromFile) requireTrustedIndexExpressions(path, o.idx->keyExpr(), o.idx->forExpr(), *t_, alias_);
   o.key = lang::compile(o.idx->keyExpr());
   o.keyFields = characterFields(o.idx->keyExpr());
+  o.keyDeps = o.keyFields.empty() ? keyDependencies(o.idx->keyExpr()) : o.keyFields;
   if (!o.idx->forExpr().empty()) o.cond = lang::compile(o.idx->forExpr());
   o.bag = path;
   o.name = baseNameUpper(path);
@@ -1257,6 +1258,70 @@ std::vector<const Field*> WorkArea::characterFields(std::string_view keyText) co
     total += f.len;
     if (f.type != 'C' || total > NtxIndex::kMaxKeySize) return {};
     out.push_back(&f);
+    if (plus == std::string_view::npos) break;
+    from = plus + 1;
+  }
+  return out;
+}
+
+// The fields a key expression reads when it is nothing but parts joined by
+// "+", each a character field, STR(<numeric field>, <width>[, <decimals>])
+// or DTOS(<date field>): each part is a function of its field's bytes
+// alone (the width and decimals written out, no setting applies), so the
+// key is too.  Empty for any other expression (a variable, another
+// function, an alias: anything the bytes do not decide).
+std::vector<const Field*> WorkArea::keyDependencies(std::string_view keyText) const {
+  std::vector<const Field*> out;
+  auto trimmed = [](std::string_view v) {
+    const std::size_t a = v.find_first_not_of(' ');
+    if (a == std::string_view::npos) return std::string_view();
+    return v.substr(a, v.find_last_not_of(' ') - a + 1);
+  };
+  auto isName = [](std::string_view v) {
+    if (v.empty()) return false;
+    for (char c : v)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+  };
+  auto isNumber = [](std::string_view v) {
+    if (v.empty() || v.size() > 3) return false;
+    for (char c : v)
+      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+  };
+  auto field = [&](std::string_view name, const char* types) -> const Field* {
+    if (!isName(name)) return nullptr;
+    const int i = t_->fieldIndex(name);
+    if (i < 0) return nullptr;
+    const Field& f = t_->fields()[static_cast<std::size_t>(i)];
+    return std::strchr(types, f.type) ? &f : nullptr;
+  };
+  for (std::size_t from = 0;;) {
+    const std::size_t plus = keyText.find('+', from);
+    const std::string_view part =
+        trimmed(keyText.substr(from, plus == std::string_view::npos ? std::string_view::npos : plus - from));
+    const Field* f = nullptr;
+    const std::size_t open = part.find('(');
+    if (open == std::string_view::npos) {
+      f = field(part, "C");
+    } else if (part.back() == ')') {
+      const std::string_view fn = trimmed(part.substr(0, open));
+      const std::string_view inner = part.substr(open + 1, part.size() - open - 2);
+      std::vector<std::string_view> args;
+      for (std::size_t at = 0; args.size() <= 3;) {
+        const std::size_t comma = inner.find(',', at);
+        args.push_back(trimmed(inner.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at)));
+        if (comma == std::string_view::npos) break;
+        at = comma + 1;
+      }
+      const std::size_t n = args.size();
+      if (lang::namesEqual(fn, "STR") && (n == 2 || n == 3) && isNumber(args[1]) && (n == 2 || isNumber(args[2])))
+        f = field(args[0], "NF");
+      else if (lang::namesEqual(fn, "DTOS") && n == 1)
+        f = field(args[0], "D");
+    }
+    if (!f) return {};
+    out.push_back(f);
     if (plus == std::string_view::npos) break;
     from = plus + 1;
   }
@@ -1732,9 +1797,9 @@ void WorkArea::snapshotKeys() {
 }
 
 bool WorkArea::keyFieldsSame(const Order& o) const {
-  // (the key's bytes are these fields' bytes: unchanged fields, unchanged key)
-  if (o.keyFields.empty() || o.cond) return false;
-  for (const Field* f : o.keyFields)
+  // (the key is made of these fields' bytes alone: unchanged fields, unchanged key)
+  if (o.keyDeps.empty() || o.cond) return false;
+  for (const Field* f : o.keyDeps)
     if (std::memcmp(oldRec_.data() + f->offset, buf_.data() + f->offset, static_cast<std::size_t>(f->len)) != 0)
       return false;
   return true;

@@ -268,6 +268,10 @@ class WorkArea {
     lang::ExprRef key;
     lang::ExprRef cond;  // FOR condition, may be null
     std::vector<const Field*> keyFields;  // the key is these character fields joined, else empty
+    // The fields whose bytes alone make the key (keyFields, or fields under
+    // STR and DTOS, see keyDependencies), else empty: a change that keeps
+    // their bytes keeps the key.
+    std::vector<const Field*> keyDeps;
     std::string bag;     // path as given (with extension)
     std::string name;    // base name, upper case
     bool synced = false; // the cursor stands on the current record
@@ -314,6 +318,7 @@ class WorkArea {
   // blanks around it), whose bytes side by side are the evaluated key;
   // empty for any other key.
   std::vector<const Field*> characterFields(std::string_view keyText) const;
+  std::vector<const Field*> keyDependencies(std::string_view keyText) const;
   std::string keyBytes(const lang::Value& v, const NtxIndex& idx) const;
   void requireWrite();
   void notify(int code);

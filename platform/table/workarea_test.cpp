@@ -368,6 +368,51 @@ TEST_F(WorkAreaTest, KeyOfOneCharacterFieldOrdersAsItsEvaluation) {
   lang::releasePublic("NAME");
 }
 
+// A change that keeps the bytes of the fields a key is made of (character
+// fields, numbers under STR with their width, dates under DTOS) leaves the
+// record where it is in the index without working the key out; a change of
+// one of them moves it, in every form of key, as a key evaluated anew
+// would.  The index afterwards walks as one built from scratch.
+TEST_F(WorkAreaTest, AChangeMovesTheKeyOnlyWhenAFieldItIsMadeOfChanges) {
+  for (const char* key : {"NAME+STR(NR,8,2)", "STR( NR , 8 )+NAME", "DTOS(DAT)+NAME", "NAME+STR(NR*2,8)",
+                          "UPPER(NAME)+STR(NR,8,2)", "NAME"}) {
+    SCOPED_TRACE(key);
+    closeAll();
+    makeKunden({"Bert", "Anna", "Carl", "Dora"});
+    WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
+    ASSERT_NE(w, nullptr);
+    ev(std::string("ORDCREATE(cDir + 'KKEY', , '") + key + "')");
+    ASSERT_TRUE(w->flock());
+    auto at = [&](const char* name) {
+      for (w->goTop(); !w->eof(); w->skip())
+        if (evText("TRIM(NAME)") == name) return;
+      FAIL() << name;
+    };
+    at("Anna");
+    w->put("OK", Value(true));  // in no key
+    at("Bert");
+    w->put("NR", Value(-4.0));
+    w->put("DAT", lang::Value::date(lang::julianFromYmd(2030, 1, 2)));
+    at("Carl");
+    w->put("NAME", Value("Aaron"));
+    at("Dora");
+    w->put("DAT", lang::Value::date(lang::julianFromYmd(1999, 5, 6)));
+    w->put("OK", Value(false));
+    w->goTop();
+    w->unlock();
+    // each record found under its key as it evaluates now
+    for (std::uint32_t n = 1; n <= 4; ++n) {
+      w->goTo(n);
+      const std::string k = evText(key);
+      EXPECT_TRUE(w->seek(Value(k)) && w->recno() == n) << n << " '" << k << "'";
+    }
+    const std::vector<std::string> kept = walk();
+    EXPECT_EQ(w->index()->check(), 4u);
+    ev(std::string("ORDCREATE(cDir + 'KNEU', , '") + key + "')");
+    EXPECT_EQ(walk(), kept);
+  }
+}
+
 // An exclusive table holds appended records in memory for a while: when they
 // cannot be written at close (here the file size limit), closing says so,
 // and the table keeps the count of the records it has.

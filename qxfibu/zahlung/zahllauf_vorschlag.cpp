@@ -144,8 +144,14 @@ struct Regeln {
   RechFelder f;
   std::string skDef = trim(textVar("cSkDef")), heute = datkurz(textVar("cp_datum"));
   std::string bisFrist = textVar("cBisFrist"), bisSk = textVar("cBisSkonto"), skFilter = textVar("cSkFilter");
+  // (the limits' emptiness, asked of every item, worked out once)
+  bool ohneBisFrist = leer(bisFrist), ohneBisSk = leer(bisSk);
   std::string sb = trim(textVar("cp_sbnr"));
   std::unordered_map<std::string, bool> einzugNach;
+  // The code asked last and its answer: an account's items mostly share
+  // their terms, so most items are answered without a look-up.
+  std::string letzterKode;
+  bool letzterEinzug = false, letzterDa = false;
   // per field position: a character field read from the bytes
   std::vector<char> roh;
   mutable std::vector<std::string> wert;
@@ -185,21 +191,25 @@ struct Regeln {
     return !blank(h) && textutil::rtrimView(textutil::ltrimView(h)) != sb;
   }
   bool einzugKode(std::string_view zkode) {
+    if (letzterDa && zkode == letzterKode) return letzterEinzug;
     auto it = einzugNach.find(std::string(zkode));
     if (it == einzugNach.end()) it = einzugNach.emplace(std::string(zkode), einzug(std::string(zkode))).first;
-    return it->second;
+    letzterKode.assign(zkode);
+    letzterEinzug = it->second;
+    letzterDa = true;
+    return letzterEinzug;
   }
   // Is the creditor item due under the proposal's date limits?
   bool faellig(bool fuerWert) const {
     const std::string_view skDat = text(f.skDat);
-    if (!leer(bisSk) && !blank(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(f.skBetrag) > 0)) return true;
+    if (!ohneBisSk && !blank(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(f.skBetrag) > 0)) return true;
     if (fuerWert) {
-      if (leer(bisFrist) || text(f.frist) > bisFrist || (!leer(bisSk) && skDat > bisSk && zahl(f.skBetrag) > 0))
+      if (ohneBisFrist || text(f.frist) > bisFrist || (!ohneBisSk && skDat > bisSk && zahl(f.skBetrag) > 0))
         return false;
       return true;
     }
-    if (!leer(bisSk) && skDat > bisSk) return false;
-    return !leer(bisFrist) && text(f.frist) <= bisFrist;
+    if (!ohneBisSk && skDat > bisSk) return false;
+    return !ohneBisFrist && text(f.frist) <= bisFrist;
   }
 };
 
@@ -317,6 +327,7 @@ int KZ_AUTO() {
   lang::declarePrivate("nOP", Value(0));
   const std::string art = textVar("cRechArt"), druck = textVar("cDruckArt"), filter = textVar("cFilter");
   const std::string vk = pad(textVar("cVKontonr"), 7), bk = pad(textVar("cBKontonr"), 7);
+  const bool mitKontoBereich = !leer(vk);
   const std::string skFilter = textVar("cSkFilter");
   const bool verband = varWahr("tfVerband"), azv = textVar("cAZVZahlung") == "AZV";
   const double vBetrag = varZahl("nVBetrag"), bBetrag = varZahl("nBBetrag"), maxBetrag = varZahl("nMaxBetrag");
@@ -424,7 +435,7 @@ int KZ_AUTO() {
       if (!rechnung || fremd || gesperrt || netto < 0 || (!empf.bankDa && druckBank) ||
           g.einzugKode(g.text(f.zkode)) || !imVerband)
         continue;
-      if (!leer(vk) && (konto < vk || konto > bk)) continue;
+      if (mitKontoBereich && (konto < vk || konto > bk)) continue;
       if (!empf.filterOk) continue;
       const double skBetrag = g.zahl(f.skBetrag);
       if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0) || !g.faellig(false)) continue;
