@@ -1158,6 +1158,30 @@ void QtBackend::notify(Part& p, const std::string& what) {
     });
     return;
   }
+  // A menu's change is shown by a refresh of its window, which builds the
+  // window's menu bar anew from the menus as they are then.  While such a
+  // refresh of the window is posted and has not begun, it shows this change
+  // too: no second one is posted (the main menu's hundred items, added one
+  // by one, were each a refresh of the main window and its whole bar).
+  if (what != "destroy" && what != "create" && dynamic_cast<Menu*>(&p)) {
+    if (PartRef top = p.topLevel()) {
+      const int topId = top->id;
+      {
+        std::lock_guard lock(menuMutex_);
+        if (!menuBarsDue_.insert(topId).second) return;
+      }
+      std::weak_ptr<Part> weakTop = top;
+      postToQt([this, topId, weakTop] {
+        {
+          std::lock_guard lock(menuMutex_);
+          menuBarsDue_.erase(topId);
+        }
+        PartRef t = weakTop.lock();
+        if (Peer* tp = t ? peerOf(topId) : nullptr) refresh(*tp, *t);
+      });
+      return;
+    }
+  }
   postToQt([this, id, weak, what] { apply(id, weak.lock(), what); });
 }
 
@@ -2017,6 +2041,7 @@ void QtBackend::refresh(Peer& peer, Part& p) {
   QString caption = shown(p.captionText());
   if (auto* d = dynamic_cast<Dialog*>(&p)) {
     if (peer.topLevel) {
+      ++windowRefreshes_;
       w->setWindowTitle(caption.isEmpty() ? programTitle(p) : caption);
       bool title, tasks, maxB, minB;
       double opacity;

@@ -82,6 +82,8 @@ class QtBackend : public Backend {
   QWidget* widget(const Part& p) const;
   // The part's rectangle inside its top-level peer's image (y down).
   bool rectInWindow(const PartRef& p, int& x, int& y, int& w, int& h);
+  // How often the peers of windows have been refreshed (use on the Qt thread).
+  long long windowRefreshes() const { return windowRefreshes_; }
 
   static QtBackend* instance();
 
@@ -108,6 +110,9 @@ class QtBackend : public Backend {
   std::mutex metricsMutex_;
   std::unordered_map<std::string, FontMetrics> metrics_;
   std::unordered_set<std::string> loggedFaces_;  // faces whose first measure the log shows
+  long long windowRefreshes_ = 0;  // Qt thread only
+  std::mutex menuMutex_;
+  std::unordered_set<int> menuBarsDue_;  // windows whose refresh for a menu change is posted, not begun
   int ppi_ = 96, deskW_ = 1920, deskH_ = 1080;
 };
 

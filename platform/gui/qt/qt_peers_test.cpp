@@ -239,6 +239,43 @@ TEST_F(QtPeers, TheMenuBarIsBuiltAgainOnlyWhenItsMenusChanged) {
   EXPECT_EQ(logged(), std::vector<std::string>{"neu2"});
 }
 
+// Menus filled item by item (the main menu's hundred items after the login)
+// faster than the window thread shows them: each change shows by a refresh of the
+// window, which builds the bar from the menus as they are then, so one
+// refresh still to come shows the later changes too.  The bar shows them
+// all, and a change after that refresh is shown again.
+TEST_F(QtPeers, ManyMenuChangesInARowAreShownByOneRefreshOfTheWindow) {
+  run("o := GuiMenuBar():new(oDlg):create()");
+  run("oSub := GuiMenu():new(o):create(), oSub:title := '~Datei'");
+  run("o:addItem({oSub, NIL})");
+  settle();
+  auto shown = [&] {
+    QStringList items;
+    long long refreshes = 0;
+    b->runOnQt([&] {
+      refreshes = b->windowRefreshes();
+      auto* bar = b->widget(*dlg)->findChild<QMenuBar*>();
+      if (!bar) return;
+      for (QAction* a : bar->actions())
+        if (a->menu())
+          for (QAction* i : a->menu()->actions()) items << i->text();
+    });
+    return std::make_pair(refreshes, items);
+  };
+  const long long before = shown().first;
+  // Forty items in one go, before the window thread looks.
+  run("AEval(Array(40), {|x, n| oSub:addItem({'Punkt ' + LTrim(Str(n)), NIL})})");
+  settle();
+  auto [after, items] = shown();
+  EXPECT_LE(after - before, 2);
+  ASSERT_EQ(items.size(), 40);
+  EXPECT_EQ(items.front(), "Punkt 1");
+  EXPECT_EQ(items.back(), "Punkt 40");
+  run("oSub:addItem({'Zuletzt', NIL})");
+  settle();
+  EXPECT_EQ(shown().second.size(), 41);
+}
+
 // A menu opened from the keyboard (F10, Alt plus a marked letter) has its
 // first item highlighted, so the first Enter runs that item.
 TEST_F(QtPeers, EnterRunsTheHighlightedItemOfAMenuOpenedByKeyboard) {
