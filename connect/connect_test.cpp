@@ -140,6 +140,17 @@ class ConnectMandant : public ::testing::Test {
     QxCo_CloseMandant();
     table::closeAll();
   }
+  // The connect window's privates with client 1 chosen and open, as the
+  // window's start leaves them (inside the caller's private scope).
+  static void fensterMitMandant1() {
+    lang::declarePrivate("aMandantINI", Value(""));
+    lang::declarePrivate("cLogVerz", Value(""));
+    lang::declarePrivate("aLog", Value::newArray());
+    lang::declarePrivate("cLogWahl", Value("P"));
+    lang::declarePrivate("cMandantWahl", Value("1"));
+    lang::declarePrivate("cSicMandantWahl", Value("1"));
+    ASSERT_TRUE(QxCo_OpenMandant("1"));
+  }
   std::string datei(const std::string& rel) const {
     const std::filesystem::path p = std::filesystem::path(dir_.path()) / rel;
     return std::filesystem::exists(p) ? os::test::readFile(p.string()) : std::string("<fehlt>");
@@ -1049,13 +1060,7 @@ TEST_F(ConnectMandant, ThePreRunSettingsOfADefinitionAreEdited) {
 // new one's; choosing the open client again reopens nothing.
 TEST_F(ConnectMandant, ChangingTheClientOpensTheChosenOne) {
   lang::PrivateScope scope;
-  lang::declarePrivate("aMandantINI", Value(""));
-  lang::declarePrivate("cLogVerz", Value(""));
-  lang::declarePrivate("aLog", Value::newArray());
-  lang::declarePrivate("cLogWahl", Value("P"));
-  lang::declarePrivate("cMandantWahl", Value("1"));
-  lang::declarePrivate("cSicMandantWahl", Value("1"));
-  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  ASSERT_NO_FATAL_FAILURE(fensterMitMandant1());
   table::WorkArea* vorher = table::areaByAlias("COKOPF");
   QxCo_MandantWechsel();
   EXPECT_EQ(table::areaByAlias("COKOPF"), vorher);
@@ -1075,14 +1080,8 @@ TEST_F(ConnectMandant, ChangingTheClientOpensTheChosenOne) {
 // tables and settings are opened first, not those of the one open before.
 TEST_F(ConnectMandant, AWindowRunTakesInAChoiceNotYetTakenIn) {
   lang::PrivateScope scope;
-  lang::declarePrivate("aMandantINI", Value(""));
-  lang::declarePrivate("cLogVerz", Value(""));
-  lang::declarePrivate("aLog", Value::newArray());
-  lang::declarePrivate("cLogWahl", Value("P"));
-  lang::declarePrivate("cMandantWahl", Value("1"));
-  lang::declarePrivate("cSicMandantWahl", Value("1"));
   lang::declarePublic("cQXVerzeichniss", Value("\\QXFIBU\\"));
-  ASSERT_TRUE(QxCo_OpenMandant("1"));
+  ASSERT_NO_FATAL_FAILURE(fensterMitMandant1());
   lang::setVariable("cMandantWahl", Value("10"));
   lang::evalCommand("GuiTestScript({13})");
   EXPECT_EQ(QxCo_GesamtLaufExport(), 0);
