@@ -193,7 +193,12 @@ int QxCo_LaufTransferDBFs() {
     Value n = lang::getVariable("nDateien");
     lang::setVariable("nDateien", Value(static_cast<long long>(n.isNumber() ? n.asDouble() : 0) + 1));
     protokoll("Transfer : " + textutil::rtrim(feldText(k, "NAME")));
-    if (QxCo_SQLConnect() == 1) break;
+    // Without a session this and the following table definitions stay
+    // unsent: the run says so (the reason is in the error log).
+    if (QxCo_SQLConnect() == 1) {
+      ergebnis = 1;
+      break;
+    }
     auto session = sessionOf(lang::getVariable("oSession"));
     const long long start = sekunden();
     const std::string nummer = feldText(k, "NUMMER");

@@ -149,6 +149,21 @@ TEST_P(Transfer, TheSqlTableHoldsExactlyThePreRunRows) {
   EXPECT_NE(log("QXCO_PROTOKOLL").find("Transfer beendet: 1 Datenbanken und Verzeichnisse in "), std::string::npos);
 }
 
+// A refused login sends nothing and the run says so (result 1, the reason
+// in the error log); the rows stay offered and arrive with the next run
+// that logs in.
+TEST_P(Transfer, ARefusedLoginSendsNothingAndFailsTheRun) {
+  const Value richtig = INIFind(lang::getVariable("aMandantINI"), Value("SQL"), "PASSWORT");
+  lang::setVariable("aMandantINI", INISet(lang::getVariable("aMandantINI"), Value("SQL"), "PASSWORT",
+                                          Value(passwortSchuetzen("Falsch-4711"))));
+  EXPECT_EQ(lauf(), "");
+  EXPECT_EQ(letztes_, 1);
+  EXPECT_NE(log("QXCO_FEHLER").find("SQL: Verbindung zum SQL-Server konnte nicht hergestellt werden!"), std::string::npos);
+  lang::setVariable("aMandantINI", INISet(lang::getVariable("aMandantINI"), Value("SQL"), "PASSWORT", richtig));
+  EXPECT_EQ(lauf(), "K1\tApfel\t1.50\nK2\tBirne\t2.00\nK3\tKirsche\t3.00\n");
+  EXPECT_EQ(letztes_, 0) << log("QXCO_FEHLER");
+}
+
 // A row the server refuses is not recorded as sent: the run says so
 // (result 1, the server's reason in the error log), the others arrive, and
 // the next compare offers the refused record again.  A value expression
