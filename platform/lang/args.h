@@ -112,6 +112,6 @@ inline void checkLength(const char* fn, long long n) {
     if (!qx_piece_##NAME(args, piece)) ::qx::lang::args::argError(#NAME, args);                      \
     return ::qx::lang::Value(piece);                                                                 \
   }                                                                                                  \
-  static const ::qx::lang::detail::PieceRegistrar qx_reg_qx_fn_##NAME{#NAME, &qx_fn_##NAME,         \
-                                                                     &qx_piece_##NAME, QX_MODULE};   \
+  static const ::qx::lang::detail::PieceRegistrar qx_reg_qx_fn_##NAME{                                \
+      #NAME, ::qx::lang::detail::nameKey(#NAME), &qx_fn_##NAME, &qx_piece_##NAME, QX_MODULE};        \
   static bool qx_piece_##NAME([[maybe_unused]] const ::qx::lang::Args& args, std::string_view& piece)

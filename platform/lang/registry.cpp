@@ -31,30 +31,7 @@ std::string upperName(std::string_view name) {
   return r;
 }
 
-std::size_t NameHash::operator()(std::string_view s) const noexcept {
-  // Eight bytes at a time, with bit 5 of every byte cleared so that upper and
-  // lower case letters hash alike (other bytes may collide; equality decides).
-  constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
-  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
-  std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
-  const char* p = s.data();
-  std::size_t n = s.size();
-  while (n >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = (h ^ (w & kFold)) * kMul;
-    h ^= h >> 32;
-    p += 8;
-    n -= 8;
-  }
-  if (n) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    h = (h ^ (w & kFold)) * kMul;
-    h ^= h >> 29;
-  }
-  return static_cast<std::size_t>(h);
-}
+std::size_t NameHash::operator()(std::string_view s) const noexcept { return detail::foldedNameHash(s); }
 
 namespace detail {
 void addEntry(FunctionEntry entry, std::string_view module);
@@ -73,7 +50,9 @@ struct Slot {
   FunctionEntry* first = nullptr;
   const detail::Registrar* pending = nullptr;
   bool used() const { return first || pending; }
-  std::string_view name() const { return first ? std::string_view(first->name) : std::string_view(pending->name_); }
+  std::string_view name() const {
+    return first ? std::string_view(first->name) : std::string_view(pending->name_, pending->key_.length);
+  }
 };
 
 // A batch of deferFunctions.
@@ -158,11 +137,7 @@ bool startsWithUpper(std::string_view name, const std::string& upperPrefix) {
 }
 
 // The bit of a name's first three letters (any case) among 64.
-std::uint64_t prefixKey(std::string_view name) {
-  const unsigned k = static_cast<unsigned char>(upperAscii(name[0])) * 961u +
-                     static_cast<unsigned char>(upperAscii(name[1])) * 31u + static_cast<unsigned char>(upperAscii(name[2]));
-  return std::uint64_t{1} << (k % 64);
-}
+std::uint64_t prefixKey(std::string_view name) { return std::uint64_t{1} << detail::namePrefixGroup(name); }
 
 void drainQueued();
 
@@ -309,10 +284,13 @@ void insertLocked(Registry& r, FunctionEntry&& entry, std::string_view module) {
 }
 
 // True when a deferred batch not made yet may hold the name (it then runs
-// before the name is registered).  REQUIRES: r.mutex held.
-bool batchMayHold(const Registry& r, std::string_view name) {
+// before the name is registered); group is the name's namePrefixGroup.
+// REQUIRES: r.mutex held.
+bool batchMayHold(const Registry& r, std::string_view name, std::uint8_t group) {
   if (!r.anyDeferred.load(std::memory_order_acquire)) return false;
-  if (name.size() >= 3 && !(r.deferredKeys.load(std::memory_order_acquire) & prefixKey(name))) return false;
+  if (group != detail::NameKey::kShort &&
+      !(r.deferredKeys.load(std::memory_order_acquire) & (std::uint64_t{1} << group)))
+    return false;
   for (const auto& d : r.deferred) {
     if (!d->registerAll) continue;
     for (const std::string& p : d->prefixes)
@@ -349,13 +327,14 @@ void drainQueued() {
     std::unique_lock lock(r.mutex);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
       const detail::Registrar& q = **it;
-      const std::string_view name = q.name_;
-      if (batchMayHold(r, name)) {
+      // (the name's bytes are read only where its hash meets another's)
+      const std::string_view name(q.name_, q.key_.length);
+      if (batchMayHold(r, name, q.key_.prefix)) {
         lock.unlock();
         provideFor(r, name);
         lock.lock();
       }
-      const std::size_t hash = NameHash{}(name);
+      const std::size_t hash = q.key_.hash;
       Slot& slot = r.slotOf(name, hash);
       if (!slot.used()) {
         // A new name: its entry is made when it is first asked for.

@@ -29,6 +29,31 @@ struct NameHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const noexcept;
 };
+
+namespace detail {
+// NameHash's value, also at compile time: eight bytes at a time (read as a
+// little-endian number), with bit 5 of every byte cleared so that upper and
+// lower case letters hash alike (other bytes may collide; equality decides).
+constexpr std::size_t foldedNameHash(std::string_view s) noexcept {
+  constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFull;
+  constexpr std::uint64_t kMul = 0xff51afd7ed558ccdull;
+  std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w = 0;
+    for (std::size_t k = 0; k < 8; ++k) w |= std::uint64_t{static_cast<unsigned char>(s[i + k])} << (8 * k);
+    h = (h ^ (w & kFold)) * kMul;
+    h ^= h >> 32;
+  }
+  if (i < s.size()) {
+    std::uint64_t w = 0;
+    for (std::size_t k = 0; i + k < s.size(); ++k) w |= std::uint64_t{static_cast<unsigned char>(s[i + k])} << (8 * k);
+    h = (h ^ (w & kFold)) * kMul;
+    h ^= h >> 29;
+  }
+  return static_cast<std::size_t>(h);
+}
+}  // namespace detail
 struct NameEq {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const noexcept { return namesEqual(a, b); }
@@ -193,9 +218,33 @@ namespace detail {
 // as if each had been registered when its object was made.
 // REQUIRES: static storage duration (the queue keeps a pointer to the
 // object, and the name and module texts are kept until then as given).
+// What the registry's table needs of a name, worked out by the compiler for
+// the QX_FUNCTION macros: its length and hash, so that taking the queue in
+// reads none of the thousands of names (most of which a start never calls).
+struct NameKey {
+  std::size_t hash;
+  std::uint32_t length;
+  // Which of 64 groups the name's first three letters (any case) fall in;
+  // kShort for a shorter name.
+  std::uint8_t prefix;
+  static constexpr std::uint8_t kShort = 0xff;
+};
+constexpr std::uint8_t namePrefixGroup(std::string_view name) noexcept {
+  if (name.size() < 3) return NameKey::kShort;
+  const unsigned k = static_cast<unsigned char>(upperAscii(name[0])) * 961u +
+                     static_cast<unsigned char>(upperAscii(name[1])) * 31u + static_cast<unsigned char>(upperAscii(name[2]));
+  return static_cast<std::uint8_t>(k % 64);
+}
+constexpr NameKey keyOfName(std::string_view name) noexcept {
+  return {foldedNameHash(name), static_cast<std::uint32_t>(name.size()), namePrefixGroup(name)};
+}
+consteval NameKey nameKey(std::string_view name) { return keyOfName(name); }
+
 struct Registrar {
   Registrar(const char* name, NativeFn fn, const char* module, bool readsOnly = false) noexcept
-      : name_(name), module_(module), fn_(fn), readsOnly_(readsOnly) {
+      : Registrar(name, keyOfName(name), fn, module, readsOnly) {}
+  Registrar(const char* name, NameKey key, NativeFn fn, const char* module, bool readsOnly = false) noexcept
+      : name_(name), module_(module), fn_(fn), readsOnly_(readsOnly), key_(key) {
     queue(this);
   }
   Registrar(const Registrar&) = delete;
@@ -206,11 +255,12 @@ struct Registrar {
   NativeFn fn_;
   TextPieceFn piece_ = nullptr;
   bool readsOnly_;
+  NameKey key_;                      // of name_
   const Registrar* next_ = nullptr;  // the one queued before
 
  protected:
-  Registrar(const char* name, NativeFn fn, TextPieceFn piece, const char* module) noexcept
-      : name_(name), module_(module), fn_(fn), piece_(piece), readsOnly_(true) {
+  Registrar(const char* name, NameKey key, NativeFn fn, TextPieceFn piece, const char* module) noexcept
+      : name_(name), module_(module), fn_(fn), piece_(piece), readsOnly_(true), key_(key) {
     queue(this);
   }
 
@@ -220,7 +270,9 @@ struct Registrar {
 // A text piece function's registrar (registerTextPiece).
 struct PieceRegistrar : Registrar {
   PieceRegistrar(const char* name, NativeFn fn, TextPieceFn piece, const char* module) noexcept
-      : Registrar(name, fn, piece, module) {}
+      : Registrar(name, keyOfName(name), fn, piece, module) {}
+  PieceRegistrar(const char* name, NameKey key, NativeFn fn, TextPieceFn piece, const char* module) noexcept
+      : Registrar(name, key, fn, piece, module) {}
 };
 }  // namespace detail
 
@@ -232,14 +284,16 @@ struct PieceRegistrar : Registrar {
 // identifier of its own (the body becomes the static function IDENT).
 #define QX_FUNCTION_AS(IDENT, NAME)                                                          \
   static ::qx::lang::Value IDENT(::qx::lang::Args& args);                                    \
-  static const ::qx::lang::detail::Registrar qx_reg_##IDENT{NAME, &IDENT, QX_MODULE};        \
+  static const ::qx::lang::detail::Registrar qx_reg_##IDENT{                                  \
+      NAME, ::qx::lang::detail::nameKey(NAME), &IDENT, QX_MODULE};                           \
   static ::qx::lang::Value IDENT([[maybe_unused]] ::qx::lang::Args& args)
 
 // QX_READING_FUNCTION(NAME) { ... }: a function that only reads its
 // arguments and runs no code (see FunctionEntry::readsOnly).
 #define QX_READING_FUNCTION(NAME)                                                               \
   static ::qx::lang::Value qx_fn_##NAME(::qx::lang::Args& args);                                \
-  static const ::qx::lang::detail::Registrar qx_reg_qx_fn_##NAME{#NAME, &qx_fn_##NAME, QX_MODULE, true}; \
+  static const ::qx::lang::detail::Registrar qx_reg_qx_fn_##NAME{                                \
+      #NAME, ::qx::lang::detail::nameKey(#NAME), &qx_fn_##NAME, QX_MODULE, true};                \
   static ::qx::lang::Value qx_fn_##NAME([[maybe_unused]] ::qx::lang::Args& args)
 
 }  // namespace qx::lang

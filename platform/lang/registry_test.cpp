@@ -183,6 +183,50 @@ TEST(LangRegistry, ARegistrarMadeLaterIsSeenAtOnceAndKeepsItsPlaceAroundABatch) 
             (std::vector<std::string>{"QXVYKMONITOR", "QXVYKCONNECT", "QXFWIN"}));
 }
 
+// The QX_FUNCTION macros hand their registrars the name's hash, length and
+// prefix group as the compiler worked them out; the registry places the
+// queued name by them and finds it by what a look-up works out at run time.
+struct KeyedName {
+  std::string_view name;
+  detail::NameKey key;
+};
+constexpr KeyedName kKeyed[] = {
+    {"", detail::nameKey("")},
+    {"A", detail::nameKey("A")},
+    {"AT", detail::nameKey("AT")},
+    {"STR", detail::nameKey("STR")},
+    {"SUBSTR", detail::nameKey("SUBSTR")},
+    {"QXOPEN12", detail::nameKey("QXOPEN12")},
+    {"QxCo_MandantWechsel", detail::nameKey("QxCo_MandantWechsel")},
+    {"LILA_DRUCK_EINSTELLUNGEN_X", detail::nameKey("LILA_DRUCK_EINSTELLUNGEN_X")},
+    {"\x84\x94\x81_ANSI", detail::nameKey("\x84\x94\x81_ANSI")},
+};
+const detail::Registrar gKeyed{"LR_KEYED_Name", detail::nameKey("LR_KEYED_Name"), &answerB, "QXVYKMONITOR"};
+
+void registerKeyedBatch() { registerFunction("LR_KBATCH_ONE", &answerB, "QXVYKCONNECT"); }
+
+TEST(LangRegistry, ANameKeyWorkedOutByTheCompilerIsTheOneALookUpWorksOut) {
+  for (const KeyedName& k : kKeyed) {
+    EXPECT_EQ(k.key.hash, NameHash{}(k.name)) << k.name;
+    EXPECT_EQ(k.key.length, k.name.size()) << k.name;
+    std::string lower(k.name);
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    EXPECT_EQ(k.key.hash, NameHash{}(lower)) << lower;
+    EXPECT_EQ(k.key.prefix, detail::keyOfName(lower).prefix) << lower;
+  }
+  EXPECT_EQ(detail::nameKey("AT").prefix, detail::NameKey::kShort);
+  const FunctionEntry* e = findFunction("lr_keyed_NAME");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->fn, &answerB);
+  EXPECT_EQ(e->name, "LR_KEYED_Name");
+  // A keyed registrar of a batch's name made after the batch was declared
+  // still comes after the batch's entries (its prefix group finds the batch).
+  deferFunctions({"lr_kbatch_"}, &registerKeyedBatch);
+  static const detail::Registrar after{"LR_KBATCH_ONE", detail::nameKey("LR_KBATCH_ONE"), &answerC, "QXFWIN"};
+  EXPECT_EQ(functionModules("LR_KBATCH_ONE"), (std::vector<std::string>{"QXVYKCONNECT", "QXFWIN"}));
+}
+
 // A name that only a static registrar has registered gets its entry when it
 // is first asked for or registered again: the entry is the one a
 // registration at load time would have made.

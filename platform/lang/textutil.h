@@ -10,7 +10,7 @@ namespace qx::textutil {
 
 // ASCII case: names, keywords, field names and switches compare in it (the
 // code-page case mapping of texts is lang/format.h's).
-inline char upperAscii(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+constexpr char upperAscii(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 inline std::string upperAscii(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = upperAscii(c);
