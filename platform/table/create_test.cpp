@@ -75,5 +75,36 @@ TEST(TableCreate, AnOpenTableIsNotReplacedAndNothingIsLeftBeside) {
   EXPECT_EQ(files, 2u);  // the table and its memo file
 }
 
+// The header is read in one piece as a rule; a longer one (a table of many
+// fields) is read again whole, and one cut short fails as damaged either way.
+TEST(TableOpen, AHeaderLongerThanTheFirstReadOpensAndOneCutShortIsDamaged) {
+  TempDir dir;
+  Structure many;
+  for (int i = 0; i < 200; ++i) many.push_back({"F" + std::to_string(i), 'C', 2, 0});
+  const std::string wide = dir.path("BREIT.DBF");
+  Table::create(wide, many);
+  {
+    auto t = Table::open(wide, OpenOptions{false});
+    ASSERT_EQ(t->fields().size(), 200u);
+    EXPECT_EQ(t->fields()[199].name, "F199");
+    EXPECT_EQ(t->header().headerLen, 32u + 200u * 32u + 1u);
+  }
+  const std::string narrow = dir.path("SCHMAL.DBF");
+  Table::create(narrow, kWide);
+  struct Cut {
+    std::string table;
+    std::uintmax_t at;
+  } cuts[] = {{"BREIT.DBF", 5000}, {"BREIT.DBF", 4096}, {"SCHMAL.DBF", 70}, {"SCHMAL.DBF", 20}};
+  for (const Cut& c : cuts) {
+    std::filesystem::resize_file(dir.native(c.table), c.at);
+    try {
+      Table::open(dir.path(c.table), OpenOptions{false});
+      ADD_FAILURE() << c.table << " cut at " << c.at << ": opened";
+    } catch (const TableError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Corruption) << c.table << " cut at " << c.at << ": " << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::table

@@ -166,13 +166,20 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   }
   if (!t->file_.isOpen())
     fail(ErrorKind::Open, "cannot open table (" + ec.message() + ")", t->path_, ec.value());
-  std::uint8_t fixed[32] = {};
-  std::int64_t got = t->file_.readAt(fixed, 32, 0);
+  // The header in one read as a rule (a table's header with its field list
+  // is rarely longer than the first read); a longer one is read again whole.
+  constexpr std::size_t kFirstRead = 4096;
+  std::vector<std::uint8_t> head(kFirstRead);
+  std::int64_t got = t->file_.readAt(head.data(), head.size(), 0);
   if (got < 32) fail(ErrorKind::Corruption, "damaged table (truncated header)", t->path_);
-  std::size_t headerLen = le16(fixed + 8);
-  std::vector<std::uint8_t> head(std::max<std::size_t>(headerLen, 32));
-  got = t->file_.readAt(head.data(), head.size(), 0);
-  if (got < 0) fail(ErrorKind::Read, "cannot read table", t->path_, errno);
+  const std::size_t headerLen = std::max<std::size_t>(le16(head.data() + 8), 32);
+  if (headerLen > kFirstRead) {
+    head.resize(headerLen);
+    got = t->file_.readAt(head.data(), head.size(), 0);
+    if (got < 0) fail(ErrorKind::Read, "cannot read table", t->path_, errno);
+  } else {
+    got = std::min<std::int64_t>(got, static_cast<std::int64_t>(headerLen));
+  }
   // The size after the count: an append writes its record before it raises
   // the count, so a count read first always fits the size read after it.
   std::int64_t size = t->file_.size();
