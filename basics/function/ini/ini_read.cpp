@@ -36,14 +36,10 @@ void joinContinuations(std::string& text) {
   if (text.find(";\r\n") == std::string::npos) return;
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == ';' && text.compare(i, 3, ";\r\n") == 0) {
-      i += 3;
-      continue;
-    }
-    out += text[i++];
-  }
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(";\r\n", from)) != std::string::npos; from = at + 3)
+    out.append(text, from, at - from);
+  out.append(text, from, std::string::npos);
   text.swap(out);
 }
 
@@ -92,8 +88,15 @@ class Reader {
     if (!open_.empty()) ini_.arr().items.push_back(Value::array(std::move(open_)));
     open_.clear();
   }
-  // Directive expressions see the text not yet read as cWinMemo.
+  // Directive expressions see the text not yet read as cWinMemo.  A plain
+  // text literal (the usual file name of #INI-ADD-DATEI) is its own value:
+  // it reads no variable, so the rest of the text is not copied for it (one
+  // with a "&" in it is left to the evaluator).
   Value evalDirective(std::string_view expression) {
+    const std::string_view e = trim(expression);
+    if (e.size() >= 2 && (e.front() == '"' || e.front() == '\'') && e.back() == e.front() &&
+        e.substr(1, e.size() - 2).find_first_of(e.front() == '"' ? "\"&" : "'&") == std::string_view::npos)
+      return Value(std::string(e.substr(1, e.size() - 2)));
     lang::setVariable("cWinMemo", Value(std::string(rest())));
     return ini::evaluate(expression);
   }
