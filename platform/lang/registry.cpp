@@ -44,16 +44,26 @@ namespace {
 // that only a static registrar has registered so far keeps that registrar
 // instead (pending): its entry is made when the name is first looked up or
 // registered again, so the thousands of functions a start never calls cost
-// no entry, no copy of their names and no fresh memory.
+// no entry, no copy of their names and no fresh memory.  Sixteen bytes a
+// slot (the table's pages are fresh memory at every start): the hash's low
+// 32 bits (its place and most of its comparison) and one pointer, to the
+// entry or, marked by its lowest bit, to the registrar.
 struct Slot {
-  std::size_t hash = 0;
-  FunctionEntry* first = nullptr;
-  const detail::Registrar* pending = nullptr;
-  bool used() const { return first || pending; }
+  std::uint32_t hash = 0;
+  std::uintptr_t ref = 0;
+  bool used() const { return ref != 0; }
+  FunctionEntry* first() const { return ref & 1u ? nullptr : reinterpret_cast<FunctionEntry*>(ref); }
+  const detail::Registrar* pending() const {
+    return ref & 1u ? reinterpret_cast<const detail::Registrar*>(ref & ~std::uintptr_t{1}) : nullptr;
+  }
+  void setFirst(FunctionEntry* e) { ref = reinterpret_cast<std::uintptr_t>(e); }
+  void setPending(const detail::Registrar* q) { ref = reinterpret_cast<std::uintptr_t>(q) | 1u; }
   std::string_view name() const {
-    return first ? std::string_view(first->name) : std::string_view(pending->name_, pending->key_.length);
+    if (const detail::Registrar* q = pending()) return std::string_view(q->name_, q->key_.length);
+    return first()->name;
   }
 };
+static_assert(alignof(detail::Registrar) > 1 && alignof(FunctionEntry) > 1, "the slot marks a registrar by bit 0");
 
 // A batch of deferFunctions.
 struct Deferred {
@@ -98,18 +108,17 @@ struct Registry {
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       Slot& s = slots[i];
-      if (!s.used() || (s.hash == hash && namesEqual(s.name(), name))) return s;
+      if (!s.used() || (s.hash == static_cast<std::uint32_t>(hash) && namesEqual(s.name(), name))) return s;
     }
   }
   // Makes the entry of a slot's pending registrar.  REQUIRES: mutex held
   // exclusively.
   void materialize(Slot& s) {
-    const detail::Registrar& q = *s.pending;
+    const detail::Registrar& q = *s.pending();
     FunctionEntry* e = newEntry();
     *e = FunctionEntry{std::string(q.name_), q.fn_, upperName(q.module_ ? std::string_view(q.module_) : "PLATFORM"),
                        nullptr, nullptr, q.readsOnly_, q.piece_};
-    s.first = e;
-    s.pending = nullptr;
+    s.setFirst(e);
   }
   void grow() {
     std::vector<Slot> old(slots.size() * 2);
@@ -258,9 +267,9 @@ void insertLocked(Registry& r, FunctionEntry&& entry, std::string_view module) {
   }
   const std::string& mod = r.lastUpper;
   Slot* slot = &r.slotOf(name, hash);
-  if (slot->pending) r.materialize(*slot);
-  FunctionEntry** link = &slot->first;
-  for (FunctionEntry* e = slot->first; e; e = e->nextModule) {
+  if (slot->pending()) r.materialize(*slot);
+  FunctionEntry* last = nullptr;
+  for (FunctionEntry* e = slot->first(); e; e = e->nextModule) {
     if (e->module == mod) {  // a module re-registering a name replaces its own entry
       e->fn = entry.fn;
       e->fnData = entry.fnData;
@@ -269,16 +278,19 @@ void insertLocked(Registry& r, FunctionEntry&& entry, std::string_view module) {
       e->piece = entry.piece;
       return;
     }
-    link = &e->nextModule;
+    last = e;
   }
   FunctionEntry* e = r.newEntry();
   *e = std::move(entry);
   e->module = mod;
   e->nextModule = nullptr;
-  const bool newName = !slot->first;
-  *link = e;
+  const bool newName = !slot->first();
+  if (last)
+    last->nextModule = e;
+  else
+    slot->setFirst(e);
   if (newName) {
-    slot->hash = hash;
+    slot->hash = static_cast<std::uint32_t>(hash);
     if (++r.names * 10 >= r.slots.size() * 7) r.grow();
   }
 }
@@ -338,8 +350,8 @@ void drainQueued() {
       Slot& slot = r.slotOf(name, hash);
       if (!slot.used()) {
         // A new name: its entry is made when it is first asked for.
-        slot.hash = hash;
-        slot.pending = &q;
+        slot.hash = static_cast<std::uint32_t>(hash);
+        slot.setPending(&q);
         if (++r.names * 10 >= r.slots.size() * 7) r.grow();
         continue;
       }
@@ -389,17 +401,17 @@ struct CachedName {
 const FunctionEntry* firstEntry(Registry& r, std::string_view name, std::shared_lock<std::shared_mutex>& lock) {
   const std::size_t hash = NameHash{}(name);
   const Slot* s = &r.slotOf(name, hash);
-  if (s->pending) {
+  if (s->pending()) {
     lock.unlock();
     {
       std::unique_lock exclusive(r.mutex);
       Slot& t = r.slotOf(name, hash);
-      if (t.pending) r.materialize(t);
+      if (t.pending()) r.materialize(t);
     }
     lock.lock();
     s = &r.slotOf(name, hash);
   }
-  return s->first;
+  return s->first();
 }
 
 struct LookupCache {
