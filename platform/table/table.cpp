@@ -377,7 +377,12 @@ void Table::forgetAlone(std::uint32_t no) {
 // taken from them).
 char* Table::freeAloneSlot() {
   if (aloneFree_.empty()) {
-    const std::size_t per = std::max<std::size_t>(1, kAloneChunkBytes / h_.recordLen);
+    // The first pieces are small, each next one twice the last up to
+    // kAloneChunkBytes: a table opened to read a record or two (every table
+    // the catalogue opens at the start) takes no 64 KiB piece and no list of
+    // a thousand free slots.
+    const std::size_t most = std::max<std::size_t>(1, kAloneChunkBytes / h_.recordLen);
+    const std::size_t per = std::min(most, std::size_t{8} << std::min<std::size_t>(aloneChunks_.size(), 20));
     aloneChunks_.emplace_back(new char[per * h_.recordLen]);  // not zeroed: each slot is read into first
     char* base = aloneChunks_.back().get();
     for (std::size_t k = per; k-- > 0;) aloneFree_.push_back(base + k * h_.recordLen);
