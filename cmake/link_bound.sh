@@ -51,6 +51,8 @@ done
   echo "};"
 } > "$list.tmp"
 mv "$list.tmp" "$list"
+rm -f "$inputs"
+trap - EXIT
 for a in "$@"; do
   if [ "$a" = "-Wl,-Bsymbolic-functions" ]; then
     set -- "$@" "-Wl,--dynamic-list=$list"
