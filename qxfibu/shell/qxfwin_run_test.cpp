@@ -115,6 +115,34 @@ TEST_F(QxfwinRun, EscAtTheLoginEndsWithoutTheMainLoop) {
       << output_;
 }
 
+// A wrong password shows the refusal and nothing of the company beyond the
+// main window's title, which the window made before the login has as
+// before: no company line, no clerk's line, no menu bar, no monitor.  The
+// box is closed, and Esc at the form asked again ends the program.
+// Headless, then under the Qt backend.
+TEST_F(QxfwinRun, AWrongPasswordShowsNothingOfTheCompany) {
+  const std::string script = "GuiTestScript({\"falsch\", 13, 27, " +
+                             writeOut("GuiTestDump() + '|' + Variable2Text(GuiTestLog()) + '|' + "
+                                      "Variable2Text(oQxMonitor)") +
+                             ", 27})";
+  auto check = [&](const char* backend) {
+    SCOPED_TRACE(backend);
+    ASSERT_EQ(run("", script), 0) << output_;
+    const std::string out = read("OUT.TXT");
+    EXPECT_NE(out.find("\"QxMsgBox: Falsches Passwort !\""), std::string::npos) << out;
+    EXPECT_NE(out.find("#PASSWORT"), std::string::npos) << out;
+    for (const char* shown : {"Datum ", "Periode ", "Benutzer:", "items={", "~Buchen", "QXMO_MONITOR"})
+      EXPECT_EQ(out.find(shown), std::string::npos) << shown << "\n" << out;
+    EXPECT_EQ(out.substr(out.size() - 4), "|nil") << out;
+    std::filesystem::remove(dir_ / "OUT.TXT");
+  };
+  check("headless");
+  if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) return;
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  check("qt offscreen");
+}
+
 // /X= runs the call up to its balancing bracket, also when an argument
 // holds a ")" and the command line goes on behind it.
 TEST_F(QxfwinRun, FunctionRunTakesTheWholeCall) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -185,16 +186,27 @@ std::vector<bool> Passw_PasswoerterOk(std::string_view password, const std::vect
   }
   explicit_bzero(entered.data(), entered.size());
   // A few threads take the hashes in turn; each hash holds its own working
-  // memory while it runs, so their number stays small.
+  // memory while it runs, so their number stays small.  With more than one
+  // hash, all of them go to helpers while this thread waits: a thread
+  // started beside a busy one is often left waiting for a processor of its
+  // own for milliseconds (it is placed beside its starter), whereas the
+  // processor of a thread that waits is free at once.  A helper that cannot
+  // be started leaves the hashes to the others, or to this thread.
   std::vector<char> matched(checks.size(), 0);
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t k = next++; k < checks.size(); k = next++) matched[k] = hashMatches(checks[k]);
   };
-  const std::size_t threads = std::min<std::size_t>(checks.size(), 2);
   std::vector<std::thread> helpers;
-  for (std::size_t n = 1; n < threads; ++n) helpers.emplace_back(work);
-  work();
+  if (checks.size() > 1) {
+    const std::size_t threads = std::min<std::size_t>(checks.size(), 2);
+    try {
+      while (helpers.size() < threads) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Fewer helpers: the ones started take every hash.
+    }
+  }
+  if (helpers.empty()) work();
   for (std::thread& h : helpers) h.join();
   for (std::size_t k = 0; k < checks.size(); ++k) ok[at[k]] = matched[k] != 0;
   return ok;
