@@ -213,9 +213,17 @@ bool positionsSatz(table::WorkArea& pos, AltePositionen& a, bool dateiGesperrt) 
   return satzadd();
 }
 
+// The amounts a new position starts from: zero for the runs that add their
+// lines into it; a run of one line per position gives the line's own
+// (what adding the line to zero amounts writes), so each amount is written
+// once instead of zeroed, read back and written again.
+struct Betraege {
+  double betrag = 0, rbetrag = 0, gbetrag = 0, skbetrag = 0, anz = 0;
+};
+
 // A new position record (locked) with the fields every run writes.
 bool positionAnlegen(Lauf& l, int n, const std::string& konto, const std::string& such, const Bank& b,
-                     bool dateiGesperrt = false) {
+                     bool dateiGesperrt = false, const Betraege& w = {}) {
   table::WorkArea& pos = *l.pos;
   if (!positionsSatz(pos, l.alt, dateiGesperrt)) return false;
   const PosFelder& f = *l.pf;
@@ -230,8 +238,12 @@ bool positionAnlegen(Lauf& l, int n, const std::string& konto, const std::string
   f.iban.setzen(pos, b.iban);
   f.bic.setzen(pos, b.bic);
   f.inhaber.setzen(pos, b.inhaber);
-  for (const Feld* g : {&f.betrag, &f.rbetrag, &f.gbetrag, &f.skbetrag}) g->geld(pos, 0);
-  f.anz.wert(pos, Value(0));
+  f.betrag.geld(pos, w.betrag);
+  f.rbetrag.geld(pos, w.rbetrag);
+  f.gbetrag.geld(pos, w.gbetrag);
+  f.skbetrag.geld(pos, w.skbetrag);
+  if (w.anz == 0) f.anz.wert(pos, Value(0));
+  else f.anz.wert(pos, Value(w.anz));
   return true;
 }
 
@@ -288,6 +300,18 @@ void zeileEintragen(Lauf& l, const std::string& posnr, int m, bool dateiGesperrt
   l.sf->splitnr.setzen(s, nr4(m));
   if (dateiGesperrt) s.flush();
   else s.unlock();
+}
+
+// The amounts of a position made of the current line alone, unsigned (the
+// line added to zero amounts, as zeileAddieren(l, 1) would write them).
+Betraege zeilenBetraege(Lauf& l) {
+  table::WorkArea& s = *l.split;
+  Betraege w;
+  w.betrag = l.sf->betrag.zahl(s);
+  (l.sf->fart.text(s) == "R" ? w.rbetrag : w.gbetrag) = w.betrag;
+  w.skbetrag = l.sf->skonto.zahl(s);
+  w.anz = 1;
+  return w;
 }
 
 void zeileAddieren(Lauf& l, double f) {
@@ -556,14 +580,14 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table
     std::string such;
     const Bank b = bankQuelle(l, such);
     positionen.step();
-    if (!positionAnlegen(l, ++n, l.sf->konto.text(*l.split), such, b, gesperrt)) {
+    const Betraege w = zeilenBetraege(l);
+    if (!positionAnlegen(l, ++n, l.sf->konto.text(*l.split), such, b, gesperrt, w)) {
       ++fehler;
       l.split->goTo(rec);
       zeileGemerkt(rec);
       continue;
     }
     l.split->goTo(rec);
-    zeileAddieren(l, 1);
     fehler += bankPruefung(l);
     if (gesperrt) {
       l.pos->flush();
