@@ -63,19 +63,35 @@ std::string nr4(int n) {
   return b;
 }
 
-// The time of day as text (satz::timeNow's): written anew only when the
-// clock has reached another second since the last call of the thread.
-const std::string& uhrzeit() {
-  thread_local long sekunde = -1;
-  thread_local std::string text;
-  const double s = lang::clock().secondsSinceMidnight();
-  const long ganz = static_cast<long>(s);
-  if (ganz != sekunde || text.empty()) {
-    text = lang::timeOfDayText(s);
-    sekunde = ganz;
+// The time of day as text (satz::timeNow's) for the positions of one run:
+// written anew only when the clock has reached another second since the
+// last position.  The time of day is read (a conversion to local time)
+// only once the clock's milliseconds may have passed the end of the second
+// last read: its rest, less the hundredth the reading is cut to and a
+// hundredth more for the drift between the two.  (Kept for one run only:
+// a run never outlives the clock it started with.)
+class Uhrzeit {
+ public:
+  const std::string& text() {
+    lang::Clock& c = lang::clock();
+    const std::int64_t ms = c.nowMs();
+    if (!text_.empty() && ms < sicherBis_) return text_;
+    const double s = c.secondsSinceMidnight();
+    const long ganz = static_cast<long>(s);
+    if (ganz != sekunde_ || text_.empty()) {
+      text_ = lang::timeOfDayText(s);
+      sekunde_ = ganz;
+    }
+    const double rest = static_cast<double>(ganz + 1) - s - 0.02;
+    sicherBis_ = rest > 0 ? ms + static_cast<std::int64_t>(rest * 1000) : ms;
+    return text_;
   }
-  return text;
-}
+
+ private:
+  std::string text_;
+  long sekunde_ = -1;
+  std::int64_t sicherBis_ = 0;
+};
 
 bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); }
 
@@ -164,6 +180,7 @@ struct Lauf {
   std::string nr;
   std::string sbnr, sbname, datum, opArt, rechFArt;
   AltePositionen alt;
+  Uhrzeit uhrzeit;
   bool ok = false;
 };
 
@@ -233,7 +250,7 @@ bool positionAnlegen(Lauf& l, int n, const std::string& konto, const std::string
   f.sbnr.setzen(pos, l.sbnr);
   f.sbname.setzen(pos, l.sbname);
   f.datum.setzen(pos, l.datum);
-  f.uhrzeit.setzen(pos, uhrzeit());
+  f.uhrzeit.setzen(pos, l.uhrzeit.text());
   f.such.setzen(pos, such);
   f.iban.setzen(pos, b.iban);
   f.bic.setzen(pos, b.bic);
