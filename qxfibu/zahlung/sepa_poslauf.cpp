@@ -63,19 +63,35 @@ std::string nr4(int n) {
   return b;
 }
 
-// The time of day as text (satz::timeNow's): written anew only when the
-// clock has reached another second since the last call of the thread.
-const std::string& uhrzeit() {
-  thread_local long sekunde = -1;
-  thread_local std::string text;
-  const double s = lang::clock().secondsSinceMidnight();
-  const long ganz = static_cast<long>(s);
-  if (ganz != sekunde || text.empty()) {
-    text = lang::timeOfDayText(s);
-    sekunde = ganz;
+// The time of day as text (satz::timeNow's) for the positions of one run:
+// written anew only when the clock has reached another second since the
+// last position.  The time of day is read (a conversion to local time)
+// only once the clock's milliseconds may have passed the end of the second
+// last read: its rest, less the hundredth the reading is cut to and a
+// hundredth more for the drift between the two.  (Kept for one run only:
+// a run never outlives the clock it started with.)
+class Uhrzeit {
+ public:
+  const std::string& text() {
+    lang::Clock& c = lang::clock();
+    const std::int64_t ms = c.nowMs();
+    if (!text_.empty() && ms < sicherBis_) return text_;
+    const double s = c.secondsSinceMidnight();
+    const long ganz = static_cast<long>(s);
+    if (ganz != sekunde_ || text_.empty()) {
+      text_ = lang::timeOfDayText(s);
+      sekunde_ = ganz;
+    }
+    const double rest = static_cast<double>(ganz + 1) - s - 0.02;
+    sicherBis_ = rest > 0 ? ms + static_cast<std::int64_t>(rest * 1000) : ms;
+    return text_;
   }
-  return text;
-}
+
+ private:
+  std::string text_;
+  long sekunde_ = -1;
+  std::int64_t sicherBis_ = 0;
+};
 
 bool gefunden(const Value& r) { return !(r.isText() && r.text() == kEofMarker); }
 
@@ -164,6 +180,7 @@ struct Lauf {
   std::string nr;
   std::string sbnr, sbname, datum, opArt, rechFArt;
   AltePositionen alt;
+  Uhrzeit uhrzeit;
   bool ok = false;
 };
 
@@ -213,9 +230,17 @@ bool positionsSatz(table::WorkArea& pos, AltePositionen& a, bool dateiGesperrt) 
   return satzadd();
 }
 
+// The amounts a new position starts from: zero for the runs that add their
+// lines into it; a run of one line per position gives the line's own
+// (what adding the line to zero amounts writes), so each amount is written
+// once instead of zeroed, read back and written again.
+struct Betraege {
+  double betrag = 0, rbetrag = 0, gbetrag = 0, skbetrag = 0, anz = 0;
+};
+
 // A new position record (locked) with the fields every run writes.
 bool positionAnlegen(Lauf& l, int n, const std::string& konto, const std::string& such, const Bank& b,
-                     bool dateiGesperrt = false) {
+                     bool dateiGesperrt = false, const Betraege& w = {}) {
   table::WorkArea& pos = *l.pos;
   if (!positionsSatz(pos, l.alt, dateiGesperrt)) return false;
   const PosFelder& f = *l.pf;
@@ -225,13 +250,17 @@ bool positionAnlegen(Lauf& l, int n, const std::string& konto, const std::string
   f.sbnr.setzen(pos, l.sbnr);
   f.sbname.setzen(pos, l.sbname);
   f.datum.setzen(pos, l.datum);
-  f.uhrzeit.setzen(pos, uhrzeit());
+  f.uhrzeit.setzen(pos, l.uhrzeit.text());
   f.such.setzen(pos, such);
   f.iban.setzen(pos, b.iban);
   f.bic.setzen(pos, b.bic);
   f.inhaber.setzen(pos, b.inhaber);
-  for (const Feld* g : {&f.betrag, &f.rbetrag, &f.gbetrag, &f.skbetrag}) g->geld(pos, 0);
-  f.anz.wert(pos, Value(0));
+  f.betrag.geld(pos, w.betrag);
+  f.rbetrag.geld(pos, w.rbetrag);
+  f.gbetrag.geld(pos, w.gbetrag);
+  f.skbetrag.geld(pos, w.skbetrag);
+  if (w.anz == 0) f.anz.wert(pos, Value(0));
+  else f.anz.wert(pos, Value(w.anz));
   return true;
 }
 
@@ -288,6 +317,18 @@ void zeileEintragen(Lauf& l, const std::string& posnr, int m, bool dateiGesperrt
   l.sf->splitnr.setzen(s, nr4(m));
   if (dateiGesperrt) s.flush();
   else s.unlock();
+}
+
+// The amounts of a position made of the current line alone, unsigned (the
+// line added to zero amounts, as zeileAddieren(l, 1) would write them).
+Betraege zeilenBetraege(Lauf& l) {
+  table::WorkArea& s = *l.split;
+  Betraege w;
+  w.betrag = l.sf->betrag.zahl(s);
+  (l.sf->fart.text(s) == "R" ? w.rbetrag : w.gbetrag) = w.betrag;
+  w.skbetrag = l.sf->skonto.zahl(s);
+  w.anz = 1;
+  return w;
 }
 
 void zeileAddieren(Lauf& l, double f) {
@@ -556,14 +597,14 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table
     std::string such;
     const Bank b = bankQuelle(l, such);
     positionen.step();
-    if (!positionAnlegen(l, ++n, l.sf->konto.text(*l.split), such, b, gesperrt)) {
+    const Betraege w = zeilenBetraege(l);
+    if (!positionAnlegen(l, ++n, l.sf->konto.text(*l.split), such, b, gesperrt, w)) {
       ++fehler;
       l.split->goTo(rec);
       zeileGemerkt(rec);
       continue;
     }
     l.split->goTo(rec);
-    zeileAddieren(l, 1);
     fehler += bankPruefung(l);
     if (gesperrt) {
       l.pos->flush();

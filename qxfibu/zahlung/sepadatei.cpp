@@ -83,6 +83,10 @@ std::string bankFeld(std::string_view name) {
 bool aufAuftrag(table::WorkArea& pos, const std::string& nummer) {
   return !pos.eof() && feld(pos, "NUMMER") == nummer;
 }
+// The same with the field's place looked up before the walk.
+bool aufAuftrag(table::WorkArea& pos, const sepa::Feld& nr, const std::string& nummer) {
+  return !pos.eof() && nr.text(pos) == nummer;
+}
 
 // The order's values the header blocks take, from SEPAKOPF and the BANK
 // record of the own account.
@@ -105,25 +109,24 @@ Kopf kopfWerte(table::WorkArea& k, const std::string& erstellt, const std::strin
 // places looked up once per pass (0: the table has no such field, which
 // reads as "" or 0 as by name).
 struct PosFelder {
-  int nummer, posnr, betrag, iban, bic, inhaber, mannr, udat, manart;
+  sepa::Feld nummer, posnr, betrag, iban, bic, inhaber, mannr, udat, manart;
   explicit PosFelder(table::WorkArea& p)
-      : nummer(p.fieldPos("NUMMER")), posnr(p.fieldPos("POSNR")), betrag(p.fieldPos("BETRAG")),
-        iban(p.fieldPos("IBAN")), bic(p.fieldPos("BIC")), inhaber(p.fieldPos("INHABER")),
-        mannr(p.fieldPos("SP_MANNR")), udat(p.fieldPos("SP_UDAT")), manart(p.fieldPos("SP_MANART")) {}
+      : nummer(p, "NUMMER"), posnr(p, "POSNR"), betrag(p, "BETRAG"), iban(p, "IBAN"), bic(p, "BIC"),
+        inhaber(p, "INHABER"), mannr(p, "SP_MANNR"), udat(p, "SP_UDAT"), manart(p, "SP_MANART") {}
 };
 
 // The current position's values; the remittance text through the order
 // subsystem (its one-line form), once per position in a file run.
 Posten postenWerte(table::WorkArea& p, const PosFelder& f) {
   Posten w;
-  w.nummer = feldAn(p, f.nummer);
-  w.posnr = feldAn(p, f.posnr);
-  w.betrag = zahlAn(p, f.betrag);
-  w.iban = feldAn(p, f.iban);
-  w.bic = feldAn(p, f.bic);
-  w.inhaber = feldAn(p, f.inhaber);
-  if (f.mannr) w.mannr = feldAn(p, f.mannr);
-  if (f.udat) w.udat = feldAn(p, f.udat);
+  w.nummer = f.nummer.text(p);
+  w.posnr = f.posnr.text(p);
+  w.betrag = f.betrag.zahl(p);
+  w.iban = f.iban.text(p);
+  w.bic = f.bic.text(p);
+  w.inhaber = f.inhaber.text(p);
+  if (f.mannr.pos) w.mannr = f.mannr.text(p);
+  if (f.udat.pos) w.udat = f.udat.text(p);
   const std::uint32_t satzNr = p.recno();
   if (tVZwecke) {
     const auto it = tVZwecke->find(satzNr);
@@ -220,8 +223,8 @@ bool TransaktionenSchreiben(bool lastschrift, int nArt) {
   QXSEEK("SEPAPOS", 1, Value(nummer));
   const PosFelder f(*pos);
   std::string chunk;
-  for (; aufAuftrag(*pos, nummer); pos->skip(1)) {
-    if (lastschrift && feldAn(*pos, f.manart) != ziffer) continue;
+  for (; aufAuftrag(*pos, f.nummer, nummer); pos->skip(1)) {
+    if (lastschrift && f.manart.text(*pos) != ziffer) continue;
     const Posten p = postenWerte(*pos, f);
     chunk.clear();
     if (lastschrift) LastschriftAn(chunk, p);
@@ -276,14 +279,14 @@ std::string PositionenPruefen(bool lastschrift, const std::string& nummer, Summe
   table::selectArea(pos->number());
   QXSEEK("SEPAPOS", 1, Value(nummer));
   const PosFelder pf(*pos);
-  for (; aufAuftrag(*pos, nummer); pos->skip(1)) {
+  for (; aufAuftrag(*pos, pf.nummer, nummer); pos->skip(1)) {
     const Posten p = postenWerte(*pos, pf);
     table::selectArea(pos->number());
     const std::string f = PruefePosten(p, lastschrift);
     if (!f.empty()) return f;
     const std::int64_t c = Cent(p.betrag);
     if (lastschrift) {
-      const std::string art = feldAn(*pos, pf.manart);
+      const std::string art = pf.manart.text(*pos);
       if (art == "0") ++s.anz0, s.cent0 += c;
       else if (art == "1") ++s.anz1, s.cent1 += c;
       else return "Position " + trimR(p.posnr) + ": Lastschriftfolge fehlt (weder Erst- noch Folgelastschrift)!";
