@@ -27,6 +27,7 @@
 #include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/batchread.h"
 #include "platform/table/dbf_format.h"
 #include "platform/table/guarded.h"
 #include "platform/table/ntx.h"
@@ -307,13 +308,18 @@ class KBlattAblage {
  public:
   // (a record is at most 65,535 bytes: it fits a piece)
   const char* ablegen(const char* rec, std::size_t len) {
+    char* p = platz(len);
+    std::memcpy(p, rec, len);
+    return p;
+  }
+  // Room for a record of len bytes.
+  char* platz(std::size_t len) {
     if (inGebrauch_ == 0 || bei_ + len > kStueck) {
       if (inGebrauch_ == stuecke_.size()) stuecke_.emplace_back(new char[kStueck]);
       ++inGebrauch_;
       bei_ = 0;
     }
     char* p = stuecke_[inGebrauch_ - 1].get() + bei_;
-    std::memcpy(p, rec, len);
     bei_ += len;
     return p;
   }
@@ -427,29 +433,34 @@ void vorratLesen(KBlattVorrat& v) {
   folge.reserve(v.linien.size());
   for (std::uint32_t i = 0; i < v.linien.size(); ++i) folge.emplace_back(v.linien[i].x, i);
   std::sort(folge.begin(), folge.end());
-  // The records wanted, each once, read into the table's cache with few
-  // calls first (they lie too far apart for block reads).
+  // The records wanted, each once, read straight from the file into the
+  // group's memory with few calls (they lie too far apart for the cache's
+  // blocks), a long list by a few threads side by side.
   std::vector<std::uint32_t> saetze;
-  auto vorausLesen = [&](table::Table& t) {
+  std::vector<char*> ziele;
+  auto lesen = [&](table::Table& t, KBlattAblage& ablage, std::size_t laenge, auto&& gelesen) {
     saetze.clear();
+    ziele.clear();
     for (const auto& f : folge)
-      if (saetze.empty() || saetze.back() != f.first) saetze.push_back(f.first);
-    t.readAhead(saetze.data(), saetze.size());
+      if (saetze.empty() || saetze.back() != f.first) {
+        saetze.push_back(f.first);
+        ziele.push_back(ablage.platz(laenge));
+      }
+    table::readRecords(t, saetze.data(), saetze.size(), ziele.data());
+    std::size_t s = 0;
+    for (std::size_t j = 0; j < folge.size(); ++j) {
+      if (j > 0 && folge[j].first != folge[j - 1].first) ++s;
+      gelesen(folge[j].second, ziele[s]);
+    }
   };
-  vorausLesen(xt);
-  const char* zuletzt = nullptr;
-  for (std::size_t j = 0; j < folge.size(); ++j) {
-    const auto [x, i] = folge[j];
-    if (j == 0 || x != folge[j - 1].first)
-      // (a record the order names beyond the table's end fails as the area's step does)
-      zuletzt = v.ktoxSaetze.ablegen(table::guarded("DBSKIP", [&] { return xt.record(x); }), xLaenge);
-    v.linien[i].xSatz = zuletzt;
-  }
+  // (a record the order names beyond the table's end fails as the area's step does)
+  table::guarded("DBSKIP", [&] {
+    lesen(xt, v.ktoxSaetze, xLaenge, [&](std::uint32_t i, const char* r) { v.linien[i].xSatz = r; });
+  });
   // The journal: the area first takes what other handles of this process wrote.
   buchA.goTo(buchA.recno());
   table::Table& bt = buchA.table();
   v.buchAnzahl = static_cast<std::int64_t>(buchA.lastRec());
-  const std::size_t bLaenge = bt.recordLength();
   folge.clear();
   for (const KBlattVorrat::Konto& k : v.konten) {
     for (std::size_t i = k.von; i < k.bis; ++i) {
@@ -461,12 +472,7 @@ void vorratLesen(KBlattVorrat& v) {
     }
   }
   std::sort(folge.begin(), folge.end());
-  vorausLesen(bt);
-  for (std::size_t j = 0; j < folge.size(); ++j) {
-    const auto [nr, i] = folge[j];
-    if (j == 0 || nr != folge[j - 1].first) zuletzt = v.buchSaetze.ablegen(bt.record(nr), bLaenge);
-    v.linien[i].bSatz = zuletzt;
-  }
+  lesen(bt, v.buchSaetze, bt.recordLength(), [&](std::uint32_t i, const char* r) { v.linien[i].bSatz = r; });
   // As the area's seek: found when an entry with the key is not hidden.
   for (KBlattVorrat::Konto& k : v.konten)
     for (std::size_t i = k.von; i < k.bis - (k.grenze ? 1 : 0) && !k.gefunden; ++i)
