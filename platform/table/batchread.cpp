@@ -20,29 +20,29 @@ struct Outcome {
   int osCode = 0;         // the system's refusal; 0 with rec: the file ended
 };
 
-// Reads recs[0, to) into out, records at most kBatchGapBytes apart with
-// one call (the gaps into scratch).
+// Reads recs[0, to) into out: a record alone straight into its place;
+// records at most kBatchGapBytes apart, up to kBatchSpanBytes from the
+// first one's start to the last one's end, with one call into scratch
+// (kBatchSpanBytes long), whence they are copied.
 Outcome readList(const os::File& f, std::int64_t headerLen, std::size_t len, const std::uint32_t* recs,
                  std::size_t to, char* const* out, char* scratch) {
-  constexpr std::size_t kParts = 16;  // what the file reads with one call
-  os::File::ReadPart parts[kParts];
-  const auto offset = [&](std::uint32_t n) { return headerLen + static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(len); };
+  const std::int64_t l = static_cast<std::int64_t>(len);
+  const auto offset = [&](std::uint32_t n) { return headerLen + static_cast<std::int64_t>(n - 1) * l; };
   for (std::size_t i = 0; i < to;) {
     const std::int64_t start = offset(recs[i]);
-    std::int64_t end = start;
-    std::size_t p = 0, k = i;
-    while (k < to && p + 2 <= kParts) {
-      const std::int64_t gap = offset(recs[k]) - end;
-      if (k > i && gap > static_cast<std::int64_t>(kBatchGapBytes)) break;
-      if (gap > 0) parts[p++] = {scratch, static_cast<std::size_t>(gap)};
-      parts[p++] = {out[k], len};
-      end = offset(recs[k]) + static_cast<std::int64_t>(len);
+    std::size_t k = i + 1;
+    while (k < to && offset(recs[k]) - (offset(recs[k - 1]) + l) <= static_cast<std::int64_t>(kBatchGapBytes) &&
+           offset(recs[k]) + l - start <= static_cast<std::int64_t>(kBatchSpanBytes))
       ++k;
-    }
-    const std::int64_t got = f.readAtParts(parts, p, start);
+    const std::int64_t span = offset(recs[k - 1]) + l - start;
+    char* into = k == i + 1 ? out[i] : scratch;
+    const std::int64_t got = f.readAt(into, static_cast<std::size_t>(span), start);
     if (got < 0) return {recs[i], errno ? errno : EIO};
-    for (std::size_t j = i; j < k; ++j)
-      if (start + got < offset(recs[j]) + static_cast<std::int64_t>(len)) return {recs[j], 0};
+    for (std::size_t j = i; j < k; ++j) {
+      const std::int64_t at = offset(recs[j]) - start;
+      if (got < at + l) return {recs[j], 0};
+      if (into == scratch) std::memcpy(out[j], scratch + at, len);
+    }
     i = k;
   }
   return {};
@@ -66,7 +66,7 @@ void readRecords(Table& t, const std::uint32_t* recs, std::size_t count, char* c
                                  ? static_cast<std::size_t>(std::lower_bound(recs, recs + count, t.pendingFirst_) - recs)
                                  : count;
   if (inFile > 0) {
-    std::unique_ptr<char[]> scratch(new char[kBatchGapBytes]);
+    std::unique_ptr<char[]> scratch(new char[kBatchSpanBytes]);
     const Outcome o = readList(t.file_, t.h_.headerLen, len, recs, inFile, out, scratch.get());
     if (o.rec && o.osCode) fail(ErrorKind::Read, "cannot read table", t.path_, o.osCode);
     if (o.rec) fail(ErrorKind::Corruption, "damaged table (record " + std::to_string(o.rec) + " beyond end of file)", t.path_);

@@ -5,8 +5,10 @@
 // per record however it is cached: the records are too far apart for a
 // block to hold several of them.  readRecords reads them into the caller's
 // memory instead of the handle's cache, which spares the cache's
-// bookkeeping and a copy per record: records lying close to one another
-// come with one call, the bytes between them into a scratch buffer.
+// bookkeeping: a record far from the others is read straight into its
+// place, records lying close to one another come with one call into a
+// scratch buffer (a dense list, the lines of many accounts, takes a call
+// per 64 KiB of the file, as the cache's blocks do).
 #pragma once
 
 #include <cstddef>
@@ -29,8 +31,10 @@ class Table;
 // refuses as "cannot read table".  The cache is left as it was.
 void readRecords(Table& t, const std::uint32_t* recs, std::size_t count, char* const* out);
 
-// Records at most this many bytes apart (the gap between them) are read
-// with one call: copying a few KiB more costs about what a call does.
+// Records at most kBatchGapBytes apart (the gap between them) are read
+// with one call, up to kBatchSpanBytes from the first one's start to the
+// last one's end: copying a few KiB more costs about what a call does.
 inline constexpr std::size_t kBatchGapBytes = 4096;
+inline constexpr std::size_t kBatchSpanBytes = 64 * 1024;
 
 }  // namespace qx::table

@@ -307,7 +307,7 @@ std::size_t vorratLinien() {
 class KBlattAblage {
  public:
   // (a record is at most 65,535 bytes: it fits a piece)
-  const char* ablegen(const char* rec, std::size_t len) {
+  char* ablegen(const char* rec, std::size_t len) {
     char* p = platz(len);
     std::memcpy(p, rec, len);
     return p;
@@ -421,8 +421,9 @@ bool hatSchluessel(const Feld& xPeriode, const Feld& xKonto, std::string_view sc
 }
 
 // Reads the records of the lines gathered: the cross-reference records,
-// then the journal records, each in record order.
-void vorratLesen(KBlattVorrat& v) {
+// then the journal records, each in record order; direkt: the group is
+// the period's only one.
+void vorratLesen(KBlattVorrat& v, bool direkt) {
   table::WorkArea& ktox = *table::areaByAlias("KTO_X");
   table::WorkArea& buchA = *table::areaByAlias("BUCH");
   table::Table& xt = ktox.table();
@@ -433,9 +434,11 @@ void vorratLesen(KBlattVorrat& v) {
   folge.reserve(v.linien.size());
   for (std::uint32_t i = 0; i < v.linien.size(); ++i) folge.emplace_back(v.linien[i].x, i);
   std::sort(folge.begin(), folge.end());
-  // The records wanted, each once, read straight from the file into the
-  // group's memory with few calls (they lie too far apart for the cache's
-  // blocks), a long list by a few threads side by side.
+  // The records wanted, each once.  The period's only group reads them
+  // straight from the files into its memory with few calls (they lie too
+  // far apart for the cache's blocks); a period of several groups or parts
+  // reads them through the tables' caches (readAhead), whose blocks the
+  // later groups find again (the lines of many accounts fill them).
   std::vector<std::uint32_t> saetze;
   std::vector<char*> ziele;
   auto lesen = [&](table::Table& t, KBlattAblage& ablage, std::size_t laenge, auto&& gelesen) {
@@ -444,9 +447,14 @@ void vorratLesen(KBlattVorrat& v) {
     for (const auto& f : folge)
       if (saetze.empty() || saetze.back() != f.first) {
         saetze.push_back(f.first);
-        ziele.push_back(ablage.platz(laenge));
+        if (direkt) ziele.push_back(ablage.platz(laenge));
       }
-    table::readRecords(t, saetze.data(), saetze.size(), ziele.data());
+    if (direkt) {
+      table::readRecords(t, saetze.data(), saetze.size(), ziele.data());
+    } else {
+      t.readAhead(saetze.data(), saetze.size());
+      for (const std::uint32_t n : saetze) ziele.push_back(ablage.ablegen(t.record(n), laenge));
+    }
     std::size_t s = 0;
     for (std::size_t j = 0; j < folge.size(); ++j) {
       if (j > 0 && folge[j].first != folge[j - 1].first) ++s;
@@ -490,7 +498,7 @@ void vorratWeiter(KBlattVorrat& v, std::size_t k) {
   idx.seekEntry(konto.weiterKey, konto.weiterSatz);
   vorratSammeln(v, konto, idx, vorratLinien());
   v.konten[k] = std::move(konto);
-  vorratLesen(v);
+  vorratLesen(v, false);
 }
 
 int periodenWerte(KBlattVorrat* vorrat, std::size_t kontoNr);
@@ -915,7 +923,7 @@ int ListeKBlatt_Ermitteln(const std::string& cName, const std::string& cDir) {
         v.ktoxAnzahl = static_cast<long long>(ktox.lastRec());
         std::size_t erstes = 0;
         auto gruppe = [&](std::size_t ende) {
-          vorratLesen(v);
+          vorratLesen(v, erstes == 0 && ende == konten.size() && !v.konten.back().mehr);
           for (std::size_t i = erstes; i < ende; ++i) {
             kto.goTo(konten[i]);
             rechneKonto(periode, &v, i - erstes);
