@@ -125,8 +125,8 @@ TEST(ReadAhead, ARecordAnotherAliasChangesAfterTheBatchIsReadFresh) {
 }
 
 // A write waiting under the handle's file lock is what a record read
-// ahead shows, not the file's older bytes; records read ahead in the same
-// call around it keep their own.
+// ahead (or read by readRecords) shows, not the file's older bytes;
+// records read in the same call around it keep their own.
 TEST(ReadAhead, AWaitingWriteShowsOverTheFilesBytes) {
   TempDir dir;
   const std::string path = dir.path("C.DBF");
@@ -142,6 +142,11 @@ TEST(ReadAhead, AWaitingWriteShowsOverTheFilesBytes) {
   EXPECT_EQ(field(*t, 101), text('W', 101));
   EXPECT_EQ(field(*t, 102), text('R', 102));
   EXPECT_EQ(field(*t, 4000), text('R', 4000));
+  // readRecords, which reads the file, shows it too
+  const std::vector<std::string> got = readAll(*t, want);
+  EXPECT_EQ(got[0], made(100));
+  EXPECT_EQ(got[1], " " + text('W', 101));
+  EXPECT_EQ(got[2], made(102));
   t->unlockAll();
   t->refresh();
   EXPECT_EQ(field(*t, 101), text('W', 101));
@@ -209,24 +214,12 @@ TEST(BatchRead, SeesAnotherClerksChangeMadeBeforeTheRead) {
   EXPECT_EQ(t->recCount(), kRecords + 1);
 }
 
-// The handle's own changes not yet in the file are what it reads: a write
-// waiting under its file lock and appends an exclusive handle holds.
-TEST(BatchRead, ShowsTheHandlesOwnChangesNotYetInTheFile) {
+// Appends an exclusive handle holds, not yet in the file, are what it
+// reads (its waiting writes: see AWaitingWriteShowsOverTheFilesBytes).
+TEST(BatchRead, ShowsTheAppendsTheHandleHolds) {
   TempDir dir;
   const std::string path = dir.path("G.DBF");
   makeTable(path);
-  {
-    auto t = Table::open(path);
-    ASSERT_TRUE(t->lockFile());
-    std::string rec = t->blankRecord();
-    rec.replace(1, 10, text('W', 101));
-    t->writeRecord(101, rec.data(), true);
-    const std::vector<std::string> got = readAll(*t, {100, 101, 102});
-    EXPECT_EQ(got[0], made(100));
-    EXPECT_EQ(got[1], " " + text('W', 101));
-    EXPECT_EQ(got[2], made(102));
-    t->unlockAll();
-  }
   OpenOptions o;
   o.shared = false;
   auto t = Table::open(path, o);
