@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -420,6 +421,28 @@ bool hatSchluessel(const Feld& xPeriode, const Feld& xKonto, std::string_view sc
   return schluessel.substr(0, xp.size()) == xp && schluessel.substr(std::min(xp.size(), schluessel.size())) == xk;
 }
 
+// Sorts pairs (record, line) built in rising line order by their records,
+// lines of one record staying in their order (the order std::sort of the
+// pairs gives): a stable radix sort on the record's bytes, a pass for each
+// byte in which the records differ.
+void nachSaetzen(std::vector<std::pair<std::uint32_t, std::uint32_t>>& folge) {
+  if (folge.size() < 64) {
+    std::sort(folge.begin(), folge.end());
+    return;
+  }
+  std::uint32_t oder = 0, und = ~std::uint32_t{0};
+  for (const auto& f : folge) oder |= f.first, und &= f.first;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> hilf(folge.size());
+  for (int schiebe = 0; schiebe < 32; schiebe += 8) {
+    if ((((oder ^ und) >> schiebe) & 0xFF) == 0) continue;  // every record has this byte alike
+    std::size_t zahl[257] = {};
+    for (const auto& f : folge) ++zahl[((f.first >> schiebe) & 0xFF) + 1];
+    for (int b = 0; b < 256; ++b) zahl[b + 1] += zahl[b];
+    for (const auto& f : folge) hilf[zahl[(f.first >> schiebe) & 0xFF]++] = f;
+    folge.swap(hilf);
+  }
+}
+
 // Reads the records of the lines gathered: the cross-reference records,
 // then the journal records, each in record order; direkt: the group is
 // the period's only one.
@@ -433,7 +456,7 @@ void vorratLesen(KBlattVorrat& v, bool direkt) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> folge;  // record, line
   folge.reserve(v.linien.size());
   for (std::uint32_t i = 0; i < v.linien.size(); ++i) folge.emplace_back(v.linien[i].x, i);
-  std::sort(folge.begin(), folge.end());
+  nachSaetzen(folge);
   // The records wanted, each once.  The period's only group reads them
   // straight from the files into its memory with few calls (they lie too
   // far apart for the cache's blocks); a period of several groups or parts
@@ -479,7 +502,7 @@ void vorratLesen(KBlattVorrat& v, bool direkt) {
         folge.emplace_back(static_cast<std::uint32_t>(nr), static_cast<std::uint32_t>(i));
     }
   }
-  std::sort(folge.begin(), folge.end());
+  nachSaetzen(folge);
   lesen(bt, v.buchSaetze, bt.recordLength(), [&](std::uint32_t i, const char* r) { v.linien[i].bSatz = r; });
   // As the area's seek: found when an entry with the key is not hidden.
   for (KBlattVorrat::Konto& k : v.konten)
@@ -818,10 +841,10 @@ int periodenWerte(KBlattVorrat* vorrat, std::size_t kontoNr) {
 
 }  // namespace
 
-int ListeKBlatt_Filter() {
-  if (!beginntMit(textVar("cBeBucht"), "J")) return 0;
+bool kblattFilter(const std::function<void(std::uint32_t, const char*)>& satz) {
+  if (!beginntMit(textVar("cBeBucht"), "J")) return false;
   table::WorkArea* w = table::areaByAlias("ZWIWERTE");
-  if (!w) return 0;
+  if (!w) return false;
   table::selectArea("ZWIWERTE");
   // In record order, whatever order the area has: a first pass finds the
   // accounts with an amount in one of their rows, a second deletes the rows
@@ -835,14 +858,36 @@ int ListeKBlatt_Filter() {
   bool* letztesBebucht = nullptr;
   bool alle = true;
   std::uint32_t zeilen = 0;
-  for (w->goTop(); !w->eof(); w->skip(1)) {
+  auto zeile = [&](std::string_view k, auto&& betrag) {
     if (++zeilen % kSchritt == 0) QxProgressLauf();
-    const std::string k = konto.text(*w);
     if (!letztesBebucht || k != letztes) {
       letztes = k;
-      letztesBebucht = &bebucht.try_emplace(k, false).first->second;
+      letztesBebucht = &bebucht.try_emplace(letztes, false).first->second;
     }
-    if (!*letztesBebucht && (soll.zahl(*w) != 0 || haben.zahl(*w) != 0)) *letztesBebucht = true;
+    if (!*letztesBebucht && betrag()) *letztesBebucht = true;
+  };
+  // The first pass reads a table file's records straight from the table
+  // when the area has no filter of its own: the same rows in the same order
+  // as the area's steps (those the deleted setting hides are left out), and
+  // each record's bytes go to satz.
+  const bool direkt = satz && !w->server() && w->filterText().empty() && konto.f && konto.f->type == 'C';
+  if (direkt) {
+    w->flush();
+    table::Table& t = w->table();
+    t.writePending();
+    const std::uint32_t n = t.refreshCount();
+    const bool ohneGeloeschte = lang::threadSettings().deleted;
+    table::guarded("DBSKIP", [&] {
+      for (std::uint32_t i = 1; i <= n; ++i) {
+        const char* r = t.record(i);
+        satz(i, r);
+        if (ohneGeloeschte && table::Table::isDeleted(r)) continue;
+        zeile(konto.in(r), [&] { return soll.zahlIn(r) != 0 || haben.zahlIn(r) != 0; });
+      }
+    });
+  } else {
+    for (w->goTop(); !w->eof(); w->skip(1))
+      zeile(konto.text(*w), [&] { return soll.zahl(*w) != 0 || haben.zahl(*w) != 0; });
   }
   for (const auto& [k, b] : bebucht) alle = alle && b;
   if (!alle) {
@@ -853,6 +898,11 @@ int ListeKBlatt_Filter() {
   // With every account booked no row is deleted: nothing to pack.
   if (alle) w->goTop();
   else w->pack();
+  return direkt && alle;
+}
+
+int ListeKBlatt_Filter() {
+  kblattFilter({});
   return 0;
 }
 
