@@ -323,7 +323,9 @@ int ListeKBlatt_Druck() {
   // The filter reads the rows in record order and the output order is
   // built next: the run's index on kontonr+datum+periode is not needed.
   // The filter's pass gathers the output order's keys of the records it
-  // reads; when it deleted no row they are the keys of the table's records.
+  // reads, up to the bytes the index builder sorts in memory at once; when
+  // it deleted no row they are the keys of the table's records.  A larger
+  // sheet's order reads its rows again.
   kblattSuche().beenden();
   const bool belegOrdnung = s.asDouble() == 0 || nr == "02";
   Ausgabe ausgabe;
@@ -332,7 +334,13 @@ int ListeKBlatt_Druck() {
   std::string schluessel;
   bool gesammelt = false;
   if (ausgabe.zeichen) {
-    gesammelt = kblattFilter([&](std::uint32_t, const char* r) { ausgabe.schluessel(r, schluessel); });
+    bool zuViele = false;
+    gesammelt = kblattFilter([&](std::uint32_t, const char* r) {
+      if (schluessel.size() < table::NtxBuilder::kRunBytes) ausgabe.schluessel(r, schluessel);
+      else zuViele = true;
+    });
+    gesammelt = gesammelt && !zuViele;
+    if (!gesammelt) std::string().swap(schluessel);
   } else {
     ListeKBlatt_Filter();
   }
