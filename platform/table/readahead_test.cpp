@@ -1,13 +1,19 @@
-// Table::readAhead: a sorted list of record numbers read into the cache
-// with few calls, then served from it under the cache's rules.
+// Sorted lists of record numbers read with few calls: Table::readAhead
+// into the cache, then served from it under the cache's rules, and
+// readRecords straight from the file into the caller's memory, exactly
+// the records asked for.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/lang/settings.h"
+#include "platform/table/batchread.h"
+#include "platform/table/error.h"
 #include "platform/table/table.h"
 #include "platform/table/test_util.h"
 #include "platform/table/workarea.h"
@@ -19,6 +25,7 @@ using lang::Value;
 using testing::TempDir;
 
 constexpr std::uint32_t kRecords = 20000;  // 11 bytes each: 5,957 to a block, the last block in part
+constexpr std::size_t kLen = 11;
 
 std::string text(char c, std::uint32_t n) {
   char b[16];
@@ -34,6 +41,7 @@ void makeTable(const std::string& path) {
   std::string rec = t->blankRecord();
   for (std::uint32_t n = 1; n <= kRecords; ++n) {
     rec.replace(1, 10, text('R', n));
+    Table::setDeleted(rec.data(), n % 1000 == 7);
     t->appendRecord(rec.data());
   }
   t->writePending();
@@ -48,6 +56,19 @@ void overwrite(const std::string& native, const Table& t, std::uint32_t n) {
 }
 
 std::string field(Table& t, std::uint32_t n) { return std::string(t.record(n) + 1, 10); }
+
+// A record's bytes as makeTable wrote them (every thousandth from the
+// seventh on deleted).
+std::string made(std::uint32_t n) { return std::string(n % 1000 == 7 ? "*" : " ") + text('R', n); }
+
+// The records of `want` read by one readRecords call, each as its own text.
+std::vector<std::string> readAll(Table& t, const std::vector<std::uint32_t>& want) {
+  std::vector<std::string> got(want.size(), std::string(kLen, '?'));
+  std::vector<char*> out;
+  for (std::string& g : got) out.push_back(g.data());
+  readRecords(t, want.data(), want.size(), out.data());
+  return got;
+}
 
 // The records asked for (alone, close together, many in one block, the
 // last ones of the file's block held in part) are in the cache once the
@@ -104,8 +125,8 @@ TEST(ReadAhead, ARecordAnotherAliasChangesAfterTheBatchIsReadFresh) {
 }
 
 // A write waiting under the handle's file lock is what a record read
-// ahead shows, not the file's older bytes; records read ahead in the same
-// call around it keep their own.
+// ahead (or read by readRecords) shows, not the file's older bytes;
+// records read in the same call around it keep their own.
 TEST(ReadAhead, AWaitingWriteShowsOverTheFilesBytes) {
   TempDir dir;
   const std::string path = dir.path("C.DBF");
@@ -121,9 +142,129 @@ TEST(ReadAhead, AWaitingWriteShowsOverTheFilesBytes) {
   EXPECT_EQ(field(*t, 101), text('W', 101));
   EXPECT_EQ(field(*t, 102), text('R', 102));
   EXPECT_EQ(field(*t, 4000), text('R', 4000));
+  // readRecords, which reads the file, shows it too
+  const std::vector<std::string> got = readAll(*t, want);
+  EXPECT_EQ(got[0], made(100));
+  EXPECT_EQ(got[1], " " + text('W', 101));
+  EXPECT_EQ(got[2], made(102));
   t->unlockAll();
   t->refresh();
   EXPECT_EQ(field(*t, 101), text('W', 101));
+}
+
+// Lists that read alone, close together (gaps of exactly the limit and one
+// byte more), across the cache's block edges, the first and last record,
+// deleted records, every record and long lists in many calls: every record
+// is the one asked for.
+TEST(BatchRead, GivesExactlyTheRecordsAskedFor) {
+  TempDir dir;
+  const std::string path = dir.path("E.DBF");
+  makeTable(path);
+  auto t = Table::open(path);
+  ASSERT_EQ(t->recordLength(), kLen);
+  const std::uint32_t gapRecs = static_cast<std::uint32_t>(kBatchGapBytes / kLen);
+  std::vector<std::vector<std::uint32_t>> cases = {
+      {1},
+      {kRecords},
+      {1, 2, 3, kRecords - 1, kRecords},
+      {5956, 5957, 5958, 5959, 11914, 11915},             // block edges
+      {7, 1007, 2007, 2008},                              // deleted records
+      {100, 100 + gapRecs + 1, 100 + 2 * gapRecs + 3},    // within the gap limit, and just beyond
+      {500, 500 + gapRecs + 2, 9000},
+  };
+  std::vector<std::uint32_t> every, strided, dense;
+  for (std::uint32_t n = 1; n <= kRecords; ++n) every.push_back(n);
+  for (std::uint32_t n = 3; n <= kRecords; n += 37) strided.push_back(n);
+  for (std::uint32_t n = 4000; n < 4400; ++n) dense.push_back(n);
+  cases.push_back(every);
+  cases.push_back(strided);
+  cases.push_back(dense);
+  for (const auto& want : cases) {
+    const std::vector<std::string> got = readAll(*t, want);
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], made(want[i])) << "record " << want[i];
+  }
+}
+
+// A change another program made before the call is read, even of a record
+// the handle has cached, and so is a record it appended beyond the count
+// the handle knew.
+TEST(BatchRead, SeesAnotherClerksChangeMadeBeforeTheRead) {
+  TempDir dir;
+  const std::string path = dir.path("F.DBF");
+  makeTable(path);
+  auto t = Table::open(path);
+  ASSERT_EQ(std::string(t->record(700), kLen), made(700));  // cached now
+  overwrite(dir.native("F.DBF"), *t, 700);
+  overwrite(dir.native("F.DBF"), *t, 19000);
+  auto other = Table::open(path);
+  std::string rec = other->blankRecord();
+  rec.replace(1, 10, text('N', kRecords + 1));
+  ASSERT_EQ(other->appendRecord(rec.data()), kRecords + 1);
+  other->unlockAll();
+  std::vector<std::uint32_t> want = {699, 700};
+  for (std::uint32_t n = 10000; n < 10500; n += 2) want.push_back(n);
+  want.push_back(19000);
+  want.push_back(kRecords + 1);
+  const std::vector<std::string> got = readAll(*t, want);
+  EXPECT_EQ(got[0], made(699));
+  EXPECT_EQ(got[1], " " + text('X', 700));
+  EXPECT_EQ(got[2], made(10000));
+  EXPECT_EQ(got[got.size() - 2], " " + text('X', 19000));
+  EXPECT_EQ(got.back(), " " + text('N', kRecords + 1));
+  EXPECT_EQ(t->recCount(), kRecords + 1);
+}
+
+// Appends an exclusive handle holds, not yet in the file, are what it
+// reads (its waiting writes: see AWaitingWriteShowsOverTheFilesBytes).
+TEST(BatchRead, ShowsTheAppendsTheHandleHolds) {
+  TempDir dir;
+  const std::string path = dir.path("G.DBF");
+  makeTable(path);
+  OpenOptions o;
+  o.shared = false;
+  auto t = Table::open(path, o);
+  std::string rec = t->blankRecord();
+  rec.replace(1, 10, text('P', kRecords + 1));
+  ASSERT_EQ(t->appendRecord(rec.data()), kRecords + 1);
+  const std::vector<std::string> got = readAll(*t, {kRecords, kRecords + 1});
+  EXPECT_EQ(got[0], made(kRecords));
+  EXPECT_EQ(got[1], " " + text('P', kRecords + 1));
+}
+
+// A number beyond the count, record 0 and a file another program has
+// shortened are refused with the engine's error, alone or in a long list.
+TEST(BatchRead, ARecordPastTheEndIsAClearError) {
+  TempDir dir;
+  const std::string path = dir.path("H.DBF");
+  makeTable(path);
+  auto t = Table::open(path);
+  auto kindOf = [&](const std::vector<std::uint32_t>& want) -> std::optional<ErrorKind> {
+    try {
+      readAll(*t, want);
+    } catch (const TableError& e) {
+      return e.kind();
+    }
+    return std::nullopt;
+  };
+  bool threw = false;
+  try {
+    readAll(*t, {5, kRecords + 1});
+  } catch (const TableError& e) {
+    threw = true;
+    EXPECT_EQ(e.kind(), ErrorKind::Argument);
+    EXPECT_NE(std::string(e.what()).find("record 20001 does not exist"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(kindOf({0, 5}), ErrorKind::Argument);
+  // Shortened behind the handle's back: the last 100 records are gone.
+  std::filesystem::resize_file(dir.native("H.DBF"), t->header().headerLen + (kRecords - 100) * kLen);
+  EXPECT_EQ(kindOf({10, kRecords - 50}), ErrorKind::Corruption);
+  std::vector<std::uint32_t> many;
+  for (std::uint32_t n = kRecords - 2000; n <= kRecords; n += 3) many.push_back(n);
+  EXPECT_EQ(kindOf(many), ErrorKind::Corruption);
+  // The records still in the file are read as before.
+  const std::vector<std::string> got = readAll(*t, {1, kRecords - 101, kRecords - 100});
+  EXPECT_EQ(got[2], made(kRecords - 100));
 }
 
 }  // namespace

@@ -281,6 +281,8 @@ class Table {
   void startWaiting();
   void stopWaiting() noexcept;
   friend void writeWaitingRecords(const Table* except);
+  // (batchread.h: records read straight from the file, with the handle's own changes over them)
+  friend void readRecords(Table& t, const std::uint32_t* recs, std::size_t count, char* const* out);
   std::uint32_t refreshCountNoWrite();  // the header's count as the file has it now
   void rereadRecord(std::uint32_t n);
 

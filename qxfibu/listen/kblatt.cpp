@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/table/batchread.h"
 #include "platform/table/dbf_format.h"
 #include "platform/table/guarded.h"
 #include "platform/table/ntx.h"
@@ -306,14 +308,19 @@ std::size_t vorratLinien() {
 class KBlattAblage {
  public:
   // (a record is at most 65,535 bytes: it fits a piece)
-  const char* ablegen(const char* rec, std::size_t len) {
+  char* ablegen(const char* rec, std::size_t len) {
+    char* p = platz(len);
+    std::memcpy(p, rec, len);
+    return p;
+  }
+  // Room for a record of len bytes.
+  char* platz(std::size_t len) {
     if (inGebrauch_ == 0 || bei_ + len > kStueck) {
       if (inGebrauch_ == stuecke_.size()) stuecke_.emplace_back(new char[kStueck]);
       ++inGebrauch_;
       bei_ = 0;
     }
     char* p = stuecke_[inGebrauch_ - 1].get() + bei_;
-    std::memcpy(p, rec, len);
     bei_ += len;
     return p;
   }
@@ -414,9 +421,32 @@ bool hatSchluessel(const Feld& xPeriode, const Feld& xKonto, std::string_view sc
   return schluessel.substr(0, xp.size()) == xp && schluessel.substr(std::min(xp.size(), schluessel.size())) == xk;
 }
 
+// Sorts pairs (record, line) built in rising line order by their records,
+// lines of one record staying in their order (the order std::sort of the
+// pairs gives): a stable radix sort on the record's bytes, a pass for each
+// byte in which the records differ.
+void nachSaetzen(std::vector<std::pair<std::uint32_t, std::uint32_t>>& folge) {
+  if (folge.size() < 64) {
+    std::sort(folge.begin(), folge.end());
+    return;
+  }
+  std::uint32_t oder = 0, und = ~std::uint32_t{0};
+  for (const auto& f : folge) oder |= f.first, und &= f.first;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> hilf(folge.size());
+  for (int schiebe = 0; schiebe < 32; schiebe += 8) {
+    if ((((oder ^ und) >> schiebe) & 0xFF) == 0) continue;  // every record has this byte alike
+    std::size_t zahl[257] = {};
+    for (const auto& f : folge) ++zahl[((f.first >> schiebe) & 0xFF) + 1];
+    for (int b = 0; b < 256; ++b) zahl[b + 1] += zahl[b];
+    for (const auto& f : folge) hilf[zahl[(f.first >> schiebe) & 0xFF]++] = f;
+    folge.swap(hilf);
+  }
+}
+
 // Reads the records of the lines gathered: the cross-reference records,
-// then the journal records, each in record order.
-void vorratLesen(KBlattVorrat& v) {
+// then the journal records, each in record order; direkt: the group is
+// the period's only one.
+void vorratLesen(KBlattVorrat& v, bool direkt) {
   table::WorkArea& ktox = *table::areaByAlias("KTO_X");
   table::WorkArea& buchA = *table::areaByAlias("BUCH");
   table::Table& xt = ktox.table();
@@ -426,30 +456,42 @@ void vorratLesen(KBlattVorrat& v) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> folge;  // record, line
   folge.reserve(v.linien.size());
   for (std::uint32_t i = 0; i < v.linien.size(); ++i) folge.emplace_back(v.linien[i].x, i);
-  std::sort(folge.begin(), folge.end());
-  // The records wanted, each once, read into the table's cache with few
-  // calls first (they lie too far apart for block reads).
+  nachSaetzen(folge);
+  // The records wanted, each once.  The period's only group reads them
+  // straight from the files into its memory with few calls (they lie too
+  // far apart for the cache's blocks); a period of several groups or parts
+  // reads them through the tables' caches (readAhead), whose blocks the
+  // later groups find again (the lines of many accounts fill them).
   std::vector<std::uint32_t> saetze;
-  auto vorausLesen = [&](table::Table& t) {
+  std::vector<char*> ziele;
+  auto lesen = [&](table::Table& t, KBlattAblage& ablage, std::size_t laenge, auto&& gelesen) {
     saetze.clear();
+    ziele.clear();
     for (const auto& f : folge)
-      if (saetze.empty() || saetze.back() != f.first) saetze.push_back(f.first);
-    t.readAhead(saetze.data(), saetze.size());
+      if (saetze.empty() || saetze.back() != f.first) {
+        saetze.push_back(f.first);
+        if (direkt) ziele.push_back(ablage.platz(laenge));
+      }
+    if (direkt) {
+      table::readRecords(t, saetze.data(), saetze.size(), ziele.data());
+    } else {
+      t.readAhead(saetze.data(), saetze.size());
+      for (const std::uint32_t n : saetze) ziele.push_back(ablage.ablegen(t.record(n), laenge));
+    }
+    std::size_t s = 0;
+    for (std::size_t j = 0; j < folge.size(); ++j) {
+      if (j > 0 && folge[j].first != folge[j - 1].first) ++s;
+      gelesen(folge[j].second, ziele[s]);
+    }
   };
-  vorausLesen(xt);
-  const char* zuletzt = nullptr;
-  for (std::size_t j = 0; j < folge.size(); ++j) {
-    const auto [x, i] = folge[j];
-    if (j == 0 || x != folge[j - 1].first)
-      // (a record the order names beyond the table's end fails as the area's step does)
-      zuletzt = v.ktoxSaetze.ablegen(table::guarded("DBSKIP", [&] { return xt.record(x); }), xLaenge);
-    v.linien[i].xSatz = zuletzt;
-  }
+  // (a record the order names beyond the table's end fails as the area's step does)
+  table::guarded("DBSKIP", [&] {
+    lesen(xt, v.ktoxSaetze, xLaenge, [&](std::uint32_t i, const char* r) { v.linien[i].xSatz = r; });
+  });
   // The journal: the area first takes what other handles of this process wrote.
   buchA.goTo(buchA.recno());
   table::Table& bt = buchA.table();
   v.buchAnzahl = static_cast<std::int64_t>(buchA.lastRec());
-  const std::size_t bLaenge = bt.recordLength();
   folge.clear();
   for (const KBlattVorrat::Konto& k : v.konten) {
     for (std::size_t i = k.von; i < k.bis; ++i) {
@@ -460,13 +502,8 @@ void vorratLesen(KBlattVorrat& v) {
         folge.emplace_back(static_cast<std::uint32_t>(nr), static_cast<std::uint32_t>(i));
     }
   }
-  std::sort(folge.begin(), folge.end());
-  vorausLesen(bt);
-  for (std::size_t j = 0; j < folge.size(); ++j) {
-    const auto [nr, i] = folge[j];
-    if (j == 0 || nr != folge[j - 1].first) zuletzt = v.buchSaetze.ablegen(bt.record(nr), bLaenge);
-    v.linien[i].bSatz = zuletzt;
-  }
+  nachSaetzen(folge);
+  lesen(bt, v.buchSaetze, bt.recordLength(), [&](std::uint32_t i, const char* r) { v.linien[i].bSatz = r; });
   // As the area's seek: found when an entry with the key is not hidden.
   for (KBlattVorrat::Konto& k : v.konten)
     for (std::size_t i = k.von; i < k.bis - (k.grenze ? 1 : 0) && !k.gefunden; ++i)
@@ -484,7 +521,7 @@ void vorratWeiter(KBlattVorrat& v, std::size_t k) {
   idx.seekEntry(konto.weiterKey, konto.weiterSatz);
   vorratSammeln(v, konto, idx, vorratLinien());
   v.konten[k] = std::move(konto);
-  vorratLesen(v);
+  vorratLesen(v, false);
 }
 
 int periodenWerte(KBlattVorrat* vorrat, std::size_t kontoNr);
@@ -804,10 +841,10 @@ int periodenWerte(KBlattVorrat* vorrat, std::size_t kontoNr) {
 
 }  // namespace
 
-int ListeKBlatt_Filter() {
-  if (!beginntMit(textVar("cBeBucht"), "J")) return 0;
+bool kblattFilter(const std::function<void(std::uint32_t, const char*)>& satz) {
+  if (!beginntMit(textVar("cBeBucht"), "J")) return false;
   table::WorkArea* w = table::areaByAlias("ZWIWERTE");
-  if (!w) return 0;
+  if (!w) return false;
   table::selectArea("ZWIWERTE");
   // In record order, whatever order the area has: a first pass finds the
   // accounts with an amount in one of their rows, a second deletes the rows
@@ -821,14 +858,36 @@ int ListeKBlatt_Filter() {
   bool* letztesBebucht = nullptr;
   bool alle = true;
   std::uint32_t zeilen = 0;
-  for (w->goTop(); !w->eof(); w->skip(1)) {
+  auto zeile = [&](std::string_view k, auto&& betrag) {
     if (++zeilen % kSchritt == 0) QxProgressLauf();
-    const std::string k = konto.text(*w);
     if (!letztesBebucht || k != letztes) {
       letztes = k;
-      letztesBebucht = &bebucht.try_emplace(k, false).first->second;
+      letztesBebucht = &bebucht.try_emplace(letztes, false).first->second;
     }
-    if (!*letztesBebucht && (soll.zahl(*w) != 0 || haben.zahl(*w) != 0)) *letztesBebucht = true;
+    if (!*letztesBebucht && betrag()) *letztesBebucht = true;
+  };
+  // The first pass reads a table file's records straight from the table
+  // when the area has no filter of its own: the same rows in the same order
+  // as the area's steps (those the deleted setting hides are left out), and
+  // each record's bytes go to satz.
+  const bool direkt = satz && !w->server() && w->filterText().empty() && konto.f && konto.f->type == 'C';
+  if (direkt) {
+    w->flush();
+    table::Table& t = w->table();
+    t.writePending();
+    const std::uint32_t n = t.refreshCount();
+    const bool ohneGeloeschte = lang::threadSettings().deleted;
+    table::guarded("DBSKIP", [&] {
+      for (std::uint32_t i = 1; i <= n; ++i) {
+        const char* r = t.record(i);
+        satz(i, r);
+        if (ohneGeloeschte && table::Table::isDeleted(r)) continue;
+        zeile(konto.in(r), [&] { return soll.zahlIn(r) != 0 || haben.zahlIn(r) != 0; });
+      }
+    });
+  } else {
+    for (w->goTop(); !w->eof(); w->skip(1))
+      zeile(konto.text(*w), [&] { return soll.zahl(*w) != 0 || haben.zahl(*w) != 0; });
   }
   for (const auto& [k, b] : bebucht) alle = alle && b;
   if (!alle) {
@@ -839,6 +898,11 @@ int ListeKBlatt_Filter() {
   // With every account booked no row is deleted: nothing to pack.
   if (alle) w->goTop();
   else w->pack();
+  return direkt && alle;
+}
+
+int ListeKBlatt_Filter() {
+  kblattFilter({});
   return 0;
 }
 
@@ -909,7 +973,7 @@ int ListeKBlatt_Ermitteln(const std::string& cName, const std::string& cDir) {
         v.ktoxAnzahl = static_cast<long long>(ktox.lastRec());
         std::size_t erstes = 0;
         auto gruppe = [&](std::size_t ende) {
-          vorratLesen(v);
+          vorratLesen(v, erstes == 0 && ende == konten.size() && !v.konten.back().mehr);
           for (std::size_t i = erstes; i < ende; ++i) {
             kto.goTo(konten[i]);
             rechneKonto(periode, &v, i - erstes);

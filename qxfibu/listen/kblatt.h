@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -78,5 +79,12 @@ int ListeKBlatt_PeriodenWerte();
 int ListeKBlatt_Druck();
 // Drops the accounts all of whose rows are zero (cBeBucht "J").  Result 0.
 int ListeKBlatt_Filter();
+// The filter, handing every record of ZWIWERTE's table file to satz (its
+// number and bytes, in record order, deleted ones too) as its first pass
+// reads them.  True when satz was given every record of the table as it
+// stands afterwards (no row was deleted), so the caller need not read them
+// again; false when the filter did not run, took the area's steps (a
+// server table, an area filter) or deleted rows.
+bool kblattFilter(const std::function<void(std::uint32_t, const char*)>& satz);
 
 }  // namespace qx::fibu::listen

@@ -130,50 +130,74 @@ struct LaufEnde {
 // sheet creates, the keys are those fields' bytes put together here, as
 // evaluating the text gives them, and the index file is the one
 // ORDCREATE builds from the text; otherwise ORDCREATE itself.
-void ausgabeOrdnung(table::WorkArea& w, const std::string& datei, const char* tag, const char* nummer) {
-  const std::string text = std::string("kontonr+right(periode,2)+left(periode,2)+") + lang::lowerText(tag) + "+" +
-                           lang::lowerText(nummer);
+struct Ausgabe {
+  std::string text;
   struct Teil {
     int von, len;
   };
   std::vector<Teil> teile;
-  bool zeichen = !w.server();
+  bool zeichen = false;
+  int keySize = 0;
+  // The key of a record's bytes, appended to k.
+  void schluessel(const char* r, std::string& k) const {
+    for (const Teil& t : teile) k.append(r + t.von, static_cast<std::size_t>(t.len));
+  }
+};
+
+Ausgabe ausgabeVon(table::WorkArea& w, const char* tag, const char* nummer) {
+  Ausgabe a;
+  a.text = std::string("kontonr+right(periode,2)+left(periode,2)+") + lang::lowerText(tag) + "+" +
+           lang::lowerText(nummer);
+  a.zeichen = !w.server();
   auto teil = [&](const char* name, int ab, int len) {
     const int pos = w.fieldPos(name);
-    if (!pos) return void(zeichen = false);
+    if (!pos) return void(a.zeichen = false);
     const table::Field& f = w.fields()[static_cast<std::size_t>(pos - 1)];
-    if (f.type != 'C' || f.len < 2) return void(zeichen = false);
-    teile.push_back({f.offset + (ab < 0 ? f.len + ab : ab), len ? len : f.len});
+    if (f.type != 'C' || f.len < 2) return void(a.zeichen = false);
+    a.teile.push_back({f.offset + (ab < 0 ? f.len + ab : ab), len ? len : f.len});
   };
   teil("KONTONR", 0, 0);
   teil("PERIODE", -2, 2);
   teil("PERIODE", 0, 2);
   teil(tag, 0, 0);
   teil(nummer, 0, 0);
-  if (!zeichen) {
-    w.orderCreate(datei, text, Value(), false);
+  for (const Ausgabe::Teil& t : a.teile) a.keySize += t.len;
+  return a;
+}
+
+// Indexes ZWIWERTE in the output order; schluessel: the keys of its
+// records 1..n one after the other (keySize bytes each), already gathered
+// from the records as they stand, or nullptr to read them.
+void ausgabeOrdnung(table::WorkArea& w, const std::string& datei, const Ausgabe& a, const std::string* schluessel) {
+  if (!a.zeichen) {
+    w.orderCreate(datei, a.text, Value(), false);
     return;
   }
   table::IndexSpec spec;
-  spec.keyExpr = text;
-  for (const Teil& t : teile) spec.keySize += t.len;
+  spec.keyExpr = a.text;
+  spec.keySize = a.keySize;
   const std::string pfad = datei + ".NTX";
   w.orderListClear();
   table::guarded("ORDCREATE", [&] {
     table::Table& t = w.table();
     table::NtxBuilder b(spec, pfad);
     const std::uint32_t n = t.refreshCount();
+    const auto laenge = static_cast<std::size_t>(a.keySize);
+    if (schluessel && schluessel->size() != static_cast<std::size_t>(n) * laenge) schluessel = nullptr;
     b.reserve(n);
     std::string k;
     for (std::uint32_t i = 1; i <= n; ++i) {
-      const char* r = t.record(i);
+      if (schluessel) {
+        b.add(std::string_view(*schluessel).substr((i - 1) * laenge, laenge), i);
+        continue;
+      }
       k.clear();
-      for (const Teil& teil : teile) k.append(r + teil.von, static_cast<std::size_t>(teil.len));
+      a.schluessel(t.record(i), k);
       b.add(k, i);
     }
     b.write(pfad);
   });
-  table::trustIndexExpressions(pfad, text, "");
+  table::trustIndexExpressions(pfad, a.text, "");
   w.orderListAdd(pfad);
   w.goTop();
 }
@@ -298,15 +322,35 @@ int ListeKBlatt_Druck() {
 
   // The filter reads the rows in record order and the output order is
   // built next: the run's index on kontonr+datum+periode is not needed.
+  // The filter's pass gathers the output order's keys of the records it
+  // reads, up to the bytes the index builder sorts in memory at once; when
+  // it deleted no row they are the keys of the table's records.  A larger
+  // sheet's order reads its rows again.
   kblattSuche().beenden();
-  ListeKBlatt_Filter();
+  const bool belegOrdnung = s.asDouble() == 0 || nr == "02";
+  Ausgabe ausgabe;
+  if (table::WorkArea* z = table::areaByAlias("ZWIWERTE"))
+    ausgabe = ausgabeVon(*z, belegOrdnung ? "DATUM" : "EIN_DAT", belegOrdnung ? "BELEGNR" : "BUCHSNR");
+  std::string schluessel;
+  bool gesammelt = false;
+  if (ausgabe.zeichen) {
+    bool zuViele = false;
+    gesammelt = kblattFilter([&](std::uint32_t, const char* r) {
+      if (schluessel.size() < table::NtxBuilder::kRunBytes) ausgabe.schluessel(r, schluessel);
+      else zuViele = true;
+    });
+    gesammelt = gesammelt && !zuViele;
+    if (!gesammelt) std::string().swap(schluessel);
+  } else {
+    ListeKBlatt_Filter();
+  }
 
   table::WorkArea* w = table::areaByAlias("ZWIWERTE");
   if (!w) return 0;
   table::selectArea("ZWIWERTE");
   w->orderListClear();
-  const bool belegOrdnung = s.asDouble() == 0 || nr == "02";
-  ausgabeOrdnung(*w, zwiDatei, belegOrdnung ? "DATUM" : "EIN_DAT", belegOrdnung ? "BELEGNR" : "BUCHSNR");
+  if (!ausgabe.zeichen) ausgabe = ausgabeVon(*w, belegOrdnung ? "DATUM" : "EIN_DAT", belegOrdnung ? "BELEGNR" : "BUCHSNR");
+  ausgabeOrdnung(*w, zwiDatei, ausgabe, gesammelt ? &schluessel : nullptr);
   QxProgressENDE();
   ende.fortschritt = false;
   w->goTop();

@@ -6,6 +6,7 @@
 // order), the merged variant, the PDF read back by pdftotext, the rows read
 // by python3-dbfread and balanced by hledger against the period totals, and
 // the faults and bad inputs of the run.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -504,21 +505,46 @@ TEST_F(KBlatt, TheLinesReadAheadGiveTheRowsOfTheWalk) {
 TEST_F(KBlatt, TheOutputOrderIsTheOrderOfItsKeyText) {
   auto t = mit(kFirma1, kFirma2);
   ASSERT_FALSE(eval(t).empty()) << output_;
-  for (const char* sortierung : {"0", "1"}) {
+  // The filter's pass gathers the keys of the output order: used when it
+  // deleted no row (only booked accounts), not when it dropped accounts
+  // (every account of the chart) or did not run (BEBUCHTE "N").
+  struct Fall {
+    const char* sortierung;
+    const char* von;
+    const char* bis;
+    const char* bebucht;
+    const char* zeilen;  // rows of the sheet, "" for any number
+  } faelle[] = {
+      {"0", "", "", "J", ""},         {"1", "", "", "J", ""},         {"0", "1200", "8400", "N", ""},
+      {"0", "1200", "1576", "J", "8"}, {"1", "1200", "1576", "J", "8"}, {"0", "4200", "4200", "J", "3"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::string(f.sortierung) + " " + f.von + "-" + f.bis + " " + f.bebucht);
     const auto r = eval(
-        {gedaechtnis({{"SPALTE-PERIODE-VON", "2024/12"}, {"SPALTE-PERIODE-BIS", "2025/01"}, {"VORSCHAU-001", "N"}},
-                     "KONSOLDIERT = {1, 2}' + CHR(13) + CHR(10) + 'SORTIERUNG = " + std::string(sortierung)),
+        {gedaechtnis({{"SPALTE-PERIODE-VON", "2024/12"},
+                      {"SPALTE-PERIODE-BIS", "2025/01"},
+                      {"VORSCHAU-001", "N"},
+                      {"S-KTO-VON", f.von},
+                      {"S-KTO-BIS", f.bis},
+                      {"BEBUCHTE-01", f.bebucht}},
+                     "KONSOLDIERT = {1, 2}' + CHR(13) + CHR(10) + 'SORTIERUNG = " + std::string(f.sortierung)),
          lauf("01", -5),
          "DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KBlatt', 'ZW', .F.), ZW->(ORDLISTADD(cQXTemp + 'KBlatt')), "
          "ZW->(ORDKEY(1))",
          "cA := '', ZW->(DBGOTOP(), DBEVAL({|| cA += LTRIM(STR(RECNO())) + ' '})), cA",
          "ZW->(ORDCREATE(cQXTemp + 'KBTEST', , ORDKEY(1))), cB := '', ZW->(DBGOTOP(), DBEVAL({|| cB += "
-         "LTRIM(STR(RECNO())) + ' '})), ZW->(DBCLOSEAREA()), cB"});
-    ASSERT_EQ(r.size(), 5u) << output_;
-    EXPECT_EQ(r[2], std::string(sortierung) == "0" ? "\"kontonr+right(periode,2)+left(periode,2)+datum+belegnr\""
-                                                     : "\"kontonr+right(periode,2)+left(periode,2)+ein_dat+buchsnr\"");
-    EXPECT_GT(r[3].size(), 30u) << r[3];
-    EXPECT_EQ(r[3], r[4]) << sortierung;
+         "LTRIM(STR(RECNO())) + ' '})), cB",
+         "nN := ZW->(LASTREC()), ZW->(DBCLOSEAREA()), nN"});
+    ASSERT_EQ(r.size(), 6u) << output_;
+    EXPECT_EQ(r[2], std::string(f.sortierung) == "0" ? "\"kontonr+right(periode,2)+left(periode,2)+datum+belegnr\""
+                                                       : "\"kontonr+right(periode,2)+left(periode,2)+ein_dat+buchsnr\"");
+    EXPECT_GT(r[3].size(), 4u) << r[3];
+    EXPECT_EQ(r[3], r[4]);
+    if (*f.zeilen) {
+      EXPECT_EQ(r[5], f.zeilen);
+    }
+    // every row once in the run's order
+    EXPECT_EQ(static_cast<std::size_t>(std::count(r[3].begin(), r[3].end(), ' ')), std::stoul(r[5])) << r[3];
   }
 }
 
