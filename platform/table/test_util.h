@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -47,6 +49,30 @@ inline std::string readFile(const std::string& native) {
 inline void writeFile(const std::string& native, const std::string& bytes) {
   std::ofstream out(native, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes and read calls of this process so far (from /proc/self/io).
+struct ReadsSoFar {
+  std::uint64_t bytes = 0, calls = 0;
+};
+inline ReadsSoFar readsSoFar() {
+  std::ifstream f("/proc/self/io");
+  ReadsSoFar r;
+  std::string key;
+  std::uint64_t value = 0;
+  while (f >> key >> value) {
+    if (key == "rchar:") r.bytes = value;
+    if (key == "syscr:") r.calls = value;
+  }
+  return r;
+}
+
+// The process's resident memory now, in bytes (from /proc/self/statm).
+inline std::size_t residentBytes() {
+  std::ifstream f("/proc/self/statm");
+  std::size_t size = 0, pages = 0;
+  f >> size >> pages;
+  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 // Forks a child that runs child(readyFd) (which must not return: it writes a
