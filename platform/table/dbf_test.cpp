@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
@@ -1188,26 +1186,18 @@ TEST(Table, WalksInStepsReuseTheirShareOfTheCacheAndSeeOthersChanges) {
   // Another process changes records at the start, in the middle and at the
   // end (odd numbers: on the walk).
   auto change = [&](const std::vector<std::uint32_t>& recs) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      int code = 0;
-      try {
-        auto other = Table::open(path);
-        for (const std::uint32_t n : recs) {
-          std::string r(other->record(n), other->recordLength());
-          other->putField(r.data(), 0, Value("CHANGED"));
-          if (!other->lockRecord(n)) code = 2;
-          other->writeRecord(n, r.data());
-          other->unlockAll();
-        }
-      } catch (...) {
-        code = 3;
-      }
-      std::_Exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(testing::inChild([&] {
+                auto other = Table::open(path);
+                for (const std::uint32_t n : recs) {
+                  std::string r(other->record(n), other->recordLength());
+                  other->putField(r.data(), 0, Value("CHANGED"));
+                  if (!other->lockRecord(n)) return 2;
+                  other->writeRecord(n, r.data());
+                  other->unlockAll();
+                }
+                return 0;
+              }),
+              0);
     changed.insert(changed.end(), recs.begin(), recs.end());
   };
   change({1, kRecords / 2 + 1, kRecords - 1});

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -618,20 +616,11 @@ TEST(Cache, WalksThroughTheLeavesKeepTheirShareOfPages) {
   const std::size_t now = testing::residentBytes();
   EXPECT_LT(now > before ? now - before : 0, std::size_t{6} << 20);
 
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int code = 0;
-    try {
-      auto other = NtxIndex::open(path);
-      if (!other->insert("A00000000000", kKeys + 1) || !other->insert("Z00000000000", kKeys + 2)) code = 2;
-    } catch (...) {
-      code = 3;
-    }
-    std::_Exit(code);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(testing::inChild([&] {
+              auto other = NtxIndex::open(path);
+              return other->insert("A00000000000", kKeys + 1) && other->insert("Z00000000000", kKeys + 2) ? 0 : 2;
+            }),
+            0);
   want.insert(want.begin(), Entry("A00000000000", kKeys + 1));
   want.emplace_back("Z00000000000", kKeys + 2);
   x->refresh();

@@ -51,6 +51,24 @@ inline void writeFile(const std::string& native, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Runs f in a child process (another clerk's program) and waits for it:
+// its result as the exit code, 3 when it threw, -1 when it did not end by
+// itself.
+inline int inChild(const std::function<int()>& f) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 3;
+    try {
+      code = f();
+    } catch (...) {
+    }
+    std::_Exit(code);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 // Bytes and read calls of this process so far (from /proc/self/io).
 struct ReadsSoFar {
   std::uint64_t bytes = 0, calls = 0;
