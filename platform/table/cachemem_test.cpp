@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/os/pages.h"
+#include "platform/table/test_util.h"
 
 namespace qx::table {
 namespace {
@@ -96,13 +94,7 @@ TEST(CacheArena, AClosedHandlesBlocksServeOnlyBlocksOfTheirSize) {
   live.give(held);
 }
 
-// The process's resident memory now, in bytes (from /proc/self/statm).
-std::size_t resident() {
-  std::ifstream f("/proc/self/statm");
-  std::size_t size = 0, pages = 0;
-  f >> size >> pages;
-  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
+std::size_t resident() { return testing::residentBytes(); }
 
 // A large cache's memory goes back to the system when its handle closes,
 // also after the program has freed large blocks before (which make the C

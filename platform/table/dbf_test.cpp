@@ -1021,21 +1021,8 @@ TEST(Table, RandomReadsBeyondTheCacheSeeWritesAndLockedChanges) {
   a->unlockAll();
 }
 
-// Bytes and read calls of this process so far (from /proc/self/io).
-struct ReadsSoFar {
-  std::uint64_t bytes = 0, calls = 0;
-};
-ReadsSoFar readsSoFar() {
-  std::ifstream f("/proc/self/io");
-  ReadsSoFar r;
-  std::string key;
-  std::uint64_t value = 0;
-  while (f >> key >> value) {
-    if (key == "rchar:") r.bytes = value;
-    if (key == "syscr:") r.calls = value;
-  }
-  return r;
-}
+using testing::ReadsSoFar;
+using testing::readsSoFar;
 
 // A table of 100-byte records (one field N C 99), record i holding its
 // number in nine digits and dots after them (numberedText); written whole
@@ -1157,6 +1144,74 @@ TEST(Table, ALongScanReadsSeveralBlocksACall) {
   // a block a call would be 66.
   EXPECT_LE(after.calls - before.calls, 3u + 17u + 12u + 2u + 2u);
   EXPECT_LE(after.bytes - before.bytes, std::uint64_t{kRecords + 1} * h.recordLen + 65536);
+}
+
+// Walks through a table far larger than the walks' share of the cache,
+// in steps (the items of one of two accounts whose items alternate; every
+// 25th record, the items a run picked among them): each walk reads whole
+// blocks, one call each, and walks on into the buffers it filled first,
+// so memory grows by the share, not by the file; every record read is the
+// record asked for, also when the walk comes round again.  Changes another
+// process makes are seen at the refresh points: a record lock, refresh()
+// and a file lock.  Walks that keep coming back get the blocks kept.
+TEST(Table, WalksInStepsReuseTheirShareOfTheCacheAndSeeOthersChanges) {
+  TempDir dir;
+  const std::string path = dir.path("WALK.DBF");
+  constexpr std::uint32_t kRecords = 250000;  // 25 MB of 100-byte records
+  const Header h = writeNumberedTable(dir.native("WALK.DBF"), kRecords);
+  const auto text = numberedText;
+  const std::uint64_t blocks = std::uint64_t{kRecords} * h.recordLen / 65536 + 1;
+  const ReadsSoFar probe = readsSoFar();
+  const std::uint64_t ownCalls = readsSoFar().calls - probe.calls;
+  auto t = Table::open(path);
+  std::vector<std::uint32_t> changed;
+  // The read calls of a walk through every step-th record.
+  auto walk = [&](std::uint32_t step) {
+    const ReadsSoFar from = readsSoFar();
+    for (std::uint32_t n = 1; n <= kRecords; n += step) {
+      const bool c = std::find(changed.begin(), changed.end(), n) != changed.end();
+      EXPECT_EQ(t->getField(t->record(n), 0).text(), c ? "CHANGED" + std::string(92, ' ') : text(n)) << n;
+      if (::testing::Test::HasFailure()) break;
+    }
+    return readsSoFar().calls - from.calls - ownCalls;
+  };
+  auto grown = [before = testing::residentBytes()] {
+    const std::size_t now = testing::residentBytes();
+    return now > before ? now - before : 0;
+  };
+  EXPECT_LE(walk(2), blocks + 8);
+  EXPECT_LE(walk(25), blocks + 8);
+  EXPECT_LT(grown(), std::size_t{8} << 20);
+
+  // Another process changes records at the start, in the middle and at the
+  // end (odd numbers: on the walk).
+  auto change = [&](const std::vector<std::uint32_t>& recs) {
+    ASSERT_EQ(testing::inChild([&] {
+                auto other = Table::open(path);
+                for (const std::uint32_t n : recs) {
+                  std::string r(other->record(n), other->recordLength());
+                  other->putField(r.data(), 0, Value("CHANGED"));
+                  if (!other->lockRecord(n)) return 2;
+                  other->writeRecord(n, r.data());
+                  other->unlockAll();
+                }
+                return 0;
+              }),
+              0);
+    changed.insert(changed.end(), recs.begin(), recs.end());
+  };
+  change({1, kRecords / 2 + 1, kRecords - 1});
+  ASSERT_TRUE(t->lockRecord(kRecords / 2 + 1));
+  EXPECT_EQ(t->getField(t->record(kRecords / 2 + 1), 0).text(), "CHANGED" + std::string(92, ' '));
+  t->unlockAll();
+  t->refresh();
+  EXPECT_LE(walk(2), blocks + 8);
+  EXPECT_LT(grown(), std::size_t{8} << 20);
+  change({3, kRecords / 3, kRecords - 3});
+  ASSERT_TRUE(t->lockFile());
+  walk(2);  // a fourth round: the blocks stay from now on
+  t->unlockAll();
+  EXPECT_EQ(walk(2), 0u);
 }
 
 // Records of about 5 KiB, four read alone in every block: more than the

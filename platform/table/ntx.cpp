@@ -662,6 +662,7 @@ NtxIndex::PageRef NtxIndex::newPage() {
 void NtxIndex::clearCache() {
   cache_.clear();
   fast_.clear();
+  walked_.clear();
   cached_ = 0;
   hand_ = 0;
   ++gen_;
@@ -685,6 +686,26 @@ void NtxIndex::trimCache() {
     }
   }
   if (cached_ > target) clearCache();  // hardly more than branch pages: start afresh
+  ++gen_;  // summaries may note where dropped pages lay
+}
+
+// The leaf pages walks read ahead, the oldest first, until half of
+// kWalkPages are left; as trimCache, between two operations.
+void NtxIndex::dropWalked() {
+  const std::size_t drop = walked_.size() - kWalkPages / 2;
+  for (std::size_t i = 0; i < drop; ++i) {
+    const std::size_t slot = walked_[i];
+    if (slot >= cache_.size()) continue;
+    PageRef& pg = cache_[slot];
+    if (pg && childOf(item(pg->data(), 0)) == 0) {
+      if (slot < fast_.size()) fast_[slot] = nullptr;
+      pg.reset();
+      --cached_;
+      if (drops_.size() <= slot) drops_.resize(slot + 1, 0);
+      if (drops_[slot] < kWalkDrops) ++drops_[slot];
+    }
+  }
+  walked_.erase(walked_.begin(), walked_.begin() + static_cast<std::ptrdiff_t>(drop));
   ++gen_;  // summaries may note where dropped pages lay
 }
 
@@ -787,6 +808,9 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
     cache_[slot + j] = std::move(pgs[j]);
     ++cached_;
     remember(slot + j);
+    if ((group > 1 || walking_) && childOf(item(cache_[slot + j]->data(), 0)) == 0 &&
+        (slot + j >= drops_.size() || drops_[slot + j] < kWalkDrops))
+      walked_.push_back(static_cast<std::uint32_t>(slot + j));
   }
   return data;
 }
@@ -802,6 +826,7 @@ template <class F>
 auto NtxIndex::retry(F f) -> decltype(f()) {
   if (hdrStale_ && !shared_) refresh();  // a shared handle reads it again on the first page
   if (cached_ > maxPages_ && !batch_) trimCache();  // a batch's changed pages live only here
+  if (walked_.size() > kWalkPages && !batch_) dropWalked();
   for (int attempt = 0;; ++attempt) {
     if (attempt >= 2 && shared_ && !lockHeld_) {
       // Writers keep changing the tree under a long walk: walk it once more
@@ -1110,7 +1135,17 @@ bool NtxIndex::ensureCursor(bool& moved) {
   return true;
 }
 
+namespace {
+// Marks the reads of a step from leaf to leaf (see NtxIndex::walked_).
+struct Walking {
+  bool& on;
+  explicit Walking(bool& w) : on(w) { on = true; }
+  ~Walking() { on = false; }
+};
+}  // namespace
+
 bool NtxIndex::stepNext() {
+  const Walking walking(walking_);
   Pos& top = st_.back();
   const std::uint8_t* p = page(top.page);
   std::uint32_t c = childOf(item(p, top.idx + 1));
@@ -1129,6 +1164,7 @@ bool NtxIndex::stepNext() {
 }
 
 bool NtxIndex::stepPrev() {
+  const Walking walking(walking_);
   std::vector<Pos> saved = st_;
   Pos& top = st_.back();
   const std::uint8_t* p = page(top.page);

@@ -271,6 +271,7 @@ class NtxIndex {
   void validatePage(const std::uint8_t* p, std::uint32_t off) const;
   void clearCache();
   void trimCache();
+  void dropWalked();
   template <class F> auto retry(F f) -> decltype(f());
 
   // cursor helpers
@@ -355,6 +356,19 @@ class NtxIndex {
   // it too, with the same call.
   std::uint32_t lastMiss_ = 0;
   static constexpr std::size_t kReadAhead = 16;
+  // The leaf pages such reads brought in, and those a step from leaf to
+  // leaf read (walking_), oldest first.  A walk through the leaves (the
+  // items of one account, then the next one's) reads each of them once:
+  // beyond kWalkPages of them, the oldest go again (dropWalked), so that
+  // the walk reads on into memory the cache had, instead of fresh memory
+  // the kernel must zero first, which costs more than reading a page again.
+  // A page dropped kWalkDrops times (walks that keep coming back to it)
+  // has paid for its memory in re-reads and stays from then on.
+  static constexpr std::size_t kWalkPages = 1024;
+  static constexpr std::uint8_t kWalkDrops = 3;
+  std::vector<std::uint32_t> walked_;
+  std::vector<std::uint8_t> drops_;  // by page slot
+  bool walking_ = false;
   void writeDirtyPages();
   int writesLeft_ = -1;    // see failWritesAfter()
   Header hdr_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <set>
 
@@ -566,6 +567,66 @@ TEST(Cache, CachedSeeksAndReadsTouchNoFile) {
   EXPECT_EQ(t->getField(t->record(1236), 0).text(), "N101235 ");
   EXPECT_THROW(x->refresh(), TableError);
   EXPECT_THROW(t->refresh(), TableError);
+}
+
+// A walk through the leaves of an index far larger than the walks' share
+// of its cache, forwards and back: every entry in its order, and memory
+// grows by the share, not by the index.  Entries another process adds are
+// found after refresh(); walks that keep coming back get the pages kept,
+// so that a walk at last reads nothing.
+TEST(Cache, WalksThroughTheLeavesKeepTheirShareOfPages) {
+  TempDir dir;
+  const std::string path = dir.path("W.NTX");
+  constexpr std::uint32_t kKeys = 500000;  // about 11 MB of pages
+  auto keyOf = [](std::uint32_t i) {
+    char b[16];
+    std::snprintf(b, sizeof b, "K%011u", i);
+    return std::string(b);
+  };
+  {
+    NtxBuilder b(spec(12));
+    for (std::uint32_t i = 1; i <= kKeys; ++i) b.add(keyOf(i), i);
+    b.write(path);
+  }
+  std::vector<Entry> want;
+  for (std::uint32_t i = 1; i <= kKeys; ++i) want.emplace_back(keyOf(i), i);
+  const testing::ReadsSoFar probe = testing::readsSoFar();
+  const std::uint64_t ownCalls = testing::readsSoFar().calls - probe.calls;
+  auto x = NtxIndex::open(path);
+  // The read calls of a walk, forwards or back (each entry compared as it
+  // comes: a list of them would take more memory than the cache).
+  auto walk = [&](bool forwards) {
+    const testing::ReadsSoFar from = testing::readsSoFar();
+    std::size_t seen = 0;
+    for (bool ok = forwards ? x->goTop() : x->goBottom(); ok && seen < want.size();
+         ok = forwards ? x->next() : x->prev()) {
+      const Entry& e = want[forwards ? seen : want.size() - 1 - seen];
+      ++seen;
+      if (x->key() != e.first || x->recno() != e.second) {
+        ADD_FAILURE() << "entry " << seen << ": " << x->key() << " " << x->recno() << ", not " << e.first;
+        break;
+      }
+    }
+    EXPECT_EQ(seen, want.size());
+    return testing::readsSoFar().calls - from.calls - ownCalls;
+  };
+  const std::size_t before = testing::residentBytes();
+  walk(true);
+  walk(false);
+  const std::size_t now = testing::residentBytes();
+  EXPECT_LT(now > before ? now - before : 0, std::size_t{6} << 20);
+
+  ASSERT_EQ(testing::inChild([&] {
+              auto other = NtxIndex::open(path);
+              return other->insert("A00000000000", kKeys + 1) && other->insert("Z00000000000", kKeys + 2) ? 0 : 2;
+            }),
+            0);
+  want.insert(want.begin(), Entry("A00000000000", kKeys + 1));
+  want.emplace_back("Z00000000000", kKeys + 2);
+  x->refresh();
+  std::uint64_t calls = 0;
+  for (int round = 0; round < 6; ++round) calls = walk(true);
+  EXPECT_EQ(calls, 0u);
 }
 
 // A cache far smaller than the index drops leaf pages as it goes: walks,

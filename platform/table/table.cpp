@@ -35,8 +35,26 @@ constexpr std::uint32_t kScanGroup = 4;
 // which whole blocks are read.
 constexpr std::uint32_t kRun = 3;
 // How far behind the records read last a miss may lie and still continue
-// their run.
+// their run: this many records, or for large records less than
+// kRunGapBytes (a walk taking a record in every 4 KiB takes 16 of a
+// block's: one call for the block costs less than 16 for them alone).
 constexpr std::uint32_t kRunGap = 8;
+constexpr std::size_t kRunGapBytes = 4096;
+// The blocks walks load (runs of misses going forward through the file)
+// take at most this much of the cache; beyond it a walk reads on into the
+// buffers of the blocks it loaded first.  Fresh memory costs the process
+// more than reading a block again from the system's file cache: the kernel
+// zeroes every page before handing it out (0.5 to 2.5 ms a megabyte,
+// slowest when the machine is busy), the file cache copies a megabyte in
+// about 0.2 ms.  A walk through a large file (the items of one account
+// among others') touches most of its blocks once and comes back to them
+// only in the next walk, so keeping them all would buy one cheap re-read
+// each with the dearest memory of the run.  Walks that keep coming back
+// (the same order walked again and again in a long run) have paid for the
+// memory in re-reads after a few rounds: a block walks have loaded
+// kWalkLoads times is kept in the cache proper from then on.
+constexpr std::size_t kWalkBytes = 4u << 20;
+constexpr std::uint8_t kWalkLoads = 3;
 // A record read alone (see Table::alone_) copies its own bytes only: the
 // lines of a few accounts, one in a hundred records, read a fifteenth of
 // what pages of 4 KiB read, into memory that grows with them alone.
@@ -205,7 +223,8 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   t->perBlock_ = static_cast<std::uint32_t>(std::max<std::size_t>(1, blockBytes / t->h_.recordLen));
   std::size_t perBlockBytes = static_cast<std::size_t>(t->perBlock_) * t->h_.recordLen;
   std::size_t cacheBytes = std::max(o.cacheBytes, std::min(static_cast<std::size_t>(size), kCacheBudgetBytes));
-  t->maxBlocks_ = std::max<std::size_t>(2, cacheBytes / perBlockBytes);
+  // (rounded up: a file that ends in a block's first part is held whole)
+  t->maxBlocks_ = std::max<std::size_t>(2, (cacheBytes + perBlockBytes - 1) / perBlockBytes);
   t->aloneBeforeBlock_ =
       static_cast<std::uint8_t>(std::clamp<std::uint32_t>(t->perBlock_ / 4, 4, Table::kAloneBeforeBlock));
   t->maxAlone_ = std::max<std::size_t>(64, cacheBytes / kAloneShare / std::max<std::size_t>(1, t->h_.recordLen));
@@ -506,13 +525,15 @@ void Table::readAheadAlone(const std::uint32_t* recs, std::size_t count) {
   }
 }
 
-// (ahead: a block readAhead reads, never as a part of a scan)
-Table::Block& Table::load(std::uint32_t no, bool ahead) {
+// (ahead: a block readAhead reads, never as a part of a scan; walk: a
+// run of misses going forward loads it, see kWalkBytes)
+Table::Block& Table::load(std::uint32_t no, bool ahead, bool walk) {
   sequential_ = no == lastLoaded_ + 1 ? sequential_ + 1 : 0;
   // Only a read of every record in turn is a scan that may cycle through a
   // few buffers: blocks reached in steps, or after records of them were
   // read alone (an order's walk), are read again soon (the items it
-  // chose), so they stay cached.
+  // chose), so they stay cached, as far as the walks' share of the cache
+  // (kWalkBytes) holds them.
   const bool scanning =
       !ahead && sequential_ >= kScanRun && !steppedRun_ && !(no < alone_.size() && alone_[no].count > 0);
   const std::uint64_t first = static_cast<std::uint64_t>(no) * perBlock_;
@@ -526,11 +547,21 @@ Table::Block& Table::load(std::uint32_t no, bool ahead) {
   lastLoaded_ = no + group - 1;
   lastCount_ = 0;
   Block* blocks[kScanGroup];
+  std::size_t at[kScanGroup];
   os::File::ReadPart parts[kScanGroup];
   std::size_t wantBytes = 0;
   for (std::uint32_t j = 0; j < group; ++j) {
     forgetAlone(no + j);
-    Block* b = &place(no + j, scanning);
+    bool share = false;  // into the walks' share
+    if (walk && !ahead) {
+      if (walkLoads_.size() <= no + j) walkLoads_.resize(static_cast<std::size_t>(no + j) + 1, 0);
+      std::uint8_t& loads = walkLoads_[no + j];
+      share = loads < kWalkLoads;
+      if (share) ++loads;
+    }
+    // (by index: a block placed later may grow blocks_)
+    at[j] = static_cast<std::size_t>(&place(no + j, scanning, share) - blocks_.data());
+    Block* b = &blocks_[at[j]];
     b->no = no + j;
     b->loaded = 0;
     b->used = ++tick_;  // taken: the next block of the group must not land here
@@ -538,8 +569,8 @@ Table::Block& Table::load(std::uint32_t no, bool ahead) {
     const std::uint64_t want = std::min<std::uint64_t>(perBlock_, left - std::min<std::uint64_t>(left, static_cast<std::uint64_t>(j) * perBlock_));
     parts[j] = {b->data.get(), static_cast<std::size_t>(want) * h_.recordLen};
     wantBytes += parts[j].length;
-    blocks[j] = b;
   }
+  for (std::uint32_t j = 0; j < group; ++j) blocks[j] = &blocks_[at[j]];
   std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first) * h_.recordLen;
   std::int64_t got = 0;
   if (wantBytes) got = file_.readAtParts(parts, group, off);
@@ -562,9 +593,17 @@ Table::Block& Table::load(std::uint32_t no, bool ahead) {
   return *blocks[0];
 }
 
-// The cache block for block number no: the one holding it, else a free one,
-// else (in a long scan) the one two blocks back, else the least recently used.
-Table::Block& Table::place(std::uint32_t no, bool scanning) {
+// The blocks walks may hold (at least two scan groups).
+std::size_t Table::walkShare() const {
+  const std::size_t blockBytes = static_cast<std::size_t>(perBlock_) * h_.recordLen;
+  return std::min(maxBlocks_, std::max<std::size_t>(2 * kScanGroup, kWalkBytes / blockBytes));
+}
+
+// The cache block for block number no: the one holding it, else (in a long
+// scan) the one a group of blocks back, else (a walk whose blocks fill
+// their share) the least recently used of the walks' blocks, else a free
+// one, else the least recently used.
+Table::Block& Table::place(std::uint32_t no, bool scanning, bool walk) {
   Block* b = nullptr;
   const std::size_t have = slotOf(no);
   auto reuse = [&](std::size_t victim) {
@@ -581,6 +620,11 @@ Table::Block& Table::place(std::uint32_t no, bool scanning) {
     // blocks, which stay in the processor's cache, and leaves the rest of
     // the cache alone.
     reuse(back - 1);
+  } else if (walk && walkSlots_.size() >= walkShare()) {
+    std::size_t victim = walkSlots_[0];
+    for (const std::uint32_t i : walkSlots_)
+      if (blocks_[i].used < blocks_[victim].used) victim = i;
+    reuse(victim);
   } else {
     std::size_t victim = blocks_.size();
     for (std::size_t i = 0; i < blocks_.size(); ++i)
@@ -596,6 +640,10 @@ Table::Block& Table::place(std::uint32_t no, bool scanning) {
         if (blocks_[i].used < blocks_[victim].used) victim = i;
     }
     reuse(victim);
+    if (walk && !b->walkSlot) {
+      b->walkSlot = true;
+      walkSlots_.push_back(static_cast<std::uint32_t>(victim));
+    }
   }
   return *b;
 }
@@ -648,7 +696,8 @@ const char* Table::recordSlow(std::uint32_t n) {
     // A miss a few records behind them (an order that goes through the
     // file in small steps: the items of two accounts that alternate)
     // continues it too, but such a run is no scan (see load()).
-    const bool near = nextRead_ && n > nextRead_ && n - nextRead_ < kRunGap;
+    const std::uint32_t gap = std::max<std::uint32_t>(kRunGap, static_cast<std::uint32_t>(kRunGapBytes / h_.recordLen));
+    const bool near = nextRead_ && n > nextRead_ && n - nextRead_ < gap;
     missRun_ = n == nextRead_ || near ? missRun_ + 1 : 0;
     if (missRun_ <= 1) steppedRun_ = near;
     else if (near) steppedRun_ = true;
@@ -667,7 +716,7 @@ const char* Table::recordSlow(std::uint32_t n) {
     const std::uint64_t inFile = pendingFirst_ ? pendingFirst_ - 1u : h_.recCount;
     const bool few = no >= alone_.size() || alone_[no].count < aloneBeforeBlock_;
     if (!run && n <= inFile && few && (!b || b->loaded == 0)) return readAlone(n, no);
-    b = &load(no);
+    b = &load(no, false, run);
     if (!holds(*b, r)) fail(ErrorKind::Corruption, "damaged table (record beyond end of file)", path_);
   }
   b->used = ++tick_;

@@ -249,6 +249,7 @@ class Table {
     std::uint32_t no = 0;
     std::uint32_t loaded = 0;  // records read into data
     std::uint64_t used = 0;
+    bool walkSlot = false;  // in walkSlots_
     std::unique_ptr<char[], ArenaPiece> data;  // perBlock_ records, taken when first used
   };
   Table() = default;
@@ -256,7 +257,7 @@ class Table {
   [[noreturn]] void badFieldIndex() const;
   lang::Value memoField(const Field& f, const char* rec) const;
   void requireExclusive(const char* what) const;
-  Block& load(std::uint32_t blockNo, bool ahead = false);
+  Block& load(std::uint32_t blockNo, bool ahead = false, bool walk = false);
   bool holds(const Block& b, std::uint32_t r) const { return r < b.loaded; }
   const char* readAlone(std::uint32_t n, std::uint32_t blockNo);
   char* freeAloneSlot();
@@ -264,7 +265,8 @@ class Table {
   void readAheadAlone(const std::uint32_t* recs, std::size_t count);
   void forgetAlone(std::uint32_t blockNo);
   void clearAlone();
-  Block& place(std::uint32_t blockNo, bool scanning);
+  Block& place(std::uint32_t blockNo, bool scanning, bool walk = false);
+  std::size_t walkShare() const;
   void keepAppended(std::uint32_t n, const char* data);
   const char* recordSlow(std::uint32_t n);
   const char* readSingle(std::uint32_t n);
@@ -303,6 +305,11 @@ class Table {
 
   std::uint32_t perBlock_ = 1;  // records per cache block
   std::size_t maxBlocks_ = 1;
+  // The slots the blocks that walks load (see load()) go into, a share of
+  // the cache (kWalkBytes): once they are all taken, a walk reuses the
+  // least recently used of them instead of taking more memory.
+  std::vector<std::uint32_t> walkSlots_;
+  std::vector<std::uint8_t> walkLoads_;  // by block number: loads into the share so far
   std::unique_ptr<CacheArena> arena_;  // before blocks_: they give their memory back to it
   std::vector<Block> blocks_;
   // Where each block is in blocks_, by block number (index + 1; 0: not cached).

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -47,6 +49,48 @@ inline std::string readFile(const std::string& native) {
 inline void writeFile(const std::string& native, const std::string& bytes) {
   std::ofstream out(native, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs f in a child process (another clerk's program) and waits for it:
+// its result as the exit code, 3 when it threw, -1 when it did not end by
+// itself.
+inline int inChild(const std::function<int()>& f) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 3;
+    try {
+      code = f();
+    } catch (...) {
+    }
+    std::_Exit(code);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Bytes and read calls of this process so far (from /proc/self/io).
+struct ReadsSoFar {
+  std::uint64_t bytes = 0, calls = 0;
+};
+inline ReadsSoFar readsSoFar() {
+  std::ifstream f("/proc/self/io");
+  ReadsSoFar r;
+  std::string key;
+  std::uint64_t value = 0;
+  while (f >> key >> value) {
+    if (key == "rchar:") r.bytes = value;
+    if (key == "syscr:") r.calls = value;
+  }
+  return r;
+}
+
+// The process's resident memory now, in bytes (from /proc/self/statm).
+inline std::size_t residentBytes() {
+  std::ifstream f("/proc/self/statm");
+  std::size_t size = 0, pages = 0;
+  f >> size >> pages;
+  return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 // Forks a child that runs child(readyFd) (which must not return: it writes a
