@@ -1184,7 +1184,7 @@ TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
     return std::string(b);
   };
   int missing = 0;
-  std::set<std::uint32_t> leftBlank;
+  std::set<std::uint32_t> leftBlank, leftCut;
   for (int trial = 0; trial < 24; ++trial) {
     auto appender = [&](int readyFd) {
       try {
@@ -1225,9 +1225,10 @@ TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
       // file, or earlier where the writer's own buffer crosses a memory
       // page that had to be faulted in again (seen under memory pressure).
       // So the record in flight may hold any first part of its new bytes
-      // and the blank record's bytes after it, and nothing else.
+      // and the blank record's bytes after it, and nothing else; a record
+      // an earlier trial's kill cut so stays so under the later appends.
       bool cut = false;
-      if (r == last && !filled && !blank) {
+      if ((r == last || leftCut.count(r)) && !filled && !blank) {
         char nr[16];
         std::snprintf(nr, sizeof nr, "%8u", r);
         const std::string full = " " + nameOf(r) + "   " + nr, empty(full.size(), ' ');
@@ -1236,6 +1237,7 @@ TEST_F(WorkAreaTest, KilledAppenderLeavesAConsistentTableAndIndexes) {
       }
       ASSERT_TRUE(filled || blank || cut) << "trial " << trial << ": record " << r << " holds '" << name << "'";
       if (blank) leftBlank.insert(r);
+      if (cut) leftCut.insert(r);
       if (blank) continue;  // its keys come with its values
       for (int i = 1; i <= 2; ++i) {
         std::string key = w->keyOf(i, w->recordBytes(), r);
