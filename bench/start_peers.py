@@ -3,7 +3,10 @@
 
 Rows (each run a whole process, the results checked equal before timing):
   - the bare start of the demo's qxeval (start switches, the catalogue
-    opened, the text "1") on a copy of the demo company;
+    opened, the text "1") on a copy of the demo company, timed in the same
+    rounds as the floor (bench/start_floor.cpp: a C++ program that does
+    nothing, linked with the system libraries qxeval loads); the start
+    minus the floor is our own start work, printed for both builds;
   - the account sheet of 10 accounts and DBEVAL summing BETRAG over the 12
     journals of bench/peers.py's large company, beside SQLite and the small
     C reader (bench/peers_reader.c) as peers.py pairs them.
@@ -81,6 +84,9 @@ def main():
     reader = os.path.join(work, "peers_reader")
     subprocess.run(["gcc", "-O2", "-o", reader, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                                              "peers_reader.c")], check=True)
+    floor = os.path.join(work, "start_floor")
+    subprocess.run(["g++", "-O2", "-o", floor, os.path.join(os.path.dirname(os.path.abspath(__file__)), "start_floor.cpp"),
+                    "-Wl,--no-as-needed", "-lstdc++", "-lm", "-lgcc_s", "-lcrypt"], check=True)
     db = os.path.join(work, "lines.db")
     if os.path.exists(c.kept) and os.path.exists(db):
         c.back()
@@ -95,9 +101,15 @@ def main():
     for k, co in (companies.items() if want("start") else ()):
         if co.run(["1"])[0][-1] != "1":
             raise SystemExit(f"{k}: the bare start did not print 1")
+    own = None
     if want("start"):
-        r = rounds(args.pairs * 2, {k: (lambda co=co: co.run(["1"])[1]) for k, co in companies.items()})
+        runs = {k: (lambda co=co: co.run(["1"])[1]) for k, co in companies.items()}
+        runs["floor"] = lambda: peers.timed([floor], keep=False)[1]
+        r = rounds(args.pairs * 2, runs)
         table.append(("bare qxeval start, catalogue opened", r["base"], r["ours"], None, "-"))
+        table.append(("floor: a C++ program doing nothing, same system libraries", r["floor"], r["floor"], None, "-"))
+        fm = statistics.median(r["floor"])
+        own = {k: statistics.median(r[k]) - fm for k in ("base", "ours")}
     if want("kblatt"):
         kblatt(args, c, companies, db, table)
     if want("dbeval"):
@@ -116,6 +128,9 @@ def main():
             ratios = f"- | {statistics.median(ours) / statistics.median(base):.2f} of the other"
             ptext = "-"
         print(f"| {what} | {span(base)} | {span(ours)} | {ptext} | {ratios} | {aim} |")
+    if own:
+        print(f"our own start work (bare start minus floor, medians): other build {own['base'] * 1000:.2f} ms, "
+              f"this build {own['ours'] * 1000:.2f} ms, {own['ours'] / own['base']:.2f} of the other (aim 0.5)")
     if not args.work:
         shutil.rmtree(work, ignore_errors=True)
 

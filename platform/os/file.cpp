@@ -137,8 +137,11 @@ File File::openNative(const std::string& path, Access access, Share share, Dispo
     ec = lastError();
     return {};
   }
+  // A folder never opens for writing (EISDIR above); only a handle opened
+  // for reading alone can be one, and only that is looked at (one system
+  // call less for every table, index and INI file a start opens).
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (!canWrite && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     ec = std::make_error_code(std::errc::is_a_directory);
     return {};
@@ -193,6 +196,15 @@ std::int64_t File::readAt(void* buffer, std::size_t length, std::int64_t offset)
     done += static_cast<std::size_t>(n);
   }
   return static_cast<std::int64_t>(done);
+}
+
+std::int64_t File::readOnce(void* buffer, std::size_t length, std::int64_t offset) const {
+  if (fd_ < 0 || offset < 0) return -1;
+  for (;;) {
+    const ssize_t n = ::pread(fd_, buffer, length, offset);
+    if (n >= 0) return static_cast<std::int64_t>(n);
+    if (errno != EINTR) return -1;
+  }
 }
 
 std::int64_t File::readAtParts(const ReadPart* parts, std::size_t count, std::int64_t offset) const {

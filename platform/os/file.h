@@ -78,6 +78,10 @@ class File {
   // Positional reads and writes; they return the bytes transferred or -1.
   // A short read happens only at the end of the file.
   std::int64_t readAt(void* buffer, std::size_t length, std::int64_t offset) const;
+  // One read call: fewer bytes than asked when the file ends before (found
+  // without a second call that readAt makes to see the end), and possibly
+  // on a file system that hands out less; callers that need more read on.
+  std::int64_t readOnce(void* buffer, std::size_t length, std::int64_t offset) const;
   // One run of the file from offset into several buffers, each filled in
   // turn, with one system call where the kernel allows (a scan reading a
   // few cache blocks ahead pays one call instead of one per block).  Bytes

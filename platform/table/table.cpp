@@ -186,9 +186,17 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
     fail(ErrorKind::Open, "cannot open table (" + ec.message() + ")", t->path_, ec.value());
   // The header in one read as a rule (a table's header with its field list
   // is rarely longer than the first read); a longer one is read again whole.
+  // One call for a small table too: a read that ends with the file says so
+  // itself; only a read short of what the header needs reads on.
   constexpr std::size_t kFirstRead = 4096;
   std::vector<std::uint8_t> head(kFirstRead);
-  std::int64_t got = t->file_.readAt(head.data(), head.size(), 0);
+  std::int64_t got = t->file_.readOnce(head.data(), head.size(), 0);
+  auto readUpTo = [&](std::size_t n) {
+    if (got < 0 || static_cast<std::size_t>(got) >= n) return;
+    const std::int64_t more = t->file_.readAt(head.data() + got, n - static_cast<std::size_t>(got), got);
+    got = more < 0 ? -1 : got + more;
+  };
+  readUpTo(32);
   if (got < 32) fail(ErrorKind::Corruption, "damaged table (truncated header)", t->path_);
   const std::size_t headerLen = std::max<std::size_t>(le16(head.data() + 8), 32);
   if (headerLen > kFirstRead) {
@@ -196,6 +204,8 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
     got = t->file_.readAt(head.data(), head.size(), 0);
     if (got < 0) fail(ErrorKind::Read, "cannot read table", t->path_, errno);
   } else {
+    readUpTo(headerLen);
+    if (got < 0) fail(ErrorKind::Read, "cannot read table", t->path_, errno);
     got = std::min<std::int64_t>(got, static_cast<std::int64_t>(headerLen));
   }
   // The size after the count: an append writes its record before it raises
