@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +82,23 @@ std::optional<FileWriteStamp> writeStamp(std::string_view w) {
   struct stat st;
   if (!nativeStat(w, st) || S_ISDIR(st.st_mode)) return std::nullopt;
   return FileWriteStamp{fromTimespec(st.st_mtim.tv_sec, st.st_mtim.tv_nsec), st.st_size};
+}
+
+std::optional<FileVersion> fileVersion(std::string_view w) {
+  struct stat st;
+  if (!nativeStat(w, st) || S_ISDIR(st.st_mode)) return std::nullopt;
+  constexpr std::int64_t kSecond = 1000000000;
+  FileVersion v;
+  v.device = static_cast<std::uint64_t>(st.st_dev);
+  v.inode = static_cast<std::uint64_t>(st.st_ino);
+  v.size = st.st_size;
+  v.writeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * kSecond + st.st_mtim.tv_nsec;
+  v.changeNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * kSecond + st.st_ctim.tv_nsec;
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * kSecond + now.tv_nsec;
+  v.settled = std::max(v.writeNs, v.changeNs) < nowNs - 3 * kSecond;
+  return v;
 }
 
 bool setLastWriteTime(std::string_view w, FileTime time, std::error_code& ec) {

@@ -32,6 +32,22 @@ struct FileWriteStamp {
 };
 std::optional<FileWriteStamp> writeStamp(std::string_view windowsPath);
 bool setLastWriteTime(std::string_view windowsPath, FileTime time, std::error_code& ec);
+// What tells one content of a file from another without reading it, from
+// one look-up: the file the name leads to (device and inode), its size and
+// its last-write and status-change times.  `settled`: its last change lies
+// so far back (more than the coarsest file system clock step, a FAT
+// volume's two seconds) that any later change gives it other times; a
+// version that is not settled may stay the same through a change.
+// nullopt when missing or a folder.
+struct FileVersion {
+  std::uint64_t device = 0, inode = 0;
+  std::int64_t size = 0, writeNs = 0, changeNs = 0;
+  bool settled = false;
+  bool sameAs(const FileVersion& o) const {
+    return device == o.device && inode == o.inode && size == o.size && writeNs == o.writeNs && changeNs == o.changeNs;
+  }
+};
+std::optional<FileVersion> fileVersion(std::string_view windowsPath);
 // The creation time where the file system records one (statx birth time).
 std::optional<FileTime> creationTime(std::string_view windowsPath);
 

@@ -101,6 +101,15 @@ Value evaluate(std::string_view expression) { return lang::eval(expression); }
 
 std::string memoRead(std::string_view fileName) { return QxMemoRead(fileName); }
 
+std::string memoPath(std::string_view fileName) { return QxGetDir(MemoDateiName(fileName)); }
+
+bool readMemoPath(const std::string& path, std::string& text) {
+  text.clear();
+  if (ReadWholeFile(path, text)) return true;
+  text.clear();
+  return false;
+}
+
 bool writeFile(std::string_view fileName, std::string_view text) { return strfile(text, fileName, false) == 0; }
 
 bool removeFile(std::string_view fileName) {

@@ -20,6 +20,13 @@ Value evaluate(std::string_view expression);
 // File services of the helpers, so that each resolves a bare file name
 // through the file-kind directories.
 std::string memoRead(std::string_view fileName);   // QxMemoRead: "" when missing
+// The path memoRead reads for a file name, and reading it: false (and "")
+// when it cannot be opened or read.
+std::string memoPath(std::string_view fileName);
+bool readMemoPath(const std::string& path, std::string& text);
+// How many files INIRead has parsed in this process (a file it could take
+// from its earlier parse is not counted).
+std::size_t filesParsed();
 std::string fullPath(std::string_view fileName);   // QxGetDir
 // Writes the text as the whole content of the file (strfile); false on failure.
 bool writeFile(std::string_view fileName, std::string_view text);

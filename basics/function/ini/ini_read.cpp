@@ -1,13 +1,19 @@
 // The INI reader: turns an INI text or file into an INI array, running the
 // directives (#MACRO, #INI-TAUSCH, #INI-UPDATE, #INI-ADD-DATEI, #KOPIE,
 // #TEXT INTO) as it goes.
+#include <atomic>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
+#include "platform/lang/array_clone.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 
 namespace qx {
 
@@ -54,16 +60,93 @@ thread_local std::vector<std::string> tReading;
 
 std::string fileIdentity(std::string_view name) { return ini::upper(ini::fullPath(name)); }
 
+// ---- a file parsed once for as long as it stays the same -------------------
+//
+// A program reads its catalogue QXOPEN.INI (with the files it adds) again
+// and again, the start twice.  A parse that ran no expression (every
+// directive's argument a plain text) depends on nothing but the bytes of
+// the files it read; it is kept, and a later read of the same file takes a
+// copy of it as long as every one of those files is still the same version
+// (one look-up each instead of reading and parsing them).  A file changed
+// since, one that has gone or come, or a name that now leads elsewhere
+// makes a fresh parse.  Not kept: a parse that evaluated anything, read a
+// file it could not open, or read a file changed too recently for its
+// times to show the next change.
+
+std::atomic<std::size_t> gFilesParsed{0};
+
+// A file a parse read: the name its reader was given, the path that led to
+// and its version just before it was read (none: it was not there).
+struct FileSeen {
+  std::string name, path;
+  std::optional<os::FileVersion> version;
+};
+
+struct Parsed {
+  std::vector<FileSeen> files;
+  Value ini;
+};
+
+constexpr std::size_t kParsedKept = 8;
+std::mutex gParsedMutex;
+std::unordered_map<std::string, Parsed>& parsedFiles() {
+  static auto* m = new std::unordered_map<std::string, Parsed>;  // outlives the threads that read
+  return *m;
+}
+
+bool stillTheSame(const FileSeen& f) {
+  if (ini::memoPath(f.name) != f.path) return false;
+  const std::optional<os::FileVersion> now = os::fileVersion(f.path);
+  if (now.has_value() != f.version.has_value()) return false;
+  return !now || now->sameAs(*f.version);
+}
+
+std::optional<Value> parsedBefore(const std::string& id) {
+  std::lock_guard lock(gParsedMutex);
+  auto& m = parsedFiles();
+  auto it = m.find(id);
+  if (it == m.end()) return std::nullopt;
+  for (const FileSeen& f : it->second.files)
+    if (!stillTheSame(f)) {
+      m.erase(it);
+      return std::nullopt;
+    }
+  return lang::cloneArrayDeep(it->second.ini);
+}
+
+void keepParsed(const std::string& id, std::vector<FileSeen> files, const Value& ini) {
+  for (const FileSeen& f : files)
+    if (f.version && !f.version->settled) return;
+  std::lock_guard lock(gParsedMutex);
+  auto& m = parsedFiles();
+  if (m.size() >= kParsedKept && !m.count(id)) m.erase(m.begin());
+  m[id] = Parsed{std::move(files), lang::cloneArrayDeep(ini)};
+}
+
+// Reads a file for a parse and notes what it read; false when the file is
+// there but could not be read whole (such a parse is not kept).
+bool readNoted(std::string_view name, std::string& text, std::vector<FileSeen>* seen) {
+  FileSeen f{std::string(name), ini::memoPath(name), std::nullopt};
+  if (seen) f.version = os::fileVersion(f.path);
+  const bool read = ini::readMemoPath(f.path, text);
+  if (!seen) return true;
+  const bool whole = f.version ? read && static_cast<std::int64_t>(text.size()) == f.version->size : !read;
+  seen->push_back(std::move(f));
+  return whole;
+}
+
 class Reader {
  public:
-  Reader(std::string text, std::string sourceDir, std::string sourceId)
-      : buf_(std::move(text)), sourceDir_(std::move(sourceDir)) {
+  Reader(std::string text, std::string sourceDir, std::string sourceId, std::vector<FileSeen>* seen = nullptr)
+      : buf_(std::move(text)), sourceDir_(std::move(sourceDir)), seen_(seen) {
     ini_ = Value::newArray();
     if (!sourceId.empty()) active_.push_back({std::move(sourceId), 0});
     for (const auto& id : tReading) chainIds_.push_back(id);
   }
 
   Value run();
+  // Whether the parse depends on nothing but the files it read.
+  bool keepable() const { return keepable_; }
 
  private:
   struct Include {
@@ -97,6 +180,7 @@ class Reader {
     if (e.size() >= 2 && (e.front() == '"' || e.front() == '\'') && e.back() == e.front() &&
         e.substr(1, e.size() - 2).find_first_of(e.front() == '"' ? "\"&" : "'&") == std::string_view::npos)
       return Value(std::string(e.substr(1, e.size() - 2)));
+    keepable_ = false;
     lang::setVariable("cWinMemo", Value(std::string(rest())));
     return ini::evaluate(expression);
   }
@@ -119,6 +203,8 @@ class Reader {
   std::vector<std::string> chainIds_;
   int includes_ = 0;
   bool comments_ = true;
+  std::vector<FileSeen>* seen_;
+  bool keepable_ = true;
 };
 
 void Reader::include(std::string_view expression) {
@@ -133,7 +219,8 @@ void Reader::include(std::string_view expression) {
       includes_ >= kIniMaxIncludes)
     return;
   ++includes_;
-  std::string text = ini::memoRead(name);
+  std::string text;
+  if (!readNoted(name, text, seen_)) keepable_ = false;
   // The end marker is cut before the line end is added, so the included
   // file's last line does not run into the line after the include.
   cutEndMarker(text);
@@ -235,11 +322,13 @@ Value Reader::run() {
     }
     if (ini::startsWithUpper(l, "#INI-TAUSCH ")) {
       Value v = evalDirective(l.substr(12));
+      keepable_ = false;  // (a file named here is read by the merge, not noted)
       INITausch(ini_, v);
       continue;
     }
     if (ini::startsWithUpper(l, "#INI-UPDATE ")) {
       Value v = evalDirective(l.substr(12));
+      keepable_ = false;
       INIUpdate(ini_, v);
       continue;
     }
@@ -302,13 +391,27 @@ Value INIRead(std::string_view source) {
     for (const auto& r : tReading)
       if (r == id) return Value::newArray();
     if (tReading.size() >= static_cast<std::size_t>(kIniMaxIncludeDepth)) return Value::newArray();
-    text = ini::memoRead(source);
-    dir = directoryOf(source);
   }
-  Reader reader(std::move(text), std::move(dir), id);
+  // Only a read that no other read started may be kept: a nested one
+  // depends on the files being read around it.
+  const bool keep = !isText && tReading.empty();
+  if (keep)
+    if (std::optional<Value> again = parsedBefore(id)) return *again;
+  std::vector<FileSeen> seen;
+  bool whole = true;
+  if (!isText) {
+    whole = readNoted(source, text, keep ? &seen : nullptr);
+    dir = directoryOf(source);
+    gFilesParsed.fetch_add(1, std::memory_order_relaxed);
+  }
+  Reader reader(std::move(text), std::move(dir), id, keep ? &seen : nullptr);
   ReadingGuard guard(id);
-  return reader.run();
+  Value ini = reader.run();
+  if (keep && whole && reader.keepable()) keepParsed(id, std::move(seen), ini);
+  return ini;
 }
+
+std::size_t ini::filesParsed() { return gFilesParsed.load(std::memory_order_relaxed); }
 
 QX_FUNCTION(INIRead) {
   const Value& src = args[0];

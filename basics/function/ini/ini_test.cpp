@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "basics/function/dialogs/dialogs.h"
+#include "basics/function/ini/ini_intern.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -173,6 +175,63 @@ TEST(IniRead, IncludeCyclesEnd) {
   ASSERT_EQ(deep.size(), 1u);
   EXPECT_GT(deep[0].size(), 5u);
   EXPECT_LE(deep[0].size(), static_cast<std::size_t>(kIniMaxIncludeDepth) + 1);
+}
+
+// A file read again is parsed again only when it or a file it read has
+// changed, or when its parse depended on more than those files.  The files
+// are first left alone long enough for the file system's times to show any
+// later change (a file changed within that time is always parsed again).
+TEST(IniRead, AFileIsParsedAgainOnlyWhenWhatItsParseReadHasChanged) {
+  TempDir d;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // written first
+    std::string read;                                          // the file read
+    std::vector<std::pair<std::string, std::string>> change;  // written between the reads (same sizes)
+    Dump before, after;
+  };
+  const std::vector<Case> cases = {
+      {"the file itself", {{"A.INI", crlf({"[S]", "X=1"})}}, "A.INI", {{"A.INI", crlf({"[S]", "X=2"})}},
+       {{"S", "X=1"}}, {{"S", "X=2"}}},
+      {"a file it adds",
+       {{"B.INI", crlf({"[S]", "#INI-ADD-DATEI 'B1.INI'"})}, {"B1.INI", crlf({"Y=1"})}},
+       "B.INI", {{"B1.INI", crlf({"Y=2"})}}, {{"S", "Y=1"}}, {{"S", "Y=2"}}},
+      {"a file it adds that was missing",
+       {{"C.INI", crlf({"[S]", "Z=1", "#INI-ADD-DATEI 'C1.INI'"})}},
+       "C.INI", {{"C1.INI", crlf({"W=1"})}}, {{"S", "Z=1"}}, {{"S", "Z=1", "W=1"}}},
+      {"a file a merge directive names",
+       {{"D.INI", crlf({"[FARBEN]", "ROT = 1", "[X]", "#INI-TAUSCH '" + d.win("D1.INI") + "'"})},
+        {"D1.INI", crlf({"[FARBEN]", "ROT = 9"})}},
+       "D.INI", {{"D1.INI", crlf({"[FARBEN]", "ROT = 8"})}}, {{"FARBEN", "ROT = 9"}, {"X"}}, {{"FARBEN", "ROT = 8"}, {"X"}}},
+  };
+  for (const Case& c : cases)
+    for (const auto& [name, text] : c.files) d.write(name, text);
+  d.write("M.INI", crlf({"#MACRO StrTran(cWinMemo, '%W%', cIniTestWert)", "[S]", "V=%W%"}));
+  d.write("E.INI", crlf({"[S]", "#INI-ADD-DATEI 'E1.INI'"}));
+  d.write("E1.INI", crlf({"Q=1"}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+
+  for (const Case& c : cases) {
+    EXPECT_EQ(dump(INIRead(d.win(c.read))), c.before) << c.what;
+    for (const auto& [name, text] : c.change) d.write(name, text);
+    EXPECT_EQ(dump(INIRead(d.win(c.read))), c.after) << c.what;
+  }
+
+  // Unchanged: taken from the first parse, each caller with its own copy.
+  const std::size_t parsed = ini::filesParsed();
+  for (const char* name : {"E.INI", "e.ini", "E.INI"}) {
+    Value got = INIRead(d.win(name));
+    EXPECT_EQ(dump(got), (Dump{{"S", "Q=1"}})) << name;
+    got.arr().items[0].arr().items.push_back(Value("CHANGED=1"));  // the caller's copy alone
+  }
+  EXPECT_EQ(ini::filesParsed(), parsed + 1);
+
+  // A parse that evaluated an expression depends on more than its files.
+  lang::PrivateScope scope;
+  lang::declarePrivate("cIniTestWert", Value("1"));
+  EXPECT_EQ(dump(INIRead(d.win("M.INI"))), (Dump{{"S", "V=1"}}));
+  lang::setVariable("cIniTestWert", Value("2"));
+  EXPECT_EQ(dump(INIRead(d.win("M.INI"))), (Dump{{"S", "V=2"}}));
 }
 
 // ---- lookups -------------------------------------------------------------
