@@ -2,6 +2,7 @@
 // directives (#MACRO, #INI-TAUSCH, #INI-UPDATE, #INI-ADD-DATEI, #KOPIE,
 // #TEXT INTO) as it goes.
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,7 +11,6 @@
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
-#include "platform/lang/array_clone.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
@@ -82,9 +82,44 @@ struct FileSeen {
   std::optional<os::FileVersion> version;
 };
 
+// A kept parse: its sections' texts end to end in one text, with where each
+// text ends and how many texts each section has (a parse keeps in one copy
+// of its bytes, without the thousands of pieces of an INI array's copy).
 struct Parsed {
   std::vector<FileSeen> files;
-  Value ini;
+  std::string texts;
+  std::vector<std::uint32_t> ends, perSection;
+
+  // False (nothing kept) for an array of anything but sections of texts.
+  bool take(const Value& ini) {
+    if (!ini.isArray()) return false;
+    for (const Value& section : ini.arr().items) {
+      if (!section.isArray()) return false;
+      perSection.push_back(static_cast<std::uint32_t>(section.arr().items.size()));
+      for (const Value& t : section.arr().items) {
+        if (!t.isText()) return false;
+        texts += t.text();
+        ends.push_back(static_cast<std::uint32_t>(texts.size()));
+      }
+    }
+    return texts.size() < (std::uint64_t{1} << 31);
+  }
+  Value ini() const {
+    Value out = Value::newArray();
+    auto& sections = out.arr().items;
+    sections.reserve(perSection.size());
+    std::size_t at = 0, from = 0;
+    for (const std::uint32_t n : perSection) {
+      lang::Values items;
+      items.reserve(n);
+      for (std::uint32_t i = 0; i < n; ++i, ++at) {
+        items.push_back(Value(texts.substr(from, ends[at] - from)));
+        from = ends[at];
+      }
+      sections.push_back(Value::array(std::move(items)));
+    }
+    return out;
+  }
 };
 
 constexpr std::size_t kParsedKept = 8;
@@ -111,16 +146,19 @@ std::optional<Value> parsedBefore(const std::string& id) {
       m.erase(it);
       return std::nullopt;
     }
-  return lang::cloneArrayDeep(it->second.ini);
+  return it->second.ini();
 }
 
 void keepParsed(const std::string& id, std::vector<FileSeen> files, const Value& ini) {
   for (const FileSeen& f : files)
     if (f.version && !f.version->settled) return;
+  Parsed p;
+  p.files = std::move(files);
+  if (!p.take(ini)) return;
   std::lock_guard lock(gParsedMutex);
   auto& m = parsedFiles();
   if (m.size() >= kParsedKept && !m.count(id)) m.erase(m.begin());
-  m[id] = Parsed{std::move(files), lang::cloneArrayDeep(ini)};
+  m[id] = std::move(p);
 }
 
 // Reads a file for a parse and notes what it read; false when the file is
