@@ -31,6 +31,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import peers  # noqa: E402
@@ -103,6 +104,10 @@ def main():
             raise SystemExit(f"{k}: the bare start did not print 1")
     own = None
     if want("start"):
+        # The company's files as an installation's are at a start: not
+        # written in the last seconds (the copy just made is such a write, and
+        # the INI reader reads a file changed that recently again each time).
+        time.sleep(3.5)
         runs = {k: (lambda co=co: co.run(["1"])[1]) for k, co in companies.items()}
         runs["floor"] = lambda: peers.timed([floor], keep=False)[1]
         r = rounds(args.pairs * 2, runs)
