@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "basics/function/dialogs/dialogs.h"
+#include "basics/function/ini/ini_intern.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -464,6 +465,28 @@ TEST(IniWrite, ReplacesTheWholeFileAndDeletesEmptyInis) {
   INIWrite(none, d.win("A.INI"));
   EXPECT_FALSE(std::filesystem::exists(d.native("A.INI")));
   EXPECT_EQ(INIWrite(none, "", true, false).text(), "");
+}
+
+// A clerk's remembered entries (.DBI) are replaced without waiting for the
+// disk, a settings file only once its bytes are there; either way the file
+// is replaced whole and no temporary file stays.
+TEST(IniWrite, OnlySettingsFilesWaitForTheDisk) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"C:\\QX5\\FIRMA1\\QXLISTEKBLATT.DBI", false}, {"QXLISTEKBLATT.dbi", false}, {"R:\\X.Dbi", false},
+      {"C:\\QX5\\FIRMA1\\QXFIRMA.INI", true},       {"QXLISTEKBLATT.DBI.INI", true}, {"C:\\A.DBI\\B", true},
+      {"DBI", true},                                    {"C:\\QX5\\QXOPEN", true},   {"A.DBIX", true}};
+  for (const auto& [path, waits] : cases) EXPECT_EQ(ini::writeWaitsForDisk(path), waits) << path;
+  TempDir d;
+  d.write("M.DBI", std::string(5000, 'x'));
+  INIWrite(ini({"[WERTE]", "S-KTO-VON = \"20001\""}), d.win("M.DBI"), false, false);
+  INIWrite(ini({"[WERTE]", "S-KTO-BIS = \"20010\""}), d.win("M.DBI"), false, false);
+  EXPECT_EQ(d.read("M.DBI"), "[WERTE]\r\nS-KTO-BIS=\"20010\"\r\n");
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(d.native(""))) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
 }
 
 TEST(IniMerge, TauschAndUpdate) {

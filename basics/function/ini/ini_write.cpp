@@ -113,7 +113,8 @@ void appendLine(std::string& out, const std::string& line, bool withHead) {
 enum class WriteResult { Ok, NoRights };
 
 // Writes the text to a new file beside the target and puts it in the
-// target's place, so that the target holds either the old or the new text.
+// target's place, so that the target holds either the old or the new text
+// (a settings file's bytes on the disk before it takes the place).
 WriteResult writeReplacing(const std::string& path, const std::string& text) {
   static std::atomic<unsigned> counter{0};
   std::string temp = path + ".~" + std::to_string(os::processId()) + "_" + std::to_string(counter++);
@@ -122,7 +123,7 @@ WriteResult writeReplacing(const std::string& path, const std::string& text) {
     os::File f = os::File::open(temp, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateNew, ec);
     if (!f.isOpen()) return WriteResult::NoRights;
     bool ok = text.empty() || f.writeAt(text.data(), text.size(), 0) == static_cast<std::int64_t>(text.size());
-    ok = ok && f.flush();
+    ok = ok && (!ini::writeWaitsForDisk(path) || f.flush());
     f.close();
     if (!ok) {
       os::deleteFile(temp, ec);
@@ -177,6 +178,12 @@ Value* matchingSection(const Value& aIni, const std::string& upperName) {
 }
 
 }  // namespace
+
+bool ini::writeWaitsForDisk(std::string_view path) {
+  const std::size_t dot = path.find_last_of("./\\:");
+  if (dot == std::string_view::npos || path[dot] != '.') return true;
+  return ini::upper(path.substr(dot)) != ".DBI";
+}
 
 std::string INIText(const Value& aIni, bool withHead) {
   std::string out;
