@@ -23,13 +23,6 @@ std::string memoRead(std::string_view fileName);   // QxMemoRead: "" when missin
 std::string fullPath(std::string_view fileName);   // QxGetDir
 // Writes the text as the whole content of the file (strfile); false on failure.
 bool writeFile(std::string_view fileName, std::string_view text);
-// Does a write of the INI file wait for its bytes to reach the disk before
-// the new file takes the old one's place?  A settings file does; a clerk's
-// remembered entries (a ".DBI", written on every run of its dialog or list)
-// do not: the rename still leaves the old or the new text whole when the
-// program dies, and after a crash of the system itself the worst is a lost
-// memory of the last entries.
-bool writeWaitsForDisk(std::string_view path);
 // Deletes the file named as given; false when it could not be deleted.
 bool removeFile(std::string_view fileName);
 // Does the file exist (Qxfile)?

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "basics/function/dialogs/dialogs.h"
-#include "basics/function/ini/ini_intern.h"
+#include "basics/function/ini/ini_memo.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -467,26 +467,26 @@ TEST(IniWrite, ReplacesTheWholeFileAndDeletesEmptyInis) {
   EXPECT_EQ(INIWrite(none, "", true, false).text(), "");
 }
 
-// A clerk's remembered entries (.DBI) are replaced without waiting for the
-// disk, a settings file only once its bytes are there; either way the file
-// is replaced whole and no temporary file stays.
-TEST(IniWrite, OnlySettingsFilesWaitForTheDisk) {
-  const std::vector<std::pair<std::string, bool>> cases = {
-      {"C:\\QX5\\FIRMA1\\QXLISTEKBLATT.DBI", false}, {"QXLISTEKBLATT.dbi", false}, {"R:\\X.Dbi", false},
-      {"C:\\QX5\\FIRMA1\\QXFIRMA.INI", true},       {"QXLISTEKBLATT.DBI.INI", true}, {"C:\\A.DBI\\B", true},
-      {"DBI", true},                                    {"C:\\QX5\\QXOPEN", true},   {"A.DBIX", true}};
-  for (const auto& [path, waits] : cases) EXPECT_EQ(ini::writeWaitsForDisk(path), waits) << path;
+// A clerk's remembered selection is replaced whole without waiting for the
+// disk (no temporary file stays); a settings file waits.
+TEST(IniWrite, AMemoryOfEntriesDoesNotWaitForTheDiskASettingsFileDoes) {
   TempDir d;
   d.write("M.DBI", std::string(5000, 'x'));
-  INIWrite(ini({"[WERTE]", "S-KTO-VON = \"20001\""}), d.win("M.DBI"), false, false);
-  INIWrite(ini({"[WERTE]", "S-KTO-BIS = \"20010\""}), d.win("M.DBI"), false, false);
-  EXPECT_EQ(d.read("M.DBI"), "[WERTE]\r\nS-KTO-BIS=\"20010\"\r\n");
+  const std::uint64_t before = INIDiskWaits();
+  INIWriteMemo(ini({"[WERTE]", "S-KTO-VON=\"20001\""}), d.win("M.DBI"));
+  INIWriteMemo(ini({"[WERTE]", "S-KTO-BIS=\"20010\""}), d.win("m.dbi"));
+  EXPECT_EQ(INIDiskWaits(), before);
+  const std::string memo = d.read("M.DBI");
+  EXPECT_EQ(memo.substr(0, 17), "Letzte Aenderung ");
+  EXPECT_EQ(memo.substr(memo.size() - 32), "\r\n[WERTE]\r\n\r\nS-KTO-BIS=\"20010\"\r\n");
+  INIWrite(ini({"[S]", "K=1"}), d.win("S.INI"));
+  EXPECT_EQ(INIDiskWaits(), before + 1);
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(d.native(""))) {
     (void)e;
     ++files;
   }
-  EXPECT_EQ(files, 1);
+  EXPECT_EQ(files, 2);
 }
 
 TEST(IniMerge, TauschAndUpdate) {
