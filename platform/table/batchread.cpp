@@ -1,10 +1,15 @@
 #include "platform/table/batchread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/os/file.h"
 #include "platform/table/error.h"
@@ -48,6 +53,131 @@ Outcome readList(const os::File& f, std::int64_t headerLen, std::size_t len, con
   return {};
 }
 
+// A long list is read by the caller and a few helper threads together:
+// each takes the next kPartRecords records of the list until none is left.
+// A read costs the system call far more than its bytes, and in this
+// machine's file cache the calls of several threads do not hold one
+// another up.  The helpers are started at the first long list and stay for
+// the process, waiting for the next; whatever part no helper takes, the
+// caller reads itself, so a helper that is late (or could not be started)
+// only leaves more to the caller.
+constexpr std::size_t kPartRecords = 64;
+
+struct Job {
+  const os::File* file = nullptr;
+  std::int64_t headerLen = 0;
+  std::size_t len = 0;
+  const std::uint32_t* recs = nullptr;
+  std::size_t count = 0;
+  char* const* out = nullptr;
+  std::atomic<std::size_t> next{0};  // the first record of the next part not taken
+  std::atomic<std::size_t> busy{0};  // parts taken and not done
+  std::mutex m;
+  Outcome first;  // the failure of the earliest part that failed
+  std::size_t firstAt = 0;
+
+  // Reads parts until none is left; scratch is kBatchSpanBytes long.
+  void work(char* scratch) {
+    for (;;) {
+      busy.fetch_add(1, std::memory_order_acq_rel);
+      const std::size_t from = next.fetch_add(kPartRecords, std::memory_order_acq_rel);
+      if (from >= count) {
+        busy.fetch_sub(1, std::memory_order_acq_rel);
+        return;
+      }
+      const std::size_t n = std::min(kPartRecords, count - from);
+      const Outcome o = readList(*file, headerLen, len, recs + from, n, out + from, scratch);
+      if (o.rec) {
+        std::lock_guard<std::mutex> g(m);
+        if (!first.rec || from < firstAt) first = o, firstAt = from;
+      }
+      busy.fetch_sub(1, std::memory_order_acq_rel);
+    }
+  }
+};
+
+class Helpers {
+ public:
+  static constexpr unsigned kHelpers = 3;
+
+  // (never destroyed: the helpers wait for work until the process ends)
+  static Helpers& get() {
+    static Helpers* h = new Helpers;
+    return *h;
+  }
+
+  // Reads job's list with the helpers; one list at a time.
+  void read(Job& job, char* scratch) {
+    std::lock_guard<std::mutex> one(callers_);
+    {
+      std::lock_guard<std::mutex> g(m_);
+      job_ = &job;
+      ++generation_;
+    }
+    wake_.notify_all();
+    job.work(scratch);
+    {
+      std::lock_guard<std::mutex> g(m_);
+      job_ = nullptr;  // no helper takes it up any more
+    }
+    // the parts helpers took are finished
+    while (job.busy.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+  }
+
+ private:
+  Helpers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned n = cores > 1 ? std::min(kHelpers, cores - 1) : 0;
+    for (unsigned i = 0; i < n; ++i) {
+      try {
+        std::thread([this] { loop(); }).detach();
+      } catch (const std::system_error&) {
+        break;  // the caller and the helpers started read
+      }
+    }
+  }
+
+  void loop() {
+    std::unique_ptr<char[]> scratch(new char[kBatchSpanBytes]);
+    std::uint64_t seen = 0;
+    for (;;) {
+      Job* job = nullptr;
+      {
+        std::unique_lock<std::mutex> g(m_);
+        wake_.wait(g, [&] { return generation_ != seen; });
+        seen = generation_;
+        job = job_;
+        if (job) job->busy.fetch_add(1, std::memory_order_acq_rel);  // held while it is taken up
+      }
+      if (!job) continue;
+      job->work(scratch.get());
+      job->busy.fetch_sub(1, std::memory_order_acq_rel);
+    }
+  }
+
+  std::mutex callers_, m_;
+  std::condition_variable wake_;
+  Job* job_ = nullptr;
+  std::uint64_t generation_ = 0;
+};
+
+// Lists shorter than this are read by the caller alone.
+constexpr std::size_t kSharedFrom = 4 * kPartRecords;
+
+Outcome readShared(const os::File& f, std::int64_t headerLen, std::size_t len, const std::uint32_t* recs,
+                   std::size_t count, char* const* out, char* scratch) {
+  if (count < kSharedFrom) return readList(f, headerLen, len, recs, count, out, scratch);
+  Job job;
+  job.file = &f;
+  job.headerLen = headerLen;
+  job.len = len;
+  job.recs = recs;
+  job.count = count;
+  job.out = out;
+  Helpers::get().read(job, scratch);
+  return job.first;
+}
+
 }  // namespace
 
 void readRecords(Table& t, const std::uint32_t* recs, std::size_t count, char* const* out) {
@@ -67,7 +197,7 @@ void readRecords(Table& t, const std::uint32_t* recs, std::size_t count, char* c
                                  : count;
   if (inFile > 0) {
     std::unique_ptr<char[]> scratch(new char[kBatchSpanBytes]);
-    const Outcome o = readList(t.file_, t.h_.headerLen, len, recs, inFile, out, scratch.get());
+    const Outcome o = readShared(t.file_, t.h_.headerLen, len, recs, inFile, out, scratch.get());
     if (o.rec && o.osCode) fail(ErrorKind::Read, "cannot read table", t.path_, o.osCode);
     if (o.rec) fail(ErrorKind::Corruption, "damaged table (record " + std::to_string(o.rec) + " beyond end of file)", t.path_);
   }

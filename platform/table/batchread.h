@@ -8,7 +8,9 @@
 // bookkeeping: a record far from the others is read straight into its
 // place, records lying close to one another come with one call into a
 // scratch buffer (a dense list, the lines of many accounts, takes a call
-// per 64 KiB of the file, as the cache's blocks do).
+// per 64 KiB of the file, as the cache's blocks do).  A long list is read
+// in parts by the caller and up to three helper threads at once, which the
+// first long list starts for the rest of the process.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +30,8 @@ class Table;
 // for record 0 or a number still beyond the count ("record N does not
 // exist", as Table::record); a file that ends before a record it counts
 // (shortened by another program) fails as damaged, a read the system
-// refuses as "cannot read table".  The cache is left as it was.
+// refuses as "cannot read table".  Of several records that fail, the error
+// names the first of the list.  The cache is left as it was.
 void readRecords(Table& t, const std::uint32_t* recs, std::size_t count, char* const* out);
 
 // Records at most kBatchGapBytes apart (the gap between them) are read

@@ -267,5 +267,46 @@ TEST(BatchRead, ARecordPastTheEndIsAClearError) {
   EXPECT_EQ(got[2], made(kRecords - 100));
 }
 
+// A long list is read in parts at once: of the records a shortened file
+// lacks, the error names the first the list asks for, whichever part
+// finished first; and lists read one after another, long and short, from
+// two tables, each get their own records.
+TEST(BatchRead, ALongListNamesTheFirstRecordTheFileLacksAndListsInARowKeepTheirRecords) {
+  TempDir dir;
+  const std::string path = dir.path("I.DBF"), other = dir.path("J.DBF");
+  makeTable(path);
+  makeTable(other);
+  auto t = Table::open(path);
+  auto u = Table::open(other);
+  overwrite(dir.native("J.DBF"), *u, 12345);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::uint32_t> want;
+    for (std::uint32_t n = 1 + static_cast<std::uint32_t>(round); n <= kRecords; n += 3 + static_cast<std::uint32_t>(round) % 5)
+      want.push_back(n);
+    for (Table* tab : {t.get(), u.get()}) {
+      const std::vector<std::string> got = readAll(*tab, want);
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        const std::string expect = tab == u.get() && want[i] == 12345 ? " " + text('X', 12345) : made(want[i]);
+        ASSERT_EQ(got[i], expect) << "round " << round << ", record " << want[i];
+      }
+    }
+    const std::vector<std::string> few = readAll(*t, {want[1], want[2]});
+    ASSERT_EQ(few[1], made(want[2]));
+  }
+  // The file ends after record 2,000: 6,000 records asked for from 3 on.
+  std::filesystem::resize_file(dir.native("I.DBF"), t->header().headerLen + 2000 * kLen + kLen / 2);
+  std::vector<std::uint32_t> many;
+  for (std::uint32_t n = 3; n <= kRecords; n += 3) many.push_back(n);
+  for (int round = 0; round < 10; ++round) {
+    try {
+      readAll(*t, many);
+      ADD_FAILURE() << "read a record the file lacks";
+    } catch (const TableError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Corruption);
+      EXPECT_NE(std::string(e.what()).find("(record 2001 beyond end of file)"), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qx::table

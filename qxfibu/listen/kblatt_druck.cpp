@@ -13,6 +13,7 @@
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_memo.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "basics/function/records/tempdbf.h"
@@ -278,7 +279,7 @@ int ListeKBlatt_Druck() {
   setze("SPLIT-DRUCK", Value(textVar("cSplitDruck")));
   setze("EXCEL-OHNE-ZWSUMME", Value(textVar("cZwSumme")));
   setze("VORSCHAU-" + sb, Value(textVar("cVorschau")));
-  INIWrite(memo, "QXLISTEKBLATT.DBI");
+  INIWriteMemo(memo, "QXLISTEKBLATT.DBI");
 
   // A foreign currency without a rate would list amounts it cannot give.
   const KBlattWaehrung fw = kblattWaehrung();

@@ -12,6 +12,7 @@
 
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/ini/ini_intern.h"
+#include "basics/function/ini/ini_memo.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -523,6 +524,28 @@ TEST(IniWrite, ReplacesTheWholeFileAndDeletesEmptyInis) {
   INIWrite(none, d.win("A.INI"));
   EXPECT_FALSE(std::filesystem::exists(d.native("A.INI")));
   EXPECT_EQ(INIWrite(none, "", true, false).text(), "");
+}
+
+// A clerk's remembered selection is replaced whole without waiting for the
+// disk (no temporary file stays); a settings file waits.
+TEST(IniWrite, AMemoryOfEntriesDoesNotWaitForTheDiskASettingsFileDoes) {
+  TempDir d;
+  d.write("M.DBI", std::string(5000, 'x'));
+  const std::uint64_t before = INIDiskWaits();
+  INIWriteMemo(ini({"[WERTE]", "S-KTO-VON=\"20001\""}), d.win("M.DBI"));
+  INIWriteMemo(ini({"[WERTE]", "S-KTO-BIS=\"20010\""}), d.win("m.dbi"));
+  EXPECT_EQ(INIDiskWaits(), before);
+  const std::string memo = d.read("M.DBI");
+  EXPECT_EQ(memo.substr(0, 17), "Letzte Aenderung ");
+  EXPECT_EQ(memo.substr(memo.size() - 32), "\r\n[WERTE]\r\n\r\nS-KTO-BIS=\"20010\"\r\n");
+  INIWrite(ini({"[S]", "K=1"}), d.win("S.INI"));
+  EXPECT_EQ(INIDiskWaits(), before + 1);
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(d.native(""))) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 2);
 }
 
 TEST(IniMerge, TauschAndUpdate) {

@@ -8,6 +8,7 @@
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
+#include "basics/function/ini/ini_memo.h"
 #include "basics/function/helpers/befehl.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
@@ -113,8 +114,11 @@ void appendLine(std::string& out, const std::string& line, bool withHead) {
 enum class WriteResult { Ok, NoRights };
 
 // Writes the text to a new file beside the target and puts it in the
-// target's place, so that the target holds either the old or the new text.
-WriteResult writeReplacing(const std::string& path, const std::string& text) {
+// target's place, so that the target holds either the old or the new text
+// (waitForDisk: its bytes on the disk before it takes the place).
+std::atomic<std::uint64_t> diskWaits{0};
+
+WriteResult writeReplacing(const std::string& path, const std::string& text, bool waitForDisk) {
   static std::atomic<unsigned> counter{0};
   std::string temp = path + ".~" + std::to_string(os::processId()) + "_" + std::to_string(counter++);
   std::error_code ec;
@@ -122,7 +126,10 @@ WriteResult writeReplacing(const std::string& path, const std::string& text) {
     os::File f = os::File::open(temp, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateNew, ec);
     if (!f.isOpen()) return WriteResult::NoRights;
     bool ok = text.empty() || f.writeAt(text.data(), text.size(), 0) == static_cast<std::int64_t>(text.size());
-    ok = ok && f.flush();
+    if (ok && waitForDisk) {
+      ok = f.flush();
+      diskWaits.fetch_add(1, std::memory_order_relaxed);
+    }
     f.close();
     if (!ok) {
       os::deleteFile(temp, ec);
@@ -203,9 +210,10 @@ std::string INIText(const Value& aIni, bool withHead) {
   return out;
 }
 
-Value INIWrite(const Value& aIni, std::string_view file, bool textOnly, bool withHead) {
+namespace {
+
+Value writeIni(const Value& aIni, std::string_view file, bool withHead, bool waitForDisk) {
   std::string text = INIText(aIni, withHead);
-  if (textOnly) return Value(std::move(text));
   std::string path = ini::fullPath(file);
   // An existing file keeps the letter case of its name.
   if (os::exists(path))
@@ -223,7 +231,7 @@ Value INIWrite(const Value& aIni, std::string_view file, bool textOnly, bool wit
   }
   const auto tooShort = [&] { return os::fileSize(path) < static_cast<std::int64_t>(text.size()); };
   for (int attempt = 1; attempt <= 3; ++attempt) {
-    if (writeReplacing(path, text) == WriteResult::NoRights) {
+    if (writeReplacing(path, text, waitForDisk) == WriteResult::NoRights) {
       QxKeineRechte(file);
       return Value(0);
     }
@@ -235,6 +243,17 @@ Value INIWrite(const Value& aIni, std::string_view file, bool textOnly, bool wit
   }
   return Value(0);
 }
+
+}  // namespace
+
+Value INIWrite(const Value& aIni, std::string_view file, bool textOnly, bool withHead) {
+  if (textOnly) return Value(INIText(aIni, withHead));
+  return writeIni(aIni, file, withHead, true);
+}
+
+Value INIWriteMemo(const Value& aIni, std::string_view file) { return writeIni(aIni, file, true, false); }
+
+std::uint64_t INIDiskWaits() { return diskWaits.load(std::memory_order_relaxed); }
 
 int INITausch(const Value& aIni, const Value& source) {
   Value src = mergeSource(source);
