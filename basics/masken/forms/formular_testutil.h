@@ -14,6 +14,7 @@
 // Every call is noted as "rubric<parent rubric<previous rubric" in calls().
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -154,6 +155,15 @@ class RealBuildersFormTest : public FormRunTest {
     seen_ = std::make_unique<qx::test::PublicsKept>(std::vector<std::string>{"cSeen"});
     setPublic("cSeen", lang::Value(""));
     std::filesystem::create_directories(native("c/QX5/TEMP"));
+  }
+  // Writes a definition dated a minute back.  A mask made from it counts as
+  // up to date only when it is newer, and the file system dates both writes
+  // by a clock of coarse steps: written within one step, they carry the
+  // same time and the view makes its masks again, with a progress window
+  // whose thread takes the script's steps.
+  void writeDefinition(const std::string& rel, const std::string& content) {
+    write(rel, content);
+    std::filesystem::last_write_time(native(rel), std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
   }
   void TearDown() override {
     table::closeAll();

@@ -24,7 +24,7 @@ class Mv2Edit : public forms::test::RealBuildersFormTest {
   void SetUp() override {
     RealBuildersFormTest::SetUp();
     for (const char* m : {"QXMVDEMO.MV2", "QXVORLAGE.MV2"})
-      write("k/QX5/FIRMA1/" + std::string(m), forms::test::crlf(os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/" + m)));
+      writeDefinition("k/QX5/FIRMA1/" + std::string(m), forms::test::crlf(os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/" + m)));
     lang::eval("DBCREATE('C:\\QX5\\PROG\\MVE.DBF', {{'NAME','C',20,0},{'ORT','C',20,0},{'NOTIZ','C',40,0}})");
     lang::eval("DBUSEAREA(.T., 'DBFNTX', 'C:\\QX5\\PROG\\MVE.DBF', 'MVDEMO', .T.)");
     for (const char* n : {"Adam", "Berta"})
@@ -116,7 +116,7 @@ const char* kInfo =
 
 TEST_F(Mv2Edit, NamedTilesHooksAndLayout) {
   os::test::inFreshProcess([&] {
-    write("k/QX5/FIRMA1/QXMVTEST.MV2", kInfo);
+    writeDefinition("k/QX5/FIRMA1/QXMVTEST.MV2", kInfo);
     qx::test::PublicsKept kept({"nVeto", "nNachVeto"});
     setPublic("nVeto", Value(1));
     setPublic("nNachVeto", Value(0));
@@ -166,7 +166,7 @@ const char* kInfoNeu =
 
 TEST_F(Mv2Edit, NewRecordCommandRunsItsOwnHooks) {
   os::test::inFreshProcess([&] {
-    write("k/QX5/FIRMA1/QXMVNEU.MV2", kInfoNeu);
+    writeDefinition("k/QX5/FIRMA1/QXMVNEU.MV2", kInfoNeu);
     qx::test::PublicsKept kept({"nVetoNeu"});
     setPublic("nVetoNeu", Value(1));
     lang::setVariable("cSeen", Value(std::string{}));
@@ -187,7 +187,7 @@ TEST_F(Mv2Edit, TheEditTilesFlagTextStaysTheSameOnEveryOpen) {
     std::string info = kInfoNeu;
     info.insert(info.find("[ADRESSE]\r\n"), "MV-FORM-EDIT-5 = {{'\"NOTIZ\"', \"\", {{0,0},{},\"+\"}, \"\"}, "
                                             "{'\"ADRESSE\"', \"\", {{0,0},{},\"+\"}, \"\"}}\r\n");
-    write("k/QX5/FIRMA1/QXMVNEU.MV2", info);
+    writeDefinition("k/QX5/FIRMA1/QXMVNEU.MV2", info);
     lang::setVariable("cSeen", Value(std::string{}));
     const Value flags = note("oMV2:oEdit:aEditKachel[1][8][3] + oMV2:oEdit:aEditKachel[2][8][3]");
     for (int i = 0; i < 2; ++i)

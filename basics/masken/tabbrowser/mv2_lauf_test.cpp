@@ -27,7 +27,7 @@ class Mv2Lauf : public forms::test::RealBuildersFormTest {
   void SetUp() override {
     RealBuildersFormTest::SetUp();
     for (const char* m : {"QXMVDEMO.MV2", "QXVORLAGE.MV2"})
-      write("k/QX5/FIRMA1/" + std::string(m), forms::test::crlf(os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/" + m)));
+      writeDefinition("k/QX5/FIRMA1/" + std::string(m), forms::test::crlf(os::test::readFile(std::string(QX_SOURCE_DIR) + "/demo/QX5/FIRMA1/" + m)));
     lang::eval("DBCREATE('C:\\QX5\\PROG\\MVT.DBF', {{'NAME','C',20,0},{'ORT','C',20,0},{'NOTIZ','C',40,0}})");
     lang::eval("DBUSEAREA(.T., 'DBFNTX', 'C:\\QX5\\PROG\\MVT.DBF', 'MVDEMO', .F.)");
     for (const char* n : {"Adam", "Berta", "Caesar"})
