@@ -217,8 +217,6 @@ HtmlConverterSlot& htmlConverterSlot() {
   return *s;
 }
 HtmlConverter htmlConverter() {
-  // The backend being made installs its converter: wait for it.
-  (void)backend();
   HtmlConverterSlot& s = htmlConverterSlot();
   std::lock_guard lock(s.mutex);
   return s.converter;
@@ -424,8 +422,6 @@ Registry& registry() {
   return *r;
 }
 ComponentFactory findFactory(const std::string& id) {
-  // The backend being made registers its components: wait for it.
-  (void)backend();
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   auto it = r.byId.find(lang::upperName(id));

@@ -97,11 +97,7 @@ std::string newPrintFile(const std::string& title) { return os::newPrintFile(os:
 }  // namespace
 
 void setSystemDialogs(SystemDialogs* d) { theDialogs.store(d); }
-SystemDialogs* systemDialogs() {
-  // The backend being made installs its dialogs: wait for it.
-  (void)backend();
-  return theDialogs.load();
-}
+SystemDialogs* systemDialogs() { return theDialogs.load(); }
 
 std::optional<std::string> runFileDialog(const FileDialogRequest& r) {
   // The system's dialog only for a person at the screen: a scripted or

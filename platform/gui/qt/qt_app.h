@@ -9,11 +9,8 @@ namespace qx::gui::qt {
 
 // Makes the QApplication and the Qt backend on the calling (first) thread,
 // runs program on a second thread and the Qt event loop until it returns;
-// returns its result.  With startEarly the program starts while the
-// application is made: for a program that reaches Qt only through the GUI
-// layer, whose first use of the backend waits for it (tests that reach
-// the backend's Qt objects directly start after it).
-int runQtApp(int argc, char** argv, const std::function<int()>& program, bool startEarly = false);
+// returns its result.
+int runQtApp(int argc, char** argv, const std::function<int()>& program);
 
 // On an X server: the keyboard's states and key events go through the
 // server (keyboard.h); elsewhere the process's model stays.

@@ -26,7 +26,7 @@ std::atomic<bool> endAsked{false};
 std::atomic<int> endCode{0};
 }  // namespace
 
-int runQtApp(int argc, char** argv, const std::function<int()>& program, bool startEarly) {
+int runQtApp(int argc, char** argv, const std::function<int()>& program) {
   static int qargc = 1;
   static char* qargv[] = {argc > 0 ? argv[0] : const_cast<char*>("qx"), nullptr};
   int rc = 0;
@@ -47,18 +47,12 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program, bool st
     }
     return true;
   });
-  // Started early, the program runs while the application is made: its
-  // first steps (the start script, the company's settings and tables)
-  // need no window, and its first use of the backend waits until it is
-  // installed.  Otherwise it starts once the backend is there.
+  // The program starts while the application is made: its first steps
+  // (the start script, the company's settings and tables) need no window,
+  // and its first use of the backend waits until it is installed.
   expectBackend();
   QApplication* running = nullptr;
-  std::atomic<bool> made{false};
   std::thread programThread([&] {
-    if (!startEarly) {
-      (void)backend();
-      made.wait(false);
-    }
     const int result = program();
     rc = result;
     // The application is there once the backend is: the end is queued
@@ -93,8 +87,6 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program, bool st
         Qt::QueuedConnection);
     setBackend(qtBackend);
     release.installed = true;
-    made = true;
-    made.notify_all();
     app.exec();
     setProcessEndHook(nullptr);
     // A thread that asked for the end waits for good: it is left behind.
@@ -114,5 +106,5 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program, bool st
 
 extern "C" __attribute__((visibility("default"))) int qxGuiQtRun(int argc, char** argv,
                                                                   qx::gui::ProgramMain programMain) {
-  return qx::gui::qt::runQtApp(argc, argv, [&] { return programMain(argc, argv); }, true);
+  return qx::gui::qt::runQtApp(argc, argv, [&] { return programMain(argc, argv); });
 }
