@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <thread>
 
 #include "platform/gui/window.h"
 
@@ -47,50 +45,12 @@ HeadlessBackend& headlessBackend() {
   return *b;
 }
 
-namespace {
-// A backend announced and not yet installed, and the thread making it.
-struct Announced {
-  std::mutex mutex;
-  std::condition_variable installed;
-  std::thread::id maker;
-};
-Announced& announced() {
-  static auto* a = new Announced;  // never destroyed: threads may wait until exit
-  return *a;
-}
-std::atomic<bool> backendPending{false};
-
-Backend* waitForBackend() {
-  Announced& a = announced();
-  std::unique_lock lock(a.mutex);
-  if (a.maker != std::this_thread::get_id())
-    a.installed.wait(lock, [] { return !backendPending.load(); });
-  return currentBackend.load();
-}
-}  // namespace
-
 Backend& backend() {
-  Backend* b = backendPending.load() ? waitForBackend() : currentBackend.load();
+  Backend* b = currentBackend.load();
   return b ? *b : headlessBackend();
 }
 
-void setBackend(Backend* b) {
-  currentBackend.store(b);
-  if (!backendPending.load()) return;
-  Announced& a = announced();
-  {
-    std::lock_guard lock(a.mutex);
-    backendPending.store(false);
-  }
-  a.installed.notify_all();
-}
-
-void expectBackend() {
-  Announced& a = announced();
-  std::lock_guard lock(a.mutex);
-  a.maker = std::this_thread::get_id();
-  backendPending.store(true);
-}
+void setBackend(Backend* b) { currentBackend.store(b); }
 
 PartRef desktop() {
   static PartRef d = [] {

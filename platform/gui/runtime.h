@@ -108,16 +108,10 @@ class HeadlessBackend : public Backend {
   std::vector<std::pair<int, std::string>> calls_;
 };
 
-// The backend in use.  While one is announced (expectBackend) and not yet
-// installed, a call from any thread but the announcing one waits for it.
 Backend& backend();
 // Installs a backend (nullptr: the headless one).  Install it before the
 // first window is made.
 void setBackend(Backend* b);
-// The calling thread is about to make a backend and install it with
-// setBackend: other threads may start meanwhile, and their first use of
-// the backend waits for it instead of taking the headless one.
-void expectBackend();
 HeadlessBackend& headlessBackend();
 
 // The desktop: parent of every top-level window of every thread.

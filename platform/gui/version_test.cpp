@@ -1,10 +1,5 @@
-// The runtime's version text and the backend it names; the backend a
-// thread gets while another is still making it.
+// The runtime's version text and the backend it names.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "platform/gui/runtime.h"
 
@@ -28,33 +23,6 @@ TEST(VersionText, NamesTheBackendThatShowsTheWindows) {
   // Callers gate gestures on the major version; the text keeps it first.
   EXPECT_EQ(shown.find("Version 1"), std::string::npos);
   EXPECT_EQ(versionText(), "Version 2.00 (headless)");
-}
-
-// A program thread starts while the backend is still being made: its first
-// use waits and gets the backend installed, never the headless one, while
-// the making thread itself is not held up.
-TEST(BackendAnnounced, AThreadStartedBeforeItIsInstalledGetsIt) {
-  Backend& before = backend();
-  NamedBackend qt;
-  expectBackend();
-  EXPECT_EQ(&backend(), &before);  // the maker goes on with what is there
-  std::atomic<bool> asked{false};
-  std::atomic<Backend*> got{nullptr};
-  std::thread program([&] {
-    asked = true;
-    got = &backend();
-  });
-  while (!asked) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(got.load(), nullptr);  // still waiting
-  setBackend(&qt);
-  program.join();
-  EXPECT_EQ(got.load(), &qt);
-  setBackend(&before);
-  // Nothing announced: a thread takes what is installed at once.
-  std::thread later([&] { got = &backend(); });
-  later.join();
-  EXPECT_EQ(got.load(), &before);
 }
 
 }  // namespace

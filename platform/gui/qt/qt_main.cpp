@@ -12,7 +12,6 @@
 
 #include "platform/gui/keyboard.h"
 #include "platform/gui/qt/qt_app.h"
-#include "platform/gui/runtime.h"
 #include "platform/gui/startup.h"
 #include "platform/lang/thread.h"
 
@@ -30,49 +29,27 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
   static int qargc = 1;
   static char* qargv[] = {argc > 0 ? argv[0] : const_cast<char*>("qx"), nullptr};
   int rc = 0;
-  // QUIT in an application thread: the loop ends here, and the process
-  // after it on this thread, never on the asking one (Qt's objects,
-  // its timers among them, must go on the thread they live on).
-  setProcessEndHook([](int code) {
-    // An end asked while the application is still being made waits for it.
-    (void)backend();
-    QCoreApplication* a = QCoreApplication::instance();
-    if (!a || QThread::currentThread() == a->thread()) return false;
-    // exit, not quit: quit first asks every window to close, and ours
-    // leave a close request to the program, so with a window still open
-    // (an error ends the program inside a form) the loop would never end.
-    if (!endAsked.exchange(true)) {
-      endCode = code;
-      QMetaObject::invokeMethod(a, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    }
-    return true;
-  });
-  // The program starts while the application is made: its first steps
-  // (the start script, the company's settings and tables) need no window,
-  // and its first use of the backend waits until it is installed.
-  expectBackend();
-  QApplication* running = nullptr;
-  std::thread programThread([&] {
-    const int result = program();
-    rc = result;
-    // The application is there once the backend is: the end is queued
-    // for its loop, which runs it when it starts if it has not yet.
-    (void)backend();
-    QMetaObject::invokeMethod(running, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-  });
   {
-    // Whatever happens here, no thread stays waiting for the backend.
-    struct Release {
-      bool installed = false;
-      ~Release() {
-        if (!installed) setBackend(nullptr);
-      }
-    } release;
     QApplication app(qargc, qargv);
     app.setQuitOnLastWindowClosed(false);
-    running = &app;
-    auto* qtBackend = new QtBackend;  // kept: parts may outlive the loop
+    auto* backend = new QtBackend;  // kept: parts may outlive the loop
+    setBackend(backend);
     installWindowSystemKeyboard();
+    // QUIT in an application thread: the loop ends here, and the process
+    // after it on this thread, never on the asking one (Qt's objects,
+    // its timers among them, must go on the thread they live on).
+    setProcessEndHook([](int code) {
+      QCoreApplication* a = QCoreApplication::instance();
+      if (!a || QThread::currentThread() == a->thread()) return false;
+      // exit, not quit: quit first asks every window to close, and ours
+      // leave a close request to the program, so with a window still open
+      // (an error ends the program inside a form) the loop would never end.
+      if (!endAsked.exchange(true)) {
+        endCode = code;
+        QMetaObject::invokeMethod(a, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+      }
+      return true;
+    });
     // The font database (fontconfig's list of every installed face) and
     // the widgets' font are set up on this thread while the program opens
     // its company, before its first window asks for font metrics: the two
@@ -85,8 +62,11 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
           (void)QFontMetrics(QApplication::font()).height();
         },
         Qt::QueuedConnection);
-    setBackend(qtBackend);
-    release.installed = true;
+    std::thread programThread([&] {
+      const int result = program();
+      rc = result;
+      QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
     app.exec();
     setProcessEndHook(nullptr);
     // A thread that asked for the end waits for good: it is left behind.
