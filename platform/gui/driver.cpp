@@ -80,6 +80,10 @@ class Script : public IdleDriver {
     std::lock_guard lock(mutex_);
     return !steps_.empty() && mayRun();
   }
+  bool stepsLeft() override {
+    std::lock_guard lock(mutex_);
+    return !steps_.empty();
+  }
   // One thread's steps at a time: a second thread that finds everybody idle
   // at the same moment leaves the next step for the next idle round, while
   // a step that waits for input itself (an EVAL opening a dialog) takes the

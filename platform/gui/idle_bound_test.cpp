@@ -5,8 +5,13 @@
 // nobody answers), else in the loop itself.  Before the bound these tests
 // hung; ctest runs them with a short time-out of their own.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/gui/gui_testutil.h"
 #include "platform/lang/error.h"
@@ -115,6 +120,103 @@ TEST_F(IdleBound, QueuedStepsCountTheBoundAfresh) {
   EXPECT_EQ(seen, "");
   EXPECT_EQ(rounds, 500);
   EXPECT_EQ(driver::stepsLeft(), 0);
+}
+
+
+// Steps that only the main thread runs, as the script leaves the steps after
+// a step that opened a form to the thread running it.  Before the main
+// thread may take the second step (it is then inside the first, waiting in
+// a form's timed loop), the other thread has looked at the idle rule once
+// more, so the test sees what that thread does meanwhile.
+class StepsOfTheMainThread : public IdleDriver {
+ public:
+  explicit StepsOfTheMainThread(std::vector<std::function<void()>> steps) : steps_(std::move(steps)) {
+    main_ = &GuiThread::current();
+    old_ = setIdleDriver(this);
+  }
+  ~StepsOfTheMainThread() override { setIdleDriver(old_); }
+  bool hasSteps() override {
+    std::unique_lock lock(mutex_);
+    if (&GuiThread::current() != main_) {
+      ++othersLooked_;
+      cv_.notify_all();
+      return false;
+    }
+    if (next_ == 1) {
+      const int seen = othersLooked_;
+      cv_.wait_for(lock, std::chrono::seconds(2), [&] { return othersLooked_ > seen + 1; });
+    }
+    return next_ < static_cast<int>(steps_.size());
+  }
+  bool stepsLeft() override {
+    std::lock_guard lock(mutex_);
+    return next_ < static_cast<int>(steps_.size());
+  }
+  void runNextStep() override {
+    std::function<void()> step;
+    {
+      std::lock_guard lock(mutex_);
+      if (next_ >= static_cast<int>(steps_.size())) return;
+      step = steps_[static_cast<std::size_t>(next_++)];
+    }
+    step();
+  }
+
+ private:
+  IdleDriver* old_;
+  GuiThread* main_;
+  std::vector<std::function<void()>> steps_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  int next_ = 0, othersLooked_ = 0;
+};
+
+// A step opens a form whose loop waits with a limit, beside a timed loop in
+// another thread (the monitor's cycle).  While the form's thread has not yet
+// taken the next step, the other thread must neither move the clock on nor
+// fail: the steps are there, only not its own.  It used to move the clock
+// round after round and, past the bound, fail with "GUI waits for input"
+// with steps still queued (seen under load, where the form's thread looks
+// late).
+TEST_F(IdleBound, StepsLeftToAFormsThreadHoldTheClockBesideATimedLoop) {
+  setIdleAdvanceLimitMs(50);
+  driver::useVirtualClock(36000);
+  constexpr int kEnd = ev::kUser + 1;
+  GuiThread& t = GuiThread::current();
+  const std::int64_t start = lang::clock().nowMs();
+  std::atomic<bool> stop{false};
+  std::string besideFailed;
+  std::promise<GuiThreadRef> made;
+  std::thread beside([&] {
+    GuiThread& b = GuiThread::current();
+    made.set_value(GuiThread::currentRef());
+    besideFailed = failure([&] {
+      while (!stop) b.fetch(50);
+    });
+  });
+  const GuiThreadRef besideThread = made.get_future().get();
+  std::atomic<bool> formEnded{false};
+  StepsOfTheMainThread steps({
+      [&] {  // the form: a loop with a tenth of a second as its limit
+        for (;;)
+          if (t.fetch(10).code == kEnd) break;
+        formEnded = true;
+      },
+      [&] { t.post(Event{kEnd, {}, {}, nullptr}); },
+      [&] { t.post(Event{kEnd, {}, {}, nullptr}); },
+  });
+  const std::string mainFailed = failure([&] {
+    for (;;)
+      if (t.fetch(0).code == kEnd) break;
+  });
+  stop = true;
+  besideThread->post(Event{ev::kUser, Value("STOP"), {}, nullptr});
+  beside.join();
+  EXPECT_EQ(besideFailed, "");
+  EXPECT_EQ(mainFailed, "");
+  EXPECT_TRUE(formEnded.load());
+  EXPECT_EQ(lang::clock().nowMs(), start);
+  driver::useRealClock();
 }
 
 }  // namespace

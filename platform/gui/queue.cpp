@@ -355,8 +355,14 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
         idleSince = -1;
         continue;
       }
+      // The steps left belong to the thread running a step that waits
+      // (a form it opened): that thread takes the next one when it looks.
+      // Until then neither the clock moves (a timed loop beside it would
+      // move it past the bound) nor does anybody fail for want of steps.
+      const bool othersSteps = driver && driver->stepsLeft();
+      if (othersSteps) idleSince = -1;
       auto* vc = dynamic_cast<lang::VirtualClock*>(&clock);
-      if (vc && vc->autoAdvance() && minDeadline >= 0) {
+      if (!othersSteps && vc && vc->autoAdvance() && minDeadline >= 0) {
         // Nobody at the screen and no step left: the clock moves on only so
         // far.  Past the bound the wait fails as a wait without limit does,
         // first in a thread that waits without a limit (a box nobody
@@ -375,7 +381,7 @@ Event GuiThread::fetch(std::int64_t limitHundredths) {
           continue;
         }
       }
-      if (minDeadline < 0 && !userPresentFlag.load()) {
+      if (!othersSteps && minDeadline < 0 && !userPresentFlag.load()) {
         std::int64_t r = realMs();
         if (idleSince < 0) idleSince = r;
         if (r - idleSince >= idleGraceMs.load()) {

@@ -40,7 +40,12 @@ using GuiThreadRef = std::shared_ptr<GuiThread>;
 class IdleDriver {
  public:
   virtual ~IdleDriver() = default;
+  // Steps the calling thread may run now.
   virtual bool hasSteps() = 0;
+  // Steps are left, whoever may run them: while a thread runs a step that
+  // waits for input (a form opened by it), the steps after it are that
+  // thread's, and the others only wait for it.
+  virtual bool stepsLeft() { return hasSteps(); }
   // Runs the next step in the calling (waiting) thread.
   virtual void runNextStep() = 0;
 };

@@ -219,16 +219,24 @@ TEST_F(QxfwinRun, RuntimeErrorIsReportedAndEndsWithOne) {
 // The hardcopy from the menu: its form offers the choices, and "Drucken"
 // prints the main window drawn from its parts.  Headless there is no
 // printer and the clerk is told; under the Qt backend the print is a PDF in
-// the print folder.
+// the print folder.  A failed run shows the steps the script ran, with the
+// windows each met (the step trace).
 TEST_F(QxfwinRun, HardcopyPrintsTheMainWindow) {
+  env_.set("QX_GUI_SCRIPT_TRACE", dir_ / "TRACE.TXT");
+  auto steps = [&] {
+    const std::string trace = read("TRACE.TXT");
+    std::filesystem::remove(dir_ / "TRACE.TXT");
+    return "\n--- steps\n" + trace;
+  };
   const std::string script = "GuiTestScript({" + std::string(kLogin) +
                              ", {\"MENUBAR\", \"System\", \"Hardcopy\"}, {\"CLICK\", \"Drucken\"}, 13, "
                              "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, "
                              "{\"MENUBAR\", \"System\", \"Ende\"}})";
-  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << steps();
   const std::string log = read("LOG.TXT");
-  EXPECT_NE(log.find("Print: QXHARDCOPY: kein Drucker"), std::string::npos) << log;
+  EXPECT_NE(log.find("Print: QXHARDCOPY: kein Drucker"), std::string::npos) << log << steps();
   EXPECT_NE(log.find("Hardcopy nicht gedruckt"), std::string::npos) << log;
+  std::filesystem::remove(dir_ / "TRACE.TXT");
   if (!std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) return;
   env_.set("QX_GUI", "qt");
   env_.set("QT_QPA_PLATFORM", "offscreen");
@@ -239,10 +247,10 @@ TEST_F(QxfwinRun, HardcopyPrintsTheMainWindow) {
                         "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, 13, "
                         "{\"MENUBAR\", \"System\", \"Ende\"}})"),
             0)
-      << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+      << output_ << read("TEMP/QXFIBU_ERROR.LOG") << steps();
   // The clerk is told in German which file the print went to.
   EXPECT_NE(read("LOG.TXT").find("Hardcopy gedruckt: R:\\DRUCK\\QXHARDCOPY-1.pdf"), std::string::npos)
-      << read("LOG.TXT");
+      << read("LOG.TXT") << steps();
   int pdfs = 0;
   for (const auto& f : std::filesystem::directory_iterator(dir_ / "DRUCK")) {
     ++pdfs;
