@@ -2,6 +2,7 @@
 #include "platform/os/system.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sched.h>
 #include <pwd.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,62 @@ bool setProcessProcessors(const std::vector<int>& processors) {
     ::closedir(d);
   }
   return ok;
+}
+
+namespace {
+struct SideStart {
+  std::function<void()> body;
+  cpu_set_t all;
+  bool restore = false;
+};
+
+void* runSide(void* arg) {
+  std::unique_ptr<SideStart> s(static_cast<SideStart*>(arg));
+  // Running elsewhere now: every processor of the process again.
+  if (s->restore) ::pthread_setaffinity_np(::pthread_self(), sizeof s->all, &s->all);
+  s->body();
+  return nullptr;
+}
+}  // namespace
+
+static_assert(sizeof(pthread_t) <= sizeof(unsigned long), "a thread id fits the kept number");
+
+SideThread::~SideThread() { detach(); }
+
+bool SideThread::start(std::function<void()> body) {
+  if (running_) return false;
+  auto s = std::make_unique<SideStart>();
+  s->body = std::move(body);
+  pthread_attr_t attr;
+  if (::pthread_attr_init(&attr) != 0) return false;
+  const int here = ::sched_getcpu();
+  CPU_ZERO(&s->all);
+  if (::sched_getaffinity(0, sizeof s->all, &s->all) == 0 && here >= 0 && here < CPU_SETSIZE &&
+      CPU_ISSET(here, &s->all) && CPU_COUNT(&s->all) > 1) {
+    cpu_set_t elsewhere = s->all;
+    CPU_CLR(here, &elsewhere);
+    s->restore = ::pthread_attr_setaffinity_np(&attr, sizeof elsewhere, &elsewhere) == 0;
+  }
+  pthread_t id;
+  const int rc = ::pthread_create(&id, &attr, runSide, s.get());
+  ::pthread_attr_destroy(&attr);
+  if (rc != 0) return false;
+  s.release();
+  id_ = static_cast<unsigned long>(id);
+  running_ = true;
+  return true;
+}
+
+void SideThread::join() {
+  if (!running_) return;
+  running_ = false;
+  ::pthread_join(static_cast<pthread_t>(id_), nullptr);
+}
+
+void SideThread::detach() {
+  if (!running_) return;
+  running_ = false;
+  ::pthread_detach(static_cast<pthread_t>(id_));
 }
 
 int bindProcessToProcessor(long long n) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,28 @@ bool setProcessProcessors(const std::vector<int>& processors);
 // on: 0, a negative number or one beyond their count takes the first.  The
 // processor's number (0-based) or -1 when the binding was refused.
 int bindProcessToProcessor(long long n);
+
+// A thread that begins on another processor than the thread that starts
+// it, where the process may use another one: a thread started beside a
+// busy starter is otherwise often left waiting for the starter's processor
+// for milliseconds.  Once it runs, it may use every processor the process
+// may (as its starter could).  The thread is joined or detached by its
+// owner; one never joined nor detached is detached when the object goes.
+class SideThread {
+ public:
+  SideThread() = default;
+  SideThread(const SideThread&) = delete;
+  SideThread& operator=(const SideThread&) = delete;
+  ~SideThread();
+  // Starts body; false (and body not run) when no thread could be started.
+  bool start(std::function<void()> body);
+  void join();
+  void detach();
+
+ private:
+  unsigned long id_ = 0;
+  bool running_ = false;
+};
 
 // The stack of the process's first thread as pthread_getattr_np gives it
 // (its lowest address and its size: the stack limit below the top of the

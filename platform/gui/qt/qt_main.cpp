@@ -8,12 +8,13 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <system_error>
 
 #include "platform/gui/keyboard.h"
 #include "platform/gui/qt/qt_app.h"
 #include "platform/gui/startup.h"
 #include "platform/lang/thread.h"
+#include "platform/os/system.h"
 
 namespace qx::gui::qt {
 
@@ -54,7 +55,9 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
     // the widgets' font are set up on this thread while the program opens
     // its company, before its first window asks for font metrics: the two
     // would otherwise follow each other.  The database is one for all
-    // threads and guarded by Qt; only the first to ask builds it.
+    // threads and guarded by Qt; only the first to ask builds it.  The
+    // list itself has mostly been read already, beside the loading of this
+    // library (startup.cpp).
     QMetaObject::invokeMethod(
         &app,
         [] {
@@ -62,11 +65,16 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
           (void)QFontMetrics(QApplication::font()).height();
         },
         Qt::QueuedConnection);
-    std::thread programThread([&] {
-      const int result = program();
-      rc = result;
-      QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    });
+    // The program's thread begins on another processor than this one,
+    // which goes on with the font database at once.
+    os::SideThread programThread;
+    if (!programThread.start([&] {
+          const int result = program();
+          rc = result;
+          QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        }))
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                              "the program's thread cannot be started");
     app.exec();
     setProcessEndHook(nullptr);
     // A thread that asked for the end waits for good: it is left behind.
