@@ -15,7 +15,6 @@
 #include "platform/lang/thread.h"
 #include "platform/os/library.h"
 #include "platform/os/path.h"
-#include "platform/os/system.h"
 
 namespace qx::gui {
 
@@ -68,29 +67,7 @@ std::vector<std::string> backendFiles() {
   return out;
 }
 
-// The system's font list (fontconfig's configuration and its caches) is
-// most of what the Qt backend's font database takes to set up, and none of
-// it needs Qt.  It is read on a thread of its own while the backend's
-// libraries load, so that the first window's metrics find it ready instead
-// of the backend's thread reading it then.  The library is the one Qt
-// loads for its fonts anyway; this thread loads it first, so the reading
-// thread never waits for the loader while the backend loads, and it starts
-// on another processor than this busy one.  Without the library, or
-// without a thread, Qt reads the list itself as before; a
-// second reader that comes too early reads its own copy, and one of the
-// two is dropped.
-void startFontListRead() {
-  if (!os::loadSharedLibrary(kFontListLibrary)) return;
-  using Init = int (*)();
-  const auto init = reinterpret_cast<Init>(os::loadedSymbol(kFontListLibrary, "FcInit"));
-  if (!init) return;
-  // Without a thread Qt reads the list when it needs it.
-  os::SideThread reader;
-  if (reader.start([init] { init(); })) reader.detach();
-}
-
 BackendEntry loadBackend(std::string& error) {
-  startFontListRead();
   for (const std::string& file : backendFiles()) {
     std::string why;
     if (!lang::loadLibrary(file, &why)) {

@@ -41,8 +41,5 @@ void setProcessEndHook(ProcessEndHook hook);
 using BackendEntry = int (*)(int argc, char** argv, ProgramMain programMain);
 inline constexpr const char* kQtBackendLibrary = "libqxguiqt.so";
 inline constexpr const char* kQtBackendEntry = "qxGuiQtRun";
-// The system's font list behind Qt's font database (fontconfig), read
-// while the Qt backend loads.
-inline constexpr const char* kFontListLibrary = "libfontconfig.so.1";
 
 }  // namespace qx::gui

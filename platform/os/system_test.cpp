@@ -142,6 +142,37 @@ TEST(SystemTest, TheProcessIsBoundToOneProcessorCountedFromOne) {
   EXPECT_FALSE(setProcessProcessors({-1}));
 }
 
+// A side thread runs its work with every processor of its starter (it only
+// begins elsewhere), is joined after its work, and one that is neither
+// joined nor detached does not keep its owner from going.
+TEST(SideThreadTest, RunsWithTheStartersProcessorsAndIsJoined) {
+  cpu_set_t starter;
+  CPU_ZERO(&starter);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof starter, &starter), 0);
+  std::atomic<int> ran{0};
+  cpu_set_t seen;
+  CPU_ZERO(&seen);
+  {
+    SideThread t;
+    ASSERT_TRUE(t.start([&] {
+      ::sched_getaffinity(0, sizeof seen, &seen);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ran = 1;
+    }));
+    EXPECT_FALSE(t.start([] {}));  // one thread an object
+    t.join();
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_TRUE(CPU_EQUAL(&seen, &starter));
+  }
+  std::atomic<bool> left{false};
+  {
+    SideThread t;
+    ASSERT_TRUE(t.start([&] { left = true; }));
+  }
+  for (int i = 0; i < 2000 && !left; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(left.load());
+}
+
 TEST(LibraryTest, LoadingAndLocating) {
   std::string why;
   EXPECT_FALSE(loadSharedLibrary("/nirgends/libfehlt.so", &why));

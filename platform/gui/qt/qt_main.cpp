@@ -55,9 +55,7 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
     // the widgets' font are set up on this thread while the program opens
     // its company, before its first window asks for font metrics: the two
     // would otherwise follow each other.  The database is one for all
-    // threads and guarded by Qt; only the first to ask builds it.  The
-    // list itself has mostly been read already, beside the loading of this
-    // library (startup.cpp).
+    // threads and guarded by Qt; only the first to ask builds it.
     QMetaObject::invokeMethod(
         &app,
         [] {
