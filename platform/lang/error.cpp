@@ -6,8 +6,8 @@
 
 #include "platform/lang/args.h"
 #include "platform/lang/callstack.h"
-#include "platform/lang/classes_deferred.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
 

@@ -12,14 +12,18 @@
 namespace qx::forms {
 namespace {
 
+// One or more of each batch.
+const char* const kNames[] = {"GuiPart",      "GuiDialog",     "GuiCrtWindow", "GuiPrinter",   "ERROR",
+                              "Thread",       "Signal",        "MVProjekt",    "Emask",        "MVBrowser",
+                              "TabBrowser",   "XbpReg",        "QXSOCKET",     "SERVERTHREAD", "CLIENTTHREAD",
+                              "MagicHelp",    "MagicHelpLabel", "ProjektThread", "QxProgress", "QxAdsSession",
+                              "QxADS"};
+
 TEST(DeferredLibraryClasses, EveryBatchRegistersExactlyTheClassesItDeclares) {
-  // declared at load, without their tables yet
-  for (const char* name : {"GuiPart", "GuiDialog", "GuiCrtWindow", "GuiPrinter", "ERROR", "MVProjekt", "Emask",
-                           "MVBrowser", "TabBrowser", "XbpReg"})
-    EXPECT_TRUE(lang::isFunction(name)) << name;
+  // each name declared at load
+  for (const char* name : kNames) EXPECT_TRUE(lang::isFunction(name)) << name;
   EXPECT_EQ(lang::detail::checkDeferredClasses(), std::vector<std::string>{});
-  for (const char* name : {"GuiPart", "GuiDialog", "GuiCrtWindow", "GuiPrinter", "ERROR", "MVProjekt", "Emask",
-                           "MVBrowser", "TabBrowser", "XbpReg"}) {
+  for (const char* name : kNames) {
     const lang::ClassDef* c = lang::findClass(name);
     ASSERT_NE(c, nullptr) << name;
     EXPECT_TRUE(lang::namesEqual(c->name(), name)) << name;
