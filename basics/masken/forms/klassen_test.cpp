@@ -17,7 +17,8 @@ const char* const kNames[] = {"GuiPart",      "GuiDialog",     "GuiCrtWindow", "
                               "Thread",       "Signal",        "MVProjekt",    "Emask",        "MVBrowser",
                               "TabBrowser",   "XbpReg",        "QXSOCKET",     "SERVERTHREAD", "CLIENTTHREAD",
                               "MagicHelp",    "MagicHelpLabel", "ProjektThread", "QxProgress", "QxAdsSession",
-                              "QxADS"};
+                              "QxADS",        "QxWindowsOrdner", "QxTaskThread", "LiLa",      "MxPrintScreen",
+                              "MyDateTime",   "Fileinfo",      "FileInfoException", "QuickFind"};
 
 TEST(DeferredLibraryClasses, EveryBatchRegistersExactlyTheClassesItDeclares) {
   // each name declared at load
