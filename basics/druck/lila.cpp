@@ -10,6 +10,7 @@
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -247,7 +248,8 @@ const lang::ClassDef& liLaKlasse() {
   return def;
 }
 
-const bool kKlasse = (liLaKlasse(), true);
+// (built when first asked for)
+const bool kKlasse = (lang::deferClasses({"LiLa"}, [] { liLaKlasse(); }), true);
 
 }  // namespace
 

@@ -55,7 +55,8 @@ void valueMember(lang::ClassBuilder<T>& b, const char* name, lang::Value F::*f) 
 }
 
 // The member tables of each group of classes, registered in this order
-// (parents before children) by one registration at load time.
+// (parents before children) by one batch built when one of the classes is
+// first asked for (functions.cpp declares their names at load time).
 void registerCoreClasses();
 void registerListClasses();
 void registerMenuClasses();

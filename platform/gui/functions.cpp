@@ -6,6 +6,7 @@
 #include "platform/gui/presspace.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
 
@@ -16,13 +17,23 @@ using namespace detail;
 
 namespace {
 
-// The classes first (parents before children), once, as the library loads.
+// The classes (parents before children), built when one of them is first
+// asked for; their names are declared as the library loads.
+void registerClasses() {
+  registerCoreClasses();
+  registerListClasses();
+  registerMenuClasses();
+  registerContentClasses();
+}
 struct Registration {
   Registration() {
-    registerCoreClasses();
-    registerListClasses();
-    registerMenuClasses();
-    registerContentClasses();
+    lang::deferClasses({"GuiPart", "GuiDesktop", "GuiDrawingArea", "GuiDialog", "GuiStatic", "GuiPushButton",
+                        "GuiCheckBox", "GuiRadioButton", "GuiSle", "GuiMle", "GuiScrollBar", "GuiPresSpace",
+                        "GuiFont", "GuiBitmap", "GuiClipBoard", "GuiListBox", "GuiComboBox", "GuiTreeItem",
+                        "GuiTreeView", "GuiMenu", "GuiMenuBar", "GuiToolBar", "GuiStatusBar", "GuiTabPage",
+                        "GuiBrowseColumn", "GuiBrowse", "GuiHtmlView", "GuiRichText", "GuiActiveXHost",
+                        "GuiCrtWindow"},
+                       &registerClasses);
   }
 } registration;
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/lang/args.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/registry.h"
 
 namespace qx::gui {
@@ -22,7 +23,7 @@ Value names() {
   return a;
 }
 
-bool declare() {
+void declare() {
   lang::ClassBuilder<Printer> b("GuiPrinter");
   b.method("create", [](Printer& p, lang::Args& a) -> Value {
     const std::vector<std::string> all = installedPrinters();
@@ -51,9 +52,8 @@ bool declare() {
   b.property(
       "cargo", [](Printer& p) { return p.cargo; }, [](Printer& p, const Value& v) { p.cargo = v; });
   b.build();
-  return true;
 }
-const bool kDeclared = declare();
+const bool kDeclared = (lang::deferClasses({"GuiPrinter"}, [] { declare(); }), true);
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "platform/lang/classes.h"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <set>
 #include <shared_mutex>
 #include <stdexcept>
@@ -7,6 +10,7 @@
 
 #include "platform/lang/array_clone.h"
 #include "platform/lang/backref.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/error.h"
 #include "platform/lang/textutil.h"
 
@@ -26,10 +30,33 @@ class ClassObject final : public Object {
   const ClassDef* def_;
 };
 
+// A batch of deferClasses and one of its names.
+struct DeferredBatch {
+  void (*build)() = nullptr;
+  std::once_flag once;
+};
+struct DeferredClass {
+  std::string name;
+  std::string module;  // as given
+  DeferredBatch* batch = nullptr;
+  // The class the name stands for once registered (by the batch's build, or
+  // before it by a registration from elsewhere: fromElsewhere).
+  std::atomic<const ClassDef*> def{nullptr};
+  bool fromElsewhere = false;
+};
+
 struct ClassTable {
   std::shared_mutex mutex;
   std::unordered_map<std::string, const ClassDef*, NameHash, NameEq> classes;
   std::vector<std::unique_ptr<ClassDef>> all;  // replaced tables stay alive
+  // Names of deferClasses (built or not); the records live as long as the
+  // process, since their class functions point at them.
+  std::unordered_map<std::string, DeferredClass*, NameHash, NameEq> deferred;
+  std::vector<std::unique_ptr<DeferredClass>> deferredRecords;
+  std::vector<std::unique_ptr<DeferredBatch>> batches;
+  // Classes a batch's build registered without declaring them (for
+  // checkDeferredClasses).
+  std::vector<std::string> undeclared;
 };
 
 ClassTable& classTable() {
@@ -39,6 +66,40 @@ ClassTable& classTable() {
 
 Value classFunction(Args&, const void* data) {
   return static_cast<const ClassDef*>(data)->classObject();
+}
+
+// The batches this thread is building now (innermost last): a look-up from
+// inside a build does not wait for that build.
+thread_local std::vector<const DeferredBatch*> tBuilding;
+
+bool buildingOnThisThread(const DeferredBatch* b) {
+  return std::find(tBuilding.begin(), tBuilding.end(), b) != tBuilding.end();
+}
+
+// Builds the batch of a deferred name unless it is built (or being built by
+// this thread).
+void buildDeferred(DeferredClass& c) {
+  if (c.def.load(std::memory_order_acquire)) return;
+  DeferredBatch* b = c.batch;
+  if (buildingOnThisThread(b)) return;
+  std::call_once(b->once, [b] {
+    tBuilding.push_back(b);
+    struct Pop {
+      ~Pop() { tBuilding.pop_back(); }
+    } pop;
+    b->build();
+  });
+}
+
+// The class function of a deferred name: the batch first.
+Value deferredClassFunction(Args&, const void* data) {
+  auto& c = *static_cast<DeferredClass*>(const_cast<void*>(data));
+  buildDeferred(c);
+  const ClassDef* d = c.def.load(std::memory_order_acquire);
+  // (only while its own batch is still being built on this thread, or from a
+  // builder that does not register it: checkDeferredClasses)
+  if (!d) raiseError(kGenNoFunc, "Undefined function", c.name);
+  return d->classObject();
 }
 
 thread_local Value tlsSelf;
@@ -277,6 +338,16 @@ Value ClassDef::classObject() const { return Value(classObject_); }
 
 const ClassDef* findClass(std::string_view name) {
   auto& t = classTable();
+  DeferredClass* pending = nullptr;
+  {
+    std::shared_lock lock(t.mutex);
+    auto it = t.classes.find(name);
+    if (it != t.classes.end()) return it->second;
+    auto d = t.deferred.find(name);
+    if (d == t.deferred.end() || d->second->def.load(std::memory_order_acquire)) return nullptr;
+    pending = d->second;
+  }
+  buildDeferred(*pending);
   std::shared_lock lock(t.mutex);
   auto it = t.classes.find(name);
   return it == t.classes.end() ? nullptr : it->second;
@@ -286,14 +357,72 @@ const ClassDef& registerClass(std::unique_ptr<ClassDef> def, std::string_view mo
   def->classObject_ = std::make_shared<ClassObject>(def.get());
   def->registered_ = true;
   const ClassDef* d = def.get();
+  bool withFunction = true;
   {
     auto& t = classTable();
     std::unique_lock lock(t.mutex);
     t.all.push_back(std::move(def));
-    t.classes[d->name()] = d;
+    auto r = t.deferred.find(d->name());
+    DeferredClass* c = r == t.deferred.end() ? nullptr : r->second;
+    const bool fromItsBatch = c && buildingOnThisThread(c->batch);
+    if (!c && !tBuilding.empty()) t.undeclared.push_back(d->name());
+    if (c && !c->def.load(std::memory_order_relaxed)) {
+      // The declared class arrives.  Its class function is the one
+      // deferClasses registered, which now gives this class.
+      c->fromElsewhere = !fromItsBatch;
+      c->def.store(d, std::memory_order_release);
+      t.classes[d->name()] = d;
+      withFunction = !namesEqual(c->module, module);
+    } else if (c && fromItsBatch && c->fromElsewhere) {
+      // Registered from elsewhere after the declaration: that class stays.
+      return *d;
+    } else {
+      t.classes[d->name()] = d;
+    }
   }
-  registerFunction(d->name(), &classFunction, d, module);
+  if (withFunction) registerFunction(d->name(), &classFunction, d, module);
   return *d;
+}
+
+void deferClasses(std::initializer_list<std::string_view> names, void (*build)(), std::string_view module) {
+  auto& t = classTable();
+  DeferredBatch* batch = nullptr;
+  std::vector<DeferredClass*> made;
+  {
+    std::unique_lock lock(t.mutex);
+    t.batches.push_back(std::make_unique<DeferredBatch>());
+    batch = t.batches.back().get();
+    batch->build = build;
+    for (std::string_view n : names) {
+      auto c = std::make_unique<DeferredClass>();
+      c->name = std::string(n);
+      c->module = std::string(module);
+      c->batch = batch;
+      // A class of the name registered before is replaced, as by a table
+      // built now (its objects keep it).
+      if (auto old = t.classes.find(n); old != t.classes.end()) t.classes.erase(old);
+      t.deferred[c->name] = c.get();
+      made.push_back(c.get());
+      t.deferredRecords.push_back(std::move(c));
+    }
+  }
+  for (DeferredClass* c : made) registerFunction(c->name, &deferredClassFunction, c, module);
+}
+
+std::vector<std::string> detail::checkDeferredClasses() {
+  auto& t = classTable();
+  std::vector<DeferredClass*> all;
+  {
+    std::shared_lock lock(t.mutex);
+    for (auto& c : t.deferredRecords) all.push_back(c.get());
+  }
+  for (DeferredClass* c : all) buildDeferred(*c);
+  std::vector<std::string> wrong;
+  std::shared_lock lock(t.mutex);
+  for (DeferredClass* c : all)
+    if (!c->def.load(std::memory_order_acquire)) wrong.push_back(c->name + ": declared, not registered by its builder");
+  for (const std::string& n : t.undeclared) wrong.push_back(n + ": registered by a builder that does not declare it");
+  return wrong;
 }
 
 void detail::linkParent(ClassDef& def, std::string_view parentName,

@@ -7,6 +7,7 @@
 #include "platform/lang/args.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
 
@@ -92,8 +93,9 @@ const ClassDef& errorClass() {
 }
 
 // The class is declared when the library loads, so ERROR() and the
-// class name are known before the first error.
-[[maybe_unused]] const ClassDef& errorClassAtLoad = errorClass();
+// class name are known before the first error; its table is built when
+// first asked for.
+[[maybe_unused]] const bool errorClassDeclared = (deferClasses({"ERROR"}, [] { errorClass(); }, "PLATFORM"), true);
 
 }  // namespace
 

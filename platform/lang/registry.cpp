@@ -20,8 +20,14 @@ namespace qx::lang {
 bool namesEqual(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
   if (std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  // Bytes that differ must be one letter in its two cases: they differ only
+  // in bit 5, and the byte with it set is a lower-case letter.
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;
+    const unsigned char lower = x | 0x20u;
+    if ((x ^ y) != 0x20u || lower < 'a' || lower > 'z') return false;
+  }
   return true;
 }
 

@@ -34,6 +34,32 @@ std::string setUpStrfilePair() {
   return {};  // a real one is registered: compare entries instead
 }
 
+// Names compare alike when they differ only in the case of ASCII letters:
+// every pair of bytes, alone and inside a longer name, against the rule
+// written out byte by byte.
+TEST(LangRegistry, NamesAreEqualExactlyWhenTheyDifferOnlyInTheCaseOfLetters) {
+  auto byRule = [](std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    return true;
+  };
+  int equal = 0;
+  for (int x = 0; x < 256; ++x)
+    for (int y = 0; y < 256; ++y) {
+      const std::string a(1, static_cast<char>(x)), b(1, static_cast<char>(y));
+      ASSERT_EQ(namesEqual(a, b), byRule(a, b)) << x << " " << y;
+      std::string la = "cQxLauf_w", lb = "CqXlAUF_W";
+      la[x % 9] = static_cast<char>(x);
+      lb[x % 9] = static_cast<char>(y);
+      ASSERT_EQ(namesEqual(la, lb), byRule(la, lb)) << x << " " << y;
+      equal += namesEqual(a, b);
+    }
+  EXPECT_EQ(equal, 256 + 2 * 26);
+  EXPECT_FALSE(namesEqual("ab", "abc"));
+  EXPECT_TRUE(namesEqual("", ""));
+}
+
 TEST(LangRegistry, CallersModuleWinsThenPlatform) {
   std::string platformText = setUpStrfilePair();
   const FunctionEntry* fromBasics = findFunction("STRFILE", "QXVYKBASICS");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
@@ -357,7 +358,7 @@ namespace {
 
 std::int64_t hundredthsArg(const Value& v) { return v.isNumber() ? v.asInt() : -1; }
 
-[[maybe_unused]] const ClassDef& threadClass = [] () -> const ClassDef& {
+void declareThreadClass() {
   ClassBuilder<Thread> b("Thread", "PLATFORM");
   b.member("cargo", &Thread::cargo);
   b.property("active", [](Thread& t) { return Value(t.active()); });
@@ -386,18 +387,27 @@ std::int64_t hundredthsArg(const Value& v) { return v.isNumber() ? v.asInt() : -
     return old;
   });
   b.method("synchronize", [](Thread& t, Args& a) { return Value(t.wait(hundredthsArg(a[0]))); });
-  return b.build();
-}();
+  b.build();
+}
 
-[[maybe_unused]] const ClassDef& signalClass = [] () -> const ClassDef& {
+void declareSignalClass() {
   ClassBuilder<Signal> b("Signal", "PLATFORM");
   b.method("wait", [](Signal& s, Args& a) { return Value(s.wait(hundredthsArg(a[0]))); });
   b.method("signal", [](Signal& s, Args&) {
     s.signal();
     return Value();
   });
-  return b.build();
-}();
+  b.build();
+}
+
+// (built when first asked for)
+[[maybe_unused]] const bool classesDeclared = (deferClasses({"Thread", "Signal"},
+                                                            [] {
+                                                              declareThreadClass();
+                                                              declareSignalClass();
+                                                            },
+                                                            "PLATFORM"),
+                                               true);
 
 }  // namespace
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sched.h>
 
 #include <atomic>
+#include <cstdio>
+#include <exception>
 #include <iostream>
 #include <thread>
 #include <unistd.h>
@@ -182,6 +185,24 @@ TEST(LibraryTest, LoadingAndLocating) {
   // This test program holds the function below.
   const std::string self = objectPathOf(reinterpret_cast<const void*>(&processId));
   EXPECT_FALSE(self.empty());
+}
+
+// The loader's own answer for an address: the program's name for the
+// program, the library's path for a library, nothing outside them.
+std::string loaderName(const void* address) {
+  Dl_info info{};
+  return ::dladdr(address, &info) && info.dli_fname ? info.dli_fname : "";
+}
+
+TEST(LibraryTest, AnAddressIsLocatedInTheObjectTheLoaderNamesForIt) {
+  int onTheStack = 0;
+  static int inTheProgram = 0;
+  const void* places[] = {reinterpret_cast<const void*>(&processId), reinterpret_cast<const void*>(&::getpid),
+                          reinterpret_cast<const void*>(&std::terminate), static_cast<const void*>(stdout),
+                          &inTheProgram, &onTheStack};
+  for (const void* p : places) EXPECT_EQ(objectPathOf(p), loaderName(p)) << p;
+  EXPECT_NE(objectPathOf(reinterpret_cast<const void*>(&::getpid)).find("libc.so"), std::string::npos);
+  EXPECT_EQ(objectPathOf(&onTheStack), "");
 }
 
 }  // namespace

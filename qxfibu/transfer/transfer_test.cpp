@@ -18,6 +18,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/lang/classes.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/os/os_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
@@ -64,6 +66,16 @@ class Transfer : public FibuDemo {
 const char* kObjekt =
     "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\TRATEST.DBF', 'TRT', .F.), TRT->(DBGOTOP()), "
     "o := QxTransfer():new('TRATEST', {'TRATEST'}), o:cDir := 'R:\\QX5\\TRA\\AUS\\', o:cDateiName := '', 'ok'";
+
+// The writer's class is built when first asked for; so is every class the
+// program's libraries declare, each batch exactly the names it declares.
+TEST(TransferClass, IsDeclaredAtLoadAndEveryBatchOfTheProgramRegistersWhatItDeclares) {
+  EXPECT_TRUE(lang::isFunction("QxTransfer"));
+  EXPECT_EQ(lang::detail::checkDeferredClasses(), std::vector<std::string>{});
+  const lang::ClassDef* c = lang::findClass("qxtransfer");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(lang::callFunction("QxTransfer").object(), c->classObject().object());
+}
 
 TEST_F(Transfer, TheWriterWritesTheWorkedLineAndChangeRecords) {
   auto r = eval({kTabelle, kObjekt,

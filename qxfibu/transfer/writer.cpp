@@ -23,6 +23,7 @@
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -354,7 +355,7 @@ void klassenVariable(lang::ClassBuilder<Transfer>& b, const char* name) {
       });
 }
 
-const bool registriert = [] {
+void klasseAnlegen() {
   lang::ClassBuilder<Transfer> b("QxTransfer");
   klassenVariable<&KlassenStand::cDateiName>(b, "cDateiName");
   klassenVariable<&KlassenStand::cLastRubrik>(b, "cLastRubrik");
@@ -422,8 +423,9 @@ const bool registriert = [] {
                 return o.self();
               })
       .build();
-  return true;
-}();
+}
+// (built when first asked for)
+const bool registriert = (lang::deferClasses({"QxTransfer"}, &klasseAnlegen), true);
 
 }  // namespace
 

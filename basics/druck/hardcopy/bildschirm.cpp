@@ -27,6 +27,7 @@
 #include "platform/gui/presspace.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/thread.h"
@@ -202,7 +203,8 @@ bool klasse() {
   b.build();
   return true;
 }
-const bool kKlasse = klasse();
+// (built when first asked for)
+const bool kKlasse = (lang::deferClasses({"MxPrintScreen"}, [] { klasse(); }), true);
 
 }  // namespace
 

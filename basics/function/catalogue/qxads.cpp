@@ -8,6 +8,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/ini/ini.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/table/server_data.h"
@@ -230,9 +231,12 @@ void installSessionCalls() {
   table::setSessionCalls(std::move(calls));
 }
 
+// (the classes built when first asked for)
 const bool classesBuilt = [] {
-  ads::buildSessionClass();
-  buildAdsClass();
+  lang::deferClasses({"QxAdsSession", "QxADS"}, [] {
+    ads::buildSessionClass();
+    buildAdsClass();
+  });
   installSessionCalls();
   return true;
 }();

@@ -10,6 +10,7 @@
 #include "platform/gui/runtime.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -239,7 +240,8 @@ Value newProjektThread(const Value& mask, const Value& title, const Value& count
 }
 
 namespace {
-const bool kDeclared = (registerProjektThreadClass(), true);
+// (built when first asked for)
+const bool kDeclared = (lang::deferClasses({"ProjektThread"}, &registerProjektThreadClass), true);
 }
 
 }  // namespace qx::dialogs

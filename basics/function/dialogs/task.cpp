@@ -21,6 +21,7 @@
 #include "platform/lang/args.h"
 #include "platform/lang/backref.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -418,7 +419,8 @@ bool declareClass() {
   return true;
 }
 
-const bool kDeclared = (registerTaskClass(), true);
+// (built when first asked for)
+const bool kDeclared = (lang::deferClasses({"QxTaskThread"}, &registerTaskClass), true);
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "platform/gui/window.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -379,7 +380,8 @@ void registerToolTipClasses() {
 }
 
 namespace {
-const bool kDeclared = (registerToolTipClasses(), true);
+// (built when first asked for)
+const bool kDeclared = (lang::deferClasses({"MagicHelp", "MagicHelpLabel"}, &registerToolTipClasses), true);
 }
 
 }  // namespace qx::dialogs

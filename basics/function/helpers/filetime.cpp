@@ -6,6 +6,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/zeitzone.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/format.h"
@@ -475,7 +476,9 @@ void buildClasses() {
       .build();
 }
 
-const bool classesRegistered = (registerClasses(), true);
+// (built when first asked for)
+const bool classesRegistered =
+    (lang::deferClasses({"MyDateTime", "Fileinfo", "FileInfoException"}, &registerClasses), true);
 
 }  // namespace
 

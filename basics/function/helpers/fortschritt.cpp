@@ -18,6 +18,7 @@
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
@@ -157,10 +158,8 @@ const lang::ClassDef& progressClass() {
   return *lang::findClass("QxProgress");
 }
 
-const bool classBuilt = [] {
-  progressClass();
-  return true;
-}();
+// (built when first asked for)
+const bool classBuilt = (lang::deferClasses({"QxProgress"}, [] { progressClass(); }), true);
 
 double secondsNow() { return lang::clock().secondsSinceMidnight(); }
 

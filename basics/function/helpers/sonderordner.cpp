@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/lang/classes.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/registry.h"
 #include "platform/os/dir.h"
 #include "platform/os/file.h"
@@ -176,7 +177,7 @@ struct QxWindowsOrdnerObjekt : lang::Object {};
 // The folders are asked through the class object (QxWindowsOrdner():Personal()
 // and QxWindowsOrdner():_Get_(5, .F.)) and through an instance, whose members
 // also read without parentheses (QxWindowsOrdner():new():Personal).
-const bool registered = [] {
+void declareClass() {
   lang::ClassBuilder<QxWindowsOrdnerObjekt> b("QxWindowsOrdner");
   b.classMethod("_Get_", [](lang::Args& a) { return query(a[0], a[1]); });
   b.method("_Get_", [](QxWindowsOrdnerObjekt&, lang::Args& a) { return query(a[0], a[1]); });
@@ -188,8 +189,9 @@ const bool registered = [] {
     b.method(o.member, [id](QxWindowsOrdnerObjekt&, lang::Args& a) { return query(Value(id), a[0]); });
   }
   b.build();
-  return true;
-}();
+}
+// (built when first asked for)
+const bool registered = (lang::deferClasses({"QxWindowsOrdner"}, &declareClass), true);
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include <system_error>
 
 #include "basics/function/ini/ini_intern.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/registry.h"
 #include "platform/os/dir.h"
 #include "platform/os/file.h"
@@ -863,7 +864,7 @@ bool logicalArg(const Value& v, bool dflt) { return v.isLogical() ? v.logical() 
 
 Value self(XbpReg& r) { return Value(std::static_pointer_cast<lang::Object>(r.shared_from_this())); }
 
-const bool registered = [] {
+void declareClass() {
   lang::ClassBuilder<XbpReg>("XbpReg")
       .method("init",
               [](XbpReg& r, lang::Args& a) {
@@ -893,8 +894,9 @@ const bool registered = [] {
       .property("status", [](XbpReg& r) { return Value(r.Status()); })
       .property("keyName", [](XbpReg& r) { return Value(r.KeyName()); })
       .build();
-  return true;
-}();
+}
+// (built when first asked for)
+const bool registered = (lang::deferClasses({"XbpReg"}, &declareClass), true);
 
 }  // namespace
 

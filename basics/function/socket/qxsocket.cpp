@@ -20,6 +20,7 @@
 #include "basics/function/socket/literal_reader.h"
 #include "platform/lang/args.h"
 #include "platform/lang/array_clone.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -630,7 +631,7 @@ void declareConnection(std::string_view name, bool eigene) {
   }
 }
 
-bool declareClasses() {
+void declareClasses() {
   {
     lang::ClassBuilder<QxSocketObject> b("QXSOCKET");
     b.var("deaktivClient", Value(true))
@@ -667,10 +668,10 @@ bool declareClasses() {
   }
   declareListener("SERVERTHREAD", "CLIENTTHREAD");
   declareConnection("CLIENTTHREAD", false);
-  return true;
 }
 
-const bool kDeclared = declareClasses();
+// (built when first asked for)
+const bool kDeclared = (lang::deferClasses({"QXSOCKET", "SERVERTHREAD", "CLIENTTHREAD"}, &declareClasses), true);
 
 }  // namespace
 

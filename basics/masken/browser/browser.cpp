@@ -9,6 +9,7 @@
 #include "basics/masken/browser/intern.h"
 #include "basics/masken/forms/farben.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -317,7 +318,8 @@ void ensureBrowserClass() {
 }
 
 namespace {
-[[maybe_unused]] const bool kDeclared = (ensureBrowserClass(), true);
+// (built when first asked for)
+[[maybe_unused]] const bool kDeclared = (lang::deferClasses({"MVBrowser"}, &ensureBrowserClass), true);
 }
 
 Value Browser_Create(const Value& nNrArg, const Value& oProjekt, const Value& cRubrikArg, const Value& oObj) {

@@ -24,6 +24,7 @@
 #include "platform/gui/runtime.h"
 #include "platform/gui/window.h"
 #include "platform/lang/backref.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/format.h"
@@ -973,7 +974,8 @@ void build() {
   lang::declareBackReference(b.build(), "oProjekt");
 }
 
-const bool kRegistered = (build(), true);
+// (built when first asked for)
+const bool kRegistered = (lang::deferClasses({"Emask"}, &build, "QXVYKBASICS"), true);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "basics/masken/forms/schrift.h"
 #include "basics/masken/forms/werte.h"
 #include "platform/lang/backref.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
@@ -265,7 +266,8 @@ void registerMVProjekt() {
 }
 
 namespace {
-const bool kRegistered = (registerMVProjekt(), true);
+// (built when first asked for)
+const bool kRegistered = (lang::deferClasses({"MVProjekt"}, &registerMVProjekt), true);
 }
 
 Value newMVProjekt(const Value& projIni, std::string_view name, const Value& parent, const Value& owner,

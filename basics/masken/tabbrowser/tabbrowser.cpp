@@ -10,6 +10,7 @@
 #include "basics/masken/forms/objekt.h"
 #include "platform/gui/part.h"
 #include "platform/lang/args.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
@@ -435,7 +436,8 @@ void ensureTabBrowserClass() {
 }
 
 namespace {
-[[maybe_unused]] const bool kDeclared = (ensureTabBrowserClass(), true);
+// (built when first asked for)
+[[maybe_unused]] const bool kDeclared = (lang::deferClasses({"TabBrowser"}, &ensureTabBrowserClass), true);
 
 Value TabBrowser_Create(const Value& nNrArg, const Value& oProjekt, const Value& cRubrik, const Value& oObj,
                         const Value& aSchrift) {

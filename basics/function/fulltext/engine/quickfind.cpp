@@ -8,6 +8,7 @@
 
 #include "basics/function/fulltext/engine/qfind.h"
 #include "platform/lang/classes.h"
+#include "platform/lang/classes_deferred.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/settings.h"
@@ -176,7 +177,7 @@ class QuickFind : public lang::Object {
   }
 };
 
-const bool built = [] {
+void declareClass() {
   lang::ClassBuilder<QuickFind> b("QuickFind");
   b.member("lpAPIdata", &QuickFind::lpAPIdata)
       .member("szFilename", &QuickFind::szFilename)
@@ -268,8 +269,9 @@ const bool built = [] {
     if (a.isByRef(0)) a.ref(0) = Value(o.buildcmnd(a[1].isText() ? a[1].text() : std::string()));
   });
   b.build();
-  return true;
-}();
+}
+// (built when first asked for)
+const bool built = (lang::deferClasses({"QuickFind"}, &declareClass), true);
 
 }  // namespace
 
