@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "platform/os/path.h"
@@ -93,6 +94,15 @@ void File::close() {
   writable_ = false;
 }
 
+File File::ownReader() const {
+  File f;
+  if (fd_ < 0) return f;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  f.fd_ = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f.fd_ >= 0) f.native_ = native_;
+  return f;
+}
+
 File File::open(std::string_view windowsPath, Access access, Share share, Disposition disposition,
                 std::error_code& ec) {
   ec.clear();
@@ -106,8 +116,15 @@ File File::open(std::string_view windowsPath, Access access, Share share, Dispos
       ec.clear();
     }
   }
-  MappedPath mapped = toNativePath(windowsPath);
+  struct stat seen;
+  bool found = false, missing = false;
+  MappedPath mapped = toNativePath(windowsPath, seen, found, &missing);
   if (!mapped) {
+    ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    return {};
+  }
+  // (a file that must exist and was just found missing under any case)
+  if (missing && disposition == Disposition::OpenExisting) {
     ec = std::make_error_code(std::errc::no_such_file_or_directory);
     return {};
   }

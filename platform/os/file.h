@@ -69,6 +69,13 @@ class File {
 
   bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
+  // A description of this open file of its own, for reading alone: the
+  // same file whatever became of its name, with no share lock (nothing
+  // opens anew: the file is open already) and no lock ever.  Threads that
+  // read one file at once through descriptions of their own do not wait
+  // on each other for the kernel's count of a description's uses and its
+  // read-ahead state.  Closed when the system gives none.
+  File ownReader() const;
   // True when the Linux path names this open file now (not a file made in
   // its place after it was deleted or renamed away).
   bool isStillAt(const std::string& nativePath) const;

@@ -293,6 +293,36 @@ TEST_F(FileTest, ShareModesBetweenHandlesOfOneProcess) {
   EXPECT_FALSE(openError(p, Access::Read, Share::Exclusive));
 }
 
+// A reader of its own reads the handle's file, also when the name went to
+// another file before it was made and when the file was deleted before;
+// it takes no share lock: it neither keeps a later exclusive open out nor
+// counts as the file being open once its handle is closed.
+TEST_F(FileTest, AnOwnReaderReadsTheHandlesFileWithoutAShare) {
+  const char* p = "K:\\DATEN\\QXBUCH.DBF";
+  File a = open(p, Access::ReadWrite, Share::Exclusive);
+  ASSERT_TRUE(a.isOpen());
+  std::filesystem::rename(dir / "DATEN/QXBUCH.DBF", dir / "DATEN/ALT.DBF");
+  test::writeFile(dir / "DATEN/QXBUCH.DBF", "abcdefghij");
+  File r = a.ownReader();
+  ASSERT_TRUE(r.isOpen());
+  char b[4] = {};
+  EXPECT_EQ(r.readAt(b, 4, 3), 4);
+  EXPECT_EQ(std::string(b, 4), "3456");
+  std::filesystem::remove(dir / "DATEN/ALT.DBF");
+  File gone = a.ownReader();
+  ASSERT_TRUE(gone.isOpen());
+  EXPECT_EQ(gone.readAt(b, 4, 0), 4);
+  EXPECT_EQ(std::string(b, 4), "0123");
+  std::filesystem::rename(dir / "DATEN/QXBUCH.DBF", dir / "DATEN/NEU.DBF");
+  File held = open("K:\\DATEN\\NEU.DBF", Access::Read, Share::Shared);
+  ASSERT_TRUE(held.isOpen());
+  File other = held.ownReader();
+  ASSERT_TRUE(other.isOpen());
+  held.close();
+  EXPECT_FALSE(openError("K:\\DATEN\\NEU.DBF", Access::ReadWrite, Share::Exclusive));  // no share held
+  EXPECT_FALSE(File().ownReader().isOpen());
+}
+
 // A second process holds the file: the helper program opens it and keeps it
 // open until it is ended.
 class Holder {

@@ -42,9 +42,9 @@ FileTime fromTimespec(std::int64_t sec, std::int64_t nsec) {
 // The mapping's own look-up of a path that exists as written is that
 // status unless it found a link.
 bool nativeStat(std::string_view w, struct stat& st) {
-  bool found = false;
-  MappedPath m = toNativePath(w, st, found);
-  if (!m) return false;
+  bool found = false, missing = false;
+  MappedPath m = toNativePath(w, st, found, &missing);
+  if (!m || missing) return false;
   if (found && !S_ISLNK(st.st_mode)) return true;
   return ::stat(m.path.c_str(), &st) == 0;
 }

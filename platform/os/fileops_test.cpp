@@ -69,6 +69,38 @@ TEST_F(FileOpsTest, StatusFollowsLinksTheMappingFound) {
   EXPECT_TRUE(isDirectory("K:\\qx5\\firma1\\archiv"));
 }
 
+// A name found under no case in a folder that exists is not there for
+// every question, as often as it is asked; a file made under it
+// afterwards, in any case, is there at the next question; an open that
+// may create makes it under the name as given.
+TEST_F(FileOpsTest, ANameMissingUnderEveryCaseIsNotThereUntilItIsMade) {
+  const std::string w = "K:\\QX5\\FIRMA1\\NEU.DBF";
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_FALSE(exists(w));
+    EXPECT_FALSE(isFile(w));
+    EXPECT_EQ(fileSize(w), -1);
+    File f = File::open(w, Access::Read, Share::Shared, Disposition::OpenExisting, ec);
+    EXPECT_FALSE(f.isOpen());
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+  }
+  test::writeFile(dir / "QX5/FIRMA1/neu.dbf", "neu");
+  EXPECT_TRUE(isFile(w));
+  EXPECT_EQ(fileSize(w), 3);
+  File f = File::open(w, Access::Read, Share::Shared, Disposition::OpenExisting, ec);
+  EXPECT_TRUE(f.isOpen()) << ec.message();
+  f.close();
+  std::filesystem::remove(dir / "QX5/FIRMA1/neu.dbf");
+  EXPECT_FALSE(exists(w));
+  const Disposition makes[] = {Disposition::OpenAlways, Disposition::CreateAlways, Disposition::CreateNew};
+  for (const Disposition d : makes) {
+    File m = File::open(w, Access::ReadWrite, Share::Shared, d, ec);
+    ASSERT_TRUE(m.isOpen()) << ec.message();
+    m.close();
+    EXPECT_TRUE(std::filesystem::exists(dir / "QX5/FIRMA1/NEU.DBF"));
+    std::filesystem::remove(dir / "QX5/FIRMA1/NEU.DBF");
+  }
+}
+
 TEST_F(FileOpsTest, LastWriteAndCreationTime) {
   const char* p = "K:\\QX5\\FIRMA1\\QXBUCH.DBF";
   auto t = system_clock::time_point(seconds(1700000000) + milliseconds(250));

@@ -221,11 +221,16 @@ constexpr std::size_t kListingMax = 4096;
 
 // Finds the entry of dir whose name equals name (UTF-8) without regard to
 // case.  An exact match wins; among case variants the smallest name is taken
-// so the choice does not depend on directory order.
-std::optional<std::string> findEntry(const std::string& dir, const std::string& name) {
-  std::string full = (dir == "/" ? "" : dir) + "/" + name;
+// so the choice does not depend on directory order.  seenDir: the folder's
+// stat the caller took just now, having found no entry of the exact name
+// (neither is looked up again).
+std::optional<std::string> findEntry(const std::string& dir, const std::string& name,
+                                     const struct stat* seenDir = nullptr) {
   struct stat st;
-  if (::lstat(full.c_str(), &st) == 0) return name;
+  if (!seenDir) {
+    std::string full = (dir == "/" ? "" : dir) + "/" + name;
+    if (::lstat(full.c_str(), &st) == 0) return name;
+  }
   std::string want = upperName(utf8ToCp1252(name));
   const std::string key = dir + '\0' + want;
   if (auto known = entryCache().find(key)) {
@@ -236,8 +241,9 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   // The folder's times are taken before it is read: a change while it is
   // read leaves the listing with times that no longer match.
   ListingCache::Identity id;
-  if (::stat(dir.c_str(), &st) == 0) {
-    id = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim};
+  if (seenDir || ::stat(dir.c_str(), &st) == 0) {
+    const struct stat& d = seenDir ? *seenDir : st;
+    id = {d.st_dev, d.st_ino, d.st_mtim, d.st_ctim};
     if (auto listed = listingCache().find(dir, id, want)) {
       if (listed->empty()) return std::nullopt;
       entryCache().put(key, *listed);
@@ -419,8 +425,9 @@ MappedPath toNativePath(std::string_view w) {
   return toNativePath(w, seen, found);
 }
 
-MappedPath toNativePath(std::string_view w, struct ::stat& seen, bool& found) {
+MappedPath toNativePath(std::string_view w, struct ::stat& seen, bool& found, bool* missing) {
   found = false;
+  if (missing) *missing = false;
   std::string root;
   std::vector<std::string> names;
   if (MappedPath r = splitPath(w, root, names); !r) return r;
@@ -440,7 +447,8 @@ MappedPath toNativePath(std::string_view w, struct ::stat& seen, bool& found) {
     if (names.size() >= 2) {
       std::string folder = joined(names.size() - 1);
       if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        const std::optional<std::string> found = findEntry(folder, names.back());
+        const std::optional<std::string> found = findEntry(folder, names.back(), &st);
+        if (!found && missing) *missing = true;
         return {folder + "/" + (found ? *found : names.back()), {}};
       }
     }

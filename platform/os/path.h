@@ -45,7 +45,10 @@ MappedPath toNativePath(std::string_view windowsPath);
 // exists as written: `found` true and `seen` its lstat (a caller that
 // wants the file's own status needs no second call unless it is a
 // symbolic link).
-MappedPath toNativePath(std::string_view windowsPath, struct ::stat& seen, bool& found);
+// missing, when given, is set when the file's folder exists as written and
+// holds no entry of the name in any case: a look-up of the path just made
+// would fail.
+MappedPath toNativePath(std::string_view windowsPath, struct ::stat& seen, bool& found, bool* missing = nullptr);
 // The Linux path of a Windows path text as written (each element under
 // its own name, no look-up in the file system), or why it cannot be
 // mapped.  toNativePath gives this path whenever it exists; an opener that

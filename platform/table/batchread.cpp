@@ -61,6 +61,12 @@ Outcome readList(const os::File& f, std::int64_t headerLen, std::size_t len, con
 // the process, waiting for the next; whatever part no helper takes, the
 // caller reads itself, so a helper that is late (or could not be started)
 // only leaves more to the caller.
+//
+// Each helper reads through a description of the file of its own, opened
+// for the list (os::File::ownReader): threads reading through one
+// description wait on each other for the kernel's count of its uses and
+// its read-ahead state.  A helper that gets none reads through the
+// caller's.
 constexpr std::size_t kPartRecords = 64;
 
 struct Job {
@@ -76,8 +82,9 @@ struct Job {
   Outcome first;  // the failure of the earliest part that failed
   std::size_t firstAt = 0;
 
-  // Reads parts until none is left; scratch is kBatchSpanBytes long.
-  void work(char* scratch) {
+  // Reads parts through f (file's or a description of its own) until none
+  // is left; scratch is kBatchSpanBytes long.
+  void work(const os::File& f, char* scratch) {
     for (;;) {
       busy.fetch_add(1, std::memory_order_acq_rel);
       const std::size_t from = next.fetch_add(kPartRecords, std::memory_order_acq_rel);
@@ -86,7 +93,7 @@ struct Job {
         return;
       }
       const std::size_t n = std::min(kPartRecords, count - from);
-      const Outcome o = readList(*file, headerLen, len, recs + from, n, out + from, scratch);
+      const Outcome o = readList(f, headerLen, len, recs + from, n, out + from, scratch);
       if (o.rec) {
         std::lock_guard<std::mutex> g(m);
         if (!first.rec || from < firstAt) first = o, firstAt = from;
@@ -115,7 +122,7 @@ class Helpers {
       ++generation_;
     }
     wake_.notify_all();
-    job.work(scratch);
+    job.work(*job.file, scratch);
     {
       std::lock_guard<std::mutex> g(m_);
       job_ = nullptr;  // no helper takes it up any more
@@ -150,7 +157,11 @@ class Helpers {
         if (job) job->busy.fetch_add(1, std::memory_order_acq_rel);  // held while it is taken up
       }
       if (!job) continue;
-      job->work(scratch.get());
+      // (a list already taken up in full needs no description)
+      if (job->next.load(std::memory_order_acquire) < job->count) {
+        const os::File own = job->file->ownReader();
+        job->work(own.isOpen() ? own : *job->file, scratch.get());
+      }
       job->busy.fetch_sub(1, std::memory_order_acq_rel);
     }
   }

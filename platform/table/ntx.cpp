@@ -1454,7 +1454,10 @@ namespace {
 // The files this process holds a batch on, by their resolved paths, with
 // the handle and the thread that hold them.  Another thread's handle waits
 // for the lock as another process's would; a second handle of the holding
-// thread would wait on itself.
+// thread would wait on itself.  count: the batches of shared handles, the
+// only ones another handle can meet (a handle opened alone for writing
+// holds the file's exclusive share lock: no other handle has the file open
+// while it is, in this process or another).
 struct BatchHolder {
   const NtxIndex* handle;
   std::thread::id thread;
@@ -1481,7 +1484,7 @@ std::string resolvedPath(const std::string& path) {
 }  // namespace
 
 // Looked up only when the lock is taken by someone (one system call while
-// this process holds a batch, none otherwise).
+// a shared handle of this process holds a batch, none otherwise).
 void NtxIndex::checkNoBatchElsewhere() {
   BatchFiles& b = batchFiles();
   if (b.count.load(std::memory_order_acquire) == 0 || !shared_) return;
@@ -1519,7 +1522,7 @@ void NtxIndex::beginBatch() {
     BatchFiles& b = batchFiles();
     std::lock_guard lk(b.mu);
     b.held[id] = BatchHolder{this, std::this_thread::get_id()};
-    b.count.fetch_add(1, std::memory_order_acq_rel);
+    if (shared_) b.count.fetch_add(1, std::memory_order_acq_rel);
   }
   batchFile_ = id;
   batch_ = true;
@@ -1563,7 +1566,7 @@ void NtxIndex::endBatch() {
   BatchFiles& b = batchFiles();
   std::lock_guard lk(b.mu);
   b.held.erase(batchFile_);
-  b.count.fetch_sub(1, std::memory_order_acq_rel);
+  if (shared_) b.count.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 // The batch's changed pages in their order, the pages that follow one
@@ -1611,7 +1614,7 @@ void NtxIndex::abandonBatch() {
   BatchFiles& b = batchFiles();
   std::lock_guard lk(b.mu);
   b.held.erase(batchFile_);
-  b.count.fetch_sub(1, std::memory_order_acq_rel);
+  if (shared_) b.count.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 NtxIndex::Node NtxIndex::readNode(std::uint32_t off) {

@@ -4,6 +4,7 @@
 // the records asked for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -306,6 +307,39 @@ TEST(BatchRead, ALongListNamesTheFirstRecordTheFileLacksAndListsInARowKeepTheirR
       EXPECT_NE(std::string(e.what()).find("(record 2001 beyond end of file)"), std::string::npos) << e.what();
     }
   }
+}
+
+// A long list is read from the file the handle has open, whatever became
+// of its name: renamed away with another table made under the old name,
+// or deleted, every part of the list (the caller's and the helpers') gives
+// the handle's records.
+TEST(BatchRead, ALongListIsReadFromTheHandlesFileWhateverBecameOfItsName) {
+  TempDir dir;
+  const std::string path = dir.path("K.DBF");
+  makeTable(path);
+  auto t = Table::open(path);
+  std::vector<std::uint32_t> want;
+  for (std::uint32_t n = 2; n <= kRecords; n += 2) want.push_back(n);
+  auto check = [&](const char* after) {
+    const std::vector<std::string> got = readAll(*t, want);
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], made(want[i])) << after << ", record " << want[i];
+  };
+  check("as made");
+  std::filesystem::rename(dir.native("K.DBF"), dir.native("K2.DBF"));
+  makeTable(path);
+  auto other = Table::open(path);
+  overwrite(dir.native("K.DBF"), *other, 5000);  // the new file differs in record 5,000 ...
+  overwrite(dir.native("K2.DBF"), *t, 7000);     // ... and the handle's own in record 7,000
+  want.push_back(kRecords - 1);
+  std::sort(want.begin(), want.end());
+  std::vector<std::string> got = readAll(*t, want);
+  for (std::size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(got[i], want[i] == 7000 ? " " + text('X', 7000) : made(want[i])) << "renamed, record " << want[i];
+  other.reset();
+  std::filesystem::remove(dir.native("K2.DBF"));
+  got = readAll(*t, want);
+  for (std::size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(got[i], want[i] == 7000 ? " " + text('X', 7000) : made(want[i])) << "deleted, record " << want[i];
 }
 
 }  // namespace
