@@ -8,11 +8,15 @@
 //   BM_DatErst_LD9999: a debit order of 9,999 positions written again (the
 //                      positions kept): the pain.008 file with a first and a
 //                      recurring block, then the mandates' dates.
-// The time is the runs' alone (SECONDS() around the calls, read back from a
-// file); the order's tables are filled in the same program run before.
+// The time is the runs' alone (the runtime's millisecond clock around the
+// calls, read back from a file); the order's tables are filled in the same
+// program run before.  The counter pause_s is the part of it the progress
+// window's opening wait took, as the form thread measured it
+// (QX_FORM_WAIT_LOG), and waits the number of such waits.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -40,8 +44,8 @@ const char* kSZ =
     "SEPASONSZ->INHABER := 'Empf' + CHR(132) + 'nger ' + STR(i) + ' & Co', SEPASONSZ->VZWECK1 := 'Rechnung ' + STR(i), "
     "SEPASONSZ->(DBUNLOCK()), SEPASPLIT->(DBAPPEND()), SEPASPLIT->NUMMER := '24018888', SEPASPLIT->KONTONR := '4930', "
     "SEPASPLIT->BETRAG := 1 + i % 97, SEPASPLIT->SONSZNR := STRZERO(i, 4), SEPASPLIT->(DBUNLOCK())}), "
-    "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24018888')), nBau := SECONDS(), QxSepa_PosLaufSonsZ(), QxSepa_KopfUpdate(), "
-    "nBau := SECONDS() - nBau, "
+    "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24018888')), nBau := GuiMilliseconds(), QxSepa_PosLaufSonsZ(), QxSepa_KopfUpdate(), "
+    "nBau := GuiMilliseconds() - nBau, "
     "SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24018888')), SEPAKOPF->ABANZAHL";
 
 const char* kLD =
@@ -63,15 +67,19 @@ std::size_t zaehle(const std::string& text, const std::string& was) {
 }
 
 void lauf(benchmark::State& state, const char* auftrag, const char* skript, const char* datei, const char* posten) {
+  double bauSumme = 0, pauseSumme = 0, wartenSumme = 0;
   for (auto _ : state) {
     qx::benchutil::DemoKopie kopie("sepadatei_bench", true);
     if (!kopie.ok()) {
       state.SkipWithError("no copy");
       return;
     }
+    const std::filesystem::path warteLog = kopie.wurzel() / "WARTEN.TXT";
+    ::setenv("QX_FORM_WAIT_LOG", warteLog.c_str(), 1);
     const bool ok = kopie.lauf({kIni, auftrag,
-                                std::string("GuiTestScript(") + skript + "), t0 := SECONDS(), QxSepa_DatErst(), "
-                                "QxStrfile(STR(nBau, 10, 3) + ' ' + STR(SECONDS() - t0, 10, 3), 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"});
+                                std::string("GuiTestScript(") + skript + "), t0 := GuiMilliseconds(), QxSepa_DatErst(), "
+                                "QxStrfile(STR(nBau, 10) + ' ' + STR(GuiMilliseconds() - t0, 10), 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"});
+    ::unsetenv("QX_FORM_WAIT_LOG");
     std::ifstream zeit(kopie.wurzel() / "QX5/TEMP/ZEIT.TXT");
     std::ifstream xml(kopie.wurzel() / "QX5/TEMP" / datei, std::ios::binary);
     double bau = 0, s = 0;
@@ -96,9 +104,25 @@ void lauf(benchmark::State& state, const char* auftrag, const char* skript, cons
       return;
     }
     state.counters["bytes"] = static_cast<double>(inhalt.size());
-    state.counters["build_s"] = bau;
-    state.SetIterationTime(bau + s);
+    // the opening waits, each as the form thread measured it (every run
+    // opens at least the progress window: no line means the log failed)
+    std::ifstream warten(warteLog);
+    double pause = 0, w = 0;
+    int n = 0;
+    while (warten >> w) pause += w, ++n;
+    if (n == 0) {
+      state.SkipWithError("no opening wait was logged");
+      return;
+    }
+    bauSumme += bau / 1000.0;
+    pauseSumme += pause / 1000.0;
+    wartenSumme += n;
+    state.SetIterationTime((bau + s) / 1000.0);
   }
+  // per run, as the row's time is
+  state.counters["build_s"] = benchmark::Counter(bauSumme, benchmark::Counter::kAvgIterations);
+  state.counters["pause_s"] = benchmark::Counter(pauseSumme, benchmark::Counter::kAvgIterations);
+  state.counters["waits"] = benchmark::Counter(wartenSumme, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations() * 9999);
 }
 

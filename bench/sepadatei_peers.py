@@ -4,9 +4,12 @@ same file, as a user would time them.
 
 Ours: sepadatei_bench's BM_DatErst_SZ9999 (an SZ order of 9,999 other
 payments built by the position run and its pain.001 file written by
-QxSepa_DatErst, the bench's time of those two runs; it fails unless the
-file holds the 9,999 payments and the positions' total as its control
-sum).  The peer: a Python program that writes a pain.001.001.03 file of
+QxSepa_DatErst, the bench's time of those two runs on the runtime's
+millisecond clock; it fails unless the file holds the 9,999 payments and
+the positions' total as its control sum).  Beside it, the time the
+progress window's opening wait took in the same runs, as the form thread
+measured it, and the ratio of the rest to the peer; a build whose bench
+does not report the wait shows "-" there.  The peer: a Python program that writes a pain.001.001.03 file of
 the same 9,999 payments (the same amounts, IBAN, BIC, names with an
 umlaut and an ampersand, purposes; one line per element, indented),
 escaping its texts, its whole run timed.  The peer's file is checked for
@@ -149,7 +152,7 @@ def main():
 
         def lauf(bench):
             b, s = peer_lauf.bench_row(bench, "BM_DatErst_SZ9999", work)
-            return s, int(b["bytes"]), b["build_s"]
+            return s, int(b["bytes"]), b["build_s"], b.get("pause_s")
 
         seiten = [("peer", lambda: peer(script, datei))] + [(k, (lambda b=b: lauf(b))) for k, b in benches.items()]
         r = {k: [] for k, _ in seiten}
@@ -158,15 +161,22 @@ def main():
                 r[k].append(f())
     p = statistics.median(x[0] for x in r["peer"])
     print(f"{args.pairs} alternated rounds, load {os.getloadavg()[0]:.1f} at the end")
-    print("| what | time (range) | of it the order built | median | ratio to the peer |")
-    print("|---|---|---|---|---|")
+    print("| what | time (range) | of it the order built | of it the opening wait | median | ratio to the peer "
+          "| median without the wait | its ratio to the peer |")
+    print("|---|---|---|---|---|---|---|---|")
     for k in benches:
         o = statistics.median(x[0] for x in r[k])
+        pausen = [x[3] for x in r[k]]
+        if all(x is not None for x in pausen):
+            rest = statistics.median(x[0] - x[3] for x in r[k])
+            warten, ohne, quote = f"{span(pausen)}", f"{rest:.3f} s", f"{rest / p:.2f}"
+        else:
+            warten = ohne = quote = "-"
         print(f"| {k}: BM_DatErst_SZ9999 ({r[k][0][1]:,} bytes) | {span([x[0] for x in r[k]])} | "
-              f"{min(x[2] for x in r[k]):.3f}-{max(x[2] for x in r[k]):.3f} s | {o:.3f} s | {o / p:.2f} |")
-    print(f"| peer: Python writer of the same file ({r['peer'][0][1]:,} bytes) | {span([x[0] for x in r['peer']])} | - | "
-          f"{p:.3f} s | <= 1.5 aimed |")
-
+              f"{min(x[2] for x in r[k]):.3f}-{max(x[2] for x in r[k]):.3f} s | {warten} | {o:.3f} s | {o / p:.2f} | "
+              f"{ohne} | {quote} |")
+    print(f"| peer: Python writer of the same file ({r['peer'][0][1]:,} bytes) | {span([x[0] for x in r['peer']])} | - | - | "
+          f"{p:.3f} s | <= 1.5 aimed | - | - |")
 
 if __name__ == "__main__":
     main()

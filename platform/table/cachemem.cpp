@@ -78,6 +78,43 @@ void freeHeapPiece(void* p, std::size_t size) noexcept {
 }  // namespace
 
 namespace {
+// Regions of arenas that closed, kept for the process's next arenas.  A
+// table a run closes and opens again (or the next table of a scan) then
+// fills its cache into memory the kernel has made present already, instead
+// of waiting for fresh zeroed pages, which for a huge page may mean the
+// kernel compacting memory first.  At most kKeptRegions are kept; an arena
+// closing beyond that gives its regions back to the system at once.
+class KeptRegions {
+ public:
+  KeptRegions() { regions_.reserve(CacheArena::kKeptRegions); }
+  char* take() noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (regions_.empty()) return nullptr;
+    char* r = regions_.back();
+    regions_.pop_back();
+    return r;
+  }
+  // False when the keep is full (the caller unmaps the region).
+  bool keep(char* r) noexcept {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (regions_.size() >= CacheArena::kKeptRegions) return false;
+    regions_.push_back(r);  // capacity reserved: never throws
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<char*> regions_;
+};
+
+// Never destroyed, as kept(): a handle may close during the program's end.
+KeptRegions& keptRegions() {
+  static KeptRegions* k = new KeptRegions;
+  return *k;
+}
+}  // namespace
+
+namespace {
 std::size_t regionBytes(std::size_t bytes) {
   return (bytes + CacheArena::kRegion - 1) / CacheArena::kRegion * CacheArena::kRegion;
 }
@@ -100,8 +137,13 @@ void freeLarge(void* p, std::size_t bytes) noexcept {
     os::unmapRegion(p, regionBytes(bytes));
 }
 
+void CacheArena::giveBackKeptRegions() noexcept {
+  while (char* r = keptRegions().take()) os::unmapRegion(r, kRegion);
+}
+
 CacheArena::~CacheArena() {
-  for (char* r : regions_) os::unmapRegion(r, kRegion);
+  for (char* r : regions_)
+    if (!keptRegions().keep(r)) os::unmapRegion(r, kRegion);
 }
 
 bool CacheArena::inRegion(const void* p) const noexcept {
@@ -123,7 +165,9 @@ void* CacheArena::take() {
       // one free, else 512 pages without a fault for each), not one fault
       // per 4 KiB as the blocks are read into it.  Huge pages are only a
       // hint: without them the region works alike.
-      void* r = os::mapRegion(kRegion, {.hugePages = true, .populate = true});
+      // A region a closed arena left is present already.
+      void* r = keptRegions().take();
+      if (!r) r = os::mapRegion(kRegion, {.hugePages = true, .populate = true});
       if (!r) throw std::bad_alloc();
       regions_.push_back(static_cast<char*>(r));
       next_ = static_cast<char*>(r);

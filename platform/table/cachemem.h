@@ -6,10 +6,12 @@
 // pages most such reads miss the processor's address translation cache as
 // well.  Once a handle holds more than 2 MiB of pieces, further pieces come
 // from 2 MiB regions mapped from the kernel (os::mapRegion), asked to be
-// backed with huge pages and made present at once, and unmapped with the
-// arena, so their memory goes back to the system when the handle closes;
-// a small cache (most handles) takes its pieces from the ordinary heap,
-// one by one.  One handle serves one thread, so is its arena.
+// backed with huge pages and made present at once.  When the handle
+// closes, up to kKeptRegions of them are kept for the process's next large
+// caches (a table closed and opened again within a run takes them instead
+// of fresh memory); the others are unmapped, so their memory goes back to
+// the system.  A small cache (most handles) takes its pieces from the
+// ordinary heap, one by one.  One handle serves one thread, so is its arena.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +35,13 @@ class CacheArena {
   void give(void* p) noexcept;
   std::size_t pieceSize() const { return piece_; }
 
+  // Gives the regions kept from closed arenas back to the system (a test
+  // that measures what a cache's memory costs starts with none kept).
+  static void giveBackKeptRegions() noexcept;
+
   static constexpr std::size_t kRegion = std::size_t{2} << 20;
+  // Regions of closed arenas kept for the next ones, in the whole process.
+  static constexpr std::size_t kKeptRegions = 4;
 
  private:
   bool inRegion(const void* p) const noexcept;

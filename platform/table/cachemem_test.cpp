@@ -97,9 +97,11 @@ TEST(CacheArena, AClosedHandlesBlocksServeOnlyBlocksOfTheirSize) {
 std::size_t resident() { return testing::residentBytes(); }
 
 // A large cache's memory goes back to the system when its handle closes,
-// also after the program has freed large blocks before (which make the C
-// library keep such memory in its heap instead of giving it back).
+// but for the regions kept for the next caches, also after the program has
+// freed large blocks before (which make the C library keep such memory in
+// its heap instead of giving it back).
 TEST(CacheArena, ALargeCachesMemoryGoesBackToTheSystemWhenItCloses) {
+  CacheArena::giveBackKeptRegions();
   {
     // A large block freed raises the C library's limits for giving
     // memory back: from then on it keeps freed blocks below them.
@@ -123,7 +125,57 @@ TEST(CacheArena, ALargeCachesMemoryGoesBackToTheSystemWhenItCloses) {
     for (void* p : pieces) arena.give(p);
   }
   ASSERT_GT(filled, before + (20u << 20));
+  constexpr std::size_t kKept = CacheArena::kKeptRegions * CacheArena::kRegion;
+  EXPECT_LT(resident(), before + kKept + (6u << 20)) << "before " << before << ", filled " << filled;
+  // and the kept regions, once given back, too
+  CacheArena::giveBackKeptRegions();
   EXPECT_LT(resident(), before + (6u << 20)) << "before " << before << ", filled " << filled;
+}
+
+// The regions of a closed cache serve the next large cache of the process
+// (a table closed and opened again fills memory present already), at most
+// kKeptRegions of them, the others went back to the system: the next
+// caches find the closed cache's bytes at the start of exactly that many of
+// their regions (a fresh region is zeroed).  A region is never handed to
+// two live caches, and their bytes are theirs.
+TEST(CacheArena, AClosedCachesRegionsServeTheNextLargeCache) {
+  CacheArena::giveBackKeptRegions();
+  constexpr std::size_t kPiece = 65520;
+  const std::size_t perRegion = CacheArena::kRegion / kPiece;
+  const std::size_t heap = CacheArena::kRegion / kPiece + 1;  // the pieces before the first region
+  auto basis = [](const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{CacheArena::kRegion} - 1);
+  };
+  // pieces enough for the heap's 2 MiB and then `regions` whole regions;
+  // the count of regions whose first piece held `alt` before it was written
+  auto fill = [&](CacheArena& a, std::vector<void*>& pieces, std::size_t regions, int mark, int alt) {
+    int gefunden = 0;
+    for (std::size_t i = 0; i < heap + regions * perRegion; ++i) {
+      auto* p = static_cast<unsigned char*>(a.take());
+      if (i >= heap && basis(p) == reinterpret_cast<std::uintptr_t>(p)) gefunden += p[0] == alt && p[kPiece - 1] == alt;
+      pieces.push_back(p);
+      std::memset(p, mark, kPiece);
+    }
+    return gefunden;
+  };
+  {
+    CacheArena a(kPiece);
+    std::vector<void*> pieces;
+    EXPECT_EQ(fill(a, pieces, CacheArena::kKeptRegions + 2, 1, 1), 0);
+    for (void* p : pieces) a.give(p);
+  }
+  CacheArena live(kPiece), next(kPiece);
+  std::vector<void*> livePieces, nextPieces;
+  const int kept = fill(live, livePieces, 2, 2, 1) + fill(next, nextPieces, CacheArena::kKeptRegions + 2, 3, 1);
+  EXPECT_EQ(kept, static_cast<int>(CacheArena::kKeptRegions));
+  std::vector<std::uintptr_t> a, b;
+  for (std::size_t i = heap; i < livePieces.size(); ++i) a.push_back(basis(livePieces[i]));
+  for (std::size_t i = heap; i < nextPieces.size(); ++i) b.push_back(basis(nextPieces[i]));
+  for (std::uintptr_t r : b) EXPECT_EQ(std::count(a.begin(), a.end(), r), 0) << "a region in two live caches";
+  for (void* p : livePieces) EXPECT_EQ(*static_cast<unsigned char*>(p), 2);
+  for (void* p : nextPieces) EXPECT_EQ(*static_cast<unsigned char*>(p), 3);
+  for (void* p : livePieces) live.give(p);
+  for (void* p : nextPieces) next.give(p);
 }
 
 // A region's pages are present as soon as the arena maps it (made present
@@ -136,6 +188,7 @@ TEST(CacheArena, ARegionsPagesArePresentOnceItIsTaken) {
     os::unmapRegion(probe, os::kPageRegion);
     if (!can) GTEST_SKIP() << "the kernel cannot make a region's pages present in one call";
   }
+  CacheArena::giveBackKeptRegions();  // a kept region is present already
   constexpr std::size_t kPiece = 65520;
   CacheArena arena(kPiece);
   std::vector<void*> pieces;

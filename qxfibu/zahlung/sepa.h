@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
@@ -117,6 +119,21 @@ void archivieren(const std::string& nr, const std::string& info, const std::stri
 
 // The remittance text of the current position.
 std::string verwendungszweck(int modus);
+
+// The one-line remittance texts (mode 2) of the positions of the current
+// other-payments order (cBuchArt "SZ", cAuftragsnummer), as pairs of
+// position number and text sorted by position number, gathered in one walk
+// over the order's item lines and one over its other payments: for every
+// position, what QxSepa_VZweckErmitteln(2) would give it; a position
+// missing from the list (zweckVon gives nullptr) has the empty text.  The
+// tables are left on their records and in their orders (the calls would
+// leave them on the last position's lines).  False (list empty) when a
+// call by name would not reach verwendungszweck, or the order is none of
+// other payments: the caller then asks by name for every position.
+using Zwecke = std::vector<std::pair<std::string, std::string>>;
+bool sonstigeZwecke(Zwecke& texte);
+// The text of a position in such a list; nullptr when it has none.
+const std::string* zweckVon(const Zwecke& texte, std::string_view posnr);
 
 // "Funktion <name> nicht vorhanden !" when a function the order module
 // calls by name is absent; "" when every name is there.

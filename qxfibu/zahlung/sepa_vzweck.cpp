@@ -9,7 +9,11 @@
 // Amounts are written whole (decimal comma, thousands points), however
 // large: the narrow widths the text was first built with cut the leading
 // digits of large amounts, so 12.345,00 read 2.345,00.
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "basics/function/helpers/zahltext.h"
 #include "basics/function/records/satz.h"
@@ -73,6 +77,11 @@ Felder& felder(table::WorkArea& pos, table::WorkArea& split, table::WorkArea* sz
   return f;
 }
 
+// The four purpose lines of an other payment as one text.
+std::string zweckText(const std::string (&v)[4], const std::string& trenn) {
+  return v[0] + trenn + v[1] + trenn + v[2] + trenn + v[3];
+}
+
 }  // namespace
 
 std::string verwendungszweck(int modus) {
@@ -99,7 +108,7 @@ std::string verwendungszweck(int modus) {
         for (int i = 0; i < 4; ++i) v[i] = f.zVzweck[i].text(*sz);
     }
     table::selectArea(split->number());
-    return v[0] + trenn + v[1] + trenn + v[2] + trenn + v[3];
+    return zweckText(v, trenn);
   }
   std::string detail = kopf, kompakt, nummern;
   int zeilen = 0;
@@ -126,3 +135,78 @@ std::string verwendungszweck(int modus) {
 QX_FUNCTION(QxSepa_VZweckErmitteln) {
   return qx::lang::Value(qx::fibu::sepa::verwendungszweck(qx::lang::args::intOr(args[0])));
 }
+
+namespace qx::fibu::sepa {
+
+// The walks find what the seeks of verwendungszweck find: index 1 of the
+// item lines is NUMMER+POSNR and that of the other payments NUMMER+SONSZNR,
+// so a seek's record is the first of the walk with its fields (the same
+// deleted records passed over), and the walk's field comparisons are the
+// seek's checks.
+namespace {
+using Paare = std::vector<std::pair<std::string, std::string>>;
+// Sorted by key (bytes), of equal keys only the first in the walk's order.
+void ersteJeSchluessel(Paare& p) {
+  std::stable_sort(p.begin(), p.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  p.erase(std::unique(p.begin(), p.end(), [](const auto& x, const auto& y) { return x.first == y.first; }), p.end());
+}
+const std::string* suche(const Paare& p, std::string_view schluessel) {
+  const auto it = std::lower_bound(p.begin(), p.end(), schluessel,
+                                   [](const auto& x, std::string_view k) { return x.first < k; });
+  return it != p.end() && it->first == schluessel ? &it->second : nullptr;
+}
+}  // namespace
+
+bool sonstigeZwecke(Zwecke& texte) {
+  texte.clear();
+  const lang::FunctionEntry* e = lang::findFunction("QxSepa_VZweckErmitteln");
+  if (!e || e->fn != &qx_fn_QxSepa_VZweckErmitteln || textVar("cBuchArt") != "SZ") return false;
+  table::WorkArea* pos = table::areaByAlias("SEPAPOS");
+  table::WorkArea* split = table::areaByAlias("SEPASPLIT");
+  if (!pos || !split) return false;
+  table::WorkArea* sz = table::areaByAlias("SEPASONSZ");
+  const Felder& f = felder(*pos, *split, sz);
+  const std::string nr = pad(textVar("cAuftragsnummer"), kNummerBreite);
+  // both tables are left on their records and in their orders (a table
+  // error on the way is the run's, as it would be the call's)
+  struct Stelle {
+    table::WorkArea* a;
+    int ordnung;
+    std::uint32_t satz;
+    explicit Stelle(table::WorkArea* w) : a(w), ordnung(w ? w->order() : 0), satz(w ? w->recno() : 0) {}
+    void zurueck() const {
+      if (!a) return;
+      a->setOrder(ordnung);
+      a->goTo(satz);
+    }
+  };
+  const Stelle stelleSplit(split), stelleSz(sz);
+  // the first line of each position: its other payment's number
+  Paare nummern;
+  split->setOrder(1);
+  split->seek(Value(nr));
+  for (; !split->eof() && f.sNummer.text(*split) == nr; split->skip(1))
+    nummern.emplace_back(f.sPosnr.text(*split), f.sSonsznr.text(*split));
+  stelleSplit.zurueck();
+  if (!sz) return true;  // no other payment is read: every text is empty
+  // the first other payment of each number, its purpose lines
+  Paare zwecke;
+  sz->setOrder(1);
+  sz->seek(Value(nr));
+  for (; !sz->eof() && f.zNummer.text(*sz) == nr; sz->skip(1)) {
+    std::string v[4];
+    for (int i = 0; i < 4; ++i) v[i] = f.zVzweck[i].text(*sz);
+    zwecke.emplace_back(f.zSonsznr.text(*sz), zweckText(v, std::string()));
+  }
+  stelleSz.zurueck();
+  ersteJeSchluessel(nummern);
+  ersteJeSchluessel(zwecke);
+  texte.reserve(nummern.size());
+  for (auto& [posnr, sznr] : nummern)
+    if (const std::string* t = suche(zwecke, sznr)) texte.emplace_back(std::move(posnr), *t);
+  return true;  // nummern was sorted by position number: so is texte
+}
+
+const std::string* zweckVon(const Zwecke& texte, std::string_view posnr) { return suche(texte, posnr); }
+
+}  // namespace qx::fibu::sepa

@@ -59,6 +59,16 @@ thread_local XmlDatei* tLaufDatei = nullptr;
 using VZwecke = std::unordered_map<std::uint32_t, std::string>;
 thread_local VZwecke* tVZwecke = nullptr;
 
+// The texts of an other-payments order gathered in one pass by position
+// number (sepa::sonstigeZwecke) while the check before the file runs, and
+// the record of the last position they served: that one is then asked by
+// name once more, which leaves the tables as the calls by name would.
+struct SonstigeZwecke {
+  sepa::Zwecke texte;
+  std::uint32_t letzte = 0;
+};
+thread_local SonstigeZwecke* tSonstige = nullptr;
+
 std::string trimR(std::string_view s) { return textutil::rtrim(s); }
 
 bool fehlt(std::string_view name) {
@@ -135,7 +145,10 @@ Posten postenWerte(table::WorkArea& p, const PosFelder& f) {
       return w;
     }
   }
-  {
+  if (tSonstige) {
+    if (const std::string* t = sepa::zweckVon(tSonstige->texte, w.posnr)) w.vzweck = *t;
+    tSonstige->letzte = satzNr;
+  } else {
     satz::KeepArea keep;
     w.vzweck = textOf(lang::callFunction("QxSepa_VZweckErmitteln", {Value(2)}));
   }
@@ -273,9 +286,41 @@ void MandateVermerken(table::WorkArea& kopf) {
 struct Summen {
   std::int64_t anz = 0, cent = 0, anz0 = 0, cent0 = 0, anz1 = 0, cent1 = 0;
 };
+std::string PositionenDurchgehen(table::WorkArea* pos, bool lastschrift, const std::string& nummer, Summen& s);
+
 std::string PositionenPruefen(bool lastschrift, const std::string& nummer, Summen& s) {
   table::WorkArea* pos = area("SEPAPOS");
   if (!pos) return "Positionen des Auftrags nicht ge\x94" "ffnet!";
+  SonstigeZwecke sonstige;
+  bool gesammelt;
+  {
+    satz::KeepArea keep;
+    gesammelt = sepa::sonstigeZwecke(sonstige.texte);
+  }
+  struct Eingesetzt {
+    explicit Eingesetzt(SonstigeZwecke* z) { tSonstige = z; }
+    ~Eingesetzt() { tSonstige = nullptr; }
+  };
+  std::string f;
+  {
+    const Eingesetzt eingesetzt(gesammelt ? &sonstige : nullptr);
+    f = PositionenDurchgehen(pos, lastschrift, nummer, s);
+  }
+  if (sonstige.letzte) {
+    const std::uint32_t jetzt = pos->recno();
+    pos->goTo(sonstige.letzte);
+    {
+      satz::KeepArea keep;
+      lang::callFunction("QxSepa_VZweckErmitteln", {Value(2)});
+    }
+    pos->goTo(jetzt);
+    table::selectArea(pos->number());
+  }
+  return f;
+}
+
+// The walk of PositionenPruefen over the order's positions.
+std::string PositionenDurchgehen(table::WorkArea* pos, bool lastschrift, const std::string& nummer, Summen& s) {
   table::selectArea(pos->number());
   QXSEEK("SEPAPOS", 1, Value(nummer));
   const PosFelder pf(*pos);

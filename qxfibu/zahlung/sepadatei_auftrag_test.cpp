@@ -198,6 +198,74 @@ TEST_F(SepaAuftrag, AnOrderWithoutPaymentsAndAMissingFolder) {
   EXPECT_EQ(r[3], "0");  // the other payments' table is closed again
 }
 
+// An SZ order 24010003 of six other payments with purpose lines of their
+// own, between the other payments and lines of the orders 24010002 and
+// 24010004, and a second payment under the number 0003 added after the
+// first (the first is the one a seek finds).
+const char* kSZZwecke =
+    SEPA_INI "cp_sbnr := '007', cp_datum := '15.03.2024', tfErstellt := .F., cAuftragsnummer := '24010003', "
+    "nVerband := 0, nURV := 0, cBuchArt := 'SZ', cOPArt := 'D', cRechFArt := 'R', "
+    "opendbf('QXSEPA_K', 'SEPAKOPF'), opendbf('QXSEPA_P', 'SEPAPOS'), opendbf('QXSEPA_S', 'SEPASPLIT'), "
+    "opendbf('QXSEPA_SZ', 'SEPASONSZ'), "
+    "SEPAKOPF->(DBAPPEND()), SEPAKOPF->NUMMER := '24010003', SEPAKOPF->ART := 'SZ', SEPAKOPF->KONTONR := '1200', "
+    "SEPAKOPF->ABDATUM := '20240320', SEPAKOPF->(DBUNLOCK()), "
+    "bSZ := {|nr, sz, z1, z2, z3, z4| SEPASONSZ->(DBAPPEND()), SEPASONSZ->NUMMER := nr, SEPASONSZ->SONSZNR := sz, "
+    "SEPASONSZ->SOLL := '4930', SEPASONSZ->HABEN := '1360', SEPASONSZ->FART := 'G', SEPASONSZ->BETRAG := 10, "
+    "SEPASONSZ->IBAN := 'DE02120300000000202051', SEPASONSZ->BIC := 'BYLADEM1001', SEPASONSZ->INHABER := 'EMPFAENGER ' + sz, "
+    "SEPASONSZ->VZWECK1 := z1, SEPASONSZ->VZWECK2 := z2, SEPASONSZ->VZWECK3 := z3, SEPASONSZ->VZWECK4 := z4, "
+    "SEPASONSZ->(DBUNLOCK()), SEPASPLIT->(DBAPPEND()), SEPASPLIT->NUMMER := nr, SEPASPLIT->KONTONR := '4930', "
+    "SEPASPLIT->BETRAG := 10, SEPASPLIT->SONSZNR := sz, SEPASPLIT->FART := 'G', SEPASPLIT->(DBUNLOCK())}, "
+    "EVAL(bSZ, '24010004', '0001', 'NACHBAR HINTEN', '', '', ''), EVAL(bSZ, '24010002', '0003', 'NACHBAR VORN', '', '', ''), "
+    "AEVAL(ARRAY(6), {|x, i| EVAL(bSZ, '24010003', STRZERO(7 - i, 4), 'RECHNUNG ' + STR(7 - i, 2), "
+    "IF(i % 2 == 0, 'ZWEITE ' + STR(i, 2), ''), IF(i % 3 == 0, 'DRITTE', ''), IF(i == 5, 'VIERTE ZEILE', ''))}), "
+    "SEPASONSZ->(DBAPPEND()), SEPASONSZ->NUMMER := '24010003', SEPASONSZ->SONSZNR := '0003', "
+    "SEPASONSZ->VZWECK1 := 'DOPPELT', SEPASONSZ->(DBUNLOCK()), "
+    "SEPASONSZ->(DBCOMMIT()), SEPASPLIT->(DBCOMMIT()), SEPAKOPF->(DBCOMMIT()), "
+    "QxSepa_PosLaufSonsZ(), QxSepa_KopfUpdate(), SEPAKOPF->(DBSETORDER(1), DBSEEK('SZ24010003')), "
+    "STR(SEPAKOPF->ABANZAHL)";
+
+// The remittance texts of the file are, position by position, what
+// QxSepa_VZweckErmitteln gives each position (asked by name after the run,
+// the other payments opened again), and the run leaves the item lines on
+// the last position's first line in their first order, as asking for each
+// position's text does.
+TEST_F(SepaAuftrag, TheFilesRemittanceTextsAreThoseOfEachPosition) {
+  auto r = eval({kSZZwecke, "GuiTestScript({13, 13}), QxSepa_DatErst()",
+                 "cNach := SEPASPLIT->(STR(INDEXORD()) + STR(RECNO())), opendbf('QXSEPA_SZ', 'SEPASONSZ'), "
+                 "cTexte := '', cLetzte := '', SEPAPOS->(DBSETORDER(1)), "
+                 "SEPAPOS->(DBEVAL({|| cTexte += QxSepa_VZweckErmitteln(2) + '|', cLetzte := SEPAPOS->POSNR}, "
+                 "{|| TRIM(SEPAPOS->NUMMER) == '24010003'})), cTexte",
+                 "SEPASPLIT->(DBSETORDER(1), DBSEEK('24010003   ' + cLetzte)), "
+                 "cNach + '/' + SEPASPLIT->(STR(INDEXORD()) + STR(RECNO()))"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_EQ(r[0], "\"     6\"") << output_;
+  const std::string datei = path(ordner() + "SonstigeZahlung_24010003.XML").string();
+  ASSERT_TRUE(std::filesystem::exists(datei)) << output_;
+  EXPECT_EQ(sepaSchemaPruefung(datei, false), "OK");
+  const std::string x = os::test::readFile(datei);
+  std::string imFile;
+  for (std::size_t a = x.find("<Ustrd>"); a != std::string::npos; a = x.find("<Ustrd>", a + 1)) {
+    const std::size_t e = x.find("</Ustrd>", a);
+    imFile += x.substr(a + 7, e - a - 7) + "|";
+  }
+  // each position's own lines, the first 0003 (not the one added after it)
+  EXPECT_NE(r[2].find("RECHNUNG  3"), std::string::npos) << r[2];
+  EXPECT_EQ(r[2].find("DOPPELT"), std::string::npos) << r[2];
+  EXPECT_EQ(r[2].find("NACHBAR"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("VIERTE ZEILE"), std::string::npos) << r[2];
+  auto ohneBlanks = [](std::string t) {
+    std::string o;
+    for (char c : t)
+      if (c != ' ') o += c;
+    return o;
+  };
+  EXPECT_EQ(ohneBlanks(imFile), ohneBlanks(r[2].substr(1, r[2].size() - 2))) << imFile << "\n" << r[2];
+  const std::string& stellen = r[3];
+  const std::size_t strich = stellen.find('/');
+  ASSERT_NE(strich, std::string::npos) << stellen;
+  EXPECT_EQ(stellen.substr(0, strich) + "\"", "\"" + stellen.substr(strich + 1)) << stellen;
+}
+
 // A debit order with the positions of its file (kept: the file was written
 // once, and the clerk writes it again): debtor 10001's unused core mandate
 // is a first debit, debtor 10000's used one recurring.

@@ -1,6 +1,10 @@
 // The form thread (see projektthread.h).
 #include "basics/function/dialogs/projektthread.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "basics/function/helpers/dateiart.h"
@@ -70,6 +74,25 @@ void declareThreadDirectories(const std::string& startPara) {
 
 namespace {
 
+// The form's opening wait.  When QX_FORM_WAIT_LOG names a file (a native
+// path), each wait appends its measured length in milliseconds to it, one
+// line a wait: the benches read it to tell the wait apart from the run's own
+// work.  Without the variable nothing is written.
+void openingWait() {
+  static std::FILE* log = [] {
+    const char* path = std::getenv("QX_FORM_WAIT_LOG");
+    return path && *path ? std::fopen(path, "a") : nullptr;
+  }();
+  const auto t0 = std::chrono::steady_clock::now();
+  lang::sleepHundredths(10);
+  if (!log) return;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  static std::mutex mu;
+  std::lock_guard lock(mu);
+  std::fprintf(log, "%.3f\n", ms);
+  std::fflush(log);
+}
+
 // Ends a running form: its end flag, then the end event that wakes its loop.
 void endForm(const Value& form) {
   if (!form.isObject()) return;
@@ -81,7 +104,7 @@ void endForm(const Value& form) {
 
 void ProjektThread::init(lang::Args& a) {
   const Value mask = a[0];
-  lang::sleepHundredths(10);
+  openingWait();
   setVar("okAbbruch", Value(true));
   setVar("cTemp", visible("cQXTemp"));
   Value haupt = visible("oQXHaupt");
