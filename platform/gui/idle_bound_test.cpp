@@ -186,6 +186,22 @@ TEST_F(IdleBound, StepsLeftToAFormsThreadHoldTheClockBesideATimedLoop) {
   const std::int64_t start = lang::clock().nowMs();
   std::atomic<bool> stop{false};
   std::string besideFailed;
+  std::atomic<bool> formEnded{false};
+  // The steps are in place before the timed loop starts, and the last one is
+  // never taken: the test ends the loop while steps are still queued.  With
+  // none queued the loop would rightly move the clock on and fail, so a
+  // loop started before the steps, or still running after the last one was
+  // taken, would fail the test by its own timing, not by the rule tested.
+  StepsOfTheMainThread steps({
+      [&] {  // the form: a loop with a tenth of a second as its limit
+        for (;;)
+          if (t.fetch(10).code == kEnd) break;
+        formEnded = true;
+      },
+      [&] { t.post(Event{kEnd, {}, {}, nullptr}); },
+      [&] { t.post(Event{kEnd, {}, {}, nullptr}); },
+      [] { ADD_FAILURE() << "the step kept back was taken"; },
+  });
   std::promise<GuiThreadRef> made;
   std::thread beside([&] {
     GuiThread& b = GuiThread::current();
@@ -195,16 +211,6 @@ TEST_F(IdleBound, StepsLeftToAFormsThreadHoldTheClockBesideATimedLoop) {
     });
   });
   const GuiThreadRef besideThread = made.get_future().get();
-  std::atomic<bool> formEnded{false};
-  StepsOfTheMainThread steps({
-      [&] {  // the form: a loop with a tenth of a second as its limit
-        for (;;)
-          if (t.fetch(10).code == kEnd) break;
-        formEnded = true;
-      },
-      [&] { t.post(Event{kEnd, {}, {}, nullptr}); },
-      [&] { t.post(Event{kEnd, {}, {}, nullptr}); },
-  });
   const std::string mainFailed = failure([&] {
     for (;;)
       if (t.fetch(0).code == kEnd) break;
