@@ -88,8 +88,10 @@ struct Registry {
   std::atomic<std::uint64_t> generation{1};
   // The entries, in blocks that never move (callers keep pointers), made as
   // the functions register: a registration allocates nothing of its own but
-  // a name longer than a short text.
-  static constexpr std::size_t kBlock = 512;
+  // a name longer than a short text.  A block is made whole (its entries
+  // constructed), so it is small: a start makes only some dozens of entries
+  // (the names it calls and those registered again), not one per name.
+  static constexpr std::size_t kBlock = 64;
   std::vector<std::unique_ptr<FunctionEntry[]>> blocks;
   std::size_t count = 0;
   // Open addressing over the names (a power of two, at most 70 % used).

@@ -35,6 +35,18 @@ Value firmaIni();
 Value wert(std::string_view entry, std::string_view key);
 std::string text(std::string_view entry, std::string_view key);
 std::string upperText(std::string_view entry, std::string_view key);
+// Where a look-up of the entry by name lands, as INIFind takes a section:
+// the position (1-based) of the first catalogue section of that name, or
+// the name itself when there is none.  A function that asks one entry for
+// several keys finds it once and asks by position (wertAn, textAn), with
+// the same values as by name while the catalogue keeps its sections.
+// REQUIRES: the catalogue keeps its sections while the position is used
+// (the caller holds KatalogMutex and runs nothing that rebuilds it).
+Value stelle(std::string_view entry);
+Value wertAn(const Value& stelle, std::string_view key);
+std::string textAn(const Value& stelle, std::string_view key);
+// KatalogVerzeichnis for an entry found before (at: its stelle).
+std::string verzeichnisAn(std::string_view entry, const Value& at, std::string_view callerDir, std::string* fileName);
 // The company INI's DIR of the section named like the entry.
 std::string firmaDir(std::string_view entry);
 // Section names of an INI array from the second section on.

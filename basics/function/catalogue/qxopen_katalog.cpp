@@ -51,6 +51,22 @@ std::string text(std::string_view entry, std::string_view key) {
   return v.isText() ? v.text() : std::string();
 }
 
+Value stelle(std::string_view entry) {
+  const Value kat = katalogIni();
+  const std::string wanted = ini::sectionKey(entry);
+  const auto& items = kat.arr().items;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (ini::sectionIs(items[i], wanted)) return Value(static_cast<long long>(i + 1));
+  return Value(entry);
+}
+
+Value wertAn(const Value& stelle, std::string_view key) { return INIFind(katalogIni(), stelle, key); }
+
+std::string textAn(const Value& stelle, std::string_view key) {
+  Value v = wertAn(stelle, key);
+  return v.isText() ? v.text() : std::string();
+}
+
 std::string upperText(std::string_view entry, std::string_view key) { return up(text(entry, key)); }
 
 std::string firmaDir(std::string_view entry) {
@@ -198,12 +214,17 @@ std::string KatalogEintrag(std::string_view name, bool byAlias) {
 }
 
 std::string KatalogVerzeichnis(std::string_view entry, std::string_view callerDir, std::string* fileName) {
-  const std::string datei = up(text(entry, "DATEI"));
+  return katalog::verzeichnisAn(entry, stelle(entry), callerDir, fileName);
+}
+
+std::string katalog::verzeichnisAn(std::string_view entry, const Value& at, std::string_view callerDir,
+                                   std::string* fileName) {
+  const std::string datei = up(textAn(at, "DATEI"));
   const std::size_t bs = datei.rfind('\\');
   if (fileName) *fileName = bs == std::string::npos ? datei : datei.substr(bs + 1);
   if (bs != std::string::npos) return datei.substr(0, bs + 1);
   if (!callerDir.empty()) return std::string(callerDir);
-  const std::string v = text(entry, "DIR");
+  const std::string v = textAn(at, "DIR");
   if (beginsWith(v, "FIRMA") && v.size() <= 7) {
     const std::string eigen = firmaDir(entry);
     const std::string firma = publicText("cQXFirma");

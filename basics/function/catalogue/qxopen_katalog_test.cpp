@@ -2,7 +2,10 @@
 // session object.
 #include <regex>
 
+#include "basics/function/catalogue/katalog.h"
 #include "basics/function/catalogue/qxopen_testutil.h"
+#include "basics/function/helpers/literal.h"
+#include "platform/lang/vars.h"
 
 namespace qx::test {
 namespace {
@@ -47,6 +50,30 @@ TEST_F(Katalog, DirectoryOfAnEntry) {
   EXPECT_EQ(DirDbf("OHNE"), "K:\\QX5\\FIRMA1\\");
   EXPECT_EQ(DirDbf("GIBTESNICHT"), "K:\\QX5\\FIRMA1\\");
   EXPECT_EQ(DirDbf("LANG"), "K:FIRMA12345\\");
+}
+
+// An entry found once and asked by position gives what asking by its name
+// gives: the first section of the name, in any case and with trailing
+// blanks, its variant redirections, and nothing for a name not there.
+TEST_F(Katalog, AskedByPositionAsByName) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("cVariante", Value("B"));
+  katalog(
+      "[PARAMETER]\nDATEI=\"PARA.DBF\"\n"
+      "[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KU\"\n"
+      "[kunde]\nDATEI=\"ZWEITE.DBF\"\nDBE=\"FOXNTX\"\n"
+      "[FARBE]\nDATEI='DATEI>' + cVariante\nDATEI>B=\"BLAU.DBF\"\nINDEX-01={\"F.NTX\",\"K\"}\n");
+  for (const char* name : {"KUNDE", "kunde", "Kunde  ", "FARBE", "PARAMETER", "FEHLT"}) {
+    SCOPED_TRACE(name);
+    const Value at = katalog::stelle(name);
+    for (const char* key : {"DATEI", "ALIAS", "DBE", "INDEX-01", "INDEX-02"}) {
+      EXPECT_EQ(Variable2Text(katalog::wertAn(at, key)), Variable2Text(katalog::wert(name, key))) << key;
+      EXPECT_EQ(katalog::textAn(at, key), katalog::text(name, key)) << key;
+    }
+  }
+  EXPECT_EQ(katalog::stelle("kunde ").asInt(), 2);
+  EXPECT_EQ(katalog::textAn(katalog::stelle("FARBE"), "DATEI"), "BLAU.DBF");
+  EXPECT_EQ(katalog::stelle("FEHLT").text(), "FEHLT");
 }
 
 TEST_F(Katalog, EntriesFoundByAlias) {

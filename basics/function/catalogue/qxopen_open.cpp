@@ -45,11 +45,11 @@ struct Wahl {
   std::string engine;                     // else: the local engine
 };
 
-Wahl waehleEngine(std::string_view entry, const std::string& dir, const std::string& file,
+Wahl waehleEngine(std::string_view entry, const Value& at, const std::string& dir, const std::string& file,
                   const std::string& localEngine, EngineSettings& settings) {
   Wahl w;
   w.engine = localEngine;
-  const bool fox = text(entry, "DBE") == "FOXNTX";
+  const bool fox = textAn(at, "DBE") == "FOXNTX";
   if (serverTabelle(entry, dir, file)) {
     auto a = xpAds();
     w.session = a ? ads::sessionOf(a->oSession) : nullptr;
@@ -92,10 +92,12 @@ std::string opendbf(std::string_view cOpenDatei, std::string_view cAliasIn, std:
     if (tfFehlerMeldung) fehlerFenster("FEHLER: " + std::string(cOpenDatei) + " ist in QXOPEN.INI nicht definiert");
     return {};
   }
-  if (cAlias.empty()) cAlias = text(entry, "ALIAS");
+  // the entry's keys are asked where its name leads, found once
+  const Value at = stelle(entry);
+  if (cAlias.empty()) cAlias = textAn(at, "ALIAS");
 
   std::string file;
-  std::string dir = KatalogVerzeichnis(entry, PruefBackSlash(cDir), &file);
+  std::string dir = verzeichnisAn(entry, at, PruefBackSlash(cDir), &file);
   dir = dir.empty() ? XpAdsDatenDir() : QxGetDir(dir, "DBF");
 
   if (!XpAdsRightChecking() && !Qxfile(dir + file)) {
@@ -106,7 +108,7 @@ std::string opendbf(std::string_view cOpenDatei, std::string_view cAliasIn, std:
   if (int n = freeArea(cAlias)) reuse = n;
 
   EngineSettings settings;
-  const Wahl w = waehleEngine(entry, dir, file, "DBFNTX", settings);
+  const Wahl w = waehleEngine(entry, at, dir, file, "DBFNTX", settings);
 
   file = withoutDbf(file);
   const std::string neu = withoutDbf(std::string(cNeuDBFDateiIn));
@@ -121,9 +123,9 @@ std::string opendbf(std::string_view cOpenDatei, std::string_view cAliasIn, std:
     return {};
   }
 
-  const std::string dateiOhne = withoutDbf(text(entry, "DATEI"));
+  const std::string dateiOhne = withoutDbf(textAn(at, "DATEI"));
   for (int n = 1; n <= 99; ++n) {
-    const Value v = wert(entry, "INDEX-" + twoDigits(n));
+    const Value v = wertAn(at, "INDEX-" + twoDigits(n));
     if (!v.isArray()) break;
     const Value& first = v.arr().items.empty() ? Value() : v.arr().items[0];
     std::string name = first.isText() ? first.text() : std::string();
@@ -168,7 +170,7 @@ std::string opendbfOhneIndex(std::string_view cOpenDatei, std::optional<std::str
   if (!cClose.empty() && table::areaByAlias(cClose)) schliesse(cClose);
 
   EngineSettings settings;
-  const Wahl w = waehleEngine(entry, dir, file, cVia.empty() ? std::string("DBFNTX") : std::string(cVia), settings);
+  const Wahl w = waehleEngine(entry, stelle(entry), dir, file, cVia.empty() ? std::string("DBFNTX") : std::string(cVia), settings);
   const std::string path = dir + (cNeuDBFDatei.empty() ? file : std::string(cNeuDBFDatei));
   table::WorkArea* area = oeffne(w, true, path, cAlias, tfShared, tfReadonly);
   settings.restore();

@@ -1,6 +1,7 @@
 // INI lookups: values are expressions, evaluated at every lookup, with
 // redirection to variant entries ("FARBE>ROT").
 #include <string>
+#include <vector>
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
@@ -87,9 +88,72 @@ std::string optionOf(lang::Args& args, std::size_t i) {
 
 std::string_view textArg(const Value& v) { return v.isText() ? std::string_view(v.text()) : std::string_view(); }
 
+// Most catalogue values are plain literals: a text ("QXKENN.DBF") or an
+// array of texts ({"QXKENN.NTX","KENNUNG"}).  Their value is read here as
+// the evaluator would give it, without compiling them: they run no code and
+// cannot fail, so the guard is not needed either.  Anything else (a name, a
+// call, a number, an operator, an omitted element) is left to the
+// evaluator: false.
+class LiteralReader {
+ public:
+  explicit LiteralReader(std::string_view text) : s_(text) {}
+  bool read(Value& out) {
+    if (!element(out, 0)) return false;
+    skipBlanks();
+    return i_ == s_.size();
+  }
+
+ private:
+  static constexpr int kMaxDepth = 8;
+  void skipBlanks() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t')) ++i_;
+  }
+  // element -> '"' CHARS '"' | "'" CHARS "'" | '{' [ element { ',' element } ] '}'
+  bool element(Value& out, int depth) {
+    skipBlanks();
+    if (i_ >= s_.size()) return false;
+    const char c = s_[i_];
+    if (c == '"' || c == '\'') {
+      const std::size_t e = s_.find(c, i_ + 1);
+      if (e == std::string_view::npos) return false;
+      out = Value(std::string(s_.substr(i_ + 1, e - i_ - 1)));
+      i_ = e + 1;
+      return true;
+    }
+    if (c != '{' || depth >= kMaxDepth) return false;
+    ++i_;
+    skipBlanks();
+    // "{|" begins a code block, "{}" is an empty array (its own rule)
+    if (i_ >= s_.size() || s_[i_] == '|') return false;
+    std::vector<Value> items;
+    if (s_[i_] == '}') {
+      ++i_;
+      out = Value::array(std::move(items));
+      return true;
+    }
+    for (;;) {
+      Value v;
+      if (!element(v, depth + 1)) return false;
+      items.push_back(std::move(v));
+      skipBlanks();
+      if (i_ >= s_.size()) return false;
+      if (s_[i_] == '}') break;
+      if (s_[i_] != ',') return false;
+      ++i_;
+    }
+    ++i_;
+    out = Value::array(std::move(items));
+    return true;
+  }
+
+  std::string_view s_;
+  std::size_t i_ = 0;
+};
+
 }  // namespace
 
 Value INIMacro(std::string_view text, std::optional<bool> unguarded) {
+  if (Value v; LiteralReader(ini::trim(text)).read(v)) return v;
   bool direct;
   if (unguarded) {
     direct = *unguarded;

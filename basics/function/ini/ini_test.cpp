@@ -12,6 +12,7 @@
 
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/ini/ini_intern.h"
+#include "basics/function/helpers/literal.h"
 #include "basics/function/ini/ini_memo.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -339,6 +340,25 @@ TEST(IniFind, GuardAndSwitch) {
   EXPECT_THROW(INIFind(a, Value("S"), "X"), lang::RuntimeError);
   EXPECT_EQ(INIFind(a, Value("S"), "X", "MACRO=check").text(), kIniVariableMarker);
   EXPECT_EQ(INIMacro("   ").text(), "");
+}
+
+// Values read without the evaluator (plain texts and arrays of them) come out
+// as the evaluator gives them; every other form is still evaluated.
+TEST(IniFind, LiteralValuesAsTheEvaluatorGivesThem) {
+  const char* texts[] = {
+      "\"QXKENN.DBF\"", "'a\"b'", "\"x'y\"", "\"\"", "  \"OFF\"  ",
+      "{\"QXKENN.NTX\",\"KENNUNG\"}", "{ \"A\" , { 'b', \"c\" } , {} }", "{}", "{\"A\",}",
+      "{,\"A\"}", "{1, \"a\"}", "\"A\" + \"B\"", "{\"A\", \"B\"}[2]", "\"A\" == \"A\"", "{{{\"x\"}}}",
+      "\"Q\\X\\\"", "{\"A\"\t,\t'B'}"};
+  for (const char* t : texts) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(Variable2Text(INIMacro(t)), Variable2Text(lang::eval(t)));
+  }
+  // Broken literals stay the evaluator's (guarded) failures.
+  for (const char* t : {"\"offen", "{\"A\"", "{\"A\" \"B\"}", "\"A\" \"B\""}) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(INIMacro(t).text(), kIniVariableMarker);
+  }
 }
 
 TEST(IniFind, RawLookups) {
