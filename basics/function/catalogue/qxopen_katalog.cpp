@@ -1,6 +1,8 @@
 // The table catalogue: entries by name or alias, the directory of an entry,
 // the FOXNTX engine, and the helpers the table-access functions share.
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <unordered_map>
 
 #include "basics/function/helpers/appshell_services.h"
@@ -92,16 +94,31 @@ std::vector<Sektion> sektionenMitPosition(const Value& ini) {
   // Stored names compare upper-cased (ini::sectionIs), wanted ones also
   // right-trimmed (ini::sectionKey): a stored name with trailing blanks is
   // found as the section of the name without them, or not at all (0).
-  std::unordered_map<std::string, long long> erste;
+  // The names as they compare; most are stored upper-cased and trimmed
+  // already (as INIRead makes them) and are compared in place (a name with
+  // a lower-case or non-ASCII letter is upper-cased as ini::upper does).
+  std::deque<std::string> made;
+  auto asKey = [&](const std::string& n, bool trimmed) -> std::string_view {
+    const std::string_view v = trimmed ? ini::rtrim(n) : std::string_view(n);
+    for (const char c : v)
+      if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) return made.emplace_back(ini::upper(v));
+    return v;
+  };
+  // Every name with its position, sorted by name and then position: the
+  // first of a name is where a look-up by that name lands.
+  std::vector<std::pair<std::string_view, long long>> erste;
   erste.reserve(items.size());
   for (std::size_t i = 0; i < items.size(); ++i)
-    if (const std::string* n = ini::sectionName(items[i])) erste.emplace(ini::upper(*n), static_cast<long long>(i + 1));
+    if (const std::string* n = ini::sectionName(items[i])) erste.emplace_back(asKey(*n, false), static_cast<long long>(i + 1));
+  std::sort(erste.begin(), erste.end());
   out.reserve(items.size());
   for (std::size_t i = 1; i < items.size(); ++i) {
     const std::string* n = ini::sectionName(items[i]);
     if (!n) continue;
-    auto it = erste.find(ini::sectionKey(*n));
-    out.push_back({*n, it == erste.end() ? 0 : it->second});
+    const std::string_view key = asKey(*n, true);
+    auto it = std::lower_bound(erste.begin(), erste.end(), key,
+                               [](const std::pair<std::string_view, long long>& e, std::string_view k) { return e.first < k; });
+    out.push_back({*n, it != erste.end() && it->first == key ? it->second : 0});
   }
   return out;
 }

@@ -41,6 +41,15 @@ TEST_F(Positionen, EntriesOfOneNameCountAsTheFirst) {
   EXPECT_EQ(KatalogEintrag("Q1"), "QUELLE");
   EXPECT_EQ(KatalogEintrag("q2"), "");  // its name finds the first QUELLE, whose alias is Q1
   EXPECT_EQ(KatalogEintrag("L"), "LEIHER");
+  // Names stored in lower case (an INI array a program made) compare
+  // upper-cased, letters beyond ASCII too.
+  auto sektion = [](const char* name) { return Value::array({Value(name)}); };
+  const Value ini = Value::array({sektion("PARAMETER"), sektion("kunde"), sektion("KUNDE"), sektion("Kunde "),
+                                  sektion("b\xFC" "cher"), sektion("B\xDC" "CHER"), sektion("B\xFC" "CHER")});
+  const std::vector<katalog::Sektion> k = katalog::sektionenMitPosition(ini);
+  ASSERT_EQ(k.size(), 6u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(k[i].pos, 2) << k[i].name;
+  for (std::size_t i = 3; i < 6; ++i) EXPECT_EQ(k[i].pos, 5) << k[i].name;
 }
 
 Value katalogSchluessel(lang::Args& a) { return Value("K" + std::to_string(a[0].asInt())); }

@@ -173,9 +173,19 @@ void datenDir(QxADS& ads) {
 void leiheUndOeffne(std::string_view cPara) {
   Value kat = katalogIni();
   const std::vector<Sektion> alle = sektionenMitPosition(kat);
-  std::unordered_map<std::string, long long> position;  // of a borrowed-from entry's name
-  position.reserve(alle.size());
-  for (const Sektion& s : alle) position.emplace(ini::sectionKey(s.name), s.pos);
+  // The position of a borrowed-from entry's name, made when the first entry
+  // borrows (most catalogues have none that does).
+  std::unordered_map<std::string, long long> position;
+  auto positionOf = [&](const std::string& name) -> const long long* {
+    if (position.empty()) {
+      position.reserve(alle.size());
+      for (const Sektion& s : alle) position.emplace(ini::sectionKey(s.name), s.pos);
+    }
+    auto it = position.find(ini::sectionKey(name));
+    return it == position.end() ? nullptr : &it->second;
+  };
+  // With "LOAD" no table is opened: the entries' PERMANENT-OFFEN is not asked.
+  const bool oeffnen = !contains(cPara, "LOAD");
   auto upperAt = [&](const Value& pos, std::string_view key) {
     const Value v = INIFind(kat, pos, key);
     return v.isText() ? up(v.text()) : std::string();
@@ -184,8 +194,8 @@ void leiheUndOeffne(std::string_view cPara) {
     const Value pos(s.pos);
     const std::string r = upperAt(pos, "INDEX-RUBRIK");
     if (!r.empty() && !INIFind(kat, pos, "INDEX-01").isArray()) {
-      auto it = position.find(ini::sectionKey(r));
-      const Value von = it == position.end() ? Value(r) : Value(it->second);
+      const long long* p = positionOf(r);
+      const Value von = p ? Value(*p) : Value(r);
       for (int n = 1; n <= 99; ++n) {
         const std::string key = "INDEX-" + twoDigits(n);
         const Value v = INIFind(kat, von, key);
@@ -194,8 +204,9 @@ void leiheUndOeffne(std::string_view cPara) {
       }
       INISet(kat, pos, "INDEX-ERSTELLEN", Value("off"));
     }
+    if (!oeffnen) continue;
     const std::string perm = upperAt(pos, "PERMANENT-OFFEN");
-    if (!contains(",OFF,NO,N,", "," + perm + ",") && !contains(cPara, "LOAD")) {
+    if (!contains(",OFF,NO,N,", "," + perm + ",")) {
       if (opendbf(s.name).empty()) QuitProgram(1);
     }
   }

@@ -347,6 +347,7 @@ Value Reader::run() {
     }
     if (l.front() == '[' && l.back() == ']' && l.size() >= 2) {
       completeOpen();
+      open_.reserve(8);  // room for a usual section's lines at once
       open_.push_back(Value(ini::upper(l.substr(1, l.size() - 2))));
       continue;
     }
