@@ -75,6 +75,11 @@ std::size_t findUpper(std::string_view text, std::string_view upperNeedle, std::
 
 bool lineHasKey(std::string_view line, std::string_view upperKey) noexcept {
   line = ltrim(line);
+  // Most lines differ from the key in their first letter: an ASCII letter
+  // can only be the key's letter in either case (the same but for bit 5).
+  if (!upperKey.empty() && !line.empty() && line[0] != upperKey[0] && static_cast<unsigned char>(line[0]) < 0x80 &&
+      (line[0] | 0x20) != (upperKey[0] | 0x20))
+    return false;
   if (!startsWithUpper(line, upperKey)) return false;
   if (line.size() == upperKey.size()) return true;
   char next = line[upperKey.size()];
