@@ -4,12 +4,16 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
+#include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -165,10 +169,12 @@ EntryCache& entryCache() {
 // stays as it was listed: a start looks for the same missing files (and
 // several missing names) in the same folders again and again.  A listing is
 // used only while the folder's device, inode, change and modification times
-// are those it was made under, and is kept only when the folder's contents
-// last changed at least two seconds before the listing: a change made after
-// it then gives the folder a later modification time, even with the file
-// system's coarse clock.
+// are those it was made under, and is kept only when a change made after
+// the folder's times were taken is sure to change them: when the folder's
+// contents last changed at least two seconds before the listing (a later
+// change then gives it a later time, even with a coarse clock of two
+// seconds), or when its file system stamps the first change after a look
+// at the times with a time of its own (restampsEveryChange).
 class ListingCache {
  public:
   struct Identity {
@@ -214,6 +220,59 @@ class ListingCache {
 ListingCache& listingCache() {
   static ListingCache* c = new ListingCache;
   return *c;
+}
+
+// Does the file system of dir (whose stat gave dev) give the first change
+// of an inode after a look at its times a change time unlike the one seen,
+// however soon the change follows?  Linux from 6.13 does so on ext4, xfs,
+// btrfs and tmpfs (multigrain times: the change after a look is stamped
+// with the fine clock); other file systems and older kernels stamp with a
+// clock that may keep one value for a tick or (FAT, some network drives)
+// two seconds, and a change within it would leave the times as seen.  The
+// mount's type comes from /proc/self/mountinfo, looked up once per device
+// and kind of file system (statfs), so a device number given to another
+// mount later is looked up anew.
+bool restampsEveryChange(const std::string& dir, dev_t dev) {
+  static const bool kernel = [] {
+    struct utsname u;
+    int major = 0, minor = 0;
+    if (::uname(&u) != 0 || std::sscanf(u.release, "%d.%d", &major, &minor) != 2) return false;
+    return major > 6 || (major == 6 && minor >= 13);
+  }();
+  if (!kernel) return false;
+  struct statfs fs;
+  if (::statfs(dir.c_str(), &fs) != 0) return false;
+  const auto kind = static_cast<unsigned long>(fs.f_type);
+  constexpr unsigned long kExt4 = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs = 0x01021994;
+  if (kind != kExt4 && kind != kXfs && kind != kBtrfs && kind != kTmpfs) return false;
+  static std::mutex m;
+  static std::unordered_map<std::uint64_t, bool> known;  // device and kind -> the mount's type is one of them
+  const std::uint64_t key = (static_cast<std::uint64_t>(dev) << 32) ^ kind;
+  std::lock_guard lock(m);
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  // mountinfo: "id parent major:minor root point options [tags] - type source options"
+  bool fine = false;
+  if (std::FILE* f = std::fopen("/proc/self/mountinfo", "re")) {
+    char line[4096];
+    bool lineStart = true;  // (a line longer than the buffer comes in pieces)
+    while (std::fgets(line, sizeof line, f)) {
+      const bool start = lineStart;
+      lineStart = std::strchr(line, '\n') != nullptr;
+      unsigned maj = 0, min = 0;
+      if (!start || std::sscanf(line, "%*u %*u %u:%u", &maj, &min) != 2 || makedev(maj, min) != dev) continue;
+      const char* dash = std::strstr(line, " - ");
+      char type[32] = {};
+      if (dash && std::sscanf(dash + 3, "%31s", type) == 1) {
+        const std::string_view t = type;
+        fine = t == "ext4" || t == "xfs" || t == "btrfs" || t == "tmpfs";
+      }
+      break;
+    }
+    std::fclose(f);
+  }
+  if (known.size() >= 64) known.clear();
+  known[key] = fine;
+  return fine;
 }
 
 // Folders of more names than this are listed each time, not remembered.
@@ -272,7 +331,7 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   ::closedir(d);
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  if (keep && id.ino != 0 && id.mtime.tv_sec + 2 <= now.tv_sec)
+  if (keep && id.ino != 0 && (id.mtime.tv_sec + 2 <= now.tv_sec || restampsEveryChange(dir, id.dev)))
     listingCache().put(dir, id, std::move(names));
   if (best) entryCache().put(key, *best);
   return best;

@@ -242,6 +242,44 @@ TEST_F(PathTest, ARememberedFolderListingNeverHidesAChange) {
   }
 }
 
+// The same for a folder changed just now, each change made at once after
+// the look-ups (within the same second, mostly the same tick of the
+// clock): where the file system stamps every change anew the listing is
+// kept, and the change must still be seen.
+TEST_F(PathTest, AFolderChangedInTheSameSecondAsItsListingShowsTheChange) {
+  const std::string r = dir.path();
+  const auto folder = dir / "QX5/Firma1";
+  auto native = [](const std::string& w) {
+    MappedPath m = toNativePath(w);
+    return m.ok() ? m.path : "error: " + m.error;
+  };
+  struct Step {
+    const char* name;     // looked up as K:\QX5\FIRMA1\<name>
+    const char* before;   // found before the change (in Firma1)
+    std::function<void(const std::filesystem::path&)> change;
+    const char* after;
+  } steps[] = {
+      {"JETZT.TXT", "JETZT.TXT", [](const auto& f) { writeFile(f / "jetzt.txt", "x"); }, "jetzt.txt"},
+      {"JETZT.TXT", "jetzt.txt", [](const auto& f) { std::filesystem::rename(f / "jetzt.txt", f / "Jetzt.txt"); },
+       "Jetzt.txt"},
+      {"JETZT.TXT", "Jetzt.txt", [](const auto& f) { std::filesystem::remove(f / "Jetzt.txt"); }, "JETZT.TXT"},
+      {"ZWEI.TXT", "ZWEI.TXT", [](const auto& f) { writeFile(f / "zwei.txt", "x"); writeFile(f / "Zwei.txt", "x"); },
+       "Zwei.txt"},  // the smallest of the case variants
+  };
+  for (int round = 0; round < 20; ++round) {
+    for (const Step& s : steps) {
+      const std::string w = std::string("K:\\QX5\\FIRMA1\\") + s.name;
+      EXPECT_EQ(native(w), r + "/QX5/Firma1/" + s.before) << s.name << " round " << round;
+      EXPECT_EQ(native("K:\\QX5\\FIRMA1\\OTHER.TXT"), r + "/QX5/Firma1/OTHER.TXT");
+      EXPECT_EQ(native(w), r + "/QX5/Firma1/" + s.before) << s.name << " again, round " << round;
+      s.change(folder);
+      EXPECT_EQ(native(w), r + "/QX5/Firma1/" + s.after) << s.name << " after the change, round " << round;
+    }
+    std::filesystem::remove(std::filesystem::path(folder) / "zwei.txt");
+    std::filesystem::remove(std::filesystem::path(folder) / "Zwei.txt");
+  }
+}
+
 TEST_F(PathTest, MappedCDriveLeavesOtherPathsWithoutWindowsForm) {
   env.set("QX_DRIVE_C", dir / "QX5");
   EXPECT_FALSE(toWindowsPath("/usr/bin").ok());

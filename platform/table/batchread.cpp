@@ -207,7 +207,9 @@ void readRecords(Table& t, const std::uint32_t* recs, std::size_t count, char* c
                                  ? static_cast<std::size_t>(std::lower_bound(recs, recs + count, t.pendingFirst_) - recs)
                                  : count;
   if (inFile > 0) {
-    std::unique_ptr<char[]> scratch(new char[kBatchSpanBytes]);
+    // (kept for the thread's next list: taken anew, its pages would be new
+    // to the system each time)
+    static thread_local std::unique_ptr<char[]> scratch(new char[kBatchSpanBytes]);
     const Outcome o = readShared(t.file_, t.h_.headerLen, len, recs, inFile, out, scratch.get());
     if (o.rec && o.osCode) fail(ErrorKind::Read, "cannot read table", t.path_, o.osCode);
     if (o.rec) fail(ErrorKind::Corruption, "damaged table (record " + std::to_string(o.rec) + " beyond end of file)", t.path_);

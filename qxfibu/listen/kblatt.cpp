@@ -941,6 +941,9 @@ int ListeKBlatt_Ermitteln(const std::string& cName, const std::string& cDir) {
     periodenWerte(v, k);
   };
 
+  // The lines read ahead, their memory kept from period to period (a
+  // period's pieces taken anew would be new pages to the system each time).
+  KBlattVorrat v;
   periodenDurchlaufen(
       info, vP, bP,
       [&](const std::string& periode) {
@@ -966,7 +969,7 @@ int ListeKBlatt_Ermitteln(const std::string& cName, const std::string& cDir) {
         }
         // The lines of a group of accounts read ahead, then their rows
         // written account by account.
-        KBlattVorrat v;
+        v.leeren();
         table::WorkArea& ktox = *table::areaByAlias("KTO_X");
         if (ktox.order() != 1) ktox.setOrder(1);
         ktox.goTo(ktox.recno());  // takes what other handles of this process wrote
