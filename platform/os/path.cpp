@@ -5,15 +5,13 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/sysmacros.h>
-#include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -173,8 +171,8 @@ EntryCache& entryCache() {
 // the folder's times were taken is sure to change them: when the folder's
 // contents last changed at least two seconds before the listing (a later
 // change then gives it a later time, even with a coarse clock of two
-// seconds), or when its file system stamps the first change after a look
-// at the times with a time of its own (restampsEveryChange).
+// seconds), or, on a local file system keeping fine times, some
+// milliseconds before its times were taken (settledOnFineClock).
 class ListingCache {
  public:
   struct Identity {
@@ -222,57 +220,35 @@ ListingCache& listingCache() {
   return *c;
 }
 
-// Does the file system of dir (whose stat gave dev) give the first change
-// of an inode after a look at its times a change time unlike the one seen,
-// however soon the change follows?  Linux from 6.13 does so on ext4, xfs,
-// btrfs and tmpfs (multigrain times: the change after a look is stamped
-// with the fine clock); other file systems and older kernels stamp with a
-// clock that may keep one value for a tick or (FAT, some network drives)
-// two seconds, and a change within it would leave the times as seen.  The
-// mount's type comes from /proc/self/mountinfo, looked up once per device
-// and kind of file system (statfs), so a device number given to another
-// mount later is looked up anew.
-bool restampsEveryChange(const std::string& dir, dev_t dev) {
-  static const bool kernel = [] {
-    struct utsname u;
-    int major = 0, minor = 0;
-    if (::uname(&u) != 0 || std::sscanf(u.release, "%d.%d", &major, &minor) != 2) return false;
-    return major > 6 || (major == 6 && minor >= 13);
+// Was the folder's last change (modification time mtime) made on a clock
+// that every later change of it is sure to pass, when its times were
+// taken at `taken`?  A local file system of this machine (ext2/3/4, xfs,
+// btrfs, tmpfs) stamps a change with the kernel's clock, which trails the
+// real time by at most about a tick (CLOCK_REALTIME_COARSE's resolution),
+// to its granularity: one nanosecond, or for ext2/3/4 with small inodes
+// one second (whose times have no nanoseconds: those are left to the
+// two-second rule).  A change made after `taken` then has a time later
+// than taken - a tick, which is later than an mtime more than two ticks
+// (and at least 20 ms) before taken: it cannot keep the times seen.
+// Network drives stamp with the server's clock, FAT with two seconds:
+// not here.
+bool settledOnFineClock(const std::string& dir, const timespec& mtime, const timespec& taken) {
+  if (mtime.tv_nsec == 0) return false;
+  static const std::int64_t marginNs = [] {
+    timespec res{};
+    const std::int64_t tick = ::clock_getres(CLOCK_REALTIME_COARSE, &res) == 0
+                                  ? static_cast<std::int64_t>(res.tv_sec) * 1000000000 + res.tv_nsec
+                                  : std::int64_t{1000000000};
+    return std::max<std::int64_t>(2 * tick, 20000000);
   }();
-  if (!kernel) return false;
+  const std::int64_t m = static_cast<std::int64_t>(mtime.tv_sec) * 1000000000 + mtime.tv_nsec;
+  const std::int64_t t = static_cast<std::int64_t>(taken.tv_sec) * 1000000000 + taken.tv_nsec;
+  if (m + marginNs >= t) return false;
   struct statfs fs;
   if (::statfs(dir.c_str(), &fs) != 0) return false;
   const auto kind = static_cast<unsigned long>(fs.f_type);
-  constexpr unsigned long kExt4 = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs = 0x01021994;
-  if (kind != kExt4 && kind != kXfs && kind != kBtrfs && kind != kTmpfs) return false;
-  static std::mutex m;
-  static std::unordered_map<std::uint64_t, bool> known;  // device and kind -> the mount's type is one of them
-  const std::uint64_t key = (static_cast<std::uint64_t>(dev) << 32) ^ kind;
-  std::lock_guard lock(m);
-  if (auto it = known.find(key); it != known.end()) return it->second;
-  // mountinfo: "id parent major:minor root point options [tags] - type source options"
-  bool fine = false;
-  if (std::FILE* f = std::fopen("/proc/self/mountinfo", "re")) {
-    char line[4096];
-    bool lineStart = true;  // (a line longer than the buffer comes in pieces)
-    while (std::fgets(line, sizeof line, f)) {
-      const bool start = lineStart;
-      lineStart = std::strchr(line, '\n') != nullptr;
-      unsigned maj = 0, min = 0;
-      if (!start || std::sscanf(line, "%*u %*u %u:%u", &maj, &min) != 2 || makedev(maj, min) != dev) continue;
-      const char* dash = std::strstr(line, " - ");
-      char type[32] = {};
-      if (dash && std::sscanf(dash + 3, "%31s", type) == 1) {
-        const std::string_view t = type;
-        fine = t == "ext4" || t == "xfs" || t == "btrfs" || t == "tmpfs";
-      }
-      break;
-    }
-    std::fclose(f);
-  }
-  if (known.size() >= 64) known.clear();
-  known[key] = fine;
-  return fine;
+  constexpr unsigned long kExt = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs = 0x01021994;
+  return kind == kExt || kind == kXfs || kind == kBtrfs || kind == kTmpfs;
 }
 
 // Folders of more names than this are listed each time, not remembered.
@@ -282,9 +258,9 @@ constexpr std::size_t kListingMax = 4096;
 // case.  An exact match wins; among case variants the smallest name is taken
 // so the choice does not depend on directory order.  seenDir: the folder's
 // stat the caller took just now, having found no entry of the exact name
-// (neither is looked up again).
+// (neither is looked up again), and seenAt the real time before it.
 std::optional<std::string> findEntry(const std::string& dir, const std::string& name,
-                                     const struct stat* seenDir = nullptr) {
+                                     const struct stat* seenDir = nullptr, const timespec* seenAt = nullptr) {
   struct stat st;
   if (!seenDir) {
     std::string full = (dir == "/" ? "" : dir) + "/" + name;
@@ -300,6 +276,9 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   // The folder's times are taken before it is read: a change while it is
   // read leaves the listing with times that no longer match.
   ListingCache::Identity id;
+  timespec taken{};
+  if (seenAt) taken = *seenAt;
+  else ::clock_gettime(CLOCK_REALTIME, &taken);
   if (seenDir || ::stat(dir.c_str(), &st) == 0) {
     const struct stat& d = seenDir ? *seenDir : st;
     id = {d.st_dev, d.st_ino, d.st_mtim, d.st_ctim};
@@ -331,7 +310,7 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   ::closedir(d);
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  if (keep && id.ino != 0 && (id.mtime.tv_sec + 2 <= now.tv_sec || restampsEveryChange(dir, id.dev)))
+  if (keep && id.ino != 0 && (id.mtime.tv_sec + 2 <= now.tv_sec || settledOnFineClock(dir, id.mtime, taken)))
     listingCache().put(dir, id, std::move(names));
   if (best) entryCache().put(key, *best);
   return best;
@@ -505,8 +484,10 @@ MappedPath toNativePath(std::string_view w, struct ::stat& seen, bool& found, bo
     }
     if (names.size() >= 2) {
       std::string folder = joined(names.size() - 1);
+      timespec taken{};
+      ::clock_gettime(CLOCK_REALTIME, &taken);
       if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        const std::optional<std::string> found = findEntry(folder, names.back(), &st);
+        const std::optional<std::string> found = findEntry(folder, names.back(), &st, &taken);
         if (!found && missing) *missing = true;
         return {folder + "/" + (found ? *found : names.back()), {}};
       }
