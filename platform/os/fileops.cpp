@@ -43,7 +43,7 @@ bool mapOrFail(std::string_view w, std::string& out, std::error_code& ec) {
 // then and nobody can open it any more, so that close is left to a thread
 // of its own (started at the first such file, kept for the process);
 // smaller files, and all when no thread could be started, close at once.
-constexpr std::int64_t kCloseAsideFrom = std::int64_t{1} << 20;
+constexpr std::int64_t kCloseAsideFrom = std::int64_t{64} << 10;
 
 class DeletedFiles {
  public:
