@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/os/codepage.h"
@@ -32,6 +36,55 @@ bool mapOrFail(std::string_view w, std::string& out, std::error_code& ec) {
   out = m.path;
   return true;
 }
+
+// The last close of a deleted file gives its pages and blocks back to the
+// system, for a file of megabytes (a list's intermediate table deleted
+// before it is made anew) a millisecond and more.  Its name is gone by
+// then and nobody can open it any more, so that close is left to a thread
+// of its own (started at the first such file, kept for the process);
+// smaller files, and all when no thread could be started, close at once.
+constexpr std::int64_t kCloseAsideFrom = std::int64_t{64} << 10;
+
+class DeletedFiles {
+ public:
+  // REQUIRES: f's name has been deleted.
+  static void close(File f) {
+    static DeletedFiles* d = new DeletedFiles;  // (never destroyed: closes until the process ends)
+    d->put(std::move(f));
+  }
+
+ private:
+  DeletedFiles() {
+    try {
+      std::thread([this] { loop(); }).detach();
+      started_ = true;
+    } catch (const std::system_error&) {
+    }
+  }
+  void put(File f) {
+    if (!started_) return;  // f closes here
+    {
+      std::lock_guard<std::mutex> g(m_);
+      files_.push_back(std::move(f));
+    }
+    wake_.notify_one();
+  }
+  void loop() {
+    for (;;) {
+      std::vector<File> now;
+      {
+        std::unique_lock<std::mutex> g(m_);
+        wake_.wait(g, [&] { return !files_.empty(); });
+        now.swap(files_);
+      }
+    }
+  }
+
+  bool started_ = false;
+  std::mutex m_;
+  std::condition_variable wake_;
+  std::vector<File> files_;
+};
 
 FileTime fromTimespec(std::int64_t sec, std::int64_t nsec) {
   return FileTime(std::chrono::duration_cast<FileTime::duration>(std::chrono::seconds(sec) +
@@ -223,6 +276,7 @@ bool deleteFile(std::string_view w, std::error_code& ec) {
     ec = lastError();
     return false;
   }
+  if (guard.size() >= kCloseAsideFrom) DeletedFiles::close(std::move(guard));
   return true;
 }
 

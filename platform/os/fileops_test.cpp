@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "platform/os/dir.h"
 #include "platform/os/file.h"
@@ -165,6 +167,40 @@ TEST_F(FileOpsTest, RenameCopyDelete) {
   EXPECT_FALSE(exists("K:\\QX5\\ARCHIV2019\\ALT.DBF"));
   EXPECT_FALSE(deleteFile("K:\\QX5\\ARCHIV2019\\ALT.DBF", ec));
   EXPECT_EQ(ec, std::make_error_code(std::errc::no_such_file_or_directory));
+}
+
+// Whether this process still holds a file of that name open (deleted or not).
+bool heldOpen(const std::filesystem::path& p) {
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    if (!ec && (target == p.string() || target == p.string() + " (deleted)")) return true;
+  }
+  return false;
+}
+
+// A large file (whose last close takes a while) is deleted as a small one:
+// refused while open, its name gone at once and free for a new file that
+// may be held exclusively, and the deleted file closed soon after.
+TEST_F(FileOpsTest, ALargeFileDeletedIsGoneAndClosedSoonAfter) {
+  const auto big = dir / "QX5/FIRMA1/KBlatt.DBF";
+  for (const std::size_t size : {std::size_t{100}, std::size_t{3} << 20}) {
+    test::writeFile(big, std::string(size, 'x'));
+    {
+      File open = File::open("K:\\QX5\\FIRMA1\\KBLATT.DBF", Access::Read, Share::Shared, Disposition::OpenExisting, ec);
+      ASSERT_TRUE(open.isOpen());
+      EXPECT_FALSE(deleteFile("K:\\QX5\\FIRMA1\\KBLATT.DBF", ec)) << size;
+    }
+    ASSERT_TRUE(deleteFile("K:\\QX5\\FIRMA1\\KBLATT.DBF", ec)) << size << ": " << ec.message();
+    EXPECT_FALSE(std::filesystem::exists(big)) << size;
+    File made = File::open("K:\\QX5\\FIRMA1\\KBLATT.DBF", Access::ReadWrite, Share::Exclusive, Disposition::CreateNew, ec);
+    EXPECT_TRUE(made.isOpen()) << size << ": " << ec.message();
+    made.close();
+    ASSERT_TRUE(deleteFile("K:\\QX5\\FIRMA1\\KBLATT.DBF", ec)) << ec.message();
+    bool held = true;
+    for (int i = 0; i < 500 && (held = heldOpen(big)); ++i) std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_FALSE(held) << size << ": the deleted file is still open";
+  }
 }
 
 TEST_F(FileOpsTest, ReplaceKeepsTheTargetsNameAndRefusesOpenFiles) {

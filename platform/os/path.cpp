@@ -4,9 +4,11 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cctype>
@@ -165,10 +167,12 @@ EntryCache& entryCache() {
 // stays as it was listed: a start looks for the same missing files (and
 // several missing names) in the same folders again and again.  A listing is
 // used only while the folder's device, inode, change and modification times
-// are those it was made under, and is kept only when the folder's contents
-// last changed at least two seconds before the listing: a change made after
-// it then gives the folder a later modification time, even with the file
-// system's coarse clock.
+// are those it was made under, and is kept only when a change made after
+// the folder's times were taken is sure to change them: when the folder's
+// contents last changed at least two seconds before the listing (a later
+// change then gives it a later time, even with a coarse clock of two
+// seconds), or, on a local file system keeping fine times, some
+// milliseconds before its times were taken (settledOnFineClock).
 class ListingCache {
  public:
   struct Identity {
@@ -216,6 +220,37 @@ ListingCache& listingCache() {
   return *c;
 }
 
+// Was the folder's last change (modification time mtime) made on a clock
+// that every later change of it is sure to pass, when its times were
+// taken at `taken`?  A local file system of this machine (ext2/3/4, xfs,
+// btrfs, tmpfs) stamps a change with the kernel's clock, which trails the
+// real time by at most about a tick (CLOCK_REALTIME_COARSE's resolution),
+// to its granularity: one nanosecond, or for ext2/3/4 with small inodes
+// one second (whose times have no nanoseconds: those are left to the
+// two-second rule).  A change made after `taken` then has a time later
+// than taken - a tick, which is later than an mtime more than two ticks
+// (and at least 20 ms) before taken: it cannot keep the times seen.
+// Network drives stamp with the server's clock, FAT with two seconds:
+// not here.
+bool settledOnFineClock(const std::string& dir, const timespec& mtime, const timespec& taken) {
+  if (mtime.tv_nsec == 0) return false;
+  static const std::int64_t marginNs = [] {
+    timespec res{};
+    const std::int64_t tick = ::clock_getres(CLOCK_REALTIME_COARSE, &res) == 0
+                                  ? static_cast<std::int64_t>(res.tv_sec) * 1000000000 + res.tv_nsec
+                                  : std::int64_t{1000000000};
+    return std::max<std::int64_t>(2 * tick, 20000000);
+  }();
+  const std::int64_t m = static_cast<std::int64_t>(mtime.tv_sec) * 1000000000 + mtime.tv_nsec;
+  const std::int64_t t = static_cast<std::int64_t>(taken.tv_sec) * 1000000000 + taken.tv_nsec;
+  if (m + marginNs >= t) return false;
+  struct statfs fs;
+  if (::statfs(dir.c_str(), &fs) != 0) return false;
+  const auto kind = static_cast<unsigned long>(fs.f_type);
+  constexpr unsigned long kExt = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs = 0x01021994;
+  return kind == kExt || kind == kXfs || kind == kBtrfs || kind == kTmpfs;
+}
+
 // Folders of more names than this are listed each time, not remembered.
 constexpr std::size_t kListingMax = 4096;
 
@@ -223,9 +258,9 @@ constexpr std::size_t kListingMax = 4096;
 // case.  An exact match wins; among case variants the smallest name is taken
 // so the choice does not depend on directory order.  seenDir: the folder's
 // stat the caller took just now, having found no entry of the exact name
-// (neither is looked up again).
+// (neither is looked up again), and seenAt the real time before it.
 std::optional<std::string> findEntry(const std::string& dir, const std::string& name,
-                                     const struct stat* seenDir = nullptr) {
+                                     const struct stat* seenDir = nullptr, const timespec* seenAt = nullptr) {
   struct stat st;
   if (!seenDir) {
     std::string full = (dir == "/" ? "" : dir) + "/" + name;
@@ -241,6 +276,9 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   // The folder's times are taken before it is read: a change while it is
   // read leaves the listing with times that no longer match.
   ListingCache::Identity id;
+  timespec taken{};
+  if (seenAt) taken = *seenAt;
+  else ::clock_gettime(CLOCK_REALTIME, &taken);
   if (seenDir || ::stat(dir.c_str(), &st) == 0) {
     const struct stat& d = seenDir ? *seenDir : st;
     id = {d.st_dev, d.st_ino, d.st_mtim, d.st_ctim};
@@ -272,7 +310,7 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   ::closedir(d);
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  if (keep && id.ino != 0 && id.mtime.tv_sec + 2 <= now.tv_sec)
+  if (keep && id.ino != 0 && (id.mtime.tv_sec + 2 <= now.tv_sec || settledOnFineClock(dir, id.mtime, taken)))
     listingCache().put(dir, id, std::move(names));
   if (best) entryCache().put(key, *best);
   return best;
@@ -446,8 +484,10 @@ MappedPath toNativePath(std::string_view w, struct ::stat& seen, bool& found, bo
     }
     if (names.size() >= 2) {
       std::string folder = joined(names.size() - 1);
+      timespec taken{};
+      ::clock_gettime(CLOCK_REALTIME, &taken);
       if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        const std::optional<std::string> found = findEntry(folder, names.back(), &st);
+        const std::optional<std::string> found = findEntry(folder, names.back(), &st, &taken);
         if (!found && missing) *missing = true;
         return {folder + "/" + (found ? *found : names.back()), {}};
       }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "platform/os/os_testutil.h"
 
@@ -239,6 +240,45 @@ TEST_F(PathTest, ARememberedFolderListingNeverHidesAChange) {
     EXPECT_EQ(native("K:\\QX5\\FIRMA1\\OTHER.TXT"), r + "/QX5/Firma1/OTHER.TXT");  // served from the listing
     s.change(folder);
     EXPECT_EQ(native(s.windows), s.after) << s.windows << " after the change";
+  }
+}
+
+// The same for a folder changed a few tens of milliseconds before the
+// look-ups, each change made at once after them (mostly within the same
+// second as the change before): on a local file system keeping fine
+// times the listing is kept, and the change must still be seen.
+TEST_F(PathTest, AFolderChangedInTheSameSecondAsItsListingShowsTheChange) {
+  const std::string r = dir.path();
+  const auto folder = dir / "QX5/Firma1";
+  auto native = [](const std::string& w) {
+    MappedPath m = toNativePath(w);
+    return m.ok() ? m.path : "error: " + m.error;
+  };
+  struct Step {
+    const char* name;     // looked up as K:\QX5\FIRMA1\<name>
+    const char* before;   // found before the change (in Firma1)
+    std::function<void(const std::filesystem::path&)> change;
+    const char* after;
+  } steps[] = {
+      {"JETZT.TXT", "JETZT.TXT", [](const auto& f) { writeFile(f / "jetzt.txt", "x"); }, "jetzt.txt"},
+      {"JETZT.TXT", "jetzt.txt", [](const auto& f) { std::filesystem::rename(f / "jetzt.txt", f / "Jetzt.txt"); },
+       "Jetzt.txt"},
+      {"JETZT.TXT", "Jetzt.txt", [](const auto& f) { std::filesystem::remove(f / "Jetzt.txt"); }, "JETZT.TXT"},
+      {"ZWEI.TXT", "ZWEI.TXT", [](const auto& f) { writeFile(f / "zwei.txt", "x"); writeFile(f / "Zwei.txt", "x"); },
+       "Zwei.txt"},  // the smallest of the case variants
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const Step& s : steps) {
+      const std::string w = std::string("K:\\QX5\\FIRMA1\\") + s.name;
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));  // the last change 60 ms ago
+      EXPECT_EQ(native(w), r + "/QX5/Firma1/" + s.before) << s.name << " round " << round;
+      EXPECT_EQ(native("K:\\QX5\\FIRMA1\\OTHER.TXT"), r + "/QX5/Firma1/OTHER.TXT");
+      EXPECT_EQ(native(w), r + "/QX5/Firma1/" + s.before) << s.name << " again, round " << round;
+      s.change(folder);
+      EXPECT_EQ(native(w), r + "/QX5/Firma1/" + s.after) << s.name << " after the change, round " << round;
+    }
+    std::filesystem::remove(std::filesystem::path(folder) / "zwei.txt");
+    std::filesystem::remove(std::filesystem::path(folder) / "Zwei.txt");
   }
 }
 

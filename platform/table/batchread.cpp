@@ -54,7 +54,10 @@ Outcome readList(const os::File& f, std::int64_t headerLen, std::size_t len, con
 }
 
 // A long list is read by the caller and a few helper threads together:
-// each takes the next kPartRecords records of the list until none is left.
+// each takes the next part of the list until none is left, kPartRecords
+// records while much is left, then less (a share of what is left, at
+// least kLastPartRecords), so the parts end at about the same time: the
+// caller waits at the end for the parts the helpers still read.
 // A read costs the system call far more than its bytes, and in this
 // machine's file cache the calls of several threads do not hold one
 // another up.  The helpers are started at the first long list and stay for
@@ -68,6 +71,7 @@ Outcome readList(const os::File& f, std::int64_t headerLen, std::size_t len, con
 // its read-ahead state.  A helper that gets none reads through the
 // caller's.
 constexpr std::size_t kPartRecords = 64;
+constexpr std::size_t kLastPartRecords = 8;
 
 struct Job {
   const os::File* file = nullptr;
@@ -76,6 +80,7 @@ struct Job {
   const std::uint32_t* recs = nullptr;
   std::size_t count = 0;
   char* const* out = nullptr;
+  std::size_t readers = 1;            // the caller and the helpers that may take parts
   std::atomic<std::size_t> next{0};  // the first record of the next part not taken
   std::atomic<std::size_t> busy{0};  // parts taken and not done
   std::mutex m;
@@ -87,12 +92,14 @@ struct Job {
   void work(const os::File& f, char* scratch) {
     for (;;) {
       busy.fetch_add(1, std::memory_order_acq_rel);
-      const std::size_t from = next.fetch_add(kPartRecords, std::memory_order_acq_rel);
-      if (from >= count) {
-        busy.fetch_sub(1, std::memory_order_acq_rel);
-        return;
-      }
-      const std::size_t n = std::min(kPartRecords, count - from);
+      std::size_t from = next.load(std::memory_order_acquire), n = 0;
+      do {
+        if (from >= count) {
+          busy.fetch_sub(1, std::memory_order_acq_rel);
+          return;
+        }
+        n = std::min(count - from, std::clamp((count - from) / (2 * readers), kLastPartRecords, kPartRecords));
+      } while (!next.compare_exchange_weak(from, from + n, std::memory_order_acq_rel, std::memory_order_acquire));
       const Outcome o = readList(f, headerLen, len, recs + from, n, out + from, scratch);
       if (o.rec) {
         std::lock_guard<std::mutex> g(m);
@@ -116,6 +123,7 @@ class Helpers {
   // Reads job's list with the helpers; one list at a time.
   void read(Job& job, char* scratch) {
     std::lock_guard<std::mutex> one(callers_);
+    job.readers = 1 + started_;
     {
       std::lock_guard<std::mutex> g(m_);
       job_ = &job;
@@ -138,6 +146,7 @@ class Helpers {
     for (unsigned i = 0; i < n; ++i) {
       try {
         std::thread([this] { loop(); }).detach();
+        ++started_;
       } catch (const std::system_error&) {
         break;  // the caller and the helpers started read
       }
@@ -170,6 +179,7 @@ class Helpers {
   std::condition_variable wake_;
   Job* job_ = nullptr;
   std::uint64_t generation_ = 0;
+  unsigned started_ = 0;  // helpers running (set before any list is read)
 };
 
 // Lists shorter than this are read by the caller alone.
@@ -207,7 +217,9 @@ void readRecords(Table& t, const std::uint32_t* recs, std::size_t count, char* c
                                  ? static_cast<std::size_t>(std::lower_bound(recs, recs + count, t.pendingFirst_) - recs)
                                  : count;
   if (inFile > 0) {
-    std::unique_ptr<char[]> scratch(new char[kBatchSpanBytes]);
+    // (kept for the thread's next list: taken anew, its pages would be new
+    // to the system each time)
+    static thread_local std::unique_ptr<char[]> scratch(new char[kBatchSpanBytes]);
     const Outcome o = readShared(t.file_, t.h_.headerLen, len, recs, inFile, out, scratch.get());
     if (o.rec && o.osCode) fail(ErrorKind::Read, "cannot read table", t.path_, o.osCode);
     if (o.rec) fail(ErrorKind::Corruption, "damaged table (record " + std::to_string(o.rec) + " beyond end of file)", t.path_);

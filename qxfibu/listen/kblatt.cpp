@@ -178,8 +178,13 @@ class Zeile {
       // The text a put of geldWert(v) writes; asterisks (too wide) take
       // the put's way to its error.
       const double r = chck(v);
-      const std::string t = table::formatNumber(r == 0 ? 0.0 : r, f.len, f.f->dec);
-      if (t.find('*') == std::string::npos) {
+      if (r == 0) {  // (most rows have one side zero: its text is made once per field)
+        const std::string& t = null(*f.f);
+        if (t.find('*') == std::string::npos) {
+          std::memcpy(rec_.data() + f.f->offset, t.data(), t.size());
+          return;
+        }
+      } else if (const std::string t = table::formatNumber(r, f.len, f.f->dec); t.find('*') == std::string::npos) {
         std::memcpy(rec_.data() + f.f->offset, t.data(), t.size());
         return;
       }
@@ -203,8 +208,16 @@ class Zeile {
   }
 
  private:
+  // The text of 0 in a numeric field f.
+  const std::string& null(const table::Field& f) {
+    for (const auto& [feld, text] : nullen_)
+      if (feld == &f) return text;
+    return nullen_.emplace_back(&f, table::formatNumber(0.0, f.len, f.dec)).second;
+  }
+
   table::WorkArea& w_;
   std::string leer_, rec_;
+  std::vector<std::pair<const table::Field*, std::string>> nullen_;
 };
 
 }  // namespace
@@ -941,6 +954,9 @@ int ListeKBlatt_Ermitteln(const std::string& cName, const std::string& cDir) {
     periodenWerte(v, k);
   };
 
+  // The lines read ahead, their memory kept from period to period (a
+  // period's pieces taken anew would be new pages to the system each time).
+  KBlattVorrat v;
   periodenDurchlaufen(
       info, vP, bP,
       [&](const std::string& periode) {
@@ -966,7 +982,7 @@ int ListeKBlatt_Ermitteln(const std::string& cName, const std::string& cDir) {
         }
         // The lines of a group of accounts read ahead, then their rows
         // written account by account.
-        KBlattVorrat v;
+        v.leeren();
         table::WorkArea& ktox = *table::areaByAlias("KTO_X");
         if (ktox.order() != 1) ktox.setOrder(1);
         ktox.goTo(ktox.recno());  // takes what other handles of this process wrote
