@@ -12,6 +12,7 @@
 // reached by name from the forms, the menus and the SEPA file writer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,9 @@ struct Feld {
   Feld() = default;
   Feld(table::WorkArea& a, const char* feldName);
   std::string text(table::WorkArea& a) const;
+  // The same into out, whose room is reused (a walk reading one field of
+  // every record).
+  void textNach(table::WorkArea& a, std::string& out) const;
   double zahl(table::WorkArea& a) const;
   // A text cut to the field's width.
   void setzen(table::WorkArea& a, std::string_view s) const;
@@ -132,6 +136,38 @@ std::string verwendungszweck(int modus);
 // other payments: the caller then asks by name for every position.
 using Zwecke = std::vector<std::pair<std::string, std::string>>;
 bool sonstigeZwecke(Zwecke& texte);
+
+// An area's order and record, to put it back there after a walk of its own
+// (zurueck; nothing for no area).
+struct Stelle {
+  table::WorkArea* a;
+  int ordnung;
+  std::uint32_t satz;
+  explicit Stelle(table::WorkArea* w) : a(w), ordnung(w ? w->order() : 0), satz(w ? w->recno() : 0) {}
+  void zurueck() const {
+    if (!a) return;
+    a->setOrder(ordnung);
+    a->goTo(satz);
+  }
+};
+
+// What a walk over an index gathered by key, for the look-ups a seek per
+// key would make: sorted by key (bytes; a walk in the index's order is so
+// already), and of equal keys only the first in the walk's order, which is
+// the record a seek finds.
+template <class T>
+void ersteJeSchluessel(std::vector<std::pair<std::string, T>>& p) {
+  const auto kleiner = [](const auto& x, const auto& y) { return x.first < y.first; };
+  if (!std::is_sorted(p.begin(), p.end(), kleiner)) std::stable_sort(p.begin(), p.end(), kleiner);
+  p.erase(std::unique(p.begin(), p.end(), [](const auto& x, const auto& y) { return x.first == y.first; }), p.end());
+}
+// The value gathered for a key; nullptr when there is none.
+template <class T>
+const T* suche(const std::vector<std::pair<std::string, T>>& p, std::string_view schluessel) {
+  const auto it = std::lower_bound(p.begin(), p.end(), schluessel,
+                                   [](const auto& x, std::string_view k) { return x.first < k; });
+  return it != p.end() && it->first == schluessel ? &it->second : nullptr;
+}
 // The text of a position in such a list; nullptr when it has none.
 const std::string* zweckVon(const Zwecke& texte, std::string_view posnr);
 

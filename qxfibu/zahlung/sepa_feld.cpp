@@ -18,6 +18,12 @@ std::string Feld::text(table::WorkArea& a) const {
   return feldAn(a, pos);
 }
 
+void Feld::textNach(table::WorkArea& a, std::string& out) const {
+  lang::FieldRead r;
+  if (pos && a.readField(pos, r) && r.kind == lang::FieldRead::Kind::Txt) out.assign(r.p, r.n);
+  else out = feldAn(a, pos);
+}
+
 double Feld::zahl(table::WorkArea& a) const {
   lang::FieldRead r;
   if (pos && a.readField(pos, r)) {

@@ -506,9 +506,10 @@ struct SonsZStand {
 };
 thread_local SonsZStand tStand;
 
-// The state now; the digests of positions and lines are walked unless the
-// run gives those it took of the records it wrote.
-SonsZStand standJetzt(Lauf& l, table::WorkArea& quelle, const Abdruck* positionen = nullptr,
+// The state now, with the digest of the other payments the run read; the
+// digests of positions and lines are walked unless the run gives those it
+// took of the records it wrote.
+SonsZStand standJetzt(Lauf& l, table::WorkArea& quelle, const Abdruck& zahlungen, const Abdruck* positionen = nullptr,
                       const Abdruck* zeilen = nullptr) {
   SonsZStand s;
   s.pos = l.pos->table().nativePath();
@@ -521,12 +522,7 @@ SonsZStand standJetzt(Lauf& l, table::WorkArea& quelle, const Abdruck* positione
   s.deleted = lang::threadSettings().deleted;
   s.positionen = positionen ? *positionen : abdruck(*l.pos, 1, l.nr);
   s.zeilen = zeilen ? *zeilen : abdruck(*l.split, 3, l.nr);
-  // (the other payments' area is left on its record and in its order)
-  const int ordnung = quelle.order();
-  const std::uint32_t satz = quelle.recno();
-  s.zahlungen = abdruck(quelle, 1, l.nr);
-  quelle.setOrder(ordnung);
-  quelle.goTo(satz);
+  s.zahlungen = zahlungen;
   return s;
 }
 
@@ -540,14 +536,90 @@ bool dateiTabellen(const Lauf& l, const table::WorkArea* quelle) {
   return quelle && !l.pos->server() && !l.split->server() && !quelle->server();
 }
 
+// The other payments of an order (QXSEPA_SZ, alias SEPASONSZ) found in one
+// walk over its index 1 (NUMMER+SONSZNR) instead of one seek per line: for
+// each payment number the record of its first visible payment, the record
+// the seek of the line's number finds (the key is the two fields, so the
+// seek's checks of both are the walk's), whose search code and bank data a
+// line then reads; and the walk's digest (SonsZStand) of those records.  A
+// run that may keep its positions walks for the digest alone first.  The
+// walk leaves the area on its record and in its order; once the run has
+// looked up its lines, ende() leaves it where the last line's seek would
+// have (that seek made once).
+class SonsZZahlungen {
+ public:
+  SonsZZahlungen(table::WorkArea* sz, std::string nr) : sz_(sz), nr_(std::move(nr)) {
+    if (sz_) f_.emplace(*sz_);
+  }
+  table::WorkArea* area() const { return sz_; }
+  const Abdruck& abdruck() const { return abdruck_; }
+
+  // The walk: the digest, and with saetze the payments' records by number
+  // (room for `erwartet` of them made at once).
+  // REQUIRES: the run holds what it needs held (the walk is its reading).
+  void lesen(bool saetze, std::size_t erwartet = 0) {
+    abdruck_ = {};
+    saetze_.clear();
+    if (!sz_) return;
+    if (saetze) saetze_.reserve(erwartet);
+    const Stelle stelle(sz_);
+    sz_->setOrder(1);
+    sz_->seek(Value(nr_));
+    const std::size_t len = sz_->table().recordLength();
+    for (; !sz_->eof() && f_->nummer.text(*sz_) == nr_; sz_->skip(1)) {
+      abdruck_.satz(sz_->recno(), sz_->recordBytes(), len);
+      if (saetze) saetze_.emplace_back(f_->sonsznr.text(*sz_), sz_->recno());
+    }
+    stelle.zurueck();
+    ersteJeSchluessel(saetze_);
+  }
+
+  // The bank data and search code of the payment a line names (empty when
+  // the order has none of that number).
+  Bank bank(const std::string& sonsznr, std::string& such) {
+    Bank b;
+    if (!sz_) return b;
+    letzte_ = sonsznr;
+    gefragt_ = true;
+    const std::uint32_t* satz = suche(saetze_, sonsznr);
+    if (!satz) return b;
+    sz_->goTo(*satz);
+    such = f_->such.text(*sz_);
+    b.iban = ibanNormal(textutil::rtrim(f_->iban.text(*sz_)));
+    b.bic = ibanNormal(textutil::rtrim(f_->bic.text(*sz_)));
+    b.inhaber = textutil::trim(f_->inhaber.text(*sz_));
+    return b;
+  }
+
+  void ende() {
+    if (sz_ && gefragt_) QXSEEK("SEPASONSZ", 1, Value(nr_ + letzte_));
+  }
+
+ private:
+  struct Felder {
+    Feld nummer, sonsznr, such, iban, bic, inhaber;
+    explicit Felder(table::WorkArea& a)
+        : nummer(a, "NUMMER"), sonsznr(a, "SONSZNR"), such(a, "SUCHKODE"), iban(a, "IBAN"), bic(a, "BIC"),
+          inhaber(a, "INHABER") {}
+  };
+  table::WorkArea* sz_;
+  std::string nr_;
+  std::optional<Felder> f_;
+  Abdruck abdruck_;
+  std::vector<std::pair<std::string, std::uint32_t>> saetze_;
+  std::string letzte_;
+  bool gefragt_ = false;
+};
+
 // One position per line (turnover refunds, other payments): the bank
 // source gives the payee's bank data and search code of the current line.
-// stand: the table of the other payments when the run is an other-payments
-// run, whose state is kept for the next run (SonsZStand); nullptr for the
+// zahlungen: the other payments when the run is an other-payments run,
+// whose state is kept for the next run (SonsZStand); nullptr for the
 // turnover refunds, which read the shared bank, address and item tables.
-int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table::WorkArea* stand = nullptr) {
+int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, SonsZZahlungen* zahlungen = nullptr) {
   Lauf l = beginnen(false);
   if (!l.ok) return 0;
+  table::WorkArea* stand = zahlungen ? zahlungen->area() : nullptr;
   int fehler = 0, n = 0;
   // Both tables are held by their file locks for the run when both can be
   // had at once: then no record takes a lock of its own, each written
@@ -564,7 +636,8 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table
   }
   const bool merken = gesperrt && dateiTabellen(l, stand);
   if (merken && tStand.gueltig) {
-    SonsZStand jetzt = standJetzt(l, *stand);
+    zahlungen->lesen(false);
+    SonsZStand jetzt = standJetzt(l, *stand, zahlungen->abdruck());
     if (gleicherStand(tStand, jetzt)) {
       l.pos->unlock();
       l.split->unlock();
@@ -575,6 +648,7 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table
   tStand.gueltig = false;
   altePositionen(l);
   const std::vector<std::uint32_t> recs = zeilen(l, 3);
+  if (zahlungen) zahlungen->lesen(true, recs.size());
   const int lauflaenge = gesperrt ? std::numeric_limits<int>::max() : 256;
   table::IndexBatch positionen(l.pos, lauflaenge), zeilenLauf(l.split, lauflaenge);
   // The digests of the state the run leaves, of the records as written: the
@@ -627,13 +701,14 @@ int einzelLauf(const std::function<Bank(Lauf&, std::string&)>& bankQuelle, table
     // that the state kept is the one the run leaves
     restLoeschen(*l.pos, l.alt, true);
     if (merken) {
-      tStand = standJetzt(l, *stand, &posAbdruck, &zeilAbdruck);
+      tStand = standJetzt(l, *stand, zahlungen->abdruck(), &posAbdruck, &zeilAbdruck);
       tStand.fehler = fehler;
       tStand.gueltig = true;
     }
     l.pos->unlock();
     l.split->unlock();
   }
+  if (zahlungen) zahlungen->ende();
   beenden(l, false);
   return fehler;
 }
@@ -648,25 +723,9 @@ int posLaufURV() {
 }
 
 int posLaufSonsZ() {
-  table::WorkArea* sz = table::areaByAlias("SEPASONSZ");
-  const std::string nr = pad(textVar("cAuftragsnummer"), kNummerBreite);
-  struct {
-    Feld nummer, sonsznr, such, iban, bic, inhaber;
-  } f;
-  if (sz) f = {{*sz, "NUMMER"}, {*sz, "SONSZNR"}, {*sz, "SUCHKODE"}, {*sz, "IBAN"}, {*sz, "BIC"}, {*sz, "INHABER"}};
-  return einzelLauf([&](Lauf& l, std::string& such) {
-    Bank b;
-    if (!sz) return b;
-    const std::string sonsznr = l.sf->sonsznr.text(*l.split);
-    if (gefunden(QXSEEK("SEPASONSZ", 1, Value(nr + sonsznr))) && f.nummer.text(*sz) == nr &&
-        f.sonsznr.text(*sz) == sonsznr) {
-      such = f.such.text(*sz);
-      b.iban = ibanNormal(textutil::rtrim(f.iban.text(*sz)));
-      b.bic = ibanNormal(textutil::rtrim(f.bic.text(*sz)));
-      b.inhaber = textutil::trim(f.inhaber.text(*sz));
-    }
-    return b;
-  }, sz);
+  SonsZZahlungen zahlungen(table::areaByAlias("SEPASONSZ"), pad(textVar("cAuftragsnummer"), kNummerBreite));
+  return einzelLauf(
+      [&](Lauf& l, std::string& such) { return zahlungen.bank(l.sf->sonsznr.text(*l.split), such); }, &zahlungen);
 }
 
 int posLaufVerband() {

@@ -87,6 +87,35 @@ TEST_F(SepaPosLauf, ARerunWithFewerOrMorePaymentsLeavesExactlyTheirPositions) {
 }
 
 
+// The run reads each line's payment as the seek of the line's number finds
+// it: of two payments with one number the first, none for a number only
+// another order has (that position fails its checks); the other payments'
+// area ends where the last line's seek leaves it (here past the end, the
+// last line's number being none of the order's), in its own order.
+TEST_F(SepaPosLauf, EachLineTakesThePaymentItsNumberFindsFirst) {
+  const std::vector<std::string> t = {
+      std::string(kSepaTabellen) + ", opendbf('QXSEPA_SZ', 'SEPASONSZ'), cBuchArt := 'SZ', cOPArt := 'D', cRechFArt := 'R', "
+      "cAuftragsnummer := '24010001'",
+      zahlung("24010001", 1, 10),
+      "SEPASONSZ->(DBAPPEND()), SEPASONSZ->NUMMER := '24010001', SEPASONSZ->SONSZNR := '0001', "
+      "SEPASONSZ->IBAN := 'DE89370400440532013000', SEPASONSZ->BIC := 'COBADEFFXXX', SEPASONSZ->INHABER := 'Zweiter', "
+      "SEPASONSZ->(DBUNLOCK())",
+      zahlung("24010002", 2, 20),
+      "SEPASPLIT->(DBAPPEND()), SEPASPLIT->NUMMER := '24010001', SEPASPLIT->KONTONR := '4930', SEPASPLIT->FART := 'G', "
+      "SEPASPLIT->BEL_NR := 'SZ-0009', SEPASPLIT->BETRAG := 20, SEPASPLIT->SONSZNR := '0002', SEPASPLIT->(DBUNLOCK())",
+      zahlung("24010001", 3, 30),
+      "SEPASONSZ->(DBSETORDER(2), DBGOTOP()), QxSepa_PosLaufSonsZ()",
+      "cM := '', SEPAPOS->(DBSETORDER(1), DBSEEK(PADR('24010001', 11)), DBEVAL({|| cM := cM + POSNR + '=' + "
+      "TRIM(INHABER) + '/' + TRIM(IBAN) + '/' + TRIM(SUCHKODE) + ';'}, , {|| NUMMER == PADR('24010001', 11)})), cM",
+      "STR(SEPASONSZ->(INDEXORD()), 1) + IF(SEPASONSZ->(EOF()), ' at the end', ' on ' + SEPASONSZ->SONSZNR)"};
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[6], "1") << output_;
+  EXPECT_EQ(r[7], "\"0001=Empf 0001/DE02120300000000202051/E0001;0002=Empf 0003/DE02120300000000202051/E0003;0003=//;\"");
+  // the last line's number (0002) is not the order's: its seek ends at the end
+  EXPECT_EQ(r[8], "\"2 at the end\"");
+}
+
 // A field of other payment n of order 24010001, set through `alias` (an
 // area of QXSEPA_SZ).
 std::string sonstigeSetzen(const char* alias, int n, const char* feld, const std::string& wert) {

@@ -145,16 +145,6 @@ namespace qx::fibu::sepa {
 // seek's checks.
 namespace {
 using Paare = std::vector<std::pair<std::string, std::string>>;
-// Sorted by key (bytes), of equal keys only the first in the walk's order.
-void ersteJeSchluessel(Paare& p) {
-  std::stable_sort(p.begin(), p.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-  p.erase(std::unique(p.begin(), p.end(), [](const auto& x, const auto& y) { return x.first == y.first; }), p.end());
-}
-const std::string* suche(const Paare& p, std::string_view schluessel) {
-  const auto it = std::lower_bound(p.begin(), p.end(), schluessel,
-                                   [](const auto& x, std::string_view k) { return x.first < k; });
-  return it != p.end() && it->first == schluessel ? &it->second : nullptr;
-}
 }  // namespace
 
 bool sonstigeZwecke(Zwecke& texte) {
@@ -169,17 +159,6 @@ bool sonstigeZwecke(Zwecke& texte) {
   const std::string nr = pad(textVar("cAuftragsnummer"), kNummerBreite);
   // both tables are left on their records and in their orders (a table
   // error on the way is the run's, as it would be the call's)
-  struct Stelle {
-    table::WorkArea* a;
-    int ordnung;
-    std::uint32_t satz;
-    explicit Stelle(table::WorkArea* w) : a(w), ordnung(w ? w->order() : 0), satz(w ? w->recno() : 0) {}
-    void zurueck() const {
-      if (!a) return;
-      a->setOrder(ordnung);
-      a->goTo(satz);
-    }
-  };
   const Stelle stelleSplit(split), stelleSz(sz);
   // the first line of each position: its other payment's number
   Paare nummern;
@@ -189,13 +168,15 @@ bool sonstigeZwecke(Zwecke& texte) {
     nummern.emplace_back(f.sPosnr.text(*split), f.sSonsznr.text(*split));
   stelleSplit.zurueck();
   if (!sz) return true;  // no other payment is read: every text is empty
-  // the first other payment of each number, its purpose lines
+  // the first other payment of each number, its purpose lines (as many
+  // payments as lines, as a rule: their room made at once)
   Paare zwecke;
+  zwecke.reserve(nummern.size());
   sz->setOrder(1);
   sz->seek(Value(nr));
+  std::string v[4];  // (their room reused from one payment to the next)
   for (; !sz->eof() && f.zNummer.text(*sz) == nr; sz->skip(1)) {
-    std::string v[4];
-    for (int i = 0; i < 4; ++i) v[i] = f.zVzweck[i].text(*sz);
+    for (int i = 0; i < 4; ++i) f.zVzweck[i].textNach(*sz, v[i]);
     zwecke.emplace_back(f.zSonsznr.text(*sz), zweckText(v, std::string()));
   }
   stelleSz.zurueck();

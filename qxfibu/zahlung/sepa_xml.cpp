@@ -51,11 +51,12 @@ bool istZiffer(char c) { return c >= '0' && c <= '9'; }
 bool istGross(char c) { return c >= 'A' && c <= 'Z'; }
 bool istAlnum(char c) { return istZiffer(c) || istGross(c) || (c >= 'a' && c <= 'z'); }
 
-std::string rtrim(std::string_view s) {
+std::string_view rtrimView(std::string_view s) {
   std::size_t n = s.size();
   while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0')) --n;
-  return std::string(s.substr(0, n));
+  return s.substr(0, n);
 }
+std::string rtrim(std::string_view s) { return std::string(rtrimView(s)); }
 
 // [A-Z]{2}[0-9]{2}[a-zA-Z0-9]{1,30}
 bool ibanMuster(std::string_view s) {
@@ -90,13 +91,16 @@ bool idZeichen(char c, bool blank) {
   }
 }
 
-// RestrictedIdentificationSEPA1 (blanks admitted) and ...SEPA2 (none).
-bool idMuster(std::string_view s, bool blank) {
-  if (s.empty() || s.size() > 35) return false;
-  for (char c : s)
-    if (!idZeichen(c, blank)) return false;
+// RestrictedIdentificationSEPA1 (blanks admitted) and ...SEPA2 (none),
+// of the text a + b (an identifier made of two stored parts).
+bool idMuster(std::string_view a, std::string_view b, bool blank) {
+  if (a.size() + b.size() == 0 || a.size() + b.size() > 35) return false;
+  for (std::string_view s : {a, b})
+    for (char c : s)
+      if (!idZeichen(c, blank)) return false;
   return true;
 }
+bool idMuster(std::string_view s, bool blank) { return idMuster(s, {}, blank); }
 
 // The creditor identifier: two letters, two check digits, three business
 // code characters, 1 to 28 characters of the national identifier.
@@ -136,11 +140,11 @@ std::string element(int blanks, std::string_view tag, std::string_view wert) {
 }
 
 std::string zahl(std::int64_t n) { return std::to_string(n); }
-std::string centText(std::int64_t cent) {
+// The amount's text in buf (its end), as the view answered.
+std::string_view centZeichen(std::int64_t cent, char (&buf)[32]) {
   const bool neg = cent < 0;
   std::uint64_t a = neg ? 0 - static_cast<std::uint64_t>(cent) : static_cast<std::uint64_t>(cent);
   // the digits from the back: two decimals, the point, the whole part
-  char buf[32];
   char* p = buf + sizeof buf;
   *--p = static_cast<char>('0' + a % 10);
   a /= 10;
@@ -152,37 +156,65 @@ std::string centText(std::int64_t cent) {
     a /= 10;
   } while (a);
   if (neg) *--p = '-';
-  return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
+  return std::string_view(p, static_cast<std::size_t>(buf + sizeof buf - p));
+}
+std::string centText(std::int64_t cent) {
+  char buf[32];
+  return std::string(centZeichen(cent, buf));
 }
 
 const char* kXsi = "http://www.w3.org/2001/XMLSchema-instance";
 
 }  // namespace
 
-std::string Text2XML(std::string_view text) {
+void Text2XMLAn(std::string& out, std::string_view text) {
   const auto& t = zeichenTabelle();
-  std::string out(text);
+  const std::size_t anfang = out.size();
+  out.resize(anfang + text.size());
+  char* z = out.data() + anfang;
   std::size_t amp = 0, apos = 0;
-  for (char& c : out) {
-    c = t[static_cast<unsigned char>(c)];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = t[static_cast<unsigned char>(text[i])];
+    z[i] = c;
     if (c == '&') ++amp;
     else if (c == '\'') ++apos;
   }
-  if (amp == 0 && apos == 0) return out;
-  std::string esc;
-  esc.reserve(out.size() + amp * 4 + apos * 5);
-  for (char c : out) {
-    if (c == '&') esc.append("&amp;");
-    else if (c == '\'') esc.append("&apos;");
-    else esc.push_back(c);
+  if (amp == 0 && apos == 0) return;
+  // the escapes from the back, so each mapped byte moves once
+  const std::size_t n = text.size();
+  out.resize(anfang + n + amp * 4 + apos * 5);
+  char* b = out.data() + anfang;
+  for (std::size_t von = n, nach = out.size() - anfang; von-- > 0;) {
+    const char c = b[von];
+    if (c == '&') std::memcpy(b + (nach -= 5), "&amp;", 5);
+    else if (c == '\'') std::memcpy(b + (nach -= 6), "&apos;", 6);
+    else b[--nach] = c;
   }
-  return esc;
 }
 
+std::string Text2XML(std::string_view text) {
+  std::string out;
+  Text2XMLAn(out, text);
+  return out;
+}
+
+namespace {
+// YYYY-MM-DD of the date's first 8 characters (blanks for missing ones) in buf.
+std::string_view datumZeichen(std::string_view dat, char (&buf)[10]) {
+  char d[8];
+  for (std::size_t i = 0; i < 8; ++i) d[i] = i < dat.size() ? dat[i] : ' ';
+  std::memcpy(buf, d, 4);
+  buf[4] = '-';
+  std::memcpy(buf + 5, d + 4, 2);
+  buf[7] = '-';
+  std::memcpy(buf + 8, d + 6, 2);
+  return std::string_view(buf, 10);
+}
+}  // namespace
+
 std::string FormatDatum(std::string_view dat) {
-  std::string d(dat.substr(0, std::min<std::size_t>(8, dat.size())));
-  d.resize(8, ' ');
-  return d.substr(0, 4) + "-" + d.substr(4, 2) + "-" + d.substr(6, 2);
+  char buf[10];
+  return std::string(datumZeichen(dat, buf));
 }
 
 std::string TimeBiasText(int minutes) {
@@ -209,12 +241,13 @@ std::int64_t Cent(double betrag) { return static_cast<std::int64_t>(std::llround
 std::string Betrag(double betrag) { return centText(Cent(betrag)); }
 
 std::string Kompakt(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  std::string out(text.size(), '\0');
+  std::size_t n = 0;
   for (char c : text) {
     if (c == ' ' || c == '\0' || c == '\t') continue;
-    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    out[n++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
+  out.resize(n);
   return out;
 }
 
@@ -307,10 +340,10 @@ void tagZeile(std::string& s, int ind, bool schluss, std::string_view rolle, std
   s.append(static_cast<std::size_t>(ind), ' ').append(schluss ? "</" : "<").append(rolle).append(suffix).append(">\r\n");
 }
 
-// <rolle><Nm>name</Nm></rolle>
-void partei(std::string& s, int ind, std::string_view rolle, std::string_view name) {
+// <rolle><Nm>name</Nm></rolle>, the name in the file's form (Text2XML)
+void partei(std::string& s, int ind, std::string_view rolle, std::string_view nameXml) {
   tagZeile(s, ind, false, rolle, "");
-  elementAn(s, ind + 2, "Nm", Text2XML(name));
+  elementAn(s, ind + 2, "Nm", nameXml);
   tagZeile(s, ind, true, rolle, "");
 }
 
@@ -355,35 +388,166 @@ std::string blockAnfang(const Kopf& k, const char* seq, const char* methode, std
 // creditor of a debit, the debtor of a transfer), and the charges.
 std::string blockKonto(const Kopf& k, std::string_view rolle) {
   std::string s;
-  partei(s, 6, rolle, k.inhaber);
+  partei(s, 6, rolle, Text2XML(k.inhaber));
   konto(s, 6, rolle, k.iban);
   institut(s, 6, rolle, k.bic);
   zeileAn(s, 6, "<ChrgBr>SLEV</ChrgBr>");
   return s;
 }
 
-// A transaction's payee or payer (bank, name, account) and its remittance
-// text, and the transaction's end tag.
-void transaktionsEnde(std::string& s, const Posten& p, std::string_view rolle, std::string_view tag) {
-  institut(s, 8, rolle, Kompakt(p.bic));
-  partei(s, 8, rolle, rtrim(p.inhaber));
-  konto(s, 8, rolle, Kompakt(p.iban));
+// ---- transactions ----------------------------------------------------------
+// A transaction is built from its values in the forms the file holds them
+// (the holes below).  The fixed text between the holes is the same for
+// every transaction of a kind: it is built once per kind by the same line
+// builders (transaktion, with a marker byte for each hole) and cut into the
+// pieces between the holes (Vorlage), so a transaction is its pieces and
+// its values appended in turn.
+
+// The holes of a transaction, in no particular order of the text.
+enum Loch { kEndToEnd, kBetrag, kBic, kName, kIban, kZweck, kMandat, kUnterschrift, kLoecher };
+
+// A transaction of the kind (lastschrift: a debit) from its values w.
+void transaktion(std::string& s, bool lastschrift, const std::string_view (&w)[kLoecher]) {
+  const std::string_view rolle = lastschrift ? "Dbtr" : "Cdtr", tag = lastschrift ? "DrctDbtTxInf" : "CdtTrfTxInf";
+  tagZeile(s, 6, false, tag, "");
+  zeileAn(s, 8, "<PmtId>");
+  elementAn(s, 10, "EndToEndId", w[kEndToEnd]);
+  zeileAn(s, 8, "</PmtId>");
+  auto betragZeile = [&](int ind) {
+    s.append(static_cast<std::size_t>(ind), ' ').append("<InstdAmt Ccy=\"EUR\">").append(w[kBetrag]).append("</InstdAmt>\r\n");
+  };
+  if (lastschrift) {
+    betragZeile(8);
+    zeileAn(s, 8, "<DrctDbtTx>");
+    zeileAn(s, 10, "<MndtRltdInf>");
+    elementAn(s, 12, "MndtId", w[kMandat]);
+    elementAn(s, 12, "DtOfSgntr", w[kUnterschrift]);
+    zeileAn(s, 10, "</MndtRltdInf>");
+    zeileAn(s, 8, "</DrctDbtTx>");
+  } else {
+    zeileAn(s, 8, "<Amt>");
+    betragZeile(10);
+    zeileAn(s, 8, "</Amt>");
+  }
+  // the payee or payer: bank, name, account; the remittance text
+  institut(s, 8, rolle, w[kBic]);
+  partei(s, 8, rolle, w[kName]);
+  konto(s, 8, rolle, w[kIban]);
   zeileAn(s, 8, "<RmtInf>");
-  elementAn(s, 10, "Ustrd", Text2XML(p.vzweck));
+  elementAn(s, 10, "Ustrd", w[kZweck]);
   zeileAn(s, 8, "</RmtInf>");
   tagZeile(s, 6, true, tag, "");
 }
 
-void transaktionsAnfang(std::string& s, const Posten& p, std::string_view tag) {
-  tagZeile(s, 6, false, tag, "");
-  zeileAn(s, 8, "<PmtId>");
-  elementAn(s, 10, "EndToEndId", p.nummer + p.posnr);
-  zeileAn(s, 8, "</PmtId>");
+// The fixed text of a kind's transaction cut at its holes: each piece is
+// followed by the value of its hole (the last piece by none).
+class Vorlage {
+ public:
+  explicit Vorlage(bool lastschrift) {
+    // marker bytes 1 to 8 for the holes (the fixed text is plain ASCII)
+    std::string marke[kLoecher];
+    std::string_view w[kLoecher];
+    for (int i = 0; i < kLoecher; ++i) {
+      marke[i] = std::string(1, static_cast<char>(1 + i));
+      w[i] = marke[i];
+    }
+    std::string t;
+    transaktion(t, lastschrift, w);
+    std::size_t von = 0;
+    for (std::size_t i = 0; i < t.size(); ++i)
+      if (static_cast<unsigned char>(t[i]) >= 1 && static_cast<unsigned char>(t[i]) <= kLoecher) {
+        teile_.push_back({t.substr(von, i - von), t[i] - 1});
+        von = i + 1;
+      }
+    teile_.push_back({t.substr(von), -1});
+  }
+  // The transaction appended to s; wert(s, loch) appends a hole's value.
+  template <class F>
+  void an(std::string& s, F&& wert) const {
+    for (const Teil& t : teile_) {
+      s.append(t.text);
+      if (t.loch >= 0) wert(static_cast<Loch>(t.loch));
+    }
+  }
+
+ private:
+  struct Teil {
+    std::string text;
+    int loch;
+  };
+  std::vector<Teil> teile_;
+};
+
+const Vorlage& vorlage(bool lastschrift) {
+  static const Vorlage zahlung(false), einzug(true);
+  return lastschrift ? einzug : zahlung;
 }
 
-// <InstdAmt Ccy="EUR">betrag</InstdAmt>
-void betragZeile(std::string& s, int ind, double betrag) {
-  s.append(static_cast<std::size_t>(ind), ' ').append("<InstdAmt Ccy=\"EUR\">").append(Betrag(betrag)).append("</InstdAmt>\r\n");
+// A position's values as the checks and the file take them, each formed once.
+struct Formen {
+  std::int64_t cent = 0;
+  std::string iban, bic;             // Kompakt
+  std::string_view inhaber, mannr;   // without trailing blanks
+  explicit Formen(const Posten& p)
+      : cent(Cent(p.betrag)), iban(Kompakt(p.iban)), bic(Kompakt(p.bic)), inhaber(rtrimView(p.inhaber)),
+        mannr(rtrimView(p.mannr)) {}
+};
+
+// The message of the first check the position fails, "" when it passes.
+std::string pruefe(const Posten& p, const Formen& f, bool lastschrift) {
+  // the message of a position that fails (built only then)
+  auto fehler = [&p](const std::string& was) { return "Position " + rtrim(p.posnr) + ": " + was; };
+  if (f.cent < 1 || f.cent > 99999999999LL) return fehler("Betrag " + centText(f.cent) + " ist nicht zul\x84ssig!");
+  if (!idMuster(p.nummer, p.posnr, true)) return fehler("Positionsnummer ist in der SEPA-Datei nicht zul\x84ssig!");
+  if (!ibanMuster(f.iban)) return fehler("IBAN " + rtrim(p.iban) + " ung\x81ltig!");
+  if (!bicMuster(f.bic)) return fehler("BIC " + rtrim(p.bic) + " ung\x81ltig!");
+  if (f.inhaber.empty()) return fehler("Kontoinhaber fehlt!");
+  if (f.inhaber.size() > 70) return fehler("Kontoinhaber ist l\x84nger als 70 Zeichen!");
+  if (rtrimView(p.vzweck).empty()) return fehler("Verwendungszweck fehlt!");
+  if (p.vzweck.size() > 140) return fehler("Verwendungszweck ist l\x84nger als 140 Zeichen!");
+  if (lastschrift) {
+    if (!idMuster(f.mannr, false)) return fehler("Mandatsnummer " + std::string(f.mannr) + " ung\x81ltig!");
+    if (!datumGueltig(p.udat)) return fehler("Unterschriftsdatum des Mandats fehlt oder ist ung\x81ltig!");
+  }
+  return {};
+}
+
+// The position's transaction appended to s.
+void baue(std::string& s, const Posten& p, const Formen& f, bool lastschrift) {
+  vorlage(lastschrift).an(s, [&](Loch loch) {
+    switch (loch) {
+      case kEndToEnd:
+        s.append(p.nummer).append(p.posnr);
+        break;
+      case kBetrag: {
+        char buf[32];
+        s.append(centZeichen(f.cent, buf));
+        break;
+      }
+      case kBic:
+        s.append(f.bic);
+        break;
+      case kName:
+        Text2XMLAn(s, f.inhaber);
+        break;
+      case kIban:
+        s.append(f.iban);
+        break;
+      case kZweck:
+        Text2XMLAn(s, p.vzweck);
+        break;
+      case kMandat:
+        s.append(f.mannr);
+        break;
+      case kUnterschrift: {
+        char buf[10];
+        s.append(datumZeichen(p.udat, buf));
+        break;
+      }
+      case kLoecher:
+        break;
+    }
+  });
 }
 
 }  // namespace
@@ -426,25 +590,9 @@ std::string ZahlungsKopfZahlung(const Kopf& k, std::int64_t anzahl, std::int64_t
   return s;
 }
 
-void LastschriftAn(std::string& s, const Posten& p) {
-  transaktionsAnfang(s, p, "DrctDbtTxInf");
-  betragZeile(s, 8, p.betrag);
-  zeileAn(s, 8, "<DrctDbtTx>");
-  zeileAn(s, 10, "<MndtRltdInf>");
-  elementAn(s, 12, "MndtId", rtrim(p.mannr));
-  elementAn(s, 12, "DtOfSgntr", FormatDatum(p.udat));
-  zeileAn(s, 10, "</MndtRltdInf>");
-  zeileAn(s, 8, "</DrctDbtTx>");
-  transaktionsEnde(s, p, "Dbtr", "DrctDbtTxInf");
-}
+void LastschriftAn(std::string& s, const Posten& p) { baue(s, p, Formen(p), true); }
 
-void ZahlungAn(std::string& s, const Posten& p) {
-  transaktionsAnfang(s, p, "CdtTrfTxInf");
-  zeileAn(s, 8, "<Amt>");
-  betragZeile(s, 10, p.betrag);
-  zeileAn(s, 8, "</Amt>");
-  transaktionsEnde(s, p, "Cdtr", "CdtTrfTxInf");
-}
+void ZahlungAn(std::string& s, const Posten& p) { baue(s, p, Formen(p), false); }
 
 std::string Lastschrift(const Posten& p) {
   std::string s;
@@ -485,25 +633,7 @@ std::string PruefeKopf(const Kopf& k, std::string_view heute) {
   return {};
 }
 
-std::string PruefePosten(const Posten& p, bool lastschrift) {
-  // the message of a position that fails (built only then)
-  auto fehler = [&p](const std::string& was) { return "Position " + rtrim(p.posnr) + ": " + was; };
-  const std::int64_t c = Cent(p.betrag);
-  if (c < 1 || c > 99999999999LL) return fehler("Betrag " + Betrag(p.betrag) + " ist nicht zul\x84ssig!");
-  if (!idMuster(p.nummer + p.posnr, true)) return fehler("Positionsnummer ist in der SEPA-Datei nicht zul\x84ssig!");
-  if (!ibanMuster(Kompakt(p.iban))) return fehler("IBAN " + rtrim(p.iban) + " ung\x81ltig!");
-  if (!bicMuster(Kompakt(p.bic))) return fehler("BIC " + rtrim(p.bic) + " ung\x81ltig!");
-  const std::string name = rtrim(p.inhaber);
-  if (name.empty()) return fehler("Kontoinhaber fehlt!");
-  if (name.size() > 70) return fehler("Kontoinhaber ist l\x84nger als 70 Zeichen!");
-  if (rtrim(p.vzweck).empty()) return fehler("Verwendungszweck fehlt!");
-  if (p.vzweck.size() > 140) return fehler("Verwendungszweck ist l\x84nger als 140 Zeichen!");
-  if (lastschrift) {
-    if (!idMuster(rtrim(p.mannr), false)) return fehler("Mandatsnummer " + rtrim(p.mannr) + " ung\x81ltig!");
-    if (!datumGueltig(p.udat)) return fehler("Unterschriftsdatum des Mandats fehlt oder ist ung\x81ltig!");
-  }
-  return {};
-}
+std::string PruefePosten(const Posten& p, bool lastschrift) { return pruefe(p, Formen(p), lastschrift); }
 
 // ---- file --------------------------------------------------------------------
 

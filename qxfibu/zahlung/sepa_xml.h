@@ -4,9 +4,9 @@
 //
 // A direct-debit order (kind LD) becomes a pain.008.003.02 message, every
 // other order a pain.001.003.03 message.  The blocks are built from plain
-// values (the order head, the own bank, one position at a time), so the file
-// of any size needs memory for one transaction only.  Stored texts are code
-// page 850; the writer converts each chunk to UTF-8 as it writes it.
+// values (the order head, the own bank, one position at a time), so a file
+// can be written one transaction at a time.  Stored texts are code page
+// 850; the writer converts each chunk to UTF-8 as it writes it.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,8 @@ namespace qx::fibu::sepaxml {
 // folded, every other character outside the allowed set a blank, length
 // kept) and escaped for XML (& and ').
 std::string Text2XML(std::string_view text);
+// The same appended to out.
+void Text2XMLAn(std::string& out, std::string_view text);
 // YYYY-MM-DD of an 8-character date YYYYMMDD (blanks stay blanks).
 std::string FormatDatum(std::string_view dat);
 // The offset text of a UTC offset in minutes: "+05:30", "-03:30", "+00:00".

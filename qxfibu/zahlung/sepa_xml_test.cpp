@@ -94,6 +94,73 @@ Posten posten(int i, double betrag, const char* manart = "0") {
   return p;
 }
 
+// A transaction's text line by line: its fixed lines, and each value in its
+// file form at its place (the end-to-end id as stored, the amount, IBAN and
+// BIC compact, name and remittance text mapped and escaped, the mandate
+// without its trailing blanks, the signature date).
+TEST(SepaXmlText, ATransactionIsItsLinesWithEachValueInItsPlace) {
+  const std::string zahlung =
+      "      <CdtTrfTxInf>\r\n"
+      "        <PmtId>\r\n"
+      "          <EndToEndId>       12340003</EndToEndId>\r\n"
+      "        </PmtId>\r\n"
+      "        <Amt>\r\n"
+      "          <InstdAmt Ccy=\"EUR\">12.50</InstdAmt>\r\n"
+      "        </Amt>\r\n"
+      "        <CdtrAgt>\r\n"
+      "          <FinInstnId>\r\n"
+      "            <BIC>BYLADEM1001</BIC>\r\n"
+      "          </FinInstnId>\r\n"
+      "        </CdtrAgt>\r\n"
+      "        <Cdtr>\r\n"
+      "          <Nm>Lieferant 3 O&apos;Brien &amp; Partner</Nm>\r\n"
+      "        </Cdtr>\r\n"
+      "        <CdtrAcct>\r\n"
+      "          <Id>\r\n"
+      "            <IBAN>DE02120300000000202051</IBAN>\r\n"
+      "          </Id>\r\n"
+      "        </CdtrAcct>\r\n"
+      "        <RmtInf>\r\n"
+      "          <Ustrd>Rechnung R-3 vom 01.03.2024 Gr\x81\xe1 Caf </Ustrd>\r\n"
+      "        </RmtInf>\r\n"
+      "      </CdtTrfTxInf>\r\n";
+  EXPECT_EQ(Zahlung(posten(3, 12.5)), zahlung);
+  const std::string lastschrift =
+      "      <DrctDbtTxInf>\r\n"
+      "        <PmtId>\r\n"
+      "          <EndToEndId>       12340004</EndToEndId>\r\n"
+      "        </PmtId>\r\n"
+      "        <InstdAmt Ccy=\"EUR\">7.00</InstdAmt>\r\n"
+      "        <DrctDbtTx>\r\n"
+      "          <MndtRltdInf>\r\n"
+      "            <MndtId>MAND-1-4</MndtId>\r\n"
+      "            <DtOfSgntr>2023-01-01</DtOfSgntr>\r\n"
+      "          </MndtRltdInf>\r\n"
+      "        </DrctDbtTx>\r\n"
+      "        <DbtrAgt>\r\n"
+      "          <FinInstnId>\r\n"
+      "            <BIC>GENODEF1S04</BIC>\r\n"
+      "          </FinInstnId>\r\n"
+      "        </DbtrAgt>\r\n"
+      "        <Dbtr>\r\n"
+      "          <Nm>Lieferant 4 O&apos;Brien &amp; Partner</Nm>\r\n"
+      "        </Dbtr>\r\n"
+      "        <DbtrAcct>\r\n"
+      "          <Id>\r\n"
+      "            <IBAN>DE12500105170648489890</IBAN>\r\n"
+      "          </Id>\r\n"
+      "        </DbtrAcct>\r\n"
+      "        <RmtInf>\r\n"
+      "          <Ustrd>Rechnung R-4 vom 01.03.2024 Gr\x81\xe1 Caf </Ustrd>\r\n"
+      "        </RmtInf>\r\n"
+      "      </DrctDbtTxInf>\r\n";
+  EXPECT_EQ(Lastschrift(posten(4, 7, "1")), lastschrift);
+  // appended behind what the text holds, the same again
+  std::string s = "x";
+  ZahlungAn(s, posten(3, 12.5));
+  EXPECT_EQ(s, "x" + zahlung);
+}
+
 class SepaXmlDatei : public ::testing::Test {
  protected:
   std::string win(const std::string& name) {

@@ -54,15 +54,17 @@ using lang::Value;
 // by name and QxSepa_DatErst_WriteXML add their chunks to it.
 thread_local XmlDatei* tLaufDatei = nullptr;
 
-// The remittance texts of the run's positions by record number: the check
-// before the file fetches each one, the writer takes it from here.
+// The remittance texts of the run's positions by record number, when they
+// are asked by name: the check before the file fetches each one, the writer
+// takes it from here.
 using VZwecke = std::unordered_map<std::uint32_t, std::string>;
 thread_local VZwecke* tVZwecke = nullptr;
 
 // The texts of an other-payments order gathered in one pass by position
-// number (sepa::sonstigeZwecke) while the check before the file runs, and
-// the record of the last position they served: that one is then asked by
-// name once more, which leaves the tables as the calls by name would.
+// number (sepa::sonstigeZwecke) for the check before the file and the
+// writer, and the record of the last position the check took one for: that
+// one is then asked by name once more, which leaves the tables as the calls
+// by name would.
 struct SonstigeZwecke {
   sepa::Zwecke texte;
   std::uint32_t letzte = 0;
@@ -125,43 +127,58 @@ struct PosFelder {
         inhaber(p, "INHABER"), mannr(p, "SP_MANNR"), udat(p, "SP_UDAT"), manart(p, "SP_MANART") {}
 };
 
-// The current position's values; the remittance text through the order
+// The current position's values into w (the room of its texts reused from
+// one position to the next); the remittance text through the order
 // subsystem (its one-line form), once per position in a file run.
-Posten postenWerte(table::WorkArea& p, const PosFelder& f) {
-  Posten w;
-  w.nummer = f.nummer.text(p);
-  w.posnr = f.posnr.text(p);
+void postenWerte(table::WorkArea& p, const PosFelder& f, Posten& w) {
+  f.nummer.textNach(p, w.nummer);
+  f.posnr.textNach(p, w.posnr);
   w.betrag = f.betrag.zahl(p);
-  w.iban = f.iban.text(p);
-  w.bic = f.bic.text(p);
-  w.inhaber = f.inhaber.text(p);
-  if (f.mannr.pos) w.mannr = f.mannr.text(p);
-  if (f.udat.pos) w.udat = f.udat.text(p);
+  f.iban.textNach(p, w.iban);
+  f.bic.textNach(p, w.bic);
+  f.inhaber.textNach(p, w.inhaber);
+  if (f.mannr.pos) f.mannr.textNach(p, w.mannr);
+  else w.mannr.clear();
+  if (f.udat.pos) f.udat.textNach(p, w.udat);
+  else w.udat.clear();
+  if (tSonstige) {
+    if (const std::string* t = sepa::zweckVon(tSonstige->texte, w.posnr)) w.vzweck = *t;
+    else w.vzweck.clear();
+    tSonstige->letzte = p.recno();
+    return;
+  }
   const std::uint32_t satzNr = p.recno();
   if (tVZwecke) {
     const auto it = tVZwecke->find(satzNr);
     if (it != tVZwecke->end()) {
       w.vzweck = it->second;
-      return w;
+      return;
     }
   }
-  if (tSonstige) {
-    if (const std::string* t = sepa::zweckVon(tSonstige->texte, w.posnr)) w.vzweck = *t;
-    tSonstige->letzte = satzNr;
-  } else {
+  {
     satz::KeepArea keep;
     w.vzweck = textOf(lang::callFunction("QxSepa_VZweckErmitteln", {Value(2)}));
   }
   if (tVZwecke) tVZwecke->emplace(satzNr, w.vzweck);
-  return w;
 }
 
-void fortschrittPlus() {
-  Value o;
-  if (!lang::tryGetVariable("oProgress", o) || !o.isObject()) return;
-  Value n = lang::objectGet(o, "nAnz2");
-  lang::objectSet(o, "nAnz2", Value(static_cast<long long>((n.isNumber() ? n.asInt() : 0) + 1)));
-}
+// The progress window's count of transactions written (nAnz2 of the
+// private oProgress, when it holds one), looked up once a pass: nothing a
+// pass runs between two transactions changes the variable.
+class Fortschritt {
+ public:
+  Fortschritt() {
+    if (!lang::tryGetVariable("oProgress", o_) || !o_.isObject()) o_ = Value();
+  }
+  void plus() const {
+    if (!o_.isObject()) return;
+    const Value n = lang::objectGet(o_, "nAnz2");
+    lang::objectSet(o_, "nAnz2", Value(static_cast<long long>((n.isNumber() ? n.asInt() : 0) + 1)));
+  }
+
+ private:
+  Value o_;
+};
 
 bool schreiben(std::string_view chunk) { return tLaufDatei && tLaufDatei->schreibe(chunk); }
 
@@ -198,12 +215,6 @@ struct LaufDatei {
   ~LaufDatei() { tLaufDatei = nullptr; }
 };
 
-struct LaufTexte {
-  VZwecke texte;
-  LaufTexte() { tVZwecke = &texte; }
-  ~LaufTexte() { tVZwecke = nullptr; }
-};
-
 }  // namespace
 
 // ---- block writers ---------------------------------------------------------
@@ -235,15 +246,17 @@ bool TransaktionenSchreiben(bool lastschrift, int nArt) {
   table::selectArea(pos->number());
   QXSEEK("SEPAPOS", 1, Value(nummer));
   const PosFelder f(*pos);
+  const Fortschritt fortschritt;
   std::string chunk;
+  Posten p;
   for (; aufAuftrag(*pos, f.nummer, nummer); pos->skip(1)) {
     if (lastschrift && f.manart.text(*pos) != ziffer) continue;
-    const Posten p = postenWerte(*pos, f);
+    postenWerte(*pos, f, p);
     chunk.clear();
     if (lastschrift) LastschriftAn(chunk, p);
     else ZahlungAn(chunk, p);
     if (!schreiben(chunk)) return false;
-    fortschrittPlus();
+    fortschritt.plus();
     table::selectArea(pos->number());
   }
   return true;
@@ -288,24 +301,31 @@ struct Summen {
 };
 std::string PositionenDurchgehen(table::WorkArea* pos, bool lastschrift, const std::string& nummer, Summen& s);
 
-std::string PositionenPruefen(bool lastschrift, const std::string& nummer, Summen& s) {
+// The remittance texts of a run: gathered in one pass when they can be,
+// else asked by name once each (kept by record number); in place from the
+// check pass to the end of the write pass.
+struct LaufTexte {
+  VZwecke texte;
+  SonstigeZwecke sonstige;
+  LaufTexte() {
+    bool gesammelt;
+    {
+      satz::KeepArea keep;
+      gesammelt = sepa::sonstigeZwecke(sonstige.texte);
+    }
+    if (gesammelt) tSonstige = &sonstige;
+    else tVZwecke = &texte;
+  }
+  ~LaufTexte() {
+    tSonstige = nullptr;
+    tVZwecke = nullptr;
+  }
+};
+
+std::string PositionenPruefen(bool lastschrift, const std::string& nummer, Summen& s, SonstigeZwecke& sonstige) {
   table::WorkArea* pos = area("SEPAPOS");
   if (!pos) return "Positionen des Auftrags nicht ge\x94" "ffnet!";
-  SonstigeZwecke sonstige;
-  bool gesammelt;
-  {
-    satz::KeepArea keep;
-    gesammelt = sepa::sonstigeZwecke(sonstige.texte);
-  }
-  struct Eingesetzt {
-    explicit Eingesetzt(SonstigeZwecke* z) { tSonstige = z; }
-    ~Eingesetzt() { tSonstige = nullptr; }
-  };
-  std::string f;
-  {
-    const Eingesetzt eingesetzt(gesammelt ? &sonstige : nullptr);
-    f = PositionenDurchgehen(pos, lastschrift, nummer, s);
-  }
+  const std::string f = PositionenDurchgehen(pos, lastschrift, nummer, s);
   if (sonstige.letzte) {
     const std::uint32_t jetzt = pos->recno();
     pos->goTo(sonstige.letzte);
@@ -324,8 +344,9 @@ std::string PositionenDurchgehen(table::WorkArea* pos, bool lastschrift, const s
   table::selectArea(pos->number());
   QXSEEK("SEPAPOS", 1, Value(nummer));
   const PosFelder pf(*pos);
+  Posten p;
   for (; aufAuftrag(*pos, pf.nummer, nummer); pos->skip(1)) {
-    const Posten p = postenWerte(*pos, pf);
+    postenWerte(*pos, pf, p);
     table::selectArea(pos->number());
     const std::string f = PruefePosten(p, lastschrift);
     if (!f.empty()) return f;
@@ -480,7 +501,7 @@ int QxSepa_DatErst() {
   // every position checked and summed before anything is written
   LaufTexte texte;
   Summen s;
-  const std::string f = PositionenPruefen(lastschrift, nummer, s);
+  const std::string f = PositionenPruefen(lastschrift, nummer, s, texte.sonstige);
   if (!f.empty()) {
     QxMsgBox(f);
     return 0;
