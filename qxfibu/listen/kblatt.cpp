@@ -178,13 +178,10 @@ class Zeile {
       // The text a put of geldWert(v) writes; asterisks (too wide) take
       // the put's way to its error.
       const double r = chck(v);
-      if (r == 0) {  // (most rows have one side zero: its text is made once per field)
-        const std::string& t = null(*f.f);
-        if (t.find('*') == std::string::npos) {
-          std::memcpy(rec_.data() + f.f->offset, t.data(), t.size());
-          return;
-        }
-      } else if (const std::string t = table::formatNumber(r, f.len, f.f->dec); t.find('*') == std::string::npos) {
+      // (most rows have one side zero: its text is made once per field)
+      const std::string made = r == 0 ? std::string() : table::formatNumber(r, f.len, f.f->dec);
+      const std::string& t = r == 0 ? null(*f.f) : made;
+      if (t.find('*') == std::string::npos) {
         std::memcpy(rec_.data() + f.f->offset, t.data(), t.size());
         return;
       }
