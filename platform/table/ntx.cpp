@@ -197,6 +197,18 @@ void NtxBuilder::add(std::string_view key, std::uint32_t recno) {
   if (keys_.size() >= runBytes_ && !indexPath_.empty()) spill(true);
 }
 
+void NtxBuilder::adoptKeys(std::vector<char, LargeAllocator<char>>&& keys) {
+  const std::size_t ks = static_cast<std::size_t>(spec_.keySize);
+  if (!recs_.empty() || runs_ || keys.size() % ks != 0)
+    fail(ErrorKind::Argument, "index keys given in one piece after other keys, or cut", indexPath_);
+  const std::size_t n = keys.size() / ks;
+  if (n > 0xffffffffu) fail(ErrorKind::Argument, "too many index keys", indexPath_);
+  keys_ = std::move(keys);
+  recs_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) recs_[i] = static_cast<std::uint32_t>(i + 1);
+  if (keys_.size() >= runBytes_ && !indexPath_.empty()) spill(true);
+}
+
 namespace {
 
 // The runs are written in pieces of this size.
@@ -252,7 +264,12 @@ NtxBuilder::NtxBuilder(NtxBuilder&&) noexcept = default;
 NtxBuilder& NtxBuilder::operator=(NtxBuilder&&) noexcept = default;
 
 void NtxBuilder::spill(bool beside) {
-  if (recs_.empty()) return;
+  if (recs_.empty()) {
+    // Nothing gathered since the last run (the last key filled it): the
+    // last run is the one in work, waited for before the merge reads it.
+    if (runs_ && !beside) runs_->finish();
+    return;
+  }
   const std::size_t ks = static_cast<std::size_t>(spec_.keySize);
   if (!runs_) {
     // Beside the index, on its disk; the name goes at once, so the file
@@ -312,6 +329,10 @@ class TreeWriter {
       v.nextOff = off;
       v.outAt = off;
       off += static_cast<std::uint32_t>(v.pages) * NtxIndex::kPageSize;
+      // The level's pages wait in one piece of memory, made once as large
+      // as they will come (up to the write at kOutBytes): grown a page at a
+      // time it would be copied over and over into ever new memory.
+      v.out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(v.pages * NtxIndex::kPageSize, kOutBytes)));
       levels_.push_back(std::move(v));
       if (levels_.back().pages == 1) break;
       m = levels_.back().pages - 1;
@@ -338,6 +359,9 @@ class TreeWriter {
     std::int64_t outAt = 0;
     std::uint32_t nextOff = 0;
   };
+
+  // Finished pages are written once this many wait.
+  static constexpr std::size_t kOutBytes = std::size_t{1} << 20;
 
   std::uint64_t entriesOf(const Level& v) const { return v.base + (v.pg < v.extra ? 1 : 0); }
 
@@ -372,7 +396,7 @@ class TreeWriter {
         [&](int i) { return v.keys.data() + z(i) * ks_; });
     const std::uint32_t off = v.nextOff;
     v.nextOff += NtxIndex::kPageSize;
-    if (v.out.size() >= (1u << 20)) flush(v);
+    if (v.out.size() >= kOutBytes) flush(v);
     v.child.clear();
     v.rec.clear();
     v.keys.clear();
@@ -763,11 +787,15 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   if (slot < fast_.size() && fast_[slot] && off % kPageSize == 0) return fast_[slot];
   if (slot < cache_.size() && cache_[slot] && off % kPageSize == 0) return remember(slot);  // cached by writeNode()
   std::optional<FileRangeLock> rl;
-  if (shared_ && !lockHeld_) {
+  if (shared_ && !lockHeld_ && !opLock_) {
     const bool held = guard_ && guard_->fileLocked();
     if (!held || guardLock_ != guard_->fileLockCount()) {
       checkNoBatchElsewhere();
-      rl.emplace(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
+      // Inside an operation the lock stays until it ends (see retry()).
+      if (opDepth_ > 0)
+        opLock_ = std::make_unique<FileRangeLock>(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
+      else
+        rl.emplace(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
       if (takeNewHeader()) throw Restart{};  // start again on the new version
       if (held) guardLock_ = guard_->fileLockCount();
     }
@@ -824,11 +852,20 @@ const std::uint8_t* NtxIndex::remember(std::size_t slot) {
 
 template <class F>
 auto NtxIndex::retry(F f) -> decltype(f()) {
+  // The read lock a page missed in the operation took goes when the
+  // outermost operation ends, however it ends.
+  struct Operation {
+    NtxIndex& x;
+    explicit Operation(NtxIndex& i) : x(i) { ++x.opDepth_; }
+    ~Operation() {
+      if (--x.opDepth_ == 0) x.opLock_.reset();
+    }
+  } operation(*this);
   if (hdrStale_ && !shared_) refresh();  // a shared handle reads it again on the first page
   if (cached_ > maxPages_ && !batch_) trimCache();  // a batch's changed pages live only here
   if (walked_.size() > kWalkPages && !batch_) dropWalked();
   for (int attempt = 0;; ++attempt) {
-    if (attempt >= 2 && shared_ && !lockHeld_) {
+    if (attempt >= 2 && shared_ && !lockHeld_ && !opLock_) {
       // Writers keep changing the tree under a long walk: walk it once more
       // holding the index lock, so that they wait until this read is done.
       checkNoBatchElsewhere();

@@ -17,10 +17,13 @@
 //
 // Between processes: every change takes the index lock (write) and raises
 // the header's version; a page read from the file is read under the index
-// lock (read), and when the version differs from the one the cached pages
-// belong to, the cache is dropped and the operation starts again (after two
-// such restarts it runs under the read lock, so busy writers cannot starve a
-// reader).  Cached pages are trusted until refresh(), so a seek or skip on
+// lock (read): an operation (a seek, a skip, a count) takes it at its first
+// page missing from the cache and holds it until it ends, so the pages it
+// reads next come from the same version without another look at the header.
+// When the version differs from the one the cached pages belong to, the
+// cache is dropped and the operation starts again (after two such restarts
+// it runs under the read lock from its start, so busy writers cannot starve
+// a reader).  Cached pages are trusted until refresh(), so a seek or skip on
 // cached pages makes no system call.  One handle serves one thread.  A reader
 // in another process never sees a change half done: it waits for the lock.
 //
@@ -91,6 +94,8 @@
 
 namespace qx::table {
 
+class FileRangeLock;
+
 struct IndexSpec {
   std::string keyExpr;    // stored in the header, evaluated by the work-area layer
   std::string forExpr;    // FOR condition text ("" for none)
@@ -121,6 +126,10 @@ class NtxBuilder {
   NtxBuilder& operator=(NtxBuilder&&) noexcept;
   void reserve(std::size_t n);  // at most a run's keys when runs are spilled
   void add(std::string_view key, std::uint32_t recno);
+  // The keys of records 1 to n in one piece, each keySize bytes (padded),
+  // one after the other in record order: taken over as they are, not copied.
+  // REQUIRES: no key added yet; keys.size() a multiple of keySize.
+  void adoptKeys(std::vector<char, LargeAllocator<char>>&& keys);
   // Creates (or replaces) the file.
   void write(std::string_view path);
 
@@ -348,6 +357,10 @@ class NtxIndex {
   bool shared_ = true;
   bool readOnly_ = false;
   bool lockHeld_ = false;  // the index lock is held: pages are read straight from the file
+  // The operations under way (retry() calls, nested) and the read lock the
+  // first page they missed took, held until the outermost one ends.
+  int opDepth_ = 0;
+  std::unique_ptr<FileRangeLock> opLock_;
   bool hdrStale_ = false;  // a change failed half way: the header is read again
   const Table* guard_ = nullptr;  // see guardBy()
   std::uint64_t guardLock_ = 0;   // the guard's file lock in which the header was read last

@@ -3,10 +3,13 @@
 // writer killed in a batch (or stopped while writing it out) leaves behind.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <new>
 #include <random>
 #include <set>
 
@@ -217,6 +220,56 @@ TEST(NtxBatch, TwoProcessesInBatchesAtOnce) {
   for (std::uint32_t r = 1; r <= 2 * kEach; ++r) want.emplace(batchKey(r), r);
   EXPECT_TRUE(batchEntries(p) == want);
   EXPECT_GT(reads, 0);
+}
+
+// Seeks from a cold cache, each reading every page of its descent from the
+// file, while another process splits pages with one change after another:
+// each finds the key committed last before it began, with its record, and
+// the keys after it in order.
+TEST(NtxBatch, SeeksFindWhatWasCommittedBeforeThemWhileAnotherProcessSplitsPages) {
+  TempDir dir;
+  const std::string p = dir.path("S.NTX");
+  NtxBuilder(IndexSpec{"KEY", "", 40, 0, false}).write(p);  // 20 keys a page
+  auto* committed = static_cast<std::atomic<std::uint32_t>*>(
+      ::mmap(nullptr, sizeof(std::atomic<std::uint32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(committed, MAP_FAILED);
+  new (committed) std::atomic<std::uint32_t>(0);
+  constexpr std::uint32_t kKeys = 3000;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    try {
+      auto x = NtxIndex::open(p);
+      for (std::uint32_t r = 1; r <= kKeys; ++r) {
+        x->insert(batchKey(r), r);
+        committed->store(r);
+      }
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  auto reader = NtxIndex::open(p, true, true);
+  int seeks = 0, st = 0;
+  bool ended = false;
+  while (!ended) {
+    ended = ::waitpid(pid, &st, WNOHANG) == pid;
+    const std::uint32_t c = committed->load();
+    if (c == 0) continue;
+    reader->refresh();
+    ASSERT_TRUE(reader->seek(batchKey(c))) << c;
+    EXPECT_EQ(reader->recno(), c);
+    std::string before = reader->key();
+    for (int step = 0; step < 30 && reader->next(); ++step) {
+      EXPECT_LT(before, reader->key());
+      before = reader->key();
+    }
+    ++seeks;
+  }
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_GT(seeks, 0);
+  EXPECT_EQ(reader->check(), kKeys);
+  ::munmap(committed, sizeof(std::atomic<std::uint32_t>));
 }
 
 TEST(NtxBatch, ASecondHandleOfTheSameProcessIsRefusedNotBlocked) {

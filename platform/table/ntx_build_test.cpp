@@ -42,11 +42,24 @@ std::uint64_t fnv(const std::string& bytes) {
   return h;
 }
 
-std::string build(const BuildCase& c, const TempDir& dir, const std::string& name, std::size_t runBytes) {
+// adopt: the keys handed over in one piece (padded or cut to the key size
+// as add() does) instead of one by one.
+std::string build(const BuildCase& c, const TempDir& dir, const std::string& name, std::size_t runBytes,
+                  bool adopt = false) {
   const std::string path = dir.path(name);
   NtxBuilder b(IndexSpec{"KEY", "", c.keySize, 0, c.unique}, path, runBytes);
-  b.reserve(c.keys);
-  addKeys(c, [&](const std::string& k, std::uint32_t rec) { b.add(k, rec); });
+  if (adopt) {
+    std::vector<char, LargeAllocator<char>> keys;
+    const auto ks = static_cast<std::size_t>(c.keySize);
+    addKeys(c, [&](std::string k, std::uint32_t) {
+      k.resize(ks, ' ');
+      keys.insert(keys.end(), k.begin(), k.end());
+    });
+    b.adoptKeys(std::move(keys));
+  } else {
+    b.reserve(c.keys);
+    addKeys(c, [&](const std::string& k, std::uint32_t rec) { b.add(k, rec); });
+  }
   b.write(path);
   return testing::readFile(dir.native(name));
 }
@@ -62,6 +75,7 @@ TEST(NtxBuild, SpilledRunsGiveTheFileOfOneSort) {
       {10, false, 51, 51, 0x6c0bae8966e47862},        // one more: two leaves and a root
       {10, false, 2600, 2600, 0xcbabbc0842851e38},    // the most two levels hold
       {10, false, 2601, 2601, 0xdbcbaf76742cdb46},    // one more: three levels
+      {10, false, 820, 820, 0x7453b0954b16a986},      // the last key fills the second run of 4096 bytes
       {250, false, 3000, 900, 0x8399c368612aea26},    // two keys a page: a deep tree
       {3, false, 20000, 20000, 0x7de4d07f5a295d4f},   // keys cut: many equal
       {12, true, 50000, 4000, 0x7a77c5b13f2a84d8},
@@ -77,13 +91,30 @@ TEST(NtxBuild, SpilledRunsGiveTheFileOfOneSort) {
     EXPECT_EQ(fnv(one), c.hash);
     ASSERT_EQ(one.size(), spilled.size());
     EXPECT_TRUE(one == spilled);
+    // The keys handed over in one piece: in memory, and spilled at once.
+    EXPECT_TRUE(build(c, dir, "ADOPT.NTX", std::size_t{1} << 30, true) == one);
+    EXPECT_TRUE(build(c, dir, "ADOPT.NTX", 4096, true) == one);
     auto x = NtxIndex::open(dir.path("RUNS.NTX"));
     EXPECT_EQ(x->check(), x->keyCount());
   }
   // The runs' file is gone: only the two indexes are left.
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.native(""))) ++files;
-  EXPECT_EQ(files, 2u);
+  EXPECT_EQ(files, 3u);
+}
+
+// Keys in one piece come first and whole: after an added key, or cut
+// within a key, they are refused before anything is built.
+TEST(NtxBuild, KeysInOnePieceAreRefusedAfterOthersOrCut) {
+  TempDir dir;
+  const std::string path = dir.path("X.NTX");
+  {
+    NtxBuilder b(IndexSpec{"KEY", "", 4, 0, false}, path);
+    b.add("AAAA", 1);
+    EXPECT_THROW(b.adoptKeys(std::vector<char, LargeAllocator<char>>(4, 'B')), TableError);
+  }
+  NtxBuilder b(IndexSpec{"KEY", "", 4, 0, false}, path);
+  EXPECT_THROW(b.adoptKeys(std::vector<char, LargeAllocator<char>>(6, 'B')), TableError);
 }
 
 }  // namespace

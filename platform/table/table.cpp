@@ -20,6 +20,8 @@ namespace {
 
 // Appended records an exclusive handle collects before it writes them.
 constexpr std::size_t kPendingBytes = 256 * 1024;
+// Held appends up to this many bytes grow their buffer step by step.
+constexpr std::size_t kPendingGrown = 16 * 1024;
 // The data cache holds the whole file up to this size (and at least what
 // the opener asked for); blocks are allocated as they are read.  As large
 // as an index's page cache: a seek reads a record at a random place of a
@@ -864,6 +866,11 @@ std::uint32_t Table::appendRecord(const char* data, const std::function<void(std
     std::uint32_t n = h_.recCount + 1;
     if (beforeWrite) beforeWrite(n);
     if (!pendingFirst_) pendingFirst_ = n;
+    // Past a few records the buffer takes at once the room of all it holds
+    // before it is written (and the end mark written with them): grown by
+    // doubling it would be copied into ever new memory on the way.
+    if (pending_.size() + h_.recordLen + 1 > pending_.capacity() && pending_.size() >= kPendingGrown)
+      pending_.reserve(kPendingBytes + h_.recordLen + 1);
     pending_.append(data, h_.recordLen);
     h_.recCount = n;
     dateDirty_ = true;

@@ -4,6 +4,7 @@
 // neukto, the computation per company, the booked-accounts filter and the
 // output order) and the print of one account per print call, stepped by the
 // after-position hook ListeKBlatt_NachDruckPos.
+#include <algorithm>
 #include <set>
 
 #include "basics/druck/lilafunktion.h"
@@ -139,9 +140,11 @@ struct Ausgabe {
   std::vector<Teil> teile;
   bool zeichen = false;
   int keySize = 0;
-  // The key of a record's bytes, appended to k.
-  void schluessel(const char* r, std::string& k) const {
-    for (const Teil& t : teile) k.append(r + t.von, static_cast<std::size_t>(t.len));
+  // The key of a record's bytes, appended to k (a text or the index
+  // builder's key memory).
+  template <class Bytes>
+  void schluessel(const char* r, Bytes& k) const {
+    for (const Teil& t : teile) k.insert(k.end(), r + t.von, r + t.von + t.len);
   }
 };
 
@@ -169,7 +172,10 @@ Ausgabe ausgabeVon(table::WorkArea& w, const char* tag, const char* nummer) {
 // Indexes ZWIWERTE in the output order; schluessel: the keys of its
 // records 1..n one after the other (keySize bytes each), already gathered
 // from the records as they stand, or nullptr to read them.
-void ausgabeOrdnung(table::WorkArea& w, const std::string& datei, const Ausgabe& a, const std::string* schluessel) {
+// The keys of the rows in record order, as the index builder takes them.
+using Schluessel = std::vector<char, table::LargeAllocator<char>>;
+
+void ausgabeOrdnung(table::WorkArea& w, const std::string& datei, const Ausgabe& a, Schluessel* schluessel) {
   if (!a.zeichen) {
     w.orderCreate(datei, a.text, Value(), false);
     return;
@@ -185,13 +191,14 @@ void ausgabeOrdnung(table::WorkArea& w, const std::string& datei, const Ausgabe&
     const std::uint32_t n = t.refreshCount();
     const auto laenge = static_cast<std::size_t>(a.keySize);
     if (schluessel && schluessel->size() != static_cast<std::size_t>(n) * laenge) schluessel = nullptr;
+    if (schluessel) {
+      b.adoptKeys(std::move(*schluessel));
+      b.write(pfad);
+      return;
+    }
     b.reserve(n);
     std::string k;
     for (std::uint32_t i = 1; i <= n; ++i) {
-      if (schluessel) {
-        b.add(std::string_view(*schluessel).substr((i - 1) * laenge, laenge), i);
-        continue;
-      }
       k.clear();
       a.schluessel(t.record(i), k);
       b.add(k, i);
@@ -332,16 +339,21 @@ int ListeKBlatt_Druck() {
   Ausgabe ausgabe;
   if (table::WorkArea* z = table::areaByAlias("ZWIWERTE"))
     ausgabe = ausgabeVon(*z, belegOrdnung ? "DATUM" : "EIN_DAT", belegOrdnung ? "BELEGNR" : "BUCHSNR");
-  std::string schluessel;
+  Schluessel schluessel;
   bool gesammelt = false;
   if (ausgabe.zeichen) {
     bool zuViele = false;
+    // Room for every row's key at once (as much as the pass gathers at
+    // most): grown key by key the keys would be copied into ever new memory.
+    if (table::WorkArea* z = table::areaByAlias("ZWIWERTE"))
+      schluessel.reserve(std::min<std::size_t>(static_cast<std::size_t>(z->lastRec()) * static_cast<std::size_t>(ausgabe.keySize),
+                                               table::NtxBuilder::kRunBytes + static_cast<std::size_t>(ausgabe.keySize)));
     gesammelt = kblattFilter([&](std::uint32_t, const char* r) {
       if (schluessel.size() < table::NtxBuilder::kRunBytes) ausgabe.schluessel(r, schluessel);
       else zuViele = true;
     });
     gesammelt = gesammelt && !zuViele;
-    if (!gesammelt) std::string().swap(schluessel);
+    if (!gesammelt) Schluessel().swap(schluessel);
   } else {
     ListeKBlatt_Filter();
   }
