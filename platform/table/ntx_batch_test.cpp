@@ -223,9 +223,9 @@ TEST(NtxBatch, TwoProcessesInBatchesAtOnce) {
 }
 
 // Seeks from a cold cache, each reading every page of its descent from the
-// file, while another process splits pages with one change after another:
+// file, while another process splits pages with one batch after another:
 // each finds the key committed last before it began, with its record, and
-// the keys after it in order.
+// the keys after it in order, and a count sees whole batches.
 TEST(NtxBatch, SeeksFindWhatWasCommittedBeforeThemWhileAnotherProcessSplitsPages) {
   TempDir dir;
   const std::string p = dir.path("S.NTX");
@@ -234,15 +234,19 @@ TEST(NtxBatch, SeeksFindWhatWasCommittedBeforeThemWhileAnotherProcessSplitsPages
       ::mmap(nullptr, sizeof(std::atomic<std::uint32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(committed, MAP_FAILED);
   new (committed) std::atomic<std::uint32_t>(0);
-  constexpr std::uint32_t kKeys = 3000;
+  constexpr std::uint32_t kKeys = 60000;
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     try {
+      // In batches of 50 changes: many pages of the tree change with one
+      // new version.
       auto x = NtxIndex::open(p);
-      for (std::uint32_t r = 1; r <= kKeys; ++r) {
-        x->insert(batchKey(r), r);
-        committed->store(r);
+      for (std::uint32_t r = 1; r <= kKeys; r += 50) {
+        x->beginBatch();
+        for (std::uint32_t i = r; i < r + 50; ++i) x->insert(batchKey(i), i);
+        x->endBatch();
+        committed->store(r + 49);
       }
     } catch (...) {
       ::_exit(1);
@@ -264,6 +268,12 @@ TEST(NtxBatch, SeeksFindWhatWasCommittedBeforeThemWhileAnotherProcessSplitsPages
       EXPECT_LT(before, reader->key());
       before = reader->key();
     }
+    // A count from a cold cache reads the whole tree in one operation: of
+    // one version, so whole batches only, and at least those committed.
+    reader->refresh();
+    const std::uint64_t n = reader->keyCount();
+    EXPECT_EQ(n % 50, 0u) << n;
+    EXPECT_GE(n, c);
     ++seeks;
   }
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
