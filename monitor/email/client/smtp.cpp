@@ -63,6 +63,18 @@ struct Aufraeumen {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
+// The handle of the thread's sessions, kept from one mail to the next so
+// that its buffers and transfer machinery (and the name lookup of the
+// server, for libcurl's minute) are made once per mail task, not once per
+// mail.  Each session starts from the defaults; a session closes its
+// connection at its end, and TLS sessions are not resumed by the next
+// mail, whose connection is checked in full again.
+CURL* sitzungsHandle() {
+  thread_local std::unique_ptr<CURL, Aufraeumen> handle(curl_easy_init());
+  if (handle) curl_easy_reset(handle.get());
+  return handle.get();
+}
+
 }  // namespace
 
 Client::Client(std::string server, int port, LogWriter log, int timeoutSeconds)
@@ -79,8 +91,8 @@ void Client::setLogin(std::string user, std::string password) {
 }
 
 Client::Ergebnis Client::send(const mime::Nachricht& message) {
-  // Everything libcurl points to lives longer than the handle, which the
-  // end of this call cleans up (QUIT and close).
+  // Everything libcurl points to lives longer than the transfer, at whose
+  // end libcurl closes the connection (QUIT).
   const std::string text = message.text();
   const std::string from = "<" + message.envelopeFrom() + ">";
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> rcpt(nullptr, curl_slist_free_all);
@@ -98,13 +110,15 @@ Client::Ergebnis Client::send(const mime::Nachricht& message) {
   Lesen l{&text};
   char fehler[CURL_ERROR_SIZE] = {};
   bool login = false;
-  std::unique_ptr<CURL, Aufraeumen> handle(curl_easy_init());
+  // Without a recipient a handle of its own: its connection is held by
+  // the handle until it goes.
+  std::unique_ptr<CURL, Aufraeumen> eigenes(rcpt ? nullptr : curl_easy_init());
+  CURL* c = rcpt ? sitzungsHandle() : eigenes.get();
   error_.clear();
-  if (!handle) {
+  if (!c) {
     error_ = curl_easy_strerror(CURLE_FAILED_INIT);
     return Ergebnis::NichtAngemeldet;
   }
-  CURL* c = handle.get();
   const bool mitLogin = !user_.empty();
   const net::TlsArt art = net::tlsArt(tls_, port_, 465, mitLogin);
   const std::string url = net::tlsSchema("smtp", art) + "://" + server_ + ":" + std::to_string(port_);
@@ -113,6 +127,8 @@ Client::Ergebnis Client::send(const mime::Nachricht& message) {
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout_));
   curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeout_));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   if (log_) {
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debug);
@@ -144,6 +160,9 @@ Client::Ergebnis Client::send(const mime::Nachricht& message) {
   curl_easy_setopt(c, CURLOPT_READDATA, &l);
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  // The smallest buffer libcurl takes: a mail of a few lines needs no more,
+  // and its big default made the heap grow and shrink with every mail.
+  curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 16384L);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, fortschritt);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress_);
