@@ -63,17 +63,44 @@ struct Aufraeumen {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
 
-// The handle of the thread's sessions, kept from one mail to the next so
-// that its buffers and transfer machinery (and the name lookup of the
-// server, for libcurl's minute) are made once per mail task, not once per
-// mail.  Each session starts from the defaults; a session closes its
+// The handle of a session: the thread's own, kept from one mail to the
+// next so that its buffers and transfer machinery (and the name lookup of
+// the server, for libcurl's minute) are made once per mail task, not once
+// per mail.  Each session starts from the defaults; a session closes its
 // connection at its end, and TLS sessions are not resumed by the next
-// mail, whose connection is checked in full again.
-CURL* sitzungsHandle() {
-  thread_local std::unique_ptr<CURL, Aufraeumen> handle(curl_easy_init());
-  if (handle) curl_easy_reset(handle.get());
-  return handle.get();
-}
+// mail, whose connection is checked in full again.  A session asked for
+// its own handle, or begun while the thread's is in use (from a callback
+// of a running one), gets a fresh handle, cleaned up with it.
+class Handle {
+ public:
+  explicit Handle(bool eigenes) {
+    thread_local std::unique_ptr<CURL, Aufraeumen> gemerkt(curl_easy_init());
+    thread_local bool belegt = false;
+    if (!eigenes && gemerkt && !belegt) {
+      belegt = true;
+      belegt_ = &belegt;
+      c_ = gemerkt.get();
+    } else {
+      eigenes_.reset(curl_easy_init());
+      c_ = eigenes_.get();
+    }
+  }
+  // The kept handle goes back to the defaults at once, so the login of
+  // the session does not stay in it.
+  ~Handle() {
+    if (!belegt_) return;
+    curl_easy_reset(c_);
+    *belegt_ = false;
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  CURL* get() const { return c_; }
+
+ private:
+  std::unique_ptr<CURL, Aufraeumen> eigenes_;
+  CURL* c_ = nullptr;
+  bool* belegt_ = nullptr;
+};
 
 }  // namespace
 
@@ -112,8 +139,8 @@ Client::Ergebnis Client::send(const mime::Nachricht& message) {
   bool login = false;
   // Without a recipient a handle of its own: its connection is held by
   // the handle until it goes.
-  std::unique_ptr<CURL, Aufraeumen> eigenes(rcpt ? nullptr : curl_easy_init());
-  CURL* c = rcpt ? sitzungsHandle() : eigenes.get();
+  const Handle handle(!rcpt);
+  CURL* c = handle.get();
   error_.clear();
   if (!c) {
     error_ = curl_easy_strerror(CURLE_FAILED_INIT);
