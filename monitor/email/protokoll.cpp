@@ -54,12 +54,12 @@ std::string dauerZusatz(int s) {
 }
 
 int Aufzeichnung(const Value& o, const std::string& message, int kat, bool mitDauer, bool mitDatum) {
+  if (kat == 5 && !wahr(o, "tfLogEreignisAktiv")) return 0;
+  if (kat == 6 && !wahr(o, "tfLogServerAktiv")) return 0;
   const int e = static_cast<int>(lang::clock().secondsSinceMidnight()) - sekunden(text(o, "cTaskTime"));
   const std::string datum = publicText("cp_datum");
   const std::string file = text(o, text(o, "cHost").empty() ? "cLogDirLocal" : "cLogDir") + prefix(o, kat) +
                            datum.substr(0, 2) + ".LOG";
-  if (kat == 5 && !wahr(o, "tfLogEreignisAktiv")) return 0;
-  if (kat == 6 && !wahr(o, "tfLogServerAktiv")) return 0;
   std::string t = message;
   if (mitDatum) {
     const std::int32_t heute = lang::today();

@@ -268,8 +268,11 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
   }
   Aufzeichnung(o, konto + "Verbindung herstellen", 5, false);
   const double port = smtp.arr().items.size() > 3 && smtp.arr().items[3].isNumber() ? smtp.arr().items[3].asDouble() : 0;
-  smtp::Client client(smtpText(0), port > 0 ? static_cast<int>(port) : 0,
-                      [o](const std::string& line) { write(o, line); });
+  // The protocol lines go to the server log, which is written only when
+  // switched on; without it the client makes none.
+  smtp::LogWriter protokoll;
+  if (wahr(o, "tfLogServerAktiv")) protokoll = [o](const std::string& line) { write(o, line); };
+  smtp::Client client(smtpText(0), port > 0 ? static_cast<int>(port) : 0, std::move(protokoll));
   client.setProgressBlock([o](double done, double all) {
     set(o, "nSizeVerarbeitet", Value(done));
     set(o, "nSizeZuVerarbeiten", Value(all));
@@ -277,20 +280,21 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
   });
   client.setTls(kontoTls(o, "SMTP-TLS"));
   const std::string user = smtpText(1), kontoPw = smtpText(2);
-  const bool ok = user.empty() && kontoPw.empty() ? client.connect()
-                                                  : client.connect(user, passwort.empty() ? kontoPw : passwort);
-  if (!ok) {
+  if (!user.empty() || !kontoPw.empty()) client.setLogin(user, passwort.empty() ? kontoPw : passwort);
+  // One session: the connection and the login come first, and a failure
+  // of them is reported before anything of the mail went out.
+  const smtp::Client::Ergebnis r = client.send(m);
+  if (r == smtp::Client::Ergebnis::NichtAngemeldet) {
     Aufzeichnung(o, konto + " Anmeldung Fehlgeschlagen: " + client.lastError(), 4, false);
     return 1;
   }
-  const bool gesendet = client.send(m);
+  const bool gesendet = r == smtp::Client::Ergebnis::Gesendet;
   if (gesendet) {
     Aufzeichnung(o, konto + "E-Mail versendet --> Verbindung getrennt", 5, false);
     Aufzeichnung(o, konto + (an.empty() ? std::string() : an[0]) + " " + d.betreff + " von " + d.sender, 3);
   } else {
     Aufzeichnung(o, konto + "Versandfehler --> ABBRUCH " + client.lastError(), 4, false);
   }
-  client.disconnect();
   pause25();
   return gesendet ? 0 : 1;
 }

@@ -265,6 +265,55 @@ TEST_F(Senden, RefusalsAreLoggedAndGiveOne) {
   EXPECT_NE(text(o_, "cLetzterFehler").find(" Anmeldung Fehlgeschlagen"), std::string::npos);
 }
 
+// A failure is reported at the step where it happened: a refused
+// connection or login as the login's failure, before anything of the mail
+// went out; a refusal of the mail once logged in as the send's.
+TEST_F(Senden, AFailureIsReportedAtItsStep) {
+  SmtpServer mitLogin(native("smtp3"), "anna", "geheim");
+  ASSERT_GT(mitLogin.port(), 0);
+  struct Fall {
+    const char* was;
+    std::string konto;  // extra keys of the account; the port stays the recorder's unless given
+    Value empfaenger;
+    const char* erwartet;  // the line of the error list
+    const char* nicht;     // a line that must not come
+  };
+  const std::string login = "SMTPUSER = \"anna\"\r\n";
+  const Fall faelle[] = {
+      {"wrong password", login + "SMTPPASSWORD = \"falsch\"\r\n", Value("kunde@example.org"),
+       " Anmeldung Fehlgeschlagen: ", "Versandfehler"},
+      {"nobody listens", "", Value("kunde@example.org"), " Anmeldung Fehlgeschlagen: ", "Versandfehler"},
+      {"nobody listens, no recipient", "", Value("<>"), " Anmeldung Fehlgeschlagen: ", "Versandfehler"},
+      {"recipient refused", login + "SMTPPASSWORD = \"geheim\"\r\n",
+       Value::array({Value("kunde@example.org"), Value("abgelehnt@example.org")}),
+       "Versandfehler --> ABBRUCH Failed sending data to the peer (RCPT failed: 550)", "Anmeldung Fehlgeschlagen"},
+      {"no recipient", login + "SMTPPASSWORD = \"geheim\"\r\n", Value("<>"), "Versandfehler --> ABBRUCH no recipient",
+       "Anmeldung Fehlgeschlagen"},
+  };
+  int frei = 0;
+  {
+    SmtpServer kurz(native("smtp4"));
+    frei = kurz.port();  // a port nobody listens on once the server is gone
+  }
+  for (const Fall& f : faelle) {
+    const bool niemand = std::string(f.was).rfind("nobody", 0) == 0;
+    konten(niemand ? frei : mitLogin.port(), f.konto);
+    SendDaten d;
+    d.empfaenger = f.empfaenger;
+    d.betreff = "x";
+    d.text = "x";
+    d.sender = "a@demo.example";
+    Value att = Value::newArray();
+    const std::size_t vorher = fehler().size(), ereignisse = log("QxMonitor_DEMO16.LOG").size();
+    EXPECT_EQ(SMTPSend(o_, d, att), 1) << f.was;
+    const std::string neu = fehler().substr(vorher);
+    EXPECT_NE(neu.find(f.erwartet), std::string::npos) << f.was << ": " << neu;
+    EXPECT_EQ(neu.find(f.nicht), std::string::npos) << f.was << ": " << neu;
+    EXPECT_EQ(log("QxMonitor_DEMO16.LOG").substr(ereignisse).find("E-Mail versendet"), std::string::npos) << f.was;
+  }
+  EXPECT_EQ(mitLogin.count(), 0);
+}
+
 TEST_F(Senden, TheLoginUsesTheRequestsPasswordBeforeTheAccounts) {
   SmtpServer mitLogin(native("smtp2"), "anna", "geheim");
   ASSERT_GT(mitLogin.port(), 0);

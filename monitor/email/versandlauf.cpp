@@ -335,8 +335,9 @@ int sendeEmails_(const Value& o, const std::string& maske, const std::string& fi
     const std::string name = pfad.substr(0, pfad.size() - 4);
     const std::string fname = f.substr(0, f.size() >= 4 ? f.size() - 4 : 0);
     if (!os::exists(pfad) || !QxOkFile(pfad, 10)) continue;
-    if (lang::upperText(lesen(pfad)).find("[EMAIL]") == std::string::npos) continue;
-    Value ini = INIRead(lesen(pfad));
+    const std::string inhalt = lesen(pfad);
+    if (lang::upperText(inhalt).find("[EMAIL]") == std::string::npos) continue;
+    Value ini = INIRead(inhalt);
     if (!filter.empty() && lang::upperText(iniText(ini, "SENDER")).rfind(lang::upperText(filter), 0) != 0) continue;
     const std::string stamm = lang::upperText(fname);
     const Nativ ok = ausgang.datei(stamm + ".OK"), fff = ausgang.datei(stamm + ".FFF");

@@ -96,7 +96,6 @@ Inhalt Inhalt::quotedPrintable(std::string text, std::string contentType) {
   Inhalt c;
   c.contentType = std::move(contentType);
   c.bytes = std::move(text);
-  c.unique_ = eindeutig();
   return c;
 }
 
@@ -105,7 +104,6 @@ Inhalt Inhalt::nachName(std::string bytes, const std::string& fileName) {
   c.contentType = typNachName(fileName);
   c.bytes = std::move(bytes);
   c.base64 = c.contentType != "text/plain";
-  c.unique_ = eindeutig();
   return c;
 }
 
@@ -118,6 +116,11 @@ std::unique_ptr<Inhalt> Inhalt::ausDatei(const std::string& nativePath) {
   auto c = std::make_unique<Inhalt>(nachName(s.str(), slash == std::string::npos ? nativePath : nativePath.substr(slash + 1)));
   c->base64 = true;
   return c;
+}
+
+const std::string& Inhalt::uniqueString() const {
+  if (unique_.empty()) unique_ = eindeutig();
+  return unique_;
 }
 
 void Inhalt::setHeaderValue(std::string name, std::string value) {

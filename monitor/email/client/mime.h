@@ -20,8 +20,9 @@ class Inhalt {
   static Inhalt nachName(std::string bytes, const std::string& fileName);
   // A picture read from a file (nothing when it cannot be read).
   static std::unique_ptr<Inhalt> ausDatei(const std::string& nativePath);
-  // A text unique per content, for Content-IDs.
-  const std::string& uniqueString() const { return unique_; }
+  // A text unique per content, for Content-IDs (made when first asked:
+  // most parts never need one).
+  const std::string& uniqueString() const;
   void setHeaderValue(std::string name, std::string value);
   void attachRelated(Inhalt related);
 
@@ -34,7 +35,7 @@ class Inhalt {
   std::vector<Inhalt> related;
 
  private:
-  std::string unique_;
+  mutable std::string unique_;
 };
 
 class Nachricht {

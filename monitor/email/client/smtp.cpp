@@ -1,7 +1,8 @@
-// The SMTP client over libcurl.  connect() sends a NOOP after the greeting
-// (and the TLS start and the login), so a refused connection, certificate
-// or login is known before the message is built into the transfer; send()
-// reuses the connection.
+// The SMTP client over libcurl: one transfer a session.  libcurl connects,
+// starts TLS and logs in before its first mail command; the transfer's
+// pre-request callback runs right at that point, so a failure before it
+// is one of the connection or the login (nothing of the message has gone
+// out) and one after it a refusal of the message.
 #include "monitor/email/client/smtp.h"
 
 #include <curl/curl.h>
@@ -34,21 +35,8 @@ std::size_t lesen(char* buf, std::size_t size, std::size_t n, void* user) {
 
 std::size_t verwerfen(char*, std::size_t size, std::size_t n, void*) { return size * n; }
 
-}  // namespace
-
-struct Client::Impl {
-  CURL* curl = nullptr;
-  char fehler[CURL_ERROR_SIZE] = {};
-  ~Impl() {
-    if (curl) curl_easy_cleanup(curl);
-  }
-};
-
-namespace {
-
 int debug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
   auto* log = static_cast<LogWriter*>(user);
-  if (!*log) return 0;
   if (type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT) {
     std::string line(data, size);
     // Login data stays out of the log.
@@ -64,87 +52,154 @@ int fortschritt(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off
   return 0;
 }
 
+// Called by libcurl once the connection stands and the login is done,
+// before the first command of the mail.
+int angemeldet(void* user, char*, char*, int, int) {
+  *static_cast<bool*>(user) = true;
+  return CURL_PREREQFUNC_OK;
+}
+
+struct Aufraeumen {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+// The handle of a session: the thread's own, kept from one mail to the
+// next so that its buffers and transfer machinery (and the name lookup of
+// the server, for libcurl's minute) are made once per mail task, not once
+// per mail.  Each session starts from the defaults; a session closes its
+// connection at its end, and TLS sessions are not resumed by the next
+// mail, whose connection is checked in full again.  A session asked for
+// its own handle, or begun while the thread's is in use (from a callback
+// of a running one), gets a fresh handle, cleaned up with it.
+class Handle {
+ public:
+  explicit Handle(bool eigenes) {
+    thread_local std::unique_ptr<CURL, Aufraeumen> gemerkt(curl_easy_init());
+    thread_local bool belegt = false;
+    if (!eigenes && gemerkt && !belegt) {
+      belegt = true;
+      belegt_ = &belegt;
+      c_ = gemerkt.get();
+    } else {
+      eigenes_.reset(curl_easy_init());
+      c_ = eigenes_.get();
+    }
+  }
+  // The kept handle goes back to the defaults at once, so the login of
+  // the session does not stay in it.
+  ~Handle() {
+    if (!belegt_) return;
+    curl_easy_reset(c_);
+    *belegt_ = false;
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  CURL* get() const { return c_; }
+
+ private:
+  std::unique_ptr<CURL, Aufraeumen> eigenes_;
+  CURL* c_ = nullptr;
+  bool* belegt_ = nullptr;
+};
+
 }  // namespace
 
 Client::Client(std::string server, int port, LogWriter log, int timeoutSeconds)
-    : impl_(std::make_unique<Impl>()), server_(std::move(server)), port_(port > 0 ? port : 25),
-      timeout_(timeoutSeconds > 0 ? timeoutSeconds : 60), log_(std::move(log)) {
+    : server_(std::move(server)), port_(port > 0 ? port : 25), timeout_(timeoutSeconds > 0 ? timeoutSeconds : 60),
+      log_(std::move(log)) {
   curlInit();
 }
 
-Client::~Client() { disconnect(); }
+Client::~Client() = default;
 
-bool Client::connect() { return connect({}, {}); }
+void Client::setLogin(std::string user, std::string password) {
+  user_ = std::move(user);
+  password_ = std::move(password);
+}
 
-bool Client::connect(const std::string& user, const std::string& password) {
-  user_ = user;
-  password_ = password;
-  login_ = !user.empty();
-  disconnect();
-  impl_->curl = curl_easy_init();
-  if (!impl_->curl) return false;
-  CURL* c = impl_->curl;
-  const net::TlsArt art = net::tlsArt(tls_, port_, 465, login_);
+Client::Ergebnis Client::send(const mime::Nachricht& message) {
+  // Everything libcurl points to lives longer than the transfer, at whose
+  // end libcurl closes the connection (QUIT).
+  const std::string text = message.text();
+  const std::string from = "<" + message.envelopeFrom() + ">";
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> rcpt(nullptr, curl_slist_free_all);
+  for (const std::string& r : message.envelopeRecipients()) {
+    curl_slist* liste = curl_slist_append(rcpt.get(), ("<" + r + ">").c_str());
+    if (!liste) {
+      error_ = curl_easy_strerror(CURLE_OUT_OF_MEMORY);
+      return Ergebnis::NichtGesendet;
+    }
+    if (liste != rcpt.get()) {  // the first entry starts the list
+      rcpt.release();
+      rcpt.reset(liste);
+    }
+  }
+  Lesen l{&text};
+  char fehler[CURL_ERROR_SIZE] = {};
+  bool login = false;
+  // Without a recipient a handle of its own: its connection is held by
+  // the handle until it goes.
+  const Handle handle(!rcpt);
+  CURL* c = handle.get();
+  error_.clear();
+  if (!c) {
+    error_ = curl_easy_strerror(CURLE_FAILED_INIT);
+    return Ergebnis::NichtAngemeldet;
+  }
+  const bool mitLogin = !user_.empty();
+  const net::TlsArt art = net::tlsArt(tls_, port_, 465, mitLogin);
   const std::string url = net::tlsSchema("smtp", art) + "://" + server_ + ":" + std::to_string(port_);
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  impl_->fehler[0] = '\0';
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, impl_->fehler);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, fehler);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout_));
   curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(timeout_));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debug);
-  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &log_);
+  curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  if (log_) {
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debug);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &log_);
+  }
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, verwerfen);
   net::tlsSetzen(c, art, tls_);
-  if (login_) {
+  if (mitLogin) {
     curl_easy_setopt(c, CURLOPT_USERNAME, user_.c_str());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password_.c_str());
   }
-  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
-  curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-  const CURLcode rc = curl_easy_perform(c);
-  error_ = rc == CURLE_OK ? std::string() : net::tlsFehlerText(rc, impl_->fehler);
-  if (rc != CURLE_OK) {
-    curl_easy_cleanup(c);
-    impl_->curl = nullptr;
-    return false;
+  if (!rcpt) {
+    // Nothing to send: the connection and the login are still tried, so
+    // that a failure of them is reported as such.
+    curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
+    const CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK) {
+      error_ = net::tlsFehlerText(rc, fehler);
+      return Ergebnis::NichtAngemeldet;
+    }
+    error_ = "no recipient";
+    return Ergebnis::NichtGesendet;
   }
-  return true;
-}
-
-bool Client::send(const mime::Nachricht& message) {
-  CURL* c = impl_->curl;
-  if (!c) return false;
-  const std::string text = message.text();
-  const std::string from = "<" + message.envelopeFrom() + ">";
-  curl_slist* rcpt = nullptr;
-  for (const std::string& r : message.envelopeRecipients()) rcpt = curl_slist_append(rcpt, ("<" + r + ">").c_str());
-  Lesen l{&text};
-  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
-  curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
+  curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, angemeldet);
+  curl_easy_setopt(c, CURLOPT_PREREQDATA, &login);
   curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
   curl_easy_setopt(c, CURLOPT_READFUNCTION, lesen);
   curl_easy_setopt(c, CURLOPT_READDATA, &l);
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(text.size()));
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  // The smallest buffer libcurl takes: a mail of a few lines needs no more,
+  // and its big default made the heap grow and shrink with every mail.
+  curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 16384L);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, fortschritt);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress_);
-  const CURLcode rc = rcpt ? curl_easy_perform(c) : CURLE_SEND_ERROR;
-  curl_slist_free_all(rcpt);
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
-  error_ = rc == CURLE_OK ? std::string() : (rcpt ? net::tlsFehlerText(rc, impl_->fehler) : "no recipient");
-  if (rc == CURLE_OK && progress_) progress_(static_cast<double>(text.size()), static_cast<double>(text.size()));
-  return rc == CURLE_OK;
-}
-
-void Client::disconnect() {
-  if (impl_ && impl_->curl) {
-    curl_easy_cleanup(impl_->curl);
-    impl_->curl = nullptr;
+  const CURLcode rc = curl_easy_perform(c);
+  if (rc != CURLE_OK) {
+    error_ = net::tlsFehlerText(rc, fehler);
+    return login ? Ergebnis::NichtGesendet : Ergebnis::NichtAngemeldet;
   }
+  if (progress_) progress_(static_cast<double>(text.size()), static_cast<double>(text.size()));
+  return Ergebnis::Gesendet;
 }
 
 }  // namespace qx::monitor::email::smtp

@@ -19,7 +19,7 @@ using Progress = std::function<void(double done, double total)>;
 class Client {
  public:
   // Port 0: the default port 25.  Time-out in seconds for connect and each
-  // server answer.
+  // server answer.  Without a log writer no protocol lines are made.
   Client(std::string server, int port, LogWriter log, int timeoutSeconds = 60);
   ~Client();
   Client(const Client&) = delete;
@@ -29,20 +29,22 @@ class Client {
   // TLS of the connection (curl_tls.h); without a kind: implicit on 465,
   // STARTTLS required when logging in, else STARTTLS when offered.
   void setTls(net::TlsEinstellung t) { tls_ = std::move(t); }
-  // Connects (and logs in when a user is given); true when the server
-  // answered and accepted the login.
-  bool connect();
-  bool connect(const std::string& user, const std::string& password);
-  // Sends the message to its envelope recipients; true when the server
-  // accepted it.
-  bool send(const mime::Nachricht& message);
-  void disconnect();
+  // The login of the session; without one (or with an empty user) none.
+  void setLogin(std::string user, std::string password);
+
+  enum class Ergebnis {
+    Gesendet,         // the server accepted the message
+    NichtAngemeldet,  // connection, TLS or login failed: nothing of the message went out
+    NichtGesendet,    // logged in, but the server refused the message or the transfer broke
+  };
+  // One session: connects, starts TLS and logs in as set, and only once
+  // the server has taken all that sends the message to its envelope
+  // recipients; the connection is closed (QUIT) before it returns.
+  Ergebnis send(const mime::Nachricht& message);
   // The last failure text of libcurl (empty after success).
   const std::string& lastError() const { return error_; }
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
   std::string server_, user_, password_;
   int port_;
   int timeout_;
@@ -50,7 +52,6 @@ class Client {
   Progress progress_;
   std::string error_;
   net::TlsEinstellung tls_;
-  bool login_ = false;
 };
 
 }  // namespace qx::monitor::email::smtp

@@ -9,7 +9,8 @@ server asks for a login (AUTH PLAIN/LOGIN over the plain connection).
 With "starttls" and a certificate it offers STARTTLS and takes nothing
 (neither a login nor a mail) before it; with "implicit" it speaks TLS
 from the first byte.  Every login attempt is noted in FOLDER/auth.log
-with whether it came over TLS.
+with whether it came over TLS.  A recipient whose address begins with
+"abgelehnt@" is refused (550), as a server refuses an unknown one.
 """
 import os
 import socket
@@ -29,6 +30,12 @@ mode = sys.argv[4] if len(sys.argv) > 6 else None
 class Recorder:
     def __init__(self):
         self.n = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.startswith("abgelehnt@"):
+            return "550 5.1.1 Recipient refused"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.n += 1
