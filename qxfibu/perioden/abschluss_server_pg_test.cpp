@@ -36,9 +36,11 @@ std::string summenText(const std::string& p) {
 }
 
 // The closing state of the register from 2024/10 to 2025/02:
-// "period:TEXT4;" with the run's date as D.
+// "period:TEXT4;" with the run's date as D: today's or yesterday's, so
+// that runs made before midnight and checked after it read the same.
 const char* kRegister =
-    "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(INFO->KEY1) + ':' + STRTRAN(TRIM(INFO->TEXT4), DTOS(DATE()), 'D') + "
+    "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(INFO->KEY1) + ':' + "
+    "STRTRAN(STRTRAN(TRIM(INFO->TEXT4), DTOS(DATE()), 'D'), DTOS(DATE() - 1), 'D') + "
     "';'}, {|| INFO->ART == 'P0' .AND. INFO->KEY1 >= '202410' .AND. INFO->KEY1 <= '202502'})), cZ";
 
 class AbschlussServerLauf : public OhneBuchungen<ServerFirma> {

@@ -32,9 +32,11 @@ std::string summen(const std::string& p) {
 }
 
 // Closing state of the register: "period:TEXT4 without its date;" with the
-// date replaced by D when it is the working date.
+// date replaced by D when it is the working date or the day before (a run
+// made before midnight and checked after it).
 const char* kRegister =
-    "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(INFO->KEY1) + ':' + STRTRAN(TRIM(INFO->TEXT4), DTOS(DATE()), 'D') + "
+    "cZ := '', INFO->(DBEVAL({|| cZ := cZ + TRIM(INFO->KEY1) + ':' + "
+    "STRTRAN(STRTRAN(TRIM(INFO->TEXT4), DTOS(DATE()), 'D'), DTOS(DATE() - 1), 'D') + "
     "';'}, {|| INFO->ART == 'P0' .AND. INFO->KEY1 >= '202410'})), cZ";
 
 const char* kNov = "\"202411 1200:0.00/1000.00/300.00;4200:0.00/300.00/0.00;8400:0.00/0.00/1000.00;\"";
