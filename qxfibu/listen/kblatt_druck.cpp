@@ -169,12 +169,12 @@ Ausgabe ausgabeVon(table::WorkArea& w, const char* tag, const char* nummer) {
   return a;
 }
 
-// Indexes ZWIWERTE in the output order; schluessel: the keys of its
-// records 1..n one after the other (keySize bytes each), already gathered
-// from the records as they stand, or nullptr to read them.
 // The keys of the rows in record order, as the index builder takes them.
 using Schluessel = std::vector<char, table::LargeAllocator<char>>;
 
+// Indexes ZWIWERTE in the output order; schluessel: the keys of its
+// records 1..n one after the other (keySize bytes each), already gathered
+// from the records as they stand, or nullptr to read them.
 void ausgabeOrdnung(table::WorkArea& w, const std::string& datei, const Ausgabe& a, Schluessel* schluessel) {
   if (!a.zeichen) {
     w.orderCreate(datei, a.text, Value(), false);
