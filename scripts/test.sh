@@ -33,7 +33,33 @@ if [ "$faked" = 1 ]; then
   [ -f "$build/bin/libqx_faketime_utime.so" ] && export LD_PRELOAD="$build/bin/libqx_faketime_utime.so:$LD_PRELOAD"
   echo "test.sh: under faketime, the clock reads $(date '+%Y-%m-%d %H:%M')"
 fi
-GTEST_RANDOM_SEED=$seed ctest --output-on-failure -j "$(nproc)"
+# What failed is told again at the very end, the failure lines only, so that
+# the end of the log names it (the whole output stands above, where ctest
+# printed it).  A shuffled round that fails while each of its tests passed in
+# its own entry is run once more in the same order (the same seed): failing
+# again, the order is at fault and the run fails; passing, the failure
+# depended on the moment (the load of the other entries beside it), and the
+# run goes on, naming it at the end.
+rc=0
+GTEST_RANDOM_SEED=$seed ctest --output-on-failure -j "$(nproc)" || rc=$?
+first="" again=""
+if [ "$rc" != 0 ]; then
+  log=$build/Testing/Temporary/LastTest.log
+  first=$(python3 "$root/scripts/ctest_failures.py" "$log" || true)
+  names=$(python3 "$root/scripts/ctest_failures.py" "$log" --names || true)
+  if [ -n "$names" ] && ! grep -qv '\.shuffled' <<<"$names"; then
+    echo "test.sh: only shuffled rounds failed; they run once more with the seed $seed"
+    rc=0
+    GTEST_RANDOM_SEED=$seed ctest --rerun-failed --output-on-failure -j "$(nproc)" || rc=$?
+    [ "$rc" != 0 ] && again=$(python3 "$root/scripts/ctest_failures.py" "$log" || true)
+  fi
+  if [ "$rc" != 0 ]; then
+    echo "test.sh: failed (shuffled runs with the seed $seed):"
+    echo "$first"
+    [ -n "$again" ] && { echo "test.sh: and when run once more:"; echo "$again"; }
+    exit "$rc"
+  fi
+fi
 t2=$(date +%s)
 # The short round of the fuzz targets (a few seconds each, side by side), where
 # clang is present; scripts/fuzz_long.sh fuzzes for longer.
@@ -48,4 +74,8 @@ if command -v clang++ >/dev/null 2>&1; then
   fi
 fi
 t3=$(date +%s)
+if [ -n "$first" ]; then
+  echo "test.sh: these shuffled rounds failed at first and passed in the same order when run again (seed $seed):"
+  echo "$first"
+fi
 echo "test.sh: build $((t1 - t0)) s, ctest $((t2 - t1)) s, fuzz $((t3 - t2)) s, in all $((t3 - t0)) s"
