@@ -355,7 +355,10 @@ void drainQueued() {
   std::lock_guard drainLock(gDrainMutex);
   const detail::Registrar* chain = gQueued.exchange(nullptr, std::memory_order_acq_rel);
   if (!chain) return;  // another thread took them in while this one waited
+  // Room for the queue at once (thousands at the first drain: growing by
+  // doubling would copy them and touch twice the fresh memory).
   std::vector<const detail::Registrar*> order;
+  order.reserve(gUndrained.load(std::memory_order_acquire));
   for (const detail::Registrar* q = chain; q; q = q->next_) order.push_back(q);
   tDraining = true;
   struct Reset {
