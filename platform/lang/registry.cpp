@@ -45,31 +45,39 @@ void addEntry(FunctionEntry entry, std::string_view module);
 
 namespace {
 
-// A name's place in the registry's table: the hash of the name and the
-// first entry registered under it (the others follow by nextModule).  A name
-// that only a static registrar has registered so far keeps that registrar
-// instead (pending): its entry is made when the name is first looked up or
-// registered again, so the thousands of functions a start never calls cost
-// no entry, no copy of their names and no fresh memory.  Sixteen bytes a
-// slot (the table's pages are fresh memory at every start): the hash's low
-// 32 bits (its place and most of its comparison) and one pointer, to the
-// entry or, marked by its lowest bit, to the registrar.
-struct Slot {
-  std::uint32_t hash = 0;
-  std::uintptr_t ref = 0;
-  bool used() const { return ref != 0; }
-  FunctionEntry* first() const { return ref & 1u ? nullptr : reinterpret_cast<FunctionEntry*>(ref); }
+// What the registry keeps for a name: the first entry registered under it
+// (the others follow by nextModule).  A name that only a static registrar
+// has registered so far keeps that registrar instead (pending): its entry
+// is made when the name is first looked up or registered again, so the
+// thousands of functions a start never calls cost no entry, no copy of
+// their names and no fresh memory.  One pointer, to the entry or, marked by
+// its lowest bit, to the registrar.
+struct Ref {
+  std::uintptr_t v = 0;
+  FunctionEntry* first() const { return v & 1u ? nullptr : reinterpret_cast<FunctionEntry*>(v); }
   const detail::Registrar* pending() const {
-    return ref & 1u ? reinterpret_cast<const detail::Registrar*>(ref & ~std::uintptr_t{1}) : nullptr;
+    return v & 1u ? reinterpret_cast<const detail::Registrar*>(v & ~std::uintptr_t{1}) : nullptr;
   }
-  void setFirst(FunctionEntry* e) { ref = reinterpret_cast<std::uintptr_t>(e); }
-  void setPending(const detail::Registrar* q) { ref = reinterpret_cast<std::uintptr_t>(q) | 1u; }
+  void setFirst(FunctionEntry* e) { v = reinterpret_cast<std::uintptr_t>(e); }
+  static Ref of(const detail::Registrar* q) { return {reinterpret_cast<std::uintptr_t>(q) | 1u}; }
+  static Ref of(FunctionEntry* e) { return {reinterpret_cast<std::uintptr_t>(e)}; }
   std::string_view name() const {
     if (const detail::Registrar* q = pending()) return std::string_view(q->name_, q->key_.length);
     return first()->name;
   }
 };
-static_assert(alignof(detail::Registrar) > 1 && alignof(FunctionEntry) > 1, "the slot marks a registrar by bit 0");
+static_assert(alignof(detail::Registrar) > 1 && alignof(FunctionEntry) > 1, "a Ref marks a registrar by bit 0");
+
+// A name's place in the registry's table: the low 32 bits of the name's
+// hash (its place and most of its comparison) and which name it holds (1 +
+// its index in the registry's refs; 0: the slot is free).  Eight bytes a
+// slot: the table's pages are fresh memory at every start, and the names'
+// refs lie one after the other, only as many as there are names.
+struct Slot {
+  std::uint32_t hash = 0;
+  std::uint32_t ref = 0;
+  bool used() const { return ref != 0; }
+};
 
 // A batch of deferFunctions.
 struct Deferred {
@@ -81,7 +89,7 @@ struct Deferred {
 struct Registry {
   // Room for the runtime's functions from the start: growing the table
   // rehashes every name while the program starts.
-  Registry() : slots(8192) {}
+  Registry() : slots(8192) { refs.reserve(4096); }
   std::shared_mutex mutex;
   // Counts registrations; per-thread look-up caches are valid while it
   // stays the same.
@@ -96,6 +104,7 @@ struct Registry {
   std::size_t count = 0;
   // Open addressing over the names (a power of two, at most 70 % used).
   std::vector<Slot> slots;
+  std::vector<Ref> refs;  // one a name, in the order the names came
   std::size_t names = 0;
   std::vector<ModuleInfo> modules;
   // The module of the last registration, as given and upper-cased.
@@ -116,17 +125,30 @@ struct Registry {
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       Slot& s = slots[i];
-      if (!s.used() || (s.hash == static_cast<std::uint32_t>(hash) && namesEqual(s.name(), name))) return s;
+      if (!s.used() || (s.hash == static_cast<std::uint32_t>(hash) && namesEqual(refs[s.ref - 1].name(), name)))
+        return s;
     }
+  }
+  // The name's ref of a used slot.
+  Ref& refOf(const Slot& s) { return refs[s.ref - 1]; }
+  // What a slot's name has: its first entry or its pending registrar (both
+  // nullptr for a free slot).
+  FunctionEntry* first(const Slot& s) { return s.used() ? refOf(s).first() : nullptr; }
+  const detail::Registrar* pending(const Slot& s) { return s.used() ? refOf(s).pending() : nullptr; }
+  // Puts a new name into a free slot.  REQUIRES: mutex held exclusively.
+  void claim(Slot& s, std::size_t hash, Ref ref) {
+    refs.push_back(ref);
+    s.hash = static_cast<std::uint32_t>(hash);
+    s.ref = static_cast<std::uint32_t>(refs.size());
   }
   // Makes the entry of a slot's pending registrar.  REQUIRES: mutex held
   // exclusively.
   void materialize(Slot& s) {
-    const detail::Registrar& q = *s.pending();
+    const detail::Registrar& q = *pending(s);
     FunctionEntry* e = newEntry();
     *e = FunctionEntry{std::string(q.name_), q.fn_, upperName(q.module_ ? std::string_view(q.module_) : "PLATFORM"),
                        nullptr, nullptr, q.readsOnly_, q.piece_};
-    s.setFirst(e);
+    refOf(s).setFirst(e);
   }
   void grow() {
     std::vector<Slot> old(slots.size() * 2);
@@ -275,9 +297,9 @@ void insertLocked(Registry& r, FunctionEntry&& entry, std::string_view module) {
   }
   const std::string& mod = r.lastUpper;
   Slot* slot = &r.slotOf(name, hash);
-  if (slot->pending()) r.materialize(*slot);
+  if (r.pending(*slot)) r.materialize(*slot);
   FunctionEntry* last = nullptr;
-  for (FunctionEntry* e = slot->first(); e; e = e->nextModule) {
+  for (FunctionEntry* e = r.first(*slot); e; e = e->nextModule) {
     if (e->module == mod) {  // a module re-registering a name replaces its own entry
       e->fn = entry.fn;
       e->fnData = entry.fnData;
@@ -292,13 +314,10 @@ void insertLocked(Registry& r, FunctionEntry&& entry, std::string_view module) {
   *e = std::move(entry);
   e->module = mod;
   e->nextModule = nullptr;
-  const bool newName = !slot->first();
-  if (last)
+  if (last) {
     last->nextModule = e;
-  else
-    slot->setFirst(e);
-  if (newName) {
-    slot->hash = static_cast<std::uint32_t>(hash);
+  } else {
+    r.claim(*slot, hash, Ref::of(e));
     if (++r.names * 10 >= r.slots.size() * 7) r.grow();
   }
 }
@@ -336,7 +355,10 @@ void drainQueued() {
   std::lock_guard drainLock(gDrainMutex);
   const detail::Registrar* chain = gQueued.exchange(nullptr, std::memory_order_acq_rel);
   if (!chain) return;  // another thread took them in while this one waited
+  // Room for the queue at once (thousands at the first drain: growing by
+  // doubling would copy them and touch twice the fresh memory).
   std::vector<const detail::Registrar*> order;
+  order.reserve(gUndrained.load(std::memory_order_acquire));
   for (const detail::Registrar* q = chain; q; q = q->next_) order.push_back(q);
   tDraining = true;
   struct Reset {
@@ -358,8 +380,7 @@ void drainQueued() {
       Slot& slot = r.slotOf(name, hash);
       if (!slot.used()) {
         // A new name: its entry is made when it is first asked for.
-        slot.hash = static_cast<std::uint32_t>(hash);
-        slot.setPending(&q);
+        r.claim(slot, hash, Ref::of(&q));
         if (++r.names * 10 >= r.slots.size() * 7) r.grow();
         continue;
       }
@@ -409,17 +430,17 @@ struct CachedName {
 const FunctionEntry* firstEntry(Registry& r, std::string_view name, std::shared_lock<std::shared_mutex>& lock) {
   const std::size_t hash = NameHash{}(name);
   const Slot* s = &r.slotOf(name, hash);
-  if (s->pending()) {
+  if (r.pending(*s)) {
     lock.unlock();
     {
       std::unique_lock exclusive(r.mutex);
       Slot& t = r.slotOf(name, hash);
-      if (t.pending()) r.materialize(t);
+      if (r.pending(t)) r.materialize(t);
     }
     lock.lock();
     s = &r.slotOf(name, hash);
   }
-  return s->first();
+  return r.first(*s);
 }
 
 struct LookupCache {

@@ -360,6 +360,13 @@ bool sameFileName(std::string_view a, std::string_view b) {
 
 namespace {
 
+// A path element (CP1252) in UTF-8.
+std::string elementUtf8(std::string_view e) {
+  for (const char c : e)
+    if (static_cast<unsigned char>(c) >= 0x80) return cp1252ToUtf8(e);
+  return std::string(e);
+}
+
 // The text work of a mapping, without a look-up in the file system: the
 // directory the path starts from (`root`) and its elements below it in
 // UTF-8 (`names`), or why it cannot be mapped.
@@ -417,25 +424,33 @@ MappedPath splitPath(std::string_view w, std::string& root, std::vector<std::str
     }
   }
 
-  std::vector<std::string> elems = base;
-  for (auto& e : splitElements(rest, '\\', '/')) {
+  // The elements go straight into `names`, each converted as it is taken
+  // (a name of plain ASCII bytes is the same in UTF-8 and is copied as it
+  // is): a table's open maps its paths several times.
+  names.clear();
+  names.reserve(base.size() + 4);
+  for (const std::string& e : base) names.push_back(elementUtf8(e));
+  std::size_t i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && isSeparator(rest[i])) ++i;
+    std::size_t j = i;
+    while (j < rest.size() && !isSeparator(rest[j])) ++j;
+    if (j == i) break;
+    const std::string_view e = rest.substr(i, j - i);
+    i = j;
     // A colon stands only after a drive letter: a name holding one (a full
     // path put behind a folder, "..\\PUBLIC_MSK\\R:\\QX5\\X.INI") names no
     // file, and is not looked for by listing the folders on the way.
-    if (e.find(':') != std::string::npos)
+    if (e.find(':') != std::string_view::npos)
       return {{}, "the path " + std::string(w) + " holds a colon inside a name"};
     if (e == ".") continue;
     if (e == "..") {
-      if (elems.empty()) return {{}, "the path " + std::string(w) + " leaves the directory of its drive"};
-      elems.pop_back();
+      if (names.empty()) return {{}, "the path " + std::string(w) + " leaves the directory of its drive"};
+      names.pop_back();
       continue;
     }
-    elems.push_back(e);
+    names.push_back(elementUtf8(e));
   }
-
-  names.clear();
-  names.reserve(elems.size());
-  for (auto& e : elems) names.push_back(cp1252ToUtf8(e));
   return {};
 }
 

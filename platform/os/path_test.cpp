@@ -46,6 +46,9 @@ TEST_F(PathTest, WindowsToLinux) {
       {"K:\\QX5\\..\\qx5\\.\\firma1\\qxbuch.dbf", r + "/QX5/Firma1/QxBuch.DBF"},
       {"K:\\B\xDCRO\\NOTIZ.TXT", r + "/B\xC3\xBCro/Notiz.txt"},  // code page 1252 "BÜRO"
       {"K:\\Gr\xFC\xDF" "e.txt", r + "/Gr\xC3\xBC\xC3\x9F" "e.txt"},  // new name, converted to UTF-8
+      // code page names taken back by ".." and a plain name after them
+      {"K:\\Gr\xFC\xDF\\..\\B\xDCRO\\.\\NOTIZ.TXT", r + "/B\xC3\xBCro/Notiz.txt"},
+      {"K:\\B\xDCRO\\Gr\xFC\xDF\\..\\..\\QX5\\FIRMA1\\", r + "/QX5/Firma1"},
       {"C:\\usr\\bin", "/usr/bin"},
       {"c:\\", "/"},
   };

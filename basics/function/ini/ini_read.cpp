@@ -37,16 +37,22 @@ void cutEndMarker(std::string& text) {
   }
 }
 
-// Removes every ";" that is followed by CR LF, together with the CR LF.
+// Removes every ";" that is followed by CR LF, together with the CR LF, in
+// place (the text only shrinks; its room is kept for what is added to it).
 void joinContinuations(std::string& text) {
-  if (text.find(";\r\n") == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size());
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find(";\r\n", from)) != std::string::npos; from = at + 3)
-    out.append(text, from, at - from);
-  out.append(text, from, std::string::npos);
-  text.swap(out);
+  std::size_t at = text.find(";\r\n");
+  if (at == std::string::npos) return;
+  // Each piece between two marks moves down over the marks cut so far; the
+  // search goes on in the part not moved yet.
+  std::size_t to = at, from = at + 3;
+  while ((at = text.find(";\r\n", from)) != std::string::npos) {
+    std::char_traits<char>::move(text.data() + to, text.data() + from, at - from);
+    to += at - from;
+    from = at + 3;
+  }
+  const std::size_t tail = text.size() - from;
+  std::char_traits<char>::move(text.data() + to, text.data() + from, tail);
+  text.resize(to + tail);
 }
 
 std::string directoryOf(std::string_view path) {
@@ -93,6 +99,19 @@ struct Parsed {
   // False (nothing kept) for an array of anything but sections of texts.
   bool take(const Value& ini) {
     if (!ini.isArray()) return false;
+    // The room is taken once (the texts are tens of KB of fresh memory).
+    std::size_t bytes = 0, count = 0;
+    for (const Value& section : ini.arr().items) {
+      if (!section.isArray()) return false;
+      for (const Value& t : section.arr().items) {
+        if (!t.isText()) return false;
+        bytes += t.text().size();
+        ++count;
+      }
+    }
+    texts.reserve(bytes);
+    ends.reserve(count);
+    perSection.reserve(ini.arr().items.size());
     for (const Value& section : ini.arr().items) {
       if (!section.isArray()) return false;
       perSection.push_back(static_cast<std::uint32_t>(section.arr().items.size()));
@@ -198,13 +217,6 @@ class Reader {
     buf_.swap(text);
     pos_ = 0;
   }
-  void prepend(const std::string& text) {
-    std::string n;
-    n.reserve(text.size() + remaining());
-    n += text;
-    n += rest();
-    replaceRest(std::move(n));
-  }
   void completeOpen() {
     if (!open_.empty()) ini_.arr().items.push_back(Value::array(std::move(open_)));
     open_.clear();
@@ -262,17 +274,29 @@ void Reader::include(std::string_view expression) {
   // The end marker is cut before the line end is added, so the included
   // file's last line does not run into the line after the include.
   cutEndMarker(text);
-  text += kCrLf;
+  bool afterEnde = false;
   for (const auto& s : ini_.arr().items) {
     const std::string* n = ini::sectionName(s);
     if (n && *n == "ENDE") {
-      text.insert(0, "[START]\r\n");
+      afterEnde = true;
       break;
     }
   }
-  joinContinuations(text);
+  // The included text, its line end and the text not read yet are put
+  // together in one piece of room (an included catalogue is tens of KB:
+  // each extra copy is fresh memory); the continuations are joined in the
+  // included part only.
+  constexpr std::string_view kStart = "[START]\r\n";
+  std::string joined;
+  joined.reserve((afterEnde ? kStart.size() : 0) + text.size() + kCrLf.size() + remaining());
+  if (afterEnde) joined += kStart;
+  joined += text;
+  std::string().swap(text);
+  joined += kCrLf;
+  joinContinuations(joined);
   std::size_t tail = remaining();
-  prepend(text);
+  joined += rest();
+  replaceRest(std::move(joined));
   active_.push_back({std::move(id), tail});
 }
 

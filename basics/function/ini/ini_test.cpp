@@ -153,6 +153,33 @@ TEST(IniRead, FilesAndIncludes) {
   EXPECT_EQ(dump(INIRead(d.win("E.INI"))), (Dump{{"ENDE", "X=1"}, {"S"}, {"START", "Y=2"}}));
 }
 
+// An included file's continuation lines are joined as in a file read on
+// its own, also where its last line continues onto the line after the
+// include; the text after the include is joined once, with the including
+// file (a ";" left before a line end by that join stays).
+TEST(IniRead, AnIncludedFileJoinsItsOwnContinuations) {
+  TempDir d;
+  struct Case {
+    const char* what;
+    std::string included, after;  // the included file, the including file's lines after the include
+    Dump want;
+  };
+  const std::vector<Case> cases = {
+      {"several in a row", crlf({"A = 1;", "2;", "3", "B = x;", "y"}), crlf({"C=3"}),
+       {{"S", "A = 123", "B = xy", "C=3"}}},
+      {"the last line without its line end", "D=4;", crlf({"C=3"}), {{"S", "D=4C=3"}}},
+      {"none in the included file", crlf({"P=0"}), "Q=1;;\r\n\r\nR=2\r\n", {{"S", "P=0", "Q=1;", "R=2"}}},
+      {"both", crlf({"E = a;", "b"}), "F=1;;\r\n\r\nG=2\r\n", {{"S", "E = ab", "F=1;", "G=2"}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string sub = "J" + std::to_string(n) + ".INI", main = "M" + std::to_string(n++) + ".INI";
+    d.write(sub, c.included);
+    d.write(main, crlf({"[S]", "#INI-ADD-DATEI '" + sub + "'"}) + c.after);
+    EXPECT_EQ(dump(INIRead(d.win(main))), c.want) << c.what;
+  }
+}
+
 TEST(IniRead, IncludeCyclesEnd) {
   TempDir d;
   d.write("SELF.INI", crlf({"[S]", "A=1", "#INI-ADD-DATEI 'SELF.INI'", "B=2"}));
