@@ -26,7 +26,7 @@ def entries(path):
             continue
         name = m.group(1).strip()
         out = []
-        failed = None
+        failed = False
         took = ""
         i += 1
         # The output stands between "Output:" and "<end of output>".
@@ -43,10 +43,8 @@ def entries(path):
                 took = t.group(1)
             if lines[i].startswith("Test Failed") or lines[i].startswith("Test Fail Reason"):
                 failed = True
-            elif lines[i].startswith("Test Passed") or lines[i].startswith("Test Pass Reason"):
-                failed = failed or False
             i += 1
-        yield name + (f" ({took} s)" if took else ""), out, bool(failed)
+        yield name + (f" ({took} s)" if took else ""), out, failed
 
 
 def telling(out):

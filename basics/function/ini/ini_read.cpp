@@ -109,19 +109,18 @@ struct Parsed {
         ++count;
       }
     }
+    if (bytes >= (std::uint64_t{1} << 31)) return false;
     texts.reserve(bytes);
     ends.reserve(count);
     perSection.reserve(ini.arr().items.size());
     for (const Value& section : ini.arr().items) {
-      if (!section.isArray()) return false;
       perSection.push_back(static_cast<std::uint32_t>(section.arr().items.size()));
       for (const Value& t : section.arr().items) {
-        if (!t.isText()) return false;
         texts += t.text();
         ends.push_back(static_cast<std::uint32_t>(texts.size()));
       }
     }
-    return texts.size() < (std::uint64_t{1} << 31);
+    return true;
   }
   Value ini() const {
     Value out = Value::newArray();
