@@ -251,6 +251,20 @@ bool settledOnFineClock(const std::string& dir, const timespec& mtime, const tim
   return kind == kExt || kind == kXfs || kind == kBtrfs || kind == kTmpfs;
 }
 
+// Does an entry's name (UTF-8) upper-case to `want` (a name upper-cased in
+// the code page, as upperName gives it)?  A plain ASCII name, as nearly all
+// are, is compared letter by letter without being converted.
+bool upperNameIs(std::string_view name, std::string_view want) {
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80) return upperName(utf8ToCp1252(name)) == want;
+  if (name.size() != want.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+    if (c != want[i]) return false;
+  }
+  return true;
+}
+
 // Folders of more names than this are listed each time, not remembered.
 constexpr std::size_t kListingMax = 4096;
 
@@ -288,17 +302,22 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
       return listed;
     }
   }
+  // A folder changed just now cannot keep its listing: it is only searched
+  // for the name, without the names of all its entries.
+  bool keep = id.ino != 0 && (id.mtime.tv_sec + 2 <= taken.tv_sec || settledOnFineClock(dir, id.mtime, taken));
   DIR* d = ::opendir(dir.c_str());
   if (!d) return std::nullopt;
   ListingCache::Names names;
-  bool keep = true;
   std::optional<std::string> best;
   while (dirent* e = ::readdir(d)) {
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
+    if (!keep) {
+      if (upperNameIs(n, want) && (!best || n < *best)) best = std::string(n);
+      continue;
+    }
     std::string up = upperName(utf8ToCp1252(n));
     if (up == want && (!best || n < *best)) best = std::string(n);
-    if (!keep) continue;
     if (names.size() >= kListingMax) {
       keep = false;
       names.clear();
@@ -308,10 +327,7 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
     if (!added && n < at->second) at->second = std::string(n);
   }
   ::closedir(d);
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  if (keep && id.ino != 0 && (id.mtime.tv_sec + 2 <= now.tv_sec || settledOnFineClock(dir, id.mtime, taken)))
-    listingCache().put(dir, id, std::move(names));
+  if (keep) listingCache().put(dir, id, std::move(names));
   if (best) entryCache().put(key, *best);
   return best;
 }

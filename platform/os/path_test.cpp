@@ -204,6 +204,9 @@ TEST_F(PathTest, FilesMadeLaterInAnExistingFolderAreFoundAsTheyAreNow) {
       {nullptr, "K:\\QX5\\Firma1\\QxBuch.DBF\\x", r + "/QX5/Firma1/QxBuch.DBF/x"},  // a file is no folder
       {"QX5/firma1/QxBuch.DBF", "K:\\QX5\\FIRMA1\\qxbuch.dbf", r + "/QX5/Firma1/QxBuch.DBF"},  // smallest variant
       {"QX5/FIRMA1/x", "K:\\QX5\\FIRMA1\\QXBUCH.DBF", r + "/QX5/FIRMA1/QXBUCH.DBF"},  // exact folder, new file
+      // signs are no letters: "{a}~" is no case variant of "[A]^"
+      {"QX5/Firma1/{a}~.txt", "K:\\QX5\\Firma1\\[A]^.TXT", r + "/QX5/Firma1/[A]^.TXT"},
+      {nullptr, "K:\\QX5\\Firma1\\{A}~.TXT", r + "/QX5/Firma1/{a}~.txt"},
   };
   for (const Step& s : steps) {
     if (s.make) writeFile(dir / s.make, "x");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -593,6 +594,37 @@ TEST(IniWrite, AMemoryOfEntriesDoesNotWaitForTheDiskASettingsFileDoes) {
     ++files;
   }
   EXPECT_EQ(files, 2);
+}
+
+// A memory is written beside its file under a name of its own and put in
+// the file's place: through a folder named in another letter case than it
+// has, a new file or an old one lands in the folder as it is, and nothing
+// else is left there.
+TEST(IniWrite, AFolderNamedInAnotherCaseTakesTheFileWhereItIs) {
+  TempDir d;
+  std::filesystem::create_directories(d.native("Firma"));
+  struct Case {
+    const char* given;
+    const char* stored;
+  } cases[] = {
+      {"FIRMA\\M.DBI", "Firma/M.DBI"},  // a new file, the folder in another case
+      {"firma\\m.dbi", "Firma/M.DBI"},  // the same file, both in another case
+      {"Firma\\N.DBI", "Firma/N.DBI"},  // the folder as it is, a new file
+      {"Firma\\N.DBI", "Firma/N.DBI"},  // and that file again
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string wert = "K=" + std::to_string(++n);
+    INIWriteMemo(ini({"[WERTE]", wert}), d.win(c.given));
+    const std::string memo = d.read(c.stored);
+    ASSERT_GE(memo.size(), wert.size() + 2) << c.given;
+    EXPECT_EQ(memo.substr(memo.size() - wert.size() - 2), wert + "\r\n") << c.given;
+  }
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::recursive_directory_iterator(d.native("")))
+    names.push_back(std::filesystem::relative(e.path(), d.native("")).string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Firma", "Firma/M.DBI", "Firma/N.DBI"}));
 }
 
 TEST(IniMerge, TauschAndUpdate) {

@@ -123,7 +123,17 @@ WriteResult writeReplacing(const std::string& path, const std::string& text, boo
   std::string temp = path + ".~" + std::to_string(os::processId()) + "_" + std::to_string(counter++);
   std::error_code ec;
   {
-    os::File f = os::File::open(temp, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateNew, ec);
+    // The temporary name is this process's own: it is made under the
+    // target's folder as written (writeIni gave the target the letter case
+    // it has on the disk), without a look-up of other letter cases, which
+    // lists the folder whole when the name is not there (a company folder
+    // holds hundreds of files).  A folder not there as written is looked up.
+    os::File f;
+    if (const os::MappedPath written = os::nativePathAsWritten(temp))
+      f = os::File::openNative(written.path, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateNew,
+                               ec);
+    if (!f.isOpen() && (!ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory))
+      f = os::File::open(temp, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateNew, ec);
     if (!f.isOpen()) return WriteResult::NoRights;
     bool ok = text.empty() || f.writeAt(text.data(), text.size(), 0) == static_cast<std::int64_t>(text.size());
     if (ok && waitForDisk) {
