@@ -265,6 +265,17 @@ bool upperNameIs(std::string_view name, std::string_view want) {
   return true;
 }
 
+// upperName(utf8ToCp1252(name)) of an entry's name (UTF-8); a plain ASCII
+// name in one pass.
+std::string upperOf(std::string_view name) {
+  std::string up(name);
+  for (char& c : up) {
+    if (static_cast<unsigned char>(c) >= 0x80) return upperName(utf8ToCp1252(name));
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return up;
+}
+
 // Folders of more names than this are listed each time, not remembered.
 constexpr std::size_t kListingMax = 4096;
 
@@ -316,7 +327,7 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
       if (upperNameIs(n, want) && (!best || n < *best)) best = std::string(n);
       continue;
     }
-    std::string up = upperName(utf8ToCp1252(n));
+    std::string up = upperOf(n);
     if (up == want && (!best || n < *best)) best = std::string(n);
     if (names.size() >= kListingMax) {
       keep = false;

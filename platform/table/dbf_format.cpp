@@ -292,10 +292,15 @@ std::string formatNumber(double v, int len, int dec) {
   return out;
 }
 
-lang::Value numberFieldText(const Field& f, const char* rec) {
+double numberFieldDouble(const Field& f, const char* rec) {
   const char* p = rec + f.offset;
   double d;
   if (!plainDecimal(p, f.len, d)) d = numberText(p, f.len);
+  return d;
+}
+
+lang::Value numberFieldText(const Field& f, const char* rec) {
+  const double d = numberFieldDouble(f, rec);
   if (f.dec == 0 && std::fabs(d) < 1e15 && d == std::floor(d)) return lang::Value::integer(static_cast<std::int64_t>(d), f.len);
   return lang::Value::number(d, f.len, f.dec);
 }

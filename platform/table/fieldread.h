@@ -6,6 +6,7 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -270,8 +271,30 @@ enum class Form { Other, Blank, Digits };
 #endif
 }
 
+// A whole number written in fewer than 8 places (a record number's field):
+// blanks, an optional minus and digits to the end, read without the
+// general way (which gives these texts the same integer).  False for any
+// other text.
+[[gnu::always_inline]] inline bool shortWhole(const char* p, int len, long long& out) noexcept {
+  int i = 0;
+  while (i < len && p[i] == ' ') ++i;
+  const bool neg = i < len && p[i] == '-';
+  if (neg) ++i;
+  if (i == len) return false;
+  long long v = 0;
+  for (; i < len; ++i) {
+    const unsigned d = static_cast<unsigned char>(p[i]) - static_cast<unsigned>('0');
+    if (d > 9) return false;
+    v = v * 10 + d;
+  }
+  out = neg ? -v : v;
+  return true;
+}
+
 // The value of a numeric field (N, F) by the general way; see numberField.
 lang::Value numberFieldText(const Field& f, const char* record);
+// The number of that value, without the value.
+double numberFieldDouble(const Field& f, const char* record);
 
 // The value of a numeric field (N, F): a whole number of a field without
 // decimals below 10^15 is an integer of the field's width, anything else a
@@ -283,6 +306,7 @@ lang::Value numberFieldText(const Field& f, const char* record);
   double d;
   if (fixedValue(record + f.offset, f.len, f.dec, f.offset + f.len >= 16, isInt, i, d)) [[likely]]
     return isInt ? lang::Value::integer(i, f.len) : lang::Value::number(d, f.len, f.dec);
+  if (f.dec == 0 && f.len < 8 && shortWhole(record + f.offset, f.len, i)) return lang::Value::integer(i, f.len);
   return numberFieldText(f, record);
 }
 
@@ -313,13 +337,18 @@ lang::Value numberFieldText(const Field& f, const char* record);
         out.kind = isInt ? Kind::Int : Kind::Dbl;
         return true;
       }
-      const lang::Value v = numberFieldText(f, record);  // a number, built without memory of its own
-      if (v.isInteger()) {
+      if (f.dec == 0 && f.len < 8 && shortWhole(record + f.offset, f.len, out.i)) {
         out.kind = Kind::Int;
-        out.i = v.asInt();
+        return true;
+      }
+      // (the general way, as numberFieldText tells an integer from a number)
+      const double d = numberFieldDouble(f, record);
+      if (f.dec == 0 && std::fabs(d) < 1e15 && d == std::floor(d)) {
+        out.kind = Kind::Int;
+        out.i = static_cast<long long>(d);
       } else {
         out.kind = Kind::Dbl;
-        out.d = v.asDouble();
+        out.d = d;
       }
       return true;
     }

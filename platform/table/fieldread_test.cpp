@@ -145,6 +145,10 @@ TEST(FieldRead, EdgesReadAsStrtod) {
       {"9007199254741.00", 2}, {"900719925474.099", 3}, {"900719925474.100", 3}, {"9007199254740993", 0},
       {"9007199254740992", 0}, {" 999999999999999", 0}, {"1000000000000000", 0}, {"-99999999999.99", 2},
       {"12345678.9", 1},     {"  0.1", 1},            {"1.5     ", 1},          {"        0.", 0},
+      // fields of fewer than 8 places (a record number's)
+      {"1234567", 0},        {"-123456", 0},          {"   -0", 0},             {"      -", 0},
+      {"  12 ", 0},          {"+12", 0},              {"  1.5", 0},             {"   +7", 0},
+      {"0000042", 0},        {"      9", 0},
   };
   for (const Case& c : cases) EXPECT_TRUE(readsAsStrtod(c.text, c.dec));
   // A blank field reads as +0 with decimals, as the integer 0 without.

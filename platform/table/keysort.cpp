@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace qx::table {
 
@@ -72,23 +73,56 @@ SortEntries sortKeys(const char* keys, std::size_t keySize, const std::uint32_t*
     std::sort(e.begin(), e.end(), [](const SortEntry& a, const SortEntry& b) { return a.prefix < b.prefix; });
   }
   // Runs of equal prefixes: by the rest of the key, then the record number.
+  // The bytes the run's keys share after the prefix are passed over; the
+  // next 8 are compared as a number taken once per entry of the run (as the
+  // prefix), the bytes after them only where those are equal.
   const std::size_t restAt = common + 8;
-  const std::size_t restLen = restAt < keySize ? keySize - restAt : 0;
-  auto less = [&](const SortEntry& a, const SortEntry& b) {
-    if (restLen) {
-      int c = std::memcmp(keys + a.idx * keySize + restAt, keys + b.idx * keySize + restAt, restLen);
-      if (c != 0) return c < 0;
-    }
-    return a.rec < b.rec;
+  struct Next {
+    std::uint64_t word;
+    SortEntry entry;
   };
+  std::vector<Next> run;
   for (std::size_t i = 0; i < n && !geordnet;) {
     std::size_t j = i + 1;
     while (j < n && e[j].prefix == e[i].prefix) ++j;
-    // (keys that are equal whole, the lines of one account and period,
-    // come out of the stable radix sort in the order of their records:
-    // a run already in order is only checked)
-    const auto von = e.begin() + static_cast<std::ptrdiff_t>(i), bis = e.begin() + static_cast<std::ptrdiff_t>(j);
-    if (j - i > 1 && !std::is_sorted(von, bis, less)) std::sort(von, bis, less);
+    if (j - i > 1 && restAt < keySize) {
+      const char* first = keys + e[i].idx * keySize;
+      std::size_t at = keySize;  // the first byte where a key of the run differs from the first
+      for (std::size_t r = i + 1; r < j && at > restAt; ++r) {
+        const char* k = keys + e[r].idx * keySize;
+        std::size_t b = restAt;
+        while (b < at && k[b] == first[b]) ++b;
+        at = b;
+      }
+      const std::size_t tailAt = at + 8, tailLen = tailAt < keySize ? keySize - tailAt : 0;
+      run.clear();
+      for (std::size_t r = i; r < j; ++r) {
+        const auto* k = reinterpret_cast<const std::uint8_t*>(keys + e[r].idx * keySize);
+        std::uint64_t v = 0;
+        for (std::size_t b = at; b < at + 8; ++b) v = (v << 8) | (b < keySize ? k[b] : 0);
+        run.push_back({v, e[r]});
+      }
+      auto less = [&](const Next& a, const Next& b) {
+        if (a.word != b.word) return a.word < b.word;
+        if (tailLen) {
+          const int c = std::memcmp(keys + a.entry.idx * keySize + tailAt, keys + b.entry.idx * keySize + tailAt, tailLen);
+          if (c != 0) return c < 0;
+        }
+        return a.entry.rec < b.entry.rec;
+      };
+      // (keys that are equal whole, the lines of one account and period,
+      // come out of the stable radix sort in the order of their records:
+      // a run already in order is only checked)
+      if (!std::is_sorted(run.begin(), run.end(), less)) {
+        std::sort(run.begin(), run.end(), less);
+        for (std::size_t r = i; r < j; ++r) e[r] = run[r - i].entry;
+      }
+    } else if (j - i > 1 && !std::is_sorted(e.begin() + static_cast<std::ptrdiff_t>(i), e.begin() + static_cast<std::ptrdiff_t>(j),
+                                             [](const SortEntry& a, const SortEntry& b) { return a.rec < b.rec; })) {
+      // keys equal whole: by their records
+      std::sort(e.begin() + static_cast<std::ptrdiff_t>(i), e.begin() + static_cast<std::ptrdiff_t>(j),
+                [](const SortEntry& a, const SortEntry& b) { return a.rec < b.rec; });
+    }
     i = j;
   }
   if (unique && n > 1) {

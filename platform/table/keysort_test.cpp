@@ -61,6 +61,9 @@ TEST(KeySort, MatchesThePlainOrder) {
       {"keys in their order but the last two", 5000, 7, 10, 0, false, false, 2},
       {"few keys in order but the last two", 40, 7, 10, 0, false, false, 2},
       {"unique keys in their order with ties", 5000, 5, 4, 1, true, false, 1},
+      {"ties up to the last byte, keys of 16", 5000, 16, 2, 0, false, true},
+      {"ties far past the prefix, keys of 40", 5000, 40, 2, 0, false, true},
+      {"ties past a long shared start", 5000, 25, 2, 6, true, true},
   };
   std::mt19937 rng(99);
   for (const Case& c : cases) {

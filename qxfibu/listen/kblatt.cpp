@@ -164,7 +164,8 @@ class Zeile {
     char* p = rec_.data() + f.f->offset;
     if (f.f->type == 'C') {
       if (!s.empty()) std::memcpy(p, s.data(), s.size());  // an empty text may have no storage
-      std::memset(p + s.size(), ' ', static_cast<std::size_t>(f.len) - s.size());
+      // (a journal field copied into one of its width needs no blanks)
+      if (s.size() < static_cast<std::size_t>(f.len)) std::memset(p + s.size(), ' ', static_cast<std::size_t>(f.len) - s.size());
       return;
     }
     table::guarded("FIELDPUT", [&] { table::encodeField(*f.f, rec_.data(), Value(std::string(s))); });
