@@ -251,6 +251,10 @@ bool settledOnFineClock(const std::string& dir, const timespec& mtime, const tim
   return kind == kExt || kind == kXfs || kind == kBtrfs || kind == kTmpfs;
 }
 
+// The code page's upper case of a plain ASCII letter (upperName's for
+// bytes below 0x80).
+constexpr char upperPlain(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Does an entry's name (UTF-8) upper-case to `want` (a name upper-cased in
 // the code page, as upperName gives it)?  A plain ASCII name, as nearly all
 // are, is compared letter by letter without being converted.
@@ -258,10 +262,8 @@ bool upperNameIs(std::string_view name, std::string_view want) {
   for (const char c : name)
     if (static_cast<unsigned char>(c) >= 0x80) return upperName(utf8ToCp1252(name)) == want;
   if (name.size() != want.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i] >= 'a' && name[i] <= 'z' ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
-    if (c != want[i]) return false;
-  }
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (upperPlain(name[i]) != want[i]) return false;
   return true;
 }
 
@@ -271,7 +273,7 @@ std::string upperOf(std::string_view name) {
   std::string up(name);
   for (char& c : up) {
     if (static_cast<unsigned char>(c) >= 0x80) return upperName(utf8ToCp1252(name));
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    c = upperPlain(c);
   }
   return up;
 }

@@ -301,7 +301,7 @@ double numberFieldDouble(const Field& f, const char* rec) {
 
 lang::Value numberFieldText(const Field& f, const char* rec) {
   const double d = numberFieldDouble(f, rec);
-  if (f.dec == 0 && std::fabs(d) < 1e15 && d == std::floor(d)) return lang::Value::integer(static_cast<std::int64_t>(d), f.len);
+  if (wholeValue(f, d)) return lang::Value::integer(static_cast<std::int64_t>(d), f.len);
   return lang::Value::number(d, f.len, f.dec);
 }
 

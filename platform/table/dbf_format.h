@@ -16,6 +16,7 @@
 // This file holds no file access; everything here works on byte buffers.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -90,6 +91,9 @@ void patchCount(std::uint8_t* fixed32, std::uint32_t recCount, int year, int mon
 // garbage) reads as zero, and so does a value out of range.  decodeField
 // gives the same double faster for the texts the engine writes.
 double numberText(const char* p, int len);
+// Is d, read from field f by the general way, an integer value (a whole
+// number below 10^15 of a field without decimals) rather than a number?
+inline bool wholeValue(const Field& f, double d) { return f.dec == 0 && std::fabs(d) < 1e15 && d == std::floor(d); }
 
 // Field values.  Memo fields are not handled here (see Table): their record
 // bytes hold the memo block number, read by memoBlock and written by putMemoBlock.

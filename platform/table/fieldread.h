@@ -271,11 +271,14 @@ enum class Form { Other, Blank, Digits };
 #endif
 }
 
-// A whole number written in fewer than 8 places (a record number's field):
-// blanks, an optional minus and digits to the end, read without the
-// general way (which gives these texts the same integer).  False for any
-// other text.
-[[gnu::always_inline]] inline bool shortWhole(const char* p, int len, long long& out) noexcept {
+// A whole number in a field without decimals of fewer than 8 places (a
+// record number's): blanks, an optional minus and digits to the end, read
+// without the general way (which gives these texts the same integer).
+// False for any other field or text.
+[[gnu::always_inline]] inline bool shortWhole(const Field& f, const char* record, long long& out) noexcept {
+  if (f.dec != 0 || f.len >= 8) return false;
+  const char* p = record + f.offset;
+  const int len = f.len;
   int i = 0;
   while (i < len && p[i] == ' ') ++i;
   const bool neg = i < len && p[i] == '-';
@@ -306,7 +309,7 @@ double numberFieldDouble(const Field& f, const char* record);
   double d;
   if (fixedValue(record + f.offset, f.len, f.dec, f.offset + f.len >= 16, isInt, i, d)) [[likely]]
     return isInt ? lang::Value::integer(i, f.len) : lang::Value::number(d, f.len, f.dec);
-  if (f.dec == 0 && f.len < 8 && shortWhole(record + f.offset, f.len, i)) return lang::Value::integer(i, f.len);
+  if (shortWhole(f, record, i)) return lang::Value::integer(i, f.len);
   return numberFieldText(f, record);
 }
 
@@ -337,13 +340,13 @@ double numberFieldDouble(const Field& f, const char* record);
         out.kind = isInt ? Kind::Int : Kind::Dbl;
         return true;
       }
-      if (f.dec == 0 && f.len < 8 && shortWhole(record + f.offset, f.len, out.i)) {
+      if (shortWhole(f, record, out.i)) {
         out.kind = Kind::Int;
         return true;
       }
       // (the general way, as numberFieldText tells an integer from a number)
       const double d = numberFieldDouble(f, record);
-      if (f.dec == 0 && std::fabs(d) < 1e15 && d == std::floor(d)) {
+      if (wholeValue(f, d)) {
         out.kind = Kind::Int;
         out.i = static_cast<long long>(d);
       } else {

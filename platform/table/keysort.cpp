@@ -85,9 +85,11 @@ SortEntries sortKeys(const char* keys, std::size_t keySize, const std::uint32_t*
   for (std::size_t i = 0; i < n && !geordnet;) {
     std::size_t j = i + 1;
     while (j < n && e[j].prefix == e[i].prefix) ++j;
-    if (j - i > 1 && restAt < keySize) {
+    if (j - i > 1) {
       const char* first = keys + e[i].idx * keySize;
-      std::size_t at = keySize;  // the first byte where a key of the run differs from the first
+      // the first byte where a key of the run differs from the first (the
+      // key's end for keys equal whole: then only their records order them)
+      std::size_t at = keySize;
       for (std::size_t r = i + 1; r < j && at > restAt; ++r) {
         const char* k = keys + e[r].idx * keySize;
         std::size_t b = restAt;
@@ -117,11 +119,6 @@ SortEntries sortKeys(const char* keys, std::size_t keySize, const std::uint32_t*
         std::sort(run.begin(), run.end(), less);
         for (std::size_t r = i; r < j; ++r) e[r] = run[r - i].entry;
       }
-    } else if (j - i > 1 && !std::is_sorted(e.begin() + static_cast<std::ptrdiff_t>(i), e.begin() + static_cast<std::ptrdiff_t>(j),
-                                             [](const SortEntry& a, const SortEntry& b) { return a.rec < b.rec; })) {
-      // keys equal whole: by their records
-      std::sort(e.begin() + static_cast<std::ptrdiff_t>(i), e.begin() + static_cast<std::ptrdiff_t>(j),
-                [](const SortEntry& a, const SortEntry& b) { return a.rec < b.rec; });
     }
     i = j;
   }
