@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
@@ -32,6 +34,7 @@
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
+#include "platform/table/workarea.h"
 
 namespace qx::monitor::email {
 
@@ -129,27 +132,84 @@ std::vector<std::string> kontoListe(const Value& o, const char* key) {
   return r;
 }
 
-// The file kinds of the program's tables: data, memo side tables, indexes.
+// The file kinds of the program's tables: data, memo side tables, indexes,
+// and the table engine's side files beside them (the exchange journal TAU,
+// the intent slot TIN, the packed copy TPK, an index's new copy NEU and its
+// sort runs RUNS, the lock files LCK of jobs and tables).
 bool tabellenDatei(const std::string& name) {
   const std::size_t p = name.rfind('.');
   if (p == std::string::npos) return false;
   const std::string art = gross(name.substr(p + 1));
-  for (const char* t : {"DBF", "DBT", "FPT", "CDX", "NTX", "IDX", "NDX", "MDX", "ADI", "ADT", "ADM"})
+  for (const char* t : {"DBF", "DBT", "FPT", "CDX", "NTX", "IDX", "NDX", "MDX", "ADI", "ADT", "ADM", "TAU", "TIN", "TPK",
+                        "NEU", "RUNS", "LCK"})
     if (art == t) return true;
   return false;
 }
 
-// Folders that hold the program's own tables: the main folder and the
-// company folders (FIRMA and a number) right below it.
+// A folder in upper case with single backslashes and one at its end.
+std::string ordnerForm(const std::string& ordner) {
+  std::string z = gross(PruefBackSlash(ordner));
+  std::string r;
+  for (char c : z)
+    if (c != '\\' || r.empty() || r.back() != '\\') r += c;
+  return r;
+}
+
+// The company folders of the register QXFIRMA in the main folder (its
+// VERZEICH, on the data drive unless it names a drive); nullopt when the
+// register is there but cannot be read.
+std::optional<std::vector<std::string>> firmenOrdner(const std::string& haupt) {
+  std::vector<std::string> r;
+  const std::string datei = haupt + "QXFIRMA.DBF";
+  if (!Qxfile(datei)) return r;
+  const int vorher = table::currentAreaNumber();
+  constexpr const char* kAlias = "QXFIRMA_TRANSFER";
+  bool ok = false;
+  try {
+    if (table::WorkArea* a = table::useArea(true, "", datei, kAlias, true, true)) {
+      if (a->fieldPos("VERZEICH")) {
+        for (std::uint32_t n = 1; n <= a->lastRec(); ++n) {
+          a->goTo(n);
+          const Value v = a->get("VERZEICH");
+          const std::string d = v.isText() ? texte::trim(v.text()) : std::string();
+          if (d.empty()) continue;
+          const bool laufwerk = (d.size() > 1 && d[1] == ':') || d.rfind("\\\\", 0) == 0;
+          r.push_back(ordnerForm((laufwerk ? std::string() : publicText("cQXLaufwerk")) + d));
+        }
+        ok = true;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  if (table::areaByAlias(kAlias)) {
+    table::selectArea(kAlias);
+    table::closeArea();
+  }
+  table::selectArea(vorher);
+  if (!ok) return std::nullopt;
+  return r;
+}
+
+// Folders that hold the program's own tables: the main folder and the whole
+// tree of every company, whatever lies in it (period folders, templates,
+// bank files): the folders FIRMA and a number right below the main folder
+// and the folders the register QXFIRMA names, whatever their names.  When
+// the register cannot be read, the whole main folder counts.
 bool tabellenOrdner(const std::string& ordner) {
-  const std::string haupt = gross(PruefBackSlash(publicText("cQXLaufwerk") + publicText("cQXHauptVerzeichnis")));
-  const std::string z = gross(ordner);
-  if (haupt.size() < 3 || z.compare(0, haupt.size(), haupt) != 0) return false;
-  const std::string rest = z.substr(haupt.size());
-  if (rest.empty()) return true;
-  if (rest.rfind("FIRMA", 0) != 0 || rest.back() != '\\') return false;
-  const std::string nr = rest.substr(5, rest.size() - 6);
-  return !nr.empty() && nr.find_first_not_of("0123456789") == std::string::npos;
+  const std::string haupt = ordnerForm(publicText("cQXLaufwerk") + publicText("cQXHauptVerzeichnis"));
+  const std::string z = ordnerForm(ordner);
+  if (haupt.size() >= 3 && z.compare(0, haupt.size(), haupt) == 0) {
+    const std::string rest = z.substr(haupt.size());
+    if (rest.empty()) return true;
+    const std::string erster = rest.substr(0, rest.find('\\'));
+    const std::string nr = erster.size() > 5 && erster.rfind("FIRMA", 0) == 0 ? erster.substr(5) : std::string();
+    if (!nr.empty() && nr.find_first_not_of("0123456789") == std::string::npos) return true;
+  }
+  const auto firmen = firmenOrdner(haupt);
+  if (!firmen) return haupt.size() >= 3 && z.compare(0, haupt.size(), haupt) == 0;
+  for (const std::string& f : *firmen)
+    if (f.size() >= 3 && z.compare(0, f.size(), f) == 0) return true;
+  return false;
 }
 
 // Held open by anyone (a table in use): an exclusive open fails.

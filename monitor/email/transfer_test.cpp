@@ -19,6 +19,7 @@
 #include "monitor/email/testserver/smtp_testutil.h"
 #include "monitor/kern/monitor_testutil.h"
 #include "platform/os/file.h"
+#include "platform/table/workarea.h"
 
 namespace qx::monitor::email::test {
 namespace {
@@ -103,10 +104,10 @@ class TransferTest : public MonitorInstallation {
 };
 
 TEST_F(TransferTest, AZippedFolderTravelsFromOneCompanyToTheOther) {
-  write("k/QX5/FIRMA1/AUSGANG/BUCHUNG.DBF", "dbf-daten");
+  write("k/QX5/FIRMA1/AUSGANG/BUCHUNG.DAT", "dbf-daten");
   write("k/QX5/FIRMA1/AUSGANG/KONTEN.TXT", "4400 Erloese\r\n");
   ASSERT_EQ(senden("*.*", 0), 0) << ereignisse("FIRMA1") << log("QxMonitor_Fehler16.LOG");
-  EXPECT_FALSE(has("k/QX5/FIRMA1/AUSGANG/BUCHUNG.DBF"));
+  EXPECT_FALSE(has("k/QX5/FIRMA1/AUSGANG/BUCHUNG.DAT"));
   EXPECT_FALSE(has("k/QX5/FIRMA1/AUSGANG/KONTEN.TXT"));
   EXPECT_NE(protokoll().find("QxMo_EmailAutoSend: FIRMA1 (1) Tagesdaten 2 Datei(en)  versendet"), std::string::npos)
       << protokoll();
@@ -116,10 +117,10 @@ TEST_F(TransferTest, AZippedFolderTravelsFromOneCompanyToTheOther) {
   EXPECT_NE(mail.find("QX-TRANSFER 16.12.2026 "), std::string::npos) << mail;
   EXPECT_NE(mail.find("TRANSFER.ZIP"), std::string::npos) << mail;
   // The archive stays in the sender's temp folder until the next transfer.
-  EXPECT_EQ(unzipListe("c/QX5/TEMP/TRANSFER.ZIP"), "BUCHUNG.DBF KONTEN.TXT ");
+  EXPECT_EQ(unzipListe("c/QX5/TEMP/TRANSFER.ZIP"), "BUCHUNG.DAT KONTEN.TXT ");
 
   zustellen(1);
-  EXPECT_EQ(read("k/QX5/FIRMA2/EINGANG/BUCHUNG.DBF"), "dbf-daten") << log("QxMonitor_Fehler16.LOG");
+  EXPECT_EQ(read("k/QX5/FIRMA2/EINGANG/BUCHUNG.DAT"), "dbf-daten") << log("QxMonitor_Fehler16.LOG");
   EXPECT_EQ(read("k/QX5/FIRMA2/EINGANG/KONTEN.TXT"), "4400 Erloese\r\n");
   EXPECT_EQ(read("k/QX5/FIRMA2/EINGANG/TRANSFER.EMAIL"), "firma1@demo.example");
   EXPECT_FALSE(has("c/QX5/TEMP/FIRMA2_E_/TRANSFER.ZIP")) << "the working copy is removed after the unpack";
@@ -130,7 +131,7 @@ TEST_F(TransferTest, AZippedFolderTravelsFromOneCompanyToTheOther) {
     if (n.size() < 5 || n.substr(n.size() - 4) != ".TXT") continue;
     const std::string t = read("k/QX5/EMAIL/IN/" + n);
     EXPECT_NE(t.find("Verzeichnis=\"K:\\QX5\\FIRMA2\\EINGANG\""), std::string::npos) << t;
-    EXPECT_NE(t.find("Datei-0001 = \"BUCHUNG.DBF\""), std::string::npos) << t;
+    EXPECT_NE(t.find("Datei-0001 = \"BUCHUNG.DAT\""), std::string::npos) << t;
     EXPECT_EQ(t.find("Achtung"), std::string::npos) << t;
     gefunden = true;
   }
@@ -283,6 +284,68 @@ TEST_F(TransferEmpfang, HostileMailsNeverReplaceTheCompanysTables) {
             std::string::npos);
 }
 
+// A listed sender into listed folders still never replaces a table of a
+// company, wherever in the company's tree it lies (a period folder, a
+// company folder the register names whatever its name), nor one of the
+// table engine's side files; files of other kinds and tables outside the
+// companies do arrive.
+TEST_F(TransferEmpfang, ATableOfACompanyIsRefusedWhereverInItsTreeItLies) {
+  table::createTable("K:\\QX5\\QXFIRMA.DBF", {{"NAME", 'C', 30, 0}, {"VERZEICH", 'C', 60, 0}});
+  {
+    table::WorkArea* f = table::useArea(true, "", "K:\\QX5\\QXFIRMA.DBF", "F", true);
+    ASSERT_NE(f, nullptr);
+    for (const char* v : {"\\QX5\\FIRMA1\\", "\\QX5\\ZENTRALE\\"}) {
+      f->append();
+      f->put("VERZEICH", Value(v));
+    }
+    f->commit();
+    table::closeArea();
+  }
+  struct Fall {
+    const char* ziel;
+    const char* datei;
+    bool abgelegt;
+  };
+  const Fall faelle[] = {
+      {"K:\\QX5\\FIRMA1\\202403", "QXBUCH.DBF", false},
+      {"K:\\QX5\\FIRMA1\\202403", "QXBUCH.NTX", false},
+      {"K:\\QX5\\FIRMA7\\BANK", "QXBANK.DBF", false},
+      {"K:\\QX5\\ZENTRALE", "QXKTO.DBF", false},
+      {"K:\\QX5\\ZENTRALE\\\\MUSTER", "QXKTO.FPT", false},
+      {"K:\\QX5\\ZENTRALE", "QXBUCH.TPK", false},
+      {"K:\\QX5\\ZENTRALE", "QXBUCH.TIN", false},
+      {"K:\\QX5\\ZENTRALE", "QXBUCH.TAU", false},
+      {"K:\\QX5\\ZENTRALE", "QXBUCH.NTX.NEU", false},
+      {"K:\\QX5\\ZENTRALE", "QXMONITOR.LCK", false},
+      {"K:\\QX5\\ZENTRALE", "BERICHT.TXT", true},
+      {"K:\\QX5\\FIRMA1\\202403", "NOTIZ.TXT", true},
+      {"K:\\QX5\\FILIALE", "DATEN.DBF", true},
+  };
+  for (const Fall& f : faelle) {
+    konten("", "", "firma1@demo.example", "K:\\QX5\\FIRMA1; K:\\QX5\\FIRMA7; K:\\QX5\\ZENTRALE; K:\\QX5\\FILIALE");
+    std::filesystem::remove(native("c/QX5/TEMP/QxMonitor_Fehler16.LOG"));
+    std::string ordner = f.ziel;
+    for (char& c : ordner)
+      if (c == '\\') c = '/';
+    const std::string rel = "k" + ordner.substr(2) + "/" + f.datei;
+    std::error_code ec;
+    std::filesystem::remove(native(rel), ec);
+    if (!f.abgelegt) write(rel, "alt");
+    std::string text;
+    empfangen(f.ziel, "", {{f.datei, "neu"}}, text);
+    const std::string name = std::string(f.ziel) + "/" + f.datei;
+    if (f.abgelegt) {
+      EXPECT_EQ(read(rel), "neu") << name << ": " << log("QxMonitor_Fehler16.LOG");
+      EXPECT_EQ(text.find("Achtung"), std::string::npos) << name << ": " << text;
+    } else {
+      EXPECT_EQ(read(rel), "alt") << name;
+      EXPECT_NE(log("QxMonitor_Fehler16.LOG").find(std::string(f.datei) + " nicht abgelegt (Tabelle des Programms)"),
+                std::string::npos)
+          << name << ": " << log("QxMonitor_Fehler16.LOG");
+    }
+  }
+}
+
 TEST_F(TransferEmpfang, AFileInUseIsNotReplaced) {
   write("k/QX5/FIRMA2/EINGANG/OFFEN.TXT", "alt");
   std::error_code ec;
@@ -347,11 +410,13 @@ TEST_F(TransferEmpfang, MailsThatAreNoTransferLeaveTextAndFilesAlone) {
   EXPECT_EQ(read("k/QX5/FILIALE/TRANSFER.EMAIL"), "filiale@demo.example");
 }
 
+// The branch's tables go to the exchange folder beside the companies (a
+// company's own tree takes no table by mail).
 TEST_F(TransferTest, ABranchTransferOfAnAcceptedSenderStartsItsProgramAfterTheFetch) {
   konten("", "", "filiale@demo.example");
   const std::string marke = native("importiert;rm");
   std::filesystem::create_directories(native("zip"));
-  archiv("zip/T.ZIP", {{"TRANSFER.INI", "[TRANSFER]\r\nVERZEICHNIS=\"K:\\QX5\\FIRMA2\\FILIALE\\\"\r\nRUN-EXE=\"touch\"\r\n"
+  archiv("zip/T.ZIP", {{"TRANSFER.INI", "[TRANSFER]\r\nVERZEICHNIS=\"K:\\QX5\\FILIALE\\\"\r\nRUN-EXE=\"touch\"\r\n"
                                          "RUN-PARA=\"" + marke + "\"\r\n"},
                        {"UMSATZ.DBF", "umsatz"}});
   std::string mail = "From: Filiale 7 <filiale@demo.example>\r\nTo: firma2@demo.example\r\nSubject: Filialdaten\r\n"
@@ -362,8 +427,8 @@ TEST_F(TransferTest, ABranchTransferOfAnAcceptedSenderStartsItsProgramAfterTheFe
                      mime::toBase64(read("zip/T.ZIP")) + "\r\n--t--\r\n";
   write("pop/f1.eml", mail);
   holeEmails(empfaenger_, false);
-  EXPECT_EQ(read("k/QX5/FIRMA2/FILIALE/UMSATZ.DBF"), "umsatz") << log("QxMonitor_Fehler16.LOG");
-  EXPECT_EQ(read("k/QX5/FIRMA2/FILIALE/TRANSFER.EMAIL"), "filiale@demo.example");
+  EXPECT_EQ(read("k/QX5/FILIALE/UMSATZ.DBF"), "umsatz") << log("QxMonitor_Fehler16.LOG");
+  EXPECT_EQ(read("k/QX5/FILIALE/TRANSFER.EMAIL"), "filiale@demo.example");
   EXPECT_TRUE(std::filesystem::exists(marke)) << ereignisse("FIRMA2") << log("QxMonitor_Fehler16.LOG");
 }
 
