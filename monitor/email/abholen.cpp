@@ -302,6 +302,10 @@ int holeEmails_(const Value& o, bool uebergeben) {
                       [o](const std::string& l) { email::write(o, l); });
   client.setTimeOut(static_cast<long>(popZahl(4)));
   client.setTls(kontoTls(o, "POP3-TLS"));
+  // What one message may bring: EMAIL-GROESSE when set, else the client's
+  // default; a server that sends more (or a line without end) is cut off.
+  const double maxGroesse = zahl(o, "nEinstellungenEmailGroesse");
+  client.setLimits(maxGroesse > 0 ? static_cast<long long>(maxGroesse) : 0, 0);
   client.setProgressBlock([o](double done, double all) {
     set(o, "nSizeVerarbeitet", Value(done));
     set(o, "nSizeZuVerarbeiten", Value(all));
@@ -313,7 +317,14 @@ int holeEmails_(const Value& o, bool uebergeben) {
     return 0;
   }
   auto ids = client.getMessageIdentifier();
+  const bool listeZuGross = client.tooLarge();
   const auto sizes = client.getMessageSize();
+  if (listeZuGross || client.tooLarge()) {
+    client.disconnect();
+    email::write(o, ":ENDE: " + konto + " Liste der E-Mail's zu gro\xe1", true);
+    Aufzeichnung(o, prefix + "Liste der Emails nicht gelesen: " + client.lastErrorText(), 4);
+    return 0;
+  }
   if (ids.empty()) {
     client.disconnect();
     email::write(o, ":ENDE: " + konto + "--> keine E-Mail's vorhanden", true);
@@ -396,7 +407,7 @@ int holeEmails_(const Value& o, bool uebergeben) {
   email::write(o, konto + " " + nr(neue) + " E-Mail's werden geholt", true);
   email::write(o, ":TOTALSIZE:" + rechts(gesamt, 12) + rechts(static_cast<long long>(zahl(o, "nSizeZuVerarbeiten")), 12));
   bool vollstaendig = true;
-  const double maxImport = zahl(o, "nEinstellungenMaxImport"), maxGroesse = zahl(o, "nEinstellungenEmailGroesse");
+  const double maxImport = zahl(o, "nEinstellungenMaxImport");
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const Value s = aufgabenSlot();
     if (s.isArray() && s.arr().items[0].isTrue()) {
@@ -425,6 +436,14 @@ int holeEmails_(const Value& o, bool uebergeben) {
       email::write(o, ":SIZE:" + rechts(groesse, 12) + "  " + konto + " " + nr(aktuell) + " von " + nr(neue));
     std::string raw;
     if (!client.getMessage(ids[i].first, raw)) {
+      if (client.tooLarge()) {
+        // Refused, not stored: it stays on the server (and is logged in
+        // every run, as one over EMAIL-GROESSE by its listed size).
+        Aufzeichnung(o, prefix + " Email nicht geholt (" + nr(aktuell) + "/" + nr(neue) + ", ID " + ids[i].second +
+                            "), bleibt auf dem Server: " + client.lastErrorText(), 4);
+        vollstaendig = false;
+        continue;
+      }
       if (client.GetLastError() != 0) email::write(o, ":ENDE: " + konto + " Verbindungs Abbruch!", true);
       vollstaendig = false;
       break;

@@ -2,11 +2,19 @@
 // with UIDL and deletes only at QUIT.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "basics/function/ini/ini.h"
@@ -163,7 +171,7 @@ TEST_F(Abholen, TheLoginGoesOnlyOverTlsToATrustedServer) {
     setPublic("oQxMonitor", mon_);
     set(mon_, "cLogDirLocal", Value("C:\\QX5\\TEMP\\"));
     mon_.object()->setVar("aBefehle", Value::newArray());
-    set(mon_, "aUserDBI", INIRead("[EMAIL]\r\n[ADMIN]\r\n[POST]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " +
+    set(mon_, "aUserDBI", INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-SERVER-AKTIV = \"J\"\r\n[POST]\r\nPOP3SERVERNAME = \"127.0.0.1\"\r\nPOPPORT = " +
                                   std::to_string(port) + "\r\nUSER = \"anna\"\r\nPASSWORD = \"Geheim-0815\"\r\nPOP3TIMEOUT = 15000\r\n" + extra));
     o_ = neuesEmail("POST", "", 1);
     resetProgress(o_);
@@ -181,7 +189,15 @@ TEST_F(Abholen, TheLoginGoesOnlyOverTlsToATrustedServer) {
   };
   std::filesystem::create_directories(native("dove1"));
   LoopbackServer dovecot("dovecot_pop3.py", {native("dove1"), "anna", "Geheim-0815", cert, cert.substr(0, cert.rfind('/') + 1) + "key.pem"});
-  ASSERT_GT(dovecot.port(), 0) << "dovecot-pop3d (scripts/setup.sh)";
+  // What keeps the peer from listening, in its own words.
+  auto warum = [&](const std::string& dir) {
+    if (!std::filesystem::exists("/usr/sbin/dovecot")) return std::string("dovecot-pop3d is not installed (scripts/setup.sh)");
+    std::ifstream err(native(dir) + "/dovecot.err");
+    std::ostringstream t;
+    t << err.rdbuf();
+    return "the dovecot peer did not listen (its starter's error is on stderr above); dovecot.err: " + t.str();
+  };
+  ASSERT_GT(dovecot.port(), 0) << warum("dove1");
   postfach("dove1", 1);
   // STARTTLS, the default: a login goes.
   EXPECT_EQ(fetch(dovecot.port(), ca), 1u) << log("QxMonitor_Fehler16.LOG");
@@ -190,6 +206,13 @@ TEST_F(Abholen, TheLoginGoesOnlyOverTlsToATrustedServer) {
   const int pop3s = std::stoi(os::test::readFile(native("dove1") + "/pop3s.port"));
   EXPECT_EQ(fetch(pop3s, ca + "POP3-TLS = \"TLS\"\r\n"), 1u) << log("QxMonitor_Fehler16.LOG");
   EXPECT_EQ(anmeldungen("dove1"), "tls tls ");
+  // The server log (on) shows the SASL login masked, answers and all: no
+  // form of the password, clear or base64, is in it.
+  const std::string server = log("QxMonitor_POSTServer16.LOG");
+  EXPECT_NE(server.find("C: AUTH ***"), std::string::npos) << server;
+  EXPECT_NE(server.find("C: UIDL"), std::string::npos) << server;
+  EXPECT_EQ(server.find("Geheim-0815"), std::string::npos) << server;
+  for (const std::string& form : base64Formen("Geheim-0815")) EXPECT_EQ(server.find(form), std::string::npos) << form << "\n" << server;
   // Without the CA file the certificate is not trusted: no login.
   EXPECT_EQ(fetch(dovecot.port(), ""), 0u);
   EXPECT_NE(log("QxMonitor_Fehler16.LOG")
@@ -201,12 +224,86 @@ TEST_F(Abholen, TheLoginGoesOnlyOverTlsToATrustedServer) {
   std::filesystem::create_directories(native("dove2"));
   LoopbackServer klar("dovecot_pop3.py",
                       {native("dove2"), "anna", "Geheim-0815", cert, cert.substr(0, cert.rfind('/') + 1) + "key.pem", "plain"});
-  ASSERT_GT(klar.port(), 0);
+  ASSERT_GT(klar.port(), 0) << warum("dove2");
   postfach("dove2", 1);
   EXPECT_EQ(fetch(klar.port(), ca), 0u);
   EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("Der Server bietet kein STARTTLS an"), std::string::npos)
       << log("QxMonitor_Fehler16.LOG");
   EXPECT_EQ(anmeldungen("dove2"), "") << "no login reached the server";
+}
+
+// Runs f in a child process whose memory is bounded (its address space,
+// where no sanitizer reserves its own, and its resident size, watched from
+// here): a run that grows without bound ends the child instead of the
+// machine.  True when the child ended by itself within a minute.
+bool mitSpeichergrenze(const std::function<void()>& f, long long zusaetzlich) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    long long vm = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string z; std::getline(status, z);)
+      if (z.rfind("VmSize:", 0) == 0) vm = std::atoll(z.c_str() + 7) * 1024;
+    const rlimit grenze{static_cast<rlim_t>(vm + zusaetzlich), static_cast<rlim_t>(vm + zusaetzlich)};
+    setrlimit(RLIMIT_AS, &grenze);
+#endif
+    // The child never goes back into the test runner.
+    try {
+      f();
+      table::closeAll();
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  if (pid < 0) return false;
+  const long seite = sysconf(_SC_PAGESIZE);
+  long long anfang = -1;
+  const auto ende = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  int st = 0;
+  while (waitpid(pid, &st, WNOHANG) == 0) {
+    long long groesse = 0, rss = 0;
+    std::ifstream("/proc/" + std::to_string(pid) + "/statm") >> groesse >> rss;
+    rss *= seite;
+    if (anfang < 0) anfang = rss;
+    if (rss > anfang + zusaetzlich || std::chrono::steady_clock::now() > ende) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &st, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+// A server that answers RETR without end (endless lines, or a Subject line
+// that never ends, both listed as small): the fetch takes what one message
+// may bring and no more, refuses the message with a log line, leaves it on
+// the server and goes on with the next.
+TEST_F(Abholen, AMessageWithoutEndIsRefusedAndTheNextFetched) {
+  mail("a-zeilen", "#ENDLESS lines\r\n");
+  mail("b-betreff", "#ENDLESS subject\r\n");
+  ASSERT_TRUE(mitSpeichergrenze([&] { holeEmails(o_, false); }, 400LL * 1024 * 1024))
+      << "the fetch outgrew its memory";
+  EXPECT_EQ(sets().size(), 2u) << log("QxMonitor_Fehler16.LOG");
+  const std::string fehler = log("QxMonitor_Fehler16.LOG");
+  for (const char* id : {"a-zeilen", "b-betreff"})
+    EXPECT_NE(fehler.find(std::string(", ID ") + id + "), bleibt auf dem Server: Antwort des Servers \x81" "ber der Grenze"),
+              std::string::npos)
+        << fehler;
+  EXPECT_TRUE(std::filesystem::exists(box_ + "/a-zeilen.eml"));
+  EXPECT_TRUE(std::filesystem::exists(box_ + "/b-betreff.eml"));
+  // A bound of the account's own (EMAIL-GROESSE) holds the same way.
+  std::filesystem::remove(box_ + "/a-zeilen.eml");
+  std::filesystem::remove(box_ + "/b-betreff.eml");
+  konto("EMAIL-GROESSE = 100000\r\n");
+  mail("a-zeilen", "#ENDLESS lines\r\n");
+  mail("m3", kPlain);
+  ASSERT_TRUE(mitSpeichergrenze([&] { holeEmails(o_, false); }, 400LL * 1024 * 1024));
+  EXPECT_EQ(sets().size(), 3u) << log("QxMonitor_Fehler16.LOG");
+  EXPECT_NE(log("QxMonitor_Fehler16.LOG").find("ID a-zeilen), bleibt auf dem Server: Antwort des Servers \x81" "ber der Grenze (100000 Bytes"),
+            std::string::npos)
+      << log("QxMonitor_Fehler16.LOG");
 }
 
 TEST_F(Abholen, APassCutShortByMaxImportLeavesTheRestForTheNextRun) {

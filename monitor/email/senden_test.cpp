@@ -214,6 +214,36 @@ TEST_F(Senden, TheLoginGoesOnlyOverTlsToATrustedServer) {
   EXPECT_EQ(klar.anmeldungen(), "plain\n");
 }
 
+// With the server log on, the login stays out of it: a server that offers
+// AUTH LOGIN alone gets the user and the password in base64 on lines of
+// their own, which the log masks like the AUTH line.
+TEST_F(Senden, TheServerLogHoldsNoFormOfThePassword) {
+  const std::string cert = net::testing::testZertifikat(native("c/QX5/TEMP/TLS"));
+  ASSERT_FALSE(cert.empty());
+  SmtpServer login(native("login"), "buha", "Geheim-4711", "starttls", cert, "login");
+  ASSERT_GT(login.port(), 0);
+  mon_ = newMonitor();
+  setPublic("oQxMonitor", mon_);
+  set(mon_, "aUserDBI",
+      INIRead("[EMAIL]\r\n[ADMIN]\r\nLOG-SERVER-AKTIV = \"J\"\r\n[DEMO]\r\nSMTPSERVERNAME = \"127.0.0.1\"\r\n"
+              "SMTPPORT = " + std::to_string(login.port()) + "\r\nSMTPUSER = \"buha\"\r\nSMTPPASSWORD = \"Geheim-4711\"\r\n"
+              "DEFAULT-SENDER = \"buchhaltung@demo.example\"\r\nTLS-CA-DATEI = \"C:\\QX5\\TEMP\\TLS\\cert.pem\"\r\n"));
+  o_ = neuesEmail("DEMO", "", 1);
+  SendDaten d;
+  d.empfaenger = Value("kunde@example.org");
+  d.betreff = "Anmeldung";
+  d.text = "Text";
+  d.sender = "buchhaltung@demo.example";
+  Value att = Value::newArray();
+  ASSERT_EQ(SMTPSend(o_, d, att), 0) << fehler();
+  EXPECT_EQ(login.anmeldungen(), "tls\n");
+  const std::string sv = log("QxMonitor_DEMOServer16.LOG");
+  EXPECT_NE(sv.find("C: AUTH ***"), std::string::npos) << sv;
+  EXPECT_NE(sv.find("S: 235"), std::string::npos) << "the log goes on after the login: " << sv;
+  EXPECT_EQ(sv.find("Geheim-4711"), std::string::npos) << sv;
+  for (const std::string& form : base64Formen("Geheim-4711")) EXPECT_EQ(sv.find(form), std::string::npos) << form << "\n" << sv;
+}
+
 TEST_F(Senden, AnHtmlBodySendsItsPicturesAsRelatedPartsOnce) {
   std::filesystem::create_directories(native("c/QX5/TEMP/HTML"));
   write("c/QX5/TEMP/HTML/QXBODYTEXT.HTML",

@@ -4,6 +4,8 @@
 // watched so that the caller knows its deletions are done.
 #include "monitor/email/client/pop3.h"
 
+#include "monitor/email/client/anmeldung.h"
+
 #include <curl/curl.h>
 
 #include <cstdlib>
@@ -19,6 +21,7 @@ struct Client::Impl {
   LogWriter* log = nullptr;
   Progress* progress = nullptr;
   bool quitGesendet = false, quitOk = false;
+  client::AnmeldungMaske maske;
 };
 
 namespace {
@@ -28,9 +31,36 @@ void curlInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Where an answer goes, with its bounds: a server that sends without end
+// (endless lines, a line that never ends) is cut off at a bound instead of
+// filling the memory.
+struct Sammler {
+  std::string* out;
+  long long grenze, zeilenGrenze;
+  long long zeile = 0;
+  bool zuGross = false;
+};
+
 std::size_t sammeln(char* data, std::size_t size, std::size_t n, void* user) {
-  static_cast<std::string*>(user)->append(data, size * n);
-  return size * n;
+  auto* s = static_cast<Sammler*>(user);
+  const std::size_t k = size * n;
+  if (static_cast<long long>(s->out->size() + k) > s->grenze) {
+    s->zuGross = true;
+    return 0;  // libcurl ends the transfer with a write error
+  }
+  for (const char *p = data, *e = data + k; p < e;) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+    s->zeile += (nl ? nl : e) - p;
+    if (s->zeile > s->zeilenGrenze) {
+      s->zuGross = true;
+      return 0;
+    }
+    if (!nl) break;
+    s->zeile = 0;
+    p = nl + 1;
+  }
+  s->out->append(data, k);
+  return k;
 }
 
 int debug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
@@ -38,10 +68,11 @@ int debug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
   if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT) return 0;
   std::string line(data, size);
   if (type == CURLINFO_HEADER_OUT) {
-    if (line.rfind("PASS", 0) == 0 || line.rfind("AUTH", 0) == 0 || line.rfind("APOP", 0) == 0) line = "PASS ***\r\n";
+    line = impl->maske.gesendet(line);
     impl->quitGesendet = line.rfind("QUIT", 0) == 0;
-  } else if (impl->quitGesendet && line.rfind("+OK", 0) == 0) {
-    impl->quitOk = true;
+  } else {
+    impl->maske.empfangen(line);
+    if (impl->quitGesendet && line.rfind("+OK", 0) == 0) impl->quitOk = true;
   }
   if (impl->log && *impl->log) (*impl->log)(std::string(type == CURLINFO_HEADER_IN ? "S: " : "C: ") + line);
   return 0;
@@ -73,9 +104,21 @@ bool Client::befehl(const std::string& custom, const std::string& path, std::str
   curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, custom.empty() ? nullptr : custom.c_str());
   curl_easy_setopt(c, CURLOPT_NOBODY, body ? 0L : 1L);
   std::string sink;
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, out ? out : &sink);
+  Sammler sammler{out ? out : &sink, grenze_, zeilenGrenze_};
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sammler);
   impl_->fehler[0] = '\0';
   const CURLcode rc = curl_easy_perform(c);
+  zuGross_ = sammler.zuGross;
+  if (zuGross_) {
+    // Nothing of a cut answer is kept; libcurl closed its connection, and
+    // the next command logs in on a new one.
+    sammler.out->clear();
+    sammler.out->shrink_to_fit();
+    fehlerText_ = "Antwort des Servers \x81" "ber der Grenze (" + std::to_string(grenze_) + " Bytes, Zeilen " +
+                  std::to_string(zeilenGrenze_) + " Bytes)";
+    lastError_ = 0;
+    return false;
+  }
   fehlerText_ = rc == CURLE_OK ? std::string() : net::tlsFehlerText(rc, impl_->fehler);
   // A refused command (-ERR) is no broken link; anything else is.
   lastError_ = rc == CURLE_OK || rc == CURLE_WEIRD_SERVER_REPLY ? 0 : static_cast<int>(rc);
@@ -87,6 +130,7 @@ bool Client::connect() {
   impl_->curl = curl_easy_init();
   if (!impl_->curl) return false;
   impl_->quitGesendet = impl_->quitOk = false;
+  impl_->maske = {};
   CURL* c = impl_->curl;
   curl_easy_setopt(c, CURLOPT_USERNAME, user_.c_str());
   curl_easy_setopt(c, CURLOPT_PASSWORD, password_.c_str());

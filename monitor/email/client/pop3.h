@@ -28,6 +28,18 @@ class Client {
   // Time-out of connect and each answer, in milliseconds.
   void setTimeOut(long ms) { timeoutMs_ = ms > 0 ? ms : 1000; }
   void setProgressBlock(Progress p) { progress_ = std::move(p); }
+  // What one answer (a message, the lists) may bring: bytes in all and
+  // bytes of one line.  An answer that goes beyond is cut off (its
+  // connection dropped, the next command connects again) and tooLarge()
+  // says so; the message stays on the server.  0: the defaults.
+  static constexpr long long kStandardGrenze = 50LL * 1024 * 1024;
+  static constexpr long long kStandardZeile = 1024LL * 1024;
+  void setLimits(long long bytes, long long line) {
+    grenze_ = bytes > 0 ? bytes : kStandardGrenze;
+    zeilenGrenze_ = line > 0 ? line : kStandardZeile;
+  }
+  // The last answer went beyond a bound of setLimits (it was not taken).
+  bool tooLarge() const { return zuGross_; }
   // TLS of the connection (curl_tls.h); without a kind: implicit on 995,
   // else STARTTLS (STLS) required: the login always goes.
   void setTls(net::TlsEinstellung t) { tls_ = std::move(t); }
@@ -61,6 +73,8 @@ class Client {
   net::TlsEinstellung tls_;
   net::TlsArt art_ = net::TlsArt::Starttls;
   long long total_ = -1;
+  long long grenze_ = kStandardGrenze, zeilenGrenze_ = kStandardZeile;
+  bool zuGross_ = false;
 };
 
 }  // namespace qx::monitor::email::pop3

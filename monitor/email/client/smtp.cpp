@@ -5,6 +5,8 @@
 // out) and one after it a refusal of the message.
 #include "monitor/email/client/smtp.h"
 
+#include "monitor/email/client/anmeldung.h"
+
 #include <curl/curl.h>
 
 #include <cstring>
@@ -35,13 +37,21 @@ std::size_t lesen(char* buf, std::size_t size, std::size_t n, void* user) {
 
 std::size_t verwerfen(char*, std::size_t size, std::size_t n, void*) { return size * n; }
 
+struct Protokoll {
+  LogWriter* log;
+  client::AnmeldungMaske maske;
+};
+
 int debug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
-  auto* log = static_cast<LogWriter*>(user);
+  auto* p = static_cast<Protokoll*>(user);
   if (type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT) {
     std::string line(data, size);
     // Login data stays out of the log.
-    if (type == CURLINFO_HEADER_OUT && line.rfind("AUTH", 0) == 0) line = "AUTH ***\r\n";
-    (*log)(std::string(type == CURLINFO_HEADER_IN ? "S: " : "C: ") + line);
+    if (type == CURLINFO_HEADER_OUT)
+      line = p->maske.gesendet(line);
+    else
+      p->maske.empfangen(line);
+    (*p->log)(std::string(type == CURLINFO_HEADER_IN ? "S: " : "C: ") + line);
   }
   return 0;
 }
@@ -156,10 +166,11 @@ Client::Ergebnis Client::send(const mime::Nachricht& message) {
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  Protokoll protokoll{&log_, {}};
   if (log_) {
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debug);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &log_);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &protokoll);
   }
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, verwerfen);
   net::tlsSetzen(c, art, tls_);

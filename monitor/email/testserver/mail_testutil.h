@@ -14,6 +14,30 @@
 
 namespace qx::monitor::email::test {
 
+// Every base64 form a secret can take inside a longer base64 text (at
+// each of the three byte offsets, the characters that come of the secret's
+// bytes alone): a log that holds none of them holds no SASL answer that
+// carries it.
+inline std::vector<std::string> base64Formen(const std::string& geheim) {
+  static const char* const abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::string> r;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string t = std::string(k, 'A') + geheim;
+    std::string b;
+    for (std::size_t i = 0; i < t.size(); i += 3) {
+      unsigned v = static_cast<unsigned char>(t[i]) << 16;
+      if (i + 1 < t.size()) v |= static_cast<unsigned char>(t[i + 1]) << 8;
+      if (i + 2 < t.size()) v |= static_cast<unsigned char>(t[i + 2]);
+      for (int j = 0; j < 4; ++j) b += abc[(v >> (18 - 6 * j)) & 63];
+    }
+    // Character j holds the bits 6j..6j+5: only the secret's when they lie
+    // in its bytes.
+    const std::size_t von = (8 * k + 5) / 6, bis = (8 * t.size()) / 6;
+    if (bis > von) r.push_back(b.substr(von, bis - von));
+  }
+  return r;
+}
+
 class LoopbackServer {
  public:
   LoopbackServer(const std::string& script, std::vector<std::string> args) {
@@ -23,6 +47,11 @@ class LoopbackServer {
     if (pid_ == 0) {
       dup2(fd[1], 1);
       close(fd[0]);
+      // The peer runs on the machine's own clock: a preloaded clock shift
+      // (the test command under faketime) is for the program under test,
+      // and Python's timed sleeps and dovecot's timers fail under it.
+      unsetenv("LD_PRELOAD");
+      unsetenv("FAKETIME");
       const std::string path = std::string(QX_SOURCE_DIR) + "/monitor/email/testserver/" + script;
       std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(path.c_str())};
       for (std::string& a : args) argv.push_back(a.data());

@@ -7,6 +7,10 @@ unique id of its file name.  DELE marks a message; the marked files are
 removed only at QUIT (as RFC 1939 asks), and FOLDER/quit.log gets one line
 "QUIT n" with the number removed.  Prints the port, then serves until
 killed.
+A file whose content begins with "#ENDLESS lines" is served as a message
+without end (64 KiB lines, on and on), one beginning with "#ENDLESS
+subject" as a Subject line that never ends; both are listed with the size
+of their file, as a hostile server would lie about it.
 """
 import os
 import select
@@ -23,6 +27,19 @@ pause = float(sys.argv[4]) if len(sys.argv) > 4 else 0.0
 class Handler(socketserver.StreamRequestHandler):
     def send(self, line):
         self.wfile.write(line.encode("latin-1") + b"\r\n")
+
+    def endless(self, how):
+        # Until the client gives up and closes the connection.
+        chunk = b"x" * 65536
+        try:
+            if how.startswith(b"#ENDLESS subject"):
+                self.wfile.write(b"Subject: ")
+                while True:
+                    self.wfile.write(chunk)
+            while True:
+                self.wfile.write(chunk + b"\r\n")
+        except OSError:
+            pass
 
     def handle(self):
         names = sorted(n for n in os.listdir(folder) if n.endswith(".eml"))
@@ -70,6 +87,9 @@ class Handler(socketserver.StreamRequestHandler):
                     self.send("-ERR no such message")
                     continue
                 self.send(f"+OK {len(data[i])} octets")
+                if data[i].startswith(b"#ENDLESS"):
+                    self.endless(data[i])
+                    return
                 body = data[i].replace(b"\r\n", b"\n")
                 if body.endswith(b"\n"):
                     body = body[:-1]

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """An SMTP server on 127.0.0.1 for the mail tests: records every message.
 
-Usage: smtp_recorder.py FOLDER [USER PASSWORD [starttls|implicit CERT KEY]]
+Usage: smtp_recorder.py FOLDER [USER PASSWORD [starttls|implicit CERT KEY [login]]]
 Prints the port it listens on, then serves until killed.  Message n is
 stored as FOLDER/n.eml, its envelope as FOLDER/n.env (MAIL FROM on the
 first line, one RCPT TO per further line).  With USER and PASSWORD the
@@ -11,6 +11,7 @@ With "starttls" and a certificate it offers STARTTLS and takes nothing
 from the first byte.  Every login attempt is noted in FOLDER/auth.log
 with whether it came over TLS.  A recipient whose address begins with
 "abgelehnt@" is refused (550), as a server refuses an unknown one.
+With "login" the server offers AUTH LOGIN alone (no PLAIN).
 """
 import os
 import socket
@@ -62,6 +63,8 @@ s.close()
 kwargs = {}
 if user is not None:
     kwargs = dict(authenticator=authenticator, auth_required=True, auth_require_tls=mode == "starttls")
+    if len(sys.argv) > 7 and sys.argv[7] == "login":
+        kwargs.update(auth_exclude_mechanism=["PLAIN"])
 if mode is not None:
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(sys.argv[5], sys.argv[6])

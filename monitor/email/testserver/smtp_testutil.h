@@ -23,15 +23,19 @@ class SmtpServer : public LoopbackServer {
  public:
   // tls: "" (plain), "starttls" or "implicit" with the certificate cert
   // (tls_testutil.h; its key beside it).
+  // mechanismus "login": the server offers AUTH LOGIN alone.
   SmtpServer(const std::string& folder, const std::string& user = "", const std::string& pw = "",
-             const std::string& tls = "", const std::string& cert = "")
-      : LoopbackServer("smtp_recorder.py", argumente(folder, user, pw, tls, cert)), folder_(folder) {}
+             const std::string& tls = "", const std::string& cert = "", const std::string& mechanismus = "")
+      : LoopbackServer("smtp_recorder.py", argumente(folder, user, pw, tls, cert, mechanismus)), folder_(folder) {}
   static std::vector<std::string> argumente(const std::string& folder, const std::string& user, const std::string& pw,
-                                            const std::string& tls, const std::string& cert) {
+                                            const std::string& tls, const std::string& cert,
+                                            const std::string& mechanismus) {
     std::filesystem::create_directories(folder);
     if (user.empty()) return {folder};
     if (tls.empty()) return {folder, user, pw};
-    return {folder, user, pw, tls, cert, cert.substr(0, cert.rfind('/') + 1) + "key.pem"};
+    std::vector<std::string> r{folder, user, pw, tls, cert, cert.substr(0, cert.rfind('/') + 1) + "key.pem"};
+    if (!mechanismus.empty()) r.push_back(mechanismus);
+    return r;
   }
   // The login attempts the server saw, "tls" or "plain" each, one a line.
   std::string anmeldungen() const { return lesen(folder_ + "/auth.log"); }
