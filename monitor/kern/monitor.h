@@ -14,6 +14,7 @@
 //   start.cpp         QxMonitorStart, the host instance and its guard
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,9 @@ namespace qx::monitor {
 
 using lang::Value;
 
+// The program clock's date and time in seconds, for comparing.
+long long monitorStempel();
+
 class QxMonitor : public lang::Object {
  public:
   std::recursive_mutex mutex;
@@ -37,6 +41,18 @@ class QxMonitor : public lang::Object {
   // jobs of a clerk or a host run in one instance at a time.
   std::shared_ptr<os::File> jobSperre;
   bool jobSperreGemeldet = false;
+  // When this instance began (seconds of the program clock): a start job
+  // another instance of the target ran since then counts as run here too.
+  long long beginn = monitorStempel();
+  // What the target's jobs have done, by job (command, parameters and
+  // clause): when (monitorStempel) and the list's date and time texts.
+  // The holder of the job lock keeps it in the lock file, where an
+  // instance that takes the lock over reads it.
+  struct JobStand {
+    long long stempel = 0;
+    std::string datum, zeit;
+  };
+  std::map<std::string, JobStand> jobStand;
 };
 
 const lang::ClassDef& qxMonitorClass();

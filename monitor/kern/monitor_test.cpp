@@ -296,6 +296,36 @@ TEST_F(Monitor, TwoInstancesOfOneClerkRunEachJobOnce) {
   EXPECT_EQ(anzahl("acht"), 1) << text(anderer, "cUserNr");
 }
 
+// Two instances started together, the second a cycle behind (its first
+// cycle comes only after the first instance has run the jobs and ended):
+// it goes on from what the first did, kept in the clerk's lock file, and
+// runs neither the start job nor the minute's job again before its time.
+// An instance begun later is a new load: its start job runs.
+TEST_F(Monitor, AnInstanceACycleBehindGoesOnFromWhatTheOtherDid) {
+  befehle("QxMoTest_Lauf = 'start' [START]\r\nQxMoTest_Lauf = 'minute' [1 MIN]\r\n");
+  uhr(9, 0);
+  Value eins = geladen();
+  Value zwei = geladen();
+  zyklus(eins);
+  EXPECT_EQ(anzahl("start"), 1);
+  EXPECT_EQ(anzahl("minute"), 1);
+  eins = Value();
+  setPublic("oQxMonitor", zwei);
+  uhr(9, 0, 30);
+  zyklus(zwei);
+  EXPECT_EQ(anzahl("start"), 1);
+  EXPECT_EQ(anzahl("minute"), 1);
+  uhr(9, 1);
+  zyklus(zwei);
+  EXPECT_EQ(anzahl("minute"), 2);
+  zwei = Value();
+  uhr(9, 5);
+  Value drei = geladen();
+  zyklus(drei);
+  EXPECT_EQ(anzahl("start"), 2);
+  EXPECT_EQ(anzahl("minute"), 3);
+}
+
 TEST_F(Monitor, AHaltedMonitorLoadsButRunsNothing) {
   befehle("QxMoTest_Lauf = 'start' [START]\r\n");
   Value m = newMonitor(Value(2));

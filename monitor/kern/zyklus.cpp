@@ -12,8 +12,12 @@
 // a host instance), not to the program instance: of several instances of
 // one target only the one holding the target's job lock, a byte-range lock
 // on <main folder>\<target>.LCK, runs them; the others take the lock over
-// when its holder ends, with the start jobs counted as run.
+// when its holder ends, with the start jobs counted as run.  What the jobs
+// have done stands in the lock file, so that the instance taking over goes
+// on from there: no job runs twice for the target, whatever the timing of
+// the instances' cycles.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "basics/function/helpers/appshell_services.h"
@@ -150,6 +154,58 @@ bool nurBeimLaden(const std::string& uhr) {
   return val(up) <= 0;
 }
 
+// A job's name in the job state: command, parameters and clause.
+std::string jobSchluessel(const Value& e) { return item(e, 0) + "(" + item(e, 1) + ")[" + item(e, 2) + "]"; }
+
+// The job state in the lock file, one job a line: name, stamp, date and
+// time text, tab-separated.  Written whole by the lock's holder after each
+// job; a line cut short (its holder killed while writing) is passed over.
+void jobStandSchreiben(QxMonitor& m) {
+  if (!m.jobSperre) return;
+  std::string t;
+  for (const auto& [k, j] : m.jobStand)
+    t += k + "\t" + std::to_string(j.stempel) + "\t" + j.datum + "\t" + j.zeit + "\n";
+  m.jobSperre->truncate(0);
+  m.jobSperre->writeAt(t.data(), t.size(), 0);
+  m.jobSperre->flush();
+}
+
+// Right after taking the lock over: what the other instance did counts here
+// (a job it ran since its last run here is not due again before its time; a
+// start job it ran since this instance began is done).
+void jobStandUebernehmen(const Value& mon, QxMonitor& m) {
+  const std::int64_t n = m.jobSperre->size();
+  if (n <= 0 || n > (1 << 20)) return;
+  std::string t(static_cast<std::size_t>(n), '\0');
+  if (m.jobSperre->readAt(t.data(), t.size(), 0) != n) return;
+  std::map<std::string, QxMonitor::JobStand> gelesen;
+  std::size_t von = 0;
+  while (von < t.size()) {
+    const std::size_t bis = t.find('\n', von);
+    if (bis == std::string::npos) break;
+    const std::string z = t.substr(von, bis - von);
+    von = bis + 1;
+    const std::size_t a = z.find('\t'), b = a == std::string::npos ? a : z.find('\t', a + 1),
+                      c = b == std::string::npos ? b : z.find('\t', b + 1);
+    if (c == std::string::npos) continue;
+    QxMonitor::JobStand j{std::atoll(z.substr(a + 1, b - a - 1).c_str()), z.substr(b + 1, c - b - 1), z.substr(c + 1)};
+    gelesen[z.substr(0, a)] = j;
+  }
+  const Value list = get(mon, "aBefehle");
+  for (const auto& [k, j] : gelesen) {
+    QxMonitor::JobStand& eigen = m.jobStand[k];
+    if (j.stempel <= eigen.stempel) continue;
+    eigen = j;
+    if (!list.isArray()) continue;
+    for (const Value& e : list.arr().items) {
+      if (!e.isArray() || e.arr().items.size() < 7 || jobSchluessel(e) != k) continue;
+      if (nurBeimLaden(item(e, 2)) && j.stempel < m.beginn) continue;
+      e.arr().items[3] = Value(j.datum);
+      e.arr().items[4] = Value(j.zeit);
+    }
+  }
+}
+
 // Takes or keeps the target's job lock; false while another instance holds
 // it.  The lock goes with the monitor object (or the process).
 bool jobSperre(const Value& mon, QxMonitor& m) {
@@ -162,6 +218,7 @@ bool jobSperre(const Value& mon, QxMonitor& m) {
       os::File::open(pfad, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec));
   if (!ec && f->isOpen() && f->lock(0, 1, os::LockKind::Write, false)) {
     m.jobSperre = std::move(f);
+    jobStandUebernehmen(mon, m);
     if (m.jobSperreGemeldet) Aufzeichnung(mon, "Befehle von " + zielName(mon) + " laufen jetzt in dieser Instanz", 1);
     m.jobSperreGemeldet = false;
     return true;
@@ -244,9 +301,17 @@ bool TaskZyklus(const Value& mon) {
     if (now.isArray() && now.arr().items.size() >= 5) {
       now.arr().items[3] = Value(heuteText());
       now.arr().items[4] = Value(jetzt());
+      if (now.arr().items.size() >= 7) {
+        m->jobStand[jobSchluessel(now)] = {monitorStempel(), heuteText(), jetzt()};
+        jobStandSchreiben(*m);
+      }
     }
   }
   return true;
+}
+
+long long monitorStempel() {
+  return static_cast<long long>(lang::today()) * 86400 + static_cast<long long>(lang::clock().secondsSinceMidnight());
 }
 
 bool ZeitPlanDef(const Value&, const Value& plan, const std::string& lastDate, const std::string& lastTime) {

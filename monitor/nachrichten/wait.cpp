@@ -32,6 +32,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
+#include "platform/os/file.h"
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
 
@@ -180,6 +181,19 @@ int QxWait_OpenDBF(const std::string& userIn, const std::string& aliasIn) {
     // A table that did not open is no open inbox: the callers rely on it.
     return table::areaByAlias(alias) && table::areaByAlias("DBT" + alias) ? 0 : -1;
   };
+  if (Qxfile(datei, true)) return oeffnen();
+  // Two instances of one clerk started together both find the inbox
+  // missing: one makes it (under a lock on a file beside it), the other
+  // waits for that and opens what was made.
+  std::error_code ec;
+  os::File sperre = os::File::open(DirDbf("QXWAIT") + "QXWait_" + user + ".LCK", os::Access::ReadWrite,
+                                   os::Share::Shared, os::Disposition::OpenAlways, ec);
+  bool gesperrt = false;
+  for (int versuch = 0; sperre.isOpen() && versuch < 400; ++versuch) {
+    if ((gesperrt = sperre.lock(0, 1, os::LockKind::Write, false))) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  if (!gesperrt) return -1;
   if (Qxfile(datei, true)) return oeffnen();
   const std::string text = DirDbf("QXWAITDBT") + "QxWait_" + user + "_.DBF";
   try {

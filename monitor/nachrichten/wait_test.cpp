@@ -2,6 +2,11 @@
 // the stored form of texts, replacing and withdrawing, the refusals, and
 // two writers of one millisecond; python3-dbfread reads the tables.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <set>
 #include <thread>
@@ -214,6 +219,45 @@ TEST_F(Inbox, OpeningANewInboxMakesBothTablesAndAgainOnlyOpensThem) {
   EXPECT_EQ(table::areaByAlias("WAIT")->lastRec(), 1u);
   // The public cp_sbnr is the clerk's again.
   EXPECT_EQ(lang::eval("cp_sbnr").text(), "007");
+}
+
+// Two instances of one clerk started at the same moment (two processes let
+// go together) both find the inbox missing: both open it, one made it.
+TEST_F(Inbox, TwoProcessesOpeningANewInboxAtOnceBothOpenIt) {
+  for (const char* user : {"021", "022", "023", "024", "025"}) {
+    int tor[2];
+    ASSERT_EQ(pipe(tor), 0);
+    pid_t kinder[2];
+    for (pid_t& k : kinder) {
+      k = fork();
+      if (k == 0) {
+        close(tor[1]);
+        char c;
+        const bool los = ::read(tor[0], &c, 1) == 0;  // the parent closed the gate
+        int r = 1;
+        try {
+          r = los && QxWait_OpenDBF(user) == 0 ? 0 : 1;
+          table::closeAll();
+        } catch (...) {
+        }
+        _exit(r);
+      }
+    }
+    close(tor[0]);
+    close(tor[1]);
+    for (pid_t k : kinder) {
+      int st = -1;
+      // Each child ends by itself within the inbox's wait for the lock.
+      for (int i = 0; i < 600 && waitpid(k, &st, WNOHANG) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (waitpid(k, &st, WNOHANG) == 0) {
+        kill(k, SIGKILL);
+        waitpid(k, &st, 0);
+      }
+      EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << user;
+    }
+    EXPECT_EQ(QxWait_OpenDBF(user), 0) << user;
+    table::closeAll();
+  }
 }
 
 // Two writers of one millisecond (the clock stands still): without one
