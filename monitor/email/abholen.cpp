@@ -59,8 +59,34 @@ void speichern(EmpfangeneMail& m, const std::string& in, const std::string& stem
   m.anhaenge.emplace_back(name, stored);
 }
 
-// A UTF-8 part in the Windows code page (through the DOS code page).
-std::string ausUtf8(const std::string& t) { return os::cp850ToCp1252(os::utf8ToCp850(t)); }
+// A UTF-8 part in the Windows code page, which holds the euro sign, the
+// dashes and the typographic quotes.  False in `ganz` when a character the
+// code page has not (or a byte that is no UTF-8) could not be kept.
+std::string ausUtf8(const std::string& t, bool& ganz) {
+  std::string r = os::utf8ToCp1252(t);
+  ganz = os::cp1252ToUtf8(r) == t;
+  return r;
+}
+
+// An HTML part in the Windows code page: what the code page has not stays
+// as a character reference, so nothing is lost.
+std::string htmlAusUtf8(const std::string& t) {
+  std::string r;
+  r.reserve(t.size());
+  for (std::size_t p = 0; p < t.size();) {
+    const std::size_t von = p;
+    const char32_t c = os::decodeUtf8(t, p);
+    if (p == von) ++p;
+    if (c < 0x80) {
+      r += static_cast<char>(c);
+    } else if (os::hasCharacter(os::CodePage::Cp1252, c)) {
+      r += static_cast<char>(os::fromUnicode(os::CodePage::Cp1252, c));
+    } else {
+      r += "&#" + std::to_string(static_cast<unsigned long>(c)) + ";";
+    }
+  }
+  return r;
+}
 
 bool istUtf8(const std::string& typ) { return enthaelt(typ, "utf-8") || enthaelt(typ, "utf8"); }
 
@@ -246,14 +272,26 @@ void getMimeContent(EmpfangeneMail& m, const std::vector<mime::Teil>& teile, con
         std::string h = t.inhalt;
         ersetzen(h, "charset=utf-8", "charset=iso-8859-1");
         ersetzen(h, "charset=utf8", "charset=iso-8859-1");
-        m.html += ausUtf8(h);
+        m.html += htmlAusUtf8(h);
         m.utf8 = true;
       } else {
         m.html += t.inhalt;
       }
     } else if (enthaelt(typ, "text/plain")) {
-      m.text += istUtf8(typ) ? ausUtf8(t.inhalt) : t.inhalt;
-      m.utf8 = m.utf8 || istUtf8(typ);
+      if (!istUtf8(typ)) {
+        m.text += t.inhalt;
+        continue;
+      }
+      bool ganz = true;
+      m.text += ausUtf8(t.inhalt, ganz);
+      m.utf8 = true;
+      if (!ganz) {
+        // Characters the code page cannot hold: the text says so, and the
+        // original goes beside it.
+        const std::string name = "TEXT-UTF8-" + nr(static_cast<long long>(m.anhaenge.size()) + 1) + ".TXT";
+        m.text += "\r\n[Zeichen ohne Entsprechung in der Codepage als \"?\": Originaltext in " + name + "]\r\n";
+        speichern(m, in, stem, name, t.inhalt);
+      }
     }
   }
 }

@@ -540,6 +540,33 @@ TEST_F(Vorbereitung, SubjectsArriveDecodedInTheWindowsCodePage) {
   }
 }
 
+// UTF-8 bodies in the Windows code page keep the euro sign and the dashes;
+// a text with characters the code page has not says so, and its original
+// is stored beside it; an HTML text keeps them as character references.
+TEST_F(Vorbereitung, UtfBodiesLoseNoCharacterSilently) {
+  const Vorbereitet v = holen(
+      "From: a@example.org\r\nTo: b@example.org\r\nSubject: Preis\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: multipart/alternative; boundary=\"b\"\r\n\r\n"
+      "--b\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+      "Preis \xe2\x82\xac 100 \xe2\x80\x93 netto\r\n"
+      "--b\r\nContent-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+      "<p>\xe2\x82\xac \xd0\x9f\xd1\x80\xd0\xb8</p>\r\n--b--\r\n");
+  EXPECT_NE(v.text.find("Preis \x80 100 \x96 netto"), std::string::npos) << v.text;
+  EXPECT_EQ(v.text.find("Originaltext"), std::string::npos) << v.text;
+  EXPECT_NE(v.html.find("<p>\x80 &#1055;&#1088;&#1080;</p>"), std::string::npos) << v.html;
+  const Vorbereitet k = holen(
+      "From: a@example.org\r\nTo: b@example.org\r\nSubject: Gruss\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n"
+      "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xe2\x82\xac\r\n");
+  EXPECT_NE(k.text.find("?????? \x80"), std::string::npos) << k.text;
+  EXPECT_NE(k.text.find("Originaltext in TEXT-UTF8-1.TXT"), std::string::npos) << k.text;
+  const auto p = k.att.find("Name = 'TEXT-UTF8-1.TXT'");
+  ASSERT_NE(p, std::string::npos) << k.att;
+  const auto a = k.att.rfind("[E", p);
+  EXPECT_EQ(read("k/QX5/EMAIL/IN/" + k.att.substr(a + 1, k.att.find(']', a) - a - 1)),
+            "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xe2\x82\xac\r\n");
+}
+
 TEST_F(Vorbereitung, ImagesForwardingAndMissingAddresses) {
   // Related images: the HTML points to the stored files.
   const Vorbereitet bild = holen(

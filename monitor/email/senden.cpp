@@ -195,9 +195,10 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
   ersetzen(body, "\n", "\r\n");
   ersetzen(body, "\r\r\n", "\r\n");
   mime::Nachricht m(mime::Inhalt::quotedPrintable(os::cp850ToUtf8(body), "text/plain; charset=utf-8"));
-  m.setFrom(d.senderName.empty() || !wahr(o, "tfEinstellungenSBNamen")
-                ? d.sender
-                : "\"" + os::cp850ToUtf8(texte::trim(d.senderName)) + "\" <" + d.sender + ">");
+  if (d.senderName.empty() || !wahr(o, "tfEinstellungenSBNamen"))
+    m.setFrom(d.sender);
+  else
+    m.setFrom(os::cp850ToUtf8(texte::trim(d.senderName)), d.sender);
   m.setSubject(kodierteWorte(os::cp850ToUtf8(d.betreff), "utf-8", true));
   if (bodyFile.empty() || !os::exists(bodyFile)) {
     m.attachAlternative(mime::Inhalt::quotedPrintable(os::cp850ToUtf8(getHtml(kopie)), "text/html; charset=utf-8"));

@@ -40,6 +40,20 @@ class Senden : public MonitorInstallation {
     konten(server_->port());
   }
   void TearDown() override {
+    // Every mail sent, as a current mail reader (Python's email package
+    // with policy=default) takes it: no defect, a Message-ID of its own
+    // under the sender's domain.
+    if (server_)
+      for (int n = 1; n <= server_->count(); ++n) {
+        const std::string c = server_->check(n);
+        EXPECT_NE(c.find("\nFehler: 0\n"), std::string::npos) << "mail " << n << ":\n" << c;
+        const auto id = c.find("\nMessage-ID: <");
+        const auto at = c.find('@', id);
+        ASSERT_NE(id, std::string::npos) << "mail " << n << ":\n" << c;
+        const std::string domain = c.substr(at + 1, c.find('>', at) - at - 1);
+        EXPECT_NE(server_->envelope(n).rfind("@" + domain + "\n", server_->envelope(n).find('\n')), std::string::npos)
+            << "mail " << n << ": " << domain << " / " << server_->envelope(n);
+      }
     server_.reset();
     versandPauseWert() = 250;
     MonitorInstallation::TearDown();
@@ -212,6 +226,53 @@ TEST_F(Senden, TheLoginGoesOnlyOverTlsToATrustedServer) {
   konto(klar.port(), "SMTP-TLS = \"AUS\"\r\n");
   EXPECT_EQ(senden("fuenf"), 0) << fehler();
   EXPECT_EQ(klar.anmeldungen(), "plain\n");
+}
+
+// Display names of any characters arrive whole (quoted and escaped as the
+// header needs), every mail has a Message-ID of its own under the sender's
+// domain, and text attachments say their charset, their bytes unchanged.
+TEST_F(Senden, DisplayNamesMessageIdsAndTextAttachmentsAsAMailReaderSeesThem) {
+  write("c/QX5/TEMP/DOS.TXT", "Gr\x81\xe1" "e aus dem Programm\r\n");  // code page 850
+  write("c/QX5/TEMP/UTF.TXT", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac\r\n");
+  write("c/QX5/TEMP/KLAR.TXT", "Hallo\r\n");
+  struct Fall {
+    const char* name;  // as the request gives it, code page 850
+    const char* anzeige;  // the display name a reader shows, UTF-8
+  };
+  const Fall faelle[] = {
+      {"Buchhaltung \"Nord\"", "Buchhaltung \"Nord\""},
+      {"M\x81ller, Hans", "M\xc3\xbcller, Hans"},
+      {"\"Chef\" \\ Vertretung", "\"Chef\" \\ Vertretung"},
+      {"\x8e" "rger \"mit\" <Kunden>", "\xc3\x84rger \"mit\" <Kunden>"},
+  };
+  int n = 0;
+  for (const Fall& f : faelle) {
+    SendDaten d;
+    d.empfaenger = Value("kunde@example.org");
+    d.betreff = "Name";
+    d.text = "Text";
+    d.sender = "buchhaltung@demo.example";
+    d.senderName = f.name;
+    Value att = Value::array({Value("C:\\QX5\\TEMP\\DOS.TXT"), Value("C:\\QX5\\TEMP\\UTF.TXT"), Value("C:\\QX5\\TEMP\\KLAR.TXT")});
+    ASSERT_EQ(SMTPSend(o_, d, att), 0) << fehler();
+    const std::string c = server_->check(++n);
+    EXPECT_NE(c.find(std::string("\nAbsender-Name: ") + f.anzeige + "\n"), std::string::npos) << f.anzeige << "\n" << c;
+    EXPECT_NE(c.find("\nAbsender-Adresse: buchhaltung@demo.example\n"), std::string::npos) << c;
+    EXPECT_NE(c.find("@demo.example>\n"), std::string::npos) << c;
+    EXPECT_NE(c.find("  text/plain quoted-printable ibm850 DOS.TXT\n    | Gr\xc3\xbc\xc3\x9f" "e aus dem Programm\n"),
+              std::string::npos)
+        << c;
+    EXPECT_NE(c.find("  text/plain quoted-printable utf-8 UTF.TXT\n    | Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac\n"), std::string::npos)
+        << c;
+    EXPECT_NE(c.find("  text/plain quoted-printable us-ascii KLAR.TXT\n"), std::string::npos) << c;
+  }
+  // Each mail its own Message-ID.
+  auto id = [&](int k) {
+    const std::string c = server_->check(k);
+    const auto p = c.find("\nMessage-ID: ");
+    return c.substr(p, c.find('\n', p + 1) - p);
+  };
+  EXPECT_NE(id(1), id(2));
 }
 
 // With the server log on, the login stays out of it: a server that offers

@@ -90,6 +90,15 @@ std::string typNachName(const std::string& name) {
   return "application/octet-stream";
 }
 
+// The charset a text's bytes are in, as far as they tell.
+const char* zeichensatz(const std::string& bytes) {
+  bool ascii = true;
+  for (unsigned char ch : bytes) ascii = ascii && ch < 0x80;
+  if (ascii) return "us-ascii";
+  if (g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) return "utf-8";
+  return "ibm850";
+}
+
 }  // namespace
 
 Inhalt Inhalt::quotedPrintable(std::string text, std::string contentType) {
@@ -102,8 +111,11 @@ Inhalt Inhalt::quotedPrintable(std::string text, std::string contentType) {
 Inhalt Inhalt::nachName(std::string bytes, const std::string& fileName) {
   Inhalt c;
   c.contentType = typNachName(fileName);
-  c.bytes = std::move(bytes);
   c.base64 = c.contentType != "text/plain";
+  // Plain texts say their charset (markup declares its own).
+  if (c.contentType == "text/plain" || c.contentType == "text/csv")
+    c.contentType += std::string("; charset=") + zeichensatz(bytes);
+  c.bytes = std::move(bytes);
   return c;
 }
 
@@ -150,16 +162,27 @@ std::string Nachricht::text() const {
   gmimeInit();
   GPtr<GMimeMessage> m(g_mime_message_new(TRUE));
   GMimeObject* o = GMIME_OBJECT(m.get());
-  // A display name goes through the library, which encodes what is not
-  // ASCII; the address stays bare.
-  const auto lt = from_.rfind('<');
-  std::string name = lt == std::string::npos ? std::string() : from_.substr(0, lt);
-  while (!name.empty() && (name.back() == ' ' || name.back() == '"')) name.pop_back();
-  while (!name.empty() && (name.front() == ' ' || name.front() == '"')) name.erase(0, 1);
+  // A display name goes through the library, which quotes, escapes and
+  // encodes it as the header needs; the address stays bare.  A name given
+  // in the address text loses its blanks and one pair of quotes around it.
+  std::string name = fromName_;
+  if (!mitName_) {
+    const auto lt = from_.rfind('<');
+    name = lt == std::string::npos ? std::string() : from_.substr(0, lt);
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+  if (!mitName_ && name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+  const std::string absender = bareAddress(from_);
   if (name.empty())
     g_mime_object_set_header(o, "From", from_.c_str(), nullptr);
   else
-    g_mime_message_add_mailbox(m.get(), GMIME_ADDRESS_TYPE_FROM, name.c_str(), bareAddress(from_).c_str());
+    g_mime_message_add_mailbox(m.get(), GMIME_ADDRESS_TYPE_FROM, name.c_str(), absender.c_str());
+  // The Message-ID under the sender's domain, as mail programs make it.
+  const auto at = absender.rfind('@');
+  char* id = g_mime_utils_generate_message_id(at == std::string::npos ? "localhost" : absender.substr(at + 1).c_str());
+  if (id) g_mime_message_set_message_id(m.get(), id);
+  g_free(id);
   for (const std::string& a : to_) g_mime_message_add_mailbox(m.get(), GMIME_ADDRESS_TYPE_TO, nullptr, bareAddress(a).c_str());
   for (const std::string& a : cc_) g_mime_message_add_mailbox(m.get(), GMIME_ADDRESS_TYPE_CC, nullptr, bareAddress(a).c_str());
   // The subject is sent as given (already an encoded word).

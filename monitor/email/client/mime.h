@@ -16,7 +16,9 @@ class Inhalt {
   // A text part encoded quoted-printable ("text/plain", "text/html", ...).
   static Inhalt quotedPrintable(std::string text, std::string contentType);
   // A part whose type and encoding follow the file name (Base64 for all
-  // but plain texts).
+  // but plain texts).  A plain text (or CSV) says its charset: US-ASCII or
+  // UTF-8 when its bytes are such, else the system's code page 850 (the
+  // bytes go as they are: a file arrives unchanged).
   static Inhalt nachName(std::string bytes, const std::string& fileName);
   // A picture read from a file (nothing when it cannot be read).
   static std::unique_ptr<Inhalt> ausDatei(const std::string& nativePath);
@@ -43,6 +45,13 @@ class Nachricht {
   explicit Nachricht(Inhalt body) : body_(std::move(body)) {}
   // The sender: an address, or "\"Name\" <address>" with the name in UTF-8.
   void setFrom(std::string address) { from_ = std::move(address); }
+  // The sender with a display name (UTF-8) of any characters: the library
+  // quotes and escapes it as the header needs.
+  void setFrom(std::string name, std::string address) {
+    fromName_ = std::move(name);
+    from_ = std::move(address);
+    mitName_ = true;
+  }
   // The subject as it goes into the header (ASCII: encoded words).
   void setSubject(std::string subject) { subject_ = std::move(subject); }
   void addRecipient(std::string address) { to_.push_back(std::move(address)); }
@@ -52,7 +61,8 @@ class Nachricht {
   void attachAlternative(Inhalt c) { alternative_ = std::make_unique<Inhalt>(std::move(c)); }
   void attachMixed(Inhalt c) { mixed_.push_back(std::move(c)); }
 
-  // The message as sent (CR LF line ends).
+  // The message as sent (CR LF line ends), with a Message-ID of its own
+  // under the sender's domain.
   std::string text() const;
   // The envelope: the sender's bare address and every recipient.
   std::string envelopeFrom() const;
@@ -62,7 +72,8 @@ class Nachricht {
   Inhalt body_;
   std::unique_ptr<Inhalt> alternative_;
   std::vector<Inhalt> mixed_;
-  std::string from_, subject_;
+  std::string from_, fromName_, subject_;
+  bool mitName_ = false;
   std::vector<std::string> to_, cc_, bcc_;
   std::vector<std::pair<std::string, std::string>> headers_;
 };

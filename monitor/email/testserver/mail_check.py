@@ -7,6 +7,9 @@ Date parses, then the part tree (content type, transfer encoding, charset,
 file name, Content-ID) and the text of text parts, decoded by the charset
 the part declares (US-ASCII when it declares none, as RFC 2045 says; a
 byte it cannot hold shows as U+FFFD), on lines beginning with "  | ".
+At the end the view of a current mail reader (policy=default): the
+sender's display name and address, the Message-ID, and the number of
+defects the parser found in all parts.
 """
 import email
 import email.header
@@ -39,3 +42,20 @@ def walk(part, depth):
 
 
 walk(m, 0)
+
+
+neu = email.message_from_bytes(raw, policy=email.policy.default)
+fehler = 0
+try:
+    absender = neu["From"].addresses
+    print("Absender-Name:", absender[0].display_name if absender else "")
+    print("Absender-Adresse:", absender[0].addr_spec if absender else "")
+except Exception as e:  # a header the reader cannot take is a defect too
+    print("Absender-Fehler:", type(e).__name__)
+    fehler += 1
+print("Message-ID:", neu.get("Message-ID", ""))
+for p in neu.walk():
+    fehler += len(p.defects)
+    for h in p.keys():
+        fehler += len(getattr(p[h], "defects", ()))
+print("Fehler:", fehler)
