@@ -77,6 +77,15 @@ class Senden : public MonitorInstallation {
   bool out(const std::string& f) { return has("k/QX5/EMAIL/OUT/" + f); }
   std::string fehler() { return log("QxMonitor_Fehler16.LOG"); }
   int lauf() { return sendeEmails(o_, "*.INI", "", false); }
+  // A mail of one line to one recipient.
+  static SendDaten einfach(const std::string& betreff, const std::string& sender = "buchhaltung@demo.example") {
+    SendDaten d;
+    d.empfaenger = Value("kunde@example.org");
+    d.betreff = betreff;
+    d.text = betreff;
+    d.sender = sender;
+    return d;
+  }
 
   std::unique_ptr<SmtpServer> server_;
   Value mon_, o_;
@@ -247,11 +256,7 @@ TEST_F(Senden, DisplayNamesMessageIdsAndTextAttachmentsAsAMailReaderSeesThem) {
   };
   int n = 0;
   for (const Fall& f : faelle) {
-    SendDaten d;
-    d.empfaenger = Value("kunde@example.org");
-    d.betreff = "Name";
-    d.text = "Text";
-    d.sender = "buchhaltung@demo.example";
+    SendDaten d = einfach("Name");
     d.senderName = f.name;
     Value att = Value::array({Value("C:\\QX5\\TEMP\\DOS.TXT"), Value("C:\\QX5\\TEMP\\UTF.TXT"), Value("C:\\QX5\\TEMP\\KLAR.TXT")});
     ASSERT_EQ(SMTPSend(o_, d, att), 0) << fehler();
@@ -290,11 +295,7 @@ TEST_F(Senden, TheServerLogHoldsNoFormOfThePassword) {
               "SMTPPORT = " + std::to_string(login.port()) + "\r\nSMTPUSER = \"buha\"\r\nSMTPPASSWORD = \"Geheim-4711\"\r\n"
               "DEFAULT-SENDER = \"buchhaltung@demo.example\"\r\nTLS-CA-DATEI = \"C:\\QX5\\TEMP\\TLS\\cert.pem\"\r\n"));
   o_ = neuesEmail("DEMO", "", 1);
-  SendDaten d;
-  d.empfaenger = Value("kunde@example.org");
-  d.betreff = "Anmeldung";
-  d.text = "Text";
-  d.sender = "buchhaltung@demo.example";
+  SendDaten d = einfach("Anmeldung");
   Value att = Value::newArray();
   ASSERT_EQ(SMTPSend(o_, d, att), 0) << fehler();
   EXPECT_EQ(login.anmeldungen(), "tls\n");
@@ -410,11 +411,7 @@ TEST_F(Senden, TheLoginUsesTheRequestsPasswordBeforeTheAccounts) {
   ASSERT_GT(mitLogin.port(), 0);
   setPublic("cp_para", Value("PASSKONVERT=ON"));
   konten(mitLogin.port(), "SMTPUSER = \"anna\"\r\nSMTPPASSWORD = \"falsch\"\r\n");
-  SendDaten d;
-  d.empfaenger = Value("kunde@example.org");
-  d.betreff = "x";
-  d.text = "x";
-  d.sender = "a@demo.example";
+  SendDaten d = einfach("x", "a@demo.example");
   Value att = Value::newArray();
   EXPECT_EQ(SMTPSend(o_, d, att), 1);
   EXPECT_EQ(mitLogin.count(), 0);
