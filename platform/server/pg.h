@@ -182,6 +182,41 @@ class PgConnection {
   // (for Unit: the statements sent ahead are dropped, their transaction
   // is rolled back)
   void dropAhead();
+  // Rows a table queues inside the thread's unit instead of sending them
+  // one statement each (see ServerTable::appendFilled): they go as one
+  // multi-row statement per block, with the table's record count moved
+  // once, when the block is full (the rows alone, the count still to
+  // move), before any statement of this connection that names the table
+  // or a catalogue (so whatever reads the table, its count, or appends to
+  // it here sees them), before a nested unit begins or ends, and before
+  // the unit's commit.  A failure spoils the unit as a refused statement
+  // does; a rollback drops what is queued.  The statement's parameters:
+  // one array per column (insert: $1..$n, as the table built it), then
+  // the new count and the table's catalogue name where the count's
+  // statement has the markers $COUNT and $NAME.
+  struct QueuedRows {
+    std::string table;   // the table's name as statements name it
+    std::string insert;  // INSERT ... SELECT ... FROM unnest($1, ..., $n)
+    std::string count;   // UPDATE of the catalogue row: $COUNT the count, $NAME the name
+    std::string name;    // the table's name in its catalogue
+    std::string what;    // for the error message
+    std::vector<std::string> arrays;  // each column's array literal, not closed yet
+    std::size_t rows = 0, bytes = 0;
+    std::optional<std::uint32_t> newCount;  // the count still to be written
+    // Adds a row: one value per column (nullopt: NULL; binary ones as hex).
+    void add(const std::vector<PgParam>& values);
+  };
+  // The queue of a table (made with the statements of make() when there
+  // is none); only inside a unit.
+  QueuedRows& queuedRows(const std::string& table, const std::function<QueuedRows()>& make);
+  // Sends a table's queued rows (with its count when withCount) now.
+  void flushRows(const std::string& table, bool withCount = true);
+  // Sends every table's queued rows and counts.
+  void flushRows();
+  bool rowsQueued() const { return !queues_.empty(); }
+  void dropQueuedRows() { queues_.clear(); }
+  // Rows at most in one block, and bytes at most.
+  static constexpr std::size_t kQueuedRows = 2000, kQueuedBytes = 4u << 20;
   // Record locks (and a shared table lock) this session took for a caller
   // before it asks for them (see ServerTable::willLock): those not handed
   // over by the end of the thread's outermost unit are given up then,
@@ -270,6 +305,10 @@ class PgConnection {
   };
   std::vector<Ahead> ahead_;  // each statement sent ahead, in order
   std::vector<HintedRead> hinted_;  // reads queued by hints, in order
+  std::vector<QueuedRows> queues_;  // rows queued by tables, in the order they began
+  // Sends first the queued rows of every table the statement names (its
+  // name or a catalogue's in the text).
+  void flushRowsFor(const std::string& sql);
   std::vector<LockRelease> unreleased_, atUnitEnd_;
   // The statements that bring the connection into the thread's unit
   // (BEGIN, SAVEPOINTs), counted as sent; none when it is in it or there

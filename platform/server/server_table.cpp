@@ -1579,26 +1579,29 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
   if (deleted) buf_[0] = table::kDeletedFlag;
   // Inside a unit that has appended to the table the catalogue row and
   // the table's shared lock are the unit's until its end: the record's
-  // number is the count's next, and nothing can refuse the append; it is
-  // sent without waiting for its answer (see PgConnection::sendAhead),
-  // so a run of appends costs one round trip.
+  // number is the count's next, and nothing can refuse the append.  It is
+  // queued on the connection with its number and goes with the others in
+  // blocks (see PgConnection::QueuedRows): a run of appends costs a round
+  // trip a block, and the count moves once.
   PgConnection::TableNote* n = c_.note(qname_);
   if (n && n->appended && n->count && (tableLock_ || sharedLock_ || n->sharedHeld)) {
-    const bool checkTable = !tableLock_ && !sharedLock_;
-    PgStatement st;
+    std::vector<PgParam> row;
     try {
-      st.params = valueParams();
+      row = valueParams();
     } catch (...) {
       buf_ = std::move(oldBuf);
       memos_ = std::move(oldMemos);
       dirty_ = false;
       throw;
     }
-    st.params.insert(st.params.begin(), PgParam{name_});
-    if (checkTable) st.params.push_back({lockKey_});
-    st.sql = appendSql(false, checkTable, true);
-    c_.sendAhead(st, what("APPEND"));
-    recno_ = *n->count + 1;
+    const std::uint32_t next = *n->count + 1;
+    key_ = ctl_ ? *row[keyParam(ctl_)].value : std::string();
+    row.insert(row.begin(), PgParam{std::to_string(next)});
+    PgConnection::QueuedRows& q = c_.queuedRows(qname_, [this] { return rowQueue(); });
+    q.add(row);
+    q.newCount = next;
+    const bool full = q.rows >= PgConnection::kQueuedRows || q.bytes >= PgConnection::kQueuedBytes;
+    recno_ = next;
     n->count = recno_;
     changing();
     eofRecno_ = false;
@@ -1606,13 +1609,45 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
     found_ = false;
     dirty_ = false;
     appended_ = false;
-    key_ = ctl_ ? *st.params[1 + keyParam(ctl_)].value : std::string();
     taken();
+    if (full) c_.flushRows(qname_, false);
     return recno_;
   }
   runAppend(false, std::move(oldBuf), std::move(oldMemos));
   appended_ = false;
   return recno_;
+}
+
+// The statements of the rows this table queues inside a unit: every
+// column an array (the record number first, then the values as
+// valueParams gives them), the keys as hex texts; the count set with the
+// change stamp.
+PgConnection::QueuedRows ServerTable::rowQueue() const {
+  PgConnection::QueuedRows q;
+  q.table = qname_;
+  q.name = name_;
+  q.what = what("APPEND");
+  std::string cols = "qx_recno, qx_deleted", vals = "v.c0, v.c1::boolean", arrays = "$1::integer[], $2::text[]",
+              names = "c0, c1";
+  int n = 2;
+  for (const auto& f : fields_) {
+    const std::string c = "c" + std::to_string(n);
+    cols += ", " + c_.identifier(f.name);
+    vals += ", v." + c + castOf(f);
+    arrays += ", $" + std::to_string(++n) + "::text[]";
+    names += ", " + c;
+  }
+  for (std::size_t i = 0; i < orders_.size(); ++i) {
+    const std::string c = "c" + std::to_string(n);
+    cols += ", qx_key" + std::to_string(i + 1);
+    vals += ", decode(v." + c + ", 'hex')";
+    arrays += ", $" + std::to_string(++n) + "::text[]";
+    names += ", " + c;
+  }
+  q.insert = "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM unnest(" + arrays + ") AS v(" + names + ")";
+  q.count = "UPDATE " + cat_ + " SET reccount = $COUNT::integer" + (stamp_ ? ", changed = clock_timestamp()" : "") +
+            " WHERE tab = $NAME";
+  return q;
 }
 
 PgStatement ServerTable::writeStatement() const {

@@ -370,6 +370,7 @@ class ServerTable : public RecordCursor {
   mutable std::string appendSql_[2][2][2][2], writeSql_, writeWith_;  // writeWith_: its "WITH s AS (...)" or ""
   const std::string& appendSql(bool record, bool checkTable, bool ahead = false) const;
   PgResult runAppend(bool record, std::string oldBuf, std::vector<std::string> oldMemos);
+  PgConnection::QueuedRows rowQueue() const;
 
   std::string buf_;
   std::vector<std::string> memos_;

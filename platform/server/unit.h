@@ -37,7 +37,7 @@ class Unit {
   static bool active();
 
  private:
-  int level_;
+  int level_ = 0;
   bool done_ = false;
 };
 
