@@ -35,9 +35,6 @@
 #include "platform/table/bulk.h"
 #include "platform/table/workarea.h"
 
-#define SNAPSHOT_BEGIN
-#define SNAPSHOT_END
-
 namespace {
 
 using qx::benchutil::spreadKey;
@@ -189,10 +186,10 @@ void seekSnapshot(benchmark::State& st, bool server) {
   std::size_t found = 0, seeks = 0;
   const std::uint64_t t0 = trips(f, server);
   for (auto _ : st) {
-    SNAPSHOT_BEGIN
+    std::optional<qx::server::Snapshot> snapshot;
+    if (server) snapshot.emplace();
     for (int i = 0; i < kSeeks; ++i) found += w->seek(f.keys()[static_cast<std::size_t>((i * 7919) % kKeys)]);
     seeks += kSeeks;
-    SNAPSHOT_END
   }
   if (found != seeks) st.SkipWithError("a key was not found");
   st.counters["seeks/s"] = benchmark::Counter(static_cast<double>(seeks), benchmark::Counter::kIsRate);

@@ -62,6 +62,7 @@ struct UnitState {
   std::vector<PgConnection*> joined;
   int spoiled = 0;
   std::string reason;
+  bool snapshot = false;  // the outermost unit is a read snapshot
 };
 thread_local UnitState tUnit;
 
@@ -154,7 +155,7 @@ std::vector<std::string> PgConnection::unitStatements() {
   std::vector<std::string> sql;
   int from = unitLevel_ + 1;
   if (unitLevel_ == 0) {
-    sql.emplace_back("BEGIN");
+    sql.emplace_back(tUnit.snapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN");
     from = 2;
   }
   for (int l = from; l <= tUnit.depth; ++l) sql.push_back("SAVEPOINT " + savepoint(l));
@@ -680,14 +681,22 @@ std::string numbered(std::string t, const std::string& marker, std::size_t n) {
 void PgConnection::flushRows(const std::string& table, bool withCount) {
   auto it = std::find_if(queues_.begin(), queues_.end(), [&](const QueuedRows& q) { return q.table == table; });
   if (it == queues_.end() || (!withCount && it->rows == 0)) return;
-  // (taken out first: the statement below names the table itself)
+  // (taken out first: the statement below names the table itself; a
+  // block sent alone leaves the count to move, queued again after it)
   QueuedRows q = std::move(*it);
-  if (withCount) {
-    queues_.erase(it);
-  } else {
-    *it = QueuedRows{q.table, q.insert, q.count, q.name, q.what, {}, 0, 0, q.newCount};
+  queues_.erase(it);
+  std::optional<QueuedRows> rest;
+  if (!withCount) {
+    rest = QueuedRows{q.table, q.insert, q.count, q.name, q.what, {}, 0, 0, q.newCount};
     q.newCount.reset();
   }
+  struct Requeue {
+    std::vector<QueuedRows>& queues;
+    std::optional<QueuedRows>& rest;
+    ~Requeue() {
+      if (rest) queues.push_back(std::move(*rest));
+    }
+  } requeue{queues_, rest};
   std::vector<PgParam> params;
   for (const std::string& a : q.arrays) params.push_back({a + "}"});
   std::string rows = "0", counted = "1";
@@ -853,6 +862,20 @@ Unit::~Unit() {
 }
 
 bool Unit::active() { return tUnit.depth > 0; }
+
+Snapshot::Snapshot() {
+  if (tUnit.depth > 0) return;
+  tUnit.snapshot = true;
+  unit_ = new Unit;
+}
+
+Snapshot::~Snapshot() {
+  if (!unit_) return;
+  delete unit_;  // (rolled back: a read-only transaction ends so)
+  tUnit.snapshot = false;
+}
+
+bool Snapshot::active() { return tUnit.depth > 0 && tUnit.snapshot; }
 
 bool Unit::commit(std::string& reason) {
   if (done_) return true;

@@ -175,6 +175,7 @@ class PgConnection {
   };
   void queueRead(HintedRead read);
   bool hinted(const void* owner, const std::string& key) const;
+  bool hintsQueued() const { return !hinted_.empty(); }
   // Sends the queued reads now (one round trip; none queued: nothing).
   void sendHinted();
   // Forgets the reads an owner queued (it goes away).

@@ -283,6 +283,7 @@ void ServerTable::scan(const ScanFn& f) {
 }
 
 int ServerTable::addOrder(const OrderDef& od) {
+  refuseInSnapshot("INDEX");
   load();
   flush();
   changing();
@@ -732,7 +733,19 @@ std::string ServerTable::seekWhere() const {
 void ServerTable::keepSeek(const std::string& k, const std::vector<Row>& rows) {
   const std::string key = cacheKey(seekWhere(), {{k, true}});
   if (ReadCache* rc = readCache(); rc && rc->reads.count(key))
-    rc->seeks.push_back({ctl_, lang::threadSettings().deleted, k, rows.size() < static_cast<std::size_t>(kSeekWindow), key});
+    rc->seeks[seekPrefix() + k] = {rows.size() < static_cast<std::size_t>(kSeekWindow), key};
+}
+
+std::string ServerTable::seekPrefix() const {
+  std::string p = std::to_string(ctl_);
+  p += lang::threadSettings().deleted ? "d:" : "a:";
+  return p;
+}
+
+void ServerTable::refuseInSnapshot(const char* op) const {
+  if (Snapshot::active())
+    fail(ErrorKind::Write, std::string(op) + " " + name_ + ": nothing is written or locked inside a read snapshot",
+         name_);
 }
 
 // A hint: each key's seek read queued on the connection as seek would make
@@ -768,12 +781,49 @@ void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
   }
 }
 
+// Inside a read snapshot nothing kept can grow stale: more is kept, and
+// the records of the larger reads (the blocks of a walk) too, so going to
+// one of them again costs no trip.
+// (the unit's first statement may be this read: the kept reads are
+// there once it has been sent)
+void ServerTable::willRead(const std::vector<std::uint32_t>& records) {
+  if (!Unit::active() || withBlocks_) return;
+  std::vector<std::uint32_t> todo;
+  const ReadCache* kept = readCache();
+  for (std::uint32_t n : records)
+    if (n >= 1 && n <= 0x7fffffffu && !(kept && kept->records.count((std::uint64_t(ctl_) << 32) | n))) todo.push_back(n);
+  std::sort(todo.begin(), todo.end());
+  todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+  const std::size_t most = Snapshot::active() ? kSnapshotRows : kCachedRows;
+  for (std::size_t from = 0; from < todo.size(); from += kManyRows) {
+    const std::size_t to = std::min(todo.size(), from + kManyRows);
+    // (beyond what is kept at most, the rest is read one by one, as without the hint)
+    if (kept && kept->rows + (to - from) > most) return;
+    std::string list = "{";
+    for (std::size_t i = from; i < to; ++i) list += (i > from ? "," : "") + std::to_string(todo[i]);
+    list += "}";
+    ++reads_;
+    const PgStatement st = unitRead("qx_recno = ANY($1::integer[])", {{list}});
+    PgResult r = c_.run(st.sql, st.params, what("READ"), true);
+    std::vector<Row> rows = rowsOf(r, 0);
+    ReadCache* rc = readCache();
+    if (!rc) return;
+    rc->rows += rows.size();
+    for (Row& row : rows) rc->records[(std::uint64_t(ctl_) << 32) | row.recno] = std::move(row);
+    kept = rc;
+  }
+}
+
 void ServerTable::keep(const std::string& key, const std::vector<Row>& rows) {
   ReadCache* rc = readCache();
-  if (!rc || rows.size() > static_cast<std::size_t>(kWindow) || rc->rows + rows.size() > kCachedRows) return;
+  if (!rc) return;
+  const bool snapshot = Snapshot::active();
+  const std::size_t most = snapshot ? kSnapshotRows : kCachedRows;
+  if (rc->rows + rows.size() > most) return;
+  if (rows.size() > static_cast<std::size_t>(kWindow) && !snapshot) return;
   rc->rows += rows.size();
   for (const Row& row : rows) rc->records[(std::uint64_t(ctl_) << 32) | row.recno] = row;
-  rc->reads.emplace(key, rows);
+  if (rows.size() <= static_cast<std::size_t>(kWindow)) rc->reads.emplace(key, rows);
 }
 
 // The rows of a result whose columns from `from` on are selectList()'s.
@@ -1170,12 +1220,11 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
       return true;
     }
   }
-  const std::string where = seekWhere();
   // (a read hinted and not sent yet goes now, with the others queued)
-  if (c_.hinted(this, cacheKey(where, {{k, true}}))) c_.sendHinted();
+  if (c_.hintsQueued() && c_.hinted(this, cacheKey(seekWhere(), {{k, true}}))) c_.sendHinted();
   std::vector<Row> rows;
   if (!keptSeek(k, rows)) {
-    rows = fetch(where, {{k, true}});
+    rows = fetch(seekWhere(), {{k, true}});
     // (kept, the read answers the unit's later seeks of keys it covers)
     keepSeek(k, rows);
   }
@@ -1198,20 +1247,23 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
 // the first with a key not below the one sought.
 bool ServerTable::keptSeek(const std::string& k, std::vector<Row>& rows) {
   ReadCache* rc = readCache();
-  if (!rc) return false;
-  const bool deleted = lang::threadSettings().deleted;
-  for (const ReadCache::Seek& s : rc->seeks) {
-    if (s.order != ctl_ || s.deleted != deleted || k < s.from) continue;
-    auto it = rc->reads.find(s.read);
-    if (it == rc->reads.end()) continue;
-    const std::vector<Row>& kept = it->second;
-    std::size_t i = 0;
-    while (i < kept.size() && kept[i].key < k) ++i;
-    if (i == kept.size() && !s.toEnd) continue;
-    rows.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
-    return true;
-  }
-  return false;
+  if (!rc || rc->seeks.empty()) return false;
+  // (the kept seek of the greatest key not above k in this order: the
+  // one whose span holds k, if any does; a wider span of a seek further
+  // below is not looked for)
+  const std::string prefix = seekPrefix();
+  auto s = rc->seeks.upper_bound(prefix + k);
+  if (s == rc->seeks.begin()) return false;
+  --s;
+  if (s->first.compare(0, prefix.size(), prefix) != 0) return false;
+  auto it = rc->reads.find(s->second.read);
+  if (it == rc->reads.end()) return false;
+  const std::vector<Row>& kept = it->second;
+  std::size_t i = 0;
+  while (i < kept.size() && kept[i].key < k) ++i;
+  if (i == kept.size() && !s->second.toEnd) return false;
+  rows.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
+  return true;
 }
 
 std::string ServerTable::seekBytes(const Order& o, const lang::Value& key) const {
@@ -1251,6 +1303,7 @@ std::uint64_t ServerTable::keyCount() {
 }
 
 void ServerTable::setDeleted(bool deleted) {
+  refuseInSnapshot("DELETE");
   load();
   requireRecord(deleted ? "DELETE" : "RECALL");
   buf_[0] = deleted ? table::kDeletedFlag : table::kLiveFlag;
@@ -1288,6 +1341,7 @@ void ServerTable::requireRecord(const char* op) const {
 }
 
 void ServerTable::put(int pos, const lang::Value& v) {
+  refuseInSnapshot("REPLACE");
   load();
   requireRecord("REPLACE");
   if (pos < 1 || pos > fieldCount())
@@ -1501,6 +1555,7 @@ PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std
 }
 
 void ServerTable::append(bool releaseLocks) {
+  refuseInSnapshot("APPEND");
   flush();
   PendingBack back{pending_};
   // The new record comes locked, the area's other record locks go (unless
@@ -1557,6 +1612,7 @@ void ServerTable::append(bool releaseLocks) {
 }
 
 std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) {
+  refuseInSnapshot("APPEND");
   flush();
   PendingBack back{pending_};
   ahead_.clear();
@@ -1738,6 +1794,7 @@ void ServerTable::flush() {
 }
 
 void ServerTable::deleteRecord() {
+  refuseInSnapshot("DELETE");
   requireRecord("DELETE");
   buf_[0] = table::kDeletedFlag;
   dirty_ = true;
@@ -1745,6 +1802,7 @@ void ServerTable::deleteRecord() {
 }
 
 void ServerTable::recall() {
+  refuseInSnapshot("RECALL");
   requireRecord("RECALL");
   buf_[0] = table::kLiveFlag;
   dirty_ = true;
@@ -1791,7 +1849,7 @@ void ServerTable::release(const std::string& key2, bool shared) {
 // ones they are newer than (their key and mark unchanged, else the kept
 // read goes), so the seeks that follow stand on them as they are now.
 void ServerTable::willLock(int order, const std::vector<lang::Value>& keys) {
-  if (!Unit::active() || tableLock_ || order < 1 || order > orderCount() || !c_.note(qname_)) return;
+  if (!Unit::active() || Snapshot::active() || tableLock_ || order < 1 || order > orderCount() || !c_.note(qname_)) return;
   if (prelockTransaction_ != c_.transactionNumber()) prelocked_.clear();
   std::vector<std::uint32_t> recs;
   {
@@ -1914,6 +1972,7 @@ bool ServerTable::takePrelocked(std::uint32_t n) {
 }
 
 bool ServerTable::rlock(std::uint32_t n) {
+  refuseInSnapshot("LOCK");
   if (std::find(locks_.begin(), locks_.end(), n) != locks_.end() || tableLock_) return true;
   flush();
   if (n < 1 || n > 0x7fffffffu) return false;
@@ -1967,6 +2026,7 @@ void ServerTable::refresh() {
 }
 
 void ServerTable::pack() {
+  refuseInSnapshot("PACK");
   flush();
   ahead_.clear();
   changing();
@@ -1991,6 +2051,7 @@ void ServerTable::pack() {
 }
 
 void ServerTable::zap() {
+  refuseInSnapshot("ZAP");
   flush();
   ahead_.clear();
   changing();
@@ -2137,6 +2198,7 @@ void ServerTable::locksGone() {
 }
 
 bool ServerTable::flock() {
+  refuseInSnapshot("LOCK");
   if (tableLock_) return true;
   flush();
   // The table lock replaces the record locks of this session.
@@ -2153,6 +2215,7 @@ bool ServerTable::flock() {
 // once the unit has committed, so it is held until then (its release is
 // the commit's or the rollback's).
 void ServerTable::creationLock() {
+  refuseInSnapshot("LOCK");
   const bool inUnit = Unit::active();
   // (inside a unit the count as it stands once the lock is had comes in
   // the same round trip: the look for the end that follows needs it)

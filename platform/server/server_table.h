@@ -22,6 +22,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +104,13 @@ class ServerTable : public RecordCursor {
   // them, see the source); two or more are locked together in one round
   // trip, and rlock hands them over without one.
   void willLock(int n, const std::vector<lang::Value>& keys);
+  // A hint inside the thread's unit or read snapshot: the caller is about
+  // to go to these records.  Those not kept yet are read in one statement
+  // (up to kManyRows a statement) and kept as the unit's reads are, so
+  // that goTo stands on them without a trip (and rlock still reads the
+  // record it locks anew).  Outside a unit or snapshot nothing is done.
+  void willRead(const std::vector<std::uint32_t>& records);
+  static constexpr std::size_t kManyRows = 4000;
   int setOrder(int n) override;
   int fieldCount() const override { return static_cast<int>(fields_.size()); }
   lang::Value get(int pos) override;
@@ -198,7 +206,7 @@ class ServerTable : public RecordCursor {
   // one direction doubles it at every read up to kMaxWindow, so a scan of
   // the whole table costs few round trips.  A seek reads kSeekWindow rows.
   static constexpr int kWindow = 64;
-  static constexpr int kMaxWindow = 2048;
+  static constexpr int kMaxWindow = 4096;
   static constexpr int kSeekWindow = 4;
 
  private:
@@ -245,13 +253,12 @@ class ServerTable : public RecordCursor {
     // The seeks among the reads: their order, DELETED setting, key, whether
     // they reached the end, and their read.
     struct Seek {
-      int order = 0;
-      bool deleted = false;
-      std::string from;
       bool toEnd = false;
       std::string read;
     };
-    std::vector<Seek> seeks;
+    // (by seekPrefix() and the key sought: the one below a key is found
+    // by the map's order)
+    std::map<std::string, Seek> seeks;
   };
   bool keptSeek(const std::string& k, std::vector<Row>& rows);
   // A seek's read (where and order) in the controlling order, and its rows
@@ -263,6 +270,11 @@ class ServerTable : public RecordCursor {
   PgStatement unitRead(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
   std::vector<Row> rowsRead(const PgResult& r, const std::string& key);
   static constexpr std::size_t kCachedRows = 4096;  // at most, per area and unit
+  static constexpr std::size_t kSnapshotRows = 65536;  // at most, per area and read snapshot
+  // The order and DELETED setting a kept seek is found by.
+  std::string seekPrefix() const;
+  // Refuses, inside a read snapshot, what writes or locks (op names it).
+  void refuseInSnapshot(const char* op) const;
   // The area's kept reads when they may be used and added to now, else
   // nullptr.
   ReadCache* readCache();
