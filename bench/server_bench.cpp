@@ -9,6 +9,11 @@
 // four, a transfer of 1M records under 30 s.  The appends inside a unit of
 // work (the server's transaction of a booking, 50 appends a unit on the
 // server; on the folder the same appends): 20,000 a second in one process.
+// A run on the server works in sets: a walk of 100,000 records along an
+// order, 100,000 seeks of 2,000 keys in a read snapshot (within 2x the
+// folder's each), 100,000 appends in one unit (150,000 a second), each
+// with its round trips counted (500 rows or more a trip).  Run with
+// QX_PG_DURABLE=1 for a server that flushes its commits, as by default.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -116,10 +121,21 @@ Fixture& fixture() {
   return f;
 }
 
+// The bench table opened for a benchmark under its alias on the server or
+// the folder; nullptr (the benchmark skipped) without a cluster.
+WorkArea* openFor(benchmark::State& st, bool server, const char* serverAlias, const char* folderAlias) {
+  Fixture& f = fixture();
+  if (!f.ready()) {
+    st.SkipWithError("no cluster");
+    return nullptr;
+  }
+  return f.open(server, server ? serverAlias : folderAlias);
+}
+
 void seek(benchmark::State& st, bool server) {
   Fixture& f = fixture();
-  if (!f.ready()) return st.SkipWithError("no cluster");
-  WorkArea* w = f.open(server, server ? "SSEEK" : "LSEEK");
+  WorkArea* w = openFor(st, server, "SSEEK", "LSEEK");
+  if (!w) return;
   qx::table::AreaScope scope(w->number());
   std::size_t i = 0, found = 0;
   for (auto _ : st) {
@@ -132,9 +148,8 @@ void BM_SeekNtx(benchmark::State& st) { seek(st, false); }
 void BM_SeekServer(benchmark::State& st) { seek(st, true); }
 
 void scan(benchmark::State& st, bool server) {
-  Fixture& f = fixture();
-  if (!f.ready()) return st.SkipWithError("no cluster");
-  WorkArea* w = f.open(server, server ? "SSCAN" : "LSCAN");
+  WorkArea* w = openFor(st, server, "SSCAN", "LSCAN");
+  if (!w) return;
   qx::table::AreaScope scope(w->number());
   w->setOrder(0);
   std::int64_t n = 0;
@@ -147,8 +162,7 @@ void scan(benchmark::State& st, bool server) {
 void BM_ScanNtx(benchmark::State& st) { scan(st, false); }
 void BM_ScanServer(benchmark::State& st) { scan(st, true); }
 
-// The round trips of the thread's connection to the bench folder since
-// `from` per `per` rows, as a counter.
+// The round trips of the thread's connection to the bench folder so far.
 std::uint64_t trips(Fixture& f, bool server) {
   return server ? f.session()->connectionFor(f.dir() + "BENCH.DBF")->roundTrips() : 0;
 }
@@ -157,9 +171,9 @@ std::uint64_t trips(Fixture& f, bool server) {
 // goes through a table.
 constexpr int kWalk = 100000;
 void walkOrder(benchmark::State& st, bool server) {
+  WorkArea* w = openFor(st, server, "SWALK", "LWALK");
+  if (!w) return;
   Fixture& f = fixture();
-  if (!f.ready()) return st.SkipWithError("no cluster");
-  WorkArea* w = f.open(server, server ? "SWALK" : "LWALK");
   qx::table::AreaScope scope(w->number());
   const std::uint64_t t0 = trips(f, server);
   std::int64_t n = 0;
@@ -178,9 +192,9 @@ void BM_WalkOrderServer(benchmark::State& st) { walkOrder(st, true); }
 // 100,000 seeks of 2,000 distinct keys, as a run looks up the same
 // accounts again and again: on the server inside a read snapshot.
 void seekSnapshot(benchmark::State& st, bool server) {
+  WorkArea* w = openFor(st, server, "SSNAP", "LSNAP");
+  if (!w) return;
   Fixture& f = fixture();
-  if (!f.ready()) return st.SkipWithError("no cluster");
-  WorkArea* w = f.open(server, server ? "SSNAP" : "LSNAP");
   qx::table::AreaScope scope(w->number());
   constexpr int kSeeks = 100000, kKeys = 2000;
   std::size_t found = 0, seeks = 0;

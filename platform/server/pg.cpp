@@ -70,6 +70,40 @@ std::string savepoint(int level) { return "qx_unit" + std::to_string(level); }
 
 }  // namespace
 
+bool loopbackHost(std::string_view host) {
+  if (host.empty()) {
+    const char* env = std::getenv("PGHOST");
+    if (!env || !*env) return true;  // (the local socket)
+    host = env;
+  }
+  std::size_t from = 0;
+  while (from <= host.size()) {
+    std::size_t end = host.find(',', from);
+    if (end == std::string_view::npos) end = host.size();
+    std::string_view h = host.substr(from, end - from);
+    while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
+    while (!h.empty() && h.back() == ' ') h.remove_suffix(1);
+    const bool local = h.empty() || h.front() == '/' || h.front() == '@' || h == "localhost" || h == "::1" ||
+                       h == "[::1]" || (h.compare(0, 4, "127.") == 0 &&
+                                        h.find_first_not_of("0123456789.") == std::string_view::npos);
+    if (!local) return false;
+    from = end + 1;
+  }
+  return true;
+}
+
+std::string sslModeFor(const ConnectSettings& s) {
+  std::string mode = s.sslMode;
+  if (mode.empty())
+    if (const char* env = std::getenv("PGSSLMODE")) mode = env;
+  if (mode.empty()) return loopbackHost(s.host) ? "prefer" : "require";
+  for (const char* known : {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"})
+    if (mode == known) return mode;
+  fail(ErrorKind::Open, "The TLS mode \"" + mode + "\" for the database server " + s.host +
+                            " is none of disable, allow, prefer, require, verify-ca, verify-full",
+       s.host);
+}
+
 long PgResult::affected() const {
   const char* t = r_ ? PQcmdTuples(r_) : "";
   return *t ? std::strtol(t, nullptr, 10) : 0;
@@ -95,14 +129,15 @@ PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std:
   else
     add("password", passwordText);
   add("connect_timeout", timeout);
-  static const std::string prefer = "prefer";
+  const std::string sslMode = sslModeFor(s);
   std::string appName = "qx";
   for (const std::string* part : {&s.clerk, &s.instance}) {
     std::string clean;
     for (char ch : *part) clean += (static_cast<unsigned char>(ch) < 0x20 || ch == ' ') ? '_' : ch;
     appName += " " + (clean.empty() ? std::string("-") : clean);
   }
-  add("sslmode", prefer);
+  add("sslmode", sslMode);
+  add("sslrootcert", s.sslRootCert);
   add("application_name", appName);
   keys.push_back(nullptr);
   values.push_back(nullptr);
@@ -222,7 +257,7 @@ PgResult PgConnection::exec(const std::string& sql, const std::string& what) {
 }
 
 PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what) {
-  flushRowsFor(sql);
+  flushRowsFor(sql, params);
   settle();
   joinUnit();
   std::vector<const char*> values(params.size());
@@ -394,8 +429,8 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   if (tUnit.depth && tUnit.spoiled)
     fail(ErrorKind::Write, "The unit of work was given up: " + tUnit.reason, "unit");
   if (!queues_.empty()) {
-    for (const HintedRead& h : hinted_) flushRowsFor(h.statement.sql);
-    for (const PgStatement& st : statements) flushRowsFor(st.sql);
+    for (const HintedRead& h : hinted_) flushRowsFor(h.statement.sql, h.statement.params);
+    for (const PgStatement& st : statements) flushRowsFor(st.sql, st.params);
   }
   // (the reads queued by hints go with this trip, before its statements)
   std::vector<HintedRead> hints = std::move(hinted_);
@@ -538,7 +573,7 @@ bool PgConnection::sendsAhead(const std::string& sql) const {
 }
 
 void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std::optional<LockRelease> release) {
-  flushRowsFor(st.sql);
+  flushRowsFor(st.sql, st.params);
   if (!sendsAhead(st.sql)) {
     PgResult r = run(st.sql, st.params, what);
     if (r.rows() != 1) {
@@ -652,12 +687,16 @@ PgConnection::QueuedRows& PgConnection::queuedRows(const std::string& table, con
   return queues_.back();
 }
 
-void PgConnection::flushRowsFor(const std::string& sql) {
+void PgConnection::flushRowsFor(const std::string& sql, const std::vector<PgParam>& params) {
   if (queues_.empty()) return;
   const bool catalogue = sql.find("qx_tables") != std::string::npos;
   std::vector<std::string> tables;
-  for (const QueuedRows& q : queues_)
-    if (catalogue || sql.find(q.table) != std::string::npos) tables.push_back(q.table);
+  for (const QueuedRows& q : queues_) {
+    const bool named = sql.find(q.table) != std::string::npos ||
+                       (catalogue && std::any_of(params.begin(), params.end(),
+                                                 [&](const PgParam& p) { return p.value && *p.value == q.name; }));
+    if (named) tables.push_back(q.table);
+  }
   for (const std::string& t : tables) flushRows(t);
 }
 

@@ -3,8 +3,9 @@
 // A connection is made from settings (server, port, database, user); the
 // password is never one of them: libpq reads it from the server's own
 // password file (the passFile setting, else PGPASSFILE or ~/.pgpass), so it
-// stands in no INI file and no log.  TLS is used when the server offers it
-// (sslmode "prefer").  Every call checks the server's result: a refused
+// stands in no INI file and no log.  TLS as the sslMode setting asks (see
+// sslModeFor): by default required for a server that is not on this
+// machine.  Every call checks the server's result: a refused
 // connection or a failed statement throws a TableError that names the
 // table (or the server) and carries the server's message.
 #pragma once
@@ -36,7 +37,25 @@ struct ConnectSettings {
   std::string clerk;
   std::string instance;
   int timeoutSeconds = 10;
+  // TLS to the server, in libpq's terms: "disable", "allow", "prefer",
+  // "require", "verify-ca" or "verify-full" (the last two check the
+  // server's certificate against the CA file, verify-full its name too);
+  // "": the environment's PGSSLMODE, else see sslModeFor.
+  std::string sslMode;
+  // The CA file a verify-ca or verify-full checks the server against;
+  // "": libpq's (PGSSLROOTCERT, else ~/.postgresql/root.crt).
+  std::string sslRootCert;
 };
+
+// The TLS mode a connection with these settings asks for: the setting,
+// else PGSSLMODE, else "require" for a server that is not on this machine
+// and "prefer" for one that is (a local socket, localhost, 127.0.0.0/8,
+// ::1; every host of a list).  A mode libpq does not know throws
+// TableError(Open) naming it.
+std::string sslModeFor(const ConnectSettings& s);
+// Is the host (a name, an address, a socket folder; "" libpq's default,
+// PGHOST or the local socket) this machine?
+bool loopbackHost(std::string_view host);
 
 // One result; owns the PGresult.
 class PgResult {
@@ -266,6 +285,16 @@ class PgConnection {
     bool sharedHeld = false;    // the transaction holds the table's shared lock (an own append's)
     std::uint64_t moved = 0;    // changes that may move records between reads (appends, key changes...)
     std::vector<std::uint32_t> touched;  // records locked or written in place, in turn
+    // The table's description as an open read it from the catalogue (its
+    // schema, whether the catalogue keeps the change stamp, the structure
+    // and the order list): a table opened again in the transaction is
+    // not asked for again.
+    struct Description {
+      std::string schema;
+      bool stamp = false;
+      std::string structure, orders;
+    };
+    std::optional<Description> description;
   };
   TableNote* note(const std::string& table) { return unitLevel_ > 0 ? &notes_[table] : nullptr; }
   // A number of the connection's transaction in the thread's unit: it
@@ -308,8 +337,9 @@ class PgConnection {
   std::vector<HintedRead> hinted_;  // reads queued by hints, in order
   std::vector<QueuedRows> queues_;  // rows queued by tables, in the order they began
   // Sends first the queued rows of every table the statement names (its
-  // name or a catalogue's in the text).
-  void flushRowsFor(const std::string& sql);
+  // name in the text, or a catalogue in the text and the table's name
+  // among the parameters).
+  void flushRowsFor(const std::string& sql, const std::vector<PgParam>& params);
   std::vector<LockRelease> unreleased_, atUnitEnd_;
   // The statements that bring the connection into the thread's unit
   // (BEGIN, SAVEPOINTs), counted as sent; none when it is in it or there

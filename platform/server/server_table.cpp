@@ -209,6 +209,22 @@ std::string ServerTable::Order::line() const {
   return def.name + "\t" + std::to_string(keySize) + "\t" + std::to_string(keyDec) + "\t" + def.key + "\n";
 }
 
+namespace {
+
+// A table made anew or dropped in the unit's transaction: what the
+// connection knew of it goes, and every kept read of it.
+void forgetTable(PgConnection& c, const std::string& table) {
+  if (PgConnection::TableNote* n = c.note(table)) {
+    n->description.reset();
+    n->count.reset();
+    n->appended = false;
+    ++n->writes;
+    ++n->moved;
+  }
+}
+
+}  // namespace
+
 // An order with its key compiled and its key type and size taken from the
 // current record (a blank one in a new table).
 ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
@@ -381,6 +397,7 @@ int ServerTable::addOrder(const OrderDef& od) {
     if (fresh) text += o.line();
     c_.exec("UPDATE " + cat_ + " SET orders = $2 WHERE tab = $1", {{name_}, {text}}, what);
     tx.commit();
+    if (PgConnection::TableNote* note = c_.note(qname_)) note->description.reset();
   }
   restore();
   if (fresh)
@@ -427,6 +444,7 @@ bool ServerTable::ordersAdded() {
     if (now[i].def.name != orders_[i].def.name || now[i].def.key != orders_[i].def.key) return false;
   orders_ = std::move(now);
   forgetStatements();
+  if (PgConnection::TableNote* note = c_.note(qname_)) note->description.reset();
   return true;
 }
 
@@ -518,6 +536,7 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
   c.exec("INSERT INTO " + t.cat_ + " (tab, structure, orders, reccount, changed) VALUES ($1, $2, $3, 0, clock_timestamp())",
          {{name}, {encodeStructure(norm)}, {orderText}}, "CREATE " + name);
   tx.commit();
+  forgetTable(c, t.qname_);
 }
 
 std::optional<ServerTable::Stamp> ServerTable::changeStamp(PgConnection& c, const std::string& name,
@@ -550,6 +569,7 @@ bool ServerTable::drop(PgConnection& c, const std::string& name, const std::stri
   PgResult r = c.exec("DELETE FROM " + cat + " WHERE tab = $1", {{name}}, "DROP " + name);
   c.exec("DROP TABLE IF EXISTS " + qualified(c, schema, name), "DROP " + name);
   tx.commit();
+  forgetTable(c, qualified(c, schema, name));
   return r.affected() == 1;
 }
 
@@ -561,6 +581,12 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   // a second.
   // (a schema named: the catalogue there, else the search path's)
   const std::string catalogue = qualified(c, schema, "qx_tables");
+  // (inside a unit or snapshot the description read by an open before)
+  const std::string table = qualified(c, schema, name);
+  if (const PgConnection::TableNote* n = c.note(table); n && n->description) {
+    const PgConnection::TableNote::Description d = *n->description;
+    return opened(c, name, schema, d);
+  }
   PgResult cat = c.run("SELECT to_regclass($1::text) IS NOT NULL, COALESCE($2::text, current_schema()), EXISTS (SELECT 1 FROM "
                        "pg_attribute WHERE attrelid = to_regclass($1::text) AND attname = 'changed' AND NOT "
                        "attisdropped)",
@@ -569,19 +595,30 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   if (cat.rows() == 1 && cat.get(0, 0) == "t")
     r = c.run("SELECT structure, orders FROM " + catalogue + " WHERE tab = $1", {{name}}, "OPEN " + name);
   if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
-  std::unique_ptr<ServerTable> t(new ServerTable(c, name, schema));
-  t->stamp_ = cat.get(0, 2) == "t";
-  if (!t->stamp_) {
+  PgConnection::TableNote::Description d;
+  d.stamp = cat.get(0, 2) == "t";
+  if (!d.stamp) {
     // A catalogue made before the change stamp gets it (a column without
     // a default: no rewrite).  A user who may not change the catalogue
     // works on without it.
     try {
       c.exec("ALTER TABLE " + catalogue + " ADD COLUMN IF NOT EXISTS changed timestamptz", "OPEN " + name);
-      t->stamp_ = true;
+      d.stamp = true;
     } catch (const table::TableError&) {
     }
   }
-  for (const std::string& line : splitLines(r.get(0, 0))) {
+  d.schema = cat.isNull(0, 1) ? std::string() : std::string(cat.get(0, 1));
+  d.structure = std::string(r.get(0, 0));
+  d.orders = std::string(r.get(0, 1));
+  if (PgConnection::TableNote* n = c.note(table)) n->description = d;
+  return opened(c, name, schema, d);
+}
+
+std::unique_ptr<ServerTable> ServerTable::opened(PgConnection& c, const std::string& name, const std::string& schema,
+                                                 const PgConnection::TableNote::Description& d) {
+  std::unique_ptr<ServerTable> t(new ServerTable(c, name, schema));
+  t->stamp_ = d.stamp;
+  for (const std::string& line : splitLines(d.structure)) {
     auto p = splitBy(line, ';', 4);
     if (p.size() != 4 || p[1].size() != 1)
       fail(ErrorKind::Corruption, "Table " + name + ": damaged structure in the server's catalogue", name);
@@ -595,11 +632,11 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
     t->memoIndex_.push_back(-1);
     if (t->fields_[i].type == 'M') t->memoIndex_[i] = static_cast<int>(t->memos_.size()), t->memos_.emplace_back();
   }
-  t->orders_ = t->ordersOf(std::string(r.get(0, 1)));
+  t->orders_ = t->ordersOf(d.orders);
   t->ctl_ = t->orders_.empty() ? 0 : 1;
   // The lock key: a number of the schema and table (FNV-1a), within the
   // positive range of the server's first key.
-  t->lockKey_ = std::to_string(lockKeyOf(cat.isNull(0, 1) ? std::string() : std::string(cat.get(0, 1)), name));
+  t->lockKey_ = std::to_string(lockKeyOf(d.schema, name));
   t->goTop();
   return t;
 }
@@ -1773,12 +1810,23 @@ std::string ServerTable::lockArray() const {
   return recs + "}";
 }
 
+// (the rows read ahead stay the record's next while the write left its
+// key in the controlling order as it was)
 void ServerTable::written(const std::vector<PgParam>& params) {
   dirty_ = false;
   appended_ = false;
-  ahead_.clear();
-  key_ = ctl_ ? *params[keyParam(ctl_)].value : std::string();
+  std::string key = ctl_ ? *params[keyParam(ctl_)].value : std::string();
+  if (key != key_) ahead_.clear();
+  key_ = std::move(key);
   taken();
+}
+
+// A record this area locks is read when it is locked (rlock): a row of it
+// read ahead before goes, and with it the rows after it, so a walk reading
+// on reads from there.
+void ServerTable::cutWindowAt(std::uint32_t n) {
+  auto it = std::find_if(ahead_.begin(), ahead_.end(), [n](const Row& r) { return r.recno == n; });
+  if (it != ahead_.end()) ahead_.erase(it, ahead_.end());
 }
 
 void ServerTable::flush() {
@@ -2005,8 +2053,7 @@ bool ServerTable::rlock(std::uint32_t n) {
   }
   locks_.push_back(n);
   touching(n);
-  ahead_.clear();
-  refills_ = 0;
+  cutWindowAt(n);
   if (reread) {
     ++reads_;
     std::vector<Row> rows = rowsOf(r[1], 0);

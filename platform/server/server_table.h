@@ -48,7 +48,9 @@ class ServerTable : public RecordCursor {
   static void create(PgConnection& c, const std::string& name, const table::Structure& s,
                      const std::vector<OrderDef>& orders, const std::string* sampleRecord = nullptr,
                      const std::vector<std::string>* sampleMemos = nullptr, const std::string& schema = {});
-  // Opens a table created by create; the first order controls.  schema:
+  // Opens a table created by create; the first order controls (inside a
+  // unit or snapshot the description read once serves every open of the
+  // table in it).  schema:
   // the table's schema, named in every statement (the connection's search
   // path then does not matter, so one connection serves tables of every
   // schema, in one transaction); "": the connection's search path.
@@ -235,6 +237,9 @@ class ServerTable : public RecordCursor {
     std::vector<std::optional<std::string>> blocks;  // kept memo field bytes (scan)
   };
   ServerTable(PgConnection& c, std::string name, std::string schema = {});
+  // The table opened from its description.
+  static std::unique_ptr<ServerTable> opened(PgConnection& c, const std::string& name, const std::string& schema,
+                                             const PgConnection::TableNote::Description& d);
 
   std::string selectList() const;
   PgStatement readStatement(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
@@ -349,6 +354,7 @@ class ServerTable : public RecordCursor {
   // After a write: the window and the key as the record now is (the
   // controlling order's key as the write's parameters hold it).
   void written(const std::vector<PgParam>& params);
+  void cutWindowAt(std::uint32_t n);
   // Gives up a shared table lock an append took but does not hold (a
   // refused or failed append).
   void dropStrayShared();

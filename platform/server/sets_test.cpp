@@ -43,6 +43,20 @@ std::string keyOf(int n) {
 
 void elsewhere(const std::function<void()>& f) { std::thread(f).join(); }
 
+// Walks the table from the top along its order: the records met, each
+// key above the one before.
+int walk(ServerTable& t) {
+  int n = 0;
+  std::string last;
+  for (t.goTop(); !t.eof(); t.skip()) {
+    const std::string k = trimmed(t.get(1).text());
+    EXPECT_LT(last, k);
+    last = k;
+    ++n;
+  }
+  return n;
+}
+
 class SetsTest : public testing::ServerTest {
  protected:
   void SetUp() override {
@@ -94,15 +108,7 @@ TEST_F(SetsTest, AWalkReadsGrowingBlocksAndARowLockedOnTheWayIsReadFresh) {
   PgConnection c(settings_);
   std::unique_ptr<ServerTable> t = open(c);
   const std::uint64_t vorher = c.roundTrips();
-  int n = 0;
-  std::string last;
-  for (t->goTop(); !t->eof(); t->skip()) {
-    const std::string k = trimmed(t->get(1).text());
-    EXPECT_LT(last, k);
-    last = k;
-    ++n;
-  }
-  EXPECT_EQ(n, kRows);
+  EXPECT_EQ(walk(*t), kRows);
   EXPECT_LE(c.roundTrips() - vorher, static_cast<std::uint64_t>(kRows / 500)) << "blocks, not rows";
   // record 90 stands 50 rows after record 140 in the order: in the block
   t->goTop();
@@ -131,6 +137,34 @@ TEST_F(SetsTest, AWalkReadsGrowingBlocksAndARowLockedOnTheWayIsReadFresh) {
   }
 }
 
+// A walk that locks and writes each record it meets (a closing run) keeps
+// its blocks: a round trip a lock, none a record read.
+TEST_F(SetsTest, AWalkThatLocksAndWritesEachRecordKeepsItsBlocks) {
+  constexpr int kRows = 2000;
+  fill(kRows);
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c);
+  {
+    Unit u;
+    const std::uint64_t vorher = c.roundTrips();
+    int n = 0;
+    for (t->goTop(); !t->eof(); t->skip()) {
+      ASSERT_TRUE(t->rlock(t->recno()));
+      t->put(2, Value(t->get(2).asDouble() + 0.5));
+      t->unlock();
+      ++n;
+    }
+    EXPECT_EQ(n, kRows);
+    EXPECT_LE(c.roundTrips() - vorher, static_cast<std::uint64_t>(kRows + kRows / 20)) << "no read a record";
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  for (std::uint32_t r : {1u, 777u, 2000u}) {
+    t->goTo(r);
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), r + 0.5);
+  }
+}
+
 // Inside a unit appends are queued and go in blocks: a few round trips for
 // thousands of rows, nothing seen by others before the commit, and the
 // unit's own walk, seeks and writes meet them at once.
@@ -149,15 +183,7 @@ TEST_F(SetsTest, AUnitsAppendsGoInBlocksAndItsOwnReadsMeetThemAtOnce) {
     EXPECT_EQ(t->lastRec(), 5000u);
     EXPECT_EQ(stand(), "10/10") << "nothing is seen before the commit";
     // the walk along the order meets the old rows and the new ones
-    int n = 0;
-    std::string last;
-    for (t->goTop(); !t->eof(); t->skip()) {
-      const std::string k = trimmed(t->get(1).text());
-      EXPECT_LT(last, k);
-      last = k;
-      ++n;
-    }
-    EXPECT_EQ(n, 5000);
+    EXPECT_EQ(walk(*t), 5000);
     // appended after the walk's blocks: a seek and a write meet it
     EXPECT_EQ(t->appendFilled({{1, Value(keyOf(7000))}, {2, Value(7.0)}}), 5001u);
     ASSERT_TRUE(t->seek(Value(keyOf(7000))));
@@ -184,6 +210,25 @@ TEST_F(SetsTest, AUnitsAppendsGoInBlocksAndItsOwnReadsMeetThemAtOnce) {
   EXPECT_EQ(trimmed(t->get(1).text()), keyOf(7002));
   t->goTo(2500);
   EXPECT_EQ(trimmed(t->get(1).text()), keyOf(2499));
+  // reads of another table between the appends leave the queued rows
+  // queued (a unit left without commit: nothing of it stays)
+  ServerTable::create(c, "KONTEN", {{"NR", 'C', 4, 0}}, {{"KNR", "NR"}}, nullptr, nullptr, schema_);
+  std::unique_ptr<ServerTable> k = ServerTable::open(c, "KONTEN", schema_);
+  k->appendFilled({{1, Value("1200")}});
+  {
+    Unit u;
+    t->appendFilled({{1, Value(keyOf(6000))}});
+    ASSERT_TRUE(k->seek(Value("1200")));
+    const std::uint64_t vorher = c.roundTrips();
+    for (int i = 1; i <= 1000; ++i) {
+      t->appendFilled({{1, Value(keyOf(6000 + i))}});
+      ASSERT_TRUE(k->seek(Value("1200")));
+      EXPECT_EQ(k->lastRec(), 1u);
+    }
+    EXPECT_LE(c.roundTrips() - vorher, 1u) << "the other table's reads send no block";
+    EXPECT_EQ(t->lastRec(), 6004u);
+  }
+  EXPECT_EQ(stand(), "5003/5003");
 }
 
 // A read snapshot reads the tables as they stood at its start: a key
@@ -220,6 +265,14 @@ TEST_F(SetsTest, ASnapshotReadsEachRecordOnceAndLocksAndWritesNothing) {
     }
     ASSERT_TRUE(t->seek(Value(keyOf(3))));
     EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 38) << "the record as the snapshot found it";
+    // the table opened again: its description as read before (the open's
+    // first rows are a read of the new area's own)
+    open(c)->goTop();
+    const std::uint64_t vorOpen = c.roundTrips();
+    std::unique_ptr<ServerTable> wieder = open(c);
+    EXPECT_EQ(trimmed(wieder->get(1).text()), keyOf(1));
+    EXPECT_EQ(wieder->lastRec(), 40u);
+    EXPECT_EQ(c.roundTrips(), vorOpen + 1) << "opened again with one trip, its first rows";
     EXPECT_FALSE(t->seek(Value(keyOf(100))));
     EXPECT_THROW(t->rlock(5), table::TableError);
     EXPECT_THROW(t->appendFilled({{1, Value("X")}}), table::TableError);
