@@ -9,6 +9,11 @@
 // four, a transfer of 1M records under 30 s.  The appends inside a unit of
 // work (the server's transaction of a booking, 50 appends a unit on the
 // server; on the folder the same appends): 20,000 a second in one process.
+// A run on the server works in sets: a walk of 100,000 records along an
+// order, 100,000 seeks of 2,000 keys in a read snapshot (within 2x the
+// folder's each), 100,000 appends in one unit (150,000 a second), each
+// with its round trips counted (500 rows or more a trip).  Run with
+// QX_PG_DURABLE=1 for a server that flushes its commits, as by default.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -116,10 +121,21 @@ Fixture& fixture() {
   return f;
 }
 
+// The bench table opened for a benchmark under its alias on the server or
+// the folder; nullptr (the benchmark skipped) without a cluster.
+WorkArea* openFor(benchmark::State& st, bool server, const char* serverAlias, const char* folderAlias) {
+  Fixture& f = fixture();
+  if (!f.ready()) {
+    st.SkipWithError("no cluster");
+    return nullptr;
+  }
+  return f.open(server, server ? serverAlias : folderAlias);
+}
+
 void seek(benchmark::State& st, bool server) {
   Fixture& f = fixture();
-  if (!f.ready()) return st.SkipWithError("no cluster");
-  WorkArea* w = f.open(server, server ? "SSEEK" : "LSEEK");
+  WorkArea* w = openFor(st, server, "SSEEK", "LSEEK");
+  if (!w) return;
   qx::table::AreaScope scope(w->number());
   std::size_t i = 0, found = 0;
   for (auto _ : st) {
@@ -132,9 +148,8 @@ void BM_SeekNtx(benchmark::State& st) { seek(st, false); }
 void BM_SeekServer(benchmark::State& st) { seek(st, true); }
 
 void scan(benchmark::State& st, bool server) {
-  Fixture& f = fixture();
-  if (!f.ready()) return st.SkipWithError("no cluster");
-  WorkArea* w = f.open(server, server ? "SSCAN" : "LSCAN");
+  WorkArea* w = openFor(st, server, "SSCAN", "LSCAN");
+  if (!w) return;
   qx::table::AreaScope scope(w->number());
   w->setOrder(0);
   std::int64_t n = 0;
@@ -146,6 +161,57 @@ void scan(benchmark::State& st, bool server) {
 }
 void BM_ScanNtx(benchmark::State& st) { scan(st, false); }
 void BM_ScanServer(benchmark::State& st) { scan(st, true); }
+
+// The round trips of the thread's connection to the bench folder so far.
+std::uint64_t trips(Fixture& f, bool server) {
+  return server ? f.session()->connectionFor(f.dir() + "BENCH.DBF")->roundTrips() : 0;
+}
+
+// A walk of 100,000 records along the key order, as a report or an export
+// goes through a table.
+constexpr int kWalk = 100000;
+void walkOrder(benchmark::State& st, bool server) {
+  WorkArea* w = openFor(st, server, "SWALK", "LWALK");
+  if (!w) return;
+  Fixture& f = fixture();
+  qx::table::AreaScope scope(w->number());
+  const std::uint64_t t0 = trips(f, server);
+  std::int64_t n = 0;
+  for (auto _ : st) {
+    int i = 0;
+    for (w->goTop(); !w->eof() && i < kWalk; w->skip()) ++i;
+    n += i;
+  }
+  st.counters["records/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
+  st.counters["rows/trip"] = static_cast<double>(n) / static_cast<double>(std::max<std::uint64_t>(trips(f, server) - t0, 1));
+  qx::table::closeArea();
+}
+void BM_WalkOrderNtx(benchmark::State& st) { walkOrder(st, false); }
+void BM_WalkOrderServer(benchmark::State& st) { walkOrder(st, true); }
+
+// 100,000 seeks of 2,000 distinct keys, as a run looks up the same
+// accounts again and again: on the server inside a read snapshot.
+void seekSnapshot(benchmark::State& st, bool server) {
+  WorkArea* w = openFor(st, server, "SSNAP", "LSNAP");
+  if (!w) return;
+  Fixture& f = fixture();
+  qx::table::AreaScope scope(w->number());
+  constexpr int kSeeks = 100000, kKeys = 2000;
+  std::size_t found = 0, seeks = 0;
+  const std::uint64_t t0 = trips(f, server);
+  for (auto _ : st) {
+    std::optional<qx::server::Snapshot> snapshot;
+    if (server) snapshot.emplace();
+    for (int i = 0; i < kSeeks; ++i) found += w->seek(f.keys()[static_cast<std::size_t>((i * 7919) % kKeys)]);
+    seeks += kSeeks;
+  }
+  if (found != seeks) st.SkipWithError("a key was not found");
+  st.counters["seeks/s"] = benchmark::Counter(static_cast<double>(seeks), benchmark::Counter::kIsRate);
+  if (server) st.counters["trips"] = static_cast<double>(trips(f, server) - t0) / static_cast<double>(st.iterations());
+  qx::table::closeArea();
+}
+void BM_SeekSnapshotNtx(benchmark::State& st) { seekSnapshot(st, false); }
+void BM_SeekSnapshotServer(benchmark::State& st) { seekSnapshot(st, true); }
 
 // One clerk's append as the record protocol writes it: the new record
 // (appended and gone to, as satzadd does) with its fields, its change
@@ -224,6 +290,46 @@ void appendInUnit(benchmark::State& st, bool server) {
 }
 void BM_AppendInUnitNtx(benchmark::State& st) { appendInUnit(st, false); }
 void BM_AppendInUnitServer(benchmark::State& st) { appendInUnit(st, true); }
+
+// A run's appends: 100,000 records appended whole inside one unit of work
+// (on the server one transaction, its commit timed with it).
+void appendRun(benchmark::State& st, bool server) {
+  Fixture& f = fixture();
+  if (!f.ready()) return st.SkipWithError("no cluster");
+  constexpr int kRun = 100000;
+  WorkArea* kenn = f.openJournal(server, server ? "SRKENN" : "LRKENN");
+  qx::table::AreaScope scope(kenn->number());
+  bool ok = true;
+  std::uint64_t tripsUsed = 0;
+  for (auto _ : st) {
+    const std::uint64_t t0 = trips(f, server);
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<qx::server::Unit> unit;
+    if (server) unit.emplace();
+    for (int i = 0; i < kRun; ++i)
+      ok = kenn->appendFilled({{1, Value("R" + std::to_string(i))},
+                               {2, Value("20261220")},
+                               {3, Value("01")},
+                               {4, Value("N")},
+                               {5, Value("BENCH.DBF")},
+                               {6, Value("Name " + std::to_string(i))}}) != 0 &&
+           ok;
+    if (unit) {
+      std::string reason;
+      ok = unit->commit(reason) && ok;
+    }
+    st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    tripsUsed += trips(f, server) - t0;
+  }
+  if (!ok) st.SkipWithError("an append or a commit failed");
+  st.counters["appends/s"] = benchmark::Counter(static_cast<double>(kRun) * static_cast<double>(st.iterations()),
+                                                benchmark::Counter::kIsRate);
+  if (server) st.counters["appends/trip"] = static_cast<double>(kRun) * static_cast<double>(st.iterations()) /
+                                            static_cast<double>(std::max<std::uint64_t>(tripsUsed, 1));
+  qx::table::closeArea();
+}
+void BM_AppendRunNtx(benchmark::State& st) { appendRun(st, false); }
+void BM_AppendRunServer(benchmark::State& st) { appendRun(st, true); }
 
 // Four processes appending at once, each with sessions of its own.  Each
 // connects and opens its tables first and says so on a pipe; the clock
@@ -310,6 +416,12 @@ BENCHMARK(BM_SeekNtx)->UseRealTime();
 BENCHMARK(BM_SeekServer)->UseRealTime();
 BENCHMARK(BM_ScanNtx)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScanServer)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WalkOrderNtx)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WalkOrderServer)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SeekSnapshotNtx)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SeekSnapshotServer)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AppendRunNtx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AppendRunServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AppendNtx)->UseRealTime();
 BENCHMARK(BM_AppendServer)->UseRealTime();
 BENCHMARK(BM_AppendInUnitNtx)->UseRealTime();

@@ -88,12 +88,29 @@ case "$cmd" in
       # The tests want speed, not durability; QX_PG_DURABLE=1 keeps the
       # server's defaults (every commit flushed to disk), for benchmarks that
       # compare the server with the folder's synchronous mode.
+      # QX_PG_SSL=1: the server takes TLS with a certificate of its own
+      # for 127.0.0.1 (self-signed: its own CA), handed to the clients as
+      # DIR/root.crt (QX_PG_SSLROOTCERT in conn.env).
+      if [ "${QX_PG_SSL:-0}" = 1 ]; then
+        echo "ssl = on"
+        echo "ssl_cert_file = '$data/server.crt'"
+        echo "ssl_key_file = '$data/server.key'"
+      fi
       if [ "${QX_PG_DURABLE:-0}" != 1 ]; then
         echo "fsync = off"
         echo "synchronous_commit = off"
         echo "full_page_writes = off"
       fi
     } >>"$data/postgresql.conf"
+    if [ "${QX_PG_SSL:-0}" = 1 ]; then
+      timeout 60 openssl req -x509 -newkey rsa:2048 -nodes -days 7 -subj "/CN=127.0.0.1" \
+        -addext "subjectAltName=IP:127.0.0.1" -keyout "$data/server.key" -out "$data/server.crt" >"$dir/openssl.log" 2>&1 ||
+        { cat "$dir/openssl.log" >&2; exit 1; }
+      chmod 600 "$data/server.key"
+      if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$data/server.key" "$data/server.crt"; fi
+      cp "$data/server.crt" "$dir/root.crt"
+      chmod 644 "$dir/root.crt"
+    fi
     (close_inherited; as_server timeout 60 "$bindir/pg_ctl" -D "$data" -l "$data/server.log" -w -t 30 start \
       </dev/null >/dev/null) || { cat "$data/server.log" >&2; exit 1; }
     printf '127.0.0.1:%s:*:qxtest:%s\n' "$port" "$pw" >"$dir/pgpass"
@@ -104,6 +121,7 @@ case "$cmd" in
       echo "QX_PG_USER=qxtest"
       echo "QX_PG_DATABASE=postgres"
       echo "QX_PG_PASSFILE=$dir/pgpass"
+      if [ "${QX_PG_SSL:-0}" = 1 ]; then echo "QX_PG_SSLROOTCERT=$dir/root.crt"; fi
     } >"$dir/conn.env"
     ;;
   restart)

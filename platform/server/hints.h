@@ -3,6 +3,7 @@
 // give them without the client library's headers).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ class SeekHints {
   // trip (see ServerTable::willLock); a lock not had there is asked for as
   // without the hint.
   virtual void willLock(const std::string& order, const std::vector<lang::Value>& keys) = 0;
+  // The caller is about to go to these records (by number, as a list of
+  // cross-references names them): inside a unit or a read snapshot the
+  // engine reads those it has not kept yet in one statement a few
+  // thousand, and going to them then costs no trip (see
+  // ServerTable::willRead); elsewhere nothing changes.
+  virtual void willRead(const std::vector<std::uint32_t>& records) = 0;
 };
 
 // The hints of a work area's server table; nullptr for a folder's table.

@@ -62,12 +62,47 @@ struct UnitState {
   std::vector<PgConnection*> joined;
   int spoiled = 0;
   std::string reason;
+  bool snapshot = false;  // the outermost unit is a read snapshot
 };
 thread_local UnitState tUnit;
 
 std::string savepoint(int level) { return "qx_unit" + std::to_string(level); }
 
 }  // namespace
+
+bool loopbackHost(std::string_view host) {
+  if (host.empty()) {
+    const char* env = std::getenv("PGHOST");
+    if (!env || !*env) return true;  // (the local socket)
+    host = env;
+  }
+  std::size_t from = 0;
+  while (from <= host.size()) {
+    std::size_t end = host.find(',', from);
+    if (end == std::string_view::npos) end = host.size();
+    std::string_view h = host.substr(from, end - from);
+    while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
+    while (!h.empty() && h.back() == ' ') h.remove_suffix(1);
+    const bool local = h.empty() || h.front() == '/' || h.front() == '@' || h == "localhost" || h == "::1" ||
+                       h == "[::1]" || (h.compare(0, 4, "127.") == 0 &&
+                                        h.find_first_not_of("0123456789.") == std::string_view::npos);
+    if (!local) return false;
+    from = end + 1;
+  }
+  return true;
+}
+
+std::string sslModeFor(const ConnectSettings& s) {
+  std::string mode = s.sslMode;
+  if (mode.empty())
+    if (const char* env = std::getenv("PGSSLMODE")) mode = env;
+  if (mode.empty()) return loopbackHost(s.host) ? "prefer" : "require";
+  for (const char* known : {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"})
+    if (mode == known) return mode;
+  fail(ErrorKind::Open, "The TLS mode \"" + mode + "\" for the database server " + s.host +
+                            " is none of disable, allow, prefer, require, verify-ca, verify-full",
+       s.host);
+}
 
 long PgResult::affected() const {
   const char* t = r_ ? PQcmdTuples(r_) : "";
@@ -94,14 +129,15 @@ PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std:
   else
     add("password", passwordText);
   add("connect_timeout", timeout);
-  static const std::string prefer = "prefer";
+  const std::string sslMode = sslModeFor(s);
   std::string appName = "qx";
   for (const std::string* part : {&s.clerk, &s.instance}) {
     std::string clean;
     for (char ch : *part) clean += (static_cast<unsigned char>(ch) < 0x20 || ch == ' ') ? '_' : ch;
     appName += " " + (clean.empty() ? std::string("-") : clean);
   }
-  add("sslmode", prefer);
+  add("sslmode", sslMode);
+  add("sslrootcert", s.sslRootCert);
   add("application_name", appName);
   keys.push_back(nullptr);
   values.push_back(nullptr);
@@ -154,7 +190,7 @@ std::vector<std::string> PgConnection::unitStatements() {
   std::vector<std::string> sql;
   int from = unitLevel_ + 1;
   if (unitLevel_ == 0) {
-    sql.emplace_back("BEGIN");
+    sql.emplace_back(tUnit.snapshot ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN");
     from = 2;
   }
   for (int l = from; l <= tUnit.depth; ++l) sql.push_back("SAVEPOINT " + savepoint(l));
@@ -185,6 +221,7 @@ void PgConnection::leftUnit(int level, bool kept) {
     ++transaction_;
     notes_.clear();
     hinted_.clear();
+    queues_.clear();
   } else if (!kept) {
     takenBack_ = transaction_;
     // (what the nested unit appended and wrote is taken back, and with it
@@ -220,6 +257,7 @@ PgResult PgConnection::exec(const std::string& sql, const std::string& what) {
 }
 
 PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what) {
+  flushRowsFor(sql, params);
   settle();
   joinUnit();
   std::vector<const char*> values(params.size());
@@ -390,6 +428,10 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   names.reserve(statements.size());
   if (tUnit.depth && tUnit.spoiled)
     fail(ErrorKind::Write, "The unit of work was given up: " + tUnit.reason, "unit");
+  if (!queues_.empty()) {
+    for (const HintedRead& h : hinted_) flushRowsFor(h.statement.sql, h.statement.params);
+    for (const PgStatement& st : statements) flushRowsFor(st.sql, st.params);
+  }
   // (the reads queued by hints go with this trip, before its statements)
   std::vector<HintedRead> hints = std::move(hinted_);
   hinted_.clear();
@@ -531,6 +573,7 @@ bool PgConnection::sendsAhead(const std::string& sql) const {
 }
 
 void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std::optional<LockRelease> release) {
+  flushRowsFor(st.sql, st.params);
   if (!sendsAhead(st.sql)) {
     PgResult r = run(st.sql, st.params, what);
     if (r.rows() != 1) {
@@ -603,7 +646,124 @@ bool PgConnection::commitWithAhead(std::string& reason) {
   return false;
 }
 
+namespace {
+
+// An element of an array literal: NULL, or the text quoted.
+void arrayElement(std::string& a, const PgParam& p) {
+  static const char* hex = "0123456789abcdef";
+  if (a.size() > 1) a += ',';
+  if (!p.value) {
+    a += "NULL";
+    return;
+  }
+  a += '"';
+  if (p.binary) {
+    for (unsigned char ch : *p.value) a += hex[ch >> 4], a += hex[ch & 15];
+  } else {
+    for (char ch : *p.value) {
+      if (ch == '"' || ch == '\\') a += '\\';
+      a += ch;
+    }
+  }
+  a += '"';
+}
+
+}  // namespace
+
+void PgConnection::QueuedRows::add(const std::vector<PgParam>& values) {
+  if (arrays.empty()) arrays.assign(values.size(), "{");
+  bytes = 0;
+  for (std::size_t i = 0; i < values.size() && i < arrays.size(); ++i) {
+    arrayElement(arrays[i], values[i]);
+    bytes += arrays[i].size();
+  }
+  ++rows;
+}
+
+PgConnection::QueuedRows& PgConnection::queuedRows(const std::string& table, const std::function<QueuedRows()>& make) {
+  for (QueuedRows& q : queues_)
+    if (q.table == table) return q;
+  queues_.push_back(make());
+  return queues_.back();
+}
+
+void PgConnection::flushRowsFor(const std::string& sql, const std::vector<PgParam>& params) {
+  if (queues_.empty()) return;
+  const bool catalogue = sql.find("qx_tables") != std::string::npos;
+  std::vector<std::string> tables;
+  for (const QueuedRows& q : queues_) {
+    const bool named = sql.find(q.table) != std::string::npos ||
+                       (catalogue && std::any_of(params.begin(), params.end(),
+                                                 [&](const PgParam& p) { return p.value && *p.value == q.name; }));
+    if (named) tables.push_back(q.table);
+  }
+  for (const std::string& t : tables) flushRows(t);
+}
+
+void PgConnection::flushRows() {
+  while (!queues_.empty()) flushRows(queues_.front().table);
+}
+
+namespace {
+
+// A statement's text with every "$<from>" marker numbered as parameter n.
+std::string numbered(std::string t, const std::string& marker, std::size_t n) {
+  for (std::size_t p = 0; (p = t.find(marker, p)) != std::string::npos;) t.replace(p, marker.size(), "$" + std::to_string(n));
+  return t;
+}
+
+}  // namespace
+
+// The rows in a CTE (their INSERT), the count in another (the catalogue's
+// UPDATE), in one statement: it answers how many rows went in and whether
+// the catalogue row was there.
+void PgConnection::flushRows(const std::string& table, bool withCount) {
+  auto it = std::find_if(queues_.begin(), queues_.end(), [&](const QueuedRows& q) { return q.table == table; });
+  if (it == queues_.end() || (!withCount && it->rows == 0)) return;
+  // (taken out first: the statement below names the table itself; a
+  // block sent alone leaves the count to move, queued again after it)
+  QueuedRows q = std::move(*it);
+  queues_.erase(it);
+  std::optional<QueuedRows> rest;
+  if (!withCount) {
+    rest = QueuedRows{q.table, q.insert, q.count, q.name, q.what, {}, 0, 0, q.newCount};
+    q.newCount.reset();
+  }
+  struct Requeue {
+    std::vector<QueuedRows>& queues;
+    std::optional<QueuedRows>& rest;
+    ~Requeue() {
+      if (rest) queues.push_back(std::move(*rest));
+    }
+  } requeue{queues_, rest};
+  std::vector<PgParam> params;
+  for (const std::string& a : q.arrays) params.push_back({a + "}"});
+  std::string rows = "0", counted = "1";
+  std::string with;
+  if (q.rows) {
+    with = "i AS (" + q.insert + " RETURNING 1)";
+    rows = "(SELECT count(*) FROM i)";
+  }
+  if (q.newCount) {
+    const std::string count = numbered(numbered(q.count, "$COUNT", params.size() + 1), "$NAME", params.size() + 2);
+    with += (with.empty() ? "" : ", ") + std::string("c AS (") + count + " RETURNING 1)";
+    counted = "(SELECT count(*) FROM c)";
+    params.push_back({std::to_string(*q.newCount)});
+    params.push_back({q.name});
+  }
+  if (with.empty()) return;
+  PgResult r = run("WITH " + with + " SELECT " + rows + "::text, " + counted + "::text", params, q.what);
+  if (r.rows() != 1 || std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10) != q.rows || r.get(0, 1) != "1") {
+    if (tUnit.depth && !tUnit.spoiled) {
+      tUnit.spoiled = tUnit.depth;
+      tUnit.reason = q.what + ": refused by the server";
+    }
+    fail(ErrorKind::Write, q.what + ": refused by the server", q.what);
+  }
+}
+
 void PgConnection::dropAhead() {
+  queues_.clear();
   if (ahead_.empty()) return;
   const std::vector<Ahead> list = std::move(ahead_);
   ahead_.clear();
@@ -669,7 +829,36 @@ void PgConnection::releaseUnreleased() {
 
 // ---- units of work
 
-Unit::Unit() : level_(++tUnit.depth) {}
+namespace {
+
+// The rows the connections of the thread's unit have queued are sent (see
+// PgConnection::QueuedRows); false with the reason when that failed (the
+// unit is spoiled then).
+bool flushQueuedRows(std::string& reason) {
+  for (PgConnection* c : tUnit.joined) {
+    if (!c->rowsQueued()) continue;
+    try {
+      c->flushRows();
+    } catch (const std::exception& e) {
+      reason = e.what();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// (the rows queued so far are the outer unit's: they go before the nested
+// unit's savepoint; should they fail, the outer unit is spoiled and this
+// one with it)
+Unit::Unit() {
+  if (tUnit.depth > 0 && !tUnit.spoiled) {
+    std::string reason;
+    flushQueuedRows(reason);
+  }
+  level_ = ++tUnit.depth;
+}
 
 namespace {
 
@@ -678,7 +867,15 @@ namespace {
 // level's savepoint).  A connection that is gone has lost it already.
 void rollBack(int level) {
   for (PgConnection* c : tUnit.joined) {
-    if (c->unitLevelOf() < level) continue;
+    if (c->unitLevelOf() < level) {
+      // (rows queued in the units taken back, nothing sent in them yet:
+      // see Unit(), what was queued before them has gone)
+      if (c->rowsQueued()) {
+        c->dropQueuedRows();
+        c->leftUnit(c->unitLevelOf(), false);
+      }
+      continue;
+    }
     const std::string sql = level == 1 ? std::string("ROLLBACK")
                                        : "ROLLBACK TO SAVEPOINT " + savepoint(level) + "; RELEASE SAVEPOINT " + savepoint(level);
     c->dropAhead();
@@ -705,6 +902,20 @@ Unit::~Unit() {
 
 bool Unit::active() { return tUnit.depth > 0; }
 
+Snapshot::Snapshot() {
+  if (tUnit.depth > 0) return;
+  tUnit.snapshot = true;
+  unit_ = new Unit;
+}
+
+Snapshot::~Snapshot() {
+  if (!unit_) return;
+  delete unit_;  // (rolled back: a read-only transaction ends so)
+  tUnit.snapshot = false;
+}
+
+bool Snapshot::active() { return tUnit.depth > 0 && tUnit.snapshot; }
+
 bool Unit::commit(std::string& reason) {
   if (done_) return true;
   done_ = true;
@@ -712,6 +923,7 @@ bool Unit::commit(std::string& reason) {
     int level;
     ~Over() { tUnit.depth = level - 1; }
   } over{level_};
+  if (!tUnit.spoiled) flushQueuedRows(reason);
   if (tUnit.spoiled) {
     reason = tUnit.reason;
     rollBack(level_);

@@ -3,8 +3,9 @@
 // A connection is made from settings (server, port, database, user); the
 // password is never one of them: libpq reads it from the server's own
 // password file (the passFile setting, else PGPASSFILE or ~/.pgpass), so it
-// stands in no INI file and no log.  TLS is used when the server offers it
-// (sslmode "prefer").  Every call checks the server's result: a refused
+// stands in no INI file and no log.  TLS as the sslMode setting asks (see
+// sslModeFor): by default required for a server that is not on this
+// machine.  Every call checks the server's result: a refused
 // connection or a failed statement throws a TableError that names the
 // table (or the server) and carries the server's message.
 #pragma once
@@ -36,7 +37,25 @@ struct ConnectSettings {
   std::string clerk;
   std::string instance;
   int timeoutSeconds = 10;
+  // TLS to the server, in libpq's terms: "disable", "allow", "prefer",
+  // "require", "verify-ca" or "verify-full" (the last two check the
+  // server's certificate against the CA file, verify-full its name too);
+  // "": the environment's PGSSLMODE, else see sslModeFor.
+  std::string sslMode;
+  // The CA file a verify-ca or verify-full checks the server against;
+  // "": libpq's (PGSSLROOTCERT, else ~/.postgresql/root.crt).
+  std::string sslRootCert;
 };
+
+// The TLS mode a connection with these settings asks for: the setting,
+// else PGSSLMODE, else "require" for a server that is not on this machine
+// and "prefer" for one that is (a local socket, localhost, 127.0.0.0/8,
+// ::1; every host of a list).  A mode libpq does not know throws
+// TableError(Open) naming it.
+std::string sslModeFor(const ConnectSettings& s);
+// Is the host (a name, an address, a socket folder; "" libpq's default,
+// PGHOST or the local socket) this machine?
+bool loopbackHost(std::string_view host);
 
 // One result; owns the PGresult.
 class PgResult {
@@ -175,6 +194,7 @@ class PgConnection {
   };
   void queueRead(HintedRead read);
   bool hinted(const void* owner, const std::string& key) const;
+  bool hintsQueued() const { return !hinted_.empty(); }
   // Sends the queued reads now (one round trip; none queued: nothing).
   void sendHinted();
   // Forgets the reads an owner queued (it goes away).
@@ -182,6 +202,41 @@ class PgConnection {
   // (for Unit: the statements sent ahead are dropped, their transaction
   // is rolled back)
   void dropAhead();
+  // Rows a table queues inside the thread's unit instead of sending them
+  // one statement each (see ServerTable::appendFilled): they go as one
+  // multi-row statement per block, with the table's record count moved
+  // once, when the block is full (the rows alone, the count still to
+  // move), before any statement of this connection that names the table
+  // or a catalogue (so whatever reads the table, its count, or appends to
+  // it here sees them), before a nested unit begins or ends, and before
+  // the unit's commit.  A failure spoils the unit as a refused statement
+  // does; a rollback drops what is queued.  The statement's parameters:
+  // one array per column (insert: $1..$n, as the table built it), then
+  // the new count and the table's catalogue name where the count's
+  // statement has the markers $COUNT and $NAME.
+  struct QueuedRows {
+    std::string table;   // the table's name as statements name it
+    std::string insert;  // INSERT ... SELECT ... FROM unnest($1, ..., $n)
+    std::string count;   // UPDATE of the catalogue row: $COUNT the count, $NAME the name
+    std::string name;    // the table's name in its catalogue
+    std::string what;    // for the error message
+    std::vector<std::string> arrays;  // each column's array literal, not closed yet
+    std::size_t rows = 0, bytes = 0;
+    std::optional<std::uint32_t> newCount;  // the count still to be written
+    // Adds a row: one value per column (nullopt: NULL; binary ones as hex).
+    void add(const std::vector<PgParam>& values);
+  };
+  // The queue of a table (made with the statements of make() when there
+  // is none); only inside a unit.
+  QueuedRows& queuedRows(const std::string& table, const std::function<QueuedRows()>& make);
+  // Sends a table's queued rows (with its count when withCount) now.
+  void flushRows(const std::string& table, bool withCount = true);
+  // Sends every table's queued rows and counts.
+  void flushRows();
+  bool rowsQueued() const { return !queues_.empty(); }
+  void dropQueuedRows() { queues_.clear(); }
+  // Rows at most in one block, and bytes at most.
+  static constexpr std::size_t kQueuedRows = 2000, kQueuedBytes = 4u << 20;
   // Record locks (and a shared table lock) this session took for a caller
   // before it asks for them (see ServerTable::willLock): those not handed
   // over by the end of the thread's outermost unit are given up then,
@@ -230,6 +285,16 @@ class PgConnection {
     bool sharedHeld = false;    // the transaction holds the table's shared lock (an own append's)
     std::uint64_t moved = 0;    // changes that may move records between reads (appends, key changes...)
     std::vector<std::uint32_t> touched;  // records locked or written in place, in turn
+    // The table's description as an open read it from the catalogue (its
+    // schema, whether the catalogue keeps the change stamp, the structure
+    // and the order list): a table opened again in the transaction is
+    // not asked for again.
+    struct Description {
+      std::string schema;
+      bool stamp = false;
+      std::string structure, orders;
+    };
+    std::optional<Description> description;
   };
   TableNote* note(const std::string& table) { return unitLevel_ > 0 ? &notes_[table] : nullptr; }
   // A number of the connection's transaction in the thread's unit: it
@@ -270,6 +335,11 @@ class PgConnection {
   };
   std::vector<Ahead> ahead_;  // each statement sent ahead, in order
   std::vector<HintedRead> hinted_;  // reads queued by hints, in order
+  std::vector<QueuedRows> queues_;  // rows queued by tables, in the order they began
+  // Sends first the queued rows of every table the statement names (its
+  // name in the text, or a catalogue in the text and the table's name
+  // among the parameters).
+  void flushRowsFor(const std::string& sql, const std::vector<PgParam>& params);
   std::vector<LockRelease> unreleased_, atUnitEnd_;
   // The statements that bring the connection into the thread's unit
   // (BEGIN, SAVEPOINTs), counted as sent; none when it is in it or there

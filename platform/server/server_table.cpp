@@ -209,6 +209,22 @@ std::string ServerTable::Order::line() const {
   return def.name + "\t" + std::to_string(keySize) + "\t" + std::to_string(keyDec) + "\t" + def.key + "\n";
 }
 
+namespace {
+
+// A table made anew or dropped in the unit's transaction: what the
+// connection knew of it goes, and every kept read of it.
+void forgetTable(PgConnection& c, const std::string& table) {
+  if (PgConnection::TableNote* n = c.note(table)) {
+    n->description.reset();
+    n->count.reset();
+    n->appended = false;
+    ++n->writes;
+    ++n->moved;
+  }
+}
+
+}  // namespace
+
 // An order with its key compiled and its key type and size taken from the
 // current record (a blank one in a new table).
 ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
@@ -283,6 +299,7 @@ void ServerTable::scan(const ScanFn& f) {
 }
 
 int ServerTable::addOrder(const OrderDef& od) {
+  refuseInSnapshot("INDEX");
   load();
   flush();
   changing();
@@ -380,6 +397,7 @@ int ServerTable::addOrder(const OrderDef& od) {
     if (fresh) text += o.line();
     c_.exec("UPDATE " + cat_ + " SET orders = $2 WHERE tab = $1", {{name_}, {text}}, what);
     tx.commit();
+    if (PgConnection::TableNote* note = c_.note(qname_)) note->description.reset();
   }
   restore();
   if (fresh)
@@ -426,6 +444,7 @@ bool ServerTable::ordersAdded() {
     if (now[i].def.name != orders_[i].def.name || now[i].def.key != orders_[i].def.key) return false;
   orders_ = std::move(now);
   forgetStatements();
+  if (PgConnection::TableNote* note = c_.note(qname_)) note->description.reset();
   return true;
 }
 
@@ -517,6 +536,7 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
   c.exec("INSERT INTO " + t.cat_ + " (tab, structure, orders, reccount, changed) VALUES ($1, $2, $3, 0, clock_timestamp())",
          {{name}, {encodeStructure(norm)}, {orderText}}, "CREATE " + name);
   tx.commit();
+  forgetTable(c, t.qname_);
 }
 
 std::optional<ServerTable::Stamp> ServerTable::changeStamp(PgConnection& c, const std::string& name,
@@ -549,6 +569,7 @@ bool ServerTable::drop(PgConnection& c, const std::string& name, const std::stri
   PgResult r = c.exec("DELETE FROM " + cat + " WHERE tab = $1", {{name}}, "DROP " + name);
   c.exec("DROP TABLE IF EXISTS " + qualified(c, schema, name), "DROP " + name);
   tx.commit();
+  forgetTable(c, qualified(c, schema, name));
   return r.affected() == 1;
 }
 
@@ -560,6 +581,12 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   // a second.
   // (a schema named: the catalogue there, else the search path's)
   const std::string catalogue = qualified(c, schema, "qx_tables");
+  // (inside a unit or snapshot the description read by an open before)
+  const std::string table = qualified(c, schema, name);
+  if (const PgConnection::TableNote* n = c.note(table); n && n->description) {
+    const PgConnection::TableNote::Description d = *n->description;
+    return opened(c, name, schema, d);
+  }
   PgResult cat = c.run("SELECT to_regclass($1::text) IS NOT NULL, COALESCE($2::text, current_schema()), EXISTS (SELECT 1 FROM "
                        "pg_attribute WHERE attrelid = to_regclass($1::text) AND attname = 'changed' AND NOT "
                        "attisdropped)",
@@ -568,19 +595,30 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   if (cat.rows() == 1 && cat.get(0, 0) == "t")
     r = c.run("SELECT structure, orders FROM " + catalogue + " WHERE tab = $1", {{name}}, "OPEN " + name);
   if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
-  std::unique_ptr<ServerTable> t(new ServerTable(c, name, schema));
-  t->stamp_ = cat.get(0, 2) == "t";
-  if (!t->stamp_) {
+  PgConnection::TableNote::Description d;
+  d.stamp = cat.get(0, 2) == "t";
+  if (!d.stamp) {
     // A catalogue made before the change stamp gets it (a column without
     // a default: no rewrite).  A user who may not change the catalogue
     // works on without it.
     try {
       c.exec("ALTER TABLE " + catalogue + " ADD COLUMN IF NOT EXISTS changed timestamptz", "OPEN " + name);
-      t->stamp_ = true;
+      d.stamp = true;
     } catch (const table::TableError&) {
     }
   }
-  for (const std::string& line : splitLines(r.get(0, 0))) {
+  d.schema = cat.isNull(0, 1) ? std::string() : std::string(cat.get(0, 1));
+  d.structure = std::string(r.get(0, 0));
+  d.orders = std::string(r.get(0, 1));
+  if (PgConnection::TableNote* n = c.note(table)) n->description = d;
+  return opened(c, name, schema, d);
+}
+
+std::unique_ptr<ServerTable> ServerTable::opened(PgConnection& c, const std::string& name, const std::string& schema,
+                                                 const PgConnection::TableNote::Description& d) {
+  std::unique_ptr<ServerTable> t(new ServerTable(c, name, schema));
+  t->stamp_ = d.stamp;
+  for (const std::string& line : splitLines(d.structure)) {
     auto p = splitBy(line, ';', 4);
     if (p.size() != 4 || p[1].size() != 1)
       fail(ErrorKind::Corruption, "Table " + name + ": damaged structure in the server's catalogue", name);
@@ -594,11 +632,11 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
     t->memoIndex_.push_back(-1);
     if (t->fields_[i].type == 'M') t->memoIndex_[i] = static_cast<int>(t->memos_.size()), t->memos_.emplace_back();
   }
-  t->orders_ = t->ordersOf(std::string(r.get(0, 1)));
+  t->orders_ = t->ordersOf(d.orders);
   t->ctl_ = t->orders_.empty() ? 0 : 1;
   // The lock key: a number of the schema and table (FNV-1a), within the
   // positive range of the server's first key.
-  t->lockKey_ = std::to_string(lockKeyOf(cat.isNull(0, 1) ? std::string() : std::string(cat.get(0, 1)), name));
+  t->lockKey_ = std::to_string(lockKeyOf(d.schema, name));
   t->goTop();
   return t;
 }
@@ -732,7 +770,19 @@ std::string ServerTable::seekWhere() const {
 void ServerTable::keepSeek(const std::string& k, const std::vector<Row>& rows) {
   const std::string key = cacheKey(seekWhere(), {{k, true}});
   if (ReadCache* rc = readCache(); rc && rc->reads.count(key))
-    rc->seeks.push_back({ctl_, lang::threadSettings().deleted, k, rows.size() < static_cast<std::size_t>(kSeekWindow), key});
+    rc->seeks[seekPrefix() + k] = {rows.size() < static_cast<std::size_t>(kSeekWindow), key};
+}
+
+std::string ServerTable::seekPrefix() const {
+  std::string p = std::to_string(ctl_);
+  p += lang::threadSettings().deleted ? "d:" : "a:";
+  return p;
+}
+
+void ServerTable::refuseInSnapshot(const char* op) const {
+  if (Snapshot::active())
+    fail(ErrorKind::Write, std::string(op) + " " + name_ + ": nothing is written or locked inside a read snapshot",
+         name_);
 }
 
 // A hint: each key's seek read queued on the connection as seek would make
@@ -768,12 +818,49 @@ void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
   }
 }
 
+// Inside a read snapshot nothing kept can grow stale: more is kept, and
+// the records of the larger reads (the blocks of a walk) too, so going to
+// one of them again costs no trip.
+// (the unit's first statement may be this read: the kept reads are
+// there once it has been sent)
+void ServerTable::willRead(const std::vector<std::uint32_t>& records) {
+  if (!Unit::active() || withBlocks_) return;
+  std::vector<std::uint32_t> todo;
+  const ReadCache* kept = readCache();
+  for (std::uint32_t n : records)
+    if (n >= 1 && n <= 0x7fffffffu && !(kept && kept->records.count((std::uint64_t(ctl_) << 32) | n))) todo.push_back(n);
+  std::sort(todo.begin(), todo.end());
+  todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+  const std::size_t most = Snapshot::active() ? kSnapshotRows : kCachedRows;
+  for (std::size_t from = 0; from < todo.size(); from += kManyRows) {
+    const std::size_t to = std::min(todo.size(), from + kManyRows);
+    // (beyond what is kept at most, the rest is read one by one, as without the hint)
+    if (kept && kept->rows + (to - from) > most) return;
+    std::string list = "{";
+    for (std::size_t i = from; i < to; ++i) list += (i > from ? "," : "") + std::to_string(todo[i]);
+    list += "}";
+    ++reads_;
+    const PgStatement st = unitRead("qx_recno = ANY($1::integer[])", {{list}});
+    PgResult r = c_.run(st.sql, st.params, what("READ"), true);
+    std::vector<Row> rows = rowsOf(r, 0);
+    ReadCache* rc = readCache();
+    if (!rc) return;
+    rc->rows += rows.size();
+    for (Row& row : rows) rc->records[(std::uint64_t(ctl_) << 32) | row.recno] = std::move(row);
+    kept = rc;
+  }
+}
+
 void ServerTable::keep(const std::string& key, const std::vector<Row>& rows) {
   ReadCache* rc = readCache();
-  if (!rc || rows.size() > static_cast<std::size_t>(kWindow) || rc->rows + rows.size() > kCachedRows) return;
+  if (!rc) return;
+  const bool snapshot = Snapshot::active();
+  const std::size_t most = snapshot ? kSnapshotRows : kCachedRows;
+  if (rc->rows + rows.size() > most) return;
+  if (rows.size() > static_cast<std::size_t>(kWindow) && !snapshot) return;
   rc->rows += rows.size();
   for (const Row& row : rows) rc->records[(std::uint64_t(ctl_) << 32) | row.recno] = row;
-  rc->reads.emplace(key, rows);
+  if (rows.size() <= static_cast<std::size_t>(kWindow)) rc->reads.emplace(key, rows);
 }
 
 // The rows of a result whose columns from `from` on are selectList()'s.
@@ -1170,12 +1257,11 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
       return true;
     }
   }
-  const std::string where = seekWhere();
   // (a read hinted and not sent yet goes now, with the others queued)
-  if (c_.hinted(this, cacheKey(where, {{k, true}}))) c_.sendHinted();
+  if (c_.hintsQueued() && c_.hinted(this, cacheKey(seekWhere(), {{k, true}}))) c_.sendHinted();
   std::vector<Row> rows;
   if (!keptSeek(k, rows)) {
-    rows = fetch(where, {{k, true}});
+    rows = fetch(seekWhere(), {{k, true}});
     // (kept, the read answers the unit's later seeks of keys it covers)
     keepSeek(k, rows);
   }
@@ -1198,20 +1284,23 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
 // the first with a key not below the one sought.
 bool ServerTable::keptSeek(const std::string& k, std::vector<Row>& rows) {
   ReadCache* rc = readCache();
-  if (!rc) return false;
-  const bool deleted = lang::threadSettings().deleted;
-  for (const ReadCache::Seek& s : rc->seeks) {
-    if (s.order != ctl_ || s.deleted != deleted || k < s.from) continue;
-    auto it = rc->reads.find(s.read);
-    if (it == rc->reads.end()) continue;
-    const std::vector<Row>& kept = it->second;
-    std::size_t i = 0;
-    while (i < kept.size() && kept[i].key < k) ++i;
-    if (i == kept.size() && !s.toEnd) continue;
-    rows.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
-    return true;
-  }
-  return false;
+  if (!rc || rc->seeks.empty()) return false;
+  // (the kept seek of the greatest key not above k in this order: the
+  // one whose span holds k, if any does; a wider span of a seek further
+  // below is not looked for)
+  const std::string prefix = seekPrefix();
+  auto s = rc->seeks.upper_bound(prefix + k);
+  if (s == rc->seeks.begin()) return false;
+  --s;
+  if (s->first.compare(0, prefix.size(), prefix) != 0) return false;
+  auto it = rc->reads.find(s->second.read);
+  if (it == rc->reads.end()) return false;
+  const std::vector<Row>& kept = it->second;
+  std::size_t i = 0;
+  while (i < kept.size() && kept[i].key < k) ++i;
+  if (i == kept.size() && !s->second.toEnd) return false;
+  rows.assign(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end());
+  return true;
 }
 
 std::string ServerTable::seekBytes(const Order& o, const lang::Value& key) const {
@@ -1251,6 +1340,7 @@ std::uint64_t ServerTable::keyCount() {
 }
 
 void ServerTable::setDeleted(bool deleted) {
+  refuseInSnapshot("DELETE");
   load();
   requireRecord(deleted ? "DELETE" : "RECALL");
   buf_[0] = deleted ? table::kDeletedFlag : table::kLiveFlag;
@@ -1288,6 +1378,7 @@ void ServerTable::requireRecord(const char* op) const {
 }
 
 void ServerTable::put(int pos, const lang::Value& v) {
+  refuseInSnapshot("REPLACE");
   load();
   requireRecord("REPLACE");
   if (pos < 1 || pos > fieldCount())
@@ -1501,6 +1592,7 @@ PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std
 }
 
 void ServerTable::append(bool releaseLocks) {
+  refuseInSnapshot("APPEND");
   flush();
   PendingBack back{pending_};
   // The new record comes locked, the area's other record locks go (unless
@@ -1557,6 +1649,7 @@ void ServerTable::append(bool releaseLocks) {
 }
 
 std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) {
+  refuseInSnapshot("APPEND");
   flush();
   PendingBack back{pending_};
   ahead_.clear();
@@ -1579,26 +1672,29 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
   if (deleted) buf_[0] = table::kDeletedFlag;
   // Inside a unit that has appended to the table the catalogue row and
   // the table's shared lock are the unit's until its end: the record's
-  // number is the count's next, and nothing can refuse the append; it is
-  // sent without waiting for its answer (see PgConnection::sendAhead),
-  // so a run of appends costs one round trip.
+  // number is the count's next, and nothing can refuse the append.  It is
+  // queued on the connection with its number and goes with the others in
+  // blocks (see PgConnection::QueuedRows): a run of appends costs a round
+  // trip a block, and the count moves once.
   PgConnection::TableNote* n = c_.note(qname_);
   if (n && n->appended && n->count && (tableLock_ || sharedLock_ || n->sharedHeld)) {
-    const bool checkTable = !tableLock_ && !sharedLock_;
-    PgStatement st;
+    std::vector<PgParam> row;
     try {
-      st.params = valueParams();
+      row = valueParams();
     } catch (...) {
       buf_ = std::move(oldBuf);
       memos_ = std::move(oldMemos);
       dirty_ = false;
       throw;
     }
-    st.params.insert(st.params.begin(), PgParam{name_});
-    if (checkTable) st.params.push_back({lockKey_});
-    st.sql = appendSql(false, checkTable, true);
-    c_.sendAhead(st, what("APPEND"));
-    recno_ = *n->count + 1;
+    const std::uint32_t next = *n->count + 1;
+    key_ = ctl_ ? *row[keyParam(ctl_)].value : std::string();
+    row.insert(row.begin(), PgParam{std::to_string(next)});
+    PgConnection::QueuedRows& q = c_.queuedRows(qname_, [this] { return rowQueue(); });
+    q.add(row);
+    q.newCount = next;
+    const bool full = q.rows >= PgConnection::kQueuedRows || q.bytes >= PgConnection::kQueuedBytes;
+    recno_ = next;
     n->count = recno_;
     changing();
     eofRecno_ = false;
@@ -1606,13 +1702,45 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
     found_ = false;
     dirty_ = false;
     appended_ = false;
-    key_ = ctl_ ? *st.params[1 + keyParam(ctl_)].value : std::string();
     taken();
+    if (full) c_.flushRows(qname_, false);
     return recno_;
   }
   runAppend(false, std::move(oldBuf), std::move(oldMemos));
   appended_ = false;
   return recno_;
+}
+
+// The statements of the rows this table queues inside a unit: every
+// column an array (the record number first, then the values as
+// valueParams gives them), the keys as hex texts; the count set with the
+// change stamp.
+PgConnection::QueuedRows ServerTable::rowQueue() const {
+  PgConnection::QueuedRows q;
+  q.table = qname_;
+  q.name = name_;
+  q.what = what("APPEND");
+  std::string cols = "qx_recno, qx_deleted", vals = "v.c0, v.c1::boolean", arrays = "$1::integer[], $2::text[]",
+              names = "c0, c1";
+  int n = 2;
+  for (const auto& f : fields_) {
+    const std::string c = "c" + std::to_string(n);
+    cols += ", " + c_.identifier(f.name);
+    vals += ", v." + c + castOf(f);
+    arrays += ", $" + std::to_string(++n) + "::text[]";
+    names += ", " + c;
+  }
+  for (std::size_t i = 0; i < orders_.size(); ++i) {
+    const std::string c = "c" + std::to_string(n);
+    cols += ", qx_key" + std::to_string(i + 1);
+    vals += ", decode(v." + c + ", 'hex')";
+    arrays += ", $" + std::to_string(++n) + "::text[]";
+    names += ", " + c;
+  }
+  q.insert = "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM unnest(" + arrays + ") AS v(" + names + ")";
+  q.count = "UPDATE " + cat_ + " SET reccount = $COUNT::integer" + (stamp_ ? ", changed = clock_timestamp()" : "") +
+            " WHERE tab = $NAME";
+  return q;
 }
 
 PgStatement ServerTable::writeStatement() const {
@@ -1682,12 +1810,23 @@ std::string ServerTable::lockArray() const {
   return recs + "}";
 }
 
+// (the rows read ahead stay the record's next while the write left its
+// key in the controlling order as it was)
 void ServerTable::written(const std::vector<PgParam>& params) {
   dirty_ = false;
   appended_ = false;
-  ahead_.clear();
-  key_ = ctl_ ? *params[keyParam(ctl_)].value : std::string();
+  std::string key = ctl_ ? *params[keyParam(ctl_)].value : std::string();
+  if (key != key_) ahead_.clear();
+  key_ = std::move(key);
   taken();
+}
+
+// A record this area locks is read when it is locked (rlock): a row of it
+// read ahead before goes, and with it the rows after it, so a walk reading
+// on reads from there.
+void ServerTable::cutWindowAt(std::uint32_t n) {
+  auto it = std::find_if(ahead_.begin(), ahead_.end(), [n](const Row& r) { return r.recno == n; });
+  if (it != ahead_.end()) ahead_.erase(it, ahead_.end());
 }
 
 void ServerTable::flush() {
@@ -1703,6 +1842,7 @@ void ServerTable::flush() {
 }
 
 void ServerTable::deleteRecord() {
+  refuseInSnapshot("DELETE");
   requireRecord("DELETE");
   buf_[0] = table::kDeletedFlag;
   dirty_ = true;
@@ -1710,6 +1850,7 @@ void ServerTable::deleteRecord() {
 }
 
 void ServerTable::recall() {
+  refuseInSnapshot("RECALL");
   requireRecord("RECALL");
   buf_[0] = table::kLiveFlag;
   dirty_ = true;
@@ -1756,7 +1897,7 @@ void ServerTable::release(const std::string& key2, bool shared) {
 // ones they are newer than (their key and mark unchanged, else the kept
 // read goes), so the seeks that follow stand on them as they are now.
 void ServerTable::willLock(int order, const std::vector<lang::Value>& keys) {
-  if (!Unit::active() || tableLock_ || order < 1 || order > orderCount() || !c_.note(qname_)) return;
+  if (!Unit::active() || Snapshot::active() || tableLock_ || order < 1 || order > orderCount() || !c_.note(qname_)) return;
   if (prelockTransaction_ != c_.transactionNumber()) prelocked_.clear();
   std::vector<std::uint32_t> recs;
   {
@@ -1879,6 +2020,7 @@ bool ServerTable::takePrelocked(std::uint32_t n) {
 }
 
 bool ServerTable::rlock(std::uint32_t n) {
+  refuseInSnapshot("LOCK");
   if (std::find(locks_.begin(), locks_.end(), n) != locks_.end() || tableLock_) return true;
   flush();
   if (n < 1 || n > 0x7fffffffu) return false;
@@ -1911,8 +2053,7 @@ bool ServerTable::rlock(std::uint32_t n) {
   }
   locks_.push_back(n);
   touching(n);
-  ahead_.clear();
-  refills_ = 0;
+  cutWindowAt(n);
   if (reread) {
     ++reads_;
     std::vector<Row> rows = rowsOf(r[1], 0);
@@ -1932,6 +2073,7 @@ void ServerTable::refresh() {
 }
 
 void ServerTable::pack() {
+  refuseInSnapshot("PACK");
   flush();
   ahead_.clear();
   changing();
@@ -1956,6 +2098,7 @@ void ServerTable::pack() {
 }
 
 void ServerTable::zap() {
+  refuseInSnapshot("ZAP");
   flush();
   ahead_.clear();
   changing();
@@ -2102,6 +2245,7 @@ void ServerTable::locksGone() {
 }
 
 bool ServerTable::flock() {
+  refuseInSnapshot("LOCK");
   if (tableLock_) return true;
   flush();
   // The table lock replaces the record locks of this session.
@@ -2118,6 +2262,7 @@ bool ServerTable::flock() {
 // once the unit has committed, so it is held until then (its release is
 // the commit's or the rollback's).
 void ServerTable::creationLock() {
+  refuseInSnapshot("LOCK");
   const bool inUnit = Unit::active();
   // (inside a unit the count as it stands once the lock is had comes in
   // the same round trip: the look for the end that follows needs it)

@@ -22,6 +22,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,7 +48,9 @@ class ServerTable : public RecordCursor {
   static void create(PgConnection& c, const std::string& name, const table::Structure& s,
                      const std::vector<OrderDef>& orders, const std::string* sampleRecord = nullptr,
                      const std::vector<std::string>* sampleMemos = nullptr, const std::string& schema = {});
-  // Opens a table created by create; the first order controls.  schema:
+  // Opens a table created by create; the first order controls (inside a
+  // unit or snapshot the description read once serves every open of the
+  // table in it).  schema:
   // the table's schema, named in every statement (the connection's search
   // path then does not matter, so one connection serves tables of every
   // schema, in one transaction); "": the connection's search path.
@@ -103,6 +106,13 @@ class ServerTable : public RecordCursor {
   // them, see the source); two or more are locked together in one round
   // trip, and rlock hands them over without one.
   void willLock(int n, const std::vector<lang::Value>& keys);
+  // A hint inside the thread's unit or read snapshot: the caller is about
+  // to go to these records.  Those not kept yet are read in one statement
+  // (up to kManyRows a statement) and kept as the unit's reads are, so
+  // that goTo stands on them without a trip (and rlock still reads the
+  // record it locks anew).  Outside a unit or snapshot nothing is done.
+  void willRead(const std::vector<std::uint32_t>& records);
+  static constexpr std::size_t kManyRows = 4000;
   int setOrder(int n) override;
   int fieldCount() const override { return static_cast<int>(fields_.size()); }
   lang::Value get(int pos) override;
@@ -198,7 +208,7 @@ class ServerTable : public RecordCursor {
   // one direction doubles it at every read up to kMaxWindow, so a scan of
   // the whole table costs few round trips.  A seek reads kSeekWindow rows.
   static constexpr int kWindow = 64;
-  static constexpr int kMaxWindow = 2048;
+  static constexpr int kMaxWindow = 4096;
   static constexpr int kSeekWindow = 4;
 
  private:
@@ -227,6 +237,9 @@ class ServerTable : public RecordCursor {
     std::vector<std::optional<std::string>> blocks;  // kept memo field bytes (scan)
   };
   ServerTable(PgConnection& c, std::string name, std::string schema = {});
+  // The table opened from its description.
+  static std::unique_ptr<ServerTable> opened(PgConnection& c, const std::string& name, const std::string& schema,
+                                             const PgConnection::TableNote::Description& d);
 
   std::string selectList() const;
   PgStatement readStatement(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
@@ -245,13 +258,12 @@ class ServerTable : public RecordCursor {
     // The seeks among the reads: their order, DELETED setting, key, whether
     // they reached the end, and their read.
     struct Seek {
-      int order = 0;
-      bool deleted = false;
-      std::string from;
       bool toEnd = false;
       std::string read;
     };
-    std::vector<Seek> seeks;
+    // (by seekPrefix() and the key sought: the one below a key is found
+    // by the map's order)
+    std::map<std::string, Seek> seeks;
   };
   bool keptSeek(const std::string& k, std::vector<Row>& rows);
   // A seek's read (where and order) in the controlling order, and its rows
@@ -263,6 +275,11 @@ class ServerTable : public RecordCursor {
   PgStatement unitRead(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;
   std::vector<Row> rowsRead(const PgResult& r, const std::string& key);
   static constexpr std::size_t kCachedRows = 4096;  // at most, per area and unit
+  static constexpr std::size_t kSnapshotRows = 65536;  // at most, per area and read snapshot
+  // The order and DELETED setting a kept seek is found by.
+  std::string seekPrefix() const;
+  // Refuses, inside a read snapshot, what writes or locks (op names it).
+  void refuseInSnapshot(const char* op) const;
   // The area's kept reads when they may be used and added to now, else
   // nullptr.
   ReadCache* readCache();
@@ -337,6 +354,7 @@ class ServerTable : public RecordCursor {
   // After a write: the window and the key as the record now is (the
   // controlling order's key as the write's parameters hold it).
   void written(const std::vector<PgParam>& params);
+  void cutWindowAt(std::uint32_t n);
   // Gives up a shared table lock an append took but does not hold (a
   // refused or failed append).
   void dropStrayShared();
@@ -370,6 +388,7 @@ class ServerTable : public RecordCursor {
   mutable std::string appendSql_[2][2][2][2], writeSql_, writeWith_;  // writeWith_: its "WITH s AS (...)" or ""
   const std::string& appendSql(bool record, bool checkTable, bool ahead = false) const;
   PgResult runAppend(bool record, std::string oldBuf, std::vector<std::string> oldMemos);
+  PgConnection::QueuedRows rowQueue() const;
 
   std::string buf_;
   std::vector<std::string> memos_;

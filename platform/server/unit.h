@@ -37,8 +37,34 @@ class Unit {
   static bool active();
 
  private:
-  int level_;
+  int level_ = 0;
   bool done_ = false;
+};
+
+// A read snapshot on the database server: every statement the calling
+// thread sends through its connections from its start to its end reads
+// the tables as they stood at the connection's first statement in it (one
+// server transaction per connection, REPEATABLE READ, read-only), so
+// every record read stays valid for the snapshot's run: the server engine
+// keeps what it read, and a second seek of a key, a record gone to again
+// or the record count cost no round trip.  Nothing is written or locked
+// inside it: a write, an append or a lock is refused with an error (a
+// record about to be locked or written must be read as it is now, not as
+// it was when the snapshot began).  Inside a unit of work a snapshot is
+// nothing of its own (the unit keeps its reads already); a unit begun
+// inside a snapshot is a part of it and may write nothing either.  Its
+// end takes nothing back, as it changed nothing.
+class Snapshot {
+ public:
+  Snapshot();
+  ~Snapshot();
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  // Is the calling thread inside a snapshot?
+  static bool active();
+
+ private:
+  Unit* unit_ = nullptr;  // the snapshot's own unit (none inside a unit)
 };
 
 }  // namespace qx::server
