@@ -74,10 +74,9 @@ Fixture& fixture() {
   return f;
 }
 
-void BM_SeekWorkArea(benchmark::State& state) {
-  Fixture& f = fixture();
-  qx::table::WorkArea* a = f.area();
-  const auto& keys = f.keys();
+// Seeks of the fixture's keys in an area.
+void seekKeys(benchmark::State& state, qx::table::WorkArea* a) {
+  const auto& keys = fixture().keys();
   std::size_t i = 0, found = 0;
   for (auto _ : state) {
     found += a->seek(keys[i]);
@@ -86,20 +85,11 @@ void BM_SeekWorkArea(benchmark::State& state) {
   if (found == 0) state.SkipWithError("no key found");
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_SeekWorkArea(benchmark::State& state) { seekKeys(state, fixture().area()); }
 BENCHMARK(BM_SeekWorkArea);
 
-void BM_SeekWorkAreaShared(benchmark::State& state) {
-  Fixture& f = fixture();
-  qx::table::WorkArea* a = f.sharedArea();
-  const auto& keys = f.keys();
-  std::size_t i = 0, found = 0;
-  for (auto _ : state) {
-    found += a->seek(keys[i]);
-    if (++i == keys.size()) i = 0;
-  }
-  if (found == 0) state.SkipWithError("no key found");
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_SeekWorkAreaShared(benchmark::State& state) { seekKeys(state, fixture().sharedArea()); }
 BENCHMARK(BM_SeekWorkAreaShared);
 
 void BM_SeekByName(benchmark::State& state) {
@@ -124,9 +114,7 @@ void BM_SeekByName(benchmark::State& state) {
 BENCHMARK(BM_SeekByName);
 
 // Skipping forward through the controlling order (wrapping to the top).
-void BM_SkipOrder(benchmark::State& state) {
-  Fixture& f = fixture();
-  qx::table::WorkArea* a = f.area();
+void skipOrder(benchmark::State& state, qx::table::WorkArea* a) {
   a->goTop();
   for (auto _ : state) {
     a->skip(1);
@@ -134,18 +122,11 @@ void BM_SkipOrder(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_SkipOrder(benchmark::State& state) { skipOrder(state, fixture().area()); }
 BENCHMARK(BM_SkipOrder);
 
-void BM_SkipOrderShared(benchmark::State& state) {
-  Fixture& f = fixture();
-  qx::table::WorkArea* a = f.sharedArea();
-  a->goTop();
-  for (auto _ : state) {
-    a->skip(1);
-    if (a->eof()) a->goTop();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_SkipOrderShared(benchmark::State& state) { skipOrder(state, fixture().sharedArea()); }
 BENCHMARK(BM_SkipOrderShared);
 
 void BM_SeekNtxOnly(benchmark::State& state) {

@@ -284,9 +284,9 @@ TEST_F(BulkTest, AnExportThatRunsOutOfRoomLeavesTheTargetAsItWas) {
       return 3;  // it fitted
     });
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(testing::readFile(dir.native("OUT.DBF")), oldDbf);
-    EXPECT_EQ(testing::readFile(dir.native("OUT.DBT")), oldDbt);
-    EXPECT_EQ(testing::readFile(dir.native("OUT.SDF")), oldSdf);
+    EXPECT_TRUE(testing::readFile(dir.native("OUT.DBF")) == oldDbf) << "the table was changed";
+    EXPECT_TRUE(testing::readFile(dir.native("OUT.DBT")) == oldDbt) << "the memo file was changed";
+    EXPECT_TRUE(testing::readFile(dir.native("OUT.SDF")) == oldSdf) << "the text file was changed";
     EXPECT_EQ(files(), before);
   }
   WorkArea* w = useArea(true, "", p("BIG"), "", false);

@@ -29,17 +29,6 @@ using testing::inChild;
 using testing::readFile;
 using testing::writeFile;
 
-struct GuardSettings {
-  lang::ThreadSettings saved = lang::threadSettings();
-  GuardSettings() {
-    lang::threadSettings().exclusive = false;
-    lang::threadSettings().softSeek = false;
-  }
-  ~GuardSettings() {
-    closeAll();
-    lang::threadSettings() = saved;
-  }
-};
 
 constexpr int kJournalRecords = 40;
 
@@ -102,7 +91,7 @@ std::string ordersMatch(WorkArea* w) {
 }
 
 TEST(IntentSlots, AWriterBeyondTheFirstFilesSlotsIsGuardedByTheNext) {
-  GuardSettings settings;
+  testing::SharedOpens settings;
   TempDir dir;
   makeJournal(dir);
   TakenSlots taken(dir, 1);
@@ -124,7 +113,7 @@ TEST(IntentSlots, AWriterBeyondTheFirstFilesSlotsIsGuardedByTheNext) {
 }
 
 TEST(IntentSlots, AWriterThatFindsNoSlotWritesNothing) {
-  GuardSettings settings;
+  testing::SharedOpens settings;
   TempDir dir;
   makeJournal(dir);
   TakenSlots taken(dir, IntentSlot::kFiles);
@@ -159,7 +148,7 @@ void damageFreeList(const std::string& ntx) {
 }
 
 TEST(KeyWrite, AFailedKeyWriteLeavesTheRecordInTheOtherOrdersAndTheNextOpenRepairs) {
-  GuardSettings settings;
+  testing::SharedOpens settings;
   TempDir dir;
   makeJournal(dir);
   damageFreeList(dir.native("JBELEG.NTX"));

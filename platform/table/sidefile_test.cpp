@@ -40,17 +40,6 @@ struct NoticeCapture {
   ~NoticeCapture() { setNoticeLog(nullptr); }
 };
 
-struct SideSettings {
-  lang::ThreadSettings saved = lang::threadSettings();
-  SideSettings() {
-    lang::threadSettings().exclusive = false;
-    lang::threadSettings().softSeek = false;
-  }
-  ~SideSettings() {
-    closeAll();
-    lang::threadSettings() = saved;
-  }
-};
 
 constexpr int kChartRecords = 50;
 
@@ -95,7 +84,7 @@ std::vector<PlantedPack> plantedPacks() {
 TEST(PlantedSideFile, APackFileNotMadeFromTheTableAsItIsIsSetAsideAndTheTableStays) {
   for (const PlantedPack& c : plantedPacks()) {
     SCOPED_TRACE(c.what);
-    SideSettings settings;
+    testing::SharedOpens settings;
     NoticeCapture capture;
     TempDir dir;
     makeChart(dir);
@@ -133,7 +122,7 @@ std::string intentFile(char kind, std::uint32_t print, const std::vector<std::st
 }
 
 TEST(PlantedSideFile, AnIntentFileNamingAnIndexOutsideTheFolderIsSetAsideAndNothingIsBuilt) {
-  SideSettings settings;
+  testing::SharedOpens settings;
   NoticeCapture capture;
   TempDir dir, other;
   makeChart(dir);
