@@ -4,6 +4,9 @@
 // the lower bound.  The index pages and records are in the engine's cache
 // after the first pass, so the figures are the cost per cached seek (aim:
 // under 2 microseconds).  A skip through the order is measured beside them.
+// The same seek and skip on a copy of the table opened shared: each move
+// looks at the order's header in the file (another program's changes), one
+// small read.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -32,27 +35,37 @@ class Fixture {
   Fixture() {
     if (!tmp_.ok()) return;
     dir_ = tmp_.windows() + "\\";
-    qx::table::createTable(dir_ + "SEEK", {{"KEY", 'C', 10, 0}, {"NAME", 'C', 30, 0}, {"BETRAG", 'N', 12, 2}});
-    qx::table::WorkArea* a = qx::table::useArea(true, "", dir_ + "SEEK", "", false);
+    build("SEEKSH");
+    qx::table::closeArea();
+    shared_ = qx::table::useArea(true, "", dir_ + "SEEKSH", "", true);
+    shared_->orderListAdd(dir_ + "SEEKSHKEY");
+    area_ = build("SEEK");  // the current area (DBSEEK by name)
+    std::mt19937 rng(42);
+    for (int i = 0; i < kRecords; ++i) keys_.push_back(Value(spreadKey(static_cast<int>(rng() % kRecords))));
+  }
+  // The table and its order, opened alone.
+  qx::table::WorkArea* build(const std::string& name) {
+    qx::table::createTable(dir_ + name, {{"KEY", 'C', 10, 0}, {"NAME", 'C', 30, 0}, {"BETRAG", 'N', 12, 2}});
+    qx::table::WorkArea* a = qx::table::useArea(true, "", dir_ + name, "", false);
     for (int i = 0; i < kRecords; ++i) {
       a->append();
       a->put(1, Value(spreadKey(i)));
       a->put(2, Value("Name " + std::to_string(i)));
       a->put(3, Value(i * 0.01));
     }
-    a->orderCreate(dir_ + "SEEKKEY", "KEY", {}, false);
-    std::mt19937 rng(42);
-    for (int i = 0; i < kRecords; ++i) keys_.push_back(Value(spreadKey(static_cast<int>(rng() % kRecords))));
-    area_ = a;
+    a->orderCreate(dir_ + name + "KEY", "KEY", {}, false);
+    return a;
   }
   ~Fixture() { qx::table::closeAll(); }
   qx::table::WorkArea* area() { return area_; }
+  qx::table::WorkArea* sharedArea() { return shared_; }
   const std::vector<Value>& keys() const { return keys_; }
 
  private:
   qx::benchutil::TempDir tmp_{"qxseekbench"};
   std::string dir_;
   qx::table::WorkArea* area_ = nullptr;
+  qx::table::WorkArea* shared_ = nullptr;
   std::vector<Value> keys_;
 };
 
@@ -61,10 +74,9 @@ Fixture& fixture() {
   return f;
 }
 
-void BM_SeekWorkArea(benchmark::State& state) {
-  Fixture& f = fixture();
-  qx::table::WorkArea* a = f.area();
-  const auto& keys = f.keys();
+// Seeks of the fixture's keys in an area.
+void seekKeys(benchmark::State& state, qx::table::WorkArea* a) {
+  const auto& keys = fixture().keys();
   std::size_t i = 0, found = 0;
   for (auto _ : state) {
     found += a->seek(keys[i]);
@@ -73,7 +85,12 @@ void BM_SeekWorkArea(benchmark::State& state) {
   if (found == 0) state.SkipWithError("no key found");
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_SeekWorkArea(benchmark::State& state) { seekKeys(state, fixture().area()); }
 BENCHMARK(BM_SeekWorkArea);
+
+void BM_SeekWorkAreaShared(benchmark::State& state) { seekKeys(state, fixture().sharedArea()); }
+BENCHMARK(BM_SeekWorkAreaShared);
 
 void BM_SeekByName(benchmark::State& state) {
   Fixture& f = fixture();
@@ -97,9 +114,7 @@ void BM_SeekByName(benchmark::State& state) {
 BENCHMARK(BM_SeekByName);
 
 // Skipping forward through the controlling order (wrapping to the top).
-void BM_SkipOrder(benchmark::State& state) {
-  Fixture& f = fixture();
-  qx::table::WorkArea* a = f.area();
+void skipOrder(benchmark::State& state, qx::table::WorkArea* a) {
   a->goTop();
   for (auto _ : state) {
     a->skip(1);
@@ -107,7 +122,12 @@ void BM_SkipOrder(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_SkipOrder(benchmark::State& state) { skipOrder(state, fixture().area()); }
 BENCHMARK(BM_SkipOrder);
+
+void BM_SkipOrderShared(benchmark::State& state) { skipOrder(state, fixture().sharedArea()); }
+BENCHMARK(BM_SkipOrderShared);
 
 void BM_SeekNtxOnly(benchmark::State& state) {
   Fixture& f = fixture();

@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/os/file.h"
+#include "platform/os/fileops.h"
 #include "platform/table/error.h"
 #include "platform/table/guarded.h"
 #include "platform/table/server_data.h"
@@ -48,6 +50,63 @@ std::vector<int> pickFields(const Structure& s, const std::vector<std::string>& 
 Flavor flavorOf(WorkArea& a, std::string_view engine) {
   if (engine.empty()) return a.engine().flavor;
   return resolveEngine(engine).flavor;
+}
+
+// An output file (a copy, an export, a sort's result) is made under a name
+// of its own beside the target ("<name>~NEU.<ext>", its memo file alike)
+// and put in the target's place once whole: a run that fails half way (a
+// full disk) leaves the target as it was and nothing beside it.
+class BesideTarget {
+ public:
+  explicit BesideTarget(std::string target) : target_(std::move(target)) {
+    std::size_t cut = target_.find_last_of("\\/");
+    cut = cut == std::string::npos ? 0 : cut + 1;
+    const std::size_t dot = target_.rfind('.');
+    const std::size_t at = dot == std::string::npos || dot < cut ? target_.size() : dot;
+    beside_ = target_.substr(0, at) + "~NEU" + target_.substr(at);
+    // A target in use (the source itself, a table open elsewhere) is
+    // refused before anything is made.
+    std::error_code ec;
+    os::File probe = os::File::open(target_, os::Access::Read, os::Share::Exclusive, os::Disposition::OpenExisting, ec);
+    if (!probe.isOpen() && ec == std::errc::device_or_resource_busy)
+      fail(ErrorKind::Open, "cannot create file (" + ec.message() + ")", target_, ec.value());
+  }
+  ~BesideTarget() {
+    if (done_) return;
+    std::error_code ec;
+    os::deleteFile(beside_, ec);
+    for (MemoKind k : {MemoKind::Dbt, MemoKind::Fpt}) os::deleteFile(Table::memoPath(beside_, k), ec);
+  }
+  BesideTarget(const BesideTarget&) = delete;
+  BesideTarget& operator=(const BesideTarget&) = delete;
+  const std::string& path() const { return beside_; }
+  // The file, and its memo file of that kind, in the target's place (both
+  // closed by now).
+  void commit(std::optional<MemoKind> memo = {}) {
+    std::error_code ec;
+    if (!os::replaceFile(beside_, target_, ec))
+      fail(ec == std::errc::device_or_resource_busy ? ErrorKind::Open : ErrorKind::Write,
+           "cannot put the file in its place (" + ec.message() + ")", target_, ec.value());
+    done_ = true;
+    if (!memo) return;
+    const std::string to = Table::memoPath(target_, *memo);
+    if (!os::replaceFile(Table::memoPath(beside_, *memo), to, ec))
+      fail(ErrorKind::Write, "cannot put the memo file in its place (" + ec.message() + ")", to, ec.value());
+  }
+
+ private:
+  std::string target_, beside_;
+  bool done_ = false;
+};
+
+// Writes the table made beside the target, closes it and puts it in the
+// target's place.
+void commitTarget(std::unique_ptr<Table>& dst, BesideTarget& out) {
+  dst->commit();
+  std::optional<MemoKind> memo;
+  if (dst->memo()) memo = dst->memo()->kind();
+  dst.reset();
+  out.commit(memo);
 }
 
 std::unique_ptr<Table> createTarget(std::string_view file, const Structure& s, Flavor flavor) {
@@ -135,13 +194,15 @@ Structure subStructure(const Structure& all, const std::vector<int>& idx) {
 
 // ---- text files
 
+// Made beside the target and put in its place by finish() (BesideTarget).
 class TextWriter {
  public:
-  explicit TextWriter(std::string_view file) : path_(file) {
+  explicit TextWriter(std::string_view file) : path_(file), target_(path_) {
     std::error_code ec;
-    f_ = os::File::open(file, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
+    f_ = os::File::open(target_.path(), os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
     if (!f_.isOpen()) fail(ErrorKind::Open, "cannot create file (" + ec.message() + ")", path_, ec.value());
   }
+  ~TextWriter() { f_.close(); }
   void line(const std::string& s) {
     buf_ += s;
     buf_ += "\r\n";
@@ -150,6 +211,9 @@ class TextWriter {
   void finish() {
     buf_.push_back(static_cast<char>(kEofMarker));
     drain();
+    if (!f_.flush()) fail(ErrorKind::Write, "cannot write file", path_, errno);
+    f_.close();
+    target_.commit();
   }
 
  private:
@@ -160,8 +224,9 @@ class TextWriter {
     off_ += static_cast<std::int64_t>(buf_.size());
     buf_.clear();
   }
-  os::File f_;
   std::string path_;
+  BesideTarget target_;
+  os::File f_;  // (closed before target_ goes: a file left half written is deleted)
   std::string buf_;
   std::int64_t off_ = 0;
 };
@@ -373,14 +438,15 @@ std::uint64_t copyTo(WorkArea& a, std::string_view file, const std::vector<std::
   return guarded("__DBCOPY", [&] {
     Structure all = a.structure();
     std::vector<int> idx = pickFields(all, fields);
-    std::unique_ptr<Table> dst = createTarget(file, subStructure(all, idx), flavorOf(a, engine));
+    BesideTarget target(withExtension(file, ".DBF"));
+    std::unique_ptr<Table> dst = createTarget(target.path(), subStructure(all, idx), flavorOf(a, engine));
     std::string out;
     std::uint64_t n = a.forEach(scope, [&] {
       copyRecord(a, a.recordBytes(), idx, *dst, out);
       dst->appendRecord(out.data());
       return true;
     });
-    dst->commit();
+    commitTarget(dst, target);
     return n;
   });
 }
@@ -637,7 +703,8 @@ std::uint64_t sortTo(WorkArea& a, std::string_view file, const std::vector<std::
       return false;
     });
     std::vector<int> idx = pickFields(all, {});
-    std::unique_ptr<Table> dst = createTarget(file, all, a.engine().flavor);
+    BesideTarget target(withExtension(file, ".DBF"));
+    std::unique_ptr<Table> dst = createTarget(target.path(), all, a.engine().flavor);
     std::string out, rec;
     if (a.server()) {
       // (the server's records are read where they stand, memo texts too)
@@ -655,7 +722,7 @@ std::uint64_t sortTo(WorkArea& a, std::string_view file, const std::vector<std::
         dst->appendRecord(out.data());
       }
     }
-    dst->commit();
+    commitTarget(dst, target);
     return static_cast<std::uint64_t>(rows.size());
   });
 }

@@ -3,7 +3,11 @@
 #include "platform/table/bulk.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -233,6 +237,67 @@ TEST_F(BulkTest, IndexCreationWithConditionsAndProgress) {
   lang::eval("ORDCREATE(cDir + 'UOK', , 'OK', , .T.)");
   EXPECT_EQ(w->index()->check(), 2u);
   EXPECT_TRUE(w->index()->unique());
+}
+
+// A disk that fills during an export (a file size limit in a child process
+// stands for it): the target keeps what it held, nothing is left beside it;
+// with room, the new file is in its place.
+TEST_F(BulkTest, AnExportThatRunsOutOfRoomLeavesTheTargetAsItWas) {
+  createTable(p("BIG"), {{"NAME", 'C', 60, 0}, {"TEXT", 'M', 10, 0}});
+  {
+    WorkArea* w = useArea(true, "", p("BIG"), "", false);
+    for (int i = 0; i < 3000; ++i) {
+      ASSERT_TRUE(w->append());
+      w->put("NAME", Value("Zeile " + std::to_string(i)));
+      if (i % 10 == 0) w->put("TEXT", Value::memo("Notiz " + std::to_string(i)));
+    }
+    closeAll();
+  }
+  WorkArea* src = makeSource();
+  copyTo(*src, p("OUT"), {}, Scope{});
+  copyToText(*src, p("OUT.SDF"), {}, Scope{}, TextForm{true, ""});
+  closeAll();
+  const std::string oldDbf = testing::readFile(dir.native("OUT.DBF"));
+  const std::string oldDbt = testing::readFile(dir.native("OUT.DBT"));
+  const std::string oldSdf = testing::readFile(dir.native("OUT.SDF"));
+  auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.native(""))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = files();
+  for (bool text : {false, true}) {
+    SCOPED_TRACE(text ? "text" : "table");
+    const int code = testing::inChild([&] {
+      WorkArea* w = useArea(true, "", p("BIG"), "", false);
+      if (!w) return 1;
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit room{64 * 1024, 64 * 1024};
+      if (::setrlimit(RLIMIT_FSIZE, &room) != 0) return 2;
+      try {
+        if (text) copyToText(*w, p("OUT.SDF"), {}, Scope{}, TextForm{true, ""});
+        else copyTo(*w, p("OUT"), {}, Scope{});
+      } catch (const lang::RuntimeError&) {
+        return 0;
+      }
+      return 3;  // it fitted
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(testing::readFile(dir.native("OUT.DBF")) == oldDbf) << "the table was changed";
+    EXPECT_TRUE(testing::readFile(dir.native("OUT.DBT")) == oldDbt) << "the memo file was changed";
+    EXPECT_TRUE(testing::readFile(dir.native("OUT.SDF")) == oldSdf) << "the text file was changed";
+    EXPECT_EQ(files(), before);
+  }
+  WorkArea* w = useArea(true, "", p("BIG"), "", false);
+  EXPECT_EQ(copyTo(*w, p("OUT"), {}, Scope{}), 3000u);
+  copyToText(*w, p("OUT.SDF"), {}, Scope{}, TextForm{true, ""});
+  EXPECT_EQ(files(), before);
+  WorkArea* out = useArea(true, "", p("OUT"), "", false);
+  EXPECT_EQ(out->lastRec(), 3000u);
+  out->goTo(11);
+  EXPECT_EQ(out->get("TEXT").text(), "Notiz 10");
+  EXPECT_NE(testing::readFile(dir.native("OUT.SDF")).find("Zeile 2999"), std::string::npos);
 }
 
 }  // namespace

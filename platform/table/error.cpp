@@ -1,5 +1,8 @@
 #include "platform/table/error.h"
 
+#include <atomic>
+#include <cstdio>
+
 #include "platform/lang/error.h"
 
 namespace qx::table {
@@ -24,6 +27,23 @@ int TableError::genCode() const noexcept {
     case ErrorKind::NotExclusive: return lang::kGenNotExclusive;
   }
   return lang::kGenArg;
+}
+
+namespace {
+std::atomic<NoticeLog> g_noticeLog{nullptr};
+}  // namespace
+
+void setNoticeLog(NoticeLog log) { g_noticeLog.store(log); }
+
+void notice(const std::string& line) {
+  std::fprintf(stderr, "qx: %s\n", line.c_str());
+  if (NoticeLog log = g_noticeLog.load()) {
+    try {
+      log(line);
+    } catch (...) {
+      // the line has reached the error channel
+    }
+  }
 }
 
 void fail(ErrorKind kind, const std::string& message, const std::string& file, int osCode) {

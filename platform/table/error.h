@@ -40,6 +40,13 @@ class TableError : public std::runtime_error {
   int osCode_;
 };
 
+// Where the engine's notices go (a side file set aside, a repair made):
+// one line each, to the error channel and to the log the program installs
+// here (nullptr: the error channel only).
+using NoticeLog = void (*)(const std::string& line);
+void setNoticeLog(NoticeLog log);
+void notice(const std::string& line);
+
 [[noreturn]] void fail(ErrorKind kind, const std::string& message, const std::string& file = {},
                        int osCode = 0);
 

@@ -7,6 +7,7 @@
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
+#include "platform/table/error.h"
 
 namespace qx::table {
 
@@ -178,6 +179,19 @@ std::string besideTable(const std::string& nativeTablePath, std::string_view ext
   for (char& c : name)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return nativeTablePath.substr(0, slash == std::string::npos ? 0 : slash + 1) + name + "." + std::string(ext);
+}
+
+bool setAside(const std::string& nativeSideFile, const std::string& why) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string to = nativeSideFile + "." + std::to_string(n);
+    if (os::existsNative(to)) continue;
+    std::error_code ec;
+    if (!os::renameNative(nativeSideFile, to, ec)) break;
+    notice(nativeSideFile + " set aside as " + to + ": " + why);
+    return true;
+  }
+  notice(nativeSideFile + " is not applied (" + why + ") and could not be set aside");
+  return false;
 }
 
 std::string exchangeJournal(const std::string& nativeTablePath) { return besideTable(nativeTablePath, "TAU"); }

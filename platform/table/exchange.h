@@ -50,6 +50,11 @@ std::string exchangeJournal(const std::string& nativeTablePath);
 // A file of the engine's own beside a table: the table's name in capitals
 // with the extension `ext` ("TAU", "TIN", "TPK"), in the table's folder.
 std::string besideTable(const std::string& nativeTablePath, std::string_view ext);
+// A side file that cannot be shown to belong to its table as the table is
+// now is never applied: it is renamed to "<file>.<n>" (the first free n
+// from 1) in its folder and a notice says why.  False when it could not be
+// renamed (it stays and is not applied either).
+bool setAside(const std::string& nativeSideFile, const std::string& why);
 
 // Finishes (or undoes) an exchange whose journal is at this Linux path.
 // True when no exchange is pending any more.

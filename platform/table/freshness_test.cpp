@@ -1,5 +1,6 @@
 // Clerks appending to one indexed table in turn, each in a process of its
-// own: after refresh() a seek finds every key the others have committed.
+// own: after refresh() a seek finds every key the others have committed;
+// and without a refresh at the next move of a shared area.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@ namespace {
 
 using lang::Value;
 using testing::TempDir;
+using testing::inChild;
 
 constexpr int kRounds = 12;
 
@@ -107,6 +109,85 @@ void clerksInTurn(int clerks) {
 
 TEST(ClerksInTurn, TwoClerksFindEachOthersKeysAfterRefresh) { clerksInTurn(2); }
 TEST(ClerksInTurn, EightClerksFindEachOthersKeysAfterRefresh) { clerksInTurn(8); }
+
+// Program R keeps a table open (its order's pages and the records cached);
+// program W appends records and changes a key, then ends.  R's next seek,
+// skip and go-to see all of it without a refresh or a lock.
+std::string key4(char c, int i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%c%04d", c, i);
+  return b;
+}
+
+TEST(OtherPrograms, ASharedAreaSeesAnotherProgramsChangesAtItsNextMove) {
+  constexpr int kOld = 300, kNew = 100;
+  TempDir dir;
+  const std::string dbf = dir.path("FRISCH.DBF"), ntx = dir.path("FRISCH.NTX");
+  createTable(dbf, {{"KEY", 'C', 10, 0}});
+  const lang::ThreadSettings saved = lang::threadSettings();
+  lang::threadSettings().exclusive = false;
+  lang::threadSettings().softSeek = false;
+  {
+    WorkArea* w = useArea(true, "", dbf, "", false);
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < kOld; ++i) {
+      ASSERT_TRUE(w->append());
+      w->put("KEY", Value(key4('K', i)));
+    }
+    w->orderCreate(ntx, "KEY", {}, false);
+    closeAll();
+  }
+  WorkArea* r = useArea(true, "", dbf, "", true);
+  ASSERT_NE(r, nullptr);
+  r->orderListAdd(ntx);
+  // Every page and record of R's is cached before W starts.
+  int walked = 0;
+  for (r->goTop(); !r->eof(); r->skip(1)) ++walked;
+  ASSERT_EQ(walked, kOld);
+  ASSERT_TRUE(r->seek(Value(key4('K', 5))));
+  ASSERT_EQ(r->recno(), 6u);
+  r->unlock();
+
+  // (the child has R's areas too: its own goes by another alias)
+  const int code = inChild([&] {
+    WorkArea* w = useArea(true, "", dbf, "W", true);
+    if (!w) return 1;
+    w->orderListAdd(ntx);
+    for (int i = 0; i < kNew; ++i) {
+      if (!w->append()) return 2;
+      w->put("KEY", Value(key4('N', i)));
+      w->unlock();
+    }
+    w->goTo(6);
+    if (!w->rlock(6)) return 3;
+    w->put("KEY", Value(key4('Z', 5)));
+    w->unlock();
+    closeArea();
+    return 0;
+  });
+  ASSERT_EQ(code, 0);
+
+  int missed = 0;
+  for (int i = 0; i < kNew; ++i) missed += r->seek(Value(key4('N', i))) ? 0 : 1;
+  EXPECT_EQ(missed, 0) << "new keys not found";
+  EXPECT_FALSE(r->seek(Value(key4('K', 5)))) << "the changed key is still found";
+  EXPECT_TRUE(r->seek(Value(key4('Z', 5))));
+  EXPECT_EQ(r->recno(), 6u);
+  EXPECT_EQ(r->get("KEY").text(), key4('Z', 5) + "     ");
+  walked = 0;
+  for (r->goTop(); !r->eof(); r->skip(1)) ++walked;
+  EXPECT_EQ(walked, kOld + kNew);
+  EXPECT_EQ(r->keyCount(1), static_cast<std::uint64_t>(kOld + kNew));
+  // In record order: the go-to and the last record.
+  r->setOrder(0);
+  r->goTo(kOld + 1);
+  EXPECT_FALSE(r->eof());
+  EXPECT_EQ(r->get("KEY").text(), key4('N', 0) + "     ");
+  r->goBottom();
+  EXPECT_EQ(r->recno(), static_cast<std::uint32_t>(kOld + kNew));
+  closeAll();
+  lang::threadSettings() = saved;
+}
 
 }  // namespace
 }  // namespace qx::table

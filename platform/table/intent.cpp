@@ -4,6 +4,7 @@
 
 #include "platform/os/fileops.h"
 #include "platform/table/bytes.h"
+#include "platform/table/error.h"
 #include "platform/table/exchange.h"
 #include "platform/table/locks.h"
 
@@ -35,15 +36,41 @@ bool removeWhenUnused(os::File& f, const std::string& path) {
 
 }  // namespace
 
-std::string IntentSlot::pathFor(const std::string& nativeTablePath) { return besideTable(nativeTablePath, "TIN"); }
+std::string IntentSlot::pathFor(const std::string& nativeTablePath, int file) {
+  return besideTable(nativeTablePath, file == 0 ? std::string("TIN") : "TI" + std::to_string(file));
+}
+
+namespace {
+
+// Does an order list name only index files in the table's folder?
+bool ordersBeside(const std::string& nativeTablePath, const std::vector<std::string>& orders) {
+  const std::size_t slash = nativeTablePath.rfind('/');
+  const std::string folder = nativeTablePath.substr(0, slash == std::string::npos ? 0 : slash + 1);
+  for (const std::string& o : orders) {
+    if (o.size() <= folder.size() + 4 || o.compare(0, folder.size(), folder) != 0) return false;
+    const std::string name = o.substr(folder.size());
+    if (name.find('/') != std::string::npos || name == "." || name == "..") return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (ext != ".NTX") return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 IntentSlot::~IntentSlot() {
   if (slot_ < 0) return;
+  if (keep_) {
+    f_.unlock(kLockBase + slot_, 1);  // a dead slot now: the next open repairs
+    return;
+  }
   clear();
   // The last handle takes the file away: the range of every slot is granted
   // only when no other handle owns one (a repair in progress owns its slot),
   // and a slot a killed writer left still names its change.
-  if (!removeWhenUnused(f_, pathFor(table_))) f_.unlock(kLockBase + slot_, 1);
+  if (!removeWhenUnused(f_, pathFor(table_, file_))) f_.unlock(kLockBase + slot_, 1);
 }
 
 void IntentSlot::setOrders(std::vector<std::string> paths) {
@@ -56,7 +83,14 @@ bool IntentSlot::claim() {
   if (slot_ >= 0) return true;
   if (tried_) return false;
   tried_ = true;
-  const std::string path = pathFor(table_);
+  for (int file = 0; file < kFiles; ++file)
+    if (claimIn(file)) return true;
+  return false;
+}
+
+bool IntentSlot::claimIn(int file) {
+  const std::string path = pathFor(table_, file);
+  file_ = file;
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::error_code ec;
     f_ = os::File::openNative(path, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
@@ -94,6 +128,7 @@ bool IntentSlot::writeState(const State& s) {
   b[0] = static_cast<std::uint8_t>(s.kind);
   put32(b + 4, s.from);
   put32(b + 8, s.to);
+  if (!isFree(s.kind)) put32(b + 12, print_);
   if (f_.writeAt(b, sizeof b, stateAt(slot_)) != 16) return false;
   state_ = s;
   return true;
@@ -116,29 +151,43 @@ bool IntentSlot::mark(char kind, std::uint32_t from, std::uint32_t to) {
 }
 
 void IntentSlot::clear() {
-  if (slot_ < 0 || isFree(state_.kind)) return;
+  if (slot_ < 0 || keep_ || isFree(state_.kind)) return;
   writeState(State{});
 }
 
-void IntentSlot::recover(const std::string& nativeTablePath, const std::function<bool(const Dead&)>& repair) {
-  const std::string path = pathFor(nativeTablePath);
-  std::error_code ec;
-  os::File f = os::File::openNative(path, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting, ec);
-  if (!f.isOpen()) return;
-  std::uint8_t head[kPage] = {};
-  const std::int64_t got = f.readAt(head, sizeof head, 0);
-  for (int i = 0; i < kSlots; ++i) {
-    const std::int64_t at = stateAt(i);
-    if (at + 16 > got) break;
-    if (isFree(static_cast<char>(head[at]))) continue;
-    if (!f.lock(kLockBase + i, 1, os::LockKind::Write, false)) continue;  // its writer is alive
-    // Read again under the lock: the owner may have freed it just before.
-    std::uint8_t s[16];
-    if (f.readAt(s, 16, at) == 16 && !isFree(static_cast<char>(s[0]))) {
+void IntentSlot::recover(const std::string& nativeTablePath, std::uint32_t tablePrint,
+                         const std::function<bool(const Dead&)>& repair) {
+  for (int file = 0; file < kFiles; ++file) {
+    const std::string path = pathFor(nativeTablePath, file);
+    std::error_code ec;
+    os::File f = os::File::openNative(path, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenExisting, ec);
+    if (!f.isOpen()) continue;
+    std::uint8_t head[kPage] = {};
+    const std::int64_t got = f.readAt(head, sizeof head, 0);
+    // The dead slots first, each under its lock (its owner is gone): all
+    // must belong to this table before any is applied.
+    struct Found {
+      int slot;
       Dead d;
-      d.kind = static_cast<char>(s[0]);
-      d.from = le32(s + 4);
-      d.to = le32(s + 8);
+    };
+    std::vector<Found> dead;
+    std::string foreign;
+    for (int i = 0; i < kSlots; ++i) {
+      const std::int64_t at = stateAt(i);
+      if (at + 16 > got) break;
+      if (isFree(static_cast<char>(head[at]))) continue;
+      if (!f.lock(kLockBase + i, 1, os::LockKind::Write, false)) continue;  // its writer is alive
+      // Read again under the lock: the owner may have freed it just before.
+      std::uint8_t st[16];
+      if (f.readAt(st, 16, at) != 16 || isFree(static_cast<char>(st[0]))) {
+        f.unlock(kLockBase + i, 1);
+        continue;
+      }
+      Dead d;
+      d.kind = static_cast<char>(st[0]);
+      d.from = le32(st + 4);
+      d.to = le32(st + 8);
+      const std::uint32_t print = le32(st + 12);
       char text[kPage + 1] = {};
       const std::int64_t n = f.readAt(text, kPage, ordersAt(i));
       std::string list(text, static_cast<std::size_t>(n > 0 ? n : 0));
@@ -150,14 +199,32 @@ void IntentSlot::recover(const std::string& nativeTablePath, const std::function
         d.orders.push_back(list.substr(nl + 1, next - nl - 1));
         nl = next;
       }
-      if (repair(d)) {
-        std::uint8_t zero[16] = {};
-        f.writeAt(zero, sizeof zero, at);
-      }
+      if (print != 0 && print != tablePrint) foreign = "slot " + std::to_string(i) + " is of another table";
+      else if (!ordersBeside(nativeTablePath, d.orders))
+        foreign = "slot " + std::to_string(i) + " names index files outside the table's folder";
+      dead.push_back({i, std::move(d)});
     }
-    f.unlock(kLockBase + i, 1);
+    if (!foreign.empty()) {
+      for (const Found& x : dead) f.unlock(kLockBase + x.slot, 1);
+      // Set aside only when nobody owns a slot in it (its writers' guard;
+      // one that claims a slot as it goes finds the name gone and retries).
+      if (f.lock(kLockBase, IntentSlot::kSlots, os::LockKind::Write, false)) {
+        f.close();
+        setAside(path, foreign);
+      } else {
+        notice(path + " is not applied (" + foreign + ")");
+      }
+      continue;
+    }
+    for (const Found& x : dead) {
+      if (repair(x.d)) {
+        std::uint8_t zero[16] = {};
+        f.writeAt(zero, sizeof zero, stateAt(x.slot));
+      }
+      f.unlock(kLockBase + x.slot, 1);
+    }
+    removeWhenUnused(f, path);
   }
-  removeWhenUnused(f, path);
 }
 
 }  // namespace qx::table

@@ -20,9 +20,19 @@
 //                    from being raised are counted
 //                 4  uint32 from, 8 uint32 to (records from .. to may
 //                    disagree with the orders; entries naming a record past
-//                    the table's count are stale), 12 reserved (0)
+//                    the table's count are stale), 12 uint32 the table's
+//                    fingerprint (see below)
 //   4096 * (1+i) slot i's orders: "<n>\n" and n index files (Linux paths),
 //                 one a line, at most one page
+// When the 255 slots of the file are taken (a terminal server's clerks
+// with a table open in several aliases), further handles take slots in
+// "<NAME>.TI1" to "<NAME>.TI9", laid out alike; a handle that finds none
+// refuses to write (mark() gives false).
+// The reserved word of a state holds a fingerprint of the table's
+// structure (its header from byte 8 on), 0 from older writers.  A repair
+// applies a file only when each dead slot's fingerprint fits the table and
+// its order list names only index files (.NTX) in the table's folder;
+// otherwise the file is set aside (renamed, exchange.h) and not applied.
 // A slot belongs to the handle holding the write lock on byte
 // 1,000,000,000 + i of the file (an open-file-description lock: it goes
 // with the handle, or at once with a killed process).  The order list is
@@ -48,12 +58,15 @@ namespace qx::table {
 class IntentSlot {
  public:
   static constexpr int kSlots = 255;
+  static constexpr int kFiles = 10;  // TIN, TI1 .. TI9
   static constexpr std::uint32_t kToEnd = 0xffffffffu;
 
-  // The intent file of a table (both Linux paths).
-  static std::string pathFor(const std::string& nativeTablePath);
+  // The intent file `file` (0 .. kFiles - 1) of a table (both Linux paths).
+  static std::string pathFor(const std::string& nativeTablePath, int file = 0);
 
-  explicit IntentSlot(std::string nativeTablePath) : table_(std::move(nativeTablePath)) {}
+  // tablePrint: the table's structure fingerprint, written with each state.
+  IntentSlot(std::string nativeTablePath, std::uint32_t tablePrint)
+      : table_(std::move(nativeTablePath)), print_(tablePrint) {}
   ~IntentSlot();
   IntentSlot(const IntentSlot&) = delete;
   IntentSlot& operator=(const IntentSlot&) = delete;
@@ -63,13 +76,17 @@ class IntentSlot {
   void setOrders(std::vector<std::string> paths);
   // Records that records from .. to may disagree with the orders (kind as
   // in the layout).  No write when the slot says so already.  False when
-  // no slot could be had (the change then goes on unguarded).
+  // no slot could be had or the state could not be written: the change
+  // must not go on, nothing would repair it.
   bool mark(char kind, std::uint32_t from, std::uint32_t to);
   char kind() const { return state_.kind; }
   std::uint32_t from() const { return state_.from; }
   std::uint32_t to() const { return state_.to; }
   // The state back to free (no write when it is).
   void clear();
+  // A change failed half way (a key write): the state stays standing, also
+  // when the handle closes, so that the next open after it repairs it.
+  void keepForRepair() { keep_ = true; }
 
   struct Dead {
     char kind = 0;
@@ -78,8 +95,12 @@ class IntentSlot {
   };
   // Calls repair for every slot whose state is not free and whose owner is
   // gone; a slot whose repair returns true is freed.  One open and one read
-  // when the file holds no such slot; nothing when there is no file.
-  static void recover(const std::string& nativeTablePath, const std::function<bool(const Dead&)>& repair);
+  // per file when it holds no such slot; nothing when there is no file.  A
+  // file whose dead slots do not belong to the table (see above) is set
+  // aside when no live handle owns a slot in it, and left alone (not
+  // applied) while one does.
+  static void recover(const std::string& nativeTablePath, std::uint32_t tablePrint,
+                      const std::function<bool(const Dead&)>& repair);
 
  private:
   struct State {
@@ -87,14 +108,18 @@ class IntentSlot {
     std::uint32_t from = 0, to = 0;
   };
   bool claim();
+  bool claimIn(int file);
   bool writeState(const State& s);
 
   std::string table_;
+  std::uint32_t print_ = 0;
+  int file_ = 0;  // the intent file the slot is in
   os::File f_;
   int slot_ = -1;
   bool tried_ = false;
   std::vector<std::string> orders_;
   bool ordersWritten_ = false;
+  bool keep_ = false;
   State state_;
 };
 

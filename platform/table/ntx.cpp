@@ -748,6 +748,14 @@ void NtxIndex::refresh() {
   clearCache();
 }
 
+bool NtxIndex::changedElsewhere() const {
+  if (!shared_ || batch_ || lockHeld_ || opLock_) return false;
+  if (hdrStale_) return true;
+  std::uint8_t h[12];
+  if (file_.readAt(h, sizeof h, 0) != static_cast<std::int64_t>(sizeof h)) return true;
+  return le16(h) != hdr_.sig || le16(h + 2) != hdr_.version || le32(h + 4) != hdr_.root || le32(h + 8) != hdr_.freeList;
+}
+
 void NtxIndex::validatePage(const std::uint8_t* p, std::uint32_t off) const {
   auto bad = [&](const char* why) {
     fail(ErrorKind::Corruption, std::string("damaged index (") + why + " in page " + std::to_string(off) + ")", path_);

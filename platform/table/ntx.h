@@ -24,7 +24,8 @@
 // cache is dropped and the operation starts again (after two such restarts
 // it runs under the read lock from its start, so busy writers cannot starve
 // a reader).  Cached pages are trusted until refresh(), so a seek or skip on
-// cached pages makes no system call.  One handle serves one thread.  A reader
+// cached pages makes no system call; the work area asks changedElsewhere()
+// (one read of the header's numbers) before each move of a shared handle.  One handle serves one thread.  A reader
 // in another process never sees a change half done: it waits for the lock.
 //
 // A writer killed at any instant (the lock goes with the process) leaves a
@@ -218,6 +219,14 @@ class NtxIndex {
   // Drops the cache and reads the header fresh (other processes' changes);
   // in a batch the cached pages are the newest, so nothing happens.
   void refresh();
+  // Has another handle changed the tree since this one read the header?
+  // One read of the header's numbers (the version every change raises, the
+  // root and the free list), no lock: a change in flight that has not yet
+  // written its header is not seen, as if this look came just before it.
+  // False for an exclusive handle, in a batch and during a change (this
+  // handle's header is the newest then); true when the look fails or a
+  // change of this handle failed half way (refresh() tells what is wrong).
+  bool changedElsewhere() const;
   // The table of this index: while its handle holds the table's file lock
   // no other handle changes the index (every change of it comes with a
   // write of the table, which needs a lock inside the file lock's range),

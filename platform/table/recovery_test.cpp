@@ -360,11 +360,47 @@ TEST_P(KillTrial, EveryWriteLeavesIndexesHoldingExactlyTheKeysOfTheRecords) {
     w->unlock();
     closeAll();
     EXPECT_EQ(check(dir, nullptr, blankFrom, blankKeyed), "");
-    // Repaired and closed by every handle, the table leaves no intent file.
+    // Repaired and closed by every handle, the table leaves no intent file;
+    // what a killed writer left was proven its own, none was set aside.
     EXPECT_FALSE(std::filesystem::exists(dir.native("BUCH.TIN")));
+    EXPECT_FALSE(std::filesystem::exists(dir.native("BUCH.TPK.1")));
+    EXPECT_FALSE(std::filesystem::exists(dir.native("BUCH.TIN.1")));
   }
   EXPECT_TRUE(done);
   EXPECT_GT(killed, 2);
+}
+
+// A pack killed once its side file is whole, then the table restored from
+// a backup made before (a clerk's repair): the side file is of the table as
+// it was then, not as it is now; it is set aside, the restored table stays.
+TEST(KilledPack, ItsSideFileIsNotCopiedOverATableRestoredFromABackup) {
+  settings();
+  for (int n = 1; n < 60; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    TempDir dir;
+    makeTable(dir);
+    const std::string backup = testing::readFile(dir.native("BUCH.DBF"));
+    {
+      WorkArea* w = openTable(dir.path(""), false);
+      ASSERT_NE(w, nullptr);
+      ASSERT_TRUE(w->append());
+      w->put("NAME", Value("SPAETER"));
+      closeAll();
+    }
+    ASSERT_FALSE(runChild("pack", dir.path(""), n));
+    const std::string side = testing::readFile(dir.native("BUCH.TPK"));
+    if (side.size() < 64 || side.compare(side.size() - 64, 6, "QXTPK ") != 0) continue;  // not yet whole
+    testing::writeFile(dir.native("BUCH.DBF"), backup);
+    {
+      auto t = Table::open(dir.path("BUCH.DBF"), OpenOptions{});
+      EXPECT_EQ(t->recCount(), static_cast<std::uint32_t>(kRecords));
+    }
+    EXPECT_TRUE(testing::readFile(dir.native("BUCH.DBF")) == backup) << "the restored table changed";
+    EXPECT_FALSE(std::filesystem::exists(dir.native("BUCH.TPK")));
+    EXPECT_TRUE(testing::readFile(dir.native("BUCH.TPK.1")) == side) << "the side file is not set aside whole";
+    return;
+  }
+  FAIL() << "no kill point left a whole side file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, KillTrial, ::testing::Values("append", "reserve", "update", "delete", "pack", "bulk",

@@ -214,6 +214,11 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   // the count, so a count read first always fits the size read after it.
   std::int64_t size = t->file_.size();
   t->h_ = decodeHeader(head.data(), static_cast<std::size_t>(got), size, t->path_);
+  {
+    const std::uint64_t print = fingerprint(head.data() + 8, static_cast<std::size_t>(got) - 8);
+    t->structurePrint_ = static_cast<std::uint32_t>(print ^ (print >> 32));
+    if (t->structurePrint_ == 0) t->structurePrint_ = 1;  // 0 stands for none
+  }
   // Whole records behind the counted ones: a killed append leaves at most
   // the one it was writing (its count is written after it).  More mean a
   // count that lost records; appending at that count would overwrite them.
@@ -797,6 +802,13 @@ std::uint32_t Table::refreshCountNoWrite() {
   return count;
 }
 
+bool Table::countChangedElsewhere() const {
+  if (!shared_ || fileLocked_) return false;
+  std::uint8_t count[4];
+  if (file_.readAt(count, 4, 4) != 4) return true;
+  return le32(count) != h_.recCount;
+}
+
 void Table::refresh() {
   dropCache();
   // (under the own file lock nobody else writes: the count stays, and so
@@ -1143,14 +1155,123 @@ void Table::zap() {
 std::string Table::packPath(const std::string& nativeTablePath) { return besideTable(nativeTablePath, "TPK"); }
 
 namespace {
-constexpr char kPackMark[8] = {'Q', 'X', 'T', 'P', 'K', ' ', '1', '\n'};
+
+// The side file's trailer, written last: the records kept, and the table as
+// it was when the pack began, so that only a side file made from this very
+// table is ever copied over it (one beside a table restored from a backup,
+// or placed there, is set aside).
+//   0  "QXTPK 2\n"            8  uint32 records kept   12 uint32 record length
+//   16 uint32 count before    20 uint32 header length  24 uint64 file size before
+//   32 header date (3 bytes, then 0)                   36 uint32 0
+//   40 uint64 fingerprint of the header from byte 8 (the structure)
+//   48 uint64 fingerprint of the first record before  56 the same of the last
+constexpr char kPackMark[8] = {'Q', 'X', 'T', 'P', 'K', ' ', '2', '\n'};
+constexpr std::size_t kPackTrailer = 64;
+
 }  // namespace
+
+struct PackOrigin {
+  std::uint32_t kept = 0, len = 0, count = 0, headerLen = 0;
+  std::uint64_t size = 0;
+  std::uint8_t date[3] = {};
+  std::uint64_t structure = 0, first = 0, last = 0;
+};
+
+namespace {
+
+void encodeTrailer(const PackOrigin& o, std::uint8_t* t) {
+  std::memset(t, 0, kPackTrailer);
+  std::memcpy(t, kPackMark, sizeof kPackMark);
+  put32(t + 8, o.kept);
+  put32(t + 12, o.len);
+  put32(t + 16, o.count);
+  put32(t + 20, o.headerLen);
+  put64(t + 24, o.size);
+  std::memcpy(t + 32, o.date, 3);
+  put64(t + 40, o.structure);
+  put64(t + 48, o.first);
+  put64(t + 56, o.last);
+}
+
+bool decodeTrailer(const std::uint8_t* t, PackOrigin& o) {
+  if (std::memcmp(t, kPackMark, sizeof kPackMark) != 0) return false;
+  o.kept = le32(t + 8);
+  o.len = le32(t + 12);
+  o.count = le32(t + 16);
+  o.headerLen = le32(t + 20);
+  o.size = le64(t + 24);
+  std::memcpy(o.date, t + 32, 3);
+  o.structure = le64(t + 40);
+  o.first = le64(t + 48);
+  o.last = le64(t + 56);
+  return true;
+}
+
+}  // namespace
+
+// Reads what the trailer records of the table as it is in the file now
+// (kept stays 0).
+bool Table::packOrigin(PackOrigin& o) {
+  std::string head(h_.headerLen, '\0');
+  if (file_.readAt(head.data(), head.size(), 0) != static_cast<std::int64_t>(head.size())) return false;
+  const auto* hb = reinterpret_cast<const std::uint8_t*>(head.data());
+  o.len = static_cast<std::uint32_t>(h_.recordLen);
+  o.count = le32(hb + 4);
+  o.headerLen = static_cast<std::uint32_t>(h_.headerLen);
+  const std::int64_t size = file_.size();
+  if (size < 0) return false;
+  o.size = static_cast<std::uint64_t>(size);
+  std::memcpy(o.date, hb + 1, 3);
+  o.structure = fingerprint(hb + 8, head.size() - 8);
+  o.first = rawRecordPrint(1);
+  o.last = rawRecordPrint(o.count);
+  return true;
+}
+
+// The fingerprint of record n's bytes as the file holds them (0 for none).
+std::uint64_t Table::rawRecordPrint(std::uint32_t n) {
+  if (n == 0) return 0;
+  std::string rec(h_.recordLen, '\0');
+  const std::int64_t at = static_cast<std::int64_t>(h_.headerLen) + static_cast<std::int64_t>(n - 1) * h_.recordLen;
+  if (file_.readAt(rec.data(), rec.size(), at) != static_cast<std::int64_t>(rec.size())) return 0;
+  return fingerprint(rec.data(), rec.size());
+}
+
+// Is the table in the file now the one the pack began on (count, size,
+// date, structure, first and last record), or that table with the pack's
+// ending begun and killed (records copied from the first on, then the
+// count, then the file cut at the new end)?
+bool Table::packedFrom(const os::File& side, const PackOrigin& was) {
+  PackOrigin now;
+  if (!packOrigin(now)) return false;
+  if (now.headerLen != was.headerLen || now.len != was.len || now.structure != was.structure) return false;
+  auto sidePrint = [&](std::uint32_t n) -> std::uint64_t {
+    std::string rec(was.len, '\0');
+    const std::int64_t at = static_cast<std::int64_t>(n - 1) * was.len;
+    if (n == 0 || side.readAt(rec.data(), rec.size(), at) != static_cast<std::int64_t>(rec.size())) return 1;
+    return fingerprint(rec.data(), rec.size());
+  };
+  const std::uint64_t firstKept = was.kept ? sidePrint(1) : 0;
+  // Records behind the kept ones are not written by the ending.
+  const bool tailAsWas = was.count <= was.kept || rawRecordPrint(was.count) == was.last;
+  if (now.count == was.count && now.size == was.size && std::memcmp(now.date, was.date, 3) == 0)
+    return tailAsWas && (now.first == was.first || now.first == firstKept);
+  const std::uint64_t newEnd = static_cast<std::uint64_t>(was.headerLen) +
+                               static_cast<std::uint64_t>(was.kept) * was.len + 1;
+  // The count written: every kept record is in place (what lies behind
+  // them is cut off next, the end marker may stand in it already).
+  if (now.count != was.kept || (now.size != was.size && now.size != newEnd)) return false;
+  return was.kept == 0 || (now.first == firstKept && now.last == sidePrint(was.kept));
+}
 
 void Table::pack() {
   requireWritable();
   requireExclusive("pack");
+  writePending();
   refreshCount();
   const std::string side = packPath(file_.nativePath());
+  PackOrigin origin;
+  if (!packOrigin(origin)) fail(ErrorKind::Read, "cannot read table", path_, errno);
   std::error_code ec;
   std::uint32_t out = 0;
   {
@@ -1175,11 +1296,10 @@ void Table::pack() {
     }
     put();
     // The trailer last: from here on the pack is ended by whoever opens next.
-    chunk.assign(kPackMark, sizeof kPackMark);
-    std::uint8_t n[8];
-    put32(n, out);
-    put32(n + 4, static_cast<std::uint32_t>(len));
-    chunk.append(reinterpret_cast<const char*>(n), sizeof n);
+    origin.kept = out;
+    std::uint8_t t[kPackTrailer];
+    encodeTrailer(origin, t);
+    chunk.assign(reinterpret_cast<const char*>(t), sizeof t);
     put();
   }
   finishPack();
@@ -1194,21 +1314,40 @@ bool Table::finishPack() {
   if (!f.isOpen()) return false;  // none, or a pack writing it now
   const std::size_t len = h_.recordLen;
   const std::int64_t size = f.size();
-  std::uint8_t tail[16] = {};
-  const bool whole = size >= 16 && f.readAt(tail, 16, size - 16) == 16 &&
-                     std::memcmp(tail, kPackMark, sizeof kPackMark) == 0 && le32(tail + 12) == len &&
-                     size - 16 == static_cast<std::int64_t>(le32(tail + 8)) * static_cast<std::int64_t>(len);
+  std::uint8_t tail[kPackTrailer] = {};
+  PackOrigin was;
+  const bool whole = size >= static_cast<std::int64_t>(kPackTrailer) &&
+                     f.readAt(tail, kPackTrailer, size - static_cast<std::int64_t>(kPackTrailer)) ==
+                         static_cast<std::int64_t>(kPackTrailer) &&
+                     decodeTrailer(tail, was) && was.len == len &&
+                     size - static_cast<std::int64_t>(kPackTrailer) ==
+                         static_cast<std::int64_t>(was.kept) * static_cast<std::int64_t>(len);
   if (!whole) {
-    // Killed while it wrote the side file: the table is as it was.
+    // Killed while it wrote the side file (its trailer comes last): the
+    // table is as it was.  A file that ends in a trailer of another form or
+    // length was not made by a pack of this table as it is.
     f.close();
-    os::removeNative(side);
+    std::uint8_t end[16] = {};
+    os::File g = os::File::openNative(side, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
+    const bool marked = g.isOpen() && size >= 16 && g.readAt(end, 16, size - 16) == 16 &&
+                        std::memcmp(end, kPackMark, 6) == 0;
+    g.close();
+    if (marked || (size >= static_cast<std::int64_t>(kPackTrailer) && std::memcmp(tail, kPackMark, 6) == 0))
+      setAside(side, "its trailer does not fit this table");
+    else
+      os::removeNative(side);
     return false;
   }
-  const std::uint32_t kept = le32(tail + 8);
+  const std::uint32_t kept = was.kept;
+  if (!packedFrom(f, was)) {
+    f.close();
+    setAside(side, "a pack of another table, or of this one before it was changed or restored");
+    return false;
+  }
   // The records in place, then the count, the end marker and the end: the
   // same bytes again when a kill makes the next open do it once more.
   std::vector<char> buf(std::max<std::size_t>(len, kPendingBytes / len * len));
-  for (std::int64_t at = 0, total = size - 16; at < total;) {
+  for (std::int64_t at = 0, total = size - static_cast<std::int64_t>(kPackTrailer); at < total;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(buf.size()), total - at));
     if (f.readAt(buf.data(), n, at) != static_cast<std::int64_t>(n))
       fail(ErrorKind::Read, "cannot read the pack's side file", path_, errno);

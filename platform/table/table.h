@@ -42,6 +42,7 @@ struct OpenOptions {
 };
 
 class Table;
+struct PackOrigin;  // what a pack's side file records of its table (table.cpp)
 
 // A record as the key and condition callbacks of an index see it.
 class Record {
@@ -209,6 +210,11 @@ class Table {
   // Drops the cache and reads the record count fresh (under the own file
   // lock the count and the held writes stay: nobody else writes).
   void refresh();
+  // Does the header's count in the file differ from the one this handle
+  // knows (another handle appended, packed or repaired)?  One read of four
+  // bytes; false for an exclusive handle and under the own file lock
+  // (nobody else writes then), true when the read fails.
+  bool countChangedElsewhere() const;
 
   // Sets the table's count to `count` records, fewer than it counts or up
   // to the whole records the file holds (recordsInFile()): the count, the
@@ -242,6 +248,9 @@ class Table {
   // killed append leaves (one)?  Such a table is damaged: every write is
   // refused (TableError Corruption) until it is rebuilt (copyTo).
   bool countDamaged() const { return countDamaged_; }
+  // A fingerprint of the table's structure (its header from byte 8 on, as
+  // the open read it), never 0: side files carry it to show their table.
+  std::uint32_t structurePrint() const { return structurePrint_; }
   std::uint32_t recordsInFile() const { return physical_; }
 
  private:
@@ -286,6 +295,10 @@ class Table {
   // (batchread.h: records read straight from the file, with the handle's own changes over them)
   friend void readRecords(Table& t, const std::uint32_t* recs, std::size_t count, char* const* out);
   std::uint32_t refreshCountNoWrite();  // the header's count as the file has it now
+  // The pack's side file and the table it belongs to (table.cpp).
+  bool packOrigin(PackOrigin& o);
+  bool packedFrom(const os::File& side, const PackOrigin& was);
+  std::uint64_t rawRecordPrint(std::uint32_t n);
   void rereadRecord(std::uint32_t n);
 
   os::File file_;
@@ -298,6 +311,7 @@ class Table {
   bool fileLocked_ = false;
   bool dateDirty_ = false;
   bool countDamaged_ = false;
+  std::uint32_t structurePrint_ = 1;
   bool holdAppends_ = false;
   std::uint64_t fileLocks_ = 0;
   std::uint32_t physical_ = 0;  // whole records in the file at the open

@@ -16,7 +16,9 @@
 #include <iterator>
 #include <string>
 
+#include "platform/lang/settings.h"
 #include "platform/os/path.h"
+#include "platform/table/workarea.h"
 
 namespace qx::table::testing {
 
@@ -127,5 +129,20 @@ inline KilledChild runAndKill(const std::function<void(int readyFd)>& child, uns
   if (::waitpid(pid, &k.status, 0) == pid) k.signalled = WIFSIGNALED(k.status);
   return k;
 }
+
+// Tables opened shared by default and seeks that must find the key, for
+// one test: at its end every area is closed and the thread's settings are
+// as they were.
+struct SharedOpens {
+  lang::ThreadSettings saved = lang::threadSettings();
+  SharedOpens() {
+    lang::threadSettings().exclusive = false;
+    lang::threadSettings().softSeek = false;
+  }
+  ~SharedOpens() {
+    closeAll();
+    lang::threadSettings() = saved;
+  }
+};
 
 }  // namespace qx::table::testing

@@ -506,7 +506,9 @@ namespace {
 // and at DBSKIP(0); the handles of this process (two aliases of one table,
 // two threads) also tell each other at once: every write raises the file's
 // counter, and an area whose last seen count differs drops its cache before
-// it moves.  Looking costs one atomic load, no system call.
+// it moves.  Looking costs one atomic load, no system call.  Other
+// programs' changes are looked for in the files themselves at each move of
+// a shared area (syncCaches): one small read of a header.
 
 struct FileGen {
   std::atomic<std::uint64_t> v{0};
@@ -546,7 +548,9 @@ void bump(FileGen& g, std::uint64_t& seen) {
 void WorkArea::tableWritten() { bump(*tableGen_, tableSeen_); }
 void WorkArea::orderWritten(Order& o) { bump(*o.gen, o.seen); }
 
-void WorkArea::syncCaches() {
+void WorkArea::syncCaches() { syncCaches(ctl_); }
+
+void WorkArea::syncCaches(int order) {
   std::uint64_t v = tableGen_->v.load(std::memory_order_acquire);
   if (v != tableSeen_) {
     // (another handle's changes that wait under its file lock reach the file first)
@@ -562,6 +566,23 @@ void WorkArea::syncCaches() {
       o.synced = false;
     }
   }
+  // Other programs: the order the move goes by (or, in record order, the
+  // table's count) is looked at in the file, one small read; when another
+  // program has changed it since, its pages and the table's blocks go.
+  // Under the own file lock nobody else writes.  A pass (forEach) is one
+  // operation: its first move looks, its steps do not.
+  if (!t_->shared() || t_->fileLocked()) return;
+  if (pass_ == Pass::Looked) return;
+  if (pass_ == Pass::Started) pass_ = Pass::Looked;
+  if (order > 0 && static_cast<std::size_t>(order) <= orders_.size()) {
+    Order& o = orders_[static_cast<std::size_t>(order - 1)];
+    if (!o.idx->changedElsewhere()) return;
+    o.idx->refresh();
+    o.synced = false;
+  } else if (!t_->countChangedElsewhere()) {
+    return;
+  }
+  t_->refresh();
 }
 
 // ---- the work area ------------------------------------------------------------
@@ -1201,7 +1222,7 @@ std::uint64_t WorkArea::keyNo(int n) {
     if (n == 0) return recno_;
     if (n < 0 || n > static_cast<int>(orders_.size())) return 0;
     flush();
-    syncCaches();
+    syncCaches(n);
     return positionCursor(n) ? orders_[static_cast<std::size_t>(n - 1)].idx->keyNo() : 0;
   });
 }
@@ -1216,7 +1237,7 @@ std::uint64_t WorkArea::keyCount(int n) {
     if (n == 0) return lastRec();
     if (n < 0 || n > static_cast<int>(orders_.size())) return 0;
     flush();
-    syncCaches();
+    syncCaches(n);
     return orders_[static_cast<std::size_t>(n - 1)].idx->keyCount();
   });
 }
@@ -1580,7 +1601,7 @@ void WorkArea::buildIndexFile(const std::string& path, const IndexSpec& spec, co
 void WorkArea::markIntent(char kind, std::uint32_t from, std::uint32_t to) {
   // (a scratch table is made anew by the run that uses it)
   if (t_->readOnly() || t_->scratch()) return;
-  if (!intent_) intent_ = std::make_unique<IntentSlot>(t_->nativePath());
+  if (!intent_) intent_ = std::make_unique<IntentSlot>(t_->nativePath(), t_->structurePrint());
   if (ordersChanged_) {
     std::vector<std::string> paths;
     paths.reserve(orders_.size());
@@ -1613,11 +1634,36 @@ void WorkArea::markIntent(char kind, std::uint32_t from, std::uint32_t to) {
       if (now == 'A') kind = 'A';
     }
   }
-  intent_->mark(kind, from, to);
+  // Without its intent a killed change would stay half made for good.
+  if (!intent_->mark(kind, from, to))
+    fail(ErrorKind::Lock,
+         "cannot note the change for its repair (every intent slot of the table is taken, or its intent file "
+         "cannot be written); nothing was written",
+         t_->path());
   intentOpen_ = true;
 }
 
 void WorkArea::intentDone() { intentOpen_ = false; }
+
+void WorkArea::keysFailed(std::exception_ptr failed) {
+  // The state names every order to be built anew and outlives this handle:
+  // the first open after it repairs (the running program may go on
+  // with the other orders).
+  try {
+    if (!t_->readOnly() && !t_->scratch()) {
+      if (!intent_) intent_ = std::make_unique<IntentSlot>(t_->nativePath(), t_->structurePrint());
+      std::vector<std::string> paths;
+      paths.reserve(orders_.size());
+      for (const Order& o : orders_) paths.push_back(o.idx->nativePath());
+      intent_->setOrders(std::move(paths));
+      ordersChanged_ = false;
+      if (intent_->mark('R', 0, 0)) intent_->keepForRepair();
+    }
+  } catch (...) {
+    // the key write's error is the one to tell
+  }
+  std::rethrow_exception(failed);
+}
 
 void WorkArea::recoverIntents() {
   if (srv_ || t_->readOnly()) return;
@@ -1629,7 +1675,7 @@ void WorkArea::recoverIntents() {
       if (locked) t.unlockAll();
     }
   } unlock{*t_, locked};
-  IntentSlot::recover(t_->nativePath(), [&](const IntentSlot::Dead& d) {
+  IntentSlot::recover(t_->nativePath(), t_->structurePrint(), [&](const IntentSlot::Dead& d) {
     if (!locked) {
       if (!t_->lockFile()) return false;  // a clerk holds a lock: the next open repairs
       locked = true;
@@ -1890,27 +1936,37 @@ void WorkArea::flush() {
       tableWritten();
     }
     if (orders && !t_->shared() && !(keysTaken_ && !wasAppended && !moves)) beginAloneBatch();
+    // An order whose key write fails (a damaged index) does not keep the
+    // record from the others; the change stays noted for the next open,
+    // which builds the orders anew (see keysFailed).
+    std::exception_ptr failed;
     for (std::size_t i = 0; i < orders; ++i) {
       Order& o = orders_[i];
       if (keySame_[i]) continue;
       const bool nf = newFor_[i] != 0;
       const std::string& nk = newKeys_[i];
       bool changed = false;
-      if (wasAppended) {
-        if (nf) changed = o.idx->insert(nk, recno_);
-      } else if (keysTaken_) {
-        bool of = oldFor_[i] != 0;
-        if (of && nf) {
-          changed = oldKeys_[i] != nk;
-          o.idx->update(oldKeys_[i], nk, recno_);
-        } else if (of) {
-          changed = o.idx->remove(oldKeys_[i], recno_);
-        } else if (nf) {
-          changed = o.idx->insert(nk, recno_);
+      try {
+        if (wasAppended) {
+          if (nf) changed = o.idx->insert(nk, recno_);
+        } else if (keysTaken_) {
+          bool of = oldFor_[i] != 0;
+          if (of && nf) {
+            changed = oldKeys_[i] != nk;
+            o.idx->update(oldKeys_[i], nk, recno_);
+          } else if (of) {
+            changed = o.idx->remove(oldKeys_[i], recno_);
+          } else if (nf) {
+            changed = o.idx->insert(nk, recno_);
+          }
         }
+      } catch (const TableError&) {
+        if (!failed) failed = std::current_exception();
+        changed = true;  // it may have written part of the change
       }
       if (changed) orderWritten(o);
     }
+    if (failed) keysFailed(failed);
     intentDone();
   });
   keysTaken_ = false;
@@ -2368,6 +2424,14 @@ bool WorkArea::flock() {
 std::uint64_t WorkArea::forEach(const Scope& scope, const std::function<bool()>& f) {
   AreaScope area(number_);
   flush();
+  struct PassOn {
+    Pass& p;
+    Pass was;
+    explicit PassOn(Pass& x) : p(x), was(x) {
+      if (p == Pass::None) p = Pass::Started;
+    }
+    ~PassOn() { p = was; }
+  } passOn(pass_);
   auto cond = [&](const lang::Value& b) { return b.isNil() || callBlock(b).isTrue(); };
   std::uint64_t count = 0;
   if (scope.record) {

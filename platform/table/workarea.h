@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -328,12 +329,19 @@ class WorkArea {
   // (indexkey.h); false for an order this area has just created.
   void openOrder(const std::string& path, bool fromFile = true);
   // Drops cached table blocks and index pages that another handle of this
-  // process has changed since this area last looked.
+  // process has changed since this area last looked, and, in a shared area,
+  // those another program has changed: the header of order `order` (the
+  // controlling one; 0 for record order: the table's count) is read.
   void syncCaches();
+  void syncCaches(int order);
   // The intent file (intent.h): records from .. to are about to change
   // with their keys; the next open repairs what a killed writer left.
   void markIntent(char kind, std::uint32_t from, std::uint32_t to);
   void intentDone();
+  // A key write of a change failed (its error given): the orders are noted
+  // to be built anew by the next open after this handle, then the error
+  // goes on.
+  [[noreturn]] void keysFailed(std::exception_ptr failed);
   // At the open: repairs the changes of killed writers the intent file
   // names, under the table's file lock (left for a later open when another
   // clerk holds a lock).
@@ -361,6 +369,10 @@ class WorkArea {
   EngineUse engine_;
   // Before t_: freed after the table's last pending records are written.
   std::unique_ptr<IntentSlot> intent_;
+  // In a pass (forEach): whether its moves have looked for other
+  // programs' changes yet (syncCaches).
+  enum class Pass : std::uint8_t { None, Started, Looked };
+  Pass pass_ = Pass::None;
   bool ordersChanged_ = true;  // the intent file's order list is to be written anew
   bool intentOpen_ = false;    // a marked change has not ended
   std::unique_ptr<Table> t_;
