@@ -1,7 +1,7 @@
 // qxeval: evaluates command texts in one program instance of the base library
 // and prints each result as a value literal.
 //
-//   qxeval [start switches] TEXT...
+//   qxeval [-h|--help|--version] [--] [start switches] TEXT...
 //
 // The functions of the accounting program qxfwin are there as well: the
 // accounting's linked in, the shell's loaded from its library
@@ -21,6 +21,17 @@
 // help and how to leave, each with a "> " prompt); there the words help, quit
 // and exit alone on a line, in any case, are the prompt's own commands.  The exit code
 // is 1 when any text ended in an error, else 0.
+//
+// Program switches come first, before or among the start switches: -h and
+// --help print the call, --version the version.  Any other argument there
+// that begins with "-" and a letter, or
+// with "--", is no command text but a switch the program does not know: it
+// is named on the error channel and the program ends with exit code 2
+// without running anything.  "--" ends the switches, so a text such as
+// "-nBetrag" can follow it; a text such as "-1 + 2" needs none.  What stops
+// the program before it runs a text (a switch, a start switch, the start
+// of the installation) goes to the error channel; a text's own error is its
+// result line.
 //
 // Code pages.  The system keeps its texts in the DOS code page 850 (tables,
 // their keys, UPPER/LOWER, messages), the terminal speaks the locale's
@@ -295,7 +306,9 @@ constexpr const char* kHelp =
     "dates ctod(\"24.12.2024\"), logicals .t. and .f., arrays {1,\"a\"}, nil; blocks and\n"
     "objects as their type letter \"B\", \"O\".  A runtime error prints \"Error: ...\".\n"
     "What the program would show in a message box is written to the error channel as\n"
-    "\"kind: text\"; a box that asks is answered with its first button.\n"
+    "\"kind: text\".  A box waits for its answer like any dialog: steps queued before the\n"
+    "call give it (GuiTestScript({13}) presses Enter); without them the text ends with\n"
+    "the error \"GUI waits for input\".\n"
     "Texts are the system's: code page 850, as in the tables.  What you type is converted\n"
     "from the terminal's encoding, results back; a character code page 850 lacks is\n"
     "refused.  File names are the Windows code page 1252: a name with umlauts goes\n"
@@ -347,6 +360,7 @@ void logNotice(std::string_view line) {
 int evalMain(int argc, char** argv) {
   qx::os::setNoticeLog(&logNotice);
   int first = 1;
+  if (first < argc && std::string_view(argv[first]) == "--") ++first;  // the end of the program switches
   std::string start;
   // The switches follow each other without blanks, as in the program's own
   // start text ("/D=K:/F=FIRMA2/P=001"): a blank would belong to the value.
@@ -355,11 +369,12 @@ int evalMain(int argc, char** argv) {
     const char* arg = argv[first++];
     auto sw = typedToSystem(arg, CodePage::Cp1252, error);
     if (!sw) {
-      writeUtf8Line(stdout, "Error: start switch " + terminal().toUtf8(arg).value_or(arg) + ": " + error);
+      writeUtf8Line(stderr, "Error: start switch " + terminal().toUtf8(arg).value_or(arg) + ": " + error);
       return 1;
     }
     start += *sw;
   }
+  if (first < argc && std::string_view(argv[first]) == "--") ++first;
   qx::lang::declarePublic("CP_START", Value(start));
   qx::lang::declarePublic("CP_START1", Value(""));
   qx::lang::declarePublic("CP_START2", Value(""));
@@ -379,7 +394,7 @@ int evalMain(int argc, char** argv) {
       qx::DeclareStartPublics(start);
       qx::qxopen();
     } catch (const qx::lang::RuntimeError& e) {
-      writeLine(stdout, "Error: " + e.info()->description + ": " + e.info()->operation);
+      writeLine(stderr, "Error: " + e.info()->description + ": " + e.info()->operation);
       return 1;
     }
   }
@@ -412,15 +427,46 @@ int evalMain(int argc, char** argv) {
   return allOk ? 0 : 1;
 }
 
+namespace {
+
+// An argument before "--" that is meant as a switch: "-" and a letter, or
+// "--" and more ("-1 + 2" is a text).
+bool looksLikeSwitch(std::string_view a) {
+  if (a.size() < 2 || a[0] != '-') return false;
+  const char c = a[1];
+  return c == '-' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
 // With a screen the Qt backend takes this first thread and the program runs beside it.
 int main(int argc, char** argv) {
   static constexpr std::string_view kUsage =
-      "qxeval [/D=<drive>][/F=<company>]... [<command text> ...]\n"
+      "qxeval [-h|--help|--version] [--] [/D=<drive>][/F=<company>]... [<command text> ...]\n"
       "The command-text prompt of the QX base library.  Start switches (without blanks\n"
       "between them, as the programs take them) open the installation and its company\n"
       "first; each further argument is a command text to run, else the prompt reads\n"
-      "them from standard input (\"help\" there explains the prompt).\n"
-      "Exit codes: 0 every text ran, 1 a text failed or a start switch was wrong.\n";
-  if (auto code = qx::os::answerStandardSwitch(argc, argv, "qxeval", QX_VERSION, kUsage)) return *code;
+      "them from standard input (\"help\" there explains the prompt).  Each text prints\n"
+      "one line: its result, or \"Error: \" and why it failed.\n"
+      "  -h, --help   this text\n"
+      "  --version    the program's version\n"
+      "  --           ends the switches: a text beginning with \"-\" and a letter follows\n"
+      "Exit codes: 0 every text ran, 1 a text failed or a start switch was wrong,\n"
+      "2 an unknown switch (nothing ran).\n";
+  // The program's switches, among the start switches before the first text.
+  for (int i = 1; i < argc && (argv[i][0] == '-' || argv[i][0] == '/'); ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--" || (a[0] == '-' && !looksLikeSwitch(a))) break;  // the end of the switches, or a text
+    if (a == "-h" || a == "--help" || a == "--version") {
+      char help[] = "--help";
+      char* asked[] = {argv[0], a == "-h" ? help : argv[i], nullptr};
+      return *qx::os::answerStandardSwitch(2, asked, "qxeval", QX_VERSION, kUsage);
+    }
+    if (looksLikeSwitch(a)) {
+      std::fprintf(stderr, "qxeval: unknown switch \"%s\" (qxeval --help shows the call; -- ends the switches)\n",
+                   argv[i]);
+      return 2;
+    }
+  }
   return qx::gui::runWithBackend(argc, argv, evalMain);
 }

@@ -2,6 +2,7 @@
 // one literal line per text, exit code 1 after an error.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +39,7 @@ using Env = std::vector<std::pair<std::string, std::string>>;
 // Runs qxeval with the arguments (no shell), the given standard input and
 // the environment variables set, in the folder given (else the current one).
 EvalRun runQxeval(const std::vector<std::string>& args, const std::string& input = {}, const Env& env = {},
-                  const std::string& folder = {}) {
+                  const std::string& folder = {}, int mask = -1) {
   std::string program = QX_BINARY_DIR "/bin/qxeval";
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return {};
@@ -53,6 +54,7 @@ EvalRun runQxeval(const std::vector<std::string>& args, const std::string& input
     dup2(out[1], STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+    if (mask >= 0) umask(static_cast<mode_t>(mask));
     close(in[0]);
     close(in[1]);
     close(out[0]);
@@ -96,6 +98,37 @@ class DemoInstallation {
 };
 
 const std::vector<std::string> kDemoSwitches{"/D=Q:", "/EXE=\\QX5\\", "/TEMP=Q:\\QX5\\TEMP\\"};
+
+// Files that libraries write for the program (an archive by libzip, a
+// workbook by libxlsxwriter, a full-text index by SQLite, a print file)
+// get the system's mode as its own files do: owner and group as the
+// clerk's umask leaves them, others nothing.
+TEST(QxevalTest, FilesLibrariesWriteHaveTheSystemsMode) {
+  struct Case {
+    int mask;
+    unsigned want;
+  } cases[] = {{022, 0640}, {002, 0660}};
+  for (const Case& c : cases) {
+    qx::testing::TempFolder q;
+    {
+      std::ofstream(q.path() / "T.SCR") << "VISIBLE OFF\r\nUSE Q:\\D.DBF\r\nSAVEAS Q:\\B.XLSX\r\n";
+    }
+    EvalRun r = runQxeval({"strfile('inhalt', 'Q:\\A.TXT')", "DBCREATE('Q:\\D.DBF', {{'A','C',5,0}})",
+                           "ZipFile('Q:\\A.TXT', 'Q:\\A.ZIP')", "qxexcelausgabe('Q:\\T.SCR')",
+                           "h := QFINDINIT(), e := -1, r := '', QFINDCALL('&C&Q:\\C.WRT&&1&I1,C,N', @e, @r, h), e",
+                           "QFINDCALL('B\\1\\1\\eins', @e, @r, h), e", "QFINDCALL('B\\1\\0', @e, @r, h), e"},
+                          {}, {{"QX_DRIVE_Q", q.path().string()}}, q.path().string(), c.mask);
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(r.lines.size(), 7u);
+    EXPECT_EQ(r.lines[4], "0");
+    EXPECT_EQ(r.lines[6], "0");
+    for (const char* name : {"A.TXT", "A.ZIP", "B.XLSX", "C.WRT"}) {
+      struct stat st {};
+      ASSERT_EQ(stat((q.path() / name).c_str(), &st), 0) << name;
+      EXPECT_EQ(st.st_mode & 0777, c.want) << name << " under umask " << std::oct << c.mask;
+    }
+  }
+}
 
 TEST(QxevalTest, PrintsOneLiteralPerTextAndKeepsVariables) {
   EvalRun r = runQxeval({"1+2", "nA := 5", "nA * 2", "{1,\"a\",.t.}", "CTOD(\"24.12.2024\")", "NIL",
@@ -201,8 +234,50 @@ TEST(QxevalTest, StartSwitchesAreConvertedToTheWindowsCodePage) {
 
   r = runQxeval({"/F=Ω", "1"}, {}, {{"LC_ALL", "C.UTF-8"}});
   EXPECT_EQ(r.exitCode, 1);
-  ASSERT_EQ(r.lines.size(), 1u);
-  EXPECT_EQ(r.lines[0], "Error: start switch /F=Ω: the character \"Ω\" (U+03A9) does not exist in code page 1252");
+  EXPECT_TRUE(r.lines.empty());
+  ASSERT_EQ(r.errLines.size(), 1u);
+  EXPECT_EQ(r.errLines[0], "Error: start switch /F=Ω: the character \"Ω\" (U+03A9) does not exist in code page 1252");
+}
+
+// The program's switches are no command texts: -h and --help print the
+// call (wherever they stand before "--"), an unknown switch is named on the
+// error channel with exit code 2 and nothing runs; after "--", and for a
+// text such as "-1 + 2", the arguments are texts.
+TEST(QxevalTest, SwitchesAreNoCommandTexts) {
+  for (const std::vector<std::string>& help :
+       std::vector<std::vector<std::string>>{{"-h"}, {"--help"}, {"/D=Q:", "-h", "1"}}) {
+    EvalRun r = runQxeval(help);
+    EXPECT_EQ(r.exitCode, 0) << help[0];
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines[0].rfind("qxeval [-h|--help|--version]", 0), 0u) << r.lines[0];
+    EXPECT_TRUE(r.errLines.empty());
+  }
+  for (const char* unknown : {"-x", "--farbe=rot", "-nBetrag"}) {
+    EvalRun r = runQxeval({unknown, "strfile('x', 'NIE.TXT')"});
+    EXPECT_EQ(r.exitCode, 2) << unknown;
+    EXPECT_TRUE(r.lines.empty()) << unknown;
+    ASSERT_EQ(r.errLines.size(), 1u) << unknown;
+    EXPECT_NE(r.errLines[0].find(std::string("unknown switch \"") + unknown + "\""), std::string::npos) << r.errLines[0];
+    EXPECT_FALSE(std::filesystem::exists("NIE.TXT"));
+  }
+  EvalRun r = runQxeval({"--", "nBetrag := 5", "-nBetrag", "-1 + 2"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"5", "-5", "1"}));
+  r = runQxeval({"-1 + 2"});
+  EXPECT_EQ(r.lines, std::vector<std::string>{"1"});
+}
+
+// The prompt's help says what a message box does without a screen: it
+// waits like any dialog, and without queued steps the text ends with "GUI
+// waits for input" (as it does).
+TEST(QxevalTest, HelpTellsWhatABoxWithoutAnAnswerDoes) {
+  EvalRun r = runQxeval({}, "help\nQxMsgBox('Weiter?', 'JN')\n");
+  std::string text;
+  for (const std::string& l : r.lines) text += l + "\n";
+  EXPECT_EQ(text.find("first button"), std::string::npos) << text;
+  EXPECT_NE(text.find("GUI waits for input\".\n"), std::string::npos) << text;
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back().rfind("Error: GUI waits for input", 0), 0u) << r.lines.back();
 }
 
 // A path on an unmapped drive gives the function's failure result and, the

@@ -195,7 +195,13 @@ endfunction()
 # test file there and multiplies every test's TIMEOUT by
 # QX_SANITIZE_TIMEOUT_FACTOR.  The shuffled rounds are left out there: they
 # run the tests again that already ran each alone under the checker.
-include(GoogleTest)
+if(BUILD_TESTING)
+  include(GoogleTest)
+else()
+  # Without tests nothing is discovered (the test programs are not built).
+  function(gtest_discover_tests)
+  endfunction()
+endif()
 set(QX_SANITIZE_TIMEOUT_FACTOR 4 CACHE STRING "Factor of every test's time limit in a sanitizer build")
 if(QX_SANITIZE)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/sanitize_limits.cmake.in

@@ -74,8 +74,20 @@ if command -v clang++ >/dev/null 2>&1; then
   fi
 fi
 t3=$(date +%s)
+# The slow round: a packager's build without tests, installed into a scratch
+# prefix and looked at (scripts/package_check.sh, into build-package/);
+# QX_PACKAGE_CHECK=0 leaves it out.  Like the fuzz round on the machine's
+# own clock: nothing in it depends on the day.
+if [ "${QX_PACKAGE_CHECK:-1}" != 0 ]; then
+  if [ "$faked" = 1 ]; then
+    env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED bash "$root/scripts/package_check.sh"
+  else
+    bash "$root/scripts/package_check.sh"
+  fi
+fi
+t4=$(date +%s)
 if [ -n "$first" ]; then
   echo "test.sh: these shuffled rounds failed at first and passed in the same order when run again (seed $seed):"
   echo "$first"
 fi
-echo "test.sh: build $((t1 - t0)) s, ctest $((t2 - t1)) s, fuzz $((t3 - t2)) s, in all $((t3 - t0)) s"
+echo "test.sh: build $((t1 - t0)) s, ctest $((t2 - t1)) s, fuzz $((t3 - t2)) s, package $((t4 - t3)) s, in all $((t4 - t0)) s"

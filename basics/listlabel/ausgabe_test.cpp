@@ -148,5 +148,21 @@ TEST_F(Ausgabe, BarCodeColumnsOfATablePrintTheirBarsAboveTheLine) {
       << read("c/QX5/TEMP/SP.CSV");
 }
 
+// A cell a spreadsheet would run as a formula ("=", "+", "-", "@" first)
+// is written as text with a leading "'"; numbers stay numbers, a negative
+// amount among them, and other texts stay as they are.
+TEST_F(Ausgabe, CsvCellsASpreadsheetWouldRunAsFormulasAreWrittenAsText) {
+  artikel({{"=HYPERLINK(\"x\")", "-1.234,56"},
+           {"+49 221 4711", "+5"},
+           {"-Rabatt", "12,5%"},
+           {"@SUMME(A1)", "-"},
+           {"Mutter", "4711"}});
+  LiLaDruck(Value(definition(datei("CSV", "F.CSV"), "")), Value());
+  const std::string csv = read("c/QX5/TEMP/F.CSV");
+  for (const char* zeile : {"\"'=HYPERLINK(\"\"x\"\")\";-1.234,56\r\n", "\"'+49 221 4711\";+5\r\n",
+                            "\"'-Rabatt\";12,5%\r\n", "\"'@SUMME(A1)\";\"'-\"\r\n", "Mutter;4711\r\n"})
+    EXPECT_NE(csv.find(zeile), std::string::npos) << zeile << "\n" << csv;
+}
+
 }  // namespace
 }  // namespace qx

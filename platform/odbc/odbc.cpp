@@ -55,16 +55,25 @@ std::string diagnose(SQLSMALLINT type, SQLHANDLE h) {
 // The driver's part of a connection text: the engine's selector DBE=
 // taken off, and the login written with ODBC's own keywords UID and PWD
 // (USER= and PASSWORD= are not known to every driver; the PostgreSQL
-// driver would log in as the system's user instead).  Values in braces
-// may hold semicolons.
+// driver would log in as the system's user instead).  A value in braces
+// (odbcValue) may hold semicolons and braces: inside it "}}" stands for
+// one "}", and only a single "}" closes it.
 std::string driverPart(std::string_view c) {
   std::vector<std::string> teile;
   std::string teil;
-  int klammer = 0;
-  for (char ch : c) {
-    if (ch == '{') ++klammer;
-    if (ch == '}' && klammer > 0) --klammer;
-    if (ch == ';' && klammer == 0) {
+  bool inKlammer = false;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const char ch = c[i];
+    if (inKlammer) {
+      teil += ch;
+      if (ch == '}') {
+        if (i + 1 < c.size() && c[i + 1] == '}') teil += c[++i];
+        else inKlammer = false;
+      }
+      continue;
+    }
+    if (ch == '{' && !teil.empty() && teil.back() == '=') inKlammer = true;
+    if (ch == ';') {
       teile.push_back(teil);
       teil.clear();
     } else {
@@ -425,6 +434,15 @@ std::string upper(std::string s) {
 }
 
 }  // namespace
+
+std::string odbcValue(std::string_view value) {
+  std::string out = "{";
+  for (char ch : value) {
+    out += ch;
+    if (ch == '}') out += '}';
+  }
+  return out + "}";
+}
 
 bool odbcEngine() { return table::dbeLoad("ODBCDBE") && environment() != SQL_NULL_HENV; }
 

@@ -5,7 +5,7 @@
 // session connects with a connection text in the form the connect library
 // builds it:
 //
-//   DBE=ODBCDBE;DRIVER={name};SERVER=host;PORT=n;DATABASE=db;UID=u;PWD=p;...
+//   DBE=ODBCDBE;DRIVER={name};SERVER=host;PORT=n;DATABASE=db;UID=u;PWD={p};...
 //
 // "DBE=ODBCDBE" is the engine's own part and never reaches the driver;
 // USER= and PASSWORD= are handed on as ODBC's own UID= and PWD= (not every
@@ -45,6 +45,12 @@ class WorkArea;
 }
 
 namespace qx::odbc {
+
+// A value for a connection text as ODBC writes one that may hold any
+// character: in braces, each "}" in it doubled ("a;b}c" gives
+// "{a;b}}c}").  A password goes in so: unbraced, a ";" in it would end it
+// and start another keyword.
+std::string odbcValue(std::string_view value);
 
 // Loads the engine: "ODBCDBE" into the engines' list and the process's
 // ODBC environment; true when both stand.  Loading it again does nothing.

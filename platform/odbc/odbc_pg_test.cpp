@@ -132,6 +132,41 @@ TEST_P(OdbcServer, ARefusedLoginIsNoSession) {
   EXPECT_FALSE(st.ok);
 }
 
+// A password with ";", "{", "}" and "=" in it goes into the connection text
+// braced (odbcValue) and logs in whole; a wrong one with the same marks is
+// refused (so the marks are not cut off before the driver).
+TEST_P(OdbcServer, APasswordWithTheConnectionTextsMarksLogsInBraced) {
+  const std::string rolle = "qxodbc_k" + std::to_string(::getpid());
+  const std::string passwort = "x}y;DBE=z{w}}";
+  const std::string quoted = "'" + passwort + "'";
+  if (srv_->postgres)
+    ASSERT_EQ(srv_->clientQuery("SET client_min_messages TO warning; DROP ROLE IF EXISTS " + rolle +
+                                "; CREATE ROLE " + rolle + " LOGIN PASSWORD " + quoted + ";"),
+              "");
+  else
+    ASSERT_EQ(srv_->clientQuery("DROP USER IF EXISTS '" + rolle + "'@'%'; CREATE USER '" + rolle +
+                                "'@'%' IDENTIFIED BY " + quoted + ";"),
+              "");
+  SqlServer anderer = *srv_;
+  anderer.user = rolle;
+  // A new MariaDB user may use the catalogue's database only.
+  if (!srv_->postgres) anderer.database = "information_schema";
+  anderer.password = odbc::odbcValue(passwort);
+  EXPECT_EQ(anderer.password, "{x}}y;DBE=z{w}}}}}");
+  {
+    OdbcSession s(anderer.connection());
+    EXPECT_TRUE(s.isConnected()) << s.lastError();
+    EXPECT_TRUE(s.executeCommand("SELECT 1").ok) << s.lastError();
+  }
+  anderer.password = odbc::odbcValue("x}y;DBE=z{w}");
+  {
+    OdbcSession s(anderer.connection());
+    EXPECT_FALSE(s.isConnected());
+  }
+  srv_->clientQuery(srv_->postgres ? "SET client_min_messages TO warning; DROP ROLE IF EXISTS " + rolle + ";"
+                                    : "DROP USER IF EXISTS '" + rolle + "'@'%';");
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialects, OdbcServer, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "PostgreSQL" : "MariaDB"; });
 

@@ -19,6 +19,10 @@ namespace {
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
+// Every program of the system loads the OS layer; from then on no file or
+// folder anyone in it makes grants others anything (file.h).
+const unsigned kOthersKeptOut = keepOthersOutOfNewFiles();
+
 // Kill trials: with QX_TEST_KILL_AT_WRITE=<n> in the environment (read once)
 // the process ends at once, just before its n-th write to a file (a write
 // or a truncation, to any file: tables, indexes, memos, the runs' unit and
@@ -129,6 +133,15 @@ File File::open(std::string_view windowsPath, Access access, Share share, Dispos
     return {};
   }
   return openNative(mapped.path, access, share, disposition, ec);
+}
+
+unsigned keepOthersOutOfNewFiles() {
+  // umask only sets: the mask is read by setting the strictest one, so a
+  // file another thread makes in between is kept closer, never opened wider.
+  const mode_t before = ::umask(077);
+  const mode_t now = before | 007;
+  ::umask(now);
+  return now;
 }
 
 File File::openNative(const std::string& path, Access access, Share share, Disposition disposition,

@@ -35,6 +35,15 @@ inline constexpr unsigned kCreateMode = 0660;
 // set-group bit, so every file made in it belongs to the group as well,
 // whichever clerk makes it.
 inline constexpr unsigned kFolderMode = 0770;
+// Files and folders that libraries make for the system (Qt's PDF prints and
+// window pictures, libzip's archives, libxlsxwriter's workbooks) ask for
+// 0666 and 0777 and get what the umask leaves.  With the others' bits added
+// to the process's umask they get what kCreateMode and kFolderMode give the
+// system's own: 0666 & ~(u | 007) is 0660 & ~u, 0777 & ~(u | 007) is
+// 0770 & ~u.  The OS layer does it once as it is loaded, before the program
+// starts a thread; a library that asks for less (SQLite's 0644) is given
+// its file made beforehand (writeFileNative).  Returns the umask now set.
+unsigned keepOthersOutOfNewFiles();
 
 enum class Disposition {
   OpenExisting,  // fail when the file does not exist

@@ -1,6 +1,7 @@
 #include "platform/os/file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,6 +209,36 @@ TEST_F(FileTest, CreatedFilesAreForOwnerAndGroupOnly) {
       EXPECT_EQ(st.st_mode & 0777, c.want) << name << " under umask " << std::oct << c.umask;
       deleteFile(name, ec);
     }
+  }
+}
+
+// What libraries make asks for 0666 and 0777: with the others' bits kept in
+// the umask, as every program of the system has them from its start, they
+// get the system's own modes, whatever umask the clerk's session has.
+TEST_F(FileTest, FilesOthersMakeForTheSystemGetItsModesToo) {
+  const mode_t atStart = ::umask(077);
+  ::umask(atStart);
+  EXPECT_EQ(atStart & 007, 007u) << std::oct << atStart;
+  struct Case {
+    mode_t umask;
+    unsigned file, folder;
+  } cases[] = {{0, 0660, 0770}, {022, 0640, 0750}, {002, 0660, 0770}, {077, 0600, 0700}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const mode_t before = ::umask(c.umask);
+    EXPECT_EQ(keepOthersOutOfNewFiles(), c.umask | 007);
+    const std::string datei = toNativePath("K:\\DATEN\\FREMD" + std::to_string(n) + ".PDF").path;
+    const std::string ordner = toNativePath("K:\\DATEN\\FREMD" + std::to_string(n++)).path;
+    const int fd = ::open(datei.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(fd, 0) << datei;
+    ::close(fd);
+    ASSERT_EQ(::mkdir(ordner.c_str(), 0777), 0) << ordner;
+    ::umask(before);
+    struct stat st {};
+    ASSERT_EQ(::stat(datei.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.file) << "under umask " << std::oct << c.umask;
+    ASSERT_EQ(::stat(ordner.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.folder) << "under umask " << std::oct << c.umask;
   }
 }
 

@@ -472,7 +472,18 @@ std::string newPrintFile(std::string_view fallback, std::string_view base) {
   folder = folderText(folder);
   for (int n = 1; n < 100000; ++n) {
     std::string p = folder + std::string(base) + "-" + std::to_string(n) + ".pdf";
-    if (!exists(p)) return p;
+    const MappedPath native = toNativePath(p);
+    if (!native) return {};
+    // The name is taken by making the file: in a shared folder a name seen
+    // free may be made by another in the next instant, or be a link laid
+    // there to turn the print elsewhere.  A name in use or a link is
+    // passed over; a folder that takes no file ends the search.
+    const int fd = ::open(native.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kCreateMode);
+    if (fd >= 0) {
+      ::close(fd);
+      return p;
+    }
+    if (errno != EEXIST && errno != ELOOP) return {};
   }
   return {};
 }

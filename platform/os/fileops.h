@@ -108,7 +108,10 @@ bool setReadOnlyNative(const std::string& nativePath, bool readOnly);
 // The print folder's next free file "<base>-<n>.pdf" (n from 1): the
 // folder QX_PRINT_DIR names, else `fallback`.  Either may be a path text of
 // this system or a Linux path ("/srv/druck"), which is given its Windows
-// form; one backslash joins folder and name.  Empty when no name is free.
+// form; one backslash joins folder and name.  The file is made there at
+// once, empty, with kCreateMode (exclusively, never through a link in its
+// place), so nobody else takes the name before the print fills it.  Empty
+// when no name is free or the folder takes no file.
 std::string newPrintFile(std::string_view fallback, std::string_view base);
 
 }  // namespace qx::os

@@ -1,8 +1,10 @@
 #include "platform/os/fileops.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -278,6 +280,49 @@ TEST_F(FileOpsTest, CurrentAndTempFolder) {
   }
   env.set("TMPDIR", dir / "QX5/FIRMA1/Archiv");
   EXPECT_EQ(tempDirectory(), "K:\\QX5\\FIRMA1\\Archiv\\");
+}
+
+// A print file's name is taken by making the file at once, with the
+// system's mode: the next call takes the next number, a link laid under a
+// free number is passed over (nothing made where it leads), many threads
+// at once never get one name twice, and a folder that is not there gives
+// no name.
+TEST_F(FileOpsTest, APrintFileIsMadeWhenItsNameIsTaken) {
+  std::filesystem::create_directories(dir / "DRUCK");
+  env.set("QX_PRINT_DIR", dir / "DRUCK");
+  const mode_t before = ::umask(022);
+  const std::string erste = newPrintFile("K:\\QX5\\", "JOURNAL");
+  ::umask(before);
+  EXPECT_EQ(erste, "K:\\DRUCK\\JOURNAL-1.pdf");
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "DRUCK/JOURNAL-1.pdf").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(newPrintFile("K:\\QX5\\", "JOURNAL"), "K:\\DRUCK\\JOURNAL-2.pdf");
+  std::filesystem::create_symlink(dir / "ANDERSWO.pdf", dir / "DRUCK/JOURNAL-3.pdf");
+  EXPECT_EQ(newPrintFile("K:\\QX5\\", "JOURNAL"), "K:\\DRUCK\\JOURNAL-4.pdf");
+  EXPECT_FALSE(std::filesystem::exists(dir / "ANDERSWO.pdf"));
+
+  std::vector<std::vector<std::string>> genommen(6);
+  std::vector<std::thread> threads;
+  for (auto& g : genommen)
+    threads.emplace_back([&g] {
+      for (int i = 0; i < 15; ++i) g.push_back(newPrintFile("K:\\QX5\\", "STAPEL"));
+    });
+  for (auto& t : threads) t.join();
+  std::set<std::string> namen;
+  for (const auto& g : genommen)
+    for (const std::string& n : g) {
+      EXPECT_FALSE(n.empty());
+      EXPECT_TRUE(namen.insert(n).second) << n << " twice";
+    }
+  EXPECT_EQ(namen.size(), 90u);
+
+  env.set("QX_PRINT_DIR", dir / "FEHLT");
+  EXPECT_EQ(newPrintFile("K:\\QX5\\", "JOURNAL"), "");
+  env.unset("QX_PRINT_DIR");
+  std::filesystem::create_directories(dir / "QX5/TEMP");
+  EXPECT_EQ(newPrintFile("K:\\QX5\\TEMP\\", "JOURNAL"), "K:\\QX5\\TEMP\\JOURNAL-1.pdf");
 }
 
 }  // namespace

@@ -146,6 +146,12 @@ ProcessResult startProgram(const std::string& program, const std::vector<std::st
   return spawn(m.path, false, m.path, args, wait, environ, quiet);
 }
 
+ProcessResult startNativeProgram(const std::string& nativePath, const std::vector<std::string>& args, bool wait,
+                                 Output output) {
+  if (nativePath.empty()) return {false, -1, -1, "no program named"};
+  return spawn(nativePath, false, nativePath, args, wait, environ, output == Output::Discard);
+}
+
 std::vector<std::string> textEditorCommand() {
   for (const char* name : {"VISUAL", "EDITOR"}) {
     const char* v = std::getenv(name);

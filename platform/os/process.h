@@ -28,6 +28,11 @@ enum class Output { Inherit, Discard };
 ProcessResult startProgram(const std::string& program, const std::vector<std::string>& args, bool wait,
                            Output output = Output::Inherit);
 
+// The same for a program named by its Linux path ("/usr/bin/python3"),
+// which is taken as it stands, never mapped as a path text of the system.
+ProcessResult startNativeProgram(const std::string& nativePath, const std::vector<std::string>& args, bool wait,
+                                 Output output = Output::Inherit);
+
 // The same, not waiting, with an environment of its own: this process's
 // environment with the entries of `with` ("NAME=value") in place of the
 // variables of the same names.

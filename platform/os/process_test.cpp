@@ -54,6 +54,22 @@ TEST(Process, ProgramGivenAsWindowsPath) {
   EXPECT_EQ(r.exitCode, 5);
 }
 
+// A program given by its Linux path runs as it stands, whatever the drives
+// map: C: mapped to another folder, "/bin/sh" as a path text of the system
+// would be looked for there.
+TEST(Process, ProgramGivenAsLinuxPathIsNotMapped) {
+  test::EnvGuard env;
+  env.clearMappings();
+  test::TempDir c;
+  env.set("QX_DRIVE_C", c.path());
+  EXPECT_FALSE(startProgram("/bin/sh", {"-c", "exit 6"}, true).started);
+  ProcessResult r = startNativeProgram("/bin/sh", {"-c", "exit 6"}, true);
+  ASSERT_TRUE(r.started) << r.error;
+  EXPECT_EQ(r.exitCode, 6);
+  EXPECT_FALSE(startNativeProgram(c.path() + "/fehlt", {}, true).started);
+  EXPECT_FALSE(startNativeProgram("", {}, true).started);
+}
+
 TEST(Process, MissingProgramIsReported) {
   ProcessResult r = startProgram("qx-no-such-program", {}, true);
   EXPECT_FALSE(r.started);

@@ -197,11 +197,19 @@ std::string loaderName(const void* address) {
 TEST(LibraryTest, AnAddressIsLocatedInTheObjectTheLoaderNamesForIt) {
   int onTheStack = 0;
   static int inTheProgram = 0;
-  const void* places[] = {reinterpret_cast<const void*>(&processId), reinterpret_cast<const void*>(&::getpid),
-                          reinterpret_cast<const void*>(&std::terminate), static_cast<const void*>(stdout),
-                          &inTheProgram, &onTheStack};
+  // libc's own getpid, asked of libc itself: &::getpid is whichever object
+  // the loader binds the name to first, a preloaded one such as
+  // libfaketime's (which defines getpid) before libc.
+  void* libc = ::dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  ASSERT_NE(libc, nullptr) << ::dlerror();
+  const void* inLibc = ::dlsym(libc, "getpid");
+  ::dlclose(libc);
+  ASSERT_NE(inLibc, nullptr);
+  const void* places[] = {reinterpret_cast<const void*>(&processId), inLibc,
+                          reinterpret_cast<const void*>(&::getpid), reinterpret_cast<const void*>(&std::terminate),
+                          static_cast<const void*>(stdout), &inTheProgram, &onTheStack};
   for (const void* p : places) EXPECT_EQ(objectPathOf(p), loaderName(p)) << p;
-  EXPECT_NE(objectPathOf(reinterpret_cast<const void*>(&::getpid)).find("libc.so"), std::string::npos);
+  EXPECT_NE(objectPathOf(inLibc).find("libc.so"), std::string::npos) << objectPathOf(inLibc);
   EXPECT_EQ(objectPathOf(&onTheStack), "");
 }
 

@@ -4,10 +4,11 @@
 // one small bridge script, QXUNO.PY beside the program, started with an
 // argument vector (never a shell):
 //
-//   python3 QXUNO.PY <pipe> NEU <mode> <template url or ""> <target url> <filter> {name value}...
-//   python3 QXUNO.PY <pipe> TABELLE <target url>
-//   python3 QXUNO.PY <pipe> MERGE <mode> <file url> {name value}...
+//   <python> QXUNO.PY <pipe> NEU <mode> <template url or ""> <target url> <filter> {name value}...
+//   <python> QXUNO.PY <pipe> TABELLE <target url>
+//   <python> QXUNO.PY <pipe> MERGE <mode> <file url> {name value}...
 //
+// <python> is the interpreter that has the suite's UNO module (python()).
 // <pipe> is the name of the pipe on which a running office instance
 // accepts connections (environment QX_OFFICE_PIPE, default "qxoffice");
 // <mode> "OPEN" fills the user fields FieldMaster.User.<name> (names
@@ -32,6 +33,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/os/codepage.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
 
@@ -40,10 +42,25 @@ namespace qx::dokumente {
 namespace {
 
 constexpr const char* kRegSchluessel = "HKEY_LOCAL_MACHINE\\Software\\Vykotra\\Word";
+constexpr const char* kSystemPython = "/usr/bin/python3";
 
-// The interpreter that has the suite's UNO module (Debian's python3-uno),
-// found in PATH.
-std::string python() { return "python3"; }
+// The interpreter that has the suite's UNO module: QX_OFFICE_PYTHON where
+// it names one (a Linux path, or a name looked up in PATH), else the
+// system's own /usr/bin/python3, where Debian's python3-uno puts the
+// module.  Not the first python3 in PATH: a pyenv or conda interpreter
+// there has no uno.  Only without a system interpreter is PATH asked.
+std::string python() {
+  if (const char* p = std::getenv("QX_OFFICE_PYTHON"); p && *p) return p;
+  if (os::existsNative(kSystemPython)) return kSystemPython;
+  return "python3";
+}
+
+// Runs the bridge script under that interpreter and waits for its end.
+os::ProcessResult startPython(const std::vector<std::string>& args) {
+  const std::string p = python();
+  if (p.find('/') == std::string::npos) return os::startProgram(p, args, true);
+  return os::startNativeProgram(p, args, true);
+}
 
 std::string pipeName() {
   const char* p = std::getenv("QX_OFFICE_PIPE");
@@ -74,7 +91,7 @@ Ergebnis bruecke(std::vector<std::string> args) {
   const os::MappedPath n = os::toNativePath(skript);
   if (!n || !Qxfile(skript)) return Ergebnis::KeinProgramm;
   args.insert(args.begin(), {n.path, pipeName()});
-  const os::ProcessResult r = os::startProgram(python(), args, true);
+  const os::ProcessResult r = startPython(args);
   if (!r.started) return Ergebnis::KeinProgramm;
   if (r.exitCode == 0) return Ergebnis::Ok;
   if (r.exitCode == 2) return Ergebnis::KeinProgramm;
@@ -217,7 +234,7 @@ bool officeDa() {
   const std::string skript = text("cQXExeLaufwerk") + text("cQXExeVerzeichniss") + "QXUNO.PY";
   if (!Qxfile(skript)) return false;
   const os::MappedPath n = os::toNativePath(skript);
-  const os::ProcessResult r = os::startProgram(python(), {n.path, pipeName(), "PRUEFEN"}, true);
+  const os::ProcessResult r = startPython({n.path, pipeName(), "PRUEFEN"});
   return r.started && r.exitCode == 0;
 }
 }  // namespace

@@ -458,6 +458,32 @@ TEST_F(NeuesDokument, WithoutAnOfficeTheNewEntryIsRemoved) {
   });
 }
 
+// The bridge runs under the system's interpreter, which has the suite's
+// UNO module, not under a python3 that comes first in PATH (a pyenv or
+// conda one has none); QX_OFFICE_PYTHON names another.
+TEST_F(NeuesDokument, TheBridgeRunsUnderTheInterpreterThatHasUno) {
+  const std::string fremd = tmp_ / "fremd";
+  std::filesystem::create_directories(fremd);
+  os::test::writeFile(fremd + "/python3", "#!/bin/sh\necho \"$@\" >> " + fremd + "/gerufen\nexit 3\n");
+  std::filesystem::permissions(fremd + "/python3", std::filesystem::perms::owner_all);
+  const char* pfad = std::getenv("PATH");
+  env_.set("PATH", fremd + ":" + (pfad ? pfad : ""));
+  os::test::inFreshProcess([&] {
+    f1("qxdoku-keiner-hoert");
+    EXPECT_EQ(boxen(), std::vector<std::string>{kKeinOffice});
+    EXPECT_FALSE(std::filesystem::exists(fremd + "/gerufen"));
+  });
+  env_.set("QX_OFFICE_PYTHON", fremd + "/python3");
+  os::test::inFreshProcess([&] {
+    try {
+      f1("qxdoku-keiner-hoert");
+    } catch (const std::exception&) {
+      // the stand-in's failure is the suite's error here
+    }
+    EXPECT_TRUE(std::filesystem::exists(fremd + "/gerufen"));
+  });
+}
+
 TEST_F(NeuesDokument, AMissingTemplateLeavesNoEntry) {
   std::filesystem::remove(native("k/QX5/FIRMA1/BRIEF.FODT"));
   os::test::inFreshProcess([&] {

@@ -7,6 +7,7 @@
 
 #include "basics/function/fulltext/engine/wrt.h"
 #include "platform/os/codepage.h"
+#include "platform/os/fileops.h"
 
 namespace qx::fulltext {
 
@@ -44,6 +45,12 @@ std::unique_ptr<WrtIndex> WrtIndex::build(const std::string& path, std::string_v
   std::error_code ec;
   std::filesystem::remove(neu, ec);
   std::filesystem::remove(neu + "-journal", ec);
+  // SQLite makes a new database 0644 (less the umask): made empty first with
+  // the system's mode, the index keeps it, through the rename as well.
+  if (!os::writeFileNative(neu, {}, ec)) {
+    if (error) *error = "Index nicht anlegbar: " + neu;
+    return nullptr;
+  }
   sqlite3* db = openDb(neu, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (!db) {
     if (error) *error = "Index nicht anlegbar: " + neu;

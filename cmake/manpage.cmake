@@ -1,0 +1,42 @@
+# Writes the manual page OUT of the program PROGRAM (named NAME, version
+# VERSION) from what it prints for --help: its first line is the call
+# (SYNOPSIS), the first sentence of the next its NAME line, the whole text
+# the DESCRIPTION, kept as the program lays it out.
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc
+                ERROR_QUIET TIMEOUT 30)
+if(NOT rc EQUAL 0 OR help STREQUAL "")
+  message(FATAL_ERROR "${PROGRAM} --help gave no text (${rc})")
+endif()
+# roff: a backslash is written doubled, a line may not begin with "." or "'".
+string(REPLACE "\\" "\\e" help "${help}")
+string(REGEX REPLACE "\n+$" "" help "${help}")
+# Semicolons and brackets would split or join the lines of a CMake list.
+string(REPLACE ";" "@QXSEMI@" help "${help}")
+string(REPLACE "[" "@QXLB@" help "${help}")
+string(REPLACE "]" "@QXRB@" help "${help}")
+string(REPLACE "\n" ";" lines "${help}")
+list(GET lines 0 synopsis)
+list(LENGTH lines count)
+set(summary "${NAME}")
+if(count GREATER 1)
+  list(GET lines 1 second)
+  string(REGEX REPLACE "^(The |the )?([^.]*)\\..*$" "\\2" summary "${second}")
+endif()
+string(TOUPPER "${NAME}" upper)
+set(page ".TH ${upper} 1 \"\" \"qx ${VERSION}\" \"User Commands\"\n.SH NAME\n${NAME} \\- ${summary}\n")
+string(APPEND page ".SH SYNOPSIS\n.nf\n${synopsis}\n.fi\n.SH DESCRIPTION\n.nf\n")
+math(EXPR last "${count} - 1")
+if(last GREATER_EQUAL 1)
+  foreach(i RANGE 1 ${last})
+    list(GET lines ${i} line)
+    if(line MATCHES "^[.']")
+      set(line "\\&${line}")
+    endif()
+    string(APPEND page "${line}\n")
+  endforeach()
+endif()
+string(APPEND page ".fi\n.SH VERSION\n${NAME} ${VERSION}\n")
+string(REPLACE "@QXSEMI@" ";" page "${page}")
+string(REPLACE "@QXLB@" "[" page "${page}")
+string(REPLACE "@QXRB@" "]" page "${page}")
+file(WRITE ${OUT} "${page}")
