@@ -86,19 +86,22 @@ TEST_F(DatevKlassisch, ADeterminationNeverWrittenIsTakenBackByTheNext) {
 // side H and on GKONTO for S, only on a four-digit account other than 5300
 // and 5400 and only with a tax amount; the receipt number's digits from the
 // right, or with NUR_SALDO "L" from the left, the invoice number first.
+// DATEV's record layout gives the key the two places before the four-digit
+// account (correction key, tax key): key 9 on 3400 is 093400 (93400), key
+// 94 on 4930 is 944930.
 TEST_F(DatevKlassisch, TheTaxPrefixAndTheReceiptNumberFollowTheirRules) {
   struct Fall {
     const char* zeile;  // fields of the journal line
     const char* satz;   // the record
   } faelle[] = {
       {"{'ST_SCHL', 'V19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '3400'}",
-       "119.00-903400/10000 567890 1503 T"},
+       "119.00-93400/10000 567890 1503 T"},
       {"{'ST_SCHL', 'V16'}, {'ST_SH', 'H'}, {'ST_BETRAG', 16}, {'SOLL', '10000'}, {'HABEN', '3400'}",
-       "119.00-903400/10000 567890 1503 T"},
+       "119.00-93400/10000 567890 1503 T"},
       {"{'ST_SCHL', 'V07'}, {'ST_SH', 'H'}, {'ST_BETRAG', 7}, {'SOLL', '10000'}, {'HABEN', '3400'}",
-       "119.00-803400/10000 567890 1503 T"},
+       "119.00-83400/10000 567890 1503 T"},
       {"{'ST_SCHL', 'V19'}, {'ST_SH', 'S'}, {'ST_BETRAG', 19}, {'SOLL', '3400'}, {'HABEN', '70000'}",
-       "119.00-70000/903400 567890 1503 T"},
+       "119.00-70000/93400 567890 1503 T"},
       {"{'ST_SCHL', 'V19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '5400'}",
        "119.00-5400/10000 567890 1503 T"},
       {"{'ST_SCHL', 'V19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 0}, {'SOLL', '10000'}, {'HABEN', '3400'}",
@@ -110,13 +113,21 @@ TEST_F(DatevKlassisch, TheTaxPrefixAndTheReceiptNumberFollowTheirRules) {
       // the two-digit code 94, E19 with 19; none beside a DATEV automatic
       // account (3400).
       {"{'ST_SCHL', '9'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '4930'}",
-       "119.00-904930/10000 567890 1503 T"},
+       "119.00-94930/10000 567890 1503 T"},
       {"{'ST_SCHL', '8'}, {'ST_SH', 'S'}, {'ST_BETRAG', 7}, {'SOLL', '4930'}, {'HABEN', '70000'}",
-       "119.00-70000/804930 567890 1503 T"},
+       "119.00-70000/84930 567890 1503 T"},
       {"{'ST_SCHL', 'R19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '4930'}",
        "119.00-944930/10000 567890 1503 T"},
       {"{'ST_SCHL', 'E19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '4930'}",
        "119.00-194930/10000 567890 1503 T"},
+      // The reverse charge's line has no tax amount (DATEV books the tax
+      // from the key): its code 94 goes on the four-digit account all the
+      // same, as the EXTF export's BU column has it; an input-tax key
+      // without a DATEV code of its own needs the tax amount.
+      {"{'ST_SCHL', 'R19'}, {'ST_SH', ' '}, {'ST_BETRAG', 0}, {'SOLL', '4930'}, {'HABEN', '70000'}",
+       "119.00-70000/944930 567890 1503 T"},
+      {"{'ST_SCHL', 'R19'}, {'ST_SH', ' '}, {'ST_BETRAG', 0}, {'SOLL', '70000'}, {'HABEN', '4930'}, {'BETRAG', -119}",
+       "119.00-70000/944930 567890 1503 T"},
       {"{'ST_SCHL', '9'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '3400'}",
        "119.00-3400/10000 567890 1503 T"},
       {"{'SOLL', '10000'}, {'HABEN', '8400'}, {'RECH_NR', 'AR/7'}", "119.00-8401/10000 7 1503 T"},
