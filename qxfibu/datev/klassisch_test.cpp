@@ -40,14 +40,16 @@ using DatevKlassisch = DefinitionDemo;
 // note KG with "+" and the debit account first, receipt numbers from the
 // last six digits of the invoice number, the EU customer's VAT id; each
 // line marked, the folder record dated; the re-mapped DATEV number and
-// the header record's values at their fields.
+// the header record's values at their fields; the reverse charge's key.
 TEST_F(DatevKlassisch, MarchGivesOneRecordPerCompleteLineAndMarksIt) {
   auto r = evalM({kFenster, kErmitteln, "EVAL(bD)", "EVAL(bM, 1) + '|' + FKONTO->BUCH_DAT"});
   ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_EQ(r[1], "24");
   for (const char* s : {"2380.00-8401/10000 24003 0403 Ersatzteile ;", "119.00+70001/3400 42 2703 Gutschrift R",
                         "4200.00-8125/10003 24006 1103 Lieferung Frankreich FR40303265045;",
-                        "238.00-1200/70000 4711 1103 Zahlung ER-4711 ;"})
+                        "238.00-1200/70000 4711 1103 Zahlung ER-4711 ;",
+                        // the reverse charge (R19, no tax amount on its line) with its DATEV code 94
+                        "800.00-70003/943123 24104 2603 Montage durch Van Dijk"})
     EXPECT_NE(r[2].find(s), std::string::npos) << s << "\n" << r[2];
   EXPECT_EQ(r[3], "\"200415  |20240415\"");
 }
