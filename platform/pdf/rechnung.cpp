@@ -116,6 +116,36 @@ RechnungsArt rechnungsArt(std::string_view xml) {
   return {"factur-x.xml", "urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#", "fx", "1.0"};
 }
 
+std::string rechnungsProfil(std::string_view xml) {
+  // The guideline's ID: the text of the first ID element after the
+  // parameter's opening tag (with or without a namespace prefix).
+  const std::size_t p = xml.find("GuidelineSpecifiedDocumentContextParameter");
+  if (p == std::string_view::npos) return {};
+  std::size_t a = p;
+  for (;;) {
+    a = xml.find("ID>", a);
+    if (a == std::string_view::npos) return {};
+    const char vor = xml[a - 1];
+    if (vor == '<' || vor == ':') break;
+    a += 3;
+  }
+  const std::size_t b = xml.find('<', a + 3);
+  if (b == std::string_view::npos) return {};
+  std::string id(xml.substr(a + 3, b - a - 3));
+  while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
+  while (!id.empty() && std::isspace(static_cast<unsigned char>(id.front()))) id.erase(0, 1);
+  for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto endet = [&](std::string_view e) { return id.size() >= e.size() && id.compare(id.size() - e.size(), e.size(), e) == 0; };
+  if (id.find("xrechnung") != std::string::npos) return "XRECHNUNG";
+  if (endet(":minimum")) return "MINIMUM";
+  if (endet(":basicwl")) return "BASIC WL";
+  if (endet(":basic")) return "BASIC";
+  if (endet(":comfort")) return "COMFORT";
+  if (endet(":extended")) return "EXTENDED";
+  if (endet(":en16931") || id == "urn:cen.eu:en16931:2017") return "EN 16931";
+  return {};
+}
+
 bool rechnungAnhaengen(std::string_view pdfPath, std::string_view xmlPath, std::string_view conformanceLevel,
                        std::string& error) {
   std::string xml;
@@ -123,8 +153,12 @@ bool rechnungAnhaengen(std::string_view pdfPath, std::string_view xmlPath, std::
     error = "Rechnungsdaten " + std::string(xmlPath) + " nicht lesbar";
     return false;
   }
-  std::string level(conformanceLevel);
-  for (char& c : level) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // The level is the data's own profile; the caller's only for data that names none.
+  std::string level = rechnungsProfil(xml);
+  if (level.empty()) {
+    level = conformanceLevel;
+    for (char& c : level) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
   const RechnungsArt art = rechnungsArt(xml);
   const std::string pdf = os::toNativePath(pdfPath).path;
   const std::string neu = pdf + ".qxneu";

@@ -21,10 +21,17 @@ struct RechnungsArt {
 };
 RechnungsArt rechnungsArt(std::string_view xml);
 
+// The conformance level of the data's own profile, as the XMP names it
+// (the ID of its GuidelineSpecifiedDocumentContextParameter): "MINIMUM",
+// "BASIC WL", "BASIC", "COMFORT", "EN 16931", "EXTENDED" or "XRECHNUNG";
+// "" when the data names no profile this knows.
+std::string rechnungsProfil(std::string_view xml);
+
 // Embeds the XML file into the PDF (both Windows path texts), the PDF
-// rewritten in place through a file beside it.  The conformance level is
-// written upper-cased ("EXTENDED").  False and the reason on failure, the
-// PDF then unchanged.
+// rewritten in place through a file beside it.  The XMP's conformance
+// level is the data's own profile; only for data that names none it is
+// conformanceLevel, upper-cased ("EXTENDED").  False and the reason on
+// failure, the PDF then unchanged.
 bool rechnungAnhaengen(std::string_view pdfPath, std::string_view xmlPath, std::string_view conformanceLevel,
                        std::string& error);
 

@@ -98,6 +98,40 @@ TEST_F(Rechnung, TheXmlIsTheDocumentsAlternativeFileWithItsLevelInTheMetadata) {
   EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;
 }
 
+// The XMP's conformance level is the profile the embedded data names,
+// whatever the caller asked for (a validator compares the two): poppler's
+// pdfinfo reads the metadata back.  Data without a known profile keeps the
+// caller's level.
+TEST_F(Rechnung, TheMetadataNamesTheProfileOfTheEmbeddedData) {
+  const struct {
+    const char* id;
+    const char* stufe;
+  } faelle[] = {
+      {"urn:factur-x.eu:1p0:minimum", "MINIMUM"},
+      {"urn:cen.eu:en16931:2017#compliant#urn:factur-x.eu:1p0:basicwl", "BASIC WL"},
+      {"urn:cen.eu:en16931:2017#compliant#urn:factur-x.eu:1p0:basic", "BASIC"},
+      {"urn:cen.eu:en16931:2017", "EN 16931"},
+      {"urn:cen.eu:en16931:2017#conformant#urn:factur-x.eu:1p0:extended", "EXTENDED"},
+      {"urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0", "XRECHNUNG"},
+      {"urn:zugferd.de:2p0:basic", "BASIC"},
+      {"urn:ferd:CrossIndustryDocument:invoice:1p0:comfort", "COMFORT"},
+      {"urn:example:unbekannt", "EXTENDED"},
+  };
+  for (const auto& f : faelle) {
+    seite("RE.PDF");
+    std::string daten = kCii;
+    daten.replace(daten.find("urn:cen.eu:en16931:2017#conformant"),
+                  std::string("urn:cen.eu:en16931:2017#conformant#urn:factur-x.eu:1p0:extended").size(), f.id);
+    xml("RE.XML", daten);
+    ASSERT_TRUE(rechnungAnhaengen("C:\\RE.PDF", "C:\\RE.XML", "extended", fehler_)) << fehler_;
+    const std::string meta = sh("pdfinfo -meta '" + tmp_ / "RE.PDF" + "'");
+    const std::string prefix = std::string(f.id).find("ferd:") != std::string::npos ? "zf" : "fx";
+    EXPECT_NE(meta.find("<" + prefix + ":ConformanceLevel>" + f.stufe + "</" + prefix + ":ConformanceLevel>"),
+              std::string::npos)
+        << f.id << "\n" << meta;
+  }
+}
+
 TEST_F(Rechnung, TheDataNamesItsFile) {
   const struct {
     const char* xml;

@@ -110,6 +110,42 @@ bool zahlAusFeld(std::string& inhalt, std::string_view roh, int feldDezimalen, i
 
 void zeile(std::string& inhalt, const std::string& z) { inhalt.append(z).append("\r\n"); }
 
+// DATEV's rules for the voucher fields of a booking: Belegfeld 1 (the key
+// of the open items) at most 36 letters, digits and $ & % * + - /, every
+// other character (a blank, an umlaut, a point) dropped; Belegfeld 2 at
+// most 12 characters.  A column of another name goes as it is.
+enum class Beleg { kein, feld1, feld2 };
+
+Beleg belegRegel(const Value& name) {
+  if (!name.isText()) return Beleg::kein;
+  const std::string n = textutil::trim(name.text());
+  return n == "Belegfeld 1" ? Beleg::feld1 : n == "Belegfeld 2" ? Beleg::feld2 : Beleg::kein;
+}
+
+std::string nachRegel(std::string_view wert, Beleg regel) {
+  if (regel == Beleg::feld2) return std::string(wert.substr(0, std::min<std::size_t>(wert.size(), 12)));
+  std::string s;
+  for (char c : wert) {
+    const bool erlaubt = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                         std::string_view("$&%*+-/").find(c) != std::string_view::npos;
+    if (erlaubt && s.size() < 36) s += c;
+  }
+  return s;
+}
+
+// A value changed by those rules, named for the closing message: the file,
+// its line, the column and the value before and after.
+void geaendert(const std::string& datei, std::size_t zeile, Beleg regel, std::string_view vorher,
+               const std::string& nachher) {
+  Value liste = varWert("aDatevGeaendert");
+  if (!liste.isArray()) return;
+  const std::size_t schraegstrich = datei.find_last_of("\\/");
+  liste.arr().items.push_back(Value(datei.substr(schraegstrich == std::string::npos ? 0 : schraegstrich + 1) +
+                                    " Zeile " + std::to_string(zeile) + " Belegfeld " +
+                                    (regel == Beleg::feld1 ? "1" : "2") + " \"" + std::string(vorher) + "\" -> \"" +
+                                    nachher + "\""));
+}
+
 void fehlDatei(const std::string& name) {
   Value liste = varWert("aDatevFehlDateien");
   if (liste.isArray()) liste.arr().items.push_back(Value(name));
@@ -135,6 +171,9 @@ bool Datev_CSV(int nNr) {
   if (!namen.isArray()) namen = Value::newArray();
   lang::declarePrivate("aKopfNamen", namen);
   fortschrittPhase(static_cast<double>(namen.arr().items.size()), "Dateierstellung Kopf");
+  std::vector<Beleg> regeln;
+  for (const Value& n : namen.arr().items) regeln.push_back(belegRegel(n));
+  regeln.resize(std::max(regeln.size(), felder.size()), Beleg::kein);
   std::string z;
   for (const Value& n : namen.arr().items) {
     z += (n.isText() ? n.text() : std::string()) + ";";
@@ -154,8 +193,16 @@ bool Datev_CSV(int nNr) {
   const int anzahl = std::min<int>(static_cast<int>(felder.size()), t.fieldCount());
   const std::vector<table::Field>& fs = t.fields();
   inhalt.reserve(inhalt.size() + static_cast<std::size_t>(t.lastRec()) * 4 * felder.size());
+  std::size_t zeilenNr = 2;
+  const auto textSpalte = [&](std::string_view wert, Beleg regel) {
+    if (regel == Beleg::kein) return csvTextAn(inhalt, wert);
+    const std::string n = nachRegel(wert, regel);
+    if (n != wert) geaendert(ziel, zeilenNr, regel, wert, n);
+    csvTextAn(inhalt, n);
+  };
   for (t.goTop(); !t.eof(); t.skip(1)) {
     fortschrittWeiter();
+    ++zeilenNr;
     // Text and number fields straight from the record's bytes; a field of
     // another kind through its value.
     const char* satz = t.recordBytes();
@@ -164,8 +211,9 @@ bool Datev_CSV(int nNr) {
       const char art = i < anzahl ? fs[static_cast<std::size_t>(i)].type : 0;
       if (s.text && art == 'C') {
         const table::Field& f = fs[static_cast<std::size_t>(i)];
-        const std::string_view wert(satz + f.offset, static_cast<std::size_t>(f.len));
-        csvTextAn(inhalt, textutil::rtrimView(textutil::ltrimView(wert)));
+        const std::string_view wert =
+            textutil::rtrimView(textutil::ltrimView(std::string_view(satz + f.offset, static_cast<std::size_t>(f.len))));
+        textSpalte(wert, regeln[static_cast<std::size_t>(i)]);
       } else if (!s.text && (art == 'N' || art == 'F')) {
         const double n = t.numberIn(satz, i + 1);
         if (n != 0) {
@@ -176,7 +224,7 @@ bool Datev_CSV(int nNr) {
         }
       } else {
         const Value v = i < anzahl ? t.get(i + 1) : Value();
-        if (s.text) csvTextAn(inhalt, textutil::trim(v.isText() ? v.text() : std::string()));
+        if (s.text) textSpalte(textutil::trim(v.isText() ? v.text() : std::string()), regeln[static_cast<std::size_t>(i)]);
         else if (v.isNumber() && v.asDouble() != 0) inhalt += csvZahl(v.asDouble(), s.dezimalen);
       }
       inhalt += ';';

@@ -5,6 +5,9 @@
 // and NAME_KONTO_nnn, at most nAnzDatenSaetze records each.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -112,12 +115,74 @@ const std::vector<lang::ExprRef>& feldAusdruecke(const Value& felder) {
   return cache;
 }
 
+// The batch of the tables from nDateiNr on: the fiscal year beginning
+// jahresBeginn (YYYYMMDD), its periods of the range from von to bis.
+void stapelAnfangen(const std::string& von, const std::string& bis, const std::string& jahresBeginn) {
+  Value liste = varWert("aDatevStapel");
+  if (!liste.isArray()) return;
+  Value e = Value::newArray();
+  e.arr().items = {Value(static_cast<long long>(varZahl("nDateiNr"))), Value(von), Value(bis), Value(jahresBeginn)};
+  liste.arr().items.push_back(e);
+}
+
+// While the booking part reads a period: the column of "Belegdatum", the
+// period and its batch's first and last day (YYYYMMDD).  DATEV takes a
+// line only with its date inside its batch, so a line dated outside it (a
+// revaluation of 31 December booked in January) is written with the
+// batch's nearest day, and the change named in the closing message.
+struct BelegZeitraum {
+  std::size_t spalte = 0;
+  std::string periode, erster, letzter;
+};
+thread_local const BelegZeitraum* belegZeitraum = nullptr;
+
+std::string tagText(const std::string& d) { return d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4); }
+
+void belegdatumImZeitraum(std::vector<Value>& werte) {
+  const BelegZeitraum* z = belegZeitraum;
+  table::WorkArea* buch = table::areaByAlias("BUCH");
+  if (!z || !buch || z->spalte >= werte.size() || !werte[z->spalte].isText()) return;
+  const std::string bel = textutil::trim(feld(*buch, "BEL_DAT"));
+  if (bel.size() != 8 || (bel >= z->erster && bel <= z->letzter)) return;
+  const std::string neu = bel < z->erster ? z->erster : z->letzter;
+  werte[z->spalte] = Value(neu.substr(6, 2) + neu.substr(4, 2));
+  Value liste = varWert("aDatevGeaendert");
+  if (liste.isArray()) {
+    const std::string nr = textutil::trim(feld(*buch, "BEL_NR"));
+    liste.arr().items.push_back(Value("Periode " + z->periode.substr(0, 4) + "/" + z->periode.substr(4) +
+                                      (nr.empty() ? "" : " Beleg " + nr) + " Belegdatum " + tagText(bel) + " -> " +
+                                      tagText(neu)));
+  }
+}
+
 void fehlPeriode(const std::string& periode) {
   Value liste = varWert("aDatevFehlPerioden");
   if (liste.isArray()) liste.arr().items.push_back(Value(periode.substr(0, 4) + "/" + periode.substr(4)));
 }
 
 }  // namespace
+
+std::string wirtschaftsjahrBeginn(const std::string& periode, const std::string& jahresBeginn) {
+  int beginn = jahresBeginn.size() >= 6 ? std::atoi(jahresBeginn.substr(4, 2).c_str()) : 1;
+  if (beginn < 1 || beginn > 12) beginn = 1;
+  const std::string tag = jahresBeginn.size() >= 8 ? jahresBeginn.substr(6, 2) : "01";
+  int jahr = periode.size() >= 4 ? std::atoi(periode.substr(0, 4).c_str()) : 0;
+  const int monat = periode.size() >= 6 ? std::min(12, std::atoi(periode.substr(4, 2).c_str())) : 12;
+  if (monat < beginn) --jahr;
+  return satz::zeroPadded(static_cast<std::uint64_t>(std::max(jahr, 0)), 4) +
+         satz::zeroPadded(static_cast<std::uint64_t>(beginn), 2) + tag;
+}
+
+std::pair<std::string, std::string> wirtschaftsjahrPerioden(const std::string& jahresBeginn) {
+  const int jahr = std::atoi(jahresBeginn.substr(0, 4).c_str());
+  const int m0 = jahresBeginn.size() >= 6 ? std::atoi(jahresBeginn.substr(4, 2).c_str()) : 1;
+  const auto periode = [](int j, int m) {
+    return satz::zeroPadded(static_cast<std::uint64_t>(j), 4) + satz::zeroPadded(static_cast<std::uint64_t>(m), 2);
+  };
+  // The closing period 13 follows December in the fiscal year that holds it.
+  if (m0 <= 1) return {periode(jahr, 1), periode(jahr, 13)};
+  return {periode(jahr, m0), periode(jahr + 1, m0 - 1)};
+}
 
 int DATEV_SchreibeDatenSatz() {
   table::WorkArea* t = table::areaByAlias("EXCEL");
@@ -142,6 +207,7 @@ int DATEV_SchreibeDatenSatz() {
       pruefen(*t, fs[i], i + 1, werte.back());
     }
   }
+  belegdatumImZeitraum(werte);
   std::vector<std::pair<int, Value>> satz;
   satz.reserve(werte.size());
   for (std::size_t i = 0; i < werte.size(); ++i)
@@ -174,6 +240,14 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
   table::WorkArea* info = table::areaByAlias("ZWIINFO");
   if (info) {
     const std::string bis = textVar("cBPeriode");
+    std::string stapelJahr;
+    BelegZeitraum zeitraum;
+    // the column DATEV names "Belegdatum"
+    std::optional<std::size_t> belegSpalte;
+    const Value namen = INIFindArray(varWert("aExcINI"), Value(textVar("cKat") + "-PARAMETER"), "FELDNAMEN");
+    if (namen.isArray())
+      for (std::size_t i = 0; i < namen.arr().items.size() && !belegSpalte; ++i)
+        if (textutil::trim(textVon(namen.arr().items[i])) == "Belegdatum") belegSpalte = i;
     info->setOrder(1);
     info->seek(Value("P0" + textVar("cVPeriode")), true);
     while (!info->eof() && feld(*info, "ART") == "P0") {
@@ -189,6 +263,29 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
         info->skip(1);
         continue;
       }
+      // DATEV takes one batch per fiscal year: a period of another fiscal
+      // year than the table's begins a new table (the table itself when it
+      // holds nothing yet), its header written with that year.
+      if (const std::string jahr = wirtschaftsjahrBeginn(periode, textVar("cJahresBeginn")); jahr != stapelJahr) {
+        table::WorkArea* excel = table::areaByAlias("EXCEL");
+        if (!stapelJahr.empty() && excel && excel->lastRec() > 0) {
+          varSetzen("nDateiNr", Value(static_cast<long long>(varZahl("nDateiNr")) + 1));
+          neueTabelle();
+        }
+        const auto [erste, letzte] = wirtschaftsjahrPerioden(jahr);
+        const std::string von = std::max(erste, textVar("cVPeriode")), bis = std::min(letzte, textVar("cBPeriode"));
+        stapelAnfangen(von, bis, jahr);
+        stapelJahr = jahr;
+        // the batch's first and last day, as its header names them
+        zeitraum.erster = von.substr(4) > "12" ? von.substr(0, 4) + "1231" : von + "01";
+        zeitraum.letzter = DATEV_GetLetzterTagImMonat(bis.substr(0, 4), bis.substr(4));
+      }
+      zeitraum.periode = periode;
+      struct Zeitraum {
+        explicit Zeitraum(const BelegZeitraum* z) { belegZeitraum = z; }
+        ~Zeitraum() { belegZeitraum = nullptr; }
+      } imZeitraum(belegSpalte ? &zeitraum : nullptr);
+      if (belegSpalte) zeitraum.spalte = *belegSpalte;
       table::WorkArea& buch = *table::areaByAlias("BUCH");
       table::selectArea(buch.number());
       buch.setOrder(0);

@@ -12,7 +12,10 @@
 // account files' header already sees the new date in cLetzterExport, but
 // the settings file keeps the old one until they are all in place, so a
 // run that fails offers the same changed accounts again.
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
@@ -32,6 +35,7 @@
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/datev/datev.h"
+#include "qxfibu/datev/datev_intern.h"
 
 namespace qx::fibu::datev {
 
@@ -96,6 +100,50 @@ bool dateienSchreiben() {
   return alle;
 }
 
+std::string periodeText(const std::string& p) { return p.size() >= 6 ? p.substr(0, 4) + "/" + p.substr(4, 2) : p; }
+
+// The booking files: each table with the periods and fiscal-year start of
+// its batch (aDatevStapel) in cVPeriode, cBPeriode and cJahresBeginn while
+// its header is written; the run's own values put back after.  A range of
+// more than one fiscal year is named per batch in hinweis.
+bool buchungsDateienSchreiben(std::string& hinweis) {
+  const std::string von = textVar("cVPeriode"), bis = textVar("cBPeriode"), beginn = textVar("cJahresBeginn");
+  std::vector<std::tuple<int, std::string, std::string, std::string>> stapel;
+  const Value l = varWert("aDatevStapel");
+  if (l.isArray())
+    for (const Value& e : l.arr().items)
+      if (e.isArray() && e.arr().items.size() >= 4)
+        stapel.emplace_back(static_cast<int>(zahlVon(e.arr().items[0])), textVon(e.arr().items[1]),
+                            textVon(e.arr().items[2]), textVon(e.arr().items[3]));
+  if (stapel.empty()) {
+    // No period read: the header still names the fiscal year of the range's start.
+    const std::string jahr = wirtschaftsjahrBeginn(von, beginn);
+    stapel.emplace_back(1, von, std::min(bis, wirtschaftsjahrPerioden(jahr).second), jahr);
+  }
+  bool alle = true;
+  const int n = static_cast<int>(varZahl("nDateiNr"));
+  for (int i = 1; i <= n; ++i) {
+    std::size_t k = 0;
+    while (k + 1 < stapel.size() && std::get<0>(stapel[k + 1]) <= i) ++k;
+    varSetzen("cVPeriode", Value(std::get<1>(stapel[k])));
+    varSetzen("cBPeriode", Value(std::get<2>(stapel[k])));
+    varSetzen("cJahresBeginn", Value(std::get<3>(stapel[k])));
+    alle = Datev_CSV(i) && alle;
+  }
+  if (stapel.size() > 1) {
+    hinweis = "; je Wirtschaftsjahr ein Stapel:";
+    for (std::size_t k = 0; k < stapel.size(); ++k) {
+      const auto& [nr, v, b, j] = stapel[k];
+      hinweis += std::string(k ? "," : "") + " " + periodeText(v) + (v == b ? "" : " - " + periodeText(b)) + " (ab " + j + ")";
+    }
+  }
+  varSetzen("cVPeriode", Value(von));
+  varSetzen("cBPeriode", Value(bis));
+  // The master data go with the fiscal year of the range's end.
+  varSetzen("cJahresBeginn", Value(std::get<3>(stapel.back())));
+  return alle;
+}
+
 std::string liste(const char* var) {
   std::string s;
   const Value l = varWert(var);
@@ -131,6 +179,8 @@ int QxVerarbeitungSchnittstelleDatev() {
   for (const char* v : {"aExcINI", "NewLine", "nDateiNr", "aFelder"}) lang::declarePrivate(v);
   lang::declarePrivate("aDatevFehlPerioden", Value::newArray());
   lang::declarePrivate("aDatevFehlDateien", Value::newArray());
+  lang::declarePrivate("aDatevStapel", Value::newArray());
+  lang::declarePrivate("aDatevGeaendert", Value::newArray());
 
   const std::string datum = textVar("cp_datum");
   const std::string jahr = datum.size() >= 4 ? datum.substr(datum.size() - 4) : std::string();
@@ -201,7 +251,8 @@ int QxVerarbeitungSchnittstelleDatev() {
   varSetzen("cDatevDatei", Value(basis + "_BUCH"));
   table::WorkArea* sys = table::areaByAlias("SYSDAT");
   DATEV_BuchungenErmitteln(sys ? feld(*sys, "FIRMA_NAME") : std::string(), "");
-  dateienSchreiben();
+  std::string stapelHinweis;
+  buchungsDateienSchreiben(stapelHinweis);
 
   // The account part.
   varSetzen("cKat", Value("KONTEN"));
@@ -225,9 +276,13 @@ int QxVerarbeitungSchnittstelleDatev() {
   }
 
   std::string text = StrTrim(varWert("nAnzDateien")) + " DATEV-Datei(en) wurden erstellt";
+  text += stapelHinweis;
   bool fehler = false;
   if (const std::string p = liste("aDatevFehlPerioden"); !p.empty()) text += "; Perioden nicht gelesen: " + p, fehler = true;
   if (const std::string d = liste("aDatevFehlDateien"); !d.empty()) text += "; nicht geschrieben: " + d, fehler = true;
+  // Values DATEV's field rules cut, each named so the clerk can check it.
+  if (const std::string g = liste("aDatevGeaendert"); !g.empty())
+    text += "; nach DATEV-Feldregeln ge\x84ndert: " + g, fehler = true;
   if (auto f = progressOf(varWert("oProgress"))) f->ende();
   // A run without a fault is reported as done, not as an alarm.
   if (fehler) meldung(text);

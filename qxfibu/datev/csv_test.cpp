@@ -160,6 +160,89 @@ TEST_F(DatevCsv, APeriodThatCannotBeOpenedIsNamed) {
   EXPECT_NE(kopf.find(";20240101;20240331;\"Buchungen 2024/01 - 2024/03\";"), std::string::npos) << kopf;
 }
 
+// DATEV takes a batch per fiscal year with its dates inside it.  A range
+// across the turn of the year gives one booking file per fiscal year, each
+// header with its own fiscal-year start, first and last day and title, and
+// every line's date inside them (a line dated outside its batch moved to
+// the batch's nearest day, and named); a stored fiscal-year start of an earlier
+// year does not put a later period under it; a fiscal year beginning in
+// July holds December and January in one batch.  The closing message names
+// the batches.
+TEST_F(DatevCsv, EachFiscalYearIsABatchWithItsOwnHeader) {
+  const struct {
+    const char* von;
+    const char* bis;
+    const char* beginn;
+    std::vector<std::string> koepfe;  // the booking files' headers, as the reader gives them
+    const char* hinweis;              // in the closing message, "" for none
+  } faelle[] = {
+      {"2024/12", "2025/01", "20240101",
+       {"EXTF|700|21|Buchungsstapel|12|1234567|12345|20240101|4|20241201|20241231|Buchungen 2024/12 - 2024/13|zeilen=6|OK",
+        "EXTF|700|21|Buchungsstapel|12|1234567|12345|20250101|4|20250101|20250131|Buchungen 2025/01|zeilen=22|OK"},
+       "; je Wirtschaftsjahr ein Stapel: 2024/12 - 2024/13 (ab 20240101), 2025/01 (ab 20250101)"},
+      {"2025/01", "2025/01", "20240101",
+       {"EXTF|700|21|Buchungsstapel|12|1234567|12345|20250101|4|20250101|20250131|Buchungen 2025/01|zeilen=22|OK"}, ""},
+      {"2024/12", "2025/01", "20230701",
+       {"EXTF|700|21|Buchungsstapel|12|1234567|12345|20240701|4|20241201|20250131|Buchungen 2024/12 - 2025/01|zeilen=28|OK"},
+       ""},
+  };
+  for (const auto& f : faelle) {
+    std::filesystem::remove_all(path("QX5/FIRMA1/DATEV"));
+    exportieren("INIWrite(INISet(INISet(INISet(INIRead('QxVerarbeitungDATEV.DBI'), 'WERTE', 'PERIODE-VON', '" +
+                std::string(f.von) + "'), 'WERTE', 'PERIODE-BIS', '" + f.bis + "'), 'WERTE', 'JAHRESBEGINN', '" +
+                f.beginn + "'), 'QxVerarbeitungDATEV.DBI')");
+    SCOPED_TRACE(std::string(f.von) + "-" + f.bis + " " + f.beginn);
+    EXPECT_EQ(meldungen_.substr(0, 33), std::to_string(f.koepfe.size() + 1) + " DATEV-Datei(en) wurden erstellt")
+        << meldungen_ << output_;
+    EXPECT_EQ(meldungen_.find("; je Wirtschaftsjahr") != std::string::npos, *f.hinweis != 0) << meldungen_;
+    if (*f.hinweis) {
+      EXPECT_NE(meldungen_.find(f.hinweis), std::string::npos) << meldungen_;
+    }
+    // January's revaluation of 31 December lies outside a batch of 2025:
+    // it goes with the batch's first day, and the clerk is told.
+    EXPECT_EQ(meldungen_.find("Periode 2025/01 Belegdatum 31.12.2024 -> 01.01.2025") != std::string::npos,
+              std::string(f.beginn) != "20230701")
+        << meldungen_;
+    for (std::size_t i = 0; i < f.koepfe.size(); ++i)
+      EXPECT_EQ(lies({"kopf", datei("EXTF_DEMO_BUCH_00" + std::to_string(i + 1) + ".CSV")}), f.koepfe[i]) << i;
+    EXPECT_FALSE(std::filesystem::exists(datei("EXTF_DEMO_BUCH_00" + std::to_string(f.koepfe.size() + 1) + ".CSV")));
+    // The master data go with the fiscal year of the range's end.
+    const std::string konto = os::test::readFile(datei("EXTF_DEMO_KONTO_001.CSV")).substr(0, 120);
+    EXPECT_NE(konto.find(std::string(";1234567;12345;") + (std::string(f.beginn) == "20230701" ? "20240701" : "20250101") + ";"),
+              std::string::npos)
+        << konto;
+  }
+}
+
+// DATEV's field rules for the voucher fields: Belegfeld 1 letters, digits
+// and $ & % * + - / only, at most 36; Belegfeld 2 at most 12.  A value
+// that breaks them is cut to them in the file, and the closing message
+// names each changed line with its value before and after.
+TEST_F(DatevCsv, VoucherFieldsKeepDatevsRulesAndTheChangedLinesAreNamed) {
+  exportieren("OPENPERIODE(2025, 1, ''), BUCH->(DBGOTOP(), DBEVAL({|| RLOCK(), BUCH->BEL_NR := 'KA 2025.01_' + CHR(132), "
+              "DBUNLOCK()}, {|| TRIM(BEL_NR) == 'KA-2025-01'})), CLOSEPERIODE(), "
+              "INIWrite(INISet(INISet(INIRead('QxVerarbeitungDATEV.DBI'), 'WERTE', 'PERIODE-VON', '2025/01'), 'WERTE', "
+              "'PERIODE-BIS', '2025/01'), 'QxVerarbeitungDATEV.DBI')");
+  const std::string buch = datei("EXTF_DEMO_BUCH_001.CSV");
+  EXPECT_EQ(lies({"belege", buch}), "OK 22") << output_;
+  const std::string b1 = "|" + lies({"spalte", buch, "Belegfeld 1"}) + "|", b2 = lies({"spalte", buch, "Belegfeld 2"}) + "|";
+  EXPECT_NE(b1.find("|KA202501|"), std::string::npos) << b1;
+  EXPECT_NE(b2.find("AR-US-2025-0|"), std::string::npos) << b2;
+  // the message: a line of each change, by file and line
+  EXPECT_NE(meldungen_.find("; nach DATEV-Feldregeln ge\xc3\xa4ndert: "), std::string::npos) << meldungen_;
+  const std::string csv = os::test::readFile(buch);
+  std::size_t zeile = 0;
+  for (std::size_t p = 0, n = 1; p < csv.size() && !zeile; p = csv.find("\r\n", p) + 2, ++n)
+    if (csv.compare(p, 2, "\r\n") != 0 && csv.substr(p, csv.find("\r\n", p) - p).find("\"KA202501\"") != std::string::npos)
+      zeile = n;
+  ASSERT_GT(zeile, 2u);
+  EXPECT_NE(meldungen_.find("EXTF_DEMO_BUCH_001.CSV Zeile " + std::to_string(zeile) +
+                            " Belegfeld 1 \"KA 2025.01_\xc3\xa4\" -> \"KA202501\""),
+            std::string::npos)
+      << meldungen_;
+  EXPECT_NE(meldungen_.find(" Belegfeld 2 \"AR-US-2025-01\" -> \"AR-US-2025-0\""), std::string::npos) << meldungen_;
+}
+
 // A value too wide for its field of the intermediate table (a street of
 // 40 characters in the 36 DATEV allows) is refused with the data-width
 // error naming the table, the field and the field line; it is not cut,

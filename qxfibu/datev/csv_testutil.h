@@ -20,6 +20,9 @@ namespace qx::fibu::test {
 // the sums of the period's complete journal lines read with dbfread
 // (debit plus, credit minus, the accounts through DATEVKTO): "OK <n>" or
 // the differences.  dbf FILE: the record count and the field names.
+// kopf FILE: a booking file's header fields (1-5, 11-17), its line count
+// and "OK" or the first breaches of DATEV's date rules.  belege FILE: "OK
+// <n>" when every Belegfeld 1 and 2 keeps DATEV's field rules.
 inline const char* kDatevLeser = R"PY(
 import csv, io, subprocess, sys, tempfile
 from decimal import Decimal
@@ -58,6 +61,37 @@ elif art == 'streng':
             elif n in arten and not arten[n].match(w):
                 fehler.append('Zeile %d %s: %r' % (i + 3, n, w))
     print('%d Werte falsch: %s' % (len(fehler), '; '.join(fehler[:3])) if fehler else 'OK %d' % len(daten))
+elif art == 'kopf':
+    # The header of a booking batch field by field, checked against DATEV's
+    # published rules: the fiscal year's start, the batch's first and last
+    # day inside that fiscal year, every line's Belegdatum (DDMM, its year
+    # the fiscal year's) inside the batch.
+    import datetime, re
+    kopf, namen, daten = extf(pfad)
+    d = lambda t: datetime.date(int(t[:4]), int(t[4:6]), int(t[6:8]))
+    fehler = []
+    if not re.match(r'^\d{17}$', kopf[5]):
+        fehler.append('Erzeugt %r' % kopf[5])
+    wj, vom, bis = d(kopf[12]), d(kopf[14]), d(kopf[15])
+    ende = datetime.date(wj.year + 1, wj.month, wj.day) - datetime.timedelta(days=1)
+    if not (wj <= vom <= bis <= ende):
+        fehler.append('Zeitraum %s-%s ausserhalb WJ %s' % (kopf[14], kopf[15], kopf[12]))
+    i = namen.index('Belegdatum')
+    for n, z in enumerate(daten):
+        tag, monat = int(z[i][:2]), int(z[i][2:4])
+        jahr = wj.year if (monat, tag) >= (wj.month, wj.day) else wj.year + 1
+        if not (vom <= datetime.date(jahr, monat, tag) <= bis):
+            fehler.append('Zeile %d Belegdatum %s' % (n + 3, z[i]))
+    print('|'.join(kopf[:5] + kopf[10:17]) + '|zeilen=%d|' % len(daten) + ('; '.join(fehler[:3]) if fehler else 'OK'))
+elif art == 'belege':
+    # Belegfeld 1: letters, digits and $ & % * + - / only, at most 36;
+    # Belegfeld 2: at most 12.
+    import re
+    kopf, namen, daten = extf(pfad)
+    b1, b2 = namen.index('Belegfeld 1'), namen.index('Belegfeld 2')
+    fehler = [z[b1] for z in daten if not re.match(r'^[A-Za-z0-9$&%*+/-]{0,36}$', z[b1])]
+    fehler += [z[b2] for z in daten if len(z[b2]) > 12]
+    print('FALSCH %r' % fehler if fehler else 'OK %d' % len(daten))
 elif art == 'spalte':
     kopf, namen, daten = extf(pfad)
     i = namen.index(sys.argv[3])

@@ -42,6 +42,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/lang/value.h"
 
@@ -55,7 +56,22 @@ int QxVerarbeitungSchnittstelleDatev();
 // creditor address changed since cLetzterExport (or all with cAlleKonten
 // "J").  A period whose tables do not open is added to the run's
 // aDatevFehlPerioden (its YYYY/MM), which the closing message names.
+//
+// DATEV takes a batch per fiscal year with its dates inside it: the first
+// period of another fiscal year (of the start month and day of
+// cJahresBeginn) begins a new table, and each batch is added to the run's
+// aDatevStapel (when it is an array) as {first table number, first
+// period, last period, fiscal-year start YYYYMMDD}, its periods the range
+// cut to that fiscal year.  Datev_CSV's header of those tables is written
+// with them.
 int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& cDirFirma);
+// The start (YYYYMMDD) of the fiscal year holding the period YYYYMM, the
+// fiscal year beginning on the month and day of jahresBeginn (January 1
+// when it names no month); the closing period 13 counts as December.
+std::string wirtschaftsjahrBeginn(const std::string& periode, const std::string& jahresBeginn);
+// The first and last period (YYYYMM) of the fiscal year beginning
+// jahresBeginn; the last of a calendar year is its closing period 13.
+std::pair<std::string, std::string> wirtschaftsjahrPerioden(const std::string& jahresBeginn);
 int DATEV_KontenErmitteln();
 // One record of the intermediate table open as "Excel", the next table
 // begun first when this one holds nAnzDatenSaetze records.  A value too

@@ -76,12 +76,14 @@ bool vierstellig(double k) { return k >= 1000 && k <= 9999 && k != 5300 && k != 
 // sends it in its BU column: the key's DATEV code (TEXT8 of its QXINFO
 // entry; none when one side is a DATEV automatic account).  Without such a
 // code the classic input-tax keys keep their numbers (V16, V19: 9, V07: 8).
-// 0: no key.
-long long datevSteuerSchluessel(table::WorkArea& buch, const std::string& st) {
+// 0: no key.  eigenerCode: the key came from the DATEV code.
+long long datevSteuerSchluessel(table::WorkArea& buch, const std::string& st, bool* eigenerCode) {
+  if (eigenerCode) *eigenerCode = false;
   const std::string haben = feld(buch, "HABEN"), soll = feld(buch, "SOLL");
   const std::string code = textutil::trim(DATEV_GetDatevSteuerSchl(haben, soll, st));
   if (!code.empty()) {
     if (code.find_first_not_of("0123456789") != std::string::npos) return 0;
+    if (eigenerCode) *eigenerCode = true;
     return std::stoll(code);
   }
   if (enthalten("V16,V19", st)) return 9;
@@ -93,16 +95,31 @@ void DatevVSteuer() {
   table::WorkArea& buch = area("BUCH");
   table::WorkArea& daten = area("DATEN");
   const std::string st = feld(buch, "ST_SCHL"), sh = feld(buch, "ST_SH");
-  if (zahl(buch, "ST_BETRAG") == 0 || (sh != "H" && sh != "S") || leer(st)) return;
-  const long long schluessel = datevSteuerSchluessel(buch, st);
+  if (leer(st)) return;
+  bool eigenerCode = false;
+  const long long schluessel = datevSteuerSchluessel(buch, st, &eigenerCode);
   table::selectArea(daten.number());
   if (schluessel <= 0 || schluessel > 99) return;
-  const char* konto = sh == "H" ? "KONTO" : "GKONTO";
+  const bool mitSteuer = zahl(buch, "ST_BETRAG") != 0 && (sh == "H" || sh == "S");
+  const char* konto = nullptr;
+  if (mitSteuer) {
+    konto = sh == "H" ? "KONTO" : "GKONTO";
+  } else if (eigenerCode) {
+    // A line without a tax amount of its own (the reverse charge of 13b,
+    // whose tax DATEV books itself from the key) carries its DATEV code as
+    // the EXTF export does: on the four-digit account of the record, the
+    // counter account first.
+    if (vierstellig(zahl(daten, "GKONTO"))) konto = "GKONTO";
+    else if (vierstellig(zahl(daten, "KONTO"))) konto = "KONTO";
+  }
+  if (!konto) return;
   const double k = zahl(daten, konto);
   if (!vierstellig(k)) return;
-  // The key stands in front of the four-digit account: one digit as
-  // 9xxxxx (9 and 0 then the account), two digits as 94xxxx.
-  daten.put(konto, Value(static_cast<long long>(k) + schluessel * (schluessel < 10 ? 100000 : 10000)));
+  // DATEV's record layout puts the BU key in the two places in front of the
+  // four-digit account: the correction key, then the tax key.  A one-digit
+  // key has no correction key (09 4930, the number 94930), a two-digit key
+  // both (94 4930).
+  daten.put(konto, Value(static_cast<long long>(k) + schluessel * 10000));
 }
 
 void DatevAddSatz(double betrag, const std::string& soll, const std::string& haben, const std::string& beleg,

@@ -40,14 +40,16 @@ using DatevKlassisch = DefinitionDemo;
 // note KG with "+" and the debit account first, receipt numbers from the
 // last six digits of the invoice number, the EU customer's VAT id; each
 // line marked, the folder record dated; the re-mapped DATEV number and
-// the header record's values at their fields.
+// the header record's values at their fields; the reverse charge's key.
 TEST_F(DatevKlassisch, MarchGivesOneRecordPerCompleteLineAndMarksIt) {
   auto r = evalM({kFenster, kErmitteln, "EVAL(bD)", "EVAL(bM, 1) + '|' + FKONTO->BUCH_DAT"});
   ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_EQ(r[1], "24");
   for (const char* s : {"2380.00-8401/10000 24003 0403 Ersatzteile ;", "119.00+70001/3400 42 2703 Gutschrift R",
                         "4200.00-8125/10003 24006 1103 Lieferung Frankreich FR40303265045;",
-                        "238.00-1200/70000 4711 1103 Zahlung ER-4711 ;"})
+                        "238.00-1200/70000 4711 1103 Zahlung ER-4711 ;",
+                        // the reverse charge (R19, no tax amount on its line) with its DATEV code 94
+                        "800.00-70003/943123 24104 2603 Montage durch Van Dijk"})
     EXPECT_NE(r[2].find(s), std::string::npos) << s << "\n" << r[2];
   EXPECT_EQ(r[3], "\"200415  |20240415\"");
 }
@@ -86,19 +88,22 @@ TEST_F(DatevKlassisch, ADeterminationNeverWrittenIsTakenBackByTheNext) {
 // side H and on GKONTO for S, only on a four-digit account other than 5300
 // and 5400 and only with a tax amount; the receipt number's digits from the
 // right, or with NUR_SALDO "L" from the left, the invoice number first.
+// DATEV's record layout gives the key the two places before the four-digit
+// account (correction key, tax key): key 9 on 3400 is 093400 (93400), key
+// 94 on 4930 is 944930.
 TEST_F(DatevKlassisch, TheTaxPrefixAndTheReceiptNumberFollowTheirRules) {
   struct Fall {
     const char* zeile;  // fields of the journal line
     const char* satz;   // the record
   } faelle[] = {
       {"{'ST_SCHL', 'V19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '3400'}",
-       "119.00-903400/10000 567890 1503 T"},
+       "119.00-93400/10000 567890 1503 T"},
       {"{'ST_SCHL', 'V16'}, {'ST_SH', 'H'}, {'ST_BETRAG', 16}, {'SOLL', '10000'}, {'HABEN', '3400'}",
-       "119.00-903400/10000 567890 1503 T"},
+       "119.00-93400/10000 567890 1503 T"},
       {"{'ST_SCHL', 'V07'}, {'ST_SH', 'H'}, {'ST_BETRAG', 7}, {'SOLL', '10000'}, {'HABEN', '3400'}",
-       "119.00-803400/10000 567890 1503 T"},
+       "119.00-83400/10000 567890 1503 T"},
       {"{'ST_SCHL', 'V19'}, {'ST_SH', 'S'}, {'ST_BETRAG', 19}, {'SOLL', '3400'}, {'HABEN', '70000'}",
-       "119.00-70000/903400 567890 1503 T"},
+       "119.00-70000/93400 567890 1503 T"},
       {"{'ST_SCHL', 'V19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '5400'}",
        "119.00-5400/10000 567890 1503 T"},
       {"{'ST_SCHL', 'V19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 0}, {'SOLL', '10000'}, {'HABEN', '3400'}",
@@ -110,13 +115,21 @@ TEST_F(DatevKlassisch, TheTaxPrefixAndTheReceiptNumberFollowTheirRules) {
       // the two-digit code 94, E19 with 19; none beside a DATEV automatic
       // account (3400).
       {"{'ST_SCHL', '9'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '4930'}",
-       "119.00-904930/10000 567890 1503 T"},
+       "119.00-94930/10000 567890 1503 T"},
       {"{'ST_SCHL', '8'}, {'ST_SH', 'S'}, {'ST_BETRAG', 7}, {'SOLL', '4930'}, {'HABEN', '70000'}",
-       "119.00-70000/804930 567890 1503 T"},
+       "119.00-70000/84930 567890 1503 T"},
       {"{'ST_SCHL', 'R19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '4930'}",
        "119.00-944930/10000 567890 1503 T"},
       {"{'ST_SCHL', 'E19'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '4930'}",
        "119.00-194930/10000 567890 1503 T"},
+      // The reverse charge's line has no tax amount (DATEV books the tax
+      // from the key): its code 94 goes on the four-digit account all the
+      // same, as the EXTF export's BU column has it; an input-tax key
+      // without a DATEV code of its own needs the tax amount.
+      {"{'ST_SCHL', 'R19'}, {'ST_SH', ' '}, {'ST_BETRAG', 0}, {'SOLL', '4930'}, {'HABEN', '70000'}",
+       "119.00-70000/944930 567890 1503 T"},
+      {"{'ST_SCHL', 'R19'}, {'ST_SH', ' '}, {'ST_BETRAG', 0}, {'SOLL', '70000'}, {'HABEN', '4930'}, {'BETRAG', -119}",
+       "119.00-70000/944930 567890 1503 T"},
       {"{'ST_SCHL', '9'}, {'ST_SH', 'H'}, {'ST_BETRAG', 19}, {'SOLL', '10000'}, {'HABEN', '3400'}",
        "119.00-3400/10000 567890 1503 T"},
       {"{'SOLL', '10000'}, {'HABEN', '8400'}, {'RECH_NR', 'AR/7'}", "119.00-8401/10000 7 1503 T"},

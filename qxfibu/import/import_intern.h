@@ -5,6 +5,7 @@
 // definition and the column pairs of the import settings.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,8 +41,13 @@ lang::Value einstellungen();
 
 // A UTF-8 text file (it begins with the byte-order mark) copied into the
 // temp folder (name given) in code page 850 without the mark; the name to
-// convert (the file itself when it is no UTF-8 file).
-std::string textQuelle(const std::string& datei, const std::string& kopie);
+// convert (the file itself when it is no UTF-8 file and nothing is marked).
+// With ueberlangMarkieren every ";"-separated value longer than kFeldMax
+// (no column of the source table takes it) is replaced in the copy by a
+// mark naming its line and length, which zeileLaden refuses the row for.
+std::string textQuelle(const std::string& datei, const std::string& kopie, bool ueberlangMarkieren = false);
+// The longest text a column of the source table holds.
+constexpr std::size_t kFeldMax = 254;
 
 // One source column loaded into a work-table field: column, field number,
 // the field's type.
@@ -57,7 +63,9 @@ struct Zuordnung {
 std::vector<Zuordnung> spaltenZuordnen(table::WorkArea& quelle, table::WorkArea& zwi, const lang::Value& felderIni,
                                        const lang::Value& bez, Fortschritt* f);
 // The current source record into the current (new) record of the work
-// table: numbers read the German way, every other field as the text.
+// table: numbers read the German way, every other field as the text; a
+// value marked too long leaves its field empty and refuses the row
+// (FALSCH "A", FEHLTEXT "Zeile <n>: Feld <name> zu lang (<len> Zeichen)").
 void zeileLaden(table::WorkArea& quelle, table::WorkArea& zwi, const std::vector<Zuordnung>& zuordnung);
 // A number into a numeric field of the work table's current row (field
 // name or number); one too wide for the field leaves 0 and refuses the row

@@ -124,6 +124,26 @@ TEST_F(BuchImport, AnAmountTooWideRefusesItsRowOnly) {
       << output_ << r[1];
 }
 
+// A value far too long for any column (a megabyte of text in one field)
+// refuses its row only, naming the file's line and the field, as a
+// too-wide amount does; the rows around it come in.  A UTF-8 file is
+// judged the same way.
+TEST_F(BuchImport, AFieldTooLongRefusesItsRowNamingLineAndField) {
+  for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+    os::test::writeFile(firma("LANG.CSV"), bom + "DATUM;BELEGNR;SOLL;HABEN;BETRAG;Text\r\n"
+                                               "15.03.2024;L-1;1360;1200;5,00;kurz\r\n"
+                                               "15.03.2024;L-2;1360;1200;6,00;" + std::string(1 << 20, 'x') + "\r\n"
+                                               "16.03.2024;L-3;1360;1200;7,00;auch kurz\r\n");
+    const auto r = lauf(dbi("R:\\QX5\\FIRMA1\\LANG.CSV"), "{\"CLICK\", \"IMPORTIEREN\"}");
+    ASSERT_EQ(r.size(), 2u) << output_;
+    EXPECT_EQ(r[1].find("Kein Import"), std::string::npos) << r[1];
+    EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"),
+              "A|1360|1200|6.00|20240315|L-2||Zeile 3: Feld BUCH_TEXT zu lang (1048576 Zeichen)\r\n"
+              "B|1360|1200|5.00|20240315|L-1|kurz|\r\nB|1360|1200|7.00|20240316|L-3|auch kurz|\r\n")
+        << bom.size() << output_.substr(0, 2000) << r[1].substr(0, 2000);
+  }
+}
+
 // Esc in the import form imports nothing and stores nothing: the settings
 // file stays as it was and the work table keeps its rows.
 TEST_F(BuchImport, EscapeInTheImportFormLeavesEverythingAsItWas) {

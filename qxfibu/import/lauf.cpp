@@ -102,9 +102,59 @@ Fortschritt::~Fortschritt() {
   }
 }
 
-std::string textQuelle(const std::string& datei, const std::string& kopie) {
+namespace {
+
+// What stands in the text for a value too long for a column of the source
+// table: the mark, the line and the value's length.
+constexpr std::string_view kUeberlang = "\x01UEBERLANG:";
+
+// Every value of a ";"-separated line longer than kFeldMax replaced by its
+// mark (values split as the conversion splits them); true when one was.
+bool ueberlangeErsetzen(std::string& text) {
+  std::string aus;
+  bool ersetzt = false;
+  std::size_t zeile = 0;
+  for (std::size_t a = 0; a <= text.size();) {
+    std::size_t e = text.find("\r\n", a);
+    if (e == std::string::npos) e = text.size();
+    ++zeile;
+    std::string_view rest(text.data() + a, e - a);
+    while (true) {
+      std::size_t start = 0;
+      if (!rest.empty() && rest[0] == '"') {
+        const std::size_t q = rest.find('"', 1);
+        start = q == std::string_view::npos ? 0 : q;
+      }
+      const std::size_t p = rest.find(';', start);
+      const std::string_view wert = rest.substr(0, p);
+      if (wert.size() > kFeldMax) {
+        aus.append(kUeberlang).append(std::to_string(zeile)).append(":").append(std::to_string(wert.size()));
+        ersetzt = true;
+      } else {
+        aus.append(wert);
+      }
+      if (p == std::string_view::npos) break;
+      aus += ';';
+      rest.remove_prefix(p + 1);
+    }
+    if (e == text.size()) break;
+    aus += "\r\n";
+    a = e + 2;
+  }
+  if (ersetzt) text = std::move(aus);
+  return ersetzt;
+}
+
+}  // namespace
+
+std::string textQuelle(const std::string& datei, const std::string& kopie, bool ueberlangMarkieren) {
   std::string text;
-  if (!ReadWholeFile(QxGetDir(datei), text) || text.compare(0, 3, "\xEF\xBB\xBF") != 0) return datei;
+  if (!ReadWholeFile(QxGetDir(datei), text)) return datei;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") != 0) {
+    if (!ueberlangMarkieren || !ueberlangeErsetzen(text)) return datei;
+    strfile(text, kopie, false);
+    return kopie;
+  }
   std::string aus;
   for (std::size_t i = 3; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -122,6 +172,7 @@ std::string textQuelle(const std::string& datei, const std::string& kopie) {
     // the Latin-1 letters by way of the Windows code page
     aus += cp <= 0xFF ? OEM2DOS(std::string(1, static_cast<char>(cp))) : std::string("?");
   }
+  if (ueberlangMarkieren) ueberlangeErsetzen(aus);
   strfile(aus, kopie, false);
   return kopie;
 }
@@ -152,6 +203,20 @@ std::vector<Zuordnung> spaltenZuordnen(table::WorkArea& quelle, table::WorkArea&
 void zeileLaden(table::WorkArea& quelle, table::WorkArea& zwi, const std::vector<Zuordnung>& zuordnung) {
   for (const Zuordnung& z : zuordnung) {
     const std::string w = textVon(quelle.get(z.spalte));
+    if (w.rfind(kUeberlang, 0) == 0) {
+      // a value too long for any column: the field stays empty, the row is
+      // refused and names the file's line and the field
+      const std::string_view rest = std::string_view(w).substr(kUeberlang.size());
+      const std::size_t p = rest.find(':');
+      const std::string name = textutil::trim(zwi.fields()[static_cast<std::size_t>(z.feld - 1)].name);
+      if (zwi.fieldPos("FALSCH") && zwi.fieldPos("FEHLTEXT")) {
+        zwi.put("FALSCH", Value("A"));
+        zwi.put("FEHLTEXT", Value("Zeile " + std::string(rest.substr(0, p)) + ": Feld " + name + " zu lang (" +
+                                  std::string(rest.substr(p == std::string_view::npos ? rest.size() : p + 1)) +
+                                  " Zeichen)"));
+      }
+      continue;
+    }
     if (z.typ == 'N') zahlSetzen(zwi, z.feld, importZahl(w));
     else zwi.put(z.feld, Value(w));
   }
@@ -282,7 +347,10 @@ int importAusfuehren() {
     }
     fortschritt.phase(1, "DBF erstellen");
     const std::string schema = textutil::trim(textVar("cRegister"));
-    tabelle = Asci2DBF(ziel, textQuelle(datei, temp + "EXCELIMPORT_UTF8.TXT"), ";", true, schema);
+    // A file of ";"-separated values (no fixed columns in the schema) has
+    // every value too long for a column marked, so its row is refused.
+    const bool getrennt = schema.empty() || !INIFind(INIRead(schema), Value("PARAMETER"), "STRUKTUR").isArray();
+    tabelle = Asci2DBF(ziel, textQuelle(datei, temp + "EXCELIMPORT_UTF8.TXT", getrennt), ";", true, schema);
     fortschritt.schritt();
     varSetzen("aFelderINI", INIRead(schema.empty() ? ziel + ".DBI" : schema));
   } else {

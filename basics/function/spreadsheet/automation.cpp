@@ -261,7 +261,7 @@ Value zellWert(const Blatt& b, int row, int col) {
     const std::string fmt = zahlenformatVon(b, row, col);
     const std::string g = gross(fmt);
     if (istDatumsformat(fmt) && (g.find('T') != std::string::npos || g.find('J') != std::string::npos))
-      return Value::date(static_cast<std::int32_t>(std::floor(z->zahl) + 2415019.0));
+      return Value::date(julianTag(z->zahl));
   }
   return zellWert(z);
 }
@@ -294,7 +294,7 @@ void zellSetzen(Zelle& z, const Value& v, std::string_view op) {
     z.zahl = v.asDouble();
   } else if (v.isDate()) {
     z.art = Zelle::Art::Zahl;
-    z.zahl = v.julian() ? static_cast<double>(v.julian()) - 2415019.0 : 0;
+    z.zahl = v.julian() ? tagNummer(v.julian()) : 0;
     if (!v.julian()) z.art = Zelle::Art::Leer;
   } else {
     autoFehler(op, "Typen unvertr\x84glich");

@@ -389,12 +389,31 @@ std::string zahlenformatDeutsch(std::string_view e) {
   return out;
 }
 
+namespace {
+// Julian day of 30 December 1899, day 0; the fictitious 29 February 1900 is day 60.
+constexpr double kTagNull = 2415019.0;
+constexpr double kTag29Februar1900 = 60.0;
+}  // namespace
+
+double tagNummer(std::int32_t julian) {
+  const double t = static_cast<double>(julian) - kTagNull;
+  return t >= 2 && t <= kTag29Februar1900 ? t - 1 : t;
+}
+
+std::int32_t julianTag(double tagNummer) {
+  const double t = std::floor(tagNummer);
+  return static_cast<std::int32_t>(t >= 1 && t <= kTag29Februar1900 ? t + kTagNull + 1 - (t == kTag29Februar1900)
+                                                                     : t + kTagNull);
+}
+
 std::string datumsText(double tagNummer, std::string_view g) {
   const double tag = std::floor(tagNummer);
-  const std::string d = lang::dtos(static_cast<std::int32_t>(tag + 2415019.0));
+  const std::string d = lang::dtos(julianTag(tag));
   if (d.size() != 8) return {};
-  const int jahr = std::atoi(d.substr(0, 4).c_str()), monat = std::atoi(d.substr(4, 2).c_str()),
-            tagImMonat = std::atoi(d.substr(6, 2).c_str());
+  const int jahr = std::atoi(d.substr(0, 4).c_str()), monat = std::atoi(d.substr(4, 2).c_str());
+  int tagImMonat = std::atoi(d.substr(6, 2).c_str());
+  // the day the 1900 system has and the calendar has not, shown as it shows it
+  if (tag == kTag29Februar1900) tagImMonat = 29;
   const long sekunden = std::lround((tagNummer - tag) * 86400.0);
   static const char* const kMonate[] = {"Januar", "Februar", "M\xE4rz",    "April",   "Mai",      "Juni",
                                         "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
@@ -984,7 +1003,7 @@ bool ladeDbf(Mappe& m, const std::string& pfad, std::string& fehler) {
         z.zahl = v.logical() ? 1 : 0;
       } else if (v.isDate()) {
         z.art = Zelle::Art::Zahl;  // the spreadsheet's day number (1900 system)
-        z.zahl = static_cast<double>(v.julian()) - 2415019.0;
+        z.zahl = tagNummer(v.julian());
         z.format = static_cast<int>(b.formate.size());
         Format f;
         f.numberFormat = "TT.MM.JJJJ";

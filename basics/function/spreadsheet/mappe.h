@@ -8,6 +8,7 @@
 // a workbook is saved or computed.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -146,6 +147,14 @@ std::string zahlenformatEnglisch(std::string_view german);
 std::string zahlenformatDeutsch(std::string_view english);
 // True for a German date or time format (it has T, M, J, h or s).
 bool istDatumsformat(std::string_view german);
+// The spreadsheet's day number (1900 system) of a date's Julian day and
+// back.  The 1900 system counts a 29 February 1900 (day 60) that never
+// was, so the days before 1 March 1900 are one lower than the days after
+// (1 January 1900 is day 1); day 60 reads as 28 February.  Days before
+// 1900 (0 and below) count from 30 December 1899, as LibreOffice reads
+// them.
+double tagNummer(std::int32_t julian);
+std::int32_t julianTag(double tagNummer);
 // A day number of the spreadsheet (1900 system, fraction = time of day) in
 // a German date format: TT day, MM month (MMM, MMMM its name), JJ/JJJJ
 // year, hh:MM:ss time.

@@ -3,7 +3,13 @@
 // (WRITEDBF and EXPORT tables), pdftotext (the print) and, where it is
 // installed, LibreOffice recalculating the formulas.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -645,6 +651,137 @@ TEST_F(Tabellenskript, AWorkbookIsJudgedByItsContent) {
   ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\ECHT.XLS", "SAVEAS C:\\QX5\\TEMP\\ECHT.CSV"})), 0)
       << ::testing::PrintToString(boxen());
   EXPECT_EQ(read("c/QX5/TEMP/ECHT.CSV"), "7\r\n");
+}
+
+// Dates before 1 March 1900 as the 1900 system counts them, with its
+// 29 February 1900: 1 January 1900 is day 1, 28 February day 59, 1 March
+// day 61.  A table's dates saved as a workbook are the days openpyxl reads
+// (it knows the count); a workbook openpyxl wrote reads back to its dates.
+TEST_F(Tabellenskript, DatesBeforeMarch1900AreTheDaysTheSpreadsheetCounts) {
+  const int tage[][3] = {{1900, 1, 1}, {1900, 2, 28}, {1900, 3, 1}, {2024, 2, 29}};
+  table::Table::create("C:\\QX5\\TEMP\\ALT.DBF", {{"TAG", 'D', 8, 0}});
+  table::WorkArea* a = table::useArea(true, "", "C:\\QX5\\TEMP\\ALT.DBF", "ALT", false);
+  for (const auto& t : tage) {
+    a->append();
+    a->put(1, Value::date(lang::julianFromYmd(t[0], t[1], t[2])));
+    a->commit();
+  }
+  table::closeArea();
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\ALT.DBF", "SAVEAS C:\\QX5\\TEMP\\ALT.XLSX"})), 0)
+      << ::testing::PrintToString(boxen());
+  EXPECT_EQ(py("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+               "for r in ws.iter_rows(min_row=2):\n  print(r[0].value.date(), end=' ')\n",
+               "c/QX5/TEMP/ALT.XLSX"),
+            "1900-01-01 1900-02-28 1900-03-01 2024-02-29 ");
+  // openpyxl's workbook: the dates and the days it wrote for them
+  ASSERT_EQ(py("import openpyxl,sys,datetime\nwb=openpyxl.Workbook()\nws=wb.active\nws.title='Tabelle1'\nws.append(['TAG'])\n"
+               "for t in ((1900,1,1),(1900,2,28),(1900,3,1),(2024,2,29)):\n"
+               "  ws.append([datetime.datetime(*t)]); ws.cell(ws.max_row, 1).number_format = 'dd.mm.yyyy'\n"
+               "wb.save(sys.argv[1])\nprint('ok')\n",
+               "c/QX5/TEMP/IN.XLSX"),
+            "ok\n");
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\IN.XLSX",
+                         "QXFUNCTION STRFILE(DTOS(oObjExcel:Range(\"A2\"):Value) + DTOS(oObjExcel:Range(\"A3\"):Value) + "
+                         "DTOS(oObjExcel:Range(\"A4\"):Value) + DTOS(oObjExcel:Range(\"A5\"):Value), "
+                         "\"C:\\QX5\\TEMP\\T.TXT\", .f.)"})),
+            0)
+      << ::testing::PrintToString(boxen());
+  EXPECT_EQ(read("c/QX5/TEMP/T.TXT"), "19000101190002281900030120240229");
+  // the day the count has and the calendar has not, shown as the spreadsheet shows it
+  EXPECT_EQ(ss::datumsText(60, "TT.MM.JJJJ"), "29.02.1900");
+  EXPECT_EQ(ss::datumsText(59, "TT.MM.JJJJ"), "28.02.1900");
+  EXPECT_EQ(ss::datumsText(1, "TT.MM.JJJJ"), "01.01.1900");
+}
+
+// A workbook whose shared strings declare nested entities (a billion
+// laughs: a few hundred bytes that expand into gigabytes) is refused at
+// its USE line, under a memory limit so that a regression fails instead of
+// taking the machine: nothing is saved, no cell is silently lost.  The
+// same workbook without the declaration opens.
+TEST_F(Tabellenskript, AWorkbookWhoseXmlDeclaresEntitiesIsRefused) {
+  const std::string mach =
+      "import sys, zipfile\n"
+      "bombe = sys.argv[2] == 'bombe'\n"
+      "dtd = '<!DOCTYPE sst [<!ENTITY l0 \"lollollollollol\">' + ''.join("
+      "'<!ENTITY l%d \"%s\">' % (i, ('&l%d;' % (i - 1)) * 10) for i in range(1, 11)) + ']>'\n"
+      "wert = '&l10;' if bombe else 'lol'\n"
+      "teile = {\n"
+      " '[Content_Types].xml': '<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+      "content-types\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+      "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>',\n"
+      " '_rels/.rels': '<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+      "relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>',\n"
+      " 'xl/workbook.xml': '<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+      "2006/main\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+      "name=\"Tabelle1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>',\n"
+      " 'xl/_rels/workbook.xml.rels': '<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+      "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+      "2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>',\n"
+      " 'xl/worksheets/sheet1.xml': '<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/"
+      "spreadsheetml/2006/main\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>5</v></c>"
+      "</row></sheetData></worksheet>',\n"
+      " 'xl/sharedStrings.xml': '<?xml version=\"1.0\"?>' + (dtd if bombe else '') + '<sst xmlns=\"http://"
+      "schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"1\" uniqueCount=\"1\"><si><t>' + wert + "
+      "'</t></si></sst>'}\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+      "  for n, t in teile.items(): z.writestr(n, t)\n"
+      "print('ok')\n";
+  os::test::writeFile(native("c/mach.py"), mach);
+  for (const char* art : {"bombe", "gut"})
+    ASSERT_EQ(os::test::shellOutput("/usr/bin/python3 '" + native("c/mach.py") + "' '" +
+                                    native(std::string("c/QX5/TEMP/") + art + ".XLSX") + "' " + art + " 2>&1"),
+              "ok\n");
+  // The run in a child under a memory limit (and a time limit): its result
+  // and its boxes come back through a pipe.
+  auto begrenzt = [&](const std::string& name) {
+    int rohr[2];
+    if (pipe(rohr) != 0) return std::string("pipe");
+    const pid_t kind = fork();
+    if (kind == 0) {
+      close(rohr[0]);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+      const std::string status = os::test::readFile("/proc/self/status");
+      const std::size_t p = status.find("VmSize:");
+      const long long kb = p == std::string::npos ? 0 : std::atoll(status.c_str() + p + 7);
+      struct rlimit grenze = {static_cast<rlim_t>(kb * 1024 + (1LL << 30)), static_cast<rlim_t>(kb * 1024 + (1LL << 30))};
+      setrlimit(RLIMIT_AS, &grenze);
+#endif
+      alarm(80);
+      const int r = lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\" + name + ".XLSX",
+                                 "SAVEAS C:\\QX5\\TEMP\\" + name + ".CSV"}));
+      std::string aus = std::to_string(r);
+      for (const std::string& b : boxen()) aus += "|" + b;
+      if (::write(rohr[1], aus.data(), aus.size()) < 0) _exit(2);
+      _exit(0);
+    }
+    close(rohr[1]);
+    // at most 90 seconds: then the child is ended and the test fails
+    std::string aus;
+    char puffer[4096];
+    const auto ende = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (;;) {
+      const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(ende - std::chrono::steady_clock::now());
+      pollfd p{rohr[0], POLLIN, 0};
+      if (rest.count() <= 0 || poll(&p, 1, static_cast<int>(rest.count())) <= 0) {
+        kill(kind, SIGKILL);
+        aus += "|Zeit";
+        break;
+      }
+      const ssize_t n = ::read(rohr[0], puffer, sizeof puffer);
+      if (n <= 0) break;
+      aus.append(puffer, static_cast<std::size_t>(n));
+    }
+    close(rohr[0]);
+    int status = 0;
+    waitpid(kind, &status, 0);
+    if (!WIFEXITED(status)) aus += "|Signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return aus;
+  };
+  EXPECT_EQ(begrenzt("bombe"), "-1|FEHLER: Zeile USE C:\\QX5\\TEMP\\bombe.XLSX");
+  EXPECT_FALSE(std::filesystem::exists(native("c/QX5/TEMP/bombe.CSV")));
+  EXPECT_EQ(begrenzt("gut"), "0");
+  EXPECT_EQ(read("c/QX5/TEMP/gut.CSV"), "lol;5\r\n");
 }
 
 TEST_F(Tabellenskript, AnOldBinaryWorkbookNeedsLibreOffice) {

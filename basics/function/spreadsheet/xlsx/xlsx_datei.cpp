@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -36,9 +37,29 @@ std::string zipEintrag(zip_t* z, const std::string& name, bool& da) {
   return out;
 }
 
-xmlDocPtr xmlLesen(const std::string& text) {
-  return xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr,
-                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+// A part of the workbook as a document, or nullptr with the reason in
+// fehler.  A workbook's parts never declare a document type: one that does
+// (entities that expand a few bytes into gigabytes, or reach outside) is
+// refused, and libxml2 keeps its own bounds on what one document may take.
+xmlDocPtr xmlLesen(const std::string& text, const std::string& teil, std::string& fehler) {
+  if (text.find("<!DOCTYPE") != std::string::npos || text.find("<!ENTITY") != std::string::npos) {
+    fehler = teil + " erkl\xE4rt eine DTD oder Entities: abgelehnt";
+    return nullptr;
+  }
+  xmlDocPtr d = xmlReadMemory(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX)), nullptr,
+                              nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  // (the test above cannot see a declaration in another encoding)
+  if (d && (d->intSubset || d->extSubset)) {
+    xmlFreeDoc(d);
+    fehler = teil + " erkl\xE4rt eine DTD oder Entities: abgelehnt";
+    return nullptr;
+  }
+  if (!d || !xmlDocGetRootElement(d)) {
+    if (d) xmlFreeDoc(d);
+    fehler = teil + " ist kein lesbares XML";
+    return nullptr;
+  }
+  return d;
 }
 
 std::string attr(xmlNodePtr n, const char* name) {
@@ -98,17 +119,22 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_laden(Mappe& m, c
     fehler = "keine Arbeitsmappe";
     return false;
   }
+  // A part that is there but cannot be read fails the whole workbook:
+  // nothing is handed on with cells or formats missing.
+  const auto abbrechen = [&] {
+    zip_close(z);
+    return false;
+  };
   bool da;
   std::vector<std::string> geteilt;
   {
     const std::string s = zipEintrag(z, "xl/sharedStrings.xml", da);
     if (da) {
-      xmlDocPtr d = xmlLesen(s);
-      if (d) {
-        for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next)
-          if (ist(n, "si")) geteilt.push_back(os::utf8ToCp1252(stringText(n)));
-        xmlFreeDoc(d);
-      }
+      xmlDocPtr d = xmlLesen(s, "xl/sharedStrings.xml", fehler);
+      if (!d) return abbrechen();
+      for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next)
+        if (ist(n, "si")) geteilt.push_back(os::utf8ToCp1252(stringText(n)));
+      xmlFreeDoc(d);
     }
   }
   // The number format of each cell style (the cell's "s"), in German notation;
@@ -116,7 +142,9 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_laden(Mappe& m, c
   std::vector<std::string> stilFormat;
   {
     const std::string s = zipEintrag(z, "xl/styles.xml", da);
-    if (xmlDocPtr d = da ? xmlLesen(s) : nullptr) {
+    xmlDocPtr d = da ? xmlLesen(s, "xl/styles.xml", fehler) : nullptr;
+    if (da && !d) return abbrechen();
+    if (d) {
       std::map<int, std::string> codes = eingebauteFormate();
       for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next) {
         if (ist(n, "numFmts"))
@@ -136,7 +164,9 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_laden(Mappe& m, c
   std::map<std::string, std::string> ziele;  // relationship id -> part
   {
     const std::string s = zipEintrag(z, "xl/_rels/workbook.xml.rels", da);
-    if (xmlDocPtr d = da ? xmlLesen(s) : nullptr) {
+    xmlDocPtr d = da ? xmlLesen(s, "xl/_rels/workbook.xml.rels", fehler) : nullptr;
+    if (da && !d) return abbrechen();
+    if (d) {
       for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next)
         if (ist(n, "Relationship")) {
           std::string t = attr(n, "Target");
@@ -148,11 +178,10 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_laden(Mappe& m, c
     }
   }
   const std::string wbText = zipEintrag(z, "xl/workbook.xml", da);
-  xmlDocPtr wb = da ? xmlLesen(wbText) : nullptr;
+  xmlDocPtr wb = da ? xmlLesen(wbText, "xl/workbook.xml", fehler) : nullptr;
   if (!wb) {
-    zip_close(z);
-    fehler = "keine Arbeitsmappe";
-    return false;
+    if (!da) fehler = "keine Arbeitsmappe";
+    return abbrechen();
   }
   std::vector<std::pair<std::string, std::string>> blaetter;
   for (xmlNodePtr n = xmlDocGetRootElement(wb)->children; n; n = n->next) {
@@ -176,7 +205,8 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_laden(Mappe& m, c
     Blatt& b = m.neuesBlatt(name);
     std::map<std::size_t, int> stilIndex;  // cell style -> index into the sheet's formats
     const std::string s = zipEintrag(z, teil, da);
-    xmlDocPtr d = da ? xmlLesen(s) : nullptr;
+    xmlDocPtr d = da ? xmlLesen(s, teil, fehler) : nullptr;
+    if (da && !d) return abbrechen();
     if (!d) continue;
     for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next) {
       if (ist(n, "sheetViews")) {
