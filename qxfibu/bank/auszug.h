@@ -39,7 +39,6 @@
 // says so.  Files read are moved into SIC\ only at the run's end.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,8 +58,9 @@ struct StaZeile {
 std::vector<StaZeile> staZeilen(std::string_view inhalt);
 
 // What of a file is read.  A statement (its :25: to the next :25:, :20:
-// or "-") whose account no statement bank account names, or whose balance
-// cannot be read, is passed over whole; a turnover whose value date or
+// or "-") whose balance cannot be read is passed over whole (the account
+// it names is not checked: the transfer takes the statements of the
+// accounts it knows, the run names the others and carries them over); a turnover whose value date or
 // booking date is no date, or whose amount cannot be read or does not fit
 // the statement lines, is passed over with its :86:; a statement field
 // before the first :25: too.  Each such is a fault (the file is then not
@@ -76,10 +76,7 @@ struct StaPlan {
   // "Zeile n: reason; Zeile m: reason"
   std::string text() const;
 };
-// Whether a statement account (bank code, account) is one of the
-// statement bank accounts; none given: every account is.
-using KontoBekannt = std::function<bool(const std::string& blz, const std::string& konto)>;
-StaPlan staPruefen(const std::vector<StaZeile>& zeilen, const KontoBekannt& bekannt = {});
+StaPlan staPruefen(const std::vector<StaZeile>& zeilen);
 
 // The next subfield of the :86: text the reader is parsing: its value;
 // the text goes on at the following subfield.

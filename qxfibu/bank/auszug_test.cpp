@@ -337,9 +337,10 @@ TEST_F(Auszug, AFileWithoutAReadableStatementIsRefusedAndStays) {
   }
 }
 
-// A statement of an account that no statement bank account names is
-// passed over and named; the file's other statement comes in.
-TEST_F(Auszug, AStatementOfAnUnknownAccountIsNamedAndPassedOver) {
+// The reader checks no account: a statement of an account that no
+// statement bank account names is read like any other, without a word
+// (the run names it when no transfer takes it).
+TEST_F(Auszug, AStatementOfAnUnknownAccountIsReadLikeAnyOther) {
   {
     table::KeepArea keep;
     ASSERT_TRUE(tabelleAnlegen(*tabelle("QXBVALLE"), win_));
@@ -356,12 +357,11 @@ TEST_F(Auszug, AStatementOfAnUnknownAccountIsNamedAndPassedOver) {
                                                        ":25:37040044/9999999", ":60F:C240301EUR0,00",
                                                        ":61:2403050305C8,00NTRF", ":62F:C240305EUR8,00", "-"})}});
   BV_STAREAD(dir);
-  EXPECT_EQ(satze({"BANKKTO", "UMSATZ"}), (std::vector<std::string>{"0532013000|7.00"}));
-  ASSERT_EQ(meldungen_.texte.size(), 1u);
-  EXPECT_NE(meldungen_.texte[0].find("Zeile 8: Konto 9999999 ist kein Bankkonto der Kontoausz\x81ge"), std::string::npos)
-      << meldungen_.texte[0];
+  EXPECT_EQ(satze({"BANKKTO", "UMSATZ"}), (std::vector<std::string>{"0532013000|7.00", "9999999|8.00"}));
+  EXPECT_TRUE(meldungen_.texte.empty()) << meldungen_.texte[0];
   importAbschliessen();
-  EXPECT_TRUE(da("U/X.STA"));
+  EXPECT_FALSE(da("U/X.STA"));
+  EXPECT_TRUE(da("U/SIC/X.STA"));
   table::WorkArea* alle = table::areaByAlias("BVALLE");
   table::selectArea(alle->number());
   table::closeArea();
@@ -672,6 +672,8 @@ TEST_F(Auszug, AFolderAnotherImportReadsIsPassedOverAndSaidSo) {
   EXPECT_FALSE(zweiter.lock(0, 1, os::LockKind::Write, false));
   importAbschliessen();
   EXPECT_TRUE(zweiter.lock(0, 1, os::LockKind::Write, false));
+  // the run's end leaves no lock file behind
+  EXPECT_FALSE(da("BANK/QXBVIMP.LCK"));
 }
 
 TEST_F(Auszug, AFileWhoseCopyFailsStaysInItsFolder) {

@@ -45,13 +45,37 @@ void passtZahl(table::WorkArea& a, std::string_view f, double v);
 // and 10 characters, as the key of its order 2): through that order where
 // the table has it, else by walking the records.  BANK stands on it and
 // the answer is true; false (BANK at its end) when there is none.
+// Bank details kept by their IBAN alone are found by the German IBAN of
+// the bank code and account.
 bool bankSuchen(const std::string& blz, const std::string& konto);
+
+// The text without blanks, in capitals.
+std::string ibanText(std::string_view s);
+// The text has the shape of an IBAN: country letters, check digits, 11 to
+// 30 letters and digits (blanks ignored).
+bool istIban(std::string_view s);
+// A German IBAN (DE + 20 digits): its bank code (8) and account (10).
+bool deutscheIbanTeile(std::string_view iban, std::string& blz, std::string& konto);
+// The German IBAN of bank code and account; "" when they make none.
+std::string deutscheIban(const std::string& blz, const std::string& konto);
+// Two IBANs are one: equal without blanks, or the one read from a
+// statement is the first 24 characters (its field's width) of the kept one.
+bool ibanGleich(std::string_view gespeichert, std::string_view gelesen);
+// The bank record (of kind art when given) whose IBAN is this one: BANK
+// stands on it and the answer is true; false (BANK at its end) when none.
+bool ibanSuchen(const std::string& iban, std::string_view art = {});
 
 // A folder text that stays below the drive it is read on: no network path
 // ("\\\\" or "//" in front) and no ".." step.
 bool ohneAusweg(std::string_view dir);
 // The account may be used by the clerk (askonto_ok on KTO, order 1).
 bool kontoFrei(const std::string& konto);
+
+// A notice of the statement import: a message box, or a line in the error
+// log while the run has no window (BV_IMPORT(2): nobody to answer a box).
+void importHinweis(const std::string& text);
+// Marks the import run as one without a window (or with); the mark before.
+bool importOhneFenster(bool ohne);
 
 // The line number as the field keeps it: right-aligned in 3.
 std::string lfdText(int n);

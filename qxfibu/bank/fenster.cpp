@@ -8,6 +8,7 @@
 // before any line is written.  The balance of a line is the start balance
 // (the previous period's end balance or the reversed opening balance of the
 // period totals) plus the amounts of the account's head lines up to it.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,7 @@
 #include "qxfibu/common/updfibu.h"
 
 namespace qx::fibu {
+int GetIbanNr(std::string_view land, std::string_view blz, std::string_view konto, std::string& iban);
 
 namespace bank {
 
@@ -106,11 +108,73 @@ bool kontoFrei(const std::string& konto) {
 bool bankSuchen(const std::string& blz, const std::string& konto) {
   table::WorkArea& bank = offen("BANK");
   const std::string schl = pad(textutil::rtrim(blz), 8).substr(0, 8) + pad(textutil::rtrim(konto), 10).substr(0, 10);
-  if (bank.orderCount() >= 2) return QXSEEK("BANK", 2, Value(schl)).text() != "EOF()";
-  for (bank.goTop(); !bank.eof(); bank.skip(1))
-    if (!bank.deleted() && pad(feld(bank, "BLZ"), 8).substr(0, 8) + pad(feld(bank, "BANKKONTO"), 10).substr(0, 10) == schl)
-      return true;
+  if (bank.orderCount() >= 2) {
+    if (QXSEEK("BANK", 2, Value(schl)).text() != "EOF()") return true;
+  } else {
+    for (bank.goTop(); !bank.eof(); bank.skip(1))
+      if (!bank.deleted() && pad(feld(bank, "BLZ"), 8).substr(0, 8) + pad(feld(bank, "BANKKONTO"), 10).substr(0, 10) == schl)
+        return true;
+  }
+  // bank details kept by their IBAN alone
+  const std::string iban = deutscheIban(blz, konto);
+  return !iban.empty() && ibanSuchen(iban);
+}
+
+std::string ibanText(std::string_view s) {
+  std::string t;
+  for (char c : s)
+    if (c != ' ') t += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return t;
+}
+
+bool istIban(std::string_view s) {
+  const std::string t = ibanText(s);
+  if (t.size() < 15 || t.size() > 34 || !std::isalpha(static_cast<unsigned char>(t[0])) ||
+      !std::isalpha(static_cast<unsigned char>(t[1])) || !std::isdigit(static_cast<unsigned char>(t[2])) ||
+      !std::isdigit(static_cast<unsigned char>(t[3])))
+    return false;
+  for (char c : t)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+bool deutscheIbanTeile(std::string_view s, std::string& blz, std::string& konto) {
+  const std::string t = ibanText(s);
+  if (t.size() != 22 || t.compare(0, 2, "DE") != 0) return false;
+  for (std::size_t i = 2; i < t.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(t[i]))) return false;
+  blz = t.substr(4, 8);
+  konto = t.substr(12);
+  return true;
+}
+
+std::string deutscheIban(const std::string& blz, const std::string& konto) {
+  const std::string b = textutil::trim(blz), k = textutil::trim(konto);
+  if (b.size() != 8 || k.empty() || k.size() > 10) return {};
+  for (char c : b + k)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return {};
+  std::string iban;
+  return GetIbanNr("DE", b, k, iban) == 0 ? iban : std::string();
+}
+
+bool ibanSuchen(const std::string& ibanArg, std::string_view art) {
+  table::WorkArea& bank = offen("BANK");
+  const std::string iban = ibanText(ibanArg);
+  if (iban.empty() || bank.fieldPos("IBAN") <= 0) return false;
+  for (std::uint32_t n = 1; n <= bank.lastRec(); ++n) {
+    bank.goTo(n);
+    if (bank.deleted() || (!art.empty() && feld(bank, "ART") != art)) continue;
+    if (ibanGleich(feld(bank, "IBAN"), iban)) return true;
+  }
+  bank.goTo(bank.lastRec() + 1);
   return false;
+}
+
+bool ibanGleich(std::string_view gespeichert, std::string_view gelesen) {
+  const std::string a = ibanText(gespeichert), b = ibanText(gelesen);
+  if (a.empty() || b.empty()) return false;
+  // the statement's field holds 24 characters: a longer IBAN comes cut
+  return a == b || (b.size() == 24 && a.size() > 24 && a.compare(0, 24, b) == 0);
 }
 
 }  // namespace bank

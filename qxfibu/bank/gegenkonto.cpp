@@ -26,8 +26,12 @@ using namespace bank;
 bool mitBlz(table::WorkArea& b) { return b.fieldPos("BLZ") > 0; }
 
 // BV_PruefVBeleg: 0 when the line carries payer data, else 1.
+// A line of a payer known by a foreign IBAN alone has no bank code and
+// names the bank record by its number, as a table without BLZ does.
+bool perBlz(table::WorkArea& b) { return mitBlz(b) && !leer(feld(b, "BLZ")); }
+
 int pruefVBeleg(table::WorkArea& b) {
-  if (mitBlz(b)) return leer(feld(b, "BLZ")) ? 1 : 0;
+  if (perBlz(b)) return 0;
   return zahl(b, "AGEBER_SNR") != 0 ? 0 : 1;
 }
 
@@ -36,10 +40,7 @@ int pruefVBeleg(table::WorkArea& b) {
 bool zahlerFinden(table::WorkArea& b) {
   table::WorkArea* bank = table::areaByAlias("BANK");
   if (!bank) return false;
-  if (mitBlz(b)) {
-    if (leer(feld(b, "BLZ"))) return false;
-    return bankSuchen(feld(b, "BLZ"), feld(b, "BANKKONTO"));
-  }
+  if (perBlz(b)) return bankSuchen(feld(b, "BLZ"), feld(b, "BANKKONTO"));
   const double snr = zahl(b, "AGEBER_SNR");
   if (snr <= 10000) return false;
   return QXGOTO("BANK", static_cast<std::int64_t>(snr) - 10000, Value("")).text() != "EOF()";
@@ -62,14 +63,16 @@ QX_FUNCTION(BV_BankName) {
   qx::table::WorkArea& b = offen("BVK");
   qx::table::WorkArea* bank = qx::table::areaByAlias("BANK");
   if (!bank) return Value("");
-  if (mitBlz(b)) {
-    bankSuchen(feld(b, "BLZ"), feld(b, "BANKKONTO"));
+  if (perBlz(b)) {
+    if (!bankSuchen(feld(b, "BLZ"), feld(b, "BANKKONTO"))) return Value("");
   } else {
     const double snr = zahl(b, "AGEBER_SNR");
     if (snr <= 10000 || qx::QXGOTO("BANK", static_cast<std::int64_t>(snr) - 10000, Value("")).text() == "EOF()")
       return Value("");
   }
   using qx::textutil::trim;
+  if (leer(feld(*bank, "BLZ")) && !leer(feld(*bank, "IBAN")))
+    return Value(trim(feld(*bank, "BANKNAME")) + " " + trim(feld(*bank, "IBAN")));
   return Value(trim(feld(*bank, "BANKNAME")) + " " + trim(feld(*bank, "BLZ")) + " " + feld(*bank, "BANKKONTO"));
 }
 

@@ -12,7 +12,9 @@
 // statement files leave their folders only at the run's end, after the
 // carry-over file is written (importAbschliessen); a run that stops early
 // leaves them where they are.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
@@ -69,16 +71,28 @@ void zahlerUebernehmen(const std::string& dirBank) {
   table::WorkArea* ag = table::useArea(true, "DBFNTX", dirBank + "QXBVAG.DBF", "BVAG", false);
   if (!ag) return;
   for (ag->goTop(); !ag->eof(); ag->skip(1)) {
-    const std::string konto = feld(*ag, "KONTONR"), blz = feld(*ag, "AGEBERBANK"), kto = feld(*ag, "AGEBERKTO");
-    if (leer(konto) || leer(blz) || leer(kto)) continue;
+    const std::string konto = feld(*ag, "KONTONR");
+    std::string blz = feld(*ag, "AGEBERBANK"), kto = feld(*ag, "AGEBERKTO");
+    // an IBAN in the account's field: a German one as bank code and
+    // account, another one kept as the IBAN of the bank details
+    if (std::string b, k; deutscheIbanTeile(kto, b, k)) {
+      blz = b;
+      kto = k;
+    }
+    const bool nurIban = istIban(kto);
+    if (leer(konto) || leer(kto) || (!nurIban && leer(blz))) continue;
+    // an account or bank code wider than the bank details keep it
+    if (!nurIban && (textutil::trim(kto).size() > 10 || textutil::trim(blz).size() > 8)) continue;
     table::selectArea(bank.number());
-    if (!bankSuchen(blz, kto)) {
-      passtText(bank, "BANKKONTO", kto);
-      passtText(bank, "BLZ", blz);
+    if (!(nurIban ? ibanSuchen(kto) : bankSuchen(blz, kto))) {
       table::selectArea(bank.number());
       satzadd();
-      text(bank, "BANKKONTO", kto);
-      text(bank, "BLZ", blz);
+      if (nurIban) {
+        text(bank, "IBAN", ibanText(kto));
+      } else {
+        text(bank, "BANKKONTO", kto);
+        text(bank, "BLZ", blz);
+      }
       text(bank, "VORB_KONTO", konto);
       text(bank, "ART", "O");
       const std::uint32_t nr = bank.recno();
@@ -185,6 +199,27 @@ bool periodeGesperrt(const std::string& periode) {
   return !leer(feld(*info, "TEXT"));
 }
 
+// The accounts of the work records no statement bank account took (none of
+// BVALLE names them): their turnovers stay for the next run, and the
+// clerk learns which accounts they are.
+void fremdeKontenNennen(table::WorkArea& alle, const std::vector<std::string>& konten) {
+  table::WorkArea& z = offen("BVZWI");
+  std::vector<std::string> fremd;
+  for (std::uint32_t n = 1; n <= z.lastRec(); ++n) {
+    z.goTo(n);
+    if (z.deleted()) continue;
+    const std::string kto = textutil::trim(feld(z, "BANKKTO"));
+    bool bekannt = false;
+    for (const std::string& k : konten) bekannt = bekannt || (!k.empty() && kto.compare(0, k.size(), k) == 0);
+    if (!bekannt && std::find(fremd.begin(), fremd.end(), kto) == fremd.end()) fremd.push_back(kto);
+  }
+  table::selectArea(alle.number());
+  for (const std::string& kto : fremd)
+    importHinweis("Die Kontoausz\x81ge des Kontos " + (kto.empty() ? std::string("ohne Nummer") : kto) +
+                  " geh\x94ren zu keinem Bankkonto der Kontoausz\x81ge; ihre Ums\x84tze bleiben f\x81r den "
+                  "n\x84" "chsten Import.");
+}
+
 }  // namespace
 
 int BV_IMPORT(int modus) {
@@ -199,6 +234,11 @@ int BV_IMPORT(int modus) {
     if (!(a.isText() && textutil::trim(a.text()) == "J")) return 10;
   }
   Lauf lauf;
+  struct Fenster {
+    bool vorher;
+    explicit Fenster(bool ohne) : vorher(importOhneFenster(ohne)) {}
+    ~Fenster() { importOhneFenster(vorher); }
+  } fenster(modus == 2);
   QxProgressStart("FI BV PROG", "Import BankDaten");
   QxProgressSet(0, "STA-Dateien einlesen");
   BV_CREATEZWI();
@@ -209,6 +249,7 @@ int BV_IMPORT(int modus) {
   const bool bvagAus =
       ini.isArray() && textutil::upperAscii(INIFindUpper(ini, Value("PARAMETER"), "QXBVAG-LOESCHEN")).rfind("OFF", 0) == 0;
   bool erster = true;
+  std::vector<std::string> konten;  // the statement accounts the run took
   for (alle.goTop(); !alle.eof(); alle.skip(1)) {
     const std::string dirbank = textutil::trim(feld(alle, "DIRBANK"));
     if (dirbank.empty()) continue;
@@ -217,11 +258,12 @@ int BV_IMPORT(int modus) {
       erster = false;
     }
     if (!aufDatenlaufwerk(dirbank)) {
-      QxMsgBox("Das Firmenverzeichnis " + dirbank + " des Bankkontos " + textutil::trim(feld(alle, "KONTONR")) +
+      importHinweis("Das Firmenverzeichnis " + dirbank + " des Bankkontos " + textutil::trim(feld(alle, "KONTONR")) +
                " liegt nicht auf dem Datenlaufwerk; das Konto wird nicht eingelesen.");
       continue;
     }
     const std::uint32_t satzNr = alle.recno();
+    konten.push_back(textutil::trim(feld(alle, "BANKKTO")));
     BV_STAREAD(textutil::trim(feld(alle, "STA_DIR")));
     table::selectArea(alle.number());
     alle.goTo(satzNr);
@@ -265,6 +307,7 @@ int BV_IMPORT(int modus) {
       }
     }
   }
+  fremdeKontenNennen(alle, konten);
   eigeneTabellen();
   // the leftovers carried over, and only then the files moved into SIC\;
   importAbschliessen();

@@ -299,6 +299,62 @@ TEST_F(BankImportDemo, HandWrittenStatementsComeInWholeAsAnIndependentReaderRead
   EXPECT_EQ(tage, "07:-20.00 25:20.00 26:100.00 26:30.00 26:40.00 28:-70.00\n");
 }
 
+// A SEPA statement as banks send them: a payment from the French debtor
+// (?30 BIC, ?31 its IBAN), one from a debtor whose bank details hold only
+// a German IBAN, a statement whose one turnover cannot be read and a
+// statement of an account no statement bank account names.  The run
+// without a window asks nothing: the French and the German payer are
+// their debtors (no new bank details), the unreadable statement gives no
+// line of 0.00 (the file stays in the folder: it was not read whole), the
+// other account's turnover is carried over and named in the error log,
+// and no lock file stays in the statement folder.
+TEST_F(BankImportDemo, ForeignIbansPayersByIbanAndUnknownAccountsComeInWithoutABox) {
+  const fs::path bank = path("QX5/FIRMA1/BANK");
+  std::string t;
+  for (const char* z :
+       {":20:SEPA1", ":25:37040044/0532013000", ":28C:00030/001", ":60F:C240301EUR0,00",
+        ":61:240311C50,00NTRFNONREF", ":86:166?00GUTSCHRIFT?20RE 99?30AGRIFRPPXXX?31FR7630006000011234567890189?32Dupont",
+        ":61:240312C20,00NTRFNONREF", ":86:166?00GUTSCHRIFT?20RE 98?30BYLADEM1001?31DE02120300000000202051?32Neukunde",
+        ":62F:C240312EUR70,00", "-", ":20:SEPA2", ":25:37040044/0532013000", ":28C:00031/001",
+        ":60F:C240314EUR70,00", ":61:240230C5,00NTRFNONREF", ":86:166?20kaputt", ":62F:C240331EUR70,00", "-",
+        ":20:SEPA3", ":25:37040044/9999999", ":28C:00001/001", ":60F:C240301EUR0,00", ":61:240315C8,00NTRFNONREF",
+        ":86:166?20fremd", ":62F:C240315EUR8,00", "-"})
+    t += std::string(z) + "\r\n";
+  std::ofstream(bank / "SEPA.STA", std::ios::binary) << t;
+  // bank details without an owner for the two payers of SEPA.STA
+  const char* banken =
+      "opendbf('QXBANK'), nB := 0, BANK->(DBEVAL({|| nB := nB + 1}, {|| EMPTY(KONTONR) .AND. "
+      "(TRIM(BLZ) $ '12030000 AGRIFRPP BYLADEM1' .OR. 'FR76' $ BANKKONTO + IBAN)})), LTRIM(STR(nB))";
+  const auto vorher = eval({"opendbf('QXBANK'), BANK->(DBAPPEND(), KONTONR := '10002', ART := 'D', "
+                            "IBAN := 'DE02120300000000202051', DBUNLOCK(), DBCOMMIT())",
+                            banken});
+  ASSERT_EQ(vorher.size(), 2u) << output_;
+  const auto r = eval({kImport, banken, "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(vorher[1], "\"0\"") << output_;
+  EXPECT_EQ(r[1], "\"0\"") << "bank details made for a known payer";
+  EXPECT_EQ(r[2].find("Kontoausz"), std::string::npos) << r[2];
+  std::string out;
+  const fs::path firma = path("QX5/FIRMA1");
+  os::test::runProgram(
+      {"/usr/bin/python3", "-c",
+       "import sys, glob\nfrom dbfread import DBF\n"
+       "for r in DBF(sys.argv[1], encoding='cp850'):\n"
+       "  if r['AUSZUGNR'].strip() in ('00030/001', '00031/001') and (r['UMSATZ'] or r['LFDNR'].strip() == '1'):\n"
+       "    print(r['AUSZUGNR'].strip(), r['TAG'], '%.2f' % r['UMSATZ'], r['GKONTONR'].strip(), r['TEXT'].strip())\n"
+       "for r in DBF(sys.argv[2] + '/SIC/QXBVZWI.DBF', encoding='cp850'):\n"
+       "  print('rest', r['BANKKTO'].strip(), '%.2f' % r['UMSATZ'])\n"
+       "import os\nprint(sorted(f for f in os.listdir(sys.argv[2]) if not os.path.isdir(sys.argv[2] + '/' + f)))\n"
+       "log = ''.join(open(f, encoding='cp850').read() for f in glob.glob(sys.argv[3] + '/**/QXERROR.LOG', recursive=True))\n"
+       "print('9999999' in log, 'SEPA.STA nicht ganz eingelesen' in log)\n",
+       (firma / "202403/QXBVK.DBF").string(), bank.string(), path("QX5").string()},
+      out, true);
+  EXPECT_EQ(out,
+            "00030/001 12 50.00 10003 Dupont\n00030/001 12 20.00 10002 Neukunde\n"
+            "rest 0532013000 -12.50\nrest 9999999 8.00\n['SEPA.STA']\nTrue True\n")
+      << out << output_;
+}
+
 // One line's amount or value date changed in QXBVK: the reader refuses.
 TEST_F(BankImportDemo, TheMt940ReaderRefusesALineChangedInQxbvk) {
   struct Fall {

@@ -187,6 +187,14 @@ Value BV_BUCHEN(int modus) {
     rufe(f);
     table::selectArea(b->number());
   }
+  // the booking's text where the accounts gave none: the line's own (the
+  // payer's name, else the purpose)
+  if (lang::variableExists("cBuchText") && leer(varText("cBuchText"))) {
+    table::selectArea(b->number());
+    b->goTo(static_cast<std::uint32_t>(satzNr));
+    const std::string t = textutil::trim(feld(*b, "TEXT"));
+    if (!t.empty()) lang::setVariable("cBuchText", Value(pad(t, 30)));
+  }
   lang::setVariable("nBank_F6_Buch", Value(satzNr));
   std::string ziel = "nBetrag";
   if (leer(varText("cSoll"))) ziel = "cSoll";

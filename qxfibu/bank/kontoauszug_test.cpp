@@ -94,6 +94,24 @@ TEST_F(Kontoauszug, TheLineIsTakenOverBySignAndNotMarked) {
   EXPECT_EQ(zahl(*bvk_, "BUCH_SNR"), 0);
 }
 
+// The booking takes the line's text (the payer or the purpose) as its
+// text, unless the booking fields hold one already.
+TEST_F(Kontoauszug, TheLinesTextBecomesTheBookingText) {
+  bvk_->goTo(1);
+  bvk_->put("TEXT", Value("Mueller GmbH"));
+  bvk_->flush();
+  setPublic("cBuchText", Value(std::string(30, ' ')));
+  EXPECT_EQ(lang::eval("BV_BUCHEN(0)").text(), "nBetrag");
+  EXPECT_EQ(lang::eval("cBuchText").text(), pad("Mueller GmbH", 30));
+  for (const char* n : {"cSoll", "cHaben"}) setPublic(n, Value(std::string(7, ' ')));
+  setPublic("nBetrag", Value(0.0));
+  setPublic("cBuchText", Value(pad("Miete", 30)));
+  bvk_->goTo(1);
+  lang::eval("BV_BUCHEN(0)");
+  EXPECT_EQ(lang::eval("cBuchText").text(), pad("Miete", 30));
+  setPublic("cBuchText", Value(""));
+}
+
 TEST_F(Kontoauszug, ABookedLineIsNotTakenAgain) {
   // line 1 carries journal line 7, line 3 the booked mark without a journal line
   for (auto [nr, snr] : {std::pair{1u, 7LL}, std::pair{3u, 999999LL}}) {

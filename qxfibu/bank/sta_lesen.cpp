@@ -15,6 +15,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/datei.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/helpers/pfad.h"
 #include "basics/function/ini/ini.h"
@@ -288,11 +289,14 @@ class StaLeser {
       else if (code == "|10") setzeZahl(z_, "PNNR", std::strtod(letzte(textutil::rtrim(wert), 6).c_str(), nullptr));
       else if (code == "|30") setzeText(z_, "AGEBERBANK", wert);
       else if (code == "|31") {
-        if (wert.size() > 20) {
-          setzeText(z_, "AGEBERBANK", teil(wert, 5, 8));
-          setzeText(z_, "AGEBERKTO", teil(wert, 13));
+        // a German IBAN gives bank code and account; any other value (a
+        // foreign IBAN among them) is the payer's account as it stands
+        std::string blz, kto;
+        if (wert.size() > 20 && bank::deutscheIbanTeile(wert, blz, kto)) {
+          setzeText(z_, "AGEBERBANK", blz);
+          setzeText(z_, "AGEBERKTO", kto);
         } else {
-          setzeText(z_, "AGEBERKTO", wert);
+          setzeText(z_, "AGEBERKTO", bank::istIban(wert) ? bank::ibanText(wert) : wert);
         }
       } else if (code == "|32") setzeText(z_, "AGEBER", wert);
       else if (code == "|33") setzeText(z_, "AGEBER2", wert);
@@ -338,18 +342,25 @@ bool gemerkt(const std::vector<std::string>& l, const std::string& s) {
   return std::find(l.begin(), l.end(), s) != l.end();
 }
 
-// The folder's lock for this run; false when another run holds it.
+// The folder's lock for this run; false when another run holds it.  A
+// run removes its lock file at its end while it still holds the lock: a
+// lock taken on a file that is no longer the folder's is taken again on
+// the folder's file.
 bool ordnerSperren(const std::string& dir) {
   for (const Sperre& s : lauf.sperren)
     if (s.dir == dir) return true;
-  std::error_code ec;
-  Sperre s{dir, os::File::open(dir + kSperrDatei, os::Access::ReadWrite, os::Share::Shared,
-                               os::Disposition::OpenAlways, ec)};
-  // a folder the lock file cannot be made in (read only) is read unlocked
-  if (!s.datei.isOpen()) return true;
-  if (!s.datei.lock(0, 1, os::LockKind::Write, false)) return false;
-  lauf.sperren.push_back(std::move(s));
-  return true;
+  for (int versuch = 0; versuch < 5; ++versuch) {
+    std::error_code ec;
+    Sperre s{dir, os::File::open(dir + kSperrDatei, os::Access::ReadWrite, os::Share::Shared,
+                                 os::Disposition::OpenAlways, ec)};
+    // a folder the lock file cannot be made in (read only) is read unlocked
+    if (!s.datei.isOpen()) return true;
+    if (!s.datei.lock(0, 1, os::LockKind::Write, false)) return false;
+    if (!s.datei.isStillAt(s.datei.nativePath())) continue;
+    lauf.sperren.push_back(std::move(s));
+    return true;
+  }
+  return false;
 }
 
 // The copy in SIC\ equals the file byte for byte.
@@ -364,7 +375,7 @@ bool sichern(const std::string& dir, const std::string& name, const std::string&
   if (!QxIsDir(sic)) lang::callFunction("FilDirMake", {Value(sic), Value(false)});
   const std::string quelle = dir + name, ziel = sic + "\\" + name;
   if (!QXFILECOPY(quelle, ziel) || !kopieGleich(quelle, ziel)) {
-    QxMsgBox("Kontoauszug " + quelle + " konnte nicht nach " + sic + "\\ kopiert werden; er bleibt im Ordner.");
+    bank::importHinweis("Kontoauszug " + quelle + " konnte nicht nach " + sic + "\\ kopiert werden; er bleibt im Ordner.");
     return false;
   }
   return QxFileDelete(quelle);
@@ -392,28 +403,10 @@ bool uebertragSchreiben(table::WorkArea& z, const std::string& ziel) {
   }
   std::error_code ec;
   if (!(Qxfile(ziel) ? os::replaceFile(neu, ziel, ec) : os::renameFile(neu, ziel, ec))) {
-    QxMsgBox("Die Restdaten " + ziel + " konnten nicht geschrieben werden (" + ec.message() + ").");
+    bank::importHinweis("Die Restdaten " + ziel + " konnten nicht geschrieben werden (" + ec.message() + ").");
     return false;
   }
   return true;
-}
-
-// The statement bank accounts of the installation (BVALLE, records with a
-// company folder); every account when BVALLE is not open.
-KontoBekannt statementKonten() {
-  table::WorkArea* alle = table::areaByAlias("BVALLE");
-  if (!alle) return {};
-  std::vector<std::string> konten;
-  const std::uint32_t stand = alle->recno();
-  for (std::uint32_t n = 1; n <= alle->lastRec(); ++n) {
-    alle->goTo(n);
-    if (!alle->deleted() && !leer(feld(*alle, "DIRBANK")) && !leer(feld(*alle, "BANKKTO")))
-      konten.push_back(textutil::trim(feld(*alle, "BANKKTO")));
-  }
-  alle->goTo(stand);
-  return [konten](const std::string&, const std::string& konto) {
-    return std::find(konten.begin(), konten.end(), textutil::trim(konto)) != konten.end();
-  };
 }
 
 // The code page of the statement files (company INI), upper case.
@@ -508,17 +501,12 @@ bool auszugsFeld(std::string_view l) {
 
 }  // namespace
 
-StaPlan staPruefen(const std::vector<StaZeile>& zeilen, const KontoBekannt& bekannt) {
+StaPlan staPruefen(const std::vector<StaZeile>& zeilen) {
   StaPlan plan;
   plan.lesen.assign(zeilen.size(), false);
   const auto fehler = [&](std::size_t i, const std::string& grund) { plan.fehler.push_back({zeilen[i].zeile, grund}); };
   // one statement: its :25: at von, its lines up to bis
   const auto auszug = [&](std::size_t von, std::size_t bis) {
-    const auto [blz, kto] = kontoTeile(teil(zeilen[von].text, 5));
-    if (bekannt && !bekannt(blz, kto)) {
-      fehler(von, "Konto " + textutil::trim(kto) + " ist kein Bankkonto der Kontoausz\x81ge");
-      return;
-    }
     for (std::size_t i = von + 1; i < bis; ++i) {
       const std::string& l = zeilen[i].text;
       if ((beginnt(l, ":60F:") || saldoTag(l)) && !saldoLesbar(l)) {
@@ -592,7 +580,7 @@ void BV_STAREAD(const std::string& dirArg) {
     if (table::WorkArea* a = table::areaByAlias("BVALLE")) table::selectArea(a->number());
   };
   if (!ordnerSperren(dir)) {
-    QxMsgBox("Die Kontoausz\x81" "ge in " + dir + " werden gerade von einem anderen Import eingelesen; " +
+    bank::importHinweis("Die Kontoausz\x81" "ge in " + dir + " werden gerade von einem anderen Import eingelesen; " +
              "der Ordner wird diesmal \x81" "bergangen.");
     ende();
     return;
@@ -624,7 +612,6 @@ void BV_STAREAD(const std::string& dirArg) {
     }
   }
 
-  const KontoBekannt bekannt = statementKonten();
   const std::string zeichensatz = zeichensatzEinstellung();
   for (const std::string& name : QxADir(dir + "*.STA")) {
     const auto datei = std::make_pair(dir, name);
@@ -635,9 +622,9 @@ void BV_STAREAD(const std::string& dirArg) {
       for (char& c : l.text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     QxProgressLauf();
-    const StaPlan plan = staPruefen(zeilen, bekannt);
+    const StaPlan plan = staPruefen(zeilen);
     if (!plan.auszuege) {
-      QxMsgBox("Kontoauszug " + dir + name + " nicht eingelesen, " + plan.text());
+      bank::importHinweis("Kontoauszug " + dir + name + " nicht eingelesen, " + plan.text());
       continue;
     }
     const std::uint32_t vorher = z.lastRec();
@@ -652,7 +639,7 @@ void BV_STAREAD(const std::string& dirArg) {
         z.deleteRecord();
       }
       z.unlock();
-      QxMsgBox("Kontoauszug " + dir + name + " nicht eingelesen, Zeile " + std::to_string(zuViel) +
+      bank::importHinweis("Kontoauszug " + dir + name + " nicht eingelesen, Zeile " + std::to_string(zuViel) +
                ": mehr Ums\x84tze an einem Tag, als " + std::to_string(kHoechsteZeile) + " Auszugszeilen fassen");
       continue;
     }
@@ -671,7 +658,7 @@ void BV_STAREAD(const std::string& dirArg) {
     if (plan.fehler.empty()) {
       lauf.dateien.push_back(datei);
     } else {
-      QxMsgBox("Kontoauszug " + dir + name + " nicht ganz eingelesen, " + plan.text() +
+      bank::importHinweis("Kontoauszug " + dir + name + " nicht ganz eingelesen, " + plan.text() +
                "; die Datei bleibt im Ordner.");
     }
   }
@@ -699,8 +686,25 @@ void importAbschliessen() {
 }
 
 void importVerwerfen() {
-  for (Sperre& s : lauf.sperren) s.datei.unlock(0, 1);
+  // the lock file goes before its lock is released (see ordnerSperren)
+  for (Sperre& s : lauf.sperren) {
+    if (s.datei.isStillAt(s.datei.nativePath())) os::removeNative(s.datei.nativePath());
+    s.datei.unlock(0, 1);
+    s.datei.close();
+  }
   lauf = LaufStand();
+}
+
+namespace {
+// Whether the running import has a window to show its notices in.
+thread_local bool ohneFenster = false;
+}  // namespace
+
+bool bank::importOhneFenster(bool an) { return std::exchange(ohneFenster, an); }
+
+void bank::importHinweis(const std::string& text) {
+  if (ohneFenster) QxError("Kontoauszug-Import: " + text);
+  else QxMsgBox(text);
 }
 
 }  // namespace qx::fibu

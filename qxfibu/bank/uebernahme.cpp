@@ -98,15 +98,24 @@ class BankVerzeichnis {
     const auto it = liste_.lower_bound(blz);
     return it != liste_.end() && it->first.compare(0, blz.size(), blz) == 0 ? it->second.front().second : 0;
   }
+  // The first record (of kind art when given) that keeps the IBAN; 0 when none.
+  std::uint32_t sucheIban(const std::string& iban, std::string_view art = {}) const {
+    for (const auto& [kenn, a, nr] : ibans_)
+      if ((art.empty() || a == art) && bank::ibanGleich(kenn, iban)) return nr;
+    return 0;
+  }
   void eintragen(std::uint32_t nr) {
     auto& l = liste_[pad(feld(bank_, "BLZ"), 8) + pad(feld(bank_, "BANKKONTO"), 10)];
     l.emplace_back(pad(feld(bank_, "ART"), 1), nr);
     std::sort(l.begin(), l.end());
+    if (bank_.fieldPos("IBAN") > 0 && !leer(feld(bank_, "IBAN")))
+      ibans_.emplace_back(bank::ibanText(feld(bank_, "IBAN")), pad(feld(bank_, "ART"), 1), nr);
   }
 
  private:
   table::WorkArea& bank_;
   std::map<std::string, std::vector<std::pair<std::string, std::uint32_t>>> liste_;
+  std::vector<std::tuple<std::string, std::string, std::uint32_t>> ibans_;
 };
 
 // Records of the table whose every byte is blank: what a program killed
@@ -142,23 +151,31 @@ struct Zahler {
 
 Zahler zahlerZuordnen(table::WorkArea& zwiA, table::WorkArea& bank, BankVerzeichnis& verz, bool kreditor,
                       double umsatz) {
-  const std::string blz = pad(feld(zwiA, "AGEBERBANK"), 8);
-  const std::string kto = pad(feld(zwiA, "AGEBERKTO"), 10);
-  std::uint32_t nr = verz.suche(blz + kto);
+  const std::string code = feld(zwiA, "AGEBERBANK"), konto = feld(zwiA, "AGEBERKTO");
+  // a payer known by a foreign IBAN (the reader splits German ones): found
+  // by the IBAN alone; a German payer by bank code and account, else by
+  // the IBAN they make (bank details kept with the IBAN only)
+  const bool nurIban = bank::istIban(konto);
+  const std::string iban = nurIban ? bank::ibanText(konto) : bank::deutscheIban(code, konto);
+  const std::string blz = pad(code, 8);
+  const std::string kto = pad(konto, 10);
+  std::uint32_t nr = nurIban ? 0 : verz.suche(blz + kto);
+  const bool perIban = !nr && !iban.empty() && (nr = verz.sucheIban(iban)) != 0;
   if (nr) {
     bank.goTo(nr);
     if (kreditor && feld(bank, "ART") == "D" && umsatz < 0)
-      if (const std::uint32_t k = verz.suche(blz + kto, "K")) nr = k;
+      if (const std::uint32_t k = perIban ? verz.sucheIban(iban, "K") : verz.suche(blz + kto, "K")) nr = k;
   } else {
+    // bank details for a new payer are made from bank code and account
+    // that fit their fields; a foreign IBAN nobody keeps, or an account
+    // wider than its field, leaves the line without a payer
+    if (nurIban || textutil::trim(konto).size() > 10 || textutil::trim(code).size() > 8) return {};
     // a new payer: bank name from the first bank record of the bank code
     std::string name;
     if (const std::uint32_t b = verz.sucheBlz(blz)) {
       bank.goTo(b);
       name = feld(bank, "BANKNAME");
     }
-    const std::string konto = feld(zwiA, "AGEBERKTO"), code = feld(zwiA, "AGEBERBANK");
-    passtText(bank, "BANKKONTO", konto);
-    passtText(bank, "BLZ", code);
     table::KeepArea keep;
     table::selectArea(bank.number());
     satzadd();
@@ -175,6 +192,12 @@ Zahler zahlerZuordnen(table::WorkArea& zwiA, table::WorkArea& bank, BankVerzeich
   z.gkonto = leer(feld(bank, "VORB_KONTO")) ? feld(bank, "KONTONR") : feld(bank, "VORB_KONTO");
   z.blz = feld(bank, "BLZ");
   z.bankkonto = feld(bank, "BANKKONTO");
+  // bank details kept by a German IBAN alone: the line names the payer by
+  // the bank code and account of that IBAN, by which it is found again
+  if (leer(z.blz) && leer(z.bankkonto) && !nurIban) {
+    z.blz = code;
+    z.bankkonto = konto;
+  }
   return z;
 }
 
@@ -268,7 +291,7 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
     int n = 0;
     for (; !z.eof() && feld(z, "BANKKTO").compare(0, bankKto.size(), bankKto) == 0 && feld(z, "BUCH_DAT") == datum;
          z.skip(1)) {
-      if (z.deleted()) continue;
+      if (z.deleted() || chck(zahl(z, "UMSATZ")) == 0) continue;
       if (tagHatteZeilen) {
         const auto t = doppelt(k, vergleichsText());
         if (t != k.end()) {
@@ -296,6 +319,14 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
       z.skip(1);
       continue;
     }
+    // a statement without a turnover (none in the file, or none that could
+    // be read) leaves its record with the amount 0: no statement line, a
+    // head line always carries its amount
+    if (chck(zahl(z, "UMSATZ")) == 0) {
+      z.deleteRecord();
+      z.skip(1);
+      continue;
+    }
     const std::string tag = buchDat.substr(0, 2);
     if (const std::string d = datkkurz(buchDat); d != verDat) {
       verDat = d;
@@ -315,7 +346,7 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
       // in the work table (carried over) and is named
       tagVoll = lfdNr - 1 + tagesBedarf(buchDat) > kHoechsteLfdNr;
       if (tagVoll)
-        QxMsgBox("Die Ums\x84tze des Kontos " + textutil::trim(kto) + " vom " + buchDat + " brauchen mehr als " +
+        bank::importHinweis("Die Ums\x84tze des Kontos " + textutil::trim(kto) + " vom " + buchDat + " brauchen mehr als " +
                  std::to_string(kHoechsteLfdNr) + " Auszugszeilen des Tages; sie werden nicht \x81" "bernommen.");
     }
     if (tagVoll) {
@@ -389,7 +420,7 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
       if (!verz) verz.emplace(bank);
       zahler = zahlerZuordnen(z, bank, *verz, kreditor, umsatz);
       passtText(bvk, "GKONTONR", zahler.gkonto);
-      if (!mitBlz) passtZahl(bvk, "AGEBER_SNR", 10000.0 + zahler.satz);
+      if (zahler.satz && (!mitBlz || leer(zahler.blz))) passtZahl(bvk, "AGEBER_SNR", 10000.0 + zahler.satz);
     }
 
     varSetzen("nAnzImport", Value(static_cast<long long>(varZahl("nAnzImport")) + 1));
@@ -407,10 +438,12 @@ void BV_AKTSATZ(const std::string& bankKto, const std::string& kto) {
     // after it leaves a line the next import recognises
     if (zahler.satz) {
       bvk.put("GKONTONR", Value(zahler.gkonto));
-      if (mitBlz) {
+      if (mitBlz && !leer(zahler.blz)) {
         text(bvk, "BLZ", zahler.blz);
         text(bvk, "BANKKONTO", zahler.bankkonto);
       } else {
+        // (a payer known by a foreign IBAN alone has no bank code: the
+        // record's number names it, as in a table without BLZ)
         bvk.put("AGEBER_SNR", Value(10000.0 + zahler.satz));
       }
     }

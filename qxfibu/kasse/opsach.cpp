@@ -220,9 +220,26 @@ table::WorkArea* offeneFlaeche(const char* name, const char* alias) {
   ifopendbf(geoeffnet, name, alias);
   return table::areaByAlias(alias);
 }
-// QXALTOP for the matching; OP for every plan, so that a line's items are
-// always planned and nothing is written after its unit.
-table::WorkArea* archivFlaeche() { return offeneFlaeche("QXALTOP", "ALTOP"); }
+// QXALTOP for the matching, opened for the line's follow-ups and closed
+// once they are written or refused (archivSchliessen); OP for every plan,
+// so that a line's items are always planned and nothing is written after
+// its unit.
+thread_local Value tArchivGeoeffnet;
+table::WorkArea* archivFlaeche() {
+  if (table::WorkArea* a = table::areaByAlias("ALTOP")) return a;
+  table::KeepArea keep;
+  if (!tArchivGeoeffnet.isArray()) tArchivGeoeffnet = Value::newArray();
+  ifopendbf(tArchivGeoeffnet, "QXALTOP", "ALTOP");
+  return table::areaByAlias("ALTOP");
+}
+// The archive closed again when the plan opened it (one open before the
+// plan stays open).
+void archivSchliessen() {
+  if (!tArchivGeoeffnet.isArray()) return;
+  table::KeepArea keep;
+  ifclosedbfAll(tArchivGeoeffnet);
+  tArchivGeoeffnet = Value();
+}
 table::WorkArea* postenFlaeche() { return offeneFlaeche("OP", "OP"); }
 
 }  // namespace
@@ -380,6 +397,7 @@ void opsachPlanen(const std::function<Value(std::string_view)>& wert, BuchungsFo
 // the rest on the line booked: what its plan held back (an OP not open)
 void opsachDanach() {
   tGesperrt.clear();  // the follow-ups' writes released them
+  archivSchliessen();
   opsachFenster();
 }
 
@@ -389,6 +407,7 @@ void opsachVerworfen() {
   for (std::uint32_t n : tGesperrt)
     if (op) op->runlock(n);
   tGesperrt.clear();
+  archivSchliessen();
 }
 
 // the journal writer's hook

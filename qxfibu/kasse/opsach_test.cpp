@@ -59,6 +59,22 @@ TEST_F(OpSach, ADebitPostingMatchesTheOpenCreditItemOfItsAmount) {
   EXPECT_EQ(r[9], "\"1590H 100.00    1[     ];\"") << output_;
 }
 
+// The archive is open only while a match is written: after a match
+// through the journal writer and after one made by name it is closed.
+TEST_F(OpSach, TheArchiveIsClosedAgainOnceAMatchIsWritten) {
+  auto r = eval({kBuchen, opKonto("1590", " ", "S"),
+                 "cBelNr := 'H-1', buchAdd('SA', '1200', '1590', 100, '', 0, 'x', '', 0)",
+                 "cBelNr := 'H-2', buchAdd('SA', '1200', '1590', 50, '', 0, 'x', '', 0)",
+                 "cBelNr := 'S-1', buchAdd('SA', '1590', '1200', 100, '', 0, 'x', '', 0), SELECT('ALTOP')",
+                 "cBelNr := 'S-2', buchAdd('SA', '1590', '1200', 50, '', 0, 'x', '', 0, 'SH-')",
+                 "BUCH->(DBSETORDER(0), DBGOTO(LASTREC())), OpSach_buch(), SELECT('ALTOP')", kOpOffen, kOpArchiv});
+  ASSERT_EQ(r.size(), 9u) << output_;
+  EXPECT_EQ(r[4], "0") << output_;
+  EXPECT_EQ(r[6], "0") << output_;
+  EXPECT_EQ(r[7], "\"\"") << output_;
+  EXPECT_EQ(r[8], "\"1590H 100.00    1[     ];1590H 50.00    2[     ];\"") << output_;
+}
+
 // Two candidates and no confirmed choice (the demo has no choice window
 // yet): the new line stays an open item and nothing is archived.
 TEST_F(OpSach, TwoCandidatesWithoutAChoiceArchiveNothing) {

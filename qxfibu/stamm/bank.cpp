@@ -56,9 +56,9 @@ int Verw_Bank_BLZNachr() {
     }
   }
   if (gefunden) {
-    for (const char* r : {"EINGABE-BANKNAME", "EINGABE-BIC", "EINGABE-IBAN"}) auffrischen(r);
+    for (const char* r : {"BANKNAME", "BIC", "IBAN"}) auffrischen(r);
   } else if (iban) {
-    auffrischen("EINGABE-IBAN");
+    auffrischen("IBAN");
   }
   return 0;
 }
@@ -67,8 +67,32 @@ int Verw_Bank_BankkontoNR() {
   table::WorkArea& b = satz::current("VERW_BANK_BANKKONTONR");
   if (!deutsch(b) || leer(feld(b, "BANKKONTO"))) return 0;
   ibanFuellen(b);
-  auffrischen("EINGABE-IBAN");
+  auffrischen("IBAN");
   return 0;
+}
+
+// After the IBAN: a German IBAN gives the bank code and account number
+// where they are empty, and bank name and BIC from the bank-code directory.
+int Verw_Bank_IBANNachr() {
+  table::WorkArea& b = satz::current("VERW_BANK_IBANNACHR");
+  std::string iban;
+  for (char c : feld(b, "IBAN"))
+    if (c != ' ') iban += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (iban.size() != 22 || iban.compare(0, 2, "DE") != 0 ||
+      iban.find_first_not_of("0123456789", 2) != std::string::npos)
+    return 0;
+  bool neu = false;
+  if (leer(feld(b, "BLZ"))) {
+    b.put("BLZ", Value(iban.substr(4, 8)));
+    neu = true;
+  }
+  if (leer(feld(b, "BANKKONTO"))) {
+    b.put("BANKKONTO", Value(iban.substr(12)));
+    neu = true;
+  }
+  if (!neu) return 0;
+  for (const char* r : {"BLZ", "BANKKONTO"}) auffrischen(r);
+  return Verw_Bank_BLZNachr();
 }
 
 int Verw_Bank_LogEintrag(std::string_view art) {
@@ -103,6 +127,7 @@ namespace satz = qx::satz;
 
 QX_FUNCTION(Verw_Bank_BLZNachr) { return Value(fibu::Verw_Bank_BLZNachr()); }
 QX_FUNCTION(Verw_Bank_BankkontoNR) { return Value(fibu::Verw_Bank_BankkontoNR()); }
+QX_FUNCTION(Verw_Bank_IBANNachr) { return Value(fibu::Verw_Bank_IBANNachr()); }
 QX_FUNCTION(Verw_Bank_LogEintrag) { return Value(fibu::Verw_Bank_LogEintrag(textOr(args[0]))); }
 
 // Verw_Bank(cArt): the bank record of the list's current debtor ("D") or

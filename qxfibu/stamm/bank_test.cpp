@@ -40,5 +40,32 @@ TEST_F(Bank, FillsFromBankCodeAndLogsChanges) {
   EXPECT_EQ(r[5], "0");
 }
 
+// The debtor's bank dialog as the clerk works it: it shows the IBAN and
+// BIC kept; after a German IBAN the empty bank code and account number are
+// taken from it; the direct-debit mandate is typed into the dialog and
+// saved with the bank details.
+TEST_F(Bank, TheDialogShowsTheIbanDerivesBankCodeAndTakesAMandate) {
+  auto r = eval(
+      {"opendbf(\"QXBANK\", \"DBANK\"), opendbf(\"QXKTO\", \"DKTO\"), opendbf(\"QXADR\", \"DADR\"), "
+       "QXSEEK(\"DBANK\", 1, \"10002\"), DBANK->(RLOCK()), DBANK->BLZ := \"\", DBANK->BANKKONTO := \"\", "
+       "DBANK->IBAN := \"DE02120300000000202051\", DBANK->BIC := \"BYLADEM1001\", DBANK->SP_MANNR2 := \"\", "
+       "DBANK->SP_UDAT2 := \"\", DBANK->(DBUNLOCK()), DBANK->KONTONR",
+       // Enter from the country over bank code, account, bank name and IBAN
+       // (which derives the two) to BIC, holder and the business mandate,
+       // then the core mandate typed
+       "QXSEEK(\"DKTO\", 1, \"10002\"), GuiTestScript({{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\\\DUMP.TXT', .F.)\"}, "
+       "13, 13, 13, 13, 13, {\"EVAL\", \"QxStrfile(DBANK->BLZ + '|' + DBANK->BANKKONTO, 'R:\\\\NACH.TXT', .F.)\"}, "
+       "13, 13, 13, 13, 'MANDAT-10002', 13, '20240601', 13, {\"CLICK\", \"Speichern\"}}), Verw_Bank(\"D\")",
+       "cD := QxMemoRead('R:\\DUMP.TXT'), IF('#IBAN ' $ cD .AND. 'buffer=\"DE02120300000000202051' $ cD .AND. "
+       "'buffer=\"BYLADEM1001' $ cD, 'sichtbar', cD)",
+       "QxMemoRead('R:\\NACH.TXT')",
+       "QXSEEK(\"DBANK\", 1, \"10002\"), TRIM(DBANK->SP_MANNR2) + '|' + DBANK->SP_UDAT2 + '|' + DBANK->BLZ + '|' + "
+       "DBANK->BANKKONTO"});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(r[2], "\"sichtbar\"") << output_;
+  EXPECT_EQ(r[3], "\"12030000|0000202051\"") << output_;
+  EXPECT_EQ(r[4], "\"MANDAT-10002|20240601|12030000|0000202051\"") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -217,7 +217,11 @@ Value nrZArt() {
   const int z = static_cast<int>(varZahl("nEMZArt"));
   if (z == static_cast<int>(varZahl("nEMSicZArt"))) return Value(0);
   if (z < 1 || z > 4) return falsch("Lastschriftart 1 bis 4");
-  lang::setVariable("cEMABDatum", Value(fristDatum(z)));
+  // the kind's date proposal replaces the last proposal, never a date the
+  // clerk typed
+  const std::string datum = textVar("cEMABDatum");
+  if (leer(datum) || datum == fristDatum(static_cast<int>(varZahl("nEMSicZArt"))))
+    lang::setVariable("cEMABDatum", Value(fristDatum(z)));
   lang::setVariable("nEMSicZArt", Value(z));
   auffrischen("EINGABE-ABDATUM");
   return Value(0);

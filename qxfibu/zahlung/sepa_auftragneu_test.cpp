@@ -81,6 +81,24 @@ TEST_F(SepaAuftragNeu, TheClerkTypesTheOrderAndSavesItEscWritesNothing) {
   bilderAufheben({"NEU", "NEU_GETIPPT"});
 }
 
+// A direct-debit order: the date the clerk types stays when the kind of
+// debit is changed after it (only a date the form proposed follows the kind).
+TEST_F(SepaAuftragNeu, TheTypedCollectionDateStaysWhenTheKindChanges) {
+  fs::create_directories(path("SHOT"));
+  const std::vector<std::string> t = {
+      kStart,
+      "GuiTestScript({{'CLICK', 'Neu'}, " + std::string(kLeeren) + "'1200', 13, " + kLeeren + "'1360', 13, " + kLeeren +
+          "'20240628', 13, 65572, 65582, '2', 13, "
+          "{'EVAL', \"QxStrfile(cEMABDatum + '|' + STR(nEMZArt, 1), 'R:\\SHOT\\WERTE.TXT', .F.)\"}, "
+          "{'CLICK', 'Speichern'}, " + kopfNotiz("KOPF") + "{'CLICK', 'Ende'}, {'CLICK', 'Ende'}}), QxSepa('LD')",
+      "GuiTestLog()"};
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(read("SHOT/WERTE.TXT"), "20240628|2") << r[2];
+  EXPECT_EQ(read("SHOT/KOPF.TXT").substr(0, 17), "LD 1200 1360 2024") << r[2];
+  EXPECT_NE(read("SHOT/KOPF.TXT").find(" 20240628 "), std::string::npos) << read("SHOT/KOPF.TXT");
+}
+
 // The association variant: the association and its account typed as well;
 // the account must belong to the association.
 TEST_F(SepaAuftragNeu, TheAssociationOrderTakesItsAssociationAndAccount) {

@@ -354,7 +354,8 @@ int zahlungDef(bool mitFormular) {
           if (!(vorbeleg && b.da && mi == 1)) def = "M";
         } else {
           const std::int32_t von = lang::stod(leer(b.ldat[mi]) ? b.udat[mi] : b.ldat[mi]);
-          if (ab != 0 && von != 0 && ab - von > 1000) def = "M";
+          // unused for more than 1,000 days the mandate has lapsed ("A")
+          if (ab != 0 && von != 0 && ab - von > 1000) def = "A";
         }
       }
       text(*o, "IBANDEF", def);
@@ -397,6 +398,7 @@ std::string sperrInfo() {
   if (g == "A") return "*QxSperre*";
   if (!leer(feld(*o, "RSACHBE"))) return "*Nicht-SEPA-Sperre durch " + textutil::rtrim(feld(*o, "RSACHBE")) + "*";
   if (d == "M") return "*Mandat nicht definiert*";
+  if (d == "A") return "*Mandat abgelaufen*";
   if (d != "J") return "*IBAN/BIC nicht definiert*";
   return {};
 }
@@ -501,6 +503,8 @@ int zahlung(double modus) {
   const bool ld = textVar("cBuchArt") == "LD";
   const bool vorbeleg = ld && feld(*o, "IBANDEF") == "J" && vorbelegungAn() && mandatSatz() == "2";
   if (feld(*o, "IBANDEF") == "M") return meldung("Mandat nicht definiert!"), 0;
+  if (feld(*o, "IBANDEF") == "A")
+    return meldung("Mandat abgelaufen: seit der letzten Lastschrift (oder der Unterschrift) mehr als 1000 Tage!"), 0;
   if (feld(*o, "IBANDEF") != "J") return meldung("IBAN/BIC nicht definiert!"), 0;
   // the open item is held for the whole change
   if (!rechAuf(*o)) return meldung("Der offene Posten ist nicht mehr vorhanden!"), 0;

@@ -73,5 +73,23 @@ TEST_F(SepaVorbeleg, ABusinessDebitGetsNoInventedMandate) {
   EXPECT_NE(r[n - 1].find("Mandat nicht definiert!"), std::string::npos) << r[n - 1];
 }
 
+// A mandate signed more than 1,000 days before the collection and never
+// used has lapsed: the item says so, and taking it names the true reason.
+TEST_F(SepaVorbeleg, ALapsedMandateIsNamedAsLapsed) {
+  auto t = start(1, "LB1");
+  t.push_back("BANK->(DBSETORDER(1), DBSEEK('10002'), RLOCK()), BANK->SP_MANNR1 := 'WEBER-B2B-01', "
+              "BANK->SP_UDAT1 := '20200101', BANK->SP_LDAT1 := '', BANK->(DBUNLOCK())");
+  t.push_back(waehlen("{'EVAL', \"QxStrfile(SepaOP_DisplaySperrInfo(), 'R:\\S.TXT', .F.)\"}, "
+                      "{'EVAL', 'QxSepa_Zahlung(0)'}, 13, "));
+  t.push_back("QxMemoRead('R:\\D.TXT') + '|' + QxMemoRead('R:\\S.TXT')");
+  t.push_back("GuiTestLog()");
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  const std::size_t n = r.size();
+  EXPECT_EQ(r[n - 2], "\"A|*Mandat abgelaufen*\"") << output_;
+  EXPECT_NE(r[n - 1].find("Mandat abgelaufen"), std::string::npos) << r[n - 1];
+  EXPECT_EQ(r[n - 1].find("Mandat nicht definiert"), std::string::npos) << r[n - 1];
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

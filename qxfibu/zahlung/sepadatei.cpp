@@ -40,6 +40,7 @@
 #include "platform/lang/thread.h"
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
+#include "platform/os/path.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/sepa.h"
 #include "qxfibu/zahlung/sepa_xml.h"
@@ -509,12 +510,17 @@ int QxSepa_DatErst() {
   table::selectArea(kopf->number());
   bankAuf(feld(*kopf, "KONTONR"));
   const Kopf k = kopfWerte(*kopf, erstellt, ci, einzel);
-  const std::string fk = PruefeKopf(k, lastschrift ? heute : std::string());
+  const std::string fk = PruefeKopf(k, heute);
   if (!fk.empty()) {
     QxMsgBox(fk);
     return 0;
   }
-  if (!lastschrift && (Cent(zahl(*kopf, "ABBETRAG")) != s.cent || static_cast<std::int64_t>(zahl(*kopf, "ABANZAHL")) != s.anz)) {
+  // a file without a payment is no payment file (the schema wants one)
+  if (s.anz == 0) {
+    QxMsgBox("Keine Zahlungen vorhanden!\r\nDie SEPA-Datei wurde nicht erstellt.");
+    return 0;
+  }
+  if ((Cent(zahl(*kopf, "ABBETRAG")) != s.cent || static_cast<std::int64_t>(zahl(*kopf, "ABANZAHL")) != s.anz)) {
     QxMsgBox("Auftragssumme " + Betrag(zahl(*kopf, "ABBETRAG")) + " (" +
              std::to_string(static_cast<long long>(zahl(*kopf, "ABANZAHL"))) + " Zahlungen) weicht von den Positionen " +
              centAnzeige(s.cent) + " (" + std::to_string(s.anz) + " Zahlungen) ab!");
@@ -583,9 +589,10 @@ int QxSepa_DatErst() {
 }
 
 int QxSepa_DatErst_Pruef() {
-  const std::string pfad = trimR(varText("cEMSepaXMLPfad"));
+  // a Linux path is taken in its Windows form (the folder a drive holds)
+  const std::string pfad = os::systemPathText(trimR(varText("cEMSepaXMLPfad")));
   lang::setVariable("cEMSepaXMLPfad", Value(pfad));
-  const std::size_t bs = pfad.rfind('\\');
+  const std::size_t bs = pfad.find_last_of("\\/");
   const std::string ordner = bs == std::string::npos ? std::string() : pfad.substr(0, bs + 1);
   if (ordner.empty() || !os::isDirectory(ordner)) {
     QxMsgBox("Ung\x81ltige Pfadangabe!");

@@ -346,6 +346,37 @@ TEST_F(SepaAuftrag, APastCollectionDateIsRefusedAndTheMandatesStay) {
 }
 
 
+// A debit order is held to its positions as a transfer is: positions that
+// are gone (nothing to collect) or head totals that differ from them
+// refuse the file; a transfer dated back is refused as a collection is.
+TEST_F(SepaAuftrag, ADebitOrderWithoutItsPositionsAndAPastTransferAreRefused) {
+  struct Fall {
+    const char* auftrag;
+    const char* aenderung;
+    const char* meldung;
+    const char* datei;
+    const char* skript = "GuiTestScript({{'CLICK', 'Ja'}, {'CLICK', 'OK'}, 13}), QxSepa_DatErst()";
+  } faelle[] = {
+      {kLD, "SEPAPOS->(DBEVAL({|| RLOCK(), SEPAPOS->NUMMER := '', DBUNLOCK()}), DBCOMMIT())", "Keine Zahlungen vorhanden!",
+       "Basislastschrift_24010002.XML"},
+      {kLD, "SEPAKOPF->(RLOCK()), SEPAKOPF->ABBETRAG := 60.76, SEPAKOPF->(DBUNLOCK())",
+       "Auftragssumme 60.76 (3 Zahlungen) weicht von den Positionen 60.75 (3 Zahlungen) ab!",
+       "Basislastschrift_24010002.XML"},
+      {nullptr, "SEPAKOPF->(RLOCK()), SEPAKOPF->ABDATUM := '20240314', SEPAKOPF->(DBUNLOCK())",
+       "Ausf\xc3\xbchrungsdatum liegt in der Vergangenheit!", "SonstigeZahlung_24010001.XML",
+       "GuiTestScript({13, 13}), QxSepa_DatErst()"},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.meldung);
+    demoFirma();
+    auto r = eval({f.auftrag ? std::string(f.auftrag) : kSZ, f.aenderung, f.skript, "GuiTestLog()", kKopf});
+    ASSERT_EQ(r.size(), 5u) << output_;
+    EXPECT_NE(r[3].find(f.meldung), std::string::npos) << r[3];
+    EXPECT_EQ(r[3].find("wurde erstellt"), std::string::npos) << r[3];
+    EXPECT_FALSE(std::filesystem::exists(path(ordner() + f.datei)));
+  }
+}
+
 // The mandates' dates are written only once the whole file is in place: a
 // file that cannot be put under its name leaves them, and the head, as
 // they were.

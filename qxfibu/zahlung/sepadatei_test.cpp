@@ -51,6 +51,20 @@ TEST_F(SepaDateiForm, EnterConfirmsTheTypedPath) {
   EXPECT_EQ(r[0], "\"R:\\QX5\\TEMP\\GETIPPT.XML|.T.\"") << output_;
 }
 
+// A Linux path, as README promises, is taken: the file goes where it names
+// (in the Windows form of the drive that holds it).
+TEST_F(SepaDateiForm, ALinuxPathIsTaken) {
+  const std::string pfad = path("QX5/TEMP").string() + "/LINUX.XML";
+  auto r = eval({"cEMSepaXMLPfad := SPACE(120), lSepaPfadOk := .F., GuiTestScript({'" + pfad +
+                     "', 13}), QXPROJEKT('QxFib_Sepa_DatErst.MSK'), "
+                     "IF(lSepaPfadOk, TRIM(cEMSepaXMLPfad) + '|.T.', TRIM(cEMSepaXMLPfad) + '|.F.')",
+                 "QxSepa_DatErst_WriteXML('x', .F.)", "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 3u) << output_;
+  EXPECT_EQ(r[0], "\"R:\\QX5\\TEMP\\LINUX.XML|.T.\"") << output_;
+  EXPECT_EQ(r[2].find("ltige"), std::string::npos) << r[2];
+  EXPECT_EQ(datei("QX5/TEMP/LINUX.XML"), "x");
+}
+
 TEST_F(SepaDateiForm, TheChunkWriterCreatesAppendsReplacesAndReports) {
   auto r = eval({"cEMSepaXMLPfad := 'R:\\QX5\\TEMP\\W.XML'",
                  "STR(QxSepa_DatErst_WriteXML('Gr\xc3\xbcn ', .F.)) + STR(QxSepa_DatErst_WriteXML('Stra\xc3\x9f" "e', .T.))",

@@ -477,6 +477,19 @@ int KZ_Verbuchen() {
     menue("FI KZ FEHL 1");
     return 0;
   }
+  // a creditor payment is posted only once its medium is made: the print
+  // gives each paid line the number of the cheque or transfer that pays it
+  if (!begonnen && art() == "KZ") {
+    for (std::uint32_t z : zeilen) {
+      s.goTo(z);
+      if (!istMarke(zahl(s, "AUSGL")) && chck(zahl(s, "ZAHLUNG")) > 0 && leer(feld(s, "LFDNR"))) {
+        s.setOrder(1);
+        sepa::meldung("Zahlungen ohne Zahlungsnummer: erst Zahlungsliste und Zahlungstr\x84ger drucken, dann "
+                      "verbuchen!");
+        return 0;
+      }
+    }
+  }
   // 4 the confirmation, 5 the period lock
   lang::setVariable("n_lkey", Value(0));
   if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI KZ VERBUCHEN"), Value("Q=27 Q=-9")});

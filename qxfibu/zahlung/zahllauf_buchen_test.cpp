@@ -107,7 +107,7 @@ TEST_F(ZahllaufBuchen, OffsetsPaymentsAndTransitGroupsArePostedAndTheItemsSettle
 TEST_F(ZahllaufBuchen, CreditsAboveThePaymentsTheLockedPeriodAndEscPostNothing) {
   const std::vector<std::string> t = {
       kTabelle,
-      zahllaufPosten("ZLR1", "R", "70000", 100, 100, ""),
+      zahllaufPosten("ZLR1", "R", "70000", 100, 100, "000000000009"),
       zahllaufPosten("ZLG1", "G", "70000", 200, -200, ""),
       "SZAHL->(DBCLOSEAREA()), .T.",
       kLauf,
@@ -130,6 +130,32 @@ TEST_F(ZahllaufBuchen, CreditsAboveThePaymentsTheLockedPeriodAndEscPostNothing) 
   EXPECT_EQ(r[9], "\"0 2\"") << output_;
   EXPECT_NE(r[10].find("FI KZ FEHL 1"), std::string::npos) << r[10];
   EXPECT_NE(r[10].find("FI PER GESPERRT"), std::string::npos) << r[10];
+}
+
+// A creditor payment whose medium was not made (no payment number from
+// the print) refuses the posting of the whole run before anything is
+// posted; once every payment has its number the run is posted.
+TEST_F(ZahllaufBuchen, APaymentWithoutItsMediumIsNotPosted) {
+  const std::vector<std::string> t = {
+      kTabelle,
+      zahllaufPosten("ZLR1", "R", "70000", 100, 100, "000000000007"),
+      zahllaufPosten("ZLR3", "R", "70001", 50, 50, ""),
+      "SZAHL->(DBCLOSEAREA()), .T.",
+      kLauf,
+      "GuiTestScript({13}), KZ_Verbuchen()",
+      "nB := 0, BUCH->(DBEVAL({|| nB := nB + 1}, {|| LEFT(BUCH_2TEXT, 2) == 'ZL'})), LTRIM(STR(nB)) + ' ' + "
+      "LTRIM(STR(SZAHL->(LASTREC())))",
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
+      "SZAHL->(DBGOTO(2), RLOCK()), SZAHL->LFDNR := '000000000008', SZAHL->(DBUNLOCK()), " + std::string(kBuchen),
+      "LTRIM(STR(SZAHL->(LASTREC())))",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[5], "0") << output_;
+  EXPECT_EQ(r[6], "\"0 2\"") << output_;
+  EXPECT_NE(r[7].find("Zahlungen ohne Zahlungsnummer"), std::string::npos) << r[7];
+  EXPECT_EQ(r[8], "7") << output_;
+  EXPECT_EQ(r[9], "\"0\"") << output_;
 }
 
 TEST_F(ZahllaufBuchen, DeletingAllLinesFreesEveryItem) {
