@@ -80,12 +80,14 @@ std::string sonTitel(const std::string& s1, const std::string& s2) {
 
 // The accounts of a profit-and-loss statement that the layout does not
 // place (the error records of codes 1 to 4 whose account the chart marks
-// "G"): they still belong to the result.  They print directly above the
-// result (the first sum position of the highest level the layout has), one
-// heading line with their sum and one account line each, under a position
-// key that sorts just before the result's and holds kOhnePosition (never
-// printed); their values are added to every sum position of that level.
-// A layout without sum positions gets them at its end.
+// "G"): they still belong to the result.  They print on a line of their own
+// directly above the layout's first sum position, one heading line with
+// their sum and one account line each, under a position key that sorts just
+// before that sum's and holds kOhnePosition (never printed).  The heading
+// line is a value line of the layout like any other, added in before the
+// sums are formed, so every sum position that follows takes it as the
+// layout's levels say (the result after taxes as much as the year's
+// result).  A layout without sum positions gets them at its end.
 constexpr const char* kOhnePosition = "~";
 
 std::string ohnePositionSchluessel(const std::string& ergebnis) {
@@ -118,22 +120,17 @@ void ohnePositionAnfuegen(const std::string& bg, const std::string& nr) {
   if (konten.empty()) return;
   double s1 = 0, s2 = 0;
   for (const Konto& k : konten) s1 += k.w1, s2 += k.w2;
-  // The result: the sum positions of the highest level.
-  char oben = '0';
-  for (z->goTop(); !z->eof(); z->skip(1))
-    if (feld(*z, "ART") == bg && feld(*z, "NR") == nr) {
-      const std::string s = feld(*z, "SUMSTELLE");
-      if (!s.empty() && s[0] >= '1' && s[0] <= '9' && s[0] > oben) oben = s[0];
-    }
+  // The first sum position of the layout.
   std::string ergebnis;
-  bool erstes = true;
-  for (z->goTop(); oben > '0' && !z->eof(); z->skip(1))
-    if (feld(*z, "ART") == bg && feld(*z, "NR") == nr && feld(*z, "SUMSTELLE") == std::string(1, oben)) {
-      if (erstes) ergebnis = feld(*z, "POSITION");
-      erstes = false;
-      geld(*z, "WERT1", zahl(*z, "WERT1") + s1);
-      geld(*z, "WERT2", zahl(*z, "WERT2") + s2);
+  z->setOrder(1);
+  for (z->goTop(); !z->eof(); z->skip(1)) {
+    if (feld(*z, "ART") != bg || feld(*z, "NR") != nr) continue;
+    const std::string s = feld(*z, "SUMSTELLE");
+    if (!s.empty() && s[0] >= '1' && s[0] <= '9') {
+      ergebnis = feld(*z, "POSITION");
+      break;
     }
+  }
   const std::string position = ohnePositionSchluessel(ergebnis);
   auto zeile = [&](const std::string& sum, const std::string& t, double w1, double w2) {
     z->append();
@@ -172,7 +169,7 @@ int ListeBZ_Druck() {
   lang::declarePrivate("cBZWerteDatei", Value(""));
 
   // The defaults, the from-period first.
-  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(listenPeriode()));
   const std::string jahr = textVar("cVPeriode").substr(0, 4);
   if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
   if (trim(textVar("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
@@ -189,6 +186,18 @@ int ListeBZ_Druck() {
                                  Value(std::string("/ESC=on ") + (bg == "B" ? "/T<Bilanz/T>" : "/T<G&V/T>"))});
   if (lkey() == 27) return 0;
   periodenFelderLesen({"cVPeriode", "cBPeriode", "cVJahr", "cBJahr"});
+  // The print names each column's range as it was asked for (a column of
+  // balances asked for 2024/01-2024/06 holds the balances to June), and a
+  // column heading that is a period names the column's own range, never
+  // one kept from another run.
+  for (const auto& [spalte, kopf, von, bis, ueber] :
+       {std::tuple{"cBZSpalte1", "cBZKopf1", "cVPeriode", "cBPeriode", "cUeberschrift1"},
+        std::tuple{"cBZSpalte2", "cBZKopf2", "cVJahr", "cBJahr", "cUeberschrift2"}}) {
+    const std::string v = trim(textVar(von)), b = trim(textVar(bis)), u = trim(textVar(ueber));
+    const std::string bereich = b.empty() || b == v ? v : v + "-" + b;
+    lang::declarePrivate(spalte, Value(bereich));
+    lang::declarePrivate(kopf, Value(u.empty() || !periodeAusEingabe(u).empty() ? bereich : u));
+  }
 
   // A column of kind "M" reads its range: one that ends before it starts is
   // refused before anything is stored.
@@ -271,8 +280,8 @@ int ListeBZ_Druck() {
   ListeBZ_Position("WERT1", "ZWIWERTE->BETRAG_1", textVar("cUeberschrift1"));
   ListeBZ_Position("WERT2", "ZWIWERTE->BETRAG_2", textVar("cUeberschrift2"));
   if (bg == "B") ListeBZ_SUMME("J");
-  ListeBZ_SUMME("N");
   if (bg == "G") ohnePositionAnfuegen(bg, nr);
+  ListeBZ_SUMME("N");
 
   lang::setVariable("cSonUeberschrift", Value(sonTitel(s1, s2)));
   lauf.fortschrittEnde();
@@ -314,15 +323,27 @@ double ListeBZ_Vorzeichen(int spalte) {
   if (!z || z->eof()) return 1;
   const char* feldN = spalte == 2 ? "WERT2" : "WERT1";
   const double v = zahl(*z, feldN);
-  const std::string position = feld(*z, "POSITION");
+  const std::string position = feld(*z, "POSITION"), sum = trim(feld(*z, "SUMSTELLE"));
   if (trim(position).find(kOhnePosition) != std::string::npos) return v < 0 ? -1 : 1;
-  if (feld(*z, "SUMSTELLE") != "X" || v == 0) return 1;
+  const bool guv = feld(*z, "ART") == "G";
+  // A sum of the profit-and-loss statement is a result: a loss has its minus.
+  if (guv && !sum.empty() && sum[0] >= '1' && sum[0] <= '9') return v < 0 ? -1 : 1;
+  if (v == 0) return 1;
+  // A value of the profit-and-loss statement runs against its position when
+  // its sign is not the one of the position over both columns (a credit in
+  // an expense position's month, a debit in revenue): it has its minus, so
+  // each column adds up as printed.
+  if (guv && sum != "X") {
+    const double seite = zahl(*z, "WERT1") + zahl(*z, "WERT2");
+    return seite != 0 && (seite < 0) != (v < 0) ? -1 : 1;
+  }
+  if (sum != "X") return 1;
   // The account line's position stands before its account lines.
   const std::uint32_t satz = z->recno();
   double p = 0;
   if (z->seek(Value(feld(*z, "ART") + feld(*z, "NR") + position), false) && z->found() &&
       feld(*z, "SUMSTELLE") != "X")
-    p = zahl(*z, feldN);
+    p = guv ? zahl(*z, "WERT1") + zahl(*z, "WERT2") : zahl(*z, feldN);
   z->goTo(satz);
   return p != 0 && (p < 0) != (v < 0) ? -1 : 1;
 }

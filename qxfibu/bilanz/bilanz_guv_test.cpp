@@ -5,6 +5,7 @@
 // under their positions (discounts granted and received) carry their minus.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "qxfibu/buchen/hledger_testutil.h"
@@ -72,12 +73,14 @@ TEST_F(GuVOhnePosition, TheResultHoldsEveryAccountAndReductionsCarryTheirSign) {
   EXPECT_NE(zeile("8736").find("-40,00"), std::string::npos) << p;
   EXPECT_NE(zeile("3736").find("-30,00"), std::string::npos) << p;
   EXPECT_NE(zeile("3400").find(" 1.400,00"), std::string::npos) << p;
-  // The unplaced account's lines stand directly above the result they
-  // belong to, after the layout's other positions, and their key "~" is
-  // not printed; the columns are headed by the layout's texts, not by the
-  // field names.
-  EXPECT_GT(p.find("17. Jahres"), p.find("3300 Wareneingang 7 %")) << p;
-  EXPECT_LT(p.find("16. "), p.find("Konten ohne Position")) << p;
+  // The unplaced account's lines stand directly above the first sum,
+  // after the positions it sums, and their key "~" is not printed: the
+  // result after taxes holds them as the year's result does (the demo has
+  // no other taxes).  The columns are headed by the layout's texts, not by
+  // the field names.
+  EXPECT_GT(p.find("15. Ergebnis"), p.find("3300 Wareneingang 7 %")) << p;
+  EXPECT_LT(p.find("14. "), p.find("Konten ohne Position")) << p;
+  EXPECT_NE(zeile("15. Ergebnis").find(" " + deutsch(ergebnis) + " "), std::string::npos) << ergebnis << "\n" << p;
   EXPECT_EQ(p.find('~'), std::string::npos) << p;
   EXPECT_EQ(p.find("WERT1"), std::string::npos) << p;
   // The list of unplaced accounts before the print shows each column's
@@ -95,6 +98,81 @@ TEST_F(GuVOhnePosition, TheResultHoldsEveryAccountAndReductionsCarryTheirSign) {
   EXPECT_NE(p.find("unfertigen Erzeugnissen"), std::string::npos) << p;
   EXPECT_NE(p.find("Finanzanlageverm\xc3\xb6gens"), std::string::npos) << p;
   EXPECT_NE(p.find("Umlaufverm\xc3\xb6gens"), std::string::npos) << p;
+}
+
+// A layout of its own (number 0, the first the list offers) over March's
+// totals alone: revenue, expenses, the result after taxes (level 1), other
+// taxes and the year's result (level 9), and an account it does not place.
+// The month column is March ("M"), the year column the balances to March
+// ("E" asked for 2024/01-2024/03); the memory keeps the headings of an
+// earlier run (2025/01).  March refunds 360.00 of expenses: the expense
+// position prints that credit with its minus, every sum adds up in both
+// columns with the unplaced account (the result after taxes less the other
+// taxes is the year's result), the head names the columns' ranges as asked,
+// a heading that is a period names its column's own, and the print without
+// preview lies in the print folder under the profit-and-loss statement's
+// own name.
+TEST_F(GuVOhnePosition, SignsSumsAndHeadsMatchTheColumnsAsked) {
+  const auto l = eval(
+      {konto("S", "3300", "Wareneingang 7 %", "G"), konto("S", "4340", "Sonstige Steuern", "G"),
+       layout("G0", "Test GuV", ""), position("G0", "1", "1. Erloese", "0"), position("G0", "2", "2. Aufwand", "0"),
+       position("G0", "3", "3. Ergebnis nach Steuern", "1"), position("G0", "4", "4. sonstige Steuern", "0"),
+       position("G0", "5", "5. Jahresergebnis", "9"), zuordnung("8400", "G0", "1"), zuordnung("4930", "G0", "2"),
+       zuordnung("4340", "G0", "4"), leereSummen("FIRMA1", "202403"),
+       summe("FIRMA1", "202403", "8400", 5000, 0, 1000), summe("FIRMA1", "202403", "4930", -2000, 0, 360),
+       summe("FIRMA1", "202403", "4340", -100, 0, 0), summe("FIRMA1", "202403", "3300", -50, 100, 0),
+       gedaechtnis({{"SPALTE-PERIODE-VON", "2024/03"}, {"SPALTE-PERIODE-BIS", "2024/03"},
+                    {"SPALTE-JAHR-VON", "2024/01"}, {"SPALTE-JAHR-BIS", "2024/03"}, {"ART-SALDO1", "M"},
+                    {"ART-SALDO2", "E"}, {"UEBERSCHRIFT1", "2025/01"}, {"UEBERSCHRIFT2", "Jahr"}}),
+       "cBZAusgabe := 'DATEI', GuiTestClock(36000, '20240405'), "
+       "GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, 13, 27}), QxListeBilanz('G')",
+       "cBZAusgabe := 'OFF', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, 13, 27}), QxListeBilanz('G')"});
+  ASSERT_GE(l.size(), 2u) << output_;
+  const std::string p = os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/GUV.PDF").string() + "' - 2>&1");
+  const auto zeile = [&](const std::string& vorn) {
+    const std::size_t a = p.find(vorn);
+    return a == std::string::npos ? std::string() : p.substr(a, p.find('\n', a) - a);
+  };
+  // each line: its month, then its year
+  struct Fall {
+    const char* zeile;
+    const char* monat;
+    const char* jahr;
+  };
+  for (const Fall& f : {Fall{"1. Erloese", " 1.000,00 ", " 6.000,00"}, Fall{"2. Aufwand", " -360,00 ", " 1.640,00"},
+                        Fall{"Konten ohne Position", " -100,00 ", " -150,00"},
+                        Fall{"3. Ergebnis nach Steuern", " 1.260,00 ", " 4.210,00"},
+                        Fall{"4. sonstige Steuern", " 0,00 ", " 100,00"}, Fall{"5. Jahresergebnis", " 1.260,00 ", " 4.110,00"}}) {
+    SCOPED_TRACE(f.zeile);
+    const std::string z = zeile(f.zeile);
+    const std::size_t m = z.find(f.monat);
+    EXPECT_NE(m, std::string::npos) << z << "\n" << p;
+    EXPECT_NE(z.find(f.jahr, m == std::string::npos ? 0 : m + 1), std::string::npos) << z << "\n" << p;
+  }
+  EXPECT_LT(p.find("Konten ohne Position"), p.find("3. Ergebnis")) << p;
+  EXPECT_NE(p.find("Perioden 2024/03 (M) und 2024/01-2024/03 (E)"), std::string::npos) << p;
+  EXPECT_EQ(p.find("2025/01"), std::string::npos) << p;
+  // the column heads stand on the line below the ranges
+  const std::size_t unter = p.find('\n', p.find("Perioden ")) + 1;
+  const std::string kopf = p.substr(unter, p.find('\n', unter) - unter);
+  EXPECT_NE(kopf.find("2024/03"), std::string::npos) << p;
+  EXPECT_NE(kopf.find("Jahr"), std::string::npos) << p;
+  EXPECT_TRUE(std::filesystem::exists(path("QX5/TEMP/GuV-1.pdf"))) << output_;
+}
+
+// Without a selection kept, the dialog proposes the clerk's booking period
+// (clerk 001 books in 2024/03), the register's latest (2025/01) only for a
+// clerk who has none.
+TEST_F(GuVOhnePosition, TheDialogProposesTheClerksPeriod) {
+  for (const auto& [sb, periode] : {std::pair{"001", "2024/03|2024/03|2024/01|2024/12"},
+                                    std::pair{"002", "2025/01|2025/01|2025/01|2025/12"}}) {
+    SCOPED_TRACE(sb);
+    const auto l = eval({std::string("cp_sbnr := '") + sb + "', FERASE(QxGetDir('QXLISTEBZ.DBI'))",
+                         "GuiTestScript({{'CLICK', 'Drucken'}, {'EVAL', \"QxStrfile(cVPeriode + '|' + cBPeriode + '|' + "
+                         "cVJahr + '|' + cBJahr, 'R:\\VOR.TXT', .F.)\"}, 27, 27}), QxListeBilanz('G')"});
+    ASSERT_GE(l.size(), 2u) << output_;
+    EXPECT_EQ(os::test::readFile(path("VOR.TXT").string()), periode) << output_;
+  }
 }
 
 }  // namespace

@@ -254,6 +254,28 @@ bool Buch_SayMerker() {
   return nr > 0 && b && static_cast<long long>(b->recno()) == nr;
 }
 
+namespace {
+// A statement line belongs to the period its PERIODE names: a line of
+// another period than the form's is refused with a message and nothing is
+// taken (taken, its voucher date would move the booking into that period).
+bool zeileDerPeriode(table::WorkArea& b) {
+  if (b.eof() || b.bof()) return true;
+  const std::string zeile = textutil::trim(feld(b, "PERIODE")), periode = varText("cPeriode");
+  if (zeile.empty() || zeile == periode.substr(0, zeile.size())) return true;
+  auto mmjjjj = [](const std::string& p) { return p.size() >= 6 ? p.substr(4, 2) + "/" + p.substr(0, 4) : p; };
+  QxMsgBox("Die Zeile geh\x94rt zur Periode " + mmjjjj(zeile) + ", gebucht wird in " + mmjjjj(periode) +
+           ": nicht \x81" "bernommen !");
+  return false;
+}
+}  // namespace
+
+// The statement list's F6 and Enter: the line under the cursor into the
+// booking fields (BV_BUCHEN), a line of another period refused.
+Value Buch_BankZeile(int modus) {
+  if (table::WorkArea* b = bvk(); b && !zeileDerPeriode(*b)) return Value(0);
+  return lang::callFunction("BV_BUCHEN", {Value(modus)});
+}
+
 Value Buch_LOOP() {
   Value auszug;
   if (!lang::tryGetVariable("oKAuszug", auszug) || !auszug.isObject() || !lang::isMemberVar(auszug, "TaskModusCargo"))
@@ -271,7 +293,7 @@ Value Buch_LOOP() {
   table::WorkArea* b = bvk();
   if (!b) return Value(0);
   QXGOTO("BVK", nr, Value(""));
-  if (b->eof() || chck(zahl(*b, "UMSATZ")) == 0) return Value(0);
+  if (b->eof() || chck(zahl(*b, "UMSATZ")) == 0 || !zeileDerPeriode(*b)) return Value(0);
   return lang::callFunction("BV_BUCHEN", {Value(2)});
 }
 
@@ -579,6 +601,7 @@ QX_FUNCTION(Buch_SetMerker) { return Value(qx::fibu::Buch_SetMerker()); }
 QX_FUNCTION(Buch_GoMerker) { return Value(qx::fibu::Buch_GoMerker()); }
 QX_FUNCTION(Buch_SayMerker) { return Value(qx::fibu::Buch_SayMerker()); }
 QX_FUNCTION(Buch_LOOP) { return qx::fibu::Buch_LOOP(); }
+QX_FUNCTION(Buch_BankZeile) { return qx::fibu::Buch_BankZeile(qx::lang::args::intOr(args[0], 1)); }
 QX_FUNCTION(Buch_RegisterText) { return Value(qx::fibu::Buch_RegisterText(static_cast<int>(intOr(args[0], 0)))); }
 QX_FUNCTION(BUCH_Fehler) { return qx::fibu::BUCH_Fehler(static_cast<int>(intOr(args[0], 0))); }
 QX_FUNCTION(Buch_Vorkon) { return Value(qx::fibu::Buch_Vorkon(static_cast<int>(intOr(args[0], 0)))); }

@@ -422,6 +422,7 @@ int Buch_SetMerker();
 int Buch_GoMerker();
 bool Buch_SayMerker();
 lang::Value Buch_LOOP();
+lang::Value Buch_BankZeile(int modus);
 std::string Buch_RegisterText(int n);
 lang::Value BUCH_Fehler(int n);
 

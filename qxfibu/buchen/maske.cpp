@@ -357,8 +357,16 @@ int Buch_SetLastFocus() {
 // ---- period buttons -------------------------------------------------------------------------
 
 namespace {
+// After a change of period the side windows follow, and the focus is in the
+// form's first field: the Enter typed next belongs to the booking, never to
+// the button or a list that had it.
 void laden() {
   rufe("Buch_XT_Load", {Value("BK"), Value(varText("cPeriode")), Value(varText("cSoll")), Value(varText("cHaben"))});
+  Value projekt;
+  if (!lang::tryGetVariable("oProjekt", projekt) || !projekt.isObject() || !lang::isMemberVar(projekt, "oEmask") ||
+      !lang::objectGet(projekt, "oEmask").isObject())
+    return;
+  lang::eval("oProjekt:oEmask:GoEdit(nil, 0, 'cBuchArt')");
 }
 int schritt(int n, bool ohneRefresh) {
   OPEN2PERIODE(n);

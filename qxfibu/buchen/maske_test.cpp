@@ -59,6 +59,47 @@ TEST_F(Maske, AClerkPostsAnInvoiceAndABookingThroughTheForm) {
   EXPECT_EQ(r[7], "\"DRRE-2024-1|Z102024032220240411|  2.38\"");
 }
 
+
+// After a period step the focus is in the first field: the Enter typed next
+// goes on to the voucher date (it pressed the button again and stepped one
+// period further), and what is typed then is the booking's.
+TEST_F(Maske, AfterAPeriodStepTheKeysGoToTheFirstField) {
+  // the second run starts where the first one left the clerk (2024/04)
+  for (const auto& [knopf, periode] : {std::pair{"Periode >", "202404"}, std::pair{"< Periode", "202403"}}) {
+    SCOPED_TRACE(knopf);
+    const std::string skript = std::string("GuiTestScript({{\"CLICK\", \"") + knopf + "\"}, \"SA\", 13, " +
+                               notiz("NACH.TXT", "cPeriode + '|' + cBuchArt") + notiz("DUMP.TXT", "GuiTestDump()") +
+                               "27})";
+    auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')"});
+    ASSERT_EQ(r.size(), 3u) << output_;
+    EXPECT_EQ(datei("QX5/TEMP/NACH.TXT"), std::string(periode) + "|SA ") << output_;
+    // the focus is in the voucher date, the field after the kind
+    const std::string dump = datei("QX5/TEMP/DUMP.TXT");
+    const std::size_t fokus = dump.find(" focus");
+    ASSERT_NE(fokus, std::string::npos) << dump;
+    const std::size_t zeile = dump.rfind('\n', fokus) + 1;
+    EXPECT_NE(dump.substr(zeile, fokus - zeile).find("#EMASK-BELDAT "), std::string::npos) << dump.substr(zeile, fokus - zeile);
+  }
+}
+
+// A statement line of another period than the form's is never taken: the
+// list's F6 on it says so and leaves the booking fields empty (a line of
+// the period is taken as before: buchmaske_bank_test).
+TEST_F(Maske, AStatementLineOfAnotherPeriodIsRefused) {
+  const std::string skript =
+      "GuiTestScript({{\"EVAL\", \"BVK->(DBGOTO(1), RLOCK(), FIELDPUT(FIELDPOS('PERIODE'), '202402'), DBUNLOCK())\"}, "
+      "{\"CLICK\", \"BROWSER-2-DISPLAY-DATEN-POS-005\"}, {\"CLICK\", \"BROWSER-2\"}, "
+      "{\"EVAL\", \"BVK->(DBGOTO(1))\"}, 65653, " +
+      notiz("FREMD.TXT", "cPeriode + '|' + cSoll + '|' + LTRIM(STR(nBetrag, 12, 2)) + '|' + cBelDat") +
+      "27, 27})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')", "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  const std::string fremd = datei("QX5/TEMP/FREMD.TXT");
+  EXPECT_EQ(fremd.substr(0, 16), "202403|       |0") << fremd;
+  EXPECT_EQ(fremd.find("202402"), std::string::npos) << fremd;
+  EXPECT_NE(r[3].find("Die Zeile geh\xc3\xb6rt zur Periode 02/2024, gebucht wird in 03/2024"), std::string::npos) << r[3];
+}
+
 TEST_F(Maske, PeriodButtonsStepThroughTheRegister) {
   const std::string skript = "GuiTestScript({{\"CLICK\", \"Periode >\"}, " + notiz("P1.TXT", "cPeriode") +
                              "{\"CLICK\", \"< Periode\"}, {\"CLICK\", \"< Periode\"}, " + notiz("P2.TXT", "cPeriode") +

@@ -99,8 +99,8 @@ std::string fehlerDatei();
 
 // The general-ledger accounts (trimmed, in account order) that have values
 // in the periods of the open evaluation's period-range columns and that no
-// line assigns, as the completeness check finds them; the areas keep their
-// order and position.
+// line assigns, as the completeness check finds them, balance-sheet accounts
+// left out; the areas keep their order and position.
 std::vector<std::string> kontenOhneZeile();
 // The clerk's note naming those accounts ("" when there are none), and the
 // note shown (in an unattended run written to the hosting status file).

@@ -8,6 +8,7 @@
 // Values too wide for their fields are named in BWAFEHLER.TXT by the
 // computation; the dialog warns of them before it puts anything out.
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -109,6 +110,43 @@ void zeitraumSetzen(table::WorkArea& sp, const std::string& von, const std::stri
   sp.commit();
 }
 
+// For the run of one output: a longer period-range column (the year) that
+// runs past the chosen month ends at it, so a June evaluation's year column
+// holds January to June; the definition keeps its range, which comes back
+// when the output has ended.
+class BisZumMonat {
+ public:
+  BisZumMonat(table::WorkArea& sp, const std::string& bis) {
+    if (bis.size() != 6) return;
+    const std::uint32_t vorher = sp.recno();
+    for (sp.goTop(); !sp.eof(); sp.skip(1)) {
+      if (feld(sp, "ART") != "2") continue;
+      const std::string v = pad(feld(sp, "VONART"), 6).substr(0, 6), b = pad(feld(sp, "BISART"), 6).substr(0, 6);
+      if (v == b || bis < v || bis >= b) continue;
+      alt_.emplace_back(sp.recno(), feld(sp, "BISART"));
+      text(sp, "BISART", bis);
+    }
+    sp.commit();
+    if (vorher && vorher <= sp.lastRec()) sp.goTo(vorher);
+  }
+  ~BisZumMonat() {
+    table::WorkArea* sp = alt_.empty() ? nullptr : table::areaByAlias("BWASP");
+    if (!sp) return;
+    const std::uint32_t vorher = sp->recno();
+    for (const auto& [satz, bis] : alt_) {
+      sp->goTo(satz);
+      text(*sp, "BISART", bis);
+    }
+    sp->commit();
+    if (vorher && vorher <= sp->lastRec()) sp->goTo(vorher);
+  }
+  BisZumMonat(const BisZumMonat&) = delete;
+  BisZumMonat& operator=(const BisZumMonat&) = delete;
+
+ private:
+  std::vector<std::pair<std::uint32_t, std::string>> alt_;
+};
+
 }  // namespace
 
 Value druckSpalten(bool fuerExcel) {
@@ -157,6 +195,7 @@ int z28_druck() {
   }
   const bool ohne = unbeaufsichtigt();
   int taste = -9;
+  std::string bisMonat = spaltenZeitraum(*sp).second;
   if (!ohne) {
     // The months to show: the evaluation's own until the clerk types others.
     const auto [vorVon, vorBis] = spaltenZeitraum(*sp);
@@ -175,6 +214,7 @@ int z28_druck() {
         return 0;
       }
       if (von != vorVon || bis != vorBis) zeitraumSetzen(*sp, von, bis);
+      bisMonat = bis;
     }
   }
   if (taste == 27) return 0;
@@ -190,6 +230,7 @@ int z28_druck() {
   const Value wir = rufe("wir");
   BWA_ZeitStop(0, "BWA-START ", wir.isLogical() && wir.logical());
   BWA_ZeitStop(1);
+  const BisZumMonat bisZumMonat(*sp, bisMonat);
   bool nachher = false;
   std::string ohneZeile;
   if (varText("cBerechLauf") == "J") {

@@ -60,9 +60,9 @@ TEST_F(BWAProgramm, ListenBWAPrintsEvaluationTwoAndTheCrossReportOfThree) {
 // The short evaluation 01 for May from its line list: "Drucken" opens the
 // output dialog, which shows the months the columns hold (January); the
 // clerk types May, the month column takes it and the year column stays
-// 2024.  The computation names the accounts with values that no line takes
-// (the bank 1200), the print is May's, and the list shows the values with
-// a decimal comma.
+// 2024.  The computation names the result's accounts with values that no
+// line takes (not the bank), the print is May's, and the list shows the
+// values with a decimal comma.
 TEST_F(BWAProgramm, ListenBWAPrintsTheMonthTheClerkChooses) {
   const std::string leeren = "65572, 65582, 65582, 65582, 65582, 65582, 65582, 65582, ";
   const std::string script =
@@ -95,8 +95,15 @@ TEST_F(BWAProgramm, ListenBWAPrintsTheMonthTheClerkChooses) {
     a = e + 1;
   }
   EXPECT_GT(gezeigt, 0) << werte;
-  EXPECT_NE(log.find("Konten mit Werten ohne BWA-Zeile: "), std::string::npos) << log;
-  EXPECT_NE(log.find("1200"), std::string::npos) << log;
+  // The note names the result's accounts that no line takes, never a
+  // balance-sheet account (the bank 1200 has values but belongs to no line
+  // of an evaluation of the result).
+  const std::size_t note = log.find("Konten mit Werten ohne BWA-Zeile: ");
+  ASSERT_NE(note, std::string::npos) << log;
+  const std::string konten = log.substr(note, log.find('"', note) - note);
+  EXPECT_NE(konten.find("8736"), std::string::npos) << konten;
+  for (const char* bilanz : {"1200", "1400", "1576", "1600", "1776", "9000"})
+    EXPECT_EQ(konten.find(bilanz), std::string::npos) << bilanz << " in " << konten;
   const std::string druck = pdf("TEMP/BWA.PDF");
   EXPECT_NE(druck.find("Betriebsergebnis"), std::string::npos) << druck << log;
 }

@@ -509,7 +509,7 @@ std::vector<std::string> kontenOhneZeile() {
   lang::declarePrivate("cPeriode", Value(""));
   table::KeepArea keep;
   const int ordL = bereiche.l->order(), ordK = bereiche.kto->order(), ordI = bereiche.info->order();
-  const std::uint32_t recL = bereiche.l->recno(), recSp = bereiche.sp->recno();
+  const std::uint32_t recL = bereiche.l->recno(), recSp = bereiche.sp->recno(), recK = bereiche.kto->recno();
   Ergebnis erg;
   KstSpeicher kstTab;
   std::vector<std::string> ersatz;
@@ -517,11 +517,20 @@ std::vector<std::string> kontenOhneZeile() {
   bereiche.l->setOrder(ordL);
   if (recL && recL <= bereiche.l->lastRec()) bereiche.l->goTo(recL);
   if (recSp && recSp <= bereiche.sp->lastRec()) bereiche.sp->goTo(recSp);
-  bereiche.kto->setOrder(ordK);
-  bereiche.info->setOrder(ordI);
+  // Only the result's accounts count: a balance-sheet account (B_G "B")
+  // belongs to no line of an evaluation of the result, whatever its values.
   std::vector<std::string> r;
-  for (const auto& [key, z] : erg.rows)
-    if (z.art == '3') r.push_back(trim(z.konto));
+  bereiche.kto->setOrder(1);
+  for (const auto& [key, z] : erg.rows) {
+    if (z.art != '3') continue;
+    if (bereiche.kto->seek(Value(pad(z.konto, 7)), false) && bereiche.kto->found() &&
+        feld(*bereiche.kto, "B_G") == "B")
+      continue;
+    r.push_back(trim(z.konto));
+  }
+  bereiche.kto->setOrder(ordK);
+  if (recK && recK <= bereiche.kto->lastRec()) bereiche.kto->goTo(recK);
+  bereiche.info->setOrder(ordI);
   return r;
 }
 

@@ -486,12 +486,14 @@ const DruckFall kDrucke[] = {
     {"QXListeBWA.INI",
      {"cp_datum := '05.04.2024', cO := cQXLaufwerk + cQXVerzeichniss, opendbf('QXBWASYS'), aR := {}, "
       "cBWADruckAusgabe := 'DATEI', "
-      "GuiTestScript({{'EVAL', 'z28_druck()'}, {'CLICK', 'Drucken'}, 13, 27}), BWASYS->(DBGOTO(1)), z28_sys(-1)"},
-     "BWA.PDF", {"Kurzfristige Erfolgsrechnung", "BWA 01 Kurz-BWA", "Monat 2024/01   Jahr 2024/01-2024/12",
+      "GuiTestScript({{'EVAL', 'z28_druck()'}, {'EVAL', \"cVPeriode := '2024/03', cBPeriode := '2024/03'\"}, "
+      "{'CLICK', 'Drucken'}, 13, 27}), BWASYS->(DBGOTO(1)), z28_sys(-1)"},
+     "BWA.PDF", {"Kurzfristige Erfolgsrechnung", "BWA 01 Kurz-BWA", "Monat 2024/03   Jahr 2024/01-2024/03",
                  "Monat       Jahr   Differenz", "Betriebsergebnis"},
-     // the year's operating result: the accounts of the evaluation's lines
-     // over 2024, revenue positive
-     "-bestand(set(z['KONTONR'].strip() for z in tabelle(firma, 'QXZ2801Z.DBF') if z['ART'] == '2'), '202413')",
+     // March chosen: the year's operating result to that month (the year
+     // column ends there), the accounts of the evaluation's lines over
+     // January to March 2024, revenue positive
+     "-bestand(set(z['KONTONR'].strip() for z in tabelle(firma, 'QXZ2801Z.DBF') if z['ART'] == '2'), '202403')",
      false,
      // the columns the evaluation does not put out have no heading
      {"W01", "W04", "W13"}},

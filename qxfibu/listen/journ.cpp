@@ -113,7 +113,7 @@ Value zwiwerteStruktur() {
                        feldDef("BELEGNR", "C", 15, 0),   feldDef("BELEGDAT", "C", 10, 0),  feldDef("KONTO", "C", 7, 0),
                        feldDef("GKONTO", "C", 7, 0),     feldDef("SOLL", "N", 15, 2),      feldDef("HABEN", "N", 15, 2),
                        feldDef("ST", "C", 3, 0),         feldDef("ST_SCHL", "C", 3, 0),    feldDef("ST_BETRAG", "N", 12, 2),
-                       feldDef("BUCH_TEXT", "C", 30, 0), feldDef("BUCH_2TEXT", "C", 30, 0), feldDef("SB", "C", 2, 0)});
+                       feldDef("BUCH_TEXT", "C", 30, 0), feldDef("BUCH_2TEXT", "C", 30, 0), feldDef("SB", "C", 5, 0)});
 }
 
 // Closes the run's tables and ends its progress display however it ends.
@@ -330,7 +330,7 @@ int ListeJOURN_Druck() {
   lang::declarePrivate("nStartSumme", Value(0));
   lang::declarePrivate("cDoppelZeilig", Value(wert("DOPPELZEILIG")));
 
-  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(listenPeriode()));
   if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
   if (trim(textVar("cDoppelZeilig")).empty()) lang::setVariable("cDoppelZeilig", Value("N"));
 

@@ -249,7 +249,7 @@ int ListeKBlatt_Druck() {
   if (trim(textVar("cKTOVon")).empty()) lang::setVariable("cKTOVon", Value(std::string(7, ' ')));
   if (trim(textVar("cKTOBis")).empty()) lang::setVariable("cKTOBis", Value(std::string(7, ' ')));
   if (trim(textVar("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
-  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(listenPeriode()));
   if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
 
   LaufEnde ende;

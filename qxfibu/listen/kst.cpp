@@ -664,9 +664,9 @@ int ListeKST_Druck(const std::vector<Value>& argumente) {
   privat("cKSTDatei", Value(""));
 
   auto ohneStrich = [](const std::string& s) { return s.find('/') == std::string::npos; };
-  if (ohneStrich(textVar("cVPeriode"))) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  if (ohneStrich(textVar("cVPeriode"))) lang::setVariable("cVPeriode", Value(listenPeriode()));
   if (ohneStrich(textVar("cBPeriode"))) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
-  if (ohneStrich(textVar("c2VPeriode"))) lang::setVariable("c2VPeriode", Value(susaLetztePeriode()));
+  if (ohneStrich(textVar("c2VPeriode"))) lang::setVariable("c2VPeriode", Value(listenPeriode()));
   if (ohneStrich(textVar("c2BPeriode"))) lang::setVariable("c2BPeriode", Value(textVar("c2VPeriode")));
 
   std::string maske = "FI LISTE KST", titel = "Kostenstellen";

@@ -293,9 +293,10 @@ TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
     ASSERT_TRUE(fs::exists(dir_ / "TEMP/BWA.PDF")) << log << output_;
     const std::string bwa = os::test::shellOutput("pdftotext -layout '" + std::string(dir_ / "TEMP/BWA.PDF") + "' - 2>&1");
     EXPECT_NE(bwa.find("Betriebsergebnis"), std::string::npos) << bwa;
-    // the head names the month and the year the columns hold
+    // the head names the month and the year the columns hold: the year
+    // ends at the month chosen
     EXPECT_NE(bwa.find("Monat 2024/05"), std::string::npos) << bwa;
-    EXPECT_NE(bwa.find("Jahr 2024/01-2024/12"), std::string::npos) << bwa;
+    EXPECT_NE(bwa.find("Jahr 2024/01-2024/05"), std::string::npos) << bwa;
     // Its figures, month and year, are those of the totals tables read by
     // dbfread (credit positive) over the accounts of the demo's lines (the
     // names' tails):
@@ -311,7 +312,7 @@ TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
         "            if r['KONTONR'].strip() in konten: s += Decimal(str(r['HABEN'])) - Decimal(str(r['SOLL']))\n"
         "    return s.quantize(Decimal('0.01'))\n"
         "def de(x): return '{:,.2f}'.format(x).replace(',', 'X').replace('.', ',').replace('X', '.')\n"
-        "jahr = ['2024%02d' % m for m in range(1, 13)]\n"
+        "jahr = ['2024%02d' % m for m in range(1, 6)]\n"
         "for name, konten in zeilen:\n"
         "    print(name, de(saldo(['202405'], konten)), de(saldo(jahr, konten)))\n";
     out.clear();

@@ -9,13 +9,15 @@
 
 namespace qx::fibu::listen {
 
-// The latest period of the register (INFO, opened when it is not) as
-// YYYY/MM; "" without one.
-std::string susaLetztePeriode();
+// The period a list dialog proposes, as YYYY/MM: the clerk's booking
+// period ([BUCHEN] AKT-PERIODE of the clerk's settings, where the booking
+// form left it) while the register (INFO, opened when it is not) holds it,
+// else the register's latest period; "" without one.
+std::string listenPeriode();
 
 // The period and year ranges a period list's mask starts from, where the
-// memory left them blank: from and to the register's latest period, the
-// year of the from-period from 01 to 12.
+// memory left them blank: from and to the proposed period, the year of the
+// from-period from 01 to 12.
 void susaPeriodenVorgaben();
 
 // The companies of a consolidation: the record numbers of QXFIRMA in

@@ -148,7 +148,7 @@ int ListeUVA_Druck() {
   lang::declarePrivate("cUVAFehler", Value(""));
 
   if (trim(textVar("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
-  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(listenPeriode()));
   if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
   if (!varWert("aKonsoldiert").isArray()) lang::setVariable("aKonsoldiert", Value::newArray());
 

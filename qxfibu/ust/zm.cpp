@@ -401,7 +401,7 @@ int QxListeZM() {
   lang::declarePrivate("cEUDaten", Value(textVon(INIFind(ini, Value("PARAMETER"), "UVA"))));
   lang::declarePrivate("cVPeriode", Value(textVon(INIFind(memo, Value("WERTE"), "PERIODE-VON"))));
   lang::declarePrivate("cBPeriode", Value(textVon(INIFind(memo, Value("WERTE"), "PERIODE-BIS"))));
-  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(susaLetztePeriode()));
+  if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(listenPeriode()));
   if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
   lang::declarePrivate("cZeitraum", Value(ListeZM_Zeitraum(teil(textVar("cVPeriode"), 6, 2), teil(textVar("cBPeriode"), 6, 2))));
   if (trim(textVar("cEUDaten")).empty()) lang::setVariable("cEUDaten", Value("41"));
