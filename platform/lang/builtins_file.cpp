@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/lang/args.h"
+#include "platform/lang/file_handles.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/textutil.h"
 #include "platform/os/dir.h"
@@ -138,6 +139,13 @@ std::tm localTm(os::FileTime t) {
 }
 
 }  // namespace
+
+bool withFileHandle(const Value& handle, const std::function<bool(const os::File& file, bool canWrite)>& use) {
+  auto h = findHandle(handle);
+  if (!h) return false;
+  std::lock_guard lock(h->mutex);
+  return h->file.isOpen() && use(h->file, h->canWrite);
+}
 
 // FOPEN(name, mode = 0): mode is the access (0 read, 1 write, 2 read and
 // write) plus the sharing (0 compatible, 16 exclusive, 32 deny write, 48 deny

@@ -175,13 +175,27 @@ bool setLastWriteTime(std::string_view w, FileTime time, std::error_code& ec) {
   return true;
 }
 
+namespace {
+
+// The birth time statx reports, where the file system records one.
+std::optional<FileTime> birthTime(int dirFd, const char* path, int flags) {
+  struct statx sx;
+  if (::statx(dirFd, path, flags, STATX_BTIME, &sx) != 0) return std::nullopt;
+  if (!(sx.stx_mask & STATX_BTIME)) return std::nullopt;
+  return fromTimespec(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec);
+}
+
+}  // namespace
+
 std::optional<FileTime> creationTime(std::string_view w) {
   MappedPath m = toNativePath(w);
   if (!m) return std::nullopt;
-  struct statx sx;
-  if (::statx(AT_FDCWD, m.path.c_str(), 0, STATX_BTIME, &sx) != 0) return std::nullopt;
-  if (!(sx.stx_mask & STATX_BTIME)) return std::nullopt;
-  return fromTimespec(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec);
+  return birthTime(AT_FDCWD, m.path.c_str(), 0);
+}
+
+std::optional<FileTime> creationTime(const File& f) {
+  if (!f.isOpen()) return std::nullopt;
+  return birthTime(f.fd(), "", AT_EMPTY_PATH);
 }
 
 bool renameFile(std::string_view from, std::string_view to, std::error_code& ec) {

@@ -50,6 +50,7 @@ struct FileVersion {
 std::optional<FileVersion> fileVersion(std::string_view windowsPath);
 // The creation time where the file system records one (statx birth time).
 std::optional<FileTime> creationTime(std::string_view windowsPath);
+std::optional<FileTime> creationTime(const File& f);
 
 // A time as the file system keeps it: seconds since 1970-01-01 UTC and the
 // nanoseconds into that second (0 to 999,999,999), exact over its whole range.

@@ -9,6 +9,7 @@
 #include "platform/lang/classes_deferred.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
+#include "platform/lang/file_handles.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
@@ -69,6 +70,22 @@ os::FileStamp toStamp(std::uint64_t ft) {
 std::uint64_t toFileTime(os::FileTime t) {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
   return static_cast<std::uint64_t>(ns / 100 + kEpochDelta * static_cast<std::int64_t>(kTicksPerSecond));
+}
+
+// The last-access and last-write times of an open file as file times.
+bool readFileTimes(const os::File& f, std::uint64_t& access, std::uint64_t& write) {
+  os::FileStamp a, w;
+  if (!os::fileTimes(f, a, w)) return false;
+  access = toFileTime(a);
+  write = toFileTime(w);
+  return true;
+}
+
+bool writeFileTimes(const os::File& f, std::optional<std::uint64_t> access, std::optional<std::uint64_t> write) {
+  std::optional<os::FileStamp> a, w;
+  if (access) a = toStamp(*access);
+  if (write) w = toStamp(*write);
+  return os::setFileTimes(f, a, w);
 }
 
 }  // namespace
@@ -267,15 +284,15 @@ void Fileinfo::Init(const std::string& file) {
   std::error_code ec;
   os::File f = os::File::open(file, os::Access::Read, os::Share::Shared, os::Disposition::OpenExisting, ec);
   if (!f.isOpen()) RaiseFileNotFound(file);
-  os::FileStamp access, write;
-  if (!os::fileTimes(f, access, write)) {
+  std::uint64_t access = 0, write = 0;
+  if (!readFileTimes(f, access, write)) {
     f.close();
     RaiseFileAccessFailed(file);
   }
-  lastAccess_ = MyDateTime::FromFileTime(toFileTime(access));
-  lastWrite_ = MyDateTime::FromFileTime(toFileTime(write));
+  lastAccess_ = MyDateTime::FromFileTime(access);
+  lastWrite_ = MyDateTime::FromFileTime(write);
   // Where the file system records no creation time the object holds none.
-  if (const auto born = os::creationTime(file)) {
+  if (const auto born = os::creationTime(f)) {
     creation_ = MyDateTime::FromFileTime(toFileTime(*born));
   } else {
     creation_ = MyDateTime::New();
@@ -290,14 +307,14 @@ std::optional<bool> Fileinfo::Update() {
   if (!f.isOpen()) return std::nullopt;
   // SaveFileInfo: only the changed times are written.
   bool ok = true;
-  std::optional<os::FileStamp> access, write;
+  std::optional<std::uint64_t> access, write;
   if (creation_ && creation_->Changed()) {
     creation_->AsBuffer();  // an unconvertible time raises as on the desktop platform
     ok = false;            // the file system here cannot set a creation time
   }
-  if (lastAccess_ && lastAccess_->Changed()) access = toStamp(fileTimeFromBuffer(lastAccess_->AsBuffer()));
-  if (lastWrite_ && lastWrite_->Changed()) write = toStamp(fileTimeFromBuffer(lastWrite_->AsBuffer()));
-  if (!os::setFileTimes(f, access, write)) ok = false;
+  if (lastAccess_ && lastAccess_->Changed()) access = fileTimeFromBuffer(lastAccess_->AsBuffer());
+  if (lastWrite_ && lastWrite_->Changed()) write = fileTimeFromBuffer(lastWrite_->AsBuffer());
+  if (!writeFileTimes(f, access, write)) ok = false;
   return ok;
 }
 
@@ -523,10 +540,45 @@ QX_FUNCTION(GetTimeZoneInformation) {
   return Value(current.daylightSaving ? 2 : 1);
 }
 
-// GetFileTime / SetFileTime work on a handle of the desktop platform's file
-// API; the low-level file handles of this runtime do not reach them, so both
-// report failure (0).  Fileinfo reads and writes the times instead.
-QX_FUNCTION(GetFileTime) { return Value(0); }
-QX_FUNCTION(SetFileTime) { return Value(0); }
+namespace {
+
+// A file-time argument of SetFileTime: an 8-byte buffer sets that time, the
+// number 0 (or anything else) leaves it.
+std::optional<std::uint64_t> timeToSet(const Value& v) {
+  if (!v.isText() || v.text().size() < 8) return std::nullopt;
+  return fileTimeFromBuffer(v.text());
+}
+
+}  // namespace
+
+// GetFileTime(nHandle, @cCreation, @cLastAccess, @cLastWrite) -> 1 or 0: the
+// three times of a file open through FOPEN/FCREATE as file-time buffers.  A
+// file system that records no creation time gives 8 zero bytes for it.
+QX_FUNCTION(GetFileTime) {
+  std::uint64_t creation = 0, access = 0, write = 0;
+  const bool ok = lang::withFileHandle(args[0], [&](const os::File& f, bool) {
+    if (!readFileTimes(f, access, write)) return false;
+    if (const auto born = os::creationTime(f)) creation = toFileTime(*born);
+    return true;
+  });
+  if (!ok) return Value(0);
+  if (args.isByRef(1)) args.ref(1) = Value(fileTimeBuffer(creation));
+  if (args.isByRef(2)) args.ref(2) = Value(fileTimeBuffer(access));
+  if (args.isByRef(3)) args.ref(3) = Value(fileTimeBuffer(write));
+  return Value(1);
+}
+
+// SetFileTime(nHandle, cCreation|0, cLastAccess|0, cLastWrite|0) -> 1 or 0:
+// sets the times given as buffers on a file open for writing.  A creation
+// time cannot be set on this platform: asking for one fails (0), the other
+// times are still set.
+QX_FUNCTION(SetFileTime) {
+  const auto creation = timeToSet(args[1]);
+  const auto access = timeToSet(args[2]);
+  const auto write = timeToSet(args[3]);
+  const bool ok = lang::withFileHandle(
+      args[0], [&](const os::File& f, bool canWrite) { return canWrite && writeFileTimes(f, access, write); });
+  return Value(ok && !creation ? 1 : 0);
+}
 
 }  // namespace qx

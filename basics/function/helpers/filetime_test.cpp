@@ -305,5 +305,48 @@ TEST_F(StampTest, ClassesCalledFromExpressions) {
   EXPECT_FALSE(lang::eval("MyDateTime():FromFileTime(oStempel:AsBuffer()):Changed()").logical());
 }
 
+// The handle calls reach the file a low-level handle opened: the Part's stamp
+// 1 January 2000 13:20:10 (local, so 12:20:10 UTC in winter) set through
+// SetFileTime reads back through GetFileTime and from the file itself.
+TEST_F(StampTest, HandleCallsReadAndSetTheTimesOfAnOpenFile) {
+  lang::PrivateScope scope;
+  for (const char* name : {"nDatei", "cErstellt", "cZugriff", "cGeschrieben"}) lang::declarePrivate(name, Value(""));
+  lang::declarePrivate("oStempel", lang::eval("MyDateTime():new()"));
+  lang::evalCommand("oStempel:DateTime := '20000101 13:20:10.000'");
+
+  lang::evalCommand("nDatei := FOPEN('T:\\DATA\\STAMP.TXT', 2)");
+  ASSERT_GT(lang::eval("nDatei").asInt(), 0);
+  EXPECT_EQ(lang::eval("SetFileTime(nDatei, 0, 0, oStempel:AsBuffer())").asInt(), 1);
+  EXPECT_EQ(lastWriteUtc("STAMP.TXT"), "2000-01-01 12:20:10");
+  EXPECT_EQ(lang::eval("GetFileTime(nDatei, @cErstellt, @cZugriff, @cGeschrieben)").asInt(), 1);
+  EXPECT_EQ(lang::eval("LEN(cErstellt) + LEN(cZugriff) + LEN(cGeschrieben)").asInt(), 24);
+  EXPECT_EQ(lang::eval("cGeschrieben == oStempel:AsBuffer()").logical(), true);
+  EXPECT_EQ(lang::eval("MyDateTime():FromFileTime(cGeschrieben):DateTime").text(), "20000101 13:20:10.0000");
+  // The access time as the file holds it.
+  struct stat st{};
+  ASSERT_EQ(::stat((dir_ / "DATA" / "STAMP.TXT").c_str(), &st), 0);
+  const std::uint64_t access = (static_cast<std::uint64_t>(st.st_atim.tv_sec) + 11644473600ULL) * 10000000ULL +
+                               static_cast<std::uint64_t>(st.st_atim.tv_nsec / 100);
+  EXPECT_EQ(fileTimeFromBuffer(lang::eval("cZugriff").text()), access);
+  // A creation time cannot be set here; the other times given still are.
+  lang::evalCommand("oStempel:DateTime := '20100101 10:00:00.000'");
+  EXPECT_EQ(lang::eval("SetFileTime(nDatei, oStempel:AsBuffer(), 0, oStempel:AsBuffer())").asInt(), 0);
+  EXPECT_EQ(lastWriteUtc("STAMP.TXT"), "2010-01-01 09:00:00");
+  lang::evalCommand("FCLOSE(nDatei)");
+
+  // A handle opened for reading only reads; a closed handle does neither and
+  // leaves the buffers alone.
+  lang::evalCommand("nDatei := FOPEN('T:\\DATA\\STAMP.TXT', 0)");
+  EXPECT_EQ(lang::eval("GetFileTime(nDatei, @cErstellt, @cZugriff, @cGeschrieben)").asInt(), 1);
+  EXPECT_EQ(lang::eval("SetFileTime(nDatei, 0, 0, cZugriff)").asInt(), 0);
+  EXPECT_EQ(lastWriteUtc("STAMP.TXT"), "2010-01-01 09:00:00");
+  lang::evalCommand("FCLOSE(nDatei)");
+  lang::evalCommand("cGeschrieben := 'alt'");
+  EXPECT_EQ(lang::eval("GetFileTime(nDatei, @cErstellt, @cZugriff, @cGeschrieben)").asInt(), 0);
+  EXPECT_EQ(lang::eval("SetFileTime(nDatei, 0, 0, cZugriff)").asInt(), 0);
+  EXPECT_EQ(lang::eval("GetFileTime(-1, @cErstellt, @cZugriff, @cGeschrieben)").asInt(), 0);
+  EXPECT_EQ(lang::eval("cGeschrieben").text(), "alt");
+}
+
 }  // namespace
 }  // namespace qx

@@ -786,9 +786,11 @@ TEST_F(Tabellenskript, AWorkbookWhoseXmlDeclaresEntitiesIsRefused) {
 
 TEST_F(Tabellenskript, AnOldBinaryWorkbookNeedsLibreOffice) {
   write("c/QX5/TEMP/ALT.XLS", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
-  const bool soffice = !os::test::shellOutput("command -v soffice >/dev/null && echo ja").empty();
+  // A machine without LibreOffice: soffice is hidden from the search path
+  // (an empty folder), whether it is installed here or not.
+  std::filesystem::create_directories(native("c/OHNE"));
+  env_.set("PATH", native("c/OHNE"));
   const int r = lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\ALT.XLS"}));
-  if (soffice) GTEST_SKIP() << "soffice is installed: a damaged XLS is LibreOffice's to judge";
   EXPECT_EQ(r, -1);
   EXPECT_EQ(boxen(), std::vector<std::string>{"FEHLER: Zeile USE C:\\QX5\\TEMP\\ALT.XLS"});
 }
