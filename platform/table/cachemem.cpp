@@ -158,6 +158,7 @@ void* CacheArena::take() {
     free_.pop_back();
   } else if (live_ * piece_ < kRegion || piece_ > kRegion) {
     p = heapPiece(piece_);
+    ++heapLive_;
   } else {
     if (static_cast<std::size_t>(end_ - next_) < piece_) {
       // A region is filled piece by piece as the cache grows: its pages
@@ -191,6 +192,7 @@ void CacheArena::give(void* p) noexcept {
     }
   } else {
     freeHeapPiece(p, piece_);
+    --heapLive_;
   }
 }
 

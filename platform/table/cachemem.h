@@ -34,6 +34,9 @@ class CacheArena {
   // Gives a piece back (it may be taken again).
   void give(void* p) noexcept;
   std::size_t pieceSize() const { return piece_; }
+  // The memory the arena holds now: its regions whole, and the pieces it
+  // took from the heap and has not given back.
+  std::size_t heldBytes() const noexcept { return regions_.size() * kRegion + heapLive_ * piece_; }
 
   // Gives the regions kept from closed arenas back to the system (a test
   // that measures what a cache's memory costs starts with none kept).
@@ -48,6 +51,7 @@ class CacheArena {
 
   std::size_t piece_;
   std::size_t live_ = 0;         // pieces taken and not given back
+  std::size_t heapLive_ = 0;     // of them from the heap
   std::vector<char*> regions_;   // kRegion bytes each, kRegion-aligned
   std::vector<void*> free_;      // pieces of regions given back
   char* next_ = nullptr;         // the unused rest of the last region

@@ -1175,13 +1175,21 @@ TEST(Table, WalksInStepsReuseTheirShareOfTheCacheAndSeeOthersChanges) {
     }
     return readsSoFar().calls - from.calls - ownCalls;
   };
+  // What the cache holds, and (but under the address checker, whose
+  // allocator keeps freed memory in quarantine) what the process grew by.
   auto grown = [before = testing::residentBytes()] {
     const std::size_t now = testing::residentBytes();
     return now > before ? now - before : 0;
   };
+  auto expectShare = [&] {
+    EXPECT_LT(t->cacheBytes(), std::size_t{8} << 20);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(grown(), std::size_t{8} << 20);
+#endif
+  };
   EXPECT_LE(walk(2), blocks + 8);
   EXPECT_LE(walk(25), blocks + 8);
-  EXPECT_LT(grown(), std::size_t{8} << 20);
+  expectShare();
 
   // Another process changes records at the start, in the middle and at the
   // end (odd numbers: on the walk).
@@ -1206,7 +1214,7 @@ TEST(Table, WalksInStepsReuseTheirShareOfTheCacheAndSeeOthersChanges) {
   t->unlockAll();
   t->refresh();
   EXPECT_LE(walk(2), blocks + 8);
-  EXPECT_LT(grown(), std::size_t{8} << 20);
+  expectShare();
   change({3, kRecords / 3, kRecords - 3});
   ASSERT_TRUE(t->lockFile());
   walk(2);  // a fourth round: the blocks stay from now on

@@ -243,6 +243,8 @@ class NtxIndex {
   bool inBatch() const { return batch_; }
   // Changed pages a batch keeps in memory.
   std::size_t batchPages() const { return dirty_.size(); }
+  // The memory the page cache holds now.
+  std::size_t cacheBytes() const { return arena_.heldBytes(); }
   // Walks the whole tree and checks order, page structure and depth;
   // throws TableError(Corruption).  Returns the number of keys.
   std::uint64_t check();

@@ -613,8 +613,15 @@ TEST(Cache, WalksThroughTheLeavesKeepTheirShareOfPages) {
   const std::size_t before = testing::residentBytes();
   walk(true);
   walk(false);
+  // What the cache holds, and (but under the address checker, whose
+  // allocator keeps freed memory in quarantine) what the process grew by.
+  EXPECT_LT(x->cacheBytes(), std::size_t{6} << 20);
+#ifndef __SANITIZE_ADDRESS__
   const std::size_t now = testing::residentBytes();
   EXPECT_LT(now > before ? now - before : 0, std::size_t{6} << 20);
+#else
+  (void)before;
+#endif
 
   ASSERT_EQ(testing::inChild([&] {
               auto other = NtxIndex::open(path);

@@ -420,6 +420,7 @@ char* Table::freeAloneSlot() {
     const std::size_t most = std::max<std::size_t>(1, kAloneChunkBytes / h_.recordLen);
     const std::size_t per = std::min(most, std::size_t{8} << std::min<std::size_t>(aloneChunks_.size(), 20));
     aloneChunks_.emplace_back(new char[per * h_.recordLen]);  // not zeroed: each slot is read into first
+    aloneBytes_ += per * h_.recordLen;
     char* base = aloneChunks_.back().get();
     for (std::size_t k = per; k-- > 0;) aloneFree_.push_back(base + k * h_.recordLen);
   }

@@ -252,6 +252,9 @@ class Table {
   // the open read it), never 0: side files carry it to show their table.
   std::uint32_t structurePrint() const { return structurePrint_; }
   std::uint32_t recordsInFile() const { return physical_; }
+  // The memory this handle's cache of records holds now (its blocks and
+  // the records read alone).
+  std::size_t cacheBytes() const { return (arena_ ? arena_->heldBytes() : 0) + aloneBytes_; }
 
  private:
   struct Block {
@@ -388,6 +391,7 @@ class Table {
   std::size_t aloneCount_ = 0;  // records read alone, in all blocks
   std::vector<char*> aloneFree_;
   std::vector<std::unique_ptr<char[]>> aloneChunks_;
+  std::size_t aloneBytes_ = 0;  // of aloneChunks_
   std::size_t maxAlone_ = 0;
   // readAhead's lists and the buffer its gaps are read into.
   std::vector<std::uint32_t> aheadWant_, aheadAlone_;

@@ -915,33 +915,20 @@ bool WorkArea::toLast() {
   return stepRecord(false);
 }
 
-void WorkArea::goTop() {
-  guarded("DBGOTOP", [&] {
-    flush();
-    if (srv_) {
-      srvTop();
-      notify(kNotifyGoto);
-      return;
-    }
-    syncCaches();
-    if (!toFirst()) {
-      goEof();
-      bof_ = true;
-    }
-    notify(kNotifyGoto);
-  });
-}
+void WorkArea::goTop() { goEnd(true); }
+void WorkArea::goBottom() { goEnd(false); }
 
-void WorkArea::goBottom() {
-  guarded("DBGOBOTTOM", [&] {
+void WorkArea::goEnd(bool top) {
+  guarded(top ? "DBGOTOP" : "DBGOBOTTOM", [&] {
     flush();
     if (srv_) {
-      srvBottom();
+      if (top) srvTop();
+      else srvBottom();
       notify(kNotifyGoto);
       return;
     }
     syncCaches();
-    if (!toLast()) {
+    if (!(top ? toFirst() : toLast())) {
       goEof();
       bof_ = true;
     }

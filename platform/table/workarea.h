@@ -303,6 +303,8 @@ class WorkArea {
   bool positionCursor(int n);  // puts order n's cursor on the current record
   bool settleForward(Order& o);
   bool settleBackward(Order& o);
+  // DBGOTOP (top) or DBGOBOTTOM.
+  void goEnd(bool top);
   // Onto the first (last) visible record of the controlling order, else of
   // the table; false when there is none.
   bool toFirst();
