@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -147,45 +148,40 @@ void seek(benchmark::State& st, bool server) {
 void BM_SeekNtx(benchmark::State& st) { seek(st, false); }
 void BM_SeekServer(benchmark::State& st) { seek(st, true); }
 
-void scan(benchmark::State& st, bool server) {
-  WorkArea* w = openFor(st, server, "SSCAN", "LSCAN");
-  if (!w) return;
-  qx::table::AreaScope scope(w->number());
-  w->setOrder(0);
-  std::int64_t n = 0;
-  for (auto _ : st) {
-    for (w->goTop(); !w->eof(); w->skip()) ++n;
-  }
-  st.counters["records/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
-  qx::table::closeArea();
-}
-void BM_ScanNtx(benchmark::State& st) { scan(st, false); }
-void BM_ScanServer(benchmark::State& st) { scan(st, true); }
-
 // The round trips of the thread's connection to the bench folder so far.
 std::uint64_t trips(Fixture& f, bool server) {
   return server ? f.session()->connectionFor(f.dir() + "BENCH.DBF")->roundTrips() : 0;
 }
 
-// A walk of 100,000 records along the key order, as a report or an export
-// goes through a table.
-constexpr int kWalk = 100000;
-void walkOrder(benchmark::State& st, bool server) {
-  WorkArea* w = openFor(st, server, "SWALK", "LWALK");
+// A walk from the top in an order (0: record order) over at most `most`
+// records, with the rows read a round trip.
+void walk(benchmark::State& st, bool server, int order, std::int64_t most, const char* serverAlias,
+          const char* folderAlias) {
+  WorkArea* w = openFor(st, server, serverAlias, folderAlias);
   if (!w) return;
   Fixture& f = fixture();
   qx::table::AreaScope scope(w->number());
+  w->setOrder(order);
   const std::uint64_t t0 = trips(f, server);
   std::int64_t n = 0;
   for (auto _ : st) {
-    int i = 0;
-    for (w->goTop(); !w->eof() && i < kWalk; w->skip()) ++i;
+    std::int64_t i = 0;
+    for (w->goTop(); !w->eof() && i < most; w->skip()) ++i;
     n += i;
   }
   st.counters["records/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
-  st.counters["rows/trip"] = static_cast<double>(n) / static_cast<double>(std::max<std::uint64_t>(trips(f, server) - t0, 1));
+  if (server)
+    st.counters["rows/trip"] =
+        static_cast<double>(n) / static_cast<double>(std::max<std::uint64_t>(trips(f, server) - t0, 1));
   qx::table::closeArea();
 }
+void scan(benchmark::State& st, bool server) { walk(st, server, 0, INT64_MAX, "SSCAN", "LSCAN"); }
+void BM_ScanNtx(benchmark::State& st) { scan(st, false); }
+void BM_ScanServer(benchmark::State& st) { scan(st, true); }
+
+// A walk of 100,000 records along the key order, as a report or an export
+// goes through a table.
+void walkOrder(benchmark::State& st, bool server) { walk(st, server, 1, 100000, "SWALK", "LWALK"); }
 void BM_WalkOrderNtx(benchmark::State& st) { walkOrder(st, false); }
 void BM_WalkOrderServer(benchmark::State& st) { walkOrder(st, true); }
 
@@ -251,6 +247,17 @@ void append(benchmark::State& st, bool server) {
 void BM_AppendNtx(benchmark::State& st) { append(st, false); }
 void BM_AppendServer(benchmark::State& st) { append(st, true); }
 
+// A change journal record appended whole (its key the prefix and i);
+// false when refused.
+bool journalRecord(WorkArea* kenn, const char* prefix, int i) {
+  return kenn->appendFilled({{1, Value(prefix + std::to_string(i))},
+                             {2, Value("20261220")},
+                             {3, Value("01")},
+                             {4, Value("N")},
+                             {5, Value("BENCH.DBF")},
+                             {6, Value("Name " + std::to_string(i))}}) != 0;
+}
+
 // The appends of a booking unit: each record appended whole (appendFilled,
 // as the change journal's records and the posting's filled records are),
 // kUnit of them one unit of work: on the server one transaction, committed
@@ -266,13 +273,7 @@ void appendInUnit(benchmark::State& st, bool server) {
   std::optional<qx::server::Unit> unit;
   for (auto _ : st) {
     if (server && !unit) unit.emplace();
-    ok = kenn->appendFilled({{1, Value("U" + std::to_string(i))},
-                             {2, Value("20261220")},
-                             {3, Value("01")},
-                             {4, Value("N")},
-                             {5, Value("BENCH.DBF")},
-                             {6, Value("Name " + std::to_string(i))}}) != 0 &&
-         ok;
+    ok = journalRecord(kenn, "U", i) && ok;
     if (++i % kUnit == 0 && unit) {
       std::string reason;
       ok = unit->commit(reason) && ok;
@@ -307,13 +308,7 @@ void appendRun(benchmark::State& st, bool server) {
     std::optional<qx::server::Unit> unit;
     if (server) unit.emplace();
     for (int i = 0; i < kRun; ++i)
-      ok = kenn->appendFilled({{1, Value("R" + std::to_string(i))},
-                               {2, Value("20261220")},
-                               {3, Value("01")},
-                               {4, Value("N")},
-                               {5, Value("BENCH.DBF")},
-                               {6, Value("Name " + std::to_string(i))}}) != 0 &&
-           ok;
+      ok = journalRecord(kenn, "R", i) && ok;
     if (unit) {
       std::string reason;
       ok = unit->commit(reason) && ok;

@@ -16,10 +16,34 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/server/pg.h"
 
 namespace qx::server::testing {
+
+// Starts a cluster of the program's own in a folder "<name>.<pid>" of the
+// temporary folder (env: settings for pgcluster.sh before the command,
+// such as "QX_PG_SSL=1 "), stopped when the program ends (not by a forked
+// child); its folder (started: whether it started).  Each name once a
+// program.
+inline std::string startCluster(const std::string& name, const std::string& env = {}, bool* started = nullptr) {
+  const std::string dir = (std::filesystem::temp_directory_path() / (name + "." + std::to_string(::getpid()))).string();
+  const std::string script = "bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh'";
+  const bool ok = std::system((env + "timeout 200 " + script + " start '" + dir + "'").c_str()) == 0;
+  if (started) *started = ok;
+  // (the stops run after the static objects are gone: they keep their own copies)
+  static std::vector<std::string>* stops = new std::vector<std::string>;
+  static const pid_t owner = ::getpid();
+  if (stops->empty())
+    std::atexit([] {
+      if (::getpid() != owner) return;  // a forked child ending
+      for (const std::string& stop : *stops)
+        if (std::system(stop.c_str()) != 0) std::fprintf(stderr, "pgcluster: stop failed\n");
+    });
+  stops->push_back("timeout 100 " + script + " stop '" + dir + "'");
+  return dir;
+}
 
 class OwnCluster {
  public:
@@ -35,23 +59,9 @@ class OwnCluster {
       dir_ = d;
       return;
     }
-    dir_ = (std::filesystem::temp_directory_path() / ("qxpgtest." + std::to_string(::getpid()))).string();
-    const std::string cmd = "timeout 200 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' start '" + dir_ + "'";
-    started_ = std::system(cmd.c_str()) == 0;
-    owner_ = ::getpid();
-    // The stop runs after the static object is gone: it keeps its own copy.
-    static const std::string* stopCommand =
-        new std::string("timeout 100 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' stop '" + dir_ + "'");
-    static pid_t owner = owner_;
-    std::atexit([] {
-      if (::getpid() != owner) return;  // a forked child ending
-      const std::string& stop = *stopCommand;
-      if (std::system(stop.c_str()) != 0) std::fprintf(stderr, "pgcluster: stop failed\n");
-    });
+    dir_ = startCluster("qxpgtest");
   }
   std::string dir_;
-  bool started_ = false;
-  pid_t owner_ = 0;
 };
 
 // The connection settings of a cluster pgcluster.sh started in dir (from

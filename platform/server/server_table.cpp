@@ -886,6 +886,11 @@ std::vector<ServerTable::Row> ServerTable::rowsOf(const PgResult& r, int from) c
       const std::size_t len = static_cast<std::size_t>(fd.len);
       switch (fd.type) {
         case 'C': {
+          // (a text of ASCII alone is the same in both: no conversion)
+          if (std::all_of(v.begin(), v.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+            std::memcpy(dst, v.data(), std::min(len, v.size()));
+            break;
+          }
           std::string b = os::utf8ToCp850(v);
           std::memcpy(dst, b.data(), std::min(len, b.size()));
           break;

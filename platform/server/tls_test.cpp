@@ -77,33 +77,19 @@ TEST(ServerTls, TheModeFollowsTheSettingAndIsRequiredForAServerElsewhere) {
 
 // A cluster of the test's own with TLS on (scripts/pgcluster.sh with
 // QX_PG_SSL=1), stopped when the program ends.
-class TlsCluster {
- public:
-  static TlsCluster& get() {
-    static TlsCluster c;
-    return c;
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  TlsCluster() {
-    dir_ = (std::filesystem::temp_directory_path() / ("qxpgtls." + std::to_string(::getpid()))).string();
-    static const std::string* stop =
-        new std::string("timeout 100 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' stop '" + dir_ + "'");
-    static const pid_t owner = ::getpid();
-    if (std::system(("QX_PG_SSL=1 timeout 200 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' start '" + dir_ + "'").c_str()) !=
-        0)
-      dir_.clear();
-    std::atexit([] {
-      if (::getpid() == owner && std::system(stop->c_str()) != 0) std::fprintf(stderr, "pgcluster: stop failed\n");
-    });
-  }
-  std::string dir_;
-};
+// ("" when it did not start)
+const std::string& tlsCluster() {
+  static const std::string dir = [] {
+    bool started = false;
+    std::string d = testing::startCluster("qxpgtls", "QX_PG_SSL=1 ", &started);
+    return started ? d : std::string();
+  }();
+  return dir;
+}
 
 TEST(ServerTls, AServerWithTlsIsCheckedAgainstTheCaFileAndOneWithoutIsRefusedWhenRequired) {
   EnvFor mode("PGSSLMODE", nullptr), root("PGSSLROOTCERT", nullptr);
-  const std::string dir = TlsCluster::get().dir();
+  const std::string dir = tlsCluster();
   ASSERT_FALSE(dir.empty()) << "no cluster with TLS";
   ConnectSettings s = testing::settingsOf(dir);
   s.timeoutSeconds = 10;
