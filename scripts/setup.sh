@@ -47,6 +47,7 @@ PACKAGES=(
   cups-client                               # lp: prints sent to a printer
   xdg-utils                                 # xdg-open: a file opened with the desktop's program, the editor's last choice
   wl-clipboard                              # wl-copy: the desktop's clipboard on Wayland
+  faketime                                  # the suite run as on another day (docs/TESTING.md)
 )
 
 missing=()
