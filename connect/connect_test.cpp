@@ -397,8 +397,8 @@ TEST_F(ConnectMandant, MakingAClientKeepsTheTablesThatExist) {
 
 // Without a key file named, the key lies in the user's configuration
 // folder: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config;
-// a relative XDG_CONFIG_HOME is no configuration folder.  Only the account
-// can read it.
+// a relative XDG_CONFIG_HOME is no configuration folder, and without a home
+// there is no key.  Only the account can read it.
 TEST(ConnectPasswort, TheKeyLiesInTheUsersConfigurationFolder) {
   namespace fs = std::filesystem;
   os::test::TempDir dir;
@@ -426,6 +426,12 @@ TEST(ConnectPasswort, TheKeyLiesInTheUsersConfigurationFolder) {
     EXPECT_TRUE(fs::is_regular_file(home / ".config/qx/connect.key")) << x;
     EXPECT_FALSE(fs::exists("relativ")) << x;
   }
+  // Without a home there is no key: nothing is sealed, nothing lands in /tmp.
+  env.unset("HOME");
+  env.unset("XDG_CONFIG_HOME");
+  const bool tmpVorher = fs::exists("/tmp/.config/qx/connect.key");
+  EXPECT_EQ(passwortSchuetzen("p"), "");
+  EXPECT_EQ(fs::exists("/tmp/.config/qx/connect.key"), tmpVorher);
 }
 
 // Passwords at rest: the protected form holds no trace of the password,

@@ -6,13 +6,11 @@
 // AES-256-GCM under the installation's connect key: 32 random bytes, kept
 // as 64 hex digits in a key file outside the client table
 // ($QX_CONNECT_KEYFILE, else $XDG_CONFIG_HOME/qx/connect.key, else
-// ~/.config/qx/connect.key), made with mode
+// ~/.config/qx/connect.key; none without a home), made with mode
 // 0600 at the first sealing.  A key file that others may read or write is
 // not used: nothing is sealed or opened with it.
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,23 +31,13 @@ constexpr std::string_view kPraefix = "QXENC1:";
 
 // The key file: $QX_CONNECT_KEYFILE, else qx/connect.key in the user's
 // configuration folder ($XDG_CONFIG_HOME when it is an absolute path, else
-// ~/.config, home from HOME or else the password database).  "" when there
-// is no home: a key is never made where others can reach it.
+// $HOME/.config).  "" without either: a key is never made in a folder
+// others share (as /tmp would be).
 std::string schluesselDatei() {
   if (const char* p = std::getenv("QX_CONNECT_KEYFILE"); p && *p) return p;
   if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && x[0] == '/') return std::string(x) + "/qx/connect.key";
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && h[0] == '/') {
-    home = h;
-  } else {
-    std::vector<char> puffer(16384);
-    passwd pw{};
-    passwd* gefunden = nullptr;
-    if (getpwuid_r(getuid(), &pw, puffer.data(), puffer.size(), &gefunden) == 0 && gefunden && gefunden->pw_dir &&
-        gefunden->pw_dir[0] == '/')
-      home = gefunden->pw_dir;
-  }
-  return home.empty() ? std::string() : home + "/.config/qx/connect.key";
+  if (const char* h = std::getenv("HOME"); h && h[0] == '/') return std::string(h) + "/.config/qx/connect.key";
+  return {};
 }
 
 int hexWert(char c) {
