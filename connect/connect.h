@@ -283,8 +283,10 @@ int QxConnect_LogSchreiben(std::string_view text);
 // The protected form of a password ("QXENC1:" + base64 of nonce, cipher
 // text and tag; AES-256-GCM with the installation's connect key).  The key
 // file lives outside the client table: $QX_CONNECT_KEYFILE, else
-// ~/.config/qx/connect.key, made with mode 0600 at the first use; a key
-// file that others may read is refused.  "" when no key can be had.
+// $XDG_CONFIG_HOME/qx/connect.key (an absolute XDG_CONFIG_HOME), else
+// $HOME/.config/qx/connect.key, made with mode 0600 at the first use; a key
+// file that others may read is refused.  "" when no key can be had (also
+// without a home).
 std::string passwortSchuetzen(std::string_view klar);
 // The plain password of a stored value: a protected form decrypted, a
 // plain value as it stands; "" (and false) for a protected form that

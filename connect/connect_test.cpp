@@ -395,6 +395,45 @@ TEST_F(ConnectMandant, MakingAClientKeepsTheTablesThatExist) {
   EXPECT_EQ(table::areaByAlias("COKOPF")->lastRec(), 0u);
 }
 
+// Without a key file named, the key lies in the user's configuration
+// folder: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config;
+// a relative XDG_CONFIG_HOME is no configuration folder, and without a home
+// there is no key.  Only the account can read it.
+TEST(ConnectPasswort, TheKeyLiesInTheUsersConfigurationFolder) {
+  namespace fs = std::filesystem;
+  os::test::TempDir dir;
+  os::test::EnvGuard env;
+  env.unset("QX_CONNECT_KEYFILE");
+  const fs::path xdg = fs::path(dir.path()) / "xdg", home = fs::path(dir.path()) / "home";
+  env.set("XDG_CONFIG_HOME", xdg.string());
+  env.set("HOME", home.string());
+  const std::string g = passwortSchuetzen("geheim");
+  ASSERT_EQ(g.substr(0, 7), "QXENC1:");
+  ASSERT_TRUE(fs::is_regular_file(xdg / "qx/connect.key"));
+  EXPECT_FALSE(fs::exists(home / ".config"));
+  EXPECT_EQ(fs::status(xdg / "qx/connect.key").permissions() & (fs::perms::group_all | fs::perms::others_all),
+            fs::perms::none);
+  std::string klar;
+  ASSERT_TRUE(passwortKlar(g, klar));
+  EXPECT_EQ(klar, "geheim");
+  for (const char* x : {"", "relativ/xdg"}) {
+    if (*x) env.set("XDG_CONFIG_HOME", x);
+    else env.unset("XDG_CONFIG_HOME");
+    fs::remove_all(home);
+    // another folder: the key sealed under the first is not there
+    EXPECT_FALSE(passwortKlar(g, klar)) << x;
+    EXPECT_EQ(passwortSchuetzen("p").substr(0, 7), "QXENC1:") << x;
+    EXPECT_TRUE(fs::is_regular_file(home / ".config/qx/connect.key")) << x;
+    EXPECT_FALSE(fs::exists("relativ")) << x;
+  }
+  // Without a home there is no key: nothing is sealed, nothing lands in /tmp.
+  env.unset("HOME");
+  env.unset("XDG_CONFIG_HOME");
+  const bool tmpVorher = fs::exists("/tmp/.config/qx/connect.key");
+  EXPECT_EQ(passwortSchuetzen("p"), "");
+  EXPECT_EQ(fs::exists("/tmp/.config/qx/connect.key"), tmpVorher);
+}
+
 // Passwords at rest: the protected form holds no trace of the password,
 // opens again to it, and the login text carries the plain password; the
 // key file is the account's alone, and one others may read is refused.

@@ -5,7 +5,8 @@
 // comment in the INI dialect the form rests in).
 // AES-256-GCM under the installation's connect key: 32 random bytes, kept
 // as 64 hex digits in a key file outside the client table
-// ($QX_CONNECT_KEYFILE, else ~/.config/qx/connect.key), made with mode
+// ($QX_CONNECT_KEYFILE, else $XDG_CONFIG_HOME/qx/connect.key, else
+// ~/.config/qx/connect.key; none without a home), made with mode
 // 0600 at the first sealing.  A key file that others may read or write is
 // not used: nothing is sealed or opened with it.
 #include <openssl/evp.h>
@@ -28,10 +29,15 @@ namespace {
 
 constexpr std::string_view kPraefix = "QXENC1:";
 
+// The key file: $QX_CONNECT_KEYFILE, else qx/connect.key in the user's
+// configuration folder ($XDG_CONFIG_HOME when it is an absolute path, else
+// $HOME/.config).  "" without either: a key is never made in a folder
+// others share (as /tmp would be).
 std::string schluesselDatei() {
   if (const char* p = std::getenv("QX_CONNECT_KEYFILE"); p && *p) return p;
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : "/tmp") + "/.config/qx/connect.key";
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && x[0] == '/') return std::string(x) + "/qx/connect.key";
+  if (const char* h = std::getenv("HOME"); h && h[0] == '/') return std::string(h) + "/.config/qx/connect.key";
+  return {};
 }
 
 int hexWert(char c) {
@@ -44,7 +50,9 @@ int hexWert(char c) {
 // The key (32 bytes); made when there is no key file and `anlegen`.
 bool schluessel(std::vector<unsigned char>& key, bool anlegen) {
   namespace fs = std::filesystem;
-  const fs::path datei = schluesselDatei();
+  const std::string name = schluesselDatei();
+  if (name.empty()) return false;
+  const fs::path datei = name;
   std::error_code ec;
   if (!fs::exists(datei, ec)) {
     if (!anlegen) return false;

@@ -49,7 +49,10 @@ std::string ftpWert(const Value& ini, const char* key) {
   return textutil::rtrim(v.isText() ? v.text() : std::string());
 }
 
-std::string klein(const std::string& t) { return lang::callFunction("LOWER", {Value(t)}).text(); }
+// The listing's names are in the Windows code page: lower-cased by its
+// letters (the runtime's LOWER knows the DOS code page's, which turns
+// "\xD6l" into "\xA1l").
+std::string klein(const std::string& t) { return os::toLower(os::CodePage::Cp1252, t); }
 std::string gross(const std::string& t) { return lang::callFunction("UPPER", {Value(t)}).text(); }
 
 // The whole file; up to three reads 2 seconds apart while it is empty

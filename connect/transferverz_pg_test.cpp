@@ -221,6 +221,22 @@ TEST_P(TransferVerz, ANameWithAnUmlautKeepsItEverywhere) {
   EXPECT_EQ(log("QXCO_FEHLER"), "");
 }
 
+// Capital letters beyond ASCII are lower-cased as the Windows code page of
+// the listing has them: "Öl Ça.jpg" arrives as
+// "öl ça.jpg" on the FTP server and as the SQL row's key, not as the
+// letters the DOS code page's lower case gives those bytes ("¡l Æa.jpg").
+TEST_P(TransferVerz, CapitalUmlautsAreLowerCasedInTheWindowsCodePage) {
+  definition("04", "bilder/");
+  schreiben(quelle("04") / "\xc3\x96l \xc3\x87" "a.jpg", "sechs");
+  EXPECT_EQ(lauf(), 0) << log("QXCO_FEHLER");
+  EXPECT_EQ(os::test::shellOutput("/usr/bin/python3 -c 'import os; print(os.listdir(\"" + (root_ / "ftp/bilder").string() +
+                                  "\"))'"),
+            "['\xc3\xb6l \xc3\xa7" "a.jpg']\n");
+  EXPECT_EQ(lesen(root_ / "ftp/bilder/\xc3\xb6l \xc3\xa7" "a.jpg"), "sechs");
+  EXPECT_EQ(zeilen(), "\xc3\xb6l \xc3\xa7" "a.jpg\t5\n");
+  EXPECT_EQ(log("QXCO_FEHLER"), "");
+}
+
 // A refused upload (the server's folder zu/ takes no files) and an empty
 // file are not recorded as sent: the run says so (result 1, a line per
 // file and per definition) and the next compare offers them again.  The

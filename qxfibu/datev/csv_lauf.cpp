@@ -13,6 +13,7 @@
 // the settings file keeps the old one until they are all in place, so a
 // run that fails offers the same changed accounts again.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -144,11 +145,15 @@ bool buchungsDateienSchreiben(std::string& hinweis) {
   return alle;
 }
 
-std::string liste(const char* var) {
+// The entries of the run's list var joined by ", "; past hoechstens
+// entries the rest only counted (a message box holds a few lines).
+std::string liste(const char* var, std::size_t hoechstens = SIZE_MAX) {
   std::string s;
   const Value l = varWert(var);
-  if (l.isArray())
-    for (const Value& v : l.arr().items) s += (s.empty() ? "" : ", ") + textVon(v);
+  if (!l.isArray()) return s;
+  const auto& e = l.arr().items;
+  for (std::size_t i = 0; i < e.size() && i < hoechstens; ++i) s += (s.empty() ? "" : ", ") + textVon(e[i]);
+  if (e.size() > hoechstens) s += " und " + std::to_string(e.size() - hoechstens) + " weitere";
   return s;
 }
 
@@ -281,7 +286,7 @@ int QxVerarbeitungSchnittstelleDatev() {
   if (const std::string p = liste("aDatevFehlPerioden"); !p.empty()) text += "; Perioden nicht gelesen: " + p, fehler = true;
   if (const std::string d = liste("aDatevFehlDateien"); !d.empty()) text += "; nicht geschrieben: " + d, fehler = true;
   // Values DATEV's field rules cut, each named so the clerk can check it.
-  if (const std::string g = liste("aDatevGeaendert"); !g.empty())
+  if (const std::string g = liste("aDatevGeaendert", 10); !g.empty())
     text += "; nach DATEV-Feldregeln ge\x84ndert: " + g, fehler = true;
   if (auto f = progressOf(varWert("oProgress"))) f->ende();
   // A run without a fault is reported as done, not as an alarm.

@@ -3,6 +3,10 @@
 // run from the main form (text files with and without schema, a workbook
 // written by openpyxl, the error paths).  The rows of the work table are
 // written out by a step of the form while it runs.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -203,6 +207,46 @@ TEST_F(BuchImport, AMissingFileAnEmptyFileAndAMissingSheetImportNothing) {
   EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "B|1360|1200|77.10|20240315|X-1||\r\n") << output_ << r[1];
   EXPECT_NE(r[1].find("FEHLER: Zeile EXPORT Blatt9"), std::string::npos) << r[1];
   EXPECT_NE(r[1].find("FEHLER: Kein Import. Datei oder Register-Name falsch"), std::string::npos) << r[1];
+}
+
+// A workbook whose sheet declares nested entities (a billion laughs, in
+// the cell openpyxl writes inline) imports nothing and says so, under a memory limit that the
+// import's qxeval inherits, so that a regression fails instead of taking
+// the machine; no row comes in with its cell missing.
+TEST_F(BuchImport, AWorkbookDeclaringEntitiesImportsNothing) {
+  const std::string mappe = firma("BOMBE.XLSX");
+  ASSERT_EQ(os::test::shellOutput(
+                "/usr/bin/python3 -c \"import sys, zipfile, openpyxl\n"
+                "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Tabelle1'\n"
+                "ws.append(['DATUM', 'BELEGNR', 'SOLL', 'HABEN', 'BETRAG', 'Text'])\n"
+                "ws.append(['15.03.2024', 'X-1', '1360', '1200', '77,10', 'lachen'])\n"
+                "wb.save(sys.argv[1])\n"
+                "alt = zipfile.ZipFile(sys.argv[1]); teile = {n: alt.read(n) for n in alt.namelist()}; alt.close()\n"
+                "dtd = '<!DOCTYPE worksheet [<!ENTITY a0 \\\"hahahahaha\\\">' + ''.join('<!ENTITY a%d \\\"%s\\\">' % "
+                "(i, ('&a%d;' % (i - 1)) * 10) for i in range(1, 11)) + ']>'\n"
+                "s = teile['xl/worksheets/sheet1.xml'].decode(); i = s.find('?>') + 2 if s.startswith('<?xml') else 0\n"
+                "teile['xl/worksheets/sheet1.xml'] = (s[:i] + dtd + s[i:]).replace('lachen', '&a10;').encode()\n"
+                "neu = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                "[neu.writestr(n, t) for n, t in teile.items()]; neu.close(); print('ok')\" '" +
+                mappe + "' 2>&1"),
+            "ok\n");
+  struct rlimit alt{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &alt), 0);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  const std::string status = os::test::readFile("/proc/self/status");
+  const std::size_t p = status.find("VmSize:");
+  const rlim_t grenze = static_cast<rlim_t>((p == std::string::npos ? 0 : std::atoll(status.c_str() + p + 7)) * 1024LL +
+                                            (2LL << 30));
+  struct rlimit neu = alt;
+  neu.rlim_cur = std::min(grenze, alt.rlim_max);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &neu), 0);
+#endif
+  const auto r = lauf(dbi("R:\\QX5\\FIRMA1\\BOMBE.XLSX", "Tabelle1    "), "{\"CLICK\", \"IMPORTIEREN\"}, 13, 13");
+  setrlimit(RLIMIT_AS, &alt);
+  ASSERT_EQ(r.size(), 2u) << output_;
+  EXPECT_NE(r[1].find("FEHLER: Zeile USE R:\\QX5\\FIRMA1\\BOMBE.XLSX"), std::string::npos) << r[1];
+  EXPECT_NE(r[1].find("FEHLER: Kein Import. Datei oder Register-Name falsch"), std::string::npos) << r[1];
+  EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "") << output_;
 }
 
 // An old binary workbook (.xls) is read as the newer kind is: LibreOffice
