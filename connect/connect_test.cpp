@@ -43,14 +43,17 @@ TEST(ConnectSql, TheConnectionTextFollowsTheDriver) {
   };
   const Fall faelle[] = {
       {"SERVERNAME=\"db1\"\r\nBENUTZERNAME=\"u\"\r\nPASSWORT=\"p\"\r\nDATENBANK=\"quarn\"\r\n",
-       "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=db1;DATABASE=quarn;UID=u;PWD=p;OPTION=3", false},
+       "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=db1;DATABASE=quarn;UID=u;PWD={p};OPTION=3", false},
       {"SERVERNAME=\"db1\"\r\nTREIBER=\"DRIVER={mysql odbc 5.1 driver}\"\r\nBENUTZERNAME=\"u\"\r\nPASSWORT=\"p\"\r\n",
-       "DBE=ODBCDBE;DRIVER={mysql odbc 5.1 driver};SERVER=db1;DATABASE=;UID=u;PWD=p;OPTION=3", false},
+       "DBE=ODBCDBE;DRIVER={mysql odbc 5.1 driver};SERVER=db1;DATABASE=;UID=u;PWD={p};OPTION=3", false},
       {"SERVERNAME=\"10.0.0.5\"\r\nPORT=\"5432\"\r\nTREIBER=\"DRIVER={PostgreSQL Unicode}\"\r\nBENUTZERNAME=\"q\"\r\n"
        "PASSWORT=\"geheim\"\r\nDATENBANK=\"fibu\"\r\n",
-       "DBE=ODBCDBE;DRIVER={PostgreSQL Unicode};SERVER=10.0.0.5;PORT=5432;DATABASE=fibu;USER=q;PASSWORD=geheim;OPTION=3",
+       "DBE=ODBCDBE;DRIVER={PostgreSQL Unicode};SERVER=10.0.0.5;PORT=5432;DATABASE=fibu;USER=q;PASSWORD={geheim};OPTION=3",
        true},
-      {"SERVERNAME=\"nur\"\r\n", "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=nur;DATABASE=;UID=;PWD=;OPTION=3",
+      // A password with the signs of the connection text stays one value.
+      {"SERVERNAME=\"db2\"\r\nTREIBER=\"DRIVER={PostgreSQL Unicode}\"\r\nPASSWORT=\"a;DATABASE=x}b\"\r\n",
+       "DBE=ODBCDBE;DRIVER={PostgreSQL Unicode};SERVER=db2;DATABASE=;USER=;PASSWORD={a;DATABASE=x}}b};OPTION=3", true},
+      {"SERVERNAME=\"nur\"\r\n", "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=nur;DATABASE=;UID=;PWD={};OPTION=3",
        false},
   };
   for (const Fall& f : faelle) {
@@ -468,7 +471,7 @@ TEST(ConnectPasswort, APasswordIsKeptSealedAndOpenedOnlyForTheLogin) {
   kaputt[10] = kaputt[10] == 'A' ? 'B' : 'A';
   EXPECT_FALSE(passwortKlar(kaputt, klar));
   Value ini = INIRead("[SQL]\r\nSERVERNAME=\"db\"\r\nPASSWORT=\"" + g + "\"\r\n");
-  EXPECT_EQ(verbindungsText(ini), "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=db;DATABASE=;UID=;PWD=Sehr-Geheim;OPTION=3");
+  EXPECT_EQ(verbindungsText(ini), "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=db;DATABASE=;UID=;PWD={Sehr-Geheim};OPTION=3");
   // Plain values of both sections are rewritten sealed.
   Value offen = INIRead("[SQL]\r\nPASSWORT=\"p1\"\r\n[FTP]\r\nPASSWORT=\"p2\"\r\n");
   EXPECT_TRUE(iniPasswoerterSchuetzen(offen));

@@ -45,9 +45,9 @@ std::string verbindungsText(const Value& ini) {
   if (!port.empty()) t += ";PORT=" + port;
   t += ";DATABASE=" + sqlWert(ini, "DATENBANK");
   if (textutil::upperAscii(treiber).find("MYSQL ODBC 5.1") != std::string::npos)
-    t += ";UID=" + sqlWert(ini, "BENUTZERNAME") + ";PWD=" + passwort(ini);
+    t += ";UID=" + sqlWert(ini, "BENUTZERNAME") + ";PWD=" + odbc::odbcValue(passwort(ini));
   else
-    t += ";USER=" + sqlWert(ini, "BENUTZERNAME") + ";PASSWORD=" + passwort(ini);
+    t += ";USER=" + sqlWert(ini, "BENUTZERNAME") + ";PASSWORD=" + odbc::odbcValue(passwort(ini));
   return t + ";OPTION=3";
 }
 
