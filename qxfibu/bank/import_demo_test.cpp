@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "platform/os/os_testutil.h"
@@ -20,6 +21,13 @@ namespace qx::fibu::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A statement file of these lines (CR LF) in the demo's statement folder.
+void staDatei(const fs::path& datei, std::initializer_list<const char*> zeilen) {
+  std::string t;
+  for (const char* z : zeilen) t += std::string(z) + "\r\n";
+  std::ofstream(datei, std::ios::binary) << t;
+}
 
 class BankImportDemo : public FibuDemo {
  protected:
@@ -265,17 +273,14 @@ TEST_F(BankImportDemo, AnIndependentMt940ReaderAgreesWithTheImportAndTheSecondIm
 // carry-over), each with the payer's name as the file spells it.
 TEST_F(BankImportDemo, HandWrittenStatementsComeInWholeAsAnIndependentReaderReadsThem) {
   const fs::path bank = path("QX5/FIRMA1/BANK");
-  std::string t;
-  for (const char* z :
-       {":20:HAND1", ":25:DE89370400440532013000", ":28C:00020/001", ":60F:C240301EUR1000,00",
-        ":61:240306C100,00NTRFNONREF", ":86:166?00GUTSCHRIFT?20RE 77?32M\xFCller K\xF6ln",
-        ":61:2403070307D20,00NMSCNONREF", ":86:805?00ENTGELT?20Geb\xFChr", ":61:240308C30,00NTRFNONREF",
-        ":86:166?20RE 78?32Stra\xDF" "enbau Ost", ":61:2403250325RDR20,00NMSCNONREF", ":86:159?20Storno",
-        ":61:240309C40,00NTRFNONREF", ":62F:C240326EUR1170,00", "-", ":20:HAND2", ":25:37040044/0532013000",
-        ":28C:00021/001", ":60F:C240326EUR1170,00", ":61:240327D70,00NTRFNONREF",
-        ":86:177?20Miete?32B\xE4" "ckerei Sch\xF6n", ":62F:C240328EUR1100,00", "-"})
-    t += std::string(z) + "\r\n";
-  std::ofstream(bank / "HAND.STA", std::ios::binary) << t;
+  staDatei(bank / "HAND.STA",
+           {":20:HAND1", ":25:DE89370400440532013000", ":28C:00020/001", ":60F:C240301EUR1000,00",
+            ":61:240306C100,00NTRFNONREF", ":86:166?00GUTSCHRIFT?20RE 77?32M\xFCller K\xF6ln",
+            ":61:2403070307D20,00NMSCNONREF", ":86:805?00ENTGELT?20Geb\xFChr", ":61:240308C30,00NTRFNONREF",
+            ":86:166?20RE 78?32Stra\xDF" "enbau Ost", ":61:2403250325RDR20,00NMSCNONREF", ":86:159?20Storno",
+            ":61:240309C40,00NTRFNONREF", ":62F:C240326EUR1170,00", "-", ":20:HAND2", ":25:37040044/0532013000",
+            ":28C:00021/001", ":60F:C240326EUR1170,00", ":61:240327D70,00NTRFNONREF",
+            ":86:177?20Miete?32B\xE4" "ckerei Sch\xF6n", ":62F:C240328EUR1100,00", "-"});
   const auto r = eval({kImport});
   ASSERT_EQ(r.size(), 1u) << output_;
   ASSERT_TRUE(fs::exists(bank / "SIC/HAND.STA")) << output_;
@@ -310,17 +315,14 @@ TEST_F(BankImportDemo, HandWrittenStatementsComeInWholeAsAnIndependentReaderRead
 // and no lock file stays in the statement folder.
 TEST_F(BankImportDemo, ForeignIbansPayersByIbanAndUnknownAccountsComeInWithoutABox) {
   const fs::path bank = path("QX5/FIRMA1/BANK");
-  std::string t;
-  for (const char* z :
-       {":20:SEPA1", ":25:37040044/0532013000", ":28C:00030/001", ":60F:C240301EUR0,00",
-        ":61:240311C50,00NTRFNONREF", ":86:166?00GUTSCHRIFT?20RE 99?30AGRIFRPPXXX?31FR7630006000011234567890189?32Dupont",
-        ":61:240312C20,00NTRFNONREF", ":86:166?00GUTSCHRIFT?20RE 98?30BYLADEM1001?31DE02120300000000202051?32Neukunde",
-        ":62F:C240312EUR70,00", "-", ":20:SEPA2", ":25:37040044/0532013000", ":28C:00031/001",
-        ":60F:C240314EUR70,00", ":61:240230C5,00NTRFNONREF", ":86:166?20kaputt", ":62F:C240331EUR70,00", "-",
-        ":20:SEPA3", ":25:37040044/9999999", ":28C:00001/001", ":60F:C240301EUR0,00", ":61:240315C8,00NTRFNONREF",
-        ":86:166?20fremd", ":62F:C240315EUR8,00", "-"})
-    t += std::string(z) + "\r\n";
-  std::ofstream(bank / "SEPA.STA", std::ios::binary) << t;
+  staDatei(bank / "SEPA.STA",
+           {":20:SEPA1", ":25:37040044/0532013000", ":28C:00030/001", ":60F:C240301EUR0,00",
+            ":61:240311C50,00NTRFNONREF", ":86:166?00GUTSCHRIFT?20RE 99?30AGRIFRPPXXX?31FR7630006000011234567890189?32Dupont",
+            ":61:240312C20,00NTRFNONREF", ":86:166?00GUTSCHRIFT?20RE 98?30BYLADEM1001?31DE02120300000000202051?32Neukunde",
+            ":62F:C240312EUR70,00", "-", ":20:SEPA2", ":25:37040044/0532013000", ":28C:00031/001",
+            ":60F:C240314EUR70,00", ":61:240230C5,00NTRFNONREF", ":86:166?20kaputt", ":62F:C240331EUR70,00", "-",
+            ":20:SEPA3", ":25:37040044/9999999", ":28C:00001/001", ":60F:C240301EUR0,00", ":61:240315C8,00NTRFNONREF",
+            ":86:166?20fremd", ":62F:C240315EUR8,00", "-"});
   // bank details without an owner for the two payers of SEPA.STA
   const char* banken =
       "opendbf('QXBANK'), nB := 0, BANK->(DBEVAL({|| nB := nB + 1}, {|| EMPTY(KONTONR) .AND. "

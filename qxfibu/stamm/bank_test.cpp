@@ -1,5 +1,7 @@
 // Bank details: IBAN, bank name and BIC filled from bank code and account
 // number, the log of changes, and the edit without its form.
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,8 +45,17 @@ TEST_F(Bank, FillsFromBankCodeAndLogsChanges) {
 // The debtor's bank dialog as the clerk works it: it shows the IBAN and
 // BIC kept; after a German IBAN the empty bank code and account number are
 // taken from it; the direct-debit mandate is typed into the dialog and
-// saved with the bank details.
+// saved with the bank details.  Headless and under Qt offscreen, where the
+// screen check finds nothing of the form cut, covered or outside it.
 TEST_F(Bank, TheDialogShowsTheIbanDerivesBankCodeAndTakesAMandate) {
+  const bool qt = std::filesystem::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so");
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qt) continue;
+    SCOPED_TRACE(gui);
+    std::filesystem::remove_all(path("QX5"));
+    SetUp();
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
   auto r = eval(
       {"opendbf(\"QXBANK\", \"DBANK\"), opendbf(\"QXKTO\", \"DKTO\"), opendbf(\"QXADR\", \"DADR\"), "
        "QXSEEK(\"DBANK\", 1, \"10002\"), DBANK->(RLOCK()), DBANK->BLZ := \"\", DBANK->BANKKONTO := \"\", "
@@ -53,18 +64,26 @@ TEST_F(Bank, TheDialogShowsTheIbanDerivesBankCodeAndTakesAMandate) {
        // Enter from the country over bank code, account, bank name and IBAN
        // (which derives the two) to BIC, holder and the business mandate,
        // then the core mandate typed
-       "QXSEEK(\"DKTO\", 1, \"10002\"), GuiTestScript({{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\\\DUMP.TXT', .F.)\"}, "
+       "QXSEEK(\"DKTO\", 1, \"10002\"), GuiTestScript({{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\\\DUMP.TXT', .F.), "
+       "aF := GuiTestScreen(NIL, 'R:\\\\BANK.PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', Variable2Text(aF), '{}'), "
+       "'R:\\\\SCHIRM.TXT', .F.)\"}, "
        "13, 13, 13, 13, 13, {\"EVAL\", \"QxStrfile(DBANK->BLZ + '|' + DBANK->BANKKONTO, 'R:\\\\NACH.TXT', .F.)\"}, "
        "13, 13, 13, 13, 'MANDAT-10002', 13, '20240601', 13, {\"CLICK\", \"Speichern\"}}), Verw_Bank(\"D\")",
        "cD := QxMemoRead('R:\\DUMP.TXT'), IF('#IBAN ' $ cD .AND. 'buffer=\"DE02120300000000202051' $ cD .AND. "
        "'buffer=\"BYLADEM1001' $ cD, 'sichtbar', cD)",
        "QxMemoRead('R:\\NACH.TXT')",
        "QXSEEK(\"DBANK\", 1, \"10002\"), TRIM(DBANK->SP_MANNR2) + '|' + DBANK->SP_UDAT2 + '|' + DBANK->BLZ + '|' + "
-       "DBANK->BANKKONTO"});
-  ASSERT_EQ(r.size(), 5u) << output_;
+       "DBANK->BANKKONTO", "QxMemoRead('R:\\SCHIRM.TXT')"});
+  ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(r[2], "\"sichtbar\"") << output_;
   EXPECT_EQ(r[3], "\"12030000|0000202051\"") << output_;
   EXPECT_EQ(r[4], "\"MANDAT-10002|20240601|12030000|0000202051\"") << output_;
+  // on the screen nothing of the form is cut, covered or outside its window
+  EXPECT_EQ(r[5], "\"{}\"") << output_;
+    if (const char* png = std::getenv("QX_GUI_PNG_DIR"); png && *png && std::filesystem::exists(path("BANK.PNG")))
+      std::filesystem::copy_file(path("BANK.PNG"), std::filesystem::path(png) / "verw_debitor_bank.png",
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace

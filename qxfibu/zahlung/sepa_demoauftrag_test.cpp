@@ -73,8 +73,8 @@ TEST_F(SepaDemoAuftrag, TheClerkWritesTheDemoOrdersFileFromTheMenu) {
   sepaOrdnerHier();
   const std::string script =
       "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"SEPA\", \"\x9A" "berweisung Kreditoren\"}, "
-      // F6: the order's file, its path confirmed
-      "65653, {\"CLICK\", \"OK\"}, 13, 27, {\"MENUBAR\", \"System\", \"Ende\"}})";
+      // F6: the order's file, its path confirmed, its past date too
+      "65653, {\"CLICK\", \"OK\"}, {\"CLICK\", \"Ja\"}, 13, 27, {\"MENUBAR\", \"System\", \"Ende\"}})";
   const std::string datei = dateiSchreiben(script);
   ASSERT_FALSE(datei.empty()) << output_;
   std::ifstream f(datei);
@@ -142,7 +142,7 @@ TEST_F(SepaDemoAuftrag, TheClerkProposesWritesChecksAndPostsTheDemoOrder) {
       "27, {\"CLICK\", \"Ende\"}, "
       // the file, its path confirmed; the check (the script file is read
       // in the DOS code page); the posting
-      "{\"CLICK\", \"Datei\"}, {\"CLICK\", \"OK\"}, 13, {\"CLICK\", \"Pr\x81" "fen\"}, "
+      "{\"CLICK\", \"Datei\"}, {\"CLICK\", \"OK\"}, {\"CLICK\", \"Ja\"}, 13, {\"CLICK\", \"Pr\x81" "fen\"}, "
       "{\"CLICK\", \"Verbuchen\"}, {\"CLICK\", \"Speichern\"}, 13, {\"CLICK\", \"Ende\"}, "
       "{\"MENUBAR\", \"System\", \"Ende\"}})";
   const std::string datei = dateiSchreiben(script);

@@ -625,10 +625,8 @@ std::string PruefeKopf(const Kopf& k, std::string_view heute) {
   if (!bicMuster(k.bic)) return "BIC Bank ung\x81ltig!";
   if (!datumGueltig(k.abdatum))
     return k.lastschrift ? "Einzugsdatum fehlt oder ist ung\x81ltig!" : "Ausf\x81hrungsdatum fehlt oder ist ung\x81ltig!";
-  // the bank refuses a past date for a collection and a transfer alike
-  if (!heute.empty() && k.abdatum < heute)
-    return k.lastschrift ? "Einzugsdatum liegt in der Vergangenheit!" : "Ausf\x81hrungsdatum liegt in der Vergangenheit!";
   if (k.lastschrift) {
+    if (!heute.empty() && k.abdatum < heute) return "Einzugsdatum liegt in der Vergangenheit!";
     if (!ciMuster(k.ci)) return "Creditor Identifier ung\x81ltig!";
     if (k.zart < 1 || k.zart > 4) return "Lastschriftart ung\x81ltig!";
   }

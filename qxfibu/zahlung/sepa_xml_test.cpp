@@ -297,14 +297,11 @@ TEST(SepaXmlPruefung, RefusesWhatTheSchemaRefusesAndNamesThePosition) {
     f.aendern(k);
     EXPECT_EQ(PruefeKopf(k, "20240315"), f.meldung);
   }
-  // a credit transfer needs no creditor identifier; dated back it is
-  // refused as a collection is
+  // a credit transfer needs no creditor identifier and may be dated back
   Kopf k = kopf(false);
   k.ci = "";
-  k.abdatum = "20240315";
-  EXPECT_EQ(PruefeKopf(k, "20240315"), "");
   k.abdatum = "20240101";
-  EXPECT_EQ(PruefeKopf(k, "20240315"), "Ausf\x81hrungsdatum liegt in der Vergangenheit!");
+  EXPECT_EQ(PruefeKopf(k, "20240315"), "");
 }
 
 // A rename that cannot take place (a folder holds the name) and a write that

@@ -510,11 +510,19 @@ int QxSepa_DatErst() {
   table::selectArea(kopf->number());
   bankAuf(feld(*kopf, "KONTONR"));
   const Kopf k = kopfWerte(*kopf, erstellt, ci, einzel);
-  const std::string fk = PruefeKopf(k, heute);
+  const std::string fk = PruefeKopf(k, lastschrift ? heute : std::string());
   if (!fk.empty()) {
     QxMsgBox(fk);
     return 0;
   }
+  // a transfer dated back is executed by the bank at once: written only
+  // when the clerk says so (a collection dated back is refused above)
+  if (!lastschrift && k.abdatum < heute &&
+      QxMsgBox("Ausf\x81hrungsdatum " + k.abdatum.substr(6, 2) + "." + k.abdatum.substr(4, 2) + "." +
+                   k.abdatum.substr(0, 4) + " liegt in der Vergangenheit.\r\nSEPA-Datei trotzdem erstellen?",
+               Value("JN"))
+              .textView() != "J")
+    return 0;
   // a file without a payment is no payment file (the schema wants one)
   if (s.anz == 0) {
     QxMsgBox("Keine Zahlungen vorhanden!\r\nDie SEPA-Datei wurde nicht erstellt.");

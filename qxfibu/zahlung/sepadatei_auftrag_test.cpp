@@ -348,7 +348,8 @@ TEST_F(SepaAuftrag, APastCollectionDateIsRefusedAndTheMandatesStay) {
 
 // A debit order is held to its positions as a transfer is: positions that
 // are gone (nothing to collect) or head totals that differ from them
-// refuse the file; a transfer dated back is refused as a collection is.
+// refuse the file; a transfer dated back is asked for (a collection dated
+// back is refused), and the clerk's "Nein" writes nothing.
 TEST_F(SepaAuftrag, ADebitOrderWithoutItsPositionsAndAPastTransferAreRefused) {
   struct Fall {
     const char* auftrag;
@@ -363,8 +364,8 @@ TEST_F(SepaAuftrag, ADebitOrderWithoutItsPositionsAndAPastTransferAreRefused) {
        "Auftragssumme 60.76 (3 Zahlungen) weicht von den Positionen 60.75 (3 Zahlungen) ab!",
        "Basislastschrift_24010002.XML"},
       {nullptr, "SEPAKOPF->(RLOCK()), SEPAKOPF->ABDATUM := '20240314', SEPAKOPF->(DBUNLOCK())",
-       "Ausf\xc3\xbchrungsdatum liegt in der Vergangenheit!", "SonstigeZahlung_24010001.XML",
-       "GuiTestScript({13, 13}), QxSepa_DatErst()"},
+       "Ausf\xc3\xbchrungsdatum 14.03.2024 liegt in der Vergangenheit.", "SonstigeZahlung_24010001.XML",
+       "GuiTestScript({13, {'CLICK', 'Nein'}}), QxSepa_DatErst()"},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.meldung);

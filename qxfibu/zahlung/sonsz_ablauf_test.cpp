@@ -53,7 +53,7 @@ void SonsZAblauf::lauf() {
       "cEMBelNr := 'SZ-DEMO-3', cEMVZweck1 := 'Zeitschriften'\"}, {\"CLICK\", \"Speichern\"}, "
       "{\"CLICK\", \"Fertig\"}, "
       // F6: the order's file
-      "65653, {\"CLICK\", \"OK\"}, 13, "
+      "65653, {\"CLICK\", \"OK\"}, {\"CLICK\", \"Ja\"}, 13, "
       "27, {\"MENUBAR\", \"System\", \"Ende\"}})";
   ASSERT_EQ(qxfwin("GuiTestClock(36000)\n" + script + "\n"), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string datei = dir_ / "QX5/FIRMA1/SEPA/SonstigeZahlung_24019001.XML";

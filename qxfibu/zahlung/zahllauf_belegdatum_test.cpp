@@ -58,7 +58,10 @@ TEST_F(ZahllaufBelegdatum, TheRunsMaskOffersTheDateAndADateOutsideThePeriodIsAsk
         "GuiTestClock(36000, '20240603')\nGuiTestScript({\"demo\", 13, "
         "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"CLICK\", \"Periode >\"}, {\"CLICK\", \"Periode >\"}, "
         "{\"CLICK\", \"Ende\"}, {\"MENUBAR\", \"Buchen\", \"Kreditorenzahlung\"}, 13, 65652, \"20240615\", 13, "
-        "\"20240615\", 13, 13, 13, \"70000\", 13, \"70000\", 65657, 13, 65657, \"KZ-2024-05\", "
+        "\"20240615\", 13, 13, 13, \"70000\", 13, \"70000\", 65657, 13, "
+        // the payment's number, as the print gives it (no posting without it)
+        "{\"EVAL\", \"SZAHL->(DBEVAL({|| RLOCK(), FIELDPUT(FIELDPOS('LFDNR'), '000000000001'), DBUNLOCK()}))\"}, "
+        "65657, \"KZ-2024-05\", "
         "{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\MASKE.TXT', .F.), GuiTestLog()\"}, " + f.schritte +
         "{\"EVAL\", \"QxStrfile(Variable2Text(GuiTestLog()), 'R:\\LOG.TXT', .F.)\"}, 27, "
         "{\"MENUBAR\", \"System\", \"Ende\"}})\n";

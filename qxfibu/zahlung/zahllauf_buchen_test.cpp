@@ -175,12 +175,13 @@ TEST_F(ZahllaufBuchen, DeletingAllLinesFreesEveryItem) {
 }
 
 // A line of the run for an item with further fields: "nr|fart|account|amount|fields" and the line's fields.
+// (numbered 1, as the print numbers a paid line)
 std::string zeile(const char* nr, const char* konto, double betrag, const std::string& rech, const std::string& szahl) {
   return std::string("RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', RECH->NUMMER := '") + nr +
          "', RECH->KONTONR := '" + konto + "', RECH->BETRAG := " + std::to_string(betrag) +
          ", RECH->PERIODE := '202403', RECH->GKONTONR := '3400', RECH->RSACHBE := '001'" + rech +
          ", RECH->(DBUNLOCK()), SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), SZAHL->KONTONR := '" +
-         konto + "', SZAHL->RECH_NR := '" + nr + "', SZAHL->RECHART := 'K', SZAHL->BANK_KTO := '1200', " + szahl +
+         konto + "', SZAHL->RECH_NR := '" + nr + "', SZAHL->RECHART := 'K', SZAHL->BANK_KTO := '1200', SZAHL->LFDNR := '000000000001', " + szahl +
          ", SZAHL->(DBUNLOCK()), .T.";
 }
 
@@ -226,11 +227,11 @@ TEST_F(ZahllaufBuchen, DiscountAndExchangeDifferences) {
   ASSERT_EQ(r.size(), t.size()) << output_;
   EXPECT_EQ(r[7], "7") << output_;
   const std::string j = r[8];
-  EXPECT_NE(j.find("KZ 70000>1360 98.00 Zahlung  #;"), std::string::npos) << j;
+  EXPECT_NE(j.find("KZ 70000>1360 98.00 Zahlung  #000000000001;"), std::string::npos) << j;
   EXPECT_NE(j.find("KS "), std::string::npos) << j;
-  EXPECT_NE(j.find("KZ 70002>1360 940.00 Zahlung  #;"), std::string::npos) << j;
+  EXPECT_NE(j.find("KZ 70002>1360 940.00 Zahlung  #000000000001;"), std::string::npos) << j;
   EXPECT_NE(j.find("KW 70002>2150 -40.00 Kurs-Verlust;"), std::string::npos) << j;
-  EXPECT_NE(j.find("KZ 70002>1360 90.00 Zahlung  #;"), std::string::npos) << j;
+  EXPECT_NE(j.find("KZ 70002>1360 90.00 Zahlung  #000000000001;"), std::string::npos) << j;
   EXPECT_EQ(j.find("Kurs-Gewinn"), std::string::npos) << j;
   EXPECT_EQ(r[9], "\"ZLD1 A98.00/2.00/0.00/0.00;ZLU1 A940.00/0.00/0.00/-40.00;ZLX1 O90.00/0.00/0.00/0.00;\"") << output_;
   std::string log;
@@ -266,7 +267,7 @@ TEST_F(ZahllaufBuchen, TheMarkerIsNeverPostedAndAnAssociationPostsCreditNotesAsP
   const auto r = eval(t);
   ASSERT_EQ(r.size(), t.size()) << output_;
   EXPECT_EQ(r[4], "7") << output_;
-  EXPECT_EQ(r[5], "\"KZ 70000>1360 50.00 Zahlung  #;KZ 70000>1360 -30.00 Zahlung  #;\"") << output_;
+  EXPECT_EQ(r[5], "\"KZ 70000>1360 50.00 Zahlung  #000000000001;KZ 70000>1360 -30.00 Zahlung  #;\"") << output_;
   EXPECT_EQ(r[6], "\"ZLM1 A50.00/0.00;ZLM2 A30.00/0.00;\"") << output_;
   const std::string hl = hledger();
   EXPECT_EQ(hl.substr(0, 2), "OK") << hl;
