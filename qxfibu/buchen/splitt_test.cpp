@@ -46,7 +46,7 @@ TEST_F(Splitt, TwoLinesPostedWithTheCounterLine) {
       "GuiTestScript({\"8400\", 13, \"100\", 13, 13, \"600\", 13, 13, "
       "{\"EVAL\", \"QxStrfile(STR(nGesBrutto, 8, 2) + '|' + STR(nEmBrutto, 8, 2), 'R:\\QX5\\TEMP\\Z1.TXT', .F.)\"}, "
       "\"8300\", 13, {\"EVAL\", \"QxStrfile(STR(nEmBrutto, 8, 2) + '|' + cEMSt, 'R:\\QX5\\TEMP\\Z2.TXT', .F.)\"}, "
-      "\"100\", 13, 13, 13, \"400\", 13, 13, {\"CLICK\", \"Fertig\"}})";
+      "\"100\", 13, 13, \"400\", 13, 13, {\"CLICK\", \"Fertig\"}})";
   auto r = eval({kontext(), skript, kSpeichern, kZeilen, "DBCLOSEALL()"});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[2], "\"C|1\"") << output_;
