@@ -50,7 +50,7 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
   EXPECT_EQ(r[2], "0") << output_;
   EXPECT_EQ(datei("QX5/TEMP/STEUER.TXT"), "9  |Vorsteuer 19      19,00  19,00 %");
   EXPECT_EQ(datei("QX5/TEMP/Z1.TXT"),
-            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E OPBELEGNR:H STEUER:E BELNR:E FREMDBELNR:H KST:E KST2:S KTRAEGER:S "
+            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E OPBELEGNR:H STEUER:E BELNR:E FREMDBELNR:H KST:E KST2:H KTRAEGER:H "
             "BUCHTEXT:E BUCHTEXT2:E ");
   const std::string liste = datei("QX5/TEMP/LISTE.TXT");
   EXPECT_NE(liste.find("caption=\"100        Verwaltung B\x81ro                1          1+2\""), std::string::npos) << liste;
@@ -58,7 +58,7 @@ TEST_F(BuchMaskeFelder, ABookingWithCostCentreTaxKeyAndTextsThroughTheForm) {
   EXPECT_EQ(datei("QX5/TEMP/TEXT.TXT"), "B\x81robedarf                    ");
   EXPECT_EQ(datei("QX5/TEMP/NACH1.TXT"), "       |4930   |        ");
   EXPECT_EQ(datei("QX5/TEMP/Z2.TXT"),
-            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E OPBELEGNR:H STEUER:H BELNR:E FREMDBELNR:H KST:H KST2:S KTRAEGER:S "
+            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E OPBELEGNR:H STEUER:H BELNR:E FREMDBELNR:H KST:H KST2:H KTRAEGER:H "
             "BUCHTEXT:E BUCHTEXT2:E ");
   EXPECT_EQ(datei("QX5/TEMP/STEUER2.TXT"), "[" + std::string(50, ' ') + "]");
   EXPECT_EQ(datei("QX5/TEMP/KST3.TXT"), "200     ");
@@ -81,8 +81,8 @@ TEST_F(BuchMaskeFelder, APaymentAsksForItsOpenItem) {
   auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')"});
   ASSERT_EQ(r.size(), 3u) << output_;
   EXPECT_EQ(datei("QX5/TEMP/Z.TXT"),
-            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E OPBELEGNR:E STEUER:H BELNR:E FREMDBELNR:H KST:H KST2:S "
-            "KTRAEGER:S BUCHTEXT:E BUCHTEXT2:E ");
+            "BUCHART:E BELDAT:E SOLL:E HABEN:E BETRAG:E OPBELEGNR:E STEUER:H BELNR:E FREMDBELNR:H KST:H KST2:H "
+            "KTRAEGER:H BUCHTEXT:E BUCHTEXT2:E ");
   EXPECT_EQ(datei("QX5/TEMP/OP.TXT"), "XX-99          |Falsche Rechnungsnr.|EMASK-OPBELEGNR");
 }
 

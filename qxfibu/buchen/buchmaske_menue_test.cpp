@@ -17,7 +17,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BuchMaskeMenue : public MenueProgramm<OhneBuchungen<FibuProgramm>> {};
+class BuchMaskeMenue : public MenueProgramm<OhneBuchungen<FibuProgramm>> {
+ protected:
+  // March's journal lines as an independent dBase reader reads them.
+  std::string journal() {
+    const std::string skript =
+        "from dbfread import DBF\nimport sys\n"
+        "for r in DBF(sys.argv[1] + '/202403/QXBUCH.DBF', encoding='cp850'):\n"
+        "    print(r['SOLL'].strip(), r['HABEN'].strip(), '%.2f' % r['BETRAG'], r['ST_SCHL'].strip(),\n"
+        "          '%.2f' % r['ST_BETRAG'], r['KST'].strip(), r['BUCH_TEXT'].strip(), r['BUCH_2TEXT'].strip(), sep='|')\n";
+    std::string out;
+    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
+    return out;
+  }
+};
 
 TEST_F(BuchMaskeMenue, ABookingWithCostCentreAndTextFromTheMenu) {
   for (const char* gui : oberflaechen()) {
@@ -36,15 +49,31 @@ TEST_F(BuchMaskeMenue, ABookingWithCostCentreAndTextFromTheMenu) {
     ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     EXPECT_EQ(read("SHOT/KST.TXT"), std::string(gui) == "qt" ? "{}" : "");
     EXPECT_EQ(read("SHOT/BUCHUNG.TXT"), std::string(gui) == "qt" ? "{}" : "");
-    const std::string skript =
-        "from dbfread import DBF\nimport sys\n"
-        "for r in DBF(sys.argv[1] + '/202403/QXBUCH.DBF', encoding='cp850'):\n"
-        "    print(r['SOLL'].strip(), r['HABEN'].strip(), '%.2f' % r['BETRAG'], r['ST_SCHL'].strip(),\n"
-        "          '%.2f' % r['ST_BETRAG'], r['KST'].strip(), r['BUCH_TEXT'].strip(), r['BUCH_2TEXT'].strip(), sep='|')\n";
-    std::string out;
-    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
-    EXPECT_EQ(out, "4930|1200|119.00|9|19.00|100|B\xC3\xBCrobedarf|Papier\n") << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_EQ(journal(), "4930|1200|119.00|9|19.00|100|B\xC3\xBCrobedarf|Papier\n") << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     if (std::string(gui) == "qt") bilderBehalten("buchen", {"KST", "BUCHUNG"});
+  }
+}
+
+// A split from the menu, typed ahead: the split window under Qt offscreen
+// as the clerk sees it with a line's fields (the second cost centre and the
+// cost unit, not in use, are not shown; the tax key of 0420 is offered),
+// checked for legible texts, nothing cut or covered; the two lines posted
+// with their keys and texts.
+TEST_F(BuchMaskeMenue, ASplitTypedAheadFromTheMenu) {
+  for (const char* gui : oberflaechen()) {
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    demoFirma();
+    const std::string schritte = buchungserfassung("14032024") +
+                                 ", 13, \"1200\", 13, \"238\", 13, \"B-9\", 13, 13, 13, "
+                                 "\"0420\", 13, \"100\", 13, \"9\", 13, " + bildSchritt("SPLIT") +
+                                 ", \"100\", 13, 13, \"Regal\", 13, \"4930\", 13, \"100\", 13, 13, \"100\", 13, 13, "
+                                 "\"Papier\", 13, {\"CLICK\", \"Fertig\"}, 27, 27";
+    ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    EXPECT_EQ(read("SHOT/SPLIT.TXT"), std::string(gui) == "qt" ? "{}" : "");
+    EXPECT_EQ(journal(), "0420|1200|119.00|9|19.00|100|Regal|\n4930|1200|119.00|9|19.00|100|Papier|\n|1200|238.00||0.00|||\n")
+        << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+    if (std::string(gui) == "qt") bilderBehalten("buchen", {"SPLIT"});
   }
 }
 

@@ -486,7 +486,7 @@ lang::Value NR_SpSteuer();
 int NR_SpNetto();
 lang::Value NR_SpBrutto();
 int VR_SpBTEXT();
-int NR_SpBText();
+lang::Value NR_SpBText();
 int VR_SpKTO();
 int VR_SPKST();
 int VR_SpNetto();

@@ -213,7 +213,7 @@ const Buchung kFirma1[] = {
     {"202403", "20240326", "3123", "70003", 800, "ER-2024-104", "R19", "", "Montage durch Van Dijk", "N30"},
     {"202403", "20240327", "70001", "3400", 119, "GS-FL-0042", "9", "100", "Gutschrift R\x81" "cksendung", "Z10"},
     {"202403", "20240328", "1200", "", 1000, "KA-2024-08", "", "", "Barverk\x84ufe", "", "", 0, "", "", 0,
-     "'8400', 13, '100', 13, 13, '600', 13, '8300', 13, '100', 13, 13, 13, '400', 13, {'CLICK', 'Fertig'}"},
+     "'8400', 13, '100', 13, 13, '600', 13, 13, '8300', 13, '100', 13, 13, '400', 13, 13, {'CLICK', 'Fertig'}"},
     // the salaries share of cost centre 200 moved off office supplies
     {"202406", "20240628", "4120", "4930", 1000, "UB-2024-01", "", "200", "Umbuchung Personalanteil"},
     {"202411", "20241101", "4200", "1200", 1190, "KA-2024-21", "9", "100", "Miete November"},
@@ -262,7 +262,7 @@ const Buchung kFirma1[] = {
     // 19 %, one split into 19 % and 7 % revenue
     {"202501", "20250128", "10000", "8400", 1190, "AR-2025-FAC1", "3", "100", "Factoring Maschinenteile", "FAC"},
     {"202501", "20250129", "10000", "", 226, "AR-2025-FAC2", "", "", "Factoring Teile und B\x81" "cher", "", "", 0, "",
-     "", 0, "'FAC', 13, '8400', 13, '100', 13, 13, '119', 13, '8300', 13, '100', 13, 13, 13, '107', 13, {'CLICK', 'Fertig'}"},
+     "", 0, "'FAC', 13, '8400', 13, '100', 13, 13, '119', 13, 13, '8300', 13, '100', 13, 13, '107', 13, 13, {'CLICK', 'Fertig'}"},
     // the payment without an invoice: the batch form posted at once (F10), the
     // whole amount kept as the debtor's payment item
     {"202501", "20250127", "1200", "10000", 200, "ZE-2025-001", "", "", "Zahlung ohne Rechnung", "", "", 0, "", "", 0,

@@ -91,8 +91,11 @@ int OK_KST() {
   return 2;
 }
 
+// A field the clerk cannot enter is not shown: shown, it would look like
+// one that Enter reaches, and keys typed ahead for it would go to the next
+// field (a text into the payment terms).
 int OK_KST2() {
-  if (!varWahr("tfKst2")) return 1;
+  if (!varWahr("tfKst2")) return 2;
   if (kstPflicht()) return 0;
   leeren("cKST2", kstLaenge());
   return 2;
@@ -104,7 +107,7 @@ int OK_KTRAEGER() {
   const bool feldDa = buch && buch->fieldPos("KTRAEGER");
   if (inGebrauch && feldDa && kstPflicht()) return 0;
   leeren("cKTraeger", ktrLaenge());
-  return inGebrauch ? 2 : 1;
+  return 2;
 }
 
 namespace {

@@ -28,14 +28,15 @@ TEST_F(BuchKostenstellen, WhenEachFieldIsAskedAndWhatIsBlanked) {
   };
   // result: OK_KST | cKST | OK_KST2 | cKST2 | OK_KTRAEGER | cKTraeger
   const Fall faelle[] = {
-      // no account needs a cost centre: all hidden and blanked, the cost unit hidden when in use
+      // no account needs a cost centre: all hidden and blanked
       {"1200", "1000", "tfKst2 := .t., tfKTraeger := .t.", "2|        |2|        |2|          "},
-      // cost units not in use: shown but not editable, still blanked
-      {"1200", "1000", "tfKst2 := .t., tfKTraeger := .f.", "2|        |2|        |1|          "},
+      // cost units not in use: hidden (a field that cannot be entered is
+      // not shown, so keys typed ahead never go past it), still blanked
+      {"1200", "1000", "tfKst2 := .t., tfKTraeger := .f.", "2|        |2|        |2|          "},
       // the debit account needs one: editable, nothing preset, the entries kept
       {"4200", "1200", "tfKst2 := .t., tfKTraeger := .t.", "0|100     |0|200     |0|KT1       "},
-      // without the second-cost-centre switch it is shown but cannot be entered (value kept)
-      {"1200", "4930", "tfKst2 := .f., tfKTraeger := .f.", "0|100     |1|200     |1|          "},
+      // without the second-cost-centre switch it is not shown (value kept)
+      {"1200", "4930", "tfKst2 := .f., tfKTraeger := .f.", "0|100     |2|200     |2|          "},
   };
   std::vector<std::string> texte = {kKst};
   for (const Fall& f : faelle)

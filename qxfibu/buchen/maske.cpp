@@ -198,6 +198,8 @@ int QxBuchMaske(std::string_view cArtText) {
     setze("2BUCHTEXT", Value(varText("c2VBuchText")));
     setze("SCHNELLMODUS", Value(varWahr("okSchnellModus") ? "J" : "N"));
     rufe("SetSBBuchInfo", {a});
+    // the main window's company line names the clerk's period: anew now
+    rufe("QxFirmenzeile");
     for (const char* a2 : {"BVK", "BVSYS"})
       if (table::areaByAlias(a2)) lang::callFunction("closedbf", {Value(a2)});
     CLOSEPERIODE();

@@ -100,6 +100,44 @@ TEST_F(Maske, AStatementLineOfAnotherPeriodIsRefused) {
   EXPECT_NE(r[3].find("Die Zeile geh\xc3\xb6rt zur Periode 02/2024, gebucht wird in 03/2024"), std::string::npos) << r[3];
 }
 
+// A split typed ahead as a clerk types it, Enter after every field: each
+// line's account, its cost centre (the second one and the cost unit are
+// not in use, so not shown, also where the line before takes cost
+// centres), its tax key, its net amount 100 (the gross follows), the gross
+// and the text, Enter on the text saving the line.  The second line's key is preset from its
+// account (4200), the third line's account 0420 has no key of its own and
+// gets the one typed.  Every line is posted with its key and its text, and
+// no text went into the next line's account.
+TEST_F(Maske, ASplitTypedAheadReachesEveryFieldInScreenOrder) {
+  auto zeile = [](const char* konto, const char* steuer, const char* text) {
+    return std::string("\"") + konto + "\", 13, \"100\", 13, " + (*steuer ? std::string("\"") + steuer + "\", " : "") +
+           "13, \"100\", 13, 13, \"" + text + "\", 13, ";
+  };
+  const std::string skript = "GuiTestScript({" + felder({"", "12032024", "", "1200", "357", "B-7"}) +
+                             "{\"CLICK\", \"Speichern\"}, " + zeile("4930", "", "Papier") + zeile("4200", "", "Miete") +
+                             zeile("0420", "9", "Regal") + "{\"CLICK\", \"Fertig\"}, 27})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')", std::string(kBuchen),
+                 "cT := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cT := cT + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + "
+                 "LTRIM(STR(BETRAG, 12, 2)) + ' ' + TRIM(ST_SCHL) + ' ' + LTRIM(STR(ST_BETRAG, 12, 2)) + ' ' + "
+                 "TRIM(KST) + ' ' + TRIM(BUCH_TEXT) + ';'})), cT",
+                 "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[4], "\"4930>1200 119.00 9 19.00 100 Papier;4200>1200 119.00 9 19.00 100 Miete;"
+                  "0420>1200 119.00 9 19.00 100 Regal;>1200 357.00  0.00  ;\"") << r[5];
+}
+
+// An account without a key of its own that takes input tax (0420) is
+// offered the tax key in the booking form: typed ahead, the key 9 goes into
+// it and the booking carries its input tax.
+TEST_F(Maske, TheTaxKeyIsOfferedForAnAccountWithoutItsOwnKey) {
+  const std::string skript = "GuiTestScript({" + felder({"", "12032024", "0420", "1200", "1190", "9", "B-8", "100", "Regal"}) +
+                             "13, 27})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')", std::string(kBuchen), kJournal,
+                 "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(r[4], "\"0420>1200 1190.00 9 S 190.00;\"") << r[5];
+}
+
 TEST_F(Maske, PeriodButtonsStepThroughTheRegister) {
   const std::string skript = "GuiTestScript({{\"CLICK\", \"Periode >\"}, " + notiz("P1.TXT", "cPeriode") +
                              "{\"CLICK\", \"< Periode\"}, {\"CLICK\", \"< Periode\"}, " + notiz("P2.TXT", "cPeriode") +

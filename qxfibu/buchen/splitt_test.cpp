@@ -39,13 +39,14 @@ const char* kZeilen =
 
 TEST_F(Splitt, TwoLinesPostedWithTheCounterLine) {
   // 8400 takes its key 3 and cost centre field; 600 typed over the proposed
-  // 1000.00, Enter on the gross amount saves the line; 8300 gets the
-  // remainder 400.00 proposed; Fertig ends the split
+  // 1000.00, Enter on the gross amount goes on to the text and Enter there
+  // saves the line; 8300 gets the remainder 400.00 proposed; Fertig ends
+  // the split
   const std::string skript =
-      "GuiTestScript({\"8400\", 13, \"100\", 13, 13, \"600\", 13, "
+      "GuiTestScript({\"8400\", 13, \"100\", 13, 13, \"600\", 13, 13, "
       "{\"EVAL\", \"QxStrfile(STR(nGesBrutto, 8, 2) + '|' + STR(nEmBrutto, 8, 2), 'R:\\QX5\\TEMP\\Z1.TXT', .F.)\"}, "
       "\"8300\", 13, {\"EVAL\", \"QxStrfile(STR(nEmBrutto, 8, 2) + '|' + cEMSt, 'R:\\QX5\\TEMP\\Z2.TXT', .F.)\"}, "
-      "\"100\", 13, 13, 13, \"400\", 13, {\"CLICK\", \"Fertig\"}})";
+      "\"100\", 13, 13, \"400\", 13, 13, {\"CLICK\", \"Fertig\"}})";
   auto r = eval({kontext(), skript, kSpeichern, kZeilen, "DBCLOSEALL()"});
   ASSERT_EQ(r.size(), 5u) << output_;
   EXPECT_EQ(r[2], "\"C|1\"") << output_;

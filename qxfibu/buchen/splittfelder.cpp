@@ -4,10 +4,10 @@
 // centres offer their lookup (F7) and completion (F6), the tax key must fit
 // the account's tax kind, the net amount gives the gross one (F7: a
 // percentage of the booking), the gross amount may not take the lines above
-// the booking amount and Enter on it saves the line, the text expands a
-// short code.  Every after-input callback ends at once on F10, which the
-// save sends through the field that has the focus; the tax-key and gross
-// checks still refuse there.
+// the booking amount, the text expands a short code and Enter on it, the
+// line's last field, saves the line.  Every after-input callback ends at
+// once on F10, which the save sends through the field that has the focus;
+// the tax-key and gross checks still refuse there.
 #include <cmath>
 #include <string>
 
@@ -124,11 +124,18 @@ int NR_SpKTO() {
 int NR_SPKST() { return kstFeld("cEMKST", "EMASK-KSTINFO", true); }
 int NR_SPKST2() { return kstFeld("cEMKST2", "EMASK-KST2INFO", false); }
 
+// A field of the line that cannot be entered is not shown (as in the
+// booking form): Enter reaches every field shown, in screen order.  The
+// second cost centre is asked only where second cost centres are in use
+// and the line's own account takes cost centres (the work table's current
+// line is the one before, whose account would make the field appear for a
+// line that has none and take the keys meant for the tax key).
 int OK_SPKST2() {
-  if (leerWeiss(varText("cEMKontoNr"))) return 0;
-  table::WorkArea* z = table::areaByAlias("ZWI");
-  table::WorkArea* k = z && !z->eof() ? konto(feld(*z, "KONTONR")) : nullptr;
-  return k && feld(*k, "KST_JN") == "J" ? 0 : 1;
+  if (!varWahr("tfKst2")) return 2;
+  const std::string nr = varText("cEMKontoNr");
+  if (leerWeiss(nr)) return 0;
+  table::WorkArea* k = konto(nr);
+  return k && feld(*k, "KST_JN") == "J" ? 0 : 2;
 }
 
 int OK_SpKTRAEGER() {
@@ -137,7 +144,7 @@ int OK_SpKTRAEGER() {
   table::WorkArea* kto = table::areaByAlias("KTO");
   if (inGebrauch && buch && buch->fieldPos("KTRAEGER") && kto && !kto->eof() && feld(*kto, "KST_JN") == "J") return 0;
   setze("cKTraeger", Value(std::string(ktrLaenge(), ' ')));
-  return inGebrauch ? 2 : 1;
+  return 2;
 }
 
 int Ok_SpSteuer() {
@@ -208,7 +215,6 @@ Value NR_SpBrutto() {
   const double brutto = varZahl("nEmBrutto");
   setze("nEMNetto", geldWert(chck(brutto - chck(ErmSteuer(varText("cEMSt"), brutto, zeilenSteuerArt())))));
   auffrischen({"EMASK-NETTO"});
-  if (lkey() == 13) return SplittSave(true);
   if (fremd()) {
     if (chck(brutto + varZahl("nFwGesBrutto")) > chck(varZahl("nFBetrag")))
       return ablehnung("*FALSCHE EINGABE*  Brutto-Eingabe h\x94her als Restbetrag");
@@ -229,9 +235,9 @@ int VR_SpBTEXT() {
   return 0;
 }
 
-int NR_SpBText() {
+Value NR_SpBText() {
   const int k = lkey();
-  if (k == -9) return 0;
+  if (k == -9) return Value(0);
   if (k == -6) {
     QXSEEK("INFO", 1, Value("TT"), Value(""));
     if (lang::isFunction("QXSUCHE")) lang::callFunction("QXSUCHE", {Value("FI BUCH TEXT"), Value("INFO")});
@@ -240,7 +246,7 @@ int NR_SpBText() {
       setLkey(0);
       setze("cBuchText", Value(pad(feld(satz::areaOf("INFO", "NR_SPBTEXT"), "TEXT1"), 30)));
     }
-    return 0;
+    return Value(0);
   }
   const std::string t = varText("cBuchText");
   const std::string kurz = textutil::trim(t);
@@ -252,7 +258,9 @@ int NR_SpBText() {
       setze("cBuchText", Value(pad(feld(in, "TEXT1"), 30)));
   }
   setze("cVBuchText", Value(varText("cBuchText")));
-  return 0;
+  // Enter on the text, the line's last field, saves the line.
+  if (k == 13) return SplittSave(true);
+  return Value(0);
 }
 
 // The work table's current line edited in place.
@@ -314,7 +322,7 @@ QX_FUNCTION(NR_SpSteuer) { return qx::fibu::NR_SpSteuer(); }
 QX_FUNCTION(NR_SpNetto) { return Value(qx::fibu::NR_SpNetto()); }
 QX_FUNCTION(NR_SpBrutto) { return qx::fibu::NR_SpBrutto(); }
 QX_FUNCTION(VR_SpBTEXT) { return Value(qx::fibu::VR_SpBTEXT()); }
-QX_FUNCTION(NR_SpBText) { return Value(qx::fibu::NR_SpBText()); }
+QX_FUNCTION(NR_SpBText) { return qx::fibu::NR_SpBText(); }
 QX_FUNCTION(VR_SpKTO) { return Value(qx::fibu::VR_SpKTO()); }
 QX_FUNCTION(VR_SPKST) { return Value(qx::fibu::VR_SPKST()); }
 QX_FUNCTION(VR_SpNetto) { return Value(qx::fibu::VR_SpNetto()); }

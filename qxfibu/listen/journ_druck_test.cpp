@@ -77,6 +77,8 @@ TEST_P(JournDruck, AmountsInTheirColumnsAndSumsAsHledgerAddsThem) {
   } else {
     EXPECT_TRUE(std::regex_search(zeile1, std::regex("10000 +8400 +2\\.380,00 +2\\.380,00 +3 +380,00"))) << zeile1;
   }
+  // The clerk who booked it (001) stands whole in the clerk's column.
+  EXPECT_TRUE(std::regex_search(zeile1, std::regex(" 001( |$)"))) << zeile1;
   // The tax key stands apart from the credit amount before it.
   EXPECT_FALSE(std::regex_search(p, std::regex("\\d,\\d\\d \\d{1,2} "))) << p;
 }

@@ -4,6 +4,8 @@
 // per cost centre into the temp folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "platform/os/os_testutil.h"
@@ -37,6 +39,13 @@ TEST_F(KstMenue, VariantOnePrintsTheMarchBookingsPerCostCentre) {
   for (const char* z : {"Kostenstellen Kostenstellen je Buchung", "Perioden 2024/03-2024/03", "AR-2024-003",
                         "2.000,00", "Ende der Kostenstellenliste"})
     EXPECT_NE(pdf.find(z), std::string::npos) << z << "\n" << pdf << log;
+  // The sum line holds the amounts' sum alone: this variant has no second
+  // range, so no balance column and no balance sum (0,00 beside the sum).
+  const std::size_t summe = pdf.find("\nSumme ");
+  ASSERT_NE(summe, std::string::npos) << pdf;
+  const std::string zeile = pdf.substr(summe + 1, pdf.find('\n', summe + 1) - summe - 1);
+  EXPECT_EQ(std::count(zeile.begin(), zeile.end(), ','), 1) << zeile;
+  EXPECT_EQ(pdf.find("SALDO"), std::string::npos) << pdf;
 }
 
 }  // namespace

@@ -52,5 +52,21 @@ TEST_F(Firmenzeile, TheMainWindowNamesCompanyPeriodAndDateLegibly) {
   }
 }
 
+
+// The clerk steps the booking form on to 2024/04 and leaves it: the line
+// names the new period at once, without a new start.
+TEST_F(Firmenzeile, TheLineNamesThePeriodTheBookingFormWasLeftIn) {
+  env_.set("QX_GUI", "headless");
+  const std::string zeile =
+      "aZ := oQXHaupt:drawingArea:childList(), nZ := ASCAN(aZ, {|o| o:rubric == 'FIRMENZEILE'}), "
+      "QxStrfile(IF(nZ > 0, aZ[nZ]:caption, 'keine Zeile'), 'R:\\Z.TXT', .F.)";
+  const std::string skript = "GuiTestClock(36000, '20240510')\nGuiTestScript({\"demo\", 13, "
+                             "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"CLICK\", \"Periode >\"}, "
+                             "{\"CLICK\", \"BEENDEN\"}, {\"EVAL\", \"" + zeile + "\", \"BENUTZER\"}, "
+                             "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
+  ASSERT_EQ(qxfwin(skript), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_EQ(read("Z.TXT"), "Demo GmbH    Periode 2024/04    Datum 10.05.2024") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -296,17 +296,23 @@ void userLine(const Value& haupt, int startW, int startH) {
   line->create();
 }
 
+std::string displayText(const Value& sys, const std::string& key) {
+  const Value v = INIFind(sys, Value("DISPLAY"), key);
+  return v.isText() ? v.text() : std::string();
+}
+// The text of the company's display line, its expressions evaluated now.
+std::string companyLineText(const Value& sys) {
+  return displayText(sys, "TEXT") + displayText(sys, "TEXT-" + publicText("cp_sbnr"));
+}
+
 // The company's display line (section DISPLAY of the company settings): a
 // text for everyone and one for the clerk, in its height, font and colour.
 void companyLine(const Value& haupt, int startW, int startH) {
   if (!ownProgramName()) return;
   const Value sys = companySettings();
   if (!sys.isArray() || sys.arr().items.empty()) return;
-  auto text = [&sys](const std::string& key) {
-    const Value v = INIFind(sys, Value("DISPLAY"), key);
-    return v.isText() ? v.text() : std::string();
-  };
-  const std::string shown = text("TEXT") + text("TEXT-" + publicText("cp_sbnr"));
+  auto text = [&sys](const std::string& key) { return displayText(sys, key); };
+  const std::string shown = companyLineText(sys);
   if (shown.empty()) return;
   const Value hoehe = INIFind(sys, Value("DISPLAY"), "HOEHE");
   const int h = hoehe.isNumber() ? static_cast<int>(hoehe.asInt()) : 0;
@@ -512,6 +518,21 @@ QX_FUNCTION(AufRufRechteMaus_QxMonitor) {
     break;
   }
   return {};
+}
+
+// QxFirmenzeile(): the main window's company line shows its text anew (the
+// booking form calls it when the clerk's period changed, so the line names
+// the new period at once); nothing without the line.
+QX_FUNCTION(QxFirmenzeile) {
+  using qx::lang::Value;
+  if (!qx::shell::ownProgramName()) return Value(false);
+  const Value sys = qx::shell::companySettings();
+  if (!sys.isArray() || sys.arr().items.empty()) return Value(false);
+  qx::lang::PrivateScope scope;
+  qx::lang::declarePrivate("cFirmenzeileText", Value(qx::shell::companyLineText(sys)));
+  return qx::lang::eval(
+      "IF(TYPE('oQXHaupt') == 'O', (AEVAL(oQXHaupt:drawingArea:childList(), {|o| IF(o:rubric == 'FIRMENZEILE', "
+      "o:setCaption(cFirmenzeileText), nil)}), .T.), .F.)");
 }
 
 // QXSetDatum(): the working date follows the calendar when it changed.

@@ -668,7 +668,7 @@ TEST_F(MenuWalk, ShownMenuTextsHaveTheirUmlauts) {
   ASSERT_EQ(alsSachbearbeiter("{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\DUMP.TXT', .F.)\"}"), 0) << output_;
   const std::string dump = read("DUMP.TXT");
   EXPECT_EQ(badCharacters(dump), "");
-  for (const char* shown : {"~Dauerauftr\x84ge", "Sc~hl\x81sseltausch", "Schriftart Gro\xE1", "Kosten~tr\x84ger"})
+  for (const char* shown : {"~Umsatzr\x81" "ckverg\x81" "tung", "Sc~hl\x81sseltausch", "Schriftart Gro\xE1", "Kosten~tr\x84ger"})
     EXPECT_NE(dump.find(shown), std::string::npos) << shown << "\n" << dump;
   EXPECT_EQ(os::cp850ToUtf8("Gro\xE1"), "Groß");
 }

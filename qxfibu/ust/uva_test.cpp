@@ -219,21 +219,32 @@ TEST_F(Uva, PrintRunGivesTheFormListsAndRemembersTheSelection) {
   // in German notation.
   for (const char* z : {"Jahr 2025 Monat 01", "Kz 41 800,00", "Kz 81 1.234,00 239,46", "Kz 89 1.000,00 190,00"})
     EXPECT_NE(f1.find(z), std::string::npos) << z << "\n" << f1 << output_;
-  // The first page is the return whole: its print date, the column heads
-  // and every field down to the advance payment, each amount in its column.
-  for (const char* z : {"Stand ", "Kz Grundlage Steuer", "Kz 61 190,00", "Kz 66 234,57", "Kz 67 0,00", "Kz 83 4,89"})
-    EXPECT_NE(f1.find(z), std::string::npos) << z << "\n" << f1;
-  const std::string roh = os::test::shellOutput("pdftotext -layout -f 1 -l 1 '" + path("QX5/TEMP/UVA.PDF").string() +
-                                                "' - 2>&1");
-  const auto spalteVon = [&](const std::string& vorn, const std::string& zahl) {
+  // The first page holds the fields of the form's first page under the
+  // column heads with its print date, none of the second page's.
+  for (const char* z : {"Stand ", "Kz Grundlage Steuer"}) EXPECT_NE(f1.find(z), std::string::npos) << z << "\n" << f1;
+  for (const char* z : {"Kz 46", "Kz 47", "Kz 61", "Kz 66", "Kz 67", "Kz 83"})
+    EXPECT_EQ(f1.find(z), std::string::npos) << z << "\n" << f1;
+  auto spalteVon = [&](int seite, const std::string& vorn, const std::string& zahl) {
+    const std::string roh = os::test::shellOutput("pdftotext -layout -f " + std::to_string(seite) + " -l " +
+                                                  std::to_string(seite) + " '" + path("QX5/TEMP/UVA.PDF").string() +
+                                                  "' - 2>&1");
     const std::size_t a = roh.find(vorn);
     if (a == std::string::npos) return std::string::npos;
     const std::size_t zeile = roh.rfind('\n', a) + 1, z = roh.find(zahl, a);
     return z == std::string::npos ? z : z + zahl.size() - zeile;
   };
-  EXPECT_EQ(spalteVon("Kz 66", "234,57"), spalteVon("Kz 81", "239,46")) << roh;
-  EXPECT_EQ(spalteVon("Kz 83", "4,89"), spalteVon("Kz 81", "239,46")) << roh;
+  // each amount in its column, on both pages
+  EXPECT_EQ(spalteVon(1, "Kz 89", "190,00"), spalteVon(1, "Kz 81", "239,46"));
+  EXPECT_EQ(spalteVon(2, "Kz 66", "234,57"), spalteVon(1, "Kz 81", "239,46"));
+  EXPECT_EQ(spalteVon(2, "Kz 83", "4,89"), spalteVon(1, "Kz 81", "239,46"));
   const std::string f2 = pdf("UVA.PDF", 2);
+  // The second page holds each of its fields once, none of the first page's.
+  for (const char* z : {"Kz 46", "Kz 47", "Kz 61", "Kz 66", "Kz 67", "Kz 83"}) {
+    const std::size_t a = f2.find(z);
+    EXPECT_NE(a, std::string::npos) << z << "\n" << f2;
+    EXPECT_EQ(f2.find(z, a + 1), std::string::npos) << z << "\n" << f2;
+  }
+  for (const char* z : {"Kz 41", "Kz 81", "Kz 89"}) EXPECT_EQ(f2.find(z), std::string::npos) << z << "\n" << f2;
   // Input tax with its cents and 61, the EU acquisition's input tax, both
   // deductions printed positive as the filing carries them (Kz 67 empty);
   // Kz 83 still subtracts them: 239.46 + 190.00 - 190.00 - 234.57.
