@@ -18,6 +18,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
 #include "platform/gui/controls.h"
@@ -220,7 +221,7 @@ int qxhardc(const std::string& abfrageIn) {
     const gui::PrintResult r =
         gui::printJob(hardcopyJob(window, text(lang::getVariable("cHardcNotizen")), picture), hardcopyPrintFile());
     if (!r.ok) message("Hardcopy nicht gedruckt: " + r.error);
-    else message("Hardcopy gedruckt: " + r.path);
+    else QxMsgBoxHinweis("Hardcopy gedruckt: " + r.path);  // work done: the notice box, not the fault box
   };
   if (!accounting) {
     const bool supplier = table::areaAt(table::currentAreaNumber()) &&

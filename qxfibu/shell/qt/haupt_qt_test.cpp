@@ -305,8 +305,10 @@ TEST(QxHauptQt, HardcopyWritesTheWindowAsJpeg) {
   }));
   std::filesystem::create_directories(demo.path("DRUCK"));
   demo.env.set("QX_PRINT_DIR", "R:\\DRUCK");
-  EXPECT_EQ(hardcopyPrintFile(), "R:\\DRUCK\\QXHARDCOPY-1.pdf");
-  const gui::PrintResult printed = gui::printJob(job, hardcopyPrintFile());
+  // Asking for the name makes the file: the print goes to the name given once.
+  const auto datei = hardcopyPrintFile();
+  EXPECT_EQ(datei, "R:\\DRUCK\\QXHARDCOPY-1.pdf");
+  const gui::PrintResult printed = gui::printJob(job, datei);
   ASSERT_TRUE(printed.ok) << printed.error;
   EXPECT_TRUE(std::filesystem::exists(demo.path("DRUCK/QXHARDCOPY-1.pdf")));
   EXPECT_EQ(hardcopyPrintFile(), "R:\\DRUCK\\QXHARDCOPY-2.pdf");
