@@ -1125,7 +1125,7 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
     zeilePosten(buch, zeile, cSH, periode);
     if (d.splitStart()) lang::setVariable("cSplitNr", Value(rechts(nr, 5)));
   } catch (const std::exception& e) {
-    // taken back at once: the journal line blanked, its cross-reference
+    // taken back at once: the journal line blanked and deleted, its cross-reference
     // lines gone, the accounts summed again (on the server: the unit
     // rolled back)
     const std::string grund = e.what();

@@ -186,6 +186,9 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
     const std::string alt = buch.server() ? std::string() : std::string(buch.recordBytes(), ziel.size());
     if (std::string(buch.recordBytes() + 1, ziel.size() - 1) != ziel.substr(1))
       for (int i = 0; i < buch.fieldCount(); ++i) buch.put(i + 1, bildWert(buch, ziel, i));
+    // a line taken back leaves no live record: blank and deleted, as a
+    // killed append leaves it (its number is never given again)
+    if (zurueck && !geloescht(buch)) buch.deleteRecord();
     buch.unlock();
     if (!alt.empty()) {
       alteSchluesselWeg(buch, alt, ziel, e.satz);
