@@ -280,8 +280,9 @@ function(qx_deliverable_tests deliverable)
   foreach(folder ${ARGN})
     file(GLOB_RECURSE t CONFIGURE_DEPENDS ${folder}/*_test.cpp)
     # Tests against the database server have a binary of their own (they
-    # need the test cluster, see qx_server_tests).
-    list(FILTER t EXCLUDE REGEX "_pg_test\\.cpp$")
+    # need the test cluster, see qx_server_tests), and so have the tests on
+    # the Qt backend (qt/ folders: Qt on the first thread).
+    list(FILTER t EXCLUDE REGEX "_pg_test\\.cpp$|/qt/[^/]*_test\\.cpp$")
     list(APPEND tests ${t})
   endforeach()
   qx_test_binary(${deliverable}_tests SOURCES ${tests} LIBS ${deliverable})

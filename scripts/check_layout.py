@@ -7,8 +7,13 @@ library's folders no two modules (a .cpp/.h pair) may include each other in
 a cycle, internal headers (*_intern.h, intern/) are included only from their
 own folder, and only platform/os (platform/net for sockets) may use the operating
 system's own headers.
-Tests, benchmarks, fuzz targets and test helpers run against whole libraries
-and are exempt.
+Tests and test helpers are checked by floor: the platform's folders each
+build a test binary of their own, the base library's folders one, the
+deliverables above it theirs, so a test may include any folder of its own
+floor and of the floors below, never one of a floor above (a test stands on
+the floor of the highest code it needs).  They may use the operating
+system's headers (to start and kill processes).  Benchmarks and fuzz
+targets are exempt.
 
 Usage: check_layout.py [ROOT]   (exit code 1 and one line per fault)
 """
@@ -105,7 +110,13 @@ SYSTEM_HEADERS = re.compile(
 # Files another change owns, each with the reason it is still allowed.
 SYSTEM_HEADER_EXCEPTIONS: set[str] = set()
 
-EXEMPT = re.compile(r"(_test\.cpp|_fuzz\.cpp|_bench\.cpp|test_?util\.h)$")
+EXEMPT = re.compile(r"(_fuzz\.cpp|_bench\.cpp)$")
+TEST = re.compile(r"(_test\.cpp|test_?util\.h)$")
+
+
+def floor_of(rank):
+    """The floor of a rank: a platform folder, the base library, a deliverable."""
+    return rank if rank < 10 else 10 if rank < 40 else 40
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 SOURCE = re.compile(r"\.(cpp|h)$")
 
@@ -183,10 +194,11 @@ def check(root):
         mine = folder_of(path)
         if mine is None or EXEMPT.search(path):
             continue
+        test = bool(TEST.search(path))
         for line, system, inc in includes(root, path):
             where = f"{path}:{line}"
             if system:
-                if (SYSTEM_HEADERS.match(inc) and not path.startswith(("platform/os/", "platform/net/"))
+                if (not test and SYSTEM_HEADERS.match(inc) and not path.startswith(("platform/os/", "platform/net/"))
                         and path not in SYSTEM_HEADER_EXCEPTIONS):
                     faults.append(f"{where}: <{inc}> is the operating system's; ask platform/os")
                 continue
@@ -196,6 +208,11 @@ def check(root):
             if (re.search(r"(_intern\.h$|/intern/)", inc)
                     and os.path.dirname(path) != os.path.dirname(inc).removesuffix("/intern")):
                 faults.append(f"{where}: {inc} is internal to its folder")
+            if test:
+                if floor_of(theirs[1]) > floor_of(mine[1]):
+                    faults.append(f"{where}: the test {path} of {mine[0]} (rank {mine[1]}) includes {inc} "
+                                  f"of {theirs[0]} (rank {theirs[1]}), a floor above: move the test up")
+                continue
             if theirs[1] > mine[1]:
                 faults.append(f"{where}: {mine[0]} (rank {mine[1]}) includes {inc} "
                               f"of {theirs[0]} (rank {theirs[1]}), which is higher")

@@ -9,6 +9,7 @@
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/pdf/qpdf.h"
+#include "platform/text/escape.h"
 
 namespace qx::pdf {
 
@@ -28,17 +29,7 @@ bool leseDatei(std::string_view windowsPath, std::string& out) {
   return f.readAt(out.data(), out.size(), 0) == size;
 }
 
-std::string xmlText(std::string_view s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
-  }
-  return out;
-}
+std::string xmlText(std::string_view s) { return qx::text::markupEscaped(s); }
 
 // One moment in the two spellings a PDF/A file must keep equal: the
 // document information's ("D:20240229120000Z") and the XMP's.

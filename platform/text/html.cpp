@@ -1,5 +1,7 @@
 #include "platform/text/html.h"
 
+#include "platform/text/escape.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -454,17 +456,11 @@ class Reader {
 
 void escapeInto(std::string& out, std::string_view utf8) {
   for (char c : utf8) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\n': out += "<br>"; break;
-      default:
-        // Other control characters have no place in HTML text.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') continue;
-        out += c;
-    }
+    // A line break is the page's; a carriage return has no place in HTML text.
+    if (c == '\n') out += "<br>";
+    else if (c == '\r') continue;
+    else if (const char* e = markupEntity(c)) out += e;
+    else out += c;
   }
 }
 

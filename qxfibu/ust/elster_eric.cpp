@@ -20,6 +20,7 @@
 #include "platform/lang/library_function.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
+#include "platform/text/escape.h"
 
 namespace qx::fibu::listen::eric {
 
@@ -83,19 +84,7 @@ struct Dokument {
   }
 };
 
-std::string xmlText(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
+std::string xmlText(const std::string& s) { return qx::text::markupEscaped(s); }
 
 // Opens a PKCS#12 file (native path) with its PIN: 0, or the library's code
 // for a file that cannot be read or a PIN that does not open it; without a

@@ -6,6 +6,7 @@
 #include "basics/masken/elements/control_util.h"
 #include "basics/masken/elements/imageview.h"
 #include "basics/masken/elements/qxdialog.h"
+#include "platform/text/escape.h"
 #include <cstring>
 
 #include "platform/lang/args.h"
@@ -20,18 +21,7 @@ namespace qx::elements {
 using lang::Args;
 
 std::string htmlEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+  return qx::text::markupEscaped(text, qx::text::Apostrophe::Escape);
 }
 
 namespace {

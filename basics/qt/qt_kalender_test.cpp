@@ -4,7 +4,7 @@
 // Right and Enter in the calendar) choose a day, and Esc in the calendar
 // leaves the field's date as it was.  The windows are saved under
 // screenshots/ for a person to look at.
-#include "platform/gui/qt/qt_fenster_testutil.h"
+#include "basics/qt/qt_fenster_testutil.h"
 #include "platform/os/os_testutil.h"
 
 namespace qx::gui::qt {

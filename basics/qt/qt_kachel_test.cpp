@@ -3,7 +3,7 @@
 // typed into the window (F2, letters, Esc, F10) edit the record and Esc puts
 // it back.  The windows are saved under screenshots/ for a person to look
 // at (kachel.png, kachel_edit.png, kachel_zurueck.png).
-#include "platform/gui/qt/qt_fenster_testutil.h"
+#include "basics/qt/qt_fenster_testutil.h"
 #include "platform/os/os_testutil.h"
 
 namespace qx::gui::qt {
