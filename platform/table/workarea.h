@@ -88,6 +88,10 @@ class WorkArea {
 
   int number() const { return number_; }
   const std::string& alias() const { return alias_; }
+  // Gives the open area another alias (no other area may have it): a table
+  // held open passes to code that reaches it by that name without being
+  // let go in between.
+  void setAlias(std::string alias) { alias_ = std::move(alias); }
   std::uint64_t token() const { return token_; }
   const EngineUse& engine() const { return engine_; }
   // The table file; an area of a server engine has none (a runtime error

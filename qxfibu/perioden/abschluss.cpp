@@ -6,16 +6,18 @@
 // checked and its register record stamped.
 //
 // Interruptions: before a period's totals change, its register record
-// reads "ABBRUCH" (TEXT4 1-7); the next period's journal is held
-// exclusively until its totals are final, and the next period is marked
-// "ABBRUCH" too before its totals are replaced, so a run stopped or killed
-// at any point leaves marks from which the next run (nModus 1) starts and
-// rebuilds exactly what an uninterrupted run would have left.
+// reads "ABBRUCH" (TEXT4 1-7); every journal from the period's own to the
+// end of the register is held exclusively before any totals are emptied,
+// each until its period's totals are whole again, and the next period is
+// marked "ABBRUCH" too before its totals are replaced, so a run stopped or
+// killed at any point leaves marks from which the next run (nModus 1)
+// starts and rebuilds exactly what an uninterrupted run would have left,
+// and no clerk posts into a period whose totals are half made.
 //
 // A period other than the first whose totals file is missing is not
 // closed: its carried balances went with the file, so the run logs it as
 // damaged and stops with the period at "ABBRUCH"; a journal that will not
-// open alone (the period's or the next one's) is named as missing, in use
+// open alone (the period's or a later one's) is named as missing, in use
 // or damaged.  A totals or balances file whose count a killed run left
 // behind its last rows is taken with every whole row.
 //
@@ -147,30 +149,84 @@ void journalFehler(const std::string& dir) {
   else VerwPer_Fehler(dir + "QXBUCH.DBF ist fehlerhaft !");
 }
 
-// A journal the run needs beside the period's own (the next period's and
-// those after it) that will not open alone: named as missing, as the
-// register's next journal is named, and why, when it is there (in use by
-// another program, or damaged); logged.
-void nachJournalFehler(const std::string& dir) {
-  VerwPer_Fehler(dir + "QXBUCH.DBF  Datei fehlt !");
-  if (vorhanden(dir + "QXBUCH.DBF")) journalFehler(dir);
-}
+// The journals the run holds alone, each under an alias of its own: a
+// journal is claimed before any totals it bears on are emptied (the
+// period's own, the next period's, those after it) and held until its
+// period is whole, so no clerk posts between a period's totals being
+// replaced and its journal being summed into them.  A journal is handed from
+// one period's step to the next without being let go.
+class Journale {
+ public:
+  Journale() = default;
+  Journale(const Journale&) = delete;
+  Journale& operator=(const Journale&) = delete;
+  ~Journale() { alleFrei(); }
+
+  // The area holding the journal of the folder, claimed now when the run
+  // does not hold it yet; nullptr (logged why) when it will not open alone.
+  table::WorkArea* halten(const std::string& dir) {
+    if (table::WorkArea* a = gehalten(dir)) return a;
+    const std::string alias = "ABJOURNAL" + std::to_string(++zaehler_);
+    if (!exklusiv(dir + "QXBUCH.DBF", alias.c_str())) {
+      journalFehler(dir);
+      return nullptr;
+    }
+    halter_.emplace_back(dir, alias);
+    return table::areaByAlias(alias);
+  }
+  // The journal of the folder as the period's own under the alias BUCH (as
+  // the booking and revaluation code reach it): a held one passes over
+  // without being let go; nullptr (logged why) when it will not open alone.
+  table::WorkArea* alsBuch(const std::string& dir) {
+    schliessen("BUCH");
+    for (auto it = halter_.begin(); it != halter_.end(); ++it)
+      if (it->first == dir) {
+        table::WorkArea* a = table::areaByAlias(it->second);
+        halter_.erase(it);
+        if (!a) break;
+        a->setAlias("BUCH");
+        return a;
+      }
+    if (table::WorkArea* a = exklusiv(dir + "QXBUCH.DBF", "BUCH")) return a;
+    journalFehler(dir);
+    return nullptr;
+  }
+  // The period of the folder is whole (or needs no step): its journal is let go.
+  void frei(const std::string& dir) {
+    for (auto it = halter_.begin(); it != halter_.end(); ++it)
+      if (it->first == dir) {
+        schliessen(it->second.c_str());
+        halter_.erase(it);
+        return;
+      }
+  }
+  void alleFrei() {
+    for (const auto& h : halter_) schliessen(h.second.c_str());
+    halter_.clear();
+  }
+
+ private:
+  table::WorkArea* gehalten(const std::string& dir) const {
+    for (const auto& h : halter_)
+      if (h.first == dir) return table::areaByAlias(h.second);
+    return nullptr;
+  }
+  std::vector<std::pair<std::string, std::string>> halter_;  // folder, alias
+  int zaehler_ = 0;
+};
 
 // The journals of the periods after the one INFO stands on up to the end of
-// the register, each of which the run will hold alone (as a period's own
-// journal and as the next one): the first that will not open alone is
-// logged, and false.  Tested before any totals are emptied, so that a run
-// that cannot go to the end stops with every period's totals as they were.
+// the register, each of which the run needs alone (as a period's own
+// journal and as the next one), claimed: the first that will not open alone
+// is logged, and false.  Claimed before any totals are emptied, so that a
+// run that cannot go to the end stops with every period's totals as they
+// were, and no clerk opens one of them in between.
 // REQUIRES: INFO on a P0 record; it stands there again afterwards.
-bool spaetereJournaleFrei(table::WorkArea& info) {
+bool spaetereJournaleHalten(table::WorkArea& info, Journale& journale) {
   const std::uint32_t satz = info.recno();
   bool ok = true;
-  for (info.skip(1); ok && !info.eof() && feld(info, "ART") == "P0"; info.skip(1)) {
-    const std::string dir = periodenVerzeichnis(feld(info, "TEXT1"));
-    if (frei(dir + "QXBUCH.DBF")) continue;
-    nachJournalFehler(dir);
-    ok = false;
-  }
+  for (info.skip(1); ok && !info.eof() && feld(info, "ART") == "P0"; info.skip(1))
+    ok = journale.halten(periodenVerzeichnis(feld(info, "TEXT1"))) != nullptr;
   info.goTo(satz);
   return ok;
 }
@@ -295,6 +351,7 @@ struct Lauf {
   bool pruefung;      // the check table is open
   std::string letzterMonat;
   std::uint32_t ersterSatz = 0;
+  Journale journale;
 };
 
 // One period; false stops the run.
@@ -308,19 +365,16 @@ bool periode(Lauf& l) {
   std::string abschluss = t4.size() >= 11 ? t4.substr(8, 3) : std::string("   ");
   setze("cAbschluss", Value(abschluss));
   CLOSEPERIODE();
-  schliessen("NACHBUCH");
   const std::string dir = periodenVerzeichnis(feld(info, "TEXT1"));
   setze("cDirPeriode", Value(dir));
   setze("cDirOriPeriode", Value(dir));
   setze("cDirNachPeriode", Value(""));
   setze("cNachPeriode", Value(""));
 
-  // the journal, held alone until the period is done
-  table::WorkArea* buch = exklusiv(dir + "QXBUCH.DBF", "BUCH");
-  if (!buch) {
-    journalFehler(dir);
-    return false;
-  }
+  // the journal, held alone until the period is done (claimed already when
+  // the period before was run)
+  table::WorkArea* buch = l.journale.alsBuch(dir);
+  if (!buch) return false;
   abbruchMarke(info, satz);
 
   // the next period: its journal held alone until its totals are final
@@ -336,12 +390,9 @@ bool periode(Lauf& l) {
     setze("cDirNachPeriode", Value(nachDir));
     setze("cNachPeriode", Value(nachPeriode));
     // (the period's totals are not touched yet: it stays at "ABBRUCH")
-    if (!exklusiv(nachDir + "QXBUCH.DBF", "NACHBUCH")) {
-      nachJournalFehler(nachDir);
-      return false;
-    }
+    if (!l.journale.halten(nachDir)) return false;
     info.goTo(nachSatz);
-    if (!spaetereJournaleFrei(info)) return false;
+    if (!spaetereJournaleHalten(info, l.journale)) return false;
   }
   info.goTo(satz);
 
@@ -564,10 +615,10 @@ bool periode(Lauf& l) {
     }
   }
 
-  // the period's tables and the next journal released
+  // the period's tables and its journal released; the next journal stays
+  // held for the next period's step
   schliessen("ABSUM");
   CLOSEPERIODE();
-  schliessen("NACHBUCH");
   setze("cDirPeriode", Value(dir));
   table::selectArea(info.number());
   info.setOrder(1);
@@ -635,7 +686,7 @@ int VerwPER_ABSCHL(int nModus) {
   struct FortschrittEnde {
     ~FortschrittEnde() { QxProgressENDE(); }
   } fortschrittEnde;
-  Lauf l{info, false, letzterMonat()};
+  Lauf l{info, false, letzterMonat(), 0, {}};
   schliessen("BPRUEF");
   l.pruefung = !opendbf("QXBPRUEF", "BPRUEF", "", false).empty() && table::areaByAlias("BPRUEF");
   if (!l.pruefung) VerwPer_Fehler(satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") +
@@ -657,19 +708,26 @@ int VerwPER_ABSCHL(int nModus) {
     info.goTo(aktuell);
   }
   for (; !info.eof() && feld(info, "ART") == "P0"; info.skip(1)) {
-    if (feld(info, "TEXT3").rfind("J", 0) == 0) continue;
+    if (feld(info, "TEXT3").rfind("J", 0) == 0) {
+      // a locked period has no step: its journal, held as the next one of
+      // the period before, is let go
+      l.journale.frei(periodenVerzeichnis(feld(info, "TEXT1")));
+      continue;
+    }
     const bool weiter = periode(l);
     table::selectArea(info.number());
     info.setOrder(1);
     if (!weiter) {
       CLOSEPERIODE();
-      for (const char* a : {"NACHBUCH", "ABSUM", "NACHSUM", "NACHSALDO", "EIGENSALDO"}) schliessen(a);
+      for (const char* a : {"ABSUM", "NACHSUM", "NACHSALDO", "EIGENSALDO"}) schliessen(a);
+      l.journale.alleFrei();
       break;
     }
     info.goTo(static_cast<std::uint32_t>(lang::getVariable("nPerIRec").asInt()));
   }
 
   // the end: the next period when the working date has reached the last one
+  l.journale.alleFrei();
   schliessen("BPRUEF");
   table::selectArea(info.number());
   const std::uint32_t zuletzt = static_cast<std::uint32_t>(lang::getVariable("nPerIRec").asInt());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "qxfibu/common/fibu_testutil.h"
 
@@ -113,8 +114,8 @@ TEST_F(Abschluss, TheRunShowsItsProgressInTheShippedWindow) {
 
 // A journal another program holds stops the run with its message and the
 // error colour: its own journal before the period is touched, a journal
-// the run would need later before any totals change (named as the next
-// period's journal is named, "Datei fehlt", with why beside it); the period
+// the run would need later before any totals change (named with why: it is
+// there and in use); the period
 // being closed keeps its mark and the next unattended run takes it up.
 TEST_F(Abschluss, HeldJournalStopsTheRunAndTheNextRunResumes) {
   auto r = eval(mitBuchungen(
@@ -129,7 +130,7 @@ TEST_F(Abschluss, HeldJournalStopsTheRunAndTheNextRunResumes) {
        "KLERK->(DBCLOSEAREA()), cNachtlaufText := '', STR(VerwPER_ABSCHL(1), 1) + '|' + cNachtlaufText",
        kRegister}));
   ASSERT_EQ(r.size(), 11u) << output_;
-  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF  Datei fehlt !|rot\"");
+  EXPECT_EQ(r[6], "\"1|Abschlusslauf: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !|rot\"");
   // the run stopped in its first period, before any totals changed
   EXPECT_EQ(r[7], "\"202401:ABBRUCH;\"") << r[7];
   // the period's own journal held: in use, before the period is marked
@@ -143,7 +144,7 @@ TEST_F(Abschluss, HeldJournalStopsTheRunAndTheNextRunResumes) {
 
 // The next period's journal held while a period is closed: that period's
 // totals are not touched (it is left at "ABBRUCH"), the message names the
-// next journal as missing, and in use beside it.
+// next journal as in use (it is there: not as missing).
 TEST_F(Abschluss, HeldNextJournalIsNamedAndLeavesTheTotals) {
   auto r = eval(mitBuchungen(
       {"VerwPER_ABSCHL(2)", buchung("202411", 40, 0), summen("202411"),
@@ -154,7 +155,7 @@ TEST_F(Abschluss, HeldNextJournalIsNamedAndLeavesTheTotals) {
   EXPECT_EQ(r[8], r[6]) << "the totals of the stopped period changed";
   EXPECT_NE(r[9].find("202411:ABBRUCH"), std::string::npos) << r[9];
   const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
-  EXPECT_NE(log.find("FEHLER: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF  Datei fehlt !"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Datei fehlt"), std::string::npos) << "the journal is there: " << log;
   EXPECT_NE(log.find("FEHLER: R:\\QX5\\FIRMA1\\202412\\QXBUCH.DBF ist in Benutzung !"), std::string::npos) << log;
 }
 
@@ -177,7 +178,7 @@ TEST_F(Abschluss, HeldLaterJournalStopsTheRunBeforeAnyTotalsChange) {
   EXPECT_NE(r[5].find("202411:ABBRUCH"), std::string::npos) << r[5];
   EXPECT_EQ(r[5].find("202412:ABBRUCH"), std::string::npos) << r[5];
   const std::string log = os::test::readFile(path("QX5/FIRMA1/QXABSCHLUSS.FFF").string());
-  EXPECT_NE(log.find("R:\\QX5\\FIRMA1\\202413\\QXBUCH.DBF  Datei fehlt !"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Datei fehlt"), std::string::npos) << "the journal is there: " << log;
   EXPECT_NE(log.find("R:\\QX5\\FIRMA1\\202413\\QXBUCH.DBF ist in Benutzung !"), std::string::npos) << log;
   r = eval({"STR(VerwPER_ABSCHL(1), 1)", kRegister});
   ASSERT_EQ(r.size(), 2u) << output_;
@@ -426,6 +427,98 @@ print('OK %d' % n if not fehler else '; '.join(fehler))
       << out;
   EXPECT_EQ(out.substr(0, 3), "OK ") << out;
   EXPECT_NE(out, "OK 0\n");
+}
+
+// A loop of a command text: `body` again and again until `stop` holds (at
+// most five million times; the texts bound it by time as well).
+std::string solange(const std::string& stop, const std::string& body) {
+  return "AEVAL(ARRAY(5000), {|| IF(" + stop + ", NIL, AEVAL(ARRAY(1000), {|| IF(" + stop + ", NIL, " + body +
+         ")}))})";
+}
+
+// Clerks posting into 2025/01 in processes of their own while a run closes
+// from 2024/13 on: each clerk waits until the run is in 2024/13 (marked
+// "ABBRUCH"), then tries to open January's journal as fast as it can and
+// posts one line once it gets in.  The run empties January's totals (the
+// balances carried in) while it closes December's 13th period; a clerk who
+// opened January's journal between that step and January's own would post
+// into totals that lack every earlier line, and the run would stop there.
+// Whatever the timing: afterwards every line of January's journal is in its
+// totals, and every clerk's line is in the journal.
+TEST_F(Abschluss, ClerksPostingBesideTheRunLeaveTheTotalsWhole) {
+  auto r = eval(mitBuchungen({"STR(VerwPER_ABSCHL(2), 1)"}));
+  ASSERT_EQ(r.size(), 5u) << output_;
+  ASSERT_EQ(r[4], "\"1\"") << output_;
+  // The clerk's text: wait for the mark (at most 20 s), a moment more so the
+  // run holds the journals it claims, then open and post (at most 20 s).
+  auto sachbearbeiter = [](int betrag) {
+    const std::string buchen = buchung("202501", betrag, 0);
+    const std::string versuch = buchen.substr(0, buchen.find("OPENPERIODE"));
+    return "QXSEEK('INFO', 1, 'P0202412'), nRec := INFO->(RECNO()), lDa := .F., lGebucht := .F., "
+           "nBis := GuiMilliseconds() + 20000, " +
+           solange("lDa .OR. GuiMilliseconds() > nBis", "(INFO->(DBGOTO(nRec), DBSKIP(0)), lDa := 'ABBRUCH' $ INFO->TEXT4)") +
+           ", nWeiter := GuiMilliseconds() + 30, " + solange("GuiMilliseconds() >= nWeiter", "NIL") +
+           ", nBis := GuiMilliseconds() + 20000, " + versuch +
+           solange("lGebucht .OR. GuiMilliseconds() > nBis",
+                   "IF(OPENPERIODE(0, 0, '202501') == 0, (buchAdd('  ', '1200', '8400', " + std::to_string(betrag) +
+                       ", '', 0, 'Erloes', '', 0), CLOSEPERIODE(), lGebucht := .T.), NIL)") +
+           ", IF(lGebucht, 'gebucht', 'nicht')";
+  };
+  // the journal's total against the totals' debit side, and the lines
+  auto pruefung = "OPENPERIODE(0, 0, '202501'), nB := 0, BUCH->(DBEVAL({|| nB := nB + BETRAG})), nS := 0, "
+                  "KTOSUM->(DBEVAL({|| nS := nS + SOLL})), nZ := BUCH->(LASTREC()), CLOSEPERIODE(), "
+                  "LTRIM(STR(nB, 12, 2)) + '/' + LTRIM(STR(nS, 12, 2)) + '/' + LTRIM(STR(nZ))";
+  // A clerk who opens January's journal a moment after the run has marked
+  // December (whose 2,500 more lines keep the run there a while): the run holds
+  // every journal it will need from its first step on, so the open is
+  // refused while December is being closed.
+  {
+    const std::string b = buchung("202412", 1, 0);
+    ASSERT_EQ(eval({b.substr(0, b.find("buchAdd")) +
+                    "AEVAL(ARRAY(2500), {|| buchAdd('  ', '1200', '8400', 1, '', 0, 'Erloes', '', 0)}), CLOSEPERIODE(), 'ok'"})
+                  .back(),
+              "\"ok\"")
+        << output_;
+  }
+  // (December still marked after the try: the run was closing it then, so
+  // it held January's journal; unmarked, the run may have ended before)
+  int waehrendDesLaufs = 0;
+  const std::string spaeter =
+      "QXSEEK('INFO', 1, 'P0202412'), nRec := INFO->(RECNO()), lDa := .F., nBis := GuiMilliseconds() + 20000, " +
+      solange("lDa .OR. GuiMilliseconds() > nBis", "(INFO->(DBGOTO(nRec), DBSKIP(0)), lDa := 'ABBRUCH' $ INFO->TEXT4)") +
+      ", nWeiter := GuiMilliseconds() + 5, " + solange("GuiMilliseconds() >= nWeiter", "NIL") +
+      ", nOffen := OPENPERIODE(0, 0, '202501'), "
+      "CLOSEPERIODE(), INFO->(DBGOTO(nRec), DBSKIP(0)), "
+      "IF(!lDa, 'nie', IF(!('ABBRUCH' $ INFO->TEXT4), 'vorbei', IF(nOffen == 0, 'offen', 'gesperrt')))";
+  for (int runde = 0; runde < 3; ++runde) {
+    SCOPED_TRACE(runde);
+    const auto vorher = eval({pruefung});
+    ASSERT_EQ(vorher.size(), 1u) << output_;
+    std::vector<std::string> aus(5);
+    std::vector<std::thread> klerks;
+    for (int k = 0; k < 3; ++k)
+      klerks.emplace_back([&, k] { qxeval({sachbearbeiter(10 + k)}, aus[k], {.sekunden = 90}); });
+    klerks.emplace_back([&] { qxeval({spaeter}, aus[4], {.sekunden = 90}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    qxeval({"QXSEEK('INFO', 1, 'P0202412'), GuiTestScript({'j'}), cNachtlaufText := '', "
+            "STR(VerwPER_ABSCHL(0), 1) + '|' + cNachtlaufText"},
+           aus[3], {.sekunden = 90});
+    for (auto& t : klerks) t.join();
+    for (int k = 0; k < 3; ++k) EXPECT_NE(aus[k].find("gebucht"), std::string::npos) << aus[k];
+    // (a clerk who came first stops the run before it changes anything)
+    if (aus[3].find("in Benutzung") == std::string::npos) {
+      EXPECT_EQ(aus[4].find("offen"), std::string::npos) << "a later journal opened while the run went on: " << aus[4]
+                                                         << " run: " << aus[3];
+    }
+    if (aus[4].find("gesperrt") != std::string::npos) ++waehrendDesLaufs;
+    const auto nachher = eval({pruefung});
+    ASSERT_EQ(nachher.size(), 1u) << output_;
+    // every line in the totals (the journal's total is the totals' debit)
+    const std::string z = nachher[0];
+    const std::size_t a = z.find('/'), b = z.rfind('/');
+    EXPECT_EQ(z.substr(1, a - 1), z.substr(a + 1, b - a - 1)) << z << " run: " << aus[3];
+  }
+  EXPECT_GT(waehrendDesLaufs, 0) << "the clerk never tried while the run went on";
 }
 
 }  // namespace

@@ -20,11 +20,17 @@ class Tastatur : public ::testing::Test {
  protected:
   void SetUp() override {
     dialogs::installHeadless();
-    gui::setKeyboardState(std::string(256, '\0'));
+    ruhe();
   }
   void TearDown() override {
-    gui::setKeyboardState(std::string(256, '\0'));
+    ruhe();
     gui::test::resetGui();
+  }
+  // Every key up and untoggled, and no press left to be asked for: asking
+  // takes a press that an earlier key event left behind.
+  static void ruhe() {
+    gui::setKeyboardState(std::string(256, '\0'));
+    for (int vk = 0; vk < 256; ++vk) gui::asyncKeyDown(vk);
   }
   static Value eval(const std::string& t) { return lang::eval(t); }
 };

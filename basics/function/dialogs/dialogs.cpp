@@ -385,7 +385,7 @@ class HeadlessDialogs final : public DialogHooks {
     std::lock_guard lock(state().mu);
     auto& s = state();
     record(s.menus, std::string(maskName));
-    return answer(s.menuAnswers, Value(""));
+    return answer(s.menuAnswers, Value(std::string(kMenuOhneMaske)));
   }
 
   bool taskCreate(const TaskStart& t) override {

@@ -56,7 +56,9 @@ TEST_F(Installation, MessageBoxAnswersComeFromTheScript) {
   EXPECT_EQ(shown[0].text, "Frage?");
   dialogs::scriptMenuAnswer(Value("J"));
   EXPECT_EQ(QXMENU("LOESCHEN").text(), "J");
-  EXPECT_EQ(QXMENU("LOESCHEN").text(), "");
+  // Unscripted, no mask is shown: one blank, as for a mask not stored.
+  EXPECT_EQ(QXMENU("LOESCHEN").text(), " ");
+  EXPECT_EQ(lang::callFunction("QXMENU", {Value("FRAGE JN")}).text(), " ");
 }
 
 TEST_F(Installation, InputBoxGivesTheValueBackUnlessScripted) {
@@ -128,7 +130,7 @@ TEST_F(Installation, WithoutHooksBoxesAnswerAsEnterAndTasksFail) {
   EXPECT_TRUE(CRTBOX(Value("Zeile")).isNil());
   EXPECT_EQ(QxMsgBox("Frage?").asInt(), 1);
   EXPECT_EQ(InputBox(Value(7), "Menge", "T").asInt(), 7);
-  EXPECT_EQ(QXMENU("LOESCHEN").text(), "");
+  EXPECT_EQ(QXMENU("LOESCHEN").text(), " ");
   EXPECT_FALSE(QxTaskCreate("/S=B/1", "", true));
   dialogs::Pause(0);
   EXPECT_TRUE(dialogs::messageBoxes().empty());

@@ -16,6 +16,7 @@
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/kundcode.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/driver.h"
 #include "platform/gui/event.h"
 #include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
@@ -140,12 +141,24 @@ void runErrorWindow(const ErrorWindowArgs& a, std::int64_t startMs) {
   countdown->create();
   dlg->show();
 
+  // The window goes however the wait ends (also by an error raised in it).
+  struct Weg {
+    gui::Dialog& d;
+    ~Weg() {
+      if (d.status() == 1) d.destroy();
+    }
+  } weg{*dlg};
   gui::GuiThread& t = gui::GuiThread::current();
   t.setFocus(dlg);
   const std::int64_t limitMs = static_cast<std::int64_t>(a.maxSeconds * 1000);
+  // With nobody at the screen and no script step left to answer, the wait
+  // has no limit of its own: the idle rule takes a step queued meanwhile, or
+  // ends the wait at once with "GUI waits for input", as every other
+  // dialog's wait does (the countdown is for somebody who reads it).
+  auto unbeantwortet = [] { return !gui::userPresent() && gui::driver::stepsLeft() == 0; };
   long long shown = -1;
-  while (lang::clock().nowMs() - startMs < limitMs && !okEnde) {
-    gui::Event e = t.fetch(100);
+  while (!okEnde && lang::clock().nowMs() - startMs < limitMs) {
+    gui::Event e = t.fetch(unbeantwortet() ? 0 : 100);
     long long remaining = static_cast<long long>(a.maxSeconds - static_cast<double>(lang::clock().nowMs() - startMs) / 1000);
     if (remaining < 0) remaining = 0;
     if (remaining != shown) {
@@ -159,7 +172,6 @@ void runErrorWindow(const ErrorWindowArgs& a, std::int64_t startMs) {
       if (e.code == gui::ev::kClose) break;
     }
   }
-  if (dlg->status() == 1) dlg->destroy();
 }
 
 }  // namespace
@@ -274,22 +286,31 @@ std::string QxMsgBoxError(const ErrorWindowArgs& a) {
   // program whose boxes a person reads on the error channel) the clerk reads
   // the message there like a message box's, and no report file is written:
   // every failed call typed at the prompt would leave one more.
+  // The report, numbered, with the mail request beside it; its name, or
+  // "" when it could not be written.  The caller of QxMsgBoxError is the
+  // first stack entry.
+  auto berichte = [&]() -> std::string {
+    std::string report = claimReportFile(base, extension);
+    if (report.empty() || !writeWhole(report, errorReportText(a.text, 1))) return {};
+    if (mail) writeErrorMailRequest(report);
+    return report;
+  };
   dialogs::noteMessageBox(a.text, Value("ok"));
   if (dialogs::guiBoxesShown()) {
-    runErrorWindow(a, startMs);
+    // A wait that fails (nobody to answer) still leaves the report behind.
+    try {
+      runErrorWindow(a, startMs);
+    } catch (const lang::RuntimeError&) {
+      berichte();
+      throw;
+    }
   } else {
     gui::logShown(a.title);
     gui::logShown(a.text);
     // A program without windows (qxeval) shows it where its user looks.
     if (dialogs::showHeadless("QxMsgBox", a.text)) return {};
   }
-  std::string report = claimReportFile(base, extension);
-
-  // The caller of QxMsgBoxError is the first stack entry.
-  std::string text = errorReportText(a.text, 1);
-  if (report.empty() || !writeWhole(report, text)) return {};
-  if (mail) writeErrorMailRequest(report);
-  return report;
+  return berichte();
 }
 
 QX_FUNCTION(QxMsgBoxError) {

@@ -90,7 +90,9 @@ TEST_F(ErrorWindow, TimeLimitAndCountdown) {
     const char* countdown;     // in the dump taken by the steps
     std::int64_t elapsedMs;    // when the wait ended
   } cases[] = {
-      {10, {arr({Value("WAIT"), Value(300)}), arr({Value("EVAL"), Value("cDump := GuiTestDump()")})},
+      {10,
+       {arr({Value("WAIT"), Value(300)}), arr({Value("EVAL"), Value("cDump := GuiTestDump()")}),
+        arr({Value("WAIT"), Value(700)})},
        "noch 00:0[67]", 10000},
       // An hour and more: minutes and seconds only.
       {3725, {arr({Value("EVAL"), Value("cDump := GuiTestDump()")}), arr({Value("CLOSE")})}, "noch 02:0[45]", -1},
@@ -110,6 +112,28 @@ TEST_F(ErrorWindow, TimeLimitAndCountdown) {
     EXPECT_EQ(read("k/QX5/FIRMA1/" + path.substr(path.rfind('\\') + 1)).substr(0, 13), "Tabelle fehlt");
     EXPECT_TRUE(gui::desktop()->childList().empty());
   }
+}
+
+// Nobody at the screen and no script step left: the window does not sit out
+// its ten minutes but ends at once with "GUI waits for input", as every
+// other dialog does, and the report is written all the same.
+TEST_F(ErrorWindow, NobodyToAnswerEndsTheWaitAtOnceAndKeepsTheReport) {
+  PublicsKept kept({"CP_DATEI_ERRORSYSMELDUNGEN"});
+  script({arr({Value("WAIT"), Value(100)})});
+  const std::int64_t before = lang::clock().nowMs();
+  ErrorWindowArgs a;
+  a.text = "Tabelle fehlt";
+  std::string fehler;
+  try {
+    QxMsgBoxError(a);
+  } catch (const lang::RuntimeError& e) {
+    fehler = e.what();
+  }
+  EXPECT_NE(fehler.find("GUI waits for input"), std::string::npos) << "ended after "
+                                                                    << lang::clock().nowMs() - before << " ms";
+  EXPECT_LT(lang::clock().nowMs() - before, 5000);
+  EXPECT_TRUE(gui::desktop()->childList().empty());
+  EXPECT_EQ(read("k/QX5/FIRMA1/QXERROR001.LOG").substr(0, 13), "Tabelle fehlt");
 }
 
 TEST_F(ErrorWindow, ReportNumbers) {

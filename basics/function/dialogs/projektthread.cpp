@@ -11,6 +11,7 @@
 #include "basics/function/helpers/laufwerk.h"
 #include "platform/gui/event.h"
 #include "platform/gui/part.h"
+#include "platform/gui/queue.h"
 #include "platform/gui/runtime.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes.h"
@@ -74,17 +75,24 @@ void declareThreadDirectories(const std::string& startPara) {
 
 namespace {
 
-// The form's opening wait.  When QX_FORM_WAIT_LOG names a file (a native
-// path), each wait appends its measured length in milliseconds to it, one
-// line a wait: the benches read it to tell the wait apart from the run's own
-// work.  Without the variable nothing is written.
-void openingWait() {
+// The wait after the thread's start for the form to hand itself over to
+// the thread object (its Start key assigns oThread:oProjekt), so that the
+// caller finds the form when it goes on: at most 20 hundredths, ended by
+// the hand-over, the form's end or the end of the body.  Nobody at the
+// screen: no wait at all (nothing appears that the caller could get ahead
+// of, and the form is reached through waits of its own).  When
+// QX_FORM_WAIT_LOG names a file (a native path), each wait appends its
+// measured length in milliseconds to it, one line a wait: the benches read
+// it to tell the wait apart from the run's own work.  Without the variable
+// nothing is written.
+void uebergabeAbwarten(ProjektThread& t) {
   static std::FILE* log = [] {
     const char* path = std::getenv("QX_FORM_WAIT_LOG");
     return path && *path ? std::fopen(path, "a") : nullptr;
   }();
+  if (!gui::userPresent()) return;
   const auto t0 = std::chrono::steady_clock::now();
-  lang::sleepHundredths(10);
+  t.warten([&] { return t.form().isObject() || t.endeGemeldet() || !t.active(); }, 200);
   if (!log) return;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   static std::mutex mu;
@@ -104,7 +112,6 @@ void endForm(const Value& form) {
 
 void ProjektThread::init(lang::Args& a) {
   const Value mask = a[0];
-  openingWait();
   setVar("okAbbruch", Value(true));
   setVar("cTemp", visible("cQXTemp"));
   Value haupt = visible("oQXHaupt");
@@ -229,6 +236,14 @@ bool declareClass() {
   b.method("init", [](ProjektThread& t, lang::Args& a) {
     t.init(a);
     return Value();
+  });
+  // The thread's start, then the wait for the form's hand-over.
+  b.method("start", [](ProjektThread& t, lang::Args& a) {
+    lang::Values rest;
+    for (std::size_t i = 1; i < a.size(); ++i) rest.push_back(a[i]);
+    const bool started = t.start(a[0], std::move(rest));
+    if (started) uebergabeAbwarten(t);
+    return Value(started);
   });
   b.method("atStart", [](ProjektThread&, lang::Args&) { return Value(); });
   b.method("execute", [](ProjektThread& t, lang::Args&) {

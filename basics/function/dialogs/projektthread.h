@@ -22,7 +22,9 @@
 // that comes before the form handed itself over is
 // remembered, and the form that hands itself over later is ended at once,
 // so no form outlives its stop.  The thread restores nothing program-wide
-// when it ends: everything it changed was its own private.
+// when it ends: everything it changed was its own private.  Making the
+// object does not pause; its start waits for the form's hand-over, at most
+// 20 hundredths, and only while somebody sits at the screen.
 #pragma once
 
 #include <atomic>

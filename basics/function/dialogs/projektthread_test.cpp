@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/literal.h"
@@ -127,22 +129,43 @@ TEST_F(FormThread, TheWindowIsMarkedOpenOnceItIsShown) {
 // end its waits, the clock only their bounds and the fixed pauses.
 class FormThreadOnTheTestClock : public FormThread {
  protected:
-  // The object is made on the fixture's clock (its making pauses 10
-  // hundredths); from then on the test's clock counts.
+  // The object is made on the fixture's clock; from then on the test's
+  // clock counts.
   Value make(const std::string& mask) {
     Value t = newProjektThread(Value(mask), Value("Titel"), Value(5));
-    clock_ = new lang::VirtualClock(36000);  // never freed: a thread may still look at it
-    lang::setClock(clock_);
+    uhr();
+    threads_.push_back(threadOf(t));
     return t;
   }
+  // The test's clock from now on.
+  void uhr() {
+    if (clock_) return;
+    clock_ = std::make_unique<lang::VirtualClock>(36000);
+    lang::setClock(clock_.get());
+  }
   void TearDown() override {
-    // Whatever still sleeps on the test clock wakes (a test that failed).
-    for (int i = 0; clock_ && i < 1000 && (clock_->sleepers() > 0 || (stopped_.valid() && !ready(stopped_))); ++i) {
+    // Whatever still sleeps on the test clock wakes (a test that failed),
+    // and the form threads end before the clock they look at goes.
+    auto laeuft = [&] {
+      if (stopped_.valid() && !ready(stopped_)) return true;
+      for (const auto& t : threads_)
+        if (t && t->active()) return true;
+      return false;
+    };
+    for (int i = 0; clock_ && i < 5000 && (clock_->sleepers() > 0 || laeuft()); ++i) {
       clock_->advance(1000);
+      if (i % 100 == 99 && (!stopped_.valid() || ready(stopped_)))
+        for (const auto& t : threads_)
+          if (t && t->active()) {
+            stopAsync(t);
+            break;
+          }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (stopped_.valid()) stopped_.wait();
     gui::driver::useVirtualClock(36000);
+    threads_.clear();
+    clock_.reset();
     FormThread::TearDown();
   }
   // Runs stop in a thread of its own; the test moves the clock meanwhile.
@@ -155,12 +178,86 @@ class FormThreadOnTheTestClock : public FormThread {
     std::int64_t deadline;
     return g && g->idle(&deadline);
   }
+  // Stops the form thread, moving the clock for stop's waits.
+  void beenden(const std::shared_ptr<ProjektThread>& pt) {
+    auto& stopped = stopAsync(pt);
+    for (int i = 0; i < 2000 && !ready(stopped); ++i) {
+      clock_->advance(100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(ready(stopped));
+    for (int i = 0; i < 2000 && pt->active(); ++i) {
+      clock_->advance(100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(pt->active());
+  }
   static bool ready(std::future<void>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   }
-  lang::VirtualClock* clock_ = nullptr;
+  std::unique_ptr<lang::VirtualClock> clock_;
+  std::vector<std::shared_ptr<ProjektThread>> threads_;
   std::future<void> stopped_;
 };
+
+// Making and starting the object pause nowhere while nobody sits at the
+// screen: the whole start runs without the test's clock moving.
+TEST_F(FormThreadOnTheTestClock, NobodyAtTheScreenMakingAndStartingDoNotPause) {
+  uhr();
+  const std::int64_t t0 = clock_->nowMs();
+  auto gemacht = std::async(std::launch::async, [&] {
+    Value t = newProjektThread(Value(kMask), Value("Titel"), Value(5));
+    threads_.push_back(threadOf(t));
+    lang::ArgList none{};
+    return lang::objectCall(t, "start", none.args()).isTrue();
+  });
+  const bool fertig = gemacht.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  EXPECT_TRUE(fertig) << "a pause on the clock";
+  for (int i = 0; !fertig && i < 100 && gemacht.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready; ++i)
+    clock_->advance(100);
+  EXPECT_TRUE(gemacht.get());
+  if (fertig) {
+    EXPECT_EQ(clock_->nowMs(), t0);
+  }
+  beenden(threads_.back());
+}
+
+// With somebody at the screen the start waits for the form's hand-over, at
+// most 20 hundredths: a form that hands itself over later holds the start
+// for those, one that does so at once ends the wait at once.
+TEST_F(FormThreadOnTheTestClock, AtTheScreenTheStartWaitsForTheHandOverAtMostTwentyHundredths) {
+  struct Anwesend {
+    Anwesend() { gui::setUserPresent(true); }
+    ~Anwesend() { gui::setUserPresent(false); }
+  } anwesend;
+  // (this one hands itself over a second on)
+  const std::string nie =
+      forms::test::crlf("[HAUPTMASKE]\nStart = {50, SLEEP(100), oThread:oProjekt := oProjekt}\n");
+  for (const std::string* maske : {&nie, &kMask}) {
+    Value t = make(*maske);
+    auto pt = threadOf(t);
+    const std::int64_t t0 = clock_->nowMs();
+    auto gestartet = std::async(std::launch::async, [&] {
+      lang::ArgList none{};
+      return lang::objectCall(t, "start", none.args()).isTrue();
+    });
+    if (maske == &nie) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_NE(gestartet.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "no wait for the hand-over";
+      clock_->advance(199);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_NE(gestartet.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "gave up before 20 hundredths";
+      clock_->advance(1);
+    }
+    ASSERT_EQ(gestartet.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(gestartet.get());
+    EXPECT_EQ(clock_->nowMs() - t0, maske == &nie ? 200 : 0);
+    if (maske == &kMask) {
+      EXPECT_TRUE(pt->form().isObject());
+    }
+    beenden(pt);
+  }
+}
 
 TEST_F(FormThreadOnTheTestClock, StopReturnsAsSoonAsTheFormHasGone) {
   Value t = make(kMask);

@@ -57,7 +57,7 @@ Value InputBox(const Value& value, std::string_view label, std::string_view titl
 
 Value QXMENU(std::string_view maskName) {
   if (DialogHooks* h = dialogHooks()) return h->menu(maskName);
-  return Value("");
+  return Value(std::string(kMenuOhneMaske));
 }
 
 bool QxTaskCreate(std::string_view startLine, std::string_view program, bool noWait, std::string_view maskFile) {

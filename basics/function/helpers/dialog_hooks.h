@@ -33,6 +33,10 @@ struct TaskStart {
   std::string maskFile;
 };
 
+// What QXMENU answers where it shows no mask (none stored, no mask table
+// open, nobody to answer): one blank, so a caller asking for "J" reads No.
+inline constexpr std::string_view kMenuOhneMaske = " ";
+
 class DialogHooks {
  public:
   virtual ~DialogHooks() = default;
@@ -63,7 +67,7 @@ class DialogHooks {
   virtual lang::Value inputBoxFull(const lang::Values& args);
 
   // The classic menu or message mask of that name; returns the value of the
-  // pressed button.
+  // pressed button, kMenuOhneMaske when there is no mask to show.
   virtual lang::Value menu(std::string_view maskName) = 0;
 
   // Starts the program function of the start line as a task of the program

@@ -34,7 +34,7 @@ class MenuDialoge final : public DialogHooks {
   Value menu(std::string_view maskName) override {
     if (menuTabelleOffen()) return QXMENU(maskName);
     DialogHooks* h = inner();
-    return h ? h->menu(maskName) : Value("");
+    return h ? h->menu(maskName) : Value(std::string(kMenuOhneMaske));
   }
 
   // Everything else is the implementation's behind.

@@ -409,7 +409,7 @@ Value QXMENU(std::string_view cMenu, std::string_view cMenuPara, const Value& oP
     lang::callFunction("MENUGEN", {Value("M"), Value(maske), Value("1")});
     kopf = MenuKopf("M", maske, "1");
   }
-  if (!kopf) return Value(" ");
+  if (!kopf) return Value(std::string(kMenuOhneMaske));
   const MaskenRechteck r = Rechteck(*kopf);
   const double pos1 = r.links + 10, pos2 = 26 - r.unten, size1 = r.rechts - r.links + 6, size2 = r.unten - r.oben + 1;
   para += " " + textutil::trim(kopf->text);

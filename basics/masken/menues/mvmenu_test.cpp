@@ -286,8 +286,11 @@ TEST_F(MenuTest, ByNameWithoutTheTableTheStandInAnswers) {
   lang::eval("MENU->(DBCLOSEAREA())");
   dialogs::scriptMenuAnswer(Value("X"));
   EXPECT_EQ(lang::eval("QXMENU('NACHT')").text(), "X");
-  EXPECT_EQ(qx::QXMENU("NACHT2").text(), "");
-  EXPECT_EQ(dialogs::menuMasks(), (std::vector<std::string>{"ANDERS", "NACHT", "NACHT2"}));
+  // Nobody answers and no mask table is open: one blank, as for a mask
+  // that is not stored (a caller asking for "J" reads No).
+  EXPECT_EQ(qx::QXMENU("NACHT2").text(), " ");
+  EXPECT_EQ(lang::eval("QXMENU('FRAGE JN')").text(), " ");
+  EXPECT_EQ(dialogs::menuMasks(), (std::vector<std::string>{"ANDERS", "NACHT", "NACHT2", "FRAGE JN"}));
 }
 
 TEST(MenuAnschluss, InFrontOfTheDialogsFromTheStart) {
