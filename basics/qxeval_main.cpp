@@ -346,19 +346,10 @@ bool readLine(std::string& line) {
   return true;
 }
 
-// The error log gets the hints of the path mapping too.
-void logNotice(std::string_view line) {
-  try {
-    qx::strfile(qx::FehlerEintrag(line) + "\r\n", "QXERROR.LOG", true);
-  } catch (...) {
-    // A hint that cannot be logged has still reached the error channel.
-  }
-}
-
 }  // namespace
 
 int evalMain(int argc, char** argv) {
-  qx::os::setNoticeLog(&logNotice);
+  qx::NotizenInsFehlerlog();  // the path mapping's and the table engine's notices
   int first = 1;
   if (first < argc && std::string_view(argv[first]) == "--") ++first;  // the end of the program switches
   std::string start;

@@ -3,12 +3,14 @@
 // end, 1 for a refused login of an unattended run and for a runtime error.
 #include <string>
 
+#include "basics/function/helpers/fehlerlog.h"
 #include "platform/gui/startup.h"
 #include "platform/os/cli.h"
 #include "platform/lang/error.h"
 #include "qxfibu/shell/shell.h"
 
 int fwinMain(int argc, char** argv) {
+  qx::NotizenInsFehlerlog();  // the path mapping's and the table engine's notices
   qx::shell::ErrorSys();
   qx::shell::dbeSys();
   qx::shell::AppSys();

@@ -188,7 +188,11 @@ TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
         // accounts 70000 to 70000, F10, the hint; F10 the posting, its
         // voucher number and May's last day for its date
         "{\"MENUBAR\", \"Buchen\", \"Kreditorenzahlung\"}, 13, 65652, \"20240615\", 13, \"20240615\", 13, 13, 13, "
-        "\"70000\", 13, \"70000\", 65657, 13, " + bild("MAI_KZVORSCHLAG") + "65657, \"KZ-2024-05\", 13, \"20240531\", " +
+        "\"70000\", 13, \"70000\", 65657, 13, " + bild("MAI_KZVORSCHLAG") +
+        // (the run's payments numbered as the print of their medium numbers
+        // them: without a medium the run is not posted)
+        "{\"EVAL\", \"SZAHL->(DBEVAL({|| RLOCK(), FIELDPUT(FIELDPOS('LFDNR'), '000000000001'), DBUNLOCK()}))\"}, "
+        "65657, \"KZ-2024-05\", 13, \"20240531\", " +
         bild("MAI_KZBUCHEN") + "{\"CLICK\", \"Speichern\"}, 27, " +
         // 4. the SEPA order: F2 its execution date, F6 the file, the check,
         // the posting (its mask offers the execution date)

@@ -55,6 +55,11 @@ server::ConnectSettings settingsFrom(const Value& ini) {
   s.database = iniText(ini, "ADS-DATENBANK");
   s.user = iniText(ini, "ADS-BENUTZER");
   s.passFile = iniText(ini, "ADS-PASSDATEI");
+  // TLS as libpq names it (require, verify-ca, verify-full, ...) and the CA
+  // file for the verifying modes; empty: PGSSLMODE, else required for a
+  // server that is not this machine
+  s.sslMode = iniText(ini, "ADS-SSLMODE");
+  s.sslRootCert = iniText(ini, "ADS-SSLROOTCERT");
   s.clerk = clerkName();
   s.instance = std::to_string(os::processId());
   return s;

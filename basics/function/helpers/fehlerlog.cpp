@@ -10,6 +10,8 @@
 #include "platform/lang/callstack.h"
 #include "platform/lang/error.h"
 #include "platform/lang/format.h"
+#include "platform/os/path.h"
+#include "platform/table/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/table.h"
@@ -114,6 +116,23 @@ std::string beep(double frequency, double duration) {
   std::string value = ini.isArray() ? iniHooks().findUpper(ini, Value("PARAMETER"), "BEEP") : std::string();
   if (value.compare(0, 3, "OFF") != 0) dialogs::Tone(frequency, duration);
   return {};
+}
+
+namespace {
+// One notice line into the error log; a line that cannot be logged has still
+// reached the error channel.
+void notizLoggen(std::string_view line) {
+  try {
+    strfile(FehlerEintrag(line) + "\r\n", "QXERROR.LOG", true);
+  } catch (...) {
+  }
+}
+void tabellenNotiz(const std::string& line) { notizLoggen(line); }
+}  // namespace
+
+void NotizenInsFehlerlog() {
+  os::setNoticeLog(&notizLoggen);
+  table::setNoticeLog(&tabellenNotiz);
 }
 
 }  // namespace qx

@@ -31,5 +31,9 @@ std::string beep(double frequency, double duration);
 std::string FehlerEintrag(std::string_view text);
 // The stack lines (each CR LF + "   NAME(LINE)") from the given level out.
 std::string StackZeilen(int fromLevel);
+// Sends the notices of the path mapping and of the table engine (a repair
+// made, a side file set aside) to QXERROR.LOG as well as to the error
+// channel; a program calls it once at its start.
+void NotizenInsFehlerlog();
 
 }  // namespace qx

@@ -36,6 +36,9 @@ def free_port():
 
 
 port, port_s = free_port(), free_port()
+# The program keeps others out of the files it makes (its umask); the
+# server's login and mail processes are such others and must read theirs.
+os.umask(0o022)
 owner = pwd.getpwnam("nobody")
 # The mail and login processes run as unprivileged users: their files live
 # in a folder they can reach, whatever the rights of FOLDER's parents.
