@@ -15,6 +15,7 @@
 #include "platform/os/path.h"
 #include "platform/pdf/pdf.h"
 #include "platform/pdf/rechnung.h"
+#include "platform/text/escape.h"
 
 namespace qx::ll {
 
@@ -143,38 +144,6 @@ std::string rtfText(std::string_view s) {
     }
   }
   return out;
-}
-
-// A number as a print writes one ("-1.234,56", "+5", "12,5%"): a sign,
-// digits with their separators, at most a percent sign after them.
-bool istZahl(std::string_view z) {
-  std::size_t i = z.empty() || (z[0] != '-' && z[0] != '+') ? 0 : 1;
-  if (!z.empty() && z.back() == '%') z.remove_suffix(1);
-  bool ziffer = false;
-  for (; i < z.size(); ++i) {
-    if (z[i] >= '0' && z[i] <= '9') ziffer = true;
-    else if (z[i] != '.' && z[i] != ',') return false;
-  }
-  return ziffer;
-}
-
-// A cell that a spreadsheet would run as a formula when it opens the file:
-// one beginning with "=", "+", "-" or "@" (or a tab or CR, which some read
-// past), a number aside.  Such a cell gets a leading "'" and quotes, as the
-// usual CSV writers guard it: the spreadsheet shows the text as typed.
-bool alsFormelGelesen(std::string_view z) {
-  return !z.empty() && std::string_view("=+-@\t\r").find(z[0]) != std::string_view::npos && !istZahl(z);
-}
-
-std::string csvZelle(const std::string& z) {
-  const bool formel = alsFormelGelesen(z);
-  if (!formel && z.find_first_of(";\"\r\n") == std::string::npos) return z;
-  std::string out = formel ? "\"'" : "\"";
-  for (char c : z) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
 }
 
 }  // namespace
@@ -393,7 +362,7 @@ int konvertieren(std::string_view source, std::string_view target, std::string_v
         if (z.art != 'T' && z.art != 'G' && z.art != 'H') continue;
         kopf = true;
         std::string l;
-        for (std::size_t i = 0; i < z.zellen.size(); ++i) l += (i ? ";" : "") + csvZelle(z.zellen[i]);
+        for (std::size_t i = 0; i < z.zellen.size(); ++i) l += (i ? ";" : "") + text::csvField(z.zellen[i]);
         out += l + "\r\n";
       }
     }

@@ -35,4 +35,34 @@ std::string markupEscaped(std::string_view text, Apostrophe apostrophe) {
   return out;
 }
 
+namespace {
+// A number as a spreadsheet reads one: an optional sign, digits with "." or
+// "," between them, an optional "%".
+bool csvZahl(std::string_view z) {
+  std::size_t i = z.empty() || (z[0] != '-' && z[0] != '+') ? 0 : 1;
+  if (!z.empty() && z.back() == '%') z.remove_suffix(1);
+  bool ziffer = false;
+  for (; i < z.size(); ++i) {
+    if (z[i] >= '0' && z[i] <= '9') ziffer = true;
+    else if (z[i] != '.' && z[i] != ',') return false;
+  }
+  return ziffer;
+}
+}  // namespace
+
+bool csvAlsFormelGelesen(std::string_view z) {
+  return !z.empty() && std::string_view("=+-@\t\r").find(z[0]) != std::string_view::npos && !csvZahl(z);
+}
+
+std::string csvField(std::string_view z) {
+  const bool formel = csvAlsFormelGelesen(z);
+  if (!formel && z.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(z);
+  std::string out = formel ? "\"'" : "\"";
+  for (char c : z) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
 }  // namespace qx::text

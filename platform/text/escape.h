@@ -27,4 +27,13 @@ void appendMarkupEscaped(std::string& out, std::string_view text, Apostrophe apo
 // The text escaped.
 std::string markupEscaped(std::string_view text, Apostrophe apostrophe = Apostrophe::Keep);
 
+// A field of a text file of values separated by ";" (CSV): in quotes, each
+// quote doubled, where it holds ";", a quote or a line break.  A text that a
+// spreadsheet would run as a formula when it opens the file (one beginning
+// with "=", "+", "-" or "@", or a tab or CR, which some read past; a number
+// such as "-12,50" aside) gets a leading "'" inside quotes, as the usual CSV
+// writers guard it: the spreadsheet shows it as typed.
+bool csvAlsFormelGelesen(std::string_view text);
+std::string csvField(std::string_view text);
+
 }  // namespace qx::text

@@ -55,5 +55,30 @@ TEST(MarkupEscape, ACompanyNameWithAControlByteGivesWellFormedXml) {
   EXPECT_EQ(gelesen, "Kr\xC3\xA4mer & Co. KG\t\n\n<Ende>");
 }
 
+// CSV fields: quoted where they hold the separator, a quote or a line
+// break; formula-like texts guarded; numbers as they are.
+TEST(CsvField, QuotesWhereNeededAndGuardsWhatASpreadsheetWouldRun) {
+  const struct {
+    const char* in;
+    const char* out;
+  } faelle[] = {
+      {"", ""},
+      {"Miete Juni", "Miete Juni"},
+      {"a;b", "\"a;b\""},
+      {"sagt \"ja\"", "\"sagt \"\"ja\"\"\""},
+      {"zwei\r\nZeilen", "\"zwei\r\nZeilen\""},
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"+49 30 1", "\"'+49 30 1\""},
+      {"-Rabatt", "\"'-Rabatt\""},
+      {"@SUMME(A1)", "\"'@SUMME(A1)\""},
+      {"\t=1", "\"'\t=1\""},
+      {"-1.234,56", "-1.234,56"},
+      {"+5", "+5"},
+      {"12,5%", "12,5%"},
+      {"-", "\"'-\""},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(csvField(f.in), f.out) << f.in;
+}
+
 }  // namespace
 }  // namespace qx::text

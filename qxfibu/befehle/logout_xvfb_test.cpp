@@ -37,15 +37,16 @@ TEST_F(LogOutXvfb, TheDueLogOutShowsItsCountdownAndEndsTheProgram) {
       << aus;
   // The login at 10:00; the monitor loads ten seconds later.  The step
   // after the wait goes to the window in front, the countdown: its text,
-  // its picture and, a second later, the screen.  No step is left then:
-  // the countdown runs out on the test clock and the program must end.
+  // its picture and, a second later, the screen.  Then the script waits
+  // past the countdown, which runs out on the test clock: the program must
+  // end (a window still waiting when no step is left fails the script).
   const std::string skript =
       "GuiTestClock(36000)\n"
       "GuiTestScript({\"demo\", 13, {\"WAIT\", 1100}, {\"EVAL\", \"oB := GuiActiveWindow(), aF := GuiTestScreen(oB, "
       "'R:\\SHOT\\LOGOUT.PNG'), QxStrfile(GuiTestDump(oB) + '|' + Variable2Text(aF) + '|' + "
       "LTRIM(STR(oB:currentPos()[1])) + '|' + LTRIM(STR(oB:currentPos()[2])) + '|' + LTRIM(STR(oB:currentSize()[1])) "
       "+ '|' + LTRIM(STR(oB:currentSize()[2])), 'R:\\SHOT\\LOGOUT.TXT', .F.), RUNSHELL('1', 'C:\\usr\\bin\\sleep'), "
-      "QXFILECOPY('R:\\XVFB\\Xvfb_screen0', 'R:\\SHOT\\SCREEN.XWD')\"}})\n";
+      "QXFILECOPY('R:\\XVFB\\Xvfb_screen0', 'R:\\SHOT\\SCREEN.XWD')\"}, {\"WAIT\", 1500}})\n";
   EXPECT_EQ(qxfwin(skript), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
 
   const std::string info = read("SHOT/LOGOUT.TXT");

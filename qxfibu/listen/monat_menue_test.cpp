@@ -139,7 +139,7 @@ TEST_F(MonatMenue, ARefusalIsReadAndTheMonthsListsPrintFromTheMenu) {
 //     invoice less Kunze's credit note GS-2025-011), F10 Verbuchen under
 //     the voucher number KZ-2024-05 dated 31.05.2024;
 //  4. SEPA / Überweisung Kreditoren: F2 sets the demo order's execution
-//     date to 31.05.2024, F6 writes its file, Prüfen, Verbuchen under
+//     date to 31.05.2024, F6 writes its file (a date gone by: Ja), Prüfen, Verbuchen under
 //     SEPA-2024-05 on the execution date the mask offers;
 //  5. Verarbeitung / DATEV: May into a folder typed the Linux way;
 //  6. Listen / BWA prints May.
@@ -198,7 +198,7 @@ TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
         // the posting (its mask offers the execution date)
         "{\"MENUBAR\", \"SEPA\", \"\x9A" "berweisung Kreditoren\"}, 65649, 13, 13, \"20240531\", " +
         bild("MAI_SEPAKOPF") + "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ende\"}, 65653, " + bild("MAI_SEPADATEI") +
-        "{\"CLICK\", \"OK\"}, 13, {\"CLICK\", \"Pr\x81" "fen\"}, {\"CLICK\", \"Verbuchen\"}, \"SEPA-2024-05\", " +
+        "{\"CLICK\", \"OK\"}, {\"CLICK\", \"Ja\"}, 13, {\"CLICK\", \"Pr\x81" "fen\"}, {\"CLICK\", \"Verbuchen\"}, \"SEPA-2024-05\", " +
         bild("MAI_SEPABUCHEN") + "{\"EVAL\", \"QxStrfile(GuiTestDump(), 'R:\\SHOT\\SEPABUCHEN.DUMP', .F.)\"}, "
         "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ende\"}, " +
         // 5. DATEV: May, the folder typed the Linux way

@@ -186,26 +186,6 @@ TEST_F(ServerCompany, ARefusedConnectionStopsTheStartWithTheMessage) {
   std::filesystem::remove(emptyPass);
 }
 
-// A catalogue table the server does not have is refused as in the folder:
-// opendbf answers "" with its message, no runtime error ends the caller.
-TEST_F(ServerCompany, ATableTheServerDoesNotHaveIsRefusedWithTheMessage) {
-  kundeOnTheServer();
-  serverIni(settings_.port, settings_.passFile);
-  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n"
-          "[FEHLT]\nDATEI=\"FEHLT.DBF\"\nALIAS=\"FEHLT\"\nPERMANENT-OFFEN=\"OFF\"\n");
-  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
-  dialogs::reset();
-  std::string r = "unset";
-  EXPECT_NO_THROW(r = opendbf("FEHLT"));
-  EXPECT_EQ(r, "");
-  EXPECT_EQ(table::areaByAlias("FEHLT"), nullptr);
-  ASSERT_EQ(boxTexts().size(), 1u);
-  EXPECT_NE(boxTexts()[0].find("FEHLT"), std::string::npos) << boxTexts()[0];
-  // the next open on the server works as before
-  EXPECT_NE(opendbf("KUNDE"), "");
-  EXPECT_NE(table::areaByAlias("KUNDE"), nullptr);
-}
-
 // The company INI's TLS setting reaches the connection: the test cluster
 // speaks no TLS, so a company that requires it does not start, and one that
 // only asks for it does.

@@ -10,7 +10,6 @@
 #include "basics/function/catalogue/katalog.h"
 #include "platform/lang/args.h"
 #include "platform/lang/error.h"
-#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
@@ -67,23 +66,7 @@ Wahl waehleEngine(std::string_view entry, const Value& at, const std::string& di
 
 table::WorkArea* oeffne(const Wahl& w, bool newArea, const std::string& path, std::string_view alias,
                         std::optional<bool> shared, bool readOnly) {
-  if (w.session) {
-    // A table the server cannot open (not there, no connection) is refused
-    // as in the folder, with the caller's message and no area, not as a
-    // runtime error of the open: the error block turns it into a BREAK.
-    table::WorkArea* area = nullptr;
-    lang::ErrorBlockScope scope(lang::eval("{|e| BREAK(e)}"));
-    lang::guard(
-        [&] {
-          area = ads::openThrough(*w.session, newArea, path, alias, shared, readOnly);
-          return lang::Value();
-        },
-        [&](const lang::Value&) {
-          area = nullptr;
-          return lang::Value();
-        });
-    return area;
-  }
+  if (w.session) return ads::openThrough(*w.session, newArea, path, alias, shared, readOnly);
   return table::useArea(newArea, w.engine, path, alias, shared, readOnly);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/pdf/pdf.h"
 #include "platform/table/table.h"
 #include "platform/table/workarea.h"
+#include "platform/text/escape.h"
 
 namespace qx::spreadsheet {
 
@@ -1180,18 +1181,14 @@ bool speichereCsv(Mappe& m, const std::string& nativ, std::string& fehler) {
       else if (z->art == Zelle::Art::Formel && z->formelText) t = z->formelWert;
       else if (z->art == Zelle::Art::Logisch) t = z->zahl != 0 ? "WAHR" : "FALSCH";
       else {
+        // a number is written as it is
         t = zahlAlsText(z->zahl);
         std::replace(t.begin(), t.end(), '.', ',');
+        out += t;
+        continue;
       }
-      if (t.find_first_of(";\"\r\n") != std::string::npos) {
-        std::string q = "\"";
-        for (char ch : t) {
-          if (ch == '"') q += '"';
-          q += ch;
-        }
-        t = q + "\"";
-      }
-      out += t;
+      // a text a spreadsheet would run as a formula is written as text
+      out += text::csvField(t);
     }
     out += "\r\n";
   }

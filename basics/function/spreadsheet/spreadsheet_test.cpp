@@ -637,6 +637,15 @@ TEST_F(Tabellenskript, WorkbooksAreReadFromXlsxAndCsv) {
   EXPECT_EQ(read("c/QX5/TEMP/OUT2.CSV"), "Name;Wert;\r\n\"a;b\";1,5;3\r\n");
 }
 
+// A text a spreadsheet would run as a formula is saved as text ("'" in
+// quotes); numbers, also negative ones, stay numbers.
+TEST_F(Tabellenskript, ACsvSaveWritesFormulaLikeTextsAsText) {
+  write("c/QX5/TEMP/F.CSV", "Text;Wert\r\n@SUMME(1);-12,5\r\n+49 30 1;-Rabatt\r\n");
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\F.CSV", "SAVEAS C:\\QX5\\TEMP\\G.CSV"})), 0)
+      << ::testing::PrintToString(boxen());
+  EXPECT_EQ(read("c/QX5/TEMP/G.CSV"), "Text;Wert\r\n\"'@SUMME(1)\";-12,5\r\n\"'+49 30 1\";\"'-Rabatt\"\r\n");
+}
+
 // A file under a workbook's name that is neither XLSX nor an old binary
 // workbook is no workbook, LibreOffice or not; an XLSX file under an .XLS
 // name opens as what it is.
