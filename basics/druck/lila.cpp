@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "basics/druck/wandel.h"
-#include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/befehl.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
@@ -365,14 +364,11 @@ void LL_DateiUse() {
   if (datei.empty()) return;
   const std::string ort = druck::publicText("cQXLaufwerk") + druck::publicText("cQXVerzeichniss");
   auto mitOrt = [&](std::string d) { return d.size() >= 2 && d[1] == ':' ? d : ort + d; };
-  // Opened as the catalogue opens a table by its path: a table of a company
-  // on the database server comes from the server, never from a copy in the
-  // folder.
   auto oeffne = [&](const std::string& pfad, const char* alias) {
     druck::schliesse(alias);
     table::WorkArea* a = nullptr;
     try {
-      if (!usedbf(pfad, alias).empty()) a = table::areaByAlias(alias);
+      a = table::useArea(true, "", pfad, alias);
     } catch (const lang::RuntimeError&) {
       a = nullptr;
     }
@@ -388,7 +384,7 @@ void LL_DateiUse() {
     oeffne(datei, "llkopf");
     std::string pos = mitOrt(druck::textVon(druck::defWert(def, "POS-DATEI")));
     if (!druck::enthaelt(druck::upper(pos), ".DBF")) pos += ".DBF";
-    if (!QxXFile(pos)) return;
+    if (!Qxfile(pos)) return;
     table::WorkArea* a = oeffne(pos, "llpos");
     if (!a) return;
     if (!sortierung.empty()) {
