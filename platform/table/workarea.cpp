@@ -1585,17 +1585,22 @@ void WorkArea::buildIndexFile(const std::string& path, const IndexSpec& spec, co
 
 // ---- the intent file -------------------------------------------------------------
 
-void WorkArea::markIntent(char kind, std::uint32_t from, std::uint32_t to) {
-  // (a scratch table is made anew by the run that uses it)
-  if (t_->readOnly() || t_->scratch()) return;
+IntentSlot& WorkArea::intentSlot(bool ordersAnew) {
   if (!intent_) intent_ = std::make_unique<IntentSlot>(t_->nativePath(), t_->structurePrint());
-  if (ordersChanged_) {
+  if (ordersChanged_ || ordersAnew) {
     std::vector<std::string> paths;
     paths.reserve(orders_.size());
     for (const Order& o : orders_) paths.push_back(o.idx->nativePath());
     intent_->setOrders(std::move(paths));
     ordersChanged_ = false;
   }
+  return *intent_;
+}
+
+void WorkArea::markIntent(char kind, std::uint32_t from, std::uint32_t to) {
+  // (a scratch table is made anew by the run that uses it)
+  if (t_->readOnly() || t_->scratch()) return;
+  intentSlot(false);
   const char now = intent_->kind();
   if (now == 'R') return;  // every order is built anew: that covers any change
   // A handle that collects its appends in memory (exclusive, or holding
@@ -1638,13 +1643,8 @@ void WorkArea::keysFailed(std::exception_ptr failed) {
   // with the other orders).
   try {
     if (!t_->readOnly() && !t_->scratch()) {
-      if (!intent_) intent_ = std::make_unique<IntentSlot>(t_->nativePath(), t_->structurePrint());
-      std::vector<std::string> paths;
-      paths.reserve(orders_.size());
-      for (const Order& o : orders_) paths.push_back(o.idx->nativePath());
-      intent_->setOrders(std::move(paths));
-      ordersChanged_ = false;
-      if (intent_->mark('R', 0, 0)) intent_->keepForRepair();
+      IntentSlot& slot = intentSlot(true);
+      if (slot.mark('R', 0, 0)) slot.keepForRepair();
     }
   } catch (...) {
     // the key write's error is the one to tell

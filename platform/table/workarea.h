@@ -344,6 +344,9 @@ class WorkArea {
   // with their keys; the next open repairs what a killed writer left.
   void markIntent(char kind, std::uint32_t from, std::uint32_t to);
   void intentDone();
+  // The handle's intent slot, made at its first use, naming the orders'
+  // files anew when they changed since (or always, when asked).
+  IntentSlot& intentSlot(bool ordersAnew);
   // A key write of a change failed (its error given): the orders are noted
   // to be built anew by the next open after this handle, then the error
   // goes on.
