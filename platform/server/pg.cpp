@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <utility>
@@ -388,7 +389,7 @@ void PgConnection::failWith(PGresult* r, const std::string& what) {
 const std::string& PgConnection::preparedName(const std::string& sql, int params, const std::string& what) {
   auto it = prepared_.find(sql);
   if (it != prepared_.end()) return it->second;
-  std::string name = "qx" + std::to_string(prepared_.size() + 1);
+  std::string name = "qx" + std::to_string(++preparedNames_);
   ++roundTrips_;
   PGresult* r = PQprepare(c_, name.c_str(), sql.c_str(), params, nullptr);
   if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) failWith(r, what);
@@ -430,7 +431,8 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
     fail(ErrorKind::Write, "The unit of work was given up: " + tUnit.reason, "unit");
   if (!queues_.empty()) {
     for (const HintedRead& h : hinted_) flushRowsFor(h.statement.sql, h.statement.params);
-    for (const PgStatement& st : statements) flushRowsFor(st.sql, st.params);
+    for (const PgStatement& st : statements)
+      if (!st.keepsQueued) flushRowsFor(st.sql, st.params);
   }
   // (the reads queued by hints go with this trip, before its statements)
   std::vector<HintedRead> hints = std::move(hinted_);
@@ -506,6 +508,8 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
       const ExecStatusType st = PQresultStatus(r);
       // (a statement sent ahead that gave up locks and did not run as its
       // sender knew it would: the locks are still held)
+      if (q < pending && !aheadList[q].prepares.empty() && st != PGRES_COMMAND_OK)
+        prepared_.erase(aheadList[q].prepares);
       if (q < pending && aheadList[q].release && !(st == PGRES_TUPLES_OK && PQntuples(r) == 1))
         unreleased_.push_back(*aheadList[q].release);
       if (q < pending && st == PGRES_TUPLES_OK && PQntuples(r) != 1) {
@@ -572,8 +576,20 @@ bool PgConnection::sendsAhead(const std::string& sql) const {
   return unitLevel_ > 0 && unitLevel_ == tUnit.depth && !tUnit.spoiled && prepared_.count(sql) && ahead_.size() < 500;
 }
 
-void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std::optional<LockRelease> release) {
+void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std::optional<LockRelease> release,
+                             bool prepareAhead) {
   flushRowsFor(st.sql, st.params);
+  // (a statement not prepared yet: its preparation goes ahead of it in the
+  // same pipeline, no round trip of its own)
+  if (prepareAhead && !prepared_.count(st.sql) && unitLevel_ > 0 && unitLevel_ == tUnit.depth && !tUnit.spoiled &&
+      ahead_.size() < 499) {
+    if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
+    const std::string name = "qx" + std::to_string(++preparedNames_);
+    const int sent = PQsendPrepare(c_, name.c_str(), st.sql.c_str(), static_cast<int>(st.params.size()), nullptr);
+    prepared_.emplace(st.sql, name);
+    ahead_.push_back({what, std::nullopt, true, st.sql});
+    if (sent != 1) settle();
+  }
   if (!sendsAhead(st.sql)) {
     PgResult r = run(st.sql, st.params, what);
     if (r.rows() != 1) {
@@ -621,7 +637,9 @@ bool PgConnection::commitWithAhead(std::string& reason) {
   for (std::size_t q = 0; q <= queries && !done; ++q) {
     while (PGresult* r = nextInPipeline(done, first, start)) {
       const ExecStatusType st = PQresultStatus(r);
-      const bool oneRow = st == PGRES_TUPLES_OK && PQntuples(r) == 1;
+      const bool oneRow = q < list.size() && !list[q].prepares.empty() ? st == PGRES_COMMAND_OK
+                                                                        : st == PGRES_TUPLES_OK && PQntuples(r) == 1;
+      if (q < list.size() && !list[q].prepares.empty() && !oneRow) prepared_.erase(list[q].prepares);
       if (q < list.size()) {
         if (list[q].release && !oneRow) unreleased_.push_back(*list[q].release);
         if (!oneRow && st != PGRES_PIPELINE_ABORTED && failed.empty()) {
@@ -670,14 +688,39 @@ void arrayElement(std::string& a, const PgParam& p) {
 
 }  // namespace
 
-void PgConnection::QueuedRows::add(const std::vector<PgParam>& values) {
-  if (arrays.empty()) arrays.assign(values.size(), "{");
-  bytes = 0;
-  for (std::size_t i = 0; i < values.size() && i < arrays.size(); ++i) {
-    arrayElement(arrays[i], values[i]);
-    bytes += arrays[i].size();
+// A statement sent ahead (see PgConnection::sendAhead) that must give one
+// row, made to fail when it gives none: its last part (`last`, after the
+// common table expressions `with`, "" for none) becomes the expression
+// qx_r, and the row read with it raises a server error when qx_r is
+// empty: a text cast to a number (set_config, being volatile, is computed
+// only when that branch is taken, never ahead), so that a refusal aborts
+// the transaction and a COMMIT sent after it in the same pipeline cannot
+// commit it.  The message holds kRefusedMarker (pg.h).  The row gives the
+// columns of qx_r and a last one of its own.
+std::string failingWhenRefused(const std::string& with, const std::string& last) {
+  return (with.empty() ? std::string("WITH ") : with + ", ") + "qx_r AS (" + last +
+         ") SELECT qx_r.*, qx_c.ok FROM (SELECT CASE WHEN EXISTS (SELECT 1 FROM qx_r) THEN 0 ELSE "
+         "set_config('qx.refused', '" + std::string(kRefusedMarker) + "', true)::integer END AS ok) qx_c "
+         "LEFT JOIN qx_r ON true";
+}
+
+void PgConnection::QueuedRows::add(std::uint32_t recno, std::vector<PgParam> values, int lock) {
+  for (const PgParam& v : values) bytes += v.value ? v.value->size() + 3 : 5;
+  insertAt[recno] = inserts.size();
+  inserts.push_back({recno, std::move(values), lock});
+  newCount = recno;
+}
+
+void PgConnection::QueuedRows::write(std::uint32_t recno, std::vector<PgParam> values) {
+  for (const PgParam& v : values) bytes += v.value ? v.value->size() + 3 : 5;
+  if (auto it = insertAt.find(recno); it != insertAt.end()) {
+    inserts[it->second].values = std::move(values);
+  } else if (auto u = updateAt.find(recno); u != updateAt.end()) {
+    updates[u->second].values = std::move(values);
+  } else {
+    updateAt[recno] = updates.size();
+    updates.push_back({recno, std::move(values), 0});
   }
-  ++rows;
 }
 
 PgConnection::QueuedRows& PgConnection::queuedRows(const std::string& table, const std::function<QueuedRows()>& make) {
@@ -685,6 +728,12 @@ PgConnection::QueuedRows& PgConnection::queuedRows(const std::string& table, con
     if (q.table == table) return q;
   queues_.push_back(make());
   return queues_.back();
+}
+
+PgConnection::QueuedRows* PgConnection::queued(const std::string& table) {
+  for (QueuedRows& q : queues_)
+    if (q.table == table) return &q;
+  return nullptr;
 }
 
 void PgConnection::flushRowsFor(const std::string& sql, const std::vector<PgParam>& params) {
@@ -704,6 +753,12 @@ void PgConnection::flushRows() {
   while (!queues_.empty()) flushRows(queues_.front().table);
 }
 
+void PgConnection::dropQueuedRows() {
+  for (const QueuedRows& q : queues_)
+    if (!q.releases.empty() || q.sharedReleases) unreleased_.push_back({q.lockKey, q.releases, q.sharedReleases > 0});
+  queues_.clear();
+}
+
 namespace {
 
 // A statement's text with every "$<from>" marker numbered as parameter n.
@@ -712,21 +767,73 @@ std::string numbered(std::string t, const std::string& marker, std::size_t n) {
   return t;
 }
 
+// A statement's text with its parameters $1.. numbered from by + 1 on (the
+// texts here hold no other "$" followed by a digit).
+std::string shifted(const std::string& t, std::size_t by) {
+  std::string out;
+  out.reserve(t.size() + 16);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != '$' || i + 1 >= t.size() || !std::isdigit(static_cast<unsigned char>(t[i + 1]))) {
+      out += t[i];
+      continue;
+    }
+    std::size_t j = i + 1, n = 0;
+    for (; j < t.size() && std::isdigit(static_cast<unsigned char>(t[j])); ++j) n = n * 10 + static_cast<std::size_t>(t[j] - '0');
+    out += "$" + std::to_string(n + by);
+    i = j - 1;
+  }
+  return out;
+}
+
+// The rows' columns as array literals: the record numbers, then each value.
+void columnArrays(const std::vector<PgConnection::QueuedRows::Row>& rows, std::vector<PgParam>& params) {
+  std::vector<std::string> a(rows.front().values.size() + 1, "{");
+  for (std::string& s : a) s.reserve(rows.size() * 12);
+  for (const auto& r : rows) {
+    if (a[0].size() > 1) a[0] += ',';
+    a[0] += std::to_string(r.recno);
+    for (std::size_t i = 0; i < r.values.size() && i + 1 < a.size(); ++i) arrayElement(a[i + 1], r.values[i]);
+  }
+  for (std::string& s : a) params.push_back({s + "}"});
+}
+
+std::string recordList(const std::vector<std::uint32_t>& records) {
+  std::string l = "{";
+  for (std::uint32_t r : records) l += (l.size() > 1 ? "," : "") + std::to_string(r);
+  return l + "}";
+}
+
 }  // namespace
 
-// The rows in a CTE (their INSERT), the count in another (the catalogue's
-// UPDATE), in one statement: it answers how many rows went in and whether
-// the catalogue row was there.
+// One statement for the block: the record locks of its appends taken (a
+// CTE of its own, computed first), the appended rows inserted, the
+// written ones updated (a write of a record appended in the block is in
+// its inserted row), the count moved (or the change stamp set), and the
+// session's locks the areas gave up handed over to the transaction.  It
+// gives its row only when every lock was had and every row went in and
+// was written (failingWhenRefused): a refusal aborts the transaction.  It
+// is sent ahead (its answer taken with the next round trip), so a block
+// costs no trip of its own.  (The inserted rows cannot be written by the
+// same statement's UPDATE: each record is in one of the two.)
 void PgConnection::flushRows(const std::string& table, bool withCount) {
   auto it = std::find_if(queues_.begin(), queues_.end(), [&](const QueuedRows& q) { return q.table == table; });
-  if (it == queues_.end() || (!withCount && it->rows == 0)) return;
+  if (it == queues_.end() || (!withCount && it->inserts.empty() && it->updates.empty())) return;
   // (taken out first: the statement below names the table itself; a
   // block sent alone leaves the count to move, queued again after it)
   QueuedRows q = std::move(*it);
   queues_.erase(it);
   std::optional<QueuedRows> rest;
-  if (!withCount) {
-    rest = QueuedRows{q.table, q.insert, q.count, q.name, q.what, {}, 0, 0, q.newCount};
+  if (!withCount && q.newCount) {
+    rest.emplace();
+    rest->table = q.table;
+    rest->insert = q.insert;
+    rest->update = q.update;
+    rest->count = q.count;
+    rest->stamp = q.stamp;
+    rest->name = q.name;
+    rest->what = q.what;
+    rest->lockKey = q.lockKey;
+    rest->newCount = q.newCount;
     q.newCount.reset();
   }
   struct Requeue {
@@ -736,37 +843,95 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
       if (rest) queues.push_back(std::move(*rest));
     }
   } requeue{queues_, rest};
+  if (q.empty()) return;
   std::vector<PgParam> params;
-  for (const std::string& a : q.arrays) params.push_back({a + "}"});
-  std::string rows = "0", counted = "1";
-  std::string with;
-  if (q.rows) {
-    with = "i AS (" + q.insert + " RETURNING 1)";
-    rows = "(SELECT count(*) FROM i)";
+  auto param = [&](std::string v) {
+    params.push_back({std::move(v)});
+    return "$" + std::to_string(params.size());
+  };
+  std::string with, checks;
+  auto cte = [&](const std::string& name, const std::string& body) {
+    with += (with.empty() ? "WITH " : ", ") + name + " AS " + body;
+  };
+  auto check = [&](const std::string& c) { checks += (checks.empty() ? "" : " AND ") + c; };
+  // (the inserted rows' arrays are $1..$n, as the table's text numbers them)
+  if (!q.inserts.empty()) columnArrays(q.inserts, params);
+  std::vector<std::uint32_t> locked, sessionLocks;
+  std::string modes = "{";
+  for (const auto& r : q.inserts)
+    if (r.lock) {
+      locked.push_back(r.recno);
+      modes += (modes.size() > 1 ? "," : "") + std::to_string(r.lock);
+      if (r.lock == 1) sessionLocks.push_back(r.recno);
+    }
+  const bool locking = !locked.empty() || q.sharedTakes > 0;
+  std::string key;
+  if (locking || !q.releases.empty() || q.sharedReleases) key = param(q.lockKey) + "::integer";
+  if (locking) {
+    cte("l", "MATERIALIZED (SELECT (SELECT coalesce(bool_and(CASE WHEN x.m = 1 THEN pg_try_advisory_lock(" + key +
+                 ", x.r) ELSE pg_try_advisory_xact_lock(" + key + ", x.r) END), true) FROM unnest(" +
+                 param(recordList(locked)) + "::integer[], " + param(modes + "}") +
+                 "::integer[]) AS x(r, m)) AND (SELECT coalesce(bool_and(pg_try_advisory_lock_shared(" + key +
+                 ", 0)), true) FROM generate_series(1, " + param(std::to_string(q.sharedTakes)) +
+                 "::integer)) AS ok)");
+    check("(SELECT ok FROM l)");
+  }
+  if (!q.inserts.empty()) {
+    cte("i", "(" + q.insert + (locking ? " WHERE (SELECT ok FROM l)" : "") + " RETURNING 1)");
+    check("(SELECT count(*) FROM i) = " + std::to_string(q.inserts.size()));
+  }
+  if (!q.updates.empty()) {
+    const std::size_t from = params.size();
+    columnArrays(q.updates, params);
+    cte("u", "(" + shifted(q.update, from) + " RETURNING 1)");
+    check("(SELECT count(*) FROM u) = " + std::to_string(q.updates.size()));
   }
   if (q.newCount) {
     const std::string count = numbered(numbered(q.count, "$COUNT", params.size() + 1), "$NAME", params.size() + 2);
-    with += (with.empty() ? "" : ", ") + std::string("c AS (") + count + " RETURNING 1)";
-    counted = "(SELECT count(*) FROM c)";
     params.push_back({std::to_string(*q.newCount)});
     params.push_back({q.name});
+    cte("c", "(" + count + " RETURNING 1)");
+    check("(SELECT count(*) FROM c) = 1");
+  } else if (!q.updates.empty() && !q.stamp.empty()) {
+    const std::string stamp = numbered(q.stamp, "$NAME", params.size() + 1);
+    params.push_back({q.name});
+    cte("s", "(" + stamp + ")");
   }
-  if (with.empty()) return;
-  PgResult r = run("WITH " + with + " SELECT " + rows + "::text, " + counted + "::text", params, q.what);
-  if (r.rows() != 1 || std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10) != q.rows || r.get(0, 1) != "1") {
+  // (the transaction's hold first, then the session's given up)
+  if (!q.releases.empty())
+    check("(SELECT count(CASE WHEN pg_try_advisory_xact_lock(" + key + ", r) THEN pg_advisory_unlock(" + key +
+          ", r) END) FROM unnest(" + param(recordList(q.releases)) + "::integer[]) AS r) >= 0");
+  if (q.sharedReleases)
+    check("(SELECT count(CASE WHEN pg_try_advisory_xact_lock_shared(" + key + ", 0) THEN pg_advisory_unlock_shared(" +
+          key + ", 0) END) FROM generate_series(1, " + param(std::to_string(q.sharedReleases)) + "::integer)) >= 0");
+  const std::string what = q.inserts.empty() ? "WRITE " + q.name : q.what;
+  const PgStatement st{failingWhenRefused(with, "SELECT 1 WHERE " + (checks.empty() ? std::string("true") : checks)),
+                       std::move(params)};
+  // (should it not go through, the locks it was to take and to give up
+  // are given up after the rollback)
+  LockRelease release{q.lockKey, q.releases, q.sharedReleases > 0 || q.sharedTakes > 0};
+  release.records.insert(release.records.end(), sessionLocks.begin(), sessionLocks.end());
+  const bool releases = !release.records.empty() || release.shared;
+  try {
+    sendAhead(st, what, releases ? std::optional<LockRelease>(release) : std::nullopt, true);
+  } catch (...) {
+    if (releases) unreleased_.push_back(release);
     if (tUnit.depth && !tUnit.spoiled) {
       tUnit.spoiled = tUnit.depth;
-      tUnit.reason = q.what + ": refused by the server";
+      tUnit.reason = what + ": refused by the server";
     }
-    fail(ErrorKind::Write, q.what + ": refused by the server", q.what);
+    throw;
   }
 }
 
 void PgConnection::dropAhead() {
-  queues_.clear();
+  dropQueuedRows();
   if (ahead_.empty()) return;
   const std::vector<Ahead> list = std::move(ahead_);
   ahead_.clear();
+  // (a preparation that may not have been made is made again when needed)
+  for (const Ahead& a : list)
+    if (!a.prepares.empty()) prepared_.erase(a.prepares);
   if (PQpipelineSync(c_) == 1) {
     // (each statement's results, then a null; a statement giving up locks
     // that did not run as its sender knew it would leaves them held)
@@ -834,11 +999,12 @@ namespace {
 // The rows the connections of the thread's unit have queued are sent (see
 // PgConnection::QueuedRows); false with the reason when that failed (the
 // unit is spoiled then).
-bool flushQueuedRows(std::string& reason) {
+bool flushQueuedRows(std::string& reason, bool answered = false) {
   for (PgConnection* c : tUnit.joined) {
     if (!c->rowsQueued()) continue;
     try {
       c->flushRows();
+      if (answered) c->settle();
     } catch (const std::exception& e) {
       reason = e.what();
       return false;
@@ -855,7 +1021,7 @@ bool flushQueuedRows(std::string& reason) {
 Unit::Unit() {
   if (tUnit.depth > 0 && !tUnit.spoiled) {
     std::string reason;
-    flushQueuedRows(reason);
+    flushQueuedRows(reason, true);
   }
   level_ = ++tUnit.depth;
 }
@@ -872,6 +1038,12 @@ void rollBack(int level) {
       // see Unit(), what was queued before them has gone)
       if (c->rowsQueued()) {
         c->dropQueuedRows();
+        // (the locks its areas gave up through the queue: given up now)
+        try {
+          c->settle();
+        } catch (const std::exception&) {
+        }
+        c->releaseUnreleased();
         c->leftUnit(c->unitLevelOf(), false);
       }
       continue;

@@ -101,7 +101,16 @@ struct PgParam {
 struct PgStatement {
   std::string sql;
   std::vector<PgParam> params;
+  // The statement reads nothing the rows its tables have queued could
+  // change (a record none of them holds): they stay queued.
+  bool keepsQueued = false;
 };
+
+// The statement made of `with` (its common table expressions, "" for
+// none) and the query `last` that raises a server error when it gives no
+// row (kRefusedMarker), so that a refusal aborts the transaction and a
+// COMMIT sent after it in the same pipeline cannot commit it.
+std::string failingWhenRefused(const std::string& with, const std::string& last);
 
 // The text of the server error a statement sent ahead raises when it is
 // refused (so that its transaction is aborted: see sendAhead); reported
@@ -157,7 +166,10 @@ class PgConnection {
     std::vector<std::uint32_t> records;
     bool shared = false;
   };
-  void sendAhead(const PgStatement& statement, const std::string& what, std::optional<LockRelease> release = {});
+  // prepareAhead: a statement not prepared yet is prepared in the same
+  // pipeline (else it waits for the answers and goes as run() sends it).
+  void sendAhead(const PgStatement& statement, const std::string& what, std::optional<LockRelease> release = {},
+                 bool prepareAhead = false);
   // Prepares a statement as run() does at its first use (a round trip
   // once), for one that will be sent ahead.
   void prepare(const std::string& sql, int params, const std::string& what);
@@ -203,38 +215,71 @@ class PgConnection {
   // is rolled back)
   void dropAhead();
   // Rows a table queues inside the thread's unit instead of sending them
-  // one statement each (see ServerTable::appendFilled): they go as one
-  // multi-row statement per block, with the table's record count moved
-  // once, when the block is full (the rows alone, the count still to
-  // move), before any statement of this connection that names the table
-  // or a catalogue (so whatever reads the table, its count, or appends to
-  // it here sees them), before a nested unit begins or ends, and before
-  // the unit's commit.  A failure spoils the unit as a refused statement
-  // does; a rollback drops what is queued.  The statement's parameters:
-  // one array per column (insert: $1..$n, as the table built it), then
-  // the new count and the table's catalogue name where the count's
-  // statement has the markers $COUNT and $NAME.
+  // one statement each (see ServerTable::appendFilled, append, flush and
+  // unlock): records appended and records written, with the record locks
+  // their areas take and give up meanwhile.  They go as one statement per
+  // block (a multi-row INSERT, a multi-row UPDATE, the table's record count
+  // moved once, the locks taken and handed over), sent ahead of the next
+  // round trip, when the block is full (the count still to move), before
+  // any statement of this connection that names the table or a catalogue
+  // (so whatever reads the table, its count, or appends to it here sees
+  // them), before a nested unit begins or ends, and before the unit's
+  // commit.  A failure spoils the unit as a refused statement does; a
+  // rollback drops what is queued (and gives up the locks its areas had
+  // given up).  The statements' parameters: one array per column (insert
+  // and update: $1..$n, the record number first, as the table built
+  // them), then the new count and the table's catalogue name where the
+  // count's and the stamp's statements have the markers $COUNT and $NAME.
   struct QueuedRows {
     std::string table;   // the table's name as statements name it
-    std::string insert;  // INSERT ... SELECT ... FROM unnest($1, ..., $n)
+    std::string insert;  // INSERT ... SELECT ... FROM unnest($1, ..., $n) AS v(c0, ...)
+    std::string update;  // UPDATE ... FROM unnest($1, ..., $n) AS v(c0, ...) WHERE qx_recno = v.c0
     std::string count;   // UPDATE of the catalogue row: $COUNT the count, $NAME the name
+    std::string stamp;   // the change stamp set by writes alone ($NAME), "" when none is kept
     std::string name;    // the table's name in its catalogue
     std::string what;    // for the error message
-    std::vector<std::string> arrays;  // each column's array literal, not closed yet
-    std::size_t rows = 0, bytes = 0;
+    std::string lockKey; // the table's first advisory lock key
+    // A record: its number, its values (as ServerTable::valueParams gives
+    // them) and, appended, its record lock: 0 none, 1 the session's lock
+    // to take (the area holds it), 2 the transaction's alone (the area
+    // gave it up before the block went: held to the commit).
+    struct Row {
+      std::uint32_t recno = 0;
+      std::vector<PgParam> values;
+      int lock = 0;
+    };
+    std::vector<Row> inserts, updates;
+    std::unordered_map<std::uint32_t, std::size_t> insertAt, updateAt;
+    std::size_t bytes = 0;
     std::optional<std::uint32_t> newCount;  // the count still to be written
-    // Adds a row: one value per column (nullopt: NULL; binary ones as hex).
-    void add(const std::vector<PgParam>& values);
+    // The table's shared lock: taken for the session this many times
+    // (areas whose queued appends hold record locks), and handed over to
+    // the transaction this many times; records whose session lock is
+    // handed over (areas that gave them up, their writes queued).
+    int sharedTakes = 0, sharedReleases = 0;
+    std::vector<std::uint32_t> releases;
+    // An appended record (its count moved to it).
+    void add(std::uint32_t recno, std::vector<PgParam> values, int lock = 0);
+    // A record written: its queued append or write takes the values, else
+    // it is queued as a write.
+    void write(std::uint32_t recno, std::vector<PgParam> values);
+    bool holds(std::uint32_t recno) const { return insertAt.count(recno) || updateAt.count(recno); }
+    bool full() const { return inserts.size() + updates.size() >= kQueuedRows || bytes >= kQueuedBytes; }
+    bool empty() const {
+      return inserts.empty() && updates.empty() && !newCount && releases.empty() && !sharedTakes && !sharedReleases;
+    }
   };
   // The queue of a table (made with the statements of make() when there
-  // is none); only inside a unit.
+  // is none); only inside a unit.  queued(): the queue there is, or nullptr.
   QueuedRows& queuedRows(const std::string& table, const std::function<QueuedRows()>& make);
+  QueuedRows* queued(const std::string& table);
   // Sends a table's queued rows (with its count when withCount) now.
   void flushRows(const std::string& table, bool withCount = true);
   // Sends every table's queued rows and counts.
   void flushRows();
   bool rowsQueued() const { return !queues_.empty(); }
-  void dropQueuedRows() { queues_.clear(); }
+  // (a rollback: the locks given up through the queues are given up after it, see releaseUnreleased)
+  void dropQueuedRows();
   // Rows at most in one block, and bytes at most.
   static constexpr std::size_t kQueuedRows = 2000, kQueuedBytes = 4u << 20;
   // Record locks (and a shared table lock) this session took for a caller
@@ -322,6 +367,7 @@ class PgConnection {
   std::uint64_t roundTrips_ = 0;
   std::int64_t watchMicros_ = 300;  // how long awaitAnswer watches before it sleeps
   std::unordered_map<std::string, std::string> prepared_;  // statement -> its name
+  std::uint64_t preparedNames_ = 0;
   std::string searchPath_;  // the schema set last ("" unknown)
   int unitLevel_ = 0;       // the thread's unit level this connection has begun (0: none)
   std::uint64_t transaction_ = 1;
@@ -332,6 +378,7 @@ class PgConnection {
     std::string what;
     std::optional<LockRelease> release;
     bool failsWhenRefused = false;  // the statement raises an error when refused
+    std::string prepares = {};  // a statement's preparation sent ahead: its text ("" for a statement)
   };
   std::vector<Ahead> ahead_;  // each statement sent ahead, in order
   std::vector<HintedRead> hinted_;  // reads queued by hints, in order

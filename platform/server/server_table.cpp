@@ -180,21 +180,6 @@ class OrderFor {
   int was_;
 };
 
-// A statement sent ahead (see PgConnection::sendAhead) that must give one
-// row, made to fail when it gives none: its last part (`last`, after the
-// common table expressions `with`, "" for none) becomes the expression
-// qx_r, and the row read with it raises a server error when qx_r is
-// empty: a text cast to a number (set_config, being volatile, is computed
-// only when that branch is taken, never ahead), so that a refusal aborts
-// the transaction and a COMMIT sent after it in the same pipeline cannot
-// commit it.  The message holds kRefusedMarker (pg.h).  The row gives the
-// columns of qx_r and a last one of its own.
-std::string failingWhenRefused(const std::string& with, const std::string& last) {
-  return (with.empty() ? std::string("WITH ") : with + ", ") + "qx_r AS (" + last +
-         ") SELECT qx_r.*, qx_c.ok FROM (SELECT CASE WHEN EXISTS (SELECT 1 FROM qx_r) THEN 0 ELSE "
-         "set_config('qx.refused', '" + std::string(kRefusedMarker) + "', true)::integer END AS ok) qx_c "
-         "LEFT JOIN qx_r ON true";
-}
 
 }  // namespace
 
@@ -1611,37 +1596,46 @@ void ServerTable::append(bool releaseLocks) {
   std::vector<std::string> oldMemos = memos_;
   for (auto& m : memos_) m.clear();
   // Inside a unit that has appended to the table and holds its shared
-  // lock (its own, or its transaction's from a releasing write) the
-  // catalogue row is the unit's: the record's number is the count's next,
-  // and the append is sent without waiting for its answer (as
-  // appendFilled's).  The record's lock, had with it, is one no other
-  // session can hold but through a lock of a record that was not there;
-  // should it not be had, the append gives no row and spoils the unit.
+  // lock (its own, or its transaction's from a releasing write) or the
+  // table lock, the catalogue row is the unit's: the record's number is
+  // the count's next, and the append is queued with the unit's other
+  // appends and writes of the table (see PgConnection::QueuedRows), its
+  // values as the area's write of it leaves them.  The record's lock (and
+  // the table's shared lock, when the area had none) is taken when the
+  // block goes: one no other session can hold but through a lock of a
+  // record that was not there; should it not be had, the block is refused
+  // and spoils the unit.
   PgConnection::TableNote* n = c_.note(qname_);
-  if (n && n->appended && n->count && !tableLock_ && (sharedLock_ || n->sharedHeld)) {
-    const bool checkTable = !sharedLock_;
-    PgStatement st{appendSql(true, checkTable, true), valueParams()};
-    st.params.insert(st.params.begin(), PgParam{name_});
-    st.params.push_back({lockKey_});
+  PgConnection::QueuedRows* q = n && n->appended && n->count && (tableLock_ || sharedLock_ || n->sharedHeld)
+                                    ? writeQueue()
+                                    : nullptr;
+  if (q) {
+    std::vector<PgParam> v;
     try {
-      c_.sendAhead(st, what("APPEND"));
+      v = valueParams();
     } catch (...) {
       buf_ = std::move(oldBuf);
       memos_ = std::move(oldMemos);
       throw;
     }
-    if (checkTable) sharedLock_ = true;
+    if (!tableLock_ && !sharedLock_) {
+      ++q->sharedTakes;
+      sharedLock_ = true;
+    }
     recno_ = *n->count + 1;
     n->count = recno_;
+    key_ = ctl_ ? *v[keyParam(ctl_)].value : std::string();
+    q->add(recno_, std::move(v), tableLock_ ? 0 : 1);
+    const bool full = q->full();
     changing();
-    locks_.push_back(recno_);
+    if (!tableLock_) locks_.push_back(recno_);
     eofRecno_ = false;
     eof_ = bof_ = false;
     found_ = false;
     dirty_ = false;
-    key_ = ctl_ ? *st.params[1 + keyParam(ctl_)].value : std::string();
     appended_ = true;
     taken();
+    if (full) c_.flushRows(qname_, false);
     return;
   }
   PgResult r = runAppend(true, std::move(oldBuf), std::move(oldMemos));
@@ -1694,11 +1688,9 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
     }
     const std::uint32_t next = *n->count + 1;
     key_ = ctl_ ? *row[keyParam(ctl_)].value : std::string();
-    row.insert(row.begin(), PgParam{std::to_string(next)});
     PgConnection::QueuedRows& q = c_.queuedRows(qname_, [this] { return rowQueue(); });
-    q.add(row);
-    q.newCount = next;
-    const bool full = q.rows >= PgConnection::kQueuedRows || q.bytes >= PgConnection::kQueuedBytes;
+    q.add(next, std::move(row));
+    const bool full = q.full();
     recno_ = next;
     n->count = recno_;
     changing();
@@ -1725,13 +1717,15 @@ PgConnection::QueuedRows ServerTable::rowQueue() const {
   q.table = qname_;
   q.name = name_;
   q.what = what("APPEND");
+  q.lockKey = lockKey_;
   std::string cols = "qx_recno, qx_deleted", vals = "v.c0, v.c1::boolean", arrays = "$1::integer[], $2::text[]",
-              names = "c0, c1";
+              names = "c0, c1", set = "qx_deleted = v.c1::boolean";
   int n = 2;
   for (const auto& f : fields_) {
     const std::string c = "c" + std::to_string(n);
     cols += ", " + c_.identifier(f.name);
     vals += ", v." + c + castOf(f);
+    set += ", " + c_.identifier(f.name) + " = v." + c + castOf(f);
     arrays += ", $" + std::to_string(++n) + "::text[]";
     names += ", " + c;
   }
@@ -1739,13 +1733,71 @@ PgConnection::QueuedRows ServerTable::rowQueue() const {
     const std::string c = "c" + std::to_string(n);
     cols += ", qx_key" + std::to_string(i + 1);
     vals += ", decode(v." + c + ", 'hex')";
+    set += ", qx_key" + std::to_string(i + 1) + " = decode(v." + c + ", 'hex')";
     arrays += ", $" + std::to_string(++n) + "::text[]";
     names += ", " + c;
   }
-  q.insert = "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + " FROM unnest(" + arrays + ") AS v(" + names + ")";
+  const std::string from = " FROM unnest(" + arrays + ") AS v(" + names + ")";
+  q.insert = "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + from;
+  q.update = "UPDATE " + qname_ + " AS t SET " + set + from + " WHERE t.qx_recno = v.c0";
   q.count = "UPDATE " + cat_ + " SET reccount = $COUNT::integer" + (stamp_ ? ", changed = clock_timestamp()" : "") +
             " WHERE tab = $NAME";
+  if (stamp_)
+    q.stamp = "UPDATE " + cat_ + " SET changed = clock_timestamp() WHERE tab = $NAME AND (changed IS NULL OR changed < "
+              "date_trunc('minute', clock_timestamp()))";
   return q;
+}
+
+// Inside a unit (not a read snapshot) a table's appends and writes are
+// queued on the connection (see PgConnection::QueuedRows); nullptr where
+// they go at once.
+PgConnection::QueuedRows* ServerTable::writeQueue() {
+  if (!Unit::active() || Snapshot::active() || withBlocks_ || !c_.note(qname_)) return nullptr;
+  return &c_.queuedRows(qname_, [this] { return rowQueue(); });
+}
+
+// The write of the current record queued (see flush and unlock), the
+// area's record as after a write.
+void ServerTable::queueWrite(PgConnection::QueuedRows& q) {
+  std::vector<PgParam> v = valueParams();
+  q.write(recno_, v);
+  wrote(v);
+  written(v);
+  keepSent();
+}
+
+// The area gives up these record locks (and its shared table lock when
+// shared) with the records' appends or writes queued: the record locks of
+// queued appends not taken yet are left to the transaction, the session's
+// locks of queued writes are handed over to it when the block goes (held
+// to the commit, so no clerk reads a record before its write is in).  The
+// records returned are those the queue holds nothing of: they are given up
+// now; so is the shared lock (sharedNow) when no record was left to the
+// transaction.
+std::vector<std::uint32_t> ServerTable::queueRelease(PgConnection::QueuedRows& q, const std::vector<std::uint32_t>& recs,
+                                                     bool shared, bool& sharedNow) {
+  std::vector<std::uint32_t> now;
+  bool handed = false;
+  for (std::uint32_t r : recs) {
+    if (auto it = q.insertAt.find(r); it != q.insertAt.end() && q.inserts[it->second].lock == 1) {
+      q.inserts[it->second].lock = 2;
+      handed = true;
+    } else if (q.holds(r)) {
+      q.releases.push_back(r);
+      handed = true;
+    } else {
+      now.push_back(r);
+    }
+  }
+  sharedNow = false;
+  if (shared) {
+    if (q.sharedTakes > 0) --q.sharedTakes;
+    else if (handed) ++q.sharedReleases;
+    else sharedNow = true;
+  }
+  if (handed && shared)
+    if (PgConnection::TableNote* n = c_.note(qname_)) n->sharedHeld = true;
+  return now;
 }
 
 PgStatement ServerTable::writeStatement() const {
@@ -1836,6 +1888,11 @@ void ServerTable::cutWindowAt(std::uint32_t n) {
 
 void ServerTable::flush() {
   if (!dirty_ || eof_) return;
+  if (PgConnection::QueuedRows* q = Snapshot::active() ? nullptr : writeQueue()) {
+    queueWrite(*q);
+    if (q->full()) c_.flushRows(qname_, false);
+    return;
+  }
   const PgStatement st = writeStatement();
   PgResult r = c_.run(st.sql, st.params, what("WRITE"), true);
   if (r.affected() != 1)
@@ -2044,7 +2101,13 @@ bool ServerTable::rlock(std::uint32_t n) {
                   "FROM (SELECT pg_try_advisory_lock_shared($1::integer, 0) AS ok OFFSET 0) s",
                   {{lockKey_}, {nr}}});
   const bool reread = n == recno_ && !eof_;
-  if (reread) st.push_back(readStatement("qx_recno = $1::integer", {{nr}}));
+  if (reread) {
+    st.push_back(readStatement("qx_recno = $1::integer", {{nr}}));
+    // (the rows the unit queued for the table stay queued unless this
+    // record is among them)
+    const PgConnection::QueuedRows* q = c_.queued(qname_);
+    st.back().keepsQueued = q && !q->holds(n);
+  }
   std::vector<PgResult> r = c_.runAll(st, what("LOCK"), true);
   auto yes = [&](int col) { return r[0].rows() == 1 && r[0].get(0, col) == std::string_view("\x01", 1); };
   if (!yes(0)) return false;  // another session holds the table lock
@@ -2129,18 +2192,39 @@ void ServerTable::runlock(std::uint32_t n) {
   auto it = std::find(locks_.begin(), locks_.end(), n);
   if (it == locks_.end()) return;
   flush();
-  release(std::to_string(n), false);
+  bool sharedNow = false;
+  PgConnection::QueuedRows* q = Unit::active() ? c_.queued(qname_) : nullptr;
+  if (!q || !queueRelease(*q, {n}, false, sharedNow).empty()) release(std::to_string(n), false);
+  it = std::find(locks_.begin(), locks_.end(), n);
   locks_.erase(it);
   if (n == recno_) appended_ = false;
   if (locks_.empty() && sharedLock_) {
-    release("0", true);
+    q = Unit::active() ? c_.queued(qname_) : nullptr;
+    if (q && q->sharedTakes > 0) --q->sharedTakes;
+    else if (q && !q->releases.empty()) ++q->sharedReleases;
+    else release("0", true);
     sharedLock_ = false;
   }
 }
 
 void ServerTable::unlock() {
   if (!locks_.empty()) {
-    if (dirty_ && !eof_) {
+    PgConnection::QueuedRows* q = dirty_ && !eof_ ? writeQueue() : nullptr;
+    if (q) {
+      // Inside a unit the write is queued, and the locks go to the
+      // transaction with it (see queueRelease): the block's statement
+      // hands them over, so they last to the commit.
+      queueWrite(*q);
+      bool sharedNow = false;
+      const std::vector<std::uint32_t> now = queueRelease(*q, locks_, sharedLock_, sharedNow);
+      const bool full = q->full();
+      locks_ = now;
+      sharedLock_ = sharedNow;
+      if (!locks_.empty()) releaseNow();
+      else if (sharedLock_) release("0", true);
+      locksGone();
+      if (full) c_.flushRows(qname_, false);
+    } else if (dirty_ && !eof_) {
       // The pending write and the release of every lock in one statement
       // and one transaction (releasingWrite): one round trip.  A failed
       // write throws before anything is given up; the locks stay (but see
@@ -2192,6 +2276,8 @@ void ServerTable::unlock() {
     flush();
   }
   if (tableLock_ && !useExclusive_) {
+    // (what the table lock's holder queued goes first)
+    if (c_.queued(qname_)) c_.flushRows(qname_);
     release("0", false);
     tableLock_ = false;
     appended_ = false;
@@ -2230,6 +2316,20 @@ void ServerTable::retakeLocks() {
 // Every record lock of the area and its shared table lock given up, in
 // one statement.
 void ServerTable::releaseLocks() {
+  if (PgConnection::QueuedRows* q = Unit::active() ? c_.queued(qname_) : nullptr) {
+    bool sharedNow = false;
+    locks_ = queueRelease(*q, locks_, sharedLock_, sharedNow);
+    sharedLock_ = sharedNow;
+    if (locks_.empty()) {
+      if (sharedLock_) release("0", true);
+      locksGone();
+      return;
+    }
+  }
+  releaseNow();
+}
+
+void ServerTable::releaseNow() {
   const char* shared = sharedLock_ ? ", pg_advisory_unlock_shared($1::integer, 0)" : "";
   if (locks_.size() == 1) {
     // (one record, as after an append: no list to unnest)

@@ -360,6 +360,7 @@ class ServerTable : public RecordCursor {
   void dropStrayShared();
   // Gives up every record lock of the area and its shared table lock.
   void releaseLocks();
+  void releaseNow();  // (the same, every one of them at once)
   // The area holds no record lock and no shared table lock any more.
   void locksGone();
   // Takes back the locks a failed releasing write gave up (see unlock()).
@@ -389,6 +390,10 @@ class ServerTable : public RecordCursor {
   const std::string& appendSql(bool record, bool checkTable, bool ahead = false) const;
   PgResult runAppend(bool record, std::string oldBuf, std::vector<std::string> oldMemos);
   PgConnection::QueuedRows rowQueue() const;
+  PgConnection::QueuedRows* writeQueue();
+  void queueWrite(PgConnection::QueuedRows& q);
+  std::vector<std::uint32_t> queueRelease(PgConnection::QueuedRows& q, const std::vector<std::uint32_t>& recs,
+                                          bool shared, bool& sharedNow);
 
   std::string buf_;
   std::vector<std::string> memos_;
