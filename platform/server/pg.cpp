@@ -246,6 +246,7 @@ bool PgConnection::joinUnit() {
   std::string all;
   for (const std::string& q : sql) all += (all.empty() ? "" : "; ") + q;
   ++roundTrips_;
+  statements_ += sql.size();
   PGresult* r = PQexec(c_, all.c_str());
   if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) failWith(r, "BEGIN");
   PQclear(r);
@@ -270,6 +271,7 @@ PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& 
   }
   killTrialStatement(sql);
   ++roundTrips_;
+  ++statements_;
   PGresult* r = nullptr;
   if (params.empty())
     r = PQexec(c_, sql.c_str());  // (may hold several statements)
@@ -456,6 +458,7 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
     ParamArrays a(st.params);
     killTrialStatement(st.sql);
     ++roundTrips_;
+    ++statements_;
     PGresult* r = nullptr;
     if (PQsendQueryPrepared(c_, names.front()->c_str(), static_cast<int>(st.params.size()), a.values.data(),
                             a.lengths.data(), a.formats.data(), binary ? 1 : 0) == 1)
@@ -493,6 +496,7 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
     failWith(nullptr, what);
   }
   ++roundTrips_;
+  statements_ += begin.size() + hints.size() + statements.size();
   // The results in turn: each statement's, then a null; last the
   // synchronisation.  The first failure is kept; after it the server
   // skips the rest of the pipeline.
@@ -604,6 +608,7 @@ void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std
   if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
   ParamArrays a(st.params);
   killTrialStatement(st.sql);
+  ++statements_;
   const int sent = PQsendQueryPrepared(c_, prepared_.at(st.sql).c_str(), static_cast<int>(st.params.size()),
                                        a.values.data(), a.lengths.data(), a.formats.data(), 0);
   ahead_.push_back({what, std::move(release), st.sql.find(kRefusedMarker) != std::string::npos});
@@ -628,6 +633,7 @@ bool PgConnection::commitWithAhead(std::string& reason) {
   bool sent = PQsendQueryParams(c_, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
   sent = sent && PQpipelineSync(c_) == 1;
   ++roundTrips_;
+  ++statements_;
   bool committed = false;
   std::string failed;
   const std::size_t queries = list.size() + 1;

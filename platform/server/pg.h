@@ -299,7 +299,13 @@ class PgConnection {
   // The times this connection has waited for the server's answer (each
   // statement or preparation is one).
   std::uint64_t roundTrips() const { return roundTrips_; }
-  void countTrip() { ++roundTrips_; }  // (for Unit: its COMMIT)
+  void countTrip() {  // (for Unit: its COMMIT)
+    ++roundTrips_;
+    ++statements_;
+  }
+  // The statements this connection has sent the server (a round trip may
+  // carry several; preparations are not counted).
+  std::uint64_t statements() const { return statements_; }
   PGconn* raw() { return c_; }
 
   // The connection's search path: the schema made when missing and set as
@@ -364,7 +370,7 @@ class PgConnection {
   PGresult* nextInPipeline(bool& done, bool& first, std::chrono::steady_clock::time_point start);
 
   PGconn* c_ = nullptr;
-  std::uint64_t roundTrips_ = 0;
+  std::uint64_t roundTrips_ = 0, statements_ = 0;
   std::int64_t watchMicros_ = 300;  // how long awaitAnswer watches before it sleeps
   std::unordered_map<std::string, std::string> prepared_;  // statement -> its name
   std::uint64_t preparedNames_ = 0;

@@ -86,6 +86,28 @@ class SetsTest : public testing::ServerTest {
     });
     return s;
   }
+  // The sum of the amounts another clerk sees now.
+  std::string summe() {
+    std::string s;
+    elsewhere([&] {
+      std::unique_ptr<PgConnection> c = connect();
+      PgResult r = c->exec("SELECT coalesce(sum(\"BETRAG\"), 0)::text FROM \"POSTEN\"", "test");
+      s = std::string(r.get(0, 0));
+    });
+    return s;
+  }
+  void killTrials(const char* child, const std::string& whole, int atLeast);
+  // Does another clerk's lock of record n succeed now (given up at once)?
+  bool lockbar(std::uint32_t n) {
+    bool frei = false;
+    elsewhere([&] {
+      std::unique_ptr<PgConnection> c = connect();
+      std::unique_ptr<ServerTable> tb = open(*c);
+      frei = tb->rlock(n);
+      tb->unlock();
+    });
+    return frei;
+  }
   // Another clerk writes the amount of record n.
   void anderer(std::uint32_t n, double betrag) {
     elsewhere([&] {
@@ -231,6 +253,136 @@ TEST_F(SetsTest, AUnitsAppendsGoInBlocksAndItsOwnReadsMeetThemAtOnce) {
   EXPECT_EQ(stand(), "5003/5003");
 }
 
+// Inside a unit the records a run appends and fills one by one (append,
+// field writes, unlock) and the records it locks, changes and gives up
+// are queued per table and go as one statement a block: a handful of
+// statements for thousands of records.  The unit's own reads (another
+// area of the connection too) meet them at once, a record locked here is
+// read as the unit left it, nothing is seen by others before the commit,
+// and a record written stays locked to the commit while one only locked
+// and given up is free at once.
+TEST_F(SetsTest, AUnitsRecordAppendsAndRewritesGoInBlocksAndItsOwnReadsMeetThem) {
+  fill(10);
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c), t2 = open(c);
+  constexpr int kNeu = 5000;
+  auto neu = [&](int i) {
+    t->append();
+    ASSERT_EQ(t->recno(), static_cast<std::uint32_t>(10 + i));
+    t->put(1, Value(keyOf(20000 + i)));
+    t->put(2, Value(2.0 * i));
+    t->unlock();
+  };
+  {
+    Unit u;
+    neu(1);  // (the unit's first append: its count, alone)
+    const std::uint64_t statements = c.statements(), trips = c.roundTrips();
+    for (int i = 2; i <= kNeu; ++i) neu(i);
+    // the old records but the last two rewritten on a walk along the order: lock, change, give up
+    int alt = 0;
+    for (t->goTop(); !t->eof(); t->skip()) {
+      if (t->recno() > 8) continue;
+      ASSERT_TRUE(t->rlock(t->recno()));
+      t->put(2, Value(t->get(2).asDouble() + 100));
+      t->unlock();
+      ++alt;
+    }
+    EXPECT_EQ(alt, 8);
+    EXPECT_LE(c.statements() - statements, 60u) << "blocks, not a statement a record";
+    EXPECT_LE(c.roundTrips() - trips, 40u);
+    EXPECT_EQ(t->lastRec(), 10u + kNeu);
+    EXPECT_EQ(stand(), "10/10") << "nothing is seen before the commit";
+    // the other area of the connection meets them
+    ASSERT_TRUE(t2->seek(Value(keyOf(20000 + 4321))));
+    EXPECT_EQ(t2->recno(), 10u + 4321);
+    EXPECT_DOUBLE_EQ(t2->get(2).asDouble(), 2.0 * 4321);
+    t2->goTo(3);
+    EXPECT_DOUBLE_EQ(t2->get(2).asDouble(), 103);
+    t2->goTo(7);
+    EXPECT_DOUBLE_EQ(t2->get(2).asDouble(), 107);
+    // written and queued here, locked there: read as written, and a
+    // change through that area is what this one reads next
+    t->goTo(7);
+    ASSERT_TRUE(t->rlock(7));
+    t->put(2, Value(777.0));
+    t->unlock();
+    t->append();
+    t->put(1, Value(keyOf(30000)));
+    t->put(2, Value(1.5));
+    t->unlock();
+    const std::uint32_t letzter = t->recno();
+    ASSERT_TRUE(t2->rlock(7));
+    EXPECT_DOUBLE_EQ(t2->get(2).asDouble(), 777) << "a locked record is read with the unit's queued write";
+    ASSERT_TRUE(t2->rlock(letzter));
+    t2->goTo(letzter);
+    EXPECT_DOUBLE_EQ(t2->get(2).asDouble(), 1.5);
+    t2->put(2, Value(2.5));
+    t2->unlock();
+    t->goTo(letzter);
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 2.5);
+    // a record written stays locked to the commit, one only locked is free
+    ASSERT_TRUE(t->rlock(9));
+    t->unlock();
+    EXPECT_FALSE(lockbar(3)) << "written in the unit: locked to its commit";
+    EXPECT_FALSE(lockbar(letzter));
+    EXPECT_TRUE(lockbar(9)) << "only locked: free at once";
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  const std::string alle = std::to_string(11 + kNeu);
+  EXPECT_EQ(stand(), alle + "/" + alle);
+  EXPECT_TRUE(lockbar(3));
+  EXPECT_TRUE(lockbar(10u + kNeu));
+  elsewhere([&] {
+    std::unique_ptr<PgConnection> b = connect();
+    std::unique_ptr<ServerTable> tb = open(*b);
+    for (const auto& [n, betrag] : std::vector<std::pair<std::uint32_t, double>>{
+             {1, 101}, {3, 103}, {7, 777}, {9, 9}, {10, 10}, {11, 2}, {2500, 2.0 * 2490}, {5010, 2.0 * kNeu}, {5011, 2.5}}) {
+      tb->goTo(n);
+      EXPECT_DOUBLE_EQ(tb->get(2).asDouble(), betrag) << "record " << n;
+    }
+    tb->goTo(5010);
+    EXPECT_EQ(trimmed(tb->get(1).text()), keyOf(20000 + kNeu));
+  });
+  EXPECT_TRUE(t->lockList().empty());
+}
+
+// Under the table lock a unit's walk that changes every record, and the
+// records it appends and fills, are written in blocks as the area moves on.
+TEST_F(SetsTest, UnderTheTableLockAUnitsWritesOnTheWayGoInBlocks) {
+  constexpr int kRows = 3000;
+  fill(kRows);
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c);
+  ASSERT_TRUE(t->flock());
+  {
+    Unit u;
+    t->append();
+    t->put(1, Value(keyOf(90000)));
+    t->flush();
+    const std::uint64_t statements = c.statements();
+    for (int i = 1; i <= 999; ++i) {
+      t->append();
+      t->put(1, Value(keyOf(90000 + i)));
+      t->put(2, Value(1.0 * i));
+    }
+    int n = 0;
+    for (t->goTop(); !t->eof(); t->skip(), ++n) t->put(2, Value(t->get(2).asDouble() + 0.25));
+    EXPECT_EQ(n, kRows + 1000);
+    EXPECT_LE(c.statements() - statements, 20u) << "blocks, not a statement a record";
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  t->unlock();
+  const std::string alle = std::to_string(kRows + 1000);
+  EXPECT_EQ(stand(), alle + "/" + alle);
+  for (const auto& [r, betrag] : std::vector<std::pair<std::uint32_t, double>>{
+           {1, 1.25}, {kRows, kRows + 0.25}, {kRows + 1, 0.25}, {kRows + 500, 499.25}, {kRows + 1000, 999.25}}) {
+    t->goTo(r);
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), betrag) << "record " << r;
+  }
+}
+
 // A read snapshot reads the tables as they stood at its start: a key
 // sought again, a record gone to again and the count cost no trip, what
 // another clerk commits meanwhile is not seen in it (and is after it), and
@@ -373,33 +525,77 @@ TEST(DISABLED_SetsKillChild, AppendsInBlocks) {
   ASSERT_TRUE(u.commit(grund)) << grund;
 }
 
-TEST_F(SetsTest, AKillAtEveryStatementOfAUnitsBlocksLeavesTheUnitAbsent) {
-  fill(5);
+// The child of the kill trials below: record appends, each filled and
+// given up, and every 1,000th a record of the five before rewritten (lock,
+// change, give up), in one unit.
+TEST(DISABLED_SetsKillChild, RecordAppendsAndRewrites) {
+  const char* schema = std::getenv("QX_SETS_KILL_SCHEMA");
+  ASSERT_NE(schema, nullptr) << "run by the kill trials";
+  PgConnection c(testing::clusterSettings());
+  std::unique_ptr<ServerTable> t = ServerTable::open(c, "POSTEN", schema);
+  Unit u;
+  for (int i = 1; i <= kKillRows; ++i) {
+    t->append();
+    t->put(1, Value(keyOf(100 + i)));
+    t->put(2, Value(1.0 * i));
+    t->unlock();
+    if (i % 1000 == 0) {
+      const std::uint32_t r = static_cast<std::uint32_t>(i / 1000);
+      t->goTo(r);
+      ASSERT_TRUE(t->rlock(r));
+      t->put(2, Value(t->get(2).asDouble() + 1000));
+      t->unlock();
+    }
+  }
+  std::string grund;
+  ASSERT_TRUE(u.commit(grund)) << grund;
+}
+
+// Runs the child test of that name killed before its statement 1, 2, ...
+// until it runs through: each kill leaves the five records as they were
+// (rows, count and amounts), the run through leaves `whole`; at least
+// `atLeast` kills.
+void SetsTest::killTrials(const char* child, const std::string& whole, int atLeast) {
   int trials = 0;
-  for (int n = 1; n < 20; ++n) {
+  for (int n = 1; n < 40; ++n) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::setenv("QX_SETS_KILL_SCHEMA", schema_.c_str(), 1);
       ::setenv("QX_PG_DIR", testing::OwnCluster::get().dir().c_str(), 1);
       ::setenv("QX_TEST_KILL_AT_STATEMENT", std::to_string(n).c_str(), 1);
-      ::execl("/proc/self/exe", "qx_server_tests", "--gtest_also_run_disabled_tests",
-              "--gtest_filter=DISABLED_SetsKillChild.AppendsInBlocks", nullptr);
+      const std::string filter = std::string("--gtest_filter=DISABLED_SetsKillChild.") + child;
+      ::execl("/proc/self/exe", "qx_server_tests", "--gtest_also_run_disabled_tests", filter.c_str(), nullptr);
       std::_Exit(3);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 0) {
-      EXPECT_EQ(stand(), std::to_string(5 + kKillRows) + "/" + std::to_string(5 + kKillRows));
+      EXPECT_EQ(stand() + " " + summe(), whole);
       break;
     }
     ASSERT_EQ(WEXITSTATUS(status), 137) << "statement " << n;
-    EXPECT_EQ(stand(), "5/5") << "killed before statement " << n;
+    EXPECT_EQ(stand() + " " + summe(), "5/5 15.00") << "killed before statement " << n;
     ++trials;
   }
+  EXPECT_GE(trials, atLeast);
+}
+
+TEST_F(SetsTest, AKillAtEveryStatementOfAUnitsBlocksLeavesTheUnitAbsent) {
+  fill(5);
   // (BEGIN, the first append, two blocks, the rest with the count, COMMIT)
-  EXPECT_GE(trials, 5);
+  const std::string alle = std::to_string(5 + kKillRows);
+  killTrials("AppendsInBlocks", alle + "/" + alle + " " + std::to_string(15 + kKillRows * (kKillRows + 1) / 2) + ".00", 5);
+}
+
+// So with records appended one by one and rewritten: a kill at every one
+// of the blocks' statements leaves nothing of the unit.
+TEST_F(SetsTest, AKillAtEveryBlockOfRecordAppendsAndRewritesLeavesTheUnitAbsent) {
+  fill(5);
+  const std::string alle = std::to_string(5 + kKillRows);
+  killTrials("RecordAppendsAndRewrites",
+             alle + "/" + alle + " " + std::to_string(15 + 4000 + kKillRows * (kKillRows + 1) / 2) + ".00", 5);
 }
 
 }  // namespace
