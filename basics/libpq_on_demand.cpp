@@ -112,6 +112,10 @@ int PQsendQueryParams(PGconn* conn, const char* command, int nParams, const Oid*
   QX_PQ(PQsendQueryParams);
   return libpq(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
 }
+int PQsendPrepare(PGconn* conn, const char* stmtName, const char* query, int nParams, const Oid* paramTypes) {
+  QX_PQ(PQsendPrepare);
+  return libpq(conn, stmtName, query, nParams, paramTypes);
+}
 int PQsendQueryPrepared(PGconn* conn, const char* stmtName, int nParams, const char* const* paramValues,
                         const int* paramLengths, const int* paramFormats, int resultFormat) {
   QX_PQ(PQsendQueryPrepared);
