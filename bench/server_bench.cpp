@@ -27,6 +27,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <ctime>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,6 +154,13 @@ std::uint64_t trips(Fixture& f, bool server) {
   return server ? f.session()->connectionFor(f.dir() + "BENCH.DBF")->roundTrips() : 0;
 }
 
+// The calling thread's processor time so far.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // A walk from the top in an order (0: record order) over at most `most`
 // records, with the rows read a round trip.
 void walk(benchmark::State& st, bool server, int order, std::int64_t most, const char* serverAlias,
@@ -164,15 +172,22 @@ void walk(benchmark::State& st, bool server, int order, std::int64_t most, const
   w->setOrder(order);
   const std::uint64_t t0 = trips(f, server);
   std::int64_t n = 0;
+  double cpu = 0;
   for (auto _ : st) {
+    const double c0 = threadCpuSeconds();
     std::int64_t i = 0;
     for (w->goTop(); !w->eof() && i < most; w->skip()) ++i;
     n += i;
+    cpu += threadCpuSeconds() - c0;
   }
+  // (this process's own time; the rest of the wall time it waited for the server)
+  st.counters["ms ours"] = cpu * 1000 / static_cast<double>(st.iterations());
   st.counters["records/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsRate);
-  if (server)
+  if (server) {
     st.counters["rows/trip"] =
         static_cast<double>(n) / static_cast<double>(std::max<std::uint64_t>(trips(f, server) - t0, 1));
+    st.counters["trips/500"] = static_cast<double>(trips(f, server) - t0) * 500 / static_cast<double>(std::max<std::int64_t>(n, 1));
+  }
   qx::table::closeArea();
 }
 void scan(benchmark::State& st, bool server) { walk(st, server, 0, INT64_MAX, "SSCAN", "LSCAN"); }
@@ -319,12 +334,82 @@ void appendRun(benchmark::State& st, bool server) {
   if (!ok) st.SkipWithError("an append or a commit failed");
   st.counters["appends/s"] = benchmark::Counter(static_cast<double>(kRun) * static_cast<double>(st.iterations()),
                                                 benchmark::Counter::kIsRate);
-  if (server) st.counters["appends/trip"] = static_cast<double>(kRun) * static_cast<double>(st.iterations()) /
-                                            static_cast<double>(std::max<std::uint64_t>(tripsUsed, 1));
+  if (server) {
+    st.counters["appends/trip"] = static_cast<double>(kRun) * static_cast<double>(st.iterations()) /
+                                  static_cast<double>(std::max<std::uint64_t>(tripsUsed, 1));
+    st.counters["trips/500"] = static_cast<double>(tripsUsed) * 500 / (static_cast<double>(kRun) * static_cast<double>(st.iterations()));
+  }
   qx::table::closeArea();
 }
 void BM_AppendRunNtx(benchmark::State& st) { appendRun(st, false); }
 void BM_AppendRunServer(benchmark::State& st) { appendRun(st, true); }
+
+// A run's record appends and rewrites inside one unit of work (on the
+// server one transaction, its commit timed with it): kRun records appended
+// one by one (append, field writes, unlock, as a posting run fills its
+// records), then as many records locked, changed and given up on a walk
+// along the key order (as a closing run rewrites its totals; 1,000 a unit),
+// with the round trips and statements counted per 500 records.
+void recordRun(benchmark::State& st, bool server, bool rewrite) {
+  WorkArea* w = openFor(st, server, rewrite ? "SREWR" : "SRAPP", rewrite ? "LREWR" : "LRAPP");
+  if (!w) return;
+  Fixture& f = fixture();
+  qx::table::AreaScope scope(w->number());
+  constexpr int kRun = 100000;
+  const auto c = server ? f.session()->connectionFor(f.dir() + "BENCH.DBF") : nullptr;
+  bool ok = true;
+  std::uint64_t tripsUsed = 0, statementsUsed = 0;
+  for (auto _ : st) {
+    const std::uint64_t t0 = c ? c->roundTrips() : 0, s0 = c ? c->statements() : 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<qx::server::Unit> unit;
+    if (server) unit.emplace();
+    if (rewrite) {
+      // (a unit of kPeriod rewrites at a time: each record written stays
+      // locked to its unit's commit, a lock the server keeps in its lock
+      // table, so a unit cannot rewrite a whole table of this size)
+      constexpr int kPeriod = 1000;
+      int i = 0;
+      for (w->goTop(); !w->eof() && i < kRun; w->skip(), ++i) {
+        ok = w->rlock(w->recno()) && ok;
+        w->put(3, Value(w->get(3).asDouble() + 0.01));
+        w->unlock();
+        if (unit && (i + 1) % kPeriod == 0) {
+          std::string reason;
+          ok = unit->commit(reason) && ok;
+          unit.emplace();
+        }
+      }
+      ok = ok && i == kRun;
+    } else {
+      for (int i = 0; i < kRun; ++i) {
+        ok = w->append(true) && ok;
+        w->put(1, Value("R" + std::to_string(i)));
+        w->put(2, Value("Run " + std::to_string(i)));
+        w->put(3, Value(i * 0.5));
+        w->unlock();
+      }
+    }
+    if (unit) {
+      std::string reason;
+      ok = unit->commit(reason) && ok;
+    }
+    st.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (c) tripsUsed += c->roundTrips() - t0, statementsUsed += c->statements() - s0;
+  }
+  if (!ok) st.SkipWithError("a lock, an append or a commit failed");
+  const double rows = static_cast<double>(kRun) * static_cast<double>(st.iterations());
+  st.counters["records/s"] = benchmark::Counter(rows, benchmark::Counter::kIsRate);
+  if (c) {
+    st.counters["trips/500"] = static_cast<double>(tripsUsed) * 500 / rows;
+    st.counters["statements/500"] = static_cast<double>(statementsUsed) * 500 / rows;
+  }
+  qx::table::closeArea();
+}
+void BM_RecordAppendRunNtx(benchmark::State& st) { recordRun(st, false, false); }
+void BM_RecordAppendRunServer(benchmark::State& st) { recordRun(st, true, false); }
+void BM_RewriteRunNtx(benchmark::State& st) { recordRun(st, false, true); }
+void BM_RewriteRunServer(benchmark::State& st) { recordRun(st, true, true); }
 
 // Four processes appending at once, each with sessions of its own.  Each
 // connects and opens its tables first and says so on a pipe; the clock
@@ -417,6 +502,10 @@ BENCHMARK(BM_SeekSnapshotNtx)->UseRealTime()->Unit(benchmark::kMillisecond)->Ite
 BENCHMARK(BM_SeekSnapshotServer)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AppendRunNtx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AppendRunServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RecordAppendRunNtx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RecordAppendRunServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RewriteRunNtx)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RewriteRunServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AppendNtx)->UseRealTime();
 BENCHMARK(BM_AppendServer)->UseRealTime();
 BENCHMARK(BM_AppendInUnitNtx)->UseRealTime();

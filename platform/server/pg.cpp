@@ -812,7 +812,11 @@ std::string recordList(const std::vector<std::uint32_t>& records) {
 }  // namespace
 
 // One statement for the block: the record locks of its appends taken (a
-// CTE of its own, computed first), the appended rows inserted, the
+// CTE of its own, computed first; an append whose area has given its
+// lock up only checks that no other session holds it: the record is seen
+// by nobody before the commit, so it needs no lock of the transaction,
+// which would take a place in the server's lock table for every record
+// of a long run), the appended rows inserted, the
 // written ones updated (a write of a record appended in the block is in
 // its inserted row), the count moved (or the change stamp set), and the
 // session's locks the areas gave up handed over to the transaction.  It
@@ -875,7 +879,8 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
   if (locking || !q.releases.empty() || q.sharedReleases) key = param(q.lockKey) + "::integer";
   if (locking) {
     cte("l", "MATERIALIZED (SELECT (SELECT coalesce(bool_and(CASE WHEN x.m = 1 THEN pg_try_advisory_lock(" + key +
-                 ", x.r) ELSE pg_try_advisory_xact_lock(" + key + ", x.r) END), true) FROM unnest(" +
+                 ", x.r) ELSE (pg_try_advisory_lock(" + key + ", x.r) AND pg_advisory_unlock(" + key +
+                 ", x.r)) END), true) FROM unnest(" +
                  param(recordList(locked)) + "::integer[], " + param(modes + "}") +
                  "::integer[]) AS x(r, m)) AND (SELECT coalesce(bool_and(pg_try_advisory_lock_shared(" + key +
                  ", 0)), true) FROM generate_series(1, " + param(std::to_string(q.sharedTakes)) +

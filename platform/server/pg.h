@@ -241,8 +241,8 @@ class PgConnection {
     std::string lockKey; // the table's first advisory lock key
     // A record: its number, its values (as ServerTable::valueParams gives
     // them) and, appended, its record lock: 0 none, 1 the session's lock
-    // to take (the area holds it), 2 the transaction's alone (the area
-    // gave it up before the block went: held to the commit).
+    // to take (the area holds it), 2 none, but no other session may hold
+    // it (the area gave it up before the block went).
     struct Row {
       std::uint32_t recno = 0;
       std::vector<PgParam> values;

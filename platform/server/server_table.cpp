@@ -1610,6 +1610,13 @@ void ServerTable::append(bool releaseLocks) {
                                     ? writeQueue()
                                     : nullptr;
   if (q) {
+    // (a full block goes before this record, not with it: so the record
+    // stays queued until its area has written it and given it up, and its
+    // lock is only checked)
+    if (q->full()) {
+      c_.flushRows(qname_, false);
+      q = writeQueue();
+    }
     std::vector<PgParam> v;
     try {
       v = valueParams();
@@ -1626,7 +1633,6 @@ void ServerTable::append(bool releaseLocks) {
     n->count = recno_;
     key_ = ctl_ ? *v[keyParam(ctl_)].value : std::string();
     q->add(recno_, std::move(v), tableLock_ ? 0 : 1);
-    const bool full = q->full();
     changing();
     if (!tableLock_) locks_.push_back(recno_);
     eofRecno_ = false;
@@ -1635,7 +1641,6 @@ void ServerTable::append(bool releaseLocks) {
     dirty_ = false;
     appended_ = true;
     taken();
-    if (full) c_.flushRows(qname_, false);
     return;
   }
   PgResult r = runAppend(true, std::move(oldBuf), std::move(oldMemos));
@@ -1768,12 +1773,12 @@ void ServerTable::queueWrite(PgConnection::QueuedRows& q) {
 
 // The area gives up these record locks (and its shared table lock when
 // shared) with the records' appends or writes queued: the record locks of
-// queued appends not taken yet are left to the transaction, the session's
-// locks of queued writes are handed over to it when the block goes (held
-// to the commit, so no clerk reads a record before its write is in).  The
-// records returned are those the queue holds nothing of: they are given up
-// now; so is the shared lock (sharedNow) when no record was left to the
-// transaction.
+// queued appends not taken yet are not taken (the block only checks that
+// no other session holds them), the session's locks of queued writes are
+// handed over to the transaction when the block goes (held to the commit,
+// so no clerk reads a record before its write is in).  The records
+// returned are those the queue holds nothing of: they are given up now;
+// so is the shared lock (sharedNow) when none was left to the block.
 std::vector<std::uint32_t> ServerTable::queueRelease(PgConnection::QueuedRows& q, const std::vector<std::uint32_t>& recs,
                                                      bool shared, bool& sharedNow) {
   std::vector<std::uint32_t> now;

@@ -347,6 +347,40 @@ TEST_F(SetsTest, AUnitsRecordAppendsAndRewritesGoInBlocksAndItsOwnReadsMeetThem)
   EXPECT_TRUE(t->lockList().empty());
 }
 
+// A run's records appended one by one and given up hold no lock of the
+// unit's transaction each (the server's lock table would not take a long
+// run's): tens of thousands go in one unit.
+TEST_F(SetsTest, ALongRunOfRecordAppendsInOneUnitHoldsNoLockARecord) {
+  fill(1);
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c);
+  constexpr int kNeu = 30000;
+  {
+    Unit u;
+    for (int i = 1; i <= kNeu; ++i) {
+      t->append();
+      t->put(1, Value(keyOf(100 + i)));
+      t->put(2, Value(1.0));
+      t->unlock();
+    }
+    t->goTo(kNeu);  // (every block sent)
+    std::string sperren;
+    const std::string pid = std::to_string(c.backendPid());
+    elsewhere([&] {
+      std::unique_ptr<PgConnection> b = connect();
+      PgResult r = b->exec("SELECT count(*)::text FROM pg_locks WHERE locktype = 'advisory' AND pid = $1::integer",
+                           {{pid}}, "test");
+      sperren = std::string(r.get(0, 0));
+    });
+    EXPECT_LE(std::stoi(sperren), 4) << "locks held by the unit";
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  const std::string alle = std::to_string(1 + kNeu);
+  EXPECT_EQ(stand(), alle + "/" + alle);
+  EXPECT_EQ(summe(), std::to_string(1 + kNeu) + ".00");
+}
+
 // Under the table lock a unit's walk that changes every record, and the
 // records it appends and fills, are written in blocks as the area moves on.
 TEST_F(SetsTest, UnderTheTableLockAUnitsWritesOnTheWayGoInBlocks) {
