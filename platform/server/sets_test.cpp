@@ -57,6 +57,15 @@ int walk(ServerTable& t) {
   return n;
 }
 
+// A record appended, filled with the key of k and the amount, and given
+// up, as a run fills its records one by one.
+void neuerSatz(ServerTable& t, int k, double betrag) {
+  t.append();
+  t.put(1, Value(keyOf(k)));
+  t.put(2, Value(betrag));
+  t.unlock();
+}
+
 class SetsTest : public testing::ServerTest {
  protected:
   void SetUp() override {
@@ -267,11 +276,8 @@ TEST_F(SetsTest, AUnitsRecordAppendsAndRewritesGoInBlocksAndItsOwnReadsMeetThem)
   std::unique_ptr<ServerTable> t = open(c), t2 = open(c);
   constexpr int kNeu = 5000;
   auto neu = [&](int i) {
-    t->append();
+    neuerSatz(*t, 20000 + i, 2.0 * i);
     ASSERT_EQ(t->recno(), static_cast<std::uint32_t>(10 + i));
-    t->put(1, Value(keyOf(20000 + i)));
-    t->put(2, Value(2.0 * i));
-    t->unlock();
   };
   {
     Unit u;
@@ -351,18 +357,13 @@ TEST_F(SetsTest, AUnitsRecordAppendsAndRewritesGoInBlocksAndItsOwnReadsMeetThem)
 // unit's transaction each (the server's lock table would not take a long
 // run's): tens of thousands go in one unit.
 TEST_F(SetsTest, ALongRunOfRecordAppendsInOneUnitHoldsNoLockARecord) {
+  constexpr int kNeu = 30000;
   fill(1);
   PgConnection c(settings_);
   std::unique_ptr<ServerTable> t = open(c);
-  constexpr int kNeu = 30000;
   {
     Unit u;
-    for (int i = 1; i <= kNeu; ++i) {
-      t->append();
-      t->put(1, Value(keyOf(100 + i)));
-      t->put(2, Value(1.0));
-      t->unlock();
-    }
+    for (int i = 1; i <= kNeu; ++i) neuerSatz(*t, 100 + i, 1.0);
     t->goTo(kNeu);  // (every block sent)
     std::string sperren;
     const std::string pid = std::to_string(c.backendPid());
@@ -548,41 +549,40 @@ TEST_F(SetsTest, AMillionRowsWalkInBoundedMemory) {
 // nothing of the unit.
 constexpr int kKillRows = 4500;  // (the first append, two full blocks and the rest at the commit)
 
-TEST(DISABLED_SetsKillChild, AppendsInBlocks) {
+// A child's run: the trial's table, the run in one unit, committed.
+void killChild(const std::function<void(ServerTable&)>& run) {
   const char* schema = std::getenv("QX_SETS_KILL_SCHEMA");
   ASSERT_NE(schema, nullptr) << "run by the kill trials";
   PgConnection c(testing::clusterSettings());
   std::unique_ptr<ServerTable> t = ServerTable::open(c, "POSTEN", schema);
   Unit u;
-  for (int i = 1; i <= kKillRows; ++i) t->appendFilled({{1, Value(keyOf(i))}, {2, Value(1.0 * i)}});
+  run(*t);
   std::string grund;
   ASSERT_TRUE(u.commit(grund)) << grund;
+}
+
+TEST(DISABLED_SetsKillChild, AppendsInBlocks) {
+  killChild([](ServerTable& t) {
+    for (int i = 1; i <= kKillRows; ++i) t.appendFilled({{1, Value(keyOf(i))}, {2, Value(1.0 * i)}});
+  });
 }
 
 // The child of the kill trials below: record appends, each filled and
 // given up, and every 1,000th a record of the five before rewritten (lock,
 // change, give up), in one unit.
 TEST(DISABLED_SetsKillChild, RecordAppendsAndRewrites) {
-  const char* schema = std::getenv("QX_SETS_KILL_SCHEMA");
-  ASSERT_NE(schema, nullptr) << "run by the kill trials";
-  PgConnection c(testing::clusterSettings());
-  std::unique_ptr<ServerTable> t = ServerTable::open(c, "POSTEN", schema);
-  Unit u;
-  for (int i = 1; i <= kKillRows; ++i) {
-    t->append();
-    t->put(1, Value(keyOf(100 + i)));
-    t->put(2, Value(1.0 * i));
-    t->unlock();
-    if (i % 1000 == 0) {
-      const std::uint32_t r = static_cast<std::uint32_t>(i / 1000);
-      t->goTo(r);
-      ASSERT_TRUE(t->rlock(r));
-      t->put(2, Value(t->get(2).asDouble() + 1000));
-      t->unlock();
+  killChild([](ServerTable& t) {
+    for (int i = 1; i <= kKillRows; ++i) {
+      neuerSatz(t, 100 + i, 1.0 * i);
+      if (i % 1000 == 0) {
+        const std::uint32_t r = static_cast<std::uint32_t>(i / 1000);
+        t.goTo(r);
+        ASSERT_TRUE(t.rlock(r));
+        t.put(2, Value(t.get(2).asDouble() + 1000));
+        t.unlock();
+      }
     }
-  }
-  std::string grund;
-  ASSERT_TRUE(u.commit(grund)) << grund;
+  });
 }
 
 // Runs the child test of that name killed before its statement 1, 2, ...
