@@ -50,6 +50,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
 #include "platform/os/path.h"
+#include "platform/server/unit.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/common/tabdef.h"
@@ -351,8 +352,29 @@ struct Lauf {
   bool pruefung;      // the check table is open
   std::string letzterMonat;
   std::uint32_t ersterSatz = 0;
+  // On the database server a period's rebuild, from its "ABBRUCH" mark to
+  // its stamp, is one server transaction: its totals, cross-reference lines,
+  // revaluation lines, carried balances and stamp are committed together
+  // (and the server sends its appends and writes in blocks), and a run
+  // killed inside it leaves the period as it was, at "ABBRUCH".  Ended by
+  // periodeFertig; a run left by an exception rolls it back.
+  std::optional<server::Unit> einheit;
+  std::string einheitDir;  // the folder of the period it rebuilds
   Journale journale;
 };
+
+// The period's rebuild on the server committed (nothing to do in a folder,
+// whose writes are made as they come); false, logged, when the server
+// refused the commit: nothing of the period stays then, and its
+// "ABBRUCH" mark, committed before, has the next run make it again.
+bool periodeFertig(Lauf& l) {
+  if (!l.einheit) return true;
+  std::string grund;
+  const bool ok = l.einheit->commit(grund);
+  l.einheit.reset();
+  if (!ok) VerwPer_Fehler(l.einheitDir + "QXKTOSUM.DBF ist fehlerhaft ! " + grund);
+  return ok;
+}
 
 // One period; false stops the run.
 bool periode(Lauf& l) {
@@ -376,6 +398,11 @@ bool periode(Lauf& l) {
   table::WorkArea* buch = l.journale.alsBuch(dir);
   if (!buch) return false;
   abbruchMarke(info, satz);
+  // (the mark committed on its own: a kill inside the rebuild leaves it)
+  if (buch->server()) {
+    l.einheit.emplace();
+    l.einheitDir = dir;
+  }
 
   // the next period: its journal held alone until its totals are final
   std::string nachDir, nachPeriode;
@@ -408,8 +435,10 @@ bool periode(Lauf& l) {
     for (const char* f : {"SOLL", "HABEN", "FW_HABEN", "FW_SOLL", "BEW_ANZ"})
       if (const int pos = k->fieldPos(f)) felder.push_back(pos);
     const Value null = lang::numberValue(chck(0), 2);
-    for (k->goTop(); !k->eof(); k->skip(1))
-      for (int pos : felder) k->put(pos, null);
+    // (on the server the sums write every row anew, zeroed unless posted)
+    if (!k->server())
+      for (k->goTop(); !k->eof(); k->skip(1))
+        for (int pos : felder) k->put(pos, null);
     k->commit();
     schliessen("KTOSUM");
   } else if (satz != l.ersterSatz) {
@@ -547,15 +576,28 @@ bool periode(Lauf& l) {
         return false;
       }
       table::selectArea(nach->number());
+      // each row appended with its values (on the server in blocks of rows)
+      const int pPeriode = nach->fieldPos("PERIODE"), pKonto = nach->fieldPos("KONTONR"),
+                pSaldo = nach->fieldPos("E_SALDO"), pFwSaldo = nach->fieldPos("FW_E_SALDO");
+      std::vector<int> nullen;
+      for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"})
+        if (const int pos = nach->fieldPos(f)) nullen.push_back(pos);
+      const Value null = lang::numberValue(chck(0), 2);
+      std::vector<std::pair<int, Value>> werte;
       for (summen->goTop(); !summen->eof(); summen->skip(1)) {
         const std::string konto = feld(*summen, "KONTONR");
         if (leer(konto) || feld(*summen, "PERIODE") != periode) continue;
-        satzadd();
-        text(*nach, "PERIODE", nachPeriode);
-        text(*nach, "KONTONR", konto);
-        for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"}) geld(*nach, f, 0);
-        geld(*nach, "E_SALDO", zahl(*summen, "E_SALDO") - zahl(*summen, "SOLL") + zahl(*summen, "HABEN"));
-        geld(*nach, "FW_E_SALDO", zahl(*summen, "FW_E_SALDO") - zahl(*summen, "FW_SOLL") + zahl(*summen, "FW_HABEN"));
+        werte.clear();
+        if (pPeriode) werte.emplace_back(pPeriode, Value(nachPeriode));
+        if (pKonto) werte.emplace_back(pKonto, Value(konto));
+        for (int pos : nullen) werte.emplace_back(pos, null);
+        if (pSaldo)
+          werte.emplace_back(pSaldo, lang::numberValue(chck(zahl(*summen, "E_SALDO") - zahl(*summen, "SOLL") +
+                                                           zahl(*summen, "HABEN")), 2));
+        if (pFwSaldo)
+          werte.emplace_back(pFwSaldo, lang::numberValue(chck(zahl(*summen, "FW_E_SALDO") - zahl(*summen, "FW_SOLL") +
+                                                             zahl(*summen, "FW_HABEN")), 2));
+        satzaddMit(werte);
       }
       nach->commit();
       schliessen("NACHSUM");
@@ -686,7 +728,7 @@ int VerwPER_ABSCHL(int nModus) {
   struct FortschrittEnde {
     ~FortschrittEnde() { QxProgressENDE(); }
   } fortschrittEnde;
-  Lauf l{info, false, letzterMonat(), 0, {}};
+  Lauf l{info, false, letzterMonat(), 0, {}, {}, {}};
   schliessen("BPRUEF");
   l.pruefung = !opendbf("QXBPRUEF", "BPRUEF", "", false).empty() && table::areaByAlias("BPRUEF");
   if (!l.pruefung) VerwPer_Fehler(satz::publicText("cQXLaufwerk") + satz::publicText("cQXVerzeichniss") +
@@ -714,7 +756,8 @@ int VerwPER_ABSCHL(int nModus) {
       l.journale.frei(periodenVerzeichnis(feld(info, "TEXT1")));
       continue;
     }
-    const bool weiter = periode(l);
+    bool weiter = periode(l);
+    if (!periodeFertig(l)) weiter = false;
     table::selectArea(info.number());
     info.setOrder(1);
     if (!weiter) {

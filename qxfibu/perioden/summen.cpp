@@ -29,6 +29,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
 #include "platform/table/table.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
@@ -237,6 +238,73 @@ bool splitArt(std::string_view art) {
   return art == " Y" || art == "Y " || art == "DU" || art == "DY" || art == "KU" || art == "KY";
 }
 
+
+// The totals of the period on the database server, written anew at once:
+// every row as it stands in record order (the deleted ones too), its
+// debit, credit, currency totals and movements set to zero or to its
+// account's sums, the accounts without a row appended after them, the
+// table emptied and the rows appended again in that order.  The records
+// and their numbers are the ones a write of each row in place gives (as
+// in a folder), but the server takes them in blocks of rows, not one
+// statement a row, inside the period's unit.  The period's totals before
+// the run stand in for the zeroing a folder's run makes before it sums.
+bool summenNeuAufServer(table::WorkArea& sum, const std::string& periode, const Summierer& summierer) {
+  const Textfeld kp = textfeld(sum, "PERIODE"), kk = textfeld(sum, "KONTONR");
+  const std::uint32_t anzahl = sum.lastRec();
+  if (server::SeekHints* h = server::seekHints(sum.server())) {
+    std::vector<std::uint32_t> alle(anzahl);
+    for (std::uint32_t n = 1; n <= anzahl; ++n) alle[n - 1] = n;
+    h->willRead(alle);
+  }
+  const auto& felder = sum.fields();
+  auto feldDef = [&](const char* name) -> const table::Field* {
+    const int pos = sum.fieldPos(name);
+    return pos > 0 ? &felder[static_cast<std::size_t>(pos - 1)] : nullptr;
+  };
+  const table::Field *fSoll = feldDef("SOLL"), *fHaben = feldDef("HABEN"), *fFwSoll = feldDef("FW_SOLL"),
+                     *fFwHaben = feldDef("FW_HABEN"), *fAnzahl = feldDef("BEW_ANZ");
+  auto setze = [](std::string& rec, const table::Field* f, const Value& v) {
+    if (f) table::encodeField(*f, rec.data(), v);
+  };
+  const Value null = lang::numberValue(chck(0), 2);
+  std::vector<std::string> saetze;
+  saetze.reserve(anzahl + summierer.konten().size());
+  std::unordered_map<std::string, std::size_t> zeilen;
+  table::KeepArea keep;
+  table::selectArea(sum.number());
+  for (std::uint32_t n = 1; n <= anzahl; ++n) {
+    sum.goTo(n);
+    std::string rec(sum.recordBytes(), leererSatz(sum).size());
+    zeilen.try_emplace(std::string(kp.von(rec.data())) + std::string(kk.von(rec.data())), saetze.size());
+    for (const table::Field* f : {fSoll, fHaben, fFwHaben, fFwSoll, fAnzahl}) setze(rec, f, null);
+    saetze.push_back(std::move(rec));
+  }
+  const std::string pp = pad(periode, 6), leer = leererSatz(sum);
+  for (std::size_t i = 0; i < summierer.konten().size(); ++i) {
+    const std::string& nr = summierer.konten()[i];
+    const Summe& s = summierer.summen()[i];
+    auto it = zeilen.find(pp + nr);
+    if (it == zeilen.end()) {
+      std::string rec = leer;
+      setze(rec, feldDef("PERIODE"), Value(pp));
+      setze(rec, feldDef("KONTONR"), Value(nr));
+      for (const char* f : {"E_SALDO", "SOLL", "HABEN", "BEW_ANZ", "FW_E_SALDO", "FW_SOLL", "FW_HABEN"})
+        setze(rec, feldDef(f), geldWert(0));
+      it = zeilen.emplace(pp + nr, saetze.size()).first;
+      saetze.push_back(std::move(rec));
+    }
+    std::string& rec = saetze[it->second];
+    setze(rec, fSoll, geldWert(betragAus(s.soll)));
+    setze(rec, fHaben, geldWert(betragAus(s.haben)));
+    setze(rec, fFwSoll, geldWert(betragAus(s.fwSoll)));
+    setze(rec, fFwHaben, geldWert(betragAus(s.fwHaben)));
+    setze(rec, fAnzahl, Value(s.anzahl));
+  }
+  sum.zap();
+  for (const std::string& rec : saetze) sum.appendBytes(rec.data());
+  sum.commit();
+  return true;
+}
 }  // namespace
 
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
@@ -394,6 +462,11 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
     }
   }
   if (!sum) return false;
+  if (amServer) {
+    const bool ok = summenNeuAufServer(*sum, periode, summierer);
+    closedbf("KTOSUM");
+    return ok;
+  }
   std::unordered_map<std::string, std::uint32_t> zeilen;
   {
     const Textfeld kp = textfeld(*sum, "PERIODE"), kk = textfeld(*sum, "KONTONR");
