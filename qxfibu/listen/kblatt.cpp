@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,8 @@
 #include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
+#include "platform/server/unit.h"
 #include "platform/table/batchread.h"
 #include "platform/table/dbf_format.h"
 #include "platform/table/guarded.h"
@@ -553,6 +556,11 @@ int periodenWerte(KBlattVorrat* vorrat, std::size_t kontoNr) {
   table::WorkArea& werte = *werteP;
   table::WorkArea& ktox = *ktoxP;
   table::WorkArea& buch = *buchP;
+  // On a server journal the account's lines are read in a read snapshot
+  // (unless the caller has one, or a unit), where the journal records
+  // named ahead are kept.
+  std::optional<server::Snapshot> schnappschuss;
+  if (buch.server() && !server::Unit::active()) schnappschuss.emplace();
 
   const std::string periode = textVar("cPeriode");
   const std::string zp = zeilenPeriode(periode);
@@ -833,12 +841,29 @@ int periodenWerte(KBlattVorrat* vorrat, std::size_t kontoNr) {
         }
       }
     }
-  } else {
+  } else if (buchDatei) {
     for (; !ktox.eof(); ktox.skip(1)) {
       const char* x = ktox.recordBytes();
       if (!passt(x)) break;
       ausSatz(x);
     }
+  } else {
+    // A server journal: the account's cross-reference records first (the
+    // walk fetches them in blocks), then their journal records named to the
+    // engine together, so that going to each one costs no round trip.
+    std::vector<std::string> xSaetze;
+    std::vector<std::uint32_t> nummern;
+    const std::vector<table::Field>& xFelder = ktox.fields();
+    const std::size_t xLaenge = xFelder.empty() ? 1 : static_cast<std::size_t>(xFelder.back().offset + xFelder.back().len);
+    for (; !ktox.eof(); ktox.skip(1)) {
+      const char* x = ktox.recordBytes();
+      if (!passt(x)) break;
+      xSaetze.emplace_back(x, xLaenge);
+      const long long nr = static_cast<long long>(xSatz.zahlIn(x));
+      if (nr > 0 && nr <= buchSaetze) nummern.push_back(static_cast<std::uint32_t>(nr));
+    }
+    if (server::SeekHints* h = server::seekHints(buch.server())) h->willRead(nummern);
+    for (const std::string& x : xSaetze) ausSatz(x.data());
   }
   if (fehlerhaft) {
     KBlattProtokoll& p = kblattProtokoll();
@@ -958,6 +983,10 @@ int ListeKBlatt_Ermitteln(const std::string& cName, const std::string& cDir) {
   periodenDurchlaufen(
       info, vP, bP,
       [&](const std::string& periode) {
+        // (on the server: the period's tables read in one snapshot, see periodenWerte)
+        std::optional<server::Snapshot> schnappschuss;
+        if (table::WorkArea* b = table::areaByAlias("BUCH"); b && b->server() && !server::Unit::active())
+          schnappschuss.emplace();
         if (textVar("cKBlattEBPeriode").empty()) lang::setVariable("cKBlattEBPeriode", Value(periode));
         // The accounts of the run, in its order.
         std::vector<std::uint32_t> konten;

@@ -1,6 +1,7 @@
 #include "qxfibu/listen/susa.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -13,6 +14,8 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
+#include "platform/server/unit.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 
@@ -104,6 +107,33 @@ int ListeSuSa_Ermitteln(long long, const std::string& cFirmaName, const std::str
   const int iArt = info.fieldPos("ART"), iKey1 = info.fieldPos("KEY1"), iKey2 = info.fieldPos("KEY2"),
             iText1 = info.fieldPos("TEXT1");
 
+  // What the chart says of an account, read once for all periods (the
+  // same accounts have totals rows in each).
+  struct Konto {
+    bool da = false;
+    std::string art;
+    Value bez, konso;
+  };
+  std::unordered_map<std::string, Konto> konten;
+  auto kontoLesen = [&](const std::string& konto) -> const Konto& {
+    auto [it, neu] = konten.try_emplace(konto);
+    if (!neu) return it->second;
+    Konto& k = it->second;
+    k.da = kto.seek(Value(konto), false);
+    if (k.da) {
+      k.art = text(kto, kArt);
+      k.bez = kto.get(kBez);
+      k.konso = kto.get(k.art == "S" ? kKonsoNr : kKonsoBer);
+    }
+    return k;
+  };
+  // On the server the run reads in one read snapshot: each period's totals
+  // and the chart as they stood at its start, the accounts a period names
+  // first sought together.
+  server::SeekHints* ktoHinweise = server::seekHints(kto.server());
+  std::optional<server::Snapshot> schnappschuss;
+  if (ktoHinweise && !server::Unit::active()) schnappschuss.emplace();
+
   Summe debP, kreP, debJ, kreJ;
   const std::string start = std::min(vP, vJ), ende = std::max(bP, bJ);
   // The walk starts at the earlier start, or at the next registered period
@@ -134,21 +164,33 @@ int ListeSuSa_Ermitteln(long long, const std::string& cFirmaName, const std::str
       const int sKonto = sum.fieldPos("KONTONR"), sE = sum.fieldPos("E_SALDO"), sS = sum.fieldPos("SOLL"),
                 sH = sum.fieldPos("HABEN"), sAnz = sum.fieldPos("BEW_ANZ");
       const bool imP = vP <= periode && periode <= bP, imJ = vJ <= periode && periode <= bJ;
+      if (ktoHinweise) {
+        std::vector<Value> neue;
+        std::set<std::string> genannt;
+        for (; !sum.eof(); sum.skip(1)) {
+          if (zahl(sum, sE) == 0 && zahl(sum, sS) == 0 && zahl(sum, sH) == 0 && zahl(sum, sAnz) == 0) continue;
+          const std::string konto = text(sum, sKonto);
+          if (!konten.count(konto) && genannt.insert(konto).second) neue.emplace_back(konto);
+        }
+        if (!neue.empty()) ktoHinweise->willSeek(kto.orderName(1), neue);
+        sum.goTop();
+      }
       for (; !sum.eof(); sum.skip(1)) {
         QxProgressLauf();
         const double e = zahl(sum, sE), s = zahl(sum, sS), h = zahl(sum, sH), anz = zahl(sum, sAnz);
         if (e == 0 && s == 0 && h == 0 && anz == 0) continue;
         const std::string konto = text(sum, sKonto);
-        if (!kto.seek(Value(konto), false)) continue;
-        const std::string art = text(kto, kArt);
+        const Konto& k = kontoLesen(konto);
+        if (!k.da) continue;
+        const std::string& art = k.art;
         const std::string key = schluessel(konto, art);
         auto it = saetze.find(key);
         if (it == saetze.end()) {
           werte->append();
           werte->put(f.konto, Value(konto));
-          werte->put(f.bez, kto.get(kBez));
+          werte->put(f.bez, k.bez);
           werte->put(f.art, Value(art));
-          werte->put(f.konso, kto.get(art == "S" ? kKonsoNr : kKonsoBer));
+          werte->put(f.konso, k.konso);
           for (int p : {f.e, f.s, f.h, f.saldo, f.je, f.js, f.jh, f.jsaldo}) werte->put(p, geld(0));
           it = saetze.emplace(key, werte->recno()).first;
         } else {

@@ -167,8 +167,24 @@ std::string zweiStellen(long long n) {
 
 }  // namespace
 
+namespace {
+
+// The last seek of the item filter in an area: the area, the key, the
+// table and where the area stood after it.
+struct Gesucht {
+  table::WorkArea* area = nullptr;
+  std::string key, path;
+  std::uint32_t recno = 0;
+  bool eof = false;
+};
+thread_local Gesucht gesuchtAdr, gesuchtKto;
+
+}  // namespace
+
 int ListeOp_NPos(long long nSkip) {
   table::WorkArea& rech = satz::areaOf("RECH", "LISTEOP_NPOS");
+  // A walk begins anew at a call without a step: its first item is sought.
+  if (nSkip == 0) gesuchtAdr = gesuchtKto = Gesucht();
   table::selectArea(rech.number());
   if (nSkip != 0) rech.skip(nSkip);
   const std::string art = textVar("cKTOArt");
@@ -207,7 +223,13 @@ int ListeOp_NPos(long long nSkip) {
     for (table::WorkArea* a : {adr, kto}) {
       if (!a) continue;
       a->setOrder(1);
+      // The items of an account follow one another: where the area still
+      // stands where the walk's last seek of this key left it, it is not
+      // sought again.
+      Gesucht& g = a == adr ? gesuchtAdr : gesuchtKto;
+      if (g.area == a && g.key == key && g.path == a->path() && g.recno == a->recno() && g.eof == a->eof()) continue;
       a->seek(Value(key), false);
+      g = {a, key, a->path(), a->recno(), a->eof()};
     }
     table::selectArea(rech.number());
     if (!selection.empty() && !lang::eval(selection).isTrue()) continue;

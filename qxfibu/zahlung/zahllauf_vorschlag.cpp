@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -24,6 +25,8 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
+#include "platform/server/unit.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/sepa.h"
@@ -473,6 +476,20 @@ int KZ_AUTO() {
     else if (nehmen) nehmen = !((vBetrag > 0 && op < vBetrag) || (bBetrag > 0 && op > bBetrag));
     if (op <= 0 && ohneVerband) ohneWert.emplace_back(trim(konto), op);
     if (nehmen) {
+      // On the server the account's claims are one unit: its items named
+      // ahead are read together, the claims go to the server with its
+      // commit, whole or not at all.
+      std::optional<server::Unit> einheit;
+      if (r.server()) {
+        einheit.emplace();
+        if (server::SeekHints* h = server::seekHints(r.server())) {
+          std::vector<std::uint32_t> saetze;
+          for (const Kandidat& k : gutschriften)
+            if (k.samm == erster.samm) saetze.push_back(k.rec);
+          for (const Kandidat& k : kandidaten) saetze.push_back(k.rec);
+          h->willRead(saetze);
+        }
+      }
       table::selectArea(r.number());
       r.setOrder(2);
       for (const Kandidat& k : gutschriften)
@@ -483,6 +500,7 @@ int KZ_AUTO() {
       // the invoices' lines
       double anzahl = varZahl("nAnzDat"), ges = varZahl("nGesZahl"), fwGes = varZahl("nFwGesZahl");
       std::string nr;
+      std::vector<std::uint32_t> neueZeilen;  // (the lines made, on the server)
       for (const Kandidat& k : kandidaten) {
         table::selectArea(r.number());
         r.goTo(k.rec);
@@ -498,9 +516,27 @@ int KZ_AUTO() {
         ++anzahl;
         zeilen.anlegen(nr, true);
         zeilen.vollHaus(g.skontoAbziehen());
+        if (einheit) neueZeilen.push_back(s.recno());
         s.unlock();
         ges = chck(ges + zeilen.zahlung());
         fwGes = chck(fwGes + zeilen.fwZahlung());
+      }
+      if (std::string grund; einheit && !einheit->commit(grund)) {
+        // Nothing of the account's claims reached the server: its new
+        // lines go again, the run's count and totals stay as they were.
+        table::KeepArea keep;
+        table::selectArea(s.number());
+        for (const std::uint32_t z : neueZeilen) {
+          s.goTo(z);
+          if (!s.eof() && !s.deleted()) delsatz();
+        }
+        s.flush();
+        sepa::meldung("Zahlungsvorschlag: Die Posten des Kontos " + trim(konto) +
+                      " k\x94nnen auf dem Server nicht vorgemerkt werden (nicht vorgeschlagen): " + grund);
+        anzahl = varZahl("nAnzDat");
+        ges = varZahl("nGesZahl");
+        fwGes = varZahl("nFwGesZahl");
+        nr.clear();
       }
       if (!nr.empty()) lang::setVariable("cSatznr", Value(nr));
       lang::setVariable("nAnzDat", Value(anzahl));

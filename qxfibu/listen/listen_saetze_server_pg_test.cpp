@@ -1,0 +1,124 @@
+// The account sheet and the totals-and-balances list of the demo company on
+// the database server against the same lists of the folder copy: the rows
+// are equal, and the server answers the run's reads in sets: the journal
+// records of an account's lines and the chart's accounts of every period
+// are read in a few transactions, not one a line or a totals row.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qxfibu/common/server_firma_testutil.h"
+#include "qxfibu/listen/listen_server_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// The account sheet's selection memory: every account, the periods of 2024.
+const char* kKBlattGedaechtnis =
+    "INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + "
+    "'SPALTE-PERIODE-BIS = \"2024/12\"' + CHR(13) + CHR(10) + 'VORSCHAU-001 = \"N\"' + CHR(13) + CHR(10)), "
+    "'QXLISTEKBLATT.DBI')";
+const char* kKBlattLauf =
+    "nKBlattWahl := -5, cKBlattNr := '01', aKBlattINI := INIRead(cQXLaufwerk + cQXVerzeichniss + "
+    "'QXLISTEKBLATT.INI'), cKBlattAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Speichern'}}), ListeKBlatt_Druck()";
+// The sheet's rows in record order, every field the lines fill; and their number.
+const char* kKBlattZeilen =
+    "aR := {}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KBlatt', 'ZW', .T.), ZW->(DBEVAL({|| AADD(aR, TRIM(KONTONR) + ' ' "
+    "+ PERIODE + ' ' + TRIM(BELEGNR) + ' ' + TRIM(DATUM) + ' ' + LTRIM(STR(SOLL, 12, 2)) + '/' + "
+    "LTRIM(STR(HABEN, 12, 2)) + ' ' + TRIM(GKONTO) + ' ' + TRIM(ST_SCHL) + ' ' + LTRIM(STR(ST_BETRAG, 12, 2)) + ' ' + "
+    "TRIM(BUCH_TEXT) + ' ' + BUCHSNR)})), ZW->(DBCLOSEAREA()), STR(LEN(aR), 6) + ':' + Variable2Text(aR)";
+
+// The totals list's computation over the year 2024 (period and year
+// columns) into a work table of the test's own; its rows.
+const char* kSuSaLauf =
+    "aS := {{'KONTONR','C',7,0},{'ART','C',1,0},{'KONTOBEZ','C',30,0},{'LETZBUCH','C',10,0},"
+    "{'E_SALDO','N',15,2},{'SOLL','N',15,2},{'HABEN','N',15,2},{'SALDO','N',15,2},{'J_E_SALDO','N',15,2},"
+    "{'J_SOLL','N',15,2},{'J_HABEN','N',15,2},{'J_SALDO','N',15,2},{'KONSO','C',10,2}}, "
+    "cP := cQXTemp + 'SUSA', CreateDBFTemp(@cP, 'ZWIWERTE', aS, 'KONTONR'), cVPeriode := '202401', "
+    "cBPeriode := '202412', cVJahr := '202401', cBJahr := '202412', ListeSuSa_Ermitteln(0, 'Demo', '')";
+const char* kSuSaZeilen =
+    "aR := {}, ZWIWERTE->(DBGOTOP(), DBEVAL({|| AADD(aR, TRIM(KONTONR) + ART + ' ' + TRIM(KONTOBEZ) + ' ' + "
+    "TRIM(LETZBUCH) + ' ' + TRIM(KONSO) + ' ' + LTRIM(STR(E_SALDO, 12, 2)) + ' ' + LTRIM(STR(SOLL, 12, 2)) + ' ' + "
+    "LTRIM(STR(HABEN, 12, 2)) + ' ' + LTRIM(STR(SALDO, 12, 2)) + ' | ' + LTRIM(STR(J_E_SALDO, 12, 2)) + ' ' + "
+    "LTRIM(STR(J_SOLL, 12, 2)) + ' ' + LTRIM(STR(J_HABEN, 12, 2)) + ' ' + LTRIM(STR(J_SALDO, 12, 2)))})), "
+    "STR(LEN(aR), 6) + ':' + Variable2Text(aR)";
+
+// 50 more cross-reference lines for each line of the first account of
+// 2024/03 (copies pointing to the same journal records).
+const char* kMehrLinien =
+    "cDirPeriode := 'R:\\QX5\\FIRMA1\\202403\\', opendbf('QXKTO_X', 'X'), X->(DBGOTOP()), cK := X->KONTONR, "
+    "aX := {}, X->(DBEVAL({|| AADD(aX, {KONTONR, PERIODE, S_H, ST_JN, SATZNR})}, {|| KONTONR == cK})), "
+    "AEVAL(ARRAY(50), {|| AEVAL(aX, {|x| X->(DBAPPEND()), X->KONTONR := x[1], X->PERIODE := x[2], X->S_H := x[3], "
+    "X->ST_JN := x[4], X->SATZNR := x[5], X->(DBCOMMIT()), X->(DBUNLOCK())})}), closedbf('X'), LEN(aX) * 50";
+// In each period of 2024 a totals row of 1 for each of the chart's first
+// 30 accounts.
+const char* kMehrSummen =
+    "opendbf('QXKTO', 'K'), aK := {}, K->(DBGOTOP()), K->(DBEVAL({|| AADD(aK, KONTONR)}, nil, {|| LEN(aK) < 30})), "
+    "closedbf('K'), AEVAL({'202401','202402','202403','202404','202405','202406','202407','202408','202409',"
+    "'202410','202411','202412'}, {|p| cDirPeriode := 'R:\\QX5\\FIRMA1\\' + p + '\\', opendbf('QXKTOSUM', 'T'), "
+    "AEVAL(aK, {|k| T->(DBAPPEND()), T->PERIODE := p, T->KONTONR := k, T->SOLL := 1, T->BEW_ANZ := 1, "
+    "T->(DBCOMMIT()), T->(DBUNLOCK())}), closedbf('T')}), LEN(aK) * 12";
+
+using ListenSaetze = ServerTransaktionen;
+
+// The transactions of the server copy's run before and after the step
+// `mehr` (made on both copies) added `n` rows to read; the results of
+// the run after it on both copies: {folder, server}.
+struct Gewachsen {
+  long long vorher = 0, nachher = 0;
+  int mehr = 0;
+  std::vector<std::string> ntx, srv;
+};
+
+TEST_F(ListenSaetze, TheAccountSheetReadsItsJournalRecordsInSetsAndEqualsTheFolders) {
+  const std::vector<std::string> lauf = {kKBlattGedaechtnis, kKBlattLauf, "GuiTestLog()", kKBlattZeilen};
+  Gewachsen g;
+  ASSERT_EQ(eval({kMehrLinien}).size(), 1u) << output_;
+  g.ntx = eval(lauf);
+  ASSERT_EQ(g.ntx.size(), lauf.size()) << output_;
+  aufServer([&] {
+    g.vorher = transaktionen([&] { eval(lauf); });
+    const auto m = eval({kMehrLinien});
+    ASSERT_EQ(m.size(), 1u) << output_;
+    g.mehr = std::atoi(m[0].c_str());
+    g.nachher = transaktionen([&] { g.srv = eval(lauf); });
+  });
+  ASSERT_GE(g.mehr, 50) << output_;
+  ASSERT_EQ(g.srv.size(), lauf.size()) << output_;
+  EXPECT_EQ(g.srv[2], g.ntx[2]) << output_;
+  EXPECT_GT(std::atoi(g.ntx[3].c_str() + 1), g.mehr) << g.ntx[3];
+  EXPECT_EQ(g.srv[3], g.ntx[3]) << output_;
+  // (each line's journal record read on its own was a transaction of its own)
+  EXPECT_LT(g.nachher - g.vorher, g.mehr / 10) << g.mehr << " more lines, transactions " << g.vorher << " / "
+                                               << g.nachher;
+}
+
+TEST_F(ListenSaetze, TheTotalsListReadsEachAccountOnceAndEqualsTheFolders) {
+  const std::vector<std::string> lauf = {kSuSaLauf, kSuSaZeilen};
+  Gewachsen g;
+  ASSERT_EQ(eval({kMehrSummen}).size(), 1u) << output_;
+  g.ntx = eval(lauf);
+  ASSERT_EQ(g.ntx.size(), lauf.size()) << output_;
+  ASSERT_GT(std::atoi(g.ntx[1].c_str() + 1), 30) << g.ntx[1];
+  aufServer([&] {
+    g.vorher = transaktionen([&] { eval(lauf); });
+    const auto m = eval({kMehrSummen});
+    ASSERT_EQ(m.size(), 1u) << output_;
+    g.mehr = std::atoi(m[0].c_str());
+    g.nachher = transaktionen([&] { g.srv = eval(lauf); });
+  });
+  ASSERT_EQ(g.mehr, 360) << output_;
+  ASSERT_EQ(g.srv.size(), lauf.size()) << output_;
+  EXPECT_EQ(g.srv[0], g.ntx[0]) << output_;
+  EXPECT_EQ(g.srv[1], g.ntx[1]) << output_;
+  // (each totals row's account sought in the chart was a transaction of its own)
+  EXPECT_LT(g.nachher - g.vorher, g.mehr / 10) << g.mehr << " more totals rows, transactions " << g.vorher << " / "
+                                               << g.nachher;
+}
+
+}  // namespace
+}  // namespace qx::fibu::test

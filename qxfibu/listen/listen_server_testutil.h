@@ -1,0 +1,46 @@
+// The server copy of the demo (ServerKopie) with the count of the
+// transactions its database saw during a step: a read made outside a unit
+// or a read snapshot is a transaction of its own, so a run that reads row by
+// row shows about one a row, a run that reads in sets a few.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "qxfibu/common/server_firma_testutil.h"
+
+namespace qx::fibu::test {
+
+class ServerTransaktionen : public ServerKopie {
+ protected:
+  // The transactions (committed and rolled back) of the test's database
+  // while f ran: its programs' sessions are awaited first (their
+  // statistics reach the server when they end; at most 30 s), the test's
+  // own look is not counted.
+  template <class F>
+  long long transaktionen(F f) {
+    const long long vorher = gezaehlt();
+    f();
+    return gezaehlt() - vorher;
+  }
+
+ private:
+  long long gezaehlt() {
+    server::PgConnection admin(settings_);
+    for (int i = 0; i < 1500; ++i) {
+      const server::PgResult r = admin.exec(
+          "SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND application_name LIKE 'qx %'", {{database_}},
+          "sessions");
+      if (r.rows() == 1 && std::string(r.get(0, 0)) == "0") break;
+      ::usleep(20000);
+    }
+    const server::PgResult r = admin.exec(
+        "SELECT pg_stat_get_db_xact_commit(oid) + pg_stat_get_db_xact_rollback(oid) FROM pg_database WHERE datname = $1",
+        {{database_}}, "transactions");
+    return r.rows() == 1 ? std::atoll(std::string(r.get(0, 0)).c_str()) : -1;
+  }
+};
+
+}  // namespace qx::fibu::test
