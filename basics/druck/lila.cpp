@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "basics/druck/wandel.h"
+#include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/befehl.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
@@ -364,11 +365,14 @@ void LL_DateiUse() {
   if (datei.empty()) return;
   const std::string ort = druck::publicText("cQXLaufwerk") + druck::publicText("cQXVerzeichniss");
   auto mitOrt = [&](std::string d) { return d.size() >= 2 && d[1] == ':' ? d : ort + d; };
+  // Opened as the catalogue opens a table by its path: a table of a company
+  // on the database server comes from the server, never from a copy in the
+  // folder.
   auto oeffne = [&](const std::string& pfad, const char* alias) {
     druck::schliesse(alias);
     table::WorkArea* a = nullptr;
     try {
-      a = table::useArea(true, "", pfad, alias);
+      if (!usedbf(pfad, alias).empty()) a = table::areaByAlias(alias);
     } catch (const lang::RuntimeError&) {
       a = nullptr;
     }
@@ -382,9 +386,11 @@ void LL_DateiUse() {
   auto oeffneTabellen = [&] {
     datei = mitOrt(datei);
     oeffne(datei, "llkopf");
-    std::string pos = mitOrt(druck::textVon(druck::defWert(def, "POS-DATEI")));
+    std::string pos = druck::textVon(druck::defWert(def, "POS-DATEI"));
+    if (druck::trimmed(pos).empty()) return;
+    pos = mitOrt(pos);
     if (!druck::enthaelt(druck::upper(pos), ".DBF")) pos += ".DBF";
-    if (!Qxfile(pos)) return;
+    if (!QxXFile(pos)) return;
     table::WorkArea* a = oeffne(pos, "llpos");
     if (!a) return;
     if (!sortierung.empty()) {

@@ -137,12 +137,24 @@ bool vomServerBeantwortet(const std::string& path) {
 
 std::string katalog::eintragDerDatei(const std::string& dir, const std::string& file) {
   const std::string gesucht = replaceAll(up(file), ".DBF", "");
+  if (gesucht.empty()) return {};
   for (const std::string& entry : sektionen(katalogIni())) {
-    std::string name;
-    std::string d = KatalogVerzeichnis(entry, {}, &name);
-    if (name.empty() || replaceAll(name, ".DBF", "") != gesucht) continue;
-    d = d.empty() ? XpAdsDatenDir() : QxGetDir(d, "DBF");
-    if (up(d) == up(dir)) return entry;
+    // The file name first, the directory only for an entry of that name:
+    // an entry's directory may be an expression on variables of a run
+    // (the period folder) that do not exist now; such an entry is not the
+    // file's here, and its failed expression is no error of the caller.
+    std::string d;
+    bool gleich = false;
+    const bool ok = unterFalle([&] {
+      const Value at = stelle(entry);
+      const std::string datei = up(textAn(at, "DATEI"));
+      const std::size_t bs = datei.rfind('\\');
+      if (replaceAll(bs == std::string::npos ? datei : datei.substr(bs + 1), ".DBF", "") != gesucht) return;
+      gleich = true;
+      d = verzeichnisAn(entry, at, {}, nullptr);
+      d = d.empty() ? XpAdsDatenDir() : QxGetDir(d, "DBF");
+    });
+    if (ok && gleich && up(d) == up(dir)) return entry;
   }
   return {};
 }

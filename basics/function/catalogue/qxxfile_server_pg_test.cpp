@@ -7,6 +7,7 @@
 
 #include "basics/function/catalogue/qxads_server.h"
 #include "basics/function/catalogue/server_katalog_testutil.h"
+#include "platform/lang/vars.h"
 #include "platform/server/pg_testcluster.h"
 #include "platform/server/server_table.h"
 #include "platform/server/session.h"
@@ -76,6 +77,36 @@ TEST_F(ServerDateiTest, AServerCompanyAsksTheServerForItsTablesOnly) {
   EXPECT_TRUE(CreateDbf("K:\\QX5\\FIRMA1\\NEU", struktur));
   EXPECT_FALSE(std::filesystem::exists(native("k/QX5/FIRMA1/NEU.DBF"))) << "made on the server, not in the folder";
   EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\NEU.DBF"));
+}
+
+// An entry whose folder is an expression on a run's variable (the period
+// folder) is asked only for its own file name: while the variable does not
+// exist, the test of a table neither fails on it nor is refused an answer.
+TEST_F(ServerDateiTest, AnEntryOnARunsVariableStandsAsideWhileTheVariableIsMissing) {
+  kundeOnTheServer();
+  {
+    server::ServerSession s(settings_);
+    s.create("K:\\QX5\\FIRMA1\\202401\\BUCH.DBF", {{"NR", 'N', 5, 0}}, {});
+  }
+  serverIni();
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n[BUCH]\nDATEI=\"BUCH.DBF\"\nALIAS=\"BUCH\"\nDIR=cDirPeriode\nPERMANENT-OFFEN=\"OFF\"\n");
+  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  ASSERT_FALSE(lang::variableExists("cDirPeriode"));
+  // as a form's run evaluates the INI's expressions: without a guard
+  lang::PrivateScope form;
+  lang::declarePrivate("IniMacroAufruf", Value(true));
+  bool kunde = false, buch = false;
+  EXPECT_NO_THROW(kunde = QxXFile("K:\\QX5\\FIRMA1\\KUNDE.DBF"));
+  EXPECT_TRUE(kunde);
+  EXPECT_NO_THROW(buch = QxXFile("K:\\QX5\\FIRMA1\\202401\\BUCH.DBF"));
+  EXPECT_TRUE(buch) << "a table of the company's folders is the server's";
+  EXPECT_FALSE(QxXFile("K:\\QX5\\FIRMA1\\202402\\BUCH.DBF"));
+  {
+    lang::PrivateScope scope;
+    lang::declarePrivate("cDirPeriode", Value("K:\\QX5\\FIRMA1\\202401\\"));
+    EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\202401\\BUCH.DBF"));
+    EXPECT_FALSE(QxXFile("K:\\QX5\\FIRMA1\\202402\\BUCH.DBF"));
+  }
 }
 
 // A server that went away gives no answer: an error naming the table, not
