@@ -924,7 +924,7 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
   const std::string periode = varText("cPeriode");
   table::selectArea(ktosum.number());
   summenZeile(ktosum, pad(periode, 6), konto);
-  satzlock();
+  satzlockOderAbbruch();
   const bool anzeige = konto == pad(varText("cKTO_disp"), 7);
   if (anzeige) {
     const double s = varZahl("nKTO_Summe");
@@ -1327,7 +1327,7 @@ bool BuchungsGruppe::schreiben() {
         buch.goTo(m.satz);
         if (!buch.isLocked(m.satz)) {
           table::selectArea(buch.number());
-          satzlock();
+          satzlockOderAbbruch();
         }
         zeilePosten(buch, m.zeile, m.seiten, periode);
       }

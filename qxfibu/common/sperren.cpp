@@ -214,7 +214,7 @@ QX_FUNCTION(Sachsperre) {
       if (static_cast<int>(neu.size()) > satz::fieldLen(kto, "GRP_SPERRE"))
         qx::lang::raiseError(qx::lang::kGenDataWidth, "Data width error", "SACHSPERRE", {Value(neu)});
       ++n;
-      qx::satzlock();
+      if (!qx::satzlock()) continue;
       kto.put("GRP_SPERRE", Value(neu));
       kto.unlock();
     }
