@@ -460,12 +460,9 @@ TEST_F(SatzTest, ALockWaitGoesOnUntilTheClerkPressesEsc) {
 // record stays unlocked and as it was; satzlock itself answers false.
 TEST_F(SatzTest, ScriptedEscEndsTheWaitWithTheRefusalForEitherKindOfCaller) {
   WorkArea& m = menu();
-  m.goTo(1);
-  auto holder = table::Table::open(dataPath("MENU.DBF"));
-  ASSERT_TRUE(holder->lockRecord(1));
-  lang::VirtualClock vc;
-  vc.setAutoAdvance(true);
-  lang::setClock(&vc);
+  auto anderer = table::Table::open(dataPath("MENU.DBF"));
+  ASSERT_TRUE(anderer->lockRecord(3));
+  m.goTo(3);
   // the Esc for the step's wait and Enter for its message; the same for satzlock's
   const Value esc(static_cast<double>(gui::key::kEsc)), enter(13.0);
   gui::driver::script(Value::array({esc, enter, esc, enter}));
@@ -478,7 +475,6 @@ TEST_F(SatzTest, ScriptedEscEndsTheWaitWithTheRefusalForEitherKindOfCaller) {
   const std::size_t gezeigt = waitLinesShown();
   const bool locked = satzlock();
   const int uebrig = gui::driver::stepsLeft();
-  lang::setClock(nullptr);
   gui::driver::clearScript();
   EXPECT_EQ(grund, "Datensatz gesperrt ! MENU");
   EXPECT_GE(gezeigt, 1u);
@@ -488,8 +484,8 @@ TEST_F(SatzTest, ScriptedEscEndsTheWaitWithTheRefusalForEitherKindOfCaller) {
   ASSERT_GE(dialogs::messageBoxes().size(), 2u);
   EXPECT_EQ(dialogs::messageBoxes().back().text, "Datensatz gesperrt ! MENU");
   EXPECT_EQ(dialogs::messageBoxes()[dialogs::messageBoxes().size() - 2].text, "Datensatz gesperrt ! MENU");
-  m.goTo(1);
-  EXPECT_EQ(m.get("TEXT").text(), std::string("zeta") + std::string(16, ' '));
+  m.goTo(3);
+  EXPECT_EQ(m.get("TEXT").text(), std::string("gamma") + std::string(15, ' '));
 }
 
 // Two program instances lock two records in opposite order, each then
