@@ -99,7 +99,10 @@ int QxCo_ImpDefTransferEditSpeichern() {
   }
   const int vorher = table::currentAreaNumber();
   table::selectArea(p->number());
-  satzlock();
+  if (!satzlock()) {
+    table::selectArea(vorher);
+    return 0;
+  }
   p->put("INI", INIWrite(ini, {}, true));
   p->unlock();
   table::selectArea(vorher);
@@ -139,7 +142,10 @@ int QxCo_ImpDefTransferEigenschaften() {
   neu = INISet(neu, Value("IMPTRANSFER"), "ABGLEICH-DBF", Value(textutil::trim(textVar("cEMAbgleich"))));
   const int vorher = table::currentAreaNumber();
   table::selectArea(k->number());
-  satzlock();
+  if (!satzlock()) {
+    table::selectArea(vorher);
+    return 0;
+  }
   k->put("INI", INIWrite(neu, {}, true));
   k->put("DATEINAME", Value(textVar("cEMZwiName")));
   k->put("BEDINGUNG1", Value(textVar("cEMBedingung")));
@@ -164,7 +170,10 @@ int QxCo_ImpDefEinlesenEdit() {
     ini = INISet(ini, Value("IMPEINLESEN"), "FUNKTION", Value(textutil::rtrim(textVar("cEMFunktion"))));
     const int vorher = table::currentAreaNumber();
     table::selectArea(k->number());
-    satzlock();
+    if (!satzlock()) {
+      table::selectArea(vorher);
+      return 0;
+    }
     k->put("STUFE", Value(textVar("cEMStufe")));
     k->put("INI", INIWrite(ini, {}, true));
     k->unlock();

@@ -75,7 +75,10 @@ int einstellungen(const char* sektion, const char* maske, std::initializer_list<
   table::WorkArea* c = table::areaByAlias("CONNECTSYS");
   const int vorher = table::currentAreaNumber();
   table::selectArea(c->number());
-  satzlock();
+  if (!satzlock()) {
+    table::selectArea(vorher);
+    return 0;
+  }
   c->put("INI", INIWrite(ini, {}, true, true));
   c->unlock();
   table::selectArea(vorher);

@@ -109,7 +109,10 @@ int QxCo_DefSQLTabellenEigenschaften() {
   const int vorher = table::currentAreaNumber();
   table::selectArea(k->number());
   k->goTo(satz);
-  satzlock();
+  if (!satzlock()) {
+    table::selectArea(vorher);
+    return 0;
+  }
   k->put("KENNFELD", Value(textutil::rtrim(textVar("cEMKennFeld"))));
   k->put("SORTNR", Value(textVar("cEMSortNr")));
   k->unlock();

@@ -43,7 +43,10 @@ std::string n(int i) { return std::to_string(i); }
 void iniSchreiben(table::WorkArea* a, const Value& ini) {
   const int vorher = table::currentAreaNumber();
   table::selectArea(a->number());
-  satzlock();
+  if (!satzlock()) {
+    table::selectArea(vorher);
+    return;
+  }
   a->put("INI", INIWrite(ini, {}, true));
   a->unlock();
   table::selectArea(vorher);
@@ -200,7 +203,10 @@ int QxCo_DefTransferKennFeld() {
   if (esc()) return 0;
   const int vorher = table::currentAreaNumber();
   table::selectArea(k->number());
-  satzlock();
+  if (!satzlock()) {
+    table::selectArea(vorher);
+    return 0;
+  }
   k->put("KENNFELD", Value(textVar("cEMKennFeld")));
   k->put("EXP_NURTRA", Value(textVar("cEMNurTransfer")));
   k->unlock();

@@ -99,7 +99,10 @@ int QxCo_DefVergleichFeldAktiv() {
   if (!p || p->eof() || textutil::trim(feldText(p, "NUMMER")).empty()) return 0;
   const int vorher = table::currentAreaNumber();
   table::selectArea(p->number());
-  satzlock();
+  if (!satzlock()) {
+    table::selectArea(vorher);
+    return 0;
+  }
   p->put("VERGLAKTIV", Value(feldText(p, "VERGLAKTIV") == "N" ? " " : "N"));
   p->unlock();
   table::selectArea(vorher);
@@ -186,7 +189,10 @@ int QxCo_DefVergleichVerzEdit(bool neu) {
     k->put("INAKTIV", Value("N"));
     ini = INIRead("");
   } else {
-    satzlock();
+    if (!satzlock()) {
+      table::selectArea(vorher);
+      return 0;
+    }
     ini = INIRead(feldText(k, "INI"));
   }
   k->put("NAME", Value(textutil::rtrim(textVar("cEMName"))));
@@ -209,7 +215,10 @@ int QxCo_DefVergleichVerzLoesch() {
   loeschen(verglVerz() + "VERZ" + feldText(k, "NUMMER") + ".DBF");
   const int vorher = table::currentAreaNumber();
   table::selectArea(k->number());
-  satzlock();
+  if (!satzlock()) {
+    table::selectArea(vorher);
+    return 0;
+  }
   delsatz();
   k->unlock();
   table::selectArea(vorher);

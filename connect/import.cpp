@@ -351,8 +351,11 @@ int QxCo_ImpLaufTransfer(bool pruefung, std::string_view stufe) {
         break;
       }
       table::selectArea(ab->number());
-      if (ab->seek(key, false)) satzlock();
-      else satzadd();
+      if (ab->seek(key, false)) {
+        if (!satzlock()) continue;
+      } else {
+        satzadd();
+      }
       SATZCOPY("IMPTRANS");
       ab->unlock();
     }
@@ -361,7 +364,7 @@ int QxCo_ImpLaufTransfer(bool pruefung, std::string_view stufe) {
     if (!mischOk) continue;
     protokoll("Import SQL-Transfer : Ende " + name);
     table::selectArea(k->number());
-    satzlock();
+    if (!satzlock()) continue;
     k->put("IMPZULETZT", Value(stempelDatum));
     k->put("IMPZEIT", Value(stempelZeit));
     k->unlock();

@@ -67,7 +67,10 @@ void umschreiben(table::WorkArea* p, const std::string& nummer, const table::Str
       p->skip(1);
       continue;
     }
-    satzlock();
+    if (!satzlock()) {
+      table::selectArea(vorher);
+      return;
+    }
     p->put("POSNR", Value(leer));
     p->unlock();
     // The blanked position moved to the front of the definition's keys.
@@ -85,10 +88,11 @@ void umschreiben(table::WorkArea* p, const std::string& nummer, const table::Str
     // A blank POSNR then the name padded to its width: "ART" does not find "ARTNR".
     std::string name = f.name;
     name.resize(20, ' ');
-    if (QXSEEK("COPOS", 1, Value(nummer + leer + name)).text() != kEofMarker)
-      satzlock();
-    else
+    if (QXSEEK("COPOS", 1, Value(nummer + leer + name)).text() != kEofMarker) {
+      if (!satzlock()) continue;
+    } else {
       satzadd();
+    }
     p->put("POSNR", Value(dreistellig(i + 1)));
     p->put("NUMMER", Value(nummer));
     p->put("FELDNAME", Value(f.name));
@@ -100,7 +104,7 @@ void umschreiben(table::WorkArea* p, const std::string& nummer, const table::Str
     p->unlock();
   }
   while (QXSEEK("COPOS", 1, Value(nummer + leer)).text() != kEofMarker) {
-    satzlock();
+    if (!satzlock()) break;
     delsatz();
     p->unlock();
   }

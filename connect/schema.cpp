@@ -212,7 +212,7 @@ int QxCo_DefSQLTabellenDatenbankImport() {
     table::selectArea(p->number());
     for (std::uint32_t r : weg) {
       p->goTo(r);
-      satzlock();
+      if (!satzlock()) continue;
       delsatz();
       p->unlock();
     }

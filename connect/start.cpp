@@ -124,7 +124,7 @@ int QxCo_HauptVerzEdit() {
   const int vorher = table::currentAreaNumber();
   table::selectArea(s->number());
   auto schreiben = [&](const std::string& verz) {
-    satzlock();
+    if (!satzlock()) return;
     s->put("HAUPTVERZ", Value(verz));
     s->unlock();
   };

@@ -297,7 +297,10 @@ int QxCo_LaufTransferDBFs() {
         continue;
       }
       table::selectArea(v->number());
-      satzlock();
+      if (!satzlock()) {
+        ergebnis = 1;
+        continue;
+      }
       delsatz();
       v->unlock();
     }
@@ -349,8 +352,14 @@ int QxCo_LaufTransferDBFs() {
       }
       // The compare table takes over the state sent.
       table::selectArea(v->number());
-      if (v->seek(kennung, false)) satzlock();
-      else satzadd();
+      if (v->seek(kennung, false)) {
+        if (!satzlock()) {
+          ergebnis = 1;
+          continue;
+        }
+      } else {
+        satzadd();
+      }
       for (int f = 1; f <= e->fieldCount(); ++f)
         if (const int z = v->fieldPos(e->fieldName(f)); z > 0) v->put(z, e->get(f));
       v->unlock();

@@ -267,8 +267,11 @@ int QxCo_LaufTransferVerz() {
       // still there.
       if (!os::exists(quelle + datei)) continue;
       table::selectArea(vergl->number());
-      if (vergl->seek(Value(gross(datei)), false)) satzlock();
-      else satzadd();
+      if (vergl->seek(Value(gross(datei)), false)) {
+        if (!satzlock()) continue;
+      } else {
+        satzadd();
+      }
       vergl->put("NAME", Value(gross(datei)));
       vergl->put("GROESSE", x.size() > 1 ? x[1] : Value(0));
       vergl->put("AENDDAT", Value(x.size() > 2 ? lang::callFunction("DTOS", {x[2]}).text() : std::string()));

@@ -127,7 +127,10 @@ int QxCo_KatAktiv() {
   if (!k || k->eof()) return 0;
   const int vorher = table::currentAreaNumber();
   table::selectArea(k->number());
-  satzlock();
+  if (!satzlock()) {
+    table::selectArea(vorher);
+    return 0;
+  }
   k->put("INAKTIV", Value(feldText(k, "INAKTIV") == "J" ? "N" : "J"));
   k->unlock();
   table::selectArea(vorher);
@@ -162,7 +165,10 @@ int QxCo_DefVorlaufEdit() {
   if (!esc) {
     const int vorher = table::currentAreaNumber();
     table::selectArea(k->number());
-    satzlock();
+    if (!satzlock()) {
+      table::selectArea(vorher);
+      return 0;
+    }
     auto text = [](const char* v) {
       const Value x = lang::getVariable(v);
       return x.isText() ? x.text() : std::string();

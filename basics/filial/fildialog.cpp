@@ -87,7 +87,7 @@ void maskeWaehlen(table::WorkArea& fs) {
   table::selectArea(fs.number());
   if (!neueMaske) {
     if (fs.eof()) return;
-    satzlock();
+    if (!satzlock()) return;
     lang::callFunction("QXEMASK", {Value("FIL EXP/IMP"), Value("/Q=-9 /Q=27 ")});
     table::selectArea(fs.number());
     fs.unlock();

@@ -212,7 +212,10 @@ int FIL_IMPCOPY() {
             log->put("DATEINAME", Value(name));
           } else {
             table::selectArea(log->number());
-            satzlock();
+            if (!satzlock()) {
+              anz.skip(1);
+              continue;
+            }
           }
           log->put("UHRZEIT", Value(varText("cAktZeit")));
           log->unlock();

@@ -84,7 +84,7 @@ void SetLapTop(std::string_view laptopArg, std::string_view alt) {
   table::selectArea(sys->number());
   sys->goTo(1);
   if (trim(feldText(*sys, "FIL_NR")) == "Z" || trim(laptop).empty()) return;
-  satzlock();
+  if (!satzlock()) return;
   sys->put("FIL_NR", Value(laptop));
   sys->unlock();
   AngebotsNummerErmitteln();
@@ -93,7 +93,10 @@ void SetLapTop(std::string_view laptopArg, std::string_view alt) {
   if (table::WorkArea* fs = table::areaByAlias("FILSYS")) {
     table::selectArea(fs->number());
     fs->goTo(1);
-    satzlock();
+    if (!satzlock()) {
+      if (fsHier) closeAlias("FILSYS");
+      return;
+    }
     const std::string neu = "LAPTOP" + laptop;
     fs->put("HIER", Value(neu));
     for (const char* f : {"EXP_LW", "EXP_WRITE", "IMP_LW", "IMP_READ"})

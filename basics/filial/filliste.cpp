@@ -286,7 +286,7 @@ int FIL_FLISTE(int nKey) {
       fs.unlock();
       fs.skip(1);
       if (fs.eof()) fs.goTop();
-      satzlock();
+      if (!satzlock()) return 0;
       return 3;
     case 4:
       umschalten(fs, "AKTIV");

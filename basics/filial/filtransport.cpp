@@ -389,7 +389,7 @@ int IMP_TRANS() {
     table::selectArea(log.number());
     if (wiederholt > 0) {
       log.goTo(wiederholt);
-      satzlock();
+      if (!satzlock()) return 1;
     } else {
       satzadd();
     }

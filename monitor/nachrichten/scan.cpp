@@ -91,7 +91,7 @@ class GeloeschteSehen {
 
 void sperrenUndLoeschen(table::WorkArea& a) {
   table::selectArea(a.number());
-  satzlock();
+  if (!satzlock()) return;
   a.deleteRecord();
   a.unlock();
 }

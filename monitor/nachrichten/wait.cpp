@@ -297,7 +297,7 @@ int QxWait_deleteMsg(const std::string& kennung, const std::string& user) {
   GeloeschteVerbergen verbergen;
   if (suche(a, kennung)) {
     table::selectArea("WAITWR");
-    satzlock();
+    if (!satzlock()) return 0;
     a.put("KENNUNG", Value(""));
     a.deleteRecord();
     a.unlock();

@@ -282,7 +282,7 @@ void QxMo_DBFUpdate() {
       const std::string kenn = feld(*m, "ARTKENN");
       for (const std::string& w : weg)
         if (w == kenn) {
-          satzlock();
+          if (!satzlock()) break;
           delsatz();
           m->unlock();
           break;

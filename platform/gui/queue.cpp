@@ -128,6 +128,13 @@ bool claimIdle(std::uint64_t seen) { return activity.compare_exchange_strong(see
 
 }  // namespace
 
+bool runIdleStep() {
+  IdleDriver* driver = idleDriver.load();
+  if (!driver || !driver->hasSteps()) return false;
+  driver->runNextStep();
+  return true;
+}
+
 IdleDriver* setIdleDriver(IdleDriver* d) {
   IdleDriver* was = idleDriver.exchange(d);
   wakeAll();

@@ -51,6 +51,10 @@ class IdleDriver {
 };
 // Returns the driver it replaces.
 IdleDriver* setIdleDriver(IdleDriver* d);
+// For a wait that watches its queue without fetching from it (a record
+// lock's wait, which looks for the clerk's Esc): runs the next scripted
+// step when the calling thread may run one; false when there is none.
+bool runIdleStep();
 
 class GuiThread {
  public:

@@ -178,7 +178,10 @@ int neueBewegung(Bereich& b) {
   const std::uint32_t rec = b.tz.recno();
   b.tz.unlock();
   b.tz.goTo(rec);
-  satzlock();
+  if (!satzlock()) {
+    if (selbst) b.afa.runlock(anlage);
+    return 0;
+  }
   if (selbst) b.afa.runlock(anlage);
   varSetzen("cTZugang", Value(feld(b.tz, "DATUM")));
   definition::laufe("QXEMASK", {Value("FI AFA TZU"), Value("/Q=27 /Q=-9 /ESC=on  /T<Teilzugang/T>")});

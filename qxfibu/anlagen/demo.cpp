@@ -424,7 +424,7 @@ void QxAnlagenDemo() {
     abgang(afa, "10.05.2024", 150.00);
     table::selectArea(sys.number());
     sys.goTo(1);
-    satzlock();
+    if (!satzlock()) return;
     sys.put("LFDNR", Value(static_cast<long long>(nr)));
     sys.unlock();
   }

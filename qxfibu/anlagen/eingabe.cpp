@@ -33,7 +33,7 @@ std::string neueNummer(table::WorkArea& sys, table::WorkArea& afa) {
   table::selectArea(sys.number());
   sys.goTo(1);
   if (sys.eof()) satzadd();
-  else satzlock();
+  else satzlockOderAbbruch();
   const long long nr = static_cast<long long>(zahl(sys, "LFDNR")) + 1;
   sys.put("LFDNR", Value(nr));
   sys.unlock();

@@ -477,7 +477,7 @@ int ListeAFA_LOAD(int /*nFirma*/, const std::string& cFirmaName, const std::stri
       satzadd();
       neu.push_back(zwi.recno());
     } else {
-      satzlock();
+      satzlockOderAbbruch();
     }
     for (const char* f : {"KONTONR", "KST", "INVENTARNR", "BEZEICH1", "BEZEICH2", "BEZEICH3", "BEZEICH4", "SNR"})
       text(zwi, f, feld(afa, f));

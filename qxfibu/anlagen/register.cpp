@@ -200,7 +200,10 @@ void afaTabellenSichern() {
     satzadd();
   } else {
     sys.goTo(1);
-    satzlock();
+    if (!satzlock()) {
+      ifclosedbfAll(liste);
+      return;
+    }
   }
   if (zahl(sys, "LFDNR") < static_cast<double>(hoechste)) sys.put("LFDNR", Value(static_cast<long long>(hoechste)));
   sys.unlock();

@@ -607,7 +607,7 @@ void loeschTeilzugaenge(const std::string& snr) {
   table::selectArea(tz->number());
   tz->setOrder(1);
   while (tz->seek(Value(snr)) && !tz->eof() && feld(*tz, "SNR") == snr) {
-    satzlock();
+    if (!satzlock()) break;
     delsatz();
     tz->unlock();
   }

@@ -102,7 +102,7 @@ int bankNeu(int nArt) {
     table::KeepArea keep;
     table::selectArea(sys.number());
     if (!suche(sys, neu ? feld(alle, "KONTONR") : altKonto)) satzadd();
-    else satzlock();
+    else if (!satzlock()) return 1;
     for (const char* f : {"KONTONR", "BANKKTO", "BANKNAME"}) {
       passtText(sys, f, feld(alle, f));
       text(sys, f, feld(alle, f));

@@ -128,7 +128,10 @@ int ListeBZ_einpos(long long code) {
     } else {
       vorher = satzWerte(*p);
     }
-    satzlock();
+    if (!satzlock()) {
+      if (code != -1) delsatz();
+      return 1;
+    }
     const bool gespeichert = maskeBisRichtig("FI LISTE BZ POS", [] { return bilanzPositionFehler(); });
     table::selectArea(p->number());
     if (!gespeichert) {
@@ -190,7 +193,7 @@ int ListeBZ_einpos(long long code) {
       for (const auto& [art, var] : {std::pair<const char*, const char*>{"D", "cDebPos"}, {"K", "cKrePos"}}) {
         k->setOrder(1);
         if (!gefunden(*k, std::string(art) + std::string(6, ' ') + artNr)) satzadd();
-        else satzlock();
+        else if (!satzlock()) continue;
         k->put("ART", Value(bg));
         k->put("NR", Value(nr));
         k->put("POSITION", Value(textVar(var)));

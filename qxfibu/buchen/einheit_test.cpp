@@ -1,7 +1,11 @@
 // A journal line as one unit: killed at any write it is there whole or not
 // at all once the period is opened again; every check runs before the first
 // write; bad input is refused with nothing written.
+#include <sys/mount.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,139 @@ std::size_t vorkommen(const std::string& text, const std::string& wort) {
   std::size_t n = 0;
   for (std::size_t p = text.find(wort); p != std::string::npos; p = text.find(wort, p + 1)) ++n;
   return n;
+}
+
+// A booking cut by a kill and completed by the next program says so where
+// the clerk sees it: the error log and the display box of the next start
+// name it with its voucher, accounts and amount.  A booking that got
+// through, or that the kill cut before anything of it stood, is not named.
+TEST_F(Einheit, ABookingCompletedByTheNextProgramIsToldToTheClerk) {
+  const std::string buchung =
+      std::string(kBuchen) + ", buchAdd(\"SA\", \"4200\", \"70000\", 119, \"9\", 19, \"Buchung\", \"\", 0)";
+  const std::string hinweis =
+      "Die abgebrochene Buchung 1 (Beleg B-1, Soll 4200, Haben 70000, Betrag 119.00) wurde nachgeholt";
+  int genannt = 0, ohne = 0;
+  bool durch = false;
+  for (int n = 1; n <= 400 && !durch; ++n) {
+    std::filesystem::remove(path("QX5/FIRMA1/QXERROR.LOG"));
+    const auto r = evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}, {buchung, "\"fertig\""});
+    durch = r.size() == 2 && r[1] == "\"fertig\"";
+    const std::string vorher = datei("QX5/FIRMA1/QXERROR.LOG");
+    auto c = eval({"GuiTestClock(36000)", std::string(kBuchen), "GuiTestLog()", "BUCH->(DBSETORDER(0), DBGOTO(1), "
+                   "IF(EOF() .OR. DELETED() .OR. EMPTY(SOLL), 0, 1))"});
+    ASSERT_EQ(c.size(), 4u) << n << output_;
+    const std::string log = datei("QX5/FIRMA1/QXERROR.LOG");
+    const bool imLog = log.find(hinweis) != std::string::npos;
+    EXPECT_EQ(vorher.find(hinweis), std::string::npos) << "kill at write " << n << ": told before the next start";
+    if (durch || c[3] == "0") {
+      EXPECT_FALSE(imLog) << "kill at write " << n << ": " << log;
+      ++ohne;
+    } else {
+      EXPECT_TRUE(imLog) << "kill at write " << n << ": completed without a word\n" << log;
+      EXPECT_NE(c[2].find("QXERROR.LOG"), std::string::npos) << "kill at write " << n << ": " << c[2];
+      ++genannt;
+    }
+    std::filesystem::remove_all(path("QX5/FIRMA1/202403"));
+    std::filesystem::copy(demoDaten(true) + "/FIRMA1/202403", path("QX5/FIRMA1/202403"),
+                          std::filesystem::copy_options::recursive);
+  }
+  EXPECT_TRUE(durch);
+  EXPECT_GT(genannt, 3);
+  EXPECT_GE(ohne, 2);  // the run that got through, and a kill before anything stood
+}
+
+// The period folder on a small file system of its own, filled so that only
+// `frei` bytes are left (0 at first), for a disk that runs full mid-booking.
+// Needs the right to mount (root); unmounted whatever the test's outcome.
+class KleinePlatte {
+ public:
+  explicit KleinePlatte(const std::filesystem::path& ordner) : ordner_(ordner) {
+    const std::filesystem::path sicher = ordner.string() + ".SICHER";
+    std::filesystem::rename(ordner, sicher);
+    std::filesystem::create_directory(ordner);
+    if (::mount("tmpfs", ordner.c_str(), "tmpfs", 0, "size=512k") != 0) {
+      std::filesystem::remove(ordner);
+      std::filesystem::rename(sicher, ordner);
+      return;
+    }
+    eingehaengt_ = true;
+    std::filesystem::copy(sicher, ordner, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(sicher);
+  }
+  ~KleinePlatte() {
+    if (!eingehaengt_) return;
+    // the folder's files back on the disk for the fixture's cleanup
+    const std::filesystem::path sicher = ordner_.string() + ".SICHER";
+    std::filesystem::remove(ordner_ / "FUELLUNG");
+    std::filesystem::copy(ordner_, sicher, std::filesystem::copy_options::recursive);
+    ::umount2(ordner_.c_str(), MNT_DETACH);
+    std::filesystem::remove(ordner_);
+    std::filesystem::rename(sicher, ordner_);
+  }
+  bool da() const { return eingehaengt_; }
+  // Fills the file system, then gives `frei` bytes back.
+  void fuellen(std::size_t frei) {
+    const std::filesystem::path f = ordner_ / "FUELLUNG";
+    std::filesystem::remove(f);
+    {
+      std::ofstream out(f, std::ios::binary);
+      const std::string block(4096, '\0');
+      while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) out.flush();
+    }
+    const auto n = std::filesystem::file_size(f);
+    std::filesystem::resize_file(f, n > frei ? n - frei : 0);
+  }
+  void leeren() { std::filesystem::remove(ordner_ / "FUELLUNG"); }
+
+ private:
+  std::filesystem::path ordner_;
+  bool eingehaengt_ = false;
+};
+
+// Bookings on a disk that runs full at different points of their writes:
+// each ends booked, refused before its first write, reported as taken back
+// (and then leaving nothing), or cut by the runtime error and completed by
+// the next program with the notice in the error log.  No live blank record
+// stays, no order is short of its table, and nothing is completed silently.
+TEST_F(Einheit, ADiskFullMidBookingLeavesNoBlankRecordAndNothingCompletedSilently) {
+  KleinePlatte platte(path("QX5/FIRMA1/202403"));
+  if (!platte.da()) GTEST_SKIP() << "no right to mount a small file system";
+  const std::string buchung = "buchAdd(\"SA\", \"4200\", \"70000\", 119, \"9\", 19, \"Buchung\", \"\", 0)";
+  const char* lebend = "nL := 0, BUCH->(DBSETORDER(0), DBEVAL({|| nL := nL + 1}, {|| !DELETED() .AND. !EMPTY(SOLL)})), nL";
+  int erwartet = 0, gebucht = 0, zurueck = 0, abgelehnt = 0, nachgeholt = 0;
+  for (std::size_t frei = 0; frei <= 48 * 1024; frei += 4096) {
+    std::filesystem::remove(path("QX5/FIRMA1/QXERROR.LOG"));
+    platte.fuellen(frei);
+    const auto r = eval({"GuiTestClock(36000)", std::string(kBuchen), buchung});
+    platte.leeren();
+    const std::string lauf = datei("QX5/FIRMA1/QXERROR.LOG");
+    const bool fertig = r.size() == 3 && r[2] == ".t.";
+    const bool nein = r.size() == 3 && r[2] == ".f.";
+    const bool zurueckGemeldet = lauf.find("Die Buchung wurde zur\x81" "ckgenommen") != std::string::npos;
+    auto c = eval({"GuiTestClock(36000)", std::string(kBuchen), lebend, kLeereSaetze, kOrdnungen});
+    ASSERT_EQ(c.size(), 5u) << frei << output_;
+    const std::string log = datei("QX5/FIRMA1/QXERROR.LOG");
+    const bool genannt = log.find("Die abgebrochene Buchung") != std::string::npos;
+    EXPECT_EQ(c[3], "\"\"") << frei << " bytes free: a live blank record";
+    EXPECT_EQ(ordnungenKurz(c[4]), "") << frei << " bytes free";
+    const int jetzt = std::stoi(c[2]);
+    if (fertig) {
+      ++gebucht;
+      ++erwartet;
+      EXPECT_FALSE(genannt) << frei;
+    } else if (nein) {
+      // refused before its first write, or taken back: nothing of it stands
+      (zurueckGemeldet ? zurueck : abgelehnt)++;
+      EXPECT_FALSE(genannt) << frei << " bytes free: a booking told as refused was completed\n" << log;
+    } else if (genannt) {
+      ++nachgeholt;
+      ++erwartet;
+    }
+    EXPECT_EQ(jetzt, erwartet) << frei << " bytes free: " << lauf << "\n" << log << "\n" << output_;
+    erwartet = jetzt;
+  }
+  EXPECT_GT(gebucht, 0);
+  EXPECT_GT(zurueck + abgelehnt + nachgeholt, 0);
 }
 
 // One booking with tax on a split line (its split number its own record

@@ -384,7 +384,7 @@ bool leererSatz(table::WorkArea& a) {
 void sperren(table::WorkArea& a, std::uint32_t n) {
   table::selectArea(a.number());
   a.goTo(n);
-  if (!a.isLocked(n)) satzlock();
+  if (!a.isLocked(n)) satzlockOderAbbruch();
   a.refresh();
   a.goTo(n);
 }

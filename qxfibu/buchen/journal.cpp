@@ -430,13 +430,41 @@ absicht::Eintrag eintrag(table::WorkArea& buch, const buchen::Zeile& zeile, std:
 
 bool geteiltNachholen(table::WorkArea& buch, const absicht::Eintrag& e, std::string& fehler);
 
+// An entry whose booking the clerk was told is taken back has its sides
+// recorded behind this mark: its recovery takes it back, never completes it
+// (a take-back that failed itself, on a full disk say, is finished so).
+constexpr char kZurueckMarke = '!';
+bool zurueckMarkiert(const absicht::Eintrag& e) { return !e.seiten.empty() && e.seiten[0] == kZurueckMarke; }
+
+// The journal line of an entry as the clerk knows it: number, voucher,
+// accounts and amount.
+std::string buchungText(table::WorkArea& buch, const absicht::Eintrag& e) {
+  std::string bel, soll, haben, betrag;
+  for (const auto& [n, v] : buchen::zeileAusBild(buch, e.bild)) {
+    const std::string t = v.isText() ? textutil::trim(v.text()) : v.isNumber() ? lang::formatNumber(v.asDouble(), 14, 2) : "";
+    if (n == "BEL_NR") bel = t;
+    else if (n == "SOLL") soll = t;
+    else if (n == "HABEN") haben = t;
+    else if (n == "BETRAG") betrag = textutil::trim(t);
+  }
+  return std::to_string(e.satz) + " (Beleg " + bel + ", Soll " + soll + ", Haben " + haben + ", Betrag " + betrag + ")";
+}
+
 // The period's bookings in flight whose clerk is gone: finished (one of a
-// journal on the database server: geteiltNachholen).
+// journal on the database server: geteiltNachholen), or taken back when
+// the clerk was told so.  A booking completed here was cut short where its
+// clerk saw a runtime error: the error log and the display box say that it
+// stands now, so that nobody enters it a second time.
 bool offeneNachholen(absicht::Datei& a) {
   std::string fehler;
   table::WorkArea* buch = table::areaByAlias("BUCH");
   const bool gut = a.offeneAbarbeiten([&](const absicht::Eintrag& e) {
-    return buch && buch->server() ? geteiltNachholen(*buch, e, fehler) : buchen::nachholen(e, false, fehler);
+    if (zurueckMarkiert(e)) return buchen::nachholen(e, true, fehler);
+    const bool fertig = buch && buch->server() ? geteiltNachholen(*buch, e, fehler) : buchen::nachholen(e, false, fehler);
+    if (fertig && buch && e.satz != 0 && !e.bild.empty())
+      QxError("Die abgebrochene Buchung " + buchungText(*buch, e) +
+              " wurde nachgeholt und steht im Journal; bitte nicht noch einmal erfassen.");
+    return fertig;
   });
   if (!gut) return ablehnen("Eine abgebrochene Buchung der Periode ist nicht abzuschlie\xe1" "en: " + fehler);
   return true;
@@ -924,7 +952,7 @@ int SumKonto(std::string_view kontoText, std::string_view cSH, double nBetrag, s
   const std::string periode = varText("cPeriode");
   table::selectArea(ktosum.number());
   summenZeile(ktosum, pad(periode, 6), konto);
-  satzlock();
+  satzlockOderAbbruch();
   const bool anzeige = konto == pad(varText("cKTO_disp"), 7);
   if (anzeige) {
     const double s = varZahl("nKTO_Summe");
@@ -1134,9 +1162,18 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
       return ablehnen("Die Buchung wurde zur\x81" "ckgenommen: " + grund);
     }
     if (!absicht) throw;
+    // marked first: should the take-back fail too, the next program
+    // finishes taking it back and never completes it
+    absicht::Eintrag zurueck = ein;
+    zurueck.seiten.insert(0, 1, kZurueckMarke);
+    const bool markiert = absicht->beginnen(zurueck);
     std::string fehler;
-    if (buchen::nachholen(ein, true, fehler)) absicht->fertig();
+    const bool entfernt = buchen::nachholen(ein, true, fehler);
+    if (entfernt) absicht->fertig();
     table::selectArea(buch.number());
+    if (!entfernt && !markiert)
+      return ablehnen("Die Buchung ist abgebrochen und wird beim n\x84" "chsten \x99" "ffnen der Periode nachgeholt: " +
+                      grund + (fehler.empty() ? "" : " (" + fehler + ")"));
     return ablehnen("Die Buchung wurde zur\x81" "ckgenommen: " + grund + (fehler.empty() ? "" : " (" + fehler + ")"));
   }
   verwerfen.aktiv = false;
@@ -1327,7 +1364,7 @@ bool BuchungsGruppe::schreiben() {
         buch.goTo(m.satz);
         if (!buch.isLocked(m.satz)) {
           table::selectArea(buch.number());
-          satzlock();
+          satzlockOderAbbruch();
         }
         zeilePosten(buch, m.zeile, m.seiten, periode);
       }

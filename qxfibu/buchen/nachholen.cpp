@@ -43,7 +43,7 @@ bool leerGeloescht(table::WorkArea& buch, std::uint32_t n) {
 void sperren(table::WorkArea& a, std::uint32_t n) {
   table::selectArea(a.number());
   a.goTo(n);
-  satzlock();
+  satzlockOderAbbruch();
 }
 
 void loeschen(table::WorkArea& a, std::uint32_t n) {
@@ -246,7 +246,7 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
       if (ktosum.order() != 1) ktosum.setOrder(1);
       const bool zeileDa = !offen.empty() ? summenZeile(ktosum, periode, konto)
                                           : ktosum.seek(lang::Value(periode + konto)) && !ktosum.eof();
-      if (zeileDa) satzlock();
+      if (zeileDa) satzlockOderAbbruch();
       for (const Gefunden& g : eigene) {
         if (g.p.konto != konto) continue;
         auto it = offen.begin();

@@ -166,7 +166,7 @@ int QxBuchRech(BuchungsFolgen* skontoZeile) {
   if (lkey() == 27) {
     lang::setVariable("nBetrag", geldWert(0));
     lang::setVariable("nFBetrag", geldWert(0));
-    if (!rech.isLocked(nr)) satzlock();
+    if (!rech.isLocked(nr) && !satzlock()) return 1;
     delsatz();
     rech.unlock();
     return 1;
@@ -179,13 +179,19 @@ int QxBuchRech(BuchungsFolgen* skontoZeile) {
       const Value kenn = RGSamm_adressen(rech.get("SAMMKENN"));
       table::selectArea(rech.number());
       rech.goTo(nr);
-      satzlock();
+      if (!satzlock()) {
+        lang::setVariable("n_lkey", Value(27));
+        return 1;
+      }
       rech.put("SAMMKENN", kenn);
     }
   }
   table::selectArea(rech.number());
   rech.goTo(nr);
-  if (!rech.isLocked(nr)) satzlock();
+  if (!rech.isLocked(nr) && !satzlock()) {
+    lang::setVariable("n_lkey", Value(27));
+    return 1;
+  }
   if (lang::isFunction("ifBank_Einzug") && lang::callFunction("ifBank_Einzug", {rech.get("ZKODE")}).isTrue() && ktoDa)
     text(rech, "BANKEINZUG", feld(kto, "BANKEINZUG"));
   updFibu("QXRECH.DBF", "N", "Rg./Gut " + feld(rech, "FART") + " " + feld(rech, "NUMMER") + " KTO " + feld(rech, "KONTONR"));
@@ -208,7 +214,7 @@ int QxBuchRech(BuchungsFolgen* skontoZeile) {
         {"ST_SCHL", Value(steuer)},   {"KST", Value(kst)},   {"BETRAG", geldWert(betrag < 0 ? -betrag : betrag)}};
     if (split.seek(Value(skey)) && !split.eof() &&
         feld(split, "ART") + feld(split, "FART") + feld(split, "NUMMER") + feld(split, "ST_SCHL") + feld(split, "KST") == skey) {
-      satzlock();  // held until the line is booked (the caller lets go of it)
+      satzlockOderAbbruch();  // held until the line is booked (the caller lets go of it)
       f.aendern(split, werte, "QXSPLIT.DBF", "?", "");
     } else {
       f.anhaengen(split, werte, "QXSPLIT.DBF", "?", "");

@@ -106,10 +106,12 @@ void bankZeileVerbucht(table::WorkArea& buch) {
         else if (feld(buch, "HABEN") == konto) vorb = feld(buch, "SOLL");
         if (!vorb.empty()) {
           table::selectArea(bank->number());
-          satzlock();
-          text(*bank, "VORB_KONTO", vorb);
-          updFibu("QXBANK.DBF", "A");
-          bank->unlock();
+          // learned another time when another clerk holds the bank details
+          if (satzlock()) {
+            text(*bank, "VORB_KONTO", vorb);
+            updFibu("QXBANK.DBF", "A");
+            bank->unlock();
+          }
         }
       }
     }
@@ -341,11 +343,12 @@ Value Buch_Save(std::string_view cModus) {
     } else if (rg != 0) {
       table::selectArea(rech.number());
       rech.goTo(rg);
-      satzlock();
-      updFibu("QXRECH.DBF", "L",
-              "Abbruch KTO " + feld(rech, "KONTONR") + " " + feld(rech, "FART") + " " + feld(rech, "NUMMER"));
-      delsatz();
-      rech.unlock();
+      if (satzlock()) {
+        updFibu("QXRECH.DBF", "L",
+                "Abbruch KTO " + feld(rech, "KONTONR") + " " + feld(rech, "FART") + " " + feld(rech, "NUMMER"));
+        delsatz();
+        rech.unlock();
+      }
       table::selectArea(buch.number());
     }
   } else if (leerWeiss(soll) || leerWeiss(haben)) {

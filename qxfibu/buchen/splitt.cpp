@@ -148,7 +148,7 @@ void splitSatzAddieren(table::WorkArea& buch) {
     split.put("KST", Value(kst));
     modus = "N";
   } else {
-    satzlock();
+    satzlockOderAbbruch();
   }
   split.put("BETRAG", geldWert(chck(zahl(split, "BETRAG") + betrag)));
   updFibu("QXSPLIT.DBF", modus,
@@ -175,7 +175,7 @@ void einzigerSchluessel() {
   table::WorkArea& rech = satz::areaOf("RECH", "QXBUCHSPLITT");
   if (rech.eof()) return;
   table::selectArea(rech.number());
-  satzlock();
+  if (!satzlock()) return;
   double mwst = varZahl("nGesMwSt");
   if (zahl(rech, "BETRAG") > 0 && mwst < 0) mwst = -mwst;
   rech.put("ST_SCHL", Value(schl));
@@ -190,7 +190,7 @@ void rechFeld(const char* name, double wert) {
   if (!rech || rech->eof()) return;
   table::KeepArea keep;
   table::selectArea(rech->number());
-  satzlock();
+  if (!satzlock()) return;
   rech->put(name, geldWert(wert));
   rech->unlock();
 }

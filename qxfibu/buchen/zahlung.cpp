@@ -257,7 +257,7 @@ void splitErsetzen(table::WorkArea& rech, table::WorkArea& split, const std::vec
       alte.push_back(split.recno());
   for (std::uint32_t n : alte) {
     split.goTo(n);
-    satzlock();
+    satzlockOderAbbruch();
     if (folgen) {
       folgen->aendern(split, {{"ART", Value(" ")}, {"FART", Value(" ")}, {"NUMMER", Value(" ")}, {"ST_SCHL", Value(" ")},
                               {"KST", Value(" ")}, {"BETRAG", geldWert(0)}},

@@ -28,7 +28,7 @@ void zielSatz(table::WorkArea& ziel, const std::string& key) {
   table::selectArea(ziel.number());
   if (ziel.order() != 1) ziel.setOrder(1);
   if (!satz::blankText(key) && ziel.seek(Value(key)) && !ziel.eof()) {
-    satzlock();
+    satzlockOderAbbruch();
   } else {
     satzadd();
   }
@@ -82,7 +82,7 @@ void postenVerschieben(table::WorkArea& kopf, table::WorkArea& zeilen, table::Wo
       updFibu(zielZeilenDatei, "N", (archivieren ? "Ablage Spl " : "Reaktiv. Spl ") + zeilenText);
       zielZeilen.unlock();
       table::selectArea(zeilen.number());
-      satzlock();
+      satzlockOderAbbruch();
       updFibu(zeilenDatei, "L", (archivieren ? "Splitt " : "Reaktiv. Spl ") + feld(zeilen, "FART") + " " + feld(zeilen, "NUMMER"));
       delsatz();
       zeilen.unlock();
@@ -91,7 +91,7 @@ void postenVerschieben(table::WorkArea& kopf, table::WorkArea& zeilen, table::Wo
 
   // 3. the item's source record blanked last
   table::selectArea(kopf.number());
-  satzlock();
+  satzlockOderAbbruch();
   const std::string quelle = feld(kopf, "FART") + " " + feld(kopf, "NUMMER") + " KTO " + feld(kopf, "KONTONR");
   updFibu(kopfDatei, "L", (archivieren ? "\x9A" "bern. Ablage Rg./Gut " : "Reaktiv Rg./Gut ") + quelle);
   delsatz();

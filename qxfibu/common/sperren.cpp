@@ -213,8 +213,8 @@ QX_FUNCTION(Sachsperre) {
       const std::string neu = qx::textutil::rtrim(s) + grp;
       if (static_cast<int>(neu.size()) > satz::fieldLen(kto, "GRP_SPERRE"))
         qx::lang::raiseError(qx::lang::kGenDataWidth, "Data width error", "SACHSPERRE", {Value(neu)});
+      if (!qx::satzlock()) continue;
       ++n;
-      qx::satzlock();
       kto.put("GRP_SPERRE", Value(neu));
       kto.unlock();
     }

@@ -92,7 +92,7 @@ int BZ_PosDef(const std::string& ktoAlias, const std::string& nr, const Value& v
   table::KeepArea keep;
   table::selectArea(bzKto->number());
   if (!gefunden(*bzKto, key + art + nr)) satzadd();
-  else satzlock();
+  else if (!satzlock()) return 0;
   bzKto->put("KONTONR", Value(konto));
   bzKto->put("ART", Value(art));
   bzKto->put("NR", Value(nr));

@@ -493,7 +493,7 @@ int Tausch_up(long long taste) {
   if (taste == 28) {
     t->setOrder(1);
     if (!(t->seek(Value("   "), false) && t->found())) satzadd();
-    else satzlock();
+    else if (!satzlock()) return 7;
     t->put("NR", Value(textVar("cAktNr")));
     t->put("SB", Value(publicText("cp_sbnr")));
     classic::QXEMASK("TAUSCH", "/ESC=on");

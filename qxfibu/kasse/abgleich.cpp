@@ -101,7 +101,10 @@ void umnummerieren() {
       if ((feld(*buch, "BUCH_ART").rfind("KAS", 0) == 0 || bel.rfind("X  ", 0) == 0) &&
           textutil::rtrim(bel) != textutil::rtrim(neu)) {
         table::selectArea(buch->number());
-        satzlock();
+        if (!satzlock()) {
+          kas.skip(1);
+          continue;
+        }
         text(*buch, "BEL_NR", neu);
         buch->flush();
         buch->unlock();

@@ -123,7 +123,7 @@ int KASSE_NameAendern() {
   if (!a || a->eof()) return 1;
   const Value r = rufe("QxEingabe", {Value(feld(*a, "NAME")), Value("Name "), Value(30LL), Value(0LL), Value(50LL)});
   if (lkey() == 27 || !r.isText()) return 1;
-  satzlock();
+  if (!satzlock()) return 1;
   text(*a, "NAME", r.text());
   a->unlock();
   a->commit();

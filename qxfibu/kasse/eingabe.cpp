@@ -100,7 +100,7 @@ int KASSE_BAWahl(int nKey) {
   }
   if (nKey == -1) {
     if (info.eof()) return 0;
-    satzlock();
+    if (!satzlock()) return 0;
     rufe("QXEMASK", {Value("FI KASSE BA"), Value("/Q=27 /Q=-9 ")});
     info.unlock();
     info.commit();
@@ -108,7 +108,7 @@ int KASSE_BAWahl(int nKey) {
   }
   if (nKey == -4) {
     if (info.eof() || maske("LOESCHEN") != "JA") return 0;
-    satzlock();
+    if (!satzlock()) return 0;
     delsatz();
     info.unlock();
     info.commit();

@@ -226,7 +226,7 @@ int KASSE_Ein(int nKey) {
   if (maske("LOESCHEN") != "JA") return 0;
   table::selectArea(kas.number());
   kas.goTo(rec);
-  satzlock();
+  if (!satzlock()) return 0;
   // read again under the lock: posted or removed by another instance meanwhile
   if (kas.deleted() || !zeileDesKontos(kas, key) || zahl(kas, "BUCH_SNR") > 0) {
     kas.unlock();

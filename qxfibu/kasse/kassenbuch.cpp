@@ -241,7 +241,7 @@ Value speichern() {
       return Value(0LL);
     }
     kas.goTo(rec);
-    satzlock();
+    if (!satzlock()) return Value(0LL);
     if (kas.deleted() || zahl(kas, "BUCH_SNR") > 0 || gross(pad(feld(kas, "BEL_NR"), 5)) != gross(pad(textVar("cEditNr"), 5)) ||
         pad(feld(kas, "KONTONR"), 7) != konto) {
       kas.unlock();
@@ -448,7 +448,7 @@ long kassePosten() {
     };
     if (!offen()) continue;
     // locked and read again: another instance may have posted it meanwhile
-    satzlock();
+    if (!satzlock()) continue;
     kas.goTo(rec);
     if (!offen()) {
       kas.unlock();
@@ -542,7 +542,10 @@ int Kasse_EigBelNrKorrLauf() {
       buch->goTo(static_cast<std::uint32_t>(snr));
       if (!leer(feld(*buch, "BEL_NR"))) continue;
       table::selectArea(buch->number());
-      satzlock();
+      if (!satzlock()) {
+        table::selectArea(kas.number());
+        continue;
+      }
       text(*buch, "BEL_NR", bel);
       buch->unlock();
       buch->commit();

@@ -71,7 +71,7 @@ int Z2_OPSACH(int nTaste) {
       if (!satzadd()) return 1;
     } else {
       if (info.eof() || feld(info, "ART") != "OP") return 1;
-      satzlock();
+      if (!satzlock()) return 1;
     }
     rufe("QXEMASK", {Value("FI OPSACH"), Value("/ESC=on")});
     table::selectArea(info.number());
@@ -94,7 +94,7 @@ int Z2_OPSACH(int nTaste) {
     }
     if (maske("LOESCHEN") == "JA") {
       table::selectArea(info.number());
-      satzlock();
+      if (!satzlock()) return 1;
       delsatz();
       info.unlock();
       info.commit();
@@ -132,7 +132,7 @@ int Z2_OPPOS(int nTaste) {
       text(op, "KONTONR", pad(textVar("cKontoNr"), 7));
     } else {
       if (op.eof()) return 1;
-      satzlock();
+      if (!satzlock()) return 1;
     }
     const std::string p = pad(feld(op, "PERIODE"), 6);
     lang::PrivateScope scope;
@@ -154,14 +154,14 @@ int Z2_OPPOS(int nTaste) {
   }
   if (op.eof()) return 1;
   if (nTaste == -2) {
-    satzlock();
+    if (!satzlock()) return 1;
     rufe("QXEMASK", {Value("FI OPSACH TXT"), Value("")});
     table::selectArea(op.number());
     op.unlock();
     op.commit();
   } else if (nTaste == -4 && maske("LOESCHEN") == "JA") {
     table::selectArea(op.number());
-    satzlock();
+    if (!satzlock()) return 1;
     delsatz();
     op.unlock();
     op.commit();

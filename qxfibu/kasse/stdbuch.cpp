@@ -293,7 +293,7 @@ void notizSatz(table::WorkArea& l, std::uint32_t n, const LaufArt& art) {
   }
   if (n <= l.lastRec()) {
     l.goTo(n);
-    satzlock();
+    satzlockOderAbbruch();
   } else {
     satzadd();
   }
@@ -468,11 +468,14 @@ int vorlagenLauf(const LaufArt& art, bool fortsetzen, const std::vector<std::uin
     // table is its clerk's alone (not in the catalogue by name), so the
     // line is stamped after, from its note
     table::selectArea(stdbu.number());
-    satzlock();
+    if (!satzlock()) continue;
     if (!art.wieder) f.aendern(stdbu, stand(z));
     lauf.goTo(z.notiz);
     table::selectArea(lauf.number());
-    satzlock();
+    if (!satzlock()) {
+      stdbu.unlock();
+      continue;
+    }
     f.aendern(lauf, {{"FERTIG", Value("J")}});
     folgenGeben(std::move(f));
     table::selectArea(satz::areaOf("BUCH", "STDEIN").number());

@@ -111,7 +111,7 @@ void neuerKopf(table::WorkArea& k, const WieKopfArt& art) {
   const std::uint32_t satzNr = k.recno();
   k.unlock();
   k.goTo(satzNr);
-  satzlock();
+  if (!satzlock()) return;
   rufeWennDa("QXEMASK", {Value(art.maske), Value(art.titel)});
   table::selectArea(k.number());
   k.goTo(satzNr);

@@ -114,7 +114,7 @@ void babLoeschen() {
   p.setOrder(1);
   for (p.seek(Value(kennung), false); !leer(kennung) && !p.eof() && feld(p, "BABKENN") == kennung;
        p.seek(Value(kennung), false)) {
-    satzlock();
+    if (!satzlock()) break;
     delsatz();
     p.unlock();
   }
@@ -177,7 +177,7 @@ Value babAuswaehlen(const Auswahl& a, long long nKey) {
       if (QXSEEK("BABPOS", 1, Value(babSchluessel(a.art, nummer))).text() == kEofMarker) {
         babPositionDazu(a.art, nummer);
       } else {
-        satzlock();
+        if (!satzlock()) return Value(1LL);
         delsatz();
         p.unlock();
         p.commit();

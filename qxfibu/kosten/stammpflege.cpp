@@ -121,7 +121,10 @@ void spiegeln(const Stamm& s, table::WorkArea& a) {
   info.setOrder(1);
   info.seek(Value(std::string(s.infoArt) + nummer), false);
   if (info.eof()) satzadd();
-  else satzlock();
+  else if (!satzlock()) {
+    table::selectArea(a.number());
+    return;
+  }
   text(info, "ART", s.infoArt);
   text(info, "KEY1", nummer);
   text(info, "TEXT1", bezeich);
@@ -236,7 +239,7 @@ int np(const Stamm& s) {
 
 int nr(const Stamm& s) {
   table::WorkArea& a = waehle(s);
-  satzlock();
+  if (!satzlock()) return 1;
   const std::string nummer = feld(a, "NUMMER");
   // A number is the record's key everywhere (memberships, the journal, the
   // ledger's code table): a second record with it is refused before

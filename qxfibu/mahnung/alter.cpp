@@ -409,7 +409,7 @@ int QxListeForDruck() {
     }
   } zu;
   table::selectArea(d->number());
-  satzlock();
+  if (!satzlock()) return 1;
   listenTeil("QXEMASK", {Value("FI LISTE FOR"), Value("/Q=27 /Q=-9 /Q=28 /T<Liste Forderungen/T>")});
   table::selectArea(d->number());
   d->unlock();

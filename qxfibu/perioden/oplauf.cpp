@@ -152,7 +152,6 @@ void QxLauf_Del_OP() {
     table::KeepArea keep;
     table::selectArea(buch.number());
     satzadd();
-    satzlock();
     fibu::text(buch, "ART", art + (fart == "R" ? "C" : "B"));
     fibu::text(buch, "SACHBE", satz::publicText("cp_sbnr"));
     fibu::text(buch, "EIN_DAT", heute);

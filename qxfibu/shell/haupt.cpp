@@ -340,8 +340,7 @@ void firstStartSettings() {
   if (table::areaByAlias("SYSDAT")) {
     table::selectArea("SYSDAT");
     lang::evalCommand("SYSDAT->(DBGOTO(1))");
-    lang::callFunction("satzlock");
-    lang::callFunction("QXEMASK", {Value("QXZ17 START")});
+    if (lang::callFunction("satzlock").isTrue()) lang::callFunction("QXEMASK", {Value("QXZ17 START")});
     lang::evalCommand("SYSDAT->(DBUNLOCK())");
   }
   const Value again = lang::callFunction("frage", {Value("Diese Option bei n\x84" "chstem Aufruf erneut anbieten ?")});

@@ -141,7 +141,7 @@ int S1Wahl(long long nKey) {
       return 1;
     case -1:
       selectZwi();
-      lang::callFunction("satzlock");
+      if (!lang::callFunction("satzlock").isTrue()) return 0;
       lang::callFunction("QXEMASK", {Value("S1")});
       unlock();
       return 1;
@@ -149,7 +149,7 @@ int S1Wahl(long long nKey) {
       const Value answer = lang::callFunction("QXMENU", {Value("LOESCHEN")});
       if (!(answer.isText() && textutil::trim(answer.text()) == "J")) return 0;
       selectZwi();
-      lang::callFunction("satzlock");
+      if (!lang::callFunction("satzlock").isTrue()) return 0;
       lang::callFunction("delsatz");
       unlock();
       return 1;

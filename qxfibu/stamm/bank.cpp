@@ -153,7 +153,10 @@ QX_FUNCTION(Verw_Bank) {
     qx::satzadd();
   } else {
     qx::table::selectArea(bank.number());
-    qx::satzlock();
+    if (!qx::satzlock()) {
+      if (!blzOffen) qx::lang::callFunction("closedbf", {Value("BLZ")});
+      return Value(0);
+    }
   }
   qx::lang::declarePrivate("cSicKontoNr", Value(fibu::feld(bank, "KONTONR")));
   qx::lang::declarePrivate("cSicIban", Value(fibu::feld(bank, "IBAN")));

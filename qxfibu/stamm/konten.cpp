@@ -138,9 +138,9 @@ void satzDesKontos(table::WorkArea& a, const std::string& nr) {
   if (leer(nr) || !a.seek(Value(pad7(nr))) || a.eof() || feld(a, "KONTONR") != pad7(nr)) satzadd();
 }
 
-void sperren(table::WorkArea& a) {
+bool sperren(table::WorkArea& a) {
   table::selectArea(a.number());
-  satzlock();
+  return satzlock();
 }
 
 void wegwerfen(table::WorkArea& a) {
@@ -166,11 +166,15 @@ int bearbeiten(const Art& k, bool neu) {
   lang::declarePrivate("cBZPos", Value(positionEins(alt, feld(kto, "B_G"), k.art)));
   satzDesKontos(bank, alt);
   satzDesKontos(adr, alt);
-  sperren(bank);
-  sperren(adr);
   table::selectArea(kto.number());
   kto.goTo(nRec);
-  satzlock();
+  // a record another clerk holds (the wait ended with Esc): nothing is
+  // changed; a record appended for the entry stays blank, as deleted
+  if (!sperren(bank) || !sperren(adr) || !sperren(kto)) {
+    for (table::WorkArea* a : {&bank, &adr, &kto}) a->unlock();
+    table::selectArea(kto.number());
+    return 6;
+  }
   Bild vorKto(kto), vorAdr(adr), vorBank(bank);
   kto.put("ART", Value(k.art));
 

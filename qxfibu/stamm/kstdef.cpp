@@ -42,7 +42,7 @@ int umschalten(const char* art) {
     if (def.order() != 1) def.setOrder(1);
     if (!textutil::trim(key).empty() && def.seek(Value(konto + art + key)) && !def.eof() &&
         feldStreng(def, "KONTONR") + feldStreng(def, "ART") + feldStreng(def, "KEY") == konto + art + key) {
-      satzlock();
+      if (!satzlock()) return 0;
       delsatz();
       def.unlock();
     } else if (!textutil::trim(key).empty()) {
@@ -143,7 +143,7 @@ QX_FUNCTION(BWAGruppeGet) {
     case 28:
     case -1:
       if (n == 28) qx::satzadd();
-      else qx::satzlock();
+      else if (!qx::satzlock()) break;
       fibu::laufe("QXEMASK", {Value("FI VERW BWA"), Value("/ESC=on /K_UP /T<BWA-Gruppen Definition/T>")});
       if (fibu::lkey() != 27) info.put("ART", Value("$0"));
       info.unlock();

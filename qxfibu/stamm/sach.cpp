@@ -123,10 +123,16 @@ int bearbeiten(int nPara) {
   table::selectArea(bank.number());
   if (bank.order() != 1) bank.setOrder(1);
   if (leer(alt) || !bank.seek(Value(pad7(alt))) || bank.eof() || feld(bank, "KONTONR") != pad7(alt)) satzadd();
-  satzlock();
+  // a record another clerk holds (the wait ended with Esc): nothing is
+  // changed; a record appended for the entry stays blank, as deleted
+  const bool bankFrei = satzlock();
   table::selectArea(skto.number());
   skto.goTo(nRec);
-  satzlock();
+  if (!bankFrei || !satzlock()) {
+    bank.unlock();
+    skto.unlock();
+    return 6;
+  }
   Bild vorKto(skto), vorBank(bank);
   skto.put("ART", Value("S"));
 

@@ -234,7 +234,7 @@ int neuerPosten(const std::string& konto) {
   auto entfernen = [&](const char* grund) {
     table::selectArea(rech.number());
     rech.goTo(nr);
-    if (!rech.isLocked(nr)) satzlock();
+    if (!rech.isLocked(nr) && !satzlock()) return;
     updFibu("QXRECH.DBF", "L", std::string(grund) + " Rg./Gut " + fart + " " + textutil::trim(belNr) + " KTO " + konto);
     delsatz();
     rech.unlock();
@@ -258,7 +258,10 @@ int neuerPosten(const std::string& konto) {
       entfernen("Abbruch");
       return 1;
     }
-    satzlock();
+    if (!satzlock()) {
+      lang::setVariable("n_lkey", Value(27));
+      return 1;
+    }
     rech.goTo(nr);
   }
   if (sammel) {
@@ -305,7 +308,10 @@ int ausgleich(const std::string& konto) {
   // lock first, then test what is stored under the lock
   const std::uint32_t nr = rech.recno();
   table::selectArea(rech.number());
-  satzlock();
+  if (!satzlock()) {
+    table::selectArea(buch.number());
+    return 1;
+  }
   rech.goTo(nr);
   auto frei = [&] {
     table::selectArea(rech.number());

@@ -61,7 +61,7 @@ void summenSchrittMachen(const SummenSchritt& s, VorherPruefung vorher, void* ct
   satz::KeepArea keep;
   table::selectArea(ktosum.number());
   summenZeile(ktosum, periode, s.konto);
-  satzlock();
+  satzlockOderAbbruch();
   // the row as it is under the lock, not as this instance last read it
   const std::uint32_t nr = ktosum.recno();
   ktosum.refresh();
@@ -254,7 +254,7 @@ std::uint32_t EinheitDatei::nachholen() {
     return 0;
   }
   buch.goTo(st.plan.satz);
-  satzlock();
+  satzlockOderAbbruch();
   buch.refresh();
   buch.goTo(st.plan.satz);
   // on the server the steps after the log are one transaction: a line

@@ -283,7 +283,7 @@ void nachgeholtErledigt(table::WorkArea& zwi, std::uint32_t nr) {
   const Value r = QXSEEK("ZWIBUCH", 1, Value(key));
   if ((r.isText() && r.text() == kEofMarker) || feld(zwi, "PERIODE") != key) return;
   table::selectArea(zwi.number());
-  satzlock();
+  if (!satzlock()) return;
   text(zwi, "PERIODE", " ");
   zwi.deleteRecord();
   zwi.unlock();
@@ -325,7 +325,7 @@ void kassenbuch(std::uint32_t nr) {
         break;
       }
     if (gefunden) {
-      satzlock();
+      satzlockOderAbbruch();
       delsatz();
       kas.unlock();
       kas.commit();

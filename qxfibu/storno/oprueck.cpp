@@ -58,7 +58,7 @@ bool suchen(table::WorkArea& a, const std::string& key) {
 bool sperrenUndPruefen(table::WorkArea& a, const std::string& key) {
   table::selectArea(a.number());
   const std::uint32_t nr = a.recno();
-  satzlock();
+  if (!satzlock()) return false;
   a.goTo(nr);
   if (keyVon(a) == key) return true;
   a.unlock();
@@ -178,7 +178,7 @@ bool Stor_Rech() {
     for (;;) {
       split->seek(Value(splitKey));
       if (split->eof() || feld(*split, "ART") + feld(*split, "FART") + feld(*split, "NUMMER") != splitKey) break;
-      satzlock();
+      satzlockOderAbbruch();
       updFibu("QXSPLIT.DBF", "L", "Storno Spl " + feld(*split, "FART") + " " + feld(*split, "NUMMER"));
       delsatz();
       split->unlock();

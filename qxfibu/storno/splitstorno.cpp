@@ -285,7 +285,7 @@ int stor_DS() {
     z.satz = rech.recno();
     table::selectArea(rech.number());
     if (std::none_of(sperren.saetze.begin(), sperren.saetze.end(), [&](const auto& s) { return s.second == z.satz; })) {
-      satzlock();
+      satzlockOderAbbruch();
       sperren.saetze.push_back({&rech, z.satz});
     }
   }

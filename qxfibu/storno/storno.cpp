@@ -172,7 +172,7 @@ void querzeilenLoeschen(const std::vector<std::uint32_t>& saetze) {
   for (const std::uint32_t r : saetze) {
     if (r == 0 || r > ktox.lastRec()) continue;
     ktox.goTo(r);
-    satzlock();
+    satzlockOderAbbruch();
     ktox.refresh();
     ktox.goTo(r);
     // a line blanked already (by the run that was killed) stays as it is
@@ -234,7 +234,7 @@ int stor_opsach() {
   op.setOrder(0);
   for (op.goTop(); !op.eof(); op.skip(1)) {
     if (feld(op, "BUCH_SNR") != snr || pad(feld(op, "PERIODE"), 6) != periode) continue;
-    satzlock();
+    satzlockOderAbbruch();
     delsatz();
     op.unlock();
   }
@@ -309,7 +309,7 @@ int STOR_BUCH() {
   // the marker row is done: its key blanked, the row marked deleted
   auto zeileErledigt = [zwi] {
     table::selectArea(zwi->number());
-    satzlock();
+    satzlockOderAbbruch();
     text(*zwi, "PERIODE", " ");
     zwi->deleteRecord();
     zwi->unlock();
@@ -331,7 +331,10 @@ int STOR_BUCH() {
   //    clerk has removed meanwhile is not rolled back a second time
   table::selectArea(buch.number());
   buch.goTo(static_cast<std::uint32_t>(nr));
-  satzlock();
+  if (!satzlock()) {
+    table::selectArea(zwi->number());
+    return 1;
+  }
   buch.refresh();
   buch.goTo(static_cast<std::uint32_t>(nr));
   if (leer(feld(buch, "SOLL")) && leer(feld(buch, "HABEN")) && zahl(buch, "BETRAG") == 0) {

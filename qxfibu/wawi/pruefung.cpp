@@ -127,7 +127,11 @@ int U1ROP() {
           SATZCOPY("DALTP");
         } else {
           table::selectArea(dpos->number());
-          satzlock();
+          if (!satzlock()) {
+            table::selectArea(daltp->number());
+            daltp->goTo(p);
+            continue;
+          }
         }
         text(*dpos, "LOESCHEN", " ");
         dpos->unlock();

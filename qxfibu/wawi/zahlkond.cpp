@@ -135,7 +135,7 @@ void anwenden(const Abschnitt& a) {
       satzadd();
     } else {
       table::selectArea(info->number());
-      satzlock();
+      if (!satzlock()) return;
     }
     text(*info, "ART", "ZK");
     text(*info, "KEY1", kode);

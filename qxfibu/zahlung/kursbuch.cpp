@@ -91,7 +91,7 @@ void QxZahlungDemo() {
   table::selectArea(info->number());
   for (info->goTop(); !info->eof(); info->skip(1)) {
     if (feld(*info, "ART") != "FW" || !leer(feld(*info, "TEXT3") + feld(*info, "TEXT4"))) continue;
-    satzlock();
+    if (!satzlock()) continue;
     text(*info, "TEXT3", "2660");
     text(*info, "TEXT4", "2150");
     info->unlock();

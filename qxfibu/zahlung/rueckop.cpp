@@ -147,7 +147,7 @@ bool rop_verbuch() {
     // (absicht.h): locked from here until the group is written
     rech.goTo(satznr);
     table::selectArea(rech.number());
-    satzlock();
+    satzlockOderAbbruch();
     table::selectArea(zwi.number());
     const std::string lfdnr = feld(zwi, "LFDNR");
     table::selectArea(rech.number());

@@ -202,7 +202,7 @@ Value ROP_WAHL(int modus) {
     text(zwi, "SATZNR", key);
     text(zwi, "KONTONR", feld(rech, "KONTONR"));
   } else {
-    satzlock();
+    if (!satzlock()) return 1;
   }
   const double bisZahl = zahl(rech, "BIS_ZAHL"), bisSkonto = zahl(rech, "BIS_SKONTO");
   lang::setVariable("nGesZahl", geldWert(varZahl("nGesZahl") - zahl(zwi, "ZAHLUNG")));
@@ -212,7 +212,7 @@ Value ROP_WAHL(int modus) {
     lang::callFunction("QXEMASK", {Value("FI ROP TEILZ"), Value("/ESC=on  /T<R\x81" "cklastschrift Zahlung/T>")});
     table::selectArea(zwi.number());
     zwi.goTo(zwi.recno());
-    satzlock();
+    if (!satzlock()) return 1;
     // nothing returned beyond what was paid, nothing negative
     const double z = zahl(zwi, "ZAHLUNG"), s = zahl(zwi, "SKONTO");
     if (chck(z) < 0 || chck(s) < 0 || chck(z) > chck(bisZahl) || chck(s) > chck(bisSkonto)) {

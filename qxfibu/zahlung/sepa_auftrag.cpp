@@ -323,7 +323,7 @@ int auftragPosNR() {
   table::selectArea(k->number());
   if (!k->eof() && zahl(*k, "ABANZAHL") == 0) {
     if (!frage("Best\x84tigung", "Achtung! Keine Positionen vorhanden. Auftrag wird gel\x94scht!")) return 0;
-    if (!k->isLocked(k->recno())) satzlock();
+    if (!k->isLocked(k->recno()) && !satzlock()) return 0;
     delsatz();
   }
   formEnde();

@@ -424,7 +424,10 @@ int posLauf() {
         continue;
       }
       table::selectArea(l.pos->number());
-      satzlock();
+      if (!satzlock()) {
+        ++fehler;
+        continue;
+      }
     }
     zeileAddieren(l, vorzeichen(l, l.sf->fart.text(*l.split)));
     l.pos->unlock();

@@ -148,7 +148,7 @@ void ausgleichFolgen(table::WorkArea& sz, table::WorkArea& rech, BuchungsFolgen&
   }
   if (da) {
     table::selectArea(rech.number());
-    satzlock();
+    satzlockOderAbbruch();
     rech.goTo(rech.recno());  // read again under the lock
     const double bezahlt = zahlVon(rufe("SumRBuch"));
     const double nOPRech = std::max(0.0, chck(zahl(rech, "BETRAG") - bezahlt));

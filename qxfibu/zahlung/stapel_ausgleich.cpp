@@ -43,7 +43,7 @@ void zeileHolen(table::WorkArea& r, table::WorkArea& z) {
     text(z, "SATZNR", textutil::rightAligned(static_cast<long long>(r.recno()), 6));
     text(z, "KONTONR", feld(r, "KONTONR"));
   } else {
-    satzlock();
+    satzlockOderAbbruch();
   }
 }
 

@@ -294,7 +294,7 @@ class Reservierung {
     satz::KeepArea keep;
     table::selectArea(area_->number());
     area_->goTo(n);
-    if (!area_->eof() && !area_->isLocked(n) && !area_->rlock(n)) satzlock();
+    if (!area_->eof() && !area_->isLocked(n) && !area_->rlock(n)) satzlockOderAbbruch();
   }
   // Released just before the posting's own handle locks it.
   void abgeben(std::uint32_t n) {
@@ -343,7 +343,7 @@ void markieren(table::WorkArea& a, std::uint32_t satz, const std::vector<std::pa
   satz::KeepArea keep;
   table::selectArea(a.number());
   a.goTo(satz);
-  satzlock();
+  satzlockOderAbbruch();
   for (const auto& [n, v] : werte) a.put(n, v);
   a.unlock();
   if (flush) a.flush();
@@ -694,7 +694,7 @@ bool dateiBuchen(Reservierung& reserve, bool& skontoFehler, bool nachholen) {
       // group so far is written before this one waits
       if (!abschliessen()) return false;
       r.goTo(satznr);
-      satzlock();
+      if (!satzlock()) return false;
     }
     if (!r.eof()) {
       r.refresh();

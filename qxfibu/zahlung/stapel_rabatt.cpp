@@ -119,8 +119,8 @@ int ds_rabatt(const std::string& gruppeArg) {
         table::selectArea(rgrt.number());
         if (!(rgrt.seek(Value(k)) && !rgrt.eof() && feld(rgrt, "FART") + feld(rgrt, "NUMMER") + feld(rgrt, "RAB_KTONR") == k))
           satzadd();
-        else
-          satzlock();
+        else if (!satzlock())
+          continue;
         text(rgrt, "FART", feld(r, "FART"));
         text(rgrt, "NUMMER", feld(r, "NUMMER"));
         text(rgrt, "RAB_KTONR", feld(*rab, "RAB_KTONR"));
@@ -195,8 +195,9 @@ int DEF_RGRT(int nKey) {
       satzadd();
       text(zwi, "SATZNR", satzKey);
       text(zwi, "KONTONR", feld(r, "KONTONR"));
-    } else {
-      satzlock();
+    } else if (!satzlock()) {
+      table::selectArea(rgrt.number());
+      return 7;
     }
     geld(zwi, "RABATT", chck(haus));
     geld(zwi, "FW_RABATT", chck(fremd));

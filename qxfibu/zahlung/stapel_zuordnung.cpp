@@ -150,7 +150,7 @@ Value DZAHLUNG(int nAktion) {
     text(z, "SATZNR", satzSchluessel(satz));
     text(z, "KONTONR", feld(r, "KONTONR"));
   } else {
-    satzlock();
+    if (!satzlock()) return 1;
   }
   // 6 the line out of the totals
   zusetzen("nGesZahl", -zahl(z, "ZAHLUNG"));

@@ -297,7 +297,7 @@ bool DSG_verbuch() {
   for (const Zeile& l : liste) {
     if (l.satz > r.lastRec()) continue;  // no longer there: passed over
     r.goTo(l.satz);
-    if (!r.isLocked(l.satz) && !r.rlock(l.satz)) satzlock();
+    if (!r.isLocked(l.satz) && !r.rlock(l.satz) && !satzlock()) continue;
     if (r.isLocked(l.satz)) gesperrt.push_back(l.satz);
   }
   r.refresh();

@@ -107,7 +107,7 @@ int DSGZAHLUNG(int nAktion) {
     text(z, "SATZNR", satzSchluessel(static_cast<std::uint32_t>(satz)));
     text(z, "KONTONR", feld(r, "KONTONR"));
   } else {
-    satzlock();
+    if (!satzlock()) return 1;
   }
   // 4 the row's payment out of the total
   zusetzen("nGesZahl", -zahl(z, "ZAHLUNG"));

@@ -331,7 +331,7 @@ int DTA_Erstellen() {
       if (!finden()) return 0;
     }
     table::selectArea(info.number());
-    satzlock();
+    if (!satzlock()) return 1;
     lang::setVariable("n_lkey", Value(0));
     if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI BANK DTA"), Value("/ESC=on")});
     info.unlock();

@@ -14,7 +14,7 @@ namespace qx::dokumente {
 void eintragAendern() {
   table::WorkArea& w = wtext();
   if (w.eof()) return;
-  satzlock();
+  if (!satzlock()) return;
   setzen("nVorlNR", Value(val(feld(w, "FART"))));
   const std::string fart = feld(w, "FART");
   const bool sonder = fart == "EX" || fart == "SO" || fart == "TX";

@@ -69,7 +69,7 @@ std::string kennung(std::uint32_t recno) {
 void eintragEntfernen() {
   table::selectArea(std::string_view("WTEXT"));
   if (wtext().eof()) return;
-  satzlock();
+  if (!satzlock()) return;
   delsatz();
   wtext().unlock();
 }

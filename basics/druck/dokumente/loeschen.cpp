@@ -62,15 +62,18 @@ long long WText_EintragLoeschen() {
   const std::string fart = feld(w, "FART");
   const std::string name = trim(feld(w, "DATEINAME"));
   const bool dokument = fart == "EX" || fart == "TX" || val(fart) > 0;
+  // the entry locked before its files go: a refused lock leaves both
+  if (!satzlock()) return 1;
   if (WTIniFindText("SOCKET-LOESCHEN") == "ON" && dokument) {
-    if (!socketLoeschen(WTEXT_GetDirWrite(name))) return 1;
-    if (!socketLoeschen(WTEXT_GetDirSave(name))) return 1;
+    if (!socketLoeschen(WTEXT_GetDirWrite(name)) || !socketLoeschen(WTEXT_GetDirSave(name))) {
+      w.unlock();
+      return 1;
+    }
   } else if (!name.empty()) {
     const std::string pfad = WTEXT_GetWTEXTFile(name);
     if (Qxfile(pfad)) QxFErase(pfad);
   }
   table::selectArea(std::string_view("WTEXT"));
-  satzlock();
   lang::callFunction("upd", {Value("QXWTEXT.DBF"), Value("L"),
                              Value("Text # " + feld(w, "POSNR") + " Kennung " + feld(w, "KENNUNG"))});
   delsatz();
@@ -100,7 +103,7 @@ long long WText_Neusortierung() {
     if (trim(posnr).empty()) continue;
     const std::string soll = zahlText(zaehler, breite);
     if (posnr != soll) {
-      satzlock();
+      if (!satzlock()) break;  // the numbers after it would clash
       w.put("POSNR", Value(soll));
       w.unlock();
     }

@@ -74,7 +74,7 @@ long long WText_DokumentOeffnen() {
     haken("QXDoku_Word");
   }
   table::selectArea(std::string_view("WTEXT"));
-  satzlock();
+  if (!satzlock()) return 1;
   w.put("ZULETZT", lang::callFunction("datkurz", {var("cp_datum")}));
   w.put("ZULETZT_SB", var("cp_sbnr"));
   if (trim(feld(w, "KENNUNG")).empty()) w.put("KENNUNG", Value(kennung(w.recno())));

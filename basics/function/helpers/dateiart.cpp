@@ -243,7 +243,9 @@ bool QxMemoWriteDBF(std::string_view text, std::string_view name, std::string_vi
     return false;
   }
   const bool found = seekRecord(a, rec);
-  lang::eval(a + "->(" + (found ? std::string() : std::string("satzadd(), ")) + "satzlock(''))");
+  // a record another clerk holds (the wait ended with Esc): nothing written
+  if (!lang::eval(a + "->(" + (found ? std::string() : std::string("satzadd(), ")) + "satzlock(''))").isTrue())
+    return false;
   lang::eval(a + "->NAME := " + Variable2Text(Value(upperPath(rec))));
   Value link = lang::eval(a + "->SNRTEXT");
   Value newLink = lang::callFunction("dbtwrite", {link, Value(m), Value(a + " " + rec), Value(std::string(text))});

@@ -98,7 +98,7 @@ void fuehreAus(const std::vector<Nachher>& liste) {
     table::selectArea(n.area);
     table::WorkArea& a = table::requireArea("ARCHIV");
     a.goTo(n.recno);
-    satzlock();
+    if (!satzlock()) continue;
     evalText(n.aktion);
     table::requireArea("ARCHIV").unlock();
   }

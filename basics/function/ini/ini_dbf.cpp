@@ -43,13 +43,12 @@ bool seekName(table::WorkArea& area, const std::string& name) {
   return found;
 }
 
-// Locks the current record, waiting until it is granted (satzlock).
-void lockRecord(table::WorkArea& area) {
-  if (lang::findFunction("satzlock")) {
-    lang::callFunction("satzlock", {Value("")});
-    return;
-  }
+// Locks the current record, waiting until it is granted (satzlock); false
+// when the clerk ended satzlock's wait (nothing is written then).
+bool lockRecord(table::WorkArea& area) {
+  if (lang::findFunction("satzlock")) return lang::callFunction("satzlock", {Value("")}).isTrue();
   while (!area.rlock()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return true;
 }
 
 // Finds the record of the name or appends it.  Appending is done under a
@@ -108,7 +107,7 @@ bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name
   std::string n = tableName(file, name);
   table::selectArea(area->number());
   recordFor(*area, n);
-  lockRecord(*area);
+  if (!lockRecord(*area)) return false;
   area->put("name", Value(n));
   storeText(*area, alias, memoAlias, n, INIWrite(aIni, file, true).text());
   area->unlock();
@@ -127,7 +126,7 @@ Value INIChangeDBF(std::string_view file, const std::function<Value(const Value&
   std::string n = tableName(file, name);
   table::selectArea(area->number());
   recordFor(*area, n);
-  lockRecord(*area);
+  if (!lockRecord(*area)) return INIRead(file);
   Value text = lang::callFunction("DBTRead", {area->get("snrtext"), Value(memoAlias)});
   const std::string t = text.isText() ? text.text() : std::string();
   Value now = change(t.find("\r\n") == std::string::npos ? Value::newArray() : INIRead(t));
@@ -147,7 +146,7 @@ bool INIDelDBF(const Value&, std::string_view file, std::string_view name) {
   std::string n = tableName(file, name);
   table::selectArea(area->number());
   if (seekName(*area, n)) {
-    lockRecord(*area);
+    if (!lockRecord(*area)) return false;
     area->put("name", Value(" "));
     area->put("snrtext", dbtwrite(area->get("snrtext"), "DBTINI", "INI " + n, ""));
     area->unlock();

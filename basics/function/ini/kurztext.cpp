@@ -72,12 +72,11 @@ bool menuHas(std::string_view keyStart) {
   return menu && seekOrder1(*menu, std::string(keyStart));
 }
 
-void lockRecord(table::WorkArea& a) {
-  if (lang::findFunction("satzlock")) {
-    lang::callFunction("satzlock", {Value("")});
-    return;
-  }
+// false when the clerk ended satzlock's wait (nothing is written then)
+bool lockRecord(table::WorkArea& a) {
+  if (lang::findFunction("satzlock")) return lang::callFunction("satzlock", {Value("")}).isTrue();
   while (!a.rlock()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return true;
 }
 
 void appendRecord(table::WorkArea& a) {
@@ -205,7 +204,7 @@ int KurzT_get(int key) {
     }
     case kKeyChange:
       lang::setVariable("mKurzTText", Value(readText(*a)));
-      lockRecord(*a);
+      if (!lockRecord(*a)) return 0;
       lang::callFunction("QXEMASK", {Value("KURZT 03")});
       storeText(*a);
       journal("A", journalInfo(*a));
@@ -221,7 +220,7 @@ int KurzT_get(int key) {
     case kKeyDelete: {
       Value answer = QXMENU("LOESCHEN");
       if (!answer.isText() || answer.text() != "J") return 0;
-      lockRecord(*a);
+      if (!lockRecord(*a)) return 0;
       journal("L", journalInfo(*a));
       blankRecord(*a);
       a->unlock();

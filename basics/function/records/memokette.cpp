@@ -68,7 +68,7 @@ std::string ownerKennung(std::string_view sideAlias, std::string dbfAlias) {
 template <class F>
 void change(table::WorkArea& side, std::uint32_t recno, F f) {
   if (side.recno() != recno) side.goTo(recno);
-  satzlock();
+  satzlockOderAbbruch();
   f();
   side.runlock(recno);
 }
@@ -115,7 +115,7 @@ std::int64_t dbtwrite(std::int64_t nSatznr, std::string_view cAlias, std::string
     nSatznr = side.recno();
     side.put("DATSZUR", Value(-1));
   } else {
-    satzlock();
+    if (!satzlock()) return nSatznr;
   }
   const std::uint32_t head = static_cast<std::uint32_t>(nSatznr);
   chain.insert(head);
@@ -347,14 +347,14 @@ std::int64_t dbtwrite2(std::string_view cAlias, std::string_view cArt, std::stri
     if (!old.empty()) {
       QXGOTO(cAlias, old.front());
       old.pop_front();
-      satzlock();
+      satzlockOderAbbruch();
     } else {
       satzadd();
     }
   });
   for (std::uint32_t r : old) {
     QXGOTO(cAlias, r);
-    satzlock();
+    satzlockOderAbbruch();
     delsatz();
     t.runlock(r);
   }

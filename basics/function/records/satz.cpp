@@ -345,11 +345,13 @@ bool istEsc(const gui::Event& e) {
 
 // A pause of satzlock's wait until `bis` (the runtime's clock), watching
 // the waiting thread's keys: true when the clerk pressed Esc.  Other keys
-// and events stay in the queue for what comes after the wait.
+// and events stay in the queue for what comes after the wait.  A scripted
+// clerk (the test driver) gets its turn while the queue is empty.
 bool pauseOhneEsc(std::int64_t bis) {
   gui::GuiThread& t = gui::GuiThread::current();
   bool esc = false;
   while (!esc) {
+    if (t.pending() == 0) gui::runIdleStep();
     if (t.discardIf(istEsc) > 0) {
       esc = true;
       break;
@@ -415,6 +417,11 @@ bool satzlockHere() {
 bool satzlock() {
   lang::CallFrame frame("SATZLOCK");
   return satzlockHere();
+}
+
+void satzlockOderAbbruch() {
+  lang::CallFrame frame("SATZLOCK");
+  if (!satzlockHere()) throw SatzGesperrt("Datensatz gesperrt ! " + satz::current("SATZLOCK").alias());
 }
 
 bool IsSatzlock(std::string_view alias, bool message) {

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,8 +65,18 @@ bool doppelkey(std::string_view keyExpression, const Value& key);
 bool delsatz();
 // Locks the current record, waiting while another instance holds it.  False at end of
 // file, where there is no record to lock (after its log entry and message),
-// and when the clerk ended the wait with Esc (see below).
-bool satzlock();
+// and when the clerk ended the wait with Esc (see below).  The refusal has
+// told the clerk already; the caller writes nothing on that record.
+[[nodiscard]] bool satzlock();
+// satzlock for a step of a unit that a refusal ends as a whole (a booking's
+// posting, the completion of a cut booking, a reversal's steps): the
+// refusal, told to the clerk by satzlock, throws SatzGesperrt with the text
+// "Datensatz gesperrt ! " + alias, which the unit's take-back or its
+// recovery catches before anything is written on the record.
+struct SatzGesperrt : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+void satzlockOderAbbruch();
 // The wait of satzlock for a record another instance holds: retries after
 // pauses that double from the first to the last length, without end; the
 // display box shows each try, and the error log hears of the record once

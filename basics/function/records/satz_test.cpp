@@ -13,6 +13,7 @@
 
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/records/satz_testutil.h"
+#include "platform/gui/driver.h"
 #include "platform/gui/queue.h"
 #include "platform/lang/callstack.h"
 #include "platform/lang/eval.h"
@@ -285,7 +286,7 @@ TEST_F(SatzTest, LockEntriesKeepOnlyTheNewestPart) {
   WorkArea& m = menu();
   m.goTo(2);
   for (int i = 0; i < 400; ++i) {
-    satzlock();
+    ASSERT_TRUE(satzlock());
     m.unlock();
   }
   std::string entries = publicText("CP_SATZLOCK_ERRORSYSMELDUNGEN");
@@ -451,6 +452,40 @@ TEST_F(SatzTest, ALockWaitGoesOnUntilTheClerkPressesEsc) {
   gui::GuiThread& t = gui::GuiThread::current();
   ASSERT_EQ(t.pending(), 1u);
   EXPECT_EQ(t.fetch(1).mp1.asInt(), 'x');
+}
+
+// The clerk's Esc typed through the test driver's script ends the wait
+// as one from the screen does.  A step of a unit that must stand whole
+// gets the refusal as SatzGesperrt (with the message's text), and the
+// record stays unlocked and as it was; satzlock itself answers false.
+TEST_F(SatzTest, ScriptedEscEndsTheWaitWithTheRefusalForEitherKindOfCaller) {
+  WorkArea& m = menu();
+  auto anderer = table::Table::open(dataPath("MENU.DBF"));
+  ASSERT_TRUE(anderer->lockRecord(3));
+  m.goTo(3);
+  // the Esc for the step's wait and Enter for its message; the same for satzlock's
+  const Value esc(static_cast<double>(gui::key::kEsc)), enter(13.0);
+  gui::driver::script(Value::array({esc, enter, esc, enter}));
+  std::string grund;
+  try {
+    satzlockOderAbbruch();
+  } catch (const SatzGesperrt& e) {
+    grund = e.what();
+  }
+  const std::size_t gezeigt = waitLinesShown();
+  const bool locked = satzlock();
+  const int uebrig = gui::driver::stepsLeft();
+  gui::driver::clearScript();
+  EXPECT_EQ(grund, "Datensatz gesperrt ! MENU");
+  EXPECT_GE(gezeigt, 1u);
+  EXPECT_FALSE(locked);
+  EXPECT_EQ(uebrig, 0);
+  EXPECT_TRUE(m.lockList().empty());
+  ASSERT_GE(dialogs::messageBoxes().size(), 2u);
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Datensatz gesperrt ! MENU");
+  EXPECT_EQ(dialogs::messageBoxes()[dialogs::messageBoxes().size() - 2].text, "Datensatz gesperrt ! MENU");
+  m.goTo(3);
+  EXPECT_EQ(m.get("TEXT").text(), std::string("gamma") + std::string(15, ' '));
 }
 
 // Two program instances lock two records in opposite order, each then

@@ -147,7 +147,7 @@ TEST_F(MaskImport, SourcesOfTheOtherKinds) {
     table::selectArea(p->number());
     p->setOrder(0);
     for (p->goTop(); !p->eof(); p->skip(1)) {
-      satzlock();
+      ASSERT_TRUE(satzlock());
       delsatz();
       p->unlock();
     }

@@ -841,7 +841,7 @@ class EmaskTree : public gui::TreeView {
       if (!(key.isText() && obj::at(r, 3).isText() && key.text() == obj::at(r, 3).text()) &&
           !(key.isNumber() && obj::at(r, 3).isNumber() && key.asDouble() == obj::at(r, 3).asDouble()))
         continue;
-      db("satzlock");
+      if (!db("satzlock").isTrue()) continue;
       put(pos, Value(zeros(place, digits)));
       if (level > 1 && textutil::trim(textOf(field(upper))).empty()) put(upper, parentKey);
       db("DBUNLOCK");
@@ -858,7 +858,7 @@ class EmaskTree : public gui::TreeView {
     db("DBGOTO", {obj::at(r, 2)});
     if (!rename || db("EOF").isTrue()) return item;
     const Value desig = obj::at(def, 8);
-    db("satzlock");
+    if (!db("satzlock").isTrue()) return item;
     const Value hook = var("UPR_Change");
     if (hook.isText() && !textutil::trim(hook.text()).empty()) {
       lang::callFunction("PROJEKT_keyboard", {hook});
@@ -893,7 +893,7 @@ class EmaskTree : public gui::TreeView {
     }
     db("DBSELECTAREA", {obj::at(def, 2)});
     db("DBGOTO", {obj::at(r, 2)});
-    db("satzlock");
+    if (!db("satzlock").isTrue()) return false;
     db("delsatz");
     db("DBUNLOCK");
     const ItemRef parent = parentOrRoot(item);

@@ -183,7 +183,7 @@ int SETUP_TXT(long long nPara) {
     return 6;
   }
   if (nPara == -1) {
-    satzlock();
+    if (!satzlock()) return 0;
     eingabemaske("SETUP TEXTE");
     table::WorkArea& b = maskCopy();
     b.put("DATUM", Value(datkurz(textVon("cp_datum"))));
@@ -191,7 +191,7 @@ int SETUP_TXT(long long nPara) {
     return 6;
   }
   if (nPara == -4) {
-    satzlock();
+    if (!satzlock()) return 0;
     delsatz();
     a.unlock();
     return 1;
@@ -234,7 +234,7 @@ int mask_loesch() {
     const std::string key = art + kind + name + seite;
     while (sucheKopie(key)) {
       table::WorkArea& a = maskCopy();
-      satzlock();
+      if (!satzlock()) return 0;
       for (const char* f : {"ART", "FART", "MENU"}) a.put(f, Value(std::string(f == std::string("MENU") ? 15 : 1, ' ')));
       a.unlock();
     }
@@ -247,7 +247,7 @@ int mask_loesch() {
     for (;;) {
       e.seek(Value(key));
       if (e.eof() || !(feld(e, "ART") + feld(e, "EMASK") + feld(e, "SEITE")).starts_with(key)) break;
-      satzlock();
+      if (!satzlock()) return 0;
       e.put("ART", Value(" "));
       e.put("EMASK", Value(std::string(15, ' ')));
       e.unlock();

@@ -67,7 +67,7 @@ bool menuMaskeDa(const char* alias, const std::string& typ, const std::string& n
 void entferne(const char* alias, const std::string& key, bool emask) {
   table::WorkArea& a = bereich(alias);
   while (finde(a, key, emask)) {
-    satzlock();
+    if (!satzlock()) return;
     delsatz();
     a.unlock();
   }

@@ -281,7 +281,7 @@ struct Maler {
       a.put("SEITE", Value(page));
     } else {
       a.goTo(nr);
-      satzlock();
+      if (!satzlock()) return;
     }
     crt->showCursor(true);
     const std::string gesichert = crt->saveScreen(10, 10, 15, 70);
@@ -375,7 +375,10 @@ struct Maler {
     crt->clear(r1, c1, r2, c2);
     crt->box(r1, c1, r2, c2, true);
     table::WorkArea& a = aufSatz(satzNr);
-    satzlock();
+    if (!satzlock()) {
+      crt->restoreScreen(0, 0, crt->rows() - 1, crt->cols() - 1, bild);
+      return;
+    }
     for (const FormZeile& z : zeilen) crt->say(z.zeile, z.spalte, z.label);
     crt->showCursor(true);
     for (const FormZeile& z : zeilen) {
@@ -458,7 +461,7 @@ struct Maler {
   void posRechts(std::uint32_t satzNr) {
     table::WorkArea& a = aufSatz(satzNr);
     const std::string pos = text(a.get("POS"));
-    satzlock();
+    if (!satzlock()) return;
     a.put("POS", Value(lang::numberToText(lang::valueOfText(pos), static_cast<int>(pos.size()), 0)));
     a.unlock();
   }
@@ -466,7 +469,7 @@ struct Maler {
   void posHoch(std::uint32_t satzNr) {
     table::WorkArea& a = aufSatz(satzNr);
     const std::string pos = text(a.get("POS"));
-    satzlock();
+    if (!satzlock()) return;
     a.put("POS", Value(lang::numberToText(Value(lang::valueOfText(pos).asDouble() + 1), static_cast<int>(pos.size()), 0)));
     a.unlock();
   }
@@ -500,7 +503,7 @@ struct Maler {
     table::WorkArea& a = table::areaByAlias(zweite) ? satz::areaOf(zweite, "FeldGet") : aufSatz(satzNr);
     table::selectArea(a.number());
     a.goTo(satzNr);
-    satzlock();
+    if (!satzlock()) return false;
     lang::callFunction("QXEMASK", {Value(name), Value("/Q=23 /Q=27 /Q=-9 /ESC=on /T<" + maske + " " + titel +
                                                       datlang(text(VariableOderNil("cMaskDat"))) + "/T>")});
     const bool ok = VariableOderNil("n_lkey").asInt() != 27;
@@ -558,7 +561,7 @@ struct Maler {
   // Changes number fields of one record under its lock.
   void aendere(std::uint32_t satzNr, std::initializer_list<std::pair<const char*, double>> werte) {
     table::WorkArea& a = aufSatz(satzNr);
-    satzlock();
+    if (!satzlock()) return;
     for (const auto& [feld, wert] : werte)
       if (a.fieldPos(feld) > 0) a.put(feld, Value(wert));
     a.unlock();
@@ -620,7 +623,7 @@ struct Maler {
 
   void loesche(std::uint32_t satzNr) {
     aufSatz(satzNr);
-    satzlock();
+    if (!satzlock()) return;
     delsatz();
     satz::areaOf(alias, "setupfeld").unlock();
   }
@@ -682,7 +685,7 @@ struct Maler {
     });
     for (std::size_t i = 0; i < plaetze.size(); ++i) {
       table::WorkArea& a = aufSatz(plaetze[i].nr);
-      satzlock();
+      if (!satzlock()) continue;
       a.put("POS", Value(lang::numberToText(Value(static_cast<double>(i + 1)), 3, 0)));
       a.unlock();
     }

@@ -54,7 +54,7 @@ bool MV::neu() {
   TABRegisterSicht(1);
   table::WorkArea* a = bereich();
   QxLogEintrag("mv", "", a ? a->alias() : std::string(), "Neu");
-  satzlock();
+  if (!satzlock()) return false;
   DefPushButton(0);
   hook("SAY_" + varText("MV_PRGNAME"), {self()});
   EingabeEnable();

@@ -218,8 +218,11 @@ void codeSaetze() {
     const std::string key = "FW" + pad(k, 3);
     const Value r = QXSEEK("INFO", 1, Value(key));
     const bool da = !(r.isText() && r.text() == kEofMarker) && teil(feld(a, "ART") + feld(a, "KEY1"), 1, 5) == key;
-    if (da) satzlock();
-    else satzadd();
+    if (da) {
+      if (!satzlock()) continue;
+    } else {
+      satzadd();
+    }
     a.put("ART", Value("FW"));
     a.put("KEY1", Value(std::string(k)));
     if (textutil::trim(feld(a, "TEXT2")).empty()) a.put("TEXT2", Value("   1"));
