@@ -510,15 +510,26 @@ TEST_F(SetsTest, ManyRecordsByNumberAreReadInOneStatement) {
   }
 }
 
-// A table of a million rows walks along its order, in a snapshot too, in
-// bounded memory.
+// Under the address checker the process's size counts the freed blocks its
+// allocator holds back in quarantine (a quarter of a gigabyte); there the
+// heap blocks in use are what the walk holds.
+#ifdef __SANITIZE_ADDRESS__
+// The checker's runtime answers it (gcc ships no header that declares it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 long residentKb() {
+#ifdef __SANITIZE_ADDRESS__
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
   std::ifstream in("/proc/self/status");
   for (std::string line; std::getline(in, line);)
     if (line.compare(0, 6, "VmRSS:") == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   return 0;
+#endif
 }
 
+// A table of a million rows walks along its order, in a snapshot too, in
+// bounded memory.
 TEST_F(SetsTest, AMillionRowsWalkInBoundedMemory) {
   constexpr int kRows = 1000000;
   conn_->exec("INSERT INTO \"POSTEN\" (qx_recno, qx_deleted, \"KEY\", \"BETRAG\", qx_key1) SELECT g, false, lpad(g::text, "

@@ -42,6 +42,23 @@ TEST_F(MandantenMenue, TheListFromTheMenuChangesTheNightRunTasks) {
   EXPECT_EQ(os::test::readFile(d / "QX5/FIRMA1/QXSYSDAT_FIRMA1.DBI"), eigene);
 }
 
+// Gruppen (F7) on the second company opens the group list on its second
+// row (the administrators above it): Enter locks the group of the row,
+// Enter again frees it, F8 locks all ("*"); the company keeps the marks.
+TEST_F(MandantenMenue, TheGroupListLocksAndFreesGroupsOfTheCompany) {
+  const std::filesystem::path d = dir_.path();
+  const std::string merke = "{\"EVAL\", \"QxStrfile(TRIM(FIRMA->GRP_SPERRE) + '|', 'R:\\\\SPERRE.TXT', .T.)\"}";
+  const int rc = qxfwin(
+      "GuiTestClock(36000)\n"
+      "GuiTestScript({\"demo\", 13, {\"MENUBAR\", \"Verwaltung\", \"Mandanten\"}, 65576, 65654, {\"EVAL\", "
+      "\"QxStrfile(GuiActiveWindow():title + '|' + Passw_Gr(1) + '|', 'R:\\\\LISTE.TXT', .F.)\"}, 13, 65576, 13, 27, " +
+      merke + ", 65654, 13, 65576, 13, 65655, 27, " + merke + ", 65654, 65576, 65576, 13, 65655, 27, " + merke +
+      ", 27, {\"MENUBAR\", \"System\", \"Ende\"}})\n");
+  ASSERT_EQ(rc, 0) << output_;
+  EXPECT_EQ(os::test::readFile(d / "LISTE.TXT"), "Gruppen sperren|M|") << output_;
+  EXPECT_EQ(os::test::readFile(d / "SPERRE.TXT"), "MB|*|V|") << output_;
+}
+
 // The switch from the list: the program ends and a new program starts in
 // FIRMA2 with "/D=R:/F=FIRMA2", logs the clerk in and shows that company.
 // The script tells the two instances apart by a file the first one writes.

@@ -113,9 +113,11 @@ TEST_F(OpExcel, SortOrderElevenColoursAndTotalsTheOverdueItemsOfEachAccount) {
       // 10000's overdue group (rows 3-4), coloured.
       "RANGE {\"B5\",\"VALUE\",\"Summe\"}|RANGE {\"H5\",\"VALUE\",\"=TEILERGEBNIS(9;H3:H4)\"}|"
       "RANGE {\"A3:H4\",\"Interior\",\"ColorIndex\",\"3\"}|"
-      // Its items not yet due (row 6), then the account's overdue total.
+      // Its items not yet due (row 6), then the account's overdue total,
+      // "Fällig" in the Windows code page (228 for the a-umlaut), which the
+      // prompt shows as code page 850's o-tilde.
       "RANGE {\"B7\",\"VALUE\",\"Summe\"}|RANGE {\"H7\",\"VALUE\",\"=TEILERGEBNIS(9;H6:H6)\"}|"
-      "RANGE {\"B8\",\"VALUE\",\"Faellig\"}|RANGE {\"H8\",\"VALUE\",\"=TEILERGEBNIS(9;H3:H4)\"}|"
+      "RANGE {\"B8\",\"VALUE\",\"F\xC3\xB5llig\"}|RANGE {\"H8\",\"VALUE\",\"=TEILERGEBNIS(9;H3:H4)\"}|"
       // 10001 (rows 9-10), overdue only.
       "RANGE {\"B11\",\"VALUE\",\"Summe\"}|RANGE {\"H11\",\"VALUE\",\"=TEILERGEBNIS(9;H9:H10)\"}|"
       "RANGE {\"A9:H10\",\"Interior\",\"ColorIndex\",\"3\"}|"
