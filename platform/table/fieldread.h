@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__)
 #include <emmintrin.h>
@@ -246,6 +247,14 @@ template <int Dec>
   }
 }
 
+// roomValue with the field's count of decimals as its constant; false for
+// a count not among Decs.
+template <int... Decs>
+[[gnu::always_inline]] inline bool roomValueFor(std::integer_sequence<int, Decs...>, const char* p, int len, int dec,
+                                                bool& isInt, long long& i, double& d) noexcept {
+  return ((dec == Decs && roomValue<Decs>(p, len, isInt, i, d)) || ...);
+}
+
 }  // namespace fieldread
 #endif
 
@@ -284,27 +293,8 @@ template <int Dec>
                                               double& d) noexcept {
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__)
   using namespace fieldread;
-  if (room) {
-    switch (dec) {
-      case 0:
-        if (roomValue<0>(p, len, isInt, i, d)) [[likely]]
-          return true;
-        break;
-      case 1:
-        if (roomValue<1>(p, len, isInt, i, d)) [[likely]]
-          return true;
-        break;
-      case 2:
-        if (roomValue<2>(p, len, isInt, i, d)) [[likely]]
-          return true;
-        break;
-      case 3:
-        if (roomValue<3>(p, len, isInt, i, d)) [[likely]]
-          return true;
-        break;
-      default: break;
-    }
-  }
+  if (room && roomValueFor(std::integer_sequence<int, 0, 1, 2, 3>{}, p, len, dec, isInt, i, d)) [[likely]]
+    return true;
   __m128i values;
   bool neg = false;
   const Form form = writtenForm(p, len, dec, room, values, neg);
