@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__)
 #include <emmintrin.h>
@@ -189,6 +190,71 @@ enum class Form { Other, Blank, Digits };
   return spelled(_mm_or_si128(_mm_and_si128(values, after), _mm_slli_si128(_mm_and_si128(values, before), 1)));
 }
 
+// The written form of a field of 8 to 16 places with Dec (0 to 3) decimals
+// whose record holds the 16 bytes that end with it, read from one load with
+// fewer steps than writtenForm takes (a scan reads one such number per
+// record, and the count of decimals a constant here): the bytes are
+// classified into masks of blanks (the bytes in front of the field counted
+// as blanks), digits and a minus right after the blanks, the point is
+// looked at in its place, and the digit values (0 for any other byte)
+// spell a * 10^(Dec + 1) + b at once, the point an inner 0, so that the
+// whole part a and the decimals b come by one division by a constant.  The
+// value is the one fixedValue gives (same rules for a, b and the integer
+// form).  False for any text writtenForm reads otherwise (a field of
+// blanks, other texts) and for numbers past 2^53: the caller goes the
+// longer way then.
+template <int Dec>
+[[gnu::always_inline]] inline bool roomValue(const char* p, int len, bool& isInt, long long& i, double& d) noexcept {
+  static_assert(Dec >= 0 && Dec <= 3);
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (static_cast<unsigned>(len - 8) > 8u) return false;
+  const unsigned pad = static_cast<unsigned>(16 - len);
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + len - 16));
+  const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t);
+  const unsigned outside = (1u << pad) - 1;
+  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(isDigit)) & ~outside;
+  const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) | outside;
+  const unsigned minus =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')))) & (blanks + 1);
+  constexpr unsigned point = Dec ? 1u << (15 - Dec) : 0u;
+  // Blanks only in front, every other byte a digit but the minus and the
+  // point, at least one digit.
+  if ((blanks & (blanks + 1)) | ((blanks | digits | minus | point) ^ 0xFFFFu) || !digits) return false;
+  if (Dec && p[len - Dec - 1] != '.') return false;
+  const __m128i values =
+      _mm_and_si128(_mm_and_si128(t, isDigit), _mm_load_si128(reinterpret_cast<const __m128i*>(kPadMasks.keep[pad].b)));
+  const std::uint64_t spelt = spelled(values);
+  if constexpr (Dec == 0) {
+    if (spelt > kExactLimit) return false;
+    if (spelt < 1000000000000000u) {
+      isInt = true;
+      i = minus ? -static_cast<long long>(spelt) : static_cast<long long>(spelt);
+    } else {
+      isInt = false;
+      d = minus ? -static_cast<double>(spelt) : static_cast<double>(spelt);
+    }
+    return true;
+  } else {
+    constexpr std::uint64_t scale = Dec == 1 ? 10 : Dec == 2 ? 100 : 1000;
+    const std::uint64_t a = spelt / (scale * 10), b = spelt % (scale * 10);
+    if (a >= kWholeLimit[Dec]) return false;
+    const double r = a >= kSumFrom[Dec] ? static_cast<double>(a) + kFraction[Dec][b]
+                                        : static_cast<double>(a * scale + b) / static_cast<double>(scale);
+    isInt = false;
+    d = minus ? -r : r;
+    return true;
+  }
+}
+
+// roomValue with the field's count of decimals as its constant; false for
+// a count not among Decs.
+template <int... Decs>
+[[gnu::always_inline]] inline bool roomValueFor(std::integer_sequence<int, Decs...>, const char* p, int len, int dec,
+                                                bool& isInt, long long& i, double& d) noexcept {
+  return ((dec == Decs && roomValue<Decs>(p, len, isInt, i, d)) || ...);
+}
+
 }  // namespace fieldread
 #endif
 
@@ -227,6 +293,8 @@ enum class Form { Other, Blank, Digits };
                                               double& d) noexcept {
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__)
   using namespace fieldread;
+  if (room && roomValueFor(std::integer_sequence<int, 0, 1, 2, 3>{}, p, len, dec, isInt, i, d)) [[likely]]
+    return true;
   __m128i values;
   bool neg = false;
   const Form form = writtenForm(p, len, dec, room, values, neg);

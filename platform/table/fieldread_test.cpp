@@ -34,8 +34,15 @@ std::string lateRecordOf(const std::string& text) {
   return before + text;
 }
 
-// strtod of the text with its blanks, the reference.
-double strtodOf(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// The reference: the number strtod reads from the whole text (blanks
+// around it), 0 for a text it does not read to its end, as the general way
+// has it for a field that holds something else than a number.
+double strtodOf(const std::string& text) {
+  char* end = nullptr;
+  const double d = std::strtod(text.c_str(), &end);
+  while (*end == ' ') ++end;
+  return *end || !std::isfinite(d) ? 0.0 : d;
+}
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -96,6 +103,14 @@ TEST(FieldRead, EveryNumberWithASmallWholePartReadsAsStrtod) {
   }
 }
 
+// Every number of the scan bench's field (N 12.2, 0.00 to 999.99), of
+// either sign, late in its record and right after the flag byte.
+TEST(FieldRead, EveryAmountBelowAThousandReadsAsStrtod) {
+  for (unsigned long long a = 0; a < 1000; ++a)
+    for (unsigned long long b = 0; b < 100; ++b)
+      for (bool neg : {false, true}) ASSERT_TRUE(readsAsStrtod(fieldText(neg, a, b, 2, 12), 2));
+}
+
 // Random numbers as the engine writes them, every width the inline read
 // takes and some beside (7, 17, 20 places go the general way), 0 to 15
 // decimals, any count of digits up to the width (past 2^53 too, which the
@@ -149,6 +164,13 @@ TEST(FieldRead, EdgesReadAsStrtod) {
       {"1234567", 0},        {"-123456", 0},          {"   -0", 0},             {"      -", 0},
       {"  12 ", 0},          {"+12", 0},              {"  1.5", 0},             {"   +7", 0},
       {"0000042", 0},        {"      9", 0},
+      // not numbers as the engine writes them: 0, or what the whole text
+      // says (a field that overflowed, commas, a sign inside or twice,
+      // blanks inside)
+      {"************", 2},   {"********", 0},         {"     1,50", 2},         {" 1.234,56", 2},
+      {"  12-4.50", 2},      {" -  12.50", 2},        {"  --12.50", 2},         {"  12 4.50", 2},
+      {"   12.5 ", 2},       {"  +12.50", 2},         {"   -12.5-", 1},         {" 1234.5678", 3},
+      {"  12.34.5", 2},      {"   -.", 0},            {"      -.00", 2},        {"  1.5e3", 1},
   };
   for (const Case& c : cases) EXPECT_TRUE(readsAsStrtod(c.text, c.dec));
   // A blank field reads as +0 with decimals, as the integer 0 without.

@@ -298,6 +298,9 @@ int systemLogon(UserTable& t, const std::string& password, Failures& failures) {
 // /PS= without a hand-over proof log nobody in without a password, but
 // they name the clerk); failing there, the password alone logs in the one
 // clerk whose password it is, and names nobody when it is several clerks'.
+// A login name typed in the form that answers to a clerk is the clerk's
+// own choice: then only the clerks answering to it are tried, so a wrong
+// password costs one hash, not one for every clerk of the table.
 struct Named {
   long record = 0;          // a record number, 0 none
   std::string clerk;        // a clerk number (upper case, trimmed)
@@ -313,11 +316,29 @@ bool answersTo(UserTable& t, const std::string& upperLogin) {
   return false;
 }
 
-// The first record that the predicate takes and whose password matches; 0 none.
+// The records whose passwords were compared already, so that none is
+// hashed twice in one login (each hash takes its time on purpose).
+class Tried {
+ public:
+  bool has(std::uint32_t r) const { return std::find(records_.begin(), records_.end(), r) != records_.end(); }
+  void add(std::uint32_t r) { records_.push_back(r); }
+
+ private:
+  std::vector<std::uint32_t> records_;
+};
+
+// The first record not tried yet that the predicate takes and whose
+// password matches; 0 none.  taken: set when the predicate took a record.
 template <class Takes>
-std::uint32_t firstMatch(UserTable& t, const std::string& password, Takes takes) {
-  for (t.area().goTop(); !t.area().eof(); t.area().skip(1))
-    if (takes() && Passw_PasswortOk(password, t.text("passwort"))) return t.area().recno();
+std::uint32_t firstMatch(UserTable& t, const std::string& password, Tried& tried, Takes takes, bool* taken = nullptr) {
+  for (t.area().goTop(); !t.area().eof(); t.area().skip(1)) {
+    const std::uint32_t r = t.area().recno();
+    if (!takes()) continue;
+    if (taken) *taken = true;
+    if (tried.has(r)) continue;
+    tried.add(r);
+    if (Passw_PasswortOk(password, t.text("passwort"))) return r;
+  }
   return 0;
 }
 
@@ -327,21 +348,28 @@ long passwordOwner(UserTable& t, const std::string& password, const Named& named
   const std::string login = upperTrim(variableText("cLogin"));
   const bool typed = login != upperTrim(named.startLogin);
   auto byLogin = [&] { return answersTo(t, login); };
-  if (typed)
-    if (std::uint32_t r = firstMatch(t, password, byLogin)) return r;
+  Tried tried;
+  if (typed) {
+    bool answered = false;
+    if (std::uint32_t r = firstMatch(t, password, tried, byLogin, &answered)) return r;
+    if (answered) return 0;
+  }
   if (named.record > 0)
-    if (std::uint32_t r = firstMatch(t, password, [&] { return static_cast<long>(t.area().recno()) == named.record; }))
+    if (std::uint32_t r = firstMatch(t, password, tried,
+                                     [&] { return static_cast<long>(t.area().recno()) == named.record; }))
       return r;
   if (!named.clerk.empty())
-    if (std::uint32_t r = firstMatch(t, password, [&] { return upperTrim(t.text("sbnr")) == named.clerk; })) return r;
+    if (std::uint32_t r = firstMatch(t, password, tried, [&] { return upperTrim(t.text("sbnr")) == named.clerk; }))
+      return r;
   if (!typed)
-    if (std::uint32_t r = firstMatch(t, password, byLogin)) return r;
-  // Every clerk's record is tried: the first that matches in the table's
-  // order, -1 when a later one matches too.  The hashes are computed side
-  // by side (each takes its time on purpose).
+    if (std::uint32_t r = firstMatch(t, password, tried, byLogin)) return r;
+  // Every other clerk's record is tried (those tried above did not match):
+  // the first that matches in the table's order, -1 when a later one
+  // matches too.  The hashes are computed side by side.
   std::vector<std::uint32_t> records;
   std::vector<std::string> stored;
   for (t.area().goTop(); !t.area().eof(); t.area().skip(1)) {
+    if (tried.has(t.area().recno())) continue;
     records.push_back(t.area().recno());
     stored.push_back(t.text("passwort"));
   }

@@ -307,6 +307,54 @@ TEST_F(Login, ASharedPasswordNeverDecidesWhoIsLoggedIn) {
   EXPECT_EQ(logon_->calls.size(), 0u);
 }
 
+// What a login costs in hashes: one per clerk whose password is compared,
+// never one clerk twice.  A login typed in the form that answers to a
+// clerk is his own: only he is tried (a wrong password is refused after
+// one hash, and another clerk's password does not log that other in);
+// a name naming nobody, or none typed, leaves the password alone to find
+// the clerk, every clerk's hash computed to tell a shared password.
+TEST_F(Login, EachClerkIsHashedOnceAndATypedNameTriesOnlyHim) {
+  const std::string shared = Passw_Speicherform("gleich");
+  users({{Value("001"), Value("Anna"), Value(Passw_Speicherform("anna")), Value(""), Value("M")},
+         {Value("002"), Value("Bert"), Value(shared), Value(""), Value("B")},
+         {Value("003"), Value("Cora"), Value(shared), Value(""), Value("C")}});
+  const std::string wrong = "Falsches Passwort !", nameNeeded = "Bitte Login (Nummer oder Name) angeben !";
+  struct Case {
+    const char* start;
+    const char* login;
+    const char* password;
+    int result;
+    const char* sbsnr;
+    unsigned long hashes;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"", "anna", "anna", 0, "001", 1, {}},
+      {"", "Anna", "falsch", 1, "", 1, {wrong}},
+      {"", "001", "gleich", 1, "", 1, {wrong}},
+      {"", "cora", "gleich", 0, "003", 1, {}},
+      {"", "niemand", "anna", 0, "001", 3, {}},
+      {"", "niemand", "falsch", 1, "", 3, {wrong}},
+      {"", "", "anna", 0, "001", 3, {}},
+      {"", "", "gleich", 1, "", 3, {nameNeeded}},
+      {"/P=002", "", "gleich", 0, "002", 1, {}},
+      {"/P=001", "", "gleich", 1, "", 3, {nameNeeded}},
+      {"/PS=003", "", "anna", 0, "001", 3, {}},
+      {"/P=002", "", "falsch", 1, "", 3, {wrong}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " [" + c.login + "] " + c.password);
+    dialogs::reset();
+    for (const char* n : {"cp_sbnr", "cp_sbsnr"}) setPublic(n, Value(""));
+    setPublic("cp_start", Value(c.start));
+    script_ = {{c.password, -9, c.login}};
+    const unsigned long before = passwordHashesComputed();
+    EXPECT_EQ(qxp1(Value(std::atoi(c.start + (c.start[0] ? 3 : 0)))), c.result);
+    EXPECT_EQ(passwordHashesComputed() - before, c.hashes);
+    EXPECT_EQ(publicText("cp_sbsnr"), c.sbsnr);
+    EXPECT_EQ(messages(), c.messages);
+  }
+}
+
 TEST_F(Login, RecordNumbersPast999KeepTheirDigits) {
   std::vector<std::vector<Value>> rows(999, std::vector<Value>{Value("x"), Value("Leer"), Value(""), Value(""), Value("M")});
   rows.push_back({Value("999"), Value("Tausend"), Value("TAUSEND"), Value(""), Value("M")});

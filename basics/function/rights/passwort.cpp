@@ -49,9 +49,12 @@ bool sameText(std::string_view a, std::string_view b) {
   return diff == 0;
 }
 
+std::atomic<unsigned long> gHashes{0};
+
 // The hash string of the password under the setting (a full hash string
 // or a new salt); "" when the library refuses.
 std::string hashWith(const std::string& password, const char* setting) {
+  ++gHashes;
   auto data = std::make_unique<crypt_data>();
   std::memset(data.get(), 0, sizeof(crypt_data));
   const char* h = crypt_r(password.c_str(), setting, data.get());
@@ -111,6 +114,8 @@ std::string qxkonvert(std::string_view text, int direction) {
   for (char& c : out) c = static_cast<char>(static_cast<unsigned char>(c) + (direction == 0 ? -shift : shift));
   return out;
 }
+
+unsigned long passwordHashesComputed() { return gHashes.load(); }
 
 bool Passw_IstHash(std::string_view stored) {
   std::string_view s = stored.substr(0, std::min<std::size_t>(stored.size(), 4));

@@ -44,6 +44,9 @@ bool Passw_PasswortOk(std::string_view password, std::string_view stored);
 std::vector<bool> Passw_PasswoerterOk(std::string_view password, const std::vector<std::string>& stored);
 // Is the stored value in the hash form?
 bool Passw_IstHash(std::string_view stored);
+// How many hashes of a password this process has computed so far (checks
+// and stored forms alike): what a login costs, for its tests and benches.
+unsigned long passwordHashesComputed();
 
 // The operating system's logon check behind LogonUserA.  The installed one
 // asks PAM (service [PARAMETER] LOGIN-PAM-SERVICE, default "login"); tests
