@@ -41,6 +41,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/process.h"
+#include "platform/text/escape.h"
 
 namespace qx {
 
@@ -50,7 +51,7 @@ namespace {
 
 const std::string kZe = "\r\n";
 
-std::string text(std::string_view name) {
+std::string variablenText(std::string_view name) {
   Value v;
   return lang::tryGetVariable(name, v) && v.isText() ? v.text() : std::string();
 }
@@ -111,7 +112,7 @@ void melden(const std::string& s) { QxMsgBox("HTML-Druck: " + s); }
 // the company's data folder.
 std::string datenPfad(const std::string& name) {
   if (hat(name, ":") || (!name.empty() && name[0] == '\\')) return name;
-  return text("cQXLaufwerk") + text("cQXVerzeichniss") + name;
+  return variablenText("cQXLaufwerk") + variablenText("cQXVerzeichniss") + name;
 }
 
 std::string seitenDatei(const std::string& basis, long long n) { return basis + std::to_string(n) + ".HTM"; }
@@ -128,7 +129,8 @@ bool winwordDefinition(Value& aINI) {
   const auto& e = zeile.arr().items;
   auto el = [&](std::size_t i) { return i <= e.size() ? e[i - 1] : Value(); };
   aINI = Value::array({el(3), Value(""), el(5), el(6), el(7)});
-  if (const Value para = el(9); para.isText()) lang::setVariable("cHTMLPara", Value(text("cHTMLPara") + para.text()));
+  if (const Value para = el(9); para.isText())
+    lang::setVariable("cHTMLPara", Value(variablenText("cHTMLPara") + para.text()));
   return true;
 }
 
@@ -149,7 +151,7 @@ bool schreiben(const Value& aINI) {
     melden("Die Definition nennt keine HTML-Vorlage (HTMLDATEI IN) !");
     return false;
   }
-  if (text("cHTMLDateiNameLauf").empty()) {
+  if (variablenText("cHTMLDateiNameLauf").empty()) {
     melden("Die Definition nennt keine Ausgabedatei (HTMLDATEI OUT) !");
     return false;
   }
@@ -163,7 +165,8 @@ bool schreiben(const Value& aINI) {
   setzen("nSeiMax", zahl("nSeiMax") * zahl("nZHoehe"));
   setzen("nSeiAbMax", zahl("nSeiAbMax") * zahl("nZHoehe"));
 
-  const std::string posFunc = text("cPosFunc"), posNFunc = text("cPosNFunc"), zwiFunc = text("cZWIFunct");
+  const std::string posFunc = variablenText("cPosFunc"), posNFunc = variablenText("cPosNFunc"),
+                    zwiFunc = variablenText("cZWIFunct");
   Value fussV;
   bool druckOk = true;
   while (druckOk && H_DruckAbb()) {
@@ -211,7 +214,7 @@ bool schreiben(const Value& aINI) {
 
 std::string H_DateiName() {
   const Value n = fensterWert("HTMLDateiName");
-  const std::string name = n.isText() ? n.text() : text("cHTMLDateiNameLauf");
+  const std::string name = n.isText() ? n.text() : variablenText("cHTMLDateiNameLauf");
   if (lang::upperText(name).find(".HTM") != std::string::npos) return name;
   return name + H_DateiNr() + ".HTM";
 }
@@ -271,11 +274,12 @@ bool h_prcode() {
 
 bool H_RUN(const Value& aINI) {
   const Value name = fensterWert("HTMLDateiName");
-  const std::string cDName = name.isText() ? name.text() : text("cHTMLDateiNameLauf");
-  lang::setVariable("cRunDatei", Value(text("cQXLaufwerk") + text("cQXExeVerzeichniss") + "QXHTML.EXE"));
-  const std::string lauf = text("cRunDatei");
+  const std::string cDName = name.isText() ? name.text() : variablenText("cHTMLDateiNameLauf");
+  lang::setVariable("cRunDatei",
+                    Value(variablenText("cQXLaufwerk") + variablenText("cQXExeVerzeichniss") + "QXHTML.EXE"));
+  const std::string lauf = variablenText("cRunDatei");
   std::string c1DName = cDName;
-  if (const std::string temp = text("cQXTemp"); !temp.empty())
+  if (const std::string temp = variablenText("cQXTemp"); !temp.empty())
     for (std::size_t p = c1DName.find(temp); p != std::string::npos; p = c1DName.find(temp, p)) c1DName.erase(p, temp.size());
 
   long long n = seitenNr();
@@ -301,15 +305,12 @@ bool H_RUN(const Value& aINI) {
     }
   }
   if (n > 1 && !eineDatei) {
-    // The href names the page file; quote and ampersand are written as
-    // entities so a name cannot end the attribute.
-    auto attribut = [](std::string s) {
-      std::string aus;
-      for (char c : s) aus += c == '"' ? std::string("&quot;") : c == '&' ? std::string("&amp;") : std::string(1, c);
-      return aus;
-    };
+    // The href names the page file, escaped as any attribute value: a name
+    // cannot end the attribute or open a tag, and a control byte in it
+    // (which no document may hold) is left out.
     std::string links = "<html>" + kZe + "<body>" + kZe;
-    for (long long k = 2; k <= n; ++k) links += "<a href=\"" + attribut(seitenDatei(cDName, k)) + "\"></a>" + kZe;
+    for (long long k = 2; k <= n; ++k)
+      links += "<a href=\"" + text::markupEscaped(seitenDatei(cDName, k)) + "\"></a>" + kZe;
     links += "</body>" + kZe + "</html>" + kZe;
     if (strfile(links, seitenDatei(cDName, 1), true) != 0) {
       melden("Die Seite " + seitenDatei(cDName, 1) + " konnte nicht geschrieben werden !");
@@ -329,7 +330,7 @@ bool H_RUN(const Value& aINI) {
     p = e;
   }
   std::string index;
-  if (ReadWholeFile(text("cQXLaufwerk") + text("cQXVerzeichniss") + "QXDJOB.HTM", index)) {
+  if (ReadWholeFile(variablenText("cQXLaufwerk") + variablenText("cQXVerzeichniss") + "QXDJOB.HTM", index)) {
     for (std::size_t p = index.find("<DATEI>"); p != std::string::npos; p = index.find("<DATEI>", p + c1DName.size()))
       index.replace(p, 7, c1DName);
     const std::string letzte = std::to_string(n);
@@ -385,7 +386,7 @@ bool HTMLDruck(std::string_view cINIDatei, std::string_view cPosFunc, std::strin
   } else {
     lang::declarePrivate("aWinVar", Value::newArray());
     lang::declarePrivate("aWinInhalt", Value::newArray());
-    aINI = H_DEFINI(text("cQXLaufwerk") + text("cQXVerzeichniss") + std::string(cINIDatei));
+    aINI = H_DEFINI(variablenText("cQXLaufwerk") + variablenText("cQXVerzeichniss") + std::string(cINIDatei));
   }
   lang::setVariable("aINI", aINI);
   const auto& f = aINI.arr().items;

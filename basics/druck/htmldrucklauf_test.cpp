@@ -166,6 +166,41 @@ TEST_F(HtmlDruckLauf, WithoutTheIndexTemplateTheViewerGetsThePageCountAndAnArgum
   EXPECT_EQ(read("c/QX5/TEMP/MEINE LISTE1.HTM").find("<a href"), std::string::npos);
 }
 
+// The links of page 1 name the other page files as attribute values: a
+// name holding a quote, "<", "&" and a control byte still gives a block an
+// XML parser takes (expat, which refuses a raw "<" or control byte in an
+// attribute) and whose hrefs read back as the names, the control byte left
+// out.
+TEST_F(HtmlDruckLauf, TheLinksOfPageOneStayWellFormedForAnyOutputName) {
+  viewer();
+  write("k/QX5/FIRMA1/LISTE.DEF", "  HTMLDATEI IN = LISTE.HTM" + kZe +
+                                      "  HTMLDATEI OUT = <#cQXTemp + 'A\"B<C&D' + CHR(1) + 'E'#>" + kZe +
+                                      "WINVAR <NR> = <#ltrim(str(nI))#>" + kZe + ".ENDE" + kZe);
+  daten(20);
+  ASSERT_TRUE(druck());
+  const std::string seite1 = native("c/QX5/TEMP/A\"B<C&D\x01" "E1.HTM");
+  ASSERT_TRUE(std::filesystem::exists(seite1));
+  write("c/links.py",
+        "import sys, xml.parsers.expat\n"
+        "src = open(sys.argv[1], 'rb').read()\n"
+        "block = src[src.rindex(b'<html>'):]\n"
+        "hrefs = []\n"
+        "p = xml.parsers.expat.ParserCreate('ISO-8859-1')\n"
+        "p.StartElementHandler = lambda t, a: hrefs.append(a['href']) if t == 'a' else None\n"
+        "try:\n"
+        "    p.Parse(block, True)\n"
+        "    print('ok ' + '|'.join(hrefs))\n"
+        "except xml.parsers.expat.ExpatError as e:\n"
+        "    print('BAD', e)\n");
+  std::string aus;
+  if (FILE* p = popen(("/usr/bin/python3 '" + native("c/links.py") + "' '" + seite1 + "' 2>&1").c_str(), "r")) {
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) aus += buf;
+    pclose(p);
+  }
+  EXPECT_EQ(aus, "ok C:\\QX5\\TEMP\\A\"B<C&DE2.HTM|C:\\QX5\\TEMP\\A\"B<C&DE3.HTM\n");
+}
+
 TEST_F(HtmlDruckLauf, ThePageRangeKeepsTheWantedPagesRenumbered) {
   write("k/QX5/FIRMA1/QXDJOB.HTM", "letzte <LSEITE>");
   viewer();

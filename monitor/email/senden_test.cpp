@@ -684,6 +684,32 @@ TEST(EmailTexte, EncodedWordsOfHeaders) {
   for (const Fall& f : faelle) EXPECT_EQ(QxFromQp(f.in), f.out) << f.in;
 }
 
+// FROMQP as a caller reaches it by name: hex pairs in either case, soft
+// breaks after CRLF and LF, and every "=" that begins neither kept with the
+// bytes after it (also a CR without its LF, and an unfinished "=" or "=4" at
+// the end of the text).
+TEST(EmailTexte, QuotedPrintableDecodingKeepsWhatIsNoCode) {
+  struct Fall {
+    std::string in, out;
+  };
+  const Fall faelle[] = {{"Gr=FC=DFe", "Gr\xfc\xdf" "e"},
+                         {"gr=fc=dfe", "gr\xfc\xdf" "e"},
+                         {"eine =\r\nZeile", "eine Zeile"},
+                         {"eine =\nZeile", "eine Zeile"},
+                         {"a=\rb", "a=\rb"},
+                         {"1=3D1", "1=1"},
+                         {"=G1 und =1G", "=G1 und =1G"},
+                         {"100 =", "100 ="},
+                         {"Ende=4", "Ende=4"},
+                         {"=00", std::string(1, '\0')},
+                         {"", ""}};
+  for (const Fall& f : faelle) {
+    const lang::Value v = lang::callFunction("FROMQP", {lang::Value(f.in)});
+    ASSERT_TRUE(v.isText()) << f.in;
+    EXPECT_EQ(v.text(), f.out) << f.in;
+  }
+}
+
 TEST(EmailAdressen, BareAddressesOfHeaderTexts) {
   struct Fall {
     const char *in, *out;

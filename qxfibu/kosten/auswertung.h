@@ -12,6 +12,9 @@
 namespace qx::table {
 class WorkArea;
 }
+namespace qx::lang {
+class Value;
+}
 
 namespace qx::fibu::kosten {
 
@@ -35,6 +38,54 @@ void periodenJournale(table::WorkArea& info, const std::string& bP, const std::s
                       const std::function<JournalZeile(table::WorkArea&, bool klr)>& zeile,
                       const std::function<void(const std::string&)>& vorPeriode,
                       const std::function<void()>& nachPeriode);
+// The journals of the periods cVPeriode to cBPeriode of the company whose
+// period register is open as ZWIINFO, read by periodenJournale from the
+// register's first period record on, the progress naming the company
+// (firmaName " Periode 2024/03 wird bearbeitet. "); the privates cPeriode
+// and cDirPeriode live for the reading.  False, reading nothing, when
+// ZWIINFO is not open.
+bool firmenJournale(const std::string& firmaName, const std::function<JournalZeile(table::WorkArea&, bool klr)>& zeile,
+                    const std::function<void(const std::string&)>& vorPeriode,
+                    const std::function<void()>& nachPeriode);
+// ermitteln(name, folder) for each company of the consolidation
+// aKonsoldiert (FIRMA standing on its record) or, without one, for the
+// current company (its name from SYSDAT, the folder "").
+void jedeFirma(const lang::Value& aKonsoldiert,
+               const std::function<void(const std::string& name, const std::string& ordner)>& ermitteln);
+
+// A run's pointer that the functions called by name find (the run of a
+// report or sheet), set for the scope and given back after it.
+template <class L>
+class LaufAn {
+ public:
+  LaufAn(L*& ziel, L* lauf) : ziel_(ziel), alt_(ziel) { ziel_ = lauf; }
+  ~LaufAn() { ziel_ = alt_; }
+  LaufAn(const LaufAn&) = delete;
+  LaufAn& operator=(const LaufAn&) = delete;
+
+ private:
+  L*& ziel_;
+  L* alt_;
+};
+
+// While a company's journals are read, the run collects the cells' amounts
+// (its sammeln and offen); whatever ends the reading, the collection ends
+// with it and what was not written is dropped.
+template <class L>
+class Sammeln {
+ public:
+  explicit Sammeln(L& lauf) : l_(lauf) { l_.sammeln = true; }
+  ~Sammeln() {
+    l_.sammeln = false;
+    l_.offen.clear();
+  }
+  Sammeln(const Sammeln&) = delete;
+  Sammeln& operator=(const Sammeln&) = delete;
+
+ private:
+  L& l_;
+};
+
 // The dialect's "<" and ">" of texts over the right-hand text's length: a
 // trimmed upper bound acts as a prefix.
 inline int vergleich(const std::string& a, const std::string& b) { return links(a, b.size()).compare(b); }

@@ -236,10 +236,6 @@ struct BuchFelder {
         stSH(b.fieldPos("ST_SH")), betrag(b.fieldPos("BETRAG")), stBetrag(b.fieldPos("ST_BETRAG")) {}
 };
 
-std::string periodenText(const std::string& name, const std::string& periode, const char* was) {
-  return trim(name) + " Periode " + periode.substr(0, 4) + "/" + periode.substr(4, 2) + was;
-}
-
 int ermitteln(BabLauf& l, const std::string& name, const std::string& ordnerIn) {
   const std::string dir = listen::firmenOrdner(ordnerIn);
   l.firmaNeu();
@@ -248,24 +244,10 @@ int ermitteln(BabLauf& l, const std::string& name, const std::string& ordnerIn) 
     closedbf(alias);
     opendbf(datei, alias, {}, true, dir);
   }
-  table::WorkArea* info = table::areaByAlias("ZWIINFO");
-  if (!info) return 0;
-  const std::string vP = textVar("cVPeriode"), bP = textVar("cBPeriode"), lw = textVar("cQXLaufwerk");
-  lang::PrivateScope scope;
-  lang::declarePrivate("cPeriode", Value(""));
-  lang::declarePrivate("cDirPeriode", Value(""));
-  struct Sammeln {
-    BabLauf& l;
-    explicit Sammeln(BabLauf& x) : l(x) { l.sammeln = true; }
-    ~Sammeln() {
-      l.sammeln = false;
-      l.offen.clear();
-    }
-  } sammeln(l);
-  info->setOrder(1);
-  info->seek(Value("P0" + vP), true);
-  periodenJournale(
-      *info, bP, lw, [&](const std::string& periode, const char* was) { return periodenText(name, periode, was); },
+  if (!table::areaByAlias("ZWIINFO")) return 0;
+  Sammeln<BabLauf> sammeln(l);
+  firmenJournale(
+      name,
       [&](table::WorkArea& b, bool klr) -> JournalZeile {
         const BuchFelder f(b);
         if (klr)
@@ -395,6 +377,40 @@ void periodenJournale(table::WorkArea& info, const std::string& bP, const std::s
   }
 }
 
+bool firmenJournale(const std::string& firmaName, const std::function<JournalZeile(table::WorkArea&, bool klr)>& zeile,
+                    const std::function<void(const std::string&)>& vorPeriode,
+                    const std::function<void()>& nachPeriode) {
+  table::WorkArea* info = table::areaByAlias("ZWIINFO");
+  if (!info) return false;
+  const std::string vP = textVar("cVPeriode"), bP = textVar("cBPeriode"), lw = textVar("cQXLaufwerk");
+  lang::PrivateScope scope;
+  lang::declarePrivate("cPeriode", Value(""));
+  lang::declarePrivate("cDirPeriode", Value(""));
+  info->setOrder(1);
+  info->seek(Value("P0" + vP), true);
+  periodenJournale(
+      *info, bP, lw,
+      [&](const std::string& p, const char* was) {
+        return trim(firmaName) + " Periode " + p.substr(0, 4) + "/" + p.substr(4, 2) + was;
+      },
+      zeile, vorPeriode, nachPeriode);
+  return true;
+}
+
+void jedeFirma(const Value& aKonsoldiert,
+               const std::function<void(const std::string& name, const std::string& ordner)>& ermitteln) {
+  if (aKonsoldiert.isArray() && !aKonsoldiert.arr().items.empty()) {
+    for (const listen::KonsoFirma& f : listen::susaKonsoFirmen(aKonsoldiert)) {
+      QXGOTO("FIRMA", f.satz);
+      ermitteln(f.name, f.verzeich);
+    }
+    return;
+  }
+  std::string name;
+  if (table::WorkArea* sys = table::areaByAlias("SYSDAT")) name = trim(feld(*sys, "FIRMA_NAME"));
+  ermitteln(name, "");
+}
+
 int BAB_Seite(const std::string& art, const std::string& ktr, const std::string& kst, double vz, double betrag,
               bool nurEintrag) {
   BabLauf eigener;
@@ -415,11 +431,7 @@ int BAB_Ermitteln(const std::string& cName, const std::string& cOrdner) {
     if (!kontextLesen(eigener)) return 0;
     l = &eigener;
   }
-  struct An {
-    BabLauf* alt;
-    explicit An(BabLauf* l) : alt(tBab) { tBab = l; }
-    ~An() { tBab = alt; }
-  } an(l);
+  const LaufAn<BabLauf> an(tBab, l);
   return ermitteln(*l, cName, cOrdner);
 }
 
@@ -487,22 +499,9 @@ int Bab_Excel() {
     BabLauf lauf;
     if (!kontextLesen(lauf)) return 0;
     lauf.breite = gruppe ? 15 : 7;
-    struct An {
-      BabLauf* alt;
-      explicit An(BabLauf* l) : alt(tBab) { tBab = l; }
-      ~An() { tBab = alt; }
-    } an(&lauf);
-    const Value konso = varWert("aKonsoldiert");
-    if (konso.isArray() && !konso.arr().items.empty()) {
-      for (const listen::KonsoFirma& f : listen::susaKonsoFirmen(konso)) {
-        QXGOTO("FIRMA", f.satz);
-        ermitteln(lauf, f.name, f.verzeich);
-      }
-    } else {
-      std::string name;
-      if (table::WorkArea* sys = table::areaByAlias("SYSDAT")) name = trim(feld(*sys, "FIRMA_NAME"));
-      ermitteln(lauf, name, "");
-    }
+    const LaufAn<BabLauf> an(tBab, &lauf);
+    jedeFirma(varWert("aKonsoldiert"),
+              [&](const std::string& name, const std::string& ordner) { ermitteln(lauf, name, ordner); });
     lauf.werte->commit();
   }
   table::selectArea("ZWIWERTE");

@@ -722,27 +722,10 @@ int ermitteln(Lauf& l, const std::string& cFirmaName, const std::string& cFirmaD
     closedbf(alias);
     opendbf(name, alias, {}, true, dir);
   }
-  table::WorkArea* info = table::areaByAlias("ZWIINFO");
-  if (!info) return 0;
-  const std::string vP = textVar("cVPeriode"), bP = textVar("cBPeriode"), lw = textVar("cQXLaufwerk");
-  lang::PrivateScope scope;
-  lang::declarePrivate("cPeriode", Value(""));
-  lang::declarePrivate("cDirPeriode", Value(""));
-  struct Sammeln {
-    Lauf& l;
-    explicit Sammeln(Lauf& x) : l(x) { l.sammeln = true; }
-    ~Sammeln() {
-      l.sammeln = false;
-      l.offen.clear();
-    }
-  } sammeln(l);
-  info->setOrder(1);
-  info->seek(Value("P0" + vP), true);
-  auto text = [&](const std::string& p, const char* was) {
-    return trim(cFirmaName) + " Periode " + p.substr(0, 4) + "/" + p.substr(4, 2) + was;
-  };
-  periodenJournale(
-      *info, bP, lw, text,
+  if (!table::areaByAlias("ZWIINFO")) return 0;
+  Sammeln<Lauf> sammeln(l);
+  firmenJournale(
+      cFirmaName,
       [&](table::WorkArea& z, bool klr) -> JournalZeile {
         l.buch = &z;
         const int fNr = z.fieldPos(b.feld), fSoll = z.fieldPos("SOLL"), fBetrag = z.fieldPos("BETRAG");
@@ -905,21 +888,8 @@ int berichtDruck(const Bericht& b, const std::vector<Value>& argumente) {
     eigene.fortschritt = true;
     Lauf lauf;
     if (!laufLesen(lauf, b)) return 0;
-    struct An {
-      Lauf* alt;
-      explicit An(Lauf* l) : alt(tLauf) { tLauf = l; }
-      ~An() { tLauf = alt; }
-    } an(&lauf);
-    if (!konso.arr().items.empty()) {
-      for (const listen::KonsoFirma& f : listen::susaKonsoFirmen(konso)) {
-        QXGOTO("FIRMA", f.satz);
-        ermitteln(lauf, f.name, f.verzeich);
-      }
-    } else {
-      std::string name;
-      if (table::WorkArea* sys = table::areaByAlias("SYSDAT")) name = trim(feld(*sys, "FIRMA_NAME"));
-      ermitteln(lauf, name, "");
-    }
+    const LaufAn<Lauf> an(tLauf, &lauf);
+    jedeFirma(konso, [&](const std::string& name, const std::string& ordner) { ermitteln(lauf, name, ordner); });
     lauf.werte->commit();
   }
   table::selectArea("ZWIWERTE");
@@ -941,11 +911,7 @@ int mitLauf(const Bericht& b, F f) {
   l.firmaNr = ziffern(textVar("cFirmaNr"));
   l.periode = textVar("cPeriode");
   l.buch = table::areaByAlias("ZWIBUCH");
-  struct An {
-    Lauf* alt;
-    explicit An(Lauf* x) : alt(tLauf) { tLauf = x; }
-    ~An() { tLauf = alt; }
-  } an(&l);
+  const LaufAn<Lauf> an(tLauf, &l);
   return f(l);
 }
 

@@ -15,22 +15,19 @@ void QxListenKSTDemo() {
   definition::maskenOeffnen();
   const std::pair<std::string, E> konten[] = {{"Konto von", E{"  1", "cKTOVon", 7, 1, 26, ""}},
                                               {"Konto bis", E{"  2", "cKTOBis", 7, 2, 26, ""}}};
+  const std::pair<std::string, E> kst[] = {{"Kostenstelle von", E{"  3", "cKSTVon", 8, 3, 26, ""}},
+                                           {"Kostenstelle bis", E{"  4", "cKSTBis", 8, 4, 26, ""}}};
+  // The period range, on lines 5 and 6 of every mask.
+  const std::pair<std::string, E> perioden[] = {{"Perioden von (JJJJ/MM)", E{"  5", "cVPeriode", 7, 5, 26, ""}},
+                                                {"Perioden bis (JJJJ/MM)", E{"  6", "cBPeriode", 7, 6, 26, ""}}};
   periodenMaske("FI LISTE KST", "Kostenstellen",
-                {konten[0], konten[1],
-                 {"Kostenstelle von", E{"  3", "cKSTVon", 8, 3, 26, ""}},
-                 {"Kostenstelle bis", E{"  4", "cKSTBis", 8, 4, 26, ""}},
-                 {"Perioden von (JJJJ/MM)", E{"  5", "cVPeriode", 7, 5, 26, ""}},
-                 {"Perioden bis (JJJJ/MM)", E{"  6", "cBPeriode", 7, 6, 26, ""}},
+                {konten[0], konten[1], kst[0], kst[1], perioden[0], perioden[1],
                  {"Formen (A,B)", E{"  7", "cSelKForm", 20, 7, 26, ""}},
                  {"Gruppe", E{"  8", "cSelGruppe", 7, 8, 26, ""}},
                  {"Ohne Kostenstelle (J)", E{"  9", "cLeereKST", 1, 9, 26, "@!"}}},
                 "KST");
   periodenMaske("FI LISTE KST2", "Kostenstellen",
-                {konten[0], konten[1],
-                 {"Kostenstelle von", E{"  3", "cKSTVon", 8, 3, 26, ""}},
-                 {"Kostenstelle bis", E{"  4", "cKSTBis", 8, 4, 26, ""}},
-                 {"Perioden von (JJJJ/MM)", E{"  5", "cVPeriode", 7, 5, 26, ""}},
-                 {"Perioden bis (JJJJ/MM)", E{"  6", "cBPeriode", 7, 6, 26, ""}},
+                {konten[0], konten[1], kst[0], kst[1], perioden[0], perioden[1],
                  {"Vergleich von (JJJJ/MM)", E{"  7", "c2VPeriode", 7, 7, 26, ""}},
                  {"Vergleich bis (JJJJ/MM)", E{"  8", "c2BPeriode", 7, 8, 26, ""}},
                  {"Ohne Kostenstelle (J)", E{"  9", "cLeereKST", 1, 9, 26, "@!"}}},
@@ -39,8 +36,7 @@ void QxListenKSTDemo() {
                 {konten[0], konten[1],
                  {"Kostentr\x84ger von", E{"  3", "cKRVon", 10, 3, 26, ""}},
                  {"Kostentr\x84ger bis", E{"  4", "cKRBis", 10, 4, 26, ""}},
-                 {"Perioden von (JJJJ/MM)", E{"  5", "cVPeriode", 7, 5, 26, ""}},
-                 {"Perioden bis (JJJJ/MM)", E{"  6", "cBPeriode", 7, 6, 26, ""}},
+                 perioden[0], perioden[1],
                  {"Ohne Kostentr\x84ger (J)", E{"  7", "cLeereKST", 1, 7, 26, "@!"}}},
                 "KSTKR");
   fortschrittMaske("FI LISTE KST");

@@ -1,6 +1,8 @@
 #include "qxfibu/listen/listenlauf.h"
 
+#include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
+#include "basics/function/helpers/pfad.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
@@ -21,6 +23,75 @@ using lang::Value;
 using textutil::trim;
 
 }  // namespace
+
+bool funktionDa(const std::string& name) {
+  if (lang::isFunction(name)) return true;
+  QxMsgBox("Programmteil " + name + " nicht vorhanden");
+  return false;
+}
+
+void auswahlPrivate(const Value& memo) {
+  auto wert = [&](const std::string& k) {
+    const Value v = INIFind(memo, Value("WERTE"), k);
+    return v.isText() ? v.text() : std::string();
+  };
+  lang::declarePrivate("cKTOVon", Value(std::string(7, ' ')));
+  lang::declarePrivate("cKTOBis", Value(std::string(7, ' ')));
+  Value konso = INIFind(memo, Value("WERTE"), "KONSOLDIERT");
+  if (!konso.isArray()) konso = Value::newArray();
+  lang::declarePrivate("aKonsoldiert", konso);
+  lang::declarePrivate("oKonsoldiert", Value());
+  lang::declarePrivate("cVPeriode", Value(wert("SPALTE-PERIODE-VON")));
+  lang::declarePrivate("cBPeriode", Value(wert("SPALTE-PERIODE-BIS")));
+  lang::declarePrivate("cVJahr", Value(wert("SPALTE-JAHR-VON")));
+  lang::declarePrivate("cBJahr", Value(wert("SPALTE-JAHR-BIS")));
+}
+
+bool listenExcelDefinition(const std::string& iniName, const std::string& fehlt, ListenExcel& x) {
+  x.ini = INIRead(textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + iniName);
+  lang::declarePrivate("aExcINI", x.ini);
+  lang::declarePrivate("NewLine", Value("\r\n"));
+  auto excel = [&](const char* key) {
+    const Value v = INIFind(x.ini, Value("EXCEL"), key);
+    return trim(v.isText() ? v.text() : std::string());
+  };
+  const bool da = x.ini.isArray() && !x.ini.arr().items.empty();
+  const Value struktur = da ? INIFind(x.ini, Value("EXCEL"), "DBF-STRUKTUR") : Value();
+  x.datei = da ? excel("DBF-DATEI") : std::string();
+  x.script = da ? excel("SCRIPT-DATEI") : std::string();
+  // Without the data table, the script or a structure nothing can be
+  // written: the same message as for a missing file.
+  if (!da || x.datei.empty() || x.script.empty() || !struktur.isArray() || struktur.arr().items.size() < 2) {
+    QxMsgBox(fehlt + " fehlt ! ");
+    return false;
+  }
+  lang::declarePrivate("cExcDatei", Value(x.datei));
+  lang::declarePrivate("cScriptDat", Value(x.script));
+  for (const char* zeile : {"cStartNr", "cEndeNr", "cZeileNr"}) lang::declarePrivate(zeile, Value(""));
+  if (!Qxfile(x.datei) && x.datei.find('\\') != std::string::npos) QxDirMake(x.datei.substr(0, x.datei.rfind('\\')));
+  // The description in second place (ART) is not used.
+  Value aStruktur = Value::newArray();
+  for (std::size_t i = 0; i < struktur.arr().items.size(); ++i)
+    if (i != 1) aStruktur.arr().items.push_back(struktur.arr().items[i]);
+  lang::declarePrivate("aStruktur", aStruktur);
+  return true;
+}
+
+bool listenExcelAnlegen(ListenExcel& x) {
+  if (CreateDBFTemp(x.datei, std::string("Excel"), lang::getVariable("aStruktur")) != 0) {
+    QxMsgBox("Datei " + x.datei + " kann nicht angelegt werden !");
+    return false;
+  }
+  lang::setVariable("cExcDatei", Value(x.datei));
+  return true;
+}
+
+void listenExcelStarten(const ListenExcel& x) {
+  closedbf("EXCEL");
+  table::selectArea("ZWIWERTE");
+  if (lang::isFunction("QxRunFibuExcel")) lang::callFunction("QxRunFibuExcel", {Value(x.datei), Value(x.script)});
+  else QxMsgBox("Programmteil QxRunFibuExcel nicht vorhanden");
+}
 
 ListenLauf::~ListenLauf() {
   if (zwiwerte_) closedbf("ZWIWERTE");
@@ -70,10 +141,7 @@ table::WorkArea* ListenLauf::rechnen(Value memo, const std::string& nr, const Va
   zwiwerte_ = true;
   lang::setVariable(art_.dateiVariable, Value(pfad));
 
-  if (!lang::isFunction(art_.ermitteln)) {
-    QxMsgBox("Programmteil " + art_.ermitteln + " nicht vorhanden");
-    return nullptr;
-  }
+  if (!funktionDa(art_.ermitteln)) return nullptr;
   if (!aKonso.arr().items.empty()) {
     for (const KonsoFirma& f : susaKonsoFirmen(aKonso))
       lang::callFunction(art_.ermitteln, {Value(f.satz), Value(f.name), Value(f.verzeich)});
@@ -90,6 +158,19 @@ table::WorkArea* ListenLauf::rechnen(Value memo, const std::string& nr, const Va
   table::WorkArea* w = table::areaByAlias("ZWIWERTE");
   if (w) QxProgressSet(w->lastRec(), "Berechnung/Filter");
   return w;
+}
+
+void ListenLauf::filtern(table::WorkArea& w, const std::function<bool()>& weg) {
+  w.setOrder(0);
+  for (w.goTop(); !w.eof(); w.skip(1)) {
+    QxProgressLauf();
+    if (weg()) w.deleteRecord();
+  }
+  w.pack();
+  w.setOrder(1);
+  w.reindex();
+  w.goTop();
+  fortschrittEnde();
 }
 
 }  // namespace qx::fibu::listen

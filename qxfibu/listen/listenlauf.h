@@ -5,12 +5,45 @@
 // the progress display and closes ZWIWERTE however the run ends.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
 
 namespace qx::fibu::listen {
+
+// A function reached by name; a missing one is told to the clerk.
+bool funktionDa(const std::string& name);
+
+// The selection privates both lists' masks start from, out of their
+// memory's section WERTE: the account range cKTOVon and cKTOBis blank, the
+// consolidation aKonsoldiert (an empty array without one) and
+// oKonsoldiert, the period and year ranges cVPeriode, cBPeriode, cVJahr
+// and cBJahr.  REQUIRES: a private scope of the caller's.
+void auswahlPrivate(const lang::Value& memo);
+
+// A list's spreadsheet output as section EXCEL of its definition (a file
+// of the company folder) describes it: the data table and the script.
+struct ListenExcel {
+  lang::Value ini;
+  std::string datei, script;
+};
+// Reads the definition iniName and declares the privates aExcINI, NewLine,
+// cExcDatei, cScriptDat, aStruktur (DBF-STRUKTUR without its second field)
+// and the script's row numbers cStartNr, cEndeNr and cZeileNr (""), the
+// data table's folder made where it is missing.  False, after
+// the message "<fehlt> fehlt ! ", when the definition names no data table,
+// no script or a structure of fewer than two fields.  REQUIRES: a private
+// scope of the caller's.
+bool listenExcelDefinition(const std::string& iniName, const std::string& fehlt, ListenExcel& x);
+// The data table made from aStruktur and opened as EXCEL; a file in use
+// makes the table take another name, kept in x.datei and cExcDatei.  False
+// after its message when it cannot be made.
+bool listenExcelAnlegen(ListenExcel& x);
+// The end of the output: EXCEL closed, ZWIWERTE current, the spreadsheet
+// run on the data table and script (QxRunFibuExcel).
+void listenExcelStarten(const ListenExcel& x);
 
 struct ListenLaufArt {
   std::string maske, titel;   // the progress display's mask and title
@@ -31,6 +64,10 @@ class ListenLauf {
   // ZWIWERTE open and selected, or nullptr when the run ends here (the clerk
   // has been told why).
   table::WorkArea* rechnen(lang::Value memo, const std::string& nr, const lang::Value& struktur);
+  // The filter pass over ZWIWERTE w in record order, the progress display
+  // counting: each record for which weg() is true is removed; then w in
+  // account order on its first record, and the progress display ended.
+  void filtern(table::WorkArea& w, const std::function<bool()>& weg);
   // Ends the progress display before the output.
   void fortschrittEnde();
 

@@ -23,6 +23,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/firmenlauf.h"
 #include "qxfibu/listen/listenlauf.h"
 #include "qxfibu/listen/susa_druck.h"
 
@@ -53,18 +54,9 @@ struct Schliessen {
   }
 };
 
-bool vorhanden(const std::string& name) {
-  if (lang::isFunction(name)) return true;
-  QxMsgBox("Programmteil " + name + " nicht vorhanden");
-  return false;
-}
-
 Value struktur() {
-  auto f = [](const char* n, const char* t, int l, int d) {
-    return Value::array({Value(n), Value(t), Value(l), Value(d)});
-  };
-  return Value::array({f("KONTONR", "C", 7, 0), f("ART", "C", 1, 0), f("KONTOBEZ", "C", 30, 0),
-                       f("BETRAG_1", "N", 15, 2), f("BETRAG_2", "N", 15, 2)});
+  return Value::array({feldDef("KONTONR", "C", 7, 0), feldDef("ART", "C", 1, 0), feldDef("KONTOBEZ", "C", 30, 0),
+                       feldDef("BETRAG_1", "N", 15, 2), feldDef("BETRAG_2", "N", 15, 2)});
 }
 
 }  // namespace
@@ -211,16 +203,7 @@ int ListePerVer_Druck() {
   lang::PrivateScope scope;
   lang::declarePrivate("cKTOArt", Value(text(INIFind(aIni, Value(sektion), "ART"))));
   lang::declarePrivate("cSaldo", Value(text(INIFind(aIni, Value(sektion), "SALDO"))));
-  lang::declarePrivate("cKTOVon", Value(std::string(7, ' ')));
-  lang::declarePrivate("cKTOBis", Value(std::string(7, ' ')));
-  Value konso = INIFind(dbi, Value("WERTE"), "KONSOLDIERT");
-  if (!konso.isArray()) konso = Value::newArray();
-  lang::declarePrivate("aKonsoldiert", konso);
-  lang::declarePrivate("oKonsoldiert", Value());
-  lang::declarePrivate("cVPeriode", Value(wert("SPALTE-PERIODE-VON")));
-  lang::declarePrivate("cBPeriode", Value(wert("SPALTE-PERIODE-BIS")));
-  lang::declarePrivate("cVJahr", Value(wert("SPALTE-JAHR-VON")));
-  lang::declarePrivate("cBJahr", Value(wert("SPALTE-JAHR-BIS")));
+  auswahlPrivate(dbi);
   std::string beBucht = wert("BEBUCHTE-" + nr);
   lang::declarePrivate("cBeBucht", Value(trim(beBucht).empty() ? std::string("J") : beBucht));
   const Value stelle = INIFindNum(dbi, Value("WERTE"), "SUMSTELLE-" + nr);
@@ -228,7 +211,7 @@ int ListePerVer_Druck() {
   lang::declarePrivate("cPerVerDatei", Value(""));
   susaPeriodenVorgaben();
 
-  if (!vorhanden("QXEMASK")) return 0;
+  if (!funktionDa("QXEMASK")) return 0;
   lang::callFunction("QXEMASK", {Value("FI LISTE PERVER"), Value("/ESC=on /T<Periodenvergleich/T>")});
   if (lkey() == 27) return 0;
 
@@ -240,23 +223,16 @@ int ListePerVer_Druck() {
   const bool bebucht = textVar("cBeBucht").rfind("J", 0) == 0;
   const int fKonto = w->fieldPos("KONTONR"), fArt = w->fieldPos("ART"), fB1 = w->fieldPos("BETRAG_1"),
             fB2 = w->fieldPos("BETRAG_2");
-  w->setOrder(0);
-  for (w->goTop(); !w->eof(); w->skip(1)) {
-    QxProgressLauf();
+  lauf.filtern(*w, [&] {
     const std::string k = pad(feld(*w, fKonto), 7);
     bool weg = feld(*w, fArt).compare(0, art.size(), art) != 0;
     if (!trim(von).empty() && (k < pad(von, 7) || k > pad(bis, 7))) weg = true;
     if (bebucht && zahl(*w, fB1) == 0 && zahl(*w, fB2) == 0) weg = true;
-    if (weg) w->deleteRecord();
-  }
-  w->pack();
-  w->setOrder(1);
-  w->reindex();
-  w->goTop();
-  lauf.fortschrittEnde();
+    return weg;
+  });
 
   if (key == -3) {
-    if (vorhanden("ListePerVer_excel")) lang::callFunction("ListePerVer_excel", {});
+    if (funktionDa("ListePerVer_excel")) lang::callFunction("ListePerVer_excel", {});
   } else {
     closedbf("ZWIWERTE");
     LiLaDruck(Value(firma + "QXLISTEPERVER.INI"), Value(""));

@@ -20,6 +20,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/listenlauf.h"
 #include "qxfibu/listen/perver.h"
 
 namespace qx::fibu::listen {
@@ -27,7 +28,6 @@ namespace qx::fibu::listen {
 namespace {
 
 using lang::Value;
-using textutil::trim;
 
 std::string text(const Value& v) { return v.isText() ? v.text() : std::string(); }
 
@@ -50,41 +50,16 @@ struct ExcelZu {
 
 int ListePerVer_excel() {
   lang::PrivateScope scope;
-  const Value ini = INIRead(textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXEXCEL_PERVER.INI");
-  lang::declarePrivate("aExcINI", ini);
-  lang::declarePrivate("NewLine", Value("\r\n"));
-  const bool da = ini.isArray() && !ini.arr().items.empty();
-  const Value struktur = da ? INIFind(ini, Value("EXCEL"), "DBF-STRUKTUR") : Value();
-  std::string datei = da ? trim(text(INIFind(ini, Value("EXCEL"), "DBF-DATEI"))) : std::string();
-  const std::string script = da ? trim(text(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI"))) : std::string();
-  // Without the data table, the script or a structure nothing can be
-  // written: the same message as for a missing file.
-  if (!da || datei.empty() || script.empty() || !struktur.isArray() || struktur.arr().items.size() < 2) {
-    QxMsgBox("QXEXCEL_PerVer.INI fehlt ! ");
-    return 0;
-  }
-  lang::declarePrivate("cExcDatei", Value(datei));
-  lang::declarePrivate("cScriptDat", Value(script));
-  lang::declarePrivate("cEndeNr", Value(""));
-  lang::declarePrivate("cStartNr", Value(""));
-  lang::declarePrivate("cZeileNr", Value(""));
+  ListenExcel x;
+  if (!listenExcelDefinition("QXEXCEL_PERVER.INI", "QXEXCEL_PerVer.INI", x)) return 0;
+  const Value& ini = x.ini;
+  const std::string& script = x.script;
   lang::declarePrivate("cGesamt", Value(""));
-  if (!Qxfile(datei) && datei.find('\\') != std::string::npos) QxDirMake(datei.substr(0, datei.rfind('\\')));
-  // The second field description is not used.
-  Value aStruktur = Value::newArray();
-  for (std::size_t i = 0; i < struktur.arr().items.size(); ++i)
-    if (i != 1) aStruktur.arr().items.push_back(struktur.arr().items[i]);
-  lang::declarePrivate("aStruktur", aStruktur);
 
   table::WorkArea* werte = table::areaByAlias("ZWIWERTE");
   if (!werte) return 0;
-  if (CreateDBFTemp(datei, std::string("Excel"), aStruktur) != 0) {
-    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
-    return 0;
-  }
+  if (!listenExcelAnlegen(x)) return 0;
   ExcelZu zu;
-  // The file in use by another program: the table took another name.
-  lang::setVariable("cExcDatei", Value(datei));
   table::WorkArea* excel = table::areaByAlias("EXCEL");
   if (!excel) return 0;
   table::selectArea("EXCEL");
@@ -94,7 +69,7 @@ int ListePerVer_excel() {
   auto zeilen = [&](int plus) { return std::to_string(excel->lastRec() + plus); };
   lang::setVariable("cStartNr", Value(zeilen(2)));
 
-  strfile("USE " + datei + "\r\n", script, false);
+  strfile("USE " + x.datei + "\r\n", script, false);
   strfile(erweitert(ini, "KOPF"), script, true);
   strfile(erweitert(ini, "PKOPF"), script, true);
 
@@ -131,10 +106,7 @@ int ListePerVer_excel() {
   if (sachkonten) zwischensumme();
   lang::setVariable("cGesamt", INIFind(ini, Value("EXCEL"), "GESAMT"));
   strfile(erweitert(ini, "GESAMT", "3"), script, true);
-  closedbf("EXCEL");
-  table::selectArea("ZWIWERTE");
-  if (lang::isFunction("QxRunFibuExcel")) lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
-  else QxMsgBox("Programmteil QxRunFibuExcel nicht vorhanden");
+  listenExcelStarten(x);
   return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/firmenlauf.h"
 #include "qxfibu/listen/listenlauf.h"
 
 namespace qx::fibu::listen {
@@ -40,18 +41,8 @@ std::string feldText(table::WorkArea& a, int pos) {
   return v.isText() ? v.text() : std::string();
 }
 
-// A function reached by name; a missing one says so.
-bool vorhanden(const std::string& name) {
-  if (lang::isFunction(name)) return true;
-  QxMsgBox("Programmteil " + name + " nicht vorhanden");
-  return false;
-}
-
-
 Value struktur() {
-  auto f = [](const char* n, const char* t, int l, int d) {
-    return Value::array({Value(n), Value(t), Value(l), Value(d)});
-  };
+  const auto f = feldDef;
   return Value::array({f("KONTONR", "C", 7, 0), f("ART", "C", 1, 0), f("KONTOBEZ", "C", 30, 0),
                        f("LETZBUCH", "C", 10, 0), f("E_SALDO", "N", 15, 2), f("SOLL", "N", 15, 2),
                        f("HABEN", "N", 15, 2), f("SALDO", "N", 15, 2), f("J_E_SALDO", "N", 15, 2),
@@ -161,16 +152,7 @@ int ListeSuSa_Druck() {
 
   lang::PrivateScope scope;
   lang::declarePrivate("cKTOArt", Value(text(INIFind(aSuSa, Value(sektion), "ART"))));
-  lang::declarePrivate("cKTOVon", Value(std::string(7, ' ')));
-  lang::declarePrivate("cKTOBis", Value(std::string(7, ' ')));
-  Value konso = INIFind(dbi, Value("WERTE"), "KONSOLDIERT");
-  if (!konso.isArray()) konso = Value::newArray();
-  lang::declarePrivate("aKonsoldiert", konso);
-  lang::declarePrivate("oKonsoldiert", Value());
-  lang::declarePrivate("cVPeriode", Value(wert("SPALTE-PERIODE-VON")));
-  lang::declarePrivate("cBPeriode", Value(wert("SPALTE-PERIODE-BIS")));
-  lang::declarePrivate("cVJahr", Value(wert("SPALTE-JAHR-VON")));
-  lang::declarePrivate("cBJahr", Value(wert("SPALTE-JAHR-BIS")));
+  auswahlPrivate(dbi);
   lang::declarePrivate("cBeBucht", Value(wert("BEBUCHTE-" + nr)));
   const Value stelle = INIFindNum(dbi, Value("WERTE"), "SUMSTELLE-" + nr);
   lang::declarePrivate("nSumStelle", Value(stelle.isNumber() ? stelle.asInt() : 0));
@@ -184,7 +166,7 @@ int ListeSuSa_Druck() {
   if (trim(textVar("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
   susaPeriodenVorgaben();
 
-  if (!vorhanden("QXEMASK")) return 0;
+  if (!funktionDa("QXEMASK")) return 0;
   lang::callFunction("QXEMASK", {Value("FI LISTE SUSA"), Value("/ESC=on /T<Summen & Saldenliste/T>")});
   if (lkey() == 27) return 0;
 
@@ -198,22 +180,14 @@ int ListeSuSa_Druck() {
             fJSaldo = w->fieldPos("J_SALDO");
   const int fB[6] = {w->fieldPos("E_SALDO"), w->fieldPos("SOLL"), w->fieldPos("HABEN"),
                      w->fieldPos("J_E_SALDO"), w->fieldPos("J_SOLL"), w->fieldPos("J_HABEN")};
-  w->setOrder(0);
-  for (w->goTop(); !w->eof(); w->skip(1)) {
-    QxProgressLauf();
+  lauf.filtern(*w, [&] {
     double b[6];
     for (int i = 0; i < 6; ++i) b[i] = zahl(*w, fB[i]);
-    if (!susaBehalten(feldText(*w, fKonto), feldText(*w, fArt), feldText(*w, fLetz), b, zahl(*w, fJSaldo), auswahl))
-      w->deleteRecord();
-  }
-  w->pack();
-  w->setOrder(1);
-  w->reindex();
-  w->goTop();
-  lauf.fortschrittEnde();
+    return !susaBehalten(feldText(*w, fKonto), feldText(*w, fArt), feldText(*w, fLetz), b, zahl(*w, fJSaldo), auswahl);
+  });
 
   if (key == -3) {
-    if (vorhanden("ListeSuSa_excel")) lang::callFunction("ListeSuSa_excel", {});
+    if (funktionDa("ListeSuSa_excel")) lang::callFunction("ListeSuSa_excel", {});
   } else if (key == -5) {
     // The print definition prints the records of ZWIWERTE, current and at
     // its first record, open until the print has ended.

@@ -20,6 +20,7 @@
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
+#include "qxfibu/listen/listenlauf.h"
 #include "qxfibu/listen/susa_druck.h"
 
 namespace qx::fibu::listen {
@@ -47,30 +48,10 @@ struct ExcelZu {
 
 int ListeSuSa_excel() {
   lang::PrivateScope scope;
-  const Value ini = INIRead(textVar("cQXLaufwerk") + textVar("cQXVerzeichniss") + "QXEXCEL_SUSA.INI");
-  lang::declarePrivate("aExcINI", ini);
-  lang::declarePrivate("NewLine", Value("\r\n"));
-  const Value struktur = ini.isArray() ? INIFind(ini, Value("EXCEL"), "DBF-STRUKTUR") : Value();
-  std::string datei = ini.isArray() ? trim(text(INIFind(ini, Value("EXCEL"), "DBF-DATEI"))) : std::string();
-  const std::string script = ini.isArray() ? trim(text(INIFind(ini, Value("EXCEL"), "SCRIPT-DATEI"))) : std::string();
-  // Without the data table, the script or the structure nothing can be
-  // written: the same message as for a missing file.
-  if (!ini.isArray() || ini.arr().items.empty() || datei.empty() || script.empty() || !struktur.isArray() ||
-      struktur.arr().items.size() < 2) {
-    QxMsgBox("QXEXCEL_SUSA.INI fehlt ! ");
-    return 0;
-  }
-  lang::declarePrivate("cExcDatei", Value(datei));
-  lang::declarePrivate("cScriptDat", Value(script));
-  lang::declarePrivate("cStartNr", Value(""));
-  lang::declarePrivate("cEndeNr", Value(""));
-  lang::declarePrivate("cZeileNr", Value(""));
-  if (!Qxfile(datei) && datei.find('\\') != std::string::npos) QxDirMake(datei.substr(0, datei.rfind('\\')));
-  // The description in second place (ART) is dropped.
-  Value aStruktur = Value::newArray();
-  for (std::size_t i = 0; i < struktur.arr().items.size(); ++i)
-    if (i != 1) aStruktur.arr().items.push_back(struktur.arr().items[i]);
-  lang::declarePrivate("aStruktur", aStruktur);
+  ListenExcel x;
+  if (!listenExcelDefinition("QXEXCEL_SUSA.INI", "QXEXCEL_SUSA.INI", x)) return 0;
+  const Value& ini = x.ini;
+  const std::string& script = x.script;
 
   const bool laender = trim(textVar("cSumLKZ")) == "J";
   if (laender) {
@@ -85,12 +66,8 @@ int ListeSuSa_excel() {
 
   table::WorkArea* werte = table::areaByAlias("ZWIWERTE");
   if (!werte) return 0;
-  if (CreateDBFTemp(datei, std::string("Excel"), aStruktur) != 0) {
-    QxMsgBox("Datei " + datei + " kann nicht angelegt werden !");
-    return 0;
-  }
+  if (!listenExcelAnlegen(x)) return 0;
   ExcelZu zu;
-  lang::setVariable("cExcDatei", Value(datei));
   table::WorkArea* excel = table::areaByAlias("EXCEL");
   if (!excel) return 0;
   table::selectArea("EXCEL");
@@ -99,7 +76,7 @@ int ListeSuSa_excel() {
   auto zeilen = [&](int plus) { return Value(std::to_string(excel->lastRec() + plus)); };
   lang::setVariable("cStartNr", zeilen(2));
 
-  strfile("USE " + datei + "\r\n", script, false);
+  strfile("USE " + x.datei + "\r\n", script, false);
   strfile(erweitert(ini, "KOPF"), script, true);
   strfile(erweitert(ini, "PKOPF"), script, true);
 
@@ -134,10 +111,7 @@ int ListeSuSa_excel() {
   // The last group's subtotal, expanded like every other one.
   zwischensumme(true);
   strfile(erweitert(ini, "GESAMT"), script, true);
-  closedbf("EXCEL");
-  table::selectArea("ZWIWERTE");
-  if (lang::isFunction("QxRunFibuExcel")) lang::callFunction("QxRunFibuExcel", {Value(datei), Value(script)});
-  else QxMsgBox("Programmteil QxRunFibuExcel nicht vorhanden");
+  listenExcelStarten(x);
   return 0;
 }
 

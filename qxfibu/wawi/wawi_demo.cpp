@@ -108,24 +108,8 @@ void masken() {
   def::maskenSchliessen();
 }
 
-using Satz = std::vector<std::pair<const char*, Value>>;
-
-// The table's records, when it has none.
-void saetze(const char* name, const char* alias, const std::vector<Satz>& liste) {
-  qx::table::KeepArea keep;
-  if (qx::opendbf(name, alias, alias, false).empty()) return;
-  qx::table::WorkArea* a = qx::table::areaByAlias(alias);
-  if (!a) return;
-  if (a->lastRec() == 0)
-    for (const Satz& s : liste) {
-      a->append();
-      for (const auto& [f, v] : s)
-        if (a->fieldPos(f) > 0) a->put(f, v);
-      a->unlock();
-    }
-  a->commit();
-  qx::closedbf(alias);
-}
+using qx::fibu::definition::Satz;
+using qx::fibu::definition::saetze;
 
 Satz adresse(const char* knr, const char* such, const char* name, const char* ort, const char* plz, const char* str,
              const char* konto, const char* sammel = "") {

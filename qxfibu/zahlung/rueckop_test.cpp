@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "qxfibu/storno/storno_testutil.h"
+#include "qxfibu/zahlung/stapel_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -212,26 +213,12 @@ TEST_P(RueckEinheit, KilledAtEveryWriteTheRerunEndsAsOneReturn) {
   if (f.teile == 0) {
     EXPECT_EQ(absicht > 4096u * 257u, f.rechnungen.size() > 1) << absicht;
   }
-  int getoetet = 0;
-  bool durch = false;
-  for (int n = f.von; n < f.bis && !durch; n += f.schritt) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
-    std::filesystem::remove_all(path("QX5"));
-    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-    std::string out;
-    const int rc = qxeval(ruecklauf, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
-    if (rc != 137) {
-      ASSERT_EQ(rc, 0) << out;
-      durch = true;
-    } else {
-      ++getoetet;
-    }
+  const int getoetet = anJederSchreibstelle(path("QX5"), path("VORLAGE"), ruecklauf, f.von, f.bis, f.schritt, [&] {
     r = eval(ruecklauf);
     ASSERT_EQ(r.size(), 3u) << output_;
     EXPECT_EQ(r[2], ganz[2]) << output_;
     hledgerPruefen();
-    if (HasFailure()) break;
-  }
+  });
   // the range lay inside the return's writes
   EXPECT_GT(getoetet, 0);
 }

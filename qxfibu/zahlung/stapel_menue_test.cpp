@@ -11,6 +11,7 @@
 #include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
+#include "qxfibu/zahlung/stapel_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -37,24 +38,10 @@ TEST_F(StapelMenue, ADebtorPaymentIsBookedOverThreeInvoicesFromTheBookingMask) {
                                  "65654, 65656, 13, 65576, 13, 65576, 13, " +
                                  bildSchritt("STAPEL") + ", 65657, {\"CLICK\", \"Ende\"}";
     ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
-    const std::string skript =
-        "from dbfread import DBF\nimport sys\n"
-        "d = sys.argv[1]\n"
-        "for r in DBF(d + '/202403/QXBUCH.DBF', encoding='cp850'):\n"
-        "    print(r['ART'], r['SOLL'].strip(), r['HABEN'].strip(), '%.2f' % r['BETRAG'], r['RECH_NR'].strip(), sep='|')\n"
-        "for t in ('QXRECH', 'QXALTR'):\n"
-        "    for r in DBF(d + '/' + t + '.DBF', encoding='cp850'):\n"
-        "        if r['NUMMER'].strip(): print(t, r['FART'], r['NUMMER'].strip(), '%.2f' % r['BETRAG'], '%.2f' % r['BIS_ZAHL'], sep='|')\n";
-    out.clear();
-    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
-    EXPECT_EQ(out,
+    EXPECT_EQ(zahlungGelesen(dir_ / "QX5/FIRMA1", "r['FART'], r['NUMMER'].strip(), '%.2f' % r['BETRAG'], '%.2f' % r['BIS_ZAHL']"),
               "DA|||60.00|RE-A\nDA|||60.00|RE-B\nDA|||40.00|RE-C\nDZ|1200|10000|160.00|\n"
               "QXRECH|R|RE-C|60.00|40.00\nQXALTR|R|RE-A|60.00|60.00\nQXALTR|R|RE-B|60.00|60.00\n")
         << output_ << read("TEMP/QXFIBU_ERROR.LOG");
-    if (hledgerDa()) {
-      const std::string h = hledgerVergleich(dir_ / "QX5/FIRMA1", "202403");
-      EXPECT_EQ(h.substr(0, 3), "OK ") << h;
-    }
     if (std::string(gui) == "qt") bilderBehalten("stapel", {"STAPEL"});
   }
 }

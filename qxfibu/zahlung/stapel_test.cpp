@@ -260,15 +260,8 @@ TEST_F(StapelZahlung, AForeignInvoiceWithItsExchangeDifference) {
   hledgerPruefen();
 }
 
-// What the run refuses: nothing is written, the booking keeps its place.
-struct Abweisung {
-  const char* name;
-  const char* vorher;  // before the booking (after bBuchung)
-  const char* skript;  // the form's steps
-  const char* ergebnis;  // QxBuchStapelZahlung's answer / nBetrag / n_lkey
-  const char* meldung;   // a text of the dialogs shown
-};
-
+// What the run refuses: nothing is written, the booking keeps its place
+// (the answer: QxBuchStapelZahlung's / nBetrag / n_lkey).
 TEST_F(StapelZahlung, RefusalsWriteNothing) {
   const Abweisung faelle[] = {
       {"an account without items", "cHaben := PADR('10001', 7), QXSEEK('H_KTO', 1, cHaben)", "13", "1/0.00",
@@ -285,17 +278,12 @@ TEST_F(StapelZahlung, RefusalsWriteNothing) {
   };
   for (const Abweisung& f : faelle) {
     SCOPED_TRACE(f.name);
-    auto r = eval({kStapel,
-                   kDreiPosten + ", nG := EVAL(bItem, 'G', 'GU-9', 20, 0, ''), EVAL(bBuchung, 100, 'ZE-3'), " +
-                       (std::string(f.vorher).empty() ? std::string(".T.") : std::string(f.vorher)),
-                   std::string("GuiTestLog(), GuiTestScript({") + f.skript + "}), nR := QxBuchStapelZahlung(), "
-                   "LTRIM(STR(nR)) + '/' + LTRIM(STR(nBetrag, 10, 2)) + IF(nR == 0, '/' + LTRIM(STR(n_lkey)), '')",
-                   "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
-                   "EVAL(bJ) + '|' + EVAL(bP, 'RE-A', 'R') + '|' + LTRIM(STR(EVAL(bDatei)))"});
-    ASSERT_EQ(r.size(), 5u) << output_;
-    EXPECT_EQ(text(r[2]), f.ergebnis) << output_;
-    EXPECT_NE(r[3].find(f.meldung), std::string::npos) << r[3];
-    EXPECT_EQ(text(r[4]), "|O0.00/0.00/0.00/0.00|0") << output_;
+    const auto r = eval(abweisungLauf(
+        kStapel, kDreiPosten + ", nG := EVAL(bItem, 'G', 'GU-9', 20, 0, ''), EVAL(bBuchung, 100, 'ZE-3'), ", f,
+        "nR := QxBuchStapelZahlung(), LTRIM(STR(nR)) + '/' + LTRIM(STR(nBetrag, 10, 2)) + "
+        "IF(nR == 0, '/' + LTRIM(STR(n_lkey)), '')",
+        "EVAL(bJ) + '|' + EVAL(bP, 'RE-A', 'R') + '|' + LTRIM(STR(EVAL(bDatei)))"));
+    abweisungPruefen(r, f, "|O0.00/0.00/0.00/0.00|0", output_);
   }
 }
 
@@ -399,26 +387,12 @@ TEST_P(StapelEinheit, KilledAtAnyWriteTheNextStartCompletesThePosting) {
   ASSERT_EQ(ganz.size(), 2u) << output_;
   ganz = eval({kStapel, "QxStapelNachholen()", kZustand});
   ASSERT_EQ(ganz.size(), 3u) << output_;
-  int getoetet = 0;
-  bool durch = false;
-  for (int n = f.von; n < f.bis && !durch; n += f.schritt) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
-    std::filesystem::remove_all(path("QX5"));
-    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-    std::string out;
-    const int rc = qxeval(buchen, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
-    if (rc != 137) {
-      ASSERT_EQ(rc, 0) << out;
-      durch = true;
-    } else {
-      ++getoetet;
-    }
+  const int getoetet = anJederSchreibstelle(path("QX5"), path("VORLAGE"), buchen, f.von, f.bis, f.schritt, [&] {
     r = eval(danach);
     ASSERT_EQ(r.size(), 4u) << output_;
     EXPECT_EQ(r[3], ganz[2]) << output_;
     hledgerPruefen();
-    if (HasFailure()) break;
-  }
+  });
   EXPECT_GT(getoetet, 0);
 }
 

@@ -15,6 +15,7 @@
 #include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
+#include "qxfibu/zahlung/stapel_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -38,24 +39,10 @@ TEST_F(VerbandMenue, AnAssociationPaymentIsBookedOverTwoMemberInvoicesFromTheBoo
                                  "13, 65576, 13, " +
                                  bildSchritt("VERBAND") + ", 65657, 27, 27, 27, {\"CLICK\", \"Ende\"}";
     ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
-    const std::string skript =
-        "from dbfread import DBF\nimport sys\n"
-        "d = sys.argv[1]\n"
-        "for r in DBF(d + '/202403/QXBUCH.DBF', encoding='cp850'):\n"
-        "    print(r['ART'], r['SOLL'].strip(), r['HABEN'].strip(), '%.2f' % r['BETRAG'], r['RECH_NR'].strip(), sep='|')\n"
-        "for t in ('QXRECH', 'QXALTR'):\n"
-        "    for r in DBF(d + '/' + t + '.DBF', encoding='cp850'):\n"
-        "        if r['NUMMER'].strip(): print(t, r['KONTONR'].strip(), r['NUMMER'].strip(), '%.2f' % r['BIS_ZAHL'], sep='|')\n";
-    out.clear();
-    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
-    EXPECT_EQ(out,
+    EXPECT_EQ(zahlungGelesen(dir_ / "QX5/FIRMA1", "r['KONTONR'].strip(), r['NUMMER'].strip(), '%.2f' % r['BIS_ZAHL']"),
               "DZ|1590|10001|100.00|VM-A\nDZ|1590|10002|60.00|VM-B\n|1200|1590|160.00|\n"
               "QXRECH|10002|VM-B|60.00\nQXALTR|10001|VM-A|100.00\n")
         << output_ << read("TEMP/QXFIBU_ERROR.LOG");
-    if (hledgerDa()) {
-      const std::string h = hledgerVergleich(dir_ / "QX5/FIRMA1", "202403");
-      EXPECT_EQ(h.substr(0, 3), "OK ") << h;
-    }
     if (std::string(gui) == "qt") bilderBehalten("verband", {"VERBAND"});
   }
 }

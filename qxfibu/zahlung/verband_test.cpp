@@ -94,14 +94,6 @@ TEST_F(VerbandZahlung, MembersOrFactoredItemsAreListed) {
 // What the run refuses before its form: the message names the account,
 // nBetrag is 0 and nothing is written; an allocation that does not add up
 // is refused after the form ("FALSCHE") and the clerk may abandon.
-struct Abweisung {
-  const char* name;
-  const char* vorher;    // after bBuchung
-  const char* skript;    // the form's steps
-  const char* ergebnis;  // QxBuchVerbandZahlung / nBetrag
-  const char* meldung;   // a text of the dialogs shown
-};
-
 TEST_F(VerbandZahlung, RefusalsWriteNothing) {
   const Abweisung faelle[] = {
       {"the credit account no association", "cHaben := PADR('1400', 7)", "27", "1/0.00",
@@ -120,18 +112,12 @@ TEST_F(VerbandZahlung, RefusalsWriteNothing) {
   };
   for (const Abweisung& f : faelle) {
     SCOPED_TRACE(f.name);
-    auto r = eval({kVerband,
-                   "EVAL(bItem, '10001', 'R', 'VA-1', 60, 0, ''), EVAL(bItem, '10002', 'R', 'VB-1', 40, 0, ''), "
-                   "EVAL(bBuchung, 100, 'VZ-3'), " +
-                       (std::string(f.vorher).empty() ? std::string(".T.") : std::string(f.vorher)),
-                   std::string("GuiTestLog(), GuiTestScript({") + f.skript + "}), nR := QxBuchVerbandZahlung(), "
-                   "LTRIM(STR(nR)) + '/' + LTRIM(STR(nBetrag, 10, 2))",
-                   "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
-                   "EVAL(bJ) + '|' + EVAL(bP, '10001', 'VA-1', 'R') + '|' + EVAL(bH)"});
-    ASSERT_EQ(r.size(), 5u) << output_;
-    EXPECT_EQ(text(r[2]), f.ergebnis) << output_;
-    EXPECT_NE(r[3].find(f.meldung), std::string::npos) << r[3];
-    EXPECT_EQ(text(r[4]), "|O0.00/0.00/0.00|") << output_;
+    const auto r = eval(abweisungLauf(kVerband,
+                                      "EVAL(bItem, '10001', 'R', 'VA-1', 60, 0, ''), EVAL(bItem, '10002', 'R', 'VB-1', "
+                                      "40, 0, ''), EVAL(bBuchung, 100, 'VZ-3'), ",
+                                      f, "nR := QxBuchVerbandZahlung(), LTRIM(STR(nR)) + '/' + LTRIM(STR(nBetrag, 10, 2))",
+                                      "EVAL(bJ) + '|' + EVAL(bP, '10001', 'VA-1', 'R') + '|' + EVAL(bH)"));
+    abweisungPruefen(r, f, "|O0.00/0.00/0.00|", output_);
   }
 }
 
@@ -398,27 +384,13 @@ TEST_P(VerbandEinheit, KilledAtAnyWriteThePaymentIsWholeOrNotThere) {
             "DR 10000/1594 10.00 BEL-9 Belastung 3H1.60;   1200/1594 61.62  Verbandzahlung;"
             "|A116.62/2.38/0.00 A50.00/0.00/0.00 O0.00/0.00/0.00|FA-R 116.62 2.38;FA-G 50.00 0.00;")
       << output_;
-  int getoetet = 0;
-  bool durch = false;
-  for (int n = f.von; n < f.bis && !durch; ++n) {
-    SCOPED_TRACE("killed at write " + std::to_string(n));
-    std::filesystem::remove_all(path("QX5"));
-    std::filesystem::copy(path("VORLAGE"), path("QX5"), std::filesystem::copy_options::recursive);
-    std::string out;
-    const int rc = qxeval(buchen, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
-    if (rc != 137) {
-      ASSERT_EQ(rc, 0) << out;
-      durch = true;
-    } else {
-      ++getoetet;
-    }
+  const int getoetet = anJederSchreibstelle(path("QX5"), path("VORLAGE"), buchen, f.von, f.bis, 1, [&] {
     r = eval(danach);
     ASSERT_EQ(r.size(), 4u) << output_;
     EXPECT_EQ(r[3], ganz[1]) << output_;
     hledgerPruefen();
     EXPECT_EQ(historieAbweichung(path("QX5/FIRMA1")), "OK\n");
-    if (HasFailure()) break;
-  }
+  });
   EXPECT_GT(getoetet, 0);
 }
 

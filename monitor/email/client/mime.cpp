@@ -264,32 +264,19 @@ std::string fromBase64(const std::string& text) {
   return buf;
 }
 
+// GMime's decoder: "=" with two hex digits is the byte, "=" before a line
+// end (CRLF or LF) a soft break, any other "=" stays with what follows.  The
+// decoder keeps an "=" or "=" and one byte at the end of its input for the
+// next step; there is no next step here, so they are the text's own.
 std::string fromQuotedPrintable(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '=') {
-      out += c;
-      continue;
-    }
-    if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n')) {  // soft line break
-      i += (text[i + 1] == '\r' && i + 2 < text.size() && text[i + 2] == '\n') ? 2 : 1;
-      continue;
-    }
-    if (i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-      i += 2;
-      continue;
-    }
-    out += c;
-  }
+  std::string out(text.size() + 3, '\0');
+  int state = 0;
+  guint32 save = 0;
+  std::size_t n = g_mime_encoding_quoted_decode_step(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                                     reinterpret_cast<unsigned char*>(out.data()), &state, &save);
+  if (state >= 1) out[n++] = '=';
+  if (state == 2) out[n++] = static_cast<char>(save & 0xff);
+  out.resize(n);
   return out;
 }
 

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/table/workarea.h"
 #include "qxfibu/stamm/definition/demo_masken.h"
 #include "qxfibu/stamm/definition/rahmen.h"
 
@@ -154,6 +157,22 @@ void eingabe(const std::string& name, const std::string& titel, const std::vecto
   }
   maske("E", name, s);
   felder(name, fe);
+}
+
+void saetze(const char* name, const char* alias, const std::vector<Satz>& liste) {
+  table::KeepArea keep;
+  if (opendbf(name, alias, alias, false).empty()) return;
+  table::WorkArea* a = table::areaByAlias(alias);
+  if (!a) return;
+  if (a->lastRec() == 0)
+    for (const Satz& s : liste) {
+      a->append();
+      for (const auto& [f, v] : s)
+        if (a->fieldPos(f) > 0) a->put(f, v);
+      a->unlock();
+    }
+  a->commit();
+  closedbf(alias);
 }
 
 void frageMaske(const std::string& name, const std::string& text, const char* ja, const char* nein) {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/lang/value.h"
 
 namespace qx::fibu::definition {
 
@@ -64,4 +67,11 @@ void eingabe(const std::string& name, const std::string& titel, const std::vecto
 // A question with the buttons Ja and Nein answering the two texts.
 void frageMaske(const std::string& name, const std::string& text, const char* ja, const char* nein);
 
+
+// A record of a demo table: its fields by name with their values.
+using Satz = std::vector<std::pair<const char*, lang::Value>>;
+// The records written into the table name (opened under alias for it and
+// closed again) when it has none; a field the table lacks is passed over.
+// The current work area stays.
+void saetze(const char* name, const char* alias, const std::vector<Satz>& liste);
 }  // namespace qx::fibu::definition
