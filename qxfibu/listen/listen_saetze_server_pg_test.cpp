@@ -65,32 +65,38 @@ const char* kMehrSummen =
     "AEVAL(aK, {|k| T->(DBAPPEND()), T->PERIODE := p, T->KONTONR := k, T->SOLL := 1, T->BEW_ANZ := 1, "
     "T->(DBCOMMIT()), T->(DBUNLOCK())}), closedbf('T')}), LEN(aK) * 12";
 
-using ListenSaetze = ServerTransaktionen;
-
-// The transactions of the server copy's run before and after the step
-// `mehr` (made on both copies) added `n` rows to read; the results of
-// the run after it on both copies: {folder, server}.
+// The run on both copies after the step `mehr` (made on both) added rows
+// to read: its results {folder, server}, the rows added (the step's
+// result) and the server copy's transactions of the run before and after.
 struct Gewachsen {
   long long vorher = 0, nachher = 0;
   int mehr = 0;
   std::vector<std::string> ntx, srv;
 };
 
+class ListenSaetze : public ServerTransaktionen {
+ protected:
+  Gewachsen gewachsen(const char* mehr, const std::vector<std::string>& lauf) {
+    Gewachsen g;
+    EXPECT_EQ(eval({mehr}).size(), 1u) << output_;
+    g.ntx = eval(lauf);
+    EXPECT_EQ(g.ntx.size(), lauf.size()) << output_;
+    aufServer([&] {
+      g.vorher = transaktionen([&] { eval(lauf); });
+      const auto m = eval({mehr});
+      if (m.size() == 1) g.mehr = std::atoi(m[0].c_str());
+      g.nachher = transaktionen([&] { g.srv = eval(lauf); });
+    });
+    EXPECT_EQ(g.srv.size(), lauf.size()) << output_;
+    g.ntx.resize(lauf.size());
+    g.srv.resize(lauf.size());
+    return g;
+  }
+};
+
 TEST_F(ListenSaetze, TheAccountSheetReadsItsJournalRecordsInSetsAndEqualsTheFolders) {
-  const std::vector<std::string> lauf = {kKBlattGedaechtnis, kKBlattLauf, "GuiTestLog()", kKBlattZeilen};
-  Gewachsen g;
-  ASSERT_EQ(eval({kMehrLinien}).size(), 1u) << output_;
-  g.ntx = eval(lauf);
-  ASSERT_EQ(g.ntx.size(), lauf.size()) << output_;
-  aufServer([&] {
-    g.vorher = transaktionen([&] { eval(lauf); });
-    const auto m = eval({kMehrLinien});
-    ASSERT_EQ(m.size(), 1u) << output_;
-    g.mehr = std::atoi(m[0].c_str());
-    g.nachher = transaktionen([&] { g.srv = eval(lauf); });
-  });
+  const Gewachsen g = gewachsen(kMehrLinien, {kKBlattGedaechtnis, kKBlattLauf, "GuiTestLog()", kKBlattZeilen});
   ASSERT_GE(g.mehr, 50) << output_;
-  ASSERT_EQ(g.srv.size(), lauf.size()) << output_;
   EXPECT_EQ(g.srv[2], g.ntx[2]) << output_;
   EXPECT_GT(std::atoi(g.ntx[3].c_str() + 1), g.mehr) << g.ntx[3];
   EXPECT_EQ(g.srv[3], g.ntx[3]) << output_;
@@ -100,21 +106,9 @@ TEST_F(ListenSaetze, TheAccountSheetReadsItsJournalRecordsInSetsAndEqualsTheFold
 }
 
 TEST_F(ListenSaetze, TheTotalsListReadsEachAccountOnceAndEqualsTheFolders) {
-  const std::vector<std::string> lauf = {kSuSaLauf, kSuSaZeilen};
-  Gewachsen g;
-  ASSERT_EQ(eval({kMehrSummen}).size(), 1u) << output_;
-  g.ntx = eval(lauf);
-  ASSERT_EQ(g.ntx.size(), lauf.size()) << output_;
-  ASSERT_GT(std::atoi(g.ntx[1].c_str() + 1), 30) << g.ntx[1];
-  aufServer([&] {
-    g.vorher = transaktionen([&] { eval(lauf); });
-    const auto m = eval({kMehrSummen});
-    ASSERT_EQ(m.size(), 1u) << output_;
-    g.mehr = std::atoi(m[0].c_str());
-    g.nachher = transaktionen([&] { g.srv = eval(lauf); });
-  });
+  const Gewachsen g = gewachsen(kMehrSummen, {kSuSaLauf, kSuSaZeilen});
   ASSERT_EQ(g.mehr, 360) << output_;
-  ASSERT_EQ(g.srv.size(), lauf.size()) << output_;
+  ASSERT_GT(std::atoi(g.ntx[1].c_str() + 1), 30) << g.ntx[1];
   EXPECT_EQ(g.srv[0], g.ntx[0]) << output_;
   EXPECT_EQ(g.srv[1], g.ntx[1]) << output_;
   // (each totals row's account sought in the chart was a transaction of its own)
