@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "qxfibu/common/server_firma_testutil.h"
+#include "qxfibu/listen/buchung_testutil.h"
 #include "qxfibu/listen/listen_server_testutil.h"
 
 namespace qx::fibu::test {
@@ -63,32 +65,38 @@ const char* kMehrSummen =
     "AEVAL(aK, {|k| T->(DBAPPEND()), T->PERIODE := p, T->KONTONR := k, T->SOLL := 1, T->BEW_ANZ := 1, "
     "T->(DBCOMMIT()), T->(DBUNLOCK())}), closedbf('T')}), LEN(aK) * 12";
 
-using ListenSaetze = ServerTransaktionen;
-
-// The transactions of the server copy's run before and after the step
-// `mehr` (made on both copies) added `n` rows to read; the results of
-// the run after it on both copies: {folder, server}.
+// The run on both copies after the step `mehr` (made on both) added rows
+// to read: its results {folder, server}, the rows added (the step's
+// result) and the server copy's transactions of the run before and after.
 struct Gewachsen {
   long long vorher = 0, nachher = 0;
   int mehr = 0;
   std::vector<std::string> ntx, srv;
 };
 
+class ListenSaetze : public ServerTransaktionen {
+ protected:
+  Gewachsen gewachsen(const char* mehr, const std::vector<std::string>& lauf) {
+    Gewachsen g;
+    EXPECT_EQ(eval({mehr}).size(), 1u) << output_;
+    g.ntx = eval(lauf);
+    EXPECT_EQ(g.ntx.size(), lauf.size()) << output_;
+    aufServer([&] {
+      g.vorher = transaktionen([&] { eval(lauf); });
+      const auto m = eval({mehr});
+      if (m.size() == 1) g.mehr = std::atoi(m[0].c_str());
+      g.nachher = transaktionen([&] { g.srv = eval(lauf); });
+    });
+    EXPECT_EQ(g.srv.size(), lauf.size()) << output_;
+    g.ntx.resize(lauf.size());
+    g.srv.resize(lauf.size());
+    return g;
+  }
+};
+
 TEST_F(ListenSaetze, TheAccountSheetReadsItsJournalRecordsInSetsAndEqualsTheFolders) {
-  const std::vector<std::string> lauf = {kKBlattGedaechtnis, kKBlattLauf, "GuiTestLog()", kKBlattZeilen};
-  Gewachsen g;
-  ASSERT_EQ(eval({kMehrLinien}).size(), 1u) << output_;
-  g.ntx = eval(lauf);
-  ASSERT_EQ(g.ntx.size(), lauf.size()) << output_;
-  aufServer([&] {
-    g.vorher = transaktionen([&] { eval(lauf); });
-    const auto m = eval({kMehrLinien});
-    ASSERT_EQ(m.size(), 1u) << output_;
-    g.mehr = std::atoi(m[0].c_str());
-    g.nachher = transaktionen([&] { g.srv = eval(lauf); });
-  });
+  const Gewachsen g = gewachsen(kMehrLinien, {kKBlattGedaechtnis, kKBlattLauf, "GuiTestLog()", kKBlattZeilen});
   ASSERT_GE(g.mehr, 50) << output_;
-  ASSERT_EQ(g.srv.size(), lauf.size()) << output_;
   EXPECT_EQ(g.srv[2], g.ntx[2]) << output_;
   EXPECT_GT(std::atoi(g.ntx[3].c_str() + 1), g.mehr) << g.ntx[3];
   EXPECT_EQ(g.srv[3], g.ntx[3]) << output_;
@@ -98,26 +106,72 @@ TEST_F(ListenSaetze, TheAccountSheetReadsItsJournalRecordsInSetsAndEqualsTheFold
 }
 
 TEST_F(ListenSaetze, TheTotalsListReadsEachAccountOnceAndEqualsTheFolders) {
-  const std::vector<std::string> lauf = {kSuSaLauf, kSuSaZeilen};
-  Gewachsen g;
-  ASSERT_EQ(eval({kMehrSummen}).size(), 1u) << output_;
-  g.ntx = eval(lauf);
-  ASSERT_EQ(g.ntx.size(), lauf.size()) << output_;
-  ASSERT_GT(std::atoi(g.ntx[1].c_str() + 1), 30) << g.ntx[1];
-  aufServer([&] {
-    g.vorher = transaktionen([&] { eval(lauf); });
-    const auto m = eval({kMehrSummen});
-    ASSERT_EQ(m.size(), 1u) << output_;
-    g.mehr = std::atoi(m[0].c_str());
-    g.nachher = transaktionen([&] { g.srv = eval(lauf); });
-  });
+  const Gewachsen g = gewachsen(kMehrSummen, {kSuSaLauf, kSuSaZeilen});
   ASSERT_EQ(g.mehr, 360) << output_;
-  ASSERT_EQ(g.srv.size(), lauf.size()) << output_;
+  ASSERT_GT(std::atoi(g.ntx[1].c_str() + 1), 30) << g.ntx[1];
   EXPECT_EQ(g.srv[0], g.ntx[0]) << output_;
   EXPECT_EQ(g.srv[1], g.ntx[1]) << output_;
   // (each totals row's account sought in the chart was a transaction of its own)
   EXPECT_LT(g.nachher - g.vorher, g.mehr / 10) << g.mehr << " more totals rows, transactions " << g.vorher << " / "
                                                << g.nachher;
+}
+
+// Two clerks post 40 bookings each into 2024/03 while the totals list and
+// the open-item list run over the year on the server: the lists read in
+// their snapshot or their own reads and take no lock a booking waits for;
+// every booking is there afterwards, the totals row of the accounts booked
+// has them all, and each list ends as without the clerks.
+TEST_F(ListenSaetze, ClerksBookingWhileTheTotalsAndOpenItemListsRunNeitherWaitNorLoseABooking) {
+  const std::string buchungen =
+      "AEVAL(ARRAY(40), {|x, i| " + listen::test::listenBuchung("P-1", "20240315", " ", "4200", "1200", 1, "", 0, "Parallel") + "})";
+  auto clerk = [&](const char* sb) {
+    return std::vector<std::string>{std::string(listen::test::kListenBuchVariablen) + ", cp_sbnr := '" + sb + "'",
+                                    "cPeriode := '202403', OPENPERIODE(2024, 3)", buchungen,
+                                    "KTOSUM->(DBSEEK('2024034200   ')), LTRIM(STR(KTOSUM->SOLL, 12, 2))"};
+  };
+  const std::string summe4200 =
+      "cDirPeriode := 'R:\\QX5\\FIRMA1\\202403\\', opendbf('QXKTOSUM', 'T'), T->(DBSETORDER(1)), "
+      "T->(DBSEEK('2024034200   ')), nS := T->SOLL, closedbf('T'), opendbf('QXBUCH', 'B'), nB := 0, "
+      "B->(DBEVAL({|| nB := nB + 1}, {|| TRIM(BUCH_TEXT) == 'Parallel'})), closedbf('B'), "
+      "LTRIM(STR(nS, 12, 2)) + ' ' + LTRIM(STR(nB))";
+  const std::vector<std::string> listen = {
+      kSuSaLauf, kSuSaZeilen,
+      "GuiTestClock(36000, STOD('20240315')), cp_datum := '15.03.2024', cOpAusgabe := 'DATEI'",
+      "GuiTestScript({{'CLICK', 'Drucken'}, '10000', 13, {'CLICK', 'Start'}, 27}), QxListeOp(), GuiTestLog()"};
+  aufServer([&] {
+    const auto vorher = eval({summe4200});
+    ASSERT_EQ(vorher.size(), 1u) << output_;
+    const auto allein = eval(listen);
+    ASSERT_EQ(allein.size(), listen.size()) << output_;
+    std::string a1, a2, al;
+    int r1 = -1, r2 = -1, rl = -1;
+    std::thread t1([&] { r1 = qxeval(clerk("001"), a1, {.sekunden = 120}); });
+    std::thread t2([&] { r2 = qxeval(clerk("002"), a2, {.sekunden = 120}); });
+    std::thread tl([&] { rl = qxeval(listen, al, {.sekunden = 120}); });
+    t1.join();
+    t2.join();
+    tl.join();
+    EXPECT_EQ(r1, 0) << a1;
+    EXPECT_EQ(r2, 0) << a2;
+    EXPECT_EQ(rl, 0) << al;
+    for (const std::string* a : {&a1, &a2, &al}) {
+      EXPECT_EQ(a->find("gesperrt"), std::string::npos) << *a;
+      EXPECT_EQ(a->find("Fehler"), std::string::npos) << *a;
+    }
+    // the lists ran over the year as they did alone (the bookings lie in
+    // its range, so the totals show them or not, as the snapshot began)
+    std::vector<std::string> zeilen;
+    std::istringstream in(al);
+    for (std::string l; std::getline(in, l);) zeilen.push_back(l);
+    ASSERT_EQ(zeilen.size(), listen.size() + 1) << al;
+    EXPECT_EQ(zeilen.back(), allein.back()) << al;
+    EXPECT_EQ(zeilen[2].substr(0, 7), allein[1].substr(0, 7)) << al;
+    const auto nachher = eval({summe4200});
+    ASSERT_EQ(nachher.size(), 1u) << output_;
+    const double s0 = std::atof(vorher[0].c_str() + 1), s1 = std::atof(nachher[0].c_str() + 1);
+    EXPECT_DOUBLE_EQ(s1, s0 + 80) << vorher[0] << " / " << nachher[0];
+    EXPECT_NE(nachher[0].find(" 80\""), std::string::npos) << nachher[0];
+  });
 }
 
 }  // namespace
