@@ -65,9 +65,11 @@ server::ConnectSettings settingsFrom(const Value& ini) {
   return s;
 }
 
-// The code of a refused connection: the server's message tells a refused
-// login from a server that cannot be reached.
+// The code of a refused connection: the server's message tells a missing
+// database and a refused login from a server that cannot be reached.
 int refusalCode(const std::string& message) {
+  if (message.find("database \"") != std::string::npos && message.find("does not exist") != std::string::npos)
+    return kServerNoDatabase;
   for (const char* login : {"password", "authentication", "role \"", "no pg_hba.conf entry", "permission denied"})
     if (message.find(login) != std::string::npos) return kServerLoginRefused;
   return kServerUnreachable;

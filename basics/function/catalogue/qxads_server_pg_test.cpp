@@ -186,6 +186,22 @@ TEST_F(ServerCompany, ARefusedConnectionStopsTheStartWithTheMessage) {
   std::filesystem::remove(emptyPass);
 }
 
+// A server that answers but has no database of the company's name: the
+// stop names the server and the missing database (the message for a server
+// that does not answer stays as it is, see above).
+TEST_F(ServerCompany, AMissingDatabaseStopsTheStartNamingServerAndDatabase) {
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n");
+  const std::string falsch = database_ + "_gibt_es_nicht";
+  firmaIni("[PARAMETER]\nADS=\"ON\"\nADS-RECHTE=\"ON\"\nADS-HOST=\"" + settings_.host + "\"\nADS-PORT=\"" +
+           settings_.port + "\"\nADS-DATENBANK=\"" + falsch + "\"\nADS-BENUTZER=\"" + settings_.user +
+           "\"\nADS-PASSDATEI=\"" + settings_.passFile + "\"\n");
+  EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server " + settings_.host + ":" + settings_.port +
+                                                 " antwortet, aber die Datenbank \"" + falsch +
+                                                 "\" fehlt dort.\r\nFehler: 7003"});
+  EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr);
+}
+
 // The company INI's TLS setting reaches the connection: the test cluster
 // speaks no TLS, so a company that requires it does not start, and one that
 // only asks for it does.
