@@ -38,16 +38,8 @@ int QxDruckTest() {
   LiLaDruck(Value(definition), Value());
   lang::setVariable("cDruckTestAusgabe", Value(""));
   // The spreadsheet walks the caller's work area: the chart of accounts.
-  table::WorkArea* konten = table::areaByAlias("KTO");
   bool eigene = false;
-  if (!konten) {
-    try {
-      konten = table::useArea(true, "", QxGetDir("QXKTO.DBF"), "KTO", true, true);
-      eigene = konten != nullptr;
-    } catch (const std::exception&) {
-      konten = nullptr;
-    }
-  }
+  table::WorkArea* konten = druck::kontenplan(eigene);
   if (konten) {
     table::selectArea(konten->number());
     konten->goTop();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "basics/druck/htmldruck.h"
+#include "basics/druck/lila.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "platform/lang/eval.h"
@@ -32,18 +33,10 @@ int QxHtmlKontenplan() {
     return 1;
   }
   const table::KeepArea vorher;
-  table::WorkArea* konten = table::areaByAlias("KTO");
   bool eigene = false;
+  table::WorkArea* konten = druck::kontenplan(eigene);
   if (!konten) {
-    try {
-      konten = table::useArea(true, "", QxGetDir("QXKTO.DBF"), "KTO", true, true);
-      eigene = konten != nullptr;
-    } catch (const std::exception&) {
-      konten = nullptr;
-    }
-  }
-  if (!konten) {
-    QxMsgBox("HTML-Kontenplan: der Kontenplan QXKTO ist nicht zu \xf6\x66\x66nen.");
+    QxMsgBox("HTML-Kontenplan: der Kontenplan QXKTO ist nicht zu \x94" "ffnen.");
     return 1;
   }
   const std::uint32_t satz = konten->recno();

@@ -356,6 +356,20 @@ Value LL_PruefDefStruktur(std::string_view section, const Value& cases, bool use
   return liste;
 }
 
+table::WorkArea* druck::kontenplan(bool& eigene) {
+  eigene = false;
+  if (table::WorkArea* a = table::areaByAlias("KTO")) return a;
+  int status = 0;
+  try {
+    opendbfOhneIndex("QXKTO", std::string_view("KTO"), {}, true, true, &status);
+  } catch (const lang::RuntimeError&) {
+    return nullptr;
+  }
+  table::WorkArea* a = status == 0 ? table::areaByAlias("KTO") : nullptr;
+  eigene = a != nullptr;
+  return a;
+}
+
 void LL_DateiUse() {
   lang::ObjectRef job = aktuellerJob();
   if (!job) return;

@@ -13,6 +13,10 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/value.h"
 
+namespace qx::table {
+class WorkArea;
+}
+
 namespace qx::druck {
 
 // The job object in the public oLiLa, nullptr when it holds none.
@@ -37,6 +41,13 @@ void liLaConfigure(lang::Object& o, const lang::Value& cINIDatei);
 // The definition (file name or text) the job was configured with; empty
 // after a reset.
 std::string definitionQuelle(const lang::Object& o);
+
+// The chart of accounts for a print over it: the area of the alias KTO when
+// it is open, else QXKTO opened as the catalogue opens it (without its
+// orders, shared and read-only; on a server company from the server) under
+// that alias, with eigene set (the caller closes it).  nullptr when it
+// cannot be opened.
+table::WorkArea* kontenplan(bool& eigene);
 
 }  // namespace qx::druck
 

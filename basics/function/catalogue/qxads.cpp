@@ -89,8 +89,9 @@ std::shared_ptr<Session> sessionOf(const lang::Value& v) {
 }
 
 table::WorkArea* openThrough(Session& s, bool newArea, std::string_view path, std::string_view alias,
-                             std::optional<bool> shared, bool readOnly) {
-  table::WorkArea* a = s.open(newArea, path, alias, shared, readOnly);
+                             std::optional<bool> shared, bool readOnly, bool* missing) {
+  table::WorkArea* a = missing ? s.openIfThere(newArea, path, alias, shared, readOnly, *missing)
+                               : s.open(newArea, path, alias, shared, readOnly);
   if (a) {
     ServedAreas& sv = served();
     std::lock_guard lk(sv.m);

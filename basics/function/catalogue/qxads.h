@@ -44,6 +44,14 @@ class Session {
                                 std::optional<bool> shared, bool readOnly) = 0;
   // Creates a table file with the structure.
   virtual void create(std::string_view path, const table::Structure& s) = 0;
+  // Opens as open does, except for a table that is not there: nullptr with
+  // missing set and no runtime error, as the catalogue's openers answer a
+  // table file missing in the folder.
+  virtual table::WorkArea* openIfThere(bool newArea, std::string_view path, std::string_view alias,
+                                       std::optional<bool> shared, bool readOnly, bool& missing) {
+    missing = false;
+    return open(newArea, path, alias, shared, readOnly);
+  }
 };
 
 // One user entry of the management user list: name and further elements.
@@ -152,9 +160,10 @@ lang::Value sessionValue(std::shared_ptr<Session> s);
 std::shared_ptr<Session> sessionOf(const lang::Value& v);
 
 // Opens through a session and notes the area as served by it, so that the
-// engine name of the area tells the server (see areaEngine).
+// engine name of the area tells the server (see areaEngine).  With missing
+// given, a table that is not there is answered there (openIfThere).
 table::WorkArea* openThrough(Session& s, bool newArea, std::string_view path, std::string_view alias,
-                             std::optional<bool> shared, bool readOnly);
+                             std::optional<bool> shared, bool readOnly, bool* missing = nullptr);
 // The name of the engine that drives an area: the session's engine when the
 // area was opened through a session, else the table engine's name.
 std::string areaEngine(const table::WorkArea& a);

@@ -65,9 +65,11 @@ server::ConnectSettings settingsFrom(const Value& ini) {
   return s;
 }
 
-// The code of a refused connection: the server's message tells a refused
-// login from a server that cannot be reached.
+// The code of a refused connection: the server's message tells a missing
+// database and a refused login from a server that cannot be reached.
 int refusalCode(const std::string& message) {
+  if (message.find("database \"") != std::string::npos && message.find("does not exist") != std::string::npos)
+    return kServerNoDatabase;
   for (const char* login : {"password", "authentication", "role \"", "no pg_hba.conf entry", "permission denied"})
     if (message.find(login) != std::string::npos) return kServerLoginRefused;
   return kServerUnreachable;
@@ -130,21 +132,12 @@ class ServerAdsSession : public Session {
 
   table::WorkArea* open(bool newArea, std::string_view path, std::string_view alias, std::optional<bool> shared,
                         bool readOnly) override {
-    if (!isConnected())
-      lang::raiseError(lang::kGenOpen, "No connection to the database server " + message_, std::string(path));
-    const bool sh = shared ? *shared : !lang::threadSettings().exclusive;
-    std::unique_ptr<table::ServerData> d;
-    try {
-      d = session_->open(path, sh, readOnly);
-    } catch (const table::TableError& e) {
-      table::netErr() = false;
-      table::raiseTableError(e, "DBUSEAREA");
-    }
-    if (!d) {
-      table::netErr() = true;
-      return nullptr;
-    }
-    return table::useServerArea(newArea, base_, std::move(d), alias);
+    return oeffne(newArea, path, alias, shared, readOnly, nullptr);
+  }
+  table::WorkArea* openIfThere(bool newArea, std::string_view path, std::string_view alias,
+                               std::optional<bool> shared, bool readOnly, bool& missing) override {
+    missing = false;
+    return oeffne(newArea, path, alias, shared, readOnly, &missing);
   }
 
   void create(std::string_view path, const table::Structure& s) override {
@@ -160,6 +153,39 @@ class ServerAdsSession : public Session {
   server::ServerSession* server() { return session_.get(); }
 
  private:
+  // missing given: a table the server does not hold is answered there
+  // (asked only after a refused open), not raised.
+  table::WorkArea* oeffne(bool newArea, std::string_view path, std::string_view alias, std::optional<bool> shared,
+                          bool readOnly, bool* missing) {
+    if (!isConnected())
+      lang::raiseError(lang::kGenOpen, "No connection to the database server " + message_, std::string(path));
+    const bool sh = shared ? *shared : !lang::threadSettings().exclusive;
+    std::unique_ptr<table::ServerData> d;
+    try {
+      d = session_->open(path, sh, readOnly);
+    } catch (const table::TableError& e) {
+      table::netErr() = false;
+      bool da = true;
+      if (missing && e.kind() == table::ErrorKind::Open) {
+        try {
+          da = session_->exists(path);
+        } catch (const std::exception&) {
+          da = true;  // no answer: the open's own error stands
+        }
+      }
+      if (!da) {
+        *missing = true;
+        return nullptr;
+      }
+      table::raiseTableError(e, "DBUSEAREA");
+    }
+    if (!d) {
+      table::netErr() = true;
+      return nullptr;
+    }
+    return table::useServerArea(newArea, base_, std::move(d), alias);
+  }
+
   std::string engine_, base_;
   std::shared_ptr<server::ServerSession> session_;
   int error_ = 0;

@@ -50,6 +50,7 @@ namespace qx::ads {
 inline constexpr int kServerUnreachable = 7000;   // no connection to the server
 inline constexpr int kServerLoginRefused = 7001;  // the server refused the user or password
 inline constexpr int kServerNotConfigured = 7002; // the company INI names no server
+inline constexpr int kServerNoDatabase = 7003;    // the server answered: it has no database of that name
 inline constexpr int kServerNoLock = 7010;        // nobody holds the lock asked for
 inline constexpr int kServerQueryFailed = 7011;   // the server refused a query
 inline constexpr int kServerNoHandle = 7012;      // an unknown connection handle

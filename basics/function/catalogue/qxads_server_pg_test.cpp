@@ -186,6 +186,57 @@ TEST_F(ServerCompany, ARefusedConnectionStopsTheStartWithTheMessage) {
   std::filesystem::remove(emptyPass);
 }
 
+// A server that answers but has no database of the company's name: the
+// stop names the server and the missing database (the message for a server
+// that does not answer stays as it is, see above).
+TEST_F(ServerCompany, AMissingDatabaseStopsTheStartNamingServerAndDatabase) {
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n");
+  const std::string falsch = database_ + "_gibt_es_nicht";
+  firmaIni("[PARAMETER]\nADS=\"ON\"\nADS-RECHTE=\"ON\"\nADS-HOST=\"" + settings_.host + "\"\nADS-PORT=\"" +
+           settings_.port + "\"\nADS-DATENBANK=\"" + falsch + "\"\nADS-BENUTZER=\"" + settings_.user +
+           "\"\nADS-PASSDATEI=\"" + settings_.passFile + "\"\n");
+  EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server " + settings_.host + ":" + settings_.port +
+                                                 " antwortet, aber die Datenbank \"" + falsch +
+                                                 "\" fehlt dort.\r\nFehler: 7003"});
+  EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr);
+}
+
+// A catalogue table the server does not have is refused as the folder
+// refuses a missing file: opendbf answers "" with the folder's message and
+// status, opendbfOhneIndex with status 1 and its text, and no runtime
+// error reaches the caller.
+TEST_F(ServerCompany, ATableTheServerDoesNotHaveIsRefusedAsAMissingFile) {
+  kundeOnTheServer();
+  serverIni();
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n"
+          "[FEHLT]\nDATEI=\"FEHLT.DBF\"\nALIAS=\"FEHLT\"\nPERMANENT-OFFEN=\"OFF\"\n");
+  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  ASSERT_TRUE(XpAdsRightChecking()) << "no file test in the folder: the server's open answers";
+  dialogs::reset();
+  lang::PrivateScope scope;
+  lang::declarePrivate("nStatus", Value(0));
+  std::string r = "unset";
+  EXPECT_NO_THROW(r = opendbf("FEHLT"));
+  EXPECT_EQ(r, "");
+  EXPECT_EQ(table::areaByAlias("FEHLT"), nullptr);
+  EXPECT_EQ(lang::getVariable("nStatus").asInt(), 1);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"FEHLER: Datei K:\\QX5\\FIRMA1\\FEHLT.DBF existiert nicht !"});
+  EXPECT_EQ(lang::eval("opendbf('FEHLT', 'F2', '', .F.)").text(), "") << "by name, without its message";
+  EXPECT_EQ(boxTexts().size(), 1u);
+  int status = 0;
+  EXPECT_EQ(opendbfOhneIndex("FEHLT", std::nullopt, {}, true, false, &status),
+            "FEHLER: Datei K:\\QX5\\FIRMA1\\FEHLT.DBF existiert nicht !");
+  EXPECT_EQ(status, 1);
+  // the next open on the server works as before
+  EXPECT_NE(opendbf("KUNDE"), "");
+  EXPECT_NE(table::areaByAlias("KUNDE"), nullptr);
+  // opened by path with a session as the engine, a missing table stays the
+  // runtime error of the open
+  setPublic("oSitzung", xpAds()->oSession);
+  EXPECT_THROW(lang::eval("DBUSEAREA(.T., oSitzung, 'K:\\QX5\\FIRMA1\\FEHLT', 'F3')"), lang::RuntimeError);
+}
+
 // The company INI's TLS setting reaches the connection: the test cluster
 // speaks no TLS, so a company that requires it does not start, and one that
 // only asks for it does.

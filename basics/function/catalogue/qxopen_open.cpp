@@ -64,9 +64,12 @@ Wahl waehleEngine(std::string_view entry, const Value& at, const std::string& di
   return w;
 }
 
+// fehlt: set when the server does not hold the table (the folder's openers
+// find a missing file before they open, the server's open tells it).
 table::WorkArea* oeffne(const Wahl& w, bool newArea, const std::string& path, std::string_view alias,
-                        std::optional<bool> shared, bool readOnly) {
-  if (w.session) return ads::openThrough(*w.session, newArea, path, alias, shared, readOnly);
+                        std::optional<bool> shared, bool readOnly, bool& fehlt) {
+  fehlt = false;
+  if (w.session) return ads::openThrough(*w.session, newArea, path, alias, shared, readOnly, &fehlt);
   return table::useArea(newArea, w.engine, path, alias, shared, readOnly);
 }
 
@@ -116,7 +119,15 @@ std::string opendbf(std::string_view cOpenDatei, std::string_view cAliasIn, std:
   const std::string path = dir + (neu.empty() ? file : neu);
 
   if (reuse) table::selectArea(reuse);
-  table::WorkArea* area = oeffne(w, reuse == 0, path, cAlias, tfShared, false);
+  bool fehlt = false;
+  table::WorkArea* area = oeffne(w, reuse == 0, path, cAlias, tfShared, false, fehlt);
+  if (fehlt) {
+    // as the folder answers a missing file
+    settings.restore();
+    if (lang::variableExists("nStatus")) lang::setVariable("nStatus", Value(1));
+    if (tfFehlerMeldung) fehlerFenster("FEHLER: Datei " + path + ".DBF existiert nicht !");
+    return {};
+  }
   if (!area || table::netErr()) {
     settings.restore();
     if (tfFehlerMeldung) fehlerFenster("FEHLER: Datei " + path + " ist nicht zu \xF6" "ffnen !");
@@ -172,8 +183,13 @@ std::string opendbfOhneIndex(std::string_view cOpenDatei, std::optional<std::str
   EngineSettings settings;
   const Wahl w = waehleEngine(entry, stelle(entry), dir, file, cVia.empty() ? std::string("DBFNTX") : std::string(cVia), settings);
   const std::string path = dir + (cNeuDBFDatei.empty() ? file : std::string(cNeuDBFDatei));
-  table::WorkArea* area = oeffne(w, true, path, cAlias, tfShared, tfReadonly);
+  bool fehlt = false;
+  table::WorkArea* area = oeffne(w, true, path, cAlias, tfShared, tfReadonly, fehlt);
   settings.restore();
+  if (fehlt) {
+    status = 1;
+    return "FEHLER: Datei " + dir + file + " existiert nicht !";
+  }
   if (!area || table::netErr()) {
     status = 3;
     return "FEHLER: Datei " + dir + file + " nicht zu \xF6" "ffnen !";

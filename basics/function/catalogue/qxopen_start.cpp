@@ -133,6 +133,16 @@ void verknuepfe(const std::string& s) {
   }
 }
 
+// The server as the clerk knows it: its name in ADS-SERVER, else its host
+// and port.
+std::string serverName(const std::string& server) {
+  if (!server.empty()) return server;
+  const Value ini = firmaIni();
+  const std::string host = textOr(INIFind(ini, Value("PARAMETER"), "ADS-HOST"));
+  const std::string port = textOr(INIFind(ini, Value("PARAMETER"), "ADS-PORT"));
+  return port.empty() ? host : host + ":" + port;
+}
+
 // Connects the server session: up to 10 attempts one second apart.  Ends
 // the program when none connects.
 void verbinde(QxADS& ads) {
@@ -146,8 +156,16 @@ void verbinde(QxADS& ads) {
   }
   if (!s || !s->isConnected()) {
     if (!contains(up(publicText("CP_START")), "/NO-ADS-ERROR")) {
-      QxMsgBox("Achtung: ADS-Server " + server + " momentan nicht verf\xFC" "gbar.\r\nFehler: " +
-               std::to_string(s ? s->lastError() : ads::kAdsNoClient));
+      const int fehler = s ? s->lastError() : ads::kAdsNoClient;
+      if (fehler == ads::kServerNoDatabase) {
+        // The server answered: it is there, the company's database is not.
+        const std::string datenbank = textOr(INIFind(firmaIni(), Value("PARAMETER"), "ADS-DATENBANK"));
+        QxMsgBox("Achtung: ADS-Server " + serverName(server) + " antwortet, aber die Datenbank \"" + datenbank +
+                 "\" fehlt dort.\r\nFehler: " + std::to_string(fehler));
+      } else {
+        QxMsgBox("Achtung: ADS-Server " + server + " momentan nicht verf\xFC" "gbar.\r\nFehler: " +
+                 std::to_string(fehler));
+      }
     }
     ads.destroy();
     QuitProgram(1);
