@@ -220,4 +220,21 @@ inline std::string dbfreadStand(const std::string& firma, const std::string& skr
   return out;
 }
 
+// The journal of 2024/03 ("kind|debit|credit|amount|item" a line) and the
+// numbered items of QXRECH, then of QXALTR ("table|" and the columns
+// `spalten` name, Python expressions over the record r, joined by "|"), as
+// dbfread reads the company folder, after the month's totals were checked
+// against the journal by hledger.
+inline std::string zahlungGelesen(const std::string& firma, const std::string& spalten) {
+  const std::string skript =
+      "from dbfread import DBF\nimport sys\n"
+      "d = sys.argv[1]\n"
+      "for r in DBF(d + '/202403/QXBUCH.DBF', encoding='cp850'):\n"
+      "    print(r['ART'], r['SOLL'].strip(), r['HABEN'].strip(), '%.2f' % r['BETRAG'], r['RECH_NR'].strip(), sep='|')\n"
+      "for t in ('QXRECH', 'QXALTR'):\n"
+      "    for r in DBF(d + '/' + t + '.DBF', encoding='cp850'):\n"
+      "        if r['NUMMER'].strip(): print(t, " + spalten + ", sep='|')\n";
+  return dbfreadStand(firma, skript);
+}
+
 }  // namespace qx::fibu::test

@@ -32,22 +32,10 @@ TEST_F(BuchOpMenue, AnInvoiceIsPaidFromTheBookingForm) {
         ", \"10000\", 13, \"8400\", 13, \"119\", 13, \"RE-1\", 13, \"100\", 13, \"Rechnung\", 13, 13, \"Z10\", 13, "
         "13, \"20032024\", 13, \"1200\", 13, \"10000\", 13, \"119\", 13, \"RE-1\", 13, \"K-1\", 13, \"Zahlung\", 13, 13, 27";
     ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
-    const std::string skript =
-        "from dbfread import DBF\nimport sys\n"
-        "d = sys.argv[1]\n"
-        "for r in DBF(d + '/202403/QXBUCH.DBF', encoding='cp850'):\n"
-        "    print(r['ART'], r['SOLL'].strip(), r['HABEN'].strip(), '%.2f' % r['BETRAG'], r['RECH_NR'].strip(), sep='|')\n"
-        "for t in ('QXRECH', 'QXALTR'):\n"
-        "    for r in DBF(d + '/' + t + '.DBF', encoding='cp850'):\n"
-        "        if r['NUMMER'].strip(): print(t, r['FART'], r['NUMMER'].strip(), '%.2f' % r['BETRAG'], '%.2f' % r['BIS_ZAHL'], sep='|')\n";
-    std::string out;
-    os::test::runProgram({"/usr/bin/python3", "-c", skript, dir_ / "QX5/FIRMA1"}, out, false);
-    EXPECT_EQ(out, "DR|10000|8400|119.00|RE-1\nDZ|1200|10000|119.00|RE-1\nQXALTR|R|RE-1|119.00|119.00\n")
+    EXPECT_EQ(zahlungGelesen(dir_ / "QX5/FIRMA1",
+                             "r['FART'], r['NUMMER'].strip(), '%.2f' % r['BETRAG'], '%.2f' % r['BIS_ZAHL']"),
+              "DR|10000|8400|119.00|RE-1\nDZ|1200|10000|119.00|RE-1\nQXALTR|R|RE-1|119.00|119.00\n")
         << output_ << read("TEMP/QXFIBU_ERROR.LOG");
-    if (hledgerDa()) {
-      const std::string h = hledgerVergleich(dir_ / "QX5/FIRMA1", "202403");
-      EXPECT_EQ(h.substr(0, 3), "OK ") << h;
-    }
   }
 }
 

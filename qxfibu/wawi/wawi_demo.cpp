@@ -222,10 +222,7 @@ void daten() {
       if (d && d->lastRec() == 5) {
         Satz bar = rechnung("R", "24006", "00003", 35.7);
         bar.push_back({"ZKODE", Value("BAR")});
-        d->append();
-        for (const auto& [f, v] : bar)
-          if (d->fieldPos(f) > 0) d->put(f, v);
-        d->unlock();
+        qx::fibu::definition::satzAnhaengen(*d, bar);
         d->commit();
       }
       qx::closedbf("DRECH");
@@ -239,12 +236,7 @@ void daten() {
                                   zeile("SB-2", "4930", "1000", 23.8, "9", 19, "B\x81robedarf bar")};
         dazu[1].push_back({"ART", Value("B")});
         dazu[2].push_back({"ART", Value("B")});
-        for (const Satz& z : dazu) {
-          b->append();
-          for (const auto& [f, v] : z)
-            if (b->fieldPos(f) > 0) b->put(f, v);
-          b->unlock();
-        }
+        for (const Satz& z : dazu) qx::fibu::definition::satzAnhaengen(*b, z);
         b->commit();
       }
       qx::closedbf("DBUCH");

@@ -201,10 +201,8 @@ TEST_F(StapelZahlung, LineChecksAndDisplays) {
 TEST_F(StapelZahlung, GroupRebatesProposedComputedAndPosted) {
   auto r = eval({kStapel,
                  "opendbf('QXRAB', 'RAB'), opendbf('QXADR', 'ADR'), nA := EVAL(bItem, 'R', 'RE-R', 1000, 0, ''), .T.",
-                 "EVAL(bBuchung, 965, 'ZE-8'), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nA)), ds_rabatt(), go_zwi(), "
-                 "cZ := LTRIM(STR(ZWI->RABATT, 10, 2)), RGRT->(DBGOTOP(), DBEVAL({|| cZ := cZ + \"|\" + TRIM(RAB_KTONR) + "
-                 "\":\" + LTRIM(STR(RAB_BETRAG, 10, 2))})), RECH->(DBGOTO(nA)), DZAHLUNG(1)'}, 65654, 27, 65657}), "
-                 "Buch_Save('')",
+                 "EVAL(bBuchung, 965, 'ZE-8'), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nA)), ds_rabatt(), " + kRabatteGelesen +
+                     ", RECH->(DBGOTO(nA)), DZAHLUNG(1)'}, 65654, 27, 65657}), Buch_Save('')",
                  "cZ", "EVAL(bJ)", "EVAL(bP, 'RE-R', 'R')"});
   ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(text(r[3]), "35.00|8400:10.00|8736:25.00") << output_;

@@ -1,6 +1,6 @@
 // What the payment tests share: the check that every item's paid parts
-// equal its payment history, the run killed at each of its writes, and the
-// journal and items of a payment booked from the menu.
+// equal its payment history, the refusals, and the run killed at each of
+// its writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/os/os_testutil.h"
-#include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -38,6 +37,12 @@ inline std::string historieAbweichung(const std::string& firma) {
   return out;
 }
 
+// Inside a form's EVAL step: the rebates the dialog computed for the row
+// (ds_rabatt before it) into cZ, "total|account:amount|...".
+inline const std::string kRabatteGelesen =
+    "go_zwi(), cZ := LTRIM(STR(ZWI->RABATT, 10, 2)), RGRT->(DBGOTOP(), DBEVAL({|| cZ := cZ + \"|\" + "
+    "TRIM(RAB_KTONR) + \":\" + LTRIM(STR(RAB_BETRAG, 10, 2))}))";
+
 // A posting the payment forms refuse: nothing is written.
 struct Abweisung {
   const char* name;
@@ -50,8 +55,9 @@ struct Abweisung {
 // The texts of a refusal's run: the context, the items and the booking
 // (anlegen, then f.vorher), the form's steps with the posting whose answer
 // `ergebnis` gives, the texts of the dialogs shown, and `zustand`.
-inline std::vector<std::string> abweisungLauf(const std::string& kontext, const std::string& anlegen, const Abweisung& f,
-                                              const std::string& ergebnis, const std::string& zustand) {
+inline std::vector<std::string> abweisungLauf(const std::string& kontext, const std::string& anlegen,
+                                              const Abweisung& f, const std::string& ergebnis,
+                                              const std::string& zustand) {
   return {kontext, anlegen + (std::string(f.vorher).empty() ? std::string(".T.") : std::string(f.vorher)),
           std::string("GuiTestLog(), GuiTestScript({") + f.skript + "}), " + ergebnis,
           "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL", zustand};
@@ -96,22 +102,4 @@ int anJederSchreibstelle(const std::filesystem::path& firma, const std::filesyst
   }
   return getoetet;
 }
-
-// The journal of 2024/03 ("kind|debit|credit|amount|item" a line) and the
-// numbered items of QXRECH, then of QXALTR ("table|" and the columns
-// `spalten` name, Python expressions over the record r, joined by "|"), as
-// dbfread reads the company folder, after the month's totals were checked
-// against the journal by hledger.
-inline std::string zahlungGelesen(const std::string& firma, const std::string& spalten) {
-  const std::string skript =
-      "from dbfread import DBF\nimport sys\n"
-      "d = sys.argv[1]\n"
-      "for r in DBF(d + '/202403/QXBUCH.DBF', encoding='cp850'):\n"
-      "    print(r['ART'], r['SOLL'].strip(), r['HABEN'].strip(), '%.2f' % r['BETRAG'], r['RECH_NR'].strip(), sep='|')\n"
-      "for t in ('QXRECH', 'QXALTR'):\n"
-      "    for r in DBF(d + '/' + t + '.DBF', encoding='cp850'):\n"
-      "        if r['NUMMER'].strip(): print(t, " + spalten + ", sep='|')\n";
-  return dbfreadStand(firma, skript);
-}
-
 }  // namespace qx::fibu::test

@@ -15,7 +15,6 @@
 #include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 #include "qxfibu/common/menue_testutil.h"
-#include "qxfibu/zahlung/stapel_testutil.h"
 
 namespace qx::fibu::test {
 namespace {

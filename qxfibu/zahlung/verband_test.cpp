@@ -207,11 +207,10 @@ TEST_F(VerbandZahlung, PostingOfInvoiceCreditNoteChargesAndOverPayment) {
 // item with the rebates as its other part and writes them into its history.
 TEST_F(VerbandZahlung, RebatesOfAGroupArePostedToTheirAccounts) {
   auto r = eval({kVerband, "nA := EVAL(bItem, '10001', 'R', 'VR-1', 1000, 0, ''), .T.",
-                 "EVAL(bBuchung, 965, 'VZ-R'), GuiTestLog(), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nA)), ds_rabatt(\"A1\"), "
-                 "go_zwi(), cZ := LTRIM(STR(ZWI->RABATT, 10, 2)), RGRT->(DBGOTOP(), DBEVAL({|| cZ := cZ + \"|\" + "
-                 "TRIM(RAB_KTONR) + \":\" + LTRIM(STR(RAB_BETRAG, 10, 2))})), ZWIRECH->(DBGOTOP()), DSGZAHLUNG(1), "
-                 "cZ := cZ + \"|\" + LTRIM(STR(ZWI->ZAHLUNG, 10, 2)) + \"/\" + LTRIM(STR(nGesZahl, 10, 2))'}, 65654, 27, "
-                 "65657, 27, 27, 27, 27}), Buch_Save('')",
+                 "EVAL(bBuchung, 965, 'VZ-R'), GuiTestLog(), GuiTestScript({{'EVAL', 'RECH->(DBGOTO(nA)), "
+                 "ds_rabatt(\"A1\"), " + kRabatteGelesen +
+                     ", ZWIRECH->(DBGOTOP()), DSGZAHLUNG(1), cZ := cZ + \"|\" + LTRIM(STR(ZWI->ZAHLUNG, 10, 2)) + \"/\" + "
+                     "LTRIM(STR(nGesZahl, 10, 2))'}, 65654, 27, 65657, 27, 27, 27, 27}), Buch_Save('')",
                  "cZ", "EVAL(bJ)", "EVAL(bP, '10001', 'VR-1', 'R') + '|' + EVAL(bH)"});
   ASSERT_EQ(r.size(), 6u) << output_;
   EXPECT_EQ(text(r[2]), "cBuchArt") << output_;

@@ -159,18 +159,20 @@ void eingabe(const std::string& name, const std::string& titel, const std::vecto
   felder(name, fe);
 }
 
+void satzAnhaengen(table::WorkArea& a, const Satz& satz) {
+  a.append();
+  for (const auto& [f, v] : satz)
+    if (a.fieldPos(f) > 0) a.put(f, v);
+  a.unlock();
+}
+
 void saetze(const char* name, const char* alias, const std::vector<Satz>& liste) {
   table::KeepArea keep;
   if (opendbf(name, alias, alias, false).empty()) return;
   table::WorkArea* a = table::areaByAlias(alias);
   if (!a) return;
   if (a->lastRec() == 0)
-    for (const Satz& s : liste) {
-      a->append();
-      for (const auto& [f, v] : s)
-        if (a->fieldPos(f) > 0) a->put(f, v);
-      a->unlock();
-    }
+    for (const Satz& s : liste) satzAnhaengen(*a, s);
   a->commit();
   closedbf(alias);
 }

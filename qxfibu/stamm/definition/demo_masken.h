@@ -10,6 +10,10 @@
 
 #include "platform/lang/value.h"
 
+namespace qx::table {
+class WorkArea;
+}
+
 namespace qx::fibu::definition {
 
 // One record of QXMENU: kind of record, position, text, flag, x, y, input,
@@ -70,6 +74,9 @@ void frageMaske(const std::string& name, const std::string& text, const char* ja
 
 // A record of a demo table: its fields by name with their values.
 using Satz = std::vector<std::pair<const char*, lang::Value>>;
+// The record appended to the current table of the work area a, unlocked;
+// a field the table lacks is passed over.
+void satzAnhaengen(table::WorkArea& a, const Satz& satz);
 // The records written into the table name (opened under alias for it and
 // closed again) when it has none; a field the table lacks is passed over.
 // The current work area stays.
