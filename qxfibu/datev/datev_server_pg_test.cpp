@@ -13,17 +13,12 @@
 
 #include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/common/server_firma_testutil.h"
+#include "qxfibu/datev/maerz_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
 
-const char* kLauf =
-    "cp_datum := '15.04.2024', cVPeriode := '202403', cBPeriode := '202403', cKat := 'BUCHUNGEN', "
-    "cDatevLaufwerk := cQXLaufwerk + cQXVerzeichniss + 'DATEV\\', cDatevDatei := 'B_BUCH', nDateiNr := 1, "
-    "nAnzDatenSaetze := 99999, nAnzDateien := 0, cLetzterExport := '', nBeraterNr := 1234567, "
-    "nMandantenNr := 12345, cJahresBeginn := '20240101', nLngSachkonten := 4, cOhneBuchText := '', "
-    "QxDirMake(cDatevLaufwerk), aExcINI := INIRead('QxDATEV.INI'), "
-    "aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'BUCHUNGEN-FELDER'})]";
+const char* kLauf = kDatevMaerz;
 
 // 400 lines of March on the demo's accounts and tax keys.
 const char* kZeilen =
