@@ -33,6 +33,7 @@
 #include "bench/fibu_bench_util.h"
 #include "platform/lang/value.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/datev/maerz_testutil.h"
 
 namespace {
 
@@ -42,13 +43,7 @@ namespace table = qx::table;
 constexpr int kZeilen = 99980;
 
 // The run variables of the export for March into the company folder.
-const std::string kLauf =
-    "cp_datum := '15.04.2024', cVPeriode := '202403', cBPeriode := '202403', cKat := 'BUCHUNGEN', "
-    "cDatevLaufwerk := cQXLaufwerk + cQXVerzeichniss + 'DATEV\\', cDatevDatei := 'B_BUCH', nDateiNr := 1, "
-    "nAnzDatenSaetze := 99999, nAnzDateien := 0, cLetzterExport := '', nBeraterNr := 1234567, "
-    "nMandantenNr := 12345, cJahresBeginn := '20240101', nLngSachkonten := 4, cOhneBuchText := '', "
-    "QxDirMake(cDatevLaufwerk), aExcINI := INIRead('QxDATEV.INI'), "
-    "aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'BUCHUNGEN-FELDER'})]";
+const std::string kLauf = qx::fibu::test::kDatevMaerz;
 
 class Fixture {
  public:

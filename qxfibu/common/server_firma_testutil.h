@@ -298,6 +298,23 @@ class ServerKopie : public FibuDemo {
     return weg.size();
   }
 
+  // The commits the server has counted for the copy's database, once every
+  // session of it has ended (a session hands its counts over when it ends;
+  // bounded wait).
+  long long commits() const {
+    server::PgConnection c(settings_);
+    for (int i = 0; i < 300; ++i) {
+      c.exec("SELECT pg_stat_clear_snapshot()", "stats");
+      if (c.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {{database_}}, "stats").get(0, 0) ==
+          std::string_view("0"))
+        break;
+      ::usleep(100000);
+    }
+    c.exec("SELECT pg_stat_clear_snapshot()", "stats");
+    const server::PgResult r = c.exec("SELECT xact_commit FROM pg_stat_database WHERE datname = $1", {{database_}}, "stats");
+    return std::atoll(std::string(r.get(0, 0)).c_str());
+  }
+
   std::string ntx_;
   os::test::TempDir srv_;
   server::ConnectSettings settings_;

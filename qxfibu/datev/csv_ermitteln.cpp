@@ -21,6 +21,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/unit.h"
 #include "platform/table/dbf_format.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
@@ -236,6 +237,12 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
     lang::declarePrivate(texte[i], Value(textVon(QXSEEK("ZWIINFO", 1, Value(fest[i].first), Value("ZWIINFO->text1")))));
   }
   neueTabelle();
+  // On the database server the whole determination is one unit: the
+  // intermediate tables' rows go to the server in blocks of rows, not one
+  // committed insert a line, and a chart or register record the run went to
+  // before is gone to again without a round trip.
+  std::optional<server::Unit> einheit;
+  if (table::WorkArea* excel = table::areaByAlias("EXCEL"); excel && excel->server()) einheit.emplace();
 
   table::WorkArea* info = table::areaByAlias("ZWIINFO");
   if (info) {
@@ -304,6 +311,9 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
   }
   for (const char* a : {"ZWIKTO", "ZWIINFO", "EXCEL"})
     if (table::areaByAlias(a)) closedbf(a);
+  if (std::string grund; einheit && !einheit->commit(grund))
+    lang::raiseError(lang::kGenWrite, "Die DATEV-Daten sind auf dem Server nicht zu schreiben: " + grund,
+                     "DATEV_BuchungenErmitteln");
   return 0;
 }
 

@@ -576,28 +576,33 @@ bool periode(Lauf& l) {
         return false;
       }
       table::selectArea(nach->number());
-      // each row appended with its values (on the server in blocks of rows)
-      const int pPeriode = nach->fieldPos("PERIODE"), pKonto = nach->fieldPos("KONTONR"),
-                pSaldo = nach->fieldPos("E_SALDO"), pFwSaldo = nach->fieldPos("FW_E_SALDO");
-      std::vector<int> nullen;
-      for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"})
-        if (const int pos = nach->fieldPos(f)) nullen.push_back(pos);
-      const Value null = lang::numberValue(chck(0), 2);
+      // (on the server each row appended with its values: the server takes
+      // them in blocks of rows, not an append, a lock and a write a row)
+      const bool mitWerten = nach->server() != nullptr;
       std::vector<std::pair<int, Value>> werte;
       for (summen->goTop(); !summen->eof(); summen->skip(1)) {
         const std::string konto = feld(*summen, "KONTONR");
         if (leer(konto) || feld(*summen, "PERIODE") != periode) continue;
-        werte.clear();
-        if (pPeriode) werte.emplace_back(pPeriode, Value(nachPeriode));
-        if (pKonto) werte.emplace_back(pKonto, Value(konto));
-        for (int pos : nullen) werte.emplace_back(pos, null);
-        if (pSaldo)
-          werte.emplace_back(pSaldo, lang::numberValue(chck(zahl(*summen, "E_SALDO") - zahl(*summen, "SOLL") +
-                                                           zahl(*summen, "HABEN")), 2));
-        if (pFwSaldo)
-          werte.emplace_back(pFwSaldo, lang::numberValue(chck(zahl(*summen, "FW_E_SALDO") - zahl(*summen, "FW_SOLL") +
-                                                             zahl(*summen, "FW_HABEN")), 2));
-        satzaddMit(werte);
+        if (mitWerten) {
+          auto dazu = [&](const char* f, Value v) {
+            if (const int pos = nach->fieldPos(f)) werte.emplace_back(pos, std::move(v));
+          };
+          werte.clear();
+          dazu("PERIODE", Value(nachPeriode));
+          dazu("KONTONR", Value(konto));
+          for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"}) dazu(f, lang::numberValue(chck(0), 2));
+          dazu("E_SALDO", lang::numberValue(chck(zahl(*summen, "E_SALDO") - zahl(*summen, "SOLL") + zahl(*summen, "HABEN")), 2));
+          dazu("FW_E_SALDO", lang::numberValue(chck(zahl(*summen, "FW_E_SALDO") - zahl(*summen, "FW_SOLL") +
+                                                    zahl(*summen, "FW_HABEN")), 2));
+          satzaddMit(werte);
+          continue;
+        }
+        satzadd();
+        text(*nach, "PERIODE", nachPeriode);
+        text(*nach, "KONTONR", konto);
+        for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"}) geld(*nach, f, 0);
+        geld(*nach, "E_SALDO", zahl(*summen, "E_SALDO") - zahl(*summen, "SOLL") + zahl(*summen, "HABEN"));
+        geld(*nach, "FW_E_SALDO", zahl(*summen, "FW_E_SALDO") - zahl(*summen, "FW_SOLL") + zahl(*summen, "FW_HABEN"));
       }
       nach->commit();
       schliessen("NACHSUM");

@@ -14,9 +14,6 @@
 // the period whole, so the register's comparison holds it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -128,24 +125,6 @@ TEST_F(AbschlussServerZufall, KilledAtRandomStatementsTheNextRunEndsAsOneRun) {
       << "the run was not killed at six statements";
 }
 
-// The commits the server has counted for the test's database, once every
-// session of it has ended (a session hands its counts over when it ends;
-// bounded wait).
-long long commitsDerDatenbank(const server::ConnectSettings& admin, const std::string& datenbank) {
-  server::PgConnection c(admin);
-  for (int i = 0; i < 300; ++i) {
-    c.exec("SELECT pg_stat_clear_snapshot()", "stats");
-    if (c.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {{datenbank}}, "stats").get(0, 0) ==
-        std::string("0"))
-      break;
-    ::usleep(100000);
-  }
-  c.exec("SELECT pg_stat_clear_snapshot()", "stats");
-  return std::atoll(
-      std::string(c.exec("SELECT xact_commit FROM pg_stat_database WHERE datname = $1", {{datenbank}}, "stats").get(0, 0))
-          .c_str());
-}
-
 // A period's rebuild on the server is one transaction, not one a journal
 // line: with 3,000 lines more in November (6,000 cross-reference
 // lines) the run commits fewer transactions than a quarter of them (its
@@ -160,19 +139,19 @@ TEST_F(AbschlussServerZufall, APeriodIsRebuiltInOneTransactionNotOneALine) {
                    "BUCH->BEL_DAT := '20241115', BUCH->(DBUNLOCK())}), CLOSEPERIODE(), 'voll'"},
                   120);
     ASSERT_EQ(r, (std::vector<std::string>{"\"gebucht\"", "\"voll\""})) << output_;
-    const long long vorher = commitsDerDatenbank(settings_, database_);
+    const long long vorher = commits();
     r = eval({"cNachtlaufText := '', STR(VerwPER_ABSCHL(2), 1) + '|' + cNachtlaufText",
               "OPENPERIODE(0, 0, '202411'), KTOSUM->(DBSETORDER(1), DBSEEK('2024114930')), "
               "x := LTRIM(STR(KTOSUM->SOLL, 14, 2)) + '/' + LTRIM(STR(KTOSUM->BEW_ANZ)), CLOSEPERIODE(), x",
               "OPENPERIODE(0, 0, '202411'), n := KTO_X->(LASTREC()), CLOSEPERIODE(), n"},
              120);
-    const long long commits = commitsDerDatenbank(settings_, database_) - vorher;
+    const long long gemacht = commits() - vorher;
     ASSERT_EQ(r.size(), 3u) << output_;
     EXPECT_EQ(r[0], "\"1|Abschlusslauf:  ok\"") << output_;
     // 1 + ... + 3000 and the split line's 40 on 4930
     EXPECT_EQ(r[1], "\"4501540.00/3001\"") << r[1];
     EXPECT_GE(std::atoi(r[2].c_str()), 6000) << output_;
-    EXPECT_LT(commits, 1500) << "the run committed " << commits << " transactions for about 6,000 cross-reference lines";
+    EXPECT_LT(gemacht, 1500) << "the run committed " << gemacht << " transactions for about 6,000 cross-reference lines";
   });
 }
 
