@@ -183,11 +183,13 @@ class FibuProgramm : public ::testing::Test {
   // beside the programs (the tile view's forms): the programs themselves
   // linked hard (else copied), so that the program finds its folder there,
   // the other files of the demo's folder that R:\QX5 does not hold linked
-  // (its company folders stay out: R: has the companies of the test).
+  // (its folders and tables stay out: R: has the data of the test).
   void eigenesProgramm() {
     for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5")) {
       const std::filesystem::path ziel = dir_ / ("QX5/" + e.path().filename().string());
-      if (!e.is_regular_file() || std::filesystem::exists(ziel)) continue;
+      const std::string art = e.path().extension().string();
+      if (!e.is_regular_file() || art == ".DBF" || art == ".DBT" || art == ".NTX" || std::filesystem::exists(ziel))
+        continue;
       std::error_code fehler;
       if (e.path().filename() == "qxfwin" || e.path().filename() == "qxeval") {
         std::filesystem::create_hard_link(e.path(), ziel, fehler);
