@@ -174,11 +174,31 @@ class FibuProgramm : public ::testing::Test {
       os::test::writeFile(dir_ / "SKRIPT.TXT", skript);
       env_.set("QX_GUI_SCRIPT", dir_ / "SKRIPT.TXT");
     }
-    const int code = os::test::runProgram({"timeout", zeitLimit(120), std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin",
-                                           "/D=R:/TEMP=R:\\TEMP\\" + schalter},
+    const int code = os::test::runProgram({"timeout", zeitLimit(120), programm_, "/D=R:/TEMP=R:\\TEMP\\" + schalter},
                                           output_);
     env_.unset("QX_GUI_SCRIPT");
     return code;
+  }
+  // The program folder R:\QX5 of the test's own, for runs that make files
+  // beside the programs (the tile view's forms): the programs themselves
+  // linked hard (else copied), so that the program finds its folder there,
+  // the other files of the demo's folder that R:\QX5 does not hold linked
+  // (its folders and tables stay out: R: has the data of the test).
+  void eigenesProgramm() {
+    for (const auto& e : std::filesystem::directory_iterator(std::string(QX_BINARY_DIR) + "/demo/QX5")) {
+      const std::filesystem::path ziel = dir_ / ("QX5/" + e.path().filename().string());
+      const std::string art = e.path().extension().string();
+      if (!e.is_regular_file() || art == ".DBF" || art == ".DBT" || art == ".NTX" || std::filesystem::exists(ziel))
+        continue;
+      std::error_code fehler;
+      if (e.path().filename() == "qxfwin" || e.path().filename() == "qxeval") {
+        std::filesystem::create_hard_link(e.path(), ziel, fehler);
+        if (fehler) std::filesystem::copy_file(e.path(), ziel);
+      } else {
+        std::filesystem::create_symlink(e.path(), ziel);
+      }
+    }
+    programm_ = dir_ / "QX5/qxfwin";
   }
   // A file below R:, "" when it is not there.
   std::string read(const std::string& rel) const {
@@ -190,6 +210,8 @@ class FibuProgramm : public ::testing::Test {
   os::test::TempDir dir_;
   os::test::EnvGuard env_;
   std::string output_;
+  // The program the runs start: the demo's, or the one of eigenesProgramm.
+  std::string programm_ = std::string(QX_BINARY_DIR) + "/demo/QX5/qxfwin";
 };
 
 // A fixture on the demo company as the generator made it before the demo

@@ -107,6 +107,8 @@ class MenuWalk : public fibu::test::MenueProgramm<> {
     MenueProgramm::SetUp();
     // The company table of the main data folder, shared by the companies.
     fs::copy(std::string(QX_BINARY_DIR) + "/demo/QX5/QXFIRMA.DBF", dir_ / "QX5/QXFIRMA.DBF");
+    // The tile view writes its form beside the programs, on the copy.
+    eigenesProgramm();
     env_.set("QX_GUI", "headless");
     env_.set("QX_PRINT_DIR", dir_ / "DRUCK");
     fs::create_directories(dir_ / "DRUCK");
