@@ -12,6 +12,7 @@
 // up per company, so equal account numbers of two companies stay apart.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "basics/druck/lilafunktion.h"
 #include "basics/function/catalogue/qxopen.h"
@@ -30,6 +31,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/unit.h"
 #include "platform/table/bulk.h"
 #include "qxfibu/common/ablage.h"
 #include "qxfibu/common/feldwert.h"
@@ -436,7 +438,14 @@ int QxListeOpDruck() {
     rech.goTo(start);
     ListeOp_NPos(0);
   }
-  LiLaDruck(Value(firmenOrdner() + "QXLISTEOP.INI"), Value(""));
+  {
+    // On a server company the print reads in one read snapshot: the head
+    // table's count and the items' accounts and addresses are asked once,
+    // not again at each item.
+    std::optional<server::Snapshot> schnappschuss;
+    if (rech.server() && !server::Unit::active()) schnappschuss.emplace();
+    LiLaDruck(Value(firmenOrdner() + "QXLISTEOP.INI"), Value(""));
+  }
   return 0;
 }
 
