@@ -169,7 +169,7 @@ TEST_F(ServerCompany, ARefusedConnectionStopsTheStartWithTheMessage) {
   serverIni(freePort(), settings_.passFile);
   EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
   EXPECT_EQ(dialogs::pauses(), std::vector<double>(10, 1.0));
-  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server  momentan nicht verf\xFC" "gbar.\r\nFehler: 7000"});
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server  momentan nicht verf\x81" "gbar.\r\nFehler: 7000"});
   EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr) << "the folder's stale table was opened instead";
 
   // The server refuses the login: another code, the same stop.
@@ -181,7 +181,7 @@ TEST_F(ServerCompany, ARefusedConnectionStopsTheStartWithTheMessage) {
   ::chmod(emptyPass.c_str(), 0600);
   serverIni(settings_.port, emptyPass);
   EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
-  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server  momentan nicht verf\xFC" "gbar.\r\nFehler: 7001"});
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server  momentan nicht verf\x81" "gbar.\r\nFehler: 7001"});
   EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr);
   std::filesystem::remove(emptyPass);
 }

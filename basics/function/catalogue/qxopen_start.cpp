@@ -163,7 +163,7 @@ void verbinde(QxADS& ads) {
         QxMsgBox("Achtung: ADS-Server " + serverName(server) + " antwortet, aber die Datenbank \"" + datenbank +
                  "\" fehlt dort.\r\nFehler: " + std::to_string(fehler));
       } else {
-        QxMsgBox("Achtung: ADS-Server " + server + " momentan nicht verf\xFC" "gbar.\r\nFehler: " +
+        QxMsgBox("Achtung: ADS-Server " + server + " momentan nicht verf\x81" "gbar.\r\nFehler: " +
                  std::to_string(fehler));
       }
     }

@@ -138,7 +138,7 @@ TEST_F(Start, ServerConnectionAndItsFailure) {
   EXPECT_EQ(c->sessionsMade, 10);
   EXPECT_EQ(dialogs::pauses(), std::vector<double>(10, 1.0));
   EXPECT_EQ(c->calls.front(), "session ADSDBEX1 K:");
-  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server X1 momentan nicht verf\xFC" "gbar.\r\nFehler: 6000"});
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server X1 momentan nicht verf\x81" "gbar.\r\nFehler: 6000"});
   EXPECT_FALSE(ads::sessionOf(xpAds()->oSession)->isConnected());
 
   // Without the message, the program still ends.
@@ -154,7 +154,7 @@ TEST_F(Start, ServerConnectionAndItsFailure) {
   setPublic("CP_START", Value(""));
   ads::setAdsClient(nullptr);
   EXPECT_THROW(qxopen("QXOPEN.INI", "LOAD"), QuitCalled);
-  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server X1 momentan nicht verf\xFC" "gbar.\r\nFehler: -1"});
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server X1 momentan nicht verf\x81" "gbar.\r\nFehler: -1"});
 }
 
 TEST_F(Start, ConnectedServerAndASecondCall) {

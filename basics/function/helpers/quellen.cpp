@@ -130,7 +130,7 @@ std::string PrgWriteGesamt(std::string_view folder) {
     }
     at = next;
   }
-  QxMsgBox("Ge\xE4ndert " + std::to_string(count));
+  QxMsgBox("Ge\x84ndert " + std::to_string(count));
   return std::to_string(count);
 }
 

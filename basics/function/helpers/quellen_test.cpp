@@ -32,7 +32,7 @@ TEST_F(Installation, GatherAndWriteBack) {
   EXPECT_EQ(dialogs::messageBoxes().back().text, "Anzahl Alle CPP 3");
 
   EXPECT_EQ(PrgWriteGesamt("K:\\SRC"), "0");
-  EXPECT_EQ(dialogs::messageBoxes().back().text, "Ge\xE4ndert 0");
+  EXPECT_EQ(dialogs::messageBoxes().back().text, "Ge\x84ndert 0");
 
   // Edit the sections of qxa.cpp and mvb.cpp; mvb.cpp is gone meanwhile.
   write("k/SRC/GESAMT.CPP", sep + "mvb.cpp\r\nint bb;\n" + sep + "qxa.cpp\r\nint aa;\n");

@@ -166,7 +166,7 @@ bool locked() {
     return true;
   }
   if (Passw_Sperre("X", "P", "QXSONDER.INI", Value("1"), Value("NO-EXCELEXPORT")) != " ") {
-    QxMsgBox("Excelexport nicht m\xF6glich.");
+    QxMsgBox("Excelexport nicht m\x94glich.");
     return true;
   }
   return false;

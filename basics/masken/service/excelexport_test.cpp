@@ -334,7 +334,7 @@ TEST_F(ExcelExportTest, ClerksRightsRefuseTheExport) {
   EXPECT_EQ(Projekt_Browser_ExcelExport(Value(), Value(), Value(), Value()), 0);
   auto boxes = dialogs::messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Excelexport nicht m\xF6glich.");
+  EXPECT_EQ(boxes[0].text, "Excelexport nicht m\x94glich.");
   EXPECT_FALSE(has("c/QX5/TEMP/ZWMSKExcel.SCR"));
 }
 
