@@ -20,7 +20,7 @@ void QxListeForDemo() {
       "IF(LFJDEMO->(LASTREC()) == 0, AEVAL({{'01', 'Nicht faellig', 0, 99999, '', ''}, "
       "{'02', '1-30 Tage', -30, -1, '', ''}, {'03', '31-60 Tage', -60, -31, '', ''}, "
       "{'04', '61-90 Tage', -90, -61, '', ''}, {'05', 'ueber 90 Tage', -99999, -91, '', ''}, "
-      "{'06', 'Faellig gesamt', 0, 0, '02', '05'}, {'07', 'Gesamt', 0, 0, '01', '05'}}, "
+      "{'06', 'F\x84llig gesamt', 0, 0, '02', '05'}, {'07', 'Gesamt', 0, 0, '01', '05'}}, "
       "{|a| LFJDEMO->(DBAPPEND()), LFJDEMO->NR := '1', LFJDEMO->SPALTE := a[1], LFJDEMO->TEXT := a[2], "
       "LFJDEMO->VTAGE := a[3], LFJDEMO->BTAGE := a[4], LFJDEMO->VSPALTE := a[5], LFJDEMO->BSPALTE := a[6], "
       "LFJDEMO->OP_JN := 'J', LFJDEMO->FRIST_JN := 'J', LFJDEMO->(DBCOMMIT())}), nil), LFJDEMO->(DBCLOSEAREA())");
@@ -75,7 +75,7 @@ void QxListeForDemo() {
                        {"Summe von Spalte", E{"  7", "LFSPALTE->VSPALTE", 2, 7, 26, ""}},
                        {"Summe bis Spalte", E{"  8", "LFSPALTE->BSPALTE", 2, 8, 26, ""}},
                        {"Offene Posten (J/N)", E{"  9", "LFSPALTE->OP_JN", 1, 9, 26, "@!"}},
-                       {"Nach Faelligkeit (J/N)", E{" 10", "LFSPALTE->FRIST_JN", 1, 10, 26, "@!"}}});
+                       {"Nach F\x84lligkeit (J/N)", E{" 10", "LFSPALTE->FRIST_JN", 1, 10, 26, "@!"}}});
   definition::eingabe("FI LISTE FOR UM", "Definition",
                       {{"Bezeichnung", E{"  1", "LFSYS->BEZEICH", 30, 1, 24, ""}},
                        {"Art (D/K/A)", E{"  2", "LFSYS->ART", 1, 2, 24, "@!"}},

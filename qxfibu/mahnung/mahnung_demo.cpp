@@ -22,7 +22,7 @@ void QxMahnungDemo() {
       "INFO->ART := 'FS', INFO->KEY1 := a[1], INFO->TEXT1 := a[2], INFO->(DBUNLOCK())}))");
   definition::maskenOeffnen();
   const std::vector<std::pair<std::string, E>> f = {
-      {"Faellig bis (JJJJMMTT)", E{"  1", "cBisFrist", 8, 1, 26, ""}},
+      {"F\x84llig bis (JJJJMMTT)", E{"  1", "cBisFrist", 8, 1, 26, ""}},
       {"Konto von", E{"  2", "cVKontonr", 7, 2, 26, ""}},
       {"Konto bis", E{"  3", "cBKontonr", 7, 3, 26, ""}},
       {"Mahnstufen (1-9, G, 0)", E{"  4", "cBestStufe", 13, 4, 26, "@!"}},

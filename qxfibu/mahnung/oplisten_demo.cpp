@@ -16,7 +16,7 @@ void QxOpListenDemo() {
       {"Konto bis", E{"  2", "cKTOBis", 7, 2, 24, ""}},
       {"Suchkode von", E{"  3", "cVon", 15, 3, 24, "@!"}},
       {"Suchkode bis", E{"  4", "cBis", 15, 4, 24, "@!"}},
-      {"Faellig bis (JJJJMMTT)", E{"  5", "cFrist", 8, 5, 24, ""}},
+      {"F\x84llig bis (JJJJMMTT)", E{"  5", "cFrist", 8, 5, 24, ""}},
       {"Objekt", E{"  6", "cObjNr", 8, 6, 24, "@!"}},
       {"Vertreter", E{"  7", "cVNr", 3, 7, 24, "@!"}},
       {"Waehrung", E{"  8", "cFwKode", 3, 8, 24, "@!"}},
