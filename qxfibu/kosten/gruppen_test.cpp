@@ -41,13 +41,17 @@ TEST_F(KostenGruppen, ATogglePutsThePairInAndTakesItOut) {
 }
 
 // Two clerks toggle one pair 100 times each at the same moment: each toggle
-// takes its turn, so 200 toggles leave the pair out, and never twice.
+// takes its turn, so 200 toggles leave the pair out, and never twice.  The
+// pair is counted under the table lock, as the toggles change it: a count
+// without it could meet a record before the other clerk took it out and
+// the one he put in after.
 TEST_F(KostenGruppen, TwoClerksTogglingOnePairNeverLeaveItTwice) {
   ASSERT_EQ(eval({kStart}).size(), 1u) << output_;
   std::vector<std::string> texte = {kStart,
-                                    "nM := 0, AEVAL(ARRAY(100), {|x| KLR_OkZuOrd(1), nP := 0, ZUORD->(DBSETORDER(0), "
-                                    "DBEVAL({|| nP++}, {|| ART == 'A' .AND. TRIM(KEY1) == 'PERS'}), DBSETORDER(1)), "
-                                    "nM := MAX(nM, nP)}), STR(nM, 1)"};
+                                    "nM := 0, AEVAL(ARRAY(100), {|x| KLR_OkZuOrd(1), nP := 0, "
+                                    "IF(ZUORD->(FLOCK()), (ZUORD->(DBSETORDER(0), "
+                                    "DBEVAL({|| nP++}, {|| ART == 'A' .AND. TRIM(KEY1) == 'PERS'}), DBSETORDER(1), "
+                                    "DBUNLOCK()), nM := MAX(nM, nP)), NIL)}), STR(nM, 1)"};
   const auto [a, b] = zweiZugleich(texte);
   for (const std::string& out : {a, b}) EXPECT_NE(out.find("\"1\""), std::string::npos) << "never two at a time: " << out;
   auto r = eval({kStart, kPaare});
