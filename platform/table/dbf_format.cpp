@@ -299,6 +299,12 @@ double numberFieldDouble(const Field& f, const char* rec) {
   return d;
 }
 
+double fieldNumberRest(const Field& f, const char* rec) {
+  lang::FieldRead r;
+  if ((f.type != 'N' && f.type != 'F') || !readField(f, rec, r)) return 0;
+  return numberOf(r);
+}
+
 lang::Value numberFieldText(const Field& f, const char* rec) {
   const double d = numberFieldDouble(f, rec);
   if (wholeValue(f, d)) return lang::Value::integer(static_cast<std::int64_t>(d), f.len);

@@ -170,8 +170,14 @@ enum class Form { Other, Blank, Digits };
 
 // The integer sixteen digit values spell (byte 15 the ones): pairs (the
 // first byte the tens), then fours, then eights, by multiply-adds of 16-bit
-// lanes, and the two eights joined.
-[[gnu::always_inline]] inline std::uint64_t spelled(__m128i values) noexcept {
+// lanes, and the two eights joined.  The pairs (16-bit lanes, lane 7 bytes
+// 14 and 15) and the fours (32-bit lanes, lane 3 bytes 12 to 15) are kept
+// for a caller that wants the last places alone.
+struct Spelling {
+  __m128i pairs, fours;
+  std::uint64_t value;
+};
+[[gnu::always_inline]] inline Spelling spelling(__m128i values) noexcept {
   const __m128i zero = _mm_setzero_si128();
   const __m128i tensAndOnes = _mm_set1_epi32(0x0001000A);
   const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(values, zero), tensAndOnes),
@@ -179,8 +185,9 @@ enum class Form { Other, Blank, Digits };
   const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
   const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
   const std::uint64_t two = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
-  return (two & 0xFFFFFFFFu) * 100000000u + (two >> 32);
+  return {pairs, fours, (two & 0xFFFFFFFFu) * 100000000u + (two >> 32)};
 }
+[[gnu::always_inline]] inline std::uint64_t spelled(__m128i values) noexcept { return spelling(values).value; }
 
 // The digits without the point: those before it move one place on, over it.
 [[gnu::always_inline]] inline std::uint64_t allDigits(__m128i values, int dec) noexcept {
@@ -198,11 +205,11 @@ enum class Form { Other, Blank, Digits };
 // as blanks), digits and a minus right after the blanks, the point is
 // looked at in its place, and the digit values (0 for any other byte)
 // spell a * 10^(Dec + 1) + b at once, the point an inner 0, so that the
-// whole part a and the decimals b come by one division by a constant.  The
-// value is the one fixedValue gives (same rules for a, b and the integer
-// form).  False for any text writtenForm reads otherwise (a field of
-// blanks, other texts) and for numbers past 2^53: the caller goes the
-// longer way then.
+// decimals b are the sum's last lane and the whole part a comes from a
+// shift and a product (no division).  The value is the one fixedValue
+// gives (same rules for a, b and the integer form).  False for any text
+// writtenForm reads otherwise (a field of blanks, other texts) and for
+// numbers past 2^53: the caller goes the longer way then.
 template <int Dec>
 [[gnu::always_inline]] inline bool roomValue(const char* p, int len, bool& isInt, long long& i, double& d) noexcept {
   static_assert(Dec >= 0 && Dec <= 3);
@@ -219,28 +226,46 @@ template <int Dec>
       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')))) & (blanks + 1);
   constexpr unsigned point = Dec ? 1u << (15 - Dec) : 0u;
   // Blanks only in front, every other byte a digit but the minus and the
-  // point, at least one digit.
-  if ((blanks & (blanks + 1)) | ((blanks | digits | minus | point) ^ 0xFFFFu) || !digits) return false;
+  // point, at least one digit (with decimals there is one once the point
+  // is in its place: the last byte is neither a blank nor the minus then).
+  if ((blanks & (blanks + 1)) | ((blanks | digits | minus | point) ^ 0xFFFFu) || (Dec == 0 && !digits)) return false;
   if (Dec && p[len - Dec - 1] != '.') return false;
   const __m128i values =
       _mm_and_si128(_mm_and_si128(t, isDigit), _mm_load_si128(reinterpret_cast<const __m128i*>(kPadMasks.keep[pad].b)));
-  const std::uint64_t spelt = spelled(values);
+  const Spelling spelt = spelling(values);
   if constexpr (Dec == 0) {
-    if (spelt > kExactLimit) return false;
-    if (spelt < 1000000000000000u) {
+    if (spelt.value > kExactLimit) return false;
+    if (spelt.value < 1000000000000000u) {
       isInt = true;
-      i = minus ? -static_cast<long long>(spelt) : static_cast<long long>(spelt);
+      i = minus ? -static_cast<long long>(spelt.value) : static_cast<long long>(spelt.value);
     } else {
       isInt = false;
-      d = minus ? -static_cast<double>(spelt) : static_cast<double>(spelt);
+      d = minus ? -static_cast<double>(spelt.value) : static_cast<double>(spelt.value);
     }
     return true;
   } else {
     constexpr std::uint64_t scale = Dec == 1 ? 10 : Dec == 2 ? 100 : 1000;
-    const std::uint64_t a = spelt / (scale * 10), b = spelt % (scale * 10);
-    if (a >= kWholeLimit[Dec]) return false;
-    const double r = a >= kSumFrom[Dec] ? static_cast<double>(a) + kFraction[Dec][b]
-                                        : static_cast<double>(a * scale + b) / static_cast<double>(scale);
+    // At most 15 - Dec whole places: a stays below kWholeLimit.
+    static_assert(1000000000000000u / scale <= kWholeLimit[Dec]);
+    // The decimals b: the last pair for 1 or 2 decimals, the last four for
+    // 3 (the point, a 0 there, in front of them).
+    const std::uint64_t b = static_cast<std::uint16_t>(
+        Dec == 3 ? _mm_extract_epi16(spelt.fours, 6) : _mm_extract_epi16(spelt.pairs, 7));
+    // spelt - b = a * 10^(Dec + 1) = (a * 5^(Dec + 1)) * 2^(Dec + 1): the
+    // whole part by a shift and a product with the inverse of 5^(Dec + 1)
+    // modulo 2^64, exact for such a multiple (no division).
+    constexpr std::uint64_t fives = Dec == 1 ? 25 : Dec == 2 ? 125 : 625;
+    constexpr std::uint64_t inverse = [] {
+      std::uint64_t x = fives;  // Newton's steps, each doubling the correct low bits
+      for (int k = 0; k < 6; ++k) x *= 2 - fives * x;
+      return x;
+    }();
+    static_assert(fives * inverse == 1);
+    const std::uint64_t a = ((spelt.value - b) >> (Dec + 1)) * inverse;
+    const auto whole = static_cast<double>(static_cast<long long>(a));  // a < 2^53
+    const double r = a >= kSumFrom[Dec]
+                         ? whole + kFraction[Dec][b]
+                         : static_cast<double>(static_cast<long long>(a * scale + b)) / static_cast<double>(scale);
     isInt = false;
     d = minus ? -r : r;
     return true;
@@ -293,7 +318,7 @@ template <int... Decs>
                                               double& d) noexcept {
 #if defined(__SSE2__) && defined(__SIZEOF_INT128__)
   using namespace fieldread;
-  if (room && roomValueFor(std::integer_sequence<int, 0, 1, 2, 3>{}, p, len, dec, isInt, i, d)) [[likely]]
+  if (room && roomValueFor(std::integer_sequence<int, 2, 0, 1, 3>{}, p, len, dec, isInt, i, d)) [[likely]]
     return true;
   __m128i values;
   bool neg = false;
@@ -450,11 +475,23 @@ inline double numberOf(const lang::FieldRead& r) {
 }
 
 // The number of a numeric field (N, F) as its value gives it; 0 for a field
-// of any other type.
+// of any other type.  A scan reads one such number per record: the written
+// form of a field that ends 16 bytes or more into its record is read right
+// here, everything else by fieldNumberRest, out of line and marked cold, so
+// that the loop around keeps its running values in registers.
+[[gnu::cold]] double fieldNumberRest(const Field& f, const char* record);
 [[gnu::always_inline]] inline double fieldNumber(const Field& f, const char* record) {
-  lang::FieldRead r;
-  if ((f.type != 'N' && f.type != 'F') || !readField(f, record, r)) return 0;
-  return numberOf(r);
+#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
+  bool isInt;
+  long long i;
+  double d;
+  // (two decimals first: the amounts)
+  if ((f.type == 'N' || f.type == 'F') && f.offset + f.len >= 16 &&
+      fieldread::roomValueFor(std::integer_sequence<int, 2, 0, 1, 3>{}, record + f.offset, f.len, f.dec, isInt, i,
+                              d)) [[likely]]
+    return isInt ? static_cast<double>(i) : d;
+#endif
+  return fieldNumberRest(f, record);
 }
 
 }  // namespace qx::table

@@ -48,7 +48,8 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // numberField and readField on the field text give strtod's double (an
 // integer where a field without decimals holds a whole number below 10^15),
-// the field right after the flag byte and late in its record.
+// and fieldNumber that number (+0 for a whole "-0"), the field right after
+// the flag byte and late in its record.
 ::testing::AssertionResult readsAsStrtod(const std::string& text, int dec) {
   const int len = static_cast<int>(text.size());
   const double want = strtodOf(text);
@@ -63,11 +64,14 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
                          (wantInt || v.decimals() == dec) && sameBits(v.asDouble(), wantInt ? want + 0.0 : want);
     const bool readOk = typed && (wantInt ? r.kind == lang::FieldRead::Kind::Int && r.i == static_cast<long long>(want)
                                           : r.kind == lang::FieldRead::Kind::Dbl && sameBits(r.d, want));
-    if (valueOk && readOk) continue;
-    char b[220];
-    std::snprintf(b, sizeof b, "'%s' (%d decimals, offset %d): value %.17g (int %d), typed %.17g, strtod %.17g",
+    const double number = fieldNumber(f, rec.data());
+    const bool numberOk = sameBits(number, wantInt ? want + 0.0 : want);
+    if (valueOk && readOk && numberOk) continue;
+    char b[260];
+    std::snprintf(b, sizeof b,
+                  "'%s' (%d decimals, offset %d): value %.17g (int %d), typed %.17g, number %.17g, strtod %.17g",
                   text.c_str(), dec, offset, v.asDouble(), v.isInteger(),
-                  r.kind == lang::FieldRead::Kind::Int ? static_cast<double>(r.i) : r.d, want);
+                  r.kind == lang::FieldRead::Kind::Int ? static_cast<double>(r.i) : r.d, number, want);
     return ::testing::AssertionFailure() << b;
   }
   return ::testing::AssertionSuccess();
@@ -171,6 +175,13 @@ TEST(FieldRead, EdgesReadAsStrtod) {
       {"  12-4.50", 2},      {" -  12.50", 2},        {"  --12.50", 2},         {"  12 4.50", 2},
       {"   12.5 ", 2},       {"  +12.50", 2},         {"   -12.5-", 1},         {" 1234.5678", 3},
       {"  12.34.5", 2},      {"   -.", 0},            {"      -.00", 2},        {"  1.5e3", 1},
+      // leading zeros, a lone point, signs and points where the written
+      // form has digits, other bytes
+      {"000000012.50", 2},   {"-00000012.50", 2},     {"-000000000.00", 2},     {"00000000.001", 3},
+      {"           .", 0},   {"         .  ", 2},     {"          . ", 1},      {"        .", 3},
+      {"           -", 0},   {"         -.-", 1},     {"      12.-5", 1},       {"    -  .50", 2},
+      {"     12.5\t", 1},    {"    \t12.50", 2},      {"     12.50\x01", 3},    {"   12\xB7.50", 2},
+      {"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 0}, {"  123456789012", 0},  {"1234567890123.45", 2},
   };
   for (const Case& c : cases) EXPECT_TRUE(readsAsStrtod(c.text, c.dec));
   // A blank field reads as +0 with decimals, as the integer 0 without.
