@@ -12,16 +12,21 @@ cluster of its own (scripts/pgcluster.sh, QX_PG_DURABLE=1: every commit
 flushed, the server's default) with pg_stat_statements loaded, then
 switched to the server by its company INI.
 
-Each run is one qxeval call on each side (the folder first, then the
-server); its time is taken inside the call (SECONDS() around the run, the
-program's start not counted), the server's statements are counted by
-pg_stat_statements (reset before the run), and the run's result text
-(totals, line counts) must be the same on both sides.  The table gives
-folder s, server s, the ratio, the statements and what an office LAN adds
-at 0.3 ms a round trip (statements x 0.3 ms: an upper bound, since
-statements sent in one pipeline share a trip).
+The seven runs (closing run, DATEV export, account sheet, payment
+proposal, SuSa, booking import, OP list; LAEUFE below) are each one qxeval
+call on each side (the folder first, then the server); its time is taken
+inside the call (the real times at which files are written before and
+after the run, the program's start not counted), the server's statements
+are counted by pg_stat_statements (reset before the run, those of a bare
+start taken off), and the run's whole result (totals, every row of its
+work table, the printed list's text, the export file with its time masked)
+must be the same on both sides, or the script stops naming the run.  The
+table gives folder s, server s, the ratio, the statements, the statements
+a journal line and what an office LAN adds at 0.3 ms a round trip
+(statements x 0.3 ms: an upper bound, since statements sent in one
+pipeline share a trip).
 
-  /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--keep]
+  /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--only RUN ...] [--keep]
 """
 import argparse
 import os
@@ -155,7 +160,10 @@ def schalter(wurzel, an, c):
     open(ini, "wb").write(t.encode("cp850"))
 
 
-ZEIT = "QxStrfile(STR(SECONDS() - nT, 10, 3), 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"
+# The run's time: the real clock's times at which these two files were
+# written (SECONDS() follows a run's virtual test clock).
+START = "QxStrfile('', 'R:\\QX5\\TEMP\\START.TXT', .F.)"
+ZEIT = "QxStrfile('', 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"
 ERGEBNIS = "QxStrfile(cErgebnis, 'R:\\QX5\\TEMP\\ERGEBNIS.TXT', .F.)"
 # A list of texts as one text, a line each (into cErgebnis).
 ZEILEN = "cErgebnis := '', AEVAL(aR, {|z| cErgebnis += z + CHR(10)})"
@@ -314,7 +322,7 @@ class Fehler(Exception):
 def messen(q, cluster, lauf, seite, zeilen):
     root = q.env["QX_DRIVE_R"]
     tmp = root + "/QX5/TEMP"
-    for f in ("ZEIT.TXT", "ERGEBNIS.TXT"):
+    for f in ("START.TXT", "ZEIT.TXT", "ERGEBNIS.TXT"):
         if os.path.exists(os.path.join(tmp, f)):
             os.remove(os.path.join(tmp, f))
     if lauf.key in VORAB:
@@ -322,16 +330,17 @@ def messen(q, cluster, lauf, seite, zeilen):
     if cluster:
         cluster.reset()
     try:
-        out = q.run([lauf.vor, "nT := SECONDS()", lauf.text, ZEIT, lauf.ergebnis, ERGEBNIS])
+        out = q.run([lauf.vor, START, lauf.text, ZEIT, lauf.ergebnis, ERGEBNIS])
     except RuntimeError as e:
         raise Fehler("%s (%s): %s" % (lauf.name, seite, e))
     n = cluster.statements() if cluster else 0
-    for f in ("ZEIT.TXT", "ERGEBNIS.TXT"):
+    for f in ("START.TXT", "ZEIT.TXT", "ERGEBNIS.TXT"):
         if not os.path.exists(os.path.join(tmp, f)):
             raise Fehler("%s (%s): the run did not get to its end (no %s):\n%s" % (lauf.name, seite, f, out[-3000:]))
     if "GUI waits for input" in out:
         raise Fehler("%s (%s): a dialog waited for input:\n%s" % (lauf.name, seite, out[-3000:]))
-    zeit = float(open(os.path.join(tmp, "ZEIT.TXT")).read())
+    zeit = os.stat(os.path.join(tmp, "ZEIT.TXT")).st_mtime_ns - os.stat(os.path.join(tmp, "START.TXT")).st_mtime_ns
+    zeit /= 1e9
     r = open(os.path.join(tmp, "ERGEBNIS.TXT"), "rb").read().decode("cp850")
     if lauf.datei:
         r += "\n" + lauf.datei(root)
@@ -373,7 +382,7 @@ def main():
         schalter(server, "ON", cluster.conn)
         # the program's start and end alone: its statements are taken off each run's
         cluster.reset()
-        qs.run(["nT := SECONDS()"])
+        qs.run([START])
         start = cluster.statements()
         # the lists and the sheet read the totals and cross-references the
         # closing run builds: it runs first, untimed where not chosen
