@@ -54,6 +54,7 @@ class Qxeval:
     """The demo installation's qxeval on a company copy below `wurzel` (R:)."""
 
     def __init__(self, build, wurzel):
+        self.build = build
         self.program = os.path.join(build, "demo/QX5/qxeval")
         self.env = dict(os.environ, QX_DRIVE_Q=os.path.join(build, "demo"), QX_DRIVE_R=wurzel, QX_GUI="headless")
 
@@ -214,7 +215,7 @@ def op_liste(root):
 IMPORT_ZEILEN = 1000
 
 
-def import_datei(root):
+def import_datei(root, build):
     """The bookings to import: every even row a general-ledger booking (one
     of the 2,000 accounts against the bank), every odd one a new debtor
     invoice against revenue."""
@@ -228,6 +229,18 @@ def import_datei(root):
     open(os.path.join(root, "QX5/FIRMA1/POST.CSV"), "wb").write(("\r\n".join(z) + "\r\n").encode("cp850"))
     open(os.path.join(root, "QX5/FIRMA1/QXVERARBEITUNG.DBI"), "wb").write(
         b'[PARAMETER]\r\nDIR = "R:\\QX5\\FIRMA1\\POST.CSV"\r\n')
+
+
+def arbeitstabelle(root, build):
+    """The proposal's work table QXSZAHL in the company folder, empty (the
+    demo's).  Made by the script on both sides alike: on a server company
+    QxFibuTabelle() makes the table on the server and leaves the folder's
+    file, which the run opens, as it was."""
+    firma = os.path.join(root, "QX5/FIRMA1")
+    for f in os.listdir(firma):
+        if f.upper() in ("QXSZAHL.DBF", "QXSZAHL.NTX"):
+            os.remove(os.path.join(firma, f))
+    shutil.copy(os.path.join(build, "demo/QX5/FIRMA1/QXSZAHL.DBF"), os.path.join(firma, "QXSZAHL.DBF"))
 
 
 # A period's totals as "rows/sum of debits/cross-reference lines".
@@ -264,9 +277,8 @@ LAEUFE = [
          "LTRIM(STR(SOLL, 12, 2)) + '/' + LTRIM(STR(HABEN, 12, 2)) + ' ' + TRIM(GKONTO) + ' ' + TRIM(ST_SCHL) + ' ' + "
          "LTRIM(STR(ST_BETRAG, 12, 2)) + ' ' + TRIM(BUCH_TEXT) + ' ' + BUCHSNR)})), ZW->(DBCLOSEAREA()), " + ZEILEN,
          pruefen=zeilen_mindestens(8, "the sheet's rows")),
-    # the creditors' due items by 31.01.2025 into a new work table
+    # the creditors' due items by 31.01.2025 into an empty work table
     Lauf("kzauto", "payment proposal KZ_AUTO, creditors due by 31.01.2025",
-         "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
          "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
          "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
          "cBelDat := '20250115', cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
@@ -312,7 +324,7 @@ LAEUFE = [
          "QxListeOp()",
          "cErgebnis := Variable2Text(GuiTestLog())", op_liste, zeilen_mindestens(4, "the list's text")),
 ]
-VORAB = {"import": import_datei}
+VORAB = {"import": import_datei, "kzauto": arbeitstabelle}
 
 
 class Fehler(Exception):
@@ -326,7 +338,7 @@ def messen(q, cluster, lauf, seite, zeilen):
         if os.path.exists(os.path.join(tmp, f)):
             os.remove(os.path.join(tmp, f))
     if lauf.key in VORAB:
-        VORAB[lauf.key](root)
+        VORAB[lauf.key](root, q.build)
     if cluster:
         cluster.reset()
     try:
