@@ -45,6 +45,8 @@ def args_():
     p.add_argument("--build", default=os.path.join(ROOT, "build"))
     p.add_argument("--zeilen", type=int, default=100000, help="journal lines (half creditor, half debtor items)")
     p.add_argument("--keep", action="store_true", help="keep the work folder and the cluster")
+    p.add_argument("--statements", type=int, default=0, metavar="N",
+                   help="also print each server run's N most frequent statements (calls, ms, table, condition)")
     p.add_argument("--only", nargs="+", metavar="RUN",
                    help="only these runs: abschluss datev kblatt kzauto susa import opliste")
     return p.parse_args()
@@ -140,6 +142,15 @@ class Cluster:
         return int(self.sql("SELECT COALESCE(SUM(calls), 0) FROM pg_stat_statements s JOIN pg_database d "
                             "ON d.oid = s.dbid WHERE d.datname = 'qxgross' AND query NOT LIKE '%pg_stat_statements%'",
                             "qxgross"))
+
+    def haeufigste(self, n):
+        """The n statements called most often since the last reset: calls,
+        total ms, the table read or written and the statement's start."""
+        return self.sql("SELECT calls || ' | ' || round(total_exec_time::numeric, 1) || ' ms | ' || "
+                        "COALESCE(substring(query from '(?:FROM|INTO|UPDATE) (\"?qx_r_[a-z0-9_]*\"?\\.\"?\\w+\"?)'), '') "
+                        "|| ' | ' || left(regexp_replace(query, '\\s+', ' ', 'g'), 90) FROM pg_stat_statements s "
+                        "JOIN pg_database d ON d.oid = s.dbid WHERE d.datname = 'qxgross' AND query NOT LIKE "
+                        "'%%pg_stat_statements%%' ORDER BY calls DESC LIMIT %d" % n, "qxgross")
 
     def reset(self):
         self.sql("SELECT pg_stat_statements_reset()", "qxgross")
@@ -331,7 +342,7 @@ class Fehler(Exception):
     pass
 
 
-def messen(q, cluster, lauf, seite, zeilen):
+def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
     root = q.env["QX_DRIVE_R"]
     tmp = root + "/QX5/TEMP"
     for f in ("START.TXT", "ZEIT.TXT", "ERGEBNIS.TXT"):
@@ -346,6 +357,9 @@ def messen(q, cluster, lauf, seite, zeilen):
     except RuntimeError as e:
         raise Fehler("%s (%s): %s" % (lauf.name, seite, e))
     n = cluster.statements() if cluster else 0
+    if cluster and haeufigste:
+        print("%s: the statements called most often (calls | ms | table | statement)\n%s"
+              % (lauf.name, cluster.haeufigste(haeufigste)), file=sys.stderr, flush=True)
     for f in ("START.TXT", "ZEIT.TXT", "ERGEBNIS.TXT"):
         if not os.path.exists(os.path.join(tmp, f)):
             raise Fehler("%s (%s): the run did not get to its end (no %s):\n%s" % (lauf.name, seite, f, out[-3000:]))
@@ -403,7 +417,7 @@ def main():
         for lauf in laeufe:
             print("%s ..." % lauf.name, file=sys.stderr, flush=True)
             fo, _, ro = messen(qo, None, lauf, "folder", a.zeilen)
-            fs, n, rs = messen(qs, cluster, lauf, "server", a.zeilen)
+            fs, n, rs = messen(qs, cluster, lauf, "server", a.zeilen, a.statements)
             if ro != rs:
                 raise Fehler("%s: the results differ, %s" % (lauf.name, unterschied(ro, rs)))
             if lauf in gewaehlt:
