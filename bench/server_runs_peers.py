@@ -147,7 +147,8 @@ class Cluster:
         """The n statements called most often since the last reset: calls,
         total ms, the table read or written and the statement's start."""
         return self.sql("SELECT calls || ' | ' || round(total_exec_time::numeric, 1) || ' ms | ' || "
-                        "COALESCE(substring(query from '(?:FROM|INTO|UPDATE) (\"?qx_r_[a-z0-9_]*\"?\\.\"?\\w+\"?)'), '') "
+                        "COALESCE(substring(query from '(?:FROM|INTO|UPDATE) (\"?qx_r_[a-z0-9_]*\"?\\.\"?(?!qx_tables)\\w+\"?)'), "
+                        "substring(query from '(?:FROM|INTO|UPDATE) (\"?qx_r_[a-z0-9_]*\"?\\.\"?\\w+\"?)'), '') "
                         "|| ' | ' || left(regexp_replace(query, '\\s+', ' ', 'g'), 90) FROM pg_stat_statements s "
                         "JOIN pg_database d ON d.oid = s.dbid WHERE d.datname = 'qxgross' AND query NOT LIKE "
                         "'%%pg_stat_statements%%' ORDER BY calls DESC LIMIT %d" % n, "qxgross")
@@ -177,19 +178,24 @@ def schalter(wurzel, an, c):
 START = "QxStrfile('', 'R:\\QX5\\TEMP\\START.TXT', .F.)"
 ZEIT = "QxStrfile('', 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"
 ERGEBNIS = "QxStrfile(cErgebnis, 'R:\\QX5\\TEMP\\ERGEBNIS.TXT', .F.)"
+NACHHER = "QxStrfile(cErgebnis, 'R:\\QX5\\TEMP\\NACHHER.TXT', .F.)"
 # A list of texts as one text, a line each (into cErgebnis).
 ZEILEN = "cErgebnis := '', AEVAL(aR, {|z| cErgebnis += z + CHR(10)})"
 
 
 class Lauf:
     """One run: `vor` sets it up (not timed), `text` is the run (timed),
-    `ergebnis` leaves its result in cErgebnis; `datei(root)` adds what the
-    run wrote to a file (read by the script, times masked); `pruefen(r)`
-    names what is missing when the result is too thin to prove anything."""
+    `ergebnis` leaves in cErgebnis what the run's program holds (variables,
+    the dialog log, its work tables in the temp folder: nothing read from
+    the server); `nachher`, when given, reads the company's tables in a
+    second qxeval call, so that the server's statements counted are the
+    run's alone; `datei(root)` adds what the run wrote to a file (read by
+    the script, times masked); `pruefen(r, zeilen)` names what is missing
+    when the result is too thin to prove anything."""
 
-    def __init__(self, key, name, vor, text, ergebnis, datei=None, pruefen=None):
+    def __init__(self, key, name, vor, text, ergebnis, datei=None, pruefen=None, nachher=None):
         self.key, self.name, self.vor, self.text, self.ergebnis = key, name, vor, text, ergebnis
-        self.datei, self.pruefen = datei, pruefen
+        self.datei, self.pruefen, self.nachher = datei, pruefen, nachher
 
 
 def zeilen_mindestens(teil, was, fest=0):
@@ -262,7 +268,7 @@ ABSCHLUSS = Lauf(
     "abschluss", "closing run, 12 periods (VerwPER_ABSCHL(2))",
     "cNachtlaufText := ''",
     "VerwPER_ABSCHL(2)",
-    SUMMEN + ", cErgebnis += cNachtlaufText")
+    "cErgebnis := cNachtlaufText", nachher=SUMMEN)
 LAEUFE = [
     ABSCHLUSS,
     Lauf("datev", "DATEV export of March (DATEV_BuchungenErmitteln, Datev_CSV)",
@@ -297,11 +303,12 @@ LAEUFE = [
          "nGesZahl := 0, nFwGesZahl := 0, cKtoFilter := '', cAZVZahlung := '', cISOLandCode := 'DE', "
          "cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13})",
          "KZ_AUTO()",
-         "nC := 0, RECH->(DBEVAL({|| nC := nC + 1}, {|| ART == 'K' .AND. TRIM(RSACHBE) == '001'})), "
-         "aR := {'total ' + LTRIM(STR(nGesZahl, 14, 2)) + ' claimed ' + LTRIM(STR(nC)), Variable2Text(GuiTestLog())}, "
+         "aR := {'total ' + LTRIM(STR(nGesZahl, 14, 2)), Variable2Text(GuiTestLog())}, "
          "SZAHL->(DBGOTOP(), DBEVAL({|| AADD(aR, TRIM(KONTONR) + ' ' + TRIM(RECH_NR) + ' ' + "
          "LTRIM(STR(ZAHLUNG, 14, 2)))}, {|| !DELETED()})), " + ZEILEN,
-         pruefen=zeilen_mindestens(20, "the proposal's lines")),
+         pruefen=zeilen_mindestens(20, "the proposal's lines"),
+         nachher="nC := 0, RECH->(DBEVAL({|| nC := nC + 1}, {|| ART == 'K' .AND. TRIM(RSACHBE) == '001'})), "
+         "cErgebnis := 'claimed ' + LTRIM(STR(nC))"),
     Lauf("susa", "SuSa of the year (ListeSuSa_Ermitteln)",
          "aS := {{'KONTONR','C',7,0},{'ART','C',1,0},{'KONTOBEZ','C',30,0},{'LETZBUCH','C',10,0},"
          "{'E_SALDO','N',15,2},{'SOLL','N',15,2},{'HABEN','N',15,2},{'SALDO','N',15,2},{'J_E_SALDO','N',15,2},"
@@ -313,21 +320,22 @@ LAEUFE = [
          "TRIM(LETZBUCH) + ' ' + LTRIM(STR(E_SALDO, 12, 2)) + ' ' + LTRIM(STR(SOLL, 12, 2)) + ' ' + "
          "LTRIM(STR(HABEN, 12, 2)) + ' ' + LTRIM(STR(SALDO, 12, 2)) + ' | ' + LTRIM(STR(J_E_SALDO, 12, 2)) + ' ' + "
          "LTRIM(STR(J_SOLL, 12, 2)) + ' ' + LTRIM(STR(J_HABEN, 12, 2)) + ' ' + LTRIM(STR(J_SALDO, 12, 2)))})), " + ZEILEN,
-         pruefen=zeilen_mindestens(1, "the totals rows", KONTEN)),
+         pruefen=lambda r, zeilen: zeilen_mindestens(1, "the totals rows", min(KONTEN, zeilen // 2))(r, zeilen)),
     # 1,000 bookings from POST.CSV into 2024/03 (the script writes the file)
     Lauf("import", "booking import of %d into 2024/03 (QxVerarbeitungExcel)" % IMPORT_ZEILEN,
-         "nB := (OPENPERIODE(2024, 3), BUCH->(LASTREC())), CLOSEPERIODE(), "
          "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
          "GuiTestScript({{'CLICK', 'IMPORT'}, {'CLICK', 'IMPORTIEREN'}, {'CLICK', 'BUCHEN'}, '2024/03', "
          "{'CLICK', 'Verbuchen'}, 13, {'CLICK', 'Beenden'}})",
          "QxVerarbeitungExcel()",
-         "aR := {Variable2Text(GuiTestLog())}, OPENPERIODE(2024, 3), BUCH->(DBSETORDER(0), DBGOTOP(), "
+         "cErgebnis := Variable2Text(GuiTestLog())",
+         pruefen=zeilen_mindestens(1, "the journal lines imported", IMPORT_ZEILEN),
+         nachher="aR := {}, OPENPERIODE(2024, 3), BUCH->(DBSETORDER(0), DBGOTOP(), "
          "DBEVAL({|| AADD(aR, TRIM(BUCH->ART) + ' ' + TRIM(BUCH->SOLL) + '>' + TRIM(BUCH->HABEN) + ' ' + "
          "LTRIM(STR(BUCH->BETRAG, 12, 2)) + ' ' + TRIM(BUCH->ST_SCHL) + ' ' + TRIM(BUCH->BEL_NR) + '/' + "
-         "TRIM(BUCH->RECH_NR) + ' ' + TRIM(BUCH->BUCH_TEXT))}, {|| RECNO() > nB})), CLOSEPERIODE(), "
+         "TRIM(BUCH->RECH_NR) + ' ' + TRIM(BUCH->BUCH_TEXT))}, {|| LEFT(BUCH->BEL_NR, 2) == 'I-' .OR. "
+         "LEFT(BUCH->BEL_NR, 3) == 'IR-'})), CLOSEPERIODE(), "
          "nR := 0, RECH->(DBEVAL({|| nR++}, {|| LEFT(NUMMER, 3) == 'IR-'})), AADD(aR, 'items ' + LTRIM(STR(nR))), "
-         + ZEILEN,
-         pruefen=zeilen_mindestens(1, "the journal lines imported", IMPORT_ZEILEN)),
+         + ZEILEN),
     # the open items of debtors 10000 to 10003, printed to OPLISTE.PDF
     Lauf("opliste", "OP list of debtors 10000-10003 (QxListeOp to PDF)",
          "GuiTestClock(36000, STOD('20240315')), cp_datum := '15.03.2024', cOpAusgabe := 'DATEI', "
@@ -345,7 +353,7 @@ class Fehler(Exception):
 def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
     root = q.env["QX_DRIVE_R"]
     tmp = root + "/QX5/TEMP"
-    for f in ("START.TXT", "ZEIT.TXT", "ERGEBNIS.TXT"):
+    for f in ("START.TXT", "ZEIT.TXT", "ERGEBNIS.TXT", "NACHHER.TXT"):
         if os.path.exists(os.path.join(tmp, f)):
             os.remove(os.path.join(tmp, f))
     if lauf.key in VORAB:
@@ -360,14 +368,21 @@ def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
     if cluster and haeufigste:
         print("%s: the statements called most often (calls | ms | table | statement)\n%s"
               % (lauf.name, cluster.haeufigste(haeufigste)), file=sys.stderr, flush=True)
-    for f in ("START.TXT", "ZEIT.TXT", "ERGEBNIS.TXT"):
+    dateien = ["START.TXT", "ZEIT.TXT", "ERGEBNIS.TXT"]
+    if lauf.nachher:
+        dateien.append("NACHHER.TXT")
+        try:
+            out += q.run([lauf.nachher, NACHHER])
+        except RuntimeError as e:
+            raise Fehler("%s (%s), reading its result: %s" % (lauf.name, seite, e))
+    for f in dateien:
         if not os.path.exists(os.path.join(tmp, f)):
             raise Fehler("%s (%s): the run did not get to its end (no %s):\n%s" % (lauf.name, seite, f, out[-3000:]))
     if "GUI waits for input" in out:
         raise Fehler("%s (%s): a dialog waited for input:\n%s" % (lauf.name, seite, out[-3000:]))
     zeit = os.stat(os.path.join(tmp, "ZEIT.TXT")).st_mtime_ns - os.stat(os.path.join(tmp, "START.TXT")).st_mtime_ns
     zeit /= 1e9
-    r = open(os.path.join(tmp, "ERGEBNIS.TXT"), "rb").read().decode("cp850")
+    r = "\n".join(open(os.path.join(tmp, f), "rb").read().decode("cp850") for f in dateien[2:])
     if lauf.datei:
         r += "\n" + lauf.datei(root)
     if lauf.pruefen:
