@@ -179,8 +179,14 @@ START = "QxStrfile('', 'R:\\QX5\\TEMP\\START.TXT', .F.)"
 ZEIT = "QxStrfile('', 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"
 ERGEBNIS = "QxStrfile(cErgebnis, 'R:\\QX5\\TEMP\\ERGEBNIS.TXT', .F.)"
 NACHHER = "QxStrfile(cErgebnis, 'R:\\QX5\\TEMP\\NACHHER.TXT', .F.)"
-# A list of texts as one text, a line each (into cErgebnis).
-ZEILEN = "cErgebnis := '', AEVAL(aR, {|z| cErgebnis += z + CHR(10)})"
+# A list of texts as one text (into cErgebnis): {"..","..",...}, made in
+# one step (a text grown row by row costs the square of its rows); the
+# script reads it back a row a line (`zeilenweise`).
+ZEILEN = "cErgebnis := Variable2Text(aR)"
+
+
+def zeilenweise(t):
+    return t.replace('","', '"\n"')
 
 
 class Lauf:
@@ -382,7 +388,7 @@ def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
         raise Fehler("%s (%s): a dialog waited for input:\n%s" % (lauf.name, seite, out[-3000:]))
     zeit = os.stat(os.path.join(tmp, "ZEIT.TXT")).st_mtime_ns - os.stat(os.path.join(tmp, "START.TXT")).st_mtime_ns
     zeit /= 1e9
-    r = "\n".join(open(os.path.join(tmp, f), "rb").read().decode("cp850") for f in dateien[2:])
+    r = "\n".join(zeilenweise(open(os.path.join(tmp, f), "rb").read().decode("cp850")) for f in dateien[2:])
     if lauf.datei:
         r += "\n" + lauf.datei(root)
     if lauf.pruefen:
