@@ -12,16 +12,21 @@ cluster of its own (scripts/pgcluster.sh, QX_PG_DURABLE=1: every commit
 flushed, the server's default) with pg_stat_statements loaded, then
 switched to the server by its company INI.
 
-Each run is one qxeval call on each side (the folder first, then the
-server); its time is taken inside the call (SECONDS() around the run, the
-program's start not counted), the server's statements are counted by
-pg_stat_statements (reset before the run), and the run's result text
-(totals, line counts) must be the same on both sides.  The table gives
-folder s, server s, the ratio, the statements and what an office LAN adds
-at 0.3 ms a round trip (statements x 0.3 ms: an upper bound, since
-statements sent in one pipeline share a trip).
+The seven runs (closing run, DATEV export, account sheet, payment
+proposal, SuSa, booking import, OP list; LAEUFE below) are each one qxeval
+call on each side (the folder first, then the server); its time is taken
+inside the call (the real times at which files are written before and
+after the run, the program's start not counted), the server's statements
+are counted by pg_stat_statements (reset before the run, those of a bare
+start taken off), and the run's whole result (totals, every row of its
+work table, the printed list's text, the export file with its time masked)
+must be the same on both sides, or the script stops naming the run.  The
+table gives folder s, server s, the ratio, the statements, the statements
+a journal line and what an office LAN adds at 0.3 ms a round trip
+(statements x 0.3 ms: an upper bound, since statements sent in one
+pipeline share a trip).
 
-  /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--keep]
+  /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--only RUN ...] [--keep]
 """
 import argparse
 import os
@@ -40,6 +45,10 @@ def args_():
     p.add_argument("--build", default=os.path.join(ROOT, "build"))
     p.add_argument("--zeilen", type=int, default=100000, help="journal lines (half creditor, half debtor items)")
     p.add_argument("--keep", action="store_true", help="keep the work folder and the cluster")
+    p.add_argument("--statements", type=int, default=0, metavar="N",
+                   help="also print each server run's N most frequent statements (calls, ms, table, condition)")
+    p.add_argument("--only", nargs="+", metavar="RUN",
+                   help="only these runs: abschluss datev kblatt kzauto susa import opliste")
     return p.parse_args()
 
 
@@ -47,15 +56,19 @@ class Qxeval:
     """The demo installation's qxeval on a company copy below `wurzel` (R:)."""
 
     def __init__(self, build, wurzel):
+        self.build = build
         self.program = os.path.join(build, "demo/QX5/qxeval")
         self.env = dict(os.environ, QX_DRIVE_Q=os.path.join(build, "demo"), QX_DRIVE_R=wurzel, QX_GUI="headless")
 
     def run(self, texte, timeout=3600):
         a = [self.program, "/D=R:", "/TEMP=R:\\QX5\\TEMP\\", 'qxopen("QXOPEN.INI", "")'] + texte
-        r = subprocess.run(a, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
+        try:
+            r = subprocess.run(a, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise RuntimeError("qxeval did not end within %d s" % timeout)
         out = r.stdout.decode("cp850", "replace")
         if r.returncode != 0:
-            sys.exit("qxeval ended with %d:\n%s" % (r.returncode, out[-3000:]))
+            raise RuntimeError("qxeval ended with %d:\n%s" % (r.returncode, out[-3000:]))
         return out
 
 
@@ -130,6 +143,16 @@ class Cluster:
                             "ON d.oid = s.dbid WHERE d.datname = 'qxgross' AND query NOT LIKE '%pg_stat_statements%'",
                             "qxgross"))
 
+    def haeufigste(self, n):
+        """The n statements called most often since the last reset: calls,
+        total ms, the table read or written and the statement's start."""
+        return self.sql("SELECT calls || ' | ' || round(total_exec_time::numeric, 1) || ' ms | ' || "
+                        "COALESCE(substring(query from '(?:FROM|INTO|UPDATE) (\"?qx_r_[a-z0-9_]*\"?\\.\"?(?!qx_tables)\\w+\"?)'), "
+                        "substring(query from '(?:FROM|INTO|UPDATE) (\"?qx_r_[a-z0-9_]*\"?\\.\"?\\w+\"?)'), '') "
+                        "|| ' | ' || left(regexp_replace(query, '\\s+', ' ', 'g'), 90) FROM pg_stat_statements s "
+                        "JOIN pg_database d ON d.oid = s.dbid WHERE d.datname = 'qxgross' AND query NOT LIKE "
+                        "'%%pg_stat_statements%%' ORDER BY calls DESC LIMIT %d" % n, "qxgross")
+
     def reset(self):
         self.sql("SELECT pg_stat_statements_reset()", "qxgross")
 
@@ -150,58 +173,247 @@ def schalter(wurzel, an, c):
     open(ini, "wb").write(t.encode("cp850"))
 
 
-ZEIT = "QxStrfile(STR(SECONDS() - nT, 10, 3), 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"
+# The run's time: the real clock's times at which these two files were
+# written (SECONDS() follows a run's virtual test clock).
+START = "QxStrfile('', 'R:\\QX5\\TEMP\\START.TXT', .F.)"
+ZEIT = "QxStrfile('', 'R:\\QX5\\TEMP\\ZEIT.TXT', .F.)"
 ERGEBNIS = "QxStrfile(cErgebnis, 'R:\\QX5\\TEMP\\ERGEBNIS.TXT', .F.)"
+NACHHER = "QxStrfile(cErgebnis, 'R:\\QX5\\TEMP\\NACHHER.TXT', .F.)"
+# A list of texts as one text (into cErgebnis): {"..","..",...}, made in
+# one step (a text grown row by row costs the square of its rows); the
+# script reads it back a row a line (`zeilenweise`).
+ZEILEN = "cErgebnis := Variable2Text(aR)"
 
-# The runs: (name, setup text, timed text, text that leaves the result in
-# cErgebnis).  A period's totals as "rows:sum of debits".
+
+def zeilenweise(t):
+    return t.replace('","', '"\n"')
+
+
+class Lauf:
+    """One run: `vor` sets it up (not timed), `text` is the run (timed),
+    `ergebnis` leaves in cErgebnis what the run's program holds (variables,
+    the dialog log, its work tables in the temp folder: nothing read from
+    the server); `nachher`, when given, reads the company's tables in a
+    second qxeval call, so that the server's statements counted are the
+    run's alone; `datei(root)` adds what the run wrote to a file (read by
+    the script, times masked); `pruefen(r, zeilen)` names what is missing
+    when the result is too thin to prove anything."""
+
+    def __init__(self, key, name, vor, text, ergebnis, datei=None, pruefen=None, nachher=None):
+        self.key, self.name, self.vor, self.text, self.ergebnis = key, name, vor, text, ergebnis
+        self.datei, self.pruefen, self.nachher = datei, pruefen, nachher
+
+
+def zeilen_mindestens(teil, was, fest=0):
+    """At least `fest` lines, or one in `teil` of the journal lines."""
+    def pruefen(r, zeilen):
+        n = fest or zeilen // teil
+        k = r.count("\n")
+        return None if k >= n else "%s: %d lines, at least %d expected" % (was, k, n)
+    return pruefen
+
+
+def datev_datei(root):
+    """The EXTF_ file with the header's sixth field (its time of making) blanked."""
+    f = os.path.join(root, "QX5/FIRMA1/DATEV/EXTF_B_BUCH_001.CSV")
+    if not os.path.exists(f):
+        return "<no EXTF_B_BUCH_001.CSV>"
+    t = open(f, "rb").read().decode("cp850")
+    kopf, _, rest = t.partition("\n")
+    felder = kopf.split(";")
+    if len(felder) > 5:
+        felder[5] = ""
+    return ";".join(felder) + "\n" + rest
+
+
+def op_liste(root):
+    """The printed open-item list as text, the times of the print masked."""
+    f = os.path.join(root, "QX5/TEMP/OPLISTE.PDF")
+    if not os.path.exists(f):
+        return "<no OPLISTE.PDF>"
+    r = subprocess.run(["pdftotext", "-layout", f, "-"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    return re.sub(r"[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?", "hh:mm", r.stdout.decode("utf-8", "replace"))
+
+
+IMPORT_ZEILEN = 1000
+
+
+def import_datei(root, build):
+    """The bookings to import: every even row a general-ledger booking (one
+    of the 2,000 accounts against the bank), every odd one a new debtor
+    invoice against revenue."""
+    z = ["DATUM;BELEGNR;SOLL;HABEN;BETRAG;BUCH_TEXT;KST"]
+    for i in range(IMPORT_ZEILEN):
+        betrag = "%d,%02d" % (20 + i % 500, i % 100)
+        if i % 2 == 0:
+            z.append("20.03.2024;I-%d;%d;1200;%s;Import %d;" % (i, 20001 + i % KONTEN, betrag, i))
+        else:
+            z.append("20.03.2024;IR-%d;10001;8400;%s;Import %d;100" % (i, betrag, i))
+    open(os.path.join(root, "QX5/FIRMA1/POST.CSV"), "wb").write(("\r\n".join(z) + "\r\n").encode("cp850"))
+    open(os.path.join(root, "QX5/FIRMA1/QXVERARBEITUNG.DBI"), "wb").write(
+        b'[PARAMETER]\r\nDIR = "R:\\QX5\\FIRMA1\\POST.CSV"\r\n')
+
+
+def arbeitstabelle(root, build):
+    """The proposal's work table QXSZAHL in the company folder, empty (the
+    demo's).  Made by the script on both sides alike: on a server company
+    QxFibuTabelle() makes the table on the server and leaves the folder's
+    file, which the run opens, as it was."""
+    firma = os.path.join(root, "QX5/FIRMA1")
+    for f in os.listdir(firma):
+        if f.upper() in ("QXSZAHL.DBF", "QXSZAHL.NTX"):
+            os.remove(os.path.join(firma, f))
+    shutil.copy(os.path.join(build, "demo/QX5/FIRMA1/QXSZAHL.DBF"), os.path.join(firma, "QXSZAHL.DBF"))
+
+
+# A period's totals as "rows/sum of debits/cross-reference lines".
 SUMMEN = ("cErgebnis := '', AEVAL({'202401', '202406', '202412', '202413', '202501'}, {|p| OPENPERIODE(0, 0, p), "
           "nS := 0, nN := 0, KTOSUM->(DBEVAL({|| nS += SOLL, nN++})), n := KTO_X->(LASTREC()), CLOSEPERIODE(), "
           "cErgebnis += p + ':' + LTRIM(STR(nN)) + '/' + LTRIM(STR(nS, 16, 2)) + '/' + LTRIM(STR(n)) + ';'})")
+ABSCHLUSS = Lauf(
+    "abschluss", "closing run, 12 periods (VerwPER_ABSCHL(2))",
+    "cNachtlaufText := ''",
+    "VerwPER_ABSCHL(2)",
+    "cErgebnis := cNachtlaufText", nachher=SUMMEN)
 LAEUFE = [
-    ("closing run, 12 periods (VerwPER_ABSCHL(2))",
-     "cNachtlaufText := ''",
-     "VerwPER_ABSCHL(2)",
-     SUMMEN + ", cErgebnis += cNachtlaufText"),
-    ("SuSa of the year (ListeSuSa_Ermitteln)",
-     "aS := {{'KONTONR','C',7,0},{'ART','C',1,0},{'KONTOBEZ','C',30,0},{'LETZBUCH','C',10,0},"
-     "{'E_SALDO','N',15,2},{'SOLL','N',15,2},{'HABEN','N',15,2},{'SALDO','N',15,2},{'J_E_SALDO','N',15,2},"
-     "{'J_SOLL','N',15,2},{'J_HABEN','N',15,2},{'J_SALDO','N',15,2},{'KONSO','C',10,2}}, "
-     "cP := cQXTemp + 'SUSA', CreateDBFTemp(@cP, 'ZWIWERTE', aS, 'KONTONR'), "
-     "cVPeriode := '202412', cBPeriode := '202412', cVJahr := '202401', cBJahr := '202413'",
-     "ListeSuSa_Ermitteln(0, 'Gross', '')",
-     "nS := 0, nN := 0, ZWIWERTE->(DBEVAL({|| nS += J_SOLL, nN++})), "
-     "cErgebnis := LTRIM(STR(nN)) + '/' + LTRIM(STR(nS, 16, 2))"),
-    ("DATEV export of March (DATEV_BuchungenErmitteln, Datev_CSV)",
-     "cp_datum := '15.04.2024', cVPeriode := '202403', cBPeriode := '202403', cKat := 'BUCHUNGEN', "
-     "cDatevLaufwerk := cQXLaufwerk + cQXVerzeichniss + 'DATEV\\', cDatevDatei := 'B_BUCH', nDateiNr := 1, "
-     "nAnzDatenSaetze := 99999, nAnzDateien := 0, cLetzterExport := '', nBeraterNr := 1234567, "
-     "nMandantenNr := 12345, cJahresBeginn := '20240101', nLngSachkonten := 4, cOhneBuchText := '', "
-     "QxDirMake(cDatevLaufwerk), aExcINI := INIRead('QxDATEV.INI'), "
-     "aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'BUCHUNGEN-FELDER'})]",
-     "DATEV_BuchungenErmitteln('', ''), Datev_CSV(1)",
-     "cF := QxFileRead(cDatevLaufwerk + 'EXTF_B_BUCH_001.CSV'), "
-     "cErgebnis := LTRIM(STR(LEN(cF))) + '/' + LTRIM(STR(LEN(cF) - LEN(STRTRAN(cF, CHR(10), ''))))"),
+    ABSCHLUSS,
+    Lauf("datev", "DATEV export of March (DATEV_BuchungenErmitteln, Datev_CSV)",
+         "cp_datum := '15.04.2024', cVPeriode := '202403', cBPeriode := '202403', cKat := 'BUCHUNGEN', "
+         "cDatevLaufwerk := cQXLaufwerk + cQXVerzeichniss + 'DATEV\\', cDatevDatei := 'B_BUCH', nDateiNr := 1, "
+         "nAnzDatenSaetze := 99999, nAnzDateien := 0, cLetzterExport := '', nBeraterNr := 1234567, "
+         "nMandantenNr := 12345, cJahresBeginn := '20240101', nLngSachkonten := 4, cOhneBuchText := '', "
+         "QxDirMake(cDatevLaufwerk), aExcINI := INIRead('QxDATEV.INI'), "
+         "aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'BUCHUNGEN-FELDER'})]",
+         "DATEV_BuchungenErmitteln('', ''), Datev_CSV(1)",
+         "cErgebnis := ''", datev_datei, zeilen_mindestens(13, "the EXTF_ file")),
+    # debtor 10000's sheet over the year (sheet 03, the debtors' variant)
+    Lauf("kblatt", "account sheet of debtor 10000, 2024 (ListeKBlatt_Druck)",
+         "INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/01\"' + CHR(13) + CHR(10) + "
+         "'SPALTE-PERIODE-BIS = \"2024/12\"' + CHR(13) + CHR(10) + 'D-KTO-VON = \"10000\"' + CHR(13) + CHR(10) + "
+         "'D-KTO-BIS = \"10000\"' + CHR(13) + CHR(10) + 'VORSCHAU-001 = \"N\"' + CHR(13) + CHR(10)), "
+         "'QXLISTEKBLATT.DBI'), nKBlattWahl := -5, cKBlattNr := '03', aKBlattINI := INIRead(cQXLaufwerk + "
+         "cQXVerzeichniss + 'QXLISTEKBLATT.INI'), cKBlattAusgabe := 'DATEI', "
+         "GuiTestScript({{'CLICK', 'Speichern'}})",
+         "ListeKBlatt_Druck()",
+         "aR := {Variable2Text(GuiTestLog())}, DBUSEAREA(.T., 'DBFNTX', cQXTemp + 'KBlatt', 'ZW', .T.), "
+         "ZW->(DBEVAL({|| AADD(aR, TRIM(KONTONR) + ' ' + PERIODE + ' ' + TRIM(BELEGNR) + ' ' + TRIM(DATUM) + ' ' + "
+         "LTRIM(STR(SOLL, 12, 2)) + '/' + LTRIM(STR(HABEN, 12, 2)) + ' ' + TRIM(GKONTO) + ' ' + TRIM(ST_SCHL) + ' ' + "
+         "LTRIM(STR(ST_BETRAG, 12, 2)) + ' ' + TRIM(BUCH_TEXT) + ' ' + BUCHSNR)})), ZW->(DBCLOSEAREA()), " + ZEILEN,
+         pruefen=zeilen_mindestens(8, "the sheet's rows")),
+    # the creditors' due items by 31.01.2025 into an empty work table
+    Lauf("kzauto", "payment proposal KZ_AUTO, creditors due by 31.01.2025",
+         "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+         "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
+         "cBelDat := '20250115', cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
+         "cDruckArt := 'D', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., "
+         "nGesZahl := 0, nFwGesZahl := 0, cKtoFilter := '', cAZVZahlung := '', cISOLandCode := 'DE', "
+         "cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13})",
+         "KZ_AUTO()",
+         "aR := {'total ' + LTRIM(STR(nGesZahl, 14, 2)), Variable2Text(GuiTestLog())}, "
+         "SZAHL->(DBGOTOP(), DBEVAL({|| AADD(aR, TRIM(KONTONR) + ' ' + TRIM(RECH_NR) + ' ' + "
+         "LTRIM(STR(ZAHLUNG, 14, 2)))}, {|| !DELETED()})), " + ZEILEN,
+         pruefen=zeilen_mindestens(20, "the proposal's lines"),
+         nachher="nC := 0, RECH->(DBEVAL({|| nC := nC + 1}, {|| ART == 'K' .AND. TRIM(RSACHBE) == '001'})), "
+         "cErgebnis := 'claimed ' + LTRIM(STR(nC))"),
+    Lauf("susa", "SuSa of the year (ListeSuSa_Ermitteln)",
+         "aS := {{'KONTONR','C',7,0},{'ART','C',1,0},{'KONTOBEZ','C',30,0},{'LETZBUCH','C',10,0},"
+         "{'E_SALDO','N',15,2},{'SOLL','N',15,2},{'HABEN','N',15,2},{'SALDO','N',15,2},{'J_E_SALDO','N',15,2},"
+         "{'J_SOLL','N',15,2},{'J_HABEN','N',15,2},{'J_SALDO','N',15,2},{'KONSO','C',10,2}}, "
+         "cP := cQXTemp + 'SUSA', CreateDBFTemp(@cP, 'ZWIWERTE', aS, 'KONTONR'), "
+         "cVPeriode := '202412', cBPeriode := '202412', cVJahr := '202401', cBJahr := '202413'",
+         "ListeSuSa_Ermitteln(0, 'Gross', '')",
+         "aR := {}, ZWIWERTE->(DBGOTOP(), DBEVAL({|| AADD(aR, TRIM(KONTONR) + ART + ' ' + TRIM(KONTOBEZ) + ' ' + "
+         "TRIM(LETZBUCH) + ' ' + LTRIM(STR(E_SALDO, 12, 2)) + ' ' + LTRIM(STR(SOLL, 12, 2)) + ' ' + "
+         "LTRIM(STR(HABEN, 12, 2)) + ' ' + LTRIM(STR(SALDO, 12, 2)) + ' | ' + LTRIM(STR(J_E_SALDO, 12, 2)) + ' ' + "
+         "LTRIM(STR(J_SOLL, 12, 2)) + ' ' + LTRIM(STR(J_HABEN, 12, 2)) + ' ' + LTRIM(STR(J_SALDO, 12, 2)))})), " + ZEILEN,
+         pruefen=lambda r, zeilen: zeilen_mindestens(1, "the totals rows", min(KONTEN, zeilen // 2))(r, zeilen)),
+    # 1,000 bookings from POST.CSV into 2024/03 (the script writes the file)
+    Lauf("import", "booking import of %d into 2024/03 (QxVerarbeitungExcel)" % IMPORT_ZEILEN,
+         "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+         "GuiTestScript({{'CLICK', 'IMPORT'}, {'CLICK', 'IMPORTIEREN'}, {'CLICK', 'BUCHEN'}, '2024/03', "
+         "{'CLICK', 'Verbuchen'}, 13, {'CLICK', 'Beenden'}})",
+         "QxVerarbeitungExcel()",
+         "cErgebnis := Variable2Text(GuiTestLog())",
+         pruefen=zeilen_mindestens(1, "the journal lines imported", IMPORT_ZEILEN),
+         nachher="aR := {}, OPENPERIODE(2024, 3), BUCH->(DBSETORDER(0), DBGOTOP(), "
+         "DBEVAL({|| AADD(aR, TRIM(BUCH->ART) + ' ' + TRIM(BUCH->SOLL) + '>' + TRIM(BUCH->HABEN) + ' ' + "
+         "LTRIM(STR(BUCH->BETRAG, 12, 2)) + ' ' + TRIM(BUCH->ST_SCHL) + ' ' + TRIM(BUCH->BEL_NR) + '/' + "
+         "TRIM(BUCH->RECH_NR) + ' ' + TRIM(BUCH->BUCH_TEXT))}, {|| LEFT(BUCH->BEL_NR, 2) == 'I-' .OR. "
+         "LEFT(BUCH->BEL_NR, 3) == 'IR-'})), CLOSEPERIODE(), "
+         "nR := 0, RECH->(DBEVAL({|| nR++}, {|| LEFT(NUMMER, 3) == 'IR-'})), AADD(aR, 'items ' + LTRIM(STR(nR))), "
+         + ZEILEN),
+    # the open items of debtors 10000 to 10003, printed to OPLISTE.PDF
+    Lauf("opliste", "OP list of debtors 10000-10003 (QxListeOp to PDF)",
+         "GuiTestClock(36000, STOD('20240315')), cp_datum := '15.03.2024', cOpAusgabe := 'DATEI', "
+         "GuiTestScript({{'CLICK', 'Drucken'}, '10000', 13, '10003', 13, {'CLICK', 'Start'}, 27})",
+         "QxListeOp()",
+         "cErgebnis := Variable2Text(GuiTestLog())", op_liste, zeilen_mindestens(4, "the list's text")),
 ]
+VORAB = {"import": import_datei, "kzauto": arbeitstabelle}
 
 
-def messen(q, cluster, lauf):
-    name, vor, text, ergebnis = lauf
-    tmp = q.env["QX_DRIVE_R"] + "/QX5/TEMP"
-    for f in ("ZEIT.TXT", "ERGEBNIS.TXT"):
+class Fehler(Exception):
+    pass
+
+
+def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
+    root = q.env["QX_DRIVE_R"]
+    tmp = root + "/QX5/TEMP"
+    for f in ("START.TXT", "ZEIT.TXT", "ERGEBNIS.TXT", "NACHHER.TXT"):
         if os.path.exists(os.path.join(tmp, f)):
             os.remove(os.path.join(tmp, f))
+    if lauf.key in VORAB:
+        VORAB[lauf.key](root, q.build)
     if cluster:
         cluster.reset()
-    q.run([vor, "nT := SECONDS()", text, ZEIT, ergebnis, ERGEBNIS])
+    try:
+        out = q.run([lauf.vor, START, lauf.text, ZEIT, lauf.ergebnis, ERGEBNIS])
+    except RuntimeError as e:
+        raise Fehler("%s (%s): %s" % (lauf.name, seite, e))
     n = cluster.statements() if cluster else 0
-    zeit = float(open(os.path.join(tmp, "ZEIT.TXT")).read())
-    return zeit, n, open(os.path.join(tmp, "ERGEBNIS.TXT"), "rb").read().decode("cp850")
+    if cluster and haeufigste:
+        print("%s: the statements called most often (calls | ms | table | statement)\n%s"
+              % (lauf.name, cluster.haeufigste(haeufigste)), file=sys.stderr, flush=True)
+    dateien = ["START.TXT", "ZEIT.TXT", "ERGEBNIS.TXT"]
+    if lauf.nachher:
+        dateien.append("NACHHER.TXT")
+        try:
+            out += q.run([lauf.nachher, NACHHER])
+        except RuntimeError as e:
+            raise Fehler("%s (%s), reading its result: %s" % (lauf.name, seite, e))
+    for f in dateien:
+        if not os.path.exists(os.path.join(tmp, f)):
+            raise Fehler("%s (%s): the run did not get to its end (no %s):\n%s" % (lauf.name, seite, f, out[-3000:]))
+    if "GUI waits for input" in out:
+        raise Fehler("%s (%s): a dialog waited for input:\n%s" % (lauf.name, seite, out[-3000:]))
+    zeit = os.stat(os.path.join(tmp, "ZEIT.TXT")).st_mtime_ns - os.stat(os.path.join(tmp, "START.TXT")).st_mtime_ns
+    zeit /= 1e9
+    r = "\n".join(zeilenweise(open(os.path.join(tmp, f), "rb").read().decode("cp850")) for f in dateien[2:])
+    if lauf.datei:
+        r += "\n" + lauf.datei(root)
+    if lauf.pruefen:
+        fehlt = lauf.pruefen(r, zeilen)
+        if fehlt:
+            raise Fehler("%s (%s): %s:\n%s" % (lauf.name, seite, fehlt, r[:3000]))
+    return zeit, n, r
+
+
+def unterschied(ro, rs):
+    """The first line where two results part, with its neighbours."""
+    a, b = ro.split("\n"), rs.split("\n")
+    i = next((k for k in range(min(len(a), len(b))) if a[k] != b[k]), min(len(a), len(b)))
+    return ("lines: folder %d, server %d; first difference at line %d\n folder: %s\n server: %s"
+            % (len(a), len(b), i + 1, "\n         ".join(a[max(0, i - 1):i + 3]),
+               "\n         ".join(b[max(0, i - 1):i + 3])))
 
 
 def main():
     a = args_()
     build = os.path.abspath(a.build)
+    gewaehlt = [l for l in LAEUFE if not a.only or l.key in a.only]
+    unbekannt = set(a.only or []) - {l.key for l in LAEUFE}
+    if unbekannt:
+        sys.exit("unknown run(s) %s; the runs: %s" % (", ".join(sorted(unbekannt)), ", ".join(l.key for l in LAEUFE)))
     work = tempfile.mkdtemp(prefix="qxserverruns.", dir="/var/tmp")
     cluster = None
     try:
@@ -215,19 +427,34 @@ def main():
         qs = Qxeval(build, server)
         qs.run(["DBCLOSEALL()", "LEN(QxADSUploadFirma())"])
         schalter(server, "ON", cluster.conn)
+        # the program's start and end alone: its statements are taken off each run's
+        cluster.reset()
+        qs.run([START])
+        start = cluster.statements()
+        # the lists and the sheet read the totals and cross-references the
+        # closing run builds: it runs first, untimed where not chosen
+        laeufe = gewaehlt if ABSCHLUSS in gewaehlt else [ABSCHLUSS] + gewaehlt
         zeilen = []
-        for lauf in LAEUFE:
-            fo, _, ro = messen(qo, None, lauf)
-            fs, n, rs = messen(qs, cluster, lauf)
+        for lauf in laeufe:
+            print("%s ..." % lauf.name, file=sys.stderr, flush=True)
+            fo, _, ro = messen(qo, None, lauf, "folder", a.zeilen)
+            fs, n, rs = messen(qs, cluster, lauf, "server", a.zeilen, a.statements)
             if ro != rs:
-                sys.exit("%s: the results differ\n folder: %s\n server: %s" % (lauf[0], ro, rs))
-            zeilen.append((lauf[0], fo, fs, n))
-        print("%d journal lines, load %.1f at the end, server durable on loopback" % (a.zeilen, os.getloadavg()[0]))
-        print("| run | folder s | server s | ratio | server statements | a statement a line | LAN at 0.3 ms |")
+                raise Fehler("%s: the results differ, %s" % (lauf.name, unterschied(ro, rs)))
+            if lauf in gewaehlt:
+                zeilen.append((lauf.name, fo, fs, max(n - start, 0)))
+        print("%d journal lines, load %.1f at the end (%d cores), server durable on loopback; "
+              "%d statements of the program's start taken off each run"
+              % (a.zeilen, os.getloadavg()[0], os.cpu_count(), start))
+        print("| run | folder s | server s | ratio | server statements | statements a journal line | LAN at 0.3 ms |")
         print("|---|---|---|---|---|---|---|")
         for name, fo, fs, n in zeilen:
             print("| %s | %.2f | %.2f | %.1fx | %d | %.3f | +%.1f s |" % (name, fo, fs, fs / max(fo, 0.001), n,
                                                                        n / a.zeilen, n * 0.0003))
+    except Fehler as e:
+        sys.exit("stopped: %s" % e)
+    except RuntimeError as e:
+        sys.exit("stopped while making or uploading the company: %s" % e)
     finally:
         if cluster and not a.keep:
             cluster.stop()
