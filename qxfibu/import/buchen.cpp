@@ -216,11 +216,11 @@ void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string&
 
 // On a company whose tables live on the database server the rows go in
 // blocks: each block of rows is one server transaction, from its first
-// row's first read to its commit, and each row a part of it (a savepoint),
-// from the look in the log of posted rows through the checks, the item's
-// lock, the new item with its one-time address, to the lines and their
-// follow-ups.  A row refused anywhere on the way is taken back whole and
-// the block goes on; a kill or a lost connection before the block's commit
+// row's first read to its commit.  A row's lines and their follow-ups are
+// a part of it of their own (the posting's savepoint), and a row that
+// writes before them (a new item with its one-time address) has its part
+// from that write on, so a row refused anywhere on the way is taken back
+// whole and the block goes on; a kill or a lost connection before the block's commit
 // leaves nothing of its rows, after it all of them (the work table's marks
 // "C" follow the commit).  Inside the transaction the engine keeps what it
 // read, so the accounts, codes and items the rows look at are read once a
@@ -234,18 +234,19 @@ class ServerBloecke {
   bool aktiv() const { return an_; }
   // The rows one block holds at most.
   static constexpr std::size_t kZeilen = 100;
-  // A row begins: the block's transaction, when none is open, and the
-  // row's part of it.
+  // A row begins: the block's transaction, when none is open.
   void zeileBeginnen() {
-    if (!an_) return;
-    if (!block_) block_.emplace();
-    zeile_.emplace();
+    if (an_ && !block_) block_.emplace();
+  }
+  // The row's part of the block, from its first write before its lines on.
+  void zeileSichern() {
+    if (block_ && !zeile_) zeile_.emplace();
   }
   // The row's reads named beforehand (keys as the checks and the posting
   // seek them): the chart by account and by kind and account, the log of
   // posted rows, the open items a payment or a new item is tested against.
   void vorauslesen(table::WorkArea& z, const std::string& logKey) {
-    if (!zeile_) return;
+    if (!block_) return;
     auto hinweis = [](const char* alias, int order, const std::vector<Value>& keys) {
       table::WorkArea* a = table::areaByAlias(alias);
       if (server::SeekHints* h = a ? server::seekHints(a->server()) : nullptr) h->willSeek(a->orderName(order), keys);
@@ -258,12 +259,11 @@ class ServerBloecke {
     hinweis("KTO", 1, konten);
     if (!leer(art)) hinweis("KTO", 2, {Value(pad(art, 1) + konto)});
     hinweis("IMPLOG", 1, {Value(logKey)});
-    std::vector<Value> posten = {Value(opKey("D", belegnr, fart, haben))};
-    if (!leer(art)) posten.emplace_back(opKey(art, belegnr, fart, konto));
-    hinweis("RECH", 1, posten);
+    if (!leer(art)) hinweis("RECH", 1, {Value(opKey("D", belegnr, fart, haben)), Value(opKey(art, belegnr, fart, konto))});
   }
-  // The row posted: its part kept for the block's commit; false with the
-  // server's reason when it was refused (and nothing of the row stays).
+  // The row posted: its part (if any) kept for the block's commit; false
+  // with the server's reason when it was refused (and nothing of the row
+  // stays).
   bool zeileAbschliessen(std::string& grund) {
     if (!zeile_) return true;
     const bool gut = zeile_->commit(grund);
@@ -487,6 +487,7 @@ int BuchExc_Buch() {
     const std::string konto = feld(z, "KONTONR");
     const bool neu = !zahlung && !teil && !leer(art) && !nichtDa(QXSEEK("KTO", 2, Value(pad(art, 1) + konto)));
     if (neu) {
+      bloecke.zeileSichern();
       table::WorkArea& k = satz::areaOf("KTO", "BuchExc_Buch");
       const std::string ktoZkode = feld(k, "ZKODE"), suchkode = feld(k, "SUCHKODE"), vnr = feld(k, "VNR");
       const bool sammelKonto = feld(k, "SAMMEL") == "J";
