@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
@@ -29,6 +30,8 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
+#include "platform/server/unit.h"
 #include "platform/table/workarea.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/dbfclose.h"
@@ -211,6 +214,95 @@ void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string&
   fibu::text(rech, "SAMMKENN", kennung);
 }
 
+// On a company whose tables live on the database server the rows go in
+// blocks: each block of rows is one server transaction, from its first
+// row's first read to its commit.  A row's lines and their follow-ups are
+// a part of it of their own (the posting's savepoint), and a row that
+// writes before them (a new item with its one-time address) has its part
+// from that write on, so a row refused anywhere on the way is taken back
+// whole and the block goes on; a kill or a lost connection before the block's commit
+// leaves nothing of its rows, after it all of them (the work table's marks
+// "C" follow the commit).  Inside the transaction the engine keeps what it
+// read, so the accounts, codes and items the rows look at are read once a
+// block, and the reads a row is about to make go together in one round
+// trip.  A block holds its rows' totals rows and the journal's creation
+// lock to its commit, so it is kept short.  Where one of the tables stays
+// in a folder each row is written as before.
+class ServerBloecke {
+ public:
+  explicit ServerBloecke(bool amServer) : an_(amServer) {}
+  bool aktiv() const { return an_; }
+  // The rows one block holds at most.
+  static constexpr std::size_t kZeilen = 100;
+  // A row begins: the block's transaction, when none is open.
+  void zeileBeginnen() {
+    if (an_ && !block_) block_.emplace();
+  }
+  // The row's part of the block, from its first write before its lines on.
+  void zeileSichern() {
+    if (block_ && !zeile_) zeile_.emplace();
+  }
+  // The row's reads named beforehand (keys as the checks and the posting
+  // seek them): the chart by account and by kind and account, the log of
+  // posted rows, the open items a payment or a new item is tested against.
+  void vorauslesen(table::WorkArea& z, const std::string& logKey) {
+    if (!block_) return;
+    auto hinweis = [](const char* alias, int order, const std::vector<Value>& keys) {
+      table::WorkArea* a = table::areaByAlias(alias);
+      if (server::SeekHints* h = a ? server::seekHints(a->server()) : nullptr) h->willSeek(a->orderName(order), keys);
+    };
+    const std::string soll = feld(z, "SOLL"), haben = feld(z, "HABEN"), konto = feld(z, "KONTONR");
+    const std::string art = feld(z, "ART"), fart = feld(z, "FART"), belegnr = feld(z, "BELEGNR");
+    std::vector<Value> konten;
+    for (const std::string& k : {soll, haben})
+      if (!leer(k)) konten.emplace_back(k);
+    hinweis("KTO", 1, konten);
+    if (!leer(art)) hinweis("KTO", 2, {Value(pad(art, 1) + konto)});
+    hinweis("IMPLOG", 1, {Value(logKey)});
+    if (!leer(art)) hinweis("RECH", 1, {Value(opKey("D", belegnr, fart, haben)), Value(opKey(art, belegnr, fart, konto))});
+  }
+  // The row posted: its part (if any) kept for the block's commit; false
+  // with the server's reason when it was refused (and nothing of the row
+  // stays).
+  bool zeileAbschliessen(std::string& grund) {
+    if (!zeile_) return true;
+    const bool gut = zeile_->commit(grund);
+    zeile_.reset();
+    return gut;
+  }
+  // A row not posted: its part taken back (nothing when it was kept).
+  void zeileZuruecknehmen() { zeile_.reset(); }
+  // Commits the block; false with the server's reason when it could not
+  // be committed (and nothing of its rows stays).
+  bool blockAbschliessen(std::string& grund) {
+    zeile_.reset();
+    if (!block_) return true;
+    const bool gut = block_->commit(grund);
+    block_.reset();
+    return gut;
+  }
+
+ private:
+  bool an_;
+  std::optional<server::Unit> block_, zeile_;  // (the row's part ends before its block)
+};
+
+// The row's part of the block taken back on every way out of the row but
+// its commit.
+struct ZeileZuruecknehmen {
+  ServerBloecke& bloecke;
+  ~ZeileZuruecknehmen() { bloecke.zeileZuruecknehmen(); }
+};
+
+// Do the tables a row writes all live on the database server?
+bool alleAmServer() {
+  for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "RECH", "SPLIT", "ALTR", "ALTS", "BZAHL", "SAMM", "IMPLOG"}) {
+    table::WorkArea* w = table::areaByAlias(a);
+    if (!w || !w->server()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int BuchExc_Buch() {
@@ -265,10 +357,35 @@ int BuchExc_Buch() {
   std::vector<std::string> nichtGebucht;  // the document numbers of refused rows
   std::string offeneGruppe;               // the split booking whose line was refused
   Festschreiben festschreiben;
+  ServerBloecke bloecke(alleAmServer());
+  // the rows posted in the open block (record, voucher): their marks "C"
+  // are written once it is committed
+  std::vector<std::pair<std::uint32_t, std::string>> imBlock;
+  auto blockSchliessen = [&] {
+    std::string grund;
+    const bool gut = bloecke.blockAbschliessen(grund);
+    table::selectArea(z.number());
+    for (const auto& [nr, beleg] : imBlock) {
+      z.goTo(nr);
+      if (gut) {
+        fibu::text(z, "FALSCH", "C");
+        z.flush();
+      } else {
+        zurueck(z, ("Die Buchung ist auf dem Server nicht abzuschlie\xe1" "en: " + grund).substr(0, 60));
+        nichtGebucht.push_back(beleg);
+        --gebucht;
+      }
+    }
+    imBlock.clear();
+    varSetzen("nAnzB", Value(gebucht));
+  };
   for (z.goTop(); !z.eof(); z.skip()) {
     if (feld(z, "FALSCH") != "B") continue;
     const std::uint32_t satzNr = z.recno();
     const std::string schluessel = zeilenSchluessel(z, quelle);
+    bloecke.zeileBeginnen();
+    ZeileZuruecknehmen zeileZuruecknehmen{bloecke};
+    bloecke.vorauslesen(z, schluessel);
     if (std::string wann; schonGebucht(log, schluessel, wann)) {
       table::selectArea(z.number());
       zurueck(z, "Zeile bereits gebucht (Periode " + trim(wann) + ")");
@@ -370,6 +487,7 @@ int BuchExc_Buch() {
     const std::string konto = feld(z, "KONTONR");
     const bool neu = !zahlung && !teil && !leer(art) && !nichtDa(QXSEEK("KTO", 2, Value(pad(art, 1) + konto)));
     if (neu) {
+      bloecke.zeileSichern();
       table::WorkArea& k = satz::areaOf("KTO", "BuchExc_Buch");
       const std::string ktoZkode = feld(k, "ZKODE"), suchkode = feld(k, "SUCHKODE"), vnr = feld(k, "VNR");
       const bool sammelKonto = feld(k, "SAMMEL") == "J";
@@ -456,26 +574,40 @@ int BuchExc_Buch() {
     if (einheit) einheit->abschliessen();
     if (gesperrt) rech.runlock(gesperrt);
     if (paypalZeile) varSetzen("c_hwahl", Value(hwahl));
+    std::string fehler;
+    if (!ok) fehler = buchAddFehler();
+    else if (std::string grund; !bloecke.zeileAbschliessen(grund))
+      ok = false, fehler = "Die Buchung ist auf dem Server nicht abzuschlie\xe1" "en: " + grund;
     table::selectArea(z.number());
     z.goTo(satzNr);
     if (!ok) {
       // refused: the row says why and the next one follows
-      zurueck(z, trim(buchAddFehler()).substr(0, 60));
+      zurueck(z, trim(fehler).substr(0, 60));
       nichtGebucht.push_back(trim(belegnr));
       if (!ohneMarke && !schluss) offeneGruppe = trim(marke.substr(1));
       if (schluss) varSetzen("cSplitNr", Value(""));
       continue;
     }
-    // the mark of the clerk's own work table after the unit: a program that
-    // finishes a killed one's booking cannot open that table, and the log
-    // of posted rows keeps the row from being posted again
-    fibu::text(z, "FALSCH", "C");
-    z.flush();
+    // the mark of the clerk's own work table after the unit (on the server
+    // after its block's commit): a program that finishes a killed one's
+    // booking cannot open that table, and the log of posted rows keeps the
+    // row from being posted again
+    if (bloecke.aktiv()) {
+      imBlock.emplace_back(satzNr, trim(belegnr));
+    } else {
+      fibu::text(z, "FALSCH", "C");
+      z.flush();
+    }
     if (schluss) varSetzen("cSplitNr", Value(""));
     ++gebucht;
     varSetzen("nAnzB", Value(gebucht));
+    if (imBlock.size() >= ServerBloecke::kZeilen) {
+      blockSchliessen();
+      z.goTo(satzNr);
+    }
     festschreiben.nachZeilen(gebucht);
   }
+  blockSchliessen();
   festschreiben.jetzt();
   char zahlText[32];
   std::snprintf(zahlText, sizeof zahlText, "%4lld", gebucht);

@@ -13,6 +13,7 @@
 // settings file is written beside and moved over the old one.  A UTF-8 text
 // file (byte-order mark) is read as the code page 850 the tables hold.
 #include <algorithm>
+#include <optional>
 
 #include "basics/function/helpers/codepage.h"
 #include "basics/function/helpers/dateiart.h"
@@ -29,6 +30,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
+#include "platform/server/unit.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/dateien.h"
 #include "qxfibu/common/excel.h"
@@ -403,9 +405,16 @@ int importAusfuehren() {
   zwi->unlock();
   closedbf("IMPORT");
   table::selectArea("ZWIEXC");
-  lang::callFunction("BuchExc_KontenUmsetzen");
-  if (lang::isFunction("BuchExc_SplittPruef")) lang::callFunction("BuchExc_SplittPruef");
-  if (lang::isFunction("BuchExc_Pruef")) lang::callFunction("BuchExc_Pruef");
+  {
+    // On the database server the checks read in one read snapshot: the
+    // accounts, codes and items the rows name are read once for all rows,
+    // not again at each look (the work table they mark is the folder's).
+    std::optional<server::Snapshot> lesen;
+    if (table::WorkArea* kto = table::areaByAlias("KTO"); kto && kto->server()) lesen.emplace();
+    lang::callFunction("BuchExc_KontenUmsetzen");
+    if (lang::isFunction("BuchExc_SplittPruef")) lang::callFunction("BuchExc_SplittPruef");
+    if (lang::isFunction("BuchExc_Pruef")) lang::callFunction("BuchExc_Pruef");
+  }
   table::selectArea("ZWIEXC");
   // order 1: the rows by state, each state in loading order (ten digits
   // for the record number, so a long file keeps its order)

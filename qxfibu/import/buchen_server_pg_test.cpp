@@ -1,0 +1,225 @@
+// The booking import's posting on a company whose tables live on the
+// database server: two copies of the demo, one on its folder and one on the
+// tests' throwaway server, the same file imported and posted into 2024/03
+// on both.  The server posts each row in one transaction (not a committed
+// statement for each of its reads and writes), and journal, items, settled
+// items, totals, cross-references and the log of posted rows equal the
+// folder's.  Killed before each statement that changes the server's
+// tables, the posting leaves every row whole (its line, its item or
+// payment and its log entry) or absent, and the file posted again then
+// ends as one uninterrupted posting.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/os/os_testutil.h"
+#include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/common/server_firma_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+// The rows of the work table as "mark|voucher|text|error" lines.
+const char* kZwi =
+    "{\"EVAL\", \"QxStrfile('', 'R:\\\\QX5\\\\TEMP\\\\ZWI.TXT', .F.), ZWIEXC->(DBGOTOP()), ZWIEXC->(DBEVAL({|| "
+    "QxStrfile(ZWIEXC->FALSCH + '|' + TRIM(ZWIEXC->BELEGNR) + '|' + TRIM(ZWIEXC->BUCH_TEXT) + '|' + "
+    "TRIM(ZWIEXC->FEHLTEXT) + CHR(13) + CHR(10), 'R:\\\\QX5\\\\TEMP\\\\ZWI.TXT', .T.)}))\"}";
+
+// The import from the main form and, with `meldungen` (the count, and
+// the refused rows' when there are any), its posting into 2024/03.
+std::string lauf(int meldungen = 1) {
+  std::string tasten;
+  for (int i = 0; i < meldungen; ++i) tasten += "13, ";
+  return std::string("GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                     "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, ") +
+         (meldungen ? "{\"CLICK\", \"BUCHEN\"}, \"2024/03\", {\"CLICK\", \"Verbuchen\"}, " + tasten : std::string()) +
+         kZwi + ", {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()";
+}
+
+// What the posting leaves, each as one text: the journal's live lines from
+// record nB on; the live items and settled items of the file's vouchers;
+// the period's totals rows; the cross-references from record nX on; the
+// log of posted rows.  (A refused line leaves a blank deleted record in the
+// folder's journal and none on the server, so the refused rows come last
+// in the file and record numbers are compared only before them.)
+const std::vector<std::string> kBefund = {
+    "OPENPERIODE(2024, 3), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ += LTRIM(STR(RECNO())) + ' ' + "
+    "TRIM(ART) + ' ' + TRIM(SOLL) + '>' + TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 16, 2)) + ' ' + TRIM(ST_SCHL) + ' ' + "
+    "LTRIM(STR(ST_BETRAG, 12, 2)) + ' ' + TRIM(BEL_NR) + '/' + TRIM(RECH_NR) + ' ' + TRIM(BUCH_TEXT) + ';'}, "
+    "{|| RECNO() > nB .AND. !DELETED()})), cJ",
+    "opendbf('QXALTR', 'ALTR'), cP := '', bP := {|a| cP += a + ':' + ART + FART + TRIM(NUMMER) + ' ' + TRIM(KONTONR) + "
+    "' ' + LTRIM(STR(BETRAG, 16, 2)) + '/' + LTRIM(STR(ST_BETRAG, 12, 2)) + '/' + LTRIM(STR(BIS_ZAHL, 12, 2)) + ' ' + "
+    "TRIM(ZKODE) + ' ' + TRIM(GKONTONR) + ' ' + PERIODE + ' ' + TRIM(SAMMKENN) + ';'}, "
+    "bWer := {|| (LEFT(NUMMER, 2) == 'S-' .OR. TRIM(NUMMER) $ 'AR-2024-006,AR-2024-002') .AND. !DELETED()}, "
+    "RECH->(DBEVAL({|| EVAL(bP, 'R')}, bWer)), ALTR->(DBEVAL({|| EVAL(bP, 'A')}, bWer)), cP",
+    "cS := '', KTOSUM->(DBEVAL({|| cS += TRIM(KONTONR) + ' ' + LTRIM(STR(SOLL, 16, 2)) + '/' + LTRIM(STR(HABEN, 16, 2)) + "
+    "'/' + LTRIM(STR(BEW_ANZ)) + ';'}, {|| PERIODE == '202403' .AND. !DELETED()})), cS",
+    "cX := '', KTO_X->(DBEVAL({|| cX += TRIM(KONTONR) + S_H + ST_JN + LTRIM(STR(SATZNR)) + ' ' + "
+    "LTRIM(STR(EUBETRAG, 12, 2)) + ';'}, {|| RECNO() > nX .AND. !DELETED()})), cX",
+    "opendbf('QXIMPLOG', 'IMPLOG'), cL := '', IMPLOG->(DBEVAL({|| cL += TRIM(BELEGNR) + ' ' + LTRIM(STR(SATZ)) + ' ' + "
+    "PERIODE + ' ' + LTRIM(STR(BETRAG, 16, 2)) + ';'}, {|| !DELETED()})), cL",
+    "CLOSEPERIODE()"};
+
+class ImportServer : public ServerKopie {
+ protected:
+  // The file and the settings naming it, in both copies.
+  void datei(const std::string& inhalt) {
+    for (const std::filesystem::path& w : {std::filesystem::path(ntx_), std::filesystem::path(srv_.path())}) {
+      os::test::writeFile(w / "QX5/FIRMA1/IMPORT.CSV", inhalt);
+      os::test::writeFile(w / "QX5/FIRMA1/QXVERARBEITUNG.DBI", "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\IMPORT.CSV\"\r\n");
+    }
+  }
+  std::string zwi(const std::string& wurzel) const {
+    const std::filesystem::path p = std::filesystem::path(wurzel) / "QX5/TEMP/ZWI.TXT";
+    return std::filesystem::exists(p) ? os::test::readFile(p.string()) : std::string("<fehlt>");
+  }
+  // The journal's and the cross-references' record counts as they stand,
+  // as the text that sets nB and nX to them.
+  std::string anfang() {
+    const auto r = eval({"OPENPERIODE(2024, 3), 'nB := ' + LTRIM(STR(BUCH->(LASTREC()))) + ', nX := ' + "
+                         "LTRIM(STR(KTO_X->(LASTREC())))"});
+    EXPECT_EQ(r.size(), 1u) << output_;
+    return r.size() == 1 && r[0].size() > 2 ? r[0].substr(1, r[0].size() - 2) : std::string("nB := 0, nX := 0");
+  }
+};
+
+const char* kKopf = "DATUM;BELEGNR;SOLL;HABEN;BETRAG;BUCH_TEXT;KST;ADR_KTONR\r\n";
+
+// A general-ledger row, a new debtor and a new creditor invoice, a part
+// and a whole payment of demo invoices, an item of the collective account
+// with its one-time address, 30 more general-ledger rows, a second row of
+// one invoice (given back when it is posted), and last a row the journal
+// refuses (beyond what the totals row holds: taken back with its log
+// entry while the rows around it stand).
+std::string grosseDatei() {
+  std::string t = std::string(kKopf) +
+                  "15.03.2024;S-1;1360;1200;500,00;Geldtransit;;\r\n"
+                  "15.03.2024;S-2;10000;8400;1.190,00;Rechnung;100;\r\n"
+                  "15.03.2024;S-3;4930;70000;238,00;Eingang;100;\r\n"
+                  "15.03.2024;AR-2024-006;1200;10003;100,00;Teilzahlung;;\r\n"
+                  "15.03.2024;AR-2024-002;1200;10001;535,00;Zahlung voll;;\r\n"
+                  "16.03.2024;S-6;10090;8400;119,00;Einmal;100;10001\r\n";
+  for (int i = 0; i < 30; ++i)
+    t += "17.03.2024;S-G" + std::to_string(i) + (i % 2 ? ";1360;1200;" : ";1000;1360;") + std::to_string(1 + i) +
+         ",50;Zeile " + std::to_string(i) + ";;\r\n";
+  t += "18.03.2024;S-2;10000;8400;1.190,00;Rechnung doppelt;100;\r\n"
+       "19.03.2024;S-8;1360;1200;99.999.999.999,00;riesig;;\r\n";
+  return t;
+}
+
+TEST_F(ImportServer, EachRowPostsInOneTransactionAndTheResultEqualsTheFolders) {
+  datei(grosseDatei());
+  const std::string vorOrdner = anfang();
+  const auto ordner = eval({vorOrdner, lauf(2), "GuiTestLog()"});
+  ASSERT_EQ(ordner.size(), 3u) << output_;
+  EXPECT_EQ(output_.find("Error"), std::string::npos) << output_;
+  EXPECT_NE(ordner[2].find("QxMsgBox: 36. Buchungen erstellt !"), std::string::npos) << ordner[2];
+  EXPECT_NE(ordner[2].find("1 Zeile(n) nicht gebucht (Fehlertext der Zeile): S-8\""), std::string::npos) << ordner[2];
+  const std::string zwiOrdner = zwi(ntx_);
+  const auto befundOrdner = eval(plus({vorOrdner}, kBefund));
+  ASSERT_EQ(befundOrdner.size(), 1 + kBefund.size()) << output_;
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  long long start = 0, gemacht = 0;
+  std::vector<std::string> server, befund;
+  std::string hl;
+  aufServer([&] {
+    const std::string vor = anfang();
+    EXPECT_EQ(vor, vorOrdner);
+    // (the program's start and the import without its posting counted alone first)
+    long long vorher = commits();
+    auto r = eval({vor, lauf(0)});
+    ASSERT_EQ(r.size(), 2u) << output_;
+    start = commits() - vorher;
+    vorher = commits();
+    server = eval({vor, lauf(2), "GuiTestLog()"});
+    gemacht = commits() - vorher - start;
+    ASSERT_EQ(server.size(), 3u) << output_;
+    EXPECT_EQ(output_.find("Error"), std::string::npos) << output_;
+    befund = eval(plus({vor}, kBefund));
+    hl = hledgerAufServer({"202403"}, Eroeffnung::ausDenSummen);
+  });
+  EXPECT_EQ(server[2], ordner[2]);
+  EXPECT_EQ(zwi(srv_.path()), zwiOrdner);
+  ASSERT_EQ(befund.size(), befundOrdner.size()) << output_;
+  for (std::size_t i = 1; i < befund.size(); ++i) EXPECT_EQ(befund[i], befundOrdner[i]) << kBefund[i - 1];
+  // every row posted with its item, the refused row with nothing
+  EXPECT_NE(befundOrdner[1].find("DR 10000>8400 1190.00"), std::string::npos) << befundOrdner[1];
+  EXPECT_NE(befundOrdner[1].find("S-G29/"), std::string::npos) << befundOrdner[1];
+  EXPECT_NE(befundOrdner[2].find("R:DRS-6 10090"), std::string::npos) << befundOrdner[2];
+  EXPECT_NE(befundOrdner[2].find("A:DRAR-2024-002"), std::string::npos) << befundOrdner[2];
+  EXPECT_EQ(befund[5].find("S-8 "), std::string::npos) << befund[5];
+  EXPECT_NE(befundOrdner[5].find("S-G29 "), std::string::npos) << befundOrdner[5];
+  EXPECT_EQ(hl.substr(0, 3), "OK ") << hl;
+  // 36 rows posted in a few transactions beyond the run's opening and
+  // closing of its tables (each read and write its own committed
+  // statement made it about 25 a row, 900 for the file)
+  EXPECT_LE(gemacht, 36 * 4) << "the posting committed " << gemacht << " transactions for 36 rows (the start " << start
+                              << ")";
+}
+
+// Killed before each of its statements that change the server's tables,
+// the posting of a general-ledger row, a new invoice and a part payment
+// leaves each row whole or absent: right after the kill the server's
+// totals are those of its journal, the invoice's item stands exactly when
+// its line does, the payment's part exactly when its line does, and each
+// line has its entry in the log of posted rows.  Posted again, the file
+// ends as one uninterrupted posting.
+TEST_F(ImportServer, KilledAtEachStatementEachRowIsWholeOrAbsent) {
+  datei(std::string(kKopf) +
+        "15.03.2024;K-1;1360;1200;500,00;Geldtransit;;\r\n"
+        "15.03.2024;K-2;10000;8400;1.190,00;Rechnung;100;\r\n"
+        "15.03.2024;AR-2024-006;1200;10003;100,00;Teilzahlung;;\r\n");
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  aufServer([&] {
+    auto r = eval({"QXSEEK('RECH', 1, 'DAR-2024-006    R10003  ', 'RECH->BIS_ZAHL')"});
+    ASSERT_EQ(r.size(), 1u) << output_;
+    // the journal's new lines and the log's entries, each "voucher@line";
+    // the payment's part and the invoice's items
+    const std::vector<std::string> stand = {
+        anfang() + ", nZ := " + r[0] + ", OPENPERIODE(2024, 3), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), "
+        "DBEVAL({|| cJ += TRIM(BEL_NR) + '@' + LTRIM(STR(RECNO())) + ';'}, {|| RECNO() > nB .AND. !DELETED()})), cJ",
+        "opendbf('QXIMPLOG', 'IMPLOG'), cL := '', IMPLOG->(DBEVAL({|| cL += TRIM(BELEGNR) + '@' + LTRIM(STR(BUCHSNR)) + "
+        "';'}, {|| !DELETED()})), cL",
+        "STR(QXSEEK('RECH', 1, 'DAR-2024-006    R10003  ', 'RECH->BIS_ZAHL') - nZ, 8, 2) + '|' + "
+        "LTRIM(STR(RECH->(nR := 0, DBEVAL({|| nR++}, {|| TRIM(NUMMER) == 'K-2' .AND. !DELETED()}), nR)))",
+        "CLOSEPERIODE()"};
+    standMerken();
+    r = eval(plus({lauf()}, stand));
+    ASSERT_EQ(r.size(), 5u) << output_;
+    const std::vector<std::string> ganz(r.begin() + 1, r.end());
+    ASSERT_NE(ganz[0].find("K-1@"), std::string::npos) << output_;
+    ASSERT_NE(ganz[0].find("AR-2024-006@"), std::string::npos) << output_;
+    ASSERT_EQ(ganz[0], ganz[1]) << output_;
+    ASSERT_EQ(ganz[2], "\"  100.00|1\"") << output_;
+    int getoetet = 0;
+    for (int n = 1; n < 400; ++n) {
+      SCOPED_TRACE("killed at statement " + std::to_string(n));
+      standZurueck();
+      std::string out;
+      const int rc = qxeval({lauf()}, out, {.umgebung = {"QX_TEST_KILL_AT_STATEMENT=" + std::to_string(n)}});
+      if (rc != 137) {
+        ASSERT_EQ(rc, 0) << out;
+        break;
+      }
+      ++getoetet;
+      const std::string gleich = hledgerAufServer({"202403"}, Eroeffnung::ausDenSummen);
+      EXPECT_EQ(gleich.substr(0, 3), "OK ") << "right after the kill: " << gleich;
+      r = eval(stand);
+      ASSERT_EQ(r.size(), 4u) << output_;
+      // each line with its log entry, the item and the part with their lines
+      EXPECT_EQ(r[1], r[0]);
+      const bool rechnung = r[0].find("K-2@") != std::string::npos, zahlung = r[0].find("AR-2024-006@") != std::string::npos;
+      EXPECT_EQ(r[2], std::string("\"") + (zahlung ? "  100.00" : "    0.00") + "|" + (rechnung ? "1" : "0") + "\"") << r[0];
+      r = eval(plus({lauf()}, stand));
+      ASSERT_EQ(r.size(), 5u) << output_;
+      EXPECT_EQ(std::vector<std::string>(r.begin() + 1, r.end()), ganz) << output_;
+      if (HasFailure()) break;
+    }
+    EXPECT_GT(getoetet, 10) << "the posting was not killed at its steps";
+  });
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
