@@ -65,6 +65,15 @@ const char* kMehrSummen =
     "AEVAL(aK, {|k| T->(DBAPPEND()), T->PERIODE := p, T->KONTONR := k, T->SOLL := 1, T->BEW_ANZ := 1, "
     "T->(DBCOMMIT()), T->(DBUNLOCK())}), closedbf('T')}), LEN(aK) * 12";
 
+// 300 more general-ledger accounts in the chart, each with a totals row
+// in 2024/03.
+const char* kMehrKonten =
+    "opendbf('QXKTO', 'K'), AEVAL(ARRAY(300), {|x, i| K->(DBAPPEND()), K->ART := 'S', "
+    "K->KONTONR := LTRIM(STR(30000 + i)), K->KONTOBEZ := 'Neu ' + LTRIM(STR(i)), K->(DBCOMMIT()), K->(DBUNLOCK())}), "
+    "closedbf('K'), cDirPeriode := 'R:\\QX5\\FIRMA1\\202403\\', opendbf('QXKTOSUM', 'T'), "
+    "AEVAL(ARRAY(300), {|x, i| T->(DBAPPEND()), T->PERIODE := '202403', T->KONTONR := LTRIM(STR(30000 + i)), "
+    "T->SOLL := i, T->BEW_ANZ := 1, T->(DBCOMMIT()), T->(DBUNLOCK())}), closedbf('T'), 300";
+
 // The run on both copies after the step `mehr` (made on both) added rows
 // to read: its results {folder, server}, the rows added (the step's
 // result) and the server copy's transactions of the run before and after.
@@ -114,6 +123,26 @@ TEST_F(ListenSaetze, TheTotalsListReadsEachAccountOnceAndEqualsTheFolders) {
   // (each totals row's account sought in the chart was a transaction of its own)
   EXPECT_LT(g.nachher - g.vorher, g.mehr / 10) << g.mehr << " more totals rows, transactions " << g.vorher << " / "
                                                << g.nachher;
+}
+
+// The chart is read in a few walks, not sought once for each account the
+// totals name (300 more accounts were 300 more reads of the chart), and the
+// list is the folder's.
+TEST_F(ListenSaetze, TheTotalsListReadsTheChartInAFewReadsNotOneAnAccount) {
+  ASSERT_EQ(eval({kMehrKonten}).size(), 1u) << output_;
+  const auto ntx = eval({kSuSaLauf, kSuSaZeilen});
+  ASSERT_EQ(ntx.size(), 2u) << output_;
+  ASSERT_NE(ntx[1].find("30300S Neu 300"), std::string::npos) << ntx[1];
+  std::vector<std::string> srv;
+  long long lesungen = -1;
+  aufServer([&] {
+    ASSERT_EQ(eval({kMehrKonten}).size(), 1u) << output_;
+    lesungen = this->lesungen("QXKTO", [&] { srv = eval({kSuSaLauf, kSuSaZeilen}); });
+  });
+  ASSERT_EQ(srv.size(), 2u) << output_;
+  EXPECT_EQ(srv[1], ntx[1]);
+  EXPECT_GE(lesungen, 1);
+  EXPECT_LT(lesungen, 30) << "reads of the chart";
 }
 
 // Two clerks post 40 bookings each into 2024/03 while the totals list and

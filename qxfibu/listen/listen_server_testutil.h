@@ -26,19 +26,45 @@ class ServerTransaktionen : public ServerKopie {
     return gezaehlt() - vorher;
   }
 
+ // The reads of the company table `tabelle` (its index and sequential
+  // scans on the server) while f ran, counted as transaktionen counts: a
+  // run that seeks a record at a time shows one a seek, a walk a few.
+  template <class F>
+  long long lesungen(const std::string& tabelle, F f) {
+    const long long vorher = gelesen(tabelle);
+    f();
+    return gelesen(tabelle) - vorher;
+  }
+
  private:
-  long long gezaehlt() {
-    server::PgConnection admin(settings_);
+  // (the test's programs' sessions ended, at most 30 s)
+  void abwarten(server::PgConnection& admin) {
     for (int i = 0; i < 1500; ++i) {
       const server::PgResult r = admin.exec(
-          "SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND application_name LIKE 'qx %'", {{database_}},
+          "SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND application_name LIKE 'qx %' AND pid <> pg_backend_pid()",
+          {{database_}},
           "sessions");
       if (r.rows() == 1 && std::string(r.get(0, 0)) == "0") break;
       ::usleep(20000);
     }
+  }
+  long long gezaehlt() {
+    server::PgConnection admin(settings_);
+    abwarten(admin);
     const server::PgResult r = admin.exec(
         "SELECT pg_stat_get_db_xact_commit(oid) + pg_stat_get_db_xact_rollback(oid) FROM pg_database WHERE datname = $1",
         {{database_}}, "transactions");
+    return r.rows() == 1 ? std::atoll(std::string(r.get(0, 0)).c_str()) : -1;
+  }
+  long long gelesen(const std::string& tabelle) {
+    server::ConnectSettings in = settings_;
+    in.database = database_;
+    server::PgConnection admin(in);
+    abwarten(admin);
+    const server::PgResult r = admin.exec(
+        "SELECT (COALESCE(sum(idx_scan), 0) + COALESCE(sum(seq_scan), 0))::text FROM pg_stat_user_tables "
+        "WHERE relname = $1 AND schemaname = 'qx_r_qx5_firma1'",
+        {{tabelle}}, "scans");
     return r.rows() == 1 ? std::atoll(std::string(r.get(0, 0)).c_str()) : -1;
   }
 };

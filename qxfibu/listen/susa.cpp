@@ -133,6 +133,22 @@ int ListeSuSa_Ermitteln(long long, const std::string& cFirmaName, const std::str
   server::SeekHints* ktoHinweise = server::seekHints(kto.server());
   std::optional<server::Snapshot> schnappschuss;
   if (ktoHinweise && !server::Unit::active()) schnappschuss.emplace();
+  // On the server the chart is walked once, in its account order, instead
+  // of a seek for each account the totals name: a walk comes in blocks of
+  // thousands of rows, and the year's totals name most of the chart.  The
+  // first record of a number is the one a seek would find.
+  if (ktoHinweise) {
+    const int kNr = kto.fieldPos("KONTONR");
+    for (kto.goTop(); !kto.eof(); kto.skip(1)) {
+      auto [it, neu] = konten.try_emplace(text(kto, kNr));
+      if (!neu) continue;
+      Konto& k = it->second;
+      k.da = true;
+      k.art = text(kto, kArt);
+      k.bez = kto.get(kBez);
+      k.konso = kto.get(k.art == "S" ? kKonsoNr : kKonsoBer);
+    }
+  }
 
   Summe debP, kreP, debJ, kreJ;
   const std::string start = std::min(vP, vJ), ende = std::max(bP, bJ);

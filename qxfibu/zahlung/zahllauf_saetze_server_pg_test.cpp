@@ -29,9 +29,11 @@ std::string posten(int ab, int n) {
          "RECH->BETRAG := 5, RECH->FRIST := '20250101', RECH->(DBUNLOCK()), .T.";
 }
 // The proposal into the work table, and what it made: its lines with
-// their payments, the run's total and the items claimed by the clerk.
+// their payments, the run's total and the items claimed by the clerk.  The
+// work table is a file of the company folder on either side (as the
+// payment run's are), emptied first: each run goes into a new table.
 const std::vector<std::string> kLauf = {
-    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), SZAHL->(__DBZAP()), "
     "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
     "cBelDat := '20250115', cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
     "cDruckArt := 'D', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., nGesZahl := 0, "
@@ -45,34 +47,28 @@ const std::vector<std::string> kLauf = {
 using ZahlVorschlagSaetze = ServerTransaktionen;
 
 TEST_F(ZahlVorschlagSaetze, TheDueItemsAreClaimedInOneUnitAndTheProposalEqualsTheFolders) {
-  auto mitLauf = [](const std::string& vorab) {
-    std::vector<std::string> t = {vorab};
-    t.insert(t.end(), kLauf.begin(), kLauf.end());
-    return t;
-  };
   // A run over 10 items; then, into a new work table, one over 200 more.
   long long vorher = 0, nachher = 0;
   auto zweiLaeufe = [&](std::vector<std::string>& ende) {
     ASSERT_EQ(eval({kAufbau, posten(0, 10)}).size(), 2u) << output_;
-    vorher = transaktionen([&] { eval(mitLauf(".T.")); });
-    ASSERT_EQ(eval({"QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.)", posten(1000, 200)}).size(), 2u) << output_;
-    nachher = transaktionen([&] { ende = eval(mitLauf(".T.")); });
+    vorher = transaktionen([&] { eval(kLauf); });
+    ASSERT_EQ(eval({posten(1000, 200)}).size(), 1u) << output_;
+    nachher = transaktionen([&] { ende = eval(kLauf); });
   };
   std::vector<std::string> ntx, srv;
   zweiLaeufe(ntx);
-  ASSERT_EQ(ntx.size(), 4u) << output_;
-  EXPECT_EQ(ntx[2], "7") << output_;
+  ASSERT_EQ(ntx.size(), 3u) << output_;
+  EXPECT_EQ(ntx[1], "7") << output_;
   // 210 invoices and 2 credit notes: the run's lines, all claimed
-  EXPECT_NE(ntx[3].find(" 210 KA-1 11.00;"), std::string::npos) << ntx[3];
-  EXPECT_NE(ntx[3].find(";KA-1200 210.00;"), std::string::npos) << ntx[3];
+  EXPECT_NE(ntx[2].find(" 210 KA-1 11.00;"), std::string::npos) << ntx[2];
+  EXPECT_NE(ntx[2].find(";KA-1200 210.00;"), std::string::npos) << ntx[2];
   aufServer([&] { zweiLaeufe(srv); });
-  ASSERT_EQ(srv.size(), 4u) << output_;
+  ASSERT_EQ(srv.size(), 3u) << output_;
+  EXPECT_EQ(srv[1], ntx[1]) << output_;
+  // the same lines, claims and run total: the second run goes into an
+  // emptied work table and proposes the first run's ten items again
   EXPECT_EQ(srv[2], ntx[2]) << output_;
-  // the same lines and claims (the run's total nGesZahl is left out here:
-  // after a first run over the first ten items the server's second run
-  // totals 150.00 less than the folder's, with the same lines, and with
-  // the reads made one by one as well)
-  EXPECT_EQ(srv[3].substr(srv[3].find(' ')), ntx[3].substr(ntx[3].find(' '))) << output_;
+  EXPECT_EQ(ntx[2].rfind("\"22245.00 210 ", 0), 0u) << ntx[2];
   // (each item proposed was a read and a committed update of its own)
   EXPECT_LT(nachher - vorher, 40) << "transactions " << vorher << " / " << nachher;
 }
