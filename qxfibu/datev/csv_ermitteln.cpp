@@ -223,6 +223,7 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = textVar("cQXLaufwerk") + dir;
   table::KeepArea keep;
   LaufFunde funde;
+  Fortschritt fortschritt;
   opendbf("QXKTO", "ZWIKTO", "ZWIKTO", true, dir);
   opendbf("QXINFO", "ZWIINFO", "ZWIINFO", true, dir);
 
@@ -293,16 +294,21 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
         ~Zeitraum() { belegZeitraum = nullptr; }
       } imZeitraum(belegSpalte ? &zeitraum : nullptr);
       if (belegSpalte) zeitraum.spalte = *belegSpalte;
-      table::WorkArea& buch = *table::areaByAlias("BUCH");
-      table::selectArea(buch.number());
-      buch.setOrder(0);
-      buch.goTop();
-      fortschrittPhase(static_cast<double>(buch.lastRec()), textutil::rtrim(cFirmaName) + "Ermittlung Periode " +
-                                                                 periode.substr(0, 4) + "/" + periode.substr(4, 2));
-      for (; !buch.eof(); table::selectArea(buch.number()), buch.skip(1)) {
-        fortschrittWeiter();
-        if (!leer(feld(buch, "HABEN")) && !leer(feld(buch, "SOLL")) && feld(buch, "PERIODE") == periode)
-          DATEV_SchreibeDatenSatz();
+      {
+        table::WorkArea& buch = *table::areaByAlias("BUCH");
+        table::selectArea(buch.number());
+        // the period's journal read in one pass, its fields found once
+        const table::WorkArea::PassScope durchgang(buch);
+        const int haben = buch.fieldPos("HABEN"), soll = buch.fieldPos("SOLL"), per = buch.fieldPos("PERIODE");
+        buch.setOrder(0);
+        buch.goTop();
+        fortschritt.phase(static_cast<double>(buch.lastRec()), textutil::rtrim(cFirmaName) + "Ermittlung Periode " +
+                                                                   periode.substr(0, 4) + "/" + periode.substr(4, 2));
+        for (; !buch.eof(); table::selectArea(buch.number()), buch.skip(1)) {
+          fortschritt.weiter();
+          if (!leer(feldAn(buch, haben)) && !leer(feldAn(buch, soll)) && feldAn(buch, per) == periode)
+            DATEV_SchreibeDatenSatz();
+        }
       }
       CLOSEPERIODE();
       info->goTo(satz);
@@ -323,6 +329,7 @@ int DATEV_KontenErmitteln() {
   lang::declarePrivate("aEUIsoCodes", eu.isArray() ? eu : Value::newArray());
   table::KeepArea keep;
   LaufFunde funde;
+  Fortschritt fortschritt;
   neueTabelle();
   table::WorkArea* adr = table::areaByAlias("ADR");
   if (adr) {
@@ -332,7 +339,7 @@ int DATEV_KontenErmitteln() {
     table::selectArea(adr->number());
     adr->setOrder(0);
     for (adr->goTop(); !adr->eof(); table::selectArea(adr->number()), adr->skip(1)) {
-      fortschrittWeiter();
+      fortschritt.weiter();
       const std::string art = feld(*adr, "ART");
       if (!(feld(*adr, "ZULETZT") >= letzter || alle) || !(art == "K" || art == "D")) continue;
       const std::string konto = feld(*adr, "KONTONR");

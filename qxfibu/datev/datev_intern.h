@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,13 +12,27 @@
 
 #include "platform/lang/eval.h"
 #include "platform/lang/value.h"
+#include "platform/table/workarea.h"
+
+namespace qx {
+class QxProgress;
+}
 
 namespace qx::fibu::datev {
 
-// A new phase of oProgress: its maximum and text.
-void fortschrittPhase(double max, std::string_view text);
-// One more step of the phase (nAnz2 + 1).
-void fortschrittWeiter();
+// The run's progress window, oProgress when it holds a progress object
+// (looked up once, not at every step of a long phase).
+class Fortschritt {
+ public:
+  Fortschritt();
+  // A new phase: its maximum and text.
+  void phase(double max, std::string_view text);
+  // One more step of the phase (nAnz2 + 1).
+  void weiter();
+
+ private:
+  std::shared_ptr<QxProgress> fenster_;
+};
 // The runtime's VAL of a text (a number with the decimals the text has).
 lang::Value val(const std::string& s);
 double zahlVon(const lang::Value& v);
@@ -51,6 +66,9 @@ class LaufFunde {
   Fund* fund(int area, int order, const std::string& key);
   Fund* merken(int area, int order, const std::string& key, Fund f);
   static LaufFunde* aktuell();
+  // The run's moves of an area it looks up in are one pass: the run looks
+  // once for other programs' changes of the master data, not at every move.
+  void durchgang(table::WorkArea& a);
 
   // The field lines of the run, compiled once: the definition array they
   // were compiled from and its expressions.
@@ -69,6 +87,8 @@ class LaufFunde {
   };
   Zuletzt zuletzt_[4];
   std::size_t naechster_ = 0;
+  std::vector<std::uint64_t> durchgangVon_;  // the areas' tokens
+  std::vector<std::unique_ptr<table::WorkArea::PassScope>> durchgaenge_;
   LaufFunde* vorher_;
 };
 
