@@ -74,6 +74,15 @@ class LaufFunde {
   // were compiled from and its expressions.
   const void* felderVon = nullptr;
   std::vector<lang::ExprRef> ausdruecke;
+  // Per field line: its value when the line is a number or a text written
+  // out ("0", "EUR"), the same for every record (nil otherwise).
+  std::vector<lang::Value> festwerte;
+  // The intermediate table records are built for (its token) and its
+  // record as every record begins: blank, the fixed values in place.
+  std::uint64_t musterVon = 0;
+  std::string muster;
+  std::vector<char> imMuster;  // per field: its fixed value is in the record
+  std::string satz;            // the record being built
 
  private:
   static std::string schluessel(int area, int order, const std::string& key);
