@@ -37,6 +37,15 @@ class DatevCsv : public DefinitionDemo {
                   ", GuiTestScript({{'CLICK', 'Exportieren'}, 13}), QxVerarbeitungSchnittstelleDatev()"});
   }
   std::string dbi() const { return os::test::readFile(path("QX5/FIRMA1/QxVerarbeitungDATEV.DBI").string()); }
+  // What the Python lines print about the records t of an intermediate
+  // table of the company folder, read by dbfread.
+  std::string dbfPruefen(const std::string& tabelle, const std::string& zeilen) {
+    const std::string skript = path("dbf_pruefen.py").string();
+    os::test::writeFile(skript, "from dbfread import DBF\nimport sys\nt = list(DBF(sys.argv[1], encoding='cp850'))\n" +
+                                    zeilen);
+    return os::test::shellOutput("/usr/bin/python3 '" + skript + "' '" + path("QX5/FIRMA1/" + tabelle).string() +
+                                 "' 2>&1");
+  }
 };
 
 // The demo's March: one booking file and one account file, both read by
@@ -292,13 +301,9 @@ TEST_F(DatevCsv, AfterARunsLookupTheAccountAreaStandsOnTheAccountLookedUp) {
                   "aFelder[12] := 'BUCH->SOLL', aFelder[13] := '(DATEV_GetDatevKtoNr(BUCH->SOLL), KTO->KONTONR)', "
                   "DATEV_BuchungenErmitteln('', ''), nDateiNr"});
   ASSERT_EQ(r.size(), 1u) << output_;
-  const std::string py =
-      "from dbfread import DBF\nimport sys\nt = list(DBF(sys.argv[1], encoding='cp850'))\n"
-      "falsch = [(x['BELEGFELD1'], x['BELEGFELD2']) for x in t if x['BELEGFELD1'].strip() != x['BELEGFELD2'].strip()]\n"
-      "print(len(t), falsch[:3])\n";
-  os::test::writeFile(path("konto.py").string(), py);
-  EXPECT_EQ(os::test::shellOutput("/usr/bin/python3 '" + path("konto.py").string() + "' '" +
-                                  path("QX5/FIRMA1/K_BUCH_001.DBF").string() + "' 2>&1"),
+  EXPECT_EQ(dbfPruefen("K_BUCH_001.DBF",
+                       "falsch = [(x['BELEGFELD1'], x['BELEGFELD2']) for x in t if x['BELEGFELD1'].strip() != "
+                       "x['BELEGFELD2'].strip()]\nprint(len(t), falsch[:3])\n"),
             "24 []\n");
 }
 
@@ -318,13 +323,9 @@ TEST_F(DatevCsv, FixedFieldValuesKeepTheirColumnsAndFormats) {
                          "aFelder[14] := '12.25', DATEV_BuchungenErmitteln('', ''), Datev_CSV(1), nAnzDateien"});
   ASSERT_EQ(r.size(), 1u) << output_;
   EXPECT_EQ(r[0], "1");
-  const std::string py =
-      "from dbfread import DBF\nimport sys\nt = list(DBF(sys.argv[1], encoding='cp850'))\n"
-      "x = t[0]\nprint(len(t), x['UMSATZ'] > 0, x['WKZ'], x['KURS'], x['BASISUMS'], x['KONTO'] > 0, x['BELEGFELD2'],"
-      " x['SKONTO'], x['KOST2'])\n";
-  os::test::writeFile(path("fest.py").string(), py);
-  EXPECT_EQ(os::test::shellOutput("/usr/bin/python3 '" + path("fest.py").string() + "' '" +
-                                  path("QX5/FIRMA1/F_BUCH_001.DBF").string() + "' 2>&1"),
+  EXPECT_EQ(dbfPruefen("F_BUCH_001.DBF",
+                       "x = t[0]\nprint(len(t), x['UMSATZ'] > 0, x['WKZ'], x['KURS'], x['BASISUMS'], x['KONTO'] > 0, "
+                       "x['BELEGFELD2'], x['SKONTO'], x['KOST2'])\n"),
             "24 True EUR 1.5 0.0 True AB 12.25 0\n");
   const std::string csv = os::test::readFile(path("QX5/FIRMA1/EXTF_F_BUCH_001.CSV").string());
   std::vector<std::string> zeilen;
