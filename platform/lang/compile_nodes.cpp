@@ -61,10 +61,18 @@ class AreaSwitch {
   int prev_ = 0;
 };
 
-int currentFieldPos(const std::string& name, bool mustExist) {
-  WorkAreaHooks* h = workAreaHooks();
-  int pos = h ? h->fieldPos(name) : 0;
-  if (pos <= 0 && mustExist) noVariable(name);
+// The position of the field name in the current area's table (0: none, or
+// no table open there), kept in cache beside the table's token: a token
+// names one opening of one table and is never reused, so the engine is
+// asked once per table, not at every evaluation.
+int tableFieldPos(std::atomic<std::uint64_t>& cache, WorkAreaHooks& h, const std::string& name) {
+  const std::uint64_t token = h.currentTableToken() & ((std::uint64_t{1} << 48) - 1);
+  if (!token) return 0;
+  const std::uint64_t c = cache.load(std::memory_order_relaxed);
+  if (c && (c >> 16) == token) return static_cast<int>(c & 0xFFFF);
+  int pos = h.fieldPos(name);
+  if (pos < 0 || pos > 0xFFFF) pos = 0;
+  cache.store((token << 16) | static_cast<std::uint64_t>(pos), std::memory_order_relaxed);
   return pos;
 }
 
@@ -326,15 +334,7 @@ int NameNode::lookUpField() const {
     noFieldAt_.store(gen, std::memory_order_relaxed);
     return 0;
   }
-  const std::uint64_t token = h->currentTableToken() & ((std::uint64_t{1} << 48) - 1);
-  int pos = 0;
-  if (token) {
-    const std::uint64_t c = fieldCache_.load(std::memory_order_relaxed);
-    if (c && (c >> 16) == token) return static_cast<int>(c & 0xFFFF);
-    pos = h->fieldPos(name_);
-    if (pos < 0 || pos > 0xFFFF) pos = 0;
-    fieldCache_.store((token << 16) | static_cast<std::uint64_t>(pos), std::memory_order_relaxed);
-  }
+  const int pos = tableFieldPos(fieldCache_, *h, name_);
   if (!pos) noFieldAt_.store(gen, std::memory_order_relaxed);
   return pos;
 }
@@ -475,21 +475,28 @@ Value* MemvarNode::refSlot(Frame&) const {
   return s;
 }
 
+int FieldNode::pos() const {
+  WorkAreaHooks* h = workAreaHooks();
+  const int p = h ? tableFieldPos(fieldCache_, *h, name_) : 0;
+  if (p <= 0) noVariable(name_);
+  return p;
+}
+
 Value FieldNode::eval(Frame&) const {
-  if (alias_.empty()) return workAreaHooks()->getField(currentFieldPos(name_, true));
+  if (alias_.empty()) return workAreaHooks()->getField(pos());
   AreaSwitch area(alias_);
-  return area.hooks()->getField(currentFieldPos(name_, true));
+  return area.hooks()->getField(pos());
 }
 
 void FieldNode::assign(Frame&, Value v) const {
-  if (alias_.empty()) return workAreaHooks()->putField(currentFieldPos(name_, true), v);
+  if (alias_.empty()) return workAreaHooks()->putField(pos(), v);
   AreaSwitch area(alias_);
-  area.hooks()->putField(currentFieldPos(name_, true), v);
+  area.hooks()->putField(pos(), v);
 }
 
 Value FieldNode::update(Frame&, BinOp op, const Value& rhs, bool returnOld) const {
   auto run = [&]() {
-    int pos = currentFieldPos(name_, true);
+    int pos = this->pos();
     WorkAreaHooks* h = workAreaHooks();
     Value old = h->getField(pos);
     Value nv = binaryOp(op, old, rhs);

@@ -354,7 +354,11 @@ class FieldNode final : public Node {
   void assign(Frame& f, Value v) const override;
   Value update(Frame& f, BinOp op, const Value& rhs, bool returnOld) const override;
  private:
+  // The field's position in the current area's table (the runtime error
+  // when it has none), found once per table.
+  int pos() const;
   std::string alias_, name_;
+  mutable std::atomic<std::uint64_t> fieldCache_{0};
 };
 
 // alias->(e1, e2): evaluated with the alias's work area current.

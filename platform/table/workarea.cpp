@@ -2408,6 +2408,14 @@ bool WorkArea::flock() {
 
 // ---- passes ------------------------------------------------------------------------------
 
+WorkArea::PassScope::PassScope(WorkArea& a) : number_(a.number_), token_(a.token_), was_(a.pass_) {
+  if (was_ == Pass::None) a.pass_ = Pass::Started;
+}
+
+WorkArea::PassScope::~PassScope() {
+  if (WorkArea* a = areaAt(number_); a && a->token_ == token_) a->pass_ = was_;
+}
+
 std::uint64_t WorkArea::forEach(const Scope& scope, const std::function<bool()>& f) {
   AreaScope area(number_);
   flush();

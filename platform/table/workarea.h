@@ -249,6 +249,10 @@ class WorkArea {
   // Runs f for every record of the scope (with the area on it); f returns
   // false to stop.  Returns the number of records f was called for.
   std::uint64_t forEach(const Scope& scope, const std::function<bool()>& f);
+  // The moves of the area while it lives count as one pass, as forEach's
+  // do: the first looks for other programs' changes, the others do not.
+  // Within a pass it keeps that pass; a closed area is left alone.
+  class PassScope;
 
   // ---- notification clients
   void addClient(const lang::ObjectRef& client);
@@ -470,6 +474,19 @@ class IndexBatch {
   int every_;
   int done_ = 0;
   bool on_ = false;
+};
+
+class WorkArea::PassScope {
+ public:
+  explicit PassScope(WorkArea& a);
+  ~PassScope();
+  PassScope(const PassScope&) = delete;
+  PassScope& operator=(const PassScope&) = delete;
+
+ private:
+  int number_;
+  std::uint64_t token_;
+  Pass was_;
 };
 
 // Makes an area current while it lives.

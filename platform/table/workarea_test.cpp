@@ -1019,6 +1019,107 @@ TEST_F(WorkAreaTest, CompiledNameIsFieldOrPrivatePerThread) {
   EXPECT_EQ(name->eval().text(), "C/Meier");
 }
 
+// A compiled alias->field keeps its field's position per opened table:
+// tables of other layouts opened under the same alias (in the same area
+// or another) are read and written at their own columns, and one without
+// the field is the error, as before any of them was opened.
+TEST_F(WorkAreaTest, CompiledAliasedFieldFindsItsColumnInEachTableUnderTheAlias) {
+  createTable(p("ERST"), {{"NAME", 'C', 6, 0}, {"NR", 'N', 4, 0}});
+  createTable(p("ZWEIT"), {{"NR", 'N', 4, 0}, {"X", 'C', 2, 0}, {"NAME", 'C', 6, 0}});
+  createTable(p("OHNE"), {{"X", 'C', 2, 0}});
+  const lang::ExprRef name = lang::compile("T->NAME"), nr = lang::compile("T->NR"), setze = lang::compile("T->NR := 7");
+  auto fehler = [](const lang::ExprRef& e) {
+    try {
+      e->eval();
+    } catch (const lang::RuntimeError& err) {
+      return err.info()->genCode;
+    }
+    return 0;
+  };
+  const struct {
+    const char* datei;
+    bool neuesGebiet;
+    double nr;
+  } faelle[] = {{"ERST", true, 3}, {"ZWEIT", false, 12}, {"ERST", true, 45}, {"ZWEIT", true, 678}};
+  for (const auto& f : faelle) {
+    SCOPED_TRACE(f.datei);
+    WorkArea* w = useArea(f.neuesGebiet, "", p(f.datei), "T", false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->append());
+    w->put("NAME", Value(std::string(f.datei)));
+    w->put("NR", Value(f.nr));
+    EXPECT_EQ(name->eval().text(), (std::string(f.datei) + "     ").substr(0, 6));
+    EXPECT_DOUBLE_EQ(nr->eval().asDouble(), f.nr);
+    setze->eval();
+    EXPECT_DOUBLE_EQ(w->get("NR").asDouble(), 7);
+    EXPECT_EQ(w->get("NAME").text(), (std::string(f.datei) + "     ").substr(0, 6));
+    w->flush();
+    closeArea();
+  }
+  ASSERT_NE(useArea(true, "", p("OHNE"), "T", false), nullptr);
+  EXPECT_EQ(fehler(name), lang::kGenNoVar);
+  EXPECT_EQ(fehler(setze), lang::kGenNoVar);
+  closeAll();
+}
+
+// The moves in a pass scope look for other programs' changes once, at the
+// first move: a record another program changes later in the pass reads as
+// it was until the scope ends, and the next move after it looks again.
+// This program's own changes through another area are seen at every move.
+TEST_F(WorkAreaTest, APassScopeLooksForOtherProgramsOnceAndAgainAfterIt) {
+  makeKunden({"A", "B", "C"});
+  WorkArea* a = useArea(true, "", p("KUNDEN"), "K1", true);
+  ASSERT_NE(a, nullptr);
+  a->orderCreate(p("KN"), "NAME", {}, false);
+  auto umbenennen = [&](std::uint32_t satz, const char* name) {  // another program's change
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+      int rc = 1;
+      try {
+        WorkArea* w = useArea(true, "", p("KUNDEN"), "ANDERS", true);
+        w->orderListAdd(p("KN"));
+        w->goTo(satz);
+        if (w->rlock()) {
+          w->put("NAME", Value(std::string(name)));
+          w->unlock();
+          closeAll();
+          rc = 0;
+        }
+      } catch (...) {
+      }
+      ::_exit(rc);
+    }
+    int status = 0;
+    return kind > 0 && ::waitpid(kind, &status, 0) == kind && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  auto name = [&] { return a->get("NAME").text().substr(0, 1); };
+  a->goTo(2);
+  ASSERT_EQ(name(), "B");
+  ASSERT_TRUE(umbenennen(2, "X"));
+  {
+    const WorkArea::PassScope pass(*a);
+    a->goTo(2);  // the first move looks
+    EXPECT_EQ(name(), "X");
+    ASSERT_TRUE(umbenennen(2, "Y"));
+    a->goTo(1);
+    a->goTo(2);
+    EXPECT_EQ(name(), "X");  // not looked at again within the pass
+    WorkArea* b = useArea(true, "", p("KUNDEN"), "K2", true);
+    ASSERT_NE(b, nullptr);
+    b->orderListAdd(p("KN"));
+    b->goTo(3);
+    ASSERT_TRUE(b->rlock());
+    b->put("NAME", Value("Z"));  // this program's own change is seen
+    b->unlock();
+    a->goTo(3);
+    EXPECT_EQ(name(), "Z");
+  }
+  a->goTo(1);
+  a->goTo(2);
+  EXPECT_EQ(name(), "Y");
+  closeAll();
+}
+
 TEST_F(WorkAreaTest, TwoAreasOfOneTableSeeEachOthersChanges) {
   makeKunden({"Abel", "Berg"});
   WorkArea* a = useArea(true, "", p("KUNDEN"), "K1", true);

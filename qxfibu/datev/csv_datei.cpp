@@ -161,7 +161,8 @@ bool Datev_CSV(int nNr) {
   const Value abschnitt(textVar("cKat") + "-PARAMETER");
   const std::vector<Spalte> felder = spalten(INIFindArray(ini, abschnitt, "DBF-STRUKTUR"));
 
-  fortschrittPhase(1, "Dateierstellung Header");
+  Fortschritt fortschritt;
+  fortschritt.phase(1, "Dateierstellung Header");
   const Value kopf = INIFind(ini, abschnitt, "HEADER");
   std::string inhalt;
   zeile(inhalt, kopf.isText() ? kopf.text() : std::string());
@@ -170,14 +171,14 @@ bool Datev_CSV(int nNr) {
   Value namen = INIFindArray(ini, abschnitt, "FELDNAMEN");
   if (!namen.isArray()) namen = Value::newArray();
   lang::declarePrivate("aKopfNamen", namen);
-  fortschrittPhase(static_cast<double>(namen.arr().items.size()), "Dateierstellung Kopf");
+  fortschritt.phase(static_cast<double>(namen.arr().items.size()), "Dateierstellung Kopf");
   std::vector<Beleg> regeln;
   for (const Value& n : namen.arr().items) regeln.push_back(belegRegel(n));
   regeln.resize(std::max(regeln.size(), felder.size()), Beleg::kein);
   std::string z;
   for (const Value& n : namen.arr().items) {
     z += (n.isText() ? n.text() : std::string()) + ";";
-    fortschrittWeiter();
+    fortschritt.weiter();
   }
   if (!z.empty()) z.pop_back();
   zeile(inhalt, z);
@@ -189,7 +190,8 @@ bool Datev_CSV(int nNr) {
     return false;
   }
   table::WorkArea& t = *table::areaByAlias("DATEV");
-  fortschrittPhase(static_cast<double>(t.lastRec()), "Dateierstellung Datens\x84tze");
+  const table::WorkArea::PassScope durchgang(t);  // one look for other programs' changes
+  fortschritt.phase(static_cast<double>(t.lastRec()), "Dateierstellung Datens\x84tze");
   const int anzahl = std::min<int>(static_cast<int>(felder.size()), t.fieldCount());
   const std::vector<table::Field>& fs = t.fields();
   inhalt.reserve(inhalt.size() + static_cast<std::size_t>(t.lastRec()) * 4 * felder.size());
@@ -201,7 +203,7 @@ bool Datev_CSV(int nNr) {
     csvTextAn(inhalt, n);
   };
   for (t.goTop(); !t.eof(); t.skip(1)) {
-    fortschrittWeiter();
+    fortschritt.weiter();
     ++zeilenNr;
     // Text and number fields straight from the record's bytes; a field of
     // another kind through its value.

@@ -23,6 +23,8 @@
 #include "platform/lang/vars.h"
 #include "platform/server/unit.h"
 #include "platform/table/dbf_format.h"
+#include "platform/table/error.h"
+#include "platform/table/guarded.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
@@ -83,10 +85,28 @@ bool passt(double v, int len, int dec) {
   return table::formatNumber(v, len, dec).find('*') == std::string::npos;
 }
 
+bool zuBreitFuer(const table::Field& f, const Value& v) {
+  if (f.type == 'C' && v.isText() && textutil::rtrim(v.text()).size() > static_cast<std::size_t>(f.len)) return true;
+  return (f.type == 'N' || f.type == 'F') && v.isNumber() && !passt(v.asDouble(), f.len, f.dec);
+}
+
 void pruefen(table::WorkArea& t, const table::Field& f, std::size_t zeile, const Value& v) {
-  if (f.type == 'C' && v.isText() && textutil::rtrim(v.text()).size() > static_cast<std::size_t>(f.len))
-    zuBreit(t, f, zeile, v);
-  if ((f.type == 'N' || f.type == 'F') && v.isNumber() && !passt(v.asDouble(), f.len, f.dec)) zuBreit(t, f, zeile, v);
+  if (zuBreitFuer(f, v)) zuBreit(t, f, zeile, v);
+}
+
+// A field line that is a number or a text written out: "0", "12.5",
+// "EUR" in double or single quotes.
+bool festerWert(std::string_view q) {
+  q = textutil::rtrimView(textutil::ltrimView(q));
+  if (q.size() >= 2 && (q.front() == '"' || q.front() == '\'') && q.back() == q.front())
+    return q.substr(1, q.size() - 2).find(q.front()) == std::string_view::npos;
+  bool ziffer = false, punkt = false;
+  for (char c : q) {
+    if (c >= '0' && c <= '9') ziffer = true;
+    else if (c == '.' && !punkt) punkt = true;
+    else return false;
+  }
+  return ziffer;
 }
 
 // The compiled field lines of the current definition, compiled once per
@@ -99,9 +119,14 @@ const std::vector<lang::ExprRef>& feldAusdruecke(const Value& felder) {
   if (LaufFunde* lauf = LaufFunde::aktuell()) {
     if (lauf->felderVon != &felder.arr()) {
       lauf->ausdruecke.clear();
-      for (std::size_t i = 1; i < zeilen.size(); ++i)
+      lauf->festwerte.clear();
+      for (std::size_t i = 1; i < zeilen.size(); ++i) {
         lauf->ausdruecke.push_back(zeilen[i].isText() ? lang::compile(zeilen[i].text()) : nullptr);
+        const lang::ExprRef& e = lauf->ausdruecke.back();
+        lauf->festwerte.push_back(e && festerWert(e->source()) ? e->eval() : Value());
+      }
       lauf->felderVon = &felder.arr();
+      lauf->musterVon = 0;
     }
     return lauf->ausdruecke;
   }
@@ -185,6 +210,42 @@ std::pair<std::string, std::string> wirtschaftsjahrPerioden(const std::string& j
   return {periode(jahr, m0), periode(jahr + 1, m0 - 1)};
 }
 
+namespace {
+
+// The record every record of the run's intermediate table t begins with:
+// blank, each fixed value of the field lines that fits its field in place
+// (one that does not fit is evaluated and refused at every record, as any
+// other value).  nullptr where records are not built as bytes: outside a
+// run, on a server table, a table with an index or a memo field.
+const std::string* muster(LaufFunde* lauf, table::WorkArea& t) {
+  if (!lauf || t.server() || t.orderCount() > 0) return nullptr;
+  if (lauf->musterVon == t.token()) return &lauf->muster;
+  const std::vector<table::Field>& fs = t.fields();
+  std::size_t laenge = 1;
+  for (const table::Field& f : fs) {
+    if (f.type == 'M') return nullptr;
+    laenge = std::max(laenge, static_cast<std::size_t>(f.offset + f.len));
+  }
+  lauf->muster.assign(laenge, ' ');
+  lauf->imMuster.assign(fs.size(), 0);
+  for (std::size_t i = 0; i < fs.size(); ++i) {
+    table::blankField(fs[i], lauf->muster.data());
+    const Value fest = i < lauf->festwerte.size() ? lauf->festwerte[i] : Value();
+    // (the voucher date's column is looked at after its value, so it stays a value)
+    if (fest.isNil() || zuBreitFuer(fs[i], fest) || (belegZeitraum && belegZeitraum->spalte == i)) continue;
+    try {
+      table::encodeField(fs[i], lauf->muster.data(), fest);
+      lauf->imMuster[i] = 1;
+    } catch (const table::TableError&) {
+      table::blankField(fs[i], lauf->muster.data());  // its put's error at every record
+    }
+  }
+  lauf->musterVon = t.token();
+  return &lauf->muster;
+}
+
+}  // namespace
+
 int DATEV_SchreibeDatenSatz() {
   table::WorkArea* t = table::areaByAlias("EXCEL");
   if (t && t->lastRec() >= static_cast<std::uint32_t>(varZahl("nAnzDatenSaetze"))) {
@@ -199,16 +260,34 @@ int DATEV_SchreibeDatenSatz() {
   const Value felder = varWert("aFelder");
   const std::vector<table::Field>& fs = t->fields();
   std::vector<Value> werte;
+  // Within a run on a table file the record is built as bytes from its
+  // pattern, the fixed values already there, and appended whole.
+  LaufFunde* lauf = nullptr;
+  const std::string* vorlage = nullptr;
   if (felder.isArray()) {
     const std::vector<lang::ExprRef>& ausdruecke = feldAusdruecke(felder);
+    if ((lauf = LaufFunde::aktuell())) vorlage = muster(lauf, *t);
     werte.reserve(std::min(ausdruecke.size(), fs.size()));
     for (std::size_t i = 0; i < ausdruecke.size() && i < fs.size(); ++i) {
+      if (vorlage && lauf->imMuster[i]) {
+        werte.emplace_back();
+        continue;
+      }
       werte.push_back(ausdruecke[i] ? ausdruecke[i]->eval() : Value());
       table::selectArea(t->number());
       pruefen(*t, fs[i], i + 1, werte.back());
     }
   }
   belegdatumImZeitraum(werte);
+  if (vorlage) {
+    std::string& satz = lauf->satz;
+    satz = *vorlage;
+    for (std::size_t i = 0; i < werte.size(); ++i)
+      if (!lauf->imMuster[i] && !werte[i].isNil())
+        table::guarded("FIELDPUT", [&] { table::encodeField(fs[i], satz.data(), werte[i]); });
+    t->appendBytes(satz.data());
+    return 0;
+  }
   std::vector<std::pair<int, Value>> satz;
   satz.reserve(werte.size());
   for (std::size_t i = 0; i < werte.size(); ++i)
@@ -223,6 +302,7 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
   else if (!(dir.size() > 1 && dir[1] == ':') && dir.rfind("\\\\", 0) != 0) dir = textVar("cQXLaufwerk") + dir;
   table::KeepArea keep;
   LaufFunde funde;
+  Fortschritt fortschritt;
   opendbf("QXKTO", "ZWIKTO", "ZWIKTO", true, dir);
   opendbf("QXINFO", "ZWIINFO", "ZWIINFO", true, dir);
 
@@ -293,16 +373,21 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
         ~Zeitraum() { belegZeitraum = nullptr; }
       } imZeitraum(belegSpalte ? &zeitraum : nullptr);
       if (belegSpalte) zeitraum.spalte = *belegSpalte;
-      table::WorkArea& buch = *table::areaByAlias("BUCH");
-      table::selectArea(buch.number());
-      buch.setOrder(0);
-      buch.goTop();
-      fortschrittPhase(static_cast<double>(buch.lastRec()), textutil::rtrim(cFirmaName) + "Ermittlung Periode " +
-                                                                 periode.substr(0, 4) + "/" + periode.substr(4, 2));
-      for (; !buch.eof(); table::selectArea(buch.number()), buch.skip(1)) {
-        fortschrittWeiter();
-        if (!leer(feld(buch, "HABEN")) && !leer(feld(buch, "SOLL")) && feld(buch, "PERIODE") == periode)
-          DATEV_SchreibeDatenSatz();
+      {
+        table::WorkArea& buch = *table::areaByAlias("BUCH");
+        table::selectArea(buch.number());
+        // the period's journal read in one pass, its fields found once
+        const table::WorkArea::PassScope durchgang(buch);
+        const int haben = buch.fieldPos("HABEN"), soll = buch.fieldPos("SOLL"), per = buch.fieldPos("PERIODE");
+        buch.setOrder(0);
+        buch.goTop();
+        fortschritt.phase(static_cast<double>(buch.lastRec()), textutil::rtrim(cFirmaName) + "Ermittlung Periode " +
+                                                                   periode.substr(0, 4) + "/" + periode.substr(4, 2));
+        for (; !buch.eof(); table::selectArea(buch.number()), buch.skip(1)) {
+          fortschritt.weiter();
+          if (!leer(feldAn(buch, haben)) && !leer(feldAn(buch, soll)) && feldAn(buch, per) == periode)
+            DATEV_SchreibeDatenSatz();
+        }
       }
       CLOSEPERIODE();
       info->goTo(satz);
@@ -323,6 +408,7 @@ int DATEV_KontenErmitteln() {
   lang::declarePrivate("aEUIsoCodes", eu.isArray() ? eu : Value::newArray());
   table::KeepArea keep;
   LaufFunde funde;
+  Fortschritt fortschritt;
   neueTabelle();
   table::WorkArea* adr = table::areaByAlias("ADR");
   if (adr) {
@@ -332,7 +418,7 @@ int DATEV_KontenErmitteln() {
     table::selectArea(adr->number());
     adr->setOrder(0);
     for (adr->goTop(); !adr->eof(); table::selectArea(adr->number()), adr->skip(1)) {
-      fortschrittWeiter();
+      fortschritt.weiter();
       const std::string art = feld(*adr, "ART");
       if (!(feld(*adr, "ZULETZT") >= letzter || alle) || !(art == "K" || art == "D")) continue;
       const std::string konto = feld(*adr, "KONTONR");

@@ -37,6 +37,15 @@ class DatevCsv : public DefinitionDemo {
                   ", GuiTestScript({{'CLICK', 'Exportieren'}, 13}), QxVerarbeitungSchnittstelleDatev()"});
   }
   std::string dbi() const { return os::test::readFile(path("QX5/FIRMA1/QxVerarbeitungDATEV.DBI").string()); }
+  // What the Python lines print about the records t of an intermediate
+  // table of the company folder, read by dbfread.
+  std::string dbfPruefen(const std::string& tabelle, const std::string& zeilen) {
+    const std::string skript = path("dbf_pruefen.py").string();
+    os::test::writeFile(skript, "from dbfread import DBF\nimport sys\nt = list(DBF(sys.argv[1], encoding='cp850'))\n" +
+                                    zeilen);
+    return os::test::shellOutput("/usr/bin/python3 '" + skript + "' '" + path("QX5/FIRMA1/" + tabelle).string() +
+                                 "' 2>&1");
+  }
 };
 
 // The demo's March: one booking file and one account file, both read by
@@ -292,14 +301,53 @@ TEST_F(DatevCsv, AfterARunsLookupTheAccountAreaStandsOnTheAccountLookedUp) {
                   "aFelder[12] := 'BUCH->SOLL', aFelder[13] := '(DATEV_GetDatevKtoNr(BUCH->SOLL), KTO->KONTONR)', "
                   "DATEV_BuchungenErmitteln('', ''), nDateiNr"});
   ASSERT_EQ(r.size(), 1u) << output_;
-  const std::string py =
-      "from dbfread import DBF\nimport sys\nt = list(DBF(sys.argv[1], encoding='cp850'))\n"
-      "falsch = [(x['BELEGFELD1'], x['BELEGFELD2']) for x in t if x['BELEGFELD1'].strip() != x['BELEGFELD2'].strip()]\n"
-      "print(len(t), falsch[:3])\n";
-  os::test::writeFile(path("konto.py").string(), py);
-  EXPECT_EQ(os::test::shellOutput("/usr/bin/python3 '" + path("konto.py").string() + "' '" +
-                                  path("QX5/FIRMA1/K_BUCH_001.DBF").string() + "' 2>&1"),
+  EXPECT_EQ(dbfPruefen("K_BUCH_001.DBF",
+                       "falsch = [(x['BELEGFELD1'], x['BELEGFELD2']) for x in t if x['BELEGFELD1'].strip() != "
+                       "x['BELEGFELD2'].strip()]\nprint(len(t), falsch[:3])\n"),
             "24 []\n");
+}
+
+// Field lines that are fixed values (a number, a text in double or single
+// quotes) land in their own columns with the fields' formats beside the
+// computed ones, in the intermediate table and in the EXTF_ file; a fixed
+// value too wide for its field is refused as any value, naming its line,
+// and leaves no record.
+TEST_F(DatevCsv, FixedFieldValuesKeepTheirColumnsAndFormats) {
+  const std::string lauf =
+      "cp_datum := '15.04.2024', cVPeriode := '202403', cBPeriode := '202403', cKat := 'BUCHUNGEN', "
+      "cDatevLaufwerk := cQXLaufwerk + cQXVerzeichniss, nDateiNr := 1, "
+      "nAnzDatenSaetze := 99999, nAnzDateien := 0, cLetzterExport := '', nBeraterNr := 1, nMandantenNr := 2, "
+      "cJahresBeginn := '20240101', nLngSachkonten := 4, cOhneBuchText := '', "
+      "aExcINI := INIRead('QxDATEV.INI'), aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'BUCHUNGEN-FELDER'})], ";
+  auto r = evalM({lauf + "cDatevDatei := 'F_BUCH', aFelder[5] := '1.5', aFelder[13] := \"'AB'\", "
+                         "aFelder[14] := '12.25', DATEV_BuchungenErmitteln('', ''), Datev_CSV(1), nAnzDateien"});
+  ASSERT_EQ(r.size(), 1u) << output_;
+  EXPECT_EQ(r[0], "1");
+  EXPECT_EQ(dbfPruefen("F_BUCH_001.DBF",
+                       "x = t[0]\nprint(len(t), x['UMSATZ'] > 0, x['WKZ'], x['KURS'], x['BASISUMS'], x['KONTO'] > 0, "
+                       "x['BELEGFELD2'], x['SKONTO'], x['KOST2'])\n"),
+            "24 True EUR 1.5 0.0 True AB 12.25 0\n");
+  const std::string csv = os::test::readFile(path("QX5/FIRMA1/EXTF_F_BUCH_001.CSV").string());
+  std::vector<std::string> zeilen;
+  for (std::size_t a = 0, e; (e = csv.find("\r\n", a)) != std::string::npos; a = e + 2) zeilen.push_back(csv.substr(a, e - a));
+  ASSERT_EQ(zeilen.size(), 26u);
+  std::vector<std::string> spalten;
+  for (std::size_t a = 0, e = 0; e != std::string::npos; a = e + 1) {
+    e = zeilen[2].find(';', a);
+    spalten.push_back(zeilen[2].substr(a, e == std::string::npos ? e : e - a));
+  }
+  ASSERT_EQ(spalten.size(), 44u) << zeilen[2];
+  EXPECT_EQ(spalten[2], "\"EUR\"");
+  EXPECT_EQ(spalten[3], "1,500000");
+  EXPECT_EQ(spalten[4], "");
+  EXPECT_EQ(spalten[11], "\"AB\"");
+  EXPECT_EQ(spalten[12], "12,25");
+  EXPECT_FALSE(spalten[0].empty());
+  EXPECT_FALSE(spalten[6].empty());
+
+  evalM({lauf + "cDatevDatei := 'G_BUCH', aFelder[7] := '12', DATEV_BuchungenErmitteln('', '')"});
+  EXPECT_NE(output_.find("G_BUCH_001.DBF, field WKZBASIS, line 6 of BUCHUNGEN-FELDER"), std::string::npos) << output_;
+  EXPECT_EQ(lies({"dbf", path("QX5/FIRMA1/G_BUCH_001.DBF").string()}).substr(0, 2), "0|");
 }
 
 }  // namespace

@@ -9,20 +9,17 @@ namespace qx::fibu::datev {
 
 using lang::Value;
 
-namespace {
-std::shared_ptr<QxProgress> fenster() {
+Fortschritt::Fortschritt() {
   Value p;
-  if (!lang::tryGetVariable("oProgress", p) || !p.isObject()) return nullptr;
-  return progressOf(p);
-}
-}  // namespace
-
-void fortschrittPhase(double max, std::string_view text) {
-  if (auto f = fenster()) f->wechsel(Value(max), Value(std::string(text)), false, Value());
+  if (lang::tryGetVariable("oProgress", p) && p.isObject()) fenster_ = progressOf(p);
 }
 
-void fortschrittWeiter() {
-  if (auto f = fenster()) f->weiter(1);
+void Fortschritt::phase(double max, std::string_view text) {
+  if (fenster_) fenster_->wechsel(Value(max), Value(std::string(text)), false, Value());
+}
+
+void Fortschritt::weiter() {
+  if (fenster_) fenster_->weiter(1);
 }
 
 Value val(const std::string& s) {

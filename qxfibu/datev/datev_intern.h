@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,13 +12,27 @@
 
 #include "platform/lang/eval.h"
 #include "platform/lang/value.h"
+#include "platform/table/workarea.h"
+
+namespace qx {
+class QxProgress;
+}
 
 namespace qx::fibu::datev {
 
-// A new phase of oProgress: its maximum and text.
-void fortschrittPhase(double max, std::string_view text);
-// One more step of the phase (nAnz2 + 1).
-void fortschrittWeiter();
+// The run's progress window, oProgress when it holds a progress object
+// (looked up once, not at every step of a long phase).
+class Fortschritt {
+ public:
+  Fortschritt();
+  // A new phase: its maximum and text.
+  void phase(double max, std::string_view text);
+  // One more step of the phase (nAnz2 + 1).
+  void weiter();
+
+ private:
+  std::shared_ptr<QxProgress> fenster_;
+};
 // The runtime's VAL of a text (a number with the decimals the text has).
 lang::Value val(const std::string& s);
 double zahlVon(const lang::Value& v);
@@ -51,11 +66,23 @@ class LaufFunde {
   Fund* fund(int area, int order, const std::string& key);
   Fund* merken(int area, int order, const std::string& key, Fund f);
   static LaufFunde* aktuell();
+  // The run's moves of an area it looks up in are one pass: the run looks
+  // once for other programs' changes of the master data, not at every move.
+  void durchgang(table::WorkArea& a);
 
   // The field lines of the run, compiled once: the definition array they
   // were compiled from and its expressions.
   const void* felderVon = nullptr;
   std::vector<lang::ExprRef> ausdruecke;
+  // Per field line: its value when the line is a number or a text written
+  // out ("0", "EUR"), the same for every record (nil otherwise).
+  std::vector<lang::Value> festwerte;
+  // The intermediate table records are built for (its token) and its
+  // record as every record begins: blank, the fixed values in place.
+  std::uint64_t musterVon = 0;
+  std::string muster;
+  std::vector<char> imMuster;  // per field: its fixed value is in the record
+  std::string satz;            // the record being built
 
  private:
   static std::string schluessel(int area, int order, const std::string& key);
@@ -69,6 +96,8 @@ class LaufFunde {
   };
   Zuletzt zuletzt_[4];
   std::size_t naechster_ = 0;
+  std::vector<std::uint64_t> durchgangVon_;  // the areas' tokens
+  std::vector<std::unique_ptr<table::WorkArea::PassScope>> durchgaenge_;
   LaufFunde* vorher_;
 };
 

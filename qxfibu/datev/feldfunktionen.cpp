@@ -38,6 +38,7 @@ struct Treffer {
 Treffer suche(const char* alias, int order, const std::string& key) {
   table::WorkArea& t = satz::areaOf(alias, "QXSEEK");
   if (LaufFunde* f = laufFunde) {
+    f->durchgang(t);
     LaufFunde::Fund* g = f->fund(t.number(), order, key);
     if (g && g->tabelle == t.path()) {
       if (g->eof != t.eof() || (!g->eof && t.recno() != g->satz)) {
@@ -86,6 +87,12 @@ std::string zwei(int n) {
 LaufFunde::LaufFunde() : vorher_(laufFunde) { laufFunde = this; }
 LaufFunde::~LaufFunde() { laufFunde = vorher_; }
 LaufFunde* LaufFunde::aktuell() { return laufFunde; }
+
+void LaufFunde::durchgang(table::WorkArea& a) {
+  if (std::find(durchgangVon_.begin(), durchgangVon_.end(), a.token()) != durchgangVon_.end()) return;
+  durchgangVon_.push_back(a.token());
+  durchgaenge_.push_back(std::make_unique<table::WorkArea::PassScope>(a));
+}
 
 std::string LaufFunde::schluessel(int area, int order, const std::string& key) {
   std::string s;
