@@ -14,8 +14,6 @@
 // the period whole, so the register's comparison holds it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -159,30 +157,6 @@ TEST_F(AbschlussServerZufall, APeriodIsRebuiltInOneTransactionNotOneALine) {
   });
 }
 
-// The reads of the chart QXKTO and of the registered balances QXSALDO the
-// server counts for the copy's database (its scans of them: one each
-// statement that reads them), once every session of it has ended.
-long long kontoUndSaldoLesungen(const server::ConnectSettings& cluster, const std::string& datenbank) {
-  server::ConnectSettings st = cluster;
-  {
-    server::PgConnection c(st);
-    for (int i = 0; i < 300; ++i) {
-      c.exec("SELECT pg_stat_clear_snapshot()", "stats");
-      if (c.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = $1", {{datenbank}}, "stats").get(0, 0) ==
-          std::string_view("0"))
-        break;
-      ::usleep(100000);
-    }
-  }
-  st.database = datenbank;
-  server::PgConnection c(st);
-  c.exec("SELECT pg_stat_clear_snapshot()", "stats");
-  const server::PgResult r = c.exec(
-      "SELECT COALESCE(SUM(seq_scan + COALESCE(idx_scan, 0)), 0) FROM pg_stat_user_tables "
-      "WHERE relname IN ('QXKTO', 'QXSALDO')", "stats");
-  return std::atoll(std::string(r.get(0, 0)).c_str());
-}
-
 // The year-end carry into the next year's registered balances works in
 // sets: with 400 accounts more carried from January on (a quarter of them
 // carried without a balance) the run reads the chart and the balances
@@ -190,6 +164,20 @@ long long kontoUndSaldoLesungen(const server::ConnectSettings& cluster, const st
 // made it over 500; and each account's balance arrives in the
 // thirteenth period's opening balances.
 TEST_F(AbschlussServerZufall, TheYearEndCarryReadsTheChartAndTheBalancesInSetsNotOnceAnAccount) {
+  // The reads of the chart QXKTO and of the registered balances QXSALDO
+  // the server has counted for the copy's database (its scans of them: one
+  // each statement that reads them), once every session of it has ended.
+  auto kontoUndSaldoLesungen = [&] {
+    sitzungenAbwarten();
+    server::ConnectSettings st = settings_;
+    st.database = database_;
+    server::PgConnection c(st);
+    c.exec("SELECT pg_stat_clear_snapshot()", "stats");
+    const server::PgResult r = c.exec(
+        "SELECT COALESCE(SUM(seq_scan + COALESCE(idx_scan, 0)), 0) FROM pg_stat_user_tables "
+        "WHERE relname IN ('QXKTO', 'QXSALDO')", "stats");
+    return std::atoll(std::string(r.get(0, 0)).c_str());
+  };
   aufServer([&] {
     auto r = eval({"AEVAL(ARRAY(400), {|x, i| KTO->(DBAPPEND()), KTO->ART := 'S', KTO->KONTONR := LTRIM(STR(30000 + i)), "
                    "KTO->KONTOBEZ := 'Vortrag ' + LTRIM(STR(i)), KTO->SVORTRAG := IF(i % 4 == 0, 'N', 'J'), "
@@ -200,13 +188,13 @@ TEST_F(AbschlussServerZufall, TheYearEndCarryReadsTheChartAndTheBalancesInSetsNo
                    "SYSDAT->(RLOCK()), SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK()), 'da'"},
                   120);
     ASSERT_EQ(r, std::vector<std::string>{"\"da\""}) << output_;
-    const long long vorher = kontoUndSaldoLesungen(settings_, database_);
+    const long long vorher = kontoUndSaldoLesungen();
     r = eval({"cNachtlaufText := '', STR(VerwPER_ABSCHL(2), 1) + '|' + cNachtlaufText",
               "OPENPERIODE(0, 0, '202413'), nS := 0, nN := 0, KTOSUM->(DBEVAL({|| nS += E_SALDO, nN++}, "
               "{|| KTOSUM->PERIODE == '202413' .AND. KTOSUM->KONTONR >= '30001' .AND. KTOSUM->KONTONR <= '30400'})), "
               "CLOSEPERIODE(), LTRIM(STR(nN)) + '/' + LTRIM(STR(nS, 14, 2))"},
              120);
-    const long long gelesen = kontoUndSaldoLesungen(settings_, database_) - vorher;
+    const long long gelesen = kontoUndSaldoLesungen() - vorher;
     ASSERT_EQ(r.size(), 2u) << output_;
     EXPECT_EQ(r[0], "\"1|Abschlusslauf:  ok\"") << output_;
     double soll = 0;
