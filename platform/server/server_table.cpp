@@ -364,8 +364,9 @@ int ServerTable::addOrder(const OrderDef& od) {
           for (unsigned char ch : k) keys += hex[ch >> 4], keys += hex[ch & 15];
           from = rows[i].recno;
         }
+        // (a kept order's rows whose key stays are not written again)
         c_.exec("UPDATE " + qname_ + " SET " + col + " = decode(v.h, 'hex') FROM unnest($1::integer[], $2::text[]) "
-                "AS v(r, h) WHERE qx_recno = v.r",
+                "AS v(r, h) WHERE qx_recno = v.r" + (wieder ? " AND " + col + " IS DISTINCT FROM decode(v.h, 'hex')" : ""),
                 {{recnos + "}"}, {keys + "}"}}, what);
       }
     } catch (...) {

@@ -313,8 +313,9 @@ TEST_F(ServerTableTest, AnOrderAddedByAnotherOpeningIsKeptByTheEarlierOnesAppend
 // makes it at every opening) keeps its column: the table's columns, the
 // dropped ones counted as the server counts them, stay as after the
 // first; the keys are computed anew, so one written by an opening that
-// did not know the order is put right.  A new expression under the name
-// makes its keys in a column of its own.
+// did not know the order is put right, and only the rows whose key
+// changes are written again.  A new expression under the name makes its
+// keys in a column of its own.
 TEST_F(ServerTableTest, AnOrderMadeAgainKeepsItsColumn) {
   ServerTable::create(*conn_, "WIEDER", {{"A", 'C', 4, 0}, {"B", 'C', 4, 0}}, {{"KA", "A"}});
   auto ohne = ServerTable::open(*conn_, "WIEDER");
@@ -337,8 +338,23 @@ TEST_F(ServerTableTest, AnOrderMadeAgainKeepsItsColumn) {
   ohne->goTop();
   ohne->put(2, Value("b9"));
   ohne->flush();
+  // (only the rows whose key changes are written again: the others keep
+  // their row version)
+  auto versionen = [&] {
+    const PgResult r = conn_->exec("SELECT xmin::text FROM " + schema_ + ".\"WIEDER\" ORDER BY qx_recno", "test");
+    std::vector<std::string> v;
+    for (int i = 0; i < r.rows(); ++i) v.emplace_back(r.get(i, 0));
+    return v;
+  };
+  const std::vector<std::string> vorher = versionen();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(t->addOrder({"KB", "B"}), 2);
   EXPECT_EQ(spalten(), nachDemErsten);
+  const std::vector<std::string> nachher = versionen();
+  ASSERT_EQ(nachher.size(), 3u);
+  ASSERT_EQ(vorher.size(), 3u);
+  EXPECT_NE(nachher[0], vorher[0]) << "the stale key was not made again";
+  EXPECT_EQ(nachher[1], vorher[1]) << "a row whose key stays was written again";
+  EXPECT_EQ(nachher[2], vorher[2]) << "a row whose key stays was written again";
   auto neu = ServerTable::open(*conn_, "WIEDER");
   neu->setOrder(2);
   std::string folge;

@@ -298,10 +298,10 @@ class ServerKopie : public FibuDemo {
     return weg.size();
   }
 
-  // The commits the server has counted for the copy's database, once every
-  // session of it has ended (a session hands its counts over when it ends;
-  // bounded wait).
-  long long commits() const {
+  // Waits until every session of the copy's database has ended (a session
+  // hands its counts over to the server's statistics when it ends; bounded
+  // wait).
+  void sitzungenAbwarten() const {
     server::PgConnection c(settings_);
     for (int i = 0; i < 300; ++i) {
       c.exec("SELECT pg_stat_clear_snapshot()", "stats");
@@ -310,6 +310,13 @@ class ServerKopie : public FibuDemo {
         break;
       ::usleep(100000);
     }
+  }
+
+  // The commits the server has counted for the copy's database, once every
+  // session of it has ended.
+  long long commits() const {
+    sitzungenAbwarten();
+    server::PgConnection c(settings_);
     c.exec("SELECT pg_stat_clear_snapshot()", "stats");
     const server::PgResult r = c.exec("SELECT xact_commit FROM pg_stat_database WHERE datname = $1", {{database_}}, "stats");
     return std::atoll(std::string(r.get(0, 0)).c_str());

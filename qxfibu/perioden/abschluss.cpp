@@ -277,23 +277,51 @@ void eroeffnungen(table::WorkArea& von, const std::string& periode, table::WorkA
 
 // The registered balances of the period in SALDO-like area `saldo` into the
 // totals `sum`: the last row of an account wins (its "E" over its "A").
+// The balances are read first; then the period's totals rows are walked
+// once along their order, the first row of each account (the one a seek of
+// its key finds) taking its balance as it is passed, and the accounts
+// without a row get one appended, in the order of their first balance.  So
+// no row is sought between the writes: on the database server they go in
+// blocks, not a seek (and the writes queued before it) each.
 void registrierteSalden(table::WorkArea& saldo, const std::string& periode, table::WorkArea& sum) {
+  struct Saldo {
+    std::string konto;
+    double e = 0, fe = 0;
+    bool hatZeile = false;
+  };
+  std::vector<Saldo> salden;  // in the order of each account's first balance
+  std::unordered_map<std::string, std::size_t> saldoVon;
   saldo.setOrder(1);
-  sum.setOrder(1);
   saldo.seek(Value(periode));
   for (; !saldo.eof() && feld(saldo, "PERIODE") == periode; saldo.skip(1)) {
     const std::string konto = feld(saldo, "KONTONR"), art = feld(saldo, "ART");
     if (leer(konto) || (art != "A" && art != "E")) continue;
-    table::KeepArea keep;
-    table::selectArea(sum.number());
-    if (!sum.seek(Value(periode + konto)) || sum.eof()) {
-      satzadd();
-      text(sum, "PERIODE", periode);
-      text(sum, "KONTONR", konto);
-      for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"}) geld(sum, f, 0);
-    }
-    geld(sum, "E_SALDO", zahl(saldo, "E_SALDO"));
-    geld(sum, "FW_E_SALDO", zahl(saldo, "FW_E_SALDO"));
+    const auto [it, neu] = saldoVon.try_emplace(konto, salden.size());
+    if (neu) salden.push_back({konto});
+    salden[it->second].e = zahl(saldo, "E_SALDO");
+    salden[it->second].fe = zahl(saldo, "FW_E_SALDO");
+  }
+  if (salden.empty()) return;
+  table::KeepArea keep;
+  table::selectArea(sum.number());
+  sum.setOrder(1);
+  for (sum.seek(Value(periode)); !sum.eof() && feld(sum, "PERIODE") == periode; sum.skip(1)) {
+    auto it = saldoVon.find(feld(sum, "KONTONR"));
+    if (it == saldoVon.end() || salden[it->second].hatZeile) continue;
+    Saldo& z = salden[it->second];
+    z.hatZeile = true;
+    geld(sum, "E_SALDO", z.e);
+    geld(sum, "FW_E_SALDO", z.fe);
+  }
+  sum.unlock();
+  for (const Saldo& z : salden) {
+    if (z.hatZeile) continue;
+    satzadd();
+    text(sum, "PERIODE", periode);
+    text(sum, "KONTONR", z.konto);
+    for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"}) geld(sum, f, 0);
+    geld(sum, "E_SALDO", z.e);
+    geld(sum, "FW_E_SALDO", z.fe);
     sum.unlock();
   }
 }

@@ -14,6 +14,8 @@
 // the period whole, so the register's comparison holds it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -152,6 +154,56 @@ TEST_F(AbschlussServerZufall, APeriodIsRebuiltInOneTransactionNotOneALine) {
     EXPECT_EQ(r[1], "\"4501540.00/3001\"") << r[1];
     EXPECT_GE(std::atoi(r[2].c_str()), 6000) << output_;
     EXPECT_LT(gemacht, 1500) << "the run committed " << gemacht << " transactions for about 6,000 cross-reference lines";
+  });
+}
+
+// The year-end carry into the next year's registered balances works in
+// sets: with 400 accounts more carried from January on (a quarter of them
+// carried without a balance) the run reads the chart and the balances
+// table in a few dozen statements, where a seek of each account in both
+// made it over 500; and each account's balance arrives in the
+// thirteenth period's opening balances.
+TEST_F(AbschlussServerZufall, TheYearEndCarryReadsTheChartAndTheBalancesInSetsNotOnceAnAccount) {
+  // The reads of the chart QXKTO and of the registered balances QXSALDO
+  // the server has counted for the copy's database (its scans of them: one
+  // each statement that reads them), once every session of it has ended.
+  auto kontoUndSaldoLesungen = [&] {
+    sitzungenAbwarten();
+    server::ConnectSettings st = settings_;
+    st.database = database_;
+    server::PgConnection c(st);
+    c.exec("SELECT pg_stat_clear_snapshot()", "stats");
+    const server::PgResult r = c.exec(
+        "SELECT COALESCE(SUM(seq_scan + COALESCE(idx_scan, 0)), 0) FROM pg_stat_user_tables "
+        "WHERE relname IN ('QXKTO', 'QXSALDO')", "stats");
+    return std::atoll(std::string(r.get(0, 0)).c_str());
+  };
+  aufServer([&] {
+    auto r = eval({"AEVAL(ARRAY(400), {|x, i| KTO->(DBAPPEND()), KTO->ART := 'S', KTO->KONTONR := LTRIM(STR(30000 + i)), "
+                   "KTO->KONTOBEZ := 'Vortrag ' + LTRIM(STR(i)), KTO->SVORTRAG := IF(i % 4 == 0, 'N', 'J'), "
+                   "KTO->(DBUNLOCK())}), "
+                   "OPENPERIODE(0, 0, '202401'), AEVAL(ARRAY(400), {|x, i| KTOSUM->(DBAPPEND()), "
+                   "KTOSUM->PERIODE := '202401', KTOSUM->KONTONR := LTRIM(STR(30000 + i)), "
+                   "KTOSUM->E_SALDO := i - 200.5, KTOSUM->(DBUNLOCK())}), CLOSEPERIODE(), "
+                   "SYSDAT->(RLOCK()), SYSDAT->SVOR_LETZT := 12, SYSDAT->(DBUNLOCK()), 'da'"},
+                  120);
+    ASSERT_EQ(r, std::vector<std::string>{"\"da\""}) << output_;
+    const long long vorher = kontoUndSaldoLesungen();
+    r = eval({"cNachtlaufText := '', STR(VerwPER_ABSCHL(2), 1) + '|' + cNachtlaufText",
+              "OPENPERIODE(0, 0, '202413'), nS := 0, nN := 0, KTOSUM->(DBEVAL({|| nS += E_SALDO, nN++}, "
+              "{|| KTOSUM->PERIODE == '202413' .AND. KTOSUM->KONTONR >= '30001' .AND. KTOSUM->KONTONR <= '30400'})), "
+              "CLOSEPERIODE(), LTRIM(STR(nN)) + '/' + LTRIM(STR(nS, 14, 2))"},
+             120);
+    const long long gelesen = kontoUndSaldoLesungen() - vorher;
+    ASSERT_EQ(r.size(), 2u) << output_;
+    EXPECT_EQ(r[0], "\"1|Abschlusslauf:  ok\"") << output_;
+    double soll = 0;
+    for (int i = 1; i <= 400; ++i)
+      if (i % 4 != 0) soll += i - 200.5;
+    char erwartet[64];
+    std::snprintf(erwartet, sizeof erwartet, "\"400/%.2f\"", soll);
+    EXPECT_EQ(r[1], erwartet) << output_;
+    EXPECT_LT(gelesen, 150) << "the run read the chart and the balances in " << gelesen << " statements";
   });
 }
 

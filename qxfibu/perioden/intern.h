@@ -123,6 +123,37 @@ bool periodenTabelle(const std::string& dir, const std::string& katalog, const s
 // for the new revaluation lines to take (VerwPer_Kurs).  With `pruefung`
 // every line of the journal is handed to the booking check as the pass
 // leaves it.
+// The chart's accounts a run looks up (KTO, along order 1: the account
+// number), each read once for the object's life: on the database server
+// the whole chart in one walk along that order at the first question (a
+// seek of each new account was a round trip of its own), in a folder each
+// account sought when it is first asked for.  Either way an account is the
+// first record of its number along the order, as a seek of it finds it.
+// KTO's order and record are put back after each read.
+class Kontenplan {
+ public:
+  struct Konto {
+    bool da = false;  // the chart has the account
+    std::string fwKode, euSoll, euHaben, steuerArt, svortrag;
+    double euSatz = 0;
+  };
+  // `operation` names the caller in the error of a KTO not open.
+  explicit Kontenplan(const char* operation) : operation_(operation) {}
+  // The account of the number as the chart's field holds it (7 wide: the
+  // caller pads); a reference that stays valid for the object's life.
+  const Konto& konto(std::string_view nr);
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  const char* operation_;
+  bool ganz_ = false;  // every account of the chart read: one not among them is not there
+  std::unordered_map<std::string, Konto, TextHash, std::equal_to<>> konten_;
+  Konto fehlt_;
+};
+
 class BuchungsPruefung;
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
                       const std::string& periode, bool bewertung, bool fest, int& unveraendert,
@@ -156,18 +187,14 @@ class BuchungsPruefung {
     double betrag;
     std::uint32_t satz;
   };
-  bool kontoDa(std::string_view konto);
+  bool kontoDa(std::string_view konto) { return kontenplan_.konto(konto).da; }
   void splitPass(table::WorkArea& buch, const std::vector<const SplitZeile*>& folge, int& anzahl);
 
   Textfeld fSoll_, fHaben_, fStSchl_, fSplitNr_, fFilNr_;
   int pSoll_, pHaben_, pSplitNr_, pBetrag_, pStBetrag_;
   bool mitFiliale_;
   bool nachBytes_;  // the split order from the keys' bytes, not the index (in a folder, text fields)
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  std::unordered_map<std::string, bool, TextHash, std::equal_to<>> bekannt_;
+  Kontenplan kontenplan_{"VERWPER_PRUEF"};
   std::vector<Befund> befunde_;
   std::vector<SplitZeile> split_;
   std::set<std::string> grenzen_;  // the keys of lines without a split number

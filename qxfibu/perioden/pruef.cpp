@@ -77,19 +77,6 @@ BuchungsPruefung::BuchungsPruefung(const table::WorkArea& buch)
       // (the key FIL_NR+SPLITNR of two text fields is their bytes side by side)
       nachBytes_(!buch.server() && fSplitNr_.offset >= 0 && (!mitFiliale_ || fFilNr_.offset >= 0)) {}
 
-// Is the account in the chart?  Asked once per account.
-bool BuchungsPruefung::kontoDa(std::string_view konto) {
-  auto it = bekannt_.find(konto);
-  if (it != bekannt_.end()) return it->second;
-  table::WorkArea& kto = satz::areaOf("KTO", "VERWPER_PRUEF");
-  const int ordnung = kto.order();
-  kto.setOrder(1);
-  const bool da = kto.seek(Value(std::string(konto))) && !kto.eof();
-  kto.setOrder(ordnung);
-  bekannt_.emplace(std::string(konto), da);
-  return da;
-}
-
 void BuchungsPruefung::zeile(table::WorkArea& buch) {
   const std::uint32_t satz = buch.recno();
   if (satz <= letzter_) {

@@ -9,11 +9,15 @@
 // Every row keeps E_SALDO = HABEN - SOLL (and the same in foreign
 // currency); amounts are stored rounded to the cent and compared through
 // chck.  The run holds the receiving period's QXSALDO exclusively.
+#include <unordered_map>
+#include <vector>
+
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/records/dbfclose.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
@@ -42,17 +46,34 @@ struct Summen {
   }
 };
 
+// The fields of an automatic row, as (position, value) of the fields the
+// table has.
+std::vector<std::pair<int, Value>> zeileWerte(const table::WorkArea& s, const std::string& periode,
+                                              const std::string& konto, double soll, double haben, double fwSoll,
+                                              double fwHaben) {
+  std::vector<std::pair<int, Value>> werte;
+  auto textWert = [&](const char* name, const std::string& t) {
+    if (const int pos = s.fieldPos(name)) werte.emplace_back(pos, Value(t));
+  };
+  auto geldWert = [&](const char* name, double v) {
+    if (const int pos = s.fieldPos(name)) werte.emplace_back(pos, lang::numberValue(chck(v), 2));
+  };
+  textWert("PERIODE", periode);
+  textWert("KONTONR", konto);
+  textWert("ART", "A");
+  geldWert("SOLL", soll);
+  geldWert("HABEN", haben);
+  geldWert("E_SALDO", chck(haben) - chck(soll));
+  geldWert("FW_SOLL", fwSoll);
+  geldWert("FW_HABEN", fwHaben);
+  geldWert("FW_E_SALDO", chck(fwHaben) - chck(fwSoll));
+  return werte;
+}
+
+// An automatic row written over the current record.
 void zeileSetzen(table::WorkArea& s, const std::string& periode, const std::string& konto, double soll, double haben,
                  double fwSoll, double fwHaben) {
-  text(s, "PERIODE", periode);
-  text(s, "KONTONR", konto);
-  text(s, "ART", "A");
-  geld(s, "SOLL", soll);
-  geld(s, "HABEN", haben);
-  geld(s, "E_SALDO", chck(haben) - chck(soll));
-  geld(s, "FW_SOLL", fwSoll);
-  geld(s, "FW_HABEN", fwHaben);
-  geld(s, "FW_E_SALDO", chck(fwHaben) - chck(fwSoll));
+  for (const auto& [pos, v] : zeileWerte(s, periode, konto, soll, haben, fwSoll, fwHaben)) s.put(pos, v);
 }
 
 // The row of the key, or a new one appended.
@@ -82,7 +103,7 @@ bool offen(const std::string& ergebnis, const char* alias) {
 
 void VerwPer_SVORTRAG() {
   table::WorkArea& info = satz::areaOf("INFO", "VERWPER_SVORTRAG");
-  table::WorkArea& kto = satz::areaOf("KTO", "VERWPER_SVORTRAG");
+  satz::areaOf("KTO", "VERWPER_SVORTRAG");  // (the chart must be open)
   const std::string periode = textVar("cPeriode"), nach = textVar("cNachPeriode");
   const std::string dirOri = textVar("cDirOriPeriode"), dirNach = textVar("cDirNachPeriode");
   std::string svorKto;
@@ -129,8 +150,20 @@ void VerwPer_SVORTRAG() {
   }
   table::WorkArea& s = satz::areaOf("SALDO", "VERWPER_SVORTRAG");
 
+  // One automatic row an account of the closing period's totals, in their
+  // order (an account met twice keeps its first row with the last values),
+  // worked out first and then appended with their values: the chart is
+  // read once (Kontenplan), and no row is sought between the appends, so
+  // on the database server they go in blocks, not a seek and an append
+  // each.
+  struct Zeile {
+    std::string konto;
+    double soll = 0, haben = 0, fwSoll = 0, fwHaben = 0;
+  };
+  std::vector<Zeile> zeilen;
+  std::unordered_map<std::string, std::size_t> zeileVon;
   Summen vor;
-  const int ktoOrdnung = kto.order();
+  Kontenplan kontenplan("VERWPER_SVORTRAG");
   ktosum.setOrder(1);
   ktosum.seek(Value(periode));
   for (; !ktosum.eof() && feld(ktosum, "PERIODE") == periode; ktosum.skip(1)) {
@@ -138,21 +171,24 @@ void VerwPer_SVORTRAG() {
     if (textutil::trim(konto).empty() || konto == svorKto) continue;
     const double saldo = chck(zahl(ktosum, "E_SALDO") - zahl(ktosum, "SOLL") + zahl(ktosum, "HABEN"));
     const double fwSaldo = chck(zahl(ktosum, "FW_E_SALDO") - zahl(ktosum, "FW_SOLL") + zahl(ktosum, "FW_HABEN"));
-    kto.setOrder(1);
-    const bool nicht = kto.seek(Value(konto)) && !kto.eof() && feld(kto, "KONTONR") == konto &&
-                       feld(kto, "SVORTRAG") == "N";
-    zeileFinden(s, nach + konto + "A");
-    if (nicht) zeileSetzen(s, nach, konto, 0, 0, 0, 0);
-    else if (saldo < 0) zeileSetzen(s, nach, konto, -saldo, 0, -fwSaldo, 0);
-    else zeileSetzen(s, nach, konto, 0, saldo, 0, fwSaldo);
-    s.unlock();
+    const Kontenplan::Konto& k = kontenplan.konto(konto);
+    const bool nicht = k.da && k.svortrag == "N";
+    const auto [it, neu] = zeileVon.try_emplace(konto, zeilen.size());
+    if (neu) zeilen.push_back({konto});
+    Zeile& z = zeilen[it->second];
+    z = {konto};
+    if (!nicht && saldo < 0) {
+      z.soll = -saldo;
+      z.fwSoll = -fwSaldo;
+    } else if (!nicht) {
+      z.haben = saldo;
+      z.fwHaben = fwSaldo;
+    }
     if (!nicht) vor.add(saldo, fwSaldo);
   }
-  kto.setOrder(ktoOrdnung);
   table::selectArea(s.number());
-  satzadd();
-  zeileSetzen(s, nach, svorKto, vor.soll, vor.haben, vor.fwSoll, vor.fwHaben);
-  s.unlock();
+  for (const Zeile& z : zeilen) satzaddMit(zeileWerte(s, nach, z.konto, z.soll, z.haben, z.fwSoll, z.fwHaben));
+  satzaddMit(zeileWerte(s, nach, svorKto, vor.soll, vor.haben, vor.fwSoll, vor.fwHaben));
 
   // the effective rows: the last row of each account
   Summen eff;

@@ -41,11 +41,7 @@ namespace qx::fibu::perioden {
 namespace {
 
 // What the posting of one account needs of its chart record.
-struct KontoInfo {
-  bool da = false;
-  std::string fwKode, euSoll, euHaben, steuerArt;
-  double euSatz = 0;
-};
+using KontoInfo = Kontenplan::Konto;
 
 // The accounts of a tax key (TEXT5: the tax account, TEXT7: a second
 // account and its rate for a key that posts without a tax amount).
@@ -118,22 +114,7 @@ class Summierer {
   void reserve(std::size_t zeilen) { verweise_.reserve(2 * zeilen); }
 
  private:
-  const KontoInfo& konto(const std::string& nr) {
-    auto it = kto_.find(nr);
-    if (it != kto_.end()) return it->second;
-    KontoInfo k;
-    table::WorkArea& kto = satz::areaOf("KTO", "SUMKONTO");
-    QXSEEK("KTO", 1, Value(nr));
-    k.da = !kto.eof() && feld(kto, "KONTONR") == nr;
-    if (k.da) {
-      k.fwKode = feld(kto, "FW_KODE");
-      k.euSoll = feld(kto, "EU_SOLL");
-      k.euHaben = feld(kto, "EU_HABEN");
-      k.euSatz = zahl(kto, "EU_STSATZ");
-      k.steuerArt = feld(kto, "STEUERART").substr(0, 1);
-    }
-    return kto_.emplace(nr, std::move(k)).first->second;
-  }
+  const KontoInfo& konto(const std::string& nr) { return kontenplan_.konto(nr); }
 
   // The line's key: the code under the tax kind of the account on the tax
   // side, else the code alone (as the posting finds it).
@@ -223,10 +204,10 @@ class Summierer {
   std::uint32_t satz_ = 0;
   std::string lineFw_, stSchl_, steuerArt_;
   double fwBetrag_ = 0;
-  std::unordered_map<std::string, KontoInfo> kto_;
+  Kontenplan kontenplan_{"SUMKONTO"};
   std::unordered_map<std::string, SteuerInfo> st_;
   std::unordered_map<std::string, std::uint32_t> index_;
-  std::vector<const KontoInfo*> info_;  // by index_: the chart record of each (kto_'s nodes stay put)
+  std::vector<const KontoInfo*> info_;  // by index_: the chart record of each (the chart's entries stay put)
   std::set<std::string, std::less<>> andereSeiten_;
   std::vector<std::string> konten_;
   std::vector<Summe> summen_;
