@@ -189,6 +189,12 @@ endfunction()
 # every n-th test and shuffles its share), so the round takes no longer than
 # the single runs; by default one shard per 24 source files.  The shuffled
 # runs are the longest, so ctest is told to start them first (COST).
+# SHUFFLE_SEEDS (3 unless given) is the number of such rounds: each round
+# after the first is an entry of its own ("<binary>.shuffled.seed<k>", and
+# "<binary>.shuffled.<j>of<n>.seed<k>" for a shard), label "more_seeds", in
+# the order of the seed k-1 after the one GTEST_RANDOM_SEED names (an order
+# of its own from the clock where none is named).  A binary whose round
+# takes minutes asks for one.
 #
 # A sanitizer build (QX_SANITIZE, scripts/sanitize.sh) runs each program
 # several times slower: ctest reads cmake/sanitize_limits.cmake.in before any
@@ -210,7 +216,7 @@ if(QX_SANITIZE)
                ${CMAKE_BINARY_DIR}/sanitize_limits.cmake)
 endif()
 function(qx_test_binary name)
-  cmake_parse_arguments(QX "" "SHUFFLE_SHARDS;PCH" "SOURCES;LIBS;WHOLE" ${ARGN})
+  cmake_parse_arguments(QX "" "SHUFFLE_SHARDS;SHUFFLE_SEEDS;PCH" "SOURCES;LIBS;WHOLE" ${ARGN})
   # test_folder.cpp: each test program works in a temporary folder of its own.
   add_executable(${name} ${QX_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/test_folder.cpp)
   target_link_libraries(${name} PRIVATE ${QX_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
@@ -235,19 +241,46 @@ function(qx_test_binary name)
     list(LENGTH QX_SOURCES count)
     math(EXPR shards "(${count} + 23) / 24")
   endif()
+  set(seeds ${QX_SHUFFLE_SEEDS})
+  if(NOT seeds)
+    set(seeds 3)
+  endif()
   if(shards LESS_EQUAL 1)
-    add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
-    set_tests_properties(${name}.shuffled PROPERTIES TIMEOUT 900 LABELS shuffled COST 1000)
+    qx_shuffled_rounds(${name} ${name}.shuffled ${seeds} "")
   else()
     math(EXPR last "${shards} - 1")
     foreach(i RANGE ${last})
       math(EXPR k "${i} + 1")
-      set(test ${name}.shuffled.${k}of${shards})
-      add_test(NAME ${test} COMMAND ${name} --gtest_shuffle)
-      set_tests_properties(${test} PROPERTIES TIMEOUT 900 LABELS shuffled COST 1000
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      qx_shuffled_rounds(${name} ${name}.shuffled.${k}of${shards} ${seeds}
+                         "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
     endforeach()
   endif()
+endfunction()
+
+# The shuffled rounds of one binary (or shard, ENV) under the name TEST:
+# the first in the order of GTEST_RANDOM_SEED, the k-th (k up to SEEDS) in
+# that of the seed k-1 after it (GoogleTest's seeds run from 1 to 99999).
+function(qx_shuffled_rounds name test seeds env)
+  add_test(NAME ${test} COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${test} PROPERTIES TIMEOUT 900 LABELS shuffled COST 1000)
+  if(env)
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
+  endif()
+  if(seeds LESS_EQUAL 1)
+    return()
+  endif()
+  foreach(k RANGE 2 ${seeds})
+    # No seed (or 0) named: GoogleTest takes one from the clock.
+    set(round [=[s=${GTEST_RANDOM_SEED:-0}; case $s in ''|*[!0-9]*) s=0;; esac
+[ "$s" -gt 0 ] && s=$(( (s - 1 + @STEP@) % 99999 + 1 )); exec "$0" --gtest_shuffle --gtest_random_seed=$s]=])
+    math(EXPR step "${k} - 1")
+    string(REPLACE "@STEP@" "${step}" round "${round}")
+    add_test(NAME ${test}.seed${k} COMMAND sh -c "${round}" $<TARGET_FILE:${name}>)
+    set_tests_properties(${test}.seed${k} PROPERTIES TIMEOUT 900 LABELS "shuffled;more_seeds" COST 1000)
+    if(env)
+      set_tests_properties(${test}.seed${k} PROPERTIES ENVIRONMENT "${env}")
+    endif()
+  endforeach()
 endfunction()
 
 # qx_part(NAME FOLDER MODULE DELIVERABLE [DEPS ...]) builds the *.cpp files below FOLDER (tests,

@@ -25,10 +25,12 @@ bash "$root/scripts/build.sh"
 t1=$(date +%s)
 cd "$build"
 # Each binary also runs with its tests shuffled (<binary>.shuffled, large
-# ones split into shards that run side by side); QX_TEST_SEED=<n> repeats the
-# order of a run.
+# ones split into shards that run side by side), most of them in two more
+# orders, the next two seeds (<binary>.shuffled.seed2, .seed3; see
+# qx_test_binary in cmake/qx.cmake); QX_TEST_SEED=<n> repeats the orders of
+# a run.
 seed=${QX_TEST_SEED:-$((RANDOM % 99999 + 1))}
-echo "test.sh: shuffled runs use the seed $seed"
+echo "test.sh: shuffled runs use the seed $seed (further rounds the seeds $((seed % 99999 + 1)) and $(((seed + 1) % 99999 + 1)))"
 if [ "$faked" = 1 ]; then
   [ -f "$build/bin/libqx_faketime_utime.so" ] && export LD_PRELOAD="$build/bin/libqx_faketime_utime.so:$LD_PRELOAD"
   echo "test.sh: under faketime, the clock reads $(date '+%Y-%m-%d %H:%M')"
