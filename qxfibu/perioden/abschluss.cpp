@@ -425,14 +425,11 @@ bool periode(Lauf& l) {
   // the period before was run)
   table::WorkArea* buch = l.journale.alsBuch(dir);
   if (!buch) return false;
-  abbruchMarke(info, satz);
-  // (the mark committed on its own: a kill inside the rebuild leaves it)
-  if (buch->server()) {
-    l.einheit.emplace();
-    l.einheitDir = dir;
-  }
 
-  // the next period: its journal held alone until its totals are final
+  // the next period: its journal held alone until its totals are final;
+  // it and every later journal are held before the period is marked, so a
+  // clerk who sees the mark meets them held (a clerk who holds one stops
+  // the run before it has marked or changed anything)
   std::string nachDir, nachPeriode;
   std::uint32_t nachSatz = 0;
   bool nachGesperrt = false;
@@ -450,6 +447,12 @@ bool periode(Lauf& l) {
     if (!spaetereJournaleHalten(info, l.journale)) return false;
   }
   info.goTo(satz);
+  abbruchMarke(info, satz);
+  // (the mark committed on its own: a kill inside the rebuild leaves it)
+  if (buch->server()) {
+    l.einheit.emplace();
+    l.einheitDir = dir;
+  }
 
   // debit and credit totals to zero, the opening balances kept
   if (vorhanden(dir + "QXKTOSUM.DBF")) {
