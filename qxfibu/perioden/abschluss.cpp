@@ -429,7 +429,8 @@ bool periode(Lauf& l) {
   // the next period: its journal held alone until its totals are final;
   // it and every later journal are held before the period is marked, so a
   // clerk who sees the mark meets them held (a clerk who holds one stops
-  // the run before it has marked or changed anything)
+  // the run before it has changed anything, the period marked all the same)
+  bool gehalten = true;
   std::string nachDir, nachPeriode;
   std::uint32_t nachSatz = 0;
   bool nachGesperrt = false;
@@ -442,12 +443,15 @@ bool periode(Lauf& l) {
     setze("cDirNachPeriode", Value(nachDir));
     setze("cNachPeriode", Value(nachPeriode));
     // (the period's totals are not touched yet: it stays at "ABBRUCH")
-    if (!l.journale.halten(nachDir)) return false;
-    info.goTo(nachSatz);
-    if (!spaetereJournaleHalten(info, l.journale)) return false;
+    gehalten = l.journale.halten(nachDir);
+    if (gehalten) {
+      info.goTo(nachSatz);
+      gehalten = spaetereJournaleHalten(info, l.journale);
+    }
   }
   info.goTo(satz);
   abbruchMarke(info, satz);
+  if (!gehalten) return false;
   // (the mark committed on its own: a kill inside the rebuild leaves it)
   if (buch->server()) {
     l.einheit.emplace();
