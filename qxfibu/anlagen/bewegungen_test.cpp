@@ -1,6 +1,7 @@
 // Partial additions and disposals through qxeval on the demo company:
 // asset "    1" (12,000.00 from 15.04.2020, linear 10 %, kind 3) gets an
 // addition of 2,400.00 on 15.07.2024 through the mask "FI AFA TZU".
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,14 @@ TEST_F(AfaBewegung, TwoClerksAtOnceTakeDistinctNumbers) {
   auto r = eval({kTabellen, "nN := 0, cP := '', TZUGANG->(DBSEEK(AFA->SNR + 'A'), DBEVAL({|| nN++, cP := cP + POS + ';'}, , "
                             "{|| SNR == AFA->SNR .AND. ART == 'A'})), STR(nN, 3) + '|' + cP"});
   ASSERT_EQ(r.size(), 2u) << output_;
-  std::string soll = " 16|";
-  for (int i = 1; i <= 16; ++i) soll += (i < 10 ? " " : "") + std::to_string(i) + ";";
+  // A clerk who meets the asset held waits; the wait takes the next scripted
+  // key, and an Esc there refuses that clerk's movement (he is told so), so
+  // up to all 16 arrive; those that do carry the numbers 1 to N, none twice.
+  const int n = std::atoi(r[1].substr(1, 3).c_str());
+  EXPECT_GT(n, 8) << r[1];
+  EXPECT_LE(n, 16) << r[1];
+  std::string soll = (n < 10 ? "  " : " ") + std::to_string(n) + "|";
+  for (int i = 1; i <= n; ++i) soll += (i < 10 ? " " : "") + std::to_string(i) + ";";
   EXPECT_EQ(r[1], "\"" + soll + "\"");
 }
 
