@@ -108,21 +108,6 @@ Value katalogStruktur(const std::string& katalog);
 bool periodenTabelle(const std::string& dir, const std::string& katalog, const std::string& alias,
                      const Value& struktur);
 
-// The closing run's rebuild of the period's totals from its journal BUCH
-// (held exclusively, read in record order): lines of the period marked for
-// removal (and, with the revaluation on, revaluation lines of a currency
-// whose removal period has come) are blanked, every other line is posted
-// as VerwPer_BUCH posts it, but summed per account in memory; the
-// cross-reference lines are appended to the open KTO_X, and every totals
-// row of QXKTOSUM in `dir` (opened alone, KTOSUM closed after) is written
-// once.  False when the totals could not be opened alone.
-// In a committed period (`fest`) no line is blanked: a line marked for
-// removal stays as it is and is not posted, revaluation lines stay and are
-// posted; `unveraendert` counts the lines that were left so.  `frei`
-// receives the numbers of the revaluation lines blanked, in record order,
-// for the new revaluation lines to take (VerwPer_Kurs).  With `pruefung`
-// every line of the journal is handed to the booking check as the pass
-// leaves it.
 // The chart's accounts a run looks up (KTO, along order 1: the account
 // number), each read once for the object's life: on the database server
 // the whole chart in one walk along that order at the first question (a
@@ -154,6 +139,21 @@ class Kontenplan {
   Konto fehlt_;
 };
 
+// The closing run's rebuild of the period's totals from its journal BUCH
+// (held exclusively, read in record order): lines of the period marked for
+// removal (and, with the revaluation on, revaluation lines of a currency
+// whose removal period has come) are blanked, every other line is posted
+// as VerwPer_BUCH posts it, but summed per account in memory; the
+// cross-reference lines are appended to the open KTO_X, and every totals
+// row of QXKTOSUM in `dir` (opened alone, KTOSUM closed after) is written
+// once.  False when the totals could not be opened alone.
+// In a committed period (`fest`) no line is blanked: a line marked for
+// removal stays as it is and is not posted, revaluation lines stay and are
+// posted; `unveraendert` counts the lines that were left so.  `frei`
+// receives the numbers of the revaluation lines blanked, in record order,
+// for the new revaluation lines to take (VerwPer_Kurs).  With `pruefung`
+// every line of the journal is handed to the booking check as the pass
+// leaves it.
 class BuchungsPruefung;
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
                       const std::string& periode, bool bewertung, bool fest, int& unveraendert,
