@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "basics/function/rights/passwort.h"
 
@@ -18,6 +19,17 @@ void BM_PasswPasswortOk(benchmark::State& state) {
   state.SetLabel(stored.substr(2, 7));
 }
 BENCHMARK(BM_PasswPasswortOk)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The login's check of a password against the clerks it may belong to (the
+// demo's start: a password typed without a name, two clerks): their hashes
+// side by side, so the wall time stays near one hash.
+void BM_PasswPasswoerterOkZweiSachbearbeiter(benchmark::State& state) {
+  const std::vector<std::string> stored = {qx::Passw_Speicherform("Geheim"), qx::Passw_Speicherform("Anders")};
+  for (auto _ : state) benchmark::DoNotOptimize(qx::Passw_PasswoerterOk("GEHEIM", stored));
+  const std::vector<bool> ok = qx::Passw_PasswoerterOk("GEHEIM", stored);
+  if (ok.size() != 2 || !ok[0] || ok[1]) state.SkipWithError("wrong answer");
+}
+BENCHMARK(BM_PasswPasswoerterOkZweiSachbearbeiter)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace
 

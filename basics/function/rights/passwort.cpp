@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "basics/function/helpers/appshell_services.h"
@@ -190,29 +188,21 @@ std::vector<bool> Passw_PasswoerterOk(std::string_view password, const std::vect
     }
   }
   explicit_bzero(entered.data(), entered.size());
-  // A few threads take the hashes in turn; each hash holds its own working
-  // memory while it runs, so their number stays small.  With more than one
-  // hash, all of them go to helpers while this thread waits: a thread
-  // started beside a busy one is often left waiting for a processor of its
-  // own for milliseconds (it is placed beside its starter), whereas the
-  // processor of a thread that waits is free at once.  A helper that cannot
-  // be started leaves the hashes to the others, or to this thread.
+  // Two threads take the hashes in turn, this one and a helper; each hash
+  // holds its own working memory while it runs, so their number stays
+  // small.  This thread, already on a processor, starts on a hash at once;
+  // the helper is started on another processor than this one (a thread
+  // placed beside its busy starter would wait for the starter's hash).  A
+  // helper that cannot be started leaves every hash to this thread.
   std::vector<char> matched(checks.size(), 0);
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t k = next++; k < checks.size(); k = next++) matched[k] = hashMatches(checks[k]);
   };
-  std::vector<std::thread> helpers;
-  if (checks.size() > 1) {
-    const std::size_t threads = std::min<std::size_t>(checks.size(), 2);
-    try {
-      while (helpers.size() < threads) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      // Fewer helpers: the ones started take every hash.
-    }
-  }
-  if (helpers.empty()) work();
-  for (std::thread& h : helpers) h.join();
+  os::SideThread helper;
+  if (checks.size() > 1) helper.start(work);
+  work();
+  helper.join();
   for (std::size_t k = 0; k < checks.size(); ++k) ok[at[k]] = matched[k] != 0;
   return ok;
 }
