@@ -39,8 +39,9 @@ std::string Passw_Speicherform(std::string_view password);
 // of the same length.
 bool Passw_PasswortOk(std::string_view password, std::string_view stored);
 // Passw_PasswortOk for each of several stored values, element by element.
-// The hashes (each slow on purpose) are computed side by side on a few
-// threads; the older forms are compared on the calling thread.
+// The hashes (each slow on purpose) are computed two at a time, one on
+// the calling thread and one on a helper; the older forms are compared on
+// the calling thread.
 std::vector<bool> Passw_PasswoerterOk(std::string_view password, const std::vector<std::string>& stored);
 // Is the stored value in the hash form?
 bool Passw_IstHash(std::string_view stored);
