@@ -423,6 +423,11 @@ int DATEV_KontenErmitteln() {
   LaufFunde funde;
   Fortschritt fortschritt;
   neueTabelle();
+  // On the database server the account part is one unit as the booking
+  // part is: its records go in blocks, and the chart and bank records the
+  // addresses name are read as the booking part reads the chart.
+  std::optional<server::Unit> einheit;
+  if (table::WorkArea* excel = table::areaByAlias("EXCEL"); excel && excel->server()) einheit.emplace();
   table::WorkArea* adr = table::areaByAlias("ADR");
   if (adr) {
     const int ordnung = adr->order();
@@ -435,13 +440,16 @@ int DATEV_KontenErmitteln() {
       const std::string art = feld(*adr, "ART");
       if (!(feld(*adr, "ZULETZT") >= letzter || alle) || !(art == "K" || art == "D")) continue;
       const std::string konto = feld(*adr, "KONTONR");
-      QXSEEK("KTO", 1, Value(konto));
-      QXSEEK("BANK", 1, Value(konto));
+      suchen("KTO", 1, konto);
+      suchen("BANK", 1, konto);
       DATEV_SchreibeDatenSatz();
     }
     adr->setOrder(ordnung);
   }
   tabelleSchliessen();
+  if (std::string grund; einheit && !einheit->commit(grund))
+    lang::raiseError(lang::kGenWrite, "Die DATEV-Daten sind auf dem Server nicht zu schreiben: " + grund,
+                     "DATEV_KontenErmitteln");
   return 0;
 }
 

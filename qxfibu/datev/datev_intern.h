@@ -41,6 +41,10 @@ double zahlVon(const lang::Value& v);
 // for a month outside 1 to 12 or a year the calendar does not hold.
 int monatsEnde(int jahr, int monat);
 
+// QXSEEK of the key in the area's order, within a run through the run's
+// notes (LaufFunde below): the area stands on the record the seek reaches.
+void suchen(const char* alias, int order, const std::string& key);
+
 // While a run fills its intermediate tables: the record each lookup of the
 // field lines found, by area, order and key.  The same key again puts its
 // area on that record by number, where the seek would lead it, without

@@ -150,5 +150,46 @@ TEST_F(DatevServer, AMonthOfManyAccountsReadsTheChartOnceAndGivesTheFoldersFile)
   EXPECT_EQ(ganz, 0) << "the CSV writer read the intermediate table whole " << ganz << " times";
 }
 
+// The account part of the export on the server gives the folder's file
+// in a few transactions: 150 more debtors, each with its account, every
+// third with a bank record, written to the intermediate table in blocks,
+// not one committed insert an address.
+TEST_F(DatevServer, TheAccountPartGivesTheFoldersFileInAFewTransactions) {
+  const char* adressen =
+      "AEVAL(ARRAY(150), {|x, i| ADR->(DBAPPEND()), ADR->ART := 'D', ADR->KONTONR := LTRIM(STR(10100 + i)), "
+      "ADR->FIRMA := 'Kunde ' + LTRIM(STR(i)), ADR->STR := 'Weg ' + LTRIM(STR(i)), ADR->PLZ := '12345', "
+      "ADR->ORT := 'Ort', ADR->LKZ := IF(i % 5 == 0, 'A', 'D'), ADR->ZULETZT := '20240301', ADR->(DBUNLOCK()), "
+      "KTO->(DBAPPEND()), KTO->ART := 'D', KTO->KONTONR := LTRIM(STR(10100 + i)), KTO->SUCHKODE := 'K' + LTRIM(STR(i)), "
+      "KTO->(DBUNLOCK()), IF(i % 3 == 0, (BANK->(DBAPPEND()), BANK->KONTONR := LTRIM(STR(10100 + i)), "
+      "BANK->(DBUNLOCK())), NIL)}), 'gefuellt'";
+  auto f = beide({adressen});
+  ASSERT_EQ(f.first, std::vector<std::string>{"\"gefuellt\""}) << ntxAusgabe_;
+  ASSERT_EQ(f.second, std::vector<std::string>{"\"gefuellt\""}) << output_;
+  const std::string konten = std::string(kLauf) +
+                             ", cKat := 'KONTEN', cDatevDatei := 'D_KONTO', cAlleKonten := 'J', aEUIsoCodes := {}, "
+                             "aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'KONTEN-FELDER'})]";
+  const std::vector<std::string> lauf = {konten + ", DATEV_KontenErmitteln(), 'ermittelt'"};
+  ASSERT_EQ(eval(lauf, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
+  ASSERT_EQ(eval({konten + ", Datev_CSV(1), 'geschrieben'"}, 120), std::vector<std::string>{"\"geschrieben\""})
+      << output_;
+  long long gemacht = 0;
+  aufServer([&] {
+    long long vorher = commits();
+    ASSERT_EQ(eval({konten + ", 'ermittelt'"}, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
+    const long long start = commits() - vorher;
+    vorher = commits();
+    ASSERT_EQ(eval(lauf, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
+    gemacht = commits() - vorher - start;
+    ASSERT_EQ(eval({konten + ", Datev_CSV(1), 'geschrieben'"}, 120), std::vector<std::string>{"\"geschrieben\""})
+        << output_;
+  });
+  const std::string datei = "/QX5/FIRMA1/DATEV/EXTF_D_KONTO_001.CSV";
+  const std::string ordner = os::test::readFile(ntx_ + datei), server = srvDatei(datei.substr(1));
+  ASSERT_NE(ordner.find("\"Kunde 150\""), std::string::npos) << "the folder's export lacks the new debtors";
+  EXPECT_EQ(ohneZeit(server), ohneZeit(ordner));
+  // (a committed insert an address made it more than 150)
+  EXPECT_LT(gemacht, 40) << "the account part committed " << gemacht << " transactions for about 160 addresses";
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

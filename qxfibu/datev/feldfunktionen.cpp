@@ -70,6 +70,12 @@ Treffer suche(const char* alias, int order, const std::string& key) {
   return {t};
 }
 
+}  // namespace
+
+void suchen(const char* alias, int order, const std::string& key) { suche(alias, order, key); }
+
+namespace {
+
 // A field of the record the lookup reached, as it is stored (blank at the
 // end of the area).
 std::string feldText(const Treffer& r, std::string_view name) {
