@@ -41,14 +41,23 @@ std::string ohneZeit(std::string t) {
   return t.substr(0, p + 1) + t.substr(e == std::string::npos ? t.size() : e);
 }
 
-class DatevServer : public OhneBuchungen<ServerKopie> {};
+class DatevServer : public OhneBuchungen<ServerKopie> {
+ protected:
+  // The texts (ending with 'gefuellt') run on both copies.
+  void fuellen(const char* texte) {
+    auto f = beide({texte});
+    ASSERT_EQ(f.first, std::vector<std::string>{"\"gefuellt\""}) << ntxAusgabe_;
+    ASSERT_EQ(f.second, std::vector<std::string>{"\"gefuellt\""}) << output_;
+  }
+  // The booking part's two steps, each a program run of its own.
+  const std::vector<std::string> ermitteln_ = {std::string(kLauf) + ", DATEV_BuchungenErmitteln('', ''), 'ermittelt'"};
+  const std::vector<std::string> schreiben_ = {std::string(kLauf) + ", Datev_CSV(1), 'geschrieben'"};
+};
 
 TEST_F(DatevServer, TheExportGivesTheFoldersFileInAFewTransactions) {
-  auto f = beide({kZeilen});
-  ASSERT_EQ(f.first, std::vector<std::string>{"\"gefuellt\""}) << ntxAusgabe_;
-  ASSERT_EQ(f.second, std::vector<std::string>{"\"gefuellt\""}) << output_;
-  const std::vector<std::string> ermitteln = {std::string(kLauf) + ", DATEV_BuchungenErmitteln('', ''), 'ermittelt'"};
-  const std::vector<std::string> schreiben = {std::string(kLauf) + ", Datev_CSV(1), 'geschrieben'"};
+  ASSERT_NO_FATAL_FAILURE(fuellen(kZeilen));
+  const auto& ermitteln = ermitteln_;
+  const auto& schreiben = schreiben_;
   auto e = eval(ermitteln, 120);
   ASSERT_EQ(e, std::vector<std::string>{"\"ermittelt\""}) << output_;
   e = eval(schreiben, 120);
@@ -117,11 +126,9 @@ long long lesungen(const server::ConnectSettings& cluster, const std::string& da
 // table for every block (the server knows the table's size once it is
 // filled).  The file is the folder's.
 TEST_F(DatevServer, AMonthOfManyAccountsReadsTheChartOnceAndGivesTheFoldersFile) {
-  auto f = beide({kKonten});
-  ASSERT_EQ(f.first, std::vector<std::string>{"\"gefuellt\""}) << ntxAusgabe_;
-  ASSERT_EQ(f.second, std::vector<std::string>{"\"gefuellt\""}) << output_;
-  const std::vector<std::string> ermitteln = {std::string(kLauf) + ", DATEV_BuchungenErmitteln('', ''), 'ermittelt'"};
-  const std::vector<std::string> schreiben = {std::string(kLauf) + ", Datev_CSV(1), 'geschrieben'"};
+  ASSERT_NO_FATAL_FAILURE(fuellen(kKonten));
+  const auto& ermitteln = ermitteln_;
+  const auto& schreiben = schreiben_;
   ASSERT_EQ(eval(ermitteln, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
   ASSERT_EQ(eval(schreiben, 120), std::vector<std::string>{"\"geschrieben\""}) << output_;
   long long konten = 0, alle = 0, ganz = 0;
@@ -162,9 +169,7 @@ TEST_F(DatevServer, TheAccountPartGivesTheFoldersFileInAFewTransactions) {
       "KTO->(DBAPPEND()), KTO->ART := 'D', KTO->KONTONR := LTRIM(STR(10100 + i)), KTO->SUCHKODE := 'K' + LTRIM(STR(i)), "
       "KTO->(DBUNLOCK()), IF(i % 3 == 0, (BANK->(DBAPPEND()), BANK->KONTONR := LTRIM(STR(10100 + i)), "
       "BANK->(DBUNLOCK())), NIL)}), 'gefuellt'";
-  auto f = beide({adressen});
-  ASSERT_EQ(f.first, std::vector<std::string>{"\"gefuellt\""}) << ntxAusgabe_;
-  ASSERT_EQ(f.second, std::vector<std::string>{"\"gefuellt\""}) << output_;
+  ASSERT_NO_FATAL_FAILURE(fuellen(adressen));
   const std::string konten = std::string(kLauf) +
                              ", cKat := 'KONTEN', cDatevDatei := 'D_KONTO', cAlleKonten := 'J', aEUIsoCodes := {}, "
                              "aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'KONTEN-FELDER'})]";
