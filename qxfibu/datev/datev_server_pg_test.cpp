@@ -108,7 +108,8 @@ long long lesungen(const server::ConnectSettings& cluster, const std::string& da
   server::PgConnection c(in);
   for (int i = 0; i < 300; ++i) {
     const server::PgResult r = c.exec(
-        "SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()", {{datenbank}}, "sessions");
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()", {{datenbank}},
+        "sessions");
     if (r.rows() == 1 && std::string(r.get(0, 0)) == "0") break;
     ::usleep(100000);
   }
@@ -166,7 +167,8 @@ TEST_F(DatevServer, TheAccountPartGivesTheFoldersFileInAFewTransactions) {
       "AEVAL(ARRAY(150), {|x, i| ADR->(DBAPPEND()), ADR->ART := 'D', ADR->KONTONR := LTRIM(STR(10100 + i)), "
       "ADR->FIRMA := 'Kunde ' + LTRIM(STR(i)), ADR->STR := 'Weg ' + LTRIM(STR(i)), ADR->PLZ := '12345', "
       "ADR->ORT := 'Ort', ADR->LKZ := IF(i % 5 == 0, 'A', 'D'), ADR->ZULETZT := '20240301', ADR->(DBUNLOCK()), "
-      "KTO->(DBAPPEND()), KTO->ART := 'D', KTO->KONTONR := LTRIM(STR(10100 + i)), KTO->SUCHKODE := 'K' + LTRIM(STR(i)), "
+      "KTO->(DBAPPEND()), KTO->ART := 'D', KTO->KONTONR := LTRIM(STR(10100 + i)), "
+      "KTO->SUCHKODE := 'K' + LTRIM(STR(i)), "
       "KTO->(DBUNLOCK()), IF(i % 3 == 0, (BANK->(DBAPPEND()), BANK->KONTONR := LTRIM(STR(10100 + i)), "
       "BANK->(DBUNLOCK())), NIL)}), 'gefuellt'";
   ASSERT_NO_FATAL_FAILURE(fuellen(adressen));

@@ -132,7 +132,9 @@ const LaufFunde::Verzeichnis* LaufFunde::verzeichnis(table::WorkArea& a, int ord
   const lang::ExprRef ausdruck = lang::compile(a.orderKey(order));
   for (a.goTop(); brauchbar && !a.eof(); a.skip(1)) {
     const Value k = ausdruck->eval();
-    brauchbar = k.isText() && (v.schluessel.empty() || (k.text().size() == v.laenge && !(k.text() < v.schluessel.back().first)));
+    // (texts of one length in ascending order, as a seek compares them)
+    brauchbar = k.isText() && (v.schluessel.empty() ||
+                               (k.text().size() == v.laenge && !(k.text() < v.schluessel.back().first)));
     if (!brauchbar) break;
     v.laenge = k.text().size();
     v.schluessel.emplace_back(k.text(), a.recno());
