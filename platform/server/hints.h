@@ -32,6 +32,10 @@ class SeekHints {
   // thousand, and going to them then costs no trip (see
   // ServerTable::willRead); elsewhere nothing changes.
   virtual void willRead(const std::vector<std::uint32_t>& records) = 0;
+  // The caller has filled the table anew (a run's work table, read again
+  // right after): the server takes its planner statistics now (see
+  // ServerTable::filled).
+  virtual void filled() {}
 };
 
 // The hints of a work area's server table; nullptr for a folder's table.

@@ -837,6 +837,11 @@ void ServerTable::willRead(const std::vector<std::uint32_t>& records) {
   }
 }
 
+void ServerTable::filled() {
+  flush();
+  c_.exec("ANALYZE " + qname_ + " (qx_recno)", what("ANALYZE"));
+}
+
 void ServerTable::keep(const std::string& key, const std::vector<Row>& rows) {
   ReadCache* rc = readCache();
   if (!rc) return;

@@ -113,6 +113,12 @@ class ServerTable : public RecordCursor {
   // record it locks anew).  Outside a unit or snapshot nothing is done.
   void willRead(const std::vector<std::uint32_t>& records);
   static constexpr std::size_t kManyRows = 4000;
+  // The caller has filled the table (its rows queued are sent first): the
+  // server's planner takes the statistics of its record numbers, in the
+  // unit's transaction when inside one.  A table made and filled since the
+  // server last looked seems nearly empty to the planner, which then reads
+  // each window of a walk by sorting the whole table.
+  void filled();
   int setOrder(int n) override;
   int fieldCount() const override { return static_cast<int>(fields_.size()); }
   lang::Value get(int pos) override;

@@ -51,6 +51,7 @@ class ServerArea final : public table::ServerData, public SeekHints {
     if (const int n = orderNumber(order); n && shared_) t_->willLock(n, keys);
   }
   void willRead(const std::vector<std::uint32_t>& records) override { t_->willRead(records); }
+  void filled() override { t_->filled(); }
   // The server's number of the order of that name, 0 when none.
   int orderNumber(const std::string& order) const {
     std::string name = order;

@@ -21,6 +21,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
 #include "platform/server/unit.h"
 #include "platform/table/dbf_format.h"
 #include "platform/table/error.h"
@@ -47,12 +48,23 @@ Value struktur() {
   return INIFindArray(varWert("aExcINI"), Value(textVar("cKat") + "-PARAMETER"), "DBF-STRUKTUR");
 }
 
+// The intermediate table under "Excel" closed.  On the database server
+// the server takes its statistics first: the CSV writer walks it right
+// after, and a table the server has not looked at since it was made would
+// be sorted whole for every block of that walk.
+void tabelleSchliessen() {
+  table::WorkArea* t = table::areaByAlias("EXCEL");
+  if (!t) return;
+  if (server::SeekHints* h = server::seekHints(t->server())) h->filled();
+  closedbf("EXCEL");
+}
+
 // Intermediate table number nDateiNr made anew (an old file of the name
 // replaced) and opened exclusively under "Excel".
 void neueTabelle() {
   const std::string name = tabellenName();
   table::KeepArea keep;
-  if (table::areaByAlias("EXCEL")) closedbf("EXCEL");
+  tabelleSchliessen();
   CreateDbf(name, struktur());
   usedbf(name, "Excel", Value(), "EXCLU");
 }
@@ -394,7 +406,8 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
       info->skip(1);
     }
   }
-  for (const char* a : {"ZWIKTO", "ZWIINFO", "EXCEL"})
+  tabelleSchliessen();
+  for (const char* a : {"ZWIKTO", "ZWIINFO"})
     if (table::areaByAlias(a)) closedbf(a);
   if (std::string grund; einheit && !einheit->commit(grund))
     lang::raiseError(lang::kGenWrite, "Die DATEV-Daten sind auf dem Server nicht zu schreiben: " + grund,
@@ -410,6 +423,11 @@ int DATEV_KontenErmitteln() {
   LaufFunde funde;
   Fortschritt fortschritt;
   neueTabelle();
+  // On the database server the account part is one unit as the booking
+  // part is: its records go in blocks, and the chart and bank records the
+  // addresses name are read as the booking part reads the chart.
+  std::optional<server::Unit> einheit;
+  if (table::WorkArea* excel = table::areaByAlias("EXCEL"); excel && excel->server()) einheit.emplace();
   table::WorkArea* adr = table::areaByAlias("ADR");
   if (adr) {
     const int ordnung = adr->order();
@@ -422,13 +440,16 @@ int DATEV_KontenErmitteln() {
       const std::string art = feld(*adr, "ART");
       if (!(feld(*adr, "ZULETZT") >= letzter || alle) || !(art == "K" || art == "D")) continue;
       const std::string konto = feld(*adr, "KONTONR");
-      QXSEEK("KTO", 1, Value(konto));
-      QXSEEK("BANK", 1, Value(konto));
+      suchen("KTO", 1, konto);
+      suchen("BANK", 1, konto);
       DATEV_SchreibeDatenSatz();
     }
     adr->setOrder(ordnung);
   }
-  if (table::areaByAlias("EXCEL")) closedbf("EXCEL");
+  tabelleSchliessen();
+  if (std::string grund; einheit && !einheit->commit(grund))
+    lang::raiseError(lang::kGenWrite, "Die DATEV-Daten sind auf dem Server nicht zu schreiben: " + grund,
+                     "DATEV_KontenErmitteln");
   return 0;
 }
 

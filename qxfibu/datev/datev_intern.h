@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +41,10 @@ double zahlVon(const lang::Value& v);
 // for a month outside 1 to 12 or a year the calendar does not hold.
 int monatsEnde(int jahr, int monat);
 
+// QXSEEK of the key in the area's order, within a run through the run's
+// notes (LaufFunde below): the area stands on the record the seek reaches.
+void suchen(const char* alias, int order, const std::string& key);
+
 // While a run fills its intermediate tables: the record each lookup of the
 // field lines found, by area, order and key.  The same key again puts its
 // area on that record by number, where the seek would lead it, without
@@ -70,6 +75,20 @@ class LaufFunde {
   // once for other programs' changes of the master data, not at every move.
   void durchgang(table::WorkArea& a);
 
+  // On the database server, inside the run's unit: the keys of an area's
+  // order with their records, read in one walk of the order, so that a
+  // lookup finds its record without a seek of its own (a round trip a key);
+  // the records themselves are named ahead in one read and kept by the
+  // unit, so going to one costs no trip.  nullptr where it does not serve:
+  // a table file, outside a unit, a table larger than the unit keeps, an
+  // order whose keys are not texts in ascending order.
+  struct Verzeichnis {
+    std::vector<std::pair<std::string, std::uint32_t>> schluessel;  // in the order's sequence
+    std::size_t laenge = 0;                                         // the key's length
+  };
+  const Verzeichnis* verzeichnis(table::WorkArea& a, int order);
+  static constexpr std::uint32_t kVerzeichnisSaetze = 4000;
+
   // The field lines of the run, compiled once: the definition array they
   // were compiled from and its expressions.
   const void* felderVon = nullptr;
@@ -96,6 +115,7 @@ class LaufFunde {
   };
   Zuletzt zuletzt_[4];
   std::size_t naechster_ = 0;
+  std::unordered_map<std::string, std::optional<Verzeichnis>> verzeichnisse_;  // by area token and order
   std::vector<std::uint64_t> durchgangVon_;  // the areas' tokens
   std::vector<std::unique_ptr<table::WorkArea::PassScope>> durchgaenge_;
   LaufFunde* vorher_;

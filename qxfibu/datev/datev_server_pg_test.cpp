@@ -8,6 +8,9 @@
 // insert a line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,14 +41,23 @@ std::string ohneZeit(std::string t) {
   return t.substr(0, p + 1) + t.substr(e == std::string::npos ? t.size() : e);
 }
 
-class DatevServer : public OhneBuchungen<ServerKopie> {};
+class DatevServer : public OhneBuchungen<ServerKopie> {
+ protected:
+  // The texts (ending with 'gefuellt') run on both copies.
+  void fuellen(const char* texte) {
+    auto f = beide({texte});
+    ASSERT_EQ(f.first, std::vector<std::string>{"\"gefuellt\""}) << ntxAusgabe_;
+    ASSERT_EQ(f.second, std::vector<std::string>{"\"gefuellt\""}) << output_;
+  }
+  // The booking part's two steps, each a program run of its own.
+  const std::vector<std::string> ermitteln_ = {std::string(kLauf) + ", DATEV_BuchungenErmitteln('', ''), 'ermittelt'"};
+  const std::vector<std::string> schreiben_ = {std::string(kLauf) + ", Datev_CSV(1), 'geschrieben'"};
+};
 
 TEST_F(DatevServer, TheExportGivesTheFoldersFileInAFewTransactions) {
-  auto f = beide({kZeilen});
-  ASSERT_EQ(f.first, std::vector<std::string>{"\"gefuellt\""}) << ntxAusgabe_;
-  ASSERT_EQ(f.second, std::vector<std::string>{"\"gefuellt\""}) << output_;
-  const std::vector<std::string> ermitteln = {std::string(kLauf) + ", DATEV_BuchungenErmitteln('', ''), 'ermittelt'"};
-  const std::vector<std::string> schreiben = {std::string(kLauf) + ", Datev_CSV(1), 'geschrieben'"};
+  ASSERT_NO_FATAL_FAILURE(fuellen(kZeilen));
+  const auto& ermitteln = ermitteln_;
+  const auto& schreiben = schreiben_;
   auto e = eval(ermitteln, 120);
   ASSERT_EQ(e, std::vector<std::string>{"\"ermittelt\""}) << output_;
   e = eval(schreiben, 120);
@@ -70,6 +82,120 @@ TEST_F(DatevServer, TheExportGivesTheFoldersFileInAFewTransactions) {
   EXPECT_EQ(ohneZeit(server), ohneZeit(ordner));
   // (a committed insert a line made it more than 400)
   EXPECT_LT(gemacht, 100) << "the determination committed " << gemacht << " transactions for about 420 lines";
+}
+
+// 300 accounts of their own (every tenth with a DATEV number of its own)
+// and 400 lines of March over them, every 50th line on an account the
+// chart lacks, against the demo's revenue, bank and tax keys.
+const char* kKonten =
+    "AEVAL(ARRAY(300), {|x, i| KTO->(DBAPPEND()), KTO->ART := 'S', KTO->KONTONR := LTRIM(STR(20000 + i)), "
+    "KTO->KONTOBEZ := 'Konto ' + LTRIM(STR(i)), KTO->DATEVKTO := IF(i % 10 == 0, LTRIM(STR(60000 + i)), ''), "
+    "KTO->(DBUNLOCK())}), "
+    "aG := {{'8400', '3'}, {'1200', ''}, {'70000', '8'}}, OPENPERIODE(0, 0, '202403'), "
+    "AEVAL(ARRAY(400), {|x, i| BUCH->(DBAPPEND()), BUCH->ART := 'DR', BUCH->BUCH_ART := 'B', "
+    "BUCH->SOLL := IF(i % 50 == 0, '29999', LTRIM(STR(20001 + (i * 7) % 300))), BUCH->HABEN := aG[i % 3 + 1][1], "
+    "BUCH->ST_SCHL := aG[i % 3 + 1][2], BUCH->BETRAG := 10 + i, BUCH->BEL_NR := 'K-' + LTRIM(STR(i)), "
+    "BUCH->BEL_DAT := '20240315', BUCH->BUCH_TEXT := 'Konto ' + LTRIM(STR(i)), BUCH->PERIODE := '202403', "
+    "BUCH->SACHBE := '001', BUCH->(DBUNLOCK())}), CLOSEPERIODE(), 'gefuellt'";
+
+// The reads the server counted on the copy's tables (on all with `tabelle`
+// "", index and sequential scans; `ganz`: the sequential ones alone), once
+// every session of it has ended.
+long long lesungen(const server::ConnectSettings& cluster, const std::string& datenbank, const std::string& tabelle,
+                   bool ganz = false) {
+  server::ConnectSettings in = cluster;
+  in.database = datenbank;
+  server::PgConnection c(in);
+  for (int i = 0; i < 300; ++i) {
+    const server::PgResult r = c.exec(
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid()", {{datenbank}},
+        "sessions");
+    if (r.rows() == 1 && std::string(r.get(0, 0)) == "0") break;
+    ::usleep(100000);
+  }
+  c.exec("SELECT pg_stat_clear_snapshot()", "stats");
+  const server::PgResult r = c.exec(std::string("SELECT (COALESCE(sum(seq_scan), 0)") +
+                                        (ganz ? "" : " + COALESCE(sum(idx_scan), 0)") +
+                                        ")::text FROM pg_stat_user_tables WHERE $1 = '' OR relname = $1",
+                                    {{tabelle}}, "scans");
+  return std::atoll(std::string(r.get(0, 0)).c_str());
+}
+
+// The chart is read in one walk and the records its lines name in one
+// read, not sought a line's account at a time; the CSV writer then walks
+// the intermediate table along its record numbers, not through the whole
+// table for every block (the server knows the table's size once it is
+// filled).  The file is the folder's.
+TEST_F(DatevServer, AMonthOfManyAccountsReadsTheChartOnceAndGivesTheFoldersFile) {
+  ASSERT_NO_FATAL_FAILURE(fuellen(kKonten));
+  const auto& ermitteln = ermitteln_;
+  const auto& schreiben = schreiben_;
+  ASSERT_EQ(eval(ermitteln, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
+  ASSERT_EQ(eval(schreiben, 120), std::vector<std::string>{"\"geschrieben\""}) << output_;
+  long long konten = 0, alle = 0, ganz = 0;
+  aufServer([&] {
+    // (a bare start with the run's settings counted first)
+    long long vorher = lesungen(settings_, database_, "");
+    ASSERT_EQ(eval({std::string(kLauf) + ", 'ermittelt'"}, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
+    const long long start = lesungen(settings_, database_, "") - vorher;
+    vorher = lesungen(settings_, database_, "");
+    const long long ktoVorher = lesungen(settings_, database_, "QXKTO");
+    ASSERT_EQ(eval(ermitteln, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
+    alle = lesungen(settings_, database_, "") - vorher - start;
+    konten = lesungen(settings_, database_, "QXKTO") - ktoVorher;
+    vorher = lesungen(settings_, database_, "B_BUCH_001", true);
+    ASSERT_EQ(eval(schreiben, 120), std::vector<std::string>{"\"geschrieben\""}) << output_;
+    ganz = lesungen(settings_, database_, "B_BUCH_001", true) - vorher;
+  });
+  const std::string datei = "/QX5/FIRMA1/DATEV/EXTF_B_BUCH_001.CSV";
+  const std::string ordner = os::test::readFile(ntx_ + datei), server = srvDatei(datei.substr(1));
+  ASSERT_NE(ordner.find("\"K-400\""), std::string::npos) << "the folder's export lacks the month's lines";
+  ASSERT_NE(ordner.find(";60010;"), std::string::npos) << "an account's DATEV number is not in the folder's export";
+  EXPECT_EQ(ohneZeit(server), ohneZeit(ordner));
+  // (a seek an account made it about 100 on the chart alone, 250 in all)
+  EXPECT_LT(konten, 25) << "the determination read the chart " << konten << " times for 300 accounts";
+  EXPECT_LT(alle, 120) << "the determination read the company's tables " << alle << " times for 400 lines";
+  EXPECT_EQ(ganz, 0) << "the CSV writer read the intermediate table whole " << ganz << " times";
+}
+
+// The account part of the export on the server gives the folder's file
+// in a few transactions: 150 more debtors, each with its account, every
+// third with a bank record, written to the intermediate table in blocks,
+// not one committed insert an address.
+TEST_F(DatevServer, TheAccountPartGivesTheFoldersFileInAFewTransactions) {
+  const char* adressen =
+      "AEVAL(ARRAY(150), {|x, i| ADR->(DBAPPEND()), ADR->ART := 'D', ADR->KONTONR := LTRIM(STR(10100 + i)), "
+      "ADR->FIRMA := 'Kunde ' + LTRIM(STR(i)), ADR->STR := 'Weg ' + LTRIM(STR(i)), ADR->PLZ := '12345', "
+      "ADR->ORT := 'Ort', ADR->LKZ := IF(i % 5 == 0, 'A', 'D'), ADR->ZULETZT := '20240301', ADR->(DBUNLOCK()), "
+      "KTO->(DBAPPEND()), KTO->ART := 'D', KTO->KONTONR := LTRIM(STR(10100 + i)), "
+      "KTO->SUCHKODE := 'K' + LTRIM(STR(i)), "
+      "KTO->(DBUNLOCK()), IF(i % 3 == 0, (BANK->(DBAPPEND()), BANK->KONTONR := LTRIM(STR(10100 + i)), "
+      "BANK->(DBUNLOCK())), NIL)}), 'gefuellt'";
+  ASSERT_NO_FATAL_FAILURE(fuellen(adressen));
+  const std::string konten = std::string(kLauf) +
+                             ", cKat := 'KONTEN', cDatevDatei := 'D_KONTO', cAlleKonten := 'J', aEUIsoCodes := {}, "
+                             "aFelder := aExcINI[ASCAN(aExcINI, {|s| s[1] == 'KONTEN-FELDER'})]";
+  const std::vector<std::string> lauf = {konten + ", DATEV_KontenErmitteln(), 'ermittelt'"};
+  ASSERT_EQ(eval(lauf, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
+  ASSERT_EQ(eval({konten + ", Datev_CSV(1), 'geschrieben'"}, 120), std::vector<std::string>{"\"geschrieben\""})
+      << output_;
+  long long gemacht = 0;
+  aufServer([&] {
+    long long vorher = commits();
+    ASSERT_EQ(eval({konten + ", 'ermittelt'"}, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
+    const long long start = commits() - vorher;
+    vorher = commits();
+    ASSERT_EQ(eval(lauf, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
+    gemacht = commits() - vorher - start;
+    ASSERT_EQ(eval({konten + ", Datev_CSV(1), 'geschrieben'"}, 120), std::vector<std::string>{"\"geschrieben\""})
+        << output_;
+  });
+  const std::string datei = "/QX5/FIRMA1/DATEV/EXTF_D_KONTO_001.CSV";
+  const std::string ordner = os::test::readFile(ntx_ + datei), server = srvDatei(datei.substr(1));
+  ASSERT_NE(ordner.find("\"Kunde 150\""), std::string::npos) << "the folder's export lacks the new debtors";
+  EXPECT_EQ(ohneZeit(server), ohneZeit(ordner));
+  // (a committed insert an address made it more than 150)
+  EXPECT_LT(gemacht, 40) << "the account part committed " << gemacht << " transactions for about 160 addresses";
 }
 
 }  // namespace

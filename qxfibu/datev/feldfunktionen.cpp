@@ -12,7 +12,10 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
+#include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
+#include "platform/server/unit.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/datev/datev.h"
@@ -47,12 +50,31 @@ Treffer suche(const char* alias, int order, const std::string& key) {
       }
       return {t, g};
     }
-    QXSEEK(alias, order, Value(key));
+    if (const LaufFunde::Verzeichnis* v = f->verzeichnis(t, order)) {
+      // the seek's answer from the order's keys: the first record whose
+      // key is not below the one sought, when its key begins with it (or,
+      // seeking softly, whatever its key); else the end of the area
+      const std::string k = key.substr(0, std::min(key.size(), v->laenge));
+      const auto it = std::lower_bound(v->schluessel.begin(), v->schluessel.end(), k,
+                                       [](const auto& e, const std::string& s) { return e.first < s; });
+      const bool gefunden = it != v->schluessel.end() && it->first.compare(0, k.size(), k) == 0;
+      const bool weich = lang::threadSettings().softSeek && it != v->schluessel.end();
+      table::AreaScope scope(t.number());
+      t.goTo(gefunden || weich ? it->second : t.lastRec() + 1);
+    } else {
+      QXSEEK(alias, order, Value(key));
+    }
     return {t, f->merken(t.number(), order, key, {t.path(), t.recno(), t.eof(), {}})};
   }
   QXSEEK(alias, order, Value(key));
   return {t};
 }
+
+}  // namespace
+
+void suchen(const char* alias, int order, const std::string& key) { suche(alias, order, key); }
+
+namespace {
 
 // A field of the record the lookup reached, as it is stored (blank at the
 // end of the area).
@@ -92,6 +114,38 @@ void LaufFunde::durchgang(table::WorkArea& a) {
   if (std::find(durchgangVon_.begin(), durchgangVon_.end(), a.token()) != durchgangVon_.end()) return;
   durchgangVon_.push_back(a.token());
   durchgaenge_.push_back(std::make_unique<table::WorkArea::PassScope>(a));
+}
+
+const LaufFunde::Verzeichnis* LaufFunde::verzeichnis(table::WorkArea& a, int order) {
+  if (!a.server() || !server::Unit::active() || order < 1 || order > a.orderCount()) return nullptr;
+  auto [it, neu] = verzeichnisse_.try_emplace(std::to_string(a.token()) + ":" + std::to_string(order));
+  if (!neu) return it->second ? &*it->second : nullptr;
+  server::SeekHints* hinweise = server::seekHints(a.server());
+  // (a larger table is not kept by the unit whole: its keys are sought one by one)
+  if (!hinweise || !a.filterText().empty() || a.lastRec() > kVerzeichnisSaetze) return nullptr;
+  table::AreaScope scope(a.number());
+  const int vorher = a.order();
+  Verzeichnis v;
+  std::vector<std::uint32_t> saetze;
+  bool brauchbar = true;
+  a.setOrder(order);
+  const lang::ExprRef ausdruck = lang::compile(a.orderKey(order));
+  for (a.goTop(); brauchbar && !a.eof(); a.skip(1)) {
+    const Value k = ausdruck->eval();
+    // (texts of one length in ascending order, as a seek compares them)
+    brauchbar = k.isText() && (v.schluessel.empty() ||
+                               (k.text().size() == v.laenge && !(k.text() < v.schluessel.back().first)));
+    if (!brauchbar) break;
+    v.laenge = k.text().size();
+    v.schluessel.emplace_back(k.text(), a.recno());
+    saetze.push_back(a.recno());
+  }
+  a.setOrder(vorher);
+  if (!brauchbar) return nullptr;
+  // (kept under the area's own order, the one the lookups go to them in)
+  hinweise->willRead(saetze);
+  it->second = std::move(v);
+  return &*it->second;
 }
 
 std::string LaufFunde::schluessel(int area, int order, const std::string& key) {
