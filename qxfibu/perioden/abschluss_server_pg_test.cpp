@@ -14,8 +14,11 @@
 // the period whole, so the register's comparison holds it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +31,8 @@ namespace qx::fibu::test {
 namespace {
 
 constexpr int kTeile = 14, kSchritt = 4;
+// The statements a period's rebuild may send at most (AClosingRunSendsAFewDozenStatementsAPeriod).
+constexpr long long kAnweisungenJePeriode = 320;
 
 // The totals of a period as "account:E_SALDO/SOLL/HABEN/movements;" in
 // account order.
@@ -204,6 +209,69 @@ TEST_F(AbschlussServerZufall, TheYearEndCarryReadsTheChartAndTheBalancesInSetsNo
     std::snprintf(erwartet, sizeof erwartet, "\"400/%.2f\"", soll);
     EXPECT_EQ(r[1], erwartet) << output_;
     EXPECT_LT(gelesen, 150) << "the run read the chart and the balances in " << gelesen << " statements";
+  });
+}
+
+// The statements a closing run sends the server, counted by the server (a
+// cluster of the test's own that loads pg_stat_statements).
+class AbschlussServerAnweisungen : public AbschlussServerLauf {
+ protected:
+  void SetUp() override {
+    dir_ = (std::filesystem::temp_directory_path() / ("qxpgzaehlen." + std::to_string(::getpid()))).string();
+    ASSERT_EQ(std::system(("QX_PG_STATEMENTS=1 " + skript_ + "start '" + dir_ + "' >/dev/null").c_str()), 0);
+    gestartet_ = true;
+    AbschlussServerLauf::SetUp();
+  }
+  void TearDown() override {
+    AbschlussServerLauf::TearDown();
+    if (gestartet_ && std::system((skript_ + "stop '" + dir_ + "' >/dev/null").c_str()) != 0)
+      ADD_FAILURE() << "pgcluster: stop failed";
+  }
+  server::ConnectSettings cluster() override { return server::testing::settingsOf(dir_); }
+  // The statements the copy's database has been sent since the counts were
+  // last reset (the counting's own left out); with `zuruecksetzen` the
+  // counts start again at zero afterwards.
+  long long anweisungen(bool zuruecksetzen = false) {
+    server::ConnectSettings st = settings_;
+    st.database = database_;
+    server::PgConnection c(st);
+    c.exec("CREATE EXTENSION IF NOT EXISTS pg_stat_statements", "stats");
+    const server::PgResult r = c.exec(
+        "SELECT COALESCE(sum(s.calls), 0) FROM pg_stat_statements s JOIN pg_database d ON d.oid = s.dbid "
+        "WHERE d.datname = $1 AND s.query NOT LIKE '%pg_stat_statements%'",
+        {{database_}}, "stats");
+    if (zuruecksetzen) c.exec("SELECT pg_stat_statements_reset()", "stats");
+    return std::atoll(std::string(r.get(0, 0)).c_str());
+  }
+
+  const std::string skript_ = "timeout 200 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' ";
+  std::string dir_;
+  bool gestartet_ = false;
+};
+
+// A run over the register's periods (the demo's fourteen, two of them
+// with bookings) sends each period's rebuild in a few dozen statements:
+// the chart is read once for the run, and the orders the server keeps with
+// every write (the journal's, the fresh cross-reference lines') are not
+// computed again from every record, where each period read its journal
+// and cross-reference lines once more per order and the chart twice.  The
+// program's start and end are counted apart and taken off.
+TEST_F(AbschlussServerAnweisungen, AClosingRunSendsAFewDozenStatementsAPeriod) {
+  aufServer([&] {
+    auto r = eval({buchungen("202411"), buchungen("202412")});
+    ASSERT_EQ(r, (std::vector<std::string>{"\"gebucht\"", "\"gebucht\""})) << output_;
+    anweisungen(true);
+    r = eval({"'leer'"});
+    ASSERT_EQ(r, std::vector<std::string>{"\"leer\""}) << output_;
+    const long long start = anweisungen(true);
+    r = eval({"cNachtlaufText := '', STR(VerwPER_ABSCHL(2), 1) + '|' + cNachtlaufText"}, 120);
+    const long long lauf = anweisungen() - start;
+    ASSERT_EQ(r, std::vector<std::string>{"\"1|Abschlusslauf:  ok\""}) << output_;
+    r = eval({"nP := 0, INFO->(DBEVAL({|| nP++}, {|| INFO->ART == 'P0' .AND. INFO->KEY1 <= '202501'})), nP"});
+    ASSERT_EQ(r.size(), 1u) << output_;
+    ASSERT_EQ(std::atoi(r[0].c_str()), 14) << output_;
+    EXPECT_LT(lauf, 14 * kAnweisungenJePeriode)
+        << "the run sent " << lauf << " statements for 14 periods (its start's " << start << " taken off)";
   });
 }
 
