@@ -3,10 +3,11 @@
 // (QX_TEST_KILL_AT_STATEMENT): the next unattended run ends without a
 // finding, leaves no period at "ABBRUCH", and gives the totals of every
 // period and the register of one uninterrupted run; those totals are the ones hledger
-// rebuilds from the journals.  The run sends about 1,700 statements, each
-// trial a run and its check (2-3 s).  Stepped: every fourth statement is
-// tried, the kill points dealt out to 14 tests (every 56th statement each,
-// from its own first), which ctest runs side by side.  At random: a few
+// rebuilds from the journals.  The run sends about 850 statements that
+// change the server's tables, each trial a run and its check (1-3 s).
+// Stepped: every second statement is tried, the kill points dealt out to
+// 14 tests (every 28th statement each, from its own first), which ctest
+// runs side by side.  At random: a few
 // statements drawn by a seeded generator (the seed in every failure;
 // QX_TEST_KILL_SEED repeats it).  A run killed while it
 // makes the next period (2025/02) at its end leaves that period's folder
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +32,9 @@
 namespace qx::fibu::test {
 namespace {
 
-constexpr int kTeile = 14, kSchritt = 4;
-// The statements a period's rebuild may send at most (AClosingRunSendsAFewDozenStatementsAPeriod).
+constexpr int kTeile = 14, kSchritt = 2;
+// The statements a period's rebuild may send at most
+// (APeriodsRebuildSendsNoStatementsForOrdersTheServerKeeps).
 constexpr long long kAnweisungenJePeriode = 320;
 
 // The totals of a period as "account:E_SALDO/SOLL/HABEN/movements;" in
@@ -52,6 +55,12 @@ const char* kRegister =
 
 class AbschlussServerLauf : public OhneBuchungen<ServerFirma> {
  protected:
+  // A session of the copy's database (for the server's counts of it).
+  std::unique_ptr<server::PgConnection> kopieSitzung() const {
+    server::ConnectSettings st = settings_;
+    st.database = database_;
+    return std::make_unique<server::PgConnection>(st);
+  }
   // The company booked and kept, one uninterrupted run checked, then a run
   // killed at each statement `stelle` gives (until it gives none), each
   // followed by the next run and its check; the number of runs killed.
@@ -174,11 +183,9 @@ TEST_F(AbschlussServerZufall, TheYearEndCarryReadsTheChartAndTheBalancesInSetsNo
   // each statement that reads them), once every session of it has ended.
   auto kontoUndSaldoLesungen = [&] {
     sitzungenAbwarten();
-    server::ConnectSettings st = settings_;
-    st.database = database_;
-    server::PgConnection c(st);
-    c.exec("SELECT pg_stat_clear_snapshot()", "stats");
-    const server::PgResult r = c.exec(
+    const auto c = kopieSitzung();
+    c->exec("SELECT pg_stat_clear_snapshot()", "stats");
+    const server::PgResult r = c->exec(
         "SELECT COALESCE(SUM(seq_scan + COALESCE(idx_scan, 0)), 0) FROM pg_stat_user_tables "
         "WHERE relname IN ('QXKTO', 'QXSALDO')", "stats");
     return std::atoll(std::string(r.get(0, 0)).c_str());
@@ -232,15 +239,13 @@ class AbschlussServerAnweisungen : public AbschlussServerLauf {
   // last reset (the counting's own left out); with `zuruecksetzen` the
   // counts start again at zero afterwards.
   long long anweisungen(bool zuruecksetzen = false) {
-    server::ConnectSettings st = settings_;
-    st.database = database_;
-    server::PgConnection c(st);
-    c.exec("CREATE EXTENSION IF NOT EXISTS pg_stat_statements", "stats");
-    const server::PgResult r = c.exec(
+    const auto c = kopieSitzung();
+    c->exec("CREATE EXTENSION IF NOT EXISTS pg_stat_statements", "stats");
+    const server::PgResult r = c->exec(
         "SELECT COALESCE(sum(s.calls), 0) FROM pg_stat_statements s JOIN pg_database d ON d.oid = s.dbid "
         "WHERE d.datname = $1 AND s.query NOT LIKE '%pg_stat_statements%'",
         {{database_}}, "stats");
-    if (zuruecksetzen) c.exec("SELECT pg_stat_statements_reset()", "stats");
+    if (zuruecksetzen) c->exec("SELECT pg_stat_statements_reset()", "stats");
     return std::atoll(std::string(r.get(0, 0)).c_str());
   }
 
@@ -250,13 +255,15 @@ class AbschlussServerAnweisungen : public AbschlussServerLauf {
 };
 
 // A run over the register's periods (the demo's fourteen, two of them
-// with bookings) sends each period's rebuild in a few dozen statements:
-// the chart is read once for the run, and the orders the server keeps with
-// every write (the journal's, the fresh cross-reference lines') are not
-// computed again from every record, where each period read its journal
-// and cross-reference lines once more per order and the chart twice.  The
+// with bookings) sends each period's rebuild in about 300 statements (most
+// of them its tables' opens and closes): the chart is read once for the
+// run, the orders the server keeps with every write (the journal's, the
+// fresh cross-reference lines', the totals') are not computed again, and
+// the split check makes no temporary order of the journal, where each
+// period read its journal and cross-reference lines once more per order,
+// wrote a key for every journal line and read the chart twice.  The
 // program's start and end are counted apart and taken off.
-TEST_F(AbschlussServerAnweisungen, AClosingRunSendsAFewDozenStatementsAPeriod) {
+TEST_F(AbschlussServerAnweisungen, APeriodsRebuildSendsNoStatementsForOrdersTheServerKeeps) {
   aufServer([&] {
     auto r = eval({buchungen("202411"), buchungen("202412")});
     ASSERT_EQ(r, (std::vector<std::string>{"\"gebucht\"", "\"gebucht\""})) << output_;
