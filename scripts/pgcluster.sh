@@ -18,7 +18,8 @@
 # as the system user "postgres" (made by the postgresql package).  The
 # password is random, handed to initdb in a file and to clients only through
 # the password file.  Every step is bounded by a timeout.  The cluster does
-# not flush its commits to disk unless QX_PG_DURABLE=1 is set.
+# not flush its commits to disk unless QX_PG_DURABLE=1 is set; with
+# QX_PG_STATEMENTS=1 it loads pg_stat_statements.
 set -euo pipefail
 
 cmd=${1:-}
@@ -95,6 +96,13 @@ case "$cmd" in
         echo "ssl = on"
         echo "ssl_cert_file = '$data/server.crt'"
         echo "ssl_key_file = '$data/server.key'"
+      fi
+      # QX_PG_STATEMENTS=1: the server counts the statements its clients
+      # send (pg_stat_statements; CREATE EXTENSION in the database asked),
+      # for tests that count what a run sends.
+      if [ "${QX_PG_STATEMENTS:-0}" = 1 ]; then
+        echo "shared_preload_libraries = 'pg_stat_statements'"
+        echo "pg_stat_statements.track = top"
       fi
       if [ "${QX_PG_DURABLE:-0}" != 1 ]; then
         echo "fsync = off"

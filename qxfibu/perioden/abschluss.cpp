@@ -85,8 +85,17 @@ table::WorkArea* mitIndex(const char* katalog, const char* alias) {
   return r.empty() ? nullptr : table::areaByAlias(alias);
 }
 
-void index(const char* katalog) {
-  if (lang::isFunction("QxIndex")) lang::callFunction("QxIndex", {Value(katalog), Value(false)});
+void index(const char* katalog) { katalogIndex(katalog); }
+
+// The orders of the catalogue's definition built on an area the run holds
+// (its index files out of date in a folder, where the run wrote without
+// them); on the database server only those the table does not keep yet.
+void ordnungenBauen(table::WorkArea& a, const std::string& dir, const TabellenDef& d) {
+  table::KeepArea keep;
+  table::selectArea(a.number());
+  for (const auto& o : d.ordnungen)
+    if (!ordnungGehalten(a, o.datei, o.schluessel)) a.orderCreate(dir + o.datei, o.schluessel, {}, false);
+  a.orderListClear();
 }
 
 void schliessen(const char* alias) {
@@ -389,6 +398,9 @@ struct Lauf {
   std::optional<server::Unit> einheit;
   std::string einheitDir;  // the folder of the period it rebuilds
   Journale journale;
+  // The chart's accounts the sums and the booking check of every period
+  // look up, read once for the run (on the server the chart is one walk).
+  Kontenplan kontenplan{"VERWPER_ABSCHL"};
 };
 
 // The period's rebuild on the server committed (nothing to do in a folder,
@@ -520,9 +532,9 @@ bool periode(Lauf& l) {
   // the booking check made in the same pass (its findings are written at
   // the end of the period, as the check run writes them)
   std::optional<BuchungsPruefung> pruefung;
-  if (l.pruefung) pruefung.emplace(*buch);
+  if (l.pruefung) pruefung.emplace(*buch, &l.kontenplan);
   const bool summiert = summenAusJournal(*buch, l.info, dir, periode, bewertung, fest, unveraendert, freieFw,
-                                         pruefung ? &*pruefung : nullptr);
+                                         pruefung ? &*pruefung : nullptr, &l.kontenplan);
   table::selectArea(info.number());
   info.goTo(satz);
   if (!summiert) {
@@ -555,12 +567,7 @@ bool periode(Lauf& l) {
   }
   if (unveraendert > 0) VerwPer_Fehler(festMeldung(periode));
   // the other indexes: the held journal's through its own area
-  if (const TabellenDef* d = tabelle("QXBUCH")) {
-    table::KeepArea keep;
-    table::selectArea(buch->number());
-    for (const auto& o : d->ordnungen) buch->orderCreate(dir + o.datei, o.schluessel, {}, false);
-    buch->orderListClear();
-  }
+  if (const TabellenDef* d = tabelle("QXBUCH")) ordnungenBauen(*buch, dir, *d);
   if (vorhanden(dir + "QXBVK.DBF")) index("QXBVK");
   if (vorhanden(dir + "QXKASBU.DBF")) index("QXKASBU");
   if (vorhanden(dir + "QXK_BU.DBF")) {
@@ -569,15 +576,8 @@ bool periode(Lauf& l) {
     index("QXK_BU");
   }
   // the cross-reference lines' orders built on the area the run holds
-  if (const TabellenDef* d = tabelle("QXKTO_X")) {
-    table::WorkArea* x = table::areaByAlias("KTO_X");
-    table::KeepArea keep;
-    if (x) {
-      table::selectArea(x->number());
-      for (const auto& o : d->ordnungen) x->orderCreate(dir + o.datei, o.schluessel, {}, false);
-      x->orderListClear();
-    }
-  }
+  if (const TabellenDef* d = tabelle("QXKTO_X"))
+    if (table::WorkArea* x = table::areaByAlias("KTO_X")) ordnungenBauen(*x, dir, *d);
   schliessen("KTO_X");
   // (under an alias of its own: the index runs below close the catalogue's)
   table::WorkArea* summen = exklusiv(dir + "QXKTOSUM.DBF", "ABSUM");
@@ -656,7 +656,8 @@ bool periode(Lauf& l) {
     if (monat == l.letzterMonat || abschluss == "<J>" || dreizehn) {
       // (a file another program holds is the carry-forward's to report: it
       // writes nothing then, and the registered balances below stop the run)
-      if (frei(nachDir + "QXSALDO.DBF") && !ganzeZeilen(nachDir + "QXSALDO.DBF")) {
+      // (on the server a table has no partial rows to take: nothing to ask)
+      if (!amServer() && frei(nachDir + "QXSALDO.DBF") && !ganzeZeilen(nachDir + "QXSALDO.DBF")) {
         VerwPer_Fehler(nachDir + "QXSALDO.DBF ist in Benutzung !");
         return false;
       }

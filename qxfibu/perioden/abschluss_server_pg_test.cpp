@@ -3,10 +3,11 @@
 // (QX_TEST_KILL_AT_STATEMENT): the next unattended run ends without a
 // finding, leaves no period at "ABBRUCH", and gives the totals of every
 // period and the register of one uninterrupted run; those totals are the ones hledger
-// rebuilds from the journals.  The run sends about 1,700 statements, each
-// trial a run and its check (2-3 s).  Stepped: every fourth statement is
-// tried, the kill points dealt out to 14 tests (every 56th statement each,
-// from its own first), which ctest runs side by side.  At random: a few
+// rebuilds from the journals.  The run sends about 850 statements that
+// change the server's tables, each trial a run and its check (1-3 s).
+// Stepped: every second statement is tried, the kill points dealt out to
+// 14 tests (every 28th statement each, from its own first), which ctest
+// runs side by side.  At random: a few
 // statements drawn by a seeded generator (the seed in every failure;
 // QX_TEST_KILL_SEED repeats it).  A run killed while it
 // makes the next period (2025/02) at its end leaves that period's folder
@@ -14,9 +15,13 @@
 // the period whole, so the register's comparison holds it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +32,10 @@
 namespace qx::fibu::test {
 namespace {
 
-constexpr int kTeile = 14, kSchritt = 4;
+constexpr int kTeile = 14, kSchritt = 2;
+// The statements a period's rebuild may send at most
+// (APeriodsRebuildSendsNoStatementsForOrdersTheServerKeeps).
+constexpr long long kAnweisungenJePeriode = 320;
 
 // The totals of a period as "account:E_SALDO/SOLL/HABEN/movements;" in
 // account order.
@@ -47,6 +55,12 @@ const char* kRegister =
 
 class AbschlussServerLauf : public OhneBuchungen<ServerFirma> {
  protected:
+  // A session of the copy's database (for the server's counts of it).
+  std::unique_ptr<server::PgConnection> kopieSitzung() const {
+    server::ConnectSettings st = settings_;
+    st.database = database_;
+    return std::make_unique<server::PgConnection>(st);
+  }
   // The company booked and kept, one uninterrupted run checked, then a run
   // killed at each statement `stelle` gives (until it gives none), each
   // followed by the next run and its check; the number of runs killed.
@@ -169,11 +183,9 @@ TEST_F(AbschlussServerZufall, TheYearEndCarryReadsTheChartAndTheBalancesInSetsNo
   // each statement that reads them), once every session of it has ended.
   auto kontoUndSaldoLesungen = [&] {
     sitzungenAbwarten();
-    server::ConnectSettings st = settings_;
-    st.database = database_;
-    server::PgConnection c(st);
-    c.exec("SELECT pg_stat_clear_snapshot()", "stats");
-    const server::PgResult r = c.exec(
+    const auto c = kopieSitzung();
+    c->exec("SELECT pg_stat_clear_snapshot()", "stats");
+    const server::PgResult r = c->exec(
         "SELECT COALESCE(SUM(seq_scan + COALESCE(idx_scan, 0)), 0) FROM pg_stat_user_tables "
         "WHERE relname IN ('QXKTO', 'QXSALDO')", "stats");
     return std::atoll(std::string(r.get(0, 0)).c_str());
@@ -204,6 +216,69 @@ TEST_F(AbschlussServerZufall, TheYearEndCarryReadsTheChartAndTheBalancesInSetsNo
     std::snprintf(erwartet, sizeof erwartet, "\"400/%.2f\"", soll);
     EXPECT_EQ(r[1], erwartet) << output_;
     EXPECT_LT(gelesen, 150) << "the run read the chart and the balances in " << gelesen << " statements";
+  });
+}
+
+// The statements a closing run sends the server, counted by the server (a
+// cluster of the test's own that loads pg_stat_statements).
+class AbschlussServerAnweisungen : public AbschlussServerLauf {
+ protected:
+  void SetUp() override {
+    dir_ = (std::filesystem::temp_directory_path() / ("qxpgzaehlen." + std::to_string(::getpid()))).string();
+    ASSERT_EQ(std::system(("QX_PG_STATEMENTS=1 " + skript_ + "start '" + dir_ + "' >/dev/null").c_str()), 0);
+    gestartet_ = true;
+    AbschlussServerLauf::SetUp();
+  }
+  void TearDown() override {
+    AbschlussServerLauf::TearDown();
+    if (gestartet_ && std::system((skript_ + "stop '" + dir_ + "' >/dev/null").c_str()) != 0)
+      ADD_FAILURE() << "pgcluster: stop failed";
+  }
+  server::ConnectSettings cluster() override { return server::testing::settingsOf(dir_); }
+  // The statements the copy's database has been sent since the counts were
+  // last reset (the counting's own left out); with `zuruecksetzen` the
+  // counts start again at zero afterwards.
+  long long anweisungen(bool zuruecksetzen = false) {
+    const auto c = kopieSitzung();
+    c->exec("CREATE EXTENSION IF NOT EXISTS pg_stat_statements", "stats");
+    const server::PgResult r = c->exec(
+        "SELECT COALESCE(sum(s.calls), 0) FROM pg_stat_statements s JOIN pg_database d ON d.oid = s.dbid "
+        "WHERE d.datname = $1 AND s.query NOT LIKE '%pg_stat_statements%'",
+        {{database_}}, "stats");
+    if (zuruecksetzen) c->exec("SELECT pg_stat_statements_reset()", "stats");
+    return std::atoll(std::string(r.get(0, 0)).c_str());
+  }
+
+  const std::string skript_ = "timeout 200 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' ";
+  std::string dir_;
+  bool gestartet_ = false;
+};
+
+// A run over the register's periods (the demo's fourteen, two of them
+// with bookings) sends each period's rebuild in about 300 statements (most
+// of them its tables' opens and closes): the chart is read once for the
+// run, the orders the server keeps with every write (the journal's, the
+// fresh cross-reference lines', the totals') are not computed again, and
+// the split check makes no temporary order of the journal, where each
+// period read its journal and cross-reference lines once more per order,
+// wrote a key for every journal line and read the chart twice.  The
+// program's start and end are counted apart and taken off.
+TEST_F(AbschlussServerAnweisungen, APeriodsRebuildSendsNoStatementsForOrdersTheServerKeeps) {
+  aufServer([&] {
+    auto r = eval({buchungen("202411"), buchungen("202412")});
+    ASSERT_EQ(r, (std::vector<std::string>{"\"gebucht\"", "\"gebucht\""})) << output_;
+    anweisungen(true);
+    r = eval({"'leer'"});
+    ASSERT_EQ(r, std::vector<std::string>{"\"leer\""}) << output_;
+    const long long start = anweisungen(true);
+    r = eval({"cNachtlaufText := '', STR(VerwPER_ABSCHL(2), 1) + '|' + cNachtlaufText"}, 120);
+    const long long lauf = anweisungen() - start;
+    ASSERT_EQ(r, std::vector<std::string>{"\"1|Abschlusslauf:  ok\""}) << output_;
+    r = eval({"nP := 0, INFO->(DBEVAL({|| nP++}, {|| INFO->ART == 'P0' .AND. INFO->KEY1 <= '202501'})), nP"});
+    ASSERT_EQ(r.size(), 1u) << output_;
+    ASSERT_EQ(std::atoi(r[0].c_str()), 14) << output_;
+    EXPECT_LT(lauf, 14 * kAnweisungenJePeriode)
+        << "the run sent " << lauf << " statements for 14 periods (its start's " << start << " taken off)";
   });
 }
 

@@ -153,24 +153,29 @@ class Kontenplan {
 // receives the numbers of the revaluation lines blanked, in record order,
 // for the new revaluation lines to take (VerwPer_Kurs).  With `pruefung`
 // every line of the journal is handed to the booking check as the pass
-// leaves it.
+// leaves it.  The chart's accounts come from `kontenplan` (the run's, read
+// once for all its periods), else from one of the pass's own.
 class BuchungsPruefung;
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
                       const std::string& periode, bool bewertung, bool fest, int& unveraendert,
-                      std::vector<std::uint32_t>& frei, BuchungsPruefung* pruefung = nullptr);
+                      std::vector<std::uint32_t>& frei, BuchungsPruefung* pruefung = nullptr,
+                      Kontenplan* kontenplan = nullptr);
 
 // The booking check of one period's journal (VerwPER_pruef), fed one line
 // at a time so that the closing run can check each line in its own pass as
 // it leaves it.  The line pass's rules are judged at once; the lines with a
 // split number are kept for the split pass, which walks them in the order
-// of FIL_NR+SPLITNR (in a folder by sorting their bytes, as the index of
-// that key orders them; on the database server through that index).
+// of FIL_NR+SPLITNR, by sorting their bytes as the index of that key
+// orders them (in a folder and on the database server alike, whose orders
+// compare the key bytes too; a journal whose fields are not text fields
+// through a temporary index of that key).
 // schreiben() blanks the period's old entries of QXBPRUEF and writes the
 // findings: those of the lines in record order, then the split bookings'.
 class BuchungsPruefung {
  public:
-  // The journal's field layout.
-  explicit BuchungsPruefung(const table::WorkArea& buch);
+  // The journal's field layout; the chart's accounts from `kontenplan`
+  // (a run's, kept for all its periods) or from one of its own.
+  explicit BuchungsPruefung(const table::WorkArea& buch, Kontenplan* kontenplan = nullptr);
   // The line the area stands on, as it stands now; a line handed over
   // again replaces what was found of it.
   void zeile(table::WorkArea& buch);
@@ -193,8 +198,9 @@ class BuchungsPruefung {
   Textfeld fSoll_, fHaben_, fStSchl_, fSplitNr_, fFilNr_;
   int pSoll_, pHaben_, pSplitNr_, pBetrag_, pStBetrag_;
   bool mitFiliale_;
-  bool nachBytes_;  // the split order from the keys' bytes, not the index (in a folder, text fields)
-  Kontenplan kontenplan_{"VERWPER_PRUEF"};
+  bool nachBytes_;  // the split order from the keys' bytes, not the index (text fields)
+  Kontenplan eigener_{"VERWPER_PRUEF"};
+  Kontenplan& kontenplan_;  // eigener_ or the caller's
   std::vector<Befund> befunde_;
   std::vector<SplitZeile> split_;
   std::set<std::string> grenzen_;  // the keys of lines without a split number
@@ -225,5 +231,14 @@ bool frei(const std::string& datei);
 // company's engine (the area before stays current); nullptr when it is
 // missing or someone else uses it.
 table::WorkArea* alleinOeffnen(const std::string& datei, const char* alias);
+// Does the area, a table on the database server, keep the order of the
+// index file `datei` under the key `schluessel` already?  Every write keeps
+// the server's orders up to date, so such an order needs no building
+// again; false in a folder (the index file is built from the records).
+bool ordnungGehalten(const table::WorkArea& a, std::string_view datei, std::string_view schluessel);
+// The index run of the catalogue entry's table (through the caller's
+// cDirPeriode), left out on the database server when the table keeps every
+// order of the entry's index files already.
+void katalogIndex(const char* katalog);
 
 }  // namespace qx::fibu::perioden

@@ -3,8 +3,10 @@
 // The line pass tests each journal line against five rules (the first that
 // holds is its finding); the split pass sums every split booking (lines of
 // one SPLITNR in the order of FIL_NR+SPLITNR: the split lines kept from the
-// line pass, sorted; on the database server through a temporary index
-// BUCHPRUEF.NTX in the company folder) and reports a broken one with an
+// line pass, sorted by their key bytes as the key's index orders them, in
+// a folder and on the database server alike; a journal whose fields are
+// not text fields through a temporary index BUCHPRUEF.NTX in the company
+// folder) and reports a broken one with an
 // entry for each of its lines.  The closing run hands each line to the
 // check in its own pass over the journal (BuchungsPruefung).
 // Findings go to QXBPRUEF with the line's fields; a period's old findings
@@ -62,7 +64,7 @@ void eintraegeLoeschen(table::WorkArea& b, const std::string& key) {
 
 }  // namespace
 
-BuchungsPruefung::BuchungsPruefung(const table::WorkArea& buch)
+BuchungsPruefung::BuchungsPruefung(const table::WorkArea& buch, Kontenplan* kontenplan)
     : fSoll_(textfeld(buch, "SOLL")),
       fHaben_(textfeld(buch, "HABEN")),
       fStSchl_(textfeld(buch, "ST_SCHL")),
@@ -74,8 +76,12 @@ BuchungsPruefung::BuchungsPruefung(const table::WorkArea& buch)
       pBetrag_(buch.fieldPos("BETRAG")),
       pStBetrag_(buch.fieldPos("ST_BETRAG")),
       mitFiliale_(buch.fieldPos("FIL_NR") != 0),
-      // (the key FIL_NR+SPLITNR of two text fields is their bytes side by side)
-      nachBytes_(!buch.server() && fSplitNr_.offset >= 0 && (!mitFiliale_ || fFilNr_.offset >= 0)) {}
+      // (the key FIL_NR+SPLITNR of two text fields is their bytes side by
+      // side; the server's order of it compares those bytes as an index
+      // file does, so a temporary order of the journal on the server, a
+      // key computed and written for each of its records, is not needed)
+      nachBytes_(fSplitNr_.offset >= 0 && (!mitFiliale_ || fFilNr_.offset >= 0)),
+      kontenplan_(kontenplan ? *kontenplan : eigener_) {}
 
 void BuchungsPruefung::zeile(table::WorkArea& buch) {
   const std::uint32_t satz = buch.recno();

@@ -82,7 +82,7 @@ std::string leererSatz(const table::WorkArea& a) {
 
 class Summierer {
  public:
-  Summierer() {
+  explicit Summierer(Kontenplan* kontenplan) : kontenplan_(kontenplan ? *kontenplan : eigener_) {
     if (table::WorkArea* s = table::areaByAlias("SYSDAT")) heim_ = feld(*s, "FW_AKTFW");
   }
 
@@ -204,7 +204,8 @@ class Summierer {
   std::uint32_t satz_ = 0;
   std::string lineFw_, stSchl_, steuerArt_;
   double fwBetrag_ = 0;
-  Kontenplan kontenplan_{"SUMKONTO"};
+  Kontenplan eigener_{"SUMKONTO"};
+  Kontenplan& kontenplan_;  // eigener_ or the run's
   std::unordered_map<std::string, SteuerInfo> st_;
   std::unordered_map<std::string, std::uint32_t> index_;
   std::vector<const KontoInfo*> info_;  // by index_: the chart record of each (the chart's entries stay put)
@@ -290,7 +291,7 @@ bool summenNeuAufServer(table::WorkArea& sum, const std::string& periode, const 
 
 bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::string& dir,
                       const std::string& periode, bool bewertung, bool fest, int& unveraendert,
-                      std::vector<std::uint32_t>& frei, BuchungsPruefung* pruefung) {
+                      std::vector<std::uint32_t>& frei, BuchungsPruefung* pruefung, Kontenplan* kontenplan) {
   unveraendert = 0;
   frei.clear();
   const table::WorkArea& t = buch;
@@ -298,7 +299,7 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
                  fFwKode = textfeld(t, "FW_KODE"), fSoll = textfeld(t, "SOLL"), fHaben = textfeld(t, "HABEN"),
                  fStSchl = textfeld(t, "ST_SCHL"), fStSH = textfeld(t, "ST_SH");
   const int iBetrag = t.fieldPos("BETRAG"), iStBetrag = t.fieldPos("ST_BETRAG"), iFwBetrag = t.fieldPos("FW_BETRAG");
-  Summierer summierer;
+  Summierer summierer(kontenplan);
   summierer.reserve(buch.lastRec());
   // the removal date of a currency's revaluation lines, per currency
   std::map<std::string, bool, std::less<>> fwWeg;
