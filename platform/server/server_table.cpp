@@ -452,14 +452,43 @@ ServerTable::~ServerTable() {
   }
   try {
     unlock();
-    if (tableLock_) release("0", false);  // an exclusive open's
-    if (useLock_) release("-1", !useExclusive_);
+    // (inside the unit the use lock, with an exclusive open's table lock,
+    // stays to the unit's end, for the next open of the table in it)
+    if (useLock_ && (!useExclusive_ || tableLock_) && Unit::active() && c_.unitLevelOf() > 0) {
+      c_.keepUseLock(lockKey_, useExclusive_);
+    } else if (useLock_ && useExclusive_ && tableLock_) {
+      releaseUse(c_, lockKey_, true);
+    } else {
+      if (tableLock_) release("0", false);  // an exclusive open's
+      if (useLock_) release("-1", !useExclusive_);
+    }
   } catch (...) {
   }
 }
 
 bool ServerTable::takeUseLock(bool exclusive) {
   if (useLock_) return useExclusive_ || !exclusive;
+  if (exclusive) refuseExclusiveInSnapshot(name_);
+  if (Unit::active() && c_.takeUseLock(lockKey_, exclusive)) {
+    // (held since the close that kept it: what was read since stays good)
+    useLock_ = true;
+    useExclusive_ = exclusive;
+    tableLock_ = exclusive;
+    return true;
+  }
+  if (exclusive) {
+    // (the use lock and the table lock in one statement, see open)
+    PgResult r = c_.run("SELECT CASE WHEN NOT pg_try_advisory_lock($1::integer, -1) THEN 'u' WHEN pg_try_advisory_lock("
+                        "$1::integer, 0) THEN 'a' WHEN pg_advisory_unlock($1::integer, -1) THEN 't' ELSE 't' END",
+                        {{lockKey_}}, what("LOCK"));
+    if (r.rows() != 1 || r.get(0, 0) != "a") return false;
+    useLock_ = true;
+    useExclusive_ = true;
+    tableLock_ = true;
+    changing();
+    ahead_.clear();
+    return true;
+  }
   if (!tryLock("-1", !exclusive)) return false;
   useLock_ = true;
   useExclusive_ = exclusive;
@@ -559,45 +588,119 @@ bool ServerTable::drop(PgConnection& c, const std::string& name, const std::stri
   return r.affected() == 1;
 }
 
-std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name, const std::string& schema) {
+std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name, const std::string& schema,
+                                               std::optional<bool> use) {
   if (!validName(name))
     fail(ErrorKind::Open, "Table name " + name + " is not a server table name (letters, digits, _)", name);
-  // The catalogue's presence, the schema (for the lock key) and whether
-  // the catalogue has the change stamp in one question, the table's row in
-  // a second.
+  if (use && *use) refuseExclusiveInSnapshot(name);
   // (a schema named: the catalogue there, else the search path's)
   const std::string catalogue = qualified(c, schema, "qx_tables");
   // (inside a unit or snapshot the description read by an open before)
   const std::string table = qualified(c, schema, name);
   if (const PgConnection::TableNote* n = c.note(table); n && n->description) {
     const PgConnection::TableNote::Description d = *n->description;
-    return opened(c, name, schema, d);
+    std::unique_ptr<ServerTable> t = opened(c, name, schema, d);
+    if (use && !t->takeUseLock(*use)) return nullptr;
+    return t;
   }
-  PgResult cat = c.run("SELECT to_regclass($1::text) IS NOT NULL, COALESCE($2::text, current_schema()), EXISTS (SELECT 1 FROM "
-                       "pg_attribute WHERE attrelid = to_regclass($1::text) AND attname = 'changed' AND NOT "
-                       "attisdropped)",
-                       {{catalogue}, schema.empty() ? PgParam{} : PgParam{schema}}, "OPEN " + name);
-  PgResult r;
-  if (cat.rows() == 1 && cat.get(0, 0) == "t")
-    r = c.run("SELECT structure, orders FROM " + catalogue + " WHERE tab = $1", {{name}}, "OPEN " + name);
-  if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
-  PgConnection::TableNote::Description d;
-  d.stamp = cat.get(0, 2) == "t";
-  if (!d.stamp) {
-    // A catalogue made before the change stamp gets it (a column without
-    // a default: no rewrite).  A user who may not change the catalogue
-    // works on without it.
-    try {
-      c.exec("ALTER TABLE " + catalogue + " ADD COLUMN IF NOT EXISTS changed timestamptz", "OPEN " + name);
-      d.stamp = true;
-    } catch (const table::TableError&) {
+  // The catalogue's presence, the schema (for the lock key) and whether
+  // it has the change stamp are asked once per connection; the table's
+  // row is read at every open (another program may have made the table
+  // anew or given it an order), with the use lock in the same statement.
+  const PgConnection::CatalogueNote* known = c.catalogueNote(catalogue);
+  const bool noted = known != nullptr;
+  if (!known) {
+    PgResult cat = c.run("SELECT to_regclass($1::text) IS NOT NULL, COALESCE($2::text, current_schema()), EXISTS (SELECT 1 FROM "
+                         "pg_attribute WHERE attrelid = to_regclass($1::text) AND attname = 'changed' AND NOT "
+                         "attisdropped)",
+                         {{catalogue}, schema.empty() ? PgParam{} : PgParam{schema}}, "OPEN " + name);
+    if (cat.rows() != 1 || cat.get(0, 0) != "t")
+      fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
+    PgConnection::CatalogueNote note;
+    note.stamp = cat.get(0, 2) == "t";
+    if (!note.stamp) {
+      // A catalogue made before the change stamp gets it (a column without
+      // a default: no rewrite).  A user who may not change the catalogue
+      // works on without it.
+      try {
+        c.exec("ALTER TABLE " + catalogue + " ADD COLUMN IF NOT EXISTS changed timestamptz", "OPEN " + name);
+        note.stamp = true;
+      } catch (const table::TableError&) {
+      }
     }
+    note.schema = cat.isNull(0, 1) ? std::string() : std::string(cat.get(0, 1));
+    c.noteCatalogue(catalogue, note);
+    known = c.catalogueNote(catalogue);
   }
-  d.schema = cat.isNull(0, 1) ? std::string() : std::string(cat.get(0, 1));
+  PgConnection::TableNote::Description d;
+  d.schema = known->schema;
+  d.stamp = known->stamp;
+  const std::string key = std::to_string(lockKeyOf(d.schema, name));
+  // The use lock, when asked for: "t" had, "f" refused; exclusive, the
+  // table lock after it: "a" both had, "u" the use lock refused, "t" the
+  // table lock refused (and the use lock given up again).  A use lock kept
+  // from a close in this unit is taken over instead (see keepUseLock).
+  const bool kept = use && Unit::active() && c.takeUseLock(key, *use);
+  std::string lockColumn;
+  if (use && !kept)
+    lockColumn = *use ? ", CASE WHEN NOT pg_try_advisory_lock($2::integer, -1) THEN 'u' WHEN pg_try_advisory_lock("
+                        "$2::integer, 0) THEN 'a' WHEN pg_advisory_unlock($2::integer, -1) THEN 't' ELSE 't' END"
+                      : ", CASE WHEN pg_try_advisory_lock_shared($2::integer, -1) THEN 'a' ELSE 'u' END";
+  std::vector<PgParam> params{{name}};
+  if (!lockColumn.empty()) params.push_back({key});
+  PgResult r;
+  try {
+    r = c.run("SELECT structure, orders" + lockColumn + " FROM " + catalogue + " WHERE tab = $1", params, "OPEN " + name);
+  } catch (const table::TableError&) {
+    // (the catalogue gone with its schema: asked again at the next open)
+    c.forgetCatalogue(catalogue);
+    if (kept) c.keepUseLock(key, *use);
+    if (!noted || Unit::active()) throw;
+    return open(c, name, schema, use);
+  }
+  if (r.rows() != 1) {
+    if (kept) c.keepUseLock(key, *use);
+    fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
+  }
+  const std::string lock = lockColumn.empty() ? "a" : std::string(r.get(0, 2));
   d.structure = std::string(r.get(0, 0));
   d.orders = std::string(r.get(0, 1));
   if (PgConnection::TableNote* n = c.note(table)) n->description = d;
-  return opened(c, name, schema, d);
+  if (lock == "u") return nullptr;
+  if (lock == "t") return nullptr;
+  std::unique_ptr<ServerTable> t;
+  try {
+    t = opened(c, name, schema, d);
+  } catch (...) {
+    if (use) {
+      // (the lock just had given up again)
+      ServerTable::releaseUse(c, key, *use);
+    }
+    throw;
+  }
+  if (use) {
+    t->useLock_ = true;
+    t->useExclusive_ = *use;
+    t->tableLock_ = *use;
+    // (as flock: nothing read before a new table lock is kept)
+    if (*use && !kept) {
+      t->changing();
+      t->ahead_.clear();
+    }
+  }
+  return t;
+}
+
+void ServerTable::refuseExclusiveInSnapshot(const std::string& name) {
+  if (Snapshot::active())
+    fail(ErrorKind::Write, "LOCK " + name + ": nothing is written or locked inside a read snapshot", name);
+}
+
+void ServerTable::releaseUse(PgConnection& c, const std::string& key, bool exclusive) {
+  if (exclusive)
+    c.run("SELECT pg_advisory_unlock($1::integer, 0), pg_advisory_unlock($1::integer, -1)", {{key}}, "UNLOCK");
+  else
+    c.run("SELECT pg_advisory_unlock_shared($1::integer, -1)", {{key}}, "UNLOCK");
 }
 
 std::unique_ptr<ServerTable> ServerTable::opened(PgConnection& c, const std::string& name, const std::string& schema,
@@ -626,6 +729,15 @@ std::unique_ptr<ServerTable> ServerTable::opened(PgConnection& c, const std::str
   t->goTop();
   return t;
 }
+
+// The first window of the table read in a unit, kept with its note (see toFirst).
+struct ServerTable::OpenRead {
+  std::uint64_t transaction = 0, moved = 0;
+  std::size_t touched = 0;
+  int order = 0;
+  bool deleted = false;
+  std::vector<Row> rows;
+};
 
 // ---- reading
 
@@ -1068,12 +1180,36 @@ bool ServerTable::takeWindow(std::vector<Row>&& rows, bool forward) {
   return true;
 }
 
+// Inside a unit or snapshot the first window of the table in an order, as
+// one area read it, serves every area that goes to the top again (each
+// open stands there), as long as nothing of this connection moved or
+// touched a record of the table since (see readCache).
 bool ServerTable::toFirst() {
   ahead_.clear();
   refills_ = 0;
+  const bool deleted = lang::threadSettings().deleted;
+  PgConnection::TableNote* n = withBlocks_ ? nullptr : c_.note(qname_);
+  if (n) {
+    if (const auto* o = std::any_cast<OpenRead>(&n->openRead);
+        o && o->transaction == c_.transactionNumber() && o->moved == n->moved && o->touched == n->touched.size() &&
+        o->order == ctl_ && o->deleted == deleted) {
+      std::vector<Row> rows = o->rows;
+      return takeWindow(std::move(rows), true);
+    }
+  }
   const std::string ord = ctl_ ? "qx_key" + std::to_string(ctl_) + ", qx_recno" : "qx_recno";
-  return takeWindow(fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}),
-                    true);
+  const bool had =
+      takeWindow(fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}), true);
+  // (the note there once the read has brought the connection into the unit)
+  if (!withBlocks_ && (n = c_.note(qname_))) {
+    OpenRead o{c_.transactionNumber(), n->moved, n->touched.size(), ctl_, deleted, {}};
+    if (had) {
+      o.rows.push_back(Row{recno_, buf_, memos_, key_, {}});
+      o.rows.insert(o.rows.end(), ahead_.begin(), ahead_.end());
+    }
+    n->openRead = std::move(o);
+  }
+  return had;
 }
 
 bool ServerTable::toLast() {

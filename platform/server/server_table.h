@@ -54,7 +54,11 @@ class ServerTable : public RecordCursor {
   // the table's schema, named in every statement (the connection's search
   // path then does not matter, so one connection serves tables of every
   // schema, in one transaction); "": the connection's search path.
-  static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name, const std::string& schema = {});
+  // use: the table's use lock taken in the same statement (true:
+  // exclusively, with the table lock, as takeUseLock takes them), nullptr
+  // when another session's use refuses it.
+  static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name, const std::string& schema = {},
+                                           std::optional<bool> use = {});
   // The first key of a table's advisory locks: a number of its schema and
   // name (FNV-1a) in the positive range.  Key 2 is 0 for the table lock,
   // -1 for the use lock of an open, -2 for the creation lock, else the
@@ -229,6 +233,7 @@ class ServerTable : public RecordCursor {
   bool ordersAdded();
   // The statements made for the current orders are forgotten.
   void forgetStatements();
+  struct OpenRead;
   struct Row {
     std::uint32_t recno = 0;
     std::string rec;                         // the DBF record bytes
@@ -278,6 +283,10 @@ class ServerTable : public RecordCursor {
   static constexpr std::size_t kSnapshotRows = 65536;  // at most, per area and read snapshot
   // The order and DELETED setting a kept seek is found by.
   std::string seekPrefix() const;
+  // An exclusive open is refused inside a read snapshot, as flock is.
+  static void refuseExclusiveInSnapshot(const std::string& name);
+  // Gives up a use lock (exclusive: with the table lock) of the key.
+  static void releaseUse(PgConnection& c, const std::string& key, bool exclusive);
   // Refuses, inside a read snapshot, what writes or locks (op names it).
   void refuseInSnapshot(const char* op) const;
   // The area's kept reads when they may be used and added to now, else

@@ -452,14 +452,14 @@ TEST_F(SetsTest, ASnapshotReadsEachRecordOnceAndLocksAndWritesNothing) {
     }
     ASSERT_TRUE(t->seek(Value(keyOf(3))));
     EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 38) << "the record as the snapshot found it";
-    // the table opened again: its description as read before (the open's
-    // first rows are a read of the new area's own)
+    // the table opened again: its description and its first rows as read
+    // before
     open(c)->goTop();
     const std::uint64_t vorOpen = c.roundTrips();
     std::unique_ptr<ServerTable> wieder = open(c);
     EXPECT_EQ(trimmed(wieder->get(1).text()), keyOf(1));
     EXPECT_EQ(wieder->lastRec(), 40u);
-    EXPECT_EQ(c.roundTrips(), vorOpen + 1) << "opened again with one trip, its first rows";
+    EXPECT_EQ(c.roundTrips(), vorOpen) << "opened again without a trip";
     EXPECT_FALSE(t->seek(Value(keyOf(100))));
     EXPECT_THROW(t->rlock(5), table::TableError);
     EXPECT_THROW(t->appendFilled({{1, Value("X")}}), table::TableError);
