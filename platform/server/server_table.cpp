@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/lang/error.h"
@@ -921,32 +922,78 @@ void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
 // one of them again costs no trip.
 // (the unit's first statement may be this read: the kept reads are
 // there once it has been sent)
+// Records named beyond what the unit or snapshot keeps at most are read a
+// block at a time as the area comes to them (readNamedBlock): the block
+// that holds the record gone to, in the order named, replacing the block
+// read so before, so that memory stays bounded.
 void ServerTable::willRead(const std::vector<std::uint32_t>& records) {
   if (!Unit::active() || withBlocks_) return;
   std::vector<std::uint32_t> todo;
   const ReadCache* kept = readCache();
+  std::unordered_set<std::uint32_t> seen;
   for (std::uint32_t n : records)
-    if (n >= 1 && n <= 0x7fffffffu && !(kept && kept->records.count((std::uint64_t(ctl_) << 32) | n))) todo.push_back(n);
-  std::sort(todo.begin(), todo.end());
-  todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+    if (n >= 1 && n <= 0x7fffffffu && !(kept && kept->records.count((std::uint64_t(ctl_) << 32) | n)) &&
+        seen.insert(n).second)
+      todo.push_back(n);
   const std::size_t most = Snapshot::active() ? kSnapshotRows : kCachedRows;
-  for (std::size_t from = 0; from < todo.size(); from += kManyRows) {
+  std::size_t from = 0;
+  for (; from < todo.size(); from += kManyRows) {
     const std::size_t to = std::min(todo.size(), from + kManyRows);
-    // (beyond what is kept at most, the rest is read one by one, as without the hint)
-    if (kept && kept->rows + (to - from) > most) return;
-    std::string list = "{";
-    for (std::size_t i = from; i < to; ++i) list += (i > from ? "," : "") + std::to_string(todo[i]);
-    list += "}";
-    ++reads_;
-    const PgStatement st = unitRead("qx_recno = ANY($1::integer[])", {{list}});
-    PgResult r = c_.run(st.sql, st.params, what("READ"), true);
-    std::vector<Row> rows = rowsOf(r, 0);
-    ReadCache* rc = readCache();
-    if (!rc) return;
-    rc->rows += rows.size();
-    for (Row& row : rows) rc->records[(std::uint64_t(ctl_) << 32) | row.recno] = std::move(row);
-    kept = rc;
+    if (kept && kept->rows + (to - from) > most) break;
+    std::vector<std::uint32_t> block(todo.begin() + static_cast<std::ptrdiff_t>(from),
+                                     todo.begin() + static_cast<std::ptrdiff_t>(to));
+    if (!readByNumbers(block)) return;
+    kept = readCache();
   }
+  named_ = NamedAhead{};
+  if (from >= todo.size()) return;
+  named_.transaction = c_.transactionNumber();
+  named_.order = ctl_;
+  named_.names.assign(todo.begin() + static_cast<std::ptrdiff_t>(from), todo.end());
+  named_.at.reserve(named_.names.size());
+  for (std::size_t i = 0; i < named_.names.size(); ++i) named_.at.emplace_back(named_.names[i], i);
+  std::sort(named_.at.begin(), named_.at.end());
+}
+
+// The records by number in one statement, kept as the unit's reads; their
+// numbers returned in `block` when given.  False when nothing can be kept.
+bool ServerTable::readByNumbers(const std::vector<std::uint32_t>& numbers, std::vector<std::uint32_t>* block) {
+  std::vector<std::uint32_t> sorted = numbers;
+  std::sort(sorted.begin(), sorted.end());
+  std::string list = "{";
+  for (std::size_t i = 0; i < sorted.size(); ++i) list += (i ? "," : "") + std::to_string(sorted[i]);
+  list += "}";
+  ++reads_;
+  const PgStatement st = unitRead("qx_recno = ANY($1::integer[])", {{list}});
+  PgResult r = c_.run(st.sql, st.params, what("READ"), true);
+  std::vector<Row> rows = rowsOf(r, 0);
+  ReadCache* rc = readCache();
+  if (!rc) return false;
+  rc->rows += rows.size();
+  for (Row& row : rows) {
+    if (block) block->push_back(row.recno);
+    rc->records[(std::uint64_t(ctl_) << 32) | row.recno] = std::move(row);
+  }
+  return true;
+}
+
+// Record n named ahead beyond what is kept at most: the block of the names
+// from it on is read (the block read so before dropped from the kept
+// records).  False when n is not among them.
+bool ServerTable::readNamedBlock(std::uint32_t n) {
+  if (named_.names.empty() || named_.transaction != c_.transactionNumber() || named_.order != ctl_) return false;
+  const auto it = std::lower_bound(named_.at.begin(), named_.at.end(), std::pair<std::uint32_t, std::size_t>{n, 0});
+  if (it == named_.at.end() || it->first != n) return false;
+  ReadCache* rc = readCache();
+  if (!rc) return false;
+  std::size_t dropped = 0;
+  for (std::uint32_t r : named_.block) dropped += rc->records.erase((std::uint64_t(ctl_) << 32) | r);
+  rc->rows -= std::min(rc->rows, dropped);
+  named_.block.clear();
+  const std::size_t from = it->second, to = std::min(named_.names.size(), from + kManyRows);
+  const std::vector<std::uint32_t> next(named_.names.begin() + static_cast<std::ptrdiff_t>(from),
+                                        named_.names.begin() + static_cast<std::ptrdiff_t>(to));
+  return readByNumbers(next, &named_.block);
 }
 
 void ServerTable::keep(const std::string& key, const std::vector<Row>& rows) {
@@ -1073,12 +1120,15 @@ void ServerTable::load() const {
   auto* self = const_cast<ServerTable*>(this);
   self->pending_ = false;
   if (self->takeOwnRow(recno_)) return;
-  if (ReadCache* rc = self->readCache()) {
-    if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | recno_); it != rc->records.end()) {
-      Row copy = it->second;
-      self->take(std::move(copy));
-      return;
+  for (bool named = false;; named = true) {
+    if (ReadCache* rc = self->readCache()) {
+      if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | recno_); it != rc->records.end()) {
+        Row copy = it->second;
+        self->take(std::move(copy));
+        return;
+      }
     }
+    if (named || !self->readNamedBlock(recno_)) break;
   }
   auto rows = self->fetch("qx_recno = $1::integer", {{std::to_string(recno_)}});
   if (rows.empty())
@@ -1289,12 +1339,15 @@ void ServerTable::goTo(std::uint32_t n) {
   // A record this area wrote in the unit's transaction: the server's row
   // lock keeps it as written until the unit ends.
   if (takeOwnRow(n)) return;
-  if (ReadCache* rc = readCache()) {
-    if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | n); it != rc->records.end()) {
-      Row copy = it->second;
-      take(std::move(copy));
-      return;
+  for (bool named = false;; named = true) {
+    if (ReadCache* rc = readCache()) {
+      if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | n); it != rc->records.end()) {
+        Row copy = it->second;
+        take(std::move(copy));
+        return;
+      }
     }
+    if (named || !readNamedBlock(n)) break;
   }
   auto rows = fetch("qx_recno = $1::integer", {{std::to_string(n)}});
   if (rows.empty())

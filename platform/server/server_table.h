@@ -114,7 +114,10 @@ class ServerTable : public RecordCursor {
   // to go to these records.  Those not kept yet are read in one statement
   // (up to kManyRows a statement) and kept as the unit's reads are, so
   // that goTo stands on them without a trip (and rlock still reads the
-  // record it locks anew).  Outside a unit or snapshot nothing is done.
+  // record it locks anew).  Beyond what a unit or snapshot keeps at most
+  // (kCachedRows, kSnapshotRows) the rest is read a block of kManyRows at
+  // a time, as the area goes to them.  Outside a unit or snapshot nothing
+  // is done.
   void willRead(const std::vector<std::uint32_t>& records);
   static constexpr std::size_t kManyRows = 4000;
   int setOrder(int n) override;
@@ -271,6 +274,18 @@ class ServerTable : public RecordCursor {
     std::map<std::string, Seek> seeks;
   };
   bool keptSeek(const std::string& k, std::vector<Row>& rows);
+  // The records willRead was told of beyond what is kept at most, in the
+  // order named, and those of the block of them read last.
+  struct NamedAhead {
+    std::uint64_t transaction = 0;
+    int order = 0;
+    std::vector<std::uint32_t> names;
+    std::vector<std::pair<std::uint32_t, std::size_t>> at;  // (number, place among the names), sorted
+    std::vector<std::uint32_t> block;
+  };
+  NamedAhead named_;
+  bool readByNumbers(const std::vector<std::uint32_t>& numbers, std::vector<std::uint32_t>* block = nullptr);
+  bool readNamedBlock(std::uint32_t n);
   // A seek's read (where and order) in the controlling order, and its rows
   // kept as a seek of key bytes k (after fetch or a hinted read).
   std::string seekWhere() const;

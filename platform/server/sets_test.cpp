@@ -510,6 +510,43 @@ TEST_F(SetsTest, ManyRecordsByNumberAreReadInOneStatement) {
   }
 }
 
+// Records named ahead beyond what a unit keeps at most (and a snapshot) are
+// read in blocks as the area comes to them, not one by one: 10,000 of
+// them, every one gone to, in a few statements, with their values.
+TEST_F(SetsTest, RecordsNamedBeyondWhatIsKeptAreReadInBlocks) {
+  constexpr std::uint32_t kSaetze = 10000;
+  fill(static_cast<int>(kSaetze));
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c);
+  std::vector<std::uint32_t> nummern;
+  for (std::uint32_t n = 1; n <= kSaetze; ++n) nummern.push_back(n);
+  struct Fall {
+    bool unit;
+    std::vector<std::uint32_t> reihe;
+  };
+  // (named upwards, and downwards: a block holds the names after the one gone to)
+  const std::vector<std::uint32_t> abwaerts(nummern.rbegin(), nummern.rend());
+  for (const Fall& f : {Fall{true, nummern}, Fall{true, abwaerts}, Fall{false, nummern}}) {
+    SCOPED_TRACE(std::string(f.unit ? "unit" : "snapshot") + (f.reihe.front() == 1 ? ", upwards" : ", downwards"));
+    std::optional<Snapshot> s;
+    std::optional<Unit> u;
+    if (f.unit) u.emplace();
+    else s.emplace();
+    const std::uint64_t vorher = c.statements();
+    t->willRead(f.reihe);
+    for (std::uint32_t n : f.reihe) {
+      t->goTo(n);
+      ASSERT_DOUBLE_EQ(t->get(2).asDouble(), n * 1.0) << n;
+    }
+    // (the unit's begin and three blocks of 4,000)
+    EXPECT_LE(c.statements() - vorher, 5u);
+    if (u) {
+      std::string grund;
+      ASSERT_TRUE(u->commit(grund)) << grund;
+    }
+  }
+}
+
 // Under the address checker the process's size counts the freed blocks its
 // allocator holds back in quarantine (a quarter of a gigabyte); there the
 // heap blocks in use are what the walk holds.
