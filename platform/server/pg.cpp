@@ -220,6 +220,7 @@ void PgConnection::leftUnit(int level, bool kept) {
     // record an area wrote in it: it does not count as committed whole)
     if (kept && takenBack_ != transaction_) committed_ = transaction_;
     releaseKeptUses();
+    savepointsKept_ = 0;
     ++transaction_;
     notes_.clear();
     hinted_.clear();
@@ -237,6 +238,12 @@ void PgConnection::leftUnit(int level, bool kept) {
       ++n.moved;
     }
   }
+}
+
+bool PgConnection::keepSavepoint() {
+  if (savepointsKept_ >= kKeptSavepoints) return false;
+  ++savepointsKept_;
+  return true;
 }
 
 bool PgConnection::joinUnit() {
@@ -1161,10 +1168,18 @@ bool Unit::commit(std::string& reason) {
     return false;
   }
   if (level_ > 1) {
-    // the savepoint goes; its statements stay for the outer unit
+    // the savepoint goes (a savepoint just below the outermost unit may
+    // stay, see keepSavepoint); its statements stay for the outer unit
     for (PgConnection* c : tUnit.joined) {
       if (c->unitLevelOf() < level_) continue;
       try {
+        // (what was queued or sent ahead in it is answered first, as the
+        // release's trip would answer it)
+        if (level_ == 2 && !c->rowsQueued() && c->keepSavepoint()) {
+          c->settle();
+          c->leftUnit(level_ - 1, true);
+          continue;
+        }
         c->exec("RELEASE SAVEPOINT " + savepoint(level_), "COMMIT");
       } catch (const std::exception& e) {
         reason = e.what();

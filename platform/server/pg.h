@@ -346,6 +346,14 @@ class PgConnection {
   // back, so is a search path set in them)
   int unitLevelOf() const { return unitLevel_; }
   void leftUnit(int level, bool kept);
+  // (for Unit: a unit nested in the outermost one whose statements stay
+  // may leave its savepoint in place instead of releasing it, a statement
+  // saved: the next nested unit's savepoint of the same name stands above
+  // it and is the one a rollback goes back to.  True when this one may,
+  // up to kKeptSavepoints a transaction, so the server's stack of them
+  // stays short.)
+  bool keepSavepoint();
+  static constexpr int kKeptSavepoints = 64;
 
   // What this connection knows of a table (by its name as statements name
   // it) within its transaction of the thread's unit: nullptr when it is in
@@ -404,6 +412,7 @@ class PgConnection {
   std::uint64_t preparedNames_ = 0;
   std::string searchPath_;  // the schema set last ("" unknown)
   int unitLevel_ = 0;       // the thread's unit level this connection has begun (0: none)
+  int savepointsKept_ = 0;  // savepoints of committed nested units left in place in the transaction
   std::uint64_t transaction_ = 1;
   std::uint64_t committed_ = 0;  // the number of the transaction committed whole last
   std::uint64_t takenBack_ = 0;  // the last transaction a nested unit was taken back in

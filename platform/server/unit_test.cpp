@@ -1071,6 +1071,47 @@ TEST_F(UnitTest, OpeningAndClosingATableAgainCostsItsDescriptionAndLockOnce) {
   EXPECT_EQ(d->fields().size(), 3u) << "the table made anew";
 }
 
+// Nested units in a row, some of them taken back: each one taken back
+// loses its own record and no other, also after more nested units than
+// the savepoints a transaction leaves in place; a committed nested unit
+// sends no statement to give its savepoint up.
+TEST_F(UnitTest, NestedUnitsInARowTakeBackOnlyTheirOwnAndCostTheirSavepointAlone) {
+  const std::string pfad = firma_ + "POSTEN.DBF";
+  std::shared_ptr<PgConnection> c = session_->threadConnection(pfad);
+  struct Fall {
+    int units;
+    int zurueck;  // every so many is taken back (0: none)
+  };
+  for (const Fall& f : {Fall{10, 3}, Fall{PgConnection::kKeptSavepoints + 20, 7}}) {
+    SCOPED_TRACE(f.units);
+    std::unique_ptr<ServerTable> t = ServerTable::open(*c, tableOf(pfad), schemaOf(pfad));
+    t->zap();
+    const std::uint64_t vorher = c->statements();
+    std::set<std::string> erwartet;
+    {
+      Unit aussen;
+      for (int i = 0; i < f.units; ++i) {
+        Unit innen;
+        const std::string name = "N" + std::to_string(i);
+        t->appendFilled({{1, Value(name)}, {2, Value(1.0 * i)}});
+        if (f.zurueck && i % f.zurueck == f.zurueck - 1) continue;  // (left without commit: taken back)
+        std::string grund;
+        ASSERT_TRUE(innen.commit(grund)) << grund;
+        erwartet.insert(name);
+      }
+      std::string grund;
+      ASSERT_TRUE(aussen.commit(grund)) << grund;
+    }
+    // (the begin, a savepoint and an append a nested unit, the commit)
+    if (f.units == 10) {
+      EXPECT_LE(c->statements() - vorher, 2u + 2u * f.units);
+    }
+    std::set<std::string> da;
+    for (t->goTop(); !t->eof(); t->skip()) da.insert(trimmed(t->get(1).text()));
+    EXPECT_EQ(da, erwartet);
+  }
+}
+
 // A run of units (a record into each of two folders' tables per unit) on a
 // cluster of the test's own, the server restarted in the middle of one
 // unit, between its two appends: that unit fails and leaves nothing, the
