@@ -349,10 +349,14 @@ int ServerTable::addOrder(const OrderDef& od) {
       if (!fresh) c_.exec("ALTER TABLE " + qname_ + " DROP COLUMN " + col, what);
       c_.exec("ALTER TABLE " + qname_ + " ADD COLUMN " + col + " bytea", what);
     }
+    // (the records a block of 10,000 at a time: a period's journal in a
+    // statement or two, each block's keys in one UPDATE)
+    constexpr int kOrderRows = 10000;
     std::uint32_t from = 0;
     try {
       for (;;) {
-        auto rows = fetch("qx_recno > $1::integer ORDER BY qx_recno LIMIT 2000", {{std::to_string(from)}});
+        auto rows = fetch("qx_recno > $1::integer ORDER BY qx_recno LIMIT " + std::to_string(kOrderRows),
+                          {{std::to_string(from)}});
         if (rows.empty()) break;
         std::string recnos = "{", keys = "{";
         static const char* hex = "0123456789abcdef";

@@ -547,6 +547,34 @@ TEST_F(SetsTest, RecordsNamedBeyondWhatIsKeptAreReadInBlocks) {
   }
 }
 
+// An order made on a table of 25,000 records computes their keys in blocks
+// of 10,000 (a read and an UPDATE each), not of a few thousand, and walks
+// in its order with every record.
+TEST_F(SetsTest, AnOrderOfManyRecordsIsMadeInLargeBlocks) {
+  constexpr int kRows = 25000;
+  conn_->exec("INSERT INTO \"POSTEN\" (qx_recno, qx_deleted, \"KEY\", \"BETRAG\", qx_key1) SELECT g, false, lpad(g::text, "
+              "10, '0'), (g * 7919) % 30011, convert_to(lpad(g::text, 10, '0'), 'UTF8') FROM generate_series(1, " +
+                  std::to_string(kRows) + ") g; UPDATE qx_tables SET reccount = " + std::to_string(kRows) +
+                  " WHERE tab = 'POSTEN'",
+              "test");
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c);
+  const std::uint64_t vorher = c.statements();
+  EXPECT_EQ(t->addOrder({"PBETRAG", "STR(BETRAG, 10, 2)"}), 2);
+  // (the first record, the lock, the column, three blocks read and
+  // written, the column made mandatory, its index, the catalogue)
+  EXPECT_LE(c.statements() - vorher, 15u);
+  t->setOrder(2);
+  int n = 0;
+  double vor = -1;
+  for (t->goTop(); !t->eof(); t->skip(), ++n) {
+    const double b = t->get(2).asDouble();
+    ASSERT_LE(vor, b) << "record " << t->recno();
+    vor = b;
+  }
+  EXPECT_EQ(n, kRows);
+}
+
 // Under the address checker the process's size counts the freed blocks its
 // allocator holds back in quarantine (a quarter of a gigabyte); there the
 // heap blocks in use are what the walk holds.
