@@ -83,6 +83,16 @@ class SetsTest : public testing::ServerTest {
     std::string grund;
     ASSERT_TRUE(u.commit(grund)) << grund;
   }
+  // Records 1..n with the keys of their numbers (counted up) and the
+  // amount of the expression of g (the number), put straight into the
+  // server's table.
+  void direkt(int n, const std::string& betrag) {
+    conn_->exec("INSERT INTO \"POSTEN\" (qx_recno, qx_deleted, \"KEY\", \"BETRAG\", qx_key1) SELECT g, false, lpad(g::text, "
+                "10, '0'), " + betrag + ", convert_to(lpad(g::text, 10, '0'), 'UTF8') FROM generate_series(1, " +
+                    std::to_string(n) + ") g; UPDATE qx_tables SET reccount = " + std::to_string(n) +
+                    " WHERE tab = 'POSTEN'",
+                "test");
+  }
   // What another clerk sees now: "rows/count".
   std::string stand() {
     std::string s;
@@ -552,11 +562,7 @@ TEST_F(SetsTest, RecordsNamedBeyondWhatIsKeptAreReadInBlocks) {
 // in its order with every record.
 TEST_F(SetsTest, AnOrderOfManyRecordsIsMadeInLargeBlocks) {
   constexpr int kRows = 25000;
-  conn_->exec("INSERT INTO \"POSTEN\" (qx_recno, qx_deleted, \"KEY\", \"BETRAG\", qx_key1) SELECT g, false, lpad(g::text, "
-              "10, '0'), (g * 7919) % 30011, convert_to(lpad(g::text, 10, '0'), 'UTF8') FROM generate_series(1, " +
-                  std::to_string(kRows) + ") g; UPDATE qx_tables SET reccount = " + std::to_string(kRows) +
-                  " WHERE tab = 'POSTEN'",
-              "test");
+  direkt(kRows, "(g * 7919) % 30011");
   PgConnection c(settings_);
   std::unique_ptr<ServerTable> t = open(c);
   const std::uint64_t vorher = c.statements();
@@ -597,11 +603,7 @@ long residentKb() {
 // bounded memory.
 TEST_F(SetsTest, AMillionRowsWalkInBoundedMemory) {
   constexpr int kRows = 1000000;
-  conn_->exec("INSERT INTO \"POSTEN\" (qx_recno, qx_deleted, \"KEY\", \"BETRAG\", qx_key1) SELECT g, false, lpad(g::text, "
-              "10, '0'), g % 1000, convert_to(lpad(g::text, 10, '0'), 'UTF8') FROM generate_series(1, " +
-                  std::to_string(kRows) + ") g; UPDATE qx_tables SET reccount = " + std::to_string(kRows) +
-                  " WHERE tab = 'POSTEN'",
-              "test");
+  direkt(kRows, "g % 1000");
   PgConnection c(settings_);
   std::unique_ptr<ServerTable> t = open(c);
   for (bool snapshot : {false, true}) {
