@@ -27,7 +27,9 @@
 namespace qx::fibu::test {
 namespace {
 
-constexpr int kTeile = 14, kSchritt = 4;
+// (every kSchritt-th statement of the run is a kill point, spread over
+// kTeile parts that each meet more than 20 of them)
+constexpr int kTeile = 12, kSchritt = 4;
 
 // The totals of a period as "account:E_SALDO/SOLL/HABEN/movements;" in
 // account order.
