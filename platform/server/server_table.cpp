@@ -656,11 +656,12 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   PgResult r;
   try {
     r = c.run("SELECT structure, orders" + lockColumn + " FROM " + catalogue + " WHERE tab = $1", params, "OPEN " + name);
-  } catch (const table::TableError&) {
-    // (the catalogue gone with its schema: asked again at the next open)
+  } catch (const table::TableError& e) {
+    // (the catalogue gone with its schema: asked again; a server gone is
+    // the error it is)
     c.forgetCatalogue(catalogue);
     if (kept) c.keepUseLock(key, *use);
-    if (!noted || Unit::active()) throw;
+    if (!noted || Unit::active() || e.kind() == ErrorKind::Open || PQstatus(c.raw()) != CONNECTION_OK) throw;
     return open(c, name, schema, use);
   }
   if (r.rows() != 1) {

@@ -222,10 +222,11 @@ bool ServerSession::exists(std::string_view path) {
   try {
     PgResult t = c->run("SELECT 1 FROM " + catalogue + " WHERE tab = $1", {{tableOf(path)}}, "EXISTS " + tableOf(path));
     return t.rows() > 0;
-  } catch (const table::TableError&) {
-    // (the catalogue gone with its schema since the connection met it)
+  } catch (const table::TableError& e) {
+    // (the catalogue gone with its schema since the connection met it; a
+    // server gone is the error it is)
     c->forgetCatalogue(catalogue);
-    if (!noted || Unit::active()) throw;
+    if (!noted || Unit::active() || e.kind() == ErrorKind::Open || PQstatus(c->raw()) != CONNECTION_OK) throw;
     return exists(path);
   }
 }

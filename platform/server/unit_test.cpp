@@ -1069,6 +1069,18 @@ TEST_F(UnitTest, OpeningAndClosingATableAgainCostsItsDescriptionAndLockOnce) {
   std::unique_ptr<table::ServerData> d = session_->open(pfad, true, false);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->fields().size(), 3u) << "the table made anew";
+  d.reset();
+  // and its whole folder dropped and made again (the catalogue with it)
+  elsewhere([&] {
+    ServerSession andere(settings_);
+    andere.main().exec("DROP SCHEMA " + schemaOf(pfad) + " CASCADE", "test");
+    andere.create(pfad, {{"NAME", 'C', 12, 0}}, {});
+  });
+  EXPECT_TRUE(session_->exists(pfad));
+  EXPECT_FALSE(session_->exists(firma_ + "WEG.DBF"));
+  d = session_->open(pfad, false, false);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->fields().size(), 1u) << "the folder made anew";
 }
 
 // Nested units in a row, some of them taken back: each one taken back
