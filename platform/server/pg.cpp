@@ -1016,14 +1016,14 @@ void PgConnection::releaseKeptUses() {
   std::string keys = "{", modes = "{";
   for (std::size_t i = 0; i < kept.size(); ++i) {
     keys += (i ? "," : "") + kept[i].first;
-    modes += i ? ",": "";
+    modes += i ? "," : "";
     modes += kept[i].second ? '1' : '0';
   }
   keys += "}";
   modes += "}";
   const char* sql =
-      "SELECT count(CASE WHEN x.m = 0 THEN pg_advisory_unlock_shared(x.k, -1) "
-      "ELSE pg_advisory_unlock(x.k, 0) AND pg_advisory_unlock(x.k, -1) END) "
+      "SELECT sum(CASE WHEN x.m = 0 THEN pg_advisory_unlock_shared(x.k, -1)::integer "
+      "ELSE pg_advisory_unlock(x.k, 0)::integer + pg_advisory_unlock(x.k, -1)::integer END) "
       "FROM unnest($1::integer[], $2::integer[]) AS x(k, m)";
   const char* values[] = {keys.c_str(), modes.c_str()};
   ++roundTrips_;
