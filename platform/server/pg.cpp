@@ -219,6 +219,8 @@ void PgConnection::leftUnit(int level, bool kept) {
     // (a transaction that took back a nested unit's statements may lack a
     // record an area wrote in it: it does not count as committed whole)
     if (kept && takenBack_ != transaction_) committed_ = transaction_;
+    releaseKeptUses();
+    savepointsKept_ = 0;
     ++transaction_;
     notes_.clear();
     hinted_.clear();
@@ -236,6 +238,12 @@ void PgConnection::leftUnit(int level, bool kept) {
       ++n.moved;
     }
   }
+}
+
+bool PgConnection::keepSavepoint() {
+  if (savepointsKept_ >= kKeptSavepoints) return false;
+  ++savepointsKept_;
+  return true;
 }
 
 bool PgConnection::joinUnit() {
@@ -987,6 +995,53 @@ bool PgConnection::handOverShared(const std::string& key) {
   return false;
 }
 
+void PgConnection::keepUseLock(const std::string& key, bool exclusive) { usesKept_.emplace_back(key, exclusive); }
+
+bool PgConnection::takeUseLock(const std::string& key, bool exclusive) {
+  for (auto it = usesKept_.begin(); it != usesKept_.end(); ++it)
+    if (it->first == key && it->second == exclusive) {
+      usesKept_.erase(it);
+      return true;
+    }
+  return false;
+}
+
+// (each kept lock once: 0 a shared use lock, 1 an exclusive one with its
+// table lock; a session holding a lock more than once keeps the others)
+void PgConnection::releaseKeptUses() {
+  if (usesKept_.empty()) return;
+  const auto kept = std::move(usesKept_);
+  usesKept_.clear();
+  if (PQstatus(c_) != CONNECTION_OK) return;  // (the session's locks went with it)
+  std::string keys = "{", modes = "{";
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    keys += (i ? "," : "") + kept[i].first;
+    modes += i ? "," : "";
+    modes += kept[i].second ? '1' : '0';
+  }
+  keys += "}";
+  modes += "}";
+  const char* sql =
+      "SELECT sum(CASE WHEN x.m = 0 THEN pg_advisory_unlock_shared(x.k, -1)::integer "
+      "ELSE pg_advisory_unlock(x.k, 0)::integer + pg_advisory_unlock(x.k, -1)::integer END) "
+      "FROM unnest($1::integer[], $2::integer[]) AS x(k, m)";
+  const char* values[] = {keys.c_str(), modes.c_str()};
+  ++roundTrips_;
+  ++statements_;
+  PQclear(PQexecParams(c_, sql, 2, nullptr, values, nullptr, nullptr, 0));
+}
+
+const PgConnection::CatalogueNote* PgConnection::catalogueNote(const std::string& catalogue) const {
+  auto it = catalogues_.find(catalogue);
+  return it == catalogues_.end() ? nullptr : &it->second;
+}
+
+void PgConnection::noteCatalogue(const std::string& catalogue, CatalogueNote note) {
+  catalogues_[catalogue] = std::move(note);
+}
+
+void PgConnection::forgetCatalogue(const std::string& catalogue) { catalogues_.erase(catalogue); }
+
 void PgConnection::releaseUnreleased() {
   const std::vector<LockRelease> list = std::move(unreleased_);
   unreleased_.clear();
@@ -1113,10 +1168,18 @@ bool Unit::commit(std::string& reason) {
     return false;
   }
   if (level_ > 1) {
-    // the savepoint goes; its statements stay for the outer unit
+    // the savepoint goes (a savepoint just below the outermost unit may
+    // stay, see keepSavepoint); its statements stay for the outer unit
     for (PgConnection* c : tUnit.joined) {
       if (c->unitLevelOf() < level_) continue;
       try {
+        // (what was queued or sent ahead in it is answered first, as the
+        // release's trip would answer it)
+        if (level_ == 2 && !c->rowsQueued() && c->keepSavepoint()) {
+          c->settle();
+          c->leftUnit(level_ - 1, true);
+          continue;
+        }
         c->exec("RELEASE SAVEPOINT " + savepoint(level_), "COMMIT");
       } catch (const std::exception& e) {
         reason = e.what();

@@ -12,6 +12,7 @@
 
 #include <libpq-fe.h>
 
+#include <any>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/server/unit.h"
@@ -291,6 +293,28 @@ class PgConnection {
   void releaseAtUnitEnd(LockRelease locks);
   bool handOver(const std::string& key, std::uint32_t r);
   bool handOverShared(const std::string& key);
+  // The use lock of a table closed inside the thread's unit (its first
+  // lock key; exclusive: an exclusive open's, with its table lock) is kept
+  // to the end of the outermost unit and given up after its commit or
+  // rollback, with every other one kept, in one statement: a run that
+  // opens and closes the same tables again and again in a unit takes each
+  // lock once (takeUseLock hands a kept one of the same kind to the next
+  // open of the table, without a statement).  Only for a connection that
+  // is in the unit (unitLevelOf() > 0).
+  void keepUseLock(const std::string& key, bool exclusive);
+  bool takeUseLock(const std::string& key, bool exclusive);
+  // What the connection knows, for as long as it lives, of the catalogues
+  // it has met (by their names as statements name them): that the
+  // catalogue is there, the schema its tables' lock keys are made of and
+  // whether it keeps the change stamp.  A catalogue goes only with its
+  // schema; a statement that finds it gone forgets the note.
+  struct CatalogueNote {
+    std::string schema;
+    bool stamp = false;
+  };
+  const CatalogueNote* catalogueNote(const std::string& catalogue) const;
+  void noteCatalogue(const std::string& catalogue, CatalogueNote note);
+  void forgetCatalogue(const std::string& catalogue);
   // A name quoted for SQL (as the server quotes identifiers).
   std::string identifier(std::string_view name) const;
   // The server's process for this session (its activity views name it).
@@ -322,6 +346,14 @@ class PgConnection {
   // back, so is a search path set in them)
   int unitLevelOf() const { return unitLevel_; }
   void leftUnit(int level, bool kept);
+  // (for Unit: a unit nested in the outermost one whose statements stay
+  // may leave its savepoint in place instead of releasing it, a statement
+  // saved: the next nested unit's savepoint of the same name stands above
+  // it and is the one a rollback goes back to.  True when this one may,
+  // up to kKeptSavepoints a transaction, so the server's stack of them
+  // stays short.)
+  bool keepSavepoint();
+  static constexpr int kKeptSavepoints = 64;
 
   // What this connection knows of a table (by its name as statements name
   // it) within its transaction of the thread's unit: nullptr when it is in
@@ -346,6 +378,10 @@ class PgConnection {
       std::string structure, orders;
     };
     std::optional<Description> description;
+    // The rows the first open of the table in the transaction stood on
+    // (ServerTable's, see its opened): a later open stands on them again
+    // while nothing moved or touched the table since.
+    std::any openRead;
   };
   TableNote* note(const std::string& table) { return unitLevel_ > 0 ? &notes_[table] : nullptr; }
   // A number of the connection's transaction in the thread's unit: it
@@ -376,6 +412,7 @@ class PgConnection {
   std::uint64_t preparedNames_ = 0;
   std::string searchPath_;  // the schema set last ("" unknown)
   int unitLevel_ = 0;       // the thread's unit level this connection has begun (0: none)
+  int savepointsKept_ = 0;  // savepoints of committed nested units left in place in the transaction
   std::uint64_t transaction_ = 1;
   std::uint64_t committed_ = 0;  // the number of the transaction committed whole last
   std::uint64_t takenBack_ = 0;  // the last transaction a nested unit was taken back in
@@ -394,6 +431,9 @@ class PgConnection {
   // among the parameters).
   void flushRowsFor(const std::string& sql, const std::vector<PgParam>& params);
   std::vector<LockRelease> unreleased_, atUnitEnd_;
+  std::vector<std::pair<std::string, bool>> usesKept_;  // (key, exclusive) of tables closed in the unit
+  void releaseKeptUses();
+  std::unordered_map<std::string, CatalogueNote> catalogues_;
   // The statements that bring the connection into the thread's unit
   // (BEGIN, SAVEPOINTs), counted as sent; none when it is in it or there
   // is no unit.  joined(): they were sent.

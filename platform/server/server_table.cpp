@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/lang/error.h"
@@ -348,10 +349,14 @@ int ServerTable::addOrder(const OrderDef& od) {
       if (!fresh) c_.exec("ALTER TABLE " + qname_ + " DROP COLUMN " + col, what);
       c_.exec("ALTER TABLE " + qname_ + " ADD COLUMN " + col + " bytea", what);
     }
+    // (the records a block of 10,000 at a time: a period's journal in a
+    // statement or two, each block's keys in one UPDATE)
+    constexpr int kOrderRows = 10000;
     std::uint32_t from = 0;
     try {
       for (;;) {
-        auto rows = fetch("qx_recno > $1::integer ORDER BY qx_recno LIMIT 2000", {{std::to_string(from)}});
+        auto rows = fetch("qx_recno > $1::integer ORDER BY qx_recno LIMIT " + std::to_string(kOrderRows),
+                          {{std::to_string(from)}});
         if (rows.empty()) break;
         std::string recnos = "{", keys = "{";
         static const char* hex = "0123456789abcdef";
@@ -452,14 +457,43 @@ ServerTable::~ServerTable() {
   }
   try {
     unlock();
-    if (tableLock_) release("0", false);  // an exclusive open's
-    if (useLock_) release("-1", !useExclusive_);
+    // (inside the unit the use lock, with an exclusive open's table lock,
+    // stays to the unit's end, for the next open of the table in it)
+    if (useLock_ && (!useExclusive_ || tableLock_) && Unit::active() && c_.unitLevelOf() > 0) {
+      c_.keepUseLock(lockKey_, useExclusive_);
+    } else if (useLock_ && useExclusive_ && tableLock_) {
+      releaseUse(c_, lockKey_, true);
+    } else {
+      if (tableLock_) release("0", false);  // an exclusive open's
+      if (useLock_) release("-1", !useExclusive_);
+    }
   } catch (...) {
   }
 }
 
 bool ServerTable::takeUseLock(bool exclusive) {
   if (useLock_) return useExclusive_ || !exclusive;
+  if (exclusive) refuseExclusiveInSnapshot(name_);
+  if (Unit::active() && c_.takeUseLock(lockKey_, exclusive)) {
+    // (held since the close that kept it: what was read since stays good)
+    useLock_ = true;
+    useExclusive_ = exclusive;
+    tableLock_ = exclusive;
+    return true;
+  }
+  if (exclusive) {
+    // (the use lock and the table lock in one statement, see open)
+    PgResult r = c_.run("SELECT CASE WHEN NOT pg_try_advisory_lock($1::integer, -1) THEN 'u' WHEN pg_try_advisory_lock("
+                        "$1::integer, 0) THEN 'a' WHEN pg_advisory_unlock($1::integer, -1) THEN 't' ELSE 't' END",
+                        {{lockKey_}}, what("LOCK"));
+    if (r.rows() != 1 || r.get(0, 0) != "a") return false;
+    useLock_ = true;
+    useExclusive_ = true;
+    tableLock_ = true;
+    changing();
+    ahead_.clear();
+    return true;
+  }
   if (!tryLock("-1", !exclusive)) return false;
   useLock_ = true;
   useExclusive_ = exclusive;
@@ -559,45 +593,120 @@ bool ServerTable::drop(PgConnection& c, const std::string& name, const std::stri
   return r.affected() == 1;
 }
 
-std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name, const std::string& schema) {
+std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name, const std::string& schema,
+                                               std::optional<bool> use) {
   if (!validName(name))
     fail(ErrorKind::Open, "Table name " + name + " is not a server table name (letters, digits, _)", name);
-  // The catalogue's presence, the schema (for the lock key) and whether
-  // the catalogue has the change stamp in one question, the table's row in
-  // a second.
+  if (use && *use) refuseExclusiveInSnapshot(name);
   // (a schema named: the catalogue there, else the search path's)
   const std::string catalogue = qualified(c, schema, "qx_tables");
   // (inside a unit or snapshot the description read by an open before)
   const std::string table = qualified(c, schema, name);
   if (const PgConnection::TableNote* n = c.note(table); n && n->description) {
     const PgConnection::TableNote::Description d = *n->description;
-    return opened(c, name, schema, d);
+    std::unique_ptr<ServerTable> t = opened(c, name, schema, d);
+    if (use && !t->takeUseLock(*use)) return nullptr;
+    return t;
   }
-  PgResult cat = c.run("SELECT to_regclass($1::text) IS NOT NULL, COALESCE($2::text, current_schema()), EXISTS (SELECT 1 FROM "
-                       "pg_attribute WHERE attrelid = to_regclass($1::text) AND attname = 'changed' AND NOT "
-                       "attisdropped)",
-                       {{catalogue}, schema.empty() ? PgParam{} : PgParam{schema}}, "OPEN " + name);
-  PgResult r;
-  if (cat.rows() == 1 && cat.get(0, 0) == "t")
-    r = c.run("SELECT structure, orders FROM " + catalogue + " WHERE tab = $1", {{name}}, "OPEN " + name);
-  if (r.rows() != 1) fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
-  PgConnection::TableNote::Description d;
-  d.stamp = cat.get(0, 2) == "t";
-  if (!d.stamp) {
-    // A catalogue made before the change stamp gets it (a column without
-    // a default: no rewrite).  A user who may not change the catalogue
-    // works on without it.
-    try {
-      c.exec("ALTER TABLE " + catalogue + " ADD COLUMN IF NOT EXISTS changed timestamptz", "OPEN " + name);
-      d.stamp = true;
-    } catch (const table::TableError&) {
+  // The catalogue's presence, the schema (for the lock key) and whether
+  // it has the change stamp are asked once per connection; the table's
+  // row is read at every open (another program may have made the table
+  // anew or given it an order), with the use lock in the same statement.
+  const PgConnection::CatalogueNote* known = c.catalogueNote(catalogue);
+  const bool noted = known != nullptr;
+  if (!known) {
+    PgResult cat = c.run("SELECT to_regclass($1::text) IS NOT NULL, COALESCE($2::text, current_schema()), EXISTS (SELECT 1 FROM "
+                         "pg_attribute WHERE attrelid = to_regclass($1::text) AND attname = 'changed' AND NOT "
+                         "attisdropped)",
+                         {{catalogue}, schema.empty() ? PgParam{} : PgParam{schema}}, "OPEN " + name);
+    if (cat.rows() != 1 || cat.get(0, 0) != "t")
+      fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
+    PgConnection::CatalogueNote note;
+    note.stamp = cat.get(0, 2) == "t";
+    if (!note.stamp) {
+      // A catalogue made before the change stamp gets it (a column without
+      // a default: no rewrite).  A user who may not change the catalogue
+      // works on without it.
+      try {
+        c.exec("ALTER TABLE " + catalogue + " ADD COLUMN IF NOT EXISTS changed timestamptz", "OPEN " + name);
+        note.stamp = true;
+      } catch (const table::TableError&) {
+      }
     }
+    note.schema = cat.isNull(0, 1) ? std::string() : std::string(cat.get(0, 1));
+    c.noteCatalogue(catalogue, note);
+    known = c.catalogueNote(catalogue);
   }
-  d.schema = cat.isNull(0, 1) ? std::string() : std::string(cat.get(0, 1));
+  PgConnection::TableNote::Description d;
+  d.schema = known->schema;
+  d.stamp = known->stamp;
+  const std::string key = std::to_string(lockKeyOf(d.schema, name));
+  // The use lock, when asked for: "t" had, "f" refused; exclusive, the
+  // table lock after it: "a" both had, "u" the use lock refused, "t" the
+  // table lock refused (and the use lock given up again).  A use lock kept
+  // from a close in this unit is taken over instead (see keepUseLock).
+  const bool kept = use && Unit::active() && c.takeUseLock(key, *use);
+  std::string lockColumn;
+  if (use && !kept)
+    lockColumn = *use ? ", CASE WHEN NOT pg_try_advisory_lock($2::integer, -1) THEN 'u' WHEN pg_try_advisory_lock("
+                        "$2::integer, 0) THEN 'a' WHEN pg_advisory_unlock($2::integer, -1) THEN 't' ELSE 't' END"
+                      : ", CASE WHEN pg_try_advisory_lock_shared($2::integer, -1) THEN 'a' ELSE 'u' END";
+  std::vector<PgParam> params{{name}};
+  if (!lockColumn.empty()) params.push_back({key});
+  PgResult r;
+  try {
+    r = c.run("SELECT structure, orders" + lockColumn + " FROM " + catalogue + " WHERE tab = $1", params, "OPEN " + name);
+  } catch (const table::TableError& e) {
+    // (the catalogue gone with its schema: asked again; a server gone is
+    // the error it is)
+    c.forgetCatalogue(catalogue);
+    if (kept) c.keepUseLock(key, *use);
+    if (!noted || Unit::active() || e.kind() == ErrorKind::Open || PQstatus(c.raw()) != CONNECTION_OK) throw;
+    return open(c, name, schema, use);
+  }
+  if (r.rows() != 1) {
+    if (kept) c.keepUseLock(key, *use);
+    fail(ErrorKind::Open, "Table " + name + " does not exist on the database server", name);
+  }
+  const std::string lock = lockColumn.empty() ? "a" : std::string(r.get(0, 2));
   d.structure = std::string(r.get(0, 0));
   d.orders = std::string(r.get(0, 1));
   if (PgConnection::TableNote* n = c.note(table)) n->description = d;
-  return opened(c, name, schema, d);
+  if (lock == "u") return nullptr;
+  if (lock == "t") return nullptr;
+  std::unique_ptr<ServerTable> t;
+  try {
+    t = opened(c, name, schema, d);
+  } catch (...) {
+    if (use) {
+      // (the lock just had given up again)
+      ServerTable::releaseUse(c, key, *use);
+    }
+    throw;
+  }
+  if (use) {
+    t->useLock_ = true;
+    t->useExclusive_ = *use;
+    t->tableLock_ = *use;
+    // (as flock: nothing read before a new table lock is kept)
+    if (*use && !kept) {
+      t->changing();
+      t->ahead_.clear();
+    }
+  }
+  return t;
+}
+
+void ServerTable::refuseExclusiveInSnapshot(const std::string& name) {
+  if (Snapshot::active())
+    fail(ErrorKind::Write, "LOCK " + name + ": nothing is written or locked inside a read snapshot", name);
+}
+
+void ServerTable::releaseUse(PgConnection& c, const std::string& key, bool exclusive) {
+  if (exclusive)
+    c.run("SELECT pg_advisory_unlock($1::integer, 0), pg_advisory_unlock($1::integer, -1)", {{key}}, "UNLOCK");
+  else
+    c.run("SELECT pg_advisory_unlock_shared($1::integer, -1)", {{key}}, "UNLOCK");
 }
 
 std::unique_ptr<ServerTable> ServerTable::opened(PgConnection& c, const std::string& name, const std::string& schema,
@@ -626,6 +735,15 @@ std::unique_ptr<ServerTable> ServerTable::opened(PgConnection& c, const std::str
   t->goTop();
   return t;
 }
+
+// The first window of the table read in a unit, kept with its note (see toFirst).
+struct ServerTable::OpenRead {
+  std::uint64_t transaction = 0, moved = 0;
+  std::size_t touched = 0;
+  int order = 0;
+  bool deleted = false;
+  std::vector<Row> rows;
+};
 
 // ---- reading
 
@@ -809,32 +927,78 @@ void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
 // one of them again costs no trip.
 // (the unit's first statement may be this read: the kept reads are
 // there once it has been sent)
+// Records named beyond what the unit or snapshot keeps at most are read a
+// block at a time as the area comes to them (readNamedBlock): the block
+// that holds the record gone to, in the order named, replacing the block
+// read so before, so that memory stays bounded.
 void ServerTable::willRead(const std::vector<std::uint32_t>& records) {
   if (!Unit::active() || withBlocks_) return;
   std::vector<std::uint32_t> todo;
   const ReadCache* kept = readCache();
+  std::unordered_set<std::uint32_t> seen;
   for (std::uint32_t n : records)
-    if (n >= 1 && n <= 0x7fffffffu && !(kept && kept->records.count((std::uint64_t(ctl_) << 32) | n))) todo.push_back(n);
-  std::sort(todo.begin(), todo.end());
-  todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+    if (n >= 1 && n <= 0x7fffffffu && !(kept && kept->records.count((std::uint64_t(ctl_) << 32) | n)) &&
+        seen.insert(n).second)
+      todo.push_back(n);
   const std::size_t most = Snapshot::active() ? kSnapshotRows : kCachedRows;
-  for (std::size_t from = 0; from < todo.size(); from += kManyRows) {
+  std::size_t from = 0;
+  for (; from < todo.size(); from += kManyRows) {
     const std::size_t to = std::min(todo.size(), from + kManyRows);
-    // (beyond what is kept at most, the rest is read one by one, as without the hint)
-    if (kept && kept->rows + (to - from) > most) return;
-    std::string list = "{";
-    for (std::size_t i = from; i < to; ++i) list += (i > from ? "," : "") + std::to_string(todo[i]);
-    list += "}";
-    ++reads_;
-    const PgStatement st = unitRead("qx_recno = ANY($1::integer[])", {{list}});
-    PgResult r = c_.run(st.sql, st.params, what("READ"), true);
-    std::vector<Row> rows = rowsOf(r, 0);
-    ReadCache* rc = readCache();
-    if (!rc) return;
-    rc->rows += rows.size();
-    for (Row& row : rows) rc->records[(std::uint64_t(ctl_) << 32) | row.recno] = std::move(row);
-    kept = rc;
+    if (kept && kept->rows + (to - from) > most) break;
+    std::vector<std::uint32_t> block(todo.begin() + static_cast<std::ptrdiff_t>(from),
+                                     todo.begin() + static_cast<std::ptrdiff_t>(to));
+    if (!readByNumbers(block)) return;
+    kept = readCache();
   }
+  named_ = NamedAhead{};
+  if (from >= todo.size()) return;
+  named_.transaction = c_.transactionNumber();
+  named_.order = ctl_;
+  named_.names.assign(todo.begin() + static_cast<std::ptrdiff_t>(from), todo.end());
+  named_.at.reserve(named_.names.size());
+  for (std::size_t i = 0; i < named_.names.size(); ++i) named_.at.emplace_back(named_.names[i], i);
+  std::sort(named_.at.begin(), named_.at.end());
+}
+
+// The records by number in one statement, kept as the unit's reads; their
+// numbers returned in `block` when given.  False when nothing can be kept.
+bool ServerTable::readByNumbers(const std::vector<std::uint32_t>& numbers, std::vector<std::uint32_t>* block) {
+  std::vector<std::uint32_t> sorted = numbers;
+  std::sort(sorted.begin(), sorted.end());
+  std::string list = "{";
+  for (std::size_t i = 0; i < sorted.size(); ++i) list += (i ? "," : "") + std::to_string(sorted[i]);
+  list += "}";
+  ++reads_;
+  const PgStatement st = unitRead("qx_recno = ANY($1::integer[])", {{list}});
+  PgResult r = c_.run(st.sql, st.params, what("READ"), true);
+  std::vector<Row> rows = rowsOf(r, 0);
+  ReadCache* rc = readCache();
+  if (!rc) return false;
+  rc->rows += rows.size();
+  for (Row& row : rows) {
+    if (block) block->push_back(row.recno);
+    rc->records[(std::uint64_t(ctl_) << 32) | row.recno] = std::move(row);
+  }
+  return true;
+}
+
+// Record n named ahead beyond what is kept at most: the block of the names
+// from it on is read (the block read so before dropped from the kept
+// records).  False when n is not among them.
+bool ServerTable::readNamedBlock(std::uint32_t n) {
+  if (named_.names.empty() || named_.transaction != c_.transactionNumber() || named_.order != ctl_) return false;
+  const auto it = std::lower_bound(named_.at.begin(), named_.at.end(), std::pair<std::uint32_t, std::size_t>{n, 0});
+  if (it == named_.at.end() || it->first != n) return false;
+  ReadCache* rc = readCache();
+  if (!rc) return false;
+  std::size_t dropped = 0;
+  for (std::uint32_t r : named_.block) dropped += rc->records.erase((std::uint64_t(ctl_) << 32) | r);
+  rc->rows -= std::min(rc->rows, dropped);
+  named_.block.clear();
+  const std::size_t from = it->second, to = std::min(named_.names.size(), from + kManyRows);
+  const std::vector<std::uint32_t> next(named_.names.begin() + static_cast<std::ptrdiff_t>(from),
+                                        named_.names.begin() + static_cast<std::ptrdiff_t>(to));
+  return readByNumbers(next, &named_.block);
 }
 
 void ServerTable::filled() {
@@ -966,12 +1130,15 @@ void ServerTable::load() const {
   auto* self = const_cast<ServerTable*>(this);
   self->pending_ = false;
   if (self->takeOwnRow(recno_)) return;
-  if (ReadCache* rc = self->readCache()) {
-    if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | recno_); it != rc->records.end()) {
-      Row copy = it->second;
-      self->take(std::move(copy));
-      return;
+  for (bool named = false;; named = true) {
+    if (ReadCache* rc = self->readCache()) {
+      if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | recno_); it != rc->records.end()) {
+        Row copy = it->second;
+        self->take(std::move(copy));
+        return;
+      }
     }
+    if (named || !self->readNamedBlock(recno_)) break;
   }
   auto rows = self->fetch("qx_recno = $1::integer", {{std::to_string(recno_)}});
   if (rows.empty())
@@ -1073,12 +1240,36 @@ bool ServerTable::takeWindow(std::vector<Row>&& rows, bool forward) {
   return true;
 }
 
+// Inside a unit or snapshot the first window of the table in an order, as
+// one area read it, serves every area that goes to the top again (each
+// open stands there), as long as nothing of this connection moved or
+// touched a record of the table since (see readCache).
 bool ServerTable::toFirst() {
   ahead_.clear();
   refills_ = 0;
+  const bool deleted = lang::threadSettings().deleted;
+  PgConnection::TableNote* n = withBlocks_ ? nullptr : c_.note(qname_);
+  if (n) {
+    if (const auto* o = std::any_cast<OpenRead>(&n->openRead);
+        o && o->transaction == c_.transactionNumber() && o->moved == n->moved && o->touched == n->touched.size() &&
+        o->order == ctl_ && o->deleted == deleted) {
+      std::vector<Row> rows = o->rows;
+      return takeWindow(std::move(rows), true);
+    }
+  }
   const std::string ord = ctl_ ? "qx_key" + std::to_string(ctl_) + ", qx_recno" : "qx_recno";
-  return takeWindow(fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}),
-                    true);
+  const bool had =
+      takeWindow(fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}), true);
+  // (the note there once the read has brought the connection into the unit)
+  if (!withBlocks_ && (n = c_.note(qname_))) {
+    OpenRead o{c_.transactionNumber(), n->moved, n->touched.size(), ctl_, deleted, {}};
+    if (had) {
+      o.rows.push_back(Row{recno_, buf_, memos_, key_, {}});
+      o.rows.insert(o.rows.end(), ahead_.begin(), ahead_.end());
+    }
+    n->openRead = std::move(o);
+  }
+  return had;
 }
 
 bool ServerTable::toLast() {
@@ -1158,12 +1349,15 @@ void ServerTable::goTo(std::uint32_t n) {
   // A record this area wrote in the unit's transaction: the server's row
   // lock keeps it as written until the unit ends.
   if (takeOwnRow(n)) return;
-  if (ReadCache* rc = readCache()) {
-    if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | n); it != rc->records.end()) {
-      Row copy = it->second;
-      take(std::move(copy));
-      return;
+  for (bool named = false;; named = true) {
+    if (ReadCache* rc = readCache()) {
+      if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | n); it != rc->records.end()) {
+        Row copy = it->second;
+        take(std::move(copy));
+        return;
+      }
     }
+    if (named || !readNamedBlock(n)) break;
   }
   auto rows = fetch("qx_recno = $1::integer", {{std::to_string(n)}});
   if (rows.empty())

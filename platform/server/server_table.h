@@ -54,7 +54,11 @@ class ServerTable : public RecordCursor {
   // the table's schema, named in every statement (the connection's search
   // path then does not matter, so one connection serves tables of every
   // schema, in one transaction); "": the connection's search path.
-  static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name, const std::string& schema = {});
+  // use: the table's use lock taken in the same statement (true:
+  // exclusively, with the table lock, as takeUseLock takes them), nullptr
+  // when another session's use refuses it.
+  static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name, const std::string& schema = {},
+                                           std::optional<bool> use = {});
   // The first key of a table's advisory locks: a number of its schema and
   // name (FNV-1a) in the positive range.  Key 2 is 0 for the table lock,
   // -1 for the use lock of an open, -2 for the creation lock, else the
@@ -110,7 +114,10 @@ class ServerTable : public RecordCursor {
   // to go to these records.  Those not kept yet are read in one statement
   // (up to kManyRows a statement) and kept as the unit's reads are, so
   // that goTo stands on them without a trip (and rlock still reads the
-  // record it locks anew).  Outside a unit or snapshot nothing is done.
+  // record it locks anew).  Beyond what a unit or snapshot keeps at most
+  // (kCachedRows, kSnapshotRows) the rest is read a block of kManyRows at
+  // a time, as the area goes to them.  Outside a unit or snapshot nothing
+  // is done.
   void willRead(const std::vector<std::uint32_t>& records);
   static constexpr std::size_t kManyRows = 4000;
   // The caller has filled the table (its rows queued are sent first): the
@@ -235,6 +242,7 @@ class ServerTable : public RecordCursor {
   bool ordersAdded();
   // The statements made for the current orders are forgotten.
   void forgetStatements();
+  struct OpenRead;
   struct Row {
     std::uint32_t recno = 0;
     std::string rec;                         // the DBF record bytes
@@ -272,6 +280,18 @@ class ServerTable : public RecordCursor {
     std::map<std::string, Seek> seeks;
   };
   bool keptSeek(const std::string& k, std::vector<Row>& rows);
+  // The records willRead was told of beyond what is kept at most, in the
+  // order named, and those of the block of them read last.
+  struct NamedAhead {
+    std::uint64_t transaction = 0;
+    int order = 0;
+    std::vector<std::uint32_t> names;
+    std::vector<std::pair<std::uint32_t, std::size_t>> at;  // (number, place among the names), sorted
+    std::vector<std::uint32_t> block;
+  };
+  NamedAhead named_;
+  bool readByNumbers(const std::vector<std::uint32_t>& numbers, std::vector<std::uint32_t>* block = nullptr);
+  bool readNamedBlock(std::uint32_t n);
   // A seek's read (where and order) in the controlling order, and its rows
   // kept as a seek of key bytes k (after fetch or a hinted read).
   std::string seekWhere() const;
@@ -284,6 +304,10 @@ class ServerTable : public RecordCursor {
   static constexpr std::size_t kSnapshotRows = 65536;  // at most, per area and read snapshot
   // The order and DELETED setting a kept seek is found by.
   std::string seekPrefix() const;
+  // An exclusive open is refused inside a read snapshot, as flock is.
+  static void refuseExclusiveInSnapshot(const std::string& name);
+  // Gives up a use lock (exclusive: with the table lock) of the key.
+  static void releaseUse(PgConnection& c, const std::string& key, bool exclusive);
   // Refuses, inside a read snapshot, what writes or locks (op names it).
   void refuseInSnapshot(const char* op) const;
   // The area's kept reads when they may be used and added to now, else

@@ -199,8 +199,8 @@ std::shared_ptr<PgConnection> ServerSession::connectionFor(std::string_view path
 
 std::unique_ptr<table::ServerData> ServerSession::open(std::string_view path, bool shared, bool readOnly) {
   std::shared_ptr<PgConnection> c = threadConnection(path);
-  std::unique_ptr<ServerTable> t = ServerTable::open(*c, tableOf(path), schemaOf(path));
-  if (!t->takeUseLock(!shared)) return nullptr;
+  std::unique_ptr<ServerTable> t = ServerTable::open(*c, tableOf(path), schemaOf(path), !shared);
+  if (!t) return nullptr;
   return std::make_unique<ServerArea>(std::move(c), std::move(t), std::string(path), shared, readOnly);
 }
 
@@ -212,12 +212,24 @@ void ServerSession::create(std::string_view path, const table::Structure& s, con
 bool ServerSession::exists(std::string_view path) {
   std::shared_ptr<PgConnection> c = threadConnection(path);
   const std::string schema = schemaOf(path);
-  PgResult r = c->run("SELECT 1 FROM information_schema.tables WHERE table_schema = $1 AND table_name = 'qx_tables'",
-                      {{schema}}, "EXISTS " + tableOf(path));
-  if (!r.rows()) return false;
-  PgResult t = c->run("SELECT 1 FROM " + ServerTable::qualified(*c, schema, "qx_tables") + " WHERE tab = $1",
-                      {{tableOf(path)}}, "EXISTS " + tableOf(path));
-  return t.rows() > 0;
+  // (a catalogue the connection has met is there: only the table's row is asked for)
+  const std::string catalogue = ServerTable::qualified(*c, schema, "qx_tables");
+  const bool noted = c->catalogueNote(catalogue) != nullptr;
+  if (!noted) {
+    PgResult r = c->run("SELECT 1 FROM information_schema.tables WHERE table_schema = $1 AND table_name = 'qx_tables'",
+                        {{schema}}, "EXISTS " + tableOf(path));
+    if (!r.rows()) return false;
+  }
+  try {
+    PgResult t = c->run("SELECT 1 FROM " + catalogue + " WHERE tab = $1", {{tableOf(path)}}, "EXISTS " + tableOf(path));
+    return t.rows() > 0;
+  } catch (const table::TableError& e) {
+    // (the catalogue gone with its schema since the connection met it; a
+    // server gone is the error it is)
+    c->forgetCatalogue(catalogue);
+    if (!noted || Unit::active() || e.kind() == ErrorKind::Open || PQstatus(c->raw()) != CONNECTION_OK) throw;
+    return exists(path);
+  }
 }
 
 std::optional<std::int64_t> ServerSession::changed(std::string_view path) {

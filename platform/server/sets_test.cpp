@@ -83,6 +83,16 @@ class SetsTest : public testing::ServerTest {
     std::string grund;
     ASSERT_TRUE(u.commit(grund)) << grund;
   }
+  // Records 1..n with the keys of their numbers (counted up) and the
+  // amount of the expression of g (the number), put straight into the
+  // server's table.
+  void direkt(int n, const std::string& betrag) {
+    conn_->exec("INSERT INTO \"POSTEN\" (qx_recno, qx_deleted, \"KEY\", \"BETRAG\", qx_key1) SELECT g, false, lpad(g::text, "
+                "10, '0'), " + betrag + ", convert_to(lpad(g::text, 10, '0'), 'UTF8') FROM generate_series(1, " +
+                    std::to_string(n) + ") g; UPDATE qx_tables SET reccount = " + std::to_string(n) +
+                    " WHERE tab = 'POSTEN'",
+                "test");
+  }
   // What another clerk sees now: "rows/count".
   std::string stand() {
     std::string s;
@@ -452,14 +462,14 @@ TEST_F(SetsTest, ASnapshotReadsEachRecordOnceAndLocksAndWritesNothing) {
     }
     ASSERT_TRUE(t->seek(Value(keyOf(3))));
     EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 38) << "the record as the snapshot found it";
-    // the table opened again: its description as read before (the open's
-    // first rows are a read of the new area's own)
+    // the table opened again: its description and its first rows as read
+    // before
     open(c)->goTop();
     const std::uint64_t vorOpen = c.roundTrips();
     std::unique_ptr<ServerTable> wieder = open(c);
     EXPECT_EQ(trimmed(wieder->get(1).text()), keyOf(1));
     EXPECT_EQ(wieder->lastRec(), 40u);
-    EXPECT_EQ(c.roundTrips(), vorOpen + 1) << "opened again with one trip, its first rows";
+    EXPECT_EQ(c.roundTrips(), vorOpen) << "opened again without a trip";
     EXPECT_FALSE(t->seek(Value(keyOf(100))));
     EXPECT_THROW(t->rlock(5), table::TableError);
     EXPECT_THROW(t->appendFilled({{1, Value("X")}}), table::TableError);
@@ -510,6 +520,67 @@ TEST_F(SetsTest, ManyRecordsByNumberAreReadInOneStatement) {
   }
 }
 
+// Records named ahead beyond what a unit keeps at most (and a snapshot) are
+// read in blocks as the area comes to them, not one by one: 10,000 of
+// them, every one gone to, in a few statements, with their values.
+TEST_F(SetsTest, RecordsNamedBeyondWhatIsKeptAreReadInBlocks) {
+  constexpr std::uint32_t kSaetze = 10000;
+  fill(static_cast<int>(kSaetze));
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c);
+  std::vector<std::uint32_t> nummern;
+  for (std::uint32_t n = 1; n <= kSaetze; ++n) nummern.push_back(n);
+  struct Fall {
+    bool unit;
+    std::vector<std::uint32_t> reihe;
+  };
+  // (named upwards, and downwards: a block holds the names after the one gone to)
+  const std::vector<std::uint32_t> abwaerts(nummern.rbegin(), nummern.rend());
+  for (const Fall& f : {Fall{true, nummern}, Fall{true, abwaerts}, Fall{false, nummern}}) {
+    SCOPED_TRACE(std::string(f.unit ? "unit" : "snapshot") + (f.reihe.front() == 1 ? ", upwards" : ", downwards"));
+    std::optional<Snapshot> s;
+    std::optional<Unit> u;
+    if (f.unit) u.emplace();
+    else s.emplace();
+    const std::uint64_t vorher = c.statements();
+    t->willRead(f.reihe);
+    for (std::uint32_t n : f.reihe) {
+      t->goTo(n);
+      ASSERT_DOUBLE_EQ(t->get(2).asDouble(), n * 1.0) << n;
+    }
+    // (the unit's begin and three blocks of 4,000)
+    EXPECT_LE(c.statements() - vorher, 5u);
+    if (u) {
+      std::string grund;
+      ASSERT_TRUE(u->commit(grund)) << grund;
+    }
+  }
+}
+
+// An order made on a table of 25,000 records computes their keys in blocks
+// of 10,000 (a read and an UPDATE each), not of a few thousand, and walks
+// in its order with every record.
+TEST_F(SetsTest, AnOrderOfManyRecordsIsMadeInLargeBlocks) {
+  constexpr int kRows = 25000;
+  direkt(kRows, "(g * 7919) % 30011");
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c);
+  const std::uint64_t vorher = c.statements();
+  EXPECT_EQ(t->addOrder({"PBETRAG", "STR(BETRAG, 10, 2)"}), 2);
+  // (the first record, the lock, the column, three blocks read and
+  // written, the column made mandatory, its index, the catalogue)
+  EXPECT_LE(c.statements() - vorher, 15u);
+  t->setOrder(2);
+  int n = 0;
+  double vor = -1;
+  for (t->goTop(); !t->eof(); t->skip(), ++n) {
+    const double b = t->get(2).asDouble();
+    ASSERT_LE(vor, b) << "record " << t->recno();
+    vor = b;
+  }
+  EXPECT_EQ(n, kRows);
+}
+
 // Under the address checker the process's size counts the freed blocks its
 // allocator holds back in quarantine (a quarter of a gigabyte); there the
 // heap blocks in use are what the walk holds.
@@ -532,11 +603,7 @@ long residentKb() {
 // bounded memory.
 TEST_F(SetsTest, AMillionRowsWalkInBoundedMemory) {
   constexpr int kRows = 1000000;
-  conn_->exec("INSERT INTO \"POSTEN\" (qx_recno, qx_deleted, \"KEY\", \"BETRAG\", qx_key1) SELECT g, false, lpad(g::text, "
-              "10, '0'), g % 1000, convert_to(lpad(g::text, 10, '0'), 'UTF8') FROM generate_series(1, " +
-                  std::to_string(kRows) + ") g; UPDATE qx_tables SET reccount = " + std::to_string(kRows) +
-                  " WHERE tab = 'POSTEN'",
-              "test");
+  direkt(kRows, "g % 1000");
   PgConnection c(settings_);
   std::unique_ptr<ServerTable> t = open(c);
   for (bool snapshot : {false, true}) {

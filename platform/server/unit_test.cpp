@@ -12,7 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -960,6 +963,165 @@ TEST_F(UnitTest, RecordAppendsAfterAUnitsFirstAreSentAheadAndARefusedOneSpoilsTh
     ASSERT_TRUE(u.commit(grund)) << grund;
   }
   EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), std::to_string(kZeilen + 1) + "/" + std::to_string(kZeilen + 1));
+}
+
+// A run that opens and closes the same table again and again (shared, or
+// alone as the closing run's passes do) pays for the table's description
+// and use lock once per session and unit: outside a unit an open is one
+// statement (the catalogue's row with the use lock) and its first read,
+// and a close one; inside a unit the lock of a closed table is kept for
+// the next open of it and given up with the unit's end.  Meanwhile
+// another clerk's exclusive open is refused, as while the table is open,
+// and after the unit's end it is had at once; the use lock of a closed
+// table is not held by anyone any more.
+TEST_F(UnitTest, OpeningAndClosingATableAgainCostsItsDescriptionAndLockOnce) {
+  constexpr int kMal = 10;
+  const std::string pfad = firma_ + "POSTEN.DBF";
+  // (another clerk: can it open the table alone now?)
+  auto alleinBeiAnderem = [&] {
+    bool allein = false;
+    elsewhere([&] {
+      ServerSession andere(settings_);
+      allein = andere.open(pfad, false, false) != nullptr;
+    });
+    return allein;
+  };
+  auto sperrenDerSitzung = [&](PgConnection& c) {
+    PgResult r = c.exec("SELECT count(*)::text FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid()",
+                        "test");
+    return std::string(r.get(0, 0));
+  };
+  struct Fall {
+    bool shared;
+    bool unit;
+    std::uint64_t hoechstens;  // statements for the kMal opens and closes at most
+  };
+  // (outside a unit: per open the row with the lock and the first window,
+  // the top read again, the release at the close; inside: the unit's
+  // begin, the first open's row and window, a second read of the window
+  // after the first exclusive open's table lock, the commit and one
+  // release at the end: the first window and the lock serve the others)
+  for (const Fall& f : {Fall{true, false, 4 * kMal}, Fall{false, false, 4 * kMal}, Fall{true, true, 6},
+                        Fall{false, true, 6}}) {
+    SCOPED_TRACE(std::string(f.shared ? "shared" : "exclusive") + (f.unit ? ", in a unit" : ""));
+    std::shared_ptr<PgConnection> c = session_->threadConnection(pfad);
+    // (the catalogue met once before: its presence is asked once a session)
+    session_->open(pfad, true, false).reset();
+    const std::uint64_t vorher = c->statements();
+    std::optional<Unit> u;
+    if (f.unit) u.emplace();
+    for (int i = 0; i < kMal; ++i) {
+      std::unique_ptr<table::ServerData> d = session_->open(pfad, f.shared, false);
+      ASSERT_NE(d, nullptr);
+      d->goTop();
+      d.reset();
+      if (f.unit && !f.shared && i == 0) {
+        EXPECT_FALSE(alleinBeiAnderem()) << "closed in the unit, still held";
+      }
+    }
+    if (u) {
+      std::string grund;
+      ASSERT_TRUE(u->commit(grund)) << grund;
+      u.reset();
+    }
+    EXPECT_LE(c->statements() - vorher, f.hoechstens);
+    EXPECT_EQ(sperrenDerSitzung(*c), "0") << "every use lock given up";
+    EXPECT_TRUE(alleinBeiAnderem());
+  }
+  // A table held alone elsewhere is refused, in a unit too, and one made
+  // anew by another program opens with its new fields.
+  for (bool unit : {false, true}) {
+    SCOPED_TRACE(unit ? "in a unit" : "outside a unit");
+    std::optional<Unit> u;
+    if (unit) u.emplace();
+    bool offen = false;
+    std::thread anderer;
+    std::mutex m;
+    std::condition_variable cv;
+    bool gehalten = false, fertig = false;
+    anderer = std::thread([&] {
+      ServerSession andere(settings_);
+      std::unique_ptr<table::ServerData> d = andere.open(pfad, false, false);
+      std::unique_lock lk(m);
+      gehalten = d != nullptr;
+      cv.notify_all();
+      cv.wait_for(lk, std::chrono::seconds(30), [&] { return fertig; });
+    });
+    {
+      std::unique_lock lk(m);
+      ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [&] { return gehalten; }));
+    }
+    offen = session_->open(pfad, true, false) != nullptr;
+    EXPECT_FALSE(offen);
+    EXPECT_EQ(session_->open(pfad, false, false), nullptr);
+    {
+      std::lock_guard lk(m);
+      fertig = true;
+    }
+    cv.notify_all();
+    anderer.join();
+    EXPECT_NE(session_->open(pfad, false, false), nullptr);
+  }
+  elsewhere([&] {
+    ServerSession andere(settings_);
+    andere.create(pfad, {{"NAME", 'C', 10, 0}, {"NUM", 'N', 8, 2}, {"NEU", 'C', 3, 0}}, {{"PNAME", "UPPER(NAME)"}});
+  });
+  std::unique_ptr<table::ServerData> d = session_->open(pfad, true, false);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->fields().size(), 3u) << "the table made anew";
+  d.reset();
+  // and its whole folder dropped and made again (the catalogue with it)
+  elsewhere([&] {
+    ServerSession andere(settings_);
+    andere.main().exec("DROP SCHEMA " + schemaOf(pfad) + " CASCADE", "test");
+    andere.create(pfad, {{"NAME", 'C', 12, 0}}, {});
+  });
+  EXPECT_TRUE(session_->exists(pfad));
+  EXPECT_FALSE(session_->exists(firma_ + "WEG.DBF"));
+  d = session_->open(pfad, false, false);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->fields().size(), 1u) << "the folder made anew";
+}
+
+// Nested units in a row, some of them taken back: each one taken back
+// loses its own record and no other, also after more nested units than
+// the savepoints a transaction leaves in place; a committed nested unit
+// sends no statement to give its savepoint up.
+TEST_F(UnitTest, NestedUnitsInARowTakeBackOnlyTheirOwnAndCostTheirSavepointAlone) {
+  const std::string pfad = firma_ + "POSTEN.DBF";
+  std::shared_ptr<PgConnection> c = session_->threadConnection(pfad);
+  struct Fall {
+    int units;
+    int zurueck;  // every so many is taken back (0: none)
+  };
+  for (const Fall& f : {Fall{10, 3}, Fall{PgConnection::kKeptSavepoints + 20, 7}}) {
+    SCOPED_TRACE(f.units);
+    std::unique_ptr<ServerTable> t = ServerTable::open(*c, tableOf(pfad), schemaOf(pfad));
+    t->zap();
+    const std::uint64_t vorher = c->statements();
+    std::set<std::string> erwartet;
+    {
+      Unit aussen;
+      for (int i = 0; i < f.units; ++i) {
+        Unit innen;
+        const std::string name = "N" + std::to_string(i);
+        t->appendFilled({{1, Value(name)}, {2, Value(1.0 * i)}});
+        if (f.zurueck && i % f.zurueck == f.zurueck - 1) continue;  // (left without commit: taken back)
+        std::string grund;
+        ASSERT_TRUE(innen.commit(grund)) << grund;
+        erwartet.insert(name);
+      }
+      std::string grund;
+      ASSERT_TRUE(aussen.commit(grund)) << grund;
+    }
+    // (the begin, a savepoint and an append a nested unit, the commit)
+    if (f.units == 10) {
+      EXPECT_LE(c->statements() - vorher, 2u + 2u * f.units);
+    }
+    std::set<std::string> da;
+    for (t->goTop(); !t->eof(); t->skip()) da.insert(trimmed(t->get(1).text()));
+    EXPECT_EQ(da, erwartet);
+  }
 }
 
 // A run of units (a record into each of two folders' tables per unit) on a
