@@ -216,18 +216,20 @@ void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string&
 
 // On a company whose tables live on the database server the rows go in
 // blocks: each block of rows is one server transaction, from its first
-// row's first read to its commit.  A row's lines and their follow-ups are
-// a part of it of their own (the posting's savepoint), and a row that
-// writes before them (a new item with its one-time address) has its part
-// from that write on, so a row refused anywhere on the way is taken back
+// row's first read to its commit.  Each row is a part of it of its own
+// (one savepoint, the journal opens none inside it), from its first write
+// on: its new item with its one-time address, if any, else its lines with
+// their follow-ups; so a row refused anywhere on the way is taken back
 // whole and the block goes on; a kill or a lost connection before the block's commit
 // leaves nothing of its rows, after it all of them (the work table's marks
 // "C" follow the commit).  Inside the transaction the engine keeps what it
 // read, so the accounts, codes and items the rows look at are read once a
-// block, and the reads a row is about to make go together in one round
-// trip.  A block holds its rows' totals rows and the journal's creation
-// lock to its commit, so it is kept short.  Where one of the tables stays
-// in a folder each row is written as before.
+// block, and the reads a row and its posting are about to make go together
+// in one round trip.  A block takes the journal's creation lock once, as it
+// begins, and the open items' once, at its first new item (both outside
+// the rows' parts, whose rollback would give them up), and holds them and
+// its rows' totals rows to its commit, so it is kept short.  Where one of
+// the tables stays in a folder each row is written as before.
 class ServerBloecke {
  public:
   explicit ServerBloecke(bool amServer) : an_(amServer) {}
