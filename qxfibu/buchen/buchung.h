@@ -175,6 +175,47 @@ class BuchungsGruppe {
   std::uint32_t zeilen() const;
 };
 
+// Inside a server unit: the reads the checks of a line of the period on
+// these accounts (and tax key) will make, named to the server now, so that
+// a caller that knows its next line sends them with its own reads of the
+// line, in one round trip.  Nothing outside a unit or for a folder's tables.
+void buchungVorauslesen(const std::string& periode, std::string_view cSoll, std::string_view cHaben,
+                        std::string_view cStSchl);
+
+// A run that posts many bookings in one server unit (the booking import's
+// block of rows).  While a JournalBlock lives inside that unit, the
+// journal's creation lock is the block's: taken once, when it is made (so
+// outside any savepoint of a row, whose rollback would give it up), held
+// to the unit's commit, and the bookings inside take it no more.  Outside
+// a unit, or for a folder's journal, it does nothing.
+class JournalBlock {
+ public:
+  explicit JournalBlock(table::WorkArea& buch);
+  ~JournalBlock();
+  JournalBlock(const JournalBlock&) = delete;
+  JournalBlock& operator=(const JournalBlock&) = delete;
+
+ private:
+  struct Sperre;
+  Sperre* sperre_ = nullptr;
+};
+
+// While one lives, a booking on the server is taken back by the caller's
+// own savepoint (it opens it before the booking's first write and rolls it
+// back when the booking is refused): buchAdd and BuchungsGruppe::schreiben
+// open no nested unit of their own inside it.  Outside a unit it does
+// nothing.
+class ImTeilDesAufrufers {
+ public:
+  ImTeilDesAufrufers();
+  ~ImTeilDesAufrufers();
+  ImTeilDesAufrufers(const ImTeilDesAufrufers&) = delete;
+  ImTeilDesAufrufers& operator=(const ImTeilDesAufrufers&) = delete;
+
+ private:
+  bool vorher_;
+};
+
 // A new open item and its journal line as one unit (neuposten.cpp): while
 // one lives, an item noted just before it is appended (under QXRECH's
 // creation lock) stays only when a journal line of its voucher on its

@@ -509,12 +509,18 @@ std::vector<absicht::Folge> folgenTeil(const std::vector<absicht::Folge>& folgen
 // journal, the server's for one on the database server, where inside the
 // booking's transaction it is held until the commit, so the next clerk's
 // booking looks for the journal's end only once this one is there.
+// Inside a run's block (JournalBlock) the block holds it for the unit.
+thread_local int tBlockJournal = 0;  // the area of the journal whose lock the open block holds
+thread_local bool tImTeil = false;   // ImTeilDesAufrufers lives
+
 class JournalSperre {
  public:
-  explicit JournalSperre(table::WorkArea& buch) : sperre_(buch) {}
+  explicit JournalSperre(table::WorkArea& buch) {
+    if (tBlockJournal != buch.number() || !server::Unit::active()) sperre_.emplace(buch);
+  }
 
  private:
-  ErstellSperre sperre_;
+  std::optional<ErstellSperre> sperre_;
 };
 
 // A booking unit on the database server: every statement of it from here
@@ -523,12 +529,14 @@ class JournalSperre {
 // booking stays.  The folder's unit is the intent file instead: for a
 // folder's journal, and for a booking that also writes a folder's tables
 // (ganz false), this does nothing.
+// Where the caller's savepoint takes the booking back (ImTeilDesAufrufers)
+// it is one all the same, but opens no unit of its own.
 class ServerEinheit {
  public:
-  ServerEinheit(table::WorkArea& buch, bool ganz) {
-    if (buch.server() && ganz) unit_.emplace();
+  ServerEinheit(table::WorkArea& buch, bool ganz) : aktiv_(buch.server() && ganz) {
+    if (aktiv_ && !(tImTeil && server::Unit::active())) unit_.emplace();
   }
-  bool aktiv() const { return unit_.has_value(); }
+  bool aktiv() const { return aktiv_; }
   // False, refused with the server's reason, when the commit failed (and
   // nothing of the booking stays).
   bool abschliessen() {
@@ -538,9 +546,10 @@ class ServerEinheit {
   }
   // The unit given up (rolled back) and begun anew: for what must stand on
   // its own between its reads and its writes (offeneVorher).
+  // (inside the caller's part it stays in that part)
   template <class F>
   bool neuBeginnen(F dazwischen) {
-    const bool war = aktiv();
+    const bool war = unit_.has_value();
     unit_.reset();
     const bool gut = dazwischen();
     if (war) unit_.emplace();
@@ -548,6 +557,7 @@ class ServerEinheit {
   }
 
  private:
+  bool aktiv_;
   std::optional<server::Unit> unit_;
 };
 
@@ -785,6 +795,11 @@ absicht::Eintrag gruppenEintrag(table::WorkArea& buch, Gruppe& g) {
 }
 
 }  // namespace
+
+void buchungVorauslesen(const std::string& periode, std::string_view cSoll, std::string_view cHaben,
+                        std::string_view cStSchl) {
+  if (server::Unit::active()) zeileVorauslesen(periode, cSoll, cHaben, cStSchl);
+}
 
 // The journal line appended as record `nr` written with its values, and
 // posted: 2. the change journal, then the line is released; 3. totals,
@@ -1265,6 +1280,29 @@ bool folgenSchreiben(BuchungsFolgen f, std::uint32_t satz) {
   if (absicht) absicht->fertig();
   return !einheit || einheit->abschliessen();
 }
+
+// ---- 4a. a run's block of bookings in one server unit ------------------------------
+
+struct JournalBlock::Sperre {
+  ErstellSperre sperre;
+  int vorher;
+  explicit Sperre(table::WorkArea& buch) : sperre(buch), vorher(tBlockJournal) {}
+};
+
+JournalBlock::JournalBlock(table::WorkArea& buch) {
+  if (!buch.server() || !server::Unit::active()) return;
+  sperre_ = new Sperre(buch);
+  tBlockJournal = buch.number();
+}
+
+JournalBlock::~JournalBlock() {
+  if (!sperre_) return;
+  tBlockJournal = sperre_->vorher;
+  delete sperre_;
+}
+
+ImTeilDesAufrufers::ImTeilDesAufrufers() : vorher_(tImTeil) { tImTeil = true; }
+ImTeilDesAufrufers::~ImTeilDesAufrufers() { tImTeil = vorher_; }
 
 // ---- 4b. a group of lines as one unit ----------------------------------------------
 

@@ -216,29 +216,48 @@ void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string&
 
 // On a company whose tables live on the database server the rows go in
 // blocks: each block of rows is one server transaction, from its first
-// row's first read to its commit.  A row's lines and their follow-ups are
-// a part of it of their own (the posting's savepoint), and a row that
-// writes before them (a new item with its one-time address) has its part
-// from that write on, so a row refused anywhere on the way is taken back
+// row's first read to its commit.  Each row is a part of it of its own
+// (one savepoint, the journal opens none inside it), from its first write
+// on: its new item with its one-time address, if any, else its lines with
+// their follow-ups; so a row refused anywhere on the way is taken back
 // whole and the block goes on; a kill or a lost connection before the block's commit
 // leaves nothing of its rows, after it all of them (the work table's marks
 // "C" follow the commit).  Inside the transaction the engine keeps what it
 // read, so the accounts, codes and items the rows look at are read once a
-// block, and the reads a row is about to make go together in one round
-// trip.  A block holds its rows' totals rows and the journal's creation
-// lock to its commit, so it is kept short.  Where one of the tables stays
-// in a folder each row is written as before.
+// block, and the reads a row and its posting are about to make go together
+// in one round trip.  A block takes the journal's creation lock once, as it
+// begins, and the open items' once, at its first new item (both outside
+// the rows' parts, whose rollback would give them up), and holds them and
+// its rows' totals rows to its commit, so it is kept short.  Where one of
+// the tables stays in a folder each row is written as before.
 class ServerBloecke {
  public:
   explicit ServerBloecke(bool amServer) : an_(amServer) {}
   bool aktiv() const { return an_; }
   // The rows one block holds at most.
   static constexpr std::size_t kZeilen = 100;
-  // A row begins: the block's transaction, when none is open.
+  // A row begins: the block's transaction, when none is open, with the
+  // journal's creation lock for the whole block (taken once, outside the
+  // rows' parts).
   void zeileBeginnen() {
-    if (an_ && !block_) block_.emplace();
+    postenVorher_ = posten_.has_value();
+    if (!an_ || block_) return;
+    block_.emplace();
+    journal_.emplace(satz::areaOf("BUCH", "BuchExc_Buch"));
   }
-  // The row's part of the block, from its first write before its lines on.
+  // Before a row's new item: the open items' creation lock for the rest
+  // of the block (taken once, at the first new item, outside the row's
+  // part); false outside a block, where the row takes it itself.
+  bool postenSperre(table::WorkArea& rech) {
+    if (!block_) return false;
+    if (!posten_) posten_.emplace(rech);
+    return true;
+  }
+  // Did the block hold that lock before the row's reads were made (so they
+  // show every item there is, and need not be made again)?
+  bool postenGelesenUnterSperre() const { return postenVorher_; }
+  // The row's part of the block, from its first write on (a new item's,
+  // else its lines'): the savepoint a refused row is taken back by.
   void zeileSichern() {
     if (block_ && !zeile_) zeile_.emplace();
   }
@@ -259,7 +278,12 @@ class ServerBloecke {
     hinweis("KTO", 1, konten);
     if (!leer(art)) hinweis("KTO", 2, {Value(pad(art, 1) + konto)});
     hinweis("IMPLOG", 1, {Value(logKey)});
-    if (!leer(art)) hinweis("RECH", 1, {Value(opKey("D", belegnr, fart, haben)), Value(opKey(art, belegnr, fart, konto))});
+    if (!leer(art)) {
+      hinweis("RECH", 1, {Value(opKey("D", belegnr, fart, haben)), Value(opKey(art, belegnr, fart, konto))});
+      hinweis("ALTR", 1, {Value(opKey(art, belegnr, fart, konto))});
+    }
+    // and the posting's: the codes, the chart and the totals rows of its line
+    buchungVorauslesen(textVar("cPeriode"), soll, haben, feld(z, "ST_SCHL"));
   }
   // The row posted: its part (if any) kept for the block's commit; false
   // with the server's reason when it was refused (and nothing of the row
@@ -278,13 +302,20 @@ class ServerBloecke {
     zeile_.reset();
     if (!block_) return true;
     const bool gut = block_->commit(grund);
+    posten_.reset();
+    journal_.reset();
     block_.reset();
     return gut;
   }
 
  private:
   bool an_;
-  std::optional<server::Unit> block_, zeile_;  // (the row's part ends before its block)
+  // (the row's part ends before the block's locks, and they before the block)
+  std::optional<server::Unit> block_;
+  std::optional<JournalBlock> journal_;
+  std::optional<ErstellSperre> posten_;
+  std::optional<server::Unit> zeile_;
+  bool postenVorher_ = false;
 };
 
 // The row's part of the block taken back on every way out of the row but
@@ -487,6 +518,7 @@ int BuchExc_Buch() {
     const std::string konto = feld(z, "KONTONR");
     const bool neu = !zahlung && !teil && !leer(art) && !nichtDa(QXSEEK("KTO", 2, Value(pad(art, 1) + konto)));
     if (neu) {
+      const bool blockSperre = bloecke.postenSperre(rech);
       bloecke.zeileSichern();
       table::WorkArea& k = satz::areaOf("KTO", "BuchExc_Buch");
       const std::string ktoZkode = feld(k, "ZKODE"), suchkode = feld(k, "SUCHKODE"), vnr = feld(k, "VNR");
@@ -496,9 +528,12 @@ int BuchExc_Buch() {
       const std::string nkey = opKey(art, belegnr, fart, konto);
       {
         table::selectArea(rech.number());
-        ErstellSperre sperre(rech);
-        rech.refresh();
-        if (table::NtxIndex* i = rech.index(1)) i->refresh();
+        std::optional<ErstellSperre> sperre;
+        if (!blockSperre) sperre.emplace(rech);
+        if (!bloecke.postenGelesenUnterSperre()) {
+          rech.refresh();
+          if (table::NtxIndex* i = rech.index(1)) i->refresh();
+        }
         doppelt = !nichtDa(QXSEEK("RECH", 1, Value(nkey))) || !nichtDa(QXSEEK("ALTR", 1, Value(nkey)));
         if (!doppelt) ohneNotiz = !NeuerPosten::notieren(rech, rech.lastRec() + 1, art, belegnr, fart, konto);
         if (!doppelt && !ohneNotiz) {
@@ -556,6 +591,10 @@ int BuchExc_Buch() {
                   "QXSPLIT.DBF", "N", "QX Splitt " + fart + " " + belegnr);
     }
     {
+      // (on the server the row's part holds its lines: the journal opens
+      // no savepoint of its own, and a refused row is taken back at once)
+      bloecke.zeileSichern();
+      ImTeilDesAufrufers imTeil;
       BuchungsGruppe gruppe;
       folgenGeben(std::move(f));
       const std::string kind = teil ? pad(art, 1) + "U" : artZeile;
@@ -570,6 +609,7 @@ int BuchExc_Buch() {
       }
       if (folgenZurueck()) ok = false;
       if (ok) ok = gruppe.schreiben();
+      if (!ok) bloecke.zeileZuruecknehmen();
     }
     if (einheit) einheit->abschliessen();
     if (gesperrt) rech.runlock(gesperrt);

@@ -10,11 +10,15 @@
 // ends as one uninterrupted posting.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/os/os_testutil.h"
+#include "platform/server/pg.h"
+#include "platform/server/pg_testcluster.h"
 #include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/common/server_firma_testutil.h"
 
@@ -218,6 +222,89 @@ TEST_F(ImportServer, KilledAtEachStatementEachRowIsWholeOrAbsent) {
       if (HasFailure()) break;
     }
     EXPECT_GT(getoetet, 10) << "the posting was not killed at its steps";
+  });
+}
+
+// The statements of a block, counted by the server itself: a server of the
+// test's own with the statement statistics loaded.
+class ImportServerGezaehlt : public ImportServer {
+ protected:
+  void SetUp() override {
+    dir_ = (std::filesystem::temp_directory_path() / ("qxpgimport." + std::to_string(::getpid()))).string();
+    ASSERT_EQ(std::system((skript_ + "start '" + dir_ + "' >/dev/null").c_str()), 0);
+    gestartet_ = true;
+    std::string daten = os::test::readFile(dir_ + "/datadir");
+    while (!daten.empty() && (daten.back() == '\n' || daten.back() == ' ')) daten.pop_back();
+    os::test::writeFile(daten + "/db/postgresql.conf",
+                        os::test::readFile(daten + "/db/postgresql.conf") +
+                            "\nshared_preload_libraries = 'pg_stat_statements'\npg_stat_statements.track = all\n");
+    ASSERT_EQ(std::system((skript_ + "restart '" + dir_ + "' >/dev/null").c_str()), 0);
+    ImportServer::SetUp();
+    sitzung().exec("CREATE EXTENSION IF NOT EXISTS pg_stat_statements", "statistics");
+  }
+  void TearDown() override {
+    ImportServer::TearDown();
+    if (gestartet_ && std::system((skript_ + "stop '" + dir_ + "' >/dev/null").c_str()) != 0)
+      ADD_FAILURE() << "pgcluster: stop failed";
+  }
+  server::ConnectSettings cluster() override { return server::testing::settingsOf(dir_); }
+  server::PgConnection sitzung() {
+    server::ConnectSettings s = settings_;
+    s.database = database_;
+    return server::PgConnection(s);
+  }
+  // The statements the test's database has run since the last reset (its
+  // own questions left out), all of them or those whose text matches.
+  long long statements(const std::string& wie = "%") {
+    server::PgConnection c = sitzung();
+    const server::PgResult r = c.exec(
+        "SELECT COALESCE(SUM(s.calls), 0)::bigint FROM pg_stat_statements s JOIN pg_database d ON d.oid = s.dbid "
+        "WHERE d.datname = $1 AND s.query LIKE $2 AND s.query NOT LIKE '%pg_stat_statements%'",
+        {{database_}, {wie}}, "statistics");
+    return std::atoll(std::string(r.get(0, 0)).c_str());
+  }
+  void zuruecksetzen() { sitzung().exec("SELECT pg_stat_statements_reset()", "statistics"); }
+
+  const std::string skript_ = "timeout 200 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' ";
+  std::string dir_;
+  bool gestartet_ = false;
+};
+
+// 100 rows, one block: every even row a general-ledger row, every odd one a
+// new debtor invoice.  The block takes the journal's and the open items'
+// creation locks once, each row has one savepoint, and the posting's reads
+// go with the row's: a row costs at most 15.5 statements (each lock taken
+// per row and a second savepoint for a new item made it about 19).
+TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow) {
+  std::string t = kKopf;
+  for (int i = 0; i < 100; ++i)
+    t += i % 2 ? "20.03.2024;Z-" + std::to_string(i) + ";10000;8400;" + std::to_string(20 + i) + ",50;Rechnung " +
+                     std::to_string(i) + ";100;\r\n"
+               : "20.03.2024;Z-" + std::to_string(i) + ";1360;1200;" + std::to_string(20 + i) + ",25;Zeile " +
+                     std::to_string(i) + ";;\r\n";
+  datei(t);
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  aufServer([&] {
+    // the program's start and the import without its posting counted alone first
+    zuruecksetzen();
+    auto r = eval({lauf(0)});
+    ASSERT_EQ(r.size(), 1u) << output_;
+    const long long ohne = statements();
+    zuruecksetzen();
+    r = eval({lauf(1), "GuiTestLog()"});
+    ASSERT_EQ(r.size(), 2u) << output_;
+    EXPECT_NE(r[1].find("QxMsgBox: 100. Buchungen erstellt !"), std::string::npos) << r[1];
+    const long long gesamt = statements() - ohne;
+    struct Art {
+      const char* wie;
+      long long hoechstens;
+    };
+    // (the creation locks: the journal's and the items' once for the
+    // block, the totals table's for the one row the period lacks, 1360's)
+    const Art arten[] = {{"%pg_advisory_xact_lock%", 3}, {"SAVEPOINT %", 100}, {"RELEASE SAVEPOINT %", 100}};
+    for (const Art& a : arten) EXPECT_LE(statements(a.wie), a.hoechstens) << a.wie;
+    EXPECT_LE(gesamt, 1550) << "the posting of 100 rows ran " << gesamt << " statements";
+    EXPECT_GE(gesamt, 100) << "the posting was not counted";
   });
 }
 
