@@ -38,6 +38,19 @@ TEST_F(MonitorQxeval, TheDemoClerksCommandsRunAndAChangeArrivesAtTheRefresh) {
 }
 
 
+// The monitor task builds its form beside the session: the start does not
+// wait for it, what needs the form waits until it stands; without a task
+// there is no form to wait for.
+TEST_F(MonitorQxeval, WhatNeedsTheMonitorFormWaitsUntilTheTaskBuiltIt) {
+  const auto lines = eval({
+      "cp_sbnr := '001', QxMonitorStart(0), MonitorFormWarten()",
+      "oQxMonitor := NIL, QxMonitorStart(), {MonitorFormWarten(), VALTYPE(oQxMonitor)}",
+  });
+  ASSERT_EQ(lines.size(), 2u) << output_;
+  EXPECT_EQ(lines[0], ".f.") << output_;
+  EXPECT_EQ(lines[1], "{.t.,\"O\"}") << output_;
+}
+
 // The administration window of the demo: a command added for the clerk in
 // the window reaches his compiled command file at the take-over.  The
 // demo's command table is empty and its company folder holds an old

@@ -193,11 +193,21 @@ using qx::Value;
 using namespace qx::monitor;
 
 namespace {
-// Counts the monitor forms that stood and handed the front back; the
-// session's start waits on it for the form of its monitor thread.
+// The monitor form of this session's monitor task: none, started (the task
+// builds it) or standing.  What needs that form (the main window's
+// right-mouse menu of the monitor) waits while it is being built.
+enum class MonitorForm { Keine, Startet, Steht };
 std::mutex monitorFormMutex;
 std::condition_variable monitorFormStood;
-int monitorFormStands = 0;
+MonitorForm monitorForm = MonitorForm::Keine;
+
+void setMonitorForm(MonitorForm f) {
+  {
+    std::lock_guard lock(monitorFormMutex);
+    monitorForm = f;
+  }
+  monitorFormStood.notify_all();
+}
 }  // namespace
 
 QX_FUNCTION(QxMonitorStart) {
@@ -216,21 +226,18 @@ QX_FUNCTION(QxMonitorStart) {
   std::string line = "/D=" + qx::publicText("cQXLaufwerk") + "/X=QxMonitorDef()/P=" + qx::publicText("CP_SBSNR") +
                      qx::WeitereStartParameter() + "/TAG=" + qx::publicText("CP_DATUM");
   if (has(qx::lang::upperText(startZeile()), "/F=")) line += "/F=" + qx::publicText("cQXFirma");
-  int vorher;
-  {
-    std::lock_guard lock(monitorFormMutex);
-    vorher = monitorFormStands;
-  }
+  // The task thread builds the monitor's form beside the session: the main
+  // window comes up at once; what needs the form waits for it
+  // (MonitorFormWarten), and the form hands the front back once it stands.
+  setMonitorForm(MonitorForm::Startet);
   const Value r =
       qx::lang::callFunction("QxTaskCreate", {Value(line), Value(), Value(), Value(), Value("QXMO_MONITOR.MSK")});
-  // A monitor form in a thread of this session: the session goes on once
-  // that form stands and has handed the front back (at most 5 seconds), so
-  // the clerk's next input reaches the main window, not the monitor's.
-  // The wait is in real time and ends the moment the form stands.
-  if (r.isNumber() && r.asInt() == 0) {
-    std::unique_lock lock(monitorFormMutex);
-    monitorFormStood.wait_for(lock, std::chrono::seconds(5), [&] { return monitorFormStands != vorher; });
+  if (!(r.isNumber() && r.asInt() == 0)) {
+    // No task thread of this session builds a form (a process, or nothing).
+    std::lock_guard lock(monitorFormMutex);
+    if (monitorForm == MonitorForm::Startet) monitorForm = MonitorForm::Keine;
   }
+  monitorFormStood.notify_all();
   return Value();
 }
 
@@ -242,6 +249,10 @@ QX_FUNCTION(QxMonitorDef) {
   const Value mask = args[0].isText() ? args[0] : Value("QXMO_MONITOR.MSK");
   const Value mon = qx::publicValue("oQxMonitor");
   if (mon.isObject() && get(mon, "oProjekt").isObject()) return Value();
+  // The form ends with this call: nobody waits for it any longer.
+  struct Ende {
+    ~Ende() { setMonitorForm(MonitorForm::Keine); }
+  } ende;
   // The window that is active now gets the front back once the monitor's
   // form stands (QxMo_FrontZurueck from the form's START-REFRESH).
   // The main window of the session that started the monitor, else the
@@ -278,18 +289,28 @@ QX_FUNCTION(QxMo_FrontZurueck) {
     eigenes->hide();
     if (!erstesMal) qx::gui::activeWindowGone(eigenes.get());
   }
+  if (eigenes) setMonitorForm(MonitorForm::Steht);
   if (!qx::lang::tryGetVariable("oMoAktivVorher", vorher)) return Value(false);
   // Once per form: a later rebuild of the monitor's form must not take the
   // front from whatever window the clerk works in by then.
   qx::lang::setVariable("oMoAktivVorher", Value());
   if (!w || w->status() != 1) return Value(false);
+  // The session went on while the form was built: a window the clerk opened
+  // meanwhile keeps the front; only a front the form took goes back.
+  const qx::gui::PartRef jetzt = qx::gui::activeWindow();
+  if (jetzt && jetzt != eigenes && jetzt != w) return Value(false);
   qx::gui::setActiveWindow(w);
-  {
-    std::lock_guard lock(monitorFormMutex);
-    ++monitorFormStands;
-  }
-  monitorFormStood.notify_all();
   return Value(true);
+}
+
+// MonitorFormWarten(): waits (at most 5 seconds, in real time) while the
+// monitor task of this session is still building its form; true when the
+// form stands.  The name does not begin with QxMo_, so no line of a host
+// command file can call it.
+QX_FUNCTION(MonitorFormWarten) {
+  std::unique_lock lock(monitorFormMutex);
+  monitorFormStood.wait_for(lock, std::chrono::seconds(5), [] { return monitorForm != MonitorForm::Startet; });
+  return Value(monitorForm == MonitorForm::Steht);
 }
 
 QX_FUNCTION(QxMonitorHost) {

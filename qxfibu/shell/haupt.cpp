@@ -488,6 +488,8 @@ QX_FUNCTION(QXHAUPT) { return qx::shell::QXHAUPT(); }
 QX_FUNCTION(AufRufRechteMaus_QxMonitor) {
   namespace gui = qx::gui;
   using qx::lang::Value;
+  // The monitor task may still be building its form right after the start.
+  if (qx::lang::isFunction("MonitorFormWarten")) qx::lang::callFunction("MonitorFormWarten");
   const gui::PartRef desk = gui::desktop();
   if (!desk) return {};
   for (const gui::PartRef& w : desk->childList()) {
