@@ -476,22 +476,14 @@ bool ServerTable::takeUseLock(bool exclusive) {
   if (exclusive) refuseExclusiveInSnapshot(name_);
   if (Unit::active() && c_.takeUseLock(lockKey_, exclusive)) {
     // (held since the close that kept it: what was read since stays good)
-    useLock_ = true;
-    useExclusive_ = exclusive;
-    tableLock_ = exclusive;
+    holdUse(exclusive, false);
     return true;
   }
   if (exclusive) {
     // (the use lock and the table lock in one statement, see open)
-    PgResult r = c_.run("SELECT CASE WHEN NOT pg_try_advisory_lock($1::integer, -1) THEN 'u' WHEN pg_try_advisory_lock("
-                        "$1::integer, 0) THEN 'a' WHEN pg_advisory_unlock($1::integer, -1) THEN 't' ELSE 't' END",
-                        {{lockKey_}}, what("LOCK"));
+    PgResult r = c_.run("SELECT " + useLockQuestion(true, 1), {{lockKey_}}, what("LOCK"));
     if (r.rows() != 1 || r.get(0, 0) != "a") return false;
-    useLock_ = true;
-    useExclusive_ = true;
-    tableLock_ = true;
-    changing();
-    ahead_.clear();
+    holdUse(true, true);
     return true;
   }
   if (!tryLock("-1", !exclusive)) return false;
@@ -641,16 +633,13 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   d.schema = known->schema;
   d.stamp = known->stamp;
   const std::string key = std::to_string(lockKeyOf(d.schema, name));
-  // The use lock, when asked for: "t" had, "f" refused; exclusive, the
-  // table lock after it: "a" both had, "u" the use lock refused, "t" the
-  // table lock refused (and the use lock given up again).  A use lock kept
-  // from a close in this unit is taken over instead (see keepUseLock).
+  // The use lock, when asked for, in the same statement (useLockQuestion:
+  // "a" had, "u" refused, exclusive "t" the table lock refused).  A use
+  // lock kept from a close in this unit is taken over instead (see
+  // keepUseLock).
   const bool kept = use && Unit::active() && c.takeUseLock(key, *use);
   std::string lockColumn;
-  if (use && !kept)
-    lockColumn = *use ? ", CASE WHEN NOT pg_try_advisory_lock($2::integer, -1) THEN 'u' WHEN pg_try_advisory_lock("
-                        "$2::integer, 0) THEN 'a' WHEN pg_advisory_unlock($2::integer, -1) THEN 't' ELSE 't' END"
-                      : ", CASE WHEN pg_try_advisory_lock_shared($2::integer, -1) THEN 'a' ELSE 'u' END";
+  if (use && !kept) lockColumn = ", " + useLockQuestion(*use, 2);
   std::vector<PgParam> params{{name}};
   if (!lockColumn.empty()) params.push_back({key});
   PgResult r;
@@ -672,8 +661,7 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   d.structure = std::string(r.get(0, 0));
   d.orders = std::string(r.get(0, 1));
   if (PgConnection::TableNote* n = c.note(table)) n->description = d;
-  if (lock == "u") return nullptr;
-  if (lock == "t") return nullptr;
+  if (lock != "a") return nullptr;
   std::unique_ptr<ServerTable> t;
   try {
     t = opened(c, name, schema, d);
@@ -684,17 +672,26 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
     }
     throw;
   }
-  if (use) {
-    t->useLock_ = true;
-    t->useExclusive_ = *use;
-    t->tableLock_ = *use;
-    // (as flock: nothing read before a new table lock is kept)
-    if (*use && !kept) {
-      t->changing();
-      t->ahead_.clear();
-    }
-  }
+  if (use) t->holdUse(*use, *use && !kept);
   return t;
+}
+
+std::string ServerTable::useLockQuestion(bool exclusive, int param) {
+  const std::string k = "$" + std::to_string(param) + "::integer";
+  if (!exclusive) return "CASE WHEN pg_try_advisory_lock_shared(" + k + ", -1) THEN 'a' ELSE 'u' END";
+  return "CASE WHEN NOT pg_try_advisory_lock(" + k + ", -1) THEN 'u' WHEN pg_try_advisory_lock(" + k +
+         ", 0) THEN 'a' WHEN pg_advisory_unlock(" + k + ", -1) THEN 't' ELSE 't' END";
+}
+
+void ServerTable::holdUse(bool exclusive, bool freshTableLock) {
+  useLock_ = true;
+  useExclusive_ = exclusive;
+  tableLock_ = exclusive;
+  // (as flock: nothing read before a new table lock is kept)
+  if (freshTableLock) {
+    changing();
+    ahead_.clear();
+  }
 }
 
 void ServerTable::refuseExclusiveInSnapshot(const std::string& name) {
@@ -1001,6 +998,19 @@ bool ServerTable::readNamedBlock(std::uint32_t n) {
   return readByNumbers(next, &named_.block);
 }
 
+bool ServerTable::takeKeptRecord(std::uint32_t n) {
+  for (bool named = false;; named = true) {
+    if (ReadCache* rc = readCache()) {
+      if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | n); it != rc->records.end()) {
+        Row copy = it->second;
+        take(std::move(copy));
+        return true;
+      }
+    }
+    if (named || !readNamedBlock(n)) return false;
+  }
+}
+
 void ServerTable::filled() {
   flush();
   c_.exec("ANALYZE " + qname_ + " (qx_recno)", what("ANALYZE"));
@@ -1130,16 +1140,7 @@ void ServerTable::load() const {
   auto* self = const_cast<ServerTable*>(this);
   self->pending_ = false;
   if (self->takeOwnRow(recno_)) return;
-  for (bool named = false;; named = true) {
-    if (ReadCache* rc = self->readCache()) {
-      if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | recno_); it != rc->records.end()) {
-        Row copy = it->second;
-        self->take(std::move(copy));
-        return;
-      }
-    }
-    if (named || !self->readNamedBlock(recno_)) break;
-  }
+  if (self->takeKeptRecord(recno_)) return;
   auto rows = self->fetch("qx_recno = $1::integer", {{std::to_string(recno_)}});
   if (rows.empty())
     self->goEof();
@@ -1349,16 +1350,7 @@ void ServerTable::goTo(std::uint32_t n) {
   // A record this area wrote in the unit's transaction: the server's row
   // lock keeps it as written until the unit ends.
   if (takeOwnRow(n)) return;
-  for (bool named = false;; named = true) {
-    if (ReadCache* rc = readCache()) {
-      if (auto it = rc->records.find((std::uint64_t(ctl_) << 32) | n); it != rc->records.end()) {
-        Row copy = it->second;
-        take(std::move(copy));
-        return;
-      }
-    }
-    if (named || !readNamedBlock(n)) break;
-  }
+  if (takeKeptRecord(n)) return;
   auto rows = fetch("qx_recno = $1::integer", {{std::to_string(n)}});
   if (rows.empty())
     goEof();

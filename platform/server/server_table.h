@@ -292,6 +292,9 @@ class ServerTable : public RecordCursor {
   NamedAhead named_;
   bool readByNumbers(const std::vector<std::uint32_t>& numbers, std::vector<std::uint32_t>* block = nullptr);
   bool readNamedBlock(std::uint32_t n);
+  // Record n taken from the unit's kept reads (reading the block of the
+  // records named ahead that holds it, if need be); false when not kept.
+  bool takeKeptRecord(std::uint32_t n);
   // A seek's read (where and order) in the controlling order, and its rows
   // kept as a seek of key bytes k (after fetch or a hinted read).
   std::string seekWhere() const;
@@ -308,6 +311,13 @@ class ServerTable : public RecordCursor {
   static void refuseExclusiveInSnapshot(const std::string& name);
   // Gives up a use lock (exclusive: with the table lock) of the key.
   static void releaseUse(PgConnection& c, const std::string& key, bool exclusive);
+  // The expression that tries the use lock of the key in parameter
+  // `param` (exclusive: with the table lock after it): "a" had, "u" the
+  // use lock refused, "t" the table lock refused and the use lock given up.
+  static std::string useLockQuestion(bool exclusive, int param);
+  // The use lock (exclusive: with the table lock) is held from now on;
+  // freshTableLock: just taken, so nothing read before it is kept.
+  void holdUse(bool exclusive, bool freshTableLock);
   // Refuses, inside a read snapshot, what writes or locks (op names it).
   void refuseInSnapshot(const char* op) const;
   // The area's kept reads when they may be used and added to now, else

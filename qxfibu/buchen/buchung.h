@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -197,7 +198,7 @@ class JournalBlock {
 
  private:
   struct Sperre;
-  Sperre* sperre_ = nullptr;
+  std::unique_ptr<Sperre> sperre_;
 };
 
 // While one lives, a booking on the server is taken back by the caller's

@@ -1291,14 +1291,12 @@ struct JournalBlock::Sperre {
 
 JournalBlock::JournalBlock(table::WorkArea& buch) {
   if (!buch.server() || !server::Unit::active()) return;
-  sperre_ = new Sperre(buch);
+  sperre_ = std::make_unique<Sperre>(buch);
   tBlockJournal = buch.number();
 }
 
 JournalBlock::~JournalBlock() {
-  if (!sperre_) return;
-  tBlockJournal = sperre_->vorher;
-  delete sperre_;
+  if (sperre_) tBlockJournal = sperre_->vorher;
 }
 
 ImTeilDesAufrufers::ImTeilDesAufrufers() : vorher_(tImTeil) { tImTeil = true; }
