@@ -26,7 +26,13 @@ a journal line and what an office LAN adds at 0.3 ms a round trip
 (statements x 0.3 ms: an upper bound, since statements sent in one
 pipeline share a trip).
 
-  /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--only RUN ...] [--keep]
+The column "of it the server's statements" is the time the server spent
+executing the run's statements (pg_stat_statements); the rest of the
+server's column is the program's own work and the waits between them.
+--floor adds, after the runs, what PostgreSQL itself needs at least for
+the closing run's server share (see `boden`).
+
+  /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--only RUN ...] [--keep] [--floor]
 """
 import argparse
 import os
@@ -47,6 +53,10 @@ def args_():
     p.add_argument("--keep", action="store_true", help="keep the work folder and the cluster")
     p.add_argument("--statements", type=int, default=0, metavar="N",
                    help="also print each server run's N most frequent statements (calls, ms, table, condition)")
+    p.add_argument("--floor", action="store_true",
+                   help="after the runs, time what PostgreSQL itself needs for the closing run's share of the "
+                        "server: its journals read, its cross-reference lines and totals written in one statement "
+                        "each with their indexes made afterwards")
     p.add_argument("--only", nargs="+", metavar="RUN",
                    help="only these runs: abschluss datev kblatt kzauto susa import opliste")
     return p.parse_args()
@@ -138,10 +148,22 @@ class Cluster:
         return r.stdout.decode().strip()
 
     def statements(self):
-        """The statements counted since the last reset, of the company's database."""
-        return int(self.sql("SELECT COALESCE(SUM(calls), 0) FROM pg_stat_statements s JOIN pg_database d "
-                            "ON d.oid = s.dbid WHERE d.datname = 'qxgross' AND query NOT LIKE '%pg_stat_statements%'",
-                            "qxgross"))
+        """The statements counted since the last reset, of the company's
+        database, and the seconds the server spent executing them."""
+        n, ms = self.sql("SELECT COALESCE(SUM(calls), 0) || ' ' || COALESCE(SUM(total_exec_time), 0) FROM "
+                         "pg_stat_statements s JOIN pg_database d ON d.oid = s.dbid WHERE d.datname = 'qxgross' "
+                         "AND query NOT LIKE '%pg_stat_statements%'", "qxgross").split()
+        return int(n), float(ms) / 1000
+
+    def timed(self, texts, db="qxgross"):
+        """The seconds each of the statements takes, run one after the other
+        in one session (psql's own timing: the server's work and the trip)."""
+        env = dict(os.environ, PGPASSFILE=self.conn["QX_PG_PASSFILE"])
+        script = "\\timing on\n" + "".join(t + ";\n" for t in texts)
+        r = subprocess.run(["psql", "-qAtX", "-v", "ON_ERROR_STOP=1", "-h", self.conn["QX_PG_HOST"], "-p",
+                            self.conn["QX_PG_PORT"], "-U", self.conn["QX_PG_USER"], "-d", db],
+                           input=script.encode(), env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
+        return [float(m) / 1000 for m in re.findall(r"^Time: ([0-9.]+) ms", r.stdout.decode(), re.M)]
 
     def haeufigste(self, n):
         """The n statements called most often since the last reset: calls,
@@ -370,7 +392,7 @@ def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
         out = q.run([lauf.vor, START, lauf.text, ZEIT, lauf.ergebnis, ERGEBNIS])
     except RuntimeError as e:
         raise Fehler("%s (%s): %s" % (lauf.name, seite, e))
-    n = cluster.statements() if cluster else 0
+    n, arbeit = cluster.statements() if cluster else (0, 0.0)
     if cluster and haeufigste:
         print("%s: the statements called most often (calls | ms | table | statement)\n%s"
               % (lauf.name, cluster.haeufigste(haeufigste)), file=sys.stderr, flush=True)
@@ -395,7 +417,41 @@ def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
         fehlt = lauf.pruefen(r, zeilen)
         if fehlt:
             raise Fehler("%s (%s): %s:\n%s" % (lauf.name, seite, fehlt, r[:3000]))
-    return zeit, n, r
+    return zeit, n, arbeit, r
+
+
+def boden(cluster, abschluss):
+    """PostgreSQL's own floor for the closing run's server work, on the
+    tables the run has just written: every journal line turned into text
+    (what sending it takes on the server, without the trip), the run's
+    cross-reference lines and totals of all periods inserted by one INSERT
+    ... SELECT each into a fresh table, its indexes made after the rows (the
+    cheapest way the server builds them), committed.  Whatever a client
+    does, the server's share of the run cannot be less."""
+    perioden = ["2024%02d" % m for m in range(1, 14)]
+    def alle(tabelle, bis=13):
+        return " UNION ALL ".join('SELECT * FROM "qx_r_qx5_firma1_%s"."%s"' % (p, tabelle) for p in perioden[:bis])
+    t = cluster.timed(["SELECT count(t::text) FROM (%s) AS t" % alle("QXBUCH", 12),
+                       "BEGIN",
+                       "CREATE TABLE qx_boden_x AS %s LIMIT 0" % alle("QXKTO_X", 12),
+                       "INSERT INTO qx_boden_x SELECT * FROM (%s) AS t" % alle("QXKTO_X", 12),
+                       "ALTER TABLE qx_boden_x ADD PRIMARY KEY (qx_recno, \"PERIODE\")",
+                       "CREATE INDEX ON qx_boden_x (qx_key1, qx_recno)",
+                       "CREATE INDEX ON qx_boden_x (qx_key2, qx_recno)",
+                       "CREATE TABLE qx_boden_s AS %s LIMIT 0" % alle("QXKTOSUM"),
+                       "INSERT INTO qx_boden_s SELECT * FROM (%s) AS t" % alle("QXKTOSUM"),
+                       "ALTER TABLE qx_boden_s ADD PRIMARY KEY (qx_recno, \"PERIODE\")",
+                       "CREATE INDEX ON qx_boden_s (qx_key1, qx_recno)",
+                       "COMMIT",
+                       "DROP TABLE qx_boden_x, qx_boden_s"])
+    lesen, schreiben_x, schreiben_s, commit = t[0], sum(t[2:7]), sum(t[7:11]), t[11]
+    ganz = lesen + schreiben_x + schreiben_s + commit
+    print("closing run, PostgreSQL's own floor: the journals turned into text %.2f s, the cross-reference lines "
+          "written %.2f s, the totals %.2f s, the commit %.3f s: %.2f s in all" % (lesen, schreiben_x, schreiben_s,
+                                                                                  commit, ganz))
+    for name, fo, fs, n, arbeit in abschluss:
+        print("  = %.1fx the folder's whole run (%.2f s); the run on the server %.2f s" % (ganz / max(fo, 0.001), fo,
+                                                                                             fs))
 
 
 def unterschied(ro, rs):
@@ -430,27 +486,30 @@ def main():
         # the program's start and end alone: its statements are taken off each run's
         cluster.reset()
         qs.run([START])
-        start = cluster.statements()
+        start, _ = cluster.statements()
         # the lists and the sheet read the totals and cross-references the
         # closing run builds: it runs first, untimed where not chosen
         laeufe = gewaehlt if ABSCHLUSS in gewaehlt else [ABSCHLUSS] + gewaehlt
         zeilen = []
         for lauf in laeufe:
             print("%s ..." % lauf.name, file=sys.stderr, flush=True)
-            fo, _, ro = messen(qo, None, lauf, "folder", a.zeilen)
-            fs, n, rs = messen(qs, cluster, lauf, "server", a.zeilen, a.statements)
+            fo, _, _, ro = messen(qo, None, lauf, "folder", a.zeilen)
+            fs, n, arbeit, rs = messen(qs, cluster, lauf, "server", a.zeilen, a.statements)
             if ro != rs:
                 raise Fehler("%s: the results differ, %s" % (lauf.name, unterschied(ro, rs)))
             if lauf in gewaehlt:
-                zeilen.append((lauf.name, fo, fs, max(n - start, 0)))
+                zeilen.append((lauf.name, fo, fs, max(n - start, 0), arbeit))
         print("%d journal lines, load %.1f at the end (%d cores), server durable on loopback; "
               "%d statements of the program's start taken off each run"
               % (a.zeilen, os.getloadavg()[0], os.cpu_count(), start))
-        print("| run | folder s | server s | ratio | server statements | statements a journal line | LAN at 0.3 ms |")
-        print("|---|---|---|---|---|---|---|")
-        for name, fo, fs, n in zeilen:
-            print("| %s | %.2f | %.2f | %.1fx | %d | %.3f | +%.1f s |" % (name, fo, fs, fs / max(fo, 0.001), n,
-                                                                       n / a.zeilen, n * 0.0003))
+        print("| run | folder s | server s | ratio | of it the server's statements s | server statements "
+              "| statements a journal line | LAN at 0.3 ms |")
+        print("|---|---|---|---|---|---|---|---|")
+        for name, fo, fs, n, arbeit in zeilen:
+            print("| %s | %.2f | %.2f | %.1fx | %.2f | %d | %.3f | +%.1f s |"
+                  % (name, fo, fs, fs / max(fo, 0.001), arbeit, n, n / a.zeilen, n * 0.0003))
+        if a.floor:
+            boden(cluster, [z for z in zeilen if z[0] == ABSCHLUSS.name])
     except Fehler as e:
         sys.exit("stopped: %s" % e)
     except RuntimeError as e:
