@@ -209,6 +209,14 @@ void PgConnection::joined() {
 void PgConnection::leftUnit(int level, bool kept) {
   if (!kept) searchPath_.clear();
   unitLevel_ = level;
+  // (the put-off indexes: noted, built or dropped in the levels left are
+  // the level's now, or taken back with them)
+  if (level > 0 && !putOff_.empty()) {
+    if (!kept) std::erase_if(putOff_, [level](const PutOff& p) { return p.level > level; });
+    for (PutOff& p : putOff_)
+      for (int* at : {&p.level, &p.built, &p.dropped})
+        if (*at > level) *at = kept ? level : 0;
+  }
   if (level == 0) {
     if (!atUnitEnd_.empty()) {
       for (LockRelease& l : atUnitEnd_)
@@ -225,6 +233,8 @@ void PgConnection::leftUnit(int level, bool kept) {
     notes_.clear();
     hinted_.clear();
     queues_.clear();
+    putOff_.clear();
+    filled_.clear();
   } else if (!kept) {
     takenBack_ = transaction_;
     // (what the nested unit appended and wrote is taken back, and with it
@@ -268,6 +278,7 @@ PgResult PgConnection::exec(const std::string& sql, const std::string& what) {
 
 PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what) {
   flushRowsFor(sql, params);
+  buildIndexesFor(sql);
   settle();
   joinUnit();
   std::vector<const char*> values(params.size());
@@ -444,6 +455,10 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
     for (const PgStatement& st : statements)
       if (!st.keepsQueued) flushRowsFor(st.sql, st.params);
   }
+  if (!putOff_.empty()) {
+    for (const HintedRead& h : hinted_) buildIndexesFor(h.statement.sql);
+    for (const PgStatement& st : statements) buildIndexesFor(st.sql);
+  }
   // (the reads queued by hints go with this trip, before its statements)
   std::vector<HintedRead> hints = std::move(hinted_);
   hinted_.clear();
@@ -524,7 +539,7 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
         prepared_.erase(aheadList[q].prepares);
       if (q < pending && aheadList[q].release && !(st == PGRES_TUPLES_OK && PQntuples(r) == 1))
         unreleased_.push_back(*aheadList[q].release);
-      if (q < pending && st == PGRES_TUPLES_OK && PQntuples(r) != 1) {
+      if (q < pending && st == PGRES_TUPLES_OK && PQntuples(r) != 1 && !aheadList[q].command) {
         // (a statement sent ahead that did not do what its sender knew it
         // would: the server took it, the unit is given up all the same)
         if (refused.empty()) refused = aheadList[q].what + ": refused by the server";
@@ -591,6 +606,7 @@ bool PgConnection::sendsAhead(const std::string& sql) const {
 void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std::optional<LockRelease> release,
                              bool prepareAhead) {
   flushRowsFor(st.sql, st.params);
+  buildIndexesFor(st.sql);
   // (a statement not prepared yet: its preparation goes ahead of it in the
   // same pipeline, no round trip of its own)
   if (prepareAhead && !prepared_.count(st.sql) && unitLevel_ > 0 && unitLevel_ == tUnit.depth && !tUnit.spoiled &&
@@ -651,7 +667,7 @@ bool PgConnection::commitWithAhead(std::string& reason) {
   for (std::size_t q = 0; q <= queries && !done; ++q) {
     while (PGresult* r = nextInPipeline(done, first, start)) {
       const ExecStatusType st = PQresultStatus(r);
-      const bool oneRow = q < list.size() && !list[q].prepares.empty() ? st == PGRES_COMMAND_OK
+      const bool oneRow = q < list.size() && (!list[q].prepares.empty() || list[q].command) ? st == PGRES_COMMAND_OK
                                                                         : st == PGRES_TUPLES_OK && PQntuples(r) == 1;
       if (q < list.size() && !list[q].prepares.empty() && !oneRow) prepared_.erase(list[q].prepares);
       if (q < list.size()) {
@@ -1058,6 +1074,104 @@ void PgConnection::releaseUnreleased() {
   }
 }
 
+// ---- indexes of the tables made in a unit
+
+void PgConnection::putOffIndex(const std::string& table, std::string ddl) {
+  if (unitLevel_ == 0 || tUnit.depth == 0) {
+    exec(ddl, "INDEX " + table);
+    return;
+  }
+  putOff_.push_back({table, std::move(ddl), unitLevel_});
+}
+
+bool PgConnection::madeInUnit(const std::string& table) const {
+  return std::any_of(putOff_.begin(), putOff_.end(), [&](const PutOff& p) { return p.table == table && !p.dropped; });
+}
+
+bool PgConnection::indexesPutOff(const std::string& table) const {
+  return std::any_of(putOff_.begin(), putOff_.end(),
+                     [&](const PutOff& p) { return p.table == table && !p.dropped && !p.built; });
+}
+
+void PgConnection::sendBuild(PutOff& p) {
+  const std::string what = "INDEX " + p.table;
+  if (ahead_.size() >= 500) settle();
+  if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
+  killTrialStatement(p.ddl);
+  ++statements_;
+  const int sent = PQsendQueryParams(c_, p.ddl.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  ahead_.push_back({what, std::nullopt, true, "", true});
+  p.built = unitLevel_;
+  if (sent != 1) settle();
+}
+
+void PgConnection::buildIndexes(const std::string& table) {
+  if (unitLevel_ == 0 || tUnit.depth == 0 || tUnit.spoiled) return;
+  for (PutOff& p : putOff_)
+    if (p.table == table && !p.built && !p.dropped) sendBuild(p);
+}
+
+void PgConnection::buildIndexes() {
+  if (unitLevel_ == 0 || tUnit.depth == 0 || tUnit.spoiled) return;
+  for (PutOff& p : putOff_)
+    if (!p.built && !p.dropped) sendBuild(p);
+}
+
+namespace {
+
+// How a statement names a table (its name as statements write it): not
+// at all, only as the table rows are inserted into (or copied in), only as
+// one locked, made or given a column, as one dropped, or else (it reads
+// the table, or changes it otherwise).
+enum class Naming { None, Insert, Plain, Drop, Read };
+
+bool before(const std::string& sql, std::size_t at, std::string_view what) {
+  return at >= what.size() && sql.compare(at - what.size(), what.size(), what) == 0;
+}
+
+Naming namingOf(const std::string& sql, const std::string& table) {
+  Naming n = Naming::None;
+  for (std::size_t at = sql.find(table); at != std::string::npos; at = sql.find(table, at + table.size())) {
+    Naming here = Naming::Read;
+    const std::size_t after = at + table.size();
+    if (before(sql, at, "INSERT INTO ") || before(sql, at, "COPY "))
+      here = Naming::Insert;
+    else if (before(sql, at, "LOCK TABLE ") || before(sql, at, "CREATE TABLE "))
+      here = Naming::Plain;
+    else if (before(sql, at, "DROP TABLE IF EXISTS ") || before(sql, at, "DROP TABLE "))
+      here = Naming::Drop;
+    else if (before(sql, at, "ALTER TABLE ") &&
+             (sql.compare(after, 12, " ADD COLUMN ") == 0 || sql.compare(after, 14, " ALTER COLUMN ") == 0))
+      here = Naming::Plain;
+    n = std::max(n, here);
+  }
+  return n;
+}
+
+}  // namespace
+
+// (a read of a made table nothing went into yet finds it empty with or
+// without its indexes: they wait for its rows)
+void PgConnection::buildIndexesFor(const std::string& sql) {
+  if (putOff_.empty() || (tUnit.depth && tUnit.spoiled)) return;
+  std::vector<std::string> tables;
+  for (const PutOff& p : putOff_)
+    if (!p.built && !p.dropped && std::find(tables.begin(), tables.end(), p.table) == tables.end())
+      tables.push_back(p.table);
+  for (const std::string& t : tables) {
+    const Naming n = namingOf(sql, t);
+    const bool filled = std::find(filled_.begin(), filled_.end(), t) != filled_.end();
+    if (n == Naming::Insert && !filled) {
+      filled_.push_back(t);
+    } else if (n == Naming::Drop) {
+      for (PutOff& p : putOff_)
+        if (p.table == t && !p.built && !p.dropped) p.dropped = tUnit.depth;  // (the level the drop runs at)
+    } else if (n == Naming::Read && filled) {
+      buildIndexes(t);
+    }
+  }
+}
+
 // ---- units of work
 
 namespace {
@@ -1162,6 +1276,20 @@ bool Unit::commit(std::string& reason) {
     ~Over() { tUnit.depth = level - 1; }
   } over{level_};
   if (!tUnit.spoiled) flushQueuedRows(reason);
+  // (the outermost: the indexes put off are built before the commit, sent
+  // ahead of it)
+  if (level_ == 1 && !tUnit.spoiled)
+    for (PgConnection* c : tUnit.joined) {
+      try {
+        c->buildIndexes();
+      } catch (const std::exception& e) {
+        if (!tUnit.spoiled) {
+          tUnit.spoiled = level_;
+          tUnit.reason = e.what();
+        }
+        break;
+      }
+    }
   if (tUnit.spoiled) {
     reason = tUnit.reason;
     rollBack(level_);

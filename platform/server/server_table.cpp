@@ -346,6 +346,8 @@ int ServerTable::addOrder(const OrderDef& od) {
     // Writers wait while the keys are computed; readers go on.
     c_.exec("LOCK TABLE " + qname_ + " IN SHARE ROW EXCLUSIVE MODE", what);
     if (!wieder) {
+      // (an index put off on the column is made before the column goes with it)
+      if (!fresh) c_.buildIndexes(qname_);
       if (!fresh) c_.exec("ALTER TABLE " + qname_ + " DROP COLUMN " + col, what);
       c_.exec("ALTER TABLE " + qname_ + " ADD COLUMN " + col + " bytea", what);
     }
@@ -380,7 +382,13 @@ int ServerTable::addOrder(const OrderDef& od) {
     }
     if (!wieder) {
       c_.exec("ALTER TABLE " + qname_ + " ALTER COLUMN " + col + " SET NOT NULL", what);
-      c_.exec("CREATE INDEX " + c_.identifier(name_ + "_" + col) + " ON " + qname_ + " (" + col + ", qx_recno)", what);
+      // (a table made in the unit gets the index with its others)
+      const std::string index =
+          "CREATE INDEX " + c_.identifier(name_ + "_" + col) + " ON " + qname_ + " (" + col + ", qx_recno)";
+      if (c_.madeInUnit(qname_))
+        c_.putOffIndex(qname_, index);
+      else
+        c_.exec(index, what);
     }
     std::string text;
     for (std::size_t i = 0; i < orders_.size(); ++i)
@@ -532,7 +540,12 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
   c.exec("ALTER TABLE " + t.cat_ + " ADD COLUMN IF NOT EXISTS changed timestamptz", "CREATE " + name);
   c.exec("DROP TABLE IF EXISTS " + t.qname_, "CREATE " + name);
   c.exec("DELETE FROM " + t.cat_ + " WHERE tab = $1", {{name}}, "CREATE " + name);
-  std::string ddl = "CREATE TABLE " + t.qname_ + " (qx_recno integer PRIMARY KEY, qx_deleted boolean NOT NULL DEFAULT false";
+  // Made inside a unit, the table is nobody else's to see before the
+  // commit: its indexes, the record number's key among them, wait for its
+  // rows (see PgConnection::putOffIndex).
+  const bool putOff = Unit::active() && !Snapshot::active();
+  std::string ddl = "CREATE TABLE " + t.qname_ + " (qx_recno integer " + (putOff ? "NOT NULL" : "PRIMARY KEY") +
+                    ", qx_deleted boolean NOT NULL DEFAULT false";
   for (const auto& f : norm) ddl += ", " + c.identifier(f.name) + " " + sqlType(f);
   for (std::size_t i = 0; i < orders.size(); ++i) ddl += ", qx_key" + std::to_string(i + 1) + " bytea NOT NULL";
   // A memo field's bytes in the DBF an upload came from (its block number).
@@ -540,10 +553,15 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
     if (norm[i].type == 'M') ddl += ", qx_mblk" + std::to_string(i + 1) + " text";
   ddl += ")";
   c.exec(ddl, "CREATE " + name);
+  // (the same key as PRIMARY KEY in the table's statement makes, under the same name)
+  if (putOff) c.putOffIndex(t.qname_, "ALTER TABLE " + t.qname_ + " ADD PRIMARY KEY (qx_recno)");
   for (std::size_t i = 0; i < orders.size(); ++i) {
     const std::string k = "qx_key" + std::to_string(i + 1);
-    c.exec("CREATE INDEX " + c.identifier(name + "_" + k) + " ON " + t.qname_ + " (" + k + ", qx_recno)",
-           "CREATE " + name);
+    const std::string index = "CREATE INDEX " + c.identifier(name + "_" + k) + " ON " + t.qname_ + " (" + k + ", qx_recno)";
+    if (putOff)
+      c.putOffIndex(t.qname_, index);
+    else
+      c.exec(index, "CREATE " + name);
   }
   c.exec("INSERT INTO " + t.cat_ + " (tab, structure, orders, reccount, changed) VALUES ($1, $2, $3, 0, clock_timestamp())",
          {{name}, {encodeStructure(norm)}, {orderText}}, "CREATE " + name);
