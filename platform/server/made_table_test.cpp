@@ -176,6 +176,41 @@ TEST_F(MadeTableTest, ATableMadeAndDroppedInTheUnitLeavesNothingToBuild) {
   EXPECT_EQ(stand("NOCHMAL"), aussen);
 }
 
+// A table's statements (the catalogue's, the drop of the one before, the
+// table with its key columns, its catalogue row) go as one text, the
+// unit's BEGIN with them; an order of a table made in the unit and still
+// empty costs one round trip too.  Outside a unit the create is its own
+// transaction (its BEGIN and COMMIT the other two trips).
+TEST_F(MadeTableTest, ATableAndEachOfItsOrdersAreMadeInOneRoundTrip) {
+  std::uint64_t vorher = conn_->roundTrips();
+  ServerTable::create(*conn_, "AUSSEN", kStructure, kOrders, nullptr, nullptr, schema_);
+  EXPECT_EQ(conn_->roundTrips() - vorher, 3u);
+  {
+    Unit u;
+    vorher = conn_->roundTrips();
+    ServerTable::create(*conn_, "NEU", kStructure, kOrders, nullptr, nullptr, schema_);
+    EXPECT_EQ(conn_->roundTrips() - vorher, 1u);
+    std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, "NEU", schema_);
+    vorher = conn_->roundTrips();
+    t->addOrder({"NBET", "STR(BETRAG, 10, 2)"});
+    EXPECT_EQ(conn_->roundTrips() - vorher, 1u);
+    // (made again under its name and key: its catalogue entry alone)
+    vorher = conn_->roundTrips();
+    t->addOrder({"NBET", "STR(BETRAG, 10, 2)"});
+    EXPECT_EQ(conn_->roundTrips() - vorher, 1u);
+    t->appendFilled({{1, Value(keyOf(7))}, {2, Value(7.0)}});
+    EXPECT_EQ(found(*t, 7), "1 7.00");
+    t.reset();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  std::unique_ptr<ServerTable> aussen = ServerTable::open(*conn_, "AUSSEN", schema_);
+  aussen->addOrder({"NBET", "STR(BETRAG, 10, 2)"});
+  aussen->appendFilled({{1, Value(keyOf(7))}, {2, Value(7.0)}});
+  EXPECT_EQ(stand("NEU"), stand("AUSSEN"));
+  EXPECT_EQ(stand("NEU").substr(0, 4), "1/1|");
+}
+
 // The kill trials: the child (this program run again with the child's
 // test alone, disabled in the usual runs) makes and fills the table in a
 // unit, seeks in it and commits; killed before any of its statements

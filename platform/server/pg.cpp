@@ -280,7 +280,16 @@ PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& 
   flushRowsFor(sql, params);
   buildIndexesFor(sql);
   settle();
-  joinUnit();
+  // (statements without parameters go as one text: the unit's BEGIN or
+  // SAVEPOINT in front of them, one round trip)
+  std::string text;
+  std::size_t begun = 0;
+  if (params.empty() && tUnit.depth > 0) {
+    for (const std::string& q : unitStatements()) text += q + "; ", ++begun;
+    text += sql;
+  } else {
+    joinUnit();
+  }
   std::vector<const char*> values(params.size());
   std::vector<int> lengths(params.size()), formats(params.size());
   for (std::size_t i = 0; i < params.size(); ++i) {
@@ -292,9 +301,11 @@ PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& 
   ++roundTrips_;
   ++statements_;
   PGresult* r = nullptr;
-  if (params.empty())
-    r = PQexec(c_, sql.c_str());  // (may hold several statements)
-  else if (PQsendQueryParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+  if (params.empty()) {
+    statements_ += begun;
+    r = PQexec(c_, begun ? text.c_str() : sql.c_str());  // (may hold several statements)
+    if (begun) joined();
+  } else if (PQsendQueryParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
                              lengths.data(), formats.data(), 0) == 1)
     r = answer();
   const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -1088,6 +1099,20 @@ bool PgConnection::madeInUnit(const std::string& table) const {
   return std::any_of(putOff_.begin(), putOff_.end(), [&](const PutOff& p) { return p.table == table && !p.dropped; });
 }
 
+bool PgConnection::madeEmpty(const std::string& table) {
+  if (!madeInUnit(table) || std::find(filled_.begin(), filled_.end(), table) != filled_.end()) return false;
+  const QueuedRows* q = queued(table);
+  return !q || q->inserts.empty();
+}
+
+std::string PgConnection::literal(std::string_view text) const {
+  char* q = PQescapeLiteral(c_, text.data(), text.size());
+  if (!q) fail(ErrorKind::Argument, "a text the server's quoting refused", "literal");
+  std::string out(q);
+  PQfreemem(q);
+  return out;
+}
+
 bool PgConnection::indexesPutOff(const std::string& table) const {
   return std::any_of(putOff_.begin(), putOff_.end(),
                      [&](const PutOff& p) { return p.table == table && !p.dropped && !p.built; });
@@ -1119,31 +1144,30 @@ void PgConnection::buildIndexes() {
 
 namespace {
 
-// How a statement names a table (its name as statements write it): not
-// at all, only as the table rows are inserted into (or copied in), only as
-// one locked, made or given a column, as one dropped, or else (it reads
-// the table, or changes it otherwise).
-enum class Naming { None, Insert, Plain, Drop, Read };
+// How a statement (or a text of several) names a table (its name as
+// statements write it): as the table rows are inserted into (or copied
+// in), as one dropped, and otherwise than that or as one locked, made or
+// given a column (it reads the table, or changes it otherwise).
+struct Naming {
+  bool insert = false, drop = false, read = false;
+};
 
 bool before(const std::string& sql, std::size_t at, std::string_view what) {
   return at >= what.size() && sql.compare(at - what.size(), what.size(), what) == 0;
 }
 
 Naming namingOf(const std::string& sql, const std::string& table) {
-  Naming n = Naming::None;
+  Naming n;
   for (std::size_t at = sql.find(table); at != std::string::npos; at = sql.find(table, at + table.size())) {
-    Naming here = Naming::Read;
     const std::size_t after = at + table.size();
     if (before(sql, at, "INSERT INTO ") || before(sql, at, "COPY "))
-      here = Naming::Insert;
-    else if (before(sql, at, "LOCK TABLE ") || before(sql, at, "CREATE TABLE "))
-      here = Naming::Plain;
+      n.insert = true;
     else if (before(sql, at, "DROP TABLE IF EXISTS ") || before(sql, at, "DROP TABLE "))
-      here = Naming::Drop;
-    else if (before(sql, at, "ALTER TABLE ") &&
-             (sql.compare(after, 12, " ADD COLUMN ") == 0 || sql.compare(after, 14, " ALTER COLUMN ") == 0))
-      here = Naming::Plain;
-    n = std::max(n, here);
+      n.drop = true;
+    else if (!before(sql, at, "LOCK TABLE ") && !before(sql, at, "CREATE TABLE ") &&
+             !(before(sql, at, "ALTER TABLE ") &&
+               (sql.compare(after, 12, " ADD COLUMN ") == 0 || sql.compare(after, 14, " ALTER COLUMN ") == 0)))
+      n.read = true;
   }
   return n;
 }
@@ -1161,14 +1185,13 @@ void PgConnection::buildIndexesFor(const std::string& sql) {
   for (const std::string& t : tables) {
     const Naming n = namingOf(sql, t);
     const bool filled = std::find(filled_.begin(), filled_.end(), t) != filled_.end();
-    if (n == Naming::Insert && !filled) {
-      filled_.push_back(t);
-    } else if (n == Naming::Drop) {
+    if (n.drop) {
       for (PutOff& p : putOff_)
         if (p.table == t && !p.built && !p.dropped) p.dropped = tUnit.depth;  // (the level the drop runs at)
-    } else if (n == Naming::Read && filled) {
-      buildIndexes(t);
+      continue;
     }
+    if (n.read && filled) buildIndexes(t);
+    if (n.insert && !filled) filled_.push_back(t);
   }
 }
 

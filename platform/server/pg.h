@@ -335,6 +335,11 @@ class PgConnection {
   void buildIndexes(const std::string& table);
   void buildIndexes();
   bool indexesPutOff(const std::string& table) const;
+  // Is the table made in the unit with nothing inserted into it yet (none
+  // of its rows sent or queued)?
+  bool madeEmpty(const std::string& table);
+  // A text quoted as an SQL literal (for statements sent as one text).
+  std::string literal(std::string_view text) const;
   // A name quoted for SQL (as the server quotes identifiers).
   std::string identifier(std::string_view name) const;
   // The server's process for this session (its activity views name it).
