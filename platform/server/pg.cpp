@@ -705,30 +705,6 @@ bool PgConnection::commitWithAhead(std::string& reason) {
   return false;
 }
 
-namespace {
-
-// An element of an array literal: NULL, or the text quoted.
-void arrayElement(std::string& a, const PgParam& p) {
-  static const char* hex = "0123456789abcdef";
-  if (a.size() > 1) a += ',';
-  if (!p.value) {
-    a += "NULL";
-    return;
-  }
-  a += '"';
-  if (p.binary) {
-    for (unsigned char ch : *p.value) a += hex[ch >> 4], a += hex[ch & 15];
-  } else {
-    for (char ch : *p.value) {
-      if (ch == '"' || ch == '\\') a += '\\';
-      a += ch;
-    }
-  }
-  a += '"';
-}
-
-}  // namespace
-
 // A statement sent ahead (see PgConnection::sendAhead) that must give one
 // row, made to fail when it gives none: its last part (`last`, after the
 // common table expressions `with`, "" for none) becomes the expression
@@ -826,16 +802,59 @@ std::string shifted(const std::string& t, std::size_t by) {
   return out;
 }
 
-// The rows' columns as array literals: the record numbers, then each value.
+// The rows' columns as arrays in the server's binary form: the record
+// numbers (integer[]), then each value (text[], the keys bytea[]: the
+// values sent with their bytes as they are), so that the server reads
+// each element by its length instead of parsing a quoted literal.  (An
+// array: dimensions 1, whether it holds a NULL, the element type, the
+// length and lower bound 1, then each element's length, -1 for NULL, and
+// bytes; numbers in network order.)
 void columnArrays(const std::vector<PgConnection::QueuedRows::Row>& rows, std::vector<PgParam>& params) {
-  std::vector<std::string> a(rows.front().values.size() + 1, "{");
-  for (std::string& s : a) s.reserve(rows.size() * 12);
-  for (const auto& r : rows) {
-    if (a[0].size() > 1) a[0] += ',';
-    a[0] += std::to_string(r.recno);
-    for (std::size_t i = 0; i < r.values.size() && i + 1 < a.size(); ++i) arrayElement(a[i + 1], r.values[i]);
+  constexpr std::uint32_t kInt4 = 23, kText = 25, kBytea = 17;
+  const std::size_t columns = rows.front().values.size() + 1;
+  std::vector<std::string> a(columns);
+  std::vector<bool> nulls(columns, false);
+  auto put = [](std::string& s, std::uint32_t v) {
+    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+    s.append(b, 4);
+  };
+  for (std::size_t c = 0; c < columns; ++c) {
+    std::uint32_t type = kInt4;
+    if (c > 0) {
+      type = kText;
+      for (const auto& r : rows)
+        if (c - 1 < r.values.size() && r.values[c - 1].value) {
+          type = r.values[c - 1].binary ? kBytea : kText;
+          break;
+        }
+    }
+    std::string& s = a[c];
+    s.reserve(20 + rows.size() * (c == 0 ? 8 : 16));
+    put(s, 1);
+    put(s, 0);  // (whether it holds a NULL: set below)
+    put(s, type);
+    put(s, static_cast<std::uint32_t>(rows.size()));
+    put(s, 1);
   }
-  for (std::string& s : a) params.push_back({s + "}"});
+  for (const auto& r : rows) {
+    put(a[0], 4);
+    put(a[0], r.recno);
+    for (std::size_t i = 0; i + 1 < columns; ++i) {
+      std::string& s = a[i + 1];
+      if (i >= r.values.size() || !r.values[i].value) {
+        put(s, 0xffffffffu);
+        nulls[i + 1] = true;
+        continue;
+      }
+      put(s, static_cast<std::uint32_t>(r.values[i].value->size()));
+      s += *r.values[i].value;
+    }
+  }
+  for (std::size_t c = 0; c < columns; ++c) {
+    if (nulls[c]) a[c][7] = 1;
+    params.push_back({std::move(a[c]), true});
+  }
 }
 
 std::string recordList(const std::vector<std::uint32_t>& records) {

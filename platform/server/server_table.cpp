@@ -1948,7 +1948,8 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
 
 // The statements of the rows this table queues inside a unit: every
 // column an array (the record number first, then the values as
-// valueParams gives them), the keys as hex texts; the count set with the
+// valueParams gives them, sent in the server's binary form: the values as
+// texts, the keys as their bytes); the count set with the
 // change stamp.
 PgConnection::QueuedRows ServerTable::rowQueue() const {
   PgConnection::QueuedRows q;
@@ -1970,9 +1971,9 @@ PgConnection::QueuedRows ServerTable::rowQueue() const {
   for (std::size_t i = 0; i < orders_.size(); ++i) {
     const std::string c = "c" + std::to_string(n);
     cols += ", qx_key" + std::to_string(i + 1);
-    vals += ", decode(v." + c + ", 'hex')";
-    set += ", qx_key" + std::to_string(i + 1) + " = decode(v." + c + ", 'hex')";
-    arrays += ", $" + std::to_string(++n) + "::text[]";
+    vals += ", v." + c;
+    set += ", qx_key" + std::to_string(i + 1) + " = v." + c;
+    arrays += ", $" + std::to_string(++n) + "::bytea[]";
     names += ", " + c;
   }
   const std::string from = " FROM unnest(" + arrays + ") AS v(" + names + ")";

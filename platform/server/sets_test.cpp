@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -618,6 +619,45 @@ TEST_F(SetsTest, AMillionRowsWalkInBoundedMemory) {
     EXPECT_EQ(n, kRows);
     EXPECT_LT(hoechst - vorher, 64L * 1024) << (snapshot ? "in a snapshot" : "outside one");
   }
+}
+
+// A unit's appends go in blocks, their columns sent as arrays: each value
+// (quotes, backslashes, braces, commas, a code-page character, blanks that
+// are NULL, a memo over lines, a negative amount, dates and logicals, the
+// keys' bytes) is stored as a single append outside a unit stores it.
+TEST_F(SetsTest, BlocksStoreEveryValueAsSingleAppendsDo) {
+  const table::Structure felder = {{"NAME", 'C', 12, 0}, {"BETRAG", 'N', 10, 2}, {"DATUM", 'D', 8, 0},
+                                   {"OK", 'L', 1, 0}, {"NOTIZ", 'M', 10, 0}};
+  const std::vector<OrderDef> orders = {{"XNAME", "NAME"}, {"XBETRAG", "DESCEND(BETRAG)"}};
+  const std::vector<std::vector<std::pair<int, Value>>> zeilen = {
+      {{1, Value("erste")}},
+      {{1, Value("a\"b")}, {2, Value(-1.5)}, {3, Value::date(2460000)}, {4, Value(true)}},
+      {{1, Value("c\\d{e},f")}, {2, Value(0.0)}, {4, Value(false)}, {5, Value::memo("zwei\r\nZeilen \"x\"")}},
+      {{1, Value(std::string("M\x81ller"))}, {2, Value(99999.99)}},
+      {{1, Value(" NULL ")}, {5, Value::memo("")}},
+      {},
+  };
+  std::string stand[2];
+  for (int imUnit = 0; imUnit < 2; ++imUnit) {
+    const std::string name = imUnit ? "IMUNIT" : "EINZELN";
+    ServerTable::create(*conn_, name, felder, orders, nullptr, nullptr, schema_);
+    std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, name, schema_);
+    std::optional<Unit> u;
+    if (imUnit) u.emplace();
+    const std::uint64_t vorher = conn_->statements();
+    for (const auto& z : zeilen) t->appendFilled(z);
+    if (u) {
+      std::string grund;
+      ASSERT_TRUE(u->commit(grund)) << grund;
+      EXPECT_LT(conn_->statements() - vorher, 5u);  // (in blocks: the first append, the block, the commit)
+    }
+    PgResult r = conn_->exec("SELECT string_agg((to_jsonb(t) - 'qx_recno')::text, E'\\n' ORDER BY qx_recno) FROM \"" +
+                                 name + "\" t",
+                             "test");
+    stand[imUnit] = std::string(r.get(0, 0));
+  }
+  EXPECT_EQ(stand[1], stand[0]);
+  EXPECT_NE(stand[0].find("zwei\\r\\nZeilen"), std::string::npos) << stand[0];
 }
 
 // The kill trials: a program killed before any statement of a unit that
