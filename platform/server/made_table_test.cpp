@@ -6,9 +6,6 @@
 // half made.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -233,26 +230,15 @@ TEST_F(MadeTableTest, AKillAtAnyStatementOfTheUnitLeavesNeitherTableNorIndex) {
   const std::string drei = indexes(*conn_, "AUSSEN");
   int kills = 0;
   for (int n = 1; n < 60; ++n) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::setenv("QX_MADE_KILL_SCHEMA", schema_.c_str(), 1);
-      ::setenv("QX_PG_DIR", testing::OwnCluster::get().dir().c_str(), 1);
-      ::setenv("QX_TEST_KILL_AT_STATEMENT", std::to_string(n).c_str(), 1);
-      ::execl("/proc/self/exe", "qx_server_tests", "--gtest_also_run_disabled_tests",
-              "--gtest_filter=DISABLED_MadeTableKillChild.MakeFillSeekCommit", nullptr);
-      std::_Exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 0) {
+    const int rc = testing::killedAt(n, "DISABLED_MadeTableKillChild.MakeFillSeekCommit", "QX_MADE_KILL_SCHEMA", schema_);
+    ASSERT_NE(rc, -1) << "statement " << n;
+    if (rc == 0) {
       const std::string s = stand("NEU");
       EXPECT_EQ(s.substr(0, 10), "4501/4501|");
       EXPECT_NE(s.find("|" + drei + "|"), std::string::npos) << s;
       break;
     }
-    ASSERT_EQ(WEXITSTATUS(status), 137) << "statement " << n;
+    ASSERT_EQ(rc, 137) << "statement " << n;
     EXPECT_EQ(stand("NEU"), "-") << "killed before statement " << n;
     ++kills;
   }

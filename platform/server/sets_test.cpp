@@ -710,24 +710,13 @@ TEST(DISABLED_SetsKillChild, RecordAppendsAndRewrites) {
 void SetsTest::killTrials(const char* child, const std::string& whole, int atLeast) {
   int trials = 0;
   for (int n = 1; n < 40; ++n) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::setenv("QX_SETS_KILL_SCHEMA", schema_.c_str(), 1);
-      ::setenv("QX_PG_DIR", testing::OwnCluster::get().dir().c_str(), 1);
-      ::setenv("QX_TEST_KILL_AT_STATEMENT", std::to_string(n).c_str(), 1);
-      const std::string filter = std::string("--gtest_filter=DISABLED_SetsKillChild.") + child;
-      ::execl("/proc/self/exe", "qx_server_tests", "--gtest_also_run_disabled_tests", filter.c_str(), nullptr);
-      std::_Exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 0) {
+    const int rc = testing::killedAt(n, std::string("DISABLED_SetsKillChild.") + child, "QX_SETS_KILL_SCHEMA", schema_);
+    ASSERT_NE(rc, -1) << "statement " << n;
+    if (rc == 0) {
       EXPECT_EQ(stand() + " " + summe(), whole);
       break;
     }
-    ASSERT_EQ(WEXITSTATUS(status), 137) << "statement " << n;
+    ASSERT_EQ(rc, 137) << "statement " << n;
     EXPECT_EQ(stand() + " " + summe(), "5/5 15.00") << "killed before statement " << n;
     ++trials;
   }
