@@ -209,6 +209,14 @@ void PgConnection::joined() {
 void PgConnection::leftUnit(int level, bool kept) {
   if (!kept) searchPath_.clear();
   unitLevel_ = level;
+  // (the put-off indexes: noted, built or dropped in the levels left are
+  // the level's now, or taken back with them)
+  if (level > 0 && !putOff_.empty()) {
+    if (!kept) std::erase_if(putOff_, [level](const PutOff& p) { return p.level > level; });
+    for (PutOff& p : putOff_)
+      for (int* at : {&p.level, &p.built, &p.dropped})
+        if (*at > level) *at = kept ? level : 0;
+  }
   if (level == 0) {
     if (!atUnitEnd_.empty()) {
       for (LockRelease& l : atUnitEnd_)
@@ -225,6 +233,8 @@ void PgConnection::leftUnit(int level, bool kept) {
     notes_.clear();
     hinted_.clear();
     queues_.clear();
+    putOff_.clear();
+    filled_.clear();
   } else if (!kept) {
     takenBack_ = transaction_;
     // (what the nested unit appended and wrote is taken back, and with it
@@ -268,8 +278,18 @@ PgResult PgConnection::exec(const std::string& sql, const std::string& what) {
 
 PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what) {
   flushRowsFor(sql, params);
+  buildIndexesFor(sql);
   settle();
-  joinUnit();
+  // (statements without parameters go as one text: the unit's BEGIN or
+  // SAVEPOINT in front of them, one round trip)
+  std::string text;
+  std::size_t begun = 0;
+  if (params.empty() && tUnit.depth > 0) {
+    for (const std::string& q : unitStatements()) text += q + "; ", ++begun;
+    text += sql;
+  } else {
+    joinUnit();
+  }
   std::vector<const char*> values(params.size());
   std::vector<int> lengths(params.size()), formats(params.size());
   for (std::size_t i = 0; i < params.size(); ++i) {
@@ -281,9 +301,11 @@ PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& 
   ++roundTrips_;
   ++statements_;
   PGresult* r = nullptr;
-  if (params.empty())
-    r = PQexec(c_, sql.c_str());  // (may hold several statements)
-  else if (PQsendQueryParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+  if (params.empty()) {
+    statements_ += begun;
+    r = PQexec(c_, begun ? text.c_str() : sql.c_str());  // (may hold several statements)
+    if (begun) joined();
+  } else if (PQsendQueryParams(c_, sql.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
                              lengths.data(), formats.data(), 0) == 1)
     r = answer();
   const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -444,6 +466,10 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
     for (const PgStatement& st : statements)
       if (!st.keepsQueued) flushRowsFor(st.sql, st.params);
   }
+  if (!putOff_.empty()) {
+    for (const HintedRead& h : hinted_) buildIndexesFor(h.statement.sql);
+    for (const PgStatement& st : statements) buildIndexesFor(st.sql);
+  }
   // (the reads queued by hints go with this trip, before its statements)
   std::vector<HintedRead> hints = std::move(hinted_);
   hinted_.clear();
@@ -524,7 +550,7 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
         prepared_.erase(aheadList[q].prepares);
       if (q < pending && aheadList[q].release && !(st == PGRES_TUPLES_OK && PQntuples(r) == 1))
         unreleased_.push_back(*aheadList[q].release);
-      if (q < pending && st == PGRES_TUPLES_OK && PQntuples(r) != 1) {
+      if (q < pending && st == PGRES_TUPLES_OK && PQntuples(r) != 1 && !aheadList[q].command) {
         // (a statement sent ahead that did not do what its sender knew it
         // would: the server took it, the unit is given up all the same)
         if (refused.empty()) refused = aheadList[q].what + ": refused by the server";
@@ -591,6 +617,7 @@ bool PgConnection::sendsAhead(const std::string& sql) const {
 void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std::optional<LockRelease> release,
                              bool prepareAhead) {
   flushRowsFor(st.sql, st.params);
+  buildIndexesFor(st.sql);
   // (a statement not prepared yet: its preparation goes ahead of it in the
   // same pipeline, no round trip of its own)
   if (prepareAhead && !prepared_.count(st.sql) && unitLevel_ > 0 && unitLevel_ == tUnit.depth && !tUnit.spoiled &&
@@ -651,7 +678,7 @@ bool PgConnection::commitWithAhead(std::string& reason) {
   for (std::size_t q = 0; q <= queries && !done; ++q) {
     while (PGresult* r = nextInPipeline(done, first, start)) {
       const ExecStatusType st = PQresultStatus(r);
-      const bool oneRow = q < list.size() && !list[q].prepares.empty() ? st == PGRES_COMMAND_OK
+      const bool oneRow = q < list.size() && (!list[q].prepares.empty() || list[q].command) ? st == PGRES_COMMAND_OK
                                                                         : st == PGRES_TUPLES_OK && PQntuples(r) == 1;
       if (q < list.size() && !list[q].prepares.empty() && !oneRow) prepared_.erase(list[q].prepares);
       if (q < list.size()) {
@@ -677,30 +704,6 @@ bool PgConnection::commitWithAhead(std::string& reason) {
   releaseUnreleased();
   return false;
 }
-
-namespace {
-
-// An element of an array literal: NULL, or the text quoted.
-void arrayElement(std::string& a, const PgParam& p) {
-  static const char* hex = "0123456789abcdef";
-  if (a.size() > 1) a += ',';
-  if (!p.value) {
-    a += "NULL";
-    return;
-  }
-  a += '"';
-  if (p.binary) {
-    for (unsigned char ch : *p.value) a += hex[ch >> 4], a += hex[ch & 15];
-  } else {
-    for (char ch : *p.value) {
-      if (ch == '"' || ch == '\\') a += '\\';
-      a += ch;
-    }
-  }
-  a += '"';
-}
-
-}  // namespace
 
 // A statement sent ahead (see PgConnection::sendAhead) that must give one
 // row, made to fail when it gives none: its last part (`last`, after the
@@ -799,16 +802,59 @@ std::string shifted(const std::string& t, std::size_t by) {
   return out;
 }
 
-// The rows' columns as array literals: the record numbers, then each value.
+// The rows' columns as arrays in the server's binary form: the record
+// numbers (integer[]), then each value (text[], the keys bytea[]: the
+// values sent with their bytes as they are), so that the server reads
+// each element by its length instead of parsing a quoted literal.  (An
+// array: dimensions 1, whether it holds a NULL, the element type, the
+// length and lower bound 1, then each element's length, -1 for NULL, and
+// bytes; numbers in network order.)
 void columnArrays(const std::vector<PgConnection::QueuedRows::Row>& rows, std::vector<PgParam>& params) {
-  std::vector<std::string> a(rows.front().values.size() + 1, "{");
-  for (std::string& s : a) s.reserve(rows.size() * 12);
-  for (const auto& r : rows) {
-    if (a[0].size() > 1) a[0] += ',';
-    a[0] += std::to_string(r.recno);
-    for (std::size_t i = 0; i < r.values.size() && i + 1 < a.size(); ++i) arrayElement(a[i + 1], r.values[i]);
+  constexpr std::uint32_t kInt4 = 23, kText = 25, kBytea = 17;
+  const std::size_t columns = rows.front().values.size() + 1;
+  std::vector<std::string> a(columns);
+  std::vector<bool> nulls(columns, false);
+  auto put = [](std::string& s, std::uint32_t v) {
+    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+    s.append(b, 4);
+  };
+  for (std::size_t c = 0; c < columns; ++c) {
+    std::uint32_t type = kInt4;
+    if (c > 0) {
+      type = kText;
+      for (const auto& r : rows)
+        if (c - 1 < r.values.size() && r.values[c - 1].value) {
+          type = r.values[c - 1].binary ? kBytea : kText;
+          break;
+        }
+    }
+    std::string& s = a[c];
+    s.reserve(20 + rows.size() * (c == 0 ? 8 : 16));
+    put(s, 1);
+    put(s, 0);  // (whether it holds a NULL: set below)
+    put(s, type);
+    put(s, static_cast<std::uint32_t>(rows.size()));
+    put(s, 1);
   }
-  for (std::string& s : a) params.push_back({s + "}"});
+  for (const auto& r : rows) {
+    put(a[0], 4);
+    put(a[0], r.recno);
+    for (std::size_t i = 0; i + 1 < columns; ++i) {
+      std::string& s = a[i + 1];
+      if (i >= r.values.size() || !r.values[i].value) {
+        put(s, 0xffffffffu);
+        nulls[i + 1] = true;
+        continue;
+      }
+      put(s, static_cast<std::uint32_t>(r.values[i].value->size()));
+      s += *r.values[i].value;
+    }
+  }
+  for (std::size_t c = 0; c < columns; ++c) {
+    if (nulls[c]) a[c][7] = 1;
+    params.push_back({std::move(a[c]), true});
+  }
 }
 
 std::string recordList(const std::vector<std::uint32_t>& records) {
@@ -1058,6 +1104,116 @@ void PgConnection::releaseUnreleased() {
   }
 }
 
+// ---- indexes of the tables made in a unit
+
+void PgConnection::putOffIndex(const std::string& table, std::string ddl) {
+  if (unitLevel_ == 0 || tUnit.depth == 0) {
+    exec(ddl, "INDEX " + table);
+    return;
+  }
+  putOff_.push_back({table, std::move(ddl), unitLevel_});
+}
+
+bool PgConnection::madeInUnit(const std::string& table) const {
+  return std::any_of(putOff_.begin(), putOff_.end(), [&](const PutOff& p) { return p.table == table && !p.dropped; });
+}
+
+bool PgConnection::madeEmpty(const std::string& table) {
+  if (!madeInUnit(table) || std::find(filled_.begin(), filled_.end(), table) != filled_.end()) return false;
+  const QueuedRows* q = queued(table);
+  return !q || q->inserts.empty();
+}
+
+std::string PgConnection::literal(std::string_view text) const {
+  char* q = PQescapeLiteral(c_, text.data(), text.size());
+  if (!q) fail(ErrorKind::Argument, "a text the server's quoting refused", "literal");
+  std::string out(q);
+  PQfreemem(q);
+  return out;
+}
+
+bool PgConnection::indexesPutOff(const std::string& table) const {
+  return std::any_of(putOff_.begin(), putOff_.end(),
+                     [&](const PutOff& p) { return p.table == table && !p.dropped && !p.built; });
+}
+
+void PgConnection::sendBuild(PutOff& p) {
+  const std::string what = "INDEX " + p.table;
+  if (ahead_.size() >= 500) settle();
+  if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
+  killTrialStatement(p.ddl);
+  ++statements_;
+  const int sent = PQsendQueryParams(c_, p.ddl.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+  ahead_.push_back({what, std::nullopt, true, "", true});
+  p.built = unitLevel_;
+  if (sent != 1) settle();
+}
+
+void PgConnection::buildIndexes(const std::string& table) {
+  if (unitLevel_ == 0 || tUnit.depth == 0 || tUnit.spoiled) return;
+  for (PutOff& p : putOff_)
+    if (p.table == table && !p.built && !p.dropped) sendBuild(p);
+}
+
+void PgConnection::buildIndexes() {
+  if (unitLevel_ == 0 || tUnit.depth == 0 || tUnit.spoiled) return;
+  for (PutOff& p : putOff_)
+    if (!p.built && !p.dropped) sendBuild(p);
+}
+
+namespace {
+
+// How a statement (or a text of several) names a table (its name as
+// statements write it): as the table rows are inserted into (or copied
+// in), as one dropped, and otherwise than that or as one locked, made or
+// given a column (it reads the table, or changes it otherwise).
+struct Naming {
+  bool insert = false, drop = false, read = false;
+};
+
+bool before(const std::string& sql, std::size_t at, std::string_view what) {
+  return at >= what.size() && sql.compare(at - what.size(), what.size(), what) == 0;
+}
+
+Naming namingOf(const std::string& sql, const std::string& table) {
+  Naming n;
+  for (std::size_t at = sql.find(table); at != std::string::npos; at = sql.find(table, at + table.size())) {
+    const std::size_t after = at + table.size();
+    if (before(sql, at, "INSERT INTO ") || before(sql, at, "COPY "))
+      n.insert = true;
+    else if (before(sql, at, "DROP TABLE IF EXISTS ") || before(sql, at, "DROP TABLE "))
+      n.drop = true;
+    else if (!before(sql, at, "LOCK TABLE ") && !before(sql, at, "CREATE TABLE ") &&
+             !(before(sql, at, "ALTER TABLE ") &&
+               (sql.compare(after, 12, " ADD COLUMN ") == 0 || sql.compare(after, 14, " ALTER COLUMN ") == 0)))
+      n.read = true;
+  }
+  return n;
+}
+
+}  // namespace
+
+// (a read of a made table nothing went into yet finds it empty with or
+// without its indexes: they wait for its rows)
+void PgConnection::buildIndexesFor(const std::string& sql) {
+  if (putOff_.empty() || (tUnit.depth && tUnit.spoiled)) return;
+  std::vector<std::string> tables;
+  for (const PutOff& p : putOff_)
+    if (!p.built && !p.dropped && std::find(tables.begin(), tables.end(), p.table) == tables.end())
+      tables.push_back(p.table);
+  for (const std::string& t : tables) {
+    const Naming n = namingOf(sql, t);
+    const bool filled = std::find(filled_.begin(), filled_.end(), t) != filled_.end();
+    if (n.drop) {
+      for (PutOff& p : putOff_)
+        if (p.table == t && !p.built && !p.dropped) p.dropped = tUnit.depth;  // (the level the drop runs at)
+      continue;
+    }
+    if (n.read && filled) buildIndexes(t);
+    if (n.insert && !filled) filled_.push_back(t);
+  }
+}
+
 // ---- units of work
 
 namespace {
@@ -1162,6 +1318,20 @@ bool Unit::commit(std::string& reason) {
     ~Over() { tUnit.depth = level - 1; }
   } over{level_};
   if (!tUnit.spoiled) flushQueuedRows(reason);
+  // (the outermost: the indexes put off are built before the commit, sent
+  // ahead of it)
+  if (level_ == 1 && !tUnit.spoiled)
+    for (PgConnection* c : tUnit.joined) {
+      try {
+        c->buildIndexes();
+      } catch (const std::exception& e) {
+        if (!tUnit.spoiled) {
+          tUnit.spoiled = level_;
+          tUnit.reason = e.what();
+        }
+        break;
+      }
+    }
   if (tUnit.spoiled) {
     reason = tUnit.reason;
     rollBack(level_);

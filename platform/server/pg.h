@@ -315,6 +315,31 @@ class PgConnection {
   const CatalogueNote* catalogueNote(const std::string& catalogue) const;
   void noteCatalogue(const std::string& catalogue, CatalogueNote note);
   void forgetCatalogue(const std::string& catalogue);
+  // The indexes of a table made inside the thread's unit (not a
+  // snapshot): nobody but this transaction sees the table before the
+  // commit, so its indexes (its record-number key too) are put off until
+  // something reads it, and a run that fills it builds each index once
+  // over its rows instead of keeping it up row by row.  putOffIndex notes
+  // the statement that makes one (made: the table's own, at its create,
+  // which marks it as made in the unit); the put-off indexes of a table
+  // are built (sent ahead of the next round trip) before the first
+  // statement of this connection that reads the table once rows went
+  // into it (any statement naming it other than an insert into it, a
+  // lock of it or a column added or changed), before it is dropped, and
+  // every one left before the outermost commit, so a committed table has
+  // all its indexes and a unit taken back leaves none.  A nested unit
+  // taken back takes back what was noted or built in it.
+  void putOffIndex(const std::string& table, std::string ddl);
+  bool madeInUnit(const std::string& table) const;
+  // Builds the table's put-off indexes now (sent ahead), or every table's.
+  void buildIndexes(const std::string& table);
+  void buildIndexes();
+  bool indexesPutOff(const std::string& table) const;
+  // Is the table made in the unit with nothing inserted into it yet (none
+  // of its rows sent or queued)?
+  bool madeEmpty(const std::string& table);
+  // A text quoted as an SQL literal (for statements sent as one text).
+  std::string literal(std::string_view text) const;
   // A name quoted for SQL (as the server quotes identifiers).
   std::string identifier(std::string_view name) const;
   // The server's process for this session (its activity views name it).
@@ -422,6 +447,7 @@ class PgConnection {
     std::optional<LockRelease> release;
     bool failsWhenRefused = false;  // the statement raises an error when refused
     std::string prepares = {};  // a statement's preparation sent ahead: its text ("" for a statement)
+    bool command = false;  // a statement that answers with no rows (an index built)
   };
   std::vector<Ahead> ahead_;  // each statement sent ahead, in order
   std::vector<HintedRead> hinted_;  // reads queued by hints, in order
@@ -430,6 +456,19 @@ class PgConnection {
   // name in the text, or a catalogue in the text and the table's name
   // among the parameters).
   void flushRowsFor(const std::string& sql, const std::vector<PgParam>& params);
+  // (see putOffIndex: each index's statement, the connection's unit level
+  // it was noted at, and the levels it was built or its table dropped at,
+  // 0 while not)
+  struct PutOff {
+    std::string table, ddl;
+    int level = 0, built = 0, dropped = 0;
+  };
+  std::vector<PutOff> putOff_;
+  std::vector<std::string> filled_;  // made tables rows were inserted into
+  // The put-off indexes of the tables a statement reads are built first
+  // (see putOffIndex).
+  void buildIndexesFor(const std::string& sql);
+  void sendBuild(PutOff& p);
   std::vector<LockRelease> unreleased_, atUnitEnd_;
   std::vector<std::pair<std::string, bool>> usesKept_;  // (key, exclusive) of tables closed in the unit
   void releaseKeptUses();

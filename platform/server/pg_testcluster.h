@@ -6,6 +6,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -84,6 +85,26 @@ inline ConnectSettings settingsOf(const std::string& dir) {
 
 // The test cluster's connection settings.
 inline ConnectSettings clusterSettings() { return settingsOf(OwnCluster::get().dir()); }
+
+// Runs this test program again with the (disabled) test `test` alone,
+// killed before its statement n (QX_TEST_KILL_AT_STATEMENT), the calling
+// test's schema in the environment variable `schemaVariable`; its exit
+// code (137: killed, 0: it ran through), -1 when it did not end by itself.
+inline int killedAt(int n, const std::string& test, const char* schemaVariable, const std::string& schema) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    ::setenv(schemaVariable, schema.c_str(), 1);
+    ::setenv("QX_PG_DIR", OwnCluster::get().dir().c_str(), 1);
+    ::setenv("QX_TEST_KILL_AT_STATEMENT", std::to_string(n).c_str(), 1);
+    const std::string filter = "--gtest_filter=" + test;
+    ::execl("/proc/self/exe", "qx_server_tests", "--gtest_also_run_disabled_tests", filter.c_str(), nullptr);
+    std::_Exit(3);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 // A schema of the test's own on the cluster.
 class ServerTest : public ::testing::Test {

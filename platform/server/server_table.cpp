@@ -315,7 +315,10 @@ int ServerTable::addOrder(const OrderDef& od) {
   const int savedCtl = ctl_;
   ctl_ = 0;
   ahead_.clear();
-  auto first = fetch("true ORDER BY qx_recno LIMIT 1", {});
+  // (a table made in the unit that nothing went into yet has no record
+  // to read: its order is made in one round trip below)
+  const bool leer = c_.madeEmpty(qname_) && (fresh || wieder);
+  auto first = leer ? std::vector<Row>{} : fetch("true ORDER BY qx_recno LIMIT 1", {});
   if (!first.empty()) {
     buf_ = first.front().rec;
     memos_ = first.front().memos;
@@ -341,11 +344,35 @@ int ServerTable::addOrder(const OrderDef& od) {
   }
   const std::string col = "qx_key" + std::to_string(n);
   const std::string what = "INDEX " + name_ + " " + od.name;
-  {
+  auto orderList = [&] {
+    std::string text;
+    for (std::size_t i = 0; i < orders_.size(); ++i)
+      text += (static_cast<int>(i + 1) == n ? o : orders_[i]).line();
+    if (fresh) text += o.line();
+    return text;
+  };
+  if (leer) {
+    // the column, its catalogue entry and its index (put off with the
+    // table's others) as one text
+    Transaction tx(c_, what);
+    std::string sql = "LOCK TABLE " + qname_ + " IN SHARE ROW EXCLUSIVE MODE; ";
+    if (fresh)
+      sql += "ALTER TABLE " + qname_ + " ADD COLUMN " + col + " bytea; ALTER TABLE " + qname_ + " ALTER COLUMN " + col +
+             " SET NOT NULL; ";
+    sql += "UPDATE " + cat_ + " SET orders = " + c_.literal(orderList()) + " WHERE tab = " + c_.literal(name_);
+    c_.exec(sql, what);
+    if (fresh)
+      c_.putOffIndex(qname_, "CREATE INDEX " + c_.identifier(name_ + "_" + col) + " ON " + qname_ + " (" + col +
+                                 ", qx_recno)");
+    tx.commit();
+    if (PgConnection::TableNote* note = c_.note(qname_)) note->description.reset();
+  } else {
     Transaction tx(c_, what);
     // Writers wait while the keys are computed; readers go on.
     c_.exec("LOCK TABLE " + qname_ + " IN SHARE ROW EXCLUSIVE MODE", what);
     if (!wieder) {
+      // (an index put off on the column is made before the column goes with it)
+      if (!fresh) c_.buildIndexes(qname_);
       if (!fresh) c_.exec("ALTER TABLE " + qname_ + " DROP COLUMN " + col, what);
       c_.exec("ALTER TABLE " + qname_ + " ADD COLUMN " + col + " bytea", what);
     }
@@ -380,13 +407,15 @@ int ServerTable::addOrder(const OrderDef& od) {
     }
     if (!wieder) {
       c_.exec("ALTER TABLE " + qname_ + " ALTER COLUMN " + col + " SET NOT NULL", what);
-      c_.exec("CREATE INDEX " + c_.identifier(name_ + "_" + col) + " ON " + qname_ + " (" + col + ", qx_recno)", what);
+      // (a table made in the unit gets the index with its others)
+      const std::string index =
+          "CREATE INDEX " + c_.identifier(name_ + "_" + col) + " ON " + qname_ + " (" + col + ", qx_recno)";
+      if (c_.madeInUnit(qname_))
+        c_.putOffIndex(qname_, index);
+      else
+        c_.exec(index, what);
     }
-    std::string text;
-    for (std::size_t i = 0; i < orders_.size(); ++i)
-      text += (static_cast<int>(i + 1) == n ? o : orders_[i]).line();
-    if (fresh) text += o.line();
-    c_.exec("UPDATE " + cat_ + " SET orders = $2 WHERE tab = $1", {{name_}, {text}}, what);
+    c_.exec("UPDATE " + cat_ + " SET orders = $2 WHERE tab = $1", {{name_}, {orderList()}}, what);
     tx.commit();
     if (PgConnection::TableNote* note = c_.note(qname_)) note->description.reset();
   }
@@ -523,30 +552,42 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
   if (sampleMemos && sampleMemos->size() == t.memos_.size()) t.memos_ = *sampleMemos;
   std::string orderText;
   for (const OrderDef& od : orders) orderText += t.sizedOrder(od).line();
+  // The table made in one round trip: its statements go as one text (the
+  // values quoted in it), in one transaction.
   Transaction tx(c, "CREATE " + name);
-  c.exec(
-      "CREATE TABLE IF NOT EXISTS " + t.cat_ + " (tab text PRIMARY KEY, structure text NOT NULL, "
-      "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0, changed timestamptz)",
-      "CREATE " + name);
-  // (a catalogue made before the change stamp gets it)
-  c.exec("ALTER TABLE " + t.cat_ + " ADD COLUMN IF NOT EXISTS changed timestamptz", "CREATE " + name);
-  c.exec("DROP TABLE IF EXISTS " + t.qname_, "CREATE " + name);
-  c.exec("DELETE FROM " + t.cat_ + " WHERE tab = $1", {{name}}, "CREATE " + name);
-  std::string ddl = "CREATE TABLE " + t.qname_ + " (qx_recno integer PRIMARY KEY, qx_deleted boolean NOT NULL DEFAULT false";
-  for (const auto& f : norm) ddl += ", " + c.identifier(f.name) + " " + sqlType(f);
-  for (std::size_t i = 0; i < orders.size(); ++i) ddl += ", qx_key" + std::to_string(i + 1) + " bytea NOT NULL";
+  const std::string tab = c.literal(name);
+  std::string sql = "CREATE TABLE IF NOT EXISTS " + t.cat_ +
+                    " (tab text PRIMARY KEY, structure text NOT NULL, "
+                    "orders text NOT NULL, reccount integer NOT NULL DEFAULT 0, changed timestamptz); "
+                    // (a catalogue made before the change stamp gets it)
+                    "ALTER TABLE " + t.cat_ + " ADD COLUMN IF NOT EXISTS changed timestamptz; "
+                    "DROP TABLE IF EXISTS " + t.qname_ + "; DELETE FROM " + t.cat_ + " WHERE tab = " + tab + "; ";
+  // Made inside a unit, the table is nobody else's to see before the
+  // commit: its indexes, the record number's key among them, wait for its
+  // rows (see PgConnection::putOffIndex).
+  const bool putOff = Unit::active() && !Snapshot::active();
+  sql += "CREATE TABLE " + t.qname_ + " (qx_recno integer " + (putOff ? "NOT NULL" : "PRIMARY KEY") +
+         ", qx_deleted boolean NOT NULL DEFAULT false";
+  for (const auto& f : norm) sql += ", " + c.identifier(f.name) + " " + sqlType(f);
+  for (std::size_t i = 0; i < orders.size(); ++i) sql += ", qx_key" + std::to_string(i + 1) + " bytea NOT NULL";
   // A memo field's bytes in the DBF an upload came from (its block number).
   for (std::size_t i = 0; i < norm.size(); ++i)
-    if (norm[i].type == 'M') ddl += ", qx_mblk" + std::to_string(i + 1) + " text";
-  ddl += ")";
-  c.exec(ddl, "CREATE " + name);
+    if (norm[i].type == 'M') sql += ", qx_mblk" + std::to_string(i + 1) + " text";
+  sql += "); ";
+  std::vector<std::string> indexes;
   for (std::size_t i = 0; i < orders.size(); ++i) {
     const std::string k = "qx_key" + std::to_string(i + 1);
-    c.exec("CREATE INDEX " + c.identifier(name + "_" + k) + " ON " + t.qname_ + " (" + k + ", qx_recno)",
-           "CREATE " + name);
+    indexes.push_back("CREATE INDEX " + c.identifier(name + "_" + k) + " ON " + t.qname_ + " (" + k + ", qx_recno)");
+    if (!putOff) sql += indexes.back() + "; ";
   }
-  c.exec("INSERT INTO " + t.cat_ + " (tab, structure, orders, reccount, changed) VALUES ($1, $2, $3, 0, clock_timestamp())",
-         {{name}, {encodeStructure(norm)}, {orderText}}, "CREATE " + name);
+  sql += "INSERT INTO " + t.cat_ + " (tab, structure, orders, reccount, changed) VALUES (" + tab + ", " +
+         c.literal(encodeStructure(norm)) + ", " + c.literal(orderText) + ", 0, clock_timestamp())";
+  c.exec(sql, "CREATE " + name);
+  if (putOff) {
+    // (the same key as PRIMARY KEY in the table's statement makes, under the same name)
+    c.putOffIndex(t.qname_, "ALTER TABLE " + t.qname_ + " ADD PRIMARY KEY (qx_recno)");
+    for (std::string& index : indexes) c.putOffIndex(t.qname_, std::move(index));
+  }
   tx.commit();
   forgetTable(c, t.qname_);
 }
@@ -1907,7 +1948,8 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
 
 // The statements of the rows this table queues inside a unit: every
 // column an array (the record number first, then the values as
-// valueParams gives them), the keys as hex texts; the count set with the
+// valueParams gives them, sent in the server's binary form: the values as
+// texts, the keys as their bytes); the count set with the
 // change stamp.
 PgConnection::QueuedRows ServerTable::rowQueue() const {
   PgConnection::QueuedRows q;
@@ -1929,9 +1971,9 @@ PgConnection::QueuedRows ServerTable::rowQueue() const {
   for (std::size_t i = 0; i < orders_.size(); ++i) {
     const std::string c = "c" + std::to_string(n);
     cols += ", qx_key" + std::to_string(i + 1);
-    vals += ", decode(v." + c + ", 'hex')";
-    set += ", qx_key" + std::to_string(i + 1) + " = decode(v." + c + ", 'hex')";
-    arrays += ", $" + std::to_string(++n) + "::text[]";
+    vals += ", v." + c;
+    set += ", qx_key" + std::to_string(i + 1) + " = v." + c;
+    arrays += ", $" + std::to_string(++n) + "::bytea[]";
     names += ", " + c;
   }
   const std::string from = " FROM unnest(" + arrays + ") AS v(" + names + ")";

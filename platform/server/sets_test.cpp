@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -620,6 +621,45 @@ TEST_F(SetsTest, AMillionRowsWalkInBoundedMemory) {
   }
 }
 
+// A unit's appends go in blocks, their columns sent as arrays: each value
+// (quotes, backslashes, braces, commas, a code-page character, blanks that
+// are NULL, a memo over lines, a negative amount, dates and logicals, the
+// keys' bytes) is stored as a single append outside a unit stores it.
+TEST_F(SetsTest, BlocksStoreEveryValueAsSingleAppendsDo) {
+  const table::Structure felder = {{"NAME", 'C', 12, 0}, {"BETRAG", 'N', 10, 2}, {"DATUM", 'D', 8, 0},
+                                   {"OK", 'L', 1, 0}, {"NOTIZ", 'M', 10, 0}};
+  const std::vector<OrderDef> orders = {{"XNAME", "NAME"}, {"XBETRAG", "DESCEND(BETRAG)"}};
+  const std::vector<std::vector<std::pair<int, Value>>> zeilen = {
+      {{1, Value("erste")}},
+      {{1, Value("a\"b")}, {2, Value(-1.5)}, {3, Value::date(2460000)}, {4, Value(true)}},
+      {{1, Value("c\\d{e},f")}, {2, Value(0.0)}, {4, Value(false)}, {5, Value::memo("zwei\r\nZeilen \"x\"")}},
+      {{1, Value(std::string("M\x81ller"))}, {2, Value(99999.99)}},
+      {{1, Value(" NULL ")}, {5, Value::memo("")}},
+      {},
+  };
+  std::string stand[2];
+  for (int imUnit = 0; imUnit < 2; ++imUnit) {
+    const std::string name = imUnit ? "IMUNIT" : "EINZELN";
+    ServerTable::create(*conn_, name, felder, orders, nullptr, nullptr, schema_);
+    std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, name, schema_);
+    std::optional<Unit> u;
+    if (imUnit) u.emplace();
+    const std::uint64_t vorher = conn_->statements();
+    for (const auto& z : zeilen) t->appendFilled(z);
+    if (u) {
+      std::string grund;
+      ASSERT_TRUE(u->commit(grund)) << grund;
+      EXPECT_LT(conn_->statements() - vorher, 5u);  // (in blocks: the first append, the block, the commit)
+    }
+    PgResult r = conn_->exec("SELECT string_agg((to_jsonb(t) - 'qx_recno')::text, E'\\n' ORDER BY qx_recno) FROM \"" +
+                                 name + "\" t",
+                             "test");
+    stand[imUnit] = std::string(r.get(0, 0));
+  }
+  EXPECT_EQ(stand[1], stand[0]);
+  EXPECT_NE(stand[0].find("zwei\\r\\nZeilen"), std::string::npos) << stand[0];
+}
+
 // The kill trials: a program killed before any statement of a unit that
 // appends in blocks (QX_TEST_KILL_AT_STATEMENT, read once at its first
 // statement, so each trial is a program of its own: this test program run
@@ -670,24 +710,13 @@ TEST(DISABLED_SetsKillChild, RecordAppendsAndRewrites) {
 void SetsTest::killTrials(const char* child, const std::string& whole, int atLeast) {
   int trials = 0;
   for (int n = 1; n < 40; ++n) {
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::setenv("QX_SETS_KILL_SCHEMA", schema_.c_str(), 1);
-      ::setenv("QX_PG_DIR", testing::OwnCluster::get().dir().c_str(), 1);
-      ::setenv("QX_TEST_KILL_AT_STATEMENT", std::to_string(n).c_str(), 1);
-      const std::string filter = std::string("--gtest_filter=DISABLED_SetsKillChild.") + child;
-      ::execl("/proc/self/exe", "qx_server_tests", "--gtest_also_run_disabled_tests", filter.c_str(), nullptr);
-      std::_Exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 0) {
+    const int rc = testing::killedAt(n, std::string("DISABLED_SetsKillChild.") + child, "QX_SETS_KILL_SCHEMA", schema_);
+    ASSERT_NE(rc, -1) << "statement " << n;
+    if (rc == 0) {
       EXPECT_EQ(stand() + " " + summe(), whole);
       break;
     }
-    ASSERT_EQ(WEXITSTATUS(status), 137) << "statement " << n;
+    ASSERT_EQ(rc, 137) << "statement " << n;
     EXPECT_EQ(stand() + " " + summe(), "5/5 15.00") << "killed before statement " << n;
     ++trials;
   }

@@ -1,0 +1,250 @@
+// A table made inside a unit gets its indexes after its rows: nobody else
+// sees it before the commit, so they are built when the unit first reads
+// it or just before the commit, and a committed table has every index a
+// table made outside a unit has; a unit taken back, a nested unit taken
+// back after reading the table, and a kill at any statement leave nothing
+// half made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/lang/value.h"
+#include "platform/server/pg_testcluster.h"
+#include "platform/server/server_table.h"
+#include "platform/server/unit.h"
+
+namespace qx::server {
+namespace {
+
+using lang::Value;
+
+constexpr int kRows = 4500;  // (more than two blocks of appends)
+
+std::string keyOf(int n) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%010d", n);
+  return b;
+}
+
+const table::Structure kStructure = {{"KEY", 'C', 10, 0}, {"BETRAG", 'N', 10, 2}};
+const std::vector<OrderDef> kOrders = {{"NKEY", "KEY"}};
+
+// The table made (in the caller's unit, if any), given a second order,
+// and filled (in a unit of its own when there is none): record i has the
+// key of kRows + 1 - i (record 1 last in the first order) and the amount i.
+std::unique_ptr<ServerTable> madeAndFilled(PgConnection& c, const std::string& schema, const std::string& name) {
+  ServerTable::create(c, name, kStructure, kOrders, nullptr, nullptr, schema);
+  std::unique_ptr<ServerTable> t = ServerTable::open(c, name, schema);
+  t->addOrder({"NBET", "STR(BETRAG, 10, 2)"});
+  std::optional<Unit> own;
+  if (!Unit::active()) own.emplace();
+  for (int i = 1; i <= kRows; ++i) t->appendFilled({{1, Value(keyOf(kRows + 1 - i))}, {2, Value(1.0 * i)}});
+  std::string grund;
+  if (own && !own->commit(grund)) ADD_FAILURE() << grund;
+  return t;
+}
+
+// The record the first order finds for the key of k: "recno amount".
+std::string found(ServerTable& t, int k) {
+  t.setOrder(1);
+  if (!t.seek(Value(keyOf(k)))) return "not found";
+  char b[32];
+  std::snprintf(b, sizeof b, "%.2f", t.get(2).asDouble());
+  return std::to_string(t.recno()) + " " + b;
+}
+
+class MadeTableTest : public testing::ServerTest {
+ protected:
+  // The table's indexes (name and definition, the table's name written
+  // as "T", one a line, in name order) as this connection sees them.
+  std::string indexes(PgConnection& c, const std::string& name) {
+    PgResult r = c.exec("SELECT coalesce(string_agg(replace(indexname || ': ' || indexdef, $2, 'T'), E'\\n' "
+                        "ORDER BY indexname), '') FROM pg_indexes WHERE schemaname = $1 AND tablename = $2",
+                        {{schema_}, {name}}, "test");
+    return std::string(r.get(0, 0));
+  }
+  // What another clerk sees of the table: "-" when it is not there (nor
+  // its catalogue row), else "rows/count|its indexes|its columns".
+  std::string stand(const std::string& name) {
+    std::string s;
+    std::thread([&] {
+      std::unique_ptr<PgConnection> c = connect();
+      PgResult r = c->exec("SELECT to_regclass($1) IS NULL, (SELECT count(*) FROM qx_tables WHERE tab = $2), "
+                           "(SELECT count(*) FROM pg_class k JOIN pg_namespace s ON s.oid = k.relnamespace "
+                           "WHERE s.nspname = $3 AND k.relname LIKE $2 || '%')",
+                           {{"\"" + schema_ + "\".\"" + name + "\""}, {name}, {schema_}}, "test");
+      if (r.get(0, 0) == "t") {
+        s = r.get(0, 1) == "0" && r.get(0, 2) == "0" ? "-" : "no table, but its catalogue row or an index of it";
+        return;
+      }
+      PgResult n = c->exec("SELECT (SELECT count(*) FROM \"" + name + "\")::text || '/' || (SELECT reccount FROM "
+                           "qx_tables WHERE tab = '" + name + "')::text",
+                           "test");
+      PgResult cols = c->exec("SELECT string_agg(column_name || ' ' || data_type || ' ' || is_nullable || ' ' || "
+                              "coalesce(column_default, ''), ', ' ORDER BY ordinal_position) FROM "
+                              "information_schema.columns WHERE table_schema = $1 AND table_name = $2",
+                              {{schema_}, {name}}, "test");
+      s = std::string(n.get(0, 0)) + "|" + indexes(*c, name) + "|" + std::string(cols.get(0, 0));
+    }).join();
+    return s;
+  }
+  // The same table made and filled outside a unit, as it stands.
+  std::string madeOutside() {
+    std::unique_ptr<ServerTable> t = madeAndFilled(*conn_, schema_, "AUSSEN");
+    std::string s = stand("AUSSEN");
+    return s;
+  }
+};
+
+TEST_F(MadeTableTest, TheIndexesComeAfterTheRowsAtTheFirstReadOrTheCommitAndStandAsOutsideAUnit) {
+  std::string aussen = madeOutside();
+  // (the table's name in the outside one's columns: none; its count)
+  ASSERT_EQ(aussen.substr(0, 10), "4500/4500|");
+  const std::string drei = indexes(*conn_, "AUSSEN");
+  ASSERT_EQ(std::count(drei.begin(), drei.end(), '\n'), 2) << drei;  // the record number's and two orders'
+  // How the unit goes on after its appends: reading the table or not, a
+  // nested unit reading it and taken back, the unit committed or not.
+  struct Fall {
+    const char* name;
+    bool lesen, innenZurueck, commit;
+  } faelle[] = {
+      {"ohne Lesen", false, false, true},
+      {"gelesen", true, false, true},
+      {"innen gelesen und zurueck", false, true, true},
+      {"gelesen, nicht committed", true, false, false},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::string name = "NEU" + std::to_string(&f - faelle);
+    {
+      Unit u;
+      std::unique_ptr<ServerTable> t = madeAndFilled(*conn_, schema_, name);
+      // every row in, no index built yet (each kept up row by row before)
+      conn_->settle();
+      EXPECT_EQ(indexes(*conn_, name), "");
+      if (f.innenZurueck) {
+        // (the connection in the nested unit first: its read builds them there)
+        Unit innen;
+        conn_->exec("SELECT 1", "test");
+        EXPECT_EQ(found(*t, 4000), "501 501.00");
+        EXPECT_EQ(indexes(*conn_, name), drei);
+      }
+      EXPECT_EQ(indexes(*conn_, name), "");
+      if (f.lesen) {
+        // the seek finds its record, and the indexes are there from it on
+        EXPECT_EQ(found(*t, 4000), "501 501.00");
+        EXPECT_EQ(found(*t, 1), "4500 4500.00");
+        EXPECT_EQ(indexes(*conn_, name), drei);
+      }
+      t.reset();
+      if (f.commit) {
+        std::string grund;
+        ASSERT_TRUE(u.commit(grund)) << grund;
+      }
+    }
+    EXPECT_EQ(stand(name), f.commit ? aussen : "-");
+  }
+}
+
+// Made, filled and dropped in one unit (or made again under its name):
+// the commit goes through and what stands is the last one made.
+TEST_F(MadeTableTest, ATableMadeAndDroppedInTheUnitLeavesNothingToBuild) {
+  std::string aussen = madeOutside();
+  {
+    Unit u;
+    madeAndFilled(*conn_, schema_, "WEG");
+    EXPECT_TRUE(ServerTable::drop(*conn_, "WEG", schema_));
+    madeAndFilled(*conn_, schema_, "NOCHMAL");
+    ServerTable::create(*conn_, "NOCHMAL", kStructure, kOrders, nullptr, nullptr, schema_);
+    std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, "NOCHMAL", schema_);
+    t->addOrder({"NBET", "STR(BETRAG, 10, 2)"});
+    for (int i = 1; i <= kRows; ++i) t->appendFilled({{1, Value(keyOf(kRows + 1 - i))}, {2, Value(1.0 * i)}});
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand("WEG"), "-");
+  EXPECT_EQ(stand("NOCHMAL"), aussen);
+}
+
+// A table's statements (the catalogue's, the drop of the one before, the
+// table with its key columns, its catalogue row) go as one text, the
+// unit's BEGIN with them; an order of a table made in the unit and still
+// empty costs one round trip too.  Outside a unit the create is its own
+// transaction (its BEGIN and COMMIT the other two trips).
+TEST_F(MadeTableTest, ATableAndEachOfItsOrdersAreMadeInOneRoundTrip) {
+  std::uint64_t vorher = conn_->roundTrips();
+  ServerTable::create(*conn_, "AUSSEN", kStructure, kOrders, nullptr, nullptr, schema_);
+  EXPECT_EQ(conn_->roundTrips() - vorher, 3u);
+  {
+    Unit u;
+    vorher = conn_->roundTrips();
+    ServerTable::create(*conn_, "NEU", kStructure, kOrders, nullptr, nullptr, schema_);
+    EXPECT_EQ(conn_->roundTrips() - vorher, 1u);
+    std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, "NEU", schema_);
+    vorher = conn_->roundTrips();
+    t->addOrder({"NBET", "STR(BETRAG, 10, 2)"});
+    EXPECT_EQ(conn_->roundTrips() - vorher, 1u);
+    // (made again under its name and key: its catalogue entry alone)
+    vorher = conn_->roundTrips();
+    t->addOrder({"NBET", "STR(BETRAG, 10, 2)"});
+    EXPECT_EQ(conn_->roundTrips() - vorher, 1u);
+    t->appendFilled({{1, Value(keyOf(7))}, {2, Value(7.0)}});
+    EXPECT_EQ(found(*t, 7), "1 7.00");
+    t.reset();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  std::unique_ptr<ServerTable> aussen = ServerTable::open(*conn_, "AUSSEN", schema_);
+  aussen->addOrder({"NBET", "STR(BETRAG, 10, 2)"});
+  aussen->appendFilled({{1, Value(keyOf(7))}, {2, Value(7.0)}});
+  EXPECT_EQ(stand("NEU"), stand("AUSSEN"));
+  EXPECT_EQ(stand("NEU").substr(0, 4), "1/1|");
+}
+
+// The kill trials: the child (this program run again with the child's
+// test alone, disabled in the usual runs) makes and fills the table in a
+// unit, seeks in it and commits; killed before any of its statements
+// (QX_TEST_KILL_AT_STATEMENT) it leaves neither table nor index.
+TEST(DISABLED_MadeTableKillChild, MakeFillSeekCommit) {
+  const char* schema = std::getenv("QX_MADE_KILL_SCHEMA");
+  ASSERT_NE(schema, nullptr) << "run by the kill trials";
+  PgConnection c(testing::clusterSettings());
+  Unit u;
+  std::unique_ptr<ServerTable> t = madeAndFilled(c, schema, "NEU");
+  ASSERT_EQ(found(*t, 4000), "501 501.00");
+  t->appendFilled({{1, Value(keyOf(0))}, {2, Value(0.5)}});
+  t.reset();
+  std::string grund;
+  ASSERT_TRUE(u.commit(grund)) << grund;
+}
+
+TEST_F(MadeTableTest, AKillAtAnyStatementOfTheUnitLeavesNeitherTableNorIndex) {
+  madeOutside();
+  const std::string drei = indexes(*conn_, "AUSSEN");
+  int kills = 0;
+  for (int n = 1; n < 60; ++n) {
+    const int rc = testing::killedAt(n, "DISABLED_MadeTableKillChild.MakeFillSeekCommit", "QX_MADE_KILL_SCHEMA", schema_);
+    ASSERT_NE(rc, -1) << "statement " << n;
+    if (rc == 0) {
+      const std::string s = stand("NEU");
+      EXPECT_EQ(s.substr(0, 10), "4501/4501|");
+      EXPECT_NE(s.find("|" + drei + "|"), std::string::npos) << s;
+      break;
+    }
+    ASSERT_EQ(rc, 137) << "statement " << n;
+    EXPECT_EQ(stand("NEU"), "-") << "killed before statement " << n;
+    ++kills;
+  }
+  // (the catalogue's, the table's, its columns', the appends', the indexes' and the commit's)
+  EXPECT_GE(kills, 8);
+}
+
+}  // namespace
+}  // namespace qx::server
