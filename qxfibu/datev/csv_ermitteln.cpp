@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/catalogue/qxads.h"
 #include "basics/function/catalogue/qxopen.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
@@ -328,13 +329,16 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
     lang::declarePrivate(fest[i].second, Value(ersteSieben(QXSEEK("ZWIINFO", 1, Value(fest[i].first), Value("ZWIINFO->key2")))));
     lang::declarePrivate(texte[i], Value(textVon(QXSEEK("ZWIINFO", 1, Value(fest[i].first), Value("ZWIINFO->text1")))));
   }
-  neueTabelle();
   // On the database server the whole determination is one unit: the
   // intermediate tables' rows go to the server in blocks of rows, not one
   // committed insert a line, and a chart or register record the run went to
-  // before is gone to again without a round trip.
+  // before is gone to again without a round trip.  It begins before the
+  // intermediate table is made, so that the table is made in it (the server
+  // builds its indexes once its rows are in, and a run refused leaves the
+  // table of the export before).
   std::optional<server::Unit> einheit;
-  if (table::WorkArea* excel = table::areaByAlias("EXCEL"); excel && excel->server()) einheit.emplace();
+  if (XpAdsAktiv()) einheit.emplace();
+  neueTabelle();
 
   table::WorkArea* info = table::areaByAlias("ZWIINFO");
   if (info) {
@@ -422,12 +426,13 @@ int DATEV_KontenErmitteln() {
   table::KeepArea keep;
   LaufFunde funde;
   Fortschritt fortschritt;
-  neueTabelle();
   // On the database server the account part is one unit as the booking
-  // part is: its records go in blocks, and the chart and bank records the
-  // addresses name are read as the booking part reads the chart.
+  // part is (its intermediate table made in it): its records go in blocks,
+  // and the chart and bank records the addresses name are read as the
+  // booking part reads the chart.
   std::optional<server::Unit> einheit;
-  if (table::WorkArea* excel = table::areaByAlias("EXCEL"); excel && excel->server()) einheit.emplace();
+  if (XpAdsAktiv()) einheit.emplace();
+  neueTabelle();
   table::WorkArea* adr = table::areaByAlias("ADR");
   if (adr) {
     const int ordnung = adr->order();

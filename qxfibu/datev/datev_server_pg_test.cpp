@@ -80,8 +80,10 @@ TEST_F(DatevServer, TheExportGivesTheFoldersFileInAFewTransactions) {
   const std::string ordner = os::test::readFile(ntx_ + datei), server = srvDatei(datei.substr(1));
   ASSERT_GT(ordner.size(), 400u * 50) << "the folder's export holds too little";
   EXPECT_EQ(ohneZeit(server), ohneZeit(ordner));
-  // (a committed insert a line made it more than 400)
-  EXPECT_LT(gemacht, 100) << "the determination committed " << gemacht << " transactions for about 420 lines";
+  // (a committed insert a line made it more than 400; the intermediate
+  // table made before the unit began, each of its statements a transaction
+  // of its own, 29)
+  EXPECT_LT(gemacht, 20) << "the determination committed " << gemacht << " transactions for about 420 lines";
 }
 
 // 300 accounts of their own (every tenth with a DATEV number of its own)
