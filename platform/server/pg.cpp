@@ -1180,7 +1180,8 @@ bool Unit::commit(std::string& reason) {
           c->leftUnit(level_ - 1, true);
           continue;
         }
-        c->exec("RELEASE SAVEPOINT " + savepoint(level_), "COMMIT");
+        // (with what was sent ahead in it, in one round trip)
+        c->runAll({{"RELEASE SAVEPOINT " + savepoint(level_), {}}}, "COMMIT");
       } catch (const std::exception& e) {
         reason = e.what();
         rollBack(level_);

@@ -273,8 +273,10 @@ class ImportServerGezaehlt : public ImportServer {
 // 100 rows, one block: every even row a general-ledger row, every odd one a
 // new debtor invoice.  The block takes the journal's and the open items'
 // creation locks once, each row has one savepoint, and the posting's reads
-// go with the row's: a row costs at most 15.5 statements (each lock taken
-// per row and a second savepoint for a new item made it about 19).
+// go with the row's, the tax account's totals row among them, and a totals
+// row the block has read and written is not read again: a row costs at
+// most 12 statements (each lock taken per row and a second savepoint for a
+// new item made it about 19, the totals rows sought again about 14).
 TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow) {
   std::string t = kKopf;
   for (int i = 0; i < 100; ++i)
@@ -303,7 +305,12 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow
     // block, the totals table's for the one row the period lacks, 1360's)
     const Art arten[] = {{"%pg_advisory_xact_lock%", 3}, {"SAVEPOINT %", 100}, {"RELEASE SAVEPOINT %", 100}};
     for (const Art& a : arten) EXPECT_LE(statements(a.wie), a.hoechstens) << a.wie;
-    EXPECT_LE(gesamt, 1550) << "the posting of 100 rows ran " << gesamt << " statements";
+    // (the totals rows sought: each account's once for the block, and
+    // again only after the one append to the totals table; reading a row
+    // again after each row's own write of the row beside it, and the tax
+    // account's found late, in a trip of its own, made it three a row)
+    EXPECT_LE(statements("%\"QXKTOSUM\" WHERE qx_key1 >=%"), 20) << "the totals rows were sought again and again";
+    EXPECT_LE(gesamt, 1200) << "the posting of 100 rows ran " << gesamt << " statements";
     EXPECT_GE(gesamt, 100) << "the posting was not counted";
   });
 }
