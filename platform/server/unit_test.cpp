@@ -853,7 +853,6 @@ TEST_F(UnitTest, AWrittenRecordStaysInTheKeptSeeksAndANestedCommitIsOneRoundTrip
   achtNamen();
   PgConnection a(settings_);
   std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schemaOf(firma_ + "X.DBF"));
-  std::unique_ptr<ServerTable> j = ServerTable::open(a, "JOURNAL", schemaOf(periode_ + "X.DBF"));
   for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
     SCOPED_TRACE(runde);
     Unit u;
@@ -875,6 +874,7 @@ TEST_F(UnitTest, AWrittenRecordStaysInTheKeptSeeksAndANestedCommitIsOneRoundTrip
     std::string grund;
     ASSERT_TRUE(u.commit(grund)) << grund;
   }
+  std::unique_ptr<ServerTable> j = ServerTable::open(a, "JOURNAL", schemaOf(periode_ + "X.DBF"));
   {
     Unit u;
     for (int i = 0; i < PgConnection::kKeptSavepoints + 8; ++i) {
