@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 #include <poll.h>
@@ -69,7 +71,49 @@ thread_local UnitState tUnit;
 
 std::string savepoint(int level) { return "qx_unit" + std::to_string(level); }
 
+// Tests and benchmarks that run a program: with QX_TEST_ROUND_TRIPS=<file>
+// in the environment the program adds a line "<round trips> <statements>"
+// to the file at its end, the sums of all its connections (those ended
+// and those still open).
+struct TripNotes {
+  std::mutex m;
+  std::vector<const PgConnection*> open;
+  unsigned long long trips = 0, statements = 0;
+};
+TripNotes* tripNotes() {
+  static TripNotes* notes = []() -> TripNotes* {
+    const char* f = std::getenv("QX_TEST_ROUND_TRIPS");
+    if (!f || !*f) return nullptr;
+    std::atexit([] {
+      TripNotes* n = tripNotes();
+      const std::lock_guard<std::mutex> g(n->m);
+      unsigned long long trips = n->trips, statements = n->statements;
+      for (const PgConnection* c : n->open) trips += c->roundTrips(), statements += c->statements();
+      if (std::FILE* out = std::fopen(std::getenv("QX_TEST_ROUND_TRIPS"), "a")) {
+        std::fprintf(out, "%llu %llu\n", trips, statements);
+        std::fclose(out);
+      }
+    });
+    return new TripNotes;
+  }();
+  return notes;
+}
+
 }  // namespace
+
+// (a connection made or ended, for QX_TEST_ROUND_TRIPS)
+void PgConnection::noteTrips(const PgConnection* c, bool made) {
+  TripNotes* n = tripNotes();
+  if (!n) return;
+  const std::lock_guard<std::mutex> g(n->m);
+  if (made) {
+    n->open.push_back(c);
+    return;
+  }
+  std::erase(n->open, c);
+  n->trips += c->roundTrips_;
+  n->statements += c->statements_;
+}
 
 bool loopbackHost(std::string_view host) {
   if (host.empty()) {
@@ -165,12 +209,14 @@ PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std:
     c_ = nullptr;
     throw;
   }
+  noteTrips(this, true);
 }
 
 PgConnection::~PgConnection() {
   // (a connection that ends inside a unit takes its transaction with it)
   if (tUnitAlive) std::erase(tUnit.joined, this);
   if (c_) PQfinish(c_);
+  noteTrips(this, false);
 }
 
 void PgConnection::useSchema(const std::string& schema) {
@@ -1350,7 +1396,8 @@ bool Unit::commit(std::string& reason) {
           c->leftUnit(level_ - 1, true);
           continue;
         }
-        c->exec("RELEASE SAVEPOINT " + savepoint(level_), "COMMIT");
+        // (with what was sent ahead in it, in one round trip)
+        c->runAll({{"RELEASE SAVEPOINT " + savepoint(level_), {}}}, "COMMIT");
       } catch (const std::exception& e) {
         reason = e.what();
         rollBack(level_);

@@ -430,6 +430,7 @@ class PgConnection {
   PGresult* answer();
   PGresult* nextInPipeline(bool& done, bool& first, std::chrono::steady_clock::time_point start);
 
+  static void noteTrips(const PgConnection* c, bool made);  // (QX_TEST_ROUND_TRIPS, pg.cpp)
   PGconn* c_ = nullptr;
   std::uint64_t roundTrips_ = 0, statements_ = 0;
   std::int64_t watchMicros_ = 300;  // how long awaitAnswer watches before it sleeps

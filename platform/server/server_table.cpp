@@ -839,9 +839,18 @@ ServerTable::ReadCache* ServerTable::readCache() {
   }
   for (; cache_.touched < n->touched.size(); ++cache_.touched) {
     const std::uint32_t r = n->touched[cache_.touched];
+    // (the table's latest change, this area's own write of the record with
+    // its keys and mark as they were: the kept reads of its order hold the
+    // row as the server now has it instead of going)
+    const bool ownLast = ownRow_ && ownRow_->row.recno == r && ownRow_->transaction == c_.transactionNumber() &&
+                         ownRow_->writes == n->writes && cache_.touched + 1 == n->touched.size();
+    const std::string ownPrefix = ownLast ? std::to_string(ownRow_->order) + '\n' : std::string();
     for (auto it = cache_.reads.begin(); it != cache_.reads.end();) {
-      const bool holds = std::any_of(it->second.begin(), it->second.end(), [r](const Row& row) { return row.recno == r; });
-      if (holds) {
+      auto at = std::find_if(it->second.begin(), it->second.end(), [r](const Row& row) { return row.recno == r; });
+      if (at != it->second.end() && ownLast && it->first.compare(0, ownPrefix.size(), ownPrefix) == 0) {
+        *at = ownRow_->row;
+        ++it;
+      } else if (at != it->second.end()) {
         cache_.rows -= it->second.size();
         it = cache_.reads.erase(it);
       } else {

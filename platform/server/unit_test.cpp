@@ -844,6 +844,60 @@ TEST_F(UnitTest, RecordsNamedBeforeTheirLocksAreLockedInOneRoundTrip) {
   tb->unlock();
 }
 
+// A record the unit has locked and written itself with its keys as they
+// were stays in the unit's kept seeks that hold it, as the server now has
+// it: seeking a key beside it costs no round trip.  A nested unit's commit
+// is one round trip with the writes sent ahead in it, also once the
+// transaction keeps no more savepoints and releases its own.
+TEST_F(UnitTest, AWrittenRecordStaysInTheKeptSeeksAndANestedCommitIsOneRoundTrip) {
+  achtNamen();
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schemaOf(firma_ + "X.DBF"));
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
+    SCOPED_TRACE(runde);
+    Unit u;
+    t->goTo(8);
+    ASSERT_TRUE(t->seek(Value("ANNA")));  // (its rows: Anna, Bert, ...)
+    ASSERT_TRUE(t->seek(Value("BERT")));
+    t->willLock(1, {Value("ANNA"), Value("BERT")});
+    ASSERT_TRUE(t->rlock(2));
+    t->put(2, Value(20.0 + runde));
+    t->unlock();
+    const std::uint64_t vorher = a.roundTrips();
+    ASSERT_TRUE(t->seek(Value("ANNA")));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 1);
+    ASSERT_TRUE(t->seek(Value("BERT")));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 20.0 + runde);
+    if (runde == 1) {
+      EXPECT_EQ(a.roundTrips(), vorher) << "the kept seeks answered both";
+    }
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  std::unique_ptr<ServerTable> j = ServerTable::open(a, "JOURNAL", schemaOf(periode_ + "X.DBF"));
+  {
+    Unit u;
+    for (int i = 0; i < PgConnection::kKeptSavepoints + 8; ++i) {
+      SCOPED_TRACE(i);
+      Unit zeile;
+      ASSERT_TRUE(t->rlock(3));  // (a trip: the nested unit's savepoint goes with it)
+      t->put(2, Value(30.0 + i));
+      journalZeile(*j, "Z" + std::to_string(i));
+      t->unlock();
+      const std::uint64_t vorher = a.roundTrips();
+      std::string grund;
+      ASSERT_TRUE(zeile.commit(grund)) << grund;
+      // (the first release prepares its statement, once)
+      if (i >= 2 && i != PgConnection::kKeptSavepoints) {
+        EXPECT_EQ(a.roundTrips(), vorher + 1) << "the writes and the savepoint's end in one trip";
+      }
+    }
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "80/80");
+}
+
 // At a unit's commit the statements still sent ahead go with the COMMIT in
 // one round trip.  Each of them fails when it is refused, so a refused one
 // aborts the transaction before the COMMIT, which then commits nothing:

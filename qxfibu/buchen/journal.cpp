@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
@@ -155,18 +156,39 @@ void vorauslesen(const char* alias, const std::vector<Value>& keys, bool zahl = 
     s->willSeek(zahl ? std::string() : a->orderName(1), keys);
 }
 
+// The accounts whose totals rows the thread's last posted line of a pair
+// of accounts in a period touched (tax and EU accounts included), by
+// "period|debit|credit": the next line of the pair names them with its
+// own reads, so a tax account's totals row is not found late, in a round
+// trip of its own.  Only hints (a line whose tax differs reads what it
+// lacks as before); kept for the thread's run, at most kGemerkteZeilen.
+thread_local std::unordered_map<std::string, std::vector<std::string>> tZeilenKonten;
+constexpr std::size_t kGemerkteZeilen = 4096;
+
+std::string zeilenKontenSchluessel(const std::string& periode, std::string_view cSoll, std::string_view cHaben) {
+  return pad(periode, 6) + "|" + textutil::trim(std::string(cSoll)) + "|" + textutil::trim(std::string(cHaben));
+}
+
 // Before a line's checks inside its server unit: the period and the tax
 // key in the code table, the accounts in the chart, their totals rows and
 // the journal's count (the tax account's come with its look in the chart,
-// see SumKonto).
+// see SumKonto, or, once a line of the same accounts was posted, with
+// these).
 void zeileVorauslesen(const std::string& periode, std::string_view cSoll, std::string_view cHaben,
                       std::string_view cStSchl) {
   std::vector<Value> konten, summen;
+  std::vector<std::string> nummern;
   for (std::string_view k : {cSoll, cHaben}) {
     const std::string nr = textutil::trim(std::string(k));
     if (nr.empty() || nr.size() > 7) continue;
-    konten.emplace_back(pad(nr, 7));
-    summen.emplace_back(pad(periode, 6) + pad(nr, 7));
+    nummern.push_back(pad(nr, 7));
+  }
+  if (auto it = tZeilenKonten.find(zeilenKontenSchluessel(periode, cSoll, cHaben)); it != tZeilenKonten.end())
+    for (const std::string& k : it->second)
+      if (std::find(nummern.begin(), nummern.end(), k) == nummern.end()) nummern.push_back(k);
+  for (const std::string& nr : nummern) {
+    konten.emplace_back(nr);
+    summen.emplace_back(pad(periode, 6) + nr);
   }
   std::vector<Value> kodes{Value("P0" + periode)};
   if (const std::string schl = textutil::trim(std::string(cStSchl)); !schl.empty()) {
@@ -815,8 +837,16 @@ static void zeilePosten(table::WorkArea& buch, const buchen::Zeile& zeile, const
   if (table::WorkArea* ktosum = server::Unit::active() ? table::areaByAlias("KTOSUM") : nullptr)
     if (server::SeekHints* s = server::seekHints(ktosum->server())) {
       std::vector<Value> keys;
-      for (const buchen::Posten& p : buchen::planen(zeile, cSH)) keys.emplace_back(pad(periode, 6) + p.konto);
+      std::vector<std::string> konten;
+      for (const buchen::Posten& p : buchen::planen(zeile, cSH)) {
+        keys.emplace_back(pad(periode, 6) + p.konto);
+        if (std::find(konten.begin(), konten.end(), p.konto) == konten.end()) konten.push_back(p.konto);
+      }
       s->willLock(ktosum->orderName(1), keys);
+      // (the accounts noted for the pair's next line)
+      if (tZeilenKonten.size() >= kGemerkteZeilen) tZeilenKonten.clear();
+      tZeilenKonten[zeilenKontenSchluessel(periode, buchen::zeilenFeld(buch, "SOLL"), buchen::zeilenFeld(buch, "HABEN"))] =
+          std::move(konten);
     }
   SumKontoSH(cSH);
   for (const char* a : {"BUCH", "KTOSUM", "KTO_X", "KENN"}) commitFlaeche(a);

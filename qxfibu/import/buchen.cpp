@@ -116,10 +116,17 @@ std::string zeilenSchluessel(table::WorkArea& z, const std::string& datei) {
 }
 
 // Is the row posted already (its digest in the log)?  The log's period then.
+// (Inside a block on the server the log is read as the block's transaction
+// sees it: the block holds the journal's creation lock from before its
+// first read, so no other posting of the period can enter a row meanwhile,
+// and its own entries are there; read afresh, the row's read named ahead
+// would go for nothing.)
 bool schonGebucht(table::WorkArea* log, const std::string& key, std::string& periode) {
   if (!log) return false;
-  log->refresh();
-  if (table::NtxIndex* i = log->index(1)) i->refresh();
+  if (!(log->server() && server::Unit::active())) {
+    log->refresh();
+    if (table::NtxIndex* i = log->index(1)) i->refresh();
+  }
   if (log->order() != 1) log->setOrder(1);
   if (!(log->seek(Value(key)) && !log->eof() && feld(*log, "SCHLUESSEL") == key)) return false;
   periode = feld(*log, "PERIODE");
@@ -284,6 +291,20 @@ class ServerBloecke {
     }
     // and the posting's: the codes, the chart and the totals rows of its line
     buchungVorauslesen(textVar("cPeriode"), soll, haben, feld(z, "ST_SCHL"));
+  }
+  // Before the row's part is kept: the next bookable row's reads named
+  // now, so that they go with the trip that sends this row's writes and
+  // ends its savepoint (not across the block's end, whose commit ends its
+  // reads).  The work table stands on the row again afterwards.
+  void naechsteVorauslesen(table::WorkArea& z, const std::string& quelle, std::size_t imBlock) {
+    if (!zeile_ || imBlock + 1 >= kZeilen) return;
+    const std::uint32_t satzNr = z.recno();
+    for (z.skip(); !z.eof(); z.skip())
+      if (feld(z, "FALSCH") == "B") {
+        vorauslesen(z, zeilenSchluessel(z, quelle));
+        break;
+      }
+    z.goTo(satzNr);
   }
   // The row posted: its part (if any) kept for the block's commit; false
   // with the server's reason when it was refused (and nothing of the row
@@ -615,6 +636,7 @@ int BuchExc_Buch() {
     if (gesperrt) rech.runlock(gesperrt);
     if (paypalZeile) varSetzen("c_hwahl", Value(hwahl));
     std::string fehler;
+    if (ok) bloecke.naechsteVorauslesen(z, quelle, imBlock.size());
     if (!ok) fehler = buchAddFehler();
     else if (std::string grund; !bloecke.zeileAbschliessen(grund))
       ok = false, fehler = "Die Buchung ist auf dem Server nicht abzuschlie\xe1" "en: " + grund;

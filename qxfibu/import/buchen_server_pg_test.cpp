@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -264,6 +265,15 @@ class ImportServerGezaehlt : public ImportServer {
     return std::atoll(std::string(r.get(0, 0)).c_str());
   }
   void zuruecksetzen() { sitzung().exec("SELECT pg_stat_statements_reset()", "statistics"); }
+  // The round trips the program's connections waited for, as they noted
+  // them at their end in the file QX_TEST_ROUND_TRIPS names (then removed).
+  static long long rundreisen(const std::string& datei) {
+    long long n = 0;
+    std::istringstream in(std::filesystem::exists(datei) ? os::test::readFile(datei) : std::string());
+    for (std::string zeile; std::getline(in, zeile);) n += std::atoll(zeile.c_str());
+    std::filesystem::remove(datei);
+    return n;
+  }
 
   const std::string skript_ = "timeout 200 bash '" QX_SOURCE_DIR "/scripts/pgcluster.sh' ";
   std::string dir_;
@@ -273,8 +283,11 @@ class ImportServerGezaehlt : public ImportServer {
 // 100 rows, one block: every even row a general-ledger row, every odd one a
 // new debtor invoice.  The block takes the journal's and the open items'
 // creation locks once, each row has one savepoint, and the posting's reads
-// go with the row's: a row costs at most 15.5 statements (each lock taken
-// per row and a second savepoint for a new item made it about 19).
+// go with the row's, the tax account's totals row among them, and a totals
+// row the block has read and written is not read again: a row costs at
+// most 12 statements (each lock taken per row and a second savepoint for a
+// new item made it about 19, the totals rows sought again about 14) and
+// two round trips.
 TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow) {
   std::string t = kKopf;
   for (int i = 0; i < 100; ++i)
@@ -286,15 +299,18 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow
   ASSERT_GT(ohneDateien(srv_.path()), 10u);
   aufServer([&] {
     // the program's start and the import without its posting counted alone first
+    const std::string reisen = srv_.path() + "/rundreisen.txt";
+    env_.set("QX_TEST_ROUND_TRIPS", reisen);
     zuruecksetzen();
     auto r = eval({lauf(0)});
     ASSERT_EQ(r.size(), 1u) << output_;
-    const long long ohne = statements();
+    const long long ohne = statements(), ohneReisen = rundreisen(reisen);
     zuruecksetzen();
     r = eval({lauf(1), "GuiTestLog()"});
     ASSERT_EQ(r.size(), 2u) << output_;
     EXPECT_NE(r[1].find("QxMsgBox: 100. Buchungen erstellt !"), std::string::npos) << r[1];
-    const long long gesamt = statements() - ohne;
+    const long long gesamt = statements() - ohne, reisenGesamt = rundreisen(reisen) - ohneReisen;
+    env_.set("QX_TEST_ROUND_TRIPS", "");
     struct Art {
       const char* wie;
       long long hoechstens;
@@ -303,7 +319,21 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow
     // block, the totals table's for the one row the period lacks, 1360's)
     const Art arten[] = {{"%pg_advisory_xact_lock%", 3}, {"SAVEPOINT %", 100}, {"RELEASE SAVEPOINT %", 100}};
     for (const Art& a : arten) EXPECT_LE(statements(a.wie), a.hoechstens) << a.wie;
-    EXPECT_LE(gesamt, 1550) << "the posting of 100 rows ran " << gesamt << " statements";
+    // (the totals rows sought: each account's once for the block, and
+    // again only after the one append to the totals table; reading a row
+    // again after each row's own write of the row beside it, and the tax
+    // account's found late, in a trip of its own, made it three a row)
+    EXPECT_LE(statements("%\"QXKTOSUM\" WHERE qx_key1 >=%"), 20) << "the totals rows were sought again and again";
+    EXPECT_LE(gesamt, 1200) << "the posting of 100 rows ran " << gesamt << " statements";
+    // Two round trips a row: the totals rows' locks with the row's
+    // savepoint, and the row's writes with the end of its savepoint and
+    // the next row's reads; about 120 for the run's own steps (the tables,
+    // the first reads and preparations of the block's statements, the
+    // marks).  (The reads of each row in a trip of their own, the totals
+    // rows sought again, the tax account's found late and the savepoints'
+    // ends in trips of their own made it about 5.5 a row.)
+    EXPECT_GT(ohneReisen, 0) << "the round trips were not counted";
+    EXPECT_LE(reisenGesamt, 2 * 100 + 160) << "the posting of 100 rows took " << reisenGesamt << " round trips";
     EXPECT_GE(gesamt, 100) << "the posting was not counted";
   });
 }
