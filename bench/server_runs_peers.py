@@ -23,7 +23,8 @@ work table, the printed list's text, the export file with its time masked)
 must be the same on both sides, or the script stops naming the run.  The
 table gives folder s, server s, the ratio, the statements, the statements
 a journal line and what an office LAN adds at 0.3 ms a round trip
-(statements x 0.3 ms: an upper bound, since statements sent in one
+(the program's round trips to the server, counted by the program itself
+and those of a bare start taken off, x 0.3 ms; statements sent in one
 pipeline share a trip).
 
 The column "of it the server's statements" is the time the server spent
@@ -378,6 +379,17 @@ class Fehler(Exception):
     pass
 
 
+def fahrten(q):
+    """The round trips to the server of the last qxeval call on `q` (the
+    program writes them at its end where QX_TEST_ROUND_TRIPS names a file);
+    0 on the folder's side."""
+    f = q.env.get("QX_TEST_ROUND_TRIPS")
+    if not f or not os.path.exists(f):
+        return 0
+    zeilen = open(f).read().split()
+    return int(zeilen[-2]) if len(zeilen) >= 2 else 0
+
+
 def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
     root = q.env["QX_DRIVE_R"]
     tmp = root + "/QX5/TEMP"
@@ -393,6 +405,7 @@ def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
     except RuntimeError as e:
         raise Fehler("%s (%s): %s" % (lauf.name, seite, e))
     n, arbeit = cluster.statements() if cluster else (0, 0.0)
+    fahrt = fahrten(q)
     if cluster and haeufigste:
         print("%s: the statements called most often (calls | ms | table | statement)\n%s"
               % (lauf.name, cluster.haeufigste(haeufigste)), file=sys.stderr, flush=True)
@@ -417,7 +430,7 @@ def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
         fehlt = lauf.pruefen(r, zeilen)
         if fehlt:
             raise Fehler("%s (%s): %s:\n%s" % (lauf.name, seite, fehlt, r[:3000]))
-    return zeit, n, arbeit, r
+    return zeit, n, arbeit, fahrt, r
 
 
 def boden(cluster, abschluss):
@@ -449,7 +462,7 @@ def boden(cluster, abschluss):
     print("closing run, PostgreSQL's own floor: the journals turned into text %.2f s, the cross-reference lines "
           "written %.2f s, the totals %.2f s, the commit %.3f s: %.2f s in all" % (lesen, schreiben_x, schreiben_s,
                                                                                   commit, ganz))
-    for name, fo, fs, n, arbeit in abschluss:
+    for name, fo, fs, n, arbeit, fahrt in abschluss:
         print("  = %.1fx the folder's whole run (%.2f s); the run on the server %.2f s" % (ganz / max(fo, 0.001), fo,
                                                                                              fs))
 
@@ -485,29 +498,31 @@ def main():
         schalter(server, "ON", cluster.conn)
         # the program's start and end alone: its statements are taken off each run's
         cluster.reset()
+        qs.env["QX_TEST_ROUND_TRIPS"] = os.path.join(work, "fahrten.txt")
         qs.run([START])
         start, _ = cluster.statements()
+        start_fahrten = fahrten(qs)
         # the lists and the sheet read the totals and cross-references the
         # closing run builds: it runs first, untimed where not chosen
         laeufe = gewaehlt if ABSCHLUSS in gewaehlt else [ABSCHLUSS] + gewaehlt
         zeilen = []
         for lauf in laeufe:
             print("%s ..." % lauf.name, file=sys.stderr, flush=True)
-            fo, _, _, ro = messen(qo, None, lauf, "folder", a.zeilen)
-            fs, n, arbeit, rs = messen(qs, cluster, lauf, "server", a.zeilen, a.statements)
+            fo, _, _, _, ro = messen(qo, None, lauf, "folder", a.zeilen)
+            fs, n, arbeit, fahrt, rs = messen(qs, cluster, lauf, "server", a.zeilen, a.statements)
             if ro != rs:
                 raise Fehler("%s: the results differ, %s" % (lauf.name, unterschied(ro, rs)))
             if lauf in gewaehlt:
-                zeilen.append((lauf.name, fo, fs, max(n - start, 0), arbeit))
+                zeilen.append((lauf.name, fo, fs, max(n - start, 0), arbeit, max(fahrt - start_fahrten, 0)))
         print("%d journal lines, load %.1f at the end (%d cores), server durable on loopback; "
               "%d statements of the program's start taken off each run"
               % (a.zeilen, os.getloadavg()[0], os.cpu_count(), start))
         print("| run | folder s | server s | ratio | of it the server's statements s | server statements "
-              "| statements a journal line | LAN at 0.3 ms |")
-        print("|---|---|---|---|---|---|---|---|")
-        for name, fo, fs, n, arbeit in zeilen:
-            print("| %s | %.2f | %.2f | %.1fx | %.2f | %d | %.3f | +%.1f s |"
-                  % (name, fo, fs, fs / max(fo, 0.001), arbeit, n, n / a.zeilen, n * 0.0003))
+              "| statements a journal line | round trips | LAN at 0.3 ms a trip |")
+        print("|---|---|---|---|---|---|---|---|---|")
+        for name, fo, fs, n, arbeit, fahrt in zeilen:
+            print("| %s | %.2f | %.2f | %.1fx | %.2f | %d | %.3f | %d | +%.2f s |"
+                  % (name, fo, fs, fs / max(fo, 0.001), arbeit, n, n / a.zeilen, fahrt, fahrt * 0.0003))
         if a.floor:
             boden(cluster, [z for z in zeilen if z[0] == ABSCHLUSS.name])
     except Fehler as e:
