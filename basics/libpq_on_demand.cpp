@@ -197,5 +197,13 @@ void PQclear(PGresult* res) {
   QX_PQ(PQclear);
   libpq(res);
 }
+char* PQescapeLiteral(PGconn* conn, const char* str, size_t len) {
+  QX_PQ(PQescapeLiteral);
+  return libpq(conn, str, len);
+}
+void PQfreemem(void* ptr) {
+  QX_PQ(PQfreemem);
+  libpq(ptr);
+}
 
 }  // extern "C"
