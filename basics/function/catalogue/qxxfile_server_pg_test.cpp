@@ -79,6 +79,24 @@ TEST_F(ServerDateiTest, AServerCompanyAsksTheServerForItsTablesOnly) {
   EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\NEU.DBF"));
 }
 
+// The server's own answer for a table by its path, as the accounting's
+// existence test asks it: the server's table is there, held alone by
+// another clerk too; a stale folder copy is not.
+TEST_F(ServerDateiTest, TheServersAnswerForATableHeldAloneOrOnlyInTheFolder) {
+  kundeOnTheServer();
+  folderFiles();
+  serverIni();
+  katalog(kKatalog);
+  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  EXPECT_TRUE(QxServerHatTabelle("K:\\QX5\\FIRMA1\\KUNDE.DBF"));
+  EXPECT_FALSE(QxServerHatTabelle("K:\\QX5\\FIRMA1\\WEG.DBF")) << "only a stale copy in the folder";
+  table::closeAll();  // (this clerk lets go of its areas: the other one holds the table alone)
+  server::ServerSession andere(settings_);
+  auto gehalten = andere.open("K:\\QX5\\FIRMA1\\KUNDE.DBF", false, false);
+  ASSERT_NE(gehalten, nullptr);
+  EXPECT_TRUE(QxServerHatTabelle("K:\\QX5\\FIRMA1\\KUNDE.DBF")) << "held alone by another clerk";
+}
+
 // An entry whose folder is an expression on a run's variable (the period
 // folder) is asked only for its own file name: while the variable does not
 // exist, the test of a table neither fails on it nor is refused an answer.
