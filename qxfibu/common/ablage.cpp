@@ -2,6 +2,8 @@
 #include "qxfibu/common/ablage.h"
 
 #include "basics/function/catalogue/qxads_server.h"
+#include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/qxopen_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/ini/ini.h"
 #include "platform/os/fileops.h"
@@ -21,7 +23,12 @@ std::string periodenEngine() {
 
 bool vorhanden(const std::string& datei) { return vorhanden(datei, amServer()); }
 
-bool vorhanden(const std::string& datei, bool server) { return server ? Qxfile(datei, true) : Qxfile(datei); }
+// (on the server one question to its catalogue: opening the table to see
+// whether it is there costs a round of statements and the catalogue's copy)
+bool vorhanden(const std::string& datei, bool server) {
+  if (!server) return Qxfile(datei);
+  return QxADSAktiv() ? QxServerHatTabelle(datei) : Qxfile(datei, true);
+}
 
 FirmenAblage::FirmenAblage(const std::string& firmenDir, bool eigene) : eigene_(eigene) {
   if (eigene_) {

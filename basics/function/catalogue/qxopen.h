@@ -80,6 +80,11 @@ std::string usedbf(std::string_view cDBF, std::string_view cAlias, const Value& 
 bool CreateDbf(std::string_view cDBF, const Value& xStruktur, const Value& xVia = {});
 bool QxIfADSFile(std::string_view cFile);
 bool QxXFile(std::string_view cFile);
+// Does the server hold the table (the file's full path as QxGetDir gives
+// it)?  One question to the server's catalogue, without opening the table:
+// a table another session holds alone is there too.  Raises when the
+// server cannot be asked.
+bool QxServerHatTabelle(std::string_view cFile);
 
 // ---- data dictionaries -----------------------------------------------------
 

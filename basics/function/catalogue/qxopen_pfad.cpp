@@ -285,6 +285,8 @@ bool QxXFile(std::string_view cFile) {
   return Qxfile(cFile);
 }
 
+bool QxServerHatTabelle(std::string_view cFile) { return vomServerBeantwortet(QxGetDir(cFile)); }
+
 }  // namespace qx
 
 namespace {

@@ -43,15 +43,19 @@ class ServerDateiTest : public ServerKatalogTest {
     write("k/QX5/FIRMA1/NOTIZ.TXT", "Text");
   }
   bool xfile(const std::string& name) { return lang::eval("QxXFile('" + name + "')").isTrue(); }
+  // The company on the server with KUNDE there and the folder's files.
+  void serverFirma() {
+    kundeOnTheServer();
+    folderFiles();
+    serverIni();
+    katalog(kKatalog);
+    ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  }
 
 };
 
 TEST_F(ServerDateiTest, AServerCompanyAsksTheServerForItsTablesOnly) {
-  kundeOnTheServer();
-  folderFiles();
-  serverIni();
-  katalog(kKatalog);
-  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  ASSERT_NO_FATAL_FAILURE(serverFirma());
   ASSERT_TRUE(XpAdsAktiv());
 
   EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\KUNDE.DBF"));
@@ -77,6 +81,20 @@ TEST_F(ServerDateiTest, AServerCompanyAsksTheServerForItsTablesOnly) {
   EXPECT_TRUE(CreateDbf("K:\\QX5\\FIRMA1\\NEU", struktur));
   EXPECT_FALSE(std::filesystem::exists(native("k/QX5/FIRMA1/NEU.DBF"))) << "made on the server, not in the folder";
   EXPECT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\NEU.DBF"));
+}
+
+// The server's own answer for a table by its path, as the accounting's
+// existence test asks it: the server's table is there, held alone by
+// another clerk too; a stale folder copy is not.
+TEST_F(ServerDateiTest, TheServersAnswerForATableHeldAloneOrOnlyInTheFolder) {
+  ASSERT_NO_FATAL_FAILURE(serverFirma());
+  EXPECT_TRUE(QxServerHatTabelle("K:\\QX5\\FIRMA1\\KUNDE.DBF"));
+  EXPECT_FALSE(QxServerHatTabelle("K:\\QX5\\FIRMA1\\WEG.DBF")) << "only a stale copy in the folder";
+  table::closeAll();  // (this clerk lets go of its areas: the other one holds the table alone)
+  server::ServerSession andere(settings_);
+  auto gehalten = andere.open("K:\\QX5\\FIRMA1\\KUNDE.DBF", false, false);
+  ASSERT_NE(gehalten, nullptr);
+  EXPECT_TRUE(QxServerHatTabelle("K:\\QX5\\FIRMA1\\KUNDE.DBF")) << "held alone by another clerk";
 }
 
 // An entry whose folder is an expression on a run's variable (the period
@@ -112,11 +130,7 @@ TEST_F(ServerDateiTest, AnEntryOnARunsVariableStandsAsideWhileTheVariableIsMissi
 // A server that went away gives no answer: an error naming the table, not
 // the answer of the folder's copy.
 TEST_F(ServerDateiTest, AServerThatWentAwayIsAnErrorNamingTheTable) {
-  kundeOnTheServer();
-  folderFiles();
-  serverIni();
-  katalog(kKatalog);
-  ASSERT_EQ(qxopen("QXOPEN.INI", ""), "");
+  ASSERT_NO_FATAL_FAILURE(serverFirma());
   ASSERT_TRUE(QxXFile("K:\\QX5\\FIRMA1\\KUNDE.DBF"));
   {
     server::ConnectSettings s = settings_;
