@@ -697,7 +697,11 @@ void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std
 }
 
 void PgConnection::settle() {
-  if (!ahead_.empty()) runAll({}, ahead_.back().what);
+  if (ahead_.empty()) return;
+  // (a copy: the trip may send rows or indexes ahead first, which moves
+  // the list the name stands in)
+  const std::string what = ahead_.back().what;
+  runAll({}, what);
 }
 
 bool PgConnection::commitsWithAhead() const {
