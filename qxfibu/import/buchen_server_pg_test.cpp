@@ -145,6 +145,8 @@ TEST_F(ImportServer, EachRowPostsInOneTransactionAndTheResultEqualsTheFolders) {
     befund = eval(plus({vor}, kBefund));
     hl = hledgerAufServer({"202403"}, Eroeffnung::ausDenSummen);
   });
+  // (a step on the server that failed ended the block above only)
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(server[2], ordner[2]);
   EXPECT_EQ(zwi(srv_.path()), zwiOrdner);
   ASSERT_EQ(befund.size(), befundOrdner.size()) << output_;
