@@ -1182,11 +1182,6 @@ std::string PgConnection::literal(std::string_view text) const {
   return out;
 }
 
-bool PgConnection::indexesPutOff(const std::string& table) const {
-  return std::any_of(putOff_.begin(), putOff_.end(),
-                     [&](const PutOff& p) { return p.table == table && !p.dropped && !p.built; });
-}
-
 void PgConnection::sendBuild(PutOff& p) {
   const std::string what = "INDEX " + p.table;
   if (ahead_.size() >= 500) settle();
@@ -1202,13 +1197,7 @@ void PgConnection::sendBuild(PutOff& p) {
 void PgConnection::buildIndexes(const std::string& table) {
   if (unitLevel_ == 0 || tUnit.depth == 0 || tUnit.spoiled) return;
   for (PutOff& p : putOff_)
-    if (p.table == table && !p.built && !p.dropped) sendBuild(p);
-}
-
-void PgConnection::buildIndexes() {
-  if (unitLevel_ == 0 || tUnit.depth == 0 || tUnit.spoiled) return;
-  for (PutOff& p : putOff_)
-    if (!p.built && !p.dropped) sendBuild(p);
+    if ((table.empty() || p.table == table) && !p.built && !p.dropped) sendBuild(p);
 }
 
 namespace {

@@ -331,10 +331,9 @@ class PgConnection {
   // taken back takes back what was noted or built in it.
   void putOffIndex(const std::string& table, std::string ddl);
   bool madeInUnit(const std::string& table) const;
-  // Builds the table's put-off indexes now (sent ahead), or every table's.
-  void buildIndexes(const std::string& table);
-  void buildIndexes();
-  bool indexesPutOff(const std::string& table) const;
+  // Builds the table's put-off indexes now (sent ahead), every table's
+  // when none is named.
+  void buildIndexes(const std::string& table = {});
   // Is the table made in the unit with nothing inserted into it yet (none
   // of its rows sent or queued)?
   bool madeEmpty(const std::string& table);

@@ -65,6 +65,13 @@ class Transaction {
   bool done_ = false;
 };
 
+// The statement making the index of an order's key column (qx_keyN) of
+// the table `name` (quoted: `qname`), under the name the server keeps it by.
+std::string orderIndex(const PgConnection& c, const std::string& name, const std::string& qname,
+                       const std::string& col) {
+  return "CREATE INDEX " + c.identifier(name + "_" + col) + " ON " + qname + " (" + col + ", qx_recno)";
+}
+
 std::string sqlType(const table::FieldDef& f) {
   switch (f.type) {
     case 'C': return "varchar(" + std::to_string(f.len) + ")";
@@ -362,8 +369,7 @@ int ServerTable::addOrder(const OrderDef& od) {
     sql += "UPDATE " + cat_ + " SET orders = " + c_.literal(orderList()) + " WHERE tab = " + c_.literal(name_);
     c_.exec(sql, what);
     if (fresh)
-      c_.putOffIndex(qname_, "CREATE INDEX " + c_.identifier(name_ + "_" + col) + " ON " + qname_ + " (" + col +
-                                 ", qx_recno)");
+      c_.putOffIndex(qname_, orderIndex(c_, name_, qname_, col));
     tx.commit();
     if (PgConnection::TableNote* note = c_.note(qname_)) note->description.reset();
   } else {
@@ -408,8 +414,7 @@ int ServerTable::addOrder(const OrderDef& od) {
     if (!wieder) {
       c_.exec("ALTER TABLE " + qname_ + " ALTER COLUMN " + col + " SET NOT NULL", what);
       // (a table made in the unit gets the index with its others)
-      const std::string index =
-          "CREATE INDEX " + c_.identifier(name_ + "_" + col) + " ON " + qname_ + " (" + col + ", qx_recno)";
+      const std::string index = orderIndex(c_, name_, qname_, col);
       if (c_.madeInUnit(qname_))
         c_.putOffIndex(qname_, index);
       else
@@ -577,7 +582,7 @@ void ServerTable::create(PgConnection& c, const std::string& name, const Structu
   std::vector<std::string> indexes;
   for (std::size_t i = 0; i < orders.size(); ++i) {
     const std::string k = "qx_key" + std::to_string(i + 1);
-    indexes.push_back("CREATE INDEX " + c.identifier(name + "_" + k) + " ON " + t.qname_ + " (" + k + ", qx_recno)");
+    indexes.push_back(orderIndex(c, name, t.qname_, k));
     if (!putOff) sql += indexes.back() + "; ";
   }
   sql += "INSERT INTO " + t.cat_ + " (tab, structure, orders, reccount, changed) VALUES (" + tab + ", " +
