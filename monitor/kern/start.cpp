@@ -275,8 +275,8 @@ QX_FUNCTION(QxMonitorDef) {
 // window that takes over is one of the session's, never the monitor's.
 // The monitor builds its form again when its commands are reloaded, which
 // shows the window once more: every build hides it again and, when the
-// build made it the active window, hands that to the session's front-most
-// window.
+// build made it the active window, hands that back to the window it took
+// it from (else to the session's front-most window).
 QX_FUNCTION(QxMo_FrontZurueck) {
   Value form;
   qx::gui::PartRef eigenes;
@@ -284,10 +284,20 @@ QX_FUNCTION(QxMo_FrontZurueck) {
   Value vorher;
   const bool erstesMal = qx::lang::tryGetVariable("oMoAktivVorher", vorher) && !vorher.isNil();
   const qx::gui::PartRef w = erstesMal ? qx::gui::partOf(vorher) : qx::gui::PartRef();
+  // The window the form's making took the front from (the clerk may have
+  // opened windows since the monitor started: the front goes back to the
+  // one he works in, not to the main window).
+  qx::gui::PartRef genommen = eigenes ? qx::gui::activeWindowTakenFrom(eigenes.get()) : qx::gui::PartRef();
+  if (genommen && (genommen == eigenes || genommen->status() != 1 || !genommen->visibleFlag())) genommen.reset();
   if (eigenes && eigenes != w) {
     eigenes->toBack();
     eigenes->hide();
-    if (!erstesMal) qx::gui::activeWindowGone(eigenes.get());
+    if (!erstesMal) {
+      if (genommen && qx::gui::activeWindow() == eigenes)
+        qx::gui::setActiveWindow(genommen);
+      else
+        qx::gui::activeWindowGone(eigenes.get());
+    }
   }
   if (eigenes) setMonitorForm(MonitorForm::Steht);
   if (!qx::lang::tryGetVariable("oMoAktivVorher", vorher)) return Value(false);
@@ -299,7 +309,10 @@ QX_FUNCTION(QxMo_FrontZurueck) {
   // meanwhile keeps the front; only a front the form took goes back.
   const qx::gui::PartRef jetzt = qx::gui::activeWindow();
   if (jetzt && jetzt != eigenes && jetzt != w) return Value(false);
-  qx::gui::setActiveWindow(w);
+  qx::gui::setActiveWindow(genommen && jetzt == eigenes ? genommen : w);
+  // (a main window not shown yet is not made active: the hidden form is
+  // not left active either)
+  if (eigenes && qx::gui::activeWindow() == eigenes) qx::gui::activeWindowGone(eigenes.get());
   return Value(true);
 }
 

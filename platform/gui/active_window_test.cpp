@@ -81,5 +81,37 @@ TEST_F(ActiveWindow, HiddenWindowsAndWindowsThatAreNotActiveAreLeftAlone) {
   unten->destroy();
 }
 
+// A window shown for a moment (a background task's form, built and hidden
+// again) takes the activity; code that noted the active window then and
+// gives it back later must not make the hidden window active (keys would
+// reach nobody), and the form gives the activity back to the window it took
+// it from, not to the main window.
+TEST_F(ActiveWindow, AHiddenWindowIsNotMadeActiveAndAWindowKnowsWhomItTookTheActivityFrom) {
+  auto haupt = make<Dialog>("GuiDialog", {}, xy(0, 0), xy(600, 400));
+  auto liste = make<Dialog>("GuiDialog", {}, xy(20, 20), xy(300, 200));
+  auto hintergrund = make<Dialog>("GuiDialog", {}, xy(340, 20), xy(200, 100));
+  haupt->create();
+  liste->setOwner(haupt);
+  liste->create();
+  EXPECT_EQ(activeWindowTakenFrom(liste.get()), haupt);
+  hintergrund->create();
+  const PartRef gemerkt = activeWindow();
+  EXPECT_EQ(gemerkt, hintergrund);
+  EXPECT_EQ(activeWindowTakenFrom(hintergrund.get()), liste);
+  EXPECT_EQ(activeWindowTakenFrom(liste.get()), nullptr);  // taken from it since
+  hintergrund->hide();
+  setActiveWindow(activeWindowTakenFrom(hintergrund.get()));
+  EXPECT_EQ(activeWindow(), liste);
+  // the noted window given back while hidden: the activity stays
+  setActiveWindow(gemerkt);
+  EXPECT_EQ(activeWindow(), liste);
+  // shown again it is made active as before
+  hintergrund->show();
+  EXPECT_EQ(activeWindow(), hintergrund);
+  hintergrund->destroy();
+  liste->destroy();
+  haupt->destroy();
+}
+
 }  // namespace
 }  // namespace qx::gui

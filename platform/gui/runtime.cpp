@@ -31,6 +31,8 @@ struct State {
   std::mutex mutex;
   std::weak_ptr<Part> active;
   bool activeByDefault = false;
+  // The last window that took the activity from another one, and that one.
+  std::weak_ptr<Part> taker, takenFrom;
   std::vector<std::weak_ptr<Part>> modal;
   std::vector<std::string> shown;
 };
@@ -70,10 +72,26 @@ PartRef activeWindow() {
 }
 
 void setActiveWindow(const PartRef& p) {
+  // A window nobody sees takes no keys: a window made active while it was
+  // shown for a moment (a background task's form built and hidden again)
+  // and given the activity back later stays behind, the activity stays
+  // where it is.
+  if (p && p->isWindow() && p->isTopLevel() && !p->visibleFlag()) return;
   State& s = state();
   std::lock_guard lock(s.mutex);
+  PartRef before = s.active.lock();
+  if (p && before && before != p) {
+    s.taker = p;
+    s.takenFrom = before;
+  }
   s.active = p;
   s.activeByDefault = false;
+}
+
+PartRef activeWindowTakenFrom(const Part* p) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.taker.lock().get() == p ? s.takenFrom.lock() : nullptr;
 }
 
 void activeWindowGone(const Part* p) {

@@ -120,7 +120,14 @@ PartRef desktop();
 // The window that takes keys and steps without a target: the last one made
 // visible, activated or brought to the front.
 PartRef activeWindow();
+// Makes the window the active one; a top-level window that is hidden is
+// not made active (it could take no input), the activity stays.
 void setActiveWindow(const PartRef& p);
+// The window p took the activity from when it last became active, if no
+// other window has taken it since (nullptr otherwise): a window that came
+// to the front by itself (a background task's form being built) gives the
+// activity back to the window that had it.
+PartRef activeWindowTakenFrom(const Part* p);
 // The active window goes (called by its destroy): the activity passes to the
 // window a window manager would activate, its owner (or the owner's owner)
 // when that is open and shown, else the topmost shown window left on the
