@@ -166,15 +166,16 @@ class Cluster:
                            input=script.encode(), env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
         return [float(m) / 1000 for m in re.findall(r"^Time: ([0-9.]+) ms", r.stdout.decode(), re.M)]
 
-    def haeufigste(self, n):
-        """The n statements called most often since the last reset: calls,
-        total ms, the table read or written and the statement's start."""
+    def haeufigste(self, n, nach="calls"):
+        """The n statements called most often (nach="total_exec_time": that
+        took the server longest in all) since the last reset: calls, total
+        ms, the table read or written and the statement's start."""
         return self.sql("SELECT calls || ' | ' || round(total_exec_time::numeric, 1) || ' ms | ' || "
                         "COALESCE(substring(query from '(?:FROM|INTO|UPDATE) (\"?qx_r_[a-z0-9_]*\"?\\.\"?(?!qx_tables)\\w+\"?)'), "
                         "substring(query from '(?:FROM|INTO|UPDATE) (\"?qx_r_[a-z0-9_]*\"?\\.\"?\\w+\"?)'), '') "
                         "|| ' | ' || left(regexp_replace(query, '\\s+', ' ', 'g'), 90) FROM pg_stat_statements s "
                         "JOIN pg_database d ON d.oid = s.dbid WHERE d.datname = 'qxgross' AND query NOT LIKE "
-                        "'%%pg_stat_statements%%' ORDER BY calls DESC LIMIT %d" % n, "qxgross")
+                        "'%%pg_stat_statements%%' ORDER BY %s DESC LIMIT %d" % (nach, n), "qxgross")
 
     def reset(self):
         self.sql("SELECT pg_stat_statements_reset()", "qxgross")
@@ -409,6 +410,8 @@ def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
     if cluster and haeufigste:
         print("%s: the statements called most often (calls | ms | table | statement)\n%s"
               % (lauf.name, cluster.haeufigste(haeufigste)), file=sys.stderr, flush=True)
+        print("%s: the statements that took the server longest\n%s"
+              % (lauf.name, cluster.haeufigste(haeufigste, "total_exec_time")), file=sys.stderr, flush=True)
     dateien = ["START.TXT", "ZEIT.TXT", "ERGEBNIS.TXT"]
     if lauf.nachher:
         dateien.append("NACHHER.TXT")

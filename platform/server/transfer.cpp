@@ -205,6 +205,11 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
     c->exec("COMMIT", what);
     inTransaction = false;
     res.records = count;
+    // The planner's statistics of the rows just loaded: without them it
+    // takes the table for a few pages and reads every window of it by a
+    // scan of the whole table and a sort, until the server's own analysis
+    // comes round.
+    c->exec("ANALYZE " + c->identifier(name), what);
 
     // Everything back from the server, compared byte for byte.
     auto st = ServerTable::open(*c, name);
