@@ -632,7 +632,7 @@ bool ServerTable::drop(PgConnection& c, const std::string& name, const std::stri
 }
 
 std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::string& name, const std::string& schema,
-                                               std::optional<bool> use) {
+                                               std::optional<bool> use, bool top) {
   if (!validName(name))
     fail(ErrorKind::Open, "Table name " + name + " is not a server table name (letters, digits, _)", name);
   if (use && *use) refuseExclusiveInSnapshot(name);
@@ -642,7 +642,7 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   const std::string table = qualified(c, schema, name);
   if (const PgConnection::TableNote* n = c.note(table); n && n->description) {
     const PgConnection::TableNote::Description d = *n->description;
-    std::unique_ptr<ServerTable> t = opened(c, name, schema, d);
+    std::unique_ptr<ServerTable> t = opened(c, name, schema, d, top);
     if (use && !t->takeUseLock(*use)) return nullptr;
     return t;
   }
@@ -697,7 +697,7 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
     c.forgetCatalogue(catalogue);
     if (kept) c.keepUseLock(key, *use);
     if (!noted || Unit::active() || e.kind() == ErrorKind::Open || PQstatus(c.raw()) != CONNECTION_OK) throw;
-    return open(c, name, schema, use);
+    return open(c, name, schema, use, top);
   }
   if (r.rows() != 1) {
     if (kept) c.keepUseLock(key, *use);
@@ -710,7 +710,7 @@ std::unique_ptr<ServerTable> ServerTable::open(PgConnection& c, const std::strin
   if (lock != "a") return nullptr;
   std::unique_ptr<ServerTable> t;
   try {
-    t = opened(c, name, schema, d);
+    t = opened(c, name, schema, d, top);
   } catch (...) {
     if (use) {
       // (the lock just had given up again)
@@ -753,7 +753,7 @@ void ServerTable::releaseUse(PgConnection& c, const std::string& key, bool exclu
 }
 
 std::unique_ptr<ServerTable> ServerTable::opened(PgConnection& c, const std::string& name, const std::string& schema,
-                                                 const PgConnection::TableNote::Description& d) {
+                                                 const PgConnection::TableNote::Description& d, bool top) {
   std::unique_ptr<ServerTable> t(new ServerTable(c, name, schema));
   t->stamp_ = d.stamp;
   for (const std::string& line : splitLines(d.structure)) {
@@ -775,7 +775,7 @@ std::unique_ptr<ServerTable> ServerTable::opened(PgConnection& c, const std::str
   // The lock key: a number of the schema and table (FNV-1a), within the
   // positive range of the server's first key.
   t->lockKey_ = std::to_string(lockKeyOf(d.schema, name));
-  t->goTop();
+  if (top) t->goTop();
   return t;
 }
 

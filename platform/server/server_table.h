@@ -57,8 +57,10 @@ class ServerTable : public RecordCursor {
   // use: the table's use lock taken in the same statement (true:
   // exclusively, with the table lock, as takeUseLock takes them), nullptr
   // when another session's use refuses it.
+  // top: the table at the top of its first order (false: not placed, for a
+  // work area, which goes to the top in its own order at once).
   static std::unique_ptr<ServerTable> open(PgConnection& c, const std::string& name, const std::string& schema = {},
-                                           std::optional<bool> use = {});
+                                           std::optional<bool> use = {}, bool top = true);
   // The first key of a table's advisory locks: a number of its schema and
   // name (FNV-1a) in the positive range.  Key 2 is 0 for the table lock,
   // -1 for the use lock of an open, -2 for the creation lock, else the
@@ -253,7 +255,7 @@ class ServerTable : public RecordCursor {
   ServerTable(PgConnection& c, std::string name, std::string schema = {});
   // The table opened from its description.
   static std::unique_ptr<ServerTable> opened(PgConnection& c, const std::string& name, const std::string& schema,
-                                             const PgConnection::TableNote::Description& d);
+                                             const PgConnection::TableNote::Description& d, bool top);
 
   std::string selectList() const;
   PgStatement readStatement(const std::string& whereAndOrder, const std::vector<PgParam>& params) const;

@@ -199,7 +199,9 @@ std::shared_ptr<PgConnection> ServerSession::connectionFor(std::string_view path
 
 std::unique_ptr<table::ServerData> ServerSession::open(std::string_view path, bool shared, bool readOnly) {
   std::shared_ptr<PgConnection> c = threadConnection(path);
-  std::unique_ptr<ServerTable> t = ServerTable::open(*c, tableOf(path), schemaOf(path), !shared);
+  // (not placed: the work area it goes into sets its order and goes to
+  // its top, one read)
+  std::unique_ptr<ServerTable> t = ServerTable::open(*c, tableOf(path), schemaOf(path), !shared, false);
   if (!t) return nullptr;
   return std::make_unique<ServerArea>(std::move(c), std::move(t), std::string(path), shared, readOnly);
 }

@@ -1050,12 +1050,12 @@ TEST_F(UnitTest, OpeningAndClosingATableAgainCostsItsDescriptionAndLockOnce) {
     bool unit;
     std::uint64_t hoechstens;  // statements for the kMal opens and closes at most
   };
-  // (outside a unit: per open the row with the lock and the first window,
-  // the top read again, the release at the close; inside: the unit's
+  // (outside a unit: per open the row with the lock, the first window as
+  // the area goes to its top, the release at the close; inside: the unit's
   // begin, the first open's row and window, a second read of the window
   // after the first exclusive open's table lock, the commit and one
   // release at the end: the first window and the lock serve the others)
-  for (const Fall& f : {Fall{true, false, 4 * kMal}, Fall{false, false, 4 * kMal}, Fall{true, true, 6},
+  for (const Fall& f : {Fall{true, false, 3 * kMal}, Fall{false, false, 3 * kMal}, Fall{true, true, 6},
                         Fall{false, true, 6}}) {
     SCOPED_TRACE(std::string(f.shared ? "shared" : "exclusive") + (f.unit ? ", in a unit" : ""));
     std::shared_ptr<PgConnection> c = session_->threadConnection(pfad);
