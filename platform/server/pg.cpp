@@ -1017,7 +1017,11 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
       if (any[i]) columnsSet.push_back(i);
   }
   if (!written.empty()) {
-    std::string set, arrays = "$" + std::to_string(params.size() + 1) + "::integer[]", names = "c0";
+    // (the records also named as a set, so the server finds them by the
+    // record number's index instead of reading the whole table to join
+    // them: it cannot tell how few of its rows the block holds)
+    const std::string numbers = "$" + std::to_string(params.size() + 1) + "::integer[]";
+    std::string set, arrays = numbers, names = "c0";
     for (std::size_t k = 0; k < columnsSet.size(); ++k) {
       const std::size_t i = columnsSet[k];
       const std::string c = "c" + std::to_string(k + 1);
@@ -1027,7 +1031,7 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
     }
     columnArrays(written, params, &columnsSet);
     cte("u", "(UPDATE " + q.table + " AS t SET " + set + " FROM unnest(" + arrays + ") AS v(" + names +
-                 ") WHERE t.qx_recno = v.c0 RETURNING 1)");
+                 ") WHERE t.qx_recno = v.c0 AND t.qx_recno = ANY(" + numbers + ") RETURNING 1)");
     check("(SELECT count(*) FROM u) = " + std::to_string(written.size()));
   }
   if (q.newCount) {
