@@ -228,10 +228,11 @@ class PgConnection {
   // them), before a nested unit begins or ends, and before the unit's
   // commit.  A failure spoils the unit as a refused statement does; a
   // rollback drops what is queued (and gives up the locks its areas had
-  // given up).  The statements' parameters: one array per column (insert
-  // and update: $1..$n, the record number first, as the table built
-  // them), then the new count and the table's catalogue name where the
-  // count's and the stamp's statements have the markers $COUNT and $NAME.
+  // given up).  The statements' parameters: one array per column (the
+  // insert: $1..$n, the record number first, as the table built them; the
+  // update: the record numbers and the columns it sets), then the new
+  // count and the table's catalogue name where the count's and the stamp's
+  // statements have the markers $COUNT and $NAME.
   struct QueuedRows {
     std::string table;   // the table's name as statements name it
     std::string insert;  // INSERT ... SELECT ... FROM unnest($1, ..., $n) AS v(c0, ...)
