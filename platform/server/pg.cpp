@@ -778,15 +778,19 @@ void PgConnection::QueuedRows::add(std::uint32_t recno, std::vector<PgParam> val
   newCount = recno;
 }
 
-void PgConnection::QueuedRows::write(std::uint32_t recno, std::vector<PgParam> values) {
+void PgConnection::QueuedRows::write(std::uint32_t recno, std::vector<PgParam> values, std::vector<bool> changed) {
   for (const PgParam& v : values) bytes += v.value ? v.value->size() + 3 : 5;
   if (auto it = insertAt.find(recno); it != insertAt.end()) {
     inserts[it->second].values = std::move(values);
   } else if (auto u = updateAt.find(recno); u != updateAt.end()) {
-    updates[u->second].values = std::move(values);
+    Row& r = updates[u->second];
+    r.values = std::move(values);
+    if (r.changed.empty() || changed.size() != r.changed.size()) r.changed.clear();
+    else
+      for (std::size_t i = 0; i < changed.size(); ++i) r.changed[i] = r.changed[i] || changed[i];
   } else {
     updateAt[recno] = updates.size();
-    updates.push_back({recno, std::move(values), 0});
+    updates.push_back({recno, std::move(values), 0, std::move(changed)});
   }
 }
 
@@ -834,24 +838,6 @@ std::string numbered(std::string t, const std::string& marker, std::size_t n) {
   return t;
 }
 
-// A statement's text with its parameters $1.. numbered from by + 1 on (the
-// texts here hold no other "$" followed by a digit).
-std::string shifted(const std::string& t, std::size_t by) {
-  std::string out;
-  out.reserve(t.size() + 16);
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] != '$' || i + 1 >= t.size() || !std::isdigit(static_cast<unsigned char>(t[i + 1]))) {
-      out += t[i];
-      continue;
-    }
-    std::size_t j = i + 1, n = 0;
-    for (; j < t.size() && std::isdigit(static_cast<unsigned char>(t[j])); ++j) n = n * 10 + static_cast<std::size_t>(t[j] - '0');
-    out += "$" + std::to_string(n + by);
-    i = j - 1;
-  }
-  return out;
-}
-
 // The rows' columns as arrays in the server's binary form: the record
 // numbers (integer[]), then each value (text[], the keys bytea[]: the
 // values sent with their bytes as they are), so that the server reads
@@ -859,9 +845,18 @@ std::string shifted(const std::string& t, std::size_t by) {
 // array: dimensions 1, whether it holds a NULL, the element type, the
 // length and lower bound 1, then each element's length, -1 for NULL, and
 // bytes; numbers in network order.)
-void columnArrays(const std::vector<PgConnection::QueuedRows::Row>& rows, std::vector<PgParam>& params) {
+// columns: the values sent (indexes into a row's values), every one when
+// null.
+void columnArrays(const std::vector<const PgConnection::QueuedRows::Row*>& rows, std::vector<PgParam>& params,
+                  const std::vector<std::size_t>* columnsSent = nullptr) {
   constexpr std::uint32_t kInt4 = 23, kText = 25, kBytea = 17;
-  const std::size_t columns = rows.front().values.size() + 1;
+  std::vector<std::size_t> every;
+  if (!columnsSent) {
+    every.resize(rows.front()->values.size());
+    for (std::size_t i = 0; i < every.size(); ++i) every[i] = i;
+    columnsSent = &every;
+  }
+  const std::size_t columns = columnsSent->size() + 1;
   std::vector<std::string> a(columns);
   std::vector<bool> nulls(columns, false);
   auto put = [](std::string& s, std::uint32_t v) {
@@ -873,9 +868,10 @@ void columnArrays(const std::vector<PgConnection::QueuedRows::Row>& rows, std::v
     std::uint32_t type = kInt4;
     if (c > 0) {
       type = kText;
-      for (const auto& r : rows)
-        if (c - 1 < r.values.size() && r.values[c - 1].value) {
-          type = r.values[c - 1].binary ? kBytea : kText;
+      const std::size_t v = (*columnsSent)[c - 1];
+      for (const auto* r : rows)
+        if (v < r->values.size() && r->values[v].value) {
+          type = r->values[v].binary ? kBytea : kText;
           break;
         }
     }
@@ -887,18 +883,19 @@ void columnArrays(const std::vector<PgConnection::QueuedRows::Row>& rows, std::v
     put(s, static_cast<std::uint32_t>(rows.size()));
     put(s, 1);
   }
-  for (const auto& r : rows) {
+  for (const auto* r : rows) {
     put(a[0], 4);
-    put(a[0], r.recno);
+    put(a[0], r->recno);
     for (std::size_t i = 0; i + 1 < columns; ++i) {
       std::string& s = a[i + 1];
-      if (i >= r.values.size() || !r.values[i].value) {
+      const std::size_t v = (*columnsSent)[i];
+      if (v >= r->values.size() || !r->values[v].value) {
         put(s, 0xffffffffu);
         nulls[i + 1] = true;
         continue;
       }
-      put(s, static_cast<std::uint32_t>(r.values[i].value->size()));
-      s += *r.values[i].value;
+      put(s, static_cast<std::uint32_t>(r->values[v].value->size()));
+      s += *r->values[v].value;
     }
   }
   for (std::size_t c = 0; c < columns; ++c) {
@@ -941,7 +938,9 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
     rest.emplace();
     rest->table = q.table;
     rest->insert = q.insert;
-    rest->update = q.update;
+    rest->setColumns = q.setColumns;
+    rest->setCasts = q.setCasts;
+    rest->setArrays = q.setArrays;
     rest->count = q.count;
     rest->stamp = q.stamp;
     rest->name = q.name;
@@ -969,7 +968,12 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
   };
   auto check = [&](const std::string& c) { checks += (checks.empty() ? "" : " AND ") + c; };
   // (the inserted rows' arrays are $1..$n, as the table's text numbers them)
-  if (!q.inserts.empty()) columnArrays(q.inserts, params);
+  if (!q.inserts.empty()) {
+    std::vector<const QueuedRows::Row*> rows;
+    rows.reserve(q.inserts.size());
+    for (const auto& r : q.inserts) rows.push_back(&r);
+    columnArrays(rows, params);
+  }
   std::vector<std::uint32_t> locked, sessionLocks;
   std::string modes = "{";
   for (const auto& r : q.inserts)
@@ -995,11 +999,40 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
     cte("i", "(" + q.insert + (locking ? " WHERE (SELECT ok FROM l)" : "") + " RETURNING 1)");
     check("(SELECT count(*) FROM i) = " + std::to_string(q.inserts.size()));
   }
+  // The written records that change something, and the columns any of
+  // them changes: the UPDATE sets those alone (the others' values are
+  // those the server holds).
+  std::vector<const QueuedRows::Row*> written;
+  std::vector<std::size_t> columnsSet;
   if (!q.updates.empty()) {
-    const std::size_t from = params.size();
-    columnArrays(q.updates, params);
-    cte("u", "(" + shifted(q.update, from) + " RETURNING 1)");
-    check("(SELECT count(*) FROM u) = " + std::to_string(q.updates.size()));
+    std::vector<bool> any(q.setColumns.size(), false);
+    for (const auto& r : q.updates) {
+      const bool all = r.changed.size() != any.size();
+      bool changes = false;
+      for (std::size_t i = 0; i < any.size(); ++i)
+        if (all || r.changed[i]) any[i] = changes = true;
+      if (changes) written.push_back(&r);
+    }
+    for (std::size_t i = 0; i < any.size(); ++i)
+      if (any[i]) columnsSet.push_back(i);
+  }
+  if (!written.empty()) {
+    // (the records also named as a set, so the server finds them by the
+    // record number's index instead of reading the whole table to join
+    // them: it cannot tell how few of its rows the block holds)
+    const std::string numbers = "$" + std::to_string(params.size() + 1) + "::integer[]";
+    std::string set, arrays = numbers, names = "c0";
+    for (std::size_t k = 0; k < columnsSet.size(); ++k) {
+      const std::size_t i = columnsSet[k];
+      const std::string c = "c" + std::to_string(k + 1);
+      set += (k ? ", " : "") + q.setColumns[i] + " = v." + c + q.setCasts[i];
+      arrays += ", $" + std::to_string(params.size() + 2 + k) + q.setArrays[i];
+      names += ", " + c;
+    }
+    columnArrays(written, params, &columnsSet);
+    cte("u", "(UPDATE " + q.table + " AS t SET " + set + " FROM unnest(" + arrays + ") AS v(" + names +
+                 ") WHERE t.qx_recno = v.c0 AND t.qx_recno = ANY(" + numbers + ") RETURNING 1)");
+    check("(SELECT count(*) FROM u) = " + std::to_string(written.size()));
   }
   if (q.newCount) {
     const std::string count = numbered(numbered(q.count, "$COUNT", params.size() + 1), "$NAME", params.size() + 2);
@@ -1019,6 +1052,8 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
   if (q.sharedReleases)
     check("(SELECT count(CASE WHEN pg_try_advisory_xact_lock_shared(" + key + ", 0) THEN pg_advisory_unlock_shared(" +
           key + ", 0) END) FROM generate_series(1, " + param(std::to_string(q.sharedReleases)) + "::integer)) >= 0");
+  // (writes that change nothing and give up no lock: nothing to send)
+  if (with.empty() && checks.empty()) return;
   const std::string what = q.inserts.empty() ? "WRITE " + q.name : q.what;
   const PgStatement st{failingWhenRefused(with, "SELECT 1 WHERE " + (checks.empty() ? std::string("true") : checks)),
                        std::move(params)};

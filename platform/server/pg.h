@@ -228,14 +228,18 @@ class PgConnection {
   // them), before a nested unit begins or ends, and before the unit's
   // commit.  A failure spoils the unit as a refused statement does; a
   // rollback drops what is queued (and gives up the locks its areas had
-  // given up).  The statements' parameters: one array per column (insert
-  // and update: $1..$n, the record number first, as the table built
-  // them), then the new count and the table's catalogue name where the
-  // count's and the stamp's statements have the markers $COUNT and $NAME.
+  // given up).  The statements' parameters: one array per column (the
+  // insert: $1..$n, the record number first, as the table built them; the
+  // update: the record numbers and the columns it sets), then the new
+  // count and the table's catalogue name where the count's and the stamp's
+  // statements have the markers $COUNT and $NAME.
   struct QueuedRows {
     std::string table;   // the table's name as statements name it
     std::string insert;  // INSERT ... SELECT ... FROM unnest($1, ..., $n) AS v(c0, ...)
-    std::string update;  // UPDATE ... FROM unnest($1, ..., $n) AS v(c0, ...) WHERE qx_recno = v.c0
+    // The UPDATE of a block is made for the columns its rows change (see
+    // Row::changed): per value column (as ServerTable::valueParams gives
+    // them) the column it sets, the cast of its value and its array's type.
+    std::vector<std::string> setColumns, setCasts, setArrays;
     std::string count;   // UPDATE of the catalogue row: $COUNT the count, $NAME the name
     std::string stamp;   // the change stamp set by writes alone ($NAME), "" when none is kept
     std::string name;    // the table's name in its catalogue
@@ -245,10 +249,16 @@ class PgConnection {
     // them) and, appended, its record lock: 0 none, 1 the session's lock
     // to take (the area holds it), 2 none, but no other session may hold
     // it (the area gave it up before the block went).
+    // A record written: changed names the values that differ from the
+    // record as the server holds it (empty: every one may); only those
+    // columns are set, and a record that changes none is not written (the
+    // server's row stays as it is, so no index entry and no new version of
+    // it is made).
     struct Row {
       std::uint32_t recno = 0;
       std::vector<PgParam> values;
       int lock = 0;
+      std::vector<bool> changed = {};
     };
     std::vector<Row> inserts, updates;
     std::unordered_map<std::uint32_t, std::size_t> insertAt, updateAt;
@@ -264,7 +274,9 @@ class PgConnection {
     void add(std::uint32_t recno, std::vector<PgParam> values, int lock = 0);
     // A record written: its queued append or write takes the values, else
     // it is queued as a write.
-    void write(std::uint32_t recno, std::vector<PgParam> values);
+    // changed: as Row's (a record written again in the block changes what
+    // either write changed).
+    void write(std::uint32_t recno, std::vector<PgParam> values, std::vector<bool> changed = {});
     bool holds(std::uint32_t recno) const { return insertAt.count(recno) || updateAt.count(recno); }
     bool full() const { return inserts.size() + updates.size() >= kQueuedRows || bytes >= kQueuedBytes; }
     bool empty() const {

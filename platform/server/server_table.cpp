@@ -1972,13 +1972,18 @@ PgConnection::QueuedRows ServerTable::rowQueue() const {
   q.what = what("APPEND");
   q.lockKey = lockKey_;
   std::string cols = "qx_recno, qx_deleted", vals = "v.c0, v.c1::boolean", arrays = "$1::integer[], $2::text[]",
-              names = "c0, c1", set = "qx_deleted = v.c1::boolean";
+              names = "c0, c1";
+  q.setColumns = {"qx_deleted"};
+  q.setCasts = {"::boolean"};
+  q.setArrays = {"::text[]"};
   int n = 2;
   for (const auto& f : fields_) {
     const std::string c = "c" + std::to_string(n);
     cols += ", " + c_.identifier(f.name);
     vals += ", v." + c + castOf(f);
-    set += ", " + c_.identifier(f.name) + " = v." + c + castOf(f);
+    q.setColumns.push_back(c_.identifier(f.name));
+    q.setCasts.push_back(castOf(f));
+    q.setArrays.push_back("::text[]");
     arrays += ", $" + std::to_string(++n) + "::text[]";
     names += ", " + c;
   }
@@ -1986,13 +1991,14 @@ PgConnection::QueuedRows ServerTable::rowQueue() const {
     const std::string c = "c" + std::to_string(n);
     cols += ", qx_key" + std::to_string(i + 1);
     vals += ", v." + c;
-    set += ", qx_key" + std::to_string(i + 1) + " = v." + c;
+    q.setColumns.push_back("qx_key" + std::to_string(i + 1));
+    q.setCasts.emplace_back();
+    q.setArrays.push_back("::bytea[]");
     arrays += ", $" + std::to_string(++n) + "::bytea[]";
     names += ", " + c;
   }
   const std::string from = " FROM unnest(" + arrays + ") AS v(" + names + ")";
   q.insert = "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + from;
-  q.update = "UPDATE " + qname_ + " AS t SET " + set + from + " WHERE t.qx_recno = v.c0";
   q.count = "UPDATE " + cat_ + " SET reccount = $COUNT::integer" + (stamp_ ? ", changed = clock_timestamp()" : "") +
             " WHERE tab = $NAME";
   if (stamp_)
@@ -2013,10 +2019,42 @@ PgConnection::QueuedRows* ServerTable::writeQueue() {
 // area's record as after a write.
 void ServerTable::queueWrite(PgConnection::QueuedRows& q) {
   std::vector<PgParam> v = valueParams();
-  q.write(recno_, v);
-  wrote(v);
+  std::vector<bool> changed = changedValues(v);
+  // (as wrote: the kept reads of the record go, all of them when it moved
+  // in an order or changed its mark)
+  bool moved = changed.empty() || changed[0];
+  for (int i = 1; !moved && i <= static_cast<int>(orders_.size()); ++i) moved = changed[keyParam(i)];
+  if (moved) changing();
+  else touching(recno_);
+  q.write(recno_, v, std::move(changed));
   written(v);
   keepSent();
+}
+
+// Which of the values (valueParams' v) differ from the record as the
+// server holds it: the buffer as it was taken (read, or written last by
+// this area) compared field by field, each key with the key of the taken
+// record; empty when the record the area stands on was not taken as it
+// is (every value is then written).
+std::vector<bool> ServerTable::changedValues(const std::vector<PgParam>& v) const {
+  if (takenRecno_ != recno_ || takenRec_.size() != buf_.size() || takenMemos_.size() != memos_.size()) return {};
+  std::vector<bool> c(v.size(), false);
+  c[0] = takenRec_[0] != buf_[0];
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const Field& f = fields_[i];
+    if (memoIndex_[i] >= 0) {
+      const std::size_t m = static_cast<std::size_t>(memoIndex_[i]);
+      c[i + 1] = memos_[m] != takenMemos_[m];
+    } else {
+      c[i + 1] = buf_.compare(f.offset, static_cast<std::size_t>(f.len), takenRec_, f.offset,
+                              static_cast<std::size_t>(f.len)) != 0;
+    }
+  }
+  for (int i = 1; i <= static_cast<int>(orders_.size()); ++i) {
+    const PgParam& k = v[keyParam(i)];
+    c[keyParam(i)] = !k.value || keyOn(orders_[static_cast<std::size_t>(i - 1)], takenRec_.data(), takenMemos_) != *k.value;
+  }
+  return c;
 }
 
 // The area gives up these record locks (and its shared table lock when

@@ -434,6 +434,7 @@ class ServerTable : public RecordCursor {
   PgConnection::QueuedRows rowQueue() const;
   PgConnection::QueuedRows* writeQueue();
   void queueWrite(PgConnection::QueuedRows& q);
+  std::vector<bool> changedValues(const std::vector<PgParam>& v) const;
   std::vector<std::uint32_t> queueRelease(PgConnection::QueuedRows& q, const std::vector<std::uint32_t>& recs,
                                           bool shared, bool& sharedNow);
 

@@ -429,6 +429,69 @@ TEST_F(SetsTest, UnderTheTableLockAUnitsWritesOnTheWayGoInBlocks) {
   }
 }
 
+// A unit's written records set only the columns they change: a record
+// written with its values as they were is not written at all, one whose
+// amount changed has its amount set and neither its key nor its key
+// column (so the server can keep the row's index entries), and a record
+// written twice in the unit sets what either write changed.  (A trigger
+// on the columns set logs what each UPDATE names.)
+TEST_F(SetsTest, AUnitsWritesSetOnlyWhatTheyChange) {
+  fill(4);
+  conn_->exec("CREATE TABLE gesetzt (r integer, spalte text); "
+              "CREATE FUNCTION merke() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN INSERT INTO " + schema_ +
+                  ".gesetzt VALUES (NEW.qx_recno, TG_ARGV[0]); RETURN NULL; END $$; "
+              "CREATE TRIGGER z AFTER UPDATE ON \"POSTEN\" FOR EACH ROW EXECUTE FUNCTION merke('row'); "
+              "CREATE TRIGGER k AFTER UPDATE OF \"KEY\" ON \"POSTEN\" FOR EACH ROW EXECUTE FUNCTION merke('KEY'); "
+              "CREATE TRIGGER b AFTER UPDATE OF \"BETRAG\" ON \"POSTEN\" FOR EACH ROW EXECUTE FUNCTION merke('BETRAG'); "
+              "CREATE TRIGGER s AFTER UPDATE OF qx_key1 ON \"POSTEN\" FOR EACH ROW EXECUTE FUNCTION merke('qx_key1')",
+              "test");
+  auto gesetzt = [&] {
+    PgResult r = conn_->exec("SELECT coalesce(string_agg(r || ':' || spalte, ' ' ORDER BY r, spalte), '') FROM gesetzt",
+                             "test");
+    const std::string s(r.get(0, 0));
+    conn_->exec("TRUNCATE gesetzt", "test");
+    return s;
+  };
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c);
+  ASSERT_TRUE(t->flock());
+  {
+    Unit u;
+    t->goTo(1);
+    t->put(2, Value(11.5));
+    t->goTo(2);
+    t->put(2, t->get(2));  // (as it was)
+    t->put(1, t->get(1));
+    t->goTo(3);
+    t->put(2, Value(33.0));
+    t->goTo(4);
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(gesetzt(), "1:BETRAG 1:row 3:BETRAG 3:row");
+  {
+    Unit u;
+    t->goTo(1);
+    t->goTo(4);
+    t->put(2, Value(44.25));
+    t->goTo(1);  // (kept: the write stays queued)
+    t->goTo(4);
+    t->put(1, Value(keyOf(99)));
+    t->goTo(1);
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  t->unlock();
+  EXPECT_EQ(gesetzt(), "4:BETRAG 4:KEY 4:qx_key1 4:row");
+  PgResult r = conn_->exec("SELECT string_agg(qx_recno || '=' || trim(\"KEY\") || '/' || \"BETRAG\", ' ' ORDER BY "
+                           "qx_recno) FROM \"POSTEN\"", "test");
+  EXPECT_EQ(std::string(r.get(0, 0)), "1=0000000004/11.50 2=0000000003/2.00 3=0000000002/33.00 4=0000000099/44.25");
+  // (the order stands on the new key)
+  t->setOrder(1);
+  t->goBottom();
+  EXPECT_EQ(t->recno(), 4u);
+}
+
 // A read snapshot reads the tables as they stood at its start: a key
 // sought again, a record gone to again and the count cost no trip, what
 // another clerk commits meanwhile is not seen in it (and is after it), and
