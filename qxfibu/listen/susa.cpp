@@ -134,13 +134,21 @@ int ListeSuSa_Ermitteln(long long, const std::string& cFirmaName, const std::str
   server::SeekHints* ktoHinweise = server::seekHints(kto.server());
   std::optional<server::Snapshot> schnappschuss;
   if (ktoHinweise && !server::Unit::active()) schnappschuss.emplace();
-  // On the server the chart is walked once, in its account order, instead
-  // of a seek for each account the totals name: a walk comes in blocks of
-  // thousands of rows, and the year's totals name most of the chart.  The
-  // first record of a number is the one a seek would find.
+  // On the server the chart is read once, its records named ahead by
+  // number (a read of a few thousand rows a statement), instead of a seek
+  // for each account the totals name: the year's totals name most of the
+  // chart.  Of the records of a number the first in record order is the
+  // one a seek in the account order finds.
+  const bool ohneGeloeschte = lang::threadSettings().deleted;
   if (ktoHinweise) {
     const int kNr = kto.fieldPos("KONTONR");
-    for (kto.goTop(); !kto.eof(); kto.skip(1)) {
+    const std::uint32_t anzahl = kto.lastRec();
+    std::vector<std::uint32_t> alle(anzahl);
+    for (std::uint32_t n = 1; n <= anzahl; ++n) alle[n - 1] = n;
+    ktoHinweise->willRead(alle);
+    for (std::uint32_t n = 1; n <= anzahl; ++n) {
+      kto.goTo(n);
+      if (kto.eof() || (ohneGeloeschte && kto.deleted())) continue;
       auto [it, neu] = konten.try_emplace(text(kto, kNr));
       if (!neu) continue;
       Konto& k = it->second;
@@ -171,7 +179,6 @@ int ListeSuSa_Ermitteln(long long, const std::string& cFirmaName, const std::str
 
   // The accounts whose opening balance a range has taken already.
   std::set<std::string> eroeffnetP, eroeffnetJ;
-  const bool ohneGeloeschte = lang::threadSettings().deleted;
   lang::PrivateScope scope;
   lang::declarePrivate("cPeriode", Value(""));
   lang::declarePrivate("cDirPeriode", Value(""));
