@@ -111,6 +111,16 @@ class ListenSaetze : public ServerTransaktionen {
     g.srv.resize(lauf.size());
     return g;
   }
+  // The step `mehr` (300 more accounts among them) and the totals list of
+  // the year on the folder copy: the list's results.
+  std::vector<std::string> susaImOrdner(const char* mehr) {
+    EXPECT_EQ(eval({mehr}).size(), 1u) << output_;
+    std::vector<std::string> ntx = eval({kSuSaLauf, kSuSaZeilen});
+    if (ntx.size() != 2u) ADD_FAILURE() << output_;
+    ntx.resize(2);
+    if (ntx[1].find("30300S Neu 300") == std::string::npos) ADD_FAILURE() << ntx[1];
+    return ntx;
+  }
 };
 
 TEST_F(ListenSaetze, TheAccountSheetReadsItsJournalRecordsInSetsAndEqualsTheFolders) {
@@ -139,10 +149,8 @@ TEST_F(ListenSaetze, TheTotalsListReadsEachAccountOnceAndEqualsTheFolders) {
 // totals name (300 more accounts were 300 more reads of the chart), and the
 // list is the folder's.
 TEST_F(ListenSaetze, TheTotalsListReadsTheChartInAFewReadsNotOneAnAccount) {
-  ASSERT_EQ(eval({kMehrKonten}).size(), 1u) << output_;
-  const auto ntx = eval({kSuSaLauf, kSuSaZeilen});
-  ASSERT_EQ(ntx.size(), 2u) << output_;
-  ASSERT_NE(ntx[1].find("30300S Neu 300"), std::string::npos) << ntx[1];
+  const auto ntx = susaImOrdner(kMehrKonten);
+  if (HasFailure()) return;
   std::vector<std::string> srv;
   long long lesungen = -1;
   aufServer([&] {
@@ -181,10 +189,8 @@ Gesendet gesendet(const std::string& datei) {
 // statements for the year here (now about 130 and 80); the program's start
 // is taken off.
 TEST_F(ListenSaetze, TheTotalsListOfTheYearTakesAFewRoundTripsAPeriod) {
-  ASSERT_EQ(eval({kMehrKontenImJahr}).size(), 1u) << output_;
-  const auto ntx = eval({kSuSaLauf, kSuSaZeilen});
-  ASSERT_EQ(ntx.size(), 2u) << output_;
-  ASSERT_NE(ntx[1].find("30300S Neu 300"), std::string::npos) << ntx[1];
+  const auto ntx = susaImOrdner(kMehrKontenImJahr);
+  if (HasFailure()) return;
   std::vector<std::string> srv;
   Gesendet start, lauf;
   aufServer([&] {
