@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -74,6 +75,15 @@ const char* kMehrKonten =
     "AEVAL(ARRAY(300), {|x, i| T->(DBAPPEND()), T->PERIODE := '202403', T->KONTONR := LTRIM(STR(30000 + i)), "
     "T->SOLL := i, T->BEW_ANZ := 1, T->(DBCOMMIT()), T->(DBUNLOCK())}), closedbf('T'), 300";
 
+// The same 300 accounts with a totals row in each period of 2024.
+const char* kMehrKontenImJahr =
+    "opendbf('QXKTO', 'K'), AEVAL(ARRAY(300), {|x, i| K->(DBAPPEND()), K->ART := 'S', "
+    "K->KONTONR := LTRIM(STR(30000 + i)), K->KONTOBEZ := 'Neu ' + LTRIM(STR(i)), K->(DBCOMMIT()), K->(DBUNLOCK())}), "
+    "closedbf('K'), AEVAL(ARRAY(12), {|x, m, p| p := '2024' + PADL(LTRIM(STR(m)), 2, '0'), "
+    "cDirPeriode := 'R:\\QX5\\FIRMA1\\' + p + '\\', opendbf('QXKTOSUM', 'T'), "
+    "AEVAL(ARRAY(300), {|y, i| T->(DBAPPEND()), T->PERIODE := p, T->KONTONR := LTRIM(STR(30000 + i)), "
+    "T->SOLL := i + m, T->BEW_ANZ := 1, T->(DBUNLOCK())}), T->(DBCOMMIT()), closedbf('T')}), 3600";
+
 // The run on both copies after the step `mehr` (made on both) added rows
 // to read: its results {folder, server}, the rows added (the step's
 // result) and the server copy's transactions of the run before and after.
@@ -100,6 +110,16 @@ class ListenSaetze : public ServerTransaktionen {
     g.ntx.resize(lauf.size());
     g.srv.resize(lauf.size());
     return g;
+  }
+  // The step `mehr` (300 more accounts among them) and the totals list of
+  // the year on the folder copy: the list's results.
+  std::vector<std::string> susaImOrdner(const char* mehr) {
+    EXPECT_EQ(eval({mehr}).size(), 1u) << output_;
+    std::vector<std::string> ntx = eval({kSuSaLauf, kSuSaZeilen});
+    if (ntx.size() != 2u) ADD_FAILURE() << output_;
+    ntx.resize(2);
+    if (ntx[1].find("30300S Neu 300") == std::string::npos) ADD_FAILURE() << ntx[1];
+    return ntx;
   }
 };
 
@@ -129,10 +149,8 @@ TEST_F(ListenSaetze, TheTotalsListReadsEachAccountOnceAndEqualsTheFolders) {
 // totals name (300 more accounts were 300 more reads of the chart), and the
 // list is the folder's.
 TEST_F(ListenSaetze, TheTotalsListReadsTheChartInAFewReadsNotOneAnAccount) {
-  ASSERT_EQ(eval({kMehrKonten}).size(), 1u) << output_;
-  const auto ntx = eval({kSuSaLauf, kSuSaZeilen});
-  ASSERT_EQ(ntx.size(), 2u) << output_;
-  ASSERT_NE(ntx[1].find("30300S Neu 300"), std::string::npos) << ntx[1];
+  const auto ntx = susaImOrdner(kMehrKonten);
+  if (HasFailure()) return;
   std::vector<std::string> srv;
   long long lesungen = -1;
   aufServer([&] {
@@ -143,6 +161,57 @@ TEST_F(ListenSaetze, TheTotalsListReadsTheChartInAFewReadsNotOneAnAccount) {
   EXPECT_EQ(srv[1], ntx[1]);
   EXPECT_GE(lesungen, 1);
   EXPECT_LT(lesungen, 30) << "reads of the chart";
+}
+
+// The round trips and statements a program sent the server, as it noted
+// them at its end in the file QX_TEST_ROUND_TRIPS names ("<trips>
+// <statements>" a line, one line a program); the file is removed.
+struct Gesendet {
+  long long fahrten = -1, anweisungen = -1;
+};
+Gesendet gesendet(const std::string& datei) {
+  Gesendet g;
+  std::istringstream in(std::filesystem::exists(datei) ? os::test::readFile(datei) : std::string());
+  for (std::string zeile; std::getline(in, zeile);) {
+    std::istringstream z(zeile);
+    z >> g.fahrten >> g.anweisungen;
+  }
+  std::filesystem::remove(datei);
+  return g;
+}
+
+// The totals list of the year costs a few round trips a period, however
+// many totals rows a period holds (here 300 more in each): the register's
+// periods are read in one walk, and a period's totals rows come in one
+// read by their numbers (its table's open and close aside).  A walk of
+// each period's rows in windows growing from 64 rows, and the register
+// read again after each period, took about 240 round trips and 150
+// statements for the year here (now about 130 and 80); the program's start
+// is taken off.
+TEST_F(ListenSaetze, TheTotalsListOfTheYearTakesAFewRoundTripsAPeriod) {
+  const auto ntx = susaImOrdner(kMehrKontenImJahr);
+  if (HasFailure()) return;
+  std::vector<std::string> srv;
+  Gesendet start, lauf;
+  aufServer([&] {
+    ASSERT_EQ(eval({kMehrKontenImJahr}, 120).size(), 1u) << output_;
+    const std::string datei = srv_.path() + "/gesendet.txt";
+    env_.set("QX_TEST_ROUND_TRIPS", datei);
+    const auto leer = eval({"'leer'"});
+    start = gesendet(datei);
+    srv = eval({kSuSaLauf, kSuSaZeilen});
+    lauf = gesendet(datei);
+    env_.set("QX_TEST_ROUND_TRIPS", "");
+    ASSERT_EQ(leer.size(), 1u) << output_;
+  });
+  ASSERT_EQ(srv.size(), 2u) << output_;
+  EXPECT_EQ(srv[1], ntx[1]);
+  ASSERT_GT(start.fahrten, 0) << "the round trips were not counted";
+  const long long fahrten = lauf.fahrten - start.fahrten, anweisungen = lauf.anweisungen - start.anweisungen;
+  // (twelve periods: each one's table opened, its first rows, its rows by
+  // number and its close, with their statements' preparations)
+  EXPECT_LE(fahrten, 12 * 10 + 40) << "the totals list of 12 periods took " << fahrten << " round trips";
+  EXPECT_LE(anweisungen, 12 * 6 + 40) << "the totals list of 12 periods sent " << anweisungen << " statements";
 }
 
 // Two clerks post 40 bookings each into 2024/03 while the totals list and

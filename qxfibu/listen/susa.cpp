@@ -12,6 +12,7 @@
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/server/hints.h"
@@ -133,13 +134,21 @@ int ListeSuSa_Ermitteln(long long, const std::string& cFirmaName, const std::str
   server::SeekHints* ktoHinweise = server::seekHints(kto.server());
   std::optional<server::Snapshot> schnappschuss;
   if (ktoHinweise && !server::Unit::active()) schnappschuss.emplace();
-  // On the server the chart is walked once, in its account order, instead
-  // of a seek for each account the totals name: a walk comes in blocks of
-  // thousands of rows, and the year's totals name most of the chart.  The
-  // first record of a number is the one a seek would find.
+  // On the server the chart is read once, its records named ahead by
+  // number (a read of a few thousand rows a statement), instead of a seek
+  // for each account the totals name: the year's totals name most of the
+  // chart.  Of the records of a number the first in record order is the
+  // one a seek in the account order finds.
+  const bool ohneGeloeschte = lang::threadSettings().deleted;
   if (ktoHinweise) {
     const int kNr = kto.fieldPos("KONTONR");
-    for (kto.goTop(); !kto.eof(); kto.skip(1)) {
+    const std::uint32_t anzahl = kto.lastRec();
+    std::vector<std::uint32_t> alle(anzahl);
+    for (std::uint32_t n = 1; n <= anzahl; ++n) alle[n - 1] = n;
+    ktoHinweise->willRead(alle);
+    for (std::uint32_t n = 1; n <= anzahl; ++n) {
+      kto.goTo(n);
+      if (kto.eof() || (ohneGeloeschte && kto.deleted())) continue;
       auto [it, neu] = konten.try_emplace(text(kto, kNr));
       if (!neu) continue;
       Konto& k = it->second;
@@ -159,40 +168,58 @@ int ListeSuSa_Ermitteln(long long, const std::string& cFirmaName, const std::str
       text(info, iKey1).substr(0, 6) <= ende)
     QxMsgBox("Periode " + periodeText(start) + " ist nicht angelegt: " + trim(cFirmaName) + " beginnt mit " +
              periodeText(text(info, iKey1).substr(0, 6)) + ".");
+  // The register's periods of the ranges and their folders, read in one
+  // walk before any period's totals are opened.
+  std::vector<std::pair<std::string, std::string>> perioden;
+  for (; !info.eof() && text(info, iArt) == "P0"; info.skip(1)) {
+    const std::string periode = text(info, iKey1).substr(0, 6);
+    if (periode > bP && periode > bJ) break;
+    perioden.emplace_back(periode, lw + trim(text(info, iText1)));
+  }
 
   // The accounts whose opening balance a range has taken already.
   std::set<std::string> eroeffnetP, eroeffnetJ;
   lang::PrivateScope scope;
   lang::declarePrivate("cPeriode", Value(""));
   lang::declarePrivate("cDirPeriode", Value(""));
-  while (!info.eof() && text(info, iArt) == "P0") {
-    const std::string periode = text(info, iKey1).substr(0, 6);
-    if (periode > bP && periode > bJ) break;
+  for (const auto& [periode, verzeichnis] : perioden) {
     lang::setVariable("cPeriode", Value(periode));
-    lang::setVariable("cDirPeriode", Value(lw + trim(text(info, iText1))));
-    const std::uint32_t registerSatz = info.recno();
+    lang::setVariable("cDirPeriode", Value(verzeichnis));
     closedbf("ZWISUM");
     if (!opendbf("QXKTOSUM", "ZWISUM").empty() && table::areaByAlias("ZWISUM")) {
       table::WorkArea& sum = *table::areaByAlias("ZWISUM");
-      QxProgressSet(sum.lastRec(), trim(cFirmaName) + " Periode " + periodeText(periode) + " wird bearbeitet. ");
+      const std::uint32_t anzahl = sum.lastRec();
+      QxProgressSet(anzahl, trim(cFirmaName) + " Periode " + periodeText(periode) + " wird bearbeitet. ");
       sum.setOrder(0);
-      sum.goTop();
+      // The totals rows in record order.  On the server they are named
+      // ahead, so that the period's rows come in one read of a few
+      // thousand rows instead of a walk's ever larger windows.
+      if (server::SeekHints* h = server::seekHints(sum.server())) {
+        std::vector<std::uint32_t> alle(anzahl);
+        for (std::uint32_t n = 1; n <= anzahl; ++n) alle[n - 1] = n;
+        h->willRead(alle);
+      }
+      auto zeile = [&](std::uint32_t n) {
+        sum.goTo(n);
+        return !sum.eof() && !(ohneGeloeschte && sum.deleted());
+      };
       const int sKonto = sum.fieldPos("KONTONR"), sE = sum.fieldPos("E_SALDO"), sS = sum.fieldPos("SOLL"),
                 sH = sum.fieldPos("HABEN"), sAnz = sum.fieldPos("BEW_ANZ");
       const bool imP = vP <= periode && periode <= bP, imJ = vJ <= periode && periode <= bJ;
       if (ktoHinweise) {
         std::vector<Value> neue;
         std::set<std::string> genannt;
-        for (; !sum.eof(); sum.skip(1)) {
+        for (std::uint32_t n = 1; n <= anzahl; ++n) {
+          if (!zeile(n)) continue;
           if (zahl(sum, sE) == 0 && zahl(sum, sS) == 0 && zahl(sum, sH) == 0 && zahl(sum, sAnz) == 0) continue;
           const std::string konto = text(sum, sKonto);
           if (!konten.count(konto) && genannt.insert(konto).second) neue.emplace_back(konto);
         }
         if (!neue.empty()) ktoHinweise->willSeek(kto.orderName(1), neue);
-        sum.goTop();
       }
-      for (; !sum.eof(); sum.skip(1)) {
+      for (std::uint32_t n = 1; n <= anzahl; ++n) {
         QxProgressLauf();
+        if (!zeile(n)) continue;
         const double e = zahl(sum, sE), s = zahl(sum, sS), h = zahl(sum, sH), anz = zahl(sum, sAnz);
         if (e == 0 && s == 0 && h == 0 && anz == 0) continue;
         const std::string konto = text(sum, sKonto);
@@ -231,8 +258,6 @@ int ListeSuSa_Ermitteln(long long, const std::string& cFirmaName, const std::str
       werte->commit();
     }
     closedbf("ZWISUM");
-    info.goTo(registerSatz);
-    info.skip(1);
   }
 
   // The collective accounts of debtors and creditors: one record per
