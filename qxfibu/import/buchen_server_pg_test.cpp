@@ -327,15 +327,17 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow
     // account's found late, in a trip of its own, made it three a row)
     EXPECT_LE(statements("%\"QXKTOSUM\" WHERE qx_key1 >=%"), 20) << "the totals rows were sought again and again";
     EXPECT_LE(gesamt, 1200) << "the posting of 100 rows ran " << gesamt << " statements";
-    // Two round trips a row: the totals rows' locks with the row's
-    // savepoint, and the row's writes with the end of its savepoint and
-    // the next row's reads; about 120 for the run's own steps (the tables,
-    // the first reads and preparations of the block's statements, the
-    // marks).  (The reads of each row in a trip of their own, the totals
-    // rows sought again, the tax account's found late and the savepoints'
-    // ends in trips of their own made it about 5.5 a row.)
+    // One round trip a row: its writes with the end of its savepoint and
+    // the next row's reads (the totals rows' locks, which the block holds
+    // from its first row of the accounts on, and the row's savepoint go
+    // ahead of them); about 120 for the run's own steps (the tables, the
+    // first reads and preparations of the block's statements, the marks).
+    // (The totals rows locked again in a trip of each row's own made it
+    // two a row, about 320; the reads of each row in a trip of their own,
+    // the totals rows sought again, the tax account's found late and the
+    // savepoints' ends in trips of their own about 5.5 a row.)
     EXPECT_GT(ohneReisen, 0) << "the round trips were not counted";
-    EXPECT_LE(reisenGesamt, 2 * 100 + 160) << "the posting of 100 rows took " << reisenGesamt << " round trips";
+    EXPECT_LE(reisenGesamt, 100 + 160) << "the posting of 100 rows took " << reisenGesamt << " round trips";
     EXPECT_GE(gesamt, 100) << "the posting was not counted";
   });
 }
