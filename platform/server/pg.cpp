@@ -290,6 +290,7 @@ void PgConnection::leftUnit(int level, bool kept) {
       n.count.reset();
       n.appended = false;
       n.sharedHeld = false;
+      n.heldRecords.clear();
       ++n.writes;
       ++n.moved;
     }
@@ -658,6 +659,26 @@ void PgConnection::prepare(const std::string& sql, int params, const std::string
 
 bool PgConnection::sendsAhead(const std::string& sql) const {
   return unitLevel_ > 0 && unitLevel_ == tUnit.depth && !tUnit.spoiled && prepared_.count(sql) && ahead_.size() < 500;
+}
+
+bool PgConnection::joinAhead() {
+  if (unitLevel_ == 0 || unitLevel_ > tUnit.depth || tUnit.spoiled || tUnit.snapshot || ahead_.size() >= 490)
+    return false;
+  if (unitLevel_ == tUnit.depth) return true;
+  const std::vector<std::string> sql = unitStatements();
+  if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, "SAVEPOINT");
+  for (const std::string& q : sql) {
+    ++statements_;
+    const int sent = PQsendQueryParams(c_, q.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    ahead_.push_back({"SAVEPOINT", std::nullopt, true, "", true});
+    if (sent != 1) {
+      joined();
+      settle();
+      return true;
+    }
+  }
+  joined();
+  return true;
 }
 
 void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std::optional<LockRelease> release,

@@ -178,6 +178,12 @@ class PgConnection {
   // Would sendAhead send this statement without waiting (inside the unit,
   // nothing refused, the statement prepared)?
   bool sendsAhead(const std::string& sql) const;
+  // Inside a nested unit this connection has not entered yet (its
+  // transaction begun in an outer one): the unit's savepoints sent ahead,
+  // without waiting for their answer, so the statements sent ahead after
+  // them are the unit's (true at once where it is in the unit).  False
+  // where it cannot (no transaction, a spoiled unit, too much ahead).
+  bool joinAhead();
   // (for Unit, after a rollback: the locks that statements sent ahead
   // were to give up and did not, refused or not run, are given up, as
   // their senders hold them no more)
@@ -402,6 +408,10 @@ class PgConnection {
     std::optional<std::uint32_t> count;  // the record count as read or as an own append made it
     bool appended = false;      // the count is an own append's: the catalogue row is the transaction's
     bool sharedHeld = false;    // the transaction holds the table's shared lock (an own append's)
+    // records whose locks an area's own write handed to the transaction,
+    // with that area (forgotten, as sharedHeld, when a nested unit is
+    // taken back; a record another area locks goes)
+    std::vector<std::pair<std::uint32_t, const void*>> heldRecords;
     std::uint64_t moved = 0;    // changes that may move records between reads (appends, key changes...)
     std::vector<std::uint32_t> touched;  // records locked or written in place, in turn
     // The table's description as an open read it from the catalogue (its

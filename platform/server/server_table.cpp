@@ -1588,6 +1588,30 @@ bool ServerTable::holds(std::uint32_t n) const {
   return tableLock_ || std::find(locks_.begin(), locks_.end(), n) != locks_.end();
 }
 
+// (the table's shared lock and the record's held by the transaction from
+// this area's own write, see TableNote::heldRecords: its kept row is the
+// record as it stands)
+bool ServerTable::heldByTransaction(std::uint32_t n) const {
+  const PgConnection::TableNote* note = Unit::active() && !Snapshot::active() ? c_.note(qname_) : nullptr;
+  return note && note->sharedHeld &&
+         std::find(note->heldRecords.begin(), note->heldRecords.end(), std::pair<std::uint32_t, const void*>(n, this)) !=
+             note->heldRecords.end();
+}
+
+// Records whose locks the area has just handed to the transaction (by a
+// releasing write sent, or by the queued rows' statement), noted for it
+// (with the table's shared lock only); or, `mine` false, a record another
+// way locks, which no area's kept row need show any more.
+void ServerTable::handedToTransaction(const std::vector<std::uint32_t>& recs, bool mine) {
+  PgConnection::TableNote* note = c_.note(qname_);
+  if (!note) return;
+  for (std::uint32_t n : recs) {
+    std::erase_if(note->heldRecords, [n](const auto& h) { return h.first == n; });
+    if (mine && note->sharedHeld && Unit::active() && note->heldRecords.size() < kCachedRows)
+      note->heldRecords.emplace_back(n, this);
+  }
+}
+
 int ServerTable::setOrder(int n) {
   load();
   const int old = ctl_;
@@ -2067,7 +2091,8 @@ std::vector<bool> ServerTable::changedValues(const std::vector<PgParam>& v) cons
 // so is the shared lock (sharedNow) when none was left to the block.
 std::vector<std::uint32_t> ServerTable::queueRelease(PgConnection::QueuedRows& q, const std::vector<std::uint32_t>& recs,
                                                      bool shared, bool& sharedNow) {
-  std::vector<std::uint32_t> now;
+  // (given: the records whose session locks go to the transaction)
+  std::vector<std::uint32_t> now, given;
   bool handed = false;
   for (std::uint32_t r : recs) {
     if (auto it = q.insertAt.find(r); it != q.insertAt.end() && q.inserts[it->second].lock == 1) {
@@ -2075,6 +2100,7 @@ std::vector<std::uint32_t> ServerTable::queueRelease(PgConnection::QueuedRows& q
       handed = true;
     } else if (q.holds(r)) {
       q.releases.push_back(r);
+      given.push_back(r);
       handed = true;
     } else {
       now.push_back(r);
@@ -2088,6 +2114,7 @@ std::vector<std::uint32_t> ServerTable::queueRelease(PgConnection::QueuedRows& q
   }
   if (handed && shared)
     if (PgConnection::TableNote* n = c_.note(qname_)) n->sharedHeld = true;
+  handedToTransaction(given);
   return now;
 }
 
@@ -2260,7 +2287,8 @@ void ServerTable::willLock(int order, const std::vector<lang::Value>& keys) {
       std::vector<Row> rows;
       if (!keptSeek(k, rows) || rows.empty() || rows.front().key.compare(0, k.size(), k) != 0) continue;
       const std::uint32_t n = rows.front().recno;
-      if (!holds(n) && std::find(prelocked_.begin(), prelocked_.end(), n) == prelocked_.end()) recs.push_back(n);
+      if (!holds(n) && !heldByTransaction(n) && std::find(prelocked_.begin(), prelocked_.end(), n) == prelocked_.end())
+        recs.push_back(n);
     }
   }
   std::sort(recs.begin(), recs.end());
@@ -2301,6 +2329,7 @@ void ServerTable::willLock(int order, const std::vector<lang::Value>& keys) {
   // to date instead of dropped)
   ReadCache* rc = readCache();
   for (std::uint32_t n : recs) touching(n);
+  handedToTransaction(recs, false);
   ahead_.clear();
   refills_ = 0;
   const PgConnection::TableNote* note = c_.note(qname_);
@@ -2378,6 +2407,22 @@ bool ServerTable::rlock(std::uint32_t n) {
   flush();
   if (n < 1 || n > 0x7fffffffu) return false;
   if (takePrelocked(n)) return true;
+  // A record whose lock an own releasing write of the transaction handed
+  // to it, with the table's shared lock: no other session can have
+  // changed it since, so the row kept is as it stands, and the area's own
+  // locks (which the transaction's let it have at once) are sent ahead
+  // without waiting for their answer.
+  if (heldByTransaction(n) && c_.joinAhead()) {
+    c_.sendAhead({sharedLock_ ? "SELECT true, pg_try_advisory_lock($1::integer, $2::integer)"
+                              : "SELECT pg_try_advisory_lock_shared($1::integer, 0), pg_try_advisory_lock($1::integer, "
+                                "$2::integer)",
+                  {{lockKey_}, {std::to_string(n)}}},
+                 what("LOCK"), std::nullopt, true);
+    // (nothing read anew: the area's kept reads of it stand)
+    sharedLock_ = true;
+    locks_.push_back(n);
+    return true;
+  }
   // The table's shared lock (unless held) and the record's in one
   // statement, and the record read as it stands now that it is ours (a
   // row read before the lock may be another clerk's older state of it):
@@ -2413,6 +2458,7 @@ bool ServerTable::rlock(std::uint32_t n) {
   locks_.push_back(n);
   touching(n);
   cutWindowAt(n);
+  handedToTransaction({n}, false);
   if (reread) {
     ++reads_;
     std::vector<Row> rows = rowsOf(r[1], 0);
@@ -2532,6 +2578,7 @@ void ServerTable::unlock() {
         // locks are given up all the same (releaseUnreleased): the area
         // holds them no more from here on.
         c_.sendAhead(releasingWrite(true), what("WRITE"), PgConnection::LockRelease{lockKey_, locks_, sharedLock_});
+        handedToTransaction(locks_);
         wrote(st.params);
         locksGone();
         written(st.params);

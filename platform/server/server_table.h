@@ -213,6 +213,8 @@ class ServerTable : public RecordCursor {
   bool dirty() const { return dirty_; }
   bool tableLocked() const { return tableLock_; }
   bool holds(std::uint32_t n) const;
+  bool heldByTransaction(std::uint32_t n) const;
+  void handedToTransaction(const std::vector<std::uint32_t>& recs, bool mine = true);
   // The use lock: every session that has the table open holds it shared, an
   // exclusive open holds it (and the table lock) alone.  False when another
   // session's use excludes this one.  Released when the table is closed.

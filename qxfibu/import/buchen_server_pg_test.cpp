@@ -327,16 +327,53 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow
     // account's found late, in a trip of its own, made it three a row)
     EXPECT_LE(statements("%\"QXKTOSUM\" WHERE qx_key1 >=%"), 20) << "the totals rows were sought again and again";
     EXPECT_LE(gesamt, 1200) << "the posting of 100 rows ran " << gesamt << " statements";
-    // Two round trips a row: the totals rows' locks with the row's
-    // savepoint, and the row's writes with the end of its savepoint and
-    // the next row's reads; about 120 for the run's own steps (the tables,
-    // the first reads and preparations of the block's statements, the
-    // marks).  (The reads of each row in a trip of their own, the totals
-    // rows sought again, the tax account's found late and the savepoints'
-    // ends in trips of their own made it about 5.5 a row.)
+    // One round trip a row: its writes with the end of its savepoint and
+    // the next row's reads (the totals rows' locks, which the block holds
+    // from its first row of the accounts on, and the row's savepoint go
+    // ahead of them); about 120 for the run's own steps (the tables, the
+    // first reads and preparations of the block's statements, the marks).
+    // (The totals rows locked again in a trip of each row's own made it
+    // two a row, about 320; the reads of each row in a trip of their own,
+    // the totals rows sought again, the tax account's found late and the
+    // savepoints' ends in trips of their own about 5.5 a row.)
     EXPECT_GT(ohneReisen, 0) << "the round trips were not counted";
-    EXPECT_LE(reisenGesamt, 2 * 100 + 160) << "the posting of 100 rows took " << reisenGesamt << " round trips";
+    EXPECT_LE(reisenGesamt, 100 + 160) << "the posting of 100 rows took " << reisenGesamt << " round trips";
     EXPECT_GE(gesamt, 100) << "the posting was not counted";
+  });
+}
+
+// The checks of the import on the server: the accounts the rows name are
+// read from the chart together, not one seek a row.  With 400 more
+// accounts in the chart, 100 rows naming every fourth of them take hardly
+// more round trips than 100 rows naming two accounts (a seek for each
+// account, its window of the chart holding the three after it, made it
+// about 100 more).
+TEST_F(ImportServerGezaehlt, TheChecksReadTheAccountsOfTheRowsTogether) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  aufServer([&] {
+    auto r = eval({"AEVAL(ARRAY(400), {|x, i| KTO->(DBAPPEND(), KTO->ART := 'S', KTO->KONTONR := LTRIM(STR(9100000 + i)), "
+                   "KTO->KONTOBEZ := 'Konto ' + LTRIM(STR(i)), DBUNLOCK())}), KTO->(LASTREC())"});
+    ASSERT_EQ(r.size(), 1u) << output_;
+    const std::string reisen = srv_.path() + "/rundreisen.txt";
+    env_.set("QX_TEST_ROUND_TRIPS", reisen);
+    auto import = [&](bool vieleKonten) {
+      std::string t = kKopf;
+      for (int i = 0; i < 100; ++i)
+        t += "20.03.2024;P-" + std::to_string(i) + ";" + (vieleKonten ? std::to_string(9100001 + 4 * i) : "1360") +
+             ";1200;1,00;Zeile;;\r\n";
+      datei(t);
+      const auto e = eval({lauf(0)});
+      EXPECT_EQ(e.size(), 1u) << output_;
+      return rundreisen(reisen);
+    };
+    const long long zwei = import(false), hundert = import(true);
+    env_.set("QX_TEST_ROUND_TRIPS", "");
+    EXPECT_GT(zwei, 0) << "the round trips were not counted";
+    EXPECT_LE(hundert, zwei + 10) << "100 accounts took " << hundert << " round trips, two " << zwei;
+    // (the rows were checked, the new accounts found: none refused for its account)
+    const std::string z = zwi(srv_.path());
+    EXPECT_NE(z.find("|P-99|"), std::string::npos) << z;
+    EXPECT_EQ(z.find("KTO 91"), std::string::npos) << z;
   });
 }
 

@@ -14,6 +14,9 @@
 // file (byte-order mark) is read as the code page 850 the tables hold.
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "basics/function/helpers/codepage.h"
 #include "basics/function/helpers/dateiart.h"
@@ -30,6 +33,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
+#include "platform/server/hints.h"
 #include "platform/server/unit.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/dateien.h"
@@ -285,6 +289,47 @@ int QxVerarbeitungExcel() {
   return 0;
 }
 
+namespace {
+
+// On the database server, before the checks: the accounts the rows name
+// as debit and credit (as the checks write them, in capitals) named to the
+// chart together, so that they come a few dozen a round trip instead of a
+// seek each (the connection sends up to kKontenJeFahrt named reads in one
+// trip); the chart's order and
+// record stay as they were.  (At most kKontenAufEinmal accounts: a file
+// naming more seeks the rest one by one.)
+constexpr std::size_t kKontenAufEinmal = 4000, kKontenJeFahrt = 64;
+void kontenVorauslesen(table::WorkArea& z, table::WorkArea& kto) {
+  server::SeekHints* h = server::seekHints(kto.server());
+  if (!h) return;
+  const std::uint32_t satzNr = z.recno();
+  const int soll = z.fieldPos("SOLL"), haben = z.fieldPos("HABEN");
+  std::set<std::string> genannt;
+  std::vector<Value> keys;
+  for (z.goTop(); !z.eof() && keys.size() < kKontenAufEinmal; z.skip())
+    for (const int f : {soll, haben}) {
+      if (f <= 0) continue;
+      const std::string roh = textVon(z.get(f)), k = pad(satz::upper(textutil::trim(roh)), roh.size());
+      if (!textutil::trim(k).empty() && genannt.insert(k).second) keys.emplace_back(k);
+    }
+  z.goTo(satzNr);
+  if (keys.empty()) return;
+  const std::uint32_t ktoSatz = kto.recno();
+  const int ktoOrder = kto.setOrder(1);
+  for (std::size_t i = 0; i < keys.size(); i += kKontenJeFahrt) {
+    const std::size_t bis = std::min(keys.size(), i + kKontenJeFahrt);
+    h->willSeek(kto.orderName(1), std::vector<Value>(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                                                      keys.begin() + static_cast<std::ptrdiff_t>(bis)));
+    // (a key a read before holds already is not sent again: the first seek
+    // of one not held sends them all, the others find theirs kept)
+    for (std::size_t j = i; j < bis; ++j) kto.seek(keys[j]);
+  }
+  kto.setOrder(ktoOrder);
+  kto.goTo(ktoSatz);
+}
+
+}  // namespace
+
 int BuchExc_Import() {
   letzteTaste();
   lang::PrivateScope scope;
@@ -410,7 +455,10 @@ int importAusfuehren() {
     // accounts, codes and items the rows name are read once for all rows,
     // not again at each look (the work table they mark is the folder's).
     std::optional<server::Snapshot> lesen;
-    if (table::WorkArea* kto = table::areaByAlias("KTO"); kto && kto->server()) lesen.emplace();
+    if (table::WorkArea* kto = table::areaByAlias("KTO"); kto && kto->server()) {
+      lesen.emplace();
+      kontenVorauslesen(*zwi, *kto);
+    }
     lang::callFunction("BuchExc_KontenUmsetzen");
     if (lang::isFunction("BuchExc_SplittPruef")) lang::callFunction("BuchExc_SplittPruef");
     if (lang::isFunction("BuchExc_Pruef")) lang::callFunction("BuchExc_Pruef");
