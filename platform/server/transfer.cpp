@@ -205,11 +205,15 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
     c->exec("COMMIT", what);
     inTransaction = false;
     res.records = count;
-    // The planner's statistics of the rows just loaded: without them it
-    // takes the table for a few pages and reads every window of it by a
-    // scan of the whole table and a sort, until the server's own analysis
-    // comes round.
-    c->exec("ANALYZE " + c->identifier(name), what);
+    // The planner's statistics of the rows just loaded, for a table of more
+    // than the ten pages the server assumes of one never analysed: without
+    // them it guesses its rows from their width (a journal of 8,000 lines
+    // taken for 2,800) and reads every window of it by a scan of the whole
+    // table and a sort, until its own analysis comes round.  A smaller
+    // table keeps the guess: analysed while (nearly) empty, a table that
+    // then grows in a run (the import's log) would be read by scans.
+    if (std::uint64_t(count) * std::uint64_t(t->recordLength()) > 10u * 8192u)
+      c->exec("ANALYZE " + c->identifier(name), what);
 
     // Everything back from the server, compared byte for byte.
     auto st = ServerTable::open(*c, name);

@@ -146,28 +146,33 @@ TEST_F(TransferTest, ARoundTripGivesEveryRecordAndMemoBackByteForByte) {
   EXPECT_EQ(l->recno(), 3u);  // the blank date first
 }
 
-// An uploaded table has its planner statistics at once: the windows a
-// work area reads it in (the records after one, in record order) go by its
-// primary key; without them the server took the table for a few pages and
-// read each window by a scan of the whole table and a sort of it.
+// An uploaded table of more than a few pages has its planner statistics
+// at once: the windows a work area reads it in (the records after one, in
+// record order) go by its primary key; without them the server took the
+// table for a third of its rows and read each window by a scan of the
+// whole table and a sort of it.  A table of a few pages keeps the server's
+// guess for a table never analysed (analysed nearly empty, a log that grows
+// in a run would be read by scans).
 TEST_F(TransferTest, AnUploadedTableIsAnalysedAndItsWindowsAreReadByItsKey) {
-  const std::string p = src_.path("JOURNAL.DBF");
-  table::Table::create(p, {{"TEXT", 'C', 30, 0}, {"BETRAG", 'N', 12, 2}});
-  {
+  PgConnection c(settings_);
+  auto zeilen = [&](const std::string& name, int n) {
+    const std::string p = src_.path(name + ".DBF");
+    table::Table::create(p, {{"TEXT", 'C', 30, 0}, {"BETRAG", 'N', 12, 2}});
     WorkArea* w = table::useArea(true, "DBFNTX", p, "J", false);
-    for (int i = 1; i <= 5000; ++i) {
+    for (int i = 1; i <= n; ++i) {
       w->append(true);
       w->put(1, Value("Zeile " + std::to_string(i)));
       w->put(2, Value(i * 1.25));
     }
     table::closeArea();
-  }
-  EXPECT_EQ(upload(*session_, p, {}).records, 5000u);
-  PgConnection c(settings_);
-  const std::string t = schemaOf(p) + ".\"JOURNAL\"";
-  PgResult st = c.exec("SELECT reltuples::bigint::text FROM pg_class WHERE oid = $1::regclass", {{t}}, "test");
-  ASSERT_EQ(st.rows(), 1);
-  EXPECT_EQ(st.get(0, 0), "5000");
+    EXPECT_EQ(upload(*session_, p, {}).records, static_cast<std::uint32_t>(n));
+    const std::string t = schemaOf(p) + ".\"" + name + "\"";
+    PgResult st = c.exec("SELECT reltuples::bigint::text FROM pg_class WHERE oid = $1::regclass", {{t}}, "test");
+    return st.rows() == 1 ? std::string(st.get(0, 0)) : std::string("?");
+  };
+  EXPECT_EQ(zeilen("LOG", 20), "-1");
+  EXPECT_EQ(zeilen("JOURNAL", 5000), "5000");
+  const std::string t = schemaOf(src_.path("JOURNAL.DBF")) + ".\"JOURNAL\"";
   PgResult plan = c.exec("EXPLAIN SELECT * FROM " + t + " WHERE qx_recno > 1000 ORDER BY qx_recno LIMIT 500", "test");
   std::string text;
   for (int i = 0; i < plan.rows(); ++i) text += std::string(plan.get(i, 0)) + "\n";
