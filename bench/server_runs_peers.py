@@ -31,7 +31,8 @@ The column "of it the server's statements" is the time the server spent
 executing the run's statements (pg_stat_statements); the rest of the
 server's column is the program's own work and the waits between them.
 --floor adds, after the runs, what PostgreSQL itself needs at least for
-the closing run's server share (see `boden`).
+the server's share of the closing run, the payment proposal and the DATEV
+export (see `boden`, `boden_kzauto`, `boden_datev`).
 
   /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--only RUN ...] [--keep] [--floor]
 """
@@ -55,9 +56,9 @@ def args_():
     p.add_argument("--statements", type=int, default=0, metavar="N",
                    help="also print each server run's N most frequent statements (calls, ms, table, condition)")
     p.add_argument("--floor", action="store_true",
-                   help="after the runs, time what PostgreSQL itself needs for the closing run's share of the "
-                        "server: its journals read, its cross-reference lines and totals written in one statement "
-                        "each with their indexes made afterwards")
+                   help="after the runs, time what PostgreSQL itself needs for the server's share of the closing "
+                        "run (its journals read, its cross-reference lines and totals written in one statement "
+                        "each with their indexes made afterwards), the payment proposal and the DATEV export")
     p.add_argument("--only", nargs="+", metavar="RUN",
                    help="only these runs: abschluss datev kblatt kzauto susa import opliste")
     return p.parse_args()
@@ -470,6 +471,57 @@ def boden(cluster, abschluss):
                                                                                              fs))
 
 
+def boden_kzauto(cluster, zeilen):
+    """PostgreSQL's own floor for the payment proposal's server work, on the
+    items as the run left them: the items of the accounts it claimed from
+    read in the order it walks them (order 2), turned into text, and its
+    claims (RSACHBE) written again by one UPDATE of the claimed records by
+    their numbers, committed."""
+    r = '"qx_r_qx5_firma1"."QXRECH"'
+    konten = cluster.sql("SELECT string_agg(DISTINCT quote_literal(\"KONTONR\"), ',') FROM %s WHERE btrim(\"RSACHBE\") <> ''"
+                         % r, "qxgross")
+    saetze = cluster.sql("SELECT string_agg(qx_recno::text, ',') FROM %s WHERE btrim(\"RSACHBE\") <> ''" % r,
+                         "qxgross")
+    if not konten:
+        print("payment proposal: no claimed item, no floor")
+        return
+    t = cluster.timed(["SELECT count(t::text) FROM (SELECT * FROM %s WHERE \"KONTONR\" IN (%s) ORDER BY qx_key2, "
+                       "qx_recno) AS t" % (r, konten),
+                       "BEGIN",
+                       "UPDATE %s SET \"RSACHBE\" = \"RSACHBE\" WHERE qx_recno = ANY('{%s}'::integer[])" % (r, saetze),
+                       "COMMIT"])
+    lesen, schreiben = t[0], sum(t[1:])
+    ganz = lesen + schreiben
+    print("payment proposal, PostgreSQL's own floor: the claimed accounts' items read %.3f s, the claims written "
+          "%.3f s: %.2f s in all" % (lesen, schreiben, ganz))
+    for name, fo, fs, n, arbeit, fahrt in zeilen:
+        print("  = %.1fx the folder's whole run (%.2f s); the run on the server %.2f s" % (ganz / max(fo, 0.001), fo,
+                                                                                             fs))
+
+
+def boden_datev(cluster, zeilen):
+    """PostgreSQL's own floor for the DATEV export's server work, on the
+    tables as the run left them: the period's journal turned into text, its
+    work table made again by one INSERT ... SELECT with its key made after
+    the rows, committed, and read back as text."""
+    w = '"qx_r_qx5_firma1_datev"."B_BUCH_001"'
+    t = cluster.timed(['SELECT count(t::text) FROM "qx_r_qx5_firma1_202403"."QXBUCH" AS t',
+                       "BEGIN",
+                       "CREATE TABLE qx_boden_d AS SELECT * FROM %s LIMIT 0" % w,
+                       "INSERT INTO qx_boden_d SELECT * FROM %s" % w,
+                       "ALTER TABLE qx_boden_d ADD PRIMARY KEY (qx_recno)",
+                       "COMMIT",
+                       "SELECT count(t::text) FROM (SELECT * FROM qx_boden_d ORDER BY qx_recno) AS t",
+                       "DROP TABLE qx_boden_d"])
+    lesen, schreiben, zurueck = t[0], sum(t[1:6]), t[6]
+    ganz = lesen + schreiben + zurueck
+    print("DATEV export, PostgreSQL's own floor: the journal turned into text %.3f s, the work table written %.3f s "
+          "and read back %.3f s: %.2f s in all" % (lesen, schreiben, zurueck, ganz))
+    for name, fo, fs, n, arbeit, fahrt in zeilen:
+        print("  = %.1fx the folder's whole run (%.2f s); the run on the server %.2f s" % (ganz / max(fo, 0.001), fo,
+                                                                                             fs))
+
+
 def unterschied(ro, rs):
     """The first line where two results part, with its neighbours."""
     a, b = ro.split("\n"), rs.split("\n")
@@ -527,7 +579,12 @@ def main():
             print("| %s | %.2f | %.2f | %.1fx | %.2f | %d | %.3f | %d | +%.2f s |"
                   % (name, fo, fs, fs / max(fo, 0.001), arbeit, n, n / a.zeilen, fahrt, fahrt * 0.0003))
         if a.floor:
-            boden(cluster, [z for z in zeilen if z[0] == ABSCHLUSS.name])
+            if ABSCHLUSS in gewaehlt:
+                boden(cluster, [z for z in zeilen if z[0] == ABSCHLUSS.name])
+            for key, messe in (("kzauto", boden_kzauto), ("datev", boden_datev)):
+                lauf = next((l for l in gewaehlt if l.key == key), None)
+                if lauf:
+                    messe(cluster, [z for z in zeilen if z[0] == lauf.name])
     except Fehler as e:
         sys.exit("stopped: %s" % e)
     except RuntimeError as e:
