@@ -331,6 +331,10 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow
     // again after each row's own write of the row beside it, and the tax
     // account's found late, in a trip of its own, made it three a row)
     EXPECT_LE(statements("%\"QXKTOSUM\" WHERE qx_key1 >=%"), 20) << "the totals rows were sought again and again";
+    // (the open items sought: each new invoice's key once, where the
+    // payment's key, sought beside it for every row with an item, made it
+    // two a new invoice)
+    EXPECT_LE(statements("%\"QXRECH\" WHERE qx_key1 >=%"), 60) << "the open items were sought twice a row";
     EXPECT_LE(gesamt, 1200) << "the posting of 100 rows ran " << gesamt << " statements";
     // One round trip a row: its writes with the end of its savepoint and
     // the next row's reads (the totals rows' locks, which the block holds
