@@ -198,11 +198,15 @@ PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std:
   // dates in the ISO form.  A write the server has answered is on its disk
   // before the answer (synchronous commit, whatever the server's default):
   // a booking reported as written must survive a crash of the server.
+  // The statements take their generic plan: the engine's statements find
+  // their rows by key or record number through an index whatever the
+  // values, and planned anew at each execution (the server's choice for
+  // most of them) the planning took half as long again as their work.
   // (A failed setup ends the connection: the destructor of an object whose
   // constructor throws does not run.)
   try {
     exec("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO'; SET standard_conforming_strings = on; "
-         "SET client_min_messages = warning; SET synchronous_commit = on",
+         "SET client_min_messages = warning; SET synchronous_commit = on; SET plan_cache_mode = force_generic_plan",
          "connection setup");
   } catch (...) {
     PQfinish(c_);

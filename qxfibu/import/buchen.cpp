@@ -285,8 +285,11 @@ class ServerBloecke {
     hinweis("KTO", 1, konten);
     if (!leer(art)) hinweis("KTO", 2, {Value(pad(art, 1) + konto)});
     hinweis("IMPLOG", 1, {Value(logKey)});
+    // (the item of a customer payment is its credit account's, which the
+    // checks made the row's item account: its key is the new item's, and
+    // a row whose item account is its debit one is no payment)
     if (!leer(art)) {
-      hinweis("RECH", 1, {Value(opKey("D", belegnr, fart, haben)), Value(opKey(art, belegnr, fart, konto))});
+      hinweis("RECH", 1, {Value(opKey(art, belegnr, fart, konto))});
       hinweis("ALTR", 1, {Value(opKey(art, belegnr, fart, konto))});
     }
     // and the posting's: the codes, the chart and the totals rows of its line

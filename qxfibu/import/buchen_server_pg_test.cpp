@@ -240,7 +240,8 @@ class ImportServerGezaehlt : public ImportServer {
     while (!daten.empty() && (daten.back() == '\n' || daten.back() == ' ')) daten.pop_back();
     os::test::writeFile(daten + "/db/postgresql.conf",
                         os::test::readFile(daten + "/db/postgresql.conf") +
-                            "\nshared_preload_libraries = 'pg_stat_statements'\npg_stat_statements.track = all\n");
+                            "\nshared_preload_libraries = 'pg_stat_statements'\npg_stat_statements.track = all\n"
+                            "pg_stat_statements.track_planning = on\n");
     ASSERT_EQ(std::system((skript_ + "restart '" + dir_ + "' >/dev/null").c_str()), 0);
     ImportServer::SetUp();
     sitzung().exec("CREATE EXTENSION IF NOT EXISTS pg_stat_statements", "statistics");
@@ -258,14 +259,17 @@ class ImportServerGezaehlt : public ImportServer {
   }
   // The statements the test's database has run since the last reset (its
   // own questions left out), all of them or those whose text matches.
-  long long statements(const std::string& wie = "%") {
+  long long statements(const std::string& wie = "%", const char* spalte = "calls") {
     server::PgConnection c = sitzung();
     const server::PgResult r = c.exec(
-        "SELECT COALESCE(SUM(s.calls), 0)::bigint FROM pg_stat_statements s JOIN pg_database d ON d.oid = s.dbid "
+        std::string("SELECT COALESCE(SUM(s.") + spalte +
+            "), 0)::bigint FROM pg_stat_statements s JOIN pg_database d ON d.oid = s.dbid "
         "WHERE d.datname = $1 AND s.query LIKE $2 AND s.query NOT LIKE '%pg_stat_statements%'",
         {{database_}, {wie}}, "statistics");
     return std::atoll(std::string(r.get(0, 0)).c_str());
   }
+  // The times the server planned them.
+  long long planungen() { return statements("%", "plans"); }
   void zuruecksetzen() { sitzung().exec("SELECT pg_stat_statements_reset()", "statistics"); }
   // The round trips the program's connections waited for, as they noted
   // them at their end in the file QX_TEST_ROUND_TRIPS names (then removed).
@@ -306,12 +310,13 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow
     zuruecksetzen();
     auto r = eval({lauf(0)});
     ASSERT_EQ(r.size(), 1u) << output_;
-    const long long ohne = statements(), ohneReisen = rundreisen(reisen);
+    const long long ohne = statements(), ohnePlanungen = planungen(), ohneReisen = rundreisen(reisen);
     zuruecksetzen();
     r = eval({lauf(1), "GuiTestLog()"});
     ASSERT_EQ(r.size(), 2u) << output_;
     EXPECT_NE(r[1].find("QxMsgBox: 100. Buchungen erstellt !"), std::string::npos) << r[1];
     const long long gesamt = statements() - ohne, reisenGesamt = rundreisen(reisen) - ohneReisen;
+    const long long geplant = planungen() - ohnePlanungen;
     env_.set("QX_TEST_ROUND_TRIPS", "");
     struct Art {
       const char* wie;
@@ -326,6 +331,10 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow
     // again after each row's own write of the row beside it, and the tax
     // account's found late, in a trip of its own, made it three a row)
     EXPECT_LE(statements("%\"QXKTOSUM\" WHERE qx_key1 >=%"), 20) << "the totals rows were sought again and again";
+    // (the open items sought: each new invoice's key once, where the
+    // payment's key, sought beside it for every row with an item, made it
+    // two a new invoice)
+    EXPECT_LE(statements("%\"QXRECH\" WHERE qx_key1 >=%"), 60) << "the open items were sought twice a row";
     EXPECT_LE(gesamt, 1200) << "the posting of 100 rows ran " << gesamt << " statements";
     // One round trip a row: its writes with the end of its savepoint and
     // the next row's reads (the totals rows' locks, which the block holds
@@ -339,6 +348,12 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow
     EXPECT_GT(ohneReisen, 0) << "the round trips were not counted";
     EXPECT_LE(reisenGesamt, 100 + 160) << "the posting of 100 rows took " << reisenGesamt << " round trips";
     EXPECT_GE(gesamt, 100) << "the posting was not counted";
+    // The statements keep their generic plans (left to the server's
+    // choice, the block's writes were planned anew at each execution: about
+    // 130 plannings for the block, on 1,000 rows 0.1 s, half as long as
+    // the statements' work).
+    EXPECT_GT(geplant, 0) << "the plannings were not counted";
+    EXPECT_LE(geplant, 80) << "the server planned the posting's statements " << geplant << " times";
   });
 }
 
