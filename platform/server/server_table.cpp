@@ -2023,6 +2023,8 @@ PgConnection::QueuedRows ServerTable::rowQueue() const {
   }
   const std::string from = " FROM unnest(" + arrays + ") AS v(" + names + ")";
   q.insert = "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + from;
+  q.columns = cols;
+  q.copies = c_.madeInUnit(qname_);
   q.count = "UPDATE " + cat_ + " SET reccount = $COUNT::integer" + (stamp_ ? ", changed = clock_timestamp()" : "") +
             " WHERE tab = $NAME";
   if (stamp_)
