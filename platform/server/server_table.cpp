@@ -175,6 +175,32 @@ lang::Value compileKey(const std::vector<Field>& fields, const std::string& key,
   }
 }
 
+// The fields a key expression names: every identifier of its text matched
+// against the field names (ignoring case; a longer one against a name of
+// ten letters too, as names are cut there).  Empty (every field) for a key
+// whose text could name a field otherwise: a macro (&) or a text literal.
+std::vector<bool> fieldsUsed(const std::vector<Field>& fields, const std::string& key) {
+  if (key.find_first_of("&'\"[") != std::string::npos) return {};
+  std::vector<bool> uses(fields.size(), false);
+  auto ident = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
+  for (std::size_t p = 0; p < key.size();) {
+    if (!ident(key[p])) {
+      ++p;
+      continue;
+    }
+    std::size_t e = p;
+    while (e < key.size() && ident(key[e])) ++e;
+    std::string word = key.substr(p, e - p);
+    for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::string& n = fields[i].name;
+      if (word == n || (n.size() == 10 && word.size() > 10 && word.compare(0, 10, n) == 0)) uses[i] = true;
+    }
+    p = e;
+  }
+  return uses;
+}
+
 // The controlling order set for a while, back when the scope ends.
 class OrderFor {
  public:
@@ -225,6 +251,7 @@ ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
   Order o;
   o.def = od;
   o.block = compileKey(fields_, od.key, name);
+  o.uses = fieldsUsed(fields_, od.key);
   lang::Value sample;
   {
     std::vector<lang::Value> vals;
@@ -445,6 +472,7 @@ std::vector<ServerTable::Order> ServerTable::ordersOf(const std::string& text) c
     o.keySize = std::atoi(p[1].c_str());
     o.keyDec = std::atoi(p[2].c_str());
     o.block = compileKey(fields_, o.def.key, name_);
+    o.uses = fieldsUsed(fields_, o.def.key);
     out.push_back(std::move(o));
   }
   return out;
@@ -1680,7 +1708,9 @@ std::string ServerTable::keyOn(const Order& o, const char* rec, const std::vecto
   vals.reserve(fields_.size());
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const Field& f = fields_[i];
-    if (f.type == 'M')
+    if (!o.uses.empty() && !o.uses[i])
+      vals.emplace_back();  // (a field the key does not name)
+    else if (f.type == 'M')
       vals.push_back(lang::Value::memo(memos[static_cast<std::size_t>(memoIndex_[i])]));
     else
       vals.push_back(table::decodeField(f, rec));

@@ -234,6 +234,9 @@ class ServerTable : public RecordCursor {
     int keySize = 0;
     int keyDec = 0;
     lang::Value block;  // {|FIELD1, FIELD2, ...| key}
+    // The fields the key's text names (by field number from 0; empty: it
+    // may use any): only those are decoded to compute a key.
+    std::vector<bool> uses;
     std::string line() const;  // as the catalogue keeps it
   };
   Order sizedOrder(const OrderDef& od) const;
