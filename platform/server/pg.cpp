@@ -829,6 +829,25 @@ PgConnection::QueuedRows* PgConnection::queued(const std::string& table) {
   return nullptr;
 }
 
+namespace {
+
+// Does the statement name the catalogue that keeps the table (its name as
+// statements write it, "schema"."name"): its schema's, or one it does not
+// name the schema of?  (A table of the same name in another schema, the
+// next period's totals, say, is kept by another catalogue.)
+bool namesCatalogueOf(const std::string& sql, const std::string& table) {
+  const std::size_t dot = table.rfind("\".\"");
+  const std::string ours = dot == std::string::npos ? std::string() : table.substr(0, dot) + "\".\"qx_tables";
+  for (std::size_t at = sql.find("qx_tables"); at != std::string::npos; at = sql.find("qx_tables", at + 9)) {
+    if (ours.empty() || at < 3 || sql.compare(at - 3, 3, "\".\"") != 0) return true;
+    const std::size_t end = at + 9;
+    if (end >= ours.size() && sql.compare(end - ours.size(), ours.size(), ours) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PgConnection::flushRowsFor(const std::string& sql, const std::vector<PgParam>& params) {
   if (queues_.empty()) return;
   const bool catalogue = sql.find("qx_tables") != std::string::npos;
@@ -836,7 +855,8 @@ void PgConnection::flushRowsFor(const std::string& sql, const std::vector<PgPara
   for (const QueuedRows& q : queues_) {
     const bool named = sql.find(q.table) != std::string::npos ||
                        (catalogue && std::any_of(params.begin(), params.end(),
-                                                 [&](const PgParam& p) { return p.value && *p.value == q.name; }));
+                                                 [&](const PgParam& p) { return p.value && *p.value == q.name; }) &&
+                        namesCatalogueOf(sql, q.table));
     if (named) tables.push_back(q.table);
   }
   for (const std::string& t : tables) flushRows(t);
