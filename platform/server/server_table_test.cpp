@@ -372,10 +372,12 @@ TEST_F(ServerTableTest, AnOrderMadeAgainKeepsItsColumn) {
 }
 
 // A key is computed from the fields its expression names (in any case),
-// the others left undecoded; a key with a text literal may name any.
+// the others left undecoded; a key with a text literal may name any; a
+// key of character fields joined is their bytes.
 TEST_F(ServerTableTest, EachOrderWalksByTheFieldsItsKeyNames) {
   ServerTable::create(*conn_, "NAMEN", {{"NAME", 'C', 4, 0}, {"BETRAG", 'N', 6, 2}, {"NR", 'C', 2, 0}},
-                      {{"KN", "upper(name)"}, {"KB", "STR(Betrag, 6, 2) + NR"}, {"KL", "'X' + NR"}, {"KZ", "BETRAG"}});
+                      {{"KN", "upper(name)"}, {"KB", "STR(Betrag, 6, 2) + NR"}, {"KL", "'X' + NR"}, {"KZ", "BETRAG"},
+                       {"KV", "nr + NAME"}, {"KW", "NAME"}});
   auto t = ServerTable::open(*conn_, "NAMEN");
   const struct {
     const char* name;
@@ -394,6 +396,12 @@ TEST_F(ServerTableTest, EachOrderWalksByTheFieldsItsKeyNames) {
   EXPECT_EQ(folge(2), "312");
   EXPECT_EQ(folge(3), "312");
   EXPECT_EQ(folge(4), "132");
+  EXPECT_EQ(folge(5), "312");
+  EXPECT_EQ(folge(6), "231");
+  t->setOrder(5);
+  EXPECT_TRUE(t->seek(Value("b cc")));
+  EXPECT_EQ(t->recno(), 1u);
+  EXPECT_FALSE(t->seek(Value("b cd")));
   t->setOrder(2);
   EXPECT_TRUE(t->seek(Value(" 10.00c")));
   EXPECT_EQ(t->recno(), 2u);
