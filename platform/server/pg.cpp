@@ -1190,9 +1190,9 @@ void PgConnection::Copy::end(std::optional<std::size_t> rows) {
 }
 
 // (the row's values as valueParams gives them: texts, the keys' bytes as
-// bytea's hex form)
+// bytea's hex form; made before the COPY begins, so the server does not
+// wait for them)
 void PgConnection::copyRows(const QueuedRows& q) {
-  Copy copy(*this, "COPY " + q.table + " (" + q.columns + ") FROM STDIN", q.what);
   static const char* hex = "0123456789abcdef";
   std::string data;
   data.reserve(q.bytes + q.inserts.size() * 24);
@@ -1213,6 +1213,7 @@ void PgConnection::copyRows(const QueuedRows& q) {
     }
     data += '\n';
   }
+  Copy copy(*this, "COPY " + q.table + " (" + q.columns + ") FROM STDIN", q.what);
   copy.send(data);
   copy.end(q.inserts.size());
 }
