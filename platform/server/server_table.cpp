@@ -1782,7 +1782,7 @@ std::vector<PgParam> ServerTable::valueParams() const {
       case 'F':
       case 'D': {
         std::string t = trimmed(b);
-        if (!t.empty()) q.value = t;
+        if (!t.empty()) q.value = std::move(t);
         break;
       }
       case 'L':
