@@ -173,6 +173,54 @@ TEST_F(MadeTableTest, ATableMadeAndDroppedInTheUnitLeavesNothingToBuild) {
   EXPECT_EQ(stand("NOCHMAL"), aussen);
 }
 
+// A table made in the unit takes its appends by COPY, in blocks of up to
+// 20,000 rows (before: an INSERT from arrays every 2,000 rows): 12,000
+// rows are one statement.  Texts holding COPY's special characters, blank
+// numbers (NULL) and the keys' bytes arrive as they were appended, with
+// the count and every order.
+TEST_F(MadeTableTest, ATableMadeInTheUnitTakesItsAppendsByOneCopy) {
+  constexpr int kViele = 12000;
+  auto text = [](int i) {
+    static const char* const arten[] = {"a\\b", "t\tab", "z\nz", "c\rr", "\\N", "plain"};
+    return std::string(arten[i % 6]) + std::to_string(i);
+  };
+  const table::Structure s = {{"KEY", 'C', 10, 0}, {"BETRAG", 'N', 10, 2}, {"TEXT", 'C', 12, 0}};
+  {
+    Unit u;
+    ServerTable::create(*conn_, "KOPIE", s, kOrders, nullptr, nullptr, schema_);
+    std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, "KOPIE", schema_);
+    t->appendFilled({{1, Value(keyOf(0))}, {3, Value(text(0))}});
+    conn_->settle();
+    const std::uint64_t vorher = conn_->statements();
+    for (int i = 1; i < kViele; ++i) {
+      std::vector<std::pair<int, Value>> werte = {{1, Value(keyOf(kViele - i))}, {3, Value(text(i))}};
+      if (i % 7) werte.emplace_back(2, Value(i / 4.0));
+      t->appendFilled(werte);
+    }
+    // the rows, the count, the two indexes built after them, the commit
+    std::string grund;
+    t.reset();
+    ASSERT_TRUE(u.commit(grund)) << grund;
+    EXPECT_LE(conn_->statements() - vorher, 5u);
+  }
+  std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, "KOPIE", schema_);
+  ASSERT_EQ(t->lastRec(), static_cast<std::uint32_t>(kViele));
+  PgResult r = conn_->exec("SELECT count(*) FILTER (WHERE \"BETRAG\" IS NULL), count(DISTINCT \"TEXT\") FROM \"" +
+                               schema_ + "\".\"KOPIE\"", "test");
+  EXPECT_EQ(std::string(r.get(0, 0)), std::to_string((kViele + 6) / 7));
+  EXPECT_EQ(std::string(r.get(0, 1)), std::to_string(kViele));
+  for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 4711, kViele - 1}) {
+    SCOPED_TRACE(i);
+    t->goTo(static_cast<std::uint32_t>(i + 1));
+    EXPECT_EQ(t->get(3).text(), (text(i) + std::string(12, ' ')).substr(0, 12));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), i % 7 ? i / 4.0 : 0.0);
+    t->setOrder(1);
+    ASSERT_TRUE(t->seek(Value(keyOf(i == 0 ? 0 : kViele - i))));
+    EXPECT_EQ(t->recno(), static_cast<std::uint32_t>(i + 1));
+    t->setOrder(0);
+  }
+}
+
 // A table's statements (the catalogue's, the drop of the one before, the
 // table with its key columns, its catalogue row) go as one text, the
 // unit's BEGIN with them; an order of a table made in the unit and still

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -832,6 +833,25 @@ PgConnection::QueuedRows* PgConnection::queued(const std::string& table) {
   return nullptr;
 }
 
+namespace {
+
+// Does the statement name the catalogue that keeps the table (its name as
+// statements write it, "schema"."name"): its schema's, or one it does not
+// name the schema of?  (A table of the same name in another schema, the
+// next period's totals, say, is kept by another catalogue.)
+bool namesCatalogueOf(const std::string& sql, const std::string& table) {
+  const std::size_t dot = table.rfind("\".\"");
+  const std::string ours = dot == std::string::npos ? std::string() : table.substr(0, dot) + "\".\"qx_tables";
+  for (std::size_t at = sql.find("qx_tables"); at != std::string::npos; at = sql.find("qx_tables", at + 9)) {
+    if (ours.empty() || at < 3 || sql.compare(at - 3, 3, "\".\"") != 0) return true;
+    const std::size_t end = at + 9;
+    if (end >= ours.size() && sql.compare(end - ours.size(), ours.size(), ours) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PgConnection::flushRowsFor(const std::string& sql, const std::vector<PgParam>& params) {
   if (queues_.empty()) return;
   const bool catalogue = sql.find("qx_tables") != std::string::npos;
@@ -839,7 +859,8 @@ void PgConnection::flushRowsFor(const std::string& sql, const std::vector<PgPara
   for (const QueuedRows& q : queues_) {
     const bool named = sql.find(q.table) != std::string::npos ||
                        (catalogue && std::any_of(params.begin(), params.end(),
-                                                 [&](const PgParam& p) { return p.value && *p.value == q.name; }));
+                                                 [&](const PgParam& p) { return p.value && *p.value == q.name; }) &&
+                        namesCatalogueOf(sql, q.table));
     if (named) tables.push_back(q.table);
   }
   for (const std::string& t : tables) flushRows(t);
@@ -963,6 +984,8 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
     rest.emplace();
     rest->table = q.table;
     rest->insert = q.insert;
+    rest->columns = q.columns;
+    rest->copies = q.copies;
     rest->setColumns = q.setColumns;
     rest->setCasts = q.setCasts;
     rest->setArrays = q.setArrays;
@@ -982,6 +1005,17 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
     }
   } requeue{queues_, rest};
   if (q.empty()) return;
+  // A table made in the unit is nobody else's before the commit: the
+  // block's appended rows (none with a lock to take) go by COPY, which the
+  // server takes in well under half the time of an INSERT from arrays;
+  // what else the block holds (writes, the count) goes below.
+  if (!q.inserts.empty() && !q.sharedTakes && !q.columns.empty() && madeInUnit(q.table) &&
+      std::none_of(q.inserts.begin(), q.inserts.end(), [](const QueuedRows::Row& r) { return r.lock != 0; })) {
+    copyRows(q);
+    q.inserts.clear();
+    q.insertAt.clear();
+    if (q.empty()) return;
+  }
   std::vector<PgParam> params;
   auto param = [&](std::string v) {
     params.push_back({std::move(v)});
@@ -1097,6 +1131,95 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
     }
     throw;
   }
+}
+
+void PgConnection::copyText(std::string& out, std::string_view v) {
+  for (char ch : v) {
+    switch (ch) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += ch;
+    }
+  }
+}
+
+PgConnection::Copy::Copy(PgConnection& c, const std::string& sql, const std::string& what) : c_(c), what_(what) {
+  c_.buildIndexesFor(sql);
+  c_.settle();  // (statements sent ahead are answered first)
+  std::string text;
+  std::size_t begun = 0;
+  if (tUnit.depth > 0)
+    for (const std::string& q : c_.unitStatements()) text += q + "; ", ++begun;
+  text += sql;
+  killTrialStatement(sql);
+  ++c_.roundTrips_;
+  c_.statements_ += 1 + begun;
+  PGresult* r = PQsendQuery(c_.c_, text.c_str()) == 1 ? c_.answer() : nullptr;
+  if (begun) c_.joined();
+  if (!r || PQresultStatus(r) != PGRES_COPY_IN) failed(r);
+  PQclear(r);
+}
+
+void PgConnection::Copy::failed(PGresult* r) {
+  // (a copy still going is ended, so that the connection takes statements again)
+  if (PQresultStatus(r) == PGRES_COPY_IN) {
+    PQclear(r);
+    PQputCopyEnd(c_.c_, "given up");
+    r = c_.answer();
+  }
+  c_.failWith(r, what_);
+}
+
+void PgConnection::Copy::send(const std::string& data) {
+  if (data.empty()) return;
+  if (PQputCopyData(c_.c_, data.data(), static_cast<int>(data.size())) != 1) failed(nullptr);
+}
+
+void PgConnection::Copy::end(std::optional<std::size_t> rows) {
+  if (PQputCopyEnd(c_.c_, nullptr) != 1) failed(nullptr);
+  ++c_.roundTrips_;
+  PGresult* r = c_.answer();
+  if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) failed(r);
+  const bool all = !rows || std::strtoull(PQcmdTuples(r), nullptr, 10) == *rows;
+  PQclear(r);
+  if (!all) {
+    if (c_.unitLevel_ > 0 && tUnit.depth > 0 && !tUnit.spoiled) {
+      tUnit.spoiled = tUnit.depth;
+      tUnit.reason = what_ + ": refused by the server";
+    }
+    fail(ErrorKind::Write, what_ + ": refused by the server", what_);
+  }
+}
+
+// (the row's values as valueParams gives them: texts, the keys' bytes as
+// bytea's hex form; made before the COPY begins, so the server does not
+// wait for them)
+void PgConnection::copyRows(const QueuedRows& q) {
+  static const char* hex = "0123456789abcdef";
+  std::string data;
+  data.reserve(q.bytes + q.inserts.size() * 24);
+  char number[16];
+  for (const QueuedRows::Row& r : q.inserts) {
+    const auto [end, ec] = std::to_chars(number, number + sizeof number, r.recno);
+    data.append(number, end);
+    for (const PgParam& v : r.values) {
+      data += '\t';
+      if (!v.value) {
+        data += "\\N";
+      } else if (v.binary) {
+        data += "\\\\x";
+        for (unsigned char ch : *v.value) data += hex[ch >> 4], data += hex[ch & 15];
+      } else {
+        copyText(data, *v.value);
+      }
+    }
+    data += '\n';
+  }
+  Copy copy(*this, "COPY " + q.table + " (" + q.columns + ") FROM STDIN", q.what);
+  copy.send(data);
+  copy.end(q.inserts.size());
 }
 
 void PgConnection::dropAhead() {

@@ -190,6 +190,27 @@ class PgConnection {
   void releaseUnreleased();
   // Waits for the answers of the statements sent ahead (see sendAhead).
   void settle();
+  // A COPY ... FROM STDIN (`sql`) on the connection, its rows in COPY's
+  // text form (`copyText`), one line a row, sent in parts by send().  The
+  // statements sent ahead are answered first; inside a unit the connection
+  // enters it with the COPY's own text (its BEGIN or SAVEPOINT in front).
+  // end() takes the server's answer and, where given, checks the number
+  // of rows it took.  A failure spoils the unit, as a refused statement
+  // does (the server's transaction is aborted with it).
+  class Copy {
+   public:
+    Copy(PgConnection& c, const std::string& sql, const std::string& what);
+    void send(const std::string& data);
+    void end(std::optional<std::size_t> rows = std::nullopt);
+
+   private:
+    [[noreturn]] void failed(PGresult* r);
+    PgConnection& c_;
+    std::string what_;
+  };
+  // A value in COPY's text form (backslash, tab, line feed and carriage
+  // return escaped) appended to `out`.
+  static void copyText(std::string& out, std::string_view v);
   // (for Unit, the outermost commit of a unit this connection alone is in:
   // can the statements sent ahead go with the COMMIT, each failing when it
   // is refused, so that a refusal aborts the transaction before the COMMIT
@@ -242,6 +263,7 @@ class PgConnection {
   struct QueuedRows {
     std::string table;   // the table's name as statements name it
     std::string insert;  // INSERT ... SELECT ... FROM unnest($1, ..., $n) AS v(c0, ...)
+    std::string columns;  // the columns the insert names, in its order (qx_recno first)
     // The UPDATE of a block is made for the columns its rows change (see
     // Row::changed): per value column (as ServerTable::valueParams gives
     // them) the column it sets, the cast of its value and its array's type.
@@ -284,7 +306,12 @@ class PgConnection {
     // either write changed).
     void write(std::uint32_t recno, std::vector<PgParam> values, std::vector<bool> changed = {});
     bool holds(std::uint32_t recno) const { return insertAt.count(recno) || updateAt.count(recno); }
-    bool full() const { return inserts.size() + updates.size() >= kQueuedRows || bytes >= kQueuedBytes; }
+    // (a table made in the unit takes its appends by COPY: larger blocks)
+    bool copies = false;
+    bool full() const {
+      return inserts.size() + updates.size() >= (copies ? kCopiedRows : kQueuedRows) ||
+             bytes >= (copies ? kCopiedBytes : kQueuedBytes);
+    }
     bool empty() const {
       return inserts.empty() && updates.empty() && !newCount && releases.empty() && !sharedTakes && !sharedReleases;
     }
@@ -302,6 +329,7 @@ class PgConnection {
   void dropQueuedRows();
   // Rows at most in one block, and bytes at most.
   static constexpr std::size_t kQueuedRows = 2000, kQueuedBytes = 4u << 20;
+  static constexpr std::size_t kCopiedRows = 20000, kCopiedBytes = 16u << 20;
   // Record locks (and a shared table lock) this session took for a caller
   // before it asks for them (see ServerTable::willLock): those not handed
   // over by the end of the thread's outermost unit are given up then,
@@ -491,6 +519,8 @@ class PgConnection {
   // (see putOffIndex).
   void buildIndexesFor(const std::string& sql);
   void sendBuild(PutOff& p);
+  // The appended rows of a block (none with a lock to take) by COPY.
+  void copyRows(const QueuedRows& q);
   std::vector<LockRelease> unreleased_, atUnitEnd_;
   std::vector<std::pair<std::string, bool>> usesKept_;  // (key, exclusive) of tables closed in the unit
   void releaseKeptUses();

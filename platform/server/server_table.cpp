@@ -175,6 +175,56 @@ lang::Value compileKey(const std::vector<Field>& fields, const std::string& key,
   }
 }
 
+// The fields a key expression names: every identifier of its text matched
+// against the field names (ignoring case; a longer one against a name of
+// ten letters too, as names are cut there).  Empty (every field) for a key
+// whose text could name a field otherwise: a macro (&) or a text literal.
+std::vector<bool> fieldsUsed(const std::vector<Field>& fields, const std::string& key) {
+  if (key.find_first_of("&'\"[") != std::string::npos) return {};
+  std::vector<bool> uses(fields.size(), false);
+  auto ident = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
+  for (std::size_t p = 0; p < key.size();) {
+    if (!ident(key[p])) {
+      ++p;
+      continue;
+    }
+    std::size_t e = p;
+    while (e < key.size() && ident(key[e])) ++e;
+    std::string word = key.substr(p, e - p);
+    for (char& ch : word) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::string& n = fields[i].name;
+      if (word == n || (n.size() == 10 && word.size() > 10 && word.compare(0, 10, n) == 0)) uses[i] = true;
+    }
+    p = e;
+  }
+  return uses;
+}
+
+// The character fields a key of their names joined by "+" names, in its
+// order (any other key: none).  Such a key is the fields' bytes as they
+// stand, as the block would give them.
+std::vector<std::size_t> joinedTextFields(const std::vector<Field>& fields, const std::string& key) {
+  std::vector<std::size_t> out;
+  std::size_t p = 0;
+  auto spaces = [&] {
+    while (p < key.size() && key[p] == ' ') ++p;
+  };
+  for (;;) {
+    spaces();
+    std::string word;
+    while (p < key.size() && (std::isalnum(static_cast<unsigned char>(key[p])) || key[p] == '_'))
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(key[p++])));
+    if (word.empty() || std::isdigit(static_cast<unsigned char>(word[0]))) return {};
+    const auto f = std::find_if(fields.begin(), fields.end(), [&](const Field& x) { return x.name == word; });
+    if (f == fields.end() || f->type != 'C') return {};
+    out.push_back(static_cast<std::size_t>(f - fields.begin()));
+    spaces();
+    if (p == key.size()) return out;
+    if (key[p++] != '+') return {};
+  }
+}
+
 // The controlling order set for a while, back when the scope ends.
 class OrderFor {
  public:
@@ -225,6 +275,8 @@ ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
   Order o;
   o.def = od;
   o.block = compileKey(fields_, od.key, name);
+  o.uses = fieldsUsed(fields_, od.key);
+  o.joined = joinedTextFields(fields_, od.key);
   lang::Value sample;
   {
     std::vector<lang::Value> vals;
@@ -445,6 +497,8 @@ std::vector<ServerTable::Order> ServerTable::ordersOf(const std::string& text) c
     o.keySize = std::atoi(p[1].c_str());
     o.keyDec = std::atoi(p[2].c_str());
     o.block = compileKey(fields_, o.def.key, name_);
+    o.uses = fieldsUsed(fields_, o.def.key);
+    o.joined = joinedTextFields(fields_, o.def.key);
     out.push_back(std::move(o));
   }
   return out;
@@ -1676,11 +1730,22 @@ std::vector<std::string> ServerTable::keysFor(const char* rec, const std::vector
 }
 
 std::string ServerTable::keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const {
+  if (!o.joined.empty() && o.keySize > 0) {
+    // (the fields' bytes, cut or filled with blanks to the key's size, as
+    // a text key is)
+    std::string k;
+    k.reserve(static_cast<std::size_t>(o.keySize));
+    for (std::size_t i : o.joined) k.append(rec + fields_[i].offset, static_cast<std::size_t>(fields_[i].len));
+    k.resize(static_cast<std::size_t>(o.keySize), ' ');
+    return k;
+  }
   std::vector<lang::Value> vals;
   vals.reserve(fields_.size());
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const Field& f = fields_[i];
-    if (f.type == 'M')
+    if (!o.uses.empty() && !o.uses[i])
+      vals.emplace_back();  // (a field the key does not name)
+    else if (f.type == 'M')
       vals.push_back(lang::Value::memo(memos[static_cast<std::size_t>(memoIndex_[i])]));
     else
       vals.push_back(table::decodeField(f, rec));
@@ -1717,7 +1782,7 @@ std::vector<PgParam> ServerTable::valueParams() const {
       case 'F':
       case 'D': {
         std::string t = trimmed(b);
-        if (!t.empty()) q.value = t;
+        if (!t.empty()) q.value = std::move(t);
         break;
       }
       case 'L':
@@ -2023,6 +2088,8 @@ PgConnection::QueuedRows ServerTable::rowQueue() const {
   }
   const std::string from = " FROM unnest(" + arrays + ") AS v(" + names + ")";
   q.insert = "INSERT INTO " + qname_ + " (" + cols + ") SELECT " + vals + from;
+  q.columns = cols;
+  q.copies = c_.madeInUnit(qname_);
   q.count = "UPDATE " + cat_ + " SET reccount = $COUNT::integer" + (stamp_ ? ", changed = clock_timestamp()" : "") +
             " WHERE tab = $NAME";
   if (stamp_)

@@ -234,6 +234,13 @@ class ServerTable : public RecordCursor {
     int keySize = 0;
     int keyDec = 0;
     lang::Value block;  // {|FIELD1, FIELD2, ...| key}
+    // The fields the key's text names (by field number from 0; empty: it
+    // may use any): only those are decoded to compute a key.
+    std::vector<bool> uses;
+    // A key of character fields' names joined by "+": those fields (by
+    // number from 0), whose bytes as they stand are the key (empty for any
+    // other key, computed by its block).
+    std::vector<std::size_t> joined;
     std::string line() const;  // as the catalogue keeps it
   };
   Order sizedOrder(const OrderDef& od) const;

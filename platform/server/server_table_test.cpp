@@ -371,6 +371,42 @@ TEST_F(ServerTableTest, AnOrderMadeAgainKeepsItsColumn) {
   EXPECT_EQ(anders->recno(), 3u);
 }
 
+// A key is computed from the fields its expression names (in any case),
+// the others left undecoded; a key with a text literal may name any; a
+// key of character fields joined is their bytes.
+TEST_F(ServerTableTest, EachOrderWalksByTheFieldsItsKeyNames) {
+  ServerTable::create(*conn_, "NAMEN", {{"NAME", 'C', 4, 0}, {"BETRAG", 'N', 6, 2}, {"NR", 'C', 2, 0}},
+                      {{"KN", "upper(name)"}, {"KB", "STR(Betrag, 6, 2) + NR"}, {"KL", "'X' + NR"}, {"KZ", "BETRAG"},
+                       {"KV", "nr + NAME"}, {"KW", "NAME"}});
+  auto t = ServerTable::open(*conn_, "NAMEN");
+  const struct {
+    const char* name;
+    double betrag;
+    const char* nr;
+  } saetze[] = {{"cc", 2.5, "b"}, {"aa", 10, "c"}, {"bb", 2.5, "a"}};
+  for (const auto& z : saetze) t->appendFilled({{1, Value(z.name)}, {2, Value(z.betrag)}, {3, Value(z.nr)}});
+  auto folge = [&](int ordnung) {
+    auto o = ServerTable::open(*conn_, "NAMEN");
+    o->setOrder(ordnung);
+    std::string f;
+    for (o->goTop(); !o->eof(); o->skip()) f += std::to_string(o->recno());
+    return f;
+  };
+  EXPECT_EQ(folge(1), "231");
+  EXPECT_EQ(folge(2), "312");
+  EXPECT_EQ(folge(3), "312");
+  EXPECT_EQ(folge(4), "132");
+  EXPECT_EQ(folge(5), "312");
+  EXPECT_EQ(folge(6), "231");
+  t->setOrder(5);
+  EXPECT_TRUE(t->seek(Value("b cc")));
+  EXPECT_EQ(t->recno(), 1u);
+  EXPECT_FALSE(t->seek(Value("b cd")));
+  t->setOrder(2);
+  EXPECT_TRUE(t->seek(Value(" 10.00c")));
+  EXPECT_EQ(t->recno(), 2u);
+}
+
 TEST_F(ServerTableTest, SkipsReadAheadInWindows) {
   ServerTable::create(*conn_, "WINDOW", {{"N", 'N', 6, 0}}, {{"KN", "N"}});
   auto t = ServerTable::open(*conn_, "WINDOW");

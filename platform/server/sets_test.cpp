@@ -688,6 +688,48 @@ TEST_F(SetsTest, AMillionRowsWalkInBoundedMemory) {
 // (quotes, backslashes, braces, commas, a code-page character, blanks that
 // are NULL, a memo over lines, a negative amount, dates and logicals, the
 // keys' bytes) is stored as a single append outside a unit stores it.
+// A unit's queued appends go when a statement names their table or its
+// catalogue, not when it reads a table of the same name in another schema
+// (the next period's totals beside the period's): those rows stay queued,
+// and both tables end as written.
+TEST_F(SetsTest, AReadOfTheSameNameInAnotherSchemaLeavesTheQueuedRows) {
+  const std::string anderes = schema_ + "_b";
+  conn_->exec("CREATE SCHEMA " + anderes, "test");
+  struct Weg {
+    PgConnection& c;
+    std::string schema;
+    ~Weg() {
+      try {
+        c.exec("DROP SCHEMA IF EXISTS " + schema + " CASCADE", "test");
+      } catch (...) {
+      }
+    }
+  } weg{*conn_, anderes};
+  ServerTable::create(*conn_, "POSTEN", {{"KEY", 'C', 10, 0}, {"BETRAG", 'N', 10, 2}}, {{"PKEY", "KEY"}}, nullptr,
+                      nullptr, anderes);
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c);
+  std::unique_ptr<ServerTable> b = ServerTable::open(c, "POSTEN", anderes);
+  const std::string name = ServerTable::qualified(c, schema_, "POSTEN");
+  {
+    Unit u;
+    for (int i = 1; i <= 3; ++i) t->appendFilled({{1, Value(keyOf(i))}, {2, Value(1.0 * i)}});
+    ASSERT_NE(c.queued(name), nullptr);
+    b->appendFilled({{1, Value(keyOf(9))}, {2, Value(9.0)}});
+    b->goTop();
+    EXPECT_EQ(b->lastRec(), 1u);
+    const PgConnection::QueuedRows* q = c.queued(name);
+    ASSERT_NE(q, nullptr) << "the rows went with the other schema's read";
+    EXPECT_EQ(q->inserts.size(), 2u);
+    // a read of the table itself meets its rows
+    t->goTop();
+    EXPECT_EQ(t->lastRec(), 3u);
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(stand(), "3/3");
+}
+
 TEST_F(SetsTest, BlocksStoreEveryValueAsSingleAppendsDo) {
   const table::Structure felder = {{"NAME", 'C', 12, 0}, {"BETRAG", 'N', 10, 2}, {"DATUM", 'D', 8, 0},
                                    {"OK", 'L', 1, 0}, {"NOTIZ", 'M', 10, 0}};

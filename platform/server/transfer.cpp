@@ -22,19 +22,6 @@ using table::Field;
 
 namespace {
 
-// A value in COPY's text form.
-void copyText(std::string& out, std::string_view v) {
-  for (char ch : v) {
-    switch (ch) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += ch;
-    }
-  }
-}
-
 std::string trimmed(std::string_view s) {
   std::size_t a = s.find_first_not_of(' ');
   if (a == std::string_view::npos) return {};
@@ -48,40 +35,6 @@ std::string dirOf(const std::string& path) {
   const std::size_t p = path.find_last_of("\\/:");
   return p == std::string::npos ? std::string() : path.substr(0, p + 1);
 }
-
-// Sends the COPY data; the server's answer is checked at the end.
-class Copy {
- public:
-  Copy(PgConnection& c, const std::string& sql, const std::string& what) : c_(c), what_(what) {
-    c_.settle();  // (statements sent ahead are answered first)
-    PgResult r(PQexec(c_.raw(), sql.c_str()));
-    if (PQresultStatus(r.raw()) != PGRES_COPY_IN)
-      fail(ErrorKind::Write, what_ + ": " + PQerrorMessage(c_.raw()), what_);
-  }
-  void send(const std::string& data) {
-    if (data.empty()) return;
-    if (PQputCopyData(c_.raw(), data.data(), static_cast<int>(data.size())) != 1)
-      fail(ErrorKind::Write, what_ + ": " + PQerrorMessage(c_.raw()), what_);
-  }
-  void end() {
-    if (PQputCopyEnd(c_.raw(), nullptr) != 1) fail(ErrorKind::Write, what_ + ": " + PQerrorMessage(c_.raw()), what_);
-    bool ok = true;
-    std::string msg;
-    while (PGresult* r = PQgetResult(c_.raw())) {
-      if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-        ok = false;
-        msg = PQresultErrorMessage(r);
-      }
-      PQclear(r);
-    }
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-    if (!ok) fail(ErrorKind::Write, what_ + ": " + msg, what_);
-  }
-
- private:
-  PgConnection& c_;
-  std::string what_;
-};
 
 }  // namespace
 
@@ -135,7 +88,7 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
     inTransaction = true;
     const std::uint32_t count = t->recCount();
     {
-      Copy copy(*c, "COPY " + c->identifier(name) + " (" + cols + ") FROM STDIN", what);
+      PgConnection::Copy copy(*c, "COPY " + c->identifier(name) + " (" + cols + ") FROM STDIN", what);
       std::string buf;
       for (std::uint32_t n = 1; n <= count; ++n) {
         std::string rec(t->record(n), t->recordLength());
@@ -151,13 +104,13 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
               if (b.find('\0') != std::string_view::npos)
                 fail(ErrorKind::DataType, what + ": record " + std::to_string(n) + ", field " + f.name +
                                               " holds a NUL byte", name);
-              copyText(buf, os::cp850ToUtf8(b));
+              PgConnection::copyText(buf, os::cp850ToUtf8(b));
               break;
             case 'N':
             case 'F':
             case 'D':
               if (blank(b)) buf += "\\N";
-              else copyText(buf, trimmed(b));
+              else PgConnection::copyText(buf, trimmed(b));
               break;
             case 'L':
               if (b[0] == 'T' || b[0] == 't' || b[0] == 'Y' || b[0] == 'y') buf += "true";
@@ -170,10 +123,10 @@ TransferResult upload(ServerSession& s, const std::string& dbfPath, const std::v
                 fail(ErrorKind::DataType, what + ": record " + std::to_string(n) + ", memo " + f.name +
                                               " holds a NUL byte", name);
               if (m.empty()) buf += "\\N";
-              else copyText(buf, os::cp850ToUtf8(m));
+              else PgConnection::copyText(buf, os::cp850ToUtf8(m));
               blocks += '\t';
               if (blank(b)) blocks += "\\N";
-              else copyText(blocks, os::cp850ToUtf8(b));
+              else PgConnection::copyText(blocks, os::cp850ToUtf8(b));
             }
           }
         }
