@@ -106,6 +106,10 @@ PGresult* PQprepare(PGconn* conn, const char* stmtName, const char* query, int n
   QX_PQ(PQprepare);
   return libpq(conn, stmtName, query, nParams, paramTypes);
 }
+int PQsendQuery(PGconn* conn, const char* query) {
+  QX_PQ(PQsendQuery);
+  return libpq(conn, query);
+}
 int PQsendQueryParams(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
                       const char* const* paramValues, const int* paramLengths, const int* paramFormats,
                       int resultFormat) {
