@@ -138,10 +138,9 @@ bool aufSieben(std::string_view v, std::string_view konto) {
 // The proposal's rules as the mask left them, read once per run: the same
 // tests as skontoAbziehen, faellig, KZ_RDIF, KZ_1RDIF and lockrech(0) on
 // the current item, and the direct-debit terms by code, each code asked once.
-// A table file's character fields are read as views of the current record's
-// bytes and its numbers straight from them (the values get() gives); a
-// server table's values are fetched and kept one per field until it is
-// read again.
+// The character fields are read as views of the current record's bytes and
+// the numbers straight from them (the values get() gives), on a table file
+// as on the server, whose rows the area holds in the same layout.
 struct Regeln {
   table::WorkArea& r;
   RechFelder f;
@@ -163,8 +162,7 @@ struct Regeln {
     const std::vector<table::Field>& fs = a.fields();
     roh.assign(fs.size() + 1, 0);
     wert.resize(fs.size() + 1);
-    if (!a.server())
-      for (std::size_t i = 0; i < fs.size(); ++i) roh[i + 1] = fs[i].type == 'C';
+    for (std::size_t i = 0; i < fs.size(); ++i) roh[i + 1] = fs[i].type == 'C';
   }
   std::string_view text(int pos) const {
     if (!pos) return {};
@@ -175,7 +173,7 @@ struct Regeln {
     }
     return wert[p] = feldAn(r, pos);
   }
-  double zahl(int pos) const { return r.server() ? zahlAn(r, pos) : r.numberIn(r.recordBytes(), pos); }
+  double zahl(int pos) const { return r.numberIn(r.recordBytes(), pos); }
   bool gesperrt() const {
     const std::string_view g = text(f.gesperrt);
     return g == "A" || g == "J";
