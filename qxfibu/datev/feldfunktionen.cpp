@@ -3,8 +3,11 @@
 // the sought area on the record it reached (at its end every field reads
 // blank), so a later expression of the same record sees that record.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <numeric>
 #include <string>
+#include <string_view>
 
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/satz.h"
@@ -70,6 +73,23 @@ Treffer suche(const char* alias, int order, const std::string& key) {
   return {t};
 }
 
+// Is the key expression nothing but character fields of the area joined by
+// "+" (as "ART+KONTONR")?
+bool ausZeichenfeldern(table::WorkArea& a, std::string_view key) {
+  for (std::size_t von = 0;;) {
+    const std::size_t plus = key.find('+', von);
+    const std::string_view teil = textutil::rtrimView(
+        textutil::ltrimView(key.substr(von, plus == std::string_view::npos ? std::string_view::npos : plus - von)));
+    const bool name = !teil.empty() && std::all_of(teil.begin(), teil.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+    const int pos = name ? a.fieldPos(teil) : 0;
+    if (!pos || a.fields()[static_cast<std::size_t>(pos - 1)].type != 'C') return false;
+    if (plus == std::string_view::npos) return true;
+    von = plus + 1;
+  }
+}
+
 }  // namespace
 
 void suchen(const char* alias, int order, const std::string& key) { suche(alias, order, key); }
@@ -124,12 +144,35 @@ const LaufFunde::Verzeichnis* LaufFunde::verzeichnis(table::WorkArea& a, int ord
   // (a larger table is not kept by the unit whole: its keys are sought one by one)
   if (!hinweise || !a.filterText().empty() || a.lastRec() > kVerzeichnisSaetze) return nullptr;
   table::AreaScope scope(a.number());
-  const int vorher = a.order();
   Verzeichnis v;
-  std::vector<std::uint32_t> saetze;
   bool brauchbar = true;
-  a.setOrder(order);
   const lang::ExprRef ausdruck = lang::compile(a.orderKey(order));
+  if (ausZeichenfeldern(a, a.orderKey(order))) {
+    // A key of character fields alone is their bytes, and the order is the
+    // keys' byte order, record numbers after: every record is read in one
+    // statement (kept under the area's own order, the one the lookups go
+    // to them in) and the keys are sorted here, so no record is read twice.
+    std::vector<std::uint32_t> saetze(a.lastRec());
+    std::iota(saetze.begin(), saetze.end(), 1u);
+    hinweise->willRead(saetze);
+    const bool ohneGeloeschte = lang::threadSettings().deleted;
+    for (const std::uint32_t n : saetze) {
+      a.goTo(n);
+      if (a.eof()) return nullptr;
+      if (ohneGeloeschte && a.deleted()) continue;
+      const Value k = ausdruck->eval();
+      if (!k.isText() || (!v.schluessel.empty() && k.text().size() != v.laenge)) return nullptr;
+      v.laenge = k.text().size();
+      v.schluessel.emplace_back(k.text(), n);
+    }
+    std::stable_sort(v.schluessel.begin(), v.schluessel.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    it->second = std::move(v);
+    return &*it->second;
+  }
+  const int vorher = a.order();
+  std::vector<std::uint32_t> saetze;
+  a.setOrder(order);
   for (a.goTop(); brauchbar && !a.eof(); a.skip(1)) {
     const Value k = ausdruck->eval();
     // (texts of one length in ascending order, as a seek compares them)
