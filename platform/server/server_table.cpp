@@ -225,6 +225,7 @@ ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
   Order o;
   o.def = od;
   o.block = compileKey(fields_, od.key, name);
+  o.charFields = table::characterFieldKey(od.key, fields_);
   lang::Value sample;
   {
     std::vector<lang::Value> vals;
@@ -445,6 +446,7 @@ std::vector<ServerTable::Order> ServerTable::ordersOf(const std::string& text) c
     o.keySize = std::atoi(p[1].c_str());
     o.keyDec = std::atoi(p[2].c_str());
     o.block = compileKey(fields_, o.def.key, name_);
+    o.charFields = table::characterFieldKey(o.def.key, fields_);
     out.push_back(std::move(o));
   }
   return out;
@@ -1676,6 +1678,12 @@ std::vector<std::string> ServerTable::keysFor(const char* rec, const std::vector
 }
 
 std::string ServerTable::keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const {
+  if (!o.charFields.empty()) {
+    // (character fields joined: the key is their bytes, as the block joins them)
+    std::string k;
+    for (const std::size_t i : o.charFields) k.append(rec + fields_[i].offset, static_cast<std::size_t>(fields_[i].len));
+    return table::indexKeyBytes(lang::Value(std::move(k)), o.keySize, o.keyDec);
+  }
   std::vector<lang::Value> vals;
   vals.reserve(fields_.size());
   for (std::size_t i = 0; i < fields_.size(); ++i) {

@@ -234,6 +234,7 @@ class ServerTable : public RecordCursor {
     int keySize = 0;
     int keyDec = 0;
     lang::Value block;  // {|FIELD1, FIELD2, ...| key}
+    std::vector<std::size_t> charFields;  // a key of these character fields joined (their bytes), else empty
     std::string line() const;  // as the catalogue keeps it
   };
   Order sizedOrder(const OrderDef& od) const;

@@ -3,7 +3,6 @@
 // the sought area on the record it reached (at its end every field reads
 // blank), so a later expression of the same record sees that record.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <numeric>
 #include <string>
@@ -19,6 +18,7 @@
 #include "platform/lang/vars.h"
 #include "platform/server/hints.h"
 #include "platform/server/unit.h"
+#include "platform/table/indexkey.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/datev/datev.h"
@@ -71,23 +71,6 @@ Treffer suche(const char* alias, int order, const std::string& key) {
   }
   QXSEEK(alias, order, Value(key));
   return {t};
-}
-
-// Is the key expression nothing but character fields of the area joined by
-// "+" (as "ART+KONTONR")?
-bool ausZeichenfeldern(table::WorkArea& a, std::string_view key) {
-  for (std::size_t von = 0;;) {
-    const std::size_t plus = key.find('+', von);
-    const std::string_view teil = textutil::rtrimView(
-        textutil::ltrimView(key.substr(von, plus == std::string_view::npos ? std::string_view::npos : plus - von)));
-    const bool name = !teil.empty() && std::all_of(teil.begin(), teil.end(), [](char c) {
-      return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    });
-    const int pos = name ? a.fieldPos(teil) : 0;
-    if (!pos || a.fields()[static_cast<std::size_t>(pos - 1)].type != 'C') return false;
-    if (plus == std::string_view::npos) return true;
-    von = plus + 1;
-  }
 }
 
 }  // namespace
@@ -147,7 +130,7 @@ const LaufFunde::Verzeichnis* LaufFunde::verzeichnis(table::WorkArea& a, int ord
   Verzeichnis v;
   bool brauchbar = true;
   const lang::ExprRef ausdruck = lang::compile(a.orderKey(order));
-  if (ausZeichenfeldern(a, a.orderKey(order))) {
+  if (!table::characterFieldKey(a.orderKey(order), a.fields()).empty()) {
     // A key of character fields alone is their bytes, and the order is the
     // keys' byte order, record numbers after: every record is read in one
     // statement (kept under the area's own order, the one the lookups go
