@@ -201,30 +201,6 @@ std::vector<bool> fieldsUsed(const std::vector<Field>& fields, const std::string
   return uses;
 }
 
-// The character fields a key of their names joined by "+" names, in its
-// order (any other key: none).  Such a key is the fields' bytes as they
-// stand, as the block would give them.
-std::vector<std::size_t> joinedTextFields(const std::vector<Field>& fields, const std::string& key) {
-  std::vector<std::size_t> out;
-  std::size_t p = 0;
-  auto spaces = [&] {
-    while (p < key.size() && key[p] == ' ') ++p;
-  };
-  for (;;) {
-    spaces();
-    std::string word;
-    while (p < key.size() && (std::isalnum(static_cast<unsigned char>(key[p])) || key[p] == '_'))
-      word += static_cast<char>(std::toupper(static_cast<unsigned char>(key[p++])));
-    if (word.empty() || std::isdigit(static_cast<unsigned char>(word[0]))) return {};
-    const auto f = std::find_if(fields.begin(), fields.end(), [&](const Field& x) { return x.name == word; });
-    if (f == fields.end() || f->type != 'C') return {};
-    out.push_back(static_cast<std::size_t>(f - fields.begin()));
-    spaces();
-    if (p == key.size()) return out;
-    if (key[p++] != '+') return {};
-  }
-}
-
 // The controlling order set for a while, back when the scope ends.
 class OrderFor {
  public:
@@ -276,7 +252,7 @@ ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
   o.def = od;
   o.block = compileKey(fields_, od.key, name);
   o.uses = fieldsUsed(fields_, od.key);
-  o.joined = joinedTextFields(fields_, od.key);
+  o.charFields = table::characterFieldKey(od.key, fields_);
   lang::Value sample;
   {
     std::vector<lang::Value> vals;
@@ -498,7 +474,7 @@ std::vector<ServerTable::Order> ServerTable::ordersOf(const std::string& text) c
     o.keyDec = std::atoi(p[2].c_str());
     o.block = compileKey(fields_, o.def.key, name_);
     o.uses = fieldsUsed(fields_, o.def.key);
-    o.joined = joinedTextFields(fields_, o.def.key);
+    o.charFields = table::characterFieldKey(o.def.key, fields_);
     out.push_back(std::move(o));
   }
   return out;
@@ -1730,14 +1706,11 @@ std::vector<std::string> ServerTable::keysFor(const char* rec, const std::vector
 }
 
 std::string ServerTable::keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const {
-  if (!o.joined.empty() && o.keySize > 0) {
-    // (the fields' bytes, cut or filled with blanks to the key's size, as
-    // a text key is)
+  if (!o.charFields.empty()) {
+    // (character fields joined: the key is their bytes, as the block joins them)
     std::string k;
-    k.reserve(static_cast<std::size_t>(o.keySize));
-    for (std::size_t i : o.joined) k.append(rec + fields_[i].offset, static_cast<std::size_t>(fields_[i].len));
-    k.resize(static_cast<std::size_t>(o.keySize), ' ');
-    return k;
+    for (const std::size_t i : o.charFields) k.append(rec + fields_[i].offset, static_cast<std::size_t>(fields_[i].len));
+    return table::indexKeyBytes(lang::Value(std::move(k)), o.keySize, o.keyDec);
   }
   std::vector<lang::Value> vals;
   vals.reserve(fields_.size());

@@ -237,10 +237,7 @@ class ServerTable : public RecordCursor {
     // The fields the key's text names (by field number from 0; empty: it
     // may use any): only those are decoded to compute a key.
     std::vector<bool> uses;
-    // A key of character fields' names joined by "+": those fields (by
-    // number from 0), whose bytes as they stand are the key (empty for any
-    // other key, computed by its block).
-    std::vector<std::size_t> joined;
+    std::vector<std::size_t> charFields;  // a key of these character fields joined (their bytes), else empty
     std::string line() const;  // as the catalogue keeps it
   };
   Order sizedOrder(const OrderDef& od) const;

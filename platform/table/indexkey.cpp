@@ -1,5 +1,7 @@
 #include "platform/table/indexkey.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <string>
@@ -8,6 +10,7 @@
 #include "platform/lang/lexer.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
+#include "platform/table/dbf_format.h"
 #include "platform/table/error.h"
 #include "platform/table/table.h"
 
@@ -127,6 +130,24 @@ void requireTrustedIndexExpressions(std::string_view indexPath, std::string_view
        std::string("damaged index (") + (keyPlain ? "FOR condition" : "key expression") +
            " is neither plain nor the catalogue's: " + std::string(keyPlain ? forExpr : keyExpr) + ")",
        std::string(indexPath));
+}
+
+std::vector<std::size_t> characterFieldKey(std::string_view keyExpr, const std::vector<Field>& fields) {
+  std::vector<std::size_t> out;
+  for (std::size_t from = 0;;) {
+    const std::size_t plus = keyExpr.find('+', from);
+    const std::string_view part = textutil::rtrimView(textutil::ltrimView(
+        keyExpr.substr(from, plus == std::string_view::npos ? std::string_view::npos : plus - from)));
+    std::size_t i = 0;
+    while (i < fields.size() && !(fields[i].type == 'C' && lang::namesEqual(fields[i].name, part))) ++i;
+    const bool name = !part.empty() && std::all_of(part.begin(), part.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+    if (!name || i == fields.size()) return {};
+    out.push_back(i);
+    if (plus == std::string_view::npos) return out;
+    from = plus + 1;
+  }
 }
 
 }  // namespace qx::table

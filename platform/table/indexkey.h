@@ -17,9 +17,11 @@
 // process opens it again with the same expressions.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qx::lang {
 class Value;
@@ -34,6 +36,14 @@ namespace qx::table {
 std::string indexKeyBytes(const lang::Value& v, int keySize, int keyDecimals);
 
 class Table;
+struct Field;
+
+// The places (from 0, among `fields`) of the character fields whose texts
+// joined make the key, when the key expression is nothing but names of
+// such fields joined by "+" (as "ART+KONTONR"); empty for any other
+// expression.  Such a key is those fields' bytes one after the other, and
+// its order sorts as those bytes do.
+std::vector<std::size_t> characterFieldKey(std::string_view keyExpr, const std::vector<Field>& fields);
 
 // Is the text (a key or FOR expression) plain for this table and alias?
 // An empty text is plain (no FOR condition).

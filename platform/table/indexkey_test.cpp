@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -155,4 +156,29 @@ TEST_F(IndexKeyTest, PlainKeysOpenAndTheInstalledCheckVouchesForOthers) {
 }
 
 }  // namespace
+}  // namespace qx::table
+
+namespace qx::table {
+
+// A key of character fields joined by "+" is known by its fields (the
+// server engine and the DATEV look-ups take its bytes straight from them);
+// anything else, a number, a date or a function among its parts, is not.
+TEST(CharacterFieldKey, OnlyCharacterFieldsJoinedByPlus) {
+  std::vector<Field> fs(4);
+  fs[0].name = "ART", fs[0].type = 'C', fs[0].len = 1;
+  fs[1].name = "KONTONR", fs[1].type = 'C', fs[1].len = 7, fs[1].offset = 1;
+  fs[2].name = "BETRAG", fs[2].type = 'N', fs[2].len = 12;
+  fs[3].name = "DATUM", fs[3].type = 'D', fs[3].len = 8;
+  const struct {
+    const char* key;
+    std::vector<std::size_t> fields;
+  } faelle[] = {
+      {"ART+KONTONR", {0, 1}},     {" art + KontoNr ", {0, 1}}, {"KONTONR", {1}},
+      {"KONTONR+ART+ART", {1, 0, 0}}, {"ART+BETRAG", {}},       {"ART+DATUM", {}},
+      {"ART+STR(BETRAG,12,2)", {}}, {"UPPER(KONTONR)", {}},      {"ART+", {}},
+      {"RECH->ART", {}},            {"ART+NUMMER", {}},          {"", {}},
+  };
+  for (const auto& f : faelle) EXPECT_EQ(characterFieldKey(f.key, fs), f.fields) << f.key;
+}
+
 }  // namespace qx::table

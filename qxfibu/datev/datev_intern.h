@@ -76,12 +76,14 @@ class LaufFunde {
   void durchgang(table::WorkArea& a);
 
   // On the database server, inside the run's unit: the keys of an area's
-  // order with their records, read in one walk of the order, so that a
-  // lookup finds its record without a seek of its own (a round trip a key);
-  // the records themselves are named ahead in one read and kept by the
-  // unit, so going to one costs no trip.  nullptr where it does not serve:
-  // a table file, outside a unit, a table larger than the unit keeps, an
-  // order whose keys are not texts in ascending order.
+  // order with their records, so that a lookup finds its record without a
+  // seek of its own (a round trip a key); the records themselves are named
+  // ahead in one read and kept by the unit, so going to one costs no trip.
+  // An order of character fields joined by "+" has its keys computed from
+  // those kept records and sorted (each record read once); another order
+  // is walked for its keys first.  nullptr where it does not serve: a table
+  // file, outside a unit, a table larger than the unit keeps, an order
+  // whose keys are not texts of one length in ascending order.
   struct Verzeichnis {
     std::vector<std::pair<std::string, std::uint32_t>> schluessel;  // in the order's sequence
     std::size_t laenge = 0;                                         // the key's length

@@ -123,11 +123,11 @@ long long lesungen(const server::ConnectSettings& cluster, const std::string& da
   return std::atoll(std::string(r.get(0, 0)).c_str());
 }
 
-// The chart is read in one walk and the records its lines name in one
-// read, not sought a line's account at a time; the CSV writer then walks
-// the intermediate table along its record numbers, not through the whole
-// table for every block (the server knows the table's size once it is
-// filled).  The file is the folder's.
+// The chart's records are read once, in one read by their numbers, not
+// sought a line's account at a time nor walked for their keys first; the
+// CSV writer then walks the intermediate table along its record numbers,
+// not through the whole table for every block (the server knows the
+// table's size once it is filled).  The file is the folder's.
 TEST_F(DatevServer, AMonthOfManyAccountsReadsTheChartOnceAndGivesTheFoldersFile) {
   ASSERT_NO_FATAL_FAILURE(fuellen(kKonten));
   const auto& ermitteln = ermitteln_;
@@ -154,9 +154,11 @@ TEST_F(DatevServer, AMonthOfManyAccountsReadsTheChartOnceAndGivesTheFoldersFile)
   ASSERT_NE(ordner.find("\"K-400\""), std::string::npos) << "the folder's export lacks the month's lines";
   ASSERT_NE(ordner.find(";60010;"), std::string::npos) << "an account's DATEV number is not in the folder's export";
   EXPECT_EQ(ohneZeit(server), ohneZeit(ordner));
-  // (a seek an account made it about 100 on the chart alone, 250 in all)
-  EXPECT_LT(konten, 25) << "the determination read the chart " << konten << " times for 300 accounts";
-  EXPECT_LT(alle, 120) << "the determination read the company's tables " << alle << " times for 400 lines";
+  // (a seek an account made it about 100 on the chart alone, 250 in all;
+  // the chart walked in its windows for the keys and its records then read
+  // again by number 9 on the chart, 58 in all; now about 4 and 46)
+  EXPECT_LE(konten, 5) << "the determination read the chart " << konten << " times for 300 accounts";
+  EXPECT_LT(alle, 52) << "the determination read the company's tables " << alle << " times for 400 lines";
   EXPECT_EQ(ganz, 0) << "the CSV writer read the intermediate table whole " << ganz << " times";
 }
 

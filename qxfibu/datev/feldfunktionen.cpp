@@ -4,7 +4,9 @@
 // blank), so a later expression of the same record sees that record.
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <string>
+#include <string_view>
 
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/satz.h"
@@ -16,6 +18,7 @@
 #include "platform/lang/vars.h"
 #include "platform/server/hints.h"
 #include "platform/server/unit.h"
+#include "platform/table/indexkey.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/datev/datev.h"
@@ -124,12 +127,35 @@ const LaufFunde::Verzeichnis* LaufFunde::verzeichnis(table::WorkArea& a, int ord
   // (a larger table is not kept by the unit whole: its keys are sought one by one)
   if (!hinweise || !a.filterText().empty() || a.lastRec() > kVerzeichnisSaetze) return nullptr;
   table::AreaScope scope(a.number());
-  const int vorher = a.order();
   Verzeichnis v;
-  std::vector<std::uint32_t> saetze;
   bool brauchbar = true;
-  a.setOrder(order);
   const lang::ExprRef ausdruck = lang::compile(a.orderKey(order));
+  if (!table::characterFieldKey(a.orderKey(order), a.fields()).empty()) {
+    // A key of character fields alone is their bytes, and the order is the
+    // keys' byte order, record numbers after: every record is read in one
+    // statement (kept under the area's own order, the one the lookups go
+    // to them in) and the keys are sorted here, so no record is read twice.
+    std::vector<std::uint32_t> saetze(a.lastRec());
+    std::iota(saetze.begin(), saetze.end(), 1u);
+    hinweise->willRead(saetze);
+    const bool ohneGeloeschte = lang::threadSettings().deleted;
+    for (const std::uint32_t n : saetze) {
+      a.goTo(n);
+      if (a.eof()) return nullptr;
+      if (ohneGeloeschte && a.deleted()) continue;
+      const Value k = ausdruck->eval();
+      if (!k.isText() || (!v.schluessel.empty() && k.text().size() != v.laenge)) return nullptr;
+      v.laenge = k.text().size();
+      v.schluessel.emplace_back(k.text(), n);
+    }
+    std::stable_sort(v.schluessel.begin(), v.schluessel.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    it->second = std::move(v);
+    return &*it->second;
+  }
+  const int vorher = a.order();
+  std::vector<std::uint32_t> saetze;
+  a.setOrder(order);
   for (a.goTop(); brauchbar && !a.eof(); a.skip(1)) {
     const Value k = ausdruck->eval();
     // (texts of one length in ascending order, as a seek compares them)

@@ -163,23 +163,6 @@ TEST_F(ListenSaetze, TheTotalsListReadsTheChartInAFewReadsNotOneAnAccount) {
   EXPECT_LT(lesungen, 30) << "reads of the chart";
 }
 
-// The round trips and statements a program sent the server, as it noted
-// them at its end in the file QX_TEST_ROUND_TRIPS names ("<trips>
-// <statements>" a line, one line a program); the file is removed.
-struct Gesendet {
-  long long fahrten = -1, anweisungen = -1;
-};
-Gesendet gesendet(const std::string& datei) {
-  Gesendet g;
-  std::istringstream in(std::filesystem::exists(datei) ? os::test::readFile(datei) : std::string());
-  for (std::string zeile; std::getline(in, zeile);) {
-    std::istringstream z(zeile);
-    z >> g.fahrten >> g.anweisungen;
-  }
-  std::filesystem::remove(datei);
-  return g;
-}
-
 // The totals list of the year costs a few round trips a period, however
 // many totals rows a period holds (here 300 more in each): the register's
 // periods are read in one walk, and a period's totals rows come in one
@@ -195,13 +178,9 @@ TEST_F(ListenSaetze, TheTotalsListOfTheYearTakesAFewRoundTripsAPeriod) {
   Gesendet start, lauf;
   aufServer([&] {
     ASSERT_EQ(eval({kMehrKontenImJahr}, 120).size(), 1u) << output_;
-    const std::string datei = srv_.path() + "/gesendet.txt";
-    env_.set("QX_TEST_ROUND_TRIPS", datei);
-    const auto leer = eval({"'leer'"});
-    start = gesendet(datei);
-    srv = eval({kSuSaLauf, kSuSaZeilen});
-    lauf = gesendet(datei);
-    env_.set("QX_TEST_ROUND_TRIPS", "");
+    std::vector<std::string> leer;
+    start = gesendet([&] { leer = eval({"'leer'"}); });
+    lauf = gesendet([&] { srv = eval({kSuSaLauf, kSuSaZeilen}); });
     ASSERT_EQ(leer.size(), 1u) << output_;
   });
   ASSERT_EQ(srv.size(), 2u) << output_;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "qxfibu/common/server_firma_testutil.h"
@@ -34,6 +37,30 @@ class ServerTransaktionen : public ServerKopie {
     const long long vorher = gelesen(tabelle);
     f();
     return gelesen(tabelle) - vorher;
+  }
+
+  // The round trips and statements the programs that f runs sent the
+  // server, summed over the lines "<trips> <statements>" each program adds
+  // at its end to the file QX_TEST_ROUND_TRIPS names (in the server copy's
+  // folder, removed afterwards); -1 when none was noted.
+  struct Gesendet {
+    long long fahrten = -1, anweisungen = -1;
+  };
+  template <class F>
+  Gesendet gesendet(F f) {
+    const std::string datei = srv_.path() + "/gesendet.txt";
+    std::filesystem::remove(datei);
+    env_.set("QX_TEST_ROUND_TRIPS", datei);
+    f();
+    env_.set("QX_TEST_ROUND_TRIPS", "");
+    Gesendet g;
+    std::ifstream in(datei);
+    for (long long t = 0, a = 0; in >> t >> a;) {
+      g.fahrten = std::max(g.fahrten, 0LL) + t;
+      g.anweisungen = std::max(g.anweisungen, 0LL) + a;
+    }
+    std::filesystem::remove(datei);
+    return g;
   }
 
  private:

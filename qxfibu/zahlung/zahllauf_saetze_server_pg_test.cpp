@@ -1,7 +1,8 @@
 // The creditor proposal (KZ_AUTO) on the demo company on the database
 // server against the same run on the folder copy: the same lines, totals
 // and claims, and the due items of an account are read and claimed in a
-// few transactions, not a read and a committed update each.
+// few transactions, not a read and a committed update each; the items of
+// many accounts are read in one walk, not read again account by account.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -71,6 +72,41 @@ TEST_F(ZahlVorschlagSaetze, TheDueItemsAreClaimedInOneUnitAndTheProposalEqualsTh
   EXPECT_EQ(ntx[2].rfind("\"22245.00 210 ", 0), 0u) << ntx[2];
   // (each item proposed was a read and a committed update of its own)
   EXPECT_LT(nachher - vorher, 40) << "transactions " << vorher << " / " << nachher;
+}
+
+// Twelve creditor accounts of 60 due invoices each (paid by SEPA transfer): the walk over the
+// side's items goes on from account to account, its windows growing, and
+// each account's claims follow it; the items are not read again from the
+// next account's first item after every account's claims (that read the
+// table about twice as often, each account's walk beginning with small
+// windows).
+TEST_F(ZahlVorschlagSaetze, TheItemsOfManyAccountsAreReadInOneWalk) {
+  const std::string konten =
+      "AEVAL(ARRAY(12), {|x, k| AEVAL(ARRAY(60), {|y, i| RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'R', "
+      "RECH->NUMMER := 'KM-' + LTRIM(STR(k * 100 + i)), RECH->KONTONR := LTRIM(STR(70100 + k)), "
+      "RECH->BETRAG := 10 + i, RECH->FRIST := '20250110', RECH->(DBUNLOCK())}), BANK->(DBAPPEND()), "
+      "BANK->KONTONR := LTRIM(STR(70100 + k)), BANK->BIC := 'COBADEFFXXX', BANK->IBAN := 'DE89370400440532013000', "
+      "BANK->(DBUNLOCK())}), .T.";
+  auto lauf = [&](std::vector<std::string>& ende, long long& fahrten) {
+    ASSERT_EQ(eval({kAufbau, konten}).size(), 2u) << output_;
+    const Gesendet start = gesendet([&] { eval({"'leer'"}); });
+    const Gesendet g = gesendet([&] { ende = eval(kLauf); });
+    fahrten = g.fahrten - start.fahrten;
+  };
+  std::vector<std::string> ntx, srv;
+  long long keine = 0, fahrten = 0;
+  lauf(ntx, keine);
+  ASSERT_EQ(ntx.size(), 3u) << output_;
+  // 720 invoices, every one proposed and claimed
+  EXPECT_NE(ntx[2].find(" 720 KM-101 11.00;"), std::string::npos) << ntx[2];
+  aufServer([&] { lauf(srv, fahrten); });
+  ASSERT_EQ(srv.size(), 3u) << output_;
+  EXPECT_EQ(srv[2], ntx[2]) << output_;
+  // (the run's own, the program's start taken off: the walk's windows, and
+  // for each account its items read together and its claims' commit, about
+  // 115 in all; with the walk begun again at each account's end 143)
+  EXPECT_GT(fahrten, 0) << "the round trips were not counted";
+  EXPECT_LT(fahrten, 128) << "the proposal took " << fahrten << " round trips for 12 accounts";
 }
 
 }  // namespace

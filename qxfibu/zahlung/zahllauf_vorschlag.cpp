@@ -138,10 +138,9 @@ bool aufSieben(std::string_view v, std::string_view konto) {
 // The proposal's rules as the mask left them, read once per run: the same
 // tests as skontoAbziehen, faellig, KZ_RDIF, KZ_1RDIF and lockrech(0) on
 // the current item, and the direct-debit terms by code, each code asked once.
-// A table file's character fields are read as views of the current record's
-// bytes and its numbers straight from them (the values get() gives); a
-// server table's values are fetched and kept one per field until it is
-// read again.
+// The character fields are read as views of the current record's bytes and
+// the numbers straight from them (the values get() gives), on a table file
+// as on the server, whose rows the area holds in the same layout.
 struct Regeln {
   table::WorkArea& r;
   RechFelder f;
@@ -163,8 +162,7 @@ struct Regeln {
     const std::vector<table::Field>& fs = a.fields();
     roh.assign(fs.size() + 1, 0);
     wert.resize(fs.size() + 1);
-    if (!a.server())
-      for (std::size_t i = 0; i < fs.size(); ++i) roh[i + 1] = fs[i].type == 'C';
+    for (std::size_t i = 0; i < fs.size(); ++i) roh[i + 1] = fs[i].type == 'C';
   }
   std::string_view text(int pos) const {
     if (!pos) return {};
@@ -175,7 +173,7 @@ struct Regeln {
     }
     return wert[p] = feldAn(r, pos);
   }
-  double zahl(int pos) const { return r.server() ? zahlAn(r, pos) : r.numberIn(r.recordBytes(), pos); }
+  double zahl(int pos) const { return r.numberIn(r.recordBytes(), pos); }
   bool gesperrt() const {
     const std::string_view g = text(f.gesperrt);
     return g == "A" || g == "J";
@@ -387,15 +385,26 @@ int KZ_AUTO() {
   r.seek(Value(art));
   const std::string cVerband = textVar("cVerband");
   const bool ohneVerband = leer(cVerband);
+  // One walk over the side's items, account by account: each account's
+  // value (as OP_BERECH counts it), the items the rules take and the
+  // credit notes OP_GUT would set off, in the account's order.  The walk
+  // is not broken off for an account's lines and claims: they follow it,
+  // account by account in the same order, so that on the server the items
+  // are read once, in one run of ever larger windows (a walk begun again
+  // at the next account would read again what its last window had read).
+  // A claim changes only its own account's items, which the walk has left.
+  struct Kandidat {
+    std::uint32_t rec;
+    std::string samm;
+  };
+  struct Konto {
+    std::string konto;
+    double wert = 0;
+    std::vector<Kandidat> kandidaten, gutschriften;
+  };
+  std::vector<Konto> konten;
   while (!r.eof() && g.text(f.art) == art1) {
-    // One walk over the account's items: its value (as OP_BERECH counts
-    // it), the items the rules take and the credit notes OP_GUT would set
-    // off, in the account's order.
     const std::string konto = pad(g.text(f.konto), 7);
-    struct Kandidat {
-      std::uint32_t rec;
-      std::string samm;
-    };
     std::vector<Kandidat> kandidaten, gutschriften;
     double wert = 0;
     for (; !r.eof() && g.text(f.art) == art1 && aufSieben(g.text(f.konto), konto); r.skip(1)) {
@@ -445,19 +454,13 @@ int KZ_AUTO() {
       if (empf.ohneBank) continue;
       kandidaten.push_back({rec, std::string(samm)});
     }
-    const bool ende = r.eof();
-    const std::uint32_t naechstes = ende ? 0 : r.recno();
-    auto naechstesKonto = [&] {
-      if (ende) return false;
-      table::selectArea(r.number());
-      r.setOrder(2);
-      r.goTo(naechstes);
-      return true;
-    };
-    if (kandidaten.empty()) {
-      if (!naechstesKonto()) break;
-      continue;
-    }
+    if (!kandidaten.empty()) konten.push_back({konto, wert, std::move(kandidaten), std::move(gutschriften)});
+  }
+  for (Konto& kt : konten) {
+    const std::string& konto = kt.konto;
+    const std::vector<Kandidat>& kandidaten = kt.kandidaten;
+    const std::vector<Kandidat>& gutschriften = kt.gutschriften;
+    const double wert = kt.wert;
     // the account step, at the account's first item taken
     const Kandidat& erster = kandidaten.front();
     lang::setVariable("cSammKenn", Value(erster.samm));
@@ -543,7 +546,6 @@ int KZ_AUTO() {
       lang::setVariable("nGesZahl", geldWert(ges));
       lang::setVariable("nFwGesZahl", geldWert(fwGes));
     }
-    if (!naechstesKonto()) break;
   }
   if (sperre.an) {
     r.unlock();
