@@ -70,7 +70,38 @@ extern "C" __attribute__((visibility("default"))) void* qx_pdf_cairo_oeffnen(con
   return d;
 }
 
-// One page (Writer::page).
+// The page's face at size punkt, measured: the width of its widest line
+// and the height of one line.  The face is monospaced (pdf.h), so the line
+// of the most characters is the widest; a page is measured by two lines of
+// one paragraph each, not laid out whole.
+namespace {
+
+struct Mass {
+  double breite = 0, zeile = 0;
+};
+
+Mass messen(Dokument& d, double punkt, const std::string& breiteste) {
+  pango_font_description_set_size(d.font, static_cast<int>(punkt * PANGO_SCALE));
+  pango_layout_set_font_description(d.layout, d.font);
+  pango_layout_set_attributes(d.layout, nullptr);
+  Mass m;
+  int w = 0, h = 0;
+  pango_layout_set_text(d.layout, breiteste.data(), static_cast<int>(breiteste.size()));
+  pango_layout_get_size(d.layout, &w, &h);
+  m.breite = static_cast<double>(w) / PANGO_SCALE;
+  pango_layout_set_text(d.layout, "", 0);
+  pango_layout_get_size(d.layout, &w, &h);
+  m.zeile = static_cast<double>(h) / PANGO_SCALE;
+  return m;
+}
+
+}  // namespace
+
+// One page (Writer::page).  Lines longer (or a page taller) than the room
+// between the margins set the whole page smaller until it fits.  Each line
+// is laid out alone: a layout of the whole page counts its characters from
+// the page's start again at every line, which made a page's cost grow with
+// the square of its lines.
 extern "C" __attribute__((visibility("default"))) void qx_pdf_cairo_seite(void* dokument,
                                                                          const std::vector<std::string>& lines,
                                                                          const std::vector<Balkenfeld>& balken,
@@ -82,63 +113,60 @@ extern "C" __attribute__((visibility("default"))) void qx_pdf_cairo_seite(void* 
   const double breite = f.breiteMm * kPunktProMm - 2 * rand;
   const double hoehe = f.hoeheMm * kPunktProMm - 2 * rand;
   PangoLayout* layout = d->layout;
-  std::string text;
-  std::vector<int> anfang;  // byte index of each line
+  std::size_t breitesteZeile = 0;
+  glong breitesteZeichen = -1;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i) text += '\n';
-    anfang.push_back(static_cast<int>(text.size()));
-    text += lines[i];
+    const glong n = g_utf8_strlen(lines[i].data(), static_cast<gssize>(lines[i].size()));
+    if (n > breitesteZeichen) breitesteZeichen = n, breitesteZeile = i;
   }
-  // Bold lines: a weight over each one's bytes.
-  PangoAttrList* attrs = pango_attr_list_new();
-  for (std::size_t z : fett) {
-    if (z >= lines.size()) continue;
-    PangoAttribute* a = pango_attr_weight_new(PANGO_WEIGHT_BOLD);
-    a->start_index = static_cast<guint>(anfang[z]);
-    a->end_index = static_cast<guint>(anfang[z] + static_cast<int>(lines[z].size()));
-    pango_attr_list_insert(attrs, a);
-  }
-  pango_layout_set_attributes(layout, attrs);
-  pango_attr_list_unref(attrs);
+  static const std::string kLeer;
+  const std::string& breiteste = lines.empty() ? kLeer : lines[breitesteZeile];
+  const double zeilen = static_cast<double>(std::max<std::size_t>(lines.size(), 1));
   double punkt = f.schriftPunkt;
-  PangoFontDescription* font = d->font;
   for (int versuch = 0; versuch < 8; ++versuch) {
-    pango_font_description_set_size(font, static_cast<int>(punkt * PANGO_SCALE));
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-    int w = 0, h = 0;
-    pango_layout_get_size(layout, &w, &h);
-    const double sw = static_cast<double>(w) / PANGO_SCALE, sh = static_cast<double>(h) / PANGO_SCALE;
+    const Mass m = messen(*d, punkt, breiteste);
+    const double sw = m.breite, sh = m.zeile * zeilen;
     if ((sw <= breite && sh <= hoehe) || punkt < 4) break;
     punkt *= std::min(breite / std::max(sw, 1.0), hoehe / std::max(sh, 1.0)) * 0.98;
   }
+  PangoFontDescription* font = d->font;
+  std::vector<bool> istFett(lines.size(), false);
+  for (std::size_t z : fett)
+    if (z < lines.size()) istFett[z] = true;
+  PangoAttrList* fettAttr = pango_attr_list_new();
+  pango_attr_list_insert(fettAttr, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+  // the top of each line, and below the last the page's foot (bar codes)
+  std::vector<double> oben(lines.size() + 1, 0);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_move_to(cr, rand, rand);
-  pango_cairo_show_layout(cr, layout);
+  double y = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    oben[i] = y;
+    pango_layout_set_attributes(layout, istFett[i] ? fettAttr : nullptr);
+    pango_layout_set_text(layout, lines[i].data(), static_cast<int>(lines[i].size()));
+    cairo_move_to(cr, rand, rand + y);
+    pango_cairo_show_layout(cr, layout);
+    int w = 0, h = 0;
+    pango_layout_get_size(layout, &w, &h);
+    y += static_cast<double>(h) / PANGO_SCALE;
+  }
+  oben[lines.size()] = y;
+  pango_layout_set_attributes(layout, nullptr);
+  pango_attr_list_unref(fettAttr);
   if (!balken.empty()) {
     PangoFontMetrics* m = pango_context_get_metrics(pango_layout_get_context(layout), font, nullptr);
     const double zeichen = static_cast<double>(pango_font_metrics_get_approximate_digit_width(m)) / PANGO_SCALE;
     pango_font_metrics_unref(m);
     // 0.33 mm a module, the nominal width of both codes.
     const double modul = 0.33 * kPunktProMm;
-    auto zeilenOben = [&](std::size_t z) {
-      PangoRectangle r;
-      if (z < anfang.size()) {
-        pango_layout_index_to_pos(layout, anfang[z], &r);
-        return static_cast<double>(r.y) / PANGO_SCALE;
-      }
-      int w = 0, h = 0;
-      pango_layout_get_size(layout, &w, &h);
-      return static_cast<double>(h) / PANGO_SCALE;
-    };
+    auto zeilenOben = [&](std::size_t z) { return oben[std::min(z, lines.size())]; };
     for (const Balkenfeld& b : balken) {
       if (b.code.module.empty() || b.zeilen < 1) continue;
-      const double oben = rand + zeilenOben(b.zeile);
+      const double obenB = rand + zeilenOben(b.zeile);
       const double unten = rand + zeilenOben(b.zeile + static_cast<std::size_t>(b.zeilen));
       double x = rand + b.spalte * zeichen + b.code.ruheLinks * modul;
       for (std::size_t i = 0; i < b.code.module.size(); ++i) {
         const double w = b.code.module[i] * modul;
-        if (i % 2 == 0) cairo_rectangle(cr, x, oben, w, std::max(1.0, unten - oben - 1));
+        if (i % 2 == 0) cairo_rectangle(cr, x, obenB, w, std::max(1.0, unten - obenB - 1));
         x += w;
       }
       cairo_fill(cr);
