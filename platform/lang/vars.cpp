@@ -31,7 +31,11 @@ Publics& publics() {
 }
 
 struct PrivateVar {
+  PrivateVar(std::string_view n, Value v) : name(upperName(n)), hash(NameHash{}(name)), value(std::move(v)) {}
   std::string name;  // upper case
+  // The name's NameHash (case-blind): a look-up walks the stack comparing
+  // these first and the names only where they agree.
+  std::size_t hash;
   Value value;
 };
 
@@ -47,8 +51,10 @@ struct Privates {
 inline Privates& privates() { return ThreadSlot<Privates>::get(); }
 
 PrivateVar* findPrivate(Privates& p, std::string_view name) {
+  if (p.stack.empty()) return nullptr;
+  const std::size_t h = NameHash{}(name);
   for (auto it = p.stack.rbegin(); it != p.stack.rend(); ++it)
-    if (namesEqual(it->name, name)) return &*it;
+    if (it->hash == h && namesEqual(it->name, name)) return &*it;
   return nullptr;
 }
 
@@ -111,13 +117,14 @@ void releasePublic(std::string_view name) {
 
 void declarePrivate(std::string_view name, Value initial) {
   auto& p = privates();
+  const std::size_t h = NameHash{}(name);
   for (std::size_t i = p.stack.size(); i > p.scopeMark; --i) {
-    if (namesEqual(p.stack[i - 1].name, name)) {
+    if (p.stack[i - 1].hash == h && namesEqual(p.stack[i - 1].name, name)) {
       p.stack[i - 1].value = std::move(initial);
       return;
     }
   }
-  p.stack.push_back(PrivateVar{upperName(name), std::move(initial)});
+  p.stack.emplace_back(name, std::move(initial));
   ++p.generation;
 }
 
@@ -180,7 +187,7 @@ void setVariable(std::string_view name, Value v) {
       return;
     }
   }
-  p.stack.push_back(PrivateVar{upperName(name), std::move(v)});
+  p.stack.emplace_back(name, std::move(v));
   ++p.generation;
 }
 
