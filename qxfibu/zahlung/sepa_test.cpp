@@ -119,8 +119,10 @@ TEST_F(SepaTest, TheSettingsFormRefusesACreditorIdentifierWithWrongCheckDigits) 
                        setzen("", "")});
   ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_NE(r[1].find("DE98ZZZ09999999999|"), std::string::npos) << r[1];
-  EXPECT_NE(r[1].find("Creditor Identifier DE99ZZZ09999999999 ung\x81ltig (Pr\x81" "fziffern)!"), std::string::npos) << r[1];
-  EXPECT_EQ(r[2].find("ung\x81ltig"), std::string::npos) << r[2];
+  // the eval output is UTF-8
+  EXPECT_NE(r[1].find("Creditor Identifier DE99ZZZ09999999999 ung\xc3\xbcltig (Pr\xc3\xbc" "fziffern)!"), std::string::npos)
+      << r[1];
+  EXPECT_EQ(r[2].find("Creditor Identifier"), std::string::npos) << r[2];
   EXPECT_EQ(r[2].rfind("\"ES23ZZZ47690558N|", 0), 0u) << r[2];
   EXPECT_EQ(r[3].rfind("\"|", 0), 0u) << r[3];
 }
