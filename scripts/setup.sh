@@ -10,6 +10,7 @@ PACKAGES=(
   clang libclang-rt-14-dev                  # libFuzzer targets
   zlib1g-dev libzip-dev                     # zip archives
   libcurl4-openssl-dev libgmime-3.0-dev     # the mail gateway: POP3 and SMTP (libcurl), MIME (GMime)
+  libidn2-dev                               # the mail gateway: domains of addresses in their IDNA form
   python3-aiosmtpd                          # the SMTP server of the mail tests (loopback)
   zip unzip                                 # independent zip writer and checker of the archive tests
   python3 python3-dbf python3-dbfread       # independent DBF readers for interop and accounting tests

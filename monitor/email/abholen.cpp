@@ -516,7 +516,22 @@ int holeEmails_(const Value& o, bool uebergeben) {
         for (std::size_t p = m.text.find(br); p != std::string::npos; p = m.text.find(br, p + 2))
           m.text.replace(p, std::string(br).size(), "\r\n");
     }
-    m.betreff = betreffDekodieren(m.betreff);
+    {
+      // Every encoded word decoded by the charset it declares (the mail
+      // library knows them all), a plain subject read as UTF-8 when it is
+      // that, else as the Windows code page; then into the Windows code
+      // page, what it cannot hold as "?": the text says so, as for a body,
+      // and the original subject goes beside it.
+      const std::string original = mime::kopfText(m.betreff);
+      bool ganz = true;
+      m.betreff = ausUtf8(original, ganz);
+      if (!ganz) {
+        const std::string name = "BETREFF-UTF8-" + nr(static_cast<long long>(m.anhaenge.size()) + 1) + ".TXT";
+        m.text += "\r\n[Zeichen des Betreffs ohne Entsprechung in der Codepage als \"?\": Originalbetreff in " + name +
+                  "]\r\n";
+        speichern(m, in, stem, name, original);
+      }
+    }
     if (wahr(o, "tfEinstellungenOutlook")) weitergeleitet(m);
     for (std::size_t p = m.betreff.find("//"); p != std::string::npos; p = m.betreff.find("//", p + 1)) m.betreff.replace(p, 2, "/");
     // Both quotes in a subject: the single ones become double, so the

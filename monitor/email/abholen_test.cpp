@@ -567,6 +567,29 @@ TEST_F(Vorbereitung, UtfBodiesLoseNoCharacterSilently) {
             "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 \xe2\x82\xac\r\n");
 }
 
+// A subject with characters the Windows code page has not: the text gets
+// the note a body gets, and the original subject (as Python's email decodes
+// it) is stored beside it; a subject the code page holds gets none.
+TEST_F(Vorbereitung, ASubjectThatLosesCharactersGetsTheNoteTheBodyGets) {
+  const std::string kopf = "=?koi8-r?B?8NLJ18XU?= Welt =?UTF-8?B?4oKs?=";
+  const Vorbereitet k = holen("From: a@example.org\r\nTo: b@example.org\r\nSubject: " + kopf + "\r\n\r\nText\r\n");
+  EXPECT_EQ(wert(k, "BETREFF"), "?????? Welt \x80");
+  EXPECT_NE(k.text.find("Originalbetreff in BETREFF-UTF8-1.TXT]"), std::string::npos) << k.text;
+  const auto p = k.att.find("Name = 'BETREFF-UTF8-1.TXT'");
+  ASSERT_NE(p, std::string::npos) << k.att;
+  const auto a = k.att.rfind("[E", p);
+  const std::string python = monitor::test::befehlsAusgabe(
+      "/usr/bin/python3 -c \"import sys, email, email.policy; "
+      "m = email.message_from_string('Subject: ' + sys.argv[1] + '\\n\\n', policy=email.policy.default); "
+      "sys.stdout.buffer.write(str(m['Subject']).encode('utf-8'))\" '" + kopf + "'");
+  EXPECT_EQ(python, "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 Welt \xe2\x82\xac");
+  EXPECT_EQ(read("k/QX5/EMAIL/IN/" + k.att.substr(a + 1, k.att.find(']', a) - a - 1)), python);
+  const Vorbereitet v = holen("From: a@example.org\r\nTo: b@example.org\r\nSubject: =?UTF-8?B?4oKs?= 100\r\n\r\nText\r\n");
+  EXPECT_EQ(wert(v, "BETREFF"), "\x80 100");
+  EXPECT_EQ(v.text.find("Originalbetreff"), std::string::npos) << v.text;
+  EXPECT_EQ(v.att.find("BETREFF-UTF8"), std::string::npos) << v.att;
+}
+
 TEST_F(Vorbereitung, ImagesForwardingAndMissingAddresses) {
   // Related images: the HTML points to the stored files.
   const Vorbereitet bild = holen(

@@ -122,14 +122,6 @@ std::string QXSee_String(std::string_view block, std::string_view key, std::stri
   return QxFromQp(v);
 }
 
-// Every encoded word is decoded by the charset it declares (the mail
-// library knows them all), blanks between two words belonging to neither;
-// a plain subject is read as UTF-8 when it is that, else as the Windows
-// code page.  The result is in the Windows code page: what it cannot hold
-// becomes "?".
-std::string betreffDekodieren(std::string_view betreff) {
-  return os::utf8ToCp1252(mime::kopfText(std::string(betreff)));
-}
 }  // namespace qx::monitor::email
 
 namespace em = qx::monitor::email;

@@ -4,12 +4,15 @@
 //
 // Recipients: To and CC addresses are taken once per mail (the same text
 // twice counts once); BCC addresses go only into the envelope, never into
-// a header.  Every address put into the mail adds to the pass's count
+// a header.  Every address goes as UTF-8 with its domain in the IDNA
+// (ASCII) form; one whose local part is not ASCII goes only to a server
+// that offers SMTPUTF8.  Every address put into the mail adds to the pass's count
 // (the private nAnzSend of the send run); beyond the account's limit the
 // mail waits (result 2).
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 #include <libxml/xpath.h>
+#include <idn2.h>
 
 #include <algorithm>
 #include <fstream>
@@ -165,6 +168,45 @@ std::string htmlMitBildern(const std::string& htmlDir, Value& anhaenge, std::vec
   return html;
 }
 
+namespace {
+bool nurAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+}  // namespace
+
+bool versandAdresse(const std::string& text850, std::string& aus, bool& utf8Lokal, std::string& fehler) {
+  const std::string u = os::cp850ToUtf8(text850);
+  const std::size_t lt = u.rfind('<'), gt = u.rfind('>');
+  const bool klammer = lt != std::string::npos && gt != std::string::npos && gt > lt;
+  std::string adresse = klammer ? u.substr(lt + 1, gt - lt - 1) : u;
+  const std::size_t at = adresse.rfind('@');
+  if (at == std::string::npos) {
+    aus = u;
+    return true;
+  }
+  const std::string lokal = adresse.substr(0, at);
+  std::string domain = adresse.substr(at + 1);
+  if (!nurAscii(domain)) {
+    // the trailing blanks of a field are no part of the name
+    std::size_t ende = domain.find_last_not_of(" \t");
+    const std::string rest = ende == std::string::npos ? domain : domain.substr(ende + 1);
+    domain = ende == std::string::npos ? std::string() : domain.substr(0, ende + 1);
+    char* ascii = nullptr;
+    const int rc = idn2_to_ascii_8z(domain.c_str(), &ascii, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
+    if (rc != IDN2_OK || !ascii) {
+      fehler = "Adresse " + text850 + ": Domain ung\x81ltig (" + idn2_strerror(rc) + ")";
+      idn2_free(ascii);
+      return false;
+    }
+    domain = std::string(ascii) + rest;
+    idn2_free(ascii);
+  }
+  if (!nurAscii(lokal)) utf8Lokal = true;
+  adresse = lokal + "@" + domain;
+  aus = klammer ? u.substr(0, lt + 1) + adresse + u.substr(gt) : adresse;
+  return true;
+}
+
 int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
   const std::string kopie = d.text;
   const std::string konto = text(o, "cTextKonto");
@@ -191,14 +233,28 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
   // The request's texts are in the system's code page (850); the mail
   // carries them as UTF-8 and says so: the body's charset, the subject's
   // encoded words, the sender's name and the attachments' names.
+  // every address as the mail carries it (a domain without an IDNA form
+  // refuses the mail); a local part beyond ASCII needs SMTPUTF8
+  bool utf8Lokal = false;
+  std::string adressFehler;
+  std::vector<std::string> utf8Adressen;  // those that need it, for the log
+  auto umsetzen = [&](const std::string& a) {
+    std::string aus;
+    bool lokal = false;
+    if (!versandAdresse(a, aus, lokal, adressFehler) && adressFehler.empty()) adressFehler = "Adresse " + a;
+    if (lokal) utf8Adressen.push_back(a);
+    utf8Lokal = utf8Lokal || lokal;
+    return aus;
+  };
+  const std::string absender = umsetzen(d.sender);
   std::string body = d.text;
   ersetzen(body, "\n", "\r\n");
   ersetzen(body, "\r\r\n", "\r\n");
   mime::Nachricht m(mime::Inhalt::quotedPrintable(os::cp850ToUtf8(body), "text/plain; charset=utf-8"));
   if (d.senderName.empty() || !wahr(o, "tfEinstellungenSBNamen"))
-    m.setFrom(d.sender);
+    m.setFrom(absender);
   else
-    m.setFrom(os::cp850ToUtf8(texte::trim(d.senderName)), d.sender);
+    m.setFrom(os::cp850ToUtf8(texte::trim(d.senderName)), absender);
   m.setSubject(kodierteWorte(os::cp850ToUtf8(d.betreff), "utf-8", true));
   if (bodyFile.empty() || !os::exists(bodyFile)) {
     m.attachAlternative(mime::Inhalt::quotedPrintable(os::cp850ToUtf8(getHtml(kopie)), "text/html; charset=utf-8"));
@@ -222,9 +278,9 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
     return true;
   };
   for (const std::string& a : an)
-    if (nehmen(a)) m.addRecipient(a);
+    if (nehmen(a)) m.addRecipient(umsetzen(a));
   for (const std::string& a : liste(d.cc))
-    if (nehmen(a)) m.addHeader("CC", a);
+    if (nehmen(a)) m.addHeader("CC", umsetzen(a));
   std::vector<std::string> bcc;
   if (d.bcc.isText() && !texte::trim(d.bcc.text()).empty()) {
     if (d.bcc.text().find(';') != std::string::npos) {
@@ -239,15 +295,19 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
   for (const std::string& a : bcc) {
     const std::string n = mime::normalisedAddress(a);
     if (n.empty()) continue;
-    m.addHeader("BCC", n);
+    m.addHeader("BCC", umsetzen(n));
     count.plus();
   }
   const std::string eigenesBcc = mime::normalisedAddress(text(o, "cEinstellungenEmailBCC"));
   if (!eigenesBcc.empty()) {
-    m.addHeader("BCC", eigenesBcc);
+    m.addHeader("BCC", umsetzen(eigenesBcc));
     count.plus();
   }
-  if (d.lesebest.rfind('J', 0) == 0) m.addHeader("Disposition-Notification-To", d.sender);
+  if (d.lesebest.rfind('J', 0) == 0) m.addHeader("Disposition-Notification-To", absender);
+  if (!adressFehler.empty()) {
+    Aufzeichnung(o, konto + " " + adressFehler, 4, false);
+    return 1;
+  }
   m.addHeader("Date", INetDate());
   for (const Value& a : anhaenge.isArray() ? anhaenge.arr().items : std::vector<Value>{}) {
     const std::string pfad = a.isText() ? a.text() : std::string();
@@ -280,6 +340,7 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
     refreshProgress(o);
   });
   client.setTls(kontoTls(o, "SMTP-TLS"));
+  client.setSmtpUtf8(utf8Lokal);
   const std::string user = smtpText(1), kontoPw = smtpText(2);
   if (!user.empty() || !kontoPw.empty()) client.setLogin(user, passwort.empty() ? kontoPw : passwort);
   // One session: the connection and the login come first, and a failure
@@ -293,6 +354,13 @@ int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge) {
   if (gesendet) {
     Aufzeichnung(o, konto + "E-Mail versendet --> Verbindung getrennt", 5, false);
     Aufzeichnung(o, konto + (an.empty() ? std::string() : an[0]) + " " + d.betreff + " von " + d.sender, 3);
+  } else if (client.lastError() == smtp::Client::kOhneSmtpUtf8) {
+    // an address with letters beyond ASCII before its "@" cannot be
+    // written any other way: the mail is not sent
+    std::string liste;
+    for (const std::string& a : utf8Adressen) liste += (liste.empty() ? "" : ", ") + texte::trim(a);
+    Aufzeichnung(o, konto + "Versandfehler --> ABBRUCH Adresse " + liste +
+                        ": der Server bietet kein SMTPUTF8 f\x81r Umlaute vor dem @", 4, false);
   } else {
     Aufzeichnung(o, konto + "Versandfehler --> ABBRUCH " + client.lastError(), 4, false);
   }

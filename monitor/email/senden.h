@@ -27,6 +27,11 @@ struct SendDaten {
 // attachments (paths) lose the pictures the HTML body sends as related
 // parts.
 int SMTPSend(const Value& o, const SendDaten& d, Value& anhaenge);
+// An address text of a request (code page 850: "a@b" or "Name <a@b>") as
+// the mail carries it: UTF-8, its domain in the IDNA (ASCII) form; a local
+// part beyond ASCII sets utf8Lokal.  False with the reason when the domain
+// has no IDNA form.
+bool versandAdresse(const std::string& text850, std::string& aus, bool& utf8Lokal, std::string& fehler);
 std::string EncodeHeaderBase64(const std::string& text);
 std::string getHtml(const std::string& text);
 
@@ -49,9 +54,6 @@ std::string QxInet_DateinamenErmitteln(std::string_view wert);
 // The unfolded, decoded value of a header field (key in upper case, e.g.
 // "TO: ", found at a line start) of a block of lines; "" when not found.
 std::string QXSee_String(std::string_view block, std::string_view key, std::string_view key2 = {});
-// A received subject in the Windows code page with its encoded words
-// decoded.
-std::string betreffDekodieren(std::string_view betreff);
 
 // Runs the run once with the account's credentials, or, for an account of
 // the clerks' own mailboxes (tfPWKonto), once per clerk of the user table

@@ -357,6 +357,80 @@ TEST_F(Senden, RefusalsAreLoggedAndGiveOne) {
   EXPECT_NE(text(o_, "cLetzterFehler").find(" Anmeldung Fehlgeschlagen"), std::string::npos);
 }
 
+// An address with letters beyond ASCII: the domain goes in its IDNA form
+// into the envelope and the headers (every header line ASCII, as Python's
+// email with policy=default reads it); a local part beyond ASCII goes only
+// to a server that offers SMTPUTF8, else the mail is refused with the
+// address named; a domain without an IDNA form refuses the mail.
+TEST_F(Senden, AnUmlautDomainGoesInItsIdnaFormAndAnUmlautLocalPartOnlyWithSmtpUtf8) {
+  lang::PrivateScope scope;
+  lang::declarePrivate("nAnzSend", Value(0));
+  Value att = Value::newArray();
+  SendDaten d = einfach("Umlaute");
+  d.empfaenger = Value("kunde@m\x81ller.example");
+  d.cc = Value::array({Value("Chef <chef@b\x84r.example>")});
+  ASSERT_EQ(SMTPSend(o_, d, att), 0) << fehler();
+  ASSERT_EQ(server_->count(), 1);
+  EXPECT_EQ(server_->envelope(1), "buchhaltung@demo.example\nkunde@xn--mller-kva.example\nchef@xn--br-via.example\n");
+  const std::string c = server_->check(1);
+  EXPECT_NE(c.find("To: kunde@xn--mller-kva.example\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("Cc: chef@xn--br-via.example\n"), std::string::npos) << c;
+  const std::string raw = server_->raw(1);
+  const std::string kopf = raw.substr(0, raw.find("\r\n\r\n"));
+  for (unsigned char ch : kopf) EXPECT_LT(ch, 0x80) << kopf;
+  // the local part to a server that offers no SMTPUTF8: nothing goes out
+  ::setenv("SMTP_RECORDER_SMTPUTF8", "0", 1);
+  SmtpServer ohne(native("ohneutf8"));
+  ::unsetenv("SMTP_RECORDER_SMTPUTF8");
+  ASSERT_GT(ohne.port(), 0);
+  konten(ohne.port());
+  d = einfach("Lokal");
+  d.empfaenger = Value("j\x81rgen@example.org");
+  EXPECT_EQ(SMTPSend(o_, d, att), 1);
+  EXPECT_EQ(ohne.count(), 0);
+  EXPECT_NE(fehler().find("Adresse j\x81rgen@example.org: der Server bietet kein SMTPUTF8"), std::string::npos) << fehler();
+  // a domain that has no IDNA form ("\xAF" is a guillemet)
+  d = einfach("Falsch");
+  d.empfaenger = Value("kunde@m\x81ller\xAF.example");
+  EXPECT_EQ(SMTPSend(o_, d, att), 1);
+  EXPECT_EQ(ohne.count(), 0);
+  EXPECT_NE(fehler().find("Adresse kunde@m\x81ller\xAF.example: Domain ung\x81ltig"), std::string::npos) << fehler();
+  // a server that offers SMTPUTF8 takes the local part as UTF-8
+  SmtpServer utf8(native("smtputf8"));
+  ASSERT_GT(utf8.port(), 0);
+  konten(utf8.port());
+  d = einfach("Lokal");
+  d.empfaenger = Value("j\x81rgen@m\x81ller.example");
+  set(o_, "tfLogServerAktiv", Value(true));
+  ASSERT_EQ(SMTPSend(o_, d, att), 0) << fehler();
+  ASSERT_EQ(utf8.count(), 1);
+  EXPECT_EQ(utf8.envelope(1), "buchhaltung@demo.example\nj\xC3\xBCrgen@xn--mller-kva.example\n");
+  EXPECT_NE(log("QxMonitor_DEMOServer16.LOG").find("SMTPUTF8"), std::string::npos);
+}
+
+// The address texts as the mail carries them.
+TEST(EmailAdressen, AddressesGoInUtf8WithTheDomainInItsIdnaForm) {
+  const struct {
+    const char *in, *out;
+    bool lokal, gut;
+  } faelle[] = {{"kunde@example.org", "kunde@example.org", false, true},
+                {"kunde@M\x9aNCHEN.example", "kunde@xn--mnchen-3ya.example", false, true},
+                {"Anna M\x81ller <anna@m\x81ller.example>", "Anna M\xC3\xBCller <anna@xn--mller-kva.example>", false, true},
+                {"j\x81rgen@example.org", "j\xC3\xBCrgen@example.org", true, true},
+                {"kein Adresse", "kein Adresse", false, true},
+                {"a@b\xAF.example", "", false, false}};
+  for (const auto& f : faelle) {
+    std::string aus, fehler;
+    bool lokal = false;
+    EXPECT_EQ(versandAdresse(f.in, aus, lokal, fehler), f.gut) << f.in;
+    if (f.gut) {
+      EXPECT_EQ(aus, f.out) << f.in;
+    }
+    EXPECT_EQ(lokal, f.lokal) << f.in;
+    EXPECT_EQ(fehler.empty(), f.gut) << f.in << fehler;
+  }
+}
+
 // A failure is reported at the step where it happened: a refused
 // connection or login as the login's failure, before anything of the mail
 // went out; a refusal of the mail once logged in as the send's.

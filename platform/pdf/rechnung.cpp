@@ -104,7 +104,9 @@ RechnungsArt rechnungsArt(std::string_view xml) {
     return {"ZUGFeRD-invoice.xml", "urn:ferd:pdfa:CrossIndustryDocument:invoice:1p0#", "zf", "1.0"};
   if (xml.find("urn:zugferd.de:2p0") != std::string_view::npos)
     return {"zugferd-invoice.xml", "urn:zugferd:pdfa:CrossIndustryDocument:invoice:2p0#", "fx", "2p0"};
-  return {"factur-x.xml", "urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#", "fx", "1.0"};
+  // the XRECHNUNG profile's data goes under a name of its own
+  return {rechnungsProfil(xml) == "XRECHNUNG" ? "xrechnung.xml" : "factur-x.xml",
+          "urn:factur-x:pdfa:CrossIndustryDocument:invoice:1p0#", "fx", "1.0"};
 }
 
 std::string rechnungsProfil(std::string_view xml) {

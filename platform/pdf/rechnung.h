@@ -15,7 +15,8 @@ namespace qx::pdf {
 
 // The file name and XMP schema the data's own namespace asks for:
 // ZUGFeRD 1.0 (CrossIndustryDocument), ZUGFeRD 2.0 (GuidelineID
-// urn:zugferd.de:2p0) or else Factur-X / ZUGFeRD 2.1 and later.
+// urn:zugferd.de:2p0) or else Factur-X / ZUGFeRD 2.1 and later, whose
+// XRECHNUNG profile is "xrechnung.xml" (every other "factur-x.xml").
 struct RechnungsArt {
   std::string dateiName, schemaUri, prefix, version;
 };

@@ -140,8 +140,29 @@ TEST_F(Rechnung, TheDataNamesItsFile) {
       {"<rsm:CrossIndustryDocument xmlns:rsm=\"urn:ferd:CrossIndustryDocument:invoice:1p0\"/>", "ZUGFeRD-invoice.xml"},
       {"<x><ram:ID>urn:zugferd.de:2p0:extended</ram:ID></x>", "zugferd-invoice.xml"},
       {kCii, "factur-x.xml"},
+      {"<x><ram:GuidelineSpecifiedDocumentContextParameter><ram:ID>urn:cen.eu:en16931:2017#compliant#"
+       "urn:xeinkauf.de:kosit:xrechnung_3.0</ram:ID></ram:GuidelineSpecifiedDocumentContextParameter></x>",
+       "xrechnung.xml"},
   };
   for (const auto& f : faelle) EXPECT_EQ(rechnungsArt(f.xml).dateiName, f.datei) << f.xml;
+}
+
+// The XRECHNUNG profile's data is embedded as "xrechnung.xml", and the
+// metadata names that file: qpdf and pdfinfo read both back.
+TEST_F(Rechnung, TheXrechnungProfileIsEmbeddedUnderItsOwnName) {
+  seite("RE.PDF");
+  std::string daten = kCii;
+  const std::string alt = "urn:cen.eu:en16931:2017#conformant#urn:factur-x.eu:1p0:extended";
+  daten.replace(daten.find(alt), alt.size(), "urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0");
+  xml("RE.XML", daten);
+  ASSERT_TRUE(rechnungAnhaengen("C:\\RE.PDF", "C:\\RE.XML", "extended", fehler_)) << fehler_;
+  const std::string pdf = tmp_ / "RE.PDF";
+  const std::string liste = sh("qpdf --list-attachments '" + pdf + "'");
+  EXPECT_NE(liste.find("xrechnung.xml"), std::string::npos) << liste;
+  EXPECT_EQ(liste.find("factur-x.xml"), std::string::npos) << liste;
+  const std::string meta = sh("pdfinfo -meta '" + pdf + "'");
+  EXPECT_NE(meta.find("<fx:DocumentFileName>xrechnung.xml</fx:DocumentFileName>"), std::string::npos) << meta;
+  EXPECT_NE(meta.find("<fx:ConformanceLevel>XRECHNUNG</fx:ConformanceLevel>"), std::string::npos) << meta;
 }
 
 TEST_F(Rechnung, AMissingOrEmptyXmlOrABrokenPdfLeavesTheFileAsItWas) {

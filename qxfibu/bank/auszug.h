@@ -18,14 +18,17 @@
 //                              letter (CR DR RCR RDR ...), then the amount
 //                              with its decimal comma
 //   :86:GGG?00..?10..?20..     information: transaction code, then
-//                              subfields "?nn" (or ">nn") of any length
+//                              subfields "?nn" (or ">nn") of any length,
+//                              at most 6 x 65 characters in all (a longer
+//                              one is cut there and named)
 // A tag line and the physical lines after it up to the next tag (":" with a
 // second ":" within its first six characters) or the end line "-" form one
 // logical line; physical lines are joined without a separator.  The file is
-// in ISO-8859-1 / Windows-1252 and is converted to the tables' code page
-// 850 (company INI [PARAMETER] MT940-ZEICHENSATZ: "850" for files in the
-// tables' code page, "UTF-8" for UTF-8 files); control characters become
-// blanks, an end-of-file mark (SUB) at its end is dropped.
+// converted to the tables' code page 850 before it is cut: from UTF-8 when
+// it is valid UTF-8 (with a byte beyond ASCII), else from the bank's 8-bit
+// set, ISO-8859-1 / Windows-1252 (company INI [PARAMETER]
+// MT940-ZEICHENSATZ "850" for files in the tables' code page); control
+// characters become blanks, an end-of-file mark (SUB) at its end is dropped.
 //
 // What cannot be read (see staPruefen) is passed over and named: the file
 // then stays in the statement folder (the rest of it comes in; read again
@@ -52,9 +55,15 @@ namespace qx::fibu {
 struct StaZeile {
   std::string text;
   int zeile = 0;
+  bool gekuerzt = false;  // a :86: cut to its longest content
 };
 
-// The file's text (CR LF or LF line ends) cut into logical lines.
+// The longest content of a :86: (six lines of 65 characters).
+constexpr std::size_t kInfoInhalt = 6 * 65;
+
+// The file's text (CR LF or LF line ends) cut into logical lines; a :86:
+// whose content is longer than kInfoInhalt keeps that much of it and is
+// marked cut (the rest of its lines is read over, not kept).
 std::vector<StaZeile> staZeilen(std::string_view inhalt);
 
 // What of a file is read.  A statement (its :25: to the next :25:, :20:
@@ -72,11 +81,17 @@ struct StaFehler {
 struct StaPlan {
   std::vector<bool> lesen;  // per logical line
   std::vector<StaFehler> fehler;
+  // what is read but not as it stands (a :86: cut): named, the file is
+  // still read whole
+  std::vector<StaFehler> hinweise;
   bool auszuege = false;  // a statement is read
-  // "Zeile n: reason; Zeile m: reason"
+  // "Zeile n: reason; Zeile m: reason" (of the faults, or of the notes)
   std::string text() const;
+  std::string hinweisText() const;
 };
-StaPlan staPruefen(const std::vector<StaZeile>& zeilen);
+// A statement whose balances are in another currency than waehrung (the
+// account's) is passed over whole, naming both.
+StaPlan staPruefen(const std::vector<StaZeile>& zeilen, const std::string& waehrung = "EUR");
 
 // The next subfield of the :86: text the reader is parsing: its value;
 // the text goes on at the following subfield.

@@ -4,6 +4,9 @@
 // transfer's numbering, duplicates, payer assignment and refusals.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,8 @@
 #include "platform/lang/textutil.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/bank/auszug.h"
+#include "qxfibu/bank/bank_intern.h"
+#include "platform/table/bulk.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
 
@@ -687,6 +692,193 @@ TEST_F(Auszug, AFileWhoseCopyFailsStaysInItsFolder) {
   EXPECT_TRUE(da("BANK/SIC/APRIL.STA"));
   ASSERT_EQ(meldungen_.texte.size(), 1u);
   EXPECT_NE(meldungen_.texte[0].find("MAERZ.STA konnte nicht"), std::string::npos) << meldungen_.texte[0];
+}
+
+// A :86: longer than six lines of 65 characters keeps its first 390
+// characters; the clerk is told, the rest of the file comes in and the file
+// goes into SIC\ (the whole text is there).
+TEST_F(Auszug, AnInformationLongerThanSixLinesIsCutThereAndNamed) {
+  std::string lang = ":86:166?00GUTSCHRIFT?20";
+  while (lang.size() < 4 + 390 - 10) lang += "x";
+  lang += "ENDE12345?21verloren?32Fremder Name";
+  const std::vector<std::string> f = {":20:A", ":25:1/2", ":60F:C240301EUR0,00", ":61:2403050305C7,00NTRF",
+                                      lang.substr(0, 65), lang.substr(65), ":61:2403060306C8,00NTRF",
+                                      ":86:166?20zwei", ":62F:C240306EUR15,00", "-"};
+  const std::string dir = ordner("G", {{"G.STA", crlf(f)}});
+  BV_STAREAD(dir);
+  ASSERT_EQ(meldungen_.texte.size(), 1u);
+  EXPECT_NE(meldungen_.texte[0].find("G.STA: Zeile 5: :86: l\x84nger als 6 x 65 Zeichen, nach 390 Zeichen gek\x81rzt"),
+            std::string::npos)
+      << meldungen_.texte[0];
+  zwi_->setOrder(0);
+  EXPECT_EQ(satze({"UMSATZ", "BUCHTEXT", "VZ2", "AGEBER"}),
+            (std::vector<std::string>{"7.00|GUTSCHRIFT||", "8.00|||"}));
+  zwi_->goTo(1);
+  EXPECT_EQ(textutil::rtrim(feld(*zwi_, "VZWECK")), "xxxxxxxxxxxxxxxxxxxxxxxxxxx");
+  const auto l = staZeilen(crlf(f));
+  ASSERT_EQ(l.size(), 9u);
+  EXPECT_EQ(l[4].text, lang.substr(0, 4 + 390));
+  EXPECT_TRUE(l[4].gekuerzt);
+  EXPECT_FALSE(l[6].gekuerzt);
+  // exactly 390 characters are not cut
+  EXPECT_FALSE(staZeilen(lang.substr(0, 4 + 390) + "\r\n-\r\n")[0].gekuerzt);
+  importAbschliessen();
+  EXPECT_TRUE(da("G/SIC/G.STA"));
+  EXPECT_FALSE(da("G/G.STA"));
+}
+
+// A hostile file: one :86: of 250,000 continuation lines (each a subfield)
+// between two turnovers, read under a bound on memory and time.  The two
+// turnovers and the statement's balance come in.
+TEST_F(Auszug, AHostileInformationOfManyLinesIsReadInBoundedTimeAndMemory) {
+  std::string d = crlf({":20:A", ":25:1/2", ":60F:C240301EUR0,00", ":61:2403050305C7,00NTRF", ":86:166?00ANFANG"});
+  for (int i = 0; i < 250000; ++i) d += "?20Zweck " + std::to_string(i) + "\r\n";
+  d += crlf({":61:2403060306C8,00NTRF", ":86:166?20zwei", ":62F:C240306EUR15,00", "-"});
+  const std::string dir = ordner("H", {{"H.STA", d}});
+  struct rlimit alt{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &alt), 0);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  const std::string status = os::test::readFile("/proc/self/status");
+  const std::size_t p = status.find("VmSize:");
+  const rlim_t grenze = static_cast<rlim_t>((p == std::string::npos ? 0 : std::atoll(status.c_str() + p + 7)) * 1024LL +
+                                            (512LL << 20));
+  struct rlimit neu = alt;
+  neu.rlim_cur = std::min(grenze, alt.rlim_max);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &neu), 0);
+#endif
+  const auto beginn = std::chrono::steady_clock::now();
+  BV_STAREAD(dir);
+  const double sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - beginn).count();
+  setrlimit(RLIMIT_AS, &alt);
+  EXPECT_LT(sekunden, 10.0);
+  zwi_->setOrder(0);
+  EXPECT_EQ(satze({"UMSATZ", "BUCHTEXT", "END_SALDO"}), (std::vector<std::string>{"7.00|ANFANG|7.00", "8.00||15.00"}));
+  zwi_->goTo(2);
+  EXPECT_EQ(textutil::rtrim(feld(*zwi_, "VZWECK")), "zwei");
+  ASSERT_EQ(meldungen_.texte.size(), 1u);
+  EXPECT_NE(meldungen_.texte[0].find("Zeile 5: :86: l\x84nger als 6 x 65 Zeichen"), std::string::npos)
+      << meldungen_.texte[0];
+}
+
+// A payer's IBAN up to 34 characters is kept whole and matched whole: a
+// French IBAN that shares its first 24 characters with a debtor's is
+// another payer.  One that does not fit the field, and a statement account
+// the work table cannot hold, are refused by name, never cut.
+TEST_F(Auszug, APayersIbanIsKeptWholeAndMatchedWholeAndOneTooLongIsRefused) {
+  const std::string kunde = "FR7630006000011234567890189", fremd = "FR7630006000011234567899986";
+  const std::string zuLang = "LC55HIBE000100010000000000000012345";  // 35
+  const std::string dir = ordner("I", {{"I.STA", crlf({":20:A", ":25:37040044/0532013000", ":60F:C240301EUR0,00",
+                                                       ":61:2403050305C7,00NTRF", ":86:166?20fremd?30AGRIFRPPXXX?31" + fremd,
+                                                       ":61:2403050305C8,00NTRF", ":86:166?20kunde?30AGRIFRPPXXX?31" + kunde,
+                                                       ":61:2403050305C9,00NTRF", ":86:166?20zu lang?31" + zuLang,
+                                                       ":62F:C240305EUR24,00", "-", ":20:B",
+                                                       ":25:AT611904300234573201", ":60F:C240301EUR0,00",
+                                                       ":61:2403050305C1,00NTRF", ":62F:C240305EUR1,00", "-"})}});
+  BV_STAREAD(dir);
+  ASSERT_EQ(meldungen_.texte.size(), 1u);
+  EXPECT_NE(meldungen_.texte[0].find("I.STA nicht ganz eingelesen, Zeile 9: Auftraggeber-Konto " + zuLang +
+                                     " l\x84nger als 34 Zeichen; Zeile 13: Konto AT611904300234573201 l\x84nger als 15 Zeichen"),
+            std::string::npos)
+      << meldungen_.texte[0];
+  zwi_->setOrder(0);
+  EXPECT_EQ(satze({"UMSATZ", "VZWECK", "AGEBERKTO"}),
+            (std::vector<std::string>{"7.00|fremd|" + fremd, "8.00|kunde|" + kunde}));
+  firmaTabellen();
+  bank_->append();
+  bank_->put("KONTONR", Value("10003"));
+  bank_->put("ART", Value("D"));
+  bank_->put("IBAN", Value(kunde));
+  bank_->unlock();
+  EXPECT_EQ(uebertragen(), 2);
+  std::vector<std::string> g;
+  for (bvk_->goTop(); !bvk_->eof(); bvk_->skip(1)) g.push_back(textutil::rtrim(feld(*bvk_, "GKONTONR")));
+  EXPECT_EQ(g, (std::vector<std::string>{"", "10003"}));
+  EXPECT_TRUE(bank::ibanGleich(kunde, "fr76 3000 6000 0112 3456 7890 189"));
+  EXPECT_FALSE(bank::ibanGleich(kunde, kunde.substr(0, 24)));
+  EXPECT_FALSE(bank::ibanGleich("", ""));
+}
+
+// A carry-over file of the older layout (the payer's account 24 wide)
+// comes in with its data and is written back in the table's layout.
+TEST_F(Auszug, ACarryOverFileOfTheNarrowLayoutIsReadAndWrittenWide) {
+  const std::string dir = ordner("N", {});
+  fs::create_directories(dir_.path() + "/N/SIC");
+  table::Structure alt = tabelle("QXBVZWI")->felder;
+  for (auto& f : alt)
+    if (f.name == "AGEBERKTO") f.len = 24;
+  {
+    table::KeepArea keep;
+    table::createTable(dir + "SIC\\QXBVZWI.DBF", alt);
+    table::WorkArea* a = table::useArea(true, "DBFNTX", dir + "SIC\\QXBVZWI.DBF", "ALT", false);
+    ASSERT_NE(a, nullptr);
+    a->append();
+    a->put("BANKKTO", Value("0532013000"));
+    a->put("BUCH_DAT", Value("02.04.24"));
+    a->put("UMSATZ", Value(33.0));
+    a->put("AGEBERKTO", Value("FR763000600001123456789"));
+    a->unlock();
+    table::closeArea();
+  }
+  BV_STAREAD(dir);
+  EXPECT_EQ(satze({"UMSATZ", "AGEBERKTO"}), (std::vector<std::string>{"33.00|FR763000600001123456789"}));
+  importAbschliessen();
+  table::KeepArea keep;
+  table::WorkArea* rest = table::useArea(true, "DBFNTX", dir + "SIC\\QXBVZWI.DBF", "REST", false);
+  ASSERT_NE(rest, nullptr);
+  ASSERT_EQ(rest->lastRec(), 1u);
+  for (const auto& f : rest->fields()) {
+    if (f.name == "AGEBERKTO") {
+      EXPECT_EQ(f.len, 34);
+    }
+  }
+  rest->goTo(1);
+  EXPECT_EQ(textutil::rtrim(feld(*rest, "AGEBERKTO")), "FR763000600001123456789");
+  table::closeArea();
+}
+
+// A statement in another currency than the account's is not taken as
+// euros: it is passed over whole, naming both currencies; the file's other
+// statement comes in.
+TEST_F(Auszug, AStatementInAnotherCurrencyIsRefusedNamingBoth) {
+  const struct {
+    std::vector<std::string> zeilen;
+    const char* grund;
+  } faelle[] = {
+      {{":20:A", ":25:1/2", ":60F:C240301USD0,00", ":61:2403050305C7,00NTRF", ":62F:C240305USD7,00", "-"},
+       "Zeile 3: Auszug in USD, das Konto f\x81hrt EUR"},
+      {{":20:A", ":25:1/2", ":60F:C240301EUR0,00", ":61:2403050305C7,00NTRF", ":62F:C240305CHF7,00", "-"},
+       "Zeile 5: Auszug in CHF, das Konto f\x81hrt EUR"},
+      {{":20:A", ":25:1/2", ":60F:C240301EUR0,00", ":61:2403050305C7,00NTRF", ":62M:C240305GBP7,00", "-"},
+       "Zeile 5: Auszug in GBP, das Konto f\x81hrt EUR"}};
+  int n = 0;
+  for (const auto& fall : faelle) {
+    SCOPED_TRACE(fall.grund);
+    std::vector<std::string> z = fall.zeilen;
+    for (const char* e : {":20:B", ":25:1/2", ":60F:C240301EUR0,00", ":61:2403060306C9,00NTRF", ":86:166?20euro",
+                          ":62F:C240306EUR9,00", "-"})
+      z.push_back(e);
+    const auto [dir, meldung] = bleibt("WA" + std::to_string(++n), crlf(z), {"9.00|euro|06.03.24"});
+    EXPECT_NE(meldung.find(dir + "X.STA nicht ganz eingelesen, " + std::string(fall.grund) + "; die Datei bleibt"),
+              std::string::npos)
+        << meldung;
+  }
+  EXPECT_EQ(staPruefen(staZeilen(crlf(faelle[0].zeilen)), "USD").text(), "");
+}
+
+// A UTF-8 file is read as UTF-8 without a setting (its names whole in the
+// tables' code page); a file in the bank's 8-bit set is not taken for one.
+TEST_F(Auszug, AUtf8FileIsRecognisedBeforeItsFieldsAreCut) {
+  const auto datei = [](const std::string& name) {
+    return crlf({":20:A", ":25:1/2", ":60F:C240301EUR0,00", ":61:2403050305C1,00NTRF",
+                 ":86:166?20Zahlung?32" + name, ":62F:C240305EUR1,00", "-"});
+  };
+  // the euro sign, which the tables' code page lacks, becomes a blank (a
+  // "?" would begin another subfield and cut the name)
+  BV_STAREAD(ordner("U8", {{"U.STA", datei("J\xC3\xBCrgen M\xC3\xBCller-Stra\xC3\x9F" "e \xE2\x82\xAC GmbH")}}));
+  BV_STAREAD(ordner("L1", {{"L.STA", datei("J\xFCrgen M\xFCller-Stra\xDF" "e \x80 GmbH")}}));
+  EXPECT_EQ(satze({"AGEBER"}), (std::vector<std::string>{"J\x81rgen M\x81ller-Stra\xE1" "e   GmbH",
+                                                         "J\x81rgen M\x81ller-Stra\xE1" "e   GmbH"}));
+  EXPECT_TRUE(meldungen_.texte.empty()) << meldungen_.texte[0];
 }
 
 TEST_F(Auszug, AFolderReadTwiceInOneRunGivesItsRecordsOnce) {

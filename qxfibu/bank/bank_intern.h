@@ -58,8 +58,7 @@ bool istIban(std::string_view s);
 bool deutscheIbanTeile(std::string_view iban, std::string& blz, std::string& konto);
 // The German IBAN of bank code and account; "" when they make none.
 std::string deutscheIban(const std::string& blz, const std::string& konto);
-// Two IBANs are one: equal without blanks, or the one read from a
-// statement is the first 24 characters (its field's width) of the kept one.
+// Two IBANs are one: equal without blanks, whole.
 bool ibanGleich(std::string_view gespeichert, std::string_view gelesen);
 // The bank record (of kind art when given) whose IBAN is this one: BANK
 // stands on it and the answer is true; false (BANK at its end) when none.

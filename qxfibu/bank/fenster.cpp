@@ -172,9 +172,8 @@ bool ibanSuchen(const std::string& ibanArg, std::string_view art) {
 
 bool ibanGleich(std::string_view gespeichert, std::string_view gelesen) {
   const std::string a = ibanText(gespeichert), b = ibanText(gelesen);
-  if (a.empty() || b.empty()) return false;
-  // the statement's field holds 24 characters: a longer IBAN comes cut
-  return a == b || (b.size() == 24 && a.size() > 24 && a.compare(0, 24, b) == 0);
+  // whole: IBANs of one bank differ in their last characters
+  return !a.empty() && a == b;
 }
 
 }  // namespace bank

@@ -46,8 +46,10 @@ constexpr const char* kSperrDatei = "QXBVIMP.LCK";
 // The highest running number of a day's statement lines (LFDNR is 3 wide).
 constexpr int kHoechsteZeile = 999;
 
-// The :86: subfield text being parsed, shared with BV_StaZeile.
+// The :86: subfield text being parsed, shared with BV_StaZeile, and the
+// position of its next subfield (the text is never copied as it is taken).
 thread_local std::string subfelder;
+thread_local std::size_t subfeldPos = 0;
 
 std::string teil(std::string_view s, std::size_t von1, std::size_t n = std::string::npos) {
   if (von1 < 1 || von1 > s.size()) return {};
@@ -168,11 +170,23 @@ bool saldoTag(std::string_view z) { return beginnt(z, ":62F:") || beginnt(z, ":6
 // subfield -> "|" code(2) value ; the value runs to the next "|" or the end
 // of the text, which then continues at that "|" (or is empty)
 std::string naechstesSubfeld() {
-  std::string& t = subfelder;
-  const std::size_t bis = t.find('|', 3);
-  std::string wert = bis == std::string::npos ? teil(t, 4) : t.substr(3, bis - 3);
-  t = bis == std::string::npos ? std::string() : t.substr(bis);
+  const std::string& t = subfelder;
+  const std::size_t von = subfeldPos;
+  if (von >= t.size()) return {};
+  const std::size_t bis = von + 3 < t.size() ? t.find('|', von + 3) : std::string::npos;
+  std::string wert = von + 3 >= t.size() ? std::string() : t.substr(von + 3, bis == std::string::npos ? std::string::npos : bis - von - 3);
+  subfeldPos = bis == std::string::npos ? t.size() : bis;
   return wert;
+}
+// The subfield text of a :86: line: "?" (or ">" when the text begins with
+// it) as "|".
+std::string subfeldText(std::string_view l) {
+  return teil(l, 8, 1) == ">" ? textutil::replaceAll(teil(l, 8), ">", "|") : textutil::replaceAll(teil(l, 8), "?", "|");
+}
+bool subfelderLeer() { return subfeldPos >= subfelder.size(); }
+void subfelderSetzen(std::string t) {
+  subfelder = std::move(t);
+  subfeldPos = 0;
 }
 
 // ---- the work table ------------------------------------------------------------
@@ -280,10 +294,9 @@ class StaLeser {
   void info(const std::string& l) {
     int vz = 2;
     setzeText(z_, "G_CODE", teil(l, 5, 3));
-    subfelder = teil(l, 8, 1) == ">" ? textutil::replaceAll(teil(l, 8), ">", "|")
-                                     : textutil::replaceAll(teil(l, 8), "?", "|");
-    while (!subfelder.empty()) {
-      const std::string code = subfelder.substr(0, 3);
+    subfelderSetzen(subfeldText(l));
+    while (!subfelderLeer()) {
+      const std::string code = subfelder.substr(subfeldPos, 3);
       const std::string wert = naechstesSubfeld();
       if (code == "|00") setzeText(z_, "BUCHTEXT", wert);
       else if (code == "|10") setzeZahl(z_, "PNNR", std::strtod(letzte(textutil::rtrim(wert), 6).c_str(), nullptr));
@@ -303,7 +316,7 @@ class StaLeser {
       else if (code == "|34") {
       } else if (code == "|20") setzeText(z_, "VZWECK", wert);
       else if (vz <= 19) setzeText(z_, ("VZ" + std::to_string(vz++)).c_str(), wert);
-      else subfelder.clear();
+      else subfelderSetzen(std::string());
     }
   }
 
@@ -409,6 +422,14 @@ bool uebertragSchreiben(table::WorkArea& z, const std::string& ziel) {
   return true;
 }
 
+// The currency of the statement lines: the books' (home currency of the
+// company's system record, EUR when it names none).
+std::string kontoWaehrung() {
+  table::WorkArea* sys = table::areaByAlias("SYSDAT");
+  const std::string w = sys && sys->fieldPos("FW_AKTFW") > 0 && !sys->eof() ? textutil::trim(feld(*sys, "FW_AKTFW")) : "";
+  return w.empty() ? std::string("EUR") : w;
+}
+
 // The code page of the statement files (company INI), upper case.
 std::string zeichensatzEinstellung() {
   const Value ini = varWert("aINIFirma");
@@ -416,12 +437,40 @@ std::string zeichensatzEinstellung() {
                        : std::string();
 }
 
-// The file's text in the tables' code page, an end-of-file mark dropped.
+// The text has a byte above 127 and is valid UTF-8 throughout.
+bool utf8Text(std::string_view t) {
+  bool hoch = false;
+  for (std::size_t i = 0; i < t.size();) {
+    if (static_cast<unsigned char>(t[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    hoch = true;
+    const std::size_t von = i;
+    // a malformed sequence gives U+FFFD, as the character itself (EF BF BD) does
+    if (os::decodeUtf8(t, i) == 0xFFFD && t.substr(von, 3) != "\xEF\xBF\xBD") return false;
+  }
+  return hoch;
+}
+
+// The file's text in the tables' code page, an end-of-file mark dropped:
+// from UTF-8 when the file is valid UTF-8 (a file in an 8-bit set with any
+// letter beyond ASCII hardly is), else from the bank's 8-bit set (the
+// company INI's, Windows-1252 when it names none).
+// A character the tables' code page lacks becomes a blank, never "?",
+// which would begin a subfield of the :86:.
 std::string dateiText(std::string t, const std::string& zeichensatz) {
   while (!t.empty() && (t.back() == '\x1A' || t.back() == '\0')) t.pop_back();
-  if (zeichensatz == "850" || zeichensatz == "437") return t;
-  if (zeichensatz == "UTF-8" || zeichensatz == "UTF8") return os::utf8ToCp850(t);
-  return os::cp1252ToCp850(t);
+  const bool utf8 = utf8Text(t);
+  if (!utf8 && (zeichensatz == "850" || zeichensatz == "437")) return t;
+  std::string r;
+  r.reserve(t.size());
+  for (std::size_t i = 0; i < t.size();) {
+    const char32_t c = utf8 ? os::decodeUtf8(t, i) : os::toUnicode(os::CodePage::Cp1252, static_cast<unsigned char>(t[i++]));
+    r += c < 0x80 ? static_cast<char>(c)
+                  : os::hasCharacter(os::CodePage::Cp850, c) ? static_cast<char>(os::fromUnicode(os::CodePage::Cp850, c)) : ' ';
+  }
+  return r;
 }
 
 // The first line (of the file) whose turnover makes one day of one account
@@ -453,7 +502,18 @@ std::vector<StaZeile> staZeilen(std::string_view inhalt) {
     z.zeile = physisch + 1;
     for (;;) {
       const std::size_t ende = t.find("\r\n", pos);
-      z.text += t.substr(pos, ende == std::string::npos ? std::string::npos : ende - pos);
+      const std::string_view stueck =
+          std::string_view(t).substr(pos, ende == std::string::npos ? std::string::npos : ende - pos);
+      // a :86: keeps its longest content; what follows is read over
+      const std::size_t grenze = beginnt(z.text, ":86:") || (z.text.empty() && beginnt(stueck, ":86:"))
+                                     ? 4 + kInfoInhalt
+                                     : std::string::npos;
+      if (grenze != std::string::npos && z.text.size() + stueck.size() > grenze) {
+        z.text += stueck.substr(0, grenze - std::min(grenze, z.text.size()));
+        z.gekuerzt = true;
+      } else {
+        z.text += stueck;
+      }
       pos = ende == std::string::npos ? t.size() : ende + 2;
       ++physisch;
       if (pos >= t.size() || z.text == "-") break;
@@ -495,31 +555,65 @@ std::string umsatzFehler(std::string_view l) {
   return {};
 }
 
+// The width of a field of the work table.
+std::size_t feldBreite(std::string_view name) {
+  const table::FieldDef* f = feld("QXBVZWI", name);
+  return f ? static_cast<std::size_t>(f->len) : 0;
+}
+
+// What the reader puts into AGEBERKTO from the :86: line's subfield 31
+// (nothing for a German IBAN, which becomes bank code and account).
+std::string zahlerKonto(std::string_view l) {
+  std::string wert;
+  subfelderSetzen(subfeldText(l));
+  while (!subfelderLeer()) {
+    const std::string code = subfelder.substr(subfeldPos, 3);
+    std::string w = naechstesSubfeld();
+    if (code == "|31") wert = std::move(w);
+  }
+  subfelderSetzen(std::string());
+  std::string blz, kto;
+  if (wert.size() > 20 && bank::deutscheIbanTeile(wert, blz, kto)) return {};
+  return textutil::rtrim(bank::istIban(wert) ? bank::ibanText(wert) : wert);
+}
+
 bool auszugsFeld(std::string_view l) {
   return beginnt(l, ":28C:") || beginnt(l, ":60F:") || saldoTag(l) || beginnt(l, ":61:") || beginnt(l, ":86:");
 }
 
 }  // namespace
 
-StaPlan staPruefen(const std::vector<StaZeile>& zeilen) {
+StaPlan staPruefen(const std::vector<StaZeile>& zeilen, const std::string& waehrung) {
   StaPlan plan;
   plan.lesen.assign(zeilen.size(), false);
   const auto fehler = [&](std::size_t i, const std::string& grund) { plan.fehler.push_back({zeilen[i].zeile, grund}); };
   // one statement: its :25: at von, its lines up to bis
   const auto auszug = [&](std::size_t von, std::size_t bis) {
+    // an account the work table cannot hold whole is not taken cut
+    if (const std::string kto = kontoTeile(teil(zeilen[von].text, 5)).second; kto.size() > feldBreite("BANKKTO")) {
+      fehler(von, "Konto " + kto + " l\x84nger als " + std::to_string(feldBreite("BANKKTO")) + " Zeichen");
+      return;
+    }
     for (std::size_t i = von + 1; i < bis; ++i) {
       const std::string& l = zeilen[i].text;
       if ((beginnt(l, ":60F:") || saldoTag(l)) && !saldoLesbar(l)) {
         fehler(i, "Saldo nicht lesbar");
         return;
       }
+      // the statement lines hold the account's currency
+      if ((beginnt(l, ":60F:") || saldoTag(l)) && teil(l, 13, 3) != waehrung) {
+        fehler(i, "Auszug in " + textutil::rtrim(teil(l, 13, 3)) + ", das Konto f\x81hrt " + waehrung);
+        return;
+      }
     }
     bool umsatzGut = true;
+    std::size_t umsatz = bis;  // the statement's last turnover
     for (std::size_t i = von; i < bis; ++i) {
       const std::string& l = zeilen[i].text;
       if (beginnt(l, ":61:")) {
         const std::string grund = umsatzFehler(l);
         umsatzGut = grund.empty();
+        umsatz = i;
         if (!umsatzGut) fehler(i, grund);
       } else if (saldoTag(l) || beginnt(l, ":60F:")) {
         umsatzGut = true;
@@ -527,9 +621,24 @@ StaPlan staPruefen(const std::vector<StaZeile>& zeilen) {
       // the :86: of a turnover not read goes with it
       plan.lesen[i] = umsatzGut || !beginnt(l, ":86:");
       if (beginnt(l, ":61:")) plan.lesen[i] = umsatzGut;
+      // a payer's account (an IBAN) wider than its field: the turnover is
+      // not taken with it cut, which could name another payer
+      if (beginnt(l, ":86:") && plan.lesen[i]) {
+        const std::string kto = zahlerKonto(l);
+        if (kto.size() > feldBreite("AGEBERKTO")) {
+          fehler(i, "Auftraggeber-Konto " + kto + " l\x84nger als " + std::to_string(feldBreite("AGEBERKTO")) + " Zeichen");
+          plan.lesen[i] = false;
+          if (umsatz < bis) plan.lesen[umsatz] = false;
+          umsatzGut = false;
+        }
+      }
     }
     plan.auszuege = true;
   };
+  for (const StaZeile& z : zeilen)
+    if (z.gekuerzt)
+      plan.hinweise.push_back({z.zeile, ":86: l\x84nger als 6 x 65 Zeichen, nach " + std::to_string(kInfoInhalt) +
+                                            " Zeichen gek\x81rzt"});
   std::size_t start = zeilen.size();
   bool begonnen = false;
   for (std::size_t i = 0; i <= zeilen.size(); ++i) {
@@ -548,11 +657,16 @@ StaPlan staPruefen(const std::vector<StaZeile>& zeilen) {
   return plan;
 }
 
-std::string StaPlan::text() const {
+namespace {
+std::string zeilenText(const std::vector<StaFehler>& l) {
   std::string t;
-  for (const StaFehler& f : fehler) t += (t.empty() ? "" : "; ") + std::string("Zeile ") + std::to_string(f.zeile) + ": " + f.grund;
+  for (const StaFehler& f : l) t += (t.empty() ? "" : "; ") + std::string("Zeile ") + std::to_string(f.zeile) + ": " + f.grund;
   return t;
 }
+}  // namespace
+
+std::string StaPlan::text() const { return zeilenText(fehler); }
+std::string StaPlan::hinweisText() const { return zeilenText(hinweise); }
 
 std::string BV_StaZeile() { return naechstesSubfeld(); }
 
@@ -622,11 +736,12 @@ void BV_STAREAD(const std::string& dirArg) {
       for (char& c : l.text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     QxProgressLauf();
-    const StaPlan plan = staPruefen(zeilen);
+    const StaPlan plan = staPruefen(zeilen, kontoWaehrung());
     if (!plan.auszuege) {
       bank::importHinweis("Kontoauszug " + dir + name + " nicht eingelesen, " + plan.text());
       continue;
     }
+    if (!plan.hinweise.empty()) bank::importHinweis("Kontoauszug " + dir + name + ": " + plan.hinweisText());
     const std::uint32_t vorher = z.lastRec();
     StaLeser leser(z);
     for (std::size_t i = 0; i < zeilen.size(); ++i)

@@ -9,8 +9,11 @@
 //             the booking form's bank tab (tab n + 1 = record n)
 //   QXBVZWI   the import's work table in the clerk's temp folder, one record
 //             per turnover read from a statement file; its dates are
-//             "DD.MM.YY" texts, ordered through datkkurz (YYMMDD).  The
-//             carry-over file SIC\QXBVZWI.DBF has the same fields.
+//             "DD.MM.YY" texts, ordered through datkkurz (YYMMDD); the
+//             payer's account AGEBERKTO holds a whole IBAN (34).  The
+//             carry-over file SIC\QXBVZWI.DBF has the same fields (one of
+//             an older, narrower layout is read by field name and written
+//             back in this one).
 #include "qxfibu/common/tabdef.h"
 
 namespace qx::fibu {
@@ -24,7 +27,7 @@ table::Structure zwiFelder() {
                         n("ANZ_UMSATZ", 5),  c("VALUTA", 8),     c("BUCH_DAT", 8),   n("PNNR", 6),
                         n("UMSATZ", 15, 2),  c("UHRZEIT", 15),   c("VZWECK", 27),    n("TEXT_SCHL", 3),
                         c("BUCHTEXT", 27),   c("G_CODE", 3),     c("AGEBER", 27),    c("AGEBER2", 27),
-                        c("AGEBERBANK", 12), c("AGEBERKTO", 24)};
+                        c("AGEBERBANK", 12), c("AGEBERKTO", 34)};
   for (int i = 2; i <= 19; ++i) s.push_back({"VZ" + std::to_string(i), 'C', 27, 0});
   return s;
 }

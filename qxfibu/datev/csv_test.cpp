@@ -94,6 +94,22 @@ TEST_F(DatevCsv, TheDemoMarchGivesEXTFFilesThatTheReadersAccept) {
   EXPECT_NE(d.find("BERATERNR           = 1234567"), std::string::npos) << d;
 }
 
+// The master data's "Land" of an address outside the EU is its ISO code
+// (a vehicle code turned into it), read by Python's csv module; German
+// addresses stay "DE".
+TEST_F(DatevCsv, TheMasterDataGiveTheCountryOfAnAddressOutsideTheEu) {
+  auto r = exportieren(
+      "opendbf('QXADR'), ADR->(DBGOTO(1)), ADR->(RLOCK()), ADR->LKZ := 'CH', ADR->(DBGOTO(2)), ADR->(RLOCK()), "
+      "ADR->LKZ := 'USA', ADR->(DBUNLOCK(), DBCOMMIT()), cAlleKonten := 'J', .T.");
+  EXPECT_EQ(meldungen_, "2 DATEV-Datei(en) wurden erstellt\n") << output_;
+  std::string laender = "|" + lies({"spalte", datei("EXTF_DEMO_KONTO_001.CSV"), "Land"});
+  while (!laender.empty() && (laender.back() == '\n' || laender.back() == '\r')) laender.pop_back();
+  laender += "|";
+  EXPECT_NE(laender.find("|CH|"), std::string::npos) << laender;
+  EXPECT_NE(laender.find("|US|"), std::string::npos) << laender;
+  EXPECT_NE(laender.find("|DE|"), std::string::npos) << laender;
+}
+
 // The target folder typed the Linux way, one not yet made: the files land
 // there and the settings keep the folder as typed, so the form shows it
 // so again (not with a backslash added to it).  The header's creation

@@ -3,10 +3,12 @@
 // the sought area on the record it reached (at its end every field reads
 // blank), so a later expression of the same record sees that record.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <numeric>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/satz.h"
@@ -252,14 +254,31 @@ std::string DATEV_GetLetzterTagImMonat(const std::string& cJahr, const std::stri
 
 bool DATEV_BuchTextcheck() { return textVar("cOhneBuchText") == "J"; }
 
+namespace {
+// The country codes of addresses outside the EU table that are not their
+// ISO code (the international vehicle codes), with their ISO code.
+constexpr std::pair<std::string_view, std::string_view> kKennzeichenIso[] = {
+    {"AND", "AD"}, {"AUS", "AU"}, {"BIH", "BA"}, {"CDN", "CA"}, {"ET", "EG"},  {"FL", "LI"},  {"GBA", "GG"},
+    {"GBG", "GG"}, {"GBJ", "JE"}, {"GBM", "IM"}, {"GBZ", "GI"}, {"IND", "IN"}, {"J", "JP"},   {"KSA", "SA"},
+    {"MEX", "MX"}, {"MNE", "ME"}, {"N", "NO"},   {"NMK", "MK"}, {"RA", "AR"},  {"RCH", "CL"}, {"ROK", "KR"},
+    {"RSM", "SM"}, {"RUS", "RU"}, {"SGP", "SG"}, {"SRB", "RS"}, {"UAE", "AE"}, {"USA", "US"}, {"V", "VA"},
+    {"ZA", "ZA"}};
+}  // namespace
+
 std::string DATEV_GetLKZISO(const std::string& cLKZ) {
   const std::string lkz = textutil::trim(cLKZ);
   if (lkz == "D" || lkz == "DE" || lkz.empty()) return "DE";
   const Value tabelle = varWert("aEUIsoCodes");
-  if (!tabelle.isArray()) return "";
-  for (const Value& paar : tabelle.arr().items)
-    if (paar.isArray() && paar.arr().items.size() >= 2 && textVon(paar.arr().items[0]) == lkz)
-      return textVon(paar.arr().items[1]);
+  if (tabelle.isArray())
+    for (const Value& paar : tabelle.arr().items)
+      if (paar.isArray() && paar.arr().items.size() >= 2 && textVon(paar.arr().items[0]) == lkz)
+        return textVon(paar.arr().items[1]);
+  // a country outside the EU: its vehicle code's ISO code, else a code of
+  // two capitals is taken as the ISO code it is (CH, NO, US, TR ...)
+  for (const auto& [kennzeichen, iso] : kKennzeichenIso)
+    if (lkz == kennzeichen) return std::string(iso);
+  if (lkz.size() == 2 && std::isupper(static_cast<unsigned char>(lkz[0])) && std::isupper(static_cast<unsigned char>(lkz[1])))
+    return lkz;
   return "";
 }
 

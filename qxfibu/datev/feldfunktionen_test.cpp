@@ -69,7 +69,15 @@ TEST_F(DatevFelder, TheLookupsGiveDATEVsValues) {
       {"DATEV_GetLKZISO('DE')", "\"DE\""},
       {"DATEV_GetLKZISO('F')", "\"FR\""},
       {"DATEV_GetLKZISO('de')", "\"XX\""},
-      {"DATEV_GetLKZISO('US')", "\"\""},
+      // outside the EU: the vehicle code's ISO code, a code of two
+      // capitals as it is, anything else none
+      {"DATEV_GetLKZISO('US')", "\"US\""},
+      {"DATEV_GetLKZISO('CH')", "\"CH\""},
+      {"DATEV_GetLKZISO('USA')", "\"US\""},
+      {"DATEV_GetLKZISO('N')", "\"NO\""},
+      {"DATEV_GetLKZISO('FL')", "\"LI\""},
+      {"DATEV_GetLKZISO('XYZ')", "\"\""},
+      {"DATEV_GetLKZISO('ch')", "\"\""},
       // the payment terms' number: KEY2, else the code's first digits
       {"INFO->(DBAPPEND()), INFO->ART := 'ZK', INFO->KEY1 := '030', INFO->(DBAPPEND()), INFO->ART := 'ZK', "
        "INFO->KEY1 := '045', INFO->KEY2 := '060', INFO->(DBUNLOCK()), DATEV_GetZKode('030')",

@@ -140,9 +140,10 @@ TEST_F(QuarnBuchungen, WithoutMarksEveryLineGoesAndAPeriodThatDoesNotOpenIsNamed
 // The booking protocol from LOGBUCH: three empty lines, then one line per
 // logged line with a debit and a credit account (the split booking's lines
 // with one side only are passed over), amounts as 15-character texts with
-// decimal comma and thousands point (15 blanks for zero), a semicolon in a
-// text left as it is; the script loads it under title, date and headings,
-// and the workbook it leaves is read back by openpyxl.
+// decimal comma and thousands point (15 blanks for zero), a text with a
+// semicolon in quotes (it stays one cell); the script loads it under
+// title, date and headings, and the workbook it leaves is read back by
+// openpyxl.
 TEST_F(QuarnBuchungen, TheProtocolListsTheLoggedBookings) {
   auto r = exportieren({zeile("DR", "10000", "8400", "1234.50", "", "0", "R1"),
                         "BUCH->(DBEVAL({|| RLOCK(), BUCH->BEL_DAT := '20240310', BUCH->BUCH_TEXT := 'Teil;Rest', "
@@ -155,7 +156,7 @@ TEST_F(QuarnBuchungen, TheProtocolListsTheLoggedBookings) {
   EXPECT_EQ(liesDatei(path("QX5/TEMP/LOGBUCH.DBF").string(), {"BEL_NR"}), "3\nR1\nS1\nS1");
   EXPECT_EQ(os::test::readFile(path("QX5/TEMP/QUARNLOGBUCH.CSV").string()),
             "\r\n\r\n\r\n03/24;R1             ;10.03.2024;10000  ;8400   ;       1.234,50;   ;               ;"
-            "Teil;Rest " + std::string(30, ' ') + ";\r\n");
+            "\"Teil;Rest " + std::string(30, ' ') + "\";\r\n");
   const std::string skript = os::test::readFile(path("QX5/TEMP/QUARNLOGBUCH.SCR").string());
   EXPECT_EQ(skript.substr(0, skript.find("\r\n")), "USE R:\\QX5\\TEMP\\QUARNLOGBUCH.CSV");
   EXPECT_NE(skript.find("\r\nRANGE {\"A1\",\"VALUE\",\"Protokoll \xdc" "bergabe Buchungen\"}\r\n"), std::string::npos);
@@ -172,7 +173,28 @@ TEST_F(QuarnBuchungen, TheProtocolListsTheLoggedBookings) {
                       "print(ws['A1'].font.b, ws.max_row)\n");
   std::string xlsx = os::test::shellOutput("/usr/bin/python3 '" + py.string() + "' '" +
                                            path("QX5/TEMP/QUARNLOGBUCH.XLSX").string() + "' 2>&1");
-  EXPECT_EQ(xlsx, "Protokoll \xc3\x9c" "bergabe Buchungen|QxFibu 15.04.2024|Periode|Text|03/24|R1|Teil\nTrue 4\n");
+  EXPECT_EQ(xlsx, "Protokoll \xc3\x9c" "bergabe Buchungen|QxFibu 15.04.2024|Periode|Text|03/24|R1|Teil;Rest\nTrue 4\n");
+}
+
+// A text or voucher number a spreadsheet would run as a formula gets the
+// guard the other CSV writers give it: openpyxl finds no formula in the
+// workbook, and the text as typed.
+TEST_F(QuarnBuchungen, TheProtocolGuardsTextsThatWouldBeFormulas) {
+  auto r = exportieren({zeile("DR", "10000", "8400", "10.00", "", "0", "R1"),
+                        "BUCH->(DBEVAL({|| RLOCK(), BUCH->BEL_DAT := '20240310', BUCH->BUCH_TEXT := '=HYPERLINK(\"x\")', "
+                        "DBUNLOCK()}, {|| TRIM(BEL_NR) == 'R1'}))"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  evalM({"cp_datum := '15.04.2024', GuiTestScript({13}), QxQuarn_Protokoll(3)"});
+  const std::string csv = os::test::readFile(path("QX5/TEMP/QUARNLOGBUCH.CSV").string());
+  EXPECT_NE(csv.find(";\"'=HYPERLINK(\"\"x\"\")"), std::string::npos) << csv;
+  const std::filesystem::path py = path("formel.py");
+  os::test::writeFile(py.string(),
+                      "import sys, openpyxl\n"
+                      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                      "print(sum(1 for z in ws.iter_rows() for c in z if c.data_type == 'f'), str(ws['I4'].value).strip())\n");
+  EXPECT_EQ(os::test::shellOutput("/usr/bin/python3 '" + py.string() + "' '" + path("QX5/TEMP/QUARNLOGBUCH.XLSX").string() +
+                                  "' 2>&1"),
+            "0 '=HYPERLINK(\"x\")\n");
 }
 
 }  // namespace

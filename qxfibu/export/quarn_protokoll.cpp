@@ -9,8 +9,11 @@
 //   QUARNLOGBUCH.CSV / .SCR   bookings: Periode;Belegnr.;Datum;Soll;Haben;
 //                             Betrag;St.-Schl.;Steuerbetrag;Text;
 // The text file begins with three empty lines (the rows of the title and
-// the headings); every value is followed by ";", nothing is quoted, lines
-// end in CR LF.  It is written in the spreadsheet's code page 1252 (the
+// the headings); every value is followed by ";"; names, search codes,
+// voucher numbers and texts are quoted where they hold ";", a quote or a
+// line break, and one a spreadsheet would run as a formula gets the
+// guarding "'" (text::csvField, as the other CSV writers); lines end in
+// CR LF.  It is written in the spreadsheet's code page 1252 (the
 // tables' texts are code page 850), as the script is.
 #include <string>
 
@@ -27,6 +30,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/os/codepage.h"
+#include "platform/text/escape.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/export/quarn.h"
@@ -43,15 +47,15 @@ std::string adressZeile(table::WorkArea& z) {
   const double nummer = zahl(z, "ADRNADRESS");
   const std::string konto = pad(textutil::trim(lang::formatNumber(nummer, 10, 0)), 7);
   const std::string name = textVon(QXSEEK("KTO", 1, Value(konto), Value("KTO->KONTOBEZ")));
-  return std::string(zahl(z, "ADRNDEB") == 1 ? "D" : "K") + ";" + lang::formatNumber(nummer, 7, 0) + ";" + name +
-         ";" + feld(z, "ADRANAMEAN") + ";";
+  return std::string(zahl(z, "ADRNDEB") == 1 ? "D" : "K") + ";" + lang::formatNumber(nummer, 7, 0) + ";" +
+         text::csvField(name) + ";" + text::csvField(feld(z, "ADRANAMEAN")) + ";";
 }
 
 std::string buchungsZeile(table::WorkArea& z) {
-  return feld(z, "PERIODE") + ";" + feld(z, "BEL_NR") + ";" + datlang(textutil::trim(feld(z, "BEL_DAT"))) + ";" +
-         feld(z, "SOLL") + ";" + feld(z, "HABEN") + ";" + DZ(zahl(z, "BETRAG"), 15, 2) + ";" + feld(z, "ST_SCHL") +
-         ";" + DZ(zahl(z, "ST_BETRAG"), 15, 2) + ";" + textutil::rtrim(feld(z, "BUCH_TEXT")) + " " +
-         feld(z, "BUCH_2TEXT") + ";";
+  return feld(z, "PERIODE") + ";" + text::csvField(feld(z, "BEL_NR")) + ";" +
+         datlang(textutil::trim(feld(z, "BEL_DAT"))) + ";" + feld(z, "SOLL") + ";" + feld(z, "HABEN") + ";" +
+         DZ(zahl(z, "BETRAG"), 15, 2) + ";" + feld(z, "ST_SCHL") + ";" + DZ(zahl(z, "ST_BETRAG"), 15, 2) + ";" +
+         text::csvField(textutil::rtrim(feld(z, "BUCH_TEXT")) + " " + feld(z, "BUCH_2TEXT")) + ";";
 }
 
 }  // namespace

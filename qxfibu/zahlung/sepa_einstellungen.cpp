@@ -5,7 +5,8 @@
 // of new direct-debit orders reads; the check of a time of day HH:MM.
 //
 // The dialog works on copies of the values (privates of the form); only a
-// confirmation that passes every check writes the settings, re-read under
+// confirmation that passes every check (the creditor identifier's check
+// digits among them) writes the settings, re-read under
 // the order table's creation lock so a number drawn meanwhile is kept.
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/lang/vars.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/sepa.h"
+#include "qxfibu/zahlung/sepa_xml.h"
 
 namespace qx::fibu::sepa {
 
@@ -167,6 +169,14 @@ int eigenschaftenNR() {
       ini = INISet(ini, Value("FRISTEN"), kFristen[i].zeit, Value(textVar(kZeitVars[i])));
       keys.push_back({"FRISTEN", kFristen[i].zeit});
     }
+  }
+  // the creditor identifier as the form left it in the array: its check
+  // digits right, or the form stays open (none at all is refused only when
+  // a direct debit file is made)
+  if (const std::string ci = textutil::rtrim(text(INIFind(ini, Value("PARAMETER"), "CI")));
+      !ci.empty() && !sepaxml::CiGueltig(ci)) {
+    meldung("Creditor Identifier " + ci + " ung\x81ltig (Pr\x81" "fziffern)!");
+    return 0;
   }
   ini = INISet(ini, Value("PARAMETER-" + art), "VORSCHUML", Value(varZahl("nEMVorschUml")));
   ini = INISet(ini, Value("PARAMETER-" + verzArt()), "VERZ", Value(QxGetDir(textutil::rtrim(textVar("cEMSEPAVerz")))));

@@ -101,6 +101,32 @@ TEST_F(SepaTest, DeadlineDefaultsAreWrittenWholeAndReadBackAsNumbers) {
   EXPECT_EQ(r[1], "\"12:00|6|3|3|7|N\"") << output_;
 }
 
+// The settings form keeps a creditor identifier with wrong check digits
+// from the settings file (the form stays open and says why); a right one,
+// or none, is written.
+TEST_F(SepaTest, TheSettingsFormRefusesACreditorIdentifierWithWrongCheckDigits) {
+  const std::string vorher =
+      "cBuchArt := 'LD', nURV := 0, nVerband := 0, cEMSEPAVerz := cQXTemp, nEMVorschUml := 0, cEMQxWinExe := '', "
+      "nSBPosNr := 0, cEMFristFLZeit := '12:00', cEMFristBLZeit := '12:00', cEMFristBL1Zeit := '12:00', "
+      "cEMFristCLZeit := '12:00', aSepaDBI := INISet({}, 'PARAMETER', 'CI', 'DE98ZZZ09999999999'), "
+      "INIWriteDBF(aSepaDBI, 'QxSepa_' + cQXFirma + '.DBI'), GuiTestLog(), .T.";
+  const auto setzen = [](const char* ci, const char* skript) {
+    return std::string("aSepaDBI := INISet(aSepaDBI, 'PARAMETER', 'CI', '") + ci + "'), " + skript +
+           "QxSepa_Eigenschaften_NR(), aL := GuiTestLog(), INIFind(INIReadDBF('QxSepa_' + cQXFirma + '.DBI'), "
+           "'PARAMETER', 'CI') + '|' + IIF(LEN(aL) > 0, aL[LEN(aL)], '')";
+  };
+  const auto r = eval({vorher, setzen("DE99ZZZ09999999999", "GuiTestScript({13}), "), setzen("ES23ZZZ47690558N", ""),
+                       setzen("", "")});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_NE(r[1].find("DE98ZZZ09999999999|"), std::string::npos) << r[1];
+  // the eval output is UTF-8
+  EXPECT_NE(r[1].find("Creditor Identifier DE99ZZZ09999999999 ung\xc3\xbcltig (Pr\xc3\xbc" "fziffern)!"), std::string::npos)
+      << r[1];
+  EXPECT_EQ(r[2].find("Creditor Identifier"), std::string::npos) << r[2];
+  EXPECT_EQ(r[2].rfind("\"ES23ZZZ47690558N|", 0), 0u) << r[2];
+  EXPECT_EQ(r[3].rfind("\"|", 0), 0u) << r[3];
+}
+
 // A invoice 100 (discount 2) and credit note 30, B invoice 50.
 TEST_F(SepaTest, PositionRunGroupsByAccountAndNumbersLinesAcrossPositions) {
   const auto r = eval({kSepaTabellen, kopf("24010001", "KZ", 1, "20240320"),

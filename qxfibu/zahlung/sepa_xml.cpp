@@ -21,6 +21,11 @@
 #include "platform/os/codepage.h"
 #include "platform/os/fileops.h"
 
+namespace qx::fibu {
+// ISO 13616: the registry's length and the check digits (common/iban.cpp).
+bool IsValidIBAN(std::string_view iban);
+}  // namespace qx::fibu
+
 namespace qx::fibu::sepaxml {
 
 namespace {
@@ -65,6 +70,20 @@ bool ibanMuster(std::string_view s) {
   for (std::size_t i = 4; i < s.size(); ++i)
     if (!istAlnum(s[i])) return false;
   return true;
+}
+
+// The countries of the SEPA schemes by the IBAN's country code: the EU and
+// the EEA, Switzerland, the United Kingdom and Gibraltar, Monaco, San
+// Marino, Andorra, the Vatican City, Albania, Moldova, Montenegro, North
+// Macedonia and Serbia (the territories that use the IBAN of their state,
+// such as the French overseas departments, with it).
+bool sepaLand(std::string_view iban) {
+  static constexpr std::string_view kLaender[] = {
+      "AD", "AL", "AT", "BE", "BG", "CH", "CY", "CZ", "DE", "DK", "EE", "ES", "FI", "FR", "GB", "GI", "GR", "HR",
+      "HU", "IE", "IS", "IT", "LI", "LT", "LU", "LV", "MC", "MD", "ME", "MK", "MT", "NL", "NO", "PL", "PT", "RO",
+      "RS", "SE", "SI", "SK", "SM", "VA"};
+  const std::string_view land = iban.substr(0, 2);
+  return std::find(std::begin(kLaender), std::end(kLaender), land) != std::end(kLaender);
 }
 
 // [A-Z]{6}[A-Z2-9][A-NP-Z0-9]([A-Z0-9]{3}){0,1}
@@ -113,7 +132,34 @@ bool ciMuster(std::string_view s) {
   return true;
 }
 
+// ISO 7064 MOD 97-10 over the national identifier followed by the country
+// letters and the check digits (the business code takes no part), letters
+// as 10 to 35: the remainder is 1.  Separators the shape admits are passed
+// over.
+bool ciPruefziffernGut(std::string_view s) {
+  if (s.size() < 8) return false;
+  int rest = 0;
+  const auto an = [&rest](char c) {
+    if (istZiffer(c)) {
+      rest = (rest * 10 + (c - '0')) % 97;
+    } else {
+      const char g = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      if (!istGross(g)) return;
+      rest = (rest * 100 + (g - 'A' + 10)) % 97;
+    }
+  };
+  for (std::size_t i = 7; i < s.size(); ++i) an(s[i]);
+  for (std::size_t i = 0; i < 4; ++i) an(s[i]);
+  return rest == 1;
+}
+
 bool datumGueltig(std::string_view d) { return d.size() == 8 && lang::stod(d) != 0; }
+
+// "DD.MM.YYYY" of a YYYYMMDD date.
+std::string datumAnzeige(std::string_view d) {
+  return d.size() == 8 ? std::string(d.substr(6, 2)) + "." + std::string(d.substr(4, 2)) + "." + std::string(d.substr(0, 4))
+                       : std::string(d);
+}
 
 // Characters of a text as the file will hold them (the escapes count as the
 // one character they stand for).
@@ -494,12 +540,13 @@ struct Formen {
 };
 
 // The message of the first check the position fails, "" when it passes.
-std::string pruefe(const Posten& p, const Formen& f, bool lastschrift) {
+std::string pruefe(const Posten& p, const Formen& f, bool lastschrift, std::string_view einzug, std::string_view heute) {
   // the message of a position that fails (built only then)
   auto fehler = [&p](const std::string& was) { return "Position " + rtrim(p.posnr) + ": " + was; };
   if (f.cent < 1 || f.cent > 99999999999LL) return fehler("Betrag " + centText(f.cent) + " ist nicht zul\x84ssig!");
   if (!idMuster(p.nummer, p.posnr, true)) return fehler("Positionsnummer ist in der SEPA-Datei nicht zul\x84ssig!");
-  if (!ibanMuster(f.iban)) return fehler("IBAN " + rtrim(p.iban) + " ung\x81ltig!");
+  if (!ibanMuster(f.iban) || !IsValidIBAN(f.iban)) return fehler("IBAN " + rtrim(p.iban) + " ung\x81ltig!");
+  if (!sepaLand(f.iban)) return fehler("IBAN " + rtrim(p.iban) + ": " + f.iban.substr(0, 2) + " ist kein SEPA-Land!");
   if (!bicMuster(f.bic)) return fehler("BIC " + rtrim(p.bic) + " ung\x81ltig!");
   if (f.inhaber.empty()) return fehler("Kontoinhaber fehlt!");
   if (f.inhaber.size() > 70) return fehler("Kontoinhaber ist l\x84nger als 70 Zeichen!");
@@ -508,6 +555,13 @@ std::string pruefe(const Posten& p, const Formen& f, bool lastschrift) {
   if (lastschrift) {
     if (!idMuster(f.mannr, false)) return fehler("Mandatsnummer " + std::string(f.mannr) + " ung\x81ltig!");
     if (!datumGueltig(p.udat)) return fehler("Unterschriftsdatum des Mandats fehlt oder ist ung\x81ltig!");
+    // a mandate must be signed before its money is collected
+    if (datumGueltig(einzug) && p.udat > einzug)
+      return fehler("Mandat " + std::string(f.mannr) + " erst am " + datumAnzeige(p.udat) +
+                    " unterschrieben, nach dem Einzugsdatum " + datumAnzeige(einzug) + "!");
+    if (datumGueltig(heute) && p.udat > heute)
+      return fehler("Mandat " + std::string(f.mannr) + " erst am " + datumAnzeige(p.udat) +
+                    " unterschrieben, nach dem Tag der Datei " + datumAnzeige(heute) + "!");
   }
   return {};
 }
@@ -621,19 +675,24 @@ std::string PruefeKopf(const Kopf& k, std::string_view heute) {
     return "Auftragsnummer " + rtrim(k.nummer) + " ist in der SEPA-Datei nicht zul\x84ssig!";
   const std::string name = rtrim(k.inhaber);
   if (name.empty() || zeichenLaenge(k.inhaber) > 70) return "KontoInhaber Bank ung\x81ltig!";
-  if (!ibanMuster(k.iban)) return "IBAN Bank ung\x81ltig!";
+  if (!ibanMuster(k.iban) || !IsValidIBAN(k.iban)) return "IBAN Bank ung\x81ltig!";
+  if (!sepaLand(k.iban)) return "IBAN Bank: " + k.iban.substr(0, 2) + " ist kein SEPA-Land!";
   if (!bicMuster(k.bic)) return "BIC Bank ung\x81ltig!";
   if (!datumGueltig(k.abdatum))
     return k.lastschrift ? "Einzugsdatum fehlt oder ist ung\x81ltig!" : "Ausf\x81hrungsdatum fehlt oder ist ung\x81ltig!";
   if (k.lastschrift) {
     if (!heute.empty() && k.abdatum < heute) return "Einzugsdatum liegt in der Vergangenheit!";
-    if (!ciMuster(k.ci)) return "Creditor Identifier ung\x81ltig!";
+    if (!CiGueltig(k.ci)) return "Creditor Identifier " + rtrim(k.ci) + " ung\x81ltig!";
     if (k.zart < 1 || k.zart > 4) return "Lastschriftart ung\x81ltig!";
   }
   return {};
 }
 
-std::string PruefePosten(const Posten& p, bool lastschrift) { return pruefe(p, Formen(p), lastschrift); }
+std::string PruefePosten(const Posten& p, bool lastschrift, std::string_view einzug, std::string_view heute) {
+  return pruefe(p, Formen(p), lastschrift, einzug, heute);
+}
+
+bool CiGueltig(std::string_view ci) { return ciMuster(ci) && ciPruefziffernGut(ci); }
 
 // ---- file --------------------------------------------------------------------
 

@@ -81,8 +81,13 @@ std::string DokumentEnde(bool lastschrift);
 // else the message naming the value (and for a position its number).
 // heute = the working date YYYYMMDD (a debit's collection date may not lie
 // before it).
+// A debit's mandate signed after the collection date einzug, or after the
+// day the file is made (heute), is refused (either may be empty: not checked).
 std::string PruefeKopf(const Kopf& k, std::string_view heute);
-std::string PruefePosten(const Posten& p, bool lastschrift);
+std::string PruefePosten(const Posten& p, bool lastschrift, std::string_view einzug = {}, std::string_view heute = {});
+// A creditor identifier of the admitted shape whose check digits (ISO 7064
+// MOD 97-10) are right.
+bool CiGueltig(std::string_view ci);
 
 // Amount in cents, rounded half away from zero.
 std::int64_t Cent(double betrag);

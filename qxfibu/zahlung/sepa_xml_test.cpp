@@ -285,7 +285,8 @@ TEST(SepaXmlPruefung, RefusesWhatTheSchemaRefusesAndNamesThePosition) {
   const KopfFall kopfFaelle[] = {
       {[](Kopf& k) { k.abdatum = "        "; }, "Einzugsdatum fehlt oder ist ung\x81ltig!"},
       {[](Kopf& k) { k.abdatum = "20240314"; }, "Einzugsdatum liegt in der Vergangenheit!"},
-      {[](Kopf& k) { k.ci = "DE98 ZZZ"; }, "Creditor Identifier ung\x81ltig!"},
+      {[](Kopf& k) { k.ci = "DE98 ZZZ"; }, "Creditor Identifier DE98 ZZZ ung\x81ltig!"},
+      {[](Kopf& k) { k.ci = "DE99ZZZ09999999999"; }, "Creditor Identifier DE99ZZZ09999999999 ung\x81ltig!"},
       {[](Kopf& k) { k.iban = "DE89"; }, "IBAN Bank ung\x81ltig!"},
       {[](Kopf& k) { k.bic = ""; }, "BIC Bank ung\x81ltig!"},
       {[](Kopf& k) { k.inhaber = ""; }, "KontoInhaber Bank ung\x81ltig!"},
@@ -302,6 +303,109 @@ TEST(SepaXmlPruefung, RefusesWhatTheSchemaRefusesAndNamesThePosition) {
   k.ci = "";
   k.abdatum = "20240101";
   EXPECT_EQ(PruefeKopf(k, "20240315"), "");
+}
+
+// The creditor identifier's check digits, each case judged by
+// python-stdnum's rule for the identifier as well: the business code takes
+// no part, letters count as 10 to 35, lower case as upper.
+TEST(SepaXmlPruefung, TheCreditorIdentifiersCheckDigitsAgreeWithStdnum) {
+  const std::vector<std::string> ids = {"DE98ZZZ09999999999", "DE99ZZZ09999999999", "DE98ABC09999999999",
+                                        "DE97ZZZ09999999999", "ES23ZZZ47690558N",   "ES24ZZZ47690558N",
+                                        "es23zzz47690558n",   "NL97ZZZ123456780001", "NL98ZZZ123456780001",
+                                        "AT61ZZZ01234567890", "IT66ZZZA1B2C3D4E5F6G7H8", "FR72ZZZ123456",
+                                        "DE89ZZZ09999999998", "DE98ZZZ0999999999"};
+  std::string liste;
+  for (const std::string& id : ids) liste += id + "\n";
+  std::string out;
+  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", "-c",
+                                  "import sys\nfrom stdnum.eu import at_02\n"
+                                  "for z in sys.argv[1].split():\n  print(1 if at_02.is_valid(z) else 0, end='')\n",
+                                  liste},
+                                 out, true),
+            0)
+      << out;
+  ASSERT_EQ(out.size(), ids.size()) << out;
+  int gut = 0;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(CiGueltig(ids[i]), out[i] == '1') << ids[i];
+    gut += out[i] == '1';
+  }
+  // both answers occur
+  EXPECT_GT(gut, 2);
+  EXPECT_LT(gut, static_cast<int>(ids.size()) - 2);
+  EXPECT_FALSE(CiGueltig(""));
+  EXPECT_FALSE(CiGueltig("DE98 ZZZ09999999999"));
+}
+
+// A position's IBAN passes by its check digits (python-stdnum's IBAN rule
+// judges each case as well) and only of a country of the SEPA schemes: a
+// well-formed IBAN with wrong check digits, or a valid Turkish or Brazilian
+// one, is refused naming it.
+TEST(SepaXmlPruefung, AnIbanPassesByItsCheckDigitsAndOnlyOfASepaCountry) {
+  const struct {
+    const char* iban;
+    bool sepa;  // the country is one of the SEPA schemes
+  } faelle[] = {{"DE89370400440532013000", true},      {"DE88370400440532013000", true},
+                {"FR7630006000011234567890189", true}, {"FR7630006000011234567890188", true},
+                {"CH9300762011623852957", true},       {"GB29NWBK60161331926819", true},
+                {"NO9386011117947", true},             {"SM86U0322509800000000270100", true},
+                {"TR330006100519786457841326", false}, {"BR1800360305000010009795493C1", false},
+                {"SA0380000000608010167519", false},   {"DE8937040044053201300", true}};
+  std::string liste;
+  for (const auto& f : faelle) liste += std::string(f.iban) + "\n";
+  std::string out;
+  ASSERT_EQ(os::test::runProgram({"/usr/bin/python3", "-c",
+                                  "import sys\nfrom stdnum import iban\n"
+                                  "for z in sys.argv[1].split():\n  print(1 if iban.is_valid(z) else 0, end='')\n",
+                                  liste},
+                                 out, true),
+            0)
+      << out;
+  ASSERT_EQ(out.size(), std::size(faelle)) << out;
+  for (std::size_t i = 0; i < std::size(faelle); ++i) {
+    Posten p = posten(7, 12.34);
+    p.iban = faelle[i].iban;
+    const std::string m = PruefePosten(p, false);
+    const bool gueltig = out[i] == '1';
+    std::string erwartet;
+    if (!gueltig) erwartet = "Position 0007: IBAN " + std::string(faelle[i].iban) + " ung\x81ltig!";
+    else if (!faelle[i].sepa)
+      erwartet = "Position 0007: IBAN " + std::string(faelle[i].iban) + ": " + std::string(faelle[i].iban, 2) +
+                 " ist kein SEPA-Land!";
+    EXPECT_EQ(m, erwartet) << faelle[i].iban;
+  }
+  // the own account as well
+  Kopf k = kopf(false);
+  k.iban = "DE88370400440532013000";
+  EXPECT_EQ(PruefeKopf(k, "20240315"), "IBAN Bank ung\x81ltig!");
+  k.iban = "TR330006100519786457841326";
+  EXPECT_EQ(PruefeKopf(k, "20240315"), "IBAN Bank: TR ist kein SEPA-Land!");
+}
+
+// A mandate signed after the collection date, or after the day the file
+// is made, is refused with the reason; signed on either day it passes.
+TEST(SepaXmlPruefung, AMandateSignedAfterTheCollectionOrTheFilesDayIsRefused) {
+  const struct {
+    const char* udat;
+    const char* einzug;
+    const char* heute;
+    const char* meldung;
+  } faelle[] = {
+      {"20240321", "20240320", "20240315",
+       "Position 0007: Mandat MAND-0-7 erst am 21.03.2024 unterschrieben, nach dem Einzugsdatum 20.03.2024!"},
+      {"20240318", "20240320", "20240315",
+       "Position 0007: Mandat MAND-0-7 erst am 18.03.2024 unterschrieben, nach dem Tag der Datei 15.03.2024!"},
+      {"20240320", "20240320", "20240320", ""},
+      {"20240315", "20240320", "20240315", ""},
+      {"20230101", "20240320", "20240315", ""},
+  };
+  for (const auto& f : faelle) {
+    Posten p = posten(7, 12.34);
+    p.udat = f.udat;
+    EXPECT_EQ(PruefePosten(p, true, f.einzug, f.heute), f.meldung) << f.udat;
+    // a credit transfer has no mandate
+    EXPECT_EQ(PruefePosten(p, false, f.einzug, f.heute), "");
+  }
 }
 
 // A rename that cannot take place (a folder holds the name) and a write that

@@ -300,7 +300,8 @@ void MandateVermerken(table::WorkArea& kopf) {
 struct Summen {
   std::int64_t anz = 0, cent = 0, anz0 = 0, cent0 = 0, anz1 = 0, cent1 = 0;
 };
-std::string PositionenDurchgehen(table::WorkArea* pos, bool lastschrift, const std::string& nummer, Summen& s);
+std::string PositionenDurchgehen(table::WorkArea* pos, bool lastschrift, const std::string& nummer, Summen& s,
+                                 const std::string& heute);
 
 // The remittance texts of a run: gathered in one pass when they can be,
 // else asked by name once each (kept by record number); in place from the
@@ -323,10 +324,11 @@ struct LaufTexte {
   }
 };
 
-std::string PositionenPruefen(bool lastschrift, const std::string& nummer, Summen& s, SonstigeZwecke& sonstige) {
+std::string PositionenPruefen(bool lastschrift, const std::string& nummer, Summen& s, SonstigeZwecke& sonstige,
+                             const std::string& heute) {
   table::WorkArea* pos = area("SEPAPOS");
   if (!pos) return "Positionen des Auftrags nicht ge\x94" "ffnet!";
-  const std::string f = PositionenDurchgehen(pos, lastschrift, nummer, s);
+  const std::string f = PositionenDurchgehen(pos, lastschrift, nummer, s, heute);
   if (sonstige.letzte) {
     const std::uint32_t jetzt = pos->recno();
     pos->goTo(sonstige.letzte);
@@ -341,7 +343,10 @@ std::string PositionenPruefen(bool lastschrift, const std::string& nummer, Summe
 }
 
 // The walk of PositionenPruefen over the order's positions.
-std::string PositionenDurchgehen(table::WorkArea* pos, bool lastschrift, const std::string& nummer, Summen& s) {
+std::string PositionenDurchgehen(table::WorkArea* pos, bool lastschrift, const std::string& nummer, Summen& s,
+                                 const std::string& heute) {
+  table::WorkArea* kopf = area("SEPAKOPF");
+  const std::string einzug = kopf && !kopf->eof() ? feld(*kopf, "ABDATUM") : std::string();
   table::selectArea(pos->number());
   QXSEEK("SEPAPOS", 1, Value(nummer));
   const PosFelder pf(*pos);
@@ -349,7 +354,7 @@ std::string PositionenDurchgehen(table::WorkArea* pos, bool lastschrift, const s
   for (; aufAuftrag(*pos, pf.nummer, nummer); pos->skip(1)) {
     postenWerte(*pos, pf, p);
     table::selectArea(pos->number());
-    const std::string f = PruefePosten(p, lastschrift);
+    const std::string f = PruefePosten(p, lastschrift, einzug, heute);
     if (!f.empty()) return f;
     const std::int64_t c = Cent(p.betrag);
     if (lastschrift) {
@@ -502,7 +507,7 @@ int QxSepa_DatErst() {
   // every position checked and summed before anything is written
   LaufTexte texte;
   Summen s;
-  const std::string f = PositionenPruefen(lastschrift, nummer, s, texte.sonstige);
+  const std::string f = PositionenPruefen(lastschrift, nummer, s, texte.sonstige, heute);
   if (!f.empty()) {
     QxMsgBox(f);
     return 0;
@@ -520,6 +525,15 @@ int QxSepa_DatErst() {
   if (!lastschrift && k.abdatum < heute &&
       QxMsgBox("Ausf\x81hrungsdatum " + k.abdatum.substr(6, 2) + "." + k.abdatum.substr(4, 2) + "." +
                    k.abdatum.substr(0, 4) + " liegt in der Vergangenheit.\r\nSEPA-Datei trotzdem erstellen?",
+               Value("JN"))
+              .textView() != "J")
+    return 0;
+  // a collection of the core scheme due on the working day itself cannot
+  // reach the debtor's bank in time: written only when the clerk says so
+  if (lastschrift && k.zart >= 2 && k.zart <= 4 && k.abdatum == heute &&
+      QxMsgBox("Einzugsdatum " + k.abdatum.substr(6, 2) + "." + k.abdatum.substr(4, 2) + "." + k.abdatum.substr(0, 4) +
+                   " ist heute: eine Basislastschrift muss der Bank vor dem F\x84lligkeitstag vorliegen.\r\n"
+                   "SEPA-Datei trotzdem erstellen?",
                Value("JN"))
               .textView() != "J")
     return 0;

@@ -346,6 +346,37 @@ TEST_F(SepaAuftrag, APastCollectionDateIsRefusedAndTheMandatesStay) {
 }
 
 
+// A core collection due on the working day itself is asked for: "Nein"
+// writes nothing, "Ja" the file (which the schema takes).
+TEST_F(SepaAuftrag, ACoreCollectionDueTodayIsAskedFor) {
+  const char* heute = "SEPAKOPF->(RLOCK()), SEPAKOPF->ABDATUM := '20240315', SEPAKOPF->(DBUNLOCK())";
+  auto r = eval({kLD, heute, kMandatDaten, "GuiTestScript({{'CLICK', 'Ja'}, {'CLICK', 'OK'}, {'CLICK', 'Nein'}}), QxSepa_DatErst()",
+                 "GuiTestLog()", kMandatDaten});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_NE(r[4].find("Einzugsdatum 15.03.2024 ist heute: eine Basislastschrift muss der Bank vor dem F"), std::string::npos)
+      << r[4];
+  EXPECT_EQ(r[5], r[2]);
+  const std::string datei = path(ordner() + "Basislastschrift_24010002.XML").string();
+  EXPECT_FALSE(std::filesystem::exists(datei));
+  demoFirma();
+  r = eval({kLD, heute, "GuiTestScript({{'CLICK', 'Ja'}, {'CLICK', 'OK'}, {'CLICK', 'Ja'}, 13}), QxSepa_DatErst()",
+            "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_NE(r[3].find("ist heute"), std::string::npos) << r[3];
+  ASSERT_TRUE(std::filesystem::exists(datei)) << r[3];
+  EXPECT_EQ(sepaSchemaPruefung(datei, true), "OK");
+}
+
+// A mandate signed after the collection date is refused with the reason,
+// and no file is written.
+TEST_F(SepaAuftrag, AMandateSignedAfterTheCollectionDateRefusesTheFile) {
+  auto r = eval({kLD, "SEPAPOS->(DBGOTOP(), RLOCK()), SEPAPOS->SP_UDAT := '20240321', SEPAPOS->(DBUNLOCK())",
+                 "GuiTestScript({{'CLICK', 'Ja'}, {'CLICK', 'OK'}, 13}), QxSepa_DatErst()", "GuiTestLog()"});
+  ASSERT_EQ(r.size(), 4u) << output_;
+  EXPECT_NE(r[3].find("erst am 21.03.2024 unterschrieben, nach dem Einzugsdatum 20.03.2024!"), std::string::npos) << r[3];
+  EXPECT_FALSE(std::filesystem::exists(path(ordner() + "Basislastschrift_24010002.XML")));
+}
+
 // A debit order is held to its positions as a transfer is: positions that
 // are gone (nothing to collect) or head totals that differ from them
 // refuse the file; a transfer dated back is asked for (a collection dated

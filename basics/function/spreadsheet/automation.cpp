@@ -293,9 +293,11 @@ void zellSetzen(Zelle& z, const Value& v, std::string_view op) {
     z.art = Zelle::Art::Zahl;
     z.zahl = v.asDouble();
   } else if (v.isDate()) {
-    z.art = Zelle::Art::Zahl;
-    z.zahl = v.julian() ? tagNummer(v.julian()) : 0;
-    if (!v.julian()) z.art = Zelle::Art::Leer;
+    const std::optional<double> tag = v.julian() ? tagNummer(v.julian()) : std::optional<double>(0);
+    z.art = !v.julian() ? Zelle::Art::Leer : tag ? Zelle::Art::Zahl : Zelle::Art::Text;
+    z.zahl = tag ? *tag : 0;
+    // a day the 1900 system has no number for stays its text
+    if (!tag) z.text = datumAlsText(v.julian());
   } else {
     autoFehler(op, "Typen unvertr\x84glich");
   }

@@ -396,9 +396,15 @@ constexpr double kTagNull = 2415019.0;
 constexpr double kTag29Februar1900 = 60.0;
 }  // namespace
 
-double tagNummer(std::int32_t julian) {
+std::optional<double> tagNummer(std::int32_t julian) {
   const double t = static_cast<double>(julian) - kTagNull;
-  return t >= 2 && t <= kTag29Februar1900 ? t - 1 : t;
+  if (t < 2) return std::nullopt;
+  return t <= kTag29Februar1900 ? t - 1 : t;
+}
+
+std::string datumAlsText(std::int32_t julian) {
+  const std::string d = lang::dtos(julian);
+  return d.size() == 8 ? d.substr(6, 2) + "." + d.substr(4, 2) + "." + d.substr(0, 4) : d;
 }
 
 std::int32_t julianTag(double tagNummer) {
@@ -1003,8 +1009,15 @@ bool ladeDbf(Mappe& m, const std::string& pfad, std::string& fehler) {
         z.art = Zelle::Art::Logisch;
         z.zahl = v.logical() ? 1 : 0;
       } else if (v.isDate()) {
+        const std::optional<double> tag = tagNummer(v.julian());
+        if (!tag) {
+          // a day the 1900 system has no number for: its text, never another day
+          z.art = Zelle::Art::Text;
+          z.text = datumAlsText(v.julian());
+          continue;
+        }
         z.art = Zelle::Art::Zahl;  // the spreadsheet's day number (1900 system)
-        z.zahl = tagNummer(v.julian());
+        z.zahl = *tag;
         z.format = static_cast<int>(b.formate.size());
         Format f;
         f.numberFormat = "TT.MM.JJJJ";

@@ -150,11 +150,15 @@ bool istDatumsformat(std::string_view german);
 // The spreadsheet's day number (1900 system) of a date's Julian day and
 // back.  The 1900 system counts a 29 February 1900 (day 60) that never
 // was, so the days before 1 March 1900 are one lower than the days after
-// (1 January 1900 is day 1); day 60 reads as 28 February.  Days before
-// 1900 (0 and below) count from 30 December 1899, as LibreOffice reads
-// them.
-double tagNummer(std::int32_t julian);
+// (1 January 1900 is day 1); day 60 reads as 28 February.  A day before
+// 1 January 1900 has no day number of its own (day 1 is taken, day 0 is a
+// time of day and negative days no date to the readers): none, and such a
+// date is written as its text (datumAlsText).  Read back, days of 0 and
+// below count from 30 December 1899, as LibreOffice reads them.
+std::optional<double> tagNummer(std::int32_t julian);
 std::int32_t julianTag(double tagNummer);
+// "TT.MM.JJJJ" of a Julian day.
+std::string datumAlsText(std::int32_t julian);
 // A day number of the spreadsheet (1900 system, fraction = time of day) in
 // a German date format: TT day, MM month (MMM, MMMM its name), JJ/JJJJ
 // year, hh:MM:ss time.

@@ -702,6 +702,31 @@ TEST_F(Tabellenskript, DatesBeforeMarch1900AreTheDaysTheSpreadsheetCounts) {
   EXPECT_EQ(ss::datumsText(1, "TT.MM.JJJJ"), "01.01.1900");
 }
 
+// A day before 1 January 1900 has no day number of its own in the 1900
+// system (day 1 is 1 January 1900, day 0 a time of day to openpyxl): such
+// a date is written as its text, never as another day.
+TEST_F(Tabellenskript, ADayBefore1900IsWrittenAsItsTextNeverAsAnotherDay) {
+  const int tage[][3] = {{1899, 12, 31}, {1899, 12, 30}, {1850, 6, 1}, {1900, 1, 1}, {1900, 1, 2}};
+  table::Table::create("C:\\QX5\\TEMP\\VOR.DBF", {{"TAG", 'D', 8, 0}});
+  table::WorkArea* a = table::useArea(true, "", "C:\\QX5\\TEMP\\VOR.DBF", "VOR", false);
+  for (const auto& t : tage) {
+    a->append();
+    a->put(1, Value::date(lang::julianFromYmd(t[0], t[1], t[2])));
+    a->commit();
+  }
+  table::closeArea();
+  ASSERT_EQ(lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\VOR.DBF", "SAVEAS C:\\QX5\\TEMP\\VOR.XLSX"})), 0)
+      << ::testing::PrintToString(boxen());
+  EXPECT_EQ(py("import openpyxl,sys,datetime\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+               "for r in ws.iter_rows(min_row=2):\n"
+               "  v = r[0].value\n"
+               "  print(v.date() if isinstance(v, datetime.datetime) else type(v).__name__ + ':' + str(v), end=' ')\n",
+               "c/QX5/TEMP/VOR.XLSX"),
+            "str:31.12.1899 str:30.12.1899 str:01.06.1850 1900-01-01 1900-01-02 ");
+  EXPECT_FALSE(ss::tagNummer(lang::julianFromYmd(1899, 12, 31)).has_value());
+  EXPECT_EQ(ss::tagNummer(lang::julianFromYmd(1900, 1, 1)), 1.0);
+}
+
 // A workbook whose shared strings declare nested entities (a billion
 // laughs: a few hundred bytes that expand into gigabytes) is refused at
 // its USE line, under a memory limit so that a regression fails instead of

@@ -40,10 +40,24 @@ std::size_t verwerfen(char*, std::size_t size, std::size_t n, void*) { return si
 struct Protokoll {
   LogWriter* log;
   client::AnmeldungMaske maske;
+  bool smtpUtf8 = false;  // the server's EHLO offers SMTPUTF8
 };
+
+// An EHLO line "250-SMTPUTF8" or "250 SMTPUTF8".
+bool bietetSmtpUtf8(std::string_view z) {
+  if (z.size() < 12 || z.substr(0, 3) != "250" || (z[3] != '-' && z[3] != ' ')) return false;
+  static constexpr std::string_view k = "SMTPUTF8";
+  for (std::size_t i = 0; i < k.size(); ++i) {
+    const char c = z[4 + i] >= 'a' && z[4 + i] <= 'z' ? static_cast<char>(z[4 + i] - 'a' + 'A') : z[4 + i];
+    if (c != k[i]) return false;
+  }
+  return z.size() == 12 || z[12] == ' ' || z[12] == '\r' || z[12] == '\n';
+}
 
 int debug(CURL*, curl_infotype type, char* data, std::size_t size, void* user) {
   auto* p = static_cast<Protokoll*>(user);
+  if (type == CURLINFO_HEADER_IN && bietetSmtpUtf8(std::string_view(data, size))) p->smtpUtf8 = true;
+  if (!*p->log) return 0;
   if (type == CURLINFO_HEADER_IN || type == CURLINFO_HEADER_OUT) {
     std::string line(data, size);
     // Login data stays out of the log.
@@ -62,10 +76,23 @@ int fortschritt(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off
   return 0;
 }
 
+// The session's state at the pre-request callback.
+struct Vorher {
+  bool login = false;
+  bool smtpUtf8Noetig = false;
+  const Protokoll* protokoll = nullptr;
+  bool ohneSmtpUtf8 = false;  // left for want of SMTPUTF8
+};
+
 // Called by libcurl once the connection stands and the login is done,
-// before the first command of the mail.
+// before the first command of the mail: the EHLO answer is known.
 int angemeldet(void* user, char*, char*, int, int) {
-  *static_cast<bool*>(user) = true;
+  auto* v = static_cast<Vorher*>(user);
+  v->login = true;
+  if (v->smtpUtf8Noetig && !v->protokoll->smtpUtf8) {
+    v->ohneSmtpUtf8 = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
   return CURL_PREREQFUNC_OK;
 }
 
@@ -146,7 +173,6 @@ Client::Ergebnis Client::send(const mime::Nachricht& message) {
   }
   Lesen l{&text};
   char fehler[CURL_ERROR_SIZE] = {};
-  bool login = false;
   // Without a recipient a handle of its own: its connection is held by
   // the handle until it goes.
   const Handle handle(!rcpt);
@@ -167,7 +193,9 @@ Client::Ergebnis Client::send(const mime::Nachricht& message) {
   curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_SESSIONID_CACHE, 0L);
   Protokoll protokoll{&log_, {}};
-  if (log_) {
+  // the protocol lines: for the log, and for the EHLO's SMTPUTF8 when the
+  // envelope needs it
+  if (log_ || smtpUtf8_) {
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debug);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &protokoll);
@@ -190,8 +218,9 @@ Client::Ergebnis Client::send(const mime::Nachricht& message) {
     error_ = "no recipient";
     return Ergebnis::NichtGesendet;
   }
+  Vorher vorher{false, smtpUtf8_, &protokoll, false};
   curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, angemeldet);
-  curl_easy_setopt(c, CURLOPT_PREREQDATA, &login);
+  curl_easy_setopt(c, CURLOPT_PREREQDATA, &vorher);
   curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.c_str());
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
   curl_easy_setopt(c, CURLOPT_READFUNCTION, lesen);
@@ -205,9 +234,13 @@ Client::Ergebnis Client::send(const mime::Nachricht& message) {
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, fortschritt);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress_);
   const CURLcode rc = curl_easy_perform(c);
+  if (vorher.ohneSmtpUtf8) {
+    error_ = kOhneSmtpUtf8;
+    return Ergebnis::NichtGesendet;
+  }
   if (rc != CURLE_OK) {
     error_ = net::tlsFehlerText(rc, fehler);
-    return login ? Ergebnis::NichtGesendet : Ergebnis::NichtAngemeldet;
+    return vorher.login ? Ergebnis::NichtGesendet : Ergebnis::NichtAngemeldet;
   }
   if (progress_) progress_(static_cast<double>(text.size()), static_cast<double>(text.size()));
   return Ergebnis::Gesendet;

@@ -31,6 +31,12 @@ class Client {
   void setTls(net::TlsEinstellung t) { tls_ = std::move(t); }
   // The login of the session; without one (or with an empty user) none.
   void setLogin(std::string user, std::string password);
+  // The envelope has an address whose local part is not ASCII: the message
+  // goes only to a server that offers SMTPUTF8 (libcurl then asks for it);
+  // another is left after the login, before any mail command
+  // (NichtGesendet, lastError kOhneSmtpUtf8).
+  void setSmtpUtf8(bool noetig) { smtpUtf8_ = noetig; }
+  static constexpr const char* kOhneSmtpUtf8 = "the server offers no SMTPUTF8";
 
   enum class Ergebnis {
     Gesendet,         // the server accepted the message
@@ -52,6 +58,7 @@ class Client {
   Progress progress_;
   std::string error_;
   net::TlsEinstellung tls_;
+  bool smtpUtf8_ = false;
 };
 
 }  // namespace qx::monitor::email::smtp

@@ -11,7 +11,9 @@ With "starttls" and a certificate it offers STARTTLS and takes nothing
 from the first byte.  Every login attempt is noted in FOLDER/auth.log
 with whether it came over TLS.  A recipient whose address begins with
 "abgelehnt@" is refused (550), as a server refuses an unknown one.
-With "login" the server offers AUTH LOGIN alone (no PLAIN).
+With "login" the server offers AUTH LOGIN alone (no PLAIN).  It offers
+SMTPUTF8 (aiosmtpd's default), not with SMTP_RECORDER_SMTPUTF8=0 in the
+environment.
 """
 import os
 import socket
@@ -42,7 +44,7 @@ class Recorder:
         self.n += 1
         with open(os.path.join(folder, f"{self.n}.eml"), "wb") as f:
             f.write(envelope.original_content)
-        with open(os.path.join(folder, f"{self.n}.env"), "w") as f:
+        with open(os.path.join(folder, f"{self.n}.env"), "w", encoding="utf-8") as f:
             f.write(envelope.mail_from + "\n" + "\n".join(envelope.rcpt_tos) + "\n")
         return "250 OK"
 
@@ -72,6 +74,8 @@ if mode is not None:
         kwargs.update(tls_context=context, require_starttls=True)
     else:
         kwargs.update(ssl_context=context, server_hostname="localhost")
+if os.environ.get("SMTP_RECORDER_SMTPUTF8") == "0":
+    kwargs.update(enable_SMTPUTF8=False)
 controller = Controller(Recorder(), hostname="127.0.0.1", port=port, **kwargs)
 controller.start()
 print(port, flush=True)
