@@ -505,8 +505,10 @@ TEST(ConnectPasswort, APasswordIsKeptSealedAndOpenedOnlyForTheLogin) {
   std::string kaputt = g;
   kaputt[10] = kaputt[10] == 'A' ? 'B' : 'A';
   EXPECT_FALSE(passwortKlar(kaputt, klar));
-  Value ini = INIRead("[SQL]\r\nSERVERNAME=\"db\"\r\nPASSWORT=\"" + g + "\"\r\n");
-  EXPECT_EQ(verbindungsText(ini), "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=db;DATABASE=;UID=;PWD={Sehr-Geheim};OPTION=3");
+  // (a server on this machine: the text without TLS keys)
+  Value ini = INIRead("[SQL]\r\nSERVERNAME=\"localhost\"\r\nPASSWORT=\"" + g + "\"\r\n");
+  EXPECT_EQ(verbindungsText(ini),
+            "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=localhost;DATABASE=;UID=;PWD={Sehr-Geheim};OPTION=3");
   // Plain values of both sections are rewritten sealed.
   Value offen = INIRead("[SQL]\r\nPASSWORT=\"p1\"\r\n[FTP]\r\nPASSWORT=\"p2\"\r\n");
   EXPECT_TRUE(iniPasswoerterSchuetzen(offen));
