@@ -6,10 +6,14 @@
 #                           loads the ones it needs by name from there; the
 #                           office bridge QXUNO.PY beside them
 #   <bindir>/qxfwin, qxeval links to the two programs a clerk starts
+#   <bindir>/qxdemo         copies the demo installation into a folder of
+#                           the user's and makes its tables (a start without
+#                           an installation names it)
 #   <datadir>/qx/QX5/       the demo installation's templates (company and
 #                           start INI, table catalogue, masks, forms, layouts),
 #                           with the CR LF line ends the programs read, to
-#                           copy into an installation's program directory
+#                           copy into an installation's program directory;
+#                           <datadir>/qx/make_tables.txt the demo's tables
 #   <datadir>/applications/qxfwin.desktop
 #   <mandir>/man1/          a short page per program, made from its --help
 #
@@ -58,6 +62,19 @@ install(CODE "
   message(STATUS \"Installing: \${DST}\")
   include(\"${PROJECT_SOURCE_DIR}/demo/install.cmake\")")
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/qxfwin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# qxdemo: the demo installation in a folder of the user's, for a start
+# without one (the templates above, the script that makes their tables,
+# the programs copied beside them).  It finds the templates and programs
+# relative to its own folder, so a staged install works where it lands.
+install(FILES ${PROJECT_SOURCE_DIR}/demo/make_tables.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/qx)
+file(RELATIVE_PATH QX_DEMO_DATA_REL ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/qx)
+file(RELATIVE_PATH QX_DEMO_PROGRAMS_REL ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/qx)
+set(DATA_REL ${QX_DEMO_DATA_REL})
+set(PROGRAMS_REL ${QX_DEMO_PROGRAMS_REL})
+set(VERSION ${PROJECT_VERSION})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/qxdemo.sh.in ${CMAKE_BINARY_DIR}/qxdemo @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/qxdemo DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The manual pages: each program's --help and --version text (which it
 # answers before anything else, without a screen) as a page of section 1.
@@ -71,5 +88,12 @@ foreach(p ${QX_INSTALL_PROGRAMS})
     COMMENT "Manual page ${p}.1" VERBATIM)
   list(APPEND qx_pages ${page})
 endforeach()
+set(page ${CMAKE_BINARY_DIR}/man/qxdemo.1)
+add_custom_command(OUTPUT ${page}
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=${CMAKE_BINARY_DIR}/qxdemo -DNAME=qxdemo -DVERSION=${PROJECT_VERSION}
+          -DOUT=${page} -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/qxdemo.sh.in ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+  COMMENT "Manual page qxdemo.1" VERBATIM)
+list(APPEND qx_pages ${page})
 add_custom_target(qx_manpages ALL DEPENDS ${qx_pages})
 install(FILES ${qx_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -1,5 +1,18 @@
 # Helpers shared by every folder of the tree.
 #
+# Warnings.  g++ 12 reports a false overlap (-Wrestrict) in the standard
+# library's own copy code (char_traits::copy) where a Release build (-O3,
+# the packager's build) inlines the concatenation of a literal and a
+# temporary string, as in (i ? "," : "") + std::to_string(n): the string's
+# insert at its front, whose source and target cannot meet (42 findings in
+# 28 files, none of them ours; -O2 builds do not inline that far).  It is
+# muted for every target of such a build, so a Release build with
+# -DQX_WERROR=ON passes; g++ 13 no longer reports it.  The false findings
+# that come from a precompiled header are muted in every build (qx_pch).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<CONFIG:Release>:-Wno-restrict>)
+endif()
+#
 # Unity build.  Most of the time of a clean build goes into parsing the same
 # headers and generating the same inline functions and templates in every
 # translation unit; compiling the files of a folder together in batches

@@ -27,6 +27,8 @@
 #include "platform/os/os_testutil.h"
 #include "platform/table/bulk.h"
 #include "platform/table/table.h"
+#include "platform/server/settings.h"
+#include "platform/table/error.h"
 #include "platform/table/workarea.h"
 #include "platform/os/path.h"
 
@@ -35,32 +37,65 @@ namespace {
 
 Value ini(const std::string& zeilen) { return INIRead("[SQL]\r\n" + zeilen + "[FTP]\r\nSERVER=\"x\"\r\n"); }
 
+// A server elsewhere gets TLS in its driver's words, checked against the
+// system's store unless a CA file or the relaxed mode is set; loopback
+// keeps the driver's default.
 TEST(ConnectSql, TheConnectionTextFollowsTheDriver) {
+  os::test::EnvGuard env;
+  for (const char* n : {"PGSSLMODE", "PGSSLROOTCERT", "PGHOSTADDR"}) env.unset(n);
+  env.set("HOME", "/nonexistent");
+  const std::string store = server::systemCaFile();
+  const std::string maria = store.empty() ? ";FORCETLS=1" : ";FORCETLS=1;SSLVERIFY=1;SSLCA={" + store + "}";
+  const std::string pg =
+      store.empty() ? ";SSLmode=require" : ";SSLmode=verify-full;pqopt={sslrootcert='" + store + "'}";
   struct Fall {
     const char* zeilen;
-    const char* text;
+    std::string text;
     bool postgres;
   };
   const Fall faelle[] = {
       {"SERVERNAME=\"db1\"\r\nBENUTZERNAME=\"u\"\r\nPASSWORT=\"p\"\r\nDATENBANK=\"quarn\"\r\n",
-       "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=db1;DATABASE=quarn;UID=u;PWD={p};OPTION=3", false},
+       "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=db1;DATABASE=quarn;UID=u;PWD={p}" + maria + ";OPTION=3", false},
       {"SERVERNAME=\"db1\"\r\nTREIBER=\"DRIVER={mysql odbc 5.1 driver}\"\r\nBENUTZERNAME=\"u\"\r\nPASSWORT=\"p\"\r\n",
-       "DBE=ODBCDBE;DRIVER={mysql odbc 5.1 driver};SERVER=db1;DATABASE=;UID=u;PWD={p};OPTION=3", false},
+       "DBE=ODBCDBE;DRIVER={mysql odbc 5.1 driver};SERVER=db1;DATABASE=;UID=u;PWD={p}" + maria + ";OPTION=3", false},
       {"SERVERNAME=\"10.0.0.5\"\r\nPORT=\"5432\"\r\nTREIBER=\"DRIVER={PostgreSQL Unicode}\"\r\nBENUTZERNAME=\"q\"\r\n"
        "PASSWORT=\"geheim\"\r\nDATENBANK=\"fibu\"\r\n",
-       "DBE=ODBCDBE;DRIVER={PostgreSQL Unicode};SERVER=10.0.0.5;PORT=5432;DATABASE=fibu;USER=q;PASSWORD={geheim};OPTION=3",
+       "DBE=ODBCDBE;DRIVER={PostgreSQL Unicode};SERVER=10.0.0.5;PORT=5432;DATABASE=fibu;USER=q;PASSWORD={geheim}" + pg +
+           ";OPTION=3",
        true},
       // A password with the signs of the connection text stays one value.
       {"SERVERNAME=\"db2\"\r\nTREIBER=\"DRIVER={PostgreSQL Unicode}\"\r\nPASSWORT=\"a;DATABASE=x}b\"\r\n",
-       "DBE=ODBCDBE;DRIVER={PostgreSQL Unicode};SERVER=db2;DATABASE=;USER=;PASSWORD={a;DATABASE=x}}b};OPTION=3", true},
-      {"SERVERNAME=\"nur\"\r\n", "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=nur;DATABASE=;UID=;PWD={};OPTION=3",
+       "DBE=ODBCDBE;DRIVER={PostgreSQL Unicode};SERVER=db2;DATABASE=;USER=;PASSWORD={a;DATABASE=x}}b}" + pg + ";OPTION=3",
+       true},
+      {"SERVERNAME=\"nur\"\r\n",
+       "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=nur;DATABASE=;UID=;PWD={}" + maria + ";OPTION=3", false},
+      // loopback: the driver's default
+      {"SERVERNAME=\"127.0.0.1\"\r\nPORT=\"3306\"\r\n",
+       "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=127.0.0.1;PORT=3306;DATABASE=;UID=;PWD={};OPTION=3", false},
+      {"SERVERNAME=\"localhost\"\r\nTREIBER=\"DRIVER={PostgreSQL Unicode}\"\r\n",
+       "DBE=ODBCDBE;DRIVER={PostgreSQL Unicode};SERVER=localhost;DATABASE=;USER=;PASSWORD={};OPTION=3", true},
+      // the company's CA file, the relaxed mode, TLS asked for on loopback
+      {"SERVERNAME=\"db1\"\r\nSSLROOTCERT=\"/etc/qx/ca;1.crt\"\r\n",
+       "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=db1;DATABASE=;UID=;PWD={};FORCETLS=1;SSLVERIFY=1;"
+       "SSLCA={/etc/qx/ca;1.crt};OPTION=3",
        false},
+      {"SERVERNAME=\"db2\"\r\nTREIBER=\"DRIVER={PostgreSQL Unicode}\"\r\nSSLROOTCERT=\"/etc/qx/o'k.crt\"\r\n",
+       "DBE=ODBCDBE;DRIVER={PostgreSQL Unicode};SERVER=db2;DATABASE=;USER=;PASSWORD={};SSLmode=verify-full;"
+       "pqopt={sslrootcert='/etc/qx/o\\'k.crt'};OPTION=3",
+       true},
+      {"SERVERNAME=\"db1\"\r\nSSLMODE=\"require\"\r\n",
+       "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=db1;DATABASE=;UID=;PWD={};FORCETLS=1;OPTION=3", false},
+      {"SERVERNAME=\"db2\"\r\nTREIBER=\"DRIVER={PostgreSQL Unicode}\"\r\nSSLMODE=\"require\"\r\n",
+       "DBE=ODBCDBE;DRIVER={PostgreSQL Unicode};SERVER=db2;DATABASE=;USER=;PASSWORD={};SSLmode=require;OPTION=3", true},
+      {"SERVERNAME=\"127.0.0.1\"\r\nSSLMODE=\"require\"\r\n",
+       "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=127.0.0.1;DATABASE=;UID=;PWD={};FORCETLS=1;OPTION=3", false},
   };
   for (const Fall& f : faelle) {
     SCOPED_TRACE(f.zeilen);
     EXPECT_EQ(verbindungsText(ini(f.zeilen)), f.text);
     EXPECT_EQ(postgresMandant(ini(f.zeilen)), f.postgres);
   }
+  EXPECT_THROW(verbindungsText(ini("SERVERNAME=\"db1\"\r\nSSLMODE=\"sicher\"\r\n")), table::TableError);
 }
 
 TEST(ConnectTabellen, TheSixDefinitionTablesHaveTheirLayouts) {
@@ -470,8 +505,10 @@ TEST(ConnectPasswort, APasswordIsKeptSealedAndOpenedOnlyForTheLogin) {
   std::string kaputt = g;
   kaputt[10] = kaputt[10] == 'A' ? 'B' : 'A';
   EXPECT_FALSE(passwortKlar(kaputt, klar));
-  Value ini = INIRead("[SQL]\r\nSERVERNAME=\"db\"\r\nPASSWORT=\"" + g + "\"\r\n");
-  EXPECT_EQ(verbindungsText(ini), "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=db;DATABASE=;UID=;PWD={Sehr-Geheim};OPTION=3");
+  // (a server on this machine: the text without TLS keys)
+  Value ini = INIRead("[SQL]\r\nSERVERNAME=\"localhost\"\r\nPASSWORT=\"" + g + "\"\r\n");
+  EXPECT_EQ(verbindungsText(ini),
+            "DBE=ODBCDBE;DRIVER={MySQL ODBC 5.1 Driver};SERVER=localhost;DATABASE=;UID=;PWD={Sehr-Geheim};OPTION=3");
   // Plain values of both sections are rewritten sealed.
   Value offen = INIRead("[SQL]\r\nPASSWORT=\"p1\"\r\n[FTP]\r\nPASSWORT=\"p2\"\r\n");
   EXPECT_TRUE(iniPasswoerterSchuetzen(offen));

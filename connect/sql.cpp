@@ -7,6 +7,8 @@
 #include "connect/connect.h"
 #include "platform/odbc/odbc.h"
 #include "platform/lang/registry.h"
+#include "platform/server/settings.h"
+#include "platform/table/error.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 
@@ -31,6 +33,41 @@ std::string passwort(const Value& ini) {
   return klar;
 }
 
+// TLS to the SQL server by the rules of the company's database server
+// (server::sslModeFor over the [SQL] keys SSLMODE, libpq's modes, and
+// SSLROOTCERT, the CA file): on loopback the driver's default, elsewhere
+// TLS required, with the certificate and host name checked where there
+// is a CA file (the setting's, else the system's store).  In the driver's
+// words: psqlODBC takes the mode as SSLmode and the CA file through libpq's
+// sslrootcert (pqopt); the MariaDB/MySQL driver FORCETLS=1 for TLS and
+// SSLVERIFY=1 with SSLCA for the check (certificate and host name).
+std::string tlsText(const Value& ini, const std::string& treiber) {
+  server::ConnectSettings s;
+  s.host = sqlWert(ini, "SERVERNAME");
+  s.sslMode = textutil::trim(sqlWert(ini, "SSLMODE"));
+  s.sslRootCert = textutil::trim(sqlWert(ini, "SSLROOTCERT"));
+  const std::string mode = server::sslModeFor(s);
+  // (on loopback the driver's own default)
+  if (mode == "prefer" && s.sslMode.empty()) return {};
+  const bool pruefen = mode == "verify-ca" || mode == "verify-full";
+  const std::string ca = pruefen ? server::sslRootCertFor(s) : s.sslRootCert;
+  if (textutil::upperAscii(treiber).find("POSTGRESQL") != std::string::npos) {
+    std::string t = ";SSLmode=" + mode;
+    // (libpq's conninfo quoting inside the driver's braces)
+    if (!ca.empty()) {
+      std::string wert;
+      for (char c : ca) wert += (c == '\\' || c == '\'') ? std::string("\\") + c : std::string(1, c);
+      t += ";pqopt=" + odbc::odbcValue("sslrootcert='" + wert + "'");
+    }
+    return t;
+  }
+  if (mode == "disable" || mode == "allow" || mode == "prefer") return {};
+  std::string t = ";FORCETLS=1";
+  if (pruefen) t += ";SSLVERIFY=1";
+  if (!ca.empty()) t += ";SSLCA=" + odbc::odbcValue(ca);
+  return t;
+}
+
 }  // namespace
 
 bool postgresMandant(const Value& mandantIni) {
@@ -48,7 +85,7 @@ std::string verbindungsText(const Value& ini) {
     t += ";UID=" + sqlWert(ini, "BENUTZERNAME") + ";PWD=" + odbc::odbcValue(passwort(ini));
   else
     t += ";USER=" + sqlWert(ini, "BENUTZERNAME") + ";PASSWORD=" + odbc::odbcValue(passwort(ini));
-  return t + ";OPTION=3";
+  return t + tlsText(ini, treiber) + ";OPTION=3";
 }
 
 int QxCo_SQLConnect() {
@@ -59,7 +96,14 @@ int QxCo_SQLConnect() {
     QxCo_LogEintrag("QXCO_FEHLER", "SQL: Keine SQL-Daten hinterlegt");
     return 1;
   }
-  std::string text = verbindungsText(ini);
+  std::string text;
+  try {
+    text = verbindungsText(ini);
+  } catch (const table::TableError& e) {
+    // an unknown TLS mode of the settings
+    QxCo_LogEintrag("QXCO_FEHLER", std::string("SQL: ") + e.what());
+    return 1;
+  }
   auto session = std::make_shared<OdbcSession>(text);
   for (char& c : text) c = '\0';
   lang::setVariable("oSession", sessionValue(session));

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 #include <string>
@@ -398,6 +399,43 @@ TEST_P(Transfer, TheClientsSessionAndValueLookups) {
   lang::setVariable("aMandantINI", INIRead("[FTP]\r\nSERVERNAME=\"x\"\r\n"));
   EXPECT_EQ(QxCo_SQLConnect(), 1);
   EXPECT_NE(log("QXCO_FEHLER").find("SQL: Keine SQL-Daten hinterlegt"), std::string::npos);
+}
+
+// The shop database elsewhere (a name, reached on loopback through
+// PGHOSTADDR) gets TLS with its certificate and name checked: the CA the
+// client's settings name lets the session through, another CA is refused
+// with the driver's reason, and "require" relaxes the check.
+TEST_P(Transfer, AServerElsewhereIsReachedOnlyWithACertificateOfTheNamedCa) {
+  if (!srv_->postgres) GTEST_SKIP() << "the TLS server of the test CA is a PostgreSQL cluster";
+  const server::testing::CaCluster& ca = server::testing::caCluster();
+  ASSERT_FALSE(ca.dir.empty()) << "no cluster with a certificate of the test's CA";
+  env_.set("PGHOSTADDR", "127.0.0.1");
+  env_.set("HOME", "/nonexistent");
+  env_.unset("PGSSLMODE");
+  env_.unset("PGSSLROOTCERT");
+  std::string passwort;
+  {
+    std::ifstream in(ca.passFile);
+    std::getline(in, passwort);
+    passwort = passwort.substr(passwort.rfind(':') + 1);
+  }
+  const server::ConnectSettings c = ca.settings();
+  auto sql = [&](const std::string& zusatz) {
+    Value ini = INIRead("[SQL]\r\nSERVERNAME=\"" + c.host + "\"\r\nPORT=\"" + c.port + "\"\r\nDATENBANK=\"" +
+                        c.database + "\"\r\nBENUTZERNAME=\"" + c.user + "\"\r\nPASSWORT=\"" +
+                        passwortSchuetzen(passwort) + "\"\r\nTREIBER=\"" + srv_->treiber() + "\"\r\n" + zusatz);
+    lang::setVariable("aMandantINI", ini);
+  };
+  lang::declarePrivate("oSession", Value());
+  sql("SSLROOTCERT=\"" + ca.caFile + "\"\r\n");
+  ASSERT_EQ(QxCo_SQLConnect(), 0) << log("QXCO_FEHLER");
+  EXPECT_EQ(QxCo_LaufTransferSQLDisconnect(), 0);
+  sql("SSLROOTCERT=\"" + ca.otherCaFile + "\"\r\n");
+  EXPECT_EQ(QxCo_SQLConnect(), 1);
+  EXPECT_NE(log("QXCO_FEHLER").find("certificate verify failed"), std::string::npos) << log("QXCO_FEHLER");
+  sql("SSLMODE=\"require\"\r\n");
+  ASSERT_EQ(QxCo_SQLConnect(), 0) << log("QXCO_FEHLER");
+  EXPECT_EQ(QxCo_LaufTransferSQLDisconnect(), 0);
 }
 
 // A transfer killed at random points (in a child process of the test)

@@ -38,7 +38,12 @@ int main(int argc, char** argv) {
       "  /U=<n>        how the clerk is found (1: the login account)\n"
       "  /MO-START     starts without the monitor task\n"
       "QX_GUI=headless runs without a window; QX_DRIVE_<letter> maps a drive to a folder.\n"
-      "Exit codes: 0 a normal end, 1 a refused login of an unattended run or a runtime error.\n";
+      "Without an installation (no company INI QXFIRMA.INI in the company folder below the program's\n"
+      "folder) it says where it looked, on standard error and in a box, and ends with 1.  An installation\n"
+      "to try it on: qxdemo [FOLDER] copies the demo installation into FOLDER (default ~/qx), makes its\n"
+      "tables and names the command that starts qxfwin on it; in the source tree scripts/run.sh starts\n"
+      "the build's demo installation.\n"
+      "Exit codes: 0 a normal end, 1 a refused login of an unattended run, a runtime error or no installation.\n";
   if (auto code = qx::os::answerStandardSwitch(argc, argv, "qxfwin", QX_VERSION, kUsage)) return *code;
   return qx::gui::runWithBackend(argc, argv, fwinMain);
 }

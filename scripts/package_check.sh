@@ -5,7 +5,10 @@
 # installed with `cmake --install` into a scratch prefix, which is then
 # looked at: the programs and libraries together, the links to the two
 # programs, the demo templates, the .desktop file and the manual pages; the
-# installed qxeval runs a text and opens the installed templates' catalogue.
+# installed qxeval runs a text; the installed qxfwin started without an
+# installation says where it looked and names qxdemo; the installed qxdemo
+# makes the demo installation from the installed templates in a scratch
+# folder, where its qxeval opens the templates' catalogue.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QX_PACKAGE_BUILD_DIR:-$root/build-package}
@@ -36,6 +39,8 @@ libdir=$(cd "$prefix" && find lib* -maxdepth 2 -type d -name qx | head -1)
 for p in qxfwin qxeval qfclient.exe qfhtmsrv.exe qfupdate.exe libqxvykbasics.so libqxfwinshell.so libqxzip.so QXUNO.PY; do
   check "$libdir/$p is not installed" "[ -e '$prefix/$libdir/$p' ]"
 done
+check "bin/qxdemo is not installed" "[ -x '$prefix/bin/qxdemo' ]"
+check "the demo's table script is missing" "[ -s '$prefix/share/qx/make_tables.txt' ]"
 for p in qxfwin qxeval; do
   check "bin/$p is no link to the program" "[ -L '$prefix/bin/$p' ] && [ -x '$prefix/bin/$p' ]"
   check "man page $p.1 missing" "[ -s '$prefix/share/man/man1/$p.1' ]"
@@ -49,5 +54,26 @@ out=$("$prefix/bin/qxeval" '1 + 2' 2>&1 || true)
 check "the installed qxeval does not run: $out" "[ \"\$out\" = 3 ]"
 check "the installed qxeval --version" "\"$prefix/bin/qxeval\" --version | grep -q '^qxeval '"
 check "the page of qxeval names its switches" "grep -q -- '--help' '$prefix/share/man/man1/qxeval.1'"
+check "man page qxdemo.1 missing" "[ -s '$prefix/share/man/man1/qxdemo.1' ]"
+check "the page of qxfwin does not tell how to make an installation" "grep -q 'qxdemo' '$prefix/share/man/man1/qxfwin.1'"
+# Without an installation (HOME a scratch folder, no display).
+rc=0
+out=$(cd "$stage" && env -u DISPLAY -u QX_GUI_SCRIPT QX_GUI=headless HOME="$stage" timeout 60 "$prefix/bin/qxfwin" 2>&1) || rc=$?
+check "the installed qxfwin without an installation ends with $rc: $out" "[ $rc = 1 ]"
+check "the installed qxfwin without an installation does not say where it looked: $out" \
+  "printf '%s' \"\$out\" | grep -q 'Keine Installation gefunden: Datei .*QXFIRMA.INI ($prefix/$libdir/FIRMA1/QXFIRMA.INI)'"
+check "the installed qxfwin without an installation does not name qxdemo: $out" "printf '%s' \"\$out\" | grep -q qxdemo"
+# The demo installation from the installed templates, and its catalogue.
+demo=$stage/demo
+if HOME="$stage" timeout 1900 "$prefix/bin/qxdemo" "$demo" >"$stage/qxdemo.out" 2>&1; then
+  check "qxdemo names no start: $(cat "$stage/qxdemo.out")" "grep -q 'The start: QX_DRIVE_Q=' '$stage/qxdemo.out'"
+  check "qxdemo made no company table" "[ -s '$demo/QX5/FIRMA1/QXKTO.DBF' ]"
+  out=$(cd "$demo/QX5" && QX_DRIVE_Q="$demo" timeout 120 ./qxeval '/TEMP=Q:\QX5\TEMP\' 'qxopen("QXOPEN.INI", "")' \
+        'LEN(aINIQxDateien) > 10 .AND. SELECT("KTO") > 0 .AND. KTO->(LASTREC()) > 0' 2>&1 | tail -1 || true)
+  check "the demo installation's qxeval does not open the catalogue: $out" "[ \"\$out\" = .t. ]"
+else
+  echo "package_check: qxdemo failed: $(cat "$stage/qxdemo.out"; tail -20 "$demo/qxdemo.log" 2>/dev/null)" >&2
+  fail=1
+fi
 if [ "$fail" != 0 ]; then exit 1; fi
 echo "package_check: the build without tests installs $(find "$prefix" -type f | wc -l) files, all in place"

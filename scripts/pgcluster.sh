@@ -19,7 +19,10 @@
 # password is random, handed to initdb in a file and to clients only through
 # the password file.  Every step is bounded by a timeout.  The cluster does
 # not flush its commits to disk unless QX_PG_DURABLE=1 is set; with
-# QX_PG_STATEMENTS=1 it loads pg_stat_statements.
+# QX_PG_STATEMENTS=1 it loads pg_stat_statements.  QX_PG_SSL=1 turns TLS on
+# with a self-signed certificate for 127.0.0.1 (DIR/root.crt); with
+# QX_PG_SSL_CERT and QX_PG_SSL_KEY (files) it takes that certificate and key
+# instead, such as one a test's own CA signed for a name of its choosing.
 set -euo pipefail
 
 cmd=${1:-}
@@ -110,7 +113,13 @@ case "$cmd" in
         echo "full_page_writes = off"
       fi
     } >>"$data/postgresql.conf"
-    if [ "${QX_PG_SSL:-0}" = 1 ]; then
+    if [ "${QX_PG_SSL:-0}" = 1 ] && [ -n "${QX_PG_SSL_CERT:-}" ]; then
+      cp -- "$QX_PG_SSL_CERT" "$data/server.crt"
+      cp -- "${QX_PG_SSL_KEY:?QX_PG_SSL_KEY names the key of QX_PG_SSL_CERT}" "$data/server.key"
+      chmod 600 "$data/server.key"
+      chmod 644 "$data/server.crt"
+      if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$data/server.key" "$data/server.crt"; fi
+    elif [ "${QX_PG_SSL:-0}" = 1 ]; then
       timeout 60 openssl req -x509 -newkey rsa:2048 -nodes -days 7 -subj "/CN=127.0.0.1" \
         -addext "subjectAltName=IP:127.0.0.1" -keyout "$data/server.key" -out "$data/server.crt" >"$dir/openssl.log" 2>&1 ||
         { cat "$dir/openssl.log" >&2; exit 1; }
@@ -129,7 +138,7 @@ case "$cmd" in
       echo "QX_PG_USER=qxtest"
       echo "QX_PG_DATABASE=postgres"
       echo "QX_PG_PASSFILE=$dir/pgpass"
-      if [ "${QX_PG_SSL:-0}" = 1 ]; then echo "QX_PG_SSLROOTCERT=$dir/root.crt"; fi
+      if [ "${QX_PG_SSL:-0}" = 1 ] && [ -z "${QX_PG_SSL_CERT:-}" ]; then echo "QX_PG_SSLROOTCERT=$dir/root.crt"; fi
     } >"$dir/conn.env"
     ;;
   restart)

@@ -3,7 +3,9 @@
 # (-DQX_SANITIZE=ON) into build-san/ (or $QX_SAN_BUILD_DIR) and runs every
 # test there.  Any report of either sanitizer (also a leak) ends the test
 # binary with an error, so a clean run means no report.  Warnings are not
-# errors here (gcc warns differently with the sanitizers).  Takes about twice
+# errors here (gcc warns differently with the sanitizers).  A report of a
+# child program that no test reads fails the run too (the reports are
+# files, see below).  Takes about twice
 # the normal build; extra arguments go to ctest (e.g. -R qx_lang).  The
 # suppressions of scripts/sanitize.supp apply (each entry names its reason).
 # The build is the normal one's (unity batches, precompiled headers, ccache;
@@ -72,8 +74,28 @@ entries | grep -E -v '^(leak|interceptor_name|interceptor_via_fun|interceptor_vi
 # another thread held at the fork, and with it the program.  An address
 # where no bus listens is refused at once, and no child is started.
 export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$build/no-session-bus}
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:verify_asan_link_order=0:suppressions=$build/asan.supp
+# Every report goes into a file of its own below $build/sanitizer-reports
+# (log_path, one file per process and checker, named after the program and
+# its process id), not only to the program's error output: a child program
+# (qxeval, qxfwin, a helper) whose output no test reads, or whose exit code
+# its test does not look at, still leaves its report there, and any report
+# fails the run below, printed whole.
+reports=$build/sanitizer-reports
+rm -rf "$reports"
+mkdir -p "$reports"
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:verify_asan_link_order=0:suppressions=$build/asan.supp:log_path=$reports/asan:log_exe_name=1
 export LSAN_OPTIONS=suppressions=$build/lsan.supp:print_suppressions=0
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$build/ubsan.supp
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$build/ubsan.supp:log_path=$reports/ubsan:log_exe_name=1
 cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+rc=0
+ctest --output-on-failure -j "$jobs" "$@" || rc=$?
+found=$(find "$reports" -type f -size +0c | sort)
+if [ -n "$found" ]; then
+  while IFS= read -r f; do
+    echo "==== sanitizer report $(basename "$f")"
+    cat "$f"
+  done <<<"$found"
+  echo "sanitize: $(printf '%s\n' "$found" | wc -l) sanitizer report(s) in $reports" >&2
+  exit 1
+fi
+exit "$rc"

@@ -46,10 +46,17 @@ int dayOfWeek(std::int32_t j) {
 
 std::string dtos(std::int32_t j) {
   if (j < kFirstJulian || j > kLastJulian) return std::string(8, ' ');
-  Ymd d = ymdFromJulian(j);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year, d.month, d.day);
-  return buf;
+  const Ymd d = ymdFromJulian(j);
+  // YYYYMMDD digit by digit: the range above keeps the year to four digits
+  // (a formatted print would have to be sized for any int).
+  std::string out(8, '0');
+  auto ziffern = [&out](int v, std::size_t ende, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, v /= 10) out[ende - i] = static_cast<char>('0' + v % 10);
+  };
+  ziffern(d.year, 3, 4);
+  ziffern(d.month, 5, 2);
+  ziffern(d.day, 7, 2);
+  return out;
 }
 
 std::int32_t stod(std::string_view t) {

@@ -116,38 +116,92 @@ void PgConnection::noteTrips(const PgConnection* c, bool made) {
   n->statements += c->statements_;
 }
 
+namespace {
+
+bool loopbackOne(std::string_view h) {
+  while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
+  while (!h.empty() && h.back() == ' ') h.remove_suffix(1);
+  return h.empty() || h.front() == '/' || h.front() == '@' || h == "localhost" || h == "::1" || h == "[::1]" ||
+         (h.compare(0, 4, "127.") == 0 && h.find_first_not_of("0123456789.") == std::string_view::npos);
+}
+
+// Every element of a comma-separated list of hosts is this machine.
+bool loopbackList(std::string_view list) {
+  std::size_t from = 0;
+  while (from <= list.size()) {
+    std::size_t end = list.find(',', from);
+    if (end == std::string_view::npos) end = list.size();
+    if (!loopbackOne(list.substr(from, end - from))) return false;
+    from = end + 1;
+  }
+  return true;
+}
+
+bool readable(const std::string& path) {
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool loopbackHost(std::string_view host) {
+  if (const char* addr = std::getenv("PGHOSTADDR"); addr && *addr && !loopbackList(addr)) return false;
   if (host.empty()) {
     const char* env = std::getenv("PGHOST");
     if (!env || !*env) return true;  // (the local socket)
     host = env;
   }
-  std::size_t from = 0;
-  while (from <= host.size()) {
-    std::size_t end = host.find(',', from);
-    if (end == std::string_view::npos) end = host.size();
-    std::string_view h = host.substr(from, end - from);
-    while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
-    while (!h.empty() && h.back() == ' ') h.remove_suffix(1);
-    const bool local = h.empty() || h.front() == '/' || h.front() == '@' || h == "localhost" || h == "::1" ||
-                       h == "[::1]" || (h.compare(0, 4, "127.") == 0 &&
-                                        h.find_first_not_of("0123456789.") == std::string_view::npos);
-    if (!local) return false;
-    from = end + 1;
+  return loopbackList(host);
+}
+
+std::string systemCaFile() {
+  const std::string bundle = "/etc/ssl/certs/ca-certificates.crt";
+  return readable(bundle) ? bundle : std::string();
+}
+
+std::string sslRootCertFor(const ConnectSettings& s) {
+  if (!s.sslRootCert.empty()) return s.sslRootCert;
+  if (const char* env = std::getenv("PGSSLROOTCERT"); env && *env) return env;
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    const std::string own = std::string(home) + "/.postgresql/root.crt";
+    if (readable(own)) return own;
   }
-  return true;
+  return systemCaFile();
 }
 
 std::string sslModeFor(const ConnectSettings& s) {
   std::string mode = s.sslMode;
   if (mode.empty())
     if (const char* env = std::getenv("PGSSLMODE")) mode = env;
-  if (mode.empty()) return loopbackHost(s.host) ? "prefer" : "require";
+  if (mode.empty()) {
+    if (loopbackHost(s.host)) return "prefer";
+    return sslRootCertFor(s).empty() ? "require" : "verify-full";
+  }
   for (const char* known : {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"})
     if (mode == known) return mode;
   fail(ErrorKind::Open, "The TLS mode \"" + mode + "\" for the database server " + s.host +
                             " is none of disable, allow, prefer, require, verify-ca, verify-full",
        s.host);
+}
+
+std::string tlsRefusal(const std::string& message, const std::string& mode, const std::string& caFile,
+                       const std::string& host) {
+  const bool verifying = mode == "verify-ca" || mode == "verify-full";
+  if (verifying && message.find("certificate verify failed") != std::string::npos)
+    return "its TLS certificate is not signed by a CA of " + (caFile.empty() ? std::string("the CA file") : caFile);
+  if (verifying && (message.find("does not match host name") != std::string::npos ||
+                    message.find("could not get server's host name from server certificate") != std::string::npos))
+    return "its TLS certificate does not name the host " + host;
+  if (verifying && message.find("root certificate file") != std::string::npos)
+    return "the CA file " + (caFile.empty() ? std::string("(none)") : caFile) + " cannot be read";
+  if (message.find("server does not support SSL") != std::string::npos)
+    return "the server offers no TLS, which " + mode + " requires";
+  if (message.find("SSL") != std::string::npos && message.find("handshake") != std::string::npos)
+    return "the TLS handshake failed";
+  return {};
 }
 
 long PgResult::affected() const {
@@ -182,8 +236,13 @@ PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std:
     for (char ch : *part) clean += (static_cast<unsigned char>(ch) < 0x20 || ch == ' ') ? '_' : ch;
     appName += " " + (clean.empty() ? std::string("-") : clean);
   }
+  // The verifying modes get the CA file libpq would not find by itself
+  // (the system's store); the others the one named, if any (with which
+  // libpq checks the certificate's CA under "require" too).
+  const std::string caFile =
+      sslMode == "verify-ca" || sslMode == "verify-full" ? sslRootCertFor(s) : s.sslRootCert;
   add("sslmode", sslMode);
-  add("sslrootcert", s.sslRootCert);
+  add("sslrootcert", caFile);
   add("application_name", appName);
   keys.push_back(nullptr);
   values.push_back(nullptr);
@@ -192,7 +251,10 @@ PgConnection::PgConnection(const ConnectSettings& s, std::string_view user, std:
     std::string m = serverMessage(c_, nullptr);
     if (c_) PQfinish(c_);
     c_ = nullptr;
-    fail(ErrorKind::Open, "Connection to the database server " + s.host + ":" + s.port + " refused: " + m,
+    const std::string tls = tlsRefusal(m, sslMode, caFile, s.host);
+    fail(ErrorKind::Open,
+         "Connection to the database server " + s.host + ":" + s.port + " refused" + (tls.empty() ? "" : " (" + tls + ")") +
+             ": " + m,
          s.host);
   }
   // Texts travel as UTF-8 (the tables' code page is converted at our side);

@@ -5,7 +5,7 @@
 // password file (the passFile setting, else PGPASSFILE or ~/.pgpass), so it
 // stands in no INI file and no log.  TLS as the sslMode setting asks (see
 // sslModeFor): by default required for a server that is not on this
-// machine.  Every call checks the server's result: a refused
+// machine, and its certificate and name checked where a CA file is at hand.  Every call checks the server's result: a refused
 // connection or a failed statement throws a TableError that names the
 // table (or the server) and carries the server's message.
 #pragma once
@@ -23,41 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/server/settings.h"
 #include "platform/server/unit.h"
 
 namespace qx::server {
-
-struct ConnectSettings {
-  std::string host;      // name or address of the server
-  std::string port;      // "" = the server's default
-  std::string database;
-  std::string user;
-  std::string passFile;  // the password file; "" = libpq's default
-  // Who works through the connection: the server's activity view shows
-  // "qx <clerk> <instance>" as the session's application, so lock and user
-  // queries name the clerk and the program instance.
-  std::string clerk;
-  std::string instance;
-  int timeoutSeconds = 10;
-  // TLS to the server, in libpq's terms: "disable", "allow", "prefer",
-  // "require", "verify-ca" or "verify-full" (the last two check the
-  // server's certificate against the CA file, verify-full its name too);
-  // "": the environment's PGSSLMODE, else see sslModeFor.
-  std::string sslMode;
-  // The CA file a verify-ca or verify-full checks the server against;
-  // "": libpq's (PGSSLROOTCERT, else ~/.postgresql/root.crt).
-  std::string sslRootCert;
-};
-
-// The TLS mode a connection with these settings asks for: the setting,
-// else PGSSLMODE, else "require" for a server that is not on this machine
-// and "prefer" for one that is (a local socket, localhost, 127.0.0.0/8,
-// ::1; every host of a list).  A mode libpq does not know throws
-// TableError(Open) naming it.
-std::string sslModeFor(const ConnectSettings& s);
-// Is the host (a name, an address, a socket folder; "" libpq's default,
-// PGHOST or the local socket) this machine?
-bool loopbackHost(std::string_view host);
 
 // One result; owns the PGresult.
 class PgResult {

@@ -86,6 +86,75 @@ inline ConnectSettings settingsOf(const std::string& dir) {
 // The test cluster's connection settings.
 inline ConnectSettings clusterSettings() { return settingsOf(OwnCluster::get().dir()); }
 
+// A cluster with TLS whose certificate a CA of the test's own signed for
+// the name kName ("db.qx.test", a server "elsewhere"): reached through
+// PGHOSTADDR=127.0.0.1, which libpq connects to while it checks the
+// certificate against the name, and which the engine does not count as
+// this machine.  caFile is that CA, otherCaFile one that signed nothing of
+// the server's, passFile a password file for the name.  Made once a
+// program (dir "" when openssl or the cluster failed).
+struct CaCluster {
+  static constexpr const char* kName = "db.qx.test";
+  std::string dir, caFile, otherCaFile, passFile;
+  // The settings for the server under the name (host as given).
+  ConnectSettings settings(const std::string& host = kName) const {
+    ConnectSettings s = settingsOf(dir);
+    s.host = host;
+    s.passFile = passFile;
+    return s;
+  }
+};
+inline const CaCluster& caCluster() {
+  static const CaCluster c = [] {
+    CaCluster r;
+    const std::string d =
+        (std::filesystem::temp_directory_path() / ("qxpgca." + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(d);
+    static const std::string* folder = new std::string(d);
+    static const pid_t owner = ::getpid();
+    std::atexit([] {
+      std::error_code ec;
+      if (::getpid() == owner) std::filesystem::remove_all(*folder, ec);
+    });
+    const std::string q = "'" + d + "/";
+    {
+      std::ofstream ext(d + "/server.ext");
+      ext << "subjectAltName=DNS:" << CaCluster::kName << "\n";
+    }
+    const std::string make =
+        "cd '" + d + "' && timeout 60 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=QX Test CA' "
+        "-keyout ca.key -out ca.crt && timeout 60 openssl req -x509 -newkey rsa:2048 -nodes -days 2 "
+        "-subj '/CN=QX Other CA' -keyout other.key -out other.crt && timeout 60 openssl req -newkey rsa:2048 -nodes "
+        "-subj /CN=" + std::string(CaCluster::kName) + " -keyout server.key -out server.csr && timeout 60 openssl x509 "
+        "-req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -days 2 -extfile server.ext -out server.crt";
+    if (std::system((make + " >openssl.log 2>&1").c_str()) != 0) return r;
+    bool started = false;
+    const std::string dir = startCluster("qxpgcacluster",
+                                         "QX_PG_SSL=1 QX_PG_SSL_CERT=" + q + "server.crt' QX_PG_SSL_KEY=" + q +
+                                             "server.key' ",
+                                         &started);
+    if (!started) return r;
+    // The cluster's password file names 127.0.0.1; libpq looks the
+    // password up under the host's name.
+    std::ifstream in(settingsOf(dir).passFile);
+    std::string line;
+    std::getline(in, line);
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) return r;
+    r.passFile = d + "/pgpass";
+    {
+      std::ofstream out(r.passFile);
+      out << "*" << line.substr(colon) << "\n";
+    }
+    std::filesystem::permissions(r.passFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    r.dir = dir;
+    r.caFile = d + "/ca.crt";
+    r.otherCaFile = d + "/other.crt";
+    return r;
+  }();
+  return c;
+}
+
 // Runs this test program again with the (disabled) test `test` alone,
 // killed before its statement n (QX_TEST_KILL_AT_STATEMENT), the calling
 // test's schema in the environment variable `schemaVariable`; its exit

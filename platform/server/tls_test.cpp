@@ -37,22 +37,46 @@ class EnvFor {
 };
 
 TEST(ServerTls, TheModeFollowsTheSettingAndIsRequiredForAServerElsewhere) {
-  EnvFor mode("PGSSLMODE", nullptr), host("PGHOST", nullptr);
+  EnvFor mode("PGSSLMODE", nullptr), host("PGHOST", nullptr), addr("PGHOSTADDR", nullptr);
+  EnvFor root("PGSSLROOTCERT", nullptr), home("HOME", "/nonexistent");
+  // Off this machine the certificate is checked when there is a CA file to
+  // check it against: the company's, else the system's store.
+  const std::string elsewhere = systemCaFile().empty() ? "require" : "verify-full";
   struct Case {
     const char* host;
     const char* setting;
-    const char* mode;
+    std::string mode;
   };
-  for (const Case& c : {Case{"db.buero.lan", "", "require"}, Case{"10.0.0.5", "", "require"},
+  for (const Case& c : {Case{"db.buero.lan", "", elsewhere}, Case{"10.0.0.5", "", elsewhere},
                         Case{"127.0.0.1", "", "prefer"}, Case{"localhost", "", "prefer"}, Case{"", "", "prefer"},
                         Case{"/var/run/postgresql", "", "prefer"}, Case{"::1", "", "prefer"},
-                        Case{"127.0.0.1,db.buero.lan", "", "require"}, Case{"127.evil.example", "", "require"},
+                        Case{"127.0.0.1,db.buero.lan", "", elsewhere}, Case{"127.evil.example", "", elsewhere},
                         Case{"db.buero.lan", "verify-full", "verify-full"}, Case{"db.buero.lan", "disable", "disable"},
-                        Case{"127.0.0.1", "require", "require"}}) {
+                        Case{"db.buero.lan", "require", "require"}, Case{"127.0.0.1", "require", "require"}}) {
     ConnectSettings s;
     s.host = c.host;
     s.sslMode = c.setting;
     EXPECT_EQ(sslModeFor(s), c.mode) << c.host << " / " << c.setting;
+  }
+  {
+    ConnectSettings s;
+    s.host = "db.buero.lan";
+    s.sslRootCert = "/etc/qx/buero-ca.crt";
+    EXPECT_EQ(sslModeFor(s), "verify-full") << "the company's CA file";
+    EXPECT_EQ(sslRootCertFor(s), "/etc/qx/buero-ca.crt");
+    s.sslRootCert.clear();
+    EnvFor env("PGSSLROOTCERT", "/srv/ca.crt");
+    EXPECT_EQ(sslModeFor(s), "verify-full") << "libpq's CA file";
+    EXPECT_EQ(sslRootCertFor(s), "/srv/ca.crt");
+  }
+  {
+    // libpq connects to PGHOSTADDR instead of the host's address: a
+    // loopback name reached at another machine's address is off loopback.
+    EnvFor env("PGHOSTADDR", "10.0.0.5");
+    ConnectSettings s;
+    s.host = "localhost";
+    EXPECT_EQ(sslModeFor(s), elsewhere);
+    EXPECT_FALSE(loopbackHost("127.0.0.1"));
   }
   ConnectSettings s;
   s.host = "db.buero.lan";
@@ -63,7 +87,7 @@ TEST(ServerTls, TheModeFollowsTheSettingAndIsRequiredForAServerElsewhere) {
   {
     EnvFor env("PGHOST", "db.buero.lan");
     ConnectSettings lokal;
-    EXPECT_EQ(sslModeFor(lokal), "require") << "no host: libpq's PGHOST";
+    EXPECT_EQ(sslModeFor(lokal), elsewhere) << "no host: libpq's PGHOST";
   }
   s.sslMode = "sicher";
   try {
@@ -88,7 +112,7 @@ const std::string& tlsCluster() {
 }
 
 TEST(ServerTls, AServerWithTlsIsCheckedAgainstTheCaFileAndOneWithoutIsRefusedWhenRequired) {
-  EnvFor mode("PGSSLMODE", nullptr), root("PGSSLROOTCERT", nullptr);
+  EnvFor mode("PGSSLMODE", nullptr), root("PGSSLROOTCERT", nullptr), addr("PGHOSTADDR", nullptr);
   const std::string dir = tlsCluster();
   ASSERT_FALSE(dir.empty()) << "no cluster with TLS";
   ConnectSettings s = testing::settingsOf(dir);
@@ -115,6 +139,57 @@ TEST(ServerTls, AServerWithTlsIsCheckedAgainstTheCaFileAndOneWithoutIsRefusedWhe
   ohne.sslMode = "";
   PgConnection c(ohne);
   EXPECT_FALSE(c.usesTls()) << "loopback: TLS when offered";
+}
+
+// A server elsewhere (a name, reached on loopback through PGHOSTADDR) whose
+// certificate a CA of the test's own signed: without a mode of the
+// company's, the certificate and its name are checked.  The CA the company
+// names lets the connection through; another CA, the system's store (which
+// does not hold the test's CA) and a host name the certificate does not
+// carry are refused, each message naming the check that failed; "require"
+// relaxes the check.
+TEST(ServerTls, AServerElsewhereIsVerifiedByDefaultAgainstTheCaTheCompanyNames) {
+  EnvFor mode("PGSSLMODE", nullptr), root("PGSSLROOTCERT", nullptr), home("HOME", "/nonexistent");
+  const testing::CaCluster& ca = testing::caCluster();
+  ASSERT_FALSE(ca.dir.empty()) << "no cluster with a certificate of the test's CA";
+  EnvFor addr("PGHOSTADDR", "127.0.0.1");
+  ConnectSettings s = ca.settings();
+  s.sslRootCert = ca.caFile;
+  ASSERT_EQ(sslModeFor(s), "verify-full");
+  {
+    PgConnection c(s);
+    EXPECT_TRUE(c.usesTls());
+  }
+  auto refusal = [](const ConnectSettings& t) -> std::string {
+    try {
+      PgConnection c(t);
+    } catch (const table::TableError& e) {
+      EXPECT_EQ(e.kind(), table::ErrorKind::Open);
+      return e.what();
+    }
+    return "(connected)";
+  };
+  ConnectSettings fremd = s;
+  fremd.sslRootCert = ca.otherCaFile;
+  const std::string m = refusal(fremd);
+  EXPECT_NE(m.find("not signed by a CA of " + ca.otherCaFile), std::string::npos) << m;
+  EXPECT_NE(m.find(std::string(testing::CaCluster::kName) + ":" + s.port), std::string::npos) << m;
+  if (!systemCaFile().empty()) {
+    ConnectSettings system = s;
+    system.sslRootCert.clear();
+    ASSERT_EQ(sslModeFor(system), "verify-full") << "the system's store";
+    const std::string ms = refusal(system);
+    EXPECT_NE(ms.find("not signed by a CA of " + systemCaFile()), std::string::npos) << ms;
+  }
+  ConnectSettings andere = ca.settings("andere.qx.test");
+  andere.sslRootCert = ca.caFile;
+  const std::string mn = refusal(andere);
+  EXPECT_NE(mn.find("does not name the host andere.qx.test"), std::string::npos) << mn;
+  // the company's setting relaxes the check: TLS without verification
+  ConnectSettings locker = ca.settings();
+  locker.sslMode = "require";
+  PgConnection c(locker);
+  EXPECT_TRUE(c.usesTls());
 }
 
 }  // namespace

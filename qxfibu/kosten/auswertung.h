@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qx::table {
 class WorkArea;
@@ -85,6 +87,23 @@ class Sammeln {
  private:
   L& l_;
 };
+
+// The allocation keys of a cost centre: its record "KO" in the period
+// register marked "Aufteil..." in TEXT2, then its records "K1" in order,
+// each a receiving cost centre (KEY2, trimmed) with its percentage (the
+// first five characters of TEXT1).  Empty when the centre is not marked,
+// has no keys or ZWIINFO (the register, order 1) is not open.
+struct Aufteilung {
+  std::vector<std::string> ziele;
+  std::vector<double> prozente;
+};
+Aufteilung aufteilungLesen(const std::string& kst);
+
+// The company's tables of an evaluation, each (catalogue name, alias)
+// closed and opened again shared from the company folder dir; true when
+// the period register ZWIINFO is among them and open.
+using Tabellen = std::vector<std::pair<const char*, const char*>>;
+bool firmenTabellenOeffnen(const Tabellen& tabellen, const std::string& dir);
 
 // The dialect's "<" and ">" of texts over the right-hand text's length: a
 // trimmed upper bound acts as a prefix.

@@ -59,13 +59,6 @@ struct KoArt {
   std::string bez, von, bis;
 };
 
-// The split keys of a cost centre marked "Aufteil" (empty: none, or not
-// marked).
-struct Aufteilung {
-  std::vector<std::string> ziele;
-  std::vector<double> prozente;
-};
-
 struct BabLauf {
   std::string kennung;
   std::string ktrVon, ktrBis, gDatum;
@@ -122,21 +115,7 @@ const KoArt& koArt(BabLauf& l, const std::string& nr) {
 const Aufteilung& aufteilung(BabLauf& l, const std::string& kst) {
   auto it = l.aufteilungen.find(kst);
   if (it != l.aufteilungen.end()) return it->second;
-  Aufteilung a;
-  if (table::WorkArea* info = table::areaByAlias("ZWIINFO")) {
-    info->setOrder(1);
-    const std::string ko = "KO" + kst;
-    if (info->seek(Value(ko), false) && rtrim(feld(*info, "ART") + feld(*info, "KEY1")) == ko &&
-        feld(*info, "TEXT2").rfind("Aufteil", 0) == 0) {
-      const std::string k1 = "K1" + pad(kst, static_cast<std::size_t>(std::max(1, satz::fieldLen(*info, "KEY1"))));
-      if (info->seek(Value(k1), false))
-        for (; !info->eof() && (feld(*info, "ART") + feld(*info, "KEY1")) == k1; info->skip(1)) {
-          a.ziele.push_back(rtrim(feld(*info, "KEY2")));
-          a.prozente.push_back(std::atof(trim(links(feld(*info, "TEXT1"), 5)).c_str()));
-        }
-    }
-  }
-  return l.aufteilungen.emplace(kst, std::move(a)).first->second;
+  return l.aufteilungen.emplace(kst, aufteilungLesen(kst)).first->second;
 }
 
 // The first cost-type group of the cost type ("" when it has none).
@@ -239,12 +218,10 @@ struct BuchFelder {
 int ermitteln(BabLauf& l, const std::string& name, const std::string& ordnerIn) {
   const std::string dir = listen::firmenOrdner(ordnerIn);
   l.firmaNeu();
-  for (const auto& [datei, alias] : {std::pair{"QXK_ART", "KOART"}, {"QXK_GR", "KOGRUPPE"}, {"QXK_ST", "KOSTELLE"},
-                                     {"QXK_TR", "KOTRAEGER"}, {"QXK_ZU", "ZUORD"}, {"QXINFO", "ZWIINFO"}}) {
-    closedbf(alias);
-    opendbf(datei, alias, {}, true, dir);
-  }
-  if (!table::areaByAlias("ZWIINFO")) return 0;
+  if (!firmenTabellenOeffnen({{"QXK_ART", "KOART"}, {"QXK_GR", "KOGRUPPE"}, {"QXK_ST", "KOSTELLE"},
+                              {"QXK_TR", "KOTRAEGER"}, {"QXK_ZU", "ZUORD"}, {"QXINFO", "ZWIINFO"}},
+                             dir))
+    return 0;
   Sammeln<BabLauf> sammeln(l);
   firmenJournale(
       name,
@@ -337,6 +314,32 @@ std::string spalte(int n) {
 std::string zeilenNr(long long n) { return trim(lang::formatNumber(static_cast<double>(n), 6, 0)); }
 
 }  // namespace
+
+bool firmenTabellenOeffnen(const Tabellen& tabellen, const std::string& dir) {
+  for (const auto& [datei, alias] : tabellen) {
+    closedbf(alias);
+    opendbf(datei, alias, {}, true, dir);
+  }
+  return table::areaByAlias("ZWIINFO") != nullptr;
+}
+
+Aufteilung aufteilungLesen(const std::string& kst) {
+  Aufteilung a;
+  table::WorkArea* info = table::areaByAlias("ZWIINFO");
+  if (!info) return a;
+  info->setOrder(1);
+  const std::string ko = "KO" + kst;
+  if (!info->seek(Value(ko), false) || rtrim(feld(*info, "ART") + feld(*info, "KEY1")) != ko ||
+      feld(*info, "TEXT2").rfind("Aufteil", 0) != 0)
+    return a;
+  const std::string k1 = "K1" + pad(kst, static_cast<std::size_t>(std::max(1, satz::fieldLen(*info, "KEY1"))));
+  if (info->seek(Value(k1), false))
+    for (; !info->eof() && (feld(*info, "ART") + feld(*info, "KEY1")) == k1; info->skip(1)) {
+      a.ziele.push_back(rtrim(feld(*info, "KEY2")));
+      a.prozente.push_back(std::atof(trim(links(feld(*info, "TEXT1"), 5)).c_str()));
+    }
+  return a;
+}
 
 void periodenJournale(table::WorkArea& info, const std::string& bP, const std::string& lw,
                       const std::function<std::string(const std::string&, const char*)>& text,
@@ -658,9 +661,8 @@ namespace {
 
 namespace k = qx::fibu::kosten;
 using qx::lang::Value;
+using qx::lang::args::numberOr;
 using qx::lang::args::textOr;
-
-double zahlOr(const Value& v) { return v.isNumber() ? v.asDouble() : 0; }
 
 }  // namespace
 
@@ -671,8 +673,8 @@ QX_FUNCTION(BAB_excel_aufruf) { return Value(k::BAB_excel_aufruf()); }
 // BAB_Eintrag(cost type, cost centre, sign, amount): inside a run on its
 // context, outside one on the tables and privates as they stand.
 QX_FUNCTION(BAB_Einzelwerte) {
-  return Value(k::BAB_Seite(textOr(args[0]), textOr(args[1]), textOr(args[2]), zahlOr(args[3]), zahlOr(args[4]), false));
+  return Value(k::BAB_Seite(textOr(args[0]), textOr(args[1]), textOr(args[2]), numberOr(args[3]), numberOr(args[4]), false));
 }
 QX_FUNCTION(BAB_Eintrag) {
-  return Value(k::BAB_Seite(textOr(args[0]), "", textOr(args[1]), zahlOr(args[2]), zahlOr(args[3]), true));
+  return Value(k::BAB_Seite(textOr(args[0]), "", textOr(args[1]), numberOr(args[2]), numberOr(args[3]), true));
 }

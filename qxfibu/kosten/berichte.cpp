@@ -446,7 +446,7 @@ struct Lauf {
   std::unordered_map<std::string, Stamm> arten, nummern;
   std::unordered_map<std::string, std::vector<Gruppe>> gruppen;
   std::unordered_map<std::string, std::string> typen;
-  std::unordered_map<std::string, std::vector<std::pair<std::string, double>>> aufteilungen;
+  std::unordered_map<std::string, Aufteilung> aufteilungen;
   // While a company's journals are read, the amounts of the sum rows are
   // added here (per ZWIWERTE record, to the cent as the field keeps them)
   // and written into the rows once the company is done, so a line costs no
@@ -646,30 +646,14 @@ int einzelwerte(Lauf& l, const std::string& kontoRoh, const std::string& nrRoh, 
   if (!gueltig(l.gDatum, art.von, art.bis) || !gueltig(l.gDatum, num.von, num.bis)) return 1;
   if (b.kst && l.aufteil) {
     auto it = l.aufteilungen.find(nr);
-    if (it == l.aufteilungen.end()) {
-      std::vector<std::pair<std::string, double>> keys;
-      if (table::WorkArea* info = table::areaByAlias("ZWIINFO")) {
-        info->setOrder(1);
-        const std::string ko = "KO" + nr;
-        if (info->seek(Value(ko), false) && rtrim(feld(*info, "ART") + feld(*info, "KEY1")) == ko &&
-            feld(*info, "TEXT2").rfind("Aufteil", 0) == 0) {
-          const std::string k1 = "K1" + pad(nr, static_cast<std::size_t>(std::max(1, satz::fieldLen(*info, "KEY1"))));
-          if (info->seek(Value(k1), false))
-            for (; !info->eof() && feld(*info, "ART") + feld(*info, "KEY1") == k1; info->skip(1))
-              keys.emplace_back(rtrim(feld(*info, "KEY2")), std::atof(trim(links(feld(*info, "TEXT1"), 5)).c_str()));
-        }
-      }
-      it = l.aufteilungen.emplace(nr, std::move(keys)).first;
-    }
-    if (!it->second.empty()) {
+    if (it == l.aufteilungen.end()) it = l.aufteilungen.emplace(nr, aufteilungLesen(nr)).first;
+    if (!it->second.ziele.empty()) {
       // Each share to the cent under its receiving cost centre; where the
       // keys make up the whole amount the last one takes the rest.
-      std::vector<double> prozente;
-      for (const auto& k : it->second) prozente.push_back(k.second);
-      const std::vector<double> anteile = listen::kstAnteile(wert, prozente);
-      const auto keys = it->second;
-      for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::string& ziel = keys[i].first;
+      const Aufteilung keys = it->second;
+      const std::vector<double> anteile = listen::kstAnteile(wert, keys.prozente);
+      for (std::size_t i = 0; i < keys.ziele.size(); ++i) {
+        const std::string& ziel = keys.ziele[i];
         if (!imBereich(l, pad(ziel, b.breite))) continue;
         eintrag(l, konto, ziel, vz, anteile[i]);
       }
@@ -712,17 +696,10 @@ int ermitteln(Lauf& l, const std::string& cFirmaName, const std::string& cFirmaD
   const std::string dir = listen::firmenOrdner(cFirmaDir);
   l.firmaNr = firmenNr(rtrim(dir), 2, b.kst ? "LISTEKLR_KST_ERMITTELN" : "LISTEKLR_KTRAEGER_ERMITTELN");
   l.firmaNeu();
-  std::vector<std::pair<const char*, const char*>> tabellen = {{"QXK_ART", "KOART"}, {"QXK_GR", "KOGRUPPE"},
-                                                               {"QXK_ST", "KOSTELLE"}};
+  Tabellen tabellen = {{"QXK_ART", "KOART"}, {"QXK_GR", "KOGRUPPE"}, {"QXK_ST", "KOSTELLE"}};
   if (!b.kst) tabellen.emplace_back("QXK_TR", "KOTRAEGER");
-  for (const auto& t : std::vector<std::pair<const char*, const char*>>{
-           {"QXK_ZU", "ZUORD"}, {"QXKTO", "ZWIKTO"}, {"QXINFO", "ZWIINFO"}})
-    tabellen.push_back(t);
-  for (const auto& [name, alias] : tabellen) {
-    closedbf(alias);
-    opendbf(name, alias, {}, true, dir);
-  }
-  if (!table::areaByAlias("ZWIINFO")) return 0;
+  for (const auto& t : Tabellen{{"QXK_ZU", "ZUORD"}, {"QXKTO", "ZWIKTO"}, {"QXINFO", "ZWIINFO"}}) tabellen.push_back(t);
+  if (!firmenTabellenOeffnen(tabellen, dir)) return 0;
   Sammeln<Lauf> sammeln(l);
   firmenJournale(
       cFirmaName,
@@ -949,9 +926,9 @@ namespace {
 
 namespace k = qx::fibu::kosten;
 using qx::lang::Value;
+using qx::lang::args::numberOr;
 using qx::lang::args::textOr;
 
-double zahlOr(const Value& v) { return v.isNumber() ? v.asDouble() : 0; }
 std::vector<Value> alle(const qx::lang::Args& args) {
   std::vector<Value> r;
   for (std::size_t i = 0; i < args.size(); ++i) r.push_back(args[i]);
@@ -984,24 +961,24 @@ QX_FUNCTION(ListeKLR_KTRAEGER_Ermitteln) {
 }
 QX_FUNCTION(ListeKLR_KST_Einzelwerte) {
   return Value(k::mitLauf(k::kKstBericht, [&](k::Lauf& l) {
-    return k::einzelwerte(l, textOr(args[0]), textOr(args[1]), zahlOr(args[2]), zahlOr(args[3]));
+    return k::einzelwerte(l, textOr(args[0]), textOr(args[1]), numberOr(args[2]), numberOr(args[3]));
   }));
 }
 QX_FUNCTION(ListeKLR_KTRAEGER_Einzelwerte) {
   return Value(k::mitLauf(k::kKtrBericht, [&](k::Lauf& l) {
-    return k::einzelwerte(l, textOr(args[0]), textOr(args[1]), zahlOr(args[2]), zahlOr(args[3]));
+    return k::einzelwerte(l, textOr(args[0]), textOr(args[1]), numberOr(args[2]), numberOr(args[3]));
   }));
 }
 QX_FUNCTION(ListeKLR_KST_Eintrag) {
   k::mitLauf(k::kKstBericht, [&](k::Lauf& l) {
-    k::eintrag(l, textOr(args[0]), textOr(args[1]), zahlOr(args[2]), zahlOr(args[3]));
+    k::eintrag(l, textOr(args[0]), textOr(args[1]), numberOr(args[2]), numberOr(args[3]));
     return 0;
   });
   return Value();
 }
 QX_FUNCTION(ListeKLR_KTRAEGER_Eintrag) {
   k::mitLauf(k::kKtrBericht, [&](k::Lauf& l) {
-    k::eintrag(l, textOr(args[0]), textOr(args[1]), zahlOr(args[2]), zahlOr(args[3]));
+    k::eintrag(l, textOr(args[0]), textOr(args[1]), numberOr(args[2]), numberOr(args[3]));
     return 0;
   });
   return Value();

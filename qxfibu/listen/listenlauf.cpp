@@ -93,6 +93,26 @@ void listenExcelStarten(const ListenExcel& x) {
   else QxMsgBox("Programmteil QxRunFibuExcel nicht vorhanden");
 }
 
+ListenExcelTabelle::ListenExcelTabelle(ListenExcel& x) {
+  werte_ = table::areaByAlias("ZWIWERTE");
+  if (!werte_ || !listenExcelAnlegen(x)) return;
+  angelegt_ = true;
+  excel_ = table::areaByAlias("EXCEL");
+  if (!excel_) return;
+  table::selectArea("EXCEL");
+  excel_->zap();
+  excel_->append();
+  excel_->commit();
+  lang::setVariable("cStartNr", Value(zeile(2)));
+  strfile("USE " + x.datei + "\r\n", x.script, false);
+}
+
+ListenExcelTabelle::~ListenExcelTabelle() {
+  if (!angelegt_) return;
+  closedbf("EXCEL");
+  table::selectArea("ZWIWERTE");
+}
+
 ListenLauf::~ListenLauf() {
   if (zwiwerte_) closedbf("ZWIWERTE");
   fortschrittEnde();

@@ -45,6 +45,32 @@ bool listenExcelAnlegen(ListenExcel& x);
 // run on the data table and script (QxRunFibuExcel).
 void listenExcelStarten(const ListenExcel& x);
 
+// The data table of a list's spreadsheet output over ZWIWERTE, opened for
+// writing: made (listenExcelAnlegen) and open as EXCEL, emptied but for
+// its blank first record, cStartNr the first data row ("2") and the script
+// begun with its USE line.  However the output ends, EXCEL is closed and
+// ZWIWERTE current again.  REQUIRES: x from listenExcelDefinition.
+class ListenExcelTabelle {
+ public:
+  explicit ListenExcelTabelle(ListenExcel& x);
+  ~ListenExcelTabelle();
+  ListenExcelTabelle(const ListenExcelTabelle&) = delete;
+  ListenExcelTabelle& operator=(const ListenExcelTabelle&) = delete;
+  // False (nothing written) when ZWIWERTE is not open or the table could
+  // not be made or opened.
+  explicit operator bool() const { return excel_ != nullptr; }
+  // REQUIRES: true.
+  table::WorkArea& werte() const { return *werte_; }
+  table::WorkArea& excel() const { return *excel_; }
+  // The row number of the record `plus` places behind the table's last.
+  std::string zeile(int plus) const { return std::to_string(excel_->lastRec() + plus); }
+
+ private:
+  table::WorkArea* werte_ = nullptr;
+  table::WorkArea* excel_ = nullptr;
+  bool angelegt_ = false;
+};
+
 struct ListenLaufArt {
   std::string maske, titel;   // the progress display's mask and title
   std::string dbiDatei;       // the selection memory ("QXLISTESUSA.DBI")

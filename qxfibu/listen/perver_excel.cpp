@@ -39,13 +39,6 @@ std::string erweitert(const Value& ini, const char* key, const std::string& p1 =
   return text(lang::callFunction("ExcelDefZeile", {Value(t), Value(p1), Value(p2), Value(""), Value("")}));
 }
 
-struct ExcelZu {
-  ~ExcelZu() {
-    closedbf("EXCEL");
-    table::selectArea("ZWIWERTE");
-  }
-};
-
 }  // namespace
 
 int ListePerVer_excel() {
@@ -56,20 +49,12 @@ int ListePerVer_excel() {
   const std::string& script = x.script;
   lang::declarePrivate("cGesamt", Value(""));
 
-  table::WorkArea* werte = table::areaByAlias("ZWIWERTE");
-  if (!werte) return 0;
-  if (!listenExcelAnlegen(x)) return 0;
-  ExcelZu zu;
-  table::WorkArea* excel = table::areaByAlias("EXCEL");
-  if (!excel) return 0;
-  table::selectArea("EXCEL");
-  excel->zap();
-  excel->append();
-  excel->commit();
-  auto zeilen = [&](int plus) { return std::to_string(excel->lastRec() + plus); };
-  lang::setVariable("cStartNr", Value(zeilen(2)));
+  ListenExcelTabelle tabelle(x);
+  if (!tabelle) return 0;
+  table::WorkArea* werte = &tabelle.werte();
+  table::WorkArea* excel = &tabelle.excel();
+  auto zeilen = [&](int plus) { return tabelle.zeile(plus); };
 
-  strfile("USE " + x.datei + "\r\n", script, false);
   strfile(erweitert(ini, "KOPF"), script, true);
   strfile(erweitert(ini, "PKOPF"), script, true);
 

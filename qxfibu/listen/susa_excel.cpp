@@ -40,10 +40,6 @@ std::string erweitert(const Value& ini, const char* key) {
   return text(lang::callFunction("ExcelDefZeile", {Value(t)}));
 }
 
-struct ExcelZu {
-  ~ExcelZu() { closedbf("EXCEL"); }
-};
-
 }  // namespace
 
 int ListeSuSa_excel() {
@@ -64,19 +60,12 @@ int ListeSuSa_excel() {
     if (!lang::callFunction("ListeSuSa_Excel_LKZ_Summieren", {}).isTrue()) return 0;
   }
 
-  table::WorkArea* werte = table::areaByAlias("ZWIWERTE");
-  if (!werte) return 0;
-  if (!listenExcelAnlegen(x)) return 0;
-  ExcelZu zu;
-  table::WorkArea* excel = table::areaByAlias("EXCEL");
-  if (!excel) return 0;
-  table::selectArea("EXCEL");
-  excel->zap();
-  excel->append();
-  auto zeilen = [&](int plus) { return Value(std::to_string(excel->lastRec() + plus)); };
-  lang::setVariable("cStartNr", zeilen(2));
+  ListenExcelTabelle tabelle(x);
+  if (!tabelle) return 0;
+  table::WorkArea* werte = &tabelle.werte();
+  table::WorkArea* excel = &tabelle.excel();
+  auto zeilen = [&](int plus) { return Value(tabelle.zeile(plus)); };
 
-  strfile("USE " + x.datei + "\r\n", script, false);
   strfile(erweitert(ini, "KOPF"), script, true);
   strfile(erweitert(ini, "PKOPF"), script, true);
 

@@ -508,16 +508,35 @@ TEST_F(NeuesDokument, TheOfficeSuiteMergesTheAddressIntoTheLetter) {
     const std::vector<std::string> officeArgs{"--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
                                               "-env:UserInstallation=file://" + profil,
                                               "--accept=pipe,name=" + pipe + ";urp;"};
+    // The profile is made first, by a start that ends once the suite is
+    // initialised (at most two minutes): a new profile's first start with
+    // --accept ends with 81 (the suite asks to be started again) at a
+    // moment of its own, which under load came after it had answered on
+    // the pipe, so the merge met an office going away (the bridge failed,
+    // once killed by SIGSEGV inside the suite's UNO module).
+    os::startProgram("timeout", {"120", "soffice.bin", "--headless", "--invisible", "--norestore", "--nologo",
+                                 "--nodefault", "-env:UserInstallation=file://" + profil, "--terminate_after_init"},
+                     true);
     pid_t office = os::startProgram("soffice.bin", officeArgs, false).pid;
     ASSERT_GT(office, 0);
-    bool bereit = false;
+    bool bereit = false, beendet = false;
     for (int i = 0; i < 240 && !bereit; ++i) {
-      bereit = os::startProgram("python3", {native("c/QX5/PROG/QXUNO.PY"), pipe, "PRUEFEN"}, true).exitCode == 0;
-      if (bereit) break;
-      // A new profile ends the first start with 81 (the suite asks to be
-      // started again, which its launcher does).
+      // Ready: the office answers on the pipe and is still the one started
+      // (not one on its way out).
       int c = 0;
-      if (os::processEnded(office, &c) && c == 81) office = os::startProgram("soffice.bin", officeArgs, false).pid;
+      const bool antwortet =
+          os::startProgram("python3", {native("c/QX5/PROG/QXUNO.PY"), pipe, "PRUEFEN"}, true).exitCode == 0;
+      beendet = os::processEnded(office, &c);
+      bereit = antwortet && !beendet;
+      if (bereit) break;
+      // Should the profile's start not have settled it, the accepting start
+      // ends with 81 and is started again, as the suite's launcher does.
+      if (beendet) {
+        if (c != 81) break;
+        office = os::startProgram("soffice.bin", officeArgs, false).pid;
+        ASSERT_GT(office, 0);
+        beendet = false;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     if (bereit) {
@@ -534,8 +553,11 @@ TEST_F(NeuesDokument, TheOfficeSuiteMergesTheAddressIntoTheLetter) {
       EXPECT_TRUE(boxen().empty()) << boxen().front();
       EXPECT_EQ(nummern("K5         "), (std::vector<std::string>{"   1", "   2", "   3"}));
     }
-    kill(office, SIGTERM);
-    os::waitProcess(office);
+    // (an office that ended is reaped already: its number may be another's now)
+    if (!beendet) {
+      kill(office, SIGTERM);
+      os::waitProcess(office);
+    }
     ASSERT_TRUE(bereit) << "the office did not accept connections within 60 s";
     ASSERT_TRUE(has("k/QX5/FIRMA1/DOKU/K5_1.DOC"));
     const std::string t = os::test::shellOutput("catdoc '" + native("k/QX5/FIRMA1/DOKU/K5_1.DOC") + "'");

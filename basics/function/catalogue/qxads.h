@@ -36,6 +36,8 @@ class Session {
   virtual std::string engine() const = 0;
   virtual bool isConnected() const = 0;
   virtual int lastError() const = 0;
+  // The server's own words for the last refusal ("" when it gave none).
+  virtual std::string lastMessage() const { return {}; }
   virtual void disconnect() = 0;
   // Opens a table (path without extension allowed) in a new or the current
   // work area.  nullptr with the network error set when the table is held

@@ -124,6 +124,7 @@ class ServerAdsSession : public Session {
   std::string engine() const override { return engine_; }
   bool isConnected() const override { return session_ && session_->connected(); }
   int lastError() const override { return error_; }
+  std::string lastMessage() const override { return message_; }
   void disconnect() override {
     if (!session_) return;
     dropOpener(session_);

@@ -13,6 +13,7 @@
 
 #include "basics/function/catalogue/qxads_server.h"
 #include "basics/function/catalogue/server_katalog_testutil.h"
+#include "platform/os/os_testutil.h"
 #include "platform/server/pg_testcluster.h"
 #include "platform/server/server_table.h"
 #include "platform/server/session.h"
@@ -166,10 +167,17 @@ TEST_F(ServerCompany, ARefusedConnectionStopsTheStartWithTheMessage) {
   tabelle("K:\\QX5\\FIRMA1\\KUNDE.DBF", {"Alt"});
   katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n");
   // No server on the port.
-  serverIni(freePort(), settings_.passFile);
+  const std::string frei = freePort();
+  serverIni(frei, settings_.passFile);
   EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
   EXPECT_EQ(dialogs::pauses(), std::vector<double>(10, 1.0));
-  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server  momentan nicht verf\x81" "gbar.\r\nFehler: 7000"});
+  // The message names the server and gives its reason.
+  ASSERT_EQ(boxTexts().size(), 1u);
+  std::string box = boxTexts()[0];
+  EXPECT_EQ(box.rfind("Achtung: ADS-Server " + settings_.host + ":" + frei + " momentan nicht verf\x81" "gbar.\r\nGrund: ",
+                      0), 0u) << box;
+  EXPECT_NE(box.find("Connection refused"), std::string::npos) << box;
+  EXPECT_TRUE(box.ends_with("\r\nFehler: 7000")) << box;
   EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr) << "the folder's stale table was opened instead";
 
   // The server refuses the login: another code, the same stop.
@@ -181,7 +189,12 @@ TEST_F(ServerCompany, ARefusedConnectionStopsTheStartWithTheMessage) {
   ::chmod(emptyPass.c_str(), 0600);
   serverIni(settings_.port, emptyPass);
   EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
-  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Achtung: ADS-Server  momentan nicht verf\x81" "gbar.\r\nFehler: 7001"});
+  ASSERT_EQ(boxTexts().size(), 1u);
+  box = boxTexts()[0];
+  EXPECT_EQ(box.rfind("Achtung: ADS-Server " + settings_.host + ":" + settings_.port +
+                          " hat die Anmeldung abgelehnt.\r\nGrund: ", 0), 0u) << box;
+  EXPECT_NE(box.find("password"), std::string::npos) << box;
+  EXPECT_TRUE(box.ends_with("\r\nFehler: 7001")) << box;
   EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr);
   std::filesystem::remove(emptyPass);
 }
@@ -249,7 +262,12 @@ TEST_F(ServerCompany, TheCompanysTlsSettingIsTheConnections) {
   firmaIni(ini + "ADS-SSLMODE=\"require\"\n");
   EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
   ASSERT_EQ(boxTexts().size(), 1u);
-  EXPECT_EQ(boxTexts()[0].rfind("Achtung: ADS-Server", 0), 0u) << boxTexts()[0];
+  EXPECT_EQ(boxTexts()[0].rfind("Achtung: ADS-Server " + settings_.host + ":" + settings_.port +
+                                    ": die TLS-Verbindung kam nicht zustande.\r\nGrund: ",
+                                0),
+            0u)
+      << boxTexts()[0];
+  EXPECT_NE(boxTexts()[0].find("the server offers no TLS"), std::string::npos) << boxTexts()[0];
   EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr);
 
   dialogs::reset();
@@ -259,6 +277,32 @@ TEST_F(ServerCompany, TheCompanysTlsSettingIsTheConnections) {
   qxopen("QXOPEN.INI", "");
   EXPECT_TRUE(boxTexts().empty());
   EXPECT_NE(table::areaByAlias("KUNDE"), nullptr);
+}
+
+// A company's server elsewhere (a name reached on loopback through
+// PGHOSTADDR) whose certificate another CA than the company's signed: the
+// start stops, the message naming the server and the failed check.
+TEST_F(ServerCompany, ACertificateOfAnotherCaStopsTheStartNamingTheCheck) {
+  const server::testing::CaCluster& ca = server::testing::caCluster();
+  ASSERT_FALSE(ca.dir.empty()) << "no cluster with a certificate of the test's CA";
+  os::test::EnvGuard env;
+  env.set("PGHOSTADDR", "127.0.0.1");
+  env.set("HOME", "/nonexistent");
+  env.unset("PGSSLMODE");
+  env.unset("PGSSLROOTCERT");
+  katalog("[PARAMETER]\n[KUNDE]\nDATEI=\"KUNDE.DBF\"\nALIAS=\"KUNDE\"\n");
+  const server::ConnectSettings c = ca.settings();
+  firmaIni("[PARAMETER]\nADS=\"ON\"\nADS-RECHTE=\"ON\"\nADS-HOST=\"" + c.host + "\"\nADS-PORT=\"" + c.port +
+           "\"\nADS-DATENBANK=\"" + c.database + "\"\nADS-BENUTZER=\"" + c.user + "\"\nADS-PASSDATEI=\"" +
+           ca.passFile + "\"\nADS-SSLROOTCERT=\"" + ca.otherCaFile + "\"\n");
+  EXPECT_THROW(qxopen("QXOPEN.INI", ""), QuitCalled);
+  ASSERT_EQ(boxTexts().size(), 1u);
+  const std::string box = boxTexts()[0];
+  EXPECT_EQ(box.rfind("Achtung: ADS-Server " + c.host + ":" + c.port + ": die TLS-Verbindung kam nicht zustande.", 0),
+            0u)
+      << box;
+  EXPECT_NE(box.find("not signed by a CA of " + ca.otherCaFile), std::string::npos) << box;
+  EXPECT_EQ(table::areaByAlias("KUNDE"), nullptr);
 }
 
 }  // namespace

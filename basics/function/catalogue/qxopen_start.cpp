@@ -133,14 +133,30 @@ void verknuepfe(const std::string& s) {
   }
 }
 
-// The server as the clerk knows it: its name in ADS-SERVER, else its host
-// and port.
+// The server as the clerk knows it: its host and port (the server's
+// default port 5432 when the INI names none), and its name in ADS-SERVER
+// when there is one.
 std::string serverName(const std::string& server) {
-  if (!server.empty()) return server;
   const Value ini = firmaIni();
   const std::string host = textOr(INIFind(ini, Value("PARAMETER"), "ADS-HOST"));
   const std::string port = textOr(INIFind(ini, Value("PARAMETER"), "ADS-PORT"));
-  return port.empty() ? host : host + ":" + port;
+  const std::string adresse = host.empty() ? std::string() : host + ":" + (port.empty() ? "5432" : port);
+  if (server.empty()) return adresse;
+  return adresse.empty() ? server : server + " (" + adresse + ")";
+}
+
+// The stop's message for a server that did not take the connection, by
+// what the server said: the login refused, the TLS handshake or the
+// certificate check failed, or no answer; its own words on the next line.
+std::string nichtVerbunden(const std::string& name, int fehler, const std::string& grund) {
+  std::string kopf;
+  if (fehler == ads::kServerLoginRefused)
+    kopf = "Achtung: ADS-Server " + name + " hat die Anmeldung abgelehnt.";
+  else if (grund.find("TLS") != std::string::npos || grund.find("SSL") != std::string::npos)
+    kopf = "Achtung: ADS-Server " + name + ": die TLS-Verbindung kam nicht zustande.";
+  else
+    kopf = "Achtung: ADS-Server " + name + " momentan nicht verf\x81" "gbar.";
+  return kopf + (grund.empty() ? std::string() : "\r\nGrund: " + grund) + "\r\nFehler: " + std::to_string(fehler);
 }
 
 // Connects the server session: up to 10 attempts one second apart.  Ends
@@ -163,8 +179,7 @@ void verbinde(QxADS& ads) {
         QxMsgBox("Achtung: ADS-Server " + serverName(server) + " antwortet, aber die Datenbank \"" + datenbank +
                  "\" fehlt dort.\r\nFehler: " + std::to_string(fehler));
       } else {
-        QxMsgBox("Achtung: ADS-Server " + server + " momentan nicht verf\x81" "gbar.\r\nFehler: " +
-                 std::to_string(fehler));
+        QxMsgBox(nichtVerbunden(serverName(server), fehler, s ? s->lastMessage() : std::string()));
       }
     }
     ads.destroy();

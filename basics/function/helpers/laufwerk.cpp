@@ -1,6 +1,8 @@
 // Start-up drives, directories and company INI (see laufwerk.h).
 #include "basics/function/helpers/laufwerk.h"
 
+#include <cstdio>
+
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
@@ -14,6 +16,7 @@
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/codepage.h"
 #include "platform/os/fileops.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
@@ -199,6 +202,22 @@ std::string FirmaIniDatei() {
   return drive + dataDir + "QXFIRMA.INI";
 }
 
+std::string keineInstallation(const std::string& file) {
+  auto nativ = [](const std::string& w) {
+    const os::MappedPath n = os::toNativePath(w);
+    return n ? n.path : w;
+  };
+  std::string exeLw = publicText("cQXExeLaufwerk");
+  if (exeLw.empty()) exeLw = publicText("cQXLaufwerk");
+  return "Keine Installation gefunden: Datei " + file + " (" + nativ(file) + ") nicht vorhanden.\r\n"
+         "Programmverzeichnis " + nativ(exeLw + publicText("cQXExeVerzeichniss")) + ", Firma in " +
+         nativ(publicText("cQXLaufwerk") + publicText("cQXVerzeichniss")) +
+         " (die Startschalter /D=, /EXE= und /F= w\x84hlen andere).\r\n"
+         "Eine Demo-Installation zum Ausprobieren: \"qxdemo\" kopiert sie in den Ordner ~/qx (\"qxdemo <Ordner>\" "
+         "in einen anderen), macht ihre Tabellen und nennt den Befehl, der das Programm darauf startet; "
+         "aus den Quellen startet scripts/run.sh die Demo-Installation des Builds.";
+}
+
 Value INIReadFirma() {
   const std::string file = FirmaIniDatei();
   std::string text = readWhole(file);
@@ -208,7 +227,18 @@ Value INIReadFirma() {
   Value ini = text.empty() ? Value::newArray() : iniHooks().read(text);
   if (!ini.isArray() || ini.arr().items.empty()) {
     if (contains(up(publicText("CP_START")), "/X=QXUPDATE(2)")) return Value::newArray();
-    QxMsgBox("Fehler: Datei " + file + " nicht vorhanden/lesbar !");
+    if (!fileExists(file)) {
+      // No installation at all (the program started where none is, as
+      // after an install into a prefix): where it looked and how to make one,
+      // on standard error too, for a start from a desktop entry or a shell.
+      const std::string text = keineInstallation(file);
+      std::string zeilen = text;
+      for (std::size_t p; (p = zeilen.find("\r\n")) != std::string::npos;) zeilen.replace(p, 2, "\n");
+      std::fprintf(stderr, "%s\n", os::cp850ToUtf8(zeilen).c_str());
+      QxMsgBox(text);
+    } else {
+      QxMsgBox("Fehler: Datei " + file + " nicht vorhanden/lesbar !");
+    }
     QuitProgram(1);
   }
   return iniHooks().set(ini, Value("PARAMETER"), "AKTUELLE-DATEI-FIRMA", Value(file));

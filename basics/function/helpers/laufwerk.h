@@ -31,8 +31,14 @@ bool LaufwerkDefFuer(std::string_view programPath, std::string& drive, std::stri
                      const std::optional<std::string>& startText = std::nullopt);
 
 // The company INI as INI array; ends the program instance when it is missing
-// or empty (outside the update run).
+// or empty (outside the update run).  A missing file is a start without an
+// installation: the message keineInstallation, also on standard error.
 lang::Value INIReadFirma();
+// The message of a start without an installation: the company INI looked
+// for (its Windows form and this machine's path), the program directory
+// the search starts from, and how to make one (the command qxdemo, or the
+// source tree's scripts/run.sh).
+std::string keineInstallation(const std::string& companyIni);
 // The file INIReadFirma reads under the present start text and directories.
 std::string FirmaIniDatei();
 

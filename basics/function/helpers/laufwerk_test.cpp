@@ -207,6 +207,22 @@ TEST_F(Installation, MissingCompanyIniEndsTheProgramExceptInTheUpdateRun) {
   EXPECT_TRUE(ini.arr().items.empty());
 }
 
+// No company INI at all: the start has no installation to work on; the
+// message says where it looked and how to make one.
+TEST_F(Installation, AStartWithoutAnInstallationSaysWhereItLookedAndHowToMakeOne) {
+  EXPECT_THROW(INIReadFirma(), QuitCalled);
+  auto boxes = dialogs::messageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string& t = boxes[0].text;
+  EXPECT_EQ(t.rfind("Keine Installation gefunden: Datei K:\\QX5\\FIRMA1\\QXFIRMA.INI (", 0), 0u) << t;
+  EXPECT_NE(t.find(native("k/QX5/FIRMA1/QXFIRMA.INI")), std::string::npos) << t;
+  EXPECT_NE(t.find("Programmverzeichnis " + native("c/QX5/PROG") + ", Firma in " + native("k/QX5/FIRMA1")),
+            std::string::npos)
+      << t;
+  EXPECT_NE(t.find("\"qxdemo\" kopiert sie in den Ordner ~/qx"), std::string::npos) << t;
+  EXPECT_NE(t.find("scripts/run.sh"), std::string::npos) << t;
+}
+
 TEST_F(Installation, VersionTextsOfTheBaseLibrary) {
   EXPECT_EQ(Version2txt(), "20");
   std::string version;
