@@ -397,7 +397,8 @@ TEST_F(SetsTest, ALongRunOfRecordAppendsInOneUnitHoldsNoLockARecord) {
 // given up in a unit stays locked to the unit's commit, each such lock one
 // entry of the server's lock table (which all connections share, some
 // thousands at the server's default settings), so a long rewriting run
-// must commit in parts; after the commit none is left.
+// must commit in parts; after the commit none is left.  Under the table's
+// lock the records hold none of their own.
 TEST_F(SetsTest, ARecordRewrittenInAUnitHoldsALockOfTheServersTableToTheCommit) {
   constexpr int kRows = 2000;
   fill(kRows);
@@ -430,6 +431,24 @@ TEST_F(SetsTest, ARecordRewrittenInAUnitHoldsALockOfTheServersTableToTheCommit) 
   }
   EXPECT_LE(sperren(), 1) << "none after the commit";
   EXPECT_TRUE(lockbar(kRows / 2));
+  // under the table's lock (as the depreciation rebuild and the closing
+  // run's rewrites work) the same rewrite holds that one lock alone
+  ASSERT_TRUE(t->flock());
+  {
+    Unit u;
+    for (std::uint32_t n = 1; n <= kRows; ++n) {
+      t->goTo(n);
+      t->put(2, Value(t->get(2).asDouble() + 1));
+    }
+    t->goTo(1);
+    EXPECT_LE(sperren(), 3) << "locks held by the unit under the table lock";
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  t->unlock();
+  EXPECT_LE(sperren(), 1);
+  t->goTo(kRows);
+  EXPECT_DOUBLE_EQ(t->get(2).asDouble(), kRows + 2.0) << "both rewrites of the last record";
 }
 
 // Under the table lock a unit's walk that changes every record, and the

@@ -167,14 +167,17 @@ TEST_F(MahnGrossServer, FiftyThousandItemsOnAServerAtItsDefaultSettingsAsOnTheFo
   });
   ASSERT_EQ(srv.size(), 3u) << output_;
   // the folder's recording of the same positions
+  const auto t1 = std::chrono::steady_clock::now();
   ntx = eval({kUhr, kVerbuchen, kStand}, 600);
+  const double ordner = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
   ASSERT_EQ(ntx.size(), 3u) << output_;
   EXPECT_NE(ntx[2], vorher[0]) << "the folder's recording raised nothing";
   EXPECT_EQ(ntx[2].substr(ntx[2].size() - 4), "| 0\"") << "the proposals stay";
   EXPECT_EQ(vorher[0].substr(vorher[0].size() - 8), "| 50000\"");
   EXPECT_EQ(srv[2], ntx[2]) << "before: " << vorher[0];
-  std::printf("the recording of %lld items on the server: %.1f s (with the program's start), %lld round trips, %lld statements\n",
-              kPosten, sekunden, trips.first, trips.second);
+  std::printf("the recording of %lld items with the program's start: the server %.1f s, %lld round trips, %lld "
+              "statements; the folder %.1f s\n",
+              kPosten, sekunden, trips.first, trips.second, ordner);
   // in sets: a few round trips a part of a thousand records, not some per
   // item (the items' read and their locks, the addresses' seeks 64 a trip
   // and their locks, the commit with the writes; the program's start
