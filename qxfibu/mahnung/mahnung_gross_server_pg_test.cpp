@@ -76,6 +76,10 @@ const char* kStand =
     "LTRIM(STR(IF(SELECT('KENN') > 0, KENN->(LASTREC()), -1))) + ' | ' + "
     "LTRIM(STR(nP))";
 
+// A branch number: every raised item and dated address writes its line
+// into the change journal (KENN).
+const char* kFiliale = "SYSDAT->(RLOCK()), SYSDAT->FIL_NR := '01', SYSDAT->(DBUNLOCK())";
+
 const char* kVerbuchen = "GuiTestScript({{'CLICK', 'Verbuchen'}, {'CLICK', 'Ja'}, 27}), QxMahnung()";
 
 // The round trips and statements a program wrote to its counting file
@@ -132,8 +136,8 @@ TEST_F(MahnGrossServer, FiftyThousandItemsOnAServerAtItsDefaultSettingsAsOnTheFo
   grenzenPruefen();
   // the same office on both copies: made on the folder, the server copy's
   // open items and addresses uploaded from the same files
-  auto a = eval({kFuellen}, 300);
-  ASSERT_EQ(a.size(), 1u) << output_;
+  auto a = eval({kFiliale, kFuellen}, 300);
+  ASSERT_EQ(a.size(), 2u) << output_;
   const std::string firma = "QX5/FIRMA1/";
   std::string hochladen = "nN := 0";
   for (const char* t : {"QXRECH", "QXADR"}) {
@@ -154,8 +158,8 @@ TEST_F(MahnGrossServer, FiftyThousandItemsOnAServerAtItsDefaultSettingsAsOnTheFo
   double sekunden = 0;
   std::pair<long long, long long> trips;
   aufServer([&] {
-    const auto h = eval({hochladen}, 300);
-    ASSERT_EQ(h.size(), 1u) << output_;
+    const auto h = eval({hochladen, kFiliale}, 300);
+    ASSERT_EQ(h.size(), 2u) << output_;
     ASSERT_GT(std::atoll(h[0].c_str() + 1), kPosten) << output_;
     vorher = eval({kStand});
     ASSERT_EQ(vorher.size(), 1u) << output_;
@@ -175,6 +179,8 @@ TEST_F(MahnGrossServer, FiftyThousandItemsOnAServerAtItsDefaultSettingsAsOnTheFo
   EXPECT_EQ(ntx[2].substr(ntx[2].size() - 4), "| 0\"") << "the proposals stay";
   EXPECT_EQ(vorher[0].substr(vorher[0].size() - 8), "| 50000\"");
   EXPECT_EQ(srv[2], ntx[2]) << "before: " << vorher[0];
+  // (a journal line for each item raised and each address dated)
+  EXPECT_NE(ntx[2].find("| 45662 |"), std::string::npos) << ntx[2];
   std::printf("the recording of %lld items with the program's start: the server %.1f s, %lld round trips, %lld "
               "statements; the folder %.1f s\n",
               kPosten, sekunden, trips.first, trips.second, ordner);
