@@ -26,6 +26,11 @@ class SeekHints {
   // trip (see ServerTable::willLock); a lock not had there is asked for as
   // without the hint.
   virtual void willLock(const std::string& order, const std::vector<lang::Value>& keys) = 0;
+  // The caller is about to lock these records (by number, gone to by
+  // their numbers): the engine may lock them together in one round trip
+  // and read them again after the locks (see ServerTable::willLockRecords);
+  // a lock not had there is asked for as without the hint.
+  virtual void willLockRecords(const std::vector<std::uint32_t>& records) = 0;
   // The caller is about to go to these records (by number, as a list of
   // cross-references names them): inside a unit or a read snapshot the
   // engine reads those it has not kept yet in one statement a few

@@ -2331,6 +2331,29 @@ void ServerTable::willLock(int order, const std::vector<lang::Value>& keys) {
         recs.push_back(n);
     }
   }
+  lockTogether(order, std::move(recs));
+}
+
+// The same for records named by number (as willRead names them): those
+// the unit holds already left out, the rest locked in one round trip and
+// read again after the locks, kept as the area's current order keeps the
+// records it went to.
+void ServerTable::willLockRecords(const std::vector<std::uint32_t>& records) {
+  if (!Unit::active() || Snapshot::active() || tableLock_ || !c_.note(qname_)) return;
+  if (prelockTransaction_ != c_.transactionNumber()) prelocked_.clear();
+  std::vector<std::uint32_t> recs;
+  for (const std::uint32_t n : records)
+    if (n >= 1 && n <= 0x7fffffffu && !holds(n) && !heldByTransaction(n) &&
+        std::find(prelocked_.begin(), prelocked_.end(), n) == prelocked_.end())
+      recs.push_back(n);
+  lockTogether(ctl_, std::move(recs));
+}
+
+// The batch of willLock and willLockRecords: the records tried in record
+// order in one statement, read again after it in the same trip, the rows
+// kept under `order` (the seeks' order, or the one the area goes to
+// records in).
+void ServerTable::lockTogether(int order, std::vector<std::uint32_t> recs) {
   std::sort(recs.begin(), recs.end());
   recs.erase(std::unique(recs.begin(), recs.end()), recs.end());
   if (recs.size() < 2) return;  // (one: its rlock is one trip as it is)

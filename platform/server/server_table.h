@@ -112,6 +112,10 @@ class ServerTable : public RecordCursor {
   // them, see the source); two or more are locked together in one round
   // trip, and rlock hands them over without one.
   void willLock(int n, const std::vector<lang::Value>& keys);
+  // The same for records by number (the records a list names, gone to
+  // by goTo): those not held yet are locked together in one round trip
+  // and read again after the locks; rlock hands each over without one.
+  void willLockRecords(const std::vector<std::uint32_t>& records);
   // A hint inside the thread's unit or read snapshot: the caller is about
   // to go to these records.  Those not kept yet are read in one statement
   // (up to kManyRows a statement) and kept as the unit's reads are, so
@@ -469,6 +473,7 @@ class ServerTable : public RecordCursor {
   bool stamp_ = false;  // the catalogue keeps the change stamp
   std::vector<bool> creationHeld_;  // creation locks taken: inside a unit (held to its end)?
   bool tryLock(const std::string& key2, bool shared);
+  void lockTogether(int order, std::vector<std::uint32_t> recs);
   std::vector<std::uint32_t> prelocked_;  // records willLock locked, not handed over yet
   std::uint64_t prelockTransaction_ = 0;
   bool takePrelocked(std::uint32_t n);

@@ -50,6 +50,9 @@ class ServerArea final : public table::ServerData, public SeekHints {
   void willLock(const std::string& order, const std::vector<lang::Value>& keys) override {
     if (const int n = orderNumber(order); n && shared_) t_->willLock(n, keys);
   }
+  void willLockRecords(const std::vector<std::uint32_t>& records) override {
+    if (shared_) t_->willLockRecords(records);
+  }
   void willRead(const std::vector<std::uint32_t>& records) override { t_->willRead(records); }
   void filled() override { t_->filled(); }
   // The server's number of the order of that name, 0 when none.

@@ -393,6 +393,64 @@ TEST_F(SetsTest, ALongRunOfRecordAppendsInOneUnitHoldsNoLockARecord) {
   EXPECT_EQ(summe(), std::to_string(1 + kNeu) + ".00");
 }
 
+// What a rewritten record costs the server: a record locked, written and
+// given up in a unit stays locked to the unit's commit, each such lock one
+// entry of the server's lock table (which all connections share, some
+// thousands at the server's default settings), so a long rewriting run
+// must commit in parts; after the commit none is left.  Under the table's
+// lock the records hold none of their own.
+TEST_F(SetsTest, ARecordRewrittenInAUnitHoldsALockOfTheServersTableToTheCommit) {
+  constexpr int kRows = 2000;
+  fill(kRows);
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c);
+  const std::string pid = std::to_string(c.backendPid());
+  auto sperren = [&] {
+    std::string n;
+    elsewhere([&] {
+      std::unique_ptr<PgConnection> b = connect();
+      n = std::string(b->exec("SELECT count(*)::text FROM pg_locks WHERE locktype = 'advisory' AND pid = $1::integer",
+                              {{pid}}, "test")
+                          .get(0, 0));
+    });
+    return std::stoi(n);
+  };
+  {
+    Unit u;
+    for (std::uint32_t n = 1; n <= kRows; ++n) {
+      ASSERT_TRUE(t->rlock(n));
+      t->goTo(n);
+      t->put(2, Value(t->get(2).asDouble() + 1));
+      t->unlock();
+    }
+    t->goTo(1);  // (every block sent)
+    EXPECT_GE(sperren(), kRows) << "a lock a record written, held by the unit";
+    EXPECT_FALSE(lockbar(kRows / 2)) << "held to the commit";
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_LE(sperren(), 1) << "none after the commit";
+  EXPECT_TRUE(lockbar(kRows / 2));
+  // under the table's lock (as the depreciation rebuild and the closing
+  // run's rewrites work) the same rewrite holds that one lock alone
+  ASSERT_TRUE(t->flock());
+  {
+    Unit u;
+    for (std::uint32_t n = 1; n <= kRows; ++n) {
+      t->goTo(n);
+      t->put(2, Value(t->get(2).asDouble() + 1));
+    }
+    t->goTo(1);
+    EXPECT_LE(sperren(), 3) << "locks held by the unit under the table lock";
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  t->unlock();
+  EXPECT_LE(sperren(), 1);
+  t->goTo(kRows);
+  EXPECT_DOUBLE_EQ(t->get(2).asDouble(), kRows + 2.0) << "both rewrites of the last record";
+}
+
 // Under the table lock a unit's walk that changes every record, and the
 // records it appends and fills, are written in blocks as the area moves on.
 TEST_F(SetsTest, UnderTheTableLockAUnitsWritesOnTheWayGoInBlocks) {

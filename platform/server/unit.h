@@ -3,9 +3,20 @@
 // bracket their units without the client library's headers.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace qx::server {
+
+// The most records a long run locks or writes in one unit.  A record a
+// unit writes stays locked to the unit's commit, and the server keeps each
+// such lock in its lock table, which all connections share and which holds
+// some thousands at the server's default settings (64 a connection,
+// max_locks_per_transaction); a unit that wants more fails whole ("out of
+// shared memory").  So a run over more records commits in parts of this
+// many, each part made so that a run cut off between parts and started
+// again goes on where it stopped.
+inline constexpr std::size_t kRecordsPerUnit = 1000;
 
 // A unit of work on the database server: every statement the calling
 // thread sends through its connections from the unit's start to its end

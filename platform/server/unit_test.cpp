@@ -844,6 +844,76 @@ TEST_F(UnitTest, RecordsNamedBeforeTheirLocksAreLockedInOneRoundTrip) {
   tb->unlock();
 }
 
+// Records named by number before their locks (willLockRecords, as a run
+// goes to the records a list names) are locked together in one round trip
+// and read again after the locks: their rlock costs none, and the area
+// stands on each as it is now (another clerk's write after the unit's read
+// shows).  A record another session holds makes the batch take none; a
+// record the batch locked and nobody asked for is free once the unit ended.
+TEST_F(UnitTest, RecordsNamedByNumberBeforeTheirLocksAreLockedInOneRoundTrip) {
+  achtNamen();
+  const std::string schema = schemaOf(firma_ + "X.DBF");
+  PgConnection a(settings_), b(settings_);
+  std::unique_ptr<ServerTable> t = ServerTable::open(a, "POSTEN", schema);
+  std::unique_ptr<ServerTable> tb = ServerTable::open(b, "POSTEN", schema);
+  const std::vector<std::uint32_t> saetze = {8, 2, 5};
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
+    SCOPED_TRACE(runde);
+    Unit u;
+    t->willRead(saetze);
+    t->goTo(2);
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), runde ? 10.0 : 2.0);
+    elsewhere([&] {
+      ASSERT_TRUE(tb->rlock(2));
+      tb->goTo(2);
+      tb->put(2, Value(20.0 + runde));
+      tb->unlock();
+    });
+    const std::uint64_t vorher = a.roundTrips();
+    t->willLockRecords(saetze);
+    for (const std::uint32_t n : {5u, 2u}) {
+      t->goTo(n);
+      EXPECT_TRUE(t->rlock(n)) << n;
+    }
+    if (runde == 1) {
+      EXPECT_EQ(a.roundTrips(), vorher + 1) << "locked in one trip, handed over without one";
+    }
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 20.0 + runde) << "the record as it is now";
+    elsewhere([&] {
+      EXPECT_FALSE(tb->rlock(8)) << "the batch's lock holds";
+      EXPECT_FALSE(tb->rlock(5));
+    });
+    t->put(2, Value(10.0));
+    t->unlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+    EXPECT_TRUE(tb->rlock(8)) << "not asked for: free after the unit";
+    EXPECT_TRUE(tb->rlock(5));
+    tb->unlock();
+  }
+  // record 5 is another session's: the batch takes none
+  ASSERT_TRUE(tb->rlock(5));
+  {
+    Unit u;
+    t->willLockRecords(saetze);
+    elsewhere([&] {
+      EXPECT_TRUE(tb->rlock(8)) << "record 8 is not held by the batch";
+      tb->runlock(8);
+    });
+    t->goTo(2);
+    EXPECT_TRUE(t->rlock(2));
+    t->goTo(5);
+    EXPECT_FALSE(t->rlock(5));
+    EXPECT_EQ(t->lockList(), std::vector<std::uint32_t>{2u});
+    t->unlock();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  tb->unlock();
+  EXPECT_TRUE(tb->flock()) << "the session holds none of the table's locks";
+  tb->unlock();
+}
+
 // A record the unit has locked and written itself with its keys as they
 // were stays in the unit's kept seeks that hold it, as the server now has
 // it: seeking a key beside it costs no round trip.  A nested unit's commit

@@ -51,8 +51,10 @@ TEST_F(MahnAbbruchServer, ARecordingKilledAtEveryStatementAndRepeatedRaisesEachI
       EXPECT_EQ(r.back(), kVerbucht) << output_;
       if (HasFailure()) break;
     }
-    EXPECT_GT(getoetet, 5) << "the recording was not killed at its statements";
-    EXPECT_GT(vorher, 5) << "no kill fell before the recording's commit";
+    // (the recording's changes go in sets: its transaction's beginning, the
+    // items' block, the addresses' block and the commit)
+    EXPECT_GE(getoetet, 4) << "the recording was not killed at its statements";
+    EXPECT_GE(vorher, 4) << "no kill fell before the recording's commit";
   });
 }
 

@@ -9,14 +9,21 @@
 // booked after the run were on no notice and stay as they are; proposals
 // whose notice was not printed change nothing.
 //
-// With the open items on the database server the recording is one server
-// transaction (server::Unit), committed before the work table is emptied:
-// a kill or a lost connection before the commit leaves no item raised and
-// the proposals kept, so the next recording raises them all; after it,
-// the next recording finds every item raised on the run's date and raises
-// none again.  (The records written stay locked until the commit.)  On a
-// folder each item is written on its own, and the run's date tells the
-// next recording which were raised.
+// With the open items on the database server the recording goes in parts
+// of at most server::kRecordsPerUnit items and addresses, each one server
+// transaction (server::Unit): a record written stays locked to its
+// transaction's commit, and the server's lock table holds only some
+// thousands of such locks at its default settings, so one transaction over
+// a large office's items would fail whole.  A kill or a lost connection
+// leaves the parts committed before it raised and the rest as it was, and
+// the proposals stay: the next recording finds the items and addresses of
+// those parts carrying the run's date and leaves them, and records the
+// rest, so that the two runs together give what one whole run gives.  A
+// part reads and locks its items and addresses in sets.  On a folder each
+// item is written on its own, and the run's date tells the next recording
+// which were raised.
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -29,6 +36,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
 #include "platform/server/unit.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/mahnstufe.h"
@@ -57,6 +65,142 @@ bool nochZuBuchen(table::WorkArea& r, const std::string& konto, const std::strin
   return zahlung::DZ_RDIF(r) != 0;
 }
 
+// A kept position of a printed notice: the item's record and what it was.
+struct Position {
+  std::uint32_t satz;
+  std::string fart, nummer;
+};
+
+// A printed proposal to record: the account and its kept positions.
+struct MahnKonto {
+  std::string konto;
+  const std::vector<Position>* posten;  // none kept: nullptr
+};
+
+// A part of the recording, one unit on the server: the items von..bis of
+// account `konto` (indexes into its positions), then its address when
+// `adresse`.
+struct Stueck {
+  std::size_t konto, von, bis;
+  bool adresse;
+};
+using Teil = std::vector<Stueck>;
+
+// The recording cut into parts of at most `hoechstens` records (an item
+// and an address one each), in the work table's order: an account's
+// address comes after its last item, in the part that holds it.
+std::vector<Teil> teile(const std::vector<MahnKonto>& konten, bool mitAdressen, std::size_t hoechstens) {
+  std::vector<Teil> out(1);
+  std::size_t im = 0;
+  auto platz = [&] {
+    if (im < hoechstens) return;
+    out.emplace_back();
+    im = 0;
+  };
+  for (std::size_t k = 0; k < konten.size(); ++k) {
+    const std::size_t n = konten[k].posten ? konten[k].posten->size() : 0;
+    for (std::size_t von = 0; von < n;) {
+      platz();
+      const std::size_t bis = std::min(n, von + (hoechstens - im));
+      out.back().push_back({k, von, bis, false});
+      im += bis - von;
+      von = bis;
+    }
+    if (!mitAdressen) continue;
+    if (im >= hoechstens || out.back().empty() || out.back().back().konto != k) {
+      platz();
+      out.back().push_back({k, 0, 0, true});
+    } else {
+      out.back().back().adresse = true;
+    }
+    ++im;
+  }
+  if (out.back().empty()) out.pop_back();
+  return out;
+}
+
+// Records one part.  On the server its records are read and locked in
+// sets first (the items by number, the addresses by their keys), so the
+// part costs a few round trips, not some per item; each item is still
+// checked again under its lock.  An address that carries the run's date
+// already is left as it is (so the part that dated it, repeated, writes
+// no second journal line for it).
+void teilBuchen(const Teil& teil, const std::vector<MahnKonto>& konten, table::WorkArea& rech, table::WorkArea* adr,
+                const std::string& datum, MahnWerte& w) {
+  server::SeekHints* rechHinweise = server::seekHints(rech.server());
+  server::SeekHints* adrHinweise = adr ? server::seekHints(adr->server()) : nullptr;
+  if (rechHinweise) {
+    std::vector<std::uint32_t> saetze;
+    for (const Stueck& s : teil)
+      for (std::size_t i = s.von; i < s.bis; ++i) saetze.push_back((*konten[s.konto].posten)[i].satz);
+    rechHinweise->willRead(saetze);
+    // the items that may be raised, locked together
+    std::vector<std::uint32_t> sperren;
+    table::selectArea(rech.number());
+    for (const Stueck& s : teil)
+      for (std::size_t i = s.von; i < s.bis; ++i) {
+        const Position& p = (*konten[s.konto].posten)[i];
+        rech.goTo(p.satz);
+        if (nochZuBuchen(rech, konten[s.konto].konto, p.fart, p.nummer, w) && feld(rech, "MAHN_DAT") != datum)
+          sperren.push_back(p.satz);
+      }
+    rechHinweise->willLockRecords(sperren);
+  }
+  if (adrHinweise) {
+    // the addresses sought a round trip of named seeks at a time (the
+    // engine sends up to 64 together), those to be dated locked together
+    std::vector<Value> adressen, sperren;
+    for (const Stueck& s : teil)
+      if (s.adresse) adressen.emplace_back(konten[s.konto].konto);
+    adr->setOrder(1);
+    constexpr std::size_t kJeRunde = 64;
+    for (std::size_t a = 0; a < adressen.size(); a += kJeRunde) {
+      const auto von = adressen.begin() + static_cast<std::ptrdiff_t>(a);
+      const auto bis = adressen.begin() + static_cast<std::ptrdiff_t>(std::min(adressen.size(), a + kJeRunde));
+      adrHinweise->willSeek(adr->orderName(1), std::vector<Value>(von, bis));
+      for (auto k = von; k != bis; ++k)
+        if (adr->seek(*k, false) && feld(*adr, "MAHN_DAT") != datum) sperren.push_back(*k);
+    }
+    adrHinweise->willLock(adr->orderName(1), sperren);
+  }
+
+  for (const Stueck& s : teil) {
+    const std::string& konto = konten[s.konto].konto;
+    for (std::size_t i = s.von; i < s.bis; ++i) {
+      const Position& p = (*konten[s.konto].posten)[i];
+      table::selectArea(rech.number());
+      rech.goTo(p.satz);
+      if (!nochZuBuchen(rech, konto, p.fart, p.nummer, w) || feld(rech, "MAHN_DAT") == datum) continue;
+      if (!satzlock()) continue;
+      // Read again under the lock: another clerk may have paid it.  An
+      // item that already carries the run's date was raised today (by
+      // this recording before it was cut short, or by another): the level
+      // and its date are one record, so it is not raised a second time.
+      if (nochZuBuchen(rech, konto, p.fart, p.nummer, w) && feld(rech, "MAHN_DAT") != datum) {
+        const int st = mahnStufe(rech);
+        if (st < w.maxStufe) mahnStufeSetzen(rech, st + 1);
+        text(rech, "MAHN_DAT", datum);
+        updFibu("QXRECH.DBF", "A",
+                "Mahnstufe " + feld(rech, "FART") + " " + feld(rech, "NUMMER") + " KTO " + feld(rech, "KONTONR"));
+      }
+      // The unlock writes the record; the part is made durable once, at
+      // its end, not item by item.
+      rech.unlock();
+    }
+    if (!s.adresse || !adr) continue;
+    adr->setOrder(1);
+    if (!adr->seek(Value(konto), false) || feld(*adr, "MAHN_DAT") == datum) continue;
+    table::selectArea(adr->number());
+    if (satzlock()) {
+      if (feld(*adr, "MAHN_DAT") != datum) {
+        text(*adr, "MAHN_DAT", datum);
+        updFibu("QXADR.DBF", "A", "Mahnstufe " + konto);
+      }
+      adr->unlock();
+    }
+  }
+}
+
 }  // namespace
 
 table::Structure mahnPosStruktur() {
@@ -79,60 +223,34 @@ int mahnBuchen() {
   table::KeepArea keep;
 
   // The kept positions per account, read once.
-  std::unordered_map<std::string, std::vector<std::uint32_t>> positionen;
+  std::unordered_map<std::string, std::vector<Position>> positionen;
   if (pos)
     for (pos->goTop(); !pos->eof(); pos->skip(1))
-      if (!pos->deleted()) positionen[feld(*pos, "KONTONR")].push_back(pos->recno());
-
-  std::optional<server::Unit> unit;
-  if (rech.server()) unit.emplace();
+      if (!pos->deleted())
+        positionen[feld(*pos, "KONTONR")].push_back(
+            {static_cast<std::uint32_t>(zahl(*pos, "SATZ")), feld(*pos, "FART"), feld(*pos, "NUMMER")});
+  // The printed proposals in the work table's order, each with its items.
+  std::vector<MahnKonto> konten;
   for (mahn.goTop(); !mahn.eof(); mahn.skip(1)) {
     if (feld(mahn, "DRUCK") == "N" || feld(mahn, "GEDRUCKT") != "J") continue;
-    const std::string konto = feld(mahn, "KONTONR");
-    if (const auto it = positionen.find(konto); pos && it != positionen.end()) {
-      for (const std::uint32_t p : it->second) {
-        pos->goTo(p);
-        table::selectArea(rech.number());
-        rech.goTo(static_cast<std::uint32_t>(zahl(*pos, "SATZ")));
-        if (!nochZuBuchen(rech, konto, feld(*pos, "FART"), feld(*pos, "NUMMER"), w)) continue;
-        if (!satzlock()) continue;
-        // Read again under the lock: another clerk may have paid it.  An
-        // item that already carries the run's date was raised today (by
-        // this recording before it was cut short, or by another): the level
-        // and its date are one record, so it is not raised a second time.
-        if (nochZuBuchen(rech, konto, feld(*pos, "FART"), feld(*pos, "NUMMER"), w) &&
-            feld(rech, "MAHN_DAT") != datum) {
-          const int s = mahnStufe(rech);
-          if (s < w.maxStufe) mahnStufeSetzen(rech, s + 1);
-          text(rech, "MAHN_DAT", datum);
-          updFibu("QXRECH.DBF", "A",
-                  "Mahnstufe " + feld(rech, "FART") + " " + feld(rech, "NUMMER") + " KTO " + feld(rech, "KONTONR"));
-        }
-        // The unlock writes the record; the run is made durable once, at
-        // its end, not item by item.
-        rech.unlock();
-      }
-    }
-    if (adr) {
-      adr->setOrder(1);
-      if (adr->seek(Value(konto), false)) {
-        table::selectArea(adr->number());
-        if (satzlock()) {
-          text(*adr, "MAHN_DAT", datum);
-          updFibu("QXADR.DBF", "A", "Mahnstufe " + konto);
-          adr->unlock();
-        }
-      }
-    }
+    MahnKonto k{feld(mahn, "KONTONR"), nullptr};
+    if (const auto it = positionen.find(k.konto); it != positionen.end()) k.posten = &it->second;
+    konten.push_back(std::move(k));
   }
 
-  rech.commit();
-  if (adr) adr->commit();
-  if (table::WorkArea* kenn = table::areaByAlias("KENN")) kenn->commit();
-  if (std::string grund; unit && !unit->commit(grund)) {
-    QxError("Mahnlauf: Die Verbuchung ist auf dem Server nicht abzuschlie\xe1" "en (nichts ist verbucht, die "
-            "Vorschl\x84ge bleiben): " + grund);
-    return 0;
+  const bool amServer = rech.server() != nullptr;
+  for (const Teil& t : teile(konten, adr != nullptr, server::kRecordsPerUnit)) {
+    std::optional<server::Unit> unit;
+    if (amServer) unit.emplace();
+    teilBuchen(t, konten, rech, adr, datum, w);
+    rech.commit();
+    if (adr) adr->commit();
+    if (table::WorkArea* kenn = table::areaByAlias("KENN")) kenn->commit();
+    if (std::string grund; unit && !unit->commit(grund)) {
+      QxError("Mahnlauf: Die Verbuchung ist auf dem Server nicht abzuschlie\xe1" "en (die Vorschl\x84ge bleiben, "
+              "eine neue Verbuchung f\x81hrt sie zu Ende): " + grund);
+      return 0;
+    }
   }
 
   table::selectArea(mahn.number());
