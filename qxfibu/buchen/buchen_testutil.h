@@ -22,6 +22,30 @@ inline const char* kBuchen =
     "cStSH := \" \", cRechNr := \"\", cKST := \"\", cSplitNr := \"\", cKTO_disp := SPACE(7), nKTO_Summe := 0, "
     "cGKontonr := \"1200\", cSperre := \"\", OPENPERIODE(2024, 3)";
 
+// The booking context as the booking mask declares it, period 2024/03 open.
+inline const char* kBuchmaskenKontext =
+    "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
+    "opendbf('QXKTO', 'H_KTO'), cBuchArt := 'B  ', cSoll := SPACE(7), cHaben := SPACE(7), nBetrag := 0, nFBetrag := 0, "
+    "cFKode := SPACE(3), cSteuer := SPACE(3), nStBetrag := 0, cStArt := ' ', cStSH := ' ', cBelNr := SPACE(15), "
+    "cBelDat := '20240315', cBuchText := SPACE(30), c2BuchText := SPACE(30), cKST := SPACE(8), cKST2 := SPACE(8), "
+    "cKTraeger := SPACE(10), cFremdBelNr := SPACE(15), cUStID := '', cSplitNr := '', cRechArt := ' ', cRechFArt := ' ', "
+    "cAusbuchungOP := ' ', cKontoNr := SPACE(7), cGKontonr := SPACE(7), cOPBelNr := SPACE(15), cRechNr := SPACE(15), "
+    "nOPAusb := 0, nOPDiff := 0, nFWOpAusb := 0, cOpAusb := SPACE(7), cKTO_disp := SPACE(7), nKTO_Summe := 0, "
+    "cBuchDatumCheck := '', nBank_F6_Buch := 0, cBankAktKontoNr := '1200', cVSoll := SPACE(7), n_lkey := 0, "
+    "c_hwahl := ''";
+
+// The accounts and amount entered as the fields do (the account work areas
+// follow them, the tax side is decided), then the save; the answer as
+// "field:message", "C<field>" or "N<number>".
+inline std::string buchmaskeSpeichern(const std::string& soll, const std::string& haben, const std::string& betrag,
+                                      const std::string& belNr, const std::string& sonst = "nil") {
+  return "cSoll := PADR('" + soll + "', 7), cHaben := PADR('" + haben + "', 7), nBetrag := " + betrag +
+         ", cBelNr := PADR('" + belNr + "', 15), QXSEEK('S_KTO', 1, cSoll), QXSEEK('H_KTO', 1, cHaben), "
+         "defSteuer(cSoll, cHaben), " + sonst +
+         ", nStBetrag := ErmSteuer(cSteuer, nBetrag), x := Buch_Save(''), IF(VALTYPE(x) == 'A', x[1] + ':' + x[2], "
+         "VALTYPE(x) + IF(VALTYPE(x) == 'C', x, STR(x, 1)))";
+}
+
 // A general-ledger account ("B" balance sheet, "G" profit and loss) put in
 // the chart when it lacks it (a line on an account the chart lacks is refused).
 inline std::string sachKonto(const std::string& nr, const std::string& bez, const std::string& bg = "G") {

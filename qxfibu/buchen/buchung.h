@@ -51,6 +51,15 @@ bool buchAdd(std::string_view cArt, std::string_view cSoll, std::string_view cHa
 bool buchAddMoeglich(unsigned zeilen);
 // The reason of the last refusal of buchAdd in this thread ("" after a posting).
 const std::string& buchAddFehler();
+// A closing run stopped or killed in the period (its register record INFO
+// stands on reads "ABBRUCH", TEXT4 1-7) left totals that its next run
+// rebuilds: until then every posting into the period is refused with this
+// text (the period as YYYYMM), which tells the clerk why.
+bool summenImAufbau(table::WorkArea& info);
+std::string summenImAufbauText(const std::string& periode);
+// The same asked of the register for the period (YYYYMM), INFO left where
+// it stood; false when the period or INFO is not there.
+bool periodeSummenImAufbau(const std::string& periode);
 // When the last BuchungsGruppe::schreiben of this thread was refused because
 // the group does not fit one unit of QXBUCH.INT: its lines and about how
 // many lines of the kind would fit (else both 0).

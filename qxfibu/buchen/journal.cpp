@@ -126,8 +126,36 @@ bool gleichesJournal(table::WorkArea& buch, const std::string& soll) {
   return !tPfad.pfad.empty() && gleicheDatei(tPfad.pfad, tPfad.buchPfad);
 }
 
-// The period may be posted into: registered, not locked for the clerk, and
-// the BUCH open is that period's journal.
+}  // namespace
+
+bool summenImAufbau(table::WorkArea& info) {
+  return !info.eof() && feld(info, "ART") == "P0" && feld(info, "TEXT4").rfind("ABBRUCH", 0) == 0;
+}
+
+std::string summenImAufbauText(const std::string& periode) {
+  const std::string p = periode.size() == 6 ? periode.substr(0, 4) + "/" + periode.substr(4) : periode;
+  return "Die Summen der Periode " + p + " werden neu aufgebaut: ein Abschlusslauf wurde abgebrochen. Bitte den " +
+         "Abschlusslauf wiederholen, bis dahin ist keine Buchung in der Periode m\x94glich.";
+}
+
+bool periodeSummenImAufbau(const std::string& periode) {
+  table::WorkArea* info = table::areaByAlias("INFO");
+  if (!info || periode.size() < 6) return false;
+  satz::KeepArea keep;
+  const std::uint32_t stand = info->eof() ? 0 : info->recno();
+  const std::string p = periode.substr(0, 6);
+  const Value r = QXSEEK("INFO", 1, Value("P0" + p));
+  const bool da = !(r.isText() && r.text() == kEofMarker) && feld(*info, "KEY1").substr(0, 6) == p;
+  const bool aufbau = da && summenImAufbau(*info);
+  if (stand) info->goTo(stand);
+  return aufbau;
+}
+
+namespace {
+
+// The period may be posted into: registered, not locked for the clerk, not
+// left with its totals half rebuilt, and the BUCH open is that period's
+// journal.
 bool periodePruefen(table::WorkArea& buch, const std::string& periode) {
   table::WorkArea* info = table::areaByAlias("INFO");
   if (!info) return ablehnen("Die Tabelle INFO ist nicht ge\x94" "ffnet.");
@@ -139,6 +167,7 @@ bool periodePruefen(table::WorkArea& buch, const std::string& periode) {
   const std::string sperre = feld(*info, "TEXT");
   if (PerGesperrt(sperre) && GetPeriodenSperre().rfind("X", 0) != 0)
     return ablehnen("Die Periode " + periode + " ist gesperrt.");
+  if (summenImAufbau(*info)) return ablehnen(summenImAufbauText(periode));
   const std::string text1 = feld(*info, "TEXT1");
   if (!gleichesJournal(buch, periodenVerzeichnis(text1) + "QXBUCH.DBF"))
     return ablehnen("Das ge\x94" "ffnete Journal geh\x94rt nicht zur Periode " + periode + ".");

@@ -166,8 +166,9 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
         fehler = "Die Zeile der Buchung ist nicht an ihrer Stelle anzuh\x84ngen.";
         return false;
       }
-    } else if (leerGeloescht(buch, e.satz)) {
-      if (zurueck) return true;
+    } else if (leerGeloescht(buch, e.satz) && !zurueck) {
+      // (a line taken back is blank and deleted too: its take-back may
+      // have been cut after that, before its accounts were summed again)
       sperren(buch, e.satz);
       if (leerGeloescht(buch, e.satz)) buch.recall();
       buch.unlock();
@@ -198,8 +199,10 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
     }
     schluesselSichern(buch, ziel.data(), e.satz);
 
-    // 2. what the line posts
-    const std::vector<Posten> plan = zurueck ? std::vector<Posten>() : planen(zeile, e.seiten);
+    // 2. what the line posts; taken back, it posts nothing, and the
+    //    accounts it would post to are those it may have raised
+    const std::vector<Posten> geplant = planen(zeile, e.seiten);
+    const std::vector<Posten> plan = zurueck ? std::vector<Posten>() : geplant;
 
     // 3. totals rows appended since the entry: a blank one (its append
     //    killed) goes, the others get their keys
@@ -214,9 +217,16 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
     // 4. cross-reference lines appended since: blank ones go, the line's own
     //    are collected
     std::vector<Gefunden> eigene;
+    // (taken back: the accounts of the line's cross-reference lines deleted
+    // already, whose rows a cut take-back may have left raised)
+    std::set<std::string> gestrichen;
     for (std::uint32_t n = e.ktoxVorher + 1, ende = ktox.lastRec(); n <= ende; ++n) {
       ktox.goTo(n);
-      if (ktox.eof() || geloescht(ktox)) continue;
+      if (ktox.eof()) continue;
+      if (geloescht(ktox)) {
+        if (zurueck && static_cast<std::uint32_t>(zahl(ktox, "SATZNR")) == e.satz) gestrichen.insert(feld(ktox, "KONTONR"));
+        continue;
+      }
       std::uint32_t satzNr = static_cast<std::uint32_t>(zahl(ktox, "SATZNR"));
       if (leer(feld(ktox, "KONTONR")) && satzNr == 0) {
         if (!angehaengtSperren(ktox, n)) continue;  // a clerk's line being written
@@ -234,19 +244,30 @@ bool zeileNachholen(const absicht::Eintrag& e, bool zurueck, std::string& fehler
     }
 
     // 5. each account touched, under its row's lock: the line's
-    //    cross-reference lines as planned, then the row summed again
-    std::set<std::string> konten;
+    //    cross-reference lines as planned, then the row summed again.  A
+    //    line taken back sums again every account it would post to: a
+    //    row raised before its cross-reference line was written, or whose
+    //    line is deleted already, is found by no line.  Such an account's
+    //    row is summed when its lock is free at once; one another clerk
+    //    holds is the one whose refused lock took the line back (a posting
+    //    raises a row only under its lock), so it was never raised.
+    std::set<std::string> konten(gestrichen);
     for (const Posten& p : plan) konten.insert(p.konto);
     for (const Gefunden& g : eigene) konten.insert(g.p.konto);
+    std::set<std::string> nurGeplant;
+    if (zurueck)
+      for (const Posten& p : geplant)
+        if (konten.insert(p.konto).second) nurGeplant.insert(p.konto);
     for (const std::string& konto : konten) {
       std::vector<Posten> offen;
       for (const Posten& p : plan)
         if (p.konto == konto) offen.push_back(p);
       table::selectArea(ktosum.number());
       if (ktosum.order() != 1) ktosum.setOrder(1);
-      const bool zeileDa = !offen.empty() ? summenZeile(ktosum, periode, konto)
-                                          : ktosum.seek(lang::Value(periode + konto)) && !ktosum.eof();
-      if (zeileDa) satzlockOderAbbruch();
+      bool zeileDa = !offen.empty() ? summenZeile(ktosum, periode, konto)
+                                    : ktosum.seek(lang::Value(periode + konto)) && !ktosum.eof();
+      if (zeileDa && nurGeplant.count(konto)) zeileDa = ktosum.rlock(ktosum.recno());
+      else if (zeileDa) satzlockOderAbbruch();
       for (const Gefunden& g : eigene) {
         if (g.p.konto != konto) continue;
         auto it = offen.begin();

@@ -255,6 +255,9 @@ Value Buch_Save(std::string_view cModus) {
   // have locked it since the form opened it) and cost centre
   Buch_SperreAuffrischen();
   if (varText("cSperre").rfind("J", 0) == 0) return refuse("cBuchArt", "Periode ist gesperrt, Eingabe nicht M\x94glich !");
+  // a closing run stopped in the period left its totals to be rebuilt
+  if (periodeSummenImAufbau(periode))
+    return Value::array({Value("cBuchArt"), Value(summenImAufbauText(periode.substr(0, 6)))});
   const bool kstS = kstPflicht("S_KTO", soll), kstH = kstPflicht("H_KTO", haben);
   if (kstS || kstH) {
     const std::string kst = varText("cKST");

@@ -31,28 +31,11 @@ class Speichern : public OhneBuchungen<FibuDemo> {
   }
 };
 
-// The booking context as the booking mask declares it, period 2024/03 open.
-const char* kKontext =
-    "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
-    "opendbf('QXKTO', 'H_KTO'), cBuchArt := 'B  ', cSoll := SPACE(7), cHaben := SPACE(7), nBetrag := 0, nFBetrag := 0, "
-    "cFKode := SPACE(3), cSteuer := SPACE(3), nStBetrag := 0, cStArt := ' ', cStSH := ' ', cBelNr := SPACE(15), "
-    "cBelDat := '20240315', cBuchText := SPACE(30), c2BuchText := SPACE(30), cKST := SPACE(8), cKST2 := SPACE(8), "
-    "cKTraeger := SPACE(10), cFremdBelNr := SPACE(15), cUStID := '', cSplitNr := '', cRechArt := ' ', cRechFArt := ' ', "
-    "cAusbuchungOP := ' ', cKontoNr := SPACE(7), cGKontonr := SPACE(7), cOPBelNr := SPACE(15), cRechNr := SPACE(15), "
-    "nOPAusb := 0, nOPDiff := 0, nFWOpAusb := 0, cOpAusb := SPACE(7), cKTO_disp := SPACE(7), nKTO_Summe := 0, "
-    "cBuchDatumCheck := '', nBank_F6_Buch := 0, cBankAktKontoNr := '1200', cVSoll := SPACE(7), n_lkey := 0, "
-    "c_hwahl := ''";
-
-// The accounts and amount entered as the fields do (the account work areas
-// follow them, the tax side is decided), then the save; the answer as
-// "field:message", "C<field>" or "N<number>".
+// The booking mask's context and save (buchen_testutil.h).
+const char* const kKontext = kBuchmaskenKontext;
 std::string speichern(const std::string& soll, const std::string& haben, const std::string& betrag, const std::string& belNr,
                       const std::string& sonst = "nil") {
-  return "cSoll := PADR('" + soll + "', 7), cHaben := PADR('" + haben + "', 7), nBetrag := " + betrag +
-         ", cBelNr := PADR('" + belNr + "', 15), QXSEEK('S_KTO', 1, cSoll), QXSEEK('H_KTO', 1, cHaben), "
-         "defSteuer(cSoll, cHaben), " + sonst +
-         ", nStBetrag := ErmSteuer(cSteuer, nBetrag), x := Buch_Save(''), IF(VALTYPE(x) == 'A', x[1] + ':' + x[2], "
-         "VALTYPE(x) + IF(VALTYPE(x) == 'C', x, STR(x, 1)))";
+  return buchmaskeSpeichern(soll, haben, betrag, belNr, sonst);
 }
 
 TEST_F(Speichern, RefusalsKeepTheEntriesAndWriteNothing) {

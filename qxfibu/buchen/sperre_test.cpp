@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qxfibu/buchen/buchen_testutil.h"
+#include "qxfibu/buchen/hledger_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -65,6 +66,48 @@ TEST_F(Sperre, EscOnAHeldTotalsRowTakesTheBookingBackWhole) {
   const std::string fehler = datei(path("QX5/FIRMA1/QXERROR.LOG"));
   EXPECT_NE(fehler.find("Die Buchung wurde zur\x81" "ckgenommen: Datensatz gesperrt ! KTOSUM"), std::string::npos)
       << fehler;
+}
+
+// The same booking taken back after Esc on the held row, killed before each
+// write of the posting and of its take-back in turn; the next program opens
+// the period and books the same line: the killed booking is whole (a kill
+// before its take-back began, completed) or absent (taken back, also when
+// the take-back itself was cut), never a totals row left raised by it.
+// Each order holds every live record, no blank record lives, and the totals
+// equal the journal (hledger).
+TEST_F(Sperre, KilledWhileTakenBackTheBookingIsTakenBackWhole) {
+  // (the tax on the debit side: a line that balances, for hledger)
+  const std::string buchung = "cStSH := 'S', " + std::string(kBuchung);
+  ASSERT_EQ(eval({kBuchen, buchung}).size(), 2u) << output_;
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  const std::vector<std::string> lauf = {
+      "GuiTestClock(36000)", kBuchen,
+      "DBUSEAREA(.T., , 'R:\\QX5\\FIRMA1\\202403\\QXKTOSUM.DBF', 'K2', .T.), "
+      "K2->(DBSETINDEX('R:\\QX5\\FIRMA1\\202403\\QXKTOSUM.NTX'), DBSETORDER(1), DBSEEK('2024031200   '), RLOCK())",
+      "GuiTestScript({27, 13}), DBSELECTAREA('BUCH'), " + buchung};
+  auto summen = [](int n) {
+    const std::string brutto = std::to_string(119 * n) + ".00", netto = std::to_string(100 * n) + ".00";
+    const std::string st = std::to_string(19 * n) + ".00", k = std::to_string(n);
+    return "\"1200:0.00/" + brutto + "/" + k + ";1576:" + st + "/0.00/" + k + ";4200:" + netto + "/0.00/" + k + ";\"";
+  };
+  int zurueck = 0;
+  killVersuche(path("QX5"), path("VORLAGE"), lauf, 400, [&] {
+    auto c = eval({kBuchen, "DBSELECTAREA('BUCH'), " + buchung, kSummen, kOrdnungen, kLeereSaetze, kQuerLebend});
+    EXPECT_EQ(c.size(), 6u) << output_;
+    if (c.size() != 6u) return false;
+    EXPECT_EQ(c[1], ".t.") << output_;
+    EXPECT_EQ(ordnungenKurz(c[3]), "");
+    EXPECT_EQ(c[4], "\"\"");
+    const bool ganz = c[2] == summen(3);
+    EXPECT_TRUE(ganz || c[2] == summen(2)) << c[2];
+    if (!ganz) ++zurueck;
+    if (hledgerDa()) {
+      const std::string h = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
+      EXPECT_EQ(h.substr(0, 3), "OK ") << h;
+    }
+    return ganz;
+  });
+  EXPECT_GT(zurueck, 3) << "kills inside the take-back";
 }
 
 // A mask's save (the cash register's new name, entered in its input box)

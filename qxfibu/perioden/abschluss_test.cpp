@@ -6,9 +6,12 @@
 // every period against the rebuilt totals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
+#include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/common/fibu_testutil.h"
 
 namespace qx::fibu::test {
@@ -365,6 +368,61 @@ TEST_P(AbschlussAbbruch, KilledAtEveryWriteTheNextRunEndsAsOneRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(VierTeile, AbschlussAbbruch, ::testing::Values(1, 2, 3, 4));
+
+// The closing run killed at one write after another (every 13th): the
+// next program saves a booking into 2024/12 through the booking mask's
+// save.  While the killed run's mark ("ABBRUCH") stands in the period's
+// register record, its totals are short of what the run had emptied: the
+// save is refused with the reason and writes nothing, and so is a posting
+// by any other booking function; without the mark the save posts.
+TEST_F(Abschluss, APeriodLeftByAKilledRunTellsTheClerkInsteadOfPosting) {
+  const std::filesystem::path firma = path("QX5/FIRMA1"), vorlage = path("VORLAGE");
+  eval(mitBuchungen({}));
+  std::filesystem::copy(firma, vorlage, std::filesystem::copy_options::recursive);
+  const std::vector<std::string> danach = {
+      kBuchmaskenKontext,
+      "CLOSEPERIODE(), cPeriode := '202412', cBelDat := '20241215', OPENPERIODE(0, 0, '202412'), "
+      "QXSEEK('INFO', 1, 'P0202412'), LEFT(INFO->TEXT4, 7) + STR(BUCH->(LASTREC()), 4)",
+      buchmaskeSpeichern("1200", "1000", "10", "K-1"),
+      "cBelNr := 'B-2', STR(BUCH->(LASTREC()), 4) + IF(buchAdd('  ', '1200', '1000', 5, '', 0, 'x', '', 0), '+', '-')"};
+  const std::string grund = "Die Summen der Periode 2024/12 werden neu aufgebaut";
+  int markiert = 0, gebucht = 0;
+  bool durch = false;
+  for (int n = 5; n < 3000 && !durch; n += 13) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    std::filesystem::remove_all(firma);
+    std::filesystem::copy(vorlage, firma, std::filesystem::copy_options::recursive);
+    std::string out;
+    const int rc = qxeval({"STR(VerwPER_ABSCHL(2), 1)"}, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}});
+    if (rc != 137) {
+      ASSERT_EQ(rc, 0) << out;
+      durch = true;
+    }
+    auto r = eval(danach);
+    ASSERT_EQ(r.size(), 4u) << output_;
+    ASSERT_EQ(r[1].size(), 2u + 7 + 4) << r[1];
+    const bool marke = r[1].substr(1, 7) == "ABBRUCH";
+    const std::string zeilen = r[1].substr(8, 4);
+    if (marke) {
+      ++markiert;
+      EXPECT_EQ(r[2].rfind("\"cBuchArt:" + grund, 0), 0u) << r[2];
+      EXPECT_EQ(r[3], "\"" + zeilen + "-\"") << "nothing posted";
+      std::ifstream log(firma / "QXERROR.LOG", std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      EXPECT_NE(text.find("buchAdd: " + grund), std::string::npos) << text;
+    } else {
+      ++gebucht;
+      EXPECT_EQ(r[2], "\"CcBuchArt\"") << output_;
+      char nachher[16];
+      std::snprintf(nachher, sizeof nachher, "%4d", std::stoi(zeilen) + 1);
+      EXPECT_EQ(r[3], "\"" + std::string(nachher) + "+\"") << r[3];
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_TRUE(durch);
+  EXPECT_GT(markiert, 3) << "no kill left the period marked";
+  EXPECT_GT(gebucht, 1);
+}
 
 // A check table whose index lost step with its records (an entry blanked
 // in the table alone): the run that blanks the period's old findings

@@ -55,7 +55,24 @@ bool summenSchrittPlanen(const std::string& kontoText, char seite, double betrag
   return true;
 }
 
-void summenSchrittMachen(const SummenSchritt& s, VorherPruefung vorher, void* ctx) {
+void summenZeilenSperren(const std::vector<SummenSchritt>& schritte) {
+  if (schritte.empty()) return;
+  table::WorkArea& ktosum = satz::areaOf("KTOSUM", "STORKONTO");
+  const std::string periode = pad(varText("cPeriode"), 6);
+  satz::KeepArea keep;
+  table::selectArea(ktosum.number());
+  try {
+    for (const SummenSchritt& s : schritte) {
+      summenZeile(ktosum, periode, s.konto);
+      satzlockOderAbbruch();
+    }
+  } catch (...) {
+    ktosum.unlock();
+    throw;
+  }
+}
+
+void summenSchrittMachen(const SummenSchritt& s, VorherPruefung vorher, void* ctx, bool behalten) {
   table::WorkArea& ktosum = satz::areaOf("KTOSUM", "STORKONTO");
   const std::string periode = pad(varText("cPeriode"), 6);
   satz::KeepArea keep;
@@ -74,7 +91,8 @@ void summenSchrittMachen(const SummenSchritt& s, VorherPruefung vorher, void* ct
     if (s.fremd) geld(ktosum, ff, fwAlt - s.fwBetrag);
     ktosum.put("BEW_ANZ", Value(static_cast<long long>(anzahl) - 1));
   }
-  ktosum.unlock();
+  if (behalten) ktosum.flush();
+  else ktosum.unlock();
 }
 
 std::int64_t protokollGroesse() {

@@ -61,9 +61,15 @@ bool summenSchrittPlanen(const std::string& konto, char seite, double betrag, do
 // Makes a planned change on the current period's totals (KTOSUM), the row
 // made when missing.  `vorher`, when given, is called under the row's lock
 // with the row's record number and its values before the change; when it
-// returns false the row is left as it is.
+// returns false the row is left as it is.  `behalten`: the row stays
+// locked (the caller, who locked it beforehand, gives it up).
 using VorherPruefung = bool (*)(void* ctx, std::uint32_t satz, double betrag, double fw, double anzahl);
-void summenSchrittMachen(const SummenSchritt& s, VorherPruefung vorher = nullptr, void* ctx = nullptr);
+void summenSchrittMachen(const SummenSchritt& s, VorherPruefung vorher = nullptr, void* ctx = nullptr,
+                         bool behalten = false);
+// Locks the totals rows of the changes (made when missing), waiting as
+// satzlock does; a row another clerk keeps (Esc) throws SatzGesperrt with
+// every lock taken given up again.
+void summenZeilenSperren(const std::vector<SummenSchritt>& schritte);
 
 struct Einheit {
   std::string periode;

@@ -207,6 +207,37 @@ TEST_F(StorBuch, RefusedRemovalChangesNothing) {
   }
 }
 
+// The deletion of a line's cross-reference lines meets one of them held by
+// another handle (its first or its last): Esc, the clerk is told
+// "Datensatz gesperrt ! KTO_X", and every line of it stays, with no lock
+// left; once the line is free the same deletion takes them all.
+TEST_F(StorBuch, CrossReferenceLinesBesideAHeldLineGoWholeOrNotAtAll) {
+  const char* kLebend = "nQ := 0, KTO_X->(DBEVAL({|| nQ := nQ + IF(SATZNR == n .AND. !EMPTY(KONTONR), 1, 0)})), nQ";
+  for (const char* welche : {"nErste", "nLetzte"}) {
+    SCOPED_TRACE(welche);
+    auto r = eval({"GuiTestClock(36000)", kStorno,
+                   "cStSH := \"H\", n := IF(buchAdd(\"AR\", \"10000\", \"8400\", 119, \"3\", 19, \"R\", \"\", 0), "
+                   "BUCH->(RECNO()), -1)",
+                   "nErste := 0, nLetzte := 0, KTO_X->(DBSETORDER(0), DBEVAL({|| nErste := IF(nErste == 0, RECNO(), "
+                   "nErste), nLetzte := RECNO()}, {|| SATZNR == n}), DBSETORDER(1)), nLetzte - nErste",
+                   "DBUSEAREA(.T., , 'R:\\QX5\\FIRMA1\\202403\\QXKTO_X.DBF', 'X2', .T.), X2->(DBGOTO(" +
+                       std::string(welche) + "), RLOCK())",
+                   "GuiTestScript({27, 13}), BUCH->(DBGOTO(n)), DBSELECTAREA('BUCH'), LoeschKTO_x()", "GuiTestLog()",
+                   kLebend, "KTO_X->(DBRLOCKLIST())",
+                   "X2->(DBUNLOCK()), BUCH->(DBGOTO(n)), DBSELECTAREA('BUCH'), LoeschKTO_x()", kLebend});
+    ASSERT_EQ(r.size(), 11u) << output_;
+    ASSERT_NE(r[2], "-1") << output_;
+    EXPECT_EQ(r[3], "2") << "three lines, the last two records after the first";
+    EXPECT_EQ(r[4], ".t.") << output_;
+    EXPECT_NE(r[5].find("Datensatz gesperrt ! KTO_X"), std::string::npos) << r[5];
+    EXPECT_NE(r[6].find("QxMsgBox: Datensatz gesperrt ! KTO_X"), std::string::npos) << r[6];
+    EXPECT_EQ(r[7], "3") << "nothing of the deletion written";
+    EXPECT_EQ(r[8], "{}") << "no lock kept";
+    EXPECT_EQ(r[9], "0") << output_;
+    EXPECT_EQ(r[10], "0") << output_;
+  }
+}
+
 // Two marker rows naming one line (two clerks' runs): the second finds the
 // line removed and rolls nothing back a second time.
 TEST_F(StorBuch, ALineIsRolledBackOnlyOnce) {

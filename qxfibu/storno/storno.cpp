@@ -169,16 +169,30 @@ void querzeilenLoeschen(const std::vector<std::uint32_t>& saetze) {
   const std::uint32_t nr = buch.recno();
   satz::KeepArea keep;
   table::selectArea(ktox.number());
-  for (const std::uint32_t r : saetze) {
-    if (r == 0 || r > ktox.lastRec()) continue;
-    ktox.goTo(r);
-    satzlockOderAbbruch();
-    ktox.refresh();
+  // every line's lock first, then the blanks: a line another clerk holds
+  // (Esc ends the wait) stops the step before anything of it is written,
+  // and the locks taken are given up again
+  std::vector<std::uint32_t> gesperrt;
+  try {
+    for (const std::uint32_t r : saetze) {
+      if (r == 0 || r > ktox.lastRec()) continue;
+      ktox.goTo(r);
+      satzlockOderAbbruch();
+      gesperrt.push_back(r);
+    }
+  } catch (...) {
+    ktox.unlock();
+    table::selectArea(buch.number());
+    throw;
+  }
+  // the lines as they are under the locks, not as this instance last read them
+  ktox.refresh();
+  for (const std::uint32_t r : gesperrt) {
     ktox.goTo(r);
     // a line blanked already (by the run that was killed) stays as it is
     if (static_cast<std::uint32_t>(zahl(ktox, "SATZNR")) == nr) delsatz();
-    ktox.unlock();
   }
+  ktox.unlock();
   table::selectArea(buch.number());
 }
 
@@ -191,8 +205,18 @@ int LoeschKTO_x() {
   std::vector<std::uint32_t> saetze;
   std::vector<storno::SummenSchritt> eu;
   storno::querzeilenLesen(saetze, eu);
-  storno::querzeilenLoeschen(saetze);
-  for (const storno::SummenSchritt& s : eu) storno::summenSchrittMachen(s);
+  // the EU totals rows locked first, then the lines (each step locks all
+  // it writes before its first write): a row or line another clerk keeps
+  // stops the deletion with nothing of it written
+  storno::summenZeilenSperren(eu);
+  try {
+    storno::querzeilenLoeschen(saetze);
+  } catch (...) {
+    satz::areaOf("KTOSUM", "LOESCHKTO_X").unlock();
+    throw;
+  }
+  for (const storno::SummenSchritt& s : eu) storno::summenSchrittMachen(s, nullptr, nullptr, true);
+  satz::areaOf("KTOSUM", "LOESCHKTO_X").unlock();
   table::selectArea(buch.number());
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qxfibu/listen/listen_server_testutil.h"
+#include "qxfibu/zahlung/zahlvorschlag_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(ZahlVorschlagSaetze, TheDueItemsAreClaimedInOneUnitAndTheProposalEqualsTh
   ASSERT_EQ(ntx.size(), 3u) << output_;
   EXPECT_EQ(ntx[1], "7") << output_;
   // 210 invoices and 2 credit notes: the run's lines, all claimed
-  EXPECT_NE(ntx[2].find(" 210 KA-1 11.00;"), std::string::npos) << ntx[2];
+  EXPECT_NE(ntx[2].find(" 212 KA-1 11.00;"), std::string::npos) << ntx[2];
   EXPECT_NE(ntx[2].find(";KA-1200 210.00;"), std::string::npos) << ntx[2];
   aufServer([&] { zweiLaeufe(srv); });
   ASSERT_EQ(srv.size(), 3u) << output_;
@@ -69,7 +70,7 @@ TEST_F(ZahlVorschlagSaetze, TheDueItemsAreClaimedInOneUnitAndTheProposalEqualsTh
   // the same lines, claims and run total: the second run goes into an
   // emptied work table and proposes the first run's ten items again
   EXPECT_EQ(srv[2], ntx[2]) << output_;
-  EXPECT_EQ(ntx[2].rfind("\"22245.00 210 ", 0), 0u) << ntx[2];
+  EXPECT_EQ(ntx[2].rfind("\"22245.00 212 ", 0), 0u) << ntx[2];
   // (each item proposed was a read and a committed update of its own)
   EXPECT_LT(nachher - vorher, 40) << "transactions " << vorher << " / " << nachher;
 }
@@ -107,6 +108,15 @@ TEST_F(ZahlVorschlagSaetze, TheItemsOfManyAccountsAreReadInOneWalk) {
   // 115 in all; with the walk begun again at each account's end 143)
   EXPECT_GT(fahrten, 0) << "the round trips were not counted";
   EXPECT_LT(fahrten, 128) << "the proposal took " << fahrten << " round trips for 12 accounts";
+}
+
+// Two clerks' creditor proposals started together on the server copy
+// (zahlvorschlag_testutil.h): no invoice or credit note in both.
+TEST_F(ZahlVorschlagSaetze, TwoClerksProposalsAtOnceNeverShareAnItemOrACreditNote) {
+  aufServer([&] {
+    zweiVorschlaegeZugleich([&](const std::vector<std::string>& t) { return eval(t); },
+                            std::filesystem::path(srv_.path()) / "QX5");
+  });
 }
 
 }  // namespace

@@ -495,15 +495,30 @@ int KZ_AUTO() {
       }
       table::selectArea(r.number());
       r.setOrder(2);
+      // The credit notes are claimed as the invoices are (RSACHBE), so that
+      // two clerks' proposals never both set off the same one: one another
+      // clerk holds is left out.  Should none of the account's invoices
+      // come into the proposal after all (each taken by another clerk
+      // meanwhile), the credit notes claimed and the lines made for them
+      // here go again, and the run's count and totals are as before them.
+      const Value anzVor = lang::getVariable("nAnzDat"), gesVor = lang::getVariable("nGesZahl"),
+                  fwGesVor = lang::getVariable("nFwGesZahl");
+      std::vector<std::uint32_t> neuBeansprucht, neueGutZeilen;
       for (const Kandidat& k : gutschriften)
         if (k.samm == erster.samm) {
           r.goTo(k.rec);
+          const bool frei = rsachbeLen > 0 && blank(g.text(f.rsachbe));
+          if (!beanspruchen()) continue;
+          if (frei) neuBeansprucht.push_back(k.rec);
+          const std::uint32_t zeilenVor = s.lastRec();
           gutschriftZeile(r, s);
+          if (s.lastRec() > zeilenVor) neueGutZeilen.push_back(s.lastRec());
         }
       // the invoices' lines
       double anzahl = varZahl("nAnzDat"), ges = varZahl("nGesZahl"), fwGes = varZahl("nFwGesZahl");
       std::string nr;
       std::vector<std::uint32_t> neueZeilen;  // (the lines made, on the server)
+      bool rechnungDa = false;  // an invoice of the account is in the proposal
       for (const Kandidat& k : kandidaten) {
         table::selectArea(r.number());
         r.goTo(k.rec);
@@ -515,7 +530,9 @@ int KZ_AUTO() {
           s.seek(Value(nr));
           da = !s.eof() && feld(s, "SATZNR") == nr;
         }
+        rechnungDa = rechnungDa || da;
         if (da || !beanspruchen()) continue;
+        rechnungDa = true;
         ++anzahl;
         zeilen.anlegen(nr, true);
         zeilen.vollHaus(g.skontoAbziehen());
@@ -523,6 +540,29 @@ int KZ_AUTO() {
         s.unlock();
         ges = chck(ges + zeilen.zahlung());
         fwGes = chck(fwGes + zeilen.fwZahlung());
+      }
+      if (!rechnungDa && !(neuBeansprucht.empty() && neueGutZeilen.empty())) {
+        table::KeepArea keep;
+        table::selectArea(s.number());
+        for (const std::uint32_t z : neueGutZeilen) {
+          s.goTo(z);
+          if (!s.eof() && !s.deleted() && satzlock()) {
+            delsatz();
+            s.unlock();
+          }
+        }
+        s.flush();
+        if (sperre.an) {
+          for (const std::uint32_t n : neuBeansprucht) {
+            r.goTo(n);
+            if (!r.eof() && trim(feld(r, "RSACHBE")) == trim(g.sb)) r.put(f.rsachbe, Value(" "));
+          }
+        } else {
+          for (const std::uint32_t n : neuBeansprucht) freigeben(r, n);
+        }
+        anzahl = anzVor.asDouble();
+        ges = gesVor.asDouble();
+        fwGes = fwGesVor.asDouble();
       }
       if (std::string grund; einheit && !einheit->commit(grund)) {
         // Nothing of the account's claims reached the server: its new

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qxfibu/common/fibu_testutil.h"
+#include "qxfibu/zahlung/zahlvorschlag_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -76,6 +77,7 @@ TEST_F(ZahllaufVorschlag, DebitsByDueDateAnotherClerksItemsLeftOutAndEmptyingFre
 
 // The creditor proposal (KZ_AUTO): a creditor run of bank 1200 (print
 // kind D, German bank) over the creditors' items, the demo's set aside.
+// The credit notes it sets off are claimed (RSACHBE) as its invoices are.
 const char* kKreditorLauf =
     "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
     "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
@@ -124,7 +126,7 @@ TEST_F(ZahllaufVorschlag, CreditorsDueByTheLimitWithTheirCreditNotesNeverAnother
   const auto r = eval(t);
   ASSERT_EQ(r.size(), t.size()) << output_;
   EXPECT_EQ(r[6], "7") << output_;
-  EXPECT_EQ(r[7], "\"KA-1 100.00;KG-1 -30.00; 70.00 KA-1=001;KA-2=;KA-3=002;KG-1=;KA-9=;\"") << output_;
+  EXPECT_EQ(r[7], "\"KA-1 100.00;KG-1 -30.00; 70.00 KA-1=001;KA-2=;KA-3=002;KG-1=001;KA-9=;\"") << output_;
   EXPECT_EQ(r[8], "\"5\"") << output_;
   EXPECT_EQ(r[9], "1") << output_;
   EXPECT_EQ(r[10], "\" 0.00 KA-1=;KA-2=;KA-3=002;KG-1=;KA-9=;\"") << output_;
@@ -173,11 +175,16 @@ TEST_F(ZahllaufVorschlag, TheMaximumCountsTheAccountsBeforeAndARunAgainAddsNoIte
   const auto r = eval(t);
   ASSERT_EQ(r.size(), t.size()) << output_;
   EXPECT_EQ(r[5], "7") << output_;
-  EXPECT_EQ(r[6], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00; 140.00 KA-1=001;KA-2=001;KA-3=;KG-1=;KA-9=;\"") << output_;
+  EXPECT_EQ(r[6], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00; 140.00 KA-1=001;KA-2=001;KA-3=;KG-1=001;KA-9=;\"") << output_;
   EXPECT_EQ(r[7], "7") << output_;
-  EXPECT_EQ(r[8], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00;KA-3 80.00; 220.00 KA-1=001;KA-2=001;KA-3=001;KG-1=;KA-9=;\"") << output_;
+  EXPECT_EQ(r[8], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00;KA-3 80.00; 220.00 KA-1=001;KA-2=001;KA-3=001;KG-1=001;KA-9=;\"") << output_;
 }
 
+
+// Two clerks' creditor proposals started together (zahlvorschlag_testutil.h).
+TEST_F(ZahllaufVorschlag, TwoClerksProposalsAtOnceNeverShareAnItemOrACreditNote) {
+  zweiVorschlaegeZugleich([&](const std::vector<std::string>& t) { return eval(t); }, path("QX5"));
+}
 
 // OP_BERECH, the open value of account cVerKTO under the limits: the due
 // invoice less its paid part and the credit note; not the invoice due
