@@ -6,6 +6,7 @@
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
 #include "platform/table/exchange.h"
+#include "platform/table/filekinds.h"
 #include "platform/table/locks.h"
 
 namespace qx::table {
@@ -37,7 +38,7 @@ bool removeWhenUnused(os::File& f, const std::string& path) {
 }  // namespace
 
 std::string IntentSlot::pathFor(const std::string& nativeTablePath, int file) {
-  return besideTable(nativeTablePath, file == 0 ? std::string("TIN") : "TI" + std::to_string(file));
+  return besideTable(nativeTablePath, intentExtension(file));
 }
 
 namespace {

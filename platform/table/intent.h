@@ -60,13 +60,14 @@
 #include <vector>
 
 #include "platform/os/file.h"
+#include "platform/table/filekinds.h"
 
 namespace qx::table {
 
 class IntentSlot {
  public:
   static constexpr int kSlots = 255;
-  static constexpr int kFiles = 10;  // TIN, TI1 .. TI9
+  static constexpr int kFiles = 1 + kIntentSlotFiles;  // TIN, TI1 .. TI9 (filekinds.h)
   static constexpr std::uint32_t kToEnd = 0xffffffffu;
 
   // The intent file `file` (0 .. kFiles - 1) of a table (both Linux paths).

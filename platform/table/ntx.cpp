@@ -41,6 +41,7 @@
 #include "platform/os/path.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
+#include "platform/table/filekinds.h"
 #include "platform/table/keysort.h"
 #include "platform/table/locks.h"
 
@@ -573,7 +574,7 @@ void NtxBuilder::write(std::string_view path) {
   std::error_code ec;
   const os::MappedPath target = os::toNativePath(path);
   if (!target) fail(ErrorKind::Open, "cannot create index (" + target.error + ")", std::string(path));
-  const std::string beside = target.path + ".NEU";
+  const std::string beside = target.path + "." + std::string(kNewCopyExtension);
   os::File f =
       os::File::openNative(beside, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
   if (!f.isOpen()) fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
