@@ -58,6 +58,11 @@ FileKind fileKind(std::string_view name) {
   return kindOfExtension(upper(ext));
 }
 
+bool isWorkInProgress(FileKind kind) {
+  return kind == FileKind::Intent || kind == FileKind::Exchange || kind == FileKind::Pack || kind == FileKind::NewCopy ||
+         kind == FileKind::SortRuns;
+}
+
 bool holdsTables(const std::string& nativeFolder) {
   std::error_code ec;
   for (std::filesystem::directory_iterator it(nativeFolder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -37,6 +37,14 @@ inline constexpr int kIntentSlotFiles = 9;  // "TI1" .. "TI9"
 // ("<file>.<n>", exchange.h) is of the kind of the file it was.
 FileKind fileKind(std::string_view name);
 inline bool isTableFile(std::string_view name) { return fileKind(name) != FileKind::None; }
+// A side file that records a writer's work in progress on the table's files
+// as they are at that moment (the intent file and its slot files, the
+// exchange journal, the pack's side file, a new copy, sort runs): a copy of
+// it, placed later or in another folder, would be applied to files it was
+// not made for.  Copies, archives and restores of folders pass over them.
+bool isWorkInProgress(FileKind kind);
+inline bool isWorkInProgress(std::string_view name) { return isWorkInProgress(fileKind(name)); }
+
 // The extension (in capitals, without the dot) of intent file `file`:
 // 0 "TIN", 1 .. kIntentSlotFiles "TI1" ...
 std::string intentExtension(int file);

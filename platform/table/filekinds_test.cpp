@@ -30,6 +30,10 @@ TEST(FileKinds, EveryFileTheEngineMakesBesideATableIsOneOfItsKinds) {
       {"OHNE", FileKind::None},               {"K:\\QX5.DBF\\NOTIZ", FileKind::None},
   };
   for (const Case& c : cases) EXPECT_EQ(static_cast<int>(fileKind(c.name)), static_cast<int>(c.kind)) << c.name;
+  for (const char* n : {"QXKTO.TIN", "QXKTO.TI3", "QXKTO.TAU", "QXKTO.TPK", "QXKTO.NTX.NEU", "X.RUNS", "QXKTO.TIN.2"})
+    EXPECT_TRUE(isWorkInProgress(n)) << n;
+  for (const char* n : {"QXKTO.DBF", "QXKTO.DBT", "QXKTO.NTX", "QXMONITOR.LCK", "BERICHT.TXT"})
+    EXPECT_FALSE(isWorkInProgress(n)) << n;
   // The names the engine gives its side files are of those kinds.
   for (int f = 0; f < IntentSlot::kFiles; ++f)
     EXPECT_EQ(fileKind(IntentSlot::pathFor("/d/QXKTO.DBF", f)), FileKind::Intent) << f;
