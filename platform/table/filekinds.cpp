@@ -28,12 +28,23 @@ FileKind kindOfExtension(const std::string& ext) {
     FileKind kind;
   };
   static constexpr Entry kinds[] = {
-      {"DBF", FileKind::Data},     {"DBT", FileKind::Memo},        {"FPT", FileKind::Memo},
-      {"NTX", FileKind::Order},    {kIntentExtension, FileKind::Intent},      {kExchangeExtension, FileKind::Exchange},
-      {kPackExtension, FileKind::Pack},     {kNewCopyExtension, FileKind::NewCopy},     {"RUNS", FileKind::SortRuns},
-      {"LCK", FileKind::Lock},     {"CDX", FileKind::OtherEngine}, {"IDX", FileKind::OtherEngine},
-      {"NDX", FileKind::OtherEngine}, {"MDX", FileKind::OtherEngine}, {"ADT", FileKind::OtherEngine},
-      {"ADI", FileKind::OtherEngine}, {"ADM", FileKind::OtherEngine},
+      {"DBF", FileKind::Data},
+      {"DBT", FileKind::Memo},
+      {"FPT", FileKind::Memo},
+      {"NTX", FileKind::Order},
+      {kIntentExtension, FileKind::Intent},
+      {kExchangeExtension, FileKind::Exchange},
+      {kPackExtension, FileKind::Pack},
+      {kNewCopyExtension, FileKind::NewCopy},
+      {"RUNS", FileKind::SortRuns},
+      {"LCK", FileKind::Lock},
+      {"CDX", FileKind::OtherEngine},
+      {"IDX", FileKind::OtherEngine},
+      {"NDX", FileKind::OtherEngine},
+      {"MDX", FileKind::OtherEngine},
+      {"ADT", FileKind::OtherEngine},
+      {"ADI", FileKind::OtherEngine},
+      {"ADM", FileKind::OtherEngine},
   };
   for (const Entry& e : kinds)
     if (ext == e.ext) return e.kind;
