@@ -301,6 +301,32 @@ TEST_F(Dateikopie, AReceivedNameOutsideTheTargetFolderIsRefused) {
   EXPECT_NE(fehler().find("Dateiname C:\\X.TXT nicht zul\x84ssig"), std::string::npos) << fehler();
 }
 
+// A table's work in progress (the engine's intent and slot files, a pack's
+// side file) neither travels nor is placed where tables lie.
+TEST_F(Dateikopie, ATablesWorkInProgressNeitherTravelsNorArrives) {
+  definitionen("", "", "[DOKU]\nART=\"3\"\nDATEI=\"DOKU\"\nWELCHE=\"*.*\"\nDIR-QUELLE=\"K:\\DOK\"\n"
+                       "IMP-DIR-QUELLE=\"K:\\DOKZIEL\"\nZUWACHS=\"JA\"\nLOG-DATEI=\"QXDOKLOG\"\n");
+  write("k/DOK/QXDOK.TIN", "slot");
+  write("k/DOK/QXDOK.TPK", "pack");
+  ASSERT_EQ(EXP_PROG("20261231"), 0);
+  EXPECT_EQ(anz(), (Rows{{"DOKU", "A.TXT"}, {"DOKU", "B.TXT"}, {"DOKU", "C.PDF"}}));
+  {
+    table::KeepArea keep;
+    table::WorkArea* a = table::useArea(true, "DBFNTX", setDir() + "QXFILANZ.DBF", "Z", false);
+    a->goTo(1);
+    a->put("DATEINAME", Value("QXKTO.TI1"));
+    table::closeArea();
+  }
+  ASSERT_EQ(EXP_TRANS(), 0);
+  filialeAnlegen();
+  ASSERT_EQ(IMP_TRANS(), 0);
+  ASSERT_EQ(IMP_PROG(), 0);
+  EXPECT_FALSE(has("k/DOKZIEL/QXKTO.TI1"));
+  EXPECT_EQ(read("k/DOKZIEL/B.TXT"), "beta");
+  EXPECT_NE(fehler().find("Dateiname QXKTO.TI1 nicht \x81" "bernommen (Arbeitsdatei einer Tabelle)"), std::string::npos)
+      << fehler();
+}
+
 TEST_F(Dateikopie, AllFilesWithoutGrowthModeAndTheDeletingMode) {
   definitionen("", "", "[DOKU]\nART=\"3\"\nDATEI=\"DOKU\"\nWELCHE=\"*.TXT\"\nDIR-QUELLE=\"K:\\DOK\"\n"
                        "ZUWACHS=\"LOESCHEN\"\nLOG-DATEI=\"QXDOKLOG\"\n");

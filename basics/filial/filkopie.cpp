@@ -21,6 +21,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/bulk.h"
+#include "platform/table/filekinds.h"
 #include "platform/table/workarea.h"
 
 namespace qx::filial {
@@ -115,6 +116,9 @@ int FIL_EXPCOPY() {
   const std::string tmp = varText("cFilTMP");
   for (const std::string& name : names) {
     FIL_ProgressLauf();
+    // A table's work in progress (its intent or slot file, a pack's side
+    // file ...) describes the tables here at this moment: never sent.
+    if (table::isWorkInProgress(name)) continue;
     const std::string src = von + name;
     lang::setVariable("cVDatei", Value(src));
     const std::string st = stamp(src);
@@ -201,6 +205,10 @@ int FIL_IMPCOPY() {
         // A name with a folder, a drive or ".." would place the file
         // outside the target folder.
         FIL_FEHLER("Datei " + datei + " Dateiname " + name + " nicht zul\x84ssig");
+      } else if (table::isWorkInProgress(name)) {
+        // The next open of a table there would apply it to files it was
+        // not made for.
+        FIL_FEHLER("Datei " + datei + " Dateiname " + name + " nicht \x81" "bernommen (Arbeitsdatei einer Tabelle)");
       } else {
         QXFILECOPY(tmp + "XX" + satz::zeroPadded(anz.recno(), 6), nach + name);
         lang::setVariable("cAktZeit", Value(stamp(nach + name)));

@@ -54,6 +54,13 @@ std::string klein(std::string s) {
 // Stores a part's content as a side file of the mail.
 void speichern(EmpfangeneMail& m, const std::string& in, const std::string& stem, const std::string& name,
                const std::string& inhalt) {
+  const std::size_t grenze =
+      m.anhangGrenze > 0 ? m.anhangGrenze : static_cast<std::size_t>(pop3::Client::kStandardGrenze);
+  if (m.zuViel || m.anhaenge.size() >= kMaxAnhaenge || m.anhangBytes + inhalt.size() > grenze) {
+    m.zuViel = true;
+    return;
+  }
+  m.anhangBytes += inhalt.size();
   int n = static_cast<int>(m.anhaenge.size());
   const std::string stored = QXMAIL_FCREATE(n, in, stem, name, inhalt);
   m.anhaenge.emplace_back(name, stored);
@@ -217,6 +224,7 @@ void packen(const std::string& base) {
 void getMimeContent(EmpfangeneMail& m, const std::vector<mime::Teil>& teile, const std::string& in,
                     const std::string& stem, std::vector<std::pair<std::string, std::string>>& bilder) {
   for (const mime::Teil& t : teile) {
+    if (m.zuViel) return;
     const std::string typ = klein(t.typ), kopf = klein(t.typKopf);
     if (t.multipart) {
       getMimeContent(m, t.teile, in, stem, bilder);
@@ -508,7 +516,20 @@ int holeEmails_(const Value& o, bool uebergeben) {
     m.datum = msg.header("DATE", wert) ? wert : lang::dateToText(lang::today()) + " " + jetzt().substr(0, 5);
     const std::string stem = mailStamm(in);
     std::vector<std::pair<std::string, std::string>> bilder;
+    // Its side files together may come to what one message may bring.
+    m.anhangGrenze = static_cast<std::size_t>(maxGroesse > 0 ? maxGroesse : static_cast<double>(pop3::Client::kStandardGrenze));
     if (m.text.empty()) getMimeContent(m, msg.teile, in, stem, bilder);
+    if (m.zuViel) {
+      // Refused as a message over the size: nothing of it is kept here, it
+      // stays on the server and is logged in every run.
+      entferneSet(in, stem);
+      Aufzeichnung(o, prefix + " Email nicht geholt (" + nr(aktuell) + "/" + nr(neue) + ", ID " + ids[i].second +
+                          "), bleibt auf dem Server: mehr als " + nr(static_cast<long long>(kMaxAnhaenge)) +
+                          " Anh\x84nge oder " + nr(static_cast<long long>(m.anhangGrenze)) + " Bytes in Anh\x84ngen",
+                  4);
+      vollstaendig = false;
+      continue;
+    }
     bilderVerweisen(m, bilder);
     if (m.text.empty() && !m.html.empty()) {
       m.text = m.html;

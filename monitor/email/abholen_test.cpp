@@ -306,6 +306,32 @@ TEST_F(Abholen, AMessageWithoutEndIsRefusedAndTheNextFetched) {
       << log("QxMonitor_Fehler16.LOG");
 }
 
+// One mail of 10,000 attachments (well within the message size): no file
+// of it is stored, it is refused with a log line naming its id and stays
+// on the server, and the mails beside it arrive; the fetch stays within a
+// memory bound and ends.
+TEST_F(Abholen, AMailOfTooManyAttachmentsIsRefusedWholeAndTheOthersFetched) {
+  std::string viele = "From: x@example.org\r\nTo: buha@demo.example\r\nSubject: viele\r\nMIME-Version: 1.0\r\n"
+                      "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\nText\r\n";
+  for (int i = 0; i < 10000; ++i)
+    viele += "--b\r\nContent-Type: text/plain; name=\"a" + std::to_string(i) +
+             ".txt\"\r\nContent-Disposition: attachment; filename=\"a" + std::to_string(i) + ".txt\"\r\n\r\nx\r\n";
+  viele += "--b--\r\n";
+  mail("viele", viele);
+  ASSERT_TRUE(mitSpeichergrenze([&] { holeEmails(o_, false); }, 400LL * 1024 * 1024))
+      << "the fetch outgrew its memory or its time";
+  EXPECT_EQ(sets().size(), 2u) << log("QxMonitor_Fehler16.LOG");
+  std::size_t dateien = 0;
+  for (const auto& e : std::filesystem::directory_iterator(native("k/QX5/EMAIL/IN"))) {
+    (void)e;
+    ++dateien;
+  }
+  EXPECT_LT(dateien, 40u) << "files of the refused mail were left";
+  const std::string fehler = log("QxMonitor_Fehler16.LOG");
+  EXPECT_NE(fehler.find("ID viele), bleibt auf dem Server: mehr als 1000 Anh\x84nge"), std::string::npos) << fehler;
+  EXPECT_TRUE(std::filesystem::exists(box_ + "/viele.eml"));
+}
+
 TEST_F(Abholen, APassCutShortByMaxImportLeavesTheRestForTheNextRun) {
   konto("MAX-IMPORT = 1\r\n");
   holeEmails(o_, false);

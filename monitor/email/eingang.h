@@ -48,7 +48,15 @@ struct EmpfangeneMail {
   std::vector<std::pair<std::string, std::string>> anhaenge;
   // A text or HTML part was converted from UTF-8.
   bool utf8 = false;
+  // What the side files of one mail may come to: kMaxAnhaenge files and
+  // `anhangGrenze` bytes together (0: what one message may bring by
+  // default); past either nothing more is stored and `zuViel` says so (the
+  // fetch then refuses the mail whole).
+  std::size_t anhangGrenze = 0, anhangBytes = 0;
+  bool zuViel = false;
 };
+// The side files one received mail may create at most.
+inline constexpr std::size_t kMaxAnhaenge = 1000;
 
 // Writes the set of one mail (the attachments are already stored): the
 // long text, the HTML text, the text file, the header file, the received

@@ -34,6 +34,7 @@
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 #include "platform/os/process.h"
+#include "platform/table/filekinds.h"
 #include "platform/table/workarea.h"
 
 namespace qx::monitor::email {
@@ -132,19 +133,10 @@ std::vector<std::string> kontoListe(const Value& o, const char* key) {
   return r;
 }
 
-// The file kinds of the program's tables: data, memo side tables, indexes,
-// and the table engine's side files beside them (the exchange journal TAU,
-// the intent slot TIN, the packed copy TPK, an index's new copy NEU and its
-// sort runs RUNS, the lock files LCK of jobs and tables).
-bool tabellenDatei(const std::string& name) {
-  const std::size_t p = name.rfind('.');
-  if (p == std::string::npos) return false;
-  const std::string art = gross(name.substr(p + 1));
-  for (const char* t : {"DBF", "DBT", "FPT", "CDX", "NTX", "IDX", "NDX", "MDX", "ADI", "ADT", "ADM", "TAU", "TIN", "TPK",
-                        "NEU", "RUNS", "LCK"})
-    if (art == t) return true;
-  return false;
-}
+// A file of the program's tables or of the table engine beside them, as the
+// table engine names its file kinds (the intent file and its slot files
+// among them).
+bool tabellenDatei(const std::string& name) { return table::isTableFile(name); }
 
 // A folder in upper case with single backslashes and one at its end.
 std::string ordnerForm(const std::string& ordner) {
@@ -192,10 +184,12 @@ std::optional<std::vector<std::string>> firmenOrdner(const std::string& haupt) {
 
 // Folders that hold the program's own tables: the main folder and the whole
 // tree of every company, whatever lies in it (period folders, templates,
-// bank files): the folders FIRMA and a number right below the main folder
-// and the folders the register QXFIRMA names, whatever their names.  When
-// the register cannot be read, the whole main folder counts.
+// bank files): the folders FIRMA and a number right below the main folder,
+// the folders the register QXFIRMA names, whatever their names, and every
+// folder that holds a table (a branch's folder the register does not name).
+// When the register cannot be read, the whole main folder counts.
 bool tabellenOrdner(const std::string& ordner) {
+  if (const os::MappedPath n = os::toNativePath(ordnerForm(ordner)); n && table::holdsTables(n.path)) return true;
   const std::string haupt = ordnerForm(publicText("cQXLaufwerk") + publicText("cQXHauptVerzeichnis"));
   const std::string z = ordnerForm(ordner);
   if (haupt.size() >= 3 && z.compare(0, haupt.size(), haupt) == 0) {

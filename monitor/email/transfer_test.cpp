@@ -317,12 +317,20 @@ TEST_F(TransferEmpfang, ATableOfACompanyIsRefusedWhereverInItsTreeItLies) {
       {"K:\\QX5\\ZENTRALE", "QXBUCH.TAU", false},
       {"K:\\QX5\\ZENTRALE", "QXBUCH.NTX.NEU", false},
       {"K:\\QX5\\ZENTRALE", "QXMONITOR.LCK", false},
+      // the table engine's slot files beside the intent file
+      {"K:\\QX5\\FIRMA1", "QXKTO.TI1", false},
+      {"K:\\QX5\\FIRMA1\\202403", "QXBUCH.ti9", false},
+      // a branch's folder that the register does not name holds tables: it
+      // is a company's (its table, and any other table file beside it)
+      {"K:\\QX5\\FILIALE1", "QXKTO.DBF", false},
+      {"K:\\QX5\\FILIALE1", "QXKTO.NTX", false},
       {"K:\\QX5\\ZENTRALE", "BERICHT.TXT", true},
       {"K:\\QX5\\FIRMA1\\202403", "NOTIZ.TXT", true},
       {"K:\\QX5\\FILIALE", "DATEN.DBF", true},
   };
   for (const Fall& f : faelle) {
-    konten("", "", "firma1@demo.example", "K:\\QX5\\FIRMA1; K:\\QX5\\FIRMA7; K:\\QX5\\ZENTRALE; K:\\QX5\\FILIALE");
+    konten("", "", "firma1@demo.example",
+           "K:\\QX5\\FIRMA1; K:\\QX5\\FIRMA7; K:\\QX5\\ZENTRALE; K:\\QX5\\FILIALE; K:\\QX5\\FILIALE1");
     std::filesystem::remove(native("c/QX5/TEMP/QxMonitor_Fehler16.LOG"));
     std::string ordner = f.ziel;
     for (char& c : ordner)

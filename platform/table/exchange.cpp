@@ -8,6 +8,7 @@
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/table/error.h"
+#include "platform/table/filekinds.h"
 
 namespace qx::table {
 
@@ -194,7 +195,7 @@ bool setAside(const std::string& nativeSideFile, const std::string& why) {
   return false;
 }
 
-std::string exchangeJournal(const std::string& nativeTablePath) { return besideTable(nativeTablePath, "TAU"); }
+std::string exchangeJournal(const std::string& nativeTablePath) { return besideTable(nativeTablePath, std::string(kExchangeExtension)); }
 
 bool finishExchange(const std::string& nativeJournal) {
   if (!there(nativeJournal)) return true;

@@ -6,6 +6,7 @@
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
 #include "platform/table/exchange.h"
+#include "platform/table/filekinds.h"
 #include "platform/table/locks.h"
 
 namespace qx::table {
@@ -37,25 +38,25 @@ bool removeWhenUnused(os::File& f, const std::string& path) {
 }  // namespace
 
 std::string IntentSlot::pathFor(const std::string& nativeTablePath, int file) {
-  return besideTable(nativeTablePath, file == 0 ? std::string("TIN") : "TI" + std::to_string(file));
+  return besideTable(nativeTablePath, intentExtension(file));
 }
 
 namespace {
 
-// Does an order list name only index files in the table's folder?
-bool ordersBeside(const std::string& nativeTablePath, const std::vector<std::string>& orders) {
+// Is `order` an index file (.NTX) in the table's folder?  Only such a file
+// can be one of the table's own orders: a run's temporary order in another
+// folder (the TEMP folder, the company folder beside a period's table) is
+// never written by a repair.
+bool orderBeside(const std::string& nativeTablePath, const std::string& order) {
   const std::size_t slash = nativeTablePath.rfind('/');
   const std::string folder = nativeTablePath.substr(0, slash == std::string::npos ? 0 : slash + 1);
-  for (const std::string& o : orders) {
-    if (o.size() <= folder.size() + 4 || o.compare(0, folder.size(), folder) != 0) return false;
-    const std::string name = o.substr(folder.size());
-    if (name.find('/') != std::string::npos || name == "." || name == "..") return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (ext != ".NTX") return false;
-  }
-  return true;
+  if (order.size() <= folder.size() + 4 || order.compare(0, folder.size(), folder) != 0) return false;
+  const std::string name = order.substr(folder.size());
+  if (name.find('/') != std::string::npos || name == "." || name == "..") return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return ext == ".NTX";
 }
 
 }  // namespace
@@ -74,6 +75,9 @@ IntentSlot::~IntentSlot() {
 }
 
 void IntentSlot::setOrders(std::vector<std::string> paths) {
+  // An order outside the table's folder is a run's own (made anew by each
+  // run) and no repair would write it: it stays out of the slot.
+  std::erase_if(paths, [&](const std::string& p) { return !orderBeside(table_, p); });
   if (paths == orders_) return;
   orders_ = std::move(paths);
   ordersWritten_ = false;
@@ -171,7 +175,7 @@ void IntentSlot::recover(const std::string& nativeTablePath, std::uint32_t table
       Dead d;
     };
     std::vector<Found> dead;
-    std::string foreign;
+    std::string foreign, passed;
     for (int i = 0; i < kSlots; ++i) {
       const std::int64_t at = stateAt(i);
       if (at + 16 > got) break;
@@ -199,9 +203,27 @@ void IntentSlot::recover(const std::string& nativeTablePath, std::uint32_t table
         d.orders.push_back(list.substr(nl + 1, next - nl - 1));
         nl = next;
       }
-      if (print != 0 && print != tablePrint) foreign = "slot " + std::to_string(i) + " is of another table";
-      else if (!ordersBeside(nativeTablePath, d.orders))
-        foreign = "slot " + std::to_string(i) + " names index files outside the table's folder";
+      if (print != 0 && print != tablePrint) {
+        foreign = "slot " + std::to_string(i) + " is of another table";
+      } else if (print == 0) {
+        // Written without the table's fingerprint: nothing shows that its
+        // writer had this table open, so neither its records nor its
+        // orders (another table's index, built from these records, would
+        // lose its keys) are touched.
+        passed += (passed.empty() ? "" : "; ") + ("slot " + std::to_string(i) + " was written without the table's fingerprint");
+        f.unlock(kLockBase + i, 1);
+        continue;
+      } else {
+        std::vector<std::string> beside;
+        for (std::string& o : d.orders) {
+          if (orderBeside(nativeTablePath, o))
+            beside.push_back(std::move(o));
+          else
+            passed += (passed.empty() ? "" : "; ") + ("slot " + std::to_string(i) + " names " + o +
+                                                       ", no index file in the table's folder: passed over");
+        }
+        d.orders = std::move(beside);
+      }
       dead.push_back({i, std::move(d)});
     }
     if (!foreign.empty()) {
@@ -216,13 +238,26 @@ void IntentSlot::recover(const std::string& nativeTablePath, std::uint32_t table
       }
       continue;
     }
-    for (const Found& x : dead) {
-      if (repair(x.d)) {
-        std::uint8_t zero[16] = {};
-        f.writeAt(zero, sizeof zero, stateAt(x.slot));
+    std::vector<int> repaired;
+    for (const Found& x : dead)
+      if (repair(x.d)) repaired.push_back(x.slot);
+    if (!passed.empty()) {
+      // What could not be proven stays as evidence: once the rest is
+      // repaired, the file is set aside with the states as found, when
+      // nobody owns a slot in it (the dead slots' locks are this handle's).
+      // (Should the rename fail, the states stay: a repair is idempotent.)
+      if (repaired.size() == dead.size() && f.lock(kLockBase, IntentSlot::kSlots, os::LockKind::Write, false)) {
+        f.close();
+        setAside(path, passed);
+        continue;
       }
-      f.unlock(kLockBase + x.slot, 1);
+      notice(path + ": " + passed);
     }
+    for (int slot : repaired) {
+      std::uint8_t zero[16] = {};
+      f.writeAt(zero, sizeof zero, stateAt(slot));
+    }
+    for (const Found& x : dead) f.unlock(kLockBase + x.slot, 1);
     removeWhenUnused(f, path);
   }
 }

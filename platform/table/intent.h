@@ -29,10 +29,18 @@
 // "<NAME>.TI1" to "<NAME>.TI9", laid out alike; a handle that finds none
 // refuses to write (mark() gives false).
 // The reserved word of a state holds a fingerprint of the table's
-// structure (its header from byte 8 on), 0 from older writers.  A repair
-// applies a file only when each dead slot's fingerprint fits the table and
-// its order list names only index files (.NTX) in the table's folder;
-// otherwise the file is set aside (renamed, exchange.h) and not applied.
+// structure (its header from byte 8 on), 0 from older writers.  A file
+// with a dead slot of another fingerprint is set aside (renamed,
+// exchange.h) and not applied.  A dead slot without a fingerprint does not
+// show that its writer had this table open: it is passed over (neither its
+// records nor its orders are touched; another table's index would be built
+// from this table's records).  Of a slot that fits, only the index files
+// (.NTX) in the table's folder are repaired (the work area also requires
+// that the order's key evaluates on the table); any other it names is
+// passed over, never written.  What is passed over is told in a notice and
+// the file, once the rest is repaired, set aside.  A handle keeps orders
+// outside the table's folder (a run's temporary order in the TEMP folder)
+// out of its slot: no repair would write them, and each run makes its own.
 // A slot belongs to the handle holding the write lock on byte
 // 1,000,000,000 + i of the file (an open-file-description lock: it goes
 // with the handle, or at once with a killed process).  The order list is
@@ -52,13 +60,14 @@
 #include <vector>
 
 #include "platform/os/file.h"
+#include "platform/table/filekinds.h"
 
 namespace qx::table {
 
 class IntentSlot {
  public:
   static constexpr int kSlots = 255;
-  static constexpr int kFiles = 10;  // TIN, TI1 .. TI9
+  static constexpr int kFiles = 1 + kIntentSlotFiles;  // TIN, TI1 .. TI9 (filekinds.h)
   static constexpr std::uint32_t kToEnd = 0xffffffffu;
 
   // The intent file `file` (0 .. kFiles - 1) of a table (both Linux paths).

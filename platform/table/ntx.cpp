@@ -22,6 +22,8 @@
 //                    and the public insert/remove/update
 #include "platform/table/ntx.h"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -33,11 +35,13 @@
 #include <optional>
 #include <thread>
 #include <type_traits>
+#include <unordered_set>
 
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
+#include "platform/table/filekinds.h"
 #include "platform/table/keysort.h"
 #include "platform/table/locks.h"
 
@@ -570,7 +574,7 @@ void NtxBuilder::write(std::string_view path) {
   std::error_code ec;
   const os::MappedPath target = os::toNativePath(path);
   if (!target) fail(ErrorKind::Open, "cannot create index (" + target.error + ")", std::string(path));
-  const std::string beside = target.path + ".NEU";
+  const std::string beside = target.path + "." + std::string(kNewCopyExtension);
   os::File f =
       os::File::openNative(beside, os::Access::ReadWrite, os::Share::Exclusive, os::Disposition::CreateAlways, ec);
   if (!f.isOpen()) fail(ErrorKind::Open, "cannot create index (" + ec.message() + ")", std::string(path), ec.value());
@@ -774,6 +778,17 @@ void NtxIndex::validatePage(const std::uint8_t* p, std::uint32_t off) const {
                    static_cast<std::int64_t>(c) + kPageSize > fileSize_))
       bad("page pointer outside the file");
   }
+}
+
+void NtxIndex::checkChild(const std::uint8_t* parent, int at, const std::uint8_t* child, std::uint32_t childOff) const {
+  const int m = count(child);
+  if (m == 0) return;  // an empty page below the root: refused where it is read
+  const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
+  const bool below = at > 0 && compareKey(keyOf(item(child, 0)), keyOf(item(parent, at - 1)), ks) < 0;
+  const bool above = at < count(parent) && compareKey(keyOf(item(child, m - 1)), keyOf(item(parent, at)), ks) > 0;
+  if (below || above)
+    fail(ErrorKind::Corruption,
+         "damaged index (keys outside their parent's separators in page " + std::to_string(childOff) + ")", path_);
 }
 
 // Reads the header again (the caller holds the index lock).  When another
@@ -1111,6 +1126,7 @@ void NtxIndex::descendKey(std::vector<Pos>& st, const char* key, std::size_t len
     } else {
       q = page(c);
     }
+    checkChild(p, at, q, c);
     off = c;
     p = q;
   }
@@ -1138,6 +1154,7 @@ void NtxIndex::descend(std::vector<Pos>& st, Before before) {
     st.push_back({off, lo});
     std::uint32_t c = childOf(item(p, lo));
     if (c == 0) break;
+    checkChild(p, lo, page(c), c);
     off = c;
   }
 }
@@ -1195,10 +1212,15 @@ bool NtxIndex::stepNext() {
   const std::uint8_t* p = page(top.page);
   std::uint32_t c = childOf(item(p, top.idx + 1));
   top.idx += 1;
+  int at = top.idx;
   while (c != 0) {
     if (st_.size() > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
+    const std::uint8_t* q = page(c);
+    checkChild(p, at, q, c);
     st_.push_back({c, 0});
-    c = childOf(item(page(c), 0));
+    p = q;
+    at = 0;
+    c = childOf(item(q, 0));
   }
   if (!settle(st_)) {
     eof_ = true;
@@ -1215,11 +1237,15 @@ bool NtxIndex::stepPrev() {
   const std::uint8_t* p = page(top.page);
   std::uint32_t c = childOf(item(p, top.idx));
   if (c != 0) {
+    int at = top.idx;
     while (c != 0) {
       if (st_.size() > kMaxDepth) fail(ErrorKind::Corruption, "damaged index (tree too deep)", path_);
       const std::uint8_t* q = page(c);
+      checkChild(p, at, q, c);
       int n = count(q);
       st_.push_back({c, n});
+      p = q;
+      at = n;
       c = childOf(item(q, n));
     }
     Pos& leaf = st_.back();
@@ -1414,8 +1440,10 @@ std::uint64_t NtxIndex::check() {
     bool havePrev = false;
     const std::size_t ks = static_cast<std::size_t>(hdr_.keySize);
     auto bad = [&](const std::string& why) { fail(ErrorKind::Corruption, "damaged index (" + why + ")", path_); };
+    std::unordered_set<std::uint32_t> reached;
     std::function<void(std::uint32_t, int, bool)> walk = [&](std::uint32_t off, int depth, bool isRoot) {
       if (depth > kMaxDepth) bad("tree too deep");
+      if (!reached.insert(off).second) bad("page " + std::to_string(off) + " reached twice");
       const std::uint8_t* p = page(off);
       int n = count(p);
       if (!isRoot && n == 0) bad("empty page");
@@ -1989,6 +2017,7 @@ bool NtxIndex::findEntry(const std::string& key, std::uint32_t rec, std::vector<
     }
     std::uint32_t c = childOf(item(p, lo));
     if (c == 0) break;
+    checkChild(p, lo, page(c), c);
     off = c;
   }
   // Equal keys in another order (a file from elsewhere): walk them.

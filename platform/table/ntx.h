@@ -289,6 +289,11 @@ class NtxIndex {
   const std::uint8_t* page(std::uint32_t off);
   bool takeNewHeader();
   void validatePage(const std::uint8_t* p, std::uint32_t off) const;
+  // A child page reached from item `at` of its parent must hold keys between
+  // the parent's keys around that item (a page reached from two items, as a
+  // split torn by a power loss leaves, holds keys outside one of them):
+  // checked on every way down, at two compares a level.
+  void checkChild(const std::uint8_t* parent, int at, const std::uint8_t* child, std::uint32_t childOff) const;
   void clearCache();
   void trimCache();
   void dropWalked();

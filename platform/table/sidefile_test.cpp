@@ -15,6 +15,8 @@
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
 #include "platform/table/intent.h"
+#include "platform/table/ntx.h"
+#include "platform/table/table.h"
 #include "platform/table/test_util.h"
 #include "platform/table/workarea.h"
 
@@ -131,15 +133,17 @@ TEST(PlantedSideFile, AnIntentFileNamingAnIndexOutsideTheFolderIsSetAsideAndNoth
   const std::string outsideBytes = readFile(outside);
   const auto outsideTime = std::filesystem::last_write_time(outside);
   const auto besideTime = std::filesystem::last_write_time(dir.native("KTO.NTX"));
+  const std::uint32_t print = Table::open(dir.path("KTO.DBF"))->structurePrint();
   struct Case {
     const char* what;
     std::string file;
   };
   const Case cases[] = {
-      {"an order in another folder", intentFile('R', 0, {dir.native("KTO.NTX"), outside})},
-      {"a path that leaves the folder", intentFile('R', 0, {dir.native("../" + std::filesystem::path(other.native("")).parent_path().filename().string() + "/KTO.NTX")})},
-      {"a file that is no index", intentFile('R', 0, {dir.native("KTO.DBF")})},
+      {"an order in another folder, no fingerprint", intentFile('R', 0, {dir.native("KTO.NTX"), outside})},
+      {"a path that leaves the folder", intentFile('R', print, {dir.native("../" + std::filesystem::path(other.native("")).parent_path().filename().string() + "/KTO.NTX")})},
+      {"a file that is no index", intentFile('R', print, {dir.native("KTO.DBF")})},
       {"a slot of another table", intentFile('R', 0x12345678u, {dir.native("KTO.NTX")})},
+      {"the table's own order, no fingerprint", intentFile('R', 0, {dir.native("KTO.NTX")})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,13 +161,135 @@ TEST(PlantedSideFile, AnIntentFileNamingAnIndexOutsideTheFolderIsSetAsideAndNoth
     ASSERT_EQ(notices().size(), 1u);
     EXPECT_NE(notices()[0].find("KTO.TIN"), std::string::npos) << notices()[0];
   }
-  // One that names this table's own order beside it is applied (built anew).
-  writeFile(dir.native("KTO.TIN"), intentFile('R', 0, {dir.native("KTO.NTX")}));
+  // One of the table's own writers that names its order beside it is
+  // applied (built anew).
+  writeFile(dir.native("KTO.TIN"), intentFile('R', print, {dir.native("KTO.NTX")}));
   WorkArea* w = useArea(true, "", dir.path("KTO.DBF"), "", true);
   ASSERT_NE(w, nullptr);
   closeAll();
   EXPECT_NE(std::filesystem::last_write_time(dir.native("KTO.NTX")), besideTime);
   EXPECT_FALSE(std::filesystem::exists(dir.native("KTO.TIN")));
+}
+
+// A slot of the table's own writer that names its order beside the table
+// and a run's order in another folder (the reversal's journal order in the
+// TEMP folder): the order beside is repaired, the other never written, and
+// the notice names it.
+TEST(PlantedSideFile, OfAnOwnSlotTheOrdersBesideAreRepairedAndThoseOutsidePassedOver) {
+  testing::SharedOpens settings;
+  NoticeCapture capture;
+  TempDir dir, other;
+  makeChart(dir);
+  makeChart(other);
+  const std::string outside = other.native("KTO.NTX");
+  const std::string outsideBytes = readFile(outside);
+  const auto outsideTime = std::filesystem::last_write_time(outside);
+  // The order beside lacks a key: the repair of the slot's "R" puts it back.
+  {
+    WorkArea* w = useArea(true, "", dir.path("KTO.DBF"), "", false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->append());
+    w->put("KONTO", Value("B0001"));
+    w->commit();
+    closeAll();
+  }
+  const std::uint32_t print = Table::open(dir.path("KTO.DBF"))->structurePrint();
+  const std::string file = intentFile('R', print, {outside, dir.native("KTO.NTX")});
+  writeFile(dir.native("KTO.TIN"), file);
+  WorkArea* w = useArea(true, "", dir.path("KTO.DBF"), "", true);
+  ASSERT_NE(w, nullptr);
+  w->orderListAdd(dir.path("KTO.NTX"));
+  w->setOrder(1);
+  EXPECT_TRUE(w->seek(Value("B0001"))) << "the order beside was not repaired";
+  EXPECT_EQ(w->keyCount(), static_cast<std::uint64_t>(kChartRecords + 1));
+  closeAll();
+  EXPECT_EQ(readFile(outside), outsideBytes);
+  EXPECT_EQ(std::filesystem::last_write_time(outside), outsideTime);
+  EXPECT_FALSE(std::filesystem::exists(dir.native("KTO.TIN")));
+  EXPECT_TRUE(readFile(dir.native("KTO.TIN.1")) == file) << "not kept as evidence";
+  ASSERT_EQ(notices().size(), 1u);
+  EXPECT_NE(notices()[0].find(outside), std::string::npos) << notices()[0];
+}
+
+// T1.TIN (or its slot file T1.TI1) with a slot naming T2K.NTX, the index of
+// another table T2 in the same folder: T1's records never go into it.
+// Without a fingerprint the slot shows no writer of T1; with T1's own, the
+// index's key does not evaluate on T1.
+TEST(PlantedSideFile, AnIndexOfAnotherTableNamedInASlotIsNeverBuiltFromThisTable) {
+  testing::SharedOpens settings;
+  NoticeCapture capture;
+  TempDir dir;
+  createTable(dir.path("T1.DBF"), {{"KEY", 'C', 10, 0}});
+  {
+    WorkArea* w = useArea(true, "", dir.path("T1.DBF"), "", false);
+    ASSERT_NE(w, nullptr);
+    for (int i = 1; i <= 5000; ++i) {
+      ASSERT_TRUE(w->append());
+      w->put("KEY", Value("R" + std::to_string(i)));
+    }
+    w->orderCreate(dir.path("T1K.NTX"), "KEY", {}, false);
+    closeAll();
+  }
+  createTable(dir.path("T2.DBF"), {{"NAME", 'C', 10, 0}});
+  {
+    WorkArea* w = useArea(true, "", dir.path("T2.DBF"), "", false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->append());
+    w->put("NAME", Value("NUR"));
+    w->orderCreate(dir.path("T2K.NTX"), "NAME", {}, false);
+    closeAll();
+  }
+  const std::string t2k = readFile(dir.native("T2K.NTX"));
+  const std::uint32_t print = Table::open(dir.path("T1.DBF"))->structurePrint();
+  struct Case {
+    const char* what;
+    const char* file;
+    std::uint32_t print;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"no fingerprint, intent file", "T1.TIN", 0, "fingerprint"},
+      {"no fingerprint, slot file", "T1.TI1", 0, "fingerprint"},
+      {"T1's fingerprint", "T1.TIN", print, "does not evaluate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    notices().clear();
+    std::filesystem::remove(dir.native(std::string(c.file) + ".1"));
+    writeFile(dir.native(c.file), intentFile('R', c.print, {dir.native("T2K.NTX")}));
+    WorkArea* w = useArea(true, "", dir.path("T1.DBF"), "", true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lastRec(), 5000u);
+    closeAll();
+    EXPECT_TRUE(readFile(dir.native("T2K.NTX")) == t2k) << "T2's index was written";
+    EXPECT_FALSE(std::filesystem::exists(dir.native(c.file)));
+    ASSERT_GE(notices().size(), 1u);
+    std::string all;
+    for (const std::string& n : notices()) all += n + "\n";
+    EXPECT_NE(all.find(c.told), std::string::npos) << all;
+    EXPECT_NE(all.find(c.print == 0 ? c.file : "T2K.NTX"), std::string::npos) << all;
+    w = useArea(true, "", dir.path("T2.DBF"), "", true);
+    ASSERT_NE(w, nullptr);
+    w->orderListAdd(dir.path("T2K.NTX"));
+    w->setOrder(1);
+    EXPECT_TRUE(w->seek(Value("NUR")));
+    EXPECT_EQ(w->keyCount(), 1u);
+    closeAll();
+  }
+}
+
+// A work area's orders in another folder (a run's temporary order) stay out
+// of its slot: only the orders beside the table are named.
+TEST(IntentOrders, AnOrderOutsideTheTablesFolderIsNotNamedInTheSlot) {
+  TempDir dir, temp;
+  makeChart(dir);
+  IntentSlot slot(dir.native("KTO.DBF"), 7);
+  slot.setOrders({temp.native("ZWIJ.NTX"), dir.native("KTO.NTX")});
+  ASSERT_TRUE(slot.mark('U', 3, 3));
+  const std::string f = readFile(IntentSlot::pathFor(dir.native("KTO.DBF")));
+  ASSERT_GE(f.size(), 4096u + 2);
+  const std::string list = f.substr(4096, f.find('\0', 4096) - 4096);
+  EXPECT_EQ(list, "1\n" + dir.native("KTO.NTX") + "\n");
 }
 
 }  // namespace

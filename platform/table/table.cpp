@@ -9,6 +9,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
+#include "platform/table/filekinds.h"
 #include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/table/exchange.h"
@@ -1153,7 +1154,7 @@ void Table::zap() {
   dropCache();
 }
 
-std::string Table::packPath(const std::string& nativeTablePath) { return besideTable(nativeTablePath, "TPK"); }
+std::string Table::packPath(const std::string& nativeTablePath) { return besideTable(nativeTablePath, std::string(kPackExtension)); }
 
 namespace {
 

@@ -1737,12 +1737,21 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
         requireTrustedIndexExpressions(path, spec.keyExpr, spec.forExpr, *t_, alias_);
         lang::ExprRef key = lang::compile(spec.keyExpr);
         lang::ExprRef cond = spec.forExpr.empty() ? lang::ExprRef{} : lang::compile(spec.forExpr);
+        if (!evaluatesOnTable(key, cond)) {  // another table's index: never built from these records
+          notice(native + " passed over: its key does not evaluate on " + t_->nativePath());
+          continue;
+        }
         buildIndexFile(path, spec, key, cond);
         std::uint64_t seen = 0;
         bump(*fileGen(path), seen);
         continue;
       }
       Order& o = orders_.back();
+      if (!evaluatesOnTable(o.key, o.cond)) {
+        notice(native + " passed over: its key does not evaluate on " + t_->nativePath());
+        orders_.pop_back();
+        continue;
+      }
       rekey(o, d.from, std::min(d.to, count), d.kind == 'A' || d.kind == 'X');
       orders_.pop_back();
     } catch (const std::exception&) {
@@ -1751,6 +1760,17 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
     }
   }
   return whole;
+}
+
+bool WorkArea::evaluatesOnTable(const lang::ExprRef& key, const lang::ExprRef& cond) {
+  try {
+    const std::string& blank = t_->blankRecord();
+    (void)evalOn(key, blank.data(), 0);
+    if (cond) (void)evalOn(cond, blank.data(), 0);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 void WorkArea::rekey(Order& o, std::uint32_t from, std::uint32_t to, bool appended) {

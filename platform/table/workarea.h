@@ -338,6 +338,9 @@ class WorkArea {
   // fromFile: the expressions come from the file and must be trusted
   // (indexkey.h); false for an order this area has just created.
   void openOrder(const std::string& path, bool fromFile = true);
+  // Does an order's key (and FOR) evaluate on this table's record?  An
+  // index file a repair finds named is the table's only then.
+  bool evaluatesOnTable(const lang::ExprRef& key, const lang::ExprRef& cond);
   // Drops cached table blocks and index pages that another handle of this
   // process has changed since this area last looked, and, in a shared area,
   // those another program has changed: the header of order `order` (the

@@ -31,6 +31,7 @@
 #include "platform/os/dir.h"
 #include "platform/os/fileops.h"
 #include "platform/table/bulk.h"
+#include "platform/table/filekinds.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/befehle/rahmen.h"
 
@@ -238,6 +239,9 @@ QX_FUNCTION(QxMo_ZipDir) {
     }
     int gezaehlt = 0;
     for (const qx::os::DirEntry& d : dateien) {
+      // A table's work in progress (its intent or slot file, a pack's side
+      // file ...) describes the live files at this moment: never saved.
+      if (qx::table::isWorkInProgress(d.name)) continue;
       const std::string voll = qx::lang::upperText(o + d.name);
       const std::string ext = bf::endung(qx::lang::upperText(d.name));
       const std::string stempel = bf::stempelVon(d.lastWrite);
@@ -354,6 +358,11 @@ QX_FUNCTION(QxMo_UnZipDir) {
       if (qx::lang::upperText(n) == "QXDIRZIP.ZIN" || n.empty() || n.back() == '/') continue;
       for (char& c : n)
         if (c == '/') c = '\\';
+      if (qx::table::isWorkInProgress(n)) {
+        // Applied to the tables there by their next open: never placed.
+        bf::log("QxMo_UnZipDir: " + ordner + a + " Datei " + n + " nicht zurückgespielt (Arbeitsdatei einer Tabelle)", 4);
+        continue;
+      }
       const std::string quelle = temp + n, zielDatei = ziel + n;
       if (bf::hat(optionen, "/D") && qx::Qxfile(zielDatei) &&
           !(bf::dateiStempel(quelle) > bf::dateiStempel(zielDatei)))

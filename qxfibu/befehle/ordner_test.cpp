@@ -204,5 +204,35 @@ TEST_F(Ordner, TheReceivingSideRestoresBelowItsRootAndRefusesBadArchives) {
   EXPECT_EQ(lang::eval("QxMo_UnZipDir('E:\\EINGANG', '*.ARC')").asInt(), 1);
 }
 
+// A table's work in progress beside it (its intent file and slot files, a
+// pack's side file, a new copy, an exchange journal) is never saved by the
+// zip and copy runs, and never placed by the restore: the next open of a
+// table there would apply it to files it was not made for.
+TEST_F(Ordner, ATablesWorkInProgressIsNeitherSavedNorRestored) {
+  const char* arbeit[] = {"QXKTO.TIN", "QXKTO.TI1", "QXBUCH.TPK", "QXKTO.NTX.NEU", "QXKTO.TAU"};
+  for (const char* n : arbeit) datei(n, "slot", 2024, 3, 1);
+  datei("QXKTO.DBF", "tabelle", 2024, 3, 1);
+  zip("/ALL /E.TMP");
+  EXPECT_EQ(eintraege("k/ZIEL/K_DATEN_FIRMA1.ZIP"), "A.TXT ALT.TXT C.TMPA OHNE QXDIRZIP.ZIN QXKTO.DBF\n");
+  lang::eval("QxMo_ZipDir('K:\\DATEN', '*.*', '', 'K:\\LOG\\KOPIE.DBF', '/COPYDIR /S', 'K:\\SPIEGEL', '/Y')");
+  for (const char* n : arbeit) datei(n, "slot 2", 2024, 3, 2);
+  datei("QXKTO.DBF", "tabelle 2", 2024, 3, 2);
+  lang::eval("QxMo_ZipDir('K:\\DATEN', '*.*', '', 'K:\\LOG\\KOPIE.DBF', '/COPYDIR /S', 'K:\\SPIEGEL', '/Y')");
+  EXPECT_EQ(read("k/SPIEGEL/FIRMA1/QXKTO.DBF"), "tabelle 2");
+  for (const char* n : arbeit) EXPECT_FALSE(has(std::string("k/SPIEGEL/FIRMA1/") + n)) << n;
+  // An archive from elsewhere that holds them: the rest is restored.
+  write("k/FREMD/QXDIRZIP.ZIN", "C:\\DATEN\\FIRMA1\\");
+  write("k/FREMD/QXKTO.TI1", "slot");
+  write("k/FREMD/QXBUCH.TIN", "slot");
+  write("k/FREMD/NOTIZ.TXT", "notiz");
+  fs::create_directories(native("e/EINGANG"));
+  ASSERT_EQ(FileZip("K:\\FREMD\\*.*", "E:\\EINGANG\\TR_00001.ZIP"), "OK");
+  EXPECT_EQ(lang::eval("QxMo_UnZipDir('E:\\EINGANG', '*.ZIP', 'E:\\EMPFANG')").asInt(), 0);
+  EXPECT_EQ(read("e/EMPFANG/DATEN/FIRMA1/NOTIZ.TXT"), "notiz");
+  EXPECT_FALSE(has("e/EMPFANG/DATEN/FIRMA1/QXKTO.TI1"));
+  EXPECT_FALSE(has("e/EMPFANG/DATEN/FIRMA1/QXBUCH.TIN"));
+  EXPECT_NE(fehler().find("Datei QXKTO.TI1 nicht zurückgespielt (Arbeitsdatei einer Tabelle)"), std::string::npos) << fehler();
+}
+
 }  // namespace
 }  // namespace qx::fibu::befehle::test

@@ -75,6 +75,11 @@ TEST_F(StornoAbbruch, KilledAtEveryWriteTheRerunEndsAsOneRun) {
     const auto o = eval({kBuchen, kOrdnungen});
     ASSERT_EQ(o.size(), 2u) << output_;
     EXPECT_EQ(ordnungenKurz(o[1]), "");
+    // and repairs the kill at its open: the journal's intent file names no
+    // order the repair must pass over (the form's own order in the TEMP
+    // folder), so it is applied, not set aside
+    EXPECT_FALSE(std::filesystem::exists(path("QX5/FIRMA1/202403/QXBUCH.TIN.1")))
+        << "the journal's intent file was set aside, its orders not repaired";
     // the line whose removal the recovery completes was marked as it
     // stood: the repeat does not call it changed since its marking
     std::vector<std::string> wieder = lauf();
