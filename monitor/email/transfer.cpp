@@ -182,14 +182,34 @@ std::optional<std::vector<std::string>> firmenOrdner(const std::string& haupt) {
   return r;
 }
 
+// A folder of a company's tree found by its own files: the folder or one
+// above it holds a company's system table (every company folder has one,
+// a branch's that the register does not name among them).  A folder that
+// holds other tables only, such as the transfer folder a set of tables
+// travels into, is none.
+constexpr std::string_view kSystemTabelle = "QXSYSDAT.DBF";
+
+bool inFirmenBaum(const std::string& nativeFolder) {
+  std::filesystem::path p(nativeFolder);
+  for (int tiefe = 0; tiefe < 64 && !p.empty(); ++tiefe) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec))
+      if (gross(it->path().filename().string()) == kSystemTabelle && it->is_regular_file(ec)) return true;
+    if (!p.has_relative_path()) break;
+    p = p.parent_path();
+  }
+  return false;
+}
+
 // Folders that hold the program's own tables: the main folder and the whole
 // tree of every company, whatever lies in it (period folders, templates,
 // bank files): the folders FIRMA and a number right below the main folder,
 // the folders the register QXFIRMA names, whatever their names, and every
-// folder that holds a table (a branch's folder the register does not name).
+// folder of a tree whose top holds a company's system table (a branch's
+// folder the register does not name).
 // When the register cannot be read, the whole main folder counts.
 bool tabellenOrdner(const std::string& ordner) {
-  if (const os::MappedPath n = os::toNativePath(ordnerForm(ordner)); n && table::holdsTables(n.path)) return true;
+  if (const os::MappedPath n = os::toNativePath(ordnerForm(ordner)); n && inFirmenBaum(n.path)) return true;
   const std::string haupt = ordnerForm(publicText("cQXLaufwerk") + publicText("cQXHauptVerzeichnis"));
   const std::string z = ordnerForm(ordner);
   if (haupt.size() >= 3 && z.compare(0, haupt.size(), haupt) == 0) {

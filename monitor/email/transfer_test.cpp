@@ -320,17 +320,24 @@ TEST_F(TransferEmpfang, ATableOfACompanyIsRefusedWhereverInItsTreeItLies) {
       // the table engine's slot files beside the intent file
       {"K:\\QX5\\FIRMA1", "QXKTO.TI1", false},
       {"K:\\QX5\\FIRMA1\\202403", "QXBUCH.ti9", false},
-      // a branch's folder that the register does not name holds tables: it
-      // is a company's (its table, and any other table file beside it)
+      // a branch's folder that the register does not name holds a company's
+      // system table: it is a company's (its table, any other table file
+      // beside it, and its period folders)
       {"K:\\QX5\\FILIALE1", "QXKTO.DBF", false},
       {"K:\\QX5\\FILIALE1", "QXKTO.NTX", false},
+      {"K:\\QX5\\FILIALE1\\202403", "QXBUCH.DBF", false},
+      // a transfer folder that still holds the last set's tables takes the next
+      {"K:\\QX5\\FILTRANS\\Z", "XX002.DBF", true},
       {"K:\\QX5\\ZENTRALE", "BERICHT.TXT", true},
       {"K:\\QX5\\FIRMA1\\202403", "NOTIZ.TXT", true},
       {"K:\\QX5\\FILIALE", "DATEN.DBF", true},
   };
+  write("k/QX5/FILIALE1/QXSYSDAT.DBF", "alt");
+  write("k/QX5/FILTRANS/Z/XX001.DBF", "alt");
   for (const Fall& f : faelle) {
     konten("", "", "firma1@demo.example",
-           "K:\\QX5\\FIRMA1; K:\\QX5\\FIRMA7; K:\\QX5\\ZENTRALE; K:\\QX5\\FILIALE; K:\\QX5\\FILIALE1");
+           "K:\\QX5\\FIRMA1; K:\\QX5\\FIRMA7; K:\\QX5\\ZENTRALE; K:\\QX5\\FILIALE; K:\\QX5\\FILIALE1; "
+           "K:\\QX5\\FILTRANS");
     std::filesystem::remove(native("c/QX5/TEMP/QxMonitor_Fehler16.LOG"));
     std::string ordner = f.ziel;
     for (char& c : ordner)
