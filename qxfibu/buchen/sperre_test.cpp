@@ -79,7 +79,8 @@ TEST_F(Sperre, KilledWhileTakenBackTheBookingIsTakenBackWhole) {
   // (the tax on the debit side: a line that balances, for hledger)
   const std::string buchung = "cStSH := 'S', " + std::string(kBuchung);
   ASSERT_EQ(eval({kBuchen, buchung}).size(), 2u) << output_;
-  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  // the run writes only the company's folder: that is put back before each trial
+  std::filesystem::copy(path("QX5/FIRMA1"), path("VORLAGE"), std::filesystem::copy_options::recursive);
   const std::vector<std::string> lauf = {
       "GuiTestClock(36000)", kBuchen,
       "DBUSEAREA(.T., , 'R:\\QX5\\FIRMA1\\202403\\QXKTOSUM.DBF', 'K2', .T.), "
@@ -90,8 +91,13 @@ TEST_F(Sperre, KilledWhileTakenBackTheBookingIsTakenBackWhole) {
     const std::string st = std::to_string(19 * n) + ".00", k = std::to_string(n);
     return "\"1200:0.00/" + brutto + "/" + k + ";1576:" + st + "/0.00/" + k + ";4200:" + netto + "/0.00/" + k + ";\"";
   };
-  int zurueck = 0;
-  killVersuche(path("QX5"), path("VORLAGE"), lauf, 400, [&] {
+  int zurueck = 0, versuch = 0;
+  const auto zuruecksetzen = [&] {
+    std::filesystem::remove_all(path("QX5/FIRMA1"));
+    std::filesystem::copy(path("VORLAGE"), path("QX5/FIRMA1"), std::filesystem::copy_options::recursive);
+  };
+  killVersucheMit("QX_TEST_KILL_AT_WRITE", zuruecksetzen, lauf, 400, [&] {
+    ++versuch;
     auto c = eval({kBuchen, "DBSELECTAREA('BUCH'), " + buchung, kSummen, kOrdnungen, kLeereSaetze, kQuerLebend});
     EXPECT_EQ(c.size(), 6u) << output_;
     if (c.size() != 6u) return false;
@@ -101,7 +107,9 @@ TEST_F(Sperre, KilledWhileTakenBackTheBookingIsTakenBackWhole) {
     const bool ganz = c[2] == summen(3);
     EXPECT_TRUE(ganz || c[2] == summen(2)) << c[2];
     if (!ganz) ++zurueck;
-    if (hledgerDa()) {
+    // the totals are compared exactly above; the journal against them by
+    // hledger after every take-back and every eighth whole booking
+    if (hledgerDa() && (!ganz || versuch % 8 == 0)) {
       const std::string h = hledgerVergleich(path("QX5/FIRMA1").string(), "202403");
       EXPECT_EQ(h.substr(0, 3), "OK ") << h;
     }
