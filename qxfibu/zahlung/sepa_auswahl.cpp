@@ -385,9 +385,8 @@ int zahlungDef(bool mitFormular) {
       "cSepaNichtAngeboten",
       Value(ersteLastschrift == 0
                 ? std::string()
-                : std::to_string(ersteLastschrift) +
-                      " Posten nicht angeboten: Mandat ohne bisherige Lastschrift (erste Lastschrift: Art 3 \"" +
-                      zartName("LD", 0, 0, 3, 0) + "\")"));
+                : std::to_string(ersteLastschrift) + " Posten nicht angeboten: Mandat ohne Lastschrift, erste mit Art 3 \"" +
+                      zartName("LD", 0, 0, 3, 0) + "\""));
   table::selectArea(o->number());
   o->commit();
   o->orderCreate(datei.substr(0, datei.size() - 4), "KONTONR+FART+FRIST", Value(), false);

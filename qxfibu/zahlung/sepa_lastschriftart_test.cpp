@@ -2,6 +2,7 @@
 // selection of a recurring core debit (kind 2) does not offer the item of a
 // debtor whose core mandate was never used, but says in a line under the
 // total why and under which kind its first debit is made (kind 3 offers it).
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,11 +53,37 @@ TEST_F(SepaLastschriftart, TheRecurringCoreDebitSaysWhyAFirstDebitIsNotOffered) 
     EXPECT_EQ(read("O.TXT"), f.angeboten) << output_;
     const std::string form = read("F.TXT");
     // the count holds the demo's own items of debtors without a debit yet
-    const std::string zeile =
-        " Posten nicht angeboten: Mandat ohne bisherige Lastschrift (erste Lastschrift: Art 3 \"1.Basislastschrift\")";
+    const std::string zeile = " Posten nicht angeboten: Mandat ohne Lastschrift, erste mit Art 3 \"1.Basislastschrift\"";
     EXPECT_EQ(form.find(zeile) != std::string::npos, f.zeile) << form;
     EXPECT_EQ(form.find("nicht angeboten") != std::string::npos, f.zeile) << form;
   }
+}
+
+// The same selection as the clerk sees it under Qt (offscreen): the line
+// under the total is legible, nothing cut or covered (the screen check),
+// and Esc leaves the form; the picture is kept beside the build's others.
+TEST_F(SepaLastschriftart, TheLineStandsLegibleUnderTheTotalOnTheScreen) {
+  namespace fs = std::filesystem;
+  if (!fs::exists(std::string(QX_BINARY_DIR) + "/demo/QX5/libqxguiqt.so")) GTEST_SKIP() << "no Qt backend";
+  env_.set("QX_GUI", "qt");
+  env_.set("QT_QPA_PLATFORM", "offscreen");
+  fs::create_directories(path("SHOT"));
+  auto t = start(2, "24010003", "LQ");
+  t.back() =
+      "GuiTestScript({{'EVAL', \"aF := GuiTestScreen(NIL, 'R:\\SHOT\\AUSWAHL.PNG'), QxStrfile(IF(VALTYPE(aF) == 'A', "
+      "Variable2Text(aF), '{}'), 'R:\\SHOT\\AUSWAHL.TXT', .F.)\"}, 27}), QxSepa_ZahlungDef()";
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  // the list's own width is the browser's business; the line and the total fit
+  const std::string fehler = read("SHOT/AUSWAHL.TXT");
+  EXPECT_FALSE(fehler.empty()) << output_;
+  EXPECT_EQ(fehler.find("NICHTANGEBOTEN"), std::string::npos) << fehler;
+  EXPECT_EQ(fehler.find("SUMME"), std::string::npos) << fehler;
+  const char* png = std::getenv("QX_GUI_PNG_DIR");
+  const fs::path keep = fs::path(png && *png ? png : std::string(QX_BINARY_DIR) + "/screenshots") / "sepa_auftrag";
+  fs::create_directories(keep);
+  if (fs::exists(path("SHOT/AUSWAHL.PNG")))
+    fs::copy_file(path("SHOT/AUSWAHL.PNG"), keep / "AUSWAHL.PNG", fs::copy_options::overwrite_existing);
 }
 
 }  // namespace
