@@ -459,7 +459,11 @@ void neueSeite(Job& j) {
     std::string kopf, strich;
     for (const Spalte& s : j.layout.spalten) {
       if (!kopf.empty()) kopf += ' ', strich += ' ';
-      kopf += pad(s.kopf.empty() ? s.name : s.kopf, s.breite, s.rechts, true);
+      // a heading with {NAME} takes the variable's value, as a head line does
+      const std::string text = s.kopf.empty()                                 ? s.name
+                               : s.kopf.find('{') == std::string::npos ? s.kopf
+                                                                        : trim(fuelle(j, s.kopf, true));
+      kopf += pad(text, s.breite, s.rechts, true);
       strich += std::string(static_cast<std::size_t>(s.breite), '-');
     }
     std::string namen;
@@ -690,9 +694,14 @@ int isUsed(int job, std::string_view name) {
   const Layout& l = j->layout;
   if (l.generiert) return j->felder.count(n) || j->variablen.count(n) ? 1 : 0;
   if (n == l.fettFeld || n == l.neueSeiteFeld) return 1;
-  for (const Spalte& s : l.spalten)
+  // the column heads are layout lines too ({NAME} in a heading)
+  std::vector<std::string> koepfe;
+  for (const Spalte& s : l.spalten) {
     if (s.name == n) return 1;
-  for (const auto* liste : {&l.kopf, &l.fuss, &l.etikett, &l.zeile}) {
+    if (s.kopf.find('{') != std::string::npos) koepfe.push_back(s.kopf);
+  }
+  const std::vector<std::string>& kk = koepfe;
+  for (const auto* liste : {&l.kopf, &l.fuss, &l.etikett, &l.zeile, &kk}) {
     for (const std::string& z : *liste) {
       const std::string u = upper(z);
       for (std::size_t p = 0; (p = u.find('{', p)) != std::string::npos; ++p) {

@@ -172,12 +172,13 @@ int ListeBZ_Druck() {
   if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(listenPeriode()));
   const std::string jahr = textVar("cVPeriode").substr(0, 4);
   if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
+  // the year column runs from January to the clerk's period (year to date)
   if (trim(textVar("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
-  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
+  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(textVar("cBPeriode")));
   const std::string auflist = trim(textVar("cKAuflist"));
   if (auflist == "J") lang::setVariable("cKAuflist", Value("S WDK"));
   else if (auflist == "N") lang::setVariable("cKAuflist", Value(""));
-  if (trim(textVar("cUeberschrift1")).empty()) lang::setVariable("cUeberschrift1", Value(jahr + "/01"));
+  if (trim(textVar("cUeberschrift1")).empty()) lang::setVariable("cUeberschrift1", Value(textVar("cVPeriode")));
   if (trim(textVar("cUeberschrift2")).empty()) lang::setVariable("cUeberschrift2", Value("Jahr"));
   if (trim(textVar("cSaldo1")).empty()) lang::setVariable("cSaldo1", Value("E"));
   if (trim(textVar("cSaldo2")).empty()) lang::setVariable("cSaldo2", Value("E"));
@@ -318,6 +319,43 @@ int ListeBZ_Druck() {
   return 0;
 }
 
+namespace {
+
+// The own side of a value position of the profit-and-loss statement, as
+// its accounts stand in the chart: revenue (credit, 1) when they carry
+// output tax ("M"), expenses (debit, -1) when they carry input tax ("V"),
+// the more of them deciding; 0 when none of them says.  It does not depend
+// on the period's figures: a month that only refunds an expense still shows
+// the refund as a reduction of that expense.
+int guvSeite(const std::string& art, const std::string& nr, const std::string& position) {
+  table::WorkArea* bzKto = table::areaByAlias("BZ_KTO");
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  if (!bzKto || !kto) return 0;
+  const std::uint32_t zuSatz = bzKto->recno(), ktoSatz = kto->recno();
+  const int zuOrder = bzKto->order(), ktoOrder = kto->order();
+  bzKto->setOrder(2);
+  kto->setOrder(1);
+  const std::string schluessel = art + nr + pad(position, 10);
+  int seite = 0;
+  if (bzKto->seek(Value(schluessel), false) && bzKto->found()) {
+    for (; !bzKto->eof() && feld(*bzKto, "ART") + feld(*bzKto, "NR") + pad(feld(*bzKto, "POSITION"), 10) == schluessel;
+         bzKto->skip(1)) {
+      const std::string konto = pad(feld(*bzKto, "KONTONR"), 7);
+      if (!(kto->seek(Value(konto), false) && kto->found() && feld(*kto, "KONTONR") == konto)) continue;
+      const std::string steuerArt = trim(feld(*kto, "STEUERART"));
+      if (steuerArt == "M") ++seite;
+      if (steuerArt == "V") --seite;
+    }
+  }
+  bzKto->setOrder(zuOrder);
+  bzKto->goTo(zuSatz);
+  kto->setOrder(ktoOrder);
+  kto->goTo(ktoSatz);
+  return seite > 0 ? 1 : seite < 0 ? -1 : 0;
+}
+
+}  // namespace
+
 double ListeBZ_Vorzeichen(int spalte) {
   table::WorkArea* z = table::areaByAlias("ZWIBZPOS");
   if (!z || z->eof()) return 1;
@@ -330,11 +368,25 @@ double ListeBZ_Vorzeichen(int spalte) {
   if (guv && !sum.empty() && sum[0] >= '1' && sum[0] <= '9') return v < 0 ? -1 : 1;
   if (v == 0) return 1;
   // A value of the profit-and-loss statement runs against its position when
-  // its sign is not the one of the position over both columns (a credit in
-  // an expense position's month, a debit in revenue): it has its minus, so
-  // each column adds up as printed.
-  if (guv && sum != "X") {
-    const double seite = zahl(*z, "WERT1") + zahl(*z, "WERT2");
+  // its sign is not the position's own side (a credit in an expense
+  // position, a debit in revenue): it has its minus, so each column adds up
+  // as printed (revenue less expenses).  The account lines take the side of
+  // their position.  A position whose accounts do not tell their side takes
+  // it from its figures over both columns.
+  if (guv) {
+    const int eigen = guvSeite(feld(*z, "ART"), feld(*z, "NR"), position);
+    double seite = eigen;
+    if (eigen == 0) {
+      seite = zahl(*z, "WERT1") + zahl(*z, "WERT2");
+      if (sum == "X") {
+        const std::uint32_t satz = z->recno();
+        seite = 0;
+        if (z->seek(Value(feld(*z, "ART") + feld(*z, "NR") + position), false) && z->found() &&
+            feld(*z, "SUMSTELLE") != "X")
+          seite = zahl(*z, "WERT1") + zahl(*z, "WERT2");
+        z->goTo(satz);
+      }
+    }
     return seite != 0 && (seite < 0) != (v < 0) ? -1 : 1;
   }
   if (sum != "X") return 1;
@@ -343,7 +395,7 @@ double ListeBZ_Vorzeichen(int spalte) {
   double p = 0;
   if (z->seek(Value(feld(*z, "ART") + feld(*z, "NR") + position), false) && z->found() &&
       feld(*z, "SUMSTELLE") != "X")
-    p = guv ? zahl(*z, "WERT1") + zahl(*z, "WERT2") : zahl(*z, feldN);
+    p = zahl(*z, feldN);
   z->goTo(satz);
   return p != 0 && (p < 0) != (v < 0) ? -1 : 1;
 }

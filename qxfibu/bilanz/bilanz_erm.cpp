@@ -428,9 +428,15 @@ int ListeBZ_Position(const std::string& feldName, const std::string& wert, const
       continue;
     }
     std::string ziel = zugeordnet;
-    const bool passiv = v > 0 && (txt(*w, f.zu) == "W" || istDK(art));
+    // A credit balance is a liability: an alternating, debtor or creditor
+    // account's goes to the position's liabilities position (an error without
+    // one), and so does any other account's credit in an asset position that
+    // names one (transit and clearing accounts), so that assets and
+    // liabilities are never netted.
+    const std::string passivPos = pad(feld(*bzPos, "PASSIVPOS"), 10);
+    const bool wechsel = txt(*w, f.zu) == "W" || istDK(art);
+    const bool passiv = v > 0 && (wechsel || (bg == "B" && !leer(passivPos)));
     if (passiv) {
-      const std::string passivPos = pad(feld(*bzPos, "PASSIVPOS"), 10);
       if (leer(passivPos) || !seekGefunden(*bzPos, bg + nr + passivPos)) {
         spaltenFehler("3", zugeordnet, v);
         continue;

@@ -162,10 +162,11 @@ TEST_F(GuVOhnePosition, SignsSumsAndHeadsMatchTheColumnsAsked) {
 
 // Without a selection kept, the dialog proposes the clerk's booking period
 // (clerk 001 books in 2024/03), the register's latest (2025/01) only for a
-// clerk who has none.
+// clerk who has none; the year column runs to that period too.
 TEST_F(GuVOhnePosition, TheDialogProposesTheClerksPeriod) {
-  for (const auto& [sb, periode] : {std::pair{"001", "2024/03|2024/03|2024/01|2024/12"},
-                                    std::pair{"002", "2025/01|2025/01|2025/01|2025/12"}}) {
+  // the year column up to the clerk's period, not to December
+  for (const auto& [sb, periode] : {std::pair{"001", "2024/03|2024/03|2024/01|2024/03"},
+                                    std::pair{"002", "2025/01|2025/01|2025/01|2025/01"}}) {
     SCOPED_TRACE(sb);
     const auto l = eval({std::string("cp_sbnr := '") + sb + "', FERASE(QxGetDir('QXLISTEBZ.DBI'))",
                          "GuiTestScript({{'CLICK', 'Drucken'}, {'EVAL', \"QxStrfile(cVPeriode + '|' + cBPeriode + '|' + "

@@ -118,5 +118,22 @@ TEST_F(BuchMaskeFelder, AnUnknownTaxKeyAndDatesTypedWithDots) {
   EXPECT_NE(r[3].find("FRAGE JN"), std::string::npos) << r[3];
 }
 
+// The tax key comes preset from the account that carries one, whatever the
+// counter account: office supplies paid in cash (4930/1000) as from the
+// bank (4930/1200), revenue on either side; each row: the accounts, the key.
+TEST_F(BuchMaskeFelder, TheTaxKeyIsPresetFromTheAccountForEveryCounterAccount) {
+  struct Fall {
+    const char *soll, *haben, *schluessel;
+  } faelle[] = {{"4930", "1000", "9  "}, {"4930", "1200", "9  "}, {"8400", "10000", "3  "}, {"1000", "8300", "2  "}};
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(std::string(f.soll) + "/" + f.haben);
+    const std::string skript = std::string("GuiTestScript({13, \"14032024\", 13, \"") + f.soll + "\", 13, \"" + f.haben +
+                               "\", 13, \"119\", 13, " + notizSchritt("ST.TXT", "cSteuer") + "{\"CLICK\", \"Ende\"}})";
+    auto r = eval({"cp_sbnr := '001', c_hwahl := ''", skript, "QxBuchMaske('')"});
+    ASSERT_EQ(r.size(), 3u) << output_;
+    EXPECT_EQ(datei("QX5/TEMP/ST.TXT"), f.schluessel);
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

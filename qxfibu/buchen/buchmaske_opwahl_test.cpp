@@ -79,6 +79,54 @@ TEST_F(BuchMaskeOpWahl, EnterOnTheWriteOffAccountConfirmsTheDialog) {
   EXPECT_EQ(datei("QX5/TEMP/NACH.TXT"), "RE-1|5.00|8736|Buchungserfassung");
 }
 
+// The 7 % invoice RE-7 of 535.00 and its payment of 524.30 (10.70 discount).
+const char* s7Posten =
+    "RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'RE-7', RECH->KONTONR := '10000', "
+    "RECH->BETRAG := 535, RECH->ST_SCHL := '2', RECH->DATUM := '20240301', RECH->(DBUNLOCK()), 'ok'";
+const char* s7Zahlung = "13, \"14032024\", 13, \"1200\", 13, \"10000\", 13, \"524,30\", 13, ";
+const char* s7Stand = "TRIM(cOPBelNr) + '|' + LTRIM(STR(nOPAusb, 10, 2)) + '|' + TRIM(cOpAusb) + '|' + GuiActiveWindow():title";
+// inside the dialog: write-off, account, the window in front
+const char* s7ImDialog = "LTRIM(STR(nOPAusb, 10, 2)) + '|' + TRIM(cOpAusb) + '|' + GuiActiveWindow():title";
+const char* s7Meldungen = "(a := GuiTestLog(), s := '', AEVAL(a, {|t| IF('nicht vorhanden' $ t, s += t + ';', nil)}), s)";
+const char* s7Journal =
+    "OPENPERIODE(2024, 3), s := '', BUCH->(DBEVAL({|| s += TRIM(BUCH->SOLL) + '/' + TRIM(BUCH->HABEN) + ' ' + "
+    "LTRIM(STR(ABS(BUCH->BETRAG), 10, 2)) + ' ' + TRIM(BUCH->RECH_NR) + ';'})), s";
+
+// The cash discount of a 7 % invoice (tax key 2) as the clerk books it: the
+// dialog proposes the key's discount account 8731, which the demo's chart
+// holds, and the save posts the discount on it with the payment.
+TEST_F(BuchMaskeOpWahl, TheDiscountOfA7PercentInvoiceIsBookedOnTheKeysAccount) {
+  const std::string skript =
+      "GuiTestScript({" + std::string(s7Zahlung) + "65654, 13, 13, 13, " + notizSchritt("NACH.TXT", s7Stand) +
+      notizSchritt("MELDUNG.TXT", s7Meldungen) + "{\"EVAL\", \"cBelNr := PADR('K-7', 15)\"}, {\"CLICK\", \"Speichern\"}, "
+      "{\"CLICK\", \"Ende\"}})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", s7Posten, skript, "QxBuchMaske('')", s7Journal});
+  ASSERT_EQ(r.size(), 5u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/NACH.TXT"), "RE-7|10.70|8731|Buchungserfassung");
+  EXPECT_EQ(datei("QX5/TEMP/MELDUNG.TXT"), "");
+  EXPECT_EQ(r[4], "\"1200/10000 524.30 RE-7;8731/10000 10.70 RE-7;\"") << r[4];
+}
+
+// Where the chart lacks the proposed account the dialog says so when the
+// amount is taken and again when Enter is pressed on the account, keeps the clerk in the
+// field, and F7 chooses one from the chart; the save books the write-off
+// on the account chosen, with the payment on the item.
+TEST_F(BuchMaskeOpWahl, AWriteOffAccountTheChartLacksIsToldAndChosenWithF7) {
+  const std::string skript =
+      "GuiTestScript({" + std::string(s7Zahlung) + "65654, 13, 13, 13, 13, 13, " + notizSchritt("FELD.TXT", s7ImDialog) +
+      "65654, 13, 65657, " + notizSchritt("NACH.TXT", s7ImDialog) + notizSchritt("MELDUNG.TXT", s7Meldungen) +
+      "{\"EVAL\", \"cBelNr := PADR('K-8', 15)\"}, {\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ende\"}})";
+  auto r = eval({"cp_sbnr := '001', c_hwahl := ''", s7Posten,
+                 "KTO->(DBSETORDER(1)), KTO->(DBSEEK(PADR('8731', 7))), KTO->(RLOCK()), KTO->KONTONR := '', "
+                 "KTO->ART := '', KTO->(DBUNLOCK()), 'ok'",
+                 skript, "QxBuchMaske('')", s7Journal});
+  ASSERT_EQ(r.size(), 6u) << output_;
+  EXPECT_EQ(datei("QX5/TEMP/FELD.TXT"), "10.70|8731|OP-Differenz ausbuchen");
+  EXPECT_EQ(datei("QX5/TEMP/NACH.TXT"), "10.70|0320|Buchungserfassung");
+  EXPECT_EQ(datei("QX5/TEMP/MELDUNG.TXT"), "QxMsgBox: Konto 8731 nicht vorhanden;QxMsgBox: Konto 8731 nicht vorhanden;");
+  EXPECT_EQ(r[5], "\"1200/10000 524.30 RE-7;0320/10000 10.70 RE-7;\"") << r[5];
+}
+
 // A refusal of Sofort buchen (the voucher number missing) stays in the
 // status line for the clerk to read: the focus coming back to the open-item field and going on to the
 // booking kind does not clear it; leaving the next field does.

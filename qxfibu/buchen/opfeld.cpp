@@ -17,6 +17,7 @@
 #include <cmath>
 #include <string>
 
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/zahltext.h"
 #include "basics/function/records/satz.h"
@@ -57,6 +58,34 @@ bool fremdModus() { return varZahl("CP_FWR") > 0; }
 void lauf(const char* runner, std::initializer_list<Value> args) { lang::callFunction(runner, args); }
 
 bool hatFremdKode(table::WorkArea& r) { return !leerWeiss(feld(r, "FW_KODE")) && !leerWeiss(varText("cFKode")); }
+
+// Is the write-off account in the chart?  Sought without moving the chart
+// off the record the booking stands on.
+bool ausbuchKontoDa(const std::string& konto) {
+  table::WorkArea& kto = satz::areaOf("KTO", "NR_OPKTO");
+  const std::uint32_t satzNr = kto.recno();
+  const int order = kto.order();
+  kto.setOrder(1);
+  const bool da = kto.seek(Value(pad(konto, 7)), false) && kto.found() && feld(kto, "KONTONR") == pad(konto, 7);
+  kto.setOrder(order);
+  kto.goTo(satzNr);
+  return da;
+}
+
+// The account the dialog has told missing while its amount was taken (once
+// per dialog; the account field tells at every Enter).
+thread_local std::string gemeldet;
+
+// The clerk is told that the write-off account is missing from the chart
+// (false), so that he chooses one with F7 before anything is booked.
+bool ausbuchKontoPruefen(bool einmal = false) {
+  const std::string konto = textutil::trim(varText("cOpAusb"));
+  if (konto.empty() || ausbuchKontoDa(konto)) return true;
+  if (einmal && gemeldet == konto) return false;
+  gemeldet = konto;
+  QxMsgBox("Konto " + konto + " nicht vorhanden");
+  return false;
+}
 
 // The exchange difference: what remains of the home open amount after
 // write-off and payment, less the home value at the voucher date's rate of
@@ -188,6 +217,7 @@ Value BUCH_NR_OP() {
     if (lang::tryGetVariable("oProjekt", projekt) && projekt.isObject() && lang::isFunction("Projekt_RefreshObjekt"))
       lang::callFunction("Projekt_RefreshObjekt", {Value::array({Value("EMASK-OPBELEGNR")})});
     const std::uint32_t satzNr = r.recno();
+    gemeldet.clear();
     lauf("QXEMASK", {Value(fremd ? "FI BUCH OP DIF2" : "FI BUCH OP DIF"), Value("/ESC=on /Q=27 /Q=-9")});
     if (lkey() == kEsc) {
       setze("nOPAusb", 0);
@@ -225,19 +255,27 @@ Value BUCH_CHECK_OP() {
 int NR_OPKTO() {
   if (lkey() == kF7 || varZahl("ms_button") == 3) {
     table::WorkArea& kto = satz::areaOf("KTO", "NR_OPKTO");
+    // the chart goes back to the record the booking stands on
+    const std::uint32_t vorher = kto.recno();
     QXSEEK("KTO", 2, Value("S"), Value(""), 2);
     lauf("QXSUCHE", {Value("BUCH KTO"), Value("KTO")});
     table::selectArea(kto.number());
     kto.setOrder(1);
     if (lkey() != kEsc && !kto.eof()) lang::setVariable("cOpAusb", Value(pad(feld(kto, "KONTONR"), 7)));
+    kto.goTo(vorher);
     setLkey(0);
   }
-  return 0;
+  // an account the chart lacks keeps the clerk in the field
+  return ausbuchKontoPruefen() ? 0 : 2;
 }
 
 int NR_OPBetrag() {
   if (chck(varZahl("nOPAusb")) == 0) return 0;
-  return OpGesDif() < 0 ? 1 : 0;
+  if (OpGesDif() < 0) return 1;
+  // the proposed account, told when the amount is taken (inside the dialog:
+  // a message before it opens would run in the booking form's field check)
+  ausbuchKontoPruefen(true);
+  return 0;
 }
 
 int NR_FwOPBetr() {

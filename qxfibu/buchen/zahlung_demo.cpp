@@ -56,8 +56,9 @@ void QxBuchenZahlDemo() {
   befehl("DBUSEAREA(.T., 'DBFNTX', DirDbf('QXEMASK') + INIFind(aINIQxDateien, 'QXEMASK', 'DATEI'), 'DEFEMASK', .T.), "
          "DEFEMASK->(ORDLISTADD(DirDbf('QXEMASK') + 'QXEMASK.NTX'))");
   // the write-off of an open item's rest; Enter on its account (the last
-  // field) confirms the dialog (the after-input code 9 ends the mask)
-  const char* kontoNach = "(NR_OPKTO(), IF(n_lkey == 13, 9, 0))";
+  // field) confirms the dialog (the after-input code 9 ends the mask), an
+  // account the chart lacks keeps the clerk in the field (code 2)
+  const char* kontoNach = "IF(NR_OPKTO() != 0, 2, IF(n_lkey == 13, 9, 0))";
   eingabe("FI BUCH OP DIF", "OP-Differenz ausbuchen",
           {{"Ausbuchung", {"  1", "nOPAusb", 14, 1, 22, "99999999999.99", "NR_OPBetrag()", 2}},
            {"Konto (F7)", {"  2", "cOpAusb", 7, 2, 22, "", kontoNach}}});

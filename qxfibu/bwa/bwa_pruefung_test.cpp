@@ -253,7 +253,7 @@ TEST_F(BWAPruefung, TheResultListSortsExcludesAndDeletesOnlyTheChosenFaultyAssig
   // the one of 9999 goes.  The line's accounts include the cost reports'
   // 4210 and 4650 of the demo's March.
   EXPECT_EQ(l[l.size() - 2],
-            "{\"J 65576\",\"[ ]\",1,{\"4120\",\"4200\",\"4210\",\"4650\",\"4830\",\"4930\"},\"03202 \",11,0}")
+            "{\"J 65576\",\"[ ]\",1,{\"4120\",\"4200\",\"4210\",\"4650\",\"4830\",\"4910\",\"4930\"},\"03202 \",11,0}")
       << output_;
 }
 

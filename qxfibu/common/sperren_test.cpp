@@ -65,7 +65,7 @@ TEST_F(Sperren, GroupLocksOfAccounts) {
   // 24 set now (the transit account 1360, the four asset accounts and the
   // factoring account 1594 among them), 1200 had B already, 1000 is locked
   // for all; no debtor or creditor
-  EXPECT_EQ(r[5], "\"        25        26\"");
+  EXPECT_EQ(r[5], "\"        28        29\"");
   EXPECT_EQ(r[6].substr(0, 3), "\"* ");
 }
 

@@ -192,7 +192,7 @@ TEST(TabellenDef, AnIndependentReaderReadsTheDemoChart) {
   // the cheques' second transit account 1361 and the collective creditor
   // 79000 (whose payees' banks are their one-time addresses, no QXBANK
   // record); the cost reports' cost-centre accounts 4210 and 4650
-  EXPECT_EQ(out, "38 6 6\n['70002', '1210']\n10\nok 11\n['CHF', 'JPY', 'USD']\n");
+  EXPECT_EQ(out, "41 6 6\n['70002', '1210']\n10\nok 11\n['CHF', 'JPY', 'USD']\n");
 }
 
 // The demo's debtors and creditors carry payment codes that are among the

@@ -28,13 +28,13 @@ TEST_F(Bilanzposition, ThePositionFieldStoresRewritesRefusesAndClears) {
                  "cBZPos := SPACE(10), BZ_PosDef(\"KTO\", \"1\")", kZuordnungen});
   ASSERT_EQ(l.size(), 9u) << output_;
   EXPECT_EQ(l[0], "0");
-  EXPECT_EQ(l[1], "\"1000B1=P.A;9000B1=P.A.I; 40\"") << output_;
-  EXPECT_EQ(l[3], "\"1000B1=A.B.IV;9000B1=P.A.I; 40\"") << "the same record rewritten";
+  EXPECT_EQ(l[1], "\"1000B1=P.A;9000B1=P.A.I; 43\"") << output_;
+  EXPECT_EQ(l[3], "\"1000B1=A.B.IV;9000B1=P.A.I; 43\"") << "the same record rewritten";
   EXPECT_EQ(l[4], "1") << "a position layout 1 of kind B does not have";
   EXPECT_EQ(l[5], l[3]);
   EXPECT_EQ(l[6], "1") << "a position of the profit-and-loss layout";
   EXPECT_EQ(l[7], "0");
-  EXPECT_EQ(l[8], "\"1000B1=;9000B1=P.A.I; 40\"") << "cleared, the assignment stays";
+  EXPECT_EQ(l[8], "\"1000B1=;9000B1=P.A.I; 43\"") << "cleared, the assignment stays";
 }
 
 TEST_F(Bilanzposition, AnAccountWithoutKindLosesItsAssignmentsOfTheLayout) {
@@ -45,7 +45,7 @@ TEST_F(Bilanzposition, AnAccountWithoutKindLosesItsAssignmentsOfTheLayout) {
   ASSERT_EQ(l.size(), 4u) << output_;
   EXPECT_EQ(l[1], "0") << output_;
   EXPECT_EQ(l[2], "\"[          ]\"");
-  EXPECT_EQ(l[3], "\"9000B1=P.A.I; 41\"") << output_;
+  EXPECT_EQ(l[3], "\"9000B1=P.A.I; 44\"") << output_;
 }
 
 TEST_F(Bilanzposition, F7OpensTheListOnTheLayoutsFirstPosition) {
@@ -56,7 +56,7 @@ TEST_F(Bilanzposition, F7OpensTheListOnTheLayoutsFirstPosition) {
   ASSERT_EQ(l.size(), 5u) << output_;
   EXPECT_EQ(l[2], "0") << output_;
   EXPECT_EQ(l[3], "\"B1A|A.A\"") << output_;
-  EXPECT_EQ(l[4], "\"1000B1=A.A;9000B1=P.A.I; 40\"") << output_;
+  EXPECT_EQ(l[4], "\"1000B1=A.A;9000B1=P.A.I; 43\"") << output_;
 }
 
 TEST_F(Bilanzposition, TheDisplayFallsBackToTheCollectiveEntryOfTheKind) {

@@ -60,7 +60,7 @@ TEST_F(NeuerMandant, TheNewCompanyGetsTheGeneralLedgerAFreshSystemRecordAndItsIn
   EXPECT_EQ(l[l.size() - 2], "1") << output_;
   EXPECT_EQ(l.back(), "\"JJNeue Firma GmbH\"") << output_;
   EXPECT_EQ(lese(path("QX5/FIRMA3")),
-            "['S'] 26\n0 0\n0 14\n['1'] True\n'' Neue Firma GmbH NEU \\QX5\\FIRMA3\\\n0 0\n");
+            "['S'] 29\n0 0\n0 14\n['1'] True\n'' Neue Firma GmbH NEU \\QX5\\FIRMA3\\\n0 0\n");
   EXPECT_NE(lies("QX5/FIRMA3/QXFIRMA.INI").find("// REM #MACRO aus der Vorlage"), std::string::npos);
   const std::string log = lies("QX5/FIRMA1/QXMANDANTNEU.LOG");
   EXPECT_NE(log.find("\r\nQXKTO.DBF KTO\r\n"), std::string::npos) << log;
@@ -77,7 +77,7 @@ TEST_F(NeuerMandant, DebtorsComeWithTheirAddressesAndBankDetailsOnRequest) {
   ASSERT_FALSE(l.empty()) << output_;
   EXPECT_EQ(l.back(), "1") << output_;
   const std::string out = lese(path("QX5/FIRMA3"));
-  EXPECT_EQ(out.substr(0, out.find('\n', out.find('\n') + 1) + 1), "['D', 'S'] 30\n3 7\n") << out;
+  EXPECT_EQ(out.substr(0, out.find('\n', out.find('\n') + 1) + 1), "['D', 'S'] 33\n3 7\n") << out;
 }
 
 // Blank fields, a source that is no company folder of the installation: no

@@ -402,7 +402,7 @@ const DruckFall kDrucke[] = {
     {"QXMAHNUNG.INI",
      {"cp_datum := '05.04.2024', cMahnAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Starten'}, "
       "{'CLICK', 'Drucken'}, {'CLICK', 'Alle'}, 13, 27, 27, 27}), QxMahnung()"},
-     "MAHNUNG10001.PDF", {"Zahlungserinnerung", "Schmidt & Partner KG", "AR-2024-005", "Zu zahlen"}, "", true},
+     "MAHNUNG10001.PDF", {"Zahlungserinnerung", "Schmidt & Partner KG", "AR-2024-002", "Zu zahlen"}, "", true},
     {"QXLISTEBHIST.INI",
      {"cp_sbnr := '001', cPeriode := '202403', OPENPERIODE(2024, 3), QXSEEK('KTO', 1, '10000'), "
       "BUCH->(DBSETORDER(0), DBGOTOP()), cBHistAusgabe := 'DATEI', GuiTestScript({13, 13, '03', 13, 65657}), KB_BHist()"},

@@ -23,6 +23,7 @@
 
 #include "basics/druck/lilafunktion.h"
 #include "basics/function/helpers/dateiart.h"
+#include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/dbfclose.h"
@@ -163,6 +164,15 @@ std::vector<std::string> alterKreis(const std::vector<AlterSpalte>& spalten) {
   return {imKreis.begin(), imKreis.end()};
 }
 
+// The day the list ages its items against: the clerk's working date, which
+// the list's head names as its date ("Stand"); the computer's date only
+// when there is none.
+static std::int32_t stichtag() {
+  const std::string arbeitsdatum = datkurz(satz::publicText("cp_datum"));
+  const std::int32_t tag = leer(arbeitsdatum) ? 0 : lang::stod(arbeitsdatum);
+  return tag > 0 ? tag : lang::today();
+}
+
 void ListeFor_Spalten() {
   Value stru = Value::newArray();
   const auto feldDef = [&](const char* n, const char* t, int l, int d) {
@@ -185,7 +195,7 @@ void ListeFor_Werte(double nOffen, double nBetrag, bool lOffen) {
   table::WorkArea* rech = table::areaByAlias("ZWIRECH");
   table::WorkArea* zw = table::areaByAlias("ZWIWERTE");
   if (!rech || !zw) return;
-  alterVerteilen(alterSpalten(), *rech, *zw, nOffen, nBetrag, lOffen, lang::today());
+  alterVerteilen(alterSpalten(), *rech, *zw, nOffen, nBetrag, lOffen, stichtag());
 }
 
 void alterVerteilen(const std::vector<AlterSpalte>& spalten, table::WorkArea& rech, table::WorkArea& zw,
@@ -238,7 +248,7 @@ void ListeFor_Ermitteln(long long, const std::string&, const std::string& cDir, 
     ~Zu() { closedbf("ZWIRECH"); }
   } zu;
   q->orderListClear();
-  const std::int32_t heute = lang::today();
+  const std::int32_t heute = stichtag();
   // The rows of an account (row kind "K"), also those of earlier passes.
   std::unordered_map<std::string, std::uint32_t> zeilen;
   if (proKonto)
@@ -456,6 +466,9 @@ int QxListeForDruck() {
     // The engine opens the value table itself, in the table's order.
     lang::declarePrivate("cForWerte", Value(wertDatei));
     lang::declarePrivate("cForSortierung", Value(proKonto ? "art+kontonr" : "art+nummer"));
+    // the columns' headings as the definition names their ranges
+    for (const AlterSpalte& c : spalten)
+      if (!trim(c.spalte).empty()) lang::declarePrivate("cForKopf" + trim(c.spalte), Value(trim(c.text)));
     closedbf("ZWIWERTE");
     LiLaDruck(Value(firmenOrdner() + "QXLISTEFOR.INI"), Value(""));
   }

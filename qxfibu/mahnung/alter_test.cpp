@@ -195,5 +195,47 @@ TEST_F(Alter, PrintsTheColumnsOfTheDefinition) {
   EXPECT_EQ(d.find("XXXXXXXXXX"), std::string::npos) << d;
 }
 
+// The list ages against the clerk's working date, the date its head names,
+// not the computer's: on a computer in 2027 the working date 15.03.2024
+// puts each item in the one range of its days overdue (and in the sums),
+// as on 15.03.2024 itself.  The printed columns are headed by the texts of
+// the definition's columns, which name the ranges.
+TEST_F(Alter, ItemsAgeAgainstTheWorkingDateAndTheHeadingsNameTheRanges) {
+  auto t = kPosten();
+  t[0] = "GuiTestClock(36000, STOD('20270103')), cp_datum := '15.03.2024'";
+  t.push_back(kLauf);
+  t.push_back(kTabelle);
+  t.push_back("cForAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Drucken'}, {'CLICK', 'Speichern'}, 27}), "
+              "QxListeFor()");
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 3u) << output_;
+  EXPECT_EQ(l[l.size() - 2],
+            "{\":|0.00|0.00|0.00|0.00|0.00|0.00|0.00\","
+            "\"A1:10000|0.00|1000.00|0.00|0.00|0.00|1000.00|1000.00\","
+            "\"A2:10000|500.00|0.00|0.00|0.00|0.00|0.00|500.00\","
+            "\"A3:10000|0.00|-100.00|0.00|0.00|0.00|-100.00|-100.00\","
+            "\"A4:10001|0.00|0.00|0.00|0.00|300.00|300.00|300.00\","
+            "\"A5:10001|0.00|0.00|70.00|0.00|0.00|70.00|70.00\","
+            "\"A6:10002|0.00|0.00|0.00|0.00|0.00|0.00|0.00\",11}")
+      << output_;
+  const std::string d =
+      os::test::shellOutput("pdftotext -layout '" + path("QX5/TEMP/FORDERUNG.PDF").string() + "' - 2>&1");
+  const std::size_t k = d.find("Nicht faellig");
+  ASSERT_NE(k, std::string::npos) << d;
+  const std::string kopf = d.substr(d.rfind('\n', k) + 1, d.find('\n', k) - d.rfind('\n', k) - 1);
+  for (const char* z : {"Nicht faellig", "1-30 Tage", "31-60 Tage", "61-90 Tage", "ueber 90 Tage", "F\xC3\xA4llig gesamt",
+                        "Gesamt"})
+    EXPECT_NE(kopf.find(z), std::string::npos) << z << "\n" << d;
+  EXPECT_EQ(d.find("F01"), std::string::npos) << d;
+  EXPECT_EQ(d.find("F07"), std::string::npos) << d;
+  // A4's line: its 300,00 over 90 days, in the overdue sum and the total, nowhere else
+  const std::size_t a4 = d.find("A4");
+  ASSERT_NE(a4, std::string::npos) << d;
+  const std::string zeile = d.substr(a4, d.find('\n', a4) - a4);
+  std::size_t n = 0;
+  for (std::size_t p = zeile.find("300,00"); p != std::string::npos; p = zeile.find("300,00", p + 1)) ++n;
+  EXPECT_EQ(n, 3u) << zeile;
+}
+
 }  // namespace
 }  // namespace qx::fibu::listen

@@ -53,6 +53,10 @@ bool nichtAufMahnung(table::WorkArea& r, MahnWerte& w) {
   if (!f.empty() && f.find(feld(r, "ZKODE")) != std::string::npos) return true;
   if (varWahr("tfFactoring") && factoring()) return true;
   if (zahlung::DZ_RDIF(r) == 0) return true;
+  // The notice's table is of the items without payment that are due: an
+  // invoice due only after the run's cut-off is no overdue item (the
+  // notice's sums leave it out as the proposal did).
+  if (feld(r, "FART") == "R" && !leer(w.bisFrist) && Mahn_Frist(r) > w.bisFrist) return true;
   if (textVar("cNurZuMahnende") == "J" && mahnAktStufe(r, w) == 0) return true;
   return false;
 }

@@ -66,8 +66,8 @@ TEST_F(MahnDruck, NoticesPerLevelAndLanguageAndRecordingExactlyThePrintedItems) 
       "{'CLICK', 'Drucken'}, {'CLICK', 'Alle'}, "
       "{'EVAL', \"aG := {}, mahn->(DBEVAL({|| AADD(aG, TRIM(KONTONR) + GEDRUCKT)})), aP := {}, "
       "mahnpos->(DBEVAL({|| AADD(aP, TRIM(KONTONR) + ':' + TRIM(NUMMER))})), "
-      "QxStrfile(LTRIM(STR(LEN(aG))) + aG[1] + aG[2] + aG[3] + '|' + LTRIM(STR(LEN(aP))) + aP[1] + aP[2] + aP[3] + "
-      "aP[4], 'R:\\G.TXT', .F.)\"}, "
+      "QxStrfile(LTRIM(STR(LEN(aG))) + aG[1] + aG[2] + aG[3] + '|' + LTRIM(STR(LEN(aP))) + aP[1] + aP[2] + aP[3], "
+      "'R:\\G.TXT', .F.)\"}, "
       // After the print: R3 is paid, R9 is booked; neither is raised.
       "{'EVAL', \"RECH->(DBSETORDER(0)), RECH->(DBGOTO(4)), RECH->(RLOCK()), RECH->BIS_ZAHL := 1200, "
       "RECH->(DBUNLOCK()), RECH->(DBAPPEND()), RECH->ART := 'D', RECH->FART := 'R', RECH->NUMMER := 'R9', "
@@ -80,7 +80,8 @@ TEST_F(MahnDruck, NoticesPerLevelAndLanguageAndRecordingExactlyThePrintedItems) 
   t.push_back("DBUSEAREA(.T., 'DBFNTX', cQXLaufwerk + cQXVerzeichniss + 'QXAKTMA', 'MA', .T.), MA->(LASTREC())");
   const auto l = eval(t);
   ASSERT_GE(l.size(), 6u) << output_;
-  EXPECT_EQ(l[l.size() - 5], "\"310000J10001J10002 |410000:G110000:R110000:R210001:R3\"") << output_;
+  // R2 is due only on 1 April: no overdue item, not on the notice
+  EXPECT_EQ(l[l.size() - 5], "\"310000J10001J10002 |310000:G110000:R110001:R3\"") << output_;
   EXPECT_EQ(l[l.size() - 4], "{\"R1:1:20240315\",\"R2:0:\",\"G1:0:\",\"R9:0:\",\"ADR:20240315\"}") << output_;
   EXPECT_EQ(l[l.size() - 3], "{\"R3:1:20240220\",\"R4:2:\",\"R5:0:\",\"ADR:20240315\"}") << output_;
   EXPECT_EQ(l[l.size() - 2], "{\"R6:0:\",\"R7:0:\",\"ADR:\"}") << output_;
@@ -88,12 +89,16 @@ TEST_F(MahnDruck, NoticesPerLevelAndLanguageAndRecordingExactlyThePrintedItems) 
 
   const std::string d = pdf("10000");
   for (const char* z : {"Zahlungserinnerung", "Konto 10000", "15.03.2024", "M\xC3\xBCller Maschinenbau GmbH", "R1", "15.01.2024",
-                        "1.000,00", "R2", "500,00", "G1", "-200,00", "800,00", "11,27", "811,27",
+                        "1.000,00", "G1", "-200,00", "800,00", "11,27", "811,27",
                         // the sender's line, the company's bank and the closing
                         "Demo GmbH - Hauptstra\xC3\x9F" "e 1 - 80331 M\xC3\xBCnchen",
                         "Unsere Bankverbindung: Commerzbank K\xC3\xB6ln", "IBAN DE89370400440532013000", "BIC COBADEFFXXX",
                         "Mit freundlichen"})
     EXPECT_NE(d.find(z), std::string::npos) << z << "\n" << d;
+  // the table lists the overdue items only, as its sums count them
+  EXPECT_EQ(d.find("R2"), std::string::npos) << d;
+  EXPECT_EQ(d.find("500,00"), std::string::npos) << d;
+  EXPECT_EQ(d.find("01.04.2024"), std::string::npos) << d;
   const std::string e = pdf("10001");
   for (const char* z : {"Second reminder", "Account 10001", "R3", "1.200,00", "11,31", "5,00", "1.216,31", "Our bank details: Commerzbank K\xC3\xB6ln", "IBAN DE89370400440532013000", "Kind regards"})
     EXPECT_NE(e.find(z), std::string::npos) << z << "\n" << e;

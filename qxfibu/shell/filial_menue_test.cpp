@@ -426,7 +426,7 @@ TEST_F(FilialMenue, AnImportKilledAtRandomPointsIsCompletedByTheNextRun) {
   const int dauer = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   const std::vector<std::string> soll = konten();
-  ASSERT_EQ(soll.size(), 1550u);
+  ASSERT_EQ(soll.size(), 1553u);
   ASSERT_EQ(kasse("FILIALE1"), "Kasse");
   ASSERT_EQ(dbf("QX5/FILIALE1/QXFILLOG.DBF", "EXP_IMP,GSTELLE,ANZ_DSATZ,OK"), "I|Z|1501|J\n");
 

@@ -349,7 +349,11 @@ int ausgleich(const std::string& konto) {
                                            Value(art + "S"), Value("Skonto/Ausbuchung")});
     if (gruppe.zeilen() == vorher) {
       frei();
-      return abweisenText("Die Ausbuchung von " + nummer + " konnte nicht gebucht werden; die Zahlung ist nicht gebucht.");
+      // the posting's own reason, when it refused a line (an account the
+      // chart lacks, a locked period)
+      const std::string grund = buchAddFehler();
+      return abweisenText("Die Ausbuchung von " + nummer + " konnte nicht gebucht werden" +
+                          (grund.empty() ? std::string() : " (" + grund + ")") + "; die Zahlung ist nicht gebucht.");
     }
     table::selectArea(rech.number());
     rech.goTo(nr);

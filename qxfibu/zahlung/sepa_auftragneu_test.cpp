@@ -88,7 +88,7 @@ TEST_F(SepaAuftragNeu, TheTypedCollectionDateStaysWhenTheKindChanges) {
   const std::vector<std::string> t = {
       kStart,
       "GuiTestScript({{'CLICK', 'Neu'}, " + std::string(kLeeren) + "'1200', 13, " + kLeeren + "'1360', 13, " + kLeeren +
-          "'20240628', 13, 65572, 65582, '2', 13, "
+          "'20240628', 13, 65654, 65576, 13, "
           "{'EVAL', \"QxStrfile(cEMABDatum + '|' + STR(nEMZArt, 1), 'R:\\SHOT\\WERTE.TXT', .F.)\"}, "
           "{'CLICK', 'Speichern'}, " + kopfNotiz("KOPF") + "{'CLICK', 'Ende'}, {'CLICK', 'Ende'}}), QxSepa('LD')",
       "GuiTestLog()"};
@@ -97,6 +97,49 @@ TEST_F(SepaAuftragNeu, TheTypedCollectionDateStaysWhenTheKindChanges) {
   EXPECT_EQ(read("SHOT/WERTE.TXT"), "20240628|2") << r[2];
   EXPECT_EQ(read("SHOT/KOPF.TXT").substr(0, 17), "LD 1200 1360 2024") << r[2];
   EXPECT_NE(read("SHOT/KOPF.TXT").find(" 20240628 "), std::string::npos) << read("SHOT/KOPF.TXT");
+}
+
+// The kind of a direct debit is a choice list naming the four kinds (no
+// more "(1-4)" to remember): F7 opens it, Down and Enter take the core
+// debit, which the order keeps; Esc in the form writes nothing.  Under Qt
+// the screen check finds nothing cut or covered, with the list open too.
+TEST_F(SepaAuftragNeu, TheDebitKindIsChosenFromTheKindsByName) {
+  fs::create_directories(path("SHOT"));
+  for (const char* gui : {"headless", "qt"}) {
+    if (std::string(gui) == "qt" && !qtDa()) continue;
+    SCOPED_TRACE(gui);
+    env_.set("QX_GUI", gui);
+    env_.set("QT_QPA_PLATFORM", "offscreen");
+    for (const char* n : {"VOR.TXT", "Z.TXT", "SHOT/KOPF.TXT", "SHOT/ZART.TXT"}) fs::remove(path(n));
+    const std::vector<std::string> t = {
+        kStart, kKoepfe,
+        // Esc in the form after choosing: no order
+        "GuiTestScript({{'CLICK', 'Neu'}, " + std::string(kLeeren) + "'1200', 13, " + kLeeren + "'1360', 13, " +
+            kLeeren + "'20240628', 13, 65654, 65576, 13, 27, {'CLICK', 'Ende'}}), QxSepa('LD')",
+        kKoepfe,
+        "GuiTestScript({{'CLICK', 'Neu'}, " + std::string(kLeeren) + "'1200', 13, " + kLeeren + "'1360', 13, " +
+            kLeeren + "'20240628', 13, {'EVAL', \"QxStrfile(GuiTestDump(), 'R:\\VOR.TXT', .F.)\"}, " + bild("LSART") +
+            "65654, " + bild("LSART_LISTE") + "65576, 13, " + bild("LSART_GEWAEHLT") +
+            "{'EVAL', \"QxStrfile(STR(nEMZArt, 1), 'R:\\Z.TXT', .F.)\"}, {'CLICK', 'Speichern'}, " + kopfNotiz("KOPF") +
+            "{'EVAL', \"QxStrfile(STR(SEPAKOPF->ZART, 1), 'R:\\SHOT\\ZART.TXT', .F.)\"}, "
+            "{'CLICK', 'Ende'}, {'CLICK', 'Ende'}}), QxSepa('LD')"};
+    const auto r = eval(t);
+    ASSERT_EQ(r.size(), t.size()) << output_;
+    EXPECT_EQ(r[3], r[1]) << "Esc wrote an order\n" << output_;
+    const std::string vor = read("VOR.TXT");
+    for (const char* n :
+         {"1 Firmenlastschrift", "2 Basislastschrift", "3 1.Basislastschrift", "4 Core1 Eillastschrift (Nur DE)"})
+      EXPECT_NE(vor.find(n), std::string::npos) << n << "\n" << vor;
+    EXPECT_EQ(vor.find("(1-4)"), std::string::npos) << vor;
+    EXPECT_EQ(read("Z.TXT"), "2") << output_;
+    EXPECT_EQ(read("SHOT/KOPF.TXT").substr(0, 17), "LD 1200 1360 2024") << output_;
+    EXPECT_EQ(read("SHOT/ZART.TXT"), "2") << output_;
+    if (std::string(gui) == "qt") {
+      for (const char* n : {"LSART", "LSART_LISTE", "LSART_GEWAEHLT"})
+        EXPECT_EQ(read(std::string("SHOT/") + n + ".TXT"), "{}") << n;
+    }
+  }
+  bilderAufheben({"LSART", "LSART_LISTE", "LSART_GEWAEHLT"});
 }
 
 // The association variant: the association and its account typed as well;

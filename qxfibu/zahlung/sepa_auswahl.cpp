@@ -171,7 +171,10 @@ void listeNeuLaden() {
 
 // ---- item qualification ------------------------------------------------------
 
-bool pruefeOP(const std::string& art) {
+namespace {
+
+// The item rules of pruefeOP for the debit kind `zart` (0: the order's).
+bool pruefeOPFuer(const std::string& art, int zartFuer) {
   table::WorkArea* rech = table::areaByAlias("RECH");
   if (!rech || rech->eof()) return false;
   if (!heimwaehrung(feld(*rech, "FW_KODE"))) return false;
@@ -180,7 +183,7 @@ bool pruefeOP(const std::string& art) {
   if (art == "LD") {
     if (textVar("cZKFilter").find(pad(zkode, 3) + ",") == std::string::npos) return false;
     table::WorkArea* k = table::areaByAlias("SEPAKOPF");
-    const int zart = k && !k->eof() ? static_cast<int>(zahl(*k, "ZART")) : 1;
+    const int zart = zartFuer ? zartFuer : k && !k->eof() ? static_cast<int>(zahl(*k, "ZART")) : 1;
     table::WorkArea* bank = table::areaByAlias("BANK");
     const std::string konto = feld(*rech, "KONTONR");
     const bool da = bank && gefunden(QXSEEK("BANK", 1, Value(konto))) && feld(*bank, "KONTONR") == konto;
@@ -208,6 +211,10 @@ bool pruefeOP(const std::string& art) {
   }
   return true;
 }
+
+}  // namespace
+
+bool pruefeOP(const std::string& art) { return pruefeOPFuer(art, 0); }
 
 // ---- gathering --------------------------------------------------------------
 
@@ -284,6 +291,12 @@ int zahlungDef(bool mitFormular) {
     const int q = rech->fieldPos(o->fieldName(i));
     if (q > 0) kopie.push_back({q, i});
   }
+  // the item still has an open amount
+  auto offen = [](table::WorkArea& r) {
+    return chck(zahl(r, "BETRAG") -
+                (zahl(r, "BIS_ZAHL") + zahl(r, "BIS_SKONTO") + zahl(r, "BIS_GUT") + zahl(r, "BIS_SONS"))) != 0;
+  };
+  int ersteLastschrift = 0;
   std::map<std::string, BankZustand> banken;
   auto bankVon = [&](const std::string& konto) -> const BankZustand& {
     auto it = banken.find(konto);
@@ -312,7 +325,12 @@ int zahlungDef(bool mitFormular) {
     rech->setOrder(1);
     rech->seek(Value(opArt));
     for (; !rech->eof() && feld(*rech, "ART") == opArt; rech->skip(1)) {
-      if (!pruefeOP(art)) continue;
+      if (!pruefeOP(art)) {
+        // a recurring core debit (kind 2) does not take a mandate's first
+        // debit, which kind 3 collects: counted, so the form says why
+        if (ld && zart == 2 && pruefeOPFuer(art, 3) && offen(*rech)) ++ersteLastschrift;
+        continue;
+      }
       const std::string key = feld(*rech, "ART") + feld(*rech, "NUMMER") + feld(*rech, "FART") + feld(*rech, "KONTONR");
       double eigen = 0;
       if (split->seek(Value(key)) &&
@@ -327,9 +345,7 @@ int zahlungDef(bool mitFormular) {
           eigen += zahl(*split, "BETRAG") + zahl(*split, "SKONTO");
         }
       }
-      if (chck(zahl(*rech, "BETRAG") - (zahl(*rech, "BIS_ZAHL") + zahl(*rech, "BIS_SKONTO") + zahl(*rech, "BIS_GUT") +
-                                         zahl(*rech, "BIS_SONS"))) == 0)
-        continue;
+      if (!offen(*rech)) continue;
       table::selectArea(o->number());
       o->append(false);
       for (auto [q, z] : kopie) o->put(z, rech->get(q));
@@ -364,6 +380,13 @@ int zahlungDef(bool mitFormular) {
     rech->setOrder(altOrder);
   }
   lang::setVariable("nGesBetrag", Value(chck(ges)));
+  // the form's line on the items the kind does not offer
+  lang::declarePrivate(
+      "cSepaNichtAngeboten",
+      Value(ersteLastschrift == 0
+                ? std::string()
+                : std::to_string(ersteLastschrift) + " Posten nicht angeboten: Mandat ohne Lastschrift, erste mit Art 3 \"" +
+                      zartName("LD", 0, 0, 3, 0) + "\""));
   table::selectArea(o->number());
   o->commit();
   o->orderCreate(datei.substr(0, datei.size() - 4), "KONTONR+FART+FRIST", Value(), false);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/fortschritt.h"
 #include "basics/function/ini/ini.h"
@@ -679,7 +680,9 @@ void postenFreigeben(table::WorkArea& s) {
 
 int KZ_LoeschAll() {
   table::WorkArea& s = satz::areaOf("SZAHL", "KZ_LOESCHALL");
-  const Value a = menue("LOESCHEN");
+  // the question names what goes: every line of the proposal, not the
+  // line the list stands on
+  const Value a = QxMsgBox("Alle Zahlungen des Vorschlags l\x94schen?", Value("JN"));
   if (!(a.isText() && trim(a.text()).rfind('J', 0) == 0)) return 0;
   postenFreigeben(s);
   table::selectArea(s.number());

@@ -166,12 +166,20 @@ TEST_F(ZahllaufBuchen, DeletingAllLinesFreesEveryItem) {
       "GuiTestScript({{'CLICK', 'Ja'}}), KZ_LoeschAll()",
       "nR := 0, RECH->(DBEVAL({|| nR := nR + 1}, {|| LEFT(NUMMER, 2) == 'ZL' .AND. !EMPTY(RSACHBE)})), "
       "LTRIM(STR(nR)) + ' ' + LTRIM(STR(SZAHL->(LASTREC()))) + ' ' + LTRIM(STR(nGesZahl, 14, 2))",
+      "cL := '', AEVAL(GuiTestLog(), {|x| cL := cL + x + '|'}), cL",
   });
   const auto r = eval(t);
   ASSERT_EQ(r.size(), t.size()) << output_;
-  EXPECT_EQ(r[r.size() - 3], "0") << output_;
-  EXPECT_EQ(r[r.size() - 2], "7") << output_;
-  EXPECT_EQ(r[r.size() - 1], "\"0 0 0.00\"") << output_;
+  EXPECT_EQ(r[r.size() - 4], "0") << output_;
+  EXPECT_EQ(r[r.size() - 3], "7") << output_;
+  EXPECT_EQ(r[r.size() - 2], "\"0 0 0.00\"") << output_;
+  // the question names what goes: all the proposal's payments
+  const std::string log = r[r.size() - 1];
+  const std::string frage = "Alle Zahlungen des Vorschlags l";
+  const std::size_t erst = log.find(frage);
+  EXPECT_NE(erst, std::string::npos) << log;
+  EXPECT_NE(log.find(frage, erst + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("Datensatz wirklich"), std::string::npos) << log;
 }
 
 // A line of the run for an item with further fields: "nr|fart|account|amount|fields" and the line's fields.

@@ -99,7 +99,13 @@ int automatisch(table::WorkArea& s) {
   lang::setVariable("n_lkey", Value(0));
   if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI KZ NR AUTO"), Value("/ESC=on")});
   const double eingabe = varZahl("nKZNummer");
-  if (lkey() == 27 || eingabe == 0) return 0;
+  if (lkey() == 27) return 0;
+  // 0 is the last number of a bank that has numbered nothing yet: its
+  // numbers start at 1.  A number below 0 numbers nothing.
+  if (eingabe < 0) {
+    sepa::meldung("Die letzte Nummer kann nicht negativ sein; es wird nicht nummeriert.");
+    return 0;
+  }
   // read again, numbered and stored under the record's lock
   table::selectArea(info.number());
   info.goTo(bk);

@@ -94,5 +94,45 @@ TEST_F(ZahllaufDruck, TheDirectDebitPrintListNumbersTheLines) {
   EXPECT_EQ(r[3], "\"LD-1=000000000008 LD-2=000000000009 LD-3=000000000008 \"") << output_;
 }
 
+// "Nummerieren" on a bank that has numbered nothing yet (its last number
+// 0, with or without its record): the numbers start at 1 and the bank
+// keeps the last one given; Esc numbers nothing.
+TEST_F(ZahllaufDruck, NumberingFromTheLastNumberZeroStartsAtOne) {
+  struct Fall {
+    const char* name;
+    const char* bank;
+    const char* vorher;  // the bank's record before
+    const char* tasten;  // in the numbering dialog
+    const char* nummern;
+  } faelle[] = {
+      {"ohne Satz", "1300", "nil", "65657", "\"LD-1=000000000001 LD-2=000000000002 LD-3=000000000001 |           2\""},
+      {"Satz mit 0", "1310",
+       "(INFO->(DBAPPEND()), INFO->ART := 'BK', INFO->KEY1 := '1310', INFO->TEXT2 := PADL('0', 12), INFO->(DBUNLOCK()))",
+       "65657", "\"LD-1=000000000001 LD-2=000000000002 LD-3=000000000001 |           2\""},
+      // the record is made before the dialog opens; Esc leaves it empty
+      {"Esc", "1320", "nil", "27", "\"LD-1= LD-2= LD-3= |            \""},
+  };
+  for (const Fall& f : faelle) {
+    SCOPED_TRACE(f.name);
+    const std::vector<std::string> t = {
+        "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
+        "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+        "AEVAL({{'LD-1', '10000'}, {'LD-2', '10001'}, {'LD-3', '10000'}}, {|a| RECH->(DBAPPEND()), RECH->ART := 'D', "
+        "RECH->FART := 'R', RECH->NUMMER := a[1], RECH->KONTONR := a[2], RECH->BETRAG := 20, RECH->(DBUNLOCK()), "
+        "SZAHL->(DBAPPEND()), SZAHL->SATZNR := STR(RECH->(RECNO()), 6), SZAHL->KONTONR := a[2], SZAHL->RECH_NR := a[1], "
+        "SZAHL->ZAHLUNG := 20, SZAHL->(DBUNLOCK())}), cp_sbnr := '001', cBank := PADR('" + std::string(f.bank) +
+            "', 7), nMaxScheckPos := 5, "
+        "cVerband := '   ', cDruckArt := 'D', cBuchArt := 'LD ', cAZVZahlung := '', cRechArt := 'D', "
+        "cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', SZAHL->(LASTREC())",
+        f.vorher,
+        std::string("GuiTestScript({{'CLICK', 'Nummerieren'}, ") + f.tasten + ", 27}), QxBuchKZDruck()",
+        "cN := '', SZAHL->(DBGOTOP(), DBEVAL({|| cN := cN + TRIM(RECH_NR) + '=' + TRIM(LFDNR) + ' '})), cN + '|' + "
+        "IF(QXSEEK('INFO', 1, 'BK' + cBank) <> 'EOF()' .AND. INFO->ART == 'BK', LEFT(INFO->TEXT2, 12), 'kein BK')"};
+    auto r = eval(t);
+    ASSERT_EQ(r.size(), 4u) << output_;
+    EXPECT_EQ(r[3], f.nummern) << output_;
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

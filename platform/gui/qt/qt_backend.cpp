@@ -1491,6 +1491,9 @@ void QtBackend::checkChildren(const Part& p, std::vector<std::string>& faults) {
   const std::vector<PartRef> children = p.childList();
   for (const PartRef& c : children) {
     if (!c->visibleFlag() || c->status() != 1) continue;
+    // a part its owner's widget draws (a combo box's entry and list) has no
+    // place of its own on the screen
+    if (aliases_.count(c->id)) continue;
     Peer* cp = peerOf(c->id);
     if (!cp || !cp->outer || cp->topLevel) continue;
     QWidget* o = cp->outer;

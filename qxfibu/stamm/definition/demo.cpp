@@ -4,7 +4,9 @@
 // demo generator (QxDefinitionenDemo()) with the mask tables' catalogue
 // read; the masks are written afresh on every run, the code records only
 // where they are missing (a tax key is sought by code and kind), so a clerk's
-// own records stay.
+// own records stay.  The accounts the code records name and no other part of
+// the demo brings (the 7 % keys' discount accounts, the postage account of
+// the cash book) are added to the chart where it lacks them.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -511,6 +513,46 @@ void banken() {
   }
 }
 
+// The accounts the definitions above name that no other part of the demo
+// brings into its chart: the discount accounts of the 7 % keys (with the
+// marks of their 19 % twins) and the account of the cash-book kind "POR".
+// (The EU keys' tax accounts come with the demo's bookings, the salary
+// account with the business evaluations, the rent account with the cost
+// accounting.)  Each is added only when the chart lacks it.
+struct Kt {
+  const char *nr, *bez, *such, *bg, *steuer, *steuerArt, *kst;
+};
+const Kt kKonten[] = {
+    {"8731", "Gew\x84hrte Skonti 7 % USt", "SKONTOGEW7", "G", "2", "M", "N"},
+    {"3731", "Erhaltene Skonti 7 % Vorsteuer", "SKONTOERH7", "G", "8", "V", "N"},
+    {"4910", "Porto", "PORTO", "G", "", "", "N"},
+};
+
+void kontenDerDefinitionen() {
+  table::WorkArea* kto = table::areaByAlias("KTO");
+  if (!kto) return;
+  table::KeepArea keep;
+  table::selectArea(kto->number());
+  const int order = kto->order();
+  kto->setOrder(1);
+  for (const Kt& k : kKonten) {
+    if (kto->seek(Value(pad(k.nr, 7)), false) && kto->found()) continue;
+    kto->append();
+    kto->put("ART", Value("S"));
+    kto->put("KONTONR", Value(std::string(k.nr)));
+    kto->put("KONTOBEZ", Value(std::string(k.bez)));
+    kto->put("SUCHKODE", Value(std::string(k.such)));
+    kto->put("B_G", Value(std::string(k.bg)));
+    kto->put("STEUER", Value(std::string(k.steuer)));
+    kto->put("STEUERART", Value(std::string(k.steuerArt)));
+    kto->put("KST_JN", Value(std::string(k.kst)));
+    kto->put("SVORTRAG", Value(std::string(k.bg) == "B" ? "J" : "N"));
+    kto->unlock();
+  }
+  kto->commit();
+  kto->setOrder(order);
+}
+
 }  // namespace
 
 void QxDefinitionenDemo() {
@@ -602,6 +644,7 @@ void QxDefinitionenDemo() {
            {"Mandant Fremdsystem", {" 21", "cMandant", 10, 21, 30, ""}}});
   maskenSchliessen();
   codeSaetze();
+  kontenDerDefinitionen();
 }
 
 }  // namespace qx::fibu::definition
