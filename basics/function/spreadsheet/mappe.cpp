@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1026,7 +1027,7 @@ bool ladeDbf(Mappe& m, const std::string& pfad, std::string& fehler) {
         std::string t = ohneRechts(v.text());
         if (t.empty()) continue;
         z.art = Zelle::Art::Text;
-        z.text = DOS2OEM(t);
+        z.text = nurAscii(t) ? std::move(t) : DOS2OEM(t);
       }
     }
     b.zeilen.push_back(std::move(zeile));
@@ -1123,9 +1124,10 @@ bool speichereXlsx(Mappe& m, const std::string& nativ, std::string& fehler) {
 namespace {
 
 std::string zahlAlsText(double v) {
+  // the "%.15g" form, without printf's cost per number
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  return std::string(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
 // A number in a German number format: decimals after the comma, thousands
