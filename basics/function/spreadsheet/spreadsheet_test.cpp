@@ -643,8 +643,9 @@ TEST_F(Tabellenskript, WorkbooksAreReadFromXlsxAndCsv) {
 // width a fitted column takes), and a workbook written and read again holds
 // the same numbers and texts, plain ASCII and code page 1252 alike.
 TEST_F(Tabellenskript, NumbersShowInTheGeneralFormAndTextsSurviveTheWorkbook) {
-  const double zahlen[] = {1.25, -0.1, 1234567.891234567, 1e20, -1.5e-7, 123456789012345.0, 1e15,
-                           2.0 / 3, 1e-300, 100000, 0.5, -0.0};
+  const double zahlen[] = {1.25,   -0.1, 1234567.891234567, 1e20,   -1.5e-7, 123456789012345.0, 1e15,   2.0 / 3,
+                           1e-300, 100000, 0.5,              -0.0,   1e-5,    0.0001,            -1e100, 5e-324,
+                           999999999999999.0, 9999999999999999.0, 0.3, 12.5,   1e14,   -7};
   const char* texte[] = {"Posten Nummer 1", "Gr\xFCn \x80 5", "", "a<b & \"c\"", "\xDF"};
   ss::Mappe m;
   ss::Blatt& b = m.neuesBlatt("Zahlen");
