@@ -1036,7 +1036,7 @@ bool ladeDbf(Mappe& m, const std::string& pfad, std::string& fehler) {
         std::string t = ohneRechts(v.text());
         if (t.empty()) continue;
         z.art = Zelle::Art::Text;
-        z.text = nurAscii(t) ? std::move(t) : DOS2OEM(t);
+        z.text = nurAscii(t) ? std::string(t) : DOS2OEM(t);  // (a copy of its own length)
       }
     }
     b.zeilen.push_back(std::move(zeile));
