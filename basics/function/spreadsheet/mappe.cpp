@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -989,7 +990,9 @@ bool ladeDbf(Mappe& m, const std::string& pfad, std::string& fehler) {
     z.text = a->fieldName(c);
   }
   std::vector<int> offsets, laengen;
-  for (const auto& f : a->fields()) offsets.push_back(f.offset), laengen.push_back(f.len);
+  std::vector<double> stellen;  // 10 to the power of each field's decimals (at most 9)
+  for (const auto& f : a->fields())
+    offsets.push_back(f.offset), laengen.push_back(f.len), stellen.push_back(std::pow(10.0, std::min(f.dec, 9)));
   for (a->goTop(); !a->eof(); a->skip(1)) {
     std::vector<Zelle> zeile(static_cast<std::size_t>(n));
     const char* rec = a->recordBytes();
@@ -1000,10 +1003,17 @@ bool ladeDbf(Mappe& m, const std::string& pfad, std::string& fehler) {
       std::string_view roh(rec + offsets[static_cast<std::size_t>(c - 1)],
                            static_cast<std::size_t>(laengen[static_cast<std::size_t>(c - 1)]));
       if (roh.find_first_not_of(' ') == std::string_view::npos && typ != 'M') continue;
+      if (typ == 'N' || typ == 'F') {
+        // (a number read from the record's bytes as its value would be, without the value)
+        const double f = stellen[static_cast<std::size_t>(c - 1)];
+        z.art = Zelle::Art::Zahl;
+        z.zahl = std::round(a->numberIn(rec, c) * f) / f;
+        continue;
+      }
       const lang::Value v = a->get(c);
       if (v.isNumber()) {
         z.art = Zelle::Art::Zahl;
-        const double f = std::pow(10.0, std::min(felder[static_cast<std::size_t>(c - 1)].dec, 9));
+        const double f = stellen[static_cast<std::size_t>(c - 1)];
         z.zahl = std::round(v.asDouble() * f) / f;
       } else if (v.isLogical()) {
         z.art = Zelle::Art::Logisch;
@@ -1026,7 +1036,7 @@ bool ladeDbf(Mappe& m, const std::string& pfad, std::string& fehler) {
         std::string t = ohneRechts(v.text());
         if (t.empty()) continue;
         z.art = Zelle::Art::Text;
-        z.text = DOS2OEM(t);
+        z.text = nurAscii(t) ? std::string(t) : DOS2OEM(t);  // (a copy of its own length)
       }
     }
     b.zeilen.push_back(std::move(zeile));
@@ -1123,9 +1133,10 @@ bool speichereXlsx(Mappe& m, const std::string& nativ, std::string& fehler) {
 namespace {
 
 std::string zahlAlsText(double v) {
+  // the "%.15g" form, without printf's cost per number
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", v);
-  return buf;
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+  return std::string(buf, r.ec == std::errc() ? r.ptr : buf);
 }
 
 // A number in a German number format: decimals after the comma, thousands

@@ -184,4 +184,12 @@ bool druckePdf(Mappe& m, const std::string& windowsPfad, std::string& fehler);
 // decimals and thousands of the format, percent).
 std::string zellText(const Blatt& b, int row, int col);
 
+// True when every byte of the text is below 128: such a text reads the same
+// in code page 1252, 850 and UTF-8, so no conversion need copy it.
+inline bool nurAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace qx::spreadsheet

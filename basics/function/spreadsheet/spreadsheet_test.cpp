@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -635,6 +637,57 @@ TEST_F(Tabellenskript, WorkbooksAreReadFromXlsxAndCsv) {
       << ::testing::PrintToString(boxen());
   EXPECT_EQ(read("c/QX5/TEMP/OUT.CSV"), "Name;Wert\r\nGr\xFCn;12,5\r\nx;25\r\n");
   EXPECT_EQ(read("c/QX5/TEMP/OUT2.CSV"), "Name;Wert;\r\n\"a;b\";1,5;3\r\n");
+}
+
+// A number shows in the general form "%.15g" with a decimal comma (the
+// width a fitted column takes), and a workbook written and read again holds
+// the same numbers and texts, plain ASCII and code page 1252 alike.
+TEST_F(Tabellenskript, NumbersShowInTheGeneralFormAndTextsSurviveTheWorkbook) {
+  const double zahlen[] = {1.25,   -0.1, 1234567.891234567, 1e20,   -1.5e-7, 123456789012345.0, 1e15,   2.0 / 3,
+                           1e-300, 100000, 0.5,              -0.0,   1e-5,    0.0001,            -1e100, 5e-324,
+                           999999999999999.0, 9999999999999999.0, 0.3, 12.5,   1e14,   -7};
+  const char* texte[] = {"Posten Nummer 1", "Gr\xFCn \x80 5", "", "a<b & \"c\"", "\xDF"};
+  ss::Mappe m;
+  ss::Blatt& b = m.neuesBlatt("Zahlen");
+  int r = 0;
+  for (const double v : zahlen) {
+    ss::Zelle& z = b.zelleSchreiben(++r, 1);
+    z.art = ss::Zelle::Art::Zahl;
+    z.zahl = v;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    std::string soll = buf;
+    std::replace(soll.begin(), soll.end(), '.', ',');
+    EXPECT_EQ(ss::zellText(b, r, 1), soll) << v;
+  }
+  r = 0;
+  for (const char* t : texte) {
+    ss::Zelle& z = b.zelleSchreiben(++r, 2);
+    if (!*t) continue;
+    z.art = ss::Zelle::Art::Text;
+    z.text = t;
+  }
+  std::string fehler;
+  ASSERT_TRUE(ss::speichereXlsx(m, native("c/QX5/TEMP/ZAHLEN.XLSX"), fehler)) << fehler;
+  ss::Mappe n;
+  ASSERT_TRUE(ss::ladeXlsx(n, native("c/QX5/TEMP/ZAHLEN.XLSX"), fehler)) << fehler;
+  const ss::Blatt& g = n.aktivesBlatt();
+  r = 0;
+  for (const double v : zahlen) {
+    const ss::Zelle* z = g.zelle(++r, 1);
+    ASSERT_TRUE(z && z->art == ss::Zelle::Art::Zahl) << r;
+    EXPECT_EQ(z->zahl, v) << r;
+  }
+  r = 0;
+  for (const char* t : texte) {
+    const ss::Zelle* z = g.zelle(++r, 2);
+    EXPECT_EQ(z && z->art == ss::Zelle::Art::Text ? z->text : std::string(), std::string(t)) << r;
+  }
+  // An outside reader sees the same texts in UTF-8.
+  EXPECT_EQ(os::test::shellOutput("/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+                                  "print('|'.join(str(c.value) for c in ws['B'][:5]))\" '" +
+                                  native("c/QX5/TEMP/ZAHLEN.XLSX") + "'"),
+            "Posten Nummer 1|Gr\xC3\xBCn \xE2\x82\xAC 5|None|a<b & \"c\"|\xC3\x9F\n");
 }
 
 // A text a spreadsheet would run as a formula is saved as text ("'" in

@@ -534,6 +534,7 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_speichern(Mappe& 
       const auto w = b.breiten.count(col) ? b.breiten[col] : LXW_DEF_COL_WIDTH;
       worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), w, x);
     }
+    std::string utf8;  // a text cell's UTF-8 form, where it is not ASCII
     for (int r = 1; r <= b.zeilenAnzahl(); ++r) {
       const auto& zeile = b.zeilen[static_cast<std::size_t>(r - 1)];
       const lxw_row_t lr = static_cast<lxw_row_t>(r - 1);
@@ -568,9 +569,15 @@ extern "C" __attribute__((visibility("default"))) bool qx_xlsx_speichern(Mappe& 
             break;
           }
           case Zelle::Art::Text: {
-            const std::string u = os::cp1252ToUtf8(z.text);
-            worksheet_write_string(ws, lr, lc, u.c_str(), x);
-            len = u.size();
+            // (most texts are plain ASCII, the same in UTF-8: written as they stand)
+            const char* u = z.text.c_str();
+            len = z.text.size();
+            if (!nurAscii(z.text)) {
+              utf8 = os::cp1252ToUtf8(z.text);
+              u = utf8.c_str();
+              len = utf8.size();
+            }
+            worksheet_write_string(ws, lr, lc, u, x);
             break;
           }
           case Zelle::Art::Zahl:
