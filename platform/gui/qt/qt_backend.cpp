@@ -1253,20 +1253,28 @@ void QtBackend::runOnQt(const std::function<void()>& f) {
     f();
     return;
   }
-  // Besides Qt's own wait (a semaphore on a futex, which the thread checker
-  // cannot see), the window thread runs f under a lock the caller takes
-  // after the call: what f wrote (on the caller's stack too) is the
-  // caller's to read then, and the checker sees it so.  A call Qt drops
-  // (the window thread ended) leaves the lock free.
-  std::mutex m;
-  QMetaObject::invokeMethod(
-      ctx_,
-      [&m, &f] {
-        std::lock_guard lk(m);
-        f();
-      },
-      Qt::BlockingQueuedConnection);
-  std::lock_guard lk(m);
+  // Queued as every command is (postToQt: what this thread wrote before
+  // happens before the call, for the thread checker too), and waited for on
+  // a condition of our own: Qt's own wait (a semaphore on a futex) is
+  // invisible to the checker.  The call's last copy, gone after the call
+  // ran or when Qt dropped it unrun (the window thread ended), ends the
+  // wait; what f wrote (on this thread's stack too) is this thread's to
+  // read then.
+  struct Done {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+  };
+  auto state = std::make_shared<Done>();
+  std::shared_ptr<Done> token(state.get(), [state](Done*) {
+    std::lock_guard lk(state->m);
+    state->done = true;
+    state->cv.notify_all();
+  });
+  postToQt([token, &f] { f(); });
+  token.reset();
+  std::unique_lock lk(state->m);
+  state->cv.wait(lk, [&] { return state->done; });
 }
 
 void QtBackend::sync() {
