@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QPainter>
+#include <QPointer>
 #include <QPdfWriter>
 #ifdef QX_HAVE_QT_PDF
 #include <QPdfDocument>
@@ -182,15 +183,20 @@ TEST_F(QtPeers, TheMenuBarIsBuiltAgainOnlyWhenItsMenusChanged) {
   run("oSub:addItem({'~Neu', {|n| AAdd(aLog, 'neu')}}), oSub:addItem({'&Ende', {|| AAdd(aLog, 'ende')}})");
   run("o:addItem({oSub, NIL})");
   settle();
+  // Whether a menu was built anew is told by the old one's end, not by
+  // comparing addresses: a new menu may get the address of the one deleted
+  // before it.
   struct Bar {
-    QMenu* first = nullptr;
+    QPointer<QMenu> first;
+    bool earlierGone = false;  // the first menu of the look before was deleted
     int menus = 0;  // QMenus the bar holds (those still to be deleted not counted)
     QStringList shown;
   };
-  auto look = [&] {
+  auto look = [&](const QPointer<QMenu>& earlier) {
     Bar r;
     b->runOnQt([&] {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      r.earlierGone = earlier.isNull();
       auto* bar = b->widget(*dlg)->findChild<QMenuBar*>();
       if (!bar) return;
       r.menus = static_cast<int>(bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size());
@@ -204,7 +210,7 @@ TEST_F(QtPeers, TheMenuBarIsBuiltAgainOnlyWhenItsMenusChanged) {
     });
     return r;
   };
-  const Bar built = look();
+  const Bar built = look(QPointer<QMenu>());
   ASSERT_NE(built.first, nullptr);
   EXPECT_EQ(built.shown, QStringList({"&Datei", "&Neu", "&Ende"}));
   struct Step {
@@ -225,13 +231,13 @@ TEST_F(QtPeers, TheMenuBarIsBuiltAgainOnlyWhenItsMenusChanged) {
        "o:addItem({oSub, NIL}), oDlg:setTitle('Hauptfenster 7')",
        true, {"&Akte", "&Neu", "&Ende"}},
   };
-  QMenu* before = built.first;
+  QPointer<QMenu> before = built.first;
   for (const Step& s : steps) {
     run(s.change);
     settle();
-    const Bar now = look();
+    const Bar now = look(before);
     EXPECT_EQ(now.shown, s.shown) << s.change;
-    EXPECT_EQ(now.first != before, s.rebuilt) << s.change;
+    EXPECT_EQ(now.earlierGone, s.rebuilt) << s.change;
     EXPECT_EQ(now.menus, 1) << s.change;
     before = now.first;
   }
