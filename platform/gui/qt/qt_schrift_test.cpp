@@ -93,8 +93,10 @@ TEST_F(QtCells, AnApplicationThreadsMeasureIsTakenOnTheQtThread) {
     std::unique_lock lk(m);
     ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [&] { return held; }));
   }
-  // A size and face no other test measures, so the cache holds nothing yet.
-  const std::string compound = "31.Lucida Console Italic";
+  // A size and face no other test measures, and another size each time the
+  // test runs in the process: the cache holds nothing for it yet.
+  static int run = 0;
+  const std::string compound = std::to_string(31 + run++) + ".Lucida Console Italic";
   auto asked = std::async(std::launch::async, [&] { return b->metrics(compound); });
   const bool answeredWhileHeld = asked.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
   {
