@@ -20,8 +20,9 @@
 # QX_SANITIZE_KIND=thread builds with the thread sanitizer instead
 # (-DQX_SANITIZE_THREAD=ON) into build-tsan/ (or $QX_SAN_BUILD_DIR) the test
 # programs of the threads' own work (sockets, the monitor, the mail gateway,
-# the GUI layer's threads and queues, the network clients) and runs their
-# tests; any data race ends the test program with an error.
+# the GUI layer's threads and queues, the Qt backend's window thread, the
+# network clients) and runs their tests; any data race ends the test program
+# with an error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${QX_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-4}}
@@ -29,11 +30,22 @@ bash "$root/scripts/setup.sh"
 if [ "${QX_SANITIZE_KIND:-address}" = thread ]; then
   build=${QX_SAN_BUILD_DIR:-$root/build-tsan}
   if [ ! -f "$build/build.ninja" ]; then
+    # Line tables only, compressed, as in the address run below: the
+    # reports' stacks name function, file and line, and the checked test
+    # programs take a fraction of the disk full debug information fills.
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_SANITIZE_THREAD=ON \
-      -DQX_WERROR=OFF >/dev/null
+      -DQX_WERROR=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -gz=zlib -DNDEBUG" >/dev/null
   fi
-  cmake --build "$build" -j "$jobs" --target qxvykbasics_tests qxvykmonitor_tests qxvykmonitormail_tests \
-    qx_gui_tests qx_net_tests
+  targets="qxvykbasics_tests qxvykmonitor_tests qxvykmonitormail_tests qx_gui_tests qx_net_tests"
+  # The Qt backend's own tests (its window thread beside the tests' thread),
+  # offscreen, where Qt is built.
+  qt=
+  if grep -q '^build qxguiqt_tests:' "$build/build.ninja"; then
+    targets+=" qxguiqt_tests"
+    qt='|^qxguiqt_tests$'
+  fi
+  # shellcheck disable=SC2086
+  cmake --build "$build" -j "$jobs" --target $targets
   # Races inside libraries that are not built with the checker (their own
   # locking is invisible to it) are suppressed in scripts/sanitize.supp's
   # "race:" and "called_from_lib:" lines, each with its reason.
@@ -42,7 +54,7 @@ if [ "${QX_SANITIZE_KIND:-address}" = thread ]; then
   # The socket tests of the base library by their suites (basics/function/socket).
   socket='Anfrage|AnfrageCopy|Fernkopie|Frame|FramePair|Gepackt|Kommando|Notfall|NotfallFirma|Rar|Server|Sockets'
   socket+='|Transfer|Ueberwachung|UniSuche|Verzeichnis|Zuruecksetzen'
-  tests="^(qxvykmonitor|qxvykmonitormail|qx_gui|qx_net)\\.|^qxvykbasics\\.($socket)\\."
+  tests="^(qxvykmonitor|qxvykmonitormail|qx_gui|qx_net)\\.|^qxvykbasics\\.($socket)\\.$qt"
   cd "$build"
   ctest --output-on-failure -j "$jobs" \
     -R "$tests" "$@"

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "monitor/kern/programm_testutil.h"
-#include "platform/net/tcp.h"
+#include "monitor/socket/server_testutil.h"
 
 namespace {
 
@@ -47,39 +47,20 @@ TEST_F(SocketServerBild, TheServerWindowListsTheClientsLiveConnection) {
             "{'CLICK', 'Serverlog'}, " + bildSchritt("SERVERLOG") +
             ", {'EVAL', \"QxStrfile(GuiTestDump(), 'R:\\DUMPLOG.TXT', .F.)\"}, 27, 27})\n");
     env_.set("QX_GUI", gui);
-    int code = -1;
-    std::string serverAusgabe;
-    std::thread server([&] {
-      code = qxfwin(r / "SERVER.TXT", serverAusgabe, " /X=QxMoSocket_ServerStart('DEMO','R:\\QX5\\TEMP\\')");
-    });
     // The server ends its wait however the client fares.
-    struct Ende {
-      std::thread& t;
-      std::filesystem::path datei;
-      ~Ende() {
-        if (!t.joinable()) return;
-        qx::os::test::writeFile(datei, "");
-        t.join();
-      }
-    } ende{server, r / "FERTIG.TXT"};
-    bool hoert = false;
-    for (int i = 0; i < 600 && !hoert; ++i) {
-      int e = 0;
-      const int s = qx::net::connectTcp("127.0.0.1", std::stoi(p), e, 500);
-      if (s > 0) {
-        qx::net::closeSocket(s);
-        hoert = true;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
-    ASSERT_TRUE(hoert) << "the server process does not listen";
+    qx::monitor::test::ServerProzess server(
+        [&](std::string& out) {
+          return qxfwin(r / "SERVER.TXT", out, " /X=QxMoSocket_ServerStart('DEMO','R:\\QX5\\TEMP\\')");
+        },
+        [&] { qx::os::test::writeFile(r / "FERTIG.TXT", ""); });
+    // Under the checkers the program's start takes several times as long.
+    ASSERT_TRUE(server.hoert(std::stoi(p), 100));
     env_.set("QX_GUI", "headless");
     const auto lines = eval({"cp_sbnr := '001', cp_sbname := 'Demo-Buchhalter'",
                              "oClientSocket := QxClientSocket():New(1, 1), oClientSocket:nPort",
                              "aR := {}, QxMoSocket_Befehl({{'FUNCT', 'QxMoSocket_ControlMeldung(\"DEMOHOST\")'}}, 0, @aR)"});
-    qx::os::test::writeFile(r / "FERTIG.TXT", "");
-    server.join();
+    const int code = server.beenden();
+    const std::string& serverAusgabe = server.ausgabe();
     ASSERT_EQ(lines.size(), 3u) << output_;
     EXPECT_EQ(lines[1], p);
     EXPECT_EQ(lines[2], ".t.") << output_;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "monitor/kern/programm_testutil.h"
-#include "platform/net/tcp.h"
+#include "monitor/socket/server_testutil.h"
 #include "platform/os/os_testutil.h"
 
 namespace {
@@ -117,31 +117,18 @@ TEST_F(SocketProzesse, AClientProcessReportsTheHostToTheServerProcess) {
   // The demo's section on the free port, with the client list to match.
   eval({qx::monitor::test::demoSocketAufPort(p)});
   // The server: its form holds it (headless) until the time limit ends it.
-  std::string serverAusgabe;
-  std::thread server([&] {
-    qx::os::test::runProgram(argv(12, {"cp_sbnr := '001'", "QxMoSocket_ServerStart('DEMO', 'R:\\QX5\\TEMP\\')"}),
-                             serverAusgabe, false);
+  qx::monitor::test::ServerProzess server([&](std::string& out) {
+    return qx::os::test::runProgram(
+        argv(12, {"cp_sbnr := '001'", "QxMoSocket_ServerStart('DEMO', 'R:\\QX5\\TEMP\\')"}), out);
   });
-  bool hoert = false;
-  for (int i = 0; i < 200 && !hoert; ++i) {
-    int e = 0;
-    const int s = qx::net::connectTcp("127.0.0.1", port, e, 500);
-    if (s > 0) {
-      qx::net::closeSocket(s);
-      hoert = true;
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  std::vector<std::string> lines;
-  if (hoert)
-    lines = eval({"cp_sbnr := '001', cp_sbname := 'Demo-Buchhalter'",
-                  "oClientSocket := QxClientSocket():New(1, 1), oClientSocket:nPort",
-                  "aR := {}, QxMoSocket_Befehl({{'FUNCT', 'QxMoSocket_ControlMeldung(\"DEMOHOST\")'}, "
-                  "{'FUNCT', 'QxMoSocket_ControlMeldung(\"DEMOHOS\")'}}, 0, @aR)",
-                  "aR"});
-  server.join();
-  ASSERT_TRUE(hoert) << serverAusgabe;
+  ASSERT_TRUE(server.hoert(port, 12));
+  const std::vector<std::string> lines =
+      eval({"cp_sbnr := '001', cp_sbname := 'Demo-Buchhalter'",
+            "oClientSocket := QxClientSocket():New(1, 1), oClientSocket:nPort",
+            "aR := {}, QxMoSocket_Befehl({{'FUNCT', 'QxMoSocket_ControlMeldung(\"DEMOHOST\")'}, "
+            "{'FUNCT', 'QxMoSocket_ControlMeldung(\"DEMOHOS\")'}}, 0, @aR)",
+            "aR"});
+  server.beenden();
   ASSERT_EQ(lines.size(), 4u) << output_;
   EXPECT_EQ(lines[1], p);
   EXPECT_EQ(lines[2], ".t.") << output_;
@@ -179,37 +166,18 @@ TEST_F(SocketProzesse, TheEmergencyFetchTakesOverTheServersNewArticlesCustomersA
   ASSERT_TRUE(wawi("R", r, 1, 1, false));
   // The server ends its window once the test leaves R:\FERTIG.TXT (drive
   // R: of the test, not its data drive).
-  std::string serverAusgabe;
-  std::thread server([&] {
-    qx::os::test::runProgram(
-        argv(60,
-             {"cp_sbnr := '001'",
-              "GuiTestScript({{'EVAL', \"AEVAL(ARRAY(1200), {|| IIF(FILE('R:\\FERTIG.TXT'), NIL, SLEEP(5))})\"}, 27})",
-              "QxMoSocket_ServerStart('DEMO', 'S:\\QX5\\TEMP\\')"},
-             "S", s.string()),
-        serverAusgabe, false);
-  });
-  struct Ende {
-    std::thread& t;
-    std::filesystem::path datei;
-    ~Ende() {
-      if (!t.joinable()) return;
-      qx::os::test::writeFile(datei, "");
-      t.join();
-    }
-  } ende{server, r / "FERTIG.TXT"};
-  bool hoert = false;
-  for (int i = 0; i < 400 && !hoert; ++i) {
-    int e = 0;
-    const int c = qx::net::connectTcp("127.0.0.1", std::stoi(p), e, 500);
-    if (c > 0) {
-      qx::net::closeSocket(c);
-      hoert = true;
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  ASSERT_TRUE(hoert) << serverAusgabe;
+  qx::monitor::test::ServerProzess server(
+      [&](std::string& out) {
+        return qx::os::test::runProgram(
+            argv(60,
+                 {"cp_sbnr := '001'",
+                  "GuiTestScript({{'EVAL', \"AEVAL(ARRAY(1200), {|| IIF(FILE('R:\\FERTIG.TXT'), NIL, SLEEP(5))})\"}, 27})",
+                  "QxMoSocket_ServerStart('DEMO', 'S:\\QX5\\TEMP\\')"},
+                 "S", s.string()),
+            out);
+      },
+      [&] { qx::os::test::writeFile(r / "FERTIG.TXT", ""); });
+  ASSERT_TRUE(server.hoert(std::stoi(p), 20));
   const auto lines =
       eval({"cp_sbnr := '001', cp_sbname := 'Demo-Buchhalter'", "oClientSocket := QxClientSocket():New(1, 1), 0",
             "QxMoSocket_NotfallGetDBF('WAWI', 'S:\\QX5\\NOTFALL\\', 'R:\\QX5\\NOTFALL\\')",
@@ -220,9 +188,8 @@ TEST_F(SocketProzesse, TheEmergencyFetchTakesOverTheServersNewArticlesCustomersA
             "TRIM(NAME) + ';'})), cL",
             "opendbfFirma('WAWI', 'QXRECH'), cL := '', RECH->(DBGOTOP(), DBEVAL({|| cL += FART + STR(NUMMER, 6) + "
             "';'})), cL"});
-  qx::os::test::writeFile(r / "FERTIG.TXT", "");
-  server.join();
-  ASSERT_EQ(lines.size(), 7u) << output_ << serverAusgabe;
+  server.beenden();
+  ASSERT_EQ(lines.size(), 7u) << output_ << server.ausgabe();
   EXPECT_EQ(lines[2], "\"\"") << output_;
   EXPECT_TRUE(std::regex_match(lines[3], std::regex("\"\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d Artikel 2  Kunden 1  "
                                                     "Auftr.+ge 1~\"")))

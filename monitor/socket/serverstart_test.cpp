@@ -12,19 +12,12 @@
 #include <thread>
 
 #include "monitor/kern/programm_testutil.h"
-#include "platform/net/tcp.h"
+#include "monitor/socket/server_testutil.h"
 
 namespace {
 
 class SocketServerStart : public qx::monitor::test::DemoProgramm {
  protected:
-  static bool hoert(int port) {
-    int e = 0;
-    const int s = qx::net::connectTcp("127.0.0.1", port, e, 500);
-    if (s <= 0) return false;
-    qx::net::closeSocket(s);
-    return true;
-  }
   // The monitor's logs of the demo's clerk, for a failure's message.
   std::string protokolle() const {
     std::string t;
@@ -64,15 +57,12 @@ TEST_F(SocketServerStart, TheProgramCopyInTheServerFolderRunsTheServer) {
       "IF(FILE('R:\\ERSTER.TXT'), GuiTestScript({'demo', 13, " + warten + ", 27}), "
       "(QxStrfile('1', 'R:\\ERSTER.TXT', .F.), GuiTestScript({'demo', 13, {'EVAL', \"IIF(TYPE('oQxMonitor') == 'O', "
       "NIL, QxMonitorStart(0)), QxMo_SocketStart('DEMO')\"}, " + warten + ", {'MENUBAR', 'System', 'Ende'}})))\n");
-  std::string ausgabe;
-  std::thread starter([&] { qxfwin(r() / "SKRIPT.TXT", ausgabe); });
-  struct Ende {
-    std::thread& t;
+  // The copy ends with its window once the clerk's instance has ended; one
+  // that did not is ended.
+  struct Kopie {
     std::filesystem::path datei, kopie;
-    ~Ende() {
+    ~Kopie() {
       qx::os::test::writeFile(datei, "");
-      if (t.joinable()) t.join();
-      // The copy ends with its window; one that did not is ended.
       for (int i = 0; i < 300 && kopieProzess(kopie) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       if (const pid_t pid = kopieProzess(kopie)) {
         ::kill(pid, SIGKILL);
@@ -81,13 +71,10 @@ TEST_F(SocketServerStart, TheProgramCopyInTheServerFolderRunsTheServer) {
       std::error_code ec;
       std::filesystem::remove(kopie, ec);
     }
-  } ende{starter, r() / "FERTIG.TXT", kopie};
-  bool laeuft = false;
-  for (int i = 0; i < 1200 && !laeuft; ++i) {
-    laeuft = hoert(port);
-    if (!laeuft) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(laeuft) << protokolle() << ausgabe;
+  } kopieEnde{r() / "FERTIG.TXT", kopie};
+  qx::monitor::test::ServerProzess starter([&](std::string& out) { return qxfwin(r() / "SKRIPT.TXT", out); },
+                                           [&] { qx::os::test::writeFile(r() / "FERTIG.TXT", ""); });
+  ASSERT_TRUE(starter.hoert(port, 60)) << protokolle();
   // The server that listens is the copy in the server folder.
   EXPECT_NE(kopieProzess(kopie), 0);
   // A client of the demo's clerk reaches the copy's server.

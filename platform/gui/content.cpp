@@ -479,26 +479,40 @@ bool ActiveXHost::installed() const {
   return component_ != nullptr;
 }
 
-Value ActiveXHost::property(const std::string& name) const {
+Value Component::get(std::string_view name) const {
   std::lock_guard lock(mutex);
-  if (!component_) return {};
-  for (const auto& [n, v] : component_->properties)
+  for (const auto& [n, v] : properties)
     if (lang::namesEqual(n, name)) return v;
   return {};
 }
 
-bool ActiveXHost::setProperty(const std::string& name, const Value& v) {
+bool Component::set(std::string_view name, const Value& v) {
+  std::lock_guard lock(mutex);
+  bool found = false;
+  for (auto& [n, value] : properties)
+    if (lang::namesEqual(n, name)) {
+      value = v;
+      found = true;
+    }
+  return found;
+}
+
+Value ActiveXHost::property(const std::string& name) const {
+  std::shared_ptr<Component> c;
   {
     std::lock_guard lock(mutex);
-    if (!component_) return false;
-    bool found = false;
-    for (auto& [n, value] : component_->properties)
-      if (lang::namesEqual(n, name)) {
-        value = v;
-        found = true;
-      }
-    if (!found) return false;
+    c = component_;
   }
+  return c ? c->get(name) : Value();
+}
+
+bool ActiveXHost::setProperty(const std::string& name, const Value& v) {
+  std::shared_ptr<Component> c;
+  {
+    std::lock_guard lock(mutex);
+    c = component_;
+  }
+  if (!c || !c->set(name, v)) return false;
   backend().notify(*this, "property " + name);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,14 @@ void setHtmlConverter(HtmlConverter c);
 // A stand-in component: properties by name, methods by name, events it
 // raises.  Registered under its ProgID and CLSID.
 struct Component {
+  // The properties are read by the window thread (the peer shows them) while
+  // a method called in the program's thread changes them: a method reads and
+  // writes them with get and set, under the mutex (names case-insensitive).
   std::map<std::string, lang::Value, std::less<>> properties;
+  mutable std::mutex mutex;
+  lang::Value get(std::string_view name) const;
+  // Sets every property of that name; false when there is none.
+  bool set(std::string_view name, const lang::Value& v);
   std::map<std::string, std::function<lang::Value(Component&, lang::Args&)>, std::less<>> methods;
   // Raises an event to the host's handler of that name.
   std::function<void(const std::string& event, lang::Values args)> raise;

@@ -289,8 +289,8 @@ TEST_F(Parts, ActiveXHostUsesRegisteredStandInsAndFailsForOthers) {
     auto c = std::make_shared<Component>();
     c->properties["Count"] = Value(0);
     c->methods["Bump"] = [](Component& self, lang::Args& a) {
-      long long n = self.properties["Count"].asInt() + (a[0].isNumber() ? a[0].asInt() : 1);
-      self.properties["Count"] = Value(n);
+      long long n = self.get("Count").asInt() + (a[0].isNumber() ? a[0].asInt() : 1);
+      self.set("Count", Value(n));
       if (n > 5) self.raise("Overflow", {Value(n)});
       return Value(n);
     };

@@ -43,7 +43,9 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -1114,7 +1116,45 @@ QtBackend::~QtBackend() {
 
 QtBackend* QtBackend::instance() { return theInstance; }
 
+// Qt's fonts and the font library under them (fontconfig) are used by the
+// window thread all the time (painting, laying out); they are not made to be
+// used by a second thread at once.  So every measure is taken on the window
+// thread: an application thread that finds no cached cell posts the measure
+// there and waits for the answer.  The window thread waits for no
+// application thread (it takes a part's lock only for the moment of a read,
+// and no caller measures while it holds one), so the wait ends as soon as the
+// window thread reaches the request.  Once its loop has ended (the process
+// ends), no thread paints any more and the caller measures itself.
 FontMetrics QtBackend::metrics(const std::string& compound) {
+  {
+    std::lock_guard lock(metricsMutex_);
+    if (auto it = metrics_.find(compound); it != metrics_.end()) return it->second;
+  }
+  if (QThread::currentThread() == ctx_->thread() || loopEnded_) return measure(compound);
+  struct Answer {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    FontMetrics v;
+  };
+  auto answer = std::make_shared<Answer>();
+  postToQt([this, answer, compound] {
+    FontMetrics v = measure(compound);
+    std::lock_guard lk(answer->m);
+    answer->v = v;
+    answer->done = true;
+    answer->cv.notify_all();
+  });
+  std::unique_lock lk(answer->m);
+  while (!answer->cv.wait_for(lk, std::chrono::milliseconds(50), [&] { return answer->done; }))
+    if (loopEnded_) {
+      lk.unlock();
+      return measure(compound);
+    }
+  return answer->v;
+}
+
+FontMetrics QtBackend::measure(const std::string& compound) {
   {
     std::lock_guard lock(metricsMutex_);
     if (auto it = metrics_.find(compound); it != metrics_.end()) return it->second;
@@ -1213,20 +1253,28 @@ void QtBackend::runOnQt(const std::function<void()>& f) {
     f();
     return;
   }
-  // Besides Qt's own wait (a semaphore on a futex, which the thread checker
-  // cannot see), the window thread runs f under a lock the caller takes
-  // after the call: what f wrote (on the caller's stack too) is the
-  // caller's to read then, and the checker sees it so.  A call Qt drops
-  // (the window thread ended) leaves the lock free.
-  std::mutex m;
-  QMetaObject::invokeMethod(
-      ctx_,
-      [&m, &f] {
-        std::lock_guard lk(m);
-        f();
-      },
-      Qt::BlockingQueuedConnection);
-  std::lock_guard lk(m);
+  // Queued as every command is (postToQt: what this thread wrote before
+  // happens before the call, for the thread checker too), and waited for on
+  // a condition of our own: Qt's own wait (a semaphore on a futex) is
+  // invisible to the checker.  The call's last copy, gone after the call
+  // ran or when Qt dropped it unrun (the window thread ended), ends the
+  // wait; what f wrote (on this thread's stack too) is this thread's to
+  // read then.
+  struct Done {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+  };
+  auto state = std::make_shared<Done>();
+  std::shared_ptr<Done> token(state.get(), [state](Done*) {
+    std::lock_guard lk(state->m);
+    state->done = true;
+    state->cv.notify_all();
+  });
+  postToQt([token, &f] { f(); });
+  token.reset();
+  std::unique_lock lk(state->m);
+  state->cv.wait(lk, [&] { return state->done; });
 }
 
 void QtBackend::sync() {

@@ -5,9 +5,10 @@
 // thread runs beside it.  The model stays the authority: a change made in
 // any thread reaches the peer as an ordered, asynchronous command, and the
 // peer reads the model's state when it applies it.  Font metrics are
-// measured in the calling thread (QFontMetrics is safe off the Qt thread)
-// and cached, so no application thread ever waits for the Qt thread while it
-// holds a part.  User input on a peer goes through the layer's input
+// measured on the Qt thread, the one thread that uses Qt's fonts and the
+// font library under them, and cached; an application thread that asks for
+// a size not measured yet waits for the Qt thread's answer (never while it
+// holds a part, whose lock the Qt thread may take for a read).  User input on a peer goes through the layer's input
 // routines: the model changes first, then the event is posted to the queue
 // of the thread that owns the window; no callback runs on the Qt thread.
 //
@@ -19,6 +20,7 @@
 #pragma once
 
 #include <QImage>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -85,10 +87,17 @@ class QtBackend : public Backend {
   // How often the peers of windows have been refreshed (use on the Qt thread).
   long long windowRefreshes() const { return windowRefreshes_; }
 
+  // The Qt thread's loop has ended: a measure asked for from now on is taken
+  // by the asking thread (nothing paints any more).
+  void loopEnded() { loopEnded_ = true; }
+
   static QtBackend* instance();
 
  private:
   struct Peer;
+  // The cell of a font, measured on the calling thread and cached (the Qt
+  // thread, or any once its loop has ended).
+  FontMetrics measure(const std::string& compound);
   void apply(int id, const PartRef& p, const std::string& what);
   // On the Qt thread: delivers the posted events, so a reader sees the
   // widgets as the commands so far leave them.
@@ -107,6 +116,7 @@ class QtBackend : public Backend {
   QObject* ctx_ = nullptr;  // lives on the Qt thread; commands are queued to it
   std::unordered_map<int, std::unique_ptr<Peer>> peers_;  // Qt thread only
   std::unordered_map<int, int> aliases_;  // inner parts shown by another peer
+  std::atomic<bool> loopEnded_{false};
   std::mutex metricsMutex_;
   std::unordered_map<std::string, FontMetrics> metrics_;
   std::unordered_set<std::string> loggedFaces_;  // faces whose first measure the log shows

@@ -74,6 +74,7 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
                               "the program's thread cannot be started");
     app.exec();
+    backend->loopEnded();
     setProcessEndHook(nullptr);
     // A thread that asked for the end waits for good: it is left behind.
     if (endAsked)

@@ -21,11 +21,11 @@ void registerPdfViewer() {
     c->methods["LoadFile"] = [](Component& self, lang::Args& a) {
       std::string path = a[0].isText() ? a[0].text() : "";
       bool exists = !path.empty() && os::exists(path);
-      self.properties["src"] = Value(exists ? path : "");
+      self.set("src", Value(exists ? path : ""));
       return Value(exists);
     };
     c->methods["SetUILanguage"] = [](Component& self, lang::Args& a) {
-      self.properties["UILanguage"] = a[0];
+      self.set("UILanguage", a[0]);
       return Value();
     };
     return c;

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QTemporaryDir>
 #include <QPainter>
+#include <QPointer>
 #include <QPdfWriter>
 #ifdef QX_HAVE_QT_PDF
 #include <QPdfDocument>
@@ -30,6 +31,10 @@
 #endif
 #include <QTreeWidget>
 #include <QLineEdit>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/gui/content.h"
 #include "platform/gui/controls.h"
@@ -178,15 +183,20 @@ TEST_F(QtPeers, TheMenuBarIsBuiltAgainOnlyWhenItsMenusChanged) {
   run("oSub:addItem({'~Neu', {|n| AAdd(aLog, 'neu')}}), oSub:addItem({'&Ende', {|| AAdd(aLog, 'ende')}})");
   run("o:addItem({oSub, NIL})");
   settle();
+  // Whether a menu was built anew is told by the old one's end, not by
+  // comparing addresses: a new menu may get the address of the one deleted
+  // before it.
   struct Bar {
-    QMenu* first = nullptr;
+    QPointer<QMenu> first;
+    bool earlierGone = false;  // the first menu of the look before was deleted
     int menus = 0;  // QMenus the bar holds (those still to be deleted not counted)
     QStringList shown;
   };
-  auto look = [&] {
+  auto look = [&](const QPointer<QMenu>& earlier) {
     Bar r;
     b->runOnQt([&] {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      r.earlierGone = earlier.isNull();
       auto* bar = b->widget(*dlg)->findChild<QMenuBar*>();
       if (!bar) return;
       r.menus = static_cast<int>(bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size());
@@ -200,7 +210,7 @@ TEST_F(QtPeers, TheMenuBarIsBuiltAgainOnlyWhenItsMenusChanged) {
     });
     return r;
   };
-  const Bar built = look();
+  const Bar built = look(QPointer<QMenu>());
   ASSERT_NE(built.first, nullptr);
   EXPECT_EQ(built.shown, QStringList({"&Datei", "&Neu", "&Ende"}));
   struct Step {
@@ -221,13 +231,13 @@ TEST_F(QtPeers, TheMenuBarIsBuiltAgainOnlyWhenItsMenusChanged) {
        "o:addItem({oSub, NIL}), oDlg:setTitle('Hauptfenster 7')",
        true, {"&Akte", "&Neu", "&Ende"}},
   };
-  QMenu* before = built.first;
+  QPointer<QMenu> before = built.first;
   for (const Step& s : steps) {
     run(s.change);
     settle();
-    const Bar now = look();
+    const Bar now = look(before);
     EXPECT_EQ(now.shown, s.shown) << s.change;
-    EXPECT_EQ(now.first != before, s.rebuilt) << s.change;
+    EXPECT_EQ(now.earlierGone, s.rebuilt) << s.change;
     EXPECT_EQ(now.menus, 1) << s.change;
     before = now.first;
   }
@@ -240,9 +250,12 @@ TEST_F(QtPeers, TheMenuBarIsBuiltAgainOnlyWhenItsMenusChanged) {
 }
 
 // Menus filled item by item (the main menu's hundred items after the login)
-// faster than the window thread shows them: each change shows by a refresh of the
-// window, which builds the bar from the menus as they are then, so one
-// refresh still to come shows the later changes too.  The bar shows them
+// faster than the window thread shows them: each change shows by a refresh of
+// the window, which builds the bar from the menus as they are then, so a
+// refresh posted and not yet begun shows the later changes too, and no second
+// one is posted beside it.  How many refreshes a run of changes takes depends
+// on when the window thread gets to them; what holds is that while it is busy
+// elsewhere, any number of changes wait as one refresh.  The bar shows them
 // all, and a change after that refresh is shown again.
 TEST_F(QtPeers, ManyMenuChangesInARowAreShownByOneRefreshOfTheWindow) {
   run("o := GuiMenuBar():new(oDlg):create()");
@@ -262,18 +275,58 @@ TEST_F(QtPeers, ManyMenuChangesInARowAreShownByOneRefreshOfTheWindow) {
     });
     return std::make_pair(refreshes, items);
   };
-  const long long before = shown().first;
-  // Forty items in one go, before the window thread looks.
-  run("AEval(Array(40), {|x, n| oSub:addItem({'Punkt ' + LTrim(Str(n)), NIL})})");
+  // The window thread held by a call of the test's own while the program
+  // makes its changes: forty items, then a change of the submenu's title.
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false, released = false;
+  auto holdQt = [&] {
+    {
+      std::lock_guard lk(m);
+      held = released = false;
+    }
+    b->postToQt([&] {
+      std::unique_lock lk(m);
+      held = true;
+      cv.notify_all();
+      cv.wait_for(lk, std::chrono::seconds(30), [&] { return released; });
+    });
+    std::unique_lock lk(m);
+    return cv.wait_for(lk, std::chrono::seconds(30), [&] { return held; });
+  };
+  auto releaseQt = [&] {
+    {
+      std::lock_guard lk(m);
+      released = true;
+    }
+    cv.notify_all();
+  };
+  struct Case {
+    const char* changes;
+    long long refreshes;
+    int items;
+  } cases[] = {{"AEval(Array(40), {|x, n| oSub:addItem({'Punkt ' + LTrim(Str(n)), NIL})})", 1, 40},
+               {"oSub:addItem({'Zuletzt', NIL}), oSub:title := '~Ablage'", 1, 41},
+               {"oSub:addItem({'Noch einer', NIL})", 1, 42}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changes);
+    const long long before = shown().first;
+    ASSERT_TRUE(holdQt());
+    run(c.changes);
+    releaseQt();
+    settle();
+    auto [after, items] = shown();
+    EXPECT_EQ(after - before, c.refreshes);
+    ASSERT_EQ(items.size(), c.items);
+    EXPECT_EQ(items.front(), "Punkt 1");
+    EXPECT_EQ(items.at(39), "Punkt 40");
+  }
+  // Without a hold the changes are shown too, however many refreshes the
+  // window thread takes for them.
+  run("oSub:addItem({'Ohne Halt', NIL})");
   settle();
-  auto [after, items] = shown();
-  EXPECT_LE(after - before, 2);
-  ASSERT_EQ(items.size(), 40);
-  EXPECT_EQ(items.front(), "Punkt 1");
-  EXPECT_EQ(items.back(), "Punkt 40");
-  run("oSub:addItem({'Zuletzt', NIL})");
-  settle();
-  EXPECT_EQ(shown().second.size(), 41);
+  EXPECT_EQ(shown().second.size(), 43);
+  EXPECT_EQ(shown().second.back(), "Ohne Halt");
 }
 
 // A menu opened from the keyboard (F10, Alt plus a marked letter) has its

@@ -2,10 +2,15 @@
 // backend's metrics of a compound font name (what forms and windows measure
 // their cells with) equal the metrics of the font the peer of a part in that
 // font paints with, for every face alias, and a caption of n cells of a
-// monospaced face fits a part n cells wide.
+// monospaced face fits a part n cells wide.  The cells are measured on the
+// Qt thread, whoever asks.
 #include <QFontMetrics>
 #include <QWidget>
 
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <string>
 
 #include "platform/gui/controls.h"
@@ -68,6 +73,54 @@ TEST_F(QtCells, TheLayoutsCellIsTheCellThePeerPaintsWith) {
     EXPECT_LE(textH, cell.height);
   }
   dlg->destroy();
+}
+
+// Qt's fonts and the font library under them serve the Qt thread, which
+// paints with them at any time: a measure an application thread asks for is
+// taken there.  While the Qt thread is busy the answer waits; the Qt thread
+// itself measures at once (a paint of the character-cell window does).
+TEST_F(QtCells, AnApplicationThreadsMeasureIsTakenOnTheQtThread) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false, released = false;
+  b->postToQt([&] {
+    std::unique_lock lk(m);
+    held = true;
+    cv.notify_all();
+    cv.wait_for(lk, std::chrono::seconds(30), [&] { return released; });
+  });
+  {
+    std::unique_lock lk(m);
+    ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [&] { return held; }));
+  }
+  // A size and face no other test measures, and another size each time the
+  // test runs in the process: the cache holds nothing for it yet.
+  static int run = 0;
+  const std::string compound = std::to_string(31 + run++) + ".Lucida Console Italic";
+  auto asked = std::async(std::launch::async, [&] { return b->metrics(compound); });
+  const bool answeredWhileHeld = asked.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
+  {
+    std::lock_guard lk(m);
+    released = true;
+  }
+  cv.notify_all();
+  EXPECT_FALSE(answeredWhileHeld) << "measured beside the Qt thread";
+  ASSERT_EQ(asked.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  const FontMetrics cell = asked.get();
+  int w = 0, h = 0;
+  FontMetrics onQt, fresh;
+  b->runOnQt([&] {
+    QFontMetrics fm(fontOf(compound));
+    w = fm.averageCharWidth();
+    h = fm.height();
+    onQt = b->metrics(compound);
+    fresh = b->metrics("29.Tahoma Bold Italic");
+  });
+  EXPECT_GT(cell.width, 0);
+  EXPECT_EQ(cell.width, w);
+  EXPECT_EQ(cell.height, h);
+  EXPECT_EQ(onQt.width, cell.width);
+  EXPECT_GT(fresh.height, 0);
 }
 
 }  // namespace
