@@ -507,8 +507,8 @@ namespace {
 // two threads) also tell each other at once: every write raises the file's
 // counter, and an area whose last seen count differs drops its cache before
 // it moves.  Looking costs one atomic load, no system call.  Other
-// programs' changes are looked for in the files themselves at each move of
-// a shared area (syncCaches): one small read of a header.
+// programs' changes are looked for at each move of a shared area in the
+// table's change mark (syncCaches, Table::markMoved): a read of memory.
 
 struct FileGen {
   std::atomic<std::uint64_t> v{0};
@@ -574,6 +574,19 @@ void WorkArea::syncCaches(int order) {
   if (!t_->shared() || t_->fileLocked()) return;
   if (pass_ == Pass::Looked) return;
   if (pass_ == Pass::Started) pass_ = Pass::Looked;
+  if (t_->hasMark()) {
+    // The table's change mark, a read of memory: every write of every
+    // program moves it (Table::markNow).  When it moved, the table's blocks
+    // go and so do the pages of each order whose header changed.
+    if (!t_->markMoved()) return;
+    t_->refresh();
+    for (Order& o : orders_) {
+      if (!o.idx->changedElsewhere()) continue;
+      o.idx->refresh();
+      o.synced = false;
+    }
+    return;
+  }
   if (order > 0 && static_cast<std::size_t>(order) <= orders_.size()) {
     Order& o = orders_[static_cast<std::size_t>(order - 1)];
     if (!o.idx->changedElsewhere()) return;
@@ -1545,7 +1558,10 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
         break;
       }
     }
-    b.write(p);
+    {
+      Table::MarkedWrite marked(t_.get());
+      b.write(p);
+    }
     trustIndexExpressions(p, spec.keyExpr, spec.forExpr);  // the caller's own texts
     openOrder(p, false);
     orderWritten(orders_.back());
@@ -1560,6 +1576,7 @@ void WorkArea::reindex() {
     flush();
     if (srv_) return;  // the server keeps its orders up to date with every write
     endAloneBatch();
+    Table::MarkedWrite marked(t_.get());
     for (std::size_t i = 0; i < orders_.size(); ++i) {
       Order& o = orders_[i];
       IndexSpec spec = o.idx->spec();
@@ -1737,7 +1754,10 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
         requireTrustedIndexExpressions(path, spec.keyExpr, spec.forExpr, *t_, alias_);
         lang::ExprRef key = lang::compile(spec.keyExpr);
         lang::ExprRef cond = spec.forExpr.empty() ? lang::ExprRef{} : lang::compile(spec.forExpr);
-        buildIndexFile(path, spec, key, cond);
+        {
+          Table::MarkedWrite marked(t_.get());
+          buildIndexFile(path, spec, key, cond);
+        }
         std::uint64_t seen = 0;
         bump(*fileGen(path), seen);
         continue;
@@ -1766,6 +1786,7 @@ void WorkArea::rekey(Order& o, std::uint32_t from, std::uint32_t to, bool append
     const std::uint32_t r = o.idx->recno();
     if (((r >= from && r <= to) || r > count) && !leftBlank(r)) stale.emplace_back(o.idx->key(), r);
   }
+  Table::MarkedWrite marked(t_.get());
   for (const auto& [k, r] : stale) o.idx->remove(k, r);
   std::string rec;
   for (std::uint32_t r = from; r <= to && r >= 1; ++r) {
@@ -1917,6 +1938,9 @@ void WorkArea::flush() {
     // keys instead of taking it for an append killed before its values.
     if (wasAppended && std::memcmp(buf_.data(), t_->blankRecord().data(), t_->recordLength()) == 0)
       markIntent('B', recno_, recno_);
+    // Record and keys are one write for other programs: none trusts what
+    // it caches while they change (Table::markBegin).
+    Table::MarkedWrite marked(t_.get());
     if (wasDirty) {
       // A change that moves no key may wait under the file lock (Table::writeRecord).
       t_->writeRecord(recno_, buf_.data(), !wasAppended && keysTaken_ && !moves);
@@ -2103,6 +2127,7 @@ void WorkArea::beginAloneBatch() {
   }
   if (orders_.empty() || t_->readOnly() || orders_.front().idx->inBatch()) return;
   markIntent('R', 0, 0);
+  Table::MarkedWrite marked(t_.get());
   std::size_t begun = 0;
   try {
     for (; begun < orders_.size(); ++begun) orders_[begun].idx->beginBatch();
@@ -2124,6 +2149,7 @@ void WorkArea::endAloneBatch() {
   } catch (...) {
     first = std::current_exception();
   }
+  Table::MarkedWrite marked(t_.get());
   for (Order& o : orders_) {
     try {
       o.idx->endBatch();
@@ -2148,6 +2174,7 @@ void WorkArea::beginIndexBatch() {
     aloneBatch_ = false;
     // A batch killed midway leaves its indexes marked: the next open builds them anew.
     if (!orders_.empty()) markIntent('R', 0, 0);
+    Table::MarkedWrite marked(t_.get());
     try {
       for (; begun < orders_.size(); ++begun) orders_[begun].idx->beginBatch();
     } catch (...) {
@@ -2177,6 +2204,7 @@ void WorkArea::endIndexBatch() {
     } catch (...) {
       if (!first) first = std::current_exception();
     }
+    Table::MarkedWrite marked(t_.get());
     for (Order& o : orders_) {
       try {
         o.idx->endBatch();
