@@ -2260,6 +2260,14 @@ void WorkArea::refresh() {
   });
 }
 
+void WorkArea::readCommitted() {
+  guarded("DBGOTO", [&] {
+    if (srv_ || dirty_ || appended_ || eof_ || recno_ == 0) return;
+    syncCaches();
+    reloadBuffer();
+  });
+}
+
 lang::Value WorkArea::valueIn(const char* rec, int pos) const {
   const std::vector<Field>& fs = fields();
   if (pos < 1 || pos > static_cast<int>(fs.size())) return {};
