@@ -41,4 +41,13 @@ void unmapRegion(void* p, std::size_t bytes) noexcept {
   if (p) ::munmap(p, bytes);
 }
 
+void* mapFileHead(int fd, std::size_t bytes, bool writable) {
+  void* p = ::mmap(nullptr, bytes, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void unmapFileHead(void* p, std::size_t bytes) noexcept {
+  if (p) ::munmap(p, bytes);
+}
+
 }  // namespace qx::os

@@ -1,7 +1,5 @@
 #include "platform/table/table.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
 #include "platform/os/fileops.h"
+#include "platform/os/pages.h"
 #include "platform/os/path.h"
 #include "platform/table/exchange.h"
 #include "platform/table/locks.h"
@@ -280,7 +279,7 @@ Table::~Table() {
   } catch (...) {
   }
   stopWaiting();
-  if (markPage_) ::munmap(markPage_, kMarkBytes);
+  os::unmapFileHead(markPage_, kMarkBytes);
 }
 
 // ---- the change mark ----------------------------------------------------------
@@ -297,8 +296,8 @@ std::int64_t nowMillis() {
 }  // namespace
 
 void Table::mapMark() {
-  void* p = ::mmap(nullptr, kMarkBytes, readOnly_ ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, file_.fd(), 0);
-  if (p == MAP_FAILED) return;  // looked for in the file as before (hasMark)
+  void* p = os::mapFileHead(file_.fd(), kMarkBytes, !readOnly_);
+  if (!p) return;  // looked for in the file as before (hasMark)
   markPage_ = static_cast<std::uint8_t*>(p);
   if (markNow() == kMarkBusy) repairMark();  // a writer killed in a write: at once when nobody holds a lock
   markSeen_ = markNow();
