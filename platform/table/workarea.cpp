@@ -1558,10 +1558,7 @@ int WorkArea::orderCreate(std::string_view path, std::string_view keyText, const
         break;
       }
     }
-    {
-      Table::MarkedWrite marked(t_.get());
-      b.write(p);
-    }
+    b.write(p);
     trustIndexExpressions(p, spec.keyExpr, spec.forExpr);  // the caller's own texts
     openOrder(p, false);
     orderWritten(orders_.back());
@@ -1576,7 +1573,6 @@ void WorkArea::reindex() {
     flush();
     if (srv_) return;  // the server keeps its orders up to date with every write
     endAloneBatch();
-    Table::MarkedWrite marked(t_.get());
     for (std::size_t i = 0; i < orders_.size(); ++i) {
       Order& o = orders_[i];
       IndexSpec spec = o.idx->spec();
@@ -1754,10 +1750,7 @@ bool WorkArea::repairIntent(const IntentSlot::Dead& d) {
         requireTrustedIndexExpressions(path, spec.keyExpr, spec.forExpr, *t_, alias_);
         lang::ExprRef key = lang::compile(spec.keyExpr);
         lang::ExprRef cond = spec.forExpr.empty() ? lang::ExprRef{} : lang::compile(spec.forExpr);
-        {
-          Table::MarkedWrite marked(t_.get());
-          buildIndexFile(path, spec, key, cond);
-        }
+        buildIndexFile(path, spec, key, cond);
         std::uint64_t seen = 0;
         bump(*fileGen(path), seen);
         continue;
@@ -1939,8 +1932,11 @@ void WorkArea::flush() {
     if (wasAppended && std::memcmp(buf_.data(), t_->blankRecord().data(), t_->recordLength()) == 0)
       markIntent('B', recno_, recno_);
     // Record and keys are one write for other programs: none trusts what
-    // it caches while they change (Table::markBegin).
-    Table::MarkedWrite marked(t_.get());
+    // it caches while they change (Table::markBegin).  A record written
+    // back as it was moves nothing.
+    bool writes = wasDirty;
+    for (std::size_t i = 0; i < orders && !writes; ++i) writes = !keySame_[i];
+    Table::MarkedWrite marked(writes ? t_.get() : nullptr);
     if (wasDirty) {
       // A change that moves no key may wait under the file lock (Table::writeRecord).
       t_->writeRecord(recno_, buf_.data(), !wasAppended && keysTaken_ && !moves);
@@ -2127,7 +2123,6 @@ void WorkArea::beginAloneBatch() {
   }
   if (orders_.empty() || t_->readOnly() || orders_.front().idx->inBatch()) return;
   markIntent('R', 0, 0);
-  Table::MarkedWrite marked(t_.get());
   std::size_t begun = 0;
   try {
     for (; begun < orders_.size(); ++begun) orders_[begun].idx->beginBatch();
@@ -2137,6 +2132,17 @@ void WorkArea::beginAloneBatch() {
   }
   aloneBatch_ = true;
 }
+
+namespace {
+// Did a batch change pages of an order (which its end writes: other
+// programs' pages of it are stale then)?  A batch's begin changes no page.
+template <class Orders>
+bool batchChanged(const Orders& orders) {
+  for (const auto& o : orders)
+    if (o.idx->inBatch() && o.idx->batchPages() > 0) return true;
+  return false;
+}
+}  // namespace
 
 void WorkArea::endAloneBatch() {
   if (!aloneBatch_) return;
@@ -2149,7 +2155,7 @@ void WorkArea::endAloneBatch() {
   } catch (...) {
     first = std::current_exception();
   }
-  Table::MarkedWrite marked(t_.get());
+  Table::MarkedWrite marked(batchChanged(orders_) ? t_.get() : nullptr);
   for (Order& o : orders_) {
     try {
       o.idx->endBatch();
@@ -2174,7 +2180,6 @@ void WorkArea::beginIndexBatch() {
     aloneBatch_ = false;
     // A batch killed midway leaves its indexes marked: the next open builds them anew.
     if (!orders_.empty()) markIntent('R', 0, 0);
-    Table::MarkedWrite marked(t_.get());
     try {
       for (; begun < orders_.size(); ++begun) orders_[begun].idx->beginBatch();
     } catch (...) {
@@ -2204,7 +2209,7 @@ void WorkArea::endIndexBatch() {
     } catch (...) {
       if (!first) first = std::current_exception();
     }
-    Table::MarkedWrite marked(t_.get());
+    Table::MarkedWrite marked(batchChanged(orders_) ? t_.get() : nullptr);
     for (Order& o : orders_) {
       try {
         o.idx->endBatch();
