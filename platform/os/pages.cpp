@@ -1,9 +1,12 @@
 // Regions of memory from the kernel (see pages.h).
 #include "platform/os/pages.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 
 namespace qx::os {
@@ -38,6 +41,25 @@ bool populateRegion(void* p, std::size_t bytes) {
 }
 
 void unmapRegion(void* p, std::size_t bytes) noexcept {
+  if (p) ::munmap(p, bytes);
+}
+
+void* mapFileHead(int fd, std::size_t bytes, bool writable) {
+  // Through a description of its own, opened for the mapping and closed
+  // at once: a mapping keeps its description until it is unmapped, at a
+  // process's end perhaps a moment after the process is gone, and the
+  // share and byte-range locks taken through fd's description must go
+  // with the process (the next program's open must not find them).
+  char own[48];
+  std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd);
+  const int d = ::open(own, (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (d < 0) return nullptr;
+  void* p = ::mmap(nullptr, bytes, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, d, 0);
+  ::close(d);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void unmapFileHead(void* p, std::size_t bytes) noexcept {
   if (p) ::munmap(p, bytes);
 }
 

@@ -30,4 +30,14 @@ bool populateRegion(void* p, std::size_t bytes);
 // Gives back a region mapRegion gave (the same bytes).
 void unmapRegion(void* p, std::size_t bytes) noexcept;
 
+// The first `bytes` of an open file (its descriptor) mapped shared: every
+// process that maps the file sees the others' writes to those bytes at
+// once, and their writes through the descriptor too (the table engine's
+// change mark in a table's header).  Read-only unless writable (the file
+// must then be open for writing).  nullptr when the system gives none (a
+// file system without shared mappings).
+void* mapFileHead(int fd, std::size_t bytes, bool writable);
+// Gives back what mapFileHead gave (the same bytes).
+void unmapFileHead(void* p, std::size_t bytes) noexcept;
+
 }  // namespace qx::os

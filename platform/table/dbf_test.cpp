@@ -1177,7 +1177,7 @@ TEST(Table, WalksInStepsReuseTheirShareOfTheCacheAndSeeOthersChanges) {
   };
   // What the cache holds, and (but under the address checker, whose
   // allocator keeps freed memory in quarantine) what the process grew by.
-  auto grown = [before = testing::residentBytes()] {
+  [[maybe_unused]] auto grown = [before = testing::residentBytes()] {
     const std::size_t now = testing::residentBytes();
     return now > before ? now - before : 0;
   };

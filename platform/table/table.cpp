@@ -1,7 +1,9 @@
 #include "platform/table/table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -11,6 +13,7 @@
 #include "platform/table/error.h"
 #include "platform/table/filekinds.h"
 #include "platform/os/fileops.h"
+#include "platform/os/pages.h"
 #include "platform/os/path.h"
 #include "platform/table/exchange.h"
 #include "platform/table/locks.h"
@@ -216,6 +219,8 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   std::int64_t size = t->file_.size();
   t->h_ = decodeHeader(head.data(), static_cast<std::size_t>(got), size, t->path_);
   {
+    // (the change mark's bytes move with every write: not the structure's)
+    std::memset(head.data() + 16, 0, 8);
     const std::uint64_t print = fingerprint(head.data() + 8, static_cast<std::size_t>(got) - 8);
     t->structurePrint_ = static_cast<std::uint32_t>(print ^ (print >> 32));
     if (t->structurePrint_ == 0) t->structurePrint_ = 1;  // 0 stands for none
@@ -248,6 +253,7 @@ std::unique_ptr<Table> Table::open(std::string_view path, const OpenOptions& o) 
   t->maxAlone_ = std::max<std::size_t>(64, cacheBytes / kAloneShare / std::max<std::size_t>(1, t->h_.recordLen));
   t->arena_ = std::make_unique<CacheArena>(perBlockBytes);
   t->indexNames();
+  t->mapMark();
   t->blank_.assign(t->h_.recordLen, ' ');
   for (const Field& f : t->h_.fields) blankField(f, t->blank_.data());
   if (!o.readOnly && os::existsNative(packPath(t->file_.nativePath()))) {
@@ -268,12 +274,110 @@ Table::~Table() {
       lang::Ymd d = todayYmd();
       std::uint8_t b[3] = {static_cast<std::uint8_t>(std::max(0, d.year - 1900) & 0xff),
                            static_cast<std::uint8_t>(d.month), static_cast<std::uint8_t>(d.day)};
-      file_.writeAt(b, 3, 1);
+      put(b, 3, 1);
     }
     unlockAll();
   } catch (...) {
   }
   stopWaiting();
+  os::unmapFileHead(markPage_, kMarkBytes);
+}
+
+// ---- the change mark ----------------------------------------------------------
+
+namespace {
+constexpr std::size_t kMarkBegun = 16, kMarkEnded = 20, kMarkCount = 4;
+std::atomic_ref<std::uint32_t> markWord(std::uint8_t* page, std::size_t at) {
+  return std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(page + at));
+}
+std::int64_t nowMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
+void Table::mapMark() {
+  void* p = os::mapFileHead(file_.fd(), kMarkBytes, !readOnly_);
+  if (!p) return;  // looked for in the file as before (hasMark)
+  markPage_ = static_cast<std::uint8_t*>(p);
+  if (markNow() == kMarkBusy) repairMark();  // a writer killed in a write: at once when nobody holds a lock
+  markSeen_ = markNow();
+}
+
+std::uint64_t Table::markNow() const {
+  const std::uint32_t ended = markWord(markPage_, kMarkEnded).load(std::memory_order_acquire);
+  const std::uint32_t begun = markWord(markPage_, kMarkBegun).load(std::memory_order_acquire);
+  if (begun != ended) return kMarkBusy;
+  const std::uint32_t count = markWord(markPage_, kMarkCount).load(std::memory_order_relaxed);
+  return static_cast<std::uint64_t>(count) << 32 | ended;
+}
+
+bool Table::markMoved() {
+  const std::uint64_t now = markNow();
+  if (now == markSeen_ && now != kMarkBusy) return false;
+  if (now == kMarkBusy && !readOnly_) {
+    // The same write under way for a second: perhaps its writer was killed.
+    const std::uint32_t begun = markWord(markPage_, kMarkBegun).load(std::memory_order_acquire);
+    const std::int64_t ms = nowMillis();
+    if (begun != busyBegun_ || busySince_ == 0) {
+      busyBegun_ = begun;
+      busySince_ = ms;
+    } else if (ms - busySince_ >= 1000) {
+      repairMark();
+      busySince_ = ms;
+    }
+  }
+  markSeen_ = now;
+  return true;
+}
+
+void Table::repairMark() {
+  if (readOnly_ || !markPage_) return;
+  // A live writer writes within a lock it holds (a record's, the append
+  // lock or the file lock; an exclusive handle has the file alone): with
+  // none held by anybody, "begun" ahead of "ended" is a killed writer's.
+  if (shared_ && !file_.canLock(kLockBase, kLockBase, os::LockKind::Write)) return;
+  std::uint32_t ended = markWord(markPage_, kMarkEnded).load(std::memory_order_acquire);
+  const std::uint32_t begun = markWord(markPage_, kMarkBegun).load(std::memory_order_acquire);
+  if (begun != ended) markWord(markPage_, kMarkEnded).compare_exchange_strong(ended, begun);
+}
+
+void Table::markBegin() {
+  if (!markPage_ || readOnly_) return;
+  if (markDepth_++ == 0) {
+    const std::uint64_t now = markNow();
+    markFresh_ = now == markSeen_ && now != kMarkBusy;
+    markFrom_ = static_cast<std::uint32_t>(now);
+    markOwn_ = 0;
+  }
+  ++markOwn_;
+  markWord(markPage_, kMarkBegun).fetch_add(1, std::memory_order_seq_cst);
+}
+
+void Table::markEnd() noexcept {
+  if (!markPage_ || readOnly_ || markDepth_ == 0) return;
+  // "ended" never passes "begun" (a killed writer's write set aside meanwhile)
+  std::atomic_ref<std::uint32_t> ended = markWord(markPage_, kMarkEnded);
+  std::uint32_t e = ended.load(std::memory_order_acquire);
+  for (;;) {
+    const std::uint32_t begun = markWord(markPage_, kMarkBegun).load(std::memory_order_acquire);
+    if (static_cast<std::int32_t>(begun - e) <= 0) break;
+    if (ended.compare_exchange_weak(e, e + 1, std::memory_order_acq_rel)) break;
+  }
+  if (--markDepth_ != 0 || !markFresh_) return;
+  // Nobody else's write came between: what this handle caches is true.
+  const std::uint64_t now = markNow();
+  if (now != kMarkBusy && static_cast<std::uint32_t>(now) == markFrom_ + markOwn_) markSeen_ = now;
+}
+
+std::int64_t Table::put(const void* data, std::size_t length, std::int64_t offset) {
+  MarkedWrite mark(this);
+  return file_.writeAt(data, length, offset);
+}
+
+bool Table::cut(std::int64_t length) {
+  MarkedWrite mark(this);
+  return file_.truncate(length);
 }
 
 void writeWaitingRecords(const Table* except) {
@@ -812,6 +916,8 @@ bool Table::countChangedElsewhere() const {
 }
 
 void Table::refresh() {
+  // (the mark before the reads: what they bring is at least as new)
+  if (markPage_) markSeen_ = markNow();
   dropCache();
   // (under the own file lock nobody else writes: the count stays, and so
   // do the held writes)
@@ -856,7 +962,7 @@ void Table::writeRecord(std::uint32_t n, const char* data, bool mayWait) {
     // The waiting writes of every handle, this one's too, go first.
     writeWaitingRecords();
     std::int64_t off = h_.headerLen + static_cast<std::int64_t>(n - 1) * h_.recordLen;
-    if (file_.writeAt(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
+    if (put(data, h_.recordLen, off) != h_.recordLen) fail(ErrorKind::Write, "cannot write table", path_, errno);
     dateDirty_ = true;
   }
   if (singleHolds(n)) std::memcpy(single_.data(), data, h_.recordLen);
@@ -926,8 +1032,9 @@ std::uint32_t Table::appendRecord(const char* data, const std::function<void(std
     std::memcpy(hdr, fixed, 8);
     patchCount(hdr, n, d.year, d.month, d.day);
     // Record first, count after: a process dying in between leaves the old count.
-    if (file_.writeAt(appendBuf_.data(), appendBuf_.size(), off) != static_cast<std::int64_t>(appendBuf_.size()) ||
-        file_.writeAt(hdr + 1, 7, 1) != 7) {
+    MarkedWrite mark(this);
+    if (put(appendBuf_.data(), appendBuf_.size(), off) != static_cast<std::int64_t>(appendBuf_.size()) ||
+        put(hdr + 1, 7, 1) != 7) {
       if (lockedHere) file_.unlock(recordLockOffset(n), 1);
       fail(ErrorKind::Write, "cannot write table", path_, errno);
     }
@@ -1065,7 +1172,7 @@ void Table::writeHeld() {
       ++it;
     }
     const std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first - 1) * len;
-    if (file_.writeAt(run.data(), run.size(), off) != static_cast<std::int64_t>(run.size())) {
+    if (put(run.data(), run.size(), off) != static_cast<std::int64_t>(run.size())) {
       held_.erase(held_.begin(), from);  // (those before this run are written; this run's stay)
       fail(ErrorKind::Write, "cannot write table", path_, errno);
     }
@@ -1090,7 +1197,7 @@ void Table::writePending() {
     // count of the records written before.
     pending_.push_back(static_cast<char>(kEofMarker));
     std::int64_t off = h_.headerLen + static_cast<std::int64_t>(pendingFirst_ - 1) * h_.recordLen;
-    if (file_.writeAt(pending_.data(), pending_.size(), off) != static_cast<std::int64_t>(pending_.size())) {
+    if (put(pending_.data(), pending_.size(), off) != static_cast<std::int64_t>(pending_.size())) {
       pending_.pop_back();
       fail(ErrorKind::Write, "cannot write table", path_, errno);
     }
@@ -1111,7 +1218,7 @@ void Table::writeHeaderCount() {
   lang::Ymd d = todayYmd();
   std::uint8_t hdr[8] = {};
   patchCount(hdr, h_.recCount, d.year, d.month, d.day);
-  if (file_.writeAt(hdr + 1, 7, 1) != 7) fail(ErrorKind::Write, "cannot write table", path_, errno);
+  if (put(hdr + 1, 7, 1) != 7) fail(ErrorKind::Write, "cannot write table", path_, errno);
 }
 
 void Table::resetCount(std::uint32_t count) {
@@ -1128,7 +1235,7 @@ void Table::resetCount(std::uint32_t count) {
   writeHeaderCount();
   const std::int64_t end = h_.headerLen + static_cast<std::int64_t>(count) * static_cast<std::int64_t>(h_.recordLen);
   char eof = static_cast<char>(kEofMarker);
-  if (file_.writeAt(&eof, 1, end) != 1 || !file_.truncate(end + 1))
+  if (put(&eof, 1, end) != 1 || !cut(end + 1))
     fail(ErrorKind::Write, "cannot write table", path_, errno);
   physical_ = count;
   countDamaged_ = false;
@@ -1147,7 +1254,7 @@ void Table::zap() {
   h_.recCount = 0;
   writeHeaderCount();
   char eof = static_cast<char>(kEofMarker);
-  if (!file_.truncate(h_.headerLen) || file_.writeAt(&eof, 1, h_.headerLen) != 1)
+  if (!cut(h_.headerLen) || put(&eof, 1, h_.headerLen) != 1)
     fail(ErrorKind::Write, "cannot write table", path_, errno);
   if (memo_) memo_->zap();
   locks_.clear();
@@ -1224,6 +1331,7 @@ bool Table::packOrigin(PackOrigin& o) {
   if (size < 0) return false;
   o.size = static_cast<std::uint64_t>(size);
   std::memcpy(o.date, hb + 1, 3);
+  std::memset(head.data() + 16, 0, 8);  // the change mark is not the structure
   o.structure = fingerprint(hb + 8, head.size() - 8);
   o.first = rawRecordPrint(1);
   o.last = rawRecordPrint(o.count);
@@ -1353,7 +1461,7 @@ bool Table::finishPack() {
     const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(buf.size()), total - at));
     if (f.readAt(buf.data(), n, at) != static_cast<std::int64_t>(n))
       fail(ErrorKind::Read, "cannot read the pack's side file", path_, errno);
-    if (file_.writeAt(buf.data(), n, h_.headerLen + at) != static_cast<std::int64_t>(n))
+    if (put(buf.data(), n, h_.headerLen + at) != static_cast<std::int64_t>(n))
       fail(ErrorKind::Write, "cannot write table", path_, errno);
     at += static_cast<std::int64_t>(n);
   }
@@ -1362,7 +1470,7 @@ bool Table::finishPack() {
   writeHeaderCount();
   const std::int64_t end = h_.headerLen + static_cast<std::int64_t>(kept) * static_cast<std::int64_t>(len);
   char eof = static_cast<char>(kEofMarker);
-  if (file_.writeAt(&eof, 1, end) != 1 || !file_.truncate(end + 1))
+  if (put(&eof, 1, end) != 1 || !cut(end + 1))
     fail(ErrorKind::Write, "cannot write table", path_, errno);
   physical_ = kept;
   f.close();

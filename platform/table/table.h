@@ -9,8 +9,9 @@
 //
 // Visibility of other processes' changes: cached blocks are trusted until
 // refresh() or commit(), or until a lock is taken (a record lock re-reads that
-// record, a file lock drops the whole cache).  The header's record count is
-// read fresh under the append lock for every append.
+// record, a file lock drops the whole cache), or until the table's change
+// mark moved (markMoved(), which the work area asks at each move).  The
+// header's record count is read fresh under the append lock for every append.
 #pragma once
 
 #include <cstdint>
@@ -216,6 +217,52 @@ class Table {
   // (nobody else writes then), true when the read fails.
   bool countChangedElsewhere() const;
 
+  // The table's change mark: two counters in the header's bytes 16..23
+  // (reserved there for multi-user use; readers of the format pass over
+  // them), "begun" at 16 and "ended" at 20, read and moved through a
+  // shared mapping of the header's page, so that every handle of every
+  // program sees them at memory speed.  Every write of a handle to the
+  // table file (records, marks, appends, the count, pack, zap) and every
+  // change the work area makes to the table's indexes raises "begun"
+  // before it and "ended" after it (markBegin/markEnd, nesting): a reader
+  // whose caches were made while both stood at a value may trust them as
+  // long as both still stand there.  While they differ a write is under
+  // way (or its writer was killed in it): nothing cached is trusted.  A
+  // difference that stays a second with nobody holding a lock of the
+  // table is a killed writer's: "ended" is set to "begun" (the writes of
+  // a live writer lie within a lock it holds).  The count (bytes 4..7) is
+  // part of the mark too, so that an append of a program that does not
+  // move the counters still shows.  Without a mapping (a file system that
+  // gives none) hasMark() is false and the callers look in the file as
+  // before.
+  static constexpr std::uint64_t kMarkBusy = ~std::uint64_t{0};
+  bool hasMark() const { return markPage_ != nullptr; }
+  // The mark now: the count and "ended", or kMarkBusy while they differ.
+  std::uint64_t markNow() const;
+  // Has the mark moved since this handle's cache was last made true (open,
+  // refresh, a file lock, or the last markMoved)?  Takes the new mark as
+  // seen; the caller then drops what it caches of the table.  True also
+  // while a write is under way.
+  bool markMoved();
+  // Around a write (see above); an own write that nobody else's came
+  // between keeps the handle's cache trusted.
+  void markBegin();
+  void markEnd() noexcept;
+  class MarkedWrite {
+   public:
+    explicit MarkedWrite(Table* t) : t_(t) {
+      if (t_) t_->markBegin();
+    }
+    ~MarkedWrite() {
+      if (t_) t_->markEnd();
+    }
+    MarkedWrite(const MarkedWrite&) = delete;
+    MarkedWrite& operator=(const MarkedWrite&) = delete;
+
+   private:
+    Table* t_;
+  };
+
   // Sets the table's count to `count` records, fewer than it counts or up
   // to the whole records the file holds (recordsInFile()): the count, the
   // end marker and the file's end.  Under the handle's file lock or on an
@@ -419,6 +466,21 @@ class Table {
   void indexNames();
 
   std::string blank_;      // blankRecord()
+
+  // The change mark (markNow()): the header's page mapped shared.
+  void mapMark();
+  void repairMark();
+  std::int64_t put(const void* data, std::size_t length, std::int64_t offset);  // a marked write
+  bool cut(std::int64_t length);                                                // a marked truncation
+  static constexpr std::size_t kMarkBytes = 32;
+  std::uint8_t* markPage_ = nullptr;
+  std::uint64_t markSeen_ = kMarkBusy;
+  int markDepth_ = 0;          // markBegin calls not yet ended
+  bool markFresh_ = false;     // the cache was true when the outermost markBegin came
+  std::uint32_t markFrom_ = 0; // "ended" then
+  std::uint32_t markOwn_ = 0;  // begins since
+  std::uint32_t busyBegun_ = 0;
+  std::int64_t busySince_ = 0;
   std::string appendBuf_;  // a shared append's record and end-of-file marker
 };
 

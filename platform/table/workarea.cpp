@@ -507,8 +507,8 @@ namespace {
 // two threads) also tell each other at once: every write raises the file's
 // counter, and an area whose last seen count differs drops its cache before
 // it moves.  Looking costs one atomic load, no system call.  Other
-// programs' changes are looked for in the files themselves at each move of
-// a shared area (syncCaches): one small read of a header.
+// programs' changes are looked for at each move of a shared area in the
+// table's change mark (syncCaches, Table::markMoved): a read of memory.
 
 struct FileGen {
   std::atomic<std::uint64_t> v{0};
@@ -574,6 +574,19 @@ void WorkArea::syncCaches(int order) {
   if (!t_->shared() || t_->fileLocked()) return;
   if (pass_ == Pass::Looked) return;
   if (pass_ == Pass::Started) pass_ = Pass::Looked;
+  if (t_->hasMark()) {
+    // The table's change mark, a read of memory: every write of every
+    // program moves it (Table::markNow).  When it moved, the table's blocks
+    // go and so do the pages of each order whose header changed.
+    if (!t_->markMoved()) return;
+    t_->refresh();
+    for (Order& o : orders_) {
+      if (!o.idx->changedElsewhere()) continue;
+      o.idx->refresh();
+      o.synced = false;
+    }
+    return;
+  }
   if (order > 0 && static_cast<std::size_t>(order) <= orders_.size()) {
     Order& o = orders_[static_cast<std::size_t>(order - 1)];
     if (!o.idx->changedElsewhere()) return;
@@ -1786,6 +1799,7 @@ void WorkArea::rekey(Order& o, std::uint32_t from, std::uint32_t to, bool append
     const std::uint32_t r = o.idx->recno();
     if (((r >= from && r <= to) || r > count) && !leftBlank(r)) stale.emplace_back(o.idx->key(), r);
   }
+  Table::MarkedWrite marked(t_.get());
   for (const auto& [k, r] : stale) o.idx->remove(k, r);
   std::string rec;
   for (std::uint32_t r = from; r <= to && r >= 1; ++r) {
@@ -1937,6 +1951,12 @@ void WorkArea::flush() {
     // keys instead of taking it for an append killed before its values.
     if (wasAppended && std::memcmp(buf_.data(), t_->blankRecord().data(), t_->recordLength()) == 0)
       markIntent('B', recno_, recno_);
+    // Record and keys are one write for other programs: none trusts what
+    // it caches while they change (Table::markBegin).  A record written
+    // back as it was moves nothing.
+    bool writes = wasDirty;
+    for (std::size_t i = 0; i < orders && !writes; ++i) writes = !keySame_[i];
+    Table::MarkedWrite marked(writes ? t_.get() : nullptr);
     if (wasDirty) {
       // A change that moves no key may wait under the file lock (Table::writeRecord).
       t_->writeRecord(recno_, buf_.data(), !wasAppended && keysTaken_ && !moves);
@@ -2133,6 +2153,17 @@ void WorkArea::beginAloneBatch() {
   aloneBatch_ = true;
 }
 
+namespace {
+// Did a batch change pages of an order (which its end writes: other
+// programs' pages of it are stale then)?  A batch's begin changes no page.
+template <class Orders>
+bool batchChanged(const Orders& orders) {
+  for (const auto& o : orders)
+    if (o.idx->inBatch() && o.idx->batchPages() > 0) return true;
+  return false;
+}
+}  // namespace
+
 void WorkArea::endAloneBatch() {
   if (!aloneBatch_) return;
   aloneBatch_ = false;
@@ -2144,6 +2175,7 @@ void WorkArea::endAloneBatch() {
   } catch (...) {
     first = std::current_exception();
   }
+  Table::MarkedWrite marked(batchChanged(orders_) ? t_.get() : nullptr);
   for (Order& o : orders_) {
     try {
       o.idx->endBatch();
@@ -2197,6 +2229,7 @@ void WorkArea::endIndexBatch() {
     } catch (...) {
       if (!first) first = std::current_exception();
     }
+    Table::MarkedWrite marked(batchChanged(orders_) ? t_.get() : nullptr);
     for (Order& o : orders_) {
       try {
         o.idx->endBatch();
@@ -2249,6 +2282,14 @@ void WorkArea::refresh() {
       o.idx->refresh();
       o.synced = false;
     }
+  });
+}
+
+void WorkArea::readCommitted() {
+  guarded("DBGOTO", [&] {
+    if (srv_ || dirty_ || appended_ || eof_ || recno_ == 0) return;
+    syncCaches();
+    reloadBuffer();
   });
 }
 

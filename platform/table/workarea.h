@@ -205,6 +205,13 @@ class WorkArea {
   // Reads other processes' changes from the next move on: a table file
   // reads its header again, a server table forgets the rows read ahead.
   void refresh();
+  // The current record as committed now, without a move: read again when
+  // another program changed the table since it was read (the table's
+  // change mark moved; a read of memory when it did not).  A record with
+  // changes of the own not yet written stays as it is, and so does a
+  // server table's.  What a check that guards a write reads through (the
+  // accounting's account group lock and chart at a save).
+  void readCommitted();
   // The value of field pos (from 1) in record bytes of this table's layout,
   // such as recordBytes() gives (a memo field reads as "").
   lang::Value valueIn(const char* rec, int pos) const;

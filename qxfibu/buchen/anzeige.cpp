@@ -4,7 +4,10 @@
 // (Buch_PeriodeZeile) as the period register holds it now: a lock set in the
 // period window while the form is open shows when the line is drawn again
 // (the form's window refreshes it when it is activated) and the save
-// refuses the booking (Buch_SperreAuffrischen).  The lookups leave the tables where they stood: the
+// refuses the booking (Buch_SperreAuffrischen); so does one set by another
+// clerk's program (the register's record is read as committed now, through
+// the table's change mark), and the clerk's own mark "X" is taken from the
+// rights file as it is now.  The lookups leave the tables where they stood: the
 // form's callbacks and the save rely on the record an alias is on.
 #include <functional>
 
@@ -16,6 +19,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/buchen/buchung_intern.h"
 #include "qxfibu/common/periode.h"
+#include "qxfibu/common/sperren.h"
 
 namespace qx::fibu {
 
@@ -64,7 +68,16 @@ std::string Buch_KstName(const std::string& kst) {
 
 void Buch_SperreAuffrischen() {
   const std::string p = varText("cPeriode");
-  if (p.size() < 6 || !lang::variableExists("cSperre") || varText("cSperre").rfind("X", 0) == 0) return;
+  if (p.size() < 6 || !lang::variableExists("cSperre")) return;
+  // The clerk's own right to post into locked periods ("X") as the rights
+  // file holds it now: granted or withdrawn since the form opened.
+  const bool frei = GetPeriodenSperre().rfind("X", 0) == 0;
+  const bool warFrei = varText("cSperre").rfind("X", 0) == 0;
+  if (frei) {
+    if (!warFrei) lang::setVariable("cSperre", Value("X"));
+    return;
+  }
+  if (warFrei) lang::setVariable("cSperre", Value(""));
   if (!table::areaByAlias("INFO")) return;
   const std::string periode = p.substr(0, 6);
   bool gefunden = false;

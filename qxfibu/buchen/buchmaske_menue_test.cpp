@@ -115,5 +115,32 @@ TEST_F(BuchMaskeMenue, APeriodLockedWhileTheFormIsOpenShowsAndRefusesTheBooking)
   }
 }
 
+// The same with the lock set by another clerk in a program of its own while
+// the form is open (started from the form with RUNSHELL, so the form's
+// program has the register read and cached): the save refuses the booking
+// with the period lock's reason, nothing is written to the journal.
+TEST_F(BuchMaskeMenue, APeriodLockedByAnotherProgramWhileTheFormIsOpenRefusesTheBooking) {
+  env_.set("QX_GUI", "headless");
+  demoFirma();
+  os::test::writeFile(dir_ / "ANDERER.TXT",
+                      qxevalParameter({"QXSEEK('INFO', 1, 'P0202403'), VerwPer_sperren(), INFO->TEXT"}, "R:\\TEMP\\"));
+  os::test::writeFile(dir_ / "QXEVAL.TXT", qxevalProgram());
+  auto dump = [](const char* datei) {
+    return std::string("{\"EVAL\", \"QxStrfile(GuiTestDump() + CHR(10) + Variable2Text(GuiTestLog()), 'R:\\") + datei +
+           "', .F.)\"}";
+  };
+  const std::string schritte =
+      buchungserfassung("14032024") + ", " + dump("VORHER.TXT") +
+      ", {\"EVAL\", \"QxStrfile(STR(RUNSHELL(QxMemoRead('R:\\ANDERER.TXT'), QxMemoRead('R:\\QXEVAL.TXT')), 3), "
+      "'R:\\ANDERER.ERG', .F.)\"}, \"4930\", 13, \"1200\", 13, \"119\", 13, {\"CLICK\", \"Speichern\"}, " +
+      dump("ABGELEHNT.TXT") + ", 27";
+  ASSERT_EQ(alsSachbearbeiter(schritte), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  EXPECT_NE(read("VORHER.TXT").find("caption=\"Periode 2024/03  offen\""), std::string::npos) << read("VORHER.TXT");
+  EXPECT_EQ(read("ANDERER.ERG"), "  0");
+  EXPECT_NE(read("ABGELEHNT.TXT").find("Periode ist gesperrt, Eingabe nicht M\x94glich !"), std::string::npos)
+      << read("ABGELEHNT.TXT");
+  EXPECT_EQ(journal(), "") << output_;
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -276,9 +276,12 @@ Value Buch_Save(std::string_view cModus) {
     if (!leerWeiss(soll + haben)) return refuse("cBelNr", "Falsche Belegnummer !");
     return lkey() == 13 ? Value("cBuchArt") : Value(0);
   }
-  // 7-8 the accounts
+  // 7-8 the accounts, as the chart holds them now (another clerk may have
+  // changed an account since its field was left)
   table::WorkArea& sKto = satz::areaOf("S_KTO", "BUCH_SAVE");
   table::WorkArea& hKto = satz::areaOf("H_KTO", "BUCH_SAVE");
+  sKto.readCommitted();
+  hKto.readCommitted();
   const bool sDa = !leerWeiss(soll) && !sKto.eof() && feld(sKto, "KONTONR") == pad(soll, 7);
   const bool hDa = !leerWeiss(haben) && !hKto.eof() && feld(hKto, "KONTONR") == pad(haben, 7);
   if (!leerWeiss(soll) && !leerWeiss(haben)) {

@@ -73,6 +73,41 @@ TEST_F(Speichern, RefusalsKeepTheEntriesAndWriteNothing) {
   EXPECT_EQ(r.back(), "\"         0         0         1|10000|RE-1|119|B  ||\"");
 }
 
+// Clerk 2 has the booking form's context open on 2024/03 (the period line
+// read "offen": the register's record read and cached); clerk 1, in a
+// program of its own, locks 2024/03 in the period register a moment later.
+// Clerk 2's save refuses the booking with the lock's reason and writes
+// nothing; so does a second save, and the cancel of the lock is seen too.
+TEST_F(Speichern, APeriodLockedByAnotherProgramMeanwhileRefusesTheBooking) {
+  const std::string sperren = andererSachbearbeiter({"QXSEEK('INFO', 1, 'P0202403'), VerwPer_sperren(), INFO->TEXT"});
+  auto r = eval({kKontext, "Buch_PeriodeZeile()", sperren, "Buch_PeriodeZeile()",
+                 speichern("1200", "1000", "10", "K-1"), "STR(BUCH->(LASTREC()), 3)", sperren,
+                 speichern("1200", "1000", "10", "K-1", "cSperre := ''"), "STR(BUCH->(LASTREC()), 3)"});
+  // (the other program's lines: its opening's and the register's TEXT)
+  const std::vector<std::string> soll = {"\"\"", "\"Periode 2024/03  offen\"", "\"\"", "\"J\"", "0",
+                                         "\"Periode 2024/03  gesperrt\"",
+                                         "\"cBuchArt:Periode ist gesperrt, Eingabe nicht M\xC3\xB6glich !\"", "\"  0\"",
+                                         "\"\"", "\" \"", "0", "\"CcBuchArt\"", "\"  1\""};
+  EXPECT_EQ(r, soll) << output_;
+}
+
+// Clerk 2's form was opened with the clerk's own mark "X" in the rights
+// file; clerk 1 locks 2024/03 and takes the mark away in a program of its
+// own.  Clerk 2's save reads the rights file as it is now: the period's
+// lock holds for the clerk, the booking is refused with its reason.
+TEST_F(Speichern, ARightTakenAwayByAnotherProgramMeanwhileHoldsAtTheSave) {
+  os::test::writeFile(path("QX5/FIRMA1/QXSB_ALLE_FIRMA1.INFO").string(), "[SPERRE]\r\n001=\"X\"\r\n");
+  const std::string wegnehmen = andererSachbearbeiter(
+      {"QXSEEK('INFO', 1, 'P0202403'), VerwPer_sperren(), INFO->TEXT",
+       "QxStrfile(CHR(91) + 'SPERRE' + CHR(93) + CHR(13) + CHR(10) + '001=' + CHR(34) + ' ' + CHR(34) + CHR(13) + "
+       "CHR(10), 'R:\\QX5\\FIRMA1\\QXSB_ALLE_FIRMA1.INFO', .F.)"});
+  auto r = eval({kKontext, "cSperre := GetPeriodenSperre()", wegnehmen, speichern("1200", "1000", "10", "K-1"),
+                 "STR(BUCH->(LASTREC()), 3)"});
+  const std::vector<std::string> soll = {"\"\"", "\"X\"", "\"\"", "\"J\"", "0", "0",
+                                         "\"cBuchArt:Periode ist gesperrt, Eingabe nicht M\xC3\xB6glich !\"", "\"  0\""};
+  EXPECT_EQ(r, soll) << output_;
+}
+
 TEST_F(Speichern, APostedBookingClearsTheMaskAndKeepsDateAndPeriod) {
   auto r = eval({kKontext,
                  speichern("1200", "1000", "250", "K-1", "cBuchDatumCheck := '1', cBelDat := '20240201', cBuchText := "

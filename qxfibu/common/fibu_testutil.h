@@ -70,6 +70,23 @@ inline int qxeval(const std::vector<std::string>& texts, std::string& out, const
   return os::test::runProgram(argv, out, start.mitFehlern);
 }
 
+// Another clerk's program on the same company, started by the running one
+// (RUNSHELL) while that one's tables are open and read: the parameter line
+// of a run of the demo's qxeval with the texts (none may hold a double
+// quote or a "]"; CHR(34) and CHR(93) make them), and the expression that
+// runs it and gives its exit code.  The other program's result lines (its
+// opening's and one a text) come into the output before that exit code.
+// `temp` is the temp folder's switch of the fixture.
+inline std::string qxevalParameter(const std::vector<std::string>& texts, const std::string& temp = "R:\\QX5\\TEMP\\") {
+  std::string par = "\"/D=R:\" \"/TEMP=" + temp + "\" \"qxopen('QXOPEN.INI', '')\"";
+  for (const std::string& t : texts) par += " \"" + t + "\"";
+  return par;
+}
+inline std::string qxevalProgram() { return "Q:\\QX5\\qxeval"; }
+inline std::string andererSachbearbeiter(const std::vector<std::string>& texts) {
+  return "RUNSHELL([" + qxevalParameter(texts) + "], [" + qxevalProgram() + "])";
+}
+
 // Two runs of the same texts at once (two clerks doing the same thing at
 // the same moment); their outputs, each without the error channel.
 inline std::pair<std::string, std::string> zweiZugleich(const std::vector<std::string>& texts, int sekunden = 60) {

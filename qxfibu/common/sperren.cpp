@@ -88,6 +88,9 @@ bool qxkontopruef(std::string_view alias) {
   const std::string g = sbGruppe();
   if (g.empty() || g == "A") return true;
   table::WorkArea& a = satz::areaOf(alias, "QXKONTOPRUEF");
+  // the account's lock as it is committed now (another clerk may have
+  // locked its group since the record was read)
+  a.readCommitted();
   Value v = a.fieldPos("GRP_SPERRE") ? a.get("GRP_SPERRE") : Value(std::string());
   const std::string s = v.isText() ? v.text() : std::string();
   return s.find(g) == std::string::npos && s.find('*') == std::string::npos;

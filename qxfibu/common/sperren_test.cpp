@@ -42,6 +42,22 @@ TEST_F(Sperren, TheFileIsReadLiterally) {
   EXPECT_EQ(r[1], ".f.");
 }
 
+// Clerk 2 has account 1200 read (the chart's record cached); clerk 1 locks
+// it for group B in a program of its own.  Clerk 2's group test reads the
+// record as committed now: locked for B, and free again when clerk 1
+// takes the lock away.
+TEST_F(Sperren, AGroupLockSetByAnotherProgramCountsAtOnce) {
+  auto setzen = [](const char* wert) {
+    return andererSachbearbeiter({std::string("QXSEEK('KTO', 1, '1200'), KTO->(RLOCK()), KTO->GRP_SPERRE := '") + wert +
+                                  "', KTO->(DBUNLOCK())"});
+  };
+  auto r = eval({"CP_SBGruppe := 'B', QXSEEK('KTO', 1, '1200'), qxkontopruef('KTO')", setzen("B"),
+                 "qxkontopruef('KTO')", setzen(""), "qxkontopruef('KTO')"});
+  // (the other program's lines: its opening's and its text's)
+  const std::vector<std::string> soll = {".t.", "\"\"", "nil", "0", ".f.", "\"\"", "nil", "0", ".t."};
+  EXPECT_EQ(r, soll) << output_;
+}
+
 TEST_F(Sperren, GroupLocksOfAccounts) {
   auto r = eval({"QXSEEK(\"KTO\", 1, \"1200\"), KTO->(RLOCK()), KTO->GRP_SPERRE := \"BM\", KTO->(DBUNLOCK())",
                  "QXSEEK(\"KTO\", 1, \"1000\"), KTO->(RLOCK()), KTO->GRP_SPERRE := \"*\", KTO->(DBUNLOCK())",
