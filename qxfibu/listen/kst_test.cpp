@@ -208,7 +208,9 @@ TEST_F(KstListe, TheTotalsPerAccountAreHledgersBalances) {
 }
 
 TEST_F(KstListe, EscapeRemembersNothingAndConfirmingWritesTheSelection) {
-  std::vector<std::string> t;
+  // (the virtual clock: the memory's "Letzte Aenderung" line names the time,
+  // which must not move between the two reads compared below)
+  std::vector<std::string> t = {"GuiTestClock(36000)"};
   for (const Buchung& b : kListe) t.push_back(buchung(b));
   t.push_back(kStammCodes);
   t.push_back("INIWrite(INIRead('[WERTE]' + CHR(13) + CHR(10) + 'SPALTE-PERIODE-VON = \"2024/03\"' + CHR(13) + "

@@ -108,9 +108,13 @@ inline Value abortSteps(const AbortCase& c) {
   return Value::array(std::move(steps));
 }
 
-// The file without the date of its last change (header bytes 1 to 3).
+// The file without the date of its last change (header bytes 1 to 3) and
+// its change mark.
 inline std::string withoutDate(std::string file) {
   if (file.size() > 4) file.replace(1, 3, "...");
+  // the header's change mark (bytes 16..23) moves with every write, also of
+  // a record written back as it was
+  if (file.size() > 24) file.replace(16, 8, "........");
   return file;
 }
 
