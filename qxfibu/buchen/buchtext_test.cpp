@@ -10,16 +10,8 @@ namespace {
 
 using BuchText = FibuDemo;
 
-const char* kKontext =
-    "cp_sbnr := '001', cPeriode := '202403', cSperre := '', OPENPERIODE(2024, 3), opendbf('QXKTO', 'S_KTO'), "
-    "opendbf('QXKTO', 'H_KTO'), cBuchArt := 'B  ', cSoll := SPACE(7), cHaben := SPACE(7), nBetrag := 0, nFBetrag := 0, "
-    "cFKode := SPACE(3), cSteuer := SPACE(3), nStBetrag := 0, cStArt := ' ', cStSH := ' ', cBelNr := SPACE(15), "
-    "cBelDat := '20240315', cBuchText := SPACE(30), c2BuchText := SPACE(30), cKST := SPACE(8), cKST2 := SPACE(8), "
-    "cKTraeger := SPACE(10), cFremdBelNr := SPACE(15), cUStID := '', cSplitNr := '', cRechArt := ' ', cRechFArt := ' ', "
-    "cAusbuchungOP := ' ', cKontoNr := SPACE(7), cGKontonr := SPACE(7), cOPBelNr := SPACE(15), cRechNr := SPACE(15), "
-    "nOPAusb := 0, nOPDiff := 0, nFWOpAusb := 0, cOpAusb := SPACE(7), cKTO_disp := SPACE(7), nKTO_Summe := 0, "
-    "cBuchDatumCheck := '', nBank_F6_Buch := 0, cBankAktKontoNr := '1200', cVSoll := SPACE(7), n_lkey := 0, "
-    "c_hwahl := '', cSteuerAen := 'V'";
+// the booking mask's context, the tax changed by the clerk
+const std::string kKontext = std::string(kBuchmaskenKontext) + ", cSteuerAen := 'V'";
 
 TEST_F(BuchText, TheTaxLineAndAKnownKey) {
   auto r = eval({kKontext,
