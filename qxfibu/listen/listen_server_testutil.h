@@ -21,12 +21,24 @@ class ServerTransaktionen : public ServerKopie {
   // The transactions (committed and rolled back) of the test's database
   // while f ran: its programs' sessions are awaited first (their
   // statistics reach the server when they end; at most 30 s), the test's
-  // own look is not counted.
+  // own look is not counted.  The server's own maintenance (autovacuum and
+  // autoanalyze of the tables a run filled) makes transactions in the same
+  // database whenever it sees fit, more often the longer a run takes (under
+  // a checker, beside many tests): a step during which such work ran is
+  // made again (f must be a run that can be repeated), at most three times,
+  // and the least count taken, since the maintenance only ever adds.
   template <class F>
   long long transaktionen(F f) {
-    const long long vorher = gezaehlt();
-    f();
-    return gezaehlt() - vorher;
+    long long wenigste = -1;
+    for (int versuch = 0; versuch < 3; ++versuch) {
+      const long long pflegeVorher = gepflegt();
+      const long long vorher = gezaehlt();
+      f();
+      const long long n = gezaehlt() - vorher;
+      wenigste = wenigste < 0 ? n : std::min(wenigste, n);
+      if (pflegeVorher % 1000 == 0 && gepflegt() == pflegeVorher) break;
+    }
+    return wenigste;
   }
 
  // The reads of the company table `tabelle` (its index and sequential
@@ -81,6 +93,21 @@ class ServerTransaktionen : public ServerKopie {
     const server::PgResult r = admin.exec(
         "SELECT pg_stat_get_db_xact_commit(oid) + pg_stat_get_db_xact_rollback(oid) FROM pg_database WHERE datname = $1",
         {{database_}}, "transactions");
+    return r.rows() == 1 ? std::atoll(std::string(r.get(0, 0)).c_str()) : -1;
+  }
+  // The server's maintenance runs in the test's database so far: the
+  // autovacuum and autoanalyze passes of its tables (system tables
+  // included) times 1000, plus the maintenance workers at work in it now
+  // (a step that begins beside one counts as disturbed).
+  long long gepflegt() {
+    server::ConnectSettings in = settings_;
+    in.database = database_;
+    server::PgConnection admin(in);
+    const server::PgResult r = admin.exec(
+        "SELECT ((SELECT COALESCE(sum(autovacuum_count + autoanalyze_count), 0) FROM pg_stat_all_tables) * 1000 + "
+        "(SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+        "backend_type = 'autovacuum worker'))::text",
+        "maintenance");
     return r.rows() == 1 ? std::atoll(std::string(r.get(0, 0)).c_str()) : -1;
   }
   long long gelesen(const std::string& tabelle) {

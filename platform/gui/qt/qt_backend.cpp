@@ -222,6 +222,10 @@ QString programTitle(const Part& p) {
   return title.isEmpty() ? QStringLiteral(" ") : title;
 }
 
+// The property of a top-level window that holds an F10 typed before the
+// window had its menu (see the key filter).
+constexpr const char* kMenuKeyWaiting = "qxMenuKeyWaiting";
+
 // The first item of a menu a user can pick (visible, enabled, no separator).
 QAction* firstItem(const QList<QAction*>& items) {
   for (QAction* a : items)
@@ -811,12 +815,19 @@ class InputFilter : public QObject {
           openFromKeyboard(menuBarOf(w), title);
           return true;
         }
-        if (k->key() == Qt::Key_F10 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const bool f10 = k->key() == Qt::Key_F10 && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (f10) {
           if (QMenuBar* bar = menuBarOf(w)) {
             if (QAction* a = firstItem(bar->actions())) openFromKeyboard(bar, a);
             return true;
           }
         }
+        // An F10 typed ahead, before the window's menu is there (the main
+        // window's is built after the login, and a slow start leaves it
+        // without one for a moment), opens the menu once it is shown, unless
+        // another key or a click came to the window in between.  The key
+        // still goes to the program, as to any window without a menu.
+        if (QWidget* top = w->window()) top->setProperty(kMenuKeyWaiting, f10);
         int code = keyCode(k->key(), k->modifiers(), k->text());
         if (!code) return true;
         // The model's focus part takes the key when it lives in this window
@@ -829,6 +840,7 @@ class InputFilter : public QObject {
       case QEvent::ContextMenu: return true;  // swallowed: the model's right click stands for it
       case QEvent::MouseButtonPress: {
         auto* m = static_cast<QMouseEvent*>(e);
+        if (QWidget* top = w->window()) top->setProperty(kMenuKeyWaiting, false);
         if (m->button() == Qt::RightButton) {
           input::rightClick(p, pos(m->position()));
           return true;
@@ -2172,6 +2184,15 @@ void QtBackend::refresh(Peer& peer, Part& p) {
               });
             }
           }
+        }
+      }
+    }
+    // An F10 that came before the menu opens it now.
+    if (QWidget* top = peer.outer ? peer.outer->window() : nullptr; top && top->property(kMenuKeyWaiting).toBool()) {
+      if (QMenuBar* mb = menuBarOf(top)) {
+        if (QAction* a = firstItem(mb->actions())) {
+          top->setProperty(kMenuKeyWaiting, false);
+          openFromKeyboard(mb, a);
         }
       }
     }

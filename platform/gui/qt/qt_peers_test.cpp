@@ -368,6 +368,53 @@ TEST_F(QtPeers, EnterRunsTheHighlightedItemOfAMenuOpenedByKeyboard) {
   }
 }
 
+// F10 typed before the window has its menu (the main window gets its menu
+// after the login; a slow start shows the window first) opens the menu as
+// soon as it is there; a key or a click between them leaves it closed.
+TEST_F(QtPeers, AnF10TypedBeforeTheMenuIsThereOpensItOnceItIsShown) {
+  enum class Dazwischen { Nichts, Taste, Klick };
+  const struct Case {
+    Dazwischen dazwischen;
+    bool offen;
+  } cases[] = {{Dazwischen::Nichts, true}, {Dazwischen::Taste, false}, {Dazwischen::Klick, false}};
+  for (const Case& c : cases) {
+    auto d = test::make<Dialog>("GuiDialog", {}, test::xy(60, 60), test::xy(640, 480));
+    d->create();
+    lang::declarePrivate("oD", d->self());
+    settle();
+    b->runOnQt([&] {
+      QWidget* w = b->widget(*d);
+      ASSERT_NE(w, nullptr);
+      w->window()->activateWindow();
+      QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : w->window();
+      QTest::keyClick(to, Qt::Key_F10);
+      if (c.dazwischen == Dazwischen::Taste) QTest::keyClick(to, Qt::Key_X);
+      if (c.dazwischen == Dazwischen::Klick) QTest::mouseClick(to, Qt::LeftButton);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    });
+    run("o := GuiMenuBar():new(oD):create()");
+    run("oSub := GuiMenu():new(o):create(), oSub:title := '~Datei'");
+    run("oSub:addItem({'~Neu', {|n| AAdd(aLog, 'neu')}}), o:addItem({oSub, NIL})");
+    settle();
+    QString highlighted;
+    bool offen = false;
+    b->runOnQt([&] {
+      if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        offen = true;
+        if (m->activeAction()) highlighted = m->activeAction()->text();
+        m->close();
+      }
+    });
+    EXPECT_EQ(offen, c.offen) << static_cast<int>(c.dazwischen);
+    if (c.offen) {
+      EXPECT_FALSE(highlighted.isEmpty());
+    }
+    d->destroy();
+    settle();
+    run("aLog := {}");
+  }
+}
+
 TEST_F(QtPeers, ScrollBarActionsBecomeScrollCommands) {
   run("oBar := GuiScrollBar():new(oDlg:drawingArea, , {600, 100}, {20, 200})");
   run("oBar:type := 2, oBar:create(), oBar:setRange({1, 50}), oBar:scrollBoxSize := 10");
