@@ -92,8 +92,12 @@ TEST_F(IdleClaim, TwoThreadsIdleAtOnceRunOneStepBetweenThem) {
     neben.load()->post(Event{kEnde, {}, {}, nullptr});
   };
   Schritte schritte(2, {anDenAnderen, nachsehen});
+  // The other thread's queue is held here to the test's end: the last post
+  // to it may still be waking it when it has fetched its end and gone.
+  GuiThreadRef nebenHalten;
   std::thread zweiter([&] {
-    neben = &GuiThread::current();
+    nebenHalten = GuiThread::currentRef();
+    neben = nebenHalten.get();
     schleife(GuiThread::current(), gemeldet);
   });
   while (!neben.load()) std::this_thread::yield();
@@ -176,8 +180,10 @@ TEST_F(IdleClaim, AWaitWhoseLimitHasPassedIsNoLongerIdle) {
     neben.load()->post(Event{kEnde, {}, {}, nullptr});
   });
   SchritteImHaupt schritte(std::move(folge));
+  GuiThreadRef nebenHalten;  // (held to the test's end, as above)
   std::thread zweiter([&] {
-    neben = &GuiThread::current();
+    nebenHalten = GuiThread::currentRef();
+    neben = nebenHalten.get();
     const Event e = GuiThread::current().fetch(100);  // one second
     if (e.code == ev::kNone) abgelaufen = true;
     if (e.code != kEnde) schleife(GuiThread::current(), unbenutzt);
