@@ -97,7 +97,9 @@ TEST_F(Zm, TheQuarterIsComputedAndItsFileStoredForUpload) {
       << output_;
   const std::string log = l[l.size() - 3];
   EXPECT_NE(log.find("(3) ****Fehler****"), std::string::npos) << log;
-  EXPECT_NE(log.find("Datei f\xC3\xBCr den manuellen Upload: R:\\QX5\\FIRMA1\\ELSTERUPLOAD\\ZM_2024_3_DE123456788.xml"),
+  // the file named as the system has it, its real path
+  EXPECT_NE(log.find("Datei f\xC3\xBCr den manuellen Upload: " +
+                     path("QX5/FIRMA1/ELSTERUPLOAD/ZM_2024_3_DE123456788.xml").string()),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("erfolgreich"), std::string::npos) << log;
