@@ -20,6 +20,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/buchen/arbeitsperiode.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/firmenlauf.h"
 #include "qxfibu/listen/listenlauf.h"
@@ -57,33 +58,11 @@ void susaPeriodenVorgaben() {
   if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
   const std::string jahr = textVar("cVPeriode").substr(0, 4);
   if (trim(textVar("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
-  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
+  // the year column runs from January to the proposed period (year to date)
+  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(textVar("cBPeriode")));
 }
 
-std::string listenPeriode() {
-  if (!table::areaByAlias("INFO")) opendbf("QXINFO", "INFO");
-  table::WorkArea* info = table::areaByAlias("INFO");
-  if (!info) return {};
-  std::string sb;
-  if (lang::isFunction("GetSBBuchInfo")) {
-    const Value akt = INIFind(lang::callFunction("GetSBBuchInfo", {}), Value("BUCHEN"), "AKT-PERIODE");
-    if (akt.isText()) sb = trim(akt.text());
-  }
-  table::KeepArea keep;
-  const int alt = info->order();
-  const std::uint32_t satz = info->recno();
-  info->setOrder(1);
-  std::string p;
-  if (sb.size() == 6 && info->seek(Value("P0" + sb), false) && info->found()) {
-    p = sb.substr(0, 4) + "/" + sb.substr(4, 2);
-  } else if (info->seek(Value("P0"), false, true)) {
-    const std::string k = text(info->get("KEY1"));
-    if (k.size() >= 6) p = k.substr(0, 4) + "/" + k.substr(4, 2);
-  }
-  info->setOrder(alt);
-  info->goTo(satz);
-  return p;
-}
+std::string listenPeriode() { return arbeitsPeriode(); }
 
 std::vector<KonsoFirma> susaKonsoFirmen(const Value& a) {
   std::vector<KonsoFirma> r;

@@ -9,15 +9,13 @@
 
 namespace qx::fibu::listen {
 
-// The period a list dialog proposes, as YYYY/MM: the clerk's booking
-// period ([BUCHEN] AKT-PERIODE of the clerk's settings, where the booking
-// form left it) while the register (INFO, opened when it is not) holds it,
-// else the register's latest period; "" without one.
+// The period a list dialog proposes, as YYYY/MM: the clerk's working period
+// (arbeitsPeriode).
 std::string listenPeriode();
 
 // The period and year ranges a period list's mask starts from, where the
 // memory left them blank: from and to the proposed period, the year of the
-// from-period from 01 to 12.
+// from-period from 01 to the to-period.
 void susaPeriodenVorgaben();
 
 // The companies of a consolidation: the record numbers of QXFIRMA in

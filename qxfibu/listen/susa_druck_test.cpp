@@ -227,6 +227,22 @@ TEST_F(SuSaDruck, BadInputPrintsNothingAndLeavesNoProgressDisplay) {
   }
 }
 
+// Without a selection kept, the mask proposes the clerk's working period
+// (clerk 001 books in 2024/03; clerk 002 has none: the register's latest,
+// 2025/01), and the year column from January to that period, not to
+// December.
+TEST_F(SuSaDruck, TheMaskProposesTheClerksPeriodAndTheYearUpToIt) {
+  for (const auto& [sb, periode] : {std::pair{"001", "2024/03|2024/03|2024/01|2024/03"},
+                                    std::pair{"002", "2025/01|2025/01|2025/01|2025/01"}}) {
+    SCOPED_TRACE(sb);
+    const auto l = eval({std::string("cp_sbnr := '") + sb + "', FERASE(QxGetDir('QXLISTESUSA.DBI'))",
+                         lauf("01", -5, "{{'EVAL', \"QxStrfile(cVPeriode + '|' + cBPeriode + '|' + cVJahr + '|' + "
+                                        "cBJahr, 'R:\\VOR.TXT', .F.)\"}, 27}")});
+    ASSERT_GE(l.size(), 2u) << output_;
+    EXPECT_EQ(os::test::readFile(path("VOR.TXT").string()), periode) << output_;
+  }
+}
+
 TEST_F(SuSaDruck, EscInTheMaskEndsTheRunAndKeepsTheMemory) {
   const auto l = eval({lauf("01", -5, "{27}"), "FILE('R:\\QX5\\TEMP\\SUSA.DBF')", "TYPE('aQxProgress[1][1]')",
                        "LEN(INIRead('QXLISTESUSA.DBI'))"});
