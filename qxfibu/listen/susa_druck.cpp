@@ -53,6 +53,16 @@ Value struktur() {
 
 }  // namespace
 
+void susaNummernFolge(table::WorkArea& w) {
+  const std::string bag = w.orderBag(1);
+  if (bag.empty()) return;
+  w.orderListClear();
+  // an account number right-aligned; a text that is no number (a country
+  // group) as it stands
+  w.orderCreate(bag, "IIF(ISDIGIT(KONTONR), PADL(TRIM(KONTONR), 7), KONTONR)", Value(), false);
+  w.goTop();
+}
+
 void susaPeriodenVorgaben() {
   if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(listenPeriode()));
   if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
@@ -164,6 +174,7 @@ int ListeSuSa_Druck() {
     for (int i = 0; i < 6; ++i) b[i] = zahl(*w, fB[i]);
     return !susaBehalten(feldText(*w, fKonto), feldText(*w, fArt), feldText(*w, fLetz), b, zahl(*w, fJSaldo), auswahl);
   });
+  susaNummernFolge(*w);
 
   if (key == -3) {
     if (funktionDa("ListeSuSa_excel")) lang::callFunction("ListeSuSa_excel", {});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/lang/value.h"
+#include "platform/table/workarea.h"
 
 namespace qx::fibu::listen {
 
@@ -17,6 +18,12 @@ std::string listenPeriode();
 // memory left them blank: from and to the proposed period, the year of the
 // from-period from 01 to the to-period.
 void susaPeriodenVorgaben();
+
+// Orders ZWIWERTE (its index file kept) by account number as the chart
+// numbers its accounts, 1200 before 10000, not as texts (a record that
+// names no number, a country group, by its text); the first record
+// current.
+void susaNummernFolge(table::WorkArea& w);
 
 // The companies of a consolidation: the record numbers of QXFIRMA in
 // order; an entry that names no company (not a number, no such record) and
