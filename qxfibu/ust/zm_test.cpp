@@ -129,6 +129,25 @@ TEST_F(Zm, TheQuarterIsComputedAndItsFileStoredForUpload) {
       << ids;
 }
 
+// The cover sheet printed from the list (F6 "Drucken", then "Drucken" in
+// the menu) sums up the list: its number of rows and their total, not an
+// empty row.
+TEST_F(Zm, TheCoverSheetNamesTheRowsAndTheirTotal) {
+  const auto l = eval(mit(
+      {"cZMAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Speichern'}, {'CLICK', 'Drucken'}, "
+       "13, 27}), QxListeZM()",
+       "GuiTestLog()"}));
+  ASSERT_GE(l.size(), 1u) << output_;
+  std::string pdf;
+  for (const char* datei : {"QX5/TEMP/ZM_DECKBLATT.PDF", "QX5/TEMP/ZM_LISTE.PDF"})
+    if (std::filesystem::exists(path(datei)))
+      pdf += os::test::shellOutput("pdftotext -layout '" + path(datei).string() + "' - 2>&1");
+  ASSERT_NE(pdf.find("Zusammenfassende Meldung - Deckblatt"), std::string::npos) << output_ << pdf;
+  const std::string deckblatt = pdf.substr(pdf.find("Zusammenfassende Meldung - Deckblatt"));
+  for (const char* z : {"Zeilen 3", "3 Zeilen der Meldung, Summe", "1.600,00"})
+    EXPECT_NE(deckblatt.find(z), std::string::npos) << z << "\n" << pdf;
+}
+
 // The quarter's periods typed as a clerk types them, "2024/07", "07/2024"
 // or "202407", are the same quarter: its rows are computed alike.
 TEST_F(Zm, PeriodsTypedAnyOfTheThreeWaysAreTheQuarter) {
