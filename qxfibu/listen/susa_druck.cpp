@@ -63,13 +63,15 @@ void susaNummernFolge(table::WorkArea& w) {
   w.goTop();
 }
 
-void susaPeriodenVorgaben() {
+void susaPeriodenVorgaben(bool jahrBisPeriode) {
   if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(listenPeriode()));
   if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
   const std::string jahr = textVar("cVPeriode").substr(0, 4);
   if (trim(textVar("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
-  // the year column runs from January to the proposed period (year to date)
-  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(textVar("cBPeriode")));
+  // the totals list's year column runs from January to the proposed period
+  // (year to date), a comparison range over the whole year
+  if (trim(textVar("cBJahr")).empty())
+    lang::setVariable("cBJahr", Value(jahrBisPeriode ? textVar("cBPeriode") : jahr + "/12"));
 }
 
 std::string listenPeriode() { return arbeitsPeriode(); }
@@ -153,7 +155,7 @@ int ListeSuSa_Druck() {
   lang::tryGetVariable("nSumStelle", n);
   if (!n.isNumber() || n.asInt() == 0) lang::setVariable("nSumStelle", Value(1));
   if (trim(textVar("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
-  susaPeriodenVorgaben();
+  susaPeriodenVorgaben(true);
 
   if (!funktionDa("QXEMASK")) return 0;
   lang::callFunction("QXEMASK", {Value("FI LISTE SUSA"), Value("/ESC=on /T<Summen & Saldenliste/T>")});

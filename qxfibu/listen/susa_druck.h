@@ -16,8 +16,9 @@ std::string listenPeriode();
 
 // The period and year ranges a period list's mask starts from, where the
 // memory left them blank: from and to the proposed period, the year of the
-// from-period from 01 to the to-period.
-void susaPeriodenVorgaben();
+// from-period from 01 to the to-period (jahrBisPeriode, the totals list's
+// year to date) or to 12 (the period comparison's range).
+void susaPeriodenVorgaben(bool jahrBisPeriode = false);
 
 // Orders ZWIWERTE (its index file kept) by account number as the chart
 // numbers its accounts, 1200 before 10000, not as texts (a record that
