@@ -23,6 +23,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/bank/auszug.h"
 #include "qxfibu/bank/bank_intern.h"
+#include "qxfibu/buchen/arbeitsperiode.h"
 #include "qxfibu/common/feldwert.h"
 
 namespace qx::fibu {
@@ -200,7 +201,11 @@ int QxBuchBankSalden(int nArt, const lang::Value& cPer) {
   }
   table::WorkArea& alle = offen("BVALLE");
   alle.goTo(1);
-  lang::declarePrivate("cPeriode", Value(cPer.isText() ? cPer.text() : alle.eof() ? std::string() : feld(alle, "L_PERIODE")));
+  // The head shows the period asked for, else the clerk's working period
+  // (the last import's without one).
+  std::string periode = cPer.isText() ? cPer.text() : arbeitsPeriodeKurz();
+  if (!cPer.isText() && periode.empty() && !alle.eof()) periode = feld(alle, "L_PERIODE");
+  lang::declarePrivate("cPeriode", Value(periode));
   lang::declarePrivate("nBankSaldo", Value(0));
   lang::declarePrivate("cBankTag", Value(""));
   lang::declarePrivate("cDirPeriode", Value(periodenDir(varText("cPeriode"))));

@@ -311,7 +311,8 @@ TEST_F(Auszug, ALineThatCannotBeReadIsNamedAndPassedOverAndTheFileStays) {
                                                    ":61:2403050305C7,00NTRF", ":86:166?20gut", fall.zeile,
                                                    ":86:166?20schlecht", ":62F:C240305EUR7,00", "-"}),
                                        {"7.00|gut|05.03.24"});
-    EXPECT_NE(meldung.find(dir + "X.STA nicht ganz eingelesen, " + fall.grund + "; die Datei bleibt im Ordner."),
+    EXPECT_NE(meldung.find(os::toNativePath(dir + "X.STA").path + " nicht ganz eingelesen, " + fall.grund +
+                           "; die Datei bleibt im Ordner."),
               std::string::npos)
         << meldung;
   }
@@ -338,7 +339,7 @@ TEST_F(Auszug, AFileWithoutAReadableStatementIsRefusedAndStays) {
     SCOPED_TRACE(n);
     const std::string name = "L" + std::to_string(++n);
     const auto [dir, meldung] = bleibt(name, fall.inhalt, {});
-    EXPECT_NE(meldung.find(dir + "X.STA nicht eingelesen, " + fall.grund), std::string::npos) << meldung;
+    EXPECT_NE(meldung.find(os::toNativePath(dir + "X.STA").path + " nicht eingelesen, " + fall.grund), std::string::npos) << meldung;
   }
 }
 
@@ -858,7 +859,8 @@ TEST_F(Auszug, AStatementInAnotherCurrencyIsRefusedNamingBoth) {
                           ":62F:C240306EUR9,00", "-"})
       z.push_back(e);
     const auto [dir, meldung] = bleibt("WA" + std::to_string(++n), crlf(z), {"9.00|euro|06.03.24"});
-    EXPECT_NE(meldung.find(dir + "X.STA nicht ganz eingelesen, " + std::string(fall.grund) + "; die Datei bleibt"),
+    EXPECT_NE(meldung.find(os::toNativePath(dir + "X.STA").path + " nicht ganz eingelesen, " + std::string(fall.grund) +
+                           "; die Datei bleibt"),
               std::string::npos)
         << meldung;
   }

@@ -275,6 +275,20 @@ TEST_F(BankFormulare, TheOverviewImportsIntoThePeriodSteppedToAndAsksForALockedO
   EXPECT_EQ(r[8], "\"202405|1\"") << output_;
 }
 
+// The overview's head proposes the clerk's working period (where the
+// booking form left it), not the period of the last import (2024/03).
+TEST_F(BankFormulare, TheOverviewProposesTheClerksWorkingPeriod) {
+  for (const auto& [periode, kopf] : {std::pair{"202405", "Periode 2024/05"}, std::pair{"202404", "Periode 2024/04"}}) {
+    SCOPED_TRACE(periode);
+    const auto r = eval({std::string("cp_sbnr := '001', c1 := '', aSb := GetSBBuchInfo(), "
+                                     "INISet(aSb, 'BUCHEN', 'AKT-PERIODE', '") + periode + "'), SetSBBuchInfo(aSb)",
+                         std::string("GuiTestClock(36000), GuiTestScript({") + dump("c1") + ", 27, 27}), QxBuchBankSalden(1)",
+                         "c1"});
+    ASSERT_EQ(r.size(), 3u) << output_;
+    EXPECT_NE(r[2].find(std::string("caption=\"") + kopf + "\""), std::string::npos) << r[2];
+  }
+}
+
 // The classic list of the accounts: on the second, F8 edits its settings
 // (BV_Set) and F9 its folders (BV_DefDir); the records are locked only
 // while the dialogs run.

@@ -32,6 +32,7 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/bank/auszug.h"
 #include "qxfibu/bank/bank_intern.h"
+#include "qxfibu/buchen/dateiname.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
@@ -388,7 +389,8 @@ bool sichern(const std::string& dir, const std::string& name, const std::string&
   if (!QxIsDir(sic)) lang::callFunction("FilDirMake", {Value(sic), Value(false)});
   const std::string quelle = dir + name, ziel = sic + "\\" + name;
   if (!QXFILECOPY(quelle, ziel) || !kopieGleich(quelle, ziel)) {
-    bank::importHinweis("Kontoauszug " + quelle + " konnte nicht nach " + sic + "\\ kopiert werden; er bleibt im Ordner.");
+    bank::importHinweis("Kontoauszug " + dateiFuerHinweis(quelle) + " konnte nicht nach " + dateiFuerHinweis(sic) +
+                        " kopiert werden; er bleibt im Ordner.");
     return false;
   }
   return QxFileDelete(quelle);
@@ -416,7 +418,7 @@ bool uebertragSchreiben(table::WorkArea& z, const std::string& ziel) {
   }
   std::error_code ec;
   if (!(Qxfile(ziel) ? os::replaceFile(neu, ziel, ec) : os::renameFile(neu, ziel, ec))) {
-    bank::importHinweis("Die Restdaten " + ziel + " konnten nicht geschrieben werden (" + ec.message() + ").");
+    bank::importHinweis("Die Restdaten " + dateiFuerHinweis(ziel) + " konnten nicht geschrieben werden (" + ec.message() + ").");
     return false;
   }
   return true;
@@ -694,7 +696,7 @@ void BV_STAREAD(const std::string& dirArg) {
     if (table::WorkArea* a = table::areaByAlias("BVALLE")) table::selectArea(a->number());
   };
   if (!ordnerSperren(dir)) {
-    bank::importHinweis("Die Kontoausz\x81" "ge in " + dir + " werden gerade von einem anderen Import eingelesen; " +
+    bank::importHinweis("Die Kontoausz\x81" "ge in " + dateiFuerHinweis(dir) + " werden gerade von einem anderen Import eingelesen; " +
              "der Ordner wird diesmal \x81" "bergangen.");
     ende();
     return;
@@ -738,10 +740,10 @@ void BV_STAREAD(const std::string& dirArg) {
     QxProgressLauf();
     const StaPlan plan = staPruefen(zeilen, kontoWaehrung());
     if (!plan.auszuege) {
-      bank::importHinweis("Kontoauszug " + dir + name + " nicht eingelesen, " + plan.text());
+      bank::importHinweis("Kontoauszug " + dateiFuerHinweis(dir + name) + " nicht eingelesen, " + plan.text());
       continue;
     }
-    if (!plan.hinweise.empty()) bank::importHinweis("Kontoauszug " + dir + name + ": " + plan.hinweisText());
+    if (!plan.hinweise.empty()) bank::importHinweis("Kontoauszug " + dateiFuerHinweis(dir + name) + ": " + plan.hinweisText());
     const std::uint32_t vorher = z.lastRec();
     StaLeser leser(z);
     for (std::size_t i = 0; i < zeilen.size(); ++i)
@@ -754,7 +756,7 @@ void BV_STAREAD(const std::string& dirArg) {
         z.deleteRecord();
       }
       z.unlock();
-      bank::importHinweis("Kontoauszug " + dir + name + " nicht eingelesen, Zeile " + std::to_string(zuViel) +
+      bank::importHinweis("Kontoauszug " + dateiFuerHinweis(dir + name) + " nicht eingelesen, Zeile " + std::to_string(zuViel) +
                ": mehr Ums\x84tze an einem Tag, als " + std::to_string(kHoechsteZeile) + " Auszugszeilen fassen");
       continue;
     }
@@ -773,7 +775,7 @@ void BV_STAREAD(const std::string& dirArg) {
     if (plan.fehler.empty()) {
       lauf.dateien.push_back(datei);
     } else {
-      bank::importHinweis("Kontoauszug " + dir + name + " nicht ganz eingelesen, " + plan.text() +
+      bank::importHinweis("Kontoauszug " + dateiFuerHinweis(dir + name) + " nicht ganz eingelesen, " + plan.text() +
                "; die Datei bleibt im Ordner.");
     }
   }

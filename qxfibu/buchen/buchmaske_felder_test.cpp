@@ -109,13 +109,18 @@ TEST_F(BuchMaskeFelder, AnUnknownTaxKeyAndDatesTypedWithDots) {
 
   // the 6th of May in the March period: not taken unless confirmed
   const std::string mai =
-      "GuiTestScript({13, \"06.05.2024\", 13, {\"CLICK\", \"Nein\"}, " + notizSchritt("MAI1.TXT", "cBelDat + '|' + " + fokus) +
+      "GuiTestScript({13, \"06.05.2024\", 13, " + notizSchritt("FRAGE.TXT", "GuiTestDump()") + "{\"CLICK\", \"Nein\"}, " +
+      notizSchritt("MAI1.TXT", "cBelDat + '|' + " + fokus) +
       "\"06.05.2024\", 13, {\"CLICK\", \"Ja\"}, " + notizSchritt("MAI2.TXT", "cBelDat + '|' + " + fokus) + "27, 27})";
   r = eval({"cp_sbnr := '001', c_hwahl := ''", mai, "QxBuchMaske('')", "GuiTestLog()"});
   ASSERT_EQ(r.size(), 4u) << output_;
   EXPECT_EQ(datei("QX5/TEMP/MAI1.TXT"), "20240506|EMASK-BELDAT");
   EXPECT_EQ(datei("QX5/TEMP/MAI2.TXT"), "20240506|EMASK-SOLL");
   EXPECT_NE(r[3].find("FRAGE JN"), std::string::npos) << r[3];
+  // the question shows the date and the period whole, none of its lines cut
+  const std::string frage = datei("QX5/TEMP/FRAGE.TXT");
+  EXPECT_NE(frage.find("caption=\"Das Belegdatum 06.05.2024 liegt nicht in der Periode\""), std::string::npos) << frage;
+  EXPECT_NE(frage.find("caption=\"03/2024. Trotzdem mit diesem Datum buchen ?\""), std::string::npos) << frage;
 }
 
 // The tax key comes preset from the account that carries one, whatever the

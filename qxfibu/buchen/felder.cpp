@@ -166,9 +166,11 @@ bool ausserhalbBestaetigt(const std::string& periode, const std::string& belDat)
   if (!lang::isFunction("QXMENU")) return false;
   lang::PrivateScope frage;
   const std::string d = belDat.size() >= 8 ? belDat.substr(6, 2) + "." + belDat.substr(4, 2) + "." + belDat.substr(0, 4) : belDat;
-  lang::declarePrivate("cMenuTxt", Value("Das Belegdatum " + d + " liegt nicht in der Periode " + periode.substr(4, 2) + "/" +
-                                         periode.substr(0, 4) + "."));
-  lang::declarePrivate("cMenu2Txt", Value(std::string("Trotzdem mit diesem Datum buchen ?")));
+  // The question's lines hold 56 characters each: the period opens the
+  // second line, so neither line is cut.
+  lang::declarePrivate("cMenuTxt", Value("Das Belegdatum " + d + " liegt nicht in der Periode"));
+  lang::declarePrivate("cMenu2Txt", Value(periode.substr(4, 2) + "/" + periode.substr(0, 4) +
+                                          ". Trotzdem mit diesem Datum buchen ?"));
   const Value a = lang::callFunction("QXMENU", {Value("FRAGE JN")});
   if (!(a.isText() && textutil::trim(a.text()).rfind("J", 0) == 0)) return false;
   bestaetigt = fall;

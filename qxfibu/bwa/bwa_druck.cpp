@@ -22,6 +22,7 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "qxfibu/buchen/arbeitsperiode.h"
 #include "qxfibu/bwa/bwa.h"
 #include "qxfibu/bwa/bwa_druck.h"
 #include "qxfibu/bwa/bwa_druckformat.h"
@@ -197,10 +198,14 @@ int z28_druck() {
   int taste = -9;
   std::string bisMonat = spaltenZeitraum(*sp).second;
   if (!ohne) {
-    // The months to show: the evaluation's own until the clerk types others.
+    // The months to show: the clerk's working period is proposed for an
+    // evaluation with period columns (the evaluation's own months without
+    // one), until the clerk types others.
     const auto [vorVon, vorBis] = spaltenZeitraum(*sp);
-    lang::declarePrivate("cVPeriode", Value(vorVon.empty() ? "" : periodeZeigen(vorVon)));
-    lang::declarePrivate("cBPeriode", Value(vorBis.empty() ? "" : periodeZeigen(vorBis)));
+    const std::string arbeit = vorVon.empty() ? std::string() : arbeitsPeriodeKurz();
+    const std::string vorschlagVon = arbeit.empty() ? vorVon : arbeit, vorschlagBis = arbeit.empty() ? vorBis : arbeit;
+    lang::declarePrivate("cVPeriode", Value(vorschlagVon.empty() ? "" : periodeZeigen(vorschlagVon)));
+    lang::declarePrivate("cBPeriode", Value(vorschlagBis.empty() ? "" : periodeZeigen(vorschlagBis)));
     rufe("QXEMASK", {Value("FI $DRUCK"), Value("/ESC=on /Q=27 /Q=-9 /Q=-2 /Q=-3 /Q=-5 /T<BWA Druck/Excel/T>")});
     taste = lkey();
     if (taste == 27) return 0;

@@ -58,8 +58,8 @@ TEST_F(BWAProgramm, ListenBWAPrintsEvaluationTwoAndTheCrossReportOfThree) {
 }
 
 // The short evaluation 01 for May from its line list: "Drucken" opens the
-// output dialog, which shows the months the columns hold (January); the
-// clerk types May, the month column takes it and the year column stays
+// output dialog, which proposes the clerk's working period (March; the
+// columns hold January); the clerk types May, the month column takes it and the year column stays
 // 2024.  The computation names the result's accounts with values that no
 // line takes (not the bank), the print is May's, and the list shows the
 // values with a decimal comma.
@@ -77,7 +77,7 @@ TEST_F(BWAProgramm, ListenBWAPrintsTheMonthTheClerkChooses) {
       "{\"MENUBAR\", \"System\", \"Ende\"}})\n";
   ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG") << read("LOG.TXT");
   const std::string log = read("LOG.TXT");
-  EXPECT_EQ(read("VOR.TXT"), "2024/01-2024/01") << log;
+  EXPECT_EQ(read("VOR.TXT"), "2024/03-2024/03") << log;
   const std::string werte = read("WERTE.TXT");
   EXPECT_EQ(werte.substr(0, werte.find('\n')), "202405-202405|202401-202412|02-01|") << werte << log;
   // Every value shown ends in a comma and two decimals.

@@ -33,6 +33,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/buchen/arbeitsperiode.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/datev/datev.h"
@@ -189,10 +190,8 @@ int QxVerarbeitungSchnittstelleDatev() {
 
   const std::string datum = textVar("cp_datum");
   const std::string jahr = datum.size() >= 4 ? datum.substr(datum.size() - 4) : std::string();
-  if (textVar("cVPeriode").empty()) {
-    const std::string key1 = textVon(QXSEEKB("INFO", 1, "P0", Value("INFO->KEY1")));
-    varSetzen("cVPeriode", Value(key1.size() >= 6 ? key1.substr(0, 4) + "/" + key1.substr(4, 2) : std::string()));
-  }
+  // the clerk's working period proposed (the register's latest without one)
+  if (textVar("cVPeriode").empty()) varSetzen("cVPeriode", Value(arbeitsPeriode()));
   if (textVar("cBPeriode").empty()) varSetzen("cBPeriode", Value(textVar("cVPeriode")));
   if (textVar("cDatevLaufwerk").empty()) {
     varSetzen("cDatevLaufwerk", Value("C:\\QXFIBU\\DATEV\\"));

@@ -20,6 +20,7 @@
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/buchen/arbeitsperiode.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/listen/firmenlauf.h"
 #include "qxfibu/listen/listenlauf.h"
@@ -52,38 +53,28 @@ Value struktur() {
 
 }  // namespace
 
-void susaPeriodenVorgaben() {
+void susaNummernFolge(table::WorkArea& w) {
+  const std::string bag = w.orderBag(1);
+  if (bag.empty()) return;
+  w.orderListClear();
+  // an account number right-aligned; a text that is no number (a country
+  // group) as it stands
+  w.orderCreate(bag, "IIF(ISDIGIT(KONTONR), PADL(TRIM(KONTONR), 7), KONTONR)", Value(), false);
+  w.goTop();
+}
+
+void susaPeriodenVorgaben(bool jahrBisPeriode) {
   if (trim(textVar("cVPeriode")).empty()) lang::setVariable("cVPeriode", Value(listenPeriode()));
   if (trim(textVar("cBPeriode")).empty()) lang::setVariable("cBPeriode", Value(textVar("cVPeriode")));
   const std::string jahr = textVar("cVPeriode").substr(0, 4);
   if (trim(textVar("cVJahr")).empty()) lang::setVariable("cVJahr", Value(jahr + "/01"));
-  if (trim(textVar("cBJahr")).empty()) lang::setVariable("cBJahr", Value(jahr + "/12"));
+  // the totals list's year column runs from January to the proposed period
+  // (year to date), a comparison range over the whole year
+  if (trim(textVar("cBJahr")).empty())
+    lang::setVariable("cBJahr", Value(jahrBisPeriode ? textVar("cBPeriode") : jahr + "/12"));
 }
 
-std::string listenPeriode() {
-  if (!table::areaByAlias("INFO")) opendbf("QXINFO", "INFO");
-  table::WorkArea* info = table::areaByAlias("INFO");
-  if (!info) return {};
-  std::string sb;
-  if (lang::isFunction("GetSBBuchInfo")) {
-    const Value akt = INIFind(lang::callFunction("GetSBBuchInfo", {}), Value("BUCHEN"), "AKT-PERIODE");
-    if (akt.isText()) sb = trim(akt.text());
-  }
-  table::KeepArea keep;
-  const int alt = info->order();
-  const std::uint32_t satz = info->recno();
-  info->setOrder(1);
-  std::string p;
-  if (sb.size() == 6 && info->seek(Value("P0" + sb), false) && info->found()) {
-    p = sb.substr(0, 4) + "/" + sb.substr(4, 2);
-  } else if (info->seek(Value("P0"), false, true)) {
-    const std::string k = text(info->get("KEY1"));
-    if (k.size() >= 6) p = k.substr(0, 4) + "/" + k.substr(4, 2);
-  }
-  info->setOrder(alt);
-  info->goTo(satz);
-  return p;
-}
+std::string listenPeriode() { return arbeitsPeriode(); }
 
 std::vector<KonsoFirma> susaKonsoFirmen(const Value& a) {
   std::vector<KonsoFirma> r;
@@ -164,7 +155,7 @@ int ListeSuSa_Druck() {
   lang::tryGetVariable("nSumStelle", n);
   if (!n.isNumber() || n.asInt() == 0) lang::setVariable("nSumStelle", Value(1));
   if (trim(textVar("cBeBucht")).empty()) lang::setVariable("cBeBucht", Value("J"));
-  susaPeriodenVorgaben();
+  susaPeriodenVorgaben(true);
 
   if (!funktionDa("QXEMASK")) return 0;
   lang::callFunction("QXEMASK", {Value("FI LISTE SUSA"), Value("/ESC=on /T<Summen & Saldenliste/T>")});
@@ -185,6 +176,7 @@ int ListeSuSa_Druck() {
     for (int i = 0; i < 6; ++i) b[i] = zahl(*w, fB[i]);
     return !susaBehalten(feldText(*w, fKonto), feldText(*w, fArt), feldText(*w, fLetz), b, zahl(*w, fJSaldo), auswahl);
   });
+  susaNummernFolge(*w);
 
   if (key == -3) {
     if (funktionDa("ListeSuSa_excel")) lang::callFunction("ListeSuSa_excel", {});

@@ -6,19 +6,25 @@
 #include <vector>
 
 #include "platform/lang/value.h"
+#include "platform/table/workarea.h"
 
 namespace qx::fibu::listen {
 
-// The period a list dialog proposes, as YYYY/MM: the clerk's booking
-// period ([BUCHEN] AKT-PERIODE of the clerk's settings, where the booking
-// form left it) while the register (INFO, opened when it is not) holds it,
-// else the register's latest period; "" without one.
+// The period a list dialog proposes, as YYYY/MM: the clerk's working period
+// (arbeitsPeriode).
 std::string listenPeriode();
 
 // The period and year ranges a period list's mask starts from, where the
 // memory left them blank: from and to the proposed period, the year of the
-// from-period from 01 to 12.
-void susaPeriodenVorgaben();
+// from-period from 01 to the to-period (jahrBisPeriode, the totals list's
+// year to date) or to 12 (the period comparison's range).
+void susaPeriodenVorgaben(bool jahrBisPeriode = false);
+
+// Orders ZWIWERTE (its index file kept) by account number as the chart
+// numbers its accounts, 1200 before 10000, not as texts (a record that
+// names no number, a country group, by its text); the first record
+// current.
+void susaNummernFolge(table::WorkArea& w);
 
 // The companies of a consolidation: the record numbers of QXFIRMA in
 // order; an entry that names no company (not a number, no such record) and

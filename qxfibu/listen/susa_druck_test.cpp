@@ -150,27 +150,29 @@ TEST_F(SuSaDruck, TheSpreadsheetHasASubtotalAfterEachGroupAndTheLastOneExpanded)
   t.push_back("GuiTestLog()");
   const auto l = eval(t);
   ASSERT_GE(l.size(), 2u) << output_;
-  // Record 1 blank; the groups "1", "4" and "8" each closed by a subtotal.
+  // Record 1 blank; the accounts in number order, the groups "1", "4",
+  // "8" and the debtor's "1" each closed by a subtotal.
   EXPECT_EQ(l[l.size() - 2],
-            "{\"//0.00\",\"10000/M\xC3\xBCller Maschinenbau GmbH/-200.00\",\"1200/Bank/-850.00\","
-            "\"1400/Forderungen aus Lieferungen un/-200.00\",\"/ZWISCHENSUMME/0.00\",\"4200/Raumkosten/-50.00\","
-            "\"/ZWISCHENSUMME/0.00\",\"8400/Erl\xC3\xB6se 19 % USt/1100.00\",\"/ZWISCHENSUMME/0.00\",0}")
+            "{\"//0.00\",\"1200/Bank/-850.00\",\"1400/Forderungen aus Lieferungen un/-200.00\",\"/ZWISCHENSUMME/0.00\","
+            "\"4200/Raumkosten/-50.00\",\"/ZWISCHENSUMME/0.00\",\"8400/Erl\xC3\xB6se 19 % USt/1100.00\",\"/ZWISCHENSUMME/0.00\","
+            "\"10000/M\xC3\xBCller Maschinenbau GmbH/-200.00\",\"/ZWISCHENSUMME/0.00\",0}")
       << output_;
   // The bridge program is not installed: the interpreter stands in and
   // says where the workbook lies.
   EXPECT_EQ(l.back(), "{\"Summen & Saldenliste\",\"Summen & Saldenliste\","
                       "\"QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\SUSAXLS\\SUSA.XLSX\"}")
       << output_;
-  const std::string m = fibu::test::mappeZellen(path("QX5/TEMP/SUSAXLS/SUSA.XLSX"), "A3,F3,A4,F4,A5,F5,B6,F6,F7,F8,F9,F10");
+  const std::string m =
+      fibu::test::mappeZellen(path("QX5/TEMP/SUSAXLS/SUSA.XLSX"), "A3,F3,A4,F4,B5,F5,F6,F7,F8,F9,A10,F10,F11");
   // The workbook: each group's subtotal holds the sum of its balances.
-  EXPECT_EQ(m, "10000|-200.00|1200|-850.00|1400|-200.00|Summe Zeilen 3-5|=SUM(F3:F5)=-1250.00|-50.00|=SUM(F7:F7)=-50.00|"
-               "1100.00|=SUM(F9:F9)=1100.00")
+  EXPECT_EQ(m, "1200|-850.00|1400|-200.00|Summe Zeilen 3-4|=SUM(F3:F4)=-1050.00|-50.00|=SUM(F6:F6)=-50.00|"
+               "1100.00|=SUM(F8:F8)=1100.00|10000|-200.00|=SUM(F10:F10)=-200.00")
       << m;
   std::string script = lies("QX5/TEMP/SUSAXLS/SUSA.QXS");
   for (std::size_t p = 0; (p = script.find("\r\n", p)) != std::string::npos;) script.replace(p, 2, "|");
-  for (const char* z : {"RANGE {\"B6\",\"VALUE\",\"Summe Zeilen 3-5\"}|RANGE {\"F6\",\"VALUE\",\"=SUMME(F3:F5)\"}",
-                        "RANGE {\"B8\",\"VALUE\",\"Summe Zeilen 7-7\"}",
-                        "RANGE {\"B10\",\"VALUE\",\"Summe Zeilen 9-9\"}|RANGE {\"F10\",\"VALUE\",\"=SUMME(F9:F9)\"}",
+  for (const char* z : {"RANGE {\"B5\",\"VALUE\",\"Summe Zeilen 3-4\"}|RANGE {\"F5\",\"VALUE\",\"=SUMME(F3:F4)\"}",
+                        "RANGE {\"B7\",\"VALUE\",\"Summe Zeilen 6-6\"}", "RANGE {\"B9\",\"VALUE\",\"Summe Zeilen 8-8\"}",
+                        "RANGE {\"B11\",\"VALUE\",\"Summe Zeilen 10-10\"}|RANGE {\"F11\",\"VALUE\",\"=SUMME(F10:F10)\"}",
                         "AUTOFIT {\"A:I\"}", "SAVEAS "})
     EXPECT_NE(script.find(z), std::string::npos) << z << "\n" << script;
   EXPECT_EQ(script.find("##"), std::string::npos) << script;
@@ -224,6 +226,45 @@ TEST_F(SuSaDruck, BadInputPrintsNothingAndLeavesNoProgressDisplay) {
     if (std::string(f.name) == "reversed") {
       EXPECT_EQ(l.back(), "\"C\"") << f.name << output_;
     }
+  }
+}
+
+// The accounts are printed in the chart's number order, 1200 before
+// 10000, not as texts sort them (10000 between 1000 and 1200).
+TEST_F(SuSaDruck, TheAccountsArePrintedInNumberOrder) {
+  std::vector<std::string> t = kDreiPerioden;
+  t.push_back(kontoSumme("FIRMA1", "202403", "1000", 0, 20, 0, 1));
+  t.push_back(kontoSumme("FIRMA1", "202403", "70000", 0, 0, 20, 1));
+  t.push_back(gedaechtnis(zeile("SPALTE-PERIODE-VON", "2024/01") + " + " + zeile("SPALTE-PERIODE-BIS", "2024/03") +
+                          " + " + zeile("SPALTE-JAHR-VON", "2024/01") + " + " + zeile("SPALTE-JAHR-BIS", "2024/03")));
+  t.push_back(lauf("01", -5));
+  const auto l = eval(t);
+  ASSERT_GE(l.size(), 2u) << output_;
+  const std::string pdf = pdfText();
+  // the start of each account's row
+  std::vector<std::size_t> stellen;
+  for (const char* konto : {"1000 ", "1200 ", "1400 ", "4200 ", "8400 ", "10000 ", "70000 "}) {
+    std::size_t p = 0;
+    while ((p = pdf.find(konto, p)) != std::string::npos && p > 0 && pdf[p - 1] != '\n' && pdf[p - 1] != ' ') ++p;
+    ASSERT_NE(p, std::string::npos) << konto << "\n" << pdf;
+    stellen.push_back(p);
+  }
+  for (std::size_t i = 1; i < stellen.size(); ++i) EXPECT_LT(stellen[i - 1], stellen[i]) << i << "\n" << pdf;
+}
+
+// Without a selection kept, the mask proposes the clerk's working period
+// (clerk 001 books in 2024/03; clerk 002 has none: the register's latest,
+// 2025/01), and the year column from January to that period, not to
+// December.
+TEST_F(SuSaDruck, TheMaskProposesTheClerksPeriodAndTheYearUpToIt) {
+  for (const auto& [sb, periode] : {std::pair{"001", "2024/03|2024/03|2024/01|2024/03"},
+                                    std::pair{"002", "2025/01|2025/01|2025/01|2025/01"}}) {
+    SCOPED_TRACE(sb);
+    const auto l = eval({std::string("cp_sbnr := '") + sb + "', FERASE(QxGetDir('QXLISTESUSA.DBI'))",
+                         lauf("01", -5, "{{'EVAL', \"QxStrfile(cVPeriode + '|' + cBPeriode + '|' + cVJahr + '|' + "
+                                        "cBJahr, 'R:\\VOR.TXT', .F.)\"}, 27}")});
+    ASSERT_GE(l.size(), 2u) << output_;
+    EXPECT_EQ(os::test::readFile(path("VOR.TXT").string()), periode) << output_;
   }
 }
 

@@ -31,9 +31,9 @@ TEST_F(SuSaGedaechtnis, AFirstRunTakesTheDefaultsAndEachVariantKeepsItsOwnValues
                        // Variant 04 starts with its own defaults; 03 keeps its values.
                        sgLauf("04", "{{'CLICK', 'Speichern'}, 13}"), kSgWerte});
   ASSERT_GE(l.size(), 4u) << output_;
-  // The demo's register ends with 2025/01.
-  EXPECT_EQ(l[l.size() - 3], "{\"2025/01\",\"2025/01\",\"2025/01\",\"2025/12\",\"N\",2,\"\",\"\",0}") << output_;
-  EXPECT_EQ(l.back(), "{\"2025/01\",\"2025/01\",\"2025/01\",\"2025/12\",\"N\",2,\"J\",1,0}") << output_;
+  // The demo's register ends with 2025/01; the year runs up to it.
+  EXPECT_EQ(l[l.size() - 3], "{\"2025/01\",\"2025/01\",\"2025/01\",\"2025/01\",\"N\",2,\"\",\"\",0}") << output_;
+  EXPECT_EQ(l.back(), "{\"2025/01\",\"2025/01\",\"2025/01\",\"2025/01\",\"N\",2,\"J\",1,0}") << output_;
 }
 
 TEST_F(SuSaGedaechtnis, AStartAccountAloneListsThatAccount) {

@@ -71,17 +71,25 @@ int Verw_Bank_BankkontoNR() {
   return 0;
 }
 
-// After the IBAN: a German IBAN gives the bank code and account number
-// where they are empty, and bank name and BIC from the bank-code directory.
+// After the IBAN: its first two letters give an empty country; a German
+// IBAN gives the bank code and account number where they are empty, and
+// bank name and BIC from the bank-code directory.
 int Verw_Bank_IBANNachr() {
   table::WorkArea& b = satz::current("VERW_BANK_IBANNACHR");
   std::string iban;
   for (char c : feld(b, "IBAN"))
     if (c != ' ') iban += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  // Every IBAN begins with its country's ISO code: an empty country is
+  // taken from it.
+  bool neu = false;
+  auto buchstabe = [](char c) { return c >= 'A' && c <= 'Z'; };
+  if (iban.size() >= 2 && buchstabe(iban[0]) && buchstabe(iban[1]) && leer(feld(b, "LAND_ISO"))) {
+    b.put("LAND_ISO", Value(iban.substr(0, 2)));
+    auffrischen("LAND");
+  }
   if (iban.size() != 22 || iban.compare(0, 2, "DE") != 0 ||
       iban.find_first_not_of("0123456789", 2) != std::string::npos)
     return 0;
-  bool neu = false;
   if (leer(feld(b, "BLZ"))) {
     b.put("BLZ", Value(iban.substr(4, 8)));
     neu = true;

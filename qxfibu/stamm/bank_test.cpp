@@ -86,5 +86,39 @@ TEST_F(Bank, TheDialogShowsTheIbanDerivesBankCodeAndTakesAMandate) {
   }
 }
 
+// The IBAN typed into the dialog as a clerk does it: its country fills an
+// empty "Land (ISO)"; a German one also the empty bank code (characters 5 to
+// 12) and account number (13 to 22, with its leading zeros); what the clerk
+// has typed already stays.
+TEST_F(Bank, ATypedIbanGivesTheCountryAndForAGermanOneBankCodeAndAccount) {
+  struct Fall {
+    const char* land;
+    const char* blz;
+    const char* iban;
+    const char* ergebnis;  // LAND_ISO|BLZ|BANKKONTO
+  };
+  for (const Fall& f : {Fall{"", "", "DE02120300000000202051", "DE|12030000|0000202051"},
+                        Fall{"", "", "de02 1203 0000 0000 2020 51", "DE|12030000|0000202051"},
+                        Fall{"", "", "AT611904300234573201", "AT||"},
+                        Fall{"DE", "37040044", "DE02120300000000202051", "DE|37040044|0000202051"}}) {
+    SCOPED_TRACE(f.iban);
+    const auto r = eval(
+        {"opendbf(\"QXBANK\", \"DBANK\"), opendbf(\"QXKTO\", \"DKTO\"), opendbf(\"QXADR\", \"DADR\"), "
+         "QXSEEK(\"DBANK\", 1, \"10002\"), DBANK->(RLOCK()), DBANK->LAND_ISO := \"" + std::string(f.land) +
+             "\", DBANK->BLZ := \"" + f.blz + "\", DBANK->BANKKONTO := \"\", DBANK->IBAN := \"\", "
+             "DBANK->BIC := \"\", DBANK->BANKNAME := \"\", DBANK->(DBUNLOCK()), DBANK->KONTONR",
+         // Enter from the country over bank code, account and bank name to
+         // the IBAN, typed and left with Enter
+         "QXSEEK(\"DKTO\", 1, \"10002\"), GuiTestScript({13, 13, 13, 13, '" + std::string(f.iban) +
+             "', 13, {\"EVAL\", \"QxStrfile(TRIM(DBANK->LAND_ISO) + '|' + TRIM(DBANK->BLZ) + '|' + "
+             "TRIM(DBANK->BANKKONTO), 'R:\\\\NACH.TXT', .F.)\"}, {\"CLICK\", \"Speichern\"}}), Verw_Bank(\"D\")",
+         "QxMemoRead('R:\\NACH.TXT')",
+         "QXSEEK(\"DBANK\", 1, \"10002\"), TRIM(DBANK->LAND_ISO) + '|' + TRIM(DBANK->BLZ) + '|' + TRIM(DBANK->BANKKONTO)"});
+    ASSERT_EQ(r.size(), 4u) << output_;
+    EXPECT_EQ(r[2], std::string("\"") + f.ergebnis + "\"") << output_;
+    EXPECT_EQ(r[3], std::string("\"") + f.ergebnis + "\"") << output_;
+  }
+}
+
 }  // namespace
 }  // namespace qx::fibu::test

@@ -301,19 +301,21 @@ int EricBearbeiteVorgang(const std::string& dokument, const std::string& datenar
   std::error_code ec;
   const std::string ziel = ablage + ablageName(d, art);
   const std::string n = nativ(ziel);
+  const std::string ordner = nativ(ablage.substr(0, ablage.size() - 1));
   bool gespeichert = false;
   if (!n.empty()) {
-    const std::string ordner = nativ(ablage.substr(0, ablage.size() - 1));
     if (!ordner.empty()) os::makeDirectoriesNative(ordner, ec);
     gespeichert = os::writeFileNative(n, dokument, ec);
   }
+  // the clerk is told the files by their real paths
   if (!gespeichert) {
-    setzePuffer(antwortPuffer, "Ablage " + ablage + " nicht beschreibbar: keine Datei gespeichert.");
+    setzePuffer(antwortPuffer,
+                "Ablage " + (ordner.empty() ? ablage : ordner) + " nicht beschreibbar: keine Datei gespeichert.");
     return kNichtUebertragen;
   }
   setzePuffer(antwortPuffer,
               "\xDC" "bertragung an die Finanzverwaltung ist in dieser Installation nicht m\xF6glich. "
-              "Datei f\xFCr den manuellen Upload: " + ziel);
+              "Datei f\xFCr den manuellen Upload: " + n);
   return kNichtUebertragen;
 }
 

@@ -96,7 +96,8 @@ TEST_F(Elster, ACheckedReturnIsStoredForUploadAndTheSendReportedAsFailed) {
   EXPECT_NE(bericht.find("****Fehler****"), std::string::npos) << bericht << output_;
   EXPECT_NE(bericht.find("Code 610101210"), std::string::npos) << bericht;
   EXPECT_NE(bericht.find("\xC3\x9C" "bertragung an die Finanzverwaltung ist in dieser Installation nicht m\xC3\xB6glich. "
-                         "Datei f\xC3\xBCr den manuellen Upload: R:\\QX5\\FIRMA1\\ELSTERUPLOAD\\UStVA_2024_05_9198011310010.xml"),
+                         "Datei f\xC3\xBCr den manuellen Upload: " +
+                         path("QX5/FIRMA1/ELSTERUPLOAD/UStVA_2024_05_9198011310010.xml").string()),
             std::string::npos)
       << bericht;
   EXPECT_NE(bericht.find("Testmodus: Daten f\xC3\xBCr den Transfer bereit gestellt."), std::string::npos) << bericht;

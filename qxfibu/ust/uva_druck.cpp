@@ -21,6 +21,7 @@
 #include "platform/os/path.h"
 #include "platform/pdf/qpdf.h"
 #include "platform/table/workarea.h"
+#include "qxfibu/buchen/dateiname.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/listen/susa_druck.h"
@@ -284,7 +285,7 @@ int ListeUVA_Druck() {
   }
 
   std::string pdf;
-  if (!einPdf(dateien, pdf)) QxMsgBox("Die Seiten der Umsatzsteuer-Voranmeldung konnten nicht in " + pdf +
+  if (!einPdf(dateien, pdf)) QxMsgBox("Die Seiten der Umsatzsteuer-Voranmeldung konnten nicht in " + dateiFuerHinweis(pdf) +
                                       " zusammengef\x81hrt werden; sie liegen einzeln vor.");
 
   if (!uvaFehler().empty())

@@ -85,6 +85,23 @@ const std::vector<std::pair<std::string, std::string>>& euLaender() {
   return l;
 }
 
+// The header rows of the list and the sum of their amounts; the table's
+// position is kept.
+std::pair<long long, double> zmKopfSumme(table::WorkArea& kopf) {
+  const std::uint32_t satz = kopf.recno();
+  const int betrag = kopf.fieldPos("BETRAG");
+  long long zeilen = 0;
+  double summe = 0;
+  for (kopf.goTop(); !kopf.eof(); kopf.skip(1)) {
+    if (kopf.deleted()) continue;
+    ++zeilen;
+    const Value b = betrag ? kopf.get(betrag) : Value();
+    if (b.isNumber()) summe += b.asDouble();
+  }
+  if (satz >= 1 && satz <= kopf.lastRec()) kopf.goTo(satz);
+  return {zeilen, lang::roundHalfAway(summe, 2)};
+}
+
 }  // namespace
 
 // Why a header row's country and VAT id cannot be filed ("" when they can).
@@ -351,6 +368,11 @@ int ListeZM_Wahl(long long nWahl) {
       lang::setVariable("cZMWerte", Value("DeckBlatt"));
       table::WorkArea* kopf = table::areaByAlias("ZMKOPF");
       if (!kopf) return 0;
+      // The cover sheet sums up the list: its rows and their total.
+      lang::PrivateScope deckblatt;
+      const auto [zeilen, summe] = zmKopfSumme(*kopf);
+      lang::declarePrivate("nZMZeilen", Value(zeilen));
+      lang::declarePrivate("nZMSumme", Value::number(summe, 15, 2));
       table::selectArea(kopf->number());
       if (w == "D") {
         LiLaDruck(Value(zm), Value("/DESI"));

@@ -97,7 +97,9 @@ TEST_F(Zm, TheQuarterIsComputedAndItsFileStoredForUpload) {
       << output_;
   const std::string log = l[l.size() - 3];
   EXPECT_NE(log.find("(3) ****Fehler****"), std::string::npos) << log;
-  EXPECT_NE(log.find("Datei f\xC3\xBCr den manuellen Upload: R:\\QX5\\FIRMA1\\ELSTERUPLOAD\\ZM_2024_3_DE123456788.xml"),
+  // the file named as the system has it, its real path
+  EXPECT_NE(log.find("Datei f\xC3\xBCr den manuellen Upload: " +
+                     path("QX5/FIRMA1/ELSTERUPLOAD/ZM_2024_3_DE123456788.xml").string()),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("erfolgreich"), std::string::npos) << log;
@@ -125,6 +127,25 @@ TEST_F(Zm, TheQuarterIsComputedAndItsFileStoredForUpload) {
             "DE123456788 True [('ATU13585627', True, '800', 'L'), ('FR40303265045', True, '300', 'S'), "
             "('NL004495445B01', True, '500', 'L')]\n")
       << ids;
+}
+
+// The cover sheet printed from the list (F6 "Drucken", then "Drucken" in
+// the menu) sums up the list: its number of rows and their total, not an
+// empty row.
+TEST_F(Zm, TheCoverSheetNamesTheRowsAndTheirTotal) {
+  const auto l = eval(mit(
+      {"cZMAusgabe := 'DATEI', GuiTestScript({{'CLICK', 'Ermitteln'}, {'CLICK', 'Speichern'}, {'CLICK', 'Drucken'}, "
+       "13, 27}), QxListeZM()",
+       "GuiTestLog()"}));
+  ASSERT_GE(l.size(), 1u) << output_;
+  std::string pdf;
+  for (const char* datei : {"QX5/TEMP/ZM_DECKBLATT.PDF", "QX5/TEMP/ZM_LISTE.PDF"})
+    if (std::filesystem::exists(path(datei)))
+      pdf += os::test::shellOutput("pdftotext -layout '" + path(datei).string() + "' - 2>&1");
+  ASSERT_NE(pdf.find("Zusammenfassende Meldung - Deckblatt"), std::string::npos) << output_ << pdf;
+  const std::string deckblatt = pdf.substr(pdf.find("Zusammenfassende Meldung - Deckblatt"));
+  for (const char* z : {"Zeilen 3", "3 Zeilen der Meldung, Summe", "1.600,00"})
+    EXPECT_NE(deckblatt.find(z), std::string::npos) << z << "\n" << pdf;
 }
 
 // The quarter's periods typed as a clerk types them, "2024/07", "07/2024"

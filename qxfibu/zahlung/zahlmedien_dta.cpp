@@ -29,6 +29,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
+#include "qxfibu/buchen/dateiname.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/sepa.h"
 #include "qxfibu/zahlung/zahlmedien.h"
@@ -136,7 +137,7 @@ bool dtaSatz(const std::string& sektion, const std::string& key) {
     return true;
   }
   if (anDateiAnfuegen(textVar("cDateiDTA"), satz)) return true;
-  sepa::meldung("Datei " + textVar("cDateiDTA") + " kann nicht geschrieben werden");
+  sepa::meldung("Datei " + dateiFuerHinweis(textVar("cDateiDTA")) + " kann nicht geschrieben werden");
   return false;
 }
 
@@ -152,7 +153,7 @@ bool dtaLaufEnde(const std::string& pfad) {
   Lauf l = std::move(lauf());
   lauf() = Lauf{};
   if (!l.fehlKey.empty()) {
-    sepa::meldung("Vorlage " + l.fehlKey + " ist fehlerhaft: Datei " + pfad + " nicht erstellt");
+    sepa::meldung("Vorlage " + l.fehlKey + " ist fehlerhaft: Datei " + dateiFuerHinweis(pfad) + " nicht erstellt");
     return false;
   }
   std::error_code ec;
@@ -162,7 +163,7 @@ bool dtaLaufEnde(const std::string& pfad) {
     std::error_code weg;
     os::deleteFile(neu, weg);
   }
-  sepa::meldung("Datei " + pfad + " kann nicht geschrieben werden: " + ec.message());
+  sepa::meldung("Datei " + dateiFuerHinweis(pfad) + " kann nicht geschrieben werden: " + ec.message());
   return false;
 }
 
@@ -389,6 +390,9 @@ int DTA_Erstellen() {
   lang::PrivateScope listenScope;
   lang::declarePrivate("nListeSumme", Value(0.0));
   lang::declarePrivate("nListePos", Value(0));
+  // the cover slip and the list name the file by its real path; the run's
+  // own name of it comes back afterwards
+  varSetzen("cDateiDTA", Value(dateiFuerHinweis(pfad)));
   LiLaDruckStapelStart();
   varSetzen("tfDeckBlatt", Value(true));
   LiLaDruck(Value("QXLISTEDTA.INI"), Value(""));
@@ -401,6 +405,7 @@ int DTA_Erstellen() {
   sz.goTop();
   LiLaDruck(Value("QXLISTEDTA.INI"), Value(""));
   LiLaDruckStapelEnde(Value(), Value());
+  varSetzen("cDateiDTA", Value(pfad));
   return 0;
 }
 

@@ -227,6 +227,9 @@ TEST_F(ZahlmedienDtaDatei, TheCoverSheetCarriesTheSumsOfTheERecord) {
     return was + b;
   };
   EXPECT_NE(deck.find("Begleitzettel"), std::string::npos) << deck << r.back();
+  // the slip names the file as the system has it, not by a drive letter
+  EXPECT_NE(deck.find(path("DTAUS0.DTA").string()), std::string::npos) << deck;
+  EXPECT_EQ(deck.find(":\\"), std::string::npos) << deck;
   EXPECT_NE(deck.find(zeile("Anzahl der Zahlungen    ", anzahl, 0)), std::string::npos) << deck;
   EXPECT_NE(deck.find("160,50"), std::string::npos) << deck;
   EXPECT_NE(deck.find(zeile("Kontrollsumme Konten    ", kto, 17)), std::string::npos) << deck;
@@ -267,7 +270,8 @@ TEST_F(ZahlmedienDtaDatei, AFileThatCannotBeMadeLeavesTheOldOneAndNoList) {
   EXPECT_NE(r[4].find("Vorlage [DTA] FUSS ist fehlerhaft"), std::string::npos) << r[4];
   // no list: its position functions never ran
   EXPECT_EQ(r[4].substr(r[4].size() - 7), "vorher\"") << r[4];
-  EXPECT_NE(r[6].find("R:\\FEHLT\\X.DTA kann nicht geschrieben werden"), std::string::npos) << r[6];
+  // the file named by its real path
+  EXPECT_NE(r[6].find(path("FEHLT/X.DTA").string() + " kann nicht geschrieben werden"), std::string::npos) << r[6];
   EXPECT_EQ(r[6].substr(r[6].size() - 7), "vorher\"") << r[6];
   EXPECT_FALSE(std::filesystem::exists(path("FEHLT")));
 }
