@@ -501,6 +501,12 @@ MappedPath nativePathAsWritten(std::string_view w) {
   return {joinedPath(root, names, names.size()), {}};
 }
 
+std::string shownPath(std::string_view w) {
+  if (w.empty()) return {};
+  const MappedPath n = toNativePath(w);
+  return n ? n.path : std::string(w);
+}
+
 MappedPath toNativePath(std::string_view w) {
   struct stat seen;
   bool found = false;

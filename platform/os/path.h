@@ -41,6 +41,10 @@ struct MappedPath {
 
 // Windows path text -> Linux path (UTF-8, no trailing slash except "/").
 MappedPath toNativePath(std::string_view windowsPath);
+// A file as the clerk's notices and prints name it: the Linux path the
+// system's path text ("C:\...", a mapped drive or share) names; a text that
+// names no file of this system as given.
+std::string shownPath(std::string_view windowsPath);
 // The same, telling what the mapping's look-up found when the whole path
 // exists as written: `found` true and `seen` its lstat (a caller that
 // wants the file's own status needs no second call unless it is a

@@ -399,16 +399,15 @@ TEST_F(AfaListe, TheSpreadsheetHoldsGroupsSubtotalsTheTaxValuationAndTheInventor
   // the inventory list (print kind "3"): the workbook the run saved
   r = evalM({lauf("05", "{{'CLICK', 'Weiter'}, 13}", intern)});
   ASSERT_EQ(r.size(), 1u) << output_ << meldungen_;
-  const std::string gespeichert = "Excel-Ausgabe gespeichert: R:\\";
+  const std::string gespeichert = "Excel-Ausgabe gespeichert: ";
   const std::size_t g = meldungen_.find(gespeichert);
   ASSERT_NE(g, std::string::npos) << meldungen_;
+  // (the notice names the file by its path on this system)
   std::string datei = meldungen_.substr(g + gespeichert.size(), meldungen_.find('\n', g) - g - gespeichert.size());
-  for (char& c : datei)
-    if (c == '\\') c = '/';
-  EXPECT_EQ(datei, "QX5/TEMP/AFAXLS/AFA.XLSX");
+  EXPECT_EQ(datei, path("QX5/TEMP/AFAXLS/AFA.XLSX").string());
   const std::string inventar = os::test::shellOutput(
       "/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
-      "print([[ws.cell(r, c).value for c in range(1, 11)] for r in (3, 4)])\" '" + path(datei).string() + "' 2>&1");
+      "print([[ws.cell(r, c).value for c in range(1, 11)] for r in (3, 4)])\" '" + datei + "' 2>&1");
   // D-001 and F-001 first: acquisition, cost, life, method of 2024,
   // depreciation, book value, disposal
   EXPECT_EQ(inventar,

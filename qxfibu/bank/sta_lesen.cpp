@@ -23,6 +23,7 @@
 #include "basics/function/records/tempdbf.h"
 #include "platform/lang/args.h"
 #include "platform/os/codepage.h"
+#include "platform/os/path.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
 #include "platform/lang/registry.h"
@@ -32,7 +33,6 @@
 #include "platform/table/workarea.h"
 #include "qxfibu/bank/auszug.h"
 #include "qxfibu/bank/bank_intern.h"
-#include "qxfibu/buchen/dateiname.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/tabdef.h"
@@ -389,7 +389,7 @@ bool sichern(const std::string& dir, const std::string& name, const std::string&
   if (!QxIsDir(sic)) lang::callFunction("FilDirMake", {Value(sic), Value(false)});
   const std::string quelle = dir + name, ziel = sic + "\\" + name;
   if (!QXFILECOPY(quelle, ziel) || !kopieGleich(quelle, ziel)) {
-    bank::importHinweis("Kontoauszug " + dateiFuerHinweis(quelle) + " konnte nicht nach " + dateiFuerHinweis(sic) +
+    bank::importHinweis("Kontoauszug " + os::shownPath(quelle) + " konnte nicht nach " + os::shownPath(sic) +
                         " kopiert werden; er bleibt im Ordner.");
     return false;
   }
@@ -418,7 +418,7 @@ bool uebertragSchreiben(table::WorkArea& z, const std::string& ziel) {
   }
   std::error_code ec;
   if (!(Qxfile(ziel) ? os::replaceFile(neu, ziel, ec) : os::renameFile(neu, ziel, ec))) {
-    bank::importHinweis("Die Restdaten " + dateiFuerHinweis(ziel) + " konnten nicht geschrieben werden (" + ec.message() + ").");
+    bank::importHinweis("Die Restdaten " + os::shownPath(ziel) + " konnten nicht geschrieben werden (" + ec.message() + ").");
     return false;
   }
   return true;
@@ -696,7 +696,7 @@ void BV_STAREAD(const std::string& dirArg) {
     if (table::WorkArea* a = table::areaByAlias("BVALLE")) table::selectArea(a->number());
   };
   if (!ordnerSperren(dir)) {
-    bank::importHinweis("Die Kontoausz\x81" "ge in " + dateiFuerHinweis(dir) + " werden gerade von einem anderen Import eingelesen; " +
+    bank::importHinweis("Die Kontoausz\x81" "ge in " + os::shownPath(dir) + " werden gerade von einem anderen Import eingelesen; " +
              "der Ordner wird diesmal \x81" "bergangen.");
     ende();
     return;
@@ -740,10 +740,10 @@ void BV_STAREAD(const std::string& dirArg) {
     QxProgressLauf();
     const StaPlan plan = staPruefen(zeilen, kontoWaehrung());
     if (!plan.auszuege) {
-      bank::importHinweis("Kontoauszug " + dateiFuerHinweis(dir + name) + " nicht eingelesen, " + plan.text());
+      bank::importHinweis("Kontoauszug " + os::shownPath(dir + name) + " nicht eingelesen, " + plan.text());
       continue;
     }
-    if (!plan.hinweise.empty()) bank::importHinweis("Kontoauszug " + dateiFuerHinweis(dir + name) + ": " + plan.hinweisText());
+    if (!plan.hinweise.empty()) bank::importHinweis("Kontoauszug " + os::shownPath(dir + name) + ": " + plan.hinweisText());
     const std::uint32_t vorher = z.lastRec();
     StaLeser leser(z);
     for (std::size_t i = 0; i < zeilen.size(); ++i)
@@ -756,7 +756,7 @@ void BV_STAREAD(const std::string& dirArg) {
         z.deleteRecord();
       }
       z.unlock();
-      bank::importHinweis("Kontoauszug " + dateiFuerHinweis(dir + name) + " nicht eingelesen, Zeile " + std::to_string(zuViel) +
+      bank::importHinweis("Kontoauszug " + os::shownPath(dir + name) + " nicht eingelesen, Zeile " + std::to_string(zuViel) +
                ": mehr Ums\x84tze an einem Tag, als " + std::to_string(kHoechsteZeile) + " Auszugszeilen fassen");
       continue;
     }
@@ -775,7 +775,7 @@ void BV_STAREAD(const std::string& dirArg) {
     if (plan.fehler.empty()) {
       lauf.dateien.push_back(datei);
     } else {
-      bank::importHinweis("Kontoauszug " + dateiFuerHinweis(dir + name) + " nicht ganz eingelesen, " + plan.text() +
+      bank::importHinweis("Kontoauszug " + os::shownPath(dir + name) + " nicht ganz eingelesen, " + plan.text() +
                "; die Datei bleibt im Ordner.");
     }
   }

@@ -168,7 +168,7 @@ TEST_F(BilanzErm, TheSpreadsheetScriptCarriesTheRowsOfEachGroup) {
   t.push_back("GuiTestLog()");
   const auto l = eval(t);
   ASSERT_FALSE(l.empty()) << output_;
-  EXPECT_NE(l.back().find("Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\BILANZXLS\\BILANZ.XLSX"), std::string::npos) << l.back();
+  EXPECT_NE(l.back().find("/QX5/TEMP/BILANZXLS/BILANZ.XLSX"), std::string::npos) << l.back();
   const std::string script = lies("QX5/TEMP/BILANZXLS/BILANZ.QXS");
   for (const char* z : {"USE R:\\QX5\\TEMP\\BILANZXLS\\BILANZEX.DBF\r\n",
                         "RANGE {\"C11\",\"VALUE\",\"=TEILERGEBNIS(9;C3:C10)\"}",

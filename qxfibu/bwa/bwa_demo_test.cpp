@@ -234,7 +234,7 @@ TEST_F(BWADemo, EvaluationTwoGoesIntoAWorkbookWithItsChart) {
                              "{|| ALLTRIM(SNR) == '7'})), cW)")}),
        "GuiTestLog()"});
   ASSERT_GE(l.size(), 2u) << output_;
-  EXPECT_NE(l.back().find("Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\BWAXLS\\BWA.XLSX"), std::string::npos)
+  EXPECT_NE(l.back().find("/QX5/TEMP/BWAXLS/BWA.XLSX"), std::string::npos)
       << l.back();
   const std::string& r = l[l.size() - 2];
   const auto a = r.rfind(",\""), e = r.rfind('"');

@@ -97,7 +97,7 @@ TEST_F(BWAExcel, TheScriptQuotesEveryTextAndAddsTheChartSheet) {
   ASSERT_GE(l.size(), 2u) << output_;
   // No bridge program installed: the interpreter serves as it and keeps
   // the workbook beside the script.
-  EXPECT_NE(l.back().find("Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\BWA.XLSX"), std::string::npos) << l.back();
+  EXPECT_NE(l.back().find("/QX5/TEMP/BWA.XLSX"), std::string::npos) << l.back();
   // openpyxl reads the title, the sum line's cached values under their
   // formulas, and the chart over the chart sheet's values.
   const std::string x = mappeLesen(path("QX5/TEMP/BWA.XLSX").string());

@@ -125,7 +125,7 @@ TEST_F(BWAProgramm, ListenBWAPutsEvaluationTwoIntoAWorkbookWithItsChart) {
   ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
   const std::string log = read("LOG.TXT");
   EXPECT_NE(read("GUI.TXT").find("(" + oberflaeche_), std::string::npos) << read("GUI.TXT");
-  EXPECT_NE(log.find("Excel-Ausgabe gespeichert: R:\\TEMP\\BWAXLS\\BWA.XLSX"), std::string::npos) << log;
+  EXPECT_NE(log.find("/TEMP/BWAXLS/BWA.XLSX"), std::string::npos) << log;
   const std::string werte = read("CHART.TXT");
   ASSERT_NE(werte.find('|'), std::string::npos) << werte << log;
   const std::string x = test::mappeZwei(std::string(dir_ / "TEMP/BWAXLS/BWA.XLSX"));

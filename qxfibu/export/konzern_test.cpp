@@ -208,7 +208,8 @@ TEST_F(Konzern, TheSpreadsheetClosesEachGroupWithItsSumRow) {
             "Summe N1||||=SUBTOTAL(9,J3:J8)|=SUBTOTAL(9,K3:K8)\n"
             "Gesamt||||=SUBTOTAL(9,J3:J9)|=SUBTOTAL(9,K3:K9)\n")
       << output_;
-  EXPECT_EQ(meldungen_, "         5 Datens\xc3\xa4tze ermittelt\nExcel-Ausgabe gespeichert: R:\\QX5\\TEMP\\KONZERNXLS\\KONZERN.XLSX\n");
+  EXPECT_EQ(meldungen_, "         5 Datens\xc3\xa4tze ermittelt\nExcel-Ausgabe gespeichert: " +
+                            path("QX5/TEMP/KONZERNXLS/KONZERN.XLSX").string() + "\n");
   // without sum rows the lines and the grand total alone
   r = evalM({"cSelektion := 'DS', nDruckArt := 0, CP_START := '/EXC', GuiTestScript({13}), Konzern_ExcelExport()"});
   ASSERT_EQ(r.size(), 1u) << output_;

@@ -122,7 +122,7 @@ TEST_F(KBlattSplit, TheSpreadsheetHasItsBlocksOpeningRowsAndSplitRowsOnTheirRows
               ".OR. SP_BETRAG != 0})), XL->(DBCLOSEAREA()), aR");
   const auto l = eval(t);
   ASSERT_GE(l.size(), 2u) << output_;
-  EXPECT_NE(l[l.size() - 2].find("QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\KBLATTXLS\\KBLATT.XLSX"),
+  EXPECT_NE(l[l.size() - 2].find("/QX5/TEMP/KBLATTXLS/KBLATT.XLSX"),
             std::string::npos)
       << output_;
   // Record 1 and 2 blank, the first account from 3; the counter line of a

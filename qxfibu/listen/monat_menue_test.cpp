@@ -181,8 +181,9 @@ TEST_F(MonatMenue, MayIsImportedPaidPostedExportedAndItsBwaPrintsFromTheMenu) {
         // 1. the clerk's period
         "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"CLICK\", \"Periode >\"}, {\"CLICK\", \"Periode >\"}, "
         "{\"CLICK\", \"Ende\"}, " +
-        // 2. the statement
-        "{\"MENUBAR\", \"Verwaltung\", \"Kontoausz\x81" "ge/Banksalden\"}, 65650, 65650, " + bild("MAI_BANK") +
+        // 2. the statement (the overview's head comes up at the clerk's
+        // period, May)
+        "{\"MENUBAR\", \"Verwaltung\", \"Kontoausz\x81" "ge/Banksalden\"}, " + bild("MAI_BANK") +
         "65651, 13, " + formBild("MAI_IMPORT", "QxFib_BV_Alle.MSK") + "27, " +
         // 3. the payment run: the bank; F5 due and discount by 15.06.2024,
         // accounts 70000 to 70000, F10, the hint; F10 the posting, its

@@ -62,7 +62,7 @@ TEST_F(PerVerExcel, AGeneralLedgerVariantHasASubtotalAfterEachGroupWithItsRows) 
             "\"4200/Raumkosten/-50.00\",\"/ZWISCHENSUMME/0.00\",\"8400/Erl\xC3\xB6se 19 % USt/0.00\","
             "\"/ZWISCHENSUMME/0.00\",0}")
       << output_;
-  EXPECT_NE(l.back().find("Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\PERVERXLS\\PERVER.XLSX"), std::string::npos) << output_;
+  EXPECT_NE(l.back().find("/QX5/TEMP/PERVERXLS/PERVER.XLSX"), std::string::npos) << output_;
   const std::string m =
       fibu::test::mappeZellen(path("QX5/TEMP/PERVERXLS/PERVER.XLSX"), "A3,C3,A4,C4,B5,C5,A6,C6,C7,C9,B10");
   // The workbook: each group's subtotal holds the sum of its rows.

@@ -160,7 +160,7 @@ TEST_F(SuSaDruck, TheSpreadsheetHasASubtotalAfterEachGroupAndTheLastOneExpanded)
   // The bridge program is not installed: the interpreter stands in and
   // says where the workbook lies.
   EXPECT_EQ(l.back(), "{\"Summen & Saldenliste\",\"Summen & Saldenliste\","
-                      "\"QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\SUSAXLS\\SUSA.XLSX\"}")
+                      "\"QxMsgBox: Excel-Ausgabe gespeichert: " + path("QX5/TEMP/SUSAXLS/SUSA.XLSX").string() + "\"}")
       << output_;
   const std::string m =
       fibu::test::mappeZellen(path("QX5/TEMP/SUSAXLS/SUSA.XLSX"), "A3,F3,A4,F4,B5,F5,F6,F7,F8,F9,A10,F10,F11");

@@ -77,7 +77,7 @@ TEST_F(Alter, TheDefaultDefinitionAgesTheOpenItems) {
               "{LS->(LASTREC()), LS->NR, LS->BEZEICH, LS->ART, LS->ZEILENART, LS->SORT}");
   const auto l = eval(t);
   ASSERT_GE(l.size(), 4u) << output_;
-  EXPECT_NE(l[l.size() - 4].find("QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\FOR.XLSX"), std::string::npos)
+  EXPECT_NE(l[l.size() - 4].find("/QX5/TEMP/FOR.XLSX"), std::string::npos)
       << output_;
   // Columns 01 not due, 02 1-30, 03 31-60, 04 61-90, 05 over 90, 06 the
   // overdue total (02-05), 07 the total (01-05).

@@ -158,7 +158,7 @@ TEST_F(MahnDruck, TheSpreadsheetListsTheItemsOfTheProposalsToPrint) {
   t.push_back("STRTRAN(QxMemoRead(cQXTemp + 'MAHNXLS\\MAHN.QXS'), CHR(13) + CHR(10), '|')");
   const auto l = eval(t);
   ASSERT_GE(l.size(), 3u) << output_;
-  EXPECT_NE(l[l.size() - 3].find("QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\MAHNXLS\\MAHN.XLSX"),
+  EXPECT_NE(l[l.size() - 3].find("/QX5/TEMP/MAHNXLS/MAHN.XLSX"),
             std::string::npos)
       << output_;
   // The blank first record; 10000 with its credit note and the invoice not

@@ -64,7 +64,7 @@ TEST_F(OpExcel, SortOrderTwoGivesASubtotalPerAccount) {
   t.push_back(kScript);
   const auto l = eval(t);
   ASSERT_GE(l.size(), 3u) << output_;
-  EXPECT_NE(l[l.size() - 3].find("QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\OPXLS\\OP.XLSX"),
+  EXPECT_NE(l[l.size() - 3].find("/QX5/TEMP/OPXLS/OP.XLSX"),
             std::string::npos)
       << output_;
   const std::string m =

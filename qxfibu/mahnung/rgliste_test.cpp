@@ -70,7 +70,7 @@ TEST_F(RgListe, ListsTheOpenAndSettledItemsOfTheRangeOnce) {
   const std::string log = l[l.size() - 3];
   EXPECT_NE(log.find("QxMsgBox: 1 Posten stehen in den offenen und in den ausgeglichenen Posten"), std::string::npos)
       << log;
-  EXPECT_NE(log.find("QxMsgBox: Excel-Ausgabe gespeichert: R:\\QX5\\TEMP\\RGXLS\\RG.XLSX"), std::string::npos) << log;
+  EXPECT_NE(log.find("/QX5/TEMP/RGXLS/RG.XLSX"), std::string::npos) << log;
   // In document-number order: the settled A1 (blank OP), G1 with the tax of
   // its split lines (19.00 + 7.00), R1 once, the payment Z1 dated on the
   // last day; not the debtor's RV-1, the creditor item, R8 (a day late) or

@@ -21,7 +21,6 @@
 #include "platform/os/path.h"
 #include "platform/pdf/qpdf.h"
 #include "platform/table/workarea.h"
-#include "qxfibu/buchen/dateiname.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/common/periode.h"
 #include "qxfibu/listen/susa_druck.h"
@@ -285,7 +284,7 @@ int ListeUVA_Druck() {
   }
 
   std::string pdf;
-  if (!einPdf(dateien, pdf)) QxMsgBox("Die Seiten der Umsatzsteuer-Voranmeldung konnten nicht in " + dateiFuerHinweis(pdf) +
+  if (!einPdf(dateien, pdf)) QxMsgBox("Die Seiten der Umsatzsteuer-Voranmeldung konnten nicht in " + os::shownPath(pdf) +
                                       " zusammengef\x81hrt werden; sie liegen einzeln vor.");
 
   if (!uvaFehler().empty())

@@ -29,7 +29,6 @@
 #include "platform/lang/vars.h"
 #include "platform/os/file.h"
 #include "platform/os/fileops.h"
-#include "qxfibu/buchen/dateiname.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/sepa.h"
 #include "qxfibu/zahlung/zahlmedien.h"
@@ -137,7 +136,7 @@ bool dtaSatz(const std::string& sektion, const std::string& key) {
     return true;
   }
   if (anDateiAnfuegen(textVar("cDateiDTA"), satz)) return true;
-  sepa::meldung("Datei " + dateiFuerHinweis(textVar("cDateiDTA")) + " kann nicht geschrieben werden");
+  sepa::meldung("Datei " + os::shownPath(textVar("cDateiDTA")) + " kann nicht geschrieben werden");
   return false;
 }
 
@@ -153,7 +152,7 @@ bool dtaLaufEnde(const std::string& pfad) {
   Lauf l = std::move(lauf());
   lauf() = Lauf{};
   if (!l.fehlKey.empty()) {
-    sepa::meldung("Vorlage " + l.fehlKey + " ist fehlerhaft: Datei " + dateiFuerHinweis(pfad) + " nicht erstellt");
+    sepa::meldung("Vorlage " + l.fehlKey + " ist fehlerhaft: Datei " + os::shownPath(pfad) + " nicht erstellt");
     return false;
   }
   std::error_code ec;
@@ -163,7 +162,7 @@ bool dtaLaufEnde(const std::string& pfad) {
     std::error_code weg;
     os::deleteFile(neu, weg);
   }
-  sepa::meldung("Datei " + dateiFuerHinweis(pfad) + " kann nicht geschrieben werden: " + ec.message());
+  sepa::meldung("Datei " + os::shownPath(pfad) + " kann nicht geschrieben werden: " + ec.message());
   return false;
 }
 
@@ -392,7 +391,7 @@ int DTA_Erstellen() {
   lang::declarePrivate("nListePos", Value(0));
   // the cover slip and the list name the file by its real path; the run's
   // own name of it comes back afterwards
-  varSetzen("cDateiDTA", Value(dateiFuerHinweis(pfad)));
+  varSetzen("cDateiDTA", Value(os::shownPath(pfad)));
   LiLaDruckStapelStart();
   varSetzen("tfDeckBlatt", Value(true));
   LiLaDruck(Value("QXLISTEDTA.INI"), Value(""));

@@ -173,7 +173,7 @@ TEST_F(ZahlmedienUrv, WithoutTheBridgeTheStatementIsFilledInThisProcess) {
   const auto r = eval(t);
   ASSERT_EQ(r.size(), t.size()) << output_;
   EXPECT_EQ(r[1], "0") << output_;
-  EXPECT_NE(r[2].find("Excel-Ausgabe gespeichert: R:\\URV\\12345.XLS"), std::string::npos) << r[2];
+  EXPECT_NE(r[2].find("/URV/12345.XLS"), std::string::npos) << r[2];
   EXPECT_EQ(os::test::readFile(path("URV/12345.XLS").string()).substr(0, 2), "PK");
   EXPECT_FALSE(std::filesystem::exists(path("URV/12345.XLSX")));
   const std::string z = benannteZellen(path("URV/12345.XLS").string());

@@ -482,7 +482,7 @@ int qxexcelausgabe(const std::string& scriptFile, const std::function<void(const
     for (const auto& d : l.state->gedruckt) dateien.push_back(d);
     if (!dateien.empty()) {
       std::string liste;
-      for (const auto& d : dateien) liste += (liste.empty() ? "" : ", ") + d;
+      for (const auto& d : dateien) liste += (liste.empty() ? "" : ", ") + os::shownPath(d);
       melden(l, "Excel-Ausgabe gespeichert: " + liste);
     }
   }

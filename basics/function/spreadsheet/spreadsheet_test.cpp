@@ -234,7 +234,7 @@ TEST_F(Tabellenskript, AFailingLineNamesItselfAndEarlierLinesStayDone) {
   EXPECT_EQ(read("c/QX5/TEMP/S.TXT"), "erste");
   // A visible run keeps the open workbook beside the script.
   ASSERT_EQ(b.size(), 2u);
-  EXPECT_EQ(b[1], "Excel-Ausgabe gespeichert: C:\\QX5\\TEMP\\T.XLSX");
+  EXPECT_EQ(b[1], "Excel-Ausgabe gespeichert: " + native("c/QX5/TEMP/T.XLSX"));
   EXPECT_TRUE(enthaelt(zellen("c/QX5/TEMP/T.XLSX"), "DATEN!A1='Konto'"));
 }
 
@@ -245,7 +245,7 @@ TEST_F(Tabellenskript, ATableSavedAsAWorkbookOpensAgainUnderItsName) {
   EXPECT_EQ(lauf(zeilen({"USE C:\\QX5\\TEMP\\DATEN.DBF", "RANGE {\"A1\",\"Value\",\"Titel\"}",
                          "SAVEAS C:\\QX5\\TEMP\\AUS.DBF", "USE C:\\QX5\\TEMP\\AUS.DBF"})),
             0);
-  EXPECT_EQ(boxen(), std::vector<std::string>{"Excel-Ausgabe gespeichert: C:\\QX5\\TEMP\\AUS.XLSX"});
+  EXPECT_EQ(boxen(), std::vector<std::string>{"Excel-Ausgabe gespeichert: " + native("c/QX5/TEMP/AUS.XLSX")});
   EXPECT_FALSE(has("c/QX5/TEMP/AUS.DBF"));
   EXPECT_TRUE(enthaelt(zellen("c/QX5/TEMP/AUS.XLSX"), "DATEN!A1='Titel'"));
 }
@@ -278,7 +278,7 @@ TEST_F(Tabellenskript, TheLastUseOfAWorkbookChangedSinceItsSaveReadsTheFile) {
   daten();
   const std::string vorne = "USE C:\\QX5\\TEMP\\DATEN.DBF\r\nSAVEAS C:\\QX5\\TEMP\\AUS.DBF\r\n";
   EXPECT_EQ(lauf(vorne + "USE C:\\QX5\\TEMP\\AUS.DBF\r\n// fertig\r\n\r\n"), 0);
-  EXPECT_EQ(boxen(), std::vector<std::string>{"Excel-Ausgabe gespeichert: C:\\QX5\\TEMP\\AUS.XLSX"});
+  EXPECT_EQ(boxen(), std::vector<std::string>{"Excel-Ausgabe gespeichert: " + native("c/QX5/TEMP/AUS.XLSX")});
   dialogs::reset();
   dialogs::setConfirmBoxesAtOnce(true);
   EXPECT_EQ(lauf(vorne + "QXFUNCTION strfile('kein Arbeitsbuch', 'C:\\QX5\\TEMP\\AUS.XLSX', .F.)\r\n"
