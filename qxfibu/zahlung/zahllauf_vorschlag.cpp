@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -200,17 +201,18 @@ struct Regeln {
     letzterDa = true;
     return letzterEinzug;
   }
-  // Is the creditor item due under the proposal's date limits?
-  bool faellig(bool fuerWert) const {
+  // Is the creditor item due under the proposal's date limits?  first:
+  // for the account's value (OP_BERECH), second: for a line of its own.
+  std::pair<bool, bool> faelligBeide() const {
     const std::string_view skDat = text(f.skDat);
-    if (!ohneBisSk && !blank(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(f.skBetrag) > 0)) return true;
-    if (fuerWert) {
-      if (ohneBisFrist || text(f.frist) > bisFrist || (!ohneBisSk && skDat > bisSk && zahl(f.skBetrag) > 0))
-        return false;
-      return true;
-    }
-    if (!ohneBisSk && skDat > bisSk) return false;
-    return !ohneBisFrist && text(f.frist) <= bisFrist;
+    if (!ohneBisSk && !blank(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(f.skBetrag) > 0)) return {true, true};
+    const bool spaetSk = !ohneBisSk && skDat > bisSk;
+    const bool fristOk = !ohneBisFrist && text(f.frist) <= bisFrist;
+    return {fristOk && !(spaetSk && zahl(f.skBetrag) > 0), fristOk && !spaetSk};
+  }
+  bool faellig(bool fuerWert) const {
+    const std::pair<bool, bool> b = faelligBeide();
+    return fuerWert ? b.first : b.second;
   }
 };
 
@@ -468,13 +470,19 @@ int KZ_AUTO() {
       const bool gesperrt = g.gesperrt(), fremd = g.fremd();
       const bool imVerband = !verband || g.text(f.verband) == cVerband;
       if (!gesperrt && !rechnung && imVerband) gutschriften.push_back({rec, std::string(samm)});
-      // the item's open amount net of the discount the rule grants, and
-      // whether its terms are a direct debit (asked only where it counts)
-      const double netto = g.offenNetto();
-      if (!gesperrt && !fremd) {
+      // Is the invoice due, for the account's value and for a line of its
+      // own?  Its open amount net of the discount the rule grants, and
+      // whether its terms are a direct debit, are asked only where it
+      // counts: most of a large office's items are not due yet.
+      const bool frei = !gesperrt && !fremd;
+      bool faelligWert = false, faelligZeile = false;
+      if (frei && rechnung) std::tie(faelligWert, faelligZeile) = g.faelligBeide();
+      faelligZeile = faelligZeile && imVerband;
+      const double netto = faelligWert || faelligZeile ? g.offenNetto() : 0;
+      if (frei) {
         if (!rechnung) {
           wert -= g.offen();
-        } else if (netto > 0 && !g.einzugKode(g.text(f.zkode)) && g.faellig(true)) {
+        } else if (faelligWert && netto > 0 && !g.einzugKode(g.text(f.zkode))) {
           wert += netto;
         }
       }
@@ -497,14 +505,12 @@ int KZ_AUTO() {
           empf.filterOk = filterAusdruck->eval().isTrue();
         }
       }
-      // the item rules
-      if (!rechnung || fremd || gesperrt || netto < 0 || (!empf.bankDa && druckBank) ||
-          g.einzugKode(g.text(f.zkode)) || !imVerband)
-        continue;
+      // the item rules (an invoice, free, of the association, due)
+      if (!faelligZeile || netto < 0 || (!empf.bankDa && druckBank) || g.einzugKode(g.text(f.zkode))) continue;
       if (mitKontoBereich && (konto < vk || konto > bk)) continue;
       if (!empf.filterOk) continue;
       const double skBetrag = g.zahl(f.skBetrag);
-      if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0) || !g.faellig(false)) continue;
+      if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0)) continue;
       if (empf.ohneBank) continue;
       kandidaten.push_back({rec, std::string(samm)});
     }
