@@ -1,9 +1,10 @@
 // The voucher date of a creditor payment run posted from the demo's menu
-// into May on the working date 03.06.2024: the posting mask offers the
-// date beside the voucher number, a date typed there is the journal's, and
-// a date left outside the period is posted only when the clerk confirms
-// it; a text that is no date is refused.  The SEPA posting shares the mask: it offers the order's execution
-// date there.
+// into May: the posting mask offers the clerk's working date where it lies
+// in May, else May's day nearest it (the 31st on the working date
+// 03.06.2024), a date typed there is the journal's, and a date typed
+// outside the period is posted only when the clerk confirms it; a text that
+// is no date is refused.  The SEPA posting shares the mask: it offers the
+// order's execution date there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,19 +33,28 @@ std::string maiJournal(const std::string& firma) {
 TEST_F(ZahllaufBelegdatum, TheRunsMaskOffersTheDateAndADateOutsideThePeriodIsAskedFor) {
   struct Fall {
     const char* name;
+    const char* heute;     // the working date, the computer's day at the start
+    const char* angebot;   // the voucher date the mask offers
     std::string schritte;  // after the voucher number
     std::string journal;
     const char* meldung;  // in the log, "" none
   };
   const char* frage = "Belegdatum 03.06.2024 liegt au\xE1" "erhalb der Periode 2024/05. Trotzdem buchen?";
   const Fall faelle[] = {
-      {"typed", "13, \"20240531\", {\"CLICK\", \"Speichern\"}, ",
+      {"typed", "20240603", "20240531", "13, \"20240530\", {\"CLICK\", \"Speichern\"}, ",
+       "KB|20240530|KZ-2024-05;KA|20240530|KZ-2024-05;KZ|20240530|KZ-2024-05;", ""},
+      // the working date after May: May's last day, posted without a question
+      {"left, after May", "20240603", "20240531", "{\"CLICK\", \"Speichern\"}, ",
        "KB|20240531|KZ-2024-05;KA|20240531|KZ-2024-05;KZ|20240531|KZ-2024-05;", ""},
-      {"left, no", "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Nein\"}, ", "", frage},
-      {"left, yes", "{\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ja\"}, ",
+      // the working date in May: itself
+      {"left, in May", "20240520", "20240520", "{\"CLICK\", \"Speichern\"}, ",
+       "KB|20240520|KZ-2024-05;KA|20240520|KZ-2024-05;KZ|20240520|KZ-2024-05;", ""},
+      {"outside, no", "20240603", "20240531", "13, \"20240603\", {\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Nein\"}, ", "",
+       frage},
+      {"outside, yes", "20240603", "20240531", "13, \"20240603\", {\"CLICK\", \"Speichern\"}, {\"CLICK\", \"Ja\"}, ",
        "KB|20240603|KZ-2024-05;KA|20240603|KZ-2024-05;KZ|20240603|KZ-2024-05;", frage},
       // no day of the calendar: refused, nothing posted
-      {"no date", "13, \"20240532\", {\"CLICK\", \"Speichern\"}, 13, ", "",
+      {"no date", "20240603", "20240531", "13, \"20240532\", {\"CLICK\", \"Speichern\"}, 13, ", "",
        "Belegdatum 20240532 ist kein g\x81ltiges Datum (JJJJMMTT) !"},
   };
   for (const Fall& f : faelle) {
@@ -55,7 +65,7 @@ TEST_F(ZahllaufBelegdatum, TheRunsMaskOffersTheDateAndADateOutsideThePeriodIsAsk
     // the clerk's period May; the run, its proposal for 70000 by
     // 15.06.2024, F10 and the mask; the mask's dump; the messages
     const std::string script =
-        "GuiTestClock(36000, '20240603')\nGuiTestScript({\"demo\", 13, "
+        "GuiTestClock(36000, '" + std::string(f.heute) + "')\nGuiTestScript({\"demo\", 13, "
         "{\"MENUBAR\", \"Buchen\", \"Buchungserfassung\"}, {\"CLICK\", \"Periode >\"}, {\"CLICK\", \"Periode >\"}, "
         "{\"CLICK\", \"Ende\"}, {\"MENUBAR\", \"Buchen\", \"Kreditorenzahlung\"}, 13, 65652, \"20240615\", 13, "
         "\"20240615\", 13, 13, 13, \"70000\", 13, \"70000\", 65657, 13, "
@@ -68,7 +78,7 @@ TEST_F(ZahllaufBelegdatum, TheRunsMaskOffersTheDateAndADateOutsideThePeriodIsAsk
     ASSERT_EQ(qxfwin(script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
     const std::string maske = read("MASKE.TXT");
     EXPECT_NE(maske.find("caption=\"Belegdatum (JJJJMMTT)\""), std::string::npos) << maske;
-    EXPECT_NE(maske.find("buffer=\"20240603\""), std::string::npos) << maske;
+    EXPECT_NE(maske.find("buffer=\"" + std::string(f.angebot) + "\""), std::string::npos) << maske;
     EXPECT_EQ(maiJournal(dir_ / "QX5/FIRMA1"), f.journal) << read("LOG.TXT");
     const std::string log = read("LOG.TXT");
     if (*f.meldung) EXPECT_NE(log.find(f.meldung), std::string::npos) << log;

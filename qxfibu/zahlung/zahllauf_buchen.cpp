@@ -24,12 +24,14 @@
 // An exchange difference whose currency names no gain or loss account is
 // not booked, stays open on the item and is named in the error log.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "basics/function/catalogue/qxopen.h"
+#include "basics/function/helpers/datum.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/fortschritt.h"
@@ -67,6 +69,24 @@ Value menue(const std::string& maske) {
 }
 
 std::string art() { return trim(textVar("cBuchArt")); }
+
+// The voucher date the posting proposes: the clerk's working date datum
+// (YYYYMMDD) where it lies in the booking period (YYYYMM, month 13 the
+// year's December), else the period's day nearest it: its last day for a
+// later working date, its first for an earlier one.
+std::string belegdatumVorschlag(const std::string& datum, const std::string& periode) {
+  if (datum.size() != 8 || periode.size() != 6 || periode.find_first_not_of("0123456789") != std::string::npos)
+    return datum;
+  const std::string monat = periode.substr(4, 2) == "13" ? periode.substr(0, 4) + "12" : periode;
+  const int m = std::atoi(monat.c_str() + 4);
+  if (m < 1 || m > 12) return datum;
+  if (datum.compare(0, 6, monat) < 0) return monat + "01";
+  if (datum.compare(0, 6, monat) == 0) return datum;
+  using namespace std::chrono;
+  const unsigned tag =
+      static_cast<unsigned>(year_month_day_last(year(std::atoi(monat.substr(0, 4).c_str())) / month(m) / last).day());
+  return monat + (tag < 10 ? "0" : "") + std::to_string(tag);
+}
 
 // One entry of the transit list.
 struct Umlauf {
@@ -491,7 +511,11 @@ int KZ_Verbuchen() {
       }
     }
   }
-  // 4 the confirmation, 5 the period lock
+  // 4 the confirmation, 5 the period lock.  The voucher date the run
+  // proposed (the working date) is moved into the booking period first; a
+  // date the clerk typed stays as typed.
+  if (const std::string bel = trim(textVar("cBelDat")); bel == datkurz(textVar("cp_datum")))
+    lang::setVariable("cBelDat", Value(belegdatumVorschlag(bel, trim(textVar("cPeriode")))));
   lang::setVariable("n_lkey", Value(0));
   if (lang::isFunction("QXEMASK")) lang::callFunction("QXEMASK", {Value("FI KZ VERBUCHEN"), Value("Q=27 Q=-9")});
   if (lkey() != -9) {

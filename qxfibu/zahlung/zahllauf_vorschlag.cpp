@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -200,17 +201,18 @@ struct Regeln {
     letzterDa = true;
     return letzterEinzug;
   }
-  // Is the creditor item due under the proposal's date limits?
-  bool faellig(bool fuerWert) const {
+  // Is the creditor item due under the proposal's date limits?  first:
+  // for the account's value (OP_BERECH), second: for a line of its own.
+  std::pair<bool, bool> faelligBeide() const {
     const std::string_view skDat = text(f.skDat);
-    if (!ohneBisSk && !blank(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(f.skBetrag) > 0)) return true;
-    if (fuerWert) {
-      if (ohneBisFrist || text(f.frist) > bisFrist || (!ohneBisSk && skDat > bisSk && zahl(f.skBetrag) > 0))
-        return false;
-      return true;
-    }
-    if (!ohneBisSk && skDat > bisSk) return false;
-    return !ohneBisFrist && text(f.frist) <= bisFrist;
+    if (!ohneBisSk && !blank(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(f.skBetrag) > 0)) return {true, true};
+    const bool spaetSk = !ohneBisSk && skDat > bisSk;
+    const bool fristOk = !ohneBisFrist && text(f.frist) <= bisFrist;
+    return {fristOk && !(spaetSk && zahl(f.skBetrag) > 0), fristOk && !spaetSk};
+  }
+  bool faellig(bool fuerWert) const {
+    const std::pair<bool, bool> b = faelligBeide();
+    return fuerWert ? b.first : b.second;
   }
 };
 
@@ -286,6 +288,60 @@ int OP_GUT(const std::string& sammKenn) {
   }
   return 0;
 }
+
+namespace {
+
+// Takes back what an account's proposal made (see KZ_AUTO): its new lines
+// go and the items it claimed are free again, on the server in units of at
+// most server::kRecordsPerUnit records.  dateiSperre: the run holds RECH's
+// file lock, under which a claim is given up without a record lock.  False
+// with the reason when a unit's commit was refused.
+bool zuruecknehmen(table::WorkArea& r, table::WorkArea& s, const Regeln& g, bool dateiSperre,
+                   const std::vector<std::uint32_t>& zeilen, const std::vector<std::uint32_t>& beansprucht,
+                   std::string& grund) {
+  const bool amServer = r.server() != nullptr || s.server() != nullptr;
+  std::optional<server::Unit> einheit;
+  std::size_t drin = 0;
+  bool ok = true;
+  auto platz = [&] {
+    if (!amServer) return;
+    if (einheit && drin >= server::kRecordsPerUnit) {
+      if (!einheit->commit(grund)) ok = false;
+      einheit.reset();
+    }
+    if (!einheit) {
+      einheit.emplace();
+      drin = 0;
+    }
+    ++drin;
+  };
+  {
+    table::KeepArea keep;
+    table::selectArea(s.number());
+    for (const std::uint32_t z : zeilen) {
+      platz();
+      s.goTo(z);
+      if (!s.eof() && !s.deleted() && satzlock()) {
+        delsatz();
+        s.unlock();
+      }
+    }
+    s.flush();
+  }
+  for (const std::uint32_t n : beansprucht) {
+    platz();
+    if (!dateiSperre) {
+      freigeben(r, n);
+      continue;
+    }
+    r.goTo(n);
+    if (!r.eof() && trim(feld(r, "RSACHBE")) == g.sb) r.put(g.f.rsachbe, Value(" "));
+  }
+  if (einheit && !einheit->commit(grund)) ok = false;
+  return ok;
+}
+
+}  // namespace
 
 int KZ_AUTO() {
   table::WorkArea& r = satz::areaOf("RECH", "KZ_AUTO");
@@ -414,13 +470,19 @@ int KZ_AUTO() {
       const bool gesperrt = g.gesperrt(), fremd = g.fremd();
       const bool imVerband = !verband || g.text(f.verband) == cVerband;
       if (!gesperrt && !rechnung && imVerband) gutschriften.push_back({rec, std::string(samm)});
-      // the item's open amount net of the discount the rule grants, and
-      // whether its terms are a direct debit (asked only where it counts)
-      const double netto = g.offenNetto();
-      if (!gesperrt && !fremd) {
+      // Is the invoice due, for the account's value and for a line of its
+      // own?  Its open amount net of the discount the rule grants, and
+      // whether its terms are a direct debit, are asked only where it
+      // counts: most of a large office's items are not due yet.
+      const bool frei = !gesperrt && !fremd;
+      bool faelligWert = false, faelligZeile = false;
+      if (frei && rechnung) std::tie(faelligWert, faelligZeile) = g.faelligBeide();
+      faelligZeile = faelligZeile && imVerband;
+      const double netto = faelligWert || faelligZeile ? g.offenNetto() : 0;
+      if (frei) {
         if (!rechnung) {
           wert -= g.offen();
-        } else if (netto > 0 && !g.einzugKode(g.text(f.zkode)) && g.faellig(true)) {
+        } else if (faelligWert && netto > 0 && !g.einzugKode(g.text(f.zkode))) {
           wert += netto;
         }
       }
@@ -443,14 +505,12 @@ int KZ_AUTO() {
           empf.filterOk = filterAusdruck->eval().isTrue();
         }
       }
-      // the item rules
-      if (!rechnung || fremd || gesperrt || netto < 0 || (!empf.bankDa && druckBank) ||
-          g.einzugKode(g.text(f.zkode)) || !imVerband)
-        continue;
+      // the item rules (an invoice, free, of the association, due)
+      if (!faelligZeile || netto < 0 || (!empf.bankDa && druckBank) || g.einzugKode(g.text(f.zkode))) continue;
       if (mitKontoBereich && (konto < vk || konto > bk)) continue;
       if (!empf.filterOk) continue;
       const double skBetrag = g.zahl(f.skBetrag);
-      if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0) || !g.faellig(false)) continue;
+      if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0)) continue;
       if (empf.ohneBank) continue;
       kandidaten.push_back({rec, std::string(samm)});
     }
@@ -479,20 +539,24 @@ int KZ_AUTO() {
     else if (nehmen) nehmen = !((vBetrag > 0 && op < vBetrag) || (bBetrag > 0 && op > bBetrag));
     if (op <= 0 && ohneVerband) ohneWert.emplace_back(trim(konto), op);
     if (nehmen) {
-      // On the server the account's claims are one unit: its items named
-      // ahead are read together, the claims go to the server with its
-      // commit, whole or not at all.
-      std::optional<server::Unit> einheit;
-      if (r.server()) {
-        einheit.emplace();
-        if (server::SeekHints* h = server::seekHints(r.server())) {
-          std::vector<std::uint32_t> saetze;
-          for (const Kandidat& k : gutschriften)
-            if (k.samm == erster.samm) saetze.push_back(k.rec);
-          for (const Kandidat& k : kandidaten) saetze.push_back(k.rec);
-          h->willRead(saetze);
-        }
-      }
+      // The account's claims: its credit notes of the payee first, then
+      // its invoices.  On the server they go in parts, each one unit of at
+      // most server::kRecordsPerUnit records written (an item's claim, and
+      // its line where the work table is on the server as well): a record
+      // written in a unit stays locked to its commit, and the server's lock
+      // table holds only some thousands at its default settings.  A part's
+      // items are read together at its start and, where the run claims
+      // record by record, locked together; its claims reach the server with
+      // its commit.  A run cut off between parts and started again goes on
+      // where it stopped (an item with its line is not claimed again).
+      std::vector<std::pair<std::uint32_t, bool>> posten;  // (item, credit note?)
+      for (const Kandidat& k : gutschriften)
+        if (k.samm == erster.samm) posten.emplace_back(k.rec, true);
+      for (const Kandidat& k : kandidaten) posten.emplace_back(k.rec, false);
+      const bool amServer = r.server() != nullptr;
+      const std::size_t jeTeil =
+          amServer ? std::max<std::size_t>(1, server::kRecordsPerUnit / (s.server() ? 2 : 1)) : posten.size();
+      server::SeekHints* hinweise = amServer ? server::seekHints(r.server()) : nullptr;
       table::selectArea(r.number());
       r.setOrder(2);
       // The credit notes are claimed as the invoices are (RSACHBE), so that
@@ -503,84 +567,106 @@ int KZ_AUTO() {
       // here go again, and the run's count and totals are as before them.
       const Value anzVor = lang::getVariable("nAnzDat"), gesVor = lang::getVariable("nGesZahl"),
                   fwGesVor = lang::getVariable("nFwGesZahl");
-      std::vector<std::uint32_t> neuBeansprucht, neueGutZeilen;
-      for (const Kandidat& k : gutschriften)
-        if (k.samm == erster.samm) {
-          r.goTo(k.rec);
-          const bool frei = rsachbeLen > 0 && blank(g.text(f.rsachbe));
-          if (!beanspruchen()) continue;
-          if (frei) neuBeansprucht.push_back(k.rec);
-          const std::uint32_t zeilenVor = s.lastRec();
-          gutschriftZeile(r, s);
-          if (s.lastRec() > zeilenVor) neueGutZeilen.push_back(s.lastRec());
-        }
-      // the invoices' lines
-      double anzahl = varZahl("nAnzDat"), ges = varZahl("nGesZahl"), fwGes = varZahl("nFwGesZahl");
-      std::string nr;
-      std::vector<std::uint32_t> neueZeilen;  // (the lines made, on the server)
+      // what the account's parts claimed and made (committed ones) and
+      // what the current part did
+      std::vector<std::uint32_t> beansprucht, gemacht, teilBeansprucht, teilGemacht;
+      double anzahl = 0, ges = 0, fwGes = 0;
+      bool gezaehlt = false;  // (anzahl, ges and fwGes taken from the variables)
+      std::string nr, grund;
       bool rechnungDa = false;  // an invoice of the account is in the proposal
-      for (const Kandidat& k : kandidaten) {
-        table::selectArea(r.number());
-        r.goTo(k.rec);
-        nr = sechsStellen(k.rec);
-        bool da = false;
-        if (!ohneAlteZeilen) {
+      bool abgelehnt = false;   // a part's commit was refused
+      for (std::size_t von = 0; von < posten.size() && !abgelehnt; von += jeTeil) {
+        const std::size_t bis = std::min(posten.size(), von + jeTeil);
+        std::optional<server::Unit> einheit;
+        if (amServer) einheit.emplace();
+        if (hinweise) {
+          std::vector<std::uint32_t> saetze;
+          for (std::size_t i = von; i < bis; ++i) saetze.push_back(posten[i].first);
+          hinweise->willRead(saetze);
+          if (!sperre.an && rsachbeLen > 0) {
+            // the free ones, which lockrech(1) locks to claim them
+            std::vector<std::uint32_t> sperren;
+            for (const std::uint32_t n : saetze) {
+              r.goTo(n);
+              if (!r.eof() && blank(g.text(f.rsachbe))) sperren.push_back(n);
+            }
+            hinweise->willLockRecords(sperren);
+          }
+        }
+        teilBeansprucht.clear();
+        teilGemacht.clear();
+        for (std::size_t i = von; i < bis; ++i) {
+          const std::uint32_t rec = posten[i].first;
+          table::selectArea(r.number());
+          r.goTo(rec);
+          if (posten[i].second) {
+            const bool frei = rsachbeLen > 0 && blank(g.text(f.rsachbe));
+            if (!beanspruchen()) continue;
+            if (frei) teilBeansprucht.push_back(rec);
+            const std::uint32_t zeilenVor = s.lastRec();
+            gutschriftZeile(r, s);
+            if (s.lastRec() > zeilenVor) teilGemacht.push_back(s.lastRec());
+            continue;
+          }
+          if (!gezaehlt) {
+            // (the run's count and totals as the credit notes' lines left them)
+            anzahl = varZahl("nAnzDat");
+            ges = varZahl("nGesZahl");
+            fwGes = varZahl("nFwGesZahl");
+            gezaehlt = true;
+          }
+          nr = sechsStellen(rec);
+          bool da = false;
+          if (!ohneAlteZeilen) {
+            table::KeepArea keep;
+            table::selectArea(s.number());
+            s.seek(Value(nr));
+            da = !s.eof() && feld(s, "SATZNR") == nr;
+          }
+          rechnungDa = rechnungDa || da;
+          const bool frei = rsachbeLen > 0 && blank(g.text(f.rsachbe));
+          if (da || !beanspruchen()) continue;
+          if (frei) teilBeansprucht.push_back(rec);
+          rechnungDa = true;
+          ++anzahl;
+          zeilen.anlegen(nr, true);
+          zeilen.vollHaus(g.skontoAbziehen());
+          teilGemacht.push_back(s.recno());
+          s.unlock();
+          ges = chck(ges + zeilen.zahlung());
+          fwGes = chck(fwGes + zeilen.fwZahlung());
+        }
+        if (einheit && !einheit->commit(grund)) {
+          // Nothing of the part reached the server: its lines go again
+          // here, and the account's earlier parts are taken back below.
           table::KeepArea keep;
           table::selectArea(s.number());
-          s.seek(Value(nr));
-          da = !s.eof() && feld(s, "SATZNR") == nr;
+          for (const std::uint32_t z : teilGemacht) {
+            s.goTo(z);
+            if (!s.eof() && !s.deleted()) delsatz();
+          }
+          s.flush();
+          abgelehnt = true;
+          break;
         }
-        rechnungDa = rechnungDa || da;
-        if (da || !beanspruchen()) continue;
-        rechnungDa = true;
-        ++anzahl;
-        zeilen.anlegen(nr, true);
-        zeilen.vollHaus(g.skontoAbziehen());
-        if (einheit) neueZeilen.push_back(s.recno());
-        s.unlock();
-        ges = chck(ges + zeilen.zahlung());
-        fwGes = chck(fwGes + zeilen.fwZahlung());
+        beansprucht.insert(beansprucht.end(), teilBeansprucht.begin(), teilBeansprucht.end());
+        gemacht.insert(gemacht.end(), teilGemacht.begin(), teilGemacht.end());
       }
-      if (!rechnungDa && !(neuBeansprucht.empty() && neueGutZeilen.empty())) {
-        table::KeepArea keep;
-        table::selectArea(s.number());
-        for (const std::uint32_t z : neueGutZeilen) {
-          s.goTo(z);
-          if (!s.eof() && !s.deleted() && satzlock()) {
-            delsatz();
-            s.unlock();
-          }
-        }
-        s.flush();
-        if (sperre.an) {
-          for (const std::uint32_t n : neuBeansprucht) {
-            r.goTo(n);
-            if (!r.eof() && trim(feld(r, "RSACHBE")) == trim(g.sb)) r.put(f.rsachbe, Value(" "));
-          }
-        } else {
-          for (const std::uint32_t n : neuBeansprucht) freigeben(r, n);
-        }
+      if (abgelehnt || (!rechnungDa && !(beansprucht.empty() && gemacht.empty()))) {
+        // (a part refused: the account is proposed whole or not at all)
+        if (!zuruecknehmen(r, s, g, sperre.an, gemacht, beansprucht, grund)) abgelehnt = true;
         anzahl = anzVor.asDouble();
         ges = gesVor.asDouble();
         fwGes = fwGesVor.asDouble();
-      }
-      if (std::string grund; einheit && !einheit->commit(grund)) {
-        // Nothing of the account's claims reached the server: its new
-        // lines go again, the run's count and totals stay as they were.
-        table::KeepArea keep;
-        table::selectArea(s.number());
-        for (const std::uint32_t z : neueZeilen) {
-          s.goTo(z);
-          if (!s.eof() && !s.deleted()) delsatz();
-        }
-        s.flush();
-        sepa::meldung("Zahlungsvorschlag: Die Posten des Kontos " + trim(konto) +
-                      " k\x94nnen auf dem Server nicht vorgemerkt werden (nicht vorgeschlagen): " + grund);
+        if (abgelehnt) nr.clear();
+      } else if (!gezaehlt) {
         anzahl = varZahl("nAnzDat");
         ges = varZahl("nGesZahl");
         fwGes = varZahl("nFwGesZahl");
-        nr.clear();
       }
+      if (abgelehnt)
+        sepa::meldung("Zahlungsvorschlag: Die Posten des Kontos " + trim(konto) +
+                      " k\x94nnen auf dem Server nicht vorgemerkt werden (nicht vorgeschlagen): " + grund);
       if (!nr.empty()) lang::setVariable("cSatznr", Value(nr));
       lang::setVariable("nAnzDat", Value(anzahl));
       lang::setVariable("nGesZahl", geldWert(ges));

@@ -1,0 +1,150 @@
+// The creditor proposal (KZ_AUTO) over one creditor of 50,000 due invoices
+// on the database server at its default lock settings, while another clerk
+// holds a record of the open items (so the run cannot have the file lock
+// and claims record by record), against the same run on the folder copy.
+// Each claimed item stays locked to its unit's commit, and the server's
+// lock table holds fewer than the run claims: a proposal that claims a
+// whole account in one unit fails there ("out of shared memory") and
+// proposes nothing of the account.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/server/pg.h"
+#include "qxfibu/listen/listen_server_testutil.h"
+
+namespace qx::fibu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRechnungen = 50000;
+
+// The work table made in the company folder, the demo's creditor items set
+// aside; the invoices of creditor 70000, all due by the limit, and three
+// credit notes.
+const std::string kAufbau =
+    "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), "
+    "RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(ART == 'K', (RLOCK(), FIELDPUT(FIELDPOS('ART'), 'X'), DBUNLOCK()), "
+    "nil)}), DBSETORDER(1)), "
+    "AEVAL(ARRAY(" + std::to_string(kRechnungen) + "), {|x, i| RECH->(DBAPPEND()), RECH->ART := 'K', "
+    "RECH->FART := 'R', RECH->NUMMER := 'KA-' + LTRIM(STR(i)), RECH->KONTONR := '70000', "
+    "RECH->BETRAG := 10 + i % 50, RECH->FRIST := '20250110', RECH->(DBUNLOCK())}), "
+    "AEVAL(ARRAY(3), {|x, i| RECH->(DBAPPEND()), RECH->ART := 'K', RECH->FART := 'G', "
+    "RECH->NUMMER := 'KG-' + LTRIM(STR(i)), RECH->KONTONR := '70000', RECH->BETRAG := 5 * i, "
+    "RECH->FRIST := '20250101', RECH->(DBUNLOCK())}), LTRIM(STR(RECH->(LASTREC())))";
+
+// The proposal into the emptied work table; then what it made: its lines,
+// their payments weighted by the item's number, the run's total, the
+// items claimed by the clerk and the first and last invoice proposed.
+const std::vector<std::string> kLauf = {
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), SZAHL->(__DBZAP()), "
+    "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
+    "cBelDat := '20250115', cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
+    "cDruckArt := 'D', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., nGesZahl := 0, "
+    "nFwGesZahl := 0, cKtoFilter := '', cAZVZahlung := '', cISOLandCode := 'DE', cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', "
+    ".T.",
+    "GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+    "nZ := 0, nS := 0, SZAHL->(DBGOTOP(), DBEVAL({|| nZ := nZ + 1, nS := nS + ZAHLUNG * VAL(SUBSTR(RECH_NR, 4))}, "
+    "{|| !DELETED()})), nC := 0, RECH->(DBEVAL({|| nC := nC + 1}, {|| ART == 'K' .AND. TRIM(RSACHBE) == '001'})), "
+    "SZAHL->(DBSETORDER(1), DBGOTOP()), cA := TRIM(SZAHL->RECH_NR), SZAHL->(DBGOBOTTOM()), "
+    "LTRIM(STR(nZ)) + ' ' + LTRIM(STR(nS, 20, 2)) + ' ' + LTRIM(STR(nGesZahl, 14, 2)) + ' ' + LTRIM(STR(nC)) + ' ' + "
+    "cA + ' ' + TRIM(SZAHL->RECH_NR)"};
+
+class ZahlVorschlagGross : public ServerTransaktionen {
+ protected:
+  // The run while a program of another clerk holds the open items' first
+  // record (a demo item the proposal leaves alone) from before the run's
+  // start to its end; the run's result lines.
+  // r: the copy's folder (drive R:); lauf: runs the proposal's texts.
+  template <class L>
+  void gehalten(const fs::path& r, L&& lauf) {
+    const fs::path gesperrt = r / "GESPERRT.TXT", ende = r / "ENDE.TXT";
+    fs::remove(gesperrt);
+    fs::remove(ende);
+    std::string halter;
+    // (it holds the lock until the run is over, at most about two minutes)
+    std::thread h([&] {
+      qxeval({"RECH->(DBSETORDER(0), DBGOTO(1), RLOCK()), QxStrfile('x', 'R:\\GESPERRT.TXT', .F.), "
+              "AEVAL(ARRAY(1200), {|| IF(FILE('R:\\ENDE.TXT'), nil, SLEEP(10))}), RECH->(DBUNLOCK()), .T."},
+             halter, {.sekunden = 180});
+    });
+    for (int i = 0; i < 600 && !fs::exists(gesperrt); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (fs::exists(gesperrt)) lauf();
+    else ADD_FAILURE() << "the other clerk's program did not lock the record: " << halter;
+    { std::ofstream(ende) << "x"; }
+    h.join();
+  }
+  std::vector<std::string> gehaltenerLauf(const fs::path& r) {
+    std::vector<std::string> out;
+    gehalten(r, [&] { out = eval(kLauf, 600); });
+    return out;
+  }
+};
+
+TEST_F(ZahlVorschlagGross, AnAccountOfMoreDueItemsThanTheServersLockTableHoldsIsProposedAsOnTheFolderAndKilledCarriedOn) {
+  {
+    server::PgConnection c(settings_);
+    const server::PgResult g = c.exec(
+        "SELECT current_setting('max_locks_per_transaction')::integer, "
+        "current_setting('max_connections')::integer + current_setting('max_prepared_transactions')::integer",
+        "settings");
+    const long long jeVerbindung = std::atoll(std::string(g.get(0, 0)).c_str());
+    const long long verbindungen = std::atoll(std::string(g.get(0, 1)).c_str());
+    EXPECT_EQ(jeVerbindung, 64) << "the test cluster must keep the server's default";
+    // (a lock for each invoice's claim; with the server's own processes
+    // some more connections' worth: still below what the run claims)
+    EXPECT_LT(jeVerbindung * (verbindungen + 30), kRechnungen) << "the account would fit one unit";
+  }
+  std::vector<std::string> ntx, srv;
+  Gesendet g;
+  const auto a = eval({kAufbau}, 300);
+  ASSERT_EQ(a.size(), 1u) << output_;
+  ntx = gehaltenerLauf(ntx_);
+  std::string halb;
+  aufServer([&] {
+    const auto b = eval({kAufbau}, 600);
+    ASSERT_EQ(b.size(), 1u) << output_;
+    EXPECT_EQ(b[0], a[0]);
+    // Killed part way (before the server's 100th changing statement, after
+    // the first parts' commits): what was committed stays, and the next
+    // run, into the emptied work table, gives the folder's result.
+    gehalten(srv_.path(), [&] {
+      std::string out;
+      EXPECT_EQ(qxeval(kLauf, out, {.sekunden = 600, .umgebung = {"QX_TEST_KILL_AT_STATEMENT=100"}}), 137) << out;
+    });
+    const auto h = eval({"nC := 0, RECH->(DBEVAL({|| nC := nC + 1}, {|| ART == 'K' .AND. TRIM(RSACHBE) == '001'})), "
+                         "LTRIM(STR(nC))"});
+    ASSERT_EQ(h.size(), 1u) << output_;
+    halb = h[0];
+    g = gesendet([&] { srv = gehaltenerLauf(srv_.path()); });
+  });
+  const int beiKill = std::atoi(halb.c_str() + 1);
+  EXPECT_GT(beiKill, 0) << "no part was committed before the kill";
+  EXPECT_LT(beiKill, kRechnungen) << "the kill came after the whole run";
+  ASSERT_EQ(ntx.size(), 3u) << output_;
+  EXPECT_EQ(ntx[1], "7");
+  // every invoice and the three credit notes, each claimed
+  const std::string alle = std::to_string(kRechnungen + 3);
+  EXPECT_EQ(ntx[2].rfind("\"" + alle + " ", 0), 0u) << ntx[2];
+  EXPECT_NE(ntx[2].find(" " + alle + " KA-1 "), std::string::npos) << ntx[2];
+  ASSERT_EQ(srv.size(), 3u) << output_;
+  EXPECT_EQ(srv[1], ntx[1]) << output_;
+  EXPECT_EQ(srv[2], ntx[2]) << output_;
+  std::printf("the proposal of %d items on the server: %lld round trips, %lld statements; %d claimed before the "
+              "kill\n",
+              kRechnungen + 3, g.fahrten, g.anweisungen, beiKill);
+  // in sets: a few round trips a part, not one or more an item
+  EXPECT_GT(g.fahrten, 0) << "the round trips were not counted";
+  EXPECT_LT(g.fahrten, kRechnungen / 10) << g.anweisungen << " statements";
+}
+
+}  // namespace
+}  // namespace qx::fibu::test
