@@ -86,8 +86,9 @@ std::string eindeutigerIndexName() {
 }  // namespace
 
 lang::ObjectRef aktuellerJob() {
+  thread_local DruckVariable stelle;
   Value v;
-  if (!lang::tryGetVariable("oLiLa", v) || !v.isObject()) return nullptr;
+  if (!leseDruckVariable("oLiLa", v, stelle) || !v.isObject()) return nullptr;
   return v.object();
 }
 
