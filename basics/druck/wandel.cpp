@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/ini/gelesene_variable.h"
 #include "basics/function/ini/ini.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
@@ -59,15 +60,6 @@ std::string elementText(const Value& v) {
 
 }  // namespace
 
-bool leseDruckVariable(std::string_view name, Value& out, DruckVariable& stelle) {
-  const std::uint64_t jetzt = lang::privatesGenerationCounter();
-  if (jetzt != stelle.privates) {
-    stelle.privates = jetzt;
-    stelle.privat = lang::isPrivate(name);
-  }
-  return stelle.privat ? lang::tryGetVariable(name, out) : lang::tryGetPublic(name, out, &stelle.pub);
-}
-
 std::string ll_dos2oem(std::string_view text) {
   // The table cp_para names, worked out again only when its text changed
   // (the engine calls this for every field of every line).
@@ -78,9 +70,9 @@ std::string ll_dos2oem(std::string_view text) {
     Tabelle tabelle = kCodePage;
   };
   thread_local Wahl wahl;
-  thread_local DruckVariable stelle;
+  thread_local GeleseneVariable stelle;
   Value para;
-  const bool gesetzt = leseDruckVariable("cp_para", para, stelle) && para.isText();
+  const bool gesetzt = leseVariable("cp_para", para, stelle) && para.isText();
   const std::string_view p = gesetzt ? std::string_view(para.text()) : std::string_view();
   if (!wahl.bekannt || wahl.para != p) {
     const std::string gross = lang::upperText(p);

@@ -4,27 +4,13 @@
 // registered for calls by name from print definitions.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/lang/value.h"
-#include "platform/lang/vars.h"
 
 namespace qx {
 
-// Where a variable the print reads for every field was found the last
-// time: whether a private of the thread holds it (asked again whenever the
-// thread's privates change), else the public's slot (kept while no public
-// is made or released).  One per name and thread.
-struct DruckVariable {
-  std::uint64_t privates = ~std::uint64_t{0};
-  bool privat = false;
-  lang::PublicSlotCache pub;
-};
-// Reads the variable as lang::tryGetVariable does: the visible private,
-// else the public; false when neither exists.
-bool leseDruckVariable(std::string_view name, lang::Value& out, DruckVariable& stelle);
 
 // Texts of the tables are in code page 850; the engine takes code page
 // 1252.  The public cp_para steers it: "SPRACHE=FRENCH" maps the French
