@@ -9,6 +9,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/gelesene_variable.h"
 #include "basics/function/ini/ini.h"
 #include "platform/lang/args.h"
 #include "platform/lang/classes_deferred.h"
@@ -86,8 +87,9 @@ std::string eindeutigerIndexName() {
 }  // namespace
 
 lang::ObjectRef aktuellerJob() {
+  thread_local GeleseneVariable stelle;
   Value v;
-  if (!lang::tryGetVariable("oLiLa", v) || !v.isObject()) return nullptr;
+  if (!leseVariable("oLiLa", v, stelle) || !v.isObject()) return nullptr;
   return v.object();
 }
 

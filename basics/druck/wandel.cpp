@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/ini/gelesene_variable.h"
 #include "basics/function/ini/ini.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
@@ -60,11 +61,29 @@ std::string elementText(const Value& v) {
 }  // namespace
 
 std::string ll_dos2oem(std::string_view text) {
+  // The table cp_para names, worked out again only when its text changed
+  // (the engine calls this for every field of every line).
+  enum Tabelle { kCodePage, kFranzoesisch, kConvAlt };
+  struct Wahl {
+    bool bekannt = false;
+    std::string para;
+    Tabelle tabelle = kCodePage;
+  };
+  thread_local Wahl wahl;
+  thread_local GeleseneVariable stelle;
   Value para;
-  std::string p;
-  if (lang::tryGetVariable("cp_para", para) && para.isText()) p = lang::upperText(para.text());
-  if (p.find("SPRACHE=FRENCH") != std::string::npos) return nachTabelle(text, std::size(kZeichen));
-  if (p.find("CONVALT") != std::string::npos) return nachTabelle(text, kZeilenConvAlt);
+  const bool gesetzt = leseVariable("cp_para", para, stelle) && para.isText();
+  const std::string_view p = gesetzt ? std::string_view(para.text()) : std::string_view();
+  if (!wahl.bekannt || wahl.para != p) {
+    const std::string gross = lang::upperText(p);
+    wahl.tabelle = gross.find("SPRACHE=FRENCH") != std::string::npos ? kFranzoesisch
+                   : gross.find("CONVALT") != std::string::npos      ? kConvAlt
+                                                                     : kCodePage;
+    wahl.para.assign(p);
+    wahl.bekannt = true;
+  }
+  if (wahl.tabelle == kFranzoesisch) return nachTabelle(text, std::size(kZeichen));
+  if (wahl.tabelle == kConvAlt) return nachTabelle(text, kZeilenConvAlt);
   return os::cp850ToCp1252(text);
 }
 

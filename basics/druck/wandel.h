@@ -11,6 +11,7 @@
 
 namespace qx {
 
+
 // Texts of the tables are in code page 850; the engine takes code page
 // 1252.  The public cp_para steers it: "SPRACHE=FRENCH" maps the French
 // and German accented letters and the symbols by the engine's own table,

@@ -39,6 +39,14 @@ TEST(EngineCharset, SwitchesOfCpParaChooseTheTable) {
     lang::declarePublic("cp_para", Value(f.para));
     EXPECT_EQ(ll_dos2oem(f.in), f.out) << f.para;
   }
+  // a switch taken back between two fields (a number in cp_para names no table)
+  lang::declarePublic("cp_para", Value("CONVALT"));
+  EXPECT_EQ(ll_dos2oem(bytes({129})), bytes({252}));
+  lang::declarePublic("cp_para", Value(1));
+  EXPECT_EQ(ll_dos2oem(bytes({130})), bytes({233}));
+  lang::declarePublic("cp_para", Value("sprache=French"));
+  EXPECT_EQ(ll_dos2oem(bytes({130})), bytes({233}));
+  EXPECT_EQ(ll_dos2oem(bytes({131})), bytes({226}));
 }
 
 TEST(EngineCharset, ListAsMultiLineText) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/os/os_testutil.h"
 
@@ -83,6 +84,84 @@ TEST_F(PdfWriter, APageTooTallAndTooWideIsSetSmallerWithinTheMargins) {
   EXPECT_EQ(woerter, 300);
   const std::string fonts = os::test::shellOutput("pdffonts '" + pfad + "' 2>&1");
   EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
+}
+
+struct Wort {
+  double x0, y0, x1, y1;
+  std::string text;
+};
+
+std::vector<Wort> woerterVon(const std::string& pfad) {
+  const std::string boxen = os::test::shellOutput("pdftotext -bbox '" + pfad + "' - 2>&1");
+  std::vector<Wort> out;
+  for (std::size_t p = boxen.find("<word "); p != std::string::npos; p = boxen.find("<word ", p + 1)) {
+    Wort w;
+    if (std::sscanf(boxen.c_str() + p, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.x0, &w.y0, &w.x1,
+                    &w.y1) != 4)
+      continue;
+    const std::size_t a = boxen.find('>', p) + 1;
+    w.text = boxen.substr(a, boxen.find('<', a) - a);
+    out.push_back(w);
+  }
+  return out;
+}
+
+// Lines the face sets alone are set from what pango gave for each of their
+// characters; a line with a character that needs more (a combining mark, a
+// control character) goes through pango's layout whole.  Both kinds stand
+// alike: the same words at the same places, the lines one line height
+// apart, in the regular and the bold face, at the full size and on a page
+// set smaller.
+TEST_F(PdfWriter, LinesSetFromTheFacesCharactersStandAsPangoSetsThem) {
+  const std::string gemeinsam = "Konto 10000 M\xC3\xBCller Gr\xC3\xB6\xC3\x9F" "e 1.234,50 \xE2\x82\xAC";
+  struct Fall {
+    const char* name;
+    std::string anders;  // a line through pango's layout
+    bool fett;
+    bool kleiner;
+  };
+  const Fall faelle[] = {
+      {"combining mark", gemeinsam + " e\xCC\x81", false, false},
+      {"control character", gemeinsam + " \x07", false, false},
+      {"combining mark, bold", gemeinsam + " e\xCC\x81", true, false},
+      {"combining mark, page set smaller", gemeinsam + " e\xCC\x81", false, true},
+      {"control character, bold, page set smaller", gemeinsam + " \x07", true, true},
+  };
+  for (const Fall& fall : faelle) {
+    SCOPED_TRACE(fall.name);
+    Writer w;
+    std::string error;
+    ASSERT_TRUE(w.open("C:\\FACE.PDF", Seitenformat{}, error)) << error;
+    std::vector<std::string> zeilen{gemeinsam, fall.anders, gemeinsam, fall.anders, gemeinsam};
+    if (fall.kleiner) zeilen.push_back(std::string(200, 'w'));
+    std::vector<std::size_t> fett;
+    if (fall.fett) fett = {0, 1, 2, 3, 4};
+    w.page(zeilen, {}, fett);
+    ASSERT_TRUE(w.close(error)) << error;
+    const std::vector<Wort> woerter = woerterVon(tmp_ / "FACE.PDF");
+    // the five words of the common part, in each of the five lines
+    std::vector<std::vector<Wort>> linien;
+    for (const Wort& wort : woerter) {
+      if (wort.text == "Konto") linien.emplace_back();
+      if (!linien.empty() && linien.back().size() < 6) linien.back().push_back(wort);
+    }
+    ASSERT_EQ(linien.size(), 5u);
+    for (std::size_t l = 1; l < linien.size(); ++l) {
+      ASSERT_EQ(linien[l].size(), linien[0].size());
+      for (std::size_t i = 0; i < linien[l].size(); ++i) {
+        EXPECT_EQ(linien[l][i].text, linien[0][i].text);
+        EXPECT_NEAR(linien[l][i].x0, linien[0][i].x0, 1e-6) << "line " << l << " word " << linien[l][i].text;
+        EXPECT_NEAR(linien[l][i].x1, linien[0][i].x1, 1e-6) << "line " << l << " word " << linien[l][i].text;
+        EXPECT_NEAR(linien[l][i].y0 - linien[l - 1][i].y0, linien[1][i].y0 - linien[0][i].y0, 1e-2)
+            << "line " << l;
+      }
+    }
+    const double hoehe = linien[1][0].y0 - linien[0][0].y0;
+    if (fall.kleiner) EXPECT_LT(hoehe, 9.0);
+    else EXPECT_GT(hoehe, 9.0);
+    const std::string fonts = os::test::shellOutput("pdffonts '" + (tmp_ / "FACE.PDF") + "' 2>&1");
+    EXPECT_EQ(fonts.find("Bold") != std::string::npos, fall.fett) << fonts;
+  }
 }
 
 TEST_F(PdfWriter, AFileThatCannotBeMadeIsReported) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "basics/function/ini/gelesene_variable.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
 #include "platform/lang/error.h"
@@ -158,8 +159,9 @@ Value INIMacro(std::string_view text, std::optional<bool> unguarded) {
   if (unguarded) {
     direct = *unguarded;
   } else {
+    thread_local GeleseneVariable stelle;
     Value sw;
-    direct = lang::tryGetVariable("IniMacroAufruf", sw) && sw.isLogical() && sw.logical();
+    direct = leseVariable("IniMacroAufruf", sw, stelle) && sw.isLogical() && sw.logical();
   }
   if (ini::trim(text).empty()) return Value("");
   if (direct) return ini::evaluate(text);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/pdf/pdf.h"
@@ -22,6 +23,35 @@ constexpr double kPunktProMm = 72.0 / 25.4;
 // Writes the document's bytes; false when they could not all be written.
 using Schreiben = bool (*)(void* ziel, const unsigned char* data, unsigned int length);
 
+// A face (regular or bold) at one size, as pango sets it: the glyph and the
+// advance pango gives each character the face holds.  A line of such
+// characters alone is set from these, as pango would set it (the face is
+// monospaced: no ligatures, no kerning), without laying it out again; a
+// line with any other character (one another face must supply, a control
+// character) goes through pango as a whole.
+struct Zeichen {
+  PangoGlyph glyph = 0;
+  int breite = 0, dx = 0, dy = 0;  // advance and offsets, pango units
+  bool eigen = false;              // the face holds it
+};
+
+struct Schnitt {
+  double punkt = -1;
+  PangoFont* font = nullptr;      // the face pango picked for a plain letter
+  int grundlinie = 0, hoehe = 0;  // of a line in this face, pango units
+  int leer = 0;                   // of an empty line
+  std::unordered_map<gunichar, Zeichen> zeichen;
+
+  void leeren() {
+    if (font) g_object_unref(font);
+    font = nullptr;
+    zeichen.clear();
+    punkt = -1;
+    hoehe = 0;
+  }
+  ~Schnitt() { leeren(); }
+};
+
 struct Dokument {
   Schreiben schreiben = nullptr;
   void* ziel = nullptr;
@@ -30,7 +60,14 @@ struct Dokument {
   // One layout (with its context and face) for all pages of the document.
   PangoLayout* layout = nullptr;
   PangoFontDescription* font = nullptr;
+  PangoAttrList* fettAttr = nullptr;  // a whole line in the bold face
   Seitenformat format;
+  Schnitt schnitte[2];  // regular, bold
+  // The glyphs of the lines drawn at once, their text and its clusters.
+  std::vector<cairo_glyph_t> glyphen;
+  std::vector<cairo_text_cluster_t> cluster;
+  std::string text;
+  int sammelSchnitt = -1;
 
   static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
     auto* self = static_cast<Dokument*>(closure);
@@ -38,6 +75,8 @@ struct Dokument {
   }
   ~Dokument() {
     if (font) pango_font_description_free(font);
+    if (fettAttr) pango_attr_list_unref(fettAttr);
+    for (Schnitt& s : schnitte) s.leeren();
     if (layout) g_object_unref(layout);
     if (cr) cairo_destroy(cr);
     if (surface) cairo_surface_destroy(surface);
@@ -67,6 +106,8 @@ extern "C" __attribute__((visibility("default"))) void* qx_pdf_cairo_oeffnen(con
   d->cr = cairo_create(d->surface);
   d->layout = pango_cairo_create_layout(d->cr);
   d->font = pango_font_description_from_string(format.schrift.c_str());
+  d->fettAttr = pango_attr_list_new();
+  pango_attr_list_insert(d->fettAttr, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
   return d;
 }
 
@@ -93,6 +134,123 @@ Mass messen(Dokument& d, double punkt, const std::string& breiteste) {
   pango_layout_get_size(d.layout, &w, &h);
   m.zeile = static_cast<double>(h) / PANGO_SCALE;
   return m;
+}
+
+}  // namespace
+
+namespace {
+
+// The face of kind art (0 regular, 1 bold) at the page's size: the face
+// pango picks for a plain letter, the baseline and height of its lines.
+// False when pango sets even that letter in some other way.
+bool schnittBereit(Dokument& d, int art) {
+  Schnitt& s = d.schnitte[art];
+  if (s.font) return true;
+  if (s.hoehe < 0) return false;
+  PangoLayout* l = d.layout;
+  pango_layout_set_attributes(l, art ? d.fettAttr : nullptr);
+  pango_layout_set_text(l, "M", 1);
+  PangoLayoutLine* z = pango_layout_get_line_readonly(l, 0);
+  if (!z || !z->runs || z->runs->next) return s.hoehe = -1, false;
+  const auto* run = static_cast<PangoGlyphItem*>(z->runs->data);
+  s.font = PANGO_FONT(g_object_ref(run->item->analysis.font));
+  int w = 0;
+  pango_layout_get_size(l, &w, &s.hoehe);
+  s.grundlinie = pango_layout_get_baseline(l);
+  pango_layout_set_text(l, "", 0);
+  pango_layout_get_size(l, &w, &s.leer);
+  return true;
+}
+
+// How pango sets character c in face s: learnt once from a layout of c alone.
+const Zeichen& zeichenVon(Dokument& d, int art, gunichar c) {
+  Schnitt& s = d.schnitte[art];
+  auto [it, neu] = s.zeichen.try_emplace(c);
+  if (!neu) return it->second;
+  Zeichen& z = it->second;
+  // Controls, marks and whatever the face lacks go through pango's own
+  // layout of the line (fallback faces, hex boxes, shaping).
+  if (c < 0x20 || (c >= 0x7f && c < 0xa0) || g_unichar_ismark(c) || g_unichar_iszerowidth(c) || c == 0xad ||
+      g_unichar_type(c) == G_UNICODE_FORMAT)
+    return z;
+  char utf8[8];
+  const int n = g_unichar_to_utf8(c, utf8);
+  PangoLayout* l = d.layout;
+  pango_layout_set_attributes(l, art ? d.fettAttr : nullptr);
+  pango_layout_set_text(l, utf8, n);
+  PangoLayoutLine* zeile = pango_layout_get_line_readonly(l, 0);
+  if (!zeile || !zeile->runs || zeile->runs->next) return z;
+  const auto* run = static_cast<PangoGlyphItem*>(zeile->runs->data);
+  const PangoGlyphString* g = run->glyphs;
+  if (run->item->analysis.font != s.font || run->item->analysis.level != 0 || g->num_glyphs != 1) return z;
+  const PangoGlyphInfo& gi = g->glyphs[0];
+  if (gi.glyph == PANGO_GLYPH_EMPTY || (gi.glyph & PANGO_GLYPH_UNKNOWN_FLAG)) return z;
+  int w = 0, h = 0;
+  pango_layout_get_size(l, &w, &h);
+  if (h != s.hoehe || pango_layout_get_baseline(l) != s.grundlinie) return z;
+  z.glyph = gi.glyph;
+  z.breite = gi.geometry.width;
+  z.dx = gi.geometry.x_offset;
+  z.dy = gi.geometry.y_offset;
+  z.eigen = true;
+  return z;
+}
+
+// Draws the lines gathered (one call to cairo for a run of lines in one
+// face: each call is a command cairo records, analyses and replays).
+void zeichnen(Dokument& d) {
+  if (d.glyphen.empty()) {
+    d.sammelSchnitt = -1;
+    return;
+  }
+  Schnitt& s = d.schnitte[d.sammelSchnitt];
+  cairo_set_scaled_font(d.cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(s.font)));
+  cairo_show_text_glyphs(d.cr, d.text.data(), static_cast<int>(d.text.size()), d.glyphen.data(),
+                         static_cast<int>(d.glyphen.size()), d.cluster.data(), static_cast<int>(d.cluster.size()),
+                         static_cast<cairo_text_cluster_flags_t>(0));
+  d.glyphen.clear();
+  d.cluster.clear();
+  d.text.clear();
+  d.sammelSchnitt = -1;
+}
+
+// A line of face art whose top lies at (x, oben), set as pango sets it and
+// gathered for drawing: its height in pango units, or -1 when the line
+// must go through pango (a character the face does not hold alone).
+int gesetzt(Dokument& d, int art, const std::string& line, double x, double oben) {
+  if (!schnittBereit(d, art)) return -1;
+  Schnitt& s = d.schnitte[art];
+  if (line.empty()) return s.leer;
+  if (!g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr)) return -1;
+  if (d.sammelSchnitt != art) zeichnen(d);
+  const std::size_t g0 = d.glyphen.size(), c0 = d.cluster.size();
+  // pango starts a layout at cairo's current point, which cairo holds in
+  // its fixed-point form
+  cairo_move_to(d.cr, x, oben);
+  cairo_get_current_point(d.cr, &x, &oben);
+  cairo_new_path(d.cr);
+  const double grund = oben + static_cast<double>(s.grundlinie) / PANGO_SCALE;
+  int lauf = 0;
+  for (const char* p = line.data(); p < line.data() + line.size();) {
+    const char* weiter = g_utf8_next_char(p);
+    const Zeichen& z = zeichenVon(d, art, g_utf8_get_char(p));
+    if (!z.eigen) {
+      d.glyphen.resize(g0);
+      d.cluster.resize(c0);
+      return -1;
+    }
+    cairo_glyph_t g;
+    g.index = z.glyph;
+    g.x = x + static_cast<double>(lauf + z.dx) / PANGO_SCALE;
+    g.y = z.dy ? grund + static_cast<double>(z.dy) / PANGO_SCALE : grund;
+    d.glyphen.push_back(g);
+    d.cluster.push_back({static_cast<int>(weiter - p), 1});
+    lauf += z.breite;
+    p = weiter;
+  }
+  d.text += line;
+  d.sammelSchnitt = art;
+  return s.hoehe;
 }
 
 }  // namespace
@@ -133,15 +291,21 @@ extern "C" __attribute__((visibility("default"))) void qx_pdf_cairo_seite(void* 
   std::vector<bool> istFett(lines.size(), false);
   for (std::size_t z : fett)
     if (z < lines.size()) istFett[z] = true;
-  PangoAttrList* fettAttr = pango_attr_list_new();
-  pango_attr_list_insert(fettAttr, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+  for (Schnitt& s : d->schnitte)
+    if (s.punkt != punkt) s.leeren(), s.punkt = punkt;
   // the top of each line, and below the last the page's foot (bar codes)
   std::vector<double> oben(lines.size() + 1, 0);
   cairo_set_source_rgb(cr, 0, 0, 0);
   double y = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     oben[i] = y;
-    pango_layout_set_attributes(layout, istFett[i] ? fettAttr : nullptr);
+    const int art = istFett[i] ? 1 : 0;
+    if (const int h = gesetzt(*d, art, lines[i], rand, rand + y); h >= 0) {
+      y += static_cast<double>(h) / PANGO_SCALE;
+      continue;
+    }
+    zeichnen(*d);
+    pango_layout_set_attributes(layout, istFett[i] ? d->fettAttr : nullptr);
     pango_layout_set_text(layout, lines[i].data(), static_cast<int>(lines[i].size()));
     cairo_move_to(cr, rand, rand + y);
     pango_cairo_show_layout(cr, layout);
@@ -149,9 +313,9 @@ extern "C" __attribute__((visibility("default"))) void qx_pdf_cairo_seite(void* 
     pango_layout_get_size(layout, &w, &h);
     y += static_cast<double>(h) / PANGO_SCALE;
   }
+  zeichnen(*d);
   oben[lines.size()] = y;
   pango_layout_set_attributes(layout, nullptr);
-  pango_attr_list_unref(fettAttr);
   if (!balken.empty()) {
     PangoFontMetrics* m = pango_context_get_metrics(pango_layout_get_context(layout), font, nullptr);
     const double zeichen = static_cast<double>(pango_font_metrics_get_approximate_digit_width(m)) / PANGO_SCALE;
