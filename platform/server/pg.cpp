@@ -748,7 +748,15 @@ bool PgConnection::readAhead(const void* owner, const PgStatement& st, std::func
   const int sent = PQsendQueryPrepared(c_, prepared_.at(st.sql).c_str(), static_cast<int>(st.params.size()),
                                        a.values.data(), a.lengths.data(), a.formats.data(), 1);
   ahead_.push_back({what, std::nullopt, true, "", false, true, owner, std::move(take)});
-  if (sent != 1) settle();
+  if (sent != 1) {
+    settle();
+    return true;
+  }
+  // (in a pipeline libpq keeps what it sends until its buffer is full or
+  // the pipeline is synchronised, and the server keeps its answer until
+  // asked: both are asked to send now, so the read runs while the caller
+  // works)
+  if (PQsendFlushRequest(c_) != 1 || PQflush(c_) != 0) settle();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -211,7 +212,17 @@ TEST_F(SetsTest, ALongWalkHasItsNextBlockReadAheadAndSeesItsOwnWritesOnTheWay) {
     std::string last;
     for (t->goTop(); !t->eof(); t->skip()) {
       ++n;
-      if (c.statements() > s0 && c.roundTrips() == t0) ++vorausGesendet;
+      if (c.statements() > s0 && c.roundTrips() == t0 && ++vorausGesendet == 1 && !f.write) {
+        // the read runs now, not at the walk's next round trip: its answer
+        // comes while the walk is still in the block before (bounded wait)
+        bool beantwortet = false;
+        for (int i = 0; i < 400 && !beantwortet; ++i) {
+          c.takeInput();
+          beantwortet = PQisBusy(c.raw()) == 0;
+          if (!beantwortet) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(beantwortet) << "the read ahead was answered before the walk needed it";
+      }
       s0 = c.statements();
       t0 = c.roundTrips();
       const std::string k = trimmed(t->get(1).text());
