@@ -149,6 +149,14 @@ int PQconsumeInput(PGconn* conn) {
   QX_PQ(PQconsumeInput);
   return libpq(conn);
 }
+int PQsendFlushRequest(PGconn* conn) {
+  QX_PQ(PQsendFlushRequest);
+  return libpq(conn);
+}
+int PQflush(PGconn* conn) {
+  QX_PQ(PQflush);
+  return libpq(conn);
+}
 int PQputCopyData(PGconn* conn, const char* buffer, int nbytes) {
   QX_PQ(PQputCopyData);
   return libpq(conn, buffer, nbytes);

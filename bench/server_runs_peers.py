@@ -31,8 +31,10 @@ The column "of it the server's statements" is the time the server spent
 executing the run's statements (pg_stat_statements); the rest of the
 server's column is the program's own work and the waits between them.
 --floor adds, after the runs, what PostgreSQL itself needs at least for
-the server's share of the closing run, the payment proposal and the DATEV
-export (see `boden`, `boden_kzauto`, `boden_datev`).
+the server's share of the closing run, the payment proposal, the DATEV
+export and the account sheet (see `boden`, `boden_kzauto`, `boden_datev`,
+`boden_kblatt`), each against the aim: the server's run within 1.5 x (the
+folder's run + that floor).
 
   /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--only RUN ...] [--keep] [--floor]
 """
@@ -58,7 +60,8 @@ def args_():
     p.add_argument("--floor", action="store_true",
                    help="after the runs, time what PostgreSQL itself needs for the server's share of the closing "
                         "run (its journals read, its cross-reference lines and totals written in one statement "
-                        "each with their indexes made afterwards), the payment proposal and the DATEV export")
+                        "each with their indexes made afterwards), the payment proposal, the DATEV export and the "
+                        "account sheet")
     p.add_argument("--only", nargs="+", metavar="RUN",
                    help="only these runs: abschluss datev kblatt kzauto susa import opliste")
     return p.parse_args()
@@ -437,6 +440,15 @@ def messen(q, cluster, lauf, seite, zeilen, haeufigste=0):
     return zeit, n, arbeit, fahrt, r
 
 
+def gegen_boden(ganz, zeilen):
+    """A run's floor against the folder's whole run and the aim: the server's
+    run within 1.5 x (the folder's run + PostgreSQL's floor)."""
+    for name, fo, fs, n, arbeit, fahrt in zeilen:
+        ziel = 1.5 * (fo + ganz)
+        print("  = %.1fx the folder's whole run (%.2f s); the run on the server %.2f s; aim 1.5 x (folder + floor) "
+              "= %.2f s: %s" % (ganz / max(fo, 0.001), fo, fs, ziel, "met" if fs <= ziel else "not met"))
+
+
 def boden(cluster, abschluss):
     """PostgreSQL's own floor for the closing run's server work, on the
     tables the run has just written: every journal line turned into text
@@ -466,9 +478,7 @@ def boden(cluster, abschluss):
     print("closing run, PostgreSQL's own floor: the journals turned into text %.2f s, the cross-reference lines "
           "written %.2f s, the totals %.2f s, the commit %.3f s: %.2f s in all" % (lesen, schreiben_x, schreiben_s,
                                                                                   commit, ganz))
-    for name, fo, fs, n, arbeit, fahrt in abschluss:
-        print("  = %.1fx the folder's whole run (%.2f s); the run on the server %.2f s" % (ganz / max(fo, 0.001), fo,
-                                                                                             fs))
+    gegen_boden(ganz, abschluss)
 
 
 def boden_kzauto(cluster, zeilen):
@@ -494,9 +504,7 @@ def boden_kzauto(cluster, zeilen):
     ganz = lesen + schreiben
     print("payment proposal, PostgreSQL's own floor: the claimed accounts' items read %.3f s, the claims written "
           "%.3f s: %.2f s in all" % (lesen, schreiben, ganz))
-    for name, fo, fs, n, arbeit, fahrt in zeilen:
-        print("  = %.1fx the folder's whole run (%.2f s); the run on the server %.2f s" % (ganz / max(fo, 0.001), fo,
-                                                                                             fs))
+    gegen_boden(ganz, zeilen)
 
 
 def boden_datev(cluster, zeilen):
@@ -517,9 +525,31 @@ def boden_datev(cluster, zeilen):
     ganz = lesen + schreiben + zurueck
     print("DATEV export, PostgreSQL's own floor: the journal turned into text %.3f s, the work table written %.3f s "
           "and read back %.3f s: %.2f s in all" % (lesen, schreiben, zurueck, ganz))
-    for name, fo, fs, n, arbeit, fahrt in zeilen:
-        print("  = %.1fx the folder's whole run (%.2f s); the run on the server %.2f s" % (ganz / max(fo, 0.001), fo,
-                                                                                             fs))
+    gegen_boden(ganz, zeilen)
+
+
+def boden_kblatt(cluster, zeilen):
+    """PostgreSQL's own floor for the account sheet's server work, on the
+    tables as the closing run left them: in each of the twelve periods the
+    cross-reference lines of debtor 10000 read along their order (period and
+    account) and the journal records they name read by number, turned into
+    text, in a read-only snapshot as the sheet reads them."""
+    perioden = ["2024%02d" % m for m in range(1, 13)]
+    texte = ["BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"]
+    for p in perioden:
+        x = '"qx_r_qx5_firma1_%s"."QXKTO_X"' % p
+        b = '"qx_r_qx5_firma1_%s"."QXBUCH"' % p
+        texte.append("SELECT count(t::text) FROM (SELECT * FROM %s WHERE \"PERIODE\" = '%s' AND \"KONTONR\" = "
+                     "'10000' ORDER BY qx_key1, qx_recno) AS t" % (x, p))
+        texte.append("SELECT count(t::text) FROM %s AS t WHERE qx_recno = ANY(ARRAY(SELECT \"SATZNR\"::integer "
+                     "FROM %s WHERE \"PERIODE\" = '%s' AND \"KONTONR\" = '10000'))" % (b, x, p))
+    texte.append("COMMIT")
+    t = cluster.timed(texte)
+    linien, buchungen = sum(t[1:-1:2]), sum(t[2:-1:2])
+    ganz = sum(t)
+    print("account sheet, PostgreSQL's own floor: the account's cross-reference lines read %.3f s, the journal "
+          "records they name %.3f s: %.2f s in all" % (linien, buchungen, ganz))
+    gegen_boden(ganz, zeilen)
 
 
 def unterschied(ro, rs):
@@ -581,7 +611,7 @@ def main():
         if a.floor:
             if ABSCHLUSS in gewaehlt:
                 boden(cluster, [z for z in zeilen if z[0] == ABSCHLUSS.name])
-            for key, messe in (("kzauto", boden_kzauto), ("datev", boden_datev)):
+            for key, messe in (("kzauto", boden_kzauto), ("datev", boden_datev), ("kblatt", boden_kblatt)):
                 lauf = next((l for l in gewaehlt if l.key == key), None)
                 if lauf:
                     messe(cluster, [z for z in zeilen if z[0] == lauf.name])

@@ -650,6 +650,7 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
   // skips the rest of the pipeline.
   PGresult* failed = nullptr;
   std::string failedWhat = what, refused;
+  std::vector<std::pair<std::size_t, PgResult>> readsOut;
   const std::size_t hintsFrom = pending + begin.size(), own = hintsFrom + hints.size();
   const std::size_t queries = own + statements.size();
   const auto start = awaitAnswer();
@@ -664,7 +665,11 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
         prepared_.erase(aheadList[q].prepares);
       if (q < pending && aheadList[q].release && !(st == PGRES_TUPLES_OK && PQntuples(r) == 1))
         unreleased_.push_back(*aheadList[q].release);
-      if (q < pending && st == PGRES_TUPLES_OK && PQntuples(r) != 1 && !aheadList[q].command) {
+      if (q < pending && aheadList[q].read && st == PGRES_TUPLES_OK) {
+        // (a read sent ahead: handed over once the trip has gone well)
+        if (aheadList[q].take) readsOut.emplace_back(q, PgResult(r));
+        else PQclear(r);
+      } else if (q < pending && st == PGRES_TUPLES_OK && PQntuples(r) != 1 && !aheadList[q].command) {
         // (a statement sent ahead that did not do what its sender knew it
         // would: the server took it, the unit is given up all the same)
         if (refused.empty()) refused = aheadList[q].what + ": refused by the server";
@@ -690,6 +695,7 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
     }
     fail(ErrorKind::Write, refused, what);
   }
+  for (const auto& [q, r] : readsOut) aheadList[q].take(r);
   if (hintOut.size() == hints.size())
     for (std::size_t i = 0; i < hints.size(); ++i) hints[i].take(hintOut[i]);
   return out;
@@ -716,6 +722,42 @@ void PgConnection::sendHinted() {
 
 void PgConnection::dropHinted(const void* owner) {
   std::erase_if(hinted_, [owner](const HintedRead& h) { return h.owner == owner; });
+  for (Ahead& a : ahead_)
+    if (a.read && a.owner == owner) a.take = nullptr;
+}
+
+bool PgConnection::readAhead(const void* owner, const PgStatement& st, std::function<void(const PgResult&)> take,
+                             const std::string& what) {
+  if (unitLevel_ == 0 || unitLevel_ != tUnit.depth || tUnit.spoiled || ahead_.size() >= 498) return false;
+  if (!st.keepsQueued) flushRowsFor(st.sql, st.params);
+  buildIndexesFor(st.sql);
+  if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
+  if (!prepared_.count(st.sql)) {
+    const std::string name = "qx" + std::to_string(++preparedNames_);
+    const int sent = PQsendPrepare(c_, name.c_str(), st.sql.c_str(), static_cast<int>(st.params.size()), nullptr);
+    prepared_.emplace(st.sql, name);
+    ahead_.push_back({what, std::nullopt, true, st.sql});
+    if (sent != 1) {
+      settle();
+      return false;
+    }
+  }
+  ParamArrays a(st.params);
+  killTrialStatement(st.sql);
+  ++statements_;
+  const int sent = PQsendQueryPrepared(c_, prepared_.at(st.sql).c_str(), static_cast<int>(st.params.size()),
+                                       a.values.data(), a.lengths.data(), a.formats.data(), 1);
+  ahead_.push_back({what, std::nullopt, true, "", false, true, owner, std::move(take)});
+  if (sent != 1) {
+    settle();
+    return true;
+  }
+  // (in a pipeline libpq keeps what it sends until its buffer is full or
+  // the pipeline is synchronised, and the server keeps its answer until
+  // asked: both are asked to send now, so the read runs while the caller
+  // works)
+  if (PQsendFlushRequest(c_) != 1 || PQflush(c_) != 0) settle();
+  return true;
 }
 
 void PgConnection::prepare(const std::string& sql, int params, const std::string& what) {
@@ -817,6 +859,7 @@ bool PgConnection::commitWithAhead(std::string& reason) {
     while (PGresult* r = nextInPipeline(done, first, start)) {
       const ExecStatusType st = PQresultStatus(r);
       const bool oneRow = q < list.size() && (!list[q].prepares.empty() || list[q].command) ? st == PGRES_COMMAND_OK
+                          : q < list.size() && list[q].read                             ? st == PGRES_TUPLES_OK
                                                                         : st == PGRES_TUPLES_OK && PQntuples(r) == 1;
       if (q < list.size() && !list[q].prepares.empty() && !oneRow) prepared_.erase(list[q].prepares);
       if (q < list.size()) {

@@ -203,11 +203,28 @@ class PgConnection {
     std::function<void(const PgResult&)> take;
   };
   void queueRead(HintedRead read);
+  // A read sent now, inside the thread's unit or snapshot that this
+  // connection is in, without waiting for its answer (prepared as run()
+  // prepares it, its preparation in the same pipeline when it is new; the
+  // answer in the binary form): a walk that knows which rows it will want
+  // next has the server read and send them while it works through the
+  // rows it has.  The answer is handed to `take` with the connection's
+  // next round trip or settle() (not at all when the trip fails, the unit
+  // ends first or dropHinted(owner) came before); a refusal spoils the
+  // unit as any statement sent ahead does.  False, nothing sent, where it
+  // cannot go ahead.
+  bool readAhead(const void* owner, const PgStatement& statement, std::function<void(const PgResult&)> take,
+                 const std::string& what);
+  // Takes what has come of the answers (without waiting), so that a
+  // large answer sent ahead does not stop the server at a full socket.
+  void takeInput() {
+    if (!ahead_.empty()) PQconsumeInput(c_);
+  }
   bool hinted(const void* owner, const std::string& key) const;
   bool hintsQueued() const { return !hinted_.empty(); }
   // Sends the queued reads now (one round trip; none queued: nothing).
   void sendHinted();
-  // Forgets the reads an owner queued (it goes away).
+  // Forgets the reads an owner queued or sent ahead (it goes away).
   void dropHinted(const void* owner);
   // (for Unit: the statements sent ahead are dropped, their transaction
   // is rolled back)
@@ -467,6 +484,11 @@ class PgConnection {
     bool failsWhenRefused = false;  // the statement raises an error when refused
     std::string prepares = {};  // a statement's preparation sent ahead: its text ("" for a statement)
     bool command = false;  // a statement that answers with no rows (an index built)
+    // A read sent ahead (readAhead): any number of rows is its answer,
+    // handed to take (nothing when its owner went away).
+    bool read = false;
+    const void* owner = nullptr;
+    std::function<void(const PgResult&)> take = {};
   };
   std::vector<Ahead> ahead_;  // each statement sent ahead, in order
   std::vector<HintedRead> hinted_;  // reads queued by hints, in order

@@ -935,6 +935,13 @@ PgStatement ServerTable::unitRead(const std::string& whereAndOrder, const std::v
 
 std::vector<ServerTable::Row> ServerTable::rowsRead(const PgResult& r, const std::string& key) {
   std::vector<Row> rows = rowsOf(r, 0);
+  countFrom(r);
+  keep(key, rows);
+  return rows;
+}
+
+// The count a unit's read brought (see unitRead), kept when none is.
+void ServerTable::countFrom(const PgResult& r) {
   int col = static_cast<int>(fields_.size()) + 2 + (ctl_ ? 1 : 0);
   if (withBlocks_)
     for (const Field& f : fields_) col += f.type == 'M' ? 1 : 0;
@@ -943,8 +950,6 @@ std::vector<ServerTable::Row> ServerTable::rowsRead(const PgResult& r, const std
     if (n && !n->count && !r.isNull(0, col))
       n->count = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, col)).c_str(), nullptr, 10));
   }
-  keep(key, rows);
-  return rows;
 }
 
 // The seek's read (see seek) of key bytes k in the controlling order.
@@ -1318,6 +1323,7 @@ void ServerTable::goEof() {
 
 bool ServerTable::takeWindow(std::vector<Row>&& rows, bool forward) {
   ahead_.clear();
+  next_.reset();
   if (rows.empty()) return false;
   take(std::move(rows.front()));
   forward_ = forward;
@@ -1366,18 +1372,8 @@ bool ServerTable::toLast() {
                     false);
 }
 
-bool ServerTable::step(bool forward) {
-  if (!ahead_.empty() && forward_ == forward && aheadDeleted_ == lang::threadSettings().deleted) {
-    Row r = std::move(ahead_.front());
-    ahead_.pop_front();
-    take(std::move(r));
-    return true;
-  }
-  // A run of skips in one direction reads ever larger windows.
-  if (forward_ != forward) refills_ = 0;
-  const int window = std::min(kMaxWindow, kWindow << std::min(refills_, 10));
-  ++refills_;
-  ahead_.clear();
+std::pair<std::string, std::vector<PgParam>> ServerTable::stepRead(bool forward, const std::string& key,
+                                                                   std::uint32_t recno, int window) const {
   std::string where;
   std::vector<PgParam> params;
   const char* cmp = forward ? ">" : "<";
@@ -1386,12 +1382,91 @@ bool ServerTable::step(bool forward) {
     const std::string k = "qx_key" + std::to_string(ctl_);
     where = "(" + k + ", qx_recno) " + cmp + " ($1::bytea, $2::integer)" + visibleCond() + " ORDER BY " + k + dir +
             ", qx_recno" + dir;
-    params = {{key_, true}, {std::to_string(recno_)}};
+    params = {{key, true}, {std::to_string(recno)}};
   } else {
     where = std::string("qx_recno ") + cmp + " $1::integer" + visibleCond() + " ORDER BY qx_recno" + dir;
-    params = {{std::to_string(recno_)}};
+    params = {{std::to_string(recno)}};
   }
-  return takeWindow(fetch(where + " LIMIT " + std::to_string(window), params), forward);
+  return {where + " LIMIT " + std::to_string(window), std::move(params)};
+}
+
+// A walk that has gone through two windows by skips, inside a unit or
+// snapshot (where the server's answers may wait on the connection), has
+// the next window read ahead once it is half through the one it has: the
+// server reads and sends those rows while the program works through the
+// rest, instead of after it.  A walk that stops before the half costs
+// nothing more; one that stops after it, one read the server made for
+// nothing.
+bool ServerTable::step(bool forward) {
+  if (!ahead_.empty() && forward_ == forward && aheadDeleted_ == lang::threadSettings().deleted) {
+    Row r = std::move(ahead_.front());
+    ahead_.pop_front();
+    take(std::move(r));
+    if (next_ && !next_->sent && ahead_.size() <= next_->at) sendNextWindow();
+    // (what has come of the answer taken meanwhile, so the server goes on sending)
+    else if (next_ && next_->sent && !next_->ready && ++popped_ % 256 == 0) c_.takeInput();
+    return true;
+  }
+  // A run of skips in one direction reads ever larger windows.
+  if (forward_ != forward) refills_ = 0;
+  const int window = std::min(kMaxWindow, kWindow << std::min(refills_, 10));
+  ++refills_;
+  ahead_.clear();
+  const auto [where, params] = stepRead(forward, key_, recno_, window);
+  std::vector<Row> rows;
+  if (!takeNextWindow(where, params, rows)) rows = fetch(where, params);
+  const bool whole = rows.size() == static_cast<std::size_t>(window);
+  const bool had = takeWindow(std::move(rows), forward);
+  if (had && whole && refills_ >= 2 && !withBlocks_ && Unit::active()) {
+    next_.emplace();
+    next_->at = ahead_.size() / 2;
+    next_->window = std::min(kMaxWindow, kWindow << std::min(refills_, 10));
+    if (const PgConnection::TableNote* note = c_.note(qname_)) next_->writes = note->writes;
+  }
+  return had;
+}
+
+void ServerTable::sendNextWindow() {
+  NextWindow& n = *next_;
+  n.sent = true;
+  const PgConnection::TableNote* note = c_.note(qname_);
+  // (a walk that writes the table on its way would find the rows read
+  // ahead out of date: it reads each window when it comes to it)
+  if (ahead_.empty() || !note || note->writes != n.writes) return;
+  const Row& last = ahead_.back();
+  const auto [where, params] = stepRead(forward_, last.key, last.recno, n.window);
+  n.key = cacheKey(where, params);
+  n.id = ++nextIds_;
+  n.transaction = c_.transactionNumber();
+  n.writes = note->writes;
+  const std::uint64_t id = n.id;
+  c_.readAhead(this, unitRead(where, params), [this, id](const PgResult& r) {
+    if (!next_ || next_->id != id) return;
+    next_->rows = rowsOf(r, 0);
+    countFrom(r);
+    next_->ready = true;
+  }, what("READ"));
+}
+
+// The window read ahead, when it is this read's and nothing of this
+// connection wrote the table since it was sent; its answer waited for
+// when it has not come yet.
+bool ServerTable::takeNextWindow(const std::string& where, const std::vector<PgParam>& params,
+                                 std::vector<Row>& rows) {
+  if (!next_ || !next_->sent || next_->key.empty() || next_->key != cacheKey(where, params)) {
+    next_.reset();
+    return false;
+  }
+  if (!next_->ready) c_.settle();
+  const PgConnection::TableNote* note = c_.note(qname_);
+  const bool ok = next_ && next_->ready && note && next_->transaction == c_.transactionNumber() &&
+                  next_->writes == note->writes;
+  if (ok) {
+    rows = std::move(next_->rows);
+    ++reads_;
+  }
+  next_.reset();
+  return ok;
 }
 
 void ServerTable::goTop() {

@@ -465,6 +465,29 @@ class ServerTable : public RecordCursor {
   bool aheadDeleted_ = false;  // the DELETED setting the window was read with
   int refills_ = 0;            // windows read by skips in a row
   std::uint64_t reads_ = 0;
+  // A walk's next window, read ahead inside a unit or snapshot once the
+  // walk is half through the window before it (see step): its read, the
+  // state of the connection's note of the table it was sent in and, once
+  // answered, its rows.  Taken only by the step whose read it is, while
+  // nothing of this connection wrote the table since it was sent.
+  struct NextWindow {
+    std::size_t at = 0;  // sent when the window ahead is down to this many rows
+    int window = 0;
+    bool sent = false, ready = false;
+    std::string key;  // (cacheKey of its read)
+    std::uint64_t id = 0, transaction = 0, writes = 0;
+    std::vector<Row> rows;
+  };
+  std::optional<NextWindow> next_;
+  std::uint64_t nextIds_ = 0;
+  std::size_t popped_ = 0;
+  // The read of the window after `from` (its key and record number) in the
+  // walk's direction, `window` rows.
+  std::pair<std::string, std::vector<PgParam>> stepRead(bool forward, const std::string& key, std::uint32_t recno,
+                                                        int window) const;
+  void sendNextWindow();
+  bool takeNextWindow(const std::string& where, const std::vector<PgParam>& params, std::vector<Row>& rows);
+  void countFrom(const PgResult& r);
 
   std::string lockKey_;  // the table's first advisory lock key
   std::vector<std::uint32_t> locks_;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -177,6 +178,87 @@ TEST_F(SetsTest, AWalkReadsGrowingBlocksAndARowLockedOnTheWayIsReadFresh) {
     std::string grund;
     ASSERT_TRUE(u.commit(grund)) << grund;
   }
+}
+
+// Inside a unit or a read snapshot a long walk has its next block read
+// ahead while it works through the one it has (a statement sent without a
+// round trip of its own), meets every record once in order, and sees what
+// this connection wrote on the way into a record of the block read ahead;
+// an area closed while its block is on the way leaves the connection as
+// it was.
+TEST_F(SetsTest, ALongWalkHasItsNextBlockReadAheadAndSeesItsOwnWritesOnTheWay) {
+  constexpr int kRows = 10000;
+  fill(kRows);
+  struct Fall {
+    const char* name;
+    bool snapshot, write, close;
+  };
+  for (const Fall& f : {Fall{"unit", false, false, false}, Fall{"snapshot", true, false, false},
+                        Fall{"unit, a write on the way", false, true, false},
+                        Fall{"unit, the area closed on the way", false, false, true}}) {
+    SCOPED_TRACE(f.name);
+    PgConnection c(settings_);
+    std::unique_ptr<ServerTable> t = open(c), andere = open(c);
+    std::optional<Unit> u;
+    std::optional<Snapshot> s;
+    if (f.snapshot) s.emplace();
+    else u.emplace();
+    // (the record at place p of the order: keys counted down)
+    auto an = [](int p) { return static_cast<std::uint32_t>(kRows + 1 - p); };
+    const std::uint64_t trips = c.roundTrips();
+    // (steps of the walk that sent a statement and waited for none: reads ahead)
+    std::uint64_t vorausGesendet = 0, s0 = c.statements(), t0 = c.roundTrips();
+    int n = 0;
+    std::string last;
+    for (t->goTop(); !t->eof(); t->skip()) {
+      ++n;
+      if (c.statements() > s0 && c.roundTrips() == t0 && ++vorausGesendet == 1 && !f.write) {
+        // the read runs now, not at the walk's next round trip: its answer
+        // comes while the walk is still in the block before (bounded wait)
+        bool beantwortet = false;
+        for (int i = 0; i < 400 && !beantwortet; ++i) {
+          c.takeInput();
+          beantwortet = PQisBusy(c.raw()) == 0;
+          if (!beantwortet) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(beantwortet) << "the read ahead was answered before the walk needed it";
+      }
+      s0 = c.statements();
+      t0 = c.roundTrips();
+      const std::string k = trimmed(t->get(1).text());
+      ASSERT_LT(last, k);
+      last = k;
+      ASSERT_EQ(t->recno(), an(n));
+      const double betrag = t->get(2).asDouble();
+      if (f.write && n == 200) {
+        // place 300 lies in the block read ahead by now
+        ASSERT_GT(vorausGesendet, 0u);
+        ASSERT_TRUE(andere->rlock(an(300)));
+        andere->goTo(an(300));
+        andere->put(2, Value(4711.0));
+        andere->unlock();
+        s0 = c.statements();
+        t0 = c.roundTrips();
+      }
+      if (f.write && n == 300) EXPECT_DOUBLE_EQ(betrag, 4711) << "the connection's own write";
+      else ASSERT_DOUBLE_EQ(betrag, an(n));
+      if (f.close && n == 200) break;
+    }
+    EXPECT_GT(vorausGesendet, 0u) << "the next block read ahead";
+    if (f.close) {
+      t.reset();
+      andere->goTo(an(5000));
+      EXPECT_DOUBLE_EQ(andere->get(2).asDouble(), an(5000));
+    } else {
+      EXPECT_EQ(n, kRows);
+      EXPECT_LE(c.roundTrips() - trips, static_cast<std::uint64_t>(kRows / 500)) << "blocks, not rows";
+    }
+    if (u) {
+      std::string grund;
+      ASSERT_TRUE(u->commit(grund)) << grund;
+    }
+  }
+  EXPECT_EQ(summe(), std::to_string(kRows * (kRows + 1) / 2 - (kRows + 1 - 300) + 4711) + ".00");
 }
 
 // A walk that locks and writes each record it meets (a closing run) keeps

@@ -5,6 +5,7 @@
 // only by a complete one.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/codepage.h"
 #include "platform/os/fileops.h"
+#include "platform/server/unit.h"
 #include "platform/table/workarea.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/datev/datev.h"
@@ -191,6 +193,10 @@ bool Datev_CSV(int nNr) {
   }
   table::WorkArea& t = *table::areaByAlias("DATEV");
   const table::WorkArea::PassScope durchgang(t);  // one look for other programs' changes
+  // A work table on the database server is read in a read snapshot, where
+  // the walk has its next rows read while it writes the ones it has.
+  std::optional<server::Snapshot> schnappschuss;
+  if (t.server() && !server::Unit::active()) schnappschuss.emplace();
   fortschritt.phase(static_cast<double>(t.lastRec()), "Dateierstellung Datens\x84tze");
   const int anzahl = std::min<int>(static_cast<int>(felder.size()), t.fieldCount());
   const std::vector<table::Field>& fs = t.fields();
