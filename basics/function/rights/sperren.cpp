@@ -483,7 +483,10 @@ std::string Passw_Sperre(std::string_view kind, std::string_view subKind, std::s
 
 void Passw_RechteJetzt() {
   Value table;
-  if (!rights::readTable(table) || !table.isArray() || table.arr().items.empty()) return;  // read at the next question
+  // An empty table is read at the next question anyway, unless it is a
+  // damaged file's, which stays until its file changes (is repaired).
+  if (!rights::readTable(table) || !table.isArray() || (table.arr().items.empty() && !rights::damagedFileOf(table)))
+    return;
   bool company = false;
   std::optional<std::string> then;
   {

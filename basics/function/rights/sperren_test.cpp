@@ -255,7 +255,8 @@ TEST_F(RightsLookup, AGuardAsksTheRightsAsCommittedNow) {
 }
 
 // The table a guard compares with stays while its file is unchanged (no
-// read at every guard), and a table an editor put in is not replaced.
+// read at every guard), a damaged file's until it is repaired, and a table
+// an editor put in is not replaced.
 TEST_F(RightsLookup, AGuardKeepsATableWhoseFileIsUnchanged) {
   write(kFile, kRights);
   // a file's version is trusted only a while after its last change
@@ -267,6 +268,16 @@ TEST_F(RightsLookup, AGuardKeepsATableWhoseFileIsUnchanged) {
   write(kFile, "[SACHBEARBEITER]\r\nCheck= \"J\"\r\n[MASKE-S-M]\r\nFI BUCH M= {{\"NEU\",\"3\"}}\r\n");
   EXPECT_EQ(Passw_SperreJetzt("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), "3");
   EXPECT_NE(&publicValue("CP_TAB_SPERREN").arr(), &loaded.arr());
+
+  // a damaged file locks everything until it is repaired, and a guard
+  // sees the repair at once
+  setPublic("CP_TAB_SPERREN", Value());
+  write(kFile, "");
+  EXPECT_EQ(Passw_Sperre("S", "M", "FI KTO", Value("1"), Value("NEU"), 5), "1");
+  EXPECT_EQ(Passw_SperreJetzt("S", "M", "FI KTO", Value("1"), Value("NEU"), 5), "1");
+  write(kFile, kRights);
+  EXPECT_EQ(Passw_Sperre("S", "M", "FI KTO", Value("1"), Value("NEU"), 5), "1");
+  EXPECT_EQ(Passw_SperreJetzt("S", "M", "FI KTO", Value("1"), Value("NEU"), 5), " ");
 
   setPublic("CP_TAB_SPERREN", INIRead("[SACHBEARBEITER]\r\nCheck= \"J\"\r\n[MASKE-S-M]\r\nFI BUCH M= {{\"NEU\",\"2\"}}\r\n"));
   write(kFile, kRights);
