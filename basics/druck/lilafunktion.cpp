@@ -53,7 +53,7 @@ void tabellenAusgabe(lang::Object& o) {
     if (s.rfind("J", 0) == 0) QxMsgBox("Programmpunkt ist gesperrt ");
     return;
   }
-  if (Passw_Sperre("X", "P", "QXSONDER.INI", Value("1"), Value("NO-EXCELEXPORT")) != " ") {
+  if (Passw_SperreJetzt("X", "P", "QXSONDER.INI", Value("1"), Value("NO-EXCELEXPORT")) != " ") {
     QxMsgBox("Excelexport nicht m\x94glich.");
     return;
   }

@@ -227,6 +227,9 @@ bool hides(const std::string& lock) { return has(lock, "1") || has(lock, "3"); }
 
 bool menuChoiceLocked(const std::string& code) {
   if (!lang::isFunction("Passw_Sperre")) return false;
+  // The run's guard: a right taken away in another program since the
+  // rights were read counts (the menu bar keeps what it shows).
+  if (lang::isFunction("Passw_RechteJetzt")) lang::callFunction("Passw_RechteJetzt", {});
   if (lockCode(code).find_first_not_of(' ') != std::string::npos) return true;
   const std::string file = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + "QXWAHL.INI";
   if (!Qxfile(file)) return false;

@@ -15,3 +15,13 @@ QX_FUNCTION(Passw_Sperre) {
   return qx::lang::Value(qx::Passw_Sperre(textOr(args[0]), textOr(args[1]), textOr(args[2]), args[3], args[4],
                                           static_cast<int>(args.size()), logicalOr(args[5], true)));
 }
+QX_FUNCTION(Passw_SperreJetzt) {
+  using qx::lang::args::logicalOr;
+  using qx::lang::args::textOr;
+  return qx::lang::Value(qx::Passw_SperreJetzt(textOr(args[0]), textOr(args[1]), textOr(args[2]), args[3], args[4],
+                                               static_cast<int>(args.size()), logicalOr(args[5], true)));
+}
+QX_FUNCTION(Passw_RechteJetzt) {
+  qx::Passw_RechteJetzt();
+  return qx::lang::Value();
+}

@@ -26,6 +26,7 @@
 #include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/os/fileops.h"
 #include "platform/os/path.h"
 #include "platform/table/workarea.h"
 
@@ -323,6 +324,88 @@ std::string decide(const Value& list, std::string_view item) {
   return p == 0 ? std::string(" ") : lockKindOf(entries[p - 1]);
 }
 
+// ---- what the loaded table was read from ----------------------------------
+
+namespace {
+
+// The rights files a company table is looked for in, in the order
+// Sperr_GetTab takes them: the clerk's, the group's, the classic file.
+std::vector<std::string> companyRightsPaths(std::string_view clerk) {
+  const std::string dir = PruefBackSlash(Sperr_GetDir());
+  std::string company = "_" + publicText("cQXFirma");
+  Value firma = publicValue("aINIFirma");
+  if (firma.isArray()) {
+    Value shared = INIFind(firma, Value("PARAMETER"), "FIRMA-QXUSER.SRR");
+    if (shared.isText() && !trimmed(shared.text()).empty()) company = "_" + trimmed(shared.text());
+  }
+  if (company == "_") company = "_FIRMA1";
+  return {dir + "QXSPERREN" + company + "_USER_" + trimmed(clerk) + ".SRR",
+          dir + "QXSPERREN" + company + "_GRUPPE_" + trimmed(publicText("CP_SBGruppe")) + ".SRR", dir + "QXUSER.SRR"};
+}
+
+// The classic files the clerk's table may come from: the clerk's own (with
+// individual rights) and the common one.
+std::vector<std::string> classicRightsPaths() {
+  const std::string common = Passw_GetDateiName(publicText("cp_sbnr"), false);
+  std::vector<std::string> paths{common};
+  if (individualRights()) {
+    std::string dir = rightsDirectory();
+    paths.push_back((dir.empty() ? dir : PruefBackSlash(dir)) + "QXUSER.SRR");
+  }
+  return paths;
+}
+
+// What the rights files are now, without reading them: each file's version
+// and, while the INI table (where rights texts may be kept under the files'
+// names) is open, its and its memo table's change marks.  nullopt when that
+// cannot prove the files unchanged: a version too young to be trusted, a
+// write under way, a table without a mark (a server's).
+std::optional<std::string> rightsStamp(bool company) {
+  std::string stamp(company ? "F" : "K");
+  for (const std::string& p : company ? companyRightsPaths(publicText("cp_sbnr")) : classicRightsPaths()) {
+    const std::optional<os::FileVersion> v = os::fileVersion(QxGetDir(p));
+    stamp += '|';
+    if (!v) continue;  // missing
+    if (!v->settled) return std::nullopt;
+    for (std::int64_t n : {static_cast<std::int64_t>(v->device), static_cast<std::int64_t>(v->inode), v->size,
+                           v->writeNs, v->changeNs})
+      stamp += std::to_string(n) + ',';
+  }
+  for (const char* alias : {"INI", "DBTINI"}) {
+    table::WorkArea* a = table::areaByAlias(alias);
+    stamp += '|';
+    if (!a) continue;
+    if (a->server() || !a->table().hasMark()) return std::nullopt;
+    const std::uint64_t mark = a->table().markNow();
+    if (mark == table::Table::kMarkBusy) return std::nullopt;
+    stamp += std::to_string(mark);
+  }
+  return stamp;
+}
+
+// The table the lookup read last and what its files were just before.
+struct LoadedTable {
+  std::mutex mutex;
+  std::weak_ptr<lang::Array> table;
+  std::optional<std::string> stamp;
+  bool company = false;
+};
+
+LoadedTable& loaded() {
+  static LoadedTable l;
+  return l;
+}
+
+void remember(const Value& table, std::optional<std::string> stamp, bool company) {
+  if (!table.isArray()) return;
+  std::lock_guard lock(loaded().mutex);
+  loaded().table = table.arrayRef();
+  loaded().stamp = std::move(stamp);
+  loaded().company = company;
+}
+
+}  // namespace
+
 // Loads the classic rights table when it is missing or empty, and again when
 // another clerk logged in meanwhile.
 Value loadClassicTable() {
@@ -336,19 +419,23 @@ Value loadClassicTable() {
     Value last;
     if (readLastClerk(last) && last.isText() && last.text() == clerk) return table;
     setPublic("CP_SBZuletz", Value(clerk));
+    std::optional<std::string> stamp = rightsStamp(false);
     table = readRightsTable(Passw_GetDateiName());
+    remember(table, std::move(stamp), false);
     setPublic("CP_TAB_SPERREN", table);
     return table;
   }
   setPublic("CP_SBZuletz", Value(clerk));
   const std::string path = Passw_GetDateiName();
   RightsFileLock lock(path);
+  std::optional<std::string> stamp = rightsStamp(false);
   RightsFileRead read = readRightsFileChecked(path);
   table = read.table;
   if (read.damaged) {
     // Kept as it is (no duplicate check rewrites it): it may be repaired
     // from its copies.
     markDamaged(table, path);
+    remember(table, std::move(stamp), false);
     setPublic("CP_TAB_SPERREN", table);
     return table;
   }
@@ -369,7 +456,9 @@ Value loadClassicTable() {
     INISet(clean, Value("SACHBEARBEITER"), "CHECK", Value("J"));
     INIWriteDBF(clean, path);
     table = clean;
+    stamp = std::nullopt;  // its own write: read again at the next guard
   }
+  remember(table, std::move(stamp), false);
   setPublic("CP_TAB_SPERREN", table);
   return table;
 }
@@ -392,24 +481,46 @@ std::string Passw_Sperre(std::string_view kind, std::string_view subKind, std::s
   return rights::decide(rights::lockList(table, kind, subKind, rights::rtrimmed(thing) + " " + g), wanted);
 }
 
+void Passw_RechteJetzt() {
+  Value table;
+  // An empty table is read at the next question anyway, unless it is a
+  // damaged file's, which stays until its file changes (is repaired).
+  if (!rights::readTable(table) || !table.isArray() || (table.arr().items.empty() && !rights::damagedFileOf(table)))
+    return;
+  bool company = false;
+  std::optional<std::string> then;
+  {
+    std::lock_guard lock(rights::loaded().mutex);
+    if (rights::loaded().table.lock().get() != &table.arr()) return;
+    company = rights::loaded().company;
+    then = rights::loaded().stamp;
+  }
+  const std::optional<std::string> now = rights::rightsStamp(company);
+  if (now && then && *now == *then) return;
+  // Emptied, the table is read again by the next question, as at the login.
+  setPublic("CP_TAB_SPERREN", Value::newArray());
+}
+
+std::string Passw_SperreJetzt(std::string_view kind, std::string_view subKind, std::string_view thing,
+                              const Value& page, const Value& item, int argCount, bool useCompanyTables) {
+  Passw_RechteJetzt();
+  return Passw_Sperre(kind, subKind, thing, page, item, argCount, useCompanyTables);
+}
+
 std::string Sperr_GetDir() { return publicText("cQXLaufwerk") + publicText("cQXVerzeichniss"); }
 
 Value Sperr_GetTab(std::string_view clerk) {
-  std::string dir = PruefBackSlash(Sperr_GetDir());
-  std::string nr = trimmed(clerk);
-  if (nr.empty()) return Value::newArray();
-  std::string company = "_" + publicText("cQXFirma");
-  Value firma = publicValue("aINIFirma");
-  if (firma.isArray()) {
-    Value shared = INIFind(firma, Value("PARAMETER"), "FIRMA-QXUSER.SRR");
-    if (shared.isText() && !trimmed(shared.text()).empty()) company = "_" + trimmed(shared.text());
-  }
-  if (company == "_") company = "_FIRMA1";
+  if (trimmed(clerk).empty()) return Value::newArray();
+  const std::vector<std::string> paths = rights::companyRightsPaths(clerk);
+  std::optional<std::string> stamp = rights::rightsStamp(true);
   // A damaged file ends the search: the next one may allow what it locks.
-  Value t = rights::readRightsTable(dir + "QXSPERREN" + company + "_USER_" + nr + ".SRR");
-  if (t.arr().items.size() < 2 && !rights::damagedFileOf(t))
-    t = rights::readRightsTable(dir + "QXSPERREN" + company + "_GRUPPE_" + trimmed(publicText("CP_SBGruppe")) + ".SRR");
-  if (t.arr().items.size() < 2 && !rights::damagedFileOf(t)) t = rights::readRightsTable(dir + "QXUSER.SRR");
+  Value t;
+  for (const std::string& p : paths) {
+    t = rights::readRightsTable(p);
+    if (t.arr().items.size() >= 2 || rights::damagedFileOf(t)) break;
+  }
+  // Only the clerk's own table tells what the guards compare with later.
+  if (trimmed(clerk) == trimmed(publicText("cp_sbnr"))) rights::remember(t, std::move(stamp), true);
   return t;
 }
 
@@ -420,11 +531,13 @@ std::string Sperr_Read(std::string_view kind, std::string_view subKind, std::str
   std::string wanted = rights::normalisedItem(kind, item.text());
   Value table;
   if (!rights::readTable(table) || !table.isArray() || (table.arr().items.empty() && !rights::damagedFileOf(table))) {
+    std::optional<std::string> stamp = rights::rightsStamp(true);
     table = Sperr_GetTab(publicText("cp_sbnr"));
     if (table.arr().items.empty() && !rights::damagedFileOf(table))
       table = rights::readRightsText(
           "[SACHBEARBEITER]\r\nGruppen= {{\"A\",\"Administrator\"},{\"M\",\"Mitarbeiter\"},{\"B\",\"Besucher\"},"
           "{\"V\",\"Vertreter\"}}\r\n");
+    rights::remember(table, std::move(stamp), true);
     setPublic("CP_TAB_SPERREN", table);
   }
   const std::string g = rights::groupText(group);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/rights/rechte_datei.h"
@@ -194,6 +198,90 @@ TEST_F(RightsLookup, WholeThingQuestions) {
   EXPECT_EQ(Passw_NrSonderSperre("E", "P", "KUNDEN"), 0);  // no work area KUNDEN open
   EXPECT_EQ(Passw_NrSonderSperre("E", "P", "BOESE"), 0);   // not a field: never run
   EXPECT_EQ(Passw_Sperre("E", "P", "KUNDEN [S2]", Value("1"), Value("NAME"), 5), "3");
+}
+
+// A check that guards a write asks the rights as committed now: a right
+// taken away (or given) in a rights file since the table was read counts
+// there, whichever file the clerk's table comes from; the plain question
+// (a menu being drawn) keeps what it read.
+TEST_F(RightsLookup, AGuardAsksTheRightsAsCommittedNow) {
+  const struct {
+    const char* what;
+    const char* file;
+    const char* catalogue;  // the company rights tables in use
+    const char* company;    // the company INI
+    const char* before;
+    const char* after;
+    const char* kind;
+    const char* sub;
+    const char* thing;
+    const char* item;
+    const char* then;
+    const char* now;
+  } cases[] = {
+      {"the common classic file", "QXUSER.SRR", "", "", "", "[MASKE-H-P]\r\nQXWAHL.INI M= {{\"B/1\",\"1\"}}\r\n", "H", "P",
+       "QXWAHL.INI", "B/1", " ", "1"},
+      {"the clerk's own classic file", "QXUSER_007.SRR", "", "[PARAMETER]\r\nPASSWORT-INDIVIDUAL= \"ON\"\r\n",
+       "[MASKE-S-M]\r\nFI KTO M= {{\"ALT\",\"1\"}}\r\n", "[MASKE-M-M]\r\nFUSS M= {{\"NEU \",\"2\"}}\r\n", "M", "M", "FUSS",
+       "NEU ", " ", "2"},
+      {"the clerk's company file", "QXSPERREN_FIRMA1_USER_007.SRR", "[QXSP_P]\r\nALIAS= \"SPPOS\"\r\n", "",
+       "[MASKE-S-M]\r\nFI KTO= {{\"ALT\",\"1\"}}\r\n", "[MASKE-X-P]\r\nQXSONDER.INI= {{\"NO-EXCELEXPORT\",\"1\"}}\r\n",
+       "X", "P", "QXSONDER.INI", "NO-EXCELEXPORT", " ", "1"},
+      {"the group's company file", "QXSPERREN_FIRMA1_GRUPPE_M.SRR", "[QXSP_P]\r\nALIAS= \"SPPOS\"\r\n", "", "",
+       "[MASKE-P-F]\r\nKUNDE.MSK= {{\"0000012\",\"3\"}}\r\n", "P", "F", "KUNDE.MSK", "0000012", " ", "3"},
+      {"a right given back", "QXUSER.SRR", "", "", "[MASKE-H-P]\r\nQXWAHL.INI M= {{\"**\",\"1\"}}\r\n",
+       "[MASKE-H-P]\r\nQXWAHL.INI M= {{\"L/5\",\"1\"}}\r\n", "H", "P", "QXWAHL.INI", "W/6", "1", " "},
+  };
+  const std::string head = "[SACHBEARBEITER]\r\nCheck= \"J\"\r\nGruppen= {{\"A\",\"Administrator\"},{\"M\",\"Mitarbeiter\"}}\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"QXUSER.SRR", "QXUSER_007.SRR", "QXSPERREN_FIRMA1_USER_007.SRR", "QXSPERREN_FIRMA1_GRUPPE_M.SRR"})
+      std::filesystem::remove(native(std::string("k/QX5/FIRMA1/") + f));
+    setPublic("aINIQxDateien", *c.catalogue ? INIRead(c.catalogue) : Value());
+    setPublic("aINIFirma", *c.company ? INIRead(c.company) : Value());
+    setPublic("CP_TAB_SPERREN", Value());
+    if (std::string(c.file) != "QXUSER.SRR") write("k/QX5/FIRMA1/QXUSER.SRR", head);
+    write(std::string("k/QX5/FIRMA1/") + c.file, head + c.before);
+    EXPECT_EQ(Passw_Sperre(c.kind, c.sub, c.thing, Value("1"), Value(c.item), 5), c.then);
+    // the administrator's program replaces the file
+    write(std::string("k/QX5/FIRMA1/") + c.file, head + c.after);
+    EXPECT_EQ(Passw_Sperre(c.kind, c.sub, c.thing, Value("1"), Value(c.item), 5), c.then);
+    EXPECT_EQ(Passw_SperreJetzt(c.kind, c.sub, c.thing, Value("1"), Value(c.item), 5), c.now);
+    EXPECT_EQ(lang::callFunction("Passw_SperreJetzt", {Value(c.kind), Value(c.sub), Value(c.thing), Value("1"),
+                                                      Value(c.item)}).text(),
+              c.now);
+    EXPECT_EQ(Passw_Sperre(c.kind, c.sub, c.thing, Value("1"), Value(c.item), 5), c.now);
+  }
+}
+
+// The table a guard compares with stays while its file is unchanged (no
+// read at every guard), a damaged file's until it is repaired, and a table
+// an editor put in is not replaced.
+TEST_F(RightsLookup, AGuardKeepsATableWhoseFileIsUnchanged) {
+  write(kFile, kRights);
+  // a file's version is trusted only a while after its last change
+  std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+  EXPECT_EQ(Passw_Sperre("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), "1");
+  const Value loaded = publicValue("CP_TAB_SPERREN");
+  EXPECT_EQ(Passw_SperreJetzt("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), "1");
+  EXPECT_EQ(&publicValue("CP_TAB_SPERREN").arr(), &loaded.arr());
+  write(kFile, "[SACHBEARBEITER]\r\nCheck= \"J\"\r\n[MASKE-S-M]\r\nFI BUCH M= {{\"NEU\",\"3\"}}\r\n");
+  EXPECT_EQ(Passw_SperreJetzt("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), "3");
+  EXPECT_NE(&publicValue("CP_TAB_SPERREN").arr(), &loaded.arr());
+
+  // a damaged file locks everything until it is repaired, and a guard
+  // sees the repair at once
+  setPublic("CP_TAB_SPERREN", Value());
+  write(kFile, "");
+  EXPECT_EQ(Passw_Sperre("S", "M", "FI KTO", Value("1"), Value("NEU"), 5), "1");
+  EXPECT_EQ(Passw_SperreJetzt("S", "M", "FI KTO", Value("1"), Value("NEU"), 5), "1");
+  write(kFile, kRights);
+  EXPECT_EQ(Passw_Sperre("S", "M", "FI KTO", Value("1"), Value("NEU"), 5), "1");
+  EXPECT_EQ(Passw_SperreJetzt("S", "M", "FI KTO", Value("1"), Value("NEU"), 5), " ");
+
+  setPublic("CP_TAB_SPERREN", INIRead("[SACHBEARBEITER]\r\nCheck= \"J\"\r\n[MASKE-S-M]\r\nFI BUCH M= {{\"NEU\",\"2\"}}\r\n"));
+  write(kFile, kRights);
+  EXPECT_EQ(Passw_SperreJetzt("S", "M", "FI BUCH", Value("1"), Value("NEU"), 5), "2");
 }
 
 TEST_F(RightsLookup, LiteralReader) {

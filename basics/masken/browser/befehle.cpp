@@ -141,10 +141,11 @@ int MVBrowser::Befehle(lang::Args& a) {
     const Value e = at(aBefehle, static_cast<std::size_t>(nNr));
     if (len(e) > 4 && at(e, 5).isText() && num(lang::eval(at(e, 5).text())) > 0) return 0;
   }
-  if (lang::isFunction("Passw_Sperre")) {
+  if (lang::isFunction("Passw_SperreJetzt")) {
     char digits[32];
     std::snprintf(digits, sizeof digits, "%07lld", static_cast<long long>(num(classic)));
-    const Value lock = lang::callFunction("Passw_Sperre", {Value("P"), Value("F"), member(form(), "cProjINIDateiName"),
+    // The command's guard: the rights as committed now.
+    const Value lock = lang::callFunction("Passw_SperreJetzt", {Value("P"), Value("F"), member(form(), "cProjINIDateiName"),
                                                            member(form(), "cSeite"), Value(std::string(digits))});
     if (lock.isText() && !trim(lock.text()).empty()) {
       callIfThere("QXMENU", {Value("GESPERRT")});

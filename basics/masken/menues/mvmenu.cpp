@@ -256,6 +256,8 @@ void MVMenu::fokusAuf(int n) {
 void MVMenu::druecke(int n) {
   const Value eintrag = get("aPushButton").arr().items[n - 1];
   const std::string taste = text(eintrag.arr().items[1]);
+  // The button's guard: the rights as committed now (the drawn menu stays).
+  Passw_RechteJetzt();
   const std::string s = sperre(text(get("cEingabeMaske")), taste);
   if (s == "1" || s == "2") {
     qx::QXMENU("GESPERRT");

@@ -606,6 +606,9 @@ void MV::befehl(long long nTaste) {
     return;
   }
   const std::string fuss = varText("MV_FUSS");
+  // The command's guard (a record added, changed, deleted): the rights as
+  // committed now.
+  Passw_RechteJetzt();
   if (logisch("SonderSperre")) {
     const int n = Passw_NrSonderSperre("M", "M", fuss);
     if (n > 0 && !textutil::trim(Passw_Sperre("M", "M", fuss + " [S" + std::to_string(n) + "]", Value("1"),

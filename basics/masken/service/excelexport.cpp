@@ -165,7 +165,7 @@ bool locked() {
     if (lock == "J") QxMsgBox("Programmpunkt ist gesperrt ");
     return true;
   }
-  if (Passw_Sperre("X", "P", "QXSONDER.INI", Value("1"), Value("NO-EXCELEXPORT")) != " ") {
+  if (Passw_SperreJetzt("X", "P", "QXSONDER.INI", Value("1"), Value("NO-EXCELEXPORT")) != " ") {
     QxMsgBox("Excelexport nicht m\x94glich.");
     return true;
   }

@@ -146,8 +146,9 @@ void Projekt_RechteMausMenuFunction(int nNr, const Value& oObj) {
   }
   if (!e[1].isText()) return;
   if (e.size() > 3 && e[3].isText()) {
-    const std::string code = Passw_Sperre("P", "F", formText("cProjINIDateiName"),
-                                          lang::objectGet(form, "cSeite"), e[3]);
+    // The action's guard: the rights as committed now.
+    const std::string code = Passw_SperreJetzt("P", "F", formText("cProjINIDateiName"),
+                                               lang::objectGet(form, "cSeite"), e[3]);
     if (code == "1" || code == "2" || code == "3") {
       QXMENU("GESPERRT");
       return;

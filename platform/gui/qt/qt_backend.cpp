@@ -1244,20 +1244,53 @@ std::mutex& postMutex() {
 }
 }  // namespace
 
-// Qt's queue of posted calls is guarded by a lock the thread checker cannot
-// see (a futex inside Qt Core).  The poster holds a lock of its own while it
-// posts, and the window thread takes that lock before it runs the call: what
-// the poster wrote for the call (the call itself, its captures) happens
-// before the call, for the checker too.
+// The calls for the window thread wait in posted_ and run in their order.
+// Only the first call queued while the window thread has not begun on the
+// queue posts a wake-up (a queued call to run them all): a window or a form
+// built by the program is a few hundred calls, which were as many posted
+// events and wake-ups of the window thread before, each its own write to
+// the thread's event file and its own turn of the loop.  Qt's queue is
+// guarded by a lock the thread checker cannot see (a futex inside Qt Core);
+// ours is a mutex it sees: the poster queues under it and the window thread
+// takes the queue under it, so what the poster wrote for a call (the call
+// itself, its captures) happens before the call, for the checker too.
 void QtBackend::postToQt(std::function<void()> f) {
-  std::lock_guard lk(postMutex());
-  QMetaObject::invokeMethod(
-      ctx_,
-      [f = std::move(f)] {
-        { std::lock_guard seen(postMutex()); }
-        f();
-      },
-      Qt::QueuedConnection);
+  std::unique_lock lk(postMutex());
+  if (loopEnded_) {
+    // Nothing runs the call any more: it goes now, outside the lock (its
+    // captures may end a waiting runOnQt).
+    lk.unlock();
+    f = nullptr;
+    return;
+  }
+  const bool wake = posted_.empty();
+  posted_.push_back(std::move(f));
+  if (!wake) return;
+  ++postWakeUps_;
+  QMetaObject::invokeMethod(ctx_, [this] { runPosted(); }, Qt::QueuedConnection);
+}
+
+// The calls queued up to now; those they queue in turn wait for the next
+// wake-up, so Qt's own events (painting, input) come between the batches.
+void QtBackend::runPosted() {
+  std::vector<std::function<void()>> calls;
+  {
+    std::lock_guard lk(postMutex());
+    calls.swap(posted_);
+  }
+  for (std::function<void()>& f : calls) {
+    f();
+    f = nullptr;  // its captures go as each call is done, as before
+  }
+}
+
+void QtBackend::loopEnded() {
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard lk(postMutex());
+    loopEnded_ = true;
+    dropped.swap(posted_);
+  }
 }
 
 void QtBackend::runOnQt(const std::function<void()>& f) {

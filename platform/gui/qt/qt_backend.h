@@ -22,6 +22,7 @@
 #include <QImage>
 #include <atomic>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -73,8 +74,12 @@ class QtBackend : public Backend {
   void sync();
   // Runs f on the Qt thread and waits for it.
   void runOnQt(const std::function<void()>& f);
-  // Queues f for the window thread (see qt_backend.cpp).
+  // Queues f for the window thread (see qt_backend.cpp): the calls queued
+  // while the window thread has not begun on the last ones run together,
+  // in their order, after one wake-up of that thread.
   void postToQt(std::function<void()> f);
+  // How many wake-ups postToQt has posted to the window thread (for tests).
+  long long postWakeUps() const { return postWakeUps_.load(); }
   // The rendered window of a part (its top-level peer, client area), or a
   // null image when it has no peer.  Waits for pending commands first, and
   // for the events they posted (as capture, screenCheck and rectInWindow
@@ -89,7 +94,9 @@ class QtBackend : public Backend {
 
   // The Qt thread's loop has ended: a measure asked for from now on is taken
   // by the asking thread (nothing paints any more).
-  void loopEnded() { loopEnded_ = true; }
+  // Calls queued and not run then are dropped (never run), as Qt drops the
+  // events left in its queue.
+  void loopEnded();
 
   static QtBackend* instance();
 
@@ -102,6 +109,8 @@ class QtBackend : public Backend {
   // On the Qt thread: delivers the posted events, so a reader sees the
   // widgets as the commands so far leave them.
   void settle();
+  // On the Qt thread: runs the calls postToQt queued up to now.
+  void runPosted();
   Peer* peerOf(int id);
   void create(const PartRef& p);
   void destroyPeer(int id);
@@ -117,6 +126,10 @@ class QtBackend : public Backend {
   std::unordered_map<int, std::unique_ptr<Peer>> peers_;  // Qt thread only
   std::unordered_map<int, int> aliases_;  // inner parts shown by another peer
   std::atomic<bool> loopEnded_{false};
+  // The calls queued for the window thread and not begun, guarded by the
+  // posting lock of qt_backend.cpp; a wake-up is posted for the first one.
+  std::vector<std::function<void()>> posted_;
+  std::atomic<long long> postWakeUps_{0};
   std::mutex metricsMutex_;
   std::unordered_map<std::string, FontMetrics> metrics_;
   std::unordered_set<std::string> loggedFaces_;  // faces whose first measure the log shows

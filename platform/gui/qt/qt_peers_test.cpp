@@ -329,6 +329,52 @@ TEST_F(QtPeers, ManyMenuChangesInARowAreShownByOneRefreshOfTheWindow) {
   EXPECT_EQ(shown().second.back(), "Ohne Halt");
 }
 
+// The calls queued for the window thread while it is busy run together
+// after one wake-up, in the order they were queued; those a call queues in
+// turn run after it, and a part built meanwhile is shown as before.
+TEST_F(QtPeers, CallsQueuedWhileTheWindowThreadIsBusyRunInOrderAfterOneWakeUp) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false, released = false;
+  std::vector<int> ran;  // Qt thread only until the sync below
+  b->postToQt([&] {
+    std::unique_lock lk(m);
+    held = true;
+    cv.notify_all();
+    cv.wait_for(lk, std::chrono::seconds(30), [&] { return released; });
+  });
+  {
+    std::unique_lock lk(m);
+    ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [&] { return held; }));
+  }
+  const long long before = b->postWakeUps();
+  for (int i = 1; i <= 100; ++i)
+    b->postToQt([&ran, this, i] {
+      ran.push_back(i);
+      if (i == 50) b->postToQt([&ran] { ran.push_back(1000); });
+    });
+  run("o := GuiStatic():new(oDlg:drawingArea, , {10, 10}, {120, 20}), o:caption := 'Stapel', o:create()");
+  const long long queued = b->postWakeUps() - before;
+  {
+    std::lock_guard lk(m);
+    released = true;
+  }
+  cv.notify_all();
+  settle();
+  EXPECT_EQ(queued, 1) << "every call queued while the window thread was busy should share one wake-up";
+  ASSERT_EQ(ran.size(), 101u);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(ran[static_cast<std::size_t>(i)], i + 1);
+  EXPECT_EQ(ran.back(), 1000) << "a call queued by a call runs after the calls queued before it";
+  const PartRef part = partOf(run("o"));
+  ASSERT_TRUE(part);
+  bool shown = false;
+  b->runOnQt([&] {
+    QWidget* w = b->widget(*part);
+    shown = w && w->isVisible();
+  });
+  EXPECT_TRUE(shown) << "the static built while the window thread was busy is shown";
+}
+
 // A menu opened from the keyboard (F10, Alt plus a marked letter) has its
 // first item highlighted, so the first Enter runs that item.
 TEST_F(QtPeers, EnterRunsTheHighlightedItemOfAMenuOpenedByKeyboard) {
