@@ -113,7 +113,13 @@ TEST_F(ServerKopie, TheAgeingListAgesTheOpenItemsOnTheServer) {
       << ntxAusgabe_;
   EXPECT_NE(r.first[3].find("\"T-A2:10000|500.00|0.00|0.00|0.00|0.00|0.00|500.00\""), std::string::npos)
       << ntxAusgabe_;
-  EXPECT_EQ(r.second[2], r.first[2]) << output_;
+  // (the notice names the workbook in each copy's own folder)
+  auto ohneOrdner = [](std::string t, const std::string& ordner) {
+    for (std::size_t i; (i = t.find(ordner)) != std::string::npos;) t.replace(i, ordner.size(), "<Kopie>");
+    return t;
+  };
+  EXPECT_EQ(ohneOrdner(r.second[2], srv_.path()), ohneOrdner(r.first[2], ntx_)) << output_;
+  EXPECT_NE(r.first[2].find("Excel-Ausgabe gespeichert: " + ntx_), std::string::npos) << r.first[2];
   EXPECT_EQ(r.second[3], r.first[3]) << output_;
 }
 

@@ -87,13 +87,29 @@ class ServerTransaktionen : public ServerKopie {
       ::usleep(20000);
     }
   }
+  // A session leaves the list of sessions a moment before its last
+  // statistics reach the server: a count is taken once it has stood still
+  // for two looks a twentieth of a second apart (at most two seconds).
+  template <class L>
+  static long long stehend(L lesen) {
+    long long n = lesen();
+    for (int i = 0, gleich = 0; i < 40 && gleich < 2; ++i) {
+      ::usleep(50000);
+      const long long m = lesen();
+      gleich = m == n ? gleich + 1 : 0;
+      n = m;
+    }
+    return n;
+  }
   long long gezaehlt() {
     server::PgConnection admin(settings_);
     abwarten(admin);
-    const server::PgResult r = admin.exec(
-        "SELECT pg_stat_get_db_xact_commit(oid) + pg_stat_get_db_xact_rollback(oid) FROM pg_database WHERE datname = $1",
-        {{database_}}, "transactions");
-    return r.rows() == 1 ? std::atoll(std::string(r.get(0, 0)).c_str()) : -1;
+    return stehend([&] {
+      const server::PgResult r = admin.exec(
+          "SELECT pg_stat_get_db_xact_commit(oid) + pg_stat_get_db_xact_rollback(oid) FROM pg_database WHERE datname = $1",
+          {{database_}}, "transactions");
+      return r.rows() == 1 ? std::atoll(std::string(r.get(0, 0)).c_str()) : -1;
+    });
   }
   // The server's maintenance runs in the test's database so far: the
   // autovacuum and autoanalyze passes of its tables (system tables
@@ -115,11 +131,13 @@ class ServerTransaktionen : public ServerKopie {
     in.database = database_;
     server::PgConnection admin(in);
     abwarten(admin);
-    const server::PgResult r = admin.exec(
-        "SELECT (COALESCE(sum(idx_scan), 0) + COALESCE(sum(seq_scan), 0))::text FROM pg_stat_user_tables "
-        "WHERE relname = $1 AND schemaname = 'qx_r_qx5_firma1'",
-        {{tabelle}}, "scans");
-    return r.rows() == 1 ? std::atoll(std::string(r.get(0, 0)).c_str()) : -1;
+    return stehend([&] {
+      const server::PgResult r = admin.exec(
+          "SELECT (COALESCE(sum(idx_scan), 0) + COALESCE(sum(seq_scan), 0))::text FROM pg_stat_user_tables "
+          "WHERE relname = $1 AND schemaname = 'qx_r_qx5_firma1'",
+          {{tabelle}}, "scans");
+      return r.rows() == 1 ? std::atoll(std::string(r.get(0, 0)).c_str()) : -1;
+    });
   }
 };
 
