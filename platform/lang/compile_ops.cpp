@@ -13,6 +13,7 @@
 // error); date - date the days.
 // A result that is no number (beyond the double range, or undefined as
 // (-1) ** 0.5) is an error, never a number that prints as nothing.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -57,13 +58,16 @@ int widthFor(double d, int dec) {
   return dec > 0 ? w + 1 + dec : w;
 }
 
+int shownDecimals(int dec) { return std::clamp(dec, 0, 15); }
+
 Value makeDouble(double d, int dec) {
-  if (dec < 0) dec = 0;
-  if (dec > 15) dec = 15;
+  dec = shownDecimals(dec);
   return Value::number(d, widthFor(d, dec), dec);
 }
 
-Value makeInt(long long v) { return Value::integer(v, (v > 9999999999LL || v < -999999999LL) ? 20 : kDefaultIntWidth); }
+int intWidth(long long v) { return (v > 9999999999LL || v < -999999999LL) ? 20 : kDefaultIntWidth; }
+
+Value makeInt(long long v) { return Value::integer(v, intWidth(v)); }
 
 int settingsDecimals() { return threadSettings().decimals; }
 
@@ -302,13 +306,12 @@ bool addInPlace(BinOp op, Value& a, const Quick& b, int bDecimals) {
   double r;
   if (wholeSum(op == BinOp::Sub, a.isInteger(), a.isInteger() ? a.asInt() : 0, a.asDouble(), bInt, bInt ? b.i : 0,
                bInt ? 0.0 : b.d, whole, r)) {
-    const Value v = makeInt(whole);
-    a = v;  // (a copy: for a number only its few bytes are written)
+    a.setInteger(whole, intWidth(whole));  // (as makeInt makes it)
     return true;
   }
   if (!std::isfinite(r)) return false;
-  const Value v = makeDouble(r, std::max(a.decimals(), bDecimals));
-  a = v;
+  const int dec = shownDecimals(std::max(a.decimals(), bDecimals));  // (as makeDouble makes it)
+  a.setDouble(r, widthFor(r, dec), dec);
   return true;
 }
 
