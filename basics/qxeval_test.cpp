@@ -141,6 +141,55 @@ TEST(QxevalTest, PrintsOneLiteralPerTextAndKeepsVariables) {
   EXPECT_EQ(r.lines, want);
 }
 
+// One text summing a field over a table named by a variable, run on tables
+// that hold the field at other places and with other decimals, on the same
+// file made again with the field renamed (the variable of the field's name,
+// shadowed while the field is there, is read then), through an alias, and
+// with another area selected: each pass sums what that table holds now.
+TEST(QxevalTest, ASumOverTheFieldOfANameFollowsTheTableOpenNow) {
+  qx::testing::TempFolder q;
+  const std::string pass =
+      "nS := 0, DBUSEAREA(.T., 'DBFNTX', cFile, 'T', .T.), DBEVAL({|| nS += BETRAG}), DBCLOSEAREA(), nS";
+  const std::string fill =
+      "DBUSEAREA(.T., 'DBFNTX', cFile, 'T', .F.), AEVAL(aB, {|b| DBAPPEND(), FIELDPUT(FIELDPOS(cF), b)}), "
+      "DBCLOSEAREA(), 'filled'";
+  const struct {
+    const char* texts;  // what the step does first
+    const char* want;   // the pass's sum after it, or the line it prints itself
+  } steps[] = {
+      {"BETRAG := 7, cFile := 'Q:\\A.DBF', DBCREATE(cFile, {{'NAME','C',4,0},{'BETRAG','N',10,2}}), "
+       "cF := 'BETRAG', aB := {1.25, 2.5, -0.1}", "3.65"},
+      {"cFile := 'Q:\\B.DBF', DBCREATE(cFile, {{'BETRAG','N',8,3},{'NAME','C',4,0}}), aB := {0.125, 1}", "1.125"},
+      {"cFile := 'Q:\\A.DBF', DBCREATE(cFile, {{'NAME','C',4,0},{'BETRAG2','N',10,2}}), cF := 'BETRAG2', "
+       "aB := {1, 2}", "14"},
+      {"cFile := 'Q:\\B.DBF', aB := {}", "1.125"},
+  };
+  std::vector<std::string> texts;
+  std::vector<std::string> want;
+  for (const auto& st : steps) {
+    texts.push_back(st.texts);
+    want.push_back("");  // (what the step's own text gives is not compared)
+    texts.push_back(fill);
+    texts.push_back(pass);
+    want.push_back("\"filled\"");
+    want.push_back(st.want);
+  }
+  // B in area 1 and A in area 2: the same block over each, selected in turn,
+  // and B's field through its alias from A's area.
+  texts.push_back("DBUSEAREA(.T., 'DBFNTX', 'Q:\\B.DBF', 'TB', .T.), DBUSEAREA(.T., 'DBFNTX', 'Q:\\A.DBF', 'TA', .T.), "
+                  "bS := {|| nS += BETRAG}, nS := 0, DBSELECTAREA('TB'), DBEVAL(bS), n1 := nS, "
+                  "DBSELECTAREA('TA'), DBEVAL(bS), n2 := nS, TB->(DBGOTOP()), nS := 0, DBEVAL({|| nS += TB->BETRAG}), "
+                  "STR(n1, 8, 3) + '/' + STR(n2, 8, 3) + '/' + STR(nS, 8, 3)");
+  want.push_back("\"   1.125/  15.125/   0.250\"");
+  EvalRun r = runQxeval(texts, {}, {{"QX_DRIVE_Q", q.path().string()}});
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(r.lines.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (want[i].empty()) continue;
+    EXPECT_EQ(r.lines[i], want[i]) << texts[i];
+  }
+}
+
 TEST(QxevalTest, RuntimeErrorGivesAnErrorLineAndExitCode1) {
   EvalRun r = runQxeval({"SUBSTR(5, 1)"});
   EXPECT_EQ(r.exitCode, 1);

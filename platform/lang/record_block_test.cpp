@@ -183,6 +183,9 @@ TEST_F(RecordBlockTest, ThePassFollowsTheTableAsTheCalledBlock) {
        [](PassAreas& a) { a.areas["BUCH"].rows[1][1] = amount(250.5); }},
       {"the record changed under a condition", "{|| IIF(BETRAG > 0, nS++, NIL)}", true,
        [](PassAreas& a) { a.areas["BUCH"].rows[1][1] = amount(3); }},
+      {"a literal, another area selected", "{|| nS += 2}", true, [](PassAreas& a) { a.select("LIEF"); }},
+      {"a private, another area selected", "{|| nS := nS - nK}", true, [](PassAreas& a) { a.select("LIEF"); }},
+      {"a count under a condition, reopened", "{|| IIF(OK, nS--, NIL)}", true, reopened({"BETRAG", "NAME", "OK"})},
       {"a field of an alias", "{|| nS += LIEF->BETRAG}", false,
        [](PassAreas& a) {
          a.open("LIEF", {"BETRAG"}, {{amount(1)}, {amount(2)}, {amount(3)}, {amount(4)}, {amount(5)}});
@@ -197,6 +200,7 @@ TEST_F(RecordBlockTest, ThePassFollowsTheTableAsTheCalledBlock) {
       PrivateScope scope;
       declarePrivate("nS", Value(0.5));
       declarePrivate("BETRAG", Value(7.25));  // shadowed while the field is there
+      declarePrivate("nK", Value::number(0.125, 6, 3));
       const Value block = eval(c.block);
       const RecordBlock body(block);
       EXPECT_EQ(body.direct(), c.direct) << c.what;
