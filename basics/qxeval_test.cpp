@@ -2,6 +2,8 @@
 // one literal line per text, exit code 1 after an error.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +190,85 @@ TEST(QxevalTest, ASumOverTheFieldOfANameFollowsTheTableOpenNow) {
     if (want[i].empty()) continue;
     EXPECT_EQ(r.lines[i], want[i]) << texts[i];
   }
+}
+
+// A qxeval that reads its texts from a pipe, kept running between them:
+// each text given, its line read back (at most 30 s a line).
+class LiveQxeval {
+ public:
+  explicit LiveQxeval(const Env& env) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], STDIN_FILENO);
+      dup2(out[1], STDOUT_FILENO);
+      close(in[0]);
+      close(in[1]);
+      close(out[0]);
+      close(out[1]);
+      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+      execl(QX_BINARY_DIR "/bin/qxeval", "qxeval", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+  }
+  ~LiveQxeval() {
+    if (in_ >= 0) close(in_);  // (its input ends: it ends)
+    if (pid_ > 0 && !answered_) kill(pid_, SIGKILL);
+    if (pid_ > 0) qx::testing::exitCodeOf(pid_);
+    if (out_ >= 0) close(out_);
+  }
+  LiveQxeval(const LiveQxeval&) = delete;
+  LiveQxeval& operator=(const LiveQxeval&) = delete;
+  std::string ask(const std::string& text) {
+    const std::string line = text + "\n";
+    if (in_ < 0 || write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "<not written>";
+    std::string got;
+    for (char c = 0; c != '\n';) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 30000) != 1 || read(out_, &c, 1) != 1) {
+        answered_ = false;
+        return got + "<no answer>";
+      }
+      if (c != '\n') got += c;
+    }
+    answered_ = true;
+    return got;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  bool answered_ = false;
+};
+
+// A clerk's program with the journal open shared sums BETRAG; another
+// program changes a record's amount, deletes one and appends one and ends;
+// the clerk's next pass, its table still open, sums what was committed, and
+// a look at the records finds the new amount and the delete mark.
+TEST(QxevalTest, ASumInAnOpenTableSeesWhatAnotherProgramCommitted) {
+  qx::testing::TempFolder q;
+  const Env env{{"QX_DRIVE_Q", q.path().string()}};
+  EvalRun made = runQxeval({"DBCREATE('Q:\\J.DBF', {{'BETRAG','N',10,2}}), "
+                            "DBUSEAREA(.T., 'DBFNTX', 'Q:\\J.DBF', 'J', .F.), "
+                            "AEVAL({1.25, 2.5, 4, 8}, {|b| DBAPPEND(), J->BETRAG := b}), DBCLOSEAREA(), 'made'"},
+                           {}, env);
+  ASSERT_EQ(made.lines, std::vector<std::string>{"\"made\""});
+  LiveQxeval clerk(env);
+  const std::string sum = "nS := 0, DBEVAL({|| nS += BETRAG}), nS";
+  EXPECT_EQ(clerk.ask("DBUSEAREA(.T., 'DBFNTX', 'Q:\\J.DBF', 'J', .T.), " + sum), "15.75");
+  EvalRun other = runQxeval({"DBUSEAREA(.T., 'DBFNTX', 'Q:\\J.DBF', 'J', .T.), DBGOTO(2), DBRLOCK(), J->BETRAG := 100, "
+                             "DBUNLOCK(), DBGOTO(3), DBRLOCK(), DBDELETE(), DBUNLOCK(), DBAPPEND(), J->BETRAG := 0.5, "
+                             "DBUNLOCK(), DBCOMMIT(), DBCLOSEAREA(), 'changed'"},
+                            {}, env);
+  ASSERT_EQ(other.lines, std::vector<std::string>{"\"changed\""});
+  EXPECT_EQ(clerk.ask(sum), "113.75");  // 1.25 + 100 + 4 (deleted, not hidden) + 8 + 0.5
+  EXPECT_EQ(clerk.ask("DBGOTO(2), BETRAG"), "100.00");
+  EXPECT_EQ(clerk.ask("DBGOTO(3), DELETED()"), ".t.");
 }
 
 TEST(QxevalTest, RuntimeErrorGivesAnErrorLineAndExitCode1) {
