@@ -57,6 +57,25 @@ int worker(const std::string& dbf, const std::string& ntx, int id) {
   }
 }
 
+// Runs work in a child process that is killed (SIGKILL, no destructor
+// runs) when it ends; true when the child died so, not by a failure.
+template <class Work>
+bool killedAfter(Work work) {
+  pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    try {
+      work();
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(3);
+  }
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status);
+}
+
 TEST(TwoProcesses, AppendAndLockOneTable) {
   TempDir dir;
   const std::string dbf = dir.path("SHARE.DBF"), ntx = dir.path("SHARE.NTX");
@@ -127,25 +146,14 @@ TEST(KilledProcess, ExclusiveAppendLeavesAConsistentTable) {
     TempDir dir;
     const std::string dbf = dir.path("KILL.DBF");
     Table::create(dbf, {{"NAME", 'C', 10, 0}, {"N", 'N', 8, 0}});
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      try {
-        auto t = Table::open(dbf, OpenOptions{false});
-        std::string r = t->blankRecord();
-        for (int i = 1; i <= appended; ++i) {
-          t->putField(r.data(), 1, Value(i));
-          t->appendRecord(r.data());
-        }
-      } catch (...) {
-        ::_exit(2);
+    ASSERT_TRUE(killedAfter([&] {
+      auto t = Table::open(dbf, OpenOptions{false});
+      std::string r = t->blankRecord();
+      for (int i = 1; i <= appended; ++i) {
+        t->putField(r.data(), 1, Value(i));
+        t->appendRecord(r.data());
       }
-      ::kill(::getpid(), SIGKILL);  // no destructor runs
-      ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
     auto t = Table::open(dbf);
     const std::uint32_t count = t->recCount();
     EXPECT_LE(count, static_cast<std::uint32_t>(appended));
@@ -189,32 +197,21 @@ TEST(KilledProcess, ASharedWritersCountAndIndexHeadersAreInTheFilesAsAPlainReadG
   };
   const std::uint32_t version = word(bytes("MAPPED.NTX", 4), 2, 2);
   constexpr int kAppended = 300;
-  pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    try {
-      auto t = Table::open(dbf);
-      auto x = NtxIndex::open(ntx);
-      std::string r = t->blankRecord();
-      for (int i = 1; i <= kAppended; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "M%05d", i);
-        t->putField(r.data(), 0, Value(name));
-        t->putField(r.data(), 1, Value(i));
-        const std::uint32_t n = t->appendRecord(r.data());
-        if (n != static_cast<std::uint32_t>(i)) ::_exit(4);
-        x->insert(name, n);
-        t->unlockAll();
-      }
-    } catch (...) {
-      ::_exit(2);
+  ASSERT_TRUE(killedAfter([&] {
+    auto t = Table::open(dbf);
+    auto x = NtxIndex::open(ntx);
+    std::string r = t->blankRecord();
+    for (int i = 1; i <= kAppended; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "M%05d", i);
+      t->putField(r.data(), 0, Value(name));
+      t->putField(r.data(), 1, Value(i));
+      const std::uint32_t n = t->appendRecord(r.data());
+      if (n != static_cast<std::uint32_t>(i)) ::_exit(4);
+      x->insert(name, n);
+      t->unlockAll();
     }
-    ::kill(::getpid(), SIGKILL);  // no destructor runs
-    ::_exit(3);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  }));
   EXPECT_EQ(word(bytes("MAPPED.DBF", 8), 4, 4), static_cast<std::uint32_t>(kAppended));
   EXPECT_NE(word(bytes("MAPPED.NTX", 4), 2, 2), version);
   auto t = Table::open(dbf);
