@@ -2,6 +2,8 @@
 // one literal line per text, exit code 1 after an error.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +141,134 @@ TEST(QxevalTest, PrintsOneLiteralPerTextAndKeepsVariables) {
                                 "nil",     "\"a<CR>b\"", "'\"'", "\"\"", "2.68",
                                 "\"  7\"", "\"B\"",  "\"B\"",    ".f."};
   EXPECT_EQ(r.lines, want);
+}
+
+// One text summing a field over a table named by a variable, run on tables
+// that hold the field at other places and with other decimals, on the same
+// file made again with the field renamed (the variable of the field's name,
+// shadowed while the field is there, is read then), through an alias, and
+// with another area selected: each pass sums what that table holds now.
+TEST(QxevalTest, ASumOverTheFieldOfANameFollowsTheTableOpenNow) {
+  qx::testing::TempFolder q;
+  const std::string pass =
+      "nS := 0, DBUSEAREA(.T., 'DBFNTX', cFile, 'T', .T.), DBEVAL({|| nS += BETRAG}), DBCLOSEAREA(), nS";
+  const std::string fill =
+      "DBUSEAREA(.T., 'DBFNTX', cFile, 'T', .F.), AEVAL(aB, {|b| DBAPPEND(), FIELDPUT(FIELDPOS(cF), b)}), "
+      "DBCLOSEAREA(), 'filled'";
+  const struct {
+    const char* texts;  // what the step does first
+    const char* want;   // the pass's sum after it, or the line it prints itself
+  } steps[] = {
+      {"BETRAG := 7, cFile := 'Q:\\A.DBF', DBCREATE(cFile, {{'NAME','C',4,0},{'BETRAG','N',10,2}}), "
+       "cF := 'BETRAG', aB := {1.25, 2.5, -0.1}", "3.65"},
+      {"cFile := 'Q:\\B.DBF', DBCREATE(cFile, {{'BETRAG','N',8,3},{'NAME','C',4,0}}), aB := {0.125, 1}", "1.125"},
+      {"cFile := 'Q:\\A.DBF', DBCREATE(cFile, {{'NAME','C',4,0},{'BETRAG2','N',10,2}}), cF := 'BETRAG2', "
+       "aB := {1, 2}", "14"},
+      {"cFile := 'Q:\\B.DBF', aB := {}", "1.125"},
+  };
+  std::vector<std::string> texts;
+  std::vector<std::string> want;
+  for (const auto& st : steps) {
+    texts.push_back(st.texts);
+    want.push_back("");  // (what the step's own text gives is not compared)
+    texts.push_back(fill);
+    texts.push_back(pass);
+    want.push_back("\"filled\"");
+    want.push_back(st.want);
+  }
+  // B in area 1 and A in area 2: the same block over each, selected in turn,
+  // and B's field through its alias from A's area.
+  texts.push_back("DBUSEAREA(.T., 'DBFNTX', 'Q:\\B.DBF', 'TB', .T.), DBUSEAREA(.T., 'DBFNTX', 'Q:\\A.DBF', 'TA', .T.), "
+                  "bS := {|| nS += BETRAG}, nS := 0, DBSELECTAREA('TB'), DBEVAL(bS), n1 := nS, "
+                  "DBSELECTAREA('TA'), DBEVAL(bS), n2 := nS, TB->(DBGOTOP()), nS := 0, DBEVAL({|| nS += TB->BETRAG}), "
+                  "STR(n1, 8, 3) + '/' + STR(n2, 8, 3) + '/' + STR(nS, 8, 3)");
+  want.push_back("\"   1.125/  15.125/   0.250\"");
+  EvalRun r = runQxeval(texts, {}, {{"QX_DRIVE_Q", q.path().string()}});
+  EXPECT_EQ(r.exitCode, 0);
+  ASSERT_EQ(r.lines.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    if (want[i].empty()) continue;
+    EXPECT_EQ(r.lines[i], want[i]) << texts[i];
+  }
+}
+
+// A qxeval that reads its texts from a pipe, kept running between them:
+// each text given, its line read back (at most 30 s a line).
+class LiveQxeval {
+ public:
+  explicit LiveQxeval(const Env& env) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], STDIN_FILENO);
+      dup2(out[1], STDOUT_FILENO);
+      close(in[0]);
+      close(in[1]);
+      close(out[0]);
+      close(out[1]);
+      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+      execl(QX_BINARY_DIR "/bin/qxeval", "qxeval", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+  }
+  ~LiveQxeval() {
+    if (in_ >= 0) close(in_);  // (its input ends: it ends)
+    if (pid_ > 0 && !answered_) kill(pid_, SIGKILL);
+    if (pid_ > 0) qx::testing::exitCodeOf(pid_);
+    if (out_ >= 0) close(out_);
+  }
+  LiveQxeval(const LiveQxeval&) = delete;
+  LiveQxeval& operator=(const LiveQxeval&) = delete;
+  std::string ask(const std::string& text) {
+    const std::string line = text + "\n";
+    if (in_ < 0 || write(in_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "<not written>";
+    std::string got;
+    for (char c = 0; c != '\n';) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 30000) != 1 || read(out_, &c, 1) != 1) {
+        answered_ = false;
+        return got + "<no answer>";
+      }
+      if (c != '\n') got += c;
+    }
+    answered_ = true;
+    return got;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  bool answered_ = false;
+};
+
+// A clerk's program with the journal open shared sums BETRAG; another
+// program changes a record's amount, deletes one and appends one and ends;
+// the clerk's next pass, its table still open, sums what was committed, and
+// a look at the records finds the new amount and the delete mark.
+TEST(QxevalTest, ASumInAnOpenTableSeesWhatAnotherProgramCommitted) {
+  qx::testing::TempFolder q;
+  const Env env{{"QX_DRIVE_Q", q.path().string()}};
+  EvalRun made = runQxeval({"DBCREATE('Q:\\J.DBF', {{'BETRAG','N',10,2}}), "
+                            "DBUSEAREA(.T., 'DBFNTX', 'Q:\\J.DBF', 'J', .F.), "
+                            "AEVAL({1.25, 2.5, 4, 8}, {|b| DBAPPEND(), J->BETRAG := b}), DBCLOSEAREA(), 'made'"},
+                           {}, env);
+  ASSERT_EQ(made.lines, std::vector<std::string>{"\"made\""});
+  LiveQxeval clerk(env);
+  const std::string sum = "nS := 0, DBEVAL({|| nS += BETRAG}), nS";
+  EXPECT_EQ(clerk.ask("DBUSEAREA(.T., 'DBFNTX', 'Q:\\J.DBF', 'J', .T.), " + sum), "15.75");
+  EvalRun other = runQxeval({"DBUSEAREA(.T., 'DBFNTX', 'Q:\\J.DBF', 'J', .T.), DBGOTO(2), DBRLOCK(), J->BETRAG := 100, "
+                             "DBUNLOCK(), DBGOTO(3), DBRLOCK(), DBDELETE(), DBUNLOCK(), DBAPPEND(), J->BETRAG := 0.5, "
+                             "DBUNLOCK(), DBCOMMIT(), DBCLOSEAREA(), 'changed'"},
+                            {}, env);
+  ASSERT_EQ(other.lines, std::vector<std::string>{"\"changed\""});
+  EXPECT_EQ(clerk.ask(sum), "113.75");  // 1.25 + 100 + 4 (deleted, not hidden) + 8 + 0.5
+  EXPECT_EQ(clerk.ask("DBGOTO(2), BETRAG"), "100.00");
+  EXPECT_EQ(clerk.ask("DBGOTO(3), DELETED()"), ".t.");
 }
 
 TEST(QxevalTest, RuntimeErrorGivesAnErrorLineAndExitCode1) {

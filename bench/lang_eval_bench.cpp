@@ -9,8 +9,10 @@
 #include <string>
 
 #include "platform/lang/eval.h"
+#include "platform/lang/record_block.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/lang/workarea_hooks.h"
 
 namespace {
 
@@ -127,6 +129,50 @@ void BM_BlockCall(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_BlockCall);
+
+// One area with one numeric field of two decimals (BETRAG), its number as
+// the engine reads it from a record's bytes; no table behind it.
+class OneFieldArea : public WorkAreaHooks {
+ public:
+  double betrag = 12.25;
+  std::uint64_t currentTableToken() override { return 7; }
+  int fieldPos(std::string_view name) override { return name == "BETRAG" || name == "betrag" ? 1 : 0; }
+  Value getField(int) override { return Value::number(betrag, 14, 2); }
+  bool readField(int, FieldRead& out) override {
+    out.kind = FieldRead::Kind::Dbl;
+    out.d = betrag;
+    return true;
+  }
+  void putField(int, const Value&) override {}
+  int selectAlias(std::string_view) override { return 0; }
+  void restoreArea(int) noexcept override {}
+};
+
+// A running sum of a field, once a record, as DBEVAL runs it: the short
+// step (RecordBlock) against the same block called.
+void recordSum(benchmark::State& st, bool called) {
+  OneFieldArea area;
+  installWorkAreaHooks(&area);
+  {
+    PrivateScope scope;
+    declarePrivate("nS", Value(0));
+    const Value block = eval("{|| nS += BETRAG}");
+    const RecordBlock body(block);
+    for (auto _ : st) {
+      if (called) {
+        Args none(nullptr, 0);
+        benchmark::DoNotOptimize(evalBlock(block, none));
+      } else {
+        body.run();
+      }
+    }
+  }
+  installWorkAreaHooks(nullptr);
+}
+void BM_RecordSumOfAField(benchmark::State& st) { recordSum(st, false); }
+BENCHMARK(BM_RecordSumOfAField);
+void BM_RecordSumOfAFieldCalled(benchmark::State& st) { recordSum(st, true); }
+BENCHMARK(BM_RecordSumOfAFieldCalled);
 
 }  // namespace
 

@@ -1086,6 +1086,86 @@ RecordBlock::RecordBlock(const Value& block) : block_(block) {
   if (c.nparams != 0 || c.heapEnv || c.usesSelf || c.body.size() != 1 || !recordShape(c.body[0].get())) return;
   body_ = c.body[0].get();
   outer_ = text->captured();
+  const Node* sum = body_;
+  if (sum->kind() == NodeKind::Iif) {
+    cond_ = static_cast<const IifNode*>(sum)->condition();
+    sum = static_cast<const IifNode*>(sum)->whenTrue();
+  }
+  if (sum->kind() == NodeKind::Update) {
+    const auto* u = static_cast<const UpdateNode*>(sum);
+    target_ = u->target();
+    operand_ = u->value();
+    op_ = u->op();
+  } else {
+    const auto* a = static_cast<const AssignNode*>(sum);
+    const BinaryNode* b = asBinary(a->value());
+    target_ = a->target();
+    operand_ = b->r.get();
+    op_ = b->op;
+  }
+}
+
+bool RecordBlock::plainOperand(Frame& f, Quick& q, int& decimals) const {
+  const Value* v = nullptr;
+  if (!operand_) {
+    q.kind = Quick::Kind::Int;
+    q.i = 1;
+    decimals = 0;
+    return true;
+  }
+  if (operand_->leaf == Leaf::Literal || operand_->leaf == Leaf::Param) {
+    v = operand_->peek(f, false);
+  } else if (const NameNode* name = asName(operand_)) {
+    v = name->cachedPrivate(f);
+    if (!v) {
+      // A field of the current area, its place kept for the table's token.
+      WorkAreaHooks* h = workAreaHooks();
+      const std::uint64_t token = h ? h->currentTableToken() : 0;
+      if (!token) return false;
+      if (token != token_) {
+        token_ = token;
+        pos_ = name->fieldPosition();
+        decimals_ = -1;
+      }
+      FieldRead r;
+      if (!pos_ || !h->readField(pos_, r)) return false;
+      if (r.kind == FieldRead::Kind::Int) {
+        q.kind = Quick::Kind::Int;
+        q.i = r.i;
+        decimals = 0;
+        return true;
+      }
+      if (r.kind != FieldRead::Kind::Dbl) return false;
+      if (decimals_ < 0) {
+        // (a field's numbers that are no integers all carry its decimals)
+        const Value fv = h->getField(pos_);
+        if (!fv.isNumber() || fv.isInteger()) return false;
+        decimals_ = fv.decimals();
+      }
+      q.kind = Quick::Kind::Dbl;
+      q.d = r.d;
+      decimals = decimals_;
+      return true;
+    }
+  }
+  if (!v || !v->isNumber()) return false;
+  decimals = v->decimals();
+  return quickOf(*v, q);
+}
+
+bool RecordBlock::plainSum(Frame& f) const {
+  if (cond_) {
+    Quick c;
+    if (!quickOfNode(cond_, asBinary(cond_), f, c) || c.kind != Quick::Kind::Log) return false;
+    if (!c.b) return true;  // IIF(.F., ..., NIL): nothing changes
+  }
+  Value* slot = nullptr;
+  if (const NameNode* name = asName(target_)) slot = name->cachedPrivateSlot(f);
+  else if (target_->leaf == Leaf::Param) slot = target_->refSlot(f);
+  if (!slot || !slot->isNumber()) return false;
+  Quick q;
+  int decimals;
+  return plainOperand(f, q, decimals) && addInPlace(op_, *slot, q, decimals);
 }
 
 void RecordBlock::run() const {
@@ -1099,6 +1179,7 @@ void RecordBlock::run() const {
   // parameters, the captured environment), one nesting level deeper.
   Frame f{&th, nullptr, outer_, {}};
   NestGuard g(th);
+  if (plainSum(f)) return;
   // (the block's value is not wanted: a running sum changes its variable in place)
   if (body_->kind() == NodeKind::Update) return static_cast<const UpdateNode*>(body_)->run(f);
   body_->eval(f);

@@ -205,6 +205,12 @@ class Node {
     return true;
   }
 };
+// a + b or a - b (op) of the number a and a plain number b of bDecimals
+// decimals, stored into a as the operator computes it (integer or double,
+// width, decimals); false, a unchanged, when the result is no finite number
+// (where the operator raises).
+bool addInPlace(BinOp op, Value& a, const Quick& b, int bDecimals);
+
 // The value as quick() gives it; false for the types it does not carry.
 inline bool quickOf(const Value& v, Quick& q) {
   switch (v.type()) {
@@ -301,12 +307,17 @@ class NameNode final : public Node {
   }
   // The thread's private of this name when the caches tell at once (no
   // field, the slot remembered); nullptr otherwise.
-  const Value* cachedPrivate(Frame& f) const {
+  const Value* cachedPrivate(Frame& f) const { return cachedPrivateSlot(f); }
+  // The same, for a caller that changes the private in place.
+  Value* cachedPrivateSlot(Frame& f) const {
     if (noFieldAt_.load(std::memory_order_relaxed) != workAreaGeneration()) return nullptr;
     const ThreadState& t = *f.th;
     const SlotCacheEntry& e = t.slots[id_ & 255];
     return e.node == id_ && e.generation == *t.privatesGen ? e.slot : nullptr;
   }
+  // The name's field position in the current area's table, 0 when it is
+  // no field there (the answer cached as for every read of the name).
+  int fieldPosition() const { return fieldPos(); }
  private:
   // 0 when no field of that name (cached per table).  Most names are
   // variables: while the thread's areas stay as they were when this name was

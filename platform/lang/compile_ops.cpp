@@ -13,6 +13,7 @@
 // error); date - date the days.
 // A result that is no number (beyond the double range, or undefined as
 // (-1) ** 0.5) is an error, never a number that prints as nothing.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -57,13 +58,16 @@ int widthFor(double d, int dec) {
   return dec > 0 ? w + 1 + dec : w;
 }
 
+int shownDecimals(int dec) { return std::clamp(dec, 0, 15); }
+
 Value makeDouble(double d, int dec) {
-  if (dec < 0) dec = 0;
-  if (dec > 15) dec = 15;
+  dec = shownDecimals(dec);
   return Value::number(d, widthFor(d, dec), dec);
 }
 
-Value makeInt(long long v) { return Value::integer(v, (v > 9999999999LL || v < -999999999LL) ? 20 : kDefaultIntWidth); }
+int intWidth(long long v) { return (v > 9999999999LL || v < -999999999LL) ? 20 : kDefaultIntWidth; }
+
+Value makeInt(long long v) { return Value::integer(v, intWidth(v)); }
 
 int settingsDecimals() { return threadSettings().decimals; }
 
@@ -79,16 +83,31 @@ Value joinTexts(const Value& a, const Value& b) {
   return Value::joined(a.textView(), b.textView());
 }
 
+// a + b or a - b (sub) of two numbers given by their parts: true with the
+// integer in whole while both are integers and it fits, else false with the
+// double in r (which may be no finite number).
+[[gnu::always_inline]] inline bool wholeSum(bool sub, bool aInt, long long ai, double ad, bool bInt, long long bi,
+                                            double bd, long long& whole, double& r) {
+  if (aInt && bInt && !(sub ? __builtin_sub_overflow(ai, bi, &whole) : __builtin_add_overflow(ai, bi, &whole)))
+    return true;
+  const double x = aInt ? static_cast<double>(ai) : ad, y = bInt ? static_cast<double>(bi) : bd;
+  r = sub ? x - y : x + y;
+  return false;
+}
+
 Value arith(BinOp op, const Value& a, const Value& b) {
+  if (op == BinOp::Add || op == BinOp::Sub) {
+    long long whole;
+    double r;
+    if (wholeSum(op == BinOp::Sub, a.isInteger(), a.isInteger() ? a.asInt() : 0, a.asDouble(), b.isInteger(),
+                 b.isInteger() ? b.asInt() : 0, b.asDouble(), whole, r))
+      return makeInt(whole);
+    if (!std::isfinite(r)) return notANumber(op, a, b, r);
+    return makeDouble(r, std::max(a.decimals(), b.decimals()));
+  }
   if (a.isInteger() && b.isInteger()) {
     long long x = a.asInt(), y = b.asInt(), r;
     switch (op) {
-      case BinOp::Add:
-        if (!__builtin_add_overflow(x, y, &r)) return makeInt(r);
-        break;
-      case BinOp::Sub:
-        if (!__builtin_sub_overflow(x, y, &r)) return makeInt(r);
-        break;
       case BinOp::Mul:
         if (!__builtin_mul_overflow(x, y, &r)) return makeInt(r);
         break;
@@ -102,8 +121,6 @@ Value arith(BinOp op, const Value& a, const Value& b) {
   double x = a.asDouble(), y = b.asDouble(), r;
   int dec;
   switch (op) {
-    case BinOp::Add: r = x + y; dec = std::max(a.decimals(), b.decimals()); break;
-    case BinOp::Sub: r = x - y; dec = std::max(a.decimals(), b.decimals()); break;
     case BinOp::Mul: r = x * y; dec = a.decimals() + b.decimals(); break;
     case BinOp::Div:
       if (y == 0) return zeroDivide(op, a, b);
@@ -281,6 +298,21 @@ Value binaryOp(BinOp op, const Value& a, const Value& b) {
       return argError(op, a, b);
   }
   return argError(op, a, b);
+}
+
+bool addInPlace(BinOp op, Value& a, const Quick& b, int bDecimals) {
+  const bool bInt = b.kind == Quick::Kind::Int;
+  long long whole;
+  double r;
+  if (wholeSum(op == BinOp::Sub, a.isInteger(), a.isInteger() ? a.asInt() : 0, a.asDouble(), bInt, bInt ? b.i : 0,
+               bInt ? 0.0 : b.d, whole, r)) {
+    a.setInteger(whole, intWidth(whole));  // (as makeInt makes it)
+    return true;
+  }
+  if (!std::isfinite(r)) return false;
+  const int dec = shownDecimals(std::max(a.decimals(), bDecimals));  // (as makeDouble makes it)
+  a.setDouble(r, widthFor(r, dec), dec);
+  return true;
 }
 
 // The shapes most expressions are made of, answered as binaryOp answers them

@@ -12,6 +12,7 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
+#include "platform/lang/lang_testutil.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
 #include "platform/lang/workarea_hooks.h"
@@ -726,14 +727,13 @@ TEST_F(EvalTest, ThreadsShareCompiledTexts) {
 // ---- work areas ----------------------------------------------------------------------
 
 // A table engine stand-in: areas by alias, each with fields in order.
-class FakeAreas : public WorkAreaHooks {
+class FakeAreas : public test::FakeAliasHooks {
  public:
   struct Area {
     std::uint64_t token;
     std::vector<std::pair<std::string, Value>> fields;
   };
   std::map<std::string, Area> areas;  // by upper-case alias
-  std::string current;
   int fieldPosCalls = 0;
   int engineCalls = 0;  // questions about the current area's table
 
@@ -753,28 +753,8 @@ class FakeAreas : public WorkAreaHooks {
   }
   Value getField(int pos) override { return areas.at(current).fields.at(pos - 1).second; }
   void putField(int pos, const Value& v) override { areas.at(current).fields.at(pos - 1).second = v; }
-  int selectAlias(std::string_view alias) override {
-    std::string a = upper(alias);
-    if (!areas.count(a)) raiseError(kGenNoAlias, "Alias does not exist", a);
-    int prev = static_cast<int>(order.size());
-    order.push_back(current);
-    current = a;
-    workAreasChanged();
-    return prev;
-  }
-  void restoreArea(int token) noexcept override {
-    current = order[static_cast<std::size_t>(token)];
-    order.resize(static_cast<std::size_t>(token));
-    workAreasChanged();
-  }
-
- private:
-  static std::string upper(std::string_view s) {
-    std::string r(s);
-    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-  }
-  std::vector<std::string> order;
+ protected:
+  bool hasArea(const std::string& alias) const override { return areas.count(alias) != 0; }
 };
 
 class WorkAreaTest : public EvalTest {

@@ -1,6 +1,8 @@
 // Helpers shared by the runtime's tests.
 #pragma once
 
+#include <cctype>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/workarea_hooks.h"
 
 namespace qx::lang::test {
 
@@ -61,5 +64,52 @@ inline std::size_t aliveCount(const std::vector<std::weak_ptr<Object>>& watched)
   for (const std::weak_ptr<Object>& w : watched) n += w.expired() ? 0 : 1;
   return n;
 }
+
+// A value as a test compares it: a number's type, integer or double (its
+// exact bits), width and decimals; a text as it stands; else its type letter.
+inline std::string described(const Value& v) {
+  if (v.isNumber()) {
+    char b[64];
+    std::snprintf(b, sizeof b, "N %s %a %d.%d", v.isInteger() ? "int" : "dbl", v.asDouble(), v.width(), v.decimals());
+    return b;
+  }
+  if (v.isText()) return "C '" + v.text() + "'";
+  return std::string(1, typeLetter(v.type()));
+}
+
+// The alias switches of a table engine stand-in: the areas are known by
+// their upper-case alias (hasArea), `current` is the current one;
+// selectAlias makes another current (an unknown one raises "Alias does not
+// exist"), restoreArea goes back, both moving the work-area generation as
+// the engine does.
+class FakeAliasHooks : public WorkAreaHooks {
+ public:
+  std::string current;
+  int selectAlias(std::string_view alias) override {
+    std::string a = upper(alias);
+    if (!hasArea(a)) raiseError(kGenNoAlias, "Alias does not exist", a);
+    const int prev = static_cast<int>(order_.size());
+    order_.push_back(current);
+    current = a;
+    workAreasChanged();
+    return prev;
+  }
+  void restoreArea(int token) noexcept override {
+    current = order_[static_cast<std::size_t>(token)];
+    order_.resize(static_cast<std::size_t>(token));
+    workAreasChanged();
+  }
+  static std::string upper(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+  }
+
+ protected:
+  virtual bool hasArea(const std::string& alias) const = 0;
+
+ private:
+  std::vector<std::string> order_;
+};
 
 }  // namespace qx::lang::test

@@ -140,6 +140,18 @@ class Value {
     width_ = static_cast<std::uint8_t>(width);
     dec_ = static_cast<std::uint8_t>(decimals);
   }
+  // A number made another number where it stands, with that format (only
+  // for a value that is a number, which holds no text and no reference).
+  void setDouble(double d, int width, int decimals) noexcept {
+    isInt_ = false;
+    u_.d = d;
+    setFormat(width, decimals);
+  }
+  void setInteger(std::int64_t n, int width) noexcept {
+    isInt_ = true;
+    u_.i = n;
+    setFormat(width, 0);
+  }
   std::int32_t julian() const noexcept { return u_.day; }
   bool logical() const noexcept { return u_.b; }
   ArrayRef arrayRef() const { return std::static_pointer_cast<Array>(ref_); }

@@ -1,4 +1,5 @@
 #include "platform/os/file.h"
+#include "platform/os/pages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -38,6 +40,15 @@ void killTrialWrite() {
   static std::atomic<long> writes{0};
   if (writes.fetch_add(1) + 1 == killAt) std::_Exit(137);
 }
+
+}  // namespace
+
+void writeMapped(void* to, const void* from, std::size_t n) {
+  killTrialWrite();
+  std::memcpy(to, from, n);
+}
+
+namespace {
 
 struct flock range(short type, std::int64_t offset, std::int64_t length) {
   struct flock fl {};

@@ -39,5 +39,9 @@ void unmapRegion(void* p, std::size_t bytes) noexcept;
 void* mapFileHead(int fd, std::size_t bytes, bool writable);
 // Gives back what mapFileHead gave (the same bytes).
 void unmapFileHead(void* p, std::size_t bytes) noexcept;
+// Writes n bytes into such a mapping (to) as a write to the file: other
+// programs read them at once, and the kill trials count it as one of the
+// process's writes (QX_TEST_KILL_AT_WRITE, file.cpp).
+void writeMapped(void* to, const void* from, std::size_t n);
 
 }  // namespace qx::os

@@ -141,6 +141,7 @@ Header makeHeader(const Structure& s, Flavor flavor, int year, int month, int da
     Field f;
     static_cast<FieldDef&>(f) = d;
     f.offset = offset;
+    noteReadForm(f);
     offset += d.len;
     h.fields.push_back(f);
   }
@@ -238,6 +239,7 @@ Header decodeHeader(const std::uint8_t* p, std::size_t available, std::int64_t f
     if (f.len < 1) bad("field of length 0: " + f.name);
     names.insert(f.name);
     f.offset = offset;
+    noteReadForm(f);
     offset += f.len;
     h.fields.push_back(f);
     pos += kDescriptorSize;

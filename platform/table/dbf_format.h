@@ -43,7 +43,24 @@ using Structure = std::vector<FieldDef>;
 
 struct Field : FieldDef {
   int offset = 0;  // of the field's first byte in the record (the flag byte is 0)
+  // The count of decimals (0 to 3) of a number field (N, F) of 8 to 16
+  // places that ends 16 bytes or more into its record, whose written form
+  // fieldNumber reads from one load; -1 for every other field; -2 while
+  // not classified (a field put together by hand: fieldNumber then looks
+  // at type, places and offset each time).  Set by noteReadForm where a
+  // header is made or read, so that a scan decides the way once per field,
+  // not once per record.
+  int oneLoadDec = -2;
 };
+
+// Sets f.oneLoadDec from its type, places, decimals and offset.
+inline void noteReadForm(Field& f) {
+  const bool number = f.type == 'N' || f.type == 'F';
+  f.oneLoadDec = number && f.len >= 8 && f.len <= 16 && f.dec >= 0 && f.dec <= 3 && f.dec < f.len &&
+                         f.offset + f.len >= 16
+                     ? f.dec
+                     : -1;
+}
 
 struct Header {
   std::uint8_t version = 0x03;

@@ -210,11 +210,12 @@ struct Spelling {
 // gives (same rules for a, b and the integer form).  False for any text
 // writtenForm reads otherwise (a field of blanks, other texts) and for
 // numbers past 2^53: the caller goes the longer way then.
-template <int Dec>
+// LenKnown: the caller knows len lies in 8..16 (Field::oneLoadDec).
+template <int Dec, bool LenKnown = false>
 [[gnu::always_inline]] inline bool roomValue(const char* p, int len, bool& isInt, long long& i, double& d) noexcept {
   static_assert(Dec >= 0 && Dec <= 3);
   if constexpr (std::endian::native != std::endian::little) return false;
-  if (static_cast<unsigned>(len - 8) > 8u) return false;
+  if (!LenKnown && static_cast<unsigned>(len - 8) > 8u) return false;
   const unsigned pad = static_cast<unsigned>(16 - len);
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + len - 16));
   const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('0'));
@@ -485,11 +486,26 @@ inline double numberOf(const lang::FieldRead& r) {
   bool isInt;
   long long i;
   double d;
-  // (two decimals first: the amounts)
-  if ((f.type == 'N' || f.type == 'F') && f.offset + f.len >= 16 &&
-      fieldread::roomValueFor(std::integer_sequence<int, 2, 0, 1, 3>{}, record + f.offset, f.len, f.dec, isInt, i,
-                              d)) [[likely]]
+  // (two decimals first: the amounts; the field's form was classified
+  // once, by noteReadForm)
+  const char* p = record + f.offset;
+  const int dec = f.oneLoadDec;
+  if (dec == 2) {
+    if (fieldread::roomValue<2, true>(p, f.len, isInt, i, d)) [[likely]]
+      return d;
+  } else if (dec == 0) {
+    if (fieldread::roomValue<0, true>(p, f.len, isInt, i, d)) [[likely]]
+      return isInt ? static_cast<double>(i) : d;
+  } else if (dec == 1) {
+    if (fieldread::roomValue<1, true>(p, f.len, isInt, i, d)) [[likely]]
+      return d;
+  } else if (dec == 3) {
+    if (fieldread::roomValue<3, true>(p, f.len, isInt, i, d)) [[likely]]
+      return d;
+  } else if (dec == -2 && (f.type == 'N' || f.type == 'F') && f.offset + f.len >= 16 &&
+             fieldread::roomValueFor(std::integer_sequence<int, 2, 0, 1, 3>{}, p, f.len, f.dec, isInt, i, d)) {
     return isInt ? static_cast<double>(i) : d;
+  }
 #endif
   return fieldNumberRest(f, record);
 }

@@ -20,7 +20,11 @@ namespace {
 using lang::Value;
 
 // A numeric field at offset in its record (1: right after the flag byte).
-Field numericField(int len, int dec, int offset = 1) { return Field{{"BETRAG", 'N', len, dec}, offset}; }
+Field numericField(int len, int dec, int offset = 1) {
+  Field f{{"BETRAG", 'N', len, dec}, offset};
+  noteReadForm(f);
+  return f;
+}
 
 // The record " " + the field's text.
 std::string recordOf(const std::string& text) { return " " + text; }
@@ -65,7 +69,11 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
     const bool readOk = typed && (wantInt ? r.kind == lang::FieldRead::Kind::Int && r.i == static_cast<long long>(want)
                                           : r.kind == lang::FieldRead::Kind::Dbl && sameBits(r.d, want));
     const double number = fieldNumber(f, rec.data());
-    const bool numberOk = sameBits(number, wantInt ? want + 0.0 : want);
+    // (a field put together by hand, its form not classified: the same)
+    Field hand = f;
+    hand.oneLoadDec = -2;
+    const bool numberOk =
+        sameBits(number, wantInt ? want + 0.0 : want) && sameBits(fieldNumber(hand, rec.data()), number);
     if (valueOk && readOk && numberOk) continue;
     char b[260];
     std::snprintf(b, sizeof b,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/os/fileops.h"
+#include "platform/os/pages.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
 #include "platform/table/exchange.h"
@@ -62,6 +63,10 @@ bool orderBeside(const std::string& nativeTablePath, const std::string& order) {
 }  // namespace
 
 IntentSlot::~IntentSlot() {
+  struct Unmap {
+    std::uint8_t* p;
+    ~Unmap() { os::unmapFileHead(p, static_cast<std::size_t>(kPage)); }
+  } unmap{head_};
   if (slot_ < 0) return;
   if (keep_) {
     f_.unlock(kLockBase + slot_, 1);  // a dead slot now: the next open repairs
@@ -133,7 +138,10 @@ bool IntentSlot::writeState(const State& s) {
   put32(b + 4, s.from);
   put32(b + 8, s.to);
   if (!isFree(s.kind)) put32(b + 12, print_);
-  if (f_.writeAt(b, sizeof b, stateAt(slot_)) != 16) return false;
+  if (head_)
+    os::writeMapped(head_ + stateAt(slot_), b, sizeof b);
+  else if (f_.writeAt(b, sizeof b, stateAt(slot_)) != 16)
+    return false;
   state_ = s;
   return true;
 }
@@ -150,6 +158,8 @@ bool IntentSlot::mark(char kind, std::uint32_t from, std::uint32_t to) {
     if (text.size() > static_cast<std::size_t>(kPage)) return false;
     if (f_.writeAt(text.data(), text.size(), ordersAt(slot_)) != static_cast<std::int64_t>(text.size())) return false;
     ordersWritten_ = true;
+    // (the list lies behind the first page: the file holds that page whole)
+    if (!head_) head_ = static_cast<std::uint8_t*>(os::mapFileHead(f_.fd(), static_cast<std::size_t>(kPage), true));
   }
   return writeState(State{kind, from, to});
 }

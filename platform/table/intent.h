@@ -124,6 +124,11 @@ class IntentSlot {
   std::uint32_t print_ = 0;
   int file_ = 0;  // the intent file the slot is in
   os::File f_;
+  // The file's first page (the slots' states) mapped shared once the
+  // slot's order list made the file reach past it: a state is then a store
+  // of the page in the system's cache (os::writeMapped), not a write;
+  // nullptr where the system gives no shared mapping.
+  std::uint8_t* head_ = nullptr;
   int slot_ = -1;
   bool tried_ = false;
   std::vector<std::string> orders_;

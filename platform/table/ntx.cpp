@@ -38,6 +38,7 @@
 #include <unordered_set>
 
 #include "platform/os/fileops.h"
+#include "platform/os/pages.h"
 #include "platform/os/path.h"
 #include "platform/table/bytes.h"
 #include "platform/table/error.h"
@@ -668,16 +669,20 @@ std::unique_ptr<NtxIndex> NtxIndex::open(std::string_view path, bool shared, boo
                             shared ? os::Share::Shared : os::Share::Exclusive, os::Disposition::OpenExisting, ec);
   if (!x->file_.isOpen()) fail(ErrorKind::Open, "cannot open index (" + ec.message() + ")", x->path_, ec.value());
   x->refresh();
+  // (after refresh: the file holds its header page and at least one more)
+  if (shared) x->head_ = static_cast<std::uint8_t*>(os::mapFileHead(x->file_.fd(), kPageSize, !readOnly));
   return x;
 }
 
 NtxIndex::~NtxIndex() {
-  if (!batch_) return;
-  try {
-    endBatch();
-  } catch (...) {
-    // the mark stays in the file: the index is rebuilt before its next use
+  if (batch_) {
+    try {
+      endBatch();
+    } catch (...) {
+      // the mark stays in the file: the index is rebuilt before its next use
+    }
   }
+  os::unmapFileHead(head_, kPageSize);
 }
 
 NtxIndex::PageRef NtxIndex::newPage() {
@@ -755,8 +760,12 @@ void NtxIndex::refresh() {
 bool NtxIndex::changedElsewhere() const {
   if (!shared_ || batch_ || lockHeld_ || opLock_) return false;
   if (hdrStale_) return true;
-  std::uint8_t h[12];
-  if (file_.readAt(h, sizeof h, 0) != static_cast<std::int64_t>(sizeof h)) return true;
+  std::uint8_t own[12];
+  const std::uint8_t* h = head_;
+  if (!h) {
+    if (file_.readAt(own, sizeof own, 0) != static_cast<std::int64_t>(sizeof own)) return true;
+    h = own;
+  }
   return le16(h) != hdr_.sig || le16(h + 2) != hdr_.version || le32(h + 4) != hdr_.root || le32(h + 8) != hdr_.freeList;
 }
 
@@ -796,7 +805,14 @@ void NtxIndex::checkChild(const std::uint8_t* parent, int at, const std::uint8_t
 // header, empties the cache and returns true.
 bool NtxIndex::takeNewHeader() {
   std::uint8_t h[kPageSize];
-  if (file_.readAt(h, kPageSize, 0) != kPageSize) fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
+  // The version first: while it stands, nothing is read (the mapped page
+  // is the file's page in the system's cache, as a read would give it).
+  if (head_) {
+    if (!hdrStale_ && le16(head_ + 2) == hdr_.version) return false;
+    std::memcpy(h, head_, kPageSize);
+  } else if (file_.readAt(h, kPageSize, 0) != kPageSize) {
+    fail(ErrorKind::Corruption, "damaged index (truncated file)", path_);
+  }
   if (!hdrStale_ && le16(h + 2) == hdr_.version) return false;
   fileSize_ = file_.size();
   hdr_ = decodeHeader(h, fileSize_, path_);
@@ -1732,7 +1748,9 @@ void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off, int len) {
   }
   if (writesLeft_ == 0) fail(ErrorKind::Write, "cannot write index (writes stopped for a crash test)", path_);
   if (writesLeft_ > 0) --writesLeft_;
-  if (file_.writeAt(data, static_cast<std::size_t>(len), off) != len)
+  if (off == 0 && head_ && len <= kPageSize && !readOnly_)
+    os::writeMapped(head_, data, static_cast<std::size_t>(len));  // the header's numbers
+  else if (file_.writeAt(data, static_cast<std::size_t>(len), off) != len)
     fail(ErrorKind::Write, "cannot write index", path_, errno);
   if (static_cast<std::int64_t>(off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(off) + kPageSize;
 }

@@ -400,6 +400,12 @@ class NtxIndex {
   bool walking_ = false;
   void writeDirtyPages();
   int writesLeft_ = -1;    // see failWritesAfter()
+  // A shared handle's header page mapped shared (os::mapFileHead): the
+  // header read under the index lock and the numbers a change writes are
+  // loads and stores of the page cache that every other handle reads,
+  // instead of a read and a write of the file; nullptr where the system
+  // gives no shared mapping (then through the file as before).
+  std::uint8_t* head_ = nullptr;
   Header hdr_;
   std::int64_t fileSize_ = 0;
   std::size_t askedPages_ = 16384;  // the least room, as opened

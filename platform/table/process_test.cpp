@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 
 #include "platform/table/ntx.h"
@@ -54,6 +55,25 @@ int worker(const std::string& dbf, const std::string& ntx, int id) {
     std::fprintf(stderr, "worker %d: %s\n", id, e.what());
     return 1;
   }
+}
+
+// Runs work in a child process that is killed (SIGKILL, no destructor
+// runs) when it ends; true when the child died so, not by a failure.
+template <class Work>
+bool killedAfter(Work work) {
+  pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    try {
+      work();
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(3);
+  }
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status);
 }
 
 TEST(TwoProcesses, AppendAndLockOneTable) {
@@ -126,25 +146,14 @@ TEST(KilledProcess, ExclusiveAppendLeavesAConsistentTable) {
     TempDir dir;
     const std::string dbf = dir.path("KILL.DBF");
     Table::create(dbf, {{"NAME", 'C', 10, 0}, {"N", 'N', 8, 0}});
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      try {
-        auto t = Table::open(dbf, OpenOptions{false});
-        std::string r = t->blankRecord();
-        for (int i = 1; i <= appended; ++i) {
-          t->putField(r.data(), 1, Value(i));
-          t->appendRecord(r.data());
-        }
-      } catch (...) {
-        ::_exit(2);
+    ASSERT_TRUE(killedAfter([&] {
+      auto t = Table::open(dbf, OpenOptions{false});
+      std::string r = t->blankRecord();
+      for (int i = 1; i <= appended; ++i) {
+        t->putField(r.data(), 1, Value(i));
+        t->appendRecord(r.data());
       }
-      ::kill(::getpid(), SIGKILL);  // no destructor runs
-      ::_exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    }));
     auto t = Table::open(dbf);
     const std::uint32_t count = t->recCount();
     EXPECT_LE(count, static_cast<std::uint32_t>(appended));
@@ -160,6 +169,57 @@ TEST(KilledProcess, ExclusiveAppendLeavesAConsistentTable) {
     EXPECT_EQ(again->recCount(), count + 1);
     EXPECT_EQ(again->getField(again->record(count + 1), 1).asInt(), count + 1);
   }
+}
+
+// A shared writer stores the table's count and date and an index's header
+// numbers in the files' mapped first pages instead of writing them: killed
+// without closing, its appends and keys are in the files as a plain read
+// gives them (the count in the header's bytes, the index header's version
+// moved), and the table opens with every key found.
+TEST(KilledProcess, ASharedWritersCountAndIndexHeadersAreInTheFilesAsAPlainReadGivesThem) {
+  TempDir dir;
+  const std::string dbf = dir.path("MAPPED.DBF"), ntx = dir.path("MAPPED.NTX");
+  Table::create(dbf, {{"NAME", 'C', 10, 0}, {"N", 'N', 8, 0}});
+  {
+    auto t = Table::open(dbf, OpenOptions{false});
+    NtxIndex::create(ntx, *t, IndexSpec{"NAME", "", 10, 0, false}, keyOf);
+  }
+  auto bytes = [&dir](const std::string& name, std::size_t n) {
+    std::ifstream in(dir.native(name), std::ios::binary);
+    std::string b(n, '\0');
+    in.read(b.data(), static_cast<std::streamsize>(n));
+    return in ? b : std::string();
+  };
+  auto word = [](const std::string& b, std::size_t at, std::size_t len) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < len; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    return v;
+  };
+  const std::uint32_t version = word(bytes("MAPPED.NTX", 4), 2, 2);
+  constexpr int kAppended = 300;
+  ASSERT_TRUE(killedAfter([&] {
+    auto t = Table::open(dbf);
+    auto x = NtxIndex::open(ntx);
+    std::string r = t->blankRecord();
+    for (int i = 1; i <= kAppended; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "M%05d", i);
+      t->putField(r.data(), 0, Value(name));
+      t->putField(r.data(), 1, Value(i));
+      const std::uint32_t n = t->appendRecord(r.data());
+      if (n != static_cast<std::uint32_t>(i)) ::_exit(4);
+      x->insert(name, n);
+      t->unlockAll();
+    }
+  }));
+  EXPECT_EQ(word(bytes("MAPPED.DBF", 8), 4, 4), static_cast<std::uint32_t>(kAppended));
+  EXPECT_NE(word(bytes("MAPPED.NTX", 4), 2, 2), version);
+  auto t = Table::open(dbf);
+  auto x = NtxIndex::open(ntx);
+  ASSERT_EQ(t->recCount(), static_cast<std::uint32_t>(kAppended));
+  EXPECT_EQ(x->check(), static_cast<std::uint64_t>(kAppended));
+  for (std::uint32_t n = 1; n <= t->recCount(); ++n)
+    EXPECT_TRUE(x->seekEntry(t->getField(t->record(n), 0).text(), n)) << n;
 }
 
 }  // namespace

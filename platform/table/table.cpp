@@ -372,7 +372,33 @@ void Table::markEnd() noexcept {
 
 std::int64_t Table::put(const void* data, std::size_t length, std::int64_t offset) {
   MarkedWrite mark(this);
+  if (markPage_ && !readOnly_ && offset >= 0 && static_cast<std::size_t>(offset) + length <= kMarkBegun) {
+    // The header's date and count (the bytes before the mark) go into the
+    // mapped page, which is the file's page in the system's cache: a store
+    // instead of a write, read at once by every other program.  The count
+    // is stored as one word, so that nobody reads it half written.
+    const auto from = static_cast<std::size_t>(offset);
+    std::uint8_t now[kMarkBegun];
+    std::memcpy(now, markPage_, kMarkBegun);
+    std::memcpy(now + from, data, length);
+    if (from <= kMarkCount && from + length >= kMarkCount + 4) {
+      os::writeMapped(markPage_ + from, now + from, kMarkCount - from);
+      markWord(markPage_, kMarkCount).store(le32(now + kMarkCount), std::memory_order_release);
+      std::memcpy(markPage_ + kMarkCount + 4, now + kMarkCount + 4, from + length - (kMarkCount + 4));
+    } else {
+      os::writeMapped(markPage_ + from, data, length);
+    }
+    return static_cast<std::int64_t>(length);
+  }
   return file_.writeAt(data, length, offset);
+}
+
+std::int64_t Table::readHead(void* to, std::size_t length, std::int64_t offset) const {
+  if (markPage_ && offset >= 0 && static_cast<std::size_t>(offset) + length <= kMarkBegun) {
+    std::memcpy(to, markPage_ + offset, length);
+    return static_cast<std::int64_t>(length);
+  }
+  return file_.readAt(to, length, offset);
 }
 
 bool Table::cut(std::int64_t length) {
@@ -901,7 +927,7 @@ std::uint32_t Table::refreshCount() {
 
 std::uint32_t Table::refreshCountNoWrite() {
   std::uint8_t fixed[8];
-  if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
+  if (readHead(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
   std::uint32_t count = le32(fixed + 4);
   std::int64_t need = h_.headerLen + static_cast<std::int64_t>(count) * h_.recordLen;
   if (need > file_.size()) fail(ErrorKind::Corruption, "damaged table (record count beyond end of file)", path_);
@@ -911,7 +937,7 @@ std::uint32_t Table::refreshCountNoWrite() {
 bool Table::countChangedElsewhere() const {
   if (!shared_ || fileLocked_) return false;
   std::uint8_t count[4];
-  if (file_.readAt(count, 4, 4) != 4) return true;
+  if (readHead(count, 4, 4) != 4) return true;
   return le32(count) != h_.recCount;
 }
 
@@ -1011,7 +1037,7 @@ std::uint32_t Table::appendRecord(const char* data, const std::function<void(std
     FileRangeLock guard(file_, kAppendLockOffset, 1, path_);
     // The count in the file is the authority: read it under the lock.
     std::uint8_t fixed[8];
-    if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
+    if (readHead(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
     std::uint32_t count = le32(fixed + 4);
     if (count == 0xffffffffu) fail(ErrorKind::Write, "table full", path_);
     n = count + 1;
@@ -1226,7 +1252,7 @@ void Table::resetCount(std::uint32_t count) {
   if (shared_ && !fileLocked_) fail(ErrorKind::Lock, "setting the count needs the table's file lock", path_);
   writePending();
   std::uint8_t fixed[8];
-  if (file_.readAt(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
+  if (readHead(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
   const std::int64_t whole = (file_.size() - static_cast<std::int64_t>(h_.headerLen)) /
                              static_cast<std::int64_t>(std::max<std::size_t>(1, h_.recordLen));
   if (count > le32(fixed + 4) && count > whole)

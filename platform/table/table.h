@@ -471,6 +471,9 @@ class Table {
   void mapMark();
   void repairMark();
   std::int64_t put(const void* data, std::size_t length, std::int64_t offset);  // a marked write
+  // Reads header bytes before the change mark: from the mapped page when the
+  // table has one (no system call), else from the file.
+  std::int64_t readHead(void* to, std::size_t length, std::int64_t offset) const;
   bool cut(std::int64_t length);                                                // a marked truncation
   static constexpr std::size_t kMarkBytes = 32;
   std::uint8_t* markPage_ = nullptr;

@@ -63,6 +63,15 @@ std::string_view rtrimView(std::string_view s) {
 }
 std::string rtrim(std::string_view s) { return std::string(rtrimView(s)); }
 
+// An identifier from a fixed-width field (the order number stands right
+// aligned in its field) without the blanks that pad it on either side.
+std::string_view idOhneRand(std::string_view s) {
+  s = rtrimView(s);
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return s.substr(i);
+}
+
 // [A-Z]{2}[0-9]{2}[a-zA-Z0-9]{1,30}
 bool ibanMuster(std::string_view s) {
   if (s.size() < 5 || s.size() > 34) return false;
@@ -363,12 +372,12 @@ std::string GruppenKopf(const Kopf& k, std::int64_t anzahl, std::int64_t cent) {
                     " " + xsd + "\">");
   s += zeile(2, k.lastschrift ? "<CstmrDrctDbtInitn>" : "<CstmrCdtTrfInitn>");
   s += zeile(4, "<GrpHdr>");
-  s += element(6, "MsgId", k.nummer);
+  s += element(6, "MsgId", idOhneRand(k.nummer));
   s += element(6, "CreDtTm", k.erstellt);
   s += element(6, "NbOfTxs", zahl(anzahl));
   s += element(6, "CtrlSum", centText(cent));
   s += zeile(6, "<InitgPty>");
-  s += element(8, "Nm", Text2XML(k.inhaber));
+  s += element(8, "Nm", Text2XML(rtrimView(k.inhaber)));
   s += zeile(6, "</InitgPty>");
   s += zeile(4, "</GrpHdr>");
   return s;
@@ -418,7 +427,7 @@ void institut(std::string& s, int ind, std::string_view rolle, std::string_view 
 std::string blockAnfang(const Kopf& k, const char* seq, const char* methode, std::int64_t anzahl, std::int64_t cent) {
   std::string s;
   s += zeile(4, "<PmtInf>");
-  s += element(6, "PmtInfId", k.nummer + seq);
+  s += element(6, "PmtInfId", std::string(idOhneRand(k.nummer)) + seq);
   s += element(6, "PmtMtd", methode);
   s += element(6, "BtchBookg", k.einzelbuch ? "false" : "true");
   s += element(6, "NbOfTxs", zahl(anzahl));
@@ -434,7 +443,7 @@ std::string blockAnfang(const Kopf& k, const char* seq, const char* methode, std
 // creditor of a debit, the debtor of a transfer), and the charges.
 std::string blockKonto(const Kopf& k, std::string_view rolle) {
   std::string s;
-  partei(s, 6, rolle, Text2XML(k.inhaber));
+  partei(s, 6, rolle, Text2XML(rtrimView(k.inhaber)));
   konto(s, 6, rolle, k.iban);
   institut(s, 6, rolle, k.bic);
   zeileAn(s, 6, "<ChrgBr>SLEV</ChrgBr>");
@@ -671,7 +680,8 @@ std::string DokumentEnde(bool lastschrift) {
 // ---- checks ------------------------------------------------------------------
 
 std::string PruefeKopf(const Kopf& k, std::string_view heute) {
-  if (!idMuster(k.nummer, true) || !idMuster(k.nummer + "FRST", true))
+  const std::string_view id = idOhneRand(k.nummer);
+  if (!idMuster(id, true) || !idMuster(id, "FRST", true))
     return "Auftragsnummer " + rtrim(k.nummer) + " ist in der SEPA-Datei nicht zul\x84ssig!";
   const std::string name = rtrim(k.inhaber);
   if (name.empty() || zeichenLaenge(k.inhaber) > 70) return "KontoInhaber Bank ung\x81ltig!";

@@ -195,14 +195,13 @@ TEST_F(SepaXmlDatei, CreditTransferFileValidatesWithItsSums) {
   EXPECT_EQ(test::sepaSummen(nativ("UEB.XML")), "n=4 sum=13353.18 blocks=TRF");
   const std::string x = os::test::readFile(nativ("UEB.XML"));
   EXPECT_EQ(x.substr(x.size() - 13), "\r\n</Document>");
-  EXPECT_NE(x.find("<Nm>Demo GmbH &amp; Co. KG M\xc3\xbcnchen" + std::string(40, ' ') + "</Nm>"),
-            std::string::npos);
+  EXPECT_NE(x.find("<Nm>Demo GmbH &amp; Co. KG M\xc3\xbcnchen</Nm>"), std::string::npos);
   EXPECT_NE(x.find("<Nm>Lieferant 1 O&apos;Brien &amp; Partner</Nm>"), std::string::npos);
   EXPECT_NE(x.find("<Ustrd>Rechnung R-1 vom 01.03.2024 Gr\xc3\xbc\xc3\x9f Caf </Ustrd>"), std::string::npos);
   EXPECT_NE(x.find("<IBAN>DE02120300000000202051</IBAN>"), std::string::npos);
   EXPECT_NE(x.find("<BIC>BYLADEM1001</BIC>"), std::string::npos);
   EXPECT_NE(x.find("<EndToEndId>       12340001</EndToEndId>"), std::string::npos);
-  EXPECT_NE(x.find("<PmtInfId>       1234FRST</PmtInfId>"), std::string::npos);
+  EXPECT_NE(x.find("<PmtInfId>1234FRST</PmtInfId>"), std::string::npos);
   EXPECT_NE(x.find("<BtchBookg>true</BtchBookg>"), std::string::npos);
   // every line but the last ends in CR LF
   std::size_t lf = 0, crlf = 0;
@@ -240,8 +239,55 @@ TEST_F(SepaXmlDatei, DirectDebitFileHasFirstBeforeRecurringBlock) {
     EXPECT_NE(x.find(std::string("<Cd>") + lcl + "</Cd>"), std::string::npos) << zart;
     EXPECT_NE(x.find("<MndtId>MAND-1-3</MndtId>"), std::string::npos);
     EXPECT_NE(x.find("<BtchBookg>false</BtchBookg>"), std::string::npos);
-    EXPECT_LT(x.find("<PmtInfId>       1234FRST</PmtInfId>"), x.find("<PmtInfId>       1234RCUR</PmtInfId>"));
+    EXPECT_LT(x.find("<PmtInfId>1234FRST</PmtInfId>"), x.find("<PmtInfId>1234RCUR</PmtInfId>"));
   }
+}
+
+// The order number and the own holder come from fixed-width fields: the
+// file's identifiers and names stand without the blanks that pad them, in
+// both kinds of file, and the file still passes the schema.
+TEST_F(SepaXmlDatei, TheHeadersIdentifiersAndNamesStandWithoutTheirFieldsPadding) {
+  struct Fall {
+    const char* nummer;
+    const char* inhaber;
+    const char* id;
+  };
+  const std::vector<Fall> faelle = {
+      {"       1234", "Demo GmbH                          ", "1234"},
+      {"24018888   ", "Demo GmbH", "24018888"},
+      {"  A-7 B    ", "Demo GmbH  ", "A-7 B"},
+      {"12345678901", "Demo GmbH", "12345678901"},
+  };
+  for (bool ld : {false, true})
+    for (const Fall& f : faelle) {
+      Kopf k = kopf(ld);
+      k.nummer = f.nummer;
+      k.inhaber = f.inhaber;
+      ASSERT_EQ(PruefeKopf(k, "20240315"), "") << f.nummer;
+      XmlDatei d(win("ID.XML"));
+      ASSERT_TRUE(d.oeffnen()) << d.fehler();
+      const Posten p = posten(1, 10);
+      ASSERT_TRUE(d.schreibe(GruppenKopf(k, 1, 1000)));
+      ASSERT_TRUE(d.schreibe(ld ? ZahlungsKopfLastschrift(k, 0, 1, 1000) : ZahlungsKopfZahlung(k, 1, 1000)));
+      ASSERT_TRUE(d.schreibe(ld ? Lastschrift(p) : Zahlung(p)));
+      ASSERT_TRUE(d.schreibe(BlockEnde()));
+      ASSERT_TRUE(d.schreibe(DokumentEnde(ld)));
+      ASSERT_TRUE(d.abschliessen()) << d.fehler();
+      EXPECT_EQ(test::sepaSchemaPruefung(nativ("ID.XML"), ld), "OK") << f.nummer;
+      const std::string x = os::test::readFile(nativ("ID.XML"));
+      const std::string id = f.id;
+      EXPECT_NE(x.find("<MsgId>" + id + "</MsgId>"), std::string::npos) << x;
+      EXPECT_NE(x.find("<PmtInfId>" + id + "FRST</PmtInfId>"), std::string::npos) << x;
+      const std::string name = "<Nm>Demo GmbH</Nm>";
+      // the initiating party and the own account's holder
+      const std::size_t erst = x.find(name);
+      EXPECT_NE(erst, std::string::npos) << x;
+      EXPECT_NE(x.find(name, erst + 1), std::string::npos) << x;
+    }
+  // an order number of blanks alone gives no identifier: refused
+  Kopf k = kopf(false);
+  k.nummer = "           ";
+  EXPECT_NE(PruefeKopf(k, "20240315"), "");
 }
 
 TEST(SepaXmlPruefung, RefusesWhatTheSchemaRefusesAndNamesThePosition) {
