@@ -43,6 +43,7 @@
 #include "platform/gui/lists.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/qt/qt_backend.h"
+#include "platform/gui/qt/qt_halt_testutil.h"
 #include "platform/gui/window.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
@@ -277,30 +278,7 @@ TEST_F(QtPeers, ManyMenuChangesInARowAreShownByOneRefreshOfTheWindow) {
   };
   // The window thread held by a call of the test's own while the program
   // makes its changes: forty items, then a change of the submenu's title.
-  std::mutex m;
-  std::condition_variable cv;
-  bool held = false, released = false;
-  auto holdQt = [&] {
-    {
-      std::lock_guard lk(m);
-      held = released = false;
-    }
-    b->postToQt([&] {
-      std::unique_lock lk(m);
-      held = true;
-      cv.notify_all();
-      cv.wait_for(lk, std::chrono::seconds(30), [&] { return released; });
-    });
-    std::unique_lock lk(m);
-    return cv.wait_for(lk, std::chrono::seconds(30), [&] { return held; });
-  };
-  auto releaseQt = [&] {
-    {
-      std::lock_guard lk(m);
-      released = true;
-    }
-    cv.notify_all();
-  };
+  test::QtHalt halt(*b);
   struct Case {
     const char* changes;
     long long refreshes;
@@ -311,9 +289,9 @@ TEST_F(QtPeers, ManyMenuChangesInARowAreShownByOneRefreshOfTheWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.changes);
     const long long before = shown().first;
-    ASSERT_TRUE(holdQt());
+    ASSERT_TRUE(halt.hold());
     run(c.changes);
-    releaseQt();
+    halt.release();
     settle();
     auto [after, items] = shown();
     EXPECT_EQ(after - before, c.refreshes);
@@ -333,20 +311,9 @@ TEST_F(QtPeers, ManyMenuChangesInARowAreShownByOneRefreshOfTheWindow) {
 // after one wake-up, in the order they were queued; those a call queues in
 // turn run after it, and a part built meanwhile is shown as before.
 TEST_F(QtPeers, CallsQueuedWhileTheWindowThreadIsBusyRunInOrderAfterOneWakeUp) {
-  std::mutex m;
-  std::condition_variable cv;
-  bool held = false, released = false;
   std::vector<int> ran;  // Qt thread only until the sync below
-  b->postToQt([&] {
-    std::unique_lock lk(m);
-    held = true;
-    cv.notify_all();
-    cv.wait_for(lk, std::chrono::seconds(30), [&] { return released; });
-  });
-  {
-    std::unique_lock lk(m);
-    ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [&] { return held; }));
-  }
+  test::QtHalt halt(*b);
+  ASSERT_TRUE(halt.hold());
   const long long before = b->postWakeUps();
   for (int i = 1; i <= 100; ++i)
     b->postToQt([&ran, this, i] {
@@ -355,11 +322,7 @@ TEST_F(QtPeers, CallsQueuedWhileTheWindowThreadIsBusyRunInOrderAfterOneWakeUp) {
     });
   run("o := GuiStatic():new(oDlg:drawingArea, , {10, 10}, {120, 20}), o:caption := 'Stapel', o:create()");
   const long long queued = b->postWakeUps() - before;
-  {
-    std::lock_guard lk(m);
-    released = true;
-  }
-  cv.notify_all();
+  halt.release();
   settle();
   EXPECT_EQ(queued, 1) << "every call queued while the window thread was busy should share one wake-up";
   ASSERT_EQ(ran.size(), 101u);

@@ -16,6 +16,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/qt/qt_backend.h"
+#include "platform/gui/qt/qt_halt_testutil.h"
 #include "platform/gui/window.h"
 
 namespace qx::gui::qt {
@@ -80,30 +81,15 @@ TEST_F(QtCells, TheLayoutsCellIsTheCellThePeerPaintsWith) {
 // taken there.  While the Qt thread is busy the answer waits; the Qt thread
 // itself measures at once (a paint of the character-cell window does).
 TEST_F(QtCells, AnApplicationThreadsMeasureIsTakenOnTheQtThread) {
-  std::mutex m;
-  std::condition_variable cv;
-  bool held = false, released = false;
-  b->postToQt([&] {
-    std::unique_lock lk(m);
-    held = true;
-    cv.notify_all();
-    cv.wait_for(lk, std::chrono::seconds(30), [&] { return released; });
-  });
-  {
-    std::unique_lock lk(m);
-    ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [&] { return held; }));
-  }
+  test::QtHalt halt(*b);
+  ASSERT_TRUE(halt.hold());
   // A size and face no other test measures, and another size each time the
   // test runs in the process: the cache holds nothing for it yet.
   static int run = 0;
   const std::string compound = std::to_string(31 + run++) + ".Lucida Console Italic";
   auto asked = std::async(std::launch::async, [&] { return b->metrics(compound); });
   const bool answeredWhileHeld = asked.wait_for(std::chrono::milliseconds(300)) == std::future_status::ready;
-  {
-    std::lock_guard lk(m);
-    released = true;
-  }
-  cv.notify_all();
+  halt.release();
   EXPECT_FALSE(answeredWhileHeld) << "measured beside the Qt thread";
   ASSERT_EQ(asked.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   const FontMetrics cell = asked.get();
