@@ -35,13 +35,7 @@ std::string posten(int ab, int n) {
 // work table is a file of the company folder on either side (as the
 // payment run's are), emptied first: each run goes into a new table.
 const std::vector<std::string> kLauf = {
-    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), SZAHL->(__DBZAP()), "
-    "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
-    "cBelDat := '20250115', cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
-    "cDruckArt := 'D', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., nGesZahl := 0, "
-    "nFwGesZahl := 0, cKtoFilter := '', cAZVZahlung := '', cISOLandCode := 'DE', cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', "
-    ".T.",
-    "GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+    kKzArbeitstabelle, kKzLauf,
     "cL := '', SZAHL->(DBGOTOP(), DBEVAL({|| cL := cL + TRIM(RECH_NR) + ' ' + LTRIM(STR(ZAHLUNG, 14, 2)) + ';'}, "
     "{|| !DELETED()})), nC := 0, RECH->(DBEVAL({|| nC := nC + 1}, {|| ART == 'K' .AND. TRIM(RSACHBE) == '001'})), "
     "LTRIM(STR(nGesZahl, 14, 2)) + ' ' + LTRIM(STR(nC)) + ' ' + cL"};

@@ -19,6 +19,7 @@
 
 #include "platform/server/pg.h"
 #include "qxfibu/listen/listen_server_testutil.h"
+#include "qxfibu/zahlung/zahlvorschlag_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -45,13 +46,7 @@ const std::string kAufbau =
 // their payments weighted by the item's number, the run's total, the
 // items claimed by the clerk and the first and last invoice proposed.
 const std::vector<std::string> kLauf = {
-    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), SZAHL->(__DBZAP()), "
-    "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
-    "cBelDat := '20250115', cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
-    "cDruckArt := 'D', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., nGesZahl := 0, "
-    "nFwGesZahl := 0, cKtoFilter := '', cAZVZahlung := '', cISOLandCode := 'DE', cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', "
-    ".T.",
-    "GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+    kKzArbeitstabelle, kKzLauf,
     "nZ := 0, nS := 0, SZAHL->(DBGOTOP(), DBEVAL({|| nZ := nZ + 1, nS := nS + ZAHLUNG * VAL(SUBSTR(RECH_NR, 4))}, "
     "{|| !DELETED()})), nC := 0, RECH->(DBEVAL({|| nC := nC + 1}, {|| ART == 'K' .AND. TRIM(RSACHBE) == '001'})), "
     "SZAHL->(DBSETORDER(1), DBGOTOP()), cA := TRIM(SZAHL->RECH_NR), SZAHL->(DBGOBOTTOM()), "

@@ -110,4 +110,17 @@ void zweiVorschlaegeZugleich(E&& eval, const std::filesystem::path& qx5) {
   }
 }
 
+// The creditor proposal's work table of the company folder (on either
+// side of a server copy, as the payment run's are) emptied, with the run's
+// variables for a proposal of clerk 001 on 15.01.2025 through bank 1200;
+// then the proposal itself, due by 31.01.2025.
+inline const std::string kKzArbeitstabelle =
+    "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), SZAHL->(__DBZAP()), "
+    "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
+    "cBelDat := '20250115', cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
+    "cDruckArt := 'D', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., nGesZahl := 0, "
+    "nFwGesZahl := 0, cKtoFilter := '', cAZVZahlung := '', cISOLandCode := 'DE', cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', "
+    ".T.";
+inline const std::string kKzLauf = "GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()";
+
 }  // namespace qx::fibu::test
