@@ -239,14 +239,7 @@ TEST_F(Abholen, TheLoginGoesOnlyOverTlsToATrustedServer) {
 bool mitSpeichergrenze(const std::function<void()>& f, long long zusaetzlich) {
   const pid_t pid = fork();
   if (pid == 0) {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    long long vm = 0;
-    std::ifstream status("/proc/self/status");
-    for (std::string z; std::getline(status, z);)
-      if (z.rfind("VmSize:", 0) == 0) vm = std::atoll(z.c_str() + 7) * 1024;
-    const rlimit grenze{static_cast<rlim_t>(vm + zusaetzlich), static_cast<rlim_t>(vm + zusaetzlich)};
-    setrlimit(RLIMIT_AS, &grenze);
-#endif
+    const os::test::AddressSpaceBound grenze(zusaetzlich);
     // The child never goes back into the test runner.
     try {
       f();

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -228,5 +230,37 @@ inline void inFreshProcess(const std::function<void()>& body, const std::functio
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(runAsFreshChild(body, cleanup), ::testing::ExitedWithCode(0), "");
 }
+
+// Bounds the process's address space to what it holds now plus `extra`
+// bytes while the object lives (the old limit comes back at its end): a run
+// that grows without bound fails its allocation instead of taking the
+// machine.  Under a sanitizer, which reserves a huge address space of its
+// own, nothing is bounded.
+class AddressSpaceBound {
+ public:
+  explicit AddressSpaceBound(long long extra) {
+    ok_ = getrlimit(RLIMIT_AS, &old_) == 0;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const std::string status = readFile("/proc/self/status");
+    const std::size_t p = status.find("VmSize:");
+    const long long now = p == std::string::npos ? 0 : std::atoll(status.c_str() + p + 7) * 1024LL;
+    struct rlimit bound = old_;
+    bound.rlim_cur = std::min(static_cast<rlim_t>(now + extra), old_.rlim_max);
+    ok_ = ok_ && setrlimit(RLIMIT_AS, &bound) == 0;
+    set_ = ok_;
+#endif
+  }
+  ~AddressSpaceBound() {
+    if (set_) setrlimit(RLIMIT_AS, &old_);
+  }
+  AddressSpaceBound(const AddressSpaceBound&) = delete;
+  AddressSpaceBound& operator=(const AddressSpaceBound&) = delete;
+  // Was the limit read (and, outside a sanitizer, set)?
+  bool ok() const { return ok_; }
+
+ private:
+  struct rlimit old_ {};
+  bool ok_ = false, set_ = false;
+};
 
 }  // namespace qx::os::test

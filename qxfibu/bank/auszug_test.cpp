@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -736,21 +737,12 @@ TEST_F(Auszug, AHostileInformationOfManyLinesIsReadInBoundedTimeAndMemory) {
   for (int i = 0; i < 250000; ++i) d += "?20Zweck " + std::to_string(i) + "\r\n";
   d += crlf({":61:2403060306C8,00NTRF", ":86:166?20zwei", ":62F:C240306EUR15,00", "-"});
   const std::string dir = ordner("H", {{"H.STA", d}});
-  struct rlimit alt{};
-  ASSERT_EQ(getrlimit(RLIMIT_AS, &alt), 0);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  const std::string status = os::test::readFile("/proc/self/status");
-  const std::size_t p = status.find("VmSize:");
-  const rlim_t grenze = static_cast<rlim_t>((p == std::string::npos ? 0 : std::atoll(status.c_str() + p + 7)) * 1024LL +
-                                            (512LL << 20));
-  struct rlimit neu = alt;
-  neu.rlim_cur = std::min(grenze, alt.rlim_max);
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &neu), 0);
-#endif
+  std::optional<os::test::AddressSpaceBound> grenze(std::in_place, 512LL << 20);
+  ASSERT_TRUE(grenze->ok());
   const auto beginn = std::chrono::steady_clock::now();
   BV_STAREAD(dir);
   const double sekunden = std::chrono::duration<double>(std::chrono::steady_clock::now() - beginn).count();
-  setrlimit(RLIMIT_AS, &alt);
+  grenze.reset();
   EXPECT_LT(sekunden, 10.0);
   zwi_->setOrder(0);
   EXPECT_EQ(satze({"UMSATZ", "BUCHTEXT", "END_SALDO"}), (std::vector<std::string>{"7.00|ANFANG|7.00", "8.00||15.00"}));

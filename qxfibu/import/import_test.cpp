@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/os/os_testutil.h"
@@ -230,19 +231,10 @@ TEST_F(BuchImport, AWorkbookDeclaringEntitiesImportsNothing) {
                 "[neu.writestr(n, t) for n, t in teile.items()]; neu.close(); print('ok')\" '" +
                 mappe + "' 2>&1"),
             "ok\n");
-  struct rlimit alt{};
-  ASSERT_EQ(getrlimit(RLIMIT_AS, &alt), 0);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-  const std::string status = os::test::readFile("/proc/self/status");
-  const std::size_t p = status.find("VmSize:");
-  const rlim_t grenze = static_cast<rlim_t>((p == std::string::npos ? 0 : std::atoll(status.c_str() + p + 7)) * 1024LL +
-                                            (2LL << 30));
-  struct rlimit neu = alt;
-  neu.rlim_cur = std::min(grenze, alt.rlim_max);
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &neu), 0);
-#endif
+  std::optional<os::test::AddressSpaceBound> grenze(std::in_place, 2LL << 30);
+  ASSERT_TRUE(grenze->ok());
   const auto r = lauf(dbi("R:\\QX5\\FIRMA1\\BOMBE.XLSX", "Tabelle1    "), "{\"CLICK\", \"IMPORTIEREN\"}, 13, 13");
-  setrlimit(RLIMIT_AS, &alt);
+  grenze.reset();
   ASSERT_EQ(r.size(), 2u) << output_;
   EXPECT_NE(r[1].find("FEHLER: Zeile USE R:\\QX5\\FIRMA1\\BOMBE.XLSX"), std::string::npos) << r[1];
   EXPECT_NE(r[1].find("FEHLER: Kein Import. Datei oder Register-Name falsch"), std::string::npos) << r[1];

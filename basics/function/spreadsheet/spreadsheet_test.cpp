@@ -827,13 +827,7 @@ TEST_F(Tabellenskript, AWorkbookWhoseXmlDeclaresEntitiesIsRefused) {
     const pid_t kind = fork();
     if (kind == 0) {
       close(rohr[0]);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-      const std::string status = os::test::readFile("/proc/self/status");
-      const std::size_t p = status.find("VmSize:");
-      const long long kb = p == std::string::npos ? 0 : std::atoll(status.c_str() + p + 7);
-      struct rlimit grenze = {static_cast<rlim_t>(kb * 1024 + (1LL << 30)), static_cast<rlim_t>(kb * 1024 + (1LL << 30))};
-      setrlimit(RLIMIT_AS, &grenze);
-#endif
+      const os::test::AddressSpaceBound grenze(1LL << 30);
       alarm(80);
       const int r = lauf(zeilen({"VISIBLE OFF", "USE C:\\QX5\\TEMP\\" + name + ".XLSX",
                                  "SAVEAS C:\\QX5\\TEMP\\" + name + ".CSV"}));
