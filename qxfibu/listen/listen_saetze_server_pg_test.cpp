@@ -145,22 +145,29 @@ TEST_F(ListenSaetze, TheTotalsListReadsEachAccountOnceAndEqualsTheFolders) {
                                                << g.nachher;
 }
 
-// The chart is read in a few walks, not sought once for each account the
-// totals name (300 more accounts were 300 more reads of the chart), and the
-// list is the folder's.
+// The chart is read in a few statements, not sought once for each account
+// the totals name: 300 more accounts with a totals row each were 300 more
+// statements, now the same few (the records come in one read by their
+// numbers), and the list is the folder's.  (The server's own scan counters
+// do not tell this: an index scan for a list of numbers counts one scan a
+// number, and whether the server takes it or a sequential scan depends on
+// when it last analysed the table.)
 TEST_F(ListenSaetze, TheTotalsListReadsTheChartInAFewReadsNotOneAnAccount) {
   const auto ntx = susaImOrdner(kMehrKonten);
   if (HasFailure()) return;
-  std::vector<std::string> srv;
-  long long lesungen = -1;
+  std::vector<std::string> srv, vorher;
+  Gesendet ohne, mit;
   aufServer([&] {
+    ohne = gesendet([&] { vorher = eval({kSuSaLauf, kSuSaZeilen}); });
     ASSERT_EQ(eval({kMehrKonten}).size(), 1u) << output_;
-    lesungen = this->lesungen("QXKTO", [&] { srv = eval({kSuSaLauf, kSuSaZeilen}); });
+    mit = gesendet([&] { srv = eval({kSuSaLauf, kSuSaZeilen}); });
   });
+  ASSERT_EQ(vorher.size(), 2u) << output_;
   ASSERT_EQ(srv.size(), 2u) << output_;
   EXPECT_EQ(srv[1], ntx[1]);
-  EXPECT_GE(lesungen, 1);
-  EXPECT_LT(lesungen, 30) << "reads of the chart";
+  ASSERT_GT(ohne.anweisungen, 0) << "the statements were not counted";
+  EXPECT_LT(mit.anweisungen - ohne.anweisungen, 30)
+      << "300 more accounts: " << ohne.anweisungen << " statements before, " << mit.anweisungen << " after";
 }
 
 // The totals list of the year costs a few round trips a period, however

@@ -41,16 +41,6 @@ class ServerTransaktionen : public ServerKopie {
     return wenigste;
   }
 
- // The reads of the company table `tabelle` (its index and sequential
-  // scans on the server) while f ran, counted as transaktionen counts: a
-  // run that seeks a record at a time shows one a seek, a walk a few.
-  template <class F>
-  long long lesungen(const std::string& tabelle, F f) {
-    const long long vorher = gelesen(tabelle);
-    f();
-    return gelesen(tabelle) - vorher;
-  }
-
   // The round trips and statements the programs that f runs sent the
   // server, summed over the lines "<trips> <statements>" each program adds
   // at its end to the file QX_TEST_ROUND_TRIPS names (in the server copy's
@@ -125,19 +115,6 @@ class ServerTransaktionen : public ServerKopie {
         "backend_type = 'autovacuum worker'))::text",
         "maintenance");
     return r.rows() == 1 ? std::atoll(std::string(r.get(0, 0)).c_str()) : -1;
-  }
-  long long gelesen(const std::string& tabelle) {
-    server::ConnectSettings in = settings_;
-    in.database = database_;
-    server::PgConnection admin(in);
-    abwarten(admin);
-    return stehend([&] {
-      const server::PgResult r = admin.exec(
-          "SELECT (COALESCE(sum(idx_scan), 0) + COALESCE(sum(seq_scan), 0))::text FROM pg_stat_user_tables "
-          "WHERE relname = $1 AND schemaname = 'qx_r_qx5_firma1'",
-          {{tabelle}}, "scans");
-      return r.rows() == 1 ? std::atoll(std::string(r.get(0, 0)).c_str()) : -1;
-    });
   }
 };
 
