@@ -238,7 +238,7 @@ inline void inFreshProcess(const std::function<void()>& body, const std::functio
 // own, nothing is bounded.
 class AddressSpaceBound {
  public:
-  explicit AddressSpaceBound(long long extra) {
+  explicit AddressSpaceBound([[maybe_unused]] long long extra) {
     ok_ = getrlimit(RLIMIT_AS, &old_) == 0;
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     const std::string status = readFile("/proc/self/status");

@@ -18,7 +18,7 @@ using os::CodePage;
 
 // A file of `bytes` or a little more, alternating plain and bold letters:
 // two runs every nine bytes.
-std::string tinyRuns(std::size_t bytes) {
+[[maybe_unused]] std::string tinyRuns(std::size_t bytes) {
   std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}";
   while (rtf.size() < bytes) rtf += "a\\b b\\b0 ";
   return rtf + "}";

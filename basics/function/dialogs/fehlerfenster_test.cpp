@@ -139,7 +139,7 @@ TEST_F(ErrorWindow, NobodyToAnswerEndsTheWaitAtOnceAndKeepsTheReport) {
 TEST_F(ErrorWindow, ReportNumbers) {
   const std::string base = "K:\\QX5\\FIRMA1\\QXERR";
   auto age = [&](int n, int days) {
-    char name[32];
+    char name[48];
     std::snprintf(name, sizeof name, "k/QX5/FIRMA1/QXERR%03d.LOG", n);
     write(name, "alt");
     std::filesystem::last_write_time(native(name),
