@@ -1149,7 +1149,8 @@ TEST(Table, ALongScanReadsSeveralBlocksACall) {
 // Walks through a table far larger than the walks' share of the cache,
 // in steps (the items of one of two accounts whose items alternate; every
 // 25th record, the items a run picked among them): each walk reads whole
-// blocks, one call each, and walks on into the buffers it filled first,
+// blocks, once it is long four with one call (the blocks ahead of it that
+// are not cached), and walks on into the buffers it filled first,
 // so memory grows by the share, not by the file; every record read is the
 // record asked for, also when the walk comes round again.  Changes another
 // process makes are seen at the refresh points: a record lock, refresh()
@@ -1187,8 +1188,9 @@ TEST(Table, WalksInStepsReuseTheirShareOfTheCacheAndSeeOthersChanges) {
     EXPECT_LT(grown(), std::size_t{8} << 20);
 #endif
   };
-  EXPECT_LE(walk(2), blocks + 8);
-  EXPECT_LE(walk(25), blocks + 8);
+  // (the first kScanRun blocks one by one, then four a call)
+  EXPECT_LE(walk(2), 16 + blocks / 4 + 8);
+  EXPECT_LE(walk(25), 16 + blocks / 4 + 8);
   expectShare();
 
   // Another process changes records at the start, in the middle and at the
@@ -1213,7 +1215,7 @@ TEST(Table, WalksInStepsReuseTheirShareOfTheCacheAndSeeOthersChanges) {
   EXPECT_EQ(t->getField(t->record(kRecords / 2 + 1), 0).text(), "CHANGED" + std::string(92, ' '));
   t->unlockAll();
   t->refresh();
-  EXPECT_LE(walk(2), blocks + 8);
+  EXPECT_LE(walk(2), 16 + blocks / 4 + 8);
   expectShare();
   change({3, kRecords / 3, kRecords - 3});
   ASSERT_TRUE(t->lockFile());

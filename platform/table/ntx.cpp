@@ -859,9 +859,12 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
   const std::int64_t got = group == 1 ? file_.readAt(pgs[0]->data(), kPageSize, off) : file_.readAtParts(parts, group, off);
   if (got < kPageSize) fail(ErrorKind::Read, "cannot read index", path_, errno);
   rl.reset();
-  lastMiss_ = off + static_cast<std::uint32_t>((group - 1) * kPageSize);
   validatePage(pgs[0]->data(), off);
   const std::uint8_t* data = pgs[0]->data();
+  // The reads going forward are the leaves': a branch page a walk reads
+  // on its way to the next leaves (one among some dozens of leaves) leaves
+  // their run as it was.
+  if (group > 1 || childOf(item(data, 0)) == 0) lastMiss_ = off + static_cast<std::uint32_t>((group - 1) * kPageSize);
   if (cache_.size() <= slot + group - 1) cache_.resize(slot + group);
   for (std::size_t j = 0; j < group; ++j) {
     if (j > 0) {

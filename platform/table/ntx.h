@@ -380,9 +380,10 @@ class NtxIndex {
   bool hdrStale_ = false;  // a change failed half way: the header is read again
   const Table* guard_ = nullptr;  // see guardBy()
   std::uint64_t guardLock_ = 0;   // the guard's file lock in which the header was read last
-  // The page read from the file last: a read a few pages behind it (a walk
-  // through leaves the tree keeps near each other) reads the pages after
-  // it too, with the same call.
+  // The leaf page read from the file last (or the last of a group read):
+  // a read a few pages behind it (a walk through leaves the tree keeps near
+  // each other) reads the pages after it too, with the same call.  The
+  // branch pages a walk reads between its leaves leave it as it was.
   std::uint32_t lastMiss_ = 0;
   static constexpr std::size_t kReadAhead = 16;
   // The leaf pages such reads brought in, and those a step from leaf to

@@ -636,6 +636,49 @@ TEST(Cache, WalksThroughTheLeavesKeepTheirShareOfPages) {
   EXPECT_EQ(calls, 0u);
 }
 
+// The keys of two accounts added in turn (as the items of two payees are
+// booked): their leaves lie alternately in the file, with the branch pages
+// the splits added among them.  A walk through one account's keys reads on
+// from its leaves with one call for several pages; the branch pages it
+// reads on the way to the next leaves do not break that off.
+TEST(Cache, AWalkReadsOnPastTheBranchPagesAmongItsLeaves) {
+  TempDir dir;
+  const std::string path = dir.path("T.NTX");
+  constexpr std::uint32_t kEach = 40000;
+  auto keyOf = [](char account, std::uint32_t i) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%c%07u", account, i);
+    return std::string(b);
+  };
+  NtxBuilder(spec(8)).write(path);
+  {
+    auto x = NtxIndex::open(path, false);
+    for (std::uint32_t i = 0; i < kEach; ++i) {
+      ASSERT_TRUE(x->insert(keyOf('A', i), 2 * i + 1));
+      ASSERT_TRUE(x->insert(keyOf('B', i), 2 * i + 2));
+    }
+  }
+  const std::uint64_t pages = std::filesystem::file_size(dir.native("T.NTX")) / 1024;
+  const testing::ReadsSoFar probe = testing::readsSoFar();
+  const std::uint64_t ownCalls = testing::readsSoFar().calls - probe.calls;
+  auto x = NtxIndex::open(path);
+  const testing::ReadsSoFar from = testing::readsSoFar();
+  std::uint32_t seen = 0;
+  for (bool ok = x->seek("A"); ok && x->key()[0] == 'A'; ok = x->next()) {
+    ASSERT_EQ(x->key(), keyOf('A', seen));
+    ASSERT_EQ(x->recno(), 2 * seen + 1);
+    ++seen;
+  }
+  EXPECT_EQ(seen, kEach);
+  const std::uint64_t calls = testing::readsSoFar().calls - from.calls - ownCalls;
+  // Half the pages are the walk's leaves, read sixteen pages a call (eight
+  // of them its own), besides the branch pages one by one and the first
+  // leaves of the descent: about a ninth of the file's pages in calls (a
+  // walk that went back to one page a call after each branch page: 333
+  // for these 2,857 pages).
+  EXPECT_LE(calls, pages / 9) << pages << " pages";
+}
+
 // A cache far smaller than the index drops leaf pages as it goes: walks,
 // seeks and changes still find every entry where it belongs.
 TEST(Cache, SmallCacheDropsPagesAndKeepsPositions) {

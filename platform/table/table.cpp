@@ -689,9 +689,13 @@ Table::Block& Table::load(std::uint32_t no, bool ahead, bool walk) {
   const std::uint64_t left = h_.recCount - std::min<std::uint64_t>(h_.recCount, first);
   // A long scan reads the blocks after this one that are not cached with
   // it, in one system call: a call costs about as much as copying a
-  // third of a block.
+  // third of a block.  So does a long walk going forward through the
+  // file in steps (the items of accounts that alternate): it reads on
+  // into the blocks that follow, which go into the walks' share as the
+  // blocks it reaches one by one do.
+  const bool longWalk = walk && !ahead && steppedRun_ && sequential_ >= kScanRun;
   std::uint32_t group = 1;
-  if (scanning)
+  if (scanning || longWalk)
     while (group < kScanGroup && left > static_cast<std::uint64_t>(group) * perBlock_ && !slotOf(no + group)) ++group;
   lastLoaded_ = no + group - 1;
   lastCount_ = 0;
@@ -873,8 +877,10 @@ const char* Table::recordSlow(std::uint32_t n) {
   lastFirst_ = no * perBlock_ + 1;
   lastCount_ = b->loaded;
   // A run that goes on through records already here stays a run, and a
-  // scan that goes on through a block already here stays a long scan.
-  if (n == nextRead_) {
+  // scan that goes on through a block already here stays a long scan; so
+  // does a walk in steps that goes on into a block its last read brought
+  // with the one before.
+  if (n == nextRead_ || (steppedRun_ && nextRead_ && n > nextRead_ && n - nextRead_ < std::max<std::uint32_t>(kRunGap, static_cast<std::uint32_t>(kRunGapBytes / h_.recordLen)))) {
     nextRead_ = lastFirst_ + lastCount_;
     if (no == lastLoaded_ + 1) lastLoaded_ = no;
   }

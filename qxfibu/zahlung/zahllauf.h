@@ -68,6 +68,9 @@ class Zeilenschreiber {
       sFwZahlung_;
   int rKonto_, rNummer_, rArt_, rSuch_, rSamm_, rBetrag_, rBisZahl_, rBisSkonto_, rBisGut_, rBisSons_, rSkBetrag_;
   std::string umlauf_, bank_, verband_;
+  std::string memo_;  // rText's memo text
+  std::string_view rText(int pos);
+  static double zahlIn(const table::WorkArea& a, int pos);
 };
 // The current line pays the rest of its item: in house currency what is
 // open less the discount when taken; in the item's currency its open

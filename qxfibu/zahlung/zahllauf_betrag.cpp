@@ -118,30 +118,45 @@ Zeilenschreiber::Zeilenschreiber(table::WorkArea& s, table::WorkArea& r)
       rBisSons_(r.fieldPos("BIS_SONS")), rSkBetrag_(r.fieldPos("SK_BETRAG")), umlauf_(textVar("cUmlauf")),
       bank_(textVar("cBank")), verband_(textVar("cVerband")) {}
 
+// A text field of RECH as get() gives it: a character field's bytes as
+// they stand in the current record (no value made for them), a memo's text,
+// nothing for a field of another kind or none.
+std::string_view Zeilenschreiber::rText(int pos) {
+  if (!pos) return {};
+  const table::Field& f = r_.fields()[static_cast<std::size_t>(pos - 1)];
+  if (f.type == 'C') return std::string_view(r_.recordBytes() + f.offset, static_cast<std::size_t>(f.len));
+  memo_ = feldAn(r_, pos);
+  return memo_;
+}
+
+// A number field of RECH or SZAHL as get() gives it, read from the record's
+// bytes without a value (0 for no field).
+double Zeilenschreiber::zahlIn(const table::WorkArea& a, int pos) { return a.numberIn(a.recordBytes(), pos); }
+
 void Zeilenschreiber::anlegen(const std::string& satzNr, bool mitVerband) {
   table::selectArea(s_.number());
   satzadd();
   textAn(s_, sSatznr_, satzNr);
-  textAn(s_, sKonto_, feldAn(r_, rKonto_));
+  textAn(s_, sKonto_, rText(rKonto_));
   textAn(s_, sUml_, umlauf_);
   textAn(s_, sBank_, bank_);
   if (mitVerband) textAn(s_, sVerband_, verband_);
-  textAn(s_, sRechNr_, feldAn(r_, rNummer_));
-  textAn(s_, sRechArt_, feldAn(r_, rArt_));
-  textAn(s_, sSuch_, feldAn(r_, rSuch_));
-  textAn(s_, sSamm_, feldAn(r_, rSamm_));
+  textAn(s_, sRechNr_, rText(rNummer_));
+  textAn(s_, sRechArt_, rText(rArt_));
+  textAn(s_, sSuch_, rText(rSuch_));
+  textAn(s_, sSamm_, rText(rSamm_));
 }
 
 void Zeilenschreiber::vollHaus(bool skonto) {
-  const double offen = zahlAn(r_, rBetrag_) - zahlAn(r_, rBisZahl_) - zahlAn(r_, rBisSkonto_) -
-                       zahlAn(r_, rBisGut_) - zahlAn(r_, rBisSons_);
-  const double sk = skonto ? zahlAn(r_, rSkBetrag_) : 0;
+  const double offen = zahlIn(r_, rBetrag_) - zahlIn(r_, rBisZahl_) - zahlIn(r_, rBisSkonto_) -
+                       zahlIn(r_, rBisGut_) - zahlIn(r_, rBisSons_);
+  const double sk = skonto ? zahlIn(r_, rSkBetrag_) : 0;
   geldAn(s_, sZahlung_, "ZAHLUNG", chck(offen - sk));
   geldAn(s_, sSkonto_, "SKONTO", sk);
 }
 
-double Zeilenschreiber::zahlung() const { return zahlAn(s_, sZahlung_); }
-double Zeilenschreiber::fwZahlung() const { return zahlAn(s_, sFwZahlung_); }
+double Zeilenschreiber::zahlung() const { return zahlIn(s_, sZahlung_); }
+double Zeilenschreiber::fwZahlung() const { return zahlIn(s_, sFwZahlung_); }
 
 void zeileAnlegen(bool mitVerband) {
   table::WorkArea& r = rech("ZEILEANLEGEN");
