@@ -40,6 +40,9 @@ std::vector<std::string> splitElements(std::string_view s, char sep1, char sep2)
   return out;
 }
 
+// The current directory as the kernel gives it: an absolute path without
+// symbolic links, "." or ".." (what getcwd promises), so it is its own real
+// path and needs no resolving.
 std::string currentNativeDir() {
   std::string buf(PATH_MAX, '\0');
   if (!::getcwd(buf.data(), buf.size())) return "/";
@@ -360,8 +363,10 @@ void hintUnmappedDrive(char up) {
   if (NoticeLog log = noticeLog.load()) log(line);
 }
 
+MappedPath windowsFormOfReal(const std::string& path);
+
 char currentDrive(std::string& error) {
-  MappedPath cwd = toWindowsPath(currentNativeDir());
+  MappedPath cwd = windowsFormOfReal(currentNativeDir());
   if (!cwd) {
     error = cwd.error;
     return 0;
@@ -447,7 +452,7 @@ MappedPath splitPath(std::string_view w, std::string& root, std::vector<std::str
     if (!r) return r;
     root = r.path;
     if (relative) {
-      MappedPath cwd = toWindowsPath(currentNativeDir());
+      MappedPath cwd = windowsFormOfReal(currentNativeDir());
       if (!cwd) return {{}, cwd.error};
       base = splitElements(std::string_view(cwd.path).substr(2), '\\', '\\');
     }
@@ -560,8 +565,14 @@ MappedPath toNativePath(std::string_view w, struct ::stat& seen, bool& found, bo
   return {out, {}};
 }
 
-MappedPath toWindowsPath(std::string_view native) {
-  std::string path = canonicalNative(native);
+namespace {
+
+// The Windows form of a real path (absolute, without symbolic links, "."
+// or ".."): the drive whose real directory holds it deepest.  The current
+// directory and the program's own path come from the kernel in this form
+// and are not resolved again (a start maps them some hundred times, each
+// resolving a system call per element).
+MappedPath windowsFormOfReal(const std::string& path) {
   char bestDrive = 0;
   std::string bestRoot;
   auto consider = [&](char drive, const std::string& root) {
@@ -597,6 +608,10 @@ MappedPath toWindowsPath(std::string_view native) {
   return {out, {}};
 }
 
+}  // namespace
+
+MappedPath toWindowsPath(std::string_view native) { return windowsFormOfReal(canonicalNative(native)); }
+
 std::string systemPathText(std::string_view path) {
   if (path.empty() || path[0] != '/' || (path.size() > 1 && path[1] == '/')) return std::string(path);
   if (MappedPath w = toWindowsPath(path)) return w.path;
@@ -619,9 +634,10 @@ std::string programNativePath() {
 }
 
 MappedPath programPath() {
+  // The kernel's link names the program file by its real path.
   std::string p = programNativePath();
   if (p.empty()) return {{}, "the program's own path cannot be read"};
-  return toWindowsPath(p);
+  return windowsFormOfReal(p);
 }
 
 }  // namespace qx::os

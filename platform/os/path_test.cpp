@@ -167,6 +167,23 @@ TEST_F(PathTest, MappedSymlinkedFolderIsRecognised) {
   EXPECT_EQ(m.path, "Q:\\Firma1");
 }
 
+// The current folder entered through a link counts as the folder it
+// leads to: relative names map below the drive of that real folder (the
+// deepest one holding it), as a full path to it does.
+TEST_F(PathTest, ACurrentFolderEnteredThroughALinkMapsAsItsRealFolder) {
+  std::filesystem::create_directory_symlink(dir / "QX5", dir / "link");
+  env.set("QX_DRIVE_L", dir / "link");
+  test::CwdGuard cwd(dir / "link/Firma1");
+  MappedPath m = toNativePath("qxkto.dbf");
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(m.path, std::filesystem::canonical(dir / "QX5/Firma1").string() + "/qxkto.dbf");
+  m = toNativePath("..\\Firma1\\QXBUCH.DBF");
+  ASSERT_TRUE(m.ok()) << m.error;
+  EXPECT_EQ(m.path, std::filesystem::canonical(dir / "QX5/Firma1/QxBuch.DBF").string());
+  EXPECT_EQ(toWindowsPath(".").path, "L:\\Firma1");
+  EXPECT_EQ(toWindowsPath("qxkto.dbf").path, "L:\\Firma1\\qxkto.dbf");
+}
+
 // A drive's directory is remembered only once it exists: a drive mapped
 // to a folder made later as a link to another folder maps through the
 // link, and one mapped relative to the current directory follows it.

@@ -10,6 +10,7 @@
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
+#include "basics/function/ini/ini_memo.h"
 #include "basics/function/helpers/dateiart.h"
 #include "platform/lang/registry.h"
 #include "platform/table/workarea.h"
@@ -96,12 +97,19 @@ Value INIReadDBF(std::string_view file, std::string_view name, std::string_view 
   return t.find("\r\n") == std::string::npos ? Value::newArray() : INIRead(t);
 }
 
-bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name, std::string_view alias,
-                 std::string_view memoAlias) {
+namespace {
+
+// INIWriteDBF and INIWriteMemoDBF: without the table the file is written,
+// waiting for the disk unless it only remembers a preference.
+bool writeDBF(const Value& aIni, std::string_view file, std::string_view name, std::string_view alias,
+              std::string_view memoAlias, bool preference) {
   table::KeepArea restore;
   table::WorkArea* area = table::areaByAlias(alias);
   if (!area) {
-    INIWrite(aIni, file);
+    if (preference)
+      INIWriteMemo(aIni, file);
+    else
+      INIWrite(aIni, file);
     return false;
   }
   std::string n = tableName(file, name);
@@ -112,6 +120,17 @@ bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name
   storeText(*area, alias, memoAlias, n, INIWrite(aIni, file, true).text());
   area->unlock();
   return true;
+}
+
+}  // namespace
+
+bool INIWriteDBF(const Value& aIni, std::string_view file, std::string_view name, std::string_view alias,
+                 std::string_view memoAlias) {
+  return writeDBF(aIni, file, name, alias, memoAlias, false);
+}
+
+bool INIWriteMemoDBF(const Value& aIni, std::string_view file, std::string_view name) {
+  return writeDBF(aIni, file, name, "INI", "DBTINI", true);
 }
 
 Value INIChangeDBF(std::string_view file, const std::function<Value(const Value&)>& change, std::string_view name,

@@ -21,6 +21,11 @@ lang::Value INIReadDBF(std::string_view file, std::string_view name = {}, std::s
 // false when the file was written instead.
 bool INIWriteDBF(const lang::Value& aIni, std::string_view file, std::string_view name = {},
                  std::string_view alias = "INI", std::string_view memoAlias = "DBTINI");
+// As INIWriteDBF, for a text that only remembers a clerk's preference (a
+// form's saved layout): without the table the file is written as
+// INIWriteMemo writes it, whole under a kill but without waiting for the
+// disk.
+bool INIWriteMemoDBF(const lang::Value& aIni, std::string_view file, std::string_view name = {});
 // Changes the stored text under the lock of its record: the change gets the
 // text as stored now (an empty array when none) and gives the array to
 // store, so that nothing another writer stored since the caller's read is

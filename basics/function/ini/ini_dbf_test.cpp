@@ -1,7 +1,14 @@
 #include "basics/function/ini/ini_dbf.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +17,7 @@
 
 #include "basics/function/helpers/dateitest_util.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_memo.h"
 #include "platform/lang/registry.h"
 #include "platform/os/path.h"
 #include "platform/table/table.h"
@@ -54,6 +62,49 @@ TEST_F(IniDbf, WithoutTheTableTheFileIsUsed) {
   EXPECT_EQ(INIFind(INIReadDBF(win_ + "QXSPERREN.SRR"), Value("S"), "K").text(), "datei");
   EXPECT_FALSE(INIDelDBF(Value(), win_ + "QXSPERREN.SRR"));
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/QXSPERREN.SRR"));
+}
+
+// A form's saved layout is a preference: without the table its file is
+// written without waiting for the disk; a rights file still waits.  With the
+// table both go to their records alike.
+TEST_F(IniDbf, APreferenceDoesNotWaitForTheDiskARightsFileDoes) {
+  const std::uint64_t before = INIDiskWaits();
+  EXPECT_FALSE(INIWriteMemoDBF(sample("lage"), win_ + "KUNDE.DBI", "KUNDE.DBI_001"));
+  EXPECT_EQ(INIDiskWaits(), before);
+  EXPECT_EQ(INIFind(INIRead(win_ + "KUNDE.DBI"), Value("S"), "K").text(), "lage");
+  EXPECT_FALSE(INIWriteDBF(sample("rechte"), win_ + "QXSPERREN.SRR"));
+  EXPECT_EQ(INIDiskWaits(), before + 1);
+
+  openIni();
+  EXPECT_TRUE(INIWriteMemoDBF(sample("tabelle"), win_ + "KUNDE.DBI", "KUNDE.DBI_001"));
+  EXPECT_EQ(INIFind(INIReadDBF(win_ + "KUNDE.DBI", "KUNDE.DBI_001"), Value("S"), "K").text(), "tabelle");
+  // The file stays as it was: the record holds the layout now.
+  EXPECT_EQ(INIFind(INIRead(win_ + "KUNDE.DBI"), Value("S"), "K").text(), "lage");
+}
+
+// A program killed at any moment of a layout's write leaves the file whole,
+// old or new: a child writes two layouts by turns and is killed at random.
+TEST_F(IniDbf, APreferenceKilledWhileWrittenIsOldOrNewWhole) {
+  const std::string a(3000, 'a'), b(5000, 'b');
+  const std::string file = win_ + "KUNDE.DBI";
+  INIWriteMemoDBF(sample(a), file);
+  std::srand(4711);
+  for (int round = 0; round < 30; ++round) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) INIWriteMemoDBF(sample(i % 2 ? a : b), file);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + std::rand() % 3000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const Value k = INIFind(INIRead(file), Value("S"), "K");
+    ASSERT_TRUE(k.isText()) << "round " << round;
+    EXPECT_TRUE(k.text() == a || k.text() == b) << "round " << round << ": " << k.text().size() << " bytes";
+  }
 }
 
 TEST_F(IniDbf, TheTableKeepsOneRecordPerName) {

@@ -5,6 +5,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_intern.h"
+#include "basics/function/ini/ini_memo.h"
 #include "basics/function/ini/sprache.h"
 #include "basics/function/helpers/dialog_hooks.h"
 #include "basics/function/helpers/laufwerk.h"
@@ -174,7 +175,8 @@ void INIMenuSetInfo(const Value& value, std::string_view section, std::string_vi
   // INIMenuGetInfo loads the file first; before that there is nothing to keep.
   if (!lang::tryGetVariable("aMenuInfoLocal", info) || !info.isArray()) return;
   INISet(info, Value(section), key, value);
-  INIWrite(info, INIMenuInfoFile());
+  // Window positions are a preference: replaced whole, without waiting for the disk.
+  INIWriteMemo(info, INIMenuInfoFile());
 }
 
 // ---- calls by name -------------------------------------------------------

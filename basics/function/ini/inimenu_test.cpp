@@ -12,6 +12,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_memo.h"
 #include "basics/function/helpers/dateitest_util.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
@@ -163,7 +164,11 @@ TEST_F(MenuIni, WindowPositions) {
   // A value of another type than the default is ignored.
   EXPECT_EQ(INIMenuGetInfo(Value("x"), "EMASK-KUNDE", "POS").text(), "x");
 
-  // The file holds what was set; a new program instance reads it back.
+  // The file holds what was set, written without waiting for the disk; a
+  // new program instance reads it back.
+  const std::uint64_t waits = INIDiskWaits();
+  INIMenuSetInfo(Value::array({Value(300), Value(700)}), "EMASK-KUNDE", "POS");
+  EXPECT_EQ(INIDiskWaits(), waits);
   setPublic("aMenuInfoLocal", Value());
   Value r = INIMenuGetInfo(dflt, "EMASK-KUNDE", "POS");
   EXPECT_EQ(r.arr().items[0].asInt(), 300);

@@ -37,7 +37,9 @@ std::string settingText(std::string_view ini, std::string_view key) {
 std::string withSeparator(const std::string& dir) { return dir.empty() ? dir : PruefBackSlash(dir); }
 
 // Writes the text to a fresh temporary file beside the target; its path, or
-// "" when it could not be written completely.
+// "" when it could not be written completely.  It waits for the disk: every
+// instance reads the rights file, and one left empty by a crash of the
+// system would read as damaged and lock everything until it is repaired.
 std::string writeTemporary(const std::string& target, std::string_view text) {
   std::string temp = target + ".$" + std::to_string(os::processId()) + "$";
   std::error_code ec;

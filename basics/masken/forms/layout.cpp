@@ -148,7 +148,9 @@ bool Projekt_DBIWrite(LayoutForm& form, const WindowState& window, const Value& 
     INISet(layout, kUser, "SCHRIFT", Value(form.nAktSchriftNr));
   }
   if (!nameOk) return false;
-  INIWriteDBF(layout, names.file, names.record);
+  // The layout is a preference: its loss after a crash of the system costs
+  // the clerk the window's place, so the write does not wait for the disk.
+  INIWriteMemoDBF(layout, names.file, names.record);
   return true;
 }
 

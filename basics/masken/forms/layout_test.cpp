@@ -4,6 +4,7 @@
 
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_memo.h"
 #include "basics/function/helpers/literal.h"
 #include "basics/masken/forms/forms_testutil.h"
 
@@ -125,9 +126,13 @@ TEST_F(Layout, NamesNoReaderReadsGiveNoLayout) {
   EXPECT_TRUE(DBIReadAppend(mask(), kFullHd).arr().items.empty());
 }
 
+// The layout is written whole (aside and renamed) but without waiting for
+// the disk: its loss after a crash of the system costs only the place.
 TEST_F(Layout, FirstRunWritesEvenWhenNothingWasTouched) {
   LayoutForm f = form(mask("VERSION = \"7\"\n"), Value::newArray());
+  const std::uint64_t waits = INIDiskWaits();
   ASSERT_TRUE(Projekt_DBIWrite(f, {10, 20, 300, 200, 3, true}, posSize(10, 20, 300, 200), kFullHd));
+  EXPECT_EQ(INIDiskWaits(), waits);
   EXPECT_EQ(written(), "{{\"DESKTOP-WINDOWS\",'DESKTOPID           = \"3096\"',\"SIZE                = {1920,1080}\"},"
                        "{\"USER-HAUPTMASKE\",'VERSION             = \"7\"','MAXIMIZED           = \"OFF\"',"
                        "'POSSIZE             = {{10,20},{300,200},\"/D\"}',\"SCHRIFT             = 1\"}}");
