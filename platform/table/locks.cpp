@@ -1,6 +1,13 @@
 #include "platform/table/locks.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/table/error.h"
 
@@ -16,5 +23,160 @@ FileRangeLock::FileRangeLock(os::File& f, std::int64_t offset, std::int64_t leng
 FileRangeLock::~FileRangeLock() {
   if (offset_ >= 0) f_.unlock(offset_, length_);
 }
+
+// ---- parked locks ----------------------------------------------------------
+
+// The process's parked locks and the thread that releases them at their
+// time.  It sleeps without a time while none is parked (the first park
+// wakes it) and otherwise until the earliest one's time, so that a writer
+// that keeps taking its parked lock back wakes it once per moment, not per
+// change.  Never destroyed: handles closed at the process's end still
+// reach it.
+struct ParkedLocks {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<ParkedLock*> parked;
+  bool running = false;
+  bool sleeping = false;  // waiting without a time: a park must wake it
+  std::chrono::steady_clock::time_point wakeAt{};  // the time it waits for
+  unsigned generation = 1;
+
+  static ParkedLocks& get();
+
+  void drop(ParkedLock* l) {
+    auto it = std::find(parked.begin(), parked.end(), l);
+    if (it != parked.end()) parked.erase(it);
+  }
+
+  // False when no thread can be started to release it (the caller
+  // releases it itself).
+  // REQUIRES: mu held.
+  bool add(ParkedLock* l) {
+    if (!running) {
+      try {
+        std::thread([this] { run(); }).detach();
+      } catch (...) {
+        return false;
+      }
+      running = true;
+    } else if (sleeping || l->until_ < wakeAt) {
+      sleeping = false;
+      cv.notify_one();
+    }
+    parked.push_back(l);
+    return true;
+  }
+
+  void run() {
+    std::unique_lock lk(mu);
+    const unsigned mine = generation;
+    for (;;) {
+      if (generation != mine) return;  // (a forked copy never runs this)
+      const auto now = std::chrono::steady_clock::now();
+      auto next = std::chrono::steady_clock::time_point::max();
+      for (std::size_t i = 0; i < parked.size();) {
+        ParkedLock* l = parked[i];
+        if (l->until_ <= now) {
+          // (free first: whoever sees the range free sees the lock free)
+          l->state_ = ParkedLock::State::Free;
+          l->f_.unlock(l->offset_, l->length_);
+          parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+          next = std::min(next, l->until_);
+          ++i;
+        }
+      }
+      if (parked.empty()) {
+        sleeping = true;
+        cv.wait(lk, [&] { return !sleeping; });
+      } else {
+        wakeAt = next;
+        cv.wait_until(lk, next);
+      }
+    }
+  }
+};
+
+namespace {
+ParkedLocks* gParked = nullptr;
+void beforeFork() { gParked->mu.lock(); }
+void afterForkParent() { gParked->mu.unlock(); }
+void afterForkChild() {
+  // The child has no releasing thread and shares the parent's locks: its
+  // handles take theirs anew and never release the parent's.
+  gParked->parked.clear();
+  gParked->running = false;
+  gParked->sleeping = false;
+  ++gParked->generation;
+  gParked->mu.unlock();
+}
+}  // namespace
+
+ParkedLocks& ParkedLocks::get() {
+  static const bool made = [] {
+    gParked = new ParkedLocks;
+    pthread_atfork(beforeFork, afterForkParent, afterForkChild);
+    return true;
+  }();
+  (void)made;
+  return *gParked;
+}
+
+ParkedLock::~ParkedLock() { releaseNow(); }
+
+bool ParkedLock::take() {
+  ParkedLocks& p = ParkedLocks::get();
+  {
+    std::lock_guard lk(p.mu);
+    if (generation_ != p.generation) state_ = State::Free;  // forked: the parent's release is its own
+    generation_ = p.generation;
+    if (state_ == State::Parked) {
+      p.drop(this);
+      state_ = State::Held;
+      return true;
+    }
+  }
+  if (!f_.lock(offset_, length_, os::LockKind::Write, true)) return false;
+  until_ = std::chrono::steady_clock::now() + parkFor_;
+  state_ = State::Held;
+  return true;
+}
+
+void ParkedLock::release() {
+  if (state_ != State::Held) return;
+  if (std::chrono::steady_clock::now() >= until_) {
+    state_ = State::Free;
+    f_.unlock(offset_, length_);
+    return;
+  }
+  ParkedLocks& p = ParkedLocks::get();
+  std::lock_guard lk(p.mu);
+  if (generation_ != p.generation) {
+    state_ = State::Free;
+    f_.unlock(offset_, length_);
+    return;
+  }
+  state_ = State::Parked;
+  if (!p.add(this)) {
+    state_ = State::Free;
+    f_.unlock(offset_, length_);
+  }
+}
+
+void ParkedLock::releaseNow() {
+  if (state_ == State::Free) return;
+  ParkedLocks& p = ParkedLocks::get();
+  std::lock_guard lk(p.mu);
+  if (state_ == State::Free) return;  // released at its time meanwhile
+  if (state_ == State::Parked) p.drop(this);
+  state_ = State::Free;
+  if (generation_ == p.generation) f_.unlock(offset_, length_);
+}
+
+void ParkedLock::unpark() {
+  if (state_ == State::Parked) releaseNow();
+}
+
+bool ParkedLock::parked() const { return state_ == State::Parked; }
 
 }  // namespace qx::table

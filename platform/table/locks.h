@@ -12,6 +12,8 @@
 //   memo lock     memo file, offset 1,000,000,000, held while blocks are taken
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +44,55 @@ class FileRangeLock {
   os::File& f_;
   std::int64_t offset_;
   std::int64_t length_;
+};
+
+// A waiting write lock of a shared file whose release is put off for a
+// moment, so that the same handle's next take costs no system call: a
+// writer that changes a file many times in a row (one index change per
+// appended record) takes the lock once per moment instead of once per
+// change.  What the lock protects is whole at every release (the change
+// is written), so a lock parked so is held by nobody's change; others wait
+// for it (they take it waiting) at most kParkFor past the take that made
+// it, and a kill ends it as it ends every lock.  A lock held that long is
+// released at once by release(); a parked one is released at its time by
+// one process-wide thread (which also breaks a wait of two programs on
+// each other's parked locks).  A process forked while a lock is parked
+// takes the lock again with a system call (the parent releases its own).
+// The lock and every other lock of the same range through the same file
+// are one lock to the system: before another lock or unlock of that range
+// through the file (a read lock, a batch's own), unpark() releases it.
+// Used by one thread (the handle's), never across a fork (as every
+// handle); the object must go before its file closes.
+class ParkedLock {
+ public:
+  static constexpr std::chrono::microseconds kParkFor{2000};
+
+  ParkedLock(os::File& f, std::int64_t offset, std::int64_t length, std::chrono::microseconds parkFor = kParkFor)
+      : f_(f), offset_(offset), length_(length), parkFor_(parkFor) {}
+  ~ParkedLock();
+  ParkedLock(const ParkedLock&) = delete;
+  ParkedLock& operator=(const ParkedLock&) = delete;
+
+  // The lock, waiting for it (false with errno when the system refuses).
+  bool take();
+  // The change is written: released, or parked until its time.
+  void release();
+  // Released at once (a failed change, a close).
+  void releaseNow();
+  // A parked lock released now (before another lock of the range).
+  void unpark();
+  bool parked() const;
+
+ private:
+  friend struct ParkedLocks;
+  enum class State { Free, Held, Parked };
+  os::File& f_;
+  std::int64_t offset_;
+  std::int64_t length_;
+  std::chrono::microseconds parkFor_;
+  std::atomic<State> state_{State::Free};  // Parked to Free also by the releasing thread
+  std::chrono::steady_clock::time_point until_{};
+  unsigned generation_ = 0;  // the fork generation the state belongs to
 };
 
 }  // namespace qx::table
