@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -43,9 +44,32 @@ struct ParkedLocks {
 
   static ParkedLocks& get();
 
+  std::atomic<std::size_t> count{0};  // parked.size(), read without mu
+
   void drop(ParkedLock* l) {
     auto it = std::find(parked.begin(), parked.end(), l);
     if (it != parked.end()) parked.erase(it);
+    count = parked.size();
+  }
+
+  // The locks another handle of this process has parked on the same
+  // file's range as `self`, released now: the system would make self's
+  // take or read lock wait for them, although nobody's change is under
+  // way (two work areas of one table in one program, written by turns).
+  // REQUIRES: mu held.
+  void releaseOthers(const ParkedLock* self) {
+    for (std::size_t i = 0; i < parked.size();) {
+      ParkedLock* l = parked[i];
+      if (l != self && l->offset_ == self->offset_ && l->length_ == self->length_ && &l->f_ != &self->f_ &&
+          l->f_.nativePath() == self->f_.nativePath()) {
+        l->state_ = ParkedLock::State::Free;
+        l->f_.unlock(l->offset_, l->length_);
+        parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+    count = parked.size();
   }
 
   // False when no thread can be started to release it (the caller
@@ -64,6 +88,7 @@ struct ParkedLocks {
       cv.notify_one();
     }
     parked.push_back(l);
+    count = parked.size();
     return true;
   }
 
@@ -86,6 +111,7 @@ struct ParkedLocks {
           ++i;
         }
       }
+      count = parked.size();
       if (parked.empty()) {
         sleeping = true;
         cv.wait(lk, [&] { return !sleeping; });
@@ -105,6 +131,10 @@ void afterForkChild() {
   // The child has no releasing thread and shares the parent's locks: its
   // handles take theirs anew and never release the parent's.
   gParked->parked.clear();
+  gParked->count = 0;
+  // (the condition's state is the parent's, its waiter the parent's
+  // thread, which the child does not have: a signal would wait for it)
+  new (&gParked->cv) std::condition_variable;
   gParked->running = false;
   gParked->sleeping = false;
   ++gParked->generation;
@@ -122,6 +152,12 @@ ParkedLocks& ParkedLocks::get() {
   return *gParked;
 }
 
+unsigned ParkedLock::generationNow() {
+  ParkedLocks& p = ParkedLocks::get();
+  std::lock_guard lk(p.mu);
+  return p.generation;
+}
+
 ParkedLock::~ParkedLock() { releaseNow(); }
 
 bool ParkedLock::take() {
@@ -135,6 +171,7 @@ bool ParkedLock::take() {
       state_ = State::Held;
       return true;
     }
+    if (!p.parked.empty()) p.releaseOthers(this);
   }
   if (!f_.lock(offset_, length_, os::LockKind::Write, true)) return false;
   until_ = std::chrono::steady_clock::now() + parkFor_;
@@ -151,7 +188,7 @@ void ParkedLock::release() {
   }
   ParkedLocks& p = ParkedLocks::get();
   std::lock_guard lk(p.mu);
-  if (generation_ != p.generation) {
+  if (generation_ != p.generation || born_ != p.generation) {
     state_ = State::Free;
     f_.unlock(offset_, length_);
     return;
@@ -175,6 +212,10 @@ void ParkedLock::releaseNow() {
 
 void ParkedLock::unpark() {
   if (state_ == State::Parked) releaseNow();
+  ParkedLocks& p = ParkedLocks::get();
+  if (p.count.load() == 0) return;
+  std::lock_guard lk(p.mu);
+  p.releaseOthers(this);
 }
 
 bool ParkedLock::parked() const { return state_ == State::Parked; }

@@ -61,6 +61,8 @@ class FileRangeLock {
 // The lock and every other lock of the same range through the same file
 // are one lock to the system: before another lock or unlock of that range
 // through the file (a read lock, a batch's own), unpark() releases it.
+// Another handle of this process on the same file (by its path) does not
+// wait for a lock parked here: its take and its unpark() release it first.
 // Used by one thread (the handle's), never across a fork (as every
 // handle); the object must go before its file closes.
 class ParkedLock {
@@ -68,7 +70,7 @@ class ParkedLock {
   static constexpr std::chrono::microseconds kParkFor{2000};
 
   ParkedLock(os::File& f, std::int64_t offset, std::int64_t length, std::chrono::microseconds parkFor = kParkFor)
-      : f_(f), offset_(offset), length_(length), parkFor_(parkFor) {}
+      : f_(f), offset_(offset), length_(length), parkFor_(parkFor), born_(generationNow()) {}
   ~ParkedLock();
   ParkedLock(const ParkedLock&) = delete;
   ParkedLock& operator=(const ParkedLock&) = delete;
@@ -79,7 +81,8 @@ class ParkedLock {
   void release();
   // Released at once (a failed change, a close).
   void releaseNow();
-  // A parked lock released now (before another lock of the range).
+  // A parked lock released now (before another lock of the range through
+  // this file), and those of other handles of this process on the file.
   void unpark();
   bool parked() const;
 
@@ -93,6 +96,12 @@ class ParkedLock {
   std::atomic<State> state_{State::Free};  // Parked to Free also by the releasing thread
   std::chrono::steady_clock::time_point until_{};
   unsigned generation_ = 0;  // the fork generation the state belongs to
+  // The fork generation the handle was made in: a handle a forked child
+  // inherited shares its open file, and so its locks, with the parent; a
+  // lock parked through it would outlive a child that ends within the
+  // moment (the parent's open file keeps it), so such a handle never parks.
+  unsigned born_;
+  static unsigned generationNow();
 };
 
 }  // namespace qx::table

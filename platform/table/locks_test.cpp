@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,43 @@ bool freeForOthersWithin(os::File& other, std::chrono::milliseconds bound) {
     std::this_thread::sleep_for(200us);
   }
   return false;
+}
+
+// Two work areas of one table in one program, written by turns: the
+// second handle neither waits for the first one's parked lock nor finds
+// it held when it reads (its unpark() before a read lock frees it); a
+// program elsewhere still finds whichever lock is held.
+TEST(ParkedLock, AnotherHandleOfThisProgramTakesItWithoutWaitingForItsTime) {
+  TempDir dir;
+  os::File f = parkedTestFile(dir.path("P.NTX")), g = parkedTestFile(dir.path("P.NTX")),
+           other = parkedTestFile(dir.path("P.NTX"));
+  ParkedLock a(f, kLockBase, 1, 60s), b(g, kLockBase, 1, 60s);  // times no test run reaches
+  ASSERT_TRUE(a.take());
+  a.release();
+  ASSERT_TRUE(a.parked());
+  // (bounded: without the hand-over the take would wait the minute out)
+  auto taken = std::async(std::launch::async, [&] { return b.take(); });
+  ASSERT_EQ(taken.wait_for(10s), std::future_status::ready) << "the second handle waited for the parked lock";
+  EXPECT_TRUE(taken.get());
+  EXPECT_FALSE(a.parked());
+  EXPECT_FALSE(other.canLock(kLockBase, 1, os::LockKind::Read)) << "the lock b holds is held for others";
+  b.release();
+  ASSERT_TRUE(b.parked());
+  a.unpark();  // (a's read lock comes next)
+  EXPECT_FALSE(b.parked());
+  EXPECT_TRUE(other.canLock(kLockBase, 1, os::LockKind::Write));
+  // A lock of another range or another file stays parked.
+  os::File h = parkedTestFile(dir.path("Q.NTX"));
+  ParkedLock c(h, kLockBase, 1, 60s), d(f, kLockBase + 1, 1, 60s);
+  ASSERT_TRUE(c.take());
+  c.release();
+  ASSERT_TRUE(d.take());
+  d.release();
+  b.unpark();
+  EXPECT_TRUE(c.parked());
+  EXPECT_TRUE(d.parked());
+  c.releaseNow();
+  d.releaseNow();
 }
 
 TEST(ParkedLock, HeldForOthersWhileParkedAndTakenBackAsItIs) {
@@ -176,6 +214,31 @@ TEST(ParkedLock, AForkedChildLeavesTheParentsLockToTheParent) {
   EXPECT_FALSE(g.canLock(kLockBase, 1, os::LockKind::Write));
   p.unpark();
   EXPECT_TRUE(g.canLock(kLockBase, 1, os::LockKind::Write));
+}
+
+// A child that writes through a handle it inherited (as the kill trials'
+// children do) and ends at once: the handle's open file is the parent's
+// too and outlives the child, so a lock parked through it would stay held
+// for every other program until the parent closes the table.  An
+// inherited handle releases its lock at once.
+TEST(ParkedLock, AChildWritingThroughAnInheritedHandleLeavesNoLockBehind) {
+  TempDir dir;
+  const std::string path = dir.path("P.NTX");
+  os::File f = parkedTestFile(path), other = parkedTestFile(path);
+  ParkedLock p(f, kLockBase, 1, 60s);  // a time no test run reaches
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::alarm(20);
+    if (!p.take()) ::_exit(2);
+    p.release();
+    ::_exit(p.parked() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child parked a lock through the parent's open file";
+  EXPECT_TRUE(other.canLock(kLockBase, 1, os::LockKind::Write)) << "the ended child's lock is still held";
 }
 
 }  // namespace

@@ -675,6 +675,7 @@ std::unique_ptr<NtxIndex> NtxIndex::open(std::string_view path, bool shared, boo
 }
 
 NtxIndex::~NtxIndex() {
+  writeLock_.releaseNow();
   if (batch_) {
     try {
       endBatch();
@@ -745,6 +746,7 @@ void NtxIndex::dropWalked() {
 void NtxIndex::refresh() {
   if (batch_) return;
   checkNoBatchElsewhere();
+  writeLock_.unpark();
   FileRangeLock rl(file_, shared_ ? kIndexLockOffset : -1, 1, path_, os::LockKind::Read);
   std::uint8_t h[kPageSize];
   fileSize_ = file_.size();
@@ -830,6 +832,7 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
     const bool held = guard_ && guard_->fileLocked();
     if (!held || guardLock_ != guard_->fileLockCount()) {
       checkNoBatchElsewhere();
+      writeLock_.unpark();
       // Inside an operation the lock stays until it ends (see retry()).
       if (opDepth_ > 0)
         opLock_ = std::make_unique<FileRangeLock>(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
@@ -911,6 +914,7 @@ auto NtxIndex::retry(F f) -> decltype(f()) {
       // Writers keep changing the tree under a long walk: walk it once more
       // holding the index lock, so that they wait until this read is done.
       checkNoBatchElsewhere();
+      writeLock_.unpark();
       FileRangeLock rl(file_, kIndexLockOffset, 1, path_, os::LockKind::Read);
       takeNewHeader();
       lockHeld_ = true;
@@ -1509,12 +1513,11 @@ void NtxIndex::beginWrite() {
   if (readOnly_) fail(ErrorKind::ReadOnly, "index is open read-only", path_);
   if (batch_) return;  // the lock is held and the header is this handle's
   checkNoBatchElsewhere();
-  if (shared_ && !file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true))
-    fail(ErrorKind::Lock, "cannot lock index", path_, errno);
+  if (shared_ && !writeLock_.take()) fail(ErrorKind::Lock, "cannot lock index", path_, errno);
   try {
     if (shared_ || hdrStale_) takeNewHeader();
   } catch (...) {
-    if (shared_) file_.unlock(kIndexLockOffset, 1);
+    if (shared_) writeLock_.releaseNow();
     throw;
   }
   if (cached_ > maxPages_) clearCache();
@@ -1526,7 +1529,7 @@ void NtxIndex::endWrite() {
   ++gen_;
   if (batch_) return;
   lockHeld_ = false;
-  if (shared_) file_.unlock(kIndexLockOffset, 1);
+  if (shared_) writeLock_.release();
 }
 
 // A change failed half way: the header and the pages in memory may be ahead
@@ -1536,7 +1539,7 @@ void NtxIndex::abortWrite() {
   lockHeld_ = false;
   hdrStale_ = true;
   clearCache();
-  if (shared_) file_.unlock(kIndexLockOffset, 1);
+  if (shared_) writeLock_.releaseNow();
 }
 
 // ---- changes: a batch ------------------------------------------------------------
@@ -1593,6 +1596,7 @@ void NtxIndex::beginBatch() {
   if (readOnly_) fail(ErrorKind::ReadOnly, "index is open read-only", path_);
   checkNoBatchElsewhere();
   const std::string id = resolvedPath(path_);
+  writeLock_.unpark();
   if (shared_ && !file_.lock(kIndexLockOffset, 1, os::LockKind::Write, true))
     fail(ErrorKind::Lock, "cannot lock index", path_, errno);
   try {

@@ -91,6 +91,7 @@
 
 #include "platform/os/file.h"
 #include "platform/table/cachemem.h"
+#include "platform/table/locks.h"
 #include "platform/table/table.h"
 
 namespace qx::table {
@@ -369,6 +370,10 @@ class NtxIndex {
   bool findEntry(const std::string& key, std::uint32_t rec, std::vector<Pos>& path);
 
   os::File file_;
+  // The write lock of a change, parked a moment past its end (a shared
+  // handle's changes in a row take it once); unparked before any other
+  // lock of the index lock's byte through this file.
+  ParkedLock writeLock_{file_, kIndexLockOffset, 1};
   std::string path_;
   bool shared_ = true;
   bool readOnly_ = false;

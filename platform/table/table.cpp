@@ -1040,7 +1040,15 @@ std::uint32_t Table::appendRecord(const char* data, const std::function<void(std
   std::uint32_t n = 0;
   bool lockedHere = false;
   {
-    FileRangeLock guard(file_, kAppendLockOffset, 1, path_);
+    if (!appendLock_.take()) fail(ErrorKind::Lock, "cannot lock", path_, errno);
+    struct Give {
+      ParkedLock& l;
+      bool ok = false;
+      ~Give() {
+        if (ok) l.release();
+        else l.releaseNow();
+      }
+    } give{appendLock_};
     // The count in the file is the authority: read it under the lock.
     std::uint8_t fixed[8];
     if (readHead(fixed, 8, 0) != 8) fail(ErrorKind::Corruption, "damaged table (truncated header)", path_);
@@ -1070,6 +1078,7 @@ std::uint32_t Table::appendRecord(const char* data, const std::function<void(std
       if (lockedHere) file_.unlock(recordLockOffset(n), 1);
       fail(ErrorKind::Write, "cannot write table", path_, errno);
     }
+    give.ok = true;
   }  // the append lock goes: what follows concerns this handle alone
   if (lockedHere) locks_.emplace_hint(locks_.end(), n);
   h_.recCount = n;

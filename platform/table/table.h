@@ -29,6 +29,7 @@
 #include "platform/table/cachemem.h"
 #include "platform/table/dbf_format.h"
 #include "platform/table/fieldread.h"
+#include "platform/table/locks.h"
 #include "platform/table/memo.h"
 
 namespace qx::table {
@@ -352,6 +353,9 @@ class Table {
   void rereadRecord(std::uint32_t n);
 
   os::File file_;
+  // The append lock, parked a moment past each append (a shared handle's
+  // appends in a row take it once).
+  ParkedLock appendLock_{file_, kAppendLockOffset, 1};
   std::unique_ptr<MemoFile> memo_;
   Header h_;
   std::string path_;
