@@ -2079,7 +2079,11 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
     key_ = ctl_ ? *row[keyParam(ctl_)].value : std::string();
     PgConnection::QueuedRows& q = c_.queuedRows(qname_, [this] { return rowQueue(); });
     q.add(next, std::move(row));
-    const bool full = q.full();
+    // (a run of appends announced: a table made in the unit sends its
+    // COPY a part at a time, see willAppend)
+    const bool part = appendRun_ > 0 && q.copies && q.inserts.size() >= PgConnection::kCopyPartRows;
+    if (appendRun_ > 0) --appendRun_;
+    const bool full = q.full() || part;
     recno_ = next;
     n->count = recno_;
     changing();
