@@ -132,13 +132,14 @@ class ServerTable : public RecordCursor {
   // server last looked seems nearly empty to the planner, which then reads
   // each window of a walk by sorting the whole table.
   void filled();
-  // The caller is about to append this many records in a run, sending
-  // nothing else meanwhile: inside a unit, the appends to a table made in
-  // it go by COPY in parts of PgConnection::kCopyPartRows rows, each sent
-  // as soon as it is full, the COPY left open between them, so that the
-  // server takes the rows while the caller makes the next (a block of
-  // 20,000 sent whole kept the program waiting the server's time of it
-  // after making it).  Anything else sent meanwhile ends the COPY first.
+  // The caller is about to append (at most) this many records in a run:
+  // inside a unit, the appends to a table made in it go by COPY in parts of
+  // PgConnection::kCopyPartRows rows, each sent as soon as it is full, the
+  // COPY left open between them, so that the server takes the rows while
+  // the caller makes the next (a block of 20,000 sent whole kept the
+  // program waiting the server's time of it after making it).  Anything
+  // else sent meanwhile ends the COPY first (a read between two parts: the
+  // next part begins a COPY of its own).
   void willAppend(std::size_t rows) { appendRun_ = rows; }
   int setOrder(int n) override;
   int fieldCount() const override { return static_cast<int>(fields_.size()); }
