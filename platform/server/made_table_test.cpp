@@ -175,14 +175,15 @@ TEST_F(MadeTableTest, ATableMadeAndDroppedInTheUnitLeavesNothingToBuild) {
 
 // A table made in the unit takes its appends by COPY, in blocks of up to
 // 20,000 rows (before: an INSERT from arrays every 2,000 rows): 12,000
-// rows are one statement.  Texts holding COPY's special characters, blank
-// numbers (NULL) and the keys' bytes arrive as they were appended, with
-// the count and every order.
+// rows are one statement.  Texts holding COPY's special characters or
+// characters beyond ASCII, blank numbers (NULL) and the keys' bytes arrive
+// as they were appended, with the count and every order.
 TEST_F(MadeTableTest, ATableMadeInTheUnitTakesItsAppendsByOneCopy) {
   constexpr int kViele = 12000;
   auto text = [](int i) {
-    static const char* const arten[] = {"a\\b", "t\tab", "z\nz", "c\rr", "\\N", "plain"};
-    return std::string(arten[i % 6]) + std::to_string(i);
+    // (and texts beyond ASCII, which go through the code page's conversion)
+    static const char* const arten[] = {"a\\b", "t\tab", "z\nz", "c\rr", "\\N", "plain", "gr\x81n", "\x8e\\\xe1"};
+    return std::string(arten[i % 8]) + std::to_string(i);
   };
   const table::Structure s = {{"KEY", 'C', 10, 0}, {"BETRAG", 'N', 10, 2}, {"TEXT", 'C', 12, 0}};
   {

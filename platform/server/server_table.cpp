@@ -1756,19 +1756,34 @@ void ServerTable::put(int pos, const lang::Value& v) {
     dirty_ = true;
     return;
   }
-  std::string old(buf_.data() + f.offset, static_cast<std::size_t>(f.len));
+  encodeInto(f, v);
+  dirty_ = true;
+}
+
+// The value written into its field of buf_; a value the field does not take
+// leaves the field as it was and fails.  (The field's old bytes are kept on
+// the stack for the usual widths: an append writes every field of every
+// row through here.)
+void ServerTable::encodeInto(const Field& f, const lang::Value& v) {
+  const std::size_t len = static_cast<std::size_t>(f.len);
+  char kurz[64];
+  std::string lang;
+  char* old = kurz;
+  if (len > sizeof kurz) {
+    lang.resize(len);
+    old = lang.data();
+  }
+  std::memcpy(old, buf_.data() + f.offset, len);
   try {
     table::encodeField(f, buf_.data(), v);
   } catch (const table::TableError& e) {
-    std::memcpy(buf_.data() + f.offset, old.data(), old.size());
+    std::memcpy(buf_.data() + f.offset, old, len);
     fail(e.kind(), "REPLACE " + name_ + ": field " + f.name + ": " + e.what(), name_);
   }
-  if ((f.type == 'N' || f.type == 'F') &&
-      std::memchr(buf_.data() + f.offset, '*', static_cast<std::size_t>(f.len))) {
-    std::memcpy(buf_.data() + f.offset, old.data(), old.size());
+  if ((f.type == 'N' || f.type == 'F') && std::memchr(buf_.data() + f.offset, '*', len)) {
+    std::memcpy(buf_.data() + f.offset, old, len);
     fail(ErrorKind::DataWidth, "Table " + name_ + ": the number does not fit field " + f.name, name_);
   }
-  dirty_ = true;
 }
 
 std::string ServerTable::keyOf(const Order& o) const { return keyOn(o, buf_.data(), memos_); }
@@ -1824,7 +1839,11 @@ std::vector<PgParam> ServerTable::valueParams() const {
       case 'C':
         if (b.find('\0') != std::string_view::npos)
           fail(ErrorKind::DataType, "Table " + name_ + ": field " + f.name + " holds a NUL byte", name_);
-        q.value = os::cp850ToUtf8(b);
+        // (a text of ASCII alone is its own UTF-8: taken as it is)
+        if (std::all_of(b.begin(), b.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+          q.value.emplace(b);
+        else
+          q.value = os::cp850ToUtf8(b);
         break;
       case 'N':
       case 'F':
@@ -2048,7 +2067,17 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
   for (auto& m : memos_) m.clear();
   const bool wasEof = std::exchange(eof_, false);
   try {
-    for (const auto& [pos, v] : values) put(pos, v);
+    // (as put checks them, but the record's checks made once for the row)
+    for (const auto& [pos, v] : values) {
+      if (pos < 1 || pos > fieldCount()) {
+        put(pos, v);  // (fails as put fails)
+        continue;
+      }
+      const Field& f = fields_[static_cast<std::size_t>(pos - 1)];
+      if (f.type == 'M') put(pos, v);
+      else encodeInto(f, v);
+    }
+    dirty_ = true;
   } catch (...) {
     buf_ = std::move(oldBuf);
     memos_ = std::move(oldMemos);

@@ -431,6 +431,9 @@ class ServerTable : public RecordCursor {
   std::string seekBytes(const Order& o, const lang::Value& key) const;
   std::string what(const char* op) const { return std::string(op) + " " + name_; }
   void requireRecord(const char* op) const;
+  // The value into its field of the buffer (put's write, without its checks
+  // of the record); the field unchanged when it fails.
+  void encodeInto(const table::Field& f, const lang::Value& v);
 
   PgConnection& c_;
   std::string name_, schema_, qname_, cat_;  // cat_: the schema's catalogue
