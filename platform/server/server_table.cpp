@@ -1797,10 +1797,13 @@ std::vector<std::string> ServerTable::keysFor(const char* rec, const std::vector
 
 std::string ServerTable::keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const {
   if (!o.charFields.empty()) {
-    // (character fields joined: the key is their bytes, as the block joins them)
+    // (character fields joined: the key is their bytes, as the block joins
+    // them, cut or filled with blanks to the key's size as a text key is)
     std::string k;
     for (const std::size_t i : o.charFields) k.append(rec + fields_[i].offset, static_cast<std::size_t>(fields_[i].len));
-    return table::indexKeyBytes(lang::Value(std::move(k)), o.keySize, o.keyDec);
+    if (o.keySize < 0) return table::indexKeyBytes(lang::Value(std::move(k)), o.keySize, o.keyDec);
+    k.resize(static_cast<std::size_t>(o.keySize), ' ');
+    return k;
   }
   std::vector<lang::Value> vals;
   vals.reserve(fields_.size());
