@@ -1246,17 +1246,15 @@ void PgConnection::flushRows(const std::string& table, bool withCount) {
 }
 
 void PgConnection::copyText(std::string& out, std::string_view v) {
-  // (the runs between the characters COPY escapes appended whole)
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    const char ch = v[i];
-    const char* escaped = ch == '\\' ? "\\\\" : ch == '\t' ? "\\t" : ch == '\n' ? "\\n" : ch == '\r' ? "\\r" : nullptr;
-    if (!escaped) continue;
-    out.append(v.data() + from, i - from);
-    out.append(escaped, 2);
-    from = i + 1;
+  for (char ch : v) {
+    switch (ch) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += ch;
+    }
   }
-  out.append(v.data() + from, v.size() - from);
 }
 
 PgConnection::Copy::Copy(PgConnection& c, const std::string& sql, const std::string& what) : c_(c), what_(what) {
