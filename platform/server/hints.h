@@ -3,6 +3,7 @@
 // give them without the client library's headers).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ class SeekHints {
   // right after): the server takes its planner statistics now (see
   // ServerTable::filled).
   virtual void filled() {}
+  // The caller is about to append (at most) this many records, one after
+  // the other (a run's table made anew, filled in one loop): inside a
+  // unit, a table made in it takes them by a COPY sent in parts as they are
+  // made, so that the server takes them while the caller makes the rest
+  // (see ServerTable::willAppend).  Whatever else is sent meanwhile ends the
+  // COPY first; the next part then begins a COPY of its own.
+  virtual void willAppend(std::size_t) {}
 };
 
 // The hints of a work area's server table; nullptr for a folder's table.

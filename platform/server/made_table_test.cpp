@@ -175,14 +175,15 @@ TEST_F(MadeTableTest, ATableMadeAndDroppedInTheUnitLeavesNothingToBuild) {
 
 // A table made in the unit takes its appends by COPY, in blocks of up to
 // 20,000 rows (before: an INSERT from arrays every 2,000 rows): 12,000
-// rows are one statement.  Texts holding COPY's special characters, blank
-// numbers (NULL) and the keys' bytes arrive as they were appended, with
-// the count and every order.
+// rows are one statement.  Texts holding COPY's special characters or
+// characters beyond ASCII, blank numbers (NULL) and the keys' bytes arrive
+// as they were appended, with the count and every order.
 TEST_F(MadeTableTest, ATableMadeInTheUnitTakesItsAppendsByOneCopy) {
   constexpr int kViele = 12000;
   auto text = [](int i) {
-    static const char* const arten[] = {"a\\b", "t\tab", "z\nz", "c\rr", "\\N", "plain"};
-    return std::string(arten[i % 6]) + std::to_string(i);
+    // (and texts beyond ASCII, which go through the code page's conversion)
+    static const char* const arten[] = {"a\\b", "t\tab", "z\nz", "c\rr", "\\N", "plain", "gr\x81n", "\x8e\\\xe1"};
+    return std::string(arten[i % 8]) + std::to_string(i);
   };
   const table::Structure s = {{"KEY", 'C', 10, 0}, {"BETRAG", 'N', 10, 2}, {"TEXT", 'C', 12, 0}};
   {
@@ -219,6 +220,94 @@ TEST_F(MadeTableTest, ATableMadeInTheUnitTakesItsAppendsByOneCopy) {
     EXPECT_EQ(t->recno(), static_cast<std::uint32_t>(i + 1));
     t->setOrder(0);
   }
+}
+
+// A run of appends announced (willAppend) to a table made in the unit
+// goes by one COPY sent a part at a time and left open between the parts,
+// so the server takes the rows while the caller makes the rest (another
+// clerk sees the session's COPY at work after the first part); a statement
+// sent meanwhile ends it first, and the next part begins a COPY of its
+// own; every row arrives, with its number, values and keys.  A nested unit
+// taken back while its announced rows stream in takes back those alone.
+TEST_F(MadeTableTest, AnnouncedAppendsGoInPartsOfAnOpenCopyEndedByAnyOtherStatement) {
+  constexpr int kViele = 9000, kZwischen = 5000;
+  const std::string pid = std::string(conn_->exec("SELECT pg_backend_pid()::text", "test").get(0, 0));
+  // what another clerk sees the session do: "copy" while its COPY is open
+  auto tutGerade = [&] {
+    std::string s;
+    std::thread([&] {
+      std::unique_ptr<PgConnection> c = connect();
+      PgResult r = c->exec("SELECT CASE WHEN state = 'active' AND query LIKE '%COPY %' THEN 'copy' ELSE state END "
+                           "FROM pg_stat_activity WHERE pid = $1::integer", {{pid}}, "test");
+      s = r.rows() ? std::string(r.get(0, 0)) : "-";
+    }).join();
+    return s;
+  };
+  {
+    Unit u;
+    ServerTable::create(*conn_, "TEILE", kStructure, kOrders, nullptr, nullptr, schema_);
+    std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, "TEILE", schema_);
+    t->appendFilled({{1, Value(keyOf(0))}, {2, Value(0.0)}});
+    conn_->settle();
+    const std::uint64_t vorher = conn_->statements();
+    t->willAppend(kViele - 1);
+    std::string offen, zwischen;
+    for (int i = 1; i < kViele; ++i) {
+      t->appendFilled({{1, Value(keyOf(kViele - i))}, {2, Value(i / 4.0)}});
+      if (i == static_cast<int>(PgConnection::kCopyPartRows) + 10) offen = tutGerade();
+      if (i == kZwischen) {
+        // (a statement of its own: the COPY ends before it)
+        zwischen = std::string(conn_->exec("SELECT 'zwischen'", "test").get(0, 0));
+      }
+    }
+    EXPECT_EQ(offen, "copy") << "the first part's COPY was not left open";
+    EXPECT_EQ(zwischen, "zwischen");
+    std::string grund;
+    t.reset();
+    ASSERT_TRUE(u.commit(grund)) << grund;
+    // (two COPYs, the statement between, the count, the index, the commit)
+    EXPECT_LE(conn_->statements() - vorher, 7u);
+  }
+  EXPECT_EQ(tutGerade(), "idle");
+  std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, "TEILE", schema_);
+  ASSERT_EQ(t->lastRec(), static_cast<std::uint32_t>(kViele));
+  PgResult r = conn_->exec("SELECT count(*), count(*) FILTER (WHERE \"BETRAG\" * 4 = qx_recno - 1) FROM \"" +
+                               schema_ + "\".\"TEILE\"", "test");
+  EXPECT_EQ(std::string(r.get(0, 0)), std::to_string(kViele));
+  EXPECT_EQ(std::string(r.get(0, 1)), std::to_string(kViele));
+  for (int i : {0, 1, 1999, 2000, 2001, kZwischen, kZwischen + 1, kViele - 1}) {
+    SCOPED_TRACE(i);
+    t->setOrder(1);
+    ASSERT_TRUE(t->seek(Value(keyOf(i == 0 ? 0 : kViele - i))));
+    EXPECT_EQ(t->recno(), static_cast<std::uint32_t>(i + 1));
+    EXPECT_DOUBLE_EQ(t->get(2).asDouble(), i / 4.0);
+  }
+
+  // a nested unit's announced rows taken back with it, the outer's kept
+  {
+    Unit u;
+    ServerTable::create(*conn_, "INNEN", kStructure, kOrders, nullptr, nullptr, schema_);
+    std::unique_ptr<ServerTable> n = ServerTable::open(*conn_, "INNEN", schema_);
+    for (int i = 1; i <= 10; ++i) n->appendFilled({{1, Value(keyOf(i))}, {2, Value(1.0 * i)}});
+    {
+      Unit innen;
+      n->willAppend(5000);
+      for (int i = 11; i <= 5010; ++i) n->appendFilled({{1, Value(keyOf(i))}, {2, Value(1.0 * i)}});
+      EXPECT_EQ(tutGerade(), "copy");
+    }
+    n->appendFilled({{1, Value(keyOf(99999))}, {2, Value(7.0)}});
+    std::string grund;
+    n.reset();
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  std::unique_ptr<ServerTable> n = ServerTable::open(*conn_, "INNEN", schema_);
+  EXPECT_EQ(n->lastRec(), 11u);
+  PgResult k = conn_->exec("SELECT count(*), max(qx_recno) FROM \"" + schema_ + "\".\"INNEN\"", "test");
+  EXPECT_EQ(std::string(k.get(0, 0)), "11");
+  EXPECT_EQ(std::string(k.get(0, 1)), "11");
+  n->setOrder(1);
+  ASSERT_TRUE(n->seek(Value(keyOf(99999))));
+  EXPECT_EQ(n->recno(), 11u);
 }
 
 // A table's statements (the catalogue's, the drop of the one before, the

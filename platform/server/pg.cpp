@@ -535,6 +535,7 @@ void PgConnection::failWith(PGresult* r, const std::string& what) {
 const std::string& PgConnection::preparedName(const std::string& sql, int params, const std::string& what) {
   auto it = prepared_.find(sql);
   if (it != prepared_.end()) return it->second;
+  endCopy();
   std::string name = "qx" + std::to_string(++preparedNames_);
   ++roundTrips_;
   PGresult* r = PQprepare(c_, name.c_str(), sql.c_str(), params, nullptr);
@@ -584,6 +585,7 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
     for (const HintedRead& h : hinted_) buildIndexesFor(h.statement.sql);
     for (const PgStatement& st : statements) buildIndexesFor(st.sql);
   }
+  endCopy();
   // (the reads queued by hints go with this trip, before its statements)
   std::vector<HintedRead> hints = std::move(hinted_);
   hinted_.clear();
@@ -731,6 +733,7 @@ bool PgConnection::readAhead(const void* owner, const PgStatement& st, std::func
   if (unitLevel_ == 0 || unitLevel_ != tUnit.depth || tUnit.spoiled || ahead_.size() >= 498) return false;
   if (!st.keepsQueued) flushRowsFor(st.sql, st.params);
   buildIndexesFor(st.sql);
+  endCopy();
   if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
   if (!prepared_.count(st.sql)) {
     const std::string name = "qx" + std::to_string(++preparedNames_);
@@ -774,6 +777,7 @@ bool PgConnection::joinAhead() {
   if (unitLevel_ == 0 || unitLevel_ > tUnit.depth || tUnit.spoiled || tUnit.snapshot || ahead_.size() >= 490)
     return false;
   if (unitLevel_ == tUnit.depth) return true;
+  endCopy();
   const std::vector<std::string> sql = unitStatements();
   if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, "SAVEPOINT");
   for (const std::string& q : sql) {
@@ -794,6 +798,7 @@ void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std
                              bool prepareAhead) {
   flushRowsFor(st.sql, st.params);
   buildIndexesFor(st.sql);
+  endCopy();
   // (a statement not prepared yet: its preparation goes ahead of it in the
   // same pipeline, no round trip of its own)
   if (prepareAhead && !prepared_.count(st.sql) && unitLevel_ > 0 && unitLevel_ == tUnit.depth && !tUnit.spoiled &&
@@ -827,6 +832,7 @@ void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std
 }
 
 void PgConnection::settle() {
+  endCopy();
   if (ahead_.empty()) return;
   // (a copy: the trip may send rows or indexes ahead first, which moves
   // the list the name stands in)
@@ -842,6 +848,7 @@ bool PgConnection::commitsWithAhead() const {
 // one round trip.  After a failure the server skips the rest of the
 // pipeline, the COMMIT with it (its result: aborted).
 bool PgConnection::commitWithAhead(std::string& reason) {
+  // (statements sent ahead leave no COPY open: see copyRows)
   const std::vector<Ahead> list = std::move(ahead_);
   ahead_.clear();
   killTrialStatement("COMMIT");
@@ -1322,12 +1329,52 @@ void PgConnection::copyRows(const QueuedRows& q) {
     }
     data += '\n';
   }
-  Copy copy(*this, "COPY " + q.table + " (" + q.columns + ") FROM STDIN", q.what);
-  copy.send(data);
-  copy.end(q.inserts.size());
+  // (a COPY of the table left open at this unit level takes the block too)
+  if (openCopy_ && (openCopyTable_ != q.table || openCopyLevel_ != tUnit.depth || unitLevel_ != tUnit.depth))
+    endCopy();
+  if (!openCopy_) {
+    auto copy = std::make_unique<Copy>(*this, "COPY " + q.table + " (" + q.columns + ") FROM STDIN", q.what);
+    openCopy_ = std::move(copy);
+    openCopyTable_ = q.table;
+    openCopyRows_ = 0;
+    openCopyLevel_ = tUnit.depth;
+  }
+  try {
+    openCopy_->send(data);
+  } catch (...) {
+    openCopy_.reset();  // (ended by the failure)
+    openCopyTable_.clear();
+    throw;
+  }
+  openCopyRows_ += q.inserts.size();
+  // (what libpq still holds of the block goes now, so the server has it all)
+  if (PQflush(c_) != 0) {
+    openCopy_.reset();
+    openCopyTable_.clear();
+    failWith(nullptr, q.what);
+  }
+}
+
+void PgConnection::endCopy() {
+  if (!openCopy_) return;
+  const std::unique_ptr<Copy> copy = std::move(openCopy_);
+  const std::size_t rows = openCopyRows_;
+  openCopyTable_.clear();
+  openCopyRows_ = 0;
+  copy->end(rows);
+}
+
+void PgConnection::abandonCopy() noexcept {
+  if (!openCopy_) return;
+  openCopy_.reset();
+  openCopyTable_.clear();
+  openCopyRows_ = 0;
+  if (PQputCopyEnd(c_, "given up") == 1)
+    while (PGresult* r = PQgetResult(c_)) PQclear(r);
 }
 
 void PgConnection::dropAhead() {
+  abandonCopy();
   dropQueuedRows();
   if (ahead_.empty()) return;
   const std::vector<Ahead> list = std::move(ahead_);
@@ -1393,6 +1440,7 @@ bool PgConnection::takeUseLock(const std::string& key, bool exclusive) {
 // (each kept lock once: 0 a shared use lock, 1 an exclusive one with its
 // table lock; a session holding a lock more than once keeps the others)
 void PgConnection::releaseKeptUses() {
+  abandonCopy();  // (a unit's end: its COPY was ended or is given up)
   if (usesKept_.empty()) return;
   const auto kept = std::move(usesKept_);
   usesKept_.clear();
@@ -1427,6 +1475,7 @@ void PgConnection::noteCatalogue(const std::string& catalogue, CatalogueNote not
 void PgConnection::forgetCatalogue(const std::string& catalogue) { catalogues_.erase(catalogue); }
 
 void PgConnection::releaseUnreleased() {
+  abandonCopy();  // (after a rollback)
   const std::vector<LockRelease> list = std::move(unreleased_);
   unreleased_.clear();
   if (PQstatus(c_) != CONNECTION_OK) return;  // (the session's locks went with it)
@@ -1472,6 +1521,7 @@ std::string PgConnection::literal(std::string_view text) const {
 
 void PgConnection::sendBuild(PutOff& p) {
   const std::string what = "INDEX " + p.table;
+  endCopy();
   if (ahead_.size() >= 500) settle();
   if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
   killTrialStatement(p.ddl);

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -316,6 +317,10 @@ class PgConnection {
   // Rows at most in one block, and bytes at most.
   static constexpr std::size_t kQueuedRows = 2000, kQueuedBytes = 4u << 20;
   static constexpr std::size_t kCopiedRows = 20000, kCopiedBytes = 16u << 20;
+  // A run of appends its caller announced (ServerTable::willAppend) to a
+  // table made in the unit goes by COPY in parts of this many rows, each
+  // sent as soon as it is made, the COPY left open between them.
+  static constexpr std::size_t kCopyPartRows = 2000;
   // Record locks (and a shared table lock) this session took for a caller
   // before it asks for them (see ServerTable::willLock): those not handed
   // over by the end of the thread's outermost unit are given up then,
@@ -510,8 +515,20 @@ class PgConnection {
   // (see putOffIndex).
   void buildIndexesFor(const std::string& sql);
   void sendBuild(PutOff& p);
-  // The appended rows of a block (none with a lock to take) by COPY.
+  // The appended rows of a block (none with a lock to take) by COPY.  The
+  // COPY is left open after the block (openCopy_), so that the server
+  // takes its rows while the program makes the next block: a block of the
+  // same table at the same unit level goes on in it; anything else the
+  // connection sends ends it first (endCopy: its answer taken and its rows
+  // counted, a refusal spoiling the unit as a refused COPY does), and a
+  // rollback gives it up (abandonCopy, which aborts the transaction).
   void copyRows(const QueuedRows& q);
+  std::unique_ptr<Copy> openCopy_;
+  std::string openCopyTable_;
+  std::size_t openCopyRows_ = 0;
+  int openCopyLevel_ = 0;
+  void endCopy();
+  void abandonCopy() noexcept;
   std::vector<LockRelease> unreleased_, atUnitEnd_;
   std::vector<std::pair<std::string, bool>> usesKept_;  // (key, exclusive) of tables closed in the unit
   void releaseKeptUses();

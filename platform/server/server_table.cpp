@@ -1756,19 +1756,34 @@ void ServerTable::put(int pos, const lang::Value& v) {
     dirty_ = true;
     return;
   }
-  std::string old(buf_.data() + f.offset, static_cast<std::size_t>(f.len));
+  encodeInto(f, v);
+  dirty_ = true;
+}
+
+// The value written into its field of buf_; a value the field does not take
+// leaves the field as it was and fails.  (The field's old bytes are kept on
+// the stack for the usual widths: an append writes every field of every
+// row through here.)
+void ServerTable::encodeInto(const Field& f, const lang::Value& v) {
+  const std::size_t len = static_cast<std::size_t>(f.len);
+  char kurz[64];
+  std::string lang;
+  char* old = kurz;
+  if (len > sizeof kurz) {
+    lang.resize(len);
+    old = lang.data();
+  }
+  std::memcpy(old, buf_.data() + f.offset, len);
   try {
     table::encodeField(f, buf_.data(), v);
   } catch (const table::TableError& e) {
-    std::memcpy(buf_.data() + f.offset, old.data(), old.size());
+    std::memcpy(buf_.data() + f.offset, old, len);
     fail(e.kind(), "REPLACE " + name_ + ": field " + f.name + ": " + e.what(), name_);
   }
-  if ((f.type == 'N' || f.type == 'F') &&
-      std::memchr(buf_.data() + f.offset, '*', static_cast<std::size_t>(f.len))) {
-    std::memcpy(buf_.data() + f.offset, old.data(), old.size());
+  if ((f.type == 'N' || f.type == 'F') && std::memchr(buf_.data() + f.offset, '*', len)) {
+    std::memcpy(buf_.data() + f.offset, old, len);
     fail(ErrorKind::DataWidth, "Table " + name_ + ": the number does not fit field " + f.name, name_);
   }
-  dirty_ = true;
 }
 
 std::string ServerTable::keyOf(const Order& o) const { return keyOn(o, buf_.data(), memos_); }
@@ -1782,10 +1797,13 @@ std::vector<std::string> ServerTable::keysFor(const char* rec, const std::vector
 
 std::string ServerTable::keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const {
   if (!o.charFields.empty()) {
-    // (character fields joined: the key is their bytes, as the block joins them)
+    // (character fields joined: the key is their bytes, as the block joins
+    // them, cut or filled with blanks to the key's size as a text key is)
     std::string k;
     for (const std::size_t i : o.charFields) k.append(rec + fields_[i].offset, static_cast<std::size_t>(fields_[i].len));
-    return table::indexKeyBytes(lang::Value(std::move(k)), o.keySize, o.keyDec);
+    if (o.keySize < 0) return table::indexKeyBytes(lang::Value(std::move(k)), o.keySize, o.keyDec);
+    k.resize(static_cast<std::size_t>(o.keySize), ' ');
+    return k;
   }
   std::vector<lang::Value> vals;
   vals.reserve(fields_.size());
@@ -1824,7 +1842,11 @@ std::vector<PgParam> ServerTable::valueParams() const {
       case 'C':
         if (b.find('\0') != std::string_view::npos)
           fail(ErrorKind::DataType, "Table " + name_ + ": field " + f.name + " holds a NUL byte", name_);
-        q.value = os::cp850ToUtf8(b);
+        // (a text of ASCII alone is its own UTF-8: taken as it is)
+        if (std::all_of(b.begin(), b.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+          q.value.emplace(b);
+        else
+          q.value = os::cp850ToUtf8(b);
         break;
       case 'N':
       case 'F':
@@ -2048,7 +2070,17 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
   for (auto& m : memos_) m.clear();
   const bool wasEof = std::exchange(eof_, false);
   try {
-    for (const auto& [pos, v] : values) put(pos, v);
+    // (as put checks them, but the record's checks made once for the row)
+    for (const auto& [pos, v] : values) {
+      if (pos < 1 || pos > fieldCount()) {
+        put(pos, v);  // (fails as put fails)
+        continue;
+      }
+      const Field& f = fields_[static_cast<std::size_t>(pos - 1)];
+      if (f.type == 'M') put(pos, v);
+      else encodeInto(f, v);
+    }
+    dirty_ = true;
   } catch (...) {
     buf_ = std::move(oldBuf);
     memos_ = std::move(oldMemos);
@@ -2079,7 +2111,11 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
     key_ = ctl_ ? *row[keyParam(ctl_)].value : std::string();
     PgConnection::QueuedRows& q = c_.queuedRows(qname_, [this] { return rowQueue(); });
     q.add(next, std::move(row));
-    const bool full = q.full();
+    // (a run of appends announced: a table made in the unit sends its
+    // COPY a part at a time, see willAppend)
+    const bool part = appendRun_ > 0 && q.copies && q.inserts.size() >= PgConnection::kCopyPartRows;
+    if (appendRun_ > 0) --appendRun_;
+    const bool full = q.full() || part;
     recno_ = next;
     n->count = recno_;
     changing();

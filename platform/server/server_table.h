@@ -132,6 +132,15 @@ class ServerTable : public RecordCursor {
   // server last looked seems nearly empty to the planner, which then reads
   // each window of a walk by sorting the whole table.
   void filled();
+  // The caller is about to append (at most) this many records in a run:
+  // inside a unit, the appends to a table made in it go by COPY in parts of
+  // PgConnection::kCopyPartRows rows, each sent as soon as it is full, the
+  // COPY left open between them, so that the server takes the rows while
+  // the caller makes the next (a block of 20,000 sent whole kept the
+  // program waiting the server's time of it after making it).  Anything
+  // else sent meanwhile ends the COPY first (a read between two parts: the
+  // next part begins a COPY of its own).
+  void willAppend(std::size_t rows) { appendRun_ = rows; }
   int setOrder(int n) override;
   int fieldCount() const override { return static_cast<int>(fields_.size()); }
   lang::Value get(int pos) override;
@@ -422,6 +431,9 @@ class ServerTable : public RecordCursor {
   std::string seekBytes(const Order& o, const lang::Value& key) const;
   std::string what(const char* op) const { return std::string(op) + " " + name_; }
   void requireRecord(const char* op) const;
+  // The value into its field of the buffer (put's write, without its checks
+  // of the record); the field unchanged when it fails.
+  void encodeInto(const table::Field& f, const lang::Value& v);
 
   PgConnection& c_;
   std::string name_, schema_, qname_, cat_;  // cat_: the schema's catalogue
@@ -458,6 +470,7 @@ class ServerTable : public RecordCursor {
   // table lock) and has neither written nor left since: its buffer is what
   // the server holds.
   bool appended_ = false;
+  std::size_t appendRun_ = 0;  // the appends announced still to come (willAppend)
 
   bool withBlocks_ = false;  // reads take the kept memo field bytes too
   std::deque<Row> ahead_;  // rows after (forward_) or before the current one

@@ -55,6 +55,7 @@ class ServerArea final : public table::ServerData, public SeekHints {
   }
   void willRead(const std::vector<std::uint32_t>& records) override { t_->willRead(records); }
   void filled() override { t_->filled(); }
+  void willAppend(std::size_t rows) override { t_->willAppend(rows); }
   // The server's number of the order of that name, 0 when none.
   int orderNumber(const std::string& order) const {
     std::string name = order;

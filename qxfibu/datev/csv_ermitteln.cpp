@@ -396,6 +396,10 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
         const table::WorkArea::PassScope durchgang(buch);
         const int haben = buch.fieldPos("HABEN"), soll = buch.fieldPos("SOLL"), per = buch.fieldPos("PERIODE");
         buch.setOrder(0);
+        // (on the server the work table's rows go in parts of a COPY while
+        // the rest are made; a read of the journal between ends a part)
+        if (table::WorkArea* excel = table::areaByAlias("EXCEL"))
+          if (server::SeekHints* h = server::seekHints(excel->server())) h->willAppend(buch.lastRec());
         buch.goTop();
         fortschritt.phase(static_cast<double>(buch.lastRec()), textutil::rtrim(cFirmaName) + "Ermittlung Periode " +
                                                                    periode.substr(0, 4) + "/" + periode.substr(4, 2));

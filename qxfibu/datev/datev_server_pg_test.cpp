@@ -17,6 +17,7 @@
 #include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/common/server_firma_testutil.h"
 #include "qxfibu/datev/maerz_testutil.h"
+#include "qxfibu/listen/listen_server_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -41,7 +42,7 @@ std::string ohneZeit(std::string t) {
   return t.substr(0, p + 1) + t.substr(e == std::string::npos ? t.size() : e);
 }
 
-class DatevServer : public OhneBuchungen<ServerKopie> {
+class DatevServer : public OhneBuchungen<ServerTransaktionen> {
  protected:
   // The texts (ending with 'gefuellt') run on both copies.
   void fuellen(const char* texte) {
@@ -100,11 +101,12 @@ const char* kKonten =
     "BUCH->BEL_DAT := '20240315', BUCH->BUCH_TEXT := 'Konto ' + LTRIM(STR(i)), BUCH->PERIODE := '202403', "
     "BUCH->SACHBE := '001', BUCH->(DBUNLOCK())}), CLOSEPERIODE(), 'gefuellt'";
 
-// The reads the server counted on the copy's tables (on all with `tabelle`
-// "", index and sequential scans; `ganz`: the sequential ones alone), once
-// every session of it has ended.
-long long lesungen(const server::ConnectSettings& cluster, const std::string& datenbank, const std::string& tabelle,
-                   bool ganz = false) {
+// The sequential reads the server counted on the copy's table `tabelle`,
+// once every session of it has ended.  (Only the sequential ones: an index
+// scan for a list of numbers counts one scan a number, and whether the
+// server takes it depends on when it last analysed the table.)
+long long ganzGelesen(const server::ConnectSettings& cluster, const std::string& datenbank,
+                      const std::string& tabelle) {
   server::ConnectSettings in = cluster;
   in.database = datenbank;
   server::PgConnection c(in);
@@ -116,49 +118,51 @@ long long lesungen(const server::ConnectSettings& cluster, const std::string& da
     ::usleep(100000);
   }
   c.exec("SELECT pg_stat_clear_snapshot()", "stats");
-  const server::PgResult r = c.exec(std::string("SELECT (COALESCE(sum(seq_scan), 0)") +
-                                        (ganz ? "" : " + COALESCE(sum(idx_scan), 0)") +
-                                        ")::text FROM pg_stat_user_tables WHERE $1 = '' OR relname = $1",
-                                    {{tabelle}}, "scans");
+  const server::PgResult r = c.exec(
+      "SELECT COALESCE(sum(seq_scan), 0)::text FROM pg_stat_user_tables WHERE relname = $1", {{tabelle}}, "scans");
   return std::atoll(std::string(r.get(0, 0)).c_str());
 }
 
-// The chart's records are read once, in one read by their numbers, not
-// sought a line's account at a time nor walked for their keys first; the
-// CSV writer then walks the intermediate table along its record numbers,
-// not through the whole table for every block (the server knows the
-// table's size once it is filled).  The file is the folder's.
+// The chart's records are read in a few statements, not sought a line's
+// account at a time nor walked for their keys first: the determination
+// over 300 accounts of their own sends the statements of a bare start with
+// the run's settings and a few dozen more, where a seek an account sent
+// about a hundred more (counted in what the program sends; the server's
+// scan counters depend on its plans).  The CSV writer then walks the
+// intermediate table along its record numbers, not through the whole table
+// for every block (the server knows the table's size once it is filled).
+// The file is the folder's.
 TEST_F(DatevServer, AMonthOfManyAccountsReadsTheChartOnceAndGivesTheFoldersFile) {
   ASSERT_NO_FATAL_FAILURE(fuellen(kKonten));
   const auto& ermitteln = ermitteln_;
   const auto& schreiben = schreiben_;
   ASSERT_EQ(eval(ermitteln, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
   ASSERT_EQ(eval(schreiben, 120), std::vector<std::string>{"\"geschrieben\""}) << output_;
-  long long konten = 0, alle = 0, ganz = 0;
+  Gesendet start, lauf;
+  long long ganz = 0;
   aufServer([&] {
     // (a bare start with the run's settings counted first)
-    long long vorher = lesungen(settings_, database_, "");
-    ASSERT_EQ(eval({std::string(kLauf) + ", 'ermittelt'"}, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
-    const long long start = lesungen(settings_, database_, "") - vorher;
-    vorher = lesungen(settings_, database_, "");
-    const long long ktoVorher = lesungen(settings_, database_, "QXKTO");
-    ASSERT_EQ(eval(ermitteln, 120), std::vector<std::string>{"\"ermittelt\""}) << output_;
-    alle = lesungen(settings_, database_, "") - vorher - start;
-    konten = lesungen(settings_, database_, "QXKTO") - ktoVorher;
-    vorher = lesungen(settings_, database_, "B_BUCH_001", true);
+    start = gesendet([&] {
+      ASSERT_EQ(eval({std::string(kLauf) + ", 'ermittelt'"}, 120), std::vector<std::string>{"\"ermittelt\""})
+          << output_;
+    });
+    lauf = gesendet([&] { ASSERT_EQ(eval(ermitteln, 120), std::vector<std::string>{"\"ermittelt\""}) << output_; });
+    const long long vorher = ganzGelesen(settings_, database_, "B_BUCH_001");
     ASSERT_EQ(eval(schreiben, 120), std::vector<std::string>{"\"geschrieben\""}) << output_;
-    ganz = lesungen(settings_, database_, "B_BUCH_001", true) - vorher;
+    ganz = ganzGelesen(settings_, database_, "B_BUCH_001") - vorher;
   });
   const std::string datei = "/QX5/FIRMA1/DATEV/EXTF_B_BUCH_001.CSV";
   const std::string ordner = os::test::readFile(ntx_ + datei), server = srvDatei(datei.substr(1));
   ASSERT_NE(ordner.find("\"K-400\""), std::string::npos) << "the folder's export lacks the month's lines";
   ASSERT_NE(ordner.find(";60010;"), std::string::npos) << "an account's DATEV number is not in the folder's export";
   EXPECT_EQ(ohneZeit(server), ohneZeit(ordner));
-  // (a seek an account made it about 100 on the chart alone, 250 in all;
-  // the chart walked in its windows for the keys and its records then read
-  // again by number 9 on the chart, 58 in all; now about 4 and 46)
-  EXPECT_LE(konten, 5) << "the determination read the chart " << konten << " times for 300 accounts";
-  EXPECT_LT(alle, 52) << "the determination read the company's tables " << alle << " times for 400 lines";
+  ASSERT_GT(start.anweisungen, 0) << "the statements were not counted";
+  ASSERT_GE(lauf.anweisungen, start.anweisungen) << "the statements were not counted";
+  // (the chart sought an account at a time, even with the unit's kept
+  // seeks answering the neighbours, sent 136 more than the bare start; now 48)
+  EXPECT_LT(lauf.anweisungen - start.anweisungen, 80)
+      << "the determination of 400 lines over 300 accounts sent " << lauf.anweisungen << " statements, a bare start "
+      << start.anweisungen;
   EXPECT_EQ(ganz, 0) << "the CSV writer read the intermediate table whole " << ganz << " times";
 }
 

@@ -408,6 +408,8 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
     const Value euNull = geldWert(0.0);
     std::string rec;
     std::size_t angehaengt = 0;
+    // (on the server the lines go in parts while the rest are made)
+    if (server::SeekHints* h = server::seekHints(x.server())) h->willAppend(summierer.verweise().size());
     for (const Verweis& v : summierer.verweise()) {
       std::string& vorlage = vorlagen[v.summe];
       if (vorlage.empty()) {
