@@ -62,8 +62,8 @@ struct ParkedLocks {
       ParkedLock* l = parked[i];
       if (l != self && l->offset_ == self->offset_ && l->length_ == self->length_ && &l->f_ != &self->f_ &&
           l->f_.nativePath() == self->f_.nativePath()) {
+        l->f_.unlock(l->offset_, l->length_);  // (before it is free, as in run())
         l->state_ = ParkedLock::State::Free;
-        l->f_.unlock(l->offset_, l->length_);
         parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
       } else {
         ++i;
@@ -102,9 +102,11 @@ struct ParkedLocks {
       for (std::size_t i = 0; i < parked.size();) {
         ParkedLock* l = parked[i];
         if (l->until_ <= now) {
-          // (free first: whoever sees the range free sees the lock free)
-          l->state_ = ParkedLock::State::Free;
+          // (unlocked before it is marked free: an owner that sees it free
+          // without taking mu may close its file at once; whoever else
+          // looks takes mu)
           l->f_.unlock(l->offset_, l->length_);
+          l->state_ = ParkedLock::State::Free;
           parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
           next = std::min(next, l->until_);
