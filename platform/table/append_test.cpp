@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <ctime>
 #include <set>
 
+#include "platform/lang/settings.h"
+#include "platform/table/bulk.h"
 #include "platform/table/ntx.h"
 #include "platform/table/table.h"
 #include "platform/table/test_util.h"
@@ -188,6 +191,57 @@ TEST(SharedAppend, KeysOfOneFieldFollowAppendsAndChanges) {
     EXPECT_FALSE(x.seek("alpha")) << orders[k].file;
   }
   closeArea();
+}
+
+// A shared area's appends in a row leave their keys' leaf page waiting in
+// the index lock they park (one write per moment, not per key): another
+// program looking while the writer sits idle, and another handle of the
+// same program looking at once, find every key, through splits too; the
+// writer's close leaves the file holding each key once.
+TEST(SharedAppend, KeysOfAppendsInARowAreFoundByTheNextLookOfEveryOtherHandle) {
+  TempDir dir;
+  const lang::ThreadSettings saved = lang::threadSettings();
+  lang::threadSettings().exclusive = false;
+  lang::threadSettings().softSeek = false;
+  const std::string dbf = dir.path("ROW.DBF"), ntx = dir.path("ROW.NTX");
+  createTable(dbf, {{"NAME", 'C', 24, 0}, {"N", 'N', 6, 0}});
+  useArea(true, "", dbf, "", false)->orderCreate(ntx, "NAME", {}, false);
+  closeAll();
+  WorkArea* w = useArea(true, "", dbf, "W", true);
+  ASSERT_NE(w, nullptr);
+  w->orderListAdd(ntx);
+  constexpr int kRound = 40, kRounds = 6;  // 240 keys of 24 bytes: several leaves
+  auto allFound = [&](int upTo) {
+    WorkArea* r = useArea(true, "", dbf, "R", true);
+    if (!r) return 10;
+    r->orderListAdd(ntx);
+    r->setOrder(1);
+    for (int i = 0; i < upTo; ++i)
+      if (!r->seek(Value(name(0, i))) || r->recno() != static_cast<std::uint32_t>(i + 1)) return 20 + i % 200;
+    closeArea();
+    return 0;
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    for (int i = round * kRound; i < (round + 1) * kRound; ++i) {
+      ASSERT_TRUE(w->append());
+      w->put("NAME", Value(name(0, i)));
+      w->put("N", Value(static_cast<double>(i + 1)));
+      w->unlock();
+    }
+    const int upTo = (round + 1) * kRound;
+    EXPECT_EQ(testing::inChild([&] { return allFound(upTo); }), 0) << "another program, round " << round;
+    EXPECT_EQ(allFound(upTo), 0) << "another handle, round " << round;
+  }
+  closeAll();
+  auto x = NtxIndex::open(ntx);
+  EXPECT_EQ(x->check(), static_cast<std::uint64_t>(kRound * kRounds));
+  for (int i = 0; i < kRound * kRounds; ++i) {
+    std::string key = name(0, i);
+    key.resize(24, ' ');
+    EXPECT_TRUE(x->seekEntry(key, static_cast<std::uint32_t>(i + 1))) << i;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.native("ROW.TIN")));
+  lang::threadSettings() = saved;
 }
 
 TEST(Table, FieldIndexByNameInAnyForm) {

@@ -62,6 +62,7 @@ struct ParkedLocks {
       ParkedLock* l = parked[i];
       if (l != self && l->offset_ == self->offset_ && l->length_ == self->length_ && &l->f_ != &self->f_ &&
           l->f_.nativePath() == self->f_.nativePath()) {
+        l->writePutOffNow();  // (what the lock kept from the file first)
         l->f_.unlock(l->offset_, l->length_);  // (before it is free, as in run())
         l->state_ = ParkedLock::State::Free;
         parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
@@ -104,7 +105,8 @@ struct ParkedLocks {
         if (l->until_ <= now) {
           // (unlocked before it is marked free: an owner that sees it free
           // without taking mu may close its file at once; whoever else
-          // looks takes mu)
+          // looks takes mu); a write it kept from the file goes first
+          l->writePutOffNow();
           l->f_.unlock(l->offset_, l->length_);
           l->state_ = ParkedLock::State::Free;
           parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
@@ -166,7 +168,12 @@ bool ParkedLock::take() {
   ParkedLocks& p = ParkedLocks::get();
   {
     std::lock_guard lk(p.mu);
-    if (generation_ != p.generation) state_ = State::Free;  // forked: the parent's release is its own
+    if (generation_ != p.generation) {
+      // forked: the parent's release (and the write it kept) is its own
+      state_ = State::Free;
+      putOffHeld_ = false;
+      putOffErr_ = 0;
+    }
     generation_ = p.generation;
     if (state_ == State::Parked) {
       p.drop(this);
@@ -184,6 +191,7 @@ bool ParkedLock::take() {
 void ParkedLock::release() {
   if (state_ != State::Held) return;
   if (std::chrono::steady_clock::now() >= until_) {
+    writePutOffNow();
     state_ = State::Free;
     f_.unlock(offset_, length_);
     return;
@@ -191,12 +199,14 @@ void ParkedLock::release() {
   ParkedLocks& p = ParkedLocks::get();
   std::lock_guard lk(p.mu);
   if (generation_ != p.generation || born_ != p.generation) {
+    writePutOffNow();
     state_ = State::Free;
     f_.unlock(offset_, length_);
     return;
   }
   state_ = State::Parked;
   if (!p.add(this)) {
+    writePutOffNow();
     state_ = State::Free;
     f_.unlock(offset_, length_);
   }
@@ -208,8 +218,14 @@ void ParkedLock::releaseNow() {
   std::lock_guard lk(p.mu);
   if (state_ == State::Free) return;  // released at its time meanwhile
   if (state_ == State::Parked) p.drop(this);
-  state_ = State::Free;
-  if (generation_ == p.generation) f_.unlock(offset_, length_);
+  if (generation_ == p.generation) {
+    writePutOffNow();
+    state_ = State::Free;
+    f_.unlock(offset_, length_);
+  } else {
+    state_ = State::Free;
+    putOffHeld_ = false;  // (the parent's)
+  }
 }
 
 void ParkedLock::unpark() {
@@ -221,5 +237,39 @@ void ParkedLock::unpark() {
 }
 
 bool ParkedLock::parked() const { return state_ == State::Parked; }
+
+bool ParkedLock::putOff(const void* data, std::size_t len, std::int64_t off) {
+  // (the lock is held: no release looks at the write meanwhile)
+  if (putOffHeld_.load(std::memory_order_relaxed) && putOffAt_ != off && !writePutOffNow()) {
+    errno = putOffErr_.exchange(0);
+    return false;
+  }
+  putOffData_.assign(static_cast<const char*>(data), len);
+  putOffAt_ = off;
+  putOffHeld_.store(true, std::memory_order_release);
+  return true;
+}
+
+bool ParkedLock::writePutOff() {
+  if (!putOffHeld_.load(std::memory_order_acquire)) return true;
+  bool ok;
+  {
+    // (a parked lock's write is also the releasing thread's to do)
+    std::lock_guard lk(ParkedLocks::get().mu);
+    ok = writePutOffNow();
+  }
+  if (!ok) errno = putOffErr_.exchange(0);
+  return ok;
+}
+
+bool ParkedLock::writePutOffNow() {
+  if (!putOffHeld_.load(std::memory_order_relaxed)) return true;
+  if (f_.writeAt(putOffData_.data(), putOffData_.size(), putOffAt_) != static_cast<std::int64_t>(putOffData_.size())) {
+    putOffErr_ = errno ? errno : EIO;
+    return false;
+  }
+  putOffHeld_.store(false, std::memory_order_release);
+  return true;
+}
 
 }  // namespace qx::table

@@ -86,6 +86,26 @@ class ParkedLock {
   void unpark();
   bool parked() const;
 
+  // A write of the file that may wait until the lock goes (a leaf page an
+  // index change rewrote in place): kept here and written before the lock
+  // is released, by whoever releases it (this handle, another handle of the
+  // same file, the releasing thread), so that nobody who takes the lock
+  // after this handle reads the file without it; a second such write of
+  // the same place replaces it, one of another place writes it first.
+  // What the file lacks meanwhile is a change of this handle's own, which
+  // the caller names for its repair after a kill (the intent file).
+  // REQUIRES: the lock held (take() returned true).  False with errno when
+  // the write it had to do first failed.
+  bool putOff(const void* data, std::size_t len, std::int64_t off);
+  // The write put off written now (before the handle writes or reads the
+  // file otherwise); false with errno when it fails (it stays put off).
+  bool writePutOff();
+  // A write is put off (or one that failed where nobody could be told, in
+  // the releasing thread, waits for its next try).
+  bool hasPutOff() const { return putOffHeld_.load(std::memory_order_acquire); }
+  // The errno of a put-off write that failed in a release (0: none), reset.
+  int takePutOffError() { return putOffErr_.exchange(0); }
+
  private:
   friend struct ParkedLocks;
   enum class State { Free, Held, Parked };
@@ -102,6 +122,14 @@ class ParkedLock {
   // moment (the parent's open file keeps it), so such a handle never parks.
   unsigned born_;
   static unsigned generationNow();
+  // Writes the put-off write (the caller may: the owner while the lock is
+  // held or free, anyone else under the parked locks' mutex); false when it
+  // failed (errno in putOffErr_, the write stays).
+  bool writePutOffNow();
+  std::string putOffData_;
+  std::int64_t putOffAt_ = -1;
+  std::atomic<bool> putOffHeld_{false};
+  std::atomic<int> putOffErr_{0};
 };
 
 }  // namespace qx::table

@@ -853,6 +853,7 @@ const std::uint8_t* NtxIndex::page(std::uint32_t off) {
     while (group < kReadAhead && static_cast<std::int64_t>(off) + static_cast<std::int64_t>(group + 1) * kPageSize <= fileSize_ &&
            !(slot + group < cache_.size() && cache_[slot + group]))
       ++group;
+  writePutOff();  // (the file as this handle changed it)
   PageRef pgs[kReadAhead];
   os::File::ReadPart parts[kReadAhead];
   for (std::size_t j = 0; j < group; ++j) {
@@ -1515,6 +1516,8 @@ void NtxIndex::beginWrite() {
   checkNoBatchElsewhere();
   if (shared_ && !writeLock_.take()) fail(ErrorKind::Lock, "cannot lock index", path_, errno);
   try {
+    // (a page write a release could not do is told to the next change)
+    if (const int e = writeLock_.takePutOffError()) fail(ErrorKind::Write, "cannot write index", path_, e);
     if (shared_ || hdrStale_) takeNewHeader();
   } catch (...) {
     if (shared_) writeLock_.releaseNow();
@@ -1743,9 +1746,14 @@ void NtxIndex::writeNode(const Node& nd) {
   writePage(slot->data(), nd.off);
 }
 
+void NtxIndex::writePutOff() {
+  if (!writeLock_.writePutOff()) fail(ErrorKind::Write, "cannot write index", path_, errno);
+  if (const int e = writeLock_.takePutOffError()) fail(ErrorKind::Write, "cannot write index", path_, e);
+}
+
 // Every write of the index goes through here: one whole page, or the first
 // len bytes of one (within the page, so it too reaches the file whole).
-void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off, int len) {
+void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off, int len, bool inPlace) {
   if (batch_) {
     // The header's numbers are in hdr_, a page in the cache: both are
     // written at the batch's end.
@@ -1755,10 +1763,23 @@ void NtxIndex::writePage(const std::uint8_t* data, std::uint32_t off, int len) {
   }
   if (writesLeft_ == 0) fail(ErrorKind::Write, "cannot write index (writes stopped for a crash test)", path_);
   if (writesLeft_ > 0) --writesLeft_;
-  if (off == 0 && head_ && len <= kPageSize && !readOnly_)
+  if (inPlace && appendInsert_ && shared_ && lockHeld_ && head_ && writesLeft_ < 0 && off != 0 && len == kPageSize) {
+    // An appended key's leaf changed in place: written when the lock goes
+    // (or before the next other write), so that the appends in a row into
+    // one leaf write it once.  The header's numbers are stores of the
+    // shared page that raise the version at once: a reader that sees them
+    // waits for the lock, and so for the page.  (Not in a crash test, which
+    // counts the page writes.)
+    if (!writeLock_.putOff(data, kPageSize, off)) fail(ErrorKind::Write, "cannot write index", path_, errno);
+    return;
+  }
+  if (off == 0 && head_ && len <= kPageSize && !readOnly_) {
     os::writeMapped(head_, data, static_cast<std::size_t>(len));  // the header's numbers
-  else if (file_.writeAt(data, static_cast<std::size_t>(len), off) != len)
-    fail(ErrorKind::Write, "cannot write index", path_, errno);
+  } else {
+    writePutOff();  // the writes reach the file in their order
+    if (file_.writeAt(data, static_cast<std::size_t>(len), off) != len)
+      fail(ErrorKind::Write, "cannot write index", path_, errno);
+  }
   if (static_cast<std::int64_t>(off) + kPageSize > fileSize_) fileSize_ = static_cast<std::int64_t>(off) + kPageSize;
 }
 
@@ -1784,6 +1805,7 @@ std::uint32_t NtxIndex::takePage(std::uint32_t& freeHead) {
     const std::size_t slot = off / kPageSize;
     const bool cached = off % kPageSize == 0 && slot < cache_.size() && cache_[slot];
     if (cached) std::memcpy(raw.data(), cache_[slot]->data(), kPageSize);
+    else writePutOff();
     if (off == hdr_.root || (!cached && file_.readAt(raw.data(), kPageSize, off) != kPageSize) ||
         count(raw.data()) != 0)
       fail(ErrorKind::Corruption, "damaged index (bad free page list)", path_);
@@ -2010,7 +2032,7 @@ bool NtxIndex::insertIntoLeaf(const Pos& at, const std::string& key, std::uint32
   put32(it + 4, rec);
   std::memcpy(it + 8, key.data(), static_cast<std::size_t>(ks));
   put16(q, static_cast<std::uint32_t>(n + 1));
-  writePage(q, at.page);
+  writePage(q, at.page, kPageSize, true);
   writeHeader();
   return true;
 }
@@ -2227,6 +2249,15 @@ auto NtxIndex::writing(F f) -> decltype(f()) {
 bool NtxIndex::insert(std::string_view keyIn, std::uint32_t recno) {
   std::string key = padKey(keyIn);
   return writing([&] { return insertLocked(key, recno); });
+}
+
+bool NtxIndex::insertAppended(std::string_view keyIn, std::uint32_t recno) {
+  appendInsert_ = true;
+  struct Appending {
+    bool& b;
+    ~Appending() { b = false; }
+  } appending{appendInsert_};
+  return insert(keyIn, recno);
 }
 
 bool NtxIndex::remove(std::string_view keyIn, std::uint32_t recno) {

@@ -194,6 +194,11 @@ class NtxIndex {
   // not there.  The cursor stays on its entry (or the next one when its
   // entry was removed).
   bool insert(std::string_view key, std::uint32_t recno);
+  // insert() of an appended record's key whose leaf page, changed in place,
+  // may wait in the write lock until it goes (a shared handle's appends in
+  // a row write their leaf once per moment of the parked lock, not per
+  // key; see keysPutOff).
+  bool insertAppended(std::string_view key, std::uint32_t recno);
   bool remove(std::string_view key, std::uint32_t recno);
   // Moves a record's entry from oldKey to newKey (no change when equal).
   void update(std::string_view oldKey, std::string_view newKey, std::uint32_t recno);
@@ -254,6 +259,14 @@ class NtxIndex {
   // write fails with TableError(Write) before it reaches the file, as if the
   // process had been killed just then; a negative n turns this off.
   void failWritesAfter(int n) { writesLeft_ = n; }
+  // An appended record's leaf page waits to be written until the index
+  // lock goes (insertAppended): the file may lack keys of the handle's last
+  // appends, which the caller keeps named in the intent file until this is
+  // false.  Whoever takes the lock next finds them written; the handle's
+  // close writes them, a kill leaves them to the repair.
+  bool keysPutOff() const { return writeLock_.hasPutOff(); }
+  // Those keys written now (TableError(Write) when that fails).
+  void writeKeysPutOff() { writePutOff(); }
 
  private:
   friend class NtxBuilder;
@@ -334,7 +347,12 @@ class NtxIndex {
   template <class F> auto writing(F f) -> decltype(f());
   Node readNode(std::uint32_t off);
   void writeNode(const Node& n);
-  void writePage(const std::uint8_t* data, std::uint32_t off, int len = kPageSize);
+  // inPlace: a leaf rewritten in place by a change of one page, which may
+  // wait in the write lock until it goes (ParkedLock::putOff).
+  void writePage(const std::uint8_t* data, std::uint32_t off, int len = kPageSize, bool inPlace = false);
+  // The page write put off, written before the file is read or written
+  // otherwise.
+  void writePutOff();
   void writeHeader();
   std::uint32_t takePage(std::uint32_t& freeHead);
   void freePage(std::uint32_t off);
@@ -406,6 +424,7 @@ class NtxIndex {
   bool walking_ = false;
   void writeDirtyPages();
   int writesLeft_ = -1;    // see failWritesAfter()
+  bool appendInsert_ = false;  // in insertAppended()
   // A shared handle's header page mapped shared (os::mapFileHead): the
   // header read under the index lock and the numbers a change writes are
   // loads and stores of the page cache that every other handle reads,

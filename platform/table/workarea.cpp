@@ -1615,10 +1615,19 @@ void WorkArea::markIntent(char kind, std::uint32_t from, std::uint32_t to) {
   if (t_->readOnly() || t_->scratch()) return;
   intentSlot(false);
   const char now = intent_->kind();
-  if (now == 'R') return;  // every order is built anew: that covers any change
   // A handle that collects its appends in memory (exclusive, or holding
   // them under the file lock) is the table's only writer.
   const bool alone = !t_->shared() || t_->holdsAppends();
+  if (keysPutOff_) {
+    // The last appends' keys may still wait for their index lock: another
+    // append takes their records into its state, any other change has them
+    // written first; once they are written, the state starts anew.
+    keysPutOff_ = false;
+    if (alone || kind != 'A' || now != 'A')
+      for (Order& o : orders_) o.idx->writeKeysPutOff();
+    if (!anyKeysPutOff()) intentOpen_ = false;
+  }
+  if (now == 'R') return;  // every order is built anew: that covers any change
   if (kind == 'B') {
     // (the appends of a handle alone are covered by its one state)
     if (alone) kind = 'A';
@@ -1648,7 +1657,16 @@ void WorkArea::markIntent(char kind, std::uint32_t from, std::uint32_t to) {
   intentOpen_ = true;
 }
 
-void WorkArea::intentDone() { intentOpen_ = false; }
+void WorkArea::intentDone() {
+  if (anyKeysPutOff()) keysPutOff_ = true;  // named until they are written
+  else intentOpen_ = false;
+}
+
+bool WorkArea::anyKeysPutOff() const {
+  for (const Order& o : orders_)
+    if (o.idx->keysPutOff()) return true;
+  return false;
+}
 
 void WorkArea::keysFailed(std::exception_ptr failed) {
   // The state names every order to be built anew and outlives this handle:
@@ -1967,6 +1985,8 @@ void WorkArea::flush() {
     // record from the others; the change stays noted for the next open,
     // which builds the orders anew (see keysFailed).
     std::exception_ptr failed;
+    // (only where the intent file names the change for its repair)
+    const bool putOffKeys = t_->shared() && !t_->readOnly() && !t_->scratch();
     for (std::size_t i = 0; i < orders; ++i) {
       Order& o = orders_[i];
       if (keySame_[i]) continue;
@@ -1975,7 +1995,9 @@ void WorkArea::flush() {
       bool changed = false;
       try {
         if (wasAppended) {
-          if (nf) changed = o.idx->insert(nk, recno_);
+          // (the leaf may wait for the lock's release: the append's state
+          // stays open until it is written, see intentDone)
+          if (nf) changed = putOffKeys ? o.idx->insertAppended(nk, recno_) : o.idx->insert(nk, recno_);
         } else if (keysTaken_) {
           bool of = oldFor_[i] != 0;
           if (of && nf) {

@@ -398,6 +398,12 @@ class WorkArea {
   Pass pass_ = Pass::None;
   bool ordersChanged_ = true;  // the intent file's order list is to be written anew
   bool intentOpen_ = false;    // a marked change has not ended
+  // The last change ended with keys an order has not written yet (a leaf
+  // page waiting for its index lock to go, NtxIndex::keysPutOff): its
+  // state stays open, so that the next change's state names its records
+  // too, until they are written.
+  bool keysPutOff_ = false;
+  bool anyKeysPutOff() const;
   std::unique_ptr<Table> t_;
   std::unique_ptr<ServerData> srv_;
   // A server area's order list: the server's order number of each entry.
