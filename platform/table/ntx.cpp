@@ -1958,9 +1958,18 @@ bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
   std::size_t level = ch.path.size() - 1;
   if (insertIntoLeaf(ch.path[level], key, rec)) return true;
   Node nd = readNode(ch.path[level].page);
+  // Appends in key order (the key before the new one is the record
+  // appended just before it) split a full page where the key goes in
+  // (once the keys before it fill at least half a page), on every level of
+  // the split: the left page keeps what it holds, the right one takes the
+  // new key's followers, and the run fills its pages instead of leaving
+  // each half full, splitting half as often.
+  std::size_t at = static_cast<std::size_t>(ch.path[level].idx);
+  const bool inRow = rec > 1 && at > 0 && at <= nd.items.size() && nd.items[at - 1].rec == rec - 1;
   nd.items.insert(nd.items.begin() + ch.path[level].idx, Item{0, rec, key});
   while (nd.items.size() > hdr_.maxItems) {
     std::size_t m = nd.items.size() / 2;
+    if (inRow && at >= m) m = std::min(at, nd.items.size() - 2);
     Node right;
     right.off = newPage(ch);
     right.items.assign(std::make_move_iterator(nd.items.begin() + static_cast<std::ptrdiff_t>(m) + 1),
@@ -1986,6 +1995,7 @@ bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
     --level;
     Node parent = readNode(ch.path[level].page);
     std::size_t j = static_cast<std::size_t>(ch.path[level].idx);
+    at = j;
     parent.items.insert(parent.items.begin() + static_cast<std::ptrdiff_t>(j), std::move(up));
     if (j + 1 < parent.items.size())
       parent.items[j + 1].child = rightOff;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -188,6 +189,59 @@ TEST(Ntx, BulkBuildThenChanges) {
     live[i] = e;
   }
   expectSame(*x, want);
+}
+
+// Appends in key order split their pages where the key goes in: with a key
+// above the run (the demo's records of a later order) and at the index's
+// right end alike, the run fills its pages as a bulk build does instead of
+// leaving them half full, the tree stays whole, and later changes anywhere
+// in it (removals that take pages below half, inserts between the keys)
+// keep every entry in order.
+TEST(Ntx, AppendsInKeyOrderFillTheirPages) {
+  for (const bool above : {true, false}) {
+    SCOPED_TRACE(above ? "a key above the run" : "at the right end");
+    TempDir dir;
+    const std::string path = dir.path("R.NTX"), built = dir.path("BUILT.NTX");
+    std::set<Entry> want;
+    {
+      NtxBuilder b(spec(10));
+      if (above) {
+        b.add("ZZZZZZZZZZ", 1);
+        want.emplace("ZZZZZZZZZZ", 1);
+      }
+      b.write(path);
+    }
+    auto x = NtxIndex::open(path);
+    constexpr std::uint32_t kRun = 6000;
+    for (std::uint32_t rec = 2; rec < 2 + kRun; ++rec) {
+      char k[16];
+      std::snprintf(k, sizeof k, "K%09u", rec);
+      ASSERT_TRUE(x->insert(k, rec));
+      want.emplace(k, rec);
+    }
+    expectSame(*x, want);
+    NtxBuilder b(spec(10));
+    for (const Entry& e : want) b.add(e.first, e.second);
+    b.write(built);
+    const std::uintmax_t ours = std::filesystem::file_size(dir.native("R.NTX")),
+                         full = std::filesystem::file_size(dir.native("BUILT.NTX"));
+    EXPECT_LE(ours, full + full / 8) << "appended " << ours << " bytes, built " << full;
+    std::mt19937 rng(7);
+    std::vector<Entry> live(want.begin(), want.end());
+    for (int i = 0; i < 3000; ++i) {
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(rng);
+      if (live[at].second == 0) continue;
+      ASSERT_TRUE(x->remove(live[at].first, live[at].second));
+      want.erase(live[at]);
+      live[at].second = 0;
+      if (i % 3 == 0) {
+        Entry e{randomKey(rng, 10), 20000u + static_cast<std::uint32_t>(i)};
+        x->insert(e.first, e.second);
+        want.insert(e);
+      }
+    }
+    expectSame(*x, want);
+  }
 }
 
 // Keys go into leaves with room in place; a leaf whose items are not at
