@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <thread>
 
 #include "platform/lang/settings.h"
 #include "platform/table/bulk.h"
@@ -196,8 +197,9 @@ TEST(SharedAppend, KeysOfOneFieldFollowAppendsAndChanges) {
 // A shared area's appends in a row leave their keys' leaf page waiting in
 // the index lock they park (one write per moment, not per key): another
 // program looking while the writer sits idle, and another handle of the
-// same program looking at once, find every key, through splits too; the
-// writer's close leaves the file holding each key once.
+// same program looking at once (in the writer's thread or another), find
+// every key, through splits too; the writer's close leaves the file
+// holding each key once.
 TEST(SharedAppend, KeysOfAppendsInARowAreFoundByTheNextLookOfEveryOtherHandle) {
   TempDir dir;
   const lang::ThreadSettings saved = lang::threadSettings();
@@ -231,6 +233,15 @@ TEST(SharedAppend, KeysOfAppendsInARowAreFoundByTheNextLookOfEveryOtherHandle) {
     const int upTo = (round + 1) * kRound;
     EXPECT_EQ(testing::inChild([&] { return allFound(upTo); }), 0) << "another program, round " << round;
     EXPECT_EQ(allFound(upTo), 0) << "another handle, round " << round;
+    int inThread = -1;
+    std::thread other([&] {
+      lang::threadSettings().exclusive = false;
+      lang::threadSettings().softSeek = false;
+      inThread = allFound(upTo);
+      closeAll();
+    });
+    other.join();
+    EXPECT_EQ(inThread, 0) << "another thread's handle, round " << round;
   }
   closeAll();
   auto x = NtxIndex::open(ntx);
