@@ -2059,6 +2059,38 @@ void ServerTable::append(bool releaseLocks) {
 }
 
 std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) {
+  return appendMade(
+      [&] {
+        // (as put checks them, but the record's checks made once for the row)
+        for (const auto& [pos, v] : values) {
+          if (pos < 1 || pos > fieldCount()) {
+            put(pos, v);  // (fails as put fails)
+            continue;
+          }
+          const Field& f = fields_[static_cast<std::size_t>(pos - 1)];
+          if (f.type == 'M') put(pos, v);
+          else encodeInto(f, v);
+        }
+      },
+      deleted);
+}
+
+std::uint32_t ServerTable::appendRecord(const char* rec) {
+  return appendMade(
+      [&] {
+        // A character field's bytes are the value it reads as and writes
+        // back: taken as they are.  Every other field (a memo stays blank)
+        // is read and written as appendFilled writes its value, so the
+        // record is the one a filled append of its values makes.
+        for (const Field& f : fields_) {
+          if (f.type == 'C') std::memcpy(buf_.data() + f.offset, rec + f.offset, static_cast<std::size_t>(f.len));
+          else if (f.type != 'M') encodeInto(f, table::decodeField(f, rec));
+        }
+      },
+      rec[0] == table::kDeletedFlag);
+}
+
+std::uint32_t ServerTable::appendMade(const std::function<void()>& fill, bool deleted) {
   refuseInSnapshot("APPEND");
   flush();
   PendingBack back{pending_};
@@ -2070,16 +2102,7 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
   for (auto& m : memos_) m.clear();
   const bool wasEof = std::exchange(eof_, false);
   try {
-    // (as put checks them, but the record's checks made once for the row)
-    for (const auto& [pos, v] : values) {
-      if (pos < 1 || pos > fieldCount()) {
-        put(pos, v);  // (fails as put fails)
-        continue;
-      }
-      const Field& f = fields_[static_cast<std::size_t>(pos - 1)];
-      if (f.type == 'M') put(pos, v);
-      else encodeInto(f, v);
-    }
+    fill();
     dirty_ = true;
   } catch (...) {
     buf_ = std::move(oldBuf);
