@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -201,6 +202,53 @@ std::vector<bool> fieldsUsed(const std::vector<Field>& fields, const std::string
   return uses;
 }
 
+// A key STR(<field>, <width>) of a numeric field without decimals no wider
+// than the width: the field's number and the width (0 when the key is of
+// another form).
+std::pair<std::size_t, int> strFieldKey(std::string_view key, const std::vector<Field>& fields) {
+  auto skip = [&](std::size_t i) {
+    while (i < key.size() && (key[i] == ' ' || key[i] == '\t')) ++i;
+    return i;
+  };
+  std::size_t i = skip(0);
+  if (key.size() - i < 4 || !lang::namesEqual(key.substr(i, 3), "STR")) return {0, 0};
+  i = skip(i + 3);
+  if (i >= key.size() || key[i] != '(') return {0, 0};
+  i = skip(i + 1);
+  const std::size_t a = i;
+  while (i < key.size() && (std::isalnum(static_cast<unsigned char>(key[i])) || key[i] == '_')) ++i;
+  const std::string_view name = key.substr(a, i - a);
+  i = skip(i);
+  if (name.empty() || i >= key.size() || key[i] != ',') return {0, 0};
+  i = skip(i + 1);
+  int width = 0;
+  const std::size_t d = i;
+  while (i < key.size() && std::isdigit(static_cast<unsigned char>(key[i])) && i - d < 3) width = width * 10 + (key[i++] - '0');
+  i = skip(i);
+  if (i == d || i >= key.size() || key[i] != ')' || skip(i + 1) != key.size()) return {0, 0};
+  for (std::size_t f = 0; f < fields.size(); ++f)
+    if (lang::namesEqual(fields[f].name, name)) {
+      const Field& x = fields[f];
+      if ((x.type != 'N' && x.type != 'F') || x.dec != 0 || x.len > width || width > 64) return {0, 0};
+      return {f, width};
+    }
+  return {0, 0};
+}
+
+// Does the field hold a whole number as STR writes it (blanks, a minus
+// sign, digits without a leading zero, or a lone 0, right-aligned)?
+bool wieStr(std::string_view b) {
+  std::size_t i = 0;
+  while (i < b.size() && b[i] == ' ') ++i;
+  if (i == b.size()) return false;
+  if (b[i] == '-') ++i;
+  if (i == b.size() || !std::isdigit(static_cast<unsigned char>(b[i]))) return false;
+  if (b[i] == '0') return i + 1 == b.size() && (i == 0 || b[i - 1] == ' ');
+  for (; i < b.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 // The controlling order set for a while, back when the scope ends.
 class OrderFor {
  public:
@@ -253,6 +301,7 @@ ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
   o.block = compileKey(fields_, od.key, name);
   o.uses = fieldsUsed(fields_, od.key);
   o.charFields = table::characterFieldKey(od.key, fields_);
+  std::tie(o.numberField, o.strWidth) = strFieldKey(od.key, fields_);
   lang::Value sample;
   {
     std::vector<lang::Value> vals;
@@ -475,6 +524,7 @@ std::vector<ServerTable::Order> ServerTable::ordersOf(const std::string& text) c
     o.block = compileKey(fields_, o.def.key, name_);
     o.uses = fieldsUsed(fields_, o.def.key);
     o.charFields = table::characterFieldKey(o.def.key, fields_);
+    std::tie(o.numberField, o.strWidth) = strFieldKey(o.def.key, fields_);
     out.push_back(std::move(o));
   }
   return out;
@@ -1796,14 +1846,28 @@ std::vector<std::string> ServerTable::keysFor(const char* rec, const std::vector
 }
 
 std::string ServerTable::keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const {
-  if (!o.charFields.empty()) {
-    // (character fields joined: the key is their bytes, as the block joins
-    // them, cut or filled with blanks to the key's size as a text key is)
-    std::string k;
-    for (const std::size_t i : o.charFields) k.append(rec + fields_[i].offset, static_cast<std::size_t>(fields_[i].len));
+  // (character fields joined: the key is their bytes, as the block joins
+  // them, cut or filled with blanks to the key's size as a text key is)
+  auto textKey = [&](std::string k) {
     if (o.keySize < 0) return table::indexKeyBytes(lang::Value(std::move(k)), o.keySize, o.keyDec);
     k.resize(static_cast<std::size_t>(o.keySize), ' ');
     return k;
+  };
+  if (!o.charFields.empty()) {
+    std::string k;
+    for (const std::size_t i : o.charFields) k.append(rec + fields_[i].offset, static_cast<std::size_t>(fields_[i].len));
+    return textKey(std::move(k));
+  }
+  if (o.strWidth > 0) {
+    // (a whole number as STR writes it: the field's bytes right-aligned
+    // to the width; any other content, a blank field too, is computed)
+    const Field& f = fields_[o.numberField];
+    const std::string_view b(rec + f.offset, static_cast<std::size_t>(f.len));
+    if (wieStr(b)) {
+      std::string k(static_cast<std::size_t>(o.strWidth) - b.size(), ' ');
+      k.append(b);
+      return textKey(std::move(k));
+    }
   }
   std::vector<lang::Value> vals;
   vals.reserve(fields_.size());

@@ -256,6 +256,12 @@ class ServerTable : public RecordCursor {
     // may use any): only those are decoded to compute a key.
     std::vector<bool> uses;
     std::vector<std::size_t> charFields;  // a key of these character fields joined (their bytes), else empty
+    // A key STR(<field>, <width>) of a whole-number field no wider than
+    // the width (numberField, from 0; strWidth 0: none): a whole number
+    // standing in its field as STR writes it is the key as it stands,
+    // right-aligned to the width (keyOn).
+    std::size_t numberField = 0;
+    int strWidth = 0;
     std::string line() const;  // as the catalogue keeps it
   };
   Order sizedOrder(const OrderDef& od) const;
