@@ -1185,8 +1185,13 @@ std::vector<ServerTable::Row> ServerTable::rowsOf(const PgResult& r, int from) c
     for (std::size_t f = 0; f < fields_.size(); ++f) {
       const Field& fd = fields_[f];
       const int col = from + static_cast<int>(f) + 2;
-      if (r.isNull(i, col)) continue;
-      std::string_view v = r.get(i, col);
+      // (the fields come as texts, each ending in a NUL byte as the client
+      // library keeps every value, and a text holds no NUL byte: one call
+      // a value.  An empty one is read as a NULL is, but for a logical
+      // field, where only a NULL leaves the field blank.)
+      const char* text = PQgetvalue(r.raw(), i, col);
+      if (!*text && (fd.type != 'L' || r.isNull(i, col))) continue;
+      std::string_view v(text);
       char* dst = row.rec.data() + fd.offset;
       const std::size_t len = static_cast<std::size_t>(fd.len);
       switch (fd.type) {
