@@ -1102,11 +1102,20 @@ void ServerTable::willRead(const std::vector<std::uint32_t>& records) {
 bool ServerTable::readByNumbers(const std::vector<std::uint32_t>& numbers, std::vector<std::uint32_t>* block) {
   std::vector<std::uint32_t> sorted = numbers;
   std::sort(sorted.begin(), sorted.end());
-  std::string list = "{";
-  for (std::size_t i = 0; i < sorted.size(); ++i) list += (i ? "," : "") + std::to_string(sorted[i]);
-  list += "}";
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   ++reads_;
-  const PgStatement st = unitRead("qx_recno = ANY($1::integer[])", {{list}});
+  // (numbers without a gap, such as every record of a table, are read as
+  // their range: one walk of the index, not a look-up of each)
+  PgStatement st;
+  if (sorted.size() > 1 && sorted.back() - sorted.front() + 1 == sorted.size()) {
+    st = unitRead("qx_recno BETWEEN $1::integer AND $2::integer",
+                  {{std::to_string(sorted.front())}, {std::to_string(sorted.back())}});
+  } else {
+    std::string list = "{";
+    for (std::size_t i = 0; i < sorted.size(); ++i) list += (i ? "," : "") + std::to_string(sorted[i]);
+    list += "}";
+    st = unitRead("qx_recno = ANY($1::integer[])", {{list}});
+  }
   PgResult r = c_.run(st.sql, st.params, what("READ"), true);
   std::vector<Row> rows = rowsOf(r, 0);
   ReadCache* rc = readCache();
