@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -201,6 +202,53 @@ std::vector<bool> fieldsUsed(const std::vector<Field>& fields, const std::string
   return uses;
 }
 
+// A key STR(<field>, <width>) of a numeric field without decimals no wider
+// than the width: the field's number and the width (0 when the key is of
+// another form).
+std::pair<std::size_t, int> strFieldKey(std::string_view key, const std::vector<Field>& fields) {
+  auto skip = [&](std::size_t i) {
+    while (i < key.size() && (key[i] == ' ' || key[i] == '\t')) ++i;
+    return i;
+  };
+  std::size_t i = skip(0);
+  if (key.size() - i < 4 || !lang::namesEqual(key.substr(i, 3), "STR")) return {0, 0};
+  i = skip(i + 3);
+  if (i >= key.size() || key[i] != '(') return {0, 0};
+  i = skip(i + 1);
+  const std::size_t a = i;
+  while (i < key.size() && (std::isalnum(static_cast<unsigned char>(key[i])) || key[i] == '_')) ++i;
+  const std::string_view name = key.substr(a, i - a);
+  i = skip(i);
+  if (name.empty() || i >= key.size() || key[i] != ',') return {0, 0};
+  i = skip(i + 1);
+  int width = 0;
+  const std::size_t d = i;
+  while (i < key.size() && std::isdigit(static_cast<unsigned char>(key[i])) && i - d < 3) width = width * 10 + (key[i++] - '0');
+  i = skip(i);
+  if (i == d || i >= key.size() || key[i] != ')' || skip(i + 1) != key.size()) return {0, 0};
+  for (std::size_t f = 0; f < fields.size(); ++f)
+    if (lang::namesEqual(fields[f].name, name)) {
+      const Field& x = fields[f];
+      if ((x.type != 'N' && x.type != 'F') || x.dec != 0 || x.len > width || width > 64) return {0, 0};
+      return {f, width};
+    }
+  return {0, 0};
+}
+
+// Does the field hold a whole number as STR writes it (blanks, a minus
+// sign, digits without a leading zero, or a lone 0, right-aligned)?
+bool wieStr(std::string_view b) {
+  std::size_t i = 0;
+  while (i < b.size() && b[i] == ' ') ++i;
+  if (i == b.size()) return false;
+  if (b[i] == '-') ++i;
+  if (i == b.size() || !std::isdigit(static_cast<unsigned char>(b[i]))) return false;
+  if (b[i] == '0') return i + 1 == b.size() && (i == 0 || b[i - 1] == ' ');
+  for (; i < b.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 // The controlling order set for a while, back when the scope ends.
 class OrderFor {
  public:
@@ -253,6 +301,7 @@ ServerTable::Order ServerTable::sizedOrder(const OrderDef& od) const {
   o.block = compileKey(fields_, od.key, name);
   o.uses = fieldsUsed(fields_, od.key);
   o.charFields = table::characterFieldKey(od.key, fields_);
+  std::tie(o.numberField, o.strWidth) = strFieldKey(od.key, fields_);
   lang::Value sample;
   {
     std::vector<lang::Value> vals;
@@ -475,6 +524,7 @@ std::vector<ServerTable::Order> ServerTable::ordersOf(const std::string& text) c
     o.block = compileKey(fields_, o.def.key, name_);
     o.uses = fieldsUsed(fields_, o.def.key);
     o.charFields = table::characterFieldKey(o.def.key, fields_);
+    std::tie(o.numberField, o.strWidth) = strFieldKey(o.def.key, fields_);
     out.push_back(std::move(o));
   }
   return out;
@@ -1052,11 +1102,20 @@ void ServerTable::willRead(const std::vector<std::uint32_t>& records) {
 bool ServerTable::readByNumbers(const std::vector<std::uint32_t>& numbers, std::vector<std::uint32_t>* block) {
   std::vector<std::uint32_t> sorted = numbers;
   std::sort(sorted.begin(), sorted.end());
-  std::string list = "{";
-  for (std::size_t i = 0; i < sorted.size(); ++i) list += (i ? "," : "") + std::to_string(sorted[i]);
-  list += "}";
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   ++reads_;
-  const PgStatement st = unitRead("qx_recno = ANY($1::integer[])", {{list}});
+  // (numbers without a gap, such as every record of a table, are read as
+  // their range: one walk of the index, not a look-up of each)
+  PgStatement st;
+  if (sorted.size() > 1 && sorted.back() - sorted.front() + 1 == sorted.size()) {
+    st = unitRead("qx_recno BETWEEN $1::integer AND $2::integer",
+                  {{std::to_string(sorted.front())}, {std::to_string(sorted.back())}});
+  } else {
+    std::string list = "{";
+    for (std::size_t i = 0; i < sorted.size(); ++i) list += (i ? "," : "") + std::to_string(sorted[i]);
+    list += "}";
+    st = unitRead("qx_recno = ANY($1::integer[])", {{list}});
+  }
   PgResult r = c_.run(st.sql, st.params, what("READ"), true);
   std::vector<Row> rows = rowsOf(r, 0);
   ReadCache* rc = readCache();
@@ -1135,8 +1194,13 @@ std::vector<ServerTable::Row> ServerTable::rowsOf(const PgResult& r, int from) c
     for (std::size_t f = 0; f < fields_.size(); ++f) {
       const Field& fd = fields_[f];
       const int col = from + static_cast<int>(f) + 2;
-      if (r.isNull(i, col)) continue;
-      std::string_view v = r.get(i, col);
+      // (the fields come as texts, each ending in a NUL byte as the client
+      // library keeps every value, and a text holds no NUL byte: one call
+      // a value.  An empty one is read as a NULL is, but for a logical
+      // field, where only a NULL leaves the field blank.)
+      const char* text = PQgetvalue(r.raw(), i, col);
+      if (!*text && (fd.type != 'L' || r.isNull(i, col))) continue;
+      std::string_view v(text);
       char* dst = row.rec.data() + fd.offset;
       const std::size_t len = static_cast<std::size_t>(fd.len);
       switch (fd.type) {
@@ -1796,14 +1860,28 @@ std::vector<std::string> ServerTable::keysFor(const char* rec, const std::vector
 }
 
 std::string ServerTable::keyOn(const Order& o, const char* rec, const std::vector<std::string>& memos) const {
-  if (!o.charFields.empty()) {
-    // (character fields joined: the key is their bytes, as the block joins
-    // them, cut or filled with blanks to the key's size as a text key is)
-    std::string k;
-    for (const std::size_t i : o.charFields) k.append(rec + fields_[i].offset, static_cast<std::size_t>(fields_[i].len));
+  // (character fields joined: the key is their bytes, as the block joins
+  // them, cut or filled with blanks to the key's size as a text key is)
+  auto textKey = [&](std::string k) {
     if (o.keySize < 0) return table::indexKeyBytes(lang::Value(std::move(k)), o.keySize, o.keyDec);
     k.resize(static_cast<std::size_t>(o.keySize), ' ');
     return k;
+  };
+  if (!o.charFields.empty()) {
+    std::string k;
+    for (const std::size_t i : o.charFields) k.append(rec + fields_[i].offset, static_cast<std::size_t>(fields_[i].len));
+    return textKey(std::move(k));
+  }
+  if (o.strWidth > 0) {
+    // (a whole number as STR writes it: the field's bytes right-aligned
+    // to the width; any other content, a blank field too, is computed)
+    const Field& f = fields_[o.numberField];
+    const std::string_view b(rec + f.offset, static_cast<std::size_t>(f.len));
+    if (wieStr(b)) {
+      std::string k(static_cast<std::size_t>(o.strWidth) - b.size(), ' ');
+      k.append(b);
+      return textKey(std::move(k));
+    }
   }
   std::vector<lang::Value> vals;
   vals.reserve(fields_.size());
@@ -2059,6 +2137,38 @@ void ServerTable::append(bool releaseLocks) {
 }
 
 std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) {
+  return appendMade(
+      [&] {
+        // (as put checks them, but the record's checks made once for the row)
+        for (const auto& [pos, v] : values) {
+          if (pos < 1 || pos > fieldCount()) {
+            put(pos, v);  // (fails as put fails)
+            continue;
+          }
+          const Field& f = fields_[static_cast<std::size_t>(pos - 1)];
+          if (f.type == 'M') put(pos, v);
+          else encodeInto(f, v);
+        }
+      },
+      deleted);
+}
+
+std::uint32_t ServerTable::appendRecord(const char* rec) {
+  return appendMade(
+      [&] {
+        // A character field's bytes are the value it reads as and writes
+        // back: taken as they are.  Every other field (a memo stays blank)
+        // is read and written as appendFilled writes its value, so the
+        // record is the one a filled append of its values makes.
+        for (const Field& f : fields_) {
+          if (f.type == 'C') std::memcpy(buf_.data() + f.offset, rec + f.offset, static_cast<std::size_t>(f.len));
+          else if (f.type != 'M') encodeInto(f, table::decodeField(f, rec));
+        }
+      },
+      rec[0] == table::kDeletedFlag);
+}
+
+std::uint32_t ServerTable::appendMade(const std::function<void()>& fill, bool deleted) {
   refuseInSnapshot("APPEND");
   flush();
   PendingBack back{pending_};
@@ -2070,16 +2180,7 @@ std::uint32_t ServerTable::appendFilled(const std::vector<std::pair<int, lang::V
   for (auto& m : memos_) m.clear();
   const bool wasEof = std::exchange(eof_, false);
   try {
-    // (as put checks them, but the record's checks made once for the row)
-    for (const auto& [pos, v] : values) {
-      if (pos < 1 || pos > fieldCount()) {
-        put(pos, v);  // (fails as put fails)
-        continue;
-      }
-      const Field& f = fields_[static_cast<std::size_t>(pos - 1)];
-      if (f.type == 'M') put(pos, v);
-      else encodeInto(f, v);
-    }
+    fill();
     dirty_ = true;
   } catch (...) {
     buf_ = std::move(oldBuf);

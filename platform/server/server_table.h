@@ -154,6 +154,11 @@ class ServerTable : public RecordCursor {
   // Another session's table lock refuses it (TableError Lock), and then,
   // as when it fails, the area stands where it stood.  Returns its number.
   std::uint32_t appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted = false);
+  // The same for a record given as its bytes in the DBF layout (the
+  // deletion mark its first byte, memo fields left blank): the record a
+  // filled append of its fields' values makes, without making the values
+  // of its character fields.
+  std::uint32_t appendRecord(const char* rec);
   void deleteRecord() override;
   void zap() override;
   void recall() override;
@@ -251,6 +256,12 @@ class ServerTable : public RecordCursor {
     // may use any): only those are decoded to compute a key.
     std::vector<bool> uses;
     std::vector<std::size_t> charFields;  // a key of these character fields joined (their bytes), else empty
+    // A key STR(<field>, <width>) of a whole-number field no wider than
+    // the width (numberField, from 0; strWidth 0: none): a whole number
+    // standing in its field as STR writes it is the key as it stands,
+    // right-aligned to the width (keyOn).
+    std::size_t numberField = 0;
+    int strWidth = 0;
     std::string line() const;  // as the catalogue keeps it
   };
   Order sizedOrder(const OrderDef& od) const;
@@ -434,6 +445,9 @@ class ServerTable : public RecordCursor {
   // The value into its field of the buffer (put's write, without its checks
   // of the record); the field unchanged when it fails.
   void encodeInto(const table::Field& f, const lang::Value& v);
+  // appendFilled and appendRecord: the new record made in buf_ by fill,
+  // checked, and appended (queued inside a unit).
+  std::uint32_t appendMade(const std::function<void()>& fill, bool deleted);
 
   PgConnection& c_;
   std::string name_, schema_, qname_, cat_;  // cat_: the schema's catalogue

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -91,6 +92,48 @@ TEST_F(ServerTableTest, FieldsKeepTheirTypesWidthsAndDecimals) {
   EXPECT_EQ(t->get(3).julian(), 0);
   EXPECT_FALSE(t->get(4).logical());
   EXPECT_EQ(conn_->exec("SELECT count(*) FROM \"TYPES\" WHERE \"N\" IS NULL AND \"D\" IS NULL", "test").get(0, 0), "1");
+}
+
+// A key STR(<whole-number field>, <width>) is taken from the field's bytes
+// where they stand as STR writes them: every key must be the one its
+// expression gives (here the same expression with a text added, which is
+// computed), for a record appended by its values and by its bytes alike,
+// a blank number and one written with leading zeros too.  A record by its
+// bytes is the one a filled append of its fields' values makes (a blank
+// number or logical of it written as its value, 0 and false).
+TEST_F(ServerTableTest, AKeyOfAWholeNumberIsTheOneItsExpressionGives) {
+  ServerTable::create(*conn_, "STRKEY",
+                      {{"NR", 'N', 7, 0}, {"KURZ", 'N', 4, 0}, {"T", 'C', 3, 0}, {"L", 'L', 1, 0}},
+                      {{"K1", "STR(NR,7)"}, {"K2", "STR(NR,7)+''"}, {"K3", " str( kurz , 7 ) "}, {"K4", "STR(KURZ,7)+''"}});
+  auto t = ServerTable::open(*conn_, "STRKEY");
+  int n = 0;
+  for (double v : {0.0, 1.0, 7.0, 42.0, 9999999.0, -1.0, -999999.0, 1234567.0, 100.0}) {
+    t->appendFilled({{1, Value(v)}, {2, Value(v / 1000 > -999 ? std::floor(v / 1000) : -999.0)}, {3, Value("ab")}});
+    ++n;
+  }
+  t->appendFilled({{3, Value("x")}});  // both numbers blank
+  ++n;
+  // by its bytes: the deletion mark, NR at 1, KURZ at 8, T at 12, L at 15
+  for (const char* rec : {" 0000012 -05ab T", "     -3   0x  F", " 1234567    ok  ", "*      0 999zz T"}) {
+    t->appendRecord(rec);
+    ++n;
+  }
+  auto count = [&](const std::string& where) {
+    return conn_->exec("SELECT count(*) FROM \"STRKEY\" WHERE " + where, "test").get(0, 0);
+  };
+  EXPECT_EQ(count("true"), std::to_string(n));
+  EXPECT_EQ(count("qx_key1 IS DISTINCT FROM qx_key2 OR qx_key3 IS DISTINCT FROM qx_key4"), "0");
+  EXPECT_EQ(count("qx_key1 = '      0'::bytea"), "3");  // 0, the blank one and the deleted one
+  // the bytes' numbers, mark, text and logical as a filled append of their values writes them
+  EXPECT_EQ(count("\"NR\" = 12 AND \"KURZ\" = -5 AND \"T\" = 'ab ' AND \"L\" AND qx_key1 = '     12'::bytea"), "1");
+  EXPECT_EQ(count("\"NR\" = -3 AND \"KURZ\" = 0 AND NOT \"L\" AND NOT qx_deleted"), "1");
+  EXPECT_EQ(count("\"NR\" = 1234567 AND \"KURZ\" = 0 AND NOT \"L\" AND \"T\" = 'ok '"), "1");
+  EXPECT_EQ(count("qx_deleted AND \"NR\" = 0 AND \"KURZ\" = 999"), "1");
+  t->goTo(static_cast<std::uint32_t>(n - 1));
+  EXPECT_EQ(std::string(t->recordBytes(), 16), " 1234567   0ok F");
+  // read back, a logical left blank stays blank
+  t->goTo(static_cast<std::uint32_t>(n - 4));
+  EXPECT_EQ(std::string(t->recordBytes(), 16), "            x   ");
 }
 
 TEST_F(ServerTableTest, BadTablesAreRefusedNamingTheTableAndLeaveNothing) {

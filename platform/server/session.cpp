@@ -103,6 +103,14 @@ class ServerArea final : public table::ServerData, public SeekHints {
       throw;
     }
   }
+  std::uint32_t appendRecord(const char* rec) override {
+    try {
+      return t_->appendRecord(rec);
+    } catch (const table::TableError& e) {
+      if (e.kind() == ErrorKind::Lock) return 0;
+      throw;
+    }
+  }
 
   // An exclusive open holds the table lock throughout: every record counts
   // as locked and nothing is given up before the close.

@@ -689,37 +689,49 @@ TEST_F(SetsTest, ASnapshotReadsEachRecordOnceAndLocksAndWritesNothing) {
 }
 
 // Many records named by number are read in one statement, in a snapshot
-// and in a unit; a record among them locked in the unit is read anew.
+// and in a unit, numbers with gaps and a run of numbers without (read as
+// their range, the records beside it not with them); a record among them
+// locked in the unit is read anew.
 TEST_F(SetsTest, ManyRecordsByNumberAreReadInOneStatement) {
   fill(3000);
-  PgConnection c(settings_);
-  std::unique_ptr<ServerTable> t = open(c);
-  std::vector<std::uint32_t> nummern;
-  for (std::uint32_t n = 7; n <= 3000; n += 13) nummern.push_back(n);
-  for (bool unit : {false, true}) {
-    std::optional<Snapshot> s;
-    std::optional<Unit> u;
-    if (unit) u.emplace();
-    else s.emplace();
-    t->goTo(1);
-    const std::uint64_t vorher = c.roundTrips();
-    t->willRead(nummern);
-    // (the first time with its statement's preparation)
-    EXPECT_EQ(c.roundTrips(), vorher + (unit ? 1 : 2));
-    for (std::uint32_t n : nummern) {
-      t->goTo(n);
-      ASSERT_DOUBLE_EQ(t->get(2).asDouble(), n * 1.0);
-    }
-    EXPECT_EQ(c.roundTrips(), vorher + (unit ? 1 : 2)) << "gone to without a trip";
-    if (unit) {
-      anderer(20, 2020);
-      t->goTo(20);
-      EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 20);
-      ASSERT_TRUE(t->rlock(20));
-      EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 2020) << "locked: read anew";
-      t->unlock();
-      std::string grund;
-      ASSERT_TRUE(u->commit(grund)) << grund;
+  std::vector<std::uint32_t> luecken, reihe;
+  for (std::uint32_t n = 7; n <= 3000; n += 13) luecken.push_back(n);
+  for (std::uint32_t n = 1500; n >= 10; --n) reihe.push_back(n);  // (named in any order)
+  for (const bool ohneLuecke : {false, true}) {
+    const std::vector<std::uint32_t>& nummern = ohneLuecke ? reihe : luecken;
+    PgConnection c(settings_);
+    std::unique_ptr<ServerTable> t = open(c);
+    for (bool unit : {false, true}) {
+      std::optional<Snapshot> s;
+      std::optional<Unit> u;
+      if (unit) u.emplace();
+      else s.emplace();
+      t->goTo(1);
+      const std::uint64_t vorher = c.roundTrips();
+      t->willRead(nummern);
+      // (the first time with its statement's preparation)
+      EXPECT_EQ(c.roundTrips(), vorher + (unit ? 1 : 2));
+      for (std::uint32_t n : nummern) {
+        t->goTo(n);
+        ASSERT_DOUBLE_EQ(t->get(2).asDouble(), n * 1.0);
+      }
+      EXPECT_EQ(c.roundTrips(), vorher + (unit ? 1 : 2)) << "gone to without a trip";
+      if (ohneLuecke) {
+        t->goTo(1501);
+        EXPECT_GT(c.roundTrips(), vorher + (unit ? 1 : 2)) << "the record past the range is not read with it";
+        EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 1501);
+      }
+      if (unit) {
+        anderer(20, 2020);
+        t->goTo(20);
+        EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 20);
+        ASSERT_TRUE(t->rlock(20));
+        EXPECT_DOUBLE_EQ(t->get(2).asDouble(), 2020) << "locked: read anew";
+        t->unlock();
+        std::string grund;
+        ASSERT_TRUE(u->commit(grund)) << grund;
+        anderer(20, 20);
+      }
     }
   }
 }

@@ -100,6 +100,17 @@ class ServerData {
   // on it; no lock is taken for it, the others stay as they are.  0 when
   // another session's table lock refuses it (the area stays where it was).
   virtual std::uint32_t appendFilled(const std::vector<std::pair<int, lang::Value>>& values, bool deleted) = 0;
+  // The same for a record given as its bytes in the DBF layout (the
+  // deletion mark its first byte; memo fields left blank): by default the
+  // values of its fields appended as appendFilled appends them.
+  virtual std::uint32_t appendRecord(const char* rec) {
+    const std::vector<Field>& fs = fields();
+    std::vector<std::pair<int, lang::Value>> values;
+    values.reserve(fs.size());
+    for (std::size_t i = 0; i < fs.size(); ++i)
+      if (fs[i].type != 'M') values.emplace_back(static_cast<int>(i + 1), decodeField(fs[i], rec));
+    return appendFilled(values, rec[0] == kDeletedFlag);
+  }
 
   // Record and table locks, held for this session by the server.
   virtual bool rlock(std::uint32_t n) = 0;

@@ -2332,12 +2332,7 @@ std::uint32_t WorkArea::appendBytes(const char* rec) {
       tableWritten();
       return n;
     }
-    const std::vector<Field>& fs = srv_->fields();
-    std::vector<std::pair<int, lang::Value>> values;
-    values.reserve(fs.size());
-    for (std::size_t i = 0; i < fs.size(); ++i)
-      if (fs[i].type != 'M') values.emplace_back(static_cast<int>(i + 1), decodeField(fs[i], rec));
-    const std::uint32_t n = srv_->appendFilled(values, rec[0] == kDeletedFlag);
+    const std::uint32_t n = srv_->appendRecord(rec);
     if (!n) {
       netErr() = true;
       lang::raiseError(lang::kGenLock, "Table " + srv_->name() + " is locked by another clerk", alias_);

@@ -614,21 +614,32 @@ bool periode(Lauf& l) {
       // (on the server each row appended with its values: the server takes
       // them in blocks of rows, not an append, a lock and a write a row)
       const bool mitWerten = nach->server() != nullptr;
+      // (the fields of both tables looked up once, not per row)
+      const int sKonto = summen->fieldPos("KONTONR"), sPeriode = summen->fieldPos("PERIODE"),
+                sE = summen->fieldPos("E_SALDO"), sSoll = summen->fieldPos("SOLL"), sHaben = summen->fieldPos("HABEN"),
+                sFwE = summen->fieldPos("FW_E_SALDO"), sFwSoll = summen->fieldPos("FW_SOLL"),
+                sFwHaben = summen->fieldPos("FW_HABEN");
+      const int nPeriode = nach->fieldPos("PERIODE"), nKonto = nach->fieldPos("KONTONR"),
+                nE = nach->fieldPos("E_SALDO"), nFwE = nach->fieldPos("FW_E_SALDO");
+      std::vector<int> nNullen;
+      for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"})
+        if (const int pos = nach->fieldPos(f)) nNullen.push_back(pos);
+      const Value null = lang::numberValue(chck(0), 2), vNachPeriode(nachPeriode);
       std::vector<std::pair<int, Value>> werte;
       for (summen->goTop(); !summen->eof(); summen->skip(1)) {
-        const std::string konto = feld(*summen, "KONTONR");
-        if (leer(konto) || feld(*summen, "PERIODE") != periode) continue;
+        const std::string konto = feldAn(*summen, sKonto);
+        if (leer(konto) || feldAn(*summen, sPeriode) != periode) continue;
         if (mitWerten) {
-          auto dazu = [&](const char* f, Value v) {
-            if (const int pos = nach->fieldPos(f)) werte.emplace_back(pos, std::move(v));
+          auto dazu = [&](int pos, Value v) {
+            if (pos) werte.emplace_back(pos, std::move(v));
           };
           werte.clear();
-          dazu("PERIODE", Value(nachPeriode));
-          dazu("KONTONR", Value(konto));
-          for (const char* f : {"SOLL", "HABEN", "BEW_ANZ", "FW_SOLL", "FW_HABEN"}) dazu(f, lang::numberValue(chck(0), 2));
-          dazu("E_SALDO", lang::numberValue(chck(zahl(*summen, "E_SALDO") - zahl(*summen, "SOLL") + zahl(*summen, "HABEN")), 2));
-          dazu("FW_E_SALDO", lang::numberValue(chck(zahl(*summen, "FW_E_SALDO") - zahl(*summen, "FW_SOLL") +
-                                                    zahl(*summen, "FW_HABEN")), 2));
+          dazu(nPeriode, vNachPeriode);
+          dazu(nKonto, Value(konto));
+          for (int pos : nNullen) dazu(pos, null);
+          dazu(nE, lang::numberValue(chck(zahlAn(*summen, sE) - zahlAn(*summen, sSoll) + zahlAn(*summen, sHaben)), 2));
+          dazu(nFwE, lang::numberValue(chck(zahlAn(*summen, sFwE) - zahlAn(*summen, sFwSoll) +
+                                            zahlAn(*summen, sFwHaben)), 2));
           satzaddMit(werte);
           continue;
         }
