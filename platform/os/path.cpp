@@ -201,18 +201,35 @@ class ListingCache {
       return std::nullopt;
     }
     auto n = it->second.names.find(want);
-    return n == it->second.names.end() ? std::string() : n->second;
+    if (n != it->second.names.end()) return n->second;
+    if (it->second.partial) return std::nullopt;
+    return std::string();
   }
   void put(const std::string& dir, const Identity& id, Names names) {
     std::lock_guard lock(mutex_);
     if (map_.size() >= 64) map_.clear();
-    map_[dir] = {id, std::move(names)};
+    map_[dir] = {id, std::move(names), false};
+  }
+  // A folder of too many names to keep them all keeps the answers found for
+  // the names searched in it (the entry, or "" for none), under the same
+  // rule: they stand while the folder keeps the times it was listed under.
+  void answer(const std::string& dir, const Identity& id, const std::string& want, const std::string& entry) {
+    std::lock_guard lock(mutex_);
+    auto it = map_.find(dir);
+    if (it == map_.end() || !(it->second.id == id) || !it->second.partial) {
+      if (map_.size() >= 64) map_.clear();
+      it = map_.insert_or_assign(dir, Listing{id, {}, true}).first;
+    }
+    if (it->second.names.size() >= kAnswersMax) it->second.names.clear();
+    it->second.names[want] = entry;
   }
 
  private:
+  static constexpr std::size_t kAnswersMax = 1024;
   struct Listing {
     Identity id;
     Names names;
+    bool partial = false;  // names holds only the answers of names searched
   };
   std::mutex mutex_;
   std::unordered_map<std::string, Listing> map_;
@@ -281,7 +298,8 @@ std::string upperOf(std::string_view name) {
   return up;
 }
 
-// Folders of more names than this are listed each time, not remembered.
+// Folders of more names than this are not remembered whole: only the
+// answers for the names searched in them are.
 constexpr std::size_t kListingMax = 4096;
 
 // Finds the entry of dir whose name equals name (UTF-8) without regard to
@@ -320,7 +338,9 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   }
   // A folder changed just now cannot keep its listing: it is only searched
   // for the name, without the names of all its entries.
-  bool keep = id.ino != 0 && (id.mtime.tv_sec + 2 <= taken.tv_sec || settledOnFineClock(dir, id.mtime, taken));
+  const bool settled =
+      id.ino != 0 && (id.mtime.tv_sec + 2 <= taken.tv_sec || settledOnFineClock(dir, id.mtime, taken));
+  bool keep = settled;
   DIR* d = ::opendir(dir.c_str());
   if (!d) return std::nullopt;
   ListingCache::Names names;
@@ -344,6 +364,7 @@ std::optional<std::string> findEntry(const std::string& dir, const std::string& 
   }
   ::closedir(d);
   if (keep) listingCache().put(dir, id, std::move(names));
+  else if (settled) listingCache().answer(dir, id, want, best.value_or(std::string()));
   if (best) entryCache().put(key, *best);
   return best;
 }

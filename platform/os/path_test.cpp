@@ -233,12 +233,10 @@ TEST_F(PathTest, FilesMadeLaterInAnExistingFolderAreFoundAsTheyAreNow) {
   }
 }
 
-// A folder's listing is remembered while the folder stays unchanged; a
-// change to it (a new name, a rename, a removal) is seen at the next
-// look-up.
-TEST_F(PathTest, ARememberedFolderListingNeverHidesAChange) {
-  const std::string r = dir.path();
-  const auto folder = dir / "QX5/Firma1";
+// The steps of ARememberedFolderListingNeverHidesAChange on the folder as
+// it stands.
+void checkRememberedListing(const std::string& r, const std::string& folderPath) {
+  const std::filesystem::path folder(folderPath);
   auto native = [](const char* w) {
     MappedPath m = toNativePath(w);
     return m.ok() ? m.path : "error: " + m.error;
@@ -263,6 +261,25 @@ TEST_F(PathTest, ARememberedFolderListingNeverHidesAChange) {
     EXPECT_EQ(native("K:\\QX5\\FIRMA1\\OTHER.TXT"), r + "/QX5/Firma1/OTHER.TXT");  // served from the listing
     s.change(folder);
     EXPECT_EQ(native(s.windows), s.after) << s.windows << " after the change";
+  }
+}
+
+// A folder's listing is remembered while the folder stays unchanged; a
+// change to it (a new name, a rename, a removal) is seen at the next
+// look-up.  The same for a folder of more names than are kept whole, of
+// which only the answers for the names searched are remembered.
+TEST_F(PathTest, ARememberedFolderListingNeverHidesAChange) {
+  const std::string r = dir.path();
+  const auto folder = dir / "QX5/Firma1";
+  const std::filesystem::path f(folder);
+  for (const int filler : {0, 5000}) {
+    SCOPED_TRACE(std::to_string(filler) + " more names in the folder");
+    for (int i = 0; i < filler; ++i) writeFile(f / ("f" + std::to_string(i) + ".tmp"), "");
+    if (filler) {
+      std::filesystem::remove(f / "alt.txt");
+      writeFile(f / "qxkto.dbf", "x");
+    }
+    checkRememberedListing(r, folder);
   }
 }
 
