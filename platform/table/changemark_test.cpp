@@ -244,6 +244,7 @@ TEST(NextMove, AGoToAfterASeekThatFoundTheNewKeyReadsTheNewRecord) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    ::close(ready[1]);  // a reader that stopped early ends W's wait
     int code = 0;
     try {
       WorkArea* w = useArea(true, "", f.dbf, "W", true);
@@ -268,25 +269,32 @@ TEST(NextMove, AGoToAfterASeekThatFoundTheNewKeyReadsTheNewRecord) {
     ASSERT_EQ(::write(ready[1], "g", 1), 1);
     char k[16];
     std::snprintf(k, sizeof k, "R%04d", i);
-    // R looks while W writes: at some tries the key is not there yet.
-    for (int tries = 0; tries < 200000; ++tries) {
+    // R looks while W writes: at some tries the key is not there yet.  A
+    // round is given ten seconds (a loaded machine can keep W from its
+    // locks a long time); a round that never finds its key ends the test.
+    bool seen = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!seen && std::chrono::steady_clock::now() < until) {
       r->setOrder(1);
       if (!r->seek(Value(k))) continue;
+      seen = true;
       ++found;
       const std::uint32_t n = r->recno();
       r->setOrder(0);
       r->goTo(n);
       if (trimmed(r->get("T")) != k) ++stale;
-      break;
     }
+    if (!seen) break;
   }
+  ::close(ready[1]);
   int st = 0;
   ASSERT_EQ(::waitpid(pid, &st, 0), pid);
-  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
   EXPECT_EQ(found, kRounds);
+  if (found == kRounds) {
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  }
   EXPECT_EQ(stale, 0);
   ::close(ready[0]);
-  ::close(ready[1]);
 }
 
 // A writer killed between "begun" and "ended": nothing R caches is
