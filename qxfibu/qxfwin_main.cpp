@@ -7,6 +7,7 @@
 #include "platform/gui/startup.h"
 #include "platform/os/cli.h"
 #include "platform/lang/error.h"
+#include "platform/os/hooks/mapping_hooks.h"
 #include "qxfibu/shell/shell.h"
 
 int fwinMain(int argc, char** argv) {
@@ -45,5 +46,7 @@ int main(int argc, char** argv) {
       "the build's demo installation.\n"
       "Exit codes: 0 a normal end, 1 a refused login of an unattended run, a runtime error or no installation.\n";
   if (auto code = qx::os::answerStandardSwitch(argc, argv, "qxfwin", QX_VERSION, kUsage)) return *code;
+  // The login's hashes borrow made-ready memory through the program's mmap.
+  qx::os::useMappingHooks();
   return qx::gui::runWithBackend(argc, argv, fwinMain);
 }
