@@ -124,10 +124,20 @@ void makeReady(std::size_t k) {
   gLendReady.notify_all();
 }
 
+// The pages are given back first (MADV_DONTNEED: the kernel frees them
+// holding the region's own lock), then the emptied region is unmapped (a
+// moment under the process's map lock).  Unmapped at once, the kernel would
+// free the pages under the map lock, and every other thread's mmap or
+// growing heap would wait milliseconds for it.
+void unmapInParts(void* p, std::size_t bytes) noexcept {
+  ::madvise(p, bytes, MADV_DONTNEED);
+  systemUnmap(p, bytes);
+}
+
 void unmapOnSide(std::vector<LendSlot> gone) {
   if (gone.empty()) return;
   auto body = [gone] {
-    for (const LendSlot& s : gone) systemUnmap(s.p, s.bytes);
+    for (const LendSlot& s : gone) unmapInParts(s.p, s.bytes);
   };
   SideThread side;
   if (side.start(body))
