@@ -77,9 +77,13 @@ void unmapFileHead(void* p, std::size_t bytes) noexcept {
 namespace {
 
 // The pool's own mappings go straight to the kernel, past the program's
-// hooks (which would only pass them on).
+// hooks (which would only pass them on).  MAP_NORESERVE keeps a region
+// apart from the mappings beside it: merged into its neighbour, another
+// thread's next mapping there (a library being loaded) would wait for the
+// region's faults to drain, and those faults for that mapping.
 void* systemMap(std::size_t bytes) noexcept {
-  const long r = ::syscall(SYS_mmap, nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  const long r = ::syscall(SYS_mmap, nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                           -1, 0);
   return r < 0 && r > -4096 ? nullptr : reinterpret_cast<void*>(r);
 }
 void systemUnmap(void* p, std::size_t bytes) noexcept { ::syscall(SYS_munmap, p, bytes); }
