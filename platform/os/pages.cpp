@@ -99,7 +99,9 @@ struct LendSlot {
 
 std::atomic<bool> gHooked{false};
 std::atomic<int> gLenders{0};        // threads inside a LendRegions
-std::atomic<bool> gEverLent{false};  // unmaps look at the pool only after a first lend
+// Regions lent right now: an unmapping looks at the pool only while one is
+// out, so every other munmap (a forked child's too) takes no lock.
+std::atomic<int> gLentNow{0};
 std::atomic<unsigned long> gLentCount{0};
 thread_local int tLending = 0;
 std::mutex gLendMutex;
@@ -222,7 +224,7 @@ void* lendingMap(void* addr, std::size_t len, int prot, int flags, int fd, long 
       if (s.bytes < len || s.release) continue;
       if (s.state == Lend::Ready) {
         s.state = Lend::Lent;
-        gEverLent = true;
+        ++gLentNow;
         ++gLentCount;
         return s.p;
       }
@@ -234,7 +236,7 @@ void* lendingMap(void* addr, std::size_t len, int prot, int flags, int fd, long 
 }
 
 bool lendingUnmap(void* addr, std::size_t len) noexcept {
-  if (!gEverLent.load(std::memory_order_relaxed) || !addr) return false;
+  if (gLentNow.load() == 0 || !addr) return false;
   const auto at = reinterpret_cast<std::uintptr_t>(addr);
   std::vector<LendSlot> gone;
   bool ours = false;
@@ -245,6 +247,7 @@ bool lendingUnmap(void* addr, std::size_t len) noexcept {
       const auto p = reinterpret_cast<std::uintptr_t>(s.p);
       if (at == p && len <= s.bytes) {
         ours = true;
+        --gLentNow;
         if (s.release) {
           gone.push_back(s);
           s = LendSlot{};
@@ -258,6 +261,7 @@ bool lendingUnmap(void* addr, std::size_t len) noexcept {
       // the region is no longer the pool's (never lent again, never
       // unmapped by it).
       if (at > p && at < p + s.bytes) {
+        --gLentNow;
         s = LendSlot{};
         break;
       }
