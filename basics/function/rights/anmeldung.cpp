@@ -522,7 +522,8 @@ int qxp1(const Value& recordNumber, const Value& maskParameter) {
     found = false;
   }
   // A password will be asked: the hashes' memory is made ready while the
-  // form is shown, and given back when the login is done.
+  // form is shown (qxfwin has it made ready from its start already), and
+  // given back when the login is done.
   struct HashMemory {
     bool held;
     explicit HashMemory(bool on) : held(on) {
