@@ -4,9 +4,11 @@
 #include <string>
 
 #include "basics/function/helpers/fehlerlog.h"
+#include "basics/function/rights/passwort.h"
 #include "platform/gui/startup.h"
 #include "platform/os/cli.h"
 #include "platform/lang/error.h"
+#include "platform/os/hooks/mapping_hooks.h"
 #include "qxfibu/shell/shell.h"
 
 int fwinMain(int argc, char** argv) {
@@ -45,5 +47,10 @@ int main(int argc, char** argv) {
       "the build's demo installation.\n"
       "Exit codes: 0 a normal end, 1 a refused login of an unattended run, a runtime error or no installation.\n";
   if (auto code = qx::os::answerStandardSwitch(argc, argv, "qxfwin", QX_VERSION, kUsage)) return *code;
+  // The login's hashes borrow made-ready memory through the program's mmap;
+  // it is made ready from here on, beside the loading of Qt and the company
+  // (the login gives it back; a run without one leaves it to the end).
+  qx::os::useMappingHooks();
+  qx::prepareLoginHashes();
   return qx::gui::runWithBackend(argc, argv, fwinMain);
 }

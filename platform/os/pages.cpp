@@ -3,11 +3,20 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/os/system.h"
 
 namespace qx::os {
 
@@ -61,6 +70,205 @@ void* mapFileHead(int fd, std::size_t bytes, bool writable) {
 
 void unmapFileHead(void* p, std::size_t bytes) noexcept {
   if (p) ::munmap(p, bytes);
+}
+
+// ---- Regions lent to a library's own mappings
+
+namespace {
+
+// The pool's own mappings go straight to the kernel, past the program's
+// hooks (which would only pass them on).  MAP_NORESERVE keeps a region
+// apart from the mappings beside it: merged into its neighbour, another
+// thread's next mapping there (a library being loaded) would wait for the
+// region's faults to drain, and those faults for that mapping.
+void* systemMap(std::size_t bytes) noexcept {
+  const long r = ::syscall(SYS_mmap, nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                           -1, 0);
+  return r < 0 && r > -4096 ? nullptr : reinterpret_cast<void*>(r);
+}
+void systemUnmap(void* p, std::size_t bytes) noexcept { ::syscall(SYS_munmap, p, bytes); }
+
+enum class Lend { Free, Preparing, Ready, Lent };
+
+struct LendSlot {
+  Lend state = Lend::Free;
+  bool release = false;  // unmap it when it is ready or back
+  void* p = nullptr;
+  std::size_t bytes = 0;
+};
+
+std::atomic<bool> gHooked{false};
+std::atomic<int> gLenders{0};        // threads inside a LendRegions
+// Regions lent right now: an unmapping looks at the pool only while one is
+// out, so every other munmap (a forked child's too) takes no lock.
+std::atomic<int> gLentNow{0};
+std::atomic<unsigned long> gLentCount{0};
+thread_local int tLending = 0;
+std::mutex gLendMutex;
+std::condition_variable gLendReady;
+std::array<LendSlot, 4> gSlots;
+
+// On a side thread: the region mapped and every page made present (the
+// kernel zeroes them here, not in the borrower's call).  Page by page: a
+// fault holds only the region's own lock, where populating it in one call
+// would hold the process's map lock for milliseconds, and every other
+// thread's mmap would wait for it.
+void makeReady(std::size_t k) {
+  const std::size_t bytes = gSlots[k].bytes;  // fixed while Preparing
+  void* p = systemMap(bytes);
+  if (p)
+    for (std::size_t at = 0; at < bytes; at += 4096) static_cast<volatile char*>(p)[at] = 0;
+  std::lock_guard lock(gLendMutex);
+  LendSlot& s = gSlots[k];
+  if (!p || s.release) {
+    if (p) systemUnmap(p, bytes);
+    s = LendSlot{};
+  } else {
+    s.p = p;
+    s.state = Lend::Ready;
+  }
+  gLendReady.notify_all();
+}
+
+// The pages are given back first (MADV_DONTNEED: the kernel frees them
+// holding the region's own lock), then the emptied region is unmapped (a
+// moment under the process's map lock).  Unmapped at once, the kernel would
+// free the pages under the map lock, and every other thread's mmap or
+// growing heap would wait milliseconds for it.
+void unmapInParts(void* p, std::size_t bytes) noexcept {
+  ::madvise(p, bytes, MADV_DONTNEED);
+  systemUnmap(p, bytes);
+}
+
+void unmapOnSide(std::vector<LendSlot> gone) {
+  if (gone.empty()) return;
+  auto body = [gone] {
+    for (const LendSlot& s : gone) unmapInParts(s.p, s.bytes);
+  };
+  SideThread side;
+  if (side.start(body))
+    side.detach();
+  else
+    body();
+}
+
+}  // namespace
+
+void markMappingsHooked() noexcept { gHooked = true; }
+bool mappingsHooked() noexcept { return gHooked.load(); }
+unsigned long lentMappings() noexcept { return gLentCount.load(); }
+
+void prepareLentRegions(std::size_t count, std::size_t bytes) {
+  if (!gHooked || bytes < kLendMinimum) return;
+  bytes = (bytes + 4095) & ~std::size_t{4095};
+  std::vector<std::size_t> start;
+  {
+    std::lock_guard lock(gLendMutex);
+    for (const LendSlot& s : gSlots)
+      if (s.state != Lend::Free) return;
+    for (std::size_t k = 0; k < count && k < gSlots.size(); ++k) {
+      gSlots[k].state = Lend::Preparing;
+      gSlots[k].bytes = bytes;
+      start.push_back(k);
+    }
+  }
+  for (std::size_t k : start) {
+    SideThread side;
+    if (side.start([k] { makeReady(k); })) {
+      side.detach();
+      continue;
+    }
+    std::lock_guard lock(gLendMutex);
+    gSlots[k] = LendSlot{};
+    gLendReady.notify_all();
+  }
+}
+
+void releaseLentRegions() {
+  std::vector<LendSlot> gone;
+  {
+    std::lock_guard lock(gLendMutex);
+    for (LendSlot& s : gSlots) {
+      if (s.state == Lend::Ready) {
+        gone.push_back(s);
+        s = LendSlot{};
+      } else if (s.state != Lend::Free) {
+        s.release = true;
+      }
+    }
+  }
+  unmapOnSide(std::move(gone));
+}
+
+LendRegions::LendRegions() noexcept {
+  ++tLending;
+  ++gLenders;
+}
+LendRegions::~LendRegions() {
+  --gLenders;
+  --tLending;
+}
+
+void* lendingMap(void* addr, std::size_t len, int prot, int flags, int fd, long offset) noexcept {
+  if (gLenders.load(std::memory_order_relaxed) == 0 || tLending == 0) return nullptr;
+  // Only a plain request: anywhere, anonymous, private, read-write, no
+  // huge-page pool asked for, large.
+  if (addr || fd != -1 || offset != 0 || prot != (PROT_READ | PROT_WRITE) || len < kLendMinimum ||
+      (flags & ~MAP_NORESERVE) != (MAP_PRIVATE | MAP_ANONYMOUS))
+    return nullptr;
+  std::unique_lock lock(gLendMutex);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLendWaitMs);
+  for (;;) {
+    bool coming = false;
+    for (LendSlot& s : gSlots) {
+      if (s.bytes < len || s.release) continue;
+      if (s.state == Lend::Ready) {
+        s.state = Lend::Lent;
+        ++gLentNow;
+        ++gLentCount;
+        return s.p;
+      }
+      coming = coming || s.state == Lend::Preparing;
+    }
+    // None ready: one being made ready is waited for, else the system maps.
+    if (!coming || gLendReady.wait_until(lock, until) == std::cv_status::timeout) return nullptr;
+  }
+}
+
+bool lendingUnmap(void* addr, std::size_t len) noexcept {
+  if (gLentNow.load() == 0 || !addr) return false;
+  const auto at = reinterpret_cast<std::uintptr_t>(addr);
+  std::vector<LendSlot> gone;
+  bool ours = false;
+  {
+    std::lock_guard lock(gLendMutex);
+    for (LendSlot& s : gSlots) {
+      if (s.state != Lend::Lent) continue;
+      const auto p = reinterpret_cast<std::uintptr_t>(s.p);
+      if (at == p && len <= s.bytes) {
+        ours = true;
+        --gLentNow;
+        if (s.release) {
+          gone.push_back(s);
+          s = LendSlot{};
+        } else {
+          s.state = Lend::Ready;
+        }
+        gLendReady.notify_all();
+        break;
+      }
+      // Part of a lent region unmapped: the borrower treats it as its own;
+      // the region is no longer the pool's (never lent again, never
+      // unmapped by it).
+      if (at > p && at < p + s.bytes) {
+        --gLentNow;
+        s = LendSlot{};
+        break;
+      }
+    }
+  }
+  for (const LendSlot& s : gone) systemUnmap(s.p, s.bytes);
+  return ours;
 }
 
 }  // namespace qx::os

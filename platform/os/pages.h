@@ -44,4 +44,49 @@ void unmapFileHead(void* p, std::size_t bytes) noexcept;
 // process's writes (QX_TEST_KILL_AT_WRITE, file.cpp).
 void writeMapped(void* to, const void* from, std::size_t n);
 
+
+// ---- Regions made ready beforehand for a library's own mappings
+//
+// A library that maps its working memory itself at every call (the
+// password hash: 16 MiB a check, libcrypt's own mmap and munmap) pays
+// inside the call for the kernel's fault and zeroing of each page, and at
+// its end for the unmapping.  Regions made ready here beforehand, each on a
+// side thread, are lent to such mappings instead: while a thread holds a
+// `LendRegions`, an anonymous private read-write mapping of at least
+// kLendMinimum bytes it asks for is a ready region (one still being made
+// ready is waited for, at most kLendWait), and its unmapping gives the
+// region back for the next one.  `releaseLentRegions` unmaps them all on a
+// side thread.  This works only in a program whose own mmap and munmap pass
+// every call through `lendingMap` and `lendingUnmap` first (qxfwin's, see
+// qxfibu/qxfwin_main.cpp) and say so with `markMappingsHooked`; anywhere
+// else nothing is made ready and every mapping is the system's.
+constexpr std::size_t kLendMinimum = std::size_t{1} << 20;
+constexpr int kLendWaitMs = 2000;
+
+void markMappingsHooked() noexcept;
+bool mappingsHooked() noexcept;
+// Starts making `count` (at most 4) regions of `bytes` ready, each on a
+// side thread; nothing when the hooks are missing or regions are held
+// already.
+void prepareLentRegions(std::size_t count, std::size_t bytes);
+// Unmaps the regions on a side thread: the ready ones now, one still lent
+// or being made ready when it comes back.
+void releaseLentRegions();
+// How many mappings were lent a region so far (tests and benches).
+unsigned long lentMappings() noexcept;
+
+class LendRegions {
+ public:
+  LendRegions() noexcept;
+  ~LendRegions();
+  LendRegions(const LendRegions&) = delete;
+  LendRegions& operator=(const LendRegions&) = delete;
+};
+
+// The hooks' side.  lendingMap: a region for mmap's arguments, or nullptr
+// (the system maps then).  lendingUnmap: true when the range was a lent
+// region, now given back (munmap then reports success without a call).
+void* lendingMap(void* addr, std::size_t len, int prot, int flags, int fd, long offset) noexcept;
+bool lendingUnmap(void* addr, std::size_t len) noexcept;
+
 }  // namespace qx::os

@@ -143,6 +143,20 @@ TEST_F(QxfwinRun, AWrongPasswordShowsNothingOfTheCompany) {
   check("qt offscreen");
 }
 
+// The password checked again at the same start: the program lends the
+// hash library the same made-ready memory a second time (holding the first
+// check's state), and the right password still logs the clerk in while the
+// wrong one was refused.
+TEST_F(QxfwinRun, AWrongThenTheRightPasswordLogsIn) {
+  const std::string script = "GuiTestScript({\"falsch\", 13, 27, " + std::string(kLogin) + ", " +
+                             writeOut("Variable2Text(GuiTestLog()) + '|' + ALLTRIM(cp_sbnr)") +
+                             ", {\"MENUBAR\", \"System\", \"Ende\"}})";
+  ASSERT_EQ(run("", script), 0) << output_ << read("TEMP/QXFIBU_ERROR.LOG");
+  const std::string out = read("OUT.TXT");
+  EXPECT_NE(out.find("Falsches Passwort !"), std::string::npos) << out;
+  EXPECT_EQ(out.substr(out.size() - 4), "|001") << out;
+}
+
 // /X= runs the call up to its balancing bracket, also when an argument
 // holds a ")" and the command line goes on behind it.
 TEST_F(QxfwinRun, FunctionRunTakesTheWholeCall) {

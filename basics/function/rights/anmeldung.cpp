@@ -521,6 +521,18 @@ int qxp1(const Value& recordNumber, const Value& maskParameter) {
     failures.refused(kInactive);
     found = false;
   }
+  // A password will be asked: the hashes' memory is made ready while the
+  // form is shown (qxfwin has it made ready from its start already), and
+  // given back when the login is done.
+  struct HashMemory {
+    bool held;
+    explicit HashMemory(bool on) : held(on) {
+      if (held) prepareLoginHashes();
+    }
+    ~HashMemory() {
+      if (held) releaseLoginHashes();
+    }
+  } hashMemory(!found);
   while (!found) {
     lang::setVariable("c_passwort", Value(std::string(20, ' ')));
     std::string login = variableText("cLogin");

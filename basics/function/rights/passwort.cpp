@@ -13,6 +13,7 @@
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/rights/rechte_literal.h"
+#include "platform/os/pages.h"
 #include "platform/os/system.h"
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
@@ -49,12 +50,22 @@ bool sameText(std::string_view a, std::string_view b) {
 
 std::atomic<unsigned long> gHashes{0};
 
+// What one hash at the stored forms' cost (libxcrypt's default "j9T":
+// N = 4096, r = 32) maps as its working memory: 128 * r * N bytes = 16 MiB
+// and 24 KiB of blocks beside them, with a little to spare.
+constexpr std::size_t kHashMemory = (std::size_t{16} << 20) + (std::size_t{32} << 10);
+// A login's hashes run two at a time.
+constexpr std::size_t kHashesAtOnce = 2;
+
 // The hash string of the password under the setting (a full hash string
 // or a new salt); "" when the library refuses.
 std::string hashWith(const std::string& password, const char* setting) {
   ++gHashes;
   auto data = std::make_unique<crypt_data>();
   std::memset(data.get(), 0, sizeof(crypt_data));
+  // The library maps its working memory in the call: a region made ready
+  // beforehand is lent to it where there is one.
+  os::LendRegions lend;
   const char* h = crypt_r(password.c_str(), setting, data.get());
   std::string out = h && h[0] != '*' ? std::string(h) : std::string();
   explicit_bzero(data.get(), sizeof(crypt_data));
@@ -114,6 +125,9 @@ std::string qxkonvert(std::string_view text, int direction) {
 }
 
 unsigned long passwordHashesComputed() { return gHashes.load(); }
+
+void prepareLoginHashes() { os::prepareLentRegions(kHashesAtOnce, kHashMemory); }
+void releaseLoginHashes() { os::releaseLentRegions(); }
 
 bool Passw_IstHash(std::string_view stored) {
   std::string_view s = stored.substr(0, std::min<std::size_t>(stored.size(), 4));

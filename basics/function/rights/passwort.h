@@ -43,6 +43,13 @@ bool Passw_PasswortOk(std::string_view password, std::string_view stored);
 // the calling thread and one on a helper; the older forms are compared on
 // the calling thread.
 std::vector<bool> Passw_PasswoerterOk(std::string_view password, const std::vector<std::string>& stored);
+// The working memory of the hashes a login computes (two at a time, 16 MiB
+// each) made ready beforehand on side threads, so that a check need not
+// wait for the kernel to fault and zero it page by page; the program must
+// lend it to the hash library (os::prepareLentRegions: qxfwin does), else
+// nothing is done.  releaseLoginHashes gives it back.
+void prepareLoginHashes();
+void releaseLoginHashes();
 // Is the stored value in the hash form?
 bool Passw_IstHash(std::string_view stored);
 // How many hashes of a password this process has computed so far (checks
