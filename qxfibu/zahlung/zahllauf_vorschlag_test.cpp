@@ -181,6 +181,37 @@ TEST_F(ZahllaufVorschlag, TheMaximumCountsTheAccountsBeforeAndARunAgainAddsNoIte
 }
 
 
+// The accounts and their items come in the order of the items' second
+// order (kind, account, item kind, number; equal keys by record number)
+// wherever they lie in the file: the second account's item is written
+// first, the first account's invoices out of their order and its credit
+// note last.  The maximum (150) takes the first account whole (150) and
+// leaves out the second one's 80; the lines follow the order, the credit
+// note's first.
+TEST_F(ZahllaufVorschlag, AccountsAndItemsInTheOrdersOrderWhereverTheyLieInTheFile) {
+  const std::string lauf = std::string(kKreditorLauf) + ", cDruckArt := 'S', .T.";
+  const std::vector<std::string> t = {
+      lauf,
+      kreditor("KA-3", "R", "70001", 80, "20250111"),
+      kreditor("KA-4", "R", "70000", 7, "20250112"),
+      kreditor("KA-2", "R", "70000", 60, "20250112"),
+      kreditor("KA-1", "R", "70000", 100, "20250110"),
+      kreditor("KA-4", "R", "70000", 3, "20250113"),
+      kreditor("KG-1", "G", "70000", 20, "20250101"),
+      "GuiTestScript({'20250131', 13, 13, 13, 13, 13, 13, '150', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+      "cL := '', SZAHL->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cL := cL + TRIM(RECH->(DBGOTO(VAL(SZAHL->SATZNR)), "
+      "NUMMER)) + ' ' + LTRIM(STR(SZAHL->ZAHLUNG, 14, 2)) + ';'}, {|| !DELETED() .AND. !EMPTY(SATZNR)}), "
+      "DBSETORDER(1)), cH := '', RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cH := cH + TRIM(NUMMER) + '=' + "
+      "TRIM(RSACHBE) + ';'}, {|| ART == 'K'})), cL + ' ' + LTRIM(STR(nGesZahl, 14, 2)) + ' ' + cH",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[7], "7") << output_;
+  EXPECT_EQ(r[8], "\"KG-1 -20.00;KA-1 100.00;KA-2 60.00;KA-4 7.00;KA-4 3.00; 150.00 "
+                  "KA-3=;KA-4=001;KA-2=001;KA-1=001;KA-4=001;KG-1=001;\"")
+      << output_;
+}
+
 // Two clerks' creditor proposals started together (zahlvorschlag_testutil.h).
 TEST_F(ZahllaufVorschlag, TwoClerksProposalsAtOnceNeverShareAnItemOrACreditNote) {
   zweiVorschlaegeZugleich([&](const std::vector<std::string>& t) { return eval(t); }, path("QX5"));
