@@ -13,7 +13,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <iterator>
 #include <optional>
 #include <tuple>
 #include <string>
@@ -219,6 +221,25 @@ struct Regeln {
     return fuerWert ? b.first : b.second;
   }
 };
+
+// Sorts v by less, in few steps where v is nearly in order already (the
+// items of an account as the file holds them, mostly written in the
+// order of their numbers): the entries that go on from the largest so far
+// stay where they are, the others are sorted apart and merged in.
+template <class T, class Less>
+void sortiertFast(std::vector<T>& v, const Less& less) {
+  if (std::is_sorted(v.begin(), v.end(), less)) return;
+  std::vector<T> lauf, rest;
+  lauf.reserve(v.size());
+  for (T& x : v) {
+    if (lauf.empty() || !less(x, lauf.back())) lauf.push_back(std::move(x));
+    else rest.push_back(std::move(x));
+  }
+  std::sort(rest.begin(), rest.end(), less);
+  v.clear();
+  std::merge(std::make_move_iterator(lauf.begin()), std::make_move_iterator(lauf.end()),
+             std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()), std::back_inserter(v), less);
+}
 
 // Can the walk over the side's items along order 2 read them in the
 // file's order instead and put them in the order's order after?  On a
@@ -484,23 +505,31 @@ int KZ_AUTO() {
   // A claim changes only its own account's items, which the walk has left.
   // On a table file the walk reads the items in the file's order and puts
   // them in the order's order after (see below).
+  // (an item's one-time address: len bytes at `at` in its account's
+  // `adressen`)
   struct Kandidat {
     std::uint32_t rec;
-    std::string samm;
+    std::uint32_t at, len;
   };
   struct Konto {
     std::string konto;
     double wert = 0;
     std::vector<Kandidat> kandidaten, gutschriften;
+    std::string adressen;
+  };
+  const auto sammVon = [](const Konto& kt, const Kandidat& k) {
+    return std::string_view(kt.adressen).substr(k.at, k.len);
   };
   // What the item RECH stands on gives its account: a credit note OP_GUT
   // would set off, its part of the account's value (OP_BERECH), a line of
-  // its own.  empfaenger() gives its payee's facts.
+  // its own.  kontoVon() gives its account (as 7 places), empfaenger()
+  // its payee's facts; both are asked only for an item that may be
+  // proposed.
   struct Befund {
     bool gutschrift = false, wertDa = false, kandidat = false;
     double beitrag = 0;
   };
-  auto befund = [&](const std::string& konto, const auto& empfaenger) {
+  auto befund = [&](const auto& kontoVon, const auto& empfaenger) {
     Befund b;
     const bool rechnung = g.text(f.fart) == "R";
     const bool gesperrt = g.gesperrt(), fremd = g.fremd();
@@ -524,10 +553,11 @@ int KZ_AUTO() {
         b.beitrag = netto;
       }
     }
-    const Empfaenger& empf = empfaenger();
     // the item rules (an invoice, free, of the association, due)
-    if (!faelligZeile || netto < 0 || (!empf.bankDa && druckBank) || g.einzugKode(g.text(f.zkode))) return b;
-    if (mitKontoBereich && (konto < vk || konto > bk)) return b;
+    if (!faelligZeile || netto < 0) return b;
+    const Empfaenger& empf = empfaenger();
+    if ((!empf.bankDa && druckBank) || g.einzugKode(g.text(f.zkode))) return b;
+    if (mitKontoBereich && (kontoVon() < vk || kontoVon() > bk)) return b;
     if (!empf.filterOk) return b;
     const double skBetrag = g.zahl(f.skBetrag);
     if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0)) return b;
@@ -545,15 +575,17 @@ int KZ_AUTO() {
     // the accounts in the order's order: what the walk along the order
     // gives, in the same order.  The payee's facts are worked out once
     // per account and one-time address.
+    // (an item's key, as wide as the order's keys, and its one-time address
+    // behind it in its account's pool)
     struct Eintrag {
-      std::string key;
-      std::uint32_t rec;
-      std::string samm;
+      std::uint32_t at;  // the key at pool[at], the address (sammLen bytes) behind it
+      std::uint32_t rec, sammLen;
       Befund b;
     };
     struct Sammlung {
       std::string konto;
       std::vector<Eintrag> eintraege;
+      std::string pool;
       std::unordered_map<std::string, Empfaenger> empf;  // by one-time address
       const std::string* letzteSamm = nullptr;             // the address asked last and its facts
       const Empfaenger* letzterEmpf = nullptr;
@@ -575,18 +607,24 @@ int KZ_AUTO() {
       }
       std::string konto = pad(feldKonto, 7);
       const auto [it, neu] = nachKonto.try_emplace(konto, sammlungen.size());
-      if (neu) sammlungen.push_back({std::move(konto), {}, {}, nullptr, nullptr});
+      if (neu) sammlungen.push_back({std::move(konto), {}, {}, {}, nullptr, nullptr});
       if (zuletztDa < kZuletzt) ++zuletztDa;
       std::move_backward(zuletzt, zuletzt + zuletztDa - 1, zuletzt + zuletztDa);
       zuletzt[0] = it->second;
       return sammlungen[it->second];
     };
+    const std::size_t keyLen = static_cast<std::size_t>(r.index(2)->keySize());
     r.setOrder(0);
     for (r.goTop(); !r.eof(); r.skip(1)) {
       if (g.text(f.art) != art1) continue;
-      Sammlung& sm = sammlung(g.text(f.konto));
+      Sammlung* konto = nullptr;  // (looked up where it counts)
+      const auto zuKonto = [&]() -> Sammlung& {
+        if (!konto) konto = &sammlung(g.text(f.konto));
+        return *konto;
+      };
       const std::string_view samm = g.text(f.samm);
-      const Befund b = befund(sm.konto, [&]() -> const Empfaenger& {
+      const Befund b = befund([&]() -> const std::string& { return zuKonto().konto; }, [&]() -> const Empfaenger& {
+        Sammlung& sm = zuKonto();
         if (!sm.letzteSamm || *sm.letzteSamm != samm) {
           auto e = sm.empf.find(std::string(samm));
           if (e == sm.empf.end()) e = sm.empf.emplace(std::string(samm), empfaengerVon(sm.konto)).first;
@@ -595,28 +633,37 @@ int KZ_AUTO() {
         }
         return *sm.letzterEmpf;
       });
-      if (b.gutschrift || b.wertDa || b.kandidat)
-        sm.eintraege.push_back({r.keyOf(2, r.recordBytes(), r.recno()), r.recno(), std::string(samm), b});
+      if (!(b.gutschrift || b.wertDa || b.kandidat)) continue;
+      Sammlung& sm = zuKonto();
+      const std::string key = r.keyOf(2, r.recordBytes(), r.recno());
+      sm.eintraege.push_back({static_cast<std::uint32_t>(sm.pool.size()), r.recno(),
+                              static_cast<std::uint32_t>(samm.size()), b});
+      sm.pool.append(key, 0, keyLen).append(keyLen - std::min(keyLen, key.size()), ' ').append(samm);
     }
     r.setOrder(2);
-    const auto nachKey = [](const Eintrag& x, const Eintrag& y) { return x.key < y.key; };
     std::vector<Sammlung*> folge;
     for (Sammlung& sm : sammlungen) {
       if (sm.eintraege.empty()) continue;
-      // (the file's order: equal keys stay by record number)
-      if (!std::is_sorted(sm.eintraege.begin(), sm.eintraege.end(), nachKey))
-        std::stable_sort(sm.eintraege.begin(), sm.eintraege.end(), nachKey);
+      // by key, equal keys by record number (the order's order)
+      const char* pool = sm.pool.data();
+      const auto vor = [pool, keyLen](const Eintrag& x, const Eintrag& y) {
+        const int c = std::memcmp(pool + x.at, pool + y.at, keyLen);
+        return c < 0 || (c == 0 && x.rec < y.rec);
+      };
+      sortiertFast(sm.eintraege, vor);
       folge.push_back(&sm);
     }
     // (an account's items are one run of the order: its first key places it)
-    std::sort(folge.begin(), folge.end(),
-              [](const Sammlung* x, const Sammlung* y) { return x->eintraege.front().key < y->eintraege.front().key; });
+    std::sort(folge.begin(), folge.end(), [keyLen](const Sammlung* x, const Sammlung* y) {
+      return std::memcmp(x->pool.data() + x->eintraege.front().at, y->pool.data() + y->eintraege.front().at, keyLen) < 0;
+    });
     for (Sammlung* sm : folge) {
-      Konto kt{sm->konto, 0, {}, {}};
-      for (Eintrag& e : sm->eintraege) {
-        if (e.b.gutschrift) kt.gutschriften.push_back({e.rec, e.samm});
+      Konto kt{sm->konto, 0, {}, {}, std::move(sm->pool)};
+      for (const Eintrag& e : sm->eintraege) {
+        const std::uint32_t at = e.at + static_cast<std::uint32_t>(keyLen);
+        if (e.b.gutschrift) kt.gutschriften.push_back({e.rec, at, e.sammLen});
         if (e.b.wertDa) kt.wert += e.b.beitrag;
-        if (e.b.kandidat) kt.kandidaten.push_back({e.rec, std::move(e.samm)});
+        if (e.b.kandidat) kt.kandidaten.push_back({e.rec, at, e.sammLen});
       }
       if (!kt.kandidaten.empty()) konten.push_back(std::move(kt));
     }
@@ -627,12 +674,12 @@ int KZ_AUTO() {
     std::string empfKonto, empfSamm;
     Empfaenger empf;
     while (!r.eof() && g.text(f.art) == art1) {
-      Konto kt{pad(g.text(f.konto), 7), 0, {}, {}};
+      Konto kt{pad(g.text(f.konto), 7), 0, {}, {}, {}};
       const std::string& konto = kt.konto;
       for (; !r.eof() && g.text(f.art) == art1 && aufSieben(g.text(f.konto), konto); r.skip(1)) {
         const std::uint32_t rec = r.recno();
         const std::string_view samm = g.text(f.samm);
-        const Befund b = befund(konto, [&]() -> const Empfaenger& {
+        const Befund b = befund([&]() -> const std::string& { return konto; }, [&]() -> const Empfaenger& {
           if (!empfDa || empfKonto != konto || empfSamm != samm) {
             empfDa = true;
             empfKonto = konto;
@@ -641,9 +688,13 @@ int KZ_AUTO() {
           }
           return empf;
         });
-        if (b.gutschrift) kt.gutschriften.push_back({rec, std::string(samm)});
+        if (b.gutschrift || b.kandidat) {
+          const Kandidat k{rec, static_cast<std::uint32_t>(kt.adressen.size()), static_cast<std::uint32_t>(samm.size())};
+          kt.adressen.append(samm);
+          if (b.gutschrift) kt.gutschriften.push_back(k);
+          if (b.kandidat) kt.kandidaten.push_back(k);
+        }
         if (b.wertDa) kt.wert += b.beitrag;
-        if (b.kandidat) kt.kandidaten.push_back({rec, std::string(samm)});
       }
       if (!kt.kandidaten.empty()) konten.push_back(std::move(kt));
     }
@@ -655,7 +706,8 @@ int KZ_AUTO() {
     const double wert = kt.wert;
     // the account step, at the account's first item taken
     const Kandidat& erster = kandidaten.front();
-    lang::setVariable("cSammKenn", Value(erster.samm));
+    const std::string_view ersteSamm = sammVon(kt, erster);
+    lang::setVariable("cSammKenn", Value(std::string(ersteSamm)));
     lang::setVariable("cVerKTO", Value(konto));
     std::string zahlart;
     if (table::WorkArea* adr = table::areaByAlias("ADR")) {
@@ -683,7 +735,7 @@ int KZ_AUTO() {
       // where it stopped (an item with its line is not claimed again).
       std::vector<std::pair<std::uint32_t, bool>> posten;  // (item, credit note?)
       for (const Kandidat& k : gutschriften)
-        if (k.samm == erster.samm) posten.emplace_back(k.rec, true);
+        if (sammVon(kt, k) == ersteSamm) posten.emplace_back(k.rec, true);
       for (const Kandidat& k : kandidaten) posten.emplace_back(k.rec, false);
       const bool amServer = r.server() != nullptr;
       const std::size_t jeTeil =
