@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,6 +152,47 @@ TEST(ReadAhead, AWaitingWriteShowsOverTheFilesBytes) {
   t->unlockAll();
   t->refresh();
   EXPECT_EQ(field(*t, 101), text('W', 101));
+}
+
+// Writes waiting under the file lock reach the file with the records
+// between them that the cache holds: in a cache of two blocks, with gaps
+// across a block's edge, gaps whose first records are cached and the rest
+// not, records read alone among them and gaps too long to bridge, every
+// record written is in the file and every other one as it was.
+TEST(ReadAhead, WaitingWritesReachTheFileWithTheRecordsBetweenThemAsTheyWere) {
+  TempDir dir;
+  const std::string path = dir.path("W.DBF");
+  makeTable(path);
+  OpenOptions o;
+  o.cacheBytes = 2 * 65536;
+  auto t = Table::open(path, o);
+  ASSERT_TRUE(t->lockFile());
+  // blocks 0 and 1 (records 1 to 11,914) read whole, a few records of
+  // block 2 read alone, the rest not read
+  std::vector<std::uint32_t> read;
+  for (std::uint32_t n = 1; n <= 11914; ++n) read.push_back(n);
+  t->readAhead(read.data(), read.size());
+  read = {12000, 12010, 12500};
+  t->readAhead(read.data(), read.size());
+  std::vector<std::uint32_t> written;
+  for (std::uint32_t n = 3; n < 5900; n += 97) written.push_back(n);
+  for (const std::uint32_t n : {5950u, 5990u, 6100u, 11900u, 11990u, 11999u, 12001u, 12005u, 12009u, 12011u, 12020u,
+                                12600u, 13500u, 19999u, 20000u})
+    written.push_back(n);
+  std::string rec = t->blankRecord();
+  for (const std::uint32_t n : written) {
+    rec.replace(1, 10, text('W', n));
+    t->writeRecord(n, rec.data(), true);
+  }
+  t->unlockAll();
+  std::ifstream f(dir.native("W.DBF"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::size_t head = t->header().headerLen;
+  ASSERT_GE(bytes.size(), head + kRecords * kLen);
+  for (std::uint32_t n = 1; n <= kRecords; ++n) {
+    const bool w = std::binary_search(written.begin(), written.end(), n);
+    EXPECT_EQ(bytes.substr(head + (n - 1) * kLen, kLen), w ? " " + text('W', n) : made(n)) << n;
+  }
 }
 
 // Lists that read alone, close together (gaps of exactly the limit and one

@@ -1193,6 +1193,28 @@ void Table::writeHeld() {
   const std::size_t len = h_.recordLen;
   const std::uint32_t gap = static_cast<std::uint32_t>(std::max<std::size_t>(1, kMergeGapBytes / std::max<std::size_t>(1, len)));
   std::string& run = heldRun_;  // (kept: a fresh piece of this size each time costs its page faults)
+  // Appends records from .. to-1 as the cache has them, the records a
+  // loaded block holds one after the other with one copy; false, with run
+  // as it was, when one of them is not cached.
+  const auto appendCached = [&](std::uint32_t from, std::uint32_t to) {
+    const std::size_t before = run.size();
+    for (std::uint32_t k = from; k < to;) {
+      const std::uint32_t idx = k - 1, no = idx / perBlock_, r = idx % perBlock_;
+      if (const std::size_t slot = slotOf(no); slot && holds(blocks_[slot - 1], r)) {
+        const Block& b = blocks_[slot - 1];
+        const std::uint32_t n = std::min<std::uint32_t>(to - k, b.loaded - r);
+        run.append(b.data.get() + static_cast<std::size_t>(r) * len, static_cast<std::size_t>(n) * len);
+        k += n;
+      } else if (const char* p = aloneHolds(k, no)) {
+        run.append(p, len);
+        ++k;
+      } else {
+        run.resize(before);
+        return false;
+      }
+    }
+    return true;
+  };
   auto it = held_.begin();
   while (it != held_.end()) {
     const auto from = it;
@@ -1200,14 +1222,7 @@ void Table::writeHeld() {
     run.clear();
     std::uint32_t next = first;
     while (it != held_.end() && run.size() < kPendingBytes) {
-      if (it->first != next) {
-        if (it->first - next > gap) break;
-        std::uint32_t k = next;
-        for (; k < it->first && cachedRecord(k); ++k) {
-        }
-        if (k < it->first) break;
-        for (k = next; k < it->first; ++k) run.append(cachedRecord(k), len);
-      }
+      if (it->first != next && (it->first - next > gap || !appendCached(next, it->first))) break;
       run += it->second;
       next = it->first + 1;
       ++it;

@@ -10,14 +10,19 @@
 // proposal first (cLoeschen "J") frees the items of the removed lines that
 // the clerk holds.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
 #include <optional>
 #include <tuple>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
 
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/satz.h"
@@ -28,6 +33,7 @@
 #include "platform/lang/vars.h"
 #include "platform/server/hints.h"
 #include "platform/server/unit.h"
+#include "platform/table/ntx.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/feldwert.h"
 #include "qxfibu/zahlung/sepa.h"
@@ -215,6 +221,40 @@ struct Regeln {
     return fuerWert ? b.first : b.second;
   }
 };
+
+// Sorts v by less, in few steps where v is nearly in order already (the
+// items of an account as the file holds them, mostly written in the
+// order of their numbers): the entries that go on from the largest so far
+// stay where they are, the others are sorted apart and merged in.
+template <class T, class Less>
+void sortiertFast(std::vector<T>& v, const Less& less) {
+  if (std::is_sorted(v.begin(), v.end(), less)) return;
+  std::vector<T> lauf, rest;
+  lauf.reserve(v.size());
+  for (T& x : v) {
+    if (lauf.empty() || !less(x, lauf.back())) lauf.push_back(std::move(x));
+    else rest.push_back(std::move(x));
+  }
+  std::sort(rest.begin(), rest.end(), less);
+  v.clear();
+  std::merge(std::make_move_iterator(lauf.begin()), std::make_move_iterator(lauf.end()),
+             std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()), std::back_inserter(v), less);
+}
+
+// Can the walk over the side's items along order 2 read them in the
+// file's order instead and put them in the order's order after?  On a
+// table file whose order 2 holds every record (no FOR condition) under a
+// key that begins with the item's kind and account, so that an account's
+// items are one run of the order, for a kind of one letter.
+bool inDateiFolge(table::WorkArea& r, const std::string& art) {
+  if (r.server() || art.size() != 1 || r.orderCount() < 2) return false;
+  const table::NtxIndex* idx = r.index(2);
+  if (!idx || !leer(idx->forExpr())) return false;
+  std::string k;
+  for (const char c : r.orderKey(2))
+    if (c != ' ') k += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return k.rfind("ART+KONTONR", 0) == 0 && (k.size() == 11 || k[11] == '+');
+}
 
 // OP_BERECH over the account cVerKTO with the run's rules read once.
 double kontoWert(Regeln& g, const std::string& art, const std::string& konto) {
@@ -404,10 +444,26 @@ int KZ_AUTO() {
   struct Empfaenger {
     bool bankDa = false, ohneBank = false, filterOk = true;
   };
-  bool empfDa = false;
   lang::ExprRef filterAusdruck;  // compiled at the first payee
-  std::string empfKonto, empfSamm;
-  Empfaenger empf;
+  // The payee's facts for the item RECH stands on: its bank details (by
+  // account) and the filter (the filter's account and one-time address).
+  auto empfaengerVon = [&](const std::string& konto) {
+    Empfaenger e;
+    if (table::WorkArea* bank = table::areaByAlias("BANK")) {
+      const Value v = QXSEEK("BANK", 1, Value(konto));
+      e.bankDa = !(v.isText() && v.text() == kEofMarker) && !bank->eof();
+      const bool inland = leer(feld(*bank, "BANKNAME")) || leer(feld(*bank, "BANKKONTO")) || leer(feld(*bank, "BLZ"));
+      const bool sepaLeer = leer(feld(*bank, "BIC")) || leer(feld(*bank, "IBAN"));
+      e.ohneBank = (druckBank && inland && sepaLeer) || (azv && sepaLeer);
+    }
+    if (!leer(filter)) {
+      table::KeepArea keep;
+      table::selectArea(r.number());
+      if (!filterAusdruck) filterAusdruck = lang::compile(filter);
+      e.filterOk = filterAusdruck->eval().isTrue();
+    }
+    return e;
+  };
   // The run holds the open items under one file lock when it can have it:
   // each item it proposes is then claimed inside that lock instead of under
   // a record lock of its own (lockrech(1)); the claims are written with the
@@ -437,8 +493,6 @@ int KZ_AUTO() {
   // began cannot hold a line of an invoice before the run writes it (each
   // invoice is taken once): it is not searched for one.
   const bool ohneAlteZeilen = !s.shared() && !s.server() && s.lastRec() == 0;
-  r.setOrder(2);
-  r.seek(Value(art));
   const std::string cVerband = textVar("cVerband");
   const bool ohneVerband = leer(cVerband);
   // One walk over the side's items, account by account: each account's
@@ -449,72 +503,201 @@ int KZ_AUTO() {
   // are read once, in one run of ever larger windows (a walk begun again
   // at the next account would read again what its last window had read).
   // A claim changes only its own account's items, which the walk has left.
+  // On a table file the walk reads the items in the file's order and puts
+  // them in the order's order after (see below).
+  // (an item's one-time address: len bytes at `at` in its account's
+  // `adressen`)
   struct Kandidat {
     std::uint32_t rec;
-    std::string samm;
+    std::uint32_t at, len;
   };
   struct Konto {
     std::string konto;
     double wert = 0;
     std::vector<Kandidat> kandidaten, gutschriften;
+    std::string adressen;
+  };
+  const auto sammVon = [](const Konto& kt, const Kandidat& k) {
+    return std::string_view(kt.adressen).substr(k.at, k.len);
+  };
+  // What the item RECH stands on gives its account: a credit note OP_GUT
+  // would set off, its part of the account's value (OP_BERECH), a line of
+  // its own.  kontoVon() gives its account (as 7 places), empfaenger()
+  // its payee's facts; both are asked only for an item that may be
+  // proposed.
+  struct Befund {
+    bool gutschrift = false, wertDa = false, kandidat = false;
+    double beitrag = 0;
+  };
+  auto befund = [&](const auto& kontoVon, const auto& empfaenger) {
+    Befund b;
+    const bool rechnung = g.text(f.fart) == "R";
+    const bool gesperrt = g.gesperrt(), fremd = g.fremd();
+    const bool imVerband = !verband || g.text(f.verband) == cVerband;
+    b.gutschrift = !gesperrt && !rechnung && imVerband;
+    // Is the invoice due, for the account's value and for a line of its
+    // own?  Its open amount net of the discount the rule grants, and
+    // whether its terms are a direct debit, are asked only where it
+    // counts: most of a large office's items are not due yet.
+    const bool frei = !gesperrt && !fremd;
+    bool faelligWert = false, faelligZeile = false;
+    if (frei && rechnung) std::tie(faelligWert, faelligZeile) = g.faelligBeide();
+    faelligZeile = faelligZeile && imVerband;
+    const double netto = faelligWert || faelligZeile ? g.offenNetto() : 0;
+    if (frei) {
+      if (!rechnung) {
+        b.wertDa = true;
+        b.beitrag = -g.offen();
+      } else if (faelligWert && netto > 0 && !g.einzugKode(g.text(f.zkode))) {
+        b.wertDa = true;
+        b.beitrag = netto;
+      }
+    }
+    // the item rules (an invoice, free, of the association, due)
+    if (!faelligZeile || netto < 0) return b;
+    const Empfaenger& empf = empfaenger();
+    if ((!empf.bankDa && druckBank) || g.einzugKode(g.text(f.zkode))) return b;
+    if (mitKontoBereich && (kontoVon() < vk || kontoVon() > bk)) return b;
+    if (!empf.filterOk) return b;
+    const double skBetrag = g.zahl(f.skBetrag);
+    if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0)) return b;
+    if (empf.ohneBank) return b;
+    b.kandidat = true;
+    return b;
   };
   std::vector<Konto> konten;
-  while (!r.eof() && g.text(f.art) == art1) {
-    const std::string konto = pad(g.text(f.konto), 7);
-    std::vector<Kandidat> kandidaten, gutschriften;
-    double wert = 0;
-    for (; !r.eof() && g.text(f.art) == art1 && aufSieben(g.text(f.konto), konto); r.skip(1)) {
-      const std::uint32_t rec = r.recno();
-      const bool rechnung = g.text(f.fart) == "R";
+  if (inDateiFolge(r, art)) {
+    // The items in the file's order, each block of the table read once
+    // (the accounts' items lie mixed in the file: a walk account by
+    // account along the order read the file again for every account),
+    // then each account's items that count put in the order's order (by
+    // their key, equal keys by record number, as the order has them) and
+    // the accounts in the order's order: what the walk along the order
+    // gives, in the same order.  The payee's facts are worked out once
+    // per account and one-time address.
+    // (an item's key, as wide as the order's keys, and its one-time address
+    // behind it in its account's pool)
+    struct Eintrag {
+      std::uint32_t at;  // the key at pool[at], the address (sammLen bytes) behind it
+      std::uint32_t rec, sammLen;
+      Befund b;
+    };
+    struct Sammlung {
+      std::string konto;
+      std::vector<Eintrag> eintraege;
+      std::string pool;
+      std::unordered_map<std::string, Empfaenger> empf;  // by one-time address
+      const std::string* letzteSamm = nullptr;             // the address asked last and its facts
+      const Empfaenger* letzterEmpf = nullptr;
+    };
+    std::deque<Sammlung> sammlungen;  // (its elements stay where they are: they point into themselves)
+    std::unordered_map<std::string, std::size_t> nachKonto;
+    // The accounts met last, tried before the map: the items of a few
+    // accounts at a time lie mixed in the file.
+    constexpr std::size_t kZuletzt = 4;
+    std::size_t zuletzt[kZuletzt];
+    std::size_t zuletztDa = 0;
+    auto sammlung = [&](std::string_view feldKonto) -> Sammlung& {
+      for (std::size_t i = 0; i < zuletztDa; ++i) {
+        Sammlung& sm = sammlungen[zuletzt[i]];
+        if (aufSieben(feldKonto, sm.konto)) {
+          if (i) std::swap(zuletzt[i], zuletzt[i - 1]);
+          return sm;
+        }
+      }
+      std::string konto = pad(feldKonto, 7);
+      const auto [it, neu] = nachKonto.try_emplace(konto, sammlungen.size());
+      if (neu) sammlungen.push_back({std::move(konto), {}, {}, {}, nullptr, nullptr});
+      if (zuletztDa < kZuletzt) ++zuletztDa;
+      std::move_backward(zuletzt, zuletzt + zuletztDa - 1, zuletzt + zuletztDa);
+      zuletzt[0] = it->second;
+      return sammlungen[it->second];
+    };
+    const std::size_t keyLen = static_cast<std::size_t>(r.index(2)->keySize());
+    r.setOrder(0);
+    for (r.goTop(); !r.eof(); r.skip(1)) {
+      if (g.text(f.art) != art1) continue;
+      Sammlung* konto = nullptr;  // (looked up where it counts)
+      const auto zuKonto = [&]() -> Sammlung& {
+        if (!konto) konto = &sammlung(g.text(f.konto));
+        return *konto;
+      };
       const std::string_view samm = g.text(f.samm);
-      const bool gesperrt = g.gesperrt(), fremd = g.fremd();
-      const bool imVerband = !verband || g.text(f.verband) == cVerband;
-      if (!gesperrt && !rechnung && imVerband) gutschriften.push_back({rec, std::string(samm)});
-      // Is the invoice due, for the account's value and for a line of its
-      // own?  Its open amount net of the discount the rule grants, and
-      // whether its terms are a direct debit, are asked only where it
-      // counts: most of a large office's items are not due yet.
-      const bool frei = !gesperrt && !fremd;
-      bool faelligWert = false, faelligZeile = false;
-      if (frei && rechnung) std::tie(faelligWert, faelligZeile) = g.faelligBeide();
-      faelligZeile = faelligZeile && imVerband;
-      const double netto = faelligWert || faelligZeile ? g.offenNetto() : 0;
-      if (frei) {
-        if (!rechnung) {
-          wert -= g.offen();
-        } else if (faelligWert && netto > 0 && !g.einzugKode(g.text(f.zkode))) {
-          wert += netto;
+      const Befund b = befund([&]() -> const std::string& { return zuKonto().konto; }, [&]() -> const Empfaenger& {
+        Sammlung& sm = zuKonto();
+        if (!sm.letzteSamm || *sm.letzteSamm != samm) {
+          auto e = sm.empf.find(std::string(samm));
+          if (e == sm.empf.end()) e = sm.empf.emplace(std::string(samm), empfaengerVon(sm.konto)).first;
+          sm.letzteSamm = &e->first;
+          sm.letzterEmpf = &e->second;
         }
-      }
-      if (!empfDa || empfKonto != konto || empfSamm != samm) {
-        empfDa = true;
-        empfKonto = konto;
-        empfSamm = samm;
-        empf = Empfaenger();
-        if (table::WorkArea* bank = table::areaByAlias("BANK")) {
-          const Value v = QXSEEK("BANK", 1, Value(konto));
-          empf.bankDa = !(v.isText() && v.text() == kEofMarker) && !bank->eof();
-          const bool inland = leer(feld(*bank, "BANKNAME")) || leer(feld(*bank, "BANKKONTO")) || leer(feld(*bank, "BLZ"));
-          const bool sepaLeer = leer(feld(*bank, "BIC")) || leer(feld(*bank, "IBAN"));
-          empf.ohneBank = (druckBank && inland && sepaLeer) || (azv && sepaLeer);
-        }
-        if (!leer(filter)) {
-          table::KeepArea keep;
-          table::selectArea(r.number());
-          if (!filterAusdruck) filterAusdruck = lang::compile(filter);
-          empf.filterOk = filterAusdruck->eval().isTrue();
-        }
-      }
-      // the item rules (an invoice, free, of the association, due)
-      if (!faelligZeile || netto < 0 || (!empf.bankDa && druckBank) || g.einzugKode(g.text(f.zkode))) continue;
-      if (mitKontoBereich && (konto < vk || konto > bk)) continue;
-      if (!empf.filterOk) continue;
-      const double skBetrag = g.zahl(f.skBetrag);
-      if ((skFilter == "M" && skBetrag != 0) || (skFilter == "O" && skBetrag == 0)) continue;
-      if (empf.ohneBank) continue;
-      kandidaten.push_back({rec, std::string(samm)});
+        return *sm.letzterEmpf;
+      });
+      if (!(b.gutschrift || b.wertDa || b.kandidat)) continue;
+      Sammlung& sm = zuKonto();
+      const std::string key = r.keyOf(2, r.recordBytes(), r.recno());
+      sm.eintraege.push_back({static_cast<std::uint32_t>(sm.pool.size()), r.recno(),
+                              static_cast<std::uint32_t>(samm.size()), b});
+      sm.pool.append(key, 0, keyLen).append(keyLen - std::min(keyLen, key.size()), ' ').append(samm);
     }
-    if (!kandidaten.empty()) konten.push_back({konto, wert, std::move(kandidaten), std::move(gutschriften)});
+    r.setOrder(2);
+    std::vector<Sammlung*> folge;
+    for (Sammlung& sm : sammlungen) {
+      if (sm.eintraege.empty()) continue;
+      // by key, equal keys by record number (the order's order)
+      const char* pool = sm.pool.data();
+      const auto vor = [pool, keyLen](const Eintrag& x, const Eintrag& y) {
+        const int c = std::memcmp(pool + x.at, pool + y.at, keyLen);
+        return c < 0 || (c == 0 && x.rec < y.rec);
+      };
+      sortiertFast(sm.eintraege, vor);
+      folge.push_back(&sm);
+    }
+    // (an account's items are one run of the order: its first key places it)
+    std::sort(folge.begin(), folge.end(), [keyLen](const Sammlung* x, const Sammlung* y) {
+      return std::memcmp(x->pool.data() + x->eintraege.front().at, y->pool.data() + y->eintraege.front().at, keyLen) < 0;
+    });
+    for (Sammlung* sm : folge) {
+      Konto kt{sm->konto, 0, {}, {}, std::move(sm->pool)};
+      for (const Eintrag& e : sm->eintraege) {
+        const std::uint32_t at = e.at + static_cast<std::uint32_t>(keyLen);
+        if (e.b.gutschrift) kt.gutschriften.push_back({e.rec, at, e.sammLen});
+        if (e.b.wertDa) kt.wert += e.b.beitrag;
+        if (e.b.kandidat) kt.kandidaten.push_back({e.rec, at, e.sammLen});
+      }
+      if (!kt.kandidaten.empty()) konten.push_back(std::move(kt));
+    }
+  } else {
+    r.setOrder(2);
+    r.seek(Value(art));
+    bool empfDa = false;
+    std::string empfKonto, empfSamm;
+    Empfaenger empf;
+    while (!r.eof() && g.text(f.art) == art1) {
+      Konto kt{pad(g.text(f.konto), 7), 0, {}, {}, {}};
+      const std::string& konto = kt.konto;
+      for (; !r.eof() && g.text(f.art) == art1 && aufSieben(g.text(f.konto), konto); r.skip(1)) {
+        const std::uint32_t rec = r.recno();
+        const std::string_view samm = g.text(f.samm);
+        const Befund b = befund([&]() -> const std::string& { return konto; }, [&]() -> const Empfaenger& {
+          if (!empfDa || empfKonto != konto || empfSamm != samm) {
+            empfDa = true;
+            empfKonto = konto;
+            empfSamm = samm;
+            empf = empfaengerVon(konto);
+          }
+          return empf;
+        });
+        if (b.gutschrift || b.kandidat) {
+          const Kandidat k{rec, static_cast<std::uint32_t>(kt.adressen.size()), static_cast<std::uint32_t>(samm.size())};
+          kt.adressen.append(samm);
+          if (b.gutschrift) kt.gutschriften.push_back(k);
+          if (b.kandidat) kt.kandidaten.push_back(k);
+        }
+        if (b.wertDa) kt.wert += b.beitrag;
+      }
+      if (!kt.kandidaten.empty()) konten.push_back(std::move(kt));
+    }
   }
   for (Konto& kt : konten) {
     const std::string& konto = kt.konto;
@@ -523,7 +706,8 @@ int KZ_AUTO() {
     const double wert = kt.wert;
     // the account step, at the account's first item taken
     const Kandidat& erster = kandidaten.front();
-    lang::setVariable("cSammKenn", Value(erster.samm));
+    const std::string_view ersteSamm = sammVon(kt, erster);
+    lang::setVariable("cSammKenn", Value(std::string(ersteSamm)));
     lang::setVariable("cVerKTO", Value(konto));
     std::string zahlart;
     if (table::WorkArea* adr = table::areaByAlias("ADR")) {
@@ -551,7 +735,7 @@ int KZ_AUTO() {
       // where it stopped (an item with its line is not claimed again).
       std::vector<std::pair<std::uint32_t, bool>> posten;  // (item, credit note?)
       for (const Kandidat& k : gutschriften)
-        if (k.samm == erster.samm) posten.emplace_back(k.rec, true);
+        if (sammVon(kt, k) == ersteSamm) posten.emplace_back(k.rec, true);
       for (const Kandidat& k : kandidaten) posten.emplace_back(k.rec, false);
       const bool amServer = r.server() != nullptr;
       const std::size_t jeTeil =

@@ -3,6 +3,7 @@
 // side by due date, the second pass taking out accounts of zero or less,
 // and the two mended faults: an item another clerk holds is left out and
 // counted, and emptying the proposal first frees the removed lines' items.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,88 @@ TEST_F(ZahllaufVorschlag, TheMaximumCountsTheAccountsBeforeAndARunAgainAddsNoIte
   EXPECT_EQ(r[8], "\"KA-1 100.00;KA-2 60.00;KG-1 -20.00;KA-3 80.00; 220.00 KA-1=001;KA-2=001;KA-3=001;KG-1=001;KA-9=;\"") << output_;
 }
 
+
+// The accounts and their items come in the order of the items' second
+// order (kind, account, item kind, number; equal keys by record number)
+// wherever they lie in the file: the second account's item is written
+// first, the first account's invoices out of their order and its credit
+// note last.  The maximum (150) takes the first account whole (150) and
+// leaves out the second one's 80; the lines follow the order, the credit
+// note's first.
+TEST_F(ZahllaufVorschlag, AccountsAndItemsInTheOrdersOrderWhereverTheyLieInTheFile) {
+  const std::string lauf = std::string(kKreditorLauf) + ", cDruckArt := 'S', .T.";
+  const std::vector<std::string> t = {
+      lauf,
+      kreditor("KA-3", "R", "70001", 80, "20250111"),
+      kreditor("KA-4", "R", "70000", 7, "20250112"),
+      kreditor("KA-2", "R", "70000", 60, "20250112"),
+      kreditor("KA-1", "R", "70000", 100, "20250110"),
+      kreditor("KA-4", "R", "70000", 3, "20250113"),
+      kreditor("KG-1", "G", "70000", 20, "20250101"),
+      "GuiTestScript({'20250131', 13, 13, 13, 13, 13, 13, '150', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()",
+      "cL := '', SZAHL->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cL := cL + TRIM(RECH->(DBGOTO(VAL(SZAHL->SATZNR)), "
+      "NUMMER)) + ' ' + LTRIM(STR(SZAHL->ZAHLUNG, 14, 2)) + ';'}, {|| !DELETED() .AND. !EMPTY(SATZNR)}), "
+      "DBSETORDER(1)), cH := '', RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cH := cH + TRIM(NUMMER) + '=' + "
+      "TRIM(RSACHBE) + ';'}, {|| ART == 'K'})), cL + ' ' + LTRIM(STR(nGesZahl, 14, 2)) + ' ' + cH",
+  };
+  const auto r = eval(t);
+  ASSERT_EQ(r.size(), t.size()) << output_;
+  EXPECT_EQ(r[7], "7") << output_;
+  EXPECT_EQ(r[8], "\"KG-1 -20.00;KA-1 100.00;KA-2 60.00;KA-4 7.00;KA-4 3.00; 150.00 "
+                  "KA-3=;KA-4=001;KA-2=001;KA-1=001;KA-4=001;KG-1=001;\"")
+      << output_;
+}
+
+// A proposal killed at any of its writes (the claims in RECH, the lines and
+// the work table's index) and run again ends as one never killed: the same
+// lines in the same order, the same items claimed.
+TEST_F(ZahllaufVorschlag, KilledAtAnyWriteTheRunAgainEndsAsOneNeverKilled) {
+  const std::vector<std::string> vorbereitung = {
+      "QxFibuTabelle('QXSZAHL', 'R:\\QX5\\FIRMA1\\', .T.), RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| IF(ART == "
+      "'K', (RLOCK(), FIELDPUT(FIELDPOS('ART'), 'X'), DBUNLOCK()), nil)}), DBSETORDER(1)), .T.",
+      kreditor("KA-3", "R", "70001", 80, "20250111"),
+      kreditor("KA-2", "R", "70000", 60, "20250112"),
+      kreditor("KA-1", "R", "70000", 100, "20250110"),
+      kreditor("KG-1", "G", "70000", 20, "20250101"),
+      kreditor("KA-5", "R", "70001", 30, "20250301"),
+      kreditor("KA-4", "R", "70001", 25, "20250105"),
+  };
+  ASSERT_EQ(eval(vorbereitung).size(), vorbereitung.size()) << output_;
+  const std::vector<std::string> lauf = {
+      "DBUSEAREA(.T., 'DBFNTX', 'R:\\QX5\\FIRMA1\\QXSZAHL.DBF', 'SZAHL', .F.), "
+      "ORDCREATE('R:\\QX5\\FIRMA1\\QXSZAHL.NTX', , 'SATZNR'), cp_sbnr := '001', cp_datum := '15.01.2025', "
+      "cBelDat := '20250115', cBuchArt := 'KZ', cRechArt := 'K', cRechFArt := 'R', cFKode := '   ', CP_FWR := 1, "
+      "cDruckArt := 'S', cBank := '1200   ', cUmlauf := '1360   ', cVerband := '   ', tfVerband := .F., "
+      "nGesZahl := 0, nFwGesZahl := 0, cKtoFilter := '', cAZVZahlung := '', cISOLandCode := 'DE', "
+      "cDatei := 'R:\\QX5\\FIRMA1\\QXSZAHL', .T.",
+      "GuiTestScript({'20250131', {'CLICK', 'Speichern'}, 13}), KZ_AUTO()"};
+  const std::string stand =
+      "cL := '', SZAHL->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cL := cL + TRIM(RECH_NR) + ' ' + LTRIM(STR(ZAHLUNG, 14, "
+      "2)) + ';'}, {|| !DELETED() .AND. !EMPTY(SATZNR)})), cH := '', RECH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cH "
+      ":= cH + TRIM(NUMMER) + '=' + TRIM(RSACHBE) + ';'}, {|| ART == 'K'})), cL + ' ' + cH";
+  std::vector<std::string> ganz = lauf;
+  ganz.push_back(stand);
+  const std::filesystem::path qx5 = path("QX5"), sicher = path("sicher");
+  std::filesystem::copy(qx5, sicher, std::filesystem::copy_options::recursive);
+  const auto ungestoert = eval(ganz);
+  ASSERT_EQ(ungestoert.size(), ganz.size()) << output_;
+  ASSERT_EQ(ungestoert[2], "\"KG-1 -20.00;KA-1 100.00;KA-2 60.00;KA-3 80.00;KA-4 25.00; KA-3=001;KA-2=001;KA-1=001;"
+                           "KG-1=001;KA-5=;KA-4=001;\"")
+      << output_;
+  int getoetet = 0;
+  for (int n = 1; n <= 400; ++n) {
+    std::filesystem::remove_all(qx5);
+    std::filesystem::copy(sicher, qx5, std::filesystem::copy_options::recursive);
+    if (evalMit({"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}, lauf).size() == lauf.size()) break;
+    ++getoetet;
+    const auto r = eval(ganz);
+    ASSERT_EQ(r.size(), ganz.size()) << "kill at " << n << "\n" << output_;
+    EXPECT_EQ(r[2], ungestoert[2]) << "kill at " << n;
+  }
+  // (the run's writes: the work table's index made, the claims written at
+  // the file lock's end, the lines and their index)
+  EXPECT_GE(getoetet, 5);
+}
 
 // Two clerks' creditor proposals started together (zahlvorschlag_testutil.h).
 TEST_F(ZahllaufVorschlag, TwoClerksProposalsAtOnceNeverShareAnItemOrACreditNote) {
