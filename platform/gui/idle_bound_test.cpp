@@ -73,9 +73,11 @@ TEST_F(IdleBound, ABoxBesideATimedLoopFailsOnceTheScriptIsUsedUp) {
     loopThread->post(Event{ev::kUser, Value("STOP"), {}, nullptr});
     loop.join();
     EXPECT_EQ(seen, "GUI waits for input");
-    // The step's tenth of a second, then half-second rounds up to the bound.
+    // The step's tenth of a second, then half-second rounds up to the bound;
+    // the timed loop, left alone once the box has failed, may take one more
+    // round before the clock is read here.
     EXPECT_GT(moved, c.limitMs - 500);
-    EXPECT_LE(moved, c.limitMs + 100);
+    EXPECT_LE(moved, c.limitMs + 100 + 500);
     EXPECT_GT(rounds.load(), 0);
     driver::useRealClock();
   }
