@@ -14,6 +14,7 @@
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/helpers/pfad.h"
+#include "basics/function/ini/gelesene_variable.h"
 #include "basics/function/ini/ini.h"
 #include "basics/function/ini/ini_dbf.h"
 #include "basics/function/ini/ini_text.h"
@@ -78,28 +79,13 @@ struct CatalogueAnswer {
 };
 
 // ---- variables read at every question ------------------------------------
-
-// Where one name was found the last time: a private of the thread (looked
-// for again whenever the thread's privates change) or the public's slot.
-struct VarCache {
-  std::uint64_t privates = ~std::uint64_t{0};
-  bool isPrivate = false;
-  lang::PublicSlotCache pub;
-};
-
-bool readVar(std::string_view name, Value& out, VarCache& c) {
-  std::uint64_t now = lang::privatesGenerationCounter();
-  if (now != c.privates) {
-    c.privates = now;
-    c.isPrivate = lang::isPrivate(name);
-  }
-  return c.isPrivate ? lang::tryGetVariable(name, out) : lang::tryGetPublic(name, out, &c.pub);
-}
+// Each is read through the place it was found the last time
+// (gelesene_variable.h), so a question searches no table of names.
 
 struct ThreadState {
   TableIndex index;
   CatalogueAnswer catalogue;
-  VarCache group, table, clerk, lastClerk, catalogueVar;
+  GeleseneVariable group, table, clerk, lastClerk, catalogueVar;
   std::string section, key;  // scratch texts of a question
 };
 [[gnu::tls_model("initial-exec")]] constinit thread_local ThreadState* tStatePtr = nullptr;
@@ -111,11 +97,11 @@ ThreadState& makeState() {
 }
 inline ThreadState& state() { return tStatePtr ? *tStatePtr : makeState(); }
 
-bool readGroup(Value& out) { return readVar("CP_SBGruppe", out, state().group); }
-bool readTable(Value& out) { return readVar("CP_TAB_SPERREN", out, state().table); }
-bool readClerk(Value& out) { return readVar("cp_sbnr", out, state().clerk); }
-bool readLastClerk(Value& out) { return readVar("CP_SBZuletz", out, state().lastClerk); }
-bool readCatalogue(Value& out) { return readVar("aINIQxDateien", out, state().catalogueVar); }
+bool readGroup(Value& out) { return leseVariable("CP_SBGruppe", out, state().group); }
+bool readTable(Value& out) { return leseVariable("CP_TAB_SPERREN", out, state().table); }
+bool readClerk(Value& out) { return leseVariable("cp_sbnr", out, state().clerk); }
+bool readLastClerk(Value& out) { return leseVariable("CP_SBZuletz", out, state().lastClerk); }
+bool readCatalogue(Value& out) { return leseVariable("aINIQxDateien", out, state().catalogueVar); }
 
 void indexSection(SectionIndex& si, const lang::Array& sec, std::size_t position) {
   si.array = &sec;
