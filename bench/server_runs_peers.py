@@ -31,10 +31,11 @@ The column "of it the server's statements" is the time the server spent
 executing the run's statements (pg_stat_statements); the rest of the
 server's column is the program's own work and the waits between them.
 --floor adds, after the runs, what PostgreSQL itself needs at least for
-the server's share of the closing run, the payment proposal, the DATEV
-export and the account sheet (see `boden`, `boden_kzauto`, `boden_datev`,
-`boden_kblatt`), each against the aim: the server's run within 1.5 x (the
-folder's run + that floor).
+the server's share of every run chosen: the closing run, the payment
+proposal, the DATEV export, the account sheet, the SuSa, the booking import
+and the OP list (see `boden`, `boden_kzauto`, `boden_datev`, `boden_kblatt`,
+`boden_susa`, `boden_import`, `boden_opliste`), each against the aim: the
+server's run within 1.5 x (the folder's run + that floor).
 
   /usr/bin/python3 bench/server_runs_peers.py [--build build] [--zeilen 100000] [--only RUN ...] [--keep] [--floor]
 """
@@ -61,7 +62,7 @@ def args_():
                    help="after the runs, time what PostgreSQL itself needs for the server's share of the closing "
                         "run (its journals read, its cross-reference lines and totals written in one statement "
                         "each with their indexes made afterwards), the payment proposal, the DATEV export and the "
-                        "account sheet")
+                        "account sheet, the SuSa, the booking import and the OP list")
     p.add_argument("--only", nargs="+", metavar="RUN",
                    help="only these runs: abschluss datev kblatt kzauto susa import opliste")
     return p.parse_args()
@@ -552,6 +553,76 @@ def boden_kblatt(cluster, zeilen):
     gegen_boden(ganz, zeilen)
 
 
+def boden_susa(cluster, zeilen):
+    """PostgreSQL's own floor for the SuSa's server work, in a read-only
+    snapshot as the list reads: the accounts read along their order and the
+    totals of the thirteen periods of the year turned into text."""
+    texte = ["BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
+             'SELECT count(t::text) FROM (SELECT * FROM "qx_r_qx5_firma1"."QXKTO" ORDER BY qx_key1, qx_recno) AS t']
+    texte += ['SELECT count(t::text) FROM "qx_r_qx5_firma1_2024%02d"."QXKTOSUM" AS t' % m for m in range(1, 14)]
+    texte.append("COMMIT")
+    t = cluster.timed(texte)
+    ganz = sum(t)
+    print("SuSa, PostgreSQL's own floor: the accounts read %.3f s, the year's totals %.3f s: %.2f s in all"
+          % (t[1], sum(t[2:-1]), ganz))
+    gegen_boden(ganz, zeilen)
+
+
+# The rows the booking import adds, told by their document numbers (as the
+# run's check tells them): the journal lines, their cross-reference lines,
+# the new items and the import's log.
+IMPORT_NEU = (
+    ("qx_r_qx5_firma1_202403", "QXBUCH", "\"BEL_NR\" LIKE 'I-%' OR \"BEL_NR\" LIKE 'IR-%'"),
+    ("qx_r_qx5_firma1_202403", "QXKTO_X", "\"SATZNR\"::integer IN (SELECT qx_recno FROM \"qx_r_qx5_firma1_202403\"."
+     "\"QXBUCH\" WHERE \"BEL_NR\" LIKE 'I-%' OR \"BEL_NR\" LIKE 'IR-%')"),
+    ("qx_r_qx5_firma1", "QXRECH", "\"NUMMER\" LIKE 'IR-%'"),
+    ("qx_r_qx5_firma1", "QXIMPLOG", "TRUE"))
+
+
+def boden_import(cluster, zeilen):
+    """PostgreSQL's own floor for the booking import's server work: the rows
+    the run added (journal lines, cross-reference lines, items, log) written
+    again into their tables, with every index the tables have, by one INSERT
+    ... SELECT each from a copy the server already holds (numbered beyond
+    the tables' records), the totals of the accounts booked updated once by
+    one UPDATE, committed; the rows written again are taken out afterwards.
+    Reading what a booking checks is left out: whatever a client does, the
+    writes alone cannot take the server less."""
+    versatz = 100000000
+    vorher, zeit, nachher = [], [], []
+    for i, (schema, tabelle, bedingung) in enumerate(IMPORT_NEU):
+        t = '"%s"."%s"' % (schema, tabelle)
+        vorher += ["CREATE TABLE qx_boden_i%d AS SELECT * FROM %s WHERE %s" % (i, t, bedingung),
+                   "UPDATE qx_boden_i%d SET qx_recno = qx_recno + %d" % (i, versatz)]
+        zeit.append("INSERT INTO %s SELECT * FROM qx_boden_i%d" % (t, i))
+        nachher += ["DELETE FROM %s WHERE qx_recno >= %d" % (t, versatz), "DROP TABLE qx_boden_i%d" % i]
+    summen = '"qx_r_qx5_firma1_202403"."QXKTOSUM"'
+    zeit.append('UPDATE %s SET "SOLL" = "SOLL" WHERE "KONTONR" IN (SELECT DISTINCT "KONTONR" FROM qx_boden_i1)'
+                % summen)
+    n = [int(cluster.sql("SELECT count(*) FROM \"%s\".\"%s\" WHERE %s" % (s_, t_, b), "qxgross"))
+         for s_, t_, b in IMPORT_NEU]
+    t = cluster.timed(vorher + ["BEGIN"] + zeit + ["COMMIT"] + nachher)
+    t = t[len(vorher):len(vorher) + len(zeit) + 2]
+    schreiben, summe = sum(t[1:-2]), t[-2]
+    ganz = sum(t)
+    print("booking import, PostgreSQL's own floor: %d journal lines, %d cross-reference lines, %d items and %d log "
+          "records written %.3f s, the accounts' totals %.3f s, the commit %.3f s: %.2f s in all"
+          % (n[0], n[1], n[2], n[3], schreiben, summe, t[-1], ganz))
+    gegen_boden(ganz, zeilen)
+
+
+def boden_opliste(cluster, zeilen):
+    """PostgreSQL's own floor for the OP list's server work, in a read-only
+    snapshot: the items of the four debtors turned into text."""
+    t = cluster.timed(["BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
+                       'SELECT count(t::text) FROM "qx_r_qx5_firma1"."QXRECH" AS t WHERE "KONTONR" BETWEEN '
+                       "'10000' AND '10003'",
+                       "COMMIT"])
+    ganz = sum(t)
+    print("OP list, PostgreSQL's own floor: the four debtors' items read %.3f s: %.2f s in all" % (t[1], ganz))
+    gegen_boden(ganz, zeilen)
+
+
 def unterschied(ro, rs):
     """The first line where two results part, with its neighbours."""
     a, b = ro.split("\n"), rs.split("\n")
@@ -611,7 +682,8 @@ def main():
         if a.floor:
             if ABSCHLUSS in gewaehlt:
                 boden(cluster, [z for z in zeilen if z[0] == ABSCHLUSS.name])
-            for key, messe in (("kzauto", boden_kzauto), ("datev", boden_datev), ("kblatt", boden_kblatt)):
+            for key, messe in (("kzauto", boden_kzauto), ("datev", boden_datev), ("kblatt", boden_kblatt),
+                               ("susa", boden_susa), ("import", boden_import), ("opliste", boden_opliste)):
                 lauf = next((l for l in gewaehlt if l.key == key), None)
                 if lauf:
                     messe(cluster, [z for z in zeilen if z[0] == lauf.name])
