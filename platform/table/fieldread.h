@@ -184,23 +184,38 @@ enum class Form { Other, Blank, Digits };
 // first byte the tens: a 16-bit lane x = tens + 256 * ones times 2561 is
 // 2561 * tens + 256 * ones modulo 2^16, whose upper byte is the pair),
 // then fours and eights by multiply-adds of 16-bit lanes, and the two
-// eights joined.  The pairs (16-bit lanes, lane 7 bytes
-// 14 and 15) and the fours (32-bit lanes, lane 3 bytes 12 to 15) are kept
-// for a caller that wants the last places alone.
+// eights joined.  The pairs (16-bit lanes, lane 7 bytes 14 and 15) and the
+// fours (32-bit lanes, lane 3 bytes 12 to 15) are kept for a caller that
+// wants the last places alone.  Point (1 to 3): the values are a number's
+// with that many decimals, the point (a 0) in its place, and the value is
+// the whole part alone, the digits in front of the point: the weights of
+// the last steps leave the point and the decimals out (1: the last four
+// are the pair in front of the point, the last eight 100 * four + pair;
+// 2: the pair of the last whole digit and the point is that digit, the
+// last four it alone, the last eight 10 * four + digit; 3: the last eight
+// is its first four alone).
 struct Spelling {
   __m128i pairs, fours;
   std::uint64_t value;
 };
+template <int Point = 0>
 [[gnu::always_inline]] inline Spelling spelling(__m128i values) noexcept {
-  __m128i times = _mm_set1_epi16(2561);
+  static_assert(Point >= 0 && Point <= 3);
+  constexpr int kPair = 2561, kFour = 0x00010064, kEight = 0x00012710;
+  __m128i times = Point == 2 ? _mm_set_epi16(kPair, 256, kPair, kPair, kPair, kPair, kPair, kPair)
+                             : _mm_set1_epi16(kPair);
 #if defined(__GNUC__)
   __asm__("" : "+x"(times));  // (one product: the compiler would spell it as four shifts and adds)
 #endif
   const __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(values, times), 8);
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
-  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+  const __m128i fours = _mm_madd_epi16(
+      pairs, Point == 1 || Point == 2 ? _mm_set_epi32(1, kFour, kFour, kFour) : _mm_set1_epi32(kFour));
+  constexpr int lastEight = Point == 0 ? kEight : Point == 1 ? 0x00010064 : Point == 2 ? 0x0001000A : 1;
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set_epi32(kEight, kEight, lastEight, kEight));
+  constexpr std::uint64_t join = Point == 0 ? 100000000u : Point == 1 ? 1000000u : Point == 2 ? 100000u : 10000u;
   const std::uint64_t two = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
-  return {pairs, fours, (two & 0xFFFFFFFFu) * 100000000u + (two >> 32)};
+  return {pairs, fours, (two & 0xFFFFFFFFu) * join + (two >> 32)};
 }
 [[gnu::always_inline]] inline std::uint64_t spelled(__m128i values) noexcept { return spelling(values).value; }
 
@@ -213,15 +228,15 @@ struct Spelling {
 }
 
 // The value of a written form that roomValue has classified, from its
-// digit values (0 for any other byte; byte 15 the field's last): the
-// values spell a * 10^(Dec + 1) + b at once, the point an inner 0, so that
-// the decimals b are the sum's last lane and the whole part a comes from a
-// shift and a product (no division).  The value is the one fixedValue
-// gives (same rules for a, b and the integer form); false for numbers past
-// 2^53 without decimals.  Minus: the field has its minus.
+// digit values (0 for any other byte; byte 15 the field's last): with
+// decimals the values spell the whole part a (spelling<Dec>), and the
+// decimals b are the last lanes of its pairs or fours (no division).  The
+// value is the one fixedValue gives (same rules for a, b and the integer
+// form); false for numbers past 2^53 without decimals.  Minus: the field
+// has its minus.
 template <int Dec, bool Minus>
 [[gnu::always_inline]] inline bool roomNumber(__m128i values, bool& isInt, long long& i, double& d) noexcept {
-  const Spelling spelt = spelling(values);
+  const Spelling spelt = spelling<Dec>(values);
   if constexpr (Dec == 0) {
     if (spelt.value > kExactLimit) return false;
     if (spelt.value < 1000000000000000u) {
@@ -237,24 +252,15 @@ template <int Dec, bool Minus>
     // At most 15 - Dec whole places: a stays below kWholeLimit.
     static_assert(1000000000000000u / scale <= kWholeLimit[Dec]);
     // The decimals b: the last pair for 1 or 2 decimals, the last four for
-    // 3 (the point, a 0 there, in front of them).
+    // 3 (the point, a 0 there, in front of them); the whole part a.
     const std::uint64_t b = static_cast<std::uint16_t>(
         Dec == 3 ? _mm_extract_epi16(spelt.fours, 6) : _mm_extract_epi16(spelt.pairs, 7));
-    // spelt - b = a * 10^(Dec + 1) = (a * 5^(Dec + 1)) * 2^(Dec + 1): the
-    // whole part by a shift and a product with the inverse of 5^(Dec + 1)
-    // modulo 2^64, exact for such a multiple (no division).
-    constexpr std::uint64_t fives = Dec == 1 ? 25 : Dec == 2 ? 125 : 625;
-    constexpr std::uint64_t inverse = [] {
-      std::uint64_t x = fives;  // Newton's steps, each doubling the correct low bits
-      for (int k = 0; k < 6; ++k) x *= 2 - fives * x;
-      return x;
-    }();
-    static_assert(fives * inverse == 1);
-    const std::uint64_t a = ((spelt.value - b) >> (Dec + 1)) * inverse;
-    const auto whole = static_cast<double>(static_cast<long long>(a));  // a < 2^53
-    const double r = a >= kSumFrom[Dec]
-                         ? whole + kFraction[Dec][b]
-                         : static_cast<double>(static_cast<long long>(a * scale + b)) / static_cast<double>(scale);
+    const std::uint64_t a = spelt.value;
+    double r;
+    if (a >= kSumFrom[Dec]) [[likely]]
+      r = static_cast<double>(static_cast<long long>(a)) + kFraction[Dec][b];  // a < 2^53
+    else
+      r = static_cast<double>(static_cast<long long>(a * scale + b)) / static_cast<double>(scale);
     isInt = false;
     d = Minus ? -r : r;
     return true;
