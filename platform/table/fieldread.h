@@ -70,6 +70,18 @@ inline constexpr PadMasks kPadMasks = [] {
     }
   return m;
 }();
+
+// 16 bytes of 0 and 16 of 0xFF: the 16 bytes from place len on are the
+// mask of a 16-byte load that ends with a field of len places (0..16)
+// whose field bytes are kept, those in front of it not.
+struct alignas(32) KeepWindow {
+  unsigned char b[32];
+};
+inline constexpr KeepWindow kKeepWindow = [] {
+  KeepWindow w{};
+  for (int i = 16; i < 32; ++i) w.b[i] = 0xFF;
+  return w;
+}();
 #endif
 
 // b / 10^d as the nearest double, for b < 10^d and d = 1, 2, 3 (the
@@ -169,23 +181,41 @@ enum class Form { Other, Blank, Digits };
 }
 
 // The integer sixteen digit values spell (byte 15 the ones): pairs (the
-// first byte the tens), then fours, then eights, by multiply-adds of 16-bit
-// lanes, and the two eights joined.  The pairs (16-bit lanes, lane 7 bytes
-// 14 and 15) and the fours (32-bit lanes, lane 3 bytes 12 to 15) are kept
-// for a caller that wants the last places alone.
+// first byte the tens: a 16-bit lane x = tens + 256 * ones times 2561 is
+// 2561 * tens + 256 * ones modulo 2^16, whose upper byte is the pair),
+// then fours and eights by multiply-adds of 16-bit lanes, and the two
+// eights joined.  The pairs (16-bit lanes, lane 7 bytes 14 and 15) and the
+// fours (32-bit lanes, lane 3 bytes 12 to 15) are kept for a caller that
+// wants the last places alone.  Point (1 to 3): the values are a number's
+// with that many decimals, the point (a 0) in its place, and the value is
+// the whole part alone, the digits in front of the point: the weights of
+// the last steps leave the point and the decimals out (1: the last four
+// are the pair in front of the point, the last eight 100 * four + pair;
+// 2: the pair of the last whole digit and the point is that digit, the
+// last four it alone, the last eight 10 * four + digit; 3: the last eight
+// is its first four alone).
 struct Spelling {
   __m128i pairs, fours;
   std::uint64_t value;
 };
+template <int Point = 0>
 [[gnu::always_inline]] inline Spelling spelling(__m128i values) noexcept {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i tensAndOnes = _mm_set1_epi32(0x0001000A);
-  const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(values, zero), tensAndOnes),
-                                        _mm_madd_epi16(_mm_unpackhi_epi8(values, zero), tensAndOnes));
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));
-  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(0x00012710));
+  static_assert(Point >= 0 && Point <= 3);
+  constexpr int kPair = 2561, kFour = 0x00010064, kEight = 0x00012710;
+  __m128i times = Point == 2 ? _mm_set_epi16(kPair, 256, kPair, kPair, kPair, kPair, kPair, kPair)
+                             : _mm_set1_epi16(kPair);
+#if defined(__GNUC__)
+  __asm__("" : "+x"(times));  // (one product: the compiler would spell it as four shifts and adds)
+#endif
+  const __m128i pairs = _mm_srli_epi16(_mm_mullo_epi16(values, times), 8);
+  const __m128i fours = _mm_madd_epi16(
+      pairs, Point == 1 || Point == 2 ? _mm_set_epi32(1, kFour, kFour, kFour) : _mm_set1_epi32(kFour));
+  constexpr int lastEight = Point == 0 ? kEight : Point == 1 ? 0x00010064 : Point == 2 ? 0x0001000A : 1;
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set_epi32(kEight, kEight, lastEight, kEight));
+  constexpr std::uint64_t join = Point == 0 ? 100000000u : Point == 1 ? 1000000u : Point == 2 ? 100000u : 10000u;
   const std::uint64_t two = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
-  return {pairs, fours, (two & 0xFFFFFFFFu) * 100000000u + (two >> 32)};
+  return {pairs, fours, (two & 0xFFFFFFFFu) * join + (two >> 32)};
 }
 [[gnu::always_inline]] inline std::uint64_t spelled(__m128i values) noexcept { return spelling(values).value; }
 
@@ -197,17 +227,55 @@ struct Spelling {
   return spelled(_mm_or_si128(_mm_and_si128(values, after), _mm_slli_si128(_mm_and_si128(values, before), 1)));
 }
 
+// The value of a written form that roomValue has classified, from its
+// digit values (0 for any other byte; byte 15 the field's last): with
+// decimals the values spell the whole part a (spelling<Dec>), and the
+// decimals b are the last lanes of its pairs or fours (no division).  The
+// value is the one fixedValue gives (same rules for a, b and the integer
+// form); false for numbers past 2^53 without decimals.  Minus: the field
+// has its minus.
+template <int Dec, bool Minus>
+[[gnu::always_inline]] inline bool roomNumber(__m128i values, bool& isInt, long long& i, double& d) noexcept {
+  const Spelling spelt = spelling<Dec>(values);
+  if constexpr (Dec == 0) {
+    if (spelt.value > kExactLimit) return false;
+    if (spelt.value < 1000000000000000u) {
+      isInt = true;
+      i = Minus ? -static_cast<long long>(spelt.value) : static_cast<long long>(spelt.value);
+    } else {
+      isInt = false;
+      d = Minus ? -static_cast<double>(spelt.value) : static_cast<double>(spelt.value);
+    }
+    return true;
+  } else {
+    constexpr std::uint64_t scale = Dec == 1 ? 10 : Dec == 2 ? 100 : 1000;
+    // At most 15 - Dec whole places: a stays below kWholeLimit.
+    static_assert(1000000000000000u / scale <= kWholeLimit[Dec]);
+    // The decimals b: the last pair for 1 or 2 decimals, the last four for
+    // 3 (the point, a 0 there, in front of them); the whole part a.
+    const std::uint64_t b = static_cast<std::uint16_t>(
+        Dec == 3 ? _mm_extract_epi16(spelt.fours, 6) : _mm_extract_epi16(spelt.pairs, 7));
+    const std::uint64_t a = spelt.value;
+    double r;
+    if (a >= kSumFrom[Dec]) [[likely]]
+      r = static_cast<double>(static_cast<long long>(a)) + kFraction[Dec][b];  // a < 2^53
+    else
+      r = static_cast<double>(static_cast<long long>(a * scale + b)) / static_cast<double>(scale);
+    isInt = false;
+    d = Minus ? -r : r;
+    return true;
+  }
+}
+
 // The written form of a field of 8 to 16 places with Dec (0 to 3) decimals
 // whose record holds the 16 bytes that end with it, read from one load with
 // fewer steps than writtenForm takes (a scan reads one such number per
-// record, and the count of decimals a constant here): the bytes are
-// classified into masks of blanks (the bytes in front of the field counted
-// as blanks), digits and a minus right after the blanks, the point is
-// looked at in its place, and the digit values (0 for any other byte)
-// spell a * 10^(Dec + 1) + b at once, the point an inner 0, so that the
-// decimals b are the sum's last lane and the whole part a comes from a
-// shift and a product (no division).  The value is the one fixedValue
-// gives (same rules for a, b and the integer form).  False for any text
+// record, and the count of decimals a constant here): the field's bytes
+// are classified into masks of those shown (not blanks) and digits, the
+// bytes in front of the field counted as blanks; the point is looked at in
+// its place.  A byte left over, neither blank, digit nor the point, is the
+// minus when it is the one right after the blanks; anything else is no
+// written form.  The value is roomNumber's.  False for any text
 // writtenForm reads otherwise (a field of blanks, other texts) and for
 // numbers past 2^53: the caller goes the longer way then.
 // LenKnown: the caller knows len lies in 8..16 (Field::oneLoadDec).
@@ -216,61 +284,31 @@ template <int Dec, bool LenKnown = false>
   static_assert(Dec >= 0 && Dec <= 3);
   if constexpr (std::endian::native != std::endian::little) return false;
   if (!LenKnown && static_cast<unsigned>(len - 8) > 8u) return false;
-  const unsigned pad = static_cast<unsigned>(16 - len);
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + len - 16));
+  const char* const load = p + len - 16;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(load));
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepWindow.b + len));
   const __m128i t = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-  const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t);
-  const unsigned outside = (1u << pad) - 1;
-  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(isDigit)) & ~outside;
-  const unsigned blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) | outside;
-  const unsigned minus =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')))) & (blanks + 1);
+  const __m128i isDigit = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t), keep);
+  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+  const unsigned shown =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), keep)));
+  const unsigned blanks = shown ^ 0xFFFFu;  // and the bytes in front of the field
   constexpr unsigned point = Dec ? 1u << (15 - Dec) : 0u;
-  // Blanks only in front, every other byte a digit but the minus and the
-  // point, at least one digit (with decimals there is one once the point
+  // Blanks only in front, every other byte a digit but the point and a
+  // minus, at least one digit (with decimals there is one once the point
   // is in its place: the last byte is neither a blank nor the minus then).
-  if ((blanks & (blanks + 1)) | ((blanks | digits | minus | point) ^ 0xFFFFu) || (Dec == 0 && !digits)) return false;
-  if (Dec && p[len - Dec - 1] != '.') return false;
-  const __m128i values =
-      _mm_and_si128(_mm_and_si128(t, isDigit), _mm_load_si128(reinterpret_cast<const __m128i*>(kPadMasks.keep[pad].b)));
-  const Spelling spelt = spelling(values);
-  if constexpr (Dec == 0) {
-    if (spelt.value > kExactLimit) return false;
-    if (spelt.value < 1000000000000000u) {
-      isInt = true;
-      i = minus ? -static_cast<long long>(spelt.value) : static_cast<long long>(spelt.value);
-    } else {
-      isInt = false;
-      d = minus ? -static_cast<double>(spelt.value) : static_cast<double>(spelt.value);
-    }
-    return true;
-  } else {
-    constexpr std::uint64_t scale = Dec == 1 ? 10 : Dec == 2 ? 100 : 1000;
-    // At most 15 - Dec whole places: a stays below kWholeLimit.
-    static_assert(1000000000000000u / scale <= kWholeLimit[Dec]);
-    // The decimals b: the last pair for 1 or 2 decimals, the last four for
-    // 3 (the point, a 0 there, in front of them).
-    const std::uint64_t b = static_cast<std::uint16_t>(
-        Dec == 3 ? _mm_extract_epi16(spelt.fours, 6) : _mm_extract_epi16(spelt.pairs, 7));
-    // spelt - b = a * 10^(Dec + 1) = (a * 5^(Dec + 1)) * 2^(Dec + 1): the
-    // whole part by a shift and a product with the inverse of 5^(Dec + 1)
-    // modulo 2^64, exact for such a multiple (no division).
-    constexpr std::uint64_t fives = Dec == 1 ? 25 : Dec == 2 ? 125 : 625;
-    constexpr std::uint64_t inverse = [] {
-      std::uint64_t x = fives;  // Newton's steps, each doubling the correct low bits
-      for (int k = 0; k < 6; ++k) x *= 2 - fives * x;
-      return x;
-    }();
-    static_assert(fives * inverse == 1);
-    const std::uint64_t a = ((spelt.value - b) >> (Dec + 1)) * inverse;
-    const auto whole = static_cast<double>(static_cast<long long>(a));  // a < 2^53
-    const double r = a >= kSumFrom[Dec]
-                         ? whole + kFraction[Dec][b]
-                         : static_cast<double>(static_cast<long long>(a * scale + b)) / static_cast<double>(scale);
-    isInt = false;
-    d = minus ? -r : r;
-    return true;
+  const unsigned left = (shown ^ digits) & ~point;  // (the digits are shown)
+  const __m128i values = _mm_and_si128(t, isDigit);
+  if ((blanks & (blanks + 1)) | left) [[unlikely]] {
+    const unsigned lead = blanks + 1;  // the byte right after the blanks
+    if ((blanks & (blanks + 1)) || left != lead || load[std::countr_zero(lead)] != '-') return false;
+    if (Dec == 0 && !digits) return false;
+    if (Dec && p[len - Dec - 1] != '.') return false;
+    return roomNumber<Dec, true>(values, isInt, i, d);
   }
+  if (Dec == 0 && !digits) return false;
+  if (Dec && p[len - Dec - 1] != '.') return false;
+  return roomNumber<Dec, false>(values, isInt, i, d);
 }
 
 // roomValue with the field's count of decimals as its constant; false for

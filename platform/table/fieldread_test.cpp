@@ -4,6 +4,7 @@
 // division, the general way).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -200,6 +201,95 @@ TEST(FieldRead, EdgesReadAsStrtod) {
   EXPECT_TRUE(numberField(numericField(14, 0), blank.data()).isInteger());
   const std::string minusZero = recordOf("         -0.00");
   EXPECT_TRUE(std::signbit(numberField(numericField(14, 2), minusZero.data()).asDouble()));
+}
+
+// Any bytes in a numeric field, and any bytes in front of it, read as the
+// general way reads them (the plain loop over the text and strtod of
+// numberFieldDouble, the way every text took before the inline reads):
+// fieldNumber, of a classified field and of one put together by hand, the
+// typed read and the value give its double to the bit (an integer's +0
+// for a whole "-0" without decimals).  The texts are generated: numbers
+// as writers write them (leading blanks or zeros, a sign, the point, the
+// decimals), then one to three bytes of them replaced or the number moved
+// off its place, fields of asterisks (a number too wide), blank and empty
+// ones, and bytes of any kind; the bytes in front of the field are digits,
+// signs, points and blanks as often as not, which the reads that load the
+// 16 bytes ending with the field must leave out.
+TEST(FieldRead, AnyBytesReadAsTheGeneralWay) {
+  static const char kBytes[] = " 0123456789-+.*,eE\t\x01\xFFx";
+  std::mt19937_64 rng(20270103);
+  const auto pick = [&] { return kBytes[rng() % (sizeof kBytes - 1)]; };
+  const auto digitsOf = [&](int n) {
+    unsigned long long v = 0;
+    for (int k = 0; k < n && k < 18; ++k) v = v * 10 + rng() % 10;
+    return v;
+  };
+  long checked = 0, written = 0;
+  for (int round = 0; round < 400000; ++round) {
+    // (mostly the widths the inline reads take, 8 to 16 places)
+    const int len = rng() % 4 != 0 ? 8 + static_cast<int>(rng() % 9) : 1 + static_cast<int>(rng() % 20);
+    int dec = 0;
+    if (len > 2 && rng() % 4 != 0) dec = static_cast<int>(rng() % static_cast<unsigned>(std::min(4, len - 1)));
+    else if (len > 1) dec = static_cast<int>(rng() % static_cast<unsigned>(std::min(16, len)));
+    std::string text;
+    switch (rng() % 6) {
+      case 0:
+      case 1:
+      case 2: {  // a number as written, maybe marred
+        const bool neg = rng() % 3 == 0;
+        const int room = len - (dec ? 1 : 0) - (neg ? 1 : 0) - dec;
+        const int whole = room <= 0 ? 0 : 1 + static_cast<int>(rng() % static_cast<unsigned>(room));
+        text = fieldText(neg, digitsOf(whole), digitsOf(dec), dec, len);
+        if (rng() % 8 == 0)  // leading zeros instead of blanks
+          for (char& c : text) {
+            if (c != ' ') break;
+            c = '0';
+          }
+        if (static_cast<int>(text.size()) > len) text.erase(0, text.size() - static_cast<std::size_t>(len));
+        const int marks = rng() % 2 ? 0 : 1 + static_cast<int>(rng() % 3);
+        for (int k = 0; k < marks; ++k) text[rng() % text.size()] = pick();
+        if (rng() % 10 == 0) std::rotate(text.begin(), text.begin() + 1, text.end());  // one place left
+        break;
+      }
+      case 3:  // a number too wide for its field, blanks, nothing
+        text.assign(static_cast<std::size_t>(len), "* "[rng() % 2]);
+        break;
+      default:  // any bytes
+        for (int k = 0; k < len; ++k) text += pick();
+        break;
+    }
+    ASSERT_EQ(static_cast<int>(text.size()), len);
+    for (int offset : {1, kLateOffset, 1 + static_cast<int>(rng() % 24)}) {
+      std::string rec(static_cast<std::size_t>(offset), ' ');
+      for (std::size_t k = 1; k < rec.size(); ++k) rec[k] = rng() % 2 ? pick() : "0123456789-. "[rng() % 13];
+      rec += text;
+      rec += pick();  // (a byte after the field that is none of it)
+      const Field f = numericField(len, dec, offset);
+      Field hand = f;
+      hand.oneLoadDec = -2;
+      const double d = numberFieldDouble(f, rec.data());
+      const double want = wholeValue(f, d) ? static_cast<double>(static_cast<long long>(d)) : d;
+      lang::FieldRead r;
+      const bool typed = readField(f, rec.data(), r);
+      const Value v = numberField(f, rec.data());
+      const bool ok = sameBits(fieldNumber(f, rec.data()), want) && sameBits(fieldNumber(hand, rec.data()), want) &&
+                      typed && sameBits(numberOf(r), want) && v.isNumber() && sameBits(v.asDouble(), want) &&
+                      v.isInteger() == wholeValue(f, d);
+      ASSERT_TRUE(ok) << "'" << text << "' (" << len << " places, " << dec << " decimals, offset " << offset
+                      << ", bytes in front '" << rec.substr(1, static_cast<std::size_t>(offset) - 1)
+                      << "'): general way " << want << ", fieldNumber " << fieldNumber(f, rec.data()) << ", typed "
+                      << numberOf(r) << ", value " << v.asDouble();
+      ++checked;
+      bool isInt;
+      long long i;
+      double x;
+      written += fixedValue(rec.data() + offset, len, dec, offset + len >= 16, isInt, i, x);
+    }
+  }
+  // (both kinds often: texts in the written form, which the inline reads
+  // take, and the others)
+  EXPECT_GT(written, checked / 4);
+  EXPECT_GT(checked - written, checked / 4);
 }
 
 }  // namespace
