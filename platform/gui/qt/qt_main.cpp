@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <atomic>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -33,6 +34,13 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
   int rc = 0;
   {
     QApplication app(qargc, qargv);
+    // Qt takes the system's locale for every category (setlocale(LC_ALL,
+    // "")); the program's numbers are read and written by the C library
+    // with the point as decimal sign (program text, fields, STR, VAL), so
+    // under a German locale 1.5 would be read as 1.  The number category
+    // goes back to "C" before any other thread of the program runs; Qt's
+    // own texts keep their locale (QLocale does not use the C one).
+    std::setlocale(LC_NUMERIC, "C");
     app.setQuitOnLastWindowClosed(false);
     auto* backend = new QtBackend;  // kept: parts may outlive the loop
     setBackend(backend);
