@@ -23,6 +23,7 @@ PACKAGES=(
   qt6-base-dev qt6-qpa-plugins qt6-pdf-dev  # the GUI layer's Qt backend (offscreen plugin, PDF view)
   fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito  # faces the font aliases name
   xvfb xauth                                # the screen test on a real X server
+  locales                                   # locale sources: the numbers test makes de_DE.UTF-8 with localedef
   xdotool                                   # keys typed through the X server (the login-then-F10 test)
   libxtst-dev x11-xserver-utils             # lock keys and key events on an X server (XKB, XTest); xset q reads them back
   libcairo2-dev libpango1.0-dev             # the PDF writer of prints

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QMetaObject>
 #include <QThread>
 #include <atomic>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
@@ -32,6 +34,13 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
   int rc = 0;
   {
     QApplication app(qargc, qargv);
+    // Qt takes the system's locale for every category (setlocale(LC_ALL,
+    // "")); the program's numbers are read and written by the C library
+    // with the point as decimal sign (program text, fields, STR, VAL), so
+    // under a German locale 1.5 would be read as 1.  The number category
+    // goes back to "C" before any other thread of the program runs; Qt's
+    // own texts keep their locale (QLocale does not use the C one).
+    std::setlocale(LC_NUMERIC, "C");
     app.setQuitOnLastWindowClosed(false);
     auto* backend = new QtBackend;  // kept: parts may outlive the loop
     setBackend(backend);
@@ -63,6 +72,14 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
           (void)QFontMetrics(QApplication::font()).height();
         },
         Qt::QueuedConnection);
+    // The image format plugins are loaded on a side thread meanwhile: the
+    // first menu bar asks the style for its icons, and Qt then loads every
+    // plugin of the folder to find the one that reads them; after the login
+    // that would stand between the clerk and the main window.  The plugins'
+    // loader is one for all threads and guarded by Qt (a picture read
+    // before it is done waits for it).  Joined before the application goes.
+    os::SideThread imagePlugins;
+    imagePlugins.start([] { (void)QImageReader::supportedImageFormats(); });
     // The program's thread begins on another processor than this one,
     // which goes on with the font database at once.
     os::SideThread programThread;
@@ -70,10 +87,13 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
           const int result = program();
           rc = result;
           QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        }))
+        })) {
+      imagePlugins.join();
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
                               "the program's thread cannot be started");
+    }
     app.exec();
+    imagePlugins.join();
     backend->loopEnded();
     setProcessEndHook(nullptr);
     // A thread that asked for the end waits for good: it is left behind.
