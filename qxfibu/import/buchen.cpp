@@ -752,12 +752,18 @@ int BuchExc_Buch() {
       if (!ok && bloecke.ganz()) {
         // refused in a block posted whole: the block again, row by row, up
         // to this row, refused as it was, and on
-        verweigert = Verweigert{satzNr, fehler, lang::getVariable("cSplitNr")};
+        // (only where the journal refused it: a statement the server
+      // refused, which spoiled the block, may be another row's)
+      if (server::Unit::spoiled()) verweigert.reset();
+      else verweigert = Verweigert{satzNr, fehler, lang::getVariable("cSplitNr")};
         bloecke.verwerfen();
         blockNochmal();
         continue;
       }
       if (!ok) {
+        // (a row before the one refused in the block posted whole refused
+        // now: what follows it no longer stands as it did then)
+        verweigert.reset();
         abweisen(fehler, belegnr, marke, ohneMarke, schluss);
         continue;
       }
@@ -786,6 +792,7 @@ int BuchExc_Buch() {
       const bool vomServer =
           dynamic_cast<const table::TableError*>(&e) || dynamic_cast<const lang::RuntimeError*>(&e);
       if (!bloecke.ganz() || !vomServer) throw;
+      verweigert.reset();
       bloecke.verwerfen();
       blockNochmal();
     }
