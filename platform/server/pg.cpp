@@ -1673,6 +1673,8 @@ Unit::~Unit() {
 
 bool Unit::active() { return tUnit.depth > 0; }
 
+bool Unit::spoiled() { return tUnit.depth > 0 && tUnit.spoiled > 0; }
+
 Snapshot::Snapshot() {
   if (tUnit.depth > 0) return;
   tUnit.snapshot = true;

@@ -46,6 +46,9 @@ class Unit {
   bool commit(std::string& reason);
   // Is the calling thread inside a unit?
   static bool active();
+  // Has the server refused a statement of the calling thread's unit (so
+  // that it is spoiled and will be rolled back)?
+  static bool spoiled();
 
  private:
   int level_ = 0;

@@ -176,18 +176,22 @@ TEST_F(UnitTest, ANestedUnitTakesBackOnlyItsOwnAndARefusedStatementSpoilsTheUnit
   EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "2/2");
   EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "2/2");
   {
+    EXPECT_FALSE(Unit::spoiled());
     Unit u;
     beide("Dritte", 4);
+    EXPECT_FALSE(Unit::spoiled());
     // a statement the server refuses: the unit is spoiled, what follows is
     // refused unsent, and the commit takes back everything
     PgConnection& c = *session_->threadConnection(firma_ + "POSTEN.DBF");
     EXPECT_THROW(c.exec("SELECT 1/0", "test"), table::TableError);
+    EXPECT_TRUE(Unit::spoiled());
     const std::uint64_t vorher = c.roundTrips();
     EXPECT_THROW(c.exec("SELECT 1", "test"), table::TableError);
     EXPECT_EQ(c.roundTrips(), vorher);
     std::string grund;
     EXPECT_FALSE(u.commit(grund));
     EXPECT_NE(grund.find("division by zero"), std::string::npos) << grund;
+    EXPECT_FALSE(Unit::spoiled());
   }
   EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "2/2");
   EXPECT_EQ(stand(periode_ + "JOURNAL.DBF"), "2/2");

@@ -22,16 +22,20 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "basics/function/ini/ini.h"
 #include "basics/function/records/satz.h"
 #include "platform/lang/args.h"
+#include "platform/lang/error.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/server/hints.h"
 #include "platform/server/unit.h"
+#include "platform/table/error.h"
 #include "platform/table/workarea.h"
 #include "basics/function/helpers/datum.h"
 #include "basics/function/records/dbfclose.h"
@@ -237,6 +241,16 @@ void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string&
 // the rows' parts, whose rollback would give them up), and holds them and
 // its rows' totals rows to its commit, so it is kept short.  Where one of
 // the tables stays in a folder each row is written as before.
+//
+// A block is first posted whole, without a part for each row: nothing then
+// waits for a row's verdict, so the rows' writes go on queued and reach the
+// server together (the journal's, the cross-references', the log's in one
+// statement each for many rows) instead of a round trip a row.  Such a
+// block stands or falls whole: should one of its rows be refused once it
+// has begun to write, or the server refuse the block (a statement or the
+// commit), it is taken back and posted again from its first row, this time
+// each row in its part as above, so that the refused row alone is given
+// back and the others stand.
 class ServerBloecke {
  public:
   explicit ServerBloecke(bool amServer) : an_(amServer) {}
@@ -245,12 +259,24 @@ class ServerBloecke {
   static constexpr std::size_t kZeilen = 100;
   // A row begins: the block's transaction, when none is open, with the
   // journal's creation lock for the whole block (taken once, outside the
-  // rows' parts).
-  void zeileBeginnen() {
+  // rows' parts); true when the row begins a block.
+  bool zeileBeginnen() {
     postenVorher_ = posten_.has_value();
-    if (!an_ || block_) return;
+    if (!an_ || block_) return false;
     block_.emplace();
     journal_.emplace(satz::areaOf("BUCH", "BuchExc_Buch"));
+    return true;
+  }
+  // Is the open block posted whole (its rows without parts of their own)?
+  bool ganz() const { return block_ && !teile_; }
+  // The open block taken back whole (a block posted whole, to be posted
+  // again row by row: the next block is given parts for its rows).
+  void verwerfen() {
+    zeile_.reset();
+    posten_.reset();
+    journal_.reset();
+    block_.reset();
+    teile_ = true;
   }
   // Before a row's new item: the open items' creation lock for the rest
   // of the block (taken once, at the first new item, outside the row's
@@ -266,7 +292,7 @@ class ServerBloecke {
   // The row's part of the block, from its first write on (a new item's,
   // else its lines'): the savepoint a refused row is taken back by.
   void zeileSichern() {
-    if (block_ && !zeile_) zeile_.emplace();
+    if (block_ && teile_ && !zeile_) zeile_.emplace();
   }
   // The row's reads named beforehand (keys as the checks and the posting
   // seek them): the chart by account and by kind and account, the log of
@@ -322,6 +348,8 @@ class ServerBloecke {
   void zeileZuruecknehmen() { zeile_.reset(); }
   // Commits the block; false with the server's reason when it could not
   // be committed (and nothing of its rows stays).
+  // (A block posted whole that could not be committed is to be posted
+  // again row by row: the next block is given parts for its rows.)
   bool blockAbschliessen(std::string& grund) {
     zeile_.reset();
     if (!block_) return true;
@@ -329,6 +357,7 @@ class ServerBloecke {
     posten_.reset();
     journal_.reset();
     block_.reset();
+    teile_ = !gut && !teile_;
     return gut;
   }
 
@@ -340,6 +369,7 @@ class ServerBloecke {
   std::optional<ErstellSperre> posten_;
   std::optional<server::Unit> zeile_;
   bool postenVorher_ = false;
+  bool teile_ = false;  // the open block's rows have parts of their own
 };
 
 // The row's part of the block taken back on every way out of the row but
@@ -416,9 +446,64 @@ int BuchExc_Buch() {
   // the rows posted in the open block (record, voucher): their marks "C"
   // are written once it is committed
   std::vector<std::pair<std::uint32_t, std::string>> imBlock;
+  // Where the open block began and what the run held then, with the marks
+  // of the rows it has gone through as they were: a block posted whole
+  // that is taken back starts again from there (`nochmal`, the record the
+  // loop goes on with).
+  struct BlockAnfang {
+    std::uint32_t satz = 0;
+    long long gebucht = 0;
+    std::size_t nichtGebucht = 0;
+    std::string offeneGruppe;
+    Value splitNr, hwahl;
+    std::vector<std::tuple<std::uint32_t, std::string, std::string>> marken;
+  } anfang;
+  std::uint32_t nochmal = 0;
+  // A row the journal refused in a block posted whole, which is being
+  // posted again: its refusal as it was given (its text, the split
+  // booking's number the journal left), so that the row is not posted a
+  // second time, nor its refusal logged twice.
+  struct Verweigert {
+    std::uint32_t satz = 0;
+    std::string fehler;
+    Value splitNr;
+  };
+  std::optional<Verweigert> verweigert;
+  // a row refused: it says why and the next one follows
+  auto abweisen = [&](const std::string& fehler, const std::string& belegnr, const std::string& marke, bool ohneMarke,
+                      bool schluss) {
+    zurueck(z, trim(fehler).substr(0, 60));
+    nichtGebucht.push_back(trim(belegnr));
+    if (!ohneMarke && !schluss) offeneGruppe = trim(marke.substr(1));
+    if (schluss) varSetzen("cSplitNr", Value(""));
+  };
+  auto blockNochmal = [&] {
+    table::selectArea(z.number());
+    for (auto m = anfang.marken.rbegin(); m != anfang.marken.rend(); ++m) {
+      z.goTo(std::get<0>(*m));
+      fibu::text(z, "FALSCH", std::get<1>(*m));
+      fibu::text(z, "FEHLTEXT", std::get<2>(*m));
+      z.flush();
+    }
+    imBlock.clear();
+    gebucht = anfang.gebucht;
+    nichtGebucht.resize(anfang.nichtGebucht);
+    offeneGruppe = anfang.offeneGruppe;
+    varSetzen("cSplitNr", anfang.splitNr);
+    if (lang::variableExists("c_hwahl")) varSetzen("c_hwahl", anfang.hwahl);
+    varSetzen("nAnzB", Value(gebucht));
+    nochmal = anfang.satz;
+  };
+  // The open block ended: committed, its rows marked "C"; true when it was
+  // posted whole and could not be committed (to be posted again row by row).
   auto blockSchliessen = [&] {
     std::string grund;
+    const bool ganz = bloecke.ganz();
     const bool gut = bloecke.blockAbschliessen(grund);
+    if (!gut && ganz) {
+      blockNochmal();
+      return true;
+    }
     table::selectArea(z.number());
     for (const auto& [nr, beleg] : imBlock) {
       z.goTo(nr);
@@ -433,246 +518,285 @@ int BuchExc_Buch() {
     }
     imBlock.clear();
     varSetzen("nAnzB", Value(gebucht));
+    return false;
   };
-  for (z.goTop(); !z.eof(); z.skip()) {
+  auto weiter = [&] {
+    if (nochmal) z.goTo(std::exchange(nochmal, 0));
+    else z.skip();
+  };
+  for (z.goTop();; weiter()) {
+    if (z.eof()) {
+      if (blockSchliessen()) continue;
+      break;
+    }
     if (feld(z, "FALSCH") != "B") continue;
     const std::uint32_t satzNr = z.recno();
     const std::string schluessel = zeilenSchluessel(z, quelle);
-    bloecke.zeileBeginnen();
+    if (bloecke.zeileBeginnen())
+      anfang = {satzNr, gebucht, nichtGebucht.size(), offeneGruppe, lang::getVariable("cSplitNr"),
+                lang::variableExists("c_hwahl") ? lang::getVariable("c_hwahl") : Value(), {}};
+    if (bloecke.ganz()) anfang.marken.emplace_back(satzNr, feld(z, "FALSCH"), feld(z, "FEHLTEXT"));
     ZeileZuruecknehmen zeileZuruecknehmen{bloecke};
-    bloecke.vorauslesen(z, schluessel);
-    if (std::string wann; schonGebucht(log, schluessel, wann)) {
-      table::selectArea(z.number());
-      zurueck(z, "Zeile bereits gebucht (Periode " + trim(wann) + ")");
-      continue;
-    }
-    const std::string marke = feld(z, "SPLITT");
-    const bool teil = marke.rfind("S", 0) == 0, schluss = marke.rfind("E", 0) == 0, ohneMarke = leer(marke);
-    // the rest of a split booking whose line was refused is not posted
-    if (!offeneGruppe.empty() && !ohneMarke && trim(marke.substr(1)) == offeneGruppe) {
-      zurueck(z, "Splittbuchung nicht gebucht");
-      if (schluss) offeneGruppe.clear(), varSetzen("cSplitNr", Value(""));
-      continue;
-    }
-    const std::string soll = feld(z, "SOLL"), haben = feld(z, "HABEN"), belegnr = feld(z, "BELEGNR");
-    const std::string art = feld(z, "ART"), fart = feld(z, "FART");
-    const double betrag = zahl(z, "BETRAG"), paypal = zahl(z, "PAYPAL");
-    const std::string artS = pad(kto(soll, "ART"), 1), artH = pad(kto(haben, "ART"), 1);
-    // checked again with the open items as they stand now
-    if (ohneMarke) {
-      text(z, "FALSCH", " ");
-      BuchExc_PruefSatz(artS, artH, true, true);
-      table::selectArea(z.number());
-      if (feld(z, "FALSCH") != "B") continue;
-    }
-    varSetzen("cBuchArt", Value("B"));
-    varSetzen("cBelNr", Value(belegnr));
-    varSetzen("cBelDat", Value(trim(feld(z, "DATUM"))));
-    varSetzen("cWrg", Value("EUR"));
-    varSetzen("cRechNr", Value(""));
-    varSetzen("cKST", Value(feld(z, "KST")));
-    varSetzen("cKST2", Value(feld(z, "KST2")));
-    varSetzen("cZkode", Value(feld(z, "ZKODE")));
-    varSetzen("cKTraeger", Value(feld(z, "KTRAEGER")));
-    varSetzen("cRechArt", Value(art));
-    varSetzen("cRechFart", Value(fart));
-    varSetzen("cKontoNr", Value(feld(z, "KONTONR")));
-    varSetzen("cGKontoNr", Value(feld(z, "GKONTONR")));
-    if (teil && leer(textVar("cSplitNr"))) varSetzen("cSplitNr", Value("START"));
-    steuer(z);
-    const std::string text = feld(z, "BUCH_TEXT");
-    std::string hwahl;
-    const bool paypalZeile = feld(z, "AKTIV") == "P";
-    if (paypalZeile) {
-      hwahl = textVar("c_hwahl");
-      varSetzen("c_hwahl", Value("PAYPAL"));
-    }
-    BuchungsFolgen f;
-    if (log)
-      f.anhaengen(*log,
-                  {{"SCHLUESSEL", Value(schluessel)},
-                   {"DATEI", Value(satz::upper(trim(quelle)))},
-                   {"SATZ", Value(static_cast<double>(satzNr))},
-                   {"PERIODE", Value(periode)},
-                   {"BELEGNR", Value(belegnr)},
-                   {"BETRAG", geldWert(betrag)},
-                   {"DATUM", Value(datkurz(satz::publicText("cp_datum")))},
-                   {"SACHBE", Value(satz::publicText("cp_sbnr"))},
-                   {"BUCHSNR", BuchungsFolgen::satzNummer()}});
-    std::uint32_t gesperrt = 0;
-    std::string artZeile = pad(art, 1) + pad(fart, 1);
-    // a customer payment: the item locked, read again and tested again
-    const std::string key = opKey("D", belegnr, fart, haben);
-    const bool zahlung = ohneMarke && !leer(art) && artS + artH == "SD" && !nichtDa(QXSEEK("RECH", 1, Value(key)));
-    bool ok = true;
-    if (zahlung) {
-      table::selectArea(rech.number());
-      const std::uint32_t r = rech.recno();
-      if (!rech.rlock(r)) {
-        ok = false;
-      } else {
-        gesperrt = r;
-        rech.goTo(r);
-        const double bezahlt = SumRBuch("RECH");
-        const std::string stand = feld(rech, "ART") + feld(rech, "NUMMER") + feld(rech, "FART") + feld(rech, "KONTONR");
-        if (rech.deleted() || stand != key || chck(std::fabs(betrag)) > chck(zahl(rech, "BETRAG") - bezahlt)) {
+    try {
+      bloecke.vorauslesen(z, schluessel);
+      if (std::string wann; schonGebucht(log, schluessel, wann)) {
+        table::selectArea(z.number());
+        zurueck(z, "Zeile bereits gebucht (Periode " + trim(wann) + ")");
+        continue;
+      }
+      const std::string marke = feld(z, "SPLITT");
+      const bool teil = marke.rfind("S", 0) == 0, schluss = marke.rfind("E", 0) == 0, ohneMarke = leer(marke);
+      // the rest of a split booking whose line was refused is not posted
+      if (!offeneGruppe.empty() && !ohneMarke && trim(marke.substr(1)) == offeneGruppe) {
+        zurueck(z, "Splittbuchung nicht gebucht");
+        if (schluss) offeneGruppe.clear(), varSetzen("cSplitNr", Value(""));
+        continue;
+      }
+      const std::string soll = feld(z, "SOLL"), haben = feld(z, "HABEN"), belegnr = feld(z, "BELEGNR");
+      const std::string art = feld(z, "ART"), fart = feld(z, "FART");
+      if (verweigert && verweigert->satz == satzNr) {
+        varSetzen("cSplitNr", verweigert->splitNr);
+        abweisen(std::exchange(verweigert, std::nullopt)->fehler, belegnr, marke, ohneMarke, schluss);
+        continue;
+      }
+      const double betrag = zahl(z, "BETRAG"), paypal = zahl(z, "PAYPAL");
+      const std::string artS = pad(kto(soll, "ART"), 1), artH = pad(kto(haben, "ART"), 1);
+      // checked again with the open items as they stand now
+      if (ohneMarke) {
+        text(z, "FALSCH", " ");
+        BuchExc_PruefSatz(artS, artH, true, true);
+        table::selectArea(z.number());
+        if (feld(z, "FALSCH") != "B") continue;
+      }
+      varSetzen("cBuchArt", Value("B"));
+      varSetzen("cBelNr", Value(belegnr));
+      varSetzen("cBelDat", Value(trim(feld(z, "DATUM"))));
+      varSetzen("cWrg", Value("EUR"));
+      varSetzen("cRechNr", Value(""));
+      varSetzen("cKST", Value(feld(z, "KST")));
+      varSetzen("cKST2", Value(feld(z, "KST2")));
+      varSetzen("cZkode", Value(feld(z, "ZKODE")));
+      varSetzen("cKTraeger", Value(feld(z, "KTRAEGER")));
+      varSetzen("cRechArt", Value(art));
+      varSetzen("cRechFart", Value(fart));
+      varSetzen("cKontoNr", Value(feld(z, "KONTONR")));
+      varSetzen("cGKontoNr", Value(feld(z, "GKONTONR")));
+      if (teil && leer(textVar("cSplitNr"))) varSetzen("cSplitNr", Value("START"));
+      steuer(z);
+      const std::string text = feld(z, "BUCH_TEXT");
+      std::string hwahl;
+      const bool paypalZeile = feld(z, "AKTIV") == "P";
+      if (paypalZeile) {
+        hwahl = textVar("c_hwahl");
+        varSetzen("c_hwahl", Value("PAYPAL"));
+      }
+      BuchungsFolgen f;
+      if (log)
+        f.anhaengen(*log,
+                    {{"SCHLUESSEL", Value(schluessel)},
+                     {"DATEI", Value(satz::upper(trim(quelle)))},
+                     {"SATZ", Value(static_cast<double>(satzNr))},
+                     {"PERIODE", Value(periode)},
+                     {"BELEGNR", Value(belegnr)},
+                     {"BETRAG", geldWert(betrag)},
+                     {"DATUM", Value(datkurz(satz::publicText("cp_datum")))},
+                     {"SACHBE", Value(satz::publicText("cp_sbnr"))},
+                     {"BUCHSNR", BuchungsFolgen::satzNummer()}});
+      std::uint32_t gesperrt = 0;
+      std::string artZeile = pad(art, 1) + pad(fart, 1);
+      // a customer payment: the item locked, read again and tested again
+      const std::string key = opKey("D", belegnr, fart, haben);
+      const bool zahlung = ohneMarke && !leer(art) && artS + artH == "SD" && !nichtDa(QXSEEK("RECH", 1, Value(key)));
+      bool ok = true;
+      if (zahlung) {
+        table::selectArea(rech.number());
+        const std::uint32_t r = rech.recno();
+        if (!rech.rlock(r)) {
           ok = false;
         } else {
-          f.aendern(rech,
-                    {{"BIS_ZAHL", geldWert(chck(zahl(rech, "BIS_ZAHL") + std::fabs(betrag)))},
-                     {"BIS_SONS", geldWert(chck(zahl(rech, "BIS_SONS") + paypal))}},
-                    "QXRECH.DBF", "A", "Zahl/Skon " + rechText(rech));
-          f.historie(betrag, 0, 0, 0, belegnr);
-          if (!(chck(zahl(rech, "BETRAG")) > chck(bezahlt + std::fabs(betrag) + paypal)))
-            f.verschieben(rech, satz::areaOf("SPLIT", "BuchExc_Buch"), satz::areaOf("ALTR", "BuchExc_Buch"),
-                          satz::areaOf("ALTS", "BuchExc_Buch"), true);
-          varSetzen("cRechNr", Value(belegnr));
-          artZeile = pad(art, 1) + (betrag < 0 ? "J" : "Z");
+          gesperrt = r;
+          rech.goTo(r);
+          const double bezahlt = SumRBuch("RECH");
+          const std::string stand =
+              feld(rech, "ART") + feld(rech, "NUMMER") + feld(rech, "FART") + feld(rech, "KONTONR");
+          if (rech.deleted() || stand != key || chck(std::fabs(betrag)) > chck(zahl(rech, "BETRAG") - bezahlt)) {
+            ok = false;
+          } else {
+            f.aendern(rech,
+                      {{"BIS_ZAHL", geldWert(chck(zahl(rech, "BIS_ZAHL") + std::fabs(betrag)))},
+                       {"BIS_SONS", geldWert(chck(zahl(rech, "BIS_SONS") + paypal))}},
+                      "QXRECH.DBF", "A", "Zahl/Skon " + rechText(rech));
+            f.historie(betrag, 0, 0, 0, belegnr);
+            if (!(chck(zahl(rech, "BETRAG")) > chck(bezahlt + std::fabs(betrag) + paypal)))
+              f.verschieben(rech, satz::areaOf("SPLIT", "BuchExc_Buch"), satz::areaOf("ALTR", "BuchExc_Buch"),
+                            satz::areaOf("ALTS", "BuchExc_Buch"), true);
+            varSetzen("cRechNr", Value(belegnr));
+            artZeile = pad(art, 1) + (betrag < 0 ? "J" : "Z");
+          }
         }
+        if (!ok) {
+          if (gesperrt) rech.runlock(gesperrt);
+          if (paypalZeile) varSetzen("c_hwahl", Value(hwahl));
+          zurueck(z, "Betrag ist gr\x94sser als OP-Betrag");
+          continue;
+        }
+      }
+      // a new open item, appended under the creation lock after its key is tested there
+      std::unique_ptr<NeuerPosten> einheit;
+      const std::string konto = feld(z, "KONTONR");
+      const bool neu = !zahlung && !teil && !leer(art) && !nichtDa(QXSEEK("KTO", 2, Value(pad(art, 1) + konto)));
+      if (neu) {
+        const bool blockSperre = bloecke.postenSperre(rech);
+        bloecke.zeileSichern();
+        table::WorkArea& k = satz::areaOf("KTO", "BuchExc_Buch");
+        const std::string ktoZkode = feld(k, "ZKODE"), suchkode = feld(k, "SUCHKODE"), vnr = feld(k, "VNR");
+        const bool sammelKonto = feld(k, "SAMMEL") == "J";
+        einheit = std::make_unique<NeuerPosten>();
+        bool doppelt = false, ohneNotiz = false;
+        const std::string nkey = opKey(art, belegnr, fart, konto);
+        {
+          table::selectArea(rech.number());
+          std::optional<ErstellSperre> sperre;
+          if (!blockSperre) sperre.emplace(rech);
+          if (!bloecke.postenGelesenUnterSperre()) {
+            rech.refresh();
+            if (table::NtxIndex* i = rech.index(1)) i->refresh();
+          }
+          doppelt = !nichtDa(QXSEEK("RECH", 1, Value(nkey))) || !nichtDa(QXSEEK("ALTR", 1, Value(nkey)));
+          if (!doppelt) ohneNotiz = !NeuerPosten::notieren(rech, rech.lastRec() + 1, art, belegnr, fart, konto);
+          if (!doppelt && !ohneNotiz) {
+            table::selectArea(rech.number());
+            satzadd();
+            fibu::text(rech, "ART", art);
+            fibu::text(rech, "FART", fart);
+            fibu::text(rech, "KONTONR", konto);
+            fibu::text(rech, "NUMMER", belegnr);
+            rech.flush();
+          }
+        }
+        if (doppelt || ohneNotiz) {
+          einheit.reset();
+          if (paypalZeile) varSetzen("c_hwahl", Value(hwahl));
+          zurueck(z, doppelt ? "Rg./Gut existiert bereits" : "QXRECH.NEU ist nicht beschreibbar");
+          continue;
+        }
+        fibu::text(rech, "FREMDNR", feld(z, "FREMDNR"));
+        fibu::text(rech, "DATUM", textVar("cBelDat"));
+        fibu::text(rech, "SACHBE", satz::publicText("cp_sbnr"));
+        fibu::text(rech, "ZKODE", leer(textVar("cZkode")) ? ktoZkode : textVar("cZkode"));
+        fibu::text(rech, "SUCHKODE", suchkode);
+        fibu::text(rech, "GKONTONR", textVar("cGKontoNr"));
+        fibu::text(rech, "ST_SCHL", textVar("cStSchl"));
+        fibu::text(rech, "PERIODE", periode);
+        geldFallsDa(rech, "BETRAG", std::fabs(betrag));
+        geldFallsDa(rech, "ST_BETRAG", std::fabs(varZahl("nSTBetrag")));
+        fibu::text(rech, "VNR", leer(feld(z, "VNR")) ? vnr : feld(z, "VNR"));
+        fibu::text(rech, "FRIST", trim(feld(z, "FRIST")));
+        geldFallsDa(rech, "BIS_ZAHL", zahl(z, "BIS_ZAHL"));
+        if (!leer(feld(z, "SK_DAT")) && zahl(z, "SK_PROZ") != 0 && leer(feld(rech, "ZKODE"))) {
+          fibu::text(rech, "ZKODE", "M");
+          fibu::text(rech, "SK_DAT", trim(feld(z, "SK_DAT")));
+          geldFallsDa(rech, "SK_PROZ", zahl(z, "SK_PROZ"));
+        }
+        lang::callFunction("DefZkode", {});
+        if (sammelKonto) einmalAdresse(z, rech, art);
+        table::selectArea(rech.number());
+        updFibu("QXRECH.DBF", "N", rechText(rech));
+        rech.unlock();
+        table::selectArea(z.number());
+      }
+      // the split line of a cost centre
+      const bool splitZeile = !leer(textVar("cKST")) && (teil || (neu && ohneMarke && varWahr("tfSkontoKst")));
+      if (splitZeile) {
+        const double b = teil ? std::fabs(betrag) : std::fabs(betrag);
+        f.anhaengen(satz::areaOf("SPLIT", "BuchExc_Buch"),
+                    {{"ART", Value(art)},
+                     {"FART", Value(fart)},
+                     {"NUMMER", Value(belegnr)},
+                     {"ST_SCHL", Value(textVar("cStSchl"))},
+                     {"BETRAG", geldWert(fart == "R" ? b : -b)},
+                     {"KST", Value(textVar("cKST"))}},
+                    "QXSPLIT.DBF", "N", "QX Splitt " + fart + " " + belegnr);
+      }
+      {
+        // (on the server the row's part holds its lines: the journal opens
+        // no savepoint of its own, and a refused row is taken back at once)
+        bloecke.zeileSichern();
+        ImTeilDesAufrufers imTeil;
+        BuchungsGruppe gruppe;
+        folgenGeben(std::move(f));
+        const std::string kind = teil ? pad(art, 1) + "U" : artZeile;
+        table::selectArea(satz::areaOf("BUCH", "BuchExc_Buch").number());
+        ok = zeile(kind, soll, haben, betrag, text, ohneMarke ? std::string("SH") : feld(z, "SH"));
+        if (ok && paypal != 0) {
+          varSetzen("cKST", Value(feld(z, "PAY_KST")));
+          varSetzen("cRechNr", Value(""));
+          varSetzen("cStSchl", Value(""));
+          varSetzen("nSTBetrag", Value(0));
+          ok = buchAdd(pad(art, 1) + pad(fart, 1), feld(z, "PAY_KTONR"), haben, paypal, "", 0, text, "", 0);
+        }
+        if (folgenZurueck()) ok = false;
+        if (ok) ok = gruppe.schreiben();
+        if (!ok) bloecke.zeileZuruecknehmen();
+      }
+      if (einheit) einheit->abschliessen();
+      if (gesperrt) rech.runlock(gesperrt);
+      if (paypalZeile) varSetzen("c_hwahl", Value(hwahl));
+      std::string fehler;
+      if (ok) bloecke.naechsteVorauslesen(z, quelle, imBlock.size());
+      if (!ok) fehler = buchAddFehler();
+      else if (std::string grund; !bloecke.zeileAbschliessen(grund))
+        ok = false, fehler = "Die Buchung ist auf dem Server nicht abzuschlie\xe1" "en: " + grund;
+      table::selectArea(z.number());
+      z.goTo(satzNr);
+      if (!ok && bloecke.ganz()) {
+        // refused in a block posted whole: the block again, row by row, up
+        // to this row, refused as it was, and on
+        // (only where the journal refused it: a statement the server
+      // refused, which spoiled the block, may be another row's)
+      if (server::Unit::spoiled()) verweigert.reset();
+      else verweigert = Verweigert{satzNr, fehler, lang::getVariable("cSplitNr")};
+        bloecke.verwerfen();
+        blockNochmal();
+        continue;
       }
       if (!ok) {
-        if (gesperrt) rech.runlock(gesperrt);
-        if (paypalZeile) varSetzen("c_hwahl", Value(hwahl));
-        zurueck(z, "Betrag ist gr\x94sser als OP-Betrag");
+        // (a row before the one refused in the block posted whole refused
+        // now: what follows it no longer stands as it did then)
+        verweigert.reset();
+        abweisen(fehler, belegnr, marke, ohneMarke, schluss);
         continue;
       }
-    }
-    // a new open item, appended under the creation lock after its key is tested there
-    std::unique_ptr<NeuerPosten> einheit;
-    const std::string konto = feld(z, "KONTONR");
-    const bool neu = !zahlung && !teil && !leer(art) && !nichtDa(QXSEEK("KTO", 2, Value(pad(art, 1) + konto)));
-    if (neu) {
-      const bool blockSperre = bloecke.postenSperre(rech);
-      bloecke.zeileSichern();
-      table::WorkArea& k = satz::areaOf("KTO", "BuchExc_Buch");
-      const std::string ktoZkode = feld(k, "ZKODE"), suchkode = feld(k, "SUCHKODE"), vnr = feld(k, "VNR");
-      const bool sammelKonto = feld(k, "SAMMEL") == "J";
-      einheit = std::make_unique<NeuerPosten>();
-      bool doppelt = false, ohneNotiz = false;
-      const std::string nkey = opKey(art, belegnr, fart, konto);
-      {
-        table::selectArea(rech.number());
-        std::optional<ErstellSperre> sperre;
-        if (!blockSperre) sperre.emplace(rech);
-        if (!bloecke.postenGelesenUnterSperre()) {
-          rech.refresh();
-          if (table::NtxIndex* i = rech.index(1)) i->refresh();
-        }
-        doppelt = !nichtDa(QXSEEK("RECH", 1, Value(nkey))) || !nichtDa(QXSEEK("ALTR", 1, Value(nkey)));
-        if (!doppelt) ohneNotiz = !NeuerPosten::notieren(rech, rech.lastRec() + 1, art, belegnr, fart, konto);
-        if (!doppelt && !ohneNotiz) {
-          table::selectArea(rech.number());
-          satzadd();
-          fibu::text(rech, "ART", art);
-          fibu::text(rech, "FART", fart);
-          fibu::text(rech, "KONTONR", konto);
-          fibu::text(rech, "NUMMER", belegnr);
-          rech.flush();
-        }
+      // the mark of the clerk's own work table after the unit (on the server
+      // after its block's commit): a program that finishes a killed one's
+      // booking cannot open that table, and the log of posted rows keeps the
+      // row from being posted again
+      if (bloecke.aktiv()) {
+        imBlock.emplace_back(satzNr, trim(belegnr));
+      } else {
+        fibu::text(z, "FALSCH", "C");
+        z.flush();
       }
-      if (doppelt || ohneNotiz) {
-        einheit.reset();
-        if (paypalZeile) varSetzen("c_hwahl", Value(hwahl));
-        zurueck(z, doppelt ? "Rg./Gut existiert bereits" : "QXRECH.NEU ist nicht beschreibbar");
-        continue;
-      }
-      fibu::text(rech, "FREMDNR", feld(z, "FREMDNR"));
-      fibu::text(rech, "DATUM", textVar("cBelDat"));
-      fibu::text(rech, "SACHBE", satz::publicText("cp_sbnr"));
-      fibu::text(rech, "ZKODE", leer(textVar("cZkode")) ? ktoZkode : textVar("cZkode"));
-      fibu::text(rech, "SUCHKODE", suchkode);
-      fibu::text(rech, "GKONTONR", textVar("cGKontoNr"));
-      fibu::text(rech, "ST_SCHL", textVar("cStSchl"));
-      fibu::text(rech, "PERIODE", periode);
-      geldFallsDa(rech, "BETRAG", std::fabs(betrag));
-      geldFallsDa(rech, "ST_BETRAG", std::fabs(varZahl("nSTBetrag")));
-      fibu::text(rech, "VNR", leer(feld(z, "VNR")) ? vnr : feld(z, "VNR"));
-      fibu::text(rech, "FRIST", trim(feld(z, "FRIST")));
-      geldFallsDa(rech, "BIS_ZAHL", zahl(z, "BIS_ZAHL"));
-      if (!leer(feld(z, "SK_DAT")) && zahl(z, "SK_PROZ") != 0 && leer(feld(rech, "ZKODE"))) {
-        fibu::text(rech, "ZKODE", "M");
-        fibu::text(rech, "SK_DAT", trim(feld(z, "SK_DAT")));
-        geldFallsDa(rech, "SK_PROZ", zahl(z, "SK_PROZ"));
-      }
-      lang::callFunction("DefZkode", {});
-      if (sammelKonto) einmalAdresse(z, rech, art);
-      table::selectArea(rech.number());
-      updFibu("QXRECH.DBF", "N", rechText(rech));
-      rech.unlock();
-      table::selectArea(z.number());
-    }
-    // the split line of a cost centre
-    const bool splitZeile = !leer(textVar("cKST")) && (teil || (neu && ohneMarke && varWahr("tfSkontoKst")));
-    if (splitZeile) {
-      const double b = teil ? std::fabs(betrag) : std::fabs(betrag);
-      f.anhaengen(satz::areaOf("SPLIT", "BuchExc_Buch"),
-                  {{"ART", Value(art)},
-                   {"FART", Value(fart)},
-                   {"NUMMER", Value(belegnr)},
-                   {"ST_SCHL", Value(textVar("cStSchl"))},
-                   {"BETRAG", geldWert(fart == "R" ? b : -b)},
-                   {"KST", Value(textVar("cKST"))}},
-                  "QXSPLIT.DBF", "N", "QX Splitt " + fart + " " + belegnr);
-    }
-    {
-      // (on the server the row's part holds its lines: the journal opens
-      // no savepoint of its own, and a refused row is taken back at once)
-      bloecke.zeileSichern();
-      ImTeilDesAufrufers imTeil;
-      BuchungsGruppe gruppe;
-      folgenGeben(std::move(f));
-      const std::string kind = teil ? pad(art, 1) + "U" : artZeile;
-      table::selectArea(satz::areaOf("BUCH", "BuchExc_Buch").number());
-      ok = zeile(kind, soll, haben, betrag, text, ohneMarke ? std::string("SH") : feld(z, "SH"));
-      if (ok && paypal != 0) {
-        varSetzen("cKST", Value(feld(z, "PAY_KST")));
-        varSetzen("cRechNr", Value(""));
-        varSetzen("cStSchl", Value(""));
-        varSetzen("nSTBetrag", Value(0));
-        ok = buchAdd(pad(art, 1) + pad(fart, 1), feld(z, "PAY_KTONR"), haben, paypal, "", 0, text, "", 0);
-      }
-      if (folgenZurueck()) ok = false;
-      if (ok) ok = gruppe.schreiben();
-      if (!ok) bloecke.zeileZuruecknehmen();
-    }
-    if (einheit) einheit->abschliessen();
-    if (gesperrt) rech.runlock(gesperrt);
-    if (paypalZeile) varSetzen("c_hwahl", Value(hwahl));
-    std::string fehler;
-    if (ok) bloecke.naechsteVorauslesen(z, quelle, imBlock.size());
-    if (!ok) fehler = buchAddFehler();
-    else if (std::string grund; !bloecke.zeileAbschliessen(grund))
-      ok = false, fehler = "Die Buchung ist auf dem Server nicht abzuschlie\xe1" "en: " + grund;
-    table::selectArea(z.number());
-    z.goTo(satzNr);
-    if (!ok) {
-      // refused: the row says why and the next one follows
-      zurueck(z, trim(fehler).substr(0, 60));
-      nichtGebucht.push_back(trim(belegnr));
-      if (!ohneMarke && !schluss) offeneGruppe = trim(marke.substr(1));
       if (schluss) varSetzen("cSplitNr", Value(""));
-      continue;
+      ++gebucht;
+      varSetzen("nAnzB", Value(gebucht));
+      if (imBlock.size() >= ServerBloecke::kZeilen) {
+        if (blockSchliessen()) continue;
+        z.goTo(satzNr);
+      }
+      festschreiben.nachZeilen(gebucht);
+    } catch (const std::exception& e) {
+      // (a statement of a block posted whole refused by the server, which
+      // the row's next round trip reports: the block again, row by row,
+      // where it is the row's own part that is refused)
+      const bool vomServer =
+          dynamic_cast<const table::TableError*>(&e) || dynamic_cast<const lang::RuntimeError*>(&e);
+      if (!bloecke.ganz() || !vomServer) throw;
+      verweigert.reset();
+      bloecke.verwerfen();
+      blockNochmal();
     }
-    // the mark of the clerk's own work table after the unit (on the server
-    // after its block's commit): a program that finishes a killed one's
-    // booking cannot open that table, and the log of posted rows keeps the
-    // row from being posted again
-    if (bloecke.aktiv()) {
-      imBlock.emplace_back(satzNr, trim(belegnr));
-    } else {
-      fibu::text(z, "FALSCH", "C");
-      z.flush();
-    }
-    if (schluss) varSetzen("cSplitNr", Value(""));
-    ++gebucht;
-    varSetzen("nAnzB", Value(gebucht));
-    if (imBlock.size() >= ServerBloecke::kZeilen) {
-      blockSchliessen();
-      z.goTo(satzNr);
-    }
-    festschreiben.nachZeilen(gebucht);
   }
-  blockSchliessen();
   festschreiben.jetzt();
   char zahlText[32];
   std::snprintf(zahlText, sizeof zahlText, "%4lld", gebucht);

@@ -166,6 +166,61 @@ TEST_F(ImportServer, EachRowPostsInOneTransactionAndTheResultEqualsTheFolders) {
                               << ")";
 }
 
+// A row the journal refuses once its checks have passed and its posting
+// has begun, in the middle of a block: the rows before and after it stand
+// (a new invoice among them on either side, and a second row of one
+// invoice given back by its check), it alone is given back, and its
+// refusal is told and logged once, as in the folder.
+TEST_F(ImportServer, ARowRefusedInTheMiddleOfABlockIsGivenBackAloneAndToldOnce) {
+  datei(std::string(kKopf) +
+        "15.03.2024;M-1;1360;1200;10,00;Vorher;;\r\n"
+        "15.03.2024;M-2;10000;8400;119,00;Rechnung vorher;100;\r\n"
+        "19.03.2024;M-3;1360;1200;99.999.999.999,00;riesig;;\r\n"
+        "18.03.2024;M-2;10000;8400;119,00;Rechnung doppelt;100;\r\n"
+        "15.03.2024;M-4;10000;8400;238,00;Rechnung nachher;100;\r\n"
+        "15.03.2024;M-5;1000;1360;20,00;Nachher;;\r\n");
+  // the journal's new lines in their order (a refused line leaves a blank
+  // record in the folder's journal, none on the server: no numbers), the
+  // file's items, the period's totals and the log of posted rows
+  const std::vector<std::string> befundText = {
+      "OPENPERIODE(2024, 3), cJ := '', BUCH->(DBSETORDER(0), DBGOTOP(), DBEVAL({|| cJ += TRIM(ART) + ' ' + TRIM(SOLL) + "
+      "'>' + TRIM(HABEN) + ' ' + LTRIM(STR(BETRAG, 16, 2)) + ' ' + TRIM(BEL_NR) + ';'}, {|| RECNO() > nB .AND. "
+      "!DELETED()})), cJ",
+      "cP := '', RECH->(DBEVAL({|| cP += ART + FART + TRIM(NUMMER) + ' ' + TRIM(KONTONR) + ' ' + "
+      "LTRIM(STR(BETRAG, 16, 2)) + ';'}, {|| LEFT(NUMMER, 2) == 'M-' .AND. !DELETED()})), cP",
+      kBefund[2], kBefund[4], "CLOSEPERIODE()"};
+  const std::string vorOrdner = anfang();
+  const auto ordner = eval({vorOrdner, lauf(2), "GuiTestLog()"});
+  ASSERT_EQ(ordner.size(), 3u) << output_;
+  EXPECT_NE(ordner[2].find("QxMsgBox: 4. Buchungen erstellt !"), std::string::npos) << ordner[2];
+  EXPECT_NE(ordner[2].find("1 Zeile(n) nicht gebucht (Fehlertext der Zeile): M-3\""), std::string::npos) << ordner[2];
+  const std::string zwiOrdner = zwi(ntx_);
+  const auto befundOrdner = eval(plus({vorOrdner}, befundText));
+  ASSERT_EQ(befundOrdner.size(), 1 + befundText.size()) << output_;
+  EXPECT_NE(befundOrdner[1].find("M-1;"), std::string::npos) << befundOrdner[1];
+  EXPECT_NE(befundOrdner[1].find("M-5;"), std::string::npos) << befundOrdner[1];
+  EXPECT_EQ(befundOrdner[1].find("M-3;"), std::string::npos) << befundOrdner[1];
+  EXPECT_NE(befundOrdner[2].find("DRM-4 10000 238.00"), std::string::npos) << befundOrdner[2];
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  std::vector<std::string> server, befund;
+  std::string hl;
+  aufServer([&] {
+    const std::string vor = anfang();
+    server = eval({vor, lauf(2), "GuiTestLog()"});
+    ASSERT_EQ(server.size(), 3u) << output_;
+    befund = eval(plus({vor}, befundText));
+    hl = hledgerAufServer({"202403"}, Eroeffnung::ausDenSummen);
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  // (posted again from the block's first row after the refusal, the row's
+  // refusal was told and logged a second time)
+  EXPECT_EQ(server[2], ordner[2]);
+  EXPECT_EQ(zwi(srv_.path()), zwiOrdner);
+  ASSERT_EQ(befund.size(), befundOrdner.size()) << output_;
+  for (std::size_t i = 1; i < befund.size(); ++i) EXPECT_EQ(befund[i], befundOrdner[i]) << befundText[i - 1];
+  EXPECT_EQ(hl.substr(0, 3), "OK ") << hl;
+}
+
 // Killed before each of its statements that change the server's tables,
 // the posting of a general-ledger row, a new invoice and a part payment
 // leaves each row whole or absent: right after the kill the server's
@@ -288,13 +343,14 @@ class ImportServerGezaehlt : public ImportServer {
 
 // 100 rows, one block: every even row a general-ledger row, every odd one a
 // new debtor invoice.  The block takes the journal's and the open items'
-// creation locks once, each row has one savepoint, and the posting's reads
-// go with the row's, the tax account's totals row among them, and a totals
-// row the block has read and written is not read again: a row costs at
-// most 12 statements (each lock taken per row and a second savepoint for a
-// new item made it about 19, the totals rows sought again about 14) and
+// creation locks once, is posted whole (no savepoint a row), and the
+// posting's reads go with the row's, the tax account's totals row among
+// them, and a totals row the block has read and written is not read again:
+// a row costs at most 8 statements (each lock taken per row and a second
+// savepoint for a new item made it about 19, the totals rows sought again
+// about 14, a savepoint a row with its writes sent at its end about 11) and
 // two round trips.
-TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow) {
+TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndIsPostedWhole) {
   std::string t = kKopf;
   for (int i = 0; i < 100; ++i)
     t += i % 2 ? "20.03.2024;Z-" + std::to_string(i) + ";10000;8400;" + std::to_string(20 + i) + ",50;Rechnung " +
@@ -326,6 +382,11 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow
     // block, the totals table's for the one row the period lacks, 1360's)
     const Art arten[] = {{"%pg_advisory_xact_lock%", 3}, {"SAVEPOINT %", 100}, {"RELEASE SAVEPOINT %", 100}};
     for (const Art& a : arten) EXPECT_LE(statements(a.wie), a.hoechstens) << a.wie;
+    // (the block is posted whole: no row has a savepoint of its own, and
+    // the rows' journal lines go together, where a savepoint a row sent
+    // each row's lines in a statement of their own, 100)
+    EXPECT_EQ(statements("SAVEPOINT %"), 0) << "the rows of a block posted whole had savepoints";
+    EXPECT_LE(statements("%INSERT INTO%\"QXBUCH\"%"), 5) << "the journal's lines went one row at a time";
     // (the totals rows sought: each account's once for the block, and
     // again only after the one append to the totals table; reading a row
     // again after each row's own write of the row beside it, and the tax
@@ -335,12 +396,12 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndOneSavepointARow
     // payment's key, sought beside it for every row with an item, made it
     // two a new invoice)
     EXPECT_LE(statements("%\"QXRECH\" WHERE qx_key1 >=%"), 60) << "the open items were sought twice a row";
-    EXPECT_LE(gesamt, 1200) << "the posting of 100 rows ran " << gesamt << " statements";
-    // One round trip a row: its writes with the end of its savepoint and
-    // the next row's reads (the totals rows' locks, which the block holds
-    // from its first row of the accounts on, and the row's savepoint go
-    // ahead of them); about 120 for the run's own steps (the tables, the
-    // first reads and preparations of the block's statements, the marks).
+    EXPECT_LE(gesamt, 800) << "the posting of 100 rows ran " << gesamt << " statements";
+    // At most one round trip a row: its reads, with what the rows before
+    // it have sent ahead (the totals rows' locks, which the block holds
+    // from its first row of the accounts on, go ahead of them); about 120
+    // for the run's own steps (the tables, the first reads and
+    // preparations of the block's statements, the marks).
     // (The totals rows locked again in a trip of each row's own made it
     // two a row, about 320; the reads of each row in a trip of their own,
     // the totals rows sought again, the tax account's found late and the
