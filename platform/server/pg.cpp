@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <poll.h>
+#include <unistd.h>
 #include <sched.h>
 
 #include "platform/table/error.h"
@@ -1488,6 +1489,55 @@ void PgConnection::releaseUnreleased() {
         (l.shared ? ", pg_advisory_unlock_shared($1::integer, 0)" : "");
     const char* values[] = {l.key.c_str(), records.c_str()};
     PQclear(PQexecParams(c_, sql.c_str(), 2, nullptr, values, nullptr, nullptr, 0));
+  }
+}
+
+// ---- reads on a side connection
+
+SideReader::SideReader(ConnectSettings s) : settings_(std::move(s)), pid_(::getpid()), thread_([this] { work(); }) {}
+
+SideReader::~SideReader() {
+  {
+    std::lock_guard lk(m_);
+    stop_ = true;
+  }
+  cv_.notify_all();
+  thread_.join();
+}
+
+std::future<PgResult> SideReader::read(PgStatement st, std::string what) {
+  // (a forked child has no side thread: the read fails at once, and the
+  // caller reads as before)
+  if (::getpid() != pid_) {
+    std::promise<PgResult> none;
+    none.set_exception(std::make_exception_ptr(table::TableError(ErrorKind::Open, "no side connection here", what)));
+    return none.get_future();
+  }
+  std::lock_guard lk(m_);
+  jobs_.push_back({std::move(st), std::move(what), {}});
+  std::future<PgResult> f = jobs_.back().result.get_future();
+  cv_.notify_one();
+  return f;
+}
+
+void SideReader::work() {
+  std::unique_ptr<PgConnection> c;
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lk(m_);
+      cv_.wait(lk, [this] { return stop_ || !jobs_.empty(); });
+      if (stop_) return;  // (the reads not begun: their futures report a broken promise)
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    try {
+      if (c && PQstatus(c->raw()) != CONNECTION_OK) c.reset();
+      if (!c) c = std::make_unique<PgConnection>(settings_);
+      job.result.set_value(c->run(job.statement.sql, job.statement.params, job.what, true));
+    } catch (...) {
+      job.result.set_exception(std::current_exception());
+    }
   }
 }
 
