@@ -56,6 +56,12 @@ class SeekHints {
   // ServerTable::willWalk); a change of the table in between has the walk
   // read as without the hint.
   virtual void willWalk() {}
+  // The caller is about to fill this table, made in its unit, and every
+  // row of it will be written again in place later (a run's table it
+  // rewrites in its next step): the server leaves room on each page for
+  // the rows' new versions, so that a later write keeps each row's index
+  // entries (see ServerTable::willRewrite).  Nothing else changes.
+  virtual void willRewrite() {}
 };
 
 // The hints of a work area's server table; nullptr for a folder's table.

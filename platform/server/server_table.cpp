@@ -1432,6 +1432,11 @@ bool ServerTable::toFirst() {
   return had;
 }
 
+void ServerTable::willRewrite() {
+  if (!Unit::active() || !c_.madeEmpty(qname_)) return;
+  c_.exec("ALTER TABLE " + qname_ + " SET (fillfactor = " + std::to_string(kRewriteFill) + ")", what("ROOM"));
+}
+
 void ServerTable::willWalk(SideReader& side) {
   if (walk_ || withBlocks_) return;
   if (const PgConnection::TableNote* n = c_.note(qname_); n && (n->changing || n->writes)) return;

@@ -58,6 +58,7 @@ class ServerArea final : public table::ServerData, public SeekHints {
   void filled() override { t_->filled(); }
   void willAppend(std::size_t rows) override { t_->willAppend(rows); }
   // (only a table held alone: nobody else changes it meanwhile)
+  void willRewrite() override { t_->willRewrite(); }
   void willWalk() override {
     if (!shared_ && side_) t_->willWalk(*side_);
   }

@@ -625,8 +625,11 @@ bool periode(Lauf& l) {
       }
       table::selectArea(nach->number());
       // (on the server each row appended with its values: the server takes
-      // them in blocks of rows, not an append, a lock and a write a row)
+      // them in blocks of rows, not an append, a lock and a write a row;
+      // the next step writes every row again in place, for which the
+      // server leaves room on the table's pages)
       const bool mitWerten = nach->server() != nullptr;
+      if (server::SeekHints* h = server::seekHints(nach->server())) h->willRewrite();
       // (the fields of both tables looked up once, not per row)
       const int sKonto = summen->fieldPos("KONTONR"), sPeriode = summen->fieldPos("PERIODE"),
                 sE = summen->fieldPos("E_SALDO"), sSoll = summen->fieldPos("SOLL"), sHaben = summen->fieldPos("HABEN"),
