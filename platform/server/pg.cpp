@@ -1494,14 +1494,22 @@ void PgConnection::releaseUnreleased() {
 
 // ---- reads on a side connection
 
-SideReader::SideReader(ConnectSettings s) : settings_(std::move(s)), pid_(::getpid()), thread_([this] { work(); }) {}
+SideReader::SideReader(ConnectSettings s)
+    : settings_(std::move(s)), pid_(::getpid()), s_(std::make_unique<Shared>()), thread_([this] { work(); }) {}
 
 SideReader::~SideReader() {
-  {
-    std::lock_guard lk(m_);
-    stop_ = true;
+  // (in a forked child the thread is the parent's: it is not waited for,
+  // and what it shares is left as it is)
+  if (::getpid() != pid_) {
+    thread_.detach();
+    static_cast<void>(s_.release());
+    return;
   }
-  cv_.notify_all();
+  {
+    std::lock_guard lk(s_->m);
+    s_->stop = true;
+  }
+  s_->cv.notify_all();
   thread_.join();
 }
 
@@ -1513,23 +1521,24 @@ std::future<PgResult> SideReader::read(PgStatement st, std::string what) {
     none.set_exception(std::make_exception_ptr(table::TableError(ErrorKind::Open, "no side connection here", what)));
     return none.get_future();
   }
-  std::lock_guard lk(m_);
-  jobs_.push_back({std::move(st), std::move(what), {}});
-  std::future<PgResult> f = jobs_.back().result.get_future();
-  cv_.notify_one();
+  std::lock_guard lk(s_->m);
+  s_->jobs.push_back({std::move(st), std::move(what), {}});
+  std::future<PgResult> f = s_->jobs.back().result.get_future();
+  s_->cv.notify_one();
   return f;
 }
 
 void SideReader::work() {
   std::unique_ptr<PgConnection> c;
+  Shared& sh = *s_;
   for (;;) {
     Job job;
     {
-      std::unique_lock lk(m_);
-      cv_.wait(lk, [this] { return stop_ || !jobs_.empty(); });
-      if (stop_) return;  // (the reads not begun: their futures report a broken promise)
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
+      std::unique_lock lk(sh.m);
+      sh.cv.wait(lk, [&sh] { return sh.stop || !sh.jobs.empty(); });
+      if (sh.stop) return;  // (the reads not begun: their futures report a broken promise)
+      job = std::move(sh.jobs.front());
+      sh.jobs.pop_front();
     }
     try {
       if (c && PQstatus(c->raw()) != CONNECTION_OK) c.reset();

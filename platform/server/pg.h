@@ -585,12 +585,18 @@ class SideReader {
     std::string what;
     std::promise<PgResult> result;
   };
+  // What the thread shares with its callers, apart: a forked child leaves
+  // it as the fork found it (its lock may be held, its condition waited
+  // on by the parent's thread) and never ends it.
+  struct Shared {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<Job> jobs;
+    bool stop = false;
+  };
   ConnectSettings settings_;
   int pid_;  // the process the thread runs in
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<Job> jobs_;
-  bool stop_ = false;
+  std::unique_ptr<Shared> s_;
   std::thread thread_;
 };
 

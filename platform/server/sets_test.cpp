@@ -345,14 +345,16 @@ TEST_F(SetsTest, AnAnnouncedWalkTakesTheRowsTheSideConnectionReadUnlessTheTableC
 }
 
 // A forked child has no side thread: its side read fails at once (a walk
-// then reads as without the announcement) instead of waiting for ever.
+// then reads as without the announcement) and its end of the reader does
+// not wait for the thread, instead of waiting for ever.
 TEST_F(SetsTest, ASideReadInAForkedChildFailsAtOnce) {
-  SideReader side(settings_);
-  ASSERT_EQ(side.read({"SELECT 1", {}}, "test").get().rows(), 1);
+  auto side = std::make_unique<SideReader>(settings_);
+  ASSERT_EQ(side->read({"SELECT 1", {}}, "test").get().rows(), 1);
   const pid_t kind = ::fork();
   ASSERT_GE(kind, 0);
   if (kind == 0) {
-    std::future<PgResult> f = side.read({"SELECT 1", {}}, "test");
+    ::alarm(10);  // (a wait for the parent's thread would end the child by the signal)
+    std::future<PgResult> f = side->read({"SELECT 1", {}}, "test");
     int code = 1;
     if (f.wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
       try {
@@ -361,6 +363,7 @@ TEST_F(SetsTest, ASideReadInAForkedChildFailsAtOnce) {
         code = 0;
       }
     }
+    side.reset();  // (and its end does not wait for the parent's thread either)
     std::_Exit(code);
   }
   int status = 0;
