@@ -49,6 +49,19 @@ class SeekHints {
   // (see ServerTable::willAppend).  Whatever else is sent meanwhile ends the
   // COPY first; the next part then begins a COPY of its own.
   virtual void willAppend(std::size_t) {}
+  // The caller, holding the table alone, is about to walk it from its top
+  // in record order (a run's next journal, walked once its turn comes):
+  // the engine may read its rows now on a connection of its own, beside
+  // the caller's work, and the walk then takes them (see
+  // ServerTable::willWalk); a change of the table in between has the walk
+  // read as without the hint.
+  virtual void willWalk() {}
+  // The caller is about to fill this table, made in its unit, and every
+  // row of it will be written again in place later (a run's table it
+  // rewrites in its next step): the server leaves room on each page for
+  // the rows' new versions, so that a later write keeps each row's index
+  // entries (see ServerTable::willRewrite).  Nothing else changes.
+  virtual void willRewrite() {}
 };
 
 // The hints of a work area's server table; nullptr for a folder's table.

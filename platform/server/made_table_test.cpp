@@ -315,6 +315,74 @@ TEST_F(MadeTableTest, AnnouncedAppendsGoInPartsOfAnOpenCopyEndedByAnyOtherStatem
 // unit's BEGIN with them; an order of a table made in the unit and still
 // empty costs one round trip too.  Outside a unit the create is its own
 // transaction (its BEGIN and COMMIT the other two trips).
+// A table made in the unit and announced for rewriting before its rows
+// go in leaves room on its pages: a later unit's write of every row in
+// place keeps each row's index entries (a heap-only update, as the
+// server's counts of the writing transaction show), with the rows as
+// written.  A table not made in the unit, or one already filled, stays as
+// it is.
+TEST_F(MadeTableTest, ATableAnnouncedForRewritingTakesItsRowsWrittenAgainWithoutNewIndexEntries) {
+  struct Fall {
+    const char* name;
+    bool imUnit, vorDenZeilen;
+    const char* fuellung;  // the table's storage settings afterwards
+  };
+  int nr = 0;
+  for (const Fall& f : {Fall{"made in the unit, announced first", true, true, "{fillfactor=50}"},
+                        Fall{"announced once filled", true, false, ""},
+                        Fall{"made outside a unit", false, true, ""}}) {
+    SCOPED_TRACE(f.name);
+    const std::string name = "RW" + std::to_string(++nr);
+    {
+      std::optional<Unit> u;
+      if (f.imUnit) u.emplace();
+      ServerTable::create(*conn_, name, kStructure, kOrders, nullptr, nullptr, schema_);
+      std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, name, schema_);
+      if (f.vorDenZeilen) t->willRewrite();
+      std::optional<Unit> own;
+      if (!Unit::active()) own.emplace();
+      for (int i = 1; i <= kRows; ++i) t->appendFilled({{1, Value(keyOf(i))}, {2, Value(1.0 * i)}});
+      if (!f.vorDenZeilen) t->willRewrite();
+      std::string grund;
+      if (own) {
+        ASSERT_TRUE(own->commit(grund)) << grund;
+      }
+      if (u) {
+        ASSERT_TRUE(u->commit(grund)) << grund;
+      }
+    }
+    const std::string q = "\"" + schema_ + "\".\"" + name + "\"";
+    PgResult r = conn_->exec("SELECT coalesce(array_to_string(reloptions, ','), '') FROM pg_class WHERE oid = '" + q +
+                                 "'::regclass",
+                             "test");
+    EXPECT_EQ(std::string(r.get(0, 0)), std::string(f.fuellung).empty() ? "" : "fillfactor=50");
+    std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, name, schema_);
+    t->setOrder(0);
+    Unit u;
+    for (std::uint32_t n = 1; n <= static_cast<std::uint32_t>(kRows); ++n) {
+      t->goTo(n);
+      t->put(2, Value(2.0 * n));
+    }
+    t->flush();
+    PgResult upd = conn_->exec("SELECT n_tup_upd::text || '/' || n_tup_hot_upd::text FROM pg_stat_xact_user_tables "
+                               "WHERE relid = '" + q + "'::regclass",
+                               "test");
+    const std::string zahlen(upd.get(0, 0));
+    const int alle = std::atoi(zahlen.c_str()), heapOnly = std::atoi(zahlen.substr(zahlen.find('/') + 1).c_str());
+    EXPECT_EQ(alle, kRows) << zahlen;
+    // (on full pages nearly every new version goes to another page)
+    if (*f.fuellung) {
+      EXPECT_EQ(heapOnly, kRows) << zahlen;
+    } else {
+      EXPECT_LT(heapOnly, kRows / 10) << zahlen;
+    }
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+    EXPECT_EQ(found(*t, 1), "1 2.00");
+    EXPECT_EQ(found(*t, kRows), std::to_string(kRows) + " " + std::to_string(2 * kRows) + ".00");
+  }
+}
+
 TEST_F(MadeTableTest, ATableAndEachOfItsOrdersAreMadeInOneRoundTrip) {
   std::uint64_t vorher = conn_->roundTrips();
   ServerTable::create(*conn_, "AUSSEN", kStructure, kOrders, nullptr, nullptr, schema_);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <poll.h>
+#include <unistd.h>
 #include <sched.h>
 
 #include "platform/table/error.h"
@@ -1488,6 +1489,64 @@ void PgConnection::releaseUnreleased() {
         (l.shared ? ", pg_advisory_unlock_shared($1::integer, 0)" : "");
     const char* values[] = {l.key.c_str(), records.c_str()};
     PQclear(PQexecParams(c_, sql.c_str(), 2, nullptr, values, nullptr, nullptr, 0));
+  }
+}
+
+// ---- reads on a side connection
+
+SideReader::SideReader(ConnectSettings s)
+    : settings_(std::move(s)), pid_(::getpid()), s_(std::make_unique<Shared>()), thread_([this] { work(); }) {}
+
+SideReader::~SideReader() {
+  // (in a forked child the thread is the parent's: it is not waited for,
+  // and what it shares is left as it is)
+  if (::getpid() != pid_) {
+    thread_.detach();
+    static_cast<void>(s_.release());
+    return;
+  }
+  {
+    std::lock_guard lk(s_->m);
+    s_->stop = true;
+  }
+  s_->cv.notify_all();
+  thread_.join();
+}
+
+std::future<PgResult> SideReader::read(PgStatement st, std::string what) {
+  // (a forked child has no side thread: the read fails at once, and the
+  // caller reads as before)
+  if (::getpid() != pid_) {
+    std::promise<PgResult> none;
+    none.set_exception(std::make_exception_ptr(table::TableError(ErrorKind::Open, "no side connection here", what)));
+    return none.get_future();
+  }
+  std::lock_guard lk(s_->m);
+  s_->jobs.push_back({std::move(st), std::move(what), {}});
+  std::future<PgResult> f = s_->jobs.back().result.get_future();
+  s_->cv.notify_one();
+  return f;
+}
+
+void SideReader::work() {
+  std::unique_ptr<PgConnection> c;
+  Shared& sh = *s_;
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lk(sh.m);
+      sh.cv.wait(lk, [&sh] { return sh.stop || !sh.jobs.empty(); });
+      if (sh.stop) return;  // (the reads not begun: their futures report a broken promise)
+      job = std::move(sh.jobs.front());
+      sh.jobs.pop_front();
+    }
+    try {
+      if (c && PQstatus(c->raw()) != CONNECTION_OK) c.reset();
+      if (!c) c = std::make_unique<PgConnection>(settings_);
+      job.result.set_value(c->run(job.statement.sql, job.statement.params, job.what, true));
+    } catch (...) {
+      job.result.set_exception(std::current_exception());
+    }
   }
 }
 

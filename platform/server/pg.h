@@ -14,12 +14,17 @@
 
 #include <any>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -455,8 +460,19 @@ class PgConnection {
   // Did the connection's transaction of that number commit, with no
   // nested unit of it taken back?
   bool committed(std::uint64_t transaction) const { return committed_ == transaction; }
+  // Changes of a table (by its name as statements name it) made through
+  // this connection since it was made, in or outside a unit, committed or
+  // not: a read made elsewhere (SideReader) is out of date once the count
+  // moved.  changed(): ServerTable counts its writes, appends, locks and
+  // more here (see its changing and touching).
+  void changed(const std::string& table) { ++changes_[table]; }
+  std::uint64_t changesOf(const std::string& table) const {
+    const auto it = changes_.find(table);
+    return it == changes_.end() ? 0 : it->second;
+  }
 
  private:
+  std::unordered_map<std::string, std::uint64_t> changes_;
   const std::string& preparedName(const std::string& sql, int params, const std::string& what);
   [[noreturn]] void failWith(PGresult* r, const std::string& what);
   // Waits a short while for the answer to what was sent, reading the socket
@@ -538,6 +554,50 @@ class PgConnection {
   // is no unit.  joined(): they were sent.
   std::vector<std::string> unitStatements();
   void joined();
+};
+
+// A connection of its own on a thread of its own, for reads a caller
+// wants made while its own connection is busy with other work: the server
+// then runs them in a process of their own, beside that work.  A read sent
+// here runs outside any unit, on what the server has committed when it
+// runs: a caller uses it only for a table nobody else can change (held
+// alone) and only while its own connection has not changed it
+// (PgConnection::changesOf).  A forked child's reads fail at once (the
+// thread stayed with the parent).  The connection is made at the first read;
+// one that fails leaves its exception in the read's future (the caller
+// reads as before) and the next read connects again.  The destructor
+// waits for the read running, if any; reads not begun are given up.
+class SideReader {
+ public:
+  explicit SideReader(ConnectSettings s);
+  ~SideReader();
+  SideReader(const SideReader&) = delete;
+  SideReader& operator=(const SideReader&) = delete;
+
+  // The statement's result (binary, as PgConnection::run(..., true) gives
+  // it) once the side thread has run it.
+  std::future<PgResult> read(PgStatement st, std::string what);
+
+ private:
+  void work();
+  struct Job {
+    PgStatement statement;
+    std::string what;
+    std::promise<PgResult> result;
+  };
+  // What the thread shares with its callers, apart: a forked child leaves
+  // it as the fork found it (its lock may be held, its condition waited
+  // on by the parent's thread) and never ends it.
+  struct Shared {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<Job> jobs;
+    bool stop = false;
+  };
+  ConnectSettings settings_;
+  int pid_;  // the process the thread runs in
+  std::unique_ptr<Shared> s_;
+  std::thread thread_;
 };
 
 // (Unit: unit.h)

@@ -281,6 +281,7 @@ namespace {
 // A table made anew or dropped in the unit's transaction: what the
 // connection knew of it goes, and every kept read of it.
 void forgetTable(PgConnection& c, const std::string& table) {
+  c.changed(table);
   if (PgConnection::TableNote* n = c.note(table)) {
     n->description.reset();
     n->count.reset();
@@ -1262,6 +1263,7 @@ std::uint32_t ServerTable::lastRec() {
 
 void ServerTable::changing() {
   cache_ = ReadCache{};
+  c_.changed(qname_);
   if (PgConnection::TableNote* n = c_.note(qname_)) {
     n->changing = true;
     ++n->writes;
@@ -1270,6 +1272,7 @@ void ServerTable::changing() {
 }
 
 void ServerTable::touching(std::uint32_t r) {
+  c_.changed(qname_);
   if (PgConnection::TableNote* n = c_.note(qname_)) {
     n->changing = true;
     ++n->writes;
@@ -1413,6 +1416,7 @@ bool ServerTable::toFirst() {
       return takeWindow(std::move(rows), true);
     }
   }
+  if (const std::optional<bool> had = takeWalk(deleted)) return *had;
   const std::string ord = ctl_ ? "qx_key" + std::to_string(ctl_) + ", qx_recno" : "qx_recno";
   const bool had =
       takeWindow(fetch("true" + visibleCond() + " ORDER BY " + ord + " LIMIT " + std::to_string(kWindow), {}), true);
@@ -1425,6 +1429,43 @@ bool ServerTable::toFirst() {
     }
     n->openRead = std::move(o);
   }
+  return had;
+}
+
+void ServerTable::willRewrite() {
+  if (!Unit::active() || !c_.madeEmpty(qname_)) return;
+  c_.exec("ALTER TABLE " + qname_ + " SET (fillfactor = " + std::to_string(kRewriteFill) + ")", what("ROOM"));
+}
+
+void ServerTable::willWalk(SideReader& side) {
+  if (walk_ || withBlocks_) return;
+  if (const PgConnection::TableNote* n = c_.note(qname_); n && (n->changing || n->writes)) return;
+  const bool deleted = lang::threadSettings().deleted;
+  const std::string where = "true" + visibleCond() + " ORDER BY qx_recno LIMIT " + std::to_string(kWalkAhead);
+  walk_.emplace();
+  walk_->changes = c_.changesOf(qname_);
+  walk_->deleted = deleted;
+  walk_->rows = side.read(readStatement(where, {}), what("READ AHEAD"));
+}
+
+// (a walk read ahead that no longer holds is dropped: its rows are read
+// as without it; so is one whose read failed)
+std::optional<bool> ServerTable::takeWalk(bool deleted) {
+  if (!walk_) return std::nullopt;
+  WalkRead w = std::move(*walk_);
+  walk_.reset();
+  if (ctl_ != 0 || w.deleted != deleted || w.changes != c_.changesOf(qname_)) return std::nullopt;
+  std::vector<Row> rows;
+  try {
+    const PgResult r = w.rows.get();
+    rows = rowsOf(r, 0);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  ++reads_;
+  const bool had = takeWindow(std::move(rows), true);
+  // (the walk goes on after them in the largest windows)
+  refills_ = 10;
   return had;
 }
 
@@ -2748,6 +2789,7 @@ bool ServerTable::rlock(std::uint32_t n) {
 void ServerTable::refresh() {
   flush();
   ahead_.clear();
+  walk_.reset();
   cache_ = ReadCache{};
   appended_ = false;
 }

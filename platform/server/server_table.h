@@ -22,6 +22,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -141,6 +142,27 @@ class ServerTable : public RecordCursor {
   // else sent meanwhile ends the COPY first (a read between two parts: the
   // next part begins a COPY of its own).
   void willAppend(std::size_t rows) { appendRun_ = rows; }
+  // The caller, which holds the table alone, is about to walk it from its
+  // top in record order (the closing run's next journal): its first
+  // kWalkAhead rows are read now on the side connection, in a server
+  // process of their own, and the walk's first go to the top (in record
+  // order, the DELETED setting as now) takes them instead of reading
+  // windows, as long as nothing of this connection changed the table
+  // since (PgConnection::changesOf); the rows after them are read as
+  // before.  Nothing is read ahead for a table this connection has changed
+  // in its transaction (the side connection would not see that), for one
+  // with memo fields, or for a table already read ahead.
+  void willWalk(SideReader& side);
+  static constexpr int kWalkAhead = 32768;
+  // The table, made in the unit and still empty, will have every row
+  // written again in place (the closing run's carried totals, rewritten by
+  // the next period's step): its pages are filled only to kRewriteFill
+  // percent, so that the server writes a row's new version beside the old
+  // one and keeps its index entries (PostgreSQL's heap-only update), which
+  // took a period's 1,900 totals 2.3 ms against 7.9 ms on full pages.
+  // Nothing happens for another table.
+  void willRewrite();
+  static constexpr int kRewriteFill = 50;
   int setOrder(int n) override;
   int fieldCount() const override { return static_cast<int>(fields_.size()); }
   lang::Value get(int pos) override;
@@ -485,6 +507,17 @@ class ServerTable : public RecordCursor {
   // the server holds.
   bool appended_ = false;
   std::size_t appendRun_ = 0;  // the appends announced still to come (willAppend)
+  // The rows read ahead for a walk (willWalk), with the connection's
+  // count of the table's changes and the DELETED setting at the time.
+  struct WalkRead {
+    std::future<PgResult> rows;
+    std::uint64_t changes = 0;
+    bool deleted = false;
+  };
+  std::optional<WalkRead> walk_;
+  // The walk's first rows when they were read ahead and still hold (see
+  // willWalk): whether there was a row; nullopt when they were not taken.
+  std::optional<bool> takeWalk(bool deleted);
 
   bool withBlocks_ = false;  // reads take the kept memo field bytes too
   std::deque<Row> ahead_;  // rows after (forward_) or before the current one

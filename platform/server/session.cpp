@@ -22,8 +22,9 @@ std::size_t nameStart(std::string_view path) {
 class ServerArea final : public table::ServerData, public SeekHints {
  public:
   ServerArea(std::shared_ptr<PgConnection> c, std::unique_ptr<ServerTable> t, std::string path, bool shared,
-             bool readOnly)
-      : c_(std::move(c)), t_(std::move(t)), path_(std::move(path)), shared_(shared), readOnly_(readOnly) {}
+             bool readOnly, std::shared_ptr<SideReader> side)
+      : c_(std::move(c)), t_(std::move(t)), path_(std::move(path)), shared_(shared), readOnly_(readOnly),
+        side_(std::move(side)) {}
   ~ServerArea() override { t_.reset(); }  // before the connection
 
   const std::string& name() const override { return t_->name(); }
@@ -56,6 +57,11 @@ class ServerArea final : public table::ServerData, public SeekHints {
   void willRead(const std::vector<std::uint32_t>& records) override { t_->willRead(records); }
   void filled() override { t_->filled(); }
   void willAppend(std::size_t rows) override { t_->willAppend(rows); }
+  // (only a table held alone: nobody else changes it meanwhile)
+  void willRewrite() override { t_->willRewrite(); }
+  void willWalk() override {
+    if (!shared_ && side_) t_->willWalk(*side_);
+  }
   // The server's number of the order of that name, 0 when none.
   int orderNumber(const std::string& order) const {
     std::string name = order;
@@ -133,6 +139,7 @@ class ServerArea final : public table::ServerData, public SeekHints {
   std::unique_ptr<ServerTable> t_;
   std::string path_;
   bool shared_, readOnly_;
+  std::shared_ptr<SideReader> side_;  // (tables held alone: see willWalk)
 };
 
 }  // namespace
@@ -182,6 +189,7 @@ bool ServerSession::connected() const {
 
 void ServerSession::disconnect() {
   std::lock_guard lk(m_);
+  side_.reset();
   main_.reset();
   conns_.clear();
 }
@@ -203,6 +211,12 @@ std::shared_ptr<PgConnection> ServerSession::threadConnection(std::string_view p
   return c;
 }
 
+std::shared_ptr<SideReader> ServerSession::sideReader() {
+  std::lock_guard lk(m_);
+  if (!side_) side_ = std::make_shared<SideReader>(settings_);
+  return side_;
+}
+
 std::shared_ptr<PgConnection> ServerSession::connectionFor(std::string_view path) {
   std::shared_ptr<PgConnection> c = threadConnection(path);
   c->useSchema(schemaOf(path));
@@ -215,7 +229,8 @@ std::unique_ptr<table::ServerData> ServerSession::open(std::string_view path, bo
   // its top, one read)
   std::unique_ptr<ServerTable> t = ServerTable::open(*c, tableOf(path), schemaOf(path), !shared, false);
   if (!t) return nullptr;
-  return std::make_unique<ServerArea>(std::move(c), std::move(t), std::string(path), shared, readOnly);
+  return std::make_unique<ServerArea>(std::move(c), std::move(t), std::string(path), shared, readOnly,
+                                      shared ? nullptr : sideReader());
 }
 
 void ServerSession::create(std::string_view path, const table::Structure& s, const std::vector<OrderDef>& orders) {

@@ -72,6 +72,10 @@ class ServerSession {
   mutable std::mutex m_;
   std::unique_ptr<PgConnection> main_;
   std::map<std::thread::id, std::shared_ptr<PgConnection>> conns_;
+  // The side connection's reader for the work areas of tables opened
+  // alone (ServerTable::willWalk), made at the first such open.
+  std::shared_ptr<SideReader> side_;
+  std::shared_ptr<SideReader> sideReader();
 };
 
 // Makes work areas of the server engines open their tables through this

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/lang/settings.h"
 #include "platform/lang/value.h"
 #include "platform/server/pg_testcluster.h"
 #include "platform/server/server_table.h"
@@ -259,6 +260,138 @@ TEST_F(SetsTest, ALongWalkHasItsNextBlockReadAheadAndSeesItsOwnWritesOnTheWay) {
     }
   }
   EXPECT_EQ(summe(), std::to_string(kRows * (kRows + 1) / 2 - (kRows + 1 - 300) + 4711) + ".00");
+}
+
+// A walk of a table held alone, announced (willWalk), takes its first
+// rows as the side connection read them, beside this connection's work;
+// what this connection changed of the table meanwhile, or had changed in
+// its transaction before, and a DELETED setting changed since, make the
+// walk read as without the announcement; a table longer than what is read
+// ahead is walked on after those rows.
+TEST_F(SetsTest, AnAnnouncedWalkTakesTheRowsTheSideConnectionReadUnlessTheTableChanged) {
+  constexpr int kRows = 3000;
+  fill(kRows);
+  // (record n holds the amount n; the case's change of record 7, if any)
+  enum class Aenderung { keine, nachher, vorher, geloeschtVerborgen };
+  struct Fall {
+    const char* name;
+    Aenderung aenderung;
+    bool vomVorlesen;  // the walk takes the rows read ahead
+  };
+  SideReader side(settings_);
+  for (const Fall& f : {Fall{"nothing changed", Aenderung::keine, true},
+                        Fall{"a write after the announcement", Aenderung::nachher, false},
+                        Fall{"a write of the unit before it", Aenderung::vorher, false},
+                        Fall{"deleted records hidden since", Aenderung::geloeschtVerborgen, false}}) {
+    SCOPED_TRACE(f.name);
+    PgConnection c(settings_);
+    std::unique_ptr<ServerTable> t = open(c);
+    t->setOrder(0);
+    Unit u;
+    double erwartet7 = 7;
+    auto schreiben = [&](double betrag) {
+      ASSERT_TRUE(t->rlock(7));
+      t->goTo(7);
+      t->put(2, Value(betrag));
+      t->unlock();
+      erwartet7 = betrag;
+    };
+    if (f.aenderung == Aenderung::vorher) schreiben(4711);
+    if (f.aenderung == Aenderung::geloeschtVerborgen) {
+      ASSERT_TRUE(t->rlock(7));
+      t->goTo(7);
+      t->deleteRecord();
+      t->unlock();
+      std::string grund;
+      ASSERT_TRUE(u.commit(grund)) << grund;
+    }
+    t->willWalk(side);
+    if (f.aenderung == Aenderung::nachher) schreiben(4712);
+    if (f.aenderung == Aenderung::geloeschtVerborgen) lang::threadSettings().deleted = true;
+    std::optional<Unit> u2;
+    if (f.aenderung == Aenderung::geloeschtVerborgen) u2.emplace();
+    const std::uint64_t trips = c.roundTrips();
+    std::uint32_t n = 0;
+    for (t->goTop(); !t->eof(); t->skip()) {
+      ++n;
+      if (f.aenderung == Aenderung::geloeschtVerborgen && n == 7) ++n;  // (hidden)
+      ASSERT_EQ(t->recno(), n);
+      ASSERT_DOUBLE_EQ(t->get(2).asDouble(), n == 7 ? erwartet7 : n);
+    }
+    lang::threadSettings().deleted = false;
+    EXPECT_EQ(n, static_cast<std::uint32_t>(kRows));
+    // (read ahead: the trip that finds nothing after them, and the unit's
+    // first; read as before: growing blocks, six of them)
+    if (f.vomVorlesen) EXPECT_LE(c.roundTrips() - trips, 2u);
+    else EXPECT_GE(c.roundTrips() - trips, 5u);
+    std::string grund;
+    if (u2) ASSERT_TRUE(u2->commit(grund)) << grund;
+    else ASSERT_TRUE(u.commit(grund)) << grund;
+    if (f.aenderung == Aenderung::geloeschtVerborgen) {
+      // (the record back for the next case)
+      Unit w;
+      ASSERT_TRUE(t->rlock(7));
+      t->goTo(7);
+      t->recall();
+      t->unlock();
+      ASSERT_TRUE(w.commit(grund)) << grund;
+    }
+    if (erwartet7 != 7) {
+      Unit w;
+      schreiben(7);
+      ASSERT_TRUE(w.commit(grund)) << grund;
+    }
+  }
+}
+
+// A forked child has no side thread: its side read fails at once (a walk
+// then reads as without the announcement) and its end of the reader does
+// not wait for the thread, instead of waiting for ever.
+TEST_F(SetsTest, ASideReadInAForkedChildFailsAtOnce) {
+  auto side = std::make_unique<SideReader>(settings_);
+  ASSERT_EQ(side->read({"SELECT 1", {}}, "test").get().rows(), 1);
+  const pid_t kind = ::fork();
+  ASSERT_GE(kind, 0);
+  if (kind == 0) {
+    ::alarm(10);  // (a wait for the parent's thread would end the child by the signal)
+    std::future<PgResult> f = side->read({"SELECT 1", {}}, "test");
+    int code = 1;
+    if (f.wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
+      try {
+        f.get();
+      } catch (const table::TableError&) {
+        code = 0;
+      }
+    }
+    side.reset();  // (and its end does not wait for the parent's thread either)
+    std::_Exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A walk announced of a table longer than what is read ahead takes those
+// rows and reads the rest after them as a walk does.
+TEST_F(SetsTest, AnAnnouncedWalkOfALongerTableGoesOnAfterTheRowsReadAhead) {
+  const int kRows = ServerTable::kWalkAhead + 5000;
+  direkt(kRows, "g");
+  SideReader side(settings_);
+  PgConnection c(settings_);
+  std::unique_ptr<ServerTable> t = open(c);
+  t->setOrder(0);
+  Unit u;
+  t->willWalk(side);
+  int n = 0;
+  for (t->goTop(); !t->eof(); t->skip()) {
+    ++n;
+    ASSERT_EQ(t->recno(), static_cast<std::uint32_t>(n));
+    ASSERT_DOUBLE_EQ(t->get(2).asDouble(), n);
+  }
+  EXPECT_EQ(n, kRows);
+  std::string grund;
+  ASSERT_TRUE(u.commit(grund)) << grund;
 }
 
 // A walk that locks and writes each record it meets (a closing run) keeps

@@ -50,6 +50,7 @@
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
 #include "platform/os/path.h"
+#include "platform/server/hints.h"
 #include "platform/server/unit.h"
 #include "qxfibu/common/betrag.h"
 #include "qxfibu/common/periode.h"
@@ -86,6 +87,13 @@ table::WorkArea* mitIndex(const char* katalog, const char* alias) {
 }
 
 void index(const char* katalog) { katalogIndex(katalog); }
+
+// A journal the run holds alone and walks at its period's step: on the
+// database server its rows are read meanwhile on a connection of their
+// own, beside the run's other work (in a folder nothing happens).
+void vorauslesen(table::WorkArea& journal) {
+  if (server::SeekHints* h = server::seekHints(journal.server())) h->willWalk();
+}
 
 // The orders of the catalogue's definition built on an area the run holds
 // (its index files out of date in a folder, where the run wrote without
@@ -437,6 +445,8 @@ bool periode(Lauf& l) {
   // the period before was run)
   table::WorkArea* buch = l.journale.alsBuch(dir);
   if (!buch) return false;
+  // (read already when the period before was run: a second hint is none)
+  vorauslesen(*buch);
 
   // the next period: its journal held alone until its totals are final;
   // it and every later journal are held before the period is marked, so a
@@ -455,7 +465,10 @@ bool periode(Lauf& l) {
     setze("cDirNachPeriode", Value(nachDir));
     setze("cNachPeriode", Value(nachPeriode));
     // (the period's totals are not touched yet: it stays at "ABBRUCH")
-    gehalten = l.journale.halten(nachDir);
+    table::WorkArea* nachBuch = l.journale.halten(nachDir);
+    gehalten = nachBuch != nullptr;
+    // (the next step walks it; a locked next period has no step)
+    if (nachBuch && !nachGesperrt) vorauslesen(*nachBuch);
     if (gehalten) {
       info.goTo(nachSatz);
       gehalten = spaetereJournaleHalten(info, l.journale);
@@ -612,8 +625,11 @@ bool periode(Lauf& l) {
       }
       table::selectArea(nach->number());
       // (on the server each row appended with its values: the server takes
-      // them in blocks of rows, not an append, a lock and a write a row)
+      // them in blocks of rows, not an append, a lock and a write a row;
+      // the next step writes every row again in place, for which the
+      // server leaves room on the table's pages)
       const bool mitWerten = nach->server() != nullptr;
+      if (server::SeekHints* h = server::seekHints(nach->server())) h->willRewrite();
       // (the fields of both tables looked up once, not per row)
       const int sKonto = summen->fieldPos("KONTONR"), sPeriode = summen->fieldPos("PERIODE"),
                 sE = summen->fieldPos("E_SALDO"), sSoll = summen->fieldPos("SOLL"), sHaben = summen->fieldPos("HABEN"),

@@ -34,7 +34,7 @@ namespace {
 
 // (every kSchritt-th statement of the run is a kill point, spread over
 // kTeile parts that each meet more than 20 of them)
-constexpr int kTeile = 10, kSchritt = 2;
+constexpr int kTeile = 10, kSchritt = 1;
 // The statements a period's rebuild may send at most
 // (APeriodsRebuildSendsNoStatementsForOrdersTheServerKeeps).
 constexpr long long kAnweisungenJePeriode = 320;

@@ -221,15 +221,17 @@ bool splitArt(std::string_view art) {
 }
 
 
-// The totals of the period on the database server, written anew at once:
+// The totals of the period on the database server, written at once:
 // every row as it stands in record order (the deleted ones too), its
-// debit, credit, currency totals and movements set to zero or to its
-// account's sums, the accounts without a row appended after them, the
-// table emptied and the rows appended again in that order.  The records
-// and their numbers are the ones a write of each row in place gives (as
-// in a folder), but the server takes them in blocks of rows, not one
-// statement a row, inside the period's unit.  The period's totals before
-// the run stand in for the zeroing a folder's run makes before it sums.
+// debit, credit, currency totals and movements set to zero or, for the
+// first row of a posted account, to its account's sums, written in place
+// (a row left as it was is not written), the accounts without a row
+// appended after them, as in a folder.  The rows are read by number in one
+// statement and their writes go in blocks inside the period's unit; a
+// table the run carried into in the period before has room on its pages
+// for the rows' new versions (willRewrite), so the server keeps their index
+// entries.  The period's totals before the run stand in for the zeroing a
+// folder's run makes before it sums.
 bool summenNeuAufServer(table::WorkArea& sum, const std::string& periode, const Summierer& summierer) {
   const Textfeld kp = textfeld(sum, "PERIODE"), kk = textfeld(sum, "KONTONR");
   const std::uint32_t anzahl = sum.lastRec();
@@ -238,52 +240,65 @@ bool summenNeuAufServer(table::WorkArea& sum, const std::string& periode, const 
     for (std::uint32_t n = 1; n <= anzahl; ++n) alle[n - 1] = n;
     h->willRead(alle);
   }
-  const auto& felder = sum.fields();
-  auto feldDef = [&](const char* name) -> const table::Field* {
-    const int pos = sum.fieldPos(name);
-    return pos > 0 ? &felder[static_cast<std::size_t>(pos - 1)] : nullptr;
-  };
-  const table::Field *fSoll = feldDef("SOLL"), *fHaben = feldDef("HABEN"), *fFwSoll = feldDef("FW_SOLL"),
-                     *fFwHaben = feldDef("FW_HABEN"), *fAnzahl = feldDef("BEW_ANZ");
-  auto setze = [](std::string& rec, const table::Field* f, const Value& v) {
-    if (f) table::encodeField(*f, rec.data(), v);
-  };
-  const Value null = lang::numberValue(chck(0), 2);
-  std::vector<std::string> saetze;
-  saetze.reserve(anzahl + summierer.konten().size());
-  std::unordered_map<std::string, std::size_t> zeilen;
+  auto pos = [&](const char* name) { return sum.fieldPos(name); };
+  const int pSoll = pos("SOLL"), pHaben = pos("HABEN"), pFwSoll = pos("FW_SOLL"), pFwHaben = pos("FW_HABEN"),
+            pAnzahl = pos("BEW_ANZ");
   table::KeepArea keep;
   table::selectArea(sum.number());
+  // the first row of each period and account, as a seek of its key finds it
+  std::unordered_map<std::string, std::uint32_t> zeilen;
   for (std::uint32_t n = 1; n <= anzahl; ++n) {
     sum.goTo(n);
-    std::string rec(sum.recordBytes(), leererSatz(sum).size());
-    zeilen.try_emplace(std::string(kp.von(rec.data())) + std::string(kk.von(rec.data())), saetze.size());
-    for (const table::Field* f : {fSoll, fHaben, fFwHaben, fFwSoll, fAnzahl}) setze(rec, f, null);
-    saetze.push_back(std::move(rec));
+    const char* rec = sum.recordBytes();
+    zeilen.try_emplace(std::string(kp.von(rec)) + std::string(kk.von(rec)), n);
   }
-  const std::string pp = pad(periode, 6), leer = leererSatz(sum);
+  const std::string pp = pad(periode, 6);
+  std::vector<const Summe*> ziel(static_cast<std::size_t>(anzahl) + 1, nullptr);
+  std::vector<std::size_t> ohneZeile;  // accounts without a row, in the order of their first posting
   for (std::size_t i = 0; i < summierer.konten().size(); ++i) {
-    const std::string& nr = summierer.konten()[i];
-    const Summe& s = summierer.summen()[i];
-    auto it = zeilen.find(pp + nr);
-    if (it == zeilen.end()) {
-      std::string rec = leer;
-      setze(rec, feldDef("PERIODE"), Value(pp));
-      setze(rec, feldDef("KONTONR"), Value(nr));
-      for (const char* f : {"E_SALDO", "SOLL", "HABEN", "BEW_ANZ", "FW_E_SALDO", "FW_SOLL", "FW_HABEN"})
-        setze(rec, feldDef(f), geldWert(0));
-      it = zeilen.emplace(pp + nr, saetze.size()).first;
-      saetze.push_back(std::move(rec));
-    }
-    std::string& rec = saetze[it->second];
-    setze(rec, fSoll, geldWert(betragAus(s.soll)));
-    setze(rec, fHaben, geldWert(betragAus(s.haben)));
-    setze(rec, fFwSoll, geldWert(betragAus(s.fwSoll)));
-    setze(rec, fFwHaben, geldWert(betragAus(s.fwHaben)));
-    setze(rec, fAnzahl, Value(s.anzahl));
+    auto it = zeilen.find(pp + summierer.konten()[i]);
+    if (it != zeilen.end()) ziel[it->second] = &summierer.summen()[i];
+    else ohneZeile.push_back(i);
   }
-  sum.zap();
-  for (const std::string& rec : saetze) sum.appendBytes(rec.data());
+  const Value null = lang::numberValue(chck(0), 2);
+  auto setze = [&](int p, const Value& v) {
+    if (p) sum.put(p, v);
+  };
+  for (std::uint32_t n = 1; n <= anzahl; ++n) {
+    sum.goTo(n);
+    if (const Summe* s = ziel[n]) {
+      setze(pSoll, geldWert(betragAus(s->soll)));
+      setze(pHaben, geldWert(betragAus(s->haben)));
+      setze(pFwSoll, geldWert(betragAus(s->fwSoll)));
+      setze(pFwHaben, geldWert(betragAus(s->fwHaben)));
+      setze(pAnzahl, Value(s->anzahl));
+    } else {
+      for (int p : {pSoll, pHaben, pFwHaben, pFwSoll, pAnzahl}) setze(p, null);
+    }
+  }
+  sum.unlock();
+  const auto& felder = sum.fields();
+  auto feldDef = [&](const char* name) -> const table::Field* {
+    const int p = sum.fieldPos(name);
+    return p > 0 ? &felder[static_cast<std::size_t>(p - 1)] : nullptr;
+  };
+  auto kodiere = [](std::string& rec, const table::Field* f, const Value& v) {
+    if (f) table::encodeField(*f, rec.data(), v);
+  };
+  const std::string leer = leererSatz(sum);
+  for (std::size_t i : ohneZeile) {
+    const Summe& s = summierer.summen()[i];
+    std::string rec = leer;
+    kodiere(rec, feldDef("PERIODE"), Value(pp));
+    kodiere(rec, feldDef("KONTONR"), Value(summierer.konten()[i]));
+    for (const char* f : {"E_SALDO", "FW_E_SALDO"}) kodiere(rec, feldDef(f), geldWert(0));
+    kodiere(rec, feldDef("SOLL"), geldWert(betragAus(s.soll)));
+    kodiere(rec, feldDef("HABEN"), geldWert(betragAus(s.haben)));
+    kodiere(rec, feldDef("FW_SOLL"), geldWert(betragAus(s.fwSoll)));
+    kodiere(rec, feldDef("FW_HABEN"), geldWert(betragAus(s.fwHaben)));
+    kodiere(rec, feldDef("BEW_ANZ"), Value(s.anzahl));
+    sum.appendBytes(rec.data());
+  }
   sum.commit();
   return true;
 }
