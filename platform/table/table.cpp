@@ -72,6 +72,9 @@ constexpr std::size_t kAloneChunkBytes = 64 * 1024;
 // Waiting record writes (Table::writeRecord mayWait) closer than this to
 // the next one are written in one call with the records between them.
 constexpr std::size_t kMergeGapBytes = 8 * 1024;
+// The most one call of writeHeld writes (the held records and the cached
+// ones between them).
+constexpr std::size_t kHeldRunBytes = 4u << 20;
 
 // The table handles of this thread with waiting record writes, in the
 // order they began waiting.
@@ -1189,27 +1192,40 @@ const char* Table::cachedRecord(std::uint32_t n) const {
 void Table::writeHeld() {
   // Records in their order; those that follow one another, or lie a few
   // records apart with the records between them cached (as the file has
-  // them: nobody else writes while the writes are held), with one call.
+  // them: nobody else writes while the writes are held), with one call
+  // that takes them from where they are: the held records from held_, the
+  // ones between from the cache's blocks, a loaded block's records one
+  // after the other as one part (nothing is copied together first).
   const std::size_t len = h_.recordLen;
   const std::uint32_t gap = static_cast<std::uint32_t>(std::max<std::size_t>(1, kMergeGapBytes / std::max<std::size_t>(1, len)));
-  std::string& run = heldRun_;  // (kept: a fresh piece of this size each time costs its page faults)
-  // Appends records from .. to-1 as the cache has them, the records a
-  // loaded block holds one after the other with one copy; false, with run
-  // as it was, when one of them is not cached.
-  const auto appendCached = [&](std::uint32_t from, std::uint32_t to) {
-    const std::size_t before = run.size();
+  std::vector<os::File::WritePart>& parts = heldParts_;  // (kept: its room serves every run)
+  std::size_t bytes = 0;
+  const auto part = [&](const char* p, std::size_t n) {
+    if (!parts.empty() && static_cast<const char*>(parts.back().buffer) + parts.back().length == p)
+      parts.back().length += n;
+    else
+      parts.push_back({p, n});
+    bytes += n;
+  };
+  // Adds records from .. to-1 as the cache has them; false, with the parts
+  // as they were, when one of them is not cached.
+  const auto addCached = [&](std::uint32_t from, std::uint32_t to) {
+    const std::size_t partsBefore = parts.size(), bytesBefore = bytes;
+    const std::size_t lastBefore = parts.empty() ? 0 : parts.back().length;
     for (std::uint32_t k = from; k < to;) {
       const std::uint32_t idx = k - 1, no = idx / perBlock_, r = idx % perBlock_;
       if (const std::size_t slot = slotOf(no); slot && holds(blocks_[slot - 1], r)) {
         const Block& b = blocks_[slot - 1];
         const std::uint32_t n = std::min<std::uint32_t>(to - k, b.loaded - r);
-        run.append(b.data.get() + static_cast<std::size_t>(r) * len, static_cast<std::size_t>(n) * len);
+        part(b.data.get() + static_cast<std::size_t>(r) * len, static_cast<std::size_t>(n) * len);
         k += n;
       } else if (const char* p = aloneHolds(k, no)) {
-        run.append(p, len);
+        part(p, len);
         ++k;
       } else {
-        run.resize(before);
+        parts.resize(partsBefore);
+        if (partsBefore) parts.back().length = lastBefore;
+        bytes = bytesBefore;
         return false;
       }
     }
@@ -1219,16 +1235,18 @@ void Table::writeHeld() {
   while (it != held_.end()) {
     const auto from = it;
     const std::uint32_t first = it->first;
-    run.clear();
+    parts.clear();
+    bytes = 0;
     std::uint32_t next = first;
-    while (it != held_.end() && run.size() < kPendingBytes) {
-      if (it->first != next && (it->first - next > gap || !appendCached(next, it->first))) break;
-      run += it->second;
+    while (it != held_.end() && bytes < kHeldRunBytes) {
+      if (it->first != next && (it->first - next > gap || !addCached(next, it->first))) break;
+      part(it->second.data(), len);
       next = it->first + 1;
       ++it;
     }
     const std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first - 1) * len;
-    if (put(run.data(), run.size(), off) != static_cast<std::int64_t>(run.size())) {
+    MarkedWrite mark(this);
+    if (file_.writeAtParts(parts.data(), parts.size(), off) != static_cast<std::int64_t>(bytes)) {
       held_.erase(held_.begin(), from);  // (those before this run are written; this run's stay)
       fail(ErrorKind::Write, "cannot write table", path_, errno);
     }

@@ -458,7 +458,7 @@ class Table {
   // appends, or that wait under its file lock (writeRecord mayWait), by
   // record number.
   std::map<std::uint32_t, std::string> held_;
-  std::string heldRun_;    // writeHeld's buffer
+  std::vector<os::File::WritePart> heldParts_;  // writeHeld's parts of one call
   bool waiting_ = false;   // held_ holds waiting writes; the handle is in the thread's list
   bool draining_ = false;  // writePending is writing them (and the others' first)
   bool countBehind_ = false;
