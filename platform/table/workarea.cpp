@@ -1906,6 +1906,22 @@ void WorkArea::put(int pos, const lang::Value& v) {
   });
 }
 
+void WorkArea::putText(int pos, std::string_view s) {
+  if (srv_ || pos < 1 || pos > t_->fieldCount() || t_->fields()[static_cast<std::size_t>(pos - 1)].type != 'C') {
+    put(pos, lang::Value(std::string(s)));
+    return;
+  }
+  if (eof_) return;  // the phantom record is never written
+  requireWrite();
+  if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
+  const Field& f = t_->fields()[static_cast<std::size_t>(pos - 1)];
+  char* at = buf_.data() + f.offset;
+  const std::size_t len = static_cast<std::size_t>(f.len), n = std::min(s.size(), len);
+  std::memmove(at, s.data(), n);  // (s may be the field's own bytes)
+  std::memset(at + n, ' ', len - n);
+  dirty_ = true;
+}
+
 lang::Value WorkArea::get(std::string_view name) {
   int p = fieldPos(name);
   if (!p) lang::raiseError(lang::kGenNoVar, "Field does not exist", std::string(name));

@@ -173,6 +173,10 @@ class WorkArea {
     return table::readField(t_->fields()[static_cast<std::size_t>(pos - 1)], evalRec_ ? evalRec_ : buf_.data(), out);
   }
   void put(int pos, const lang::Value& v);
+  // put(pos, text s) without a value made for it: a character field of a
+  // table file takes s's bytes (cut to the field, blanks behind) straight
+  // into the record; any other field, and a server table, as put does.
+  void putText(int pos, std::string_view s);
   lang::Value get(std::string_view name);
   void put(std::string_view name, const lang::Value& v);
   Structure structure() const;

@@ -413,6 +413,69 @@ TEST_F(WorkAreaTest, AChangeMovesTheKeyOnlyWhenAFieldItIsMadeOfChanges) {
   }
 }
 
+// putText leaves each field as put of the same text does: a character
+// field cut or filled with blanks (its key moved in the order), a memo's
+// text, and a field of another kind refusing a text alike.
+TEST_F(WorkAreaTest, PutTextLeavesTheRecordAsPutOfTheText) {
+  makeKunden({"B1", "B2", "C1", "C2", "D1", "D2", "E1", "E2", "F1", "F2", "G1", "G2"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
+  ASSERT_NE(w, nullptr);
+  ev("ORDCREATE(cDir + 'KNAME', , 'NAME')");
+  struct Case {
+    const char* field;
+    std::string text;
+    bool refused;
+  };
+  const Case cases[] = {{"NAME", "Zeno", false},  {"NAME", "Abcdefghijklmnop", false}, {"NAME", "", false},
+                        {"TEXT", "Notiz", false}, {"NR", "12", true},                 {"DAT", "20240101", true}};
+  const auto errorOf = [](auto put) {
+    try {
+      put();
+    } catch (const lang::RuntimeError& e) {
+      return e.info()->genCode;
+    }
+    return 0;
+  };
+  std::uint32_t rec = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
+    const int pos = w->fieldPos(c.field);
+    w->goTo(++rec);
+    ASSERT_TRUE(w->rlock());
+    const int byText = errorOf([&] { w->putText(pos, c.text); });
+    w->unlock();
+    w->goTo(++rec);
+    ASSERT_TRUE(w->rlock());
+    const int byValue = errorOf([&] { w->put(pos, Value(c.text)); });
+    w->unlock();
+    EXPECT_EQ(byText, byValue);
+    EXPECT_EQ(byText != 0, c.refused);
+    if (c.refused) continue;
+    w->goTo(rec - 1);
+    const std::string mine = evText(c.field);
+    w->goTo(rec);
+    EXPECT_EQ(mine, evText(c.field));
+  }
+  w->goTo(1);
+  EXPECT_EQ(evText("NAME"), "Zeno      ");
+  w->goTo(3);
+  EXPECT_EQ(evText("NAME"), "Abcdefghij");
+  // the order holds every record under its key as it is now
+  EXPECT_EQ(w->index()->check(), 12u);
+  EXPECT_TRUE(w->seek(Value("Zeno")));
+  EXPECT_EQ(w->recno(), 1u);
+  EXPECT_TRUE(w->seek(Value("Abcdefghij")));
+  EXPECT_EQ(w->recno(), 3u);
+  EXPECT_FALSE(w->seek(Value("B1")));
+  // a record not locked refuses it as put does, the phantom record takes nothing
+  w->goTo(8);
+  EXPECT_EQ(errorOf([&] { w->putText(w->fieldPos("NAME"), "Hans"); }), lang::kGenLock);
+  w->goTo(13);
+  ASSERT_TRUE(w->eof());
+  w->putText(w->fieldPos("NAME"), "Geist");
+  EXPECT_EQ(evText("NAME"), std::string(10, ' '));
+}
+
 // An exclusive table holds appended records in memory for a while: when they
 // cannot be written at close (here the file size limit), closing says so,
 // and the table keeps the count of the records it has.

@@ -48,7 +48,7 @@ void textAn(table::WorkArea& a, int pos, std::string_view s) {
   if (!pos) return;
   const int len = a.fields()[static_cast<std::size_t>(pos - 1)].len;
   if (len <= 0) return;
-  a.put(pos, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
+  a.putText(pos, s.substr(0, static_cast<std::size_t>(len)));
 }
 
 Value geldWert(double v) {
