@@ -260,6 +260,15 @@ class WorkArea {
   // Runs f for every record of the scope (with the area on it); f returns
   // false to stop.  Returns the number of records f was called for.
   std::uint64_t forEach(const Scope& scope, const std::function<bool()>& f);
+  // Runs f on every record from the top as goTop() and skip(1) take them,
+  // the way DBEVAL's pass goes: on a table file in record order without
+  // a filter or clients to tell, the records after the first are not
+  // loaded into the area one by one; while f runs on one of them,
+  // recordBytes() and exprRecno() give it and expressions read its fields
+  // (the area stays on the record before).  f reads; should it move or
+  // change the area, the walk goes on from where it left it.  At the end
+  // of file afterwards.
+  void walkRecords(const std::function<void()>& f);
   // The moves of the area while it lives count as one pass, as forEach's
   // do: the first looks for other programs' changes, the others do not.
   // Within a pass it keeps that pass; a closed area is left alone.
@@ -312,9 +321,13 @@ class WorkArea {
 
   void load(std::uint32_t n);
   // DBEVAL's pass over every record (or the rest) in the table's order
-  // for a block that runs without a call (lang::RecordBlock).
+  // for a block that runs without a call (lang::RecordBlock), and
+  // walkRecords' pass: run() on each record.
   void evalInOrder(const lang::RecordBlock& body, bool fromTop);
-  bool evalOnward(const lang::RecordBlock& body);
+  template <class Run>
+  void passInOrder(const Run& run, bool fromTop);
+  template <class Run>
+  bool passOnward(const Run& run);
   void goEof();
   bool visibleAt();  // on buf_
   bool stepRecord(bool forward);

@@ -413,6 +413,57 @@ TEST_F(WorkAreaTest, AChangeMovesTheKeyOnlyWhenAFieldItIsMadeOfChanges) {
   }
 }
 
+// walkRecords stops on the records goTop() and skip(1) stop on, in their
+// order, whether it goes by the cache (record order) or by skip (an index
+// order, a filter), with SET DELETED either way; what the walk's code reads
+// (the record's bytes and number, a field in an expression) is the record
+// it stands on, and the area is at the end afterwards.
+TEST_F(WorkAreaTest, WalkRecordsStopsWhereSkipStops) {
+  makeKunden({"Otto", "Anna", "Zora", "Emil", "Ida", "Bert"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+  ASSERT_NE(w, nullptr);
+  ev("ORDCREATE(cDir + 'KNAME', , 'NAME')");
+  for (std::uint32_t n : {2u, 5u}) {
+    w->goTo(n);
+    w->deleteRecord();
+  }
+  struct Case {
+    bool hideDeleted;
+    int order;
+    const char* filter;
+  };
+  const Case cases[] = {{false, 0, ""}, {true, 0, ""}, {true, 1, ""}, {false, 0, "NR > 3"}, {true, 1, "NR < 8"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("deleted ") + (c.hideDeleted ? "hidden" : "shown") + ", order " +
+                 std::to_string(c.order) + ", filter '" + c.filter + "'");
+    lang::threadSettings().deleted = c.hideDeleted;
+    w->setOrder(c.order);
+    if (*c.filter) ev(std::string("DBSETFILTER({|| ") + c.filter + "}, '" + c.filter + "')");
+    else w->clearFilter();
+    std::vector<std::string> bySkip, byWalk;
+    for (w->goTop(); !w->eof(); w->skip(1)) bySkip.push_back(std::to_string(w->recno()) + evText("NAME"));
+    w->walkRecords([&] {
+      const std::string bytes(w->recordBytes() + 1, 10);
+      byWalk.push_back(std::to_string(w->exprRecno()) + bytes);
+      EXPECT_EQ(evText("NAME"), bytes);
+      EXPECT_EQ(evNum("RECNO()"), static_cast<long long>(w->exprRecno()));
+    });
+    EXPECT_EQ(byWalk, bySkip);
+    EXPECT_TRUE(w->eof());
+  }
+  // Code that moves the area: the walk goes on from the record it left it on.
+  lang::threadSettings().deleted = false;
+  w->setOrder(0);
+  w->clearFilter();
+  std::vector<std::uint32_t> seen;
+  w->walkRecords([&] {
+    seen.push_back(w->exprRecno());
+    if (w->exprRecno() == 2) w->goTo(4);
+  });
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2, 5, 6}));
+  EXPECT_TRUE(w->eof());
+}
+
 // putText leaves each field as put of the same text does: a character
 // field cut or filled with blanks (its key moved in the order), a memo's
 // text, and a field of another kind refusing a text alike.
