@@ -37,6 +37,7 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/record_block.h"
 #include "platform/lang/settings.h"
@@ -1920,6 +1921,25 @@ void WorkArea::putText(int pos, std::string_view s) {
   std::memmove(at, s.data(), n);  // (s may be the field's own bytes)
   std::memset(at + n, ' ', len - n);
   dirty_ = true;
+}
+
+void WorkArea::putNumber(int pos, double v, int decimals) {
+  const char type = srv_ || pos < 1 || pos > t_->fieldCount() ? 0 : t_->fields()[static_cast<std::size_t>(pos - 1)].type;
+  if (type != 'N' && type != 'F') {
+    put(pos, lang::numberValue(v, decimals));
+    return;
+  }
+  guarded("FIELDPUT", [&] {
+    if (eof_) return;  // the phantom record is never written
+    requireWrite();
+    const Field& f = t_->fields()[static_cast<std::size_t>(pos - 1)];
+    const std::string t = formatNumber(v, f.len, f.dec);
+    // Asterisks would read back as 0: a value too wide is refused.
+    if (t.find('*') != std::string::npos) fail(ErrorKind::DataWidth, "value too large for field " + f.name);
+    if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
+    std::memcpy(buf_.data() + f.offset, t.data(), t.size());
+    dirty_ = true;
+  });
 }
 
 lang::Value WorkArea::get(std::string_view name) {

@@ -177,6 +177,11 @@ class WorkArea {
   // table file takes s's bytes (cut to the field, blanks behind) straight
   // into the record; any other field, and a server table, as put does.
   void putText(int pos, std::string_view s);
+  // put(pos, the number v with `decimals` places) without a value made for
+  // it: a numeric field of a table file takes v at its own width and
+  // places (refused when too wide, as put refuses it); any other field, and
+  // a server table, as put of that value does.
+  void putNumber(int pos, double v, int decimals);
   lang::Value get(std::string_view name);
   void put(std::string_view name, const lang::Value& v);
   Structure structure() const;

@@ -19,6 +19,7 @@
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/format.h"
 #include "platform/lang/record_block.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
@@ -464,21 +465,27 @@ TEST_F(WorkAreaTest, WalkRecordsStopsWhereSkipStops) {
   EXPECT_TRUE(w->eof());
 }
 
-// putText leaves each field as put of the same text does: a character
-// field cut or filled with blanks (its key moved in the order), a memo's
-// text, and a field of another kind refusing a text alike.
-TEST_F(WorkAreaTest, PutTextLeavesTheRecordAsPutOfTheText) {
-  makeKunden({"B1", "B2", "C1", "C2", "D1", "D2", "E1", "E2", "F1", "F2", "G1", "G2"});
+// putText and putNumber leave each field as put of the same text or
+// number does: a character field cut or filled with blanks (its key moved
+// in the order), a memo's text, a number at the field's width and places,
+// and a field of another kind (or a number too wide) refused alike.
+TEST_F(WorkAreaTest, PutTextAndPutNumberLeaveTheRecordAsPutOfTheValue) {
+  makeKunden({"B1", "B2", "C1", "C2", "D1", "D2", "E1", "E2", "F1", "F2", "G1", "G2",
+              "H1", "H2", "I1", "I2", "J1", "J2", "K1", "K2", "L1", "L2"});
   WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
   ASSERT_NE(w, nullptr);
   ev("ORDCREATE(cDir + 'KNAME', , 'NAME')");
   struct Case {
     const char* field;
-    std::string text;
+    Value v;
     bool refused;
   };
-  const Case cases[] = {{"NAME", "Zeno", false},  {"NAME", "Abcdefghijklmnop", false}, {"NAME", "", false},
-                        {"TEXT", "Notiz", false}, {"NR", "12", true},                 {"DAT", "20240101", true}};
+  const Case cases[] = {{"NAME", Value("Zeno"), false},  {"NAME", Value("Abcdefghijklmnop"), false},
+                        {"NAME", Value(""), false},      {"TEXT", Value("Notiz"), false},
+                        {"NR", Value("12"), true},       {"DAT", Value("20240101"), true},
+                        {"NR", Value(12.345), false},    {"NR", Value(-3.5), false},
+                        {"NR", Value(0.0), false},       {"NR", Value(1234.5), true},
+                        {"NAME", Value(7.0), true}};
   const auto errorOf = [](auto put) {
     try {
       put();
@@ -489,30 +496,40 @@ TEST_F(WorkAreaTest, PutTextLeavesTheRecordAsPutOfTheText) {
   };
   std::uint32_t rec = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
+    SCOPED_TRACE(std::string(c.field) + " " + (c.v.isText() ? c.v.text() : std::to_string(c.v.asDouble())));
     const int pos = w->fieldPos(c.field);
     w->goTo(++rec);
     ASSERT_TRUE(w->rlock());
-    const int byText = errorOf([&] { w->putText(pos, c.text); });
+    const int direct = errorOf([&] {
+      if (c.v.isText()) w->putText(pos, c.v.text());
+      else w->putNumber(pos, c.v.asDouble(), 2);
+    });
     w->unlock();
     w->goTo(++rec);
     ASSERT_TRUE(w->rlock());
-    const int byValue = errorOf([&] { w->put(pos, Value(c.text)); });
+    const int byValue = errorOf([&] { w->put(pos, c.v.isText() ? c.v : lang::numberValue(c.v.asDouble(), 2)); });
     w->unlock();
-    EXPECT_EQ(byText, byValue);
-    EXPECT_EQ(byText != 0, c.refused);
+    EXPECT_EQ(direct, byValue);
+    EXPECT_EQ(direct != 0, c.refused);
     if (c.refused) continue;
+    const Field& f = w->fields()[static_cast<std::size_t>(pos - 1)];
     w->goTo(rec - 1);
-    const std::string mine = evText(c.field);
+    const std::string mine(w->recordBytes() + f.offset, static_cast<std::size_t>(f.len));
+    const std::string memo = evText("TEXT");
     w->goTo(rec);
-    EXPECT_EQ(mine, evText(c.field));
+    if (f.type != 'M') {
+      EXPECT_EQ(mine, std::string(w->recordBytes() + f.offset, static_cast<std::size_t>(f.len)));
+    }
+    EXPECT_EQ(memo, evText("TEXT"));
   }
   w->goTo(1);
   EXPECT_EQ(evText("NAME"), "Zeno      ");
   w->goTo(3);
   EXPECT_EQ(evText("NAME"), "Abcdefghij");
+  w->goTo(13);
+  EXPECT_EQ(std::string(w->recordBytes() + 11, 6), " 12.35");
   // the order holds every record under its key as it is now
-  EXPECT_EQ(w->index()->check(), 12u);
+  EXPECT_EQ(w->index()->check(), 22u);
   EXPECT_TRUE(w->seek(Value("Zeno")));
   EXPECT_EQ(w->recno(), 1u);
   EXPECT_TRUE(w->seek(Value("Abcdefghij")));
@@ -521,9 +538,11 @@ TEST_F(WorkAreaTest, PutTextLeavesTheRecordAsPutOfTheText) {
   // a record not locked refuses it as put does, the phantom record takes nothing
   w->goTo(8);
   EXPECT_EQ(errorOf([&] { w->putText(w->fieldPos("NAME"), "Hans"); }), lang::kGenLock);
-  w->goTo(13);
+  w->goTo(23);
   ASSERT_TRUE(w->eof());
   w->putText(w->fieldPos("NAME"), "Geist");
+  w->putNumber(w->fieldPos("NR"), 5, 2);
+  EXPECT_EQ(evNum("NR"), 0);
   EXPECT_EQ(evText("NAME"), std::string(10, ' '));
 }
 

@@ -59,8 +59,12 @@ Value geldWert(double v) {
 void geld(table::WorkArea& a, std::string_view name, double v) { a.put(name, geldWert(v)); }
 
 void geldAn(table::WorkArea& a, int pos, std::string_view name, double v) {
-  if (pos) a.put(pos, geldWert(v));
-  else geld(a, name, v);
+  if (!pos) {
+    geld(a, name, v);
+    return;
+  }
+  const double r = chck(v);  // (as geldWert gives it)
+  a.putNumber(pos, r == 0 ? 0.0 : r, 2);
 }
 
 void geldFallsDa(table::WorkArea& a, std::string_view name, double v) {
