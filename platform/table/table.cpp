@@ -984,12 +984,12 @@ void Table::writeRecord(std::uint32_t n, const char* data, bool mayWait) {
   if (shared_ && fileLocked_ && holdAppends_) {
     // Held with the appends: written, records in their order and those
     // that follow one another with one call, by writePending().
-    held_[n].assign(data, h_.recordLen);
+    hold(n, data);
     dateDirty_ = true;
   } else if (shared_ && fileLocked_ && mayWait) {
     // Nobody else writes under the file lock, and the record's keys stay:
     // it waits with the others (see writeWaitingRecords).
-    held_[n].assign(data, h_.recordLen);
+    hold(n, data);
     dateDirty_ = true;
     startWaiting();
     if (held_.size() * h_.recordLen >= kPendingBytes) writePending();
@@ -1247,11 +1247,34 @@ void Table::writeHeld() {
     const std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first - 1) * len;
     MarkedWrite mark(this);
     if (file_.writeAtParts(parts.data(), parts.size(), off) != static_cast<std::int64_t>(bytes)) {
-      held_.erase(held_.begin(), from);  // (those before this run are written; this run's stay)
+      while (held_.begin() != from) keepHeldNode(held_.begin());  // (those before this run are written; this run's stay)
       fail(ErrorKind::Write, "cannot write table", path_, errno);
     }
   }
-  held_.clear();
+  while (!held_.empty()) keepHeldNode(held_.begin());
+}
+
+void Table::hold(std::uint32_t n, const char* data) {
+  const auto at = held_.lower_bound(n);
+  if (at != held_.end() && at->first == n) {
+    at->second.assign(data, h_.recordLen);
+    return;
+  }
+  if (heldNodes_.empty()) {
+    held_.emplace_hint(at, n, std::string(data, h_.recordLen));
+    return;
+  }
+  auto node = std::move(heldNodes_.back());
+  heldNodes_.pop_back();
+  node.key() = n;
+  node.mapped().assign(data, h_.recordLen);  // (in the room it has: a record's length)
+  held_.insert(at, std::move(node));
+}
+
+void Table::keepHeldNode(std::map<std::uint32_t, std::string>::iterator it) {
+  // (kept for the next held writes, as many as a write of them takes at most)
+  auto node = held_.extract(it);
+  if (heldNodes_.size() < kPendingBytes / std::max<std::size_t>(1, h_.recordLen) + 1) heldNodes_.push_back(std::move(node));
 }
 
 void Table::writePending() {

@@ -414,6 +414,48 @@ TEST_F(WorkAreaTest, AChangeMovesTheKeyOnlyWhenAFieldItIsMadeOfChanges) {
   }
 }
 
+// Changes waiting under the file lock in several rounds (each round
+// written once it holds enough, its room serving the next one), a record
+// changed twice in one round, and records between the changed ones: the
+// file ends with every change, each record with its own.
+TEST_F(WorkAreaTest, ManyRoundsOfWaitingChangesEachReachTheirRecord) {
+  createTable(p("WEIT"), {{"NR", 'N', 8, 0}, {"TEXT", 'C', 240, 0}});
+  WorkArea* w = useArea(true, "", p("WEIT"), "", true);
+  ASSERT_NE(w, nullptr);
+  constexpr std::uint32_t kRecords = 5000;
+  ASSERT_TRUE(w->flock());
+  for (std::uint32_t n = 1; n <= kRecords; ++n) {
+    ASSERT_TRUE(w->append());
+    w->put("NR", Value(static_cast<double>(n)));
+    w->put("TEXT", Value("alt " + std::to_string(n)));
+  }
+  w->unlock();
+  ASSERT_TRUE(w->flock());
+  auto text = [](std::uint32_t n, int round) { return "neu " + std::to_string(round) + " " + std::to_string(n); };
+  for (int round = 1; round <= 2; ++round)
+    for (std::uint32_t n = round; n <= kRecords; n += 2 + round) {
+      w->goTo(n);
+      w->put("TEXT", Value(text(n, round)));
+      if (n % 7 == 0) w->put("TEXT", Value(text(n, round) + "!"));  // (again before the move)
+    }
+  w->unlock();
+  closeAll();
+  auto t = Table::open(p("WEIT.DBF"));
+  std::size_t checked = 0;
+  for (std::uint32_t n = 1; n <= kRecords; ++n) {
+    std::string want = "alt " + std::to_string(n);
+    for (int round = 1; round <= 2; ++round)
+      if (n >= static_cast<std::uint32_t>(round) && (n - round) % (2 + round) == 0)
+        want = text(n, round) + (n % 7 == 0 ? "!" : "");
+    std::string got = t->getField(t->record(n), 1).text();
+    while (!got.empty() && got.back() == ' ') got.pop_back();
+    EXPECT_EQ(got, want) << n;
+    EXPECT_EQ(t->getField(t->record(n), 0).asDouble(), static_cast<double>(n));
+    checked += got == want;
+  }
+  EXPECT_EQ(checked, kRecords);
+}
+
 // walkRecords stops on the records goTop() and skip(1) stop on, in their
 // order, whether it goes by the cache (record order) or by skip (an index
 // order, a filter), with SET DELETED either way; what the walk's code reads
