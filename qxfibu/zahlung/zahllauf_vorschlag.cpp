@@ -152,9 +152,10 @@ struct Regeln {
   table::WorkArea& r;
   RechFelder f;
   std::string skDef = trim(textVar("cSkDef")), heute = datkurz(textVar("cp_datum"));
+  const bool skDefN = skDef == "N", skDefJ = skDef == "J";
   std::string bisFrist = textVar("cBisFrist"), bisSk = textVar("cBisSkonto"), skFilter = textVar("cSkFilter");
   // (the limits' emptiness, asked of every item, worked out once)
-  bool ohneBisFrist = leer(bisFrist), ohneBisSk = leer(bisSk);
+  bool ohneBisFrist = leer(bisFrist), ohneBisSk = leer(bisSk), skFilterB = skFilter == "B";
   std::string sb = trim(textVar("cp_sbnr"));
   std::unordered_map<std::string, bool> einzugNach;
   // The code asked last and its answer: an account's items mostly share
@@ -193,8 +194,8 @@ struct Regeln {
     return g == "A" || g == "J";
   }
   bool skontoAbziehen() const {
-    if (skDef == "N") return false;
-    return !(skDef == "J" && text(f.skDat) < heute);
+    if (skDefN) return false;
+    return !(skDefJ && text(f.skDat) < heute);
   }
   double offen() const {
     return chck(zahl(f.betrag) - (zahl(f.bisZahl) + zahl(f.bisSkonto) + zahl(f.bisGut) + zahl(f.bisSons)));
@@ -217,9 +218,12 @@ struct Regeln {
   // Is the creditor item due under the proposal's date limits?  first:
   // for the account's value (OP_BERECH), second: for a line of its own.
   std::pair<bool, bool> faelligBeide() const {
-    const std::string_view skDat = text(f.skDat);
-    if (!ohneBisSk && !blank(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(f.skBetrag) > 0)) return {true, true};
-    const bool spaetSk = !ohneBisSk && skDat > bisSk;
+    bool spaetSk = false;
+    if (!ohneBisSk) {
+      const std::string_view skDat = text(f.skDat);
+      if (!blank(skDat) && skDat <= bisSk && (skFilterB || zahl(f.skBetrag) > 0)) return {true, true};
+      spaetSk = skDat > bisSk;
+    }
     const bool fristOk = !ohneBisFrist && text(f.frist) <= bisFrist;
     return {fristOk && !(spaetSk && zahl(f.skBetrag) > 0), fristOk && !spaetSk};
   }
@@ -489,7 +493,7 @@ int KZ_AUTO() {
   auto beanspruchen = [&] {
     if (!sperre.an) return lockrech(1);
     if (g.fremd()) return false;
-    if (rsachbeLen > 0 && blank(g.text(f.rsachbe)) && !r.eof()) r.put(f.rsachbe, sbWert);
+    if (rsachbeLen > 0 && blank(g.text(f.rsachbe)) && !r.eof()) r.putText(f.rsachbe, sbWert.text());
     return true;
   };
   // The lines are written with the field positions looked up once; the
