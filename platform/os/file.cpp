@@ -306,6 +306,38 @@ std::int64_t File::writeAt(const void* buffer, std::size_t length, std::int64_t 
   return static_cast<std::int64_t>(done);
 }
 
+std::int64_t File::writeAtParts(const WritePart* parts, std::size_t count, std::int64_t offset) {
+  if (fd_ < 0 || offset < 0 || !writable_) return -1;
+  killTrialWrite();
+  // (as many parts a call as the kernel takes at least: IOV_MAX is 1024 on Linux)
+  constexpr std::size_t kMaxParts = 1024;
+  std::size_t done = 0, skip = 0;  // skip: bytes of parts[0] already written
+  while (count > 0) {
+    iovec iov[kMaxParts];
+    const std::size_t k = count < kMaxParts ? count : kMaxParts;
+    for (std::size_t i = 0; i < k; ++i)
+      iov[i] = {const_cast<char*>(static_cast<const char*>(parts[i].buffer)) + (i ? 0 : skip),
+                parts[i].length - (i ? 0 : skip)};
+    const ssize_t n = ::pwritev(fd_, iov, static_cast<int>(k), offset + static_cast<std::int64_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    done += static_cast<std::size_t>(n);
+    // (past the parts written whole; a short write goes on inside the part it stopped in)
+    std::size_t left = static_cast<std::size_t>(n) + skip;
+    skip = 0;
+    while (count > 0 && left >= parts->length) {
+      left -= parts->length;
+      ++parts;
+      --count;
+    }
+    if (count > 0) skip = left;
+    if (n == 0 && count > 0 && parts->length > skip) return -1;  // (no progress: the file takes nothing more)
+  }
+  return static_cast<std::int64_t>(done);
+}
+
 std::int64_t File::size() const {
   struct stat st;
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;

@@ -108,6 +108,16 @@ class File {
   };
   std::int64_t readAtParts(const ReadPart* parts, std::size_t count, std::int64_t offset) const;
   std::int64_t writeAt(const void* buffer, std::size_t length, std::int64_t offset);
+  // One run of the file from offset written from several buffers, each in
+  // turn, with one system call where the kernel allows (records spread
+  // over a cache's blocks go out as one write, not copied together first);
+  // one write for the kill trials, as writeAt.  Bytes written (all of
+  // them), or -1.
+  struct WritePart {
+    const void* buffer;
+    std::size_t length;
+  };
+  std::int64_t writeAtParts(const WritePart* parts, std::size_t count, std::int64_t offset);
   std::int64_t size() const;  // -1 on error
   bool truncate(std::int64_t length);
   bool flush();  // data reach the file system, visible to other processes

@@ -107,6 +107,56 @@ TEST_F(FileTest, ReadIntoPartsFillsEachInTurnAndStopsAtTheEnd) {
   EXPECT_EQ(f.readAtParts(&p, 1, 0), -1);
 }
 
+// One run of the file written from several buffers, each in turn: the file
+// holds them one after the other from the offset, past its end as well.
+TEST_F(FileTest, WriteFromPartsWritesEachInTurn) {
+  struct Case {
+    std::int64_t offset;
+    std::vector<std::string> texts;
+    std::string file;
+  };
+  const Case cases[] = {
+      {0, {"ab", "cde", "f"}, "abcdef6789"},
+      {3, {"", "XY", "", "Z"}, "012XYZ6789"},
+      {8, {"pq", "rs"}, "01234567pqrs"},
+      {12, {"!"}, std::string("0123456789\0\0!", 13)},
+      {4, {}, "0123456789"},
+  };
+  for (const Case& c : cases) {
+    test::writeFile(dir / "DATEN/QXBUCH.DBF", "0123456789");
+    File f = open("k:\\daten\\qxbuch.dbf", Access::ReadWrite, Share::Shared);
+    ASSERT_TRUE(f.isOpen());
+    std::vector<File::WritePart> parts;
+    std::size_t all = 0;
+    for (const std::string& t : c.texts) {
+      parts.push_back({t.data(), t.size()});
+      all += t.size();
+    }
+    EXPECT_EQ(f.writeAtParts(parts.data(), parts.size(), c.offset), static_cast<std::int64_t>(all)) << c.offset;
+    std::string back(32, '#');
+    back.resize(static_cast<std::size_t>(f.readAt(back.data(), back.size(), 0)));
+    EXPECT_EQ(back, c.file) << c.offset;
+  }
+  // 3,000 parts of one byte each (more than one system call takes).
+  File f = open("k:\\daten\\qxbuch.dbf", Access::ReadWrite, Share::Shared);
+  std::string text(3000, ' ');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+  std::vector<File::WritePart> many;
+  for (const char& ch : text) many.push_back({&ch, 1});
+  EXPECT_EQ(f.writeAtParts(many.data(), many.size(), 5), 3000);
+  std::string back(3005, '#');
+  EXPECT_EQ(f.readAt(back.data(), back.size(), 0), 3005);
+  EXPECT_EQ(back, "01234" + text);
+  // A handle for reading, and a closed one, write nothing.
+  File r = open("k:\\daten\\qxbuch.dbf", Access::Read, Share::Shared);
+  const File::WritePart p{"x", 1};
+  EXPECT_EQ(r.writeAtParts(&p, 1, 0), -1);
+  f.close();
+  EXPECT_EQ(f.writeAtParts(&p, 1, 0), -1);
+  EXPECT_EQ(r.readAt(back.data(), 1, 0), 1);
+  EXPECT_EQ(back[0], '0');
+}
+
 TEST_F(FileTest, ReadHandleRefusesWrites) {
   File f = open("K:\\DATEN\\QXBUCH.DBF", Access::Read, Share::Shared);
   ASSERT_TRUE(f.isOpen());

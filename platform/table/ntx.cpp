@@ -1951,6 +1951,13 @@ bool NtxIndex::insertLocked(const std::string& key, std::uint32_t rec) {
     }
   }
   Change ch;
+  // (the path in the room the last insertion's path had)
+  ch.path.swap(insertPath_);
+  struct GiveBack {
+    std::vector<Pos>& room;
+    std::vector<Pos>& path;
+    ~GiveBack() { room.swap(path); }
+  } giveBack{insertPath_, ch.path};
   descend(ch.path, [&](const std::uint8_t* it) {
     int c = std::memcmp(keyOf(it), key.data(), ks);
     return c < 0 || (c == 0 && recOf(it) <= rec);

@@ -340,6 +340,7 @@ class NtxIndex {
     std::uint32_t newRoot = 0;            // the root's offset or number when the root changes
     std::uint32_t nextNew = 1;
   };
+  std::vector<Pos> insertPath_;  // insertLocked's path, its room kept from one insertion to the next
   void beginWrite();
   void endWrite();
   void abortWrite();

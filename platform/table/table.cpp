@@ -72,6 +72,9 @@ constexpr std::size_t kAloneChunkBytes = 64 * 1024;
 // Waiting record writes (Table::writeRecord mayWait) closer than this to
 // the next one are written in one call with the records between them.
 constexpr std::size_t kMergeGapBytes = 8 * 1024;
+// The most one call of writeHeld writes (the held records and the cached
+// ones between them).
+constexpr std::size_t kHeldRunBytes = 4u << 20;
 
 // The table handles of this thread with waiting record writes, in the
 // order they began waiting.
@@ -981,12 +984,12 @@ void Table::writeRecord(std::uint32_t n, const char* data, bool mayWait) {
   if (shared_ && fileLocked_ && holdAppends_) {
     // Held with the appends: written, records in their order and those
     // that follow one another with one call, by writePending().
-    held_[n].assign(data, h_.recordLen);
+    hold(n, data);
     dateDirty_ = true;
   } else if (shared_ && fileLocked_ && mayWait) {
     // Nobody else writes under the file lock, and the record's keys stay:
     // it waits with the others (see writeWaitingRecords).
-    held_[n].assign(data, h_.recordLen);
+    hold(n, data);
     dateDirty_ = true;
     startWaiting();
     if (held_.size() * h_.recordLen >= kPendingBytes) writePending();
@@ -1189,27 +1192,40 @@ const char* Table::cachedRecord(std::uint32_t n) const {
 void Table::writeHeld() {
   // Records in their order; those that follow one another, or lie a few
   // records apart with the records between them cached (as the file has
-  // them: nobody else writes while the writes are held), with one call.
+  // them: nobody else writes while the writes are held), with one call
+  // that takes them from where they are: the held records from held_, the
+  // ones between from the cache's blocks, a loaded block's records one
+  // after the other as one part (nothing is copied together first).
   const std::size_t len = h_.recordLen;
   const std::uint32_t gap = static_cast<std::uint32_t>(std::max<std::size_t>(1, kMergeGapBytes / std::max<std::size_t>(1, len)));
-  std::string& run = heldRun_;  // (kept: a fresh piece of this size each time costs its page faults)
-  // Appends records from .. to-1 as the cache has them, the records a
-  // loaded block holds one after the other with one copy; false, with run
-  // as it was, when one of them is not cached.
-  const auto appendCached = [&](std::uint32_t from, std::uint32_t to) {
-    const std::size_t before = run.size();
+  std::vector<os::File::WritePart>& parts = heldParts_;  // (kept: its room serves every run)
+  std::size_t bytes = 0;
+  const auto part = [&](const char* p, std::size_t n) {
+    if (!parts.empty() && static_cast<const char*>(parts.back().buffer) + parts.back().length == p)
+      parts.back().length += n;
+    else
+      parts.push_back({p, n});
+    bytes += n;
+  };
+  // Adds records from .. to-1 as the cache has them; false, with the parts
+  // as they were, when one of them is not cached.
+  const auto addCached = [&](std::uint32_t from, std::uint32_t to) {
+    const std::size_t partsBefore = parts.size(), bytesBefore = bytes;
+    const std::size_t lastBefore = parts.empty() ? 0 : parts.back().length;
     for (std::uint32_t k = from; k < to;) {
       const std::uint32_t idx = k - 1, no = idx / perBlock_, r = idx % perBlock_;
       if (const std::size_t slot = slotOf(no); slot && holds(blocks_[slot - 1], r)) {
         const Block& b = blocks_[slot - 1];
         const std::uint32_t n = std::min<std::uint32_t>(to - k, b.loaded - r);
-        run.append(b.data.get() + static_cast<std::size_t>(r) * len, static_cast<std::size_t>(n) * len);
+        part(b.data.get() + static_cast<std::size_t>(r) * len, static_cast<std::size_t>(n) * len);
         k += n;
       } else if (const char* p = aloneHolds(k, no)) {
-        run.append(p, len);
+        part(p, len);
         ++k;
       } else {
-        run.resize(before);
+        parts.resize(partsBefore);
+        if (partsBefore) parts.back().length = lastBefore;
+        bytes = bytesBefore;
         return false;
       }
     }
@@ -1219,21 +1235,46 @@ void Table::writeHeld() {
   while (it != held_.end()) {
     const auto from = it;
     const std::uint32_t first = it->first;
-    run.clear();
+    parts.clear();
+    bytes = 0;
     std::uint32_t next = first;
-    while (it != held_.end() && run.size() < kPendingBytes) {
-      if (it->first != next && (it->first - next > gap || !appendCached(next, it->first))) break;
-      run += it->second;
+    while (it != held_.end() && bytes < kHeldRunBytes) {
+      if (it->first != next && (it->first - next > gap || !addCached(next, it->first))) break;
+      part(it->second.data(), len);
       next = it->first + 1;
       ++it;
     }
     const std::int64_t off = h_.headerLen + static_cast<std::int64_t>(first - 1) * len;
-    if (put(run.data(), run.size(), off) != static_cast<std::int64_t>(run.size())) {
-      held_.erase(held_.begin(), from);  // (those before this run are written; this run's stay)
+    MarkedWrite mark(this);
+    if (file_.writeAtParts(parts.data(), parts.size(), off) != static_cast<std::int64_t>(bytes)) {
+      while (held_.begin() != from) keepHeldNode(held_.begin());  // (those before this run are written; this run's stay)
       fail(ErrorKind::Write, "cannot write table", path_, errno);
     }
   }
-  held_.clear();
+  while (!held_.empty()) keepHeldNode(held_.begin());
+}
+
+void Table::hold(std::uint32_t n, const char* data) {
+  const auto at = held_.lower_bound(n);
+  if (at != held_.end() && at->first == n) {
+    at->second.assign(data, h_.recordLen);
+    return;
+  }
+  if (heldNodes_.empty()) {
+    held_.emplace_hint(at, n, std::string(data, h_.recordLen));
+    return;
+  }
+  auto node = std::move(heldNodes_.back());
+  heldNodes_.pop_back();
+  node.key() = n;
+  node.mapped().assign(data, h_.recordLen);  // (in the room it has: a record's length)
+  held_.insert(at, std::move(node));
+}
+
+void Table::keepHeldNode(std::map<std::uint32_t, std::string>::iterator it) {
+  // (kept for the next held writes, as many as a write of them takes at most)
+  auto node = held_.extract(it);
+  if (heldNodes_.size() < kPendingBytes / std::max<std::size_t>(1, h_.recordLen) + 1) heldNodes_.push_back(std::move(node));
 }
 
 void Table::writePending() {

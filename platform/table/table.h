@@ -458,7 +458,13 @@ class Table {
   // appends, or that wait under its file lock (writeRecord mayWait), by
   // record number.
   std::map<std::uint32_t, std::string> held_;
-  std::string heldRun_;    // writeHeld's buffer
+  // Holds record n's bytes in held_, in a node of heldNodes_ when there is
+  // one (no memory taken for it); keepHeldNode takes a written one out of
+  // held_ into heldNodes_.
+  void hold(std::uint32_t n, const char* data);
+  void keepHeldNode(std::map<std::uint32_t, std::string>::iterator it);
+  std::vector<std::map<std::uint32_t, std::string>::node_type> heldNodes_;
+  std::vector<os::File::WritePart> heldParts_;  // writeHeld's parts of one call
   bool waiting_ = false;   // held_ holds waiting writes; the handle is in the thread's list
   bool draining_ = false;  // writePending is writing them (and the others' first)
   bool countBehind_ = false;

@@ -37,6 +37,7 @@
 #include "platform/lang/classes.h"
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
+#include "platform/lang/format.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/record_block.h"
 #include "platform/lang/settings.h"
@@ -1906,6 +1907,41 @@ void WorkArea::put(int pos, const lang::Value& v) {
   });
 }
 
+void WorkArea::putText(int pos, std::string_view s) {
+  if (srv_ || pos < 1 || pos > t_->fieldCount() || t_->fields()[static_cast<std::size_t>(pos - 1)].type != 'C') {
+    put(pos, lang::Value(std::string(s)));
+    return;
+  }
+  if (eof_) return;  // the phantom record is never written
+  requireWrite();
+  if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
+  const Field& f = t_->fields()[static_cast<std::size_t>(pos - 1)];
+  char* at = buf_.data() + f.offset;
+  const std::size_t len = static_cast<std::size_t>(f.len), n = std::min(s.size(), len);
+  std::memmove(at, s.data(), n);  // (s may be the field's own bytes)
+  std::memset(at + n, ' ', len - n);
+  dirty_ = true;
+}
+
+void WorkArea::putNumber(int pos, double v, int decimals) {
+  const char type = srv_ || pos < 1 || pos > t_->fieldCount() ? 0 : t_->fields()[static_cast<std::size_t>(pos - 1)].type;
+  if (type != 'N' && type != 'F') {
+    put(pos, lang::numberValue(v, decimals));
+    return;
+  }
+  guarded("FIELDPUT", [&] {
+    if (eof_) return;  // the phantom record is never written
+    requireWrite();
+    const Field& f = t_->fields()[static_cast<std::size_t>(pos - 1)];
+    const std::string t = formatNumber(v, f.len, f.dec);
+    // Asterisks would read back as 0: a value too wide is refused.
+    if (t.find('*') != std::string::npos) fail(ErrorKind::DataWidth, "value too large for field " + f.name);
+    if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
+    std::memcpy(buf_.data() + f.offset, t.data(), t.size());
+    dirty_ = true;
+  });
+}
+
 lang::Value WorkArea::get(std::string_view name) {
   int p = fieldPos(name);
   if (!p) lang::raiseError(lang::kGenNoVar, "Field does not exist", std::string(name));
@@ -2548,13 +2584,14 @@ void WorkArea::eval(const lang::Value& block, const Scope& scope) {
 // As forEach runs a scope without conditions or a count, and each step as
 // skip(1) takes it, without its turns for what such a pass does not meet (a
 // server table, an index order, a filter, clients to tell, a changed record
-// to write) unless the block's code brought one of them.
-void WorkArea::evalInOrder(const lang::RecordBlock& body, bool fromTop) {
+// to write) unless the run's code brought one of them.
+template <class Run>
+void WorkArea::passInOrder(const Run& run, bool fromTop) {
   flush();
   if (fromTop) goTop();
-  bool ran = false;  // the block ran on the current record already
+  bool ran = false;  // run() ran on the current record already
   while (!eof_) {
-    if (!ran) body.run();
+    if (!ran) run();
     ran = false;
     if (srv_ || ctl_ || !filter_.isNil() || !clients_.empty() || dirty_ || appended_) {
       skip(1);
@@ -2563,24 +2600,32 @@ void WorkArea::evalInOrder(const lang::RecordBlock& body, bool fromTop) {
     guarded("DBSKIP", [&] {
       syncCaches();
       bof_ = false;
-      if (evalOnward(body)) ran = true;
+      if (passOnward(run)) ran = true;
       else goEof();
     });
   }
 }
 
-// The records after the current one in the file's order, the block run on
-// each as the table's cache holds it, as an index key is evaluated on a
-// record (withRecord): the block reads fields and variables only
-// (RecordBlock::direct), so the record is not copied into the area's
-// buffer first.  The area stays on its record meanwhile, so that code the
-// block may still run (an operator of an object, an error handler) finds
-// the area whole; when that code moved or changed the area, the pass goes
-// on from where it left it (true).  Each step is the step stepRecord(true)
-// takes (deleted records passed by when they are hidden, the count read
-// again at the end, other handles' writes of this process seen).  The
-// block's error leaves its record the current one.  False at the end.
-bool WorkArea::evalOnward(const lang::RecordBlock& body) {
+void WorkArea::evalInOrder(const lang::RecordBlock& body, bool fromTop) {
+  passInOrder([&] { body.run(); }, fromTop);
+}
+
+void WorkArea::walkRecords(const std::function<void()>& f) { passInOrder(f, true); }
+
+// The records after the current one in the file's order, run() on each as
+// the table's cache holds it, as an index key is evaluated on a record
+// (withRecord): a DBEVAL block reads fields and variables only
+// (RecordBlock::direct), walkRecords' code reads, so the record is not
+// copied into the area's buffer first.  The area stays on its record
+// meanwhile, so that code the run may still call (an operator of an
+// object, an error handler) finds the area whole; when that code moved or
+// changed the area, the pass goes on from where it left it (true).  Each
+// step is the step stepRecord(true) takes (deleted records passed by when
+// they are hidden, the count read again at the end, other handles' writes
+// of this process seen).  An error leaves its record the current one.
+// False at the end.
+template <class Run>
+bool WorkArea::passOnward(const Run& run) {
   const std::uint32_t at = recno_;
   KeepEvalRecord keep{evalRec_, evalRecno_};
   auto moved = [&] {
@@ -2593,7 +2638,7 @@ bool WorkArea::evalOnward(const lang::RecordBlock& body) {
     evalRec_ = r;
     evalRecno_ = m;
     try {
-      body.run();
+      run();
     } catch (...) {
       keep.back();
       if (!moved()) load(m);

@@ -173,6 +173,15 @@ class WorkArea {
     return table::readField(t_->fields()[static_cast<std::size_t>(pos - 1)], evalRec_ ? evalRec_ : buf_.data(), out);
   }
   void put(int pos, const lang::Value& v);
+  // put(pos, text s) without a value made for it: a character field of a
+  // table file takes s's bytes (cut to the field, blanks behind) straight
+  // into the record; any other field, and a server table, as put does.
+  void putText(int pos, std::string_view s);
+  // put(pos, the number v with `decimals` places) without a value made for
+  // it: a numeric field of a table file takes v at its own width and
+  // places (refused when too wide, as put refuses it); any other field, and
+  // a server table, as put of that value does.
+  void putNumber(int pos, double v, int decimals);
   lang::Value get(std::string_view name);
   void put(std::string_view name, const lang::Value& v);
   Structure structure() const;
@@ -256,6 +265,15 @@ class WorkArea {
   // Runs f for every record of the scope (with the area on it); f returns
   // false to stop.  Returns the number of records f was called for.
   std::uint64_t forEach(const Scope& scope, const std::function<bool()>& f);
+  // Runs f on every record from the top as goTop() and skip(1) take them,
+  // the way DBEVAL's pass goes: on a table file in record order without
+  // a filter or clients to tell, the records after the first are not
+  // loaded into the area one by one; while f runs on one of them,
+  // recordBytes() and exprRecno() give it and expressions read its fields
+  // (the area stays on the record before).  f reads; should it move or
+  // change the area, the walk goes on from where it left it.  At the end
+  // of file afterwards.
+  void walkRecords(const std::function<void()>& f);
   // The moves of the area while it lives count as one pass, as forEach's
   // do: the first looks for other programs' changes, the others do not.
   // Within a pass it keeps that pass; a closed area is left alone.
@@ -308,9 +326,13 @@ class WorkArea {
 
   void load(std::uint32_t n);
   // DBEVAL's pass over every record (or the rest) in the table's order
-  // for a block that runs without a call (lang::RecordBlock).
+  // for a block that runs without a call (lang::RecordBlock), and
+  // walkRecords' pass: run() on each record.
   void evalInOrder(const lang::RecordBlock& body, bool fromTop);
-  bool evalOnward(const lang::RecordBlock& body);
+  template <class Run>
+  void passInOrder(const Run& run, bool fromTop);
+  template <class Run>
+  bool passOnward(const Run& run);
   void goEof();
   bool visibleAt();  // on buf_
   bool stepRecord(bool forward);

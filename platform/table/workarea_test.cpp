@@ -19,6 +19,7 @@
 #include "platform/lang/dates.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
+#include "platform/lang/format.h"
 #include "platform/lang/record_block.h"
 #include "platform/lang/settings.h"
 #include "platform/lang/vars.h"
@@ -411,6 +412,180 @@ TEST_F(WorkAreaTest, AChangeMovesTheKeyOnlyWhenAFieldItIsMadeOfChanges) {
     ev(std::string("ORDCREATE(cDir + 'KNEU', , '") + key + "')");
     EXPECT_EQ(walk(), kept);
   }
+}
+
+// Changes waiting under the file lock in several rounds (each round
+// written once it holds enough, its room serving the next one), a record
+// changed twice in one round, and records between the changed ones: the
+// file ends with every change, each record with its own.
+TEST_F(WorkAreaTest, ManyRoundsOfWaitingChangesEachReachTheirRecord) {
+  createTable(p("WEIT"), {{"NR", 'N', 8, 0}, {"TEXT", 'C', 240, 0}});
+  WorkArea* w = useArea(true, "", p("WEIT"), "", true);
+  ASSERT_NE(w, nullptr);
+  constexpr std::uint32_t kRecords = 5000;
+  ASSERT_TRUE(w->flock());
+  for (std::uint32_t n = 1; n <= kRecords; ++n) {
+    ASSERT_TRUE(w->append());
+    w->put("NR", Value(static_cast<double>(n)));
+    w->put("TEXT", Value("alt " + std::to_string(n)));
+  }
+  w->unlock();
+  ASSERT_TRUE(w->flock());
+  auto text = [](std::uint32_t n, int round) { return "neu " + std::to_string(round) + " " + std::to_string(n); };
+  for (int round = 1; round <= 2; ++round)
+    for (std::uint32_t n = round; n <= kRecords; n += 2 + round) {
+      w->goTo(n);
+      w->put("TEXT", Value(text(n, round)));
+      if (n % 7 == 0) w->put("TEXT", Value(text(n, round) + "!"));  // (again before the move)
+    }
+  w->unlock();
+  closeAll();
+  auto t = Table::open(p("WEIT.DBF"));
+  std::size_t checked = 0;
+  for (std::uint32_t n = 1; n <= kRecords; ++n) {
+    std::string want = "alt " + std::to_string(n);
+    for (int round = 1; round <= 2; ++round)
+      if (n >= static_cast<std::uint32_t>(round) && (n - round) % (2 + round) == 0)
+        want = text(n, round) + (n % 7 == 0 ? "!" : "");
+    std::string got = t->getField(t->record(n), 1).text();
+    while (!got.empty() && got.back() == ' ') got.pop_back();
+    EXPECT_EQ(got, want) << n;
+    EXPECT_EQ(t->getField(t->record(n), 0).asDouble(), static_cast<double>(n));
+    checked += got == want;
+  }
+  EXPECT_EQ(checked, kRecords);
+}
+
+// walkRecords stops on the records goTop() and skip(1) stop on, in their
+// order, whether it goes by the cache (record order) or by skip (an index
+// order, a filter), with SET DELETED either way; what the walk's code reads
+// (the record's bytes and number, a field in an expression) is the record
+// it stands on, and the area is at the end afterwards.
+TEST_F(WorkAreaTest, WalkRecordsStopsWhereSkipStops) {
+  makeKunden({"Otto", "Anna", "Zora", "Emil", "Ida", "Bert"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", false);
+  ASSERT_NE(w, nullptr);
+  ev("ORDCREATE(cDir + 'KNAME', , 'NAME')");
+  for (std::uint32_t n : {2u, 5u}) {
+    w->goTo(n);
+    w->deleteRecord();
+  }
+  struct Case {
+    bool hideDeleted;
+    int order;
+    const char* filter;
+  };
+  const Case cases[] = {{false, 0, ""}, {true, 0, ""}, {true, 1, ""}, {false, 0, "NR > 3"}, {true, 1, "NR < 8"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("deleted ") + (c.hideDeleted ? "hidden" : "shown") + ", order " +
+                 std::to_string(c.order) + ", filter '" + c.filter + "'");
+    lang::threadSettings().deleted = c.hideDeleted;
+    w->setOrder(c.order);
+    if (*c.filter) ev(std::string("DBSETFILTER({|| ") + c.filter + "}, '" + c.filter + "')");
+    else w->clearFilter();
+    std::vector<std::string> bySkip, byWalk;
+    for (w->goTop(); !w->eof(); w->skip(1)) bySkip.push_back(std::to_string(w->recno()) + evText("NAME"));
+    w->walkRecords([&] {
+      const std::string bytes(w->recordBytes() + 1, 10);
+      byWalk.push_back(std::to_string(w->exprRecno()) + bytes);
+      EXPECT_EQ(evText("NAME"), bytes);
+      EXPECT_EQ(evNum("RECNO()"), static_cast<long long>(w->exprRecno()));
+    });
+    EXPECT_EQ(byWalk, bySkip);
+    EXPECT_TRUE(w->eof());
+  }
+  // Code that moves the area: the walk goes on from the record it left it on.
+  lang::threadSettings().deleted = false;
+  w->setOrder(0);
+  w->clearFilter();
+  std::vector<std::uint32_t> seen;
+  w->walkRecords([&] {
+    seen.push_back(w->exprRecno());
+    if (w->exprRecno() == 2) w->goTo(4);
+  });
+  EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2, 5, 6}));
+  EXPECT_TRUE(w->eof());
+}
+
+// putText and putNumber leave each field as put of the same text or
+// number does: a character field cut or filled with blanks (its key moved
+// in the order), a memo's text, a number at the field's width and places,
+// and a field of another kind (or a number too wide) refused alike.
+TEST_F(WorkAreaTest, PutTextAndPutNumberLeaveTheRecordAsPutOfTheValue) {
+  makeKunden({"B1", "B2", "C1", "C2", "D1", "D2", "E1", "E2", "F1", "F2", "G1", "G2",
+              "H1", "H2", "I1", "I2", "J1", "J2", "K1", "K2", "L1", "L2"});
+  WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
+  ASSERT_NE(w, nullptr);
+  ev("ORDCREATE(cDir + 'KNAME', , 'NAME')");
+  struct Case {
+    const char* field;
+    Value v;
+    bool refused;
+  };
+  const Case cases[] = {{"NAME", Value("Zeno"), false},  {"NAME", Value("Abcdefghijklmnop"), false},
+                        {"NAME", Value(""), false},      {"TEXT", Value("Notiz"), false},
+                        {"NR", Value("12"), true},       {"DAT", Value("20240101"), true},
+                        {"NR", Value(12.345), false},    {"NR", Value(-3.5), false},
+                        {"NR", Value(0.0), false},       {"NR", Value(1234.5), true},
+                        {"NAME", Value(7.0), true}};
+  const auto errorOf = [](auto put) {
+    try {
+      put();
+    } catch (const lang::RuntimeError& e) {
+      return e.info()->genCode;
+    }
+    return 0;
+  };
+  std::uint32_t rec = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + (c.v.isText() ? c.v.text() : std::to_string(c.v.asDouble())));
+    const int pos = w->fieldPos(c.field);
+    w->goTo(++rec);
+    ASSERT_TRUE(w->rlock());
+    const int direct = errorOf([&] {
+      if (c.v.isText()) w->putText(pos, c.v.text());
+      else w->putNumber(pos, c.v.asDouble(), 2);
+    });
+    w->unlock();
+    w->goTo(++rec);
+    ASSERT_TRUE(w->rlock());
+    const int byValue = errorOf([&] { w->put(pos, c.v.isText() ? c.v : lang::numberValue(c.v.asDouble(), 2)); });
+    w->unlock();
+    EXPECT_EQ(direct, byValue);
+    EXPECT_EQ(direct != 0, c.refused);
+    if (c.refused) continue;
+    const Field& f = w->fields()[static_cast<std::size_t>(pos - 1)];
+    w->goTo(rec - 1);
+    const std::string mine(w->recordBytes() + f.offset, static_cast<std::size_t>(f.len));
+    const std::string memo = evText("TEXT");
+    w->goTo(rec);
+    if (f.type != 'M') {
+      EXPECT_EQ(mine, std::string(w->recordBytes() + f.offset, static_cast<std::size_t>(f.len)));
+    }
+    EXPECT_EQ(memo, evText("TEXT"));
+  }
+  w->goTo(1);
+  EXPECT_EQ(evText("NAME"), "Zeno      ");
+  w->goTo(3);
+  EXPECT_EQ(evText("NAME"), "Abcdefghij");
+  w->goTo(13);
+  EXPECT_EQ(std::string(w->recordBytes() + 11, 6), " 12.35");
+  // the order holds every record under its key as it is now
+  EXPECT_EQ(w->index()->check(), 22u);
+  EXPECT_TRUE(w->seek(Value("Zeno")));
+  EXPECT_EQ(w->recno(), 1u);
+  EXPECT_TRUE(w->seek(Value("Abcdefghij")));
+  EXPECT_EQ(w->recno(), 3u);
+  EXPECT_FALSE(w->seek(Value("B1")));
+  // a record not locked refuses it as put does, the phantom record takes nothing
+  w->goTo(8);
+  EXPECT_EQ(errorOf([&] { w->putText(w->fieldPos("NAME"), "Hans"); }), lang::kGenLock);
+  w->goTo(23);
+  ASSERT_TRUE(w->eof());
+  w->putText(w->fieldPos("NAME"), "Geist");
+  w->putNumber(w->fieldPos("NR"), 5, 2);
+  EXPECT_EQ(evNum("NR"), 0);
+  EXPECT_EQ(evText("NAME"), std::string(10, ' '));
 }
 
 // An exclusive table holds appended records in memory for a while: when they

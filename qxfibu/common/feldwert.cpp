@@ -48,7 +48,7 @@ void textAn(table::WorkArea& a, int pos, std::string_view s) {
   if (!pos) return;
   const int len = a.fields()[static_cast<std::size_t>(pos - 1)].len;
   if (len <= 0) return;
-  a.put(pos, Value(std::string(s.substr(0, static_cast<std::size_t>(len)))));
+  a.putText(pos, s.substr(0, static_cast<std::size_t>(len)));
 }
 
 Value geldWert(double v) {
@@ -59,8 +59,12 @@ Value geldWert(double v) {
 void geld(table::WorkArea& a, std::string_view name, double v) { a.put(name, geldWert(v)); }
 
 void geldAn(table::WorkArea& a, int pos, std::string_view name, double v) {
-  if (pos) a.put(pos, geldWert(v));
-  else geld(a, name, v);
+  if (!pos) {
+    geld(a, name, v);
+    return;
+  }
+  const double r = chck(v);  // (as geldWert gives it)
+  a.putNumber(pos, r == 0 ? 0.0 : r, 2);
 }
 
 void geldFallsDa(table::WorkArea& a, std::string_view name, double v) {

@@ -152,33 +152,41 @@ struct Regeln {
   table::WorkArea& r;
   RechFelder f;
   std::string skDef = trim(textVar("cSkDef")), heute = datkurz(textVar("cp_datum"));
+  const bool skDefN = skDef == "N", skDefJ = skDef == "J";
   std::string bisFrist = textVar("cBisFrist"), bisSk = textVar("cBisSkonto"), skFilter = textVar("cSkFilter");
   // (the limits' emptiness, asked of every item, worked out once)
-  bool ohneBisFrist = leer(bisFrist), ohneBisSk = leer(bisSk);
+  bool ohneBisFrist = leer(bisFrist), ohneBisSk = leer(bisSk), skFilterB = skFilter == "B";
   std::string sb = trim(textVar("cp_sbnr"));
   std::unordered_map<std::string, bool> einzugNach;
   // The code asked last and its answer: an account's items mostly share
   // their terms, so most items are answered without a look-up.
   std::string letzterKode;
   bool letzterEinzug = false, letzterDa = false;
-  // per field position: a character field read from the bytes
-  std::vector<char> roh;
+  // per field position: a character field read from the bytes (its
+  // offset and length in the record; a length of 0 for another kind)
+  struct Lage {
+    std::uint32_t at = 0, len = 0;
+  };
+  std::vector<Lage> roh;
   mutable std::vector<std::string> wert;
 
   explicit Regeln(table::WorkArea& a) : r(a), f(a) {
     const std::vector<table::Field>& fs = a.fields();
-    roh.assign(fs.size() + 1, 0);
+    roh.assign(fs.size() + 1, Lage{});
     wert.resize(fs.size() + 1);
-    for (std::size_t i = 0; i < fs.size(); ++i) roh[i + 1] = fs[i].type == 'C';
+    for (std::size_t i = 0; i < fs.size(); ++i)
+      if (fs[i].type == 'C' && fs[i].len > 0)
+        roh[i + 1] = {static_cast<std::uint32_t>(fs[i].offset), static_cast<std::uint32_t>(fs[i].len)};
   }
   std::string_view text(int pos) const {
     if (!pos) return {};
-    const std::size_t p = static_cast<std::size_t>(pos);
-    if (roh[p]) {
-      const table::Field& fd = r.fields()[p - 1];
-      return std::string_view(r.recordBytes() + fd.offset, static_cast<std::size_t>(fd.len));
-    }
-    return wert[p] = feldAn(r, pos);
+    const Lage l = roh[static_cast<std::size_t>(pos)];
+    if (l.len) return std::string_view(r.recordBytes() + l.at, l.len);
+    return wertVon(pos);
+  }
+  // (a field of another kind, its value's text)
+  [[gnu::noinline]] std::string_view wertVon(int pos) const {
+    return wert[static_cast<std::size_t>(pos)] = feldAn(r, pos);
   }
   double zahl(int pos) const { return r.numberIn(r.recordBytes(), pos); }
   bool gesperrt() const {
@@ -186,8 +194,8 @@ struct Regeln {
     return g == "A" || g == "J";
   }
   bool skontoAbziehen() const {
-    if (skDef == "N") return false;
-    return !(skDef == "J" && text(f.skDat) < heute);
+    if (skDefN) return false;
+    return !(skDefJ && text(f.skDat) < heute);
   }
   double offen() const {
     return chck(zahl(f.betrag) - (zahl(f.bisZahl) + zahl(f.bisSkonto) + zahl(f.bisGut) + zahl(f.bisSons)));
@@ -210,9 +218,12 @@ struct Regeln {
   // Is the creditor item due under the proposal's date limits?  first:
   // for the account's value (OP_BERECH), second: for a line of its own.
   std::pair<bool, bool> faelligBeide() const {
-    const std::string_view skDat = text(f.skDat);
-    if (!ohneBisSk && !blank(skDat) && skDat <= bisSk && (skFilter == "B" || zahl(f.skBetrag) > 0)) return {true, true};
-    const bool spaetSk = !ohneBisSk && skDat > bisSk;
+    bool spaetSk = false;
+    if (!ohneBisSk) {
+      const std::string_view skDat = text(f.skDat);
+      if (!blank(skDat) && skDat <= bisSk && (skFilterB || zahl(f.skBetrag) > 0)) return {true, true};
+      spaetSk = skDat > bisSk;
+    }
     const bool fristOk = !ohneBisFrist && text(f.frist) <= bisFrist;
     return {fristOk && !(spaetSk && zahl(f.skBetrag) > 0), fristOk && !spaetSk};
   }
@@ -482,7 +493,7 @@ int KZ_AUTO() {
   auto beanspruchen = [&] {
     if (!sperre.an) return lockrech(1);
     if (g.fremd()) return false;
-    if (rsachbeLen > 0 && blank(g.text(f.rsachbe)) && !r.eof()) r.put(f.rsachbe, sbWert);
+    if (rsachbeLen > 0 && blank(g.text(f.rsachbe)) && !r.eof()) r.putText(f.rsachbe, sbWert.text());
     return true;
   };
   // The lines are written with the field positions looked up once; the
@@ -532,6 +543,14 @@ int KZ_AUTO() {
   auto befund = [&](const auto& kontoVon, const auto& empfaenger) {
     Befund b;
     const bool rechnung = g.text(f.fart) == "R";
+    // An invoice due neither for the account's value nor for a line adds
+    // nothing, whoever holds it: most of a large office's items are not
+    // due yet, and are passed over on their dates alone.
+    std::pair<bool, bool> faellig{false, false};
+    if (rechnung) {
+      faellig = g.faelligBeide();
+      if (!faellig.first && !faellig.second) return b;
+    }
     const bool gesperrt = g.gesperrt(), fremd = g.fremd();
     const bool imVerband = !verband || g.text(f.verband) == cVerband;
     b.gutschrift = !gesperrt && !rechnung && imVerband;
@@ -541,7 +560,7 @@ int KZ_AUTO() {
     // counts: most of a large office's items are not due yet.
     const bool frei = !gesperrt && !fremd;
     bool faelligWert = false, faelligZeile = false;
-    if (frei && rechnung) std::tie(faelligWert, faelligZeile) = g.faelligBeide();
+    if (frei && rechnung) std::tie(faelligWert, faelligZeile) = faellig;
     faelligZeile = faelligZeile && imVerband;
     const double netto = faelligWert || faelligZeile ? g.offenNetto() : 0;
     if (frei) {
@@ -615,8 +634,9 @@ int KZ_AUTO() {
     };
     const std::size_t keyLen = static_cast<std::size_t>(r.index(2)->keySize());
     r.setOrder(0);
-    for (r.goTop(); !r.eof(); r.skip(1)) {
-      if (g.text(f.art) != art1) continue;
+    // (each record as the cache holds it: recordBytes() and exprRecno() give it)
+    r.walkRecords([&] {
+      if (g.text(f.art) != art1) return;
       Sammlung* konto = nullptr;  // (looked up where it counts)
       const auto zuKonto = [&]() -> Sammlung& {
         if (!konto) konto = &sammlung(g.text(f.konto));
@@ -633,13 +653,13 @@ int KZ_AUTO() {
         }
         return *sm.letzterEmpf;
       });
-      if (!(b.gutschrift || b.wertDa || b.kandidat)) continue;
+      if (!(b.gutschrift || b.wertDa || b.kandidat)) return;
       Sammlung& sm = zuKonto();
-      const std::string key = r.keyOf(2, r.recordBytes(), r.recno());
-      sm.eintraege.push_back({static_cast<std::uint32_t>(sm.pool.size()), r.recno(),
-                              static_cast<std::uint32_t>(samm.size()), b});
+      const std::uint32_t rec = r.exprRecno();
+      const std::string key = r.keyOf(2, r.recordBytes(), rec);
+      sm.eintraege.push_back({static_cast<std::uint32_t>(sm.pool.size()), rec, static_cast<std::uint32_t>(samm.size()), b});
       sm.pool.append(key, 0, keyLen).append(keyLen - std::min(keyLen, key.size()), ' ').append(samm);
-    }
+    });
     r.setOrder(2);
     std::vector<Sammlung*> folge;
     for (Sammlung& sm : sammlungen) {
