@@ -1076,13 +1076,32 @@ std::string htmlFromDocument(const text::Document& doc) {
   return d.toHtml().toStdString();
 }
 
+// The window thread's object the commands are queued to.  A wake-up for the
+// queued calls is a plain event of its own kind: posting it makes only the
+// event, which Qt delivers and deletes, and this object runs the calls
+// without reading anything the posting thread wrote outside the posting
+// lock.  (A queued functor's captures would be read before that lock is
+// taken, ordered only by Qt's own queue lock, which the thread checker
+// cannot see, so it reported a race where there is none.)
+class CommandTarget : public QObject {
+ public:
+  explicit CommandTarget(std::function<void()> wake) : wake_(std::move(wake)) {}
+
+ protected:
+  void customEvent(QEvent*) override { wake_(); }
+
+ private:
+  std::function<void()> wake_;  // set on the window thread, before any wake-up
+};
+constexpr QEvent::Type kRunPosted = QEvent::User;
+
 }  // namespace
 
 // ---- the backend ----------------------------------------------------------------
 
 QtBackend::QtBackend() {
   theInstance = this;
-  ctx_ = new QObject;
+  ctx_ = new CommandTarget([this] { runPosted(); });
   filter = new InputFilter(*this);
   filter->partOf = [this](QObject* o) -> PartRef {
     QVariant v = o->property("qxId");
@@ -1246,7 +1265,7 @@ std::mutex& postMutex() {
 
 // The calls for the window thread wait in posted_ and run in their order.
 // Only the first call queued while the window thread has not begun on the
-// queue posts a wake-up (a queued call to run them all): a window or a form
+// queue posts a wake-up (an event that runs them all): a window or a form
 // built by the program is a few hundred calls, which were as many posted
 // events and wake-ups of the window thread before, each its own write to
 // the thread's event file and its own turn of the loop.  Qt's queue is
@@ -1267,7 +1286,7 @@ void QtBackend::postToQt(std::function<void()> f) {
   posted_.push_back(std::move(f));
   if (!wake) return;
   ++postWakeUps_;
-  QMetaObject::invokeMethod(ctx_, [this] { runPosted(); }, Qt::QueuedConnection);
+  QCoreApplication::postEvent(ctx_, new QEvent(kRunPosted));
 }
 
 // The calls queued up to now; those they queue in turn wait for the next
