@@ -1524,7 +1524,11 @@ bool ServerTable::step(bool forward) {
   const bool had = takeWindow(std::move(rows), forward);
   if (had && whole && refills_ >= 2 && !withBlocks_ && Unit::active()) {
     next_.emplace();
-    next_->at = ahead_.size() / 2;
+    // (a walk in record order in a read snapshot most often goes through
+    // the whole table, as an export reads its work table: its next window
+    // is asked for at once, so the server makes it while the program works
+    // through all of this one; elsewhere at the half)
+    next_->at = ctl_ == 0 && Snapshot::active() ? ahead_.size() : ahead_.size() / 2;
     next_->window = std::min(kMaxWindow, kWindow << std::min(refills_, 10));
     if (const PgConnection::TableNote* note = c_.note(qname_)) next_->writes = note->writes;
   }

@@ -186,34 +186,40 @@ TEST_F(SetsTest, AWalkReadsGrowingBlocksAndARowLockedOnTheWayIsReadFresh) {
 // round trip of its own), meets every record once in order, and sees what
 // this connection wrote on the way into a record of the block read ahead;
 // an area closed while its block is on the way leaves the connection as
-// it was.
+// it was.  A walk in record order in a snapshot (an export reading its
+// work table whole) asks for its next block as soon as it has one.
 TEST_F(SetsTest, ALongWalkHasItsNextBlockReadAheadAndSeesItsOwnWritesOnTheWay) {
   constexpr int kRows = 10000;
   fill(kRows);
   struct Fall {
     const char* name;
-    bool snapshot, write, close;
+    bool snapshot, write, close, recordOrder = false;
   };
   for (const Fall& f : {Fall{"unit", false, false, false}, Fall{"snapshot", true, false, false},
+                        Fall{"snapshot, record order", true, false, false, true},
                         Fall{"unit, a write on the way", false, true, false},
                         Fall{"unit, the area closed on the way", false, false, true}}) {
     SCOPED_TRACE(f.name);
     PgConnection c(settings_);
     std::unique_ptr<ServerTable> t = open(c), andere = open(c);
+    if (f.recordOrder) t->setOrder(0);
     std::optional<Unit> u;
     std::optional<Snapshot> s;
     if (f.snapshot) s.emplace();
     else u.emplace();
-    // (the record at place p of the order: keys counted down)
-    auto an = [](int p) { return static_cast<std::uint32_t>(kRows + 1 - p); };
+    // (the record at place p of the walk: in the order keys counted down)
+    auto an = [&f](int p) { return static_cast<std::uint32_t>(f.recordOrder ? p : kRows + 1 - p); };
     const std::uint64_t trips = c.roundTrips();
     // (steps of the walk that sent a statement and waited for none: reads ahead)
     std::uint64_t vorausGesendet = 0, s0 = c.statements(), t0 = c.roundTrips();
     int n = 0;
     std::string last;
+    bool fensterNeu = false;  // (the step before began a block: it waited for the server)
     for (t->goTop(); !t->eof(); t->skip()) {
       ++n;
-      if (c.statements() > s0 && c.roundTrips() == t0 && ++vorausGesendet == 1 && !f.write) {
+      const bool trip = c.roundTrips() > t0;
+      if (c.statements() > s0 && !trip && ++vorausGesendet == 1 && !f.write) {
+        EXPECT_TRUE(fensterNeu || !f.recordOrder) << "the next block asked for at row " << n << ", not at once";
         // the read runs now, not at the walk's next round trip: its answer
         // comes while the walk is still in the block before (bounded wait)
         bool beantwortet = false;
@@ -224,10 +230,11 @@ TEST_F(SetsTest, ALongWalkHasItsNextBlockReadAheadAndSeesItsOwnWritesOnTheWay) {
         }
         EXPECT_TRUE(beantwortet) << "the read ahead was answered before the walk needed it";
       }
+      fensterNeu = trip;
       s0 = c.statements();
       t0 = c.roundTrips();
       const std::string k = trimmed(t->get(1).text());
-      ASSERT_LT(last, k);
+      ASSERT_TRUE(f.recordOrder || last < k) << last << " before " << k;
       last = k;
       ASSERT_EQ(t->recno(), an(n));
       const double betrag = t->get(2).asDouble();
