@@ -7,6 +7,8 @@
 #include "platform/lang/error.h"
 #include "platform/lang/registry.h"
 #include "platform/lang/vars.h"
+#include "platform/server/hints.h"
+#include "platform/server/unit.h"
 #include "platform/table/server_data.h"
 #include "platform/table/error.h"
 #include "qxfibu/common/tabdef.h"
@@ -29,6 +31,16 @@ table::WorkArea* alleinOeffnen(const std::string& datei, const char* alias) {
   } catch (const table::TableError&) {
     return nullptr;
   }
+}
+
+std::uint32_t alleVorlesen(table::WorkArea& a) {
+  server::SeekHints* h = server::seekHints(a.server());
+  if (!h || !server::Unit::active()) return 0;
+  const std::uint32_t anzahl = a.lastRec();
+  std::vector<std::uint32_t> alle(anzahl);
+  for (std::uint32_t n = 1; n <= anzahl; ++n) alle[n - 1] = n;
+  h->willRead(alle);
+  return anzahl;
 }
 
 bool frei(const std::string& datei) {

@@ -46,6 +46,7 @@
 #include "platform/lang/args.h"
 #include "platform/lang/format.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/settings.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
 #include "platform/os/clock.h"
@@ -642,7 +643,27 @@ bool periode(Lauf& l) {
         if (const int pos = nach->fieldPos(f)) nNullen.push_back(pos);
       const Value null = lang::numberValue(chck(0), 2), vNachPeriode(nachPeriode);
       std::vector<std::pair<int, Value>> werte;
-      for (summen->goTop(); !summen->eof(); summen->skip(1)) {
+      // (the rows in record order, as a walk from the top goes; on the
+      // server, inside the period's unit, read by number in one statement
+      // rather than in windows, each a trip of its own)
+      const std::uint32_t vorgelesen = alleVorlesen(*summen);
+      const bool ohneGeloeschte = lang::threadSettings().deleted;
+      std::uint32_t nr = 0;
+      auto weiter = [&]() {
+        if (vorgelesen == 0) {
+          if (nr++ == 0)
+            summen->goTop();
+          else
+            summen->skip(1);
+          return !summen->eof();
+        }
+        while (++nr <= vorgelesen) {
+          summen->goTo(nr);
+          if (!(ohneGeloeschte && summen->deleted())) return true;
+        }
+        return false;
+      };
+      while (weiter()) {
         const std::string konto = feldAn(*summen, sKonto);
         if (leer(konto) || feldAn(*summen, sPeriode) != periode) continue;
         if (mitWerten) {

@@ -231,6 +231,11 @@ bool frei(const std::string& datei);
 // company's engine (the area before stays current); nullptr when it is
 // missing or someone else uses it.
 table::WorkArea* alleinOeffnen(const std::string& datei, const char* alias);
+// Every record of the area, a table on the database server inside a unit,
+// named to the engine as about to be gone to by number: they come in one
+// statement (a range), and going to each costs no trip.  Their count;
+// 0 in a folder or outside a unit, where nothing is named.
+std::uint32_t alleVorlesen(table::WorkArea& a);
 // Does the area, a table on the database server, keep the order of the
 // index file `datei` under the key `schluessel` already?  Every write keeps
 // the server's orders up to date, so such an order needs no building

@@ -234,12 +234,8 @@ bool splitArt(std::string_view art) {
 // folder's run makes before it sums.
 bool summenNeuAufServer(table::WorkArea& sum, const std::string& periode, const Summierer& summierer) {
   const Textfeld kp = textfeld(sum, "PERIODE"), kk = textfeld(sum, "KONTONR");
-  const std::uint32_t anzahl = sum.lastRec();
-  if (server::SeekHints* h = server::seekHints(sum.server())) {
-    std::vector<std::uint32_t> alle(anzahl);
-    for (std::uint32_t n = 1; n <= anzahl; ++n) alle[n - 1] = n;
-    h->willRead(alle);
-  }
+  std::uint32_t anzahl = alleVorlesen(sum);
+  if (anzahl == 0) anzahl = sum.lastRec();
   auto pos = [&](const char* name) { return sum.fieldPos(name); };
   const int pSoll = pos("SOLL"), pHaben = pos("HABEN"), pFwSoll = pos("FW_SOLL"), pFwHaben = pos("FW_HABEN"),
             pAnzahl = pos("BEW_ANZ");
