@@ -828,6 +828,8 @@ void WorkArea::goEof() {
 void WorkArea::reloadBuffer() {
   if (eof_ || recno_ == 0 || recno_ > t_->recCount()) return;
   buf_.assign(t_->record(recno_), t_->recordLength());
+  // (bytes not put by a field: a change still to write compares them all)
+  if (keysTaken_) written_.assign(written_.size(), ~std::uint64_t{0});
 }
 
 bool WorkArea::visibleAt() {
@@ -1098,6 +1100,13 @@ void WorkArea::openOrder(const std::string& path, bool fromFile) {
   o.key = lang::compile(o.idx->keyExpr());
   o.keyFields = characterFields(o.idx->keyExpr());
   o.keyDeps = o.keyFields.empty() ? keyDependencies(o.idx->keyExpr()) : o.keyFields;
+  if (!o.keyDeps.empty()) {
+    o.depBits.assign((t_->fields().size() + 63) / 64, 0);
+    for (const Field* f : o.keyDeps) {
+      const auto i = static_cast<std::size_t>(f - t_->fields().data());
+      o.depBits[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+  }
   if (!o.idx->forExpr().empty()) o.cond = lang::compile(o.idx->forExpr());
   o.bag = path;
   o.name = baseNameUpper(path);
@@ -1879,12 +1888,18 @@ void WorkArea::requireWrite() {
 void WorkArea::snapshotKeys() {
   if (oldRec_.size() == buf_.size()) std::memcpy(oldRec_.data(), buf_.data(), buf_.size());
   else oldRec_ = buf_;
+  written_.assign((t_->fields().size() + 63) / 64, 0);
   keysTaken_ = true;
 }
 
 bool WorkArea::keyFieldsSame(const Order& o) const {
   // (the key is made of these fields' bytes alone: unchanged fields, unchanged key)
   if (o.keyDeps.empty() || o.cond) return false;
+  // (every field put since the snapshot is marked: none of the key's
+  // written, its bytes are the old ones)
+  bool touched = false;
+  for (std::size_t w = 0; w < o.depBits.size() && !touched; ++w) touched = (o.depBits[w] & written_[w]) != 0;
+  if (!touched) return true;
   for (const Field* f : o.keyDeps)
     if (std::memcmp(oldRec_.data() + f->offset, buf_.data() + f->offset, static_cast<std::size_t>(f->len)) != 0)
       return false;
@@ -1902,6 +1917,7 @@ void WorkArea::put(int pos, const lang::Value& v) {
       return;
     }
     if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
+    if (keysTaken_) markWritten(pos);  // (first: a put that fails may have written part)
     t_->putField(buf_.data(), pos - 1, v);
     dirty_ = true;
   });
@@ -1918,6 +1934,7 @@ void WorkArea::putText(int pos, std::string_view s) {
   const Field& f = t_->fields()[static_cast<std::size_t>(pos - 1)];
   char* at = buf_.data() + f.offset;
   const std::size_t len = static_cast<std::size_t>(f.len), n = std::min(s.size(), len);
+  if (keysTaken_) markWritten(pos);
   std::memmove(at, s.data(), n);  // (s may be the field's own bytes)
   std::memset(at + n, ' ', len - n);
   dirty_ = true;
@@ -1937,6 +1954,7 @@ void WorkArea::putNumber(int pos, double v, int decimals) {
     // Asterisks would read back as 0: a value too wide is refused.
     if (t.find('*') != std::string::npos) fail(ErrorKind::DataWidth, "value too large for field " + f.name);
     if (!dirty_ && !appended_ && !keysTaken_) snapshotKeys();
+    if (keysTaken_) markWritten(pos);
     std::memcpy(buf_.data() + f.offset, t.data(), t.size());
     dirty_ = true;
   });

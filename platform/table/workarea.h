@@ -306,6 +306,9 @@ class WorkArea {
     // STR and DTOS, see keyDependencies), else empty: a change that keeps
     // their bytes keeps the key.
     std::vector<const Field*> keyDeps;
+    // keyDeps as bits of their field numbers (bit i of word i / 64 for
+    // field i), to check against the fields a change wrote (written_).
+    std::vector<std::uint64_t> depBits;
     std::string bag;     // path as given (with extension)
     std::string name;    // base name, upper case
     bool synced = false; // the cursor stands on the current record
@@ -350,6 +353,10 @@ class WorkArea {
   void unsync();
   template <class F> lang::Value withRecord(const char* rec, std::uint32_t recno, F f);
   void snapshotKeys();
+  void markWritten(int pos) {
+    const auto i = static_cast<std::size_t>(pos - 1);
+    written_[i / 64] |= std::uint64_t{1} << (i % 64);
+  }
   // Does order o's key read only character fields whose bytes the change
   // left as they were (oldRec_ against buf_)?
   bool keyFieldsSame(const Order& o) const;
@@ -444,6 +451,9 @@ class WorkArea {
   std::vector<std::string> newKeys_;  // flush()'s keys, kept for their room
   std::vector<char> newFor_;
   bool keysTaken_ = false;
+  // The fields written since snapshotKeys, a bit per field number (see
+  // markWritten): an order whose key reads none of them kept its key.
+  std::vector<std::uint64_t> written_;
 
   // Record bytes expressions read instead of the buffer (bulk passes).
   const char* evalRec_ = nullptr;

@@ -414,6 +414,46 @@ TEST_F(WorkAreaTest, AChangeMovesTheKeyOnlyWhenAFieldItIsMadeOfChanges) {
   }
 }
 
+// A record changed first in a field no key reads and then in one its key
+// does, by each way of writing a field (a value, a text straight into the
+// bytes, a number straight into the bytes), moves in the order: with a key
+// of plain fields and with one read through a function the table cannot
+// see into (FIELDGET), which is worked out and compared at every change.
+TEST_F(WorkAreaTest, AKeyFieldWrittenAfterAnotherFieldStillMovesTheRecord) {
+  enum Writer { kValue, kText, kNumber };
+  for (Writer how : {kValue, kText, kNumber}) {
+    // (the written field leads the key)
+    const std::vector<const char*> keys =
+        how == kNumber ? std::vector<const char*>{"STR(NR,8,2)+NAME", "STR(FIELDGET(2),8,2)+FIELDGET(1)"}
+                       : std::vector<const char*>{"NAME+STR(NR,8,2)", "FIELDGET(1)+STR(FIELDGET(2),8,2)"};
+    for (const char* key : keys) {
+      SCOPED_TRACE(std::string(key) + " writer " + std::to_string(how));
+      closeAll();
+      makeKunden({"Bert", "Anna", "Carl", "Dora"});
+      WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
+      ASSERT_NE(w, nullptr);
+      ev(std::string("ORDCREATE(cDir + 'KKEY', , '") + key + "')");
+      ASSERT_TRUE(w->flock());
+      w->goTo(3);  // Carl, 4.50: third by name and by number
+      w->put("OK", Value(true));  // in no key
+      w->put("DAT", lang::Value::date(lang::julianFromYmd(2030, 1, 2)));
+      if (how == kValue) w->put("NAME", Value("Aaron"));
+      if (how == kText) w->putText(w->fieldPos("NAME"), "Aaron");
+      if (how == kNumber) w->putNumber(w->fieldPos("NR"), 0.25, 2);
+      w->goTop();
+      w->unlock();
+      EXPECT_EQ(w->recno(), 3u) << "the changed record leads the order";
+      w->goTo(3);
+      const std::string k = evText(key);
+      EXPECT_TRUE(w->seek(Value(k)) && w->recno() == 3u) << "'" << k << "'";
+      EXPECT_EQ(w->index()->check(), 4u);
+      const std::vector<std::string> kept = walk();
+      ev(std::string("ORDCREATE(cDir + 'KNEU', , '") + key + "')");
+      EXPECT_EQ(walk(), kept);
+    }
+  }
+}
+
 // Changes waiting under the file lock in several rounds (each round
 // written once it holds enough, its room serving the next one), a record
 // changed twice in one round, and records between the changed ones: the
