@@ -62,6 +62,22 @@ class SeekHints {
   // the rows' new versions, so that a later write keeps each row's index
   // entries (see ServerTable::willRewrite).  Nothing else changes.
   virtual void willRewrite() {}
+  // The records the caller appends by their bytes (WorkArea::appendBytes)
+  // hold every field as the table's own writer puts it, or blank (a run's
+  // work table whose records are built as bytes): the engine takes each
+  // field's bytes as they stand instead of reading its value and writing
+  // it again, so a blank number stays blank, as in the table file (see
+  // ServerTable::appendsAsStored).  Nothing else changes.
+  virtual void appendsAsStored() {}
+  // The caller has filled the table in its unit (a run's work table made
+  // in it, every row its own): a name of the server's transaction that
+  // wrote a row of it, "" where there is none (see ServerTable::rowsWriter).
+  virtual std::string rowsWriter() { return {}; }
+  // Does the table hold exactly `rows` rows, each written by the
+  // transaction of that name and none changed since?  (A run that kept
+  // the rows it wrote takes them instead of reading them back; see
+  // ServerTable::rowsAllBy.)  false where that cannot be told.
+  virtual bool rowsAllBy(const std::string& /*writer*/, std::uint32_t /*rows*/) { return false; }
 };
 
 // The hints of a work area's server table; nullptr for a folder's table.

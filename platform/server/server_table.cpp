@@ -1166,6 +1166,21 @@ void ServerTable::filled() {
   c_.exec("ANALYZE " + qname_ + " (qx_recno)", what("ANALYZE"));
 }
 
+std::string ServerTable::rowsWriter() {
+  flush();
+  const PgResult r = c_.exec("SELECT xmin::text FROM " + qname_ + " LIMIT 1", what("WRITER"));
+  return r.rows() == 1 ? std::string(r.get(0, 0)) : std::string();
+}
+
+bool ServerTable::rowsAllBy(const std::string& writer, std::uint32_t rows) {
+  if (writer.empty()) return false;
+  flush();
+  const PgResult r = c_.exec("SELECT count(*) = $2::bigint AND count(*) FILTER (WHERE xmin::text = $1) = $2::bigint "
+                             "FROM " + qname_,
+                             {{writer}, {std::to_string(rows)}}, what("WRITER"));
+  return r.rows() == 1 && r.get(0, 0) == "t";
+}
+
 void ServerTable::keep(const std::string& key, const std::vector<Row>& rows) {
   ReadCache* rc = readCache();
   if (!rc) return;
@@ -2205,8 +2220,11 @@ std::uint32_t ServerTable::appendRecord(const char* rec) {
         // back: taken as they are.  Every other field (a memo stays blank)
         // is read and written as appendFilled writes its value, so the
         // record is the one a filled append of its values makes.
+        // (records announced as stored, appendsAsStored: every field's
+        // bytes as they stand)
         for (const Field& f : fields_) {
-          if (f.type == 'C') std::memcpy(buf_.data() + f.offset, rec + f.offset, static_cast<std::size_t>(f.len));
+          if (f.type == 'C' || (asStored_ && f.type != 'M'))
+            std::memcpy(buf_.data() + f.offset, rec + f.offset, static_cast<std::size_t>(f.len));
           else if (f.type != 'M') encodeInto(f, table::decodeField(f, rec));
         }
       },

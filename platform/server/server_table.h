@@ -133,6 +133,17 @@ class ServerTable : public RecordCursor {
   // server last looked seems nearly empty to the planner, which then reads
   // each window of a walk by sorting the whole table.
   void filled();
+  // A run's work table, filled by this session and kept by it: the name of
+  // the server's transaction that wrote a row of it (its rows queued sent
+  // first), "" when it has none; and whether, in what this session now
+  // reads, the table holds exactly `rows` rows, every one written by that
+  // transaction.  A row another transaction wrote, changed or left (an
+  // update, a delete, a table made again) has another writer, so the rows
+  // are those the writer's session sent, unless it changed them itself
+  // (the run that asks writes each row once).  A row frozen by the server
+  // keeps its writer.
+  std::string rowsWriter();
+  bool rowsAllBy(const std::string& writer, std::uint32_t rows);
   // The caller is about to append (at most) this many records in a run:
   // inside a unit, the appends to a table made in it go by COPY in parts of
   // PgConnection::kCopyPartRows rows, each sent as soon as it is full, the
@@ -142,6 +153,12 @@ class ServerTable : public RecordCursor {
   // else sent meanwhile ends the COPY first (a read between two parts: the
   // next part begins a COPY of its own).
   void willAppend(std::size_t rows) { appendRun_ = rows; }
+  // The records appendRecord takes from now on hold each field as
+  // table::encodeField writes it, or blank: their bytes are taken as they
+  // stand (a blank number stays blank, NULL on the server, as an append of
+  // the record's values leaves a field no value was put into), not read as
+  // values and written again.
+  void appendsAsStored() { asStored_ = true; }
   // The caller, which holds the table alone, is about to walk it from its
   // top in record order (the closing run's next journal): its first
   // kWalkAhead rows are read now on the side connection, in a server
@@ -507,6 +524,7 @@ class ServerTable : public RecordCursor {
   // the server holds.
   bool appended_ = false;
   std::size_t appendRun_ = 0;  // the appends announced still to come (willAppend)
+  bool asStored_ = false;      // appendRecord takes the bytes as they stand (appendsAsStored)
   // The rows read ahead for a walk (willWalk), with the connection's
   // count of the table's changes and the DELETED setting at the time.
   struct WalkRead {

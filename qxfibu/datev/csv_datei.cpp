@@ -197,6 +197,12 @@ bool Datev_CSV(int nNr) {
   // the walk has its next rows read while it writes the ones it has.
   std::optional<server::Snapshot> schnappschuss;
   if (t.server() && !server::Unit::active()) schnappschuss.emplace();
+  // The records the run of this program kept of the table when it filled
+  // it, once the server confirms the table holds them as they were written
+  // (see gemerkt): taken instead of reading the rows back.
+  std::size_t satzLaenge = 0;
+  const std::optional<std::string> behalten =
+      t.server() ? gemerkt::nehmen(t, satzLaenge) : std::optional<std::string>();
   fortschritt.phase(static_cast<double>(t.lastRec()), "Dateierstellung Datens\x84tze");
   const int anzahl = std::min<int>(static_cast<int>(felder.size()), t.fieldCount());
   const std::vector<table::Field>& fs = t.fields();
@@ -208,12 +214,11 @@ bool Datev_CSV(int nNr) {
     if (n != wert) geaendert(ziel, zeilenNr, regel, wert, n);
     csvTextAn(inhalt, n);
   };
-  for (t.goTop(); !t.eof(); t.skip(1)) {
+  // One record's line: text and number fields straight from its bytes; a
+  // field of another kind through its value (a kept record has no memo).
+  const auto datensatz = [&](const char* satz, bool kopie) {
     fortschritt.weiter();
     ++zeilenNr;
-    // Text and number fields straight from the record's bytes; a field of
-    // another kind through its value.
-    const char* satz = t.recordBytes();
     for (int i = 0; i < static_cast<int>(felder.size()); ++i) {
       const Spalte& s = felder[static_cast<std::size_t>(i)];
       const char art = i < anzahl ? fs[static_cast<std::size_t>(i)].type : 0;
@@ -231,7 +236,7 @@ bool Datev_CSV(int nNr) {
             inhalt += csvZahl(n, s.dezimalen);
         }
       } else {
-        const Value v = i < anzahl ? t.get(i + 1) : Value();
+        const Value v = i >= anzahl ? Value() : kopie ? t.valueIn(satz, i + 1) : t.get(i + 1);
         if (s.text) textSpalte(textutil::trim(v.isText() ? v.text() : std::string()), regeln[static_cast<std::size_t>(i)]);
         else if (v.isNumber() && v.asDouble() != 0) inhalt += csvZahl(v.asDouble(), s.dezimalen);
       }
@@ -239,6 +244,11 @@ bool Datev_CSV(int nNr) {
     }
     if (!felder.empty()) inhalt.pop_back();
     inhalt += "\r\n";
+  };
+  if (behalten) {
+    for (std::size_t p = 0; p + satzLaenge <= behalten->size(); p += satzLaenge) datensatz(behalten->data() + p, true);
+  } else {
+    for (t.goTop(); !t.eof(); t.skip(1)) datensatz(t.recordBytes(), false);
   }
   closedbf("DATEV");
   inhalt = os::cp850ToCp1252(inhalt);

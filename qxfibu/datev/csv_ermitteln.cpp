@@ -57,6 +57,7 @@ void tabelleSchliessen() {
   table::WorkArea* t = table::areaByAlias("EXCEL");
   if (!t) return;
   if (server::SeekHints* h = server::seekHints(t->server())) h->filled();
+  gemerkt::gefuellt(*t);
   closedbf("EXCEL");
 }
 
@@ -68,7 +69,15 @@ void neueTabelle() {
   tabelleSchliessen();
   CreateDbf(name, struktur());
   usedbf(name, "Excel", Value(), "EXCLU");
+  if (table::WorkArea* t = table::areaByAlias("EXCEL")) gemerkt::anfangen(*t);
 }
+
+// The end of a part's unit: the records kept of its tables given out when
+// it committed, else dropped (see gemerkt).
+struct EinheitEnde {
+  bool committed = false;
+  ~EinheitEnde() { gemerkt::einheitEnde(committed); }
+};
 
 std::string ersteSieben(const Value& v) {
   const std::string t = textVon(v);
@@ -229,9 +238,11 @@ namespace {
 // blank, each fixed value of the field lines that fits its field in place
 // (one that does not fit is evaluated and refused at every record, as any
 // other value).  nullptr where records are not built as bytes: outside a
-// run, on a server table, a table with an index or a memo field.
+// run, a table with an index or a memo field.  A server table is told that
+// its records come so (every field as the table's writer puts it, or
+// blank), and takes their bytes as they stand.
 const std::string* muster(LaufFunde* lauf, table::WorkArea& t) {
-  if (!lauf || t.server() || t.orderCount() > 0) return nullptr;
+  if (!lauf || t.orderCount() > 0) return nullptr;
   if (lauf->musterVon == t.token()) return &lauf->muster;
   const std::vector<table::Field>& fs = t.fields();
   std::size_t laenge = 1;
@@ -253,6 +264,7 @@ const std::string* muster(LaufFunde* lauf, table::WorkArea& t) {
       table::blankField(fs[i], lauf->muster.data());  // its put's error at every record
     }
   }
+  if (server::SeekHints* h = server::seekHints(t.server())) h->appendsAsStored();
   lauf->musterVon = t.token();
   return &lauf->muster;
 }
@@ -298,9 +310,10 @@ int DATEV_SchreibeDatenSatz() {
     for (std::size_t i = 0; i < werte.size(); ++i)
       if (!lauf->imMuster[i] && !werte[i].isNil())
         table::guarded("FIELDPUT", [&] { table::encodeField(fs[i], satz.data(), werte[i]); });
-    t->appendBytes(satz.data());
+    gemerkt::satz(*t, t->appendBytes(satz.data()), satz.data());
     return 0;
   }
+  gemerkt::verwerfen(*t);
   std::vector<std::pair<int, Value>> satz;
   satz.reserve(werte.size());
   for (std::size_t i = 0; i < werte.size(); ++i)
@@ -336,6 +349,7 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
   // intermediate table is made, so that the table is made in it (the server
   // builds its indexes once its rows are in, and a run refused leaves the
   // table of the export before).
+  EinheitEnde ende;
   std::optional<server::Unit> einheit;
   if (XpAdsAktiv()) einheit.emplace();
   neueTabelle();
@@ -420,6 +434,7 @@ int DATEV_BuchungenErmitteln(const std::string& cFirmaName, const std::string& c
   if (std::string grund; einheit && !einheit->commit(grund))
     lang::raiseError(lang::kGenWrite, "Die DATEV-Daten sind auf dem Server nicht zu schreiben: " + grund,
                      "DATEV_BuchungenErmitteln");
+  ende.committed = true;
   return 0;
 }
 
@@ -434,6 +449,7 @@ int DATEV_KontenErmitteln() {
   // part is (its intermediate table made in it): its records go in blocks,
   // and the chart and bank records the addresses name are read as the
   // booking part reads the chart.
+  EinheitEnde ende;
   std::optional<server::Unit> einheit;
   if (XpAdsAktiv()) einheit.emplace();
   neueTabelle();
@@ -459,6 +475,7 @@ int DATEV_KontenErmitteln() {
   if (std::string grund; einheit && !einheit->commit(grund))
     lang::raiseError(lang::kGenWrite, "Die DATEV-Daten sind auf dem Server nicht zu schreiben: " + grund,
                      "DATEV_KontenErmitteln");
+  ende.committed = true;
   return 0;
 }
 

@@ -123,4 +123,33 @@ class LaufFunde {
   LaufFunde* vorher_;
 };
 
+// The records a run appended, as bytes, to its intermediate tables on the
+// database server, kept so that the CSV writer of the same program takes
+// them instead of reading the table back: only a table made anew in the
+// run's unit, every record of it built here, its writer (the server's
+// transaction) noted once it is filled, and given out after the unit
+// committed, when the server confirms that the table holds exactly those
+// rows, each written by that transaction (so none changed, removed or
+// added since: see server::SeekHints::rowsAllBy), and its fields are the
+// same.  A table of more than kGrenze bytes is not kept.  Outside a unit,
+// on a table file, for a record not built as bytes, nothing is kept.
+namespace gemerkt {
+constexpr std::size_t kGrenze = std::size_t{64} << 20;
+// The table under the area was made anew in the run's unit.
+void anfangen(table::WorkArea& t);
+// Record number nr, appended to it as these bytes (a record's length).
+void satz(table::WorkArea& t, std::uint32_t nr, const char* bytes);
+// A record appended otherwise: nothing of the table is kept.
+void verwerfen(table::WorkArea& t);
+// The table filled (its rows sent): its writer noted.
+void gefuellt(table::WorkArea& t);
+// The run's unit committed (true) or not: the tables filled in it are
+// given out, or dropped.
+void einheitEnde(bool committed);
+// The kept records of the table under the area (opened by the CSV writer),
+// each `laenge` bytes, in record order: nothing when none are kept or the
+// server does not confirm them.  Given out once.
+std::optional<std::string> nehmen(table::WorkArea& t, std::size_t& laenge);
+}  // namespace gemerkt
+
 }  // namespace qx::fibu::datev

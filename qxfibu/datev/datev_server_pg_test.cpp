@@ -87,6 +87,43 @@ TEST_F(DatevServer, TheExportGivesTheFoldersFileInAFewTransactions) {
   EXPECT_LT(gemacht, 20) << "the determination committed " << gemacht << " transactions for about 420 lines";
 }
 
+// Both steps in one program, as the W/6 run takes them: the CSV writer
+// takes the records the determination kept of its intermediate table, and
+// gives the folder's file; where the table was changed between the steps
+// (a line's text written by another area and committed, or a record
+// appended), the file shows the change, as the folder's does.  (The file
+// from kept records without the server's confirmation would lack it.)
+TEST_F(DatevServer, BothStepsInOneProgramGiveTheFoldersFileAndSeeAChangeBetween) {
+  ASSERT_NO_FATAL_FAILURE(fuellen(kZeilen));
+  const std::string ermitteln = std::string(kLauf) + ", DATEV_BuchungenErmitteln('', '')";
+  const std::string oeffnen = "usedbf(cDatevLaufwerk + 'B_BUCH_001.DBF', 'AEND'), ";
+  const std::string text = oeffnen +
+                           "AEND->(DBGOTO(7)), AEND->(RLOCK()), AEND->BUCHTEXT := 'Geaendert dazwischen', "
+                           "AEND->(DBUNLOCK()), closedbf('AEND')";
+  const std::string satz = oeffnen +
+                           "AEND->(DBAPPEND()), AEND->UMSATZ := 4711, AEND->SOLLHABEN := 'S', AEND->KONTO := 1200, "
+                           "AEND->GEGENKONTO := 8400, AEND->BUCHTEXT := 'Geaendert dazwischen', AEND->(DBUNLOCK()), "
+                           "closedbf('AEND')";
+  const std::string datei = "/QX5/FIRMA1/DATEV/EXTF_B_BUCH_001.CSV";
+  struct Fall {
+    const char* name;
+    std::string text;
+    bool geaendert;
+  };
+  for (const Fall& fall : {Fall{"unchanged", ermitteln + ", Datev_CSV(1), 'geschrieben'", false},
+                           Fall{"a text written", ermitteln + ", " + text + ", Datev_CSV(1), 'geschrieben'", true},
+                           Fall{"a record appended", ermitteln + ", " + satz + ", Datev_CSV(1), 'geschrieben'", true}}) {
+    SCOPED_TRACE(fall.name);
+    const auto e = beide({fall.text});
+    ASSERT_EQ(e.first, std::vector<std::string>{"\"geschrieben\""}) << ntxAusgabe_;
+    ASSERT_EQ(e.second, std::vector<std::string>{"\"geschrieben\""}) << output_;
+    const std::string ordner = os::test::readFile(ntx_ + datei), server = srvDatei(datei.substr(1));
+    ASSERT_GT(ordner.size(), 400u * 50) << "the folder's export holds too little";
+    EXPECT_EQ(ordner.find("\"Geaendert dazwischen\"") != std::string::npos, fall.geaendert);
+    EXPECT_EQ(ohneZeit(server), ohneZeit(ordner));
+  }
+}
+
 // 300 accounts of their own (every tenth with a DATEV number of its own)
 // and 400 lines of March over them, every 50th line on an account the
 // chart lacks, against the demo's revenue, bank and tax keys.
