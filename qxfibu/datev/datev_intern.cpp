@@ -53,6 +53,13 @@ struct Tabelle {
 // by the table's path
 thread_local std::unordered_map<std::string, Tabelle> tTabellen;
 
+// The bytes kept of every table.
+std::size_t behalten() {
+  std::size_t n = 0;
+  for (const auto& [pfad, e] : tTabellen) n += e.saetze.size();
+  return n;
+}
+
 bool gleicheFelder(const std::vector<table::Field>& a, const std::vector<table::Field>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -82,7 +89,10 @@ void anfangen(table::WorkArea& t) {
 void satz(table::WorkArea& t, std::uint32_t nr, const char* bytes) {
   Tabelle* e = offen(t);
   if (!e) return;
-  if (nr != e->anzahl + 1 || e->saetze.size() + e->laenge > kGrenze) {
+  // (the bytes of the other tables counted at the table's first record
+  // and every 4,096th: a run keeps one table or a few)
+  if (nr != e->anzahl + 1 || e->saetze.size() + e->laenge > kGrenze ||
+      (e->anzahl % 4096 == 0 && behalten() + 4096 * e->laenge > kGrenze)) {
     tTabellen.erase(t.path());
     return;
   }

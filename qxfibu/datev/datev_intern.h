@@ -131,8 +131,9 @@ class LaufFunde {
 // committed, when the server confirms that the table holds exactly those
 // rows, each written by that transaction (so none changed, removed or
 // added since: see server::SeekHints::rowsAllBy), and its fields are the
-// same.  A table of more than kGrenze bytes is not kept.  Outside a unit,
-// on a table file, for a record not built as bytes, nothing is kept.
+// same.  At most kGrenze bytes are kept in all: a table that would take
+// more is not kept.  Outside a unit, on a table file, for a record not
+// built as bytes, nothing is kept.
 namespace gemerkt {
 constexpr std::size_t kGrenze = std::size_t{64} << 20;
 // The table under the area was made anew in the run's unit.
