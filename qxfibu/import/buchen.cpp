@@ -321,6 +321,38 @@ class ServerBloecke {
     // and the posting's: the codes, the chart and the totals rows of its line
     buchungVorauslesen(textVar("cPeriode"), soll, haben, feld(z, "ST_SCHL"));
   }
+  // As a block begins (its row the work table stands on): the log keys of
+  // the block's rows, and the keys of the items they may make, looked up
+  // together, so that a key not there (a row not posted before, an item
+  // not made yet) costs its row's seek no trip.  That holds for the block:
+  // it holds the journal's creation lock, and takes the open items' now
+  // (as it would at its first new item), so that no other posting adds
+  // such a key before its commit.  The work table stands on the row again
+  // afterwards.
+  void blockVorauslesen(table::WorkArea& z, const std::string& quelle, table::WorkArea& rech) {
+    if (!block_) return;
+    std::vector<Value> logKeys, opKeys;
+    const std::uint32_t satzNr = z.recno();
+    for (std::size_t n = 0; !z.eof() && n < kZeilen; z.skip()) {
+      if (feld(z, "FALSCH") != "B") continue;
+      ++n;
+      logKeys.emplace_back(zeilenSchluessel(z, quelle));
+      if (!leer(feld(z, "ART")) && feld(z, "SPLITT").rfind("S", 0) != 0)
+        opKeys.emplace_back(opKey(feld(z, "ART"), feld(z, "BELEGNR"), feld(z, "FART"), feld(z, "KONTONR")));
+    }
+    z.goTo(satzNr);
+    auto nachschlagen = [](const char* alias, const std::vector<Value>& keys) {
+      table::WorkArea* a = table::areaByAlias(alias);
+      if (server::SeekHints* h = a ? server::seekHints(a->server()) : nullptr) h->willLookUp(a->orderName(1), keys);
+    };
+    nachschlagen("IMPLOG", logKeys);
+    if (opKeys.empty()) return;
+    postenSperre(rech);
+    // (the row's reads, made from now on, show every item there is)
+    postenVorher_ = true;
+    nachschlagen("RECH", opKeys);
+    nachschlagen("ALTR", opKeys);
+  }
   // Before the row's part is kept: the next bookable row's reads named
   // now, so that they go with the trip that sends this row's writes and
   // ends its savepoint (not across the block's end, whose commit ends its
@@ -532,12 +564,14 @@ int BuchExc_Buch() {
     if (feld(z, "FALSCH") != "B") continue;
     const std::uint32_t satzNr = z.recno();
     const std::string schluessel = zeilenSchluessel(z, quelle);
-    if (bloecke.zeileBeginnen())
+    const bool blockBeginn = bloecke.zeileBeginnen();
+    if (blockBeginn)
       anfang = {satzNr, gebucht, nichtGebucht.size(), offeneGruppe, lang::getVariable("cSplitNr"),
                 lang::variableExists("c_hwahl") ? lang::getVariable("c_hwahl") : Value(), {}};
     if (bloecke.ganz()) anfang.marken.emplace_back(satzNr, feld(z, "FALSCH"), feld(z, "FEHLTEXT"));
     ZeileZuruecknehmen zeileZuruecknehmen{bloecke};
     try {
+      if (blockBeginn) bloecke.blockVorauslesen(z, quelle, rech);
       bloecke.vorauslesen(z, schluessel);
       if (std::string wann; schonGebucht(log, schluessel, wann)) {
         table::selectArea(z.number());
