@@ -1051,8 +1051,8 @@ void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
     const std::string k = seekBytes(orders_[static_cast<std::size_t>(order - 1)], key);
     std::vector<Row> kept;
     const std::string where = seekWhere(), ck = cacheKey(where, {{k, true}});
-    if (keptSeek(k, kept) || c_.hinted(this, ck) || (note && note->absent.count(std::string(1, char(order)) + k)))
-      continue;
+    const bool absent = note && !note->absent.empty() && note->absent.count(std::string(1, static_cast<char>(order)) + k);
+    if (keptSeek(k, kept) || c_.hinted(this, ck) || absent) continue;
     const std::uint64_t transaction = c_.transactionNumber();
     c_.queueRead({this, ck, unitRead(where, {{k, true}}), [this, order, k, ck, transaction](const PgResult& r) {
                     if (order > orderCount() || c_.transactionNumber() != transaction) return;
@@ -1147,8 +1147,15 @@ void ServerTable::willLookUp(int order, const std::vector<lang::Value>& keys) {
 
 bool ServerTable::knownAbsent(const std::string& k) {
   if (!ctl_ || !Unit::active()) return false;
+  if (lookingUp_.empty()) {
+    const PgConnection::TableNote* n = c_.note(qname_);
+    if (!n || n->absent.empty()) return false;
+  }
   const std::string a = std::string(1, static_cast<char>(ctl_)) + k;
-  if (lookingUp_.count(a) && c_.hintsQueued() && c_.hinted(this, lookUpQueued_)) c_.sendHinted();
+  if (lookingUp_.count(a)) {
+    if (c_.hintsQueued() && c_.hinted(this, lookUpQueued_)) c_.sendHinted();
+    else lookingUp_.clear();  // (answered, or never sent)
+  }
   const PgConnection::TableNote* n = c_.note(qname_);
   return n && n->absent.count(a) > 0;
 }
