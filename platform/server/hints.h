@@ -31,6 +31,10 @@ class SeekHints {
     (void)order;
     (void)keys;
   }
+  // The reads hinted so far on the table's connection go to the server
+  // now, in one round trip (a caller that names more than one trip holds,
+  // or that is about to lock what they find; see ServerTable::sendHints).
+  virtual void sendHints() {}
   // The caller is about to lock the records these seeks find (and has
   // sought them before): the engine may lock them together, in one round
   // trip (see ServerTable::willLock); a lock not had there is asked for as

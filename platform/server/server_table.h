@@ -121,6 +121,10 @@ class ServerTable : public RecordCursor {
   // drops the kept reads (and refresh) for all of them.  A key found is
   // sought as without the hint.
   void willLookUp(int n, const std::vector<lang::Value>& keys);
+  // The reads hinted on the connection (willSeek, willLookUp) sent now, in
+  // one round trip; nothing when none are queued.  (A connection queues
+  // at most 64: a caller naming more sends them in turns.)
+  void sendHints() { c_.sendHinted(); }
   // A hint inside the unit: the caller is about to lock the records the
   // seeks of these keys in order n find (as the unit's kept seeks hold
   // them, see the source); two or more are locked together in one round

@@ -51,6 +51,7 @@ class ServerArea final : public table::ServerData, public SeekHints {
   void willLookUp(const std::string& order, const std::vector<lang::Value>& keys) override {
     if (const int n = orderNumber(order)) t_->willLookUp(n, keys);
   }
+  void sendHints() override { t_->sendHints(); }
   void willLock(const std::string& order, const std::vector<lang::Value>& keys) override {
     if (const int n = orderNumber(order); n && shared_) t_->willLock(n, keys);
   }

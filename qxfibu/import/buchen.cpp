@@ -331,7 +331,9 @@ class ServerBloecke {
   // afterwards.
   void blockVorauslesen(table::WorkArea& z, const std::string& quelle, table::WorkArea& rech) {
     if (!block_) return;
-    std::vector<Value> logKeys, opKeys;
+    std::vector<Value> logKeys, opKeys, konten, summen;
+    std::vector<std::string> nummern;
+    const std::string periode = pad(textVar("cPeriode"), 6);
     const std::uint32_t satzNr = z.recno();
     for (std::size_t n = 0; !z.eof() && n < kZeilen; z.skip()) {
       if (feld(z, "FALSCH") != "B") continue;
@@ -339,19 +341,51 @@ class ServerBloecke {
       logKeys.emplace_back(zeilenSchluessel(z, quelle));
       if (!leer(feld(z, "ART")) && feld(z, "SPLITT").rfind("S", 0) != 0)
         opKeys.emplace_back(opKey(feld(z, "ART"), feld(z, "BELEGNR"), feld(z, "FART"), feld(z, "KONTONR")));
+      for (const char* f : {"SOLL", "HABEN"})
+        if (const std::string nr = trim(feld(z, f)); !nr.empty() && nr.size() <= 7 &&
+                                                     std::find(nummern.begin(), nummern.end(), pad(nr, 7)) == nummern.end())
+          nummern.push_back(pad(nr, 7));
     }
     z.goTo(satzNr);
-    auto nachschlagen = [](const char* alias, const std::vector<Value>& keys) {
+    auto hinweise = [](const char* alias) {
       table::WorkArea* a = table::areaByAlias(alias);
-      if (server::SeekHints* h = a ? server::seekHints(a->server()) : nullptr) h->willLookUp(a->orderName(1), keys);
+      return a ? server::seekHints(a->server()) : nullptr;
+    };
+    auto nachschlagen = [&](const char* alias, const std::vector<Value>& keys) {
+      if (server::SeekHints* h = hinweise(alias)) h->willLookUp(table::areaByAlias(alias)->orderName(1), keys);
     };
     nachschlagen("IMPLOG", logKeys);
-    if (opKeys.empty()) return;
-    postenSperre(rech);
-    // (the row's reads, made from now on, show every item there is)
-    postenVorher_ = true;
-    nachschlagen("RECH", opKeys);
-    nachschlagen("ALTR", opKeys);
+    if (!opKeys.empty()) {
+      postenSperre(rech);
+      // (the row's reads, made from now on, show every item there is)
+      postenVorher_ = true;
+      nachschlagen("RECH", opKeys);
+      nachschlagen("ALTR", opKeys);
+    }
+    // The chart's accounts of the rows and their totals rows read, and the
+    // totals rows locked together (the block holds them to its commit
+    // anyway): a row whose account is new to the block then costs no trip
+    // of its own for its totals row's read and lock.  (Sent in turns: the
+    // connection queues at most 64 reads.)
+    server::SeekHints* kto = hinweise("KTO");
+    server::SeekHints* ktosum = hinweise("KTOSUM");
+    if (!kto || !ktosum || nummern.size() < 2) return;
+    for (const std::string& nr : nummern) {
+      konten.emplace_back(nr);
+      summen.emplace_back(periode + nr);
+    }
+    constexpr std::size_t kTeil = 48;
+    auto inTeilen = [&](server::SeekHints* h, const char* alias, const std::vector<Value>& keys) {
+      const std::string order = table::areaByAlias(alias)->orderName(1);
+      for (std::size_t i = 0; i < keys.size(); i += kTeil) {
+        h->willSeek(order, std::vector<Value>(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                                               keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), i + kTeil))));
+        h->sendHints();
+      }
+    };
+    inTeilen(kto, "KTO", konten);
+    inTeilen(ktosum, "KTOSUM", summen);
+    ktosum->willLock(table::areaByAlias("KTOSUM")->orderName(1), summen);
   }
   // Before the row's part is kept: the next bookable row's reads named
   // now, so that they go with the trip that sends this row's writes and

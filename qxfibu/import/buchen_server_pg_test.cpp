@@ -461,5 +461,40 @@ TEST_F(ImportServerGezaehlt, TheChecksReadTheAccountsOfTheRowsTogether) {
   });
 }
 
+// The posting of a block whose rows name many accounts: the chart's
+// accounts of its rows and their totals rows are read, and the totals rows
+// locked, together as the block begins.  100 rows naming 100 accounts
+// whose totals rows the period has take hardly more round trips than 100
+// rows naming one (the read and the lock of each account's totals row in
+// trips of the row's own made it about 100 more).
+TEST_F(ImportServerGezaehlt, ABlockReadsAndLocksTheTotalsRowsOfItsAccountsTogether) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  aufServer([&] {
+    auto r = eval({"AEVAL(ARRAY(100), {|x, i| KTO->(DBAPPEND(), KTO->ART := 'S', KTO->KONTONR := LTRIM(STR(9100000 + i)), "
+                   "KTO->KONTOBEZ := 'Konto ' + LTRIM(STR(i)), DBUNLOCK())}), KTO->(LASTREC())"});
+    ASSERT_EQ(r.size(), 1u) << output_;
+    const std::string reisen = srv_.path() + "/rundreisen.txt";
+    auto posten = [&](const std::string& beleg, bool vieleKonten) {
+      std::string t = kKopf;
+      for (int i = 0; i < 100; ++i)
+        t += "20.03.2024;" + beleg + "-" + std::to_string(i) + ";" + std::to_string(9100001 + (vieleKonten ? i : 0)) +
+             ";1200;1,00;Zeile;;\r\n";
+      datei(t);
+      env_.set("QX_TEST_ROUND_TRIPS", reisen);
+      const auto e = eval({lauf(1), "GuiTestLog()"});
+      env_.set("QX_TEST_ROUND_TRIPS", "");
+      EXPECT_EQ(e.size(), 2u) << output_;
+      if (e.size() == 2) {
+        EXPECT_NE(e[1].find("100. Buchungen erstellt !"), std::string::npos) << e[1];
+      }
+      return rundreisen(reisen);
+    };
+    posten("A", true);  // (the accounts' totals rows made)
+    const long long eins = posten("B", false), hundert = posten("C", true);
+    EXPECT_GT(eins, 0) << "the round trips were not counted";
+    EXPECT_LE(hundert, eins + 15) << "100 accounts took " << hundert << " round trips, one " << eins;
+  });
+}
+
 }  // namespace
 }  // namespace qx::fibu::test
