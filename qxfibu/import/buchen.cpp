@@ -237,7 +237,7 @@ void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string&
 // read, so the accounts, codes and items the rows look at are read once a
 // block, and the reads a row and its posting are about to make go together
 // in one round trip.  A block takes the journal's creation lock once, as it
-// begins, and the open items' once, at its first new item (both outside
+// begins, and the open items' once, as it begins or at its first new item (both outside
 // the rows' parts, whose rollback would give them up), and holds them and
 // its rows' totals rows to its commit, so it is kept short.  Where one of
 // the tables stays in a folder each row is written as before.
@@ -279,8 +279,9 @@ class ServerBloecke {
     teile_ = true;
   }
   // Before a row's new item: the open items' creation lock for the rest
-  // of the block (taken once, at the first new item, outside the row's
-  // part); false outside a block, where the row takes it itself.
+  // of the block (taken once, outside the rows' parts: as the block begins
+  // when its rows may make items, see blockVorauslesen, else at the first
+  // new item); false outside a block, where the row takes it itself.
   bool postenSperre(table::WorkArea& rech) {
     if (!block_) return false;
     if (!posten_) posten_.emplace(rech);
