@@ -286,6 +286,7 @@ void forgetTable(PgConnection& c, const std::string& table) {
     n->description.reset();
     n->count.reset();
     n->appended = false;
+    n->absent.clear();
     ++n->writes;
     ++n->moved;
   }
