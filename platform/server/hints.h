@@ -22,6 +22,19 @@ class SeekHints {
   // reads in one round trip (see ServerTable::willSeek); nothing else
   // changes.
   virtual void willSeek(const std::string& order, const std::vector<lang::Value>& keys) = 0;
+  // The caller is about to seek each of these keys in the order of that
+  // name, none of them soft, and nobody else can add such keys meanwhile
+  // (it holds the lock under which they are added): the engine may look
+  // them up together in one statement, and a key found in no record is
+  // then answered by its seek without a trip (see ServerTable::willLookUp).
+  virtual void willLookUp(const std::string& order, const std::vector<lang::Value>& keys) {
+    (void)order;
+    (void)keys;
+  }
+  // The reads hinted so far on the table's connection go to the server
+  // now, in one round trip (a caller that names more than one trip holds,
+  // or that is about to lock what they find; see ServerTable::sendHints).
+  virtual void sendHints() {}
   // The caller is about to lock the records these seeks find (and has
   // sought them before): the engine may lock them together, in one round
   // trip (see ServerTable::willLock); a lock not had there is asked for as

@@ -359,6 +359,9 @@ void PgConnection::leftUnit(int level, bool kept) {
       n.appended = false;
       n.sharedHeld = false;
       n.heldRecords.clear();
+      // (and the locks the nested unit took with them, under which keys
+      // may have been found absent)
+      n.absent.clear();
       ++n.writes;
       ++n.moved;
     }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -438,6 +439,9 @@ class PgConnection {
     std::vector<std::pair<std::uint32_t, const void*>> heldRecords;
     std::uint64_t moved = 0;    // changes that may move records between reads (appends, key changes...)
     std::vector<std::uint32_t> touched;  // records locked or written in place, in turn
+    // Keys known to begin no record's key of an order (its number as the
+    // first byte, then the key's bytes; see ServerTable::willLookUp).
+    std::set<std::string> absent;
     // The table's description as an open read it from the catalogue (its
     // schema, whether the catalogue keeps the change stamp, the structure
     // and the order list): a table opened again in the transaction is

@@ -286,6 +286,7 @@ void forgetTable(PgConnection& c, const std::string& table) {
     n->description.reset();
     n->count.reset();
     n->appended = false;
+    n->absent.clear();
     ++n->writes;
     ++n->moved;
   }
@@ -1046,11 +1047,13 @@ void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
     return;
   }
   OrderFor in(ctl_, order);
+  const PgConnection::TableNote* note = c_.note(qname_);
   for (const lang::Value& key : keys) {
     const std::string k = seekBytes(orders_[static_cast<std::size_t>(order - 1)], key);
     std::vector<Row> kept;
     const std::string where = seekWhere(), ck = cacheKey(where, {{k, true}});
-    if (keptSeek(k, kept) || c_.hinted(this, ck)) continue;
+    const bool absent = note && !note->absent.empty() && note->absent.count(std::string(1, static_cast<char>(order)) + k);
+    if (keptSeek(k, kept) || c_.hinted(this, ck) || absent) continue;
     const std::uint64_t transaction = c_.transactionNumber();
     c_.queueRead({this, ck, unitRead(where, {{k, true}}), [this, order, k, ck, transaction](const PgResult& r) {
                     if (order > orderCount() || c_.transactionNumber() != transaction) return;
@@ -1058,6 +1061,104 @@ void ServerTable::willSeek(int order, const std::vector<lang::Value>& keys) {
                     keepSeek(k, rowsRead(r, ck));
                   }});
   }
+}
+
+namespace {
+
+// A bytea[] parameter in the server's binary form (dimensions 1, no NULL,
+// the element type, the length and lower bound 1, then each element's
+// length and bytes; numbers in network order).
+PgParam byteaArray(const std::vector<std::string>& items) {
+  std::string s;
+  auto put = [&s](std::uint32_t v) {
+    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+    s.append(b, 4);
+  };
+  put(1);
+  put(0);
+  put(17);
+  put(static_cast<std::uint32_t>(items.size()));
+  put(1);
+  for (const std::string& i : items) {
+    put(static_cast<std::uint32_t>(i.size()));
+    s += i;
+  }
+  return {std::move(s), true};
+}
+
+}  // namespace
+
+// A hint: the keys looked up in one statement, each as the range of the
+// keys it begins (from the key to the key filled up with 0xFF bytes to
+// the order's key size, in which a key lies exactly when it begins with
+// the one sought), which answers with the record count and the places of
+// the keys found; the others are noted absent with the table, unless the
+// table changed through this connection before the answer came.
+void ServerTable::willLookUp(int order, const std::vector<lang::Value>& keys) {
+  if (!Unit::active() || Snapshot::active() || order < 1 || order > orderCount() || withBlocks_) return;
+  // (no note yet: the connection has not joined the unit, and nothing of
+  // the table is known)
+  const PgConnection::TableNote* n = c_.note(qname_);
+  const Order& o = orders_[static_cast<std::size_t>(order - 1)];
+  std::vector<std::string> from, to, noted;
+  std::set<std::string> asked;
+  for (const lang::Value& key : keys) {
+    const std::string k = seekBytes(o, key);
+    std::string a = std::string(1, static_cast<char>(order)) + k;
+    if (k.empty() || (n && n->absent.count(a)) || !asked.insert(a).second) continue;
+    from.push_back(k);
+    to.push_back(k + std::string(static_cast<std::size_t>(o.keySize) - k.size(), '\xff'));
+    noted.push_back(std::move(a));
+  }
+  if (from.empty()) return;
+  const std::string col = "qx_key" + std::to_string(order);
+  PgStatement st{"SELECT (SELECT reccount FROM " + cat_ + " WHERE tab = $3)::text, ARRAY(SELECT u.i FROM unnest($1::bytea[], "
+                 "$2::bytea[]) WITH ORDINALITY AS u(f, t, i) WHERE EXISTS (SELECT 1 FROM " + qname_ + " WHERE " + col +
+                 " BETWEEN u.f AND u.t))::text",
+                 {byteaArray(from), byteaArray(to), {name_}}};
+  const std::string key = "lookup " + std::to_string(++lookUps_);
+  const std::uint64_t transaction = c_.transactionNumber(), writes = n ? n->writes : 0;
+  lookUpQueued_ = key;
+  lookingUp_ = asked;
+  c_.queueRead({this, key, std::move(st), [this, transaction, writes, noted](const PgResult& r) {
+                  lookingUp_.clear();
+                  PgConnection::TableNote* note = c_.note(qname_);
+                  if (!note || c_.transactionNumber() != transaction || note->writes != writes || r.rows() != 1) return;
+                  if (!note->count && !r.isNull(0, 0))
+                    note->count = static_cast<std::uint32_t>(std::strtoul(std::string(r.get(0, 0)).c_str(), nullptr, 10));
+                  // (the places found, from 1, as "{2,5}")
+                  std::vector<bool> found(noted.size(), false);
+                  const std::string list(r.get(0, 1));
+                  for (std::size_t p = 0; p < list.size();) {
+                    if (!std::isdigit(static_cast<unsigned char>(list[p]))) {
+                      ++p;
+                      continue;
+                    }
+                    std::size_t e = p;
+                    while (e < list.size() && std::isdigit(static_cast<unsigned char>(list[e]))) ++e;
+                    const std::size_t i = std::strtoul(list.substr(p, e - p).c_str(), nullptr, 10);
+                    if (i >= 1 && i <= found.size()) found[i - 1] = true;
+                    p = e;
+                  }
+                  for (std::size_t i = 0; i < noted.size(); ++i)
+                    if (!found[i]) note->absent.insert(noted[i]);
+                }});
+}
+
+bool ServerTable::knownAbsent(const std::string& k) {
+  if (!ctl_ || !Unit::active()) return false;
+  if (lookingUp_.empty()) {
+    const PgConnection::TableNote* n = c_.note(qname_);
+    if (!n || n->absent.empty()) return false;
+  }
+  const std::string a = std::string(1, static_cast<char>(ctl_)) + k;
+  if (lookingUp_.count(a)) {
+    if (c_.hintsQueued() && c_.hinted(this, lookUpQueued_)) c_.sendHinted();
+    else lookingUp_.clear();  // (answered, or never sent)
+  }
+  const PgConnection::TableNote* n = c_.note(qname_);
+  return n && n->absent.count(a) > 0;
 }
 
 // Inside a read snapshot nothing kept can grow stale: more is kept, and
@@ -1280,10 +1381,28 @@ void ServerTable::changing() {
   cache_ = ReadCache{};
   c_.changed(qname_);
   if (PgConnection::TableNote* n = c_.note(qname_)) {
+    n->absent.clear();
     n->changing = true;
     ++n->writes;
     ++n->moved;
   }
+}
+
+void ServerTable::changingTo(const std::vector<PgParam>& v, std::size_t from) {
+  PgConnection::TableNote* n = c_.note(qname_);
+  std::set<std::string> absent;
+  if (n) absent.swap(n->absent);
+  changing();
+  if (absent.empty()) return;
+  for (int i = 1; i <= orderCount(); ++i) {
+    const std::size_t at = from + keyParam(i);
+    const std::optional<std::string>* k = at < v.size() ? &v[at].value : nullptr;
+    const std::string o(1, static_cast<char>(i));
+    for (auto it = absent.lower_bound(o); it != absent.end() && (*it)[0] == o[0];)
+      if (!k || !*k || (*k)->compare(0, it->size() - 1, *it, 1) == 0) it = absent.erase(it);
+      else ++it;
+  }
+  n->absent.swap(absent);
 }
 
 void ServerTable::touching(std::uint32_t r) {
@@ -1304,7 +1423,7 @@ void ServerTable::wrote(const std::vector<PgParam>& params) {
     kept = k.value && keyOn(orders_[static_cast<std::size_t>(i - 1)], takenRec_.data(), takenMemos_) == *k.value;
   }
   if (kept) touching(recno_);
-  else changing();
+  else changingTo(params);
 }
 
 void ServerTable::load() const {
@@ -1713,6 +1832,10 @@ bool ServerTable::seek(const lang::Value& key, bool soft, bool last) {
   refills_ = 0;
   if (!last && seekInWindow(k, soft)) return found_;
   ahead_.clear();
+  if (!soft && !last && knownAbsent(k)) {
+    goEof();
+    return false;
+  }
   if (last) {
     std::string hi = k + std::string(static_cast<std::size_t>(o.keySize) - k.size(), '\xFF');
     auto rows = fetch(col + " <= $1::bytea" + visibleCond() + " ORDER BY " + col + " DESC, qx_recno DESC LIMIT 1",
@@ -2108,7 +2231,7 @@ PgResult ServerTable::runAppend(bool record, std::string oldBuf, std::vector<std
     c_.prepare(appendSql(record, record ? false : checkTable, true), static_cast<int>(params.size()), what("APPEND"));
   // (inside a unit the catalogue row is the unit's from here to its end:
   // the new record's number is the count)
-  changing();
+  changingTo(params, 1);
   if (PgConnection::TableNote* n = c_.note(qname_)) {
     n->count = recno_;
     n->appended = true;
@@ -2176,8 +2299,8 @@ void ServerTable::append(bool releaseLocks) {
     recno_ = *n->count + 1;
     n->count = recno_;
     key_ = ctl_ ? *v[keyParam(ctl_)].value : std::string();
+    changingTo(v);
     q->add(recno_, std::move(v), tableLock_ ? 0 : 1);
-    changing();
     if (!tableLock_) locks_.push_back(recno_);
     eofRecno_ = false;
     eof_ = bof_ = false;
@@ -2274,6 +2397,7 @@ std::uint32_t ServerTable::appendMade(const std::function<void()>& fill, bool de
     const std::uint32_t next = *n->count + 1;
     key_ = ctl_ ? *row[keyParam(ctl_)].value : std::string();
     PgConnection::QueuedRows& q = c_.queuedRows(qname_, [this] { return rowQueue(); });
+    changingTo(row);
     q.add(next, std::move(row));
     // (a run of appends announced: a table made in the unit sends its
     // COPY a part at a time, see willAppend)
@@ -2282,7 +2406,6 @@ std::uint32_t ServerTable::appendMade(const std::function<void()>& fill, bool de
     const bool full = q.full() || part;
     recno_ = next;
     n->count = recno_;
-    changing();
     eofRecno_ = false;
     eof_ = bof_ = false;
     found_ = false;
@@ -2363,7 +2486,7 @@ void ServerTable::queueWrite(PgConnection::QueuedRows& q) {
   // in an order or changed its mark)
   bool moved = changed.empty() || changed[0];
   for (int i = 1; !moved && i <= static_cast<int>(orders_.size()); ++i) moved = changed[keyParam(i)];
-  if (moved) changing();
+  if (moved) changingTo(v);
   else touching(recno_);
   q.write(recno_, v, std::move(changed));
   written(v);
@@ -2813,6 +2936,7 @@ void ServerTable::refresh() {
   ahead_.clear();
   walk_.reset();
   cache_ = ReadCache{};
+  if (PgConnection::TableNote* n = c_.note(qname_)) n->absent.clear();
   appended_ = false;
 }
 

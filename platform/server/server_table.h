@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -108,6 +109,22 @@ class ServerTable : public RecordCursor {
   // seeks' own would be, so the seeks that follow cost no trip.  Outside
   // a unit, and for keys a kept seek answers already, nothing is done.
   void willSeek(int n, const std::vector<lang::Value>& keys);
+  // A hint inside the thread's unit: the caller is about to seek each of
+  // these keys in order n (not soft), and the unit sees the table as it
+  // stands (it holds the lock under which such keys are added).  The keys
+  // are looked up together, in one statement queued as willSeek's reads
+  // are (with the record count); a key that begins no record's key, of
+  // deleted records neither, is then known absent: its seek, not soft,
+  // goes to the end of the file without a trip, and willSeek leaves it
+  // out.  This connection's append or write of a record whose key begins
+  // with it ends that for the key, any other change of the table that
+  // drops the kept reads (and refresh) for all of them.  A key found is
+  // sought as without the hint.
+  void willLookUp(int n, const std::vector<lang::Value>& keys);
+  // The reads hinted on the connection (willSeek, willLookUp) sent now, in
+  // one round trip; nothing when none are queued.  (A connection queues
+  // at most 64: a caller naming more sends them in turns.)
+  void sendHints() { c_.sendHinted(); }
   // A hint inside the unit: the caller is about to lock the records the
   // seeks of these keys in order n find (as the unit's kept seeks hold
   // them, see the source); two or more are locked together in one round
@@ -400,6 +417,17 @@ class ServerTable : public RecordCursor {
   // (an append, a record moved in an order, a table lock...): inside a
   // unit every area's kept reads of it go.
   void changing();
+  // The same for a change that is the record of these values alone (an
+  // append, or a write moving it in an order; valueParams' from v[from]
+  // on): the keys known absent that begin its keys go, the others stay.
+  void changingTo(const std::vector<PgParam>& v, std::size_t from = 0);
+  // Is key k of the controlling order known absent (see willLookUp)?  A
+  // look-up of it still queued is sent first.
+  bool knownAbsent(const std::string& k);
+  // The keys of the look-up queued last, by order (its read's key).
+  std::string lookUpQueued_;
+  std::set<std::string> lookingUp_;
+  std::uint64_t lookUps_ = 0;
   // This connection locks or writes record r (its keys and mark as they
   // were): the kept reads that hold it go.
   void touching(std::uint32_t r);

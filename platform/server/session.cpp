@@ -48,6 +48,10 @@ class ServerArea final : public table::ServerData, public SeekHints {
     const int n = orderNumber(order);
     if (n || (order.empty() && keys.empty())) t_->willSeek(n, keys);
   }
+  void willLookUp(const std::string& order, const std::vector<lang::Value>& keys) override {
+    if (const int n = orderNumber(order)) t_->willLookUp(n, keys);
+  }
+  void sendHints() override { t_->sendHints(); }
   void willLock(const std::string& order, const std::vector<lang::Value>& keys) override {
     if (const int n = orderNumber(order); n && shared_) t_->willLock(n, keys);
   }

@@ -723,6 +723,58 @@ TEST_F(UnitTest, HintedSeeksOfTwoTablesGoInOneRoundTrip) {
   }
 }
 
+// Inside a unit the keys a caller names for a look-up (willLookUp) are
+// looked up in one statement: a key that begins no record's key then
+// answers its seek (not soft) with the end of file and no round trip; a
+// key found, and a soft seek, are sought as before (a key that begins one,
+// BER of Bert, is found).  The connection's own append of a key named ends
+// its absence and no other's; the creation lock ends every one (another
+// clerk may have added such a key before it).
+TEST_F(UnitTest, KeysLookedUpTogetherAnswerTheSeeksOfKeysNotThere) {
+  achtNamen();
+  PgConnection a(settings_);
+  std::unique_ptr<ServerTable> p = ServerTable::open(a, "POSTEN", schemaOf(firma_ + "X.DBF"));
+  for (int runde = 0; runde < 2; ++runde) {  // (the first prepares the statements)
+    SCOPED_TRACE(runde);
+    p->goTo(5);  // (no rows read ahead to answer the seeks)
+    Unit u;
+    const std::uint64_t vorher = a.roundTrips();
+    p->willLookUp(1, {Value("BERTA"), Value("IDA"), Value("OTTO"), Value("CORA"), Value("BER")});
+    EXPECT_EQ(a.roundTrips(), vorher) << "a hint sends nothing by itself";
+    EXPECT_FALSE(p->seek(Value("BERTA")));
+    EXPECT_TRUE(p->eof());
+    const std::uint64_t eine = a.roundTrips();
+    EXPECT_FALSE(p->seek(Value("IDA")));
+    EXPECT_TRUE(p->eof());
+    EXPECT_FALSE(p->seek(Value("OTTO")));
+    if (runde == 1) {
+      EXPECT_EQ(eine, vorher + 1) << "the look-up: one round trip";
+      EXPECT_EQ(a.roundTrips(), eine) << "keys not there: answered without a trip";
+    }
+    EXPECT_FALSE(p->seek(Value("BERTA"), true));
+    EXPECT_EQ(p->recno(), 3u) << "soft: on the next key";
+    ASSERT_TRUE(p->seek(Value("CORA")));
+    EXPECT_EQ(p->recno(), 3u);
+    ASSERT_TRUE(p->seek(Value("BER")));
+    EXPECT_EQ(p->recno(), 2u);
+    // (the unit's own append of a key named: there)
+    journalZeile(*p, "Ida");
+    ASSERT_TRUE(p->seek(Value("IDA")));
+    EXPECT_EQ(p->recno(), 9u);
+    const std::uint64_t nachAnhang = a.roundTrips();
+    EXPECT_FALSE(p->seek(Value("OTTO")));
+    if (runde == 1) {
+      EXPECT_EQ(a.roundTrips(), nachAnhang) << "another key's append leaves the key absent";
+    }
+    p->creationLock();
+    const std::uint64_t gesperrt = a.roundTrips();
+    EXPECT_FALSE(p->seek(Value("OTTO")));
+    EXPECT_GT(a.roundTrips(), gesperrt) << "after the creation lock the key is sought again";
+    // (the unit taken back: the next round finds the table as before)
+  }
+  EXPECT_EQ(stand(firma_ + "POSTEN.DBF"), "8/8");
+}
+
 // After a unit's commit, going to a record the area wrote in it costs no
 // round trip: the record is read at the first look at it, as it is then
 // (another clerk's write after the commit shows).  A record written in a

@@ -237,7 +237,7 @@ void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string&
 // read, so the accounts, codes and items the rows look at are read once a
 // block, and the reads a row and its posting are about to make go together
 // in one round trip.  A block takes the journal's creation lock once, as it
-// begins, and the open items' once, at its first new item (both outside
+// begins, and the open items' once, as it begins or at its first new item (both outside
 // the rows' parts, whose rollback would give them up), and holds them and
 // its rows' totals rows to its commit, so it is kept short.  Where one of
 // the tables stays in a folder each row is written as before.
@@ -279,8 +279,9 @@ class ServerBloecke {
     teile_ = true;
   }
   // Before a row's new item: the open items' creation lock for the rest
-  // of the block (taken once, at the first new item, outside the row's
-  // part); false outside a block, where the row takes it itself.
+  // of the block (taken once, outside the rows' parts: as the block begins
+  // when its rows may make items, see blockVorauslesen, else at the first
+  // new item); false outside a block, where the row takes it itself.
   bool postenSperre(table::WorkArea& rech) {
     if (!block_) return false;
     if (!posten_) posten_.emplace(rech);
@@ -320,6 +321,72 @@ class ServerBloecke {
     }
     // and the posting's: the codes, the chart and the totals rows of its line
     buchungVorauslesen(textVar("cPeriode"), soll, haben, feld(z, "ST_SCHL"));
+  }
+  // As a block begins (its row the work table stands on): the log keys of
+  // the block's rows, and the keys of the items they may make, looked up
+  // together, so that a key not there (a row not posted before, an item
+  // not made yet) costs its row's seek no trip.  That holds for the block:
+  // it holds the journal's creation lock, and takes the open items' now
+  // (as it would at its first new item), so that no other posting adds
+  // such a key before its commit.  The work table stands on the row again
+  // afterwards.
+  void blockVorauslesen(table::WorkArea& z, const std::string& quelle, table::WorkArea& rech) {
+    if (!block_) return;
+    std::vector<Value> logKeys, opKeys, konten, summen;
+    std::vector<std::string> nummern;
+    const std::string periode = pad(textVar("cPeriode"), 6);
+    const std::uint32_t satzNr = z.recno();
+    for (std::size_t n = 0; !z.eof() && n < kZeilen; z.skip()) {
+      if (feld(z, "FALSCH") != "B") continue;
+      ++n;
+      logKeys.emplace_back(zeilenSchluessel(z, quelle));
+      if (!leer(feld(z, "ART")) && feld(z, "SPLITT").rfind("S", 0) != 0)
+        opKeys.emplace_back(opKey(feld(z, "ART"), feld(z, "BELEGNR"), feld(z, "FART"), feld(z, "KONTONR")));
+      for (const char* f : {"SOLL", "HABEN"})
+        if (const std::string nr = trim(feld(z, f)); !nr.empty() && nr.size() <= 7 &&
+                                                     std::find(nummern.begin(), nummern.end(), pad(nr, 7)) == nummern.end())
+          nummern.push_back(pad(nr, 7));
+    }
+    z.goTo(satzNr);
+    auto hinweise = [](const char* alias) {
+      table::WorkArea* a = table::areaByAlias(alias);
+      return a ? server::seekHints(a->server()) : nullptr;
+    };
+    auto nachschlagen = [&](const char* alias, const std::vector<Value>& keys) {
+      if (server::SeekHints* h = hinweise(alias)) h->willLookUp(table::areaByAlias(alias)->orderName(1), keys);
+    };
+    nachschlagen("IMPLOG", logKeys);
+    if (!opKeys.empty()) {
+      postenSperre(rech);
+      // (the row's reads, made from now on, show every item there is)
+      postenVorher_ = true;
+      nachschlagen("RECH", opKeys);
+      nachschlagen("ALTR", opKeys);
+    }
+    // The chart's accounts of the rows and their totals rows read, and the
+    // totals rows locked together (the block holds them to its commit
+    // anyway): a row whose account is new to the block then costs no trip
+    // of its own for its totals row's read and lock.  (Sent in turns: the
+    // connection queues at most 64 reads.)
+    server::SeekHints* kto = hinweise("KTO");
+    server::SeekHints* ktosum = hinweise("KTOSUM");
+    if (!kto || !ktosum || nummern.size() < 2) return;
+    for (const std::string& nr : nummern) {
+      konten.emplace_back(nr);
+      summen.emplace_back(periode + nr);
+    }
+    constexpr std::size_t kTeil = 48;
+    auto inTeilen = [&](server::SeekHints* h, const char* alias, const std::vector<Value>& keys) {
+      const std::string order = table::areaByAlias(alias)->orderName(1);
+      for (std::size_t i = 0; i < keys.size(); i += kTeil) {
+        h->willSeek(order, std::vector<Value>(keys.begin() + static_cast<std::ptrdiff_t>(i),
+                                               keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), i + kTeil))));
+        h->sendHints();
+      }
+    };
+    inTeilen(kto, "KTO", konten);
+    inTeilen(ktosum, "KTOSUM", summen);
+    ktosum->willLock(table::areaByAlias("KTOSUM")->orderName(1), summen);
   }
   // Before the row's part is kept: the next bookable row's reads named
   // now, so that they go with the trip that sends this row's writes and
@@ -532,12 +599,14 @@ int BuchExc_Buch() {
     if (feld(z, "FALSCH") != "B") continue;
     const std::uint32_t satzNr = z.recno();
     const std::string schluessel = zeilenSchluessel(z, quelle);
-    if (bloecke.zeileBeginnen())
+    const bool blockBeginn = bloecke.zeileBeginnen();
+    if (blockBeginn)
       anfang = {satzNr, gebucht, nichtGebucht.size(), offeneGruppe, lang::getVariable("cSplitNr"),
                 lang::variableExists("c_hwahl") ? lang::getVariable("c_hwahl") : Value(), {}};
     if (bloecke.ganz()) anfang.marken.emplace_back(satzNr, feld(z, "FALSCH"), feld(z, "FEHLTEXT"));
     ZeileZuruecknehmen zeileZuruecknehmen{bloecke};
     try {
+      if (blockBeginn) bloecke.blockVorauslesen(z, quelle, rech);
       bloecke.vorauslesen(z, schluessel);
       if (std::string wann; schonGebucht(log, schluessel, wann)) {
         table::selectArea(z.number());

@@ -345,11 +345,13 @@ class ImportServerGezaehlt : public ImportServer {
 // new debtor invoice.  The block takes the journal's and the open items'
 // creation locks once, is posted whole (no savepoint a row), and the
 // posting's reads go with the row's, the tax account's totals row among
-// them, and a totals row the block has read and written is not read again:
-// a row costs at most 8 statements (each lock taken per row and a second
-// savepoint for a new item made it about 19, the totals rows sought again
+// them, and a totals row the block has read and written is not read again;
+// the keys of the block's rows in the log and of its new invoices are
+// looked up at once: a row costs at most 4.5 statements (a seek of the log
+// and of the new item a row made it about 6.4, each lock taken per row and
+// a second savepoint for a new item about 19, the totals rows sought again
 // about 14, a savepoint a row with its writes sent at its end about 11) and
-// two round trips.
+// one and a half round trips.
 TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndIsPostedWhole) {
   std::string t = kKopf;
   for (int i = 0; i < 100; ++i)
@@ -392,22 +394,28 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndIsPostedWhole) {
     // again after each row's own write of the row beside it, and the tax
     // account's found late, in a trip of its own, made it three a row)
     EXPECT_LE(statements("%\"QXKTOSUM\" WHERE qx_key1 >=%"), 20) << "the totals rows were sought again and again";
-    // (the open items sought: each new invoice's key once, where the
-    // payment's key, sought beside it for every row with an item, made it
-    // two a new invoice)
-    EXPECT_LE(statements("%\"QXRECH\" WHERE qx_key1 >=%"), 60) << "the open items were sought twice a row";
-    EXPECT_LE(gesamt, 800) << "the posting of 100 rows ran " << gesamt << " statements";
-    // At most one round trip a row: its reads, with what the rows before
-    // it have sent ahead (the totals rows' locks, which the block holds
-    // from its first row of the accounts on, go ahead of them); about 120
-    // for the run's own steps (the tables, the first reads and
-    // preparations of the block's statements, the marks).
-    // (The totals rows locked again in a trip of each row's own made it
+    // (the log of posted rows and the new invoices' keys looked up for
+    // the block at its start, in one statement a table: a key not there
+    // costs its seek nothing, where a seek a row made them 100 of the log,
+    // 50 of the items and 50 of their archive; before, the payment's key
+    // sought beside each new invoice's made it two a new invoice)
+    EXPECT_LE(statements("%\"QXIMPLOG\" WHERE qx_key1 >=%"), 2) << "the log was sought row by row";
+    EXPECT_LE(statements("%\"QXRECH\" WHERE qx_key1 >=%"), 5) << "the open items were sought row by row";
+    EXPECT_LE(statements("%\"QXALTR\" WHERE qx_key1 >=%"), 5) << "the archived items were sought row by row";
+    EXPECT_LE(gesamt, 450) << "the posting of 100 rows ran " << gesamt << " statements";
+    // Fewer than one round trip a row: a row's reads of the log and of
+    // its new item need none (the block's keys looked up at its start),
+    // the rest go with what the rows before it have sent ahead (the totals
+    // rows' locks, which the block holds from its first row of the
+    // accounts on, go ahead of them); besides, the run's own steps (the
+    // tables, the first reads and preparations of the block's statements,
+    // the marks).  (A seek of the log and of the item a row made it about
+    // 210; the totals rows locked again in a trip of each row's own made it
     // two a row, about 320; the reads of each row in a trip of their own,
     // the totals rows sought again, the tax account's found late and the
     // savepoints' ends in trips of their own about 5.5 a row.)
     EXPECT_GT(ohneReisen, 0) << "the round trips were not counted";
-    EXPECT_LE(reisenGesamt, 100 + 160) << "the posting of 100 rows took " << reisenGesamt << " round trips";
+    EXPECT_LE(reisenGesamt, 150) << "the posting of 100 rows took " << reisenGesamt << " round trips";
     EXPECT_GE(gesamt, 100) << "the posting was not counted";
     // The statements keep their generic plans (left to the server's
     // choice, the block's writes were planned anew at each execution: about
@@ -450,6 +458,41 @@ TEST_F(ImportServerGezaehlt, TheChecksReadTheAccountsOfTheRowsTogether) {
     const std::string z = zwi(srv_.path());
     EXPECT_NE(z.find("|P-99|"), std::string::npos) << z;
     EXPECT_EQ(z.find("KTO 91"), std::string::npos) << z;
+  });
+}
+
+// The posting of a block whose rows name many accounts: the chart's
+// accounts of its rows and their totals rows are read, and the totals rows
+// locked, together as the block begins.  100 rows naming 100 accounts
+// whose totals rows the period has take hardly more round trips than 100
+// rows naming one (the read and the lock of each account's totals row in
+// trips of the row's own made it about 100 more).
+TEST_F(ImportServerGezaehlt, ABlockReadsAndLocksTheTotalsRowsOfItsAccountsTogether) {
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  aufServer([&] {
+    auto r = eval({"AEVAL(ARRAY(100), {|x, i| KTO->(DBAPPEND(), KTO->ART := 'S', KTO->KONTONR := LTRIM(STR(9100000 + i)), "
+                   "KTO->KONTOBEZ := 'Konto ' + LTRIM(STR(i)), DBUNLOCK())}), KTO->(LASTREC())"});
+    ASSERT_EQ(r.size(), 1u) << output_;
+    const std::string reisen = srv_.path() + "/rundreisen.txt";
+    auto posten = [&](const std::string& beleg, bool vieleKonten) {
+      std::string t = kKopf;
+      for (int i = 0; i < 100; ++i)
+        t += "20.03.2024;" + beleg + "-" + std::to_string(i) + ";" + std::to_string(9100001 + (vieleKonten ? i : 0)) +
+             ";1200;1,00;Zeile;;\r\n";
+      datei(t);
+      env_.set("QX_TEST_ROUND_TRIPS", reisen);
+      const auto e = eval({lauf(1), "GuiTestLog()"});
+      env_.set("QX_TEST_ROUND_TRIPS", "");
+      EXPECT_EQ(e.size(), 2u) << output_;
+      if (e.size() == 2) {
+        EXPECT_NE(e[1].find("100. Buchungen erstellt !"), std::string::npos) << e[1];
+      }
+      return rundreisen(reisen);
+    };
+    posten("A", true);  // (the accounts' totals rows made)
+    const long long eins = posten("B", false), hundert = posten("C", true);
+    EXPECT_GT(eins, 0) << "the round trips were not counted";
+    EXPECT_LE(hundert, eins + 15) << "100 accounts took " << hundert << " round trips, one " << eins;
   });
 }
 
