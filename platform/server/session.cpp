@@ -243,14 +243,21 @@ bool ServerSession::exists(std::string_view path) {
   const std::string schema = schemaOf(path);
   // (a catalogue the connection has met is there: only the table's row is asked for)
   const std::string catalogue = ServerTable::qualified(*c, schema, "qx_tables");
+  const std::string table = tableOf(path);
+  // (asked already in the unit: the answer it found)
+  if (const std::optional<bool> there = c->presence(catalogue, table)) return *there;
   const bool noted = c->catalogueNote(catalogue) != nullptr;
   if (!noted) {
     PgResult r = c->run("SELECT 1 FROM information_schema.tables WHERE table_schema = $1 AND table_name = 'qx_tables'",
-                        {{schema}}, "EXISTS " + tableOf(path));
-    if (!r.rows()) return false;
+                        {{schema}}, "EXISTS " + table);
+    if (!r.rows()) {
+      c->notePresence(catalogue, table, false);
+      return false;
+    }
   }
   try {
-    PgResult t = c->run("SELECT 1 FROM " + catalogue + " WHERE tab = $1", {{tableOf(path)}}, "EXISTS " + tableOf(path));
+    PgResult t = c->run("SELECT 1 FROM " + catalogue + " WHERE tab = $1", {{table}}, "EXISTS " + table);
+    c->notePresence(catalogue, table, t.rows() > 0);
     return t.rows() > 0;
   } catch (const table::TableError& e) {
     // (the catalogue gone with its schema since the connection met it; a
