@@ -57,6 +57,7 @@ class ServerArea final : public table::ServerData, public SeekHints {
   void willRead(const std::vector<std::uint32_t>& records) override { t_->willRead(records); }
   void filled() override { t_->filled(); }
   void willAppend(std::size_t rows) override { t_->willAppend(rows); }
+  void appended() override { t_->appended(); }
   // (only a table held alone: nobody else changes it meanwhile)
   void willRewrite() override { t_->willRewrite(); }
   void willWalk() override {
