@@ -296,7 +296,7 @@ bool summenNeuAufServer(table::WorkArea& sum, const std::string& periode, const 
     kodiere(rec, feldDef("BEW_ANZ"), Value(s.anzahl));
     sum.appendBytes(rec.data());
   }
-  sum.commit();
+  schreibenBeenden(sum);
   return true;
 }
 }  // namespace
@@ -464,16 +464,10 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
       // of them made every append search a large set.
       if (++angehaengt % 1024 == 0 && !x.server()) x.unlock();
     }
-    // (on the server the lines go with the period's unit, and a commit of
-    // the area would only read its last line back, waiting for the
-    // table's indexes: they are sent now instead, and the server builds
-    // them while the run works out the totals' writes)
-    if (x.server()) {
-      x.flush();
-      if (server::SeekHints* h = server::seekHints(x.server())) h->appended();
-    } else {
-      ktox->commit();
-    }
+    // (on the server the table's indexes are sent now, and the server
+    // builds them while the run works out the totals' writes)
+    schreibenBeenden(x);
+    if (server::SeekHints* h = server::seekHints(x.server())) h->appended();
   }
 
   // each totals row written once
