@@ -62,6 +62,13 @@ class SeekHints {
   // (see ServerTable::willAppend).  Whatever else is sent meanwhile ends the
   // COPY first; the next part then begins a COPY of its own.
   virtual void willAppend(std::size_t) {}
+  // The caller has made the rows it announced (willAppend) and reads
+  // none of them before its unit ends: the indexes of the table, made in
+  // the unit and put off while it filled, are sent now, ahead of the next
+  // round trip, so that the server builds them while the caller goes on
+  // with work of its own (see ServerTable::appended).  Nothing else
+  // changes: a statement after them waits for them as any other.
+  virtual void appended() {}
   // The caller, holding the table alone, is about to walk it from its top
   // in record order (a run's next journal, walked once its turn comes):
   // the engine may read its rows now on a connection of its own, beside

@@ -310,6 +310,55 @@ TEST_F(MadeTableTest, AnnouncedAppendsGoInPartsOfAnOpenCopyEndedByAnyOtherStatem
   EXPECT_EQ(n->recno(), 11u);
 }
 
+// Announced appends said done (appended) send the table's put-off
+// indexes at once, ahead of the next trip: the unit's next statement finds
+// them built, the rows seek as in any table, and a unit taken back after
+// it leaves nothing; a table not made in the unit is left as it was.
+TEST_F(MadeTableTest, AppendsSaidDoneSendTheIndexesAtOnceAndTheUnitStaysWholeOrAbsent) {
+  constexpr int kViele = 5000;
+  auto fuellen = [&](const std::string& name) {
+    ServerTable::create(*conn_, name, kStructure, kOrders, nullptr, nullptr, schema_);
+    std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, name, schema_);
+    t->willAppend(kViele);
+    for (int i = 1; i <= kViele; ++i) t->appendFilled({{1, Value(keyOf(kViele + 1 - i))}, {2, Value(1.0 * i)}});
+    return t;
+  };
+  std::string gebaut;
+  {
+    Unit u;
+    std::unique_ptr<ServerTable> t = fuellen("FERTIG");
+    EXPECT_EQ(indexes(*conn_, "FERTIG"), "") << "built before the rows were said done";
+    const std::uint64_t vorher = conn_->statements();
+    t->appended();
+    EXPECT_GE(conn_->statements() - vorher, 2u) << "the record number's key and the order's index sent";
+    gebaut = indexes(*conn_, "FERTIG");
+    EXPECT_NE(gebaut.find("T_pkey"), std::string::npos) << gebaut;
+    EXPECT_NE(gebaut.find("qx_key1"), std::string::npos) << gebaut;
+    EXPECT_EQ(found(*t, kViele), "1 1.00");
+    EXPECT_EQ(found(*t, 1), std::to_string(kViele) + " " + std::to_string(kViele) + ".00");
+    t.reset();
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_EQ(indexes(*conn_, "FERTIG"), gebaut);
+  EXPECT_EQ(stand("FERTIG").substr(0, 10), std::to_string(kViele) + "/" + std::to_string(kViele) + "|");
+  {
+    Unit u;
+    std::unique_ptr<ServerTable> t = fuellen("ZURUECK");
+    t->appended();
+    EXPECT_NE(indexes(*conn_, "ZURUECK"), "");
+  }
+  EXPECT_EQ(stand("ZURUECK"), "-");
+  // (a table made before the unit: nothing to send)
+  {
+    Unit u;
+    std::unique_ptr<ServerTable> t = ServerTable::open(*conn_, "FERTIG", schema_);
+    const std::uint64_t vorher = conn_->statements();
+    t->appended();
+    EXPECT_EQ(conn_->statements(), vorher);
+  }
+}
+
 // A table's statements (the catalogue's, the drop of the one before, the
 // table with its key columns, its catalogue row) go as one text, the
 // unit's BEGIN with them; an order of a table made in the unit and still

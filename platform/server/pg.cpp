@@ -345,12 +345,14 @@ void PgConnection::leftUnit(int level, bool kept) {
     savepointsKept_ = 0;
     ++transaction_;
     notes_.clear();
+    presence_.clear();
     hinted_.clear();
     queues_.clear();
     putOff_.clear();
     filled_.clear();
   } else if (!kept) {
     takenBack_ = transaction_;
+    presence_.clear();
     // (what the nested unit appended and wrote is taken back, and with it
     // the locks it had for its transaction: the catalogue row may be free
     // again)
@@ -397,6 +399,7 @@ PgResult PgConnection::exec(const std::string& sql, const std::string& what) {
 PgResult PgConnection::exec(const std::string& sql, const std::vector<PgParam>& params, const std::string& what) {
   flushRowsFor(sql, params);
   buildIndexesFor(sql);
+  forgetPresenceFor(sql);
   settle();
   // (statements without parameters go as one text: the unit's BEGIN or
   // SAVEPOINT in front of them, one round trip)
@@ -589,6 +592,8 @@ std::vector<PgResult> PgConnection::runAll(const std::vector<PgStatement>& state
     for (const HintedRead& h : hinted_) buildIndexesFor(h.statement.sql);
     for (const PgStatement& st : statements) buildIndexesFor(st.sql);
   }
+  if (!presence_.empty())
+    for (const PgStatement& st : statements) forgetPresenceFor(st.sql);
   endCopy();
   // (the reads queued by hints go with this trip, before its statements)
   std::vector<HintedRead> hints = std::move(hinted_);
@@ -737,6 +742,7 @@ bool PgConnection::readAhead(const void* owner, const PgStatement& st, std::func
   if (unitLevel_ == 0 || unitLevel_ != tUnit.depth || tUnit.spoiled || ahead_.size() >= 498) return false;
   if (!st.keepsQueued) flushRowsFor(st.sql, st.params);
   buildIndexesFor(st.sql);
+  forgetPresenceFor(st.sql);
   endCopy();
   if (ahead_.empty() && PQenterPipelineMode(c_) != 1) failWith(nullptr, what);
   if (!prepared_.count(st.sql)) {
@@ -802,6 +808,7 @@ void PgConnection::sendAhead(const PgStatement& st, const std::string& what, std
                              bool prepareAhead) {
   flushRowsFor(st.sql, st.params);
   buildIndexesFor(st.sql);
+  forgetPresenceFor(st.sql);
   endCopy();
   // (a statement not prepared yet: its preparation goes ahead of it in the
   // same pipeline, no round trip of its own)
@@ -1263,6 +1270,7 @@ void PgConnection::copyText(std::string& out, std::string_view v) {
 
 PgConnection::Copy::Copy(PgConnection& c, const std::string& sql, const std::string& what) : c_(c), what_(what) {
   c_.buildIndexesFor(sql);
+  c_.forgetPresenceFor(sql);
   c_.settle();  // (statements sent ahead are answered first)
   std::string text;
   std::size_t begun = 0;
@@ -1477,6 +1485,29 @@ void PgConnection::noteCatalogue(const std::string& catalogue, CatalogueNote not
 }
 
 void PgConnection::forgetCatalogue(const std::string& catalogue) { catalogues_.erase(catalogue); }
+
+std::optional<bool> PgConnection::presence(const std::string& catalogue, const std::string& table) const {
+  if (unitLevel_ == 0) return std::nullopt;
+  auto it = presence_.find(catalogue + '\n' + table);
+  if (it == presence_.end()) return std::nullopt;
+  return it->second;
+}
+
+void PgConnection::notePresence(const std::string& catalogue, const std::string& table, bool there) {
+  if (unitLevel_ > 0) presence_[catalogue + '\n' + table] = there;
+}
+
+// (a catalogue row is added only by a table's create, which names the
+// row's columns "(tab, ...", removed by a DELETE and renamed by setting
+// tab; a schema dropped takes its catalogue)
+void PgConnection::forgetPresenceFor(const std::string& sql) {
+  if (presence_.empty()) return;
+  const bool catalogue = sql.find("qx_tables") != std::string::npos;
+  if ((catalogue && (sql.find("(tab") != std::string::npos || sql.find("DELETE FROM") != std::string::npos ||
+                     sql.find("SET tab") != std::string::npos || sql.find("TRUNCATE") != std::string::npos)) ||
+      sql.find("DROP SCHEMA") != std::string::npos)
+    presence_.clear();
+}
 
 void PgConnection::releaseUnreleased() {
   abandonCopy();  // (after a rollback)

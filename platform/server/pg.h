@@ -358,6 +358,16 @@ class PgConnection {
   const CatalogueNote* catalogueNote(const std::string& catalogue) const;
   void noteCatalogue(const std::string& catalogue, CatalogueNote note);
   void forgetCatalogue(const std::string& catalogue);
+  // Whether a catalogue holds a table's row (ServerSession::exists), as
+  // the connection's transaction in the thread's unit found it: asked once
+  // a unit, as the unit's other reads are kept (a table looks to the unit
+  // as it found it).  Every statement of this connection that adds,
+  // removes or renames a catalogue row (a table made, dropped or renamed)
+  // or drops a schema forgets them all, as do the unit's end and a nested
+  // unit taken back; outside a unit nothing is kept.  presence(): the
+  // answer kept, or none.
+  std::optional<bool> presence(const std::string& catalogue, const std::string& table) const;
+  void notePresence(const std::string& catalogue, const std::string& table, bool there);
   // The indexes of a table made inside the thread's unit (not a
   // snapshot): nobody but this transaction sees the table before the
   // commit, so its indexes (its record-number key too) are put off until
@@ -553,6 +563,8 @@ class PgConnection {
   std::vector<std::pair<std::string, bool>> usesKept_;  // (key, exclusive) of tables closed in the unit
   void releaseKeptUses();
   std::unordered_map<std::string, CatalogueNote> catalogues_;
+  std::unordered_map<std::string, bool> presence_;  // catalogue + '\n' + table (see presence)
+  void forgetPresenceFor(const std::string& sql);
   // The statements that bring the connection into the thread's unit
   // (BEGIN, SAVEPOINTs), counted as sent; none when it is in it or there
   // is no unit.  joined(): they were sent.

@@ -1571,6 +1571,14 @@ void ServerTable::willRewrite() {
   c_.exec("ALTER TABLE " + qname_ + " SET (fillfactor = " + std::to_string(kRewriteFill) + ")", what("ROOM"));
 }
 
+void ServerTable::appended() {
+  appendRun_ = 0;
+  if (!Unit::active() || Snapshot::active() || !c_.madeInUnit(qname_)) return;
+  flush();
+  if (c_.queued(qname_)) c_.flushRows(qname_);
+  c_.buildIndexes(qname_);
+}
+
 void ServerTable::willWalk(SideReader& side) {
   if (walk_ || withBlocks_) return;
   if (const PgConnection::TableNote* n = c_.note(qname_); n && (n->changing || n->writes)) return;

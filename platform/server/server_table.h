@@ -176,6 +176,13 @@ class ServerTable : public RecordCursor {
   // the record's values leaves a field no value was put into), not read as
   // values and written again.
   void appendsAsStored() { asStored_ = true; }
+  // The announced appends are made (the closing run's cross-reference
+  // lines): for a table made in the unit the last part is sent, the COPY
+  // ended and the table's put-off indexes sent ahead without waiting
+  // (PgConnection::buildIndexes), so that the server builds them while the
+  // caller works out what it sends next (the run's totals); otherwise
+  // nothing happens.
+  void appended();
   // The caller, which holds the table alone, is about to walk it from its
   // top in record order (the closing run's next journal): its first
   // kWalkAhead rows are read now on the side connection, in a server

@@ -64,6 +64,7 @@ class ServerArea final : public table::ServerData, public SeekHints {
   void appendsAsStored() override { t_->appendsAsStored(); }
   std::string rowsWriter() override { return t_->rowsWriter(); }
   bool rowsAllBy(const std::string& writer, std::uint32_t rows) override { return t_->rowsAllBy(writer, rows); }
+  void appended() override { t_->appended(); }
   // (only a table held alone: nobody else changes it meanwhile)
   void willRewrite() override { t_->willRewrite(); }
   void willWalk() override {
@@ -250,14 +251,21 @@ bool ServerSession::exists(std::string_view path) {
   const std::string schema = schemaOf(path);
   // (a catalogue the connection has met is there: only the table's row is asked for)
   const std::string catalogue = ServerTable::qualified(*c, schema, "qx_tables");
+  const std::string table = tableOf(path);
+  // (asked already in the unit: the answer it found)
+  if (const std::optional<bool> there = c->presence(catalogue, table)) return *there;
   const bool noted = c->catalogueNote(catalogue) != nullptr;
   if (!noted) {
     PgResult r = c->run("SELECT 1 FROM information_schema.tables WHERE table_schema = $1 AND table_name = 'qx_tables'",
-                        {{schema}}, "EXISTS " + tableOf(path));
-    if (!r.rows()) return false;
+                        {{schema}}, "EXISTS " + table);
+    if (!r.rows()) {
+      c->notePresence(catalogue, table, false);
+      return false;
+    }
   }
   try {
-    PgResult t = c->run("SELECT 1 FROM " + catalogue + " WHERE tab = $1", {{tableOf(path)}}, "EXISTS " + tableOf(path));
+    PgResult t = c->run("SELECT 1 FROM " + catalogue + " WHERE tab = $1", {{table}}, "EXISTS " + table);
+    c->notePresence(catalogue, table, t.rows() > 0);
     return t.rows() > 0;
   } catch (const table::TableError& e) {
     // (the catalogue gone with its schema since the connection met it; a

@@ -1263,6 +1263,58 @@ TEST_F(UnitTest, OpeningAndClosingATableAgainCostsItsDescriptionAndLockOnce) {
   EXPECT_EQ(d->fields().size(), 1u) << "the folder made anew";
 }
 
+// Whether a table is there, asked inside a unit, is asked of the server
+// once and then answered as the unit found it; the unit's own create and
+// drop (also through another table's statements) move the answer, a
+// nested unit taken back takes its create's answer back, and after the
+// unit, as outside any, every question goes to the server again (another
+// clerk's create is seen).
+TEST_F(UnitTest, APresenceAskedInAUnitIsAskedOnceAndFollowsTheUnitsOwnCreatesAndDrops) {
+  const std::string da = firma_ + "POSTEN.DBF", neu = firma_ + "NEU.DBF", innen = firma_ + "INNEN.DBF";
+  std::shared_ptr<PgConnection> c = session_->threadConnection(da);
+  const table::Structure s = {{"NAME", 'C', 10, 0}};
+  std::uint64_t vorher = c->statements();
+  ASSERT_TRUE(session_->exists(da));
+  const std::uint64_t einmal = c->statements() - vorher;
+  EXPECT_GT(einmal, 0u);
+  vorher = c->statements();
+  EXPECT_TRUE(session_->exists(da));
+  EXPECT_EQ(c->statements() - vorher, einmal) << "outside a unit each question goes to the server";
+  {
+    Unit u;
+    EXPECT_TRUE(session_->exists(da));
+    EXPECT_FALSE(session_->exists(neu));
+    vorher = c->statements();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(session_->exists(da));
+      EXPECT_FALSE(session_->exists(neu));
+    }
+    EXPECT_EQ(c->statements(), vorher) << "asked again in the unit";
+    session_->create(neu, s, {});
+    EXPECT_TRUE(session_->exists(neu)) << "made in the unit";
+    ASSERT_TRUE(ServerTable::drop(*c, tableOf(da), schemaOf(da)));
+    EXPECT_FALSE(session_->exists(da)) << "dropped in the unit";
+    {
+      Unit innere;
+      EXPECT_FALSE(session_->exists(innen));
+      session_->create(innen, s, {});
+      EXPECT_TRUE(session_->exists(innen));
+    }
+    EXPECT_FALSE(session_->exists(innen)) << "made in a nested unit taken back";
+    EXPECT_TRUE(session_->exists(neu));
+    std::string grund;
+    ASSERT_TRUE(u.commit(grund)) << grund;
+  }
+  EXPECT_FALSE(session_->exists(da));
+  elsewhere([&] {
+    ServerSession andere(settings_);
+    andere.create(da, s, {});
+  });
+  EXPECT_TRUE(session_->exists(da)) << "another clerk's create, after the unit";
+  EXPECT_TRUE(session_->exists(neu));
+  EXPECT_FALSE(session_->exists(innen));
+}
+
 // Nested units in a row, some of them taken back: each one taken back
 // loses its own record and no other, also after more nested units than
 // the savepoints a transaction leaves in place; a committed nested unit

@@ -43,6 +43,13 @@ std::uint32_t alleVorlesen(table::WorkArea& a) {
   return anzahl;
 }
 
+void schreibenBeenden(table::WorkArea& a) {
+  if (a.server() && server::Unit::active())
+    a.flush();
+  else
+    a.commit();
+}
+
 bool frei(const std::string& datei) {
   if (!amServer()) return Qxfile(datei) && QxIfOpenExclusive(datei);
   if (!alleinOeffnen(datei, "QXFREIPRUEF")) return false;

@@ -500,7 +500,7 @@ bool periode(Lauf& l) {
     if (!k->server())
       for (k->goTop(); !k->eof(); k->skip(1))
         for (int pos : felder) k->put(pos, null);
-    k->commit();
+    schreibenBeenden(*k);
     schliessen("KTOSUM");
   } else if (satz != l.ersterSatz) {
     // the balances carried in are lost with the file: totals made anew
@@ -687,7 +687,7 @@ bool periode(Lauf& l) {
         geld(*nach, "E_SALDO", zahl(*summen, "E_SALDO") - zahl(*summen, "SOLL") + zahl(*summen, "HABEN"));
         geld(*nach, "FW_E_SALDO", zahl(*summen, "FW_E_SALDO") - zahl(*summen, "FW_SOLL") + zahl(*summen, "FW_HABEN"));
       }
-      nach->commit();
+      schreibenBeenden(*nach);
       schliessen("NACHSUM");
     }
     schliessen("ABSUM");

@@ -236,6 +236,12 @@ table::WorkArea* alleinOeffnen(const std::string& datei, const char* alias);
 // statement (a range), and going to each costs no trip.  Their count;
 // 0 in a folder or outside a unit, where nothing is named.
 std::uint32_t alleVorlesen(table::WorkArea& a);
+// The area's writes ended before the run closes it: in a folder (and
+// outside a unit) committed as DBCOMMIT does; on the database server inside
+// a unit only its pending write is handed on, as the unit's commit makes
+// them all, without reading its record back as the area's commit would
+// (a round trip, which for a table made in the unit waits for its indexes).
+void schreibenBeenden(table::WorkArea& a);
 // Does the area, a table on the database server, keep the order of the
 // index file `datei` under the key `schluessel` already?  Every write keeps
 // the server's orders up to date, so such an order needs no building

@@ -227,7 +227,8 @@ bool splitArt(std::string_view art) {
 // first row of a posted account, to its account's sums, written in place
 // (a row left as it was is not written), the accounts without a row
 // appended after them, as in a folder.  The rows are read by number in one
-// statement and their writes go in blocks inside the period's unit; a
+// statement (the caller reads them before the cross-reference lines go)
+// and their writes go in blocks inside the period's unit; a
 // table the run carried into in the period before has room on its pages
 // for the rows' new versions (willRewrite), so the server keeps their index
 // entries.  The period's totals before the run stand in for the zeroing a
@@ -295,7 +296,7 @@ bool summenNeuAufServer(table::WorkArea& sum, const std::string& periode, const 
     kodiere(rec, feldDef("BEW_ANZ"), Value(s.anzahl));
     sum.appendBytes(rec.data());
   }
-  sum.commit();
+  schreibenBeenden(sum);
   return true;
 }
 }  // namespace
@@ -379,6 +380,31 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
   }
   if (!fest) buch.commit();
 
+  // The totals, opened alone under the catalogue's alias.  On the database
+  // server the exclusive open itself says whether another clerk uses them;
+  // in a folder the file is asked first.
+  const bool amServer = buch.server() != nullptr;
+  auto summenOeffnen = [&]() -> table::WorkArea* {
+    if (table::areaByAlias("KTOSUM")) closedbf("KTOSUM");
+    if (!amServer && !QxIfOpenExclusive(dir + "QXKTOSUM.DBF")) return nullptr;
+    table::KeepArea keep;
+    try {
+      return table::useArea(true, amServer ? buch.engine().name : std::string("DBFNTX"), dir + "QXKTOSUM.DBF",
+                            "KTOSUM", false);
+    } catch (const lang::RuntimeError&) {
+      return nullptr;
+    }
+  };
+  // (on the server the totals' rows are read before the cross-reference
+  // lines go: once those are in, the server builds their indexes while the
+  // run works out the totals' writes from the rows it has)
+  table::WorkArea* sum = nullptr;
+  if (amServer) {
+    sum = summenOeffnen();
+    if (!sum) return false;
+    alleVorlesen(*sum);
+  }
+
   // the cross-reference lines, in the order of the postings
   table::WorkArea* ktox = table::areaByAlias("KTO_X");
   if (!ktox) return false;
@@ -438,24 +464,14 @@ bool summenAusJournal(table::WorkArea& buch, table::WorkArea& info, const std::s
       // of them made every append search a large set.
       if (++angehaengt % 1024 == 0 && !x.server()) x.unlock();
     }
-    ktox->commit();
+    // (on the server the table's indexes are sent now, and the server
+    // builds them while the run works out the totals' writes)
+    schreibenBeenden(x);
+    if (server::SeekHints* h = server::seekHints(x.server())) h->appended();
   }
 
   // each totals row written once
-  if (table::areaByAlias("KTOSUM")) closedbf("KTOSUM");
-  table::WorkArea* sum = nullptr;
-  // On the database server the exclusive open itself says whether another
-  // clerk uses the totals; in a folder the file is asked first.
-  const bool amServer = buch.server() != nullptr;
-  if (amServer || QxIfOpenExclusive(dir + "QXKTOSUM.DBF")) {
-    table::KeepArea keep;
-    try {
-      sum = table::useArea(true, amServer ? buch.engine().name : std::string("DBFNTX"), dir + "QXKTOSUM.DBF",
-                           "KTOSUM", false);
-    } catch (const lang::RuntimeError&) {
-      sum = nullptr;
-    }
-  }
+  if (!amServer) sum = summenOeffnen();
   if (!sum) return false;
   if (amServer) {
     const bool ok = summenNeuAufServer(*sum, periode, summierer);
