@@ -693,6 +693,7 @@ int KZ_AUTO() {
     });
     for (Sammlung* sm : folge) {
       Konto kt{sm->konto, 0, {}, {}, {}, &pool};
+      kt.kandidaten.reserve(sm->eintraege.size());  // (at most one each: not grown by doubling)
       for (const std::uint32_t i : sm->eintraege) {
         const Eintrag& e = alle[i];
         const std::uint32_t at = e.at + static_cast<std::uint32_t>(keyLen);
@@ -789,6 +790,11 @@ int KZ_AUTO() {
       // what the account's parts claimed and made (committed ones) and
       // what the current part did
       std::vector<std::uint32_t> beansprucht, gemacht, teilBeansprucht, teilGemacht;
+      if (!amServer) {
+        // (one part: at most one claim and one line per item)
+        teilBeansprucht.reserve(posten.size());
+        teilGemacht.reserve(posten.size());
+      }
       double anzahl = 0, ges = 0, fwGes = 0;
       bool gezaehlt = false;  // (anzahl, ges and fwGes taken from the variables)
       std::string nr, grund;
