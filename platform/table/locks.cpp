@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -160,6 +161,17 @@ unsigned ParkedLock::generationNow() {
   ParkedLocks& p = ParkedLocks::get();
   std::lock_guard lk(p.mu);
   return p.generation;
+}
+
+std::chrono::microseconds ParkedLock::defaultParkFor() {
+  static const std::chrono::microseconds v = [] {
+    const char* e = std::getenv("QX_TEST_PARK_FOR");
+    if (!e || !*e) return kParkFor;
+    char* end = nullptr;
+    const long us = std::strtol(e, &end, 10);
+    return *end == 0 && us >= 0 ? std::chrono::microseconds(us) : kParkFor;
+  }();
+  return v;
 }
 
 ParkedLock::~ParkedLock() { releaseNow(); }

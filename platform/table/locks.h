@@ -68,8 +68,14 @@ class FileRangeLock {
 class ParkedLock {
  public:
   static constexpr std::chrono::microseconds kParkFor{2000};
+  // kParkFor, or for kill trials the microseconds QX_TEST_PARK_FOR names
+  // in the environment (read once): 0 releases every lock at once, so that
+  // no write waits for the releasing thread and a trial's n-th write is the
+  // same in every run, however busy the machine.
+  static std::chrono::microseconds defaultParkFor();
 
-  ParkedLock(os::File& f, std::int64_t offset, std::int64_t length, std::chrono::microseconds parkFor = kParkFor)
+  ParkedLock(os::File& f, std::int64_t offset, std::int64_t length,
+             std::chrono::microseconds parkFor = defaultParkFor())
       : f_(f), offset_(offset), length_(length), parkFor_(parkFor), born_(generationNow()) {}
   ~ParkedLock();
   ParkedLock(const ParkedLock&) = delete;

@@ -195,6 +195,50 @@ TEST(ReadAhead, WaitingWritesReachTheFileWithTheRecordsBetweenThemAsTheyWere) {
   }
 }
 
+// Claims made along a walk through a table several times the walks' share
+// of the cache (a record in ten read and written back under the file lock,
+// its write waiting), as a payment proposal claims its items: the waiting
+// writes go out as the walk goes on, each with the cached records between
+// them, and at the end every record claimed is in the file and every other
+// one as it was.
+TEST(ReadAhead, ClaimsAlongAWalkThroughALargeTableReachTheFileWithTheRecordsBetweenThem) {
+  TempDir dir;
+  const std::string path = dir.path("K.DBF");
+  constexpr std::uint32_t kMany = 12000;  // 400 bytes each: 4.6 MB
+  Table::create(path, {{"N", 'C', 10, 0}, {"REST", 'C', 254, 0}, {"MEHR", 'C', 135, 0}});
+  {
+    OpenOptions o;
+    o.shared = false;
+    auto t = Table::open(path, o);
+    std::string rec = t->blankRecord();
+    for (std::uint32_t n = 1; n <= kMany; ++n) {
+      rec.replace(1, 10, text('R', n));
+      rec.replace(11 + 254 + 120, 10, text('E', n));
+      t->appendRecord(rec.data());
+    }
+    t->writePending();
+  }
+  auto t = Table::open(path);
+  ASSERT_EQ(t->recordLength(), 400u);
+  ASSERT_TRUE(t->lockFile());
+  for (std::uint32_t n = 3; n <= kMany; n += 10) {
+    std::string rec(t->record(n), 400);
+    ASSERT_EQ(rec.substr(1, 10), text('R', n)) << n;
+    rec.replace(1, 10, text('C', n));
+    t->writeRecord(n, rec.data(), true);
+  }
+  t->unlockAll();
+  std::ifstream f(dir.native("K.DBF"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::size_t head = t->header().headerLen;
+  ASSERT_GE(bytes.size(), head + kMany * 400);
+  for (std::uint32_t n = 1; n <= kMany; ++n) {
+    const std::string got = bytes.substr(head + (n - 1) * 400, 400);
+    ASSERT_EQ(got.substr(1, 10), text(n % 10 == 3 ? 'C' : 'R', n)) << n;
+    ASSERT_EQ(got.substr(11 + 254 + 120, 10), text('E', n)) << n;
+  }
+}
+
 // Lists that read alone, close together (gaps of exactly the limit and one
 // byte more), across the cache's block edges, the first and last record,
 // deleted records, every record and long lists in many calls: every record

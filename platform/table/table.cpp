@@ -59,7 +59,7 @@ constexpr std::size_t kRunGapBytes = 4096;
 // (the same order walked again and again in a long run) have paid for the
 // memory in re-reads after a few rounds: a block walks have loaded
 // kWalkLoads times is kept in the cache proper from then on.
-constexpr std::size_t kWalkBytes = 4u << 20;
+constexpr std::size_t kWalkBytes = 1u << 20;
 constexpr std::uint8_t kWalkLoads = 3;
 // A record read alone (see Table::alone_) copies its own bytes only: the
 // lines of a few accounts, one in a hundred records, read a fifteenth of
@@ -749,6 +749,15 @@ Table::Block& Table::load(std::uint32_t no, bool ahead, bool walk) {
   return *blocks[0];
 }
 
+// Do the held writes reach over half the blocks walks may hold?  A walk
+// that writes as it goes (claims along an order) then writes them before
+// the blocks between them leave the cache: they are written with them in
+// one call (writeHeld), not record by record.
+bool Table::heldSpanFull() const {
+  const std::uint64_t span = held_.rbegin()->first - held_.begin()->first;
+  return span * h_.recordLen * 2 >= walkShare() * perBlock_ * h_.recordLen;
+}
+
 // The blocks walks may hold (at least two scan groups).
 std::size_t Table::walkShare() const {
   const std::size_t blockBytes = static_cast<std::size_t>(perBlock_) * h_.recordLen;
@@ -992,7 +1001,7 @@ void Table::writeRecord(std::uint32_t n, const char* data, bool mayWait) {
     hold(n, data);
     dateDirty_ = true;
     startWaiting();
-    if (held_.size() * h_.recordLen >= kPendingBytes) writePending();
+    if (held_.size() * h_.recordLen >= kPendingBytes || heldSpanFull()) writePending();
   } else {
     // The waiting writes of every handle, this one's too, go first.
     writeWaitingRecords();

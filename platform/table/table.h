@@ -327,6 +327,7 @@ class Table {
   void clearAlone();
   Block& place(std::uint32_t blockNo, bool scanning, bool walk = false);
   std::size_t walkShare() const;
+  bool heldSpanFull() const;
   void keepAppended(std::uint32_t n, const char* data);
   const char* recordSlow(std::uint32_t n);
   const char* readSingle(std::uint32_t n);

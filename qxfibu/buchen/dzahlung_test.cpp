@@ -404,11 +404,16 @@ TEST_P(DZahlungHistorieSchnitt, AHistoryLineCutAtAPageBoundaryIsWrittenAgain) {
   ASSERT_NE(nachher.find("Z|ER-1|200.00|0.00|K-7\n"), std::string::npos) << nachher;
   ASSERT_EQ(lesen().substr(anfang, laenge), satz);
 
-  // the kill after the line's blank append, before its values
+  // the kill after the line's blank append, before its values (with every
+  // lock released at once: a lock parked past its change has its put-off
+  // writes made by the releasing thread at a moment of its own, which on a
+  // busy machine moves the program's writes to other numbers from run to
+  // run)
   bool gefunden = false;
   for (int n = 1; n < 2000 && !gefunden; ++n) {
     zurueck();
-    if (qxeval(zahlen, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n)}}) != 137) break;
+    if (qxeval(zahlen, out, {.umgebung = {"QX_TEST_KILL_AT_WRITE=" + std::to_string(n), "QX_TEST_PARK_FOR=0"}}) != 137)
+      break;
     d = lesen();
     gefunden = wort(d, 4, 4) == satzNr && d.size() >= anfang + laenge &&
                d.substr(anfang, laenge).find_first_not_of(' ') == std::string::npos;

@@ -527,9 +527,10 @@ int KZ_AUTO() {
     double wert = 0;
     std::vector<Kandidat> kandidaten, gutschriften;
     std::string adressen;
+    const std::string* pool = nullptr;  // the addresses' text when not adressen (the walk's pool)
   };
   const auto sammVon = [](const Konto& kt, const Kandidat& k) {
-    return std::string_view(kt.adressen).substr(k.at, k.len);
+    return std::string_view(kt.pool ? *kt.pool : kt.adressen).substr(k.at, k.len);
   };
   // What the item RECH stands on gives its account: a credit note OP_GUT
   // would set off, its part of the account's value (OP_BERECH), a line of
@@ -585,6 +586,7 @@ int KZ_AUTO() {
     return b;
   };
   std::vector<Konto> konten;
+  std::string walkPool;  // (the file-order walk's keys and addresses; konten point into it)
   if (inDateiFolge(r, art)) {
     // The items in the file's order, each block of the table read once
     // (the accounts' items lie mixed in the file: a walk account by
@@ -595,16 +597,26 @@ int KZ_AUTO() {
     // gives, in the same order.  The payee's facts are worked out once
     // per account and one-time address.
     // (an item's key, as wide as the order's keys, and its one-time address
-    // behind it in its account's pool)
+    // behind it in the walk's pool)
     struct Eintrag {
       std::uint32_t at;  // the key at pool[at], the address (sammLen bytes) behind it
       std::uint32_t rec, sammLen;
       Befund b;
     };
+    // The entries of all accounts and their keys and addresses go into one
+    // array and one text, their room taken at once for every record of the
+    // table: untouched room costs nothing, and the pages come as they are
+    // written, once (grown by doubling, each account's entries were copied
+    // into fresh memory again and again).  An account keeps the numbers of
+    // its entries.
+    std::vector<Eintrag> alle;
+    std::string& pool = walkPool;
+    const std::size_t keyLen = static_cast<std::size_t>(r.index(2)->keySize());
+    alle.reserve(r.lastRec());
+    pool.reserve(static_cast<std::size_t>(r.lastRec()) * (keyLen + (f.samm ? static_cast<std::size_t>(r.fields()[static_cast<std::size_t>(f.samm - 1)].len) : 0)));
     struct Sammlung {
       std::string konto;
-      std::vector<Eintrag> eintraege;
-      std::string pool;
+      std::vector<std::uint32_t> eintraege;  // in alle
       std::unordered_map<std::string, Empfaenger> empf;  // by one-time address
       const std::string* letzteSamm = nullptr;             // the address asked last and its facts
       const Empfaenger* letzterEmpf = nullptr;
@@ -626,13 +638,12 @@ int KZ_AUTO() {
       }
       std::string konto = pad(feldKonto, 7);
       const auto [it, neu] = nachKonto.try_emplace(konto, sammlungen.size());
-      if (neu) sammlungen.push_back({std::move(konto), {}, {}, {}, nullptr, nullptr});
+      if (neu) sammlungen.push_back({std::move(konto), {}, {}, nullptr, nullptr});
       if (zuletztDa < kZuletzt) ++zuletztDa;
       std::move_backward(zuletzt, zuletzt + zuletztDa - 1, zuletzt + zuletztDa);
       zuletzt[0] = it->second;
       return sammlungen[it->second];
     };
-    const std::size_t keyLen = static_cast<std::size_t>(r.index(2)->keySize());
     r.setOrder(0);
     // (each record as the cache holds it: recordBytes() and exprRecno() give it)
     r.walkRecords([&] {
@@ -657,29 +668,34 @@ int KZ_AUTO() {
       Sammlung& sm = zuKonto();
       const std::uint32_t rec = r.exprRecno();
       const std::string key = r.keyOf(2, r.recordBytes(), rec);
-      sm.eintraege.push_back({static_cast<std::uint32_t>(sm.pool.size()), rec, static_cast<std::uint32_t>(samm.size()), b});
-      sm.pool.append(key, 0, keyLen).append(keyLen - std::min(keyLen, key.size()), ' ').append(samm);
+      sm.eintraege.push_back(static_cast<std::uint32_t>(alle.size()));
+      alle.push_back({static_cast<std::uint32_t>(pool.size()), rec, static_cast<std::uint32_t>(samm.size()), b});
+      pool.append(key, 0, keyLen).append(keyLen - std::min(keyLen, key.size()), ' ').append(samm);
     });
     r.setOrder(2);
     std::vector<Sammlung*> folge;
     for (Sammlung& sm : sammlungen) {
       if (sm.eintraege.empty()) continue;
       // by key, equal keys by record number (the order's order)
-      const char* pool = sm.pool.data();
-      const auto vor = [pool, keyLen](const Eintrag& x, const Eintrag& y) {
-        const int c = std::memcmp(pool + x.at, pool + y.at, keyLen);
+      const char* p = pool.data();
+      const Eintrag* a = alle.data();
+      const auto vor = [p, a, keyLen](std::uint32_t i, std::uint32_t j) {
+        const Eintrag &x = a[i], &y = a[j];
+        const int c = std::memcmp(p + x.at, p + y.at, keyLen);
         return c < 0 || (c == 0 && x.rec < y.rec);
       };
       sortiertFast(sm.eintraege, vor);
       folge.push_back(&sm);
     }
     // (an account's items are one run of the order: its first key places it)
-    std::sort(folge.begin(), folge.end(), [keyLen](const Sammlung* x, const Sammlung* y) {
-      return std::memcmp(x->pool.data() + x->eintraege.front().at, y->pool.data() + y->eintraege.front().at, keyLen) < 0;
+    std::sort(folge.begin(), folge.end(), [&](const Sammlung* x, const Sammlung* y) {
+      return std::memcmp(pool.data() + alle[x->eintraege.front()].at, pool.data() + alle[y->eintraege.front()].at, keyLen) < 0;
     });
     for (Sammlung* sm : folge) {
-      Konto kt{sm->konto, 0, {}, {}, std::move(sm->pool)};
-      for (const Eintrag& e : sm->eintraege) {
+      Konto kt{sm->konto, 0, {}, {}, {}, &pool};
+      kt.kandidaten.reserve(sm->eintraege.size());  // (at most one each: not grown by doubling)
+      for (const std::uint32_t i : sm->eintraege) {
+        const Eintrag& e = alle[i];
         const std::uint32_t at = e.at + static_cast<std::uint32_t>(keyLen);
         if (e.b.gutschrift) kt.gutschriften.push_back({e.rec, at, e.sammLen});
         if (e.b.wertDa) kt.wert += e.b.beitrag;
@@ -694,7 +710,7 @@ int KZ_AUTO() {
     std::string empfKonto, empfSamm;
     Empfaenger empf;
     while (!r.eof() && g.text(f.art) == art1) {
-      Konto kt{pad(g.text(f.konto), 7), 0, {}, {}, {}};
+      Konto kt{pad(g.text(f.konto), 7), 0, {}, {}, {}, nullptr};
       const std::string& konto = kt.konto;
       for (; !r.eof() && g.text(f.art) == art1 && aufSieben(g.text(f.konto), konto); r.skip(1)) {
         const std::uint32_t rec = r.recno();
@@ -774,6 +790,11 @@ int KZ_AUTO() {
       // what the account's parts claimed and made (committed ones) and
       // what the current part did
       std::vector<std::uint32_t> beansprucht, gemacht, teilBeansprucht, teilGemacht;
+      if (!amServer) {
+        // (one part: at most one claim and one line per item)
+        teilBeansprucht.reserve(posten.size());
+        teilGemacht.reserve(posten.size());
+      }
       double anzahl = 0, ges = 0, fwGes = 0;
       bool gezaehlt = false;  // (anzahl, ges and fwGes taken from the variables)
       std::string nr, grund;
