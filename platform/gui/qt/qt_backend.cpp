@@ -1155,13 +1155,18 @@ QtBackend* QtBackend::instance() { return theInstance; }
 // application thread (it takes a part's lock only for the moment of a read,
 // and no caller measures while it holds one), so the wait ends as soon as the
 // window thread reaches the request.  Once its loop has ended (the process
-// ends), no thread paints any more and the caller measures itself.
+// ends), the application object and the font database go with it, at a
+// moment no other thread knows: from then on no thread touches Qt's fonts,
+// and a size not measured before gets the fixed cell of the headless
+// metrics at once (a thread still working, such as the monitor's, lays out
+// nothing any more that anybody sees).
 FontMetrics QtBackend::metrics(const std::string& compound) {
   {
     std::lock_guard lock(metricsMutex_);
     if (auto it = metrics_.find(compound); it != metrics_.end()) return it->second;
   }
-  if (QThread::currentThread() == ctx_->thread() || loopEnded_) return measure(compound);
+  if (loopEnded_) return fontMetrics(compound);
+  if (QThread::currentThread() == ctx_->thread()) return measure(compound);
   struct Answer {
     std::mutex m;
     std::condition_variable cv;
@@ -1177,11 +1182,9 @@ FontMetrics QtBackend::metrics(const std::string& compound) {
     answer->cv.notify_all();
   });
   std::unique_lock lk(answer->m);
+  // The loop's end drops the posted measure unrun.
   while (!answer->cv.wait_for(lk, std::chrono::milliseconds(50), [&] { return answer->done; }))
-    if (loopEnded_) {
-      lk.unlock();
-      return measure(compound);
-    }
+    if (loopEnded_) return fontMetrics(compound);
   return answer->v;
 }
 
@@ -1213,6 +1216,9 @@ FontMetrics QtBackend::measure(const std::string& compound) {
 }
 
 void QtBackend::notify(Part& p, const std::string& what) {
+  // After the loop's end no peer shows anything, and the drawing's
+  // rasterising would use Qt's fonts without the application.
+  if (loopEnded_) return;
   std::weak_ptr<Part> weak = std::static_pointer_cast<Part>(p.weak_from_this().lock());
   int id = p.id;
   if (what == "draw") {

@@ -92,8 +92,10 @@ class QtBackend : public Backend {
   // How often the peers of windows have been refreshed (use on the Qt thread).
   long long windowRefreshes() const { return windowRefreshes_; }
 
-  // The Qt thread's loop has ended: a measure asked for from now on is taken
-  // by the asking thread (nothing paints any more).
+  // The Qt thread's loop has ended: from now on no call touches Qt's fonts
+  // (the application goes soon after); a measure not cached before is the
+  // headless backend's fixed cell, given at once on any thread, and no
+  // drawing is rasterised.
   // Calls queued and not run then are dropped (never run), as Qt drops the
   // events left in its queue.
   void loopEnded();
@@ -103,7 +105,7 @@ class QtBackend : public Backend {
  private:
   struct Peer;
   // The cell of a font, measured on the calling thread and cached (the Qt
-  // thread, or any once its loop has ended).
+  // thread, while its loop runs).
   FontMetrics measure(const std::string& compound);
   void apply(int id, const PartRef& p, const std::string& what);
   // On the Qt thread: delivers the posted events, so a reader sees the

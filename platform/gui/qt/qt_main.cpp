@@ -93,8 +93,9 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
                               "the program's thread cannot be started");
     }
     app.exec();
-    imagePlugins.join();
+    // From here on no other thread touches Qt's fonts or drawing.
     backend->loopEnded();
+    imagePlugins.join();
     setProcessEndHook(nullptr);
     // A thread that asked for the end waits for good: it is left behind.
     if (endAsked)
