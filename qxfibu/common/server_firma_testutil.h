@@ -131,8 +131,13 @@ class ServerKopie : public FibuDemo {
       holen(p + "\\QXKTOSUM.DBF");
       liste += (liste.empty() ? "" : ",") + p;
     }
+    // The records downloaded, or the run's error: a failed download
+    // ("Error: ..." in place of the count) is reported as such, not as
+    // the tables the check then does not find.
     const auto r = eval({"LTRIM(STR(" + laden + "))"});
-    if (r.size() != 1) return "download failed: " + output_;
+    const bool zahl = r.size() == 1 && r[0].size() > 2 && r[0].front() == '"' && r[0].back() == '"' &&
+                      r[0].find_first_not_of("0123456789.", 1) == r[0].size() - 1;
+    if (!zahl) return "download failed: " + output_;
     return hledgerVergleich((ziel / "FIRMA1").string(), liste, eroeffnung);
   }
   // A session of the test's own (clerk "test", instance 77) on the copy's
