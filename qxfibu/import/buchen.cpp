@@ -120,11 +120,16 @@ std::string zeilenSchluessel(table::WorkArea& z, const std::string& datei) {
 }
 
 // Is the row posted already (its digest in the log)?  The log's period then.
+// The caller holds the log's creation lock from before this look-up to the
+// end of the row's posting (on the server the block's, to its commit): the
+// log is the company's, whichever period a file is posted into, so two
+// clerks posting one file into two periods at once (each under its own
+// period's journal lock) would otherwise both find a row absent and both
+// post it.  Every importer takes the log's lock before the journal's.
 // (Inside a block on the server the log is read as the block's transaction
-// sees it: the block holds the journal's creation lock from before its
-// first read, so no other posting of the period can enter a row meanwhile,
-// and its own entries are there; read afresh, the row's read named ahead
-// would go for nothing.)
+// sees it: the block holds that lock from before its first read, so no
+// other import can enter a row meanwhile, and its own entries are there;
+// read afresh, the row's read named ahead would go for nothing.)
 bool schonGebucht(table::WorkArea* log, const std::string& key, std::string& periode) {
   if (!log) return false;
   if (!(log->server() && server::Unit::active())) {
@@ -236,8 +241,8 @@ void einmalAdresse(table::WorkArea& z, table::WorkArea& rech, const std::string&
 // "C" follow the commit).  Inside the transaction the engine keeps what it
 // read, so the accounts, codes and items the rows look at are read once a
 // block, and the reads a row and its posting are about to make go together
-// in one round trip.  A block takes the journal's creation lock once, as it
-// begins, and the open items' once, as it begins or at its first new item (both outside
+// in one round trip.  A block takes the creation locks of the log of posted
+// rows and of the journal once, as it begins, and the open items' once, as it begins or at its first new item (both outside
 // the rows' parts, whose rollback would give them up), and holds them and
 // its rows' totals rows to its commit, so it is kept short.  Where one of
 // the tables stays in a folder each row is written as before.
@@ -258,12 +263,15 @@ class ServerBloecke {
   // The rows one block holds at most.
   static constexpr std::size_t kZeilen = 100;
   // A row begins: the block's transaction, when none is open, with the
-  // journal's creation lock for the whole block (taken once, outside the
-  // rows' parts); true when the row begins a block.
+  // log's and the journal's creation locks for the whole block (taken
+  // once, outside the rows' parts); true when the row begins a block.
   bool zeileBeginnen() {
     postenVorher_ = posten_.has_value();
     if (!an_ || block_) return false;
     block_.emplace();
+    // (the log's lock first, then the journal's: every importer of the
+    // company takes them in this order)
+    if (table::WorkArea* log = table::areaByAlias("IMPLOG")) log_.emplace(*log);
     journal_.emplace(satz::areaOf("BUCH", "BuchExc_Buch"));
     return true;
   }
@@ -275,6 +283,7 @@ class ServerBloecke {
     zeile_.reset();
     posten_.reset();
     journal_.reset();
+    log_.reset();
     block_.reset();
     teile_ = true;
   }
@@ -326,7 +335,7 @@ class ServerBloecke {
   // the block's rows, and the keys of the items they may make, looked up
   // together, so that a key not there (a row not posted before, an item
   // not made yet) costs its row's seek no trip.  That holds for the block:
-  // it holds the journal's creation lock, and takes the open items' now
+  // it holds the log's creation lock, and takes the open items' now
   // (as it would at its first new item), so that no other posting adds
   // such a key before its commit.  The work table stands on the row again
   // afterwards.
@@ -423,6 +432,7 @@ class ServerBloecke {
     const bool gut = block_->commit(grund);
     posten_.reset();
     journal_.reset();
+    log_.reset();
     block_.reset();
     teile_ = !gut && !teile_;
     return gut;
@@ -432,6 +442,7 @@ class ServerBloecke {
   bool an_;
   // (the row's part ends before the block's locks, and they before the block)
   std::optional<server::Unit> block_;
+  std::optional<ErstellSperre> log_;
   std::optional<JournalBlock> journal_;
   std::optional<ErstellSperre> posten_;
   std::optional<server::Unit> zeile_;
@@ -605,6 +616,10 @@ int BuchExc_Buch() {
                 lang::variableExists("c_hwahl") ? lang::getVariable("c_hwahl") : Value(), {}};
     if (bloecke.ganz()) anfang.marken.emplace_back(satzNr, feld(z, "FALSCH"), feld(z, "FEHLTEXT"));
     ZeileZuruecknehmen zeileZuruecknehmen{bloecke};
+    // (row by row, outside the server's blocks: the log's creation lock
+    // from the look-up to the end of the row's unit, before the journal's)
+    std::optional<ErstellSperre> logSperre;
+    if (log && !bloecke.aktiv()) logSperre.emplace(*log);
     try {
       if (blockBeginn) bloecke.blockVorauslesen(z, quelle, rech);
       bloecke.vorauslesen(z, schluessel);

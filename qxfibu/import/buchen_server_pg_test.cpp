@@ -19,9 +19,12 @@
 
 #include "platform/os/os_testutil.h"
 #include "platform/server/pg.h"
+#include "platform/server/names.h"
 #include "platform/server/pg_testcluster.h"
+#include "platform/server/server_table.h"
 #include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/common/server_firma_testutil.h"
+#include "qxfibu/import/import_testutil.h"
 
 namespace qx::fibu::test {
 namespace {
@@ -283,6 +286,51 @@ TEST_F(ImportServer, KilledAtEachStatementEachRowIsWholeOrAbsent) {
   });
 }
 
+// Two clerks post one file into two periods of the server copy at the
+// same moment.  The log of posted rows is the company's; each clerk's
+// block holds its own period's journal lock.  The test holds the open
+// items' creation lock, which a block whose rows may make an item takes
+// as it begins, after its look-up of its rows in the log: both blocks wait
+// there, and then each row is posted once, in one of the two periods, and
+// logged once (two blocks that had both found the rows absent posted them
+// both: every row but the invoice, which the second found made, was
+// booked twice).
+TEST_F(ImportServer, TwoClerksPostingOneFileIntoTwoPeriodsAtOncePostEachRowOnce) {
+  datei(zweiPeriodenDatei());
+  ASSERT_GT(ohneDateien(srv_.path()), 10u);
+  for (const char* t : {"QX5/TEMPA", "QX5/TEMPB"}) std::filesystem::create_directories(std::filesystem::path(srv_.path()) / t);
+  const std::string rech = "R:\\QX5\\FIRMA1\\QXRECH.DBF";
+  const std::string schluessel =
+      std::to_string(server::ServerTable::lockKeyOf(server::schemaOf(rech), server::tableOf(rech)));
+  server::ConnectSettings st = settings_;
+  st.database = database_;
+  server::PgConnection halter(st), blick(st);
+  halter.exec("SELECT pg_advisory_lock(" + schluessel + ", -2)", "lock");
+  auto wartende = [&] {
+    const server::PgResult r = blick.exec(
+        "SELECT count(*) FROM pg_locks l JOIN pg_database d ON d.oid = l.database WHERE d.datname = $1 AND "
+        "l.locktype = 'advisory' AND NOT l.granted",
+        {{database_}}, "waits");
+    return std::atoi(std::string(r.get(0, 0)).c_str());
+  };
+  auto lauf = [](const std::string& periode, const std::string& temp) {
+    return [periode, temp](std::string& out) {
+      qxeval({zweiPeriodenLauf(periode), "GuiTestLog()"}, out, {.sekunden = 120, .temp = "/TEMP=" + temp});
+    };
+  };
+  std::string ausA, ausB;
+  std::vector<std::string> r;
+  aufServer([&] {
+    ZweiPerioden zwei{lauf("2024/03", "R:\\QX5\\TEMPA\\"), lauf("2024/05", "R:\\QX5\\TEMPB\\"),
+                      [&] { return wartende() >= 1; }, [&] { return wartende() >= 2; },
+                      [&] { halter.exec("SELECT pg_advisory_unlock(" + schluessel + ", -2)", "unlock"); }};
+    if (!zwei.laufen(ausA, ausB)) return;
+    r = eval(zweiPeriodenBefund());
+  });
+  ASSERT_EQ(r.size(), 5u) << output_ << "\n" << ausA << "\n" << ausB;
+  zweiPeriodenEinmal(r, ausA, ausB);
+}
+
 // The statements of a block, counted by the server itself: a server of the
 // test's own with the statement statistics loaded.
 class ImportServerGezaehlt : public ImportServer {
@@ -380,9 +428,10 @@ TEST_F(ImportServerGezaehlt, ABlockOf100RowsTakesItsLocksOnceAndIsPostedWhole) {
       const char* wie;
       long long hoechstens;
     };
-    // (the creation locks: the journal's and the items' once for the
-    // block, the totals table's for the one row the period lacks, 1360's)
-    const Art arten[] = {{"%pg_advisory_xact_lock%", 3}, {"SAVEPOINT %", 100}, {"RELEASE SAVEPOINT %", 100}};
+    // (the creation locks: the log's, the journal's and the items' once
+    // for the block, the totals table's for the one row the period lacks,
+    // 1360's)
+    const Art arten[] = {{"%pg_advisory_xact_lock%", 4}, {"SAVEPOINT %", 100}, {"RELEASE SAVEPOINT %", 100}};
     for (const Art& a : arten) EXPECT_LE(statements(a.wie), a.hoechstens) << a.wie;
     // (the block is posted whole: no row has a savepoint of its own, and
     // the rows' journal lines go together, where a savepoint a row sent

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/os/file.h"
 #include "platform/os/os_testutil.h"
+#include "platform/table/locks.h"
 #include "qxfibu/buchen/buchen_testutil.h"
 #include "qxfibu/buchen/hledger_testutil.h"
 #include "qxfibu/import/import_testutil.h"
@@ -284,6 +286,42 @@ TEST_F(ImportBuchen, KilledAtEveryWriteARerunPostsEachRowOnce) {
     }
     return fertig;
   });
+}
+
+// Two clerks post one file into two periods at the same moment.  The log
+// of posted rows is the company's; each clerk's posting holds its own
+// period's journal lock.  The test holds the totals table of 2024/05 (its
+// creation lock, which the posting there takes to make the period's first
+// totals row of an account) while the clerk posting there has looked for
+// the first row in the log and waits to finish its line, and lets the
+// clerk posting into 2024/03 run meanwhile: each row is posted once, in
+// one of the two periods, and logged once (a row found absent by both
+// looks and posted by both was booked twice).
+TEST_F(ImportBuchen, TwoClerksPostingOneFileIntoTwoPeriodsAtOncePostEachRowOnce) {
+  os::test::writeFile(firma("ZWEI.CSV"), zweiPeriodenDatei());
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\ZWEI.CSV\"\r\n");
+  for (const char* t : {"QX5/TEMPA", "QX5/TEMPB"}) std::filesystem::create_directories(path(t));
+  const std::string summen05 = firma("202405/QXKTOSUM.DBF"), log = firma("QXIMPLOG.DBF");
+  ASSERT_TRUE(std::filesystem::exists(summen05));
+  ASSERT_TRUE(std::filesystem::exists(log));
+  std::error_code ec;
+  os::File sperre = os::File::openNative(summen05, os::Access::ReadWrite, os::Share::Shared,
+                                         os::Disposition::OpenExisting, ec);
+  ASSERT_TRUE(sperre.isOpen()) << ec.message();
+  ASSERT_TRUE(sperre.lock(table::kAppendLockOffset - 1, 1, os::LockKind::Write, false));
+  auto lauf = [](const std::string& periode, const std::string& temp) {
+    return [periode, temp](std::string& out) {
+      qxeval({zweiPeriodenLauf(periode), "GuiTestLog()"}, out, {.sekunden = 120, .temp = "/TEMP=" + temp});
+    };
+  };
+  std::string ausA, ausB;
+  ZweiPerioden zwei{lauf("2024/03", "R:\\QX5\\TEMPA\\"), lauf("2024/05", "R:\\QX5\\TEMPB\\"),
+                    [&] { return wartendeSperren({summen05}) > 0; }, [&] { return wartendeSperren({log}) > 0; },
+                    [&] { sperre.unlock(table::kAppendLockOffset - 1, 1); }};
+  ASSERT_TRUE(zwei.laufen(ausA, ausB)) << ausA << "\n" << ausB;
+  const auto r = eval(zweiPeriodenBefund());
+  ASSERT_EQ(r.size(), 5u) << output_;
+  zweiPeriodenEinmal(r, ausA, ausB);
 }
 
 }  // namespace
