@@ -107,6 +107,16 @@ class WorkAreaTest : public ::testing::Test {
     }
     closeArea();
   }
+  // KUNDEN of Bert, Anna, Carl and Dora opened alone with the index KKEY on
+  // `key` and the file locked; nullptr where it cannot be opened or locked.
+  WorkArea* kundenNach(const std::string& key) {
+    closeAll();
+    makeKunden({"Bert", "Anna", "Carl", "Dora"});
+    WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
+    if (!w) return nullptr;
+    ev("ORDCREATE(cDir + 'KKEY', , '" + key + "')");
+    return w->flock() ? w : nullptr;
+  }
   std::vector<std::string> walk(bool forward = true) {
     std::vector<std::string> out;
     ev(forward ? "DBGOTOP()" : "DBGOBOTTOM()");
@@ -378,12 +388,8 @@ TEST_F(WorkAreaTest, AChangeMovesTheKeyOnlyWhenAFieldItIsMadeOfChanges) {
   for (const char* key : {"NAME+STR(NR,8,2)", "STR( NR , 8 )+NAME", "DTOS(DAT)+NAME", "NAME+STR(NR*2,8)",
                           "UPPER(NAME)+STR(NR,8,2)", "NAME"}) {
     SCOPED_TRACE(key);
-    closeAll();
-    makeKunden({"Bert", "Anna", "Carl", "Dora"});
-    WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
+    WorkArea* w = kundenNach(key);
     ASSERT_NE(w, nullptr);
-    ev(std::string("ORDCREATE(cDir + 'KKEY', , '") + key + "')");
-    ASSERT_TRUE(w->flock());
     auto at = [&](const char* name) {
       for (w->goTop(); !w->eof(); w->skip())
         if (evText("TRIM(NAME)") == name) return;
@@ -428,12 +434,8 @@ TEST_F(WorkAreaTest, AKeyFieldWrittenAfterAnotherFieldStillMovesTheRecord) {
                        : std::vector<const char*>{"NAME+STR(NR,8,2)", "FIELDGET(1)+STR(FIELDGET(2),8,2)"};
     for (const char* key : keys) {
       SCOPED_TRACE(std::string(key) + " writer " + std::to_string(how));
-      closeAll();
-      makeKunden({"Bert", "Anna", "Carl", "Dora"});
-      WorkArea* w = useArea(true, "", p("KUNDEN"), "", true);
+      WorkArea* w = kundenNach(key);
       ASSERT_NE(w, nullptr);
-      ev(std::string("ORDCREATE(cDir + 'KKEY', , '") + key + "')");
-      ASSERT_TRUE(w->flock());
       w->goTo(3);  // Carl, 4.50: third by name and by number
       w->put("OK", Value(true));  // in no key
       w->put("DAT", lang::Value::date(lang::julianFromYmd(2030, 1, 2)));
