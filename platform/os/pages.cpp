@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -21,6 +22,7 @@
 namespace qx::os {
 
 namespace {
+void unmapStaleRetired() noexcept;  // (retired header mappings, below)
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14 on; older kernels refuse it (EINVAL)
 #endif
@@ -54,6 +56,7 @@ void unmapRegion(void* p, std::size_t bytes) noexcept {
 }
 
 void* mapFileHead(int fd, std::size_t bytes, bool writable) {
+  unmapStaleRetired();
   // Through a description of its own, opened for the mapping and closed
   // at once: a mapping keeps its description until it is unmapped, at a
   // process's end perhaps a moment after the process is gone, and the
@@ -68,9 +71,101 @@ void* mapFileHead(int fd, std::size_t bytes, bool writable) {
   return p == MAP_FAILED ? nullptr : p;
 }
 
-void unmapFileHead(void* p, std::size_t bytes) noexcept {
-  if (p) ::munmap(p, bytes);
+// ---- Retired header mappings
+
+namespace {
+
+// A retired mapping: its page address with its page count less one in the
+// low bits (0: the slot is free).  Taken and given by single atomic
+// exchanges, no lock: a forked child inherits a consistent list (each
+// entry is a mapping it has too) whatever the other threads were doing.
+std::array<std::atomic<std::uintptr_t>, kRetiredHeads> gRetired{};
+std::atomic<std::size_t> gRetiredCount{0};
+// When the oldest waiting entry was retired (steady clock, ms); 0 none.
+std::atomic<std::int64_t> gRetiredSince{0};
+constexpr std::uintptr_t kPageBytes = 4096;
+constexpr std::size_t kMaxRetiredPages = kPageBytes;  // the count fits the low bits
+
+std::int64_t steadyMs() noexcept {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
+
+struct Span {
+  std::uintptr_t at, end;
+};
+
+// Unmaps the given spans, runs of adjacent ones in one call each (a run
+// holds only retired mappings: nothing lies between two of them).
+void unmapSpans(Span* s, std::size_t n) noexcept {
+  std::sort(s, s + n, [](const Span& a, const Span& b) { return a.at < b.at; });
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    std::uintptr_t end = s[i].end;
+    while (j < n && s[j].at == end) end = s[j++].end;
+    ::munmap(reinterpret_cast<void*>(s[i].at), end - s[i].at);
+    i = j;
+  }
+}
+
+// Takes every retired entry off the list (plus `also`, when given) and
+// unmaps them.
+std::size_t unmapRetired(const Span* also) noexcept {
+  std::array<Span, kRetiredHeads + 1> spans;
+  std::size_t n = 0;
+  gRetiredSince.store(0);
+  for (auto& slot : gRetired) {
+    const std::uintptr_t v = slot.exchange(0, std::memory_order_acq_rel);
+    if (!v) continue;
+    gRetiredCount.fetch_sub(1, std::memory_order_relaxed);
+    const std::uintptr_t at = v & ~(kPageBytes - 1);
+    spans[n++] = Span{at, at + ((v & (kPageBytes - 1)) + 1) * kPageBytes};
+  }
+  const std::size_t taken = n;
+  if (also) spans[n++] = *also;
+  unmapSpans(spans.data(), n);
+  return taken;
+}
+
+// Entries that waited past the quiet time go (called at every mapping and
+// retiring, so a list is never left long once the program goes on).
+void unmapStaleRetired() noexcept {
+  const std::int64_t since = gRetiredSince.load();
+  if (since != 0 && steadyMs() - since >= kRetiredQuietMs) unmapRetired(nullptr);
+}
+
+}  // namespace
+
+void unmapFileHead(void* p, std::size_t bytes) noexcept {
+  if (!p) return;
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  const std::size_t pages = (bytes + kPageBytes - 1) / kPageBytes;
+  if (at % kPageBytes || pages == 0 || pages > kMaxRetiredPages) {
+    ::munmap(p, bytes);
+    return;
+  }
+  unmapStaleRetired();
+  const std::uintptr_t v = at | (pages - 1);
+  for (auto& slot : gRetired) {
+    std::uintptr_t free = 0;
+    if (slot.compare_exchange_strong(free, v, std::memory_order_acq_rel)) {
+      gRetiredCount.fetch_add(1, std::memory_order_relaxed);
+      // The first of a burst starts its quiet time.
+      if (gRetiredSince.load() == 0) {
+        std::int64_t none = 0;
+        gRetiredSince.compare_exchange_strong(none, steadyMs());
+      }
+      return;
+    }
+  }
+  // The list is full: all of it goes now, this one with it.
+  const Span self{at, at + pages * kPageBytes};
+  unmapRetired(&self);
+}
+
+std::size_t unmapRetiredHeads() noexcept { return unmapRetired(nullptr); }
+
+std::size_t retiredHeads() noexcept { return gRetiredCount.load(); }
 
 // ---- Regions lent to a library's own mappings
 

@@ -37,8 +37,26 @@ void unmapRegion(void* p, std::size_t bytes) noexcept;
 // must then be open for writing).  nullptr when the system gives none (a
 // file system without shared mappings).
 void* mapFileHead(int fd, std::size_t bytes, bool writable);
-// Gives back what mapFileHead gave (the same bytes).
+// Gives back what mapFileHead gave (the same bytes): the caller never
+// touches it again.  The mapping is retired rather than unmapped at once:
+// in a process of several threads every unmapping makes the kernel stop
+// the other processors to flush their address caches (tens of
+// microseconds each here), and the closes of a company's tables come in
+// bursts.  Retired mappings are unmapped together (adjacent ones in one
+// call) when kRetiredHeads of them wait, at the next mapping or retiring
+// after they waited kRetiredQuietMs (the burst is over), or by
+// unmapRetiredHeads; at a process's end the kernel takes them.  A retired
+// mapping holds only its own file description (mapFileHead), never a lock:
+// to every other program the file is as closed as before (removed,
+// renamed, replaced or cut alike); only the space of a file removed
+// meanwhile comes back when the mapping goes.
+constexpr std::size_t kRetiredHeads = 64;
+constexpr int kRetiredQuietMs = 1000;
 void unmapFileHead(void* p, std::size_t bytes) noexcept;
+// Unmaps every retired mapping now; how many there were.
+std::size_t unmapRetiredHeads() noexcept;
+// How many retired mappings wait (tests).
+std::size_t retiredHeads() noexcept;
 // Writes n bytes into such a mapping (to) as a write to the file: other
 // programs read them at once, and the kill trials count it as one of the
 // process's writes (QX_TEST_KILL_AT_WRITE, file.cpp).

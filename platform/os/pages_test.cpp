@@ -1,5 +1,8 @@
 #include "platform/os/pages.h"
 
+#include "platform/os/file.h"
+#include "platform/os/os_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -9,7 +12,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
+#include <filesystem>
 
 namespace qx::os {
 namespace {
@@ -32,6 +39,126 @@ TEST(PageRegion, IsAlignedZeroedAndWritableToItsEnd) {
   }
   EXPECT_EQ(mapRegion(kPageRegion + 4096, {}), nullptr);
   EXPECT_EQ(mapRegion(0, {}), nullptr);
+}
+
+// ---- header mappings of files, retired at their close
+
+// Is the page at p mapped (per /proc/self/maps, which mincore cannot tell
+// apart from a page of a file cut short)?
+bool inProcessMaps(const void* p) {
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    const std::uintptr_t from = std::stoull(line, nullptr, 16);
+    const std::uintptr_t to = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
+    if (at >= from && at < to) return true;
+  }
+  return false;
+}
+
+
+// A closed file's retired header mapping holds neither its share nor its
+// locks: the next exclusive open and a lock of the same range from another
+// description succeed at once, in this process as in any other.  (Mapped
+// through the handle's own description, the mapping would keep both until
+// it is unmapped.)
+TEST(RetiredHead, HoldsNoShareAndNoLockOfItsFile) {
+  test::TempDir dir;
+  const std::string path = dir.path() + "/T.DBF";
+  test::writeFile(path, std::string(8192, 'x'));
+  unmapRetiredHeads();
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "read-write" : "read-only");
+    std::error_code ec;
+    File f = File::openNative(path, writable ? Access::ReadWrite : Access::Read, Share::Shared,
+                              Disposition::OpenExisting, ec);
+    ASSERT_TRUE(f.isOpen()) << ec.message();
+    ASSERT_TRUE(f.lock(100, 10, writable ? LockKind::Write : LockKind::Read));
+    void* head = mapFileHead(f.fd(), 32, writable);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(static_cast<const char*>(head)[31], 'x');
+    unmapFileHead(head, 32);
+    EXPECT_EQ(retiredHeads(), 1u);
+    EXPECT_TRUE(inProcessMaps(head));  // retired, not unmapped
+    f.close();
+    File other = File::openNative(path, Access::ReadWrite, Share::Exclusive, Disposition::OpenExisting, ec);
+    ASSERT_TRUE(other.isOpen()) << "the retired mapping kept the share: " << ec.message();
+    EXPECT_TRUE(other.canLock(100, 10, LockKind::Write)) << "the retired mapping kept the lock";
+    other.close();
+    EXPECT_EQ(unmapRetiredHeads(), 1u);
+    EXPECT_FALSE(inProcessMaps(head));
+    EXPECT_EQ(retiredHeads(), 0u);
+  }
+}
+
+// The list is bounded: the mapping that finds it full goes with all the
+// waiting ones, in runs of adjacent mappings or one by one, and a file
+// removed, renamed away or replaced after its close leaves nothing mapped
+// once its mapping went; a new mapping of the same name sees the new file.
+TEST(RetiredHead, AFullListIsUnmappedWhole) {
+  test::TempDir dir;
+  unmapRetiredHeads();
+  std::vector<void*> heads;
+  for (std::size_t i = 0; i <= kRetiredHeads; ++i) {
+    const std::string path = dir.path() + "/F" + std::to_string(i);
+    test::writeFile(path, std::string(i % 3 == 0 ? 4096 : 9000, static_cast<char>('a' + i % 26)));
+    std::error_code ec;
+    File f = File::openNative(path, Access::ReadWrite, Share::Shared, Disposition::OpenExisting, ec);
+    ASSERT_TRUE(f.isOpen()) << ec.message();
+    const std::size_t bytes = i % 2 ? 1024 : 4096;
+    void* head = mapFileHead(f.fd(), bytes, i % 2 == 0);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(static_cast<const char*>(head)[0], static_cast<char>('a' + i % 26));
+    f.close();
+    if (i % 4 == 1) std::filesystem::remove(path);
+    if (i % 4 == 2) std::filesystem::rename(path, path + ".OLD");
+    if (i % 4 == 3) test::writeFile(path + ".NEW", std::string(4096, '#')), std::filesystem::rename(path + ".NEW", path);
+    heads.push_back(head);
+    EXPECT_EQ(retiredHeads(), i);
+    // the last one finds the list full
+    unmapFileHead(head, bytes);
+    EXPECT_EQ(retiredHeads(), i < kRetiredHeads ? i + 1 : 0);
+  }
+  for (void* h : heads) EXPECT_FALSE(inProcessMaps(h));
+  // the name replaced: a new mapping is of the new file
+  std::error_code ec;
+  File f = File::openNative(dir.path() + "/F3", Access::Read, Share::Shared, Disposition::OpenExisting, ec);
+  ASSERT_TRUE(f.isOpen());
+  void* head = mapFileHead(f.fd(), 32, false);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(static_cast<const char*>(head)[0], '#');
+  unmapFileHead(head, 32);
+  EXPECT_EQ(unmapRetiredHeads(), 1u);
+}
+
+// Waiting mappings go at the next mapping or retiring once they waited the
+// quiet time: a program going on after a burst of closes does not keep
+// them (nor the space of files removed meanwhile) until its end.
+TEST(RetiredHead, WaitingOnesGoAfterTheQuietTime) {
+  test::TempDir dir;
+  const std::string path = dir.path() + "/T.NTX";
+  test::writeFile(path, std::string(4096, 'n'));
+  unmapRetiredHeads();
+  std::error_code ec;
+  File f = File::openNative(path, Access::ReadWrite, Share::Shared, Disposition::OpenExisting, ec);
+  ASSERT_TRUE(f.isOpen());
+  void* first = mapFileHead(f.fd(), 1024, true);
+  ASSERT_NE(first, nullptr);
+  unmapFileHead(first, 1024);
+  void* second = mapFileHead(f.fd(), 1024, true);  // at once: the first waits on
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(inProcessMaps(first));
+  std::this_thread::sleep_for(std::chrono::milliseconds(kRetiredQuietMs + 50));
+  unmapFileHead(second, 1024);  // the first has waited long enough
+  EXPECT_FALSE(inProcessMaps(first));
+  EXPECT_EQ(retiredHeads(), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kRetiredQuietMs + 50));
+  void* third = mapFileHead(f.fd(), 1024, true);
+  EXPECT_FALSE(inProcessMaps(second));
+  EXPECT_EQ(retiredHeads(), 0u);
+  unmapFileHead(third, 1024);
+  EXPECT_EQ(unmapRetiredHeads(), 1u);
 }
 
 // ---- regions lent to a library's own mappings

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/lang/settings.h"
+#include "platform/os/pages.h"
 #include "platform/table/table.h"
 #include "platform/table/test_util.h"
 #include "platform/table/workarea.h"
@@ -348,6 +349,54 @@ TEST(ChangeMark, ALockHeldKeepsAnUnfinishedMark) {
   }
   EXPECT_EQ(r->table().markNow(), Table::kMarkBusy);
   other->unlock();
+}
+
+// A shared table closed by a program that goes on (its header mappings
+// retired, not yet unmapped) is free at once: another program and the same
+// one open it exclusive, zap it and fill it anew, and the next shared open
+// reads the file as it is now (its count and its order), not what the
+// closed handle saw.
+TEST(ChangeMark, AClosedSharedTableIsFreeAtOnceAndOpenedAnewSeesTheFile) {
+  Fixture f;
+  os::unmapRetiredHeads();
+  {
+    WorkArea* w = useArea(true, "", f.dbf, "W", true);
+    ASSERT_NE(w, nullptr);
+    w->orderListAdd(f.ntx);
+    ASSERT_TRUE(w->rlock(3));
+    w->goTo(3);
+    w->put("KEY", Value(std::string("K999")));
+    closeAll();
+  }
+  ASSERT_GE(os::retiredHeads(), 2u);  // the table's and the order's
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "another program" : "the same program");
+    auto zapAndFill = [&] {
+      WorkArea* x = useArea(true, "", f.dbf, "X", false);
+      if (!x) return 1;
+      x->orderListAdd(f.ntx);
+      x->zap();
+      for (int i = 0; i <= round; ++i) {
+        x->append();
+        x->put("KEY", Value(key(50 + i)));
+      }
+      closeAll();
+      return 0;
+    };
+    if (round == 0)
+      ASSERT_EQ(inChild(zapAndFill), 0) << "the exclusive open failed";
+    else
+      ASSERT_EQ(zapAndFill(), 0) << "the exclusive open failed";
+    WorkArea* r = useArea(true, "", f.dbf, "R", true);
+    ASSERT_NE(r, nullptr);
+    r->orderListAdd(f.ntx);
+    r->setOrder(1);
+    EXPECT_EQ(r->lastRec(), static_cast<std::uint32_t>(round + 1));
+    r->goTop();
+    EXPECT_EQ(trimmed(r->get("KEY")), key(50));
+    closeAll();
+  }
+  os::unmapRetiredHeads();
 }
 
 }  // namespace
