@@ -112,6 +112,34 @@ TEST(IntentSlots, AWriterBeyondTheFirstFilesSlotsIsGuardedByTheNext) {
   EXPECT_FALSE(std::filesystem::exists(IntentSlot::pathFor(dir.native("JOUR.DBF"), 1)));
 }
 
+// The first file can go while a slot file beside it keeps a killed
+// writer's slot: the first file's last handle removes it once its own
+// slots are free, whatever the slot file holds.  The next open still
+// finds the slot file and repairs it.
+TEST(IntentSlots, ASlotFileIsRepairedAfterTheFirstFileWent) {
+  testing::SharedOpens settings;
+  TempDir dir;
+  makeJournal(dir);
+  {
+    TakenSlots taken(dir, 1);
+    const int code = inChild([&] {
+      WorkArea* w = openJournal(dir);
+      if (!w || !w->append()) return 1;
+      std::_Exit(137);
+    });
+    ASSERT_EQ(code, 137);
+  }
+  // (what the first file's last handle does at its close: every slot free)
+  std::filesystem::remove(IntentSlot::pathFor(dir.native("JOUR.DBF"), 0));
+  ASSERT_TRUE(std::filesystem::exists(IntentSlot::pathFor(dir.native("JOUR.DBF"), 1)));
+  WorkArea* w = openJournal(dir);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->lastRec(), static_cast<std::uint32_t>(kJournalRecords)) << "the killed append's blank record stays";
+  EXPECT_EQ(ordersMatch(w), "");
+  closeAll();
+  EXPECT_FALSE(std::filesystem::exists(IntentSlot::pathFor(dir.native("JOUR.DBF"), 1)));
+}
+
 TEST(IntentSlots, AWriterThatFindsNoSlotWritesNothing) {
   testing::SharedOpens settings;
   TempDir dir;
