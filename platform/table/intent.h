@@ -27,7 +27,10 @@
 // When the 255 slots of the file are taken (a terminal server's clerks
 // with a table open in several aliases), further handles take slots in
 // "<NAME>.TI1" to "<NAME>.TI9", laid out alike; a handle that finds none
-// refuses to write (mark() gives false).
+// refuses to write (mark() gives false).  A slot file can outlive the
+// first file (whose last handle removes it once its own slots are free,
+// and which a repair may set aside), and files may be put beside a table
+// from elsewhere: every open looks for each of the ten.
 // The reserved word of a state holds a fingerprint of the table's
 // structure (its header from byte 8 on), 0 from older writers.  A file
 // with a dead slot of another fingerprint is set aside (renamed,
