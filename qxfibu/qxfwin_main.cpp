@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
       "Exit codes: 0 a normal end, 1 a refused login of an unattended run, a runtime error or no installation.\n";
   if (auto code = qx::os::answerStandardSwitch(argc, argv, "qxfwin", QX_VERSION, kUsage)) return *code;
   // The login's hashes borrow made-ready memory through the program's mmap;
-  // it is made ready from here on, beside the loading of Qt and the company
-  // (the login gives it back; a run without one leaves it to the end).
+  // it is made ready beside the start of the backend and the company's
+  // opening, from the moment the backend's library is loaded (the login
+  // gives it back; a run without one leaves it to the end).
   qx::os::useMappingHooks();
-  qx::prepareLoginHashes();
-  return qx::gui::runWithBackend(argc, argv, fwinMain);
+  return qx::gui::runWithBackend(argc, argv, fwinMain, qx::prepareLoginHashes);
 }

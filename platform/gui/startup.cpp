@@ -114,10 +114,17 @@ void endProcess(int exitCode) {
 }
 
 namespace {
-int runChosenBackend(int argc, char** argv) {
-  if (chosenBackend() != "qt") return withStartScript(argc, argv);
+int runChosenBackend(int argc, char** argv, StartWork startWork) {
+  if (chosenBackend() != "qt") {
+    if (startWork) startWork();
+    return withStartScript(argc, argv);
+  }
   std::string error;
-  if (BackendEntry entry = loadBackend(error)) {
+  BackendEntry entry = loadBackend(error);
+  // Begun only now: threads running beside the loading of the library and
+  // Qt behind it slow it down by more than they gain.
+  if (startWork) startWork();
+  if (entry) {
     // On a display without a start script a person answers the forms.
     const char* qpa = std::getenv("QT_QPA_PLATFORM");
     const std::string platform = qpa ? qpa : "";
@@ -131,10 +138,10 @@ int runChosenBackend(int argc, char** argv) {
 }
 }  // namespace
 
-int runWithBackend(int argc, char** argv, ProgramMain programMain) {
+int runWithBackend(int argc, char** argv, ProgramMain programMain, StartWork startWork) {
   gProgramMain = programMain;
   // The program's end: threads it started may still run.
-  lang::exitProcess(runChosenBackend(argc, argv));
+  lang::exitProcess(runChosenBackend(argc, argv, startWork));
 }
 
 }  // namespace qx::gui

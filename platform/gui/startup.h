@@ -16,11 +16,19 @@ namespace qx::gui {
 
 using ProgramMain = int (*)(int argc, char** argv);
 
+// Work a program wants begun during its start-up, beside the rest of it
+// (qxfwin: the login's hash memory made ready on side threads).
+using StartWork = void (*)();
+
 // "qt" or "headless" for this process's environment.
 std::string chosenBackend();
 // Runs programMain with the chosen backend and ends the process with its
 // exit code (lang::exitProcess: threads the program started may still run).
-[[noreturn]] int runWithBackend(int argc, char** argv, ProgramMain programMain);
+// startWork, when given, runs once on the calling thread before the
+// backend starts: right after the Qt backend's library has been loaded (or
+// has failed to load), since that loading goes fastest with no thread
+// beside it; on the headless backend at once.
+[[noreturn]] int runWithBackend(int argc, char** argv, ProgramMain programMain, StartWork startWork = nullptr);
 
 // Ends the process with exitCode, from any thread (QUIT).  A backend that
 // runs its own loop on the process's first thread takes the end over: the

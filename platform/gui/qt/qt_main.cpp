@@ -1,6 +1,7 @@
 // The process entry of the Qt backend: QApplication on the first thread,
 // the program on a second one.
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -28,7 +29,24 @@ std::atomic<bool> endAsked{false};
 std::atomic<int> endCode{0};
 }  // namespace
 
-int runQtApp(int argc, char** argv, const std::function<int()>& program) {
+namespace {
+// After the loop, the process may end without the application's teardown
+// when that teardown would leave nothing behind and the end would cut the
+// program's threads anyway: other runtime threads still run (a monitor
+// task), so lang::exitProcess would end it at once, no static object
+// destroyed; and Qt holds nothing it would hand on as it goes (under X11 a
+// clipboard or selection this process owns is handed to the clipboard
+// manager when the application goes).  Qt writes no other file or setting
+// then: a file dialog writes its settings when it closes, before the loop
+// can end.
+bool endsAtOnce() {
+  if (lang::runningThreads().empty()) return false;
+  const QClipboard* c = QGuiApplication::clipboard();
+  return !c || (!c->ownsClipboard() && !c->ownsSelection());
+}
+}  // namespace
+
+int runQtApp(int argc, char** argv, const std::function<int()>& program, AfterLoop end) {
   static int qargc = 1;
   static char* qargv[] = {argc > 0 ? argv[0] : const_cast<char*>("qx"), nullptr};
   int rc = 0;
@@ -95,13 +113,21 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
     app.exec();
     // From here on no other thread touches Qt's fonts or drawing.
     backend->loopEnded();
-    imagePlugins.join();
     setProcessEndHook(nullptr);
     // A thread that asked for the end waits for good: it is left behind.
     if (endAsked)
       programThread.detach();
     else
       programThread.join();
+    if (end == AfterLoop::EndProcess && endsAtOnce()) {
+      // The program's thread has done its end work (its tables closed);
+      // the process ends here as lang::exitProcess would end it after the
+      // application's teardown, which leaves nothing behind.
+      lang::runProcessEndWork();
+      std::fflush(nullptr);
+      std::_Exit(endAsked ? endCode.load() : rc);
+    }
+    imagePlugins.join();
     // Commands still queued are dropped with the application.
     setKeyboardSource(nullptr);
     setBackend(nullptr);
@@ -114,5 +140,6 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program) {
 
 extern "C" __attribute__((visibility("default"))) int qxGuiQtRun(int argc, char** argv,
                                                                   qx::gui::ProgramMain programMain) {
-  return qx::gui::qt::runQtApp(argc, argv, [&] { return programMain(argc, argv); });
+  return qx::gui::qt::runQtApp(argc, argv, [&] { return programMain(argc, argv); },
+                               qx::gui::qt::AfterLoop::EndProcess);
 }
