@@ -1,10 +1,15 @@
 // The main window's menu bar from the company's menu file QXWAHL.INI, and
 // the option toggles that some of its items switch.
+#include <bitset>
+#include <optional>
+
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateiart.h"
 #include "basics/function/helpers/versionen.h"
 #include "basics/function/ini/ini.h"
+#include "basics/function/ini/ini_text.h"
 #include "basics/function/records/satz.h"
+#include "basics/function/rights/rechte_services.h"
 #include "platform/gui/menus.h"
 #include "platform/lang/error.h"
 #include "platform/lang/eval.h"
@@ -31,13 +36,9 @@ std::string threeDigits(int n) {
   return std::string(3 - s.size(), '0') + s;
 }
 
+// The clerk's lock of a menu code (" " when free).
 std::string lockCode(const std::string& key) {
-  if (!lang::isFunction("Passw_Sperre")) return "";
-  const Value v = lang::callFunction(
-      "Passw_Sperre", {Value("H"), Value("P"), Value("QXWAHL.INI"), Value("1"), Value(key)});
-  if (v.isText()) return v.text();
-  if (v.isNumber()) return lang::numberToTrimmedText(v);
-  return "";
+  return Passw_Sperre("H", "P", "QXWAHL.INI", Value("1"), Value(key));
 }
 
 void checkItem(const Value& oMenu, const Value& nItem, bool on) {
@@ -223,24 +224,64 @@ std::string comparedCode(std::string code) {
 
 bool hides(const std::string& lock) { return has(lock, "1") || has(lock, "3"); }
 
+constexpr int kMenus = 20, kItems = 50;
+
+// A submenu of the menu file: the section found once, by its place (a
+// lookup by place reads the same first section of the name as one by name,
+// without comparing the names of the sections before it again), and which
+// of its items ITEM-001 .. ITEM-050 have a line (an item without one reads
+// as ""; the lines are gone through once instead of once per item).
+struct MenuSection {
+  Value where;
+  std::bitset<kItems + 1> present;
+};
+
+std::optional<MenuSection> menuSection(const Value& ini, int m) {
+  const lang::Array* secs = ini::sections(ini);
+  if (!secs) return std::nullopt;
+  const std::string name = "MENU-" + threeDigits(m);
+  for (std::size_t i = 0; i < secs->items.size(); ++i) {
+    if (!ini::sectionIs(secs->items[i], name)) continue;
+    MenuSection s{Value(static_cast<double>(i + 1)), {}};
+    const auto& lines = secs->items[i].arr().items;
+    for (std::size_t l = 1; l < lines.size(); ++l) {
+      if (!lines[l].isText()) continue;
+      // As a lookup of the key compares: blanks before it, the key in any
+      // case, then the line's end, a blank or "=".
+      const std::string_view t = ini::ltrim(lines[l].text());
+      if (t.size() < 8 || !ini::startsWithUpper(t, "ITEM-")) continue;
+      if (t.size() > 8 && t[8] != ' ' && t[8] != '=') continue;
+      int n = 0;
+      for (std::size_t d = 5; d < 8 && n >= 0; ++d) {
+        const char c = ini::up(t[d]);
+        n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : -1;
+      }
+      if (n >= 1 && n <= kItems) s.present.set(static_cast<std::size_t>(n));
+    }
+    return s;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool menuChoiceLocked(const std::string& code) {
-  if (!lang::isFunction("Passw_Sperre")) return false;
   // The run's guard: a right taken away in another program since the
   // rights were read counts (the menu bar keeps what it shows).
-  if (lang::isFunction("Passw_RechteJetzt")) lang::callFunction("Passw_RechteJetzt", {});
+  Passw_RechteJetzt();
   if (lockCode(code).find_first_not_of(' ') != std::string::npos) return true;
   const std::string file = publicText("cQXLaufwerk") + publicText("cQXVerzeichniss") + "QXWAHL.INI";
   if (!Qxfile(file)) return false;
   const Value ini = INIRead(file);
   const std::string wanted = comparedCode(code);
   bool listed = false;
-  for (int m = 1; m <= 20; ++m) {
-    const std::string section = "MENU-" + threeDigits(m);
+  for (int m = 1; m <= kMenus; ++m) {
+    const std::optional<MenuSection> section = menuSection(ini, m);
+    if (!section) continue;
     bool here = false;
-    for (int i = 1; i <= 50 && !here; ++i) {
-      const Value a = INIFind(ini, Value(section), "ITEM-" + threeDigits(i));
+    for (int i = 1; i <= kItems && !here; ++i) {
+      if (!section->present[static_cast<std::size_t>(i)]) continue;
+      const Value a = INIFind(ini, section->where, "ITEM-" + threeDigits(i));
       here = a.isArray() && a.arr().items.size() >= 2 && item(a, 2).isText() && comparedCode(item(a, 2).text()) == wanted;
     }
     if (!here) continue;
@@ -267,19 +308,22 @@ void CreateMenuSystem(const Value& oMenuBar) {
     QuitProgram(1);
   }
   const Value ini = INIRead(file);
-  for (int m = 1; m <= 20; ++m) {
+  for (int m = 1; m <= kMenus; ++m) {
     const std::string mm = threeDigits(m);
-    const std::string section = "MENU-" + mm;
     const std::string lock = lockCode(mm);
-    const Value titel = INIFind(ini, Value(section), "TITEL");
+    // A submenu without a section has no title: it is left out.
+    const std::optional<MenuSection> section = menuSection(ini, m);
+    if (!section) continue;
+    const Value titel = INIFind(ini, section->where, "TITEL");
     if (lock == "1" || lock == "3" || !titel.isText() || titel.text().empty()) continue;
     Value sub = callMethod(lang::callFunction("GuiMenu"), "new", {oMenuBar});
     lang::objectSet(sub, "title", titel);
     callMethod(sub, "create");
     auto menu = std::dynamic_pointer_cast<gui::Menu>(gui::partOf(sub));
     int n = 0;
-    for (int i = 1; i <= 50; ++i) {
-      const Value a = INIFind(ini, Value(section), "ITEM-" + threeDigits(i));
+    for (int i = 1; i <= kItems; ++i) {
+      if (!section->present[static_cast<std::size_t>(i)]) continue;
+      const Value a = INIFind(ini, section->where, "ITEM-" + threeDigits(i));
       if (!a.isArray() || a.arr().items.empty()) continue;
       const std::string caption = textOr(item(a, 1));
       if (a.arr().items.size() == 1) {

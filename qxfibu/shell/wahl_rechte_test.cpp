@@ -7,7 +7,10 @@
 #include "basics/function/dialogs/dialogs.h"
 #include "basics/function/helpers/appshell_services.h"
 #include "basics/function/helpers/dateitest_util.h"
+#include "platform/gui/menus.h"
+#include "platform/lang/eval.h"
 #include "platform/lang/registry.h"
+#include "platform/lang/vars.h"
 #include "qxfibu/shell/shell.h"
 
 namespace qx::shell {
@@ -90,6 +93,44 @@ TEST_F(DispatcherRights, TableCodesAndTaskStartsAreAskedToo) {
   EXPECT_EQ(dialogs::menuMasks(), std::vector<std::string>{"GESPERRT"});
   QXWAHL("L/6", Value(), Value(1), "UVA");
   EXPECT_EQ(dialogs::taskStarts().size(), 1u);
+}
+
+
+// The menu bar takes the items of the menu file as a lookup of each key
+// finds them: the first section of a name, keys in any case and with blanks
+// before them, ITEM-001 .. ITEM-050 only (ITEM-051, ITEM-0010 and ITEM-01
+// are other keys), the first line of a key, a redirected value; a submenu
+// without a section or a title is left out, and so is a locked item.
+TEST_F(DispatcherRights, MenuBarTakesTheItemsAsTheLookupFindsThem) {
+  write("k/QX5/FIRMA1/QXWAHL.INI",
+        "[MENU-001]\r\nTITEL= \"~Erstes\"\r\nITEM-002= {\"Zwei\", \"A/2\"}\r\n"
+        "item-001 = {\"Eins\", \"A/1\"}\r\n  ITEM-003={\"Drei\", \"A/3\"}\r\n"
+        "ITEM-003= {\"Drei doppelt\", \"A/33\"}\r\nITEM-0040= {\"Vierzig\", \"A/40\"}\r\n"
+        "ITEM-01= {\"Kurz\", \"A/01\"}\r\nITEM-004X= {\"X\", \"A/4X\"}\r\nITEM-051= {\"Zu weit\", \"A/51\"}\r\n"
+        "ITEM-050= {\"Letztes\", \"A/50\"}\r\nITEM-005= \"ITEM-005>B\"\r\nITEM-005>B= {\"Umgeleitet\", \"A/5\"}\r\n"
+        "ITEM-006= {\"Gesperrt\", \"A/6\"}\r\nITEM-007= {\"-\"}\r\n"
+        "[MENU-003]\r\nTITEL= \"\"\r\nITEM-001= {\"Ohne Titel\", \"C/1\"}\r\n"
+        "[menu-004]\r\nTITEL= \"~Viertes\"\r\nITEM-010= {\"Zehn\", \"D/10\"}\r\n"
+        "[MENU-001]\r\nTITEL= \"~Doppelt\"\r\nITEM-001= {\"Aus dem zweiten\", \"A/9\"}\r\n");
+  write("k/QX5/FIRMA1/QXUSER.SRR",
+        "[SACHBEARBEITER]\r\nCheck= \"J\"\r\n[MASKE-H-P]\r\nQXWAHL.INI M= {{\"A/6\",\"1\"}}\r\n");
+  setPublic("CP_TAB_SPERREN", Value());
+  setPublic("CP_SBGruppe", Value("M"));
+  lang::PrivateScope scope;
+  lang::declarePrivate("oD", lang::eval("GuiDialog():new(NIL, NIL, {10,10}, {400,300}):create()"));
+  const Value bar = lang::eval("GuiMenuBar():new(oD):create()");
+  CreateMenuSystem(bar);
+  auto menuBar = std::dynamic_pointer_cast<gui::Menu>(gui::partOf(bar));
+  ASSERT_TRUE(menuBar);
+  std::string shown;
+  for (const gui::Menu::Item& sub : menuBar->items()) {
+    ASSERT_TRUE(sub.submenu);
+    shown += "[" + (sub.submenu->title.isText() ? sub.submenu->title.text() : std::string("?")) + "]";
+    for (const gui::Menu::Item& i : sub.submenu->items())
+      shown += i.separator ? std::string(" -") : " " + (i.caption.isText() ? i.caption.text() : std::string("?"));
+  }
+  EXPECT_EQ(shown, "[~Erstes] Eins Zwei Drei Umgeleitet - Letztes[~Viertes] Zehn");
+  lang::evalCommand("oD:destroy()");
 }
 
 }  // namespace
