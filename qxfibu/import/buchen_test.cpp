@@ -5,6 +5,7 @@
 // nothing.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/os/file.h"
 #include "platform/os/os_testutil.h"
@@ -322,6 +323,39 @@ TEST_F(ImportBuchen, TwoClerksPostingOneFileIntoTwoPeriodsAtOncePostEachRowOnce)
   const auto r = eval(zweiPeriodenBefund());
   ASSERT_EQ(r.size(), 5u) << output_;
   zweiPeriodenEinmal(r, ausA, ausB);
+}
+
+// A clerk posting a file into 2024/03 is killed before each of its writes;
+// then another clerk imports the same file and posts it into 2024/05,
+// before anyone opens 2024/03 again (whose opening finishes a row the kill
+// left half written).  Each row of the file then stands once, in one of
+// the two periods, logged once, and the new invoice's item once: a row
+// the first clerk left half written is finished (or taken back) before
+// the second looks for it in the log, not booked in 2024/05 and then
+// finished in 2024/03 too.
+TEST_F(ImportBuchen, KilledInARowTheFileIsPostedIntoAnotherPeriodOnce) {
+  os::test::writeFile(firma("ZWEI.CSV"), zweiPeriodenDatei());
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\ZWEI.CSV\"\r\n");
+  std::filesystem::create_directories(path("QX5/TEMPB"));
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  std::vector<std::string> befund = zweiPeriodenBefund();
+  befund.push_back("nR := 0, RECH->(DBGOTOP(), DBEVAL({|| nR++}, {|| TRIM(NUMMER) == 'L-3' .AND. !DELETED()})), nR");
+  killVersuche(path("QX5"), path("VORLAGE"), {zweiPeriodenLauf("2024/03")}, 600, [&] {
+    std::string ausB;
+    EXPECT_EQ(qxeval({zweiPeriodenLauf("2024/05"), "GuiTestLog()"}, ausB, {.temp = "/TEMP=R:\\QX5\\TEMPB\\"}), 0) << ausB;
+    EXPECT_NE(ausB.find("Buchungen erstellt !"), std::string::npos) << ausB;
+    const auto r = eval(befund);
+    EXPECT_EQ(r.size(), 6u) << output_;
+    if (r.size() != 6) return false;
+    for (const char* v : {"L-1", "L-2", "L-3", "L-4"}) {
+      const std::size_t a = r[3].find(std::string(v) + "@"), b = r[3].rfind(std::string(v) + "@");
+      EXPECT_NE(a, std::string::npos) << v << " not posted: " << r[3] << "\n" << ausB;
+      EXPECT_EQ(a, b) << v << " posted twice: " << r[3] << "\n" << ausB;
+    }
+    EXPECT_EQ(r[4], r[3]) << "the log of posted rows against the journals";
+    EXPECT_EQ(r[5], "1") << "the new invoice's items";
+    return r[3].find("@202405") == std::string::npos;
+  });
 }
 
 }  // namespace
