@@ -156,6 +156,30 @@ TEST_F(ImportBuchen, ALockedOrUnknownPeriodIsRefusedAndLeftClosed) {
   EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "B|P-1||\r\n") << output_;
 }
 
+// The demo's 2024/04 is locked in the period register (TEXT "J"): its
+// tables open all the same (a locked period is no failure) and the run
+// refuses it before anything is written.  Unlocked in the register by
+// another clerk's program meanwhile, the same program posts into it: the
+// lock is read afresh at each opening.
+TEST_F(ImportBuchen, APeriodLockedInTheRegisterIsRefusedUntilUnlocked) {
+  os::test::writeFile(firma("APRIL.CSV"), "DATUM;BELEGNR;SOLL;HABEN;BETRAG\r\n15.04.2024;M-1;1360;1200;10,00\r\n");
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\APRIL.CSV\"\r\n");
+  const std::string lauf = "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                           "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, {\"CLICK\", \"BUCHEN\"}, "
+                           "\"2024/04\", {\"CLICK\", \"Verbuchen\"}, 13, {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()";
+  auto r = eval({"cSperre := '', STR(OPENPERIODE(2024, 4), 1) + cSperre + STR(nB := BUCH->(LASTREC()), 3)", lauf,
+                 "GuiTestLog()", andererSachbearbeiter({"QXSEEK('INFO', 1, 'P0202404'), VerwPer_sperren()"}), lauf,
+                 "GuiTestLog()", "CLOSEPERIODE(), OPENPERIODE(2024, 4), BUCH->(LASTREC()) - nB"});
+  ASSERT_EQ(r.size(), 9u) << output_;
+  EXPECT_EQ(r[0].substr(0, 3), "\"0J") << r[0];
+  const std::string erst = r[2], dann = r[7];
+  EXPECT_NE(erst.find("Periode Gesperrt/Falsch"), std::string::npos) << erst;
+  EXPECT_EQ(erst.find("Buchungen erstellt"), std::string::npos) << erst;
+  EXPECT_NE(dann.find("QxMsgBox: 1. Buchungen erstellt !"), std::string::npos) << dann;
+  EXPECT_EQ(dann.find("Periode Gesperrt/Falsch"), std::string::npos) << dann;
+  EXPECT_EQ(r[8], "1") << output_;
+}
+
 // A payment with a PayPal fee: two journal lines, the payment line with the
 // voucher reference and the payment kind, the fee line (fee account against
 // the debtor) without; the fee counts as other deduction, so payment and fee
