@@ -186,30 +186,33 @@ class OffeneZeilen {
     char b[kSlots * kLaenge];
     const std::int64_t n = f_.readAt(b, sizeof b, 0);
     bool frei = true;
-    for (int i = 0; i < kSlots && (i + 1) * kLaenge <= n; ++i) {
-      const std::string s(b + i * kLaenge, kLaenge);
-      if (s[0] != 'P' || s[kLaenge - 1] != '\n') continue;
+    freierSlot_ = -1;
+    for (int i = 0; i < kSlots; ++i) {
+      const std::string s = (i + 1) * kLaenge <= n ? std::string(b + i * kLaenge, kLaenge) : std::string();
+      if (s.empty() || s[0] != 'P' || s[kLaenge - 1] != '\n') {
+        if (freierSlot_ < 0) freierSlot_ = i;
+        continue;
+      }
       const std::string p = s.substr(1, 6), k = s.substr(8, 16);
       if (!versucht_.count(i)) {
-        if (nachholen(p) && f_.writeAt(" ", 1, i * kLaenge) == 1) continue;
+        if (nachholen(p) && f_.writeAt(" ", 1, i * kLaenge) == 1) {
+          if (freierSlot_ < 0) freierSlot_ = i;
+          continue;
+        }
         versucht_.insert(i);
       }
       if (k == key) frei = false, periode = p;
     }
     return frei;
   }
-  // The row begins (false: no slot free, or the file not writable).
+  // The row begins, in the slot the look-up found free (false: none, or
+  // the file not writable).
   bool beginnen(const std::string& periode, const std::string& key) {
-    char b[kSlots * kLaenge];
-    const std::int64_t n = f_.readAt(b, sizeof b, 0);
-    for (int i = 0; i < kSlots; ++i) {
-      if ((i + 1) * kLaenge <= n && b[i * kLaenge] == 'P') continue;
-      const std::string s = "P" + pad(periode, 6).substr(0, 6) + " " + pad(key, 16).substr(0, 16) + std::string(7, ' ') + "\n";
-      if (f_.writeAt(s.data(), s.size(), i * kLaenge) != kLaenge) return false;
-      slot_ = i;
-      return true;
-    }
-    return false;
+    if (freierSlot_ < 0) return false;
+    const std::string s = "P" + pad(periode, 6).substr(0, 6) + " " + pad(key, 16).substr(0, 16) + std::string(7, ' ') + "\n";
+    if (f_.writeAt(s.data(), s.size(), freierSlot_ * kLaenge) != kLaenge) return false;
+    slot_ = std::exchange(freierSlot_, -1);
+    return true;
   }
   // The row ended: its slot free again.
   void ende() {
@@ -222,6 +225,7 @@ class OffeneZeilen {
   static constexpr std::int64_t kLaenge = 32;
   os::File f_;
   int slot_ = -1;
+  int freierSlot_ = -1;     // the first slot free at the last look-up
   std::set<int> versucht_;  // slots whose row could not be finished this run
 };
 
