@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -188,12 +189,13 @@ class OffeneZeilen {
     bool frei = true;
     freierSlot_ = -1;
     for (int i = 0; i < kSlots; ++i) {
-      const std::string s = (i + 1) * kLaenge <= n ? std::string(b + i * kLaenge, kLaenge) : std::string();
+      const std::string_view s = (i + 1) * kLaenge <= n ? std::string_view(b + i * kLaenge, kLaenge) : std::string_view();
       if (s.empty() || s[0] != 'P' || s[kLaenge - 1] != '\n') {
         if (freierSlot_ < 0) freierSlot_ = i;
         continue;
       }
-      const std::string p = s.substr(1, 6), k = s.substr(8, 16);
+      const std::string p(s.substr(1, 6));
+      const std::string_view k = s.substr(8, 16);
       if (!versucht_.count(i)) {
         if (nachholen(p) && f_.writeAt(" ", 1, i * kLaenge) == 1) {
           if (freierSlot_ < 0) freierSlot_ = i;
