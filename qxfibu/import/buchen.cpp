@@ -185,7 +185,7 @@ class OffeneZeilen {
     periode.clear();
     if (!f_.isOpen()) return false;
     char b[kSlots * kLaenge];
-    const std::int64_t n = f_.readAt(b, sizeof b, 0);
+    const std::int64_t n = f_.readOnce(b, sizeof b, 0);  // (one call: the file is a few slots)
     bool frei = true;
     freierSlot_ = -1;
     for (int i = 0; i < kSlots; ++i) {
