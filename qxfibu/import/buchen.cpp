@@ -15,13 +15,19 @@
 // log of posted import rows (QXIMPLOG) by a digest of file, place and
 // content: the work table is the clerk's temporary one, so after a kill
 // the file is imported anew, and its rows already posted go back as "A"
-// instead of being posted twice.  A PayPal payment's voucher reference and payment kind stand
+// instead of being posted twice; a row a killed clerk left half written
+// (its unit waiting for its period's next opening) is finished before any
+// importer looks for it in the log, whatever the period (OffeneZeilen).
+// A PayPal payment's voucher reference and payment kind stand
 // on its payment line, not on the fee's.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -33,11 +39,13 @@
 #include "platform/lang/registry.h"
 #include "platform/lang/textutil.h"
 #include "platform/lang/vars.h"
+#include "platform/os/file.h"
 #include "platform/server/hints.h"
 #include "platform/server/unit.h"
 #include "platform/table/error.h"
 #include "platform/table/workarea.h"
 #include "basics/function/helpers/datum.h"
+#include "basics/function/helpers/fehlerlog.h"
 #include "basics/function/records/dbfclose.h"
 #include "qxfibu/buchen/buchung.h"
 #include "qxfibu/common/betrag.h"
@@ -141,6 +149,120 @@ bool schonGebucht(table::WorkArea* log, const std::string& key, std::string& per
   periode = feld(*log, "PERIODE");
   return true;
 }
+
+// The rows being posted, beside the log of posted rows (QXIMPLOG.INT): a
+// row posted row by row notes its period and its log key in a free slot
+// before its first write and frees the slot after its last one, all under
+// the log's creation lock.  A row's unit is its period's (that period's
+// intent file, its new item's note), finished only when the period is
+// opened again; so a used slot seen under the lock is a row whose clerk
+// was killed in it, and the look-up of the log finishes it first,
+// whatever its period (opened for it, the run's own one opened again
+// afterwards): the row then stands in the log, or nothing of it stands,
+// and is posted once.  A slot is "P" <period 6> " " <key 16> "\n" in 32
+// bytes, set by one write inside one page and freed by one of a blank.
+class OffeneZeilen {
+ public:
+  // (nothing noted when the file cannot be opened: then the rows are refused)
+  explicit OffeneZeilen(table::WorkArea& log) {
+    std::string p = log.path();
+    const std::size_t punkt = p.rfind('.');
+    if (punkt == std::string::npos) return;
+    p = p.substr(0, punkt) + ".INT";
+    std::error_code ec;
+    f_ = !p.empty() && p[0] == '/'
+             ? os::File::openNative(p, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec)
+             : os::File::open(p, os::Access::ReadWrite, os::Share::Shared, os::Disposition::OpenAlways, ec);
+    if (ec) f_.close();
+  }
+  // Before the row's look-up in the log (the log's lock held): every row
+  // left in flight finished in its period (`nachholen`, true when done;
+  // a period that could not be finished is tried once a run); false, with
+  // the period, when this row is one of those still left (or the file is
+  // not usable, period ""): the row is not posted now.
+  template <class N>
+  bool vorSuche(const std::string& key, std::string& periode, N&& nachholen) {
+    periode.clear();
+    if (!f_.isOpen()) return false;
+    char b[kSlots * kLaenge];
+    const std::int64_t n = f_.readOnce(b, sizeof b, 0);  // (one call: the file is a few slots)
+    bool frei = true;
+    freierSlot_ = -1;
+    for (int i = 0; i < kSlots; ++i) {
+      const std::string_view s = (i + 1) * kLaenge <= n ? std::string_view(b + i * kLaenge, kLaenge) : std::string_view();
+      if (s.empty() || s[0] != 'P' || s[kLaenge - 1] != '\n') {
+        if (freierSlot_ < 0) freierSlot_ = i;
+        continue;
+      }
+      const std::string p(s.substr(1, 6));
+      const std::string_view k = s.substr(8, 16);
+      if (!versucht_.count(i)) {
+        if (nachholen(p) && f_.writeAt(" ", 1, i * kLaenge) == 1) {
+          if (freierSlot_ < 0) freierSlot_ = i;
+          continue;
+        }
+        versucht_.insert(i);
+      }
+      if (k == key) frei = false, periode = p;
+    }
+    return frei;
+  }
+  // The row begins, in the slot the look-up found free (false: none, or
+  // the file not writable).
+  bool beginnen(const std::string& periode, const std::string& key) {
+    if (freierSlot_ < 0) return false;
+    const std::string s = "P" + pad(periode, 6).substr(0, 6) + " " + pad(key, 16).substr(0, 16) + std::string(7, ' ') + "\n";
+    if (f_.writeAt(s.data(), s.size(), freierSlot_ * kLaenge) != kLaenge) return false;
+    slot_ = std::exchange(freierSlot_, -1);
+    return true;
+  }
+  // The row ended: its slot free again.
+  void ende() {
+    if (slot_ >= 0 && f_.writeAt(" ", 1, slot_ * kLaenge) == 1) slot_ = -1;
+  }
+  bool offen() const { return slot_ >= 0; }
+
+ private:
+  static constexpr int kSlots = 64;
+  static constexpr std::int64_t kLaenge = 32;
+  os::File f_;
+  int slot_ = -1;
+  int freierSlot_ = -1;     // the first slot free at the last look-up
+  std::set<int> versucht_;  // slots whose row could not be finished this run
+};
+
+// Finishes what was left in flight in the period (its bookings and new
+// items' notes): the run's own period is open; another is opened for it
+// and the run's own one opened again.  True when done.
+// (eigene "": no period open)
+bool periodeNachholen(const std::string& periode, const std::string& eigene) {
+  satz::KeepArea keep;
+  if (periode == eigene) return buchAddNachholen();
+  lang::PrivateScope scope;
+  lang::declarePrivate("cSperre", Value(""));
+  CLOSEPERIODE();
+  const bool gut = OPENPERIODE(0, 0, periode) == 0 && buchAddNachholen();
+  CLOSEPERIODE();
+  if (!eigene.empty() && OPENPERIODE(0, 0, eigene) != 0)
+    QxError("BuchExc_Buch: die Periode " + eigene + " ist nicht wieder zu oeffnen");
+  return gut;
+}
+
+// A row's slot among the rows being posted, from its look-up in the log
+// to its end: freed on every way out of the row; left by an exception
+// only once the period's own bookings left in flight are finished.
+struct ZeileImFlug {
+  OffeneZeilen* offen;
+  int ausnahmen = std::uncaught_exceptions();
+  ~ZeileImFlug() {
+    if (!offen || !offen->offen()) return;
+    try {
+      if (std::uncaught_exceptions() > ausnahmen && !buchAddNachholen()) return;
+      offen->ende();
+    } catch (...) {
+    }
+  }
+};
 
 // Postings made visible to the other instances as they are written and
 // written through to the disk once every so many rows and at the end (a
@@ -468,6 +590,19 @@ bool alleAmServer() {
 
 }  // namespace
 
+void importZeilenNachholen() {
+  if (table::areaByAlias("BUCH")) return;  // (a period open: the posting's look-up does it)
+  Value geliehen = Value::newArray();
+  ifopendbf(geliehen, "QXIMPLOG", "IMPLOG");
+  if (table::WorkArea* log = table::areaByAlias("IMPLOG"); log && !log->server()) {
+    ErstellSperre sperre(*log);
+    OffeneZeilen laufend(*log);
+    std::string periode;
+    laufend.vorSuche("", periode, [](const std::string& p) { return periodeNachholen(p, ""); });
+  }
+  ifclosedbfAll(geliehen);
+}
+
 int BuchExc_Buch() {
   lang::PrivateScope scope;
   const Value sb = lang::callFunction("GetSBBuchInfo", {});
@@ -521,6 +656,10 @@ int BuchExc_Buch() {
   std::string offeneGruppe;               // the split booking whose line was refused
   Festschreiben festschreiben;
   ServerBloecke bloecke(alleAmServer());
+  // the rows being posted row by row, each noted from its look-up in the
+  // log to its end (a server block is one transaction and needs none)
+  std::optional<OffeneZeilen> laufend;
+  if (log && !bloecke.aktiv()) laufend.emplace(*log);
   // the rows posted in the open block (record, voucher): their marks "C"
   // are written once it is committed
   std::vector<std::pair<std::uint32_t, std::string>> imBlock;
@@ -620,16 +759,33 @@ int BuchExc_Buch() {
     // from the look-up to the end of the row's unit, before the journal's)
     std::optional<ErstellSperre> logSperre;
     if (log && !bloecke.aktiv()) logSperre.emplace(*log);
+    ZeileImFlug imFlug{laufend ? &*laufend : nullptr};
     try {
       if (blockBeginn) bloecke.blockVorauslesen(z, quelle, rech);
       bloecke.vorauslesen(z, schluessel);
+      const std::string marke = feld(z, "SPLITT");
+      const bool teil = marke.rfind("S", 0) == 0, schluss = marke.rfind("E", 0) == 0, ohneMarke = leer(marke);
+      // a row another clerk's program left half written finished first,
+      // whatever its period, so that the log shows it if it stands
+      if (std::string wo; laufend && !laufend->vorSuche(schluessel, wo, [&](const std::string& p) {
+            festschreiben.jetzt();
+            return periodeNachholen(p, periode);
+          })) {
+        table::selectArea(z.number());
+        abweisen(wo.empty() ? "QXIMPLOG.INT ist nicht beschreibbar" : "Zeile unterbrochen (Periode " + wo + ")",
+                 feld(z, "BELEGNR"), marke, ohneMarke, schluss);
+        continue;
+      }
       if (std::string wann; schonGebucht(log, schluessel, wann)) {
         table::selectArea(z.number());
         zurueck(z, "Zeile bereits gebucht (Periode " + trim(wann) + ")");
         continue;
       }
-      const std::string marke = feld(z, "SPLITT");
-      const bool teil = marke.rfind("S", 0) == 0, schluss = marke.rfind("E", 0) == 0, ohneMarke = leer(marke);
+      if (laufend && !laufend->beginnen(periode, schluessel)) {
+        table::selectArea(z.number());
+        abweisen("QXIMPLOG.INT ist nicht beschreibbar", feld(z, "BELEGNR"), marke, ohneMarke, schluss);
+        continue;
+      }
       // the rest of a split booking whose line was refused is not posted
       if (!offeneGruppe.empty() && !ohneMarke && trim(marke.substr(1)) == offeneGruppe) {
         zurueck(z, "Splittbuchung nicht gebucht");

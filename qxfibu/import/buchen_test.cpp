@@ -5,6 +5,7 @@
 // nothing.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/os/file.h"
 #include "platform/os/os_testutil.h"
@@ -153,6 +154,30 @@ TEST_F(ImportBuchen, ALockedOrUnknownPeriodIsRefusedAndLeftClosed) {
   ASSERT_EQ(r.size(), 2u) << output_;
   EXPECT_NE(r[1].find("Periode Gesperrt/Falsch"), std::string::npos) << r[1];
   EXPECT_EQ(lies("QX5/TEMP/ZWI.TXT"), "B|P-1||\r\n") << output_;
+}
+
+// The demo's 2024/04 is locked in the period register (TEXT "J"): its
+// tables open all the same (a locked period is no failure) and the run
+// refuses it before anything is written.  Unlocked in the register by
+// another clerk's program meanwhile, the same program posts into it: the
+// lock is read afresh at each opening.
+TEST_F(ImportBuchen, APeriodLockedInTheRegisterIsRefusedUntilUnlocked) {
+  os::test::writeFile(firma("APRIL.CSV"), "DATUM;BELEGNR;SOLL;HABEN;BETRAG\r\n15.04.2024;M-1;1360;1200;10,00\r\n");
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\APRIL.CSV\"\r\n");
+  const std::string lauf = "GuiTestClock(36000, '20240415'), cp_datum := '15.04.2024', c_hwahl := 'W/5', "
+                           "GuiTestScript({{\"CLICK\", \"IMPORT\"}, {\"CLICK\", \"IMPORTIEREN\"}, {\"CLICK\", \"BUCHEN\"}, "
+                           "\"2024/04\", {\"CLICK\", \"Verbuchen\"}, 13, {\"CLICK\", \"Beenden\"}}), QxVerarbeitungExcel()";
+  auto r = eval({"cSperre := '', STR(OPENPERIODE(2024, 4), 1) + cSperre + STR(nB := BUCH->(LASTREC()), 3)", lauf,
+                 "GuiTestLog()", andererSachbearbeiter({"QXSEEK('INFO', 1, 'P0202404'), VerwPer_sperren()"}), lauf,
+                 "GuiTestLog()", "CLOSEPERIODE(), OPENPERIODE(2024, 4), BUCH->(LASTREC()) - nB"});
+  ASSERT_EQ(r.size(), 9u) << output_;
+  EXPECT_EQ(r[0].substr(0, 3), "\"0J") << r[0];
+  const std::string erst = r[2], dann = r[7];
+  EXPECT_NE(erst.find("Periode Gesperrt/Falsch"), std::string::npos) << erst;
+  EXPECT_EQ(erst.find("Buchungen erstellt"), std::string::npos) << erst;
+  EXPECT_NE(dann.find("QxMsgBox: 1. Buchungen erstellt !"), std::string::npos) << dann;
+  EXPECT_EQ(dann.find("Periode Gesperrt/Falsch"), std::string::npos) << dann;
+  EXPECT_EQ(r[8], "1") << output_;
 }
 
 // A payment with a PayPal fee: two journal lines, the payment line with the
@@ -322,6 +347,39 @@ TEST_F(ImportBuchen, TwoClerksPostingOneFileIntoTwoPeriodsAtOncePostEachRowOnce)
   const auto r = eval(zweiPeriodenBefund());
   ASSERT_EQ(r.size(), 5u) << output_;
   zweiPeriodenEinmal(r, ausA, ausB);
+}
+
+// A clerk posting a file into 2024/03 is killed before each of its writes;
+// then another clerk imports the same file and posts it into 2024/05,
+// before anyone opens 2024/03 again (whose opening finishes a row the kill
+// left half written).  Each row of the file then stands once, in one of
+// the two periods, logged once, and the new invoice's item once: a row
+// the first clerk left half written is finished (or taken back) before
+// the second looks for it in the log, not booked in 2024/05 and then
+// finished in 2024/03 too.
+TEST_F(ImportBuchen, KilledInARowTheFileIsPostedIntoAnotherPeriodOnce) {
+  os::test::writeFile(firma("ZWEI.CSV"), zweiPeriodenDatei());
+  os::test::writeFile(firma("QXVERARBEITUNG.DBI"), "[PARAMETER]\r\nDIR = \"R:\\QX5\\FIRMA1\\ZWEI.CSV\"\r\n");
+  std::filesystem::create_directories(path("QX5/TEMPB"));
+  std::filesystem::copy(path("QX5"), path("VORLAGE"), std::filesystem::copy_options::recursive);
+  std::vector<std::string> befund = zweiPeriodenBefund();
+  befund.push_back("nR := 0, RECH->(DBGOTOP(), DBEVAL({|| nR++}, {|| TRIM(NUMMER) == 'L-3' .AND. !DELETED()})), nR");
+  killVersuche(path("QX5"), path("VORLAGE"), {zweiPeriodenLauf("2024/03")}, 600, [&] {
+    std::string ausB;
+    EXPECT_EQ(qxeval({zweiPeriodenLauf("2024/05"), "GuiTestLog()"}, ausB, {.temp = "/TEMP=R:\\QX5\\TEMPB\\"}), 0) << ausB;
+    EXPECT_NE(ausB.find("Buchungen erstellt !"), std::string::npos) << ausB;
+    const auto r = eval(befund);
+    EXPECT_EQ(r.size(), 6u) << output_;
+    if (r.size() != 6) return false;
+    for (const char* v : {"L-1", "L-2", "L-3", "L-4"}) {
+      const std::size_t a = r[3].find(std::string(v) + "@"), b = r[3].rfind(std::string(v) + "@");
+      EXPECT_NE(a, std::string::npos) << v << " not posted: " << r[3] << "\n" << ausB;
+      EXPECT_EQ(a, b) << v << " posted twice: " << r[3] << "\n" << ausB;
+    }
+    EXPECT_EQ(r[4], r[3]) << "the log of posted rows against the journals";
+    EXPECT_EQ(r[5], "1") << "the new invoice's items";
+    return r[3].find("@202405") == std::string::npos;
+  });
 }
 
 }  // namespace

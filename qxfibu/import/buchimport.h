@@ -56,6 +56,10 @@ int BuchExc_PruefSatz(std::string cArtS, std::string cArtH, bool artSDa, bool ar
 
 // ---- the posting (buchen.cpp) ---------------------------------------------------
 int BuchExc_Buch();
+// The rows of import files that other clerks' programs were killed in the
+// middle of finished (or taken back) in their periods, so that the checks
+// see the open items and the log as they stand (no period open).
+void importZeilenNachholen();
 
 // ---- the account master-data import (stamm.cpp) --------------------------------
 int BuchExc_StammSchnittstelle(const std::string& cSchema);

@@ -449,6 +449,8 @@ int importAusfuehren() {
   }
   zwi->unlock();
   closedbf("IMPORT");
+  // (a new item a killed clerk left without its line is taken back first)
+  importZeilenNachholen();
   table::selectArea("ZWIEXC");
   {
     // On the database server the checks read in one read snapshot: the
