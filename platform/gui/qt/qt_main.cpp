@@ -82,12 +82,18 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program, AfterLo
     // the widgets' font are set up on this thread while the program opens
     // its company, before its first window asks for font metrics: the two
     // would otherwise follow each other.  The database is one for all
-    // threads and guarded by Qt; only the first to ask builds it.
+    // threads and guarded by Qt; only the first to ask builds it.  The
+    // cells of the two fonts a first window measures before any other (the
+    // text window's "10.Fixedsys" and the default "8.Helv") are measured
+    // right after, so that window finds them kept instead of waiting here
+    // while their faces are loaded.
     QMetaObject::invokeMethod(
         &app,
-        [] {
+        [backend] {
           (void)QFontDatabase::families();
           (void)QFontMetrics(QApplication::font()).height();
+          (void)backend->metrics("10.Fixedsys");
+          (void)backend->metrics("8.Helv");
         },
         Qt::QueuedConnection);
     // The image format plugins are loaded on a side thread meanwhile: the
