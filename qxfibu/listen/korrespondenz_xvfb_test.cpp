@@ -118,7 +118,11 @@ TEST_F(KorrespondenzXvfb, TheClerkWritesALetterToTheDemoCustomerAndSeesItInTheLi
   ASSERT_TRUE(fs::exists(brief.path)) << brief.path;
   const std::string text = os::test::shellOutput("catdoc '" + brief.path + "'");
   EXPECT_NE(text.find("ller Maschinenbau GmbH"), std::string::npos) << text;
-  // and the clerk was shown it
+  // and the clerk was shown it: the opener runs on its own (the program
+  // starts it and goes on), so its note may come a moment after the
+  // program's end on a busy machine
+  for (int i = 0; i < 200 && read("GEOEFFNET.TXT").find("K00001_1.DOC") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_NE(read("GEOEFFNET.TXT").find("K00001_1.DOC"), std::string::npos) << read("GEOEFFNET.TXT");
 
   // The pictures show the windows, not an empty screen: text on them.
