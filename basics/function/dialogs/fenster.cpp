@@ -35,9 +35,11 @@ std::string upper(std::string s) {
 
 long long numberOr0(const Value& v) { return v.isNumber() ? lang::args::wholeNumber(v, 0) : 0; }
 
-// Is the property there?  Reading an unknown member raises.
+// Is the property there?  Reading an unknown member raises, through the
+// error block (a form run over a window without a main dialog paid that
+// for every start): a member the object does not have is not read.
 bool readMember(const Value& object, std::string_view name, Value& out) {
-  if (!object.isObject()) return false;
+  if (!object.isObject() || !lang::isMemberVar(object, name)) return false;
   try {
     out = lang::objectGet(object, name);
     return true;

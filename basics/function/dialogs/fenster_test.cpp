@@ -7,6 +7,7 @@
 
 #include "platform/gui/gui_testutil.h"
 #include "platform/gui/window.h"
+#include "platform/lang/error.h"
 #include "platform/lang/eval.h"
 #include "platform/lang/vars.h"
 
@@ -120,6 +121,24 @@ TEST_F(Fenster, DropZonesSwitchedOffAndBackOn) {
     z = lang::objectGet(inner->self(), "dropZone");
     EXPECT_EQ(z.isLogical() && z.logical(), c.wantInner || (!c.withInner && c.innerZone.isLogical() && c.innerZone.logical()));
   }
+  // A window without a main dialog (the session's main window a task's
+  // form saves): nothing is asked of it that it does not have, so the error
+  // block hears of nothing.
+  auto plain = window("Hauptfenster");
+  lang::objectSet(plain->self(), "dropZone", Value(true));
+  lang::PrivateScope scope;
+  lang::declarePrivate("nFehler", Value(0));
+  const Value before = lang::setErrorBlock(lang::eval("{|e| nFehler++, .F.}"));
+  Value state = Off_DragDrop_Zone(plain->self());
+  lang::setErrorBlock(before);
+  EXPECT_EQ(lang::getVariable("nFehler").asInt(), 0);
+  ASSERT_TRUE(state.isArray());
+  EXPECT_TRUE(state.arr().items[0].logical());
+  EXPECT_FALSE(state.arr().items[1].logical());
+  EXPECT_TRUE(On_DragDrop_Zone(plain->self(), state));
+  const Value z = lang::objectGet(plain->self(), "dropZone");
+  EXPECT_TRUE(z.isLogical() && z.logical());
+
   Value none = lang::callFunction("Off_DragDrop_Zone", {Value()});
   EXPECT_FALSE(none.arr().items[0].logical() || none.arr().items[1].logical());
   EXPECT_FALSE(lang::callFunction("On_DragDrop_Zone", {Value("x"), none}).logical());

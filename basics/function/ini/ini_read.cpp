@@ -1,6 +1,7 @@
 // The INI reader: turns an INI text or file into an INI array, running the
 // directives (#MACRO, #INI-TAUSCH, #INI-UPDATE, #INI-ADD-DATEI, #KOPIE,
 // #TEXT INTO) as it goes.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -95,6 +96,7 @@ struct Parsed {
   std::vector<FileSeen> files;
   std::string texts;
   std::vector<std::uint32_t> ends, perSection;
+  std::uint64_t lastUse = 0;  // when it was kept or last taken (a count of uses)
 
   // False (nothing kept) for an array of anything but sections of texts.
   bool take(const Value& ini) {
@@ -140,8 +142,11 @@ struct Parsed {
   }
 };
 
-constexpr std::size_t kParsedKept = 8;
+// A start reads a dozen files (catalogue, menus, masks, a task's masks
+// again): room for them all, and the one taken longest ago goes first.
+constexpr std::size_t kParsedKept = 16;
 std::mutex gParsedMutex;
+std::uint64_t gParsedUses = 0;  // under gParsedMutex
 std::unordered_map<std::string, Parsed>& parsedFiles() {
   static auto* m = new std::unordered_map<std::string, Parsed>;  // outlives the threads that read
   return *m;
@@ -164,6 +169,7 @@ std::optional<Value> parsedBefore(const std::string& id) {
       m.erase(it);
       return std::nullopt;
     }
+  it->second.lastUse = ++gParsedUses;
   return it->second.ini();
 }
 
@@ -175,7 +181,10 @@ void keepParsed(const std::string& id, std::vector<FileSeen> files, const Value&
   if (!p.take(ini)) return;
   std::lock_guard lock(gParsedMutex);
   auto& m = parsedFiles();
-  if (m.size() >= kParsedKept && !m.count(id)) m.erase(m.begin());
+  if (m.size() >= kParsedKept && !m.count(id))
+    m.erase(std::min_element(m.begin(), m.end(),
+                             [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; }));
+  p.lastUse = ++gParsedUses;
   m[id] = std::move(p);
 }
 

@@ -239,6 +239,9 @@ TEST(IniRead, AFileIsParsedAgainOnlyWhenWhatItsParseReadHasChanged) {
   d.write("M.INI", crlf({"#MACRO StrTran(cWinMemo, '%W%', cIniTestWert)", "[S]", "V=%W%"}));
   d.write("E.INI", crlf({"[S]", "#INI-ADD-DATEI 'E1.INI'"}));
   d.write("E1.INI", crlf({"Q=1"}));
+  // A start's dozen files, each read twice (a task reads its masks again).
+  constexpr int kStartFiles = 12;
+  for (int i = 0; i < kStartFiles; ++i) d.write("S" + std::to_string(i) + ".INI", crlf({"[S]", "N=" + std::to_string(i)}));
   std::this_thread::sleep_for(std::chrono::milliseconds(3200));
 
   for (const Case& c : cases) {
@@ -255,6 +258,13 @@ TEST(IniRead, AFileIsParsedAgainOnlyWhenWhatItsParseReadHasChanged) {
     got.arr().items[0].arr().items.push_back(Value("CHANGED=1"));  // the caller's copy alone
   }
   EXPECT_EQ(ini::filesParsed(), parsed + 1);
+
+  // Every one of a start's files is kept, the ones read before them give way.
+  const std::size_t startParsed = ini::filesParsed();
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < kStartFiles; ++i)
+      EXPECT_EQ(dump(INIRead(d.win("S" + std::to_string(i) + ".INI"))), (Dump{{"S", "N=" + std::to_string(i)}}));
+  EXPECT_EQ(ini::filesParsed(), startParsed + kStartFiles);
 
   // A parse that evaluated an expression depends on more than its files.
   lang::PrivateScope scope;
