@@ -409,7 +409,7 @@ WorkArea* useServerArea(bool newArea, std::string_view engine, std::unique_ptr<S
 }
 
 WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, std::string_view alias,
-                  std::optional<bool> shared, bool readOnly) {
+                  std::optional<bool> shared, bool readOnly, bool* notOpened) {
   AreaSet& s = areas();
   EngineUse eu = guarded("DBUSEAREA", [&] { return resolveEngine(engine); });
   std::string path = withExtension(file, ".DBF");
@@ -442,10 +442,12 @@ WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, 
     return placeServerArea(s, n, std::move(al), std::move(d), std::move(eu));
   }
   std::string al = alias.empty() ? baseNameUpper(path) : upper(alias);
-  int n = newArea ? s.lowestFree() : s.current;
-  if (n > kMaxAreas) lang::raiseError(lang::kGenLimit, "No free work area", "DBUSEAREA");
-  if (!newArea && s.at(n)) s.close(n);
-  if (s.byAlias(al)) lang::raiseError(lang::kGenOpen, "Alias already in use", al);
+  const int n = newArea ? s.lowestFree() : s.current;
+  auto takeArea = [&] {
+    if (n > kMaxAreas) lang::raiseError(lang::kGenLimit, "No free work area", "DBUSEAREA");
+    if (!newArea && s.at(n)) s.close(n);
+    if (s.byAlias(al)) lang::raiseError(lang::kGenOpen, "Alias already in use", al);
+  };
   OpenOptions o;
   o.shared = shared ? *shared : !lang::threadSettings().exclusive;
   o.readOnly = readOnly;
@@ -454,8 +456,27 @@ WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, 
   // of large tables in memory.
   o.cacheBytes = 64u << 20;
   std::unique_ptr<Table> t;
+  if (notOpened) {
+    // The file first: a miss of its own open changes nothing; any other
+    // failure comes after the area's checks, as in the order below.
+    *notOpened = false;
+    try {
+      t = Table::open(path, o);
+    } catch (const TableError& e) {
+      if (e.kind() == ErrorKind::Open && e.file() == path) {
+        *notOpened = true;
+        return nullptr;
+      }
+      takeArea();
+      s.netErr = false;
+      raiseTableError(e, "DBUSEAREA");
+    }
+    takeArea();
+  } else {
+    takeArea();
+  }
   try {
-    t = Table::open(path, o);
+    if (!t) t = Table::open(path, o);
   } catch (const TableError& e) {
     if (e.kind() == ErrorKind::Open && (e.osCode() == EBUSY || e.osCode() == EAGAIN || e.osCode() == EACCES) &&
         e.file() == path) {
@@ -1114,6 +1135,24 @@ void WorkArea::openOrder(const std::string& path, bool fromFile) {
   o.seen = o.gen->v.load(std::memory_order_acquire);
   orders_.push_back(std::move(o));
   ordersChanged_ = true;
+}
+
+int WorkArea::orderListAdd(std::string_view path, bool& notOpened) {
+  notOpened = false;
+  if (srv_) return orderListAdd(path);
+  return guarded("ORDLISTADD", [&] {
+    flush();
+    const std::string p = withExtension(path, ".NTX");
+    try {
+      openOrder(p);
+    } catch (const TableError& e) {
+      if (e.kind() != ErrorKind::Open || e.file() != p) throw;
+      notOpened = true;
+      return 0;
+    }
+    if (ctl_ == 0 && orders_.size() == 1) ctl_ = 1;
+    return static_cast<int>(orders_.size());
+  });
 }
 
 int WorkArea::orderListAdd(std::string_view path) {

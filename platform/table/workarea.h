@@ -128,6 +128,11 @@ class WorkArea {
   // Opens an index file (extension .NTX when none); the first order of the
   // list becomes the controlling one.  Returns its order number.
   int orderListAdd(std::string_view path);
+  // The same; when the index file's own open fails (missing, a folder,
+  // refused), the order list is as it was, *notOpened is set and the result
+  // is 0 (see useArea's notOpened).  An area on the server opens no file:
+  // there it is orderListAdd(path).
+  int orderListAdd(std::string_view path, bool& notOpened);
   void orderListClear();
   int orderCount() const { return static_cast<int>(srv_ ? srvOrders_.size() : orders_.size()); }
   int order() const { return ctl_; }
@@ -481,8 +486,16 @@ class WorkArea {
 // setting decides.  The opened area becomes current.  Returns nullptr and
 // sets the network error when the file is held by another handle in a way
 // that excludes this open; other failures raise runtime errors.
+// notOpened given (a table engine on files only): the data file is opened
+// first, and when that open itself fails (missing, a folder, held, refused)
+// nothing has changed -- no area closed or selected, the network error as it
+// was -- *notOpened is set and the result is nullptr.  A caller that tests
+// for the file only on such a miss, and opens again without notOpened when
+// its test finds the file, keeps what testing first would give without the
+// test on every open.  The area to be used is taken as it is: a caller that
+// reuses an area in use closes it first.
 WorkArea* useArea(bool newArea, std::string_view engine, std::string_view file, std::string_view alias = {},
-                  std::optional<bool> shared = {}, bool readOnly = false);
+                  std::optional<bool> shared = {}, bool readOnly = false, bool* notOpened = nullptr);
 void closeArea();  // the current area
 void closeAll();
 WorkArea* currentArea();     // nullptr when the current area is not in use

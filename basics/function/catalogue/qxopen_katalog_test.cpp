@@ -202,6 +202,104 @@ TEST_F(Oeffnen, FailuresAndTheirMessages) {
   }
 }
 
+// The open of a table or index file answers whether it is there; what a
+// test of the file before the open decides stays as it was: a missing file
+// leaves the areas, the current one and NETERR as they were, also the area
+// of the alias or the one to close; a file another program makes or removes
+// between two opens is found or missed at once; names differing in case
+// only, and another drive, find their files.
+TEST_F(Oeffnen, MissingFilesLeaveEverythingAsItWas) {
+  katalog(
+      "[PARAMETER]\n"
+      "[WEG]\nDATEI=\"WEG.DBF\"\nALIAS=\"WEG\"\nINDEX-01={\"WEG.NTX\",\"NR\"}\n"
+      "[KLEIN]\nDATEI=\"klein.dbf\"\nALIAS=\"KLEIN\"\nINDEX-01={\"klein.ntx\",\"NR\"}\n"
+      "[FREMD]\nDATEI=\"G:\\ARCHIV\\neu.dbf\"\nALIAS=\"NEU\"\n"
+      "[ORDNER]\nDATEI=\"ORDNER.DBF\"\nALIAS=\"ORDNER\"\n");
+  std::filesystem::create_directories(tmp_ / "k/QX5/FIRMA1/ORDNER.DBF");
+  // NETERR set by a refused open, and an area current that is not the last
+  auto other = table::Table::open("K:\\QX5\\FIRMA1\\QXBUCH.DBF", {});
+  table::useArea(true, "DBFNTX", "K:\\QX5\\FIRMA1\\QXBUCH_.DBF", "X1");
+  table::useArea(true, "DBFNTX", "K:\\QX5\\FIRMA1\\QXBUCH_.DBF", "B1");
+  table::selectArea(1);
+  ASSERT_EQ(table::useArea(true, "DBFNTX", "K:\\QX5\\FIRMA1\\QXBUCH.DBF", "Y", false), nullptr);
+  ASSERT_TRUE(table::netErr());
+  other.reset();
+  table::selectArea(1);
+  struct Case {
+    const char* name;
+    const char* alias;
+    const char* box;
+  } cases[] = {
+      {"WEG", "", "FEHLER: Datei K:\\QX5\\FIRMA1\\WEG.DBF existiert nicht !"},
+      {"WEG", "B1", "FEHLER: Datei K:\\QX5\\FIRMA1\\WEG.DBF existiert nicht !"},
+      {"FREMD", "", "FEHLER: Datei G:\\ARCHIV\\NEU.DBF existiert nicht !"},
+      {"ORDNER", "", "FEHLER: Datei K:\\QX5\\FIRMA1\\ORDNER.DBF existiert nicht !"},
+  };
+  for (const Case& c : cases) {
+    // (the error window has areas of its own: the current one is looked
+    // at without it)
+    dialogs::reset();
+    table::selectArea(1);
+    EXPECT_EQ(opendbf(c.name, c.alias, "", false), "") << c.name;
+    EXPECT_EQ(table::currentAreaNumber(), 1) << c.name;
+    EXPECT_TRUE(boxTexts().empty()) << c.name;
+    EXPECT_EQ(opendbf(c.name, c.alias), "") << c.name;
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{c.box}) << c.name;
+    EXPECT_EQ(table::areaByAlias("X1"), table::areaAt(1)) << c.name;
+    EXPECT_NE(table::areaByAlias("B1"), nullptr) << c.name;
+    EXPECT_TRUE(table::netErr()) << c.name;
+    int status = -1;
+    table::selectArea(1);
+    EXPECT_EQ(opendbfOhneIndex(c.name, std::string_view(c.alias), "X1", true, false, &status), c.box) << c.name;
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(table::currentAreaNumber(), 1) << c.name;
+    EXPECT_NE(table::areaByAlias("X1"), nullptr) << c.name;
+    EXPECT_NE(table::areaByAlias("B1"), nullptr) << c.name;
+    EXPECT_TRUE(table::netErr()) << c.name;
+  }
+
+  // Another program makes the table after the miss: the next open finds
+  // it, without its index first, then with it; removed again, it is missed.
+  dialogs::reset();
+  tabelle("K:\\QX5\\FIRMA1\\WEG.DBF", {"A"});
+  table::selectArea(1);
+  EXPECT_EQ(opendbf("WEG"), "");
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"FEHLER: INDEX-Datei K:\\QX5\\FIRMA1\\WEG.NTX existiert nicht !"});
+  ASSERT_NE(table::areaByAlias("WEG"), nullptr);
+  EXPECT_EQ(table::areaByAlias("WEG")->orderCount(), 0);
+  table::closeArea();
+  index("K:\\QX5\\FIRMA1\\WEG.DBF", "K:\\QX5\\FIRMA1\\WEG.NTX", "NR");
+  EXPECT_EQ(opendbf("WEG"), "K:\\QX5\\FIRMA1\\");
+  EXPECT_EQ(table::currentArea()->orderCount(), 1);
+  table::closeArea();
+  std::filesystem::remove(tmp_ / "k/QX5/FIRMA1/WEG.DBF");
+  dialogs::reset();
+  EXPECT_EQ(opendbf("WEG"), "");
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"FEHLER: Datei K:\\QX5\\FIRMA1\\WEG.DBF existiert nicht !"});
+
+  // Lower case in the catalogue, upper case on the disk; another drive.
+  dialogs::reset();
+  tabelle("K:\\QX5\\FIRMA1\\KLEIN.DBF", {"A"});
+  index("K:\\QX5\\FIRMA1\\KLEIN.DBF", "K:\\QX5\\FIRMA1\\KLEIN.NTX", "NR");
+  EXPECT_EQ(opendbf("KLEIN"), "K:\\QX5\\FIRMA1\\");
+  EXPECT_EQ(table::currentArea()->orderCount(), 1);
+  tabelle("G:\\ARCHIV\\NEU.DBF");
+  EXPECT_EQ(opendbf("FREMD"), "G:\\ARCHIV\\");
+  EXPECT_TRUE(boxTexts().empty());
+}
+
+// An index kind with a directory of its own in the company INI: the file
+// test looks there while the open takes the table's directory, so the test
+// still decides.
+TEST_F(Oeffnen, IndexTestedWhereTheKindsDirectoryIs) {
+  firmaIni("[PARAMETER]\nADS=\"OFF\"\nSET-DIR={{\"K:\\NTXDIR\\\",\"NTX\"}}\n");
+  session();
+  EXPECT_EQ(opendbf("QXBUCH"), "");
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"FEHLER: INDEX-Datei K:\\QX5\\FIRMA1\\QXBUCH.NTX existiert nicht !"});
+  ASSERT_NE(table::currentArea(), nullptr);
+  EXPECT_EQ(table::currentArea()->orderCount(), 0);
+}
+
 TEST_F(Oeffnen, CompoundIndexEndsTheList) {
   EXPECT_EQ(opendbf("CDX"), "K:\\QX5\\FIRMA1\\");
   EXPECT_EQ(table::currentArea()->orderCount(), 1);

@@ -73,6 +73,46 @@ table::WorkArea* oeffne(const Wahl& w, bool newArea, const std::string& path, st
   return table::useArea(newArea, w.engine, path, alias, shared, readOnly);
 }
 
+// Whether the open of a path names the very file that Qxfile of the
+// written path tests: the same text but for case (the path mapping finds a
+// file without regard to case), the engine's extension already in it, and
+// no directory configured for the file's kind in between.
+bool oeffnetGeprueftes(const std::string& geprueft, const std::string& geoeffnet, std::string_view ext) {
+  return up(geprueft) == up(table::withExtension(geoeffnet, ext)) && up(QxGetDir(geprueft)) == up(geprueft);
+}
+
+// The local open of a table whose file the caller would test first: the
+// open answers, and only when it fails does the test decide -- no file: false
+// (nothing changed, as when the test comes first); a file (it came in the
+// meantime, or the open failed for another reason): the open as before.
+// True when an open ran: area is its result (nullptr with NETERR set when
+// the file is held).
+bool oeffneGeprueft(const Wahl& w, bool newArea, const std::string& geprueft, const std::string& path,
+                    std::string_view alias, std::optional<bool> shared, bool readOnly, table::WorkArea*& area) {
+  bool notOpened = false;
+  area = table::useArea(newArea, w.engine, path, alias, shared, readOnly, &notOpened);
+  if (!notOpened) return true;
+  if (!Qxfile(geprueft)) return false;
+  area = table::useArea(newArea, w.engine, path, alias, shared, readOnly);
+  return true;
+}
+
+// Opens an index file into the order list of an area; false, with the list
+// as it was, when the file test (pruefen) finds no file.  On a local area
+// the index's open answers the test as in oeffneGeprueft.
+bool oeffneIndex(table::WorkArea& area, const std::string& pfad, bool pruefen) {
+  if (pruefen && (area.server() || !oeffnetGeprueftes(pfad, pfad, ".NTX"))) {
+    if (!Qxfile(pfad)) return false;
+  } else if (pruefen) {
+    bool notOpened = false;
+    area.orderListAdd(pfad, notOpened);
+    if (!notOpened) return true;
+    if (!Qxfile(pfad)) return false;
+  }
+  area.orderListAdd(pfad);
+  return true;
+}
+
 }  // namespace
 
 bool katalog::serverTabelle(std::string_view entry, const std::string& dir, const std::string& file) {
@@ -103,24 +143,39 @@ std::string opendbf(std::string_view cOpenDatei, std::string_view cAliasIn, std:
   std::string dir = verzeichnisAn(entry, at, PruefBackSlash(cDir), &file);
   dir = dir.empty() ? XpAdsDatenDir() : QxGetDir(dir, "DBF");
 
-  if (!XpAdsRightChecking() && !Qxfile(dir + file)) {
+  const bool pruefen = !XpAdsRightChecking();
+  const std::string geprueft = dir + file;
+  const std::string neu = withoutDbf(std::string(cNeuDBFDateiIn));
+  const std::string path = dir + (neu.empty() ? withoutDbf(file) : neu);
+  // The local open of the tested file itself answers the test (see
+  // oeffneGeprueft): a table of the local standard engine (whose choice
+  // calls on nothing), and no area of its alias to close between test and
+  // open.
+  const bool oeffnenPrueftEs = pruefen && !serverTabelle(entry, dir, file) && textAn(at, "DBE") != "FOXNTX" &&
+                               oeffnetGeprueftes(geprueft, path, ".DBF") &&
+                               !table::areaByAlias(cAlias.empty() ? table::baseNameUpper(path) : cAlias);
+  auto fehltDatei = [&] {
     if (lang::variableExists("nStatus")) lang::setVariable("nStatus", Value(1));
-    if (tfFehlerMeldung) fehlerFenster("FEHLER: Datei " + dir + file + " existiert nicht !");
-    return {};
-  }
+    if (tfFehlerMeldung) fehlerFenster("FEHLER: Datei " + geprueft + " existiert nicht !");
+    return std::string();
+  };
+  if (pruefen && !oeffnenPrueftEs && !Qxfile(geprueft)) return fehltDatei();
   if (int n = freeArea(cAlias)) reuse = n;
 
   EngineSettings settings;
   const Wahl w = waehleEngine(entry, at, dir, file, "DBFNTX", settings);
 
   file = withoutDbf(file);
-  const std::string neu = withoutDbf(std::string(cNeuDBFDateiIn));
   std::string result = dir;
-  const std::string path = dir + (neu.empty() ? file : neu);
 
   if (reuse) table::selectArea(reuse);
   bool fehlt = false;
-  table::WorkArea* area = oeffne(w, reuse == 0, path, cAlias, tfShared, false, fehlt);
+  table::WorkArea* area = nullptr;
+  if (oeffnenPrueftEs) {
+    if (!oeffneGeprueft(w, reuse == 0, geprueft, path, cAlias, tfShared, false, area)) return fehltDatei();
+  } else {
+    area = oeffne(w, reuse == 0, path, cAlias, tfShared, false, fehlt);
+  }
   if (fehlt) {
     // as the folder answers a missing file
     settings.restore();
@@ -147,12 +202,12 @@ std::string opendbf(std::string_view cOpenDatei, std::string_view cAliasIn, std:
       idxDir = QxGetDir(name.substr(0, bs + 1));
       name = name.substr(bs + 1);
     }
-    if (!XpAdsRightChecking() && !Qxfile(idxDir + name)) {
-      if (tfFehlerMeldung) meldung("FEHLER: INDEX-Datei " + idxDir + name + " existiert nicht !");
+    const std::string pfad = idxDir + name;
+    if (!oeffneIndex(*area, pfad, pruefen)) {
+      if (tfFehlerMeldung) meldung("FEHLER: INDEX-Datei " + pfad + " existiert nicht !");
       result.clear();
       break;
     }
-    area->orderListAdd(idxDir + name);
     if (endsWith(up(name), ".CDX")) break;
   }
   return result;
@@ -173,23 +228,36 @@ std::string opendbfOhneIndex(std::string_view cOpenDatei, std::optional<std::str
   std::string file;
   std::string dir = KatalogVerzeichnis(entry, cDir, &file);
   dir = dir.empty() ? XpAdsDatenDir() : QxGetDir(dir, "DBF");
-  if (!XpAdsRightChecking() && !Qxfile(dir + file)) {
+  const Value at = stelle(entry);
+  const std::string engine = cVia.empty() ? std::string("DBFNTX") : std::string(cVia);
+  const std::string geprueft = dir + file;
+  const std::string path = dir + (cNeuDBFDatei.empty() ? file : std::string(cNeuDBFDatei));
+  const bool pruefen = !XpAdsRightChecking();
+  // As in opendbf: the open answers the test where nothing comes between
+  // (no area to close, the local standard engine).
+  const bool oeffnenPrueftEs = pruefen && up(engine) == "DBFNTX" && !serverTabelle(entry, dir, file) &&
+                               textAn(at, "DBE") != "FOXNTX" && oeffnetGeprueftes(geprueft, path, ".DBF") &&
+                               (cAlias.empty() || !table::areaByAlias(cAlias)) &&
+                               (cClose.empty() || !table::areaByAlias(cClose));
+  auto fehltDatei = [&] {
     status = 1;
-    return "FEHLER: Datei " + dir + file + " existiert nicht !";
-  }
+    return "FEHLER: Datei " + geprueft + " existiert nicht !";
+  };
+  if (pruefen && !oeffnenPrueftEs && !Qxfile(geprueft)) return fehltDatei();
   if (!cAlias.empty() && table::areaByAlias(cAlias)) schliesse(cAlias);
   if (!cClose.empty() && table::areaByAlias(cClose)) schliesse(cClose);
 
   EngineSettings settings;
-  const Wahl w = waehleEngine(entry, stelle(entry), dir, file, cVia.empty() ? std::string("DBFNTX") : std::string(cVia), settings);
-  const std::string path = dir + (cNeuDBFDatei.empty() ? file : std::string(cNeuDBFDatei));
+  const Wahl w = waehleEngine(entry, at, dir, file, engine, settings);
   bool fehlt = false;
-  table::WorkArea* area = oeffne(w, true, path, cAlias, tfShared, tfReadonly, fehlt);
-  settings.restore();
-  if (fehlt) {
-    status = 1;
-    return "FEHLER: Datei " + dir + file + " existiert nicht !";
+  table::WorkArea* area = nullptr;
+  if (oeffnenPrueftEs) {
+    if (!oeffneGeprueft(w, true, geprueft, path, cAlias, tfShared, tfReadonly, area)) return fehltDatei();
+  } else {
+    area = oeffne(w, true, path, cAlias, tfShared, tfReadonly, fehlt);
   }
+  settings.restore();
+  if (fehlt) return fehltDatei();
   if (!area || table::netErr()) {
     status = 3;
     return "FEHLER: Datei " + dir + file + " nicht zu \xF6" "ffnen !";
@@ -230,11 +298,11 @@ bool openNTX(std::string_view cOpenDatei, std::string_view cAliasIn) {
       idxDir = QxGetDir(name.substr(0, bs + 1), "NTX");
       name = name.substr(bs + 1);
     }
-    if (!rechte && !Qxfile(idxDir + name)) {
-      meldung("FEHLER: INDEX-Datei " + idxDir + name + " existiert nicht !");
+    const std::string pfad = idxDir + name;
+    if (!oeffneIndex(*area, pfad, !rechte)) {
+      meldung("FEHLER: INDEX-Datei " + pfad + " existiert nicht !");
       return false;
     }
-    area->orderListAdd(idxDir + name);
   }
   return true;
 }
