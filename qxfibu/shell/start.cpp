@@ -187,7 +187,7 @@ int functionRun(const std::string& start) {
   if (has(upper, "/X=QXMONITORHOST(") && outsideFunction("QxMonitorHostCheck") &&
       lang::callFunction("QxMonitorHostCheck").asInt() == -1)
     return 0;
-  if (INIReadFirma().isArray() && !INIReadFirma().arr().items.empty()) qxopen("QXOPEN.INI", "LOAD");
+  if (const Value firma = INIReadFirma(); firma.isArray() && !firma.arr().items.empty()) qxopen("QXOPEN.INI", "LOAD");
   // The call may be any expression: it runs for a logged-in clerk only.
   if (!loginForRun(start)) return 1;
   if (!has(start, "/MO-START") && !has(upper, "/X=QXUPDATE") && outsideFunction("QxMonitorStart"))
