@@ -90,6 +90,16 @@ std::string ordersMatch(WorkArea* w) {
   return bad;
 }
 
+// A clerk killed between its appended record and its values, in its own
+// process: the child's exit code (137 when it got that far).
+int killedAfterAppend(TempDir& dir) {
+  return inChild([&] {
+    WorkArea* w = openJournal(dir);
+    if (!w || !w->append()) return 1;
+    std::_Exit(137);
+  });
+}
+
 TEST(IntentSlots, AWriterBeyondTheFirstFilesSlotsIsGuardedByTheNext) {
   testing::SharedOpens settings;
   TempDir dir;
@@ -97,12 +107,7 @@ TEST(IntentSlots, AWriterBeyondTheFirstFilesSlotsIsGuardedByTheNext) {
   TakenSlots taken(dir, 1);
   // A clerk killed between its appended record and its values: in its own
   // process, through a handle that finds every slot of the first file taken.
-  const int code = inChild([&] {
-    WorkArea* w = openJournal(dir);
-    if (!w || !w->append()) return 1;
-    std::_Exit(137);
-  });
-  ASSERT_EQ(code, 137);
+  ASSERT_EQ(killedAfterAppend(dir), 137);
   EXPECT_TRUE(std::filesystem::exists(IntentSlot::pathFor(dir.native("JOUR.DBF"), 1)));
   WorkArea* w = openJournal(dir);
   ASSERT_NE(w, nullptr);
@@ -122,12 +127,7 @@ TEST(IntentSlots, ASlotFileIsRepairedAfterTheFirstFileWent) {
   makeJournal(dir);
   {
     TakenSlots taken(dir, 1);
-    const int code = inChild([&] {
-      WorkArea* w = openJournal(dir);
-      if (!w || !w->append()) return 1;
-      std::_Exit(137);
-    });
-    ASSERT_EQ(code, 137);
+    ASSERT_EQ(killedAfterAppend(dir), 137);
   }
   // (what the first file's last handle does at its close: every slot free)
   std::filesystem::remove(IntentSlot::pathFor(dir.native("JOUR.DBF"), 0));
