@@ -235,16 +235,19 @@ void unmapInParts(void* p, std::size_t bytes) noexcept {
   systemUnmap(p, bytes);
 }
 
+// Each region on a side thread of its own: freeing a region's pages takes
+// its thread a millisecond or two, and regions given back one after the
+// other would often still be freed when the program ends, its end waiting
+// for them.
 void unmapOnSide(std::vector<LendSlot> gone) {
-  if (gone.empty()) return;
-  auto body = [gone] {
-    for (const LendSlot& s : gone) unmapInParts(s.p, s.bytes);
-  };
-  SideThread side;
-  if (side.start(body))
-    side.detach();
-  else
-    body();
+  for (const LendSlot& s : gone) {
+    auto body = [s] { unmapInParts(s.p, s.bytes); };
+    SideThread side;
+    if (side.start(body))
+      side.detach();
+    else
+      body();
+  }
 }
 
 }  // namespace

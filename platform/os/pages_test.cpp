@@ -273,6 +273,19 @@ TEST(LentRegion, ReleaseUnmapsReadyAndReturnedRegions) {
   EXPECT_NE(c, nullptr);
   EXPECT_TRUE(lendingUnmap(c, kLent - 100));
   releaseLentRegions();
+  EXPECT_TRUE(unmappedSoon(c));
+  // Several ready regions given back at once: each goes.
+  prepareLentRegions(2, kLent);
+  void* d = lend();
+  void* e = lend();
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(lendingUnmap(d, kLent - 100));
+  EXPECT_TRUE(lendingUnmap(e, kLent - 100));
+  releaseLentRegions();
+  EXPECT_TRUE(unmappedSoon(d));
+  EXPECT_TRUE(unmappedSoon(e));
+  EXPECT_EQ(lend(), nullptr);
 }
 
 }  // namespace
