@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -53,6 +54,23 @@ bool populateRegion(void* p, std::size_t bytes) {
 
 void unmapRegion(void* p, std::size_t bytes) noexcept {
   if (p) ::munmap(p, bytes);
+}
+
+void reserveThreadHeap(std::size_t bytes) noexcept {
+  // Below the library's first mapping threshold (128 KiB), with room for
+  // its block header.
+  constexpr std::size_t kPiece = (std::size_t{128} << 10) - 4096;
+  constexpr std::size_t kMostPieces = 64;
+  void* pieces[kMostPieces];
+  std::size_t n = 0;
+  for (std::size_t got = 0; got < bytes && n < kMostPieces; got += kPiece) {
+    void* p = std::malloc(kPiece);
+    if (!p) break;
+    pieces[n++] = p;
+  }
+  // Freed in the order taken: each joins the one before, and the last
+  // joins them all to the free top of the heap, given back in one call.
+  for (std::size_t i = 0; i < n; ++i) std::free(pieces[i]);
 }
 
 void* mapFileHead(int fd, std::size_t bytes, bool writable) {

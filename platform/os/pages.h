@@ -57,6 +57,16 @@ void unmapFileHead(void* p, std::size_t bytes) noexcept;
 std::size_t unmapRetiredHeads() noexcept;
 // How many retired mappings wait (tests).
 std::size_t retiredHeads() noexcept;
+// Makes the calling thread's own heap reach `bytes` at once.  The C
+// library gives each thread a heap of its own and grows it by what an
+// allocation lacks, a page or two at a time, each growth a call that takes
+// the process's map lock (a thread that allocates a megabyte in its first
+// moments pays some 150 of them).  Blocks just below the size the library
+// maps on its own are taken and freed here: the heap grows once a block and
+// stays usable to that size after the free (its pages go back; its reach
+// stays).  Elsewhere, or with another allocator, it is only allocation.
+void reserveThreadHeap(std::size_t bytes) noexcept;
+
 // Writes n bytes into such a mapping (to) as a write to the file: other
 // programs read them at once, and the kill trials count it as one of the
 // process's writes (QX_TEST_KILL_AT_WRITE, file.cpp).

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -286,6 +288,37 @@ TEST(LentRegion, ReleaseUnmapsReadyAndReturnedRegions) {
   EXPECT_TRUE(unmappedSoon(d));
   EXPECT_TRUE(unmappedSoon(e));
   EXPECT_EQ(lend(), nullptr);
+}
+
+// The writable reach of the mapping that holds p (its line in the
+// process's map), 0 when no writable mapping holds it.
+std::size_t writableReachOf(const void* p) {
+  std::ifstream maps("/proc/self/maps");
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::uintptr_t from = 0, to = 0;
+    char perms[5] = {};
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3) continue;
+    if (at >= from && at < to) return perms[1] == 'w' ? to - from : 0;
+  }
+  return 0;
+}
+
+// A thread's heap reaches what was reserved for it, so that its first
+// megabyte of allocations needs no growth (a fresh thread's heap starts at
+// about a tenth of that).
+TEST(ThreadHeap, ReachesWhatWasReserved) {
+  constexpr std::size_t kReserve = std::size_t{1} << 20;
+  std::size_t reach = 0;
+  std::thread t([&] {
+    reserveThreadHeap(kReserve);
+    void* small = std::malloc(64);
+    reach = writableReachOf(small);
+    std::free(small);
+  });
+  t.join();
+  EXPECT_GE(reach, kReserve);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/gui/qt/qt_app.h"
 #include "platform/gui/startup.h"
 #include "platform/lang/thread.h"
+#include "platform/os/pages.h"
 #include "platform/os/system.h"
 
 namespace qx::gui::qt {
@@ -108,6 +109,8 @@ int runQtApp(int argc, char** argv, const std::function<int()>& program, AfterLo
     // which goes on with the font database at once.
     os::SideThread programThread;
     if (!programThread.start([&] {
+          // The company's open and the login allocate about a megabyte.
+          os::reserveThreadHeap(std::size_t{5} << 18);
           const int result = program();
           rc = result;
           QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
