@@ -66,6 +66,8 @@ void reserveThreadHeap(std::size_t bytes) noexcept {
   for (std::size_t got = 0; got < bytes && n < kMostPieces; got += kPiece) {
     void* p = std::malloc(kPiece);
     if (!p) break;
+    // Kept from the compiler, which may drop a block only freed again.
+    __asm__ volatile("" : : "r"(p) : "memory");
     pieces[n++] = p;
   }
   // Freed in the order taken: each joins the one before, and the last
